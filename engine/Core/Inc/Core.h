@@ -1,0 +1,32 @@
+/*=============================================================================
+    Core.h: the Core package's umbrella header, the only header other
+    packages include. Public headers come in dependency order.
+=============================================================================*/
+#pragma once
+
+// Types, limits and assertions.
+#include "CoreTypes.h"
+
+// Platform functions of Core: time, threads, locks, the C library reached through app*.
+#include "CorePlatform.h"
+#include "AppFuncs.h"
+
+// Allocation.
+#include "Malloc.h"
+
+// Hashing and containers.
+#include "Crc.h"
+#include "Containers.h"
+
+// Names, output devices and the fatal-error path.
+#include "Names.h"
+#include "OutputDevice.h"
+
+// Serialisation.
+#include "Archive.h"
+
+// Parsing, maths, memory stack, files.
+#include "Parse.h"
+#include "CoreMath.h"
+#include "MemStack.h"
+#include "FileManager.h"
