@@ -1,6 +1,9 @@
 # One static library per engine package: Inc/ is public, Src/ private.
 function(ashgrove_package NAME DIR)
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${DIR}/Src/*.cpp ${DIR}/Src/*.h ${DIR}/Inc/*.h ${DIR}/Inc/*.inl)
+  if(NOT _srcs)
+    return()
+  endif()
   add_library(${NAME} STATIC ${_srcs})
   target_include_directories(${NAME} PUBLIC ${DIR}/Inc PRIVATE ${DIR}/Src)
   target_link_libraries(${NAME} PUBLIC ${ARGN})

@@ -1,1 +1,219 @@
-// placeholder
+/*=============================================================================
+    os.cpp: Linux implementation of the os stand-in's time, threads, mutexes
+    and debug output.
+=============================================================================*/
+#include "os/os.h"
+#include "os/os_test.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+
+const uint32_t __OSBusClock = 243000000;
+
+/*-----------------------------------------------------------------------------
+    Clock.
+-----------------------------------------------------------------------------*/
+
+// The process start, so the tick count begins near zero as after a power-on.
+static const std::chrono::steady_clock::time_point GClockBase = std::chrono::steady_clock::now();
+
+OSTime OSGetTime(void)
+{
+    const auto Elapsed = std::chrono::steady_clock::now() - GClockBase;
+    const __int128 Ns = std::chrono::duration_cast<std::chrono::nanoseconds>(Elapsed).count();
+    return (OSTime)(Ns * OS_TIMER_CLOCK / 1000000000);
+}
+
+OSTick OSGetTick(void)
+{
+    return (OSTick)OSGetTime();
+}
+
+/*-----------------------------------------------------------------------------
+    Thread records.
+-----------------------------------------------------------------------------*/
+
+namespace
+{
+    // Records are never freed: a record outlives its thread so that a stale
+    // pointer held as a key still points at a record, and ended threads give
+    // theirs back for reuse.
+    struct FRecordPool
+    {
+        std::mutex Lock;
+        OSThread*  FreeList[64] = {};
+        int        NumFree = 0;
+        uint32_t   NextId = 1;
+
+        OSThread* Take()
+        {
+            std::lock_guard<std::mutex> Guard(Lock);
+            if (NumFree > 0)
+                return FreeList[--NumFree];
+            OSThread* Record = new OSThread;
+            Record->Id = NextId++;
+            Record->Priority = 16;      // the console's default priority
+            return Record;
+        }
+        void Give(OSThread* Record)
+        {
+            std::lock_guard<std::mutex> Guard(Lock);
+            if (NumFree < (int)(sizeof(FreeList) / sizeof(FreeList[0])))
+                FreeList[NumFree++] = Record;
+        }
+    };
+
+    FRecordPool& RecordPool()
+    {
+        static FRecordPool* Pool = new FRecordPool;     // never destroyed: threads may end after exit starts
+        return *Pool;
+    }
+
+    struct FThreadRecordHolder
+    {
+        OSThread* Record = nullptr;
+        ~FThreadRecordHolder()
+        {
+            if (Record)
+                RecordPool().Give(Record);
+        }
+    };
+
+    thread_local FThreadRecordHolder GThisThread;
+}
+
+OSThread* OSGetCurrentThread(void)
+{
+    if (!GThisThread.Record)
+        GThisThread.Record = RecordPool().Take();
+    return GThisThread.Record;
+}
+
+/*-----------------------------------------------------------------------------
+    Mutexes.
+-----------------------------------------------------------------------------*/
+
+static void MisuseStop(const char* What)
+{
+    OSReport("OS misuse: %s\n", What);
+    std::abort();
+}
+
+void OSInitMutex(OSMutex* Mutex)
+{
+    Mutex->Lock = 0;
+    Mutex->Owner = nullptr;
+    Mutex->Count = 0;
+}
+
+void OSLockMutex(OSMutex* Mutex)
+{
+    OSThread* const Self = OSGetCurrentThread();
+    std::atomic_ref<OSThread*> Owner(Mutex->Owner);
+    if (Owner.load(std::memory_order_relaxed) == Self)
+    {
+        Mutex->Count++;
+        return;
+    }
+    std::atomic_ref<uint32_t> Word(Mutex->Lock);
+    for (;;)
+    {
+        uint32_t Seen = 0;
+        if (Word.compare_exchange_strong(Seen, 1, std::memory_order_acquire))
+            break;
+        Word.wait(Seen, std::memory_order_relaxed);
+    }
+    Owner.store(Self, std::memory_order_relaxed);
+    Mutex->Count = 1;
+}
+
+void OSUnlockMutex(OSMutex* Mutex)
+{
+    std::atomic_ref<OSThread*> Owner(Mutex->Owner);
+    if (Owner.load(std::memory_order_relaxed) != OSGetCurrentThread())
+        MisuseStop("OSUnlockMutex of a mutex the calling thread does not own");
+    if (--Mutex->Count > 0)
+        return;
+    Owner.store(nullptr, std::memory_order_relaxed);
+    std::atomic_ref<uint32_t> Word(Mutex->Lock);
+    Word.store(0, std::memory_order_release);
+    Word.notify_one();
+}
+
+/*-----------------------------------------------------------------------------
+    Debug.
+-----------------------------------------------------------------------------*/
+
+static std::atomic<OSReportHook> GReportHook{nullptr};
+
+OSReportHook OSTestSetReportHook(OSReportHook Hook)
+{
+    return GReportHook.exchange(Hook);
+}
+
+void OSVReport(const char* Format, va_list Args)
+{
+    va_list Copy;
+    va_copy(Copy, Args);
+    char Small[1024];
+    const int Len = std::vsnprintf(Small, sizeof(Small), Format, Copy);
+    va_end(Copy);
+    if (Len < 0)
+        return;
+    std::string Large;
+    const char* Text = Small;
+    if (Len >= (int)sizeof(Small))
+    {
+        Large.resize((size_t)Len + 1);
+        std::vsnprintf(Large.data(), Large.size(), Format, Args);
+        Text = Large.c_str();
+    }
+    if (OSReportHook Hook = GReportHook.load())
+        Hook(Text);
+    else
+        std::fputs(Text, stderr);
+}
+
+void OSReport(const char* Format, ...)
+{
+    va_list Args;
+    va_start(Args, Format);
+    OSVReport(Format, Args);
+    va_end(Args);
+}
+
+int32_t DBIsDebuggerPresent(void)
+{
+    // A tracer's process id is non-zero while a debugger is attached.
+    FILE* Status = std::fopen("/proc/self/status", "r");
+    if (!Status)
+        return 0;
+    char Line[256];
+    int32_t Present = 0;
+    while (std::fgets(Line, sizeof(Line), Status))
+    {
+        if (std::strncmp(Line, "TracerPid:", 10) == 0)
+        {
+            Present = std::atoi(Line + 10) != 0;
+            break;
+        }
+    }
+    std::fclose(Status);
+    return Present;
+}
+
+void DBDebugBreak(void)
+{
+    if (DBIsDebuggerPresent())
+    {
+        std::raise(SIGTRAP);
+        return;
+    }
+    OSReport("DBDebugBreak: no debugger attached\n");
+}

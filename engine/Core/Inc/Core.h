@@ -13,6 +13,8 @@
 
 // Allocation.
 #include "Malloc.h"
+#include "MallocDL.h"
+#include "StreamHeap.h"
 
 // Hashing and containers.
 #include "Crc.h"
@@ -24,9 +26,18 @@
 
 // Serialisation.
 #include "Archive.h"
+#include "BitStream.h"
 
 // Parsing, maths, memory stack, files.
 #include "Parse.h"
 #include "CoreMath.h"
 #include "MemStack.h"
 #include "FileManager.h"
+#include "Config.h"
+#include "Localize.h"
+
+// Objects, reflection and the script machine's frames.
+#include "Object.h"
+#include "Class.h"
+#include "Property.h"
+#include "Script.h"

@@ -1,1 +1,18 @@
+/*=============================================================================
+    CoreGlobals.cpp: Core's global state flags and buffers.
+=============================================================================*/
 #include "CorePrivate.h"
+
+UBOOL          GIsCriticalError = 0;
+UBOOL          GIsGuarded       = 0;
+UBOOL          GIsRunning       = 0;
+UBOOL          GIsStarted       = 0;
+UBOOL          GIsClient        = 0;
+UBOOL          GIsSlowTask      = 0;
+TCHAR          GErrorHist[4096] = "";
+TCHAR          GCmdLine[4096]   = "";
+FOutputDevice* GLogHook         = nullptr;
+USystem*       GSys             = nullptr;
+
+// The localised word for true; follows the current language once it is set.
+TCHAR          GTrue[64]        = "True";

@@ -1,0 +1,353 @@
+/*=============================================================================
+    Object.h: the object base, the object table and the object hash.
+
+    Every engine object derives from UObject and lives in one global table,
+    UObject::GObjObjects (its Index is its slot), and in one hash by name,
+    UObject::GObjHash (4096 buckets chained through HashNext; the bucket is
+    the name index masked, so outer and class are compared by the lookup).
+    Freed slots are reused last freed first, so the table stays dense.
+
+    Rules for callers:
+    - Objects are made by the object allocator, never by a plain new.
+    - Overrides of Destroy, PostLoad and Serialize call their parent's: the
+      base sets a "routed" flag that the conditional callers check, and a
+      missing call is a fatal error.
+    - Natively built objects (class objects) keep their name and package as
+      text until registration turns them into a name and a package object.
+      On this host the texts and the pending-registration link are fields of
+      their own, never squeezed into Name or the 32-bit _LinkerIndex.
+    - No locks: objects belong to the thread that runs the object system.
+=============================================================================*/
+#pragma once
+
+class UField;
+class UStruct;
+class UState;
+class UFunction;
+class UProperty;
+class UPackage;
+class ULinkerLoad;
+class FFrame;
+class FStateFrame;
+class FGuid;
+
+/*-----------------------------------------------------------------------------
+    Object flags. Also the flag form of names and the package load context.
+-----------------------------------------------------------------------------*/
+
+enum EObjectFlags : DWORD
+{
+    ObjectFlags_Transactional      = 0x00000001,   // changes are recorded by the open transaction
+    ObjectFlags_Unreachable        = 0x00000002,   // collector mark: not (yet) reached
+    ObjectFlags_Public             = 0x00000004,   // visible outside its package
+    ObjectFlags_TagImport          = 0x00000008,   // import of the package being saved
+    ObjectFlags_TagExport          = 0x00000010,   // export of the package being saved
+    ObjectFlags_SourceModified     = 0x00000020,
+    ObjectFlags_GarbageTag         = 0x00000040,
+    ObjectFlags_Final              = 0x00000080,
+    ObjectFlags_PerObjectLocalized = 0x00000100,   // PostLoad loads the localised texts
+    ObjectFlags_NeedLoad           = 0x00000200,   // export data not read yet
+    ObjectFlags_Keyword            = 0x00000400,   // names: keyword; objects: nulled at map change
+    ObjectFlags_Protected          = 0x00000800,
+    ObjectFlags_Suppressed         = 0x00001000,   // names only: suppressed log category
+    ObjectFlags_Transient          = 0x00004000,   // never saved
+    ObjectFlags_Preloading         = 0x00008000,
+    ObjectFlags_LoadForClient      = 0x00010000,
+    ObjectFlags_LoadForServer      = 0x00020000,
+    ObjectFlags_LoadForEdit        = 0x00040000,
+    ObjectFlags_Standalone         = 0x00080000,   // kept by the collector when unreferenced
+    ObjectFlags_NotForClient       = 0x00100000,
+    ObjectFlags_NotForServer       = 0x00200000,
+    ObjectFlags_NotForEdit         = 0x00400000,
+    ObjectFlags_Destroyed          = 0x00800000,   // ConditionalDestroy has run
+    ObjectFlags_NeedPostLoad       = 0x01000000,
+    ObjectFlags_HasStack           = 0x02000000,   // has a script state frame
+    ObjectFlags_Native             = 0x04000000,
+    ObjectFlags_Marked             = 0x08000000,
+    ObjectFlags_ErrorShutdownDone  = 0x10000000,
+    ObjectFlags_PostLoadRouted     = 0x20000000,
+    ObjectFlags_SerializeRouted    = 0x40000000,
+    ObjectFlags_DestroyRouted      = 0x80000000,
+
+    ObjectFlags_LoadContextFlags   = 0x00070000,   // the three LoadFor flags
+};
+
+// The outer that means "in any package" to every search.
+#define OUTER_Any ((UObject*)(PTRINT)-1)
+
+enum { OBJ_HashBuckets = 4096, OBJ_MaxOldArbitraryNames = 1024 };
+
+// Selects the constructor of natively built objects.
+enum EStaticConstructor { EC_StaticConstructor };
+// Selects the constructor that leaves every field as object creation prepared it.
+enum EInternal { EC_Internal };
+
+// Class flags that the object base and the registration family use; the
+// rest of the table belongs with UClass.
+enum EClassFlags : DWORD
+{
+    ClassFlags_Abstract              = 0x00000001,
+    ClassFlags_Config                = 0x00000004,
+    ClassFlags_Transient             = 0x00000008,
+    ClassFlags_Localized             = 0x00000020,
+    ClassFlags_PerObjectConfig       = 0x00000400,
+    ClassFlags_NativeReplication     = 0x00000800,
+    ClassFlags_IsAProperty           = 0x00008000,
+    ClassFlags_IsAObjectProperty     = 0x00010000,
+    ClassFlags_IsABoolProperty       = 0x00020000,
+    ClassFlags_IsAState              = 0x00040000,
+    ClassFlags_IsAFunction           = 0x00080000,
+    ClassFlags_InstancePerReference  = 0x00200000,
+    ClassFlags_ConfigOverride        = 0x01000000,
+    ClassFlags_ArbitraryNames        = 0x04000000,
+    ClassFlags_Inherit               = 0x020F86EC,   // passed on to subclasses at registration
+};
+
+// Bit 0x40: class defaults do not load their config and localised values.
+extern DWORD GUglyHackFlags;
+// 1 while the collector's purge destroys objects.
+extern INT GIsGarbageCollecting;
+
+/*-----------------------------------------------------------------------------
+    The native registration family. One DECLARE_* line inside the class body,
+    one IMPLEMENT_CLASS line in a .cpp of its package.
+-----------------------------------------------------------------------------*/
+
+#define DECLARE_BASE_CLASS(TClass, TSuperClass, TStaticFlags, TPackage) \
+public: \
+    typedef TSuperClass Super; \
+    typedef TClass ThisClass; \
+    enum { StaticClassFlags = (TStaticFlags) }; \
+    static UClass* PrivateStaticClass; \
+    static UClass* GetPrivateStaticClass##TClass(const char* Package); \
+    static void InitializePrivateStaticClass##TClass(); \
+    static const char* StaticPackage() { return #TPackage; } \
+    static UClass* StaticClass() \
+    { \
+        if (!PrivateStaticClass) \
+        { \
+            PrivateStaticClass = GetPrivateStaticClass##TClass(#TPackage); \
+            InitializePrivateStaticClass##TClass(); \
+        } \
+        return PrivateStaticClass; \
+    } \
+    void* operator new(size_t Size, UObject* Outer, const char* Name, DWORD SetFlags = 0) \
+    { \
+        return StaticAllocateObject(StaticClass(), Outer, FName(Name, FNAME_Add), SetFlags, nullptr, GError, nullptr, nullptr); \
+    } \
+    void* operator new(size_t Size, UObject* Outer, FName Name, DWORD SetFlags = 0) \
+    { \
+        return StaticAllocateObject(StaticClass(), Outer, Name, SetFlags, nullptr, GError, nullptr, nullptr); \
+    } \
+    void* operator new(size_t Size, void* Memory) { return Memory; } \
+    void operator delete(void* Memory, size_t) { UObject::FreeObjectMemory(Memory); } \
+    void operator delete(void* Memory, UObject*, const char*, DWORD) { UObject::FreeObjectMemory(Memory); } \
+    void operator delete(void* Memory, UObject*, FName, DWORD) { UObject::FreeObjectMemory(Memory); } \
+    void operator delete(void*, void*) {}
+
+#define DECLARE_CLASS(TClass, TSuperClass, TStaticFlags, TPackage) \
+    DECLARE_BASE_CLASS(TClass, TSuperClass, TStaticFlags, TPackage) \
+    static void InternalConstructor(void* Memory) { if (Memory) new(Memory) TClass(); } \
+    /* Destroy runs once, most derived first, before any member is released. */ \
+    virtual ~TClass() { ConditionalDestroy(); } \
+    friend FArchive& operator<<(FArchive& Ar, TClass*& Obj) { return Ar << *(UObject**)&Obj; }
+
+// Abstract classes still need an in-place constructor for their default data.
+#define DECLARE_ABSTRACT_CLASS(TClass, TSuperClass, TStaticFlags, TPackage) \
+    DECLARE_CLASS(TClass, TSuperClass, (TStaticFlags) | ClassFlags_Abstract, TPackage)
+
+// The class that every object of TClass must live inside.
+#define DECLARE_WITHIN(TWithinClass) \
+    typedef TWithinClass WithinClass;
+
+// "User" for classes kept in the user ini.
+#define DECLARE_CONFIG_NAME(Text) \
+    static const char* StaticConfigName() { return Text; }
+
+#define IMPLEMENT_CLASS(TClass) \
+    UClass* TClass::PrivateStaticClass = nullptr; \
+    UClass* TClass::GetPrivateStaticClass##TClass(const char* Package) \
+    { \
+        return UObject::BuildStaticClass(sizeof(TClass), TClass::StaticClassFlags, &#TClass[1], Package, \
+                                         TClass::StaticConfigName(), &TClass::InternalConstructor, \
+                                         (void (UObject::*)())&TClass::StaticConstructor); \
+    } \
+    void TClass::InitializePrivateStaticClass##TClass() \
+    { \
+        UObject::LinkStaticClass(PrivateStaticClass, TClass::Super::StaticClass(), TClass::WithinClass::StaticClass()); \
+    }
+
+/*-----------------------------------------------------------------------------
+    FUnknown: the interface base.
+-----------------------------------------------------------------------------*/
+
+class FUnknown
+{
+public:
+    virtual DWORD QueryInterface(const FGuid& RefIID, void** InterfacePtr) { return 0; }
+    virtual DWORD AddRef() { return 0; }
+    virtual DWORD Release() { return 0; }
+};
+
+/*-----------------------------------------------------------------------------
+    UObject.
+-----------------------------------------------------------------------------*/
+
+class UObject : public FUnknown
+{
+    DECLARE_BASE_CLASS(UObject, UObject, ClassFlags_Abstract, Core)
+    DECLARE_WITHIN(UObject)
+    DECLARE_CONFIG_NAME("System")
+    static void InternalConstructor(void* Memory) { if (Memory) new(Memory) UObject(); }
+
+public:
+    // The object record. Object creation, registration and the collector
+    // write it; everything else goes through the accessors below.
+    DWORD        Index;          // slot in GObjObjects; all bits set while not in the table
+    UObject*     HashNext;       // next object in this GObjHash bucket
+    FStateFrame* StateFrame;     // exists while ObjectFlags_HasStack
+    ULinkerLoad* _Linker;
+    DWORD        _LinkerIndex;   // export row; after Destroy, the outer's Index
+    UClass*      LastIsA;
+    UObject*     Outer;
+    DWORD        ObjectFlags;
+    FName        Name;
+    UClass*      Class;
+
+    // Until registration: the pending-registration link and the texts that
+    // registration turns into Name and Outer.
+    UObject*     _RegisterNext;
+    const char*  _RegisterName;
+    const char*  _RegisterPackage;
+
+public:
+    // Object creation fills every field; this one only installs the dispatch table.
+    UObject() {}
+    UObject(EStaticConstructor, const char* InName, const char* InPackageName, DWORD InFlags);
+
+    // FUnknown.
+    virtual DWORD QueryInterface(const FGuid& RefIID, void** InterfacePtr) override;
+    virtual DWORD AddRef() override { return 0; }
+    virtual DWORD Release() override { return 0; }
+
+    // Virtual slots, in the order the script machine and subclasses rely on.
+    virtual ~UObject();
+    virtual void ProcessEvent(UFunction* Function, void* Parms, void* Result = nullptr);
+    virtual void ProcessDelegate(FName DelegateName, void* Delegate, void* Parms, void* Result = nullptr);
+    virtual void ProcessState(FLOAT DeltaSeconds);
+    virtual UBOOL ProcessRemoteFunction(UFunction* Function, void* Parms, FFrame* Stack);
+    virtual void Modify();
+    virtual void PostLoad();
+    virtual void Destroy();
+    virtual void Serialize(FArchive& Ar);
+    virtual void CountMem(FCountMem& Ar);
+    virtual UBOOL IsPendingKill() { return 0; }
+    virtual INT GotoState(FName State);
+    virtual INT GotoLabel(FName Label);
+    virtual void ScriptInit() {}
+    virtual void InitExecution();
+    virtual void ShutdownAfterError();
+    virtual void PostEditChange();
+    virtual void PreEditUndo() {}
+    virtual void PostEditUndo() {}
+    virtual void CallFunction(FFrame& Stack, void* Result, UFunction* Function);
+    virtual UBOOL ScriptConsoleExec(const char* Cmd, FOutputDevice& Ar, UObject* Executor);
+    virtual void Register();
+    virtual void LanguageChange();
+    virtual void Rename(const char* NewName = nullptr, UObject* NewOuter = nullptr);
+    virtual void NetDirty(UProperty* Property) {}
+    virtual void ExecutingBadStateCode(FFrame& Stack);
+
+    // The per-class static constructor hook; runs on a class's default object.
+    void StaticConstructor() {}
+
+    // Accessors.
+    DWORD GetIndex() const           { return Index; }
+    DWORD GetFlags() const           { return ObjectFlags; }
+    void SetFlags(DWORD NewFlags)    { ObjectFlags |= NewFlags; }
+    void ClearFlags(DWORD NewFlags)  { ObjectFlags &= ~NewFlags; }
+    FName GetFName() const           { return Name; }
+    const char* GetName() const      { return *Name; }
+    UObject* GetOuter() const        { return Outer; }
+    UClass* GetClass() const         { return Class; }
+    ULinkerLoad* GetLinker() const   { return _Linker; }
+    DWORD GetLinkerIndex() const     { return _LinkerIndex; }
+    UObject* GetHashNext() const     { return HashNext; }
+
+    // Validity and names.
+    UBOOL IsValid() const;
+    UBOOL IsA(UClass* SomeBaseClass) const;
+    UBOOL IsIn(UObject* SomeOuter) const;
+    const char* GetPathName(UObject* StopOuter = nullptr, char* Str = nullptr) const;
+    const char* GetFullName(char* Str = nullptr) const;
+    void SetLinker(ULinkerLoad* L, INT I);
+
+    // Protocols.
+    UBOOL ConditionalDestroy();
+    void ConditionalPostLoad();
+    void ConditionalRegister();
+
+    // Script lookup.
+    UFunction* FindFunction(FName InName, INT Global = 0) const;
+    UFunction* FindFunctionChecked(FName InName, INT Global = 0) const;
+    UState* FindState(FName InName) const;
+
+    // Native parameter-stepping entry of the script interpreter.
+    void ProcessInternal(FFrame& Stack, void* Result);
+
+    // Lookup by name.
+    static UObject* StaticFindObject(UClass* ObjectClass, UObject* InObjectPackage, const char* OrigInName, INT ExactClass = 0);
+    static UObject* StaticFindObjectChecked(UClass* ObjectClass, UObject* ObjectParent, const char* InName, INT ExactClass = 0);
+    static UBOOL ResolveName(UObject*& InPackage, const char*& InName, UBOOL Create, UBOOL Throw);
+
+    // Object table and hash: object creation and registration enter objects through these.
+    void AddObject(INT InIndex);
+    void HashObject();
+    void UnhashObject();
+
+    // Native registration (see the DECLARE_*/IMPLEMENT_CLASS family above).
+    static UClass* BuildStaticClass(DWORD InSize, DWORD InClassFlags, const char* InName, const char* InPackageName,
+                                    const char* InConfigName, void (*InClassConstructor)(void*),
+                                    void (UObject::*InClassStaticConstructor)());
+    static void LinkStaticClass(UClass* NewClass, UClass* SuperClass, UClass* WithinClass);
+    static UBOOL GetInitialized() { return GObjInitialized; }
+    const char* GetRegisterName() const    { return _RegisterName; }
+    const char* GetRegisterPackage() const { return _RegisterPackage; }
+    UObject* GetRegisterNext() const       { return _RegisterNext; }
+
+    // Defined by object creation and the life-cycle code.
+    static UObject* StaticAllocateObject(UClass* InClass, UObject* InOuter, FName InName, DWORD InFlags,
+                                         UObject* InTemplate, FOutputDevice* Error, UObject* Ptr, UObject* SuperObject);
+    static void StaticShutdownAfterError();
+    static void FreeObjectMemory(void* Memory);
+
+    // Global tables.
+    static TArray<UObject*> GObjLoaded;
+    static TArray<UObject*> GObjObjects;        // by Index; null for a free slot
+    static TArray<INT>      GObjAvailable;      // free slots, a stack
+    static TArray<UObject*> GObjLoaders;
+    static TArray<UObject*> GObjRoot;
+    static TArray<UObject*> GObjRegistrants;
+    static UObject*         GObjHash[OBJ_HashBuckets];
+    static UObject*         GAutoRegister;      // pending registrations, newest first
+    static INT              GObjInitialized;
+    static INT              GObjRegisterCount;
+    static FName            OldArbitraryNames[OBJ_MaxOldArbitraryNames];
+    static INT              NbrOldArbitraryNames;
+
+private:
+    void RouteDestroyOrDie();
+    UBOOL ShouldUnlinkOnDestruction() const;
+    void KeepArbitraryName();
+    void SerializeStateFrame(FArchive& Ar);
+    FStateFrame* MakeStateFrame();
+};
+
+// A reference is its object's table slot for hashing: stable while it lives.
+inline DWORD GetTypeHash(const UObject* Object)
+{
+    return Object ? Object->GetIndex() : 0;
+}
+
+// Package name from a file path: the bare file name without folders and extension.
+char* ResolvePackageNameFromFilename(const char* InFilename, char* Result, INT MaxLen);

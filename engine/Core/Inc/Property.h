@@ -1,0 +1,325 @@
+/*=============================================================================
+    Property.h: reflected properties, the typed members of structs, classes
+    and function parameter blocks.
+
+    A property says where its value lies in the owner's block (Offset), how
+    many elements it has (ArrayDim) and how large one is (ElementSize), and
+    it is the one interface through which values of its kind are compared,
+    copied, cleared, destroyed, archived, sent, and turned into text and back.
+    Element i of property P in block Base lies at
+    Base + P.Offset + i * P.ElementSize.
+
+    Rules for callers:
+    - A property is usable once its owner's UStruct::Link has called its
+      Link, which fixes ElementSize, Offset and the derived flags.
+    - Layout is the host's: ElementSize is the sizeof of the native type,
+      and Link aligns Offset to GetMinAlignment(), so native members declared
+      in reflected order sit where linking puts them. Consecutive bools share
+      one 32-bit word with masks in the host compiler's bit-field order (the
+      first bool in the lowest bit with g++ here), so BITFIELD members and
+      reflected bools are the same bits. Masks are never stored.
+    - Stored and sent forms are fixed-width and independent of the host.
+    - Text export appends to a growable string (no fixed buffers);
+      ExportText empties it first. ImportText returns the position after
+      what it read, or null when the text is not a value of the kind.
+    - Per-element operations take the address of one element; the
+      complete-value ones (CopyCompleteValue, DestroyValue) element 0.
+=============================================================================*/
+#pragma once
+
+class UEnum;
+class UPackageMap;
+
+/*-----------------------------------------------------------------------------
+    Flag families.
+-----------------------------------------------------------------------------*/
+
+enum EPropertyFlags : DWORD
+{
+    PropertyFlags_ExportObject    = 0x00000008,   // target exported inline with its owner
+    PropertyFlags_OptionalParm    = 0x00000010,
+    PropertyFlags_Net             = 0x00000020,   // replicated: RepOffset is stored
+    PropertyFlags_Parm            = 0x00000080,
+    PropertyFlags_OutParm         = 0x00000100,   // passed by reference
+    PropertyFlags_ReturnParm      = 0x00000400,
+    PropertyFlags_Native          = 0x00001000,   // storage managed by native code
+    PropertyFlags_Transient       = 0x00002000,
+    PropertyFlags_Config          = 0x00004000,
+    PropertyFlags_Localized       = 0x00008000,
+    PropertyFlags_GlobalConfig    = 0x00040000,
+    PropertyFlags_NeedCtorLink    = 0x00400000,   // value needs construction, destruction or deep copy
+    PropertyFlags_NotPorted       = 0x00800000,
+    PropertyFlags_InlineObject    = 0x04000000,
+    PropertyFlags_Deprecated      = 0x20000000,   // loaded but never saved
+    PropertyFlags_InstancedObject = 0x80000000,   // target copied per owner
+};
+
+// The last argument of the text operations.
+enum EPortFlags : DWORD
+{
+    PortFlags_LocalizedBools = 1,   // bools export the localised true and false words
+    PortFlags_Delimited      = 2,   // one item of a larger text: strings and names quoted
+    PortFlags_WarnFailures   = 4,   // unresolved object references are reported
+    PortFlags_LocalizedOnly  = 8,   // only localised properties take part
+};
+
+// Selects the constructor with which native classes declare their properties.
+enum ECppProperty { EC_CppProperty };
+
+// The localised word for false (64 characters, "False" until localised);
+// GTrue is its partner.
+extern TCHAR GFalse[64];
+
+/*-----------------------------------------------------------------------------
+    UProperty.
+-----------------------------------------------------------------------------*/
+
+class UProperty : public UField
+{
+    DECLARE_ABSTRACT_CLASS(UProperty, UField, ClassFlags_IsAProperty, Core)
+
+    SWORD      ArrayDim;            // elements of a static array; 1 for a plain value
+    SWORD      ElementSize;         // bytes of one element, set by Link
+    DWORD      PropertyFlags;
+    WORD       RepOffset;           // replication condition in the class's script
+    WORD       RepIndex;            // index in the class's replication records
+    INT        Offset;              // element 0 in the owner's block, set by Link
+    UProperty* ConfigLinkNext;
+    UProperty* ConstructorLinkNext;
+    UProperty* NextRef;
+    UProperty* RepOwner;
+
+    UProperty();
+    UProperty(ECppProperty, INT InOffset, const char* InCategory, DWORD InFlags);
+
+    // UObject.
+    void Serialize(FArchive& Ar) override;
+    void CountMem(FCountMem& Counter) override;
+
+    // The per-value operations, in slot order. The base forms of the
+    // operations every kind must provide are fatal errors.
+    virtual void CleanupDestroyed(BYTE* Data) const {}
+    virtual void Link(FArchive& Ar, UProperty* Prev) {}
+    // A null B stands for the zero value of the kind.
+    virtual UBOOL Identical(const void* A, const void* B) const;
+    virtual void ExportCpp(FOutputDevice& Out, UBOOL IsLocal, UBOOL IsParm, UBOOL IsEvent, UBOOL IsStruct) const;
+    virtual void ExportCppItem(FOutputDevice& Out, UBOOL IsInitialised) const;
+    virtual void SerializeItem(FArchive& Ar, void* Data, INT MaxReadBytes) const;
+    virtual UBOOL NetSerializeItem(FArchive& Ar, UPackageMap* Map, void* Data) const;
+    virtual void ExportTextItem(FString& ValueStr, BYTE* Data, BYTE* Defaults, INT PortFlags) const;
+    virtual const TCHAR* ImportText(const TCHAR* Buffer, BYTE* Data, INT PortFlags) const;
+    // 1 when element Index was exported: a value equal to its default (or to
+    // zero without one) is skipped unless Data and Defaults are the same block.
+    virtual UBOOL ExportText(INT Index, FString& ValueStr, BYTE* Data, BYTE* Defaults, INT PortFlags) const;
+    // Owner receives the copy (or is null); Instance asks for per-owner copies of owned objects.
+    virtual void CopySingleValue(void* Dest, void* Src, UObject* Owner = nullptr, INT Instance = 0) const;
+    virtual void CopyCompleteValue(void* Dest, void* Src, UObject* Owner = nullptr, INT Instance = 0) const;
+    virtual void ClearValue(BYTE* Data) const;
+    virtual void DestroyValue(void* Data) const {}
+    virtual UBOOL HasValue(const BYTE* Data) const;
+    virtual UBOOL Port() const;
+    virtual BYTE GetID() const;
+    virtual UBOOL IsLocalized() const { return (PropertyFlags & PropertyFlags_Localized) != 0; }
+    virtual void CountContentMem(FCountMem& Counter, BYTE* Data) const;
+    // The alignment Link gives Offset: the native type's alignof.
+    virtual INT GetMinAlignment() const { return 1; }
+
+    // Bytes of the complete value.
+    INT GetSize() const { return (INT)ArrayDim * ElementSize; }
+
+    // The token reader of the text importers. Result holds MaxLen characters
+    // with the terminator; null on an over-long token or a bad quoted string.
+    static const TCHAR* ReadToken(const TCHAR* Buffer, TCHAR* Result, INT MaxLen, UBOOL DottedNames);
+
+protected:
+    // The owner's current property block size rounded up to Alignment.
+    INT AlignedOuterSize(INT Alignment) const;
+    // "[n]" for a static array, else empty: the declarator suffix of ExportCpp.
+    FString GetCppDim() const;
+    void MissingOperation(const char* Operation) const;
+};
+
+/*-----------------------------------------------------------------------------
+    Numeric and boolean kinds.
+-----------------------------------------------------------------------------*/
+
+class UByteProperty : public UProperty
+{
+    DECLARE_CLASS(UByteProperty, UProperty, 0, Core)
+
+    UEnum* Enum;        // may be null; with one, the value indexes Enum->Names
+
+    UByteProperty() : Enum(nullptr) {}
+    UByteProperty(ECppProperty, INT InOffset, const char* InCategory, DWORD InFlags, UEnum* InEnum = nullptr)
+        : UProperty(EC_CppProperty, InOffset, InCategory, InFlags), Enum(InEnum) {}
+
+    void Serialize(FArchive& Ar) override;
+    void CountMem(FCountMem& Counter) override;
+
+    void Link(FArchive& Ar, UProperty* Prev) override;
+    UBOOL Identical(const void* A, const void* B) const override;
+    void ExportCppItem(FOutputDevice& Out, UBOOL IsInitialised) const override;
+    void SerializeItem(FArchive& Ar, void* Data, INT MaxReadBytes) const override;
+    UBOOL NetSerializeItem(FArchive& Ar, UPackageMap* Map, void* Data) const override;
+    void ExportTextItem(FString& ValueStr, BYTE* Data, BYTE* Defaults, INT PortFlags) const override;
+    const TCHAR* ImportText(const TCHAR* Buffer, BYTE* Data, INT PortFlags) const override;
+    void CopySingleValue(void* Dest, void* Src, UObject* Owner = nullptr, INT Instance = 0) const override;
+    void CopyCompleteValue(void* Dest, void* Src, UObject* Owner = nullptr, INT Instance = 0) const override;
+    void ClearValue(BYTE* Data) const override;
+    UBOOL HasValue(const BYTE* Data) const override;
+    void CountContentMem(FCountMem& Counter, BYTE* Data) const override;
+    INT GetMinAlignment() const override { return alignof(BYTE); }
+
+    // Bits of the network form: enough for the enumerators, at most a byte.
+    INT GetNetBits() const;
+};
+
+class UIntProperty : public UProperty
+{
+    DECLARE_CLASS(UIntProperty, UProperty, 0, Core)
+
+    UIntProperty() {}
+    UIntProperty(ECppProperty, INT InOffset, const char* InCategory, DWORD InFlags)
+        : UProperty(EC_CppProperty, InOffset, InCategory, InFlags) {}
+
+    void Link(FArchive& Ar, UProperty* Prev) override;
+    UBOOL Identical(const void* A, const void* B) const override;
+    void ExportCppItem(FOutputDevice& Out, UBOOL IsInitialised) const override;
+    void SerializeItem(FArchive& Ar, void* Data, INT MaxReadBytes) const override;
+    UBOOL NetSerializeItem(FArchive& Ar, UPackageMap* Map, void* Data) const override;
+    void ExportTextItem(FString& ValueStr, BYTE* Data, BYTE* Defaults, INT PortFlags) const override;
+    const TCHAR* ImportText(const TCHAR* Buffer, BYTE* Data, INT PortFlags) const override;
+    void CopySingleValue(void* Dest, void* Src, UObject* Owner = nullptr, INT Instance = 0) const override;
+    void CopyCompleteValue(void* Dest, void* Src, UObject* Owner = nullptr, INT Instance = 0) const override;
+    void ClearValue(BYTE* Data) const override;
+    UBOOL HasValue(const BYTE* Data) const override;
+    void CountContentMem(FCountMem& Counter, BYTE* Data) const override;
+    INT GetMinAlignment() const override { return alignof(INT); }
+};
+
+class UBoolProperty : public UProperty
+{
+    DECLARE_CLASS(UBoolProperty, UProperty, ClassFlags_IsABoolProperty, Core)
+
+    DWORD BitMask;      // the one bit of the shared word, once linked
+
+    UBoolProperty() : BitMask(0) {}
+    UBoolProperty(ECppProperty, INT InOffset, const char* InCategory, DWORD InFlags)
+        : UProperty(EC_CppProperty, InOffset, InCategory, InFlags), BitMask(0) {}
+
+    void Serialize(FArchive& Ar) override;
+    void CountMem(FCountMem& Counter) override;
+
+    void Link(FArchive& Ar, UProperty* Prev) override;
+    UBOOL Identical(const void* A, const void* B) const override;
+    void ExportCpp(FOutputDevice& Out, UBOOL IsLocal, UBOOL IsParm, UBOOL IsEvent, UBOOL IsStruct) const override;
+    void ExportCppItem(FOutputDevice& Out, UBOOL IsInitialised) const override;
+    void SerializeItem(FArchive& Ar, void* Data, INT MaxReadBytes) const override;
+    UBOOL NetSerializeItem(FArchive& Ar, UPackageMap* Map, void* Data) const override;
+    void ExportTextItem(FString& ValueStr, BYTE* Data, BYTE* Defaults, INT PortFlags) const override;
+    const TCHAR* ImportText(const TCHAR* Buffer, BYTE* Data, INT PortFlags) const override;
+    void CopySingleValue(void* Dest, void* Src, UObject* Owner = nullptr, INT Instance = 0) const override;
+    void ClearValue(BYTE* Data) const override;
+    UBOOL HasValue(const BYTE* Data) const override;
+    void CountContentMem(FCountMem& Counter, BYTE* Data) const override;
+    INT GetMinAlignment() const override { return alignof(DWORD); }
+};
+
+class UFloatProperty : public UProperty
+{
+    DECLARE_CLASS(UFloatProperty, UProperty, 0, Core)
+
+    UFloatProperty() {}
+    UFloatProperty(ECppProperty, INT InOffset, const char* InCategory, DWORD InFlags)
+        : UProperty(EC_CppProperty, InOffset, InCategory, InFlags) {}
+
+    void Link(FArchive& Ar, UProperty* Prev) override;
+    UBOOL Identical(const void* A, const void* B) const override;
+    void ExportCppItem(FOutputDevice& Out, UBOOL IsInitialised) const override;
+    void SerializeItem(FArchive& Ar, void* Data, INT MaxReadBytes) const override;
+    UBOOL NetSerializeItem(FArchive& Ar, UPackageMap* Map, void* Data) const override;
+    void ExportTextItem(FString& ValueStr, BYTE* Data, BYTE* Defaults, INT PortFlags) const override;
+    const TCHAR* ImportText(const TCHAR* Buffer, BYTE* Data, INT PortFlags) const override;
+    void CopySingleValue(void* Dest, void* Src, UObject* Owner = nullptr, INT Instance = 0) const override;
+    void CopyCompleteValue(void* Dest, void* Src, UObject* Owner = nullptr, INT Instance = 0) const override;
+    void ClearValue(BYTE* Data) const override;
+    UBOOL HasValue(const BYTE* Data) const override;
+    void CountContentMem(FCountMem& Counter, BYTE* Data) const override;
+    INT GetMinAlignment() const override { return alignof(FLOAT); }
+};
+
+// A native pointer-sized integer that script can hold but not use. In memory
+// it is the host's PTRINT; its stored and network forms stay 32 bits.
+class UPointerProperty : public UProperty
+{
+    DECLARE_CLASS(UPointerProperty, UProperty, 0, Core)
+
+    UPointerProperty() {}
+    UPointerProperty(ECppProperty, INT InOffset, const char* InCategory, DWORD InFlags)
+        : UProperty(EC_CppProperty, InOffset, InCategory, InFlags) {}
+
+    void Link(FArchive& Ar, UProperty* Prev) override;
+    UBOOL Identical(const void* A, const void* B) const override;
+    void ExportCppItem(FOutputDevice& Out, UBOOL IsInitialised) const override;
+    void SerializeItem(FArchive& Ar, void* Data, INT MaxReadBytes) const override;
+    UBOOL NetSerializeItem(FArchive& Ar, UPackageMap* Map, void* Data) const override;
+    void ExportTextItem(FString& ValueStr, BYTE* Data, BYTE* Defaults, INT PortFlags) const override;
+    const TCHAR* ImportText(const TCHAR* Buffer, BYTE* Data, INT PortFlags) const override;
+    void CopySingleValue(void* Dest, void* Src, UObject* Owner = nullptr, INT Instance = 0) const override;
+    void CopyCompleteValue(void* Dest, void* Src, UObject* Owner = nullptr, INT Instance = 0) const override;
+    void ClearValue(BYTE* Data) const override;
+    UBOOL HasValue(const BYTE* Data) const override;
+    void CountContentMem(FCountMem& Counter, BYTE* Data) const override;
+    INT GetMinAlignment() const override { return alignof(PTRINT); }
+};
+
+/*-----------------------------------------------------------------------------
+    Text kinds.
+-----------------------------------------------------------------------------*/
+
+class UNameProperty : public UProperty
+{
+    DECLARE_CLASS(UNameProperty, UProperty, 0, Core)
+
+    UNameProperty() {}
+    UNameProperty(ECppProperty, INT InOffset, const char* InCategory, DWORD InFlags)
+        : UProperty(EC_CppProperty, InOffset, InCategory, InFlags) {}
+
+    void Link(FArchive& Ar, UProperty* Prev) override;
+    UBOOL Identical(const void* A, const void* B) const override;
+    void ExportCppItem(FOutputDevice& Out, UBOOL IsInitialised) const override;
+    void SerializeItem(FArchive& Ar, void* Data, INT MaxReadBytes) const override;
+    void ExportTextItem(FString& ValueStr, BYTE* Data, BYTE* Defaults, INT PortFlags) const override;
+    const TCHAR* ImportText(const TCHAR* Buffer, BYTE* Data, INT PortFlags) const override;
+    void CopySingleValue(void* Dest, void* Src, UObject* Owner = nullptr, INT Instance = 0) const override;
+    void CopyCompleteValue(void* Dest, void* Src, UObject* Owner = nullptr, INT Instance = 0) const override;
+    void ClearValue(BYTE* Data) const override;
+    UBOOL HasValue(const BYTE* Data) const override;
+    void CountContentMem(FCountMem& Counter, BYTE* Data) const override;
+    INT GetMinAlignment() const override { return alignof(FName); }
+};
+
+class UStrProperty : public UProperty
+{
+    DECLARE_CLASS(UStrProperty, UProperty, 0, Core)
+
+    UStrProperty() {}
+    UStrProperty(ECppProperty, INT InOffset, const char* InCategory, DWORD InFlags)
+        : UProperty(EC_CppProperty, InOffset, InCategory, InFlags) {}
+
+    void Link(FArchive& Ar, UProperty* Prev) override;
+    UBOOL Identical(const void* A, const void* B) const override;
+    void ExportCpp(FOutputDevice& Out, UBOOL IsLocal, UBOOL IsParm, UBOOL IsEvent, UBOOL IsStruct) const override;
+    void ExportCppItem(FOutputDevice& Out, UBOOL IsInitialised) const override;
+    void SerializeItem(FArchive& Ar, void* Data, INT MaxReadBytes) const override;
+    void ExportTextItem(FString& ValueStr, BYTE* Data, BYTE* Defaults, INT PortFlags) const override;
+    const TCHAR* ImportText(const TCHAR* Buffer, BYTE* Data, INT PortFlags) const override;
+    void CopySingleValue(void* Dest, void* Src, UObject* Owner = nullptr, INT Instance = 0) const override;
+    void ClearValue(BYTE* Data) const override;
+    void DestroyValue(void* Data) const override;
+    UBOOL HasValue(const BYTE* Data) const override;
+    void CountContentMem(FCountMem& Counter, BYTE* Data) const override;
+    INT GetMinAlignment() const override { return alignof(FString); }
+};
+
+static_assert(sizeof(FName) == 4, "a name property element is one name index");

@@ -1,0 +1,166 @@
+/*=============================================================================
+    Localize.cpp: localised texts from "<Package>.<language>" ini files, or
+    key texts for the UI engine to resolve.
+=============================================================================*/
+#include "CorePrivate.h"
+
+UBOOL bUseTuffaLocalize = 1;
+UBOOL bTuffaLocalizeRead = 0;
+const char* (*GLocalizeLanguage)() = nullptr;
+TCHAR GModPath[1024] = "";
+
+static const char* CurrentLanguage()
+{
+    const char* Lang = GLocalizeLanguage ? GLocalizeLanguage() : nullptr;
+    return Lang ? Lang : "int";
+}
+
+// The system ini decides once per run whether the UI engine localises.
+static void ReadLocalizeModeOnce()
+{
+    if (bTuffaLocalizeRead)
+        return;
+    bTuffaLocalizeRead = 1;
+    GConfig->GetBool("Core.System", "UseTuffaLocalize", bUseTuffaLocalize);
+}
+
+// "PACKAGE.SECTION.KEY" in capitals; a package path keeps the part after its first backslash.
+static void MakeKeyText(char* Result, INT Size, const char* Section, const char* Key, const char* Package)
+{
+    const char* Backslash = appStrchr(Package, '\\');
+    if (Backslash)
+        Package = Backslash + 1;
+    appSnprintf(Result, Size, "%s.%s.%s", Package, Section, Key);
+    for (char* C = Result; *C; C++)
+        if (*C >= 'a' && *C <= 'z')
+            *C -= 'a' - 'A';
+}
+
+/*-----------------------------------------------------------------------------
+    The file lookup shared by Localize and LocalizeBig.
+-----------------------------------------------------------------------------*/
+
+enum ELookupResult
+{
+    LOOKUP_Found,           // in the language's own file (or a mod's)
+    LOOKUP_FoundInInt,      // only in the package's "int" file: not translated
+    LOOKUP_Missing,
+};
+
+// Looks the key up in one file whose name is formatted from Fmt; a name too long
+// for the cache is no file at all.
+static UBOOL LookUpIn(const char* Section, const char* Key, char* Result, INT Size, const char* Fmt, ...) FORMAT_PRINTF(5, 6);
+static UBOOL LookUpIn(const char* Section, const char* Key, char* Result, INT Size, const char* Fmt, ...)
+{
+    char Filename[FConfigCacheIni::MAX_CONFIG_FILENAME + 2];
+    va_list Args;
+    va_start(Args, Fmt);
+    const INT Len = appVsnprintf(Filename, ARRAY_COUNT(Filename), Fmt, Args);
+    va_end(Args);
+    if (Len > FConfigCacheIni::MAX_CONFIG_FILENAME)
+        return 0;
+    return GConfig->GetString(Section, Key, Result, Size, Filename);
+}
+
+static ELookupResult LookUpFiles(const char* Section, const char* Key, const char* Package, const char* Lang, char* Result, INT Size)
+{
+    // Package and language become file names: plain base names only.
+    if (!appIsConfigBaseName(Package) || !appIsConfigBaseName(Lang))
+        return LOOKUP_Missing;
+    const UBOOL bIsInt = appStricmp(Lang, "int") == 0;
+    if (GModPath[0])
+    {
+        if (LookUpIn(Section, Key, Result, Size, "%s%ssystem%s%s.%s", GModPath, "/", "/", Package, Lang))
+            return LOOKUP_Found;
+        if (!bIsInt && LookUpIn(Section, Key, Result, Size, "%s%ssystem%s%s.int", GModPath, "/", "/", Package))
+            return LOOKUP_Found;
+    }
+    if (LookUpIn(Section, Key, Result, Size, "%s.%s", Package, Lang))
+        return LOOKUP_Found;
+    if (!bIsInt && LookUpIn(Section, Key, Result, Size, "%s.int", Package))
+        return LOOKUP_FoundInInt;
+    return LOOKUP_Missing;
+}
+
+static void MakeMissingMarker(char* Result, INT Size, const char* Lang, const char* Package, const char* Section, const char* Key)
+{
+    appSnprintf(Result, Size, "<?%s?%s.%s.%s?>", Lang, Package, Section, Key);
+}
+
+/*-----------------------------------------------------------------------------
+    Public lookups.
+-----------------------------------------------------------------------------*/
+
+const char* Localize(const char* Section, const char* Key, const char* Package, const char* LangExt, UBOOL Optional)
+{
+    Section = Section ? Section : "";
+    Key = Key ? Key : "";
+    Package = Package ? Package : "";
+    char* Result = appStaticString1024();
+    Result[0] = 0;
+
+    if (!GIsStarted || !GConfig)
+    {
+        appStrncpy(Result, Key, 1024);
+    }
+    else
+    {
+        ReadLocalizeModeOnce();
+        if (bUseTuffaLocalize)
+        {
+            MakeKeyText(Result, 1024, Section, Key, Package);
+        }
+        else
+        {
+            const char* Lang = LangExt ? LangExt : CurrentLanguage();
+            const ELookupResult Found = LookUpFiles(Section, Key, Package, Lang, Result, 1024);
+            const UBOOL bShowLangError = ParseParam(GCmdLine, "SHOWLANGERROR");
+            const UBOOL bUntranslated = Found == LOOKUP_FoundInInt;
+            const UBOOL bMissingInInt = Found == LOOKUP_Missing && appStricmp(Lang, "int") == 0;
+            if (bShowLangError && (bUntranslated || bMissingInInt))
+                MakeMissingMarker(Result, 1024, Lang, Package, Section, Key);
+        }
+    }
+    appStaticStringJump();
+    return Result;
+}
+
+void LocalizeBig(const char* Section, const char* Key, const char* Package, const char* LangExt, UBOOL Optional, char* Result, INT Size)
+{
+    if (!Result || Size <= 0)
+        return;
+    Section = Section ? Section : "";
+    Key = Key ? Key : "";
+    Package = Package ? Package : "";
+    Result[0] = 0;
+
+    if (!GIsStarted || !GConfig)
+    {
+        appStrncpy(Result, Key, Size);
+        return;
+    }
+    const char* Lang = LangExt ? LangExt : CurrentLanguage();
+    // Only an untranslated text is marked here; a key missing everywhere stays empty.
+    if (LookUpFiles(Section, Key, Package, Lang, Result, Size) == LOOKUP_FoundInInt && ParseParam(GCmdLine, "SHOWLANGERROR"))
+        MakeMissingMarker(Result, Size, Lang, Package, Section, Key);
+}
+
+const char* LocalizeError(const char* Key, const char* Package, const char* LangExt)
+{
+    return Localize("Errors", Key, Package, LangExt, 0);
+}
+
+const char* LocalizeProgress(const char* Key, const char* Package, const char* LangExt)
+{
+    return Localize("Progress", Key, Package, LangExt, 0);
+}
+
+const char* LocalizeQuery(const char* Key, const char* Package, const char* LangExt)
+{
+    return Localize("Query", Key, Package, LangExt, 0);
+}
+
+const char* LocalizeGeneral(const char* Key, const char* Package, const char* LangExt)
+{
+    return Localize("General", Key, Package, LangExt, 0);
+}

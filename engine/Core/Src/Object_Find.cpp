@@ -1,0 +1,193 @@
+/*=============================================================================
+    Object_Find.cpp: objects, functions and states by name.
+=============================================================================*/
+#include "CorePrivate.h"
+
+/*-----------------------------------------------------------------------------
+    Dotted names.
+-----------------------------------------------------------------------------*/
+
+enum { RESOLVE_MaxText = 1024, RESOLVE_MaxPart = 256 };
+
+// "ini:Section.Key" / "usr:Section.Key": the configured value replaces the name.
+static UBOOL ReadConfiguredName(const char*& InName)
+{
+    const UBOOL bSystem = appStrnicmp(InName, "ini:", 4) == 0;
+    const UBOOL bUser   = appStrnicmp(InName, "usr:", 4) == 0;
+    if ((!bSystem && !bUser) || appStrlen(InName) >= RESOLVE_MaxText || !appStrchr(InName, '.'))
+        return 1;
+
+    char Section[RESOLVE_MaxPart];
+    appStrncpy(Section, InName + 4, RESOLVE_MaxPart);
+    char* const LastDot = appStrrchr(Section, '.');
+    if (!LastDot)
+        return 0;   // the dot lay beyond the kept part
+    *LastDot = 0;
+    char Value[RESOLVE_MaxText];
+    if (!GConfig || !GConfig->GetString(Section, LastDot + 1, Value, RESOLVE_MaxText, bSystem ? "System" : "User"))
+        return 0;
+    // Entered in the name table so that the text outlives this call.
+    InName = *FName(Value, FNAME_Add);
+    return 1;
+}
+
+// TODO(#6): with Create, and preferring a package over another object of the same name,
+// once packages exist. Until then each part is any object of that name.
+UBOOL UObject::ResolveName(UObject*& InPackage, const char*& InName, UBOOL Create, UBOOL Throw)
+{
+    if (!ReadConfiguredName(InName))
+        return 0;
+    if (appStrchr(InName, '%'))
+        return 0;
+
+    for (const char* Dot = appStrchr(InName, '.'); Dot; Dot = appStrchr(InName, '.'))
+    {
+        const INT PartSize = (INT)(Dot - InName) + 1;
+        if (PartSize > RESOLVE_MaxPart)
+            return 0;                   // no name is that long
+        char Part[RESOLVE_MaxPart];
+        appStrncpy(Part, InName, PartSize);
+        UObject* const Found = StaticFindObject(nullptr, InPackage ? InPackage : OUTER_Any, Part);
+        if (!Found)
+            return 0;
+        InPackage = Found;
+        InName = Dot + 1;
+    }
+    return 1;
+}
+
+/*-----------------------------------------------------------------------------
+    Objects.
+-----------------------------------------------------------------------------*/
+
+static UBOOL OuterFits(const UObject* Obj, UObject* Outer, UBOOL bAnyPackage)
+{
+    if (bAnyPackage && !Outer)
+        return 1;
+    return Obj->GetOuter() == Outer || (bAnyPackage && Obj->IsIn(Outer));
+}
+
+static UBOOL ClassFits(const UObject* Obj, UClass* ObjectClass, INT ExactClass)
+{
+    if (!ObjectClass)
+        return 1;
+    return ExactClass ? Obj->GetClass() == ObjectClass : Obj->IsA(ObjectClass);
+}
+
+UObject* UObject::StaticFindObject(UClass* ObjectClass, UObject* InObjectPackage, const char* OrigInName, INT ExactClass)
+{
+    const UBOOL bAnyPackage = InObjectPackage == OUTER_Any;
+    UObject* Outer = bAnyPackage ? nullptr : InObjectPackage;
+    const char* InName = OrigInName;
+    if (!ResolveName(Outer, InName, 0, 0))
+        return nullptr;
+
+    const FName Key(InName, FNAME_Find);
+    if (Key == NAME_None)
+        return nullptr;                 // a name nobody registered names no object
+    for (UObject* Obj = GObjHash[Key.GetIndex() & (OBJ_HashBuckets - 1)]; Obj; Obj = Obj->HashNext)
+        if (Obj->Name == Key && OuterFits(Obj, Outer, bAnyPackage) && ClassFits(Obj, ObjectClass, ExactClass))
+            return Obj;
+    return nullptr;
+}
+
+UObject* UObject::StaticFindObjectChecked(UClass* ObjectClass, UObject* ObjectParent, const char* InName, INT ExactClass)
+{
+    UObject* const Result = StaticFindObject(ObjectClass, ObjectParent, InName, ExactClass);
+    if (!Result)
+    {
+        const char* const OuterText = ObjectParent == OUTER_Any ? "Any" : ObjectParent ? ObjectParent->GetName() : "None";
+        char Format[1024];
+        appStrncpy(Format, LocalizeError("ObjectNotFound", "Core"), ARRAY_COUNT(Format));
+        GError->Logf(Format, ObjectClass ? ObjectClass->GetName() : "None", OuterText, InName);
+    }
+    return Result;
+}
+
+void CastFailed(UObject* Src, UClass* ToClass)
+{
+    GError->Logf("Cast of %s to %s failed", Src ? Src->GetFullName() : "NULL", ToClass->GetName());
+}
+
+/*-----------------------------------------------------------------------------
+    Functions and states.
+-----------------------------------------------------------------------------*/
+
+UFunction* UObject::FindFunction(FName InName, INT Global) const
+{
+    UField* Found = nullptr;
+    if (!Global && StateFrame && StateFrame->StateNode)
+        Found = StateFrame->StateNode->FieldHash.FindField(InName, StateFrame->StateNode);
+    if (!Found && Class)
+        Found = Class->FieldHash.FindField(InName, Class);
+    if (Found && (Found->GetClass()->ClassFlags & ClassFlags_IsAFunction))
+        return (UFunction*)Found;
+    return nullptr;
+}
+
+UFunction* UObject::FindFunctionChecked(FName InName, INT Global) const
+{
+    if (!GIsScriptable)
+        return nullptr;
+    UFunction* const Result = FindFunction(InName, Global);
+    if (!Result)
+        GError->Logf("Failed to find function %s in %s", *InName, GetFullName());
+    return Result;
+}
+
+UState* UObject::FindState(FName InName) const
+{
+    UField* const Found = Class ? Class->FieldHash.FindField(InName, Class) : nullptr;
+    if (Found && (Found->GetClass()->ClassFlags & ClassFlags_IsAState))
+        return (UState*)Found;
+    return nullptr;
+}
+
+void UObject::InitExecution()
+{
+    delete StateFrame;
+    StateFrame = new FStateFrame(this);
+    SetFlags(ObjectFlags_HasStack);
+}
+
+enum { CONSOLE_MaxToken = 64 };
+
+UBOOL UObject::ScriptConsoleExec(const char* Cmd, FOutputDevice& Ar, UObject* Executor)
+{
+    if (!GIsScriptable)
+        return 0;
+    char Token[CONSOLE_MaxToken];
+    if (!ParseToken(Cmd, Token, ARRAY_COUNT(Token), 1))
+        return 0;
+    const FName Message(Token, FNAME_Find);
+    if (Message == NAME_None)
+        return 0;
+    UFunction* const Function = FindFunction(Message);
+    if (!Function || !(Function->FunctionFlags & FunctionFlags_Exec))
+        return 0;
+
+    // TODO(#6): parameters are imported from the rest of the line once property types exist;
+    // until then only functions without parameters run.
+    if (Function->Children)
+        return 1;
+    // The parameter block lives on the stack: ParmsSize is 16-bit, rounded up to 8.
+    alignas(16) BYTE Parms[(MAXWORD + 8) & ~7];
+    appMemset(Parms, 0, (Function->ParmsSize + 7) & ~7);
+    ProcessEvent(Function, Parms);
+    return 1;
+}
+
+/*-----------------------------------------------------------------------------
+    Package names from file names.
+-----------------------------------------------------------------------------*/
+
+char* ResolvePackageNameFromFilename(const char* InFilename, char* Result, INT MaxLen)
+{
+    appStrncpy(Result, InFilename, MaxLen);
+    char* Name = Result;
+    for (char* Sep = appStrpbrk(Name, "/:"); Sep; Sep = appStrpbrk(Name, "/:"))
+        Name = Sep + 1;
+    if (char* const Dot = appStrchr(Name, '.'))
+        *Dot = 0;
+    return Name;
+}

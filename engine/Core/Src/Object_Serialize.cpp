@@ -1,0 +1,76 @@
+/*=============================================================================
+    Object_Serialize.cpp: the base serialisation of objects and memory
+    counting.
+=============================================================================*/
+#include "CorePrivate.h"
+
+FStateFrame* UObject::MakeStateFrame()
+{
+    if (!StateFrame)
+        StateFrame = new FStateFrame(this);
+    return StateFrame;
+}
+
+// The state frame: its node and state, probe mask, latent action and code position.
+void UObject::SerializeStateFrame(FArchive& Ar)
+{
+    FStateFrame* const Frame = MakeStateFrame();
+    Ar << *(UObject**)&Frame->Node << *(UObject**)&Frame->StateNode;
+    Ar << Frame->ProbeMask << Frame->LatentAction;
+    if (!Frame->Node)
+    {
+        Frame->Code = nullptr;
+        return;
+    }
+    Ar.Preload(Frame->Node);
+    const INT ScriptSize = Frame->Node->Script.Num();
+    INT Offset = Frame->Code ? (INT)(Frame->Code - Frame->Node->Script.GetData()) : INDEX_NONE;
+    Ar << AR_INDEX(Offset);
+    if (Offset != INDEX_NONE && (Offset < 0 || Offset >= ScriptSize))
+    {
+        GError->Logf("%s: Offset mismatch: %i %i", GetFullName(), Offset, ScriptSize);
+        Frame->Code = nullptr;
+        return;
+    }
+    Frame->Code = Offset != INDEX_NONE ? Frame->Node->Script.GetData() + Offset : nullptr;
+}
+
+void UObject::Serialize(FArchive& Ar)
+{
+    SetFlags(ObjectFlags_SerializeRouted);
+    const UBOOL bIsClass = Class == UClass::StaticClass();
+    if (!bIsClass)
+        Ar.Preload(Class);
+
+    if (!Ar.IsLoading() && !Ar.IsSaving())
+    {
+        Ar << Name << Outer << *(UObject**)&Class;
+        Ar << *(UObject**)&_Linker;
+    }
+
+    if (!Ar.IsTrans())
+    {
+        if (ObjectFlags & ObjectFlags_HasStack)
+        {
+            SerializeStateFrame(Ar);
+        }
+        else
+        {
+            delete StateFrame;
+            StateFrame = nullptr;
+        }
+    }
+
+    // TODO(#6): the class serialises the property block (tagged, or binary) once
+    // property types exist.
+    if (Class)
+        Ar.CountBytes(Class->GetPropertiesSize(), Class->GetPropertiesSize());
+}
+
+void UObject::CountMem(FCountMem& Ar)
+{
+    Ar.BeginUObject(this, GetName());
+    Ar.AddPointerRef(this, GetName());
+    // TODO(#6): the class counts the memory that property values own.
+    Ar.EndUObject(false);
+}

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "os/os.h"
+#include "os/os_test.h"
+
+TEST(OsClock, TimerIsQuarterOfBusClockAndConversionsAgree)
+{
+    EXPECT_EQ(OS_TIMER_CLOCK, 60750000u);
+    struct FCase { OSTime Ticks; OSTime Us; OSTime Ms; };
+    static const FCase Cases[] = {
+        { 0, 0, 0 }, { 60750, 1000, 1 }, { 60750000, 1000000, 1000 }, { 607, 9, 0 },
+    };
+    for (const FCase& C : Cases)
+    {
+        EXPECT_EQ(OSTicksToMicroseconds(C.Ticks), C.Us) << C.Ticks;
+        EXPECT_EQ(OSTicksToMilliseconds(C.Ticks), C.Ms) << C.Ticks;
+    }
+    EXPECT_EQ(OSMillisecondsToTicks(1000), OSSecondsToTicks(1));
+    EXPECT_EQ(OSMicrosecondsToTicks(8), 486);
+    EXPECT_EQ(OSNanosecondsToTicks(8000), 486);
+    // An hour of ticks in microseconds needs 64-bit intermediates.
+    EXPECT_EQ(OSTicksToMicroseconds(OSSecondsToTicks(3600)), 3600LL * 1000000);
+}
+
+TEST(OsClock, TimeMovesForwardAndTickIsItsLowWord)
+{
+    const OSTime First = OSGetTime();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const OSTime Second = OSGetTime();
+    EXPECT_GE(First, 0);
+    EXPECT_GE(Second - First, OSMillisecondsToTicks(2));
+    const OSTick Tick = OSGetTick();
+    EXPECT_LE((OSTime)(OSTick)(OSGetTime() - Tick), OSMillisecondsToTicks(1000));
+}
+
+TEST(OsThread, RecordIsStablePerThreadAndDistinctAcrossLiveThreads)
+{
+    OSThread* Main = OSGetCurrentThread();
+    ASSERT_NE(Main, nullptr);
+    EXPECT_EQ(OSGetCurrentThread(), Main);
+
+    // Live threads at the same time never share a record.
+    std::atomic<int> Ready{0};
+    std::vector<OSThread*> Seen(4);
+    std::vector<std::thread> Threads;
+    for (int i = 0; i < 4; i++)
+        Threads.emplace_back([&, i] {
+            Seen[i] = OSGetCurrentThread();
+            EXPECT_EQ(OSGetCurrentThread(), Seen[i]);
+            Ready++;
+            while (Ready.load() < 4)
+                std::this_thread::yield();
+        });
+    for (std::thread& T : Threads)
+        T.join();
+    for (int i = 0; i < 4; i++)
+    {
+        EXPECT_NE(Seen[i], Main);
+        for (int j = i + 1; j < 4; j++)
+            EXPECT_NE(Seen[i], Seen[j]);
+    }
+
+    // An ended thread's record serves the next foreign thread.
+    OSThread* Next = nullptr;
+    std::thread([&] { Next = OSGetCurrentThread(); }).join();
+    EXPECT_NE(std::find(Seen.begin(), Seen.end(), Next), Seen.end());
+}
+
+TEST(OsMutex, RecursiveAndExclusive)
+{
+    OSMutex Mutex;
+    OSInitMutex(&Mutex);
+    OSLockMutex(&Mutex);
+    OSLockMutex(&Mutex);
+    OSUnlockMutex(&Mutex);
+    EXPECT_EQ(Mutex.Owner, OSGetCurrentThread());     // still held once
+    OSUnlockMutex(&Mutex);
+    EXPECT_EQ(Mutex.Owner, nullptr);
+
+    // Unlocked increments from several threads: the lock must make them exact.
+    long Counter = 0;
+    std::vector<std::thread> Threads;
+    for (int t = 0; t < 4; t++)
+        Threads.emplace_back([&] {
+            for (int i = 0; i < 20000; i++)
+            {
+                OSLockMutex(&Mutex);
+                OSLockMutex(&Mutex);
+                Counter++;
+                OSUnlockMutex(&Mutex);
+                OSUnlockMutex(&Mutex);
+            }
+        });
+    for (std::thread& T : Threads)
+        T.join();
+    EXPECT_EQ(Counter, 80000);
+}
+
+TEST(OsMutexDeathTest, UnlockByNonOwnerStops)
+{
+    OSMutex Mutex;
+    OSInitMutex(&Mutex);
+    EXPECT_DEATH(OSUnlockMutex(&Mutex), "does not own");
+}
+
+static std::string GReported;
+static void CaptureReport(const char* Text) { GReported += Text; }
+
+TEST(OsReport, HookReceivesFormattedTextOfAnyLength)
+{
+    GReported.clear();
+    OSReportHook Previous = OSTestSetReportHook(CaptureReport);
+    OSReport("%s %d byte(s)\n", "Malloc", 42);
+    const std::string Long(3000, 'x');
+    OSReport("%s", Long.c_str());
+    OSTestSetReportHook(Previous);
+    EXPECT_EQ(GReported, "Malloc 42 byte(s)\n" + Long);
+}
+
+TEST(OsDebug, BreakWithoutDebuggerReturns)
+{
+    if (DBIsDebuggerPresent())
+        GTEST_SKIP() << "a debugger is attached";
+    GReported.clear();
+    OSReportHook Previous = OSTestSetReportHook(CaptureReport);
+    DBDebugBreak();
+    OSTestSetReportHook(Previous);
+    EXPECT_NE(GReported.find("no debugger"), std::string::npos);
+}
