@@ -299,3 +299,20 @@ TEST(AppShortFileName, DropsDirectories)
     EXPECT_STREQ(appShortFileName("plain.h"), "plain.h");
     EXPECT_STREQ(appGetEditorVersion(), "1.97.2");
 }
+
+TEST(AppFuncs, FloatToIntSaturates)
+{
+    struct FCase { FLOAT In; INT Trunc; INT Floor; INT Ceil; };
+    const FCase Cases[] = {
+        { 2.7f, 2, 2, 3 }, { -2.7f, -2, -3, -2 },
+        { 3e9f, MAXINT, MAXINT, MAXINT }, { -3e9f, (INT)0x80000000, (INT)0x80000000, (INT)0x80000000 },
+        { __builtin_nanf(""), 0, 0, 0 },
+    };
+    for (const FCase& C : Cases)
+    {
+        EXPECT_EQ(appTrunc(C.In), C.Trunc) << C.In;
+        EXPECT_EQ(appRound(C.In), C.Trunc) << C.In;
+        EXPECT_EQ(appFloor(C.In), C.Floor) << C.In;
+        EXPECT_EQ(appCeil(C.In), C.Ceil) << C.In;
+    }
+}

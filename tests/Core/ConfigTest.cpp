@@ -174,6 +174,11 @@ TEST(ConfigFile, FailedWriteStaysDirtyAndIsRetried)
     EXPECT_EQ(File.Dirty, 1u);
 
     Scope.Disk.FailWrites.clear();
+    Scope.Disk.FullWrites.insert("locked.ini");
+    EXPECT_FALSE(File.Write("locked.ini"));
+    EXPECT_EQ(File.Dirty, 1u);
+
+    Scope.Disk.FullWrites.clear();
     EXPECT_TRUE(File.Write("locked.ini"));
     EXPECT_EQ(File.Dirty, 0u);
     EXPECT_EQ(Scope.Disk.Text("locked.ini"), "[S]\nK=1\n\n");

@@ -3,8 +3,9 @@
     tests, and a scope that installs it together with a fresh ini cache.
 
     Files are byte strings keyed by their exact name. Names listed in
-    FailWrites cannot be created; Reads records every name opened for
-    reading, so a test can tell which files a lookup touched.
+    FailWrites cannot be created, those in FullWrites fail while being
+    written. Reads records every name opened for reading, so a test can tell
+    which files a lookup touched.
 =============================================================================*/
 #pragma once
 
@@ -41,20 +42,28 @@ private:
 class FMemoryWriter : public FArchive
 {
 public:
-    explicit FMemoryWriter(std::string& InBytes) : Bytes(InBytes) { Bytes.clear(); ArIsSaving = ArIsPersistent = 1; }
-    void Serialize(void* V, INT Length) override { Bytes.append((const char*)V, (size_t)Length); }
+    FMemoryWriter(std::string& InBytes, bool bInFull) : Bytes(InBytes), bFull(bInFull) { Bytes.clear(); ArIsSaving = ArIsPersistent = 1; }
+    void Serialize(void* V, INT Length) override
+    {
+        if (bFull)
+            ArIsError = 1;
+        else
+            Bytes.append((const char*)V, (size_t)Length);
+    }
     INT Tell() override { return (INT)Bytes.size(); }
     INT TotalSize() override { return (INT)Bytes.size(); }
 
 private:
     std::string& Bytes;
+    bool         bFull;     // the disk is full: every write fails
 };
 
 class FMemoryFileManager : public FFileManager
 {
 public:
     std::map<std::string, std::string> Files;
-    std::set<std::string>              FailWrites;
+    std::set<std::string>              FailWrites;     // cannot be created
+    std::set<std::string>              FullWrites;     // created, but writing fails
     std::vector<std::string>           Reads;
 
     bool Exists(const std::string& Name) const { return Files.count(Name) != 0; }
@@ -70,7 +79,7 @@ public:
     {
         if (FailWrites.count(Filename))
             return nullptr;
-        return new FMemoryWriter(Files[Filename]);
+        return new FMemoryWriter(Files[Filename], FullWrites.count(Filename) != 0);
     }
     INT FileSize(const char* Filename) override
     {

@@ -85,8 +85,8 @@ TEST_F(MemStackTest, PopReleasesChunksForReuseMostRecentFirst)
     BYTE* const SavedTop = Stack.Top;
 
     FMemMark Mark(Stack);
-    Stack.PushBytes(32000, 8);
-    Stack.PushBytes(32000, 8);                     // each needs a chunk of its own
+    Stack.PushBytes(32700, 8);
+    Stack.PushBytes(32700, 8);                     // each needs a chunk of its own
     FMemStack::FTaggedMemory* const Third = Stack.TopChunk;
     FMemStack::FTaggedMemory* const Second = Third->Next;
     ASSERT_NE(Second, First);

@@ -39,6 +39,8 @@ DOUBLE appPow(DOUBLE A, DOUBLE B);
     Float to int.
 -----------------------------------------------------------------------------*/
 
+// Float to int with saturation: NaN gives 0, out-of-range values the nearest limit.
+INT   appSaturateToInt(DOUBLE Value);
 INT   appCeil(FLOAT Value);
 INT   appTrunc(FLOAT Value);
 INT   appFloor(FLOAT Value);

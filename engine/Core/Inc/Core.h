@@ -32,6 +32,7 @@
 #include "Parse.h"
 #include "CoreMath.h"
 #include "MemStack.h"
+#include "MemCache.h"
 #include "FileManager.h"
 #include "Config.h"
 #include "Localize.h"
@@ -40,4 +41,5 @@
 #include "Object.h"
 #include "Class.h"
 #include "Property.h"
+#include "CoreClasses.h"
 #include "Script.h"

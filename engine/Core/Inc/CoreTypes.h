@@ -45,6 +45,16 @@ static_assert(sizeof(INT) == 4 && sizeof(QWORD) == 8 && sizeof(UNICHAR) == 2, "f
 // Printf-style checking for our variadic formatters.
 #define FORMAT_PRINTF(FmtIndex, FirstArg) __attribute__((format(printf, FmtIndex, FirstArg)))
 
+// Small numeric templates shared by every package.
+template<class T> constexpr T Min(const T A, const T B) { return A <= B ? A : B; }
+template<class T> constexpr T Max(const T A, const T B) { return A >= B ? A : B; }
+template<class T> constexpr T Clamp(const T X, const T Lo, const T Hi) { return X < Lo ? Lo : X < Hi ? X : Hi; }
+template<class T> constexpr T Square(const T A) { return A * A; }
+template<class T> constexpr T Abs(const T A) { return A >= (T)0 ? A : -A; }
+template<class T, class U> constexpr T Lerp(const T& A, const T& B, const U& Alpha) { return (T)(A + Alpha * (B - A)); }
+template<class T> constexpr T Align(const T Ptr, INT Alignment) { return (T)(((PTRINT)Ptr + Alignment - 1) & ~(PTRINT)(Alignment - 1)); }
+template<class T> inline void Exchange(T& A, T& B) { const T Temp = A; A = B; B = Temp; }
+
 // Forward declarations of the types that headers only point to.
 class  FArchive;
 class  FOutputDevice;

@@ -28,10 +28,23 @@ DOUBLE appAtan2(DOUBLE Y, DOUBLE X)    { return atan2(Y, X); }
 DOUBLE appSqrt(DOUBLE Value)           { return sqrt(Value); }
 DOUBLE appPow(DOUBLE A, DOUBLE B)      { return pow(A, B); }
 
-INT   appCeil(FLOAT Value)       { return (INT)ceilf(Value); }
-INT   appTrunc(FLOAT Value)      { return (INT)Value; }
-INT   appFloor(FLOAT Value)      { return (INT)floorf(Value); }
-INT   appRound(FLOAT Value)      { return (INT)Value; }
+// Out-of-range values and NaN would be undefined on this host; the console's
+// conversion saturates, so every float-to-int conversion goes through here.
+INT appSaturateToInt(DOUBLE Value)
+{
+    if (Value != Value)
+        return 0;
+    if (Value >= 2147483647.0)
+        return MAXINT;
+    if (Value <= -2147483648.0)
+        return (INT)0x80000000;
+    return (INT)Value;
+}
+
+INT   appCeil(FLOAT Value)       { return appSaturateToInt(ceilf(Value)); }
+INT   appTrunc(FLOAT Value)      { return appSaturateToInt(Value); }
+INT   appFloor(FLOAT Value)      { return appSaturateToInt(floorf(Value)); }
+INT   appRound(FLOAT Value)      { return appSaturateToInt(Value); }
 FLOAT appFractional(FLOAT Value) { return Value - floorf(Value); }
 
 /*-----------------------------------------------------------------------------

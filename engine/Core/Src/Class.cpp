@@ -1,5 +1,5 @@
 /*=============================================================================
-    Class.cpp: fields, structs, states, functions and classes.
+    Class.cpp: states and their field hash, functions and classes.
 =============================================================================*/
 #include "CorePrivate.h"
 
@@ -9,91 +9,44 @@ IMPLEMENT_CLASS(UState)
 IMPLEMENT_CLASS(UFunction)
 IMPLEMENT_CLASS(UClass)
 
-// Every natively built class carries these two unnamed bits.
-static const DWORD StaticClassBuiltFlags = 0x12;
+// Licensee version from which StateFlags is stored as 16 bits (32 before).
+enum { VER_WordStateFlags = 56 };
 
-/*-----------------------------------------------------------------------------
-    UField.
------------------------------------------------------------------------------*/
+// Bit of GUglyHackFlags: class defaults skip their config and localised values.
+static const DWORD HACK_NoDefaultsConfig = 0x40;
 
-UField::UField(EStaticConstructor, const char* InName, const char* InPackageName, DWORD InFlags)
-    : UObject(EC_StaticConstructor, InName, InPackageName, InFlags)
-    , SuperField(nullptr)
-    , Next(nullptr)
+static UBOOL IsProperty(const UField* Field)
 {
-}
-
-// TODO(#6): native properties join the field list once property types exist.
-void UField::AddCppProperty(UProperty* Property)
-{
-}
-
-UClass* UField::GetOwnerClass()
-{
-    UObject* Obj = this;
-    while (Obj && Obj->GetClass() != UClass::StaticClass())
-        Obj = Obj->GetOuter();
-    return (UClass*)Obj;
+    return (Field->GetClass()->ClassFlags & ClassFlags_IsAProperty) != 0;
 }
 
 /*-----------------------------------------------------------------------------
-    UStruct.
+    The field hash.
 -----------------------------------------------------------------------------*/
 
-UStruct::UStruct(UStruct* InSuperStruct)
-    : UField(InSuperStruct)
-    , Children(nullptr)
-    , PropertiesSize(InSuperStruct ? InSuperStruct->GetPropertiesSize() : 0)
-    , StructFlags(0)
-    , RefLink(nullptr)
-    , ConfigLink(nullptr)
-    , ConstructorLink(nullptr)
+DWORD FFieldHash::SizeFor(INT NumFields)
 {
+    if (NumFields <= 0)
+        return 0;
+    if (NumFields <= 8)
+        return 2;
+    DWORD Rounded = 1;
+    while (Rounded < (DWORD)NumFields)
+        Rounded <<= 1;
+    return Rounded / 8;
 }
 
-UStruct::UStruct(EStaticConstructor, INT InSize, const char* InName, const char* InPackageName, DWORD InFlags)
-    : UField(EC_StaticConstructor, InName, InPackageName, InFlags)
-    , Children(nullptr)
-    , PropertiesSize((SWORD)InSize)
-    , StructFlags(0)
-    , RefLink(nullptr)
-    , ConfigLink(nullptr)
-    , ConstructorLink(nullptr)
+void FFieldHash::AddField(UField* Field, DWORD& Overflow)
 {
-}
-
-UBOOL UStruct::IsChildOf(const UStruct* SomeBase) const
-{
-    for (const UStruct* Struct = this; Struct; Struct = Struct->GetSuperStruct())
-        if (Struct == SomeBase)
-            return 1;
-    return 0;
-}
-
-/*-----------------------------------------------------------------------------
-    UState and the field hash.
------------------------------------------------------------------------------*/
-
-UState::UState(UState* InSuperState)
-    : UStruct(InSuperState)
-    , ProbeMask(0)
-    , IgnoreMask(0)
-    , StateFlags(0)
-    , LabelTableOffset(0)
-{
-    FieldHash.HashSize = 0;
-    FieldHash.HashTable = nullptr;
-}
-
-UState::UState(EStaticConstructor, INT InSize, const char* InName, const char* InPackageName, DWORD InFlags)
-    : UStruct(EC_StaticConstructor, InSize, InName, InPackageName, InFlags)
-    , ProbeMask(0)
-    , IgnoreMask(0)
-    , StateFlags(0)
-    , LabelTableOffset(0)
-{
-    FieldHash.HashSize = 0;
-    FieldHash.HashTable = nullptr;
+    DWORD Slot = (DWORD)Field->GetFName().GetIndex() & (HashSize - 1);
+    while (HashTable[Slot].Next)
+        Slot = HashTable[Slot].Next;
+    if (HashTable[Slot].Field)
+    {
+        HashTable[Slot].Next = HashSize + Overflow;
+        Slot = HashSize + Overflow++;
+    }
+    HashTable[Slot].Field = Field;
 }
 
 UField* FFieldHash::FindOwnField(FName InName) const
@@ -124,6 +77,116 @@ UField* FFieldHash::FindField(FName InName, UState* State) const
     return nullptr;
 }
 
+void FFieldHash::Free()
+{
+    appFree(HashTable);
+    HashTable = nullptr;
+    HashSize = 0;
+}
+
+/*-----------------------------------------------------------------------------
+    UState.
+-----------------------------------------------------------------------------*/
+
+UState::UState(UState* InSuperState)
+    : UStruct(InSuperState)
+    , ProbeMask(0)
+    , IgnoreMask(0)
+    , StateFlags(0)
+    , LabelTableOffset(0)
+{
+    FieldHash.HashSize = 0;
+    FieldHash.HashTable = nullptr;
+}
+
+UState::UState(EStaticConstructor, INT InSize, const char* InName, const char* InPackageName, DWORD InFlags)
+    : UStruct(EC_StaticConstructor, InSize, InName, InPackageName, InFlags)
+    , ProbeMask(0)
+    , IgnoreMask(0)
+    , StateFlags(0)
+    , LabelTableOffset(0)
+{
+    FieldHash.HashSize = 0;
+    FieldHash.HashTable = nullptr;
+}
+
+void UState::Destroy()
+{
+    UStruct::Destroy();
+    FieldHash.Free();
+}
+
+void UState::Serialize(FArchive& Ar)
+{
+    UStruct::Serialize(Ar);
+    Ar << ProbeMask << IgnoreMask << LabelTableOffset;
+    if (Ar.LicenseeVer() >= VER_WordStateFlags)
+    {
+        Ar << StateFlags;
+    }
+    else
+    {
+        DWORD WideFlags = StateFlags;
+        Ar << WideFlags;
+        StateFlags = (WORD)WideFlags;
+    }
+}
+
+void UState::CountStateMembers(FCountMem& Count)
+{
+    Count.Add(sizeof(ProbeMask) + sizeof(IgnoreMask));
+    Count.Add(sizeof(StateFlags) + sizeof(LabelTableOffset));
+    Count.Align();
+    Count.Add(sizeof(FieldHash));
+    if (FieldHash.HashTable)
+        Count.Add(FieldHash.HashSize * sizeof(FFieldHashNode));
+}
+
+void UState::CountMem(FCountMem& Count)
+{
+    Count.BeginUObject(this, nullptr);
+    CountFieldMembers(Count);
+    CountStructMembers(Count);
+    CountStateMembers(Count);
+    Count.EndUObject(false);
+}
+
+void UState::Link(FArchive& Ar, UBOOL Relink)
+{
+    UStruct::Link(Ar, Relink);
+    BuildFieldHash();
+}
+
+// One allocation: the buckets, then room for every field to overflow; trimmed
+// to the slots used once the fields are in.
+void UState::BuildFieldHash()
+{
+    FieldHash.Free();
+    INT NumFields = 0;
+    for (TFieldIterator<UStruct> It(this); It && It->GetOuter() == this; ++It)
+        NumFields++;
+    if (NumFields == 0)
+        return;
+
+    const DWORD HashSize = FFieldHash::SizeFor(NumFields);
+    const size_t Bytes = (HashSize + (size_t)NumFields) * sizeof(FFieldHashNode);
+    FFieldHashNode* const Table = (FFieldHashNode*)appMalloc(Bytes, "FieldHash");
+    if (!Table)
+    {
+        GError->Logf("%s: no memory for a field hash of %i fields", GetFullName(), NumFields);
+        return;
+    }
+    appMemset(Table, 0, (INT)Bytes);
+    FieldHash.HashSize = HashSize;
+    FieldHash.HashTable = Table;
+
+    DWORD Overflow = 0;
+    for (TFieldIterator<UStruct> It(this); It && It->GetOuter() == this; ++It)
+        FieldHash.AddField(*It, Overflow);
+    if (void* const Trimmed = appRealloc(Table, (HashSize + Overflow) * sizeof(FFieldHashNode), "FieldHash"))
+        FieldHash.HashTable = (FFieldHashNode*)Trimmed;    // a failed trim keeps the larger table
+}
+
 /*-----------------------------------------------------------------------------
     UFunction.
 -----------------------------------------------------------------------------*/
@@ -141,15 +204,108 @@ UFunction::UFunction(UFunction* InSuperFunction)
 {
 }
 
+void UFunction::PostLoad()
+{
+    UStruct::PostLoad();
+}
+
+void UFunction::Serialize(FArchive& Ar)
+{
+    UStruct::Serialize(Ar);
+    Ar << iNative << OperPrecedence << FunctionFlags;
+    if (FunctionFlags & FunctionFlags_Net)
+        Ar << RepOffset;
+    if (Ar.IsLoading())
+        DeriveParmFigures();
+}
+
+// The parameters lead the children; the figures end at the first non-parameter.
+void UFunction::DeriveParmFigures()
+{
+    NumParms = 0;
+    ParmsSize = 0;
+    ReturnValueOffset = MAXWORD;
+    for (UField* Field = Children; Field && IsProperty(Field); Field = Field->Next)
+    {
+        UProperty* const Property = (UProperty*)Field;
+        if (!(Property->PropertyFlags & PropertyFlags_Parm))
+            break;
+        NumParms++;
+        ParmsSize = (WORD)(Property->Offset + (INT)Property->ArrayDim * Property->ElementSize);
+        if (Property->PropertyFlags & PropertyFlags_ReturnParm)
+            ReturnValueOffset = (WORD)Property->Offset;
+    }
+}
+
+void UFunction::CountMem(FCountMem& Count)
+{
+    Count.BeginUObject(this, nullptr);
+    CountFieldMembers(Count);
+    CountStructMembers(Count);
+    Count.Add(sizeof(FunctionFlags) + sizeof(iNative) + sizeof(RepOffset) + sizeof(OperPrecedence) + sizeof(NumParms));
+    Count.Align();
+    Count.Add(sizeof(ParmsSize) + sizeof(ReturnValueOffset));
+    Count.Add(sizeof(Func));
+    Count.EndUObject(false);
+}
+
+void UFunction::Link(FArchive& Ar, UBOOL Relink)
+{
+    UStruct::Link(Ar, Relink);
+}
+
+// Asks each module's native lookup in table order.
+// TODO(#6): UPackage::GetDllExport of the owner class's package takes this over.
+static Native* FindNativeByName(const char* LookupName)
+{
+    for (FNativeLookup Lookup : GNativeLookupFuncs)
+        if (Lookup)
+            if (Native* const Found = Lookup(LookupName))
+                return Found;
+    return nullptr;
+}
+
+void UFunction::Bind()
+{
+    if (!(FunctionFlags & FunctionFlags_Native))
+    {
+        Func = &UObject::ProcessInternal;
+        return;
+    }
+    if (iNative)
+    {
+        // The number comes from package data: the table has EX_Max entries.
+        if (iNative >= EX_Max)
+        {
+            GWarn->Logf("%s: native number %i is past the native table", GetFullName(), (INT)iNative);
+            return;
+        }
+        Func = GNatives[iNative];
+        return;
+    }
+    UClass* const Owner = GetOwnerClass();
+    if (!Owner)
+        return;
+    char LookupName[NAME_SIZE * 3];
+    appSnprintf(LookupName, ARRAY_COUNT(LookupName), "int%sexec%s", Owner->GetNameCPP(), GetName());
+    if (Native* const Found = FindNativeByName(LookupName))
+        Func = *Found;
+}
+
 /*-----------------------------------------------------------------------------
-    UClass.
+    UClass: construction, naming and binding.
 -----------------------------------------------------------------------------*/
+
+FArchive& operator<<(FArchive& Ar, FDependency& Dep)
+{
+    return Ar << *(UObject**)&Dep.Class << Dep.Deep << Dep.ScriptTextCRC;
+}
 
 UClass::UClass(EStaticConstructor, DWORD InSize, DWORD InClassFlags, const FGuid& InGuid, const char* InName,
                const char* InPackageName, const char* InConfigName, DWORD InFlags,
                void (*InClassConstructor)(void*), void (UObject::*InClassStaticConstructor)())
     : UState(EC_StaticConstructor, (INT)InSize, InName, InPackageName, InFlags)
-    , ClassFlags(InClassFlags | StaticClassBuiltFlags)
+    , ClassFlags(InClassFlags | CLASS_StaticBuiltFlags)
     , ClassUnique(0)
     , ClassWithin(nullptr)
     , ClassConfigName(NAME_None)
@@ -157,4 +313,257 @@ UClass::UClass(EStaticConstructor, DWORD InSize, DWORD InClassFlags, const FGuid
     , ClassStaticConstructor(InClassStaticConstructor)
     , ClassConfigNameText(InConfigName)
 {
+}
+
+const char* UClass::GetNameCPP() const
+{
+    const char* Prefix = "U";
+    for (const UClass* Class = this; Class; Class = Class->GetSuperClass())
+    {
+        if (appStricmp(Class->GetName(), "Actor") == 0)
+        {
+            Prefix = "A";
+            break;
+        }
+    }
+    char* const Result = appStaticString1024();
+    appSnprintf(Result, 1024, "%s%s", Prefix, GetName());
+    return Result;
+}
+
+void UClass::Bind()
+{
+    UState::Bind();
+    if (!ClassConstructor && (GetFlags() & ObjectFlags_Native))
+    {
+        // TODO(#6): look up "autoclass" + GetNameCPP() through UPackage::GetDllExport
+        // once packages exist; until then a native class must be registered natively.
+        GError->Logf("Can't bind to native class %s", GetPathName());
+        return;
+    }
+    if (!ClassConstructor && GetSuperClass())
+    {
+        GetSuperClass()->Bind();
+        ClassConstructor = GetSuperClass()->ClassConstructor;
+    }
+}
+
+void UClass::PostLoad()
+{
+    UState::PostLoad();
+    if (GetSuperClass())
+        GetSuperClass()->ConditionalPostLoad();
+}
+
+void UClass::SetClassHierarchyFlag(DWORD NewFlag)
+{
+    ClassFlags |= NewFlag;
+    for (TObjectIterator<UClass> It; It; ++It)
+        if (It->GetSuperClass() == this)
+            It->SetClassHierarchyFlag(NewFlag);
+}
+
+/*-----------------------------------------------------------------------------
+    UClass: registration and the default object.
+-----------------------------------------------------------------------------*/
+
+// Turns Defaults into the class default object: the object record is zeroed
+// and takes the class object's dispatch table, the rest starts as the parent's
+// defaults (values that own memory copied by their property), then zeroes.
+// TODO(#5): UObject::InitClassDefaultObject takes this over with the object system.
+void UClass::InitDefaults()
+{
+    const INT Size = GetPropertiesSize();
+    Defaults.Empty();
+    Defaults.AddZeroed(Size);
+    if (Size < (INT)sizeof(UObject))
+        return;
+    BYTE* const Data = Defaults.GetData();
+    appMemcpy(Data, (const void*)this, (INT)sizeof(void*));
+    UObject* const Object = (UObject*)Data;
+    Object->Class = this;
+    Object->Index = (DWORD)INDEX_NONE;
+    Object->Outer = GetOuter();
+    Object->_LinkerIndex = (DWORD)INDEX_NONE;
+
+    UClass* const Parent = GetSuperClass();
+    if (!Parent || Parent->Defaults.Num() <= (INT)sizeof(UObject))
+        return;
+    const INT CopyEnd = Parent->Defaults.Num() < Size ? Parent->Defaults.Num() : Size;
+    appMemcpy(Data + sizeof(UObject), Parent->Defaults.GetData() + sizeof(UObject), CopyEnd - (INT)sizeof(UObject));
+    for (UProperty* Property = Parent->ConstructorLink; Property; Property = Property->ConstructorLinkNext)
+    {
+        if (Property->Offset + Property->GetSize() > CopyEnd)
+            continue;
+        appMemset(Data + Property->Offset, 0, Property->GetSize());
+        Property->CopyCompleteValue(Data + Property->Offset, Parent->Defaults.GetData() + Property->Offset, Object, 1);
+    }
+}
+
+// While bit 0x40 of GUglyHackFlags is set only commandlets load them.
+void UClass::LoadDefaultsConfig()
+{
+    if (GUglyHackFlags & HACK_NoDefaultsConfig)
+    {
+        const FName Commandlet("Commandlet", FNAME_Find);
+        UBOOL bCommandlet = 0;
+        for (UClass* Class = this; Class && !bCommandlet; Class = Class->GetSuperClass())
+            bCommandlet = Commandlet != NAME_None && Class->GetFName() == Commandlet;
+        if (!bCommandlet)
+            return;
+    }
+    // TODO(#5): LoadConfig() and LoadLocalized() of the default object once object
+    // configuration exists.
+}
+
+void UClass::Register()
+{
+    UState::Register();
+    if (ClassConfigNameText)
+        ClassConfigName = FName(ClassConfigNameText, FNAME_Add);
+    InitDefaults();
+
+    UClass* const Parent = GetSuperClass();
+    UObject* const DefaultObject = GetDefaultObject();
+    if (ClassStaticConstructor && DefaultObject && !(Parent && Parent->ClassStaticConstructor == ClassStaticConstructor))
+        (DefaultObject->*ClassStaticConstructor)();
+    if (Parent)
+        ClassFlags |= Parent->ClassFlags & ClassFlags_Inherit;
+
+    FArchive NoArchive;
+    Link(NoArchive, 0);
+    LoadDefaultsConfig();
+}
+
+void UClass::Destroy()
+{
+    NetFields.Empty();
+    // TODO(#5): UObject::ExitProperties takes this over with the object system.
+    if (Defaults.Num() >= GetPropertiesSize())
+        for (UProperty* Property = ConstructorLink; Property; Property = Property->ConstructorLinkNext)
+            Property->DestroyValue(Defaults.GetData() + Property->Offset);
+    Defaults.Empty();
+    DefaultPropText.Empty();
+    UState::Destroy();
+}
+
+/*-----------------------------------------------------------------------------
+    UClass: linking and the stored form.
+-----------------------------------------------------------------------------*/
+
+void UClass::Link(FArchive& Ar, UBOOL Relink)
+{
+    UState::Link(Ar, Relink);
+    BuildNetFields();
+}
+
+void UClass::BuildNetFields()
+{
+    NetFields.Empty();
+    UClass* const Parent = GetSuperClass();
+    if (Parent)
+        ClassReps = Parent->ClassReps;
+    else
+        ClassReps.Empty();
+
+    for (TFieldIterator<UField> It(this); It && It->GetOwnerClass() == this; ++It)
+    {
+        if (IsProperty(*It))
+        {
+            UProperty* const Property = (UProperty*)*It;
+            if (!(Property->PropertyFlags & PropertyFlags_Net))
+                continue;
+            NetFields.AddItem(Property);
+            if (Property->GetOuter() != this)
+                continue;
+            Property->RepIndex = (WORD)ClassReps.Num();
+            for (INT Index = 0; Index < Property->ArrayDim; Index++)
+                ClassReps.AddItem(FRepRecord{ Property, Index });
+        }
+        else if (It->GetClass()->ClassFlags & ClassFlags_IsAFunction)
+        {
+            // Only the first declaration of a replicated function: overrides replicate through it.
+            UFunction* const Function = (UFunction*)*It;
+            if ((Function->FunctionFlags & FunctionFlags_Net) && !Function->GetSuperFunction())
+                NetFields.AddItem(Function);
+        }
+    }
+    NetFields.Shrink();
+    ClassReps.Shrink();
+    Sort(NetFields.GetData(), NetFields.Num(), [](UField* const& A, UField* const& B) -> INT
+    {
+        if (!A->GetLinker() || !B->GetLinker())
+            return 0;
+        return (INT)A->GetLinkerIndex() - (INT)B->GetLinkerIndex();
+    });
+}
+
+void UClass::Serialize(FArchive& Ar)
+{
+    UState::Serialize(Ar);
+    Ar << ClassFlags;
+
+    // Stored items that this system does not use: read and dropped, written empty.
+    FGuid LegacyGuid;
+    TArray<FDependency> LegacyDependencies;
+    TArray<FName> LegacyPackageImports, LegacyHideCategories, LegacyDependentOn;
+    Ar << LegacyGuid << LegacyDependencies << LegacyPackageImports;
+    Ar << *(UObject**)&ClassWithin << ClassConfigName;
+    Ar << LegacyHideCategories << LegacyDependentOn;
+    if (Ar.IsError())
+        return;
+
+    SerializeDefaults(Ar);
+}
+
+void UClass::SerializeDefaults(FArchive& Ar)
+{
+    if (Ar.IsSaving())
+    {
+        SerializeTaggedProperties(Ar, Defaults.GetData(), GetSuperClass());
+        return;
+    }
+    if (!Ar.IsLoading())
+    {
+        Ar.CountBytes(Defaults.Num(), Defaults.Num());
+        if (Defaults.Num() >= GetPropertiesSize())
+            SerializeBin(Ar, Defaults.GetData(), 0);
+        return;
+    }
+
+    InitDefaults();
+    SerializeTaggedProperties(Ar, Defaults.GetData(), GetSuperClass());
+    // TODO(#5): DefaultPropText from UObject::ExportProperties of the defaults once it exists.
+
+    if (ClassFlags & ClassFlags_ConfigOverride)
+    {
+        char Match[NAME_SIZE + 2];
+        appSnprintf(Match, ARRAY_COUNT(Match), "%s=", GetName());
+        FString Value;
+        // The value names an ini file: only a plain base name may.
+        if (Parse(GCmdLine, Match, Value) && appIsConfigBaseName(*Value))
+            ClassConfigName = FName(*Value, FNAME_Add);
+    }
+    if (!(GUglyHackFlags & HACK_NoDefaultsConfig))
+        LoadDefaultsConfig();
+    ClassUnique = 0;
+}
+
+void UClass::CountMem(FCountMem& Count)
+{
+    Count.BeginUObject(this, nullptr);
+    CountFieldMembers(Count);
+    CountStructMembers(Count);
+    CountStateMembers(Count);
+    Count.Add(sizeof(ClassFlags) + sizeof(ClassUnique) + sizeof(ClassWithin) + sizeof(ClassConfigName));
+    Count.Add(sizeof(ClassReps));
+    ClassReps.CountMemExternal(Count, sizeof(FRepRecord));
+    Count.Add(sizeof(NetFields));
+    NetFields.CountMemExternal(Count, sizeof(UField*));
+    Count.Add(sizeof(Defaults));
+    Defaults.CountMemExternal(Count, 1);
+    Count.Add(sizeof(ClassConstructor) + sizeof(ClassStaticConstructor));
+    Count.Add(sizeof(DefaultPropText));
+    DefaultPropText.CountMemExternal(Count, 1);
+    Count.EndUObject(false);
 }

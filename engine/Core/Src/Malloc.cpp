@@ -263,16 +263,15 @@ void FMalloc::InitPool()
 {
     if (m_iNbBlocks < 1)
         return;
-    static char Text[MALLOC_POOL_FILE_MAX + 1];
+    char Text[MALLOC_POOL_FILE_MAX + 1];
     if (!ReadPoolFile(Text))
         return;
-    FPoolConfig* Config = new FPoolConfig;      // 12 KiB of scratch: host heap, not a block
+    FPoolConfig Config;
     const INT NbBlocks = m_iNbBlocks < MALLOC_MAX_BLOCKS ? m_iNbBlocks : MALLOC_MAX_BLOCKS;
-    ParsePoolFile(Text, NbBlocks, *Config);
+    ParsePoolFile(Text, NbBlocks, Config);
     for (INT Block = 0; Block < NbBlocks; Block++)
-        if (Config->NbPools[Block] > 0)
-            InitBlockPools(Block, Config->NbPools[Block], Config->Inits[Block]);
-    delete Config;
+        if (Config.NbPools[Block] > 0)
+            InitBlockPools(Block, Config.NbPools[Block], Config.Inits[Block]);
 }
 
 void FMalloc::InitBlockPools(INT BlockIndex, INT NbPools, const FMallocPoolList::SPoolInit* Inits)

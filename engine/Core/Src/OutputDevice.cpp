@@ -25,15 +25,13 @@ constinit FOutputDevice*      GThrow = &ThrowOut;
     Filters.
 -----------------------------------------------------------------------------*/
 
-// The name-entry flag that silences a log category (ObjectFlags_Suppressed).
-static const DWORD SuppressedNameFlag = 0x00001000;
 
 static UBOOL IsSuppressed(EName Event)
 {
     if (!FName::GetInitialized() || (INT)Event >= FName::GetMaxNames())
         return 0;
     const FNameEntry* const Entry = FName::GetEntry(Event);
-    return Entry && (Entry->GetFlags() & SuppressedNameFlag) != 0;
+    return Entry && (Entry->GetFlags() & ObjectFlags_Suppressed) != 0;
 }
 
 // Until the system object exists only plain log and start-up lines pass.

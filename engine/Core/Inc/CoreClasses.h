@@ -1,0 +1,166 @@
+/*=============================================================================
+    CoreClasses.h: the small object classes of the Core (constants,
+    enumerations, text buffers) and the Core package's class registration.
+
+    UConst keeps a script constant's value as the declared text; UEnum keeps
+    an enumeration's value names in order (a value is its index); UTextBuffer
+    is an object that is also an output device: whatever is logged to it is
+    appended to its text, which packages store.
+
+    Registration: RegisterCoreClasses() asks every native class of the Core
+    for its class object, in the order the object system's start-up expects.
+    Before the object system runs, each new class object waits on the pending
+    registration list; the start-up registers them (parents first), after
+    which each class carries its own flags, the two every native class gets,
+    and its parent's inheritable ones.
+
+    Rules for callers:
+    - Call RegisterCoreClasses() once at start-up, before the object system
+      starts; it never relies on the linker keeping an object file.
+    - The package, linker, package-map, subsystem, system, commandlet,
+      language, exporter and factory classes are declared here with their
+      registration only; their behaviour belongs with their own subsystems,
+      which give them their members.
+=============================================================================*/
+#pragma once
+
+/*-----------------------------------------------------------------------------
+    UConst, UEnum.
+-----------------------------------------------------------------------------*/
+
+class UConst : public UField
+{
+    DECLARE_CLASS(UConst, UField, 0, Core)
+    DECLARE_WITHIN(UStruct)
+
+    FString Value;      // exactly as declared, quotes included
+
+    UConst() {}
+
+    virtual void Serialize(FArchive& Ar) override;
+};
+
+class UEnum : public UField
+{
+    DECLARE_CLASS(UEnum, UField, 0, Core)
+    DECLARE_WITHIN(UStruct)
+
+    TArray<FName> Names;    // a value's number is its index
+
+    UEnum() {}
+    explicit UEnum(UEnum* InSuperEnum) : UField(InSuperEnum) {}
+
+    virtual void Serialize(FArchive& Ar) override;
+};
+
+/*-----------------------------------------------------------------------------
+    UTextBuffer.
+-----------------------------------------------------------------------------*/
+
+class UTextBuffer : public UObject, public FOutputDevice
+{
+    DECLARE_CLASS(UTextBuffer, UObject, 0, Core)
+
+    INT     Pos;        // stored with the text; not interpreted by the Core
+    INT     Top;
+    FString Text;
+
+    UTextBuffer() : Pos(0), Top(0) {}
+
+    // UObject.
+    virtual void Serialize(FArchive& Ar) override;
+    virtual void CountMem(FCountMem& Count) override;
+
+    // FOutputDevice: appends the text as it is; no line break between calls.
+    virtual void Serialize(const TCHAR* Data, EName Event) override;
+};
+
+/*-----------------------------------------------------------------------------
+    Classes registered here whose behaviour lives with their own subsystems.
+-----------------------------------------------------------------------------*/
+
+class UPackage : public UObject
+{
+    DECLARE_CLASS(UPackage, UObject, 0, Core)
+    UPackage() {}
+};
+
+class ULinker : public UObject
+{
+    DECLARE_CLASS(ULinker, UObject, ClassFlags_Transient, Core)
+    ULinker() {}
+};
+
+class ULinkerLoad : public ULinker
+{
+    DECLARE_CLASS(ULinkerLoad, ULinker, ClassFlags_Transient, Core)
+    ULinkerLoad() {}
+};
+
+class ULinkerSave : public ULinker
+{
+    DECLARE_CLASS(ULinkerSave, ULinker, ClassFlags_Transient, Core)
+    ULinkerSave() {}
+};
+
+class UPackageMap : public UObject
+{
+    DECLARE_CLASS(UPackageMap, UObject, ClassFlags_Transient, Core)
+    UPackageMap() {}
+};
+
+class USubsystem : public UObject
+{
+    DECLARE_ABSTRACT_CLASS(USubsystem, UObject, ClassFlags_Transient, Core)
+    USubsystem() {}
+    virtual void Tick(FLOAT DeltaTime) {}
+};
+
+class USystem : public USubsystem
+{
+    DECLARE_CLASS(USystem, USubsystem, ClassFlags_Config, Core)
+    USystem() {}
+};
+
+class UCommandlet : public UObject
+{
+    DECLARE_ABSTRACT_CLASS(UCommandlet, UObject, ClassFlags_Transient | ClassFlags_Localized, Core)
+    UCommandlet() {}
+};
+
+class ULanguage : public UObject
+{
+    DECLARE_ABSTRACT_CLASS(ULanguage, UObject, ClassFlags_Transient, Core)
+    ULanguage() {}
+};
+
+class UExporter : public UObject
+{
+    DECLARE_ABSTRACT_CLASS(UExporter, UObject, 0, Core)
+    UExporter() {}
+};
+
+// Registered with the Core's classes, under the editor's package name.
+class UObjectExporterT3D : public UExporter
+{
+    DECLARE_CLASS(UObjectExporterT3D, UExporter, 0, Editor)
+    UObjectExporterT3D() {}
+};
+
+class UFactory : public UObject
+{
+    DECLARE_ABSTRACT_CLASS(UFactory, UObject, 0, Core)
+    UFactory() {}
+};
+
+class UTextBufferFactory : public UFactory
+{
+    DECLARE_CLASS(UTextBufferFactory, UFactory, 0, Core)
+    UTextBufferFactory() {}
+};
+
+/*-----------------------------------------------------------------------------
+    Registration.
+-----------------------------------------------------------------------------*/
+
+void RegisterCoreClasses();

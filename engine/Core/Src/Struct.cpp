@@ -1,0 +1,517 @@
+/*=============================================================================
+    Struct.cpp: fields and structs: layout, property chains, the stored form
+    of a struct and the untagged form of a property block.
+=============================================================================*/
+#include "CorePrivate.h"
+
+// The bytecode's closing token; keep in step with the expression token table.
+static const BYTE ScriptEndToken = 0x47;
+
+// Licensee versions from which the stored forms changed.
+enum
+{
+    VER_WordStructFlags = 56,   // StructFlags stored as 16 bits (32 before)
+    VER_BoundedBinRead  = 28,   // SerializeBin stops at MaxReadBytes only before this
+};
+
+static INT AlignUp(INT Value, INT Alignment)
+{
+    return (Value + Alignment - 1) & ~(Alignment - 1);
+}
+
+static UBOOL IsProperty(const UField* Field)
+{
+    return (Field->GetClass()->ClassFlags & ClassFlags_IsAProperty) != 0;
+}
+
+static UBOOL IsBoolProperty(const UField* Field)
+{
+    return (Field->GetClass()->ClassFlags & ClassFlags_IsABoolProperty) != 0;
+}
+
+/*-----------------------------------------------------------------------------
+    UField.
+-----------------------------------------------------------------------------*/
+
+UField::UField(EStaticConstructor, const char* InName, const char* InPackageName, DWORD InFlags)
+    : UObject(EC_StaticConstructor, InName, InPackageName, InFlags)
+    , SuperField(nullptr)
+    , Next(nullptr)
+{
+}
+
+// Only structs own properties.
+void UField::AddCppProperty(UProperty* Property)
+{
+    GError->Logf("UField::AddCppProperty");
+}
+
+UClass* UField::GetOwnerClass()
+{
+    UObject* Obj = this;
+    while (Obj && Obj->GetClass() != UClass::StaticClass())
+        Obj = Obj->GetOuter();
+    return (UClass*)Obj;
+}
+
+void UField::PostLoad()
+{
+    UObject::PostLoad();
+    Bind();
+}
+
+void UField::Serialize(FArchive& Ar)
+{
+    UObject::Serialize(Ar);
+    Ar << SuperField;
+    if (Ar.IsLoading() || Ar.IsSaving())
+        Ar << Next;
+}
+
+void UField::Register()
+{
+    UObject::Register();
+    if (SuperField)
+        SuperField->ConditionalRegister();
+}
+
+void UField::CountFieldMembers(FCountMem& Count)
+{
+    UObject::CountMem(Count);
+    Count.Add(sizeof(SuperField) + sizeof(Next));
+}
+
+void UField::CountMem(FCountMem& Count)
+{
+    Count.BeginUObject(this, "UField");
+    CountFieldMembers(Count);
+    Count.EndUObject(false);
+}
+
+/*-----------------------------------------------------------------------------
+    UStruct: construction and small operations.
+-----------------------------------------------------------------------------*/
+
+UStruct::UStruct(UStruct* InSuperStruct)
+    : UField(InSuperStruct)
+    , Children(nullptr)
+    , PropertiesSize(InSuperStruct ? (SWORD)InSuperStruct->GetPropertiesSize() : 0)
+    , StructFlags(0)
+    , RefLink(nullptr)
+    , ConfigLink(nullptr)
+    , ConstructorLink(nullptr)
+{
+}
+
+UStruct::UStruct(EStaticConstructor, INT InSize, const char* InName, const char* InPackageName, DWORD InFlags)
+    : UField(EC_StaticConstructor, InName, InPackageName, InFlags)
+    , Children(nullptr)
+    , PropertiesSize((SWORD)InSize)
+    , StructFlags(0)
+    , RefLink(nullptr)
+    , ConfigLink(nullptr)
+    , ConstructorLink(nullptr)
+{
+}
+
+UBOOL UStruct::IsChildOf(const UStruct* SomeBase) const
+{
+    for (const UStruct* Struct = this; Struct; Struct = Struct->GetSuperStruct())
+        if (Struct == SomeBase)
+            return 1;
+    return 0;
+}
+
+void UStruct::AddCppProperty(UProperty* Property)
+{
+    Property->Next = Children;
+    Children = Property;
+}
+
+const char* UStruct::GetNameCPP() const
+{
+    char* const Result = appStaticString1024();
+    appSnprintf(Result, 1024, "F%s", GetName());
+    return Result;
+}
+
+void UStruct::PostLoad()
+{
+    UObject::PostLoad();
+    Bind();
+}
+
+void UStruct::Destroy()
+{
+    Script.Empty();
+    UObject::Destroy();
+}
+
+void UStruct::Register()
+{
+    UField::Register();
+}
+
+void UStruct::CleanupDestroyed(BYTE* Data)
+{
+    for (UProperty* Property = RefLink; Property; Property = Property->NextRef)
+        Property->CleanupDestroyed(Data + Property->Offset);
+}
+
+void UStruct::CountMemProperties(FCountMem& Count, BYTE* Data)
+{
+    for (TFieldFlagIterator<UProperty, ClassFlags_IsAProperty> It(this); It; ++It)
+        for (INT Index = 0; Index < It->ArrayDim; Index++)
+            It->CountContentMem(Count, Data + It->Offset + Index * It->ElementSize);
+}
+
+void UStruct::CountStructMembers(FCountMem& Count)
+{
+    Count.Add(sizeof(Children));
+    Count.Add(sizeof(PropertiesSize) + sizeof(StructFlags));
+    Count.Align();
+    Count.Add(sizeof(Script));
+    Script.CountMemExternal(Count, 1);
+    Count.Add(sizeof(RefLink) + sizeof(ConfigLink) + sizeof(ConstructorLink));
+}
+
+void UStruct::CountMem(FCountMem& Count)
+{
+    Count.BeginUObject(this, nullptr);
+    CountFieldMembers(Count);
+    CountStructMembers(Count);
+    Count.EndUObject(false);
+}
+
+/*-----------------------------------------------------------------------------
+    UStruct::Link: layout and chains.
+-----------------------------------------------------------------------------*/
+
+// The block's alignment: its properties' largest, at least 4. An object's block
+// starts with the object record, so a class's is at least that of UObject.
+static INT BlockAlignment(UStruct* Struct)
+{
+    INT Alignment = 4;
+    if (Struct->IsA(UClass::StaticClass()))
+        Alignment = (INT)alignof(UObject);
+    for (TFieldFlagIterator<UProperty, ClassFlags_IsAProperty> It(Struct); It; ++It)
+        if (It->GetMinAlignment() > Alignment)
+            Alignment = It->GetMinAlignment();
+    return Alignment;
+}
+
+// The running size after Property; a block past the 16-bit size is a broken class.
+static INT EndOfProperty(UStruct* Struct, UProperty* Property)
+{
+    const INT End = Property->Offset + (INT)Property->ArrayDim * Property->ElementSize;
+    if (Property->Offset < 0 || End > MAXSWORD)
+        GError->Logf("%s: property %s ends at %i, past the largest property block (%i bytes)",
+                     Struct->GetFullName(), Property->GetName(), End, (INT)MAXSWORD);
+    return End;
+}
+
+void UStruct::Link(FArchive& Ar, UBOOL Relink)
+{
+    LinkOwnProperties(Ar, Relink);
+    BuildRefLink();
+    BuildReplicationAndChains();
+}
+
+void UStruct::LinkOwnProperties(FArchive& Ar, UBOOL Relink)
+{
+    const INT NativeSize = PropertiesSize;
+    INT Start = 0;
+    if (UStruct* const Inherit = GetInheritanceSuper())
+    {
+        Ar.Preload(Inherit);
+        Start = AlignUp(Inherit->GetPropertiesSize(), 4);
+    }
+    PropertiesSize = (SWORD)Start;
+
+    if (!Relink)
+    {
+        // Native offsets stay; linking only proves that they are the ones it would compute.
+        TArray<UProperty*> Own;
+        for (UField* Field = Children; Field && Field->GetOuter() == this; Field = Field->Next)
+            if (IsProperty(Field))
+                Own.AddItem((UProperty*)Field);
+        Sort(Own.GetData(), Own.Num(), [](UProperty* const& A, UProperty* const& B) -> INT
+        {
+            if (A->Offset != B->Offset)
+                return A->Offset < B->Offset ? -1 : 1;
+            const DWORD MaskA = IsBoolProperty(A) ? ((UBoolProperty*)A)->BitMask : 0;
+            const DWORD MaskB = IsBoolProperty(B) ? ((UBoolProperty*)B)->BitMask : 0;
+            return MaskA < MaskB ? -1 : (MaskA > MaskB ? 1 : 0);
+        });
+        UProperty* Prev = nullptr;
+        for (UProperty* Property : Own)
+        {
+            LinkNativeProperty(Ar, Property, Prev);
+            Prev = Property;
+        }
+        PropertiesSize = (SWORD)NativeSize;
+        return;
+    }
+
+    UProperty* Prev = nullptr;
+    for (UField* Field = Children; Field; Field = Field->Next)
+    {
+        Ar.Preload(Field);
+        if (Field->GetOuter() != this)
+            break;
+        if (!IsProperty(Field))
+            continue;
+        UProperty* const Property = (UProperty*)Field;
+        Property->Link(Ar, Prev);
+        PropertiesSize = (SWORD)EndOfProperty(this, Property);
+        Prev = Property;
+    }
+    PropertiesSize = (SWORD)AlignUp(PropertiesSize, BlockAlignment(this));
+
+    // A native class's script layout must be its C++ layout: objects are made
+    // with this size and constructed by the native constructor.
+    const UBOOL bNativeClass = (GetFlags() & ObjectFlags_Native) && IsA(UClass::StaticClass())
+                            && ((UClass*)this)->ClassConstructor && NativeSize > 0;
+    if (bNativeClass && PropertiesSize != NativeSize)
+        GError->Logf("Native class %s: script layout gives %i bytes, the native class has %i",
+                     GetFullName(), (INT)PropertiesSize, NativeSize);
+}
+
+// Links one native property where the reflected layout would put it and
+// compares that with its C++ placement, which it keeps.
+void UStruct::LinkNativeProperty(FArchive& Ar, UProperty* Property, UProperty* Prev)
+{
+    const INT NativeOffset = Property->Offset;
+    const UBOOL bBool = IsBoolProperty(Property);
+    const DWORD NativeMask = bBool ? ((UBoolProperty*)Property)->BitMask : 0;
+
+    Property->Link(Ar, Prev);
+    const INT LinkedOffset = Property->Offset;
+    const DWORD LinkedMask = bBool ? ((UBoolProperty*)Property)->BitMask : 0;
+    PropertiesSize = (SWORD)EndOfProperty(this, Property);
+
+    Property->Offset = NativeOffset;
+    if (bBool)
+        ((UBoolProperty*)Property)->BitMask = NativeMask;
+    if (LinkedOffset != NativeOffset || LinkedMask != NativeMask)
+        GError->Logf("Native %s: member %s lies at offset %i mask 0x%08X, linking puts it at offset %i mask 0x%08X",
+                     GetFullName(), Property->GetName(), NativeOffset, NativeMask, LinkedOffset, LinkedMask);
+}
+
+// Kinds whose values can hold object references, derived kinds included.
+static UBOOL HoldsObjectReferences(const UProperty* Property)
+{
+    for (UClass* Class = Property->GetClass(); Class; Class = Class->GetSuperClass())
+    {
+        if (Class->ClassFlags & ClassFlags_IsAObjectProperty)
+            return 1;
+        const FName KindName = Class->GetFName();
+        if (KindName == NAME_ObjectProperty || KindName == NAME_StructProperty
+         || KindName == NAME_ArrayProperty || KindName == NAME_DelegateProperty)
+            return 1;
+    }
+    return 0;
+}
+
+void UStruct::BuildRefLink()
+{
+    UProperty** Link = &RefLink;
+    for (TFieldFlagIterator<UProperty, ClassFlags_IsAProperty> It(this); It; ++It)
+    {
+        if (!HoldsObjectReferences(*It))
+            continue;
+        *Link = *It;
+        Link = &It->NextRef;
+    }
+    *Link = nullptr;
+}
+
+// A replicated property's condition: its byte range in its owner class's script.
+struct FRepCondition
+{
+    UProperty* Property;
+    UClass*    Owner;
+    INT        Start;
+    INT        End;
+
+    UBOOL SameCodeAs(const FRepCondition& Other) const
+    {
+        const INT Length = End - Start;
+        if (Length <= 0 || Length != Other.End - Other.Start)
+            return 0;
+        return appMemcmp(&Owner->Script(Start), &Other.Owner->Script(Other.Start), Length) == 0;
+    }
+};
+
+// Skips one expression from the property's RepOffset; a condition outside the
+// script is empty and shares with nothing.
+static FRepCondition FindRepCondition(UProperty* Property)
+{
+    FRepCondition Condition = { Property, Property->GetOwnerClass(), Property->RepOffset, Property->RepOffset };
+    if (!Condition.Owner || Condition.Start >= Condition.Owner->Script.Num())
+        return Condition;
+    FArchive Skipper;
+    INT iCode = Condition.Start;
+    Condition.Owner->SerializeExpr(iCode, Skipper);
+    Condition.End = iCode;
+    return Condition;
+}
+
+void UStruct::BuildReplicationAndChains()
+{
+    TArray<FRepCondition> Conditions;
+    UProperty** CtorLink = &ConstructorLink;
+    UProperty** CfgLink = &ConfigLink;
+    for (TFieldFlagIterator<UProperty, ClassFlags_IsAProperty> It(this); It; ++It)
+    {
+        UProperty* const Property = *It;
+        if (Property->PropertyFlags & PropertyFlags_Net)
+        {
+            // Byte-identical conditions are evaluated once, by the group's last member.
+            Property->RepOwner = Property;
+            const FRepCondition Condition = FindRepCondition(Property);
+            for (const FRepCondition& Earlier : Conditions)
+                if (Earlier.SameCodeAs(Condition))
+                    Earlier.Property->RepOwner = Property->RepOwner;
+            Conditions.AddItem(Condition);
+        }
+        if (Property->PropertyFlags & PropertyFlags_NeedCtorLink)
+        {
+            *CtorLink = Property;
+            CtorLink = &Property->ConstructorLinkNext;
+        }
+        if (Property->PropertyFlags & PropertyFlags_Config)
+        {
+            *CfgLink = Property;
+            CfgLink = &Property->ConfigLinkNext;
+        }
+    }
+    *CtorLink = nullptr;
+    *CfgLink = nullptr;
+}
+
+/*-----------------------------------------------------------------------------
+    UStruct: the stored form.
+-----------------------------------------------------------------------------*/
+
+// Keeps the bytecode in the fast block while it is read; pops even when a
+// fatal error unwinds.
+struct FScopedMemblock
+{
+    explicit FScopedMemblock(INT Block) { GMalloc->PushMemblock(Block); }
+    ~FScopedMemblock() { GMalloc->PopMemblock(); }
+};
+
+void UStruct::Serialize(FArchive& Ar)
+{
+    UObject::Serialize(Ar);
+    const UBOOL bStored = Ar.IsLoading() || Ar.IsSaving();
+    Ar << SuperField;
+    if (bStored)
+    {
+        Ar << Next;
+        // A legacy reference: never an object to act on, whatever the file names.
+        UObject* Legacy = nullptr;
+        Ar << Legacy;
+        Ar << Children;
+        FName LegacyName = NAME_None;
+        Ar << LegacyName;
+    }
+    else
+    {
+        // Reference collectors see every field of the list, not only its head.
+        Ar << Children;
+        for (UField* Field = Children; Field; Field = Field->Next)
+            Ar << Field->Next;
+    }
+
+    if (Ar.LicenseeVer() >= VER_WordStructFlags)
+    {
+        Ar << StructFlags;
+    }
+    else
+    {
+        DWORD WideFlags = StructFlags;
+        Ar << WideFlags;
+        StructFlags = (WORD)WideFlags;
+    }
+
+    if (bStored)
+    {
+        INT LegacyA = 0, LegacyB = 0;
+        Ar << LegacyA << LegacyB;
+    }
+
+    SerializeScript(Ar);
+    if (Ar.IsError())
+        return;
+    Ar.ArContainsCode = 1;
+    if (Ar.IsLoading())
+        Link(Ar, 1);
+}
+
+void UStruct::SerializeScript(FArchive& Ar)
+{
+    if (Ar.IsSaving() && Script.Num() && Script.Last() != ScriptEndToken)
+        Script.AddItem(ScriptEndToken);
+
+    FScopedMemblock FastBlock(SMemBlock::FastMem);
+    INT ScriptSize = Script.Num();
+    Ar << ScriptSize;
+    if (Ar.IsLoading())
+    {
+        // In memory an operand is never more than four times its stored size.
+        const INT Left = Ar.BytesLeft();
+        if (Ar.IsError() || ScriptSize < 0 || (Left >= 0 && (QWORD)ScriptSize > (QWORD)Left * 4))
+        {
+            Ar.SetError();
+            return;
+        }
+        Script.Empty();
+        Script.Add(ScriptSize);
+    }
+
+    INT iCode = 0;
+    while (iCode < ScriptSize && !Ar.IsError())
+        SerializeExpr(iCode, Ar);
+    if (Ar.IsError())
+        return;
+    if (iCode != ScriptSize)
+        GError->Logf("Script serialization mismatch: Got %i, expected %i", iCode, ScriptSize);
+}
+
+/*-----------------------------------------------------------------------------
+    UStruct::SerializeBin: the untagged form of a property block.
+-----------------------------------------------------------------------------*/
+
+// Native storage is never archived, transient values never stored, and
+// deprecated values are read from old data but never written again.
+// TODO(#6): UProperty::ShouldSerializeValue takes this over with the tagged serialiser.
+static UBOOL ShouldSerializeProperty(const UProperty* Property, FArchive& Ar)
+{
+    const DWORD Flags = Property->PropertyFlags;
+    if (Flags & PropertyFlags_Native)
+        return 0;
+    if ((Flags & PropertyFlags_Transient) && Ar.IsPersistent())
+        return 0;
+    if ((Flags & PropertyFlags_Deprecated) && Ar.IsSaving())
+        return 0;
+    return 1;
+}
+
+void UStruct::SerializeBin(FArchive& Ar, BYTE* Data, INT MaxReadBytes)
+{
+    const INT StartPos = Ar.Tell();
+    const UBOOL bBounded = Ar.LicenseeVer() < VER_BoundedBinRead && MaxReadBytes && Ar.IsLoading();
+    for (TFieldFlagIterator<UProperty, ClassFlags_IsAProperty> It(this); It; ++It)
+    {
+        if (!ShouldSerializeProperty(*It, Ar))
+            continue;
+        for (INT Index = 0; Index < It->ArrayDim; Index++)
+        {
+            if (bBounded && Ar.Tell() >= StartPos + MaxReadBytes)
+                continue;               // old data ends early: the element keeps its value
+            It->SerializeItem(Ar, Data + It->Offset + Index * It->ElementSize, 0);
+        }
+    }
+}

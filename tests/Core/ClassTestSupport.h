@@ -1,0 +1,98 @@
+// A reflection world for the struct, class and Core-class tests: the property
+// test world plus a byte archive that stores object references as table
+// handles, and registration of class trees parents first, the way the object
+// system's start-up registers pending classes.
+#pragma once
+
+#include <set>
+#include "PropertyTestSupport.h"
+
+// A property kind that holds an object reference (pointer-sized), standing in
+// for the object kinds in layout and chain tests.
+class UTestRefProperty : public UProperty
+{
+    DECLARE_CLASS(UTestRefProperty, UProperty, ClassFlags_IsAObjectProperty, Core)
+    UTestRefProperty() {}
+    void Link(FArchive& Ar, UProperty* Prev) override
+    {
+        ElementSize = sizeof(UObject*);
+        Offset = AlignedOuterSize(GetMinAlignment());
+    }
+    INT GetMinAlignment() const override { return alignof(UObject*); }
+};
+
+// Object references travel as handles: 0 for none, else the table index plus one.
+class FRefByteArchive : public FPropByteArchive
+{
+public:
+    using FPropByteArchive::FPropByteArchive;
+    using FArchive::operator<<;
+
+    FArchive& operator<<(UObject*& Object) override
+    {
+        INT Handle = Object ? (INT)Object->GetIndex() + 1 : 0;
+        *this << Handle;
+        if (ArIsLoading)
+            Object = Handle > 0 && Handle <= UObject::GObjObjects.Num() ? UObject::GObjObjects(Handle - 1) : nullptr;
+        return *this;
+    }
+    INT Tell() override { return ArIsSaving ? (INT)Bytes.size() : (INT)Pos; }
+    INT TotalSize() override { return (INT)Bytes.size(); }
+};
+
+// Collects every object reference it is shown (neither loading nor saving).
+class FRefCollector : public FArchive
+{
+public:
+    std::vector<UObject*> Seen;
+    FArchive& operator<<(UObject*& Object) override
+    {
+        if (Object)
+            Seen.push_back(Object);
+        return *this;
+    }
+};
+
+class ReflectionWorld : public PropertyWorld
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        PropertyWorld::SetUpTestSuite();
+        RegisterByHand(UTestRefProperty::StaticClass());
+    }
+
+    // Registers a class and its parents, parents first, each once per process.
+    static void RegisterTree(UClass* Class)
+    {
+        static std::set<UClass*> Done;
+        if (!Class || Done.count(Class))
+            return;
+        Done.insert(Class);
+        RegisterTree(Class->GetSuperClass());
+        RegisterTree(Class->ClassWithin);
+        RegisterByHand(Class);
+        Class->Register();
+    }
+
+    // Chains fields into an owner's Children list in the given order.
+    static void SetChildren(UStruct* Owner, std::initializer_list<UField*> Fields)
+    {
+        UField** Link = &Owner->Children;
+        for (UField* Field : Fields)
+        {
+            *Link = Field;
+            Link = &Field->Next;
+        }
+        *Link = nullptr;
+    }
+
+    UClass* NewClass(const char* Name, UClass* Super = nullptr)
+    {
+        UClass* const Class = Make<UClass>(CorePackage, Name);
+        Class->SuperField = Super;
+        if (Super)
+            Class->PropertiesSize = Super->PropertiesSize;
+        return Class;
+    }
+};

@@ -1,0 +1,123 @@
+// A small reflection world for the property tests: the property classes
+// registered by hand next to the object tests' classes, an owning struct, and
+// byte streams that record what a property writes.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+#include "ObjectTestSupport.h"
+
+// A struct whose bools each take a word of their own, as parameter blocks do.
+class UTestUnmergedStruct : public UStruct
+{
+    DECLARE_CLASS(UTestUnmergedStruct, UStruct, 0, Core)
+    UTestUnmergedStruct() {}
+    UBOOL MergeBools() override { return 0; }
+};
+
+typedef std::vector<BYTE> FPropBytes;
+
+// Writes or reads a byte vector. Names travel as their 4-byte index, the way a
+// package stores a name-table index in this fixture's simplified form.
+class FPropByteArchive : public FArchive
+{
+public:
+    FPropBytes Bytes;
+    size_t Pos = 0;
+
+    FPropByteArchive(UBOOL bLoading, UBOOL bPersistent, const FPropBytes& In = FPropBytes())
+        : Bytes(In)
+    {
+        ArIsLoading = bLoading;
+        ArIsSaving = !bLoading;
+        ArIsPersistent = bPersistent;
+    }
+    void Serialize(void* V, INT Length) override
+    {
+        if (ArIsSaving)
+        {
+            Bytes.insert(Bytes.end(), (BYTE*)V, (BYTE*)V + Length);
+            return;
+        }
+        if (Pos + Length > Bytes.size())
+        {
+            ArIsError = 1;
+            memset(V, 0, Length);
+            return;
+        }
+        memcpy(V, &Bytes[Pos], Length);
+        Pos += Length;
+    }
+    FArchive& operator<<(FName& Name) override
+    {
+        INT Index = Name.GetIndex();
+        *this << Index;
+        if (ArIsLoading)
+            Name = FName((EName)Index);
+        return *this;
+    }
+};
+
+class PropertyWorld : public ObjectWorld
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ObjectWorld::SetUpTestSuite();
+        UClass* const Classes[] = {
+            UProperty::StaticClass(), UByteProperty::StaticClass(), UIntProperty::StaticClass(),
+            UBoolProperty::StaticClass(), UFloatProperty::StaticClass(), UPointerProperty::StaticClass(),
+            UNameProperty::StaticClass(), UStrProperty::StaticClass(), UEnum::StaticClass(),
+            UTestUnmergedStruct::StaticClass(),
+        };
+        for (UClass* Class : Classes)
+            RegisterByHand(Class);
+    }
+
+    UStruct* NewStruct(const char* Name) { return Make<UStruct>(CorePackage, Name); }
+
+    template<class T> T* NewProperty(UStruct* Owner, const char* Name, DWORD Flags = 0, INT Dim = 1)
+    {
+        T* const Property = Make<T>(Owner, Name);
+        Property->PropertyFlags = Flags;
+        Property->ArrayDim = (SWORD)Dim;
+        return Property;
+    }
+
+    // Lays the properties out in order, as the owning struct's linking does.
+    static void LinkAll(UStruct* Owner, std::initializer_list<UProperty*> Properties)
+    {
+        FArchive Ar;
+        UProperty* Prev = nullptr;
+        for (UProperty* Property : Properties)
+        {
+            Property->Link(Ar, Prev);
+            Owner->PropertiesSize = (decltype(Owner->PropertiesSize))(Property->Offset + Property->GetSize());
+            Prev = Property;
+        }
+    }
+
+    // A linked, stand-alone property of kind T in a struct of its own.
+    template<class T> T* Linked(const char* Name, DWORD Flags = 0, INT Dim = 1)
+    {
+        T* const Property = NewProperty<T>(NewStruct((std::string(Name) + "Owner").c_str()), Name, Flags, Dim);
+        LinkAll((UStruct*)Property->GetOuter(), {Property});
+        return Property;
+    }
+
+    UEnum* NewEnum(const char* Name, INT Count)
+    {
+        UEnum* const Enum = Make<UEnum>(CorePackage, Name);
+        for (INT i = 0; i < Count; i++)
+            Enum->Names.AddItem(FName((std::string(Name) + "_" + std::to_string(i)).c_str(), FNAME_Add));
+        return Enum;
+    }
+
+    static std::string Export(UProperty* Property, BYTE* Data, INT PortFlags = 0)
+    {
+        FString Text;
+        Property->ExportTextItem(Text, Data, nullptr, PortFlags);
+        return *Text;
+    }
+};
