@@ -316,3 +316,10 @@ TEST(AppFuncs, FloatToIntSaturates)
         EXPECT_EQ(appCeil(C.In), C.Ceil) << C.In;
     }
 }
+
+TEST(AppFuncs, AtoiSaturatesLikeThe32BitConversion)
+{
+    EXPECT_EQ(appAtoi("99999999999"), MAXINT);
+    EXPECT_EQ(appAtoi("-99999999999"), (INT)0x80000000);
+    EXPECT_EQ(appAtoi("  -42x"), -42);
+}

@@ -59,7 +59,14 @@ protected:
     static void SetUpTestSuite()
     {
         PropertyWorld::SetUpTestSuite();
-        RegisterByHand(UTestRefProperty::StaticClass());
+        // Registered as start-up does, so each kind carries its parent's flags.
+        UClass* const Kinds[] = {
+            UByteProperty::StaticClass(), UIntProperty::StaticClass(), UBoolProperty::StaticClass(),
+            UFloatProperty::StaticClass(), UPointerProperty::StaticClass(), UNameProperty::StaticClass(),
+            UStrProperty::StaticClass(), UTestRefProperty::StaticClass(),
+        };
+        for (UClass* Kind : Kinds)
+            RegisterTree(Kind);
     }
 
     // Registers a class and its parents, parents first, each once per process.
@@ -77,6 +84,10 @@ protected:
 
     // Chains fields into an owner's Children list in the given order.
     static void SetChildren(UStruct* Owner, std::initializer_list<UField*> Fields)
+    {
+        SetChildren<UField>(Owner, Fields);
+    }
+    template<class T> static void SetChildren(UStruct* Owner, std::initializer_list<T*> Fields)
     {
         UField** Link = &Owner->Children;
         for (UField* Field : Fields)

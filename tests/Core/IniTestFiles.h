@@ -88,7 +88,16 @@ public:
     }
     INT Delete(const char* Filename, INT, INT) override { return Files.erase(Filename) ? 1 : 0; }
     DWORD Copy(const char*, const char*, INT, INT, INT, DWORD, FCopyProgress*) override { return 0; }
-    INT Move(const char*, const char*, INT, INT, INT) override { return 0; }
+    INT Move(const char* Dest, const char* Src, INT Replace, INT, INT) override
+    {
+        auto It = Files.find(Src);
+        if (It == Files.end() || (!Replace && Exists(Dest)))
+            return 0;
+        std::string Bytes = It->second;
+        Files.erase(It);
+        Files[Dest] = Bytes;
+        return 1;
+    }
     QWORD GetGlobalTime(const char*) override { return 0; }
     INT SetGlobalTime(const char*) override { return 0; }
     INT MakeDirectory(const char*, INT) override { return 0; }

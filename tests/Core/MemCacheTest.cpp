@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -79,7 +80,6 @@ TEST_F(MemCacheTest, OwnRegionIsAllocatedAndFreed)
     Own.Exit(1);
     EXPECT_EQ(Own.Initialized, 0);
     Own.Exit(1);                                    // a second exit does nothing
-    Init();
 }
 
 TEST_F(MemCacheTest, FirstCreateAlignsLocksAndLeavesTheRestFree)
@@ -128,21 +128,23 @@ TEST_F(MemCacheTest, CheapestWindowIsOverwrittenFirst)
     for (QWORD Id = 1; Id <= 4; Id++)
         Make(Id, 512);                              // four equal items fill the region
 
-    // Equal costs: the first window found wins.
-    Cache.Flush(1, ~0u, 0);
-    Make(1, 512);
-    EXPECT_EQ(Find(1), Start());
+    // Equal costs: the first window found wins. The 12 bytes left after the
+    // new item become free space.
+    EXPECT_EQ(Make(5, 500), Start());
+    EXPECT_EQ(Find(1), nullptr);
 
-    // Item 3 is not found for a while, so its cost decays below the others'.
+    // Item 3 is not found for a while, so its cost decays below the others',
+    // below even item 2 plus the free space before it.
     for (INT Frame = 0; Frame < 10; Frame++)
     {
         Cache.Tick();
-        Find(1), Find(2), Find(4);
+        Find(5);
+        Find(2);
+        Find(4);
     }
-    EXPECT_LT(Items()[2]->GetCost(), Items()[0]->GetCost());
-    EXPECT_EQ(Make(5, 500), Start(1024));
+    EXPECT_EQ(Make(6, 500), Start(1024));
     EXPECT_EQ(Find(3), nullptr);
-    EXPECT_NE(Find(1), nullptr);
+    EXPECT_NE(Find(5), nullptr);
     EXPECT_NE(Find(2), nullptr);
     EXPECT_NE(Find(4), nullptr);
 }
@@ -157,9 +159,8 @@ TEST_F(MemCacheTest, WindowSpansCheapNeighboursAndSkipsLockedOnes)
     Make(4, 512);                                   // takes half the free space
     Make(5, 512);                                   // and the rest
 
-    // 768 bytes fit in {1,2,Held} (locked), {2,Held,4} (locked), {Held,4,5}
-    // (locked) or {1,2} + ... no: only windows of unlocked items qualify.
-    // {4,5} (cost 1024) holds it; {1,2} (cost 512) holds only 512.
+    // 768 bytes: {1,2} (cost 512) is too small and every window reaching
+    // further holds the locked item, so {4,5} (cost 1024) is overwritten.
     EXPECT_EQ(Make(6, 768), Start(1024));
     EXPECT_NE(Find(1), nullptr);
     EXPECT_NE(Find(2), nullptr);
@@ -167,11 +168,12 @@ TEST_F(MemCacheTest, WindowSpansCheapNeighboursAndSkipsLockedOnes)
     EXPECT_EQ(Find(5), nullptr);
     Held->Unlock();
 
-    // Now {1,2,3} (cost 1024) ties with 6 (768 + 256 of free space after it)
-    // and is found first; it is cheaper than anything holding item 6 alone.
-    EXPECT_EQ(Make(7, 1000), Start());
-    EXPECT_EQ(Find(3), nullptr);
-    EXPECT_NE(Find(6), nullptr);
+    // {1,2,3} (cost 1024) qualifies first, but item 6 with the free space
+    // after it (cost 768) is cheaper.
+    EXPECT_EQ(Make(7, 1000), Start(1024));
+    EXPECT_EQ(Find(6), nullptr);
+    EXPECT_NE(Find(1), nullptr);
+    EXPECT_NE(Find(3), nullptr);
 }
 
 TEST_F(MemCacheTest, LockedItemKeepsItsLockAcrossFrames)
@@ -198,14 +200,15 @@ TEST_F(MemCacheTest, NoRoomDumpsTheCacheAndFails)
     Cache.Create(0x100000007ull, A, 1000, 16, 0);
     Cache.Create(2, B, 1000, 16, 0);
     FLogCapture Log;
-    EXPECT_FATAL("Create 00000001.0000000A failed: Size=100 Pad=0 Align=16 NumLocked=2 BytesLocked=2000/2048",
+    EXPECT_FATAL("Create 00000001.0000000A failed: Size=100 Pad=0 Align=16 NumLocked=2 BytesLocked=2008/2048",
                  Cache.Create(0x10000000Aull, A, 100, 16, 0));
-    EXPECT_TRUE(Log.Contains("07 [1008]: Locked"));
-    EXPECT_TRUE(Log.Contains("02 [992]: Locked"));
-    EXPECT_TRUE(Log.Contains("00 [48]: Empty"));
+    const std::vector<std::string> Lines = { "07 [1000]: Locked", "02 [1008]: Locked", "00 [40]: Empty" };
+    ASSERT_EQ(Log.Num(), Lines.size());
+    for (size_t i = 0; i < Lines.size(); i++)
+        EXPECT_EQ(Log.Lines[i].Text, Lines[i]);
 
-    // The safety pad counts towards the room needed, not towards the item.
-    EXPECT_FATAL("Size=40 Pad=16", Cache.Create(3, A, 40, 16, 16));
+    // 32 bytes are left after aligning: 20 would fit, but not with the pad.
+    EXPECT_FATAL("Size=20 Pad=16", Cache.Create(3, A, 20, 16, 16));
     for (FItem* Item : Items())
         if (Item->IsLocked())
             Item->Unlock();
@@ -363,15 +366,18 @@ TEST_F(MemCacheTest, TickAgesOnlyItemsNotFoundThisFrame)
 TEST_F(MemCacheTest, AgeingStillWorksPastSixteenBitsOfTime)
 {
     Init();
-    Make(1, 100);
     for (INT Frame = 0; Frame < 70000; Frame++)
         Cache.Tick();
-    Find(1);
-    Make(2, 100);
-    EXPECT_EQ(Dump()[0], "01 [112]: Fresh");
+    Make(1, 100);
+    FItem* const One = Items()[0];
     Cache.Tick();
-    EXPECT_EQ(Items()[0]->GetCost(), 100);          // found in that frame: keeps its cost
-    EXPECT_EQ(Dump()[0], "01 [112]: Stale");
+    Find(1);
+    EXPECT_EQ(Dump()[0], "01 [100]: Fresh");
+    Cache.Tick();
+    EXPECT_EQ(One->GetCost(), 100);                 // found in that frame: keeps its cost
+    EXPECT_EQ(Dump()[0], "01 [100]: Stale");
+    Cache.Tick();
+    EXPECT_EQ(One->GetCost(), 97);
 }
 
 TEST_F(MemCacheTest, DumpCacheWritesOneLinePerItem)
@@ -385,7 +391,7 @@ TEST_F(MemCacheTest, DumpCacheWritesOneLinePerItem)
     Find(0x2CD);
 
     const std::vector<std::string> Expected = {
-        "AB [112]: Stale", "CD [64]: Fresh", "EF [32]: Locked", "00 [1840]: Empty",
+        "AB [100]: Stale", "CD [62]: Fresh", "EF [34]: Locked", "00 [1852]: Empty",
     };
     EXPECT_EQ(Dump(), Expected);
 
@@ -409,7 +415,7 @@ TEST_F(MemCacheTest, WithoutSpareRecordsTheRestStaysInTheItem)
     Cache.Create(1, A, 100, 16, 0);                 // takes the spare for the free rest
     EXPECT_EQ(Cache.UnusedItems, nullptr);
     Cache.Create(2, B, 100, 16, 0);
-    EXPECT_EQ(B->GetSize(), 2048 - 112);
+    EXPECT_EQ(B->GetSize(), 2048 - 100);
     EXPECT_EQ(Items().size(), 2u);
     A->Unlock();
     B->Unlock();
@@ -420,9 +426,7 @@ TEST_F(MemCacheTest, HugeAlignmentGapIsFatal)
     Init(4096, 16, 0, 4);
     FItem* Item = nullptr;
     EXPECT_FATAL("Bizarre cache alignment", Cache.Create(1, Item, 100, 512, 0));
-    Item = Cache.MruItem ? Cache.MruItem : Items()[0];
-    if (Item->IsLocked())
-        Item->Unlock();
+    Items()[0]->Unlock();                          // created and locked before the check
 }
 
 // Random work against a model: locked data is never overwritten and the

@@ -34,6 +34,7 @@
 #include "MemStack.h"
 #include "MemCache.h"
 #include "FileManager.h"
+#include "FileHelpers.h"
 #include "Config.h"
 #include "Localize.h"
 
@@ -42,4 +43,11 @@
 #include "Class.h"
 #include "Property.h"
 #include "CoreClasses.h"
+#include "PropertyTag.h"
 #include "Script.h"
+
+// Texture streaming by zones.
+#include "StreamManager.h"
+
+// Script bytecode: expression tokens and the stored form of code.
+#include "ScriptBytecode.h"

@@ -107,6 +107,16 @@ enum EClassFlags : DWORD
 extern DWORD GUglyHackFlags;
 // 1 while the collector's purge destroys objects.
 extern INT GIsGarbageCollecting;
+// While 0, unnamed objects in the transient package share their class's name.
+extern INT GTransientNaming;
+// While set, the purge frees nothing ("NOGC" on the command line).
+extern INT GNoGC;
+// Set by shut-down only: the purge may destroy native objects too.
+extern INT GExitPurge;
+// The localised words for none, yes and no (64 characters each); see also GTrue, GFalse.
+extern TCHAR GNone[64];
+extern TCHAR GYes[64];
+extern TCHAR GNo[64];
 
 /*-----------------------------------------------------------------------------
     The native registration family. One DECLARE_* line inside the class body,
@@ -176,6 +186,31 @@ public: \
     { \
         UObject::LinkStaticClass(PrivateStaticClass, TClass::Super::StaticClass(), TClass::WithinClass::StaticClass()); \
     }
+
+/*-----------------------------------------------------------------------------
+    The registry of objects and preference pages that the localisation files
+    declare, cached per language.
+-----------------------------------------------------------------------------*/
+
+struct FRegistryObjectInfo
+{
+    FString Object;         // the object's path name
+    FString Class;          // its class's name, without package
+    FString MetaClass;      // path name of the class its value derives from, or empty
+    FString Description;
+    FString Autodetect;
+};
+
+struct FPreferencesInfo
+{
+    FString Caption;
+    FString ParentCaption;
+    FString Class;          // path name of the class whose defaults the page edits
+    FName   Category;
+    INT     Immediate;
+
+    FPreferencesInfo() : Category(NAME_None), Immediate(0) {}
+};
 
 /*-----------------------------------------------------------------------------
     FUnknown: the interface base.
@@ -315,11 +350,42 @@ public:
     const char* GetRegisterPackage() const { return _RegisterPackage; }
     UObject* GetRegisterNext() const       { return _RegisterNext; }
 
-    // Defined by object creation and the life-cycle code.
+    // Object creation. StaticAllocateObject fills the record and the property
+    // block and enters the object into the table and the hash; the native
+    // constructor has not run yet. An object with the name, outer and exact
+    // class of an existing one replaces it in place: same address, same index.
     static UObject* StaticAllocateObject(UClass* InClass, UObject* InOuter, FName InName, DWORD InFlags,
                                          UObject* InTemplate, FOutputDevice* Error, UObject* Ptr, UObject* SuperObject);
-    static void StaticShutdownAfterError();
+    static UObject* StaticConstructObject(UClass* InClass, UObject* InOuter, FName InName, DWORD InFlags,
+                                          UObject* InTemplate, FOutputDevice* Error, UObject* SuperObject = nullptr);
     static void FreeObjectMemory(void* Memory);
+    // The top-level (or nested, with a dotted name) package of that name, made when missing.
+    static UPackage* CreatePackage(UObject* InOuter, const char* InName);
+    static UPackage* GetTransientPackage() { return GObjTransientPkg; }
+    static UObject* GetTransientOuter();
+
+    // Property blocks: defaults copied in (values that own memory deep-copied), and released.
+    static void InitProperties(BYTE* Data, INT DataCount, UClass* DefaultsClass, BYTE* Defaults, INT DefaultsCount,
+                               UObject* DestObject, UObject* SuperObject, INT InstanceSubobjects);
+    static void ExitProperties(BYTE* Data, UClass* Class);
+    static void InitClassDefaultObject(UClass* InClass, INT SetOuter);
+
+    // The object system's life cycle.
+    static void StaticInit();
+    static void StaticExit();
+    static void StaticTick();
+    static void ProcessRegistrants();
+    static void StaticShutdownAfterError();
+    void ConditionalShutdownAfterError();
+
+    // The root set and the sweep.
+    void AddToRoot();
+    void RemoveFromRoot();
+    static void PurgeGarbage();
+
+    // The current language, a file extension such as "int".
+    static const char* GetLanguage();
+    static void SetLanguage(const char* LangExt);
 
     // Global tables.
     static TArray<UObject*> GObjLoaded;
@@ -334,14 +400,32 @@ public:
     static INT              GObjRegisterCount;
     static FName            OldArbitraryNames[OBJ_MaxOldArbitraryNames];
     static INT              NbrOldArbitraryNames;
+    static INT              CurArbitraryNameIndex;  // next fresh "Arb%d"
+    static INT              GObjNoRegister;
+    static UPackage*        GObjTransientPkg;       // "Transient", rooted while the system runs
+    static TMultiMap<FName, FName>* GObjPackageRemap;
+    static INT              GSortBeforeLoading;
+    static char             GLanguage[64];
+    static TArray<FRegistryObjectInfo> GObjDrivers;
+    static TArray<FPreferencesInfo>    GObjPreferences;
+    static char             GObjCachedLanguage[32];
 
 private:
+    static FName MakeUniqueObjectName(UClass* Class, UObject* Outer);
     void RouteDestroyOrDie();
     UBOOL ShouldUnlinkOnDestruction() const;
     void KeepArbitraryName();
     void SerializeStateFrame(FArchive& Ar);
     FStateFrame* MakeStateFrame();
 };
+
+// The typed form of construction: "any package" means the transient package.
+template<class T> T* ConstructObject(UClass* Class, UObject* Outer = OUTER_Any, FName Name = NAME_None, DWORD SetFlags = 0)
+{
+    if (Outer == OUTER_Any)
+        Outer = UObject::GetTransientOuter();
+    return (T*)UObject::StaticConstructObject(Class, Outer, Name, SetFlags, nullptr, GError, nullptr);
+}
 
 // A reference is its object's table slot for hashing: stable while it lives.
 inline DWORD GetTypeHash(const UObject* Object)

@@ -18,6 +18,7 @@
 
 // The localised word for true (64 characters, "True" until localised).
 extern TCHAR GTrue[64];
+extern TCHAR GFalse[64];
 
 /*-----------------------------------------------------------------------------
     Key/value readers.

@@ -66,9 +66,6 @@ enum EPortFlags : DWORD
 // Selects the constructor with which native classes declare their properties.
 enum ECppProperty { EC_CppProperty };
 
-// The localised word for false (64 characters, "False" until localised);
-// GTrue is its partner.
-extern TCHAR GFalse[64];
 
 /*-----------------------------------------------------------------------------
     UProperty.
@@ -126,6 +123,11 @@ class UProperty : public UField
 
     // Bytes of the complete value.
     INT GetSize() const { return (INT)ArrayDim * ElementSize; }
+
+    // Whether Ar takes this property's values at all (tagged and binary forms).
+    UBOOL ShouldSerializeValue(FArchive& Ar) const;
+    // Element ArrayIndex of block A equals that of block B (null B: the zero value).
+    UBOOL Matches(const void* A, const void* B, INT ArrayIndex) const;
 
     // The token reader of the text importers. Result holds MaxLen characters
     // with the terminator; null on an over-long token or a bad quoted string.
@@ -323,3 +325,262 @@ class UStrProperty : public UProperty
 };
 
 static_assert(sizeof(FName) == 4, "a name property element is one name index");
+
+/*-----------------------------------------------------------------------------
+    Reference kinds: object, class and delegate.
+
+    Their values take part in garbage collection (CleanupDestroyed clears a
+    reference to an object being destroyed) and in object construction (an
+    owned target is copied per owner; a delegate bound to the defaults
+    follows the new owner). Text import resolves references by name through
+    the object lookup, and refuses an object outside the property's class.
+-----------------------------------------------------------------------------*/
+
+// A script delegate: the function named FunctionName, called on Object.
+// Null and None when unbound.
+struct FScriptDelegate
+{
+    UObject* Object;
+    FName    FunctionName;
+};
+
+class UObjectProperty : public UProperty
+{
+    DECLARE_CLASS(UObjectProperty, UProperty, ClassFlags_IsAProperty | ClassFlags_IsAObjectProperty, Core)
+
+    UClass* PropertyClass;      // every referenced object is one, or derives from it
+
+    UObjectProperty() : PropertyClass(nullptr) {}
+    UObjectProperty(ECppProperty, INT InOffset, const char* InCategory, DWORD InFlags, UClass* InClass)
+        : UProperty(EC_CppProperty, InOffset, InCategory, InFlags), PropertyClass(InClass) {}
+
+    void Serialize(FArchive& Ar) override;
+    void CountMem(FCountMem& Counter) override;
+
+    void CleanupDestroyed(BYTE* Data) const override;
+    void Link(FArchive& Ar, UProperty* Prev) override;
+    UBOOL Identical(const void* A, const void* B) const override;
+    void ExportCppItem(FOutputDevice& Out, UBOOL IsInitialised) const override;
+    void SerializeItem(FArchive& Ar, void* Data, INT MaxReadBytes) const override;
+    UBOOL NetSerializeItem(FArchive& Ar, UPackageMap* Map, void* Data) const override;
+    void ExportTextItem(FString& ValueStr, BYTE* Data, BYTE* Defaults, INT PortFlags) const override;
+    const TCHAR* ImportText(const TCHAR* Buffer, BYTE* Data, INT PortFlags) const override;
+    void CopySingleValue(void* Dest, void* Src, UObject* Owner = nullptr, INT Instance = 0) const override;
+    void CopyCompleteValue(void* Dest, void* Src, UObject* Owner = nullptr, INT Instance = 0) const override;
+    void ClearValue(BYTE* Data) const override;
+    UBOOL HasValue(const BYTE* Data) const override;
+    void CountContentMem(FCountMem& Counter, BYTE* Data) const override;
+    INT GetMinAlignment() const override { return alignof(UObject*); }
+};
+
+// A reference to a class that is MetaClass or derives from it. Tagged as an
+// object property.
+class UClassProperty : public UObjectProperty
+{
+    DECLARE_CLASS(UClassProperty, UObjectProperty, 0, Core)
+
+    UClass* MetaClass;
+
+    UClassProperty() : MetaClass(nullptr) {}
+    UClassProperty(ECppProperty, INT InOffset, const char* InCategory, DWORD InFlags, UClass* InMetaClass);
+
+    void Serialize(FArchive& Ar) override;
+    void CountMem(FCountMem& Counter) override;
+
+    // A class outside MetaClass's family is dropped: the value becomes null
+    // and the import still succeeds.
+    const TCHAR* ImportText(const TCHAR* Buffer, BYTE* Data, INT PortFlags) const override;
+    BYTE GetID() const override;
+};
+
+// A delegate property lives in a class. Its name is the delegate's name with
+// two characters before it and ten after it; the class also holds the
+// signature function under the delegate's own name.
+class UDelegateProperty : public UProperty
+{
+    DECLARE_CLASS(UDelegateProperty, UProperty, ClassFlags_IsAProperty, Core)
+
+    UFunction* Function;        // the signature
+
+    UDelegateProperty() : Function(nullptr) {}
+    UDelegateProperty(ECppProperty, INT InOffset, const char* InCategory, DWORD InFlags, UFunction* InFunction = nullptr)
+        : UProperty(EC_CppProperty, InOffset, InCategory, InFlags), Function(InFunction) {}
+
+    void Serialize(FArchive& Ar) override;
+    void CountMem(FCountMem& Counter) override;
+
+    void CleanupDestroyed(BYTE* Data) const override;
+    void Link(FArchive& Ar, UProperty* Prev) override;
+    UBOOL Identical(const void* A, const void* B) const override;
+    void ExportCppItem(FOutputDevice& Out, UBOOL IsInitialised) const override;
+    void SerializeItem(FArchive& Ar, void* Data, INT MaxReadBytes) const override;
+    void ExportTextItem(FString& ValueStr, BYTE* Data, BYTE* Defaults, INT PortFlags) const override;
+    // Never fails: a text that names no compatible function stores (null, None).
+    const TCHAR* ImportText(const TCHAR* Buffer, BYTE* Data, INT PortFlags) const override;
+    void CopySingleValue(void* Dest, void* Src, UObject* Owner = nullptr, INT Instance = 0) const override;
+    void CopyCompleteValue(void* Dest, void* Src, UObject* Owner = nullptr, INT Instance = 0) const override;
+    void ClearValue(BYTE* Data) const override;
+    UBOOL HasValue(const BYTE* Data) const override;
+    void CountContentMem(FCountMem& Counter, BYTE* Data) const override;
+    INT GetMinAlignment() const override { return alignof(FScriptDelegate); }
+
+    // The signature's name: this property's name without its first two and
+    // last ten characters. False when the name is too short to hold one.
+    UBOOL GetSignatureName(char* Result, INT MaxLen) const;
+};
+
+/*-----------------------------------------------------------------------------
+    Container kinds: dynamic array, fixed array and map.
+
+    Every operation on a container delegates to its inner property element by
+    element. Inner properties have Offset 0 and are linked by their
+    container's Link. A map only reserves storage and declares its native
+    type: its values are never compared, stored, copied or turned into text.
+-----------------------------------------------------------------------------*/
+
+class UArrayProperty : public UProperty
+{
+    DECLARE_CLASS(UArrayProperty, UProperty, ClassFlags_IsAProperty, Core)
+
+    UProperty* Inner;
+
+    UArrayProperty() : Inner(nullptr) {}
+    UArrayProperty(ECppProperty, INT InOffset, const char* InCategory, DWORD InFlags)
+        : UProperty(EC_CppProperty, InOffset, InCategory, InFlags), Inner(nullptr) {}
+
+    void Serialize(FArchive& Ar) override;
+    void CountMem(FCountMem& Counter) override;
+
+    // The native declaration path: the property declared inside is the inner one.
+    void AddCppProperty(UProperty* Property) override;
+
+    void CleanupDestroyed(BYTE* Data) const override;
+    void Link(FArchive& Ar, UProperty* Prev) override;
+    UBOOL Identical(const void* A, const void* B) const override;
+    void ExportCppItem(FOutputDevice& Out, UBOOL IsInitialised) const override;
+    void SerializeItem(FArchive& Ar, void* Data, INT MaxReadBytes) const override;
+    UBOOL NetSerializeItem(FArchive& Ar, UPackageMap* Map, void* Data) const override;
+    void ExportTextItem(FString& ValueStr, BYTE* Data, BYTE* Defaults, INT PortFlags) const override;
+    const TCHAR* ImportText(const TCHAR* Buffer, BYTE* Data, INT PortFlags) const override;
+    // A deep copy: the two arrays never share storage.
+    void CopySingleValue(void* Dest, void* Src, UObject* Owner = nullptr, INT Instance = 0) const override;
+    void ClearValue(BYTE* Data) const override;
+    void DestroyValue(void* Data) const override;
+    UBOOL HasValue(const BYTE* Data) const override;
+    UBOOL IsLocalized() const override;
+    void CountContentMem(FCountMem& Counter, BYTE* Data) const override;
+    INT GetMinAlignment() const override { return alignof(FArray); }
+
+    // Grows the array at Data with zeroed elements until element Index exists
+    // and returns its address: the step that rebuilds an array stored element
+    // by element. The index comes from a file, so it is refused (null) when
+    // negative, beyond any static array's 16-bit dimension, or asking for more
+    // new elements than the archive has bytes left.
+    BYTE* GrowToStoredIndex(FArchive& Ar, void* Data, INT Index) const;
+
+private:
+    void DestroyArray(FArray* Array) const;
+    void AddZeroedElements(FArray* Array, INT Count) const;
+};
+
+class UFixedArrayProperty : public UProperty
+{
+    DECLARE_CLASS(UFixedArrayProperty, UProperty, ClassFlags_IsAProperty, Core)
+
+    UProperty* Inner;
+    INT        Count;           // inner elements stored in place
+
+    UFixedArrayProperty() : Inner(nullptr), Count(0) {}
+
+    void Serialize(FArchive& Ar) override;
+
+    void CleanupDestroyed(BYTE* Data) const override;
+    void Link(FArchive& Ar, UProperty* Prev) override;
+    UBOOL Identical(const void* A, const void* B) const override;
+    void ExportCppItem(FOutputDevice& Out, UBOOL IsInitialised) const override;
+    void SerializeItem(FArchive& Ar, void* Data, INT MaxReadBytes) const override;
+    UBOOL NetSerializeItem(FArchive& Ar, UPackageMap* Map, void* Data) const override;
+    void ExportTextItem(FString& ValueStr, BYTE* Data, BYTE* Defaults, INT PortFlags) const override;
+    const TCHAR* ImportText(const TCHAR* Buffer, BYTE* Data, INT PortFlags) const override;
+    void CopySingleValue(void* Dest, void* Src, UObject* Owner = nullptr, INT Instance = 0) const override;
+    void ClearValue(BYTE* Data) const override {}
+    void DestroyValue(void* Data) const override;
+    UBOOL HasValue(const BYTE* Data) const override { return 0; }
+    void CountContentMem(FCountMem& Counter, BYTE* Data) const override {}
+    INT GetMinAlignment() const override;
+};
+
+// Map storage is the native map type; its size does not depend on the key
+// and value types.
+typedef TMap<INT, INT> FScriptMapStorage;
+
+class UMapProperty : public UProperty
+{
+    DECLARE_CLASS(UMapProperty, UProperty, ClassFlags_IsAProperty, Core)
+
+    UProperty* Key;
+    UProperty* Value;
+
+    UMapProperty() : Key(nullptr), Value(nullptr) {}
+
+    void Serialize(FArchive& Ar) override;
+
+    void Link(FArchive& Ar, UProperty* Prev) override;
+    UBOOL Identical(const void* A, const void* B) const override { return 1; }
+    void ExportCppItem(FOutputDevice& Out, UBOOL IsInitialised) const override;
+    void SerializeItem(FArchive& Ar, void* Data, INT MaxReadBytes) const override {}
+    UBOOL NetSerializeItem(FArchive& Ar, UPackageMap* Map, void* Data) const override { return 1; }
+    void ExportTextItem(FString& ValueStr, BYTE* Data, BYTE* Defaults, INT PortFlags) const override {}
+    const TCHAR* ImportText(const TCHAR* Buffer, BYTE* Data, INT PortFlags) const override { return Buffer; }
+    void CopySingleValue(void* Dest, void* Src, UObject* Owner = nullptr, INT Instance = 0) const override {}
+    void ClearValue(BYTE* Data) const override {}
+    void DestroyValue(void* Data) const override {}
+    UBOOL HasValue(const BYTE* Data) const override { return 0; }
+    void CountContentMem(FCountMem& Counter, BYTE* Data) const override {}
+    INT GetMinAlignment() const override { return alignof(FScriptMapStorage); }
+};
+
+/*-----------------------------------------------------------------------------
+    UStructProperty: a script struct's property block embedded in its owner.
+
+    Operations walk the struct's members (own first, then each inheritance
+    super's) and apply theirs member by member. Vectors, rotators and colours
+    are always stored packed; vectors, rotators, compressed positions,
+    quaternions and planes have compact network forms. The text form is the
+    parenthesised member list that ini files and default properties use:
+    "(A=1,C=3)", members equal to their defaults left out.
+-----------------------------------------------------------------------------*/
+
+class UStructProperty : public UProperty
+{
+    DECLARE_CLASS(UStructProperty, UProperty, ClassFlags_IsAProperty, Core)
+
+    UStruct* Struct;
+
+    UStructProperty() : Struct(nullptr) {}
+    UStructProperty(ECppProperty, INT InOffset, const char* InCategory, DWORD InFlags, UStruct* InStruct)
+        : UProperty(EC_CppProperty, InOffset, InCategory, InFlags), Struct(InStruct) {}
+
+    void Serialize(FArchive& Ar) override;
+    void CountMem(FCountMem& Counter) override;
+
+    void CleanupDestroyed(BYTE* Data) const override;
+    void Link(FArchive& Ar, UProperty* Prev) override;
+    UBOOL Identical(const void* A, const void* B) const override;
+    void ExportCppItem(FOutputDevice& Out, UBOOL IsInitialised) const override;
+    void SerializeItem(FArchive& Ar, void* Data, INT MaxReadBytes) const override;
+    UBOOL NetSerializeItem(FArchive& Ar, UPackageMap* Map, void* Data) const override;
+    void ExportTextItem(FString& ValueStr, BYTE* Data, BYTE* Defaults, INT PortFlags) const override;
+    // Unknown members are logged and skipped; members assigned before a
+    // failure keep their new values.
+    const TCHAR* ImportText(const TCHAR* Buffer, BYTE* Data, INT PortFlags) const override;
+    void CopySingleValue(void* Dest, void* Src, UObject* Owner = nullptr, INT Instance = 0) const override;
+    void ClearValue(BYTE* Data) const override;
+    void DestroyValue(void* Data) const override;
+    UBOOL HasValue(const BYTE* Data) const override;
+    UBOOL IsLocalized() const override;
+    void CountContentMem(FCountMem& Counter, BYTE* Data) const override;
+    INT GetMinAlignment() const override;
+};
+
+static_assert(sizeof(FScriptMapStorage) == sizeof(TMap<FName, FString>), "map storage is one size for every key and value");

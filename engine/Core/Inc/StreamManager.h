@@ -298,6 +298,7 @@ private:
     INT   ChooseAreaToEvict(INT ProtectedMergedZone) const;
     void  FreeAreaMemory(FStreamArea& Area);
     INT   FindMergedZoneAt(const void* Address) const;
+    UBOOL IsLoaded(const FPhysicalPointer* Pointer) const;
 };
 
 } // namespace Streaming

@@ -121,7 +121,13 @@ TCHAR* appStrcat(TCHAR* Dest, const TCHAR* Src)             { return strcat(Dest
 INT    appStrlen(const TCHAR* String)                       { return (INT)strlen(String); }
 INT    appStrcmp(const TCHAR* A, const TCHAR* B)            { return strcmp(A, B); }
 INT    appStrncmp(const TCHAR* A, const TCHAR* B, INT Count){ return strncmp(A, B, Count); }
-INT    appAtoi(const TCHAR* Text)                           { return atoi(Text); }
+// The console's 32-bit conversion saturates out-of-range numbers; a 64-bit
+// atoi would wrap them instead.
+INT    appAtoi(const TCHAR* Text)
+{
+    const long long Value = strtoll(Text, nullptr, 10);
+    return (INT)Clamp<long long>(Value, -2147483647LL - 1, 2147483647LL);
+}
 
 const TCHAR* appStrstr(const TCHAR* String, const TCHAR* Find)    { return strstr(String, Find); }
 const TCHAR* appStrchr(const TCHAR* String, INT C)                { return strchr(String, C); }

@@ -67,6 +67,22 @@ void UTextBuffer::CountMem(FCountMem& Count)
 }
 
 /*-----------------------------------------------------------------------------
+    UPackageMap.
+-----------------------------------------------------------------------------*/
+
+UBOOL UPackageMap::CanSerializeObject(UObject* Obj)
+{
+    GError->Logf("Unexpected UPackageMap::CanSerializeObject");
+    return 0;
+}
+
+UBOOL UPackageMap::SerializeObject(FArchive& Ar, UClass* InClass, UObject*& Obj)
+{
+    GError->Logf("Unexpected UPackageMap::SerializeObject");
+    return 0;
+}
+
+/*-----------------------------------------------------------------------------
     Registration.
 -----------------------------------------------------------------------------*/
 
@@ -79,17 +95,21 @@ void RegisterCoreClasses()
     USubsystem::StaticClass();
     USystem::StaticClass();
     UProperty::StaticClass();
-    // TODO(#6): the struct, map, array and fixed-array kinds join here, in this order.
+    UStructProperty::StaticClass();
     UField::StaticClass();
+    UMapProperty::StaticClass();
+    UArrayProperty::StaticClass();
+    UFixedArrayProperty::StaticClass();
     UStrProperty::StaticClass();
     UNameProperty::StaticClass();
-    // TODO(#6): the class and object kinds join here, in this order.
+    UClassProperty::StaticClass();
+    UObjectProperty::StaticClass();
     UFloatProperty::StaticClass();
     UBoolProperty::StaticClass();
     UIntProperty::StaticClass();
     UPointerProperty::StaticClass();
     UByteProperty::StaticClass();
-    // TODO(#6): the delegate kind joins here.
+    UDelegateProperty::StaticClass();
     ULanguage::StaticClass();
     UTextBufferFactory::StaticClass();
     UFactory::StaticClass();

@@ -16,3 +16,4 @@ USystem*       GSys             = nullptr;
 
 // The localised word for true; follows the current language once it is set.
 TCHAR          GTrue[64]        = "True";
+TCHAR          GFalse[64]       = "False";

@@ -206,29 +206,9 @@ const char* UObject::GetFullName(char* Str) const
     return Result;
 }
 
-// A unique name in the target outer: the class name without trailing digits, then the class counter.
-static FName MakeRenameUniqueName(UClass* Class, UObject* TargetOuter)
-{
-    char Base[NAME_SIZE];
-    appStrncpy(Base, Class->GetName(), NAME_SIZE);
-    for (INT Len = appStrlen(Base); Len > 0 && Base[Len - 1] >= '0' && Base[Len - 1] <= '9'; Len--)
-        Base[Len - 1] = 0;
-
-    for (;;)
-    {
-        char Number[16];
-        appSnprintf(Number, sizeof(Number), "%i", Class->ClassUnique++);
-        char Candidate[NAME_SIZE];
-        appStrncpy(Candidate, Base, NAME_SIZE - 1 - appStrlen(Number));
-        appStrncat(Candidate, Number, NAME_SIZE);
-        if (!UObject::StaticFindObject(nullptr, TargetOuter, Candidate))
-            return FName(Candidate, FNAME_Add);
-    }
-}
-
 void UObject::Rename(const char* InName, UObject* NewOuter)
 {
-    const FName NewName = InName ? FName(InName, FNAME_Add) : MakeRenameUniqueName(Class, NewOuter ? NewOuter : Outer);
+    const FName NewName = InName ? FName(InName, FNAME_Add) : MakeUniqueObjectName(Class, NewOuter ? NewOuter : Outer);
     UnhashObject();
     Name = NewName;
     if (NewOuter)
@@ -299,24 +279,13 @@ void UObject::ConditionalRegister()
         Register();
 }
 
-// TODO(#5): registration names the object and finds its package.
-void UObject::Register()
-{
-}
-
-// TODO(#5): language reloads belong with the object system's life cycle.
+// Only objects of classes that carry ClassFlags_Localized have texts to reload.
+// TODO(#6): LoadLocalizedStruct once object configuration exists.
 void UObject::LanguageChange()
 {
 }
 
 void UObject::ShutdownAfterError()
-{
-    SetFlags(ObjectFlags_ErrorShutdownDone);
-}
-
-// TODO(#5): the shut-down after a fatal error; until then nothing is touched, so the
-// error path can never fault on a half-built object system.
-void UObject::StaticShutdownAfterError()
 {
 }
 

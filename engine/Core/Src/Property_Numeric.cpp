@@ -10,7 +10,6 @@ IMPLEMENT_CLASS(UBoolProperty)
 IMPLEMENT_CLASS(UFloatProperty)
 IMPLEMENT_CLASS(UPointerProperty)
 
-TCHAR GFalse[64] = "False";
 
 // Token buffer of the importers that read one word.
 static const INT ImportTokenSize = 1024;
