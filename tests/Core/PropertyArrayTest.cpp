@@ -407,6 +407,36 @@ TEST_F(ContainerWorld, FixedArraysOfStringsCopyAndReleaseEachElement)
     EXPECT_EQ(Dest[1].Len(), 0);
 }
 
+TEST_F(ContainerWorld, StoredFixedArraysKeepTheirInnerAndRefuseNegativeCounts)
+{
+    UFixedArrayProperty* const Property = LinkedFixed<UIntProperty>("Kept", 3);
+    FRefByteArchive Saver(0, 1);
+    Property->Serialize(Saver);
+    EXPECT_EQ(FPropBytes(Saver.Bytes.end() - 4, Saver.Bytes.end()), (FPropBytes{3, 0, 0, 0}));
+
+    UFixedArrayProperty* const Loaded = NewProperty<UFixedArrayProperty>(NewStruct("KeptOwner2"), "Kept");
+    FRefByteArchive Loader(1, 1, Saver.Bytes);
+    Loaded->Serialize(Loader);
+    EXPECT_FALSE(Loader.IsError());
+    EXPECT_EQ(Loaded->Inner, Property->Inner);
+    EXPECT_EQ(Loaded->Count, 3);
+
+    FPropBytes Negative = Saver.Bytes;
+    Negative.back() = 0xFF;             // the count becomes negative
+    UFixedArrayProperty* const Bad = NewProperty<UFixedArrayProperty>(NewStruct("KeptOwner3"), "Kept");
+    FRefByteArchive BadLoader(1, 1, Negative);
+    Bad->Serialize(BadLoader);
+    EXPECT_TRUE(BadLoader.IsError());
+    EXPECT_EQ(Bad->Count, 0);
+
+    // A count no property block can hold is refused when it is laid out.
+    Loaded->Count = 100000;
+    FArchive LinkAr;
+    Loaded->Link(LinkAr, nullptr);
+    EXPECT_TRUE(LinkAr.IsError());
+    EXPECT_EQ(Loaded->ElementSize, 0);
+}
+
 TEST_F(ContainerWorld, MapsAreDeclaredButNeverPorted)
 {
     UStruct* const Owner = NewStruct("MapOwner");

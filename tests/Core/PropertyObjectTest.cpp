@@ -266,6 +266,26 @@ TEST_F(ReferenceWorld, PlainCopiesShareTheTargetWithoutInstancing)
     EXPECT_EQ(Dest[0], Thing);
 }
 
+TEST_F(ReferenceWorld, OwnedTargetsAreCopiedForEachOwner)
+{
+    UObjectProperty* const Owned = LinkedObject("Part", UObject::StaticClass(), PropertyFlags_InstancedObject);
+    UObject* const Package = Make<UTestPackageStandIn>(nullptr, "PartPkg");
+    UTestThing* const Owner = Make<UTestThing>(Package, "Body");
+    UTestThing2* const Template = Make<UTestThing2>(CorePackage, "PartTemplate");
+    UObject* Src = Template;
+    UObject* Dest = nullptr;
+    Owned->CopyCompleteValue(&Dest, &Src, Owner, 1);
+    ASSERT_NE(Dest, nullptr);
+    Made.push_back(Dest);
+    EXPECT_NE(Dest, Template);
+    EXPECT_EQ(Dest->GetClass(), UTestThing2::StaticClass());
+    EXPECT_EQ(Dest->GetOuter(), Package);
+
+    UObject* NullSrc = nullptr;
+    Owned->CopyCompleteValue(&Dest, &NullSrc, Owner, 1);
+    EXPECT_EQ(Dest, nullptr);
+}
+
 /*-----------------------------------------------------------------------------
     Delegates.
 -----------------------------------------------------------------------------*/

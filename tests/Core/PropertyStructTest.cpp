@@ -3,7 +3,6 @@
 // members, the stored forms (packed for the few, tagged for the rest) and the
 // compact network forms of vectors, rotators, compressed positions,
 // quaternions and planes.
-#include <cmath>
 #include "ClassTestSupport.h"
 
 namespace
@@ -419,10 +418,12 @@ TEST_F(StructNetWorld, WithoutNetPackingAVectorTakesTheGenericForm)
 {
     UStructProperty* const Property = LinkedStructProperty("Loose", Vector);
     FLOAT In[3] = {1.5f, 2.f, 3.f};
+    UPackageMap* const Map = Make<UPackageMap>(CorePackage, "LooseMap");
     FBitWriter Writer(256);
     Writer.ArNetPackData = 0;
-    Property->NetSerializeItem(Writer, nullptr, In);
-    // No member of a struct built here has a network index, so nothing is sent.
+    Property->NetSerializeItem(Writer, Map, In);
+    // No member of a struct built here comes from a package, so none has a
+    // network index and nothing is sent.
     EXPECT_EQ(Writer.GetNumBits(), 0);
 }
 

@@ -44,6 +44,8 @@
 #include "Property.h"
 #include "CoreClasses.h"
 #include "PropertyTag.h"
+#include "Linker.h"
+#include "ExportImport.h"
 #include "Script.h"
 
 // Texture streaming by zones.

@@ -20,7 +20,7 @@
     - The package, linker, package-map, subsystem, system, commandlet,
       language, exporter and factory classes are declared here with their
       registration only; their behaviour belongs with their own subsystems,
-      which give them their members.
+      which give them their members (the system object's: System.cpp).
 =============================================================================*/
 #pragma once
 
@@ -82,26 +82,11 @@ class UTextBuffer : public UObject, public FOutputDevice
 class UPackage : public UObject
 {
     DECLARE_CLASS(UPackage, UObject, 0, Core)
+    DWORD PackageFlags = 0;     // from the file's summary when read, into it when saved
     UPackage() {}
 };
 
-class ULinker : public UObject
-{
-    DECLARE_CLASS(ULinker, UObject, ClassFlags_Transient, Core)
-    ULinker() {}
-};
-
-class ULinkerLoad : public ULinker
-{
-    DECLARE_CLASS(ULinkerLoad, ULinker, ClassFlags_Transient, Core)
-    ULinkerLoad() {}
-};
-
-class ULinkerSave : public ULinker
-{
-    DECLARE_CLASS(ULinkerSave, ULinker, ClassFlags_Transient, Core)
-    ULinkerSave() {}
-};
+// ULinker, ULinkerLoad and ULinkerSave are declared in Linker.h.
 
 class UPackageMap : public UObject
 {
@@ -113,17 +98,43 @@ class UPackageMap : public UObject
     virtual UBOOL SerializeObject(FArchive& Ar, UClass* InClass, UObject*& Obj);
 };
 
-class USubsystem : public UObject
+// A subsystem is an object that also takes console commands.
+class USubsystem : public UObject, public FExec
 {
     DECLARE_ABSTRACT_CLASS(USubsystem, UObject, ClassFlags_Transient, Core)
     USubsystem() {}
     virtual void Tick(FLOAT DeltaTime) {}
+
+    // FExec: a subsystem recognises no command unless it says otherwise.
+    UBOOL Exec(const TCHAR* Cmd, FOutputDevice& Ar) override { return 0; }
 };
 
+// The system object GSys: search paths, cache settings and the suppressed
+// log categories, loaded from the section Core.System of the system ini.
+// The config values come from the class defaults, so members that hold
+// memory are of the no-init kinds: object creation has filled them before
+// the constructor runs. Every member is a reflected property, so the
+// linking check sees the native layout; only the "Options" ones are config.
 class USystem : public USubsystem
 {
     DECLARE_CLASS(USystem, USubsystem, ClassFlags_Config, Core)
-    USystem() {}
+
+    INT                        LicenseeMode;       // 1 for the life of the program
+    INT                        PurgeCacheDays;
+    FStringNoInit              SavePath;
+    FStringNoInit              CachePath;
+    FStringNoInit              CacheExt;
+    TArrayNoInit<FString>      CacheRecordPath;
+    TArrayNoInit<FString>      MusicPath;
+    FStringNoInit              SpeechPath;
+    TArrayNoInit<FString>      Paths;              // package search patterns, e.g. "../System/*.q"
+    TArrayNoInit<FName>        Suppress;           // log categories that are dropped
+
+    USystem();
+    void StaticConstructor();
+
+    // FExec: "EXIT" asks the main loop to end.
+    UBOOL Exec(const TCHAR* Cmd, FOutputDevice& Ar) override;
 };
 
 class UCommandlet : public UObject
@@ -138,30 +149,7 @@ class ULanguage : public UObject
     ULanguage() {}
 };
 
-class UExporter : public UObject
-{
-    DECLARE_ABSTRACT_CLASS(UExporter, UObject, 0, Core)
-    UExporter() {}
-};
-
-// Registered with the Core's classes, under the editor's package name.
-class UObjectExporterT3D : public UExporter
-{
-    DECLARE_CLASS(UObjectExporterT3D, UExporter, 0, Editor)
-    UObjectExporterT3D() {}
-};
-
-class UFactory : public UObject
-{
-    DECLARE_ABSTRACT_CLASS(UFactory, UObject, 0, Core)
-    UFactory() {}
-};
-
-class UTextBufferFactory : public UFactory
-{
-    DECLARE_CLASS(UTextBufferFactory, UFactory, 0, Core)
-    UTextBufferFactory() {}
-};
+// UExporter, UObjectExporterT3D, UFactory and UTextBufferFactory: ExportImport.h.
 
 /*-----------------------------------------------------------------------------
     Registration.

@@ -44,9 +44,8 @@ enum
 // 1 on the console: script packages searched as "*.q" are stored as ".qgx".
 extern INT GPlatform;
 
-// Package search patterns in search order, e.g. "../System/*.q".
-// TODO(#7): taken from GSys->Paths once the system object is built; until
-// then start-up (and tests) fill this array.
+// Package search patterns in search order, e.g. "../System/*.q". Platform
+// start-up fills it from the system object's Paths; tests fill it directly.
 extern TArray<FString> GPackageSearchPaths;
 
 // A saving archive that stores nothing, for saving passes without output.

@@ -108,6 +108,8 @@ public:
 };
 
 extern FFileManager* GFileManager;
+// The flash-memory manager for save games and checkpoints; stand-by until the platform sets it.
+extern FFileManager* GPersistFileManager;
 
 /*-----------------------------------------------------------------------------
     Linear-load phases.

@@ -27,6 +27,7 @@ class UFunction;
 class UProperty;
 class UPackage;
 class ULinkerLoad;
+class UPackageMap;
 class FFrame;
 class FStateFrame;
 class FGuid;
@@ -113,6 +114,9 @@ extern INT GTransientNaming;
 extern INT GNoGC;
 // Set by shut-down only: the purge may destroy native objects too.
 extern INT GExitPurge;
+// Set while a checkpoint is saved or loaded: package files then go through
+// GPersistFileManager (flash memory).
+extern INT GIsCheckpointing;
 // The localised words for none, yes and no (64 characters each); see also GTrue, GFalse.
 extern TCHAR GNone[64];
 extern TCHAR GYes[64];
@@ -378,14 +382,62 @@ public:
     static void StaticShutdownAfterError();
     void ConditionalShutdownAfterError();
 
-    // The root set and the sweep.
+    // The root set and the collector. Roots are GObjRoot (an object may be
+    // listed more than once) and every object carrying one of KeepFlags.
     void AddToRoot();
     void RemoveFromRoot();
+    static void CollectGarbage(DWORD KeepFlags);
     static void PurgeGarbage();
+    // GObjRoot, then every object with one of KeepFlags and all of RequiredFlags.
+    static void SerializeRootSet(FArchive& Ar, DWORD KeepFlags, DWORD RequiredFlags);
+
+    // Package loading (Linker.h). Load errors are thrown as TCHAR* and
+    // reported by the load flags through SafeLoadError.
+    static void SafeLoadError(DWORD LoadFlags, const char* Error, const char* Fmt, ...) FORMAT_PRINTF(3, 4);
+    static ULinkerLoad* GetPackageLinker(UObject* InOuter, const char* InFilename, DWORD LoadFlags,
+                                         UPackageMap* Sandbox, FGuid* CompatibleGuid, INT GenerationLevel = 0);
+    static UObject* StaticLoadObject(UClass* ObjectClass, UObject* InOuter, const char* InName, const char* Filename,
+                                     DWORD LoadFlags, UPackageMap* Sandbox);
+    static UClass* StaticLoadClass(UClass* BaseClass, UObject* InOuter, const char* InName, const char* Filename,
+                                   DWORD LoadFlags, UPackageMap* Sandbox);
+    static UObject* LoadPackage(UObject* InOuter, const char* Filename, DWORD LoadFlags);
+    // Writes the package InOuter (Base first, then its objects carrying one of
+    // TopLevelFlags, with all they reference) to Filename; 1 on success. The
+    // file is written to a temporary beside Filename and replaces it only on
+    // success. Conform: an earlier version whose table order is kept.
+    static UBOOL SavePackage(UObject* InOuter, UObject* Base, DWORD TopLevelFlags, const char* Filename,
+                             FOutputDevice* Error, ULinkerLoad* Conform);
+    static void VerifyLinker(ULinkerLoad* Linker);
+    static void BeginLoad();
+    static void EndLoad();
+    static void ResetLoaders(UObject* Pkg, UBOOL DynamicOnly, UBOOL ForceLazyLoad);
+    static UBOOL DeletePackage(const char* Filename);
+    static ULinkerLoad* GetLoader(INT i);
+    static INT GObjBeginLoadCount;      // nesting depth of load brackets
+    static INT GImportCount;            // imports resolved inside the current bracket
 
     // The current language, a file extension such as "int".
     static const char* GetLanguage();
     static void SetLanguage(const char* LangExt);
+
+    // Configuration and localised properties. Config values live in the ini
+    // file of the class's config name, section the class's path name; a
+    // per-object config object (a valid index, class flagged per-object) uses
+    // the ini file named after its outer (or the outer's outer) and the
+    // section "<object>[ <class>]". Names taken from objects or classes must
+    // be plain base names (appIsConfigBaseName), or no file is used. A missing
+    // file, section or key leaves the value as it is, unless ForceScriptDefaults
+    // asks for the class's default-properties text. Main thread only.
+    void LoadConfig(UBOOL Propagate = 0, UClass* Class = nullptr, const char* InFilename = nullptr,
+                    UBOOL ForceScriptDefaults = 0, UBOOL Iterate = 0, UBOOL Notify = 0, UProperty* Prop = nullptr);
+    // Writes every property that carries all bits of Flags (callers pass
+    // PropertyFlags_Config), flushes, and reloads the class defaults.
+    void SaveConfig(DWORD Flags = 0x00004000, const char* InFilename = nullptr);
+    // Restores a class's section (or one property's keys) from the shipped default ini.
+    static void ResetConfig(UClass* Class, const char* PropName = nullptr);
+    // Removes the config keys, then reloads with the default-properties values.
+    void ClearConfig(UClass* Class = nullptr, const char* PropName = nullptr);
+    void LoadLocalized();
 
     // Global tables.
     static TArray<UObject*> GObjLoaded;
@@ -410,6 +462,24 @@ public:
     static TArray<FPreferencesInfo>    GObjPreferences;
     static char             GObjCachedLanguage[32];
 
+    // Text export of properties, console commands and reference tracing
+    // (ExportImport.h, Object_Exec.cpp, Object_Refs.cpp).
+    // Lines "Name=Value" for each portable property of Object that differs
+    // from Diff (all of them without Diff); inline subobjects are written first.
+    static void ExportProperties(FOutputDevice& Out, UClass* ObjectClass, BYTE* Object, INT Indent,
+                                 UClass* DiffClass, BYTE* Diff);
+    // Sets properties (except UObject's own) from "Name=Value" pairs.
+    void ParseParms(const TCHAR* Parms);
+    // The object system's console commands; 1 when Cmd was one of them.
+    static UBOOL StaticExec(const TCHAR* Cmd, FOutputDevice& Ar);
+    // Value imported into Class's defaults (and, with Immediate, into every object of Class).
+    static void GlobalSetProperty(const TCHAR* Value, UClass* Class, UProperty* Property, INT Offset, INT Immediate);
+    // Objects reachable from Obj (Obj itself left out), up to MaxDepth levels (-1: no limit).
+    static void GetReferences(UObject* Obj, TArray<UObject*>& Refs, INT MaxDepth);
+    // For each referenced object, the set of objects that refer to it; the caller deletes the inner maps.
+    static void GetAllReferencersMap(TMap<UObject*, TMap<UObject*, INT>*>& Map);
+    // End of text export, console commands and reference tracing.
+
 private:
     static FName MakeUniqueObjectName(UClass* Class, UObject* Outer);
     void RouteDestroyOrDie();
@@ -432,6 +502,15 @@ inline DWORD GetTypeHash(const UObject* Object)
 {
     return Object ? Object->GetIndex() : 0;
 }
+
+// Loads the localised properties of Struct at Data from the localisation file of
+// package IntName, section SectionName, keys prefixed by "KeyPrefix." when given.
+void LoadLocalizedStruct(UStruct* Struct, const char* IntName, const char* SectionName, const char* KeyPrefix,
+                         BYTE* Data, UBOOL bQuiet);
+
+// Non-zero while a recorded demo drives the level; the game engine sets it.
+// Nothing is saved to config meanwhile.
+extern INT GDemoPlayback;
 
 // Package name from a file path: the bare file name without folders and extension.
 char* ResolvePackageNameFromFilename(const char* InFilename, char* Result, INT MaxLen);

@@ -412,8 +412,11 @@ void UClass::LoadDefaultsConfig()
         if (!bCommandlet)
             return;
     }
-    // TODO(#5): LoadConfig() and LoadLocalized() of the default object once object
-    // configuration exists.
+    if (UObject* const DefaultObject = GetDefaultObject())
+    {
+        DefaultObject->LoadConfig();
+        DefaultObject->LoadLocalized();
+    }
 }
 
 void UClass::Register()

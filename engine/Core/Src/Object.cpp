@@ -279,10 +279,11 @@ void UObject::ConditionalRegister()
         Register();
 }
 
-// Only objects of classes that carry ClassFlags_Localized have texts to reload.
-// TODO(#6): LoadLocalizedStruct once object configuration exists.
+// Only objects of classes that carry ClassFlags_Localized have texts to reload;
+// the rules are those of LoadLocalized.
 void UObject::LanguageChange()
 {
+    LoadLocalized();
 }
 
 void UObject::ShutdownAfterError()

@@ -183,16 +183,19 @@ static void FillRecord(UObject* Obj, UClass* InClass, UObject* InOuter, FName In
 }
 
 // Per-object configuration, then localised texts.
-// TODO(#6): LoadConfig and LoadLocalizedStruct once object configuration exists.
 static void LoadNewObjectConfig(UObject* Obj)
 {
     UClass* const Class = Obj->GetClass();
     if (Class->ClassFlags & ClassFlags_PerObjectConfig)
-    {
-    }
-    if ((Class->ClassFlags & ClassFlags_Localized) && !(GUglyHackFlags & HACK_NoDefaultsConfig))
-    {
-    }
+        Obj->LoadConfig();
+    if (!(Class->ClassFlags & ClassFlags_Localized) || (GUglyHackFlags & HACK_NoDefaultsConfig))
+        return;
+    UObject* const Outer = Obj->GetOuter();
+    UObject* const OuterOuter = Outer ? Outer->GetOuter() : nullptr;
+    if ((Obj->GetFlags() & ObjectFlags_PerObjectLocalized) && OuterOuter)
+        LoadLocalizedStruct(Class, OuterOuter->GetName(), Outer->GetName(), Obj->GetName(), (BYTE*)Obj, 1);
+    else if (Outer)
+        LoadLocalizedStruct(Class, Outer->GetName(), Obj->GetName(), nullptr, (BYTE*)Obj, 0);
 }
 
 UObject* UObject::StaticAllocateObject(UClass* InClass, UObject* InOuter, FName InName, DWORD InFlags,
@@ -272,14 +275,7 @@ UObject* UObject::GetTransientOuter()
     return GObjTransientPkg;
 }
 
-UPackage* UObject::CreatePackage(UObject* InOuter, const char* InName)
-{
-    if (!ResolveName(InOuter, InName, 1, 0))
-        return nullptr;
-    if (UPackage* const Found = (UPackage*)StaticFindObject(UPackage::StaticClass(), InOuter, InName))
-        return Found;
-    return (UPackage*)StaticConstructObject(UPackage::StaticClass(), InOuter, FName(InName, FNAME_Add), ObjectFlags_Public, nullptr, GError);
-}
+// CreatePackage lives with the loading interface (Object_Load.cpp).
 
 /*-----------------------------------------------------------------------------
     Property blocks.

@@ -3,58 +3,7 @@
 =============================================================================*/
 #include "CorePrivate.h"
 
-/*-----------------------------------------------------------------------------
-    Dotted names.
------------------------------------------------------------------------------*/
-
-enum { RESOLVE_MaxText = 1024, RESOLVE_MaxPart = 256 };
-
-// "ini:Section.Key" / "usr:Section.Key": the configured value replaces the name.
-static UBOOL ReadConfiguredName(const char*& InName)
-{
-    const UBOOL bSystem = appStrnicmp(InName, "ini:", 4) == 0;
-    const UBOOL bUser   = appStrnicmp(InName, "usr:", 4) == 0;
-    if ((!bSystem && !bUser) || appStrlen(InName) >= RESOLVE_MaxText || !appStrchr(InName, '.'))
-        return 1;
-
-    char Section[RESOLVE_MaxPart];
-    appStrncpy(Section, InName + 4, RESOLVE_MaxPart);
-    char* const LastDot = appStrrchr(Section, '.');
-    if (!LastDot)
-        return 0;   // the dot lay beyond the kept part
-    *LastDot = 0;
-    char Value[RESOLVE_MaxText];
-    if (!GConfig || !GConfig->GetString(Section, LastDot + 1, Value, RESOLVE_MaxText, bSystem ? "System" : "User"))
-        return 0;
-    // Entered in the name table so that the text outlives this call.
-    InName = *FName(Value, FNAME_Add);
-    return 1;
-}
-
-// TODO(#6): with Create, and preferring a package over another object of the same name,
-// once packages exist. Until then each part is any object of that name.
-UBOOL UObject::ResolveName(UObject*& InPackage, const char*& InName, UBOOL Create, UBOOL Throw)
-{
-    if (!ReadConfiguredName(InName))
-        return 0;
-    if (appStrchr(InName, '%'))
-        return 0;
-
-    for (const char* Dot = appStrchr(InName, '.'); Dot; Dot = appStrchr(InName, '.'))
-    {
-        const INT PartSize = (INT)(Dot - InName) + 1;
-        if (PartSize > RESOLVE_MaxPart)
-            return 0;                   // no name is that long
-        char Part[RESOLVE_MaxPart];
-        appStrncpy(Part, InName, PartSize);
-        UObject* const Found = StaticFindObject(nullptr, InPackage ? InPackage : OUTER_Any, Part);
-        if (!Found)
-            return 0;
-        InPackage = Found;
-        InName = Dot + 1;
-    }
-    return 1;
-}
+// ResolveName lives with the loading interface (Object_Load.cpp).
 
 /*-----------------------------------------------------------------------------
     Objects.

@@ -1,7 +1,7 @@
 /*=============================================================================
     Object_Init.cpp: the object system's start-up, registration of natively
     built objects, the per-frame check, shut-down and the shut-down after a
-    fatal error; the root set and the sweep that shut-down runs.
+    fatal error. The root set and the sweep live with the collector.
 =============================================================================*/
 #include "CorePrivate.h"
 
@@ -13,9 +13,6 @@ char                     UObject::GLanguage[64] = "int";
 TArray<FRegistryObjectInfo> UObject::GObjDrivers;
 TArray<FPreferencesInfo>    UObject::GObjPreferences;
 char                     UObject::GObjCachedLanguage[32] = "";
-
-INT GNoGC = 0;
-INT GExitPurge = 0;
 
 TCHAR GNone[64] = "None";
 TCHAR GYes[64]  = "Yes";
@@ -149,64 +146,6 @@ void UObject::SetLanguage(const char* LangExt)
     for (INT i = 0; i < GObjObjects.Num(); i++)
         if (UObject* const Obj = GObjObjects(i))
             Obj->LanguageChange();
-}
-
-/*-----------------------------------------------------------------------------
-    The root set and the sweep.
------------------------------------------------------------------------------*/
-
-void UObject::AddToRoot()
-{
-    GObjRoot.AddItem(this);
-}
-
-void UObject::RemoveFromRoot()
-{
-    GObjRoot.RemoveItem(this);
-}
-
-// Native objects are destroyed only at shut-down.
-static UBOOL IsDueForDestroy(const UObject* Obj)
-{
-    const DWORD Flags = Obj->GetFlags();
-    if (!(Flags & ObjectFlags_Unreachable) || (Flags & ObjectFlags_Destroyed) || Obj->GetIndex() == NoIndex)
-        return 0;
-    return GExitPurge || !(Flags & ObjectFlags_Native);
-}
-
-// Every unreachable object is destroyed first and freed afterwards, so no
-// Destroy sees an object that is already freed. Native objects keep their
-// memory even at shut-down.
-void UObject::PurgeGarbage()
-{
-    if (GNoGC)
-        return;
-    GIsGarbageCollecting = 1;
-    for (INT i = 0; i < GObjObjects.Num(); i++)
-    {
-        UObject* const Obj = GObjObjects(i);
-        if (!Obj || !IsDueForDestroy(Obj))
-            continue;
-        Obj->SetFlags(ObjectFlags_Destroyed);
-        Obj->ClearFlags(ObjectFlags_DestroyRouted);
-        Obj->Destroy();
-        if (!(Obj->ObjectFlags & ObjectFlags_DestroyRouted))
-            GError->Logf("%s failed to route Destroy", Obj->GetFullName());
-    }
-    for (INT i = 0; i < GObjObjects.Num(); i++)
-    {
-        UObject* const Obj = GObjObjects(i);
-        if (Obj && (Obj->ObjectFlags & ObjectFlags_Unreachable) && !(Obj->ObjectFlags & ObjectFlags_Native))
-            delete Obj;
-    }
-    GIsGarbageCollecting = 0;
-
-    for (INT i = 0; i < FName::GetMaxNames(); i++)
-    {
-        FNameEntry* const Entry = FName::GetEntry(i);
-        if (Entry && (Entry->GetFlags() & ObjectFlags_Unreachable) && !(Entry->GetFlags() & ObjectFlags_Native))
-            FName::DeleteEntry(i);
-    }
 }
 
 /*-----------------------------------------------------------------------------

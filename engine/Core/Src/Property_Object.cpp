@@ -108,13 +108,6 @@ void UObjectProperty::ExportTextItem(FString& ValueStr, BYTE* Data, BYTE* Defaul
     ValueStr += "'";
 }
 
-// TODO(#6): UObject::StaticLoadObject(Class, nullptr, Path, nullptr, LoadFlags_NoWarning, nullptr)
-// once the package loading interface exists; until then a missing object stays unresolved.
-static UObject* LoadReferencedObject(UClass* Class, const char* Path)
-{
-    return nullptr;
-}
-
 static UBOOL IsOfClass(const UObject* Object, UClass* Class)
 {
     return Class ? Object->IsA(Class) : 1;
@@ -141,7 +134,7 @@ static const TCHAR* ImportQuotedReference(const UObjectProperty* Property, const
     }
     Result = UObject::StaticFindObject(ObjectClass, OUTER_Any, Path);
     if (!Result)
-        Result = LoadReferencedObject(ObjectClass, Path);
+        Result = UObject::StaticLoadObject(ObjectClass, nullptr, Path, nullptr, LoadFlags_NoWarning, nullptr);
     if (Result && !IsOfClass(Result, Property->PropertyClass) && (PortFlags & PortFlags_WarnFailures))
         GWarn->Logf(NAME_Error, "%s: bad cast in '%s'", Property->GetFullName(), Whole);
     return Buffer;

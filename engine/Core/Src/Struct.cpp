@@ -484,28 +484,13 @@ void UStruct::SerializeScript(FArchive& Ar)
     UStruct::SerializeBin: the untagged form of a property block.
 -----------------------------------------------------------------------------*/
 
-// Native storage is never archived, transient values never stored, and
-// deprecated values are read from old data but never written again.
-// TODO(#6): UProperty::ShouldSerializeValue takes this over with the tagged serialiser.
-static UBOOL ShouldSerializeProperty(const UProperty* Property, FArchive& Ar)
-{
-    const DWORD Flags = Property->PropertyFlags;
-    if (Flags & PropertyFlags_Native)
-        return 0;
-    if ((Flags & PropertyFlags_Transient) && Ar.IsPersistent())
-        return 0;
-    if ((Flags & PropertyFlags_Deprecated) && Ar.IsSaving())
-        return 0;
-    return 1;
-}
-
 void UStruct::SerializeBin(FArchive& Ar, BYTE* Data, INT MaxReadBytes)
 {
     const INT StartPos = Ar.Tell();
     const UBOOL bBounded = Ar.LicenseeVer() < VER_BoundedBinRead && MaxReadBytes && Ar.IsLoading();
     for (TFieldFlagIterator<UProperty, ClassFlags_IsAProperty> It(this); It; ++It)
     {
-        if (!ShouldSerializeProperty(*It, Ar))
+        if (!It->ShouldSerializeValue(Ar))
             continue;
         for (INT Index = 0; Index < It->ArrayDim; Index++)
         {

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds the package reader's fuzz target with clang and runs it for a bounded
+# time: scripts/fuzz.sh [seconds, default 300]. Findings land in the build dir.
+# Runs on past a finding (each is saved in fuzz-findings) so one run reports all.
+# Leak checks are off: the object and name tables keep what they made on purpose.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+SECONDS_TO_RUN=${1:-300}
+BUILD=${ASHGROVE_FUZZ_BUILD_DIR:-build-fuzz}
+CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DASHGROVE_BUILD_FUZZ=ON -DASHGROVE_BUILD_TESTS=OFF -DASHGROVE_BUILD_BENCH=OFF
+cmake --build "$BUILD" -j4 --target PackageReaderFuzz
+CORPUS="$BUILD/fuzz-corpus/PackageReader"
+mkdir -p "$CORPUS" "$BUILD/fuzz-findings"
+ASAN_OPTIONS=detect_leaks=0 ASHGROVE_FUZZ_WRITE_SEEDS="$CORPUS" "$BUILD/fuzz/PackageReaderFuzz"
+"$BUILD/fuzz/PackageReaderFuzz" "$CORPUS" -max_total_time="$SECONDS_TO_RUN" -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="$BUILD/fuzz-findings/" -print_final_stats=1 -detect_leaks=0 \
+    -fork=2 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1
