@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Builds the package reader's fuzz target with clang and runs it for a bounded
 # time: scripts/fuzz.sh [seconds, default 300]. Findings land in the build dir.
-# Runs on past a finding (each is saved in fuzz-findings) so one run reports all.
 # Leak checks are off: the object and name tables keep what they made on purpose.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,6 +12,14 @@ cmake --build "$BUILD" -j4 --target PackageReaderFuzz
 CORPUS="$BUILD/fuzz-corpus/PackageReader"
 mkdir -p "$CORPUS" "$BUILD/fuzz-findings"
 ASAN_OPTIONS=detect_leaks=0 ASHGROVE_FUZZ_WRITE_SEEDS="$CORPUS" "$BUILD/fuzz/PackageReaderFuzz"
-"$BUILD/fuzz/PackageReaderFuzz" "$CORPUS" -max_total_time="$SECONDS_TO_RUN" -timeout=10 -rss_limit_mb=2048 \
-    -artifact_prefix="$BUILD/fuzz-findings/" -print_final_stats=1 -detect_leaks=0 \
-    -fork=2 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1
+# libFuzzer stops at a finding; restart it until the time is spent, so one run
+# reports every finding (fork mode stalled after its first crash).
+END=$((SECONDS + SECONDS_TO_RUN))
+RUNS=0
+while [ $SECONDS -lt $END ]; do
+  LEFT=$((END - SECONDS))
+  RUNS=$((RUNS + 1))
+  "$BUILD/fuzz/PackageReaderFuzz" "$CORPUS" -max_total_time="$LEFT" -timeout=10 -rss_limit_mb=2048 \
+      -artifact_prefix="$BUILD/fuzz-findings/" -print_final_stats=1 -detect_leaks=0 || true
+done
+echo "fuzz: $RUNS run(s) in $SECONDS_TO_RUN s; findings: $(ls "$BUILD/fuzz-findings" | wc -l) in $BUILD/fuzz-findings"

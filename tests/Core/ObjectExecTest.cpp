@@ -31,13 +31,6 @@ class UExecTestThing : public UObject
     }
     INT EditChanges = 0;
     void PostEditChange() override { EditChanges++; Super::PostEditChange(); }
-    // Reference walkers see Other even before the object base serialises the property block.
-    void Serialize(FArchive& Ar) override
-    {
-        Super::Serialize(Ar);
-        if (!Ar.IsLoading() && !Ar.IsSaving())
-            Ar << Other;
-    }
 };
 
 IMPLEMENT_CLASS(UExecTestThing)

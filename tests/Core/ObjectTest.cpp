@@ -437,3 +437,42 @@ TEST_F(ObjectWorld, FunctionsAreFoundInTheCurrentStateBeforeTheClass)
     FreeFieldHash(Parent);
     FreeFieldHash(Firing);
 }
+
+// A loading archive whose object references come from a list and whose other
+// bytes are zero: enough to feed a state frame hostile nodes.
+class FObjectFeedArchive : public FArchive
+{
+public:
+    explicit FObjectFeedArchive(std::initializer_list<UObject*> InObjects) : Objects(InObjects) { ArIsLoading = ArIsPersistent = 1; }
+    void Serialize(void* V, INT Length) override { memset(V, 0, Length); }
+    FArchive& operator<<(UObject*& Object) override
+    {
+        Object = Next < Objects.size() ? Objects[Next++] : nullptr;
+        return *this;
+    }
+private:
+    std::vector<UObject*> Objects;
+    size_t Next = 0;
+};
+
+TEST_F(ObjectWorld, LoadedStateFrameRefusesNodesThatAreNotStructs)
+{
+    UClass* const Class = UTestThing2::StaticClass();
+    UTestThing2* const Obj = Make<UTestThing2>(CorePackage, "Hostile");
+    UTestThing* const NotAStruct = Make<UTestThing>(CorePackage, "NotAStruct");
+
+    FObjectFeedArchive BadNode({ NotAStruct, Class });
+    Obj->SerializeStateFrame(BadNode);
+    EXPECT_TRUE(BadNode.GetError());
+    EXPECT_EQ(Obj->StateFrame->Node, nullptr);
+    EXPECT_EQ(Obj->StateFrame->Code, nullptr);
+
+    FObjectFeedArchive BadState({ Class, NotAStruct });
+    Obj->SerializeStateFrame(BadState);
+    EXPECT_TRUE(BadState.GetError());
+
+    FObjectFeedArchive Good({ Class, Class });
+    Obj->SerializeStateFrame(Good);
+    EXPECT_FALSE(Good.GetError());
+    EXPECT_EQ(Obj->StateFrame->Node, Class);
+}

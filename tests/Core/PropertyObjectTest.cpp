@@ -151,16 +151,18 @@ TEST_F(ReferenceWorld, ReferencesTravelThroughThePackageMap)
 TEST_F(ReferenceWorld, ObjectTextExportsClassAndPathAndReadsBack)
 {
     UObjectProperty* const Property = LinkedObject("Target", UTestThing::StaticClass());
-    UTestThing2* const Thing = Make<UTestThing2>(CorePackage, "RefThing");
+    // A package of the test's own, so leftovers of other tests named alike never answer.
+    UObject* const Package = Make<UTestPackageStandIn>(nullptr, "RefTextPkg");
+    UTestThing2* const Thing = Make<UTestThing2>(Package, "RefThing");
     UObject* Value = Thing;
-    EXPECT_EQ(Export(Property, (BYTE*)&Value), "TestThing2'Core.RefThing'");
+    EXPECT_EQ(Export(Property, (BYTE*)&Value), "TestThing2'RefTextPkg.RefThing'");
     UObject* None = nullptr;
     EXPECT_EQ(Export(Property, (BYTE*)&None), "None");
 
     // The quoted form, the bare name and None, each from a different start.
     struct FCase { const char* Text; UObject* Expected; size_t Consumed; };
     const FCase Cases[] = {
-        {"TestThing2'Core.RefThing',", Thing, 25},
+        {"TestThing2'RefTextPkg.RefThing',", Thing, 31},
         {"RefThing  ,", Thing, 10},
         {"none)", nullptr, 4},
         {"TestThing2 'RefThing'", Thing, 21},
@@ -180,13 +182,14 @@ TEST_F(ReferenceWorld, ObjectImportRefusesWrongClassesAndReportsOnlyWhenAsked)
     FFakeSystemScope System;
     FWarnCapture Warnings;
     UObjectProperty* const Property = LinkedObject("Thing2Ref", UTestThing2::StaticClass());
-    UTestThing* const Plain = Make<UTestThing>(CorePackage, "PlainThing");
+    UObject* const Package = Make<UTestPackageStandIn>(nullptr, "RefCastPkg");
+    UTestThing* const Plain = Make<UTestThing>(Package, "PlainThing");
     UObject* Value = Plain;
 
     // The quoted form finds an object of the wrong family: stored as null, failed.
-    EXPECT_EQ(Property->ImportText("TestThing'Core.PlainThing'", (BYTE*)&Value, PortFlags_WarnFailures), nullptr);
+    EXPECT_EQ(Property->ImportText("TestThing'RefCastPkg.PlainThing'", (BYTE*)&Value, PortFlags_WarnFailures), nullptr);
     EXPECT_EQ(Value, nullptr);
-    EXPECT_TRUE(Warnings.Contains("bad cast in 'TestThing'Core.PlainThing''"));
+    EXPECT_TRUE(Warnings.Contains("bad cast in 'TestThing'RefCastPkg.PlainThing''"));
     EXPECT_FALSE(Warnings.Contains("unresolved"));
 
     // A bare name is looked up within the property's class only.
@@ -200,11 +203,11 @@ TEST_F(ReferenceWorld, ObjectImportRefusesWrongClassesAndReportsOnlyWhenAsked)
 
     // An unknown class, a missing object, a path with no closing quote.
     Warnings.Clear();
-    EXPECT_EQ(Property->ImportText("NoSuchClass'Core.PlainThing'", (BYTE*)&Value, PortFlags_WarnFailures), nullptr);
-    EXPECT_TRUE(Warnings.Contains("unresolved cast in 'NoSuchClass'Core.PlainThing''"));
-    EXPECT_EQ(Property->ImportText("TestThing2'Core.Missing'", (BYTE*)&Value, PortFlags_WarnFailures), nullptr);
-    EXPECT_TRUE(Warnings.Contains("unresolved reference to 'TestThing2'Core.Missing''"));
-    EXPECT_EQ(Property->ImportText("TestThing2'Core.PlainThing", (BYTE*)&Value, 0), nullptr);
+    EXPECT_EQ(Property->ImportText("NoSuchClass'RefCastPkg.PlainThing'", (BYTE*)&Value, PortFlags_WarnFailures), nullptr);
+    EXPECT_TRUE(Warnings.Contains("unresolved cast in 'NoSuchClass'RefCastPkg.PlainThing''"));
+    EXPECT_EQ(Property->ImportText("TestThing2'RefCastPkg.Missing'", (BYTE*)&Value, PortFlags_WarnFailures), nullptr);
+    EXPECT_TRUE(Warnings.Contains("unresolved reference to 'TestThing2'RefCastPkg.Missing''"));
+    EXPECT_EQ(Property->ImportText("TestThing2'RefCastPkg.PlainThing", (BYTE*)&Value, 0), nullptr);
     EXPECT_EQ(Value, Plain);
 }
 

@@ -205,10 +205,12 @@ TEST_F(PropertyWorld, PropertyObjectStoresDimFlagsCategoryAndRepOffset)
         FPropByteArchive Writer(0, 1);
         Writer.SetLicenseeVer(Licensee);
         Source->Serialize(Writer);
+        const size_t TagBytes = 4;                              // the object's empty tagged list: None
         const size_t DimBytes = Licensee < 56 ? 4 : 2;
-        ASSERT_EQ(Writer.Bytes.size(), DimBytes + 4 + 4 + 2) << Licensee;
-        EXPECT_EQ(Writer.Bytes[0], 3);
-        EXPECT_EQ(Writer.Bytes[DimBytes + 4], NAME_None);      // the category is written as None
+        ASSERT_EQ(Writer.Bytes.size(), TagBytes + DimBytes + 4 + 4 + 2) << Licensee;
+        EXPECT_EQ(Writer.Bytes[0], NAME_None);
+        EXPECT_EQ(Writer.Bytes[TagBytes], 3);
+        EXPECT_EQ(Writer.Bytes[TagBytes + DimBytes + 4], NAME_None);   // the category is written as None
 
         UIntProperty* const Loaded = Linked<UIntProperty>(("Loaded" + std::to_string(Licensee)).c_str());
         Loaded->Offset = 77;

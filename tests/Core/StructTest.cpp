@@ -273,8 +273,9 @@ TEST_F(StoredStruct, LoadingNeverDeletesAnObjectTheFileNames)
 {
     FPropBytes Bytes = Save();
     UObject* const Bystander = Make<UTestThing>(CorePackage, "Bystander");
-    // The legacy reference follows SuperField and Next (4-byte handles each).
-    const size_t LegacyAt = 8;
+    // The legacy reference follows the object's tagged list (None, 4 bytes),
+    // SuperField and Next (4-byte handles each).
+    const size_t LegacyAt = 12;
     const INT Handle = (INT)Bystander->GetIndex() + 1;
     memcpy(&Bytes[LegacyAt], &Handle, 4);
     ASSERT_TRUE(Load(Bytes));

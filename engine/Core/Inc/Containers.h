@@ -78,7 +78,8 @@ public:
     INT AddZeroed(INT Count, INT ElementSize)
     {
         const INT Index = Add(Count, ElementSize);
-        std::memset((BYTE*)Data + (size_t)Index * ElementSize, 0, (size_t)Count * ElementSize);
+        if (Count > 0)                  // an empty array may have no block at all
+            std::memset((BYTE*)Data + (size_t)Index * ElementSize, 0, (size_t)Count * ElementSize);
         return Index;
     }
     void InsertZeroed(INT Index, INT Count, INT ElementSize);

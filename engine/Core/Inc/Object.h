@@ -480,12 +480,14 @@ public:
     static void GetAllReferencersMap(TMap<UObject*, TMap<UObject*, INT>*>& Map);
     // End of text export, console commands and reference tracing.
 
+    // The script state part of Serialize: nodes, probe mask, latent action, code offset.
+    void SerializeStateFrame(FArchive& Ar);
+
 private:
     static FName MakeUniqueObjectName(UClass* Class, UObject* Outer);
     void RouteDestroyOrDie();
     UBOOL ShouldUnlinkOnDestruction() const;
     void KeepArbitraryName();
-    void SerializeStateFrame(FArchive& Ar);
     FStateFrame* MakeStateFrame();
 };
 

@@ -367,37 +367,12 @@ void UClass::SetClassHierarchyFlag(DWORD NewFlag)
     UClass: registration and the default object.
 -----------------------------------------------------------------------------*/
 
-// Turns Defaults into the class default object: the object record is zeroed
-// and takes the class object's dispatch table, the rest starts as the parent's
-// defaults (values that own memory copied by their property), then zeroes.
-// TODO(#5): UObject::InitClassDefaultObject takes this over with the object system.
+// Defaults sized afresh and made the class default object.
 void UClass::InitDefaults()
 {
-    const INT Size = GetPropertiesSize();
     Defaults.Empty();
-    Defaults.AddZeroed(Size);
-    if (Size < (INT)sizeof(UObject))
-        return;
-    BYTE* const Data = Defaults.GetData();
-    appMemcpy(Data, (const void*)this, (INT)sizeof(void*));
-    UObject* const Object = (UObject*)Data;
-    Object->Class = this;
-    Object->Index = (DWORD)INDEX_NONE;
-    Object->Outer = GetOuter();
-    Object->_LinkerIndex = (DWORD)INDEX_NONE;
-
-    UClass* const Parent = GetSuperClass();
-    if (!Parent || Parent->Defaults.Num() <= (INT)sizeof(UObject))
-        return;
-    const INT CopyEnd = Parent->Defaults.Num() < Size ? Parent->Defaults.Num() : Size;
-    appMemcpy(Data + sizeof(UObject), Parent->Defaults.GetData() + sizeof(UObject), CopyEnd - (INT)sizeof(UObject));
-    for (UProperty* Property = Parent->ConstructorLink; Property; Property = Property->ConstructorLinkNext)
-    {
-        if (Property->Offset + Property->GetSize() > CopyEnd)
-            continue;
-        appMemset(Data + Property->Offset, 0, Property->GetSize());
-        Property->CopyCompleteValue(Data + Property->Offset, Parent->Defaults.GetData() + Property->Offset, Object, 1);
-    }
+    Defaults.AddZeroed(GetPropertiesSize());
+    UObject::InitClassDefaultObject(this, 1);
 }
 
 // While bit 0x40 of GUglyHackFlags is set only commandlets load them.
@@ -441,10 +416,8 @@ void UClass::Register()
 void UClass::Destroy()
 {
     NetFields.Empty();
-    // TODO(#5): UObject::ExitProperties takes this over with the object system.
     if (Defaults.Num() >= GetPropertiesSize())
-        for (UProperty* Property = ConstructorLink; Property; Property = Property->ConstructorLinkNext)
-            Property->DestroyValue(Defaults.GetData() + Property->Offset);
+        UObject::ExitProperties(Defaults.GetData(), this);
     Defaults.Empty();
     DefaultPropText.Empty();
     UState::Destroy();
@@ -536,7 +509,14 @@ void UClass::SerializeDefaults(FArchive& Ar)
 
     InitDefaults();
     SerializeTaggedProperties(Ar, Defaults.GetData(), GetSuperClass());
-    // TODO(#5): DefaultPropText from UObject::ExportProperties of the defaults once it exists.
+    if (Defaults.Num() && !DefaultPropText.Len())
+    {
+        UClass* const Parent = GetSuperClass();
+        FStringOutputDevice Text;
+        UObject::ExportProperties(Text, this, Defaults.GetData(), 0, Parent,
+                                  Parent && Parent->Defaults.Num() ? Parent->Defaults.GetData() : nullptr);
+        DefaultPropText = Text;
+    }
 
     if (ClassFlags & ClassFlags_ConfigOverride)
     {

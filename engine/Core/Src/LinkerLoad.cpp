@@ -543,6 +543,13 @@ UObject* ULinkerLoad::CreateExport(INT i)
     if (!OuterObject)
         return nullptr;             // its outer is not loaded in this context
 
+    // Creating the export would replace, in place, an object whose own data is
+    // being read right now (a file can name it again from inside that data):
+    // its memory would be freed under the reader.
+    UObject* const Replaced = StaticFindObject(LoadClass, OuterObject, *Export.ObjectName, 1);
+    if (Replaced && (Replaced->GetFlags() & ObjectFlags_Preloading))
+        RejectFile(this, "export replaces an object that is being loaded");
+
     const DWORD Flags = (Export.GetObjectFlags() & EXPORT_StoredFlags) | ObjectFlags_NeedLoad | ObjectFlags_NeedPostLoad;
     UObject* const Object = StaticConstructObject(LoadClass, OuterObject, Export.ObjectName, Flags, nullptr, GError);
     Export.Set_Object(Object);

@@ -252,7 +252,9 @@ UBOOL UObject::ConditionalDestroy()
 void UObject::Destroy()
 {
     SetFlags(ObjectFlags_DestroyRouted);
-    // TODO(#6): property values are destroyed here once property types exist.
+    // Strings and arrays release what they own; the memory itself goes with the object.
+    if (Class)
+        ExitProperties((BYTE*)this, Class);
     SetLinker(nullptr, INDEX_NONE);
     _LinkerIndex = Outer ? Outer->GetIndex() : 0;
 }
@@ -267,10 +269,60 @@ void UObject::ConditionalPostLoad()
         GError->Logf("%s failed to route PostLoad", GetFullName());
 }
 
+static UBOOL IsAllZero(const BYTE* Data, INT Size)
+{
+    for (INT i = 0; i < Size; i++)
+        if (Data[i])
+            return 0;
+    return 1;
+}
+
+// A loaded object whose subobject references still point at the defaults'
+// subobjects would share them with every other instance: each such reference
+// gets its own copy. Values the object set itself are left alone.
+static void ReinstanceSharedSubobjects(UObject* Object)
+{
+    UClass* const Class = Object->GetClass();
+    BYTE* const Data = (BYTE*)Object;
+    const INT DefaultsCount = Class->Defaults.Num();
+    BYTE* const Defaults = Class->Defaults.GetData();
+    for (UProperty* Property = Class->ConstructorLink; Property; Property = Property->ConstructorLinkNext)
+    {
+        const INT Size = Property->GetSize();
+        if (Property->Offset < (INT)sizeof(UObject) || Property->Offset + Size > DefaultsCount)
+            continue;
+        BYTE* const Value = Data + Property->Offset;
+        BYTE* const Default = Defaults + Property->Offset;
+        if (Property->GetClass() == UObjectProperty::StaticClass())
+        {
+            if (appMemcmp(Value, Default, Size) != 0 || IsAllZero(Value, Size))
+                continue;
+            Property->CopyCompleteValue(Value, Default, Object, 1);
+        }
+        else if (Property->GetClass() == UArrayProperty::StaticClass())
+        {
+            UProperty* const Inner = ((UArrayProperty*)Property)->Inner;
+            if (!Inner || Inner->GetClass() != UObjectProperty::StaticClass() || !(Inner->PropertyFlags & PropertyFlags_NeedCtorLink))
+                continue;
+            FArray* const Array = (FArray*)Value;
+            FArray* const DefaultArray = (FArray*)Default;
+            const INT Count = Min(Array->Num(), DefaultArray->Num());
+            UObject** const Elements = (UObject**)Array->GetData();
+            UObject** const DefaultElements = (UObject**)DefaultArray->GetData();
+            for (INT i = 0; i < Count; i++)
+                if (Elements[i] && Elements[i] == DefaultElements[i])
+                    Inner->CopyCompleteValue(&Elements[i], &DefaultElements[i], Object, 1);
+        }
+    }
+}
+
 void UObject::PostLoad()
 {
     SetFlags(ObjectFlags_PostLoadRouted);
-    // TODO(#6): localised texts and subobject re-instancing once config and property types exist.
+    if (ObjectFlags & ObjectFlags_PerObjectLocalized)
+        LoadLocalized();
+    if (Class && !(Outer && Outer->IsA(UClass::StaticClass())))
+        ReinstanceSharedSubobjects(this);
 }
 
 void UObject::ConditionalRegister()

@@ -115,14 +115,51 @@ UBOOL UObject::ScriptConsoleExec(const char* Cmd, FOutputDevice& Ar, UObject* Ex
     if (!Function || !(Function->FunctionFlags & FunctionFlags_Exec))
         return 0;
 
-    // TODO(#6): parameters are imported from the rest of the line once property types exist;
-    // until then only functions without parameters run.
-    if (Function->Children)
-        return 1;
     // The parameter block lives on the stack: ParmsSize is 16-bit, rounded up to 8.
     alignas(16) BYTE Parms[(MAXWORD + 8) & ~7];
     appMemset(Parms, 0, (Function->ParmsSize + 7) & ~7);
-    ProcessEvent(Function, Parms);
+
+    // The parameters lead the function's children; the return value is not read.
+    UProperty* Inputs[256];
+    INT NumInputs = 0;
+    for (UField* Field = Function->Children; Field && Field->IsA(UProperty::StaticClass()); Field = Field->Next)
+    {
+        UProperty* const Property = (UProperty*)Field;
+        if (!(Property->PropertyFlags & PropertyFlags_Parm))
+            break;
+        if (!(Property->PropertyFlags & PropertyFlags_ReturnParm) && NumInputs < ARRAY_COUNT(Inputs))
+            Inputs[NumInputs++] = Property;
+    }
+
+    UBOOL bFailed = 0;
+    for (INT i = 0; i < NumInputs; i++)
+    {
+        UProperty* const Property = Inputs[i];
+        UObjectProperty* const ObjectParm = i == 0 && Executor ? Cast<UObjectProperty>(Property) : nullptr;
+        if (ObjectParm && ObjectParm->PropertyClass && Executor->IsA(ObjectParm->PropertyClass))
+        {
+            *(UObject**)(Parms + Property->Offset) = Executor;
+            continue;
+        }
+        ParseNext(&Cmd);
+        const INT PortFlags = i == NumInputs - 1 ? PortFlags_LocalizedBools
+                                                 : PortFlags_LocalizedBools | PortFlags_Delimited;
+        const TCHAR* const After = Property->ImportText(Cmd, Parms + Property->Offset, PortFlags);
+        if (!After)
+        {
+            if (!(Property->PropertyFlags & PropertyFlags_OptionalParm))
+            {
+                Ar.Logf(LocalizeError("BadProperty", "Core"), *Message, Property->GetName());
+                bFailed = 1;
+            }
+            break;
+        }
+        Cmd = After;
+    }
+    if (!bFailed)
+        ProcessEvent(Function, Parms);
+    for (INT i = 0; i < NumInputs; i++)
+        Inputs[i]->DestroyValue(Parms + Inputs[i]->Offset);
     return 1;
 }
 

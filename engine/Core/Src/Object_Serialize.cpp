@@ -12,11 +12,25 @@ FStateFrame* UObject::MakeStateFrame()
 }
 
 // The state frame: its node and state, probe mask, latent action and code position.
+static UBOOL StateFrameNodesValid(const FStateFrame* Frame)
+{
+    if (Frame->Node && !Frame->Node->IsA(UStruct::StaticClass()))
+        return 0;
+    return !Frame->StateNode || Frame->StateNode->IsA(UState::StaticClass());
+}
+
 void UObject::SerializeStateFrame(FArchive& Ar)
 {
     FStateFrame* const Frame = MakeStateFrame();
     Ar << *(UObject**)&Frame->Node << *(UObject**)&Frame->StateNode;
     Ar << Frame->ProbeMask << Frame->LatentAction;
+    // A loaded frame names its code's owner from file data: anything but a
+    // struct (and a state for the state node) would be read as bytecode.
+    if (Ar.IsLoading() && !StateFrameNodesValid(Frame))
+    {
+        Ar.SetError();
+        Frame->Node = Frame->StateNode = nullptr;
+    }
     if (!Frame->Node)
     {
         Frame->Code = nullptr;
@@ -61,8 +75,16 @@ void UObject::Serialize(FArchive& Ar)
         }
     }
 
-    // TODO(#6): the class serialises the property block (tagged, or binary) once
-    // property types exist.
+    // Stored forms carry the values by tag, leaving out those equal to the
+    // class's defaults; every other archive (transactions, reference walks)
+    // sees the whole block in place.
+    if (!bIsClass && Class)
+    {
+        if ((Ar.IsLoading() || Ar.IsSaving()) && !Ar.IsTrans())
+            Class->SerializeTaggedProperties(Ar, (BYTE*)this, Class);
+        else
+            Class->SerializeBin(Ar, (BYTE*)this, 0);
+    }
     if (Class)
         Ar.CountBytes(Class->GetPropertiesSize(), Class->GetPropertiesSize());
 }
@@ -71,6 +93,7 @@ void UObject::CountMem(FCountMem& Ar)
 {
     Ar.BeginUObject(this, GetName());
     Ar.AddPointerRef(this, GetName());
-    // TODO(#6): the class counts the memory that property values own.
+    if (Class)
+        Class->CountMemProperties(Ar, (BYTE*)this);
     Ar.EndUObject(false);
 }

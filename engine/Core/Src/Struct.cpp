@@ -30,6 +30,81 @@ static UBOOL IsBoolProperty(const UField* Field)
 }
 
 /*-----------------------------------------------------------------------------
+    Links read from a file.
+
+    SuperField, Next and Children come from the file. A parent chain or a
+    field list that closes a loop would make every later walk of it (binding,
+    linking, the field iterators) endless, so a loaded link that closes one is
+    refused with the archive's error and left null. Every loop is closed by
+    some link read last, so checking each link as it is read keeps all chains
+    finite; Link checks again for chains built in memory.
+-----------------------------------------------------------------------------*/
+
+static UField* NextField(UField* Field)  { return Field->Next; }
+static UField* SuperOf(UField* Field)    { return Field->SuperField; }
+static UField* InheritedOf(UField* Field) { return ((UStruct*)Field)->GetInheritanceSuper(); }
+
+// The field whose link closes a loop in the chain from Head, or null when the
+// chain ends. Brent's method: no memory, and linear in the chain's length.
+static UField* LoopClosingField(UField* Head, UField* (*Step)(UField*))
+{
+    if (!Head)
+        return nullptr;
+    INT Power = 1;
+    INT Length = 1;
+    UField* Tortoise = Head;
+    UField* Hare = Step(Head);
+    while (Hare != Tortoise)
+    {
+        if (!Hare)
+            return nullptr;
+        if (Power == Length)
+        {
+            Tortoise = Hare;
+            Power *= 2;
+            Length = 0;
+        }
+        Hare = Step(Hare);
+        Length++;
+    }
+    // Two walkers Length apart meet at the loop's first field; its last is Length - 1 further.
+    Tortoise = Hare = Head;
+    for (INT i = 0; i < Length; i++)
+        Hare = Step(Hare);
+    while (Tortoise != Hare)
+    {
+        Tortoise = Step(Tortoise);
+        Hare = Step(Hare);
+    }
+    for (INT i = 1; i < Length; i++)
+        Tortoise = Step(Tortoise);
+    return Tortoise;
+}
+
+// A loaded link from Field that closes a loop is refused: left null, with the archive's error.
+static UBOOL RefuseLoopingLink(FArchive& Ar, UField* Field, UField*& Link, UField* (*Step)(UField*))
+{
+    if (!Ar.IsLoading() || !LoopClosingField(Field, Step))
+        return 0;
+    Link = nullptr;
+    Ar.SetError();
+    return 1;
+}
+
+// The kind a struct's parent must be: the casts of GetSuperClass, GetSuperState
+// and GetSuperFunction rely on it.
+static UClass* ParentKind(UStruct* Struct)
+{
+    if (Struct->IsA(UClass::StaticClass()))
+        return UClass::StaticClass();
+    if (Struct->IsA(UFunction::StaticClass()))
+        return UFunction::StaticClass();
+    if (Struct->IsA(UState::StaticClass()))
+        return UState::StaticClass();
+    return UStruct::StaticClass();
+}
+
+/*-----------------------------------------------------------------------------
     UField.
 -----------------------------------------------------------------------------*/
 
@@ -64,8 +139,11 @@ void UField::Serialize(FArchive& Ar)
 {
     UObject::Serialize(Ar);
     Ar << SuperField;
+    if (RefuseLoopingLink(Ar, this, SuperField, SuperOf))
+        return;
     if (Ar.IsLoading() || Ar.IsSaving())
         Ar << Next;
+    RefuseLoopingLink(Ar, this, Next, NextField);
 }
 
 void UField::Register()
@@ -210,8 +288,34 @@ static INT EndOfProperty(UStruct* Struct, UProperty* Property)
     return End;
 }
 
+// Cuts a loop in the parent chain and in each field list that linking walks;
+// true when the chains were whole. Linking preloads fields, and each load
+// checks its own links, so one check before linking covers the walk.
+static UBOOL CutLoopedChains(FArchive& Ar, UStruct* Struct)
+{
+    UBOOL bWhole = 1;
+    if (UField* const Closing = LoopClosingField(Struct, InheritedOf))
+    {
+        Closing->SuperField = nullptr;
+        bWhole = 0;
+    }
+    for (UStruct* Owner = Struct; Owner; Owner = Owner->GetInheritanceSuper())
+    {
+        if (UField* const Closing = LoopClosingField(Owner->Children, NextField))
+        {
+            Closing->Next = nullptr;
+            bWhole = 0;
+        }
+    }
+    if (!bWhole)
+        Ar.SetError();
+    return bWhole;
+}
+
 void UStruct::Link(FArchive& Ar, UBOOL Relink)
 {
+    if (!CutLoopedChains(Ar, this))
+        return;
     LinkOwnProperties(Ar, Relink);
     BuildRefLink();
     BuildReplicationAndChains();
@@ -407,13 +511,25 @@ void UStruct::Serialize(FArchive& Ar)
     UObject::Serialize(Ar);
     const UBOOL bStored = Ar.IsLoading() || Ar.IsSaving();
     Ar << SuperField;
+    if (Ar.IsLoading() && SuperField && !SuperField->IsA(ParentKind(this)))
+    {
+        SuperField = nullptr;
+        Ar.SetError();
+        return;
+    }
+    if (RefuseLoopingLink(Ar, this, SuperField, SuperOf))
+        return;
     if (bStored)
     {
         Ar << Next;
+        if (RefuseLoopingLink(Ar, this, Next, NextField))
+            return;
         // A legacy reference: never an object to act on, whatever the file names.
         UObject* Legacy = nullptr;
         Ar << Legacy;
         Ar << Children;
+        if (RefuseLoopingLink(Ar, Children, Children, NextField))
+            return;
         FName LegacyName = NAME_None;
         Ar << LegacyName;
     }
