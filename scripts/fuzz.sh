@@ -12,6 +12,8 @@ cmake --build "$BUILD" -j4 --target PackageReaderFuzz
 CORPUS="$BUILD/fuzz-corpus/PackageReader"
 mkdir -p "$CORPUS" "$BUILD/fuzz-findings"
 ASAN_OPTIONS=detect_leaks=0 ASHGROVE_FUZZ_WRITE_SEEDS="$CORPUS" "$BUILD/fuzz/PackageReaderFuzz"
+# Inputs that once crashed the reader must keep loading cleanly.
+ASAN_OPTIONS=detect_leaks=0 "$BUILD/fuzz/PackageReaderFuzz" fuzz/regressions/*
 # libFuzzer stops at a finding; restart it until the time is spent, so one run
 # reports every finding (fork mode stalled after its first crash).
 END=$((SECONDS + SECONDS_TO_RUN))

@@ -77,9 +77,7 @@ TEST_F(CoreClassesWorld, CoreClassesRegisterWithTheirFinalFlags)
             EXPECT_STREQ(Class->GetSuperClass()->GetRegisterName(), Row.Parent) << Row.Name;
         else
             EXPECT_EQ(Class->GetSuperClass(), nullptr);
-        // TODO(#6): the property kinds' within class (Field) comes with their declarations.
-        if (!Class->IsChildOf(UProperty::StaticClass()))
-            EXPECT_STREQ(Class->ClassWithin->GetRegisterName(), Row.Within) << Row.Name;
+        EXPECT_STREQ(Class->ClassWithin->GetRegisterName(), Row.Within) << Row.Name;
         EXPECT_EQ(Class->ClassConfigName, FName("System")) << Row.Name;
         EXPECT_EQ(Class->GetFlags() & 0x04084004u, 0x04084004u) << Row.Name;
         EXPECT_EQ(Class->GetClass(), UClass::StaticClass()) << Row.Name;

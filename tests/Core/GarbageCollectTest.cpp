@@ -10,6 +10,7 @@
 #include <vector>
 #include "Core.h"
 #include "ErrorTrap.h"
+#include "FreshProcess.h"
 
 // Holds two references and saves them natively, the way a class's own
 // Serialize saves what its properties do not describe.
@@ -65,23 +66,6 @@ IMPLEMENT_CLASS(UGcForgetsDestroy)
 
 namespace
 {
-
-void ExitWithTheChildsResult()
-{
-    const ::testing::TestResult* const Result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
-    for (int i = 0; i < Result->total_part_count(); i++)
-        if (Result->GetTestPartResult(i).failed())
-            std::fprintf(stderr, "%s:%d: %s\n", Result->GetTestPartResult(i).file_name(),
-                         Result->GetTestPartResult(i).line_number(), Result->GetTestPartResult(i).message());
-    std::fflush(stderr);
-    std::_Exit(Result->Failed() ? 1 : 0);
-}
-
-template<class F> void RunInFreshProcess(F Body)
-{
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT({ Body(); ExitWithTheChildsResult(); }, ::testing::ExitedWithCode(0), "");
-}
 
 // Start-up with the test classes registered like the Core's own.
 void StartUp(UBOOL bWithActors = 0)

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "ByteArchive.h"
 #include "Core.h"
 #include "ErrorTrap.h"
 
@@ -10,34 +11,10 @@ namespace
 {
 
 // A byte stream in memory: enough for one name-table row.
-class FTestByteArchive : public FArchive
+class FTestByteArchive : public FByteVectorArchive
 {
 public:
-    std::vector<BYTE> Bytes;
-    size_t Pos = 0;
-
-    explicit FTestByteArchive(UBOOL bLoading)
-    {
-        ArIsLoading = bLoading;
-        ArIsSaving = !bLoading;
-        ArIsPersistent = 1;
-    }
-    void Serialize(void* V, INT Length) override
-    {
-        if (ArIsSaving)
-        {
-            Bytes.insert(Bytes.end(), (BYTE*)V, (BYTE*)V + Length);
-            return;
-        }
-        if (Pos + Length > Bytes.size())
-        {
-            ArIsError = 1;
-            memset(V, 0, Length);
-            return;
-        }
-        memcpy(V, &Bytes[Pos], Length);
-        Pos += Length;
-    }
+    explicit FTestByteArchive(UBOOL bLoading) : FByteVectorArchive(bLoading, 1) {}
 };
 
 class NameTest : public ::testing::Test

@@ -10,39 +10,26 @@
 #include <vector>
 #include "Core.h"
 #include "ErrorTrap.h"
+#include "FreshProcess.h"
 #include "HostFileManager.h"
 
 namespace
 {
 
-void ExitWithTheChildsResult()
-{
-    const ::testing::TestResult* const Result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
-    for (int i = 0; i < Result->total_part_count(); i++)
-        if (Result->GetTestPartResult(i).failed())
-            std::fprintf(stderr, "%s:%d: %s\n", Result->GetTestPartResult(i).file_name(),
-                         Result->GetTestPartResult(i).line_number(), Result->GetTestPartResult(i).message());
-    std::fflush(stderr);
-    std::_Exit(Result->Failed() ? 1 : 0);
-}
-
 // The object system up, with an ini cache over a fresh folder whose system
 // and user ini files are "Test.ini" and "TestUser.ini".
 template<class F> void RunInConfigWorld(F Body)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT({
+    RunInFreshProcess([&] {
         FHostFileScope Files;
         FErrorTrap Trap;
         appStrcpy(GIni, "Test.ini");
         appStrcpy(GUserIni, "TestUser.ini");
         GConfig = FConfigCacheIni::Factory();
         GConfig->Init(GIni, GUserIni, 1);
-        FName::StaticInit();
-        UObject::StaticInit();
+        StartObjectSystem();
         Body(Files.Disk);
-        ExitWithTheChildsResult();
-    }, ::testing::ExitedWithCode(0), "");
+    });
 }
 
 template<class T> T* Construct(UObject* Outer, const char* Name, UClass* Class = T::StaticClass())

@@ -9,6 +9,7 @@
 #include <string>
 #include "Core.h"
 #include "ErrorTrap.h"
+#include "FreshProcess.h"
 
 // Members in declaration order, each declared as a property.
 class UExecTestThing : public UObject
@@ -59,29 +60,15 @@ IMPLEMENT_CLASS(UEngine)
 namespace
 {
 
-void ExitWithTheChildsResult()
-{
-    const ::testing::TestResult* const Result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
-    for (int i = 0; i < Result->total_part_count(); i++)
-        if (Result->GetTestPartResult(i).failed())
-            std::fprintf(stderr, "%s:%d: %s\n", Result->GetTestPartResult(i).file_name(),
-                         Result->GetTestPartResult(i).line_number(), Result->GetTestPartResult(i).message());
-    std::fflush(stderr);
-    std::_Exit(Result->Failed() ? 1 : 0);
-}
-
 // Start-up changes every table: each scenario runs in a new process of this program.
 template<class F> void InFreshObjectSystem(F Body)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT({
-        FName::StaticInit();
-        UObject::StaticInit();
+    RunInFreshProcess([&] {
+        StartObjectSystem();
         UExecTestThing::StaticClass();
         FFakeSystemScope System;        // warnings pass the logging gate
         Body();
-        ExitWithTheChildsResult();
-    }, ::testing::ExitedWithCode(0), "");
+    });
 }
 
 UExecTestThing* NewThing(const char* Name, UObject* Outer = nullptr)

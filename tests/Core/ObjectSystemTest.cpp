@@ -9,6 +9,7 @@
 #include <vector>
 #include "Core.h"
 #include "ErrorTrap.h"
+#include "FreshProcess.h"
 
 // Filed under a package that nothing else creates.
 class UTestSystemThing : public UObject
@@ -67,26 +68,6 @@ IMPLEMENT_CLASS(UTestNestedRegistrant)
 
 namespace
 {
-
-// The child's failures, on the stream the parent shows.
-void ExitWithTheChildsResult()
-{
-    const ::testing::TestResult* const Result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
-    for (int i = 0; i < Result->total_part_count(); i++)
-        if (Result->GetTestPartResult(i).failed())
-            std::fprintf(stderr, "%s:%d: %s\n", Result->GetTestPartResult(i).file_name(),
-                         Result->GetTestPartResult(i).line_number(), Result->GetTestPartResult(i).message());
-    std::fflush(stderr);
-    std::_Exit(Result->Failed() ? 1 : 0);
-}
-
-// Runs Body in a new process of this program (not a fork: nothing of the
-// other tests' objects is there); the test fails unless every expectation held.
-template<class F> void RunInFreshProcess(F Body)
-{
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT({ Body(); ExitWithTheChildsResult(); }, ::testing::ExitedWithCode(0), "");
-}
 
 void StartUp()
 {

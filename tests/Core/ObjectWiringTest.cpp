@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstring>
 #include <vector>
+#include "ByteArchive.h"
 #include "Core.h"
 #include "ErrorTrap.h"
+#include "FreshProcess.h"
 
 // Every member a script property; Count's default is 5.
 class UWiringThing : public UObject
@@ -46,29 +48,15 @@ IMPLEMENT_CLASS(UWiringThing)
 namespace
 {
 
-void ExitWithTheChildsResult()
-{
-    const ::testing::TestResult* const Result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
-    for (int i = 0; i < Result->total_part_count(); i++)
-        if (Result->GetTestPartResult(i).failed())
-            std::fprintf(stderr, "%s:%d: %s\n", Result->GetTestPartResult(i).file_name(),
-                         Result->GetTestPartResult(i).line_number(), Result->GetTestPartResult(i).message());
-    std::fflush(stderr);
-    std::_Exit(Result->Failed() ? 1 : 0);
-}
-
 // Start-up changes every table: each scenario runs in a new process of this program.
 template<class F> void InFreshObjectSystem(F Body)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT({
-        FName::StaticInit();
-        UObject::StaticInit();
+    RunInFreshProcess([&] {
+        StartObjectSystem();
         UWiringThing::StaticClass();
         FFakeSystemScope System;
         Body();
-        ExitWithTheChildsResult();
-    }, ::testing::ExitedWithCode(0), "");
+    });
 }
 
 UWiringThing* NewThing(const char* Name)
@@ -78,43 +66,13 @@ UWiringThing* NewThing(const char* Name)
 }
 
 // A persistent byte archive: names as their index, objects as their table slot.
-class FWiringArchive : public FArchive
+class FWiringArchive : public FNameIndexByteArchive
 {
 public:
-    std::vector<BYTE> Bytes;
-    size_t Pos = 0;
-
     explicit FWiringArchive(UBOOL bLoading, const std::vector<BYTE>& In = std::vector<BYTE>())
-        : Bytes(In)
-    {
-        ArIsLoading = bLoading;
-        ArIsSaving = !bLoading;
-        ArIsPersistent = 1;
-    }
-    void Serialize(void* V, INT Length) override
-    {
-        if (ArIsSaving)
-        {
-            Bytes.insert(Bytes.end(), (BYTE*)V, (BYTE*)V + Length);
-            return;
-        }
-        if (Pos + Length > Bytes.size())
-        {
-            ArIsError = 1;
-            memset(V, 0, Length);
-            return;
-        }
-        memcpy(V, &Bytes[Pos], Length);
-        Pos += Length;
-    }
-    FArchive& operator<<(FName& Name) override
-    {
-        INT Index = Name.GetIndex();
-        *this << Index;
-        if (ArIsLoading)
-            Name = FName((EName)Index);
-        return *this;
-    }
+        : FNameIndexByteArchive(bLoading, 1, In) {}
+    using FArchive::operator<<;
+
     FArchive& operator<<(UObject*& Object) override
     {
         INT Index = Object ? (INT)Object->GetIndex() : INDEX_NONE;

@@ -13,6 +13,7 @@
 #include <vector>
 #include "Core.h"
 #include "ErrorTrap.h"
+#include "FreshProcess.h"
 #include "HostFileManager.h"
 
 // Saves a reference, a name and a number natively after the object base.
@@ -45,23 +46,6 @@ IMPLEMENT_CLASS(UPkgThing)
 
 namespace
 {
-
-void ExitWithTheChildsResult()
-{
-    const ::testing::TestResult* const Result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
-    for (int i = 0; i < Result->total_part_count(); i++)
-        if (Result->GetTestPartResult(i).failed())
-            std::fprintf(stderr, "%s:%d: %s\n", Result->GetTestPartResult(i).file_name(),
-                         Result->GetTestPartResult(i).line_number(), Result->GetTestPartResult(i).message());
-    std::fflush(stderr);
-    std::_Exit(Result->Failed() ? 1 : 0);
-}
-
-template<class F> void RunInFreshProcess(F Body)
-{
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT({ Body(); ExitWithTheChildsResult(); }, ::testing::ExitedWithCode(0), "");
-}
 
 // A host writer that can go back, as the summary rewrite needs.
 class FSeekableHostWriter : public FArchive

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 #include <vector>
+#include "ByteArchive.h"
 #include "ObjectTestSupport.h"
 
 // A struct whose bools each take a word of their own, as parameter blocks do.
@@ -18,45 +19,11 @@ class UTestUnmergedStruct : public UStruct
 
 typedef std::vector<BYTE> FPropBytes;
 
-// Writes or reads a byte vector. Names travel as their 4-byte index, the way a
-// package stores a name-table index in this fixture's simplified form.
-class FPropByteArchive : public FArchive
+// The property tests' byte stream: names as their 4-byte index.
+class FPropByteArchive : public FNameIndexByteArchive
 {
 public:
-    FPropBytes Bytes;
-    size_t Pos = 0;
-
-    FPropByteArchive(UBOOL bLoading, UBOOL bPersistent, const FPropBytes& In = FPropBytes())
-        : Bytes(In)
-    {
-        ArIsLoading = bLoading;
-        ArIsSaving = !bLoading;
-        ArIsPersistent = bPersistent;
-    }
-    void Serialize(void* V, INT Length) override
-    {
-        if (ArIsSaving)
-        {
-            Bytes.insert(Bytes.end(), (BYTE*)V, (BYTE*)V + Length);
-            return;
-        }
-        if (Pos + Length > Bytes.size())
-        {
-            ArIsError = 1;
-            memset(V, 0, Length);
-            return;
-        }
-        memcpy(V, &Bytes[Pos], Length);
-        Pos += Length;
-    }
-    FArchive& operator<<(FName& Name) override
-    {
-        INT Index = Name.GetIndex();
-        *this << Index;
-        if (ArIsLoading)
-            Name = FName((EName)Index);
-        return *this;
-    }
+    using FNameIndexByteArchive::FNameIndexByteArchive;
 };
 
 class PropertyWorld : public ObjectWorld

@@ -313,10 +313,11 @@ private:
     TFieldFlagIterator qualifies a field by one class flag instead.
 -----------------------------------------------------------------------------*/
 
-template<class T> class TFieldIterator
+// The walk both iterators share; Qualifies decides which fields it stops at.
+template<class T, class Qualifies> class TFieldWalk
 {
 public:
-    explicit TFieldIterator(UStruct* InStruct)
+    explicit TFieldWalk(UStruct* InStruct)
         : Struct(InStruct), Field(InStruct ? InStruct->Children : nullptr)
     {
         IterateToNext();
@@ -333,7 +334,7 @@ protected:
         while (Struct)
         {
             for (; Field; Field = Field->Next)
-                if (Field->IsA(T::StaticClass()))
+                if (Qualifies::Test(Field))
                     return;
             Struct = Struct->GetInheritanceSuper();
             Field = Struct ? Struct->Children : nullptr;
@@ -344,36 +345,26 @@ protected:
     UField*  Field;
 };
 
-// One test of the field's class flags per field; no walk of the class chain.
-template<class T, DWORD Flag> class TFieldFlagIterator
+template<class T> struct TFieldIsA
+{
+    static UBOOL Test(UField* Field) { return Field->IsA(T::StaticClass()); }
+};
+template<DWORD Flag> struct TFieldHasClassFlag
+{
+    static UBOOL Test(UField* Field) { return (Field->GetClass()->ClassFlags & Flag) != 0; }
+};
+
+template<class T> class TFieldIterator : public TFieldWalk<T, TFieldIsA<T>>
 {
 public:
-    explicit TFieldFlagIterator(UStruct* InStruct)
-        : Struct(InStruct), Field(InStruct ? InStruct->Children : nullptr)
-    {
-        IterateToNext();
-    }
-    operator bool() const   { return Field != nullptr; }
-    void operator++()       { Field = Field->Next; IterateToNext(); }
-    T* operator*() const    { return (T*)Field; }
-    T* operator->() const   { return (T*)Field; }
-    UStruct* GetStruct() const { return Struct; }
+    explicit TFieldIterator(UStruct* InStruct) : TFieldWalk<T, TFieldIsA<T>>(InStruct) {}
+};
 
-protected:
-    void IterateToNext()
-    {
-        while (Struct)
-        {
-            for (; Field; Field = Field->Next)
-                if (Field->GetClass()->ClassFlags & Flag)
-                    return;
-            Struct = Struct->GetInheritanceSuper();
-            Field = Struct ? Struct->Children : nullptr;
-        }
-    }
-
-    UStruct* Struct;
-    UField*  Field;
+// One test of the field's class flags per field.
+template<class T, DWORD Flag> class TFieldFlagIterator : public TFieldWalk<T, TFieldHasClassFlag<Flag>>
+{
+public:
+    explicit TFieldFlagIterator(UStruct* InStruct) : TFieldWalk<T, TFieldHasClassFlag<Flag>>(InStruct) {}
 };
 
 /*-----------------------------------------------------------------------------

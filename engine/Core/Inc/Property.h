@@ -74,6 +74,7 @@ enum ECppProperty { EC_CppProperty };
 class UProperty : public UField
 {
     DECLARE_ABSTRACT_CLASS(UProperty, UField, ClassFlags_IsAProperty, Core)
+    DECLARE_WITHIN(UField)
 
     SWORD      ArrayDim;            // elements of a static array; 1 for a plain value
     SWORD      ElementSize;         // bytes of one element, set by Link

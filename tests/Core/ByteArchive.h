@@ -1,0 +1,57 @@
+// Byte streams in memory for tests that check what something writes and that
+// it reads back what it wrote.
+#pragma once
+
+#include <cstring>
+#include <vector>
+
+#include "Core.h"
+
+// Writes into or reads from a byte vector. Reading past the end sets the error
+// flag and hands back zeros, as a file that is cut short would.
+class FByteVectorArchive : public FArchive
+{
+public:
+    std::vector<BYTE> Bytes;
+    size_t Pos = 0;
+
+    FByteVectorArchive(UBOOL bLoading, UBOOL bPersistent, const std::vector<BYTE>& In = std::vector<BYTE>())
+        : Bytes(In)
+    {
+        ArIsLoading = bLoading;
+        ArIsSaving = !bLoading;
+        ArIsPersistent = bPersistent;
+    }
+    void Serialize(void* V, INT Length) override
+    {
+        if (ArIsSaving)
+        {
+            Bytes.insert(Bytes.end(), (BYTE*)V, (BYTE*)V + Length);
+            return;
+        }
+        if (Pos + Length > Bytes.size())
+        {
+            ArIsError = 1;
+            memset(V, 0, Length);
+            return;
+        }
+        memcpy(V, &Bytes[Pos], Length);
+        Pos += Length;
+    }
+};
+
+// Names travel as their 4-byte index, the way a package stores a name-table
+// index, in a simplified form that needs no name table of its own.
+class FNameIndexByteArchive : public FByteVectorArchive
+{
+public:
+    using FByteVectorArchive::FByteVectorArchive;
+    FArchive& operator<<(FName& Name) override
+    {
+        INT Index = Name.GetIndex();
+        *this << Index;
+        if (ArIsLoading)
+            Name = FName((EName)Index);
+        return *this;
+    }
+};
