@@ -515,3 +515,37 @@ TEST(PackageLoad, ImportsThatLoopBetweenPackagesFailInsteadOfRecursing)
         EXPECT_EQ(UObject::GObjBeginLoadCount, 0);
     });
 }
+
+TEST(PackageLoad, CheckpointsAreReadFromFlashMemoryByTheirExactName)
+{
+    RunInFreshProcess([] {
+        FLoadWorld World;
+        FTestPackage P;
+        P.Export("Saved", P.TestClass(), 0, P.TestData(7, 0));
+        World.Put("Check", P);
+        FFileManager* const OldPersist = GPersistFileManager;
+        GPersistFileManager = GFileManager;
+        GIsCheckpointing = 1;
+
+        UObject* const Outer = UObject::CreatePackage(nullptr, "Check");
+        ASSERT_EQ(UObject::LoadPackage(Outer, "../System/Check.u", LoadFlags_None), Outer);
+        UPkgTestObject* const Saved = FindObject<UPkgTestObject>(Outer, "Saved");
+        ASSERT_NE(Saved, nullptr);
+        EXPECT_EQ(Saved->Value, 7);
+
+        // A missing checkpoint is the save-game device's file error, not a load error.
+        INT Code = 0;
+        try
+        {
+            UObject::LoadPackage(UObject::CreatePackage(nullptr, "Gone"), "../System/Gone.u", LoadFlags_None);
+        }
+        catch (const FFileError& Error)
+        {
+            Code = Error.Code * 1000 + Error.Source;
+        }
+        EXPECT_EQ(Code, 665665);
+        EXPECT_EQ(UObject::GObjBeginLoadCount, 0);
+        GIsCheckpointing = 0;
+        GPersistFileManager = OldPersist;
+    });
+}

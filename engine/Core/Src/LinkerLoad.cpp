@@ -81,9 +81,19 @@ ULinkerLoad::ULinkerLoad(UObject* InParent, const char* InFilename, DWORD InLoad
 
 void ULinkerLoad::OpenAndRead()
 {
-    Loader = GFileManager->CreateFileReader(*Filename, 0, GError);
-    if (!Loader)
-        appThrowf("%s", LocalizeError("OpenFailed", "Core"));
+    if (GIsCheckpointing)
+    {
+        // The save-game device catches this and reports a checkpoint error.
+        Loader = GPersistFileManager->CreateFileReader(*Filename, 0, GError);
+        if (!Loader)
+            throw FFileError{ 665, 665 };
+    }
+    else
+    {
+        Loader = GFileManager->CreateFileReader(*Filename, 0, GError);
+        if (!Loader)
+            appThrowf("%s", LocalizeError("OpenFailed", "Core"));
+    }
     AsyncLoader = GFileManager->CreateAsyncFileReader(Loader, GError);
 
     for (INT i = 0; i < GObjLoaders.Num(); i++)

@@ -398,7 +398,10 @@ UObject* UObject::LoadPackage(UObject* InOuter, const char* Filename, DWORD Load
     BeginLoad();
     try
     {
-        ULinkerLoad* const Linker = GetPackageLinker(InOuter, Filename, LoadFlags | LoadFlags_Throw, nullptr, nullptr);
+        // A checkpoint names its file exactly and is read afresh from flash memory.
+        ULinkerLoad* const Linker = GIsCheckpointing
+            ? new(GetTransientPackage(), FName(NAME_None)) ULinkerLoad(InOuter, Filename, LoadFlags)
+            : GetPackageLinker(InOuter, Filename, LoadFlags | LoadFlags_Throw, nullptr, nullptr);
         if (Linker && !(LoadFlags & LoadFlags_VerifyOnly))
         {
             if (LoadFlags & LoadFlags_ClassesOnly)
