@@ -8,7 +8,8 @@
 #include "Core.h"
 
 // Writes into or reads from a byte vector. Reading past the end sets the error
-// flag and hands back zeros, as a file that is cut short would.
+// flag and hands back zeros, as a file that is cut short would; so does a
+// negative length.
 class FByteVectorArchive : public FArchive
 {
 public:
@@ -29,10 +30,10 @@ public:
             Bytes.insert(Bytes.end(), (BYTE*)V, (BYTE*)V + Length);
             return;
         }
-        if (Pos + Length > Bytes.size())
+        if (Length < 0 || Pos + Length > Bytes.size())
         {
             ArIsError = 1;
-            memset(V, 0, Length);
+            memset(V, 0, Length > 0 ? Length : 0);
             return;
         }
         memcpy(V, &Bytes[Pos], Length);

@@ -1,39 +1,17 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <vector>
+#include "ByteArchive.h"
 #include "Core.h"
 
 namespace
 {
 
 // A persistent byte archive over a vector: enough to see the stored forms.
-class FVectorArchive : public FArchive
+class FVectorArchive : public FByteVectorArchive
 {
 public:
-    std::vector<BYTE> Bytes;
-    size_t Pos = 0;
-
-    explicit FVectorArchive(bool bLoading)
-    {
-        ArIsPersistent = 1;
-        ArIsLoading    = bLoading;
-        ArIsSaving     = !bLoading;
-    }
-    void Serialize(void* V, INT Length) override
-    {
-        if (ArIsSaving)
-        {
-            Bytes.insert(Bytes.end(), (BYTE*)V, (BYTE*)V + Length);
-            return;
-        }
-        if (Pos + Length > Bytes.size())
-        {
-            ArIsError = 1;
-            return;
-        }
-        memcpy(V, Bytes.data() + Pos, Length);
-        Pos += Length;
-    }
+    explicit FVectorArchive(bool bLoading) : FByteVectorArchive(bLoading, 1) {}
 };
 
 void ExpectNear(const FVector& A, const FVector& B, FLOAT Tolerance, const char* What)

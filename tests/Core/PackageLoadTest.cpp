@@ -549,3 +549,23 @@ TEST(PackageLoad, CheckpointsAreReadFromFlashMemoryByTheirExactName)
         GPersistFileManager = OldPersist;
     });
 }
+
+TEST(PackageLoad, RebindingAnObjectClearsItsOldExportRow)
+{
+    RunInFreshProcess([] {
+        FLoadWorld World;
+        FTestPackage P;
+        P.Export("Bound", P.TestClass(), 0, P.TestData(3, 0));
+        World.Put("Rows", P);
+        UObject* const Package = UObject::LoadPackage(nullptr, "Rows", LoadFlags_None);
+        ASSERT_NE(Package, nullptr);
+        UObject* const Bound = FindObject<UPkgTestObject>(Package, "Bound");
+        ASSERT_NE(Bound, nullptr);
+        ULinkerLoad* const Linker = (ULinkerLoad*)Bound->GetLinker();
+        ASSERT_NE(Linker, nullptr);
+        const INT Row = (INT)Bound->GetLinkerIndex();
+        EXPECT_EQ(Linker->ExportMap(Row).Get_Object(), Bound);
+        Bound->SetLinker(nullptr, INDEX_NONE);
+        EXPECT_EQ(Linker->ExportMap(Row).Get_Object(), nullptr);
+    });
+}

@@ -111,7 +111,9 @@ TEST_F(StructWorld, NativeLinkKeepsNativeOffsetsAndRejectsDrift)
     {
         EXPECT_EQ(P[i]->Offset, Before[i].first) << P[i]->GetName();
         if (Cast<UBoolProperty>(P[i]))
+        {
             EXPECT_EQ(((UBoolProperty*)P[i])->BitMask, Before[i].second) << P[i]->GetName();
+        }
     }
 
     P[7]->Offset += 4;                              // a native header that drifted

@@ -13,37 +13,13 @@ namespace
 // A persistent memory archive stored the way a package stores values: names
 // and object references as compact indices of what MapName and MapObject
 // give (the name-table index; the object-table index plus one).
-class FTagArchive : public FArchive
+class FTagArchive : public FByteVectorArchive
 {
 public:
-    FPropBytes Bytes;
-    INT Pos = 0;
-
     explicit FTagArchive(UBOOL bLoading, const FPropBytes& In = FPropBytes())
-        : Bytes(In)
-    {
-        ArIsLoading = bLoading;
-        ArIsSaving = !bLoading;
-        ArIsPersistent = 1;
-    }
+        : FByteVectorArchive(bLoading, 1, In) {}
     using FArchive::operator<<;
 
-    void Serialize(void* V, INT Length) override
-    {
-        if (ArIsSaving)
-        {
-            Bytes.insert(Bytes.end(), (BYTE*)V, (BYTE*)V + Length);
-            return;
-        }
-        if (Length < 0 || (size_t)Pos + Length > Bytes.size())
-        {
-            ArIsError = 1;
-            memset(V, 0, Length > 0 ? Length : 0);
-            return;
-        }
-        memcpy(V, &Bytes[Pos], Length);
-        Pos += Length;
-    }
     FArchive& operator<<(FName& Name) override
     {
         INT Index = ArIsLoading ? 0 : MapName(&Name);
@@ -69,7 +45,7 @@ public:
     }
     INT MapName(FName* Name) override { return Name->GetIndex(); }
     INT MapObject(UObject* Object) override { return Object ? (INT)Object->GetIndex() + 1 : 0; }
-    INT Tell() override { return ArIsLoading ? Pos : (INT)Bytes.size(); }
+    INT Tell() override { return ArIsLoading ? (INT)Pos : (INT)Bytes.size(); }
     INT TotalSize() override { return (INT)Bytes.size(); }
     void Seek(INT InPos) override { Pos = InPos; }
 };
@@ -175,7 +151,7 @@ protected:
         Ar.SetLicenseeVer(Licensee);
         Layout->SerializeTaggedProperties(Ar, Data, nullptr);
         if (Consumed)
-            *Consumed = Ar.Pos;
+            *Consumed = (INT)Ar.Pos;
         return !Ar.IsError();
     }
 

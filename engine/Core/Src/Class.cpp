@@ -255,7 +255,7 @@ void UFunction::Link(FArchive& Ar, UBOOL Relink)
 }
 
 // Asks each module's native lookup in table order.
-// TODO(#6): UPackage::GetDllExport of the owner class's package takes this over.
+// TODO(#7): UPackage::GetDllExport of the owner class's package takes this over.
 static Native* FindNativeByName(const char* LookupName)
 {
     for (FNativeLookup Lookup : GNativeLookupFuncs)
@@ -336,7 +336,7 @@ void UClass::Bind()
     UState::Bind();
     if (!ClassConstructor && (GetFlags() & ObjectFlags_Native))
     {
-        // TODO(#6): look up "autoclass" + GetNameCPP() through UPackage::GetDllExport
+        // TODO(#7): look up "autoclass" + GetNameCPP() through UPackage::GetDllExport
         // once packages exist; until then a native class must be registered natively.
         GError->Logf("Can't bind to native class %s", GetPathName());
         return;

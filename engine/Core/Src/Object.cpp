@@ -218,7 +218,9 @@ void UObject::Rename(const char* InName, UObject* NewOuter)
 
 void UObject::SetLinker(ULinkerLoad* L, INT I)
 {
-    // TODO(#6): the old linker's export row forgets this object once the package loader exists.
+    // The old linker's export row must not keep pointing at an object it no longer loads.
+    if (_Linker && _Linker->ExportMap.IsValidIndex((INT)_LinkerIndex) && _Linker->ExportMap((INT)_LinkerIndex).Get_Object() == this)
+        _Linker->ExportMap((INT)_LinkerIndex).Set_Object(nullptr);
     _Linker = L;
     _LinkerIndex = (DWORD)I;
 }

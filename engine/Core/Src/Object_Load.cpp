@@ -191,7 +191,7 @@ ULinkerLoad* UObject::GetPackageLinker(UObject* InOuter, const char* InFilename,
                 ResetLoaders(InOuter, 0, 1);
             }
         }
-        // TODO(#6): a given Sandbox rejects packages it does not support ("Sandbox")
+        // TODO(#8): a given Sandbox rejects packages it does not support ("Sandbox")
         // once package maps answer SupportsPackage.
         if (!Result)
             Result = new(GetTransientPackage(), FName(NAME_None)) ULinkerLoad(InOuter, NewFilename, LoadFlags);

@@ -290,7 +290,7 @@ static UBOOL NetSerializeCompact(FArchive& Ar, FName StructName, INT Size, BYTE*
     return 1;
 }
 
-// TODO(#6): UPackageMap::ObjectToIndex once the package map numbers objects;
+// TODO(#8): UPackageMap::ObjectToIndex once the package map numbers objects;
 // until then no member has a network index.
 static INT MemberNetIndex(UPackageMap* Map, UProperty* Member)
 {
