@@ -242,6 +242,8 @@ public:
     const char* BlockName(INT BlockIndex) const;
 
 protected:
+    // Sets the six block indices and names the blocks; the allocators' Init starts here.
+    void NameBlocks();
     // Builds one block's pools from its configuration, inside that block.
     void InitBlockPools(INT BlockIndex, INT NbPools, const FMallocPoolList::SPoolInit* Inits);
 };

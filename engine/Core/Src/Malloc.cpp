@@ -491,3 +491,17 @@ void appMallocFailureMessage(size_t Size, const char* Tag, const char* Operation
     OSReport("%s %llu byte(s) for %s failed into block %s\n", Operation, (unsigned long long)Size, Tag ? Tag : "", Block);
     OSReport("%s", Separator);
 }
+
+void FMalloc::NameBlocks()
+{
+    static const char* const BlockNames[MALLOC_MAX_BLOCKS] = { "Main", "Fast", "UserPro", "Audio", "Cine", "Traces" };
+    SMemBlock::MainMem = 0;
+    SMemBlock::FastMem = 1;
+    SMemBlock::UserProfileMem = 2;
+    SMemBlock::AudioMem = 3;
+    SMemBlock::CineMem = 4;
+    SMemBlock::TracesMem = 5;
+    m_iNbBlocks = MALLOC_MAX_BLOCKS;
+    for (INT i = 0; i < MALLOC_MAX_BLOCKS; i++)
+        appStrncpy(m_aBlock[i].m_szName, BlockNames[i], sizeof(m_aBlock[i].m_szName));
+}

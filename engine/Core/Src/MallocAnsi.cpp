@@ -33,20 +33,11 @@ namespace
         FCriticalSection* Section;
     };
 
-    const char* const GBlockNames[MALLOC_MAX_BLOCKS] = { "Main", "Fast", "UserPro", "Audio", "Cine", "Traces" };
 }
 
 void FMallocAnsi::Init()
 {
-    SMemBlock::MainMem = 0;
-    SMemBlock::FastMem = 1;
-    SMemBlock::UserProfileMem = 2;
-    SMemBlock::AudioMem = 3;
-    SMemBlock::CineMem = 4;
-    SMemBlock::TracesMem = 5;
-    m_iNbBlocks = MALLOC_MAX_BLOCKS;
-    for (INT i = 0; i < MALLOC_MAX_BLOCKS; i++)
-        appStrncpy(m_aBlock[i].m_szName, GBlockNames[i], sizeof(m_aBlock[i].m_szName));
+    NameBlocks();
     FMalloc::Init();
     if (!CriticalSection)
         CriticalSection = new FCriticalSection;

@@ -18,7 +18,6 @@ static constexpr DWORD TRACES_SIZE    = 0xA00000;
 // Block bases in MEM2 are 32-byte aligned for the GPU and the DSP.
 static constexpr DWORD MEM2_ALIGN     = 32;
 
-static const char* const GBlockNames[MALLOC_MAX_BLOCKS] = { "Main", "Fast", "UserPro", "Audio", "Cine", "Traces" };
 
 namespace
 {
@@ -104,15 +103,7 @@ FMallocDL::~FMallocDL()
 
 void FMallocDL::Init()
 {
-    SMemBlock::MainMem = 0;
-    SMemBlock::FastMem = 1;
-    SMemBlock::UserProfileMem = 2;
-    SMemBlock::AudioMem = 3;
-    SMemBlock::CineMem = 4;
-    SMemBlock::TracesMem = 5;
-    m_iNbBlocks = MALLOC_MAX_BLOCKS;
-    for (INT i = 0; i < MALLOC_MAX_BLOCKS; i++)
-        appStrncpy(m_aBlock[i].m_szName, GBlockNames[i], sizeof(m_aBlock[i].m_szName));
+    NameBlocks();
 
     CarveBlocks();
 

@@ -307,6 +307,30 @@ static void KeepError(const TCHAR* Error, char* Kept, INT Size)
     appStrncpy(Kept, Error ? Error : "", Size);
 }
 
+// Runs Body inside a load bracket. A thrown load error is kept in Error and
+// answers 0; anything else closes the bracket and goes on up.
+template<class F> static UBOOL RunInLoadBracket(F Body, char* Error, INT ErrorSize)
+{
+    UBOOL bOk = 1;
+    UObject::BeginLoad();
+    try
+    {
+        Body();
+    }
+    catch (const TCHAR* Thrown)
+    {
+        KeepError(Thrown, Error, ErrorSize);
+        bOk = 0;
+    }
+    catch (...)
+    {
+        UObject::EndLoad();
+        throw;
+    }
+    UObject::EndLoad();
+    return bOk;
+}
+
 static UObject* FindInMemory(UClass* ObjectClass, UObject* InOuter, const char* InName)
 {
     const UBOOL bAnyPackage = InOuter == OUTER_Any;
@@ -325,11 +349,8 @@ UObject* UObject::StaticLoadObject(UClass* ObjectClass, UObject* InOuter, const 
     UObject* Outer = InOuter == OUTER_Any ? nullptr : InOuter;
     UObject* Result = nullptr;
     char Error[4096] = "";
-    UBOOL bFailed = 0;
 
-    BeginLoad();
-    try
-    {
+    const UBOOL bFailed = !RunInLoadBracket([&] {
         const UBOOL bResolved = ResolveName(Outer, InName, 1, 1);
         UObject* TopOuter = Outer;
         while (TopOuter && TopOuter->GetOuter())
@@ -347,18 +368,7 @@ UObject* UObject::StaticLoadObject(UClass* ObjectClass, UObject* InOuter, const 
         if (!Result)
             appThrowf(LocalizeError("ObjectNotFound", "Core"), ObjectClass->GetName(),
                       Outer ? Outer->GetPathName() : "None", InName);
-    }
-    catch (const TCHAR* Thrown)
-    {
-        KeepError(Thrown, Error, ARRAY_COUNT(Error));
-        bFailed = 1;
-    }
-    catch (...)
-    {
-        EndLoad();
-        throw;
-    }
-    EndLoad();
+    }, Error, ARRAY_COUNT(Error));
     if (!bFailed)
         return Result;
     SafeLoadError(LoadFlags, Error, LocalizeError("FailedLoadObject", "Core"), ObjectClass->GetName(),
@@ -393,11 +403,8 @@ UObject* UObject::LoadPackage(UObject* InOuter, const char* Filename, DWORD Load
         return nullptr;
     UObject* Result = nullptr;
     char Error[4096] = "";
-    UBOOL bFailed = 0;
 
-    BeginLoad();
-    try
-    {
+    const UBOOL bFailed = !RunInLoadBracket([&] {
         // A checkpoint names its file exactly and is read afresh from flash memory.
         ULinkerLoad* const Linker = GIsCheckpointing
             ? new(GetTransientPackage(), FName(NAME_None)) ULinkerLoad(InOuter, Filename, LoadFlags)
@@ -410,18 +417,7 @@ UObject* UObject::LoadPackage(UObject* InOuter, const char* Filename, DWORD Load
                 Linker->LoadAllObjects();
         }
         Result = Linker ? Linker->LinkerRoot : nullptr;
-    }
-    catch (const TCHAR* Thrown)
-    {
-        KeepError(Thrown, Error, ARRAY_COUNT(Error));
-        bFailed = 1;
-    }
-    catch (...)
-    {
-        EndLoad();
-        throw;
-    }
-    EndLoad();
+    }, Error, ARRAY_COUNT(Error));
     if (!bFailed)
         return Result;
     SafeLoadError(LoadFlags, Error, LocalizeError("FailedLoadPackage", "Core"), Error);
