@@ -37,15 +37,7 @@ const std::string& StartUp()
         Malloc->Init();
         GWarn = &GBenchWarn;
         GLog = &GBenchLog;
-        GFileManager = &GBenchFiles;
-        UPkgTestObject::StaticClass();
-        FName::StaticInit();
-        UObject::StaticInit();
-        UObject::GSortBeforeLoading = 1;
-        UPkgTestObject::bLogEvents = 0;
-        GPackageSearchPaths.Empty();
-        GPackageSearchPaths.AddItem(FString("../System/*.u"));
-        GBenchFiles.Put("Core", FTestPackage().Build());
+        StartInMemoryPackageWorld(GBenchFiles);
         std::string Built = BuildBenchPackage();
         GBenchFiles.Put("Bench", Built);
         return Built;

@@ -107,15 +107,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     GError = &GFuzzError;
     GWarn = &GFuzzWarn;
     GLog = &GFuzzLog;
-    GFileManager = &GFuzzFiles;
-    UPkgTestObject::StaticClass();
-    FName::StaticInit();
-    UObject::StaticInit();
-    UObject::GSortBeforeLoading = 1;
-    UPkgTestObject::bLogEvents = 0;
-    GPackageSearchPaths.Empty();
-    GPackageSearchPaths.AddItem(FString("../System/*.u"));
-    GFuzzFiles.Put("Core", FTestPackage().Build());
+    StartInMemoryPackageWorld(GFuzzFiles);
     GFuzzFiles.Put("Other", OtherPackage());
     if (const char* const SeedDir = std::getenv("ASHGROVE_FUZZ_WRITE_SEEDS"))
     {

@@ -357,3 +357,19 @@ class FQuietLog : public FOutputDevice
 public:
     void Serialize(const TCHAR*, EName) override {}
 };
+
+// Starts a quiet object system whose packages are the "*.u" files of Files,
+// with an empty "Core" for the native classes: the set-up of the package
+// benchmark and the package reader's fuzz target.
+inline void StartInMemoryPackageWorld(FMemoryPackageFiles& Files)
+{
+    GFileManager = &Files;
+    UPkgTestObject::StaticClass();
+    FName::StaticInit();
+    UObject::StaticInit();
+    UObject::GSortBeforeLoading = 1;
+    UPkgTestObject::bLogEvents = 0;
+    GPackageSearchPaths.Empty();
+    GPackageSearchPaths.AddItem(FString("../System/*.u"));
+    Files.Put("Core", FTestPackage().Build());
+}

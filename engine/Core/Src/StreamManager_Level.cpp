@@ -251,45 +251,44 @@ void Linker::Link(BYTE* Data, ResourceTable& Table)
     }
 }
 
-void Linker::Unlink(BYTE* Data, ResourceTable& Table)
+// Walks the entries of a loaded area (read from Entries) whose copy at Base +
+// offset is linked in its resource's row; Act gets the object, the row and
+// the copy's place in it. Copies never linked (registered later, or a full
+// row) are passed over.
+template<class F> static void ForEachLinkedCopy(const BYTE* Entries, BYTE* Base, ResourceTable& Table, F Act)
 {
-    const INT Count = ReadHostInt(Data);
+    const INT Count = ReadHostInt(Entries);
     const INT RowLength = Table.m_iNbMaxDuplications;
     for (INT i = 0; i < Count; i++)
     {
         INT Resource, Offset;
-        UObject* const Object = EntryObject(Data, i, Table, Resource, Offset);
+        UObject* const Object = EntryObject(Entries, i, Table, Resource, Offset);
         if (!Object)
             continue;
         void** const Row = Table.GetLocation(Resource);
-        const INT At = FindInRow(Row, RowLength, Data + Offset);
-        if (At == INDEX_NONE)
-            continue;           // never linked (registered later, or the row was full)
+        const INT At = FindInRow(Row, RowLength, Base + Offset);
+        if (At != INDEX_NONE)
+            Act(Object, Row, RowLength, At, Offset);
+    }
+}
+
+void Linker::Unlink(BYTE* Data, ResourceTable& Table)
+{
+    ForEachLinkedCopy(Data, Data, Table, [&](UObject* Object, void** Row, INT RowLength, INT At, INT Offset) {
         const INT N = UnlinkObject(Object, Data + Offset);
         std::memmove(Row + At, Row + At + 1, (size_t)(RowLength - At - 1) * sizeof(void*));
         Row[RowLength - 1] = nullptr;
         if (N >= 1 && Row[0])
             RelinkObject(Object, Row[0]);   // use another loaded copy
-    }
+    });
 }
 
 void Linker::Relink(BYTE* Old, BYTE* New, ResourceTable& Table)
 {
-    const INT Count = ReadHostInt(New);
-    const INT RowLength = Table.m_iNbMaxDuplications;
-    for (INT i = 0; i < Count; i++)
-    {
-        INT Resource, Offset;
-        UObject* const Object = EntryObject(New, i, Table, Resource, Offset);
-        if (!Object)
-            continue;
-        void** const Row = Table.GetLocation(Resource);
-        const INT At = FindInRow(Row, RowLength, Old + Offset);
-        if (At == INDEX_NONE)
-            continue;
+    ForEachLinkedCopy(New, Old, Table, [&](UObject* Object, void** Row, INT, INT At, INT Offset) {
         RelinkObject(Object, New + Offset);
         Row[At] = New + Offset;
-    }
+    });
 }
 
 } // namespace Streaming
