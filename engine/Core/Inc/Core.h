@@ -45,6 +45,7 @@
 #include "CoreClasses.h"
 #include "PropertyTag.h"
 #include "Linker.h"
+#include "PackageMap.h"
 #include "ExportImport.h"
 #include "Script.h"
 

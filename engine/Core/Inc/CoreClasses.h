@@ -17,7 +17,7 @@
     Rules for callers:
     - Call RegisterCoreClasses() once at start-up, before the object system
       starts; it never relies on the linker keeping an object file.
-    - The package, linker, package-map, subsystem, system, commandlet,
+    - The package, linker, subsystem, system, commandlet,
       language, exporter and factory classes are declared here with their
       registration only; their behaviour belongs with their own subsystems,
       which give them their members (the system object's: System.cpp).
@@ -88,15 +88,7 @@ class UPackage : public UObject
 
 // ULinker, ULinkerLoad and ULinkerSave are declared in Linker.h.
 
-class UPackageMap : public UObject
-{
-    DECLARE_CLASS(UPackageMap, UObject, ClassFlags_Transient, Core)
-    UPackageMap() {}
-
-    // Only maps that write object references (the network layer's) answer these.
-    virtual UBOOL CanSerializeObject(UObject* Obj);
-    virtual UBOOL SerializeObject(FArchive& Ar, UClass* InClass, UObject*& Obj);
-};
+// UPackageMap is declared in PackageMap.h.
 
 // A subsystem is an object that also takes console commands.
 class USubsystem : public UObject, public FExec

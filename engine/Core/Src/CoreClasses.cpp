@@ -11,7 +11,6 @@ IMPLEMENT_CLASS(UPackage)
 IMPLEMENT_CLASS(ULinker)
 IMPLEMENT_CLASS(ULinkerLoad)
 IMPLEMENT_CLASS(ULinkerSave)
-IMPLEMENT_CLASS(UPackageMap)
 IMPLEMENT_CLASS(USubsystem)
 IMPLEMENT_CLASS(USystem)
 IMPLEMENT_CLASS(UCommandlet)
@@ -64,22 +63,6 @@ void UTextBuffer::CountMem(FCountMem& Count)
     Count.Add(sizeof(Text));
     Text.CountMemExternal(Count, 1);
     Count.EndUObject(false);
-}
-
-/*-----------------------------------------------------------------------------
-    UPackageMap.
------------------------------------------------------------------------------*/
-
-UBOOL UPackageMap::CanSerializeObject(UObject* Obj)
-{
-    GError->Logf("Unexpected UPackageMap::CanSerializeObject");
-    return 0;
-}
-
-UBOOL UPackageMap::SerializeObject(FArchive& Ar, UClass* InClass, UObject*& Obj)
-{
-    GError->Logf("Unexpected UPackageMap::SerializeObject");
-    return 0;
 }
 
 /*-----------------------------------------------------------------------------
