@@ -244,11 +244,19 @@ TEST(PackageLoad, LoadFlagsDecideHowAMissingPackageIsReported)
         FLoadWorld World;
         FFakeSystemScope System;
 
-        // Throw: the caller gets the load error itself.
+        // Throw: the caller gets the load error itself. Every top-level package is
+        // bound to native code, so a missing file is no error of its own: the
+        // object is what cannot be found.
         const std::string Thrown = LoadErrorOf([] {
             UObject::StaticLoadObject(UPkgTestObject::StaticClass(), nullptr, "Missing.Thing", nullptr, LoadFlags_Throw, nullptr);
         });
-        EXPECT_NE(Thrown.find("PackageNotFound"), std::string::npos) << Thrown;
+        EXPECT_NE(Thrown.find("ObjectNotFound"), std::string::npos) << Thrown;
+        UPackage* const Missing = UObject::CreatePackage(nullptr, "Missing");
+        EXPECT_EQ(UObject::GetPackageLinker(Missing, nullptr, LoadFlags_Throw | LoadFlags_AllowNative, nullptr, nullptr), nullptr);
+        const std::string NotFound = LoadErrorOf([Missing] {
+            UObject::GetPackageLinker(Missing, nullptr, LoadFlags_Throw, nullptr, nullptr);
+        });
+        EXPECT_NE(NotFound.find("PackageNotFound"), std::string::npos) << NotFound;
 
         struct { DWORD Flags; size_t Warnings; UBOOL bFatal; } const Cases[] =
         {

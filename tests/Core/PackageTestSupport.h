@@ -140,6 +140,9 @@ public:
     INT ImportOffset = 0, ExportOffset = 0, NameOffset = 0;
     // When set, the export data is laid out in this order of export indices.
     std::vector<INT> DataOrder;
+    // The summary's generations, oldest first; when empty, one of the full counts.
+    std::vector<FGenerationInfo> Generations;
+    FGuid Guid;
 
     static constexpr DWORD DefaultFlags = ObjectFlags_Public | ObjectFlags_LoadForClient | ObjectFlags_LoadForServer
                                         | ObjectFlags_LoadForEdit | ObjectFlags_Standalone;
@@ -200,7 +203,11 @@ public:
         Summary.Tag = PACKAGE_FILE_TAG;
         Summary.FileVersion = FileVersion;
         Summary.PackageFlags = PackageFlags;
-        Summary.Generations.AddItem(FGenerationInfo((INT)Exports.size(), (INT)Names.size()));
+        Summary.Guid = Guid;
+        if (Generations.empty())
+            Summary.Generations.AddItem(FGenerationInfo((INT)Exports.size(), (INT)Names.size()));
+        for (const FGenerationInfo& Generation : Generations)
+            Summary.Generations.AddItem(Generation);
         Writer << Summary;
 
         NameOffset = Writer.Tell();

@@ -17,10 +17,11 @@
     Rules for callers:
     - Call RegisterCoreClasses() once at start-up, before the object system
       starts; it never relies on the linker keeping an object file.
-    - The package, linker, subsystem, system, commandlet,
-      language, exporter and factory classes are declared here with their
-      registration only; their behaviour belongs with their own subsystems,
-      which give them their members (the system object's: System.cpp).
+    - The linker, subsystem, system, language, exporter and factory classes
+      are declared here with their registration only; their behaviour
+      belongs with their own subsystems, which give them their members (the
+      system object's: System.cpp; the package's: Package.cpp; the
+      commandlet's: Commandlet.cpp).
 =============================================================================*/
 #pragma once
 
@@ -79,11 +80,48 @@ class UTextBuffer : public UObject, public FOutputDevice
     Classes registered here whose behaviour lives with their own subsystems.
 -----------------------------------------------------------------------------*/
 
+// Source-control state of a package; nothing in the system changes it.
+enum ESCCState : INT
+{
+    SCC_DontCare        = 0,
+    SCC_CheckedOut      = 1,
+    SCC_ReadOnly        = 2,
+    SCC_NotCurrent      = 3,
+    SCC_NotInDepot      = 4,
+    SCC_CheckedOutOther = 5,
+    SCC_Ignore          = 6,
+};
+
+// The outermost object of everything a package file holds. A top-level
+// package binds to the program's native code when it is made; its natives
+// are then found by name through the lookup tables (GetDllExport). Object
+// creation fills the fields before the constructor runs, so it sets only
+// what binding decides.
 class UPackage : public UObject
 {
     DECLARE_CLASS(UPackage, UObject, 0, Core)
-    DWORD PackageFlags = 0;     // from the file's summary when read, into it when saved
-    UPackage() {}
+
+    void*     DllHandle;        // native handle; null until bound
+    UBOOL     AttemptedBind;    // a handle has been asked for
+    DWORD     PackageFlags;     // from the file's summary when read, into it when saved
+    UBOOL     bDirty;           // unsaved changes
+    ESCCState SCCState;
+
+    UPackage();
+
+    // The address of the named export's holder (a native for "int...exec...",
+    // a class pointer for "autoclass..."), or null. A checked miss is fatal
+    // unless the command line holds "nobind".
+    void* GetDllExport(const char* ExportName, UBOOL Checked);
+    void SetDirty(UBOOL InDirty) { bDirty = InDirty; }
+
+    // UObject. A package has no data of its own.
+    virtual void Serialize(FArchive& Ar) override;
+    virtual void Destroy() override;
+    virtual void CountMem(FCountMem& Count) override;
+
+private:
+    void BindPackage();
 };
 
 // ULinker, ULinkerLoad and ULinkerSave are declared in Linker.h.
@@ -129,10 +167,36 @@ class USystem : public USubsystem
     UBOOL Exec(const TCHAR* Cmd, FOutputDevice& Ar) override;
 };
 
+// A command-line task whose body is the script event Main. The help texts
+// are localised class defaults: object creation fills them (no-init kinds).
 class UCommandlet : public UObject
 {
     DECLARE_ABSTRACT_CLASS(UCommandlet, UObject, ClassFlags_Transient | ClassFlags_Localized, Core)
+
+    enum { HelpParmCount = 16 };
+
+    FStringNoInit HelpCmd;
+    FStringNoInit HelpOneLiner;
+    FStringNoInit HelpUsage;
+    FStringNoInit HelpWebLink;
+    FStringNoInit HelpParm[HelpParmCount];
+    FStringNoInit HelpDesc[HelpParmCount];
+    // How the command-line host runs it; one word, first flag in the lowest bit.
+    DWORD LogToStdout : 1;
+    DWORD IsServer : 1;
+    DWORD IsClient : 1;
+    DWORD IsEditor : 1;
+    DWORD LazyLoad : 1;
+    DWORD ShowErrorCount : 1;
+    DWORD ShowBanner : 1;
+
     UCommandlet() {}
+
+    // Runs the script event Main with Parms; its int result, or 0 while script may not run.
+    virtual INT Main(const char* Parms);
+
+    // The script function Main: (string Parms) returns int.
+    void execMain(FFrame& Stack, void* const Result);
 };
 
 class ULanguage : public UObject

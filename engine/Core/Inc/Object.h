@@ -321,6 +321,9 @@ public:
     const char* GetFullName(char* Str = nullptr) const;
     void SetLinker(ULinkerLoad* L, INT I);
 
+    // Sets the dirty state of the outermost package; a natively bound package stays as it is.
+    void MarkPackageDirty(UBOOL InDirty = 1);
+
     // Protocols.
     UBOOL ConditionalDestroy();
     void ConditionalPostLoad();

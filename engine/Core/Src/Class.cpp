@@ -254,15 +254,12 @@ void UFunction::Link(FArchive& Ar, UBOOL Relink)
     UStruct::Link(Ar, Relink);
 }
 
-// Asks each module's native lookup in table order.
-// TODO(#7): UPackage::GetDllExport of the owner class's package takes this over.
-static Native* FindNativeByName(const char* LookupName)
+// Asks the package that holds the class: registration and loading both put
+// every class directly inside its package.
+static void* FindClassExport(UClass* Class, const char* ExportName, UBOOL Checked)
 {
-    for (FNativeLookup Lookup : GNativeLookupFuncs)
-        if (Lookup)
-            if (Native* const Found = Lookup(LookupName))
-                return Found;
-    return nullptr;
+    UPackage* const Package = (UPackage*)Class->GetOuter();
+    return Package ? Package->GetDllExport(ExportName, Checked) : nullptr;
 }
 
 void UFunction::Bind()
@@ -288,7 +285,7 @@ void UFunction::Bind()
         return;
     char LookupName[NAME_SIZE * 3];
     appSnprintf(LookupName, ARRAY_COUNT(LookupName), "int%sexec%s", Owner->GetNameCPP(), GetName());
-    if (Native* const Found = FindNativeByName(LookupName))
+    if (Native* const Found = (Native*)FindClassExport(Owner, LookupName, 1))
         Func = *Found;
 }
 
@@ -336,10 +333,16 @@ void UClass::Bind()
     UState::Bind();
     if (!ClassConstructor && (GetFlags() & ObjectFlags_Native))
     {
-        // TODO(#7): look up "autoclass" + GetNameCPP() through UPackage::GetDllExport
-        // once packages exist; until then a native class must be registered natively.
-        GError->Logf("Can't bind to native class %s", GetPathName());
-        return;
+        // The export holds the natively registered class object.
+        char ExportName[NAME_SIZE + 16];
+        appSnprintf(ExportName, ARRAY_COUNT(ExportName), "autoclass%s", GetNameCPP());
+        UClass** const Found = (UClass**)FindClassExport(this, ExportName, 0);
+        if (!Found || !*Found)
+        {
+            GError->Logf("Can't bind to native class %s", GetPathName());
+            return;
+        }
+        ClassConstructor = (*Found)->ClassConstructor;
     }
     if (!ClassConstructor && GetSuperClass())
     {

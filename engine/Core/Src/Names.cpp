@@ -344,8 +344,8 @@ void FName::DumpNamesList(FFile& File)
             File.Print("%i\t%s\n", i, Names(i)->Name);
 }
 
-// TODO(#8): opens the file on the development host once the platform supplies its
-// text-file writer; without host I/O nothing is written, as on a retail console.
+// Without the development host's file channel nothing is written, as on a
+// retail console; the platform layer's host text-file writer takes this over.
 void FName::DumpNamesList(const char* Filename)
 {
 }

@@ -127,18 +127,11 @@ static ULinkerLoad* FindLinkerOf(UObject* Root)
     return nullptr;
 }
 
-// Stands in for the package's native handle: a package holding native code has one.
+// Every top-level package bound itself to the program's native code when it was
+// made (the platform hands out a handle for every name).
 static UBOOL HasNativeHandle(UObject* Package)
 {
-    if (!Package->IsA(UPackage::StaticClass()))
-        return 0;
-    for (INT i = 0; i < UObject::GObjObjects.Num(); i++)
-    {
-        const UObject* const Object = UObject::GObjObjects(i);
-        if (Object && Object->GetOuter() == Package && (Object->GetFlags() & ObjectFlags_Native))
-            return 1;
-    }
-    return 0;
+    return Package->IsA(UPackage::StaticClass()) && ((UPackage*)Package)->DllHandle;
 }
 
 // The package name of a file: its last path component up to its first ".".
@@ -191,8 +184,8 @@ ULinkerLoad* UObject::GetPackageLinker(UObject* InOuter, const char* InFilename,
                 ResetLoaders(InOuter, 0, 1);
             }
         }
-        // TODO(#8): a given Sandbox rejects packages it does not support ("Sandbox")
-        // once package maps answer SupportsPackage.
+        if (Sandbox && !Sandbox->SupportsPackage(InOuter))
+            appThrowf(LocalizeError("Sandbox", "Core"), InOuter->GetName());
         if (!Result)
             Result = new(GetTransientPackage(), FName(NAME_None)) ULinkerLoad(InOuter, NewFilename, LoadFlags);
         if (CompatibleGuid && Result->Summary.Guid != *CompatibleGuid)

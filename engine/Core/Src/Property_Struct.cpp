@@ -290,11 +290,10 @@ static UBOOL NetSerializeCompact(FArchive& Ar, FName StructName, INT Size, BYTE*
     return 1;
 }
 
-// TODO(#8): UPackageMap::ObjectToIndex once the package map numbers objects;
-// until then no member has a network index.
+// Without a map no member has a network index, so both sides skip them all.
 static INT MemberNetIndex(UPackageMap* Map, UProperty* Member)
 {
-    return INDEX_NONE;
+    return Map ? Map->ObjectToIndex(Member) : INDEX_NONE;
 }
 
 // Generic form: the members the package map can number, in member order;
