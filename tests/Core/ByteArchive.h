@@ -1,5 +1,6 @@
 // Byte streams in memory for tests that check what something writes and that
-// it reads back what it wrote.
+// it reads back what it wrote, and an archive that lists the object references
+// a serialiser walks.
 #pragma once
 
 #include <cstring>
@@ -53,6 +54,19 @@ public:
         *this << Index;
         if (ArIsLoading)
             Name = FName((EName)Index);
+        return *this;
+    }
+};
+
+// Records every object reference it is handed, in order, as the collector's
+// reference walk would see them.
+class FReferenceList : public FArchive
+{
+public:
+    std::vector<UObject*> Seen;
+    FArchive& operator<<(UObject*& Object) override
+    {
+        Seen.push_back(Object);
         return *this;
     }
 };

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 #include "Core.h"
+#include "ByteArchive.h"
 #include "ErrorTrap.h"
 #include "FreshProcess.h"
 
@@ -255,17 +256,6 @@ TEST(GarbageCollect, OverridesThatDoNotRouteToTheirParentAreFatal)
 }
 
 // Collects the references it is shown, in order.
-class FRefList : public FArchive
-{
-public:
-    std::vector<UObject*> Seen;
-    FArchive& operator<<(UObject*& Object) override
-    {
-        Seen.push_back(Object);
-        return *this;
-    }
-};
-
 TEST(GarbageCollect, TheRootSetIsTheRootArrayThenFlaggedObjectsInTableOrder)
 {
     RunInFreshProcess([] {
@@ -277,7 +267,7 @@ TEST(GarbageCollect, TheRootSetIsTheRootArrayThenFlaggedObjectsInTableOrder)
         Rooted->AddToRoot();
         Rooted->AddToRoot();
 
-        FRefList List;
+        FReferenceList List;
         UObject::SerializeRootSet(List, ObjectFlags_Standalone | ObjectFlags_Public, ObjectFlags_Transactional);
         const std::vector<UObject*> Expected = { UObject::GetTransientPackage(), Rooted, Rooted, Both, Other };
         EXPECT_EQ(List.Seen, Expected);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Core.h"
+#include "ByteArchive.h"
 #include "ErrorTrap.h"
 #include "FreshProcess.h"
 #include "PackageTestSupport.h"
@@ -554,17 +555,6 @@ TEST(PackageMapClassCache, CopiesShareCachesAndEitherMapMayGoFirst)
 }
 
 // Collects the references a reference walk (the collector's) is shown.
-class FReferenceWalk : public FArchive
-{
-public:
-    std::vector<UObject*> Seen;
-    FArchive& operator<<(UObject*& Object) override
-    {
-        Seen.push_back(Object);
-        return *this;
-    }
-};
-
 TEST(PackageMapClassCache, AReferenceWalkSeesPackagesLinkersAndEachCachedClassOnce)
 {
     RunInFreshProcess([] {
@@ -573,7 +563,7 @@ TEST(PackageMapClassCache, AReferenceWalkSeesPackagesLinkersAndEachCachedClassOn
         UPackageMap* const Map = C.NewMap();
         ASSERT_NE(Map->GetClassNetCache(C.Child), nullptr);
 
-        FReferenceWalk Walk;
+        FReferenceList Walk;
         Map->Serialize(Walk);
         const auto Count = [&](UObject* Object) { return std::count(Walk.Seen.begin(), Walk.Seen.end(), Object); };
         EXPECT_EQ(Count(C.Linker->LinkerRoot), 1);
