@@ -14,6 +14,10 @@
 #include <mutex>
 #include <string>
 
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 const uint32_t __OSBusClock = 243000000;
 
 /*-----------------------------------------------------------------------------
@@ -112,23 +116,77 @@ void OSInitMutex(OSMutex* Mutex)
     Mutex->Count = 0;
 }
 
+// The lock word's states. A thread that sleeps first sets the word to
+// Contended, so the unlock that finds Contended is the only one that wakes.
+enum : uint32_t
+{
+    MUTEX_Free      = 0,
+    MUTEX_Held      = 1,
+    MUTEX_Contended = 2,
+};
+
+// A waiter spins before it sleeps: the allocator's critical sections last a
+// fraction of a microsecond, far less than a sleep and a wake-up, and even
+// behind three other threads the wait stays within the spin (a few
+// microseconds of pauses). It looks at the word less often as it waits, so
+// the owner's release is not slowed by the waiters' reads.
+static constexpr int MUTEX_SPIN_PAUSES = 512;
+static constexpr int MUTEX_MAX_PAUSES_BETWEEN_LOOKS = 16;
+
+static inline void CpuRelax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
+static void FutexWait(uint32_t* Word, uint32_t Expected)
+{
+    syscall(SYS_futex, Word, FUTEX_WAIT_PRIVATE, Expected, nullptr, nullptr, 0);
+}
+
+static void FutexWakeOne(uint32_t* Word)
+{
+    syscall(SYS_futex, Word, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+}
+
+// The slow path of OSLockMutex: the word was not free at the first try.
+static void LockContended(uint32_t* LockWord)
+{
+    std::atomic_ref<uint32_t> Word(*LockWord);
+    int Pauses = 1;
+    for (int Spent = 0; Spent < MUTEX_SPIN_PAUSES; Spent += Pauses)
+    {
+        uint32_t Seen = Word.load(std::memory_order_relaxed);
+        if (Seen == MUTEX_Free && Word.compare_exchange_weak(Seen, MUTEX_Held, std::memory_order_acquire, std::memory_order_relaxed))
+            return;
+        for (int i = 0; i < Pauses; i++)
+            CpuRelax();
+        if (Pauses < MUTEX_MAX_PAUSES_BETWEEN_LOOKS)
+            Pauses *= 2;
+    }
+    // Taken from here on the word stays Contended, as other sleepers may remain;
+    // the cost is at most one needless wake-up.
+    while (Word.exchange(MUTEX_Contended, std::memory_order_acquire) != MUTEX_Free)
+        FutexWait(LockWord, MUTEX_Contended);
+}
+
 void OSLockMutex(OSMutex* Mutex)
 {
     OSThread* const Self = OSGetCurrentThread();
     std::atomic_ref<OSThread*> Owner(Mutex->Owner);
+    // Only the owner itself ever stores its own record here.
     if (Owner.load(std::memory_order_relaxed) == Self)
     {
         Mutex->Count++;
         return;
     }
     std::atomic_ref<uint32_t> Word(Mutex->Lock);
-    for (;;)
-    {
-        uint32_t Seen = 0;
-        if (Word.compare_exchange_strong(Seen, 1, std::memory_order_acquire))
-            break;
-        Word.wait(Seen, std::memory_order_relaxed);
-    }
+    uint32_t Seen = MUTEX_Free;
+    if (!Word.compare_exchange_strong(Seen, MUTEX_Held, std::memory_order_acquire, std::memory_order_relaxed))
+        LockContended(&Mutex->Lock);
     Owner.store(Self, std::memory_order_relaxed);
     Mutex->Count = 1;
 }
@@ -142,8 +200,8 @@ void OSUnlockMutex(OSMutex* Mutex)
         return;
     Owner.store(nullptr, std::memory_order_relaxed);
     std::atomic_ref<uint32_t> Word(Mutex->Lock);
-    Word.store(0, std::memory_order_release);
-    Word.notify_one();
+    if (Word.exchange(MUTEX_Free, std::memory_order_release) == MUTEX_Contended)
+        FutexWakeOne(&Mutex->Lock);
 }
 
 /*-----------------------------------------------------------------------------

@@ -12,6 +12,8 @@
       created again.
     - OSMutex is recursive: the owner may lock it again and must unlock it as
       often. Unlocking a mutex the caller does not own stops the program.
+      Taking a free mutex and releasing one nobody waits for make no system
+      call; a thread that finds it held spins briefly before it sleeps.
     - OSReport writes to standard error, or to the hook of os_test.h.
 =============================================================================*/
 #pragma once
@@ -68,7 +70,7 @@ OSThread* OSGetCurrentThread(void);
 // stand-in's own.
 struct OSMutex
 {
-    uint32_t  Lock;      // 0 free, 1 held
+    uint32_t  Lock;      // 0 free, 1 held, 2 held and other threads may sleep on it
     OSThread* Owner;     // null when free
     int32_t   Count;     // lock depth of the owner
 };

@@ -1,28 +1,70 @@
 /*=============================================================================
-    ConsoleMemory.h: a console's memory of its own, for one test.
+    ConsoleMemory.h: the console's memory for test programs and single tests.
 
-    FConsoleMemory maps fresh arenas, carves the frame buffer and the
-    cinematics region as the render start-up does, makes the OS heap over the
-    rest of MEM1, and starts an FMallocDL over it all, installed as GMalloc
-    for its scope. Everything, GMalloc included, is restored on destruction.
+    StartConsoleMemory does for a whole test program what the platform's
+    start-up does before the Core starts: the render start-up carves the frame
+    buffer and the cinematics region from MEM1, one OS heap covers the rest of
+    MEM1, and an FMallocDL of this build over both arenas becomes GMalloc.
+    Every test then allocates from the console's memory. It is never torn
+    down: static destructors may still free through it after main returns.
+
+    FConsoleMemory does the same for one test, over fresh arenas, and restores
+    everything (GMalloc included) on destruction; memory it gave out must not
+    outlive it. Its allocator serves the first build unless asked otherwise,
+    so tests of the statistics hold in either build. Made with bStart 0, it
+    leaves installing and starting the allocator to appInit, as the
+    platform's entry does.
+
+    Setting ASHGROVE_HOST_HEAP in the environment makes StartConsoleMemory
+    install the host-heap FMallocAnsi instead, for memory checkers that must
+    see every allocation and for telling a fault of the console's memory
+    from any other.
 =============================================================================*/
 #pragma once
+
+#include <cstdlib>
 
 #include "Core.h"
 #include "os/os.h"
 
+// One OS heap over what is left of the MEM1 arena, made current.
+inline void CreateOSHeapOverMEM1()
+{
+    void* HeapStart = OSInitAlloc(OSGetArenaLo(), OSGetArenaHi(), 1);
+    OSSetCurrentHeap(OSCreateHeap(HeapStart, OSGetArenaHi()));
+}
+
+inline FMalloc* StartConsoleMemory()
+{
+    if (std::getenv("ASHGROVE_HOST_HEAP"))
+    {
+        FMallocAnsi* HostHeap = new FMallocAnsi;
+        GMalloc = HostHeap;
+        HostHeap->Init();
+        return HostHeap;
+    }
+    GCNRenderPreInitFB();
+    CreateOSHeapOverMEM1();
+    FMallocDL* Malloc = new FMallocDL(MALLOCDL_ThisBuild);
+    GMalloc = Malloc;
+    Malloc->Init();
+    return Malloc;
+}
+
 class FConsoleMemory
 {
 public:
-    FConsoleMemory()
+    explicit FConsoleMemory(EMallocDLBuild Build = MALLOCDL_FirstBuild, UBOOL bStart = 1)
+        : Malloc(Build)
     {
         OSArenaPushForTest();
         Mem1Base = (BYTE*)OSGetArenaLo();
         Mem2Base = (BYTE*)OSGetMEM2ArenaLo();
         GCNRenderPreInitFB();
         Mem1Lo = (BYTE*)OSGetArenaLo();
-        void* HeapStart = OSInitAlloc(OSGetArenaLo(), OSGetArenaHi(), 1);
-        OSSetCurrentHeap(OSCreateHeap(HeapStart, OSGetArenaHi()));
+        CreateOSHeapOverMEM1();
+        if (!bStart)
+            return;
         GMalloc = &Malloc;
         Malloc.Init();
     }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 #include "Core.h"
+#include "ConsoleMemory.h"
 #include "ErrorTrap.h"
 #include "FreshProcess.h"
 #include "HostFileManager.h"
@@ -26,9 +27,11 @@ const char* const DefaultIni =
 
 const char* const DefUserIni = "[Engine.Input]\r\nF1=Help\r\n";
 
-// The devices and file manager of one boot; they outlive the Core in the child.
+// The devices, file manager and console memory of one boot; they outlive the
+// Core in the child. appInit starts the allocator, as on the console.
 struct FBoot
 {
+    FConsoleMemory    Memory{MALLOCDL_ThisBuild, 0};
     FHostFileManager  Disk;
     FLineOutputDevice Log;
     FThrowingErrorDevice Error;
@@ -36,7 +39,7 @@ struct FBoot
 
     void Start(const char* CmdLine, UBOOL RequireConfig = 1)
     {
-        appInit("Talvik", CmdLine, GMalloc, &Log, &Error, &Warn, &Disk, &FConfigCacheIni::Factory, RequireConfig);
+        appInit("Talvik", CmdLine, &Memory.Malloc, &Log, &Error, &Warn, &Disk, &FConfigCacheIni::Factory, RequireConfig);
     }
 };
 

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdarg>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -507,3 +508,81 @@ TEST_F(MallocDLTest, ThreadsShareOneLock)
 }
 
 } // namespace
+
+namespace {
+
+// The second build serves memory exactly as the first but keeps no
+// statistics and writes no reports.
+TEST(MallocDLSecondBuild, KeepsNoStatisticsAndWritesNoReports)
+{
+    FConsoleMemory Console(MALLOCDL_SecondBuild);
+    FMallocDL& DL = Console.Malloc;
+    const FMallocPoolList::SPoolInit Pool = { 16, 10 };
+    DL.PushMemblock(SMemBlock::MainMem);
+    ASSERT_TRUE(DL.m_aBlock[SMemBlock::MainMem].m_oPoolList.Init(1, &Pool));
+    DL.PopMemblock();
+    DL.Tick();
+
+    void* Slot = DL.Malloc(16, "Test", nullptr);
+    EXPECT_TRUE(DL.m_aBlock[SMemBlock::MainMem].m_oPoolList.Contains(Slot));
+    DL.PushMemblock(SMemBlock::AudioMem);
+    void* Chunk = DL.Malloc(1000, "Test", nullptr);
+    void* Aligned = DL.MallocAlign(100, 64, "Test", nullptr);
+    DL.PopMemblock();
+    EXPECT_TRUE(DL.m_aBlock[SMemBlock::AudioMem].Holds(Chunk));
+    EXPECT_EQ((PTRINT)Aligned % 64, 0u);
+    Chunk = DL.Realloc(Chunk, 5000, "Test", nullptr);
+    Slot = DL.Realloc(Slot, 40, "Test", nullptr);
+    ASSERT_NE(Chunk, nullptr);
+    ASSERT_NE(Slot, nullptr);
+    for (const SBlock& B : DL.m_aBlock)
+    {
+        EXPECT_EQ(B.m_iCurrentAllocatedSize + B.m_iMaxAllocatedSize, 0u) << B.m_szName;
+        EXPECT_EQ(B.m_iNbAllocs + B.m_iMaxNbAllocs, 0u) << B.m_szName;
+    }
+    INT Mallocs, Reallocs, Frees, SameSize;
+    DL.GetFrameOps(&Mallocs, &Reallocs, &Frees, &SameSize);
+    EXPECT_EQ(Mallocs, 4) << "three allocations and the slot's move to the heap";
+    EXPECT_EQ(Reallocs, 1);
+    EXPECT_EQ(Frees, 1);
+
+    GReport.clear();
+    const OSReportHook Previous = OSTestSetReportHook(CollectReport);
+    DL.DumpAllocs(false);
+    OSTestSetReportHook(Previous);
+    EXPECT_EQ(GReport, "");
+    FStringFile File;
+    DL.DumpSpecificTraces(SMemBlock::AudioMem, File);
+    EXPECT_EQ(File.Text, "");
+
+    DWORD Total = 0, Overhead = 1, Traces = 1;
+    DL.CountMem(Total, Overhead, Traces);
+    EXPECT_GT(Total, 5000u);
+    EXPECT_EQ(Overhead, Total);
+    EXPECT_EQ(Traces, 0u);
+
+    for (void* P : { Slot, Chunk, Aligned })
+        DL.Free(P);
+    DL.GetFrameOps(&Mallocs, &Reallocs, &Frees, &SameSize);
+    EXPECT_EQ(Frees, 4);
+    EXPECT_EQ(DL.m_aBlock[SMemBlock::AudioMem].m_iNbAllocs, 0u);
+}
+
+} // namespace
+
+// The test program starts as the console does: every test allocates from the
+// console's memory through this build's FMallocDL.
+TEST(ConsoleStartUp, TestsAllocateFromTheConsolesMemory)
+{
+    if (std::getenv("ASHGROVE_HOST_HEAP"))
+        GTEST_SKIP() << "the host heap was asked for";
+    FMallocDL* const DL = dynamic_cast<FMallocDL*>(GMalloc);
+    ASSERT_NE(DL, nullptr);
+    const SBlock& Main = DL->m_aBlock[SMemBlock::MainMem];
+    void* P = appMalloc(100, "Test");
+    EXPECT_TRUE(Main.Holds(P));
+    const DWORD Live = Main.m_iNbAllocs;
+    appFree(P);
+    EXPECT_EQ(Live - Main.m_iNbAllocs, MALLOCDL_ThisBuild == MALLOCDL_FirstBuild ? 1u : 0u) << "statistics in the first build only";
+    EXPECT_EQ(OSGetArenaLo(), OSGetArenaHi()) << "MEM1 went to the Fast block";
+}

@@ -1,15 +1,12 @@
-// Test program entry for the DOVOredar package: the host-heap allocator serves
-// every test, as the platform's allocator would after start-up.
+// Test program entry for the DOVOredar package: the program starts as on the
+// console, so every test allocates from the console's memory through FMallocDL.
 #include <gtest/gtest.h>
 #include "DOVOredar.h"
+#include "../Core/ConsoleMemory.h"
 
 int main(int argc, char** argv)
 {
-    // Never destroyed: static destructors of other objects may still free.
-    FMallocAnsi* Malloc = new FMallocAnsi;
-    GMalloc = Malloc;
-    Malloc->Init();
-
+    StartConsoleMemory();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

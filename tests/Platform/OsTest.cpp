@@ -103,6 +103,39 @@ TEST(OsMutex, RecursiveAndExclusive)
     EXPECT_EQ(Counter, 80000);
 }
 
+TEST(OsMutex, ContendedCountIsExactAndSleepersAreWoken)
+{
+    OSMutex Mutex;
+    OSInitMutex(&Mutex);
+    constexpr int kThreads = 8;
+    constexpr int kRounds = 5000;
+    long Counter = 0;       // a plain read-modify-write: only the lock keeps it exact
+    std::atomic<int> Started{0};
+    std::vector<std::thread> Threads;
+    for (int t = 0; t < kThreads; t++)
+        Threads.emplace_back([&] {
+            Started++;
+            while (Started.load() < kThreads)
+                std::this_thread::yield();
+            for (int i = 0; i < kRounds; i++)
+            {
+                OSLockMutex(&Mutex);
+                const long Seen = Counter;
+                // Now and then a long hold: the others outlast their spin and sleep.
+                if (i % 1000 == 0)
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+                Counter = Seen + 1;
+                OSUnlockMutex(&Mutex);
+            }
+        });
+    for (std::thread& T : Threads)
+        T.join();
+    EXPECT_EQ(Counter, (long)kThreads * kRounds);
+    EXPECT_EQ(Mutex.Lock, 0u) << "free, with no sleeper left behind";
+    EXPECT_EQ(Mutex.Owner, nullptr);
+    EXPECT_EQ(Mutex.Count, 0);
+}
+
 TEST(OsMutexDeathTest, UnlockByNonOwnerStops)
 {
     OSMutex Mutex;

@@ -26,15 +26,33 @@
       are rebuilt empty, statistics keep their values.
     - Exit and the destructor release nothing: the blocks live as long as
       the program.
+    - The second build of the program keeps no per-block statistics (they
+      stay 0) and writes no memory reports; everything else, the per-frame
+      counters included, is the same. Which build an allocator serves is
+      fixed when it is constructed: the program's start-up passes
+      MALLOCDL_ThisBuild, and tests may construct either.
 =============================================================================*/
 #pragma once
 
 #include "Malloc.h"
 
+enum EMallocDLBuild
+{
+    MALLOCDL_FirstBuild,
+    MALLOCDL_SecondBuild,       // no statistics, no reports
+};
+
+// Chosen by the build flag ASHGROVE_SECOND_BUILD.
+#if defined(ASHGROVE_SECOND_BUILD) && ASHGROVE_SECOND_BUILD
+inline constexpr EMallocDLBuild MALLOCDL_ThisBuild = MALLOCDL_SecondBuild;
+#else
+inline constexpr EMallocDLBuild MALLOCDL_ThisBuild = MALLOCDL_FirstBuild;
+#endif
+
 class FMallocDL : public FMalloc
 {
 public:
-    constexpr FMallocDL() {}
+    explicit constexpr FMallocDL(EMallocDLBuild InBuild = MALLOCDL_ThisBuild) : Build(InBuild) {}
     ~FMallocDL() override;
 
     void  DumpSpecificTraces(INT BlockIndex, FFile& File) override;
@@ -49,6 +67,11 @@ public:
     void  CountMem(DWORD& TotalMem, DWORD& HeapOverhead, DWORD& TraceOverhead) override;
 
 private:
+    const EMallocDLBuild Build;
+
+    UBOOL  IsFirstBuild() const { return Build == MALLOCDL_FirstBuild; }
+    void   CountIn(SBlock& Block, DWORD Size);
+    void   CountOut(SBlock& Block, DWORD Size);
     void   CarveBlocks();
     void   CarveBlock(INT BlockIndex, BYTE* Base, DWORD Size);
     void   CurrentTarget(INT& BlockIndex, INT& Align);
@@ -58,6 +81,7 @@ private:
     DWORD  SizeOf(SBlock& Block, void* Ptr);
     void*  ReallocInBlock(SBlock& Block, void* Ptr, size_t NewSize, INT Align);
     void   RecreateBlock(INT BlockIndex);
+    void   ReportAllBlocks();
     void   ReportBlock(INT BlockIndex);
     void   ForeignPointer(const char* Operation, const void* Ptr);
 };

@@ -35,8 +35,10 @@ namespace
     };
 }
 
-static void AddStats(SBlock& Block, DWORD Size)
+void FMallocDL::CountIn(SBlock& Block, DWORD Size)
 {
+    if (!IsFirstBuild())
+        return;
     Block.m_iCurrentAllocatedSize += Size;
     if (Block.m_iCurrentAllocatedSize > Block.m_iMaxAllocatedSize)
         Block.m_iMaxAllocatedSize = Block.m_iCurrentAllocatedSize;
@@ -44,8 +46,10 @@ static void AddStats(SBlock& Block, DWORD Size)
         Block.m_iMaxNbAllocs = Block.m_iNbAllocs;
 }
 
-static void RemoveStats(SBlock& Block, DWORD Size)
+void FMallocDL::CountOut(SBlock& Block, DWORD Size)
 {
+    if (!IsFirstBuild())
+        return;
     Block.m_iCurrentAllocatedSize -= Size;
     Block.m_iNbAllocs--;
 }
@@ -202,7 +206,7 @@ void* FMallocDL::Malloc(size_t Size, const char* Tag, void* Caller)
     DWORD Counted = 0;
     void* Ptr = Obtain(Block, Size, (size_t)Align, 1, Counted);
     if (Ptr)
-        AddStats(Block, Counted);
+        CountIn(Block, Counted);
     return Ptr;
 }
 
@@ -216,7 +220,7 @@ void* FMallocDL::MallocAlign(size_t Size, size_t Align, const char* Tag, void* C
     DWORD Counted = 0;
     void* Ptr = Obtain(Block, Size, Align, 0, Counted);
     if (Ptr)
-        AddStats(Block, Counted);
+        CountIn(Block, Counted);
     return Ptr;
 }
 
@@ -232,7 +236,8 @@ void FMallocDL::Free(void* Ptr)
         ForeignPointer("Free", Ptr);
         return;
     }
-    RemoveStats(*Block, SizeOf(*Block, Ptr));
+    if (IsFirstBuild())
+        CountOut(*Block, SizeOf(*Block, Ptr));
     GiveBack(*Block, Ptr);
 }
 
@@ -271,8 +276,8 @@ void* FMallocDL::ReallocInBlock(SBlock& Block, void* Ptr, size_t NewSize, INT Al
         void* Resized = mspace_realloc(Block.m_pHeap, Ptr, NewSize);
         if (!Resized)
             return nullptr;
-        RemoveStats(Block, OldSize);
-        AddStats(Block, (DWORD)dlmalloc_usable_size(Resized));
+        CountOut(Block, OldSize);
+        CountIn(Block, (DWORD)dlmalloc_usable_size(Resized));
         return Resized;
     }
 
@@ -287,14 +292,14 @@ void* FMallocDL::ReallocInBlock(SBlock& Block, void* Ptr, size_t NewSize, INT Al
     }
     if (Ptr)
     {
-        RemoveStats(Block, OldSize);
+        CountOut(Block, OldSize);
         if (NewPtr)
             appMemcpy(NewPtr, Ptr, (INT)(NewSize < OldSize ? NewSize : OldSize));
         GiveBack(Block, Ptr);
         NbFreesPerFrame++;
     }
     if (NewPtr)
-        AddStats(Block, Counted);
+        CountIn(Block, Counted);
     return NewPtr;
 }
 
@@ -436,6 +441,14 @@ void FMallocDL::DumpAllocs(bool Fast)
 {
     FMallocLock Lock(CriticalSection);
     PushMemblock(SMemBlock::TracesMem);
+    if (IsFirstBuild())
+        ReportAllBlocks();
+    FMalloc::DumpAllocs(Fast);
+    PopMemblock();
+}
+
+void FMallocDL::ReportAllBlocks()
+{
     OSReport("%s", GStatsSeparator);
     OSReport("##STATS MEMORY DLMALLOC SPECIFIC TRACES\n");
     OSReport("##STATS ------------------------------------------------\n\n");
@@ -462,13 +475,12 @@ void FMallocDL::DumpAllocs(bool Fast)
     OSReport("%s", GStatsSeparator);
     OSReport("##STATS Total allocated     = %10ld (%6.2f Mb)\n", (long)Allocated, Mb(Allocated));
     OSReport("%s", GStatsSeparator);
-
-    FMalloc::DumpAllocs(Fast);
-    PopMemblock();
 }
 
 void FMallocDL::DumpSpecificTraces(INT BlockIndex, FFile& File)
 {
+    if (!IsFirstBuild())
+        return;
     if (BlockIndex < 0 || BlockIndex >= m_iNbBlocks || !m_aBlock[BlockIndex].m_pHeap)
         return;
     const mspace_info Info = mspace_mallinfo(m_aBlock[BlockIndex].m_pHeap);
