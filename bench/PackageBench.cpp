@@ -9,6 +9,17 @@
 
 IMPLEMENT_CLASS(UPkgTestObject)
 
+namespace BenchEngine
+{
+// "Engine.Actor": the saver looks this class up before it writes anything.
+class UActor : public UObject
+{
+    DECLARE_CLASS(UActor, UObject, 0, Engine)
+    UActor() {}
+};
+IMPLEMENT_CLASS(UActor)
+}
+
 namespace
 {
 
@@ -37,6 +48,7 @@ const std::string& StartUp()
         Malloc->Init();
         GWarn = &GBenchWarn;
         GLog = &GBenchLog;
+        BenchEngine::UActor::StaticClass();
         StartInMemoryPackageWorld(GBenchFiles);
         std::string Built = BuildBenchPackage();
         GBenchFiles.Put("Bench", Built);
@@ -107,11 +119,13 @@ void BM_SavePackage10k(benchmark::State& State)
         try
         {
             if (!UObject::SavePackage(Package, nullptr, ObjectFlags_Standalone, "../System/Saved.u", GNull, nullptr))
+            {
                 State.SkipWithError("the bench package did not save");
+                break;
+            }
         }
         catch (const TCHAR* Error)
         {
-            // The saver needs the engine's actor class, which a Core-only program lacks.
             State.SkipWithError(Error);
             break;
         }

@@ -216,10 +216,20 @@ namespace
         return false;
     }
 
-    // Checks the console's rules for a read; returns the entry's host path and
-    // length. Misuse panics (after the lock is released).
-    void CheckRead(const DVDFileInfo* File, const void* Addr, int32_t Length, int32_t Offset, int32_t Prio,
-                   std::string& HostPath, uint32_t& FileLength)
+    // The host file behind a file record; false when the record names no file
+    // of the index (never opened, closed, or a directory).
+    bool OpenFile(FDisc& D, const DVDFileInfo* File, std::string& HostPath, uint32_t& FileLength)
+    {
+        std::lock_guard<std::mutex> Guard(D.Lock);
+        if (File->startAddr >= D.Entries.size() || D.Entries[File->startAddr].bDirectory)
+            return false;
+        HostPath = D.Entries[File->startAddr].HostPath;
+        FileLength = D.Entries[File->startAddr].Length;
+        return true;
+    }
+
+    // Checks the console's rules for a read. Misuse panics (after the lock is released).
+    void CheckRead(const DVDFileInfo* File, const void* Addr, int32_t Length, int32_t Offset, int32_t Prio)
     {
         if (!File)
             Panic("DVDRead: null file record");
@@ -231,18 +241,9 @@ namespace
             Panic("DVDRead: offset %d is not a multiple of 4", Offset);
         if (Prio < DVD_PRIO_HIGHEST || Prio > DVD_PRIO_LOWEST)
             Panic("DVDRead: priority %d out of range", Prio);
-        bool bOpen = false;
-        {
-            FDisc& D = Disc();
-            std::lock_guard<std::mutex> Guard(D.Lock);
-            if (File->startAddr < D.Entries.size() && !D.Entries[File->startAddr].bDirectory)
-            {
-                bOpen = true;
-                HostPath = D.Entries[File->startAddr].HostPath;
-                FileLength = D.Entries[File->startAddr].Length;
-            }
-        }
-        if (!bOpen)
+        std::string HostPath;
+        uint32_t FileLength = 0;
+        if (!OpenFile(Disc(), File, HostPath, FileLength))
             Panic("DVDRead: the file is not open");
         const uint64_t End = ((uint64_t)FileLength + kDiscBlock - 1) / kDiscBlock * kDiscBlock;
         if ((uint64_t)Offset + (uint64_t)Length > End)
@@ -285,13 +286,8 @@ namespace
             return DVD_RESULT_FATAL_ERROR;
         std::string HostPath;
         uint32_t FileLength = 0;
-        {
-            std::lock_guard<std::mutex> Guard(D.Lock);
-            if (File->startAddr >= D.Entries.size())
-                return DVD_RESULT_FATAL_ERROR;
-            HostPath = D.Entries[File->startAddr].HostPath;
-            FileLength = D.Entries[File->startAddr].Length;
-        }
+        if (!OpenFile(D, File, HostPath, FileLength))
+            return DVD_RESULT_FATAL_ERROR;
         return ReadHost(HostPath, FileLength, Addr, Length, Offset);
     }
 
@@ -464,12 +460,9 @@ int32_t DVDChangeDir(const char* DirName)
 
 int32_t DVDReadPrio(DVDFileInfo* FileInfo, void* Addr, int32_t Length, int32_t Offset, int32_t Prio)
 {
-    std::string HostPath;
-    uint32_t FileLength = 0;
-    CheckRead(FileInfo, Addr, Length, Offset, Prio, HostPath, FileLength);
+    CheckRead(FileInfo, Addr, Length, Offset, Prio);
     FDisc& D = Disc();
-    const int32_t Result = TakeInjectedFailure(D) ? DVD_RESULT_FATAL_ERROR
-                                                   : ReadHost(HostPath, FileLength, Addr, (uint32_t)Length, (uint32_t)Offset);
+    const int32_t Result = DoRead(FileInfo, Addr, (uint32_t)Length, (uint32_t)Offset);
     LogRead(D, FileInfo, (uint32_t)Offset, (uint32_t)Length, Prio, 0, Result, OSGetCurrentThread()->Id);
     return Result;
 }
@@ -477,9 +470,7 @@ int32_t DVDReadPrio(DVDFileInfo* FileInfo, void* Addr, int32_t Length, int32_t O
 int32_t DVDReadAsyncPrio(DVDFileInfo* FileInfo, void* Addr, int32_t Length, int32_t Offset,
                          DVDCallback Callback, int32_t Prio)
 {
-    std::string HostPath;
-    uint32_t FileLength = 0;
-    CheckRead(FileInfo, Addr, Length, Offset, Prio, HostPath, FileLength);
+    CheckRead(FileInfo, Addr, Length, Offset, Prio);
     const uint32_t ThreadId = OSGetCurrentThread()->Id;
     FDisc& D = Disc();
     bool bInUse;

@@ -231,6 +231,21 @@ void NoteUse(FControl* C)
         C->PeakUsed = Used;
 }
 
+// Gives out B, just taken from the table, with Bytes of payload; the part
+// above that can stand alone goes back free.
+void* HandOut(FControl* C, FBlock* B, size_t Bytes)
+{
+    if (FBlock* Rest = SplitOff(B, Bytes))
+    {
+        Rest->SizeFlags &= ~kFlagMask;
+        MarkFree(Rest);
+        InsertFree(C, Rest);
+    }
+    MarkUsed(B);
+    NoteUse(C);
+    return Payload(B);
+}
+
 [[noreturn]] void Misuse(const char* What, const void* Ptr)
 {
     std::fprintf(stderr, "mspace: %s (%p)\n", What, Ptr);
@@ -309,15 +324,7 @@ void* mspace_malloc(mspace Space, size_t Bytes)
     FBlock* B = TakeFitting(C, Adjusted);
     if (!B)
         return nullptr;
-    if (FBlock* Rest = SplitOff(B, Adjusted))
-    {
-        Rest->SizeFlags &= ~kFlagMask;
-        MarkFree(Rest);
-        InsertFree(C, Rest);
-    }
-    MarkUsed(B);
-    NoteUse(C);
-    return Payload(B);
+    return HandOut(C, B, Adjusted);
 }
 
 void* mspace_memalign(mspace Space, size_t Alignment, size_t Bytes)
@@ -354,15 +361,7 @@ void* mspace_memalign(mspace Space, size_t Alignment, size_t Bytes)
         InsertFree(C, B);
         B = Moved;
     }
-    if (FBlock* Rest = SplitOff(B, Adjusted))
-    {
-        Rest->SizeFlags &= ~kFlagMask;
-        MarkFree(Rest);
-        InsertFree(C, Rest);
-    }
-    MarkUsed(B);
-    NoteUse(C);
-    return Payload(B);
+    return HandOut(C, B, Adjusted);
 }
 
 void* mspace_realloc(mspace Space, void* Ptr, size_t Bytes)

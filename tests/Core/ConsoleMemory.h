@@ -19,13 +19,18 @@
     install the host-heap FMallocAnsi instead, for memory checkers that must
     see every allocation and for telling a fault of the console's memory
     from any other.
+
+    FReportCapture collects the console's debug output (OSReport) for its
+    scope, where the allocators write their failure and memory reports.
 =============================================================================*/
 #pragma once
 
 #include <cstdlib>
+#include <string>
 
 #include "Core.h"
 #include "os/os.h"
+#include "os/os_test.h"
 
 // One OS heap over what is left of the MEM1 arena, made current.
 inline void CreateOSHeapOverMEM1()
@@ -87,4 +92,25 @@ private:
     FMalloc* SavedMalloc = GMalloc;
     BYTE* SavedCineBuffer = GCineBuffer;
     INT SavedCineSize = g_iMemoryForCineSize;
+};
+
+class FReportCapture
+{
+public:
+    FReportCapture() : Saved(OSTestSetReportHook(Collect)) { Captured().clear(); }
+    ~FReportCapture() { OSTestSetReportHook(Saved); }
+    FReportCapture(const FReportCapture&) = delete;
+    FReportCapture& operator=(const FReportCapture&) = delete;
+
+    const std::string& Text() const { return Captured(); }
+
+private:
+    static std::string& Captured()
+    {
+        static std::string Text;
+        return Text;
+    }
+    static void Collect(const char* Text) { Captured() += Text; }
+
+    OSReportHook Saved;
 };

@@ -11,7 +11,9 @@
 
     FLogCapture / FWarnCapture redirect GLog / GWarn to a list of lines for
     their scope. Both restore the previous device on destruction; nest them
-    freely, but destroy in reverse order (scopes do that).
+    freely, but destroy in reverse order (scopes do that). FNameTableScope
+    brings the name table up for its scope when it is not running, for
+    event names and their flags.
 
     Note: Log/Logf with an event other than NAME_Log or NAME_Init are dropped
     while GSys is null (the start-up gate), so tests that expect, say,
@@ -158,4 +160,26 @@ public:
 private:
     USystem* Saved;
     alignas(16) BYTE Storage[16] = {};
+};
+
+// Starts the name table for its scope unless it is running already; a table
+// that was running is left as it was.
+class FNameTableScope
+{
+public:
+    FNameTableScope() : bStarted(!FName::GetInitialized())
+    {
+        if (bStarted)
+            FName::StaticInit();
+    }
+    ~FNameTableScope()
+    {
+        if (bStarted)
+            FName::StaticExit();
+    }
+    FNameTableScope(const FNameTableScope&) = delete;
+    FNameTableScope& operator=(const FNameTableScope&) = delete;
+
+private:
+    UBOOL bStarted;
 };

@@ -74,8 +74,7 @@ void StartUp(UBOOL bWithActors = 0)
     UGcNode::StaticClass();
     if (bWithActors)
         GcTest::UActor::StaticClass();
-    FName::StaticInit();
-    UObject::StaticInit();
+    StartObjectSystem();
     UGcNode::Destroyed.clear();
 }
 

@@ -3,12 +3,13 @@
     that need real files, and a scope that installs it as GFileManager.
 
     Relative names resolve from its "System" folder (the default directory),
-    so "../Maps/x" lands in a sibling folder still inside the test directory. Readers and writers are archives over FILE*. Write flags:
-    2 refuses an existing file, 0x10 appends. DiskSpace, when not negative,
-    is the number of bytes the "disk" still takes: a write past it fails the
-    way a full disk does. SizeLie makes readers claim more bytes than the
-    file has, so reading it fails. The directory is removed with everything in it
-    when the manager goes.
+    so "../Maps/x" lands in a sibling folder still inside the test directory.
+    Readers and writers are archives over FILE*; of the write flags,
+    FILEWRITE_NoReplaceExisting refuses an existing file and FILEWRITE_Append
+    appends. DiskSpace, when not negative, is the number of bytes the "disk"
+    still takes: a write past it fails the way a full disk does. SizeLie makes
+    readers claim more bytes than the file has, so reading it fails. The
+    directory is removed with everything in it when the manager goes.
 =============================================================================*/
 #pragma once
 
@@ -22,11 +23,28 @@
 
 #include "Core.h"
 
-class FHostFileReader : public FArchive
+// The open file a host reader or writer works on, closed once.
+class FHostFileArchive : public FArchive
 {
 public:
-    FHostFileReader(FILE* InFile, INT InSize) : File(InFile), Size(InSize), Pos(0) { ArIsLoading = ArIsPersistent = 1; }
-    ~FHostFileReader() override { Close(); }
+    explicit FHostFileArchive(FILE* InFile) : File(InFile) {}
+    ~FHostFileArchive() override { Close(); }
+    UBOOL Close() override
+    {
+        if (File && std::fclose(File) != 0)
+            ArIsError = 1;
+        File = nullptr;
+        return !ArIsError;
+    }
+
+protected:
+    FILE* File;
+};
+
+class FHostFileReader : public FHostFileArchive
+{
+public:
+    FHostFileReader(FILE* InFile, INT InSize) : FHostFileArchive(InFile), Size(InSize), Pos(0) { ArIsLoading = ArIsPersistent = 1; }
     void Serialize(void* V, INT Length) override
     {
         if (Length < 0 || Length > Size - Pos || std::fread(V, 1, (size_t)Length, File) != (size_t)Length)
@@ -45,25 +63,16 @@ public:
         else
             Pos = InPos;
     }
-    UBOOL Close() override
-    {
-        if (File && std::fclose(File) != 0)
-            ArIsError = 1;
-        File = nullptr;
-        return !ArIsError;
-    }
 
 private:
-    FILE* File;
-    INT   Size;
-    INT   Pos;
+    INT Size;
+    INT Pos;
 };
 
-class FHostFileWriter : public FArchive
+class FHostFileWriter : public FHostFileArchive
 {
 public:
-    FHostFileWriter(FILE* InFile, INT* InDiskSpace) : File(InFile), DiskSpace(InDiskSpace), Pos(0) { ArIsSaving = ArIsPersistent = 1; }
-    ~FHostFileWriter() override { Close(); }
+    FHostFileWriter(FILE* InFile, INT* InDiskSpace) : FHostFileArchive(InFile), DiskSpace(InDiskSpace), Pos(0) { ArIsSaving = ArIsPersistent = 1; }
     void Serialize(void* V, INT Length) override
     {
         if (ArIsError || Length < 0)
@@ -83,18 +92,10 @@ public:
     }
     INT Tell() override { return Pos; }
     INT TotalSize() override { return Pos; }
-    UBOOL Close() override
-    {
-        if (File && std::fclose(File) != 0)
-            ArIsError = 1;
-        File = nullptr;
-        return !ArIsError;
-    }
 
 private:
-    FILE* File;
-    INT*  DiskSpace;
-    INT   Pos;
+    INT* DiskSpace;
+    INT  Pos;
 };
 
 class FHostFileManager : public FFileManager
@@ -150,8 +151,8 @@ public:
     FArchive* CreateFileWriter(const char* Filename, DWORD WriteFlags, FOutputDevice* Error) override
     {
         FILE* F = nullptr;
-        if (!((WriteFlags & 2) && FileSize(Filename) >= 0))
-            F = std::fopen(HostPath(Filename).c_str(), (WriteFlags & 0x10) ? "ab" : "wb");
+        if (!((WriteFlags & FILEWRITE_NoReplaceExisting) && FileSize(Filename) >= 0))
+            F = std::fopen(HostPath(Filename).c_str(), (WriteFlags & FILEWRITE_Append) ? "ab" : "wb");
         if (!F)
         {
             if (Error)

@@ -4,7 +4,6 @@
 #include "ConsoleMemory.h"
 #include "ErrorTrap.h"
 #include "os/os.h"
-#include "os/os_test.h"
 #include "mspace/mspace.h"
 
 #include <atomic>
@@ -343,10 +342,6 @@ TEST_F(MallocDLTest, ResetBlockDiscardsEverythingButStatistics)
     EXPECT_EQ(FreeSlots(Audio, 0), 63u);
 }
 
-// The report goes to the debug output: collect it.
-std::string GReport;
-void CollectReport(const char* Text) { GReport += Text; }
-
 std::string Format(const char* Fmt, ...)
 {
     char Text[512];
@@ -364,10 +359,12 @@ TEST_F(MallocDLTest, MemoryReportText)
     void* P = Alloc(1000);
     DL.PopMemblock();
 
-    GReport.clear();
-    const OSReportHook Previous = OSTestSetReportHook(CollectReport);
-    DL.DumpAllocs(false);
-    OSTestSetReportHook(Previous);
+    std::string Report;
+    {
+        FReportCapture Capture;     // the report goes to the debug output
+        DL.DumpAllocs(false);
+        Report = Capture.Text();
+    }
 
     const SBlock& Fast = DL.m_aBlock[SMemBlock::FastMem];
     const mspace_info FastInfo = mspace_mallinfo(Fast.m_pHeap);
@@ -394,12 +391,12 @@ TEST_F(MallocDLTest, MemoryReportText)
     size_t Pos = 0;
     for (const std::string& Part : Expected)
     {
-        const size_t Found = GReport.find(Part, Pos);
-        ASSERT_NE(Found, std::string::npos) << "missing, or out of order:\n" << Part << "\nin:\n" << GReport;
+        const size_t Found = Report.find(Part, Pos);
+        ASSERT_NE(Found, std::string::npos) << "missing, or out of order:\n" << Part << "\nin:\n" << Report;
         Pos = Found + Part.size();
     }
     const std::string LastLine = "##STATS ------------------------------------------------\n";
-    EXPECT_EQ(GReport.substr(GReport.size() - LastLine.size()), LastLine);
+    EXPECT_EQ(Report.substr(Report.size() - LastLine.size()), LastLine);
     DL.Free(P);
 }
 
@@ -546,11 +543,11 @@ TEST(MallocDLSecondBuild, KeepsNoStatisticsAndWritesNoReports)
     EXPECT_EQ(Reallocs, 1);
     EXPECT_EQ(Frees, 1);
 
-    GReport.clear();
-    const OSReportHook Previous = OSTestSetReportHook(CollectReport);
-    DL.DumpAllocs(false);
-    OSTestSetReportHook(Previous);
-    EXPECT_EQ(GReport, "");
+    {
+        FReportCapture Report;
+        DL.DumpAllocs(false);
+        EXPECT_EQ(Report.Text(), "");
+    }
     FStringFile File;
     DL.DumpSpecificTraces(SMemBlock::AudioMem, File);
     EXPECT_EQ(File.Text, "");

@@ -1,88 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstring>
-#include <map>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "Core.h"
+#include "ConsoleMemory.h"
 #include "ErrorTrap.h"
-#include "os/os_test.h"
+#include "IniTestFiles.h"
 
 /*-----------------------------------------------------------------------------
-    Fixtures: files served from memory, a report sink, an allocator whose
-    blocks can be declared full.
+    Fixtures: an allocator whose blocks can be declared full; files come from
+    the in-memory file manager, reports from the console's debug output.
 -----------------------------------------------------------------------------*/
 
 namespace
 {
-    class FStringReader : public FArchive
-    {
-    public:
-        explicit FStringReader(const std::string& InText) : Text(InText) { ArIsLoading = 1; }
-        void Serialize(void* V, INT Length) override
-        {
-            if (Length < 0 || Pos + (size_t)Length > Text.size())
-            {
-                ArIsError = 1;
-                return;
-            }
-            std::memcpy(V, Text.data() + Pos, (size_t)Length);
-            Pos += (size_t)Length;
-        }
-        INT Tell() override { return (INT)Pos; }
-        INT TotalSize() override { return (INT)Text.size(); }
-
-    private:
-        std::string Text;
-        size_t Pos = 0;
-    };
-
-    class FMemoryFileManager : public FFileManager
-    {
-    public:
-        std::map<std::string, std::string> Files;
-
-        FArchive* CreateFileReader(const char* Filename, DWORD, FOutputDevice*) override
-        {
-            auto It = Files.find(Filename);
-            return It == Files.end() ? nullptr : new FStringReader(It->second);
-        }
-        FArchive* CreateFileWriter(const char*, DWORD, FOutputDevice*) override { return nullptr; }
-        INT FileSize(const char* Filename) override
-        {
-            auto It = Files.find(Filename);
-            return It == Files.end() ? -1 : (INT)It->second.size();
-        }
-        INT Delete(const char*, INT, INT) override { return 0; }
-        DWORD Copy(const char*, const char*, INT, INT, INT, DWORD, FCopyProgress*) override { return 0; }
-        INT Move(const char*, const char*, INT, INT, INT) override { return 0; }
-        QWORD GetGlobalTime(const char*) override { return 0; }
-        INT SetGlobalTime(const char*) override { return 0; }
-        INT MakeDirectory(const char*, INT) override { return 0; }
-        INT DeleteDirectory(const char*, INT, INT) override { return 0; }
-        TArray<FString> FindFiles(const char*, INT, INT) override { return TArray<FString>(); }
-        INT SetDefaultDirectory(const char*) override { return 0; }
-        FString GetDefaultDirectory() override { return FString(); }
-    };
-
-    std::string GReport;
-    void CaptureReport(const char* Text) { GReport += Text; }
-
-    class FReportCapture
-    {
-    public:
-        FReportCapture() { GReport.clear(); Saved = OSTestSetReportHook(CaptureReport); }
-        ~FReportCapture() { OSTestSetReportHook(Saved); }
-        const std::string& Text() const { return GReport; }
-
-    private:
-        OSReportHook Saved;
-    };
-
     // The host-heap allocator, with blocks that can be declared full and a
     // count of the attempts made in each block.
     class FTestMalloc : public FMallocAnsi

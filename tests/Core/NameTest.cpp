@@ -10,13 +10,6 @@
 namespace
 {
 
-// A byte stream in memory: enough for one name-table row.
-class FTestByteArchive : public FByteVectorArchive
-{
-public:
-    explicit FTestByteArchive(UBOOL bLoading) : FByteVectorArchive(bLoading, 1) {}
-};
-
 class NameTest : public ::testing::Test
 {
 protected:
@@ -201,13 +194,13 @@ TEST_F(NameTest, LongNamesKeepTheirTextInMemoryButNotFromAnArchive)
     const FName InMemory(Long.c_str(), FNAME_Add);
     EXPECT_EQ(std::string(*InMemory), Long);
 
-    FTestByteArchive Writer(0);
+    FByteVectorArchive Writer(0, 1);
     FNameEntry* Row = FName::GetEntry(InMemory.GetIndex());
     Row->SetFlags(ObjectFlags_TagExport | ObjectFlags_LoadForClient);
     Writer << *Row;
     Row->ClearFlags(ObjectFlags_TagExport | ObjectFlags_LoadContextFlags);
 
-    FTestByteArchive Reader(1);
+    FByteVectorArchive Reader(1, 1);
     Reader.Bytes = Writer.Bytes;
     FNameEntry Loaded = {};
     Reader << Loaded;
@@ -218,13 +211,13 @@ TEST_F(NameTest, LongNamesKeepTheirTextInMemoryButNotFromAnArchive)
 
 TEST_F(NameTest, ATruncatedArchiveRowIsTheArchivesErrorAndLeavesTheEntryAlone)
 {
-    FTestByteArchive Writer(0);
+    FByteVectorArchive Writer(0, 1);
     FNameEntry Row = {};
     strcpy(Row.Name, "Complete");
     Writer << Row;
     for (size_t Cut = 0; Cut < Writer.Bytes.size(); Cut++)
     {
-        FTestByteArchive Reader(1);
+        FByteVectorArchive Reader(1, 1);
         Reader.Bytes.assign(Writer.Bytes.begin(), Writer.Bytes.begin() + Cut);
         FNameEntry Loaded = {};
         strcpy(Loaded.Name, "Before");

@@ -283,9 +283,7 @@ TEST_F(ConstructWorld, DefaultsAndTemplatesAreCopiedWithOwnStorage)
     UClass* const Class = NewScriptClass("Labelled", UTestThing::StaticClass());
     UIntProperty* const Health = NewProperty<UIntProperty>(Class, "Health");
     UStrProperty* const Label = NewProperty<UStrProperty>(Class, "Label");
-    Class->Children = Health;
-    Health->Next = Label;
-    Label->Next = nullptr;
+    SetChildren(Class, { Health, Label });
     LinkWithDefaults(Class);
     ASSERT_EQ(Class->ConstructorLink, Label);
     auto LabelOf = [&](void* Block) -> FString& { return *(FString*)((BYTE*)Block + Label->Offset); };

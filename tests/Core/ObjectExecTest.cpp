@@ -309,7 +309,9 @@ TEST(ObjectExec, RecognisedCommandsAnswerOneAndOthersZero)
         {
             EXPECT_TRUE(Exec.Run(Cmd)) << Cmd;
             if (std::string(Cmd) != "OBJ LINKERS")
+            {
                 EXPECT_EQ(Exec.Num(), 0u) << Cmd;
+            }
         }
         const char* const Others[] = { "OBJ", "OBJ NOSUCH", "PROFILESCRIPT", "GETX", "NOSUCH" };
         for (const char* Cmd : Others)

@@ -69,12 +69,6 @@ IMPLEMENT_CLASS(UTestNestedRegistrant)
 namespace
 {
 
-void StartUp()
-{
-    FName::StaticInit();
-    UObject::StaticInit();
-}
-
 // A native object as class registration builds one, made after start-up.
 template<class T = UTestSystemThing> UObject* NewNativeObject(const char* Name, const char* Package)
 {
@@ -88,7 +82,7 @@ TEST(ObjectSystem, StartUpRegistersTheNativeClassesInTheirPackages)
 {
     RunInFreshProcess([] {
         UTestSystemThing::StaticClass();        // waits for start-up like the Core's classes
-        StartUp();
+        StartObjectSystem();
         EXPECT_TRUE(UObject::GetInitialized());
         EXPECT_EQ(UObject::GAutoRegister, nullptr);
         EXPECT_EQ(UObject::GObjRegistrants.Num(), 0);
@@ -133,7 +127,7 @@ TEST(ObjectSystem, StartUpRegistersTheNativeClassesInTheirPackages)
 TEST(ObjectSystem, RegistrationRefusesBadAndDuplicateNativeObjects)
 {
     RunInFreshProcess([] {
-        StartUp();
+        StartObjectSystem();
         UObject* const First = NewNativeObject("Twin", "SystemTestPkg");
         First->ConditionalRegister();
         EXPECT_TRUE(First->IsValid());
@@ -152,8 +146,7 @@ TEST(ObjectSystem, NestedRegistrationReturnsAndTheOuterPassPicksUpWhatWasQueued)
 {
     RunInFreshProcess([] {
         UTestNestedRegistrant::StaticClass();
-        FName::StaticInit();
-        UObject::StaticInit();                      // the registrant's class registers normally
+        StartObjectSystem();                        // the registrant's class registers normally
         UObject* const Leader = NewNativeObject<UTestNestedRegistrant>("Leader", "SystemTestPkg");
         UObject* const Follower = NewNativeObject("Follower", "SystemTestPkg");
         UTestNestedRegistrant::Follower = Follower;
@@ -170,7 +163,7 @@ TEST(ObjectSystem, NestedRegistrationReturnsAndTheOuterPassPicksUpWhatWasQueued)
 TEST(ObjectSystem, ExitDestroysEverythingBeforeFreeingAndEmptiesTheTables)
 {
     RunInFreshProcess([] {
-        StartUp();
+        StartObjectSystem();
         UClass* const Class = UTestLifeCycle::StaticClass();
         UPackage* const Pkg = UObject::CreatePackage(nullptr, "ExitPkg");
         ASSERT_NE(Pkg, nullptr);
@@ -204,7 +197,7 @@ TEST(ObjectSystem, NoGarbageCollectionSwitchKeepsEveryObjectAtExit)
 {
     RunInFreshProcess([] {
         appStrncpy(GCmdLine, "-NOGC", ARRAY_COUNT(GCmdLine));
-        StartUp();
+        StartObjectSystem();
         EXPECT_TRUE(GNoGC);
         UObject* const Obj = ConstructObject<UTestLifeCycle>(UTestLifeCycle::StaticClass());
         UTestLifeCycle::Events.clear();
@@ -218,7 +211,7 @@ TEST(ObjectSystem, AFatalErrorShutsEveryObjectDownOnce)
 {
     RunInFreshProcess([] {
         UObject::StaticShutdownAfterError();       // nothing to do before start-up
-        StartUp();
+        StartObjectSystem();
         UTestLifeCycle* const Thrower = ConstructObject<UTestLifeCycle>(UTestLifeCycle::StaticClass());
         UTestLifeCycle* const Other = ConstructObject<UTestLifeCycle>(UTestLifeCycle::StaticClass());
         Thrower->bThrowOnShutdown = 1;

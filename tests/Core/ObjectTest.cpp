@@ -47,12 +47,7 @@ void ObjectWorld::SetUpTestSuite()
     // The stand-in package class is registered under the name packages have.
     UTestPackageStandIn::StaticClass()->Name = FName("Package", FNAME_Add);
     UTestPackageStandIn::StaticClass()->AddObject(INDEX_NONE);
-    void* const Memory = appMalloc(sizeof(UTestPackageStandIn), "TestObject");
-    memset(Memory, 0, sizeof(UTestPackageStandIn));
-    UTestPackageStandIn::InternalConstructor(Memory);
-    CorePackage = (UObject*)Memory;
-    Fill(CorePackage, UTestPackageStandIn::StaticClass(), nullptr, "Core", ObjectFlags_Native);
-    CorePackage->AddObject(INDEX_NONE);
+    CorePackage = MakeLasting<UTestPackageStandIn>(nullptr, "Core", ObjectFlags_Native);
     UTestPackageStandIn::StaticClass()->Outer = CorePackage;
     for (UClass* Class : Classes)
         RegisterByHand(Class);
@@ -357,7 +352,7 @@ TEST_F(ObjectWorld, IteratorsVisitLiveInstancesOfTheClass)
     Functions and states by name.
 -----------------------------------------------------------------------------*/
 
-// Builds a state's field hash the way linking does: buckets, then overflow slots.
+// Builds a state's field hash the way linking does: two buckets, then overflow slots.
 static void BuildFieldHash(UState* State, const std::vector<UField*>& Fields)
 {
     FFieldHash& Hash = State->FieldHash;
@@ -366,24 +361,7 @@ static void BuildFieldHash(UState* State, const std::vector<UField*>& Fields)
     memset(Hash.HashTable, 0, sizeof(FFieldHashNode) * (2 + Fields.size()));
     DWORD Overflow = 0;
     for (UField* Field : Fields)
-    {
-        DWORD Slot = Field->GetFName().GetIndex() & (Hash.HashSize - 1);
-        while (Hash.HashTable[Slot].Next)
-            Slot = Hash.HashTable[Slot].Next;
-        if (Hash.HashTable[Slot].Field)
-        {
-            Hash.HashTable[Slot].Next = Hash.HashSize + Overflow;
-            Slot = Hash.HashSize + Overflow++;
-        }
-        Hash.HashTable[Slot].Field = Field;
-    }
-}
-
-static void FreeFieldHash(UState* State)
-{
-    appFree(State->FieldHash.HashTable);
-    State->FieldHash.HashTable = nullptr;
-    State->FieldHash.HashSize = 0;
+        Hash.AddField(Field, Overflow);
 }
 
 TEST_F(ObjectWorld, FunctionsAreFoundInTheCurrentStateBeforeTheClass)
@@ -433,9 +411,9 @@ TEST_F(ObjectWorld, FunctionsAreFoundInTheCurrentStateBeforeTheClass)
 
     Class->Children = nullptr;
     Parent->Children = nullptr;
-    FreeFieldHash(Class);
-    FreeFieldHash(Parent);
-    FreeFieldHash(Firing);
+    Class->FieldHash.Free();
+    Parent->FieldHash.Free();
+    Firing->FieldHash.Free();
 }
 
 // A loading archive whose object references come from a list and whose other

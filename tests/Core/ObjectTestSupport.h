@@ -67,8 +67,9 @@ protected:
         UObject::GObjInitialized = 0;
     }
 
-    // Enters a new object into the table and the hash, the way object creation does.
-    template<class T> T* Make(UObject* Outer, const char* Name, DWORD Flags = 0)
+    // Enters a new object into the table and the hash, the way object creation does;
+    // it lasts for the whole run.
+    template<class T> static T* MakeLasting(UObject* Outer, const char* Name, DWORD Flags)
     {
         void* const Memory = appMalloc(sizeof(T), "TestObject");
         memset(Memory, 0, sizeof(T));
@@ -76,6 +77,13 @@ protected:
         T* const Obj = (T*)Memory;
         Fill(Obj, T::StaticClass(), Outer, Name, Flags);
         Obj->AddObject(INDEX_NONE);
+        return Obj;
+    }
+
+    // A new object that the test's end deletes.
+    template<class T> T* Make(UObject* Outer, const char* Name, DWORD Flags = 0)
+    {
+        T* const Obj = MakeLasting<T>(Outer, Name, Flags);
         Made.push_back(Obj);
         return Obj;
     }

@@ -7,22 +7,14 @@
 class OutputDeviceTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        bStartedNames = !FName::GetInitialized();
-        if (bStartedNames)
-            FName::StaticInit();
-    }
     void TearDown() override
     {
         FName(NAME_Log).ClearFlags(SuppressedFlag);
         FName(NAME_Warning).ClearFlags(SuppressedFlag);
-        if (bStartedNames)
-            FName::StaticExit();
     }
 
     static const DWORD SuppressedFlag = 0x00001000;
-    UBOOL bStartedNames = 0;
+    FNameTableScope Names;
     FLineOutputDevice Out;
 };
 

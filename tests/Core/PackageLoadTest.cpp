@@ -30,12 +30,7 @@ struct FLoadWorld
 
     FLoadWorld()
     {
-        UPkgTestObject::StaticClass();
-        FName::StaticInit();
-        UObject::StaticInit();
-        UObject::GSortBeforeLoading = 1;
-        GPackageSearchPaths.Empty();
-        GPackageSearchPaths.AddItem(FString("../System/*.u"));
+        StartPackageObjectSystem();
         FTestPackage Core;
         Put("Core", Core);
     }
@@ -48,20 +43,6 @@ struct FLoadWorld
         Files.Disk.Put(std::string(Name) + ".u", Bytes);
     }
 };
-
-// Catches a thrown load error and answers its text ("" when none was thrown).
-template<class F> std::string LoadErrorOf(F Body)
-{
-    try
-    {
-        Body();
-    }
-    catch (const TCHAR* Error)
-    {
-        return Error;
-    }
-    return "";
-}
 
 } // namespace
 

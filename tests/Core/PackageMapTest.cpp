@@ -197,15 +197,9 @@ TEST(PackageMap, LocalOnlyPackagesStayOutAndASandboxRefusesThem)
         EXPECT_EQ(Map->List(0).DownloadSize, Map->List(0).FileSize);
 
         EXPECT_NE(UObject::StaticLoadObject(UPkgTestObject::StaticClass(), nullptr, "Shared.Open", nullptr, 0, Map), nullptr);
-        std::string Error;
-        try
-        {
+        const std::string Error = LoadErrorOf([Map] {
             UObject::StaticLoadObject(UPkgTestObject::StaticClass(), nullptr, "Local.Secret", nullptr, LoadFlags_Throw, Map);
-        }
-        catch (const TCHAR* Thrown)
-        {
-            Error = Thrown;
-        }
+        });
         EXPECT_NE(Error.find("Sandbox"), std::string::npos) << Error;
         EXPECT_EQ(FindObject<UPkgTestObject>(LL->LinkerRoot, "Secret"), nullptr);
         EXPECT_EQ(UObject::GObjBeginLoadCount, 0);

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "ErrorTrap.h"
 #include "FreshProcess.h"
 #include "HostFileManager.h"
+#include "PackageTestSupport.h"
 
 // Saves a reference, a name and a number natively after the object base.
 class UPkgThing : public UObject
@@ -48,11 +48,10 @@ namespace
 {
 
 // A host writer that can go back, as the summary rewrite needs.
-class FSeekableHostWriter : public FArchive
+class FSeekableHostWriter : public FHostFileArchive
 {
 public:
-    FSeekableHostWriter(FILE* InFile, INT* InDiskSpace) : File(InFile), DiskSpace(InDiskSpace) { ArIsSaving = ArIsPersistent = 1; }
-    ~FSeekableHostWriter() override { Close(); }
+    FSeekableHostWriter(FILE* InFile, INT* InDiskSpace) : FHostFileArchive(InFile), DiskSpace(InDiskSpace) { ArIsSaving = ArIsPersistent = 1; }
     void Serialize(void* V, INT Length) override
     {
         if (ArIsError || !File)
@@ -74,17 +73,9 @@ public:
         if (File && std::fseek(File, Pos, SEEK_SET) != 0)
             ArIsError = 1;
     }
-    UBOOL Close() override
-    {
-        if (File && std::fclose(File) != 0)
-            ArIsError = 1;
-        File = nullptr;
-        return !ArIsError;
-    }
 
 private:
-    FILE* File;
-    INT*  DiskSpace;
+    INT* DiskSpace;
 };
 
 class FSaveDisk : public FHostFileManager
@@ -111,21 +102,12 @@ public:
     }
 };
 
-// Reads bytes of a saved file with the package format's own operators.
-class FBytesReader : public FArchive
+// Reads bytes of a saved file with the package format's own operators; a
+// name is kept as the file's index.
+class FBytesReader : public FTestBytesReader
 {
 public:
-    explicit FBytesReader(const std::string& InBytes) : Bytes(InBytes) { ArIsLoading = ArIsPersistent = 1; }
-    void Serialize(void* V, INT Length) override
-    {
-        if (Length < 0 || Pos + (size_t)Length > Bytes.size())
-        {
-            ArIsError = 1;
-            return;
-        }
-        memcpy(V, Bytes.data() + Pos, (size_t)Length);
-        Pos += (size_t)Length;
-    }
+    explicit FBytesReader(const std::string& InBytes) : FTestBytesReader(std::vector<BYTE>(InBytes.begin(), InBytes.end())) {}
     FArchive& operator<<(FName& Name) override
     {
         INT Index = 0;
@@ -134,12 +116,7 @@ public:
         Name = NAME_None;
         return *this;
     }
-    INT Tell() override { return (INT)Pos; }
-    INT TotalSize() override { return (INT)Bytes.size(); }
-    void Seek(INT InPos) override { Pos = (size_t)InPos; }
 
-    std::string Bytes;
-    size_t Pos = 0;
     INT StoredName = 0;     // the file's index of the last name read
 };
 
@@ -247,6 +224,14 @@ struct FWorld
     UBOOL Save(const char* Filename, FOutputDevice* Error = GNull, ULinkerLoad* Conform = nullptr)
     {
         return UObject::SavePackage(Pkg, nullptr, ObjectFlags_Standalone, Filename, Error, Conform);
+    }
+    // Loading needs a Core package file for the imports of Core; an empty one,
+    // saved the same way and found on the search path, will do.
+    static UBOOL SaveEmptyCore()
+    {
+        GPackageSearchPaths.Empty();
+        GPackageSearchPaths.AddItem(FString("../System/*.u"));
+        return UObject::SavePackage(FindObject<UPackage>(nullptr, "Core"), nullptr, 0, "Core.u", GNull, nullptr);
     }
 };
 
@@ -493,10 +478,7 @@ TEST(PackageSave, ASavedPackageLoadsBackIntoEqualObjects)
         FWorld World;
         ASSERT_TRUE(World.Save("TestPkg.u"));
         UPackage* const Copy = UObject::CreatePackage(nullptr, "Copy");
-        // Imports of Core need a Core package file; an empty one, saved the same way, will do.
-        GPackageSearchPaths.Empty();
-        GPackageSearchPaths.AddItem(FString("../System/*.u"));
-        ASSERT_TRUE(UObject::SavePackage(FindObject<UPackage>(nullptr, "Core"), nullptr, 0, "Core.u", GNull, nullptr));
+        ASSERT_TRUE(FWorld::SaveEmptyCore());
         ASSERT_NE(UObject::LoadPackage(Copy, "TestPkg.u", LoadFlags_None), nullptr) << World.Progress.Joined();
         UPkgThing* const A = FindObject<UPkgThing>(Copy, "A");
         UPkgThing* const B = FindObject<UPkgThing>(Copy, "B");
@@ -521,9 +503,7 @@ TEST(PackageSave, SavingWithConformKeepsTheEarlierNamesAndExportPositions)
 {
     RunInFreshProcess([] {
         FWorld World;
-        GPackageSearchPaths.Empty();
-        GPackageSearchPaths.AddItem(FString("../System/*.u"));
-        ASSERT_TRUE(UObject::SavePackage(FindObject<UPackage>(nullptr, "Core"), nullptr, 0, "Core.u", GNull, nullptr));
+        ASSERT_TRUE(FWorld::SaveEmptyCore());
         ASSERT_TRUE(World.Save("TestPkg.u"));
         const FSavedFile Old(World.Disk.Get("TestPkg.u"));
         ASSERT_EQ(Old.Exports.size(), 3u);      // B, C, A

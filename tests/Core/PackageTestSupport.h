@@ -46,17 +46,15 @@ class UPkgTestObject : public UObject
     }
 };
 
-// Writes into a byte vector; names and references as a package stores them.
-class FTestPackageWriter : public FArchive
+// Writes into a byte container (a vector or a string) at a position that can
+// go back, as the summary rewrite needs.
+template<class TBytes> class TTestByteWriter : public FArchive
 {
 public:
-    std::vector<BYTE>& Bytes;
+    TBytes& Bytes;
     INT Pos = 0;
-    std::vector<std::string>* Names = nullptr;      // names are looked up (and added) here
-    std::vector<DWORD>* NameFlags = nullptr;
 
-    explicit FTestPackageWriter(std::vector<BYTE>& InBytes) : Bytes(InBytes) { ArIsSaving = ArIsPersistent = 1; }
-
+    explicit TTestByteWriter(TBytes& InBytes) : Bytes(InBytes) { ArIsSaving = ArIsPersistent = 1; }
     void Serialize(void* V, INT Length) override
     {
         if ((size_t)Pos + Length > Bytes.size())
@@ -67,6 +65,16 @@ public:
     INT Tell() override { return Pos; }
     INT TotalSize() override { return (INT)Bytes.size(); }
     void Seek(INT InPos) override { Pos = InPos; }
+};
+
+// Writes into a byte vector; names and references as a package stores them.
+class FTestPackageWriter : public TTestByteWriter<std::vector<BYTE>>
+{
+public:
+    std::vector<std::string>* Names = nullptr;      // names are looked up (and added) here
+    std::vector<DWORD>* NameFlags = nullptr;
+
+    using TTestByteWriter::TTestByteWriter;
 
     INT NameIndex(const char* Text)
     {
@@ -261,23 +269,11 @@ private:
     INT TestClassRef = 0;
 };
 
-// Writes into a byte string that the memory file manager owns.
-class FMemoryFileWriter : public FArchive
+// Writes a new file into a byte string that the memory file manager owns.
+class FMemoryFileWriter : public TTestByteWriter<std::string>
 {
 public:
-    std::string& Bytes;
-    INT Pos = 0;
-    explicit FMemoryFileWriter(std::string& InBytes) : Bytes(InBytes) { ArIsSaving = ArIsPersistent = 1; Bytes.clear(); }
-    void Serialize(void* V, INT Length) override
-    {
-        if ((size_t)Pos + Length > Bytes.size())
-            Bytes.resize((size_t)Pos + Length);
-        std::memcpy(&Bytes[(size_t)Pos], V, (size_t)Length);
-        Pos += Length;
-    }
-    INT Tell() override { return Pos; }
-    INT TotalSize() override { return (INT)Bytes.size(); }
-    void Seek(INT InPos) override { Pos = InPos; }
+    explicit FMemoryFileWriter(std::string& InBytes) : TTestByteWriter(InBytes) { Bytes.clear(); }
 };
 
 // Files held in memory; packages live under "../System/<Name>.u". Nothing
@@ -365,18 +361,39 @@ public:
     void Serialize(const TCHAR*, EName) override {}
 };
 
-// Starts a quiet object system whose packages are the "*.u" files of Files,
-// with an empty "Core" for the native classes: the set-up of the package
-// benchmark and the package reader's fuzz target.
-inline void StartInMemoryPackageWorld(FMemoryPackageFiles& Files)
+// Starts the object system with UPkgTestObject registered, loads sorted, and
+// packages found as "../System/*.u"; the caller supplies the files.
+inline void StartPackageObjectSystem()
 {
-    GFileManager = &Files;
     UPkgTestObject::StaticClass();
     FName::StaticInit();
     UObject::StaticInit();
     UObject::GSortBeforeLoading = 1;
-    UPkgTestObject::bLogEvents = 0;
     GPackageSearchPaths.Empty();
     GPackageSearchPaths.AddItem(FString("../System/*.u"));
+}
+
+// Starts a quiet object system whose packages are the "*.u" files of Files,
+// with an empty "Core" for the native classes: the set-up of the package
+// map tests, the package benchmark and the package reader's fuzz target.
+inline void StartInMemoryPackageWorld(FMemoryPackageFiles& Files)
+{
+    GFileManager = &Files;
+    StartPackageObjectSystem();
+    UPkgTestObject::bLogEvents = 0;
     Files.Put("Core", FTestPackage().Build());
+}
+
+// Runs Body and answers the text of the load error it throws ("" when none).
+template<class F> std::string LoadErrorOf(F Body)
+{
+    try
+    {
+        Body();
+    }
+    catch (const TCHAR* Error)
+    {
+        return Error;
+    }
+    return "";
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Core.h"
+#include "ErrorTrap.h"
 
 TEST(ParseValue, KeysMatchOnlyAtWordStarts)
 {
@@ -258,17 +259,13 @@ TEST(ParseValue, StringAndNameForms)
     EXPECT_FALSE(Parse("X=1", "MAP=", Value));
     EXPECT_STREQ(*Value, "Level One");
 
-    const UBOOL bStarted = !FName::GetInitialized();
-    if (bStarted)
-        FName::StaticInit();
+    const FNameTableScope Names;
     FName Name(NAME_None);
     EXPECT_TRUE(Parse("CLASS=Engine.Actor", "CLASS=", Name));
     EXPECT_STREQ(*Name, "Engine.Actor");
     const std::string Long(100, 'n');
     EXPECT_TRUE(Parse(("CLASS=" + Long).c_str(), "CLASS=", Name));
     EXPECT_EQ(strlen(*Name), 63u);
-    if (bStarted)
-        FName::StaticExit();
 }
 
 TEST(ParseValue, ObjectNamedNoneIsNull)

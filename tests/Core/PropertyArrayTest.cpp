@@ -20,19 +20,17 @@ protected:
     // A linked dynamic array of TInner in an owner of its own.
     template<class TInner> UArrayProperty* LinkedArray(const char* Name, DWORD Flags = 0, INT Dim = 1)
     {
-        UArrayProperty* const Array = NewProperty<UArrayProperty>(NewStruct((std::string(Name) + "Owner").c_str()), Name, Flags, Dim);
+        UArrayProperty* const Array = NewAlone<UArrayProperty>(Name, Flags, Dim);
         Array->Inner = Make<TInner>(Array, "Inner");
-        LinkAll((UStruct*)Array->GetOuter(), {Array});
-        return Array;
+        return LinkAlone(Array);
     }
 
     template<class TInner> UFixedArrayProperty* LinkedFixed(const char* Name, INT Count)
     {
-        UFixedArrayProperty* const Fixed = NewProperty<UFixedArrayProperty>(NewStruct((std::string(Name) + "Owner").c_str()), Name);
+        UFixedArrayProperty* const Fixed = NewAlone<UFixedArrayProperty>(Name);
         Fixed->Inner = Make<TInner>(Fixed, "Inner");
         Fixed->Count = Count;
-        LinkAll((UStruct*)Fixed->GetOuter(), {Fixed});
-        return Fixed;
+        return LinkAlone(Fixed);
     }
 
     static std::vector<INT> Ints(const TArray<INT>& Array)
@@ -155,7 +153,9 @@ TEST_F(ContainerWorld, ArrayImportHandlesEmptyItemsAndStopsAtBadText)
             EXPECT_EQ(End, C.Text + C.Consumed) << C.Text;
         EXPECT_EQ(Ints(Value), C.After) << C.Text;
         if (C.Text[0] == '(')
+        {
             EXPECT_EQ(Value.ArrayMax, Value.Num()) << C.Text;
+        }
     }
 }
 

@@ -51,10 +51,9 @@ protected:
 
     UObjectProperty* LinkedObject(const char* Name, UClass* PropertyClass, DWORD Flags = 0, INT Dim = 1)
     {
-        UObjectProperty* const Property = NewProperty<UObjectProperty>(NewStruct((std::string(Name) + "Owner").c_str()), Name, Flags, Dim);
+        UObjectProperty* const Property = NewAlone<UObjectProperty>(Name, Flags, Dim);
         Property->PropertyClass = PropertyClass;
-        LinkAll((UStruct*)Property->GetOuter(), {Property});
-        return Property;
+        return LinkAlone(Property);
     }
 
     // A function of Owner with the given parameter kinds, in order.
@@ -129,7 +128,7 @@ TEST_F(ReferenceWorld, SavingAReferenceToAPerReferenceClassMarksItOwned)
     EXPECT_FALSE(Loader.IsError());
     EXPECT_EQ(Loaded->PropertyClass, Owned);
     EXPECT_EQ(Loaded->PropertyFlags & 0x04000008u, 0x04000008u);
-    LinkAll((UStruct*)Loaded->GetOuter(), {Loaded});
+    LinkAlone(Loaded);
     EXPECT_TRUE(Loaded->PropertyFlags & PropertyFlags_NeedCtorLink);
 }
 

@@ -40,10 +40,9 @@ protected:
     // A linked struct property of Struct in an owner of its own.
     UStructProperty* LinkedStructProperty(const char* Name, UStruct* Struct, DWORD Flags = 0, INT Dim = 1)
     {
-        UStructProperty* const Property = NewProperty<UStructProperty>(NewStruct((std::string(Name) + "Owner").c_str()), Name, Flags, Dim);
+        UStructProperty* const Property = NewAlone<UStructProperty>(Name, Flags, Dim);
         Property->Struct = Struct;
-        LinkAll((UStruct*)Property->GetOuter(), {Property});
-        return Property;
+        return LinkAlone(Property);
     }
 
     template<class T> static UProperty* Member(StructPropertyWorld* W, UStruct* S, const char* Name, INT Dim = 1, DWORD Flags = 0)

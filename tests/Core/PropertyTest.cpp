@@ -82,14 +82,7 @@ TEST_F(PropertyWorld, TheThirtyThirdBoolAndUnmergedOwnersStartNewWords)
     std::vector<UBoolProperty*> Bools;
     for (INT i = 0; i < 33; i++)
         Bools.push_back(NewProperty<UBoolProperty>(Owner, ("b" + std::to_string(i)).c_str()));
-    FArchive Ar;
-    UProperty* Prev = nullptr;
-    for (UBoolProperty* Bool : Bools)
-    {
-        Bool->Link(Ar, Prev);
-        Owner->PropertiesSize = (decltype(Owner->PropertiesSize))(Bool->Offset + Bool->GetSize());
-        Prev = Bool;
-    }
+    LinkAll(Owner, Bools);
     EXPECT_EQ(Bools[31]->BitMask, 0x80000000u);
     EXPECT_EQ(Bools[31]->Offset, 0);
     EXPECT_EQ(Bools[32]->BitMask, 0x1u);

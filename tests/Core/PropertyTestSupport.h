@@ -53,7 +53,7 @@ protected:
     }
 
     // Lays the properties out in order, as the owning struct's linking does.
-    static void LinkAll(UStruct* Owner, std::initializer_list<UProperty*> Properties)
+    template<class TRange> static void LinkAll(UStruct* Owner, const TRange& Properties)
     {
         FArchive Ar;
         UProperty* Prev = nullptr;
@@ -64,13 +64,27 @@ protected:
             Prev = Property;
         }
     }
+    static void LinkAll(UStruct* Owner, std::initializer_list<UProperty*> Properties)
+    {
+        LinkAll<std::initializer_list<UProperty*>>(Owner, Properties);
+    }
+
+    // A stand-alone property of kind T in a struct of its own, to be set up
+    // and then linked by LinkAlone.
+    template<class T> T* NewAlone(const char* Name, DWORD Flags = 0, INT Dim = 1)
+    {
+        return NewProperty<T>(NewStruct((std::string(Name) + "Owner").c_str()), Name, Flags, Dim);
+    }
+    template<class T> static T* LinkAlone(T* Property)
+    {
+        LinkAll((UStruct*)Property->GetOuter(), {Property});
+        return Property;
+    }
 
     // A linked, stand-alone property of kind T in a struct of its own.
     template<class T> T* Linked(const char* Name, DWORD Flags = 0, INT Dim = 1)
     {
-        T* const Property = NewProperty<T>(NewStruct((std::string(Name) + "Owner").c_str()), Name, Flags, Dim);
-        LinkAll((UStruct*)Property->GetOuter(), {Property});
-        return Property;
+        return LinkAlone(NewAlone<T>(Name, Flags, Dim));
     }
 
     UEnum* NewEnum(const char* Name, INT Count)

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "Core.h"
+#include "ByteArchive.h"
 #include "ErrorTrap.h"
 #include "dvd/dvd_test.h"
 
@@ -24,19 +25,8 @@ namespace fs = std::filesystem;
 using namespace Streaming;
 
 /*-----------------------------------------------------------------------------
-    Archives and a file manager over bytes in memory.
+    A reader and a file manager over bytes in memory.
 -----------------------------------------------------------------------------*/
-
-class FByteWriter : public FArchive
-{
-public:
-    std::vector<BYTE> Bytes;
-    FByteWriter() { ArIsSaving = 1; ArIsPersistent = 1; }
-    void Serialize(void* V, INT Length) override
-    {
-        Bytes.insert(Bytes.end(), (const BYTE*)V, (const BYTE*)V + Length);
-    }
-};
 
 class FByteReader : public FArchive
 {
@@ -187,7 +177,7 @@ std::vector<BYTE> BuildDescription(const FMapSpec& Spec, const std::vector<DWORD
             Zone.m_aiPortal.AddItem(P);
         Zone.m_iMergedZoneIndex = Z.Own;
     }
-    FByteWriter Writer;
+    FByteVectorArchive Writer(0, 1);
     Level.Serialize(Writer);
     return Writer.Bytes;
 }

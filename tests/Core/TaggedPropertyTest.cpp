@@ -130,11 +130,6 @@ protected:
         return *(T*)(Data + P->Offset + Index * P->ElementSize);
     }
 
-    template<class T> T* Prop(UStruct* Owner, const char* Name, DWORD Flags = 0, INT Dim = 1)
-    {
-        return NewProperty<T>(Owner, Name, Flags, Dim);
-    }
-
     static FPropBytes Save(UStruct* Layout, BYTE* Data, UClass* DefaultsClass = nullptr)
     {
         FTagArchive Ar(0);
@@ -205,54 +200,54 @@ protected:
         FArchive Ar;
 
         UClass* const Base = NewClass("TaggedBase");
-        Th.Health = Prop<UIntProperty>(Base, "Health");
+        Th.Health = NewProperty<UIntProperty>(Base, "Health");
         SetChildren(Base, {Th.Health});
         Base->Link(Ar, 1);
 
         Th.SpotStruct = NewStruct("TaggedSpot");
-        Th.SpotX = Prop<UIntProperty>(Th.SpotStruct, "X");
-        Th.SpotS = Prop<UStrProperty>(Th.SpotStruct, "S");
+        Th.SpotX = NewProperty<UIntProperty>(Th.SpotStruct, "X");
+        Th.SpotS = NewProperty<UStrProperty>(Th.SpotStruct, "S");
         SetChildren(Th.SpotStruct, {Th.SpotX, Th.SpotS});
         Th.SpotStruct->Link(Ar, 1);
 
         UStruct* const Vector = NewStruct("Vector");
-        UFloatProperty* const VX = Prop<UFloatProperty>(Vector, "X");
-        UFloatProperty* const VY = Prop<UFloatProperty>(Vector, "Y");
-        UFloatProperty* const VZ = Prop<UFloatProperty>(Vector, "Z");
+        UFloatProperty* const VX = NewProperty<UFloatProperty>(Vector, "X");
+        UFloatProperty* const VY = NewProperty<UFloatProperty>(Vector, "Y");
+        UFloatProperty* const VZ = NewProperty<UFloatProperty>(Vector, "Z");
         SetChildren(Vector, {VX, VY, VZ});
         Vector->Link(Ar, 1);
 
         UClass* const C = Th.Class = NewClass("TaggedThing", Base);
-        Th.Level = Prop<UByteProperty>(C, "Level");
-        Th.Count = Prop<UIntProperty>(C, "Count", 0, 201);
-        Th.bOn = Prop<UBoolProperty>(C, "bOn");
-        Th.bOff = Prop<UBoolProperty>(C, "bOff");
-        Th.Speed = Prop<UFloatProperty>(C, "Speed");
-        Th.Target = Prop<UObjectProperty>(C, "Target");
+        Th.Level = NewProperty<UByteProperty>(C, "Level");
+        Th.Count = NewProperty<UIntProperty>(C, "Count", 0, 201);
+        Th.bOn = NewProperty<UBoolProperty>(C, "bOn");
+        Th.bOff = NewProperty<UBoolProperty>(C, "bOff");
+        Th.Speed = NewProperty<UFloatProperty>(C, "Speed");
+        Th.Target = NewProperty<UObjectProperty>(C, "Target");
         Th.Target->PropertyClass = UObject::StaticClass();
-        Th.Labels = Prop<UNameProperty>(C, "Labels", 0, 2);
-        Th.OnHit = Prop<UDelegateProperty>(C, "__OnHit__Delegate");
-        Th.Kind = Prop<UClassProperty>(C, "Kind");
+        Th.Labels = NewProperty<UNameProperty>(C, "Labels", 0, 2);
+        Th.OnHit = NewProperty<UDelegateProperty>(C, "__OnHit__Delegate");
+        Th.Kind = NewProperty<UClassProperty>(C, "Kind");
         Th.Kind->PropertyClass = UClass::StaticClass();
         Th.Kind->MetaClass = UObject::StaticClass();
-        Th.Items = Prop<UArrayProperty>(C, "Items");
+        Th.Items = NewProperty<UArrayProperty>(C, "Items");
         Th.Items->Inner = Make<UStrProperty>(Th.Items, "Inner");
-        Th.Spot = Prop<UStructProperty>(C, "Spot");
+        Th.Spot = NewProperty<UStructProperty>(C, "Spot");
         Th.Spot->Struct = Th.SpotStruct;
-        Th.Where = Prop<UStructProperty>(C, "Where");
+        Th.Where = NewProperty<UStructProperty>(C, "Where");
         Th.Where->Struct = Vector;
-        Th.Quad = Prop<UFixedArrayProperty>(C, "Quad");
+        Th.Quad = NewProperty<UFixedArrayProperty>(C, "Quad");
         Th.Quad->Inner = Make<UIntProperty>(Th.Quad, "Inner");
         Th.Quad->Count = 4;
-        Th.Lookup = Prop<UMapProperty>(C, "Lookup");
+        Th.Lookup = NewProperty<UMapProperty>(C, "Lookup");
         Th.Lookup->Key = Make<UIntProperty>(Th.Lookup, "Key");
         Th.Lookup->Value = Make<UStrProperty>(Th.Lookup, "Value");
-        Th.Handle = Prop<UPointerProperty>(C, "Handle");
-        Th.Long = Prop<UStrProperty>(C, "Long");
-        Th.Huge = Prop<UStrProperty>(C, "Huge");
-        Th.Ghost = Prop<UIntProperty>(C, "Ghost", PropertyFlags_Transient);
-        Th.Old = Prop<UIntProperty>(C, "Old", PropertyFlags_Deprecated);
-        Th.Native = Prop<UIntProperty>(C, "Native", PropertyFlags_Native);
+        Th.Handle = NewProperty<UPointerProperty>(C, "Handle");
+        Th.Long = NewProperty<UStrProperty>(C, "Long");
+        Th.Huge = NewProperty<UStrProperty>(C, "Huge");
+        Th.Ghost = NewProperty<UIntProperty>(C, "Ghost", PropertyFlags_Transient);
+        Th.Old = NewProperty<UIntProperty>(C, "Old", PropertyFlags_Deprecated);
+        Th.Native = NewProperty<UIntProperty>(C, "Native", PropertyFlags_Native);
         SetChildren<UProperty>(C, {Th.Level, Th.Count, Th.bOn, Th.bOff, Th.Speed, Th.Target, Th.Labels, Th.OnHit,
                                    Th.Kind, Th.Items, Th.Spot, Th.Where, Th.Quad, Th.Lookup, Th.Handle, Th.Long,
                                    Th.Huge, Th.Ghost, Th.Old, Th.Native});
@@ -440,8 +435,8 @@ protected:
 
     FMembers Members(UStruct* Owner)
     {
-        FMembers M = {Owner, Prop<UIntProperty>(Owner, "A"), Prop<UIntProperty>(Owner, "B"),
-                      Prop<UBoolProperty>(Owner, "bX"), Prop<UBoolProperty>(Owner, "bY")};
+        FMembers M = {Owner, NewProperty<UIntProperty>(Owner, "A"), NewProperty<UIntProperty>(Owner, "B"),
+                      NewProperty<UBoolProperty>(Owner, "bX"), NewProperty<UBoolProperty>(Owner, "bY")};
         SetChildren<UProperty>(Owner, {M.A, M.B, M.bX, M.bY});
         FArchive Ar;
         Owner->Link(Ar, 1);
@@ -652,7 +647,7 @@ protected:
     {
         TaggedWorld::SetUp();
         Node = NewStruct("TaggedNode");
-        Kids = Prop<UArrayProperty>(Node, "Kids");
+        Kids = NewProperty<UArrayProperty>(Node, "Kids");
         UStructProperty* const Inner = Make<UStructProperty>(Kids, "Inner");
         Inner->Struct = Node;
         Kids->Inner = Inner;

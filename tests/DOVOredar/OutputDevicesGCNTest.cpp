@@ -13,18 +13,6 @@ using ::testing::internal::GetCapturedStdout;
 class FeedbackContextAnsiTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        bStartedNames = !FName::GetInitialized();
-        if (bStartedNames)
-            FName::StaticInit();
-    }
-    void TearDown() override
-    {
-        if (bStartedNames)
-            FName::StaticExit();
-    }
-
     // What one Serialize call prints.
     std::string Printed(const char* Text, EName Event)
     {
@@ -33,7 +21,7 @@ protected:
         return GetCapturedStdout();
     }
 
-    UBOOL bStartedNames = 0;
+    FNameTableScope Names;
     FFakeSystemScope System;
     FLogCapture Log;
     FFeedbackContextAnsi Warn;

@@ -179,22 +179,16 @@ inline FArchive& operator<<(FArchive& Ar, INT& V)                   { return Arc
 inline FArchive& operator<<(FArchive& Ar, DWORD& V)                 { return ArchiveSerializeOrdered(Ar, V); }
 inline FArchive& operator<<(FArchive& Ar, QWORD& V)                 { return ArchiveSerializeOrdered(Ar, V); }
 inline FArchive& operator<<(FArchive& Ar, unsigned long long& V)    { return ArchiveSerializeOrdered(Ar, V); }
-inline FArchive& operator<<(FArchive& Ar, FLOAT& V)
+// Floats travel as the bits of the integer of their width.
+template<class TBits, class TFloat> inline FArchive& ArchiveSerializeFloat(FArchive& Ar, TFloat& V)
 {
-    static_assert(sizeof(FLOAT) == sizeof(DWORD), "f32");
-    DWORD Bits = std::bit_cast<DWORD>(V);
+    TBits Bits = std::bit_cast<TBits>(V);
     ArchiveSerializeOrdered(Ar, Bits);
-    V = std::bit_cast<FLOAT>(Bits);
+    V = std::bit_cast<TFloat>(Bits);
     return Ar;
 }
-inline FArchive& operator<<(FArchive& Ar, DOUBLE& V)
-{
-    static_assert(sizeof(DOUBLE) == sizeof(QWORD), "f64");
-    QWORD Bits = std::bit_cast<QWORD>(V);
-    ArchiveSerializeOrdered(Ar, Bits);
-    V = std::bit_cast<DOUBLE>(Bits);
-    return Ar;
-}
+inline FArchive& operator<<(FArchive& Ar, FLOAT& V)                 { return ArchiveSerializeFloat<DWORD>(Ar, V); }
+inline FArchive& operator<<(FArchive& Ar, DOUBLE& V)                { return ArchiveSerializeFloat<QWORD>(Ar, V); }
 
 /*-----------------------------------------------------------------------------
     FCompactIndex: a signed 32-bit value in 1 to 5 bytes.
@@ -298,7 +292,7 @@ template<class T> FArchive& operator<<(FArchive& Ar, TArray<T>& A)
     }
     // An archive that does not know its size reserves a bounded amount and
     // stops at its first error.
-    A.Empty(Ar.BytesLeft() >= 0 ? Count.Value : (Count.Value < 4096 ? Count.Value : 4096));
+    A.Empty(Ar.BytesLeft() >= 0 ? Count.Value : Min(Count.Value, 4096));
     for (INT i = 0; i < Count.Value && !Ar.ArIsError; i++)
     {
         new(&A(A.Add())) T();

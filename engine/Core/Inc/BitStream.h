@@ -69,7 +69,6 @@ private:
 
     // Room for Count more bits; a negative count never fits.
     bool Fits(SQWORD Count) const { return Count >= 0 && Count <= (SQWORD)Max - Num; }
-    void WriteBounded(DWORD Value, DWORD ValueMax);
 };
 
 /*-----------------------------------------------------------------------------

@@ -165,11 +165,7 @@ class UState : public UStruct
     virtual void Serialize(FArchive& Ar) override;
     virtual void CountMem(FCountMem& Count) override;
 
-    // UField.
-    virtual UBOOL MergeBools() override { return 1; }
-
     // UStruct.
-    virtual UStruct* GetInheritanceSuper() override { return GetSuperStruct(); }
     virtual void Link(FArchive& Ar, UBOOL Relink) override;
 
     UState* GetSuperState() const { return (UState*)SuperField; }
@@ -187,9 +183,10 @@ private:
 
 enum EFunctionFlags : DWORD
 {
-    FunctionFlags_Net    = 0x00000040,   // replicated: RepOffset is stored
-    FunctionFlags_Exec   = 0x00000200,   // callable from a console line
-    FunctionFlags_Native = 0x00000400,   // bound to a native entry by Bind
+    FunctionFlags_Singular = 0x00000020, // not run while a singular function of the same object runs
+    FunctionFlags_Net      = 0x00000040, // replicated: RepOffset is stored
+    FunctionFlags_Exec     = 0x00000200, // callable from a console line
+    FunctionFlags_Native   = 0x00000400, // bound to a native entry by Bind
 };
 
 // A native handler: a member of UObject taking the script frame and the result address.
@@ -213,7 +210,6 @@ class UFunction : public UStruct
     explicit UFunction(UFunction* InSuperFunction);
 
     // UObject.
-    virtual void PostLoad() override;
     virtual void Serialize(FArchive& Ar) override;
     virtual void CountMem(FCountMem& Count) override;
 
@@ -223,7 +219,6 @@ class UFunction : public UStruct
 
     // UStruct. A function's properties are its own: nothing is inherited.
     virtual UStruct* GetInheritanceSuper() override { return nullptr; }
-    virtual void Link(FArchive& Ar, UBOOL Relink) override;
 
     UFunction* GetSuperFunction() const { return (UFunction*)SuperField; }
 
@@ -286,11 +281,9 @@ class UClass : public UState
     virtual void Register() override;
 
     // UField.
-    virtual UBOOL MergeBools() override { return 1; }
     virtual void Bind() override;
 
     // UStruct.
-    virtual UStruct* GetInheritanceSuper() override { return GetSuperStruct(); }
     virtual void Link(FArchive& Ar, UBOOL Relink) override;
     virtual const char* GetNameCPP() const override;
 

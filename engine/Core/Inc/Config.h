@@ -110,6 +110,8 @@ public:
     // The cached file for a name (see the banner for the name rules), loaded on first
     // use; with CreateIfNotFound a file missing on disk is cached empty. Null otherwise.
     FConfigFile* Find(const char* InFilename, UBOOL CreateIfNotFound);
+    // The name a file is cached, written and flushed under; false when it is too long.
+    UBOOL ResolveFilename(const char* InFilename, FString& Name) const;
 
     UBOOL GetBool(const char* Section, const char* Key, UBOOL& Value, const char* Filename = nullptr) override;
     UBOOL GetInt(const char* Section, const char* Key, INT& Value, const char* Filename = nullptr) override;

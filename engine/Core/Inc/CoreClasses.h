@@ -115,9 +115,7 @@ class UPackage : public UObject
     void* GetDllExport(const char* ExportName, UBOOL Checked);
     void SetDirty(UBOOL InDirty) { bDirty = InDirty; }
 
-    // UObject. A package has no data of its own.
-    virtual void Serialize(FArchive& Ar) override;
-    virtual void Destroy() override;
+    // UObject. A package has no data of its own to serialise or release.
     virtual void CountMem(FCountMem& Count) override;
 
 private:

@@ -12,7 +12,6 @@
 #include <cstdarg>
 
 typedef uint8_t   BYTE;
-typedef uint16_t  _WORD;
 typedef uint16_t  WORD;
 typedef uint32_t  DWORD;
 typedef uint64_t  QWORD;

@@ -29,7 +29,6 @@
 #include "Archive.h"
 #include "FileManager.h"
 
-class FFileManager;
 class UObject;
 
 enum

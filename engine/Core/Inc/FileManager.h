@@ -46,6 +46,13 @@ struct FFileError
     FFileManager.
 -----------------------------------------------------------------------------*/
 
+// Write flags of CreateFileWriter.
+enum EFileWrite : DWORD
+{
+    FILEWRITE_NoReplaceExisting = 0x02,     // fail when the file exists
+    FILEWRITE_Append            = 0x10,     // write after the file's present end
+};
+
 class FFileManager
 {
 public:

@@ -259,8 +259,6 @@ private:
     void OpenAndRead();
     void ReadSummary();
     void ReadNames();
-    void ReadImports();
-    void ReadExports();
     void CheckTables();
     void BuildExportHash();
     INT HashBucket(FName ClassName, FName ObjectName, FName ClassPackage) const;
@@ -282,7 +280,7 @@ class ULinkerSave : public ULinker, public FArchive
     TArray<INT> ObjectIndices;      // per GObjObjects slot: use count, then object reference
     TArray<INT> NameIndices;        // per global name: use count, then file index
 
-    ULinkerSave() {}
+    ULinkerSave() : Saver(nullptr) {}
     // Opens the file for writing; a failure is a thrown load error.
     ULinkerSave(UObject* InParent, const char* InFilename);
 

@@ -28,8 +28,8 @@
 #pragma once
 
 #include "CoreTypes.h"
+#include "CorePlatform.h"
 
-class FCriticalSection;
 class FFile;
 
 enum
@@ -106,7 +106,15 @@ public:
     // configuration, a slot size of 0 or above MALLOC_POOL_MAX_SLOT, and a
     // failed allocation.
     UBOOL Init(INT NbPools, const SPoolInit* Inits);
+    // Lays out NbPools pools of free slots back to back from Raw (rounded up
+    // to the slot alignment), slot sizes rounded, and Pools[NbPools] as the
+    // end marker. Sets the buffer, the pools and their count, not the size table.
+    void  PlacePools(BYTE* Raw, FMallocPool* Pools, INT NbPools, const SPoolInit* Inits);
     void  GetPoolInfo(DWORD Index, SPoolInfo* Info) const;
+    DWORD NbSlots(DWORD Index) const
+    {
+        return (DWORD)((m_aPool[Index + 1].m_pBuffer - m_aPool[Index].m_pBuffer) / m_aPool[Index].m_iAllocSize);
+    }
 
     // The pool that serves a request of Size bytes (0 counts as 1), or null.
     FMallocPool* FindPoolForSize(size_t Size) const
@@ -162,6 +170,21 @@ struct SBlock
     {
         return m_pReserved && (const BYTE*)Ptr >= m_pReserved && (const BYTE*)Ptr < m_pEnd;
     }
+
+    // The statistics of what the block gives out and takes back.
+    void CountIn(DWORD Size)
+    {
+        m_iCurrentAllocatedSize += Size;
+        if (m_iCurrentAllocatedSize > m_iMaxAllocatedSize)
+            m_iMaxAllocatedSize = m_iCurrentAllocatedSize;
+        if (++m_iNbAllocs > m_iMaxNbAllocs)
+            m_iMaxNbAllocs = m_iNbAllocs;
+    }
+    void CountOut(DWORD Size)
+    {
+        m_iCurrentAllocatedSize -= Size;
+        m_iNbAllocs--;
+    }
 };
 
 struct SThreadContext
@@ -174,6 +197,20 @@ struct SThreadContext
 
     INT CurrentBlock() const { return m_aiBlockStack[m_uiBlockStackCurrent]; }
     INT CurrentAlign() const { return m_aiAlignStack[m_uiAlignStackCurrent]; }
+};
+
+// Holds an allocator's lock for a scope; before the lock exists (early in the
+// allocator's Init) it holds nothing.
+class FMallocLock
+{
+public:
+    explicit FMallocLock(FCriticalSection* InSection) : Section(InSection) { if (Section) Section->Lock(); }
+    ~FMallocLock() { if (Section) Section->Unlock(); }
+    FMallocLock(const FMallocLock&) = delete;
+    FMallocLock& operator=(const FMallocLock&) = delete;
+
+private:
+    FCriticalSection* Section;
 };
 
 /*-----------------------------------------------------------------------------
@@ -246,6 +283,11 @@ protected:
     void NameBlocks();
     // Builds one block's pools from its configuration, inside that block.
     void InitBlockPools(INT BlockIndex, INT NbPools, const FMallocPoolList::SPoolInit* Inits);
+    // Whether a reallocation keeps its memory: an array grows or shrinks within
+    // the slack of its chunk (up to 7 bytes beyond the request) or stays in its
+    // pool's size class (NewPool: the pool of the new size), and Ptr already
+    // has the alignment (0: none) asked for.
+    static UBOOL FitsInPlace(const void* Ptr, size_t OldSize, size_t NewSize, const FMallocPool* NewPool, size_t Align);
 };
 
 // The stand-by allocator before start-up: allocations fail, frees are fatal.
@@ -281,8 +323,6 @@ private:
     void* ResizeHeap(void* Ptr, size_t NewSize);
     void  Release(void* Ptr);
     SBlock* PoolBlockOf(const void* Ptr);
-    void  AddStats(INT Block, size_t Size);
-    void  RemoveStats(INT Block, size_t Size);
 };
 
 /*-----------------------------------------------------------------------------

@@ -77,7 +77,6 @@ private:
     void   CurrentTarget(INT& BlockIndex, INT& Align);
     SBlock* BlockOf(const void* Ptr);
     void*  AllocateIn(SBlock& Block, size_t Size, size_t Align, UBOOL bUsePools);
-    void   Release(SBlock& Block, void* Ptr);
     DWORD  SizeOf(SBlock& Block, void* Ptr);
     void*  ReallocInBlock(SBlock& Block, void* Ptr, size_t NewSize, INT Align);
     void   RecreateBlock(INT BlockIndex);

@@ -488,8 +488,8 @@ public:
 
 private:
     static FName MakeUniqueObjectName(UClass* Class, UObject* Outer);
-    void RouteDestroyOrDie();
-    UBOOL ShouldUnlinkOnDestruction() const;
+    // Every object and every name flagged unreachable: what a purge then frees.
+    static void MarkEverythingUnreachable();
     void KeepArbitraryName();
     FStateFrame* MakeStateFrame();
 };

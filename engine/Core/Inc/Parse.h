@@ -15,7 +15,6 @@
 =============================================================================*/
 #pragma once
 
-
 // The localised word for true (64 characters, "True" until localised).
 extern TCHAR GTrue[64];
 extern TCHAR GFalse[64];

@@ -133,6 +133,8 @@ class UProperty : public UField
     // The token reader of the text importers. Result holds MaxLen characters
     // with the terminator; null on an over-long token or a bad quoted string.
     static const TCHAR* ReadToken(const TCHAR* Buffer, TCHAR* Result, INT MaxLen, UBOOL DottedNames);
+    // The importers' token buffer for one word, name or object path.
+    static constexpr INT ImportTokenSize = 1024;
 
 protected:
     // The owner's current property block size rounded up to Alignment.
@@ -226,6 +228,13 @@ class UBoolProperty : public UProperty
     UBOOL HasValue(const BYTE* Data) const override;
     void CountContentMem(FCountMem& Counter, BYTE* Data) const override;
     INT GetMinAlignment() const override { return alignof(DWORD); }
+
+    // Sets or clears this bool's bit of the shared word at Data; the other bits stay.
+    void SetValue(void* Data, UBOOL bValue) const
+    {
+        DWORD& Word = *(DWORD*)Data;
+        Word = bValue ? (Word | BitMask) : (Word & ~BitMask);
+    }
 };
 
 class UFloatProperty : public UProperty

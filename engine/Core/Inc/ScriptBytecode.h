@@ -78,13 +78,12 @@ inline DWORD ScriptObjectHandle(UObject* Object)
 {
     if (!Object)
         return 0;
-    const DWORD Slot = Object->GetIndex();
-    if (Slot >= (DWORD)UObject::GObjObjects.Num() || UObject::GObjObjects(Slot) != Object)
+    if (!Object->IsValid())
     {
         ScriptBadObject(Object);
         return 0;
     }
-    return Slot + 1;
+    return Object->GetIndex() + 1;
 }
 
 inline UObject* ScriptHandleObject(DWORD Handle)

@@ -44,6 +44,9 @@ extern std::atomic<INT> GNumberOfDVDReadAsync;
 namespace Streaming
 {
 
+// Where streaming's warnings go: GWarn once it exists, the log before.
+FOutputDevice& Warn();
+
 /*-----------------------------------------------------------------------------
     Areas and pointers.
 -----------------------------------------------------------------------------*/

@@ -4,7 +4,6 @@
 =============================================================================*/
 #include "CorePrivate.h"
 
-#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>

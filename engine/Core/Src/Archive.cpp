@@ -123,34 +123,28 @@ FArchive& operator<<(FArchive& Ar, FCompactIndex& I)
 
 // Reads Count bytes at the end of A (element size 1). A size-aware archive
 // has been checked already and gets one exact block; any other grows in steps
-// and stops at its first error. Returns the number of bytes placed.
-static INT ReadBytesBounded(FArchive& Ar, FArray& A, INT Count)
+// and stops at its first error.
+static void ReadBytesBounded(FArchive& Ar, FArray& A, INT Count)
 {
     const UBOOL Known = Ar.BytesLeft() >= 0;
-    INT Done = 0;
-    while (Done < Count && !Ar.ArIsError)
+    for (INT Done = 0; Done < Count && !Ar.ArIsError; )
     {
-        const INT Step = Known ? Count - Done
-                               : (Count - Done < UNBOUNDED_READ_STEP ? Count - Done : UNBOUNDED_READ_STEP);
+        const INT Step = Known ? Count - Done : Min(Count - Done, UNBOUNDED_READ_STEP);
         const INT Index = A.Add(Step, 1);
         Ar.Serialize((BYTE*)A.GetData() + Index, Step);
         Done += Step;
     }
-    return Done;
 }
 
 // Reads Count 16-bit characters, narrowing each above 255 to 127.
-static INT ReadWideCharsBounded(FArchive& Ar, FString& S, INT Count)
+static void ReadWideCharsBounded(FArchive& Ar, FString& S, INT Count)
 {
-    INT Done = 0;
-    while (Done < Count && !Ar.ArIsError)
+    for (INT Done = 0; Done < Count && !Ar.ArIsError; Done++)
     {
         WORD Char = 0;
         Ar << Char;
         S[S.Add(1)] = Char < 256 ? (TCHAR)Char : (TCHAR)127;
-        Done++;
     }
-    return Done;
 }
 
 /*-----------------------------------------------------------------------------
@@ -164,7 +158,7 @@ FArchive& operator<<(FArchive& Ar, TArray<BYTE>& A)
     {
         FCompactIndex Count(A.Num());
         Ar << Count;
-        Ar.Serialize(A.Num() > 0 ? A.GetData() : nullptr, A.Num() > 0 ? A.Num() : 0);
+        Ar.Serialize(A.Num() ? A.GetData() : nullptr, A.Num());
         return Ar;
     }
     FCompactIndex Count;

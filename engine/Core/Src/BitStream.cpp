@@ -104,7 +104,7 @@ void FBitWriter::Serialize(void* Src, INT LengthBytes)
     Num += (INT)LengthBits;
 }
 
-void FBitWriter::WriteBounded(DWORD Value, DWORD ValueMax)
+void FBitWriter::WriteInt(DWORD Value, DWORD ValueMax)
 {
     // The loop below writes at most appCeilLogTwo(ValueMax) bits.
     if (!Fits(appCeilLogTwo(ValueMax)))
@@ -128,12 +128,7 @@ void FBitWriter::WriteBounded(DWORD Value, DWORD ValueMax)
 
 void FBitWriter::SerializeInt(DWORD& Value, DWORD ValueMax)
 {
-    WriteBounded(Value, ValueMax);
-}
-
-void FBitWriter::WriteInt(DWORD Value, DWORD ValueMax)
-{
-    WriteBounded(Value, ValueMax);
+    WriteInt(Value, ValueMax);
 }
 
 void FBitWriter::WriteBit(BYTE Bit)

@@ -204,11 +204,6 @@ UFunction::UFunction(UFunction* InSuperFunction)
 {
 }
 
-void UFunction::PostLoad()
-{
-    UStruct::PostLoad();
-}
-
 void UFunction::Serialize(FArchive& Ar)
 {
     UStruct::Serialize(Ar);
@@ -247,11 +242,6 @@ void UFunction::CountMem(FCountMem& Count)
     Count.Add(sizeof(ParmsSize) + sizeof(ReturnValueOffset));
     Count.Add(sizeof(Func));
     Count.EndUObject(false);
-}
-
-void UFunction::Link(FArchive& Ar, UBOOL Relink)
-{
-    UStruct::Link(Ar, Relink);
 }
 
 // Asks the package that holds the class: registration and loading both put

@@ -8,16 +8,10 @@ FConfigCache* GConfig = nullptr;
 // Object and package names are name-table names: at most 63 characters.
 static constexpr INT MAX_CONFIG_BASENAME = 63;
 
+// The package search's rule for names from outside, with a name's length limit.
 UBOOL appIsConfigBaseName(const char* Name)
 {
-    if (!Name || !Name[0])
-        return 0;
-    const INT Len = appStrlen(Name);
-    if (Len > MAX_CONFIG_BASENAME)
-        return 0;
-    if (appStrpbrk(Name, "/\\:") || appStrstr(Name, ".."))
-        return 0;
-    return 1;
+    return appIsSafePackageName(Name) && appStrlen(Name) <= MAX_CONFIG_BASENAME;
 }
 
 /*-----------------------------------------------------------------------------
@@ -32,22 +26,21 @@ static void AddIniExtension(FString& Name)
         Name += ".ini";
 }
 
-// The cache name for a caller's name; false when the result is too long to be a file name.
-static UBOOL ResolveName(const char* InFilename, const FConfigCacheIni& Cache, FString& Name)
+UBOOL FConfigCacheIni::ResolveFilename(const char* InFilename, FString& Name) const
 {
-    Name = InFilename ? FString(InFilename) : Cache.SystemIni;
+    Name = InFilename ? FString(InFilename) : SystemIni;
     AddIniExtension(Name);
     if (Name == "User.ini")
-        Name = Cache.UserIni;
+        Name = UserIni;
     else if (Name == "System.ini")
-        Name = Cache.SystemIni;
-    return Name.Len() <= FConfigCacheIni::MAX_CONFIG_FILENAME;
+        Name = SystemIni;
+    return Name.Len() <= MAX_CONFIG_FILENAME;
 }
 
 FConfigFile* FConfigCacheIni::Find(const char* InFilename, UBOOL CreateIfNotFound)
 {
     FString Name;
-    if (!ResolveName(InFilename, *this, Name))
+    if (!ResolveFilename(InFilename, Name))
         return nullptr;
     if (FConfigFile* File = TFileMap::Find(Name))
         return File;
@@ -251,7 +244,7 @@ void FConfigCacheIni::EmptySection(const char* Section, const char* Filename)
     // The name the file is cached under: it is both written and deleted under that
     // name, so an alias never reaches another file on disk.
     FString Name;
-    if (!ResolveName(Filename, *this, Name))
+    if (!ResolveFilename(Filename, Name))
         return;
     FConfigFile* File = Find(Filename, 0);
     FConfigSection* Sec = File ? File->Find(Section) : nullptr;

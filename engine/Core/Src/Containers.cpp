@@ -4,8 +4,6 @@
 =============================================================================*/
 #include "CorePrivate.h"
 
-#include <cstdio>
-
 /*-----------------------------------------------------------------------------
     FArray.
 -----------------------------------------------------------------------------*/
@@ -249,11 +247,6 @@ INT FString::InStr(const TCHAR* SubStr, UBOOL Right) const
         if (Start + SubLen <= Len() && std::memcmp(**this + Start, SubStr, (size_t)SubLen) == 0)
             return Start;
     return INDEX_NONE;
-}
-
-static INT Clamp(INT Value, INT Min, INT Max)
-{
-    return Value < Min ? Min : (Value > Max ? Max : Value);
 }
 
 FString FString::Left(INT Count) const

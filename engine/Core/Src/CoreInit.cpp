@@ -17,7 +17,6 @@ FCriticalSection* gethostbyname_mutex = nullptr;
 
 static const TCHAR* const ErrorBanner = "General protection fault!\r\n\r\nHistory: ";
 static const TCHAR* const VersionText = "1.97.2";
-static const TCHAR* const PathSeparator = "/";
 
 enum
 {
@@ -130,9 +129,8 @@ static void CreateModIni(const TCHAR* Target, const TCHAR* Base, const TCHAR* Fa
 // path, so it must be a plain base name.
 static void ChooseModIniFiles(UBOOL RequireConfig)
 {
-    const TCHAR* const Sep = PathSeparator;
-    appSnprintf(GModPath, ARRAY_COUNT(GModPath), "..%s%s", Sep, GModName);
-    appSnprintf(GModDef, ARRAY_COUNT(GModDef), "%s%sBraskMOD.ini", GModPath, Sep);
+    appSnprintf(GModPath, ARRAY_COUNT(GModPath), "../%s", GModName);
+    appSnprintf(GModDef, ARRAY_COUNT(GModDef), "%s/BraskMOD.ini", GModPath);
     if (!appIsConfigBaseName(GModName) || !FileExists(GModDef))
     {
         MissingFileError("BadMod", GModName);
@@ -140,16 +138,16 @@ static void ChooseModIniFiles(UBOOL RequireConfig)
     }
 
     TCHAR ModDefaults[1024];
-    appSnprintf(GIni, ARRAY_COUNT(GIni), "%s%sSystem%s%s.ini", GModPath, Sep, Sep, GModName);
+    appSnprintf(GIni, ARRAY_COUNT(GIni), "%s/System/%s.ini", GModPath, GModName);
     if (!FileExists(GIni) && RequireConfig)
     {
-        appSnprintf(ModDefaults, ARRAY_COUNT(ModDefaults), "%s%ssystem%sDefault.ini", GModPath, Sep, Sep);
+        appSnprintf(ModDefaults, ARRAY_COUNT(ModDefaults), "%s/system/Default.ini", GModPath);
         CreateModIni(GIni, "Talvik.ini", "Default.ini", ModDefaults);
     }
-    appSnprintf(GUserIni, ARRAY_COUNT(GUserIni), "%s%sSystem%s%sUser.ini", GModPath, Sep, Sep, GModName);
+    appSnprintf(GUserIni, ARRAY_COUNT(GUserIni), "%s/System/%sUser.ini", GModPath, GModName);
     if (!FileExists(GUserIni) && RequireConfig)
     {
-        appSnprintf(ModDefaults, ARRAY_COUNT(ModDefaults), "%s%ssystem%sDefUser.ini", GModPath, Sep, Sep);
+        appSnprintf(ModDefaults, ARRAY_COUNT(ModDefaults), "%s/system/DefUser.ini", GModPath);
         CreateModIni(GUserIni, "User.ini", "DefUser.ini", ModDefaults);
     }
 }

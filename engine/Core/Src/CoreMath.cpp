@@ -176,14 +176,17 @@ FBox& FBox::operator+=(const FBox& Other)
     return *this;
 }
 
+// Corner i of the box: bits 0, 1 and 2 pick Max over Min in X, Y and Z.
+static FVector BoxCorner(const FBox& Box, INT i)
+{
+    return FVector((i & 1) ? Box.Max.X : Box.Min.X, (i & 2) ? Box.Max.Y : Box.Min.Y, (i & 4) ? Box.Max.Z : Box.Min.Z);
+}
+
 FBox FBox::TransformBy(const FMatrix& M) const
 {
     FBox Result(0);
     for (INT i = 0; i < 8; i++)
-    {
-        const FVector Corner((i & 1) ? Max.X : Min.X, (i & 2) ? Max.Y : Min.Y, (i & 4) ? Max.Z : Min.Z);
-        Result += M.TransformFVector(Corner);
-    }
+        Result += M.TransformFVector(BoxCorner(*this, i));
     return Result;
 }
 
@@ -191,10 +194,7 @@ FBox FBox::TransformBy(const FCoords& Coords) const
 {
     FBox Result(0);
     for (INT i = 0; i < 8; i++)
-    {
-        const FVector Corner((i & 1) ? Max.X : Min.X, (i & 2) ? Max.Y : Min.Y, (i & 4) ? Max.Z : Min.Z);
-        Result += Corner.TransformPointBy(Coords);
-    }
+        Result += BoxCorner(*this, i).TransformPointBy(Coords);
     return Result;
 }
 

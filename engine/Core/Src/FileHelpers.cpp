@@ -8,10 +8,6 @@ INT GPlatform = 1;
 FArchiveDummySave GArchiveDummySave;
 TArray<FEdLoadError> GEdLoadErrors;
 
-// Write flags understood by the file managers.
-static const DWORD WriteFlag_NoReplaceExisting = 0x02;
-static const DWORD WriteFlag_Append            = 0x10;
-
 /*-----------------------------------------------------------------------------
     Loading.
 -----------------------------------------------------------------------------*/
@@ -94,7 +90,7 @@ static UBOOL WriteWholeFile(const void* Bytes, INT Count, const char* Filename, 
         Writer->Serialize(const_cast<void*>(Bytes), Count);
     const UBOOL bWritten = Writer->Close();
     delete Writer;
-    if (!bWritten && !(WriteFlags & WriteFlag_Append))
+    if (!bWritten && !(WriteFlags & FILEWRITE_Append))
         FileManager->Delete(Filename, 0, 0);
     return bWritten;
 }
@@ -118,7 +114,7 @@ UBOOL appSaveStringToFile(const FString& String, const char* Filename, FFileMana
     if (!String.Len())
         return 0;
     FOutputDevice* Error = Log ? GLog : nullptr;
-    const UBOOL bReplaces = !(WriteFlags & (WriteFlag_Append | WriteFlag_NoReplaceExisting))
+    const UBOOL bReplaces = !(WriteFlags & (FILEWRITE_Append | FILEWRITE_NoReplaceExisting))
         && FileManager->FileSize(Filename) >= 0;
     if (bReplaces)
         return ReplaceWholeFile(*String, String.Len(), Filename, FileManager, WriteFlags, Error);
@@ -211,7 +207,7 @@ INT appCreateBitmap(const char* Pattern, INT Width, INT Height, const DWORD* Dat
 
 UBOOL appUpdateFileModTime(const char* Filename)
 {
-    FArchive* Writer = GFileManager->CreateFileWriter(Filename, WriteFlag_Append, GNull);
+    FArchive* Writer = GFileManager->CreateFileWriter(Filename, FILEWRITE_Append, GNull);
     if (!Writer)
         return 0;
     delete Writer;

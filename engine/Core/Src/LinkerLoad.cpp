@@ -28,6 +28,16 @@ enum { LINKER_MaxNesting = 512 };
 
 static INT GLinkerNesting = 0;
 
+// A file that fails a structural check is treated as one that is not a
+// package; Why, when given, goes to the log.
+[[noreturn]] static void RejectFile(ULinkerLoad* Linker, const char* Why)
+{
+    GWarn->Logf(LocalizeError("BinaryFormat", "Core"), *Linker->Filename);
+    if (Why)
+        GLog->Logf("%s: %s", *Linker->Filename, Why);
+    appThrowf("%s", LocalizeError("Aborted", "Core"));
+}
+
 // Counts one level of nested creation for its scope.
 class FLinkerNestingScope
 {
@@ -35,21 +45,27 @@ public:
     FLinkerNestingScope(ULinkerLoad* Linker)
     {
         if (GLinkerNesting >= LINKER_MaxNesting)
-        {
-            GWarn->Logf(LocalizeError("BinaryFormat", "Core"), *Linker->Filename);
-            appThrowf("%s", LocalizeError("Aborted", "Core"));
-        }
+            RejectFile(Linker, nullptr);
         GLinkerNesting++;
     }
     ~FLinkerNestingScope() { GLinkerNesting--; }
 };
 
-// A file that fails a structural check is treated as one that is not a package.
-[[noreturn]] static void RejectFile(ULinkerLoad* Linker, const char* Why)
+// The import or export table; ReadSummary checked its count and offset.
+template<class TRecord> static void ReadRecords(ULinkerLoad* Linker, TArray<TRecord>& Records, INT Count, INT Offset,
+                                                const char* Why)
 {
-    GWarn->Logf(LocalizeError("BinaryFormat", "Core"), *Linker->Filename);
-    GLog->Logf("%s: %s", *Linker->Filename, Why);
-    appThrowf("%s", LocalizeError("Aborted", "Core"));
+    Records.Empty(Count);
+    if (Count <= 0)
+        return;
+    Linker->Seek(Offset);
+    for (INT i = 0; i < Count; i++)
+    {
+        Records.AddItem(TRecord());
+        *Linker << Records(i);
+        if (Linker->Loader->IsError())
+            RejectFile(Linker, Why);
+    }
 }
 
 /*-----------------------------------------------------------------------------
@@ -64,8 +80,6 @@ ULinkerLoad::ULinkerLoad(UObject* InParent, const char* InFilename, DWORD InLoad
 ,   AsyncLoader(nullptr)
 ,   SaveLoader(nullptr)
 {
-    for (INT i = 0; i < LINKER_ExportHashCount; i++)
-        ExportHash[i] = INDEX_NONE;
     try
     {
         OpenAndRead();
@@ -109,8 +123,8 @@ void ULinkerLoad::OpenAndRead()
 
     ReadSummary();
     ReadNames();
-    ReadImports();
-    ReadExports();
+    ReadRecords(this, ImportMap, Summary.ImportCount, Summary.ImportOffset, "import table cut short or damaged");
+    ReadRecords(this, ExportMap, Summary.ExportCount, Summary.ExportOffset, "export table cut short or damaged");
     CheckTables();
     BuildExportHash();
 
@@ -124,10 +138,7 @@ void ULinkerLoad::ReadSummary()
 {
     *this << Summary;
     if (Summary.Tag != PACKAGE_FILE_TAG)
-    {
-        GWarn->Logf(LocalizeError("BinaryFormat", "Core"), *Filename);
-        appThrowf("%s", LocalizeError("Aborted", "Core"));
-    }
+        RejectFile(this, nullptr);
     if (Loader->IsError())
         RejectFile(this, "summary cut short or damaged");
 
@@ -149,12 +160,10 @@ void ULinkerLoad::ReadSummary()
     };
     for (const auto& Table : Tables)
     {
-        if (Table.Count < 0 || Table.Count == 0)
-        {
-            if (Table.Count < 0)
-                RejectFile(this, Table.What);
+        if (Table.Count < 0)
+            RejectFile(this, Table.What);
+        if (Table.Count == 0)
             continue;
-        }
         if (Table.Offset < 0 || Table.Offset > Size
             || (QWORD)Table.Count * (QWORD)Table.MinBytes > (QWORD)(Size - Table.Offset))
             RejectFile(this, Table.What);
@@ -182,36 +191,6 @@ void ULinkerLoad::ReadNames()
     }
 }
 
-void ULinkerLoad::ReadImports()
-{
-    ImportMap.Empty(Summary.ImportCount);
-    if (Summary.ImportCount <= 0)
-        return;
-    Seek(Summary.ImportOffset);
-    for (INT i = 0; i < Summary.ImportCount; i++)
-    {
-        ImportMap.AddItem(FObjectImport());
-        *this << ImportMap(i);
-        if (Loader->IsError())
-            RejectFile(this, "import table cut short or damaged");
-    }
-}
-
-void ULinkerLoad::ReadExports()
-{
-    ExportMap.Empty(Summary.ExportCount);
-    if (Summary.ExportCount <= 0)
-        return;
-    Seek(Summary.ExportOffset);
-    for (INT i = 0; i < Summary.ExportCount; i++)
-    {
-        ExportMap.AddItem(FObjectExport());
-        *this << ExportMap(i);
-        if (Loader->IsError())
-            RejectFile(this, "export table cut short or damaged");
-    }
-}
-
 /*-----------------------------------------------------------------------------
     Table checks.
 -----------------------------------------------------------------------------*/
@@ -221,43 +200,16 @@ static UBOOL IsReference(INT Index, INT ExportCount, INT ImportCount)
     return Index == 0 || (Index > 0 && Index <= ExportCount) || (Index < 0 && -(QWORD)(SQWORD)Index <= (QWORD)ImportCount);
 }
 
-// Whether following Next from every entry ends within Count steps (no loop).
-template<class TNext> static UBOOL ChainsEnd(INT Count, TNext Next)
+// Whether the graph has no loop: node i's edges lead to Edge(i, 0) ..
+// Edge(i, EdgeCount - 1), each a node or INDEX_NONE. Depth first, with its
+// own stack, since a hostile file can make the paths as long as the tables.
+template<class TEdge> static UBOOL GraphIsAcyclic(INT Count, INT EdgeCount, TEdge Edge)
 {
     if (Count <= 0)
         return 1;
-    // 0 unknown, 1 on the current walk, 2 known to end.
-    TArray<BYTE> State;
-    State.AddZeroed(Count);
-    TArray<INT> Walk;
-    for (INT Start = 0; Start < Count; Start++)
-    {
-        Walk.Empty();
-        INT i = Start;
-        while (i != INDEX_NONE && State(i) == 0)
-        {
-            State(i) = 1;
-            Walk.AddItem(i);
-            i = Next(i);
-        }
-        if (i != INDEX_NONE && State(i) == 1)
-            return 0;
-        for (INT j = 0; j < Walk.Num(); j++)
-            State(Walk(j)) = 2;
-    }
-    return 1;
-}
-
-// The exports a given export needs before it can exist: its class, its
-// outer and its parent struct. Any loop among them could never be built.
-static UBOOL ExportGraphIsAcyclic(const TArray<FObjectExport>& ExportMap)
-{
-    const INT Count = ExportMap.Num();
-    if (Count == 0)
-        return 1;
     TArray<BYTE> State;             // 0 unknown, 1 on the path, 2 done
     State.AddZeroed(Count);
-    TArray<INT> Stack;              // pairs: export, next edge to try
+    TArray<INT> Stack;              // pairs: node, next edge to try
     for (INT Start = 0; Start < Count; Start++)
     {
         if (State(Start))
@@ -268,19 +220,16 @@ static UBOOL ExportGraphIsAcyclic(const TArray<FObjectExport>& ExportMap)
         while (Stack.Num())
         {
             const INT i = Stack(Stack.Num() - 2);
-            INT& Edge = Stack(Stack.Num() - 1);
-            if (Edge == 3)
+            INT& Next = Stack(Stack.Num() - 1);
+            if (Next == EdgeCount)
             {
                 State(i) = 2;
                 Stack.Remove(Stack.Num() - 2, 2);
                 continue;
             }
-            const FObjectExport& Export = ExportMap(i);
-            const INT Ref = Edge == 0 ? Export.ClassIndex : Edge == 1 ? Export.PackageIndex : Export.SuperIndex;
-            Edge++;
-            if (Ref <= 0)
+            const INT j = Edge(i, Next++);
+            if (j == INDEX_NONE)
                 continue;
-            const INT j = Ref - 1;
             if (State(j) == 1)
                 return 0;
             if (State(j) == 0)
@@ -303,7 +252,8 @@ void ULinkerLoad::CheckTables()
         if (Outer > 0 || !IsReference(Outer, ExportCount, ImportCount))
             RejectFile(this, "import outer out of range");
     }
-    if (!ChainsEnd(ImportCount, [this](INT i) { const INT O = ImportMap(i).PackageIndex; return O < 0 ? -O - 1 : INDEX_NONE; }))
+    const auto ImportOuter = [this](INT i, INT) { const INT Outer = ImportMap(i).PackageIndex; return Outer < 0 ? -Outer - 1 : INDEX_NONE; };
+    if (!GraphIsAcyclic(ImportCount, 1, ImportOuter))
         RejectFile(this, "import outer chain loops");
 
     const QWORD Size = (QWORD)Loader->TotalSize();
@@ -318,7 +268,15 @@ void ULinkerLoad::CheckTables()
             || (QWORD)Export.SerialOffset + (QWORD)Export.SerialSize > Size)
             RejectFile(this, "export data outside the file");
     }
-    if (!ExportGraphIsAcyclic(ExportMap))
+    // What an export needs before it can exist: its class, its outer and its
+    // parent struct. A loop among them could never be built.
+    const auto ExportNeeds = [this](INT i, INT Edge)
+    {
+        const FObjectExport& Export = ExportMap(i);
+        const INT Ref = Edge == 0 ? Export.ClassIndex : Edge == 1 ? Export.PackageIndex : Export.SuperIndex;
+        return Ref > 0 ? Ref - 1 : INDEX_NONE;
+    };
+    if (!GraphIsAcyclic(ExportCount, 3, ExportNeeds))
         RejectFile(this, "export class, outer or parent loops");
 }
 
@@ -451,7 +409,7 @@ void ULinkerLoad::VerifyImport(INT i)
 
     if (Import.SourceLinker && FindImportSource(i, TopPackage))
         return;
-    if (Import.SourceLinker && Import.ClassName == FName("Mesh", FNAME_Find) && Import.ClassName != NAME_None)
+    if (Import.SourceLinker && Import.ClassName == FName("Mesh", FNAME_Find))
     {
         Import.ClassName = FName("LodMesh", FNAME_Add);
         if (FindImportSource(i, TopPackage))

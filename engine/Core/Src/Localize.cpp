@@ -70,9 +70,9 @@ static ELookupResult LookUpFiles(const char* Section, const char* Key, const cha
     const UBOOL bIsInt = appStricmp(Lang, "int") == 0;
     if (GModPath[0])
     {
-        if (LookUpIn(Section, Key, Result, Size, "%s%ssystem%s%s.%s", GModPath, "/", "/", Package, Lang))
+        if (LookUpIn(Section, Key, Result, Size, "%s/system/%s.%s", GModPath, Package, Lang))
             return LOOKUP_Found;
-        if (!bIsInt && LookUpIn(Section, Key, Result, Size, "%s%ssystem%s%s.int", GModPath, "/", "/", Package))
+        if (!bIsInt && LookUpIn(Section, Key, Result, Size, "%s/system/%s.int", GModPath, Package))
             return LOOKUP_Found;
     }
     if (LookUpIn(Section, Key, Result, Size, "%s.%s", Package, Lang))

@@ -38,7 +38,7 @@ static void MallocWarn(const char* Fmt, ...)
 
 static DWORD RoundSlotSize(DWORD Size)
 {
-    return (Size + MALLOC_POOL_SLOT_ALIGN - 1) & ~(DWORD)(MALLOC_POOL_SLOT_ALIGN - 1);
+    return Align(Size, MALLOC_POOL_SLOT_ALIGN);
 }
 
 FMallocPoolList::~FMallocPoolList()
@@ -91,9 +91,20 @@ UBOOL FMallocPoolList::Init(INT NbPools, const SPoolInit* Inits)
     }
     for (DWORD i = 0; i <= MaxSize / 4; i++)
         SizeToPool[i] = 0xFFFF;
+    for (INT i = 0; i < NbPools; i++)
+        SizeToPool[Inits[i].m_iAllocSize / 4] = (WORD)i;     // a later pool of the same class wins
 
-    BYTE* const Buffer = (BYTE*)(((PTRINT)Raw + MALLOC_POOL_SLOT_ALIGN - 1) & ~(PTRINT)(MALLOC_POOL_SLOT_ALIGN - 1));
-    BYTE* Pos = Buffer;
+    PlacePools(Raw, Pools, NbPools, Inits);
+    m_iTotalSize = (DWORD)Total;
+    m_iMaxAllocSize = MaxSize;
+    m_aSizeToPool = SizeToPool;      // last: the list serves requests from here on
+    return 1;
+}
+
+void FMallocPoolList::PlacePools(BYTE* Raw, FMallocPool* Pools, INT NbPools, const SPoolInit* Inits)
+{
+    BYTE* Pos = Align(Raw, MALLOC_POOL_SLOT_ALIGN);
+    m_pBuffer = Pos;
     for (INT i = 0; i < NbPools; i++)
     {
         const DWORD Slot = RoundSlotSize(Inits[i].m_iAllocSize);
@@ -101,19 +112,12 @@ UBOOL FMallocPoolList::Init(INT NbPools, const SPoolInit* Inits)
         Pools[i].m_pBuffer = Pos;
         Pools[i].m_pFreeList = ChainSlots(Pos, Slot, Inits[i].m_iNbMaxAllocs);
         Pools[i].m_iAllocSize = Slot;
-        SizeToPool[Inits[i].m_iAllocSize / 4] = (WORD)i;     // a later pool of the same class wins
         Pos += (size_t)Slot * Inits[i].m_iNbMaxAllocs;
     }
     new (&Pools[NbPools]) FMallocPool;
     Pools[NbPools].m_pBuffer = Pos;
-
-    m_pBuffer = Buffer;
-    m_iTotalSize = (DWORD)Total;
-    m_iMaxAllocSize = MaxSize;
-    m_iNbPools = (DWORD)NbPools;
     m_aPool = Pools;
-    m_aSizeToPool = SizeToPool;      // last: the list serves requests from here on
-    return 1;
+    m_iNbPools = (DWORD)NbPools;
 }
 
 void FMallocPoolList::GetPoolInfo(DWORD Index, SPoolInfo* Info) const
@@ -123,7 +127,7 @@ void FMallocPoolList::GetPoolInfo(DWORD Index, SPoolInfo* Info) const
         return;
     const FMallocPool& Pool = m_aPool[Index];
     Info->m_iAllocSize = Pool.m_iAllocSize;
-    Info->m_iMaxNbAllocs = (DWORD)((m_aPool[Index + 1].m_pBuffer - Pool.m_pBuffer) / Pool.m_iAllocSize);
+    Info->m_iMaxNbAllocs = NbSlots(Index);
     for (void* Slot = Pool.m_pFreeList; Slot; Slot = *(void**)Slot)
         Info->m_iFreeListLen++;
     Info->m_pBegin = Pool.m_pBuffer;
@@ -177,6 +181,13 @@ const char* FMalloc::BlockName(INT BlockIndex) const
     if (BlockIndex < 0 || BlockIndex >= m_iNbBlocks || BlockIndex >= MALLOC_MAX_BLOCKS)
         return "";
     return m_aBlock[BlockIndex].m_szName;
+}
+
+UBOOL FMalloc::FitsInPlace(const void* Ptr, size_t OldSize, size_t NewSize, const FMallocPool* NewPool, size_t Align)
+{
+    const UBOOL bSameClass = NewPool ? NewPool->m_iAllocSize == OldSize
+                                     : (NewSize <= OldSize && NewSize + 8 > OldSize);
+    return bSameClass && (Align == 0 || (PTRINT)Ptr % (PTRINT)Align == 0);
 }
 
 /*-----------------------------------------------------------------------------

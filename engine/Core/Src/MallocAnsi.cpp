@@ -22,17 +22,6 @@ namespace
     {
         return (FHeapHeader*)((BYTE*)Ptr - sizeof(FHeapHeader));
     }
-
-    // Holds the allocator's lock, when it has one, for a scope.
-    class FAllocatorLock
-    {
-    public:
-        explicit FAllocatorLock(FCriticalSection* InSection) : Section(InSection) { if (Section) Section->Lock(); }
-        ~FAllocatorLock() { if (Section) Section->Unlock(); }
-    private:
-        FCriticalSection* Section;
-    };
-
 }
 
 void FMallocAnsi::Init()
@@ -47,23 +36,6 @@ void FMallocAnsi::Init()
     Bookkeeping.
 -----------------------------------------------------------------------------*/
 
-void FMallocAnsi::AddStats(INT Block, size_t Size)
-{
-    SBlock& B = m_aBlock[Block];
-    B.m_iCurrentAllocatedSize += (DWORD)Size;
-    if (B.m_iCurrentAllocatedSize > B.m_iMaxAllocatedSize)
-        B.m_iMaxAllocatedSize = B.m_iCurrentAllocatedSize;
-    if (++B.m_iNbAllocs > B.m_iMaxNbAllocs)
-        B.m_iMaxNbAllocs = B.m_iNbAllocs;
-}
-
-void FMallocAnsi::RemoveStats(INT Block, size_t Size)
-{
-    SBlock& B = m_aBlock[Block];
-    B.m_iCurrentAllocatedSize -= (DWORD)Size;
-    B.m_iNbAllocs--;
-}
-
 SBlock* FMallocAnsi::PoolBlockOf(const void* Ptr)
 {
     for (INT i = 0; i < m_iNbBlocks; i++)
@@ -74,7 +46,7 @@ SBlock* FMallocAnsi::PoolBlockOf(const void* Ptr)
 
 INT FMallocAnsi::BlockOf(const void* Ptr)
 {
-    FAllocatorLock Guard(CriticalSection);
+    FMallocLock Guard(CriticalSection);
     if (SBlock* Block = PoolBlockOf(Ptr))
         return (INT)(Block - m_aBlock);
     return HeaderOf(Ptr)->Block;
@@ -94,7 +66,7 @@ void* FMallocAnsi::AllocateIn(INT Block, size_t Size, size_t Align)
         {
             if (void* Slot = FMallocPoolList::TakeSlot(Pool))
             {
-                AddStats(Block, Pool->m_iAllocSize);
+                m_aBlock[Block].CountIn(Pool->m_iAllocSize);
                 return Slot;
             }
         }
@@ -112,7 +84,7 @@ void* FMallocAnsi::AllocateIn(INT Block, size_t Size, size_t Align)
     Header->Size = Size;
     Header->Offset = (DWORD)(User - Raw);
     Header->Block = Block;
-    AddStats(Block, Size);
+    m_aBlock[Block].CountIn((DWORD)Size);
     return User;
 }
 
@@ -121,12 +93,12 @@ void FMallocAnsi::Release(void* Ptr)
     if (SBlock* Block = PoolBlockOf(Ptr))
     {
         FMallocPool* Pool = Block->m_oPoolList.FindPoolOf(Ptr);
-        RemoveStats((INT)(Block - m_aBlock), Pool->m_iAllocSize);
+        Block->CountOut(Pool->m_iAllocSize);
         FMallocPoolList::GiveSlot(Pool, Ptr);
         return;
     }
     FHeapHeader* Header = HeaderOf(Ptr);
-    RemoveStats(Header->Block, (size_t)Header->Size);
+    m_aBlock[Header->Block].CountOut((DWORD)Header->Size);
     std::free((BYTE*)Ptr - Header->Offset);
 }
 
@@ -145,8 +117,8 @@ void* FMallocAnsi::ResizeHeap(void* Ptr, size_t NewSize)
     NbReallocsPerFrame++;
     Header = (FHeapHeader*)Raw;
     Header->Size = NewSize;
-    RemoveStats(Block, OldSize);
-    AddStats(Block, NewSize);
+    m_aBlock[Block].CountOut((DWORD)OldSize);
+    m_aBlock[Block].CountIn((DWORD)NewSize);
     return Raw + sizeof(FHeapHeader);
 }
 
@@ -156,7 +128,7 @@ void* FMallocAnsi::ResizeHeap(void* Ptr, size_t NewSize)
 
 void* FMallocAnsi::Malloc(size_t Size, const char* Tag, void* Caller)
 {
-    FAllocatorLock Guard(CriticalSection);
+    FMallocLock Guard(CriticalSection);
     NbMallocsPerFrame++;
     return AllocateIn(CurrentBlockIndex(), Size, (size_t)CurrentAlignment());
 }
@@ -165,7 +137,7 @@ void* FMallocAnsi::MallocAlign(size_t Size, size_t Align, const char* Tag, void*
 {
     if (Align & (Align - 1))
         return nullptr;
-    FAllocatorLock Guard(CriticalSection);
+    FMallocLock Guard(CriticalSection);
     NbMallocsPerFrame++;
     // Always the heap: an explicit alignment, even 0, never takes a pool slot.
     const size_t HeapAlign = Align > MALLOC_POOL_SLOT_ALIGN ? Align : MALLOC_POOL_SLOT_ALIGN;
@@ -176,14 +148,14 @@ void FMallocAnsi::Free(void* Ptr)
 {
     if (!Ptr)
         return;
-    FAllocatorLock Guard(CriticalSection);
+    FMallocLock Guard(CriticalSection);
     NbFreesPerFrame++;
     Release(Ptr);
 }
 
 void* FMallocAnsi::Realloc(void* Ptr, size_t NewSize, const char* Tag, void* Caller)
 {
-    FAllocatorLock Guard(CriticalSection);
+    FMallocLock Guard(CriticalSection);
     const size_t Align = (size_t)CurrentAlignment();
     if (!Ptr)
     {
@@ -200,15 +172,10 @@ void* FMallocAnsi::Realloc(void* Ptr, size_t NewSize, const char* Tag, void* Cal
     const size_t OldSize = OldPool ? OldPool->m_iAllocSize : (size_t)HeaderOf(Ptr)->Size;
     FMallocPool* const NewPool = Align ? nullptr : m_aBlock[Block].m_oPoolList.FindPoolForSize(NewSize);
 
-    if (NewSize)
+    if (NewSize && FitsInPlace(Ptr, OldSize, NewSize, NewPool, Align))
     {
-        const UBOOL bSameClass = NewPool ? NewPool->m_iAllocSize == OldSize
-                                         : (OldSize < 8 || OldSize - 8 < NewSize) && NewSize <= OldSize;
-        if (bSameClass && (!Align || ((PTRINT)Ptr & (Align - 1)) == 0))
-        {
-            NbReallocsSameSizePerFrame++;
-            return Ptr;
-        }
+        NbReallocsSameSizePerFrame++;
+        return Ptr;
     }
 
     if (NewSize && !Align && !NewPool && !OldPool && HeaderOf(Ptr)->Offset == sizeof(FHeapHeader))

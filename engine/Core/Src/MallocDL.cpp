@@ -18,40 +18,16 @@ static constexpr DWORD TRACES_SIZE    = 0xA00000;
 // Block bases in MEM2 are 32-byte aligned for the GPU and the DSP.
 static constexpr DWORD MEM2_ALIGN     = 32;
 
-
-namespace
-{
-    // The allocator's lock, which does not exist until the end of Init.
-    class FMallocLock
-    {
-    public:
-        explicit FMallocLock(FCriticalSection* InSection) : Section(InSection) { if (Section) Section->Lock(); }
-        ~FMallocLock() { if (Section) Section->Unlock(); }
-        FMallocLock(const FMallocLock&) = delete;
-        FMallocLock& operator=(const FMallocLock&) = delete;
-
-    private:
-        FCriticalSection* Section;
-    };
-}
-
 void FMallocDL::CountIn(SBlock& Block, DWORD Size)
 {
-    if (!IsFirstBuild())
-        return;
-    Block.m_iCurrentAllocatedSize += Size;
-    if (Block.m_iCurrentAllocatedSize > Block.m_iMaxAllocatedSize)
-        Block.m_iMaxAllocatedSize = Block.m_iCurrentAllocatedSize;
-    if (++Block.m_iNbAllocs > Block.m_iMaxNbAllocs)
-        Block.m_iMaxNbAllocs = Block.m_iNbAllocs;
+    if (IsFirstBuild())
+        Block.CountIn(Size);
 }
 
 void FMallocDL::CountOut(SBlock& Block, DWORD Size)
 {
-    if (!IsFirstBuild())
-        return;
-    Block.m_iCurrentAllocatedSize -= Size;
-    Block.m_iNbAllocs--;
+    if (IsFirstBuild())
+        Block.CountOut(Size);
 }
 
 // New memory of Size bytes in the block: a free pool slot of the size class
@@ -80,15 +56,6 @@ static void GiveBack(SBlock& Block, void* Ptr)
         FMallocPoolList::GiveSlot(Pool, Ptr);
     else
         mspace_free(Block.m_pHeap, Ptr);
-}
-
-// An array grows or shrinks within the slack of its chunk (up to 7 bytes
-// beyond the request) or stays in its pool's size class without a copy.
-static UBOOL FitsInPlace(const void* Ptr, size_t OldSize, size_t NewSize, const FMallocPool* NewPool, INT Align)
-{
-    const UBOOL bSameClass = NewPool ? NewPool->m_iAllocSize == OldSize
-                                     : (NewSize <= OldSize && NewSize + 8 > OldSize);
-    return bSameClass && (Align == 0 || (PTRINT)Ptr % (PTRINT)Align == 0);
 }
 
 /*-----------------------------------------------------------------------------
@@ -141,7 +108,7 @@ void FMallocDL::CarveBlocks()
     CarveBlock(SMemBlock::TracesMem, (BYTE*)OSAllocFromMEM2ArenaLo(TRACES_SIZE, MEM2_ALIGN), TRACES_SIZE);
     CarveBlock(SMemBlock::CineMem, GCineBuffer, g_iMemoryForCineSize > 0 ? (DWORD)g_iMemoryForCineSize : 0);
 
-    const PTRINT Mem2Lo = ((PTRINT)OSGetMEM2ArenaLo() + MEM2_ALIGN - 1) & ~(PTRINT)(MEM2_ALIGN - 1);
+    const PTRINT Mem2Lo = Align((PTRINT)OSGetMEM2ArenaLo(), MEM2_ALIGN);
     const PTRINT Mem2Hi = (PTRINT)OSGetMEM2ArenaHi();
     const DWORD MainSize = Mem2Hi > Mem2Lo ? (DWORD)(Mem2Hi - Mem2Lo) : 0;
     CarveBlock(SMemBlock::MainMem, MainSize ? (BYTE*)OSAllocFromMEM2ArenaLo(MainSize, MEM2_ALIGN) : nullptr, MainSize);
@@ -196,18 +163,23 @@ void FMallocDL::ForeignPointer(const char* Operation, const void* Ptr)
     GError->Logf("FMallocDL::%s: pointer %p lies in no memory block", Operation, Ptr);
 }
 
+// New memory in the block, counted in its statistics.
+void* FMallocDL::AllocateIn(SBlock& Block, size_t Size, size_t Align, UBOOL bUsePools)
+{
+    DWORD Counted = 0;
+    void* Ptr = Obtain(Block, Size, Align, bUsePools, Counted);
+    if (Ptr)
+        CountIn(Block, Counted);
+    return Ptr;
+}
+
 void* FMallocDL::Malloc(size_t Size, const char* Tag, void* Caller)
 {
     FMallocLock Lock(CriticalSection);
     INT BlockIndex, Align;
     CurrentTarget(BlockIndex, Align);
     NbMallocsPerFrame++;
-    SBlock& Block = m_aBlock[BlockIndex];
-    DWORD Counted = 0;
-    void* Ptr = Obtain(Block, Size, (size_t)Align, 1, Counted);
-    if (Ptr)
-        CountIn(Block, Counted);
-    return Ptr;
+    return AllocateIn(m_aBlock[BlockIndex], Size, (size_t)Align, 1);
 }
 
 void* FMallocDL::MallocAlign(size_t Size, size_t Align, const char* Tag, void* Caller)
@@ -216,12 +188,7 @@ void* FMallocDL::MallocAlign(size_t Size, size_t Align, const char* Tag, void* C
     INT BlockIndex, ThreadAlign;
     CurrentTarget(BlockIndex, ThreadAlign);
     NbMallocsPerFrame++;
-    SBlock& Block = m_aBlock[BlockIndex];
-    DWORD Counted = 0;
-    void* Ptr = Obtain(Block, Size, Align, 0, Counted);
-    if (Ptr)
-        CountIn(Block, Counted);
-    return Ptr;
+    return AllocateIn(m_aBlock[BlockIndex], Size, Align, 0);
 }
 
 void FMallocDL::Free(void* Ptr)
@@ -263,7 +230,7 @@ void* FMallocDL::ReallocInBlock(SBlock& Block, void* Ptr, size_t NewSize, INT Al
     FMallocPool* const NewPool = Align ? nullptr : Block.m_oPoolList.FindPoolForSize(NewSize);
     const UBOOL bOldInPool = Ptr && Block.m_oPoolList.FindPoolOf(Ptr);
     const DWORD OldSize = Ptr ? SizeOf(Block, Ptr) : 0;
-    if (Ptr && NewSize && FitsInPlace(Ptr, OldSize, NewSize, NewPool, Align))
+    if (Ptr && NewSize && FitsInPlace(Ptr, OldSize, NewSize, NewPool, (size_t)Align))
     {
         NbReallocsSameSizePerFrame++;
         return Ptr;
@@ -320,9 +287,8 @@ namespace
 {
     struct FPoolLayout
     {
-        std::vector<DWORD> SlotSizes;
-        std::vector<DWORD> SlotCounts;
-        std::vector<WORD>  SizeToPool;
+        std::vector<FMallocPoolList::SPoolInit> Pools;
+        std::vector<WORD> SizeToPool;
     };
 }
 
@@ -332,11 +298,7 @@ static FPoolLayout SavePoolLayout(const FMallocPoolList& List)
     if (!List.m_aPool)
         return Layout;
     for (DWORD i = 0; i < List.m_iNbPools; i++)
-    {
-        const FMallocPool& Pool = List.m_aPool[i];
-        Layout.SlotSizes.push_back(Pool.m_iAllocSize);
-        Layout.SlotCounts.push_back((DWORD)((List.m_aPool[i + 1].m_pBuffer - Pool.m_pBuffer) / Pool.m_iAllocSize));
-    }
+        Layout.Pools.push_back({ List.m_aPool[i].m_iAllocSize, List.NbSlots(i) });
     Layout.SizeToPool.assign(List.m_aSizeToPool, List.m_aSizeToPool + List.m_iMaxAllocSize / 4 + 1);
     return Layout;
 }
@@ -344,28 +306,14 @@ static FPoolLayout SavePoolLayout(const FMallocPoolList& List)
 // Builds the pools again, empty, in the given space; 0 when it cannot hold them.
 static UBOOL RebuildPoolList(FMallocPoolList& List, mspace Space, const FPoolLayout& Layout)
 {
-    const DWORD NbPools = (DWORD)Layout.SlotSizes.size();
+    const INT NbPools = (INT)Layout.Pools.size();
     BYTE* Raw = (BYTE*)mspace_malloc(Space, (size_t)List.m_iTotalSize + MALLOC_POOL_SLOT_ALIGN - 1);
     FMallocPool* Pools = (FMallocPool*)mspace_malloc(Space, sizeof(FMallocPool) * (NbPools + 1));
     WORD* Table = (WORD*)mspace_malloc(Space, sizeof(WORD) * Layout.SizeToPool.size());
     if (!Raw || !Pools || !Table)
         return 0;
-    BYTE* Pos = (BYTE*)(((PTRINT)Raw + MALLOC_POOL_SLOT_ALIGN - 1) & ~(PTRINT)(MALLOC_POOL_SLOT_ALIGN - 1));
-    List.m_pBuffer = Pos;
-    for (DWORD i = 0; i < NbPools; i++)
-    {
-        new (&Pools[i]) FMallocPool;
-        Pools[i].m_pBuffer = Pos;
-        Pools[i].m_iAllocSize = Layout.SlotSizes[i];
-        // Pushed from the last slot down, so the free list runs in address order.
-        for (DWORD Slot = Layout.SlotCounts[i]; Slot-- > 0;)
-            FMallocPoolList::GiveSlot(&Pools[i], Pos + (size_t)Slot * Layout.SlotSizes[i]);
-        Pos += (size_t)Layout.SlotSizes[i] * Layout.SlotCounts[i];
-    }
-    new (&Pools[NbPools]) FMallocPool;
-    Pools[NbPools].m_pBuffer = Pos;
+    List.PlacePools(Raw, Pools, NbPools, Layout.Pools.data());
     appMemcpy(Table, Layout.SizeToPool.data(), (INT)(sizeof(WORD) * Layout.SizeToPool.size()));
-    List.m_aPool = Pools;
     List.m_aSizeToPool = Table;
     return 1;
 }
@@ -385,7 +333,7 @@ void FMallocDL::RecreateBlock(INT BlockIndex)
     List.m_aPool = nullptr;
     List.m_aSizeToPool = nullptr;
     List.m_pBuffer = nullptr;
-    if (Layout.SlotSizes.empty() || RebuildPoolList(List, Block.m_pHeap, Layout))
+    if (Layout.Pools.empty() || RebuildPoolList(List, Block.m_pHeap, Layout))
         return;
 
     // A block too small for its own pools goes on without them.
@@ -536,17 +484,15 @@ static DWORD TexBufferSizeRGBA8(DWORD Width, DWORD Height)
     return ((Width + 3) / 4) * ((Height + 3) / 4) * 64;
 }
 
-static PTRINT RoundUp32(PTRINT Value)
-{
-    return (Value + 31) & ~(PTRINT)31;
-}
+// The GPU reads both regions: they start on 32-byte boundaries.
+static constexpr INT GPU_ALIGN = 32;
 
 void GCNRenderPreInitFB()
 {
-    const PTRINT FrameBuffer = RoundUp32((PTRINT)OSGetArenaLo());
-    GCineBuffer = (BYTE*)RoundUp32(FrameBuffer + FRAME_BUFFER_SIZE);
+    BYTE* const FrameBuffer = Align((BYTE*)OSGetArenaLo(), GPU_ALIGN);
+    GCineBuffer = Align(FrameBuffer + FRAME_BUFFER_SIZE, GPU_ALIGN);
     // Loading-screen textures of 320x240 and 640x480, the vertex and
     // display-list copy spaces (0x140000) and 0x800 of slack.
     g_iMemoryForCineSize = (INT)(TexBufferSizeRGBA8(320, 240) + TexBufferSizeRGBA8(640, 480) + 0x140000 + 0x800);
-    OSSetArenaLo((void*)RoundUp32((PTRINT)GCineBuffer + g_iMemoryForCineSize));
+    OSSetArenaLo(Align(GCineBuffer + g_iMemoryForCineSize, GPU_ALIGN));
 }

@@ -89,8 +89,8 @@ void FNameEntry::SetHashNext(FNameEntry* Next)
 FNameEntry* FNameEntry::AllocateNameEntry(const char* Name, DWORD Index, DWORD Flags, FNameEntry* HashNext)
 {
     // Room for the header and this text only, not the declared 64 characters.
-    const INT Size = (INT)offsetof(FNameEntry, Name) + appStrlen(Name) + 1;
-    FNameEntry* Entry = (FNameEntry*)appMalloc(Size, "NameEntry");
+    const INT TextSize = appStrlen(Name) + 1;
+    FNameEntry* Entry = (FNameEntry*)appMalloc((INT)offsetof(FNameEntry, Name) + TextSize, "NameEntry");
     if (!Entry)
     {
         GError->Logf("Out of memory for name '%s'", Name);   // the allocator has reported the size
@@ -100,7 +100,7 @@ FNameEntry* FNameEntry::AllocateNameEntry(const char* Name, DWORD Index, DWORD F
     Entry->IndexLow   = (WORD)(Index & 0xFFFF);
     Entry->FlagsShort = TranscodeRFToEF(Flags);
     Entry->SetHashNext(HashNext);
-    appMemcpy(Entry->Name, Name, appStrlen(Name) + 1);
+    appMemcpy(Entry->Name, Name, TextSize);
     FName::NbAllocStrPerFrame++;
     return Entry;
 }

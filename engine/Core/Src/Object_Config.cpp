@@ -531,25 +531,16 @@ void UObject::ResetConfig(UClass* Class, const char* PropName)
     Defaults->LoadConfig(0, nullptr, LiveFile, 0, 1, 1, Property);
 }
 
-// ".ini" unless the name ends in a three- or four-letter extension.
-static void AddIniExtension(const char* Name, char* Result, INT Size)
-{
-    appStrncpy(Result, Name, Size);
-    const INT Len = appStrlen(Result);
-    if (Len < 5 || (Result[Len - 4] != '.' && Result[Len - 5] != '.'))
-        appStrncat(Result, ".ini", Size);
-}
-
-// The cache flushes by the name it holds a file under, so the aliases of the
-// system and user ini files are resolved before a flush of one file.
-static const char* FlushName(const char* File)
+// The cache flushes by the name it holds a file under (extension added,
+// aliases of the system and user ini files resolved), so a flush of one file
+// names it that way.
+static FString FlushName(const char* File)
 {
     FConfigCacheIni* const Cache = dynamic_cast<FConfigCacheIni*>(GConfig);
-    if (Cache && appStricmp(File, "System.ini") == 0)
-        return *Cache->SystemIni;
-    if (Cache && appStricmp(File, "User.ini") == 0)
-        return *Cache->UserIni;
-    return File;
+    FString Name;
+    if (Cache && Cache->ResolveFilename(File, Name))
+        return Name;
+    return FString(File);
 }
 
 void UObject::ClearConfig(UClass* Class, const char* PropName)
@@ -561,12 +552,10 @@ void UObject::ClearConfig(UClass* Class, const char* PropName)
     UProperty* const Property = HasName(PropName) ? FindField<UProperty>(Class, PropName) : nullptr;
     // The class object's index decides, so a default object counts as per-object too.
     const UBOOL bPerObject = IsPerObject(Class, Class->GetIndex());
-    char BaseBuffer[CONFIG_NAME_SIZE];
-    const char* const Base = GetConfigFile(this, Class, nullptr, bPerObject, BaseBuffer);
-    if (!Base)
+    char FileBuffer[CONFIG_NAME_SIZE];
+    const char* const File = GetConfigFile(this, Class, nullptr, bPerObject, FileBuffer);
+    if (!File)
         return;
-    char File[CONFIG_NAME_SIZE + 8];
-    AddIniExtension(Base, File, ARRAY_COUNT(File));
     char Section[CONFIG_NAME_SIZE];
     if (bPerObject)
         GetPerObjectSection(this, Section);
@@ -584,7 +573,7 @@ void UObject::ClearConfig(UClass* Class, const char* PropName)
                 if (KeyMatches(Keys(k), PropName))
                     Removed += Sec->MultiRemove(Keys(k));
             if (Removed)
-                GConfig->Flush(0, FlushName(File));
+                GConfig->Flush(0, *FlushName(File));
         }
     }
     else

@@ -320,12 +320,12 @@ UObject* FindUserClassesOf(UObject* Obj, TMap<UObject*, TMap<UObject*, INT>*>* M
 
 struct FObjListFilter
 {
-    UClass*  Class = nullptr;
-    UObject* Package = nullptr;
-    UObject* Inside = nullptr;
-    UClass*  DetailClass = nullptr;
-    UBOOL    bDetail2 = 0;
-    UBOOL    bNothing = 0;     // CLASS= named no class
+    UClass*   Class = nullptr;
+    UPackage* Package = nullptr;
+    UPackage* Inside = nullptr;
+    UClass*   DetailClass = nullptr;
+    UBOOL     bDetail2 = 0;
+    UBOOL     bNothing = 0;     // CLASS= named no class
 
     UBOOL Passes(UObject* Obj) const
     {
@@ -346,8 +346,8 @@ static FObjListFilter ParseObjListFilter(const TCHAR* Str)
     Filter.bDetail2 = Detail2 != nullptr;
     ParseObject<UClass>(Str, "CLASS=", Filter.Class, OUTER_Any);
     Filter.bNothing = appStrfind(Str, "CLASS=") && !Filter.Class;
-    ParseObject<UPackage>(Str, "PACKAGE=", *(UPackage**)&Filter.Package, nullptr);
-    ParseObject<UPackage>(Str, "INSIDE=", *(UPackage**)&Filter.Inside, nullptr);
+    ParseObject<UPackage>(Str, "PACKAGE=", Filter.Package, nullptr);
+    ParseObject<UPackage>(Str, "INSIDE=", Filter.Inside, nullptr);
     return Filter;
 }
 
@@ -397,7 +397,7 @@ static void AddToUsers(FItem& ClassItem, UObject* Obj, TMap<UObject*, TMap<UObje
 static void PrintItems(FOutputDevice& Ar, TArray<FItem>& Items)
 {
     Sort(Items.GetData(), Items.Num(), [](const FItem& A, const FItem& B) { return A.Max < B.Max ? 1 : A.Max > B.Max ? -1 : 0; });
-    Ar.Logf(" %60s % 6s  % 10s ", "Class", "Count", "MaxBytes");
+    Ar.Logf(" %60s %6s  %10s ", "Class", "Count", "MaxBytes");
     for (INT i = 0; i < Items.Num(); i++)
     {
         const FItem& Item = Items(i);

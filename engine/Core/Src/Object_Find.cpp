@@ -127,7 +127,7 @@ UBOOL UObject::ScriptConsoleExec(const char* Cmd, FOutputDevice& Ar, UObject* Ex
         UProperty* const Property = (UProperty*)Field;
         if (!(Property->PropertyFlags & PropertyFlags_Parm))
             break;
-        if (!(Property->PropertyFlags & PropertyFlags_ReturnParm) && NumInputs < ARRAY_COUNT(Inputs))
+        if (!(Property->PropertyFlags & PropertyFlags_ReturnParm) && NumInputs < (INT)ARRAY_COUNT(Inputs))
             Inputs[NumInputs++] = Property;
     }
 

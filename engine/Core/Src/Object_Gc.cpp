@@ -21,8 +21,6 @@
 INT GNoGC = 0;
 INT GExitPurge = 0;
 
-static const DWORD NoIndex = (DWORD)INDEX_NONE;
-
 /*-----------------------------------------------------------------------------
     FArchiveTagUsed: the reachability archive.
 -----------------------------------------------------------------------------*/
@@ -149,10 +147,11 @@ void UObject::SerializeRootSet(FArchive& Ar, DWORD KeepFlags, DWORD RequiredFlag
     Collection.
 -----------------------------------------------------------------------------*/
 
-static void MarkEverythingUnreachable()
+// Also the start of shut-down, which frees everything without a walk.
+void UObject::MarkEverythingUnreachable()
 {
-    for (INT i = 0; i < UObject::GObjObjects.Num(); i++)
-        if (UObject* const Obj = UObject::GObjObjects(i))
+    for (INT i = 0; i < GObjObjects.Num(); i++)
+        if (UObject* const Obj = GObjObjects(i))
             Obj->SetFlags(ObjectFlags_Unreachable | ObjectFlags_GarbageTag);
     for (INT i = 0; i < FName::GetMaxNames(); i++)
         if (FNameEntry* const Entry = FName::GetEntry(i))
@@ -169,11 +168,12 @@ void UObject::CollectGarbage(DWORD KeepFlags)
     NbrOldArbitraryNames = 0;
 }
 
-// Native objects are destroyed only at shut-down.
+// Native objects are destroyed only at shut-down; ConditionalDestroy skips
+// objects destroyed already and objects outside the table.
 static UBOOL IsDueForDestroy(const UObject* Obj)
 {
     const DWORD Flags = Obj->GetFlags();
-    if (!(Flags & ObjectFlags_Unreachable) || (Flags & ObjectFlags_Destroyed) || Obj->GetIndex() == NoIndex)
+    if (!(Flags & ObjectFlags_Unreachable))
         return 0;
     return GExitPurge || !(Flags & ObjectFlags_Native);
 }
@@ -184,13 +184,8 @@ static void DestroyUnreachable()
     for (INT i = 0; i < UObject::GObjObjects.Num(); i++)
     {
         UObject* const Obj = UObject::GObjObjects(i);
-        if (!Obj || !IsDueForDestroy(Obj))
-            continue;
-        Obj->SetFlags(ObjectFlags_Destroyed);
-        Obj->ClearFlags(ObjectFlags_DestroyRouted);
-        Obj->Destroy();
-        if (!(Obj->GetFlags() & ObjectFlags_DestroyRouted))
-            GError->Logf("%s failed to route Destroy", Obj->GetFullName());
+        if (Obj && IsDueForDestroy(Obj))
+            Obj->ConditionalDestroy();
     }
 }
 

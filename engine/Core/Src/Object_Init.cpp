@@ -158,12 +158,7 @@ void UObject::StaticExit()
         GObjTransientPkg->RemoveFromRoot();
 
     // No reachability walk: everything goes, natives destroyed but kept in memory.
-    for (INT i = 0; i < GObjObjects.Num(); i++)
-        if (UObject* const Obj = GObjObjects(i))
-            Obj->SetFlags(ObjectFlags_Unreachable | ObjectFlags_GarbageTag);
-    for (INT i = 0; i < FName::GetMaxNames(); i++)
-        if (FNameEntry* const Entry = FName::GetEntry(i))
-            Entry->SetFlags(ObjectFlags_Unreachable);
+    MarkEverythingUnreachable();
     GExitPurge = 1;
     PurgeGarbage();
 

@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <exception>
 #include <random>
-#include <vector>
 
 // Set in the linker's constructor when its file did not open.
 std::exception_ptr TakeLinkerSaveOpenFailure();
@@ -313,16 +312,16 @@ static void BuildImportMap(ULinkerSave* Linker)
                      });
 }
 
-static FString FullNameOf(UObject* Obj)
-{
-    return FString(Obj->GetFullName());
-}
-
 // Conform's exports keep their positions; one that no longer exists leaves an empty record.
 static void ConformExports(TArray<FObjectExport>& Exports, ULinkerSave* Linker, ULinkerLoad* Conform)
 {
     TArray<FObjectExport> New = Exports;
-    std::vector<UBOOL> Placed(New.Num(), 0);
+    TArray<FString> NewNames;       // each new export's full name, made once
+    TArray<UBOOL> Placed;
+    NewNames.Empty(New.Num());
+    for (INT j = 0; j < New.Num(); j++)
+        NewNames.AddItem(FString(New(j).Get_Object()->GetFullName()));
+    Placed.AddZeroed(New.Num());
     Exports.Empty();
     const FString Root(Linker->LinkerRoot->GetPathName());
     for (INT i = 0; i < Conform->ExportMap.Num(); i++)
@@ -331,17 +330,17 @@ static void ConformExports(TArray<FObjectExport>& Exports, ULinkerSave* Linker, 
         FObjectExport Slot;
         for (INT j = 0; j < New.Num(); j++)
         {
-            if (!Placed[j] && FullNameOf(New(j).Get_Object()) == Wanted)
+            if (!Placed(j) && NewNames(j) == Wanted)
             {
                 Slot = New(j);
-                Placed[j] = 1;
+                Placed(j) = 1;
                 break;
             }
         }
         Exports.AddItem(Slot);
     }
     for (INT j = 0; j < New.Num(); j++)
-        if (!Placed[j])
+        if (!Placed(j))
             Exports.AddItem(New(j));
 }
 

@@ -25,7 +25,6 @@ constinit FOutputDevice*      GThrow = &ThrowOut;
     Filters.
 -----------------------------------------------------------------------------*/
 
-
 static UBOOL IsSuppressed(EName Event)
 {
     if (!FName::GetInitialized() || (INT)Event >= FName::GetMaxNames())
@@ -40,51 +39,57 @@ static UBOOL PassesStartupGate(EName Event)
     return GSys != nullptr || Event == NAME_Log || Event == NAME_Init;
 }
 
+static UBOOL Passes(EName Event)
+{
+    return !IsSuppressed(Event) && PassesStartupGate(Event);
+}
+
 /*-----------------------------------------------------------------------------
     FOutputDevice helpers.
 -----------------------------------------------------------------------------*/
 
+// Formats one line (cut to OUTPUT_LINE_SIZE) and hands it to the device.
+static void SerializeFormatted(FOutputDevice& Out, EName Event, const TCHAR* Fmt, va_list Args)
+{
+    TCHAR Line[OUTPUT_LINE_SIZE];
+    appVsnprintf(Line, ARRAY_COUNT(Line), Fmt, Args);
+    Out.Serialize(Line, Event);
+}
+
 void FOutputDevice::Log(EName Event, const TCHAR* Text)
 {
-    if (IsSuppressed(Event) || !PassesStartupGate(Event))
-        return;
-    Serialize(Text, Event);
+    if (Passes(Event))
+        Serialize(Text, Event);
 }
 
 void FOutputDevice::Log(const TCHAR* Text)
 {
-    if (IsSuppressed(NAME_Log))
-        return;
-    Serialize(Text, NAME_Log);
+    Log(NAME_Log, Text);
 }
 
 void FOutputDevice::Log(const FString& Text)
 {
-    Log(*Text);
+    Log(NAME_Log, *Text);
 }
 
 void FOutputDevice::Logf(EName Event, const TCHAR* Fmt, ...)
 {
-    if (IsSuppressed(Event) || !PassesStartupGate(Event))
+    if (!Passes(Event))
         return;
-    TCHAR Line[OUTPUT_LINE_SIZE];
     va_list Args;
     va_start(Args, Fmt);
-    appVsnprintf(Line, ARRAY_COUNT(Line), Fmt, Args);
+    SerializeFormatted(*this, Event, Fmt, Args);
     va_end(Args);
-    Serialize(Line, Event);
 }
 
 void FOutputDevice::Logf(const TCHAR* Fmt, ...)
 {
-    if (IsSuppressed(NAME_Log))
+    if (!Passes(NAME_Log))
         return;
-    TCHAR Line[OUTPUT_LINE_SIZE];
     va_list Args;
     va_start(Args, Fmt);
-    appVsnprintf(Line, ARRAY_COUNT(Line), Fmt, Args);
+    SerializeFormatted(*this, NAME_Log, Fmt, Args);
     va_end(Args);
-    Serialize(Line, NAME_Log);
 }
 
 /*-----------------------------------------------------------------------------

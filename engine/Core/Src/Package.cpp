@@ -44,16 +44,6 @@ void* UPackage::GetDllExport(const char* ExportName, UBOOL Checked)
     return nullptr;
 }
 
-void UPackage::Serialize(FArchive& Ar)
-{
-    UObject::Serialize(Ar);
-}
-
-void UPackage::Destroy()
-{
-    UObject::Destroy();
-}
-
 void UPackage::CountMem(FCountMem& Count)
 {
     Count.BeginUObject(this, "Linker.Package");

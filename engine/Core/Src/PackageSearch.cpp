@@ -10,12 +10,6 @@
 
 TArray<FString> GPackageSearchPaths;
 
-// First word of every package file.
-static const DWORD PackageFileTag = 0x9E2A83C1;
-
-// The package version from which summaries carry the GUID themselves.
-static const INT VER_SUMMARY_GUID = 68;
-
 // Characters copied from the name asked for (with the terminator).
 static const INT MAX_SEARCH_NAME = 200;
 
@@ -33,15 +27,14 @@ enum ESummaryRead
 
 static UBOOL ReadDword(FArchive& Ar, DWORD& Value)
 {
-    BYTE Bytes[4] = {};
-    Ar.Serialize(Bytes, 4);
-    Value = Bytes[0] | (Bytes[1] << 8) | (Bytes[2] << 16) | ((DWORD)Bytes[3] << 24);
+    Ar << Value;
     return !Ar.IsError();
 }
 
 static UBOOL ReadGuid(FArchive& Ar, FGuid& Guid)
 {
-    return ReadDword(Ar, Guid.A) && ReadDword(Ar, Guid.B) && ReadDword(Ar, Guid.C) && ReadDword(Ar, Guid.D);
+    Ar << Guid;
+    return !Ar.IsError();
 }
 
 // Older summaries keep a heritage list of GUIDs; the package's own is the last.
@@ -65,13 +58,13 @@ static ESummaryRead ReadSummaryGuid(FArchive& Ar, FGuid& Guid)
 {
     Guid = FGuid();
     DWORD Tag = 0;
-    if (!ReadDword(Ar, Tag) || Tag != PackageFileTag)
+    if (!ReadDword(Ar, Tag) || Tag != PACKAGE_FILE_TAG)
         return SUMMARY_NotPackage;
     DWORD Fields[8];                        // FileVersion, flags, three count/offset pairs
     for (DWORD& Field : Fields)
         if (!ReadDword(Ar, Field))
             return SUMMARY_Broken;
-    if ((INT)(Fields[0] & 0xFFFF) < VER_SUMMARY_GUID)
+    if ((INT)(Fields[0] & 0xFFFF) < PACKAGE_VERSION_GENERATIONS)
         return ReadHeritageGuid(Ar, Guid);
     return ReadGuid(Ar, Guid) ? SUMMARY_Read : SUMMARY_Broken;
 }

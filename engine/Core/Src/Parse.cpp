@@ -2,10 +2,6 @@
     Parse.cpp: key/value readers and stream walkers over 8-bit text.
 =============================================================================*/
 #include "CorePrivate.h"
-#include "Object.h"
-
-#include <cstdlib>
-#include <cstring>
 
 static inline UBOOL IsAlnum(TCHAR C)
 {
@@ -243,10 +239,9 @@ UBOOL ParseToken(const TCHAR*& Str, FString& Arg, UBOOL UseEscape)
 
 FString ParseToken(const TCHAR*& Str, UBOOL UseEscape)
 {
-    TCHAR Buffer[1024];
-    if (!ParseToken(Str, Buffer, ARRAY_COUNT(Buffer), UseEscape))
-        return FString();
-    return FString(Buffer);
+    FString Arg;
+    ParseToken(Str, Arg, UseEscape);
+    return Arg;
 }
 
 UBOOL ParseLine(const TCHAR** Stream, TCHAR* Result, INT MaxLen, UBOOL Exact)

@@ -195,7 +195,7 @@ INT UProperty::AlignedOuterSize(INT Alignment) const
 {
     const UField* const Owner = Cast<UField>(GetOuter());
     const INT Size = Owner ? Owner->GetPropertiesSize() : 0;
-    return (Size + Alignment - 1) & ~(Alignment - 1);
+    return Align(Size, Alignment);
 }
 
 /*-----------------------------------------------------------------------------

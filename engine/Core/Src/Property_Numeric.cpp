@@ -10,10 +10,6 @@ IMPLEMENT_CLASS(UBoolProperty)
 IMPLEMENT_CLASS(UFloatProperty)
 IMPLEMENT_CLASS(UPointerProperty)
 
-
-// Token buffer of the importers that read one word.
-static const INT ImportTokenSize = 1024;
-
 static inline UBOOL IsDigit(TCHAR C)
 {
     return C >= '0' && C <= '9';
@@ -304,24 +300,16 @@ void UBoolProperty::SerializeItem(FArchive& Ar, void* Data, INT MaxReadBytes) co
 {
     BYTE Value = (*(DWORD*)Data & BitMask) ? 1 : 0;
     Ar << Value;
-    if (!Ar.IsLoading())
-        return;
-    if (Value)
-        *(DWORD*)Data |= BitMask;
-    else
-        *(DWORD*)Data &= ~BitMask;
+    if (Ar.IsLoading())
+        SetValue(Data, Value);
 }
 
 UBOOL UBoolProperty::NetSerializeItem(FArchive& Ar, UPackageMap* Map, void* Data) const
 {
     BYTE Value = (*(DWORD*)Data & BitMask) ? 1 : 0;
     Ar.SerializeBits(&Value, 1);
-    if (!Ar.IsLoading())
-        return 1;
-    if (Value & 1)
-        *(DWORD*)Data |= BitMask;
-    else
-        *(DWORD*)Data &= ~BitMask;
+    if (Ar.IsLoading())
+        SetValue(Data, Value & 1);
     return 1;
 }
 
@@ -342,9 +330,9 @@ const TCHAR* UBoolProperty::ImportText(const TCHAR* Buffer, BYTE* Data, INT Port
     if (!After)
         return nullptr;
     if (!appStricmp(Token, "1") || !appStricmp(Token, "True") || !appStricmp(Token, GTrue))
-        *(DWORD*)Data |= BitMask;
+        SetValue(Data, 1);
     else if (!appStricmp(Token, "0") || !appStricmp(Token, "False") || !appStricmp(Token, GFalse))
-        *(DWORD*)Data &= ~BitMask;
+        SetValue(Data, 0);
     else
         return nullptr;
     return After;
@@ -358,7 +346,7 @@ void UBoolProperty::CopySingleValue(void* Dest, void* Src, UObject* Owner, INT I
 
 void UBoolProperty::ClearValue(BYTE* Data) const
 {
-    *(DWORD*)Data &= ~BitMask;
+    SetValue(Data, 0);
 }
 
 UBOOL UBoolProperty::HasValue(const BYTE* Data) const

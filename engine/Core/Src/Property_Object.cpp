@@ -13,9 +13,6 @@ IMPLEMENT_CLASS(UObjectProperty)
 IMPLEMENT_CLASS(UClassProperty)
 IMPLEMENT_CLASS(UDelegateProperty)
 
-// Token buffer of the reference importers: class names and object paths.
-static const INT ReferenceTokenSize = 1024;
-
 // Delegate property names wrap the delegate's name: "__" + Name + "__Delegate".
 static const INT DelegatePrefixLength = 2;
 static const INT DelegateSuffixLength = 10;
@@ -119,7 +116,7 @@ static const TCHAR* ImportQuotedReference(const UObjectProperty* Property, const
                                           const TCHAR* Buffer, UObject*& Result, INT PortFlags)
 {
     Result = nullptr;
-    TCHAR Path[ReferenceTokenSize];
+    TCHAR Path[UProperty::ImportTokenSize];
     Buffer = UProperty::ReadToken(Buffer, Path, ARRAY_COUNT(Path), 1);
     if (!Buffer || *Buffer != '\'')
         return nullptr;
@@ -143,7 +140,7 @@ static const TCHAR* ImportQuotedReference(const UObjectProperty* Property, const
 const TCHAR* UObjectProperty::ImportText(const TCHAR* Buffer, BYTE* Data, INT PortFlags) const
 {
     const TCHAR* const Whole = Buffer;
-    TCHAR Token[ReferenceTokenSize];
+    TCHAR Token[ImportTokenSize];
     Buffer = ReadToken(Buffer, Token, ARRAY_COUNT(Token), 1);
     if (!Buffer)
         return nullptr;
@@ -155,22 +152,11 @@ const TCHAR* UObjectProperty::ImportText(const TCHAR* Buffer, BYTE* Data, INT Po
     while (*Buffer == ' ')
         Buffer++;
 
-    if (*Buffer != '\'')
-    {
-        UObject* const Found = StaticFindObject(PropertyClass, OUTER_Any, Token);
-        if (!Found)
-        {
-            if (PortFlags & PortFlags_WarnFailures)
-                GWarn->Logf(NAME_Error, "%s: unresolved reference to '%s'", GetFullName(), Whole);
-            return nullptr;
-        }
-        *(UObject**)Data = Found;
-        return Buffer;
-    }
-
+    // A bare name is looked up within PropertyClass, so only the quoted form can name a stranger.
     UObject* Found = nullptr;
-    Buffer = ImportQuotedReference(this, Whole, Token, Buffer + 1, Found, PortFlags);
-    if (!Buffer)
+    if (*Buffer != '\'')
+        Found = StaticFindObject(PropertyClass, OUTER_Any, Token);
+    else if (!(Buffer = ImportQuotedReference(this, Whole, Token, Buffer + 1, Found, PortFlags)))
         return nullptr;
     if (!Found)
     {

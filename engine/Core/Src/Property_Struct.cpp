@@ -386,7 +386,7 @@ static const TCHAR* SkipUnknownValue(const UStructProperty* Property, const TCHA
 }
 
 // "[digits]" after a member name; Buffer is at the "[". Large numbers are
-// held at MAXINT, so they fail the bounds check rather than wrap.
+// held at MAXINT, so they fail the bounds check rather than wrap negative.
 static const TCHAR* ReadMemberIndex(const TCHAR* Buffer, INT& Index)
 {
     Index = 0;
@@ -422,11 +422,6 @@ static const TCHAR* ImportStructMember(const UStructProperty* Property, const TC
         return nullptr;
     }
     Buffer++;
-    if (Index < 0)
-    {
-        GWarn->Logf(NAME_Error, "%s::ImportText: Negative array index in: %s", Property->GetName(), Whole);
-        return nullptr;
-    }
 
     const UProperty* const Member = FindImportMember(Property->Struct, MemberName);
     if (!Member)

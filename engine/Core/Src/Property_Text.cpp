@@ -12,9 +12,7 @@
 IMPLEMENT_CLASS(UNameProperty)
 IMPLEMENT_CLASS(UStrProperty)
 
-// Token buffers: a name token as the other word importers read it; a
-// delimited string as long as a formatted line.
-static const INT NameTokenSize = 1024;
+// A delimited string's token buffer: as long as a formatted line.
 static const INT StringTokenSize = 4096;
 
 static void AppendQuoted(FString& ValueStr, const TCHAR* Text)
@@ -62,7 +60,7 @@ void UNameProperty::ExportTextItem(FString& ValueStr, BYTE* Data, BYTE* Defaults
 // A quoted or bare token; a new name joins the table.
 const TCHAR* UNameProperty::ImportText(const TCHAR* Buffer, BYTE* Data, INT PortFlags) const
 {
-    TCHAR Token[NameTokenSize];
+    TCHAR Token[ImportTokenSize];
     const TCHAR* const After = ReadToken(Buffer, Token, ARRAY_COUNT(Token), 0);
     if (!After)
         return nullptr;
@@ -77,10 +75,7 @@ void UNameProperty::CopySingleValue(void* Dest, void* Src, UObject* Owner, INT I
 
 void UNameProperty::CopyCompleteValue(void* Dest, void* Src, UObject* Owner, INT Instance) const
 {
-    if (ArrayDim == 1)
-        *(FName*)Dest = *(const FName*)Src;
-    else
-        appMemcpy(Dest, Src, GetSize());
+    appMemcpy(Dest, Src, GetSize());
 }
 
 void UNameProperty::ClearValue(BYTE* Data) const

@@ -11,11 +11,7 @@ INT           GCastDuplicate = 0;
 FNativeLookup GNativeLookupFuncs[NATIVE_LookupSlots];
 
 FFrame::FFrame(UObject* InObject)
-    : Node(InObject ? InObject->GetClass() : nullptr)
-    , Object(InObject)
-    , Code(nullptr)
-    , Locals(nullptr)
-    , LineNum(0)
+    : FFrame(InObject, InObject ? InObject->GetClass() : nullptr, nullptr, nullptr)
 {
 }
 
@@ -75,10 +71,6 @@ FScriptLocals::~FScriptLocals()
     Script called from native code, and the body of a script function.
 -----------------------------------------------------------------------------*/
 
-// Function flag: the function does not run while a singular function of the
-// same object runs. The object carries the same bit while one runs.
-static const DWORD FUNC_Singular = 0x00000020;
-
 // Scratch result of each statement of a function body; its first words start zeroed.
 enum { SCRIPT_StatementScratch = 1024, SCRIPT_ScratchZeroed = 12 };
 
@@ -130,7 +122,8 @@ void UObject::ProcessEvent(UFunction* Function, void* Parms, void* Result)
 void UObject::ProcessInternal(FFrame& Stack, void* Result)
 {
     UFunction* const Function = (UFunction*)Stack.Node;
-    const DWORD Singular = Function->FunctionFlags & FUNC_Singular;
+    // The object carries the function's singular bit while a singular function runs.
+    const DWORD Singular = Function->FunctionFlags & FunctionFlags_Singular;
     if (ProcessRemoteFunction(Function, Stack.Locals, nullptr))
         return;
     if (!IsProbeEnabled(this, Function->GetFName()) || (ObjectFlags & Singular))

@@ -9,7 +9,7 @@
 namespace Streaming
 {
 
-static FOutputDevice& Warn()
+FOutputDevice& Warn()
 {
     return GWarn ? *(FOutputDevice*)GWarn : *GLog;
 }

@@ -10,11 +10,6 @@ std::atomic<INT> GNumberOfDVDReadAsync{0};
 namespace Streaming
 {
 
-static FOutputDevice& Warn()
-{
-    return GWarn ? *(FOutputDevice*)GWarn : *GLog;
-}
-
 // The priority the console's streaming reads use: below every other reader.
 static const int32_t StreamReadPriority = 3;
 

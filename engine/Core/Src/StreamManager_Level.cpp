@@ -10,12 +10,6 @@
 namespace Streaming
 {
 
-// Warnings go to GWarn once it exists, to the log before.
-static FOutputDevice& Warn()
-{
-    return GWarn ? *(FOutputDevice*)GWarn : *GLog;
-}
-
 /*-----------------------------------------------------------------------------
     The description.
 -----------------------------------------------------------------------------*/

@@ -4,20 +4,12 @@
 =============================================================================*/
 #include "CorePrivate.h"
 
-// The bytecode's closing token; keep in step with the expression token table.
-static const BYTE ScriptEndToken = 0x47;
-
 // Licensee versions from which the stored forms changed.
 enum
 {
     VER_WordStructFlags = 56,   // StructFlags stored as 16 bits (32 before)
     VER_BoundedBinRead  = 28,   // SerializeBin stops at MaxReadBytes only before this
 };
-
-static INT AlignUp(INT Value, INT Alignment)
-{
-    return (Value + Alignment - 1) & ~(Alignment - 1);
-}
 
 static UBOOL IsProperty(const UField* Field)
 {
@@ -328,7 +320,7 @@ void UStruct::LinkOwnProperties(FArchive& Ar, UBOOL Relink)
     if (UStruct* const Inherit = GetInheritanceSuper())
     {
         Ar.Preload(Inherit);
-        Start = AlignUp(Inherit->GetPropertiesSize(), 4);
+        Start = Align(Inherit->GetPropertiesSize(), 4);
     }
     PropertiesSize = (SWORD)Start;
 
@@ -370,7 +362,7 @@ void UStruct::LinkOwnProperties(FArchive& Ar, UBOOL Relink)
         PropertiesSize = (SWORD)EndOfProperty(this, Property);
         Prev = Property;
     }
-    PropertiesSize = (SWORD)AlignUp(PropertiesSize, BlockAlignment(this));
+    PropertiesSize = (SWORD)Align(PropertiesSize, BlockAlignment(this));
 
     // A native class's script layout must be its C++ layout: objects are made
     // with this size and constructed by the native constructor.
@@ -568,8 +560,8 @@ void UStruct::Serialize(FArchive& Ar)
 
 void UStruct::SerializeScript(FArchive& Ar)
 {
-    if (Ar.IsSaving() && Script.Num() && Script.Last() != ScriptEndToken)
-        Script.AddItem(ScriptEndToken);
+    if (Ar.IsSaving() && Script.Num() && Script.Last() != EX_EndOfScript)
+        Script.AddItem(EX_EndOfScript);
 
     FScopedMemblock FastBlock(SMemBlock::FastMem);
     INT ScriptSize = Script.Num();

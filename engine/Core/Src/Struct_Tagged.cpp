@@ -102,7 +102,7 @@ FPropertyTag::FPropertyTag()
 
 FPropertyTag::FPropertyTag(FArchive& InSaveAr, UProperty* Property, INT InIndex, BYTE* Value)
     : Type(Property->GetID())
-    , Info(Property->GetID())
+    , Info(Type)
     , Name(Property->GetFName())
     , ItemName(NAME_None)
     , Size(0)
@@ -118,9 +118,7 @@ FPropertyTag::FPropertyTag(FArchive& InSaveAr, UProperty* Property, INT InIndex,
     Size = Counter.Size;
     Info |= SizeClassFor(Size);
 
-    const UBOOL bFlag = IsBoolProperty(Property)
-        ? (*(DWORD*)Value & ((UBoolProperty*)Property)->BitMask) != 0
-        : ArrayIndex != 0;
+    const UBOOL bFlag = IsBoolProperty(Property) ? Property->HasValue(Value) : ArrayIndex != 0;
     if (bFlag)
         Info |= TagInfo_ArrayFlag;
 }
@@ -260,14 +258,8 @@ void FPropertyTag::SerializeTaggedProperty(FArchive& Ar, UProperty* Property, BY
         return;
     }
     // A bool's value is the tag's bit 7: nothing follows the tag.
-    if (!Ar.IsLoading())
-        return;
-    DWORD& Word = *(DWORD*)Value;
-    const DWORD Mask = ((UBoolProperty*)Property)->BitMask;
-    if (Info & TagInfo_ArrayFlag)
-        Word |= Mask;
-    else
-        Word &= ~Mask;
+    if (Ar.IsLoading())
+        ((UBoolProperty*)Property)->SetValue(Value, (Info & TagInfo_ArrayFlag) != 0);
 }
 
 /*-----------------------------------------------------------------------------
@@ -337,7 +329,7 @@ static void SkipValue(FArchive& Ar, const FPropertyTag& Tag)
 
 static UProperty* FindTaggedProperty(UStruct* Struct, FName Name)
 {
-    for (TFieldIterator<UProperty> It(Struct); It; ++It)
+    for (TFieldFlagIterator<UProperty, ClassFlags_IsAProperty> It(Struct); It; ++It)
         if (It->GetFName() == Name)
             return *It;
     return nullptr;

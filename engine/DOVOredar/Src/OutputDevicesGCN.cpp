@@ -2,7 +2,6 @@
     OutputDevicesGCN.cpp: the console's log, error and feedback devices.
 =============================================================================*/
 #include "DOVOredar.h"
-#include "Object.h"
 
 #include <cstdio>
 
@@ -121,14 +120,13 @@ void FFeedbackContextAnsi::Serialize(const TCHAR* Text, EName Event)
 
 INT FFeedbackContextAnsi::YesNof(const TCHAR* Fmt, ...)
 {
+    if (!GIsClient || ParseParam(GCmdLine, "AUTO"))
+        return 1;
     TCHAR Question[4096];
     va_list Args;
     va_start(Args, Fmt);
     appVsnprintf(Question, ARRAY_COUNT(Question), Fmt, Args);
     va_end(Args);
-
-    if (!GIsClient || ParseParam(GCmdLine, "AUTO"))
-        return 1;
     printf("%s", Question);
     printf(" (Y/N): ");
     fflush(stdout);
@@ -150,13 +148,9 @@ void FFeedbackContextAnsi::EndSlowTask()
     GIsSlowTask = SlowTaskCount > 0;
 }
 
+// There is no status display, so the text is not even formatted.
 UBOOL FFeedbackContextAnsi::StatusUpdatef(INT Numerator, INT Denominator, const TCHAR* Fmt, ...)
 {
-    TCHAR Status[4096];
-    va_list Args;
-    va_start(Args, Fmt);
-    appVsnprintf(Status, ARRAY_COUNT(Status), Fmt, Args);
-    va_end(Args);
     return 1;
 }
 
