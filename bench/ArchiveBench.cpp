@@ -3,16 +3,12 @@
 #include <cstring>
 #include <vector>
 #include "Core.h"
+#include "BenchSupport.h"
 
 namespace
 {
 
-const bool GMallocInstalled = [] {
-    FMallocAnsi* Malloc = new FMallocAnsi;      // never destroyed
-    GMalloc = Malloc;
-    Malloc->Init();
-    return true;
-}();
+const bool GMallocInstalled = (InstallHostHeap(), true);
 
 // Saving into a fixed buffer, as a package writer would append to its file.
 class FBenchWriter : public FArchive

@@ -4,17 +4,13 @@
 #include <unordered_map>
 #include <vector>
 #include "Core.h"
+#include "BenchSupport.h"
 
 namespace
 {
 
 // The containers allocate through GMalloc: serve it from the host heap.
-const bool GMallocInstalled = [] {
-    FMallocAnsi* Malloc = new FMallocAnsi;      // never destroyed: arrays may outlive main
-    GMalloc = Malloc;
-    Malloc->Init();
-    return true;
-}();
+const bool GMallocInstalled = (InstallHostHeap(), true);
 
 void BM_TArrayAddItem(benchmark::State& State)
 {

@@ -10,6 +10,7 @@
 
 #include "Core.h"
 #include "os/os.h"
+#include "../tests/Core/ConsoleMemory.h"
 
 #include <cstdlib>
 #include <mutex>
@@ -25,8 +26,7 @@ void InstallConsoleAllocator()
     std::call_once(Once, [] {
         static FMallocDL Allocator;
         GCNRenderPreInitFB();
-        void* HeapStart = OSInitAlloc(OSGetArenaLo(), OSGetArenaHi(), 1);
-        OSSetCurrentHeap(OSCreateHeap(HeapStart, OSGetArenaHi()));
+        CreateOSHeapOverMEM1();
         GMalloc = &Allocator;
         Allocator.Init();
     });

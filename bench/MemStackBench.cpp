@@ -2,20 +2,13 @@
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include "Core.h"
+#include "BenchSupport.h"
 
 namespace
 {
     // Chunks come from GMalloc: give the program the host-heap allocator
     // before any benchmark runs.
-    struct FInstallAllocator
-    {
-        FInstallAllocator()
-        {
-            FMallocAnsi* Malloc = new FMallocAnsi;
-            GMalloc = Malloc;
-            Malloc->Init();
-        }
-    } GInstallAllocator;
+    const bool GMallocInstalled = (InstallHostHeap(), true);
 
     // One frame's worth of small temporary blocks of mixed sizes.
     const INT   BlocksPerFrame = 64;

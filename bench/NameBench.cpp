@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 #include "Core.h"
+#include "BenchSupport.h"
 
 namespace
 {
@@ -96,9 +97,7 @@ BENCHMARK(BM_StdMapCreate);
 
 int main(int argc, char** argv)
 {
-    FMallocAnsi* Malloc = new FMallocAnsi;   // never destroyed: names outlive main
-    GMalloc = Malloc;
-    Malloc->Init();
+    InstallHostHeap();
     FName::StaticInit();
 
     benchmark::Initialize(&argc, argv);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Core.h"
+#include "BenchSupport.h"
 #include "../tests/Core/PackageTestSupport.h"
 
 IMPLEMENT_CLASS(UPkgTestObject)
@@ -43,9 +44,7 @@ std::string BuildBenchPackage()
 const std::string& StartUp()
 {
     static const std::string Bytes = [] {
-        FMallocAnsi* const Malloc = new FMallocAnsi;        // never destroyed: tables outlive main
-        GMalloc = Malloc;
-        Malloc->Init();
+        InstallHostHeap();
         GWarn = &GBenchWarn;
         GLog = &GBenchLog;
         BenchEngine::UActor::StaticClass();

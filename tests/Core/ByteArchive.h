@@ -1,9 +1,12 @@
 // Byte streams in memory for tests that check what something writes and that
-// it reads back what it wrote, and an archive that lists the object references
-// a serialiser walks.
+// it reads back what it wrote, an archive that lists the object references
+// a serialiser walks, and a host text file kept in memory.
 #pragma once
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Core.h"
@@ -68,5 +71,22 @@ public:
     {
         Seen.push_back(Object);
         return *this;
+    }
+};
+
+// A host text file whose lines collect in Text, for the dumps that write files.
+class FStringFile : public FFile
+{
+public:
+    std::string Text;
+    UBOOL IsValid() const override { return 1; }
+    void Print(const char* Fmt, ...) override
+    {
+        char Line[512];
+        va_list Args;
+        va_start(Args, Fmt);
+        std::vsnprintf(Line, sizeof(Line), Fmt, Args);
+        va_end(Args);
+        Text += Line;
     }
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Core.h"
+#include "ByteArchive.h"
 #include "ConsoleMemory.h"
 #include "ErrorTrap.h"
 #include "os/os.h"
@@ -399,23 +400,6 @@ TEST_F(MallocDLTest, MemoryReportText)
     EXPECT_EQ(Report.substr(Report.size() - LastLine.size()), LastLine);
     DL.Free(P);
 }
-
-// Collects what DumpSpecificTraces writes.
-class FStringFile : public FFile
-{
-public:
-    std::string Text;
-    UBOOL IsValid() const override { return 1; }
-    void Print(const char* Fmt, ...) override
-    {
-        char Line[512];
-        va_list Args;
-        va_start(Args, Fmt);
-        vsnprintf(Line, sizeof(Line), Fmt, Args);
-        va_end(Args);
-        Text += Line;
-    }
-};
 
 TEST_F(MallocDLTest, SpecificTracesOfOneBlock)
 {

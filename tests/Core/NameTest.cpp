@@ -240,20 +240,7 @@ TEST_F(NameTest, DisplayHashCountsNamesAndBins)
 
 TEST_F(NameTest, DumpWritesOneLinePerLiveSlot)
 {
-    struct FLines : public FFile
-    {
-        std::string Text;
-        UBOOL IsValid() const override { return 1; }
-        void Print(const char* Format, ...) override
-        {
-            char Buffer[256];
-            va_list Args;
-            va_start(Args, Format);
-            vsnprintf(Buffer, sizeof(Buffer), Format, Args);
-            va_end(Args);
-            Text += Buffer;
-        }
-    } File;
+    FStringFile File;
     FName::DumpNamesList(File);
     EXPECT_EQ(File.Text.rfind("0\tNone\n1\tByteProperty\n", 0), 0u);
     EXPECT_NE(File.Text.find("\n760\tLog\n"), std::string::npos);

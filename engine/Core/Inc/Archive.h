@@ -323,6 +323,11 @@ template<class TK, class TI> FArchive& operator<<(FArchive& Ar, TMapBase<TK, TI>
 // reads them inline as plain arrays.
 extern UBOOL GLazyLoad;
 extern DWORD GUglyHackFlags;
+enum EUglyHackFlags : DWORD
+{
+    HACK_InlineLazyArrays  = 0x08,  // lazy arrays load inline as plain arrays
+    HACK_NoDefaultsConfig  = 0x40,  // class defaults skip their config and localised values
+};
 
 class FLazyLoader
 {
@@ -382,7 +387,7 @@ private:
     {
         INT EndPos = 0;
         Ar << EndPos;
-        if (GUglyHackFlags & 8)
+        if (GUglyHackFlags & HACK_InlineLazyArrays)
             Ar << (TArray<T>&)*this;
         else
         {

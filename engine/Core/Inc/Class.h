@@ -89,7 +89,6 @@ class UStruct : public UField
     UStruct(EStaticConstructor, INT InSize, const char* InName, const char* InPackageName, DWORD InFlags);
 
     // UObject.
-    virtual void PostLoad() override;
     virtual void Destroy() override;
     virtual void Serialize(FArchive& Ar) override;
     virtual void CountMem(FCountMem& Count) override;

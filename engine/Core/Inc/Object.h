@@ -104,8 +104,6 @@ enum EClassFlags : DWORD
     ClassFlags_Inherit               = 0x020F86EC,   // passed on to subclasses at registration
 };
 
-// Bit 0x40: class defaults do not load their config and localised values.
-extern DWORD GUglyHackFlags;
 // 1 while the collector's purge destroys objects.
 extern INT GIsGarbageCollecting;
 // While 0, unnamed objects in the transient package share their class's name.

@@ -12,9 +12,6 @@ IMPLEMENT_CLASS(UClass)
 // Licensee version from which StateFlags is stored as 16 bits (32 before).
 enum { VER_WordStateFlags = 56 };
 
-// Bit of GUglyHackFlags: class defaults skip their config and localised values.
-static const DWORD HACK_NoDefaultsConfig = 0x40;
-
 static UBOOL IsProperty(const UField* Field)
 {
     return (Field->GetClass()->ClassFlags & ClassFlags_IsAProperty) != 0;

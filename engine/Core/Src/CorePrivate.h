@@ -4,3 +4,6 @@
 #pragma once
 
 #include "Core.h"
+
+// An object's table slot or linker row when it has none (both are unsigned).
+static const DWORD NoIndex = (DWORD)INDEX_NONE;

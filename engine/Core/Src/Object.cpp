@@ -21,8 +21,6 @@ INT              UObject::NbrOldArbitraryNames = 0;
 DWORD GUglyHackFlags = 0;
 INT   GIsGarbageCollecting = 0;
 
-static const DWORD NoIndex = (DWORD)INDEX_NONE;
-
 /*-----------------------------------------------------------------------------
     Construction and destruction.
 -----------------------------------------------------------------------------*/

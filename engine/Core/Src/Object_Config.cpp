@@ -14,11 +14,6 @@ INT GDemoPlayback = 0;
 
 static_assert(PropertyFlags_Config == 0x00004000, "SaveConfig's default flags are PropertyFlags_Config");
 
-static const DWORD NoIndex = (DWORD)INDEX_NONE;
-
-// Bit of GUglyHackFlags: class defaults load no config or localised values.
-static const DWORD HACK_NoDefaultsConfig = 0x40;
-
 enum
 {
     CONFIG_NAME_SIZE        = 128,      // sections and keys keep at most 127 characters

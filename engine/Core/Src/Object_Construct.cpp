@@ -8,11 +8,6 @@
 INT GTransientNaming = 0;
 INT UObject::CurArbitraryNameIndex = 0;
 
-static const DWORD NoIndex = (DWORD)INDEX_NONE;
-
-// Bit of GUglyHackFlags: no config or localised values at creation.
-static const DWORD HACK_NoDefaultsConfig = 0x40;
-
 // Flags that an object replaced in place hands on to its successor.
 static const DWORD ReplacementKeptFlags = ObjectFlags_Native | ObjectFlags_PerObjectLocalized | ObjectFlags_Marked;
 

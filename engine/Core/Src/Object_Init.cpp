@@ -18,8 +18,6 @@ TCHAR GNone[64] = "None";
 TCHAR GYes[64]  = "Yes";
 TCHAR GNo[64]   = "No";
 
-static const DWORD NoIndex = (DWORD)INDEX_NONE;
-
 // The object table and its free-slot stack start with room for this many.
 enum { OBJ_ReservedSlots = 40000 };
 

@@ -233,7 +233,7 @@ void UPackageMap::ComputePackage(FPackageInfo& Info)
 
 INT UPackageMap::ObjectToIndex(UObject* Object)
 {
-    if (!Object || !Object->GetLinker() || Object->GetLinkerIndex() == (DWORD)INDEX_NONE)
+    if (!Object || !Object->GetLinker() || Object->GetLinkerIndex() == NoIndex)
         return INDEX_NONE;
     const INT* const Position = LinkerMap.Find(Object->GetLinker());
     if (!Position || !List.IsValidIndex(*Position))

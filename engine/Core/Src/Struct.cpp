@@ -205,12 +205,6 @@ const char* UStruct::GetNameCPP() const
     return Result;
 }
 
-void UStruct::PostLoad()
-{
-    UObject::PostLoad();
-    Bind();
-}
-
 void UStruct::Destroy()
 {
     Script.Empty();
