@@ -10,7 +10,7 @@
 
 #include "Core.h"
 #include "os/os.h"
-#include "../tests/Core/ConsoleMemory.h"
+#include "ConsoleMemory.h"
 
 #include <cstdlib>
 #include <mutex>

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "DOVOredar.h"
-#include "../Core/ErrorTrap.h"
+#include "ErrorTrap.h"
 
 using ::testing::internal::CaptureStdout;
 using ::testing::internal::GetCapturedStdout;

@@ -1,8 +1,8 @@
-// Test program entry for the DOVOredar package: the program starts as on the
+// Test program entry shared by every package: the program starts as on the
 // console, so every test allocates from the console's memory through FMallocDL.
 #include <gtest/gtest.h>
-#include "DOVOredar.h"
-#include "../Core/ConsoleMemory.h"
+#include "Core.h"
+#include "ConsoleMemory.h"
 
 int main(int argc, char** argv)
 {

@@ -1,0 +1,19 @@
+/*=============================================================================
+    Engine.h: the game engine package's umbrella header.
+
+    The only header other packages include. Groups follow the engine's
+    dependency order: stored layouts of engine structs first, then the native
+    classes, then the engine object, viewports and the frame driver.
+=============================================================================*/
+#pragma once
+
+#include "Core.h"
+
+// Stored layouts of meshes, animation, BSP, physics shapes and render streams.
+#include "EngineLayouts.h"
+
+// Native classes of the engine package and their registrations.
+#include "EngineClasses.h"
+
+// The engine object, URLs, viewports, input and the frame driver.
+#include "GameEngine.h"
