@@ -4,41 +4,12 @@
 #include <vector>
 #include "Core.h"
 #include "BenchSupport.h"
+#include "ByteArchive.h"
 
 namespace
 {
 
 const bool GMallocInstalled = (InstallHostHeap(), true);
-
-// Saving into a fixed buffer, as a package writer would append to its file.
-class FBenchWriter : public FArchive
-{
-public:
-    std::vector<BYTE> Bytes;
-    INT Pos = 0;
-    explicit FBenchWriter(INT Capacity) : Bytes(Capacity) { ArIsSaving = ArIsPersistent = 1; }
-    void Serialize(void* V, INT Length) override
-    {
-        std::memcpy(&Bytes[Pos], V, Length);
-        Pos += Length;
-    }
-    INT Tell() override { return Pos; }
-};
-
-class FBenchReader : public FArchive
-{
-public:
-    const std::vector<BYTE>& Bytes;
-    INT Pos = 0;
-    explicit FBenchReader(const std::vector<BYTE>& In) : Bytes(In) { ArIsLoading = ArIsPersistent = 1; }
-    void Serialize(void* V, INT Length) override
-    {
-        std::memcpy(V, &Bytes[Pos], Length);
-        Pos += Length;
-    }
-    INT Tell() override { return Pos; }
-    INT TotalSize() override { return (INT)Bytes.size(); }
-};
 
 // Mostly small values, as counts and name indices are, with some large ones.
 std::vector<INT> MakeValues()
@@ -58,7 +29,8 @@ std::vector<INT> MakeValues()
 void BM_CompactIndexEncode(benchmark::State& State)
 {
     const std::vector<INT> Values = MakeValues();
-    FBenchWriter Writer((INT)Values.size() * 5);
+    FByteVectorArchive Writer(0, 1);
+    Writer.Bytes.reserve(Values.size() * 5);
     for (auto _ : State)
     {
         Writer.Pos = 0;
@@ -77,14 +49,15 @@ BENCHMARK(BM_CompactIndexEncode);
 void BM_CompactIndexDecode(benchmark::State& State)
 {
     const std::vector<INT> Values = MakeValues();
-    FBenchWriter Writer((INT)Values.size() * 5);
+    FByteVectorArchive Writer(0, 1);
+    Writer.Bytes.reserve(Values.size() * 5);
     for (INT V : Values)
     {
         FCompactIndex Index(V);
         Writer << Index;
     }
     Writer.Bytes.resize(Writer.Pos);
-    FBenchReader Reader(Writer.Bytes);
+    FByteVectorArchive Reader(1, 1, Writer.Bytes);
     for (auto _ : State)
     {
         Reader.Pos = 0;
@@ -106,7 +79,8 @@ BENCHMARK(BM_CompactIndexDecode);
 void BM_PlainIntEncode(benchmark::State& State)
 {
     std::vector<INT> Values = MakeValues();
-    FBenchWriter Writer((INT)Values.size() * 4);
+    FByteVectorArchive Writer(0, 1);
+    Writer.Bytes.reserve(Values.size() * 4);
     for (auto _ : State)
     {
         Writer.Pos = 0;

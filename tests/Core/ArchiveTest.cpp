@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 #include "Core.h"
+#include "ByteArchive.h"
 #include "ErrorTrap.h"
 
 namespace
@@ -11,65 +12,31 @@ namespace
 
 typedef std::vector<BYTE> FBytes;
 
-// Writes into a byte vector; seeks back for patched fields.
-class FByteWriter : public FArchive
+// Writes into a byte vector; seeks back for patched fields. Counts the
+// Serialize calls.
+class FByteWriter : public FByteVectorArchive
 {
 public:
-    FBytes Bytes;
-    INT Pos = 0;
     INT Calls = 0;
 
-    explicit FByteWriter(UBOOL Persistent = 1)
-    {
-        ArIsSaving = 1;
-        ArIsPersistent = Persistent;
-    }
+    explicit FByteWriter(UBOOL Persistent = 1) : FByteVectorArchive(0, Persistent) {}
     void Serialize(void* V, INT Length) override
     {
         Calls++;
-        if (Pos + Length > (INT)Bytes.size())
-            Bytes.resize(Pos + Length);
-        if (Length > 0)
-            std::memcpy(&Bytes[Pos], V, Length);
-        Pos += Length;
+        FByteVectorArchive::Serialize(V, Length);
     }
-    INT Tell() override { return Pos; }
-    INT TotalSize() override { return (INT)Bytes.size(); }
-    void Seek(INT InPos) override { Pos = InPos; }
 };
 
-// Reads from a byte vector; a short read zero-fills and flags the error. With
-// KnowsSize clear it answers -1 to Tell and TotalSize, as a bit stream does.
-class FByteReader : public FArchive
+// Reads from a byte vector. With KnowsSize clear it answers -1 to Tell and
+// TotalSize, as a bit stream does.
+class FByteReader : public FByteVectorArchive
 {
 public:
-    FBytes Bytes;
-    INT Pos = 0;
-    UBOOL KnowsSize;
-
-    explicit FByteReader(const FBytes& In, UBOOL Persistent = 1, UBOOL InKnowsSize = 1)
-    :   Bytes(In), KnowsSize(InKnowsSize)
+    explicit FByteReader(const FBytes& In, UBOOL Persistent = 1, UBOOL KnowsSize = 1)
+    :   FByteVectorArchive(1, Persistent, In)
     {
-        ArIsLoading = 1;
-        ArIsPersistent = Persistent;
+        bKnowsPosition = KnowsSize;
     }
-    void Serialize(void* V, INT Length) override
-    {
-        if (Length <= 0)
-            return;
-        if (Pos + Length > (INT)Bytes.size())
-        {
-            std::memset(V, 0, Length);
-            Pos = (INT)Bytes.size();
-            ArIsError = 1;
-            return;
-        }
-        std::memcpy(V, &Bytes[Pos], Length);
-        Pos += Length;
-    }
-    INT Tell() override { return KnowsSize ? Pos : INDEX_NONE; }
-    INT TotalSize() override { return KnowsSize ? (INT)Bytes.size() : INDEX_NONE; }
-    void Seek(INT InPos) override { Pos = InPos; }
 };
 
 // Keeps lazy loaders the way a package reader does.
@@ -239,7 +206,8 @@ TEST(CompactIndex, EncodingsBothWays)
         // A cut anywhere leaves an error, never a crash.
         for (size_t Cut = 0; Cut < C.Bytes.size(); Cut++)
         {
-            FByteReader Short(FBytes(C.Bytes.begin(), C.Bytes.begin() + Cut));
+            FByteReader Short(C.Bytes);
+            Short.CutAt = (INT)Cut;
             FCompactIndex Partial;
             Short << Partial;
             EXPECT_TRUE(Short.ArIsError) << C.Value << " cut at " << Cut;

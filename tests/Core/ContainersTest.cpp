@@ -5,6 +5,7 @@
 #include <vector>
 #include "Core.h"
 #include "ErrorTrap.h"
+#include "FailingMalloc.h"
 
 namespace
 {
@@ -26,17 +27,6 @@ INT FTracked::Live = 0;
 template<class K, class V> struct TMapProbe : public TMultiMap<K, V>
 {
     INT Buckets() const { return this->HashCount; }
-};
-
-// Fails every allocation larger than Limit, serving the rest from the host heap.
-class FLimitedMalloc : public FMallocAnsi
-{
-public:
-    size_t Limit = 0;
-    void* Realloc(void* Ptr, size_t NewSize, const char* Tag, void* Caller) override
-    {
-        return NewSize > Limit ? nullptr : FMallocAnsi::Realloc(Ptr, NewSize, Tag, Caller);
-    }
 };
 
 } // namespace
@@ -118,7 +108,7 @@ TEST(FArray, SetMaxOnlyGrowsAndEmptyKeepsSlack)
 
 TEST(FArray, FailedGrowthIsReportedAndFatal)
 {
-    FLimitedMalloc Limited;
+    FFailingMalloc Limited;
     Limited.Limit = 1024;
     FMalloc* const Saved = GMalloc;
     GMalloc = &Limited;

@@ -9,7 +9,8 @@
 #include "Core.h"
 #include "ConsoleMemory.h"
 #include "ErrorTrap.h"
-#include "IniTestFiles.h"
+#include "FailingMalloc.h"
+#include "MemoryFileManager.h"
 
 /*-----------------------------------------------------------------------------
     Fixtures: an allocator whose blocks can be declared full; files come from
@@ -18,31 +19,11 @@
 
 namespace
 {
-    // The host-heap allocator, with blocks that can be declared full and a
-    // count of the attempts made in each block.
-    class FTestMalloc : public FMallocAnsi
-    {
-    public:
-        std::set<INT> FullBlocks;
-        INT Attempts[MALLOC_MAX_BLOCKS] = {};
-
-        void* Malloc(size_t Size, const char* Tag, void* Caller) override
-        {
-            const INT Block = CurrentBlockIndex();
-            Attempts[Block]++;
-            return FullBlocks.count(Block) ? nullptr : FMallocAnsi::Malloc(Size, Tag, Caller);
-        }
-        void* Realloc(void* Ptr, size_t NewSize, const char* Tag, void* Caller) override
-        {
-            return FullBlocks.count(CurrentBlockIndex()) && NewSize ? nullptr : FMallocAnsi::Realloc(Ptr, NewSize, Tag, Caller);
-        }
-    };
-
     // Installs a fresh allocator and the memory file manager for one test.
     class MallocTest : public ::testing::Test
     {
     protected:
-        FTestMalloc* Malloc = nullptr;
+        FFailingMalloc* Malloc = nullptr;
         FMemoryFileManager FileManager;
         FMalloc* SavedMalloc = nullptr;
         FFileManager* SavedFileManager = nullptr;
@@ -51,7 +32,7 @@ namespace
         {
             SavedMalloc = GMalloc;
             SavedFileManager = GFileManager;
-            Malloc = new FTestMalloc;
+            Malloc = new FFailingMalloc;
             Malloc->Init();
             GMalloc = Malloc;
             GFileManager = &FileManager;

@@ -4,6 +4,7 @@
 
 #include "Core.h"
 #include "ErrorTrap.h"
+#include "FailingMalloc.h"
 #include "os/os_test.h"
 
 namespace
@@ -161,7 +162,8 @@ namespace
 
 TEST_F(MemStackTest, ChunkThatCannotBeAllocatedIsFatalAfterTheReport)
 {
-    FMalloc Failing;                                 // the base: every allocation fails
+    FFailingMalloc Failing;
+    Failing.FailFrom = 0;                            // every allocation fails
     FMalloc* const Saved = GMalloc;
     GMalloc = &Failing;
     GReport.clear();

@@ -217,8 +217,8 @@ TEST_F(NameTest, ATruncatedArchiveRowIsTheArchivesErrorAndLeavesTheEntryAlone)
     Writer << Row;
     for (size_t Cut = 0; Cut < Writer.Bytes.size(); Cut++)
     {
-        FByteVectorArchive Reader(1, 1);
-        Reader.Bytes.assign(Writer.Bytes.begin(), Writer.Bytes.begin() + Cut);
+        FByteVectorArchive Reader(1, 1, Writer.Bytes);
+        Reader.CutAt = (INT)Cut;
         FNameEntry Loaded = {};
         strcpy(Loaded.Name, "Before");
         Reader << Loaded;

@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "Core.h"
+#include "ByteArchive.h"
+#include "MemoryFileManager.h"
 
 class UPkgTestObject : public UObject
 {
@@ -46,35 +48,14 @@ class UPkgTestObject : public UObject
     }
 };
 
-// Writes into a byte container (a vector or a string) at a position that can
-// go back, as the summary rewrite needs.
-template<class TBytes> class TTestByteWriter : public FArchive
-{
-public:
-    TBytes& Bytes;
-    INT Pos = 0;
-
-    explicit TTestByteWriter(TBytes& InBytes) : Bytes(InBytes) { ArIsSaving = ArIsPersistent = 1; }
-    void Serialize(void* V, INT Length) override
-    {
-        if ((size_t)Pos + Length > Bytes.size())
-            Bytes.resize((size_t)Pos + Length);
-        std::memcpy(Bytes.data() + Pos, V, (size_t)Length);
-        Pos += Length;
-    }
-    INT Tell() override { return Pos; }
-    INT TotalSize() override { return (INT)Bytes.size(); }
-    void Seek(INT InPos) override { Pos = InPos; }
-};
-
 // Writes into a byte vector; names and references as a package stores them.
-class FTestPackageWriter : public TTestByteWriter<std::vector<BYTE>>
+class FTestPackageWriter : public TMemoryArchive<std::vector<BYTE>>
 {
 public:
     std::vector<std::string>* Names = nullptr;      // names are looked up (and added) here
     std::vector<DWORD>* NameFlags = nullptr;
 
-    using TTestByteWriter::TTestByteWriter;
+    explicit FTestPackageWriter(std::vector<BYTE>& InBytes) : TMemoryArchive(InBytes, 0) {}
 
     INT NameIndex(const char* Text)
     {
@@ -102,33 +83,10 @@ public:
 inline UObject* StoredRef(INT Ref) { return (UObject*)(PTRINT)Ref; }
 
 // Reads from a byte vector, for checking stored forms.
-class FTestBytesReader : public FArchive
+class FTestBytesReader : public FByteVectorArchive
 {
 public:
-    std::vector<BYTE> Bytes;
-    INT Pos = 0;
-
-    explicit FTestBytesReader(std::vector<BYTE> InBytes) : Bytes(std::move(InBytes)) { ArIsLoading = ArIsPersistent = 1; }
-    void Serialize(void* V, INT Length) override
-    {
-        if (Length < 0 || Length > (INT)Bytes.size() - Pos)
-        {
-            ArIsError = 1;
-            std::memset(V, 0, Length > 0 ? (size_t)Length : 0);
-            return;
-        }
-        std::memcpy(V, Bytes.data() + Pos, (size_t)Length);
-        Pos += Length;
-    }
-    INT Tell() override { return Pos; }
-    INT TotalSize() override { return (INT)Bytes.size(); }
-    void Seek(INT InPos) override
-    {
-        if (InPos < 0 || InPos > (INT)Bytes.size())
-            ArIsError = 1;
-        else
-            Pos = InPos;
-    }
+    explicit FTestBytesReader(const std::vector<BYTE>& InBytes) : FByteVectorArchive(1, 1, InBytes) {}
 };
 
 class FTestPackage
@@ -269,78 +227,13 @@ private:
     INT TestClassRef = 0;
 };
 
-// Writes a new file into a byte string that the memory file manager owns.
-class FMemoryFileWriter : public TTestByteWriter<std::string>
-{
-public:
-    explicit FMemoryFileWriter(std::string& InBytes) : TTestByteWriter(InBytes) { Bytes.clear(); }
-};
-
 // Files held in memory; packages live under "../System/<Name>.u". Nothing
 // touches the disk, for the fuzzer and the benchmark.
-class FMemoryPackageFiles : public FFileManager
+class FMemoryPackageFiles : public FMemoryFileManager
 {
 public:
-    std::vector<std::pair<std::string, std::unique_ptr<std::string>>> Files;
-
-    void Put(const std::string& Name, std::string Bytes) { *Slot("../System/" + Name + ".u") = std::move(Bytes); }
-    std::string* Slot(const std::string& Path)
-    {
-        if (std::string* const Found = Find(Path.c_str()))
-            return Found;
-        Files.emplace_back(Path, std::make_unique<std::string>());
-        return Files.back().second.get();
-    }
-    std::string* Find(const char* Path) const
-    {
-        for (const auto& File : Files)
-            if (File.first == Path)
-                return File.second.get();
-        return nullptr;
-    }
-
-    FArchive* CreateFileReader(const char* Filename, DWORD, FOutputDevice*) override
-    {
-        const std::string* const Bytes = Find(Filename);
-        return Bytes ? new FTestBytesReader(std::vector<BYTE>(Bytes->begin(), Bytes->end())) : nullptr;
-    }
-    FArchive* CreateFileWriter(const char* Filename, DWORD, FOutputDevice*) override
-    {
-        return new FMemoryFileWriter(*Slot(Filename));
-    }
-    INT FileSize(const char* Filename) override
-    {
-        const std::string* const Bytes = Find(Filename);
-        return Bytes ? (INT)Bytes->size() : -1;
-    }
-    INT Delete(const char* Filename, INT, INT) override
-    {
-        for (size_t i = 0; i < Files.size(); i++)
-            if (Files[i].first == Filename)
-            {
-                Files.erase(Files.begin() + (long)i);
-                return 1;
-            }
-        return 0;
-    }
-    DWORD Copy(const char*, const char*, INT, INT, INT, DWORD, FCopyProgress*) override { return 0; }
-    INT Move(const char* Dest, const char* Src, INT, INT, INT) override
-    {
-        std::string* const From = Find(Src);
-        if (!From)
-            return 0;
-        std::string Bytes = std::move(*From);
-        Delete(Src, 0, 0);
-        *Slot(Dest) = std::move(Bytes);
-        return 1;
-    }
-    QWORD GetGlobalTime(const char*) override { return 0; }
-    INT SetGlobalTime(const char*) override { return 0; }
-    INT MakeDirectory(const char*, INT) override { return 0; }
-    INT DeleteDirectory(const char*, INT, INT) override { return 0; }
-    TArray<FString> FindFiles(const char*, INT, INT) override { return TArray<FString>(); }
-    INT SetDefaultDirectory(const char*) override { return 1; }
-    FString GetDefaultDirectory() override { return FString("../System"); }
+    FMemoryPackageFiles() { DefaultDirectory = "../System"; }
+    void Put(const std::string& Name, std::string Bytes) { Files["../System/" + Name + ".u"] = std::move(Bytes); }
 };
 
 // Devices that drop everything, for runs that must not print or grow.

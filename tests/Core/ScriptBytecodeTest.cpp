@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 #include "Core.h"
+#include "ByteArchive.h"
 #include "ErrorTrap.h"
 
 namespace
@@ -24,44 +25,15 @@ struct FPackageTables
     std::vector<FName> Names;                       // name map
 };
 
-class FPackageArchive : public FArchive
+class FPackageArchive : public FByteVectorArchive
 {
 public:
-    FBytes Bytes;
-    INT Pos = 0;
     const FPackageTables& Tables;
 
     FPackageArchive(const FPackageTables& InTables, UBOOL bLoading, const FBytes& In = FBytes())
-    :   Bytes(In), Tables(InTables)
+    :   FByteVectorArchive(bLoading, 1, In), Tables(InTables)
     {
-        ArIsLoading = bLoading;
-        ArIsSaving = !bLoading;
-        ArIsPersistent = 1;
     }
-    void Serialize(void* V, INT Length) override
-    {
-        if (ArIsLoading)
-        {
-            if (Length > (INT)Bytes.size() - Pos)
-            {
-                std::memset(V, 0, Length);
-                Pos = (INT)Bytes.size();
-                SetError();
-                return;
-            }
-            std::memcpy(V, &Bytes[Pos], Length);
-        }
-        else
-        {
-            if (Pos + Length > (INT)Bytes.size())
-                Bytes.resize(Pos + Length);
-            std::memcpy(&Bytes[Pos], V, Length);
-        }
-        Pos += Length;
-    }
-    INT Tell() override { return Pos; }
-    INT TotalSize() override { return (INT)Bytes.size(); }
-    void Seek(INT InPos) override { Pos = InPos; }
 
     FArchive& operator<<(UObject*& Object) override
     {

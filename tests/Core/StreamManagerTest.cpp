@@ -15,6 +15,7 @@
 
 #include "Core.h"
 #include "ByteArchive.h"
+#include "MemoryFileManager.h"
 #include "ErrorTrap.h"
 #include "dvd/dvd_test.h"
 
@@ -23,46 +24,6 @@ namespace
 
 namespace fs = std::filesystem;
 using namespace Streaming;
-
-/*-----------------------------------------------------------------------------
-    A reader and a file manager over bytes in memory.
------------------------------------------------------------------------------*/
-
-class FByteReader : public FArchive
-{
-public:
-    explicit FByteReader(std::vector<BYTE> InBytes) : Bytes(std::move(InBytes)) { ArIsLoading = 1; ArIsPersistent = 1; }
-    void Serialize(void* V, INT Length) override
-    {
-        if (Length < 0 || Pos + (size_t)Length > Bytes.size())
-        {
-            std::memset(V, 0, Length > 0 ? (size_t)Length : 0);
-            SetError();
-            return;
-        }
-        std::memcpy(V, Bytes.data() + Pos, (size_t)Length);
-        Pos += (size_t)Length;
-    }
-    INT Tell() override { return (INT)Pos; }
-    INT TotalSize() override { return (INT)Bytes.size(); }
-    void Seek(INT InPos) override { Pos = (size_t)InPos; }
-
-private:
-    std::vector<BYTE> Bytes;
-    size_t Pos = 0;
-};
-
-// Serves the descriptions the test put in Files; every other file is missing.
-class FMemoryFileManager : public FFileManagerError
-{
-public:
-    std::map<std::string, std::vector<BYTE>> Files;
-    FArchive* CreateFileReader(const char* Filename, DWORD, FOutputDevice*) override
-    {
-        const auto It = Files.find(Filename);
-        return It == Files.end() ? nullptr : new FByteReader(It->second);
-    }
-};
 
 /*-----------------------------------------------------------------------------
     A texture and its linker, as the engine's would behave.
@@ -227,7 +188,7 @@ protected:
         }
         std::ofstream(Root / "Streaming" / (std::string(Name) + ".sdt_GC"), std::ios::binary)
             .write((const char*)Data.data(), (std::streamsize)Data.size());
-        Files.Files["../Streaming/" + std::string(Name) + ".smp_GC"] = BuildDescription(Spec, Offsets, Lens);
+        Files.PutBytes("../Streaming/" + std::string(Name) + ".smp_GC", BuildDescription(Spec, Offsets, Lens));
         DVDInit();
     }
 
@@ -313,7 +274,7 @@ TEST(StreamLevel, ReadsTheStoredLayout)
         9, 9, 9, 9,                                             // reserved
     };
     FStreamLevel Level;
-    FByteReader Reader(std::vector<BYTE>(Bytes, Bytes + sizeof(Bytes)));
+    FByteVectorArchive Reader(1, 1, std::vector<BYTE>(Bytes, Bytes + sizeof(Bytes)));
     ASSERT_TRUE(Level.Serialize(Reader));
     EXPECT_EQ(Level.m_iNbMaxDuplications, 1);
     EXPECT_EQ(Level.m_iMaxInVisibilitySize, 64);
@@ -330,7 +291,8 @@ TEST(StreamLevel, ReadsTheStoredLayout)
     for (size_t Cut = 0; Cut < sizeof(Bytes); Cut++)
     {
         FStreamLevel Short;
-        FByteReader Truncated(std::vector<BYTE>(Bytes, Bytes + Cut));
+        FByteVectorArchive Truncated(1, 1, std::vector<BYTE>(Bytes, Bytes + sizeof(Bytes)));
+        Truncated.CutAt = (INT)Cut;
         EXPECT_FALSE(Short.Serialize(Truncated)) << "cut at " << Cut;
     }
 }
@@ -716,7 +678,7 @@ TEST_F(StreamManagerTest, MissingOrBadFilesLeaveStreamingOff)
     EXPECT_FALSE(Manager->m_bIsActive) << "a map name is no path";
 
     Install(Spec);
-    std::vector<BYTE>& Description = Files.Files["../Streaming/Map.smp_GC"];
+    std::string& Description = Files.Files["../Streaming/Map.smp_GC"];
     Description.resize(Description.size() - 5);
     Manager->LoadMap("Map");
     EXPECT_FALSE(Manager->m_bIsActive) << "a truncated description";

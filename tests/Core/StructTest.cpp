@@ -240,7 +240,7 @@ protected:
         Source->StructFlags = 0;
         Source->Script.Empty();
         Source->Serialize(Reader);
-        return !Reader.IsError() && Reader.Pos == Bytes.size();
+        return !Reader.IsError() && (size_t)Reader.Pos == Bytes.size();
     }
 };
 

@@ -1,8 +1,24 @@
-// Byte streams in memory for tests that check what something writes and that
-// it reads back what it wrote, an archive that lists the object references
-// a serialiser walks, and a host text file kept in memory.
+/*=============================================================================
+    ByteArchive.h: archives over bytes in memory for tests, the benchmarks
+    and the fuzz targets, and a few archives that only watch what a
+    serialiser does.
+
+    TMemoryArchive reads or writes a byte container it is handed (a vector
+    or a string: a memory file's contents), at a position that can go back.
+    FByteVectorArchive owns its bytes. Both behave as a file would:
+    - a read past the end, or of a negative length, sets the error flag,
+      hands back zeros and leaves the position at the end;
+    - CutAt >= 0 cuts the bytes at that offset, so one buffer serves a whole
+      truncation loop: reads stop there as in a file cut short, and a write
+      past it keeps what fits and fails as on a full disk (CutAt 0: every
+      write fails);
+    - with bKnowsPosition clear, Tell and TotalSize answer INDEX_NONE and
+      Seek does nothing, as for a stream with no position (a bit stream);
+    - Seek outside the bytes sets the error flag.
+=============================================================================*/
 #pragma once
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -11,38 +27,98 @@
 
 #include "Core.h"
 
-// Writes into or reads from a byte vector. Reading past the end sets the error
-// flag and hands back zeros, as a file that is cut short would; so does a
-// negative length.
-class FByteVectorArchive : public FArchive
+template<class TBytes> class TMemoryArchive : public FArchive
 {
 public:
-    std::vector<BYTE> Bytes;
-    size_t Pos = 0;
+    TBytes& Bytes;
+    INT     Pos = 0;
+    INT     CutAt = INDEX_NONE;        // see the banner; INDEX_NONE: not cut
+    UBOOL   bKnowsPosition = 1;
 
-    FByteVectorArchive(UBOOL bLoading, UBOOL bPersistent, const std::vector<BYTE>& In = std::vector<BYTE>())
-        : Bytes(In)
+    TMemoryArchive(TBytes& InBytes, UBOOL bLoading, UBOOL bPersistent = 1) : Bytes(InBytes)
     {
         ArIsLoading = bLoading;
         ArIsSaving = !bLoading;
         ArIsPersistent = bPersistent;
     }
+
+    // Where the bytes end for this archive: their size, or the cut.
+    INT End() const
+    {
+        const INT Size = (INT)Bytes.size();
+        return CutAt >= 0 && CutAt < Size ? CutAt : Size;
+    }
+
     void Serialize(void* V, INT Length) override
     {
-        if (ArIsSaving)
-        {
-            Bytes.insert(Bytes.end(), (BYTE*)V, (BYTE*)V + Length);
+        if (ArIsLoading)
+            Read(V, Length);
+        else
+            Write(V, Length);
+    }
+    INT Tell() override { return bKnowsPosition ? Pos : INDEX_NONE; }
+    INT TotalSize() override { return bKnowsPosition ? End() : INDEX_NONE; }
+    void Seek(INT InPos) override
+    {
+        if (!bKnowsPosition)
             return;
-        }
-        if (Length < 0 || Pos + Length > Bytes.size())
-        {
+        if (InPos < 0 || InPos > (INT)Bytes.size())
             ArIsError = 1;
-            memset(V, 0, Length > 0 ? Length : 0);
+        else
+            Pos = InPos;
+    }
+
+private:
+    void Read(void* V, INT Length)
+    {
+        if (Length < 0 || Length > End() - Pos)
+        {
+            std::memset(V, 0, Length > 0 ? (size_t)Length : 0);
+            Pos = std::max(Pos, End());
+            ArIsError = 1;
             return;
         }
-        memcpy(V, &Bytes[Pos], Length);
+        if (Length > 0)
+            std::memcpy(V, Bytes.data() + Pos, (size_t)Length);
         Pos += Length;
     }
+    void Write(const void* V, INT Length)
+    {
+        if (Length < 0)
+        {
+            ArIsError = 1;
+            return;
+        }
+        INT Fits = Length;
+        if (CutAt >= 0)
+            Fits = std::clamp(CutAt - Pos, 0, Length);
+        if ((size_t)Pos + Fits > Bytes.size())
+            Bytes.resize((size_t)Pos + Fits);
+        if (Fits > 0)
+            std::memcpy(Bytes.data() + Pos, V, (size_t)Fits);
+        Pos += Fits;
+        if (Fits < Length)
+            ArIsError = 1;
+    }
+};
+
+// Holds the bytes of an archive that owns them; a base so that they exist
+// before the archive that refers to them.
+struct FOwnedBytes
+{
+    std::vector<BYTE> Storage;
+};
+
+// Writes into or reads from bytes of its own.
+class FByteVectorArchive : private FOwnedBytes, public TMemoryArchive<std::vector<BYTE>>
+{
+public:
+    FByteVectorArchive(UBOOL bLoading, UBOOL bPersistent, const std::vector<BYTE>& In = std::vector<BYTE>())
+        : FOwnedBytes{In}, TMemoryArchive(Storage, bLoading, bPersistent)
+    {
+    }
+    FByteVectorArchive(const FByteVectorArchive&) = delete;
+    FByteVectorArchive& operator=(const FByteVectorArchive&) = delete;
 };
 
 // Names travel as their 4-byte index, the way a package stores a name-table
