@@ -9,7 +9,7 @@
 namespace
 {
 
-const bool GMallocInstalled = (InstallHostHeap(), true);
+const bool GMallocInstalled = (StartConsoleMemory(), true);
 
 // Mostly small values, as counts and name indices are, with some large ones.
 std::vector<INT> MakeValues()

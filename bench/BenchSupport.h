@@ -1,17 +1,8 @@
-// Shared set-up of the benchmark programs.
+// Shared set-up of the benchmark programs: they run on the allocator the
+// program ships, FMallocDL in the console's arenas, started the way the
+// program starts it. Where the host heap appears, it is a baseline in the
+// same run, never the allocator under measure.
 #pragma once
 
 #include "Core.h"
-
-// Serves GMalloc from the host heap. Installed once and never destroyed: names,
-// arrays and object tables outlive main.
-inline void InstallHostHeap()
-{
-    static const bool Installed = [] {
-        FMallocAnsi* const Malloc = new FMallocAnsi;
-        GMalloc = Malloc;
-        Malloc->Init();
-        return true;
-    }();
-    (void)Installed;
-}
+#include "ConsoleStartup.h"

@@ -10,7 +10,7 @@ namespace
 {
 
 // The containers allocate through GMalloc: serve it from the host heap.
-const bool GMallocInstalled = (InstallHostHeap(), true);
+const bool GMallocInstalled = (StartConsoleMemory(), true);
 
 void BM_TArrayAddItem(benchmark::State& State)
 {

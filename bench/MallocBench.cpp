@@ -10,27 +10,12 @@
 
 #include "Core.h"
 #include "os/os.h"
-#include "ConsoleMemory.h"
+#include "BenchSupport.h"
 
 #include <cstdlib>
-#include <mutex>
 #include <vector>
 
 namespace {
-
-// The console's start-up, as far as memory goes: the render start-up's
-// carving, one OS heap over the rest of MEM1, and the allocator over it all.
-void InstallConsoleAllocator()
-{
-    static std::once_flag Once;
-    std::call_once(Once, [] {
-        static FMallocDL Allocator;
-        GCNRenderPreInitFB();
-        CreateOSHeapOverMEM1();
-        GMalloc = &Allocator;
-        Allocator.Init();
-    });
-}
 
 constexpr int kSlots = 1024;        // live allocations per thread, at most
 constexpr int kSequence = 1 << 14;  // precomputed (slot, size) steps
@@ -78,7 +63,7 @@ void RunWorkload(benchmark::State& State, FAllocate Allocate, FRelease Release)
 
 void BM_FMallocDL(benchmark::State& State)
 {
-    InstallConsoleAllocator();
+    StartConsoleMemory();
     RunWorkload(State,
                 [](size_t Size) { return appMalloc(Size, "Bench"); },
                 [](void* Ptr) { appFree(Ptr); });

@@ -8,7 +8,7 @@ namespace
 {
     // Chunks come from GMalloc: give the program the host-heap allocator
     // before any benchmark runs.
-    const bool GMallocInstalled = (InstallHostHeap(), true);
+    const bool GMallocInstalled = (StartConsoleMemory(), true);
 
     // One frame's worth of small temporary blocks of mixed sizes.
     const INT   BlocksPerFrame = 64;

@@ -97,7 +97,7 @@ BENCHMARK(BM_StdMapCreate);
 
 int main(int argc, char** argv)
 {
-    InstallHostHeap();
+    StartConsoleMemory();
     FName::StaticInit();
 
     benchmark::Initialize(&argc, argv);

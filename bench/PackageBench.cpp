@@ -44,7 +44,7 @@ std::string BuildBenchPackage()
 const std::string& StartUp()
 {
     static const std::string Bytes = [] {
-        InstallHostHeap();
+        StartConsoleMemory();
         GWarn = &GBenchWarn;
         GLog = &GBenchLog;
         BenchEngine::UActor::StaticClass();

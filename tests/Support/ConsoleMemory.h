@@ -1,12 +1,9 @@
 /*=============================================================================
     ConsoleMemory.h: the console's memory for test programs and single tests.
 
-    StartConsoleMemory does for a whole test program what the platform's
-    start-up does before the Core starts: the render start-up carves the frame
-    buffer and the cinematics region from MEM1, one OS heap covers the rest of
-    MEM1, and an FMallocDL of this build over both arenas becomes GMalloc.
-    Every test then allocates from the console's memory. It is never torn
-    down: static destructors may still free through it after main returns.
+    StartTestMemory starts a whole test program's memory as the program's
+    own start-up does (StartConsoleMemory): every test then allocates from
+    the console's memory through FMallocDL.
 
     FConsoleMemory does the same for one test, over fresh arenas, and restores
     everything (GMalloc included) on destruction; memory it gave out must not
@@ -15,7 +12,7 @@
     leaves installing and starting the allocator to appInit, as the
     platform's entry does.
 
-    Setting ASHGROVE_HOST_HEAP in the environment makes StartConsoleMemory
+    Setting ASHGROVE_HOST_HEAP in the environment makes StartTestMemory
     install the host-heap FMallocAnsi instead, for memory checkers that must
     see every allocation and for telling a fault of the console's memory
     from any other.
@@ -29,17 +26,11 @@
 #include <string>
 
 #include "Core.h"
+#include "ConsoleStartup.h"
 #include "os/os.h"
 #include "os/os_test.h"
 
-// One OS heap over what is left of the MEM1 arena, made current.
-inline void CreateOSHeapOverMEM1()
-{
-    void* HeapStart = OSInitAlloc(OSGetArenaLo(), OSGetArenaHi(), 1);
-    OSSetCurrentHeap(OSCreateHeap(HeapStart, OSGetArenaHi()));
-}
-
-inline FMalloc* StartConsoleMemory()
+inline FMalloc* StartTestMemory()
 {
     if (std::getenv("ASHGROVE_HOST_HEAP"))
     {
@@ -48,12 +39,7 @@ inline FMalloc* StartConsoleMemory()
         HostHeap->Init();
         return HostHeap;
     }
-    GCNRenderPreInitFB();
-    CreateOSHeapOverMEM1();
-    FMallocDL* Malloc = new FMallocDL(MALLOCDL_ThisBuild);
-    GMalloc = Malloc;
-    Malloc->Init();
-    return Malloc;
+    return StartConsoleMemory();
 }
 
 class FConsoleMemory

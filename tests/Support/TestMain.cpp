@@ -6,7 +6,7 @@
 
 int main(int argc, char** argv)
 {
-    StartConsoleMemory();
+    StartTestMemory();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

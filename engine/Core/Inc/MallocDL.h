@@ -86,14 +86,10 @@ private:
 };
 
 /*-----------------------------------------------------------------------------
-    The render start-up's frame buffer and cinematics region, at the low end
-    of MEM1. It runs before the OS heap is made over the rest of the arena;
-    the Cine block is exactly this region.
+    The cinematics region the render start-up sets aside after the frame
+    buffer, at the low end of MEM1, before the OS heap is made over the rest
+    of the arena; the Cine block is exactly this region.
 -----------------------------------------------------------------------------*/
 
 extern BYTE* GCineBuffer;
 extern INT   g_iMemoryForCineSize;
-
-// Places the frame buffer at the low end of the MEM1 arena, the cinematics
-// region right after it (32-aligned), and moves the arena's low bound past both.
-void GCNRenderPreInitFB();
