@@ -39,6 +39,18 @@ enum
     ENGINE_NET_VERSION            = 3180,
 };
 
+// Licensee versions from which a stored form changed; packages of an older
+// version are read (and written) in the form they had before.
+enum
+{
+    VER_BoundedBinRead      = 28,   // SerializeBin stops at MaxReadBytes only before this
+    VER_TaggedStructs       = 28,   // structs other than the packed few are tagged
+    VER_TaggedSizeUnchecked = 28,   // a value's stored size is no longer enforced by seeking past it
+    VER_WordArrayDim        = 56,   // ArrayDim stored as 16 bits
+    VER_WordStructFlags     = 56,   // StructFlags stored as 16 bits (32 before)
+    VER_WordStateFlags      = 56,   // StateFlags stored as 16 bits (32 before)
+};
+
 class FArchive
 {
 public:

@@ -42,6 +42,11 @@ struct FFileError
     INT Source;
 };
 
+// What opening a checkpoint throws when the flash-memory manager gives no
+// archive and no reason of its own: for reading, and for writing.
+inline constexpr FFileError CheckpointReadOpenFailed  = { 665, 665 };
+inline constexpr FFileError CheckpointWriteOpenFailed = { 666, 666 };
+
 /*-----------------------------------------------------------------------------
     FFileManager.
 -----------------------------------------------------------------------------*/

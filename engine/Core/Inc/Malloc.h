@@ -32,9 +32,31 @@
 
 class FFile;
 
+// The blocks' indices, from their list.
+enum EMemBlock
+{
+#define MEMBLOCK(Member, Name, Size) MEMBLOCK_##Member,
+#include "MemBlocks.inl"
+#undef MEMBLOCK
+    MEMBLOCK_Count
+};
+
+// A block's name and the size the console allocator reserves (0: see the list).
+struct FMemBlockInfo
+{
+    const char* Name;
+    DWORD       Size;
+};
+inline constexpr FMemBlockInfo GMemBlockInfo[MEMBLOCK_Count] =
+{
+#define MEMBLOCK(Member, Name, Size) { Name, Size },
+#include "MemBlocks.inl"
+#undef MEMBLOCK
+};
+
 enum
 {
-    MALLOC_MAX_BLOCKS           = 6,
+    MALLOC_MAX_BLOCKS           = MEMBLOCK_Count,
     MALLOC_MAX_THREAD_CONTEXTS  = 4,
     MALLOC_BLOCK_STACK_SIZE     = 32,      // entry 0 plus 31 pushes
     MALLOC_ALIGN_STACK_SIZE     = 4,       // entry 0 plus 3 pushes
@@ -53,12 +75,9 @@ enum
 
 struct SMemBlock
 {
-    static INT MainMem;
-    static INT FastMem;
-    static INT UserProfileMem;
-    static INT AudioMem;
-    static INT CineMem;
-    static INT TracesMem;
+#define MEMBLOCK(Member, Name, Size) static INT Member;
+#include "MemBlocks.inl"
+#undef MEMBLOCK
 };
 
 /*-----------------------------------------------------------------------------

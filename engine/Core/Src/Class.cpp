@@ -9,9 +9,6 @@ IMPLEMENT_CLASS(UState)
 IMPLEMENT_CLASS(UFunction)
 IMPLEMENT_CLASS(UClass)
 
-// Licensee version from which StateFlags is stored as 16 bits (32 before).
-enum { VER_WordStateFlags = 56 };
-
 static UBOOL IsProperty(const UField* Field)
 {
     return (Field->GetClass()->ClassFlags & ClassFlags_IsAProperty) != 0;

@@ -100,7 +100,7 @@ void ULinkerLoad::OpenAndRead()
         // The save-game device catches this and reports a checkpoint error.
         Loader = GPersistFileManager->CreateFileReader(*Filename, 0, GError);
         if (!Loader)
-            throw FFileError{ 665, 665 };
+            throw CheckpointReadOpenFailed;
     }
     else
     {
@@ -301,6 +301,17 @@ void ULinkerLoad::BuildExportHash()
     }
 }
 
+// Meshes saved as Mesh now live as LodMesh: a Mesh that is not found is
+// looked for again under that class. Renames ClassName and answers 1 when
+// there is a second look to take.
+static UBOOL FallBackToLodMesh(FName& ClassName)
+{
+    if (ClassName == NAME_None || ClassName != FName("Mesh", FNAME_Find))
+        return 0;
+    ClassName = FName("LodMesh", FNAME_Add);
+    return 1;
+}
+
 static UBOOL ClassOrParentNamed(UClass* Class, FName ClassName)
 {
     for (UClass* C = Class; C; C = C->GetSuperClass())
@@ -331,9 +342,8 @@ INT ULinkerLoad::FindExportIndex(FName ClassName, FName ClassPackage, FName Obje
             if (ClassOrParentNamed(Class ? Class : UClass::StaticClass(), ClassName))
                 return i;
         }
-        if (ClassName != FName("Mesh", FNAME_Find) || ClassName == NAME_None)
+        if (!FallBackToLodMesh(ClassName))
             return INDEX_NONE;
-        ClassName = FName("LodMesh", FNAME_Add);
     }
 }
 
@@ -409,12 +419,8 @@ void ULinkerLoad::VerifyImport(INT i)
 
     if (Import.SourceLinker && FindImportSource(i, TopPackage))
         return;
-    if (Import.SourceLinker && Import.ClassName == FName("Mesh", FNAME_Find))
-    {
-        Import.ClassName = FName("LodMesh", FNAME_Add);
-        if (FindImportSource(i, TopPackage))
-            return;
-    }
+    if (Import.SourceLinker && FallBackToLodMesh(Import.ClassName) && FindImportSource(i, TopPackage))
+        return;
     ResolveImportInMemory(i, TopPackage);
 }
 

@@ -13,10 +13,6 @@ INT GIsCheckpointing = 0;
 static constinit FFileManagerError PersistStandBy;
 constinit FFileManager* GPersistFileManager = &PersistStandBy;
 
-// The flash-memory writer throws its own file errors; this one is the
-// writer's answer when the manager gave no archive and no reason.
-static const FFileError CheckpointOpenFailed = { 666, 666 };
-
 // The licensee half of the file version, from the system setting; before the
 // system object exists the plain version is written.
 static UBOOL LicenseeMode()
@@ -30,7 +26,7 @@ static FArchive* OpenSaver(const char* InFilename)
         return GFileManager->CreateFileWriter(InFilename, 0, GThrow);
     FArchive* const Saver = GPersistFileManager->CreateFileWriter(InFilename, 0, GThrow);
     if (!Saver)
-        throw CheckpointOpenFailed;
+        throw CheckpointWriteOpenFailed;
     Saver->Seek(0);
     return Saver;
 }

@@ -5,12 +5,9 @@
 #include "CorePrivate.h"
 #include "os/os.h"
 
-INT SMemBlock::MainMem        = 0;
-INT SMemBlock::FastMem        = 1;
-INT SMemBlock::UserProfileMem = 2;
-INT SMemBlock::AudioMem       = 3;
-INT SMemBlock::CineMem        = 4;
-INT SMemBlock::TracesMem      = 5;
+#define MEMBLOCK(Member, Name, Size) INT SMemBlock::Member = MEMBLOCK_##Member;
+#include "MemBlocks.inl"
+#undef MEMBLOCK
 
 static constinit FMallocError MallocError;
 constinit FMalloc* GMalloc = &MallocError;
@@ -505,14 +502,10 @@ void appMallocFailureMessage(size_t Size, const char* Tag, const char* Operation
 
 void FMalloc::NameBlocks()
 {
-    static const char* const BlockNames[MALLOC_MAX_BLOCKS] = { "Main", "Fast", "UserPro", "Audio", "Cine", "Traces" };
-    SMemBlock::MainMem = 0;
-    SMemBlock::FastMem = 1;
-    SMemBlock::UserProfileMem = 2;
-    SMemBlock::AudioMem = 3;
-    SMemBlock::CineMem = 4;
-    SMemBlock::TracesMem = 5;
+#define MEMBLOCK(Member, Name, Size) SMemBlock::Member = MEMBLOCK_##Member;
+#include "MemBlocks.inl"
+#undef MEMBLOCK
     m_iNbBlocks = MALLOC_MAX_BLOCKS;
     for (INT i = 0; i < MALLOC_MAX_BLOCKS; i++)
-        appStrncpy(m_aBlock[i].m_szName, BlockNames[i], sizeof(m_aBlock[i].m_szName));
+        appStrncpy(m_aBlock[i].m_szName, GMemBlockInfo[i].Name, sizeof(m_aBlock[i].m_szName));
 }

@@ -11,9 +11,9 @@
 // Room left in MEM1's OS heap for the OS's own users (the GPU's command FIFO
 // among them) after the Fast block takes the rest.
 static constexpr DWORD FAST_HEADROOM  = 0x96000;
-static constexpr DWORD USERPRO_SIZE   = 0x4B000;
-static constexpr DWORD AUDIO_SIZE     = 0xC00000;
-static constexpr DWORD TRACES_SIZE    = 0xA00000;
+static constexpr DWORD USERPRO_SIZE   = GMemBlockInfo[MEMBLOCK_UserProfileMem].Size;
+static constexpr DWORD AUDIO_SIZE     = GMemBlockInfo[MEMBLOCK_AudioMem].Size;
+static constexpr DWORD TRACES_SIZE    = GMemBlockInfo[MEMBLOCK_TracesMem].Size;
 // Block bases in MEM2 are 32-byte aligned for the GPU and the DSP.
 static constexpr DWORD MEM2_ALIGN     = 32;
 

@@ -7,9 +7,6 @@
 
 IMPLEMENT_CLASS(UProperty)
 
-// Licensee version from which ArrayDim is stored in 16 bits.
-static const INT ArrayDimWordVersion = 56;
-
 /*-----------------------------------------------------------------------------
     Construction.
 -----------------------------------------------------------------------------*/
@@ -41,7 +38,7 @@ UProperty::UProperty(ECppProperty, INT InOffset, const char* InCategory, DWORD I
 void UProperty::Serialize(FArchive& Ar)
 {
     Super::Serialize(Ar);
-    if (Ar.LicenseeVer() < ArrayDimWordVersion)
+    if (Ar.LicenseeVer() < VER_WordArrayDim)
     {
         INT Dim = ArrayDim;
         Ar << Dim;

@@ -15,9 +15,6 @@
 
 IMPLEMENT_CLASS(UStructProperty)
 
-// Licensee version from which structs other than the packed few are tagged.
-static const INT TaggedStructVersion = 28;
-
 // Member names of the text form: names are at most 63 characters.
 static const INT MemberNameSize = NAME_SIZE;
 
@@ -152,7 +149,7 @@ void UStructProperty::CountContentMem(FCountMem& Counter, BYTE* Data) const
 void UStructProperty::SerializeItem(FArchive& Ar, void* Data, INT MaxReadBytes) const
 {
     const FName StructName = Struct->GetFName();
-    const UBOOL bPacked = (!Ar.IsLoading() && !Ar.IsSaving()) || Ar.LicenseeVer() < TaggedStructVersion
+    const UBOOL bPacked = (!Ar.IsLoading() && !Ar.IsSaving()) || Ar.LicenseeVer() < VER_TaggedStructs
                        || StructName == NAME_Vector || StructName == NAME_Rotator || StructName == NAME_Color;
     if (!bPacked)
     {

@@ -4,13 +4,6 @@
 =============================================================================*/
 #include "CorePrivate.h"
 
-// Licensee versions from which the stored forms changed.
-enum
-{
-    VER_WordStructFlags = 56,   // StructFlags stored as 16 bits (32 before)
-    VER_BoundedBinRead  = 28,   // SerializeBin stops at MaxReadBytes only before this
-};
-
 static UBOOL IsProperty(const UField* Field)
 {
     return (Field->GetClass()->ClassFlags & ClassFlags_IsAProperty) != 0;

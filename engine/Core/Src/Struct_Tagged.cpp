@@ -12,10 +12,6 @@
 =============================================================================*/
 #include "CorePrivate.h"
 
-// Licensee version from which a value's stored size is no longer enforced
-// by seeking past it.
-static const INT VER_TaggedSizeUnchecked = 28;
-
 // Struct values nest lists inside lists. Real layouts stay far below this;
 // a file that nests deeper is refused before it can exhaust the stack.
 static const INT MaxTaggedNesting = 128;
