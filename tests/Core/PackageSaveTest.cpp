@@ -472,6 +472,26 @@ TEST(PackageSave, ActorsAreExportedFromTheTopLevelOnlyAndTransientsAreLeftOut)
     });
 }
 
+// A transient object of another package is still an import when it is
+// public; a transient private one is skipped, with no error.
+TEST(PackageSave, ATransientPublicObjectIsSavedAsAnImportAndAPrivateOneIsSkipped)
+{
+    RunInFreshProcess([] {
+        FWorld World;
+        UPackage* const Other = UObject::CreatePackage(nullptr, "OtherPkg");
+        const DWORD TopLevel = ObjectFlags_Public | ObjectFlags_Standalone;
+        World.New("SeesShown", TopLevel)->Ref = World.New("Shown", ObjectFlags_Transient | ObjectFlags_Public, Other);
+        World.New("SeesHidden", TopLevel)->Ref = World.New("Hidden", ObjectFlags_Transient, Other);
+        ASSERT_TRUE(World.Save("TestPkg.u"));
+        const FSavedFile File(World.Disk.Get("TestPkg.u"));
+        std::vector<std::string> Imports;
+        for (const FStoredImport& Import : File.Imports)
+            Imports.push_back(File.Name(Import.ObjectName));
+        EXPECT_NE(std::find(Imports.begin(), Imports.end(), "Shown"), Imports.end());
+        EXPECT_EQ(std::find(Imports.begin(), Imports.end(), "Hidden"), Imports.end());
+    });
+}
+
 TEST(PackageSave, ASavedPackageLoadsBackIntoEqualObjects)
 {
     RunInFreshProcess([] {
