@@ -1,35 +1,30 @@
 // Fuzz target for the package reader: any bytes, loaded as a package that
 // imports from a small valid one, must end in a load error or a fatal error
-// through the error device, never in a crash, an overrun or a hang.
-//
-// Set ASHGROVE_FUZZ_WRITE_SEEDS=<dir> to write the seed packages there and exit.
-#include <cstdio>
-#include <cstdlib>
-#include <string>
+// through the error device, never in a crash, an overrun or a hang. The
+// seeds hold object references across packages, and a saved package whose
+// class has a property of every kind, nested structs and arrays of structs,
+// so inputs reach the tagged property values.
+#include "FuzzKinds.h"
+#include "FuzzSupport.h"
 
-#include "Core.h"
-#include "../tests/Core/PackageTestSupport.h"
-
-IMPLEMENT_CLASS(UPkgTestObject)
+// "Engine.Actor": saving looks for it.
+namespace FuzzEngine
+{
+class UActor : public UObject
+{
+    DECLARE_CLASS(UActor, UObject, 0, Engine)
+    UActor() {}
+};
+IMPLEMENT_CLASS(UActor)
+}
 
 namespace
 {
 
-struct FFuzzFatal {};
+FMemoryPackageFiles      GFuzzFiles;
+std::vector<std::string> GSeeds;
 
-class FFuzzErrorDevice : public FOutputDeviceError
-{
-public:
-    void Serialize(const TCHAR*, EName) override { throw FFuzzFatal(); }
-    void HandleError() override {}
-};
-
-FFuzzErrorDevice    GFuzzError;
-FQuietFeedback      GFuzzWarn;
-FQuietLog           GFuzzLog;
-FMemoryPackageFiles GFuzzFiles;
-
-// The packages every input can import from, and the seeds.
+// The package every input can import from.
 std::string OtherPackage()
 {
     FTestPackage P;
@@ -39,7 +34,7 @@ std::string OtherPackage()
     return P.Build();
 }
 
-std::string SeedPackage()
+std::string ImportingPackage()
 {
     FTestPackage P;
     const INT Class = P.TestClass();
@@ -51,18 +46,75 @@ std::string SeedPackage()
     return P.Build();
 }
 
-void WriteSeeds(const char* Dir)
+void FillOuter(BYTE* Data, const FFuzzKinds& K, UObject* Ref, INT Seed)
 {
-    const std::string Seeds[] = { SeedPackage(), OtherPackage(), FTestPackage().Build() };
-    for (size_t i = 0; i < sizeof(Seeds) / sizeof(Seeds[0]); i++)
+    BYTE* const In = Data + FuzzMember(K.Outer, "In")->Offset;
+    FuzzValue<INT>(In, K.Inner, "A") = Seed;
+    FuzzValue<FName>(In, K.Inner, "N") = FName(("FuzzName" + std::to_string(Seed)).c_str(), FNAME_Add);
+    FuzzValue<UObject*>(In, K.Inner, "O") = Ref;
+    UBoolProperty* const B = (UBoolProperty*)FuzzMember(K.Inner, "B");
+    B->SetValue(In + B->Offset, Seed & 1);
+    FuzzValue<FLOAT>(Data, K.Outer, "F") = Seed * 0.5f;
+    FuzzValue<FString>(Data, K.Outer, "S") = FString(("outer" + std::to_string(Seed)).c_str());
+    FArray& Ints = FuzzValue<FArray>(Data, K.Outer, "Ints");
+    Ints.AddZeroed(2, sizeof(INT));
+    ((INT*)Ints.GetData())[0] = Seed;
+    ((INT*)Ints.GetData())[1] = -Seed;
+}
+
+// Every kind set away from its default; Ref is another object of the class.
+void FillKinds(UObject* Object, const FFuzzKinds& K, UObject* Ref)
+{
+    UClass* const C = K.Class;
+    FuzzValue<BYTE>(Object, C, "Level") = 7;
+    FuzzValue<INT>(Object, C, "Counts", 0) = 1;
+    FuzzValue<INT>(Object, C, "Counts", 2) = -5;
+    UBoolProperty* const On = (UBoolProperty*)FuzzMember(C, "bOn");
+    On->SetValue((BYTE*)Object + On->Offset, 1);
+    FuzzValue<FLOAT>(Object, C, "Speed") = 2.5f;
+    FuzzValue<UObject*>(Object, C, "Target") = Ref;
+    FuzzValue<FName>(Object, C, "Label") = FName("FuzzLabel", FNAME_Add);
+    FuzzValue<UObject*>(Object, C, "Kind") = UObject::StaticClass();
+    FuzzValue<FString>(Object, C, "Text") = FString("every kind");
+    FArray& Ints = FuzzValue<FArray>(Object, C, "Ints");
+    Ints.AddZeroed(3, sizeof(INT));
+    for (INT i = 0; i < 3; i++)
+        ((INT*)Ints.GetData())[i] = 10 * i + 1;
+    const INT OuterSize = K.Outer->GetPropertiesSize();
+    FArray& Structs = FuzzValue<FArray>(Object, C, "Structs");
+    Structs.AddZeroed(2, OuterSize);
+    for (INT i = 0; i < 2; i++)
+        FillOuter((BYTE*)Structs.GetData() + i * OuterSize, K, Ref, i + 2);
+    FillOuter(&FuzzValue<BYTE>(Object, C, "Spot"), K, Ref, 9);
+    FLOAT* const Where = &FuzzValue<FLOAT>(Object, C, "Where");
+    INT* const Turn = &FuzzValue<INT>(Object, C, "Turn");
+    INT* const Quad = &FuzzValue<INT>(Object, C, "Quad");
+    for (INT i = 0; i < 3; i++)
     {
-        const std::string Path = std::string(Dir) + "/seed" + std::to_string(i);
-        if (FILE* const F = std::fopen(Path.c_str(), "wb"))
-        {
-            std::fwrite(Seeds[i].data(), 1, Seeds[i].size(), F);
-            std::fclose(F);
-        }
+        Where[i] = i + 1.f;
+        Turn[i] = 1000 * (i + 1);
     }
+    for (INT i = 0; i < 4; i++)
+        Quad[i] = i + 1;
+    FScriptDelegate& Delegate = FuzzValue<FScriptDelegate>(Object, C, "__OnFuzz__Delegate");
+    Delegate.Object = Ref;
+    Delegate.FunctionName = FName("FuzzCallback", FNAME_Add);
+}
+
+// A package saved by the saver: the class, its structs and two objects of it.
+std::string KindsPackage()
+{
+    UPackage* const Package = UObject::CreatePackage(nullptr, "Seeded");
+    const FFuzzKinds K = BuildFuzzKinds(Package);
+    const DWORD Flags = ObjectFlags_Public | ObjectFlags_Standalone;
+    UObject* const Other = UObject::StaticConstructObject(K.Class, Package, FName("Other", FNAME_Add), Flags, nullptr, GError);
+    UObject* const Thing = UObject::StaticConstructObject(K.Class, Package, FName("Thing", FNAME_Add), Flags, nullptr, GError);
+    FillKinds(Thing, K, Other);
+    FillKinds(Other, K, Thing);
+    if (!UObject::SavePackage(Package, nullptr, ObjectFlags_Standalone, "../System/Seeded.u", GLog, nullptr))
+        return "";
+    const std::string* const Saved = GFuzzFiles.Find("../System/Seeded.u");
+    return Saved ? *Saved : "";
 }
 
 INT Depth(const UObject* Object)
@@ -99,35 +151,29 @@ void ForgetInput()
 
 } // namespace
 
+std::vector<std::string> FuzzSeeds()
+{
+    return GSeeds;
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    FMallocAnsi* const Malloc = new FMallocAnsi;
-    GMalloc = Malloc;
-    Malloc->Init();
-    GError = &GFuzzError;
-    GWarn = &GFuzzWarn;
-    GLog = &GFuzzLog;
+    FuzzStartQuiet();
+    FuzzEngine::UActor::StaticClass();
     StartInMemoryPackageWorld(GFuzzFiles);
     GFuzzFiles.Put("Other", OtherPackage());
-    if (const char* const SeedDir = std::getenv("ASHGROVE_FUZZ_WRITE_SEEDS"))
-    {
-        WriteSeeds(SeedDir);
-        std::exit(0);
-    }
+    GSeeds = { ImportingPackage(), OtherPackage(), FTestPackage().Build() };
+    const std::string Kinds = KindsPackage();
+    if (!Kinds.empty())
+        GSeeds.push_back(Kinds);
+    FuzzWriteSeedsIfAsked();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
     GFuzzFiles.Put("Fuzz", std::string((const char*)Data, Size));
-    try
-    {
-        UObject::LoadPackage(nullptr, "Fuzz", LoadFlags_NoWarning);
-    }
-    catch (const FFuzzFatal&)
-    {
-        // A fatal error is the system's own clean stop for data it cannot use.
-    }
+    FuzzGuarded([] { UObject::LoadPackage(nullptr, "Fuzz", LoadFlags_NoWarning); });
     ForgetInput();
     return 0;
 }

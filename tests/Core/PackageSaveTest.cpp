@@ -519,6 +519,37 @@ TEST(PackageSave, ASavedPackageLoadsBackIntoEqualObjects)
 }
 
 
+// Without the licensee mode the summary states licensee version 0: the data
+// must be written in that version's forms, or the reader reads it wrongly
+// (a property's dimension is a 4-byte int there, a 2-byte word later).
+TEST(PackageSave, DataIsWrittenInTheVersionsTheSummaryStates)
+{
+    RunInFreshProcess([] {
+        FWorld World;
+        UStruct* const Holder = World.New<UStruct>("Holder", ObjectFlags_Public | ObjectFlags_Standalone);
+        UIntProperty* const Counts = World.New<UIntProperty>("Counts", ObjectFlags_Public, Holder);
+        ASSERT_NE(Counts, nullptr);
+        Counts->ArrayDim = 3;
+        Holder->Children = Counts;
+        for (const UBOOL bLicensee : { 0, 1 })
+        {
+            SCOPED_TRACE(bLicensee);
+            FSystemScope System;
+            GSys->LicenseeMode = bLicensee;
+            ASSERT_TRUE(World.Save("TestPkg.u"));
+            EXPECT_EQ(FSavedFile(World.Disk.Get("TestPkg.u")).Summary.GetFileVersionLicensee(),
+                      bLicensee ? PACKAGE_FILE_VERSION_LICENSEE : 0);
+            UPackage* const Copy = UObject::CreatePackage(nullptr, bLicensee ? "CopyL" : "Copy");
+            ASSERT_TRUE(FWorld::SaveEmptyCore());
+            FErrorTrap Trap;
+            ASSERT_NE(UObject::LoadPackage(Copy, "TestPkg.u", LoadFlags_None), nullptr);
+            UIntProperty* const Loaded = FindObject<UIntProperty>(FindObject<UStruct>(Copy, "Holder"), "Counts");
+            ASSERT_NE(Loaded, nullptr);
+            EXPECT_EQ(Loaded->ArrayDim, 3);
+        }
+    });
+}
+
 TEST(PackageSave, SavingWithConformKeepsTheEarlierNamesAndExportPositions)
 {
     RunInFreshProcess([] {
