@@ -13,6 +13,7 @@
 =============================================================================*/
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "Core.h"
@@ -147,3 +148,18 @@ template<class T> T& FuzzValue(void* Data, UStruct* Owner, const char* Name, INT
     UProperty* const Property = FuzzMember(Owner, Name);
     return *(T*)((BYTE*)Data + Property->Offset + Index * Property->ElementSize);
 }
+
+class FMemoryPackageFiles;
+
+// Starts the quiet in-memory package world (StartInMemoryPackageWorld) with
+// "Engine.Actor" registered, which saving looks for.
+void StartFuzzKindsWorld(FMemoryPackageFiles& Files);
+
+// Every kind of K's class set away from its default in Object; Ref is
+// another object (of any class) that references point at.
+void FillFuzzKinds(UObject* Object, const FFuzzKinds& K, UObject* Ref);
+
+// Builds FuzzKinds in a new package "Seeded" with two objects of it that
+// reference each other, saves it through the saver into Files and answers
+// the file's bytes ("" when the save failed). Call once per process.
+std::string SaveFuzzKindsPackage(FMemoryPackageFiles& Files);

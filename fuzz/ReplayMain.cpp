@@ -33,7 +33,7 @@ int main(int argc, char** argv)
             continue;
         std::vector<fs::path> Files;
         for (const fs::directory_entry& Entry : fs::directory_iterator(argv[i]))
-            if (Entry.is_regular_file())
+            if (Entry.is_regular_file() && Entry.path().filename().string()[0] != '.')
                 Files.push_back(Entry.path());
         std::sort(Files.begin(), Files.end());
         for (const fs::path& File : Files)
