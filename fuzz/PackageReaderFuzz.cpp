@@ -1,35 +1,19 @@
 // Fuzz target for the package reader: any bytes, loaded as a package that
 // imports from a small valid one, must end in a load error or a fatal error
-// through the error device, never in a crash, an overrun or a hang.
-//
-// Set ASHGROVE_FUZZ_WRITE_SEEDS=<dir> to write the seed packages there and exit.
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-
-#include "Core.h"
-#include "../tests/Core/PackageTestSupport.h"
-
-IMPLEMENT_CLASS(UPkgTestObject)
+// through the error device, never in a crash, an overrun or a hang. The
+// seeds hold object references across packages, and a saved package whose
+// class has a property of every kind, nested structs and arrays of structs,
+// so inputs reach the tagged property values.
+#include "FuzzKinds.h"
+#include "FuzzSupport.h"
 
 namespace
 {
 
-struct FFuzzFatal {};
+FMemoryPackageFiles      GFuzzFiles;
+std::vector<std::string> GSeeds;
 
-class FFuzzErrorDevice : public FOutputDeviceError
-{
-public:
-    void Serialize(const TCHAR*, EName) override { throw FFuzzFatal(); }
-    void HandleError() override {}
-};
-
-FFuzzErrorDevice    GFuzzError;
-FQuietFeedback      GFuzzWarn;
-FQuietLog           GFuzzLog;
-FMemoryPackageFiles GFuzzFiles;
-
-// The packages every input can import from, and the seeds.
+// The package every input can import from.
 std::string OtherPackage()
 {
     FTestPackage P;
@@ -39,7 +23,7 @@ std::string OtherPackage()
     return P.Build();
 }
 
-std::string SeedPackage()
+std::string ImportingPackage()
 {
     FTestPackage P;
     const INT Class = P.TestClass();
@@ -49,20 +33,6 @@ std::string SeedPackage()
     P.Export("Second", Class, First, P.TestData(2, First));
     P.DataOrder = { 1, 0 };
     return P.Build();
-}
-
-void WriteSeeds(const char* Dir)
-{
-    const std::string Seeds[] = { SeedPackage(), OtherPackage(), FTestPackage().Build() };
-    for (size_t i = 0; i < sizeof(Seeds) / sizeof(Seeds[0]); i++)
-    {
-        const std::string Path = std::string(Dir) + "/seed" + std::to_string(i);
-        if (FILE* const F = std::fopen(Path.c_str(), "wb"))
-        {
-            std::fwrite(Seeds[i].data(), 1, Seeds[i].size(), F);
-            std::fclose(F);
-        }
-    }
 }
 
 INT Depth(const UObject* Object)
@@ -99,35 +69,28 @@ void ForgetInput()
 
 } // namespace
 
+std::vector<std::string> FuzzSeeds()
+{
+    return GSeeds;
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    FMallocAnsi* const Malloc = new FMallocAnsi;
-    GMalloc = Malloc;
-    Malloc->Init();
-    GError = &GFuzzError;
-    GWarn = &GFuzzWarn;
-    GLog = &GFuzzLog;
-    StartInMemoryPackageWorld(GFuzzFiles);
+    FuzzStartQuiet();
+    StartFuzzKindsWorld(GFuzzFiles);
     GFuzzFiles.Put("Other", OtherPackage());
-    if (const char* const SeedDir = std::getenv("ASHGROVE_FUZZ_WRITE_SEEDS"))
-    {
-        WriteSeeds(SeedDir);
-        std::exit(0);
-    }
+    GSeeds = { ImportingPackage(), OtherPackage(), FTestPackage().Build() };
+    const std::string Kinds = SaveFuzzKindsPackage(GFuzzFiles);
+    if (!Kinds.empty())
+        GSeeds.push_back(Kinds);
+    FuzzWriteSeedsIfAsked();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
     GFuzzFiles.Put("Fuzz", std::string((const char*)Data, Size));
-    try
-    {
-        UObject::LoadPackage(nullptr, "Fuzz", LoadFlags_NoWarning);
-    }
-    catch (const FFuzzFatal&)
-    {
-        // A fatal error is the system's own clean stop for data it cannot use.
-    }
+    FuzzGuarded([] { UObject::LoadPackage(nullptr, "Fuzz", LoadFlags_NoWarning); });
     ForgetInput();
     return 0;
 }

@@ -183,6 +183,13 @@ TEST(AppBoundedCopies, NeverWritePastTheBuffer)
     EXPECT_EQ(Buffer[8], '#');      // a plain strncat of MaxLen - Len would terminate here
     appStrncat(Buffer, "xyz", 8);
     EXPECT_STREQ(Buffer, "abcdefg");
+    // A text already MaxLen long, or longer, is left whole.
+    TCHAR Long[16] = "abcdefghij";
+    for (const INT MaxLen : { 10, 8 })
+    {
+        appStrncat(Long, "xyz", MaxLen);
+        EXPECT_STREQ(Long, "abcdefghij") << MaxLen;
+    }
 
     TCHAR Small[6];
     memset(Small, '#', sizeof(Small));

@@ -173,6 +173,8 @@ TEST_F(ClassWorld, BindTakesTheInterpreterTheNumberedNativeOrTheNamedOne)
     }
     EXPECT_TRUE(Numbered->Func == nullptr);
 
+    // Natives by name are the exports of the package that holds the class.
+    Owner->Outer = Make<UPackage>(nullptr, "BindPackage");
     UFunction* const Named = Make<UFunction>(Owner, "ByName");
     Named->FunctionFlags = FunctionFlags_Native;
     LookedUp = &UObject::ProcessInternal;

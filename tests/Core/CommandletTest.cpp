@@ -99,19 +99,43 @@ protected:
         ReflectionWorld::TearDown();
     }
 
+    // One parameter of a declared Main: its kind and flags.
+    struct FParm { UClass* Kind; DWORD Flags; };
+
     // A commandlet whose class, as a script subclass would, declares the event
-    // Main(string Parms) returns int.
-    UCommandlet* ScriptedCommandlet()
+    // Main with the given parameters; by default (string Parms) returns int.
+    UCommandlet* ScriptedCommandlet(std::initializer_list<FParm> Parms = {
+        { UStrProperty::StaticClass(), PropertyFlags_Parm },
+        { UIntProperty::StaticClass(), PropertyFlags_Parm | PropertyFlags_ReturnParm } })
     {
         UClass* const Class = NewClass("ScriptedCommandletClass", UTestScriptCommandlet::StaticClass());
         UFunction* const Main = Make<UFunction>(Class, "Main");
         Main->FunctionFlags = FunctionFlags_Native;
-        Main->ParmsSize = sizeof(FString) + sizeof(INT);
-        Main->ReturnValueOffset = sizeof(FString);
-        Main->PropertiesSize = 2 * sizeof(FString);
         Main->Func = static_cast<Native>(&UTestScriptCommandlet::execScriptMain);
-        SetChildren(Class, { Main });
+        UField** Link = &Main->Children;
+        INT Index = 0;
+        for (const FParm& Parm : Parms)
+        {
+            const std::string Name = "Parm" + std::to_string(Index++);
+            UProperty* const Property = Parm.Kind == UStrProperty::StaticClass()
+                ? (UProperty*)Make<UStrProperty>(Main, Name.c_str()) : (UProperty*)Make<UIntProperty>(Main, Name.c_str());
+            Property->PropertyFlags = Parm.Flags;
+            Property->ArrayDim = 1;
+            *Link = Property;
+            Link = &Property->Next;
+        }
         FArchive Ar;
+        Main->Link(Ar, 1);
+        // The figures loading derives from the parameters.
+        for (UField* Field = Main->Children; Field; Field = Field->Next)
+        {
+            UProperty* const Property = (UProperty*)Field;
+            Main->NumParms++;
+            Main->ParmsSize = (WORD)(Property->Offset + Property->ElementSize);
+            if (Property->PropertyFlags & PropertyFlags_ReturnParm)
+                Main->ReturnValueOffset = (WORD)Property->Offset;
+        }
+        SetChildren(Class, { Main });
         Class->Link(Ar, 1);
         UCommandlet* const Commandlet = Make<UTestScriptCommandlet>(CorePackage, "ScriptedCommandlet");
         Commandlet->Class = Class;
@@ -135,6 +159,37 @@ TEST_F(CommandletWorld, MainRaisesTheScriptEventWithItsParmsAndReturnsItsResult)
     GIsScriptable = 0;
     EXPECT_EQ(Commandlet->Main("-fast"), 0);
     EXPECT_EQ(UTestScriptCommandlet::Calls, 1);
+}
+
+// The event copies the loaded function's parameter block in and out of a
+// fixed record: any other signature would run past it, so it is refused.
+TEST_F(CommandletWorld, AMainOfAnotherSignatureIsRefusedBeforeItRuns)
+{
+    const FParm Str = { UStrProperty::StaticClass(), PropertyFlags_Parm };
+    const FParm Int = { UIntProperty::StaticClass(), PropertyFlags_Parm };
+    const FParm IntBack = { UIntProperty::StaticClass(), PropertyFlags_Parm | PropertyFlags_ReturnParm };
+    const FParm StrBack = { UStrProperty::StaticClass(), PropertyFlags_Parm | PropertyFlags_ReturnParm };
+    const FParm StrOut = { UStrProperty::StaticClass(), PropertyFlags_Parm | PropertyFlags_OutParm };
+    struct FCase { const char* What; std::initializer_list<FParm> Parms; };
+    const FCase Cases[] = {
+        { "an extra parameter", { Str, Int, IntBack } },
+        { "an int in, a string back", { Int, StrBack } },
+        { "an out string", { StrOut, IntBack } },
+        { "no return value", { Str, Int } },
+        { "no parameters", {} },
+    };
+    GIsScriptable = 1;
+    for (const FCase& C : Cases)
+    {
+        SCOPED_TRACE(C.What);
+        const size_t Mark = Made.size();
+        UCommandlet* const Commandlet = ScriptedCommandlet(C.Parms);
+        EXPECT_FATAL("must take one string and return an int", Commandlet->Main("-fast"));
+        EXPECT_EQ(UTestScriptCommandlet::Calls, 0);
+        for (size_t i = Made.size(); i-- > Mark;)       // the next case declares its own class
+            if (Made[i])
+                Delete(Made[i]);
+    }
 }
 
 TEST_F(CommandletWorld, AClassWithoutTheEventMainIsFatal)

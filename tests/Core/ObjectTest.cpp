@@ -454,3 +454,26 @@ TEST_F(ObjectWorld, LoadedStateFrameRefusesNodesThatAreNotStructs)
     EXPECT_FALSE(Good.GetError());
     EXPECT_EQ(Obj->StateFrame->Node, Class);
 }
+
+// A value names an object of the class in the outer: found, it is the
+// result; "None" clears the result; anything else leaves it untouched.
+TEST_F(ObjectWorld, ParseObjectFindsByNameAndLeavesTheResultWhenNothingIsFound)
+{
+    UObject* const Target = Make<UTestThing>(CorePackage, "ParseTarget");
+    UObject* const Other = Make<UTestThing>(CorePackage, "ParseOther");
+    struct FCase { const char* Stream; UClass* Class; UBOOL bFound; UObject* Result; };
+    const FCase Cases[] = {
+        { "OBJ=ParseTarget", UTestThing::StaticClass(), 1, Target },
+        { "X=1 OBJ=parsetarget", UObject::StaticClass(), 1, Target },      // names compare without case; a parent class finds it
+        { "OBJ=none", UTestThing::StaticClass(), 1, nullptr },
+        { "OBJ=ParseMissing", UTestThing::StaticClass(), 0, Other },
+        { "OBJ=ParseTarget", UTestThing2::StaticClass(), 0, Other },       // of another class
+        { "XOBJ=ParseTarget", UTestThing::StaticClass(), 0, Other },       // no word start
+    };
+    for (const FCase& C : Cases)
+    {
+        UObject* Result = Other;
+        EXPECT_EQ(ParseObject(C.Stream, "OBJ=", C.Class, Result, CorePackage), C.bFound) << C.Stream;
+        EXPECT_EQ(Result, C.Result) << C.Stream;
+    }
+}

@@ -124,7 +124,13 @@ TEST(OutputDevice, StandByDevicesDiscard)
     FErrorOutError StandbyError;
     StandbyError.Logf("fatal before start-up is silent");
     StandbyError.HandleError();
-    SUCCEED();
+    FWarnOutError StandbyWarn;
+    StandbyWarn.Logf("warning before start-up is silent");
+    EXPECT_EQ(StandbyWarn.YesNof("Proceed?"), 0);      // nothing proceeds on a question nobody saw
+    // The globals start at their stand-bys: none is ever null.
+    EXPECT_NE(GLog, nullptr);
+    EXPECT_NE(GError, nullptr);
+    EXPECT_NE(GWarn, nullptr);
 }
 
 static std::string CatchThrow(FOutputDevice& Device, const char* Text)

@@ -387,6 +387,184 @@ TEST(PackageLoad, NamesWithPercentOrMissingIniKeysReachNoFile)
     });
 }
 
+namespace
+{
+
+// Records each yes/no question and answers it with Answer.
+class FQuestionCapture : public FWarnCapture
+{
+public:
+    INT Asked = 0;
+    INT Answer = 1;
+    INT YesNof(const TCHAR*, ...) override
+    {
+        Asked++;
+        return Answer;
+    }
+};
+
+} // namespace
+
+TEST(PackageLoad, VersionsBelow126AskOldVersionAndANoAborts)
+{
+    RunInFreshProcess([] {
+        FLoadWorld World;
+        for (const INT Version : { 125, 126 })
+        {
+            FTestPackage P;
+            P.FileVersion = (PACKAGE_FILE_VERSION_LICENSEE << 16) | Version;
+            P.Export("Thing", P.TestClass(), 0, P.TestData(1, 0));
+            const std::string Name = "Ver" + std::to_string(Version);
+            World.Put(Name.c_str(), P);
+            FQuestionCapture Questions;
+            EXPECT_NE(UObject::LoadPackage(nullptr, Name.c_str(), LoadFlags_NoWarning), nullptr) << Version;
+            EXPECT_EQ(Questions.Asked, Version < 126 ? 1 : 0) << Version;
+        }
+        FTestPackage Old;
+        Old.FileVersion = (PACKAGE_FILE_VERSION_LICENSEE << 16) | 125;
+        World.Put("Refused", Old);
+        FQuestionCapture Questions;
+        Questions.Answer = 0;
+        UPackage* const Package = UObject::CreatePackage(nullptr, "Refused");
+        const std::string Error = LoadErrorOf([Package] {
+            UObject::GetPackageLinker(Package, nullptr, LoadFlags_Throw, nullptr, nullptr);
+        });
+        EXPECT_NE(Error.find("Aborted"), std::string::npos) << Error;
+        EXPECT_EQ(Questions.Asked, 1);
+    });
+}
+
+TEST(PackageLoad, ANameStoredWithoutLoadFlagsEntersTheNameMapAsNone)
+{
+    RunInFreshProcess([] {
+        FLoadWorld World;
+        FTestPackage P;
+        P.Names.push_back("NeverNeeded");
+        P.NameFlags.push_back(0);
+        P.Names.push_back("ServerOnly");
+        P.NameFlags.push_back(ObjectFlags_LoadForServer);
+        P.Export("Thing", P.TestClass(), 0, P.TestData(1, 0));
+        World.Put("Named", P);
+        UPackage* const Package = UObject::CreatePackage(nullptr, "Named");
+        ULinkerLoad* const Linker = UObject::GetPackageLinker(Package, nullptr, LoadFlags_Throw, nullptr, nullptr);
+        ASSERT_NE(Linker, nullptr);
+        EXPECT_EQ(Linker->NameMap(1), FName(NAME_None));
+        EXPECT_STREQ(*Linker->NameMap(2), "ServerOnly");
+    });
+}
+
+// An import of class Mesh is found as the source package's LodMesh export,
+// and the import record names LodMesh afterwards.
+TEST(PackageLoad, AMeshImportResolvesToALodMeshExport)
+{
+    RunInFreshProcess([] {
+        FLoadWorld World;
+        FTestPackage Engine;
+        World.Put("Engine", Engine);
+        FTestPackage Models;
+        const INT EnginePkg = Models.Import("Core", "Package", 0, "Engine");
+        const INT LodMesh = Models.Import("Core", "Class", EnginePkg, "LodMesh");
+        Models.Export("Box", LodMesh, 0, {});
+        World.Put("Models", Models);
+        FTestPackage User;
+        const INT ModelsPkg = User.Import("Core", "Package", 0, "Models");
+        User.Import("Engine", "Mesh", ModelsPkg, "Box");
+        World.Put("MeshUser", User);
+
+        UPackage* const Package = UObject::CreatePackage(nullptr, "MeshUser");
+        ULinkerLoad* const Linker = UObject::GetPackageLinker(Package, nullptr, LoadFlags_Throw, nullptr, nullptr);
+        ASSERT_NE(Linker, nullptr);
+        const FObjectImport& Import = Linker->ImportMap(1);
+        EXPECT_STREQ(*Import.ClassName, "LodMesh");
+        ASSERT_NE(Import.SourceLinker, nullptr);
+        EXPECT_EQ(Import.SourceLinker->LinkerRoot, UObject::StaticFindObject(UPackage::StaticClass(), nullptr, "Models"));
+        EXPECT_EQ(Import.SourceIndex, 0);
+    });
+}
+
+// Exports of class Camera or PlayerInput are never created; a reference to
+// one reads as none.
+TEST(PackageLoad, CameraAndPlayerInputExportsAreNeverCreated)
+{
+    RunInFreshProcess([] {
+        FLoadWorld World;
+        FTestPackage Engine;
+        World.Put("Engine", Engine);
+        UPackage* const EnginePackage = UObject::CreatePackage(nullptr, "Engine");
+        for (const char* Name : { "Camera", "PlayerInput" })
+            UObject::StaticConstructObject(UClass::StaticClass(), EnginePackage, FName(Name, FNAME_Add),
+                                           ObjectFlags_Public | ObjectFlags_Native | ObjectFlags_Transient, nullptr, GError);
+
+        FTestPackage P;
+        const INT EnginePkg = P.Import("Core", "Package", 0, "Engine");
+        const INT Camera = P.Export("Cam", P.Import("Core", "Class", EnginePkg, "Camera"), 0, {});
+        const INT Input = P.Export("Input", P.Import("Core", "Class", EnginePkg, "PlayerInput"), 0, {});
+        P.Export("SeesCam", P.TestClass(), 0, P.TestData(1, Camera));
+        P.Export("SeesInput", P.TestClass(), 0, P.TestData(2, Input));
+        World.Put("Viewer", P);
+
+        UObject* const Package = UObject::LoadPackage(nullptr, "Viewer", 0);
+        ASSERT_NE(Package, nullptr);
+        EXPECT_EQ(UObject::StaticFindObject(nullptr, Package, "Cam"), nullptr);
+        EXPECT_EQ(UObject::StaticFindObject(nullptr, Package, "Input"), nullptr);
+        for (const char* Name : { "SeesCam", "SeesInput" })
+        {
+            UPkgTestObject* const Seer = FindObject<UPkgTestObject>(Package, Name);
+            ASSERT_NE(Seer, nullptr) << Name;
+            EXPECT_EQ(Seer->Ref, nullptr) << Name;
+        }
+    });
+}
+
+// "ini:" names read the system ini, "usr:" names the user ini; the value is
+// the path that is loaded.
+TEST(PackageLoad, IniAndUsrNamesLoadTheConfiguredPath)
+{
+    RunInFreshProcess([] {
+        FLoadWorld World;
+        FTestPackage P;
+        P.Export("SystemPick", P.TestClass(), 0, P.TestData(1, 0));
+        P.Export("UserPick", P.TestClass(), 0, P.TestData(2, 0));
+        World.Put("Cfg", P);
+        GConfig = FConfigCacheIni::Factory();
+        GConfig->Init("Test.ini", "TestUser.ini", 0);
+        GConfig->SetString("Engine.Engine", "ViewportManager", "Cfg.SystemPick", "System");
+        GConfig->SetString("Engine.Engine", "ViewportManager", "Cfg.UserPick", "User");
+
+        UPkgTestObject* const FromSystem = (UPkgTestObject*)UObject::StaticLoadObject(
+            UPkgTestObject::StaticClass(), nullptr, "ini:Engine.Engine.ViewportManager", nullptr, 0, nullptr);
+        ASSERT_NE(FromSystem, nullptr);
+        EXPECT_STREQ(FromSystem->GetPathName(), "Cfg.SystemPick");
+        UPkgTestObject* const FromUser = (UPkgTestObject*)UObject::StaticLoadObject(
+            UPkgTestObject::StaticClass(), nullptr, "USR:Engine.Engine.ViewportManager", nullptr, 0, nullptr);
+        ASSERT_NE(FromUser, nullptr);
+        EXPECT_STREQ(FromUser->GetPathName(), "Cfg.UserPick");
+        EXPECT_EQ(FromUser->Value, 2);
+    });
+}
+
+// With neither an outer nor a file, a bare name names no package: the load
+// fails with "PackageResolveFailed" instead of searching memory.
+TEST(PackageLoad, ABareNameWithoutOuterOrFileFailsToResolveItsPackage)
+{
+    RunInFreshProcess([] {
+        FLoadWorld World;
+        FTestPackage P;
+        P.Export("Lonely", P.TestClass(), 0, P.TestData(1, 0));
+        World.Put("Bare", P);
+        UObject* const Package = UObject::LoadPackage(nullptr, "Bare", 0);
+        ASSERT_NE(Package, nullptr);
+        const std::string Error = LoadErrorOf([] {
+            UObject::StaticLoadObject(UPkgTestObject::StaticClass(), nullptr, "Lonely", nullptr, LoadFlags_Throw, nullptr);
+        });
+        EXPECT_NE(Error.find("PackageResolveFailed"), std::string::npos) << Error;
+        EXPECT_EQ(UObject::GObjBeginLoadCount, 0);
+        // Memory only, the same name is found.
+        EXPECT_EQ(UObject::StaticLoadObject(UPkgTestObject::StaticClass(), OUTER_Any, "Lonely", nullptr, LoadFlags_NoFiles, nullptr),
+                  FindObject<UPkgTestObject>(Package, "Lonely"));
+    });
+}
+
 /*-----------------------------------------------------------------------------
     Damaged and hostile files.
 -----------------------------------------------------------------------------*/

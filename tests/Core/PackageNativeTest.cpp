@@ -164,6 +164,22 @@ TEST(PackageNative, FunctionsAndClassesBindByNameThroughTheirPackage)
         GNativeLookupFuncs[0] = nullptr;
         EXPECT_FATAL("Can't bind to native class Core.TestPackageThing", Thing->Bind());
         Thing->ClassConstructor = &UTestPackageThing::InternalConstructor;
+
+        // A file can place a native class inside an object that is no package:
+        // nothing asks that object for exports.
+        GNativeLookupFuncs[0] = &LookupAlpha;
+        UObject* const Holder = ConstructObject<UObject>(UTestPackageThing::StaticClass(), Thing->GetOuter(),
+                                                         FName("NotAPackage", FNAME_Add));
+        UObject* const SavedOuter = Thing->Outer;
+        Thing->Outer = Holder;
+        Thing->ClassConstructor = nullptr;
+        EXPECT_FATAL("Can't bind to native class Core.NotAPackage.TestPackageThing", Thing->Bind());
+        UFunction* const Exec = ConstructObject<UFunction>(UFunction::StaticClass(), Thing, FName("One", FNAME_Add));
+        Exec->FunctionFlags = FunctionFlags_Native;
+        Exec->Bind();
+        EXPECT_TRUE(Exec->Func == nullptr);
+        Thing->Outer = SavedOuter;
+        Thing->ClassConstructor = &UTestPackageThing::InternalConstructor;
     });
 }
 

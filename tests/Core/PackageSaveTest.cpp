@@ -472,6 +472,26 @@ TEST(PackageSave, ActorsAreExportedFromTheTopLevelOnlyAndTransientsAreLeftOut)
     });
 }
 
+// A transient object of another package is still an import when it is
+// public; a transient private one is skipped, with no error.
+TEST(PackageSave, ATransientPublicObjectIsSavedAsAnImportAndAPrivateOneIsSkipped)
+{
+    RunInFreshProcess([] {
+        FWorld World;
+        UPackage* const Other = UObject::CreatePackage(nullptr, "OtherPkg");
+        const DWORD TopLevel = ObjectFlags_Public | ObjectFlags_Standalone;
+        World.New("SeesShown", TopLevel)->Ref = World.New("Shown", ObjectFlags_Transient | ObjectFlags_Public, Other);
+        World.New("SeesHidden", TopLevel)->Ref = World.New("Hidden", ObjectFlags_Transient, Other);
+        ASSERT_TRUE(World.Save("TestPkg.u"));
+        const FSavedFile File(World.Disk.Get("TestPkg.u"));
+        std::vector<std::string> Imports;
+        for (const FStoredImport& Import : File.Imports)
+            Imports.push_back(File.Name(Import.ObjectName));
+        EXPECT_NE(std::find(Imports.begin(), Imports.end(), "Shown"), Imports.end());
+        EXPECT_EQ(std::find(Imports.begin(), Imports.end(), "Hidden"), Imports.end());
+    });
+}
+
 TEST(PackageSave, ASavedPackageLoadsBackIntoEqualObjects)
 {
     RunInFreshProcess([] {
@@ -498,6 +518,37 @@ TEST(PackageSave, ASavedPackageLoadsBackIntoEqualObjects)
     });
 }
 
+
+// Without the licensee mode the summary states licensee version 0: the data
+// must be written in that version's forms, or the reader reads it wrongly
+// (a property's dimension is a 4-byte int there, a 2-byte word later).
+TEST(PackageSave, DataIsWrittenInTheVersionsTheSummaryStates)
+{
+    RunInFreshProcess([] {
+        FWorld World;
+        UStruct* const Holder = World.New<UStruct>("Holder", ObjectFlags_Public | ObjectFlags_Standalone);
+        UIntProperty* const Counts = World.New<UIntProperty>("Counts", ObjectFlags_Public, Holder);
+        ASSERT_NE(Counts, nullptr);
+        Counts->ArrayDim = 3;
+        Holder->Children = Counts;
+        for (const UBOOL bLicensee : { 0, 1 })
+        {
+            SCOPED_TRACE(bLicensee);
+            FSystemScope System;
+            GSys->LicenseeMode = bLicensee;
+            ASSERT_TRUE(World.Save("TestPkg.u"));
+            EXPECT_EQ(FSavedFile(World.Disk.Get("TestPkg.u")).Summary.GetFileVersionLicensee(),
+                      bLicensee ? PACKAGE_FILE_VERSION_LICENSEE : 0);
+            UPackage* const Copy = UObject::CreatePackage(nullptr, bLicensee ? "CopyL" : "Copy");
+            ASSERT_TRUE(FWorld::SaveEmptyCore());
+            FErrorTrap Trap;
+            ASSERT_NE(UObject::LoadPackage(Copy, "TestPkg.u", LoadFlags_None), nullptr);
+            UIntProperty* const Loaded = FindObject<UIntProperty>(FindObject<UStruct>(Copy, "Holder"), "Counts");
+            ASSERT_NE(Loaded, nullptr);
+            EXPECT_EQ(Loaded->ArrayDim, 3);
+        }
+    });
+}
 
 TEST(PackageSave, SavingWithConformKeepsTheEarlierNamesAndExportPositions)
 {

@@ -638,6 +638,120 @@ TEST_F(TaggedThingWorld, EveryTruncationOfAStoredObjectFailsCleanly)
     }
 }
 
+// A name or object reference inside a struct is stored through the saving
+// archive's own mapping at every level: with indices of 64 and more (two-byte
+// compact indices) each tag's size must still be the bytes that follow it, so
+// a reader that lacks the property skips the value exactly.
+TEST_F(TaggedWorld, NestedStructSizesCountMappedNamesAndReferences)
+{
+    FArchive Link;
+    // Enough objects first that the anchor's stored index takes two bytes.
+    UObject* Anchor = nullptr;
+    for (INT i = 0; !Anchor || Anchor->GetIndex() + 1 < 64; i++)
+        Anchor = Make<UTestThing>(CorePackage, ("TaggedDeepAnchor" + std::to_string(i)).c_str());
+    const FName Label("TaggedDeepLabel", FNAME_Add);
+    ASSERT_GE(Label.GetIndex(), 64);
+    ASSERT_GE((INT)Anchor->GetIndex() + 1, 64);
+
+    UStruct* const Inner = NewStruct("TaggedDeepInner");
+    UNameProperty* const Name = NewProperty<UNameProperty>(Inner, "Label");
+    UObjectProperty* const Ref = NewProperty<UObjectProperty>(Inner, "Ref");
+    Ref->PropertyClass = UObject::StaticClass();
+    SetChildren<UProperty>(Inner, {Name, Ref});
+    Inner->Link(Link, 1);
+
+    UStruct* const Outer = NewStruct("TaggedDeepOuter");
+    UStructProperty* const In = NewProperty<UStructProperty>(Outer, "In");
+    In->Struct = Inner;
+    UIntProperty* const Tail = NewProperty<UIntProperty>(Outer, "Tail");
+    SetChildren<UProperty>(Outer, {In, Tail});
+    Outer->Link(Link, 1);
+
+    UClass* const Holder = NewClass("TaggedDeepHolder");
+    UStructProperty* const Spot = NewProperty<UStructProperty>(Holder, "Spot");
+    Spot->Struct = Outer;
+    UArrayProperty* const List = NewProperty<UArrayProperty>(Holder, "List");
+    UStructProperty* const ListInner = Make<UStructProperty>(List, "Inner");
+    ListInner->Struct = Inner;
+    ListInner->ElementSize = Inner->PropertiesSize;
+    List->Inner = ListInner;
+    UIntProperty* const After = NewProperty<UIntProperty>(Holder, "After");
+    SetChildren<UProperty>(Holder, {Spot, List, After});
+    Holder->Link(Link, 1);
+
+    UClass* const Reader = NewClass("TaggedDeepReader");
+    UIntProperty* const ReadAfter = NewProperty<UIntProperty>(Reader, "After");
+    SetChildren<UProperty>(Reader, {ReadAfter});
+    Reader->Link(Link, 1);
+
+    BYTE* const Data = NewBlock(Holder);
+    BYTE* const SpotData = Data + Spot->Offset;
+    At<FName>(SpotData + In->Offset, Name) = Label;
+    At<UObject*>(SpotData + In->Offset, Ref) = Anchor;
+    At<INT>(SpotData, Tail) = 5;
+    FArray& Elements = At<FArray>(Data, List);
+    Elements.AddZeroed(1, Inner->PropertiesSize);
+    At<FName>((BYTE*)Elements.GetData(), Name) = Label;
+    At<UObject*>((BYTE*)Elements.GetData(), Ref) = Anchor;
+    At<INT>(Data, After) = 9;
+
+    auto StructTag = [](FStream& S, UProperty* P, UStruct* Type, const FPropBytes& Value)
+    {
+        const FPropBytes Info = Sized(0x0A, Value.size());
+        S.Name(P).Raw({Info[0]}).Name(Type).Add(FPropBytes(Info.begin() + 1, Info.end())).Add(Value);
+    };
+    const size_t RefBytes = FStream().Ref(Anchor).B.size();
+    FStream InnerList;
+    InnerList.Name(Name).Raw({0x16}).Name(Label).Name(Ref).Add(Sized(0x05, RefBytes)).Ref(Anchor).None();
+    FStream OuterList;
+    StructTag(OuterList, In, Inner, InnerList.B);
+    OuterList.Name(Tail).Raw({0x22}).Int(5).None();
+    FStream ListValue;
+    ListValue.Compact(1).Add(InnerList.B);
+    FStream Expected;
+    StructTag(Expected, Spot, Outer, OuterList.B);
+    Expected.Name(List).Add(Sized(0x09, ListValue.B.size())).Add(ListValue.B);
+    Expected.Name(After).Raw({0x22}).Int(9).None();
+
+    const FPropBytes Bytes = Save(Holder, Data);
+    EXPECT_EQ(Bytes, Expected.B);
+
+    // A reader that knows only the last property skips the struct and the array by their sizes.
+    BYTE* const Read = NewBlock(Reader);
+    INT Consumed = 0;
+    EXPECT_TRUE(Load(Reader, Read, Bytes, &Consumed));
+    EXPECT_EQ(Consumed, (INT)Bytes.size());
+    EXPECT_EQ(At<INT>(Read, ReadAfter), 9);
+    // And the full layout reads everything back.
+    BYTE* const Again = NewBlock(Holder);
+    ASSERT_TRUE(Load(Holder, Again, Bytes));
+    EXPECT_EQ(At<FName>(Again + Spot->Offset + In->Offset, Name), Label);
+    EXPECT_EQ(At<UObject*>(Again + Spot->Offset + In->Offset, Ref), Anchor);
+    EXPECT_EQ(At<INT>(Again + Spot->Offset, Tail), 5);
+    ASSERT_EQ(At<FArray>(Again, List).Num(), 1);
+    EXPECT_EQ(At<INT>(Again, After), 9);
+}
+
+// An element index the file sets as high as the form allows never becomes an
+// address: the reader skips it as out of range.
+TEST_F(TaggedThingWorld, HugeStaticArrayIndicesAreSkippedBeforeAnyAddressIsFormed)
+{
+    for (const BYTE Type : {(BYTE)0x22, (BYTE)0x01})    // an int, and a byte into a float
+    {
+        UProperty* const P = Type == 0x22 ? (UProperty*)T.Count : (UProperty*)T.Speed;
+        FStream S;
+        S.Name(P).Raw({(BYTE)(Type | 0x80), 0xFF, 0xFF, 0xFF, 0xFF});
+        if (Type == 0x22)
+            S.Int(1);
+        else
+            S.Raw({1});
+        S.Name(T.Health).Raw({0x22}).Int(77).None();
+        BYTE* const D = NewBlock(T.Class);
+        EXPECT_TRUE(Load(T.Class, D, S.B));
+        EXPECT_EQ(At<INT>(D, T.Health), 77);
+    }
+}
+
 // A struct whose array holds structs of its own kind: each stored level is a
 // list inside a list, and a file decides how deep they go.
 class TaggedTreeWorld : public TaggedWorld

@@ -215,10 +215,12 @@ TEST_F(DvdTest, CancelDropsAWaitingReadAndRefusalsAndFailuresAreScripted)
 // write: by then its callback has run exactly once, whatever the timing.
 std::atomic<int> GThreadedCallbacks{0};
 std::atomic<uint32_t> GCallbackThread{0};
+// The thread is stored before the count is raised: a reader that sees the
+// count sees the thread of that same callback.
 void CountCompletion(int32_t, DVDFileInfo*)
 {
-    GThreadedCallbacks++;
     GCallbackThread = OSGetCurrentThread()->Id;
+    GThreadedCallbacks++;
 }
 
 TEST_F(DvdTest, ThreadedCompletionAndCancelNeverLeaveAReadBehind)
@@ -239,6 +241,7 @@ TEST_F(DvdTest, ThreadedCompletionAndCancelNeverLeaveAReadBehind)
         EXPECT_NE(DVDGetCommandBlockStatus(&File.cb), DVD_STATE_BUSY);
     }
     GThreadedCallbacks = 0;
+    GCallbackThread = 0;
     ASSERT_TRUE(DVDReadAsyncPrio(&File, Buffer, 128, 0, CountCompletion, 3));
     for (int Wait = 0; Wait < 5000 && GThreadedCallbacks == 0; Wait++)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -116,6 +116,19 @@ public:
     void HandleError() override {}
 };
 
+// Stand-by warning device before appInit: discards lines, and answers every
+// question with no, so nothing proceeds on a question nobody saw.
+class FWarnOutError : public FFeedbackContext
+{
+public:
+    void Serialize(const TCHAR* Text, EName Event) override {}
+    INT YesNof(const TCHAR* Fmt, ...) override { return 0; }
+    void BeginSlowTask(const TCHAR* Task, UBOOL StatusWindow) override {}
+    void EndSlowTask() override {}
+    UBOOL StatusUpdatef(INT Numerator, INT Denominator, const TCHAR* Fmt, ...) override { return 1; }
+    void SetContext(FContextSupplier* InSupplier) override {}
+};
+
 // GThrow: throws the line as a const TCHAR* for a caller's own handler. The
 // text is copied to a static buffer first, since the caller's line (often a
 // Logf stack buffer) is gone once the exception unwinds past it.

@@ -74,7 +74,9 @@ public:
 
     // Counts the bytes a value takes when written through SaveAr: raw data by
     // its length, names and object references by the length of the compact
-    // index SaveAr maps them to. It never loads.
+    // index SaveAr maps them to. It never loads. It maps names and objects
+    // as SaveAr does, so a counter over a counter (a struct inside a struct)
+    // still counts what the saving archive will write.
     class FArchiveCountSize : public FArchive
     {
     public:
@@ -86,6 +88,8 @@ public:
         FArchive& operator<<(FName& InName) override;
         FArchive& operator<<(UObject*& Object) override;
         using FArchive::operator<<;
+        INT MapName(FName* InName) override { return SaveAr.MapName(InName); }
+        INT MapObject(UObject* Object) override { return SaveAr.MapObject(Object); }
 
     private:
         FArchive& SaveAr;

@@ -187,6 +187,9 @@ TCHAR* appStrncat(TCHAR* Dest, const TCHAR* Src, INT MaxLen)
     if (MaxLen <= 0)
         return Dest;
     const INT Len = (INT)strnlen(Dest, MaxLen);
+    // A text that already fills the buffer (or overran it) is left as it is.
+    if (Len >= MaxLen)
+        return Dest;
     // Leave room for the terminator: strncat writes one after what it appends.
     const INT Room = MaxLen - 1 - Len;
     if (Room > 0)

@@ -238,12 +238,15 @@ void UFunction::CountMem(FCountMem& Count)
     Count.EndUObject(false);
 }
 
-// Asks the package that holds the class: registration and loading both put
-// every class directly inside its package.
+// Asks the package that holds the class: registration and loading put every
+// class directly inside its package, but a file can place one inside any
+// object, and only a package can answer.
 static void* FindClassExport(UClass* Class, const char* ExportName, UBOOL Checked)
 {
-    UPackage* const Package = (UPackage*)Class->GetOuter();
-    return Package ? Package->GetDllExport(ExportName, Checked) : nullptr;
+    UObject* const Outer = Class->GetOuter();
+    if (!Outer || !Outer->IsA(UPackage::StaticClass()))
+        return nullptr;
+    return ((UPackage*)Outer)->GetDllExport(ExportName, Checked);
 }
 
 void UFunction::Bind()

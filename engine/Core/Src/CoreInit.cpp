@@ -205,9 +205,13 @@ void appInit(const TCHAR* InPackage, const TCHAR* InCmdLine, FMalloc* InMalloc, 
     appStrncpy(GCmdLine, InCmdLine ? InCmdLine : "", ARRAY_COUNT(GCmdLine));
     appStrncpy(GErrorHist, ErrorBanner, ARRAY_COUNT(GErrorHist));
 
-    GLog = InLog;
-    GError = InError;
-    GWarn = InWarn;
+    // A device the host did not supply keeps its stand-by: the globals are never null.
+    if (InLog)
+        GLog = InLog;
+    if (InError)
+        GError = InError;
+    if (InWarn)
+        GWarn = InWarn;
     GMalloc = InMalloc;
     GMalloc->Init();
 

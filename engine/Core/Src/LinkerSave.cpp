@@ -70,6 +70,10 @@ ULinkerSave::ULinkerSave(UObject* InParent, const char* InFilename)
 
     ArIsSaving = 1;
     ArIsPersistent = 1;
+    // The data is written in the forms of the versions the summary states,
+    // since those are the forms a reader of this file will expect.
+    ArVer = Summary.GetFileVersion();
+    ArLicenseeVer = Summary.GetFileVersionLicensee();
     ArForEdit = 0;
     ArForClient = 1;
     ArForServer = 1;

@@ -349,7 +349,9 @@ UObject* UObject::StaticLoadObject(UClass* ObjectClass, UObject* InOuter, const 
         while (TopOuter && TopOuter->GetOuter())
             TopOuter = TopOuter->GetOuter();
         // A name that does not resolve (a "%", a missing ini key) reaches no file.
-        if (bResolved && !(LoadFlags & LoadFlags_NoFiles) && (TopOuter || Filename))
+        // A bare name with neither an outer nor a file names no package: the
+        // linker look-up refuses it ("PackageResolveFailed").
+        if (bResolved && !(LoadFlags & LoadFlags_NoFiles))
         {
             ULinkerLoad* const Linker = GetPackageLinker(TopOuter, Filename, LoadFlags | LoadFlags_Throw | LoadFlags_AllowNative,
                                                          Sandbox, nullptr);

@@ -12,12 +12,13 @@
 // destructor in any order can log through them.
 static constinit FLogOutError   StandbyLog;
 static constinit FErrorOutError StandbyError;
+static constinit FWarnOutError  StandbyWarn;
 static constinit FNullOutError  NullOut;
 static constinit FThrowOut      ThrowOut;
 
 constinit FOutputDevice*      GLog   = &StandbyLog;
 constinit FOutputDeviceError* GError = &StandbyError;
-constinit FFeedbackContext*   GWarn  = nullptr;
+constinit FFeedbackContext*   GWarn  = &StandbyWarn;
 constinit FOutputDevice*      GNull  = &NullOut;
 constinit FOutputDevice*      GThrow = &ThrowOut;
 

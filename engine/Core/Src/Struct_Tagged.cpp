@@ -371,7 +371,8 @@ static void LoadTaggedValue(UStruct* Struct, FArchive& Ar, FPropertyTag& Tag, BY
     if (LoadArrayElement(Ar, Tag, Property, Data))
         return;
 
-    BYTE* const Element = Data + Property->Offset + Tag.ArrayIndex * Property->ElementSize;
+    // The element's address is formed only once the index is known to be in
+    // range: a stored index times the element size can overflow.
     if (Tag.Type == NAME_ByteProperty && Property->GetID() == NAME_FloatProperty)
     {
         // A byte kept from an older layout where the property was a byte.
@@ -382,7 +383,7 @@ static void LoadTaggedValue(UStruct* Struct, FArchive& Ar, FPropertyTag& Tag, BY
         }
         BYTE Old = 0;
         Ar << Old;
-        *(FLOAT*)Element = (FLOAT)Old;
+        *(FLOAT*)(Data + Property->Offset + Tag.ArrayIndex * Property->ElementSize) = (FLOAT)Old;
         return;
     }
     if (!TagFits(Ar, Tag, Property))
@@ -391,6 +392,7 @@ static void LoadTaggedValue(UStruct* Struct, FArchive& Ar, FPropertyTag& Tag, BY
         return;
     }
 
+    BYTE* const Element = Data + Property->Offset + Tag.ArrayIndex * Property->ElementSize;
     const INT Start = Ar.Tell();
     Tag.SerializeTaggedProperty(Ar, Property, Element, Tag.Size);
     // Old data: the stored size wins over what the kind consumed.

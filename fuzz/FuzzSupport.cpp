@@ -1,0 +1,39 @@
+// The pieces every fuzz target and replay program links.
+#include <cstdio>
+#include <cstdlib>
+
+#include "FuzzSupport.h"
+
+IMPLEMENT_CLASS(UPkgTestObject)
+
+FFuzzErrorDevice GFuzzError;
+FQuietFeedback   GFuzzWarn;
+FQuietLog        GFuzzLog;
+
+void FuzzStartQuiet()
+{
+    FMallocAnsi* const Malloc = new FMallocAnsi;
+    GMalloc = Malloc;
+    Malloc->Init();
+    GError = &GFuzzError;
+    GWarn = &GFuzzWarn;
+    GLog = &GFuzzLog;
+}
+
+void FuzzWriteSeedsIfAsked()
+{
+    const char* const Dir = std::getenv("ASHGROVE_FUZZ_WRITE_SEEDS");
+    if (!Dir)
+        return;
+    const std::vector<std::string> Seeds = FuzzSeeds();
+    for (size_t i = 0; i < Seeds.size(); i++)
+    {
+        const std::string Path = std::string(Dir) + "/seed" + std::to_string(i);
+        if (FILE* const F = std::fopen(Path.c_str(), "wb"))
+        {
+            std::fwrite(Seeds[i].data(), 1, Seeds[i].size(), F);
+            std::fclose(F);
+        }
+    }
+    std::exit(0);
+}

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds the tests with AddressSanitizer and UndefinedBehaviorSanitizer and
+# runs the whole suite twice: once inside the console's memory (the normal
+# heap of the tests) and once on the host heap (ASHGROVE_HOST_HEAP), where the
+# checker sees every allocation. Not part of the CI run.
+# scripts/sanitize.sh [build dir, default build-sanitize]
+# The vptr check stays off: object records are built in raw memory on purpose.
+# Leak checks are off: the object and name tables keep what they made.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD=${1:-build-sanitize}
+JOBS=${ASHGROVE_JOBS:-4}
+FLAGS="-fsanitize=address,undefined -fno-sanitize=vptr -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DASHGROVE_BUILD_BENCH=OFF \
+    -DCMAKE_C_FLAGS="$FLAGS" -DCMAKE_CXX_FLAGS="$FLAGS" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
+cmake --build "$BUILD" -j "$JOBS"
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:detect_stack_use_after_return=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+STATUS=0
+echo "sanitize: console memory"
+ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" --timeout 600 || STATUS=1
+echo "sanitize: host heap"
+ASHGROVE_HOST_HEAP=1 ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" --timeout 600 || STATUS=1
+exit $STATUS
