@@ -335,6 +335,12 @@ public:
     // Native parameter-stepping entry of the script interpreter.
     void ProcessInternal(FFrame& Stack, void* Result);
 
+    // Script instruction handlers and natives (ScriptNatives.inl, Script.h).
+    void execUndefined(FFrame& Stack, void* const Result);
+#define SCRIPT_NATIVE(Name, Number, Cast) void exec##Name(FFrame& Stack, void* const Result);
+#define SCRIPT_NATIVE_UNLISTED(Name, Number) void exec##Name(FFrame& Stack, void* const Result);
+#include "ScriptNatives.inl"
+
     // Lookup by name.
     static UObject* StaticFindObject(UClass* ObjectClass, UObject* InObjectPackage, const char* OrigInName, INT ExactClass = 0);
     static UObject* StaticFindObjectChecked(UClass* ObjectClass, UObject* ObjectParent, const char* InName, INT ExactClass = 0);

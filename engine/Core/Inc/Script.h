@@ -23,14 +23,21 @@
 =============================================================================*/
 #pragma once
 
-enum { EX_Max = 0x1000, NATIVE_LookupSlots = 128 };
+enum { EX_Max = 0x1000, CAST_Max = 0x100, NATIVE_LookupSlots = 128, NATIVE_ByName = -1 };
 
 // Set while script may run; lookups that would start script answer nothing while clear.
 extern UBOOL GIsScriptable;
 extern Native GNatives[EX_Max];
+// Indexed by a cast's one-byte code: every byte value has an entry.
+extern Native GCasts[CAST_Max];
 // The number registered twice (0 when none); read every frame.
 extern INT GNativeDuplicate;
 extern INT GCastDuplicate;
+
+// Stores a handler under its number (-1: nothing, only the table is set up);
+// a number taken or out of range is remembered for the next object tick.
+BYTE GRegisterNative(INT iNative, const Native& Func);
+BYTE GRegisterCast(INT CastCode, const Native& Func);
 
 // A module's lookup of a native by its holder's name; null when it has none.
 typedef Native* (*FNativeLookup)(const char* NativeName);
@@ -43,11 +50,60 @@ struct FNativeEntry
     Native      Pointer;
 };
 
+// The Core's lookups of natives by name: the object base's, the commandlet's.
+Native* FindCoreUObjectNative(const char* NativeName);
 // The Core's lookup of the commandlet's natives ("intUCommandletexecMain").
 Native* FindCoreUCommandletNative(const char* NativeName);
 
 // Names 300 to 363 are the probe events, which a state can switch off.
 enum { PROBE_FirstName = 300, PROBE_Count = 64 };
+
+// What GotoState answers.
+enum EGotoState
+{
+    GOTOSTATE_NotFound  = 0,
+    GOTOSTATE_Success   = 1,
+    GOTOSTATE_Preempted = 2,
+};
+
+// Object flags the state machine keeps: a state change happened (set on
+// success, cleared before each notification), and EndState is running.
+enum { OBJECT_StateChanged = 0x1000, OBJECT_InEndState = 0x2000 };
+
+// UState::StateFlags: the state an object enters for GotoState(NAME_Auto).
+enum { STATE_Auto = 0x2 };
+
+// The statement or frame event a debug-information record names; null for other values.
+const char* GetOpCodeName(BYTE Kind);
+
+// The storage the last variable expression designated: its property, the
+// value's address and the object that owns it (null for locals, defaults and
+// temporaries). Valid only until the next expression is evaluated.
+extern UProperty* GProperty;
+extern BYTE*      GPropAddr;
+extern UObject*   GPropObject;
+// Bit 0: the expression just evaluated was a dynamic array's length.
+extern DWORD      GRuntimeUCFlags;
+enum { RUNTIME_ArrayLength = 0x1 };
+
+// The reset point of runaway detection, run at map load and every level tick.
+void GInitRunaway();
+
+// Nested script calls allowed before a call is refused with a script error;
+// far beyond what game code uses, well inside the main thread's stack.
+enum { SCRIPT_MaxCallDepth = 250 };
+
+// The call graph profiler's hooks; null while it is not recording.
+class FScriptCallGraphHook
+{
+public:
+    virtual void FunctionEntry(UFunction* Function, QWORD Cycles) = 0;
+    virtual void FunctionExit(UFunction* Function, QWORD Cycles) = 0;
+
+protected:
+    ~FScriptCallGraphHook() = default;
+};
+extern FScriptCallGraphHook* GScriptCallGraph;
 
 /*-----------------------------------------------------------------------------
     FFrame: one running function's code position and locals.
@@ -77,6 +133,25 @@ public:
 
     // After a native's parameters: a debug-info record here is run with no result.
     void DebugCheck();
+
+    // Operands, read in place (unaligned, host order) and passed over.
+    BYTE ReadByte()    { return *Code++; }
+    WORD ReadWord()    { WORD V; appMemcpy(&V, Code, sizeof(V)); Code += sizeof(V); return V; }
+    INT ReadInt()      { INT V; appMemcpy(&V, Code, sizeof(V)); Code += sizeof(V); return V; }
+    FLOAT ReadFloat()  { FLOAT V; appMemcpy(&V, Code, sizeof(V)); Code += sizeof(V); return V; }
+    FName ReadName();
+    UObject* ReadObject();
+
+    // The code offset of Code within Node's script (for messages).
+    INT CodeOffset() const;
+    // Jump targets and skips: Code = start of Node's script + Offset. A
+    // target outside the script is the VM's fatal error, never a wild jump.
+    void JumpTo(INT Offset);
+    void SkipBy(INT Count) { JumpTo(CodeOffset() + Count); }
+    // Code must lie inside Node's script before a statement runs.
+    void CheckInScript();
+    // The VM's own fatal error, with the frame's place in the text.
+    void Fatal(const char* Fmt, ...) FORMAT_PRINTF(2, 3);
 };
 
 /*-----------------------------------------------------------------------------
@@ -127,4 +202,53 @@ public:
 private:
     alignas(16) BYTE Inline[SCRIPT_InlineLocals];
     BYTE* Data;
+};
+
+/*-----------------------------------------------------------------------------
+    Reading a native's parameters: each one stepped into a local of its type
+    that starts at zero (or at the default an optional one names); a
+    by-reference one works on the variable it designates, else on the local;
+    P_FINISH passes the end-of-parameters byte and runs the debug check.
+-----------------------------------------------------------------------------*/
+
+#define P_GET_VALUE(Type, Var, Start)   Type Var = Start; Stack.Step(Stack.Object, &Var);
+#define P_GET_BYTE(Var)                 P_GET_VALUE(BYTE, Var, 0)
+#define P_GET_INT(Var)                  P_GET_VALUE(INT, Var, 0)
+#define P_GET_INT_OPTX(Var, Default)    P_GET_VALUE(INT, Var, Default)
+#define P_GET_UBOOL(Var)                P_GET_VALUE(DWORD, Var, 0)
+#define P_GET_UBOOL_OPTX(Var, Default)  P_GET_VALUE(DWORD, Var, Default)
+#define P_GET_FLOAT(Var)                P_GET_VALUE(FLOAT, Var, 0.f)
+#define P_GET_NAME(Var)                 P_GET_VALUE(FName, Var, FName(NAME_None))
+#define P_GET_NAME_OPTX(Var, Default)   P_GET_VALUE(FName, Var, FName(Default))
+#define P_GET_OBJECT(Type, Var)         P_GET_VALUE(Type*, Var, nullptr)
+#define P_GET_STR(Var)                  FString Var; Stack.Step(Stack.Object, &Var);
+#define P_GET_STR_OPTX(Var, Default)    FString Var(Default); Stack.Step(Stack.Object, &Var);
+#define P_GET_STRUCT(Type, Var)         Type Var{}; Stack.Step(Stack.Object, &Var);
+#define P_GET_REF(Type, Var)                                            \
+    Type Var##Local{};                                                  \
+    GPropAddr = nullptr;                                                \
+    GPropObject = nullptr;                                              \
+    Stack.Step(Stack.Object, &Var##Local);                              \
+    Type* const Var = GPropAddr ? (Type*)GPropAddr : &Var##Local;       \
+    if (GPropObject && GProperty)                                       \
+        GPropObject->NetDirty(GProperty);
+#define P_FINISH                                                        \
+    Stack.Code++;                                                       \
+    Stack.DebugCheck();
+
+// Iterator natives: after P_FINISH, the loop's end offset, then the body
+// run once per item until EX_IteratorPop.
+class FScriptIteratorLoop
+{
+public:
+    explicit FScriptIteratorLoop(FFrame& InStack);
+    // Runs the body once; 1 when it asks for the next item, 0 when it left the loop.
+    UBOOL RunBody();
+    // No more items: code goes on past the loop's EX_IteratorPop.
+    void Finish();
+
+private:
+    FFrame& Stack;
+    INT     EndOffset;
+    BYTE*   Start;
 };

@@ -1,32 +1,34 @@
 /*=============================================================================
-    Script.cpp: the script machine's frames and tables, events called from
-    native code and the body loop of a script function.
+    Script.cpp: the script machine's frames, calls into script from script
+    and from native code, the body loop of a script function, and an
+    object's state machine.
 =============================================================================*/
 #include "CorePrivate.h"
 
-UBOOL         GIsScriptable = 0;
-Native        GNatives[EX_Max];
-INT           GNativeDuplicate = 0;
-INT           GCastDuplicate = 0;
-FNativeLookup GNativeLookupFuncs[NATIVE_LookupSlots];
+UBOOL                 GIsScriptable = 0;
+FNativeLookup         GNativeLookupFuncs[NATIVE_LookupSlots];
+UProperty*            GProperty = nullptr;
+BYTE*                 GPropAddr = nullptr;
+UObject*              GPropObject = nullptr;
+DWORD                 GRuntimeUCFlags = 0;
+FScriptCallGraphHook* GScriptCallGraph = nullptr;
+
+// Buffers for full names in messages: as large as the object system's own.
+enum { SCRIPT_NameBufferSize = 1024 };
+
+// Script calls running now, nested; bounded by SCRIPT_MaxCallDepth.
+static INT GScriptCallDepth = 0;
+
+void GInitRunaway()
+{
+}
+
+/*-----------------------------------------------------------------------------
+    FFrame.
+-----------------------------------------------------------------------------*/
 
 FFrame::FFrame(UObject* InObject)
     : FFrame(InObject, InObject ? InObject->GetClass() : nullptr, nullptr, nullptr)
-{
-}
-
-// TODO(#7): script warnings with the running function's context.
-void FFrame::Serialize(const char* Text, EName Event)
-{
-    GLog->Logf(NAME_ScriptWarning, "%s", Text);
-}
-
-FStateFrame::FStateFrame(UObject* InObject)
-    : FFrame(InObject)
-    , CurrentFrame(nullptr)
-    , StateNode(InObject->GetClass())
-    , ProbeMask(~(QWORD)0)
-    , LatentAction(0)
 {
 }
 
@@ -39,10 +41,77 @@ FFrame::FFrame(UObject* InObject, UStruct* InNode, BYTE* InCode, BYTE* InLocals)
 {
 }
 
+// Script warnings end the program in strict mode; critical ones always do.
+void FFrame::Serialize(const char* Text, EName Event)
+{
+    if (Event != NAME_Critical && !GIsStrict)
+        return;
+    char ObjectName[SCRIPT_NameBufferSize];
+    char NodeName[SCRIPT_NameBufferSize];
+    GError->Logf("%s (%s:%04X) %s", Object->GetFullName(ObjectName), Node->GetFullName(NodeName), CodeOffset(), Text);
+}
+
 void FFrame::DebugCheck()
 {
     if (*Code == EX_DebugInfo)
         Step(Object, nullptr);
+}
+
+FName FFrame::ReadName()
+{
+    const FName Name = ScriptReadName(Code);
+    Code += SCRIPT_SlotSize;
+    return Name;
+}
+
+UObject* FFrame::ReadObject()
+{
+    UObject* const Result = ScriptReadObject(Code);
+    Code += SCRIPT_SlotSize;
+    return Result;
+}
+
+INT FFrame::CodeOffset() const
+{
+    if (!Node || !Code || !Node->Script.GetData())
+        return 0;
+    return (INT)(Code - Node->Script.GetData());
+}
+
+void FFrame::JumpTo(INT Offset)
+{
+    if (!Node || Offset < 0 || Offset >= Node->Script.Num())
+        Fatal("Jump to %04X outside the script (%i bytes)", Offset, Node ? Node->Script.Num() : 0);
+    Code = Node->Script.GetData() + Offset;
+}
+
+void FFrame::CheckInScript()
+{
+    BYTE* const Start = Node ? Node->Script.GetData() : nullptr;
+    if (!Code || !Start || Code < Start || Code >= Start + Node->Script.Num())
+        Fatal("Execution beyond end of script!");
+}
+
+void FFrame::Fatal(const char* Fmt, ...)
+{
+    char Text[OUTPUT_LINE_SIZE];
+    va_list Args;
+    va_start(Args, Fmt);
+    appVsnprintf(Text, ARRAY_COUNT(Text), Fmt, Args);
+    va_end(Args);
+    char ObjectName[SCRIPT_NameBufferSize];
+    char NodeName[SCRIPT_NameBufferSize];
+    GError->Logf("%s (%s:%04X) %s", Object ? Object->GetFullName(ObjectName) : "None",
+                 Node ? Node->GetFullName(NodeName) : "None", CodeOffset(), Text);
+}
+
+FStateFrame::FStateFrame(UObject* InObject)
+    : FFrame(InObject)
+    , CurrentFrame(nullptr)
+    , StateNode(InObject->GetClass())
+    , ProbeMask(~(QWORD)0)
+    , LatentAction(0)
+{
 }
 
 FScriptLocals::FScriptLocals(INT Size)
@@ -68,11 +137,8 @@ FScriptLocals::~FScriptLocals()
 }
 
 /*-----------------------------------------------------------------------------
-    Script called from native code, and the body of a script function.
+    Script called from native code.
 -----------------------------------------------------------------------------*/
-
-// Scratch result of each statement of a function body; its first words start zeroed.
-enum { SCRIPT_StatementScratch = 1024, SCRIPT_ScratchZeroed = 12 };
 
 // Everything that stops an event before a frame is made, in the order tested.
 static UBOOL EventRuns(UObject* Object, UFunction* Function, void* Parms)
@@ -89,18 +155,39 @@ static UBOOL EventRuns(UObject* Object, UFunction* Function, void* Parms)
     return Function->Func != nullptr;
 }
 
-// The locals past the parameter record; the parameters are the caller's record to release.
-static void DestroyEventLocals(UFunction* Function, BYTE* Locals)
+// The locals from offset From on; ProcessEvent leaves the parameters to the caller's record.
+static void DestroyLocals(UFunction* Function, BYTE* Locals, INT From)
 {
     for (UProperty* Property = Function->ConstructorLink; Property; Property = Property->ConstructorLinkNext)
-        if (Property->Offset >= Function->ParmsSize)
+        if (Property->Offset >= From)
             Property->DestroyValue(Locals + Property->Offset);
 }
+
+// Brackets a call for the call graph profiler, when it records.
+class FCallGraphScope
+{
+public:
+    explicit FCallGraphScope(UFunction* InFunction)
+        : Function(GScriptCallGraph ? InFunction : nullptr)
+    {
+        if (Function)
+            GScriptCallGraph->FunctionEntry(Function, appCycles());
+    }
+    ~FCallGraphScope()
+    {
+        if (Function && GScriptCallGraph)
+            GScriptCallGraph->FunctionExit(Function, appCycles());
+    }
+
+private:
+    UFunction* Function;
+};
 
 void UObject::ProcessEvent(UFunction* Function, void* Parms, void* Result)
 {
     if (!EventRuns(this, Function, Parms))
         return;
+    FCallGraphScope CallGraph(Function);
 
     // A record that claims more than the locals still fits the block.
     const INT ParmsSize = Function->ParmsSize;
@@ -109,15 +196,37 @@ void UObject::ProcessEvent(UFunction* Function, void* Parms, void* Result)
     BYTE* const Block = Locals.GetData();
     FFrame NewStack(this, Function, Function->Script.GetData(), Block);
 
-    if (ParmsSize > 0)
+    if (ParmsSize > 0 && Parms)
         appMemcpy(Block, Parms, ParmsSize);
     // No return value: the function gets no result address rather than one past its locals.
     void* const ReturnValue = Function->ReturnValueOffset < LocalsSize ? Block + Function->ReturnValueOffset : nullptr;
     (this->*Function->Func)(NewStack, ReturnValue);
-    if (ParmsSize > 0)
+    if (ParmsSize > 0 && Parms)
         appMemcpy(Parms, Block, ParmsSize);
-    DestroyEventLocals(Function, Block);
+    DestroyLocals(Function, Block, ParmsSize);
 }
+
+void UObject::ProcessDelegate(FName DelegateName, void* DelegateData, void* Parms, void* Result)
+{
+    FScriptDelegate* const Delegate = (FScriptDelegate*)DelegateData;
+    if (Delegate->Object && Delegate->Object->IsPendingKill())
+    {
+        Delegate->Object = nullptr;
+        Delegate->FunctionName = NAME_None;
+    }
+    if (Delegate->Object)
+        Delegate->Object->ProcessEvent(Delegate->Object->FindFunctionChecked(Delegate->FunctionName, 0), Parms, Result);
+    else
+        ProcessEvent(FindFunctionChecked(DelegateName, 0), Parms, Result);
+}
+
+/*-----------------------------------------------------------------------------
+    The body of a script function.
+-----------------------------------------------------------------------------*/
+
+// Scratch result of each statement; its head is zeroed before each one, so
+// a statement never meets the remains of the last one's value as a string.
+enum { SCRIPT_StatementScratch = 1024, SCRIPT_ScratchZeroed = sizeof(FString) };
 
 void UObject::ProcessInternal(FFrame& Stack, void* Result)
 {
@@ -130,27 +239,118 @@ void UObject::ProcessInternal(FFrame& Stack, void* Result)
         return;
     if (!Stack.Code)
         return;                         // a function without code has no body to run
+    if (GScriptCallDepth >= SCRIPT_MaxCallDepth)
+    {
+        Stack.Logf(NAME_Error, "Runaway recursion: more than %i nested script calls", (INT)SCRIPT_MaxCallDepth);
+        return;
+    }
 
+    GScriptCallDepth++;
     ObjectFlags |= Singular;
     alignas(16) BYTE Scratch[SCRIPT_StatementScratch];
-    appMemset(Scratch, 0, SCRIPT_ScratchZeroed);
-    while (*Stack.Code != EX_Return)
+    for (;;)
+    {
+        Stack.CheckInScript();
+        if (*Stack.Code == EX_Return)
+            break;
+        appMemset(Scratch, 0, SCRIPT_ScratchZeroed);
         Stack.Step(Stack.Object, Scratch);
+    }
     Stack.Code++;
     Stack.Step(Stack.Object, Result);
-    if (*Stack.Code == EX_DebugInfo)
+    if (Stack.Code < Function->Script.GetData() + Function->Script.Num() && *Stack.Code == EX_DebugInfo)
         Stack.Step(Stack.Object, Result);
     ObjectFlags &= ~Singular;
+    GScriptCallDepth--;
 }
 
 /*-----------------------------------------------------------------------------
-    The script machine's other slots of UObject. TODO(#7): the interpreter
-    fills these; until then they answer nothing.
+    Calls from script.
 -----------------------------------------------------------------------------*/
 
-void UObject::ProcessDelegate(FName DelegateName, void* Delegate, void* Parms, void* Result)
+enum { SCRIPT_MaxOutParms = 16, SCRIPT_RemoteParms = 1024 };
+
+struct FOutParmRec
 {
+    UProperty* Property;
+    BYTE*      PropAddr;
+};
+
+static UBOOL IsParameter(UField* Field)
+{
+    return Field && (Field->GetClass()->ClassFlags & ClassFlags_IsAProperty)
+        && (((UProperty*)Field)->PropertyFlags & PropertyFlags_Parm);
 }
+
+void UObject::CallFunction(FFrame& Stack, void* Result, UFunction* Function)
+{
+    FCallGraphScope CallGraph(Function);
+
+    if (Function->iNative)
+    {
+        (this->*Function->Func)(Stack, Result);
+        return;
+    }
+    UBOOL bRemote = 0;
+    if (Function->FunctionFlags & FunctionFlags_Native)
+    {
+        alignas(16) BYTE Buffer[SCRIPT_RemoteParms];
+        appMemset(Buffer, 0, sizeof(Buffer));
+        bRemote = ProcessRemoteFunction(Function, Buffer, &Stack);
+        if (!bRemote)
+        {
+            (this->*Function->Func)(Stack, Result);
+            return;
+        }
+    }
+
+    FScriptLocals Locals(Function->PropertiesSize);
+    BYTE* const Block = Function->PropertiesSize > 0 ? Locals.GetData() : nullptr;
+    FFrame NewStack(this, Function, Function->Script.GetData(), Block);
+
+    FOutParmRec Outs[SCRIPT_MaxOutParms];
+    INT NumOuts = 0;
+    UField* Field = Function->Children;
+    while (*Stack.Code != EX_EndFunctionParms)
+    {
+        // The script compiler never passes more arguments than parameters.
+        if (!IsParameter(Field))
+            Stack.Fatal("Too many arguments in a call of %s", Function->GetName());
+        UProperty* const Parm = (UProperty*)Field;
+        GPropAddr = nullptr;
+        GPropObject = nullptr;
+        BYTE* const Slot = Block + Parm->Offset;
+        Stack.Step(Stack.Object, Slot);
+        // A bool parameter holds its own bit, whatever true word the argument wrote.
+        if (Parm->GetClass()->ClassFlags & ClassFlags_IsABoolProperty)
+            *(DWORD*)Slot = *(DWORD*)Slot ? ((UBoolProperty*)Parm)->BitMask : 0;
+        if ((Parm->PropertyFlags & PropertyFlags_OutParm) && GPropAddr)
+        {
+            if (NumOuts == SCRIPT_MaxOutParms)
+                Stack.Fatal("More than %i out parameters in a call of %s", (INT)SCRIPT_MaxOutParms, Function->GetName());
+            Outs[NumOuts++] = { Parm, GPropAddr };
+            if (GPropObject && GProperty && (GProperty->PropertyFlags & PropertyFlags_Net))
+                GPropObject->NetDirty(GProperty);
+        }
+        Field = Field->Next;
+    }
+    Stack.Code++;
+    Stack.DebugCheck();
+    if (!bRemote)
+        ProcessInternal(NewStack, Result);
+
+    while (NumOuts > 0)
+    {
+        const FOutParmRec& Out = Outs[--NumOuts];
+        Out.Property->CopyCompleteValue(Out.PropAddr, Block + Out.Property->Offset);
+    }
+    if (Block)
+        DestroyLocals(Function, Block, 0);
+}
+
+/*-----------------------------------------------------------------------------
+    The object base's other script slots.
+-----------------------------------------------------------------------------*/
 
 void UObject::ProcessState(FLOAT DeltaSeconds)
 {
@@ -161,21 +361,12 @@ UBOOL UObject::ProcessRemoteFunction(UFunction* Function, void* Parms, FFrame* S
     return 0;
 }
 
-INT UObject::GotoState(FName State)
-{
-    return 0;
-}
-
-INT UObject::GotoLabel(FName Label)
-{
-    return 0;
-}
-
-void UObject::CallFunction(FFrame& Stack, void* Result, UFunction* Function)
-{
-}
-
 void UObject::ExecutingBadStateCode(FFrame& Stack)
 {
+    Stack.Logf(NAME_Critical, "Unknown code token %02X", (INT)Stack.Code[-1]);
 }
 
+void UObject::execUndefined(FFrame& Stack, void* const Result)
+{
+    ExecutingBadStateCode(Stack);
+}

@@ -1,0 +1,125 @@
+/*=============================================================================
+    ScriptNatives.inl: the object base's instruction handlers and natives,
+    one line each, in the row order of the Core's name table.
+
+      SCRIPT_NATIVE(Name, Number, Cast)
+        declares UObject::exec<Name>, registers it under native Number
+        (NATIVE_ByName: bound by name only) and under cast code Cast (0:
+        none), and gives it the row "intUObjectexec<Name>".
+      SCRIPT_NATIVE_ROW(Name)
+        one more row for a handler listed before (never reached: the first
+        row of a key wins).
+      SCRIPT_NATIVE_UNLISTED(Name, Number)
+        a numbered handler without a row.
+
+    Numbers and keys are what compiled script and packages bind to: never
+    renumber a line, never move a row.
+=============================================================================*/
+
+#ifndef SCRIPT_NATIVE_ROW
+#define SCRIPT_NATIVE_ROW(Name)
+#endif
+#ifndef SCRIPT_NATIVE_UNLISTED
+#define SCRIPT_NATIVE_UNLISTED(Name, Number)
+#endif
+
+SCRIPT_NATIVE(LocalVariable,        0,   0)
+SCRIPT_NATIVE(InstanceVariable,     1,   0)
+SCRIPT_NATIVE(DefaultVariable,      2,   0)
+SCRIPT_NATIVE(ClassContext,         18,  0)
+SCRIPT_NATIVE(ArrayElement,         26,  0)
+SCRIPT_NATIVE(DynArrayElement,      16,  0)
+SCRIPT_NATIVE(DynArrayLength,       55,  0)
+SCRIPT_NATIVE(DynArrayInsert,       64,  0)
+SCRIPT_NATIVE(DynArrayRemove,       65,  0)
+SCRIPT_NATIVE(PrimitiveCast,        57,  0)
+SCRIPT_NATIVE(BoolVariable,         45,  0)
+SCRIPT_NATIVE(StructMember,         54,  0)
+SCRIPT_NATIVE(Nothing,              11,  0)
+SCRIPT_NATIVE(EndOfScript,          71,  0)
+SCRIPT_NATIVE(NativeParm,           41,  0)
+SCRIPT_NATIVE(EndFunctionParms,     22,  0)
+SCRIPT_NATIVE(Stop,                 8,   0)
+SCRIPT_NATIVE(Switch,               5,   0)
+SCRIPT_NATIVE(Case,                 10,  0)
+SCRIPT_NATIVE(Jump,                 6,   0)
+SCRIPT_NATIVE(JumpIfNot,            7,   0)
+SCRIPT_NATIVE(Assert,               9,   0)
+SCRIPT_NATIVE(GotoLabel,            13,  0)
+SCRIPT_NATIVE(Let,                  15,  0)
+SCRIPT_NATIVE(LetBool,              20,  0)
+SCRIPT_NATIVE(LetDelegate,          69,  0)
+SCRIPT_NATIVE(Self,                 23,  0)
+SCRIPT_NATIVE(Context,              25,  0)
+SCRIPT_NATIVE(VirtualFunction,      27,  0)
+SCRIPT_NATIVE(FinalFunction,        28,  0)
+SCRIPT_NATIVE(GlobalFunction,       56,  0)
+SCRIPT_NATIVE(StructCmpEq,          50,  0)
+SCRIPT_NATIVE(StructCmpNe,          51,  0)
+SCRIPT_NATIVE(IntConst,             29,  0)
+SCRIPT_NATIVE(FloatConst,           30,  0)
+SCRIPT_NATIVE(StringConst,          31,  0)
+SCRIPT_NATIVE(UnicodeStringConst,   52,  0)
+SCRIPT_NATIVE(ObjectConst,          32,  0)
+SCRIPT_NATIVE(NameConst,            33,  0)
+SCRIPT_NATIVE(ByteConst,            36,  0)
+SCRIPT_NATIVE(IntZero,              37,  0)
+SCRIPT_NATIVE(IntOne,               38,  0)
+SCRIPT_NATIVE(True,                 39,  0)
+SCRIPT_NATIVE(False,                40,  0)
+SCRIPT_NATIVE(NoObject,             42,  0)
+SCRIPT_NATIVE(IntConstByte,         44,  0)
+SCRIPT_NATIVE(DynamicCast,          46,  0)
+SCRIPT_NATIVE(MetaCast,             19,  0)
+SCRIPT_NATIVE(ByteToInt,            NATIVE_ByName, 58)
+SCRIPT_NATIVE(ByteToBool,           NATIVE_ByName, 59)
+SCRIPT_NATIVE(ByteToFloat,          NATIVE_ByName, 60)
+SCRIPT_NATIVE(ByteToString,         NATIVE_ByName, 82)
+SCRIPT_NATIVE(IntToByte,            NATIVE_ByName, 61)
+SCRIPT_NATIVE(IntToBool,            NATIVE_ByName, 62)
+SCRIPT_NATIVE(IntToFloat,           NATIVE_ByName, 63)
+SCRIPT_NATIVE(IntToString,          NATIVE_ByName, 83)
+SCRIPT_NATIVE(BoolToByte,           NATIVE_ByName, 64)
+SCRIPT_NATIVE(BoolToInt,            NATIVE_ByName, 65)
+SCRIPT_NATIVE(BoolToFloat,          NATIVE_ByName, 66)
+SCRIPT_NATIVE(BoolToString,         NATIVE_ByName, 84)
+SCRIPT_NATIVE(FloatToByte,          NATIVE_ByName, 67)
+SCRIPT_NATIVE(FloatToInt,           NATIVE_ByName, 68)
+SCRIPT_NATIVE(FloatToBool,          NATIVE_ByName, 69)
+SCRIPT_NATIVE(FloatToString,        NATIVE_ByName, 85)
+SCRIPT_NATIVE(ObjectToBool,         NATIVE_ByName, 71)
+SCRIPT_NATIVE(ObjectToString,       NATIVE_ByName, 86)
+SCRIPT_NATIVE(NameToBool,           NATIVE_ByName, 72)
+SCRIPT_NATIVE(NameToString,         NATIVE_ByName, 87)
+SCRIPT_NATIVE(StringToByte,         NATIVE_ByName, 73)
+SCRIPT_NATIVE(StringToInt,          NATIVE_ByName, 74)
+SCRIPT_NATIVE(StringToBool,         NATIVE_ByName, 75)
+SCRIPT_NATIVE(StringToFloat,        NATIVE_ByName, 76)
+SCRIPT_NATIVE(RotationConst,        34,  0)
+SCRIPT_NATIVE(VectorConst,          35,  0)
+SCRIPT_NATIVE(EatString,            14,  0)
+SCRIPT_NATIVE(New,                  17,  0)
+SCRIPT_NATIVE(HighNative0,          96,  0)
+SCRIPT_NATIVE(HighNative1,          97,  0)
+SCRIPT_NATIVE(HighNative2,          98,  0)
+SCRIPT_NATIVE(HighNative3,          99,  0)
+SCRIPT_NATIVE(HighNative4,          100, 0)
+SCRIPT_NATIVE(HighNative5,          101, 0)
+SCRIPT_NATIVE(HighNative6,          102, 0)
+SCRIPT_NATIVE(HighNative7,          103, 0)
+SCRIPT_NATIVE(HighNative8,          104, 0)
+SCRIPT_NATIVE(HighNative9,          105, 0)
+SCRIPT_NATIVE(HighNative10,         106, 0)
+SCRIPT_NATIVE(HighNative11,         107, 0)
+SCRIPT_NATIVE(HighNative12,         108, 0)
+SCRIPT_NATIVE(HighNative13,         109, 0)
+SCRIPT_NATIVE(HighNative14,         110, 0)
+SCRIPT_NATIVE(HighNative15,         111, 0)
+SCRIPT_NATIVE(Iterator,             47,  0)
+SCRIPT_NATIVE_UNLISTED(DebugInfo,   66)
+SCRIPT_NATIVE_UNLISTED(DelegateFunction, 67)
+SCRIPT_NATIVE_UNLISTED(DelegateProperty, 68)
+
+#undef SCRIPT_NATIVE
+#undef SCRIPT_NATIVE_ROW
+#undef SCRIPT_NATIVE_UNLISTED
