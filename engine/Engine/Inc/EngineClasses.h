@@ -1,6 +1,58 @@
 /*=============================================================================
-    EngineClasses.h: one group of the engine package's public headers.
+    EngineClasses.h: the engine package's native classes and their
+    registrations.
+
+    Every class has one row in EngineClassList.inl (parent, class flags,
+    config name) and one field list (FIELDS_<Class>); its declaration, its
+    registration and the record tests are expanded from those. Classes whose
+    class objects other packages own (pawns, movers, ...) are only named
+    here when a field points to them.
+
+    RegisterEngineClasses creates and registers every class of the list, as
+    the platform start-up does once the object system runs; any first use
+    of StaticClass() does the same for one class and its missing ancestors.
 =============================================================================*/
 #pragma once
 
 #include "Core.h"
+#include "NativeFields.h"
+
+// Every class of the list, and the classes fields point to before they are declared.
+#define ENGINE_CLASS(TClass, TSuper, TFlags, TConfig) class TClass;
+#include "EngineClassList.inl"
+#undef ENGINE_CLASS
+class APawn;
+class AController;
+class APlayerController;
+class AInventory;
+class APhysicsVolume;
+class AVolume;
+class ADecoration;
+class AVehicle;
+class ATeamInfo;
+class AGameReplicationInfo;
+class AVoiceChatReplicationInfo;
+class AZikManager;
+class ATriggerVolume;
+
+// The registration records.
+#define ENGINE_CLASS(TClass, TSuper, TFlags, TConfig) \
+    template<> struct TEngineClassRecord<TClass> \
+    { \
+        typedef TSuper Super; \
+        enum : DWORD { Flags = (TFlags) }; \
+        static constexpr const char* ConfigName = TConfig; \
+    };
+#include "EngineClassList.inl"
+#undef ENGINE_CLASS
+
+// Field lists.
+#include "ActorFields.inl"
+#include "InfoFields.inl"
+
+// Classes.
+#include "Actor.h"
+#include "Info.h"
+
+// Creates and registers every native class of the engine package.
+void RegisterEngineClasses();
