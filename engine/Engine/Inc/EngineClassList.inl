@@ -22,3 +22,54 @@ ENGINE_CLASS(AReplicationInfo,       AInfo,            0,                       
 ENGINE_CLASS(APlayerReplicationInfo, AReplicationInfo, ClassFlags_NativeReplication,                     "System")
 ENGINE_CLASS(ALinkedReplicationInfo, AReplicationInfo, 0,                                                "System")
 ENGINE_CLASS(AInternetInfo,          AInfo,            ClassFlags_Transient,                             "System")
+
+// Keypoints, markers, lights, decorations, projectiles and triggers. The
+// rigid-body actor's record sits here because the spline actor derives from it.
+ENGINE_CLASS(ALight,                 AActor,                0,                                                "System")
+ENGINE_CLASS(AClipMarker,            AKeypoint,             0,                                                "System")
+ENGINE_CLASS(APolyMarker,            AKeypoint,             0,                                                "System")
+ENGINE_CLASS(ANote,                  AActor,                0,                                                "System")
+ENGINE_CLASS(AVignette,              AActor,                ClassFlags_Transient,                             "System")
+ENGINE_CLASS(AKSplineActor,          AKActor,               0,                                                "System")
+ENGINE_CLASS(AInterpolationPoint,    AKeypoint,             0,                                                "System")
+ENGINE_CLASS(ADecoration,            AActor,                0,                                                "System")
+ENGINE_CLASS(AProjectile,            AActor,                0,                                                "System")
+ENGINE_CLASS(AKeypoint,              AActor,                0,                                                "System")
+ENGINE_CLASS(ATriggers,              AActor,                0,                                                "System")
+ENGINE_CLASS(ATrigger,               ATriggers,             0,                                                "System")
+ENGINE_CLASS(AKActor,                AActor,                0,                                                "System")
+
+// Navigation points, reach specs and the scout.
+ENGINE_CLASS(UReachSpec,             UObject,               0,                                                "System")
+ENGINE_CLASS(APathNode,              ANavigationPoint,      0,                                                "System")
+ENGINE_CLASS(ANavigationPoint,       AActor,                0,                                                "System")
+ENGINE_CLASS(ASmallNavigationPoint,  ANavigationPoint,      0,                                                "System")
+ENGINE_CLASS(ATeleportPoint,         ASmallNavigationPoint, 0,                                                "System")
+ENGINE_CLASS(AScout,                 APawn,                 ClassFlags_Config,                                "System")
+ENGINE_CLASS(ATeleporter,            ASmallNavigationPoint, 0,                                                "System")
+ENGINE_CLASS(APlayerStart,           ASmallNavigationPoint, 0,                                                "System")
+ENGINE_CLASS(AInventorySpot,         ASmallNavigationPoint, 0,                                                "System")
+ENGINE_CLASS(AAIMarker,              ASmallNavigationPoint, 0,                                                "System")
+ENGINE_CLASS(AWarpZoneMarker,        ASmallNavigationPoint, 0,                                                "System")
+ENGINE_CLASS(ALiftCenter,            ANavigationPoint,      0,                                                "System")
+ENGINE_CLASS(ALiftExit,              ANavigationPoint,      0,                                                "System")
+
+// Inventory, weapon, HUD and camera.
+ENGINE_CLASS(AWeapon,                AInventory,            ClassFlags_Config | ClassFlags_NativeReplication, "System")
+ENGINE_CLASS(UWeaponFire,            UObject,               ClassFlags_Config,                                "System")
+ENGINE_CLASS(ACamera,                APlayerController,     ClassFlags_Config,                                "System")
+ENGINE_CLASS(AInventory,             AActor,                ClassFlags_Config | ClassFlags_NativeReplication, "System")
+ENGINE_CLASS(AHUD,                   AActor,                ClassFlags_Config | ClassFlags_Transient,         "System")
+
+// Controllers, pawns and vehicles. The pawn base's record sits here because
+// the scout, the AI pawn and the vehicle derive from it.
+ENGINE_CLASS(AController,            AActor,                ClassFlags_NativeReplication,                     "System")
+ENGINE_CLASS(AAIController,          AController,           0,                                                "System")
+ENGINE_CLASS(AAIPawn,                APawn,                 ClassFlags_Config,                                "System")
+ENGINE_CLASS(APlayerController,      AController,           ClassFlags_Config | ClassFlags_NativeReplication, "System")
+ENGINE_CLASS(AVehicle,               APawn,                 ClassFlags_Config | ClassFlags_NativeReplication, "System")
+ENGINE_CLASS(AVehiclePart,           AActor,                0,                                                "System")
+ENGINE_CLASS(ASVehicleFactory,       AActor,                0,                                                "System")
+ENGINE_CLASS(ASVehicleTrigger,       ATriggers,             0,                                                "System")
+ENGINE_CLASS(AAIScript,              AKeypoint,             0,                                                "System")
+ENGINE_CLASS(APawn,                  AActor,                0,                                                "System")

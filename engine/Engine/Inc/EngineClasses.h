@@ -21,14 +21,8 @@
 #define ENGINE_CLASS(TClass, TSuper, TFlags, TConfig) class TClass;
 #include "EngineClassList.inl"
 #undef ENGINE_CLASS
-class APawn;
-class AController;
-class APlayerController;
-class AInventory;
 class APhysicsVolume;
 class AVolume;
-class ADecoration;
-class AVehicle;
 class ATeamInfo;
 class AGameReplicationInfo;
 class AVoiceChatReplicationInfo;
@@ -49,10 +43,18 @@ class ATriggerVolume;
 // Field lists.
 #include "ActorFields.inl"
 #include "InfoFields.inl"
+#include "GameplayFields.inl"
+#include "NavigationFields.inl"
+#include "ControllerFields.inl"
+#include "InventoryFields.inl"
 
 // Classes.
 #include "Actor.h"
 #include "Info.h"
+#include "GameplayClasses.h"
+#include "NavigationClasses.h"
+#include "ControllerClasses.h"
+#include "InventoryClasses.h"
 
 // Creates and registers every native class of the engine package.
 void RegisterEngineClasses();
