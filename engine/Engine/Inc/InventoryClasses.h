@@ -5,7 +5,8 @@
     Native structures only (InventoryFields.inl). A weapon holds two fire
     modes; NUM_FIRE_MODES comes from script or a package and may say more,
     so every loop over the modes runs to GetNumFireModes(), which never
-    exceeds the arrays.
+    exceeds the arrays. Likewise the HUD display picked by a replicated
+    player number comes from GetPlayerDisplayIndex, always a valid index.
 =============================================================================*/
 #pragma once
 
@@ -56,6 +57,11 @@ class UWeaponFire : public ENGINE_SUPER(UWeaponFire)
 class AHUD : public ENGINE_SUPER(AHUD)
 {
     DECLARE_ENGINE_CLASS(AHUD)
+
+    // The HUD display of the owning pawn's player: number PlayerID - 1 of
+    // NumDisplays, display 0 without a player or when the replicated
+    // PlayerID names none of them.
+    INT GetPlayerDisplayIndex(INT NumDisplays) const;
 };
 
 class ACamera : public ENGINE_SUPER(ACamera)

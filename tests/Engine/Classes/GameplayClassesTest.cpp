@@ -158,3 +158,22 @@ TEST(GameplayClassCreation, AChildFirstBuildsItsParentOnce)
         EXPECT_EQ(APathNode::StaticClass()->GetSuperClass(), ANavigationPoint::StaticClass());
     });
 }
+
+TEST_F(GameplayClasses, HudDisplayIndexStaysInsideTheDisplays)
+{
+    AHUD* const Hud = (AHUD*)ConstructLoose(AHUD::StaticClass());
+    APlayerReplicationInfo* const Player = (APlayerReplicationInfo*)ConstructLoose(APlayerReplicationInfo::StaticClass());
+    EXPECT_EQ(Hud->GetPlayerDisplayIndex(4), 0);            // no player
+    Hud->PawnOwnerPRI = Player;
+    struct FCase { INT PlayerID; INT NumDisplays; INT Index; };
+    const FCase Cases[] = { { 1, 4, 0 }, { 4, 4, 3 }, { 5, 4, 0 }, { 0, 4, 0 }, { -7, 4, 0 }, { 0x7FFFFFFF, 4, 0 },
+                            { (INT)0x80000000, 4, 0 }, { 2, 0, 0 } };
+    for (const FCase& C : Cases)
+    {
+        Player->PlayerID = C.PlayerID;
+        EXPECT_EQ(Hud->GetPlayerDisplayIndex(C.NumDisplays), C.Index) << C.PlayerID;
+    }
+    Hud->PawnOwnerPRI = nullptr;
+    DestroyLoose(Player);
+    DestroyLoose(Hud);
+}
