@@ -73,3 +73,65 @@ ENGINE_CLASS(ASVehicleFactory,       AActor,                0,                  
 ENGINE_CLASS(ASVehicleTrigger,       ATriggers,             0,                                                "System")
 ENGINE_CLASS(AAIScript,              AKeypoint,             0,                                                "System")
 ENGINE_CLASS(APawn,                  AActor,                0,                                                "System")
+
+// Sound, music, speech-text and sorting-plane support.
+ENGINE_CLASS(AAmbientSound,          AKeypoint,             ClassFlags_Config,                                "System")
+ENGINE_CLASS(UI3DL2Listener,         UObject,               0,                                                "System")
+ENGINE_CLASS(USortingPlaneInfo,      UObject,               0,                                                "System")
+ENGINE_CLASS(UTextToSpeechAlias,     UObject,               ClassFlags_Config,                                "System")
+ENGINE_CLASS(ASoundZoneSplitter,     ATrigger,              0,                                                "System")
+ENGINE_CLASS(AZikManager,            AActor,                0,                                                "System")
+
+// Pickups, ammunition, attachments and damage types.
+ENGINE_CLASS(AAmmo,                  APickup,               0,                                                "System")
+ENGINE_CLASS(APickup,                AActor,                ClassFlags_NativeReplication,                     "System")
+ENGINE_CLASS(APowerups,              AInventory,            ClassFlags_Config | ClassFlags_NativeReplication, "System")
+ENGINE_CLASS(AAmmunition,            AInventory,            ClassFlags_Config | ClassFlags_NativeReplication, "System")
+ENGINE_CLASS(ADamageType,            AActor,                0,                                                "System")
+ENGINE_CLASS(AInventoryAttachment,   AActor,                ClassFlags_NativeReplication,                     "System")
+ENGINE_CLASS(AWeaponAttachment,      AInventoryAttachment,  ClassFlags_NativeReplication,                     "System")
+
+// Ladders, doors, jump points and special path nodes.
+ENGINE_CLASS(ALadder,                ASmallNavigationPoint, 0,                                                "System")
+ENGINE_CLASS(ADoor,                  ANavigationPoint,      0,                                                "System")
+ENGINE_CLASS(AAutoLadder,            ALadder,               0,                                                "System")
+ENGINE_CLASS(AAutoDoor,              ADoor,                 0,                                                "System")
+ENGINE_CLASS(AJumpPad,               ANavigationPoint,      0,                                                "System")
+ENGINE_CLASS(AJumpDest,              ANavigationPoint,      0,                                                "System")
+ENGINE_CLASS(AAvoidMarker,           ATriggers,             0,                                                "System")
+ENGINE_CLASS(AFlyingPathNode,        APathNode,             0,                                                "System")
+ENGINE_CLASS(ARoadPathNode,          APathNode,             0,                                                "System")
+ENGINE_CLASS(AHoverPathNode,         ARoadPathNode,         0,                                                "System")
+
+// Brushes, volumes and sight triggers.
+ENGINE_CLASS(ABrush,                 AActor,                0,                                                "System")
+ENGINE_CLASS(ALineOfSightTrigger,    ATriggers,             0,                                                "System")
+ENGINE_CLASS(ASeenTrigger,           ATriggers,             0,                                                "System")
+ENGINE_CLASS(AVolume,                ABrush,                0,                                                "System")
+ENGINE_CLASS(APhysicsVolume,         AVolume,               ClassFlags_NativeReplication,                     "System")
+ENGINE_CLASS(ADefaultPhysicsVolume,  APhysicsVolume,        0,                                                "System")
+ENGINE_CLASS(ATriggerVolume,         APhysicsVolume,        0,                                                "System")
+ENGINE_CLASS(ALadderVolume,          APhysicsVolume,        0,                                                "System")
+ENGINE_CLASS(APotentialClimbWatcher, AInfo,                 0,                                                "System")
+ENGINE_CLASS(ABlockingVolume,        AVolume,               0,                                                "System")
+ENGINE_CLASS(AAntiPortalActor,       AActor,                0,                                                "System")
+
+// Game state, teams, mutators, announcers and records. The voice-chat
+// replication info's record sits here because its teardown does.
+ENGINE_CLASS(AGameReplicationInfo,   AReplicationInfo,      ClassFlags_Config | ClassFlags_NativeReplication, "System")
+ENGINE_CLASS(ULevelSummary,          UObject,               0,                                                "System")
+ENGINE_CLASS(ULogEntry,              UObject,               ClassFlags_Config,                                "System")
+ENGINE_CLASS(ATeamInfo,              AReplicationInfo,      ClassFlags_NativeReplication,                     "System")
+ENGINE_CLASS(UManifest,              UObject,               ClassFlags_Transient,                             "System")
+ENGINE_CLASS(AMutator,               AInfo,                 0,                                                "System")
+ENGINE_CLASS(UGameProfile,           UObject,               0,                                                "System")
+ENGINE_CLASS(AAnnouncerVoice,        AInfo,                 0,                                                "System")
+ENGINE_CLASS(AVoiceChatReplicationInfo, AReplicationInfo,   ClassFlags_Config | ClassFlags_NativeReplication, "System")
+
+// Soft bodies. The computed-rope actor's record sits here because the verlet
+// actors derive from it.
+ENGINE_CLASS(AVerlet,                AInterfaceComputedRope, 0,                                               "System")
+ENGINE_CLASS(AVerletPatch,           AVerlet,               0,                                                "System")
+ENGINE_CLASS(AVerletStripes,         AVerletPatch,          0,                                                "System")
+ENGINE_CLASS(AVerletRope,            AVerlet,               0,                                                "System")
+ENGINE_CLASS(AInterfaceComputedRope, AActor,                0,                                                "System")

@@ -21,13 +21,7 @@
 #define ENGINE_CLASS(TClass, TSuper, TFlags, TConfig) class TClass;
 #include "EngineClassList.inl"
 #undef ENGINE_CLASS
-class APhysicsVolume;
-class AVolume;
-class ATeamInfo;
-class AGameReplicationInfo;
-class AVoiceChatReplicationInfo;
-class AZikManager;
-class ATriggerVolume;
+class AVoiceChatRoom;
 
 // The registration records.
 #define ENGINE_CLASS(TClass, TSuper, TFlags, TConfig) \
@@ -47,6 +41,12 @@ class ATriggerVolume;
 #include "NavigationFields.inl"
 #include "ControllerFields.inl"
 #include "InventoryFields.inl"
+#include "SoundFields.inl"
+#include "PickupFields.inl"
+#include "PathFields.inl"
+#include "VolumeFields.inl"
+#include "GameStateFields.inl"
+#include "VerletFields.inl"
 
 // Classes.
 #include "Actor.h"
@@ -55,6 +55,12 @@ class ATriggerVolume;
 #include "NavigationClasses.h"
 #include "ControllerClasses.h"
 #include "InventoryClasses.h"
+#include "SoundClasses.h"
+#include "PickupClasses.h"
+#include "PathClasses.h"
+#include "VolumeClasses.h"
+#include "GameStateClasses.h"
+#include "VerletClasses.h"
 
 // Creates and registers every native class of the engine package.
 void RegisterEngineClasses();
