@@ -180,3 +180,52 @@ TEST(EngineClassCreation, ClassesMadeBeforeStartUpWaitAndRegisterParentFirst)
         EXPECT_NE(FindField<UStrProperty>(Info, "RulesGroup"), nullptr);
     });
 }
+
+TEST(EngineClassCreation, CollectionKeepsTheReflectedFieldsOfNativeClasses)
+{
+    RunInFreshProcess([]
+    {
+        StartObjectSystem();
+        RegisterEngineClasses();
+        UObject::CollectGarbage(ObjectFlags_Native);
+        UStrProperty* const Title = FindField<UStrProperty>(ALevelInfo::StaticClass(), "Title");
+        ASSERT_NE(Title, nullptr);
+        EXPECT_FALSE(Title->GetFlags() & (ObjectFlags_Destroyed | ObjectFlags_Unreachable));
+        UStructProperty* const Location = FindField<UStructProperty>(AActor::StaticClass(), "Location");
+        ASSERT_NE(Location, nullptr);
+        EXPECT_FALSE(Location->Struct->GetFlags() & ObjectFlags_Destroyed);
+
+        // Objects made after a collection still get their strings copied, not shared.
+        AGameInfo* const Game = (AGameInfo*)UObject::StaticConstructObject(
+            AGameInfo::StaticClass(), UObject::GetTransientPackage(), NAME_None, 0, nullptr, GError);
+        ASSERT_NE(Game, nullptr);
+        Game->GameName = "Game";
+        Game->ConditionalDestroy();
+    });
+}
+
+TEST(EngineClassCreation, NewObjectsGetTheirOwnCopiesOfDefaultStrings)
+{
+    RunInFreshProcess([]
+    {
+        StartObjectSystem();
+        UClass* const Class = AWarpZoneInfo::StaticClass();
+        AWarpZoneInfo* const Defaults = (AWarpZoneInfo*)Class->GetDefaultObject();
+        ASSERT_NE(Defaults, nullptr);
+        Defaults->OtherSideURL = "Elsewhere";
+        Defaults->Destinations[2] = "Second";
+        Defaults->LocationName = "Here";
+
+        AWarpZoneInfo* const Zone = (AWarpZoneInfo*)UObject::StaticConstructObject(
+            Class, UObject::GetTransientPackage(), NAME_None, 0, nullptr, GError);
+        ASSERT_NE(Zone, nullptr);
+        EXPECT_STREQ(*Zone->OtherSideURL, "Elsewhere");
+        EXPECT_STREQ(*Zone->Destinations[2], "Second");
+        EXPECT_STREQ(*Zone->LocationName, "Here");
+        EXPECT_NE(Zone->OtherSideURL.GetData(), Defaults->OtherSideURL.GetData());
+        EXPECT_NE(Zone->Destinations[2].GetData(), Defaults->Destinations[2].GetData());
+        delete Zone;
+        EXPECT_STREQ(*Defaults->OtherSideURL, "Elsewhere");
+        EXPECT_STREQ(*Defaults->Destinations[2], "Second");
+    });
+}
