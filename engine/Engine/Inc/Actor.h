@@ -67,7 +67,4 @@ enum ERenderStyle
 class AActor : public ENGINE_SUPER(AActor)
 {
     DECLARE_ENGINE_CLASS(AActor)
-
-    // UObject.
-    UBOOL IsPendingKill() override { return bDeleteMe; }
 };

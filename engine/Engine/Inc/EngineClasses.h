@@ -4,9 +4,12 @@
 
     Every class has one row in EngineClassList.inl (parent, class flags,
     config name) and one field list (FIELDS_<Class>); its declaration, its
-    registration and the record tests are expanded from those. Classes whose
-    class objects other packages own (pawns, movers, ...) are only named
-    here when a field points to them.
+    registration and the record tests are expanded from those. A few
+    classes whose behaviour other subsystems own (the pawn base, the
+    rigid-body actor, the computed rope, the voice-chat replication info)
+    have rows here because engine classes derive from them or because their
+    teardown is the engine's; classes that fields only point to are
+    forward-declared.
 
     RegisterEngineClasses creates and registers every class of the list, as
     the platform start-up does once the object system runs; any first use
