@@ -1,0 +1,137 @@
+// EngineClassList.inl: the registration record of every native class of the
+// engine package, one row each, in the order the package defines them:
+//   ENGINE_CLASS(Class, Parent, class flags, config name)
+// The script name is the class name without its prefix letter; the package
+// is "Engine"; the fields are the class's FIELDS_<Class> list. Declarations,
+// registrations and the record tests all expand these rows.
+
+// The actor base.
+ENGINE_CLASS(AActor,                 UObject,          ClassFlags_NativeReplication,                     "System")
+
+// Information actors.
+ENGINE_CLASS(ALevelInfo,             AZoneInfo,        ClassFlags_Config | ClassFlags_NativeReplication, "System")
+ENGINE_CLASS(AGameInfo,              AInfo,            ClassFlags_Config,                                "System")
+ENGINE_CLASS(AZoneInfo,              AInfo,            0,                                                "System")
+ENGINE_CLASS(AZoneIAInfo,            AInfo,            0,                                                "System")
+ENGINE_CLASS(AZoneSoundInfo,         AInfo,            0,                                                "System")
+ENGINE_CLASS(ASkyZoneInfo,           AZoneInfo,        0,                                                "System")
+ENGINE_CLASS(AWarpZoneInfo,          AZoneInfo,        0,                                                "System")
+ENGINE_CLASS(ASavedMove,             AInfo,            0,                                                "System")
+ENGINE_CLASS(AInfo,                  AActor,           0,                                                "System")
+ENGINE_CLASS(AReplicationInfo,       AInfo,            0,                                                "System")
+ENGINE_CLASS(APlayerReplicationInfo, AReplicationInfo, ClassFlags_NativeReplication,                     "System")
+ENGINE_CLASS(ALinkedReplicationInfo, AReplicationInfo, 0,                                                "System")
+ENGINE_CLASS(AInternetInfo,          AInfo,            ClassFlags_Transient,                             "System")
+
+// Keypoints, markers, lights, decorations, projectiles and triggers. The
+// rigid-body actor's record sits here because the spline actor derives from it.
+ENGINE_CLASS(ALight,                 AActor,                0,                                                "System")
+ENGINE_CLASS(AClipMarker,            AKeypoint,             0,                                                "System")
+ENGINE_CLASS(APolyMarker,            AKeypoint,             0,                                                "System")
+ENGINE_CLASS(ANote,                  AActor,                0,                                                "System")
+ENGINE_CLASS(AVignette,              AActor,                ClassFlags_Transient,                             "System")
+ENGINE_CLASS(AKSplineActor,          AKActor,               0,                                                "System")
+ENGINE_CLASS(AInterpolationPoint,    AKeypoint,             0,                                                "System")
+ENGINE_CLASS(ADecoration,            AActor,                0,                                                "System")
+ENGINE_CLASS(AProjectile,            AActor,                0,                                                "System")
+ENGINE_CLASS(AKeypoint,              AActor,                0,                                                "System")
+ENGINE_CLASS(ATriggers,              AActor,                0,                                                "System")
+ENGINE_CLASS(ATrigger,               ATriggers,             0,                                                "System")
+ENGINE_CLASS(AKActor,                AActor,                0,                                                "System")
+
+// Navigation points, reach specs and the scout.
+ENGINE_CLASS(UReachSpec,             UObject,               0,                                                "System")
+ENGINE_CLASS(APathNode,              ANavigationPoint,      0,                                                "System")
+ENGINE_CLASS(ANavigationPoint,       AActor,                0,                                                "System")
+ENGINE_CLASS(ASmallNavigationPoint,  ANavigationPoint,      0,                                                "System")
+ENGINE_CLASS(ATeleportPoint,         ASmallNavigationPoint, 0,                                                "System")
+ENGINE_CLASS(AScout,                 APawn,                 ClassFlags_Config,                                "System")
+ENGINE_CLASS(ATeleporter,            ASmallNavigationPoint, 0,                                                "System")
+ENGINE_CLASS(APlayerStart,           ASmallNavigationPoint, 0,                                                "System")
+ENGINE_CLASS(AInventorySpot,         ASmallNavigationPoint, 0,                                                "System")
+ENGINE_CLASS(AAIMarker,              ASmallNavigationPoint, 0,                                                "System")
+ENGINE_CLASS(AWarpZoneMarker,        ASmallNavigationPoint, 0,                                                "System")
+ENGINE_CLASS(ALiftCenter,            ANavigationPoint,      0,                                                "System")
+ENGINE_CLASS(ALiftExit,              ANavigationPoint,      0,                                                "System")
+
+// Inventory, weapon, HUD and camera.
+ENGINE_CLASS(AWeapon,                AInventory,            ClassFlags_Config | ClassFlags_NativeReplication, "System")
+ENGINE_CLASS(UWeaponFire,            UObject,               ClassFlags_Config,                                "System")
+ENGINE_CLASS(ACamera,                APlayerController,     ClassFlags_Config,                                "System")
+ENGINE_CLASS(AInventory,             AActor,                ClassFlags_Config | ClassFlags_NativeReplication, "System")
+ENGINE_CLASS(AHUD,                   AActor,                ClassFlags_Config | ClassFlags_Transient,         "System")
+
+// Controllers, pawns and vehicles. The pawn base's record sits here because
+// the scout, the AI pawn and the vehicle derive from it.
+ENGINE_CLASS(AController,            AActor,                ClassFlags_NativeReplication,                     "System")
+ENGINE_CLASS(AAIController,          AController,           0,                                                "System")
+ENGINE_CLASS(AAIPawn,                APawn,                 ClassFlags_Config,                                "System")
+ENGINE_CLASS(APlayerController,      AController,           ClassFlags_Config | ClassFlags_NativeReplication, "System")
+ENGINE_CLASS(AVehicle,               APawn,                 ClassFlags_Config | ClassFlags_NativeReplication, "System")
+ENGINE_CLASS(AVehiclePart,           AActor,                0,                                                "System")
+ENGINE_CLASS(ASVehicleFactory,       AActor,                0,                                                "System")
+ENGINE_CLASS(ASVehicleTrigger,       ATriggers,             0,                                                "System")
+ENGINE_CLASS(AAIScript,              AKeypoint,             0,                                                "System")
+ENGINE_CLASS(APawn,                  AActor,                0,                                                "System")
+
+// Sound, music, speech-text and sorting-plane support.
+ENGINE_CLASS(AAmbientSound,          AKeypoint,             ClassFlags_Config,                                "System")
+ENGINE_CLASS(UI3DL2Listener,         UObject,               0,                                                "System")
+ENGINE_CLASS(USortingPlaneInfo,      UObject,               0,                                                "System")
+ENGINE_CLASS(UTextToSpeechAlias,     UObject,               ClassFlags_Config,                                "System")
+ENGINE_CLASS(ASoundZoneSplitter,     ATrigger,              0,                                                "System")
+ENGINE_CLASS(AZikManager,            AActor,                0,                                                "System")
+
+// Pickups, ammunition, attachments and damage types.
+ENGINE_CLASS(AAmmo,                  APickup,               0,                                                "System")
+ENGINE_CLASS(APickup,                AActor,                ClassFlags_NativeReplication,                     "System")
+ENGINE_CLASS(APowerups,              AInventory,            ClassFlags_Config | ClassFlags_NativeReplication, "System")
+ENGINE_CLASS(AAmmunition,            AInventory,            ClassFlags_Config | ClassFlags_NativeReplication, "System")
+ENGINE_CLASS(ADamageType,            AActor,                0,                                                "System")
+ENGINE_CLASS(AInventoryAttachment,   AActor,                ClassFlags_NativeReplication,                     "System")
+ENGINE_CLASS(AWeaponAttachment,      AInventoryAttachment,  ClassFlags_NativeReplication,                     "System")
+
+// Ladders, doors, jump points and special path nodes.
+ENGINE_CLASS(ALadder,                ASmallNavigationPoint, 0,                                                "System")
+ENGINE_CLASS(ADoor,                  ANavigationPoint,      0,                                                "System")
+ENGINE_CLASS(AAutoLadder,            ALadder,               0,                                                "System")
+ENGINE_CLASS(AAutoDoor,              ADoor,                 0,                                                "System")
+ENGINE_CLASS(AJumpPad,               ANavigationPoint,      0,                                                "System")
+ENGINE_CLASS(AJumpDest,              ANavigationPoint,      0,                                                "System")
+ENGINE_CLASS(AAvoidMarker,           ATriggers,             0,                                                "System")
+ENGINE_CLASS(AFlyingPathNode,        APathNode,             0,                                                "System")
+ENGINE_CLASS(ARoadPathNode,          APathNode,             0,                                                "System")
+ENGINE_CLASS(AHoverPathNode,         ARoadPathNode,         0,                                                "System")
+
+// Brushes, volumes and sight triggers.
+ENGINE_CLASS(ABrush,                 AActor,                0,                                                "System")
+ENGINE_CLASS(ALineOfSightTrigger,    ATriggers,             0,                                                "System")
+ENGINE_CLASS(ASeenTrigger,           ATriggers,             0,                                                "System")
+ENGINE_CLASS(AVolume,                ABrush,                0,                                                "System")
+ENGINE_CLASS(APhysicsVolume,         AVolume,               ClassFlags_NativeReplication,                     "System")
+ENGINE_CLASS(ADefaultPhysicsVolume,  APhysicsVolume,        0,                                                "System")
+ENGINE_CLASS(ATriggerVolume,         APhysicsVolume,        0,                                                "System")
+ENGINE_CLASS(ALadderVolume,          APhysicsVolume,        0,                                                "System")
+ENGINE_CLASS(APotentialClimbWatcher, AInfo,                 0,                                                "System")
+ENGINE_CLASS(ABlockingVolume,        AVolume,               0,                                                "System")
+ENGINE_CLASS(AAntiPortalActor,       AActor,                0,                                                "System")
+
+// Game state, teams, mutators, announcers and records. The voice-chat
+// replication info's record sits here because its teardown does.
+ENGINE_CLASS(AGameReplicationInfo,   AReplicationInfo,      ClassFlags_Config | ClassFlags_NativeReplication, "System")
+ENGINE_CLASS(ULevelSummary,          UObject,               0,                                                "System")
+ENGINE_CLASS(ULogEntry,              UObject,               ClassFlags_Config,                                "System")
+ENGINE_CLASS(ATeamInfo,              AReplicationInfo,      ClassFlags_NativeReplication,                     "System")
+ENGINE_CLASS(UManifest,              UObject,               ClassFlags_Transient,                             "System")
+ENGINE_CLASS(AMutator,               AInfo,                 0,                                                "System")
+ENGINE_CLASS(UGameProfile,           UObject,               0,                                                "System")
+ENGINE_CLASS(AAnnouncerVoice,        AInfo,                 0,                                                "System")
+ENGINE_CLASS(AVoiceChatReplicationInfo, AReplicationInfo,   ClassFlags_Config | ClassFlags_NativeReplication, "System")
+
+// Soft bodies. The computed-rope actor's record sits here because the verlet
+// actors derive from it.
+ENGINE_CLASS(AVerlet,                AInterfaceComputedRope, 0,                                               "System")
+ENGINE_CLASS(AVerletPatch,           AVerlet,               0,                                                "System")
+ENGINE_CLASS(AVerletStripes,         AVerletPatch,          0,                                                "System")
+ENGINE_CLASS(AVerletRope,            AVerlet,               0,                                                "System")
+ENGINE_CLASS(AInterfaceComputedRope, AActor,                0,                                                "System")

@@ -1,0 +1,72 @@
+/*=============================================================================
+    GameStateClasses.h: the replicated game and team state, mutators,
+    announcers, level summaries, log entries, manifests, game profiles and
+    the voice-chat replication info.
+
+    Native structures (GameStateFields.inl), the level summary's title
+    localisation after loading and the manifest's entry operations. Fixed
+    arrays of strings start empty: their construction leaves the memory
+    that object creation zeroed or copied.
+=============================================================================*/
+#pragma once
+
+// One installed voice codec: its name, display name and description.
+struct FVoiceChatCodec
+{
+    FIELDS_FVoiceChatCodec(ENGINE_FIELD_DECL)
+};
+
+class AGameReplicationInfo : public ENGINE_SUPER(AGameReplicationInfo)
+{
+    DECLARE_ENGINE_CLASS(AGameReplicationInfo)
+};
+
+class ATeamInfo : public ENGINE_SUPER(ATeamInfo)
+{
+    DECLARE_ENGINE_CLASS(ATeamInfo)
+};
+
+class AMutator : public ENGINE_SUPER(AMutator)
+{
+    DECLARE_ENGINE_CLASS(AMutator)
+};
+
+class AAnnouncerVoice : public ENGINE_SUPER(AAnnouncerVoice)
+{
+    DECLARE_ENGINE_CLASS(AAnnouncerVoice)
+};
+
+class ULevelSummary : public ENGINE_SUPER(ULevelSummary)
+{
+    DECLARE_ENGINE_CLASS(ULevelSummary)
+
+    // UObject: the title becomes its localised text when one exists.
+    void PostLoad() override;
+};
+
+class ULogEntry : public ENGINE_SUPER(ULogEntry)
+{
+    DECLARE_ENGINE_CLASS(ULogEntry)
+};
+
+class UManifest : public ENGINE_SUPER(UManifest)
+{
+    DECLARE_ENGINE_CLASS(UManifest)
+
+    // Stores Name in the first free (empty) entry, or appends it.
+    void AddEntry(const FString& Name);
+    // The index of the first entry equal to Name, without regard to case; -1 when none is.
+    INT FindEntry(const FString& Name) const;
+    // Frees the entry (it becomes empty); the list keeps its length. Other indices do nothing.
+    void RemoveEntry(INT Index);
+};
+
+class UGameProfile : public ENGINE_SUPER(UGameProfile)
+{
+    DECLARE_ENGINE_CLASS(UGameProfile)
+};
+
+class AVoiceChatReplicationInfo : public ENGINE_SUPER(AVoiceChatReplicationInfo)
+{
+    DECLARE_ENGINE_CLASS(AVoiceChatReplicationInfo)
+};

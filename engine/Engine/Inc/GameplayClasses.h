@@ -1,0 +1,85 @@
+/*=============================================================================
+    GameplayClasses.h: keypoints, markers, lights, notes, the vignette,
+    decorations, projectiles, the spline-following rigid-body actor and the
+    triggers.
+
+    Native structures only (GameplayFields.inl); their behaviour joins them
+    with the actor, physics and render code.
+=============================================================================*/
+#pragma once
+
+class USound;
+class UTexture;
+class AShadowProjector;
+
+// One entry of an interpolation point: the event fired, a text native code never
+// reads, the sound behaviour played and where on the segment (0 to 1) it fires.
+struct FInterpEventAndSound
+{
+    FIELDS_FInterpEventAndSound(ENGINE_FIELD_DECL)
+};
+
+class ALight : public ENGINE_SUPER(ALight)
+{
+    DECLARE_ENGINE_CLASS(ALight)
+};
+
+class AKeypoint : public ENGINE_SUPER(AKeypoint)
+{
+    DECLARE_ENGINE_CLASS(AKeypoint)
+};
+
+class AClipMarker : public ENGINE_SUPER(AClipMarker)
+{
+    DECLARE_ENGINE_CLASS(AClipMarker)
+};
+
+class APolyMarker : public ENGINE_SUPER(APolyMarker)
+{
+    DECLARE_ENGINE_CLASS(APolyMarker)
+};
+
+class AInterpolationPoint : public ENGINE_SUPER(AInterpolationPoint)
+{
+    DECLARE_ENGINE_CLASS(AInterpolationPoint)
+};
+
+class ANote : public ENGINE_SUPER(ANote)
+{
+    DECLARE_ENGINE_CLASS(ANote)
+};
+
+class AVignette : public ENGINE_SUPER(AVignette)
+{
+    DECLARE_ENGINE_CLASS(AVignette)
+};
+
+class AKActor : public ENGINE_SUPER(AKActor)
+{
+    DECLARE_ENGINE_CLASS(AKActor)
+};
+
+class AKSplineActor : public ENGINE_SUPER(AKSplineActor)
+{
+    DECLARE_ENGINE_CLASS(AKSplineActor)
+};
+
+class ADecoration : public ENGINE_SUPER(ADecoration)
+{
+    DECLARE_ENGINE_CLASS(ADecoration)
+};
+
+class AProjectile : public ENGINE_SUPER(AProjectile)
+{
+    DECLARE_ENGINE_CLASS(AProjectile)
+};
+
+class ATriggers : public ENGINE_SUPER(ATriggers)
+{
+    DECLARE_ENGINE_CLASS(ATriggers)
+};
+
+class ATrigger : public ENGINE_SUPER(ATrigger)
+{
+    DECLARE_ENGINE_CLASS(ATrigger)
+};

@@ -1,0 +1,91 @@
+/*=============================================================================
+    Info.h: the information actors: the info base, zones, the level, the
+    game's rules, saved moves and the replication infos.
+
+    Native structures only (InfoFields.inl); their logic lives with the
+    actors, level, network and content code. Fixed arrays of strings are
+    constructed element by element by the internal constructor (which leaves
+    what object creation copied) and released last element first.
+=============================================================================*/
+#pragma once
+
+// Types the info actors only point to; their owners declare them.
+class UTexture;
+class ULevelSummary;
+class UGameProfile;
+class UManifest;
+class ATerrainInfo;
+class AScriptedPattern;
+class AMutator;
+class AAccessControl;
+class AGameRules;
+class ABroadcastHandler;
+class AMaplistManagerBase;
+class AGameStats;
+class AVotingHandler;
+class AVoiceChatRoom;
+
+class AInfo : public ENGINE_SUPER(AInfo)
+{
+    DECLARE_ENGINE_CLASS(AInfo)
+};
+
+class AZoneInfo : public ENGINE_SUPER(AZoneInfo)
+{
+    DECLARE_ENGINE_CLASS(AZoneInfo)
+};
+
+class ALevelInfo : public ENGINE_SUPER(ALevelInfo)
+{
+    DECLARE_ENGINE_CLASS(ALevelInfo)
+};
+
+class AGameInfo : public ENGINE_SUPER(AGameInfo)
+{
+    DECLARE_ENGINE_CLASS(AGameInfo)
+};
+
+class AZoneIAInfo : public ENGINE_SUPER(AZoneIAInfo)
+{
+    DECLARE_ENGINE_CLASS(AZoneIAInfo)
+};
+
+class AZoneSoundInfo : public ENGINE_SUPER(AZoneSoundInfo)
+{
+    DECLARE_ENGINE_CLASS(AZoneSoundInfo)
+};
+
+class ASkyZoneInfo : public ENGINE_SUPER(ASkyZoneInfo)
+{
+    DECLARE_ENGINE_CLASS(ASkyZoneInfo)
+};
+
+class AWarpZoneInfo : public ENGINE_SUPER(AWarpZoneInfo)
+{
+    DECLARE_ENGINE_CLASS(AWarpZoneInfo)
+};
+
+class ASavedMove : public ENGINE_SUPER(ASavedMove)
+{
+    DECLARE_ENGINE_CLASS(ASavedMove)
+};
+
+class AInternetInfo : public ENGINE_SUPER(AInternetInfo)
+{
+    DECLARE_ENGINE_CLASS(AInternetInfo)
+};
+
+class AReplicationInfo : public ENGINE_SUPER(AReplicationInfo)
+{
+    DECLARE_ENGINE_CLASS(AReplicationInfo)
+};
+
+class APlayerReplicationInfo : public ENGINE_SUPER(APlayerReplicationInfo)
+{
+    DECLARE_ENGINE_CLASS(APlayerReplicationInfo)
+};
+
+class ALinkedReplicationInfo : public ENGINE_SUPER(ALinkedReplicationInfo)
+{
+    DECLARE_ENGINE_CLASS(ALinkedReplicationInfo)
+};

@@ -1,0 +1,70 @@
+/*=============================================================================
+    InventoryClasses.h: carried items and weapons, a weapon's fire modes,
+    the HUD and the camera controller.
+
+    Native structures only (InventoryFields.inl). A weapon holds two fire
+    modes; NUM_FIRE_MODES comes from script or a package and may say more,
+    so every loop over the modes runs to GetNumFireModes(), which never
+    exceeds the arrays. Likewise the HUD display picked by a replicated
+    player number comes from GetPlayerDisplayIndex, always a valid index.
+=============================================================================*/
+#pragma once
+
+class UFont;
+class UConsole;
+class AScoreBoard;
+class ASceneSubtitles;
+class AEmitter;
+class AAmmunition;
+
+// A box given by two corners.
+struct TBox
+{
+    FIELDS_TBox(ENGINE_FIELD_DECL)
+};
+
+// One line of the HUD's console messages.
+struct FConsoleMessage
+{
+    FIELDS_FConsoleMessage(ENGINE_FIELD_DECL)
+};
+
+// The fire properties that a fire mode saves.
+struct FFireProperties
+{
+    FIELDS_FFireProperties(ENGINE_FIELD_DECL)
+};
+
+class AInventory : public ENGINE_SUPER(AInventory)
+{
+    DECLARE_ENGINE_CLASS(AInventory)
+};
+
+class AWeapon : public ENGINE_SUPER(AWeapon)
+{
+    DECLARE_ENGINE_CLASS(AWeapon)
+
+    // The entries of FireMode, Ammo and AmmoCharge that are in use: never more than they hold.
+    enum { MaxFireModes = 2 };
+    INT GetNumFireModes() const { return Min<INT>(NUM_FIRE_MODES, MaxFireModes); }
+};
+
+class UWeaponFire : public ENGINE_SUPER(UWeaponFire)
+{
+    DECLARE_ENGINE_CLASS(UWeaponFire)
+};
+
+class AHUD : public ENGINE_SUPER(AHUD)
+{
+    DECLARE_ENGINE_CLASS(AHUD)
+
+    // The HUD display of the owning pawn's player: number PlayerID - 1 of
+    // NumDisplays, display 0 without a player or when the replicated
+    // PlayerID names none of them.
+    INT GetPlayerDisplayIndex(INT NumDisplays) const;
+};
+
+class ACamera : public ENGINE_SUPER(ACamera)
+{
+    DECLARE_ENGINE_CLASS(ACamera)
+};

@@ -1,0 +1,69 @@
+/*=============================================================================
+    PathClasses.h: ladder, door, jump and special path-node points and the
+    avoid marker.
+
+    Native structures only (PathFields.inl). A jump destination keeps three
+    parallel arrays of eight upstream paths; NumUpstreamPaths comes from map
+    data, so readers go through GetNumUpstreamPaths and writers through
+    AddUpstreamPath, which never pass the arrays.
+=============================================================================*/
+#pragma once
+
+class ALadderVolume;
+
+class ALadder : public ENGINE_SUPER(ALadder)
+{
+    DECLARE_ENGINE_CLASS(ALadder)
+};
+
+class AAutoLadder : public ENGINE_SUPER(AAutoLadder)
+{
+    DECLARE_ENGINE_CLASS(AAutoLadder)
+};
+
+class ADoor : public ENGINE_SUPER(ADoor)
+{
+    DECLARE_ENGINE_CLASS(ADoor)
+};
+
+class AAutoDoor : public ENGINE_SUPER(AAutoDoor)
+{
+    DECLARE_ENGINE_CLASS(AAutoDoor)
+};
+
+class AJumpPad : public ENGINE_SUPER(AJumpPad)
+{
+    DECLARE_ENGINE_CLASS(AJumpPad)
+};
+
+class AJumpDest : public ENGINE_SUPER(AJumpDest)
+{
+    DECLARE_ENGINE_CLASS(AJumpDest)
+
+    enum { MaxUpstreamPaths = 8 };
+
+    // The upstream paths in use: NumUpstreamPaths clamped to the arrays.
+    INT GetNumUpstreamPaths() const { return Clamp<INT>(NumUpstreamPaths, 0, MaxUpstreamPaths); }
+    // Records one more upstream path; 0 when all eight are in use (the caller warns).
+    UBOOL AddUpstreamPath(UReachSpec* Path, const FVector& Jump, FLOAT GravityZ);
+};
+
+class AAvoidMarker : public ENGINE_SUPER(AAvoidMarker)
+{
+    DECLARE_ENGINE_CLASS(AAvoidMarker)
+};
+
+class AFlyingPathNode : public ENGINE_SUPER(AFlyingPathNode)
+{
+    DECLARE_ENGINE_CLASS(AFlyingPathNode)
+};
+
+class ARoadPathNode : public ENGINE_SUPER(ARoadPathNode)
+{
+    DECLARE_ENGINE_CLASS(ARoadPathNode)
+};
+
+class AHoverPathNode : public ENGINE_SUPER(AHoverPathNode)
+{
+    DECLARE_ENGINE_CLASS(AHoverPathNode)
+};

@@ -1,0 +1,45 @@
+/*=============================================================================
+    PickupClasses.h: pickups and their ammunition form, power-ups, carried
+    ammunition, damage types and the attachments that show held items.
+
+    Native structures only (PickupFields.inl); navigation, map checks and
+    replication live with the pawn, level and network code.
+=============================================================================*/
+#pragma once
+
+class AxPickUpBase;
+
+class APickup : public ENGINE_SUPER(APickup)
+{
+    DECLARE_ENGINE_CLASS(APickup)
+};
+
+class AAmmo : public ENGINE_SUPER(AAmmo)
+{
+    DECLARE_ENGINE_CLASS(AAmmo)
+};
+
+class APowerups : public ENGINE_SUPER(APowerups)
+{
+    DECLARE_ENGINE_CLASS(APowerups)
+};
+
+class AAmmunition : public ENGINE_SUPER(AAmmunition)
+{
+    DECLARE_ENGINE_CLASS(AAmmunition)
+};
+
+class ADamageType : public ENGINE_SUPER(ADamageType)
+{
+    DECLARE_ENGINE_CLASS(ADamageType)
+};
+
+class AInventoryAttachment : public ENGINE_SUPER(AInventoryAttachment)
+{
+    DECLARE_ENGINE_CLASS(AInventoryAttachment)
+};
+
+class AWeaponAttachment : public ENGINE_SUPER(AWeaponAttachment)
+{
+    DECLARE_ENGINE_CLASS(AWeaponAttachment)
+};

@@ -1,0 +1,99 @@
+/*=============================================================================
+    VerletClasses.h: the computed-rope actor and the verlet soft bodies with
+    their element, constraint and collision records.
+
+    Native structures only (VerletFields.inl); creation, simulation, drawing
+    and serialisation live with the collision code. FVerletElementMask and
+    FVerletConstraint are stored in packages: their stored form is explicit
+    (masks and a field-by-field archive), never the host's bit-field order
+    or padding. The byte counts come from packages too: GetNumElements,
+    GetNumConstraints and GetNumInterfaces never pass the arrays.
+=============================================================================*/
+#pragma once
+
+class AShadowProjector;
+
+// One element's flags in one stored byte, from the most significant bit down:
+// acceleration (3 bits), mask (3 bits), static, free.
+struct FVerletElementMask
+{
+    BYTE Bits;
+
+    enum : BYTE { muc_Acceleration = 0xE0, muc_Mask = 0x1C, muc_Static = 0x02, muc_Free = 0x01 };
+
+    // The value of one field (one of the masks above), shifted down.
+    BYTE Get(BYTE Field) const { return (BYTE)((Bits & Field) >> LowestBit(Field)); }
+    // Stores Value into the field; bits beyond the field's width are dropped.
+    void Set(BYTE Field, BYTE Value) { Bits = (BYTE)((Bits & ~Field) | ((Value << LowestBit(Field)) & Field)); }
+
+    friend FArchive& operator<<(FArchive& Ar, FVerletElementMask& Mask) { return Ar << Mask.Bits; }
+
+private:
+    static INT LowestBit(BYTE Field)
+    {
+        INT Shift = 0;
+        while (Shift < 7 && !((Field >> Shift) & 1))
+            Shift++;
+        return Shift;
+    }
+};
+static_assert(sizeof(FVerletElementMask) == 1, "one stored byte per element");
+
+// A constraint between two elements. Stored field by field (14 bytes), whatever the host pads.
+struct FVerletConstraint
+{
+    FIELDS_FVerletConstraint(ENGINE_FIELD_DECL)
+
+    friend FArchive& operator<<(FArchive& Ar, FVerletConstraint& C)
+    {
+        return Ar << C.mf_Dist << C.muc_Index << C.muc_Type << C.mf_Weight << C.mf_Angle;
+    }
+};
+
+// A collision plane: its yaw and pitch in rotation units and a point on it.
+struct FVerletPlane
+{
+    FIELDS_FVerletPlane(ENGINE_FIELD_DECL)
+};
+
+// A collision box: lower and upper bound per axis; a reversed axis makes it empty.
+struct FVerletBox
+{
+    FIELDS_FVerletBox(ENGINE_FIELD_DECL)
+};
+
+// A collision sphere: centre and radius; a radius of zero or less makes it empty.
+struct FVerletSphere
+{
+    FIELDS_FVerletSphere(ENGINE_FIELD_DECL)
+};
+
+class AInterfaceComputedRope : public ENGINE_SUPER(AInterfaceComputedRope)
+{
+    DECLARE_ENGINE_CLASS(AInterfaceComputedRope)
+};
+
+class AVerlet : public ENGINE_SUPER(AVerlet)
+{
+    DECLARE_ENGINE_CLASS(AVerlet)
+
+    // The counts that index the arrays, each bounded by what its array holds.
+    INT GetNumElements() const { return Min<INT>(muc_Element, Min(mpv_Position.Num(), mpst_Mask.Num())); }
+    INT GetNumConstraints() const { return Min<INT>(muc_Constraint, mpst_Constraint.Num()); }
+    INT GetNumInterfaces() const { return Min<INT>(muc_Interface, mauw_Interface.Num()); }
+};
+
+class AVerletPatch : public ENGINE_SUPER(AVerletPatch)
+{
+    DECLARE_ENGINE_CLASS(AVerletPatch)
+};
+
+class AVerletStripes : public ENGINE_SUPER(AVerletStripes)
+{
+    DECLARE_ENGINE_CLASS(AVerletStripes)
+};
+
+class AVerletRope : public ENGINE_SUPER(AVerletRope)
+{
+    DECLARE_ENGINE_CLASS(AVerletRope)
+};

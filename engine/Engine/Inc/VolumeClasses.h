@@ -1,0 +1,65 @@
+/*=============================================================================
+    VolumeClasses.h: brushes, the volume family and the two sight triggers.
+
+    Native structures only (VolumeFields.inl); transforms, trace filters,
+    zone and volume assignment and the sight tests live with the actor and
+    level code.
+=============================================================================*/
+#pragma once
+
+class ADecorationList;
+
+class ABrush : public ENGINE_SUPER(ABrush)
+{
+    DECLARE_ENGINE_CLASS(ABrush)
+};
+
+class AVolume : public ENGINE_SUPER(AVolume)
+{
+    DECLARE_ENGINE_CLASS(AVolume)
+};
+
+class APhysicsVolume : public ENGINE_SUPER(APhysicsVolume)
+{
+    DECLARE_ENGINE_CLASS(APhysicsVolume)
+};
+
+class ADefaultPhysicsVolume : public ENGINE_SUPER(ADefaultPhysicsVolume)
+{
+    DECLARE_ENGINE_CLASS(ADefaultPhysicsVolume)
+};
+
+class ATriggerVolume : public ENGINE_SUPER(ATriggerVolume)
+{
+    DECLARE_ENGINE_CLASS(ATriggerVolume)
+};
+
+class ALadderVolume : public ENGINE_SUPER(ALadderVolume)
+{
+    DECLARE_ENGINE_CLASS(ALadderVolume)
+};
+
+class ABlockingVolume : public ENGINE_SUPER(ABlockingVolume)
+{
+    DECLARE_ENGINE_CLASS(ABlockingVolume)
+};
+
+class ALineOfSightTrigger : public ENGINE_SUPER(ALineOfSightTrigger)
+{
+    DECLARE_ENGINE_CLASS(ALineOfSightTrigger)
+};
+
+class ASeenTrigger : public ENGINE_SUPER(ASeenTrigger)
+{
+    DECLARE_ENGINE_CLASS(ASeenTrigger)
+};
+
+class APotentialClimbWatcher : public ENGINE_SUPER(APotentialClimbWatcher)
+{
+    DECLARE_ENGINE_CLASS(APotentialClimbWatcher)
+};
+
+class AAntiPortalActor : public ENGINE_SUPER(AAntiPortalActor)
+{
+    DECLARE_ENGINE_CLASS(AAntiPortalActor)
+};
