@@ -1,0 +1,15 @@
+/*=============================================================================
+    SoundLayouts.cpp: stored records of sound behaviours.
+=============================================================================*/
+#include "EnginePrivate.h"
+
+FArchive& operator<<(FArchive& Ar, FDelayedBehavior& B)
+{
+    SerializeObjectRef(Ar, B.Behavior);
+    Ar << B.Delay;
+    if (Ar.LicenseeVer() >= LVER_DelayedBehaviorRandom)
+        return Ar << B.bIsRandomDelay << B.MinDelay << B.MaxDelay;
+    B.bIsRandomDelay = 0;
+    B.MinDelay = B.MaxDelay = 0.f;
+    return Ar;
+}
