@@ -98,6 +98,12 @@ struct FFixture
     FFixture& S32(INT V)    { return U32((DWORD)V); }
     FFixture& U64(QWORD V)  { return U32((DWORD)V).U32((DWORD)(V >> 32)); }
     FFixture& F32(FLOAT V)  { return U32(std::bit_cast<DWORD>(V)); }
+    FFixture& Zeros(INT Count)
+    {
+        Bytes.insert(Bytes.end(), Count, 0);
+        return *this;
+    }
+    // Count floats First, First + 1, ...
     FFixture& F32s(INT Count, FLOAT First)
     {
         for (INT i = 0; i < Count; i++)

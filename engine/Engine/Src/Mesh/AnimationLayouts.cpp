@@ -10,12 +10,15 @@ FArchive& operator<<(FArchive& Ar, FMeshAnimNotify& N)
 
 FArchive& operator<<(FArchive& Ar, FMeshAnimSeq& S)
 {
+    // Fields an older file lacks get their defaults when it loads; a save
+    // leaves the record it writes alone.
+    const UBOOL bDefaults = Ar.IsLoading();
     Ar << S.Bookmark;
     if (Ar.LicenseeVer() >= LVER_AnimSeqDate)
         Ar << S.Day << S.Month << S.Year;
-    else
+    else if (bDefaults)
         S.Day = S.Month = S.Year = 0;
-    if (Ar.LicenseeVer() < LVER_AnimSeqType)
+    if (Ar.LicenseeVer() < LVER_AnimSeqType && bDefaults)
         S.m_eAnimType = skm_EAnimType_Normal;
     Ar << S.Name << S.Groups << S.StartFrame << S.NumFrames << S.Notifys << S.Rate;
     if (Ar.LicenseeVer() >= LVER_AnimSeqType)
