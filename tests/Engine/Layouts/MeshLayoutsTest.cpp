@@ -46,6 +46,13 @@ TEST(MeshGeometryLayout, RecordsAreStoredInTheirTableOrder)
 
     FAnimMeshVertex Vertex{ { 1, 2, 3 }, { 4, 5, 6 }, 7, 8, 9, 10 };
     EXPECT_EQ(SaveRecord(Vertex), FFixture().F32s(8, 1).Bytes);                     // U2 and V2 stay out
+
+    TArray<FSphere> Spheres;
+    Spheres.AddItem(FSphere(FVector(1, 2, 3), 4));
+    EXPECT_EQ(SaveRecord(Spheres), FFixture().U8(1).F32s(4, 1).Bytes);              // radius last
+    TArray<FBox> Boxes;
+    Boxes.AddItem(FBox(FVector(1, 2, 3), FVector(4, 5, 6)));
+    EXPECT_EQ(SaveRecord(Boxes), FFixture().U8(1).F32s(6, 1).U8(1).Bytes);
 }
 
 TEST(MeshGeometryLayout, SectionRenderDataTravelsOnlyThroughNonPersistentArchives)
