@@ -47,24 +47,24 @@ STORED_OBJECT_REF_ARRAY(UTexture)
 // through these gates.
 enum ELicenseeVersionGate
 {
-    LVER_LightMapTextureStatic  = 71,   // static light-map texels stored whole
+    LVER_BspVertexExtraFirst     = 32,  // BSP vertices of 32 to 35 carry 28 bytes more
+    LVER_BspVertexExtraLast      = 35,
     LVER_LightingVertexColorOnly = 36,  // lighting vertices lose their trailing word
-    LVER_BspVertexExtraFirst    = 32,   // BSP vertices of 32 to 35 carry 28 bytes more
-    LVER_BspVertexExtraLast     = 35,
-    LVER_BspSectionZone         = 51,   // sections gain their zone and fog words
-    LVER_ZoneMoverSoundLinks    = 64,   // zone AI tables gain mover-sound links
-    LVER_ZoneSoundSplitters     = 66,   // zone sound tables gain splitters and linked zones
-    LVER_DelayedBehaviorRandom  = 65,   // delayed behaviours gain their random delay
-    LVER_LeafDynLight           = 96,   // leaves store their own first dynamic light
-    LVER_LeafPawnLight          = 98,   // leaves store their first pawn light
-    LVER_AnimSeqDate            = 39,   // sequences carry their date
-    LVER_AnimSeqType            = 40,   // sequences carry their animation type
-    LVER_AnimSeqToCheck         = 80,   // sequences above this carry their check byte
+    LVER_AnimSeqDate             = 39,  // sequences carry their date
+    LVER_AnimSeqType             = 40,  // sequences carry their animation type
+    LVER_BspSectionZone          = 51,  // sections gain their zone and fog words
+    LVER_ZoneMoverSoundLinks     = 64,  // zone AI tables gain mover-sound links
+    LVER_DelayedBehaviorRandom   = 65,  // delayed behaviours gain their random delay
+    LVER_ZoneSoundSplitters      = 66,  // zone sound tables gain splitters and linked zones
+    LVER_LightMapTextureStatic   = 71,  // static light-map texels stored whole
+    LVER_AnimSeqToCheck          = 80,  // sequences above this carry their check byte
+    LVER_LeafDynLight            = 96,  // leaves store their own first dynamic light
+    LVER_LeafPawnLight           = 98,  // leaves store their first pawn light
 };
 
 // Engine versions at which stored layouts changed.
 enum EVersionGate
 {
-    VER_KElemMaterialID         = 137,  // physics shapes store their material
-    VER_PolyTextureScaled       = 128,  // polygon texture axes of this and older are 256 times too long
+    VER_PolyTextureScaled = 128,    // polygon texture axes of this and older are 256 times too long
+    VER_KElemMaterialID   = 137,    // physics shapes store their material
 };
