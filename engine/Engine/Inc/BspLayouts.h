@@ -1,0 +1,227 @@
+/*=============================================================================
+    BspLayouts.h: stored records of BSP models, their render sections, light
+    maps and light-map textures, and of editing polygons.
+
+    Older files are read through licensee-version gates: leaves before 96
+    repeat their permeating index as first dynamic light and before 98 have no
+    pawn light; BSP vertices of 32 to 35 carry 28 dropped bytes; sections
+    before 51 have no zone words; light-map textures before 71 carry a
+    dropped u64 and two dropped lazy arrays instead of their static texels.
+    Several records store fields out of memory order (a vertex's texture
+    coordinates before its normal, a section's material before its node
+    count, a bitmap's stride after its size): files depend on it.
+
+    The static light-map texture is handed to the render device after every
+    read or write (GStaticLightmapConverter). The device must convert into
+    buffers of its own and leave Data as it is: Data is what gets stored, so
+    converting it in place would write device texels into the next save and
+    convert them a second time when that save loads.
+=============================================================================*/
+#pragma once
+
+#include "ProjectorLists.h"
+#include "RenderResources.h"
+
+class AActor;
+class ABrush;
+class ULevel;
+class UMaterial;
+
+/*-----------------------------------------------------------------------------
+    Vertex pool, leaves, nodes and surfaces.
+-----------------------------------------------------------------------------*/
+
+// A vertex pool entry: two compact indices.
+struct FVert
+{
+    INT Index0;
+    INT Index1;
+};
+
+struct FLeaf
+{
+    INT   iZone;
+    INT   iPermeating;
+    INT   iFirstDynLight;
+    INT   iFirstPawnLight;
+    QWORD VisibleZones;     // bit set of zones
+};
+
+struct FBspNode
+{
+    FPlane  Plane;
+    QWORD   ZoneMask = 0;
+    INT     iVertPool = 0;
+    INT     iSurf = 0;
+    INT     iBack = INDEX_NONE;
+    INT     iFront = INDEX_NONE;
+    INT     iPlane = INDEX_NONE;
+    FSphere ExclusiveSphereBound;
+    INT     iCollisionBound = INDEX_NONE;
+    INT     iRenderBound = INDEX_NONE;
+    BYTE    iZone[2] = { 0, 0 };
+    BYTE    NumVertices = 0;
+    BYTE    NodeFlags = 0;
+    INT     iLeaf[2] = { INDEX_NONE, INDEX_NONE };
+    INT     iSection = INDEX_NONE;
+    INT     iFirstVertex = INDEX_NONE;
+    INT     iLightMap = INDEX_NONE;
+    TArray<FStaticProjectorInfo*> Projectors;   // owned by the node's renderer; never stored
+};
+
+struct FBspSurf
+{
+    UMaterial*  Material = nullptr;
+    DWORD       PolyFlags = 0;
+    INT         pBase = 0;
+    INT         vNormal = 0;
+    INT         vTextureU = 0;
+    INT         vTextureV = 0;
+    INT         iBrushPoly = INDEX_NONE;
+    ABrush*     Actor = nullptr;
+    TArray<INT> Nodes;      // rebuilt after loading; never stored
+    FPlane      Plane;
+    FLOAT       LightMapScale = 0.f;
+};
+
+// Vertices an editing polygon holds at most.
+enum { FPOLY_MAX_VERTICES = 16 };
+
+// An editing polygon.
+struct FPoly
+{
+    FVector    Base;
+    FVector    Normal;
+    FVector    TextureU;
+    FVector    TextureV;
+    FVector    Vertex[FPOLY_MAX_VERTICES];
+    DWORD      PolyFlags = 0;
+    ABrush*    Actor = nullptr;
+    UMaterial* Material = nullptr;
+    FName      ItemName = NAME_None;
+    INT        NumVertices = 0;
+    INT        iLink = INDEX_NONE;
+    INT        iBrushPoly = INDEX_NONE;
+    INT        SavePolyIndex = INDEX_NONE;
+    FVector    SaveNormal;
+    FVector    UV[3];
+    DWORD      SmoothingMask = 0;
+    FLOAT      LightMapScale = 32.f;
+};
+
+FArchive& operator<<(FArchive& Ar, FVert& V);
+FArchive& operator<<(FArchive& Ar, FLeaf& L);
+FArchive& operator<<(FArchive& Ar, FBspNode& N);
+FArchive& operator<<(FArchive& Ar, FBspSurf& S);
+FArchive& operator<<(FArchive& Ar, FPoly& P);
+
+STORED_RECORD_MIN_BYTES(FVert, 2)
+STORED_RECORD_MIN_BYTES(FLeaf, 11)
+STORED_RECORD_MIN_BYTES(FBspNode, 71)
+STORED_RECORD_MIN_BYTES(FBspSurf, 29)
+STORED_RECORD_MIN_BYTES(FPoly, 59)
+
+/*-----------------------------------------------------------------------------
+    Render sections.
+-----------------------------------------------------------------------------*/
+
+struct FBspVertex
+{
+    FVector Position;
+    FVector Normal;
+    FLOAT   U, V;
+    FLOAT   U2, V2;
+};
+
+struct FBspVertexStream
+{
+    TArray<FBspVertex> Vertices;
+    QWORD              CacheId = MakeCacheID(CID_RenderVertices);
+    INT                Revision = 0;
+    INT                CheckReUse = 0;
+};
+
+struct FBspSection
+{
+    FBspVertexStream Vertices;
+    INT              NumNodes = 0;
+    UMaterial*       Material = nullptr;
+    DWORD            PolyFlags = 0;
+    INT              iLightMapTexture = INDEX_NONE;
+    SWORD            ZoneId = 0;
+    SWORD            bFogPerZone = 0;
+};
+
+FArchive& operator<<(FArchive& Ar, FBspVertex& V);
+FArchive& operator<<(FArchive& Ar, FBspSection& S);
+
+STORED_RECORD_MIN_BYTES(FBspVertex, 40)
+STORED_RECORD_MIN_BYTES(FBspSection, 17)
+
+/*-----------------------------------------------------------------------------
+    Light maps.
+-----------------------------------------------------------------------------*/
+
+// One light's visibility bits within a light map.
+struct FLightBitmap
+{
+    AActor*      LightActor = nullptr;
+    TArray<BYTE> Bits;
+    INT          SizeX = 0, SizeY = 0;
+    INT          MinX = 0, MinY = 0, MaxX = 0, MaxY = 0;
+    INT          OffsetX = 0, OffsetY = 0;      // placed at run time; never stored
+    INT          Stride = 0;
+};
+
+// The light map of one surface.
+struct FLightMap
+{
+    ULevel*              Level = nullptr;
+    INT                  iTexture = INDEX_NONE;
+    INT                  iSurf = INDEX_NONE;
+    INT                  iZone = INDEX_NONE;
+    INT                  OffsetX = 0, OffsetY = 0;
+    INT                  SizeX = 0, SizeY = 0;
+    INT                  Revision = 0;
+    FMatrix              WorldToLightMap;
+    FVector              LightMapBase;
+    FVector              LightMapX;
+    FVector              LightMapY;
+    TArray<FLightBitmap> Bitmaps;
+    TArray<AActor*>      DynamicLights;         // never stored
+};
+
+// The texels of a light-map page as stored.
+struct FStaticLightMapTexture
+{
+    TArray<BYTE> Data;
+    BYTE         Format = 0;
+    INT          Width = 0;
+    INT          Height = 0;
+    QWORD        CacheId = MakeCacheID(CID_RenderTexture);
+    INT          Revision = 0;
+    INT          bConverted = 0;
+};
+
+// A page of several light maps.
+struct FLightMapTexture
+{
+    ULevel*                Level = nullptr;
+    TArray<INT>            LightMaps;
+    FStaticLightMapTexture StaticTexture;
+    INT                    Revision = 0;
+    BYTE                   bStaticLightmap = 0;
+    TArray<INT>            LightMapsRevision;
+};
+
+// Set by the render device: turns a static light-map texture into the
+// device's texture format (see the banner for what it must leave alone).
+extern void (*GStaticLightmapConverter)(FStaticLightMapTexture* Texture);
+
+FArchive& operator<<(FArchive& Ar, FLightBitmap& B);
+FArchive& operator<<(FArchive& Ar, FLightMap& M);
+FArchive& operator<<(FArchive& Ar, FLightMapTexture& T);
+
+STORED_RECORD_MIN_BYTES(FLightBitmap, 29)
+STORED_RECORD_MIN_BYTES(FLightMap, 112)
+STORED_RECORD_MIN_BYTES(FLightMapTexture, 21)

@@ -1,0 +1,17 @@
+/*=============================================================================
+    SoundLayouts.cpp: stored records of sound behaviours.
+=============================================================================*/
+#include "EnginePrivate.h"
+
+FArchive& operator<<(FArchive& Ar, FDelayedBehavior& B)
+{
+    SerializeObjectRef(Ar, B.Behavior);
+    Ar << B.Delay;
+    if (Ar.LicenseeVer() >= LVER_DelayedBehaviorRandom)
+        return Ar << B.bIsRandomDelay << B.MinDelay << B.MaxDelay;
+    if (!Ar.IsLoading())
+        return Ar;                      // an older file's defaults are for loading only
+    B.bIsRandomDelay = 0;
+    B.MinDelay = B.MaxDelay = 0.f;
+    return Ar;
+}
