@@ -1,0 +1,58 @@
+/*=============================================================================
+    EngineSubsystems.h: the abstract bases of the engine's replaceable parts
+    that the engine object creates from class names in the ini: the audio
+    subsystem, the user-interface subsystem and the save-game device.
+
+    The engine reaches the audio engine, the UI engine and the save storage
+    only through these bases; the concrete classes live with their own
+    subsystems. The base answers are the quiet ones: Init fails (0), the
+    other operations do nothing, so a missing override is never a crash.
+=============================================================================*/
+#pragma once
+
+class UEngine;
+class UViewport;
+class ALevelInfo;
+
+// The engine's sound: the listener follows one viewport; destroying the
+// subsystem shuts the audio engine down.
+class UAudioSubsystem : public USubsystem
+{
+    DECLARE_ABSTRACT_CLASS(UAudioSubsystem, USubsystem, ClassFlags_Transient | ClassFlags_Config, Engine)
+    UAudioSubsystem() {}
+
+    // Non-zero when the audio engine came up.
+    virtual UBOOL Init() { return 0; }
+    virtual void SetViewport(UViewport* InViewport) {}
+    virtual UViewport* GetViewport() { return nullptr; }
+    virtual void Update(FLOAT DeltaTime) {}
+    // "All" stops every sound.
+    virtual void StopSounds(FString Slot) {}
+    virtual void CacheSoundParametersAtCheckpoint(ALevelInfo* LevelInfo) {}
+    virtual void RestoreCachedSoundParametersAtCheckpoint(ALevelInfo* LevelInfo) {}
+};
+
+// The menus and the HUD. It sees every input event but cannot stop one.
+class UUserInterfaceSubsystem : public USubsystem
+{
+    DECLARE_ABSTRACT_CLASS(UUserInterfaceSubsystem, USubsystem, ClassFlags_Transient | ClassFlags_Config, Engine)
+    UUserInterfaceSubsystem() {}
+
+    // Non-zero when the UI engine came up.
+    virtual UBOOL Init() { return 0; }
+    virtual void SetUGameEngine(UEngine* InEngine) {}
+    // Loads the menu and HUD set for a map.
+    virtual void Load(const FString& MapName, const FString& Options) {}
+    virtual void Unload(bool bFull) {}
+    // Message boxes: 1 flash memory corrupted, 2 checkpoint file corrupted,
+    // 3 free blocks required (Extra: their number), 4 free entries required,
+    // 5 save failed.
+    virtual void StartDialogBox(INT Type, INT ExtraParam) {}
+};
+
+// The save data on flash memory.
+class USaveGameDevice : public USubsystem
+{
+    DECLARE_ABSTRACT_CLASS(USaveGameDevice, USubsystem, ClassFlags_Transient | ClassFlags_Config, Engine)
+    USaveGameDevice() {}
+};

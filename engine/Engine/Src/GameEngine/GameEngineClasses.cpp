@@ -1,0 +1,20 @@
+/*=============================================================================
+    GameEngineClasses.cpp: the class objects of the engine object, its
+    replaceable parts and the frame driver.
+=============================================================================*/
+#include "EnginePrivate.h"
+
+IMPLEMENT_CLASS(UAudioSubsystem)
+IMPLEMENT_CLASS(UUserInterfaceSubsystem)
+IMPLEMENT_CLASS(USaveGameDevice)
+IMPLEMENT_CLASS(UClient)
+
+void RegisterGameEngineClasses()
+{
+    UEngine::StaticClass();
+    UGlobalTempObjects::StaticClass();
+    UClient::StaticClass();
+    UAudioSubsystem::StaticClass();
+    UUserInterfaceSubsystem::StaticClass();
+    USaveGameDevice::StaticClass();
+}
