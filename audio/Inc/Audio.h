@@ -1,0 +1,27 @@
+/*=============================================================================
+    Audio.h: the audio engine's umbrella header, the only header other
+    packages include. Public headers come in dependency order.
+=============================================================================*/
+#pragma once
+
+// Memory, errors, locks, timers and random numbers.
+#include "SndMemory.h"
+#include "SndString.h"
+#include "SndThread.h"
+#include "Lattix.h"
+
+// Settings, files, audio memory and the platform's wrappers.
+#include "SndConfig.h"
+#include "SndPlatform.h"
+#include "SndFile.h"
+#include "SndResource.h"
+#include "SndAram.h"
+
+// Volume and space maths.
+#include "SndVolume.h"
+#include "SndSpace.h"
+
+// Data paths and the TOC; what the project and the voice graph offer below them.
+#include "SndToc.h"
+#include "SndProject.h"
+#include "SndRender.h"

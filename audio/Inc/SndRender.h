@@ -1,0 +1,11 @@
+/*=============================================================================
+    SndRender.h: the voice graph's entry points that lower modules call.
+=============================================================================*/
+#pragma once
+
+#include <cstdint>
+
+struct _tdstSoundMemoryAllocator;
+
+// Prepares the hardware stream buffers, then the audio-memory allocator.
+int32_t SND_fn_eInitSoundMemoryAllocatorSxd(_tdstSoundMemoryAllocator* Allocator);

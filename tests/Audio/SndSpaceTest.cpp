@@ -1,0 +1,118 @@
+// Roll-off, Doppler, pan and surround.
+#include "AudioTestHost.h"
+
+#include <cmath>
+
+static double dB(SndReal Value) { return Value / 65536.0; }
+static const SndReal NONE = -65536;
+
+class SndSpaceTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        const _RollOffParam Default = { -2, -2, -2, -2 };
+        SND_fn_vSetDefaultRollOff(&Default);
+        SND_fn_vSetDopplerFactor(0);
+    }
+};
+
+TEST_F(SndSpaceTest, LogarithmicRollOff)
+{
+    const _RollOffParam RollOff = { 0x10000, NONE, NONE, NONE };
+    struct FCase { float Distance; double Level; };
+    static const FCase Cases[] = { { 0.5f, 0.0 }, { 2.0f, -6.02 }, { 4.0f, -12.04 }, { 16.0f, -24.08 }, { 100.0f, -40.0 } };
+    for (const FCase& C : Cases)
+        EXPECT_NEAR(dB(SND_fn_rDistanceToVolumeEx(C.Distance, &RollOff)), C.Level, 0.1) << C.Distance;
+    // Beyond the tables the level falls linearly with the distance.
+    EXPECT_LT(SND_fn_rDistanceToVolumeEx(1000.0f, &RollOff), SND_fn_rDistanceToVolumeEx(500.0f, &RollOff));
+    // The default roll-off saturates at 0.5.
+    EXPECT_NEAR(dB(SND_fn_rDistanceToVolume(1.0f)), -6.02, 0.1);
+}
+
+TEST_F(SndSpaceTest, BackgroundTransitionAndInaudible)
+{
+    const _RollOffParam Background = { 0x10000, 10 << 16, NONE, NONE };
+    EXPECT_EQ(SND_fn_rDistanceToVolumeEx(50.0f, &Background), SND_fn_rDistanceToVolumeEx(10.0f, &Background));
+
+    const _RollOffParam Fading = { 0x10000, NONE, 10 << 16, 20 << 16 };
+    EXPECT_EQ(SND_fn_rDistanceToVolumeEx(20.0f, &Fading), (SndReal)0xFFA00000);
+    const double At10 = dB(SND_fn_rDistanceToVolumeEx(10.0f, &Fading));
+    const double At15 = dB(SND_fn_rDistanceToVolumeEx(15.0f, &Fading));
+    EXPECT_NEAR(At15, At10 - 6.02, 1.5);                     // half the gain, on the table's coarse steps
+
+    const _RollOffParam Defaults = { -2, -2, -2, -2 };       // every field from the default
+    EXPECT_EQ(SND_fn_rDistanceToVolumeEx(3.0f, &Defaults), SND_fn_rDistanceToVolume(3.0f));
+
+    FSndErrors Errors;
+    const _RollOffParam Zero = { 0, NONE, NONE, NONE };
+    EXPECT_EQ(SND_fn_rDistanceToVolumeEx(3.0f, &Zero), (SndReal)0xFFA00000);
+    EXPECT_TRUE(Errors.Has("DistSatur must be greater than 0."));
+}
+
+TEST_F(SndSpaceTest, DefaultRollOffFillsAndChecks)
+{
+    const _RollOffParam Given = { -2, 0x4000, -2, 30 << 16 };    // background below saturation: dropped
+    SND_fn_vSetDefaultRollOff(&Given);
+    _RollOffParam Now;
+    SND_fn_vGetDefaultRollOff(&Now);
+    EXPECT_EQ(Now.rSaturation, 0x8000);
+    EXPECT_EQ(Now.rBackground, NONE);
+    EXPECT_EQ(Now.rLinearTransition, NONE);
+    EXPECT_EQ(Now.rInaudible, 30 << 16);
+}
+
+TEST_F(SndSpaceTest, Doppler)
+{
+    const _SND_tdstVectorFloat Mic = { 0, 0, 0 }, Still = { 0, 0, 0 }, Obj = { 10, 0, 0 };
+    EXPECT_EQ(SND_fn_fDopplerPitch(&Obj, &Still, &Mic, &Still), 1.0f);      // off
+    SND_fn_vSetDopplerFactor(0x10000);                                       // sound speed 340
+    const _SND_tdstVectorFloat Receding = { 34, 0, 0 }, Approaching = { 34, 0, 0 }, Fast = { 400, 0, 0 };
+    EXPECT_NEAR(SND_fn_fDopplerPitch(&Obj, &Receding, &Mic, &Still), 0.9f, 1e-5);
+    EXPECT_NEAR(SND_fn_fDopplerPitch(&Obj, &Still, &Mic, &Approaching), 1.0f / 0.9f, 1e-5);
+    EXPECT_EQ(SND_fn_fDopplerPitch(&Obj, &Fast, &Mic, &Still), 1.0f);
+    EXPECT_EQ(SND_fn_fDopplerPitch(&Mic, &Receding, &Mic, &Still), 1.0f);   // same place
+}
+
+TEST_F(SndSpaceTest, PanAndSurroundPositions)
+{
+    const _SND_tdstVectorFloat Mic = { 0, 0, 0 }, Lateral = { 0, 1, 0 };
+    struct FCase { _SND_tdstVectorFloat Obj; int Pan; int Dolby; };
+    static const FCase Cases[] = {
+        { { 0, 5, 0 }, 128, 0 }, { { 0, -5, 0 }, 0, 128 }, { { 5, 0, 0 }, 64, 64 }, { { 0, 0, 0 }, 64, 64 },
+        { { 4, 2, 0 }, 89, 38 },
+    };
+    for (const FCase& C : Cases)
+    {
+        EXPECT_EQ(SND_fn_ucPositionToPan(&C.Obj, &Mic, nullptr, &Lateral), C.Pan) << C.Obj.x << "," << C.Obj.y;
+        EXPECT_EQ(SND_fn_ucPositionToDolby(&C.Obj, &Mic, &Lateral), C.Dolby) << C.Obj.x << "," << C.Obj.y;
+    }
+}
+
+TEST_F(SndSpaceTest, VolumeAndPanToChannels)
+{
+    SndReal Left = 1, Right = 1;
+    SND_fn_vVolPanToVolLR(-3 << 16, 64, &Left, &Right);
+    EXPECT_EQ(Left, -3 << 16);
+    EXPECT_EQ(Right, -3 << 16);
+    SND_fn_vVolPanToVolLR(0, 128, &Left, &Right);
+    EXPECT_EQ(Left, (SndReal)0xFFA00000);
+    EXPECT_EQ(Right, 0);
+    SND_fn_vVolPanToVolLR(0, 255, &Left, &Right);             // clamped to 128, never past the table
+    EXPECT_EQ(Left, (SndReal)0xFFA00000);
+    SND_fn_vVolPanToVolLR(0, 32, &Left, &Right);
+    EXPECT_NEAR(dB(Right), -6.02, 0.01);
+    SND_fn_vVolPanToVolLR(0, 32, nullptr, &Right);
+}
+
+TEST_F(SndSpaceTest, SurroundAngles)
+{
+    EXPECT_EQ(SND_fn_lSoundAngleToDolbyAngle(350, 10), 370);
+    EXPECT_EQ(SND_fn_lSoundAngleToDolbyAngle(710, 0), 0);
+    EXPECT_EQ(SND_fn_lSoundAngleToDolbyAngle(10, 350), 710);
+    EXPECT_EQ(SND_fn_lSoundAngleToDolbyAngle(100, 150), 150);
+    EXPECT_NEAR(SND_fn_fGetDolbyLtCoef(0), std::cos(45.0 * M_PI / 180.0), 1e-6);
+    EXPECT_NEAR(SND_fn_fGetDolbyRtCoef(90), 1.0f, 1e-6);
+    EXPECT_NEAR(SND_fn_fGetDolbyLtCoef(360), -SND_fn_fGetDolbyLtCoef(0), 1e-6);
+    EXPECT_NEAR(calcul_pseudo_d(-3.0f, 4.0f), 5.5f, 1e-6);
+}
