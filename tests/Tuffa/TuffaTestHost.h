@@ -74,10 +74,26 @@ public:
     FileReaderImplementation* MakeFileReaderImplementation(FileCategory) override { return nullptr; }
 };
 
+// The host's makers: plain engine classes, from their pools when on.
 class TestWidgetFactory : public WidgetFactory
 {
 public:
     Texture* MakeTexture() override { return new TestTexture(); }
+    Image* MakeImage() override { return new Image(); }
+    RectShape* MakeRectShape() override { return new RectShape(); }
+};
+
+class TestAreaFactory : public AreaFactory
+{
+public:
+    Page* MakePage() override { return new Page(); }
+};
+
+class TestActionFactory : public ActionFactory
+{
+public:
+    ActionPushPage* MakeActionPushPage() const override { return new ActionPushPage(); }
+    ActionPopPage* MakeActionPopPage() const override { return new ActionPopPage(); }
 };
 
 // A widget of any type over a given state; records its draws.
@@ -142,17 +158,21 @@ public:
     explicit FTuffaWorld(TextCommandFactory* textCommands = nullptr)
     {
         FileFactory::ms_singleton = new TestFileFactory();
-        Factory::CreateSingleton(nullptr, nullptr, nullptr, nullptr, nullptr, new TestWidgetFactory(), nullptr,
-                                 nullptr, nullptr, textCommands, nullptr, nullptr);
+        Factory::CreateSingleton(new PackageFactory(), new TestAreaFactory(), new ElementFactory(),
+                                 new KeyframeFactory(), new StateFactory(), new TestWidgetFactory(), new VisitorFactory(),
+                                 new TestActionFactory(), new SerializerFactory(), textCommands, new StringFactory(),
+                                 new LoadingPostProcessFactory());
         Interpolator::ms_singleton = new Interpolator();
         DisplayStack::ms_singleton = new DisplayStack();
         MaterialManager::ms_singleton = new MaterialManager();
         StringServer::ms_singleton = new StringServer();
         TimingStrategyManager::ms_singleton = new TimingStrategyManager();
+        Engine::ms_singleton = new Engine();
         TestTexture::ms_loads.clear();
     }
     ~FTuffaWorld()
     {
+        Reset(Engine::ms_singleton);
         Reset(TimingStrategyManager::ms_singleton);
         Reset(StringServer::ms_singleton);
         Reset(MaterialManager::ms_singleton);

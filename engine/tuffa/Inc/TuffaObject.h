@@ -142,6 +142,7 @@ public:
     RefPtr(T* ptr) : m_ptr(ptr) { Hold(); }
     RefPtr(const RefPtr& other) : m_ptr(other.m_ptr) { Hold(); }
     RefPtr(RefPtr&& other) noexcept : m_ptr(other.m_ptr) { other.m_ptr = nullptr; }
+    template <class U> RefPtr(const RefPtr<U>& other) : m_ptr(other.Get()) { Hold(); }
     ~RefPtr() { Release(); }
 
     RefPtr& operator=(const RefPtr& other) { return Assign(other.m_ptr); }

@@ -12,6 +12,9 @@ namespace tuffa
 // 32-bit range, NaN as 0), then wrap to 16 bits.
 int16_t TruncToCoordinate(float value);
 
+// A link as widgets and actions start it: unresolved tags, no time change.
+void InitializeLink(AreaLink& link);
+
 // Deletes an owned pointer and clears it.
 template <class T>
 void DeleteAndClear(T*& object)
