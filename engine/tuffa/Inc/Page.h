@@ -1,0 +1,89 @@
+/*=============================================================================
+    Page.h: the areas that take input or follow a state: pages, buttons,
+    check boxes and pointer cursors.
+
+    A page keeps which focusable is selected, which one the pointer is over,
+    was pressed or captures the pointer, a stack of page handlers and a
+    stack of cursor areas. A button plays the stretch of its timeline that
+    matches the state of the focusable driving it.
+=============================================================================*/
+#pragma once
+
+#include "Focusable.h"
+#include "Package.h"
+
+namespace tuffa
+{
+
+class Page : public Area
+{
+    TUFFA_POOLED_CLASS(Page)
+    TUFFA_ACCEPTS(Page)
+public:
+    Page();
+    ~Page() override;
+    const AreaType& GetType() const override;
+    bool IsKindOf(const AreaType& type) const override;
+    Element* RemoveElement(Element* element) override;
+
+    void SetSelected(Focusable* element);
+    Focusable* GetSelected() const { return m_pSelectedElement; }
+    bool FindSelectedElement();
+    void PushPageHandler(const RefPtr<PageHandler>& handler) { m_pageHandlers.push_back(handler); }
+    void PopAllPageHandlers() { m_pageHandlers.clear(); }
+
+    Vector<RefPtr<PageHandler>> m_pageHandlers;
+    Focusable* m_pSelectedElement = nullptr;
+    Focusable* m_pMouseOverElement = nullptr;
+    Focusable* m_pMouseDownElement = nullptr;
+    Focusable* m_pMouseCaptor = nullptr;
+    bool m_isOverlapped = false;
+    Vector<Area*> m_mouseCursors;   // not owned
+};
+
+class Button : public Area
+{
+    TUFFA_POOLED_CLASS(Button)
+    TUFFA_ACCEPTS(Button)
+public:
+    static const int ms_defaultTimings[5];
+
+    Button();
+    const AreaType& GetType() const override;
+    bool IsKindOf(const AreaType& type) const override;
+    void CopyFrom(const EngineObject* other) override;
+
+    Vector<int> m_timings;  // the frame where each visual state's stretch starts
+};
+
+class CheckBox : public Button
+{
+    TUFFA_POOLED_CLASS(CheckBox)
+    TUFFA_ACCEPTS(CheckBox)
+public:
+    static const int ms_defaultTimings[10];
+
+    CheckBox();
+    const AreaType& GetType() const override;
+    bool IsKindOf(const AreaType& type) const override;
+};
+
+class CursorProperties : public PropertyObject
+{
+public:
+    Point m_drawOffset;
+};
+
+class Cursor : public Area
+{
+    TUFFA_POOLED_CLASS(Cursor)
+    TUFFA_ACCEPTS(Cursor)
+public:
+    const AreaType& GetType() const override;
+    bool IsKindOf(const AreaType& type) const override;
+    void CopyFrom(const EngineObject* other) override;
+
+    CursorProperties m_properties;
+};
+
+} // namespace tuffa

@@ -1,0 +1,406 @@
+/*=============================================================================
+    Widgets.h: the widget kinds an element can own.
+
+    Area instances show another area through an area link whose timing
+    strategy moves its clock; buttons, check boxes, radio buttons and pages
+    are autonomous instances with a clock of their own. Images and
+    rectangle shapes are the drawing primitives; texts, list boxes, sliders
+    and edit boxes are the text and input widgets. Each kind reports its
+    stored type number and copies its persistent fields.
+=============================================================================*/
+#pragma once
+
+#include "Element.h"
+#include "Package.h"
+#include "State.h"
+#include "TextCommand.h"
+
+namespace tuffa
+{
+
+class Font;
+class FontFamily;
+class TextHandler;
+
+// The layout cache of one text; dirty when its text or style changed.
+class TextDrawInfo
+{
+public:
+    void SetDirty() { m_isDirty = true; }
+    bool IsDirty() const { return m_isDirty; }
+
+    bool m_isDirty = true;
+};
+
+// What a slider drives: list boxes and texts.
+class IScrollable
+{
+public:
+    virtual ~IScrollable() {}
+    virtual Id GetSliderLinkTag() const = 0;
+    virtual void SetSliderLinkTag(Id tag) = 0;
+    virtual Focusable* GetSlider() const = 0;
+    virtual void SetSlider(Focusable* slider) = 0;
+    virtual void OnSliderPositionChange(int position) = 0;
+    virtual void UpdateSliderRange() = 0;
+};
+
+// Declares a widget kind's type, kind test and visitor operation.
+#define TUFFA_WIDGET_KIND(Class)                                                  \
+    TUFFA_POOLED_CLASS(Class)                                                     \
+    TUFFA_ACCEPTS(Class)                                                          \
+public:                                                                           \
+    const WidgetType& GetType() const override;                                   \
+    bool IsKindOf(const WidgetType& type) const override;
+
+// ----------------------------------------------------------------------------
+// Area instances.
+// ----------------------------------------------------------------------------
+class AreaInstanceProperties : public PropertyObject
+{
+public:
+    ustring m_defaultLabel;
+};
+
+class AreaInstance : public Widget
+{
+    TUFFA_WIDGET_KIND(AreaInstance)
+public:
+    struct ElementLabel
+    {
+        Id m_id;
+        ustring m_label;
+        TextDrawInfo m_drawInfo;
+    };
+    struct ElementStringResource
+    {
+        Id m_id;
+        const StringResource* m_resource = nullptr;
+        TextDrawInfo m_drawInfo;
+    };
+    struct ElementMaterial
+    {
+        Id m_id;
+        Material* m_material = nullptr;
+    };
+
+    AreaInstance();
+    ~AreaInstance() override;
+    void CopyFrom(const EngineObject* other) override;
+    void Draw() override {}
+
+    AreaLink& GetAreaLink() { return m_areaLink; }
+    const AreaLink& GetAreaLink() const { return m_areaLink; }
+    void SetLabel(Id element, const ustring& label);
+    void SetMaterial(Id element, Material* material);
+
+    AreaInstanceProperties m_properties;
+    AreaLink m_areaLink;
+    Material* m_defaultMaterial = nullptr;
+    TextDrawInfo m_defaultLabelDrawInfo;
+    Vector<ElementLabel>* m_labels = nullptr;                       // owned
+    Vector<ElementStringResource>* m_stringResourceLabels = nullptr; // owned
+    const StringResource* m_defaultLabelStringResource = nullptr;
+    Vector<ElementMaterial>* m_materials = nullptr;                 // owned
+    uint32_t m_timeOffset = 0;
+    bool m_dropZone = false;
+};
+
+class AutonomousAreaInstance : public AreaInstance
+{
+    TUFFA_WIDGET_KIND(AutonomousAreaInstance)
+public:
+    void CopyFrom(const EngineObject* other) override;
+
+    uint32_t m_time = 0;
+    bool m_isPlaying = true;
+};
+
+class PageInstance : public AutonomousAreaInstance
+{
+    TUFFA_WIDGET_KIND(PageInstance)
+public:
+    PageInstance();
+    void CopyFrom(const EngineObject* other) override;
+    Page* GetPage() const;
+
+    Id m_entryElementTags[4];
+    Focusable* m_entryElements[4] = {};
+};
+
+class ButtonInstance : public AutonomousAreaInstance
+{
+    TUFFA_WIDGET_KIND(ButtonInstance)
+public:
+    ButtonInstance();
+    void CopyFrom(const EngineObject* other) override;
+
+    bool m_inputProcessing = true;
+    uint32_t m_timeToStop = 0;
+    bool m_bDraggable = false;
+    bool m_bDragging = false;
+    bool m_bTargetReached = false;
+    PosState m_InitialState;
+    bool m_bInitialStateOk = false;
+};
+
+class CheckBoxInstance : public ButtonInstance
+{
+    TUFFA_WIDGET_KIND(CheckBoxInstance)
+};
+
+class RadioButtonInstance : public CheckBoxInstance
+{
+    TUFFA_WIDGET_KIND(RadioButtonInstance)
+};
+
+class Placeholder : public Widget
+{
+    TUFFA_WIDGET_KIND(Placeholder)
+public:
+    void Draw() override {}
+};
+
+// ----------------------------------------------------------------------------
+// Images and rectangle shapes.
+// ----------------------------------------------------------------------------
+class ImageProperties : public PropertyObject
+{
+public:
+    int32_t m_blendingMode : 8 = BLENDING_NORMAL;
+    int32_t m_addressingModeU : 4 = ADDRESSING_WRAP;
+    int32_t m_addressingModeV : 4 = ADDRESSING_WRAP;
+};
+
+class Image : public Widget
+{
+    TUFFA_WIDGET_KIND(Image)
+public:
+    void CopyFrom(const EngineObject* other) override;
+    void Draw() override {}
+    Material* GetMaterial() const { return m_material; }
+    void SetMaterial(Material* material) { m_material = material; }
+
+    ImageProperties m_properties;
+    Material* m_material = nullptr;     // belongs to its package
+};
+
+class RectShapeProperties : public PropertyObject
+{
+public:
+    int32_t m_blendingMode : 8 = BLENDING_NORMAL;
+    uint32_t m_isOutlined : 1 = 1;
+    uint32_t m_isFilled : 1 = 0;
+};
+
+class RectShape : public Widget
+{
+    TUFFA_WIDGET_KIND(RectShape)
+public:
+    void CopyFrom(const EngineObject* other) override;
+    void Draw() override {}
+
+    RectShapeProperties m_properties;
+};
+
+// ----------------------------------------------------------------------------
+// Texts.
+// ----------------------------------------------------------------------------
+class TextBaseProperties : public PropertyObject
+{
+public:
+    ustring m_text;
+};
+
+class TextBase : public Widget, public IScrollable
+{
+    TUFFA_POOLED_CLASS(TextBase)
+    TUFFA_ACCEPTS(TextBase)
+public:
+    void CopyFrom(const EngineObject* other) override;
+    void Draw() override {}
+
+    Id GetSliderLinkTag() const override { return m_sliderLinkTag; }
+    void SetSliderLinkTag(Id tag) override { m_sliderLinkTag = tag; }
+    Focusable* GetSlider() const override { return m_slider; }
+    void SetSlider(Focusable* slider) override;
+    void OnSliderPositionChange(int) override {}
+    void UpdateSliderRange() override {}
+
+    void SetString(const ustring& text);
+    const ustring& GetString() const;
+
+    TextBaseProperties m_properties;
+    Id m_sliderLinkTag;
+    Focusable* m_slider = nullptr;
+    uint32_t m_alignmentX : 3 = 0;
+    uint32_t m_alignmentY : 3 = 0;
+    uint32_t m_wrapping : 1 = 0;
+    uint32_t m_clipping : 1 = 0;
+    uint32_t m_ellipsis : 1 = 0;
+    uint32_t m_autoSize : 1 = 0;
+    uint32_t m_lastLineDisplayed : 1 = 0;
+    uint32_t m_lastLinePassedBottom : 1 = 0;
+    const StringResource* m_stringResource = nullptr;
+    TextDrawInfo m_drawInfo;
+};
+
+class Text : public TextBase
+{
+    TUFFA_WIDGET_KIND(Text)
+public:
+    void CopyFrom(const EngineObject* other) override;
+
+    FontFamily* m_fontFamily = nullptr;
+    TextHandler* m_handler = nullptr;
+    uint32_t m_bold : 1 = 0;
+    uint32_t m_underlined : 1 = 0;
+    uint32_t m_italic : 1 = 0;
+    uint32_t m_fontheight : 1 = 0;
+    float fFontHeight = 0.0f;
+};
+
+class RichText : public TextBase
+{
+    TUFFA_WIDGET_KIND(RichText)
+};
+
+// ----------------------------------------------------------------------------
+// List box, slider, edit box.
+// ----------------------------------------------------------------------------
+class ListBoxProperties : public PropertyObject
+{
+public:
+    uint8_t m_iButtonCount = 0;
+    bool m_wrapAround : 1 = false;
+    bool m_isShowingSelItemPos : 1 = false;
+    int8_t m_itemSpacing = 0;
+};
+
+class ListBox : public Widget, public IScrollable
+{
+    TUFFA_WIDGET_KIND(ListBox)
+public:
+    enum EHeaderFooterPos : int32_t { E_TOPANDBOTTOM = 0, E_LEFTANDRIGHT = 1, NB_HEADERFOOTERPOS = 2 };
+
+    ListBox(bool autoCenterCurrentItem, bool showCurrentItem, bool showCurrentItemAlways);
+    void CopyFrom(const EngineObject* other) override;
+    void Draw() override {}
+
+    Id GetSliderLinkTag() const override { return m_sliderLinkTag; }
+    void SetSliderLinkTag(Id tag) override { m_sliderLinkTag = tag; }
+    Focusable* GetSlider() const override { return m_slider; }
+    void SetSlider(Focusable* slider) override { m_slider = slider; }
+    void OnSliderPositionChange(int) override {}
+    void UpdateSliderRange() override {}
+
+    ListBoxProperties m_properties;
+    uint32_t m_headerTime = 0;
+    uint32_t m_footerTime = 0;
+    bool m_headerIsPlaying = true;
+    bool m_footerIsPlaying = true;
+    AreaLink m_itemLink;
+    AreaLink m_headerLink;
+    AreaLink m_footerLink;
+    Id m_sliderLinkTag;
+    Focusable* m_slider = nullptr;
+    int16_t m_currentItem = -1;
+    int16_t m_mouseDownItem = -1;
+    int16_t m_mouseOverItem = -1;
+    EHeaderFooterPos m_headerFooterPos = E_TOPANDBOTTOM;
+    bool m_inputProcessing : 1;
+    bool m_showCurrentItem : 1;
+    bool m_showCurrentItemAlways : 1;
+    bool m_autoCenterCurrentItem : 1;
+    bool m_hasFocus : 1;
+    bool m_isFirstDraw : 1;
+    bool m_isHorizontal : 1;
+    bool m_fullRowSelection : 1;
+    int8_t m_currentColumn = -1;
+};
+
+class SliderProperties : public PropertyObject
+{
+public:
+    int32_t m_direction = 0;
+    bool m_isInteger : 1 = false;
+    int32_t m_trackMargin = 0;
+};
+
+class Slider : public Widget
+{
+    TUFFA_WIDGET_KIND(Slider)
+public:
+    Slider();
+    void CopyFrom(const EngineObject* other) override;
+    void Draw() override {}
+    void AttachScrollable(IScrollable* scrollable);
+    void DetachScrollable(IScrollable* scrollable);
+
+    SliderProperties m_properties;
+    uint32_t m_headerTime = 0, m_footerTime = 0, m_knobTime = 0, m_trackTime = 0;
+    AreaLink m_headerLink, m_footerLink, m_knobLink, m_trackLink;
+    Vector<IScrollable*> m_scrollables;     // not owned
+    int32_t m_min = 0;
+    int32_t m_max = 10;
+    float m_value = 0.0f;
+    int32_t m_mouseDownTarget = 0;
+    int32_t m_mouseOverTarget = 0;
+    int32_t m_orientation = 0;
+    Rect m_headerBox, m_footerBox, m_knobBox, m_trackBox;
+    bool m_headerIsPlaying = true, m_footerIsPlaying = true, m_knobIsPlaying = true, m_trackIsPlaying = true;
+    bool m_hasFocus : 1 = false;
+    bool m_isEnabled : 1 = true;
+    bool m_isDragging : 1 = false;
+    bool m_isFirstDraw : 1 = true;
+};
+
+class EditBoxProperties : public PropertyObject
+{
+public:
+    uint16_t m_maxLength = 0;
+    uint16_t m_passwordChar = 0;
+};
+
+class EditTextExtract
+{
+public:
+    virtual ~EditTextExtract() {}
+
+    uint16_t m_leftOffset = 0;
+    uint16_t m_rightOffset = 0;
+    uint16_t m_insertPoint = 0;
+    int32_t m_maximumWidth = 0;
+    const ustring* m_text = nullptr;
+    float m_fontScale = 1.0f;
+    float m_trackingRatio = 0.0f;
+    const Font* m_font = nullptr;
+    bool m_isTextDirty = false;
+    int32_t m_alignmentX = 0;
+};
+
+class EditBox : public Widget
+{
+    TUFFA_WIDGET_KIND(EditBox)
+public:
+    EditBox();
+    EditBox(const EditBox&) = delete;
+    EditBox& operator=(const EditBox&) = delete;
+    void CopyFrom(const EngineObject* other) override;
+    void Draw() override {}
+
+    EditBoxProperties m_properties;
+    EditTextExtract m_textExtract;
+    uint32_t m_time = 0;
+    bool m_isPlaying = true;
+    uint32_t m_timeToStop = 0;
+    AreaLink m_textFieldLink;
+    AreaLink m_caretLink;
+    ustring m_text;
+    ustring m_savedText;
+    ustring m_passwordText;
+    const ustring* m_displayedText;
+    bool m_isEditing = false;
+};
+
+} // namespace tuffa
