@@ -86,6 +86,5 @@ std::string SaveFuzzKindsPackage(FMemoryPackageFiles& Files)
     FillFuzzKinds(Other, K, Thing);
     if (!UObject::SavePackage(Package, nullptr, ObjectFlags_Standalone, "../System/Seeded.u", GLog, nullptr))
         return "";
-    const std::string* const Saved = Files.Find("../System/Seeded.u");
-    return Saved ? *Saved : "";
+    return Files.Exists("../System/Seeded.u") ? Files.Text("../System/Seeded.u") : "";
 }

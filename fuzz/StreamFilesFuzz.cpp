@@ -116,7 +116,7 @@ std::string SeedMap(INT Resources, INT MergedZones, INT Duplications, INT MaxInV
         Zone.m_iMergedZoneIndex = z < MergedZones ? z : INDEX_NONE;
     }
     std::vector<BYTE> Description;
-    TTestByteWriter<std::vector<BYTE>> Writer(Description);
+    TMemoryArchive<std::vector<BYTE>> Writer(Description, 0);
     Level.Serialize(Writer);
     std::string Input(4, '\0');
     const DWORD Length = (DWORD)Description.size();

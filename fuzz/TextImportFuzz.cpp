@@ -37,7 +37,7 @@ void ImportInto(UProperty* Property, INT Element, const std::string& Text, INT P
 
 void LoadConfigFrom(const std::string& Ini, const std::string& Defaults, UBOOL bForce)
 {
-    *GFuzzFiles.Slot("FuzzCfg.ini") = Ini;
+    GFuzzFiles.Files["FuzzCfg.ini"] = Ini;
     GConfig->UnloadFile("FuzzCfg.ini");
     GKinds.Class->DefaultPropText = FString(Defaults.c_str());
     GScratch->LoadConfig(0, nullptr, "FuzzCfg.ini", bForce);
