@@ -1,10 +1,16 @@
-# One static library per engine package: Inc/ is public, Src/ private.
+# One static library per engine package: Inc/ is public, Src/ private. A
+# package whose folder does not exist yet is skipped; a folder that exists
+# but holds no source is a mistake and stops the configure.
 function(ashgrove_package NAME DIR)
-  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${DIR}/Src/*.cpp ${DIR}/Src/*.h ${DIR}/Inc/*.h ${DIR}/Inc/*.inl)
-  if(NOT _srcs)
+  if(NOT IS_DIRECTORY ${DIR})
     return()
   endif()
-  add_library(${NAME} STATIC ${_srcs})
+  file(GLOB_RECURSE _cpps CONFIGURE_DEPENDS ${DIR}/Src/*.cpp)
+  if(NOT _cpps)
+    message(FATAL_ERROR "package ${NAME}: ${DIR} exists but has no Src/*.cpp; add its sources or remove the folder")
+  endif()
+  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${DIR}/Src/*.h ${DIR}/Inc/*.h ${DIR}/Inc/*.inl)
+  add_library(${NAME} STATIC ${_cpps} ${_srcs})
   target_include_directories(${NAME} PUBLIC ${DIR}/Inc PRIVATE ${DIR}/Src)
   target_link_libraries(${NAME} PUBLIC ${ARGN})
 endfunction()
@@ -19,4 +25,27 @@ function(ashgrove_tests PACKAGE)
   target_include_directories(${PACKAGE}Tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/${PACKAGE})
   target_link_libraries(${PACKAGE}Tests PRIVATE ${PACKAGE} TestSupport TestMain ${ARGN})
   gtest_discover_tests(${PACKAGE}Tests WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${PACKAGE} DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# One platform stand-in family: every platform/<FAMILY>/*.cpp in target
+# Platform::<FAMILY> (a header-only family is an interface target), linked
+# to the targets that follow, and added to the convenience target Platform.
+function(ashgrove_platform_family FAMILY)
+  set(_dir ${CMAKE_SOURCE_DIR}/platform/${FAMILY})
+  if(NOT IS_DIRECTORY ${_dir})
+    message(FATAL_ERROR "platform family ${FAMILY}: no folder ${_dir}")
+  endif()
+  file(GLOB _srcs CONFIGURE_DEPENDS ${_dir}/*.cpp)
+  set(_target Platform_${FAMILY})
+  if(_srcs)
+    add_library(${_target} STATIC ${_srcs})
+    target_include_directories(${_target} PUBLIC ${CMAKE_SOURCE_DIR}/platform)
+    target_link_libraries(${_target} PUBLIC ${ARGN})
+  else()
+    add_library(${_target} INTERFACE)
+    target_include_directories(${_target} INTERFACE ${CMAKE_SOURCE_DIR}/platform)
+    target_link_libraries(${_target} INTERFACE ${ARGN})
+  endif()
+  add_library(Platform::${FAMILY} ALIAS ${_target})
+  target_link_libraries(Platform INTERFACE ${_target})
 endfunction()

@@ -38,8 +38,10 @@
 #include "Config.h"
 #include "Localize.h"
 
-// Objects, reflection and the script machine's frames.
+// Objects, reflection and the script machine's frames; what the Core expects
+// of the packages above it.
 #include "Object.h"
+#include "CoreHooks.h"
 #include "Class.h"
 #include "Property.h"
 #include "CoreClasses.h"

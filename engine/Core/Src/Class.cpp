@@ -302,9 +302,10 @@ UClass::UClass(EStaticConstructor, DWORD InSize, DWORD InClassFlags, const FGuid
 const char* UClass::GetNameCPP() const
 {
     const char* Prefix = "U";
-    for (const UClass* Class = this; Class; Class = Class->GetSuperClass())
+    const char* const ActorName = appActorClassName();
+    for (const UClass* Class = this; ActorName && Class; Class = Class->GetSuperClass())
     {
-        if (appStricmp(Class->GetName(), "Actor") == 0)
+        if (appStricmp(Class->GetName(), ActorName) == 0)
         {
             Prefix = "A";
             break;

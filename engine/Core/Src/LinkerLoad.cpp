@@ -507,7 +507,7 @@ UObject* ULinkerLoad::CreateExport(INT i)
     UClass* const LoadClass = ClassObject ? (UClass*)ClassObject : UClass::StaticClass();
     if (ClassObject && !ClassObject->IsA(UClass::StaticClass()))
         RejectFile(this, "export class is not a class");
-    if (LoadClass->GetFName() == NAME_Camera || LoadClass->GetFName() == NAME_PlayerInput)
+    if (appIsUncreatedClass(LoadClass->GetFName()))
         return nullptr;
     Preload(LoadClass);
 

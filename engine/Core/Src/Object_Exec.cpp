@@ -254,47 +254,30 @@ struct FItem
         : Class(InClass), ObjName(InName), Count(0), Num(0), Max(0), ListOfUserClasses(nullptr) {}
     void Add(const FArchiveCountMem& Ar) { Count++; Num += Ar.GetNum(); Max += Ar.GetMax(); }
 
-    static UClass* staticMeshClass;
-    static UClass* skeletalMeshClass;
-    static UClass* particleEmitterClass;
-    static UClass* polysClass;
-    static UClass* modelClass;
-    static UClass* actorClass;
-    static UClass* packageClass;
-    static UClass* engineClass;
+    // The user classes the upper packages name (see CoreHooks.h).
+    enum { MAX_USER_CLASSES = 16 };
+    static UClass* userClasses[MAX_USER_CLASSES];
+    static INT     numUserClasses;
 
     static void FindUserClasses();
     static UBOOL IsUser(const UObject* Obj);
 };
 
-UClass* FItem::staticMeshClass = nullptr;
-UClass* FItem::skeletalMeshClass = nullptr;
-UClass* FItem::particleEmitterClass = nullptr;
-UClass* FItem::polysClass = nullptr;
-UClass* FItem::modelClass = nullptr;
-UClass* FItem::actorClass = nullptr;
-UClass* FItem::packageClass = nullptr;
-UClass* FItem::engineClass = nullptr;
+UClass* FItem::userClasses[MAX_USER_CLASSES] = {};
+INT     FItem::numUserClasses = 0;
 
-// The engine's classes must be loaded: a missing one stops the program.
+// The user classes must be loaded: a missing one stops the program.
 void FItem::FindUserClasses()
 {
-    staticMeshClass = FindObjectChecked<UClass>(OUTER_Any, "StaticMesh");
-    skeletalMeshClass = FindObjectChecked<UClass>(OUTER_Any, "SkeletalMesh");
-    particleEmitterClass = FindObjectChecked<UClass>(OUTER_Any, "ParticleEmitter");
-    polysClass = FindObjectChecked<UClass>(OUTER_Any, "Polys");
-    modelClass = FindObjectChecked<UClass>(OUTER_Any, "Model");
-    actorClass = FindObjectChecked<UClass>(OUTER_Any, "Actor");
-    packageClass = FindObjectChecked<UClass>(OUTER_Any, "Package");
-    engineClass = FindObjectChecked<UClass>(OUTER_Any, "Engine");
+    numUserClasses = Min<INT>(GCoreHooks.NumUserClasses, MAX_USER_CLASSES);
+    for (INT i = 0; i < numUserClasses; i++)
+        userClasses[i] = FindObjectChecked<UClass>(OUTER_Any, GCoreHooks.UserClasses[i]);
 }
 
 UBOOL FItem::IsUser(const UObject* Obj)
 {
-    UClass* const Users[] = { staticMeshClass, skeletalMeshClass, particleEmitterClass, polysClass,
-                              modelClass, actorClass, packageClass, engineClass };
-    for (UClass* User : Users)
-        if (User && Obj->IsA(User))
+    for (INT i = 0; i < numUserClasses; i++)
+        if (userClasses[i] && Obj->IsA(userClasses[i]))
             return 1;
     return 0;
 }

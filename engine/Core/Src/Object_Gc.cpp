@@ -59,8 +59,7 @@ void FArchiveTagUsed::FindActorClass()
     if (ActorClass)
         return;
     // Quiet by design: a program without the engine package has no actors.
-    ActorClass = UObject::StaticLoadClass(UObject::StaticClass(), nullptr, "Engine.Actor", nullptr,
-                                          LoadFlags_NoWarning, nullptr);
+    ActorClass = appLoadActorClass(LoadFlags_NoWarning);
 }
 
 UBOOL FArchiveTagUsed::IsActor(const UObject* Object) const

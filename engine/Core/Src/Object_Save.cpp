@@ -73,8 +73,7 @@ static FFileManager* SaveFileManager()
 // Made before the save's own handler: a failure goes to SavePackage's caller.
 static UClass* LoadActorClassForSave()
 {
-    return UObject::StaticLoadClass(UObject::StaticClass(), nullptr, "Engine.Actor", nullptr,
-                                    LoadFlags_NoWarning | LoadFlags_Throw, nullptr);
+    return appLoadActorClass(LoadFlags_NoWarning | LoadFlags_Throw);
 }
 
 /*-----------------------------------------------------------------------------

@@ -3,6 +3,7 @@
     allocation with eviction, defragmentation and resource registration.
 =============================================================================*/
 #include "CorePrivate.h"
+#include "StreamFileGC.h"
 
 #include <cstring>
 

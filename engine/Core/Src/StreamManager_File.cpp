@@ -4,6 +4,7 @@
     since the manager last took them.
 =============================================================================*/
 #include "CorePrivate.h"
+#include "StreamFileGC.h"
 
 std::atomic<INT> GNumberOfDVDReadAsync{0};
 

@@ -9,6 +9,9 @@
 
 #include "Core.h"
 
+// What the engine tells the Core at start-up.
+#include "EngineHooks.h"
+
 // Stored layouts of meshes, animation, BSP, physics shapes and render streams.
 #include "EngineLayouts.h"
 

@@ -1,0 +1,46 @@
+/*=============================================================================
+    CoreHooks.h: what the Core needs to know of the packages above it.
+
+    A few Core paths treat some classes of the upper packages specially: the
+    collector and the package saver do not follow one actor from another,
+    C++ names of actor classes take the "A" prefix, the object commands
+    report which objects use the memory they list, and the loader never
+    creates objects of classes that are made at run time. The Core names
+    none of these classes itself: the package that defines them fills
+    GCoreHooks at start-up, before any package is loaded. Until then the
+    Core knows no actors, no user classes, and creates every export.
+=============================================================================*/
+#pragma once
+
+#include "CoreTypes.h"
+#include "Names.h"
+
+class UClass;
+
+struct FCoreHooks
+{
+    // The actor class as "<Package>.<Class>"; null: there are no actors.
+    const char* ActorClass = nullptr;
+
+    // The classes (by name, in any package) whose objects the object
+    // commands name as the users of what they reference. Each must be
+    // loaded when such a command runs.
+    const char* const* UserClasses = nullptr;
+    INT NumUserClasses = 0;
+
+    // The classes whose exports the loader leaves uncreated.
+    const EName* UncreatedClasses = nullptr;
+    INT NumUncreatedClasses = 0;
+};
+
+extern FCoreHooks GCoreHooks;
+
+// The actor class's own name (after the package), or null without actors.
+const char* appActorClassName();
+
+// Loads the actor class with these load flags; null when there are no
+// actors or it cannot be loaded (unless the flags ask for a throw).
+UClass* appLoadActorClass(DWORD LoadFlags);
+
+// Whether the loader leaves exports of a class of this name uncreated.
+UBOOL appIsUncreatedClass(FName ClassName);

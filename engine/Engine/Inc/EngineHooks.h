@@ -1,0 +1,14 @@
+/*=============================================================================
+    EngineHooks.h: the engine's part of the Core's start-up.
+
+    EngineFillCoreHooks tells the Core which engine classes it treats
+    specially (see CoreHooks.h): the actor class, the classes the object
+    commands name as users, and the classes whose exports are made at run
+    time rather than loaded. The program calls it once at start-up, before
+    any package is loaded.
+=============================================================================*/
+#pragma once
+
+#include "Core.h"
+
+void EngineFillCoreHooks();
