@@ -40,7 +40,8 @@ public:
             SetError();
             return;
         }
-        std::memcpy(V, Bytes.data() + Pos, (size_t)Length);
+        if (Length > 0)
+            std::memcpy(V, Bytes.data() + Pos, (size_t)Length);
         Pos += (size_t)Length;
     }
     INT Tell() override { return (INT)Pos; }
