@@ -52,11 +52,14 @@ void ForgetInput()
             Made.AddItem(Object);
     }
     // As the collector does: all are destroyed before any is freed, since
-    // destroying an object still reads its outer (and a class its properties).
+    // destroying an object still reads its outer (and a class its
+    // properties), and freeing one whose class went first reads nothing of it.
     for (INT i = 0; i < Made.Num(); i++)
         Made(i)->ConditionalDestroy();
+    GIsGarbageCollecting = 1;
     for (INT i = 0; i < Made.Num(); i++)
         delete Made(i);
+    GIsGarbageCollecting = 0;
 }
 
 } // namespace
