@@ -35,14 +35,6 @@ std::string ImportingPackage()
     return P.Build();
 }
 
-INT Depth(const UObject* Object)
-{
-    INT Result = 0;
-    for (; Object; Object = Object->GetOuter())
-        Result++;
-    return Result;
-}
-
 // Everything the input made goes again, so each run starts from the same world.
 void ForgetInput()
 {
@@ -52,7 +44,6 @@ void ForgetInput()
     UObject::ResetLoaders(nullptr, 0, 0);
     UObject* const Fuzz = UObject::StaticFindObject(UPackage::StaticClass(), nullptr, "Fuzz");
     UObject* const Other = UObject::StaticFindObject(UPackage::StaticClass(), nullptr, "Other");
-    // Gather first: deleting an outer would leave its inners' outer chains dangling.
     TArray<UObject*> Made;
     for (INT i = 0; i < UObject::GObjObjects.Num(); i++)
     {
@@ -60,11 +51,15 @@ void ForgetInput()
         if (Object && ((Fuzz && Object->IsIn(Fuzz)) || (Other && Object->IsIn(Other))))
             Made.AddItem(Object);
     }
-    // Inners before their outers: destroying an object still reads its outer.
-    if (Made.Num() > 1)
-        Sort(&Made(0), Made.Num(), [](UObject* const& A, UObject* const& B) { return Depth(B) - Depth(A); });
+    // As the collector does: all are destroyed before any is freed, since
+    // destroying an object still reads its outer (and a class its
+    // properties), and freeing one whose class went first reads nothing of it.
+    for (INT i = 0; i < Made.Num(); i++)
+        Made(i)->ConditionalDestroy();
+    GIsGarbageCollecting = 1;
     for (INT i = 0; i < Made.Num(); i++)
         delete Made(i);
+    GIsGarbageCollecting = 0;
 }
 
 } // namespace

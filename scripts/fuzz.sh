@@ -45,6 +45,6 @@ for TARGET in "${TARGETS[@]}"; do
     "$PROGRAM" "$CORPUS" -max_total_time="$LEFT" -timeout=10 -rss_limit_mb=2048 \
         -artifact_prefix="$FINDINGS/" -print_final_stats=1 -detect_leaks=0 >> "$LOG" 2>&1 || true
   done
-  EXECS=$(grep -h "stat::number_of_executed_units" "$LOG" | awk '{ s += $2 } END { print s + 0 }')
+  EXECS=$( (grep -h "stat::number_of_executed_units" "$LOG" || true) | awk '{ s += $2 } END { print s + 0 }')
   echo "fuzz $TARGET: $SECONDS_PER_TARGET s, $RUNS run(s), $EXECS executions, findings: $(ls "$FINDINGS" | wc -l) in $FINDINGS"
 done

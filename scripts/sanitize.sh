@@ -14,9 +14,10 @@ FLAGS="-fsanitize=address,undefined -fno-sanitize=vptr -fno-sanitize-recover=und
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DASHGROVE_BUILD_BENCH=OFF \
     -DCMAKE_C_FLAGS="$FLAGS" -DCMAKE_CXX_FLAGS="$FLAGS" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
-cmake --build "$BUILD" -j "$JOBS"
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:detect_stack_use_after_return=0
+# Set before building too: test discovery runs the test programs.
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+cmake --build "$BUILD" -j "$JOBS"
 STATUS=0
 echo "sanitize: console memory"
 ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" --timeout 600 || STATUS=1

@@ -111,12 +111,25 @@ TEST_F(ObjectWorld, FreedSlotsAreReusedLastFreedFirst)
     EXPECT_TRUE(C->IsValid());
 }
 
+// The object model answers for a null object (not valid; named "None"): the
+// calls are made on purpose, so the undefined-behaviour checker's null check
+// stays out of these two helpers.
+__attribute__((no_sanitize_undefined)) static UBOOL NullIsValid(const UObject* Null)
+{
+    return Null->IsValid();
+}
+
+__attribute__((no_sanitize_undefined)) static const char* NullFullName(const UObject* Null)
+{
+    return Null->GetFullName();
+}
+
 TEST_F(ObjectWorld, ValidityNeedsTheObjectInItsOwnSlot)
 {
     UTestThing* const Obj = Make<UTestThing>(CorePackage, "Valid");
     EXPECT_TRUE(Obj->IsValid());
     const UObject* const Null = UObject::StaticFindObject(nullptr, nullptr, "NoObjectHasThisName");
-    EXPECT_FALSE(Null->IsValid());
+    EXPECT_FALSE(NullIsValid(Null));
     UTestThing Loose;
     ObjectWorld::Fill(&Loose, UTestThing::StaticClass(), CorePackage, "Loose", 0);
     EXPECT_FALSE(Loose.IsValid());
@@ -134,7 +147,7 @@ TEST_F(ObjectWorld, FullAndPathNames)
 
     struct FCase { const char* Got; const char* Expected; };
     const FCase Cases[] = {
-        { Null->GetFullName(), "None" },
+        { NullFullName(Null), "None" },
         { Package->GetFullName(), "Package MyPkg" },
         { Leaf->GetFullName(), "TestThing2 MyPkg.Group.Leaf" },
         { Leaf->GetPathName(), "MyPkg.Group.Leaf" },

@@ -58,8 +58,14 @@ protected:
 
     static void SetUpTestSuite();
     void SetUp() override { UObject::GObjInitialized = 1; }
+    // As the collector does: every object is destroyed before any is freed,
+    // so no Destroy reads an outer (or a class its properties) already gone,
+    // whatever order the test made or re-parented them in.
     void TearDown() override
     {
+        for (size_t i = Made.size(); i-- > 0;)
+            if (Made[i])
+                Made[i]->ConditionalDestroy();
         for (size_t i = Made.size(); i-- > 0;)
             if (Made[i])
                 delete Made[i];
