@@ -245,8 +245,23 @@ void UObject::ProcessInternal(FFrame& Stack, void* Result)
         return;
     }
 
-    GScriptCallDepth++;
-    ObjectFlags |= Singular;
+    // Undone however the body ends, a fatal error's unwinding included.
+    struct FBodyScope
+    {
+        UObject* Object;
+        DWORD    Singular;
+        FBodyScope(UObject* InObject, DWORD InSingular) : Object(InObject), Singular(InSingular)
+        {
+            GScriptCallDepth++;
+            Object->SetFlags(Singular);
+        }
+        ~FBodyScope()
+        {
+            Object->ClearFlags(Singular);
+            GScriptCallDepth--;
+        }
+    } Scope(this, Singular);
+
     alignas(16) BYTE Scratch[SCRIPT_StatementScratch];
     for (;;)
     {
@@ -260,8 +275,6 @@ void UObject::ProcessInternal(FFrame& Stack, void* Result)
     Stack.Step(Stack.Object, Result);
     if (Stack.Code < Function->Script.GetData() + Function->Script.Num() && *Stack.Code == EX_DebugInfo)
         Stack.Step(Stack.Object, Result);
-    ObjectFlags &= ~Singular;
-    GScriptCallDepth--;
 }
 
 /*-----------------------------------------------------------------------------
