@@ -51,26 +51,6 @@ void FFrame::Serialize(const char* Text, EName Event)
     GError->Logf("%s (%s:%04X) %s", Object->GetFullName(ObjectName), Node->GetFullName(NodeName), CodeOffset(), Text);
 }
 
-void FFrame::DebugCheck()
-{
-    if (*Code == EX_DebugInfo)
-        Step(Object, nullptr);
-}
-
-FName FFrame::ReadName()
-{
-    const FName Name = ScriptReadName(Code);
-    Code += SCRIPT_SlotSize;
-    return Name;
-}
-
-UObject* FFrame::ReadObject()
-{
-    UObject* const Result = ScriptReadObject(Code);
-    Code += SCRIPT_SlotSize;
-    return Result;
-}
-
 INT FFrame::CodeOffset() const
 {
     if (!Node || !Code || !Node->Script.GetData())
@@ -268,7 +248,7 @@ void UObject::ProcessInternal(FFrame& Stack, void* Result)
         Stack.CheckInScript();
         if (*Stack.Code == EX_Return)
             break;
-        appMemset(Scratch, 0, SCRIPT_ScratchZeroed);
+        std::memset(Scratch, 0, SCRIPT_ScratchZeroed);
         Stack.Step(Stack.Object, Scratch);
     }
     Stack.Code++;
