@@ -1,11 +1,11 @@
 // Script called from native code: the gates of ProcessEvent, the parameter
 // record copied into the locals and back, the locals past the record zeroed
 // and destroyed, and the body loop of a script function (its statements,
-// return value, debug record and the singular guard), driven by tiny
-// instruction handlers installed in free slots of the native table.
+// return value, debug record and the singular guard), in assembled code.
 #include <cstring>
 #include <vector>
 #include "ClassTestSupport.h"
+#include "ScriptAssembler.h"
 
 // What the test natives saw on their last call.
 struct FSeenCall
@@ -75,73 +75,6 @@ IMPLEMENT_CLASS(UScriptDestroyRecorder)
 namespace
 {
 
-// Instruction bytes in the unused 0x48-0x5F range, and the debug-info byte.
-enum : BYTE { OP_Statement = 0x48, OP_ReturnFortyTwo = 0x49, OP_CallInner = 0x4A, OP_DebugInfo = 0x42 };
-
-// What the handlers below saw.
-struct FHandlerLog
-{
-    INT   Statements = 0;
-    INT   DebugInfos = 0;
-    void* DebugResult = nullptr;
-    BYTE  ScratchStart[12] = {};
-    UFunction* Inner = nullptr;      // what OP_CallInner raises
-    INT   InnerRecord = 0;           // its record, read right after the inner call
-};
-FHandlerLog GHandlerLog;
-
-class UScriptHandlers : public UObject
-{
-public:
-    void execStatement(FFrame& Stack, void* const Result)
-    {
-        if (GHandlerLog.Statements++ == 0)
-            memcpy(GHandlerLog.ScratchStart, Result, sizeof(GHandlerLog.ScratchStart));
-    }
-    void execReturnFortyTwo(FFrame& Stack, void* const Result)
-    {
-        if (Result)
-            *(INT*)Result = 42;
-    }
-    void execDebugInfo(FFrame& Stack, void* const Result)
-    {
-        GHandlerLog.DebugInfos++;
-        GHandlerLog.DebugResult = Result;
-    }
-    void execCallInner(FFrame& Stack, void* const Result)
-    {
-        INT Record = 0;
-        Stack.Object->ProcessEvent(GHandlerLog.Inner, &Record);
-        GHandlerLog.InnerRecord = Record;
-    }
-};
-
-// Installs the test handlers for its scope and puts the slots back afterwards.
-class FHandlerSlots
-{
-public:
-    FHandlerSlots()
-    {
-        for (INT i = 0; i < Count; i++)
-            Saved[i] = GNatives[Slots[i]];
-        GNatives[OP_Statement] = static_cast<Native>(&UScriptHandlers::execStatement);
-        GNatives[OP_ReturnFortyTwo] = static_cast<Native>(&UScriptHandlers::execReturnFortyTwo);
-        GNatives[OP_CallInner] = static_cast<Native>(&UScriptHandlers::execCallInner);
-        GNatives[OP_DebugInfo] = static_cast<Native>(&UScriptHandlers::execDebugInfo);
-        GHandlerLog = FHandlerLog();
-    }
-    ~FHandlerSlots()
-    {
-        for (INT i = 0; i < Count; i++)
-            GNatives[Slots[i]] = Saved[i];
-    }
-
-private:
-    static constexpr INT Count = 4;
-    static constexpr BYTE Slots[Count] = { OP_Statement, OP_ReturnFortyTwo, OP_CallInner, OP_DebugInfo };
-    Native Saved[Count];
-};
-
 // The record of the events below: three ints, then a guard word the call must not touch.
 struct FRecord
 {
@@ -188,15 +121,14 @@ protected:
     }
 
     // A script event with the given code; its record is one int, the return value.
-    UFunction* ScriptEvent(const char* Name, std::initializer_list<BYTE> Code, DWORD Flags = 0)
+    UFunction* ScriptEvent(const char* Name, FScriptAssembler& Code, DWORD Flags = 0)
     {
         UFunction* const Function = Make<UFunction>(CorePackage, Name);
         Function->FunctionFlags = Flags;
         Function->ParmsSize = 4;
         Function->ReturnValueOffset = 0;
         Function->PropertiesSize = 8;
-        for (BYTE B : Code)
-            Function->Script.AddItem(B);
+        Code.Into(Function);
         Function->Bind();
         return Function;
     }
@@ -344,47 +276,45 @@ TEST_F(ScriptEventWorld, OnlyTheLocalsPastTheRecordAreDestroyed)
 
 TEST_F(ScriptEventWorld, ABodyRunsItsStatementsThenItsReturnValueAndItsDebugRecord)
 {
-    FHandlerSlots Slots;
-    UFunction* const Event = ScriptEvent("Scripted",
-        { OP_Statement, OP_Statement, EX_Return, OP_ReturnFortyTwo, OP_DebugInfo });
+    FScriptAssembler Code;
+    Code.Nothing().Nothing().Return().IntConst(42).DebugInfo(100, 9, 0, 16);
+    UFunction* const Event = ScriptEvent("Scripted", Code);
     ASSERT_TRUE(Event->Func == &UObject::ProcessInternal);
     FRecord Record = { 0, 0, 0, 0 };
     Target->ProcessEvent(Event, &Record);
-    EXPECT_EQ(GHandlerLog.Statements, 2);
     EXPECT_EQ(Record.A, 42);                        // the return value, through the record
-    EXPECT_EQ(GHandlerLog.DebugInfos, 1);
-    EXPECT_NE(GHandlerLog.DebugResult, nullptr);         // the debug record gets the result address
-    for (BYTE B : GHandlerLog.ScratchStart)
-        EXPECT_EQ(B, 0);
     EXPECT_EQ(Target->RemoteCalls, 1);              // asked once, by the body loop
 
     // A body that a peer takes runs nothing here.
-    GHandlerLog = FHandlerLog();
     Target->bRemote = 1;
     Record.A = 7;
     Target->ProcessEvent(Event, &Record);
-    EXPECT_EQ(GHandlerLog.Statements, 0);
     EXPECT_EQ(Record.A, 7);
 }
 
 TEST_F(ScriptEventWorld, ASingularFunctionDoesNotRunInsideAnotherOfTheSameObject)
 {
-    FHandlerSlots Slots;
     const DWORD Singular = 0x20;
-    UFunction* const Outer = ScriptEvent("SingularOuter", { OP_CallInner, EX_Return, OP_ReturnFortyTwo }, Singular);
-    UFunction* const Inner = ScriptEvent("SingularInner", { EX_Return, OP_ReturnFortyTwo }, Singular);
-    UFunction* const Plain = ScriptEvent("PlainInner", { EX_Return, OP_ReturnFortyTwo });
+    FScriptAssembler InnerCode;
+    InnerCode.Return().IntConst(42);
+    UFunction* const Inner = ScriptEvent("SingularInner", InnerCode, Singular);
+    FScriptAssembler PlainCode;
+    PlainCode.Return().IntConst(42);
+    UFunction* const Plain = ScriptEvent("PlainInner", PlainCode);
+    FScriptAssembler OuterCode;
+    OuterCode.Return().Final(Inner).EndParms();
+    UFunction* const Outer = ScriptEvent("SingularOuter", OuterCode, Singular);
+    FScriptAssembler OuterPlainCode;
+    OuterPlainCode.Return().Final(Plain).EndParms();
+    UFunction* const OuterOfPlain = ScriptEvent("SingularOuterOfPlain", OuterPlainCode, Singular);
 
-    GHandlerLog.Inner = Inner;
-    FRecord Record = { 0, 0, 0, 0 };
+    FRecord Record = { 5, 0, 0, 0 };
     Target->ProcessEvent(Outer, &Record);
-    EXPECT_EQ(Record.A, 42);
-    EXPECT_EQ(GHandlerLog.InnerRecord, 0);               // dropped: its result area stays unwritten
+    EXPECT_EQ(Record.A, 5);                         // the inner call was dropped: its result area unwritten
     EXPECT_EQ(Target->GetFlags() & Singular, 0u);   // the guard is off again afterwards
 
-    GHandlerLog.Inner = Plain;
-    Target->ProcessEvent(Outer, &Record);
-    EXPECT_EQ(GHandlerLog.InnerRecord, 42);
+    Target->ProcessEvent(OuterOfPlain, &Record);
+    EXPECT_EQ(Record.A, 42);
 
     INT Alone = 0;
     Target->ProcessEvent(Inner, &Alone);

@@ -132,13 +132,17 @@ public:
     }
 
     // After a native's parameters: a debug-info record here is run with no result.
-    void DebugCheck();
+    void DebugCheck()
+    {
+        if (*Code == 0x42)              // EX_DebugInfo
+            Step(Object, nullptr);
+    }
 
     // Operands, read in place (unaligned, host order) and passed over.
     BYTE ReadByte()    { return *Code++; }
-    WORD ReadWord()    { WORD V; appMemcpy(&V, Code, sizeof(V)); Code += sizeof(V); return V; }
-    INT ReadInt()      { INT V; appMemcpy(&V, Code, sizeof(V)); Code += sizeof(V); return V; }
-    FLOAT ReadFloat()  { FLOAT V; appMemcpy(&V, Code, sizeof(V)); Code += sizeof(V); return V; }
+    WORD ReadWord()    { WORD V; std::memcpy(&V, Code, sizeof(V)); Code += sizeof(V); return V; }
+    INT ReadInt()      { INT V; std::memcpy(&V, Code, sizeof(V)); Code += sizeof(V); return V; }
+    FLOAT ReadFloat()  { FLOAT V; std::memcpy(&V, Code, sizeof(V)); Code += sizeof(V); return V; }
     FName ReadName();
     UObject* ReadObject();
 

@@ -102,7 +102,7 @@ inline UObject* ScriptHandleObject(DWORD Handle)
 inline UObject* ScriptReadObject(const BYTE* Slot)
 {
     DWORD Handle;
-    appMemcpy(&Handle, Slot, sizeof(Handle));
+    std::memcpy(&Handle, Slot, sizeof(Handle));
     return ScriptHandleObject(Handle);
 }
 
@@ -115,7 +115,7 @@ inline void ScriptWriteObject(BYTE* Slot, UObject* Object)
 inline FName ScriptReadName(const BYTE* Slot)
 {
     INT NameIndex;
-    appMemcpy(&NameIndex, Slot, sizeof(NameIndex));
+    std::memcpy(&NameIndex, Slot, sizeof(NameIndex));
     if (!FName::GetEntry(NameIndex))
     {
         ScriptBadName(NameIndex);
@@ -131,3 +131,21 @@ inline void ScriptWriteName(BYTE* Slot, FName Name)
 }
 
 static_assert(sizeof(DWORD) == SCRIPT_SlotSize && sizeof(INT) == SCRIPT_SlotSize, "operand slots are 4 bytes");
+
+/*-----------------------------------------------------------------------------
+    The frame's operand readers that need the slot helpers.
+-----------------------------------------------------------------------------*/
+
+inline FName FFrame::ReadName()
+{
+    const FName Name = ScriptReadName(Code);
+    Code += SCRIPT_SlotSize;
+    return Name;
+}
+
+inline UObject* FFrame::ReadObject()
+{
+    UObject* const Result = ScriptReadObject(Code);
+    Code += SCRIPT_SlotSize;
+    return Result;
+}

@@ -51,26 +51,6 @@ void FFrame::Serialize(const char* Text, EName Event)
     GError->Logf("%s (%s:%04X) %s", Object->GetFullName(ObjectName), Node->GetFullName(NodeName), CodeOffset(), Text);
 }
 
-void FFrame::DebugCheck()
-{
-    if (*Code == EX_DebugInfo)
-        Step(Object, nullptr);
-}
-
-FName FFrame::ReadName()
-{
-    const FName Name = ScriptReadName(Code);
-    Code += SCRIPT_SlotSize;
-    return Name;
-}
-
-UObject* FFrame::ReadObject()
-{
-    UObject* const Result = ScriptReadObject(Code);
-    Code += SCRIPT_SlotSize;
-    return Result;
-}
-
 INT FFrame::CodeOffset() const
 {
     if (!Node || !Code || !Node->Script.GetData())
@@ -245,23 +225,36 @@ void UObject::ProcessInternal(FFrame& Stack, void* Result)
         return;
     }
 
-    GScriptCallDepth++;
-    ObjectFlags |= Singular;
+    // Undone however the body ends, a fatal error's unwinding included.
+    struct FBodyScope
+    {
+        UObject* Object;
+        DWORD    Singular;
+        FBodyScope(UObject* InObject, DWORD InSingular) : Object(InObject), Singular(InSingular)
+        {
+            GScriptCallDepth++;
+            Object->SetFlags(Singular);
+        }
+        ~FBodyScope()
+        {
+            Object->ClearFlags(Singular);
+            GScriptCallDepth--;
+        }
+    } Scope(this, Singular);
+
     alignas(16) BYTE Scratch[SCRIPT_StatementScratch];
     for (;;)
     {
         Stack.CheckInScript();
         if (*Stack.Code == EX_Return)
             break;
-        appMemset(Scratch, 0, SCRIPT_ScratchZeroed);
+        std::memset(Scratch, 0, SCRIPT_ScratchZeroed);
         Stack.Step(Stack.Object, Scratch);
     }
     Stack.Code++;
     Stack.Step(Stack.Object, Result);
     if (Stack.Code < Function->Script.GetData() + Function->Script.Num() && *Stack.Code == EX_DebugInfo)
         Stack.Step(Stack.Object, Result);
-    ObjectFlags &= ~Singular;
-    GScriptCallDepth--;
 }
 
 /*-----------------------------------------------------------------------------

@@ -1,0 +1,174 @@
+// The script world's fixture class, properties and builders.
+#include "ScriptTestWorld.h"
+
+#include <cstddef>
+
+IMPLEMENT_CLASS(UScriptFixture)
+
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+
+void ScriptWorld::SetUpTestSuite()
+{
+    ReflectionWorld::SetUpTestSuite();
+    UClass* const Kinds[] = {
+        UArrayProperty::StaticClass(), UStructProperty::StaticClass(), UObjectProperty::StaticClass(),
+        UClassProperty::StaticClass(), UDelegateProperty::StaticClass(), UState::StaticClass(),
+        UFunction::StaticClass(), UScriptFixture::StaticClass(),
+    };
+    for (UClass* Kind : Kinds)
+        RegisterTree(Kind);
+    if (P.Count)
+        return;
+
+    UClass* const Class = UScriptFixture::StaticClass();
+    const DWORD Net = PropertyFlags_Net;
+    P.Count = Describe<UIntProperty>(Class, "Count", 0, Net);
+    Place(P.Count, offsetof(UScriptFixture, Count));
+    P.bReady = Describe<UBoolProperty>(Class, "bReady", 0, Net);
+    Place(P.bReady, offsetof(UScriptFixture, Bits));
+    P.bReady->BitMask = 1;
+    P.bDone = Describe<UBoolProperty>(Class, "bDone", 0);
+    Place(P.bDone, offsetof(UScriptFixture, Bits));
+    P.bDone->BitMask = 2;
+    P.Text = Describe<UStrProperty>(Class, "Text", 0);
+    Place(P.Text, offsetof(UScriptFixture, Text));
+    P.Numbers = Describe<UArrayProperty>(Class, "Numbers", 0);
+    P.Numbers->Inner = MakeLasting<UIntProperty>(P.Numbers, "Inner", 0);
+    Place(P.Numbers, offsetof(UScriptFixture, Numbers));
+
+    P.PairStruct = MakeLasting<UStruct>(CorePackage, "ScriptPair", 0);
+    P.PairNumber = Describe<UIntProperty>(P.PairStruct, "Number", 0);
+    P.PairText = Describe<UStrProperty>(P.PairStruct, "Text", 0);
+    SetChildren(P.PairStruct, { (UField*)P.PairNumber, P.PairText });
+    FArchive Ar;
+    P.PairStruct->Link(Ar, 1);
+
+    P.Pair = Describe<UStructProperty>(Class, "Pair", 0);
+    P.Pair->Struct = P.PairStruct;
+    Place(P.Pair, offsetof(UScriptFixture, Pair));
+    P.Fixed = Describe<UIntProperty>(Class, "Fixed", 0, 0, 4);
+    Place(P.Fixed, offsetof(UScriptFixture, Fixed));
+    P.Other = Describe<UObjectProperty>(Class, "Other", 0);
+    P.Other->PropertyClass = UObject::StaticClass();
+    Place(P.Other, offsetof(UScriptFixture, Other));
+    P.OnEvent = Describe<UDelegateProperty>(Class, "OnEvent", 0);
+    Place(P.OnEvent, offsetof(UScriptFixture, OnEvent));
+    P.Small = Describe<UByteProperty>(Class, "Small", 0);
+    Place(P.Small, offsetof(UScriptFixture, Small));
+    P.Ratio = Describe<UFloatProperty>(Class, "Ratio", 0);
+    Place(P.Ratio, offsetof(UScriptFixture, Ratio));
+}
+
+void ScriptWorld::SetUp()
+{
+    ReflectionWorld::SetUp();
+    SavedScriptable = GIsScriptable;
+    SavedStrict = GIsStrict;
+    GIsScriptable = 1;
+}
+
+void ScriptWorld::TearDown()
+{
+    GIsScriptable = SavedScriptable;
+    GIsStrict = SavedStrict;
+    ReflectionWorld::TearDown();
+}
+
+UClass* ScriptWorld::NewScriptClass(const char* Name)
+{
+    UClass* const Class = NewClass(Name, UScriptFixture::StaticClass());
+    Class->ClassWithin = UObject::StaticClass();
+    Class->ProbeMask = ~(QWORD)0;
+    Class->IgnoreMask = ~(QWORD)0;
+    return Class;
+}
+
+UFunction* ScriptWorld::NewFunction(UStruct* Owner, const char* Name, std::initializer_list<FParmSpec> Parms, DWORD Flags)
+{
+    UFunction* const Function = Make<UFunction>(Owner, Name);
+    Function->FunctionFlags = Flags;
+    std::vector<UField*> Fields;
+    for (const FParmSpec& Spec : Parms)
+    {
+        UProperty* Property = nullptr;
+        switch (Spec.Kind)
+        {
+        case FParmSpec::Int:    Property = Make<UIntProperty>(Function, Spec.Name); break;
+        case FParmSpec::Bool:   Property = Make<UBoolProperty>(Function, Spec.Name); break;
+        case FParmSpec::Str:    Property = Make<UStrProperty>(Function, Spec.Name); break;
+        case FParmSpec::Float:  Property = Make<UFloatProperty>(Function, Spec.Name); break;
+        case FParmSpec::Byte:   Property = Make<UByteProperty>(Function, Spec.Name); break;
+        case FParmSpec::NameValue:   Property = Make<UNameProperty>(Function, Spec.Name); break;
+        case FParmSpec::Object:
+            Property = Make<UObjectProperty>(Function, Spec.Name);
+            ((UObjectProperty*)Property)->PropertyClass = UObject::StaticClass();
+            break;
+        }
+        Property->PropertyFlags = Spec.Flags;
+        Property->ArrayDim = 1;
+        Fields.push_back(Property);
+    }
+    UField** Link = &Function->Children;
+    for (UField* Field : Fields)
+    {
+        *Link = Field;
+        Link = &Field->Next;
+    }
+    *Link = nullptr;
+    FArchive Ar;
+    Function->Link(Ar, 1);
+    // The parameter figures, as loading derives them.
+    Function->ParmsSize = 0;
+    Function->ReturnValueOffset = MAXWORD;
+    for (UField* Field : Fields)
+    {
+        UProperty* const Property = (UProperty*)Field;
+        if (!(Property->PropertyFlags & PropertyFlags_Parm))
+            break;
+        Function->NumParms++;
+        Function->ParmsSize = (WORD)(Property->Offset + Property->GetSize());
+        if (Property->PropertyFlags & PropertyFlags_ReturnParm)
+            Function->ReturnValueOffset = (WORD)Property->Offset;
+    }
+    Function->Bind();
+    return Function;
+}
+
+UState* ScriptWorld::NewState(UClass* Class, const char* Name, UState* Super)
+{
+    UState* const State = Make<UState>(Class, Name);
+    State->SuperField = Super;
+    State->ProbeMask = 0;
+    State->IgnoreMask = ~(QWORD)0;
+    State->LabelTableOffset = MAXWORD;
+    return State;
+}
+
+void ScriptWorld::Finish(UStruct* Owner, std::initializer_list<UField*> Fields)
+{
+    SetChildren(Owner, Fields);
+    FArchive Ar;
+    Owner->Link(Ar, 1);
+}
+
+UScriptFixture* ScriptWorld::NewFixture(UClass* Class, const char* Name)
+{
+    UScriptFixture* const Object = Make<UScriptFixture>(CorePackage, Name);
+    Object->Class = Class;
+    return Object;
+}
+
+INT ScriptWorld::RunInt(UObject* Object, UFunction* Function)
+{
+    INT Record[64] = {};
+    Object->ProcessEvent(Function, Record);
+    return Function->ReturnValueOffset == MAXWORD ? 0 : *(INT*)((BYTE*)Record + Function->ReturnValueOffset);
+}
+
+UProperty* ScriptWorld::Parm(UFunction* Function, const char* Name)
+{
+    for (UField* Field = Function->Children; Field; Field = Field->Next)
+        if (appStricmp(Field->GetName(), Name) == 0)
+            return (UProperty*)Field;
+    return nullptr;
+}
