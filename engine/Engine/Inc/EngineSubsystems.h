@@ -13,6 +13,7 @@
 class UEngine;
 class UViewport;
 class ALevelInfo;
+class ULevel;
 
 // The engine's sound: the listener follows one viewport; destroying the
 // subsystem shuts the audio engine down.
@@ -30,6 +31,14 @@ class UAudioSubsystem : public USubsystem
     virtual void StopSounds(FString Slot) {}
     virtual void CacheSoundParametersAtCheckpoint(ALevelInfo* LevelInfo) {}
     virtual void RestoreCachedSoundParametersAtCheckpoint(ALevelInfo* LevelInfo) {}
+    virtual void EnableSoundLog(INT bEnable) {}
+    // Split screen: one microphone per viewport.
+    virtual void ResetMicros() {}
+    virtual void SetViewport(UViewport* InViewport, INT Index) {}
+    virtual void SetViewportNb(INT Count) {}
+    // The banks and ambience of a map.
+    virtual void LoadMap(const FString& MapName, ULevel* Level) {}
+    virtual void UnloadMap() {}
 };
 
 // The menus and the HUD. It sees every input event but cannot stop one.
@@ -55,4 +64,6 @@ class USaveGameDevice : public USubsystem
 {
     DECLARE_ABSTRACT_CLASS(USaveGameDevice, USubsystem, ClassFlags_Transient | ClassFlags_Config, Engine)
     USaveGameDevice() {}
+
+    virtual void Init(UEngine* InEngine) {}
 };

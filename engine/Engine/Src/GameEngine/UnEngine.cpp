@@ -31,6 +31,9 @@ FMemStack           GEngineMem;
 FTempLineBatcher*   GTempLineBatcher = nullptr;
 UGlobalTempObjects* GGlobalTempObjects = nullptr;
 FEngineHooks        GEngineHooks = {};
+// No level loaded, no controller attached: until the level classes install theirs.
+static FLevelSeam   GNoLevelSeam;
+FLevelSeam*         GLevelSeam = &GNoLevelSeam;
 
 IMPLEMENT_CLASS(UEngine)
 IMPLEMENT_CLASS(UGlobalTempObjects)

@@ -1,0 +1,136 @@
+/*=============================================================================
+    EngineSeams.h: what the engine object and the viewports need from other
+    parts of the engine and from the platform, reached through two seams that
+    those parts fill at start-up.
+
+    GEngineHooks: plain functions that make or release shared objects of
+    other parts (the collision primitive, the animation cache, the particle
+    material, the skeletal-mesh pool, the Verlet manager, the BSP, trail and
+    skeletal-instance globals), the physics kit's game start and end, the
+    texture stream linker, the display-list memory switch and the
+    platform's split-screen set-up. An unset hook does nothing.
+
+    GLevelSeam: questions about levels, zones and player controllers. The
+    base answers as if no level were loaded and no controller attached; the
+    level and actor classes install the real answers.
+=============================================================================*/
+#pragma once
+
+class UEngine;
+class UClient;
+class UPrimitive;
+class UAnimationCache;
+class URevPartMat;
+class ULevel;
+class UCanvas;
+class UViewport;
+class AActor;
+class APlayerController;
+class FURL;
+namespace Streaming { class Linker; }
+
+struct FEngineHooks
+{
+    UPrimitive*      (*CreateCylinder)();                // plain primitive, zero bounds
+    UAnimationCache* (*CreateAnimationCache)(UEngine*);  // inside the engine
+    URevPartMat*     (*CreateParticleMaterial)();
+    void (*CreateSkeletalPool)();
+    void (*DestroySkeletalPool)();
+    void (*VerletInit)();
+    void (*SkeletalInstanceInitGlobal)();
+    void (*BSPGlobalInit)();
+    void (*TrailGlobalInit)();
+    void (*TrailGlobalRelease)();
+    void (*BSPGlobalRelease)();
+    void (*SkeletalInstanceReleaseGlobal)();
+
+    // Releases the internal data of a canvas's drawing utility, when it has one.
+    void (*ReleaseCanvasUtil)(UCanvas*);
+    // Makes the viewport's canvas of the ini's class ("Engine.Engine.Canvas") and initialises it.
+    UCanvas* (*CreateCanvas)(UViewport*);
+    // One of the six shared shadow textures.
+    UObject* (*CreateShadowTexture)();
+    // The physics kit, once for the whole game (a second start does nothing).
+    void (*KInitGameNovodex)();
+    void (*KTermGameNovodex)();
+    // The textures' stream linker, handed to the stream manager.
+    Streaming::Linker* StreamLinker;
+    // Display lists of the entry level are built in the alternate memory.
+    void (*UseAltAddressForDisplayList)();
+    void (*UseStdAddressForDisplayList)();
+    // The platform's split screen: the wanted number of active viewports,
+    // matched to player controllers.
+    void (*ActiveViewports)(UClient*, ULevel*, const FURL&);
+};
+extern FEngineHooks GEngineHooks;
+
+// The view fields of a player controller, each null when it has none.
+struct FPlayerViewFields
+{
+    INT*      RendMap = nullptr;
+    DWORD*    ShowFlags = nullptr;
+    INT*      Misc1 = nullptr;
+    INT*      UseFixedVisibility = nullptr;
+    FVector*  FixedLocation = nullptr;
+    FRotator* FixedRotation = nullptr;
+    FLOAT*    NextSpeedChange = nullptr;
+};
+
+// A level's connection to a server: its URL, its speed, the driver's rate
+// limit, and the control channel that takes text lines.
+struct FServerLink
+{
+    FURL*          URL = nullptr;
+    INT*           CurrentNetSpeed = nullptr;
+    INT            MaxClientRate = 0;
+    FOutputDevice* Control = nullptr;
+};
+
+class FLevelSeam
+{
+public:
+    virtual ~FLevelSeam() {}
+
+    // Player controllers.
+    virtual ULevel* GetLevel(APlayerController* Controller) { return nullptr; }
+    virtual FPlayerViewFields ViewFields(APlayerController* Controller) { return FPlayerViewFields(); }
+    virtual FVector Location(AActor* Actor) { return FVector(0, 0, 0); }
+    virtual FRotator Rotation(AActor* Actor) { return FRotator(0, 0, 0); }
+    // The script event PlayerCalcView; Location and Rotation come in as the
+    // starting view and go out as the camera's.
+    virtual void PlayerCalcView(APlayerController* Controller, AActor*& ViewActor, FVector& CameraLocation,
+                                FRotator& CameraRotation) {}
+    // The controller's pawn, the object that runs console script for it.
+    virtual UObject* Pawn(APlayerController* Controller) { return nullptr; }
+    // The controller's script event ClientMessage.
+    virtual void ClientMessage(APlayerController* Controller, const FString& Text, FName Type) {}
+    // The player's name from its replication info; 0 without one.
+    virtual UBOOL PlayerName(APlayerController* Controller, FString& Name) { return 0; }
+
+    // Levels.
+    virtual INT NetMode(ULevel* Level) { return 0; }
+    virtual FLOAT TimeSeconds(ULevel* Level) { return 0.0f; }
+    virtual FURL* LevelURL(ULevel* Level) { return nullptr; }
+    // The class name of the level's game; 0 for a network client, which has none.
+    virtual UBOOL GameClassName(ULevel* Level, FString& Name) { return 0; }
+    // 0 without a net driver or without a server connection.
+    virtual UBOOL ServerLink(ULevel* Level, FServerLink& Link) { return 0; }
+    virtual FString Title(ULevel* Level) { return FString(); }
+    virtual UBOOL BspHasNodes(ULevel* Level) { return 0; }
+    virtual void BuildRenderData(ULevel* Level) {}
+    virtual void DetailChange(ULevel* Level, INT NewDetailMode) {}
+    virtual void PostLoadAnimSets(ULevel* Level) {}
+    // The script event SetGrammar of the level's game, when it has one.
+    virtual void SetGrammar(ULevel* Level) {}
+    virtual void ShowAllActors(ULevel* Level) {}
+    virtual void ResetStaticFilterState(ULevel* Level) {}
+
+    // Zones of the level's BSP model.
+    virtual INT PointZone(ULevel* Level, const FVector& Location) { return 0; }
+    virtual void PortalTransitionDists(ULevel* Level, INT Zone, FLOAT& Graph, FLOAT& Sound) { Graph = Sound = 0.0f; }
+    virtual void TransitionPortalNodes(ULevel* Level, INT Zone, TArray<INT>& Nodes) {}
+    virtual void NodeZones(ULevel* Level, INT Node, INT& Zone0, INT& Zone1) { Zone0 = Zone1 = 0; }
+    // Distance from Center to the node's polygon as a fraction of Radius; 1 or more: out of reach.
+    virtual FLOAT SphereDistToNode(ULevel* Level, INT Node, const FVector& Center, FLOAT Radius) { return 1.0f; }
+};
+extern FLevelSeam* GLevelSeam;

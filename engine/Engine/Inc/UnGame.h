@@ -1,0 +1,98 @@
+/*=============================================================================
+    UnGame.h: the game engine, the engine object of the running game.
+
+    It creates the engine's parts in a fixed order (Init), owns the current
+    level (GLevel), the always-loaded entry level (GEntry) and a level being
+    connected to (GPendingLevel), browses to URLs, loads maps and drives the
+    frame. Levels, zones and controllers are reached through GLevelSeam and
+    the platform through GEngineHooks (EngineSeams.h).
+=============================================================================*/
+#pragma once
+
+class ULevel;
+class UPendingLevel;
+class FVertexStream;
+class UTuningInteraction;
+namespace Streaming { class FStreamManager; }
+
+// Travel information handed from one level to the next.
+typedef TMap<FString, FString> FTravelInfo;
+
+class UGameEngine : public UEngine
+{
+    DECLARE_CLASS(UGameEngine, UEngine, ClassFlags_Config | ClassFlags_Transient, Engine)
+
+    enum { DYN_STREAMS = 12, SHADOW_TEXTURES = 6 };
+
+    ULevel*         GLevel;
+    ULevel*         GEntry;
+    UPendingLevel*  GPendingLevel;
+    FURL            LastURL;
+    TArray<FString> ServerActors;
+    TArray<FString> ServerPackages;
+    FString         PendingRecordMovie;
+    FString         MainMenuClass;
+    FString         SinglePlayerMenuClass;
+    FString         ConnectingMenuClass;
+    FString         DisconnectMenuClass;
+    FString         LoadingClass;
+    // One word; g++ puts the first flag in the lowest bit.
+    DWORD ColorHighDetailMeshes : 1;
+    DWORD ColorSlowCollisionMeshes : 1;
+    DWORD ColorNoCollisionMeshes : 1;
+    DWORD ColorWorldTextures : 1;
+    DWORD ColorPlayerAndWeaponTextures : 1;
+    DWORD ColorInterfaceTextures : 1;
+    DWORD VoIPAllowVAD : 1;
+    DWORD DisplayShadow : 1;
+    DWORD bCheckpointAvailable : 1;
+    DWORD bWantLoadCheckpoint : 1;
+    DWORD bAllowCheckpoint : 1;
+    INT             bWantSaveCheckpoint;    // frames until a checkpoint save; 0: none
+    INT             NbDeathSinceLastCheckpoint;
+    INT             PendingBrowse;          // 1 while a client travel waits on a dialog box
+    Streaming::FStreamManager* m_pStreamManager;
+    FLOAT           TickRateLimit;
+    UObject**       ShadowTextures;         // SHADOW_TEXTURES entries
+    FLOAT           DynStreamCurTime;
+    INT             DynStreamNbr;
+    FVertexStream*  DynStreamClient[DYN_STREAMS];
+    void*           DynStreamBuffer[DYN_STREAMS];
+    BYTE            DynStreamLod[DYN_STREAMS];
+    UTuningInteraction* TuningInteraction;
+
+    UGameEngine();
+
+    // UObject.
+    void Destroy() override;
+
+    // UEngine.
+    void Init() override;
+
+    // Travel. Browse answers 1 on success; 0 with an empty Error: nothing
+    // failed, but no map is loaded yet.
+    virtual UBOOL Browse(FURL URL, const FTravelInfo* TravelInfo, FString& Error);
+    // The new level, or null when the load failed.
+    virtual ULevel* LoadMap(const FURL& URL, UPendingLevel* Pending, const FTravelInfo* TravelInfo, FString& Error);
+    virtual void CancelPending() {}
+
+    // One more split-screen viewport laid out like Template on the same screen.
+    void CreateNewViewport(UViewport* Template, TCHAR NewViewportID, FLOAT PosX, FLOAT PosY, FLOAT RatioX, FLOAT RatioY);
+
+protected:
+    // The interaction master of the class "engine.InteractionMaster".
+    virtual UInteractionMaster* CreateInteractionMaster();
+
+private:
+    void CreateClientParts();
+    void LoadEntryLevel();
+    FURL BuildStartURL(FURL& DefaultURL, FString& Token);
+    void CreateViewportsAndConsole();
+    void BrowseToStartURL(const FURL& DefaultURL, const FURL& StartURL, const FString& Token);
+    void StartPlay(const FURL& StartURL);
+};
+
+// 1 once UGameEngine::Init has finished.
+extern INT GameEngineIsInitialized;
+// Set when "-MainMenu=" named the main menu.
+extern INT GOverrideMainMenu;
