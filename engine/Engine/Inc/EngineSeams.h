@@ -27,6 +27,9 @@ class UViewport;
 class AActor;
 class APlayerController;
 class FURL;
+class UPlayer;
+class UPendingLevel;
+typedef TMap<FString, FString> FTravelInfoMap;
 namespace Streaming { class Linker; }
 
 struct FEngineHooks
@@ -58,6 +61,29 @@ struct FEngineHooks
     // Display lists of the entry level are built in the alternate memory.
     void (*UseAltAddressForDisplayList)();
     void (*UseStdAddressForDisplayList)();
+    // Per frame: the skeletal-mesh pool, the animation cache, the script call graph.
+    void (*TickSkeletalPool)();
+    void (*UpdateAnimationCache)();
+    void (*TickScriptCallGraph)();
+    // The level is drawn on this canvas next frame.
+    void (*SetRenderLevel)(UCanvas*);
+    // Draws the please-wait notice at once, before a client travel's browse.
+    void (*DisplaySavingBeforeBrowse)();
+    // The loading screen: mode 0 a named map, 1 the index map, 2 a checkpoint.
+    void (*InitLogoProcess)(INT Mode, const TCHAR* MapName, UEngine* Engine);
+    void (*StopLogoProcess)();
+    // Frees the GPU display lists and texture data of every material, mesh and texture.
+    void (*DestroyDisplayLists)();
+    // A shadow texture forgets its projector.
+    void (*ClearShadowProjector)(UObject* ShadowTexture);
+    // The end of the physics of a level.
+    void (*KTermLevelNovodex)(ULevel*);
+    // A pending level connecting to a demo.
+    UBOOL (*IsDemoPlayPendingLevel)(UPendingLevel*);
+    // Player controllers for the viewports of a level (with the menu to open).
+    void (*MatchViewportsToActors)(UEngine*, ULevel*, const FString& MenuClassName);
+    // Bringing a loaded level up for play (or restoring a saved game) and the final set-up.
+    void (*BringUpLevel)(UEngine*, ULevel*, const FURL&);
     // The platform's split screen: the wanted number of active viewports,
     // matched to player controllers.
     void (*ActiveViewports)(UClient*, ULevel*, const FURL&);
@@ -84,6 +110,32 @@ struct FServerLink
     INT*           CurrentNetSpeed = nullptr;
     INT            MaxClientRate = 0;
     FOutputDevice* Control = nullptr;
+};
+
+// The level info fields the frame and travel read and write, each null when absent.
+struct FLevelInfoFields
+{
+    INT*     bDropDetail = nullptr;
+    INT*     bAggressiveLOD = nullptr;
+    FLOAT*   AnimMeshGlobalLOD = nullptr;
+    FString* NextURL = nullptr;
+    INT*     bNextItems = nullptr;
+    FLOAT*   NextSwitchCountdown = nullptr;
+    BYTE*    LevelAction = nullptr;
+    INT*     HubStackLevel = nullptr;
+    INT      NetMode = 0;
+};
+
+// What the network layer tells about a level for the frame-rate limit.
+struct FNetTickRates
+{
+    UBOOL HasNetDriver = 0;
+    UBOOL HasServerConnection = 0;
+    UBOOL HasDemoDriverWithoutServer = 0;
+    FLOAT NetLanServerMaxTickRate = 0, NetNetServerMaxTickRate = 0;
+    FLOAT DemoLanServerMaxTickRate = 0, DemoNetServerMaxTickRate = 0;
+    INT   CurrentNetSpeed = 0, CurrentVoiceBandwidth = 0;
+    FLOAT MoveRepSize = 1, MaxClientFrameRate = 90;
 };
 
 class FLevelSeam
@@ -124,6 +176,49 @@ public:
     virtual void SetGrammar(ULevel* Level) {}
     virtual void ShowAllActors(ULevel* Level) {}
     virtual void ResetStaticFilterState(ULevel* Level) {}
+
+    // Map loading.
+    virtual UClass* LevelClass() { return nullptr; }
+    virtual UObject* Package(ULevel* Level) { return nullptr; }
+    virtual ULevel* AsLevel(UObject* Object) { return nullptr; }
+    virtual UBOOL InLadderGame(ULevel* Level) { return 0; }
+    virtual void ClearLadderGame(ULevel* Level) {}
+    virtual void CleanupDestroyed(ULevel* Level) {}
+    // Detaches the controller from its player and destroys its pawn and itself.
+    virtual void DestroyController(APlayerController* Controller) {}
+    // Drops the level's net and demo drivers.
+    virtual void DeleteDrivers(ULevel* Level) {}
+    // Every actor inside the package is marked for elimination by the next collection.
+    virtual void MarkPackageActors(UObject* Package) {}
+    // The 64-bit connectivity mask of each zone of the level's model.
+    virtual void ZoneConnectivity(ULevel* Level, TArray<QWORD>& Connectivity) {}
+    // The level's 64 by 64 zone distance table.
+    virtual BYTE* ZoneDist(ULevel* Level) { return nullptr; }
+
+    // The frame.
+    virtual FLevelInfoFields LevelInfo(ULevel* Level) { return FLevelInfoFields(); }
+    virtual UBOOL IsPaused(ULevel* Level) { return 0; }
+    virtual void Tick(ULevel* Level, INT TickType, FLOAT DeltaSeconds) {}
+    // The entry level's clock and the actors that tick in the entry level, without its own level tick.
+    virtual void AdvanceEntry(ULevel* Entry, FLOAT DeltaSeconds, UBOOL bFixedStep) {}
+    virtual INT ZoneNumber(AActor* Actor) { return 0; }
+    virtual FNetTickRates NetTickRates(ULevel* Level) { return FNetTickRates(); }
+    // The script event GameEnding of the level's game, when it has one.
+    virtual void GameEnding(ULevel* Level) {}
+    // The script event StopInfiniteRumble of the level's first player controller.
+    virtual void StopInfiniteRumble(ULevel* Level) {}
+    virtual void SetActorCollision(ULevel* Level, UBOOL bCollision, UBOOL bFull) {}
+
+    // Travel information: the level's own, and what travels with players.
+    virtual FTravelInfoMap* TravelInfo(ULevel* Level) { return nullptr; }
+    // Player controllers of the level, from index 0, that have a player and a pawn.
+    virtual void TravellingControllers(ULevel* Level, TArray<APlayerController*>& Controllers) {}
+    // The pawn and its inventory as travel text.
+    virtual FString ExportTravel(APlayerController* Controller) { return FString(); }
+    virtual UPlayer* Player(APlayerController* Controller) { return nullptr; }
+    // The zone sound of the controller's zone (the level's default one when the zone names none);
+    // null when the zone is outside the level's zone sound table.
+    virtual AActor* ZoneSound(ULevel* Level, APlayerController* Controller) { return nullptr; }
 
     // Zones of the level's BSP model.
     virtual INT PointZone(ULevel* Level, const FVector& Location) { return 0; }

@@ -14,6 +14,7 @@ class UEngine;
 class UViewport;
 class ALevelInfo;
 class ULevel;
+class AActor;
 
 // The engine's sound: the listener follows one viewport; destroying the
 // subsystem shuts the audio engine down.
@@ -39,6 +40,13 @@ class UAudioSubsystem : public USubsystem
     // The banks and ambience of a map.
     virtual void LoadMap(const FString& MapName, ULevel* Level) {}
     virtual void UnloadMap() {}
+    virtual void StopAllSoundsButCinematic() {}
+    virtual void ResetAllChannelsVolume() {}
+    virtual void SetStreamBufferSize(INT Size) {}
+    virtual void LaunchAmbient(AActor* ZoneSound, INT bFade) {}
+    virtual void LaunchZik(AActor* ZoneSound) {}
+    // One update of the microphones and the sound engine.
+    virtual void SynchroSound() {}
 };
 
 // The menus and the HUD. It sees every input event but cannot stop one.
@@ -57,6 +65,8 @@ class UUserInterfaceSubsystem : public USubsystem
     // 3 free blocks required (Extra: their number), 4 free entries required,
     // 5 save failed.
     virtual void StartDialogBox(INT Type, INT ExtraParam) {}
+    // The checkpoint notice on the HUD of a viewport, when it has one.
+    virtual void DisplayCheckPoint(INT Viewport) {}
 };
 
 // The save data on flash memory.
@@ -66,4 +76,11 @@ class USaveGameDevice : public USubsystem
     USaveGameDevice() {}
 
     virtual void Init(UEngine* InEngine) {}
+    // Save modes: 1 saves nothing.
+    virtual INT GetMode() { return 0; }
+    virtual void SetMode(INT Mode) {}
+    virtual void SaveAtTransition(const FString& MapName, const FString& Reason) {}
+    virtual UBOOL WriteToSaveSlot() { return 1; }
+    virtual UBOOL WriteUserConfig(INT Flags) { return 1; }
+    virtual INT GetLastError() { return 0; }
 };

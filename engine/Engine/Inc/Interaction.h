@@ -44,6 +44,8 @@ class UInteractionMaster : public UInteractions
 
     // Script: creates the interaction of class InteractionName, global when AttachTo is none.
     virtual UInteraction* eventAddInteraction(const FString& InteractionName, UPlayer* AttachTo);
+    // Script: the level changes; the list is passed as a copy.
+    virtual void eventNotifyLevelChange(TArray<UInteraction*> Interactions);
     // A text for the player: each interaction may show it for MsgLife.
     void MasterProcessMessage(const FString& Msg, FLOAT MsgLife) {}
     // Script: writes the copyright lines.

@@ -16,7 +16,7 @@ class UTuningInteraction;
 namespace Streaming { class FStreamManager; }
 
 // Travel information handed from one level to the next.
-typedef TMap<FString, FString> FTravelInfo;
+typedef FTravelInfoMap FTravelInfo;
 
 class UGameEngine : public UEngine
 {
@@ -75,6 +75,23 @@ class UGameEngine : public UEngine
     // The new level, or null when the load failed.
     virtual ULevel* LoadMap(const FURL& URL, UPendingLevel* Pending, const FTravelInfo* TravelInfo, FString& Error);
     virtual void CancelPending() {}
+    virtual void NotifyLevelChange();
+    // Frees the GPU display lists and texture data of every material, mesh and texture.
+    virtual void DestroyDisplayLists();
+    virtual void SetProgress(const TCHAR* Str1, const TCHAR* Str2, const TCHAR* Str3, FLOAT Seconds) override {}
+
+    // The frame.
+    void Tick(FLOAT DeltaSeconds) override;
+    FLOAT GetMaxTickRate() override;
+    void SetMaxTickRate(FLOAT Rate) { TickRateLimit = Rate; }
+    void SetClientTravel(UPlayer* Player, const TCHAR* NextURL, INT bItems, ETravelType TravelType) override;
+
+    // Checkpoints in the flash file; a failed save answers 0.
+    virtual UBOOL SaveCheckpoint(const TCHAR* Filename) { return 0; }
+    virtual UBOOL LoadCheckpoint(const TCHAR* Filename) { return 0; }
+
+    // Player controllers for the viewports of the level, with the menu to open.
+    void MatchViewportsToActors(ULevel* Level, const FString& MenuClassName);
 
     // One more split-screen viewport laid out like Template on the same screen.
     void CreateNewViewport(UViewport* Template, TCHAR NewViewportID, FLOAT PosX, FLOAT PosY, FLOAT RatioX, FLOAT RatioY);
@@ -84,6 +101,17 @@ protected:
     virtual UInteractionMaster* CreateInteractionMaster();
 
 private:
+    void TickLevels(FLOAT DeltaSeconds);
+    void TickCamera(FLOAT DeltaSeconds);
+    UBOOL TickServerTravel(FLOAT DeltaSeconds);
+    UBOOL TickClientTravel();
+    UBOOL SaveAtTransition(const FURL& URL);
+    void TickCheckpoints();
+    FTravelInfo TravellersInfo(UBOOL bRestart, UBOOL bItems, APlayerController* Only, UViewport* Viewport);
+    UBOOL BrowseToEntry(FURL& URL);
+    UBOOL BrowseLoadGame(INT Slot);
+    UBOOL TestLoadMap(const FURL& URL, FString& Error);
+    void TearDownLevel(const FURL& URL, INT OldHubLevel);
     void CreateClientParts();
     void LoadEntryLevel();
     FURL BuildStartURL(FURL& DefaultURL, FString& Token);
@@ -92,6 +120,12 @@ private:
     void StartPlay(const FURL& StartURL);
 };
 
+// Zone distances: entry (i, j) is the number of connectivity steps from zone i
+// to zone j, 255 when unreachable; Connectivity has one mask per zone (at most 64).
+void ComputeZoneDistances(const QWORD* Connectivity, INT NumZones, BYTE Dist[64][64]);
+
+// Frames so far.
+extern QWORD GTicks;
 // 1 once UGameEngine::Init has finished.
 extern INT GameEngineIsInitialized;
 // Set when "-MainMenu=" named the main menu.

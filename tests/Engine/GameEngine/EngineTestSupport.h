@@ -65,6 +65,9 @@ class URecordingUI : public UUserInterfaceSubsystem
 
     UBOOL Init() override { LogCall("UI.Init"); return InitResult; }
     void SetUGameEngine(UEngine* InEngine) override { LogCall("UI.SetUGameEngine"); Engine = InEngine; }
+    void Tick(FLOAT Milliseconds) override { LogCall("UI.Tick " + std::to_string((INT)Milliseconds)); }
+    void StartDialogBox(INT Type, INT Extra) override { LogCall("UI.StartDialogBox " + std::to_string(Type) + " " + std::to_string(Extra)); }
+    void DisplayCheckPoint(INT Viewport) override { LogCall("UI.DisplayCheckPoint"); }
     void Load(const FString& MapName, const FString& Options) override
     {
         LogCall(std::string("UI.Load ") + *MapName + " " + *Options);
@@ -95,6 +98,7 @@ class URecordingClient : public UClient
     }
     void RestoreGamma() override { LogCall("Client.RestoreGamma"); }
     void AttribPadToViewport() override { LogCall("Client.AttribPadToViewport"); }
+    void Tick() override { LogCall("Client.Tick"); }
     UViewport* NewViewport(const FName Name) override;
 };
 
@@ -126,6 +130,7 @@ class URecordingRenderDevice : public URenderDevice
     DECLARE_CLASS(URecordingRenderDevice, URenderDevice, 0, Engine)
     URecordingRenderDevice() {}
     UBOOL Init() override { LogCall("RenDev.Init"); return 1; }
+    void Tick(FLOAT DeltaTime) override { LogCall("RenDev.Tick"); }
     FRenderInterface* Lock(UViewport* Viewport, BYTE* HitData, INT* HitSize) override
     {
         LogCall("RenDev.Lock");
@@ -147,6 +152,18 @@ class URecordingSaveGameDevice : public USaveGameDevice
     DECLARE_CLASS(URecordingSaveGameDevice, USaveGameDevice, 0, Engine)
     URecordingSaveGameDevice() {}
     void Init(UEngine* InEngine) override { LogCall("SaveGameDevice.Init"); }
+    void Tick(FLOAT DeltaTime) override { LogCall("SaveGameDevice.Tick"); }
+    INT Mode = 0;
+    static inline UBOOL WriteResult = 1;
+    INT GetMode() override { return Mode; }
+    void SetMode(INT NewMode) override { LogCall("SaveGameDevice.SetMode " + std::to_string(NewMode)); Mode = NewMode; }
+    void SaveAtTransition(const FString& MapName, const FString& Reason) override
+    {
+        LogCall(std::string("SaveGameDevice.SaveAtTransition ") + *MapName);
+    }
+    UBOOL WriteToSaveSlot() override { LogCall("SaveGameDevice.WriteToSaveSlot"); return WriteResult; }
+    UBOOL WriteUserConfig(INT Flags) override { LogCall("SaveGameDevice.WriteUserConfig"); return 1; }
+    INT GetLastError() override { return -9; }
 };
 
 class URecordingInput : public UInput
@@ -182,11 +199,24 @@ class URecordingMaster : public UInteractionMaster
     void DisplayCopyright() override { LogCall("Master.DisplayCopyright"); }
 };
 
+// The host folder, with copies that really copy (hub and save files).
+class FEngineDisk : public FHostFileManager
+{
+public:
+    DWORD Copy(const char* Dest, const char* Src, INT Replace, INT, INT, DWORD, FCopyProgress*) override
+    {
+        if (!Exists(Src) || (!Replace && Exists(Dest)))
+            return 0;
+        Put(Dest, Get(Src));
+        return 1;
+    }
+};
+
 // The engine-wide ini the tests start from; Extra is appended to it.
 class FEngineWorld
 {
 public:
-    FHostFileManager Disk;
+    FEngineDisk Disk;
 
     explicit FEngineWorld(const std::string& ExtraSystemIni = "", const std::string& UserIni = "")
     {

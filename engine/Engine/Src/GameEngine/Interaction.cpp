@@ -28,6 +28,16 @@ UInteraction* UInteractionMaster::eventAddInteraction(const FString& Interaction
     return Parms.ReturnValue;
 }
 
+void UInteractionMaster::eventNotifyLevelChange(TArray<UInteraction*> Interactions)
+{
+    struct FParms
+    {
+        TArray<UInteraction*> Interactions;
+    } Parms = { Interactions };
+    if (UFunction* const Function = ScriptEvent(this, ENGINE_NotifyLevelChange))
+        ProcessEvent(Function, &Parms);
+}
+
 // The script writes the copyright lines.
 void UInteractionMaster::DisplayCopyright()
 {
