@@ -19,4 +19,6 @@ class UInput : public USubsystem
     virtual void Init(UViewport* InViewport) { Viewport = InViewport; }
     UBOOL Exec(const TCHAR* Cmd, FOutputDevice& Ar) override { return 0; }
     virtual void ReadInput(FLOAT DeltaSeconds, FOutputDevice& Ar) {}
+    // Every key up and every axis at rest.
+    virtual void ResetInput() {}
 };

@@ -51,6 +51,8 @@ enum EInputAction : INT
 #define ENGINE_NAME(Name) extern FName ENGINE_##Name;
 #include "EngineNames.inl"
 #undef ENGINE_NAME
+// Enters the intrinsic names into the name table (the engine's Init does it first).
+void RegisterEngineNames();
 
 // Frame timing shared by the engine and the platform's main loop.
 extern INT    GUseFixedTimeStep;    // every frame lasts GFixedTimeStep

@@ -65,6 +65,7 @@ class UGameEngine : public UEngine
 
     // UObject.
     void Destroy() override;
+    void Serialize(FArchive& Ar) override;
 
     // UEngine.
     void Init() override;
@@ -111,6 +112,14 @@ private:
     UBOOL BrowseToEntry(FURL& URL);
     UBOOL BrowseLoadGame(INT Slot);
     UBOOL TestLoadMap(const FURL& URL, FString& Error);
+    void FixUpLoadedLevel(const FURL& URL);
+    void SpawnGameAndListen(const FURL& URL, const FString& GameParam);
+    void BringUpLevel(const FURL& URL, const FString& Options);
+    void BeginPlay(const FString& Options);
+    void RestoreSavedGame();
+    void SortActors();
+    void ConnectViewports(const FURL& URL);
+    void FinishLoad(const FURL& URL);
     void TearDownLevel(const FURL& URL, INT OldHubLevel);
     void CreateClientParts();
     void LoadEntryLevel();

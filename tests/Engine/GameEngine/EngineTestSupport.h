@@ -199,10 +199,47 @@ class URecordingMaster : public UInteractionMaster
     void DisplayCopyright() override { LogCall("Master.DisplayCopyright"); }
 };
 
-// The host folder, with copies that really copy (hub and save files).
+// A host file writer that can go back, as the package saver does to rewrite its summary.
+class FSeekingFileWriter : public FHostFileArchive
+{
+public:
+    explicit FSeekingFileWriter(FILE* InFile) : FHostFileArchive(InFile) { ArIsSaving = ArIsPersistent = 1; }
+    void Serialize(void* V, INT Length) override
+    {
+        if (ArIsError || Length < 0 || std::fwrite(V, 1, (size_t)Length, File) != (size_t)Length)
+        {
+            ArIsError = 1;
+            return;
+        }
+        Pos += Length;
+        End = Pos > End ? Pos : End;
+    }
+    void Seek(INT InPos) override
+    {
+        if (InPos < 0 || InPos > End || std::fseek(File, InPos, SEEK_SET) != 0)
+            ArIsError = 1;
+        else
+            Pos = InPos;
+    }
+    INT Tell() override { return Pos; }
+    INT TotalSize() override { return End; }
+
+private:
+    INT Pos = 0;
+    INT End = 0;
+};
+
+// The host folder, with writers that seek and copies that really copy (hub and save files).
 class FEngineDisk : public FHostFileManager
 {
 public:
+    FArchive* CreateFileWriter(const char* Filename, DWORD WriteFlags, FOutputDevice* Error) override
+    {
+        if (WriteFlags != 0)
+            return FHostFileManager::CreateFileWriter(Filename, WriteFlags, Error);
+        FILE* const F = std::fopen(HostPath(Filename).c_str(), "wb");
+        return F ? new FSeekingFileWriter(F) : nullptr;
+    }
     DWORD Copy(const char* Dest, const char* Src, INT Replace, INT, INT, DWORD, FCopyProgress*) override
     {
         if (!Exists(Src) || (!Replace && Exists(Dest)))

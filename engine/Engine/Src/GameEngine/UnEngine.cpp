@@ -70,9 +70,7 @@ void UEngine::StaticConstructor()
 void UEngine::Init()
 {
     GEngine = this;
-    #define ENGINE_NAME(Name) ENGINE_##Name = FName(#Name, FNAME_Intrinsic);
-    #include "EngineNames.inl"
-    #undef ENGINE_NAME
+    RegisterEngineNames();
     FURL::StaticInit();
     GEngineMem.Init(ENGINE_MemStackChunk);
     GCache.Init(ENGINE_CacheBytes, ENGINE_CacheItems, nullptr, 0);
@@ -91,6 +89,13 @@ void UEngine::Init()
     for (void (*Hook)() : SharedInits)
         if (Hook)
             Hook();
+}
+
+void RegisterEngineNames()
+{
+    #define ENGINE_NAME(Name) ENGINE_##Name = FName(#Name, FNAME_Intrinsic);
+    #include "EngineNames.inl"
+    #undef ENGINE_NAME
 }
 
 UBOOL UEngine::NeedsScriptLoad(UClass* Class)

@@ -245,6 +245,15 @@ void UGameEngine::CreateNewViewport(UViewport* Template, TCHAR NewViewportID, FL
     Viewport->UpdateSizeAndOffset(FullX, FullY);
 }
 
+// The levels and the shadow textures stay while the engine holds them.
+void UGameEngine::Serialize(FArchive& Ar)
+{
+    Super::Serialize(Ar);
+    Ar << *(UObject**)&GLevel << *(UObject**)&GEntry << *(UObject**)&GPendingLevel;
+    for (INT i = 0; i < SHADOW_TEXTURES && ShadowTextures; i++)
+        Ar << ShadowTextures[i];
+}
+
 /*-----------------------------------------------------------------------------
     Shut-down.
 -----------------------------------------------------------------------------*/

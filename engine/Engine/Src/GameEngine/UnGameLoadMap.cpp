@@ -3,8 +3,9 @@
 
     The map is first loaded in a guarded way, so that a missing or broken map
     leaves the running level intact; only then is the old level torn down
-    and the new one loaded, its hub depth and URL set and its zone distances
-    computed. Bringing it up for play is the level's (GEngineHooks.BringUpLevel).
+    and the new one loaded, its hub depth and URL set, its zone distances
+    computed and its game made; then it is brought up for play
+    (UnGameBringUp.cpp).
 =============================================================================*/
 #include "GameEnginePrivate.h"
 
@@ -14,6 +15,7 @@
 enum { LOAD_TestMap = LoadFlags_NoWarning | LoadFlags_Throw | LoadFlags_VerifyOnly };
 // Objects the collection at a map change keeps.
 enum { KEEP_Native = ObjectFlags_Native };
+enum { OPTIONS_MaxText = 1024, OPTIONS_MaxParam = 256 };
 
 void ComputeZoneDistances(const QWORD* Connectivity, INT NumZones, BYTE Dist[64][64])
 {
@@ -169,25 +171,44 @@ ULevel* UGameEngine::LoadMap(const FURL& URL, UPendingLevel* Pending, const FTra
     if (!GLevel)
         return nullptr;
 
+    if (GLevelSeam->SupportsSaveGames(GLevel))
+        GTransientNaming = 1;
     const FLevelInfoFields Info = GLevelSeam->LevelInfo(GLevel);
     if (Info.HubStackLevel)
         *Info.HubStackLevel = NewHubLevel(URL, OldHubLevel, *Info.HubStackLevel);
     if (!URL.HasOption("load"))
         if (FURL* const LevelURL = GLevelSeam->LevelURL(GLevel))
             *LevelURL = URL;
+    GLevelSeam->LevelStep(GLevel, LPS_StampVersions);
     if (TravelInfo)
         if (FTravelInfo* const LevelTravel = GLevelSeam->TravelInfo(GLevel))
             *LevelTravel = *TravelInfo;
-    for (INT i = 0; i < SHADOW_TEXTURES && ShadowTextures; i++)
-        if (ShadowTextures[i] && GEngineHooks.ClearShadowProjector)
-            GEngineHooks.ClearShadowProjector(ShadowTextures[i]);
-    GLevelSeam->SetActorCollision(GLevel, 1, 0);
 
+    FixUpLoadedLevel(URL);
+    GLevelSeam->SetActorCollision(GLevel, 1, 0);
     TArray<QWORD> Connectivity;
     GLevelSeam->ZoneConnectivity(GLevel, Connectivity);
     if (BYTE* const Dist = GLevelSeam->ZoneDist(GLevel))
         ComputeZoneDistances(Connectivity.GetData(), Min(Connectivity.Num(), 64), (BYTE(*)[64])Dist);
-    if (GEngineHooks.BringUpLevel)
-        GEngineHooks.BringUpLevel(this, GLevel, URL);
+    GLevelSeam->LevelStep(GLevel, LPS_UpdateTime);
+
+    // The options text (cut to fit), and the game the URL asks for.
+    FString Options;
+    TCHAR GameParam[OPTIONS_MaxParam] = "", MenuParam[OPTIONS_MaxParam] = "";
+    for (INT i = 0; i < URL.Op.Num(); i++)
+    {
+        Options += "?";
+        Options += URL.Op(i);
+        Parse(*URL.Op(i), "GAME=", GameParam, ARRAY_COUNT(GameParam));
+        Parse(*URL.Op(i), "MENU=", MenuParam, ARRAY_COUNT(MenuParam));
+    }
+    if (Options.Len() >= OPTIONS_MaxText)
+        Options = Options.Left(OPTIONS_MaxText - 1);
+    SpawnGameAndListen(URL, GameParam);
+
+    URenderDevice* const Device = Client && Client->Viewports.Num() ? Client->Viewports(0)->RenDev : nullptr;
+    GLevelSeam->SetDetailMode(GLevel, !Device || Device->SuperHighDetailActors ? 2 : (Device->HighDetailActors ? 1 : 0));
+    GLevelSeam->SetActorIndices(GLevel, 0, 0);
+    BringUpLevel(URL, Options);
     return GLevel;
 }
