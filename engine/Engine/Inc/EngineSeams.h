@@ -56,8 +56,6 @@ struct FEngineHooks
     // The physics kit, once for the whole game (a second start does nothing).
     void (*KInitGameNovodex)();
     void (*KTermGameNovodex)();
-    // The textures' stream linker, handed to the stream manager.
-    Streaming::Linker* StreamLinker;
     // Display lists of the entry level are built in the alternate memory.
     void (*UseAltAddressForDisplayList)();
     void (*UseStdAddressForDisplayList)();

@@ -18,6 +18,7 @@
 #include "Interaction.h"
 #include "Input.h"
 #include "Viewport.h"
+#include "GameDraw.h"
 #include "UnGame.h"
 
 // Asks every class of the engine object and the frame driver for its class

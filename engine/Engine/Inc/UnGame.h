@@ -76,6 +76,8 @@ class UGameEngine : public UEngine
     // The new level, or null when the load failed.
     virtual ULevel* LoadMap(const FURL& URL, UPendingLevel* Pending, const FTravelInfo* TravelInfo, FString& Error);
     virtual void CancelPending() {}
+    // The connecting notice while a pending level connects.
+    virtual void UpdateConnectingMessage() {}
     virtual void NotifyLevelChange();
     // Frees the GPU display lists and texture data of every material, mesh and texture.
     virtual void DestroyDisplayLists();
@@ -86,6 +88,14 @@ class UGameEngine : public UEngine
     FLOAT GetMaxTickRate() override;
     void SetMaxTickRate(FLOAT Rate) { TickRateLimit = Rate; }
     void SetClientTravel(UPlayer* Player, const TCHAR* NextURL, INT bItems, ETravelType TravelType) override;
+
+    // Drawing one viewport's frame.
+    void Draw(UViewport* Viewport, INT Blit, BYTE* HitData, INT* HitSize) override;
+    // Chooses up to six shadow projectors near the view and refreshes at most three shadow images.
+    void UpdateShadows(void* SceneNode, ULevel* Level, UViewport* Viewport);
+    // Skinned vertex streams filled this frame, by stream and level of detail.
+    void AddStreamRef(FVertexStream* Stream, void* Buffer, BYTE Lod);
+    void* GetStreamBuf(FVertexStream* Stream, BYTE Lod);
 
     // Checkpoints in the flash file; a failed save answers 0.
     virtual UBOOL SaveCheckpoint(const TCHAR* Filename) { return 0; }
@@ -121,6 +131,10 @@ private:
     void ConnectViewports(const FURL& URL);
     void FinishLoad(const FURL& URL);
     void TearDownLevel(const FURL& URL, INT OldHubLevel);
+    void DrawPrecacheFrame(UViewport* Viewport, AActor* ViewActor, const FVector& Location, const FRotator& Rotation,
+                           BYTE* HitData, INT* HitSize, UBOOL bSkip);
+    void DrawNormalFrame(UViewport* Viewport, AActor* ViewActor, FVector Location, FRotator Rotation, INT Blit,
+                         BYTE* HitData, INT* HitSize, UBOOL bSkip);
     void CreateClientParts();
     void LoadEntryLevel();
     FURL BuildStartURL(FURL& DefaultURL, FString& Token);

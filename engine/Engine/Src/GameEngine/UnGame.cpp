@@ -45,7 +45,7 @@ template<class T> static T* NewPartFromIni(const TCHAR* IniName, DWORD LoadFlags
 void UGameEngine::Init()
 {
     CallHook(GEngineHooks.KInitGameNovodex);
-    Streaming::FStreamManager::S_vCreate(GEngineHooks.StreamLinker);
+    Streaming::FStreamManager::S_vCreate(&GSLinker);
     CallHook(GEngineHooks.KInitGameNovodex);
 
     UEngine::Init();
