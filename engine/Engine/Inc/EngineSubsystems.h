@@ -13,6 +13,8 @@
 class UEngine;
 class UViewport;
 class ALevelInfo;
+class ULevel;
+class AActor;
 
 // The engine's sound: the listener follows one viewport; destroying the
 // subsystem shuts the audio engine down.
@@ -30,6 +32,21 @@ class UAudioSubsystem : public USubsystem
     virtual void StopSounds(FString Slot) {}
     virtual void CacheSoundParametersAtCheckpoint(ALevelInfo* LevelInfo) {}
     virtual void RestoreCachedSoundParametersAtCheckpoint(ALevelInfo* LevelInfo) {}
+    virtual void EnableSoundLog(INT bEnable) {}
+    // Split screen: one microphone per viewport.
+    virtual void ResetMicros() {}
+    virtual void SetViewport(UViewport* InViewport, INT Index) {}
+    virtual void SetViewportNb(INT Count) {}
+    // The banks and ambience of a map.
+    virtual void LoadMap(const FString& MapName, ULevel* Level) {}
+    virtual void UnloadMap() {}
+    virtual void StopAllSoundsButCinematic() {}
+    virtual void ResetAllChannelsVolume() {}
+    virtual void SetStreamBufferSize(INT Size) {}
+    virtual void LaunchAmbient(AActor* ZoneSound, INT bFade) {}
+    virtual void LaunchZik(AActor* ZoneSound) {}
+    // One update of the microphones and the sound engine.
+    virtual void SynchroSound() {}
 };
 
 // The menus and the HUD. It sees every input event but cannot stop one.
@@ -48,6 +65,8 @@ class UUserInterfaceSubsystem : public USubsystem
     // 3 free blocks required (Extra: their number), 4 free entries required,
     // 5 save failed.
     virtual void StartDialogBox(INT Type, INT ExtraParam) {}
+    // The checkpoint notice on the HUD of a viewport, when it has one.
+    virtual void DisplayCheckPoint(INT Viewport) {}
 };
 
 // The save data on flash memory.
@@ -55,4 +74,13 @@ class USaveGameDevice : public USubsystem
 {
     DECLARE_ABSTRACT_CLASS(USaveGameDevice, USubsystem, ClassFlags_Transient | ClassFlags_Config, Engine)
     USaveGameDevice() {}
+
+    virtual void Init(UEngine* InEngine) {}
+    // Save modes: 1 saves nothing.
+    virtual INT GetMode() { return 0; }
+    virtual void SetMode(INT Mode) {}
+    virtual void SaveAtTransition(const FString& MapName, const FString& Reason) {}
+    virtual UBOOL WriteToSaveSlot() { return 1; }
+    virtual UBOOL WriteUserConfig(INT Flags) { return 1; }
+    virtual INT GetLastError() { return 0; }
 };

@@ -9,11 +9,8 @@
     the system ini. The game engine derives from it and supplies the frame
     tick, drawing, travel and input.
 
-    Shared objects of other engine parts (the plain collision primitive, the
-    animation cache, the particle material, the skeletal-mesh pool, the
-    Verlet manager and the BSP, trail and skeletal-instance globals) are made
-    and released through GEngineHooks, which those parts fill at start-up;
-    an unset hook makes or releases nothing.
+    Shared objects of other engine parts are made and released through
+    GEngineHooks (EngineSeams.h).
 
     Rules for callers:
     - Init runs once, before any other engine part is created; it sets
@@ -54,6 +51,8 @@ enum EInputAction : INT
 #define ENGINE_NAME(Name) extern FName ENGINE_##Name;
 #include "EngineNames.inl"
 #undef ENGINE_NAME
+// Enters the intrinsic names into the name table (the engine's Init does it first).
+void RegisterEngineNames();
 
 // Frame timing shared by the engine and the platform's main loop.
 extern INT    GUseFixedTimeStep;    // every frame lasts GFixedTimeStep
@@ -86,23 +85,6 @@ struct FTempLineBatcher
     GMALLOC_CLASS_OPERATORS
 };
 
-// Shared objects of other engine parts, made and released by the engine.
-struct FEngineHooks
-{
-    UPrimitive*      (*CreateCylinder)();                       // plain primitive, zero bounds
-    UAnimationCache* (*CreateAnimationCache)(class UEngine*);   // inside the engine
-    URevPartMat*     (*CreateParticleMaterial)();
-    void (*CreateSkeletalPool)();
-    void (*DestroySkeletalPool)();
-    void (*VerletInit)();
-    void (*SkeletalInstanceInitGlobal)();
-    void (*BSPGlobalInit)();
-    void (*TrailGlobalInit)();
-    void (*TrailGlobalRelease)();
-    void (*BSPGlobalRelease)();
-    void (*SkeletalInstanceReleaseGlobal)();
-};
-extern FEngineHooks GEngineHooks;
 
 /*-----------------------------------------------------------------------------
     UEngine.

@@ -43,7 +43,16 @@ class URecordingAudio : public UAudioSubsystem
 
     UBOOL Init() override { LogCall("Audio.Init"); Live++; return InitResult; }
     void Destroy() override { LogCall("Audio.Destroy"); Live--; Super::Destroy(); }
-    void SetViewport(UViewport* InViewport) override { LogCall("Audio.SetViewport"); Viewport = InViewport; }
+    void SetViewport(UViewport* InViewport) override
+    {
+        LogCall(InViewport ? "Audio.SetViewport" : "Audio.SetViewport none");
+        Viewport = InViewport;
+    }
+    void SetViewport(UViewport* InViewport, INT Index) override { LogCall("Audio.SetViewport " + std::to_string(Index)); }
+    void EnableSoundLog(INT bEnable) override { LogCall("Audio.EnableSoundLog"); }
+    void ResetMicros() override { LogCall("Audio.ResetMicros"); }
+    void SetViewportNb(INT Count) override { LogCall("Audio.SetViewportNb " + std::to_string(Count)); }
+    void LoadMap(const FString& MapName, ULevel* Level) override { LogCall(std::string("Audio.LoadMap ") + *MapName); }
     UViewport* GetViewport() override { return Viewport; }
     UViewport* Viewport = nullptr;
 };
@@ -56,6 +65,13 @@ class URecordingUI : public UUserInterfaceSubsystem
 
     UBOOL Init() override { LogCall("UI.Init"); return InitResult; }
     void SetUGameEngine(UEngine* InEngine) override { LogCall("UI.SetUGameEngine"); Engine = InEngine; }
+    void Tick(FLOAT Milliseconds) override { LogCall("UI.Tick " + std::to_string((INT)Milliseconds)); }
+    void StartDialogBox(INT Type, INT Extra) override { LogCall("UI.StartDialogBox " + std::to_string(Type) + " " + std::to_string(Extra)); }
+    void DisplayCheckPoint(INT Viewport) override { LogCall("UI.DisplayCheckPoint"); }
+    void Load(const FString& MapName, const FString& Options) override
+    {
+        LogCall(std::string("UI.Load ") + *MapName + " " + *Options);
+    }
     UEngine* Engine = nullptr;
 };
 
@@ -70,21 +86,182 @@ class URecordingClient : public UClient
 {
     DECLARE_CLASS(URecordingClient, UClient, 0, Engine)
     URecordingClient() {}
+    static inline UBOOL bRecordGamma = 1;
+    void Init(UEngine* InEngine) override { LogCall("Client.Init"); UClient::Init(InEngine); }
     void Flush(INT AllowPrecache) override { LogCall("Client.Flush " + std::to_string(AllowPrecache)); }
-    void UpdateGamma() override { LogCall("Client.UpdateGamma"); }
+    void UpdateGamma() override
+    {
+        if (bRecordGamma)
+            LogCall("Client.UpdateGamma");
+        else
+            UClient::UpdateGamma();
+    }
     void RestoreGamma() override { LogCall("Client.RestoreGamma"); }
+    void AttribPadToViewport() override { LogCall("Client.AttribPadToViewport"); }
+    void Tick() override { LogCall("Client.Tick"); }
+    UViewport* NewViewport(const FName Name) override;
+};
+
+// A viewport of the recording client: its window operations log.
+class URecordingViewport : public UViewport
+{
+    DECLARE_CLASS(URecordingViewport, UViewport, 0, Engine)
+    URecordingViewport() {}
+    std::string Tag() const { return "VP"; }
+    void CopyViewport(UViewport* Source) override { LogCall(Tag() + ".CopyViewport"); SizeX = Source->SizeX; SizeY = Source->SizeY; }
+    void UnRegisterWindow() override { LogCall(Tag() + ".UnRegisterWindow"); }
+    void UpdateSizeAndOffset(INT FullX, INT FullY) override
+    {
+        LogCall(Tag() + ".UpdateSizeAndOffset " + std::to_string(FullX) + "x" + std::to_string(FullY));
+    }
+    void UpdateInput(UBOOL Reset, FLOAT DeltaSeconds) override { LogCall("Viewport.UpdateInput"); }
+    void OpenWindow(PTRINT Parent, UBOOL Temporary, INT NewX, INT NewY, INT OpenX, INT OpenY) override
+    {
+        LogCall("Viewport.OpenWindow");
+    }
+    void MovieEncodeStart(FString Filename, FLOAT Quality, INT Width, INT Height) override
+    {
+        LogCall(std::string("MovieEncodeStart ") + *Filename);
+    }
+};
+
+class URecordingRenderDevice : public URenderDevice
+{
+    DECLARE_CLASS(URecordingRenderDevice, URenderDevice, 0, Engine)
+    URecordingRenderDevice() {}
+    UBOOL Init() override { LogCall("RenDev.Init"); return 1; }
+    void Tick(FLOAT DeltaTime) override { LogCall("RenDev.Tick"); }
+    FRenderInterface* Lock(UViewport* Viewport, BYTE* HitData, INT* HitSize) override
+    {
+        LogCall("RenDev.Lock");
+        return (FRenderInterface*)this;
+    }
+    void Unlock(FRenderInterface* RI) override { LogCall("RenDev.Unlock"); }
+    void Present(UViewport* Viewport) override { LogCall("RenDev.Present"); }
+    void UpdateGamma(UViewport* Viewport) override { LogCall("RenDev.UpdateGamma"); }
+    void Flush(UViewport* Viewport) override { LogCall("RenDev.Flush"); }
+    void ReadPixels(UViewport* Viewport, FColor* Pixels, INT Flag) override
+    {
+        for (INT i = 0; i < Viewport->SizeX * Viewport->SizeY; i++)
+            Pixels[i] = FColor(1, 2, 3, 4);
+    }
+};
+
+class URecordingSaveGameDevice : public USaveGameDevice
+{
+    DECLARE_CLASS(URecordingSaveGameDevice, USaveGameDevice, 0, Engine)
+    URecordingSaveGameDevice() {}
+    void Init(UEngine* InEngine) override { LogCall("SaveGameDevice.Init"); }
+    void Tick(FLOAT DeltaTime) override { LogCall("SaveGameDevice.Tick"); }
+    INT Mode = 0;
+    static inline UBOOL WriteResult = 1;
+    INT GetMode() override { return Mode; }
+    void SetMode(INT NewMode) override { LogCall("SaveGameDevice.SetMode " + std::to_string(NewMode)); Mode = NewMode; }
+    void SaveAtTransition(const FString& MapName, const FString& Reason) override
+    {
+        LogCall(std::string("SaveGameDevice.SaveAtTransition ") + *MapName);
+    }
+    UBOOL WriteToSaveSlot() override { LogCall("SaveGameDevice.WriteToSaveSlot"); return WriteResult; }
+    UBOOL WriteUserConfig(INT Flags) override { LogCall("SaveGameDevice.WriteUserConfig"); return 1; }
+    INT GetLastError() override { return -9; }
+};
+
+class URecordingInput : public UInput
+{
+    DECLARE_CLASS(URecordingInput, UInput, 0, Engine)
+    URecordingInput() {}
+    void Init(UViewport* InViewport) override { LogCall(std::string("Input.Init ") + GetName()); UInput::Init(InViewport); }
+    void ReadInput(FLOAT DeltaSeconds, FOutputDevice& Ar) override { LogCall("Input.ReadInput"); }
+};
+
+class URecordingConsole : public UConsole
+{
+    DECLARE_CLASS(URecordingConsole, UConsole, 0, Engine)
+    URecordingConsole() {}
+    void eventViewportInitialized() override { LogCall("Console.ViewportInitialized"); }
+};
+
+// Answers AddInteraction as the script would: the console becomes the first global interaction.
+class URecordingMaster : public UInteractionMaster
+{
+    DECLARE_CLASS(URecordingMaster, UInteractionMaster, 0, Engine)
+    URecordingMaster() {}
+    static inline UBOOL bMakeConsole = 1;
+    UInteraction* eventAddInteraction(const FString& Name, UPlayer* AttachTo) override
+    {
+        LogCall(std::string("Master.AddInteraction ") + *Name + (AttachTo ? " player" : " global"));
+        if (!bMakeConsole || AttachTo)
+            return nullptr;
+        UInteraction* const Console = ConstructObject<URecordingConsole>(URecordingConsole::StaticClass());
+        GlobalInteractions.AddItem(Console);
+        return Console;
+    }
+    void DisplayCopyright() override { LogCall("Master.DisplayCopyright"); }
+};
+
+// A host file writer that can go back, as the package saver does to rewrite its summary.
+class FSeekingFileWriter : public FHostFileArchive
+{
+public:
+    explicit FSeekingFileWriter(FILE* InFile) : FHostFileArchive(InFile) { ArIsSaving = ArIsPersistent = 1; }
+    void Serialize(void* V, INT Length) override
+    {
+        if (ArIsError || Length < 0 || std::fwrite(V, 1, (size_t)Length, File) != (size_t)Length)
+        {
+            ArIsError = 1;
+            return;
+        }
+        Pos += Length;
+        End = Pos > End ? Pos : End;
+    }
+    void Seek(INT InPos) override
+    {
+        if (InPos < 0 || InPos > End || std::fseek(File, InPos, SEEK_SET) != 0)
+            ArIsError = 1;
+        else
+            Pos = InPos;
+    }
+    INT Tell() override { return Pos; }
+    INT TotalSize() override { return End; }
+
+private:
+    INT Pos = 0;
+    INT End = 0;
+};
+
+// The host folder, with writers that seek and copies that really copy (hub and save files).
+class FEngineDisk : public FHostFileManager
+{
+public:
+    FArchive* CreateFileWriter(const char* Filename, DWORD WriteFlags, FOutputDevice* Error) override
+    {
+        if (WriteFlags != 0)
+            return FHostFileManager::CreateFileWriter(Filename, WriteFlags, Error);
+        FILE* const F = std::fopen(HostPath(Filename).c_str(), "wb");
+        return F ? new FSeekingFileWriter(F) : nullptr;
+    }
+    DWORD Copy(const char* Dest, const char* Src, INT Replace, INT, INT, DWORD, FCopyProgress*) override
+    {
+        if (!Exists(Src) || (!Replace && Exists(Dest)))
+            return 0;
+        Put(Dest, Get(Src));
+        return 1;
+    }
 };
 
 // The engine-wide ini the tests start from; Extra is appended to it.
 class FEngineWorld
 {
 public:
-    FHostFileManager Disk;
+    FEngineDisk Disk;
 
     explicit FEngineWorld(const std::string& ExtraSystemIni = "", const std::string& UserIni = "")
     {
         Disk.Put("Test.ini", std::string(TestUrlSection())
                  + "[Engine.Engine]\r\nCacheSizeMegs=3\r\nAudioDevice=Engine.RecordingAudio\r\nUserInterface=Engine.RecordingUI\r\n"
+                 "ViewportManager=Engine.RecordingClient\r\nRenderDevice=Engine.RecordingRenderDevice\r\n"
+                 "SaveGameDevice=Engine.RecordingSaveGameDevice\r\nInput=Engine.RecordingInput\r\n"
+                 "Console=Engine.RecordingConsole\r\n"
                  + ExtraSystemIni);
         Disk.Put("TestUser.ini", UserIni);
         GFileManager = &Disk;
@@ -101,6 +278,12 @@ public:
         URecordingUI::StaticClass();
         UTestEngine::StaticClass();
         URecordingClient::StaticClass();
+        URecordingViewport::StaticClass();
+        URecordingRenderDevice::StaticClass();
+        URecordingSaveGameDevice::StaticClass();
+        URecordingInput::StaticClass();
+        URecordingConsole::StaticClass();
+        URecordingMaster::StaticClass();
         GCalls().clear();
     }
 

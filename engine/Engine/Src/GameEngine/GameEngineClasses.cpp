@@ -12,8 +12,17 @@ IMPLEMENT_CLASS(UClient)
 void RegisterGameEngineClasses()
 {
     UEngine::StaticClass();
+    URenderDevice::StaticClass();
     UGlobalTempObjects::StaticClass();
+    UPlayer::StaticClass();
+    UGameEngine::StaticClass();
     UClient::StaticClass();
+    UViewport::StaticClass();
+    UInput::StaticClass();
+    UInteractions::StaticClass();
+    UInteractionMaster::StaticClass();
+    UInteraction::StaticClass();
+    UConsole::StaticClass();
     UAudioSubsystem::StaticClass();
     UUserInterfaceSubsystem::StaticClass();
     USaveGameDevice::StaticClass();

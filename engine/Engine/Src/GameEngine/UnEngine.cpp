@@ -31,6 +31,9 @@ FMemStack           GEngineMem;
 FTempLineBatcher*   GTempLineBatcher = nullptr;
 UGlobalTempObjects* GGlobalTempObjects = nullptr;
 FEngineHooks        GEngineHooks = {};
+// No level loaded, no controller attached: until the level classes install theirs.
+static FLevelSeam   GNoLevelSeam;
+FLevelSeam*         GLevelSeam = &GNoLevelSeam;
 
 IMPLEMENT_CLASS(UEngine)
 IMPLEMENT_CLASS(UGlobalTempObjects)
@@ -67,9 +70,7 @@ void UEngine::StaticConstructor()
 void UEngine::Init()
 {
     GEngine = this;
-    #define ENGINE_NAME(Name) ENGINE_##Name = FName(#Name, FNAME_Intrinsic);
-    #include "EngineNames.inl"
-    #undef ENGINE_NAME
+    RegisterEngineNames();
     FURL::StaticInit();
     GEngineMem.Init(ENGINE_MemStackChunk);
     GCache.Init(ENGINE_CacheBytes, ENGINE_CacheItems, nullptr, 0);
@@ -88,6 +89,13 @@ void UEngine::Init()
     for (void (*Hook)() : SharedInits)
         if (Hook)
             Hook();
+}
+
+void RegisterEngineNames()
+{
+    #define ENGINE_NAME(Name) ENGINE_##Name = FName(#Name, FNAME_Intrinsic);
+    #include "EngineNames.inl"
+    #undef ENGINE_NAME
 }
 
 UBOOL UEngine::NeedsScriptLoad(UClass* Class)

@@ -1,0 +1,71 @@
+/*=============================================================================
+    RenderDevice.h: the render device base, the engine's GRenDev and each
+    viewport's RenDev.
+
+    The platform supplies the concrete device; the base fixes its members,
+    its config settings (loaded from the section of the concrete class) and
+    the default answers the viewport, the viewport manager and the engine
+    rely on. Lock is where a frame's drawing interface comes from.
+
+    The reflected settings come first and share one word as bits, so that
+    they lie where linking the class puts them.
+=============================================================================*/
+#pragma once
+
+class UViewport;
+class UMaterial;
+class FRenderInterface;
+class FRenderCaps;
+
+enum EHardwareEmulationMode : INT { HEM_None = 0 };
+enum EPostEffectStates : INT { PES_None = 0 };
+
+class URenderDevice : public USubsystem
+{
+    DECLARE_ABSTRACT_CLASS(URenderDevice, USubsystem, ClassFlags_Config, Engine)
+
+    // Config, in this order.
+    DWORD HighDetailActors : 1;
+    DWORD SuperHighDetailActors : 1;
+    DWORD DetailTextures : 1;
+    DWORD UseCompressedLightmaps : 1;
+    DWORD UseStencil : 1;
+    DWORD Use16bit : 1;
+    DWORD Use16bitTextures : 1;
+    DWORD LowQualityTerrain : 1;
+    DWORD SkyboxHack : 1;
+    DWORD TerrainLOD;
+
+    BYTE  DecompFormat;             // 0: TEXF_P8
+    INT   RecommendedLOD;
+    INT   PrecacheOnFlip;
+    INT   SupportsCubemaps, SupportsZBIAS, SupportsRenderToTextureRGBA8888, SupportsRenderToTextureRGB565;
+    INT   IsVoodoo3, Is3dfx;
+    DWORD Pad1[8];
+    DWORD Pad0[8];
+
+    URenderDevice() {}
+    void StaticConstructor();
+
+    void Tick(FLOAT DeltaTime) override {}
+    virtual UBOOL Init() { return 0; }
+    virtual UBOOL SetRes(UViewport* Viewport, INT NewX, INT NewY, INT Fullscreen, INT ColorBytes, INT bSaveSize) { return 0; }
+    virtual void Exit(UViewport* Viewport) {}
+    virtual void Flush(UViewport* Viewport) {}
+    virtual void FlushResource(QWORD CacheId) {}
+    virtual UBOOL ResourceCached(QWORD CacheId) { return 0; }
+    virtual void UpdateGamma(UViewport* Viewport) {}
+    virtual void RestoreGamma() {}
+    UBOOL Exec(const TCHAR* Cmd, FOutputDevice& Ar) override { return 0; }
+    virtual FRenderInterface* Lock(UViewport* Viewport, BYTE* HitData, INT* HitSize) { return nullptr; }
+    virtual void Unlock(FRenderInterface* RI) {}
+    virtual void Present(UViewport* Viewport) {}
+    // Buffer holds SizeX times SizeY colours.
+    virtual void ReadPixels(UViewport* Viewport, FColor* Pixels, INT Flag) {}
+    virtual void SetEmulationMode(EHardwareEmulationMode Mode) {}
+    virtual FRenderCaps* GetRenderCaps() { return nullptr; }
+    virtual void RebuildMaterial(UMaterial* Material) {}
+    virtual INT SetPostEffectStates(EPostEffectStates State, INT Param, FLOAT Value, void* Data) { return 0; }
+    virtual void FreeInternalTextureData(void* Data) {}
+    virtual void InvalidDisplayList(void* DisplayList) {}
+};

@@ -1,0 +1,155 @@
+/*=============================================================================
+    UnGame.h: the game engine, the engine object of the running game.
+
+    It creates the engine's parts in a fixed order (Init), owns the current
+    level (GLevel), the always-loaded entry level (GEntry) and a level being
+    connected to (GPendingLevel), browses to URLs, loads maps and drives the
+    frame. Levels, zones and controllers are reached through GLevelSeam and
+    the platform through GEngineHooks (EngineSeams.h).
+=============================================================================*/
+#pragma once
+
+class ULevel;
+class UPendingLevel;
+class FVertexStream;
+class UTuningInteraction;
+namespace Streaming { class FStreamManager; }
+
+// Travel information handed from one level to the next.
+typedef FTravelInfoMap FTravelInfo;
+
+class UGameEngine : public UEngine
+{
+    DECLARE_CLASS(UGameEngine, UEngine, ClassFlags_Config | ClassFlags_Transient, Engine)
+
+    enum { DYN_STREAMS = 12, SHADOW_TEXTURES = 6 };
+
+    ULevel*         GLevel;
+    ULevel*         GEntry;
+    UPendingLevel*  GPendingLevel;
+    FURL            LastURL;
+    TArray<FString> ServerActors;
+    TArray<FString> ServerPackages;
+    FString         PendingRecordMovie;
+    FString         MainMenuClass;
+    FString         SinglePlayerMenuClass;
+    FString         ConnectingMenuClass;
+    FString         DisconnectMenuClass;
+    FString         LoadingClass;
+    // One word; g++ puts the first flag in the lowest bit.
+    DWORD ColorHighDetailMeshes : 1;
+    DWORD ColorSlowCollisionMeshes : 1;
+    DWORD ColorNoCollisionMeshes : 1;
+    DWORD ColorWorldTextures : 1;
+    DWORD ColorPlayerAndWeaponTextures : 1;
+    DWORD ColorInterfaceTextures : 1;
+    DWORD VoIPAllowVAD : 1;
+    DWORD DisplayShadow : 1;
+    DWORD bCheckpointAvailable : 1;
+    DWORD bWantLoadCheckpoint : 1;
+    DWORD bAllowCheckpoint : 1;
+    INT             bWantSaveCheckpoint;    // frames until a checkpoint save; 0: none
+    INT             NbDeathSinceLastCheckpoint;
+    INT             PendingBrowse;          // 1 while a client travel waits on a dialog box
+    Streaming::FStreamManager* m_pStreamManager;
+    FLOAT           TickRateLimit;
+    UObject**       ShadowTextures;         // SHADOW_TEXTURES entries
+    FLOAT           DynStreamCurTime;
+    INT             DynStreamNbr;
+    FVertexStream*  DynStreamClient[DYN_STREAMS];
+    void*           DynStreamBuffer[DYN_STREAMS];
+    BYTE            DynStreamLod[DYN_STREAMS];
+    UTuningInteraction* TuningInteraction;
+
+    UGameEngine();
+
+    // UObject.
+    void Destroy() override;
+    void Serialize(FArchive& Ar) override;
+
+    // UEngine.
+    void Init() override;
+
+    // Travel. Browse answers 1 on success; 0 with an empty Error: nothing
+    // failed, but no map is loaded yet.
+    virtual UBOOL Browse(FURL URL, const FTravelInfo* TravelInfo, FString& Error);
+    // The new level, or null when the load failed.
+    virtual ULevel* LoadMap(const FURL& URL, UPendingLevel* Pending, const FTravelInfo* TravelInfo, FString& Error);
+    virtual void CancelPending() {}
+    // The connecting notice while a pending level connects.
+    virtual void UpdateConnectingMessage() {}
+    virtual void NotifyLevelChange();
+    // Frees the GPU display lists and texture data of every material, mesh and texture.
+    virtual void DestroyDisplayLists();
+    virtual void SetProgress(const TCHAR* Str1, const TCHAR* Str2, const TCHAR* Str3, FLOAT Seconds) override {}
+
+    // The frame.
+    void Tick(FLOAT DeltaSeconds) override;
+    FLOAT GetMaxTickRate() override;
+    void SetMaxTickRate(FLOAT Rate) { TickRateLimit = Rate; }
+    void SetClientTravel(UPlayer* Player, const TCHAR* NextURL, INT bItems, ETravelType TravelType) override;
+
+    // Drawing one viewport's frame.
+    void Draw(UViewport* Viewport, INT Blit, BYTE* HitData, INT* HitSize) override;
+    // Chooses up to six shadow projectors near the view and refreshes at most three shadow images.
+    void UpdateShadows(void* SceneNode, ULevel* Level, UViewport* Viewport);
+    // Skinned vertex streams filled this frame, by stream and level of detail.
+    void AddStreamRef(FVertexStream* Stream, void* Buffer, BYTE Lod);
+    void* GetStreamBuf(FVertexStream* Stream, BYTE Lod);
+
+    // Checkpoints in the flash file; a failed save answers 0.
+    virtual UBOOL SaveCheckpoint(const TCHAR* Filename) { return 0; }
+    virtual UBOOL LoadCheckpoint(const TCHAR* Filename) { return 0; }
+
+    // Player controllers for the viewports of the level, with the menu to open.
+    void MatchViewportsToActors(ULevel* Level, const FString& MenuClassName);
+
+    // One more split-screen viewport laid out like Template on the same screen.
+    void CreateNewViewport(UViewport* Template, TCHAR NewViewportID, FLOAT PosX, FLOAT PosY, FLOAT RatioX, FLOAT RatioY);
+
+protected:
+    // The interaction master of the class "engine.InteractionMaster".
+    virtual UInteractionMaster* CreateInteractionMaster();
+
+private:
+    void TickLevels(FLOAT DeltaSeconds);
+    void TickCamera(FLOAT DeltaSeconds);
+    UBOOL TickServerTravel(FLOAT DeltaSeconds);
+    UBOOL TickClientTravel();
+    UBOOL SaveAtTransition(const FURL& URL);
+    void TickCheckpoints();
+    FTravelInfo TravellersInfo(UBOOL bRestart, UBOOL bItems, APlayerController* Only, UViewport* Viewport);
+    UBOOL BrowseToEntry(FURL& URL);
+    UBOOL BrowseLoadGame(INT Slot);
+    UBOOL TestLoadMap(const FURL& URL, FString& Error);
+    void FixUpLoadedLevel(const FURL& URL);
+    void SpawnGameAndListen(const FURL& URL, const FString& GameParam);
+    void BringUpLevel(const FURL& URL, const FString& Options);
+    void BeginPlay(const FString& Options);
+    void RestoreSavedGame();
+    void SortActors();
+    void ConnectViewports(const FURL& URL);
+    void FinishLoad(const FURL& URL);
+    void TearDownLevel(const FURL& URL, INT OldHubLevel);
+    void DrawPrecacheFrame(UViewport* Viewport, AActor* ViewActor, const FVector& Location, const FRotator& Rotation,
+                           BYTE* HitData, INT* HitSize, UBOOL bSkip);
+    void DrawNormalFrame(UViewport* Viewport, AActor* ViewActor, FVector Location, FRotator Rotation, INT Blit,
+                         BYTE* HitData, INT* HitSize, UBOOL bSkip);
+    void CreateClientParts();
+    void LoadEntryLevel();
+    FURL BuildStartURL(FURL& DefaultURL, FString& Token);
+    void CreateViewportsAndConsole();
+    void BrowseToStartURL(const FURL& DefaultURL, const FURL& StartURL, const FString& Token);
+    void StartPlay(const FURL& StartURL);
+};
+
+// Zone distances: entry (i, j) is the number of connectivity steps from zone i
+// to zone j, 255 when unreachable; Connectivity has one mask per zone (at most 64).
+void ComputeZoneDistances(const QWORD* Connectivity, INT NumZones, BYTE Dist[64][64]);
+
+// Frames so far.
+extern QWORD GTicks;
+// 1 once UGameEngine::Init has finished.
+extern INT GameEngineIsInitialized;
+// Set when "-MainMenu=" named the main menu.
+extern INT GOverrideMainMenu;

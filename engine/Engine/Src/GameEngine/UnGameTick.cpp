@@ -1,0 +1,322 @@
+/*=============================================================================
+    UnGameTick.cpp: one frame of the game: caches and devices, the levels,
+    the camera and streaming around it, server and client travel with the
+    save at the transition, the viewport manager, the UI and checkpoints;
+    the frame-rate limit and client travel requests.
+=============================================================================*/
+#include "GameEnginePrivate.h"
+
+QWORD GTicks = 0;
+
+// The checkpoint file on flash memory.
+static const TCHAR* const CheckpointFile = "/tmp/Chckpt.sav";
+
+enum ELevelTick : INT { LEVELTICK_TimeOnly = 0, LEVELTICK_ViewportsOnly = 1, LEVELTICK_All = 2 };
+enum { NM_Client = 3 };
+
+static UViewport* FirstViewport(UClient* Client)
+{
+    return Client && Client->Viewports.Num() ? Client->Viewports(0) : nullptr;
+}
+
+void UGameEngine::Tick(FLOAT DeltaSeconds)
+{
+    static INT WasPaused = 0;
+    DynStreamNbr = 0;
+    FName::Tick();
+    if (GEngineHooks.TickSkeletalPool)
+        GEngineHooks.TickSkeletalPool();
+    if (GRenDev)
+        GRenDev->Tick(DeltaSeconds);
+    if (GEngineHooks.UpdateAnimationCache)
+        GEngineHooks.UpdateAnimationCache();
+    if (DeltaSeconds < 0.0f)
+        GError->Logf("Negative delta time!");
+    GMalloc->Tick();
+    if (Client && !Client->Viewports.Num())
+    {
+        appRequestExit(0);
+        return;
+    }
+
+    UViewport* const First = FirstViewport(Client);
+    if (First && GLevel && !First->IsFullscreen())
+    {
+        const INT Paused = GLevelSeam->IsPaused(GLevel) || First->bShowWindowsMouse;
+        if (Paused && !WasPaused)
+            First->SetMouseCapture(0, 0, 0);
+        else if (WasPaused && !Paused && Client->CaptureMouse)
+            First->SetMouseCapture(1, 1, 1);
+        WasPaused = Paused;
+    }
+    else
+        WasPaused = 0;
+
+    UObject::StaticTick();
+    GCache.Tick();
+    GameCycles = 0;
+    TickLevels(DeltaSeconds);
+    TickCamera(DeltaSeconds);
+    if (TickServerTravel(DeltaSeconds) || TickClientTravel())
+        return;
+    if (SaveGameDevice)
+        SaveGameDevice->Tick(DeltaSeconds);
+    if (Client)
+        Client->Tick();
+    ClientCycles = TickCycles = 0;
+    if (Client && GEngineHooks.SetRenderLevel)
+        for (INT i = 0; i < Client->Viewports.Num(); i++)
+            GEngineHooks.SetRenderLevel(Client->Viewports(i)->Canvas);
+    GTicks++;
+    if (GEngineHooks.TickScriptCallGraph)
+        GEngineHooks.TickScriptCallGraph();
+    if (UserInterface)
+        UserInterface->Tick(1000.0f * DeltaSeconds);
+    TickCheckpoints();
+}
+
+/*-----------------------------------------------------------------------------
+    Levels, camera and streaming.
+-----------------------------------------------------------------------------*/
+
+// Detail drops when the frame took longer than the wanted rate allows.
+void UGameEngine::TickLevels(FLOAT DeltaSeconds)
+{
+    if (GLevel)
+    {
+        const FLevelInfoFields Info = GLevelSeam->LevelInfo(GLevel);
+        if (Client && Info.bDropDetail && Info.bAggressiveLOD && Info.AnimMeshGlobalLOD)
+        {
+            const FLOAT Rate = Clamp(Client->MinDesiredFrameRate, 1.0f, 100.0f);
+            const FLOAT Rate5 = Clamp(Client->MinDesiredFrameRate - 5.0f, 1.0f, 100.0f);
+            *Info.bDropDetail = 1.0f / Rate < DeltaSeconds && !GUseFixedTimeStep;
+            *Info.bAggressiveLOD = 1.0f / Rate5 < DeltaSeconds && !GUseFixedTimeStep;
+            if (*Info.bDropDetail)
+                *Info.AnimMeshGlobalLOD = 0.5f * (*Info.AnimMeshGlobalLOD
+                                                  + Clamp(Client->AnimMeshDynamicLOD * (DeltaSeconds * Rate - 1.0f) + 1.0f, 1.0f, 3.0f));
+            else
+                *Info.AnimMeshGlobalLOD = 1.0f;
+        }
+        GLevelSeam->Tick(GLevel, LEVELTICK_All, DeltaSeconds);
+    }
+    if (GEntry && GEntry != GLevel)
+        GLevelSeam->AdvanceEntry(GEntry, DeltaSeconds, GUseFixedTimeStep);
+    UViewport* const First = FirstViewport(Client);
+    ULevel* const PlayerLevel = First && First->Actor ? GLevelSeam->GetLevel(First->Actor) : nullptr;
+    if (First && PlayerLevel != GLevel && PlayerLevel)
+        GLevelSeam->Tick(PlayerLevel, LEVELTICK_All, DeltaSeconds);
+}
+
+// Streaming follows the camera that script computes.
+void UGameEngine::TickCamera(FLOAT DeltaSeconds)
+{
+    UViewport* const First = FirstViewport(Client);
+    if (!First || !First->Actor)
+        return;
+    FVector Location = GLevelSeam->Location((AActor*)First->Actor);
+    FRotator Rotation = GLevelSeam->Rotation((AActor*)First->Actor);
+    AActor* ViewActor = nullptr;
+    GLevelSeam->PlayerCalcView(First->Actor, ViewActor, Location, Rotation);
+    if (ViewActor && Streaming::FStreamManager::ms_pInstance)
+        Streaming::FStreamManager::ms_pInstance->Tick(DeltaSeconds, GLevelSeam->Location(ViewActor),
+                                                      GLevelSeam->ZoneNumber(ViewActor));
+}
+
+/*-----------------------------------------------------------------------------
+    Travel.
+-----------------------------------------------------------------------------*/
+
+// "?RESTART" keeps the level's own travel information; with items, each
+// travelling player's pawn and inventory go along under the player's name.
+FTravelInfo UGameEngine::TravellersInfo(UBOOL bRestart, UBOOL bItems, APlayerController* Only, UViewport* Viewport)
+{
+    FTravelInfo Result;
+    FTravelInfo* const Own = GLevel ? GLevelSeam->TravelInfo(GLevel) : nullptr;
+    if (bRestart || (bItems && !Only))
+        if (Own)
+            Result = *Own;
+    if (bRestart || !bItems)
+        return Result;
+    TArray<APlayerController*> Controllers;
+    if (Only)
+        Controllers.AddItem(Only);
+    else if (GLevel)
+        GLevelSeam->TravellingControllers(GLevel, Controllers);
+    for (INT i = 0; i < Controllers.Num(); i++)
+    {
+        FString Name;
+        GLevelSeam->PlayerName(Controllers(i), Name);
+        Result.Set(Name, GLevelSeam->ExportTravel(Controllers(i)));
+        if (UViewport* const PlayerViewport = Cast<UViewport>(GLevelSeam->Player(Controllers(i))))
+            PlayerViewport->TravelURL = "";
+    }
+    return Result;
+}
+
+// 1 when the frame ends here.
+UBOOL UGameEngine::TickServerTravel(FLOAT DeltaSeconds)
+{
+    const FLevelInfoFields Info = GLevel ? GLevelSeam->LevelInfo(GLevel) : FLevelInfoFields();
+    if (!Info.NextURL || !Info.NextURL->Len())
+        return 0;
+    if (GDemoPlayback)
+    {
+        Exec("Disconnect", *GLog);
+        return 1;
+    }
+    if (Info.NextSwitchCountdown)
+    {
+        *Info.NextSwitchCountdown -= DeltaSeconds;
+        if (*Info.NextSwitchCountdown > 0.0f)
+            return 0;
+    }
+    const UBOOL bRestart = appStricmp(**Info.NextURL, "?RESTART") == 0;
+    const FTravelInfo TravelInfo = TravellersInfo(bRestart, Info.bNextItems && *Info.bNextItems, nullptr, nullptr);
+    const FString Next = *Info.NextURL;
+    *Info.NextURL = "";
+    FString Error;
+    Browse(FURL(&LastURL, *Next, TRAVEL_Relative), &TravelInfo, Error);
+    return 1;
+}
+
+static UBOOL MapNameHas(const FURL& URL, const TCHAR* Word)
+{
+    return URL.Map.Caps().InStr(Word) >= 0;
+}
+
+// The save slot and the user settings are written at a client travel; 0
+// when writing failed and the travel waits on the error dialog.
+UBOOL UGameEngine::SaveAtTransition(const FURL& URL)
+{
+    static INT SavedSaveMode = -1;
+    const UBOOL LastMenuOut = MapNameHas(LastURL, "MENUOUT"), NewMenuOut = MapNameHas(URL, "MENUOUT");
+    const UBOOL LastMulti = MapNameHas(LastURL, "MULTI"), NewMulti = MapNameHas(URL, "MULTI");
+    if (LastMenuOut && NewMulti)
+    {
+        SavedSaveMode = SaveGameDevice->GetMode();
+        SaveGameDevice->SetMode(1);
+    }
+    else if (LastMulti && NewMenuOut)
+        SaveGameDevice->SetMode(SavedSaveMode);
+    if (NewMulti)
+        return 1;
+
+    UBOOL bOk = 1;
+    if (!NewMenuOut && URL.GetOption("SAVE_SLOT=", nullptr))
+    {
+        SaveGameDevice->SaveAtTransition(URL.Map, "autosave at client travel");
+        bOk = SaveGameDevice->WriteToSaveSlot();
+    }
+    if (bOk && Client->Viewports.Num() == 1 && !LastMulti)
+        bOk = SaveGameDevice->WriteUserConfig(0);
+    if (bOk || !GetUserInterface())
+        return 1;
+    SaveGameDevice->SetMode(1);
+    PendingBrowse = 1;
+    GetUserInterface()->StartDialogBox(5, SaveGameDevice->GetLastError());
+    return 0;
+}
+
+// 1 when the frame ends here.
+UBOOL UGameEngine::TickClientTravel()
+{
+    UViewport* const Viewport = FirstViewport(Client);
+    if (!Viewport || !Viewport->TravelURL.Len() || PendingBrowse == 1)
+        return 0;
+    if (GLevel && GLevelSeam->LevelInfo(GLevel).NetMode != NM_Client && PendingBrowse == 0)
+        GLevelSeam->GameEnding(GLevel);
+    const UBOOL bRestart = appStricmp(*Viewport->TravelURL, "?RESTART") == 0;
+    const FTravelInfo TravelInfo = TravellersInfo(bRestart, Viewport->bTravelItems, Viewport->Actor, Viewport);
+    const FURL URL(&LastURL, *Viewport->TravelURL, Viewport->TravelType);
+    if (SaveGameDevice && PendingBrowse == 0 && !SaveAtTransition(URL))
+        return 0;
+
+    PendingBrowse = 0;
+    if (Audio)
+    {
+        Audio->StopSounds("All");
+        Audio->SynchroSound();
+    }
+    const UBOOL bQuietMap = appStricmp(*URL.Map, "Index.qnr") == 0 || appStricmp(*URL.Map, "MenuOut") == 0
+                         || appStricmp(*LastURL.Map, "MenuOut") == 0;
+    if (!bQuietMap && GEngineHooks.DisplaySavingBeforeBrowse)
+        GEngineHooks.DisplaySavingBeforeBrowse();
+    FString Error;
+    Browse(URL, &TravelInfo, Error);
+    Viewport->TravelURL = "";
+    if (Audio)
+    {
+        Audio->StopSounds("All");
+        Audio->ResetAllChannelsVolume();
+        Audio->SetStreamBufferSize(0);
+        UViewport* const Listener = Audio->GetViewport();
+        AActor* const ZoneSound = Listener && Listener->Actor && GLevel ? GLevelSeam->ZoneSound(GLevel, Listener->Actor) : nullptr;
+        if (ZoneSound)
+        {
+            Audio->LaunchAmbient(ZoneSound, 1);
+            Audio->LaunchZik(ZoneSound);
+        }
+    }
+    return 1;
+}
+
+void UGameEngine::SetClientTravel(UPlayer* Player, const TCHAR* NextURL, INT bItems, ETravelType InTravelType)
+{
+    UViewport* const Viewport = Cast<UViewport>(Player);
+    if (!Viewport)
+        GError->Logf("Cast of %s to %s failed", Player ? Player->GetFullName() : "NULL", UViewport::StaticClass()->GetName());
+    Viewport->TravelURL = NextURL;
+    Viewport->TravelType = InTravelType;
+    Viewport->bTravelItems = bItems;
+    if (LastURL.HasOption("Listen"))
+        LastURL.RemoveOption("Listen");
+}
+
+/*-----------------------------------------------------------------------------
+    Checkpoints and the frame-rate limit.
+-----------------------------------------------------------------------------*/
+
+// The save happens on the last of the counted frames; the HUD shows the notice before.
+void UGameEngine::TickCheckpoints()
+{
+    if (bWantSaveCheckpoint)
+    {
+        if (GLevel)
+            GLevelSeam->StopInfiniteRumble(GLevel);
+        if (--bWantSaveCheckpoint <= 0)
+        {
+            bWantSaveCheckpoint = 0;
+            if (bAllowCheckpoint)
+                SaveCheckpoint(CheckpointFile);
+        }
+        else if (bAllowCheckpoint && UserInterface)
+            UserInterface->DisplayCheckPoint(0);
+        return;
+    }
+    if (bWantLoadCheckpoint)
+    {
+        bWantLoadCheckpoint = 0;
+        if (bAllowCheckpoint)
+            LoadCheckpoint(CheckpointFile);
+    }
+}
+
+FLOAT UGameEngine::GetMaxTickRate()
+{
+    static const INT LanPlay = ParseParam(appCmdLine(), "lanplay");
+    if (!GLevel)
+        return TickRateLimit;
+    const FNetTickRates Net = GLevelSeam->NetTickRates(GLevel);
+    if (Net.HasDemoDriverWithoutServer && Net.HasNetDriver && !GIsClient)
+        return Clamp(LanPlay ? Net.DemoLanServerMaxTickRate : Net.DemoNetServerMaxTickRate, 20.0f, 60.0f);
+    if (Net.HasNetDriver && !GIsClient)
+        return Clamp(LanPlay ? Net.NetLanServerMaxTickRate : Net.NetNetServerMaxTickRate, 10.0f, 120.0f);
+    if (Net.HasNetDriver && Net.HasServerConnection)
+    {
+        const FLOAT Max = Net.CurrentNetSpeed > 10000 ? Net.MaxClientFrameRate : 90.0f;
+        if (!(Net.MoveRepSize > 0.0f))
+            return Max;                 // a level without a move size sets no limit of its own
+        return Clamp((FLOAT)(Net.CurrentNetSpeed - Net.CurrentVoiceBandwidth) / Net.MoveRepSize, 10.0f, Max);
+    }
+    return TickRateLimit;
+}

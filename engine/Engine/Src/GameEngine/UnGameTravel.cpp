@@ -1,0 +1,216 @@
+/*=============================================================================
+    UnGameTravel.cpp: browsing: what a travel URL means (a link file, a
+    return to the entry level, a hub pop, a restart, a saved game, a local
+    map, a network address or an outside address), the loading screen around
+    it, and the notice to the interactions that the level changes.
+=============================================================================*/
+#include "GameEnginePrivate.h"
+
+#include <initializer_list>
+
+// The loading screen for the duration of one browse; only once start-up has finished.
+class FLogoProcess
+{
+public:
+    TCHAR szName[256];
+
+    FLogoProcess(const TCHAR* MapName, UEngine* Engine)
+    {
+        szName[0] = 0;
+        if (!GameEngineIsInitialized)
+            return;
+        INT Mode = 0;
+        if (appStricmp(MapName, "Index.qnr") == 0)
+            Mode = 1;
+        else if (appStricmp(MapName, "LoadCheckpoint") == 0)
+            Mode = 2;
+        else
+            appStrncpy(szName, MapName, ARRAY_COUNT(szName));
+        if (GEngineHooks.InitLogoProcess)
+            GEngineHooks.InitLogoProcess(Mode, szName, Engine);
+    }
+    ~FLogoProcess()
+    {
+        if (GameEngineIsInitialized && GEngineHooks.StopLogoProcess)
+            GEngineHooks.StopLogoProcess();
+    }
+};
+
+// The save directory of the system object.
+static FString SavePath()
+{
+    return GSys ? FString(*GSys->SavePath) : FString();
+}
+
+static UBOOL HasAnyOption(const FURL& URL, std::initializer_list<const TCHAR*> Options)
+{
+    for (const TCHAR* Option : Options)
+        if (URL.HasOption(Option))
+            return 1;
+    return 0;
+}
+
+UBOOL UGameEngine::Browse(FURL URL, const FTravelInfo* TravelInfo, FString& Error)
+{
+    GMalloc->SetCurrentLevelName("LoadMap");
+    struct FRestoreLevelName
+    {
+        UGameEngine* Engine;
+        ~FRestoreLevelName() { GMalloc->SetCurrentLevelName(*Engine->LastURL.Map); }
+    } RestoreLevelName{ this };
+    FLogoProcess Logo(*URL.Map, this);
+    Error = "";
+
+    const INT Link = URL.Map.InStr(".ombrix");
+    if (Link >= 0 && Link == URL.Map.Len() - 7)
+    {
+        FString Server;
+        if (!GConfig->GetString("Link", "Server", Server, *URL.Map))
+        {
+            Error = FString::Printf(LocalizeError("InvalidLink", "Engine"), *URL.Map);
+            return 0;
+        }
+        URL = FURL(nullptr, *Server, TRAVEL_Absolute);
+    }
+    if (!URL.Valid)
+    {
+        Error = FString::Printf(LocalizeError("InvalidUrl", "Engine"), *URL.String());
+        return 0;
+    }
+    if (HasAnyOption(URL, { "failed", "disconnect", "closed", "entry" }))
+        return BrowseToEntry(URL);
+    if (URL.HasOption("pop"))
+    {
+        const FLevelInfoFields Info = GLevel ? GLevelSeam->LevelInfo(GLevel) : FLevelInfoFields();
+        if (!Info.HubStackLevel || *Info.HubStackLevel <= 0)
+            return 0;
+        const FString Portal = URL.Portal;
+        URL = FURL(&URL, *FString::Printf("%s/Game%i.qsa", *SavePath(), *Info.HubStackLevel - 1), TRAVEL_Partial);
+        URL.Portal = Portal;
+    }
+    else if (URL.HasOption("restart"))
+    {
+        URL = LastURL;
+        URL.Restart = 1;
+    }
+    else if (const TCHAR* const Slot = URL.GetOption("load=", nullptr))
+    {
+        return BrowseLoadGame(appAtoi(Slot));
+    }
+
+    if (URL.IsLocalInternal())
+    {
+        GLinearLoadSwitcher->ChangeMap(*URL.Map);
+        GLinearLoadSwitcher->ChangeMode(URL.GetOption("GAME=", ""));
+        const UBOOL bLoaded = LoadMap(URL, nullptr, TravelInfo, Error) != nullptr;
+        URL.RemoveOption("BonusVehicles=");
+        LastURL.RemoveOption("BonusVehicles=");
+        return bLoaded;
+    }
+    if (URL.IsInternal() && GIsClient)
+    {
+        // No network layer on this console: a connection never gets a driver.
+        if (GPendingLevel)
+            CancelPending();
+        SetProgress(*FString::Printf("menu:%s", *DisconnectMenuClass), "Networking Failed", "", -1.0f);
+        return 0;
+    }
+    if (URL.IsInternal())
+    {
+        Error = LocalizeError("ServerOpen", "Engine");
+        return 0;
+    }
+    appLaunchURL(*URL.String(), "", &Error);
+    return 0;
+}
+
+// After a failure or a disconnect, the entry level and its menu.
+UBOOL UGameEngine::BrowseToEntry(FURL& URL)
+{
+    for (const TCHAR* Option : { "SpectatorOnly=", "Listen", "LAN" })
+        LastURL.RemoveOption(Option);
+    for (const TCHAR* Option : { "SpectatorOnly=", "Listen", "LAN" })
+        URL.RemoveOption(Option);
+    if (GLevel && GLevel != GEntry)
+    {
+        GLevelSeam->SetActorCollision(GLevel, 0, 1);
+        if (UObject* const Package = GLevelSeam->Package(GLevel))
+            UObject::ResetLoaders(Package, 1, 0);
+    }
+    NotifyLevelChange();
+    GLevel = GEntry;
+    if (GLevel)
+    {
+        const FLevelInfoFields Info = GLevelSeam->LevelInfo(GLevel);
+        if (Info.LevelAction)
+            *Info.LevelAction = 0;
+        const FString Menu = URL.HasOption("closed") && GPendingLevel ? FString()
+                           : GLevelSeam->InLadderGame(GLevel) ? SinglePlayerMenuClass : MainMenuClass;
+        MatchViewportsToActors(GLevel, Menu);
+        if (Audio)
+            Audio->SetViewport(Audio->GetViewport());
+    }
+    if (URL.HasOption("failed") && !GPendingLevel)
+        SetProgress(*FString::Printf("menu:%s", *DisconnectMenuClass), LocalizeError("ConnectionFailed", "Engine"), "", -1.0f);
+    return 1;
+}
+
+// A saved game: the save's hub levels become the running game's.
+UBOOL UGameEngine::BrowseLoadGame(INT Slot)
+{
+    const FString Dir = SavePath();
+    FString LoadError;
+    ULevel* const Level = LoadMap(FURL(&LastURL, *FString::Printf("%s/Save%i.qsa?load", *Dir, Slot), TRAVEL_Partial),
+                                  nullptr, nullptr, LoadError);
+    if (!Level)
+        return 0;
+    const FLevelInfoFields Info = GLevelSeam->LevelInfo(Level);
+    const INT Depth = Info.HubStackLevel ? *Info.HubStackLevel : 0;
+    for (INT i = 0; i < Depth; i++)
+        GFileManager->Copy(*FString::Printf("%s/Game%i.qsa", *Dir, i), *FString::Printf("%s/Save%i%i.qsa", *Dir, Slot, i), 1, 0, 0, 0, nullptr);
+    for (INT i = Depth; GFileManager->FileSize(*FString::Printf("%s/Game%i.qsa", *Dir, i)) > 0; i++)
+        GFileManager->Delete(*FString::Printf("%s/Game%i.qsa", *Dir, i), 0, 0);
+    if (FURL* const LevelURL = GLevelSeam->LevelURL(Level))
+        LastURL = *LevelURL;
+    for (INT i = LastURL.Op.Num() - 1; i >= 0; i--)
+        if (appStrnicmp(*LastURL.Op(i), "Menu=", 5) == 0)
+        {
+            LastURL.Op.Remove(i);
+            break;
+        }
+    return 1;
+}
+
+void UGameEngine::NotifyLevelChange()
+{
+    UViewport* const First = Client && Client->Viewports.Num() ? Client->Viewports(0) : nullptr;
+    if (First)
+    {
+        for (INT i = 0; i < Client->Viewports.Num(); i++)
+            Client->Viewports(i)->bRenderCinematics = 0;
+        if (UInteractionMaster* const Master = First->InteractionMaster)
+        {
+            Master->eventNotifyLevelChange(Master->GlobalInteractions);
+            Master->eventNotifyLevelChange(First->LocalInteractions);
+        }
+        if (GUseFixedTimeStep)
+        {
+            GUseFixedTimeStep = 0;
+            GFixedTimeStep = 0.0f;
+        }
+        First->MovieEncodeStop();
+    }
+    GDemoPlayback = GPendingLevel && GEngineHooks.IsDemoPlayPendingLevel && GEngineHooks.IsDemoPlayPendingLevel(GPendingLevel);
+}
+
+void UGameEngine::DestroyDisplayLists()
+{
+    if (GEngineHooks.DestroyDisplayLists)
+        GEngineHooks.DestroyDisplayLists();
+}
+
+void UGameEngine::MatchViewportsToActors(ULevel* Level, const FString& MenuClassName)
+{
+    if (GEngineHooks.MatchViewportsToActors)
+        GEngineHooks.MatchViewportsToActors(this, Level, MenuClassName);
+}

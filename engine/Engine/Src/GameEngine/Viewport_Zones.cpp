@@ -1,0 +1,104 @@
+/*=============================================================================
+    Viewport_Zones.cpp: the zones near the camera, for graphics and sound.
+
+    The camera's zone and every zone behind a transition portal within reach
+    of the larger of the two transition distances form the first run, each
+    weighted by how close its portal is. The zones within the smaller
+    distance form a second run. The larger distance's subsystem reads the
+    first run, the other the second; each run's weights sum to 1.
+=============================================================================*/
+#include "GameEnginePrivate.h"
+
+namespace
+{
+
+// The second run: the camera zone first, then the zones within the smaller distance.
+struct FMinTransitionRun
+{
+    INT   Zones[UViewport::MAX_MIN_TRANSITION_ZONES];
+    FLOAT Weights[UViewport::MAX_MIN_TRANSITION_ZONES];
+    INT   Num = 0;
+    FLOAT WeightSum = 0.0f;
+
+    // The run is bounded: zones beyond its room are left out.
+    void Add(INT Zone, FLOAT Weight)
+    {
+        if (Num >= UViewport::MAX_MIN_TRANSITION_ZONES)
+            return;
+        Zones[Num] = Zone;
+        Weights[Num++] = Weight;
+        WeightSum += Weight;
+    }
+};
+
+} // namespace
+
+void UViewport::UpdateNearZones()
+{
+    ULevel* const Level = Actor ? GLevelSeam->GetLevel(Actor) : nullptr;
+    if (!Level)
+        return;
+    NearZoneIndexes.Empty(Max(4, NearZoneIndexes.ArrayMax));
+    NearZoneWeight.Empty(Max(4, NearZoneWeight.ArrayMax));
+
+    AActor* ViewActor = (AActor*)Actor;
+    FVector Camera = GLevelSeam->Location(ViewActor);
+    FRotator CameraRotation = GLevelSeam->Rotation(ViewActor);
+    GLevelSeam->PlayerCalcView(Actor, ViewActor, Camera, CameraRotation);
+
+    const INT CameraZone = GLevelSeam->PointZone(Level, Camera);
+    NearZoneIndexes.AddItem(CameraZone);
+    NearZoneWeight.AddItem(1.0f);
+    FLOAT WeightSum = 1.0f;
+    FMinTransitionRun MinRun;
+    MinRun.Add(CameraZone, 1.0f);
+
+    FLOAT GraphDist = 0.0f, SoundDist = 0.0f;
+    GLevelSeam->PortalTransitionDists(Level, CameraZone, GraphDist, SoundDist);
+    const FLOAT MaxDist = GraphDist >= SoundDist ? GraphDist : SoundDist;
+    const FLOAT MinRatio = GraphDist != SoundDist ? Min(GraphDist, SoundDist) / MaxDist : 0.0f;
+
+    TArray<INT> Nodes;
+    GLevelSeam->TransitionPortalNodes(Level, CameraZone, Nodes);
+    for (INT i = 0; i < Nodes.Num(); i++)
+    {
+        const FLOAT Dist = GLevelSeam->SphereDistToNode(Level, Nodes(i), Camera, MaxDist);
+        if (!(Dist < 1.0f))
+            continue;
+        INT Zone0 = 0, Zone1 = 0;
+        GLevelSeam->NodeZones(Level, Nodes(i), Zone0, Zone1);
+        const INT Zone = Zone0 == CameraZone ? Zone1 : Zone0;
+        if (NearZoneIndexes.FindItemIndex(Zone) != INDEX_NONE)
+            continue;
+        NearZoneIndexes.AddItem(Zone);
+        NearZoneWeight.AddItem(1.0f - Dist);
+        WeightSum += 1.0f - Dist;
+        if (Dist < MinRatio)
+            MinRun.Add(Zone, 1.0f - Dist / MinRatio);
+    }
+
+    if (WeightSum > 1.0f)
+        for (INT i = 0; i < NearZoneWeight.Num(); i++)
+            NearZoneWeight(i) /= WeightSum;
+    if (MinRun.WeightSum > 1.0f)
+        for (INT i = 0; i < MinRun.Num; i++)
+            MinRun.Weights[i] /= MinRun.WeightSum;
+
+    const INT N = NearZoneIndexes.Num();
+    if (GraphDist == SoundDist)
+    {
+        GraphNearZoneInd = SoundNearZoneInd = 0;
+        GraphNearZoneNbr = SoundNearZoneNbr = (BYTE)N;
+        return;
+    }
+    const UBOOL bGraphLonger = GraphDist > SoundDist;
+    (bGraphLonger ? GraphNearZoneInd : SoundNearZoneInd) = 0;
+    (bGraphLonger ? GraphNearZoneNbr : SoundNearZoneNbr) = (BYTE)N;
+    (bGraphLonger ? SoundNearZoneInd : GraphNearZoneInd) = (BYTE)N;
+    (bGraphLonger ? SoundNearZoneNbr : GraphNearZoneNbr) = (BYTE)MinRun.Num;
+    for (INT i = 0; i < MinRun.Num; i++)
+    {
+        NearZoneIndexes.AddItem(MinRun.Zones[i]);
+        NearZoneWeight.AddItem(MinRun.Weights[i]);
+    }
+}

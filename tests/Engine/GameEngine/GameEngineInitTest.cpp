@@ -1,0 +1,227 @@
+// The game engine's start-up: its parts in the fixed order against recording
+// stand-ins, the entry level, the start URL from the command line, the four
+// split-screen viewports, and the first browse with its fallback.
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include "EngineTestSupport.h"
+
+namespace
+{
+
+// A level is only a handle to the engine: any distinct address will do.
+ULevel* const EntryLevel = reinterpret_cast<ULevel*>(0x1000);
+ULevel* const StartLevel = reinterpret_cast<ULevel*>(0x2000);
+
+class FRecordingLevels : public FLevelSeam
+{
+public:
+    static std::string Which(ULevel* Level) { return Level == EntryLevel ? "Entry" : Level == StartLevel ? "Start" : "none"; }
+    void BuildRenderData(ULevel* Level) override { LogCall("BuildRenderData " + Which(Level)); }
+    void DetailChange(ULevel* Level, INT Mode) override { LogCall("DetailChange " + std::to_string(Mode)); }
+    void PostLoadAnimSets(ULevel* Level) override { LogCall("PostLoadAnimSets " + Which(Level)); }
+    void SetGrammar(ULevel* Level) override { LogCall("SetGrammar " + Which(Level)); }
+};
+
+void InstallRecordingHooks()
+{
+    GEngineHooks.KInitGameNovodex = [] { LogCall("KInitGameNovodex"); };
+    GEngineHooks.KTermGameNovodex = [] { LogCall("KTermGameNovodex"); };
+    GEngineHooks.CreateShadowTexture = [] { LogCall("CreateShadowTexture"); return (UObject*)nullptr; };
+    GEngineHooks.UseAltAddressForDisplayList = [] { LogCall("UseAltAddressForDisplayList"); };
+    GEngineHooks.UseStdAddressForDisplayList = [] { LogCall("UseStdAddressForDisplayList"); };
+    GEngineHooks.ActiveViewports = [](UClient*, ULevel* Level, const FURL& URL) {
+        LogCall("ActiveViewports " + FRecordingLevels::Which(Level) + " " + *URL.Map);
+    };
+}
+
+} // namespace
+
+// Loads levels and browses without packages: every browse that is not
+// refused lands on the start level.
+class UTestGameEngine : public UGameEngine
+{
+    DECLARE_CLASS(UTestGameEngine, UGameEngine, 0, Engine)
+    UTestGameEngine() {}
+    static inline std::vector<std::string> RefusedMaps;      // browses that leave a network connection pending
+
+    ULevel* LoadMap(const FURL& URL, UPendingLevel* Pending, const FTravelInfo* TravelInfo, FString& Error) override
+    {
+        LogCall(std::string("LoadMap ") + *URL.Map);
+        GLevel = URL.Map == "Entry" ? EntryLevel : StartLevel;
+        return GLevel;
+    }
+    UBOOL Browse(FURL URL, const FTravelInfo* TravelInfo, FString& Error) override
+    {
+        LogCall(std::string("Browse ") + *URL.String());
+        Error = "";
+        for (const std::string& Map : RefusedMaps)
+            if (Map == *URL.Map)
+                return 0;
+        GLevel = StartLevel;
+        return 1;
+    }
+    UInteractionMaster* CreateInteractionMaster() override
+    {
+        return ConstructObject<URecordingMaster>(URecordingMaster::StaticClass());
+    }
+};
+IMPLEMENT_CLASS(UTestGameEngine)
+
+namespace
+{
+
+struct FGameBoot
+{
+    FEngineWorld World;
+    FRecordingLevels Levels;
+
+    explicit FGameBoot(const char* CmdLine, const std::string& UserIni = "")
+        : World("", UserIni)
+    {
+        UTestGameEngine::StaticClass();
+        InstallRecordingHooks();
+        GLevelSeam = &Levels;
+        appStrncpy(GCmdLine, CmdLine, ARRAY_COUNT(GCmdLine));
+    }
+    UTestGameEngine* Start()
+    {
+        UTestGameEngine* const Engine = FEngineWorld::New<UTestGameEngine>();
+        Engine->UseSound = 1;
+        GCalls().clear();
+        Engine->Init();
+        return Engine;
+    }
+};
+
+using FCalls = std::vector<std::string>;
+
+} // namespace
+
+TEST(GameEngineInit, CreatesItsPartsInOrderAndOpensFourViewports)
+{
+    RunInFreshProcess([] {
+        FGameBoot Boot("Level1?Team=2 -auto -MainMenu=MyMenu", "[DefaultPlayer]\r\nName=Stored\r\n");
+        UTestGameEngine* const Engine = Boot.Start();
+        const FCalls Expected = {
+            "KInitGameNovodex", "KInitGameNovodex",
+            "Client.Init", "RenDev.Init", "SaveGameDevice.Init", "UI.Init", "UI.SetUGameEngine",
+            "CreateShadowTexture", "CreateShadowTexture", "CreateShadowTexture", "CreateShadowTexture",
+            "CreateShadowTexture", "CreateShadowTexture",
+            "Audio.Init", "Audio.EnableSoundLog", "Audio.SetViewport none",
+            "LoadMap Entry", "UseAltAddressForDisplayList", "BuildRenderData Entry", "UseStdAddressForDisplayList",
+            "Master.DisplayCopyright", "Client.NewViewport",
+            "Master.AddInteraction ini:Engine.Engine.Console global",
+            "Master.AddInteraction ini:Engine.Engine.StreamPlayer player",
+            "Console.ViewportInitialized",
+            "VP.UpdateSizeAndOffset 320x240",
+            "Client.NewViewport", "Input.Init Engine.PlayerInput2", "VP.CopyViewport", "VP.UpdateSizeAndOffset 640x480",
+            "Client.NewViewport", "Input.Init Engine.PlayerInput3", "VP.CopyViewport", "VP.UpdateSizeAndOffset 640x480",
+            "Client.NewViewport", "Input.Init Engine.PlayerInput4", "VP.CopyViewport", "VP.UpdateSizeAndOffset 640x480",
+            "Input.Init RecordingInput", "Viewport.OpenWindow",
+            "Browse Level1?Name=Stored?Team=2",
+            "DetailChange 0", "ActiveViewports Start Level1", "PostLoadAnimSets Start",
+            "Audio.EnableSoundLog", "Audio.SetViewport", "Audio.ResetMicros",
+            "Audio.SetViewport 0", "Audio.SetViewport 1", "Audio.SetViewport 2", "Audio.SetViewport 3",
+            "Audio.SetViewportNb 4", "Audio.LoadMap Level1",
+            "SetGrammar Start",
+            "UI.Load Level1 ?Name=Stored?Team=2",
+        };
+        EXPECT_EQ(GCalls(), Expected);
+
+        EXPECT_EQ(GameEngineIsInitialized, 1);
+        EXPECT_EQ(Engine->GEntry, EntryLevel);
+        EXPECT_EQ(Engine->GLevel, StartLevel);
+        EXPECT_EQ(GOverrideMainMenu, 1);
+        EXPECT_STREQ(*Engine->MainMenuClass, "MyMenu");
+        ASSERT_NE(Engine->Client, nullptr);
+        EXPECT_EQ(Engine->Client->GetClass(), URecordingClient::StaticClass());
+        EXPECT_EQ(Engine->GRenDev->GetClass(), URecordingRenderDevice::StaticClass());
+        ASSERT_NE(Engine->UserInterface, nullptr);
+
+        // Player 1 top left, 2 bottom right, 3 bottom left, 4 top right; a quarter each.
+        const TArray<UViewport*>& Viewports = Engine->Client->Viewports;
+        ASSERT_EQ(Viewports.Num(), 4);
+        const FLOAT Pos[4][2] = { { 0.0f, 0.0f }, { 0.5f, 0.5f }, { 0.0f, 0.5f }, { 0.5f, 0.0f } };
+        for (INT i = 0; i < 4; i++)
+        {
+            EXPECT_EQ(Viewports(i)->fPosX, Pos[i][0]) << i;
+            EXPECT_EQ(Viewports(i)->fPosY, Pos[i][1]) << i;
+            EXPECT_EQ(Viewports(i)->fRatioX, 0.5f) << i;
+            EXPECT_EQ(Viewports(i)->fRatioY, 0.5f) << i;
+            EXPECT_EQ(Viewports(i)->Console, Engine->Client->InteractionMaster->Console) << i;
+        }
+        EXPECT_EQ(Viewports(1)->ViewportIndex, 1);
+        EXPECT_EQ(Viewports(3)->ViewportIndex, 3);
+        EXPECT_EQ(Engine->Client->InteractionMaster->Client, Engine->Client);
+        EXPECT_EQ(Engine->Client->InteractionMaster->Console->ViewportOwner, Viewports(0));
+
+        GCalls().clear();
+        Engine->Destroy();
+        EXPECT_EQ(Engine->GLevel, nullptr);
+        EXPECT_EQ(Engine->GEntry, EntryLevel);
+        EXPECT_EQ(GCalls(), (FCalls{ "KTermGameNovodex" }));
+    });
+}
+
+TEST(GameEngineInit, StartTokenFromTheCommandLine)
+{
+    struct FCase { const char* CmdLine; const char* Browsed; };
+    static const FCase Cases[] = {
+        { "", "Browse Start.qnr" },
+        { "-nosound", "Browse Start.qnr" },
+        { "SERVER", "Browse Start.qnr" },
+        { "server Arena?Game=X", "Browse Arena?Game=X" },
+        { "Tower", "Browse Tower" },
+    };
+    for (const FCase& C : Cases)
+    {
+        RunInFreshProcess([&] {
+            FGameBoot Boot(C.CmdLine);
+            GIsClient = 0;
+            UTestGameEngine* const Engine = Boot.Start();
+            // Without a viewport manager no entry level, viewports or UI load happen.
+            EXPECT_EQ(Engine->Client, nullptr);
+            EXPECT_EQ(Engine->GEntry, nullptr);
+            EXPECT_EQ(GCalls(), (FCalls{ "KInitGameNovodex", "KInitGameNovodex", "CreateShadowTexture",
+                                         "CreateShadowTexture", "CreateShadowTexture", "CreateShadowTexture",
+                                         "CreateShadowTexture", "CreateShadowTexture", C.Browsed }))
+                << C.CmdLine;
+        });
+    }
+}
+
+TEST(GameEngineInit, APendingConnectionFallsBackToTheNetworkBrowseMap)
+{
+    RunInFreshProcess([] {
+        FGameBoot Boot("Remote");
+        GIsClient = 0;
+        UTestGameEngine::RefusedMaps = { "Remote" };
+        Boot.Start();
+        EXPECT_EQ(std::vector<std::string>(GCalls().end() - 2, GCalls().end()),
+                  (FCalls{ "Browse Remote", "Browse NetStart.qnr" }));
+    });
+    RunInFreshProcess([] {
+        FGameBoot Boot("NetStart.qnr");
+        GIsClient = 0;
+        UTestGameEngine::RefusedMaps = { "NetStart.qnr" };
+        EXPECT_FATAL("", Boot.Start());
+        EXPECT_EQ(GCalls().back(), "Browse NetStart.qnr");
+    });
+}
+
+TEST(GameEngineInit, FatalWithoutAConsoleOrWithAnInvalidStartURL)
+{
+    RunInFreshProcess([] {
+        FGameBoot Boot("Level1");
+        URecordingMaster::bMakeConsole = 0;
+        EXPECT_FATAL("Error creating console! Please check the Console line of the [Engine.Engine] section of the Talvik.ini file.",
+                     Boot.Start());
+    });
+    RunInFreshProcess([] {
+        FGameBoot Boot("file:Bad");
+        GIsClient = 0;
+        EXPECT_FATAL("", Boot.Start());
+        EXPECT_EQ(GCalls().back(), "CreateShadowTexture");     // no browse
+    });
+}

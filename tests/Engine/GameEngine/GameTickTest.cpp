@@ -1,0 +1,288 @@
+// One frame of the game engine: the order of its steps, the frame-rate
+// feedback, server and client travel with the save at the transition,
+// checkpoints, the frame-rate limit and client travel requests.
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include "EngineTestSupport.h"
+
+namespace
+{
+
+ULevel* const PlayLevel = reinterpret_cast<ULevel*>(0x5000);
+ULevel* const EntryLevel = reinterpret_cast<ULevel*>(0x6000);
+APlayerController* const Player1 = reinterpret_cast<APlayerController*>(0x3000);
+AActor* const Camera = reinterpret_cast<AActor*>(0x7000);
+
+class FTickLevels : public FLevelSeam
+{
+public:
+    INT DropDetail = 0, AggressiveLOD = 0, HubStackLevel = 0;
+    FLOAT AnimMeshGlobalLOD = 1.0f, NextSwitchCountdown = 0.0f;
+    INT NextItems = 0;
+    BYTE LevelAction = 0;
+    FString NextURL;
+    FTravelInfo OwnTravel;
+    FNetTickRates Net;
+
+    static std::string Which(ULevel* Level) { return Level == PlayLevel ? "Play" : Level == EntryLevel ? "Entry" : "other"; }
+    FLevelInfoFields LevelInfo(ULevel* Level) override
+    {
+        FLevelInfoFields Info;
+        Info.bDropDetail = &DropDetail;
+        Info.bAggressiveLOD = &AggressiveLOD;
+        Info.AnimMeshGlobalLOD = &AnimMeshGlobalLOD;
+        Info.NextURL = &NextURL;
+        Info.bNextItems = &NextItems;
+        Info.NextSwitchCountdown = &NextSwitchCountdown;
+        Info.LevelAction = &LevelAction;
+        Info.HubStackLevel = &HubStackLevel;
+        return Info;
+    }
+    ULevel* GetLevel(APlayerController*) override { return PlayLevel; }
+    void Tick(ULevel* Level, INT TickType, FLOAT Delta) override { LogCall("Level.Tick " + Which(Level)); }
+    void AdvanceEntry(ULevel* Level, FLOAT Delta, UBOOL bFixed) override { LogCall("AdvanceEntry " + Which(Level)); }
+    void PlayerCalcView(APlayerController*, AActor*& ViewActor, FVector&, FRotator&) override
+    {
+        LogCall("PlayerCalcView");
+        ViewActor = Camera;
+    }
+    FTravelInfo* TravelInfo(ULevel*) override { return &OwnTravel; }
+    void TravellingControllers(ULevel*, TArray<APlayerController*>& Controllers) override { Controllers.AddItem(Player1); }
+    FString ExportTravel(APlayerController*) override { return "Pawn,Sword"; }
+    UBOOL PlayerName(APlayerController*, FString& Name) override { Name = "Hero"; return 1; }
+    void GameEnding(ULevel*) override { LogCall("GameEnding"); }
+    void StopInfiniteRumble(ULevel*) override { LogCall("StopInfiniteRumble"); }
+    FNetTickRates NetTickRates(ULevel*) override { return Net; }
+};
+
+} // namespace
+
+// Browses without packages, remembering what it was given.
+class UTickTestEngine : public UGameEngine
+{
+    DECLARE_CLASS(UTickTestEngine, UGameEngine, 0, Engine)
+    UTickTestEngine() {}
+    FTravelInfo LastTravelInfo;
+
+    UBOOL Browse(FURL URL, const FTravelInfo* TravelInfo, FString& Error) override
+    {
+        LogCall(std::string("Browse ") + *URL.String());
+        LastTravelInfo = TravelInfo ? *TravelInfo : FTravelInfo();
+        LastURL = URL;
+        return 1;
+    }
+    UBOOL SaveCheckpoint(const TCHAR* Filename) override { LogCall(std::string("SaveCheckpoint ") + Filename); return 1; }
+    UBOOL LoadCheckpoint(const TCHAR* Filename) override { LogCall(std::string("LoadCheckpoint ") + Filename); return 1; }
+};
+IMPLEMENT_CLASS(UTickTestEngine)
+
+namespace
+{
+
+struct FTickWorld
+{
+    FEngineWorld World;
+    FTickLevels Levels;
+    UTickTestEngine* Engine = nullptr;
+    UViewport* Viewport = nullptr;
+
+    FTickWorld()
+    {
+        UTickTestEngine::StaticClass();
+        GLevelSeam = &Levels;
+        GEngineHooks.TickSkeletalPool = [] { LogCall("TickSkeletalPool"); };
+        GEngineHooks.UpdateAnimationCache = [] { LogCall("UpdateAnimationCache"); };
+        GEngineHooks.SetRenderLevel = [](UCanvas*) { LogCall("SetRenderLevel"); };
+        GEngineHooks.DisplaySavingBeforeBrowse = [] { LogCall("DisplaySavingBeforeBrowse"); };
+        Engine = FEngineWorld::New<UTickTestEngine>();
+        Engine->Client = FEngineWorld::New<URecordingClient>();
+        Engine->Client->Engine = Engine;
+        Engine->GRenDev = FEngineWorld::New<URecordingRenderDevice>();
+        Engine->SaveGameDevice = FEngineWorld::New<URecordingSaveGameDevice>();
+        Engine->UserInterface = FEngineWorld::New<URecordingUI>();
+        Viewport = ConstructObject<URecordingViewport>(URecordingViewport::StaticClass(), Engine->Client);
+        Viewport->Actor = Player1;
+        Engine->GLevel = PlayLevel;
+        Engine->GEntry = EntryLevel;
+        Engine->LastURL = FURL(nullptr, "Castle", TRAVEL_Absolute);
+        GCalls().clear();
+    }
+};
+
+using FCalls = std::vector<std::string>;
+
+} // namespace
+
+TEST(GameTick, OneFrameRunsItsStepsInOrder)
+{
+    RunInFreshProcess([] {
+        FTickWorld W;
+        W.Engine->Tick(0.02f);
+        EXPECT_EQ(GCalls(), (FCalls{ "TickSkeletalPool", "RenDev.Tick", "UpdateAnimationCache", "Level.Tick Play",
+                                     "AdvanceEntry Entry", "PlayerCalcView", "SaveGameDevice.Tick", "Client.Tick",
+                                     "SetRenderLevel", "UI.Tick 20" }));
+        EXPECT_EQ(GTicks, 1u);
+
+        // A frame time of 0 is accepted; a negative one is fatal.
+        W.Engine->Tick(0.0f);
+        EXPECT_FATAL("Negative delta time!", W.Engine->Tick(-0.001f));
+
+        // With no viewport left the program is asked to end.
+        W.Engine->Client->Viewports.Empty();
+        GCalls().clear();
+        W.Engine->Tick(0.02f);
+        EXPECT_TRUE(GIsRequestingExit);
+        EXPECT_EQ(GCalls(), (FCalls{ "TickSkeletalPool", "RenDev.Tick", "UpdateAnimationCache" }));
+    });
+}
+
+TEST(GameTick, DetailDropsWhenTheFrameIsTooSlow)
+{
+    RunInFreshProcess([] {
+        FTickWorld W;
+        W.Engine->Client->MinDesiredFrameRate = 30.0f;
+        W.Engine->Client->AnimMeshDynamicLOD = 2.0f;
+        W.Levels.AnimMeshGlobalLOD = 1.0f;
+        W.Engine->Tick(0.05f);
+        EXPECT_EQ(W.Levels.DropDetail, 1);
+        EXPECT_EQ(W.Levels.AggressiveLOD, 1);
+        // Halfway towards clamp(2 * (0.05 * 30 - 1) + 1, 1, 3) = 2.
+        EXPECT_FLOAT_EQ(W.Levels.AnimMeshGlobalLOD, 1.5f);
+
+        GUseFixedTimeStep = 1;
+        W.Engine->Tick(0.05f);
+        EXPECT_EQ(W.Levels.DropDetail, 0);
+        EXPECT_EQ(W.Levels.AggressiveLOD, 0);
+        EXPECT_FLOAT_EQ(W.Levels.AnimMeshGlobalLOD, 1.0f);
+    });
+}
+
+TEST(GameTick, ServerTravelWaitsForTheCountdownAndRestartKeepsTheLevelsTravel)
+{
+    RunInFreshProcess([] {
+        FTickWorld W;
+        W.Levels.OwnTravel.Set("Hero", "Own");
+        W.Levels.NextURL = "?restart";
+        W.Levels.NextItems = 1;
+        W.Levels.NextSwitchCountdown = 0.03f;
+        W.Engine->Tick(0.02f);
+        EXPECT_STREQ(*W.Levels.NextURL, "?restart");
+        GCalls().clear();
+        W.Engine->Tick(0.02f);
+        EXPECT_EQ(GCalls().back(), "Browse Castle?restart");
+        EXPECT_STREQ(*W.Levels.NextURL, "");
+        ASSERT_NE(W.Engine->LastTravelInfo.Find("Hero"), nullptr);
+        EXPECT_STREQ(**W.Engine->LastTravelInfo.Find("Hero"), "Own");
+
+        // With items, the travelling players' pawns and inventories go along.
+        W.Levels.NextURL = "Tower";
+        W.Viewport->TravelURL = "Elsewhere";
+        W.Levels.OwnTravel.Empty();
+        W.Engine->Tick(0.02f);
+        EXPECT_STREQ(**W.Engine->LastTravelInfo.Find("Hero"), "Pawn,Sword");
+        EXPECT_STREQ(*W.Engine->LastURL.Map, "Tower");
+    });
+}
+
+TEST(GameTick, ClientTravelSavesAtTheTransitionByMapKind)
+{
+    RunInFreshProcess([] {
+        FTickWorld W;
+        URecordingSaveGameDevice* const Device = (URecordingSaveGameDevice*)W.Engine->SaveGameDevice;
+        Device->Mode = 2;
+
+        // Into multiplayer from the menus: the device stops saving and nothing is written.
+        W.Engine->LastURL = FURL(nullptr, "MenuOut", TRAVEL_Absolute);
+        W.Engine->SetClientTravel(W.Viewport, "MultiArena?SAVE_SLOT=1", 0, TRAVEL_Absolute);
+        W.Engine->Tick(0.02f);
+        EXPECT_EQ(GCalls(), (FCalls{ "TickSkeletalPool", "RenDev.Tick", "UpdateAnimationCache", "Level.Tick Play",
+                                     "AdvanceEntry Entry", "PlayerCalcView", "GameEnding", "SaveGameDevice.SetMode 1",
+                                     "Browse MultiArena?SAVE_SLOT=1" }));
+        EXPECT_STREQ(*W.Viewport->TravelURL, "");
+
+        // Back to the menus: the remembered mode; no notice to or from "MenuOut".
+        GCalls().clear();
+        W.Engine->SetClientTravel(W.Viewport, "MenuOut", 0, TRAVEL_Absolute);
+        W.Engine->Tick(0.02f);
+        EXPECT_EQ(Device->Mode, 2);
+        EXPECT_EQ(std::find(GCalls().begin(), GCalls().end(), "DisplaySavingBeforeBrowse"), GCalls().end());
+
+        // A failed slot write holds the travel behind dialog 5 until it is acknowledged.
+        URecordingSaveGameDevice::WriteResult = 0;
+        W.Engine->LastURL = FURL(nullptr, "Castle", TRAVEL_Absolute);
+        W.Engine->SetClientTravel(W.Viewport, "Tower?SAVE_SLOT=2", 0, TRAVEL_Absolute);
+        GCalls().clear();
+        W.Engine->Tick(0.02f);
+        EXPECT_EQ(W.Engine->PendingBrowse, 1);
+        EXPECT_NE(std::find(GCalls().begin(), GCalls().end(), "UI.StartDialogBox 5 -9"), GCalls().end());
+        EXPECT_EQ(std::find(GCalls().begin(), GCalls().end(), "Browse Tower?SAVE_SLOT=2"), GCalls().end());
+        GCalls().clear();
+        W.Engine->Tick(0.02f);
+        EXPECT_EQ(std::find(GCalls().begin(), GCalls().end(), "SaveGameDevice.WriteToSaveSlot"), GCalls().end());
+        W.Engine->PendingBrowse = 2;
+        GCalls().clear();
+        W.Engine->Tick(0.02f);
+        EXPECT_EQ(W.Engine->PendingBrowse, 0);
+        EXPECT_EQ(std::find(GCalls().begin(), GCalls().end(), "SaveGameDevice.WriteToSaveSlot"), GCalls().end());
+        EXPECT_EQ(std::find(GCalls().begin(), GCalls().end(), "GameEnding"), GCalls().end());
+        EXPECT_NE(std::find(GCalls().begin(), GCalls().end(), "DisplaySavingBeforeBrowse"), GCalls().end());
+        EXPECT_EQ(GCalls().back(), "Browse Tower?SAVE_SLOT=2");
+    });
+}
+
+TEST(GameTick, CheckpointSavesOnTheLastCountedFrame)
+{
+    RunInFreshProcess([] {
+        FTickWorld W;
+        W.Engine->bAllowCheckpoint = 1;
+        W.Engine->bWantSaveCheckpoint = 4;
+        std::vector<std::string> Seen;
+        for (INT Frame = 0; Frame < 5; Frame++)
+        {
+            GCalls().clear();
+            W.Engine->Tick(0.02f);
+            for (const std::string& Call : GCalls())
+                if (Call == "UI.DisplayCheckPoint" || Call.rfind("SaveCheckpoint", 0) == 0)
+                    Seen.push_back(Call);
+        }
+        EXPECT_EQ(Seen, (FCalls{ "UI.DisplayCheckPoint", "UI.DisplayCheckPoint", "UI.DisplayCheckPoint",
+                                 "SaveCheckpoint /tmp/Chckpt.sav" }));
+
+        W.Engine->bWantLoadCheckpoint = 1;
+        GCalls().clear();
+        W.Engine->Tick(0.02f);
+        EXPECT_EQ(GCalls().back(), "LoadCheckpoint /tmp/Chckpt.sav");
+        EXPECT_EQ(W.Engine->bWantLoadCheckpoint, 0u);
+    });
+}
+
+TEST(GameTick, MaxTickRateAndClientTravelRequests)
+{
+    RunInFreshProcess([] {
+        FTickWorld W;
+        W.Engine->SetMaxTickRate(45.0f);
+        EXPECT_EQ(W.Engine->GetMaxTickRate(), 45.0f);
+        W.Engine->GLevel = nullptr;
+        EXPECT_EQ(W.Engine->GetMaxTickRate(), 45.0f);
+        W.Engine->GLevel = PlayLevel;
+
+        W.Levels.Net.HasNetDriver = W.Levels.Net.HasServerConnection = 1;
+        W.Levels.Net.CurrentNetSpeed = 10000;
+        W.Levels.Net.MoveRepSize = 10.0f;
+        W.Levels.Net.MaxClientFrameRate = 200.0f;
+        EXPECT_EQ(W.Engine->GetMaxTickRate(), 90.0f);
+        W.Levels.Net.CurrentNetSpeed = 20000;
+        EXPECT_EQ(W.Engine->GetMaxTickRate(), 200.0f);
+        W.Levels.Net.CurrentNetSpeed = 500;
+        EXPECT_EQ(W.Engine->GetMaxTickRate(), 50.0f);
+
+        W.Engine->LastURL = FURL(nullptr, "Castle?Listen?Name=P", TRAVEL_Absolute);
+        W.Engine->SetClientTravel(W.Viewport, "Tower", 1, TRAVEL_Relative);
+        EXPECT_STREQ(*W.Viewport->TravelURL, "Tower");
+        EXPECT_EQ(W.Viewport->TravelType, TRAVEL_Relative);
+        EXPECT_EQ(W.Viewport->bTravelItems, 1);
+        EXPECT_FALSE(W.Engine->LastURL.HasOption("Listen"));
+        EXPECT_FATAL("Cast of NULL to Viewport failed", W.Engine->SetClientTravel(nullptr, "Tower", 0, TRAVEL_Absolute));
+    });
+}
