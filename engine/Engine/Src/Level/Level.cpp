@@ -198,6 +198,8 @@ void ULevel::SerializeZoneIATables(FArchive& Ar)
 
 void ULevel::SerializeCookedTriList(FArchive& Ar)
 {
+    if (Ar.Ver() < VER_LevelCookedTriList)
+        return;     // files of older versions have no list
     if (Ar.IsSaving())
     {
         delete pNovodexTriList;
@@ -215,7 +217,7 @@ void ULevel::SerializeCookedTriList(FArchive& Ar)
         }
         return;
     }
-    if (!Ar.IsLoading() || Ar.Ver() < VER_LevelCookedTriList)
+    if (!Ar.IsLoading())
         return;
     INT bHasList = 0;
     Ar << bHasList;
