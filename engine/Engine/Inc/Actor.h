@@ -9,6 +9,11 @@
     Teardown: the implicit destructor runs Destroy once (through
     ConditionalDestroy), then releases the nine dynamic arrays in the reverse
     of their declaration order, then runs UObject's destructor.
+
+    The virtual operations the actor adds keep their slot order: subclasses
+    and the other subsystems (movement physics, replication, rendering)
+    override them. Where that subsystem is not built yet the base gives the
+    least its callers rely on.
 =============================================================================*/
 #pragma once
 
@@ -30,6 +35,53 @@ class FOctreeNode;
 class FProjectorRenderInfo;
 class FStaticProjectorInfo;
 class KParams;
+class APawn;
+class AController;
+class APlayerController;
+class AProjectile;
+class AVolume;
+class AZoneInfo;
+class UPrimitive;
+class UPackageMap;
+class UActorChannel;
+class FPropertyRetirement;
+class FLevelSceneNode;
+class FRenderInterface;
+struct FCheckResult;
+
+// The kind of tick a level performs.
+enum ELevelTick
+{
+    LEVELTICK_TimeOnly      = 0,    // time and drivers only; no actor ticks
+    LEVELTICK_ViewportsOnly = 1,    // only actors that players control
+    LEVELTICK_All           = 2,
+};
+
+enum ELipSync_MouthType
+{
+    LSMT_Closed = 0, LSMT_Opened_C = 1, LSMT_Opened_Undef = 2, LSMT_Opened_Ai = 3, LSMT_Opened_A = 4,
+    LSMT_Opened_O = 5, LSMT_Opened_I = 6, LSMT_Type = 7, LSMT_Blink = 8, LSMT_MAX = 9,
+};
+
+enum ELipSync_Mood
+{
+    LSMO_Neutral = 0, LSMO_Joy = 1, LSMO_Fear = 2, LSMO_Anger = 3, LSMO_Sadness = 4, LSMO_MAX = 5,
+};
+
+// Rigid-body parameter kinds.
+enum eKParamsType
+{
+    eBasicKParam = 0, eUseSkeletonKParam = 1, eRagdollKParam = 2,
+};
+
+// Physics modes the actor code names.
+enum EPhysics
+{
+    PHYS_None = 0, PHYS_Walking = 1, PHYS_Falling = 2, PHYS_Swimming = 3, PHYS_Flying = 4, PHYS_Rotating = 5,
+    PHYS_Projectile = 6, PHYS_MovingBrush = 8, PHYS_Trailer = 10, PHYS_Ladder = 11, PHYS_RootMotion = 12,
+    PHYS_Karma = 13, PHYS_KarmaRagDoll = 14, PHYS_RootMotionCinematic = 16, PHYS_RootMotion2 = 17,
+    PHYS_RootMotionWalking = 18,
+};
 
 // Where a location lies: its zone, the leaf of the level model and the zone's number.
 struct FPointRegion
@@ -67,4 +119,142 @@ enum ERenderStyle
 class AActor : public ENGINE_SUPER(AActor)
 {
     DECLARE_ENGINE_CLASS(AActor)
+
+    // UObject.
+    virtual void ProcessEvent(UFunction* Function, void* Parms, void* Result = nullptr) override;
+    virtual UBOOL IsPendingKill() override { return bDeleteMe; }
+
+    // The operations the actor adds, in slot order.
+    virtual INT* GetOptimizedRepList(BYTE* Recent, FPropertyRetirement* Retire, INT* Ptr, UPackageMap* Map,
+                                     UActorChannel* Channel);
+    virtual UBOOL IsJoinedTo(const AActor* Other) const;
+    virtual UBOOL ShouldUpdateRelativeLocation();
+    virtual void DoCleanup();
+    virtual FLOAT GetNetPriority(FVector& ViewPos, FVector& ViewDir, AActor* Sent, FLOAT Time, FLOAT Lag);
+    virtual FLOAT WorldLightRadius() const { return 25.f * ((INT)LightRadius + 1); }
+    virtual UBOOL Tick(FLOAT DeltaTime, ELevelTick TickType);
+    virtual void PostEditMove() {}
+    virtual void PostEditLoad() {}
+    virtual void PreRaytrace() {}
+    virtual void PostRaytrace() {}
+    virtual void Spawned() {}
+    virtual void PreNetReceive() {}
+    virtual void PostNetReceive() {}
+    virtual void PostNetReceiveLocation() {}
+    virtual UMaterial* GetSkin(INT Index);
+    virtual UBOOL ShouldTickInEntry() { return 0; }
+    virtual FCoords ToLocal() const;
+    virtual FCoords ToWorld() const;
+    virtual FMatrix LocalToWorld() const;
+    virtual FMatrix WorldToLocal() const;
+    virtual FVector GetCollisionExtent() { return FVector(CollisionRadius, CollisionRadius, CollisionHeight); }
+    virtual void PostScriptDestroyed() {}
+    virtual void CleanupSubObjects();
+    virtual UBOOL ShouldTrace(AActor* SourceActor, DWORD TraceFlags);
+    virtual UPrimitive* GetPrimitive();
+    virtual void NotifyBump(AActor* Other);
+    virtual void SetBase(AActor* NewBase, FVector NewFloor = FVector(0.f, 0.f, 1.f), INT bNotifyActor = 1);
+    virtual void NotifyAnimEnd(INT Channel);
+    virtual void UpdateAnimation(FLOAT DeltaSeconds);
+    virtual void StartAnimPoll();
+    virtual UBOOL CheckAnimFinished(INT Channel);
+    virtual UBOOL CheckOwnerUpdated();
+    virtual void TickAuthoritative(FLOAT DeltaSeconds);
+    virtual void TickSimulated(FLOAT DeltaSeconds);
+    virtual void TickSpecial(FLOAT DeltaSeconds) {}
+    virtual UBOOL PlayerControlled();
+    virtual UBOOL IsNetRelevantFor(APlayerController* RealViewer, AActor* Viewer, FVector SrcLocation);
+    virtual UBOOL DelayScriptReplication(FLOAT LastFullUpdateTime) { return 0; }
+    virtual void RenderEditorInfo(FLevelSceneNode* SceneNode, FRenderInterface* RI, FDynamicActor* FDA) {}
+    virtual void RenderEditorSelected(FLevelSceneNode* SceneNode, FRenderInterface* RI, FDynamicActor* FDA) {}
+    virtual void SetZone(UBOOL bTest, UBOOL bForceRefresh);
+    virtual void SetVolumes(const TArray<AVolume*>& Volumes);
+    virtual void SetVolumes();
+    virtual void PostBeginPlay();
+    virtual void setPhysics(BYTE NewPhysics, AActor* NewFloor = nullptr, FVector NewFloorV = FVector(0.f, 0.f, 1.f));
+    virtual void performPhysics(FLOAT DeltaSeconds);
+    virtual void BoundProjectileVelocity() {}
+    virtual void processHitWall(FVector HitNormal, AActor* HitActor) {}
+    virtual void processLanded(FVector HitNormal, AActor* HitActor, FLOAT RemainingTime, INT Iterations) {}
+    virtual void physFalling(FLOAT DeltaTime, INT Iterations) {}
+    virtual void physWalking(FLOAT DeltaTime, INT Iterations) {}
+    virtual void physFlying(FLOAT DeltaTime, INT Iterations) {}
+    virtual void physRootMotion(FLOAT DeltaTime) {}
+    virtual void physRootMotionWalking(FLOAT DeltaTime) {}
+    virtual void physRootMotionCinematic(FLOAT DeltaTime) {}
+    virtual FRotator FindSlopeRotation(FVector FloorNormal, FRotator NewRotation) { return NewRotation; }
+    virtual void SmoothHitWall(FVector HitNormal, AActor* HitActor) {}
+    virtual void stepUp(FVector GravDir, FVector DesiredDir, FVector Delta, FCheckResult& Hit) {}
+    virtual UBOOL ShrinkCollision(AActor* HitActor, const FVector& StartLocation) { return 0; }
+    virtual UBOOL bGetRootMotionInfos(FVector* Location, FRotator* Rotation, FVector* Velocity, INT* Flags, INT Channel)
+    {
+        return 0;
+    }
+    // The physics kit keeps its actor in the rigid-body parameters; this
+    // build links no kit, so there is none.
+    virtual void* getNxActor() const { return nullptr; }
+    virtual UBOOL ReachedBy(APawn* P, FVector TestPosition) { return 0; }
+    virtual UBOOL NoReachDistance() { return 0; }
+    virtual AActor* AddMyMarker(AActor* S) { return nullptr; }
+    virtual void ClearMarker() {}
+    virtual AActor* AssociatedLevelGeometry() { return bWorldGeometry ? this : nullptr; }
+    virtual UBOOL HasAssociatedLevelGeometry(AActor* Other) { return bWorldGeometry && Other == this; }
+    virtual FVector GetDestination(AController* C) { return Location; }
+    virtual UBOOL PlayAnim(INT Channel, FName SequenceName, FLOAT PlayAnimRate, FLOAT TweenTime, INT Loop);
+    virtual FVector GetRootLocation();
+    virtual void CheckForErrors() {}
+    virtual void PrePath() {}
+    virtual void PostPath() {}
+    virtual AActor* GetProjectorBase() { return this; }
+    virtual void PostRender(FLevelSceneNode* SceneNode, FRenderInterface* RI) {}
+    virtual APlayerController* GetAPlayerController() { return nullptr; }
+    virtual AProjectile* GetAProjectile() { return nullptr; }
+    virtual APlayerController* GetTopPlayerController();
+    virtual void UpdateActorCollisionFlags() {}
+    virtual void UpdateNovodexStaticMeshParams() {}
+    virtual void UpdateTransparenceFlags() {}
+    virtual void RecomputeStaticLighting() {}
+    virtual void ComputeDynLightComplexity() {}
+    virtual void ScanInfluencingLights(TArray<FString>& Lights, TArray<FString>& Reasons) {}
+    virtual void StartLipSync() {}
+    virtual void StopLipSync() {}
+    virtual void SetPlayingLipSync(bool bPlaying) {}
+    virtual void SetLipSyncTarget(ELipSync_MouthType Mouth, INT Intensity) {}
+    virtual void SetLipSyncMood(ELipSync_Mood Mood, FName Name) {}
+
+    // Class predicates.
+    UBOOL IsEncroacher() const { return bCollideActors && StaticMesh && bIsAMover; }
+    UBOOL IsVolumeBrush() const { return Brush && bIsAVolume; }
+    UBOOL IsBrush() const { return Brush && bIsABrush; }
+    APawn* GetAPawn() { return bIsAPawn ? (APawn*)this : nullptr; }
+    void ForceAIAlwaysActiveForSomeClasses();
+
+    // Pair rules and touching.
+    UBOOL IsBlockedBy(const AActor* Other) const;
+    UBOOL IsOverlapping(AActor* Other, FCheckResult* Hit = nullptr);
+    void BeginTouch(AActor* Other);
+    void EndTouch(AActor* Other, UBOOL bSkipSelfNotify);
+    UBOOL IsTraceDiscarded(DWORD TraceFlags) const;
+    // Whether this actor is the Level's own info actor.
+    UBOOL IsLevelInfo() const { return (const AActor*)Level == this; }
+
+    // Owner, base and attachment.
+    void SetOwner(AActor* NewOwner);
+    void UpdateRelativeRotation();
+    FMatrix& GetHardRelMatrix();
+
+    // Render data: the renderer's records are made by the renderer; the
+    // level only asks for them to be dropped or refiled.
+    void ClearRenderData();
+    void UpdateRegisterDynamicVisible() {}
+    // The light's render record; null until the renderer makes one.
+    FDynamicLight* GetLightRenderData() { return LightRenderData; }
+
+    // Movement-physics services the level calls.
+    void FindBase();
+
+    // Raises a script event on this actor: a probe event only while the
+    // actor's state listens to it; nothing when the class has no such function.
+    void SendEvent(FName Event, void* Parms = nullptr, UBOOL bProbe = 1);
+    void SendEvent(FName Event, AActor* Other, UBOOL bProbe = 1);
 };

@@ -65,6 +65,8 @@ class AAIController : public ENGINE_SUPER(AAIController)
 class APlayerController : public ENGINE_SUPER(APlayerController)
 {
     DECLARE_ENGINE_CLASS(APlayerController)
+
+    virtual APlayerController* GetAPlayerController() override { return this; }
 };
 
 class AVehiclePart : public ENGINE_SUPER(AVehiclePart)

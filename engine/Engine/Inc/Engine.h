@@ -20,3 +20,6 @@
 
 // The engine object, URLs, viewports, input and the frame driver.
 #include "GameEngine.h"
+
+// The level: actors' life cycle, ticks, movement and collision queries.
+#include "Level.h"

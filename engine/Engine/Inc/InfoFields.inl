@@ -75,7 +75,15 @@
     F(Str, SoundPlayingSlot) \
     F(Str, CurrentDialogText) \
     F(ArrStr, CinematicScenesAlreadyDone) \
-    F(ArrObj, APawn, ActivePawns)
+    F(ArrObj, APawn, ActivePawns) \
+    F(Float, TimeDilation) \
+    F(Float, PauseDelay) \
+    F(Obj, APlayerReplicationInfo, Pauser) \
+    F(Byte, DetailMode) \
+    F(Byte, NetMode) \
+    F(Obj, APhysicsVolume, PhysicsVolume) \
+    F(Obj, AGameInfo, Game) \
+    F(BitsBegin) F(Bit, bBegunPlay) F(Bit, bDropDetail) F(Bit, bPlayersOnly) F(BitsEnd)
 
 #define FIELDS_ASkyZoneInfo(F)
 

@@ -12,11 +12,19 @@ class ADecorationList;
 class ABrush : public ENGINE_SUPER(ABrush)
 {
     DECLARE_ENGINE_CLASS(ABrush)
+
+    // A brush's frame turns about its pivot and ignores its scales.
+    virtual FCoords ToLocal() const override;
+    virtual FCoords ToWorld() const override;
 };
 
 class AVolume : public ENGINE_SUPER(AVolume)
 {
     DECLARE_ENGINE_CLASS(AVolume)
+
+    virtual UBOOL ShouldTrace(AActor* SourceActor, DWORD TraceFlags) override;
+    // Whether the point lies inside the volume's brush.
+    UBOOL Encompasses(FVector Point);
 };
 
 class APhysicsVolume : public ENGINE_SUPER(APhysicsVolume)
@@ -42,6 +50,8 @@ class ALadderVolume : public ENGINE_SUPER(ALadderVolume)
 class ABlockingVolume : public ENGINE_SUPER(ABlockingVolume)
 {
     DECLARE_ENGINE_CLASS(ABlockingVolume)
+
+    virtual UBOOL ShouldTrace(AActor* SourceActor, DWORD TraceFlags) override;
 };
 
 class ALineOfSightTrigger : public ENGINE_SUPER(ALineOfSightTrigger)

@@ -1,0 +1,319 @@
+/*=============================================================================
+    Level.h: the level that holds one loaded map: its actor list, clock, zone
+    tables and collision hash; the hit record of collision queries; the
+    collision hash's interface and the level model's checks.
+
+    A level is built empty by the object system and filled by loading its
+    map package; the engine ticks it once per frame. Spawning, destruction,
+    movement and the queries run on the main thread only and take no locks.
+
+    Seams for subsystems that land later:
+    - GNewCollisionHash makes the level's collision hash; until the octree
+      exists it is a list that tests every actor (FActorListHash).
+    - FLevelModelChecks answers the BSP model's point, line and region
+      questions; a level without one has no world geometry.
+    - GStopActorSounds lets the audio subsystem stop an actor's sounds when
+      the actor is destroyed.
+=============================================================================*/
+#pragma once
+
+#include "LevelTables.h"
+
+class UNetDriver;
+class UDemoRecDriver;
+class UTextBuffer;
+class AShadowProjector;
+class ABrush;
+class ACamera;
+class UViewport;
+class MemoryWriteBuffer;
+struct FLeafRenderInfo;
+
+/*-----------------------------------------------------------------------------
+    Hit records and trace flags.
+-----------------------------------------------------------------------------*/
+
+// What a query may hit.
+enum ETraceFlags : DWORD
+{
+    TRACE_Pawns          = 0x00000001,
+    TRACE_Movers         = 0x00000002,
+    TRACE_Level          = 0x00000004,  // the level's model
+    TRACE_Volumes        = 0x00000008,  // may stop at volumes
+    TRACE_Others         = 0x00000010,  // may hit ordinary actors
+    TRACE_OnlyProjActor  = 0x00000020,  // actors that are projectile targets or block actors
+    TRACE_Blocking       = 0x00000040,  // actors that block the tracing actor
+    TRACE_LevelGeometry  = 0x00000080,  // level-geometry actors
+    TRACE_ShadowCast     = 0x00000100,
+    TRACE_Mesh           = 0x00002000,  // drawn meshes
+    TRACE_Projectors     = 0x00008000,
+    TRACE_Sight          = 0x00010000,  // passes through actors one can see through
+    TRACE_RayCastWeapon  = 0x00020000,  // passes through actors instant hits pass
+    TRACE_ProjectileShot = 0x00040000,  // passes through actors projectiles pass
+    TRACE_World          = TRACE_Movers | TRACE_Level | TRACE_LevelGeometry,
+    TRACE_AllColliding   = TRACE_Pawns | TRACE_Movers | TRACE_Level | TRACE_Others | TRACE_LevelGeometry,
+    TRACE_AllBlocking    = TRACE_AllColliding | TRACE_Blocking,
+    TRACE_ProjTargets    = TRACE_AllColliding | TRACE_OnlyProjActor,
+};
+
+// One hit of a collision query; lists of them live on a memory stack.
+struct FCheckResult
+{
+    FCheckResult* Next = nullptr;
+    AActor*       Actor = nullptr;      // what was hit; the level's info actor for world geometry
+    FVector       Location = FVector(0.f, 0.f, 0.f);
+    FVector       Normal = FVector(0.f, 0.f, 0.f);
+    UPrimitive*   Primitive = nullptr;
+    FLOAT         Time = 1.f;           // fraction of the sweep at the hit
+    INT           Item = INDEX_NONE;
+    UMaterial*    Material = nullptr;
+
+    FCheckResult() = default;
+    explicit FCheckResult(FLOAT InTime, FCheckResult* InNext = nullptr) : Next(InNext), Time(InTime) {}
+    FCheckResult* GetNext() const { return Next; }
+};
+
+/*-----------------------------------------------------------------------------
+    The collision hash.
+-----------------------------------------------------------------------------*/
+
+class FCollisionHashBase
+{
+public:
+    virtual ~FCollisionHashBase() {}
+    virtual void Tick() = 0;
+    virtual void AddActor(AActor* Actor) = 0;
+    virtual void RemoveActor(AActor* Actor) = 0;
+    virtual FCheckResult* ActorLineCheck(FMemStack& Mem, const FVector& End, const FVector& Start,
+                                         const FVector& Extent, DWORD TraceFlags, DWORD ExtraNodeFlags,
+                                         AActor* SourceActor) = 0;
+    virtual FCheckResult* ActorPointCheck(FMemStack& Mem, const FVector& Location, const FVector& Extent,
+                                          DWORD TraceFlags, DWORD ExtraNodeFlags, UBOOL bSingleResult) = 0;
+    virtual FCheckResult* ActorEncroachmentCheck(FMemStack& Mem, AActor* Actor, FVector Location, FRotator Rotation,
+                                                 DWORD TraceFlags, DWORD ExtraNodeFlags) = 0;
+    virtual FCheckResult* ActorRadiusCheck(FMemStack& Mem, const FVector& Location, FLOAT Radius,
+                                           DWORD ExtraNodeFlags) = 0;
+    virtual void CountMem(FCountMem& Mem) {}
+};
+
+// Makes a level's collision hash.
+FCollisionHashBase* GNewCollisionHash();
+
+/*-----------------------------------------------------------------------------
+    The level model's checks.
+-----------------------------------------------------------------------------*/
+
+class FLevelModelChecks
+{
+public:
+    virtual ~FLevelModelChecks() {}
+    // 0 when a box of Extent at Location is blocked (Hit filled), else 1.
+    virtual UBOOL PointCheck(FCheckResult& Hit, AActor* Owner, const FVector& Location, const FVector& Extent,
+                             DWORD ExtraNodeFlags) = 0;
+    // 0 when the swept box hits (Hit filled), 1 when it misses.
+    virtual UBOOL LineCheck(FCheckResult& Hit, AActor* Owner, const FVector& End, const FVector& Start,
+                            const FVector& Extent, DWORD ExtraNodeFlags, DWORD TraceFlags) = 0;
+    // 1 when the line crosses no solid space.
+    virtual BYTE FastLineCheck(const FVector& End, const FVector& Start) = 0;
+    // The zone, leaf and zone number at a point; Zone is the level's info when
+    // the point lies in no zone of the model.
+    virtual FPointRegion PointRegion(AZoneInfo* Zone, const FVector& Location) = 0;
+    // The model's zone table: how many zones it has and the actor of one.
+    virtual INT NumZones() { return 0; }
+    virtual AZoneInfo* ZoneActor(INT iZone) { return nullptr; }
+    // Index of a zone's AI-activation record, or INDEX_NONE.
+    virtual INT ZoneIAIndex(INT iZone) { return INDEX_NONE; }
+};
+
+// The audio subsystem's stop of every sound of an actor ("All"); null
+// while no audio subsystem offers it.
+extern void (*GStopActorSounds)(UAudioSubsystem* Audio, AActor* Actor);
+
+/*-----------------------------------------------------------------------------
+    FActorLink.
+-----------------------------------------------------------------------------*/
+
+struct FActorLink
+{
+    AActor*     Actor;
+    FActorLink* Next;
+
+    FActorLink(AActor* InActor, FActorLink* InNext) : Actor(InActor), Next(InNext) {}
+};
+
+/*-----------------------------------------------------------------------------
+    ULevelBase: what a pending level shares with a loaded one.
+-----------------------------------------------------------------------------*/
+
+class ULevelBase : public UObject
+{
+    DECLARE_ABSTRACT_CLASS(ULevelBase, UObject, 0, Engine)
+
+    TArray<AActor*>  Actors;        // slot 0 the level info; null slots until compacted
+    UNetDriver*      NetDriver;
+    UEngine*         Engine;
+    FURL             URL;
+    UDemoRecDriver*  DemoRecDriver;
+
+    ULevelBase() {}
+    ULevelBase(UEngine* InEngine, const FURL& InURL);
+
+    virtual void Destroy() override;
+    virtual void Serialize(FArchive& Ar) override;
+    virtual void CountMem(FCountMem& Mem) override;
+    virtual void NotifyProgress(const char* Unused, const char* Str1, const char* Str2, FLOAT Seconds);
+
+    ALevelInfo* GetLevelInfo() const { return Actors.Num() ? (ALevelInfo*)Actors(0) : nullptr; }
+};
+
+/*-----------------------------------------------------------------------------
+    ULevel.
+-----------------------------------------------------------------------------*/
+
+enum { LEVEL_TextBlocks = 16, LEVEL_MaxZones = 64, LEVEL_ShadowProjectors = 6, LEVEL_CleanupBatch = 64 };
+
+class ULevel : public ULevelBase
+{
+    DECLARE_CLASS(ULevel, ULevelBase, 0, Engine)
+
+    // World.
+    UModel*             Model;
+    MemoryWriteBuffer*  pNovodexTriList;
+    UTextBuffer*        TextBlocks[LEVEL_TextBlocks];
+
+    // Time and travel.
+    DOUBLE                  TimeSeconds;
+    TMap<FString, FString>  TravelInfo;
+
+    // Lighting and render bookkeeping (the renderer's).
+    FDynamicLight*          PawnLight;
+    TArray<AActor*>         ActorsForceDisplay;
+    TArray<AActor*>         ShadowProjectorTable;
+    TArray<AActor*>         DynamicLights;
+    TArray<AActor*>         DynamicVisibleActorsFM;
+    TArray<AActor*>         DynamicVisibleActorsNFM;
+    TArray<TArray<AActor*>> PseudoDynamicLeavesTable;
+    AShadowProjector*       ShadowProjectorsUsed[LEVEL_ShadowProjectors];
+    INT                     NbrShadowUsed;
+
+    // Actor management.
+    FCollisionHashBase* Hash;
+    AActor*             FirstDeleted;
+    FActorLink*         NewlySpawned;
+    UBOOL               InTick;
+    UBOOL               Ticked;
+    UBOOL               FinishedPrecaching;
+    INT                 iFirstDynamicActor;
+    INT                 iFirstNetRelevantActor;
+    INT                 NetTag;
+
+    // Zones.
+    BYTE  ZoneDist[LEVEL_MaxZones][LEVEL_MaxZones];
+    INT   PlayerNum;
+
+    // Freeze mode.
+    FLOAT InOrOutFreezeModeDuration;
+    FLOAT FreezeModeTransitionDurationLeft;
+    UBOOL bFreezeModeActivated;
+    UBOOL bIsTransitionIn;
+
+    // Render data.
+    TArray<INT>                 StaticMeshBatches;
+    TArray<TArray<AActor*>>     LeafRenderInfo;
+    TArray<TArray<AActor*>>     ZoneRenderInfo;
+    TArray<FProjectorRenderInfo*> DynamicProjectors;
+    TArray<AActor*>             AntiPortals;
+    UBOOL                       BuiltRenderData;
+    UBOOL                       UseStaticMeshBatching;
+
+    // Debug display switches.
+    UBOOL bShowLineChecks;
+    UBOOL bShowExtentLineChecks;
+    UBOOL bShowPointChecks;
+    UBOOL bShowSlowOverlap;
+    FLOAT SlowOverlapThreshTime;
+
+    // AI activation zones: N x N distances, row the from-zone.
+    TArray<FZoneIAProperties> ZonesIATable;
+    BYTE*                     ZoneIAConnectivity;
+    AZoneIAInfo*              DefaultZoneIAInfo;
+
+    // Sound zones.
+    TArray<FZoneSoundProperties> ZonesSoundTable;
+    AZoneSoundInfo*              DefaultZoneSoundInfo;
+
+    INT m_iDebugActiveActor;
+
+    // Native only, never stored: the model's checks (none: no world geometry).
+    FLevelModelChecks* ModelChecks;
+
+    ULevel();
+
+    // UObject.
+    virtual void PostLoad() override;
+    virtual void Destroy() override;
+    virtual void Serialize(FArchive& Ar) override;
+    virtual void CountMem(FCountMem& Mem) override;
+
+    // The level's operations.
+    virtual void Modify(INT DoTransArrays = 0);
+    virtual void SetActorCollision(UBOOL bCollision, UBOOL bKeepHash = 0);
+    virtual void Tick(ELevelTick TickType, FLOAT DeltaSeconds);
+    virtual void ShrinkLevel() {}
+    virtual void CompactActors();
+    virtual UBOOL DestroyActor(AActor* ThisActor, UBOOL bNetForce = 0);
+    virtual void CleanupDestroyed(UBOOL bForce);
+    virtual AActor* SpawnActor(UClass* Class, FName InName = NAME_None, FVector Location = FVector(0.f, 0.f, 0.f),
+                               FRotator Rotation = FRotator(0, 0, 0), AActor* Template = nullptr,
+                               UBOOL bNoCollisionFail = 0, UBOOL bRemoteOwned = 0, AActor* Owner = nullptr,
+                               APawn* Instigator = nullptr, UBOOL bNoFail = 0);
+    virtual ABrush* SpawnBrush();
+    virtual UBOOL FindSpot(FVector Extent, FVector& Location);
+    virtual UBOOL CheckEncroachment(AActor* Actor, FVector TestLocation, FRotator TestRotation, UBOOL bTouchNotify);
+    virtual UBOOL IsPaused();
+    virtual void UpdateTime(ALevelInfo* Info);
+    virtual ULevel* NotifyGetLevel() { return this; }
+
+    AZoneSoundInfo* GetZoneSoundInfo();
+
+private:
+    void SerializeZoneIATables(FArchive& Ar);
+    void SerializeCookedTriList(FArchive& Ar);
+};
+
+// A cooked triangle list for the physics kit: bytes appended in blocks.
+class MemoryWriteBuffer
+{
+public:
+    TArray<BYTE> Bytes;
+
+    INT currentSize() const { return Bytes.Num(); }
+    const BYTE* data() const { return Bytes.Num() ? &Bytes(0) : nullptr; }
+    void storeBuffer(const void* Data, DWORD Size);
+    void storeByte(BYTE Value) { Bytes.AddItem(Value); Appends++; }
+    // How many appends made it (blocks and single bytes): reading checks this.
+    INT Appends = 0;
+};
+
+// The physics kit's glue; this build finds no kit: every call does nothing.
+void KInitGameNovodex();
+void KInitActorNovodex(AActor* Actor);
+void KTermActorNovodex(AActor* Actor);
+void KTermLevelNovodex(ULevel* Level);
+void KCreateLevelTrilist(ULevel* Level);
+
+// The level info's network mode and detail mode.
+enum ENetMode
+{
+    NM_Standalone = 0, NM_DedicatedServer = 1, NM_ListenServer = 2, NM_Client = 3,
+};
+enum EDetailMode
+{
+    DM_Low = 0, DM_High = 1, DM_SuperHigh = 2,
+};
+
+// The point test of an actor's own collision primitive (volume brush, mover
+// mesh, projector) until the primitives land: the box of the owner's
+// collision extent around its location. 0 when the box of Extent at Center
+// overlaps it (Hit filled), as the primitives answer.
+extern UBOOL (*GPrimitivePointCheck)(FCheckResult& Hit, AActor* Owner, const FVector& Center, const FVector& Extent);

@@ -1,0 +1,260 @@
+/*=============================================================================
+    Actor.cpp: the actor base's virtual defaults, transforms, events, owner
+    and base links.
+=============================================================================*/
+#include "EnginePrivate.h"
+
+/*-----------------------------------------------------------------------------
+    Events.
+-----------------------------------------------------------------------------*/
+
+// Events wait for the level's BeginPlay and are dropped while the collector runs.
+void AActor::ProcessEvent(UFunction* Function, void* Parms, void* Result)
+{
+    if (Level && Level->bBegunPlay && !GIsGarbageCollecting)
+        UObject::ProcessEvent(Function, Parms, Result);
+}
+
+void AActor::SendEvent(FName Event, void* Parms, UBOOL bProbe)
+{
+    if (bProbe && !IsProbeEnabled(this, Event))
+        return;
+    if (UFunction* const Function = FindFunction(Event))
+        ProcessEvent(Function, Parms);
+}
+
+void AActor::SendEvent(FName Event, AActor* Other, UBOOL bProbe)
+{
+    struct { AActor* Other; } Parms = { Other };
+    SendEvent(Event, &Parms, bProbe);
+}
+
+/*-----------------------------------------------------------------------------
+    Virtual defaults.
+-----------------------------------------------------------------------------*/
+
+INT* AActor::GetOptimizedRepList(BYTE* Recent, FPropertyRetirement* Retire, INT* Ptr, UPackageMap* Map,
+                                 UActorChannel* Channel)
+{
+    return Ptr;
+}
+
+FLOAT AActor::GetNetPriority(FVector& ViewPos, FVector& ViewDir, AActor* Sent, FLOAT Time, FLOAT Lag)
+{
+    return NetPriority * Time;
+}
+
+UBOOL AActor::IsNetRelevantFor(APlayerController* RealViewer, AActor* Viewer, FVector SrcLocation)
+{
+    return 1;
+}
+
+UBOOL AActor::ShouldUpdateRelativeLocation()
+{
+    return !bHardAttach || Role == ROLE_Authority;
+}
+
+void AActor::DoCleanup()
+{
+    GetClass()->CleanupDestroyed((BYTE*)this);
+}
+
+void AActor::CleanupSubObjects()
+{
+    if (MeshInstance)
+        delete (UObject*)(void*)MeshInstance;
+    MeshInstance = nullptr;
+}
+
+UMaterial* AActor::GetSkin(INT Index)
+{
+    // A negative index from script would read before the array.
+    return Index >= 0 && Index < Skins.Num() ? Skins(Index) : nullptr;
+}
+
+UPrimitive* AActor::GetPrimitive()
+{
+    return nullptr;
+}
+
+void AActor::NotifyAnimEnd(INT Channel) {}
+void AActor::UpdateAnimation(FLOAT DeltaSeconds) {}
+void AActor::StartAnimPoll() {}
+UBOOL AActor::CheckAnimFinished(INT Channel) { return 1; }
+
+UBOOL AActor::PlayAnim(INT Channel, FName SequenceName, FLOAT PlayAnimRate, FLOAT TweenTime, INT Loop)
+{
+    return 0;
+}
+
+FVector AActor::GetRootLocation()
+{
+    return Location;
+}
+
+APlayerController* AActor::GetTopPlayerController()
+{
+    AActor* Top = this;
+    for (INT Guard = 0; Top->Owner && Guard < 1000; Guard++)
+        Top = Top->Owner;
+    return Top->GetAPlayerController();
+}
+
+void AActor::setPhysics(BYTE NewPhysics, AActor* NewFloor, FVector NewFloorV)
+{
+    Physics = NewPhysics;
+}
+
+// Movement physics proper belongs to the pawn and mover code; the base
+// still turns in place and delivers the pending touch.
+void AActor::performPhysics(FLOAT DeltaSeconds)
+{
+    if (PendingTouch)
+    {
+        AActor* const Touched = PendingTouch;
+        PendingTouch = Touched->PendingTouch;
+        Touched->PendingTouch = nullptr;
+        Touched->SendEvent(NAME_PostTouch, this);
+    }
+}
+
+void AActor::FindBase() {}
+
+void AActor::ClearRenderData() {}
+
+void AActor::ForceAIAlwaysActiveForSomeClasses()
+{
+    if (IsA(APawn::StaticClass()) || IsA(AController::StaticClass()) || IsA(ALevelInfo::StaticClass())
+        || IsA(AWeapon::StaticClass()))
+    {
+        bAIAlwaysActive = 1;
+        return;
+    }
+    // Patterns and emitters are declared by their own packages: known by name.
+    for (UClass* C = GetClass(); C; C = C->GetSuperClass())
+        if (!appStricmp(C->GetName(), "Pattern") || !appStricmp(C->GetName(), "Emitter"))
+        {
+            bAIAlwaysActive = 1;
+            return;
+        }
+}
+
+/*-----------------------------------------------------------------------------
+    Transforms.
+-----------------------------------------------------------------------------*/
+
+FMatrix AActor::LocalToWorld() const
+{
+    const FRotationMatrix R(Rotation);
+    const FVector S = DrawScale3D * DrawScale;
+    const FVector Scaled = PrePivot * S;
+    FMatrix Result;
+    for (INT Row = 0; Row < 3; Row++)
+    {
+        const FLOAT Scale = Row == 0 ? S.X : Row == 1 ? S.Y : S.Z;
+        for (INT Col = 0; Col < 3; Col++)
+            Result.M[Row][Col] = R.M[Row][Col] * Scale;
+        Result.M[Row][3] = 0.f;
+    }
+    for (INT Col = 0; Col < 3; Col++)
+        Result.M[3][Col] = (&Location.X)[Col]
+                         - (Scaled.X * R.M[0][Col] + Scaled.Y * R.M[1][Col] + Scaled.Z * R.M[2][Col]);
+    Result.M[3][3] = 1.f;
+    return Result;
+}
+
+FMatrix AActor::WorldToLocal() const
+{
+    const FVector InvScale(1.f / DrawScale3D.X / DrawScale, 1.f / DrawScale3D.Y / DrawScale,
+                           1.f / DrawScale3D.Z / DrawScale);
+    return FTranslationMatrix(-Location) * FInverseRotationMatrix(Rotation) * FScaleMatrix(InvScale)
+         * FTranslationMatrix(PrePivot);
+}
+
+FCoords AActor::ToWorld() const
+{
+    return GMath.UnitCoords * Location * Rotation;
+}
+
+FCoords AActor::ToLocal() const
+{
+    return GMath.UnitCoords / Rotation / Location;
+}
+
+FCoords ABrush::ToWorld() const
+{
+    return GMath.UnitCoords * Location * Rotation * (-PrePivot);
+}
+
+FCoords ABrush::ToLocal() const
+{
+    return GMath.UnitCoords / (-PrePivot) / Rotation / Location;
+}
+
+/*-----------------------------------------------------------------------------
+    Owner and base.
+-----------------------------------------------------------------------------*/
+
+void AActor::SetOwner(AActor* NewOwner)
+{
+    if (Owner)
+        Owner->SendEvent(NAME_LostChild, this);
+    Owner = NewOwner;
+    if (NewOwner)
+        NewOwner->SendEvent(NAME_GainedChild, this);
+    bNetDirty = 1;
+}
+
+void AActor::SetBase(AActor* NewBase, FVector NewFloor, INT bNotifyActor)
+{
+    for (AActor* Test = NewBase; Test; Test = Test->Base)
+        if (Test == this)
+            return;     // would make a loop
+    if (NewBase != Base)
+    {
+        if (Base && !Base->bWorldGeometry)
+        {
+            Base->Attached.RemoveItem(this);
+            Base->SendEvent(NAME_Detach, this);
+        }
+        Base = NewBase;
+        if (Base && !Base->bWorldGeometry && AttachmentBone == NAME_None && !bOnlyDrawIfAttached)
+        {
+            if (ShouldUpdateRelativeLocation())
+            {
+                RelativeLocation = Location - Base->Location;
+                UpdateRelativeRotation();
+            }
+            if (bHardAttach)
+                GetHardRelMatrix() = FRotationMatrix(Rotation) * FTranslationMatrix(Location)
+                                   * (FTranslationMatrix(-Base->Location) * FInverseRotationMatrix(Base->Rotation));
+        }
+        if (Base && !Base->bWorldGeometry)
+        {
+            Base->Attached.AddItem(this);
+            Base->SendEvent(NAME_Attach, this);
+        }
+        if (bNotifyActor)
+            SendEvent(NAME_BaseChange);
+    }
+    if ((!Base || Base->bWorldGeometry) && !(Level && Level->NetMode == NM_Client))
+        AttachmentBone = NAME_None;
+}
+
+void AActor::UpdateRelativeRotation()
+{
+    if (!Base || Base->bWorldGeometry || AttachmentBone != NAME_None)
+        return;
+    const FRotator BaseRotation = (GMath.UnitCoords * Base->Rotation).OrthoRotation();
+    RelativeRotation = ((GMath.UnitCoords / Rotation) / BaseRotation).OrthoRotation();
+}
+
+FMatrix& AActor::GetHardRelMatrix()
+{
+    if (!HardRelMatrixPtr)
+    {
+        HardRelMatrixPtr = (FMatrix*)appMalloc(sizeof(FMatrix), "HardRelMatrix");
+        *HardRelMatrixPtr = FMatrix::Identity;
+    }
+    return *HardRelMatrixPtr;
+}

@@ -1,0 +1,6 @@
+// The level tests' actor classes.
+#include "LevelTestSupport.h"
+
+IMPLEMENT_CLASS(ALevelTestActor)
+IMPLEMENT_CLASS(ALevelTestAbstractActor)
+IMPLEMENT_CLASS(ALevelTestPawn)

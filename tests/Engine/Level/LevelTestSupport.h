@@ -1,0 +1,222 @@
+// A small level world for the actor and level tests: the object system with
+// the engine classes, a level in a map package with its info actor in slot
+// 0, and a test actor class whose script events are native recorders that
+// log each event (and may run a test's reaction to it).
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "../Classes/EngineClassTestSupport.h"
+
+// One raised event: its name, the receiver and its actor parameter (if any).
+struct FSeenEvent
+{
+    std::string Name;
+    AActor*     Receiver;
+    AActor*     Other;
+};
+
+inline std::vector<FSeenEvent>& GSeenEvents()
+{
+    static std::vector<FSeenEvent> Events;
+    return Events;
+}
+
+// Reactions run inside an event, keyed by event name.
+inline std::map<std::string, std::function<void(AActor*, AActor*)>>& GEventReactions()
+{
+    static std::map<std::string, std::function<void(AActor*, AActor*)>> Reactions;
+    return Reactions;
+}
+
+// Names of the events logged, in order, for one receiver (null: all).
+inline std::vector<std::string> EventNames(AActor* Receiver = nullptr)
+{
+    std::vector<std::string> Names;
+    for (const FSeenEvent& E : GSeenEvents())
+        if (!Receiver || E.Receiver == Receiver)
+            Names.push_back(E.Name);
+    return Names;
+}
+
+class ALevelTestActor : public AActor
+{
+    DECLARE_CLASS(ALevelTestActor, AActor, 0, Engine)
+    ALevelTestActor() {}
+    void StaticConstructor() {}
+
+    // Calls of the virtual operations the tests watch.
+    static inline std::vector<std::string> Calls;
+
+    void SetZone(UBOOL bTest, UBOOL bForceRefresh) override
+    {
+        Calls.push_back("SetZone");
+        AActor::SetZone(bTest, bForceRefresh);
+    }
+    void PostBeginPlay() override
+    {
+        Calls.push_back("PostBeginPlayVirtual");
+        GSeenEvents().push_back({ "PostBeginPlayVirtual", this, nullptr });
+    }
+
+    void execRecord(FFrame& Stack, void* const Result)
+    {
+        const std::string Name = Stack.Node->GetName();
+        AActor* const Other = ((UFunction*)Stack.Node)->ParmsSize ? *(AActor**)Stack.Locals : nullptr;
+        GSeenEvents().push_back({ Name, this, Other });
+        auto Reaction = GEventReactions().find(Name);
+        if (Reaction != GEventReactions().end())
+            Reaction->second(this, Other);
+    }
+};
+
+// A test actor that cannot be spawned.
+class ALevelTestAbstractActor : public AActor
+{
+    DECLARE_ABSTRACT_CLASS(ALevelTestAbstractActor, AActor, 0, Engine)
+    ALevelTestAbstractActor() {}
+    void StaticConstructor() {}
+};
+
+// A pawn-like test actor: a subclass of the pawn base, so the pawn rules apply.
+class ALevelTestPawn : public APawn
+{
+    DECLARE_CLASS(ALevelTestPawn, APawn, 0, Engine)
+    ALevelTestPawn() {}
+    void StaticConstructor() {}
+};
+
+// Events with one actor parameter; the others take none.
+inline const std::vector<std::string>& ActorParmEvents()
+{
+    static const std::vector<std::string> Names = {
+        "Touch", "UnTouch", "Bump", "LostChild", "GainedChild", "Attach", "Detach", "EncroachingOn",
+        "EncroachedBy", "PostTouch", "ActorEntered", "ActorLeaving", "PhysicsVolumeChange", "PawnEnteredVolume",
+        "PawnLeavingVolume", "ZoneChange", "HeadVolumeChange", "FootZoneChange", "RanInto"
+    };
+    return Names;
+}
+
+class LevelWorld : public EngineClassWorld
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        EngineClassWorld::SetUpTestSuite();
+        static bool bOnce = false;
+        if (bOnce)
+            return;
+        bOnce = true;
+#define ENGINE_NAME(Name) ENGINE_##Name = FName(#Name, FNAME_Intrinsic);
+#include "EngineNames.inl"
+#undef ENGINE_NAME
+        GEngineMem.Init(65536);
+        ULevel::StaticClass();
+        AddRecorders(ALevelTestActor::StaticClass());
+        AddRecorders(ALevelTestPawn::StaticClass());
+        ALevelTestAbstractActor::StaticClass();
+    }
+
+    void SetUp() override
+    {
+        GIsScriptable = 1;
+        GSeenEvents().clear();
+        GEventReactions().clear();
+        ALevelTestActor::Calls.clear();
+        Level = NewLevel();
+        Info = Level->GetLevelInfo();
+    }
+
+    void TearDown() override
+    {
+        GEventReactions().clear();
+    }
+
+    static ULevel* NewLevel()
+    {
+        static INT Count = 0;
+        char Name[32];
+        appSprintf(Name, "LevelTestMap%i", Count++);
+        UPackage* const Map = UObject::CreatePackage(nullptr, Name);
+        ULevel* const NewLevel = (ULevel*)UObject::StaticConstructObject(ULevel::StaticClass(), Map, FName("MyLevel", FNAME_Add), 0,
+                                                                        nullptr, GError);
+        AActor* const LevelInfo = NewLevel->SpawnActor(ALevelInfo::StaticClass());
+        ((ALevelInfo*)LevelInfo)->bBegunPlay = 1;
+        ((ALevelInfo*)LevelInfo)->TimeDilation = 1.f;
+        return NewLevel;
+    }
+
+    // A test actor at a place, with a collision box; spawned without placement checks.
+    template<class T = ALevelTestActor> T* Spawn(FVector At = FVector(0.f, 0.f, 0.f), FLOAT Radius = 0.f,
+                                                 FLOAT Height = 0.f)
+    {
+        T* const Actor = (T*)Level->SpawnActor(T::StaticClass(), NAME_None, At, FRotator(0, 0, 0), nullptr, 1);
+        if (Actor)
+        {
+            Actor->CollisionRadius = Radius;
+            Actor->CollisionHeight = Height;
+            Actor->DrawScale = 1.f;
+            Actor->DrawScale3D = FVector(1.f, 1.f, 1.f);
+            Actor->Role = ROLE_Authority;
+        }
+        return Actor;
+    }
+
+    // Makes the actor collide and files it in the level's hash.
+    static void Collide(AActor* Actor, UBOOL bBlock = 1)
+    {
+        Actor->bCollideActors = 1;
+        Actor->bBlockActors = bBlock;
+        Actor->bBlockNonZeroExtentTraces = 1;
+        Actor->bBlockZeroExtentTraces = 1;
+        if (Actor->XLevel->Hash)
+            Actor->XLevel->Hash->AddActor(Actor);
+    }
+
+    ULevel*     Level = nullptr;
+    ALevelInfo* Info = nullptr;
+
+private:
+    // Every event the tests raise, as a native recorder function of Class.
+    static void AddRecorders(UClass* Class)
+    {
+        const char* const Names[] = {
+            "PreBeginPlay", "BeginPlay", "PostBeginPlay", "SetInitialState", "PostNetBeginPlay", "Destroyed",
+            "EndState", "LostChild", "GainedChild", "Attach", "Detach", "BaseChange", "Touch", "UnTouch", "Bump",
+            "Timer", "Tick", "EncroachingOn", "EncroachedBy", "RanInto", "PostTouch", "ZoneChange",
+            "PhysicsVolumeChange", "HeadVolumeChange", "ActorEntered", "ActorLeaving", "PawnEnteredVolume",
+            "PawnLeavingVolume", "FootZoneChange", "RecoverFromBadStateCode", "Falling", "Landed", "HitWall",
+            "BeginState",
+        };
+        INT Count = 0;
+        for (const char* Name : Names)
+        {
+            UFunction* const Function = (UFunction*)UObject::StaticConstructObject(
+                UFunction::StaticClass(), Class, FName(Name, FNAME_Add), 0, nullptr, GError);
+            Function->FunctionFlags = FunctionFlags_Native;
+            Function->ReturnValueOffset = MAXWORD;
+            bool bActorParm = false;
+            for (const std::string& P : ActorParmEvents())
+                bActorParm |= P == Name;
+            Function->ParmsSize = bActorParm ? sizeof(AActor*) : 0;
+            Function->PropertiesSize = sizeof(AActor*);
+            Function->Func = static_cast<Native>(&ALevelTestActor::execRecord);
+            Function->Next = Class->Children;
+            Class->Children = Function;
+            Count++;
+        }
+        Class->FieldHash.Free();
+        const DWORD HashSize = FFieldHash::SizeFor(Count);
+        const size_t Bytes = (HashSize + (size_t)Count) * sizeof(FFieldHashNode);
+        Class->FieldHash.HashTable = (FFieldHashNode*)appMalloc(Bytes, "FieldHash");
+        appMemset(Class->FieldHash.HashTable, 0, (INT)Bytes);
+        Class->FieldHash.HashSize = HashSize;
+        DWORD Overflow = 0;
+        for (UField* Field = Class->Children; Field; Field = Field->Next)
+            if (Field->GetOuter() == Class && Cast<UFunction>(Field))
+                Class->FieldHash.AddField(Field, Overflow);
+    }
+};

@@ -1,0 +1,198 @@
+// Spawning and destruction: the refusals, the start-up events in order,
+// self-destruction during start-up, destroying twice, and parked actors
+// freed in batches.
+#include "LevelTestSupport.h"
+
+namespace
+{
+
+// Sets a default flag of a class for one scope.
+class FDefaultFlag
+{
+public:
+    FDefaultFlag(UClass* Class, void (*Set)(AActor*, UBOOL)) : Default((AActor*)Class->GetDefaultObject()), Setter(Set)
+    {
+        Setter(Default, 1);
+    }
+    ~FDefaultFlag() { Setter(Default, 0); }
+
+private:
+    AActor* Default;
+    void (*Setter)(AActor*, UBOOL);
+};
+
+INT CountParked(ULevel* Level)
+{
+    INT Count = 0;
+    for (AActor* Actor = Level->FirstDeleted; Actor; Actor = Actor->Deleted)
+        Count++;
+    return Count;
+}
+
+} // namespace
+
+TEST_F(LevelWorld, SpawningIsRefusedForClassesThatMayNotBeSpawned)
+{
+    struct FCase
+    {
+        const char* What;
+        UClass* Class;
+        void (*Set)(AActor*, UBOOL);
+        BYTE DetailMode;
+        UBOOL bNoFail;
+        bool bSpawns;
+    };
+    auto Static = [](AActor* A, UBOOL V) { A->bStatic = V; };
+    auto NoDelete = [](AActor* A, UBOOL V) { A->bNoDelete = V; };
+    auto HighDetail = [](AActor* A, UBOOL V) { A->bHighDetail = V; };
+    auto Nothing = [](AActor*, UBOOL) {};
+    const FCase Cases[] = {
+        { "no class",              nullptr,                                 Nothing,    DM_High, 0, false },
+        { "not an actor",          ULevel::StaticClass(),                   Nothing,    DM_High, 0, false },
+        { "abstract",              ALevelTestAbstractActor::StaticClass(),  Nothing,    DM_High, 0, false },
+        { "static",                ALevelTestActor::StaticClass(),          Static,     DM_High, 0, false },
+        { "static, no fail",       ALevelTestActor::StaticClass(),          Static,     DM_High, 1, true  },
+        { "no delete",             ALevelTestActor::StaticClass(),          NoDelete,   DM_High, 0, false },
+        { "high detail, low mode", ALevelTestActor::StaticClass(),          HighDetail, DM_Low,  0, false },
+        { "high detail, no fail",  ALevelTestActor::StaticClass(),          HighDetail, DM_Low,  1, true  },
+        { "high detail, high",     ALevelTestActor::StaticClass(),          HighDetail, DM_High, 0, true  },
+    };
+    for (const FCase& C : Cases)
+    {
+        Info->DetailMode = C.DetailMode;
+        const INT Before = Level->Actors.Num();
+        AActor* Spawned = nullptr;
+        {
+            FDefaultFlag Flag(C.Class && C.Class->IsChildOf(AActor::StaticClass()) ? C.Class : ALevelTestActor::StaticClass(),
+                              C.Set);
+            Spawned = Level->SpawnActor(C.Class, NAME_None, FVector(0.f, 0.f, 0.f), FRotator(0, 0, 0), nullptr, 1, 0,
+                                        nullptr, nullptr, C.bNoFail);
+        }
+        EXPECT_EQ(Spawned != nullptr, C.bSpawns) << C.What;
+        EXPECT_EQ(Level->Actors.Num(), Before + (C.bSpawns ? 1 : 0)) << C.What;
+    }
+}
+
+TEST_F(LevelWorld, StartUpEventsComeInTheirOrder)
+{
+    AActor* const Owner = Spawn();
+    GSeenEvents().clear();
+    ALevelTestActor::Calls.clear();
+    AActor* const Actor = Level->SpawnActor(ALevelTestActor::StaticClass(), NAME_None, FVector(0.f, 0.f, 0.f),
+                                            FRotator(0, 0, 0), nullptr, 0, 0, Owner);
+    ASSERT_NE(Actor, nullptr);
+    const std::vector<std::string> Expected = { "GainedChild", "PreBeginPlay", "BeginPlay", "PostBeginPlay",
+                                                "PostBeginPlayVirtual", "SetInitialState", "PostNetBeginPlay" };
+    EXPECT_EQ(EventNames(), Expected);
+    EXPECT_EQ(ALevelTestActor::Calls.front(), "SetZone");
+    EXPECT_EQ(Actor->Owner, Owner);
+    EXPECT_EQ(Actor->Level, Info);
+    EXPECT_EQ(Actor->XLevel, Level);
+    EXPECT_EQ(Actor->Tag, ALevelTestActor::StaticClass()->GetFName());
+    EXPECT_EQ(Actor->bTicked, !Level->Ticked);
+    // A remotely owned actor swaps its roles and hears no PostNetBeginPlay.
+    GSeenEvents().clear();
+    ((AActor*)ALevelTestActor::StaticClass()->GetDefaultObject())->Role = ROLE_Authority;
+    AActor* const Remote = Level->SpawnActor(ALevelTestActor::StaticClass(), NAME_None, FVector(0.f, 0.f, 0.f),
+                                             FRotator(0, 0, 0), nullptr, 0, 1);
+    ((AActor*)ALevelTestActor::StaticClass()->GetDefaultObject())->Role = ROLE_None;
+    EXPECT_EQ(Remote->RemoteRole, ROLE_Authority);
+    EXPECT_EQ(EventNames().back(), "SetInitialState");
+}
+
+TEST_F(LevelWorld, AnActorThatDestroysItselfDuringStartUpIsNotReturned)
+{
+    GEventReactions()["PreBeginPlay"] = [this](AActor* Self, AActor*) {
+        Self->Role = ROLE_Authority;
+        Level->DestroyActor(Self);
+    };
+    const INT Before = Level->Actors.Num();
+    EXPECT_EQ(Level->SpawnActor(ALevelTestActor::StaticClass()), nullptr);
+    ASSERT_EQ(Level->Actors.Num(), Before + 1);
+    EXPECT_EQ(Level->Actors(Before), nullptr) << "the slot is nulled";
+    EXPECT_EQ(CountParked(Level), 1);
+    // With bNoFail the destroyed actor comes back anyway.
+    AActor* const Kept = Level->SpawnActor(ALevelTestActor::StaticClass(), NAME_None, FVector(0.f, 0.f, 0.f),
+                                           FRotator(0, 0, 0), nullptr, 0, 0, nullptr, nullptr, 1);
+    ASSERT_NE(Kept, nullptr);
+    EXPECT_TRUE(Kept->bDeleteMe);
+}
+
+TEST_F(LevelWorld, ActorsSpawnedDuringTheActorTickAreListedForIt)
+{
+    Spawn();
+    EXPECT_EQ(Level->NewlySpawned, nullptr);
+    FMemMark Mark(GEngineMem);
+    Level->InTick = 1;
+    AActor* const During = Spawn();
+    Level->InTick = 0;
+    ASSERT_NE(Level->NewlySpawned, nullptr);
+    EXPECT_EQ(Level->NewlySpawned->Actor, During);
+    EXPECT_EQ(Level->NewlySpawned->Next, nullptr);
+    EXPECT_EQ((PTRINT)Level->NewlySpawned % 16, 0);
+    Level->NewlySpawned = nullptr;
+    Mark.Pop();
+}
+
+TEST_F(LevelWorld, DestroyingTwiceAnswersOneAndStaticActorsStayButStopMoving)
+{
+    AActor* const Actor = Spawn();
+    AActor* const Child = Spawn();
+    Child->SetBase(Actor);
+    Actor->Physics = PHYS_Falling;
+    GSeenEvents().clear();
+    EXPECT_EQ(Level->DestroyActor(Actor), 1);
+    EXPECT_TRUE(Actor->bDeleteMe);
+    EXPECT_EQ(Actor->Physics, PHYS_None);
+    EXPECT_EQ(Child->Base, nullptr) << "children leave their base";
+    EXPECT_EQ(Level->Actors.FindItemIndex(Actor), INDEX_NONE);
+    EXPECT_EQ(Level->FirstDeleted, Actor);
+    const size_t Events = GSeenEvents().size();
+    EXPECT_EQ(Level->DestroyActor(Actor), 1);
+    EXPECT_EQ(GSeenEvents().size(), Events) << "nothing else happens";
+    EXPECT_EQ(CountParked(Level), 1);
+
+    AActor* const Static = Spawn();
+    Static->bStatic = 1;
+    Static->Physics = PHYS_Walking;
+    EXPECT_EQ(Level->DestroyActor(Static), 0);
+    EXPECT_EQ(Static->Physics, PHYS_None);
+    EXPECT_FALSE(Static->bDeleteMe);
+    // Only the authority destroys, unless forced or temporary.
+    AActor* const Proxy = Spawn();
+    Proxy->Role = ROLE_SimulatedProxy;
+    EXPECT_EQ(Level->DestroyActor(Proxy), 0);
+    EXPECT_EQ(Level->DestroyActor(Proxy, 1), 1);
+}
+
+TEST_F(LevelWorld, DestroyingAnActorOutsideTheListIsFatal)
+{
+    ULevel* const Other = NewLevel();
+    AActor* const Stranger = Other->SpawnActor(ALevelTestActor::StaticClass());
+    Stranger->Role = ROLE_Authority;
+    FErrorTrap Trap;
+    EXPECT_THROW(Level->DestroyActor(Stranger), FTestFatalError);
+}
+
+TEST_F(LevelWorld, DestroyedActorsAreFreedInBatchesOfSixtyFour)
+{
+    std::vector<AActor*> Doomed;
+    for (INT i = 0; i < LEVEL_CleanupBatch; i++)
+        Doomed.push_back(Spawn());
+    AActor* const Survivor = Spawn();
+    for (INT i = 0; i < LEVEL_CleanupBatch - 1; i++)
+        Level->DestroyActor(Doomed[i]);
+    Level->CleanupDestroyed(0);
+    EXPECT_EQ(CountParked(Level), LEVEL_CleanupBatch - 1) << "63 stay parked";
+    EXPECT_EQ(Level->Actors.FindItemIndex(nullptr), INDEX_NONE) << "the list was compacted";
+    EXPECT_EQ(Level->Actors.Last(), Survivor);
+    const DWORD Index = Doomed[0]->GetIndex();
+    Level->DestroyActor(Doomed.back());
+    Level->CleanupDestroyed(0);
+    EXPECT_EQ(Level->FirstDeleted, nullptr) << "the 64th frees them all";
+    EXPECT_NE(UObject::GObjObjects(Index), (UObject*)Doomed[0]);
+    // A forced clean-up frees even one.
+    Level->DestroyActor(Survivor);
+    Level->CleanupDestroyed(1);
+    EXPECT_EQ(Level->FirstDeleted, nullptr);
+}
