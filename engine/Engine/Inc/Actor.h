@@ -67,4 +67,5 @@ enum ERenderStyle
 class AActor : public ENGINE_SUPER(AActor)
 {
     DECLARE_ENGINE_CLASS(AActor)
+    DECLARE_ENGINE_NATIVES(AActor)
 };

@@ -17,6 +17,7 @@ class ABrush : public ENGINE_SUPER(ABrush)
 class AVolume : public ENGINE_SUPER(AVolume)
 {
     DECLARE_ENGINE_CLASS(AVolume)
+    DECLARE_ENGINE_NATIVES(AVolume)
 };
 
 class APhysicsVolume : public ENGINE_SUPER(APhysicsVolume)
