@@ -119,6 +119,7 @@ enum ERenderStyle
 class AActor : public ENGINE_SUPER(AActor)
 {
     DECLARE_ENGINE_CLASS(AActor)
+    DECLARE_ENGINE_NATIVES(AActor)
 
     // UObject.
     virtual void ProcessEvent(UFunction* Function, void* Parms, void* Result = nullptr) override;

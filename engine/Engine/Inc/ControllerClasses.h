@@ -35,6 +35,7 @@ struct FSVehicleIcon
 class APawn : public ENGINE_SUPER(APawn)
 {
     DECLARE_ENGINE_CLASS(APawn)
+    DECLARE_ENGINE_NATIVES(APawn)
 };
 
 class AScout : public ENGINE_SUPER(AScout)
@@ -55,16 +56,19 @@ class AVehicle : public ENGINE_SUPER(AVehicle)
 class AController : public ENGINE_SUPER(AController)
 {
     DECLARE_ENGINE_CLASS(AController)
+    DECLARE_ENGINE_NATIVES(AController)
 };
 
 class AAIController : public ENGINE_SUPER(AAIController)
 {
     DECLARE_ENGINE_CLASS(AAIController)
+    DECLARE_ENGINE_NATIVES(AAIController)
 };
 
 class APlayerController : public ENGINE_SUPER(APlayerController)
 {
     DECLARE_ENGINE_CLASS(APlayerController)
+    DECLARE_ENGINE_NATIVES(APlayerController)
 
     virtual APlayerController* GetAPlayerController() override { return this; }
 };

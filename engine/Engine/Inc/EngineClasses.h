@@ -51,6 +51,9 @@ class AVoiceChatRoom;
 #include "GameStateFields.inl"
 #include "VerletFields.inl"
 
+// Native functions, which the classes declare.
+#include "EngineNatives.h"
+
 // Classes.
 #include "Actor.h"
 #include "Info.h"

@@ -33,26 +33,31 @@ class AInfo : public ENGINE_SUPER(AInfo)
 class AZoneInfo : public ENGINE_SUPER(AZoneInfo)
 {
     DECLARE_ENGINE_CLASS(AZoneInfo)
+    DECLARE_ENGINE_NATIVES(AZoneInfo)
 };
 
 class ALevelInfo : public ENGINE_SUPER(ALevelInfo)
 {
     DECLARE_ENGINE_CLASS(ALevelInfo)
+    DECLARE_ENGINE_NATIVES(ALevelInfo)
 };
 
 class AGameInfo : public ENGINE_SUPER(AGameInfo)
 {
     DECLARE_ENGINE_CLASS(AGameInfo)
+    DECLARE_ENGINE_NATIVES(AGameInfo)
 };
 
 class AZoneIAInfo : public ENGINE_SUPER(AZoneIAInfo)
 {
     DECLARE_ENGINE_CLASS(AZoneIAInfo)
+    DECLARE_ENGINE_NATIVES(AZoneIAInfo)
 };
 
 class AZoneSoundInfo : public ENGINE_SUPER(AZoneSoundInfo)
 {
     DECLARE_ENGINE_CLASS(AZoneSoundInfo)
+    DECLARE_ENGINE_NATIVES(AZoneSoundInfo)
 };
 
 class ASkyZoneInfo : public ENGINE_SUPER(ASkyZoneInfo)
@@ -63,6 +68,7 @@ class ASkyZoneInfo : public ENGINE_SUPER(ASkyZoneInfo)
 class AWarpZoneInfo : public ENGINE_SUPER(AWarpZoneInfo)
 {
     DECLARE_ENGINE_CLASS(AWarpZoneInfo)
+    DECLARE_ENGINE_NATIVES(AWarpZoneInfo)
 };
 
 class ASavedMove : public ENGINE_SUPER(ASavedMove)

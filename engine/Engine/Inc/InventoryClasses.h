@@ -43,6 +43,7 @@ class AInventory : public ENGINE_SUPER(AInventory)
 class AWeapon : public ENGINE_SUPER(AWeapon)
 {
     DECLARE_ENGINE_CLASS(AWeapon)
+    DECLARE_ENGINE_NATIVES(AWeapon)
 
     // The entries of FireMode, Ammo and AmmoCharge that are in use: never more than they hold.
     enum { MaxFireModes = 2 };
@@ -57,6 +58,7 @@ class UWeaponFire : public ENGINE_SUPER(UWeaponFire)
 class AHUD : public ENGINE_SUPER(AHUD)
 {
     DECLARE_ENGINE_CLASS(AHUD)
+    DECLARE_ENGINE_NATIVES(AHUD)
 
     // The HUD display of the owning pawn's player: number PlayerID - 1 of
     // NumDisplays, display 0 without a player or when the replicated

@@ -20,6 +20,7 @@ class UReachSpec : public ENGINE_SUPER(UReachSpec)
 class ANavigationPoint : public ENGINE_SUPER(ANavigationPoint)
 {
     DECLARE_ENGINE_CLASS(ANavigationPoint)
+    DECLARE_ENGINE_NATIVES(ANavigationPoint)
 };
 
 class APathNode : public ENGINE_SUPER(APathNode)

@@ -12,6 +12,7 @@ class AxPickUpBase;
 class APickup : public ENGINE_SUPER(APickup)
 {
     DECLARE_ENGINE_CLASS(APickup)
+    DECLARE_ENGINE_NATIVES(APickup)
 };
 
 class AAmmo : public ENGINE_SUPER(AAmmo)

@@ -41,4 +41,5 @@ class ASoundZoneSplitter : public ENGINE_SUPER(ASoundZoneSplitter)
 class AZikManager : public ENGINE_SUPER(AZikManager)
 {
     DECLARE_ENGINE_CLASS(AZikManager)
+    DECLARE_ENGINE_NATIVES(AZikManager)
 };

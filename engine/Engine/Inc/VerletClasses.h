@@ -76,6 +76,7 @@ class AInterfaceComputedRope : public ENGINE_SUPER(AInterfaceComputedRope)
 class AVerlet : public ENGINE_SUPER(AVerlet)
 {
     DECLARE_ENGINE_CLASS(AVerlet)
+    DECLARE_ENGINE_NATIVES(AVerlet)
 
     // The counts that index the arrays, each bounded by what its array holds.
     INT GetNumElements() const { return Min<INT>(muc_Element, Min(mpv_Position.Num(), mpst_Mask.Num())); }

@@ -21,6 +21,7 @@ class ABrush : public ENGINE_SUPER(ABrush)
 class AVolume : public ENGINE_SUPER(AVolume)
 {
     DECLARE_ENGINE_CLASS(AVolume)
+    DECLARE_ENGINE_NATIVES(AVolume)
 
     virtual UBOOL ShouldTrace(AActor* SourceActor, DWORD TraceFlags) override;
     // Whether the point lies inside the volume's brush.

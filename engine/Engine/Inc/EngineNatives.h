@@ -1,0 +1,63 @@
+/*=============================================================================
+    EngineNatives.h: the engine package's native functions, found by name
+    through one lookup per class and by number through GNatives.
+
+    Everything comes from EngineNatives.inl:
+    - a built class declares its natives with one line in its body,
+      DECLARE_ENGINE_NATIVES(Class);
+    - FindEngine<Class>Native answers the address of the row's entry for
+      the exact, case-sensitive name "int<Class>exec<Name>", or null; the
+      start-up enters these lookups into GNativeLookupFuncs in the order of
+      GEngineNativeLookups, each right after its class registers;
+    - the rows of the classes the engine registers reach GRegisterNative
+      while the program's static objects are built, numbered ones under
+      their number, the rest with NATIVE_ByName.
+
+    A native whose code has not landed runs the shared stand-in body
+    (UnboundEngineNative): it reports "unbound native %s" through the
+    script frame (a warning, fatal in strict mode), passes over the call's
+    arguments as the script declaration of the function lays them out, and,
+    for an iterator, over its loop; it produces no result.
+=============================================================================*/
+#pragma once
+
+#include "EngineNatives.inl"
+
+// The member declarations of a built class's natives.
+#define DECLARE_ENGINE_NATIVE_MEMBER(TClass, Name, Number, Owner, Shape, Body) \
+    void exec##Name(FFrame& Stack, void* const Result);
+#define DECLARE_ENGINE_NATIVES(TClass) \
+public: \
+    ENGINE_NATIVES_##TClass(DECLARE_ENGINE_NATIVE_MEMBER)
+
+// The lookups, one per class of the list.
+#define DECLARE_ENGINE_NATIVE_LOOKUP(TClass, Declared, Registrar) \
+    Native* FindEngine##TClass##Native(const char* NativeName);
+ENGINE_NATIVE_CLASSES(DECLARE_ENGINE_NATIVE_LOOKUP)
+#undef DECLARE_ENGINE_NATIVE_LOOKUP
+
+#define COUNT_ENGINE_NATIVE_CLASS(TClass, Declared, Registrar) +1
+enum { ENGINE_NativeClassCount = 0 ENGINE_NATIVE_CLASSES(COUNT_ENGINE_NATIVE_CLASS) };
+#undef COUNT_ENGINE_NATIVE_CLASS
+
+// One class's lookup, in the order the start-up enters them.
+struct FEngineNativeLookup
+{
+    const char*   ClassName;    // the native class name, prefix letter included
+    FNativeLookup Lookup;
+};
+extern const FEngineNativeLookup GEngineNativeLookups[ENGINE_NativeClassCount];
+
+// How a stand-in body reads the native's shape.
+enum { ENGINE_NATIVE_ITERATOR_Call = 0, ENGINE_NATIVE_ITERATOR_Iter = 1 };
+
+// The shared body of every native whose code has not landed (see above).
+void UnboundEngineNative(UObject* Object, FFrame& Stack, const char* GeneratedName, const char* ScriptName,
+                         UBOOL bIterator);
+
+// Passes over a call's arguments, laid out as the script declaration of
+// ScriptName in the object's class lays them out, and the end of the
+// arguments; for an iterator, then over its loop without running the body.
+// A call whose declaration is missing cannot be passed over: the script
+// machine's fatal error.
+void SkipEngineNativeCall(UObject* Object, FFrame& Stack, const char* ScriptName, UBOOL bIterator);

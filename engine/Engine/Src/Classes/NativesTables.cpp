@@ -1,0 +1,80 @@
+/*=============================================================================
+    NativesTables.cpp: the engine's name tables of natives, their lookups,
+    the lookups' start-up order and the registrations by number, all
+    expanded from EngineNatives.inl.
+
+    The registrations live beside the lookups on purpose: the start-up
+    refers to the lookups, so this object is always in the program and its
+    static registrations always run.
+=============================================================================*/
+#include "EnginePrivate.h"
+#include "EngineNativesStandIn.h"
+
+/*-----------------------------------------------------------------------------
+    Where each row's native is.
+-----------------------------------------------------------------------------*/
+
+#define ENGINE_NATIVE_POINTER_Native(TClass, Name)  static_cast<Native>(&TClass::exec##Name)
+#define ENGINE_NATIVE_POINTER_StandIn(TClass, Name) static_cast<Native>(&UEngineNativeStandIn::exec##TClass##_##Name)
+
+/*-----------------------------------------------------------------------------
+    Name tables: one row per native, a null row last.
+-----------------------------------------------------------------------------*/
+
+#define ENGINE_NATIVE_ROW_Native(TClass, Name, Number, Owner, Shape, Body) \
+    { "int" #TClass "exec" #Name, ENGINE_NATIVE_POINTER_Native(TClass, Name) },
+#define ENGINE_NATIVE_ROW_StandIn(TClass, Name, Number, Owner, Shape, Body) \
+    { "int" #TClass "exec" #Name, ENGINE_NATIVE_POINTER_StandIn(TClass, Name) },
+#define ENGINE_NATIVE_TABLE(TClass, Declared, Registrar) \
+    static FNativeEntry GEngine##TClass##Natives[] = \
+    { \
+        ENGINE_NATIVES_##TClass(ENGINE_NATIVE_ROW_##Declared) \
+        { nullptr, nullptr }, \
+    };
+ENGINE_NATIVE_CLASSES(ENGINE_NATIVE_TABLE)
+
+/*-----------------------------------------------------------------------------
+    Lookups.
+-----------------------------------------------------------------------------*/
+
+// The row whose name equals NativeName exactly, with case; the null row ends the search.
+static Native* FindEngineNativeIn(FNativeEntry* Table, const char* NativeName)
+{
+    if (!NativeName)
+        return nullptr;
+    for (FNativeEntry* Entry = Table; Entry->Name; Entry++)
+        if (appStrcmp(Entry->Name, NativeName) == 0)
+            return &Entry->Pointer;
+    return nullptr;
+}
+
+#define ENGINE_NATIVE_LOOKUP(TClass, Declared, Registrar) \
+    Native* FindEngine##TClass##Native(const char* NativeName) \
+    { \
+        return FindEngineNativeIn(GEngine##TClass##Natives, NativeName); \
+    }
+ENGINE_NATIVE_CLASSES(ENGINE_NATIVE_LOOKUP)
+
+#define ENGINE_NATIVE_LOOKUP_ENTRY(TClass, Declared, Registrar) { #TClass, &FindEngine##TClass##Native },
+const FEngineNativeLookup GEngineNativeLookups[ENGINE_NativeClassCount] =
+{
+    ENGINE_NATIVE_CLASSES(ENGINE_NATIVE_LOOKUP_ENTRY)
+};
+
+/*-----------------------------------------------------------------------------
+    Registration by number, while the static objects are built: the classes
+    in list order, each one's rows in table order. Each native's pointer is
+    kept in int<Class>exec<Name>, and what GRegisterNative answers (always
+    0) in <Class>exec<Name>Temp.
+-----------------------------------------------------------------------------*/
+
+#define ENGINE_NATIVE_REGISTER_ROW_Native(TClass, Name, Number, Owner, Shape, Body) \
+    Native int##TClass##exec##Name = ENGINE_NATIVE_POINTER_Native(TClass, Name); \
+    static BYTE TClass##exec##Name##Temp = GRegisterNative(Number, int##TClass##exec##Name);
+#define ENGINE_NATIVE_REGISTER_ROW_StandIn(TClass, Name, Number, Owner, Shape, Body) \
+    Native int##TClass##exec##Name = ENGINE_NATIVE_POINTER_StandIn(TClass, Name); \
+    static BYTE TClass##exec##Name##Temp = GRegisterNative(Number, int##TClass##exec##Name);
+#define ENGINE_NATIVE_REGISTER_Engine(TClass, Declared) ENGINE_NATIVES_##TClass(ENGINE_NATIVE_REGISTER_ROW_##Declared)
+#define ENGINE_NATIVE_REGISTER_Own(TClass, Declared)
+#define ENGINE_NATIVE_REGISTER(TClass, Declared, Registrar) ENGINE_NATIVE_REGISTER_##Registrar(TClass, Declared)
+ENGINE_NATIVE_CLASSES(ENGINE_NATIVE_REGISTER)
