@@ -25,3 +25,6 @@
 #include "SndToc.h"
 #include "SndProject.h"
 #include "SndRender.h"
+#include "SndSound.h"
+#include "SndResourceLoad.h"
+#include "SndBank.h"

@@ -102,7 +102,7 @@ int32_t SND_fn_eInitAramPriv(_tdstSoundMemoryAllocator* Allocator, uint32_t MaxH
         return 0;
     if (Allocator->lKind == ALLOC_HOST)
         gs_pvARAMBaseAddr = (void*)(intptr_t)-1;
-    else
+    else if (Allocator->lKind == ALLOC_CLUSTERS)
     {
         if (!gs_pvARAMBlock && gs_ulARAMSize)
         {
