@@ -16,7 +16,7 @@
 
 #include "SndProject.h"
 
-enum _SND_tdeASyncLoadMode
+enum _SND_tdeASyncLoadMode : int32_t
 {
     SND_E_ASYNC_LOAD_IMMEDIATE = 0,
     SND_E_ASYNC_LOAD_DEFERRED = 1,

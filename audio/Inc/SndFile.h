@@ -31,6 +31,7 @@ uint32_t SND_fn_ulReadFileSnd(void* File, uint32_t Size, void* Dst);
 uint32_t SND_fn_ulSeekFileSnd(void* File, uint32_t Offset, int32_t Origin);
 void     SND_fn_vCloseFileSnd(void* File);
 bool     SND_fn_bTestFileExistSnd(const char* Path);
+uint32_t SND_fn_ulGetFileLengthSnd(void* File);
 bool     SND_fn_bLoadDataInARAM(void* File, void* AudioAddress, uint32_t Size);
 
 bool  SND_fn_bInitAsyncSnd(uint32_t Streams);

@@ -20,7 +20,7 @@
 // The engine version project files and banks are written for (24.6).
 #define SND_ENGINE_VERSION 0x00180006u
 
-enum _SND_tdeDataLoadMode
+enum _SND_tdeDataLoadMode : int32_t
 {
     SND_E_LOAD_MODE_NONE = -1,
     SND_E_LOAD_MODE_BANK = 0,

@@ -431,6 +431,12 @@ static bool ReadProjectFile(void* File, FProjectLoad& L)
     }
     if (L.Desc.ulDataSize == 0)
         return true;
+    // The size comes from the file: it must be in the file before it sizes memory.
+    if ((uint64_t)L.Desc.ulDataOffset + L.Desc.ulDataSize > SND_fn_ulGetFileLengthSnd(File))
+    {
+        SND_fn_vDisplayError(13, "ERROR: Error reading, project file is corrupted.");
+        return false;
+    }
     L.pData = (uint8_t*)SND_fn_pvMallocSnd(L.Desc.ulDataSize);
     if (!L.pData)
     {

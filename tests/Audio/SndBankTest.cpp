@@ -272,3 +272,43 @@ TEST_F(SndBankLoaderTest, LoadedBankIsDoneAtOnce)
     EXPECT_EQ(Loader.GetState(), CASyncBankLoader::STATE_DONE);
     EXPECT_EQ(Loader.GetState(), CASyncBankLoader::STATE_IDLE);
 }
+
+TEST_F(SndBankTest, TimedSynchroStepsUntilItsBudgetOrTheEnd)
+{
+    SND_fn_hLoadBankSetASync("Level1", SND_E_ASYNC_LOAD_IMMEDIATE);
+    SND_fn_vSynchroASyncLoad(5.0f);                 // nothing completes on this disc until pumped
+    EXPECT_TRUE(SND_fn_bIsAsyncLoading());
+    for (int Step = 0; Step < 100 && SND_fn_bIsAsyncLoading(); Step++)
+    {
+        DVDTestPump(100);
+        SND_fn_vSynchroASyncLoad(20.0f);            // ends early once nothing is queued
+    }
+    EXPECT_FALSE(SND_fn_bIsAsyncLoading());
+    EXPECT_NE(SND_fn_hGetSoundEventHandleFromEditorId(0x200), nullptr);
+}
+
+TEST(SndBankReload, LanguageChangeReloadsLocalisedBanks)
+{
+    FSndEngineHost Host;
+    SND_fn_vSetCurrentLanguage("English");
+    FProject P = SetsProject();
+    P.Localised = 1;
+    P.Toc = { { "Common.sb7", 1 }, { "Level1.sb7", 1 } };
+    Host.WriteProject("Game", P);
+    Host.WriteBank("English/Common", SmallBank(0x100));
+    Host.WriteBank("English/Level1", SmallBank(0x200));
+    Host.WriteBank("French/Common", SmallBank(0x400));
+    Host.WriteBank("French/Level1", SmallBank(0x500));
+    ASSERT_TRUE(SND_fn_bInitDataLoadSnd("Game"));
+    SND_fn_hLoadBankSetASync("Level1", SND_E_ASYNC_LOAD_IMMEDIATE);
+    Host.StepUntilIdle();
+    EXPECT_NE(SND_fn_hGetSoundEventHandleFromEditorId(0x100), nullptr);
+    DVDTestSetManualCompletion(0);                  // reloading waits on the disc
+    SND_fn_vSetCurrentLanguage("French");
+    EXPECT_EQ(SND_fn_hGetSoundEventHandleFromEditorId(0x100), nullptr);
+    EXPECT_NE(SND_fn_hGetSoundEventHandleFromEditorId(0x400), nullptr);
+    EXPECT_NE(SND_fn_hGetSoundEventHandleFromEditorId(0x500), nullptr);
+    DVDTestSetManualCompletion(1);
+    EXPECT_TRUE(SND_fn_bDesInitDataLoadSnd());
+    SND_fn_vDesInitSndData();
+}
