@@ -28,3 +28,7 @@
 #include "SndSound.h"
 #include "SndResourceLoad.h"
 #include "SndBank.h"
+
+// The voice graph.
+#include "SndTool.h"
+#include "SndDecoder.h"
