@@ -25,3 +25,10 @@
 #include "SndToc.h"
 #include "SndProject.h"
 #include "SndRender.h"
+#include "SndSound.h"
+#include "SndResourceLoad.h"
+#include "SndBank.h"
+
+// The voice graph.
+#include "SndTool.h"
+#include "SndDecoder.h"

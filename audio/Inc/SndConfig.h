@@ -15,7 +15,7 @@
 #include "SndMemory.h"
 #include "SndString.h"
 
-enum _SND_tdeFadeType
+enum _SND_tdeFadeType : int32_t
 {
     SND_E_FADE_LINEAR = 0,
     SND_E_FADE_LOG,

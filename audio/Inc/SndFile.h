@@ -11,6 +11,8 @@
       in flight, so no read lands in freed memory.
     - Streams: a ring per stream refilled by asynchronous reads in the
       background and drained by one SND_fn_eSynchStreamAsyncSnd per frame.
+    - A stream whose first read cannot be issued answers "failed", never
+      "not ready" forever.
     - Handles are record addresses; SND_INVALID_FILE (-1) is no file.
     - Asynchronous reads of an odd size or into an unaligned buffer go through
       a bounce buffer. A read that would pass the file's end is refused, so no
@@ -29,6 +31,7 @@ uint32_t SND_fn_ulReadFileSnd(void* File, uint32_t Size, void* Dst);
 uint32_t SND_fn_ulSeekFileSnd(void* File, uint32_t Offset, int32_t Origin);
 void     SND_fn_vCloseFileSnd(void* File);
 bool     SND_fn_bTestFileExistSnd(const char* Path);
+uint32_t SND_fn_ulGetFileLengthSnd(void* File);
 bool     SND_fn_bLoadDataInARAM(void* File, void* AudioAddress, uint32_t Size);
 
 bool  SND_fn_bInitAsyncSnd(uint32_t Streams);
@@ -37,6 +40,9 @@ void* SND_fn_hOpenFileReadAsyncSnd(const char* Path);
 bool  SND_fn_bReadFileAsyncSnd(void* File, uint32_t Size, uint32_t Offset, void* Dst);
 bool  SND_fn_bTestLastAsyncReadSnd(void* File, uint32_t* Size);
 void  SND_fn_vCloseFileAsyncSnd(void* File);
+// The length of an open asynchronous file (0 when unknown), so readers can
+// check what a file claims against what it holds.
+uint32_t SND_fn_ulGetFileLengthAsyncSnd(void* File);
 
 void        SND_ClearLastSoundBankLoadedFilenames();
 const char* SND_GetLastSoundBankLoadedFilename(int32_t Index);
@@ -67,3 +73,4 @@ int32_t SND_fn_eSynchStreamAsyncSnd(void* Stream, uint32_t Wanted, void* Dst, ui
 void  SND_fn_vAbortLastStreamAsyncSnd(void* Stream);
 bool  SND_fn_bIsLastStreamAsyncDoneSnd(void* Stream);
 void  SND_fn_vDestroyStreamAsyncSnd(void* Stream);
+uint32_t SND_fn_ulGetStreamFileLengthSnd(void* Stream);

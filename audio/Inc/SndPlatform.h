@@ -36,6 +36,7 @@ struct FSndPlatformHooks
     int32_t (*NANDReadAsync)(SndFlashFile* File, void* Buffer, uint32_t Length,
                              SndFlashCallback Callback, SndFlashCommandBlock* Block);
     int32_t (*NANDClose)(SndFlashFile* File);
+    int32_t (*NANDGetLength)(SndFlashFile* File, uint32_t* Length);
 };
 
 // Installs Hooks (null restores the defaults); answers the table in force.

@@ -14,6 +14,10 @@ static const uint32_t ARAM_TOTAL = 0xE00000;
 static const uint32_t ARAM_DSP_FIXED = 0x6500;
 static const uint32_t ARAM_PER_HW_STREAM = 0x2020;
 
+// Audio memory is handed out in 32-byte units: a smaller cluster would only
+// multiply records (a size of 0 would never reach the block's end).
+static const uint32_t ARAM_MIN_CLUSTER = 32;
+
 static const uint32_t TAG_VALID = 0x11223344, TAG_DONE = 0x55667788;
 static const uint32_t INNER_VALID = 0x112233, INNER_DONE = 0x44556677;
 static void* const ARAM_INNER = (void*)(intptr_t)1;
@@ -72,6 +76,21 @@ static bool AppendCluster(int32_t Kind, uint32_t Size, uint8_t* Address)
     return true;
 }
 
+// Clusters of an earlier start go before new ones are carved, whatever kind
+// that start had, so no record is carved twice or lost.
+static void FreeClusterList()
+{
+    for (FClusterNode* Node = gs_listMemoryCluster.pHead; Node;)
+    {
+        FClusterNode* Next = Node->pNext;
+        SND_fn_vFreeSnd(Node->pstCluster);
+        SND_fn_vFreeSnd(Node);
+        Node = Next;
+    }
+    gs_listMemoryCluster.pHead = gs_listMemoryCluster.pTail = nullptr;
+    gs_listMemoryCluster.lCount = 0;
+}
+
 static int32_t CarveClusters(const _tdstSoundMemoryAllocator* Allocator)
 {
     // A block kept from an earlier start may be smaller than the size now
@@ -85,6 +104,8 @@ static int32_t CarveClusters(const _tdstSoundMemoryAllocator* Allocator)
         {
             if (Set.ulClusterSize >= (uint64_t)(End - Address))
                 return 0;                                 // the cluster would reach the block's end
+            if (Set.ulClusterSize < ARAM_MIN_CLUSTER)
+                return 0;                                 // sizes come from the project file
             if (!AppendCluster(Set.lClusterKind, Set.ulClusterSize, Address))
                 return 0;
             Address += Set.ulClusterSize;
@@ -96,13 +117,14 @@ static int32_t CarveClusters(const _tdstSoundMemoryAllocator* Allocator)
 int32_t SND_fn_eInitAramPriv(_tdstSoundMemoryAllocator* Allocator, uint32_t MaxHWStreams)
 {
     OSInitMutex(&ARAMMutex);
+    FreeClusterList();
     const uint64_t Reserved = (uint64_t)MaxHWStreams * ARAM_PER_HW_STREAM + ARAM_DSP_FIXED;
     gs_ulARAMSize = Reserved < ARAM_TOTAL ? (uint32_t)(ARAM_TOTAL - Reserved) : 0;
     if (!Allocator)
         return 0;
     if (Allocator->lKind == ALLOC_HOST)
         gs_pvARAMBaseAddr = (void*)(intptr_t)-1;
-    else
+    else if (Allocator->lKind == ALLOC_CLUSTERS)
     {
         if (!gs_pvARAMBlock && gs_ulARAMSize)
         {
@@ -124,17 +146,7 @@ int32_t SND_fn_eInitAramPriv(_tdstSoundMemoryAllocator* Allocator, uint32_t MaxH
 
 void SND_fn_vDesInitAramPriv()
 {
-    if (gs_eMemoryAllocatorType != ALLOC_CLUSTERS)
-        return;
-    for (FClusterNode* Node = gs_listMemoryCluster.pHead; Node;)
-    {
-        FClusterNode* Next = Node->pNext;
-        SND_fn_vFreeSnd(Node->pstCluster);
-        SND_fn_vFreeSnd(Node);
-        Node = Next;
-    }
-    gs_listMemoryCluster.pHead = gs_listMemoryCluster.pTail = nullptr;
-    gs_listMemoryCluster.lCount = 0;
+    FreeClusterList();
 }
 
 // The first cluster that matches, marked with its new state; null when none.

@@ -57,6 +57,12 @@ bool SND_fn_bTestFileExistSnd(const char* Path)
     return true;
 }
 
+uint32_t SND_fn_ulGetFileLengthSnd(void* Handle)
+{
+    const FSndSyncFile* File = ValidFile(Handle);
+    return File ? DVDGetLength(&File->stInfo) : 0;
+}
+
 uint32_t SND_fn_ulSeekFileSnd(void* Handle, uint32_t Offset, int32_t)
 {
     if (FSndSyncFile* File = ValidFile(Handle))

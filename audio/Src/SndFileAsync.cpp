@@ -289,3 +289,14 @@ void SND_fn_vCloseFileAsyncSnd(void* Handle)
     File->lInFlight.~atomic();
     SND_fn_vFreeSnd(File);
 }
+
+uint32_t SND_fn_ulGetFileLengthAsyncSnd(void* Handle)
+{
+    FSndAsyncFile* File = ValidFile(Handle);
+    if (!File)
+        return 0;
+    if (!File->bIsFlash)
+        return DVDGetLength(&File->stDisc);
+    uint32_t Length = 0;
+    return SndPlatform().NANDGetLength(&File->stFlash, &Length) == 0 ? Length : 0;
+}

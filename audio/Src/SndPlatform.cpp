@@ -21,9 +21,10 @@ static int32_t NoFlashOpen(const char*, SndFlashFile*) { return -1; }
 static int32_t NoFlashSeek(SndFlashFile*, int32_t) { return -1; }
 static int32_t NoFlashRead(SndFlashFile*, void*, uint32_t, SndFlashCallback, SndFlashCommandBlock*) { return -1; }
 static int32_t NoFlashClose(SndFlashFile*) { return -1; }
+static int32_t NoFlashLength(SndFlashFile*, uint32_t*) { return -1; }
 
 static const FSndPlatformHooks GDefaultHooks = {
-    DefaultDVDRead, DefaultDVDReadAsync, NoFlashCopy, NoFlashOpen, NoFlashSeek, NoFlashRead, NoFlashClose,
+    DefaultDVDRead, DefaultDVDReadAsync, NoFlashCopy, NoFlashOpen, NoFlashSeek, NoFlashRead, NoFlashClose, NoFlashLength,
 };
 static const FSndPlatformHooks* GHooks = &GDefaultHooks;
 

@@ -18,6 +18,7 @@ struct FSndStream
     uint32_t ulReadPos;
     uint32_t ulWritePos;
     uint32_t ulAvailable;
+    int32_t  bStartFailed;
     char     szName[256];
 };
 
@@ -109,7 +110,8 @@ void SND_fn_vStartStreamAsyncSnd(void* Handle, uint32_t Offset, uint32_t Length)
     Stream->ulFileOffset = Offset;
     Stream->ulLength = Length;
     const uint32_t First = Length < Stream->ulRingSize ? Length : Stream->ulRingSize;
-    if (SND_fn_bReadFileAsyncSnd(Stream->hFile, First, Stream->ulFileOffset, Stream->pRing))
+    Stream->bStartFailed = !SND_fn_bReadFileAsyncSnd(Stream->hFile, First, Stream->ulFileOffset, Stream->pRing);
+    if (!Stream->bStartFailed)
     {
         Stream->ulInFlight = First;
         Stream->lState = STREAM_STREAMING;
@@ -187,6 +189,8 @@ int32_t SND_fn_eSynchStreamAsyncSnd(void* Handle, uint32_t Wanted, void* Dst, ui
         return SND_STREAM_INVALID;
     if (Wanted == 0)
         return SND_STREAM_OK;
+    if (Stream->bStartFailed)
+        return SND_STREAM_FAILED;
     if (!TakeCompletedRead(Stream))
         return SND_STREAM_FAILED;
     int32_t Result;
@@ -225,6 +229,7 @@ void SND_fn_vAbortLastStreamAsyncSnd(void* Handle)
     if (!Stream)
         return;
     Stream->lState = STREAM_IDLE;
+    Stream->bStartFailed = 0;
     Stream->ulReadTotal = Stream->ulLength = Stream->ulFileOffset = Stream->ulInFlight = 0;
     Stream->ulReadPos = Stream->ulWritePos = Stream->ulAvailable = 0;
 }
@@ -245,4 +250,10 @@ void SND_fn_vDestroyStreamAsyncSnd(void* Handle)
     SND_fn_vFreeSndAligned(Stream->pRing, RING_ALIGN);
     SND_fn_vFreeSnd(Stream);
     g_lSndNbStreams--;
+}
+
+uint32_t SND_fn_ulGetStreamFileLengthSnd(void* Handle)
+{
+    const FSndStream* Stream = ValidStream(Handle);
+    return Stream ? SND_fn_ulGetFileLengthAsyncSnd(Stream->hFile) : 0;
 }

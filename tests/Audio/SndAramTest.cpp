@@ -115,3 +115,11 @@ TEST_F(SndAramTest, SubBlockIdsByResource)
     }
     EXPECT_FALSE(SND_fn_bCanFreeSubBlockAtEndOfLoading(1));
 }
+
+TEST_F(SndAramTest, ClustersSmallerThanAUnitAreRefused)
+{
+    _tdstClusterSet Sets[1] = { { 1, 0xFFFFFFFF, 0 } };
+    _tdstSoundMemoryAllocator Allocator = { 2, Sets, 1, nullptr, 0 };
+    EXPECT_EQ(SND_fn_eInitAramPriv(&Allocator, 0), 0);
+    EXPECT_EQ(SND_fn_pvAramAllocPriv(1, 1), nullptr);
+}

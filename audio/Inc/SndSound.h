@@ -1,0 +1,27 @@
+/*=============================================================================
+    SndSound.h: what the loaders ask of the sound layer above them: its
+    default roll-off, its global effect, stopping an event's sounds before
+    the event is unloaded, and one update of the sound layer.
+=============================================================================*/
+#pragma once
+
+#include <cstdint>
+
+#include "SndProject.h"
+
+struct _SND_tdstRollOffParam
+{
+    float fSaturation;
+    float fBackground;         // -1.0 none
+    float fLinearTransition;   // -1.0 none
+    float fInaudible;          // -1.0 none
+};
+
+void SND_fn_vSetDefaultSoundRollOff(const _SND_tdstRollOffParam* RollOff);
+void SND_fn_vSetSoundEffect(int32_t Effect);
+void SND_fn_vStopEventBeforeUnloadSound(const SNDObjectHandle& Event);
+void SND_fn_vSynchroSound();
+
+// The configuration store's hooks around a project's activation.
+int32_t SND_fn_ePostInitEngineConf();
+void    SND_fn_vPostDesInitEngineConf();

@@ -1,0 +1,87 @@
+/*=============================================================================
+    SndResourceLoad.cpp: resource loading by kind.
+=============================================================================*/
+#include "AudioPrivate.h"
+
+static const uint32_t KIND_COUNT = 9;
+static const uint32_t VOLUME_AT = 20;
+static SndResourceLoader GLoaders[KIND_COUNT + 1] = {};
+
+struct FResLoadRequest
+{
+    _tdstBlockResourceMem* pMem;
+    int32_t bDone;
+};
+
+void SndSetResourceLoader(uint32_t Kind, SndResourceLoader Loader)
+{
+    if (SND_fn_bIsValidResTypeSnd(Kind))
+        GLoaders[Kind] = Loader;
+}
+
+bool SND_fn_bIsValidResTypeSnd(uint32_t Kind) { return Kind >= 1 && Kind <= 8; }
+
+static bool LoadByKind(const _tdstBlockResourceDisk* Disk, _tdstBlockResourceMem* Mem, void* Data, const void* Extra)
+{
+    Mem->ulEditorId = Disk->EditorId();
+    Mem->eType = Disk->Type();
+    Mem->rVolume = (SndReal)Disk->Word(VOLUME_AT);
+    bool bLoaded = false;
+    if (SND_fn_bIsValidResTypeSnd(Mem->eType))
+        bLoaded = GLoaders[Mem->eType] ? GLoaders[Mem->eType](Disk, Mem, Data, Extra) : true;
+    else if (Mem->eType != KIND_COUNT)
+        SND_fn_vDisplayError(24, "");
+    Mem->bLoaded = bLoaded ? 1 : 0;
+    return bLoaded;
+}
+
+void* SND_fn_hASyncLoadResBinarySnd(const _tdstBlockResourceDisk* Disk, _tdstBlockResourceMem* Mem, void* Data, const void* Extra)
+{
+    if (!Disk || !Mem)
+        return SND_INVALID_FILE;
+    FResLoadRequest* Request = (FResLoadRequest*)SND_fn_pvMallocSnd(sizeof(FResLoadRequest));
+    if (!Request)
+    {
+        SND_fn_vDisplayError(10, "Problem while Allocating memory.");
+        return SND_INVALID_FILE;
+    }
+    Request->pMem = Mem;
+    Request->bDone = LoadByKind(Disk, Mem, Data, Extra);
+    if (!Request->bDone)
+    {
+        SND_fn_vFreeSnd(Request);
+        return SND_INVALID_FILE;
+    }
+    return Request;
+}
+
+int32_t SND_fn_eTestASyncLoadResBinarySnd(void* Handle)
+{
+    if (!Handle || Handle == SND_INVALID_FILE)
+        return 0;
+    FResLoadRequest* Request = (FResLoadRequest*)Handle;
+    const int32_t Answer = Request->bDone ? 3 : 1;
+    SND_fn_vFreeSnd(Request);
+    return Answer;
+}
+
+bool SND_fn_bLoadResBinarySnd(const _tdstBlockResourceDisk* Disk, _tdstBlockResourceMem* Mem, void* Data, const void* Extra)
+{
+    void* Request = SND_fn_hASyncLoadResBinarySnd(Disk, Mem, Data, Extra);
+    int32_t Answer;
+    while ((Answer = SND_fn_eTestASyncLoadResBinarySnd(Request)) == 2)
+        ;
+    return Answer == 3;
+}
+
+void SND_fn_vUnLoadResBinarySnd(_tdstBlockResourceMem* Mem)
+{
+    if (!Mem)
+        return;
+    Mem->bLoaded = 0;
+    Mem->eType = 0;
+}
+
+void SND_fn_vStopBeforeUnLoadResSnd(_tdstBlockResourceMem*) {}
+
+bool SND_fn_bIsResourceLoadedSnd(const _tdstBlockResourceMem* Mem) { return Mem && Mem->bLoaded; }

@@ -1,0 +1,229 @@
+/*=============================================================================
+    SndDataWriter.h: writes sound projects and banks from a C++ description,
+    big-endian as the tools store them, for tests, benchmarks and fuzz seeds.
+=============================================================================*/
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Audio.h"
+
+namespace SndData
+{
+
+inline void Word(std::string& Out, uint32_t V)
+{
+    for (int Shift = 24; Shift >= 0; Shift -= 8)
+        Out += (char)(V >> Shift);
+}
+inline void PutWord(std::string& Out, size_t At, uint32_t V)
+{
+    for (int I = 0; I < 4; I++)
+        Out[At + I] = (char)(V >> (24 - 8 * I));
+}
+inline void Field(std::string& Out, const std::string& Text, size_t Size)
+{
+    std::string F = Text.substr(0, Size);
+    F.resize(Size, '\0');
+    Out += F;
+}
+inline uint32_t FloatWord(float F)
+{
+    uint32_t W;
+    memcpy(&W, &F, sizeof(W));
+    return W;
+}
+
+// The stored TOC: 256 buckets, each name in the bucket of its key.
+inline std::string TocBlock(const std::vector<std::pair<std::string, uint32_t>>& Files)
+{
+    std::vector<std::vector<std::pair<std::string, uint32_t>>> Buckets(256);
+    for (const auto& File : Files)
+        Buckets[SND_fn_lGenerateSndTocKey(File.first.c_str())].push_back(File);
+    std::string Block;
+    for (const auto& Bucket : Buckets)
+    {
+        Word(Block, (uint32_t)Bucket.size());
+        for (const auto& Entry : Bucket)
+        {
+            Field(Block, Entry.first, 40);
+            Word(Block, Entry.second);
+        }
+    }
+    return Block;
+}
+
+// One event: its stored words (0 id, 4 type, the body by type).
+struct FEvent
+{
+    uint32_t Words[26] = {};
+    FEvent(uint32_t Id, uint32_t Type, uint32_t At8 = 0xFFFFFFFF, uint32_t At12 = 0xFFFFFFFF)
+    {
+        Words[0] = Id;
+        Words[1] = Type;
+        Words[2] = At8;
+        Words[3] = At12;
+    }
+};
+
+struct FResource
+{
+    uint32_t Words[27] = {};
+    FResource(uint32_t Id, uint32_t Type, int32_t VolumeDb16 = 0)
+    {
+        Words[0] = Id;
+        Words[1] = Type;
+        Words[5] = (uint32_t)VolumeDb16;
+    }
+};
+
+struct FWaveForm
+{
+    uint32_t BlockId;
+    std::string Bytes;
+};
+
+struct FBank
+{
+    uint32_t Version = SND_ENGINE_VERSION;
+    std::vector<FEvent> Events;
+    std::vector<FResource> Resources;
+    std::string Extra;
+    std::vector<FWaveForm> WaveForms;
+    int32_t AllocInfo[2] = { 0, 0 };
+
+    std::string Bytes() const
+    {
+        std::string Out;
+        for (uint32_t V : { Version, (uint32_t)Events.size(), (uint32_t)Resources.size(), (uint32_t)WaveForms.size(),
+                            (uint32_t)Extra.size(), (uint32_t)AllocInfo[0], (uint32_t)AllocInfo[1] })
+            Word(Out, V);
+        for (const FEvent& E : Events)
+            for (uint32_t W : E.Words)
+                Word(Out, W);
+        for (const FResource& R : Resources)
+            for (uint32_t W : R.Words)
+                Word(Out, W);
+        Out += Extra;
+        for (const FWaveForm& W : WaveForms)
+        {
+            Word(Out, W.BlockId);
+            Word(Out, (uint32_t)W.Bytes.size());
+        }
+        for (const FWaveForm& W : WaveForms)
+            Out += W.Bytes;
+        return Out;
+    }
+};
+
+struct FBankSet
+{
+    std::string Name;
+    std::vector<std::string> Banks;
+};
+
+struct FProject
+{
+    uint32_t Version = SND_ENGINE_VERSION;
+    uint32_t NameLength = 32;
+    std::string Mode = "BANK";
+    uint32_t Localised = 0;
+    uint32_t Streams = 1;
+    uint32_t MaxHWStreams = 1;
+    int32_t Prefetch = 4096;
+    std::vector<std::pair<int32_t, float>> Occlusions;
+    std::vector<std::pair<std::string, int32_t>> Channels;
+    std::vector<FBankSet> Sets;
+    std::vector<std::pair<std::string, uint32_t>> Toc;
+    bool bZeroToc = false;
+    uint32_t AllocKind = 1;
+    std::vector<_tdstClusterSet> Clusters;
+    int32_t RollOff[4] = { 0x8000, -1, -1, -1 };
+    int32_t FadeDuration[6] = {};
+    int32_t FadeType[6] = {};
+
+    std::string Bytes() const
+    {
+        static const uint32_t DATA_AT = 0x144;
+        std::string Data;
+        auto List = [&Data](std::string& Desc, size_t At, uint32_t Count, const std::string& Records) {
+            PutWord(Desc, At, Count ? (uint32_t)Data.size() : 0);
+            PutWord(Desc, At + 4, Count);
+            Data += Records;
+        };
+        std::string D(DATA_AT, '\0');
+        PutWord(D, 0x000, Version);
+        PutWord(D, 0x004, NameLength);
+        memcpy(&D[0x008], Mode.data(), Mode.size() < 128 ? Mode.size() : 128);
+        PutWord(D, 0x088, Localised);
+        PutWord(D, 0x090, Streams);
+        PutWord(D, 0x0A0, MaxHWStreams);
+        PutWord(D, 0x0B8, (uint32_t)Prefetch);
+        std::string Records;
+        for (const auto& O : Occlusions)
+        {
+            Word(Records, (uint32_t)O.first);
+            Word(Records, FloatWord(O.second));
+        }
+        List(D, 0x0C4, (uint32_t)Occlusions.size(), Records);
+        Records.clear();
+        for (const auto& C : Channels)
+        {
+            Field(Records, C.first, 256);
+            Word(Records, (uint32_t)C.second);
+        }
+        List(D, 0x0CC, (uint32_t)Channels.size(), Records);
+        WriteSets(D, Data);
+        const std::string TocBytes = TocBlock(Toc);
+        PutWord(D, 0x0E4, bZeroToc ? 0 : (uint32_t)TocBytes.size());
+        PutWord(D, 0x0E8, (uint32_t)Data.size());
+        Data += TocBytes;
+        PutWord(D, 0x0EC, AllocKind);
+        Records.clear();
+        for (const _tdstClusterSet& C : Clusters)
+            for (uint32_t V : { (uint32_t)C.lClusterKind, C.ulNbClusters, C.ulClusterSize })
+                Word(Records, V);
+        List(D, 0x0F0, (uint32_t)Clusters.size(), Records);
+        for (int I = 0; I < 6; I++)
+        {
+            PutWord(D, 0x100 + 4 * I, (uint32_t)FadeDuration[I]);
+            PutWord(D, 0x118 + 4 * I, (uint32_t)FadeType[I]);
+        }
+        for (int I = 0; I < 4; I++)
+            PutWord(D, 0x130 + 4 * I, (uint32_t)RollOff[I]);
+        PutWord(D, 0x0B0, DATA_AT);
+        PutWord(D, 0x0B4, (uint32_t)Data.size());
+        return D + Data;
+    }
+
+private:
+    void WriteSets(std::string& D, std::string& Data) const
+    {
+        if (Sets.empty())
+            return;
+        const size_t SetsAt = Data.size();
+        size_t MembersAt = SetsAt + Sets.size() * 48;
+        std::string Records, Members;
+        for (const FBankSet& S : Sets)
+        {
+            Field(Records, S.Name, 36);
+            Word(Records, 5);
+            Word(Records, S.Banks.empty() ? 0 : (uint32_t)(MembersAt + Members.size()));
+            Word(Records, (uint32_t)S.Banks.size());
+            for (const std::string& B : S.Banks)
+            {
+                Field(Members, B, 36);
+                Word(Members, 0);
+                Word(Members, 0);
+            }
+        }
+        PutWord(D, 0x0DC, (uint32_t)SetsAt);
+        PutWord(D, 0x0E0, (uint32_t)Sets.size());
+        Data += Records + Members;
+    }
+};
+
+} // namespace SndData

@@ -1,0 +1,63 @@
+/*=============================================================================
+    SndEngineHost.h: the pieces of the audio engine's start that projects and
+    banks need (locks, settings store, TOC, streams, master directory), over
+    the test memory and a disc of its own whose reads complete when the test pumps them.
+=============================================================================*/
+#pragma once
+
+#include "AudioTestHost.h"
+#include "SndDataWriter.h"
+
+class FSndEngineHost
+{
+public:
+    FSndEngineHost() : Disc(true)
+    {
+        SND_fn_vInitThreadSnd();
+        QuitCriticalSectionTool();
+        SND_fn_vQuitCriticalSectionThreadSnd();
+        SND_fn_eInitEngineConf();
+        SND_fn_bInitSndToc();
+        SND_fn_bInitStreamAsyncSnd(1);
+        SND_fn_vSetMasterDirectory("/Sound/");
+        SND_ClearLastSoundBankLoadedFilenames();
+    }
+    ~FSndEngineHost()
+    {
+        if (SND_fn_bIsProjectInitialised())
+            SND_fn_bDesInitDataLoadSnd();
+        SND_fn_vDesInitEngineConf();
+        SND_fn_vDesInitSndToc();
+        SND_fn_vDesInitAramPriv();
+        SND_fn_vDesInitSndData();
+        SND_fn_vSetMasterDirectory("");
+    }
+    FSndEngineHost(const FSndEngineHost&) = delete;
+    FSndEngineHost& operator=(const FSndEngineHost&) = delete;
+
+    void WriteProject(const std::string& Name, const SndData::FProject& Project)
+    {
+        Disc.Write("Sound/" + Name + ".sp7", Project.Bytes());
+    }
+    void WriteBank(const std::string& Name, const SndData::FBank& Bank)
+    {
+        Disc.Write("Sound/" + Name + ".sb7", Bank.Bytes());
+    }
+    // Steps the queues until nothing is loading (bounded); the disc
+    // completes what was asked after each step.
+    int StepUntilIdle(int MaxSteps = 10000)
+    {
+        int Steps = 0;
+        do
+        {
+            SND_fn_vSynchroASyncLoad(0.0f);
+            DVDTestPump(100);
+            Steps++;
+        } while (SND_fn_bIsAsyncLoading() && Steps < MaxSteps);
+        return Steps;
+    }
+
+    FSndTestMemory Memory;
+    FSndErrors Errors;
+    FSndDisc Disc;
+};

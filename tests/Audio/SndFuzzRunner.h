@@ -1,0 +1,126 @@
+/*=============================================================================
+    SndFuzzRunner.h: one run of the project and bank readers over outside
+    bytes, shared by the fuzz target and the test that replays its
+    regressions. The first byte chooses the reader: even, the bytes are the
+    project file; odd, they are a bank that a valid project's set names.
+    The run starts the engine's pieces, loads, steps the queues (bounded),
+    unloads and stops them again, so every run starts from the same state.
+    The caller installs the memory table; the disc is a directory of the
+    caller's whose reads complete when the run pumps them.
+=============================================================================*/
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "Audio.h"
+#include "SndDataWriter.h"
+#include "dvd/dvd_test.h"
+
+namespace SndFuzz
+{
+
+inline SndData::FProject SeedProject()
+{
+    SndData::FProject P;
+    P.Sets = { { "Set", { "Fuzz", "Plain" } } };
+    P.Occlusions = { { 1, -4.0f } };
+    P.Channels = { { "Music", 2 } };
+    P.Toc = { { "Plain.sb7", 0 } };
+    return P;
+}
+
+inline SndData::FBank SeedBank()
+{
+    SndData::FBank B;
+    B.Events = { SndData::FEvent(1, 1, 0), SndData::FEvent(2, 12, 0, 2), SndData::FEvent(3, 4, 0, 1) };
+    B.Resources = { SndData::FResource(10, 1), SndData::FResource(11, 8) };
+    B.Resources[0].Words[11] = 1;
+    std::string Extra;
+    SndData::Word(Extra, 0);
+    SndData::Word(Extra, 1);
+    B.Extra = Extra;
+    B.WaveForms = { { 1, std::string(0x8100, 'w') }, { 0, std::string(40, 'a') } };
+    return B;
+}
+
+inline void WriteFile(const std::filesystem::path& Path, const std::string& Bytes)
+{
+    std::filesystem::create_directories(Path.parent_path());
+    std::ofstream(Path, std::ios::binary).write(Bytes.data(), (std::streamsize)Bytes.size());
+}
+
+inline void StartPieces(const std::filesystem::path& Root)
+{
+    DVDTestSetManualCompletion(1);
+    DVDTestSetRoot(Root.c_str());
+    DVDInit();
+    SND_fn_vInitThreadSnd();
+    QuitCriticalSectionTool();
+    SND_fn_vQuitCriticalSectionThreadSnd();
+    SND_fn_eInitEngineConf();
+    SND_fn_bInitSndToc();
+    SND_fn_bInitStreamAsyncSnd(1);
+    SND_fn_vSetMasterDirectory("/Sound/");
+    SND_fn_vSetCurrentLanguage("English");
+}
+
+inline void StopPieces()
+{
+    if (SND_fn_bIsProjectInitialised())
+        SND_fn_bDesInitDataLoadSnd();
+    DVDTestPump(1 << 20);
+    SND_fn_vDesInitEngineConf();
+    SND_fn_vDesInitSndToc();
+    SND_fn_vDesInitAramPriv();
+    SND_fn_vDesInitSndData();
+    SND_fn_vSetProjectDataLoadMode(SND_E_LOAD_MODE_NONE);
+    DVDTestSetManualCompletion(0);
+}
+
+// Loads every set of the active project, then unloads them, stepping at most
+// MaxSteps times each way.
+inline void ExerciseSets(const char* const* Sets, int Count, int MaxSteps)
+{
+    for (int Pass = 0; Pass < 2; Pass++)
+    {
+        for (int S = 0; S < Count; S++)
+            if (Pass == 0)
+                SND_fn_hLoadBankSetASync(Sets[S], SND_E_ASYNC_LOAD_IMMEDIATE);
+            else
+                SND_fn_hUnLoadBankSetASync(Sets[S], SND_E_ASYNC_LOAD_IMMEDIATE);
+        for (int Step = 0; Step < MaxSteps && SND_fn_bIsAsyncLoading(); Step++)
+        {
+            SND_fn_vSynchroASyncLoad(0.0f);
+            DVDTestPump(64);
+        }
+        if (Pass == 0)
+            for (uint32_t Id = 0; Id < 16; Id++)
+                SND_fn_hGetSoundEventHandleFromEditorId(Id);
+    }
+}
+
+inline void RunOne(const uint8_t* Data, size_t Size, const std::filesystem::path& Root)
+{
+    if (Size == 0)
+        return;
+    const std::string Bytes((const char*)Data + 1, Size - 1);
+    const bool bBank = Data[0] & 1;
+    static const std::string Project = SeedProject().Bytes();
+    static const std::string Bank = SeedBank().Bytes();
+    WriteFile(Root / "Sound/Fuzz.sp7", bBank ? Project : Bytes);
+    WriteFile(Root / "Sound/Fuzz.sb7", bBank ? Bytes : Bank);
+    if (!std::filesystem::exists(Root / "Sound/Plain.sb7"))
+        WriteFile(Root / "Sound/Plain.sb7", Bank);
+    StartPieces(Root);
+    if (SND_fn_bInitDataLoadSnd("Fuzz"))
+    {
+        static const char* const Sets[] = { "Set" };
+        ExerciseSets(Sets, 1, 4000);
+        SND_fn_vPurgeUnloadedBank();
+    }
+    StopPieces();
+}
+
+} // namespace SndFuzz
