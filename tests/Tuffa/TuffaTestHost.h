@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <strings.h>
 #include <vector>
@@ -67,11 +70,40 @@ public:
     int m_height = 0;
 };
 
+// Files held in memory by identifier.
+class TestFileReader : public FileReaderImplementation
+{
+public:
+    static inline std::map<std::string, std::vector<uint8_t>> ms_files;
+
+    bool Open(const FileName* name) override
+    {
+        const auto it = ms_files.find(name->GetIdentifier().c_str());
+        m_file = it == ms_files.end() ? nullptr : &it->second;
+        m_position = 0;
+        return m_file != nullptr;
+    }
+    void Close() override { m_file = nullptr; }
+    uint32_t Read(void* destination, uint32_t n) override
+    {
+        if (!m_file)
+            return 0;
+        const uint32_t count = std::min<uint32_t>(n, uint32_t(m_file->size()) - m_position);
+        std::memcpy(destination, m_file->data() + m_position, count);
+        m_position += count;
+        return count;
+    }
+    uint32_t GetFileSize() override { return m_file ? uint32_t(m_file->size()) : 0; }
+
+    const std::vector<uint8_t>* m_file = nullptr;
+    uint32_t m_position = 0;
+};
+
 class TestFileFactory : public FileFactory
 {
 public:
     FileName* MakeFileName(FileCategory) override { return new TestFileName(); }
-    FileReaderImplementation* MakeFileReaderImplementation(FileCategory) override { return nullptr; }
+    FileReaderImplementation* MakeFileReaderImplementation(FileCategory) override { return new TestFileReader(); }
 };
 
 // The host's makers: plain engine classes, from their pools when on.
@@ -155,7 +187,7 @@ public:
 class FTuffaWorld
 {
 public:
-    explicit FTuffaWorld(TextCommandFactory* textCommands = nullptr)
+    explicit FTuffaWorld(TextCommandFactory* textCommands = new BaseTextCommandFactory())
     {
         FileFactory::ms_singleton = new TestFileFactory();
         Factory::CreateSingleton(new PackageFactory(), new TestAreaFactory(), new ElementFactory(),
@@ -168,10 +200,13 @@ public:
         StringServer::ms_singleton = new StringServer();
         TimingStrategyManager::ms_singleton = new TimingStrategyManager();
         Engine::ms_singleton = new Engine();
+        DuplicateAreaManager::ms_singleton = new DuplicateAreaManager();
         TestTexture::ms_loads.clear();
+        TestFileReader::ms_files.clear();
     }
     ~FTuffaWorld()
     {
+        Reset(DuplicateAreaManager::ms_singleton);
         Reset(Engine::ms_singleton);
         Reset(TimingStrategyManager::ms_singleton);
         Reset(StringServer::ms_singleton);
@@ -187,5 +222,39 @@ public:
 private:
     template <class T> static void Reset(T*& p) { delete p; p = nullptr; }
 };
+
+// One load as the engine runs it: a package, a reader, the header, the body.
+struct FLoadResult
+{
+    Package* MyPackage = nullptr;
+    LoadErrorId Error = loadpackageerrors::SUCCESS;
+    int32_t Unresolved = 0;
+    int32_t Invalid = 0;
+};
+
+inline FLoadResult LoadBytes(const std::vector<uint8_t>& bytes, const char* name, List<Package*>& bank)
+{
+    TestFileReader::ms_files[name] = bytes;
+    TestFileName file;
+    file.SetIdentifier(name);
+    FLoadResult result;
+    Package* package = Factory::S()->MakePackage();
+    BinaryLoadVisitor* reader = Factory::S()->MakeBinaryLoadVisitor(package, &file, bank);
+    result.Error = reader->Open(&file);
+    if (result.Error == loadpackageerrors::SUCCESS)
+    {
+        package->Accept(*reader);
+        reader->Close();
+        result.Error = reader->GetLoadError();
+    }
+    result.Unresolved = reader->m_nbUnresolvedLinks;
+    result.Invalid = reader->m_nbInvalidLinks;
+    delete reader;
+    if (result.Error != loadpackageerrors::SUCCESS)
+        delete package;
+    else
+        result.MyPackage = package;
+    return result;
+}
 
 } // namespace tuffa_test
