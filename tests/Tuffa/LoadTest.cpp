@@ -1,7 +1,7 @@
 // Reading UI package files: byte orders, records, references, duplication and bad input.
 #include <sstream>
 
-#include "PackageWriter.h"
+#include "PackageSamples.h"
 #include "TuffaTestHost.h"
 
 using namespace tuffa;
@@ -86,47 +86,6 @@ std::string Dump(const Package& package)
         for (const StringResource* r : table->m_resources)
             out << "string " << r->GetId().GetValue() << " " << r->GetString().size() << "\n";
     return out.str();
-}
-
-WPackage RichDescription()
-{
-    WPackage p;
-    p.name = "menus";
-    p.display = {512, 448, 8, 16};
-    p.materials = {WMaterial{"skin", "skin.tga", {0, 0, 32, 16}}};
-    WElement image;
-    image.name = "picture";
-    image.material = "skin";
-    WState a, b;
-    a.color = 0x80FF4001;
-    a.left = -5;
-    a.tilingX = 2.5f;
-    b.flags = 0x22;
-    b.angle = 12.75f;
-    b.color = 0x01020304;
-    image.keyframes = {WKeyframe{0, 0, a, {}}, WKeyframe{10, 2, b, {WAction{1, WLink{0, "", "main", false}}}}};
-    WElement text;
-    text.widget = 8;
-    text.name = "label";
-    text.text = u"H\u00E9llo \u20AC\n";
-    text.single = true;
-    text.singleState.height = 12;
-    text.singleState.leading = -3;
-    text.singleState.shadowColor = 0x11223344;
-    WElement rich;
-    rich.widget = 13;
-    rich.name = "rich";
-    rich.text = u"ab";
-    rich.keyframes = {WKeyframe{0, 0, {}, {}}};
-    rich.keyframes[0].state.commands = {WCommand{6, 2, 0}, WCommand{11, 0, 1.5f}, WCommand{15, 3, 0}};
-    WArea main;
-    main.name = "main";
-    main.elements = {image, text, rich};
-    p.areas = {main};
-    p.stringTablePresence = 1;
-    p.strings = {{7, u"Start"}, {9, u"\u00C9quipe"}};
-    p.defaultMaterial = "skin";
-    return p;
 }
 
 class LoadFixture : public ::testing::Test
@@ -330,42 +289,6 @@ TEST_F(LoadFixture, ReferencesResolveOrAreCut)
 
 namespace
 {
-// Two page instances of page 1000, whose two buttons are neighbours, one shared image.
-WPackage TwoInstancesOfOnePage()
-{
-    WPackage p;
-    WArea page;
-    page.type = 0;
-    page.id = 1000;
-    WElement up, down, picture;
-    up.widget = 3;
-    up.name = "up";
-    up.neighbours[1] = "down";
-    up.handlers = {{}};
-    up.handlers[0][2] = {WAction{4}};
-    down.widget = 3;
-    down.name = "down";
-    down.neighbours[0] = "up";
-    down.keyframes = {WKeyframe{0, 0, {}, {WAction{0, WLink{0, "", "", false}, 0}}}};
-    picture.name = "picture";
-    picture.single = true;
-    page.elements = {up, down, picture};
-    WArea holder;
-    holder.name = "holder";
-    for (const char* name : {"first", "second"})
-    {
-        WElement instance;
-        instance.widget = 2;
-        instance.name = name;
-        instance.hasLink = true;
-        instance.link = WLink{0, "", "", 1000, true};
-        instance.entries[1] = "down";
-        holder.elements.push_back(instance);
-    }
-    p.areas = {page, holder};
-    return p;
-}
-
 template <class T>
 bool FromPool(const T* object)
 {
@@ -499,4 +422,24 @@ TEST_F(LoadFixture, ScratchBufferGrowsOnlyForLongerStrings)
     reader.RequestBuffer(10);
     EXPECT_EQ(reader.m_currentBufferSize, 5001);
     (void)first;
+}
+
+TEST_F(LoadFixture, LinksReadIntoASingleStateAreForgottenWithIt)
+{
+    // The one state is read through a temporary keyframe, which may carry actions.
+    WElement carrier;
+    carrier.single = true;
+    carrier.keyframes = {WKeyframe{0, 0, {}, {WAction{1, WLink{0, "", "target", 0, true}}}}};
+    WArea area;
+    area.name = "area";
+    area.elements = {carrier};
+    WArea target;
+    target.name = "target";
+    WPackage p;
+    p.areas = {area, target};
+    FLoadResult r = Load(p, false);
+    ASSERT_EQ(r.Error, loadpackageerrors::SUCCESS);
+    Bank.push_back(r.MyPackage);
+    EXPECT_EQ(DuplicateAreaManager::ms_singleton->GetNbAreasToDuplicate(), 0u);
+    EXPECT_EQ(r.MyPackage->m_areas.size(), 2u);     // nothing was copied for the dead link
 }

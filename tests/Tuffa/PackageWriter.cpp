@@ -81,6 +81,8 @@ void CountElement(std::array<int32_t, 58>& counts, const WElement& e)
     {
         ++counts[36];   // the temporary keyframe that carries the one state
         CountCommands(counts, e.singleState);
+        if (!e.keyframes.empty())
+            CountActions(counts, e.keyframes.front().actions);
     }   // the widget's state copies them from the pools
     else if (!e.keyframes.empty())
     {
@@ -345,7 +347,7 @@ public:
         w.U8(IsSingle(e) ? 1 : 0);
         w.S32(e.keyframeCount >= 0 ? e.keyframeCount : int32_t(e.keyframes.size()));
         if (IsSingle(e))
-            Keyframe(e.widget, WKeyframe{0, 0, e.singleState, {}});
+            Keyframe(e.widget, e.keyframes.empty() ? WKeyframe{0, 0, e.singleState, {}} : e.keyframes.front());
         else
             for (const WKeyframe& k : e.keyframes)
                 Keyframe(e.widget, k);

@@ -246,6 +246,8 @@ public:
 
     void RegisterAreaToDuplicate(AreaLink* link);
     void ClearAreasToDuplicate();
+    // Forgets the links registered from the given index on (their owners are gone).
+    void ForgetAreasToDuplicateFrom(size_t index);
     // False when the registered links lead into a cycle of copies.
     bool PerformAreaDuplication(Package* package, bool discardRecord);
     void RemoveDuplicatedAreas(Package* package);

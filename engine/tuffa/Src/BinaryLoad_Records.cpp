@@ -200,11 +200,16 @@ void BinaryLoadVisitor::ReadElementKeyframes(Element* element)
         SwitchStatePools(true);
         if (!temporary)
             return Fail();
+        DuplicateAreaManager* duplicates = DuplicateAreaManager::ms_singleton;
+        const size_t registered = duplicates ? duplicates->GetNbAreasToDuplicate() : 0;
         temporary->Accept(*this);
         if (widget && widget->GetState() && temporary->GetState())
             widget->GetState()->CopyFrom(temporary->GetState());
         element->MarkKeyframesOptimization();
         delete temporary;
+        // Links read into the temporary keyframe died with it: none may stay registered.
+        if (duplicates)
+            duplicates->ForgetAreasToDuplicateFrom(registered);
         return;
     }
     if (nbKeyframes == 0)

@@ -537,6 +537,12 @@ void DuplicateAreaManager::ClearAreasToDuplicate()
     DeleteVector(m_areasToDuplicate);
 }
 
+void DuplicateAreaManager::ForgetAreasToDuplicateFrom(size_t index)
+{
+    if (m_areasToDuplicate && index < m_areasToDuplicate->size())
+        m_areasToDuplicate->resize(index);
+}
+
 bool DuplicateAreaManager::PerformAreaDuplication(Package* package, bool discardRecord)
 {
     if (!m_areasToDuplicate)
