@@ -1,10 +1,6 @@
 /*=============================================================================
-    TuffaTestHost.h: a recording host for the UI engine's tests.
-
-    FTuffaWorld builds the engine's singletons over small host fakes (file
-    names compared ignoring case, textures of a given size, a render that
-    records its calls) and tears them down in reverse order. Test widgets,
-    actions and text commands record what the engine asks of them.
+    TuffaTestHost.h: a recording host for the UI engine's tests: the shared
+    fakes, plus test widgets and actions that record what the engine asks.
 =============================================================================*/
 #pragma once
 
@@ -12,89 +8,13 @@
 
 #include <functional>
 #include <string>
-#include <strings.h>
 #include <vector>
 
-#include "Tuffa.h"
+#include "TuffaFakeHost.h"
 
 namespace tuffa_test
 {
 using namespace tuffa;
-
-class TestFileName : public FileName
-{
-public:
-    void SetIdentifier(const char* identifier) override { m_identifier = identifier ? identifier : ""; }
-    void SetIdentifier(const FileName* base, const char* name) override
-    {
-        std::string dir = base ? std::string(base->GetIdentifier().c_str()) : std::string();
-        const size_t slash = dir.find_last_of('/');
-        dir = slash == std::string::npos ? std::string() : dir.substr(0, slash + 1);
-        m_identifier = dir + (name ? name : "");
-    }
-    string GetIdentifier() const override { return string(m_identifier.c_str()); }
-    FileType GetFileType() const override { return PACKAGE_TFB; }
-    bool IsEqual(const char* identifier) const override
-    {
-        return strcasecmp(m_identifier.c_str(), identifier ? identifier : "") == 0;
-    }
-    void Normalize() override {}
-
-    std::string m_identifier;
-};
-
-class TestTexture : public Texture
-{
-public:
-    static inline int ms_width = 64;
-    static inline int ms_height = 32;
-    static inline int ms_live = 0;
-    static inline std::vector<std::string> ms_loads;
-
-    TestTexture() { ++ms_live; }
-    ~TestTexture() override { --ms_live; }
-    bool Load(const FileName* file) override
-    {
-        ms_loads.push_back(file->GetIdentifier().c_str());
-        m_width = ms_width;
-        m_height = ms_height;
-        return m_width != 0;
-    }
-    int GetWidth() const override { return m_width; }
-    int GetHeight() const override { return m_height; }
-
-    int m_width = 0;
-    int m_height = 0;
-};
-
-class TestFileFactory : public FileFactory
-{
-public:
-    FileName* MakeFileName(FileCategory) override { return new TestFileName(); }
-    FileReaderImplementation* MakeFileReaderImplementation(FileCategory) override { return nullptr; }
-};
-
-// The host's makers: plain engine classes, from their pools when on.
-class TestWidgetFactory : public WidgetFactory
-{
-public:
-    Texture* MakeTexture() override { return new TestTexture(); }
-    Image* MakeImage() override { return new Image(); }
-    RectShape* MakeRectShape() override { return new RectShape(); }
-};
-
-class TestAreaFactory : public AreaFactory
-{
-public:
-    Page* MakePage() override { return new Page(); }
-};
-
-class TestActionFactory : public ActionFactory
-{
-public:
-    ActionPushPage* MakeActionPushPage() const override { return new ActionPushPage(); }
-    ActionPopPage* MakeActionPopPage() const override { return new ActionPopPage(); }
-};
 
 // A widget of any type over a given state; records its draws.
 class TestWidget : public Widget
@@ -149,43 +69,6 @@ public:
     std::vector<std::string>* m_log;
     std::string m_name;
     std::function<void()> m_then;
-};
-
-// The engine's singletons over the fakes, for one test.
-class FTuffaWorld
-{
-public:
-    explicit FTuffaWorld(TextCommandFactory* textCommands = nullptr)
-    {
-        FileFactory::ms_singleton = new TestFileFactory();
-        Factory::CreateSingleton(new PackageFactory(), new TestAreaFactory(), new ElementFactory(),
-                                 new KeyframeFactory(), new StateFactory(), new TestWidgetFactory(), new VisitorFactory(),
-                                 new TestActionFactory(), new SerializerFactory(), textCommands, new StringFactory(),
-                                 new LoadingPostProcessFactory());
-        Interpolator::ms_singleton = new Interpolator();
-        DisplayStack::ms_singleton = new DisplayStack();
-        MaterialManager::ms_singleton = new MaterialManager();
-        StringServer::ms_singleton = new StringServer();
-        TimingStrategyManager::ms_singleton = new TimingStrategyManager();
-        Engine::ms_singleton = new Engine();
-        TestTexture::ms_loads.clear();
-    }
-    ~FTuffaWorld()
-    {
-        Reset(Engine::ms_singleton);
-        Reset(TimingStrategyManager::ms_singleton);
-        Reset(StringServer::ms_singleton);
-        Reset(MaterialManager::ms_singleton);
-        Reset(DisplayStack::ms_singleton);
-        Reset(Interpolator::ms_singleton);
-        Factory::DeleteSingleton();
-        Reset(FileFactory::ms_singleton);
-    }
-    FTuffaWorld(const FTuffaWorld&) = delete;
-    FTuffaWorld& operator=(const FTuffaWorld&) = delete;
-
-private:
-    template <class T> static void Reset(T*& p) { delete p; p = nullptr; }
 };
 
 } // namespace tuffa_test

@@ -34,3 +34,8 @@
 #include "Factory.h"
 #include "Util.h"
 #include "Engine.h"
+#include "TextCommands.h"
+#include "Serialize.h"
+#include "LinkVisitors.h"
+#include "Duplicate.h"
+#include "BinaryLoadVisitor.h"

@@ -117,6 +117,9 @@ public:
     void* AllocateObject();
     void FreeObject(void* object);
     bool ContainsObject(const void* object) const;
+    // Gives back blocks no object lives in: a count larger than what was
+    // read, or a load that stopped early, must not keep memory for ever.
+    void ReleaseEmptyChunks();
 
     bool IsEnabled() const { return m_isEnabled; }
     void Enable(bool enabled) { m_isEnabled = enabled; }

@@ -117,10 +117,12 @@ ActionStop* ActionFactory::MakeActionStop() const { return new ActionStop(); }
 StringTable* StringFactory::MakeStringTable() { return new StringTable(); }
 StringResource* StringFactory::MakeStringResource() { return new StringResource(); }
 
-// TODO #49: the package reader and its two serializers.
-BinaryLoadVisitor* VisitorFactory::MakeBinaryLoadVisitor(Package*, const FileName*, List<Package*>&) { return nullptr; }
-BinaryReadSerializer* SerializerFactory::MakeReadSerializer() { return nullptr; }
-BinaryInvertReadSerializer* SerializerFactory::MakeInvertByteReadSerializer() { return nullptr; }
+BinaryLoadVisitor* VisitorFactory::MakeBinaryLoadVisitor(Package* package, const FileName* root, List<Package*>& bank)
+{
+    return new BinaryLoadVisitor(package, root, bank);
+}
+BinaryReadSerializer* SerializerFactory::MakeReadSerializer() { return new BinaryReadSerializer(); }
+BinaryInvertReadSerializer* SerializerFactory::MakeInvertByteReadSerializer() { return new BinaryInvertReadSerializer(); }
 
 // ----------------------------------------------------------------------------
 // Dispatch by stored type numbers.

@@ -94,13 +94,35 @@ void MemoryPoolImpl::FreeObject(void* object)
     {
         if (!ChunkHolds(*it, object))
             continue;
-        if (--it->m_nbLive == 0)
+        // A block the pool may still hand out from stays until the pool is switched off
+        // (a temporary object freed mid-load must not take its block with it).
+        const bool canStillServe = m_isEnabled && &*it == &m_chunks->back() &&
+                                   uint64_t(it->m_nextFree - it->m_start) < uint64_t(it->m_capacity) * m_typeSize;
+        if (--it->m_nbLive == 0 && !canStillServe)
         {
             Free(it->m_start);
             m_chunks->erase(it);
         }
         break;
     }
+    if (m_chunks->empty())
+    {
+        m_chunks->~Vector<Chunk>();
+        Free(m_chunks);
+        m_chunks = nullptr;
+    }
+}
+
+void MemoryPoolImpl::ReleaseEmptyChunks()
+{
+    if (!m_chunks)
+        return;
+    for (size_t i = m_chunks->size(); i-- > 0;)
+        if ((*m_chunks)[i].m_nbLive == 0)
+        {
+            Free((*m_chunks)[i].m_start);
+            m_chunks->erase(m_chunks->begin() + ptrdiff_t(i));
+        }
     if (m_chunks->empty())
     {
         m_chunks->~Vector<Chunk>();

@@ -8,9 +8,15 @@ namespace tuffa
 TUFFA_DEFINE_POOL(Material)
 TUFFA_DEFINE_POOL(StringResource)
 
-FileReader* FileFactory::MakeFileReader(FileCategory)
+FileReader* FileFactory::MakeFileReader(FileCategory category)
 {
-    return nullptr;     // TODO #49: the buffered reader over the host's implementation
+    FileReaderImplementation* implementation = MakeFileReaderImplementation(category);
+    if (!implementation)
+        return nullptr;
+    FileReader* reader = new FileReaderBuffered(implementation);
+    if (!reader)
+        delete implementation;
+    return reader;
 }
 
 FileName* MakeFileNameOf(FileCategory category)
@@ -41,6 +47,8 @@ Package::Package() : m_fileName(MakeFileNameOf(FILE_CATEGORY_PACKAGE))
 
 Package::~Package()
 {
+    if (DuplicateAreaManager::ms_singleton)
+        DuplicateAreaManager::ms_singleton->OnPackageDestroyed(this);
     for (Area* area : m_areas)
         delete area;
     m_areas.clear();
