@@ -48,7 +48,7 @@ const std::filesystem::path& Disc()
 
 void StartEngine()
 {
-    InstallHostHeap();
+    StartConsoleMemory();
     SND_SMemInterface::ms_poInstance = &GBenchMemory;
     SndFuzz::StartPieces(Disc());
     DVDTestSetManualCompletion(0);                  // the disc's worker completes reads
@@ -94,7 +94,7 @@ BENCHMARK(BM_BankLoadedStepByStep)->Unit(benchmark::kMillisecond);
 
 void BM_BankRawRead(benchmark::State& State)
 {
-    InstallHostHeap();
+    StartConsoleMemory();
     Disc();
     DVDTestSetRoot(Disc().c_str());
     DVDInit();

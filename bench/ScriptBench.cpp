@@ -86,7 +86,7 @@ UFunction* NewFunction(UClass* Class, const char* Name, std::initializer_list<st
 const FScriptWorld& StartScript()
 {
     static const FScriptWorld World = [] {
-        InstallHostHeap();
+        StartConsoleMemory();
         GWarn = &GBenchWarn;
         GLog = &GBenchLog;
         UScriptBenchTarget::StaticClass();

@@ -22,7 +22,7 @@ const std::vector<uint8_t>& PackageBytes(bool bigEndian)
 
 void BM_RawRead(benchmark::State& state)
 {
-    InstallHostHeap();
+    StartConsoleMemory();
     FTuffaWorld world;
     const std::vector<uint8_t>& bytes = PackageBytes(true);
     TestFileReader::ms_files["ui/big.tfb"] = bytes;
@@ -44,7 +44,7 @@ BENCHMARK(BM_RawRead)->Unit(benchmark::kMillisecond);
 
 void BM_LoadPackage(benchmark::State& state)
 {
-    InstallHostHeap();
+    StartConsoleMemory();
     const bool bigEndian = state.range(0) != 0;
     FTuffaWorld world;
     const std::vector<uint8_t>& bytes = PackageBytes(bigEndian);

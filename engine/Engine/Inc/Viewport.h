@@ -21,7 +21,7 @@ class FSceneNode;
 class AActor;
 
 // The 64-bit counter that render resources draw their cache ids from.
-extern QWORD GMakeCacheIDIndex;
+#include "RenderResources.h"
 
 // The viewport's frame buffer as a render target.
 class FViewportRenderTarget

@@ -10,9 +10,6 @@ INT GOverrideMainMenu = 0;
 
 IMPLEMENT_CLASS(UGameEngine)
 
-// The detail modes handed to the level.
-enum EDetailMode : INT { DM_Low = 0, DM_High = 1, DM_SuperHigh = 2 };
-
 /*-----------------------------------------------------------------------------
     Construction.
 -----------------------------------------------------------------------------*/

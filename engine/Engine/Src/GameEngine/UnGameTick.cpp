@@ -11,8 +11,6 @@ QWORD GTicks = 0;
 // The checkpoint file on flash memory.
 static const TCHAR* const CheckpointFile = "/tmp/Chckpt.sav";
 
-enum ELevelTick : INT { LEVELTICK_TimeOnly = 0, LEVELTICK_ViewportsOnly = 1, LEVELTICK_All = 2 };
-enum { NM_Client = 3 };
 
 static UViewport* FirstViewport(UClient* Client)
 {

@@ -6,7 +6,6 @@
 
 #include <initializer_list>
 
-QWORD GMakeCacheIDIndex = 0;
 
 IMPLEMENT_CLASS(UViewport)
 
