@@ -5,6 +5,7 @@
 #include "dvd/dvd.h"
 #include "dvd/dvd_test.h"
 #include "os/os.h"
+#include "os/os_system.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -33,6 +34,7 @@ namespace
         std::string HostPath;
         bool        bDirectory;
         uint32_t    Length;
+        std::string Name;       // the last part of the path, in its own letter case
     };
 
     struct FRequest
@@ -124,7 +126,7 @@ namespace
         namespace fs = std::filesystem;
         D.Root = D.bRootOverridden ? D.RootOverride : DefaultRoot();
         D.Entries.clear();
-        D.Entries.push_back({"", D.Root, true, 0});
+        D.Entries.push_back({"", D.Root, true, 0, ""});
         std::error_code Error;
         fs::recursive_directory_iterator It(D.Root, fs::directory_options::skip_permission_denied, Error);
         if (Error)
@@ -140,7 +142,8 @@ namespace
             if (Size > 0xFFFFFFFFull)
                 continue;               // the console's file lengths are 32-bit
             const std::string Relative = fs::relative(It->path(), D.Root, Error).generic_string();
-            D.Entries.push_back({Lower(Relative), It->path().string(), bDirectory, (uint32_t)Size});
+            D.Entries.push_back({Lower(Relative), It->path().string(), bDirectory, (uint32_t)Size,
+                                 It->path().filename().string()});
         }
         std::stable_sort(D.Entries.begin(), D.Entries.end(),
                          [](const FEntry& A, const FEntry& B) { return A.Key < B.Key; });
@@ -383,6 +386,7 @@ namespace
 
 void DVDInit(void)
 {
+    OSTraceCall("DVDInit");
     FDisc& D = Disc();
     bool bBusy;
     {
@@ -455,6 +459,68 @@ int32_t DVDChangeDir(const char* DirName)
     if (Entry < 0 || !D.Entries[Entry].bDirectory)
         return 0;
     D.CurrentDir = Key;
+    return 1;
+}
+
+/*-----------------------------------------------------------------------------
+    Directories.
+-----------------------------------------------------------------------------*/
+
+namespace
+{
+    // Whether Key names a direct child of the directory Parent.
+    bool IsChildOf(const std::string& Key, const std::string& Parent)
+    {
+        if (Key.empty())
+            return false;
+        if (Parent.empty())
+            return Key.find('/') == std::string::npos;
+        return Key.size() > Parent.size() + 1 && Key.compare(0, Parent.size(), Parent) == 0 &&
+               Key[Parent.size()] == '/' && Key.find('/', Parent.size() + 1) == std::string::npos;
+    }
+}
+
+int32_t DVDOpenDir(const char* DirName, DVDDir* Dir)
+{
+    if (!DirName || !Dir)
+        return 0;
+    FDisc& D = Disc();
+    std::lock_guard<std::mutex> Guard(D.Lock);
+    EnsureIndexed(D);
+    const int32_t Entry = FindEntry(D, ResolvePath(D.CurrentDir, DirName));
+    if (Entry < 0 || !D.Entries[Entry].bDirectory)
+        return 0;
+    Dir->entryNum = (uint32_t)Entry;
+    Dir->location = (uint32_t)Entry + 1;
+    Dir->next = (uint32_t)Entry + 1;
+    return 1;
+}
+
+int32_t DVDReadDir(DVDDir* Dir, DVDDirEntry* DirEntry)
+{
+    if (!Dir || !DirEntry)
+        return 0;
+    FDisc& D = Disc();
+    std::lock_guard<std::mutex> Guard(D.Lock);
+    if (Dir->entryNum >= D.Entries.size())
+        return 0;
+    const std::string& Parent = D.Entries[Dir->entryNum].Key;
+    for (uint32_t i = Dir->next; i < D.Entries.size(); i++)
+    {
+        if (!IsChildOf(D.Entries[i].Key, Parent))
+            continue;
+        Dir->next = i + 1;
+        DirEntry->entryNum = i;
+        DirEntry->isDir = D.Entries[i].bDirectory ? 1 : 0;
+        DirEntry->name = D.Entries[i].Name.c_str();
+        return 1;
+    }
+    Dir->next = (uint32_t)D.Entries.size();
+    return 0;
+}
+
+int32_t DVDCloseDir(DVDDir* Dir)
+{
     return 1;
 }
 

@@ -125,6 +125,29 @@ int32_t DVDClose(DVDFileInfo* FileInfo);
 // 1 when the path is a directory of the disc and became the current one.
 int32_t DVDChangeDir(const char* DirName);
 
+// Directory listing: the direct children of a directory, in index order
+// (sorted without regard to letter case). An entry's name is its own, in
+// the letter case of the host, and stays valid until the next DVDInit.
+struct DVDDir
+{
+    uint32_t entryNum;          // the directory's entry
+    uint32_t location;          // where the listing started
+    uint32_t next;              // the index position to look at next
+};
+
+struct DVDDirEntry
+{
+    uint32_t    entryNum;
+    int32_t     isDir;          // 1 for a directory
+    const char* name;
+};
+
+// 1 when the path is a directory of the disc and Dir now lists it.
+int32_t DVDOpenDir(const char* DirName, DVDDir* Dir);
+// 1 with the next entry, 0 at the end.
+int32_t DVDReadDir(DVDDir* Dir, DVDDirEntry* DirEntry);
+int32_t DVDCloseDir(DVDDir* Dir);
+
 // Blocking read on the caller's thread: the bytes read, or DVD_RESULT_FATAL_ERROR.
 int32_t DVDReadPrio(DVDFileInfo* FileInfo, void* Addr, int32_t Length, int32_t Offset, int32_t Prio);
 // Queues a read; 1 when accepted (the callback will run once), 0 when refused

@@ -27,11 +27,36 @@ const uint32_t __OSBusClock = 243000000;
 // The process start, so the tick count begins near zero as after a power-on.
 static const std::chrono::steady_clock::time_point GClockBase = std::chrono::steady_clock::now();
 
-OSTime OSGetTime(void)
+static OSTime RealTime()
 {
     const auto Elapsed = std::chrono::steady_clock::now() - GClockBase;
     const __int128 Ns = std::chrono::duration_cast<std::chrono::nanoseconds>(Elapsed).count();
     return (OSTime)(Ns * OS_TIMER_CLOCK / 1000000000);
+}
+
+// The virtual clock of os_test.h: its reading and the step of every reading.
+static std::atomic<bool>   GVirtualClock{false};
+static std::atomic<OSTime> GVirtualNow{0};
+static std::atomic<OSTime> GVirtualQuantum{0};
+
+OSTime OSGetTime(void)
+{
+    if (!GVirtualClock.load(std::memory_order_acquire))
+        return RealTime();
+    return GVirtualNow.fetch_add(GVirtualQuantum.load(std::memory_order_relaxed), std::memory_order_acq_rel);
+}
+
+void OSTestSetVirtualClock(int bOn, int64_t QuantumTicks)
+{
+    GVirtualQuantum.store(QuantumTicks < 0 ? 0 : QuantumTicks);
+    if (bOn && !GVirtualClock.load())
+        GVirtualNow.store(RealTime());
+    GVirtualClock.store(bOn != 0, std::memory_order_release);
+}
+
+void OSTestAdvanceClock(int64_t Ticks)
+{
+    GVirtualNow.fetch_add(Ticks < 0 ? 0 : Ticks);
 }
 
 OSTick OSGetTick(void)

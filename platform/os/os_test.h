@@ -3,7 +3,22 @@
 =============================================================================*/
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 // Receives every OSReport text, already formatted, in place of standard
 // error. Returns the hook it replaces; null restores standard error.
 typedef void (*OSReportHook)(const char* Text);
 OSReportHook OSTestSetReportHook(OSReportHook Hook);
+
+// The call trace of the stand-ins (os_system.h): switching it on or off
+// empties it; OSTestTakeTrace answers the calls so far and empties it.
+void OSTestSetTracing(int bOn);
+std::vector<std::string> OSTestTakeTrace(void);
+
+// The virtual clock: while on, OSGetTime moves only when a test advances it,
+// plus Quantum ticks at every reading, so loops that poll the clock end.
+// Switching it on starts at the real clock's present reading.
+void OSTestSetVirtualClock(int bOn, int64_t QuantumTicks);
+void OSTestAdvanceClock(int64_t Ticks);

@@ -1,0 +1,106 @@
+/*=============================================================================
+    GCNMain.h: the program's entry, start-up and main loop.
+
+    AshgroveMain is the whole of main: it builds the command line from the
+    arguments, clears the native lookups, brings the console and the Core
+    up, registers the native classes, builds the game engine from the ini
+    and runs MainLoop until the engine asks to exit. Everything from the
+    console start-up to the end of the loop runs in one guarded block
+    whose handler is the error device's HandleError; the entry returns 0.
+
+    The program is built twice from this source; where the second build
+    differs (the command line, the disc cache) the difference sits behind
+    ASHGROVE_SECOND_BUILD.
+
+    Steps whose subsystems are not built yet (crash monitor, host channel,
+    HOME menu, strap warning and movies, loading screen, remotes, flash
+    memory, linear loading, the console's render device) are stand-in
+    routines in GCNStartupSteps.cpp: each only records its call in the
+    platform trace (os_system.h), so the order of the start-up can be
+    checked. Main thread only.
+=============================================================================*/
+#pragma once
+
+#include "DOVOredar.h"
+#include "FileManagerGCN.h"
+#include "os/os_arena.h"
+
+class UEngine;
+
+/*-----------------------------------------------------------------------------
+    Globals of the start-up.
+-----------------------------------------------------------------------------*/
+
+enum { GCN_CmdLineSize = 1024, GCN_MapNameSize = 256 };
+
+extern char  CmdLineBuf[GCN_CmdLineSize];
+extern char  szMapName[GCN_MapNameSize];
+extern BYTE  g_Language;            // 0 Japanese … 5 Italian; 6 and above stored as 1
+extern INT   GIsWideScreen;
+extern INT   GDisableFileCache;     // "nc"
+extern INT   GLinearLoad;           // "ll"
+extern INT   GLinearSave;           // "sl"
+extern INT   GLinearGeneric;        // "gl"
+extern INT   GLinearMapOnly;        // "ml"
+extern INT   GLinearPostMapOnly;    // "pml"
+extern INT   GNoAnimatic;           // "noanimatic"
+extern INT   GNoVideo;              // "novideo"
+extern INT   GRestart;              // "r"
+extern INT   iProgramHeapSize;      // MEM1 at start, less 614,400 bytes
+extern INT   iMainMemoryHeapSize;   // MEM2 at start
+extern OSHeapHandle heapHandle;
+// The number of split-screen players wanted; 1 from the start.
+extern INT   g_lWantedNumberOfActiveViewports;
+// Cleared at the start of every frame; the disc-error screen reads it.
+extern INT   g_bNewFrame;
+// The program serves the game itself; nothing else reads it yet.
+extern UBOOL GIsServer;
+
+// The development host's file channel.
+struct FFileGCN
+{
+    static INT FIOAvailable;        // 1 when the host answered at start
+};
+
+/*-----------------------------------------------------------------------------
+    The static objects handed to appInit.
+-----------------------------------------------------------------------------*/
+
+extern FOutputDeviceGCN       Log;
+extern FOutputDeviceAnsiError Error;
+extern FFeedbackContextAnsi   Warn;
+extern FFileManagerGCN_FIO    FileManagerBase;
+// The allocator: built on first use, installed and started by appInit.
+FMallocDL& GCNMalloc();
+
+// The log device the program hands to appInit: Log, or, with ASHGROVE_LOG
+// in the environment, a device that also prints each line.
+FOutputDevice* GCNLogDevice();
+
+// zlib's allocation functions, routed to GMalloc with the tag "Zlib".
+extern "C" void* ZLibCalloc(unsigned Items, unsigned Size);
+extern "C" void  ZLibFree(void* Block);
+
+/*-----------------------------------------------------------------------------
+    Start-up steps.
+-----------------------------------------------------------------------------*/
+
+// The command line from the program arguments (argv[0] is the program);
+// fills CmdLineBuf and szMapName. An argument that does not fit is left out.
+void BuildCommandLine(INT argc, const char* const* argv);
+// The start-up flags from CmdLineBuf.
+void ParseStartupFlags();
+// The object system's language text of a console language code.
+const char* LanguageForCode(BYTE Code);
+// The file manager the Core gets; also applies "nc".
+FFileManager* ChooseFileManager();
+// Every native class in the fixed order, its native lookup after it.
+void RegisterNativeClasses();
+
+void      InitializeGCN();
+UEngine*  InitEngine();
+void      MainLoop(UEngine* Engine);
+int       AshgroveMain(int argc, const char* const* argv);
+
+// Frames the main loop has run since the program started.
+extern INT GFrameCount;

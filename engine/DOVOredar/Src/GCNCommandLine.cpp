@@ -1,0 +1,95 @@
+/*=============================================================================
+    GCNCommandLine.cpp: the command line, the start-up flags and the
+    language of the object system.
+=============================================================================*/
+#include "GCNMain.h"
+#include "os/os.h"
+
+char CmdLineBuf[GCN_CmdLineSize] = "";
+char szMapName[GCN_MapNameSize] = "";
+BYTE g_Language = 1;
+INT  GIsWideScreen = 0;
+INT  GDisableFileCache = 0;
+INT  GLinearLoad = 0;
+INT  GLinearSave = 0;
+INT  GLinearGeneric = 0;
+INT  GLinearMapOnly = 0;
+INT  GLinearPostMapOnly = 0;
+INT  GNoAnimatic = 0;
+INT  GNoVideo = 0;
+INT  GRestart = 0;
+UBOOL GIsServer = 0;
+
+static const char* const IniText = " INI=gcngame.ini USERINI=gcnuser.ini";
+
+// Appends Text when it fits with room left for the ini text; an argument
+// that does not fit is left out whole, never cut.
+static UBOOL AppendFitting(const char* Text)
+{
+    const INT Used = appStrlen(CmdLineBuf);
+    const INT Room = GCN_CmdLineSize - 1 - appStrlen(IniText) - Used;
+    if (appStrlen(Text) > Room)
+    {
+        OSReport("Command line: argument left out, too long: %.64s\n", Text);
+        return 0;
+    }
+    appStrncat(CmdLineBuf, Text, GCN_CmdLineSize);
+    return 1;
+}
+
+#if !ASHGROVE_SECOND_BUILD
+
+void BuildCommandLine(INT argc, const char* const* argv)
+{
+    CmdLineBuf[0] = 0;
+    szMapName[0] = 0;
+    UBOOL bFirst = 1;
+    for (INT i = 1; i < argc; i++)
+    {
+        Log.Logf("arg: %s", argv[i]);
+        char Piece[GCN_CmdLineSize];
+        appSnprintf(Piece, ARRAY_COUNT(Piece), "%s%s", bFirst ? "" : " ", argv[i]);
+        if (appStrlen(argv[i]) < GCN_CmdLineSize - 1 && AppendFitting(Piece))
+            bFirst = 0;
+    }
+    if (argc == 0)
+        AppendFitting(" testleve2");
+    if (argc > 1 && appStrlen(argv[1]) < GCN_MapNameSize)
+        appStrncpy(szMapName, argv[1], GCN_MapNameSize);
+    appStrncat(CmdLineBuf, IniText, GCN_CmdLineSize);
+}
+
+#else
+
+// This build always starts the front end from its linear-load files.
+void BuildCommandLine(INT argc, const char* const* argv)
+{
+    appStrncpy(CmdLineBuf, "menuout?quiet -ll -gl -nc", GCN_CmdLineSize);
+    for (INT i = 0; i < argc; i++)
+        if (argv[i] && appStricmp(argv[i], "-r") == 0)
+            AppendFitting(" -r");
+    AppendFitting("?quiet -ll -gl -nc");
+    appStrncat(CmdLineBuf, IniText, GCN_CmdLineSize);
+    szMapName[0] = 0;
+}
+
+#endif
+
+void ParseStartupFlags()
+{
+    GDisableFileCache  = ParseParam(CmdLineBuf, "nc");
+    GLinearLoad        = ParseParam(CmdLineBuf, "ll");
+    GLinearSave        = ParseParam(CmdLineBuf, "sl");
+    GLinearGeneric     = ParseParam(CmdLineBuf, "gl");
+    GLinearMapOnly     = ParseParam(CmdLineBuf, "ml");
+    GLinearPostMapOnly = ParseParam(CmdLineBuf, "pml");
+    GNoAnimatic        = ParseParam(CmdLineBuf, "noanimatic");
+    GNoVideo           = ParseParam(CmdLineBuf, "novideo");
+    GRestart           = ParseParam(CmdLineBuf, "r");
+}
+
+const char* LanguageForCode(BYTE Code)
+{
+    static const char* const Languages[] = { "JPN", "ENG", "GER", "FRE", "SPA", "ITA", "ENG" };
+    return Code < ARRAY_COUNT(Languages) ? Languages[Code] : "INT";
+}

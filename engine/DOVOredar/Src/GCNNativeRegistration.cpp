@@ -1,0 +1,82 @@
+/*=============================================================================
+    GCNNativeRegistration.cpp: every native class of the program, package
+    by package in a fixed order, each native lookup right after its class.
+
+    The order is NativeClassOrder.inl. A class registers when its code is
+    built (its type is complete here and has StaticClass); otherwise its row
+    is passed over, and the class will register at its row once it lands.
+    A class's lookup is entered whether or not its class is built yet, so
+    script bound by name always searches the lookups in the same order.
+=============================================================================*/
+#include "GCNMain.h"
+#include "GCNStartupSteps.h"
+#include "Engine.h"
+
+// Every class of the list is known by name; those not built stay incomplete.
+#define NATIVE_CLASS(Package, Class) class Class;
+#include "NativeClassOrder.inl"
+#undef NATIVE_CLASS
+
+namespace
+{
+    template<class T> concept Registrable = requires { T::StaticClass(); };
+
+    template<class T> constexpr void (*RegistrationOf())()
+    {
+        if constexpr (Registrable<T>)
+            return [] { T::StaticClass(); };
+        else
+            return nullptr;
+    }
+
+    struct FNativeClassRow
+    {
+        const char* Package;
+        const char* Class;
+        void (*Register)();     // null while the class is not built
+    };
+
+    const FNativeClassRow NativeClassRows[] =
+    {
+#define NATIVE_CLASS(Package, Class) { #Package, #Class, RegistrationOf<Class>() },
+#include "NativeClassOrder.inl"
+#undef NATIVE_CLASS
+    };
+    static_assert(ARRAY_COUNT(NativeClassRows) == 332, "the program registers 332 native classes");
+
+    // The lookup of a class's natives; null when the class has none.
+    FNativeLookup LookupOf(const FNativeClassRow& Row)
+    {
+        if (appStrcmp(Row.Package, "Engine") != 0)
+            return nullptr;
+        for (const FEngineNativeLookup& Entry : GEngineNativeLookups)
+            if (appStrcmp(Entry.ClassName, Row.Class) == 0)
+                return Entry.Lookup;
+        return nullptr;
+    }
+
+    void AppendLookup(INT& Count, FNativeLookup Lookup)
+    {
+        check(Count < NATIVE_LookupSlots - 1);
+        GNativeLookupFuncs[Count++] = Lookup;
+    }
+}
+
+void RegisterNativeClasses()
+{
+    INT Count = 0;
+    AppendLookup(Count, &FindCoreUObjectNative);
+    AppendLookup(Count, &FindCoreUCommandletNative);
+    const char* Package = "";
+    for (const FNativeClassRow& Row : NativeClassRows)
+    {
+        if (appStrcmp(Row.Package, Package) != 0 && appStrcmp(Row.Package, "GameContent") == 0)
+            RegisterNamesGameContent();
+        Package = Row.Package;
+        if (Row.Register)
+            Row.Register();
+        if (const FNativeLookup Lookup = LookupOf(Row))
+            AppendLookup(Count, Lookup);
+    }
+    InitGCNRenderPackage();
+}

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "GCNMain.h"
+
+namespace
+{
+    struct FCommandLineCase
+    {
+        std::vector<const char*> Args;     // as the host gives them: the program first
+        const char* CmdLine;
+        const char* MapName;
+    };
+
+    void Build(const std::vector<const char*>& Args)
+    {
+        // The program's entry counts a bare program name as no arguments at all.
+        const int Argc = Args.size() <= 1 ? 0 : (int)Args.size();
+        BuildCommandLine(Argc, Args.data());
+    }
+}
+
+#if !ASHGROVE_SECOND_BUILD
+
+TEST(CommandLine, ArgumentsBecomeTheCommandLine)
+{
+    const FCommandLineCase Cases[] = {
+        { { "ashgrove" }, " testleve2 INI=gcngame.ini USERINI=gcnuser.ini", "" },
+        { { "ashgrove", "map01", "-ll" }, "map01 -ll INI=gcngame.ini USERINI=gcnuser.ini", "map01" },
+        { { "ashgrove", "-nc" }, "-nc INI=gcngame.ini USERINI=gcnuser.ini", "-nc" },
+    };
+    for (const FCommandLineCase& C : Cases)
+    {
+        Build(C.Args);
+        EXPECT_STREQ(CmdLineBuf, C.CmdLine);
+        EXPECT_STREQ(szMapName, C.MapName);
+    }
+}
+
+TEST(CommandLine, OverLongArgumentsAreLeftOutWhole)
+{
+    const std::string Long(2000, 'x');
+    const std::string MapSized(300, 'm');
+    Build({ "ashgrove", MapSized.c_str(), Long.c_str(), "-ll" });
+    EXPECT_STREQ(CmdLineBuf, (MapSized + " -ll INI=gcngame.ini USERINI=gcnuser.ini").c_str());
+    // Too long for the map name: the loading screen gets none.
+    EXPECT_STREQ(szMapName, "");
+
+    std::vector<std::string> Many(40, std::string(60, 'a'));
+    std::vector<const char*> Args = { "ashgrove" };
+    for (const std::string& A : Many)
+        Args.push_back(A.c_str());
+    Build(Args);
+    EXPECT_LT(std::strlen(CmdLineBuf), (size_t)GCN_CmdLineSize);
+    EXPECT_NE(std::string(CmdLineBuf).find(" INI=gcngame.ini USERINI=gcnuser.ini"), std::string::npos);
+}
+
+#else
+
+TEST(CommandLine, SecondBuildStartsTheFrontEnd)
+{
+    Build({ "ashgrove", "-R", "map01", "-r" });
+    EXPECT_STREQ(CmdLineBuf, "menuout?quiet -ll -gl -nc -r -r?quiet -ll -gl -nc INI=gcngame.ini USERINI=gcnuser.ini");
+    EXPECT_STREQ(szMapName, "");
+}
+
+#endif
+
+TEST(CommandLine, StartupFlags)
+{
+    Build({ "ashgrove", "map", "-ll", "/NOVIDEO", "-widescreen", "-r" });
+    ParseStartupFlags();
+    EXPECT_EQ(GLinearLoad, 1);
+    EXPECT_EQ(GNoVideo, 1);
+    EXPECT_EQ(GRestart, 1);
+    EXPECT_EQ(GLinearSave, 0);
+    EXPECT_EQ(GDisableFileCache, ASHGROVE_SECOND_BUILD ? 1 : 0);
+}
+
+TEST(CommandLine, LanguageCodes)
+{
+    const char* const Expected[] = { "JPN", "ENG", "GER", "FRE", "SPA", "ITA", "ENG", "INT", "INT" };
+    for (BYTE Code = 0; Code < ARRAY_COUNT(Expected); Code++)
+        EXPECT_STREQ(LanguageForCode(Code), Expected[Code]) << (int)Code;
+    EXPECT_STREQ(LanguageForCode(255), "INT");
+}

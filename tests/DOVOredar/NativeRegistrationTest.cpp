@@ -1,0 +1,35 @@
+#include <gtest/gtest.h>
+
+#include "GCNMain.h"
+#include "Engine.h"
+#include "FreshProcess.h"
+
+// The Core's two lookups first, then each engine class's lookup in the
+// class order, whether its class is built yet or not; nothing after them.
+TEST(NativeRegistration, LookupsFollowTheClassOrder)
+{
+    RunInFreshProcess([] {
+        StartObjectSystem();
+        RegisterNativeClasses();
+        EXPECT_EQ(GNativeLookupFuncs[0], &FindCoreUObjectNative);
+        EXPECT_EQ(GNativeLookupFuncs[1], &FindCoreUCommandletNative);
+        EXPECT_EQ(GNativeLookupFuncs[2], &FindEngineUSplineNative);
+        EXPECT_EQ(GNativeLookupFuncs[3], &FindEngineAActorNative);
+        EXPECT_EQ(GNativeLookupFuncs[13], &FindEngineASecurityNative);
+        for (INT i = 0; i < ENGINE_NativeClassCount; i++)
+            EXPECT_EQ(GNativeLookupFuncs[2 + i], GEngineNativeLookups[i].Lookup) << GEngineNativeLookups[i].ClassName;
+        EXPECT_EQ(GNativeLookupFuncs[2 + ENGINE_NativeClassCount], nullptr);
+
+        // Built classes exist, registered in the fixed order: a class's
+        // object comes before those of classes listed after it.
+        auto Find = [](const char* Name) { return (UClass*)UObject::StaticFindObject(UClass::StaticClass(), OUTER_Any, Name); };
+        UClass* const EngineClass = Find("Engine");
+        UClass* const GameEngineClass = Find("GameEngine");
+        UClass* const ActorClass = Find("Actor");
+        ASSERT_NE(EngineClass, nullptr);
+        ASSERT_NE(GameEngineClass, nullptr);
+        ASSERT_NE(ActorClass, nullptr);
+        EXPECT_LT(EngineClass->GetIndex(), ActorClass->GetIndex());
+        EXPECT_LT(ActorClass->GetIndex(), GameEngineClass->GetIndex());
+    });
+}
