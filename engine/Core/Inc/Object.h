@@ -20,6 +20,8 @@
 =============================================================================*/
 #pragma once
 
+#include "OutputDevice.h"
+
 class UField;
 class UStruct;
 class UState;

@@ -27,6 +27,8 @@
 =============================================================================*/
 #pragma once
 
+#include "Class.h"
+
 class UEnum;
 class UPackageMap;
 

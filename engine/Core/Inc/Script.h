@@ -23,6 +23,8 @@
 =============================================================================*/
 #pragma once
 
+#include "Class.h"
+
 enum { EX_Max = 0x1000, CAST_Max = 0x100, NATIVE_LookupSlots = 128, NATIVE_ByName = -1 };
 
 // Set while script may run; lookups that would start script answer nothing while clear.
