@@ -667,4 +667,27 @@ TEST_F(ScriptNatives, NewCreatesAnObjectAndRaisesCreated)
     delete Made;
 }
 
+TEST_F(ScriptNatives, PlatformQueriesAndTheStopwatch)
+{
+    EXPECT_EQ(Run<INT>([&](FScriptAssembler& A) { A.Final(ByName("PlatformIsUnix")).EndParms(); }), 1);
+    EXPECT_EQ(Run<INT>([&](FScriptAssembler& A) { A.Final(ByName("PlatformIs64Bit")).EndParms(); }), 0);
+    EXPECT_EQ(Run<INT>([&](FScriptAssembler& A) { A.Final(ByName("PlatformIsWindows")).EndParms(); }), 0);
+    GScriptStopWatchTime = 5.0;
+    Call<DWORD>(535, [](FScriptAssembler&) {});
+    EXPECT_EQ(GScriptStopWatchTime, 5.0);
+    Call<DWORD>(535, [](FScriptAssembler& A) { A.True(); });
+    EXPECT_EQ(GScriptStopWatchTime, 0.0);
+}
+
+TEST_F(ScriptNatives, AFailedAssertionEndsTheProgramWithItsLineAndMessage)
+{
+    const FBuild Holds = [](FScriptAssembler& A) { A.Op(EX_Assert).Word(12).True().StringConst("fine"); };
+    Run<DWORD>(Holds);
+    FFakeSystemScope System;
+    EXPECT_FATAL("Assertion failed, line 42\r\n\r\nbroken", Run<DWORD>([](FScriptAssembler& A)
+    {
+        A.Op(EX_Assert).Word(42).False().StringConst("broken");
+    }));
+}
+
 } // namespace
