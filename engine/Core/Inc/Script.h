@@ -88,6 +88,9 @@ extern UObject*   GPropObject;
 extern DWORD      GRuntimeUCFlags;
 enum { RUNTIME_ArrayLength = 0x1 };
 
+// The script stopwatch's time, reset by the StopWatch native.
+extern DOUBLE GScriptStopWatchTime;
+
 // The reset point of runaway detection, run at map load and every level tick.
 void GInitRunaway();
 
