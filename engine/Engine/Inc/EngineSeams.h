@@ -194,6 +194,10 @@ public:
     // starting view and go out as the camera's.
     virtual void PlayerCalcView(APlayerController* Controller, AActor*& ViewActor, FVector& CameraLocation,
                                 FRotator& CameraRotation) {}
+    // The controller as an object, for its input variables.
+    virtual UObject* ControllerObject(APlayerController* Controller) { return nullptr; }
+    // Sticks drive the space-fighter aliases instead of the bindings.
+    virtual UBOOL IsSpaceFighter(APlayerController* Controller) { return 0; }
     // The controller's pawn, the object that runs console script for it.
     virtual UObject* Pawn(APlayerController* Controller) { return nullptr; }
     // The controller's script event ClientMessage.

@@ -31,7 +31,7 @@ class UTexture;
 class AActor;
 class FSceneNode;
 
-// Keys of the input system; the full list lives with the input bindings.
+// Keys of the input system (Input.h).
 enum EInputKey : BYTE;
 
 enum EInputAction : INT

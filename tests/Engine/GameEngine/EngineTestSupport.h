@@ -277,6 +277,7 @@ public:
         URecordingAudio::StaticClass();
         URecordingUI::StaticClass();
         UTestEngine::StaticClass();
+        MakeInputKeyEnum();
         URecordingClient::StaticClass();
         URecordingViewport::StaticClass();
         URecordingRenderDevice::StaticClass();
@@ -285,6 +286,15 @@ public:
         URecordingConsole::StaticClass();
         URecordingMaster::StaticClass();
         GCalls().clear();
+    }
+
+    // The key enumeration that the script class Interactions declares.
+    static void MakeInputKeyEnum()
+    {
+        UEnum* const Keys = new(UInteractions::StaticClass(), "EInputKey") UEnum(nullptr);
+#define INPUT_KEY(Name, Value) Keys->Names.AddItem(FName(#Name, FNAME_Add));
+#include "InputKeys.inl"
+#undef INPUT_KEY
     }
 
     template<class T> static T* New(UClass* Class = T::StaticClass())
