@@ -11,6 +11,7 @@
 
 class UClient;
 class UPlayer;
+class UCanvas;
 
 class UInteractions : public UObject
 {
@@ -29,6 +30,14 @@ class UInteraction : public UInteractions
     DWORD bNativeEvents : 1;
     UPlayer*            ViewportOwner;   // null for a global interaction
     UInteractionMaster* Master;
+
+    // Native hooks: the master calls them on global interactions flagged bNativeEvents.
+    virtual void NativeMessage(const FString Msg, FLOAT MsgLife) {}
+    virtual UBOOL NativeKeyType(BYTE& Key, TCHAR Unicode) { return 0; }
+    virtual UBOOL NativeKeyEvent(BYTE& Key, BYTE& Action, FLOAT Delta) { return 0; }
+    virtual void NativeTick(FLOAT DeltaTime) {}
+    virtual void NativePreRender(UCanvas* Canvas) {}
+    virtual void NativePostRender(UCanvas* Canvas) {}
 };
 
 class UInteractionMaster : public UInteractions
@@ -46,8 +55,27 @@ class UInteractionMaster : public UInteractions
     virtual UInteraction* eventAddInteraction(const FString& InteractionName, UPlayer* AttachTo);
     // Script: the level changes; the list is passed as a copy.
     virtual void eventNotifyLevelChange(TArray<UInteraction*> Interactions);
+    // Dispatch: the global list's script, the native hooks, then each viewport's
+    // list; key events and typed keys stop at the first taker.
+    UBOOL MasterProcessKeyEvent(EInputKey Key, EInputAction Action, FLOAT Delta);
+    UBOOL MasterProcessKeyType(EInputKey Key, TCHAR Unicode);
+    void MasterProcessTick(FLOAT DeltaTime);
+    void MasterProcessPreRender(UCanvas* Canvas);
+    void MasterProcessPostRender(UCanvas* Canvas);
     // A text for the player: each interaction may show it for MsgLife.
-    void MasterProcessMessage(const FString& Msg, FLOAT MsgLife) {}
+    void MasterProcessMessage(const FString& Msg, FLOAT MsgLife);
+    // A console line for the first viewport's command chain.
+    UBOOL Exec(const TCHAR* Cmd, FOutputDevice& Ar);
+    // Script native Travel: the first viewport travels to the URL.
+    void Travel(const FString& URL);
+
+    // Script events of the master; each list is a copy.
+    virtual UBOOL eventProcess_KeyEvent(TArray<UInteraction*> Interactions, BYTE& Key, BYTE& Action, FLOAT Delta);
+    virtual UBOOL eventProcess_KeyType(TArray<UInteraction*> Interactions, BYTE& Key, const FString& Unicode);
+    virtual void eventProcess_Tick(TArray<UInteraction*> Interactions, FLOAT DeltaTime);
+    virtual void eventProcess_PreRender(TArray<UInteraction*> Interactions, UCanvas* Canvas);
+    virtual void eventProcess_PostRender(TArray<UInteraction*> Interactions, UCanvas* Canvas);
+    virtual void eventProcess_Message(const FString& Msg, FLOAT MsgLife, TArray<UInteraction*> Interactions);
     // Script: writes the copyright lines.
     virtual void DisplayCopyright();
 };

@@ -66,6 +66,11 @@ class URecordingUI : public UUserInterfaceSubsystem
     UBOOL Init() override { LogCall("UI.Init"); return InitResult; }
     void SetUGameEngine(UEngine* InEngine) override { LogCall("UI.SetUGameEngine"); Engine = InEngine; }
     void Tick(FLOAT Milliseconds) override { LogCall("UI.Tick " + std::to_string((INT)Milliseconds)); }
+    UBOOL ProcessInput(UViewport*, EInputKey Key, EInputAction Action, FLOAT, FVector) override
+    {
+        LogCall("UI.ProcessInput " + std::to_string((INT)Key) + " " + std::to_string((INT)Action));
+        return 1;
+    }
     void StartDialogBox(INT Type, INT Extra) override { LogCall("UI.StartDialogBox " + std::to_string(Type) + " " + std::to_string(Extra)); }
     void DisplayCheckPoint(INT Viewport) override { LogCall("UI.DisplayCheckPoint"); }
     void Load(const FString& MapName, const FString& Options) override
@@ -131,6 +136,7 @@ class URecordingRenderDevice : public URenderDevice
     URecordingRenderDevice() {}
     UBOOL Init() override { LogCall("RenDev.Init"); return 1; }
     void Tick(FLOAT DeltaTime) override { LogCall("RenDev.Tick"); }
+    void SetEmulationMode(EHardwareEmulationMode Mode) override { LogCall("RenDev.SetEmulationMode " + std::to_string((INT)Mode)); }
     FRenderInterface* Lock(UViewport* Viewport, BYTE* HitData, INT* HitSize) override
     {
         LogCall("RenDev.Lock");

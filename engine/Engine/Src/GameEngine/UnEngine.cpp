@@ -204,25 +204,6 @@ void UEngine::RestoreGamma()
 }
 
 /*-----------------------------------------------------------------------------
-    Console commands and input entry.
------------------------------------------------------------------------------*/
-
-UBOOL UEngine::Exec(const TCHAR* Cmd, FOutputDevice& Ar)
-{
-    return 0;
-}
-
-UBOOL UEngine::Key(UViewport* Viewport, EInputKey InKey, TCHAR Unicode)
-{
-    return 0;
-}
-
-UBOOL UEngine::InputEvent(UViewport* Viewport, EInputKey InKey, EInputAction Action, FLOAT Delta)
-{
-    return 0;
-}
-
-/*-----------------------------------------------------------------------------
     UGlobalTempObjects.
 -----------------------------------------------------------------------------*/
 
