@@ -194,6 +194,20 @@ public:
     // starting view and go out as the camera's.
     virtual void PlayerCalcView(APlayerController* Controller, AActor*& ViewActor, FVector& CameraLocation,
                                 FRotator& CameraRotation) {}
+    // The player's command chain.
+    virtual UBOOL LevelExec(ULevel* Level, const TCHAR* Cmd, FOutputDevice& Ar) { return 0; }
+    // The objects whose script exec functions a player's line may run, in the chain's order:
+    // the game, the HUD, the cheat and admin managers, the controller, its input object,
+    // then its pawn with the pawn's weapon and selected item.
+    virtual void ScriptCommandTargets(APlayerController* Controller, TArray<UObject*>& Targets) {}
+    // The engine of the controller's level.
+    virtual UEngine* LevelEngine(ULevel* Level);
+    // The controller's native command hook; its answer is not used.
+    virtual void ControllerNativeExec(APlayerController* Controller, const TCHAR* Cmd) {}
+    // The controller forgets its player.
+    virtual void ClearPlayer(APlayerController* Controller) {}
+    virtual void DestroyActor(ULevel* Level, AActor* Actor, UBOOL bNetForce) {}
+
     // The controller as an object, for its input variables.
     virtual UObject* ControllerObject(APlayerController* Controller) { return nullptr; }
     // Sticks drive the space-fighter aliases instead of the bindings.
