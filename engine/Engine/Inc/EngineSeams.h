@@ -208,6 +208,21 @@ public:
     virtual void ClearPlayer(APlayerController* Controller) {}
     virtual void DestroyActor(ULevel* Level, AActor* Actor, UBOOL bNetForce) {}
 
+    // Game engine console commands.
+    virtual UClass* ActorClass() { return nullptr; }
+    // The menu controller's script event CloseAll(false, true).
+    virtual void CloseAllMenus(UPlayer* Player) {}
+    virtual UBOOL HasMenuController(UPlayer* Player) { return 0; }
+    // The level info's script event ServerTravel(URL, false); the game's Broadcast(none, Text, None).
+    virtual void ServerTravel(ULevel* Level, const FString& URL) {}
+    virtual void Broadcast(ULevel* Level, const FString& Text) {}
+    // The level plays a demo back.
+    virtual UBOOL IsDemoPlayback(ULevel* Level) { return 0; }
+    // Closes the control channel of the level's server connection and flushes it.
+    virtual void CloseNetLinks(ULevel* Level) {}
+    // The game's script console handler, with no executor.
+    virtual UBOOL GameScriptExec(ULevel* Level, const TCHAR* Cmd, FOutputDevice& Ar) { return 0; }
+
     // The controller as an object, for its input variables.
     virtual UObject* ControllerObject(APlayerController* Controller) { return nullptr; }
     // Sticks drive the space-fighter aliases instead of the bindings.

@@ -14,11 +14,6 @@ static const TCHAR* const CheckpointFile = "/tmp/Chckpt.sav";
 enum ELevelTick : INT { LEVELTICK_TimeOnly = 0, LEVELTICK_ViewportsOnly = 1, LEVELTICK_All = 2 };
 enum { NM_Client = 3 };
 
-static UViewport* FirstViewport(UClient* Client)
-{
-    return Client && Client->Viewports.Num() ? Client->Viewports(0) : nullptr;
-}
-
 void UGameEngine::Tick(FLOAT DeltaSeconds)
 {
     static INT WasPaused = 0;
@@ -39,7 +34,7 @@ void UGameEngine::Tick(FLOAT DeltaSeconds)
         return;
     }
 
-    UViewport* const First = FirstViewport(Client);
+    UViewport* const First = FirstViewport();
     if (First && GLevel && !First->IsFullscreen())
     {
         const INT Paused = GLevelSeam->IsPaused(GLevel) || First->bShowWindowsMouse;
@@ -101,7 +96,7 @@ void UGameEngine::TickLevels(FLOAT DeltaSeconds)
     }
     if (GEntry && GEntry != GLevel)
         GLevelSeam->AdvanceEntry(GEntry, DeltaSeconds, GUseFixedTimeStep);
-    UViewport* const First = FirstViewport(Client);
+    UViewport* const First = FirstViewport();
     ULevel* const PlayerLevel = First && First->Actor ? GLevelSeam->GetLevel(First->Actor) : nullptr;
     if (First && PlayerLevel != GLevel && PlayerLevel)
         GLevelSeam->Tick(PlayerLevel, LEVELTICK_All, DeltaSeconds);
@@ -110,7 +105,7 @@ void UGameEngine::TickLevels(FLOAT DeltaSeconds)
 // Streaming follows the camera that script computes.
 void UGameEngine::TickCamera(FLOAT DeltaSeconds)
 {
-    UViewport* const First = FirstViewport(Client);
+    UViewport* const First = FirstViewport();
     if (!First || !First->Actor)
         return;
     FVector Location = GLevelSeam->Location((AActor*)First->Actor);
@@ -220,7 +215,7 @@ UBOOL UGameEngine::SaveAtTransition(const FURL& URL)
 // 1 when the frame ends here.
 UBOOL UGameEngine::TickClientTravel()
 {
-    UViewport* const Viewport = FirstViewport(Client);
+    UViewport* const Viewport = FirstViewport();
     if (!Viewport || !Viewport->TravelURL.Len() || PendingBrowse == 1)
         return 0;
     if (GLevel && GLevelSeam->LevelInfo(GLevel).NetMode != NM_Client && PendingBrowse == 0)
