@@ -20,10 +20,12 @@ enum EInputKey : BYTE
 };
 static_assert(IK_MAX == 255, "keys are stored by value: never renumber");
 
+// Config values come from the class defaults, which object creation copies
+// in before the constructor runs: the no-init kinds keep them.
 struct FAlias
 {
-    FName   Alias;      // None: unused
-    FString Command;
+    FName         Alias;      // None: unused
+    FStringNoInit Command;
 };
 
 class UInput : public USubsystem
@@ -34,8 +36,10 @@ class UInput : public USubsystem
     static constexpr INT ALIAS_MAX = 50;
     static constexpr INT KEY_COUNT = 255;
 
+    // Reflected first, in the order linking places them: the aliases, then the
+    // bindings of keys 1 to 254; key 0 (no key) has no setting and comes last.
     FAlias       Aliases[ALIAS_MAX];
-    FString      Bindings[KEY_COUNT];
+    FStringNoInit KeyBindings[KEY_COUNT];
     UViewport*   Viewport;
     INT          bAltMode;
     INT          bUseAltDef;        // only while a binding runs in alternate mode
@@ -45,6 +49,10 @@ class UInput : public USubsystem
     BYTE         KeyDownTable[KEY_COUNT];
 
     UInput();
+
+    // The binding of a key value 0 to 254 (empty: unbound).
+    FStringNoInit& Binding(INT Key) { return KeyBindings[Key == 0 ? KEY_COUNT - 1 : Key - 1]; }
+    const FString& Binding(INT Key) const { return KeyBindings[Key == 0 ? KEY_COUNT - 1 : Key - 1]; }
 
     // Once, before any input object is made.
     static void StaticInitInput();

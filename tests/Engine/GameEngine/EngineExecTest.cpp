@@ -184,7 +184,7 @@ TEST(EngineExec, InputPassesTheUIThenTheInteractionsThenTheBindings)
         UInput* const Input = FEngineWorld::New<UInput>();
         Viewport->Input = Input;
         Input->Init(Viewport);
-        Input->Bindings[IK_A] = "GETPING";
+        Input->Binding(IK_A) = "GETPING";
 
         // No master: the bindings answer.
         EXPECT_TRUE(E->InputEvent(Viewport, IK_A, IST_Press, 0.0f));

@@ -86,9 +86,9 @@ TEST(Input, ButtonHoldsItsByteFromPressToRelease)
 {
     RunInFreshProcess([] {
         FInputWorld W;
-        W.Input->Bindings[IK_A] = "BUTTON bFire";
-        W.Input->Bindings[IK_B] = "PULSE bDuck";
-        W.Input->Bindings[IK_C] = "TOGGLE bFire";
+        W.Input->Binding(IK_A) = "BUTTON bFire";
+        W.Input->Binding(IK_B) = "PULSE bDuck";
+        W.Input->Binding(IK_C) = "TOGGLE bFire";
         W.Key(IK_A, IST_Press);
         EXPECT_EQ(W.Controller->bFire, 1);
         W.Controller->bFire = 2;
@@ -118,14 +118,14 @@ TEST(Input, ReleasesRunOnlyTheirOnReleaseLinesAndAltModeItsOwn)
     RunInFreshProcess([] {
         FInputWorld W;
         // GETPING is a viewport command: it answers only where the whole chain hears the line.
-        W.Input->Bindings[IK_A] = "GETPING|OnRelease ISFULLSCREEN";
+        W.Input->Binding(IK_A) = "GETPING|OnRelease ISFULLSCREEN";
         W.Key(IK_A, IST_Press);
         EXPECT_EQ(W.Said(), "0");
         W.Key(IK_A, IST_Release);
         EXPECT_EQ(W.Said(), "true");
 
-        W.Input->Bindings[IK_B] = "COUNT bDuck|OnAltMode COUNT bFire";
-        W.Input->Bindings[IK_C] = "COUNT bDuck";
+        W.Input->Binding(IK_B) = "COUNT bDuck|OnAltMode COUNT bFire";
+        W.Input->Binding(IK_C) = "COUNT bDuck";
         W.Key(IK_B, IST_Press);
         EXPECT_EQ(W.Controller->bDuck, 1);
         EXPECT_EQ(W.Controller->bFire, 0);
@@ -140,7 +140,7 @@ TEST(Input, ReleasesRunOnlyTheirOnReleaseLinesAndAltModeItsOwn)
         EXPECT_EQ(W.Input->bUseAltDef, 0);
 
         W.Input->bAltMode = 0;
-        W.Input->Bindings[IK_D] = "ALTMODE HOLD";
+        W.Input->Binding(IK_D) = "ALTMODE HOLD";
         W.Key(IK_D, IST_Press);
         EXPECT_EQ(W.Input->bAltMode, 1);
         W.Key(IK_D, IST_Release);
@@ -174,10 +174,10 @@ TEST(Input, AxisSpeedsDeadZonesAndSticks)
         }
         W.Input->Action = IST_None;
 
-        W.Input->Bindings[IK_JoyU] = "AXIS aTurn";
+        W.Input->Binding(IK_JoyU) = "AXIS aTurn";
         W.Input->DirectAxis(IK_JoyU, 0.25f, 20.0f);
         EXPECT_FLOAT_EQ(W.Controller->aTurn, 5.0f);
-        W.Input->Bindings[IK_JoyU] = "AXIS aTurn SPEED=1";
+        W.Input->Binding(IK_JoyU) = "AXIS aTurn SPEED=1";
         W.Input->DirectAxis(IK_JoyU, 0.25f, 20.0f);
         EXPECT_FLOAT_EQ(W.Controller->aTurn, 25.0f);
 
@@ -187,7 +187,7 @@ TEST(Input, AxisSpeedsDeadZonesAndSticks)
         EXPECT_FLOAT_EQ(W.Controller->aTurn, 25.0f);
 
         // Holds add while a key is down; -1 clears every input float.
-        W.Input->Bindings[IK_W] = "AXIS aForward SPEED=1";
+        W.Input->Binding(IK_W) = "AXIS aForward SPEED=1";
         W.Controller->aForward = 0.0f;
         W.Key(IK_W, IST_Press);
         W.Input->ReadInput(0.5f, W.Ar);
@@ -206,17 +206,17 @@ TEST(Input, AliasesDoNotNestAndKeyQueriesAnswer)
         W.Input->Aliases[0].Command = "Inner";
         W.Input->Aliases[1].Alias = FName("Inner", FNAME_Add);
         W.Input->Aliases[1].Command = "COUNT bDuck";
-        W.Input->Bindings[IK_A] = "Outer";
+        W.Input->Binding(IK_A) = "Outer";
         W.Key(IK_A, IST_Press);
         EXPECT_EQ(W.Controller->bDuck, 0);
-        W.Input->Bindings[IK_B] = "Inner";
+        W.Input->Binding(IK_B) = "Inner";
         W.Key(IK_B, IST_Press);
         EXPECT_EQ(W.Controller->bDuck, 1);
         EXPECT_STREQ(*W.Input->TranslateAlias("inner"), "COUNT bDuck");
 
-        W.Input->Bindings[IK_C] = "Jump";
-        W.Input->Bindings[IK_D] = "jump";
-        W.Input->Bindings[IK_E] = "JumpHigh";
+        W.Input->Binding(IK_C) = "Jump";
+        W.Input->Binding(IK_D) = "jump";
+        W.Input->Binding(IK_E) = "JumpHigh";
         struct FCase { const char* Cmd; UBOOL Handled; const char* Said; };
         static const FCase Cases[] = {
             { "KEYNAME 0", 1, "None" }, { "KEYNAME 255", 1, "" }, { "KEYNAME 1", 1, "LeftMouse" },
@@ -232,5 +232,23 @@ TEST(Input, AliasesDoNotNestAndKeyQueriesAnswer)
             EXPECT_EQ(W.Said(), C.Said) << C.Cmd;
         }
         EXPECT_TRUE(W.Input->IsBoundTo("JUMP", IK_C));
+    });
+}
+
+TEST(Input, BindingsAndAliasesLoadFromTheUserIni)
+{
+    RunInFreshProcess([] {
+        FEngineWorld World("", "[Engine.Input]\r\nA=Jump\r\nJoyU=AXIS aTurn\r\nAliases[0]=(Alias=Jump,Command=\"BUTTON bFire\")\r\n");
+        UInput::StaticInitInput();
+        UInput* const Defaults = (UInput*)UInput::StaticClass()->GetDefaultObject();
+        EXPECT_STREQ(*Defaults->Binding(IK_A), "Jump");
+        EXPECT_STREQ(*Defaults->Binding(IK_JoyU), "AXIS aTurn");
+        EXPECT_STREQ(*Defaults->Aliases[0].Alias, "Jump");
+        EXPECT_STREQ(*Defaults->Aliases[0].Command, "BUTTON bFire");
+
+        // A new input object starts from the defaults.
+        UInput* const Input = FEngineWorld::New<UInput>();
+        EXPECT_STREQ(*Input->Binding(IK_A), "Jump");
+        EXPECT_STREQ(*Input->TranslateAlias("Jump"), "BUTTON bFire");
     });
 }

@@ -6,6 +6,7 @@
 #include "GameEnginePrivate.h"
 
 #include <cmath>
+#include <cstddef>
 
 IMPLEMENT_CLASS(UInput)
 
@@ -16,18 +17,44 @@ enum { INPUT_MaxLine = 256, INPUT_MaxName = 256 };
 // Set while an alias's commands run; aliases do not nest, in any viewport.
 static INT InAlias = 0;
 
+// The aliases and bindings are the class defaults already (an unused alias is None).
 UInput::UInput()
 {
-    for (INT i = 0; i < ALIAS_MAX; i++)
-        Aliases[i].Alias = NAME_None;
     InputKeys = FindObjectChecked<UEnum>(UInteractions::StaticClass(), "EInputKey");
     Action = IST_None;
     Delta = 0.0f;
 }
 
+// The aliases and one string per key become config properties of the class;
+// the defaults then load from the user ini.
 void UInput::StaticInitInput()
 {
-    UInput::StaticClass();
+    UClass* const Class = UInput::StaticClass();
+    UStruct* const AliasStruct = new(Class, "Alias", ObjectFlags_Public) UStruct(nullptr);
+    AliasStruct->PropertiesSize = (SWORD)sizeof(FAlias);
+    DeclareNativeProperty<UNameProperty>(AliasStruct, "Alias", offsetof(FAlias, Alias), "", PropertyFlags_Config);
+    DeclareNativeProperty<UStrProperty>(AliasStruct, "Command", offsetof(FAlias, Command), "", PropertyFlags_Config);
+    FArchive NoArchive;
+    AliasStruct->Link(NoArchive, 0);
+
+    UObject* const Memory = StaticAllocateObject(UStructProperty::StaticClass(), Class, FName("Aliases", FNAME_Add),
+                                                 ObjectFlags_Public, nullptr, GError, nullptr, nullptr);
+    if (Memory)
+        new(Memory) UStructProperty(EC_CppProperty, (INT)offsetof(UInput, Aliases), "Aliases", PropertyFlags_Config, AliasStruct);
+    if (Memory)
+        ((UStructProperty*)Memory)->ArrayDim = ALIAS_MAX;
+
+    UEnum* const Keys = FindObjectChecked<UEnum>(UInteractions::StaticClass(), "EInputKey");
+    for (INT Key = 1; Key < KEY_COUNT && Key < Keys->Names.Num(); Key++)
+    {
+        const TCHAR* const KeyName = *Keys->Names(Key);
+        DeclareNativeProperty<UStrProperty>(Class, appStrlen(KeyName) > 3 ? KeyName + 3 : KeyName,
+                                            offsetof(UInput, KeyBindings) + (Key - 1) * sizeof(FString), "RawKeys",
+                                            PropertyFlags_Config);
+    }
+    Class->Link(NoArchive, 0);
+    if (UObject* const Defaults = Class->GetDefaultObject())
+        Defaults->LoadConfig(1);
 }
 
 void UInput::Serialize(FArchive& Ar)
@@ -74,11 +101,11 @@ UBOOL UInput::PreProcess(EInputKey Key, EInputAction InAction, FLOAT InDelta)
 
 UBOOL UInput::Process(FOutputDevice& Ar, EInputKey Key, EInputAction InAction, FLOAT InDelta)
 {
-    if (Key >= KEY_COUNT || !Bindings[Key].Len())
+    if (Key >= KEY_COUNT || !Binding(Key).Len())
         return 0;
     Action = InAction;
     Delta = InDelta;
-    ExecInputCommands(*Bindings[Key], Ar);
+    ExecInputCommands(*Binding(Key), Ar);
     Action = IST_None;
     Delta = 0.0f;
     return 1;
@@ -244,8 +271,8 @@ UBOOL UInput::ExecQueries(const TCHAR* Str, FOutputDevice& Ar, UBOOL& bHandled)
     }
     if (ParseCommand(&Str, "KEYBINDING"))
     {
-        if (FindKeyName(Str, Key) && Key < KEY_COUNT && Bindings[Key].Len())
-            Ar.Log(*Bindings[Key]);
+        if (FindKeyName(Str, Key) && Key < KEY_COUNT && Binding(Key).Len())
+            Ar.Log(*Binding(Key));
         return 1;
     }
     TCHAR Token[INPUT_MaxName];
@@ -255,7 +282,7 @@ UBOOL UInput::ExecQueries(const TCHAR* Str, FOutputDevice& Ar, UBOOL& bHandled)
             return 1;
         INT Count = 0;
         for (INT i = 0; i < KEY_COUNT; i++)
-            Count += appStricmp(*Bindings[i], Token) == 0;
+            Count += appStricmp(*Binding(i), Token) == 0;
         Ar.Logf("%d", Count);
         return 1;
     }
@@ -266,11 +293,11 @@ UBOOL UInput::ExecQueries(const TCHAR* Str, FOutputDevice& Ar, UBOOL& bHandled)
         FString List;
         for (INT i = 0; i < KEY_COUNT; i++)
         {
-            if (!Bindings[i].Len() || appStrnicmp(*Bindings[i], Token, appStrlen(Token)) != 0
-                || appStrstr(*List, *Bindings[i]))
+            if (!Binding(i).Len() || appStrnicmp(*Binding(i), Token, appStrlen(Token)) != 0
+                || appStrstr(*List, *Binding(i)))
                 continue;
             List += List.Len() ? "," : "";
-            List += Bindings[i];
+            List += Binding(i);
         }
         Ar.Log(*List);
         return 1;
@@ -281,7 +308,7 @@ UBOOL UInput::ExecQueries(const TCHAR* Str, FOutputDevice& Ar, UBOOL& bHandled)
             return 1;
         FString List;
         for (INT i = 0; i < KEY_COUNT; i++)
-            if (appStricmp(*Bindings[i], Token) == 0)
+            if (appStricmp(*Binding(i), Token) == 0)
             {
                 List += List.Len() ? "," : "";
                 List += GetKeyName((EInputKey)i);
@@ -335,7 +362,7 @@ void UInput::DirectAxis(EInputKey Key, FLOAT Length, FLOAT InDelta)
             Text = TranslateAlias(*FString::Printf("SpaceFighter_%s", GetKeyName(Key)));
     }
     else
-        Text = Bindings[Key];
+        Text = Binding(Key);
 
     TArray<FString> Pieces;
     Text.ParseIntoArray("|", Pieces);
@@ -421,7 +448,7 @@ UBOOL UInput::FindKeyName(const TCHAR* KeyName, EInputKey& Key) const
 
 UBOOL UInput::IsBoundTo(const TCHAR* Command, BYTE Key) const
 {
-    return Key < KEY_COUNT && appStricmp(*Bindings[Key], Command) == 0;
+    return Key < KEY_COUNT && appStricmp(*Binding(Key), Command) == 0;
 }
 
 FString UInput::TranslateAlias(const TCHAR* Name) const
