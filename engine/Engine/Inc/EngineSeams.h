@@ -210,9 +210,6 @@ public:
 
     // Game engine console commands.
     virtual UClass* ActorClass() { return nullptr; }
-    // The menu controller's script event CloseAll(false, true).
-    virtual void CloseAllMenus(UPlayer* Player) {}
-    virtual UBOOL HasMenuController(UPlayer* Player) { return 0; }
     // The level info's script event ServerTravel(URL, false); the game's Broadcast(none, Text, None).
     virtual void ServerTravel(ULevel* Level, const FString& URL) {}
     virtual void Broadcast(ULevel* Level, const FString& Text) {}

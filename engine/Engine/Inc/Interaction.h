@@ -38,6 +38,41 @@ class UInteraction : public UInteractions
     virtual void NativeTick(FLOAT DeltaTime) {}
     virtual void NativePreRender(UCanvas* Canvas) {}
     virtual void NativePostRender(UCanvas* Canvas) {}
+
+    // Script natives.
+    // Ready to run script, then the script event Initialized.
+    void Initialize();
+    // Runs the command (its first 1000 characters) through the first viewport's chain.
+    UBOOL ConsoleCommand(const FString& Command);
+    // A world location as a canvas position, seen by the owner's camera.
+    FVector WorldToScreen(const FVector& Location, const FVector* CameraLocation = nullptr,
+                          const FRotator* CameraRotation = nullptr);
+    // The unit world direction under a canvas position, or the zero vector.
+    FVector ScreenToWorld(const FVector& Location, const FVector* CameraLocation = nullptr,
+                          const FRotator* CameraRotation = nullptr);
+
+    virtual void eventInitialized();
+
+private:
+    UViewport* ViewViewport() const;
+};
+
+// The base of the script menu controller.
+class UBaseGUIController : public UInteraction
+{
+    DECLARE_CLASS(UBaseGUIController, UInteraction, ClassFlags_Config | ClassFlags_Transient, Engine)
+    UBaseGUIController() {}
+
+    UObject*      DefaultPens[3];
+    FStringNoInit NetworkMsgMenu;
+    FStringNoInit QuestionMenuClass;
+    BYTE          __OnAdminReply__Delegate[16];    // the script delegate OnAdminReply
+
+    virtual void ResolutionChanged(INT ResX, INT ResY) {}
+    virtual void ResetInput() {}
+
+    // Script event: closes every menu.
+    virtual void eventCloseAll(UBOOL bCancel, UBOOL bForce);
 };
 
 class UInteractionMaster : public UInteractions
@@ -84,6 +119,21 @@ class UConsole : public UInteraction
 {
     DECLARE_CLASS(UConsole, UInteraction, ClassFlags_Config, Engine)
     UConsole() {}
+
+    // Its behaviour is script; the native class holds its data, defaults included.
+    BYTE                  ConsoleHotKey;
+    INT                   HistoryTop, HistoryBot, HistoryCur;
+    FStringNoInit         TypedStr;
+    FStringNoInit         History[16];
+    INT                   TypedStrPos;
+    DWORD                 bTyping : 1;
+    DWORD                 bIgnoreKeys : 1;
+    DWORD                 bRunningDemo : 1;
+    DWORD                 bHoldingStart : 1;
+    DWORD                 bHoldingBack : 1;
+    FLOAT                 TimeIdle, TimeHoldingReboot, TimePerTitle, TimePerDemo, TimeTooIdle, TimeBeforeReboot, TimePerSoak;
+    FStringNoInit         DemoLevels[64];
+    TArrayNoInit<FString> BufferedConsoleCommands;
 
     virtual void eventViewportInitialized();
 };

@@ -42,6 +42,14 @@ class UGuardGame : public UGuardActor
 };
 IMPLEMENT_CLASS(UGuardGame)
 
+class URecordingMenus : public UBaseGUIController
+{
+    DECLARE_CLASS(URecordingMenus, UBaseGUIController, 0, Engine)
+    URecordingMenus() {}
+    void eventCloseAll(UBOOL bCancel, UBOOL bForce) override { LogCall("CloseAll"); }
+};
+IMPLEMENT_CLASS(URecordingMenus)
+
 // Browses without packages: "Bad" fails with a text, "Quiet" without one.
 class UExecTestEngine : public UGameEngine
 {
@@ -66,12 +74,9 @@ ULevel* const PlayLevel = reinterpret_cast<ULevel*>(0x5000);
 class FExecLevels : public FLevelSeam
 {
 public:
-    UBOOL bMenu = 0;
     INT MultiPlayer = 0, NetModeValue = 0;
     UClass* ActorClass() override { return UGuardActor::StaticClass(); }
     UClass* GameInfoClass() override { return UGuardGame::StaticClass(); }
-    UBOOL HasMenuController(UPlayer*) override { return bMenu; }
-    void CloseAllMenus(UPlayer*) override { LogCall("CloseAll"); }
     INT IsMultiPlayer(ULevel*) override { return MultiPlayer; }
     FLevelInfoFields LevelInfo(ULevel*) override
     {
@@ -96,6 +101,7 @@ struct FExecWorld
         UGuardActor::StaticClass();
         UGuardGame::StaticClass();
         UExecTestEngine::StaticClass();
+        URecordingMenus::StaticClass();
         GLevelSeam = &Levels;
         FURL::StaticInit();
         Engine = FEngineWorld::New<UExecTestEngine>();
@@ -134,7 +140,7 @@ TEST(GameExec, TravelWordsGoThroughTheFirstViewport)
 
         EXPECT_TRUE(W.Engine->Exec("OPEN http://example.invalid/", W.Ar));
         EXPECT_EQ(W.Viewport->TravelType, TRAVEL_Absolute);
-        W.Levels.bMenu = 1;
+        W.Viewport->GUIController = FEngineWorld::New<URecordingMenus>();
         EXPECT_TRUE(W.Engine->Exec("OPEN Tower", W.Ar));
         EXPECT_STREQ(*W.Viewport->TravelURL, "Tower");
         EXPECT_EQ(W.Viewport->TravelType, TRAVEL_Partial);

@@ -223,3 +223,90 @@ void UInteractionMaster::Travel(const FString& URL)
     Viewport->TravelType = TRAVEL_Absolute;
     Viewport->bTravelItems = 0;
 }
+
+/*-----------------------------------------------------------------------------
+    Interaction natives.
+-----------------------------------------------------------------------------*/
+
+IMPLEMENT_CLASS(UBaseGUIController)
+
+enum { CONSOLE_MaxCommand = 1000 };
+
+void UBaseGUIController::eventCloseAll(UBOOL bCancel, UBOOL bForce)
+{
+    struct FParms { DWORD bCancel; DWORD bForce; } Parms = { bCancel ? ~0u : 0u, bForce ? ~0u : 0u };
+    if (UFunction* const Function = ScriptEvent(this, ENGINE_CloseAll))
+        ProcessEvent(Function, &Parms);
+}
+
+void UInteraction::eventInitialized()
+{
+    if (UFunction* const Function = ScriptEvent(this, ENGINE_Initialized))
+        ProcessEvent(Function, nullptr);
+}
+
+void UInteraction::Initialize()
+{
+    InitExecution();
+    eventInitialized();
+}
+
+UViewport* UInteraction::ViewViewport() const
+{
+    if (UViewport* const Owner = Cast<UViewport>(ViewportOwner))
+        return Owner;
+    UClient* const Client = Master ? Master->Client : nullptr;
+    return Client && Client->Viewports.Num() ? Client->Viewports(0) : nullptr;
+}
+
+UBOOL UInteraction::ConsoleCommand(const FString& Command)
+{
+    if (!Master)
+    {
+        GWarn->Log("Attempt to execute a console command through an Interaction that is without a master");
+        return 0;
+    }
+    const FString Cut = Command.Left(CONSOLE_MaxCommand);
+    UViewport* const Output = ViewViewport();
+    return Output ? Master->Exec(*Cut, *Output) : 0;
+}
+
+// The owner's camera, as its controller's script computes it from the starting values.
+static UBOOL OwnerCamera(UViewport* Viewport, const FVector* InLocation, const FRotator* InRotation, AActor*& ViewActor,
+                         FVector& Location, FRotator& Rotation)
+{
+    if (!Viewport || !Viewport->Actor)
+        return 0;
+    Location = InLocation ? *InLocation : GLevelSeam->Location((AActor*)Viewport->Actor);
+    Rotation = InRotation ? *InRotation : GLevelSeam->Rotation((AActor*)Viewport->Actor);
+    ViewActor = nullptr;
+    GLevelSeam->PlayerCalcView(Viewport->Actor, ViewActor, Location, Rotation);
+    return 1;
+}
+
+FVector UInteraction::WorldToScreen(const FVector& Location, const FVector* CameraLocation, const FRotator* CameraRotation)
+{
+    UViewport* const Viewport = ViewViewport();
+    AActor* ViewActor;
+    FVector Camera;
+    FRotator Rotation;
+    if (!OwnerCamera(Viewport, CameraLocation, CameraRotation, ViewActor, Camera, Rotation))
+        return FVector(0, 0, 0);
+    return GDrawSeam->WorldToCanvas(Viewport, ViewActor, Camera, Rotation, GDrawSeam->FovAngle(Viewport->Actor), Location);
+}
+
+FVector UInteraction::ScreenToWorld(const FVector& Location, const FVector* CameraLocation, const FRotator* CameraRotation)
+{
+    UViewport* const Viewport = ViewViewport();
+    AActor* ViewActor;
+    FVector Camera;
+    FRotator Rotation;
+    if (!OwnerCamera(Viewport, CameraLocation, CameraRotation, ViewActor, Camera, Rotation))
+        return FVector(0, 0, 0);
+    const FVector Direction = GDrawSeam->CanvasToWorld(Viewport, ViewActor, Camera, Rotation,
+                                                       GDrawSeam->FovAngle(Viewport->Actor), Location) - Camera;
+    const FLOAT SizeSquared = Direction.X * Direction.X + Direction.Y * Direction.Y + Direction.Z * Direction.Z;
+    if (SizeSquared < 1e-8f)
+        return FVector(0, 0, 0);
+    return Direction * (1.0f / appSqrt(SizeSquared));
+}

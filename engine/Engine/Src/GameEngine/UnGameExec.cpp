@@ -157,9 +157,9 @@ void UGameEngine::ExecOpen(const TCHAR* Str, FOutputDevice& Ar)
             SetClientTravel(Viewport, Str, 0, TRAVEL_Absolute);
         return;
     }
-    if (Viewport && GLevelSeam->HasMenuController(Viewport))
+    if (Viewport && Viewport->GUIController)
     {
-        GLevelSeam->CloseAllMenus(Viewport);
+        Viewport->GUIController->eventCloseAll(0, 1);
         SetClientTravel(Viewport, Str, 0, TRAVEL_Partial);
         return;
     }
@@ -172,8 +172,8 @@ void UGameEngine::ExecStart(const TCHAR* Str, FOutputDevice& Ar)
 {
     if (UViewport* const Viewport = FirstViewport())
     {
-        if (!BeginsWithHttp(Str) && GLevelSeam->HasMenuController(Viewport))
-            GLevelSeam->CloseAllMenus(Viewport);
+        if (!BeginsWithHttp(Str) && Viewport->GUIController)
+            Viewport->GUIController->eventCloseAll(0, 1);
         SetClientTravel(Viewport, Str, 0, TRAVEL_Absolute);
         return;
     }
@@ -222,8 +222,8 @@ void UGameEngine::ExecReconnect(FOutputDevice& Ar)
             SetClientTravel(Viewport, "?entry", 0, TRAVEL_Absolute);
             return;
         }
-        if (GLevelSeam->HasMenuController(Viewport))
-            GLevelSeam->CloseAllMenus(Viewport);
+        if (Viewport->GUIController)
+            Viewport->GUIController->eventCloseAll(0, 1);
         SetClientTravel(Viewport, *LastURL.String(), 0, TRAVEL_Absolute);
         return;
     }
