@@ -123,6 +123,8 @@ class AActor : public ENGINE_SUPER(AActor)
     // UObject.
     virtual void ProcessEvent(UFunction* Function, void* Parms, void* Result = nullptr) override;
     virtual UBOOL IsPendingKill() override { return bDeleteMe; }
+    virtual void ProcessState(FLOAT DeltaSeconds) override;
+    virtual void ExecutingBadStateCode(FFrame& Stack) override;
 
     // The operations the actor adds, in slot order.
     virtual INT* GetOptimizedRepList(BYTE* Recent, FPropertyRetirement* Retire, INT* Ptr, UPackageMap* Map,
@@ -250,8 +252,19 @@ class AActor : public ENGINE_SUPER(AActor)
     // The light's render record; null until the renderer makes one.
     FDynamicLight* GetLightRenderData() { return LightRenderData; }
 
+    // The timer step of every tick.
+    void TickTimer(FLOAT DeltaSeconds);
+    // The latent actions' polls: each clears LatentAction when its wait is over.
+    void PollSleep(FLOAT DeltaSeconds);
+    void PollFinishAnim();
+    void PollFinishInterpolation();
+
     // Movement-physics services the level calls.
     void FindBase();
+    // Moves by Delta through the level; the walking code adds stepping and sliding.
+    void moveSmooth(FVector Delta);
+    // Raises EncroachingOn; true when the encroachment is refused.
+    UBOOL eventEncroachingOn(AActor* Other);
 
     // Raises a script event on this actor: a probe event only while the
     // actor's state listens to it; nothing when the class has no such function.

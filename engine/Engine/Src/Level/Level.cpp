@@ -387,4 +387,5 @@ void KInitGameNovodex() {}
 void KInitActorNovodex(AActor* Actor) {}
 void KTermActorNovodex(AActor* Actor) {}
 void KTermLevelNovodex(ULevel* Level) {}
+void KTickLevelNovodex(ULevel* Level, FLOAT DeltaSeconds) {}
 void KCreateLevelTrilist(ULevel* Level) {}
