@@ -86,9 +86,12 @@ public:
             AActor* const Actor = Actors(i);
             if (Actor == SourceActor || Actor->bDeleteMe || !Actor->ShouldTrace(SourceActor, TraceFlags))
                 continue;
+            // A sweep that starts inside an actor may leave it.
+            const FBox Box = ActorBox(Actor, Actor->Location);
             FLOAT Time;
             FVector Normal;
-            if (!SweepBox(ActorBox(Actor, Actor->Location), Start, End, Extent, Time, Normal))
+            if (StrictlyOverlaps(Box, FBox(Start - Extent, Start + Extent))
+                || !SweepBox(Box, Start, End, Extent, Time, Normal))
                 continue;
             Result = Push(Mem, Result, Actor, Start + (End - Start) * Time, Normal, Time);
         }

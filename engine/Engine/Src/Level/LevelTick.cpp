@@ -89,7 +89,9 @@ void ULevel::TickActorPass(ELevelTick TickType, FLOAT DeltaSeconds, FLOAT RealDe
     const INT Wanted = GLevelGameHooks.WantedActiveViewports ? GLevelGameHooks.WantedActiveViewports() : 1;
     const UBOOL bCull = initLoopCounter > initLoopCounterEnd && Wanted == 1;
 
-    for (INT i = iFirstDynamicActor; i < Actors.Num(); i++)
+    // Actors spawned during the pass are ticked from NewlySpawned afterwards.
+    const INT NumActors = Actors.Num();
+    for (INT i = iFirstDynamicActor; i < NumActors && i < Actors.Num(); i++)
     {
         AActor* const Actor = Actors(i);
         if (!Actor || Actor->bDeleteMe)
