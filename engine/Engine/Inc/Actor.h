@@ -240,8 +240,24 @@ class AActor : public ENGINE_SUPER(AActor)
     // Whether this actor is the Level's own info actor.
     UBOOL IsLevelInfo() const { return (const AActor*)Level == this; }
 
+    // Collision and drawing settings; each keeps the collision hash right.
+    void SetCollision(UBOOL NewCollideActors, UBOOL NewBlockActors);
+    void SetCollisionSize(FLOAT NewRadius, FLOAT NewHeight);
+    void SetDrawScale(FLOAT NewScale);
+    void SetDrawScale3D(FVector NewScale3D);
+    void SetDrawType(EDrawType NewDrawType);
+    void SetStaticMesh(UStaticMesh* NewStaticMesh);
+    virtual void PreEditUndo() override;
+    virtual void PostEditUndo() override;
+
     // Owner, base and attachment.
     void SetOwner(AActor* NewOwner);
+    UBOOL AttachToBone(AActor* Attachment, FName BoneName);
+    UBOOL DetachFromBone(AActor* Attachment);
+    UBOOL AttachToDummy(AActor* Attachment, FName& DummyName);
+    UBOOL DetachFromDummy(AActor* Attachment);
+    // The zone steps of SetZone, shared by the actor classes; 0 when the actor is gone.
+    UBOOL UpdateZone(UBOOL bTest, UBOOL bForceRefresh);
     void UpdateRelativeRotation();
     FMatrix& GetHardRelMatrix();
 

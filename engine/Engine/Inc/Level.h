@@ -258,6 +258,8 @@ class ULevel : public ULevelBase
     // The level's operations.
     virtual void Modify(INT DoTransArrays = 0);
     virtual void SetActorCollision(UBOOL bCollision, UBOOL bKeepHash = 0);
+    // The static filtering the renderer keeps for the actor is rebuilt.
+    virtual void ResetStaticFilterState(AActor* Actor) {}
     virtual void Tick(ELevelTick TickType, FLOAT DeltaSeconds);
     virtual void ShrinkLevel() {}
     virtual void CompactActors();
@@ -376,3 +378,15 @@ void RegisterActorLatentPolls();
 // Frames of the normal actor pass so far in this program (stops at 31).
 extern INT initLoopCounter;
 enum { initLoopCounterEnd = 30 };
+
+// What the actor code asks of meshes until the mesh subsystem lands: the
+// bone index of a name in the actor's skeletal instance (-1: none), whether
+// a mesh is skeletal, and the placement of an attachment at its static-mesh
+// dummy (0 when the dummy does not exist). Unset: no bones, no dummies.
+struct FMeshAttachHooks
+{
+    INT (*MatchRefBone)(AActor* Owner, FName BoneName) = nullptr;
+    UBOOL (*IsSkeletalMesh)(UMesh* Mesh) = nullptr;
+    UBOOL (*SetDummyAttachmentLocation)(AActor* Owner, AActor* Attachment) = nullptr;
+};
+extern FMeshAttachHooks GMeshAttachHooks;
