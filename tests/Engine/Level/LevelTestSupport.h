@@ -169,6 +169,7 @@ protected:
         AActor* const LevelInfo = NewLevel->SpawnActor(ALevelInfo::StaticClass());
         ((ALevelInfo*)LevelInfo)->bBegunPlay = 1;
         ((ALevelInfo*)LevelInfo)->TimeDilation = 1.f;
+        ((ALevelInfo*)LevelInfo)->bWorldGeometry = 1;
         ((ALevelInfo*)LevelInfo)->GetDefaultPhysicsVolume();
         return NewLevel;
     }

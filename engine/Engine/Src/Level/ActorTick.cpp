@@ -117,7 +117,10 @@ UBOOL AActor::CheckOwnerUpdated()
 }
 
 UBOOL AActor::PlayerControlled() { return 0; }
-void AActor::NotifyBump(AActor* Other) {}
+void AActor::NotifyBump(AActor* Other)
+{
+    SendEvent(NAME_Bump, Other);
+}
 
 UBOOL AAIPawn::Tick(FLOAT DeltaSeconds, ELevelTick TickType)
 {

@@ -157,14 +157,21 @@ private:
             && A.Min.Z < B.Max.Z && B.Min.Z < A.Max.Z;
     }
 
+    // Appends a hit to the list: results come in filing order.
     static FCheckResult* Push(FMemStack& Mem, FCheckResult* List, AActor* Actor, const FVector& Location,
                               const FVector& Normal, FLOAT Time)
     {
-        FCheckResult* const Hit = new(Mem) FCheckResult(Time, List);
+        FCheckResult* const Hit = new(Mem) FCheckResult(Time, nullptr);
         Hit->Actor = Actor;
         Hit->Location = Location;
         Hit->Normal = Normal;
-        return Hit;
+        if (!List)
+            return Hit;
+        FCheckResult* Last = List;
+        while (Last->Next)
+            Last = Last->Next;
+        Last->Next = Hit;
+        return List;
     }
 
     TArray<AActor*> Actors;

@@ -73,6 +73,10 @@ UBOOL ULevel::MoveAttached(AActor* Actor, const FVector& FinalDelta, const FRota
     const FCoords Coords = GMath.UnitCoords / OldRotation;
     const FCoords NewCoords = GMath.UnitCoords / Actor->Rotation;
     const FMatrix BaseTM = FRotationMatrix(Actor->Rotation) * FTranslationMatrix(Actor->Location);
+    // Where every child stood, so that a refused move can put each one back exactly.
+    TArray<FVector> StartLocations;
+    for (INT i = 0; i < Actor->Attached.Num(); i++)
+        StartLocations.AddItem(Actor->Attached(i) ? Actor->Attached(i)->Location : FVector(0.f, 0.f, 0.f));
 
     for (INT i = 0; i < Actor->Attached.Num(); i++)
     {
@@ -104,13 +108,18 @@ UBOOL ULevel::MoveAttached(AActor* Actor, const FVector& FinalDelta, const FRota
         if (bNoFail || !Other->IsBlockedBy(Actor) || !ActorsStillOverlap(Actor, Other)
             || !Actor->eventEncroachingOn(Other))
             continue;
-        // Roll back: the mover and every child return to their places.
+        // Roll back: the mover and every child return to their places. A
+        // child that was stopped short goes back by what it moved, not by
+        // the mover's delta, and nothing on the way may keep it from there.
         Actor->Location -= FinalDelta;
         Actor->Rotation = OldRotation;
         AddToHash(this, Actor);
-        for (INT j = 0; j < Actor->Attached.Num(); j++)
-            if (AActor* const Child = Actor->Attached(j))
-                MoveActor(Child, FinalDelta * -1.f, Child->Rotation, OtherHit, 0, 0, 1, 0);
+        for (INT j = 0; j < Actor->Attached.Num() && j < StartLocations.Num(); j++)
+        {
+            AActor* const Child = Actor->Attached(j);
+            if (Child && Child->Location != StartLocations(j))
+                MoveActor(Child, StartLocations(j) - Child->Location, Child->Rotation, OtherHit, 0, 0, 1, 1);
+        }
         return 0;
     }
     return 1;
