@@ -120,7 +120,8 @@ class AActor : public ENGINE_SUPER(AActor)
 {
     DECLARE_ENGINE_CLASS(AActor)
 
-    // UObject.
+    // UObject. Destroy releases the hard-attachment matrix the actor owns.
+    virtual void Destroy() override;
     virtual void ProcessEvent(UFunction* Function, void* Parms, void* Result = nullptr) override;
     virtual UBOOL IsPendingKill() override { return bDeleteMe; }
     virtual void ProcessState(FLOAT DeltaSeconds) override;

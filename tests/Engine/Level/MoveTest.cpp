@@ -181,6 +181,8 @@ TEST_F(MoveWorld, BasesNeverLoopAndWorldGeometryKeepsNoList)
     ASSERT_NE(D->HardRelMatrixPtr, nullptr);
     EXPECT_NEAR(D->HardRelMatrixPtr->M[3][0], 10.f, 1e-4f);
     EXPECT_EQ(B->Attached.FindItemIndex(D), 1);
+    Level->DestroyActor(D);
+    EXPECT_EQ(D->HardRelMatrixPtr, nullptr) << "destruction releases the matrix";
 }
 
 TEST_F(MoveWorld, DummiesAndBonesNeedTheirMeshes)

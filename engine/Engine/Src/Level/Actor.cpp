@@ -244,6 +244,14 @@ void AActor::UpdateRelativeRotation()
     RelativeRotation = ((GMath.UnitCoords / Rotation) / BaseRotation).OrthoRotation();
 }
 
+void AActor::Destroy()
+{
+    if (HardRelMatrixPtr)
+        appFree(HardRelMatrixPtr);
+    HardRelMatrixPtr = nullptr;
+    Super::Destroy();
+}
+
 FMatrix& AActor::GetHardRelMatrix()
 {
     if (!HardRelMatrixPtr)
