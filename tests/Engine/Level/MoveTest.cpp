@@ -204,3 +204,23 @@ TEST_F(MoveWorld, DummiesAndBonesNeedTheirMeshes)
     Base->StaticMesh = nullptr;
     Base->Mesh = nullptr;
 }
+
+TEST_F(MoveWorld, AnEncroacherThatMayNotTurnStaysAsItWas)
+{
+    AActor* const Mover = Spawn(FVector(0.f, 0.f, 0.f), 100.f, 10.f);
+    Mover->StaticMesh = (UStaticMesh*)Mover;
+    Mover->bIsAMover = 1;
+    Collide(Mover);
+    AActor* const Pawn = Walker(FVector(20.f, 0.f, 0.f), 5.f, 5.f);
+    GEventAnswers()[Mover] = 1;
+    FCheckResult Hit;
+    EXPECT_EQ(Level->MoveActor(Mover, FVector(0.f, 0.f, 0.f), FRotator(0, 4096, 0), Hit), 0);
+    EXPECT_EQ(Mover->Rotation, FRotator(0, 0, 0));
+    EXPECT_GE(CountEvents("EncroachingOn", Mover), 1);
+    GEventAnswers()[Mover] = 0;
+    EXPECT_EQ(Level->MoveActor(Mover, FVector(0.f, 0.f, 0.f), FRotator(0, 4096, 0), Hit), 1);
+    EXPECT_EQ(Mover->Rotation, FRotator(0, 4096, 0));
+    EXPECT_GE(CountEvents("RanInto", Mover), 1);
+    (void)Pawn;
+    Mover->StaticMesh = nullptr;
+}

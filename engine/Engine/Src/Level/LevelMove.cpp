@@ -32,6 +32,16 @@ static UBOOL IsBasedOn(const AActor* Actor, const AActor* Other)
     return 0;
 }
 
+// Whether the actor's primitive is its upright cylinder, which a turn
+// alone does not change: static meshes that keep their own collision and
+// brushes are not.
+static UBOOL UsesCylinderCollision(const AActor* Actor)
+{
+    if (Actor->Brush)
+        return 0;
+    return !Actor->StaticMesh || Actor->bUseCylinderCollision;
+}
+
 void AActor::moveSmooth(FVector Delta)
 {
     FCheckResult Hit;
@@ -168,8 +178,7 @@ UBOOL ULevel::MoveActor(AActor* Actor, FVector Delta, FRotator NewRotation, FChe
         if (NewRotation == Actor->Rotation)
             return 1;
         CheckEncroachment(Actor, Actor->Location, NewRotation, 0);
-        // Every primitive collides as an upright cylinder or box: a turn alone changes nothing.
-        if (!bRelevantAttachments)
+        if (!bRelevantAttachments && UsesCylinderCollision(Actor))
         {
             Actor->Rotation = NewRotation;
             if (!bTest)
