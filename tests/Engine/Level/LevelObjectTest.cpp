@@ -245,3 +245,13 @@ TEST_F(LevelObjectWorld, CollisionTurnsOnOnceAndOffWithOrWithoutRemovingTheActor
     Level->SetActorCollision(0, 0);
     EXPECT_EQ(Actor->OctreeNodes.Num(), 0);
 }
+
+TEST_F(LevelObjectWorld, TheDefaultZoneSoundInfoIsMadeOnce)
+{
+    AZoneSoundInfo* const Sound = Level->GetZoneSoundInfo();
+    ASSERT_NE(Sound, nullptr);
+    EXPECT_STREQ(Sound->GetName(), "DefaultZoneSoundInfo");
+    EXPECT_TRUE(Sound->bHiddenEd);
+    EXPECT_EQ(Sound->DrawType, DT_None);
+    EXPECT_EQ(Level->GetZoneSoundInfo(), Sound);
+}

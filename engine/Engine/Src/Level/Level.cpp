@@ -344,8 +344,7 @@ AZoneSoundInfo* ULevel::GetZoneSoundInfo()
         return DefaultZoneSoundInfo;
     UClass* const Class = StaticLoadClass(AZoneSoundInfo::StaticClass(), nullptr, "Engine.ZoneSoundInfo", nullptr,
                                           1, nullptr);
-    AActor* const Spawned = SpawnActor(Class ? Class : AZoneSoundInfo::StaticClass(),
-                                       FName("DefaultZoneSoundInfo", FNAME_Add));
+    AActor* const Spawned = SpawnActor(Class, FName("DefaultZoneSoundInfo", FNAME_Add));
     DefaultZoneSoundInfo = Cast<AZoneSoundInfo>(Spawned);
     if (DefaultZoneSoundInfo)
     {
