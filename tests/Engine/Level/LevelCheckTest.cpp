@@ -40,10 +40,8 @@ TEST_F(LevelCheckWorld, TheModelHitLimitsTheActorSearchToFiveUnitsBehindIt)
 {
     Model->Solids.push_back(FBox(FVector(100.f, -50.f, -50.f), FVector(120.f, 50.f, 50.f)));
     AActor* const Front = Blocker(FVector(50.f, 0.f, 0.f));
-    AActor* const JustBehind = Blocker(FVector(106.f, 30.f, 0.f), 5.f, 5.f);   // reached 1 unit past the wall's face
-    AActor* const FarBehind = Blocker(FVector(115.f, -30.f, 0.f), 5.f, 5.f);   // 10 units past it
-    JustBehind->Location.Y = 0.f;
-    FarBehind->Location.Y = 0.f;
+    AActor* const JustBehind = Blocker(FVector(106.f, 0.f, 0.f), 5.f, 5.f);    // reached 1 unit past the wall's face
+    AActor* const FarBehind = Blocker(FVector(115.f, 0.f, 0.f), 5.f, 5.f);     // 10 units past it
     FMemMark Mark(GMem);
     FCheckResult* const Hits = Level->MultiLineCheck(GMem, FVector(200.f, 0.f, 0.f), FVector(0.f, 0.f, 0.f),
                                                      FVector(0.f, 0.f, 0.f), Info, TRACE_AllColliding, nullptr);
