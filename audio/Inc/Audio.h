@@ -32,3 +32,4 @@
 // The voice graph.
 #include "SndTool.h"
 #include "SndDecoder.h"
+#include "SndMultiTrack.h"
