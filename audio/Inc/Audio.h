@@ -33,3 +33,7 @@
 #include "SndTool.h"
 #include "SndDecoder.h"
 #include "SndMultiTrack.h"
+
+// Play parameters and microphones.
+#include "SndParam.h"
+#include "SndMicro.h"
