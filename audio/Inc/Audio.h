@@ -33,6 +33,7 @@
 #include "SndTool.h"
 #include "SndDecoder.h"
 #include "SndMultiTrack.h"
+#include "SndRenderer.h"
 
 // Play parameters and microphones.
 #include "SndParam.h"

@@ -1,0 +1,93 @@
+/*=============================================================================
+    SndRenderer.h: the root of the voice graph. The renderer asks its one
+    child for interleaved stereo blocks and hands the software mix out as a
+    left plane followed by a right plane; it answers the voice manager's
+    questions about the console's audio mode and resources.
+=============================================================================*/
+#pragma once
+
+#include <cstdint>
+
+#include "SndTool.h"
+
+enum _SND_tdeAudioMode : int32_t
+{
+    SND_AUDIO_MONO = 0,
+    SND_AUDIO_STEREO = 1,
+    SND_AUDIO_UNSUPPORTED = 2,
+    SND_AUDIO_SURROUND = 3,
+};
+
+struct _tdstHwModuleInfo { uint32_t ulCapacity; };
+
+class CAudioRenderer
+{
+public:
+    static void* operator new(size_t Size) noexcept { return SND_fn_pvMallocSnd((uint32_t)Size); }
+    static void  operator delete(void* Block) noexcept { if (Block) SND_fn_vFreeSnd(Block); }
+
+    virtual ~CAudioRenderer() {}
+    virtual int32_t AddChild(CTool* Child) = 0;
+    virtual bool ChangeChild(CTool* Child, int32_t Id)
+    {
+        CTool* Old = m_pChild;
+        RemoveChild(Id);
+        if (AddChild(Child) >= 0)
+            return true;
+        AddChild(Old);
+        return false;
+    }
+    virtual bool RemoveChild(int32_t Id) = 0;
+    virtual bool IsInputFormatValid(const _SND_tdstToolFormat& Format) const = 0;
+    virtual bool SetOutputFormat(const _SND_tdstToolFormat& Format)
+    {
+        if (Format.ulKind == 0 || Format.ulBits != 16 || (Format.ulChannels != 1 && Format.ulChannels != 2))
+            return false;
+        m_stOutputFormat = Format;
+        return true;
+    }
+    virtual SndReal GetLatency() { return 0; }
+    virtual SndReal GetMaxLatency() { return GetLatency(); }
+    virtual int32_t GetChildID() { return 0; }
+
+    const _SND_tdstToolFormat& GetOutputFormat() const { return m_stOutputFormat; }
+
+protected:
+    CTool*   m_pChild = nullptr;
+    uint32_t m_ulAudioMode = SND_AUDIO_STEREO;
+    uint32_t m_ulNbChild = 0;
+    _SND_tdstToolFormat m_stOutputFormat = {};
+};
+
+class RGCN : public CAudioRenderer
+{
+public:
+    enum { MIX_FRAMES = 512 };
+
+    RGCN();
+    ~RGCN() override;
+
+    int32_t AddChild(CTool* Child) override;
+    bool RemoveChild(int32_t Id) override;
+    bool IsInputFormatValid(const _SND_tdstToolFormat& Format) const override { return Format == m_stOutputFormat; }
+    bool SetOutputFormat(const _SND_tdstToolFormat& Format) override;
+    SndReal GetLatency() override { return 0x4000; }
+
+    // One block of the software mix: Frames left samples, then Frames right samples.
+    void GetData(int16_t* Out, uint32_t Frames);
+
+    bool SetAudioModeHW(_SND_tdeAudioMode Mode);
+    bool IsAudioModeHWSupported(_SND_tdeAudioMode Mode) const;
+    _SND_tdeAudioMode GetAudioModeForTool() const { return m_ulAudioMode == SND_AUDIO_SURROUND ? SND_AUDIO_SURROUND : SND_AUDIO_STEREO; }
+    int32_t GetPositionFormatForRenderer() const { return m_ulAudioMode == SND_AUDIO_SURROUND ? 1 : 0; }
+    bool IsSpeakerBusSupportedByHW() const { return false; }
+    int32_t GetSpeakerBusAngle(int32_t Speaker) const;
+    bool HasMixBuffer() const { return m_psMix != nullptr; }
+
+private:
+    uint32_t m_ulBytesPerFrame = 4;
+    int16_t* m_psMix = nullptr;
+};
+
+// The renderer in service, null when none.
+extern RGCN* g_pGCNRenderer;
