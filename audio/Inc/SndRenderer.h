@@ -91,3 +91,41 @@ private:
 
 // The renderer in service, null when none.
 extern RGCN* g_pGCNRenderer;
+
+// The loaded form of a sample resource: the fields after the words every
+// kind shares, filled from the disk record (byte offsets in the comments).
+struct _tdstTypeSampleMem
+{
+    uint32_t ulWord24;              // 24
+    uint32_t ulWord32;              // 32: 0 centres a multichannel sample
+    uint32_t bStreamTool;           // 36
+    uint32_t bLooping;              // 48
+    uint32_t bPlayedByTools;        // 44
+    uint32_t ulWord52;              // 52
+    uint32_t ulLoopStartBytes;      // 64
+    uint32_t ulLoopStartFrames;
+    uint32_t ulWord56;              // 56
+    uint32_t ulFrequency;           // 80
+    uint32_t ulBits;                // 84
+    uint32_t ulChannels;            // 88
+    uint32_t bStreamed;             // 40
+    const void* pData;              // the stream file name, or the sound data
+    uint32_t ulStreamOffset;        // 16, streamed only
+    uint32_t ulWord76;              // 76
+    uint32_t ulEndBytes;
+    uint32_t ulEndFrames;
+    int32_t  eDecoder;              // 92 when played by tools, else 0
+    SndReal  rFrequencyRatio;       // frequency / 32000 in 16.16
+};
+
+inline _tdstTypeSampleMem* SND_fn_pstSampleOf(_tdstBlockResourceMem* Mem) { return (_tdstTypeSampleMem*)Mem->aData; }
+inline const _tdstTypeSampleMem* SND_fn_pstSampleOf(const _tdstBlockResourceMem* Mem) { return (const _tdstTypeSampleMem*)Mem->aData; }
+
+struct FSndResourceBytes;
+// Fills a sample's loaded record from its disk form; false when an offset
+// of the record lies outside the bytes it names.
+bool SND_fn_bConvertResGCR(const _tdstBlockResourceDisk* Disk, _tdstBlockResourceMem* Mem, const FSndResourceBytes& Bytes);
+// The renderer's loading of a sample resource.
+bool SND_fn_bLoadResBinarySampleGCR(const _tdstBlockResourceDisk* Disk, _tdstBlockResourceMem* Mem, const FSndResourceBytes& Bytes);
+// Length in 16.16 seconds, and the output format {bits, channels, frequency}.
+SndReal SND_fn_rGetResLengthGCR(const _tdstBlockResourceMem* Sample);

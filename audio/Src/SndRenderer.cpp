@@ -126,3 +126,72 @@ int32_t RGCN::GetSpeakerBusAngle(int32_t Speaker) const
     default: return 0;
     }
 }
+
+/*-----------------------------------------------------------------------------
+    Sample resources.
+-----------------------------------------------------------------------------*/
+
+static_assert(sizeof(_tdstTypeSampleMem) <= sizeof(((_tdstBlockResourceMem*)nullptr)->aData), "a sample fits its record");
+
+static const uint32_t DSP_RATE = 32000;
+
+bool SND_fn_bConvertResGCR(const _tdstBlockResourceDisk* D, _tdstBlockResourceMem* Mem, const FSndResourceBytes& Bytes)
+{
+    _tdstTypeSampleMem* S = SND_fn_pstSampleOf(Mem);
+    memset(S, 0, sizeof(*S));
+    Mem->ulEditorId = D->Word(0);
+    Mem->eType = D->Word(4);
+    Mem->rVolume = (SndReal)D->Word(20);
+    S->ulWord24 = D->Word(24);
+    S->ulWord32 = D->Word(32);
+    S->bStreamTool = D->Word(36);
+    S->bLooping = D->Word(48);
+    S->bPlayedByTools = D->Word(44);
+    S->ulWord52 = D->Word(52);
+    S->ulWord56 = D->Word(56);
+    S->ulFrequency = D->Word(80);
+    S->ulBits = D->Word(84);
+    S->ulChannels = D->Word(88);
+    S->bStreamed = D->Word(40);
+    S->ulWord76 = D->Word(76);
+    S->eDecoder = S->bPlayedByTools ? (int32_t)D->Word(92) : 0;
+    const uint32_t Shift = S->ulBits == 16 ? (S->ulChannels > 2 ? 2 : S->ulChannels) : 0;
+    S->ulLoopStartBytes = D->Word(64);
+    S->ulLoopStartFrames = S->eDecoder == SND_ZIP_PCM ? D->Word(64) >> Shift : D->Word(60);
+    S->ulEndBytes = S->bLooping ? D->Word(64) + D->Word(72) : D->Word(64);
+    if (S->eDecoder == SND_ZIP_PCM)
+        S->ulEndFrames = S->ulEndBytes >> Shift;
+    else
+        S->ulEndFrames = S->bLooping ? D->Word(60) + D->Word(68) : D->Word(60);
+    S->rFrequencyRatio = SND_fn_rFloatToReal(65536.0 * S->ulFrequency / DSP_RATE);
+    if (S->bStreamed)
+    {
+        // The stream file name lies in the bank's extra data, terminated inside it.
+        const uint32_t At = D->Word(96);
+        if (!Bytes.pExtra || At >= Bytes.ulExtraSize || !memchr((const char*)Bytes.pExtra + At, 0, Bytes.ulExtraSize - At))
+            return false;
+        S->pData = (const char*)Bytes.pExtra + At;
+        S->ulStreamOffset = D->Word(16);
+        return true;
+    }
+    const uint32_t At = D->Word(16);
+    if (!Bytes.pData || At > Bytes.ulDataSize)
+        return false;
+    S->pData = SND_fn_pGetBinSndData(D->Word(28), (uint8_t*)Bytes.pData + At);
+    return true;
+}
+
+bool SND_fn_bLoadResBinarySampleGCR(const _tdstBlockResourceDisk* Disk, _tdstBlockResourceMem* Mem, const FSndResourceBytes& Bytes)
+{
+    // Samples the DSP plays are set up by the hardware sample layer as well;
+    // the renderer's own view of them is the same conversion.
+    return SND_fn_bConvertResGCR(Disk, Mem, Bytes);
+}
+
+SndReal SND_fn_rGetResLengthGCR(const _tdstBlockResourceMem* Sample)
+{
+    const _tdstTypeSampleMem* S = SND_fn_pstSampleOf(Sample);
+    if (!S->ulFrequency)
+        return 0;
+    return SND_fn_rFloatToReal((double)(65536.0f * ((float)S->ulEndFrames / (float)S->ulFrequency)));
+}
