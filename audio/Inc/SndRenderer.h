@@ -19,6 +19,7 @@ enum _SND_tdeAudioMode : int32_t
 };
 
 struct _tdstHwModuleInfo { uint32_t ulCapacity; };
+struct FSndResourceBytes;
 
 class CAudioRenderer
 {
@@ -84,10 +85,37 @@ public:
     int32_t GetSpeakerBusAngle(int32_t Speaker) const;
     bool HasMixBuffer() const { return m_psMix != nullptr; }
 
+    // What the voice manager asks of the console.
+    int32_t GetMaxAudibleVoices() const;
+    int32_t GetNbHWVoice(int32_t Voices) const { return Voices; }
+    void GetHwModuleInfo(_tdstHwModuleInfo** Info, uint32_t* Count) const;
+    int32_t GetHwModuleId(const _tdstBlockResourceMem* Resource) const;
+    bool IsHWStreamToolSupported() const { return true; }
+    int32_t GetHwModuleIdHWStreamTool() const { return 1; }
+    bool IsResHWStreamToolCompatible(const _tdstBlockResourceMem* Sample) const;
+    bool PostInitEngineConf() { return true; }
+    void PostDesInitEngineConf() {}
+    void SetMicroParam(const float* Params);
+
+    // Resource loading and questions.
+    bool LoadResScript(const _tdstBlockResourceDisk*, _tdstBlockResourceMem*) { return true; }
+    int32_t ASyncLoadResBinary(const _tdstBlockResourceDisk* Disk, _tdstBlockResourceMem* Mem, const FSndResourceBytes& Bytes);
+    int32_t TestASyncLoadResBinary(int32_t) const { return 3; }
+    SndReal GetResLength(const _tdstBlockResourceMem* Sample) const;
+    void GetResOutputFormat(const _tdstBlockResourceMem* Sample, uint32_t* Bits, uint32_t* Channels, uint32_t* Frequency) const;
+    uint32_t GetResNbChannels(const _tdstBlockResourceMem* Sample) const;
+    bool IsResStreamed(const _tdstBlockResourceMem* Sample) const;
+    bool IsResLooping(const _tdstBlockResourceMem* Sample) const;
+    bool IsResPlayedByTools(const _tdstBlockResourceMem* Sample) const;
+
 private:
     uint32_t m_ulBytesPerFrame = 4;
     int16_t* m_psMix = nullptr;
+    float    m_afMicroParam[12] = {};
 };
+
+// The number of voices the DSP layer wants to keep audible.
+int32_t SND_fn_lGetNbVoiceWishedSample();
 
 // The renderer in service, null when none.
 extern RGCN* g_pGCNRenderer;

@@ -195,3 +195,66 @@ SndReal SND_fn_rGetResLengthGCR(const _tdstBlockResourceMem* Sample)
         return 0;
     return SND_fn_rFloatToReal((double)(65536.0f * ((float)S->ulEndFrames / (float)S->ulFrequency)));
 }
+
+/*-----------------------------------------------------------------------------
+    The voice manager's questions.
+-----------------------------------------------------------------------------*/
+
+static const int32_t DSP_SAMPLE_VOICES = 32;
+static _tdstHwModuleInfo gs_stHWModuleInfo[2];
+static const uint32_t gs_ulNumberOfHwModuleInfo = 2;
+static int32_t gs_ASyncLoadResBinaryHandle = 0;
+
+int32_t SND_fn_lGetNbVoiceWishedSample() { return DSP_SAMPLE_VOICES; }
+
+int32_t RGCN::GetMaxAudibleVoices() const { return SND_fn_lGetNbVoiceWishedSample(); }
+
+void RGCN::GetHwModuleInfo(_tdstHwModuleInfo** Info, uint32_t* Count) const
+{
+    gs_stHWModuleInfo[0].ulCapacity = (uint32_t)GetMaxAudibleVoices();
+    gs_stHWModuleInfo[1].ulCapacity = SND_fn_ulGetMaxNbHWStreams();
+    if (Info)
+        *Info = gs_stHWModuleInfo;
+    if (Count)
+        *Count = gs_ulNumberOfHwModuleInfo;
+}
+
+int32_t RGCN::GetHwModuleId(const _tdstBlockResourceMem* Resource) const
+{
+    return Resource && SND_fn_pstSampleOf(Resource)->bStreamed ? 1 : 0;
+}
+
+bool RGCN::IsResHWStreamToolCompatible(const _tdstBlockResourceMem* Sample) const
+{
+    return Sample && SND_fn_pstSampleOf(Sample)->ulChannels == 1 && SND_fn_pstSampleOf(Sample)->bStreamTool;
+}
+
+void RGCN::SetMicroParam(const float* Params)
+{
+    if (Params)
+        memcpy(m_afMicroParam, Params, sizeof(m_afMicroParam));
+    else
+        memset(m_afMicroParam, 0, sizeof(m_afMicroParam));
+}
+
+int32_t RGCN::ASyncLoadResBinary(const _tdstBlockResourceDisk* Disk, _tdstBlockResourceMem* Mem, const FSndResourceBytes& Bytes)
+{
+    if (!SND_fn_bLoadResBinarySampleGCR(Disk, Mem, Bytes))
+        return -1;
+    return gs_ASyncLoadResBinaryHandle++;
+}
+
+SndReal RGCN::GetResLength(const _tdstBlockResourceMem* Sample) const { return SND_fn_rGetResLengthGCR(Sample); }
+
+void RGCN::GetResOutputFormat(const _tdstBlockResourceMem* Sample, uint32_t* Bits, uint32_t* Channels, uint32_t* Frequency) const
+{
+    const _tdstTypeSampleMem* S = SND_fn_pstSampleOf(Sample);
+    *Bits = S->ulBits;
+    *Channels = S->ulChannels;
+    *Frequency = S->ulFrequency;
+}
+
+uint32_t RGCN::GetResNbChannels(const _tdstBlockResourceMem* Sample) const { return SND_fn_pstSampleOf(Sample)->ulChannels; }
+bool RGCN::IsResStreamed(const _tdstBlockResourceMem* Sample) const { return SND_fn_pstSampleOf(Sample)->bStreamed != 0; }
+bool RGCN::IsResLooping(const _tdstBlockResourceMem* Sample) const { return SND_fn_pstSampleOf(Sample)->bLooping != 0; }
+bool RGCN::IsResPlayedByTools(const _tdstBlockResourceMem* Sample) const { return SND_fn_pstSampleOf(Sample)->bPlayedByTools != 0; }

@@ -109,3 +109,38 @@ TEST(SndRenderer, AudioModeFollowsTheConsoleSetting)
     }
     SndSetPlatformHooks(nullptr);
 }
+
+TEST(SndRenderer, ResourceQuestionsAndLoadHandles)
+{
+    FSndTestMemory Memory;
+    SND_fn_eInitEngineConf();
+    SND_fn_vSetMaxNbHWStreams(3);
+    {
+        RGCN Renderer;
+        _tdstHwModuleInfo* Info = nullptr;
+        uint32_t Count = 0;
+        Renderer.GetHwModuleInfo(&Info, &Count);
+        ASSERT_EQ(Count, 2u);
+        EXPECT_EQ(Info[0].ulCapacity, 32u);
+        EXPECT_EQ(Info[1].ulCapacity, 3u);
+
+        _tdstBlockResourceDisk Disk = {};
+        Disk.aulWord[1] = 1;
+        Disk.aulWord[9] = 1;                               // byte 36: stream tool
+        Disk.aulWord[10] = 1;                              // byte 40: streamed
+        Disk.aulWord[22] = 1;                              // byte 88: mono
+        const char Extra[] = "Voice.bin";
+        const FSndResourceBytes Bytes = { nullptr, 0, Extra, sizeof(Extra) };
+        _tdstBlockResourceMem Mem = {};
+        const int32_t First = Renderer.ASyncLoadResBinary(&Disk, &Mem, Bytes);
+        EXPECT_EQ(Renderer.ASyncLoadResBinary(&Disk, &Mem, Bytes), First + 1);
+        EXPECT_EQ(Renderer.TestASyncLoadResBinary(12345), 3);
+        EXPECT_TRUE(Renderer.IsResStreamed(&Mem));
+        EXPECT_EQ(Renderer.GetHwModuleId(&Mem), 1);
+        EXPECT_TRUE(Renderer.IsResHWStreamToolCompatible(&Mem));
+        Disk.aulWord[24] = 100;                            // the name past the extra data
+        EXPECT_EQ(Renderer.ASyncLoadResBinary(&Disk, &Mem, Bytes), -1);
+    }
+    SND_fn_vDesInitEngineConf();
+    EXPECT_EQ(FSndTestMemory::Live(), 0u);
+}
