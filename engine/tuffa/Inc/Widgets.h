@@ -177,7 +177,11 @@ class Image : public Widget
     TUFFA_WIDGET_KIND(Image)
 public:
     void CopyFrom(const EngineObject* other) override;
-    void Draw() override {}
+    void Draw() override;
+    void GetUntransformedBoundingBox(Rect& r) const override;
+    void GetAreaBoundingBox(Rect* r) const override;
+    void Interpolate(const StateInterpolationInstruction* instruction) override;
+    void RenderMaterial(const ImageState& state, Material* material, BlendingMode mode, Rect rect, const ScreenColor* colors);
     Material* GetMaterial() const { return m_material; }
     void SetMaterial(Material* material) { m_material = material; }
 
@@ -198,7 +202,7 @@ class RectShape : public Widget
     TUFFA_WIDGET_KIND(RectShape)
 public:
     void CopyFrom(const EngineObject* other) override;
-    void Draw() override {}
+    void Draw() override;
 
     RectShapeProperties m_properties;
 };
