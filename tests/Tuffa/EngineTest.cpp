@@ -250,3 +250,21 @@ TEST_F(EngineFixture, ButtonStatesPlayTheirStretch)
     EXPECT_EQ(button.GetNextTimingStop(3000), 4000u);
     EXPECT_EQ(button.GetNextTimingStop(4000), 4000u);
 }
+
+TEST_F(EngineFixture, UnloadingTakesThePackagesPagesOffTheStack)
+{
+    TestFileReader::ms_files["ui/pages.tfb"] = Write(TwoInstancesOfOnePage(), true);
+    TestFileName file;
+    file.SetIdentifier("ui/pages.tfb");
+    LoadErrorId error = loadpackageerrors::SUCCESS;
+    Package* package = MyEngine.LoadPackage(&file, error);
+    ASSERT_NE(package, nullptr);
+    Page* other = NewPage("other");
+    Stack.Push(other, true, 0);
+    Stack.Push(Util::FindPage(package, Id(1000)), false, 0);
+    Stack.Push(static_cast<Page*>(package->m_areas.back()), false, 0);     // a copy
+    MyEngine.UnloadPackage(package);
+    ASSERT_EQ(Stack.GetNbPages(), 1u);
+    EXPECT_EQ(Stack.GetPage(0), other);
+    Stack.Draw();   // nothing left pointing into the dead package
+}
