@@ -14,6 +14,7 @@
 #include "Package.h"
 #include "State.h"
 #include "TextCommand.h"
+#include "TextLayout.h"
 
 namespace tuffa
 {
@@ -21,16 +22,6 @@ namespace tuffa
 class Font;
 class FontFamily;
 class TextHandler;
-
-// The layout cache of one text; dirty when its text or style changed.
-class TextDrawInfo
-{
-public:
-    void SetDirty() { m_isDirty = true; }
-    bool IsDirty() const { return m_isDirty; }
-
-    bool m_isDirty = true;
-};
 
 // What a slider drives: list boxes and texts.
 class IScrollable
