@@ -13,6 +13,40 @@ function(ashgrove_package NAME DIR)
   add_library(${NAME} STATIC ${_cpps} ${_srcs})
   target_include_directories(${NAME} PUBLIC ${DIR}/Inc PRIVATE ${DIR}/Src)
   target_link_libraries(${NAME} PUBLIC ${ARGN})
+  # The umbrella header, precompiled: every source includes it first anyway.
+  if(EXISTS ${DIR}/Inc/${NAME}.h)
+    target_precompile_headers(${NAME} PRIVATE ${DIR}/Inc/${NAME}.h)
+  endif()
+  file(GLOB _public CONFIGURE_DEPENDS ${DIR}/Inc/*.h)
+  ashgrove_header_check(${NAME} ${NAME} ${_public})
+endfunction()
+
+# Every public header compiles on its own: one translation unit per header
+# that includes only that header, built with the target USING (for its
+# include paths and definitions) as target <NAME>HeaderCheck, part of the
+# normal build. Unoptimised: only the parse matters.
+function(ashgrove_header_check NAME USING)
+  set(_units)
+  foreach(_h ${ARGN})
+    get_filename_component(_base ${_h} NAME_WE)
+    set(_unit ${CMAKE_BINARY_DIR}/HeaderCheck/${NAME}/${_base}.cpp)
+    set(_text "#include \"${_h}\"\n")
+    if(EXISTS ${_unit})
+      file(READ ${_unit} _old)
+    else()
+      set(_old "")
+    endif()
+    if(NOT _old STREQUAL _text)
+      file(WRITE ${_unit} ${_text})
+    endif()
+    list(APPEND _units ${_unit})
+  endforeach()
+  if(NOT _units)
+    return()
+  endif()
+  add_library(${NAME}HeaderCheck OBJECT ${_units})
+  target_link_libraries(${NAME}HeaderCheck PRIVATE ${USING})
+  target_compile_options(${NAME}HeaderCheck PRIVATE -O0 -g0)
 endfunction()
 
 # One test program per package, every file of tests/<Package>/ in it.
@@ -24,6 +58,12 @@ function(ashgrove_tests PACKAGE)
   add_executable(${PACKAGE}Tests ${_srcs})
   target_include_directories(${PACKAGE}Tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/${PACKAGE})
   target_link_libraries(${PACKAGE}Tests PRIVATE ${PACKAGE} TestSupport TestMain ${ARGN})
+  # GoogleTest and the Core's umbrella header, precompiled once per program.
+  # Through a precompiled header, GCC 12 reports its known false bounds and
+  # overflow positives inside the standard library's string copies as if they were
+  # in the tests: those stay quiet here.
+  target_precompile_headers(${PACKAGE}Tests PRIVATE <gtest/gtest.h> <Core.h>)
+  target_compile_options(${PACKAGE}Tests PRIVATE -Wno-array-bounds -Wno-stringop-overflow)
   gtest_discover_tests(${PACKAGE}Tests WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${PACKAGE} DISCOVERY_TIMEOUT 60)
 endfunction()
 
@@ -48,4 +88,6 @@ function(ashgrove_platform_family FAMILY)
   endif()
   add_library(Platform::${FAMILY} ALIAS ${_target})
   target_link_libraries(Platform INTERFACE ${_target})
+  file(GLOB _public CONFIGURE_DEPENDS ${_dir}/*.h)
+  ashgrove_header_check(Platform_${FAMILY} ${_target} ${_public})
 endfunction()

@@ -62,6 +62,28 @@ void ForgetInput()
     GIsGarbageCollecting = 0;
 }
 
+// After a fatal error the program would have ended: the world is as the
+// error left it, halfway through a load, and no teardown can trust it. The
+// input's packages and linkers are set aside untouched, out of the next
+// input's way, instead.
+void SetInputAside()
+{
+    static INT Count = 0;
+    UObject::GObjBeginLoadCount = 0;
+    UObject::GObjLoaded.Empty();
+    UObject::GImportCount = 0;
+    for (const char* Name : { "Fuzz", "Other" })
+    {
+        UObject* const Package = UObject::StaticFindObject(UPackage::StaticClass(), nullptr, Name);
+        if (!Package)
+            continue;
+        for (INT i = UObject::GObjLoaders.Num() - 1; i >= 0; i--)
+            if (UObject::GetLoader(i)->LinkerRoot == Package)
+                UObject::GObjLoaders.Remove(i);
+        Package->Rename(("SetAside" + std::to_string(Count++)).c_str());
+    }
+}
+
 } // namespace
 
 std::vector<std::string> FuzzSeeds()
@@ -85,7 +107,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
     GFuzzFiles.Put("Fuzz", std::string((const char*)Data, Size));
-    FuzzGuarded([] { UObject::LoadPackage(nullptr, "Fuzz", LoadFlags_NoWarning); });
-    ForgetInput();
+    UBOOL bFatal = 1;
+    FuzzGuarded([&] {
+        UObject::LoadPackage(nullptr, "Fuzz", LoadFlags_NoWarning);
+        bFatal = 0;
+    });
+    if (bFatal)
+        SetInputAside();
+    else
+        ForgetInput();
     return 0;
 }

@@ -32,3 +32,9 @@
 // The voice graph.
 #include "SndTool.h"
 #include "SndDecoder.h"
+#include "SndMultiTrack.h"
+#include "SndRenderer.h"
+
+// Play parameters and microphones.
+#include "SndParam.h"
+#include "SndMicro.h"

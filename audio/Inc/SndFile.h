@@ -14,8 +14,8 @@
     - A stream whose first read cannot be issued answers "failed", never
       "not ready" forever.
     - Handles are record addresses; SND_INVALID_FILE (-1) is no file.
-    - Asynchronous reads of an odd size or into an unaligned buffer go through
-      a bounce buffer. A read that would pass the file's end is refused, so no
+    - Asynchronous reads of an odd size, at an offset between words or into an
+      unaligned buffer go through a bounce buffer. A read that would pass the file's end is refused, so no
       count from sound data can make the drive read outside its file.
 =============================================================================*/
 #pragma once

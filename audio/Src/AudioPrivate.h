@@ -7,6 +7,7 @@
 #include "Core.h"
 
 #include <cstdio>
+#include <cmath>
 #include <cstring>
 
 // Formats a report into a stack buffer and hands it to the error display,

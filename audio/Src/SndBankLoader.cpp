@@ -500,18 +500,23 @@ bool CASyncBankLoader::TransferBankWaveForms_TestReadAndTransfer()
     Loader: resources, events and the end.
 -----------------------------------------------------------------------------*/
 
-// The waveform a resource plays from, or null.
-static void* WaveFormOf(const _tdstBankElement* Bank, const _tdstBlockResourceDisk& Disk)
+// What a resource loads from: its waveform (when it has one) and the extra data.
+static FSndResourceBytes BytesOf(const _tdstBankElement* Bank, const _tdstBlockResourceDisk& Disk)
 {
+    FSndResourceBytes Bytes = { nullptr, 0, Bank->pExtraData, Bank->pstHeader->ulExtraSize };
     if (Disk.Type() != SND_RES_SAMPLE && Disk.Type() != SND_RES_MULTITRACK)
-        return nullptr;
+        return Bytes;
     const int32_t Id = SND_fn_lGetSubBlockId(&Disk);
     if (Id == -2)
-        return nullptr;
+        return Bytes;
     for (uint32_t W = 0; W < Bank->pstHeader->ulNbWaveForms; W++)
         if ((int32_t)Bank->pstWaveForms[W].ulBlockId == Id)
-            return Bank->pstWaveForms[W].pAddress;
-    return nullptr;
+        {
+            Bytes.pData = Bank->pstWaveForms[W].pAddress;
+            Bytes.ulDataSize = Bytes.pData ? Bank->pstWaveForms[W].ulSize : 0;
+            break;
+        }
+    return Bytes;
 }
 
 bool CASyncBankLoader::InitBankResources()
@@ -536,7 +541,7 @@ bool CASyncBankLoader::InitBankResources()
     }
     const uint32_t I = m_ulResourceCounter++;
     void* Request = SND_fn_hASyncLoadResBinarySnd(&m_pstDiskResources[I], &m_pBank->pstResources[I],
-                                                  WaveFormOf(m_pBank, m_pstDiskResources[I]), m_pBank->pExtraData);
+                                                  BytesOf(m_pBank, m_pstDiskResources[I]));
     if (Request != NO_LOAD && SND_fn_eTestASyncLoadResBinarySnd(Request) == 2)
         m_hResourceLoad = Request;
     return false;

@@ -163,18 +163,25 @@ void* SND_fn_hOpenFileReadAsyncSnd(const char* Path)
     return File;
 }
 
-// A disc read must stay inside the file's area (its length rounded up to 32).
-// A bounced read near the end starts earlier by whole words instead.
-static bool PlaceDiscRead(FSndAsyncFile* File, uint32_t Size, uint32_t Offset, uint32_t Rounded, uint32_t* ReadOffset)
+// A disc read starts on a whole word and stays inside the file's area (its
+// length rounded up to 32): a read that starts between words or runs near the
+// end is taken from earlier and bounced, and Shift says where the wanted
+// bytes begin in it.
+static bool PlaceDiscRead(FSndAsyncFile* File, uint32_t Size, uint32_t Offset, uint32_t* Rounded, uint32_t* ReadOffset)
 {
     const uint64_t Length = DVDGetLength(&File->stDisc);
     const uint64_t Area = (Length + DISC_ALIGN - 1) & ~(uint64_t)(DISC_ALIGN - 1);
-    if ((Offset & 3) || (uint64_t)Offset + Size > Length)
+    if ((uint64_t)Offset + Size > Length)
         return false;
-    *ReadOffset = Offset;
-    if ((uint64_t)Offset + Rounded > Area)
-        *ReadOffset = (uint32_t)(Area - Rounded);
-    File->ulBounceShift = Offset - *ReadOffset;
+    uint64_t Start = Offset & ~3u;
+    const uint64_t Span = ((Offset - Start) + (uint64_t)Size + DISC_ALIGN - 1) & ~(uint64_t)(DISC_ALIGN - 1);
+    if (Span > Area)
+        return false;
+    if (Start + Span > Area)
+        Start = Area - Span;
+    *ReadOffset = (uint32_t)Start;
+    *Rounded = (uint32_t)Span;
+    File->ulBounceShift = Offset - (uint32_t)Start;
     return true;
 }
 
@@ -211,10 +218,10 @@ bool SND_fn_bReadFileAsyncSnd(void* Handle, uint32_t Size, uint32_t Offset, void
     Collect(File);
     if (File->lState != ASYNC_IDLE || Size == 0)
         return false;
-    const uint32_t Rounded = (Size + DISC_ALIGN - 1) & ~(DISC_ALIGN - 1);
+    uint32_t Rounded = (Size + DISC_ALIGN - 1) & ~(DISC_ALIGN - 1);
     uint32_t ReadOffset = Offset;
     File->ulBounceShift = 0;
-    if (!File->bIsFlash && !PlaceDiscRead(File, Size, Offset, Rounded, &ReadOffset))
+    if (!File->bIsFlash && !PlaceDiscRead(File, Size, Offset, &Rounded, &ReadOffset))
         return false;
     void* Target = Dst;
     const bool bAligned = ((uintptr_t)Dst & (DISC_ALIGN - 1)) == 0;

@@ -5,7 +5,7 @@
 
 static const uint32_t KIND_COUNT = 9;
 static const uint32_t VOLUME_AT = 20;
-static SndResourceLoader GLoaders[KIND_COUNT + 1] = {};
+static SndResourceLoader GLoaders[KIND_COUNT + 1] = { nullptr, SND_fn_bLoadResBinarySampleGCR };
 
 struct FResLoadRequest
 {
@@ -16,26 +16,26 @@ struct FResLoadRequest
 void SndSetResourceLoader(uint32_t Kind, SndResourceLoader Loader)
 {
     if (SND_fn_bIsValidResTypeSnd(Kind))
-        GLoaders[Kind] = Loader;
+        GLoaders[Kind] = Kind == SND_RES_SAMPLE && !Loader ? SND_fn_bLoadResBinarySampleGCR : Loader;
 }
 
 bool SND_fn_bIsValidResTypeSnd(uint32_t Kind) { return Kind >= 1 && Kind <= 8; }
 
-static bool LoadByKind(const _tdstBlockResourceDisk* Disk, _tdstBlockResourceMem* Mem, void* Data, const void* Extra)
+static bool LoadByKind(const _tdstBlockResourceDisk* Disk, _tdstBlockResourceMem* Mem, const FSndResourceBytes& Bytes)
 {
     Mem->ulEditorId = Disk->EditorId();
     Mem->eType = Disk->Type();
     Mem->rVolume = (SndReal)Disk->Word(VOLUME_AT);
     bool bLoaded = false;
     if (SND_fn_bIsValidResTypeSnd(Mem->eType))
-        bLoaded = GLoaders[Mem->eType] ? GLoaders[Mem->eType](Disk, Mem, Data, Extra) : true;
+        bLoaded = GLoaders[Mem->eType] ? GLoaders[Mem->eType](Disk, Mem, Bytes) : true;
     else if (Mem->eType != KIND_COUNT)
         SND_fn_vDisplayError(24, "");
     Mem->bLoaded = bLoaded ? 1 : 0;
     return bLoaded;
 }
 
-void* SND_fn_hASyncLoadResBinarySnd(const _tdstBlockResourceDisk* Disk, _tdstBlockResourceMem* Mem, void* Data, const void* Extra)
+void* SND_fn_hASyncLoadResBinarySnd(const _tdstBlockResourceDisk* Disk, _tdstBlockResourceMem* Mem, const FSndResourceBytes& Bytes)
 {
     if (!Disk || !Mem)
         return SND_INVALID_FILE;
@@ -46,7 +46,7 @@ void* SND_fn_hASyncLoadResBinarySnd(const _tdstBlockResourceDisk* Disk, _tdstBlo
         return SND_INVALID_FILE;
     }
     Request->pMem = Mem;
-    Request->bDone = LoadByKind(Disk, Mem, Data, Extra);
+    Request->bDone = LoadByKind(Disk, Mem, Bytes);
     if (!Request->bDone)
     {
         SND_fn_vFreeSnd(Request);
@@ -65,9 +65,9 @@ int32_t SND_fn_eTestASyncLoadResBinarySnd(void* Handle)
     return Answer;
 }
 
-bool SND_fn_bLoadResBinarySnd(const _tdstBlockResourceDisk* Disk, _tdstBlockResourceMem* Mem, void* Data, const void* Extra)
+bool SND_fn_bLoadResBinarySnd(const _tdstBlockResourceDisk* Disk, _tdstBlockResourceMem* Mem, const FSndResourceBytes& Bytes)
 {
-    void* Request = SND_fn_hASyncLoadResBinarySnd(Disk, Mem, Data, Extra);
+    void* Request = SND_fn_hASyncLoadResBinarySnd(Disk, Mem, Bytes);
     int32_t Answer;
     while ((Answer = SND_fn_eTestASyncLoadResBinarySnd(Request)) == 2)
         ;

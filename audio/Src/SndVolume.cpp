@@ -240,3 +240,10 @@ SndReal SND_fn_rGetCachedSWOccObst(_tdstSWOccObst* Cache, const _SND_tdstOccObst
     Cache->fObstruction = Block->fObstruction;
     return Cache->rAttenuation;
 }
+
+void SND_fn_vApplySoftwareOccObst(_tdstSWOccObst* Cache, _SoundParam* Param)
+{
+    if (!Cache || !Param || (Param->ulFlags & SND_PARAM_2D))
+        return;
+    Param->rVolume += SND_fn_rGetCachedSWOccObst(Cache, &Param->stOcclusion);
+}

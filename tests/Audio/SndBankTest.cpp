@@ -312,3 +312,47 @@ TEST(SndBankReload, LanguageChangeReloadsLocalisedBanks)
     EXPECT_TRUE(SND_fn_bDesInitDataLoadSnd());
     SND_fn_vDesInitSndData();
 }
+
+TEST_F(SndBankLoaderTest, SamplesAreConvertedFromTheirDiskRecords)
+{
+    FBank B;
+    B.Events = { FEvent(1, 1, 0) };
+    FResource Pcm(0x10, 1, -6 << 16);
+    Pcm.Words[11] = 1;                                    // byte 44: played by tools
+    Pcm.Words[4] = 8;                                     // byte 16: data at 8 in its waveform
+    Pcm.Words[12] = 1;                                    // byte 48: looping
+    Pcm.Words[16] = 400;                                  // byte 64: loop start in bytes
+    Pcm.Words[18] = 1200;                                 // byte 72: loop length in bytes
+    Pcm.Words[20] = 22050;                                // byte 80: frequency
+    Pcm.Words[21] = 16;
+    Pcm.Words[22] = 2;
+    Pcm.Words[23] = SND_ZIP_PCM;                          // byte 92
+    FResource Streamed(0x11, 1);
+    Streamed.Words[10] = 1;                               // byte 40: streamed
+    Streamed.Words[24] = 4;                               // byte 96: name at 4 in the extra data
+    Streamed.Words[20] = 32000;
+    FResource Lost(0x12, 1);
+    Lost.Words[10] = 1;
+    Lost.Words[24] = 400;                                 // past the extra data
+    B.Resources = { Pcm, Streamed, Lost };
+    B.Extra = std::string("....Music.bin\0", 14);
+    B.WaveForms = { { 1, FSndDisc::Pattern(4000) } };
+    Host.WriteBank("Solo", B);
+    CASyncBankLoader Loader;
+    Loader.Start(&Bank);
+    ASSERT_EQ(RunToEnd(Loader), CASyncBankLoader::STATE_DONE) << (Host.Errors.Lines().empty() ? "" : Host.Errors.Lines()[0]);
+
+    const _tdstBlockResourceMem& P = Bank.pstResources[0];
+    const _tdstTypeSampleMem* S = SND_fn_pstSampleOf(&P);
+    EXPECT_TRUE(P.bLoaded);
+    EXPECT_EQ(P.rVolume, -6 << 16);
+    EXPECT_EQ(S->ulLoopStartFrames, 100u);               // 400 bytes of 16-bit stereo
+    EXPECT_EQ(S->ulEndFrames, 400u);                     // (400 + 1200) >> 2
+    EXPECT_EQ(S->rFrequencyRatio, 45158);                // 65536 x 22050 / 32000
+    EXPECT_EQ(S->pData, (const uint8_t*)Bank.pstWaveForms[0].pAddress + 8);
+    EXPECT_NEAR(SND_fn_rGetResLengthGCR(&P) / 65536.0, 400.0 / 22050.0, 1e-4);
+    EXPECT_STREQ((const char*)SND_fn_pstSampleOf(&Bank.pstResources[1])->pData, "Music.bin");
+    EXPECT_EQ(SND_fn_pstSampleOf(&Bank.pstResources[1])->rFrequencyRatio, 0x10000);
+    EXPECT_FALSE(Bank.pstResources[2].bLoaded);          // an offset past its bytes loads nothing
+    SND_fn_vFreeSubBlock(Bank.pstWaveForms[0].pAddress, 1);
+}

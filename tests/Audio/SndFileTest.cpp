@@ -143,7 +143,11 @@ TEST_F(SndFileTest, ReadsOutsideTheFileOrRefusedFailCleanly)
     void* File = SND_fn_hOpenFileReadAsyncSnd("/Sound/Short.bin");
     std::vector<uint8_t> Buffer(2048);
     EXPECT_FALSE(SND_fn_bReadFileAsyncSnd(File, 100, 950, Buffer.data()));     // passes the end
-    EXPECT_FALSE(SND_fn_bReadFileAsyncSnd(File, 32, 2, Buffer.data()));        // not a whole word
+    EXPECT_TRUE(SND_fn_bReadFileAsyncSnd(File, 32, 2, Buffer.data()));         // between words: read from 0
+    DVDTestPump(1);
+    uint32_t Between;
+    EXPECT_TRUE(SND_fn_bTestLastAsyncReadSnd(File, &Between));
+    EXPECT_EQ(memcmp(Buffer.data(), FSndDisc::Pattern(1000).data() + 2, 32), 0);
     EXPECT_TRUE(SND_fn_bReadFileAsyncSnd(File, 30, 964, Buffer.data()));       // the last bytes, read earlier
     DVDTestPump(1);
     uint32_t Size;

@@ -36,21 +36,13 @@ public:
             Object = Handle > 0 && Handle <= UObject::GObjObjects.Num() ? UObject::GObjObjects(Handle - 1) : nullptr;
         return *this;
     }
-    INT Tell() override { return ArIsSaving ? (INT)Bytes.size() : (INT)Pos; }
-    INT TotalSize() override { return (INT)Bytes.size(); }
 };
 
-// Collects every object reference it is shown (neither loading nor saving).
-class FRefCollector : public FArchive
+// Collects the object references it is shown, the empty ones left out.
+class FRefCollector : public FReferenceList
 {
 public:
-    std::vector<UObject*> Seen;
-    FArchive& operator<<(UObject*& Object) override
-    {
-        if (Object)
-            Seen.push_back(Object);
-        return *this;
-    }
+    FRefCollector() { bKeepNone = 0; }
 };
 
 class ReflectionWorld : public PropertyWorld

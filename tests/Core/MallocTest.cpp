@@ -158,6 +158,18 @@ TEST_F(MallocTest, RoundedPoolStillServesOnlyItsConfiguredClass)
     EXPECT_EQ(List.FindPoolForSize(0), nullptr);
 }
 
+// The largest slot size need not be a multiple of 4: a request of exactly
+// that size looks one entry past size / 4 in the size table, which must
+// answer (no pool) rather than read past the table.
+TEST_F(MallocTest, ALargestSizeNoMultipleOfFourIsLookedUpInsideTheTable)
+{
+    LoadPools("0 12 3\n0 13 2\n");
+    const FMallocPoolList& List = Malloc->m_aBlock[0].m_oPoolList;
+    EXPECT_EQ(List.FindPoolForSize(12), &List.m_aPool[1]);
+    EXPECT_EQ(List.FindPoolForSize(13), nullptr);
+    EXPECT_EQ(List.FindPoolForSize(14), nullptr);
+}
+
 TEST_F(MallocTest, PoolFileLimits)
 {
     {

@@ -47,54 +47,16 @@ IMPLEMENT_CLASS(UPkgThing)
 namespace
 {
 
-// A host writer that can go back, as the summary rewrite needs.
-class FSeekableHostWriter : public FHostFileArchive
-{
-public:
-    FSeekableHostWriter(FILE* InFile, INT* InDiskSpace) : FHostFileArchive(InFile), DiskSpace(InDiskSpace) { ArIsSaving = ArIsPersistent = 1; }
-    void Serialize(void* V, INT Length) override
-    {
-        if (ArIsError || !File)
-            return;
-        if (*DiskSpace >= 0 && Length > *DiskSpace)
-        {
-            *DiskSpace = 0;
-            ArIsError = 1;
-            return;
-        }
-        if (std::fwrite(V, 1, (size_t)Length, File) != (size_t)Length)
-            ArIsError = 1;
-        if (*DiskSpace >= 0)
-            *DiskSpace -= Length;
-    }
-    INT Tell() override { return File ? (INT)std::ftell(File) : 0; }
-    void Seek(INT Pos) override
-    {
-        if (File && std::fseek(File, Pos, SEEK_SET) != 0)
-            ArIsError = 1;
-    }
-
-private:
-    INT* DiskSpace;
-};
-
 class FSaveDisk : public FHostFileManager
 {
 public:
     UBOOL bMoveFails = 0;
     UBOOL bOpenFails = 0;
-    FArchive* CreateFileWriter(const char* Filename, DWORD, FOutputDevice* Error) override
+    FArchive* CreateFileWriter(const char* Filename, DWORD WriteFlags, FOutputDevice* Error) override
     {
         if (bOpenFails)
             return nullptr;         // no archive and no reason given
-        FILE* const F = std::fopen(HostPath(Filename).c_str(), "wb");
-        if (!F)
-        {
-            if (Error)
-                Error->Logf("Failed to write: %s", Filename);
-            return nullptr;
-        }
-        return new FSeekableHostWriter(F, &DiskSpace);
+        return FHostFileManager::CreateFileWriter(Filename, WriteFlags, Error);
     }
     INT Move(const char* Dest, const char* Src, INT Replace, INT EvenIfReadOnly, INT Attributes) override
     {

@@ -299,6 +299,14 @@ Native* FindEarlierNative(const char* Name)
 
 TEST_F(ScriptExecution, TheCoreNameTableAnswersExactKeysFirstRowFirst)
 {
+    // Every Core number and cast code was registered once.
+    EXPECT_EQ(GNativeDuplicate, 0);
+    EXPECT_EQ(GCastDuplicate, 0);
+    EXPECT_TRUE(GNatives[258] == &UObject::execClassIsChildOf && GNatives[0x6F] == &UObject::execHighNative15);
+    EXPECT_TRUE(GCasts[57] == &UObject::execRotatorToVector && GCasts[89] == &UObject::execRotatorToString);
+    ASSERT_NE(FindCoreUObjectNative("intUObjectexecFindObject"), nullptr);
+    EXPECT_TRUE(*FindCoreUObjectNative("intUObjectexecFindObject") == &UObject::execFindObject);
+    EXPECT_TRUE(*FindCoreUObjectNative("intUObjectexecPlatformIs64Bit") == &UObject::execPlatformIs64Bit);
     EXPECT_EQ(FindCoreUObjectNative("intuobjectexecLet"), nullptr);
     EXPECT_TRUE(*FindCoreUObjectNative("intUObjectexecLet") == &UObject::execLet);
     EXPECT_TRUE(*FindCoreUObjectNative("intUObjectexecHighNative15") == &UObject::execHighNative15);

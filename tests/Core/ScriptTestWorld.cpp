@@ -57,6 +57,30 @@ void ScriptWorld::SetUpTestSuite()
     Place(P.Small, offsetof(UScriptFixture, Small));
     P.Ratio = Describe<UFloatProperty>(Class, "Ratio", 0);
     Place(P.Ratio, offsetof(UScriptFixture, Ratio));
+
+    P.VectorStruct = MakeLasting<UStruct>(CorePackage, "TestVector", 0);
+    SetChildren(P.VectorStruct, { (UField*)Describe<UFloatProperty>(P.VectorStruct, "X", 0),
+                                  Describe<UFloatProperty>(P.VectorStruct, "Y", 0),
+                                  Describe<UFloatProperty>(P.VectorStruct, "Z", 0) });
+    P.VectorStruct->Link(Ar, 1);
+    P.Where = Describe<UStructProperty>(Class, "Where", 0);
+    P.Where->Struct = P.VectorStruct;
+    Place(P.Where, offsetof(UScriptFixture, Where));
+    P.RotatorStruct = MakeLasting<UStruct>(CorePackage, "TestRotator", 0);
+    SetChildren(P.RotatorStruct, { (UField*)Describe<UIntProperty>(P.RotatorStruct, "Pitch", 0),
+                                   Describe<UIntProperty>(P.RotatorStruct, "Yaw", 0),
+                                   Describe<UIntProperty>(P.RotatorStruct, "Roll", 0) });
+    P.RotatorStruct->Link(Ar, 1);
+    P.Turn = Describe<UStructProperty>(Class, "Turn", 0);
+    P.Turn->Struct = P.RotatorStruct;
+    Place(P.Turn, offsetof(UScriptFixture, Turn));
+    P.Parts = Describe<UArrayProperty>(Class, "Parts", 0);
+    P.Parts->Inner = MakeLasting<UStrProperty>(P.Parts, "Inner", 0);
+    Place(P.Parts, offsetof(UScriptFixture, Parts));
+
+    // The class lists its properties, so lookups by name find them.
+    SetChildren(Class, { (UField*)P.Count, P.bReady, P.bDone, P.Text, P.Numbers, P.Pair, P.Fixed, P.Other,
+                         P.OnEvent, P.Small, P.Ratio, P.Where, P.Turn, P.Parts });
 }
 
 void ScriptWorld::SetUp()

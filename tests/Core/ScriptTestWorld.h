@@ -33,6 +33,9 @@ class UScriptFixture : public UObject
     FScriptDelegate  OnEvent;
     BYTE             Small;
     FLOAT            Ratio;
+    FVector          Where;
+    FRotator         Turn;
+    TArray<FString>  Parts;
 
     // What the object was told about changes of its replicated variables.
     std::vector<UProperty*> Dirty;
@@ -59,6 +62,11 @@ struct FFixtureProperties
     UDelegateProperty* OnEvent;
     UByteProperty*   Small;
     UFloatProperty*  Ratio;
+    UStruct*         VectorStruct;
+    UStructProperty* Where;
+    UStruct*         RotatorStruct;
+    UStructProperty* Turn;
+    UArrayProperty*  Parts;
 };
 
 // One parameter or local of a function under construction.

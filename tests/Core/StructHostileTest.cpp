@@ -1,6 +1,7 @@
 // Hostile links in stored structs and fields: a parent chain or a field list
 // that closes a loop is refused with the archive's error and left null, so
 // binding, linking and the field iterators always end.
+#include <algorithm>
 #include "ClassTestSupport.h"
 
 namespace
@@ -147,6 +148,84 @@ TEST_F(HostileStruct, LinkCutsLoopsItFindsInMemory)
     EXPECT_FALSE(Ar3.IsError());
     EXPECT_EQ(C->Offset, 8);
     EXPECT_EQ(Owner->PropertiesSize, 12);
+}
+
+// A stored reference in a typed field that names an object of another kind
+// (a property as a struct's field list, a package as a property's inner) is
+// refused: left null, with the archive's error.
+TEST_F(HostileStruct, AReferenceToAnObjectOfTheWrongKindIsRefused)
+{
+    UStruct* const Owner = NewStruct("HostileKindOwner");
+    UIntProperty* const A = NewProperty<UIntProperty>(Owner, "A");
+    UIntProperty* const B = NewProperty<UIntProperty>(Owner, "B");
+    SetChildren(Owner, { A, B });
+    FPropBytes Bytes = Save(A);
+    // The stored next field is B's handle: name a struct there, which is a
+    // field, and then a plain object, which is not.
+    const INT Stored = Handle(B);
+    const auto At = std::search(Bytes.begin(), Bytes.end(), (const BYTE*)&Stored, (const BYTE*)&Stored + 4);
+    ASSERT_NE(At, Bytes.end());
+    for (UObject* Named : { (UObject*)Owner, (UObject*)CorePackage })
+    {
+        const INT Handle = HostileStruct::Handle(Named);
+        memcpy(&*At, &Handle, 4);
+        const UBOOL bField = Named->IsA(UField::StaticClass());
+        EXPECT_EQ(Load(A, Bytes), bField) << Named->GetName();
+        EXPECT_EQ(A->Next, bField ? (UField*)Named : nullptr) << Named->GetName();
+        A->Next = nullptr;
+    }
+}
+
+// A field of another struct chained into a list is laid out by its own
+// struct: linking ends the list before it instead of walking it as one's own.
+TEST_F(HostileStruct, LinkEndsTheListAtAFieldOfAnotherStruct)
+{
+    UStruct* const Owner = NewStruct("HostileForeignOwner");
+    UStruct* const Other = NewStruct("HostileForeignOther");
+    UIntProperty* const A = NewProperty<UIntProperty>(Owner, "A");
+    UIntProperty* const Foreign = NewProperty<UIntProperty>(Other, "Foreign");
+    SetChildren(Owner, { A, Foreign });
+    FArchive Ar;
+    Owner->Link(Ar, 1);
+    EXPECT_EQ(A->Next, nullptr);
+    EXPECT_EQ(CountWalked(Owner), 1);
+    EXPECT_EQ(Owner->GetPropertiesSize(), (INT)sizeof(INT));
+}
+
+// Values whose description a file left incomplete: an array without its
+// element property, a struct that outgrew the element laid out for it. They
+// are never read or touched; reading one is the archive's error.
+TEST_F(HostileStruct, ValuesWithoutAWholeLayoutAreNeitherReadNorTouched)
+{
+    UStruct* const Owner = NewStruct("HostileValueOwner");
+    UArrayProperty* const Array = NewProperty<UArrayProperty>(Owner, "List");
+    Array->ElementSize = sizeof(FArray);
+    UStruct* const Big = NewStruct("HostileBig");
+    UIntProperty* const X = NewProperty<UIntProperty>(Big, "X");
+    UIntProperty* const Y = NewProperty<UIntProperty>(Big, "Y");
+    SetChildren(Big, { X, Y });
+    FArchive Linker;
+    Big->Link(Linker, 1);
+    UStructProperty* const Small = NewProperty<UStructProperty>(Owner, "Small");
+    Small->Struct = Big;
+    Small->ElementSize = sizeof(INT);                // laid out while Big was still empty
+
+    BYTE Value[sizeof(FArray)] = {};
+    const FPropBytes Stored = { 3, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 };
+    for (UProperty* Property : { (UProperty*)Array, (UProperty*)Small })
+    {
+        SCOPED_TRACE(Property->GetName());
+        FRefByteArchive Reader(1, 1, Stored);
+        Property->SerializeItem(Reader, Value, 0);
+        EXPECT_TRUE(Reader.IsError());
+        EXPECT_EQ(memcmp(Value, FPropBytes(sizeof(Value), 0).data(), sizeof(Value)), 0);
+        EXPECT_TRUE(Property->Identical(Value, nullptr));
+        FString Text;
+        Property->ExportTextItem(Text, Value, nullptr, 0);
+        EXPECT_EQ(Text.Len(), 0);
+        EXPECT_EQ(Property->ImportText("(1,2)", Value, 0), nullptr);
+        Property->DestroyValue(Value);
+    }
 }
 
 } // namespace

@@ -45,9 +45,6 @@ public:
     }
     INT MapName(FName* Name) override { return Name->GetIndex(); }
     INT MapObject(UObject* Object) override { return Object ? (INT)Object->GetIndex() + 1 : 0; }
-    INT Tell() override { return ArIsLoading ? (INT)Pos : (INT)Bytes.size(); }
-    INT TotalSize() override { return (INT)Bytes.size(); }
-    void Seek(INT InPos) override { Pos = InPos; }
 };
 
 // Expected stored bytes, built piece by piece in the archive's encodings.

@@ -138,14 +138,18 @@ public:
 };
 
 // Records every object reference it is handed, in order, as the collector's
-// reference walk would see them.
+// reference walk would see them; with bKeepNone clear, empty references are
+// left out. Neither loads nor saves.
 class FReferenceList : public FArchive
 {
 public:
     std::vector<UObject*> Seen;
+    UBOOL bKeepNone = 1;
+
     FArchive& operator<<(UObject*& Object) override
     {
-        Seen.push_back(Object);
+        if (Object || bKeepNone)
+            Seen.push_back(Object);
         return *this;
     }
 };

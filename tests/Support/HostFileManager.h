@@ -4,7 +4,7 @@
 
     Relative names resolve from its "System" folder (the default directory),
     so "../Maps/x" lands in a sibling folder still inside the test directory.
-    Readers and writers are archives over FILE*; of the write flags,
+    Readers and writers are archives over FILE*, both can seek; of the write flags,
     FILEWRITE_NoReplaceExisting refuses an existing file and FILEWRITE_Append
     appends. DiskSpace, when not negative, is the number of bytes the "disk"
     still takes: a write past it fails the way a full disk does. SizeLie makes
@@ -89,13 +89,23 @@ public:
         if (*DiskSpace >= 0)
             *DiskSpace -= Length;
         Pos += Length;
+        End = Pos > End ? Pos : End;
     }
     INT Tell() override { return Pos; }
-    INT TotalSize() override { return Pos; }
+    INT TotalSize() override { return End; }
+    // Goes back (or on) in the file, as a summary rewrite needs.
+    void Seek(INT InPos) override
+    {
+        if (InPos < 0 || std::fseek(File, InPos, SEEK_SET) != 0)
+            ArIsError = 1;
+        else
+            Pos = InPos;
+    }
 
 private:
     INT* DiskSpace;
     INT  Pos;
+    INT  End = 0;       // the furthest byte written
 };
 
 class FHostFileManager : public FFileManager

@@ -12,10 +12,10 @@ using namespace tuffa_test;
 namespace
 {
 // The fuzz folder, found from the test's working directory or its source.
-std::filesystem::path FuzzFolder(const char* sub)
+std::filesystem::path FuzzFolder(const char* sub, const char* target = "UiPackageReader")
 {
-    for (std::filesystem::path base : {std::filesystem::path("../../fuzz/UiPackageReader"),
-                                       std::filesystem::path(__FILE__).parent_path() / "../../fuzz/UiPackageReader"})
+    for (std::filesystem::path base : {std::filesystem::path("../../fuzz") / target,
+                                       std::filesystem::path(__FILE__).parent_path() / "../../fuzz" / target})
         if (std::filesystem::is_directory(base / sub))
             return base / sub;
     return {};
@@ -61,4 +61,40 @@ TEST(TuffaFuzzReplay, SeedsLoad)
 TEST(TuffaFuzzReplay, RegressionsLoadOrFailCleanly)
 {
     ReplayFolder("regressions", false);
+}
+
+namespace
+{
+struct FPixmapFactory : FontFactory
+{
+    Font* MakeFont(const FontType& type) override { return type == FontType::PIXMAP ? new PixmapFont() : nullptr; }
+};
+
+void ReplayFonts(const char* sub, bool mustLoad)
+{
+    const std::filesystem::path folder = FuzzFolder(sub, "UiFont");
+    ASSERT_FALSE(folder.empty()) << "no font fuzz folder " << sub;
+    FTuffaWorld world;
+    FontServer::CreateSingleton(new FPixmapFactory());
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    {
+        if (!entry.is_regular_file() || entry.path().filename().string()[0] == '.')
+            continue;
+        TestFileReader::ms_files["fonts/replay.tft"] = ReadFile(entry.path());
+        RefPtr<Font> font = FontServer::S()->LoadAndRequestFont("replay", "fonts/replay.tft", FontType(FontType::PIXMAP), nullptr);
+        if (mustLoad)
+        {
+            EXPECT_TRUE(font) << entry.path();
+        }
+        font = nullptr;
+        FontServer::S()->CleanupFonts();
+    }
+    FontServer::DeleteSingleton();
+}
+} // namespace
+
+TEST(TuffaFuzzReplay, FontSeedsLoadAndRegressionsFailCleanly)
+{
+    ReplayFonts("seeds", true);
+    ReplayFonts("regressions", false);
 }

@@ -443,3 +443,21 @@ TEST_F(LoadFixture, LinksReadIntoASingleStateAreForgottenWithIt)
     EXPECT_EQ(DuplicateAreaManager::ms_singleton->GetNbAreasToDuplicate(), 0u);
     EXPECT_EQ(r.MyPackage->m_areas.size(), 2u);     // nothing was copied for the dead link
 }
+
+TEST(TuffaFileReaderBuffered, AReadOfTheWholeFileLeavesNothingToRead)
+{
+    FTuffaWorld world;
+    TestFileReader::ms_files["ui/five.tfb"] = {'T', 'U', 'F', 'F', 'A'};
+    TestFileName name;
+    name.SetIdentifier("ui/five.tfb");
+    FileReaderBuffered reader(new TestFileReader());
+    ASSERT_TRUE(reader.Open(&name));
+    char bytes[8] = {};
+    EXPECT_EQ(reader.Read(bytes, 5), 5u);
+    EXPECT_EQ(reader.Read(bytes, 4), 0u);
+    EXPECT_EQ(reader.GetBytesLeft(), 0u);
+
+    List<Package*> bank;
+    FLoadResult r = LoadBytes({'T', 'U', 'F', 'F', 'A'}, "ui/magic.tfb", bank);
+    EXPECT_EQ(r.Error, loadpackageerrors::INVALID_BINARY_FORMAT);   // no byte-order word after the magic
+}

@@ -6,7 +6,7 @@ using namespace tuffa_test;
 
 namespace
 {
-struct FNamedFont : Font
+struct FNamedFont : ExternalFont
 {
     FNamedFont(const char* name, int* deaths) : Deaths(deaths) { SetName(name); }
     ~FNamedFont() override { ++*Deaths; }

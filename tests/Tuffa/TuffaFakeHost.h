@@ -34,7 +34,11 @@ public:
         m_identifier = dir + (name ? name : "");
     }
     string GetIdentifier() const override { return string(m_identifier.c_str()); }
-    FileType GetFileType() const override { return PACKAGE_TFB; }
+    FileType GetFileType() const override
+    {
+        const std::string ext = m_identifier.size() > 4 ? m_identifier.substr(m_identifier.size() - 4) : "";
+        return strcasecmp(ext.c_str(), ".tfm") == 0 ? PACKAGE_TFM : PACKAGE_TFB;
+    }
     bool IsEqual(const char* identifier) const override
     {
         return strcasecmp(m_identifier.c_str(), identifier ? identifier : "") == 0;
@@ -140,23 +144,14 @@ public:
                                  new TestActionFactory(), new SerializerFactory(), textCommands, new StringFactory(),
                                  new LoadingPostProcessFactory());
         Interpolator::ms_singleton = new Interpolator();
-        DisplayStack::ms_singleton = new DisplayStack();
-        MaterialManager::ms_singleton = new MaterialManager();
-        StringServer::ms_singleton = new StringServer();
-        TimingStrategyManager::ms_singleton = new TimingStrategyManager();
+        // The engine makes the display stack, strategies, strings, duplication and materials.
         Engine::ms_singleton = new Engine();
-        DuplicateAreaManager::ms_singleton = new DuplicateAreaManager();
         TestTexture::ms_loads.clear();
         TestFileReader::ms_files.clear();
     }
     ~FTuffaWorld()
     {
-        Reset(DuplicateAreaManager::ms_singleton);
         Reset(Engine::ms_singleton);
-        Reset(TimingStrategyManager::ms_singleton);
-        Reset(StringServer::ms_singleton);
-        Reset(MaterialManager::ms_singleton);
-        Reset(DisplayStack::ms_singleton);
         Reset(Interpolator::ms_singleton);
         Factory::DeleteSingleton();
         Reset(FileFactory::ms_singleton);

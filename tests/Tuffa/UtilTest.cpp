@@ -185,3 +185,20 @@ TEST(TuffaFocusable, StatesAndRadioGroups)
     r2->Enable(false);
     EXPECT_EQ(r1->ChangeFocus(Focusable::DOWN, nullptr, nullptr), r3);     // skips the disabled one
 }
+
+TEST(TuffaFocusable, FocusMovesEndOnLoopsThatMissTheStart)
+{
+    FTuffaWorld world;
+    Page page;
+    Focusable* a = AddFocusable(page, "a");
+    Focusable* b = AddFocusable(page, "b");
+    Focusable* c = AddFocusable(page, "c");
+    a->SetNeighbor(Focusable::RIGHT, b);
+    b->SetNeighbor(Focusable::RIGHT, c);
+    c->SetNeighbor(Focusable::RIGHT, b);    // a loop of disabled elements that never returns to a
+    b->Enable(false);
+    c->Enable(false);
+    a->SetFocus(Focusable::NO_DIRECTION, nullptr, nullptr);
+    EXPECT_EQ(a->ChangeFocus(Focusable::RIGHT, nullptr, nullptr), nullptr);
+    EXPECT_TRUE(a->IsSelected());
+}

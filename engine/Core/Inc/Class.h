@@ -33,6 +33,9 @@
 =============================================================================*/
 #pragma once
 
+#include "Archive.h"
+#include "Object.h"
+
 // Script expression tokens; the full table belongs with the bytecode serialiser.
 enum EExprToken : INT;
 

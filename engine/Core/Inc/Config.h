@@ -31,6 +31,9 @@
 =============================================================================*/
 #pragma once
 
+#include "Malloc.h"
+#include "Containers.h"
+
 // One section: key to value, repeated keys kept in the order they were added.
 class FConfigSection : public TMultiMap<FString, FString>
 {

@@ -20,6 +20,8 @@
 =============================================================================*/
 #pragma once
 
+#include "Class.h"
+
 class ULevel;
 
 // An exporter's or factory's new instance takes its class default's Formats.

@@ -17,6 +17,7 @@
 #pragma once
 
 #include "CoreTypes.h"
+#include "Containers.h"
 
 class FCopyProgress;
 class UPackage;

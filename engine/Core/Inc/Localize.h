@@ -20,6 +20,8 @@
 =============================================================================*/
 #pragma once
 
+#include "CoreTypes.h"
+
 const char* Localize(const char* Section, const char* Key, const char* Package, const char* LangExt = nullptr, UBOOL Optional = 0);
 
 // The same lookup into the caller's buffer of Size characters, for long texts; no key mode.

@@ -18,6 +18,8 @@
 =============================================================================*/
 #pragma once
 
+#include "Containers.h"
+
 class FFile;
 
 // The hardcoded names. Indices are stored in packages: see NameTable.inl.

@@ -20,6 +20,8 @@
 =============================================================================*/
 #pragma once
 
+#include "OutputDevice.h"
+
 class UField;
 class UStruct;
 class UState;
@@ -162,7 +164,8 @@ public: \
     static void InternalConstructor(void* Memory) { if (Memory) new(Memory) TClass(); } \
     /* Destroy runs once, most derived first, before any member is released. */ \
     virtual ~TClass() { ConditionalDestroy(); } \
-    friend FArchive& operator<<(FArchive& Ar, TClass*& Obj) { return Ar << *(UObject**)&Obj; }
+    /* A loaded reference of another class is refused: left null, with the archive's error. */ \
+    friend FArchive& operator<<(FArchive& Ar, TClass*& Obj) { return SerializeTypedReference(Ar, *(UObject**)&Obj, TClass::StaticClass()); }
 
 // Abstract classes still need an in-place constructor for their default data.
 #define DECLARE_ABSTRACT_CLASS(TClass, TSuperClass, TStaticFlags, TPackage) \
@@ -229,6 +232,14 @@ public:
 /*-----------------------------------------------------------------------------
     UObject.
 -----------------------------------------------------------------------------*/
+
+class UObject;
+class UClass;
+
+// Moves a reference held in a field of class Class. One loaded from a file
+// that names an object of another class is refused: it is left null and the
+// archive is in error, so no field ever holds an object of the wrong kind.
+FArchive& SerializeTypedReference(FArchive& Ar, UObject*& Obj, UClass* Class);
 
 class UObject : public FUnknown
 {

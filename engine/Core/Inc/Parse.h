@@ -15,6 +15,8 @@
 =============================================================================*/
 #pragma once
 
+#include "CorePlatform.h"
+
 // The localised word for true (64 characters, "True" until localised).
 extern TCHAR GTrue[64];
 extern TCHAR GFalse[64];

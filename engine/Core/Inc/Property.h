@@ -27,6 +27,8 @@
 =============================================================================*/
 #pragma once
 
+#include "Class.h"
+
 class UEnum;
 class UPackageMap;
 
@@ -591,6 +593,12 @@ class UStructProperty : public UProperty
     UBOOL IsLocalized() const override;
     void CountContentMem(FCountMem& Counter, BYTE* Data) const override;
     INT GetMinAlignment() const override;
+
+    // Whether an element of this property holds a whole value of Struct. A
+    // struct that was still being laid out when this property was linked (a
+    // file can make one contain itself) outgrows the element: such a value
+    // is neither read nor touched.
+    UBOOL HoldsStruct() const { return Struct && Struct->GetPropertiesSize() <= ElementSize; }
 };
 
 static_assert(sizeof(FScriptMapStorage) == sizeof(TMap<FName, FString>), "map storage is one size for every key and value");

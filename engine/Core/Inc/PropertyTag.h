@@ -27,6 +27,9 @@
 =============================================================================*/
 #pragma once
 
+#include "Archive.h"
+#include "Object.h"
+
 // Bits of FPropertyTag::Info.
 enum EPropertyTagInfo : BYTE
 {

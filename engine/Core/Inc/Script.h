@@ -23,6 +23,8 @@
 =============================================================================*/
 #pragma once
 
+#include "Class.h"
+
 enum { EX_Max = 0x1000, CAST_Max = 0x100, NATIVE_LookupSlots = 128, NATIVE_ByName = -1 };
 
 // Set while script may run; lookups that would start script answer nothing while clear.
@@ -85,6 +87,9 @@ extern UObject*   GPropObject;
 // Bit 0: the expression just evaluated was a dynamic array's length.
 extern DWORD      GRuntimeUCFlags;
 enum { RUNTIME_ArrayLength = 0x1 };
+
+// The script stopwatch's time, reset by the StopWatch native.
+extern DOUBLE GScriptStopWatchTime;
 
 // The reset point of runaway detection, run at map load and every level tick.
 void GInitRunaway();

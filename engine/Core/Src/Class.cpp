@@ -475,7 +475,7 @@ void UClass::Serialize(FArchive& Ar)
     TArray<FDependency> LegacyDependencies;
     TArray<FName> LegacyPackageImports, LegacyHideCategories, LegacyDependentOn;
     Ar << LegacyGuid << LegacyDependencies << LegacyPackageImports;
-    Ar << *(UObject**)&ClassWithin << ClassConfigName;
+    Ar << ClassWithin << ClassConfigName;
     Ar << LegacyHideCategories << LegacyDependentOn;
     if (Ar.IsError())
         return;

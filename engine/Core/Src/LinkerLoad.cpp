@@ -510,6 +510,16 @@ UObject* ULinkerLoad::CreateExport(INT i)
     if (appIsUncreatedClass(LoadClass->GetFName()))
         return nullptr;
     Preload(LoadClass);
+    // An object is laid out by its class: a class still being read (the file
+    // names an object of it from inside its own data) has no final size yet,
+    // and one that does not derive from Object would place its properties
+    // over the object's own record.
+    if (LoadClass->GetFlags() & (ObjectFlags_NeedLoad | ObjectFlags_Preloading))
+        RejectFile(this, "export of a class that is still being loaded");
+    if (!LoadClass->IsChildOf(UObject::StaticClass()) || LoadClass->GetPropertiesSize() < (INT)sizeof(UObject))
+        RejectFile(this, "export class does not derive from Object");
+    if (!LoadClass->ClassConstructor)
+        RejectFile(this, "export class has no constructor");
 
     UObject* const OuterObject = Export.PackageIndex ? IndexToObject(Export.PackageIndex) : LinkerRoot;
     if (UObject* const Made = BoundObject(this, i))

@@ -78,7 +78,10 @@ UBOOL FMallocPoolList::Init(INT NbPools, const SPoolInit* Inits)
     // One spare alignment step so the first slot can start 16-aligned.
     BYTE* Raw = (BYTE*)appMalloc((size_t)Total + MALLOC_POOL_SLOT_ALIGN - 1, "new");
     FMallocPool* Pools = (FMallocPool*)appMalloc(sizeof(FMallocPool) * (NbPools + 1), "new");
-    WORD* SizeToPool = (WORD*)appMalloc(sizeof(WORD) * (MaxSize / 4 + 1), "new");
+    // One entry for every index a request up to MaxSize looks up ((Size + 3) / 4):
+    // a largest size that is no multiple of 4 needs one past MaxSize / 4.
+    const DWORD SizeClasses = (MaxSize + 3) / 4 + 1;
+    WORD* SizeToPool = (WORD*)appMalloc(sizeof(WORD) * SizeClasses, "new");
     if (!Raw || !Pools || !SizeToPool)
     {
         appFree(Raw);
@@ -86,7 +89,7 @@ UBOOL FMallocPoolList::Init(INT NbPools, const SPoolInit* Inits)
         appFree(SizeToPool);
         return 0;
     }
-    for (DWORD i = 0; i <= MaxSize / 4; i++)
+    for (DWORD i = 0; i < SizeClasses; i++)
         SizeToPool[i] = 0xFFFF;
     for (INT i = 0; i < NbPools; i++)
         SizeToPool[Inits[i].m_iAllocSize / 4] = (WORD)i;     // a later pool of the same class wins

@@ -19,6 +19,17 @@ static UBOOL StateFrameNodesValid(const FStateFrame* Frame)
     return !Frame->StateNode || Frame->StateNode->IsA(UState::StaticClass());
 }
 
+FArchive& SerializeTypedReference(FArchive& Ar, UObject*& Obj, UClass* Class)
+{
+    Ar << Obj;
+    if (Ar.IsLoading() && Obj && !Obj->IsA(Class))
+    {
+        Obj = nullptr;
+        Ar.SetError();
+    }
+    return Ar;
+}
+
 void UObject::SerializeStateFrame(FArchive& Ar)
 {
     FStateFrame* const Frame = MakeStateFrame();

@@ -86,6 +86,8 @@ void UArrayProperty::AddZeroedElements(FArray* Array, INT Count) const
 // Destroys the inner values, then frees the block: the array is left empty.
 void UArrayProperty::DestroyArray(FArray* Array) const
 {
+    if (!Inner)
+        return;
     const INT Size = Inner->ElementSize;
     if (NeedsCtorLink(Inner))
         for (INT i = 0; i < Array->Num(); i++)
@@ -95,6 +97,11 @@ void UArrayProperty::DestroyArray(FArray* Array) const
 
 BYTE* UArrayProperty::GrowToStoredIndex(FArchive& Ar, void* Data, INT Index) const
 {
+    if (!Inner)
+    {
+        Ar.SetError();
+        return nullptr;
+    }
     FArray* const Array = (FArray*)Data;
     const INT Size = Inner->ElementSize;
     if (Index < 0 || Index > MaxStoredArrayIndex || (QWORD)(Index + 1) * Size > (QWORD)MaxStoredArrayBytes)
@@ -113,6 +120,8 @@ BYTE* UArrayProperty::GrowToStoredIndex(FArchive& Ar, void* Data, INT Index) con
 
 void UArrayProperty::CleanupDestroyed(BYTE* Data) const
 {
+    if (!Inner)
+        return;
     for (INT d = 0; d < ArrayDim; d++)
     {
         const FArray* const Array = (const FArray*)(Data + d * ElementSize);
@@ -121,8 +130,12 @@ void UArrayProperty::CleanupDestroyed(BYTE* Data) const
     }
 }
 
+// Without an element property (a file left it out) the value holds nothing:
+// the operations below do nothing, and reading one is the archive's error.
 UBOOL UArrayProperty::Identical(const void* A, const void* B) const
 {
+    if (!Inner)
+        return 1;
     const FArray* const Left = (const FArray*)A;
     const FArray* const Right = (const FArray*)B;
     if (Left->Num() != (Right ? Right->Num() : 0))
@@ -138,6 +151,11 @@ UBOOL UArrayProperty::Identical(const void* A, const void* B) const
 // bytes left before it sizes anything; reading stops at the first error.
 void UArrayProperty::SerializeItem(FArchive& Ar, void* Data, INT MaxReadBytes) const
 {
+    if (!Inner)
+    {
+        Ar.SetError();
+        return;
+    }
     FArray* const Array = (FArray*)Data;
     const INT Size = Inner->ElementSize;
     INT Count = Array->Num();
@@ -170,6 +188,8 @@ UBOOL UArrayProperty::NetSerializeItem(FArchive& Ar, UPackageMap* Map, void* Dat
 
 void UArrayProperty::ExportTextItem(FString& ValueStr, BYTE* Data, BYTE* Defaults, INT PortFlags) const
 {
+    if (!Inner)
+        return;
     const FArray* const Array = (const FArray*)Data;
     const FArray* const Default = (const FArray*)Defaults;
     const INT Size = Inner->ElementSize;
@@ -192,6 +212,8 @@ void UArrayProperty::ExportTextItem(FString& ValueStr, BYTE* Data, BYTE* Default
 // array is rebuilt; with it the text fills in the existing elements.
 const TCHAR* UArrayProperty::ImportText(const TCHAR* Buffer, BYTE* Data, INT PortFlags) const
 {
+    if (!Inner)
+        return nullptr;
     if (*Buffer != '(')
         return nullptr;
     FArray* const Array = (FArray*)Data;
@@ -237,6 +259,8 @@ const TCHAR* UArrayProperty::ImportText(const TCHAR* Buffer, BYTE* Data, INT Por
 // One array into another, deep: Dest's old values are released first.
 void UArrayProperty::CopySingleValue(void* Dest, void* Src, UObject* Owner, INT Instance) const
 {
+    if (!Inner)
+        return;
     FArray* const To = (FArray*)Dest;
     const FArray* const From = (const FArray*)Src;
     if (To == From)
@@ -277,11 +301,15 @@ UBOOL UArrayProperty::HasValue(const BYTE* Data) const
 
 UBOOL UArrayProperty::IsLocalized() const
 {
+    if (!Inner)
+        return Super::IsLocalized();
     return Inner->IsLocalized() || Super::IsLocalized();
 }
 
 void UArrayProperty::CountContentMem(FCountMem& Counter, BYTE* Data) const
 {
+    if (!Inner)
+        return;
     const FArray* const Array = (const FArray*)Data;
     const size_t Size = (size_t)Inner->ElementSize;
     const size_t Slack = Size * (size_t)(Array->ArrayMax - Array->ArrayNum);
@@ -343,6 +371,8 @@ void UFixedArrayProperty::ExportCppItem(FOutputDevice& Out, UBOOL IsInitialised)
 // Every inner element of every static-array element, in order.
 void UFixedArrayProperty::CleanupDestroyed(BYTE* Data) const
 {
+    if (!Inner)
+        return;
     const INT Total = ArrayDim * Count;
     for (INT i = 0; i < Total; i++)
         Inner->CleanupDestroyed(Data + i * Inner->ElementSize);
@@ -350,6 +380,8 @@ void UFixedArrayProperty::CleanupDestroyed(BYTE* Data) const
 
 UBOOL UFixedArrayProperty::Identical(const void* A, const void* B) const
 {
+    if (!Inner)
+        return 1;
     const INT Size = Inner->ElementSize;
     for (INT i = 0; i < Count; i++)
         if (!Inner->Identical((const BYTE*)A + i * Size, B ? (const BYTE*)B + i * Size : nullptr))
@@ -359,6 +391,11 @@ UBOOL UFixedArrayProperty::Identical(const void* A, const void* B) const
 
 void UFixedArrayProperty::SerializeItem(FArchive& Ar, void* Data, INT MaxReadBytes) const
 {
+    if (!Inner)
+    {
+        Ar.SetError();
+        return;
+    }
     const INT ItemBytes = MaxReadBytes > 0 && Count > 0 ? MaxReadBytes / Count : 0;
     for (INT i = 0; i < Count; i++)
         Inner->SerializeItem(Ar, (BYTE*)Data + i * Inner->ElementSize, ItemBytes);
@@ -372,6 +409,8 @@ UBOOL UFixedArrayProperty::NetSerializeItem(FArchive& Ar, UPackageMap* Map, void
 
 void UFixedArrayProperty::ExportTextItem(FString& ValueStr, BYTE* Data, BYTE* Defaults, INT PortFlags) const
 {
+    if (!Inner)
+        return;
     const INT Size = Inner->ElementSize;
     ValueStr += "(";
     for (INT i = 0; i < Count; i++)
@@ -388,6 +427,8 @@ void UFixedArrayProperty::ExportTextItem(FString& ValueStr, BYTE* Data, BYTE* De
 // released first.
 const TCHAR* UFixedArrayProperty::ImportText(const TCHAR* Buffer, BYTE* Data, INT PortFlags) const
 {
+    if (!Inner)
+        return nullptr;
     if (*Buffer != '(')
         return nullptr;
     const INT Size = Inner->ElementSize;
@@ -414,6 +455,8 @@ const TCHAR* UFixedArrayProperty::ImportText(const TCHAR* Buffer, BYTE* Data, IN
 
 void UFixedArrayProperty::CopySingleValue(void* Dest, void* Src, UObject* Owner, INT Instance) const
 {
+    if (!Inner)
+        return;
     const INT Size = Inner->ElementSize;
     for (INT i = 0; i < Count; i++)
         Inner->CopyCompleteValue((BYTE*)Dest + i * Size, (BYTE*)Src + i * Size, nullptr, 1);
@@ -421,6 +464,8 @@ void UFixedArrayProperty::CopySingleValue(void* Dest, void* Src, UObject* Owner,
 
 void UFixedArrayProperty::DestroyValue(void* Data) const
 {
+    if (!Inner)
+        return;
     if (Offset == 0 && ElementSize == 0)
         return;                         // never linked: nothing was constructed
     const INT Total = ArrayDim * Count;

@@ -83,6 +83,8 @@ static inline BYTE* MemberElement(BYTE* Data, const UProperty* Member, INT Index
 
 UBOOL UStructProperty::Identical(const void* A, const void* B) const
 {
+    if (!HoldsStruct())
+        return 1;
     for (FMemberIterator It(Struct); It; ++It)
         for (INT i = 0; i < It->ArrayDim; i++)
             if (!It->Identical(MemberElement((BYTE*)A, *It, i), B ? MemberElement((BYTE*)B, *It, i) : nullptr))
@@ -92,14 +94,16 @@ UBOOL UStructProperty::Identical(const void* A, const void* B) const
 
 void UStructProperty::CopySingleValue(void* Dest, void* Src, UObject* Owner, INT Instance) const
 {
+    if (!HoldsStruct())
+        return;
     for (FMemberIterator It(Struct); It; ++It)
         It->CopyCompleteValue((BYTE*)Dest + It->Offset, (BYTE*)Src + It->Offset, Owner, Instance);
 }
 
 void UStructProperty::DestroyValue(void* Data) const
 {
-    if (Offset == 0 && ElementSize == 0)
-        return;                         // never linked: nothing was constructed
+    if ((Offset == 0 && ElementSize == 0) || !HoldsStruct())
+        return;                         // never linked, or never held: nothing was constructed
     const INT Count = ArrayDim > 1 ? ArrayDim : 1;
     for (UProperty* Member = Struct->ConstructorLink; Member; Member = Member->ConstructorLinkNext)
         for (INT i = 0; i < Count; i++)
@@ -108,12 +112,16 @@ void UStructProperty::DestroyValue(void* Data) const
 
 void UStructProperty::ClearValue(BYTE* Data) const
 {
+    if (!HoldsStruct())
+        return;
     for (FMemberIterator It(Struct); It; ++It)
         It->ClearValue(Data + It->Offset);
 }
 
 UBOOL UStructProperty::HasValue(const BYTE* Data) const
 {
+    if (!HoldsStruct())
+        return 0;
     for (FMemberIterator It(Struct); It; ++It)
         if (It->HasValue(Data + It->Offset))
             return 1;
@@ -122,6 +130,8 @@ UBOOL UStructProperty::HasValue(const BYTE* Data) const
 
 UBOOL UStructProperty::IsLocalized() const
 {
+    if (!Struct)
+        return Super::IsLocalized();
     for (FMemberIterator It(Struct); It; ++It)
         if (It->IsLocalized())
             return 1;
@@ -130,12 +140,16 @@ UBOOL UStructProperty::IsLocalized() const
 
 void UStructProperty::CleanupDestroyed(BYTE* Data) const
 {
+    if (!HoldsStruct())
+        return;
     for (INT i = 0; i < ArrayDim; i++)
         Struct->CleanupDestroyed(Data + i * ElementSize);
 }
 
 void UStructProperty::CountContentMem(FCountMem& Counter, BYTE* Data) const
 {
+    if (!HoldsStruct())
+        return;
     Struct->CountMemProperties(Counter, Data);
     Counter.Align();
 }
@@ -148,6 +162,11 @@ void UStructProperty::CountContentMem(FCountMem& Counter, BYTE* Data) const
 // everything for archives that only visit values, and old packages.
 void UStructProperty::SerializeItem(FArchive& Ar, void* Data, INT MaxReadBytes) const
 {
+    if (!HoldsStruct())
+    {
+        Ar.SetError();
+        return;
+    }
     const FName StructName = Struct->GetFName();
     const UBOOL bPacked = (!Ar.IsLoading() && !Ar.IsSaving()) || Ar.LicenseeVer() < VER_TaggedStructs
                        || StructName == NAME_Vector || StructName == NAME_Rotator || StructName == NAME_Color;
@@ -297,6 +316,11 @@ static INT MemberNetIndex(UPackageMap* Map, UProperty* Member)
 // both sides skip the others.
 UBOOL UStructProperty::NetSerializeItem(FArchive& Ar, UPackageMap* Map, void* Data) const
 {
+    if (!HoldsStruct())
+    {
+        Ar.SetError();
+        return 1;
+    }
     if (Ar.ArNetPackData && NetSerializeCompact(Ar, Struct->GetFName(), Struct->GetPropertiesSize(), (BYTE*)Data))
         return 1;
     for (FMemberIterator It(Struct); It; ++It)
@@ -315,6 +339,8 @@ UBOOL UStructProperty::NetSerializeItem(FArchive& Ar, UPackageMap* Map, void* Da
 
 void UStructProperty::ExportTextItem(FString& ValueStr, BYTE* Data, BYTE* Defaults, INT PortFlags) const
 {
+    if (!HoldsStruct())
+        return;
     FString Item;
     INT Exported = 0;
     for (FMemberIterator It(Struct); It; ++It)
@@ -441,6 +467,8 @@ static const TCHAR* ImportStructMember(const UStructProperty* Property, const TC
 
 const TCHAR* UStructProperty::ImportText(const TCHAR* Buffer, BYTE* Data, INT PortFlags) const
 {
+    if (!HoldsStruct())
+        return nullptr;
     if (*Buffer != '(')
         return nullptr;
     const TCHAR* const Whole = Buffer;

@@ -337,11 +337,18 @@ void UStruct::LinkOwnProperties(FArchive& Ar, UBOOL Relink)
     }
 
     UProperty* Prev = nullptr;
-    for (UField* Field = Children; Field; Field = Field->Next)
+    UField** Link = &Children;
+    for (UField* Field = Children; Field; Link = &Field->Next, Field = Field->Next)
     {
         Ar.Preload(Field);
         if (Field->GetOuter() != this)
+        {
+            // A field of another struct (a file can chain one in) is laid out
+            // by its own struct: walked as one of this struct's, its offset
+            // would address the wrong block. The list ends before it.
+            *Link = nullptr;
             break;
+        }
         if (!IsProperty(Field))
             continue;
         UProperty* const Property = (UProperty*)Field;
@@ -536,6 +543,13 @@ void UStruct::Serialize(FArchive& Ar)
         INT LegacyA = 0, LegacyB = 0;
         Ar << LegacyA << LegacyB;
     }
+
+    // A class read from a package lays its properties out after its parent's:
+    // without a parent class that derives from Object they would lie over the
+    // object's own record. Such a class is neither linked nor given defaults.
+    if (Ar.IsLoading() && GetLinker() && (FArchive*)GetLinker() == &Ar && IsA(UClass::StaticClass())
+        && !(SuperField && SuperField->IsA(UClass::StaticClass()) && ((UClass*)SuperField)->IsChildOf(UObject::StaticClass())))
+        Ar.SetError();
 
     SerializeScript(Ar);
     if (Ar.IsError())

@@ -355,7 +355,8 @@ static UBOOL TagFits(FArchive& Ar, const FPropertyTag& Tag, UProperty* Property)
 {
     if (Tag.Type != Property->GetID() || Tag.ArrayIndex >= Property->ArrayDim)
         return 0;
-    if (Tag.Type == NAME_StructProperty && Tag.ItemName != ((UStructProperty*)Property)->Struct->GetFName())
+    UStruct* const Struct = Tag.Type == NAME_StructProperty ? ((UStructProperty*)Property)->Struct : nullptr;
+    if (Tag.Type == NAME_StructProperty && (!Struct || Tag.ItemName != Struct->GetFName()))
         return 0;
     return Property->ShouldSerializeValue(Ar);
 }

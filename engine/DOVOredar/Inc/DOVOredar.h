@@ -1,5 +1,6 @@
 /*=============================================================================
-    DOVOredar.h: the program's own package: the console's output devices.
+    DOVOredar.h: the program's own package: the console's output devices
+    and the start-up of the console's memory (ConsoleStartup.h).
 
     main hands these to appInit: FOutputDeviceGCN becomes GLog (it drops
     every line), FOutputDeviceAnsiError becomes GError and
@@ -17,6 +18,7 @@
 #pragma once
 
 #include "Core.h"
+#include "ConsoleStartup.h"
 
 // The log: drops every line.
 class FOutputDeviceGCN : public FOutputDevice

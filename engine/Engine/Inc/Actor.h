@@ -121,9 +121,12 @@ class AActor : public ENGINE_SUPER(AActor)
     DECLARE_ENGINE_CLASS(AActor)
     DECLARE_ENGINE_NATIVES(AActor)
 
-    // UObject.
+    // UObject. Destroy releases the hard-attachment matrix the actor owns.
+    virtual void Destroy() override;
     virtual void ProcessEvent(UFunction* Function, void* Parms, void* Result = nullptr) override;
     virtual UBOOL IsPendingKill() override { return bDeleteMe; }
+    virtual void ProcessState(FLOAT DeltaSeconds) override;
+    virtual void ExecutingBadStateCode(FFrame& Stack) override;
 
     // The operations the actor adds, in slot order.
     virtual INT* GetOptimizedRepList(BYTE* Recent, FPropertyRetirement* Retire, INT* Ptr, UPackageMap* Map,
@@ -239,8 +242,24 @@ class AActor : public ENGINE_SUPER(AActor)
     // Whether this actor is the Level's own info actor.
     UBOOL IsLevelInfo() const { return (const AActor*)Level == this; }
 
+    // Collision and drawing settings; each keeps the collision hash right.
+    void SetCollision(UBOOL NewCollideActors, UBOOL NewBlockActors);
+    void SetCollisionSize(FLOAT NewRadius, FLOAT NewHeight);
+    void SetDrawScale(FLOAT NewScale);
+    void SetDrawScale3D(FVector NewScale3D);
+    void SetDrawType(EDrawType NewDrawType);
+    void SetStaticMesh(UStaticMesh* NewStaticMesh);
+    virtual void PreEditUndo() override;
+    virtual void PostEditUndo() override;
+
     // Owner, base and attachment.
     void SetOwner(AActor* NewOwner);
+    UBOOL AttachToBone(AActor* Attachment, FName BoneName);
+    UBOOL DetachFromBone(AActor* Attachment);
+    UBOOL AttachToDummy(AActor* Attachment, FName& DummyName);
+    UBOOL DetachFromDummy(AActor* Attachment);
+    // The zone steps of SetZone, shared by the actor classes; 0 when the actor is gone.
+    UBOOL UpdateZone(UBOOL bTest, UBOOL bForceRefresh);
     void UpdateRelativeRotation();
     FMatrix& GetHardRelMatrix();
 
@@ -251,8 +270,19 @@ class AActor : public ENGINE_SUPER(AActor)
     // The light's render record; null until the renderer makes one.
     FDynamicLight* GetLightRenderData() { return LightRenderData; }
 
+    // The timer step of every tick.
+    void TickTimer(FLOAT DeltaSeconds);
+    // The latent actions' polls: each clears LatentAction when its wait is over.
+    void PollSleep(FLOAT DeltaSeconds);
+    void PollFinishAnim();
+    void PollFinishInterpolation();
+
     // Movement-physics services the level calls.
     void FindBase();
+    // Moves by Delta through the level; the walking code adds stepping and sliding.
+    void moveSmooth(FVector Delta);
+    // Raises EncroachingOn; true when the encroachment is refused.
+    UBOOL eventEncroachingOn(AActor* Other);
 
     // Raises a script event on this actor: a probe event only while the
     // actor's state listens to it; nothing when the class has no such function.

@@ -46,6 +46,9 @@ class AScout : public ENGINE_SUPER(AScout)
 class AAIPawn : public ENGINE_SUPER(AAIPawn)
 {
     DECLARE_ENGINE_CLASS(AAIPawn)
+
+    // Skips its turn entirely while its AI controller is inactive.
+    virtual UBOOL Tick(FLOAT DeltaSeconds, ELevelTick TickType) override;
 };
 
 class AVehicle : public ENGINE_SUPER(AVehicle)

@@ -194,6 +194,36 @@ public:
     // starting view and go out as the camera's.
     virtual void PlayerCalcView(APlayerController* Controller, AActor*& ViewActor, FVector& CameraLocation,
                                 FRotator& CameraRotation) {}
+    // The player's command chain.
+    virtual UBOOL LevelExec(ULevel* Level, const TCHAR* Cmd, FOutputDevice& Ar) { return 0; }
+    // The objects whose script exec functions a player's line may run, in the chain's order:
+    // the game, the HUD, the cheat and admin managers, the controller, its input object,
+    // then its pawn with the pawn's weapon and selected item.
+    virtual void ScriptCommandTargets(APlayerController* Controller, TArray<UObject*>& Targets) {}
+    // The engine of the controller's level.
+    virtual UEngine* LevelEngine(ULevel* Level);
+    // The controller's native command hook; its answer is not used.
+    virtual void ControllerNativeExec(APlayerController* Controller, const TCHAR* Cmd) {}
+    // The controller forgets its player.
+    virtual void ClearPlayer(APlayerController* Controller) {}
+    virtual void DestroyActor(ULevel* Level, AActor* Actor, UBOOL bNetForce) {}
+
+    // Game engine console commands.
+    virtual UClass* ActorClass() { return nullptr; }
+    // The level info's script event ServerTravel(URL, false); the game's Broadcast(none, Text, None).
+    virtual void ServerTravel(ULevel* Level, const FString& URL) {}
+    virtual void Broadcast(ULevel* Level, const FString& Text) {}
+    // The level plays a demo back.
+    virtual UBOOL IsDemoPlayback(ULevel* Level) { return 0; }
+    // Closes the control channel of the level's server connection and flushes it.
+    virtual void CloseNetLinks(ULevel* Level) {}
+    // The game's script console handler, with no executor.
+    virtual UBOOL GameScriptExec(ULevel* Level, const TCHAR* Cmd, FOutputDevice& Ar) { return 0; }
+
+    // The controller as an object, for its input variables.
+    virtual UObject* ControllerObject(APlayerController* Controller) { return nullptr; }
+    // Sticks drive the space-fighter aliases instead of the bindings.
+    virtual UBOOL IsSpaceFighter(APlayerController* Controller) { return 0; }
     // The controller's pawn, the object that runs console script for it.
     virtual UObject* Pawn(APlayerController* Controller) { return nullptr; }
     // The controller's script event ClientMessage.

@@ -12,6 +12,8 @@
 
 class UEngine;
 class UViewport;
+enum EInputKey : BYTE;
+enum EInputAction : INT;
 class ALevelInfo;
 class ULevel;
 class AActor;
@@ -58,6 +60,8 @@ class UUserInterfaceSubsystem : public USubsystem
     // Non-zero when the UI engine came up.
     virtual UBOOL Init() { return 0; }
     virtual void SetUGameEngine(UEngine* InEngine) {}
+    // Sees every input event; its answer never stops the engine's chain.
+    virtual UBOOL ProcessInput(UViewport* Viewport, EInputKey Key, EInputAction Action, FLOAT Delta, FVector Position) { return 0; }
     // Loads the menu and HUD set for a map.
     virtual void Load(const FString& MapName, const FString& Options) {}
     virtual void Unload(bool bFull) {}

@@ -68,6 +68,14 @@ public:
     // The view frustum, valid while the scene node lives.
     virtual const FVisibilityVolume* ViewFrustum(void* SceneNode) { return nullptr; }
 
+    // The camera's projections for a viewport: a world point to a canvas
+    // position (z the depth), and a canvas position to the world point at the
+    // near clipping distance.
+    virtual FVector WorldToCanvas(UViewport* Viewport, AActor* ViewActor, const FVector& CameraLocation,
+                                  const FRotator& CameraRotation, FLOAT FovAngle, const FVector& Point) { return FVector(0, 0, 0); }
+    virtual FVector CanvasToWorld(UViewport* Viewport, AActor* ViewActor, const FVector& CameraLocation,
+                                  const FRotator& CameraRotation, FLOAT FovAngle, const FVector& Point) { return FVector(0, 0, 0); }
+
     // The render interface.
     virtual void SetPrecacheMode(FRenderInterface* RI, INT Mode) {}
     virtual void PushState(FRenderInterface* RI) {}

@@ -40,6 +40,21 @@ class ALevelInfo : public ENGINE_SUPER(ALevelInfo)
 {
     DECLARE_ENGINE_CLASS(ALevelInfo)
     DECLARE_ENGINE_NATIVES(ALevelInfo)
+
+    // The level info is its own zone and belongs to no volume.
+    virtual void SetZone(UBOOL bTest, UBOOL bForceRefresh) override;
+    virtual void SetVolumes(const TArray<AVolume*>& Volumes) override {}
+    virtual void SetVolumes() override {}
+
+    // The volumes that govern a place.
+    APhysicsVolume* GetDefaultPhysicsVolume();
+    APhysicsVolume* GetPhysicsVolume(FVector Loc, AActor* A, UBOOL bUseTouch);
+    ATriggerVolume* GetTriggerVolume(FVector Loc, APawn* P);
+
+    // Distance fog's level of detail: each zone's fog end between its
+    // minimum (Factor 0) and its designed end (Factor 1).
+    void InitDistanceFogLOD();
+    void UpdateDistanceFogLOD(FLOAT Factor);
 };
 
 class AGameInfo : public ENGINE_SUPER(AGameInfo)

@@ -26,7 +26,9 @@
     F(Struct, FColor, DistanceFogColor) \
     F(Float, DistanceFogStart) \
     F(Float, DistanceFogEnd) \
-    F(ArrObj, AZoneInfo, ManualExcludes)
+    F(ArrObj, AZoneInfo, ManualExcludes) \
+    F(Float, RealDistanceFogEnd) \
+    F(Float, DistanceFogEndMin)
 
 #define FIELDS_ALevelInfo(F) \
     F(Float, TimeSeconds) \

@@ -11,6 +11,7 @@
 
 class UClient;
 class UPlayer;
+class UCanvas;
 
 class UInteractions : public UObject
 {
@@ -29,6 +30,49 @@ class UInteraction : public UInteractions
     DWORD bNativeEvents : 1;
     UPlayer*            ViewportOwner;   // null for a global interaction
     UInteractionMaster* Master;
+
+    // Native hooks: the master calls them on global interactions flagged bNativeEvents.
+    virtual void NativeMessage(const FString Msg, FLOAT MsgLife) {}
+    virtual UBOOL NativeKeyType(BYTE& Key, TCHAR Unicode) { return 0; }
+    virtual UBOOL NativeKeyEvent(BYTE& Key, BYTE& Action, FLOAT Delta) { return 0; }
+    virtual void NativeTick(FLOAT DeltaTime) {}
+    virtual void NativePreRender(UCanvas* Canvas) {}
+    virtual void NativePostRender(UCanvas* Canvas) {}
+
+    // Script natives.
+    // Ready to run script, then the script event Initialized.
+    void Initialize();
+    // Runs the command (its first 1000 characters) through the first viewport's chain.
+    UBOOL ConsoleCommand(const FString& Command);
+    // A world location as a canvas position, seen by the owner's camera.
+    FVector WorldToScreen(const FVector& Location, const FVector* CameraLocation = nullptr,
+                          const FRotator* CameraRotation = nullptr);
+    // The unit world direction under a canvas position, or the zero vector.
+    FVector ScreenToWorld(const FVector& Location, const FVector* CameraLocation = nullptr,
+                          const FRotator* CameraRotation = nullptr);
+
+    virtual void eventInitialized();
+
+private:
+    UViewport* ViewViewport() const;
+};
+
+// The base of the script menu controller.
+class UBaseGUIController : public UInteraction
+{
+    DECLARE_CLASS(UBaseGUIController, UInteraction, ClassFlags_Config | ClassFlags_Transient, Engine)
+    UBaseGUIController() {}
+
+    UObject*      DefaultPens[3];
+    FStringNoInit NetworkMsgMenu;
+    FStringNoInit QuestionMenuClass;
+    BYTE          __OnAdminReply__Delegate[16];    // the script delegate OnAdminReply
+
+    virtual void ResolutionChanged(INT ResX, INT ResY) {}
+    virtual void ResetInput() {}
+
+    // Script event: closes every menu.
+    virtual void eventCloseAll(UBOOL bCancel, UBOOL bForce);
 };
 
 class UInteractionMaster : public UInteractions
@@ -46,8 +90,27 @@ class UInteractionMaster : public UInteractions
     virtual UInteraction* eventAddInteraction(const FString& InteractionName, UPlayer* AttachTo);
     // Script: the level changes; the list is passed as a copy.
     virtual void eventNotifyLevelChange(TArray<UInteraction*> Interactions);
+    // Dispatch: the global list's script, the native hooks, then each viewport's
+    // list; key events and typed keys stop at the first taker.
+    UBOOL MasterProcessKeyEvent(EInputKey Key, EInputAction Action, FLOAT Delta);
+    UBOOL MasterProcessKeyType(EInputKey Key, TCHAR Unicode);
+    void MasterProcessTick(FLOAT DeltaTime);
+    void MasterProcessPreRender(UCanvas* Canvas);
+    void MasterProcessPostRender(UCanvas* Canvas);
     // A text for the player: each interaction may show it for MsgLife.
-    void MasterProcessMessage(const FString& Msg, FLOAT MsgLife) {}
+    void MasterProcessMessage(const FString& Msg, FLOAT MsgLife);
+    // A console line for the first viewport's command chain.
+    UBOOL Exec(const TCHAR* Cmd, FOutputDevice& Ar);
+    // Script native Travel: the first viewport travels to the URL.
+    void Travel(const FString& URL);
+
+    // Script events of the master; each list is a copy.
+    virtual UBOOL eventProcess_KeyEvent(TArray<UInteraction*> Interactions, BYTE& Key, BYTE& Action, FLOAT Delta);
+    virtual UBOOL eventProcess_KeyType(TArray<UInteraction*> Interactions, BYTE& Key, const FString& Unicode);
+    virtual void eventProcess_Tick(TArray<UInteraction*> Interactions, FLOAT DeltaTime);
+    virtual void eventProcess_PreRender(TArray<UInteraction*> Interactions, UCanvas* Canvas);
+    virtual void eventProcess_PostRender(TArray<UInteraction*> Interactions, UCanvas* Canvas);
+    virtual void eventProcess_Message(const FString& Msg, FLOAT MsgLife, TArray<UInteraction*> Interactions);
     // Script: writes the copyright lines.
     virtual void DisplayCopyright();
 };
@@ -56,6 +119,21 @@ class UConsole : public UInteraction
 {
     DECLARE_CLASS(UConsole, UInteraction, ClassFlags_Config, Engine)
     UConsole() {}
+
+    // Its behaviour is script; the native class holds its data, defaults included.
+    BYTE                  ConsoleHotKey;
+    INT                   HistoryTop, HistoryBot, HistoryCur;
+    FStringNoInit         TypedStr;
+    FStringNoInit         History[16];
+    INT                   TypedStrPos;
+    DWORD                 bTyping : 1;
+    DWORD                 bIgnoreKeys : 1;
+    DWORD                 bRunningDemo : 1;
+    DWORD                 bHoldingStart : 1;
+    DWORD                 bHoldingBack : 1;
+    FLOAT                 TimeIdle, TimeHoldingReboot, TimePerTitle, TimePerDemo, TimeTooIdle, TimeBeforeReboot, TimePerSoak;
+    FStringNoInit         DemoLevels[64];
+    TArrayNoInit<FString> BufferedConsoleCommands;
 
     virtual void eventViewportInitialized();
 };

@@ -258,6 +258,8 @@ class ULevel : public ULevelBase
     // The level's operations.
     virtual void Modify(INT DoTransArrays = 0);
     virtual void SetActorCollision(UBOOL bCollision, UBOOL bKeepHash = 0);
+    // The static filtering the renderer keeps for the actor is rebuilt.
+    virtual void ResetStaticFilterState(AActor* Actor) {}
     virtual void Tick(ELevelTick TickType, FLOAT DeltaSeconds);
     virtual void ShrinkLevel() {}
     virtual void CompactActors();
@@ -268,8 +270,25 @@ class ULevel : public ULevelBase
                                UBOOL bNoCollisionFail = 0, UBOOL bRemoteOwned = 0, AActor* Owner = nullptr,
                                APawn* Instigator = nullptr, UBOOL bNoFail = 0);
     virtual ABrush* SpawnBrush();
+    virtual UBOOL MoveActor(AActor* Actor, FVector Delta, FRotator NewRotation, FCheckResult& Hit, UBOOL bTest = 0,
+                            UBOOL bIgnorePawns = 0, UBOOL bIgnoreBases = 0, UBOOL bNoFail = 0);
+    virtual UBOOL FarMoveActor(AActor* Actor, FVector DestLocation, UBOOL bTest = 0, UBOOL bNoCheck = 0,
+                               UBOOL bAttachedMove = 0);
     virtual UBOOL FindSpot(FVector Extent, FVector& Location);
+    virtual UBOOL CheckSlice(FVector& Location, FVector Extent, INT& bKeepTrying);
     virtual UBOOL CheckEncroachment(AActor* Actor, FVector TestLocation, FRotator TestRotation, UBOOL bTouchNotify);
+    virtual UBOOL SinglePointCheck(FCheckResult& Hit, const FVector& Location, const FVector& Extent,
+                                   DWORD ExtraNodeFlags, ALevelInfo* Level, UBOOL bActors);
+    virtual UBOOL EncroachingWorldGeometry(FCheckResult& Hit, FVector Location, FVector Extent, DWORD ExtraNodeFlags,
+                                           ALevelInfo* Level);
+    virtual UBOOL SingleLineCheck(FCheckResult& Hit, AActor* SourceActor, const FVector& End, const FVector& Start,
+                                  DWORD TraceFlags, FVector Extent = FVector(0.f, 0.f, 0.f));
+    virtual FCheckResult* MultiPointCheck(FMemStack& Mem, const FVector& Location, const FVector& Extent,
+                                          DWORD ExtraNodeFlags, ALevelInfo* Level, UBOOL bActors,
+                                          UBOOL bOnlyWorldGeometry, UBOOL bSingleResult);
+    virtual FCheckResult* MultiLineCheck(FMemStack& Mem, const FVector& OriginalEnd, const FVector& Start,
+                                         const FVector& Extent, ALevelInfo* LevelInfo, DWORD TraceFlags,
+                                         AActor* SourceActor);
     virtual UBOOL IsPaused();
     virtual void UpdateTime(ALevelInfo* Info);
     virtual ULevel* NotifyGetLevel() { return this; }
@@ -277,6 +296,14 @@ class ULevel : public ULevelBase
     AZoneSoundInfo* GetZoneSoundInfo();
 
 private:
+    UBOOL MoveAttached(AActor* Actor, const FVector& FinalDelta, const FRotator& OldRotation, UBOOL bNoFail);
+    void NotifyMoved(AActor* Actor, FCheckResult& Hit, FCheckResult* FirstHit, UBOOL bMaybeTouched,
+                     UBOOL bIgnoreBases);
+    void TickActorPass(ELevelTick TickType, FLOAT DeltaSeconds, FLOAT RealDeltaSeconds);
+    void TickPausedActors(FLOAT DeltaSeconds);
+    void TickNewlySpawned(FLOAT DeltaSeconds, INT Updated, UBOOL bOnlyAlwaysTick);
+    UBOOL IsActorInActiveAIZone(AActor* Actor, AActor* PlayerPawn, INT PlayerZoneAI, INT ActivationDistance);
+    INT ZoneIAIndexOf(AActor* Actor);
     void SerializeZoneIATables(FArchive& Ar);
     void SerializeCookedTriList(FArchive& Ar);
 };
@@ -300,6 +327,7 @@ void KInitGameNovodex();
 void KInitActorNovodex(AActor* Actor);
 void KTermActorNovodex(AActor* Actor);
 void KTermLevelNovodex(ULevel* Level);
+void KTickLevelNovodex(ULevel* Level, FLOAT DeltaSeconds);
 void KCreateLevelTrilist(ULevel* Level);
 
 // The level info's network mode and detail mode.
@@ -317,3 +345,48 @@ enum EDetailMode
 // collision extent around its location. 0 when the box of Extent at Center
 // overlaps it (Hit filled), as the primitives answer.
 extern UBOOL (*GPrimitivePointCheck)(FCheckResult& Hit, AActor* Owner, const FVector& Center, const FVector& Extent);
+
+// Orders two hits by their Time: -1, 0 or 1.
+INT CompareHits(const FCheckResult* A, const FCheckResult* B);
+
+/*-----------------------------------------------------------------------------
+    What the level asks of the game engine and its viewports. They fill
+    these in once they exist; unset, a level has no viewport players, one
+    wanted viewport, and frees its destroyed actors in batches.
+-----------------------------------------------------------------------------*/
+
+struct FLevelGameHooks
+{
+    // The pawn of the player controller of the engine's first viewport.
+    AActor* (*FirstViewportPawn)(ULevel* Level) = nullptr;
+    // A player controller whose player is a viewport.
+    UBOOL (*IsViewportPlayer)(AActor* Actor) = nullptr;
+    // A paused frame's input of a viewport player: the viewport reads its
+    // input, the player input object hears PlayerInput, the view is recomputed.
+    void (*ReadPausedInput)(AActor* Player, FLOAT DeltaSeconds) = nullptr;
+    // How many split-screen players are wanted.
+    INT (*WantedActiveViewports)() = nullptr;
+    // The game engine's current level is null or its entry level: clean-up is forced.
+    UBOOL (*ForcesCleanup)(ULevel* Level) = nullptr;
+};
+extern FLevelGameHooks GLevelGameHooks;
+
+// Registers the latent actions' poll functions under their native numbers;
+// later calls do nothing.
+void RegisterActorLatentPolls();
+
+// Frames of the normal actor pass so far in this program (stops at 31).
+extern INT initLoopCounter;
+enum { initLoopCounterEnd = 30 };
+
+// What the actor code asks of meshes until the mesh subsystem lands: the
+// bone index of a name in the actor's skeletal instance (-1: none), whether
+// a mesh is skeletal, and the placement of an attachment at its static-mesh
+// dummy (0 when the dummy does not exist). Unset: no bones, no dummies.
+struct FMeshAttachHooks
+{
+    INT (*MatchRefBone)(AActor* Owner, FName BoneName) = nullptr;
+    UBOOL (*IsSkeletalMesh)(UMesh* Mesh) = nullptr;
+    UBOOL (*SetDummyAttachmentLocation)(AActor* Owner, AActor* Attachment) = nullptr;
+};
+extern FMeshAttachHooks GMeshAttachHooks;

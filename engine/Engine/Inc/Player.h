@@ -34,10 +34,14 @@ class UPlayer : public UObject, public FOutputDevice, public FExec
 
     UPlayer() {}
 
+    // UObject: a player that goes while the game runs takes its controller along.
+    void Destroy() override;
+
     // FOutputDevice: the viewport writes the text to the player.
     void Serialize(const TCHAR* Data, EName MsgType) override {}
-    // The command chain; 1 when some handler took the line.
-    UBOOL Exec(const TCHAR* Cmd, FOutputDevice& Ar) override { return 0; }
+    // The command chain: the level, the script targets, the engine, the
+    // controller's native hook, the local interactions; 1 when one took the line.
+    UBOOL Exec(const TCHAR* Cmd, FOutputDevice& Ar) override;
     virtual void ReadInput(FLOAT DeltaSeconds) {}
 
     using UObject::Serialize;

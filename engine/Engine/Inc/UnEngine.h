@@ -31,7 +31,7 @@ class UTexture;
 class AActor;
 class FSceneNode;
 
-// Keys of the input system; the full list lives with the input bindings.
+// Keys of the input system (Input.h).
 enum EInputKey : BYTE;
 
 enum EInputAction : INT
@@ -53,6 +53,18 @@ enum EInputAction : INT
 #undef ENGINE_NAME
 // Enters the intrinsic names into the name table (the engine's Init does it first).
 void RegisterEngineNames();
+
+// Cycle statistics are gathered ("CLOCK", "STAT").
+extern INT GIsClocking;
+
+// A texture the render device holds, for the texture report.
+struct FCachedTextureInfo
+{
+    UObject* Texture;
+    INT      Width, Height, FirstMip, NumMips, Format;
+};
+// Calls Visit for every bitmap material whose texture the render device has cached; filled by the textures' part.
+extern void (*GForEachCachedTexture)(void (*Visit)(const FCachedTextureInfo& Info, void* Context), void* Context);
 
 // Frame timing shared by the engine and the platform's main loop.
 extern INT    GUseFixedTimeStep;    // every frame lasts GFixedTimeStep
@@ -204,6 +216,11 @@ class UEngine : public USubsystem
 
 private:
     void LoadNativeClassScripts();
+    UBOOL ExecStat(const TCHAR* Cmd);
+    void NextStatPage();
+    void ExecTexColMode(const TCHAR* Cmd);
+    void ExecTexStats(FOutputDevice& Ar);
+    void ExecCrackURL(const TCHAR* Cmd, FOutputDevice& Ar);
 };
 
 // The engine object; set by UEngine::Init.

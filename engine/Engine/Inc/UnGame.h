@@ -69,6 +69,7 @@ class UGameEngine : public UEngine
 
     // UEngine.
     void Init() override;
+    UBOOL Exec(const TCHAR* Cmd, FOutputDevice& Ar) override;
 
     // Travel. Browse answers 1 on success; 0 with an empty Error: nothing
     // failed, but no map is loaded yet.
@@ -76,6 +77,10 @@ class UGameEngine : public UEngine
     // The new level, or null when the load failed.
     virtual ULevel* LoadMap(const FURL& URL, UPendingLevel* Pending, const FTravelInfo* TravelInfo, FString& Error);
     virtual void CancelPending() {}
+    // A menu of the UI is up.
+    virtual UBOOL GUIActive(UPlayer* Player) { return 0; }
+    // Saves the game in the slot.
+    virtual void SaveGame(INT Position) {}
     // The connecting notice while a pending level connects.
     virtual void UpdateConnectingMessage() {}
     virtual void NotifyLevelChange();
@@ -135,6 +140,19 @@ private:
                            BYTE* HitData, INT* HitSize, UBOOL bSkip);
     void DrawNormalFrame(UViewport* Viewport, AActor* ViewActor, FVector Location, FRotator Rotation, INT Blit,
                          BYTE* HitData, INT* HitSize, UBOOL bSkip);
+    UBOOL ExecTravel(const TCHAR*& Str, FOutputDevice& Ar, UBOOL& bHandled);
+    UBOOL ExecSession(const TCHAR*& Str, const TCHAR* Cmd, FOutputDevice& Ar, UBOOL& bHandled);
+    void ExecOpen(const TCHAR* Str, FOutputDevice& Ar);
+    void ExecStart(const TCHAR* Str, FOutputDevice& Ar);
+    void ExecDisconnect(const TCHAR* Str, FOutputDevice& Ar);
+    void ExecReconnect(FOutputDevice& Ar);
+    void ExecQuit(FOutputDevice& Ar);
+    void ExecCancel();
+    void ExecSuppress(const TCHAR* Str, FOutputDevice& Ar, UBOOL bSuppress);
+    void ExecSoundReboot();
+    UBOOL GuardSet(const TCHAR* Cmd, FOutputDevice& Ar);
+    UViewport* FirstViewport() const;
+    void CloseNetLinks();
     void CreateClientParts();
     void LoadEntryLevel();
     FURL BuildStartURL(FURL& DefaultURL, FString& Token);
@@ -146,6 +164,9 @@ private:
 // Zone distances: entry (i, j) is the number of connectivity steps from zone i
 // to zone j, 255 when unreachable; Connectivity has one mask per zone (at most 64).
 void ComputeZoneDistances(const QWORD* Connectivity, INT NumZones, BYTE Dist[64][64]);
+
+// Set on a server (a dedicated one when the program is not also a client).
+extern INT GIsServer;
 
 // Frames so far.
 extern QWORD GTicks;

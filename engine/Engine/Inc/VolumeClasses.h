@@ -16,6 +16,7 @@ class ABrush : public ENGINE_SUPER(ABrush)
     // A brush's frame turns about its pivot and ignores its scales.
     virtual FCoords ToLocal() const override;
     virtual FCoords ToWorld() const override;
+    virtual UPrimitive* GetPrimitive() override;
 };
 
 class AVolume : public ENGINE_SUPER(AVolume)
@@ -24,6 +25,8 @@ class AVolume : public ENGINE_SUPER(AVolume)
     DECLARE_ENGINE_NATIVES(AVolume)
 
     virtual UBOOL ShouldTrace(AActor* SourceActor, DWORD TraceFlags) override;
+    virtual void SetVolumes(const TArray<AVolume*>& Volumes) override {}
+    virtual void SetVolumes() override {}
     // Whether the point lies inside the volume's brush.
     UBOOL Encompasses(FVector Point);
 };
@@ -31,6 +34,9 @@ class AVolume : public ENGINE_SUPER(AVolume)
 class APhysicsVolume : public ENGINE_SUPER(APhysicsVolume)
 {
     DECLARE_ENGINE_CLASS(APhysicsVolume)
+
+    // A physics volume's own volume is itself.
+    virtual void SetZone(UBOOL bTest, UBOOL bForceRefresh) override;
 };
 
 class ADefaultPhysicsVolume : public ENGINE_SUPER(ADefaultPhysicsVolume)

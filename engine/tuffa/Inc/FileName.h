@@ -18,7 +18,7 @@ class FileWriter;
 class FileBrowser;
 class FileReaderImplementation;
 
-enum FileCategory : int32_t { FILE_CATEGORY_PACKAGE = 1, FILE_CATEGORY_TEXTURE = 2 };
+enum FileCategory : int32_t { FILE_CATEGORY_PACKAGE = 1, FILE_CATEGORY_TEXTURE = 2, FILE_CATEGORY_FONT = 3 };
 
 enum FileType : int32_t
 {

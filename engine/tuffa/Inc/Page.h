@@ -26,11 +26,33 @@ public:
     bool IsKindOf(const AreaType& type) const override;
     Element* RemoveElement(Element* element) override;
 
+    void Tick(unsigned int deltaMs) override;
+    void Draw() override;
+
     void SetSelected(Focusable* element);
     Focusable* GetSelected() const { return m_pSelectedElement; }
     bool FindSelectedElement();
+    bool UpdateSelectedElement();
+    bool HasFocusableElement() const;
+    void UpdateMouseCaptor(Focusable* focusable);
     void PushPageHandler(const RefPtr<PageHandler>& handler) { m_pageHandlers.push_back(handler); }
     void PopAllPageHandlers() { m_pageHandlers.clear(); }
+    void PushMouseCursor(Area* cursor, bool playing);
+    Area* PopMouseCursor();
+    void DrawMouseCursor(const Point& p);
+    void ApplyDisplayOffsetToMouse(MouseInput& mouse) const;
+
+    void Enter();
+    void Exit();
+    void Overlapped(Page& over);
+    void UnOverlapped(Page& over);
+    bool KeyDown(const KeyInput& key, bool updateSelection);
+    bool KeyUp(const KeyInput& key, bool updateSelection);
+    bool MouseDown(const MouseInput& mouse, bool updateSelection, bool alreadyHit);
+    bool MouseUp(const MouseInput& mouse, bool updateSelection, bool alreadyHit);
+    bool MouseMove(const MouseInput& mouse, bool alreadyHit);
+    bool MouseEnter();
+    bool MouseLeave();
 
     Vector<RefPtr<PageHandler>> m_pageHandlers;
     Focusable* m_pSelectedElement = nullptr;
@@ -39,6 +61,11 @@ public:
     Focusable* m_pMouseCaptor = nullptr;
     bool m_isOverlapped = false;
     Vector<Area*> m_mouseCursors;   // not owned
+
+private:
+    template <class Call> bool NotifyHandlers(Call call);
+    Focusable* FindElementUnder(const MouseInput& mouse, bool alreadyHit, bool pressing);
+    void LeaveMouseOver();
 };
 
 class Button : public Area
@@ -52,6 +79,9 @@ public:
     const AreaType& GetType() const override;
     bool IsKindOf(const AreaType& type) const override;
     void CopyFrom(const EngineObject* other) override;
+    void SetPlaying(bool playing, bool force) override;
+    void SetState(int stateIndex, bool runActions, bool play);
+    unsigned int GetNextTimingStop(unsigned int time) const;
 
     Vector<int> m_timings;  // the frame where each visual state's stretch starts
 };
@@ -82,6 +112,7 @@ public:
     const AreaType& GetType() const override;
     bool IsKindOf(const AreaType& type) const override;
     void CopyFrom(const EngineObject* other) override;
+    void Draw() override;
 
     CursorProperties m_properties;
 };

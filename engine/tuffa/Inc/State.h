@@ -21,6 +21,7 @@
 
 #include "TuffaObject.h"
 #include "Geometry.h"
+#include "TextLayout.h"
 
 namespace tuffa
 {

@@ -50,17 +50,4 @@ public:
     }
 };
 
-// The text layout's default style.
-struct TextInfo
-{
-    static const float ms_defaultRelativeOffsetY;
-    static const int16_t ms_defaultAbsoluteOffsetY;
-    static const ScreenColor ms_defaultShadowColor;
-    static const int8_t ms_defaultShadowOffsetX;
-    static const int8_t ms_defaultShadowOffsetY;
-    static const uint16_t ms_defaultHeight;
-    static const int16_t ms_defaultLeading;
-    static const int16_t ms_defaultTracking;
-};
-
 } // namespace tuffa

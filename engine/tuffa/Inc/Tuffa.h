@@ -28,6 +28,7 @@
 #include "Page.h"
 #include "State.h"
 #include "TextCommand.h"
+#include "TextLayout.h"
 #include "Widgets.h"
 #include "Actions.h"
 #include "Font.h"

@@ -14,6 +14,7 @@
 #include "Package.h"
 #include "State.h"
 #include "TextCommand.h"
+#include "TextLayout.h"
 
 namespace tuffa
 {
@@ -21,16 +22,6 @@ namespace tuffa
 class Font;
 class FontFamily;
 class TextHandler;
-
-// The layout cache of one text; dirty when its text or style changed.
-class TextDrawInfo
-{
-public:
-    void SetDirty() { m_isDirty = true; }
-    bool IsDirty() const { return m_isDirty; }
-
-    bool m_isDirty = true;
-};
 
 // What a slider drives: list boxes and texts.
 class IScrollable
@@ -177,7 +168,11 @@ class Image : public Widget
     TUFFA_WIDGET_KIND(Image)
 public:
     void CopyFrom(const EngineObject* other) override;
-    void Draw() override {}
+    void Draw() override;
+    void GetUntransformedBoundingBox(Rect& r) const override;
+    void GetAreaBoundingBox(Rect* r) const override;
+    void Interpolate(const StateInterpolationInstruction* instruction) override;
+    void RenderMaterial(const ImageState& state, Material* material, BlendingMode mode, Rect rect, const ScreenColor* colors);
     Material* GetMaterial() const { return m_material; }
     void SetMaterial(Material* material) { m_material = material; }
 
@@ -198,7 +193,7 @@ class RectShape : public Widget
     TUFFA_WIDGET_KIND(RectShape)
 public:
     void CopyFrom(const EngineObject* other) override;
-    void Draw() override {}
+    void Draw() override;
 
     RectShapeProperties m_properties;
 };

@@ -177,27 +177,4 @@ void ActionEventHandler::ExecuteActions(Event event)
         list[i]->Execute();
 }
 
-// ----------------------------------------------------------------------------
-// Page stack.
-// ----------------------------------------------------------------------------
-void PageStack::Push(Page* page, bool isTopLevel, int8_t priority)
-{
-    auto it = m_entries.begin();
-    while (it != m_entries.end() && it->m_priority <= priority)
-        ++it;
-    m_entries.insert(it, Entry{page, isTopLevel, priority});
-}
-
-Page* PageStack::Pop(bool, int8_t maxPriority)
-{
-    for (size_t i = m_entries.size(); i-- > 0;)
-        if (m_entries[i].m_priority <= maxPriority)
-        {
-            Page* page = m_entries[i].m_page;
-            m_entries.erase(m_entries.begin() + ptrdiff_t(i));
-            return page;
-        }
-    return nullptr;
-}
-
 } // namespace tuffa

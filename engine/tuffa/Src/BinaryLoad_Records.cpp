@@ -32,33 +32,66 @@ void BinaryLoadVisitor::VisitMaterial(Material* material)
     material->SetRegion(region);
 }
 
-// No font is made yet: the records still consume their bytes.
+// The tail of a made font: external fonts carry their size and one more value.
+static void ReadFontTail(BinaryLoadVisitor& reader, ReadSerializer& in, Font* font)
+{
+    (void)reader;
+    if (!font->IsKindOf(FontType(FontType::EXTERNAL)))
+        return;
+    int32_t size = 0, value = 0;
+    in >> size >> value;
+    font->SetMetrics(size, Font::Padding());
+    static_cast<ExternalFont*>(font)->m_value = value;
+}
+
 void BinaryLoadVisitor::ReadFonts()
 {
+    FontServer* server = FontServer::S();
+    if (server && m_rootFileName)
+        server->SetRootFileName(m_rootFileName->GetIdentifier());
     uint32_t nbSubstitutions = 0;
     if (!ReadCount(nbSubstitutions, 12))
         return;
     for (uint32_t i = 0; i < nbSubstitutions && !Failed(); ++i)
     {
-        ReadInt();          // font type
-        ReadString8();      // font name
-        ReadString8();      // the name it substitutes
+        const int32_t type = ReadInt();
+        const string name = ReadString8();
+        Font* font = server ? server->MakeFont(FontType(type)) : nullptr;
+        if (font)
+        {
+            font->Load(nullptr, name.c_str(), m_package);
+            ReadFontTail(*this, *m_serializer, font);
+        }
+        const string substituted = ReadString8();
+        if (!font)
+            continue;
+        if (m_package->GetFontSubst(substituted.c_str()))
+            delete font;    // the first substitution of a name stays
+        else
+            m_package->AddFontSubst(substituted.c_str(), font);
     }
     uint32_t nbFonts = 0;
     if (!ReadCount(nbFonts, 12))
         return;
     for (uint32_t i = 0; i < nbFonts && !Failed(); ++i)
     {
-        ReadInt();
-        ReadString8();
-        ReadString8();
+        const int32_t type = ReadInt();
+        const string name = ReadString8();
+        const string fileName = ReadString8();
+        if (Failed() || m_package->GetFontSubst(name.c_str()) || !server)
+            continue;
+        RefPtr<Font> font = server->RequestFont(name.c_str(), fileName.c_str(), FontType(type), m_package);
+        if (!font)
+            continue;
+        ReadFontTail(*this, *m_serializer, font.Get());
+        m_package->m_fonts.push_back(font);
     }
     uint32_t nbFamilies = 0;
     if (!ReadCount(nbFamilies, 12))
         return;
     for (uint32_t i = 0; i < nbFamilies && !Failed(); ++i)
     {
-        FontFamily* family = new FontFamily();
+        FontFamily* family = server ? server->MakeFontFamily() : new FontFamily();
         if (!family)
             return Fail();
         m_package->AppendFontFamily(family);

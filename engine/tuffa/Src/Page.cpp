@@ -304,10 +304,11 @@ Focusable* PageFocusable::ChooseInnerElement(TDirection direction, Focusable* fr
     const PageInstance* widget = static_cast<const PageInstance*>(m_widget);
     Focusable* start = direction >= 0 && direction < 4 ? widget->m_entryElements[direction] : nullptr;
     Focusable* entry = start;
-    while (entry && !entry->IsEnabled())
+    // Neighbour links come from packages: a loop that misses the start ends at the step cap.
+    for (int steps = 0; entry && !entry->IsEnabled(); ++steps)
     {
         entry = entry->GetNeighbor(direction);
-        if (entry == start)
+        if (entry == start || steps >= 4096)
             entry = nullptr;
     }
     if (entry)

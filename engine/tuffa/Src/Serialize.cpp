@@ -57,7 +57,9 @@ uint32_t FileReaderBuffered::Read(void* destination, uint32_t n)
     {
         const uint32_t got = m_wrapped->Read(destination, n);
         m_totalRead = got;
-        m_readPosition = got;   // the whole file is consumed
+        // The whole file is consumed: later reads find nothing left, not a second copy.
+        m_fileSize = m_readPosition = got;
+        m_isLoaded = true;
         return got;
     }
     if (!m_isLoaded)
@@ -70,6 +72,8 @@ uint32_t FileReaderBuffered::Read(void* destination, uint32_t n)
         m_isLoaded = true;
         m_readPosition = 0;
     }
+    if (m_readPosition >= m_fileSize || !m_buffer)
+        return 0;
     const uint32_t count = std::min(n, m_fileSize - m_readPosition);
     std::memcpy(destination, m_buffer + m_readPosition, count);
     m_readPosition += count;

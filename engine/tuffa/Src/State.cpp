@@ -371,15 +371,6 @@ void RectShapeState::Interpolate(const TInterpolationInstruction* ins)
 // ----------------------------------------------------------------------------
 // Texts.
 // ----------------------------------------------------------------------------
-const float TextInfo::ms_defaultRelativeOffsetY = 0.0f;
-const int16_t TextInfo::ms_defaultAbsoluteOffsetY = 0;
-const ScreenColor TextInfo::ms_defaultShadowColor;
-const int8_t TextInfo::ms_defaultShadowOffsetX = 0;
-const int8_t TextInfo::ms_defaultShadowOffsetY = 0;
-const uint16_t TextInfo::ms_defaultHeight = 10;
-const int16_t TextInfo::ms_defaultLeading = 10;
-const int16_t TextInfo::ms_defaultTracking = 0;
-
 void TextBaseState::CopyFrom(const EngineObject* other)
 {
     RectState::CopyFrom(other);

@@ -66,6 +66,11 @@ class URecordingUI : public UUserInterfaceSubsystem
     UBOOL Init() override { LogCall("UI.Init"); return InitResult; }
     void SetUGameEngine(UEngine* InEngine) override { LogCall("UI.SetUGameEngine"); Engine = InEngine; }
     void Tick(FLOAT Milliseconds) override { LogCall("UI.Tick " + std::to_string((INT)Milliseconds)); }
+    UBOOL ProcessInput(UViewport*, EInputKey Key, EInputAction Action, FLOAT, FVector) override
+    {
+        LogCall("UI.ProcessInput " + std::to_string((INT)Key) + " " + std::to_string((INT)Action));
+        return 1;
+    }
     void StartDialogBox(INT Type, INT Extra) override { LogCall("UI.StartDialogBox " + std::to_string(Type) + " " + std::to_string(Extra)); }
     void DisplayCheckPoint(INT Viewport) override { LogCall("UI.DisplayCheckPoint"); }
     void Load(const FString& MapName, const FString& Options) override
@@ -131,6 +136,7 @@ class URecordingRenderDevice : public URenderDevice
     URecordingRenderDevice() {}
     UBOOL Init() override { LogCall("RenDev.Init"); return 1; }
     void Tick(FLOAT DeltaTime) override { LogCall("RenDev.Tick"); }
+    void SetEmulationMode(EHardwareEmulationMode Mode) override { LogCall("RenDev.SetEmulationMode " + std::to_string((INT)Mode)); }
     FRenderInterface* Lock(UViewport* Viewport, BYTE* HitData, INT* HitSize) override
     {
         LogCall("RenDev.Lock");
@@ -277,6 +283,7 @@ public:
         URecordingAudio::StaticClass();
         URecordingUI::StaticClass();
         UTestEngine::StaticClass();
+        MakeInputKeyEnum();
         URecordingClient::StaticClass();
         URecordingViewport::StaticClass();
         URecordingRenderDevice::StaticClass();
@@ -285,6 +292,15 @@ public:
         URecordingConsole::StaticClass();
         URecordingMaster::StaticClass();
         GCalls().clear();
+    }
+
+    // The key enumeration that the script class Interactions declares.
+    static void MakeInputKeyEnum()
+    {
+        UEnum* const Keys = new(UInteractions::StaticClass(), "EInputKey") UEnum(nullptr);
+#define INPUT_KEY(Name, Value) Keys->Names.AddItem(FName(#Name, FNAME_Add));
+#include "InputKeys.inl"
+#undef INPUT_KEY
     }
 
     template<class T> static T* New(UClass* Class = T::StaticClass())

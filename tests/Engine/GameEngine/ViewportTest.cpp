@@ -347,3 +347,21 @@ TEST(RenderDevice, SettingsLoadFromTheConcreteClassAndTheBaseAnswersQuietly)
         Device->Tick(0.1f);
     });
 }
+
+TEST(Viewport, CommandFilesRunLineByLineAndStopNestingThemselves)
+{
+    RunInFreshProcess([] {
+        FViewportWorld W;
+        FFakeSystemScope System;                // warnings pass the start-up gate
+        UTextBufferFactory::StaticClass();
+        W.World.Disk.Put("Cmds.txt", "GETPING\r\nEXEC Cmds.txt\r\n");
+        FStringOutputDevice Ar;
+        EXPECT_TRUE(W.Viewport->Exec("EXEC Cmds.txt", Ar));
+        const std::string Said = *Ar;
+        EXPECT_EQ(Said.rfind("00000000", 0), 0u) << Said;      // eight files deep, then no further
+        EXPECT_NE(Said.find("nest too deeply"), std::string::npos) << Said;
+        Ar.Empty();
+        EXPECT_TRUE(W.Viewport->Exec("EXEC Missing.txt", Ar));
+        EXPECT_NE(std::string(*Ar).find("FileNotFound"), std::string::npos) << *Ar;
+    });
+}

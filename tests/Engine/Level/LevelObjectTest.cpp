@@ -95,8 +95,8 @@ TEST_F(LevelObjectWorld, ASavedLevelLoadsBackAndLeavesTheClockAlone)
     UBOOL bError = 1;
     ULevel* const Copy = Load(Bytes, Now, &bError);
     EXPECT_FALSE(bError);
-    ASSERT_EQ(Copy->Actors.Num(), 3);
-    for (INT i = 0; i < 3; i++)
+    ASSERT_EQ(Copy->Actors.Num(), Level->Actors.Num());
+    for (INT i = 0; i < Level->Actors.Num(); i++)
         EXPECT_EQ(Copy->Actors(i), Level->Actors(i));
     ASSERT_NE(Copy->TravelInfo.Find(FString("Player")), nullptr);
     EXPECT_STREQ(**Copy->TravelInfo.Find(FString("Player")), "Inv=Gun");
@@ -173,7 +173,8 @@ TEST_F(LevelObjectWorld, CountsBeyondTheDataGiveTheLoadersError)
         EXPECT_TRUE(bError) << "cut at " << Cut;
     }
     // An actor count (stored twice: count and capacity) far beyond the data.
-    const BYTE Pair[8] = { 3, 0, 0, 0, 3, 0, 0, 0 };
+    const BYTE Count = (BYTE)Level->Actors.Num();
+    const BYTE Pair[8] = { Count, 0, 0, 0, Count, 0, 0, 0 };
     auto At = std::search(Bytes.begin(), Bytes.end(), Pair, Pair + 8);
     ASSERT_NE(At, Bytes.end());
     At[0] = 0xFF;
@@ -243,4 +244,14 @@ TEST_F(LevelObjectWorld, CollisionTurnsOnOnceAndOffWithOrWithoutRemovingTheActor
     Level->SetActorCollision(1);
     Level->SetActorCollision(0, 0);
     EXPECT_EQ(Actor->OctreeNodes.Num(), 0);
+}
+
+TEST_F(LevelObjectWorld, TheDefaultZoneSoundInfoIsMadeOnce)
+{
+    AZoneSoundInfo* const Sound = Level->GetZoneSoundInfo();
+    ASSERT_NE(Sound, nullptr);
+    EXPECT_STREQ(Sound->GetName(), "DefaultZoneSoundInfo");
+    EXPECT_TRUE(Sound->bHiddenEd);
+    EXPECT_EQ(Sound->DrawType, DT_None);
+    EXPECT_EQ(Level->GetZoneSoundInfo(), Sound);
 }

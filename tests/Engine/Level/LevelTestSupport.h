@@ -17,7 +17,15 @@ struct FSeenEvent
     std::string Name;
     AActor*     Receiver;
     AActor*     Other;
+    FLOAT       Value = 0.f;      // the float parameter of Tick
 };
+
+// What events with a boolean result answer (EncroachingOn), by receiver; false when absent.
+inline std::map<AActor*, UBOOL>& GEventAnswers()
+{
+    static std::map<AActor*, UBOOL> Answers;
+    return Answers;
+}
 
 inline std::vector<FSeenEvent>& GSeenEvents()
 {
@@ -65,8 +73,12 @@ class ALevelTestActor : public AActor
     void execRecord(FFrame& Stack, void* const Result)
     {
         const std::string Name = Stack.Node->GetName();
-        AActor* const Other = ((UFunction*)Stack.Node)->ParmsSize ? *(AActor**)Stack.Locals : nullptr;
-        GSeenEvents().push_back({ Name, this, Other });
+        UFunction* const Function = (UFunction*)Stack.Node;
+        const bool bFloat = Name == "Tick";
+        AActor* const Other = Function->ParmsSize && !bFloat ? *(AActor**)Stack.Locals : nullptr;
+        GSeenEvents().push_back({ Name, this, Other, bFloat ? *(FLOAT*)Stack.Locals : 0.f });
+        if (Result && GEventAnswers().count(this))
+            *(UBOOL*)Result = GEventAnswers()[this];
         auto Reaction = GEventReactions().find(Name);
         if (Reaction != GEventReactions().end())
             Reaction->second(this, Other);
@@ -125,9 +137,20 @@ protected:
         GIsScriptable = 1;
         GSeenEvents().clear();
         GEventReactions().clear();
+        GEventAnswers().clear();
+        GLevelGameHooks = FLevelGameHooks();
         ALevelTestActor::Calls.clear();
         Level = NewLevel();
         Info = Level->GetLevelInfo();
+    }
+
+    // The number of events of that name logged for Receiver (null: any).
+    static INT CountEvents(const std::string& Name, AActor* Receiver = nullptr)
+    {
+        INT Count = 0;
+        for (const FSeenEvent& E : GSeenEvents())
+            Count += E.Name == Name && (!Receiver || E.Receiver == Receiver);
+        return Count;
     }
 
     void TearDown() override
@@ -146,6 +169,8 @@ protected:
         AActor* const LevelInfo = NewLevel->SpawnActor(ALevelInfo::StaticClass());
         ((ALevelInfo*)LevelInfo)->bBegunPlay = 1;
         ((ALevelInfo*)LevelInfo)->TimeDilation = 1.f;
+        ((ALevelInfo*)LevelInfo)->bWorldGeometry = 1;
+        ((ALevelInfo*)LevelInfo)->GetDefaultPhysicsVolume();
         return NewLevel;
     }
 
@@ -161,6 +186,7 @@ protected:
             Actor->DrawScale = 1.f;
             Actor->DrawScale3D = FVector(1.f, 1.f, 1.f);
             Actor->Role = ROLE_Authority;
+            Actor->bMovable = 1;
         }
         return Actor;
     }
@@ -202,7 +228,14 @@ private:
             for (const std::string& P : ActorParmEvents())
                 bActorParm |= P == Name;
             Function->ParmsSize = bActorParm ? sizeof(AActor*) : 0;
-            Function->PropertiesSize = sizeof(AActor*);
+            Function->PropertiesSize = 2 * sizeof(AActor*);
+            if (!appStrcmp(Name, "Tick"))
+                Function->ParmsSize = sizeof(FLOAT);
+            if (!appStrcmp(Name, "EncroachingOn"))
+            {
+                Function->ParmsSize = 2 * sizeof(AActor*);
+                Function->ReturnValueOffset = sizeof(AActor*);
+            }
             Function->Func = static_cast<Native>(&ALevelTestActor::execRecord);
             Function->Next = Class->Children;
             Class->Children = Function;
@@ -218,5 +251,112 @@ private:
         for (UField* Field = Class->Children; Field; Field = Field->Next)
             if (Field->GetOuter() == Class && Cast<UFunction>(Field))
                 Class->FieldHash.AddField(Field, Overflow);
+    }
+};
+
+// A level model of solid boxes and zones for the tests: a box of extent at
+// a point is blocked when it overlaps a solid box; a zone is the first zone
+// box holding the point (zone 0 otherwise).
+class FTestModel : public FLevelModelChecks
+{
+public:
+    std::vector<FBox> Solids;
+    struct FZone { FBox Box; AZoneInfo* Actor; INT ZoneIAIndex; };
+    std::vector<FZone> Zones = { { FBox(FVector(0.f, 0.f, 0.f), FVector(0.f, 0.f, 0.f)), nullptr, INDEX_NONE } };
+
+    UBOOL PointCheck(FCheckResult& Hit, AActor* Owner, const FVector& Location, const FVector& Extent,
+                     DWORD) override
+    {
+        for (const FBox& Box : Solids)
+            if (Location.X + Extent.X > Box.Min.X && Location.X - Extent.X < Box.Max.X
+                && Location.Y + Extent.Y > Box.Min.Y && Location.Y - Extent.Y < Box.Max.Y
+                && Location.Z + Extent.Z > Box.Min.Z && Location.Z - Extent.Z < Box.Max.Z)
+            {
+                Hit.Location = Location;
+                Hit.Normal = FVector(0.f, 0.f, 1.f);
+                Hit.Time = 0.f;
+                return 0;
+            }
+        return 1;
+    }
+    UBOOL LineCheck(FCheckResult& Hit, AActor* Owner, const FVector& End, const FVector& Start, const FVector& Extent,
+                    DWORD, DWORD) override
+    {
+        FLOAT Best = 2.f;
+        FVector BestNormal(0.f, 0.f, 0.f);
+        for (const FBox& Box : Solids)
+        {
+            FLOAT T;
+            FVector N;
+            if (Sweep(Box, Start, End, Extent, T, N) && T < Best)
+            {
+                Best = T;
+                BestNormal = N;
+            }
+        }
+        if (Best > 1.f)
+            return 1;
+        Hit.Time = Best;
+        Hit.Normal = BestNormal;
+        Hit.Location = Start + (End - Start) * Best;
+        return 0;
+    }
+    BYTE FastLineCheck(const FVector& End, const FVector& Start) override
+    {
+        FCheckResult Hit;
+        return LineCheck(Hit, nullptr, End, Start, FVector(0.f, 0.f, 0.f), 0, 0);
+    }
+    FPointRegion PointRegion(AZoneInfo* Zone, const FVector& Location) override
+    {
+        FPointRegion Region = { Zone, 0, 0 };
+        for (size_t i = 1; i < Zones.size(); i++)
+            if (Zones[i].Box.IsInside(Location))
+            {
+                Region.Zone = Zones[i].Actor ? Zones[i].Actor : Zone;
+                Region.iLeaf = (INT)i;
+                Region.ZoneNumber = (BYTE)i;
+                break;
+            }
+        return Region;
+    }
+    INT NumZones() override { return (INT)Zones.size(); }
+    AZoneInfo* ZoneActor(INT iZone) override { return Zones[iZone].Actor; }
+    INT ZoneIAIndex(INT iZone) override { return Zones[iZone].ZoneIAIndex; }
+
+private:
+    static UBOOL Sweep(const FBox& Box, const FVector& Start, const FVector& End, const FVector& Extent, FLOAT& Time,
+                       FVector& Normal)
+    {
+        const FVector Min = Box.Min - Extent, Max = Box.Max + Extent, Dir = End - Start;
+        FLOAT Enter = 0.f, Exit = 1.f;
+        Normal = FVector(0.f, 0.f, 0.f);
+        for (INT Axis = 0; Axis < 3; Axis++)
+        {
+            const FLOAT S = (&Start.X)[Axis], D = (&Dir.X)[Axis], Lo = (&Min.X)[Axis], Hi = (&Max.X)[Axis];
+            if (D == 0.f)
+            {
+                if (S <= Lo || S >= Hi)
+                    return 0;
+                continue;
+            }
+            FLOAT T0 = (Lo - S) / D, T1 = (Hi - S) / D, Side = -1.f;
+            if (T0 > T1)
+            {
+                std::swap(T0, T1);
+                Side = 1.f;
+            }
+            if (T0 > Enter)
+            {
+                Enter = T0;
+                Normal = FVector(0.f, 0.f, 0.f);
+                (&Normal.X)[Axis] = Side;
+            }
+            if (T1 < Exit)
+                Exit = T1;
+            if (Enter > Exit)
+                return 0;
+        }
+        Time = Enter;
+        return 1;
     }
 };

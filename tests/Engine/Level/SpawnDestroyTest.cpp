@@ -196,3 +196,44 @@ TEST_F(LevelWorld, DestroyedActorsAreFreedInBatchesOfSixtyFour)
     Level->CleanupDestroyed(1);
     EXPECT_EQ(Level->FirstDeleted, nullptr);
 }
+
+TEST_F(LevelWorld, EventsWaitForTheLevelToBeginPlay)
+{
+    AActor* const Child = Spawn();
+    AActor* const Owner = Spawn();
+    Info->bBegunPlay = 0;
+    GSeenEvents().clear();
+    Child->SetOwner(Owner);
+    EXPECT_TRUE(GSeenEvents().empty());
+    Info->bBegunPlay = 1;
+    Child->SetOwner(Owner);
+    EXPECT_EQ(EventNames(), (std::vector<std::string>{ "LostChild", "GainedChild" })) << "the same owner again";
+}
+
+TEST_F(LevelWorld, PostLoadGivesEveryActorOfTheMapItsLevel)
+{
+    AActor* const Actor = Spawn();
+    Actor->XLevel = nullptr;
+    AActor* const Elsewhere = ConstructObject<AActor>(ALevelTestActor::StaticClass());
+    Level->PostLoad();
+    EXPECT_EQ(Actor->XLevel, Level);
+    EXPECT_EQ(Elsewhere->XLevel, nullptr) << "an actor of another package";
+}
+
+TEST_F(LevelWorld, AnInactiveAIPawnSkipsItsTurnEntirely)
+{
+    AAIPawn* const Pawn = (AAIPawn*)Level->SpawnActor(AAIPawn::StaticClass(), NAME_None, FVector(7.f, 0.f, 0.f),
+                                                      FRotator(0, 0, 0), nullptr, 1);
+    AAIController* const AI = (AAIController*)Level->SpawnActor(AAIController::StaticClass(), NAME_None,
+                                                                FVector(0.f, 0.f, 0.f), FRotator(0, 0, 0), nullptr, 1);
+    ASSERT_TRUE(Pawn && AI);
+    Pawn->AIController = AI;
+    const DWORD Before = Pawn->bTicked;
+    Level->Ticked = !Before;
+    EXPECT_EQ(Pawn->Tick(0.1f, LEVELTICK_All), 1);
+    EXPECT_EQ(Pawn->bTicked, Before);
+    AI->bIsActive = 1;
+    EXPECT_EQ(Pawn->Tick(0.1f, LEVELTICK_All), 1);
+    EXPECT_EQ(Pawn->bTicked, (DWORD)Level->Ticked);
+    EXPECT_EQ(AI->Location, Pawn->Location);
+}

@@ -21,4 +21,5 @@ void RegisterEngineClasses()
 #define ENGINE_CLASS(TClass, TSuper, TFlags, TConfig) TClass::StaticClass();
 #include "EngineClassList.inl"
 #undef ENGINE_CLASS
+    RegisterActorLatentPolls();
 }

@@ -23,6 +23,7 @@ void RegisterGameEngineClasses()
     UInteractionMaster::StaticClass();
     UInteraction::StaticClass();
     UConsole::StaticClass();
+    UBaseGUIController::StaticClass();
     UAudioSubsystem::StaticClass();
     UUserInterfaceSubsystem::StaticClass();
     USaveGameDevice::StaticClass();

@@ -35,6 +35,11 @@ FEngineHooks        GEngineHooks = {};
 static FLevelSeam   GNoLevelSeam;
 FLevelSeam*         GLevelSeam = &GNoLevelSeam;
 
+UEngine* FLevelSeam::LevelEngine(ULevel* Level)
+{
+    return GEngine;
+}
+
 IMPLEMENT_CLASS(UEngine)
 IMPLEMENT_CLASS(UGlobalTempObjects)
 
@@ -201,25 +206,6 @@ void UEngine::RestoreGamma()
 {
     if (Client)
         Client->RestoreGamma();
-}
-
-/*-----------------------------------------------------------------------------
-    Console commands and input entry.
------------------------------------------------------------------------------*/
-
-UBOOL UEngine::Exec(const TCHAR* Cmd, FOutputDevice& Ar)
-{
-    return 0;
-}
-
-UBOOL UEngine::Key(UViewport* Viewport, EInputKey InKey, TCHAR Unicode)
-{
-    return 0;
-}
-
-UBOOL UEngine::InputEvent(UViewport* Viewport, EInputKey InKey, EInputAction Action, FLOAT Delta)
-{
-    return 0;
 }
 
 /*-----------------------------------------------------------------------------

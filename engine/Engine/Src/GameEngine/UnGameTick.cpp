@@ -12,11 +12,6 @@ QWORD GTicks = 0;
 static const TCHAR* const CheckpointFile = "/tmp/Chckpt.sav";
 
 
-static UViewport* FirstViewport(UClient* Client)
-{
-    return Client && Client->Viewports.Num() ? Client->Viewports(0) : nullptr;
-}
-
 void UGameEngine::Tick(FLOAT DeltaSeconds)
 {
     static INT WasPaused = 0;
@@ -37,7 +32,7 @@ void UGameEngine::Tick(FLOAT DeltaSeconds)
         return;
     }
 
-    UViewport* const First = FirstViewport(Client);
+    UViewport* const First = FirstViewport();
     if (First && GLevel && !First->IsFullscreen())
     {
         const INT Paused = GLevelSeam->IsPaused(GLevel) || First->bShowWindowsMouse;
@@ -99,7 +94,7 @@ void UGameEngine::TickLevels(FLOAT DeltaSeconds)
     }
     if (GEntry && GEntry != GLevel)
         GLevelSeam->AdvanceEntry(GEntry, DeltaSeconds, GUseFixedTimeStep);
-    UViewport* const First = FirstViewport(Client);
+    UViewport* const First = FirstViewport();
     ULevel* const PlayerLevel = First && First->Actor ? GLevelSeam->GetLevel(First->Actor) : nullptr;
     if (First && PlayerLevel != GLevel && PlayerLevel)
         GLevelSeam->Tick(PlayerLevel, LEVELTICK_All, DeltaSeconds);
@@ -108,7 +103,7 @@ void UGameEngine::TickLevels(FLOAT DeltaSeconds)
 // Streaming follows the camera that script computes.
 void UGameEngine::TickCamera(FLOAT DeltaSeconds)
 {
-    UViewport* const First = FirstViewport(Client);
+    UViewport* const First = FirstViewport();
     if (!First || !First->Actor)
         return;
     FVector Location = GLevelSeam->Location((AActor*)First->Actor);
@@ -218,7 +213,7 @@ UBOOL UGameEngine::SaveAtTransition(const FURL& URL)
 // 1 when the frame ends here.
 UBOOL UGameEngine::TickClientTravel()
 {
-    UViewport* const Viewport = FirstViewport(Client);
+    UViewport* const Viewport = FirstViewport();
     if (!Viewport || !Viewport->TravelURL.Len() || PendingBrowse == 1)
         return 0;
     if (GLevel && GLevelSeam->LevelInfo(GLevel).NetMode != NM_Client && PendingBrowse == 0)

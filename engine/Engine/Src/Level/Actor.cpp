@@ -72,11 +72,6 @@ UMaterial* AActor::GetSkin(INT Index)
     return Index >= 0 && Index < Skins.Num() ? Skins(Index) : nullptr;
 }
 
-UPrimitive* AActor::GetPrimitive()
-{
-    return nullptr;
-}
-
 void AActor::NotifyAnimEnd(INT Channel) {}
 void AActor::UpdateAnimation(FLOAT DeltaSeconds) {}
 void AActor::StartAnimPoll() {}
@@ -249,6 +244,14 @@ void AActor::UpdateRelativeRotation()
     RelativeRotation = ((GMath.UnitCoords / Rotation) / BaseRotation).OrthoRotation();
 }
 
+void AActor::Destroy()
+{
+    if (HardRelMatrixPtr)
+        appFree(HardRelMatrixPtr);
+    HardRelMatrixPtr = nullptr;
+    Super::Destroy();
+}
+
 FMatrix& AActor::GetHardRelMatrix()
 {
     if (!HardRelMatrixPtr)
@@ -257,4 +260,55 @@ FMatrix& AActor::GetHardRelMatrix()
         *HardRelMatrixPtr = FMatrix::Identity;
     }
     return *HardRelMatrixPtr;
+}
+
+/*-----------------------------------------------------------------------------
+    Bones and dummies.
+-----------------------------------------------------------------------------*/
+
+FMeshAttachHooks GMeshAttachHooks;
+
+UBOOL AActor::AttachToBone(AActor* Attachment, FName BoneName)
+{
+    if (!Mesh)
+        return 0;
+    const INT Bone = GMeshAttachHooks.MatchRefBone ? GMeshAttachHooks.MatchRefBone(this, BoneName) : INDEX_NONE;
+    const UBOOL bSkeletal = GMeshAttachHooks.IsSkeletalMesh && GMeshAttachHooks.IsSkeletalMesh(Mesh);
+    if ((bSkeletal && Bone < 0) || !Attachment || !Attachment->IsValid())
+        return 0;
+    Attachment->AttachmentBone = BoneName;
+    Attachment->SetBase(this, FVector(0.f, 0.f, 1.f), 1);
+    return 1;
+}
+
+UBOOL AActor::DetachFromBone(AActor* Attachment)
+{
+    if (!Mesh || !Attachment)
+        return 0;
+    Attachment->SetBase(nullptr, FVector(0.f, 0.f, 1.f), 1);
+    Attachment->AttachmentBone = NAME_None;
+    return 1;
+}
+
+UBOOL AActor::AttachToDummy(AActor* Attachment, FName& DummyName)
+{
+    if (!StaticMesh || !Attachment || !Attachment->IsValid())
+        return 0;
+    Attachment->AttachmentDummy = DummyName.GetIndex();
+    if (GMeshAttachHooks.SetDummyAttachmentLocation && GMeshAttachHooks.SetDummyAttachmentLocation(this, Attachment))
+    {
+        Attachment->SetBase(this, FVector(0.f, 0.f, 1.f), 1);
+        return 1;
+    }
+    Attachment->AttachmentDummy = 0;
+    return 0;
+}
+
+UBOOL AActor::DetachFromDummy(AActor* Attachment)
+{
+    if (!StaticMesh || !Attachment)
+        return 0;
+    Attachment->SetBase(nullptr, FVector(0.f, 0.f, 1.f), 1);
+    Attachment->AttachmentDummy = INDEX_NONE;
+    return 1;
 }

@@ -164,7 +164,9 @@ void ULevel::SerializeZoneIATables(FArchive& Ar)
     Ar << ZonesIATable;
     SerializeObjectRef(Ar, DefaultZoneIAInfo);
     const INT N = ZonesIATable.Num();
-    const INT Bytes = N * N;
+    // N x N in 64 bits: a crafted count must not wrap to a small table.
+    const QWORD WideBytes = (QWORD)N * (QWORD)N;
+    const INT Bytes = WideBytes > 0x7FFFFFFF ? 0 : (INT)WideBytes;
     if (!Ar.IsLoading())
     {
         if (Ar.IsSaving() && Bytes && ZoneIAConnectivity)
@@ -176,7 +178,7 @@ void ULevel::SerializeZoneIATables(FArchive& Ar)
     ZoneIAConnectivity = nullptr;
     if (N == 0 || Ar.GetError())
         return;
-    if (N > 0xFFFF || !Ar.CountFits(Bytes, 1))
+    if (WideBytes > 0x7FFFFFFF || !Ar.CountFits(Bytes, 1))
     {
         Ar.SetError();
         ZonesIATable.Empty();
@@ -342,8 +344,7 @@ AZoneSoundInfo* ULevel::GetZoneSoundInfo()
         return DefaultZoneSoundInfo;
     UClass* const Class = StaticLoadClass(AZoneSoundInfo::StaticClass(), nullptr, "Engine.ZoneSoundInfo", nullptr,
                                           1, nullptr);
-    AActor* const Spawned = SpawnActor(Class ? Class : AZoneSoundInfo::StaticClass(),
-                                       FName("DefaultZoneSoundInfo", FNAME_Add));
+    AActor* const Spawned = SpawnActor(Class, FName("DefaultZoneSoundInfo", FNAME_Add));
     DefaultZoneSoundInfo = Cast<AZoneSoundInfo>(Spawned);
     if (DefaultZoneSoundInfo)
     {
@@ -387,4 +388,5 @@ void KInitGameNovodex() {}
 void KInitActorNovodex(AActor* Actor) {}
 void KTermActorNovodex(AActor* Actor) {}
 void KTermLevelNovodex(ULevel* Level) {}
+void KTickLevelNovodex(ULevel* Level, FLOAT DeltaSeconds) {}
 void KCreateLevelTrilist(ULevel* Level) {}

@@ -1,10 +1,223 @@
 /*=============================================================================
-    LevelTick.cpp: the level's frame.
+    LevelTick.cpp: the level's frame: drivers, the clock and its clamps,
+    freeze mode, the physics step, one of three actor passes, the actors
+    spawned during it, and the clean-up of the destroyed.
 =============================================================================*/
 #include "EnginePrivate.h"
 
+FLevelGameHooks GLevelGameHooks;
+INT initLoopCounter = 0;
+
+static const FLOAT TICK_MinDelta = 0.0005f;
+static const FLOAT TICK_MaxDelta = 0.4f;
+enum { TICK_NoAIZoneDistance = 100000, PROPERTY_Input = 0x4 };
+
+static FLOAT ClampDelta(FLOAT DeltaSeconds)
+{
+    if (DeltaSeconds < TICK_MinDelta || DeltaSeconds != DeltaSeconds)
+        return TICK_MinDelta;
+    return DeltaSeconds >= TICK_MaxDelta ? TICK_MaxDelta : DeltaSeconds;
+}
+
+static UBOOL IsViewportPlayer(AActor* Actor)
+{
+    return GLevelGameHooks.IsViewportPlayer && GLevelGameHooks.IsViewportPlayer(Actor);
+}
+
+/*-----------------------------------------------------------------------------
+    AI zones.
+-----------------------------------------------------------------------------*/
+
+// The AI-zone index of the model zone the actor stands in; INDEX_NONE when
+// the model or its zone has none.
+INT ULevel::ZoneIAIndexOf(AActor* Actor)
+{
+    ULevel* const Owner = Actor->XLevel ? Actor->XLevel : this;
+    if (!Owner->ModelChecks)
+        return INDEX_NONE;
+    const INT iZone = Actor->Region.ZoneNumber;
+    if (iZone >= Owner->ModelChecks->NumZones())
+        return INDEX_NONE;
+    return Owner->ModelChecks->ZoneIAIndex(iZone);
+}
+
+// Indices come from the map: each is checked against the tables before it
+// reads them, and a level without a connectivity table has every distance 0.
+UBOOL ULevel::IsActorInActiveAIZone(AActor* Actor, AActor* PlayerPawn, INT PlayerZoneAI, INT ActivationDistance)
+{
+    const INT ActorZoneAI = ZoneIAIndexOf(Actor);
+    ULevel* const Owner = Actor->XLevel ? Actor->XLevel : this;
+    INT Distance = 0;
+    AActor* ZoneInfo = nullptr;
+    if (ZonesIATable.Num() && ActorZoneAI >= 0 && ActorZoneAI < Owner->ZonesIATable.Num())
+        ZoneInfo = Owner->ZonesIATable(ActorZoneAI).ZoneIAActor;
+    AZoneIAInfo* const ZoneIA = Cast<AZoneIAInfo>(ZoneInfo);
+    const INT N = ZonesIATable.Num();
+    if (ZoneIA && ZoneIA->bNoAIZone)
+        Distance = TICK_NoAIZoneDistance;
+    else if (PlayerPawn && !Actor->bAIAlwaysActive && ZoneIAConnectivity && PlayerZoneAI >= 0 && PlayerZoneAI < N
+             && ActorZoneAI >= 0 && ActorZoneAI < N)
+        Distance = ZoneIAConnectivity[PlayerZoneAI * N + ActorZoneAI];
+    return Distance <= ActivationDistance;
+}
+
+/*-----------------------------------------------------------------------------
+    Actor passes.
+-----------------------------------------------------------------------------*/
+
+void ULevel::TickActorPass(ELevelTick TickType, FLOAT DeltaSeconds, FLOAT RealDeltaSeconds)
+{
+    NewlySpawned = nullptr;
+    INT Updated = 1;
+    if (!bFreezeModeActivated)
+        KTickLevelNovodex(this, DeltaSeconds);
+
+    AActor* PlayerPawn = GLevelGameHooks.FirstViewportPawn ? GLevelGameHooks.FirstViewportPawn(this) : nullptr;
+    INT PlayerZoneAI = 0, ActivationDistance = 0;
+    if (PlayerPawn)
+    {
+        PlayerZoneAI = ZoneIAIndexOf(PlayerPawn);
+        ULevel* const PawnLevel = PlayerPawn->XLevel ? PlayerPawn->XLevel : this;
+        if (PlayerZoneAI >= 0 && PlayerZoneAI < PawnLevel->ZonesIATable.Num())
+            if (AZoneIAInfo* const ZoneIA = Cast<AZoneIAInfo>(PawnLevel->ZonesIATable(PlayerZoneAI).ZoneIAActor))
+                ActivationDistance = ZoneIA->AIActivationDistance;
+    }
+
+    const UBOOL bNormalPass = !bFreezeModeActivated && !bIsTransitionIn;
+    if (bNormalPass && initLoopCounter <= initLoopCounterEnd)
+        initLoopCounter++;
+    const INT Wanted = GLevelGameHooks.WantedActiveViewports ? GLevelGameHooks.WantedActiveViewports() : 1;
+    const UBOOL bCull = initLoopCounter > initLoopCounterEnd && Wanted == 1;
+
+    // Actors spawned during the pass are ticked from NewlySpawned afterwards.
+    const INT NumActors = Actors.Num();
+    for (INT i = iFirstDynamicActor; i < NumActors && i < Actors.Num(); i++)
+    {
+        AActor* const Actor = Actors(i);
+        if (!Actor || Actor->bDeleteMe)
+            continue;
+        const UBOOL bPlayer = IsViewportPlayer(Actor) || Actor->bAlwaysTick;
+        if (bFreezeModeActivated)
+        {
+            if (bPlayer)
+                Actor->Tick(DeltaSeconds, TickType);
+            else
+                Actor->bTicked = Ticked;
+        }
+        else if (bIsTransitionIn)
+            Updated += Actor->Tick(bPlayer ? RealDeltaSeconds : DeltaSeconds, TickType);
+        else if (!bCull || IsActorInActiveAIZone(Actor, PlayerPawn, PlayerZoneAI, ActivationDistance))
+            Updated += Actor->Tick(DeltaSeconds, TickType);
+    }
+    TickNewlySpawned(DeltaSeconds, Updated, 0);
+}
+
+void ULevel::TickNewlySpawned(FLOAT DeltaSeconds, INT Updated, UBOOL bOnlyAlwaysTick)
+{
+    while (NewlySpawned && Updated)
+    {
+        FActorLink* Link = NewlySpawned;
+        NewlySpawned = nullptr;
+        Updated = 0;
+        for (; Link; Link = Link->Next)
+        {
+            AActor* const Actor = Link->Actor;
+            if (Actor->bTicked == (DWORD)Ticked || Actor->bDeleteMe)
+                continue;
+            if (bOnlyAlwaysTick && !Actor->bAlwaysTick)
+                Actor->bTicked = Ticked;
+            else
+                Updated += Actor->Tick(DeltaSeconds, LEVELTICK_All);
+        }
+    }
+}
+
+// Zeroes every float property of the actor's class that carries the input flag.
+static void ZeroInputAxes(AActor* Actor)
+{
+    for (TFieldIterator<UFloatProperty> It(Actor->GetClass()); It; ++It)
+        if (It->PropertyFlags & PROPERTY_Input)
+            for (INT i = 0; i < It->ArrayDim; i++)
+                *(FLOAT*)((BYTE*)Actor + It->Offset + i * It->ElementSize) = 0.f;
+}
+
+void ULevel::TickPausedActors(FLOAT DeltaSeconds)
+{
+    NewlySpawned = nullptr;
+    for (INT i = iFirstDynamicActor; i < Actors.Num(); i++)
+    {
+        AActor* const Actor = Actors(i);
+        if (!Actor)
+            continue;
+        if (IsViewportPlayer(Actor))
+        {
+            if (GLevelGameHooks.ReadPausedInput)
+                GLevelGameHooks.ReadPausedInput(Actor, DeltaSeconds);
+            ZeroInputAxes(Actor);
+            Actor->bTicked = Ticked;
+        }
+        else if (Actor->bAlwaysTick && !Actor->bDeleteMe)
+            Actor->Tick(DeltaSeconds, LEVELTICK_All);
+        else
+            Actor->bTicked = Ticked;
+    }
+    TickNewlySpawned(DeltaSeconds, 1, 1);
+}
+
+/*-----------------------------------------------------------------------------
+    The frame.
+-----------------------------------------------------------------------------*/
+
 void ULevel::Tick(ELevelTick TickType, FLOAT DeltaSeconds)
 {
+    ALevelInfo* const Info = GetLevelInfo();
+    FMemMark MemMark(GMem);
+    FMemMark EngineMemMark(GEngineMem);
+    GInitRunaway();
+    InTick = 1;
+
+    if (Hash)
+        Hash->Tick();
+    if (!GUseFixedTimeStep && Info)
+        DeltaSeconds *= Info->TimeDilation;
+    DeltaSeconds = ClampDelta(DeltaSeconds);
+    const FLOAT RealDeltaSeconds = DeltaSeconds;
+    const UBOOL bPaused = IsPaused();
+    if (!bPaused)
+        TimeSeconds += DeltaSeconds;
+    if (Info)
+        Info->TimeSeconds = (FLOAT)TimeSeconds;
+
+    if (InOrOutFreezeModeDuration > 0.f)
+    {
+        FreezeModeTransitionDurationLeft -= DeltaSeconds;
+        if (FreezeModeTransitionDurationLeft <= 0.f)
+        {
+            InOrOutFreezeModeDuration = 0.f;
+            FreezeModeTransitionDurationLeft = 0.f;
+            if (bIsTransitionIn)
+                bFreezeModeActivated = 1;
+        }
+        else
+        {
+            const FLOAT Fraction = FreezeModeTransitionDurationLeft / InOrOutFreezeModeDuration;
+            DeltaSeconds = ClampDelta(DeltaSeconds * (bIsTransitionIn ? Fraction : 1.f - Fraction));
+        }
+    }
+    if (Info)
+        UpdateTime(Info);
+    if (Info && Info->bPlayersOnly)
+        TickType = LEVELTICK_ViewportsOnly;
+
+    if (TickType != LEVELTICK_TimeOnly && !bPaused)
+        TickActorPass(TickType, DeltaSeconds, RealDeltaSeconds);
+    else if (bPaused)
+        TickPausedActors(DeltaSeconds);
+
+    InTick = 0;
     Ticked = !Ticked;
-    CleanupDestroyed(0);
+    NewlySpawned = nullptr;
+    MemMark.Pop();
+    EngineMemMark.Pop();
+    CleanupDestroyed(GLevelGameHooks.ForcesCleanup && GLevelGameHooks.ForcesCleanup(this));
 }

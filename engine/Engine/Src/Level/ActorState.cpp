@@ -1,0 +1,112 @@
+/*=============================================================================
+    ActorState.cpp: an actor's state code, run a little every frame, and the
+    polls of its latent actions.
+=============================================================================*/
+#include "EnginePrivate.h"
+
+enum
+{
+    STATE_Simulated          = 0x4,         // the state's code also runs on non-authorities
+    STATE_MaxStatements      = 1000000,     // statements before the code counts as runaway
+    STATE_MaxChangesPerFrame = 4,
+    LATENT_FinishInterpolation = 302,
+    LATENT_Sleep             = 384,
+    LATENT_FinishAnim        = 385,
+    STATE_StatementScratch   = 1024,
+};
+
+void AActor::ProcessState(FLOAT DeltaSeconds)
+{
+    FStateFrame* const Frame = StateFrame;
+    if (!Frame || !Frame->Code || bDeleteMe)
+        return;
+    if (Role != ROLE_Authority && !(Frame->StateNode && (Frame->StateNode->StateFlags & STATE_Simulated)))
+        return;
+
+    UState* OldStateNode = Frame->StateNode;
+    if (Frame->LatentAction)
+        (this->*GNatives[Frame->LatentAction])(*Frame, &DeltaSeconds);
+
+    INT NumStates = 0;
+    INT NumCode = 0;
+    alignas(16) BYTE Buffer[STATE_StatementScratch];
+    while (!bDeleteMe && Frame->Code && !Frame->LatentAction && !bBadStateCode)
+    {
+        appMemset(Buffer, 0, sizeof(FString));
+        Frame->Step(this, Buffer);
+        if (NumCode++ > STATE_MaxStatements)
+        {
+            bBadStateCode = 1;
+            Frame->Code = nullptr;
+        }
+        if (bBadStateCode)
+        {
+            SendEvent(ENGINE_RecoverFromBadStateCode, (void*)nullptr, 0);
+            return;
+        }
+        if (Frame->StateNode != OldStateNode)
+        {
+            OldStateNode = Frame->StateNode;
+            if (++NumStates > STATE_MaxChangesPerFrame)
+                return;
+        }
+    }
+}
+
+void AActor::ExecutingBadStateCode(FFrame& Stack)
+{
+    bBadStateCode = 1;
+}
+
+void AActor::PollSleep(FLOAT DeltaSeconds)
+{
+    LatentFloat -= DeltaSeconds;
+    if (LatentFloat < 0.5f * DeltaSeconds)
+        StateFrame->LatentAction = 0;
+}
+
+void AActor::PollFinishAnim()
+{
+    if (CheckAnimFinished(appTrunc(LatentFloat)))
+        StateFrame->LatentAction = 0;
+}
+
+void AActor::PollFinishInterpolation()
+{
+    if (!bInterpolating)
+        StateFrame->LatentAction = 0;
+}
+
+namespace
+{
+
+// The polls in the form the native table holds: the result points to the frame's time.
+class FLatentPollTable : public AActor
+{
+public:
+    void Sleep(FFrame& Stack, void* const Result)
+    {
+        PollSleep(Result ? *(FLOAT*)Result : 0.f);
+    }
+    void FinishAnim(FFrame& Stack, void* const Result)
+    {
+        PollFinishAnim();
+    }
+    void FinishInterpolation(FFrame& Stack, void* const Result)
+    {
+        PollFinishInterpolation();
+    }
+};
+
+} // namespace
+
+void RegisterActorLatentPolls()
+{
+    static UBOOL bDone = 0;
+    if (bDone)
+        return;
+    bDone = 1;
+    GRegisterNative(LATENT_Sleep, static_cast<Native>(&FLatentPollTable::Sleep));
+    GRegisterNative(LATENT_FinishAnim, static_cast<Native>(&FLatentPollTable::FinishAnim));
+    GRegisterNative(LATENT_FinishInterpolation, static_cast<Native>(&FLatentPollTable::FinishInterpolation));
+}

@@ -1,0 +1,10 @@
+/*=============================================================================
+    LevelPrivate.h: helpers the level's sources share.
+=============================================================================*/
+#pragma once
+
+#include "EnginePrivate.h"
+
+// Whether two actors still overlap with the mover where it stands now:
+// the volume's brush when the other is a volume, else the mover's primitive.
+UBOOL ActorsStillOverlap(AActor* Mover, AActor* Other);

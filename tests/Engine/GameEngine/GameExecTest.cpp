@@ -1,0 +1,255 @@
+// The game engine's console commands: travel through the first viewport or
+// by browsing, disconnect targets, saves and checkpoints, log-name
+// suppression, shut-down, the server-only words, and the SET guard.
+#include <gtest/gtest.h>
+#include <cstddef>
+#include <string>
+#include <vector>
+#include "EngineTestSupport.h"
+
+// Classes for the SET guard: a plain object with a config and a plain
+// property, an actor-like class and a game-like class under it.
+class UGuardThing : public UObject
+{
+    DECLARE_CLASS(UGuardThing, UObject, 0, Engine)
+    INT Configured, Plain;
+    UGuardThing() {}
+    void StaticConstructor()
+    {
+        Declare("Configured", offsetof(UGuardThing, Configured), PropertyFlags_Config);
+        Declare("Plain", offsetof(UGuardThing, Plain), 0);
+    }
+    void Declare(const char* Name, size_t Offset, DWORD Flags)
+    {
+        UObject* const Memory = StaticAllocateObject(UIntProperty::StaticClass(), GetClass(), FName(Name, FNAME_Add),
+                                                     ObjectFlags_Public, nullptr, GError, nullptr, nullptr);
+        new(Memory) UIntProperty(EC_CppProperty, (INT)Offset, "Guard", Flags);
+    }
+};
+IMPLEMENT_CLASS(UGuardThing)
+
+class UGuardActor : public UGuardThing
+{
+    DECLARE_CLASS(UGuardActor, UGuardThing, 0, Engine)
+    UGuardActor() {}
+};
+IMPLEMENT_CLASS(UGuardActor)
+
+class UGuardGame : public UGuardActor
+{
+    DECLARE_CLASS(UGuardGame, UGuardActor, 0, Engine)
+    UGuardGame() {}
+};
+IMPLEMENT_CLASS(UGuardGame)
+
+class URecordingMenus : public UBaseGUIController
+{
+    DECLARE_CLASS(URecordingMenus, UBaseGUIController, 0, Engine)
+    URecordingMenus() {}
+    void eventCloseAll(UBOOL bCancel, UBOOL bForce) override { LogCall("CloseAll"); }
+};
+IMPLEMENT_CLASS(URecordingMenus)
+
+// Browses without packages: "Bad" fails with a text, "Quiet" without one.
+class UExecTestEngine : public UGameEngine
+{
+    DECLARE_CLASS(UExecTestEngine, UGameEngine, 0, Engine)
+    UExecTestEngine() {}
+    UBOOL Browse(FURL URL, const FTravelInfo* TravelInfo, FString& Error) override
+    {
+        LogCall(std::string("Browse ") + *URL.String());
+        Error = URL.Map == "Bad" ? "no such map" : "";
+        return !(URL.Map == "Bad" || URL.Map == "Quiet");
+    }
+    void SaveGame(INT Position) override { LogCall("SaveGame " + std::to_string(Position)); }
+};
+IMPLEMENT_CLASS(UExecTestEngine)
+
+namespace
+{
+
+APlayerController* const Player1 = reinterpret_cast<APlayerController*>(0x3000);
+ULevel* const PlayLevel = reinterpret_cast<ULevel*>(0x5000);
+
+class FExecLevels : public FLevelSeam
+{
+public:
+    INT MultiPlayer = 0, NetModeValue = 0;
+    UClass* ActorClass() override { return UGuardActor::StaticClass(); }
+    UClass* GameInfoClass() override { return UGuardGame::StaticClass(); }
+    INT IsMultiPlayer(ULevel*) override { return MultiPlayer; }
+    FLevelInfoFields LevelInfo(ULevel*) override
+    {
+        FLevelInfoFields Info;
+        Info.NetMode = NetModeValue;
+        return Info;
+    }
+    void GameEnding(ULevel*) override { LogCall("GameEnding"); }
+};
+
+struct FExecWorld
+{
+    FEngineWorld World;
+    FExecLevels Levels;
+    UExecTestEngine* Engine = nullptr;
+    UViewport* Viewport = nullptr;
+    FStringOutputDevice Ar;
+
+    FExecWorld()
+    {
+        UGuardThing::StaticClass();
+        UGuardActor::StaticClass();
+        UGuardGame::StaticClass();
+        UExecTestEngine::StaticClass();
+        URecordingMenus::StaticClass();
+        GLevelSeam = &Levels;
+        FURL::StaticInit();
+        Engine = FEngineWorld::New<UExecTestEngine>();
+        Engine->LastURL = FURL(nullptr, "Castle?Listen?LAN?Name=P1", TRAVEL_Absolute);
+        GCalls().clear();
+    }
+    void AddViewport()
+    {
+        URecordingClient* const Client = FEngineWorld::New<URecordingClient>();
+        Engine->Client = Client;
+        Viewport = ConstructObject<URecordingViewport>(URecordingViewport::StaticClass(), Client);
+    }
+    std::string Said()
+    {
+        const std::string Text = *Ar;
+        Ar.Empty();
+        return Text;
+    }
+};
+
+using FCalls = std::vector<std::string>;
+
+} // namespace
+
+TEST(GameExec, TravelWordsGoThroughTheFirstViewport)
+{
+    RunInFreshProcess([] {
+        FExecWorld W;
+        W.AddViewport();
+        EXPECT_TRUE(W.Engine->Exec("DISCONNECT", W.Ar));
+        EXPECT_STREQ(*W.Viewport->TravelURL, "?disconnect");
+        EXPECT_STREQ(*W.Engine->LastURL.String(), "Castle?Name=P1");
+        EXPECT_TRUE(W.Engine->Exec("DISCONNECT    a=1", W.Ar));
+        EXPECT_STREQ(*W.Viewport->TravelURL, "?disconnect?a=1");
+        EXPECT_EQ(W.Viewport->TravelType, TRAVEL_Absolute);
+
+        EXPECT_TRUE(W.Engine->Exec("OPEN http://example.invalid/", W.Ar));
+        EXPECT_EQ(W.Viewport->TravelType, TRAVEL_Absolute);
+        W.Viewport->GUIController = FEngineWorld::New<URecordingMenus>();
+        EXPECT_TRUE(W.Engine->Exec("OPEN Tower", W.Ar));
+        EXPECT_STREQ(*W.Viewport->TravelURL, "Tower");
+        EXPECT_EQ(W.Viewport->TravelType, TRAVEL_Partial);
+        EXPECT_TRUE(W.Engine->Exec("MAP Keep", W.Ar));
+        EXPECT_STREQ(*W.Viewport->TravelURL, "Keep");
+        EXPECT_EQ(W.Viewport->TravelType, TRAVEL_Absolute);
+        EXPECT_EQ(GCalls(), (FCalls{ "CloseAll", "CloseAll" }));
+        EXPECT_TRUE(W.Engine->Exec("TRAVEL Yard", W.Ar));
+        EXPECT_EQ(W.Viewport->bTravelItems, 1);
+    });
+}
+
+TEST(GameExec, WithoutAViewportTravelBrowsesAndReportsOnlyRealErrors)
+{
+    RunInFreshProcess([] {
+        FExecWorld W;
+        EXPECT_TRUE(W.Engine->Exec("OPEN http://example.invalid/", W.Ar));
+        EXPECT_TRUE(GCalls().empty());
+        EXPECT_TRUE(W.Engine->Exec("OPEN Bad", W.Ar));
+        EXPECT_EQ(W.Said(), "Open failed: no such map");
+        EXPECT_TRUE(W.Engine->Exec("OPEN Quiet", W.Ar));
+        EXPECT_EQ(W.Said(), "");
+        EXPECT_TRUE(W.Engine->Exec("START Bad", W.Ar));
+        EXPECT_EQ(W.Said(), "Start failed: no such map");
+        EXPECT_TRUE(W.Engine->Exec("DISCONNECT", W.Ar));
+        EXPECT_EQ(GCalls().back(), "Browse Entry.qnr?disconnect?Name=P1");   // absolute: only the player options carry
+    });
+}
+
+TEST(GameExec, SavesCheckpointsTickRatesAndShutDown)
+{
+    RunInFreshProcess([] {
+        FExecWorld W;
+        W.Engine->GLevel = PlayLevel;
+        for (const char* Cmd : { "SAVEGAME x", "SAVEGAME 3", "SAVEGAME 12" })
+            EXPECT_TRUE(W.Engine->Exec(Cmd, W.Ar));
+        EXPECT_EQ(GCalls(), (FCalls{ "SaveGame 3", "SaveGame 12" }));
+
+        W.Levels.MultiPlayer = 1;
+        W.Engine->Exec("SAVECHECKPOINT", W.Ar);
+        EXPECT_EQ(W.Engine->bWantSaveCheckpoint, 0);
+        W.Levels.MultiPlayer = 0;
+        W.Engine->Exec("SAVECHECKPOINT", W.Ar);
+        EXPECT_EQ(W.Engine->bWantSaveCheckpoint, 3);
+        W.Engine->Exec("LOADCHECKPOINT", W.Ar);
+        EXPECT_EQ(W.Engine->bWantLoadCheckpoint, 1u);
+        W.Engine->Exec("INFORM_OF_PLAYERSDEATH", W.Ar);
+        EXPECT_EQ(W.Engine->NbDeathSinceLastCheckpoint, 1);
+
+        W.Said();
+        EXPECT_TRUE(W.Engine->Exec("SETMAXTICKRATE 30", W.Ar));
+        EXPECT_TRUE(W.Engine->Exec("GETMAXTICKRATE", W.Ar));
+        EXPECT_EQ(W.Said(), "30.000000");
+        // Off a dedicated server SERVERTRAVEL is no command, but it moves the cursor past its word.
+        EXPECT_TRUE(W.Engine->Exec("SERVERTRAVEL GETMAXTICKRATE", W.Ar));
+        EXPECT_EQ(W.Said(), "30.000000");
+        EXPECT_FALSE(W.Engine->Exec("SAY hello", W.Ar));
+
+        GCalls().clear();
+        EXPECT_TRUE(W.Engine->Exec("QUIT", W.Ar));
+        EXPECT_EQ(W.Said(), "Closing by request");
+        EXPECT_EQ(GCalls(), (FCalls{ "GameEnding" }));
+        EXPECT_TRUE(GIsRequestingExit);
+    });
+}
+
+TEST(GameExec, SuppressAndUnsuppressLogNames)
+{
+    RunInFreshProcess([] {
+        FExecWorld W;
+        GSys = ConstructObject<USystem>(USystem::StaticClass());
+        EXPECT_TRUE(W.Engine->Exec("SUPPRESS DevNet", W.Ar));
+        EXPECT_EQ(W.Said(), "");
+        EXPECT_TRUE(FName("DevNet", FNAME_Find).GetFlags() & ObjectFlags_Suppressed);
+        W.Engine->Exec("SUPPRESS devnet", W.Ar);
+        EXPECT_EQ(W.Said(), "DevNet is already being suppressed!");
+        W.Engine->Exec("UNSUPPRESS DevNet", W.Ar);
+        EXPECT_EQ(W.Said(), "DevNet no longer suppressed!");
+        EXPECT_EQ(GSys->Suppress.Num(), 1);
+        W.Engine->Exec("SUPPRESS DevNet", W.Ar);
+        EXPECT_EQ(W.Said(), "'DevNet' will no longer appear in the log.");
+        W.Engine->Exec("UNSUPPRESS Other", W.Ar);
+        EXPECT_EQ(W.Said(), "No entries named 'Other' found in Suppress array!");
+        W.Engine->Exec("SUPPRESS", W.Ar);
+        EXPECT_EQ(W.Said(), "You must specify a name to suppress!");
+    });
+}
+
+TEST(GameExec, SetIsRefusedForWhatItMustNotChange)
+{
+    RunInFreshProcess([] {
+        FExecWorld W;
+        struct FCase { const char* Cmd; UBOOL Refused; const char* Said; };
+        const FCase Offline[] = {
+            { "SET GuardThing Configured 5", 0, "" },
+            { "SET GuardThing Plain 5", 1, "Sorry, using the console to modify the value of GuardThing.Plain is not allowed!" },
+            { "SET GuardGame Plain 5", 1, "Sorry, using the console to modify the value of GuardThing.Plain is not allowed!" },
+            { "SET GuardActor Plain 5", 0, "" },
+            { "SET NoSuchClass Plain 5", 0, "" },
+            { "SET GuardThing NoSuchProperty 5", 0, "" },
+        };
+        for (const FCase& C : Offline)
+        {
+            W.Engine->Exec(C.Cmd, W.Ar);
+            EXPECT_EQ(W.Said(), C.Said) << C.Cmd;
+        }
+        W.Engine->GLevel = PlayLevel;
+        W.Levels.NetModeValue = 3;
+        EXPECT_TRUE(W.Engine->Exec("SET GuardActor Configured 5", W.Ar));
+        EXPECT_EQ(W.Said(), "Sorry, using the console to modify the value of GuardThing.Configured is not allowed during network play!");
+    });
+}

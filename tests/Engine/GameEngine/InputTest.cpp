@@ -1,0 +1,254 @@
+// Input bindings: the key-down table, press and release routing, alternate
+// mode, the input commands on a controller's input variables, axis speeds
+// and dead zones, analogue sticks, aliases and the key queries.
+#include <gtest/gtest.h>
+#include <cstddef>
+#include <string>
+#include "EngineTestSupport.h"
+
+// A controller with two input bytes and two input floats, reflected first.
+class UInputTestController : public UObject
+{
+    DECLARE_CLASS(UInputTestController, UObject, 0, Engine)
+    BYTE  bFire, bDuck;
+    FLOAT aForward, aTurn;
+    UInputTestController() {}
+
+    void StaticConstructor()
+    {
+        Declare<UByteProperty>("bFire", offsetof(UInputTestController, bFire));
+        Declare<UByteProperty>("bDuck", offsetof(UInputTestController, bDuck));
+        Declare<UFloatProperty>("aForward", offsetof(UInputTestController, aForward));
+        Declare<UFloatProperty>("aTurn", offsetof(UInputTestController, aTurn));
+    }
+    template<class T> void Declare(const char* Name, size_t Offset)
+    {
+        UObject* const Memory = StaticAllocateObject(T::StaticClass(), GetClass(), FName(Name, FNAME_Add), ObjectFlags_Public,
+                                                     nullptr, GError, nullptr, nullptr);
+        new(Memory) T(EC_CppProperty, (INT)Offset, "Input", 0x4);
+    }
+};
+IMPLEMENT_CLASS(UInputTestController)
+
+namespace
+{
+
+APlayerController* const Player1 = reinterpret_cast<APlayerController*>(0x3000);
+
+class FInputLevels : public FLevelSeam
+{
+public:
+    UObject* Controller = nullptr;
+    UBOOL bSpaceFighter = 0;
+    UObject* ControllerObject(APlayerController*) override { return Controller; }
+    UBOOL IsSpaceFighter(APlayerController*) override { return bSpaceFighter; }
+};
+
+struct FInputWorld
+{
+    FEngineWorld World;
+    FInputLevels Levels;
+    UInputTestController* Controller = nullptr;
+    UViewport* Viewport = nullptr;
+    UInput* Input = nullptr;
+    FStringOutputDevice Ar;
+
+    FInputWorld()
+    {
+        GLevelSeam = &Levels;
+        GIsRunning = 1;
+        Controller = FEngineWorld::New<UInputTestController>();
+        Levels.Controller = Controller;
+        Viewport = ConstructObject<URecordingViewport>(URecordingViewport::StaticClass(), FEngineWorld::New<URecordingClient>());
+        Viewport->Actor = Player1;
+        Input = FEngineWorld::New<UInput>();
+        Viewport->Input = Input;
+        Input->Init(Viewport);
+        GCalls().clear();
+    }
+    // One key event as the engine's input entry sends it.
+    void Key(EInputKey Key, EInputAction Action, FLOAT Delta = 0.0f)
+    {
+        if (Input->PreProcess(Key, Action, Delta))
+            Input->Process(Ar, Key, Action, Delta);
+    }
+    std::string Said()
+    {
+        const std::string Text = *Ar;
+        Ar.Empty();
+        return Text;
+    }
+};
+
+} // namespace
+
+TEST(Input, ButtonHoldsItsByteFromPressToRelease)
+{
+    RunInFreshProcess([] {
+        FInputWorld W;
+        W.Input->Binding(IK_A) = "BUTTON bFire";
+        W.Input->Binding(IK_B) = "PULSE bDuck";
+        W.Input->Binding(IK_C) = "TOGGLE bFire";
+        W.Key(IK_A, IST_Press);
+        EXPECT_EQ(W.Controller->bFire, 1);
+        W.Controller->bFire = 2;
+        W.Key(IK_A, IST_Press);                 // already down: dropped
+        EXPECT_EQ(W.Controller->bFire, 2);
+        W.Key(IK_A, IST_Release);
+        EXPECT_EQ(W.Controller->bFire, 0);
+        W.Key(IK_A, IST_Release);               // not down: dropped
+
+        W.Key(IK_B, IST_Press);
+        W.Key(IK_B, IST_Release);
+        EXPECT_EQ(W.Controller->bDuck, 1);
+
+        W.Key(IK_C, IST_Press);
+        W.Key(IK_C, IST_Release);
+        EXPECT_EQ(W.Controller->bFire, 0x80);
+        W.Key(IK_C, IST_Press);
+        EXPECT_EQ(W.Controller->bFire, 0);
+
+        EXPECT_TRUE(W.Input->Exec("BUTTON bNoSuch", W.Ar));
+        EXPECT_EQ(W.Said(), "Bad Button command");
+    });
+}
+
+TEST(Input, ReleasesRunOnlyTheirOnReleaseLinesAndAltModeItsOwn)
+{
+    RunInFreshProcess([] {
+        FInputWorld W;
+        // GETPING is a viewport command: it answers only where the whole chain hears the line.
+        W.Input->Binding(IK_A) = "GETPING|OnRelease ISFULLSCREEN";
+        W.Key(IK_A, IST_Press);
+        EXPECT_EQ(W.Said(), "0");
+        W.Key(IK_A, IST_Release);
+        EXPECT_EQ(W.Said(), "true");
+
+        W.Input->Binding(IK_B) = "COUNT bDuck|OnAltMode COUNT bFire";
+        W.Input->Binding(IK_C) = "COUNT bDuck";
+        W.Key(IK_B, IST_Press);
+        EXPECT_EQ(W.Controller->bDuck, 1);
+        EXPECT_EQ(W.Controller->bFire, 0);
+        // In alternate mode only the "OnAltMode" line runs, at the release too (COUNT ignores the action).
+        W.Input->bAltMode = 1;
+        W.Key(IK_B, IST_Release);
+        W.Key(IK_B, IST_Press);
+        EXPECT_EQ(W.Controller->bDuck, 1);
+        EXPECT_EQ(W.Controller->bFire, 2);
+        W.Key(IK_C, IST_Press);                 // no alternate lines: the normal ones run
+        EXPECT_EQ(W.Controller->bDuck, 2);
+        EXPECT_EQ(W.Input->bUseAltDef, 0);
+
+        W.Input->bAltMode = 0;
+        W.Input->Binding(IK_D) = "ALTMODE HOLD";
+        W.Key(IK_D, IST_Press);
+        EXPECT_EQ(W.Input->bAltMode, 1);
+        W.Key(IK_D, IST_Release);
+        EXPECT_EQ(W.Input->bAltMode, 0);
+    });
+}
+
+TEST(Input, AxisSpeedsDeadZonesAndSticks)
+{
+    RunInFreshProcess([] {
+        FInputWorld W;
+        struct FCase { const char* Binding; EInputAction Action; FLOAT Delta; FLOAT Expected; };
+        static const FCase Cases[] = {
+            { "AXIS aForward SPEED=2", IST_Hold, 0.05f, 0.1f },
+            { "AXIS aForward SPEED=2", IST_Axis, 10.0f, 0.2f },
+            { "AXIS aForward SPEED=2 INVERT=-1", IST_Hold, 0.05f, -0.1f },
+            { "AXIS aForward SPEED=2", IST_Press, 1.0f, 0.0f },
+            { "AXIS aForward SPEED=0.05 SPEEDBASE=300 DEADZONE=0.1", IST_Hold, 0.1f, 0.0f },
+            { "AXIS aForward SPEED=0.3 SPEEDBASE=300 DEADZONE=0.1", IST_Hold, 0.1f, 0.5f * 300 * 0.1f },
+            { "AXIS aForward SPEED=-0.5 SPEEDBASE=300 DEADZONE=0.1", IST_Hold, 0.1f, -300 * 0.1f },
+            // A dead zone of half the range or more leaves the axis alone.
+            { "AXIS aForward SPEED=0.7 SPEEDBASE=300 DEADZONE=0.5", IST_Hold, 0.1f, 0.0f },
+        };
+        for (const FCase& C : Cases)
+        {
+            W.Controller->aForward = 0.0f;
+            W.Input->Action = C.Action;
+            W.Input->Delta = C.Delta;
+            EXPECT_TRUE(W.Input->Exec(C.Binding, W.Ar));
+            EXPECT_NEAR(W.Controller->aForward, C.Expected, 1e-4f) << C.Binding << " " << (INT)C.Action;
+        }
+        W.Input->Action = IST_None;
+
+        W.Input->Binding(IK_JoyU) = "AXIS aTurn";
+        W.Input->DirectAxis(IK_JoyU, 0.25f, 20.0f);
+        EXPECT_FLOAT_EQ(W.Controller->aTurn, 5.0f);
+        W.Input->Binding(IK_JoyU) = "AXIS aTurn SPEED=1";
+        W.Input->DirectAxis(IK_JoyU, 0.25f, 20.0f);
+        EXPECT_FLOAT_EQ(W.Controller->aTurn, 25.0f);
+
+        W.Levels.bSpaceFighter = 1;
+        W.Input->DirectAxis(IK_JoyU, 0.05f, 20.0f);
+        W.Input->DirectAxis(IK_A, 0.5f, 20.0f);
+        EXPECT_FLOAT_EQ(W.Controller->aTurn, 25.0f);
+
+        // Holds add while a key is down; -1 clears every input float.
+        W.Input->Binding(IK_W) = "AXIS aForward SPEED=1";
+        W.Controller->aForward = 0.0f;
+        W.Key(IK_W, IST_Press);
+        W.Input->ReadInput(0.5f, W.Ar);
+        EXPECT_FLOAT_EQ(W.Controller->aForward, 0.5f);
+        W.Input->ReadInput(-1.0f, W.Ar);
+        EXPECT_EQ(W.Controller->aForward, 0.0f);
+        EXPECT_EQ(W.Controller->aTurn, 0.0f);
+    });
+}
+
+TEST(Input, AliasesDoNotNestAndKeyQueriesAnswer)
+{
+    RunInFreshProcess([] {
+        FInputWorld W;
+        W.Input->Aliases[0].Alias = FName("Outer", FNAME_Add);
+        W.Input->Aliases[0].Command = "Inner";
+        W.Input->Aliases[1].Alias = FName("Inner", FNAME_Add);
+        W.Input->Aliases[1].Command = "COUNT bDuck";
+        W.Input->Binding(IK_A) = "Outer";
+        W.Key(IK_A, IST_Press);
+        EXPECT_EQ(W.Controller->bDuck, 0);
+        W.Input->Binding(IK_B) = "Inner";
+        W.Key(IK_B, IST_Press);
+        EXPECT_EQ(W.Controller->bDuck, 1);
+        EXPECT_STREQ(*W.Input->TranslateAlias("inner"), "COUNT bDuck");
+
+        W.Input->Binding(IK_C) = "Jump";
+        W.Input->Binding(IK_D) = "jump";
+        W.Input->Binding(IK_E) = "JumpHigh";
+        struct FCase { const char* Cmd; UBOOL Handled; const char* Said; };
+        static const FCase Cases[] = {
+            { "KEYNAME 0", 1, "None" }, { "KEYNAME 255", 1, "" }, { "KEYNAME 1", 1, "LeftMouse" },
+            { "KEYNUMBER LeftMouse", 1, "1" }, { "KEYNUMBER Bogus", 0, "" },
+            { "KEYBINDING B", 1, "Inner" }, { "KEYBINDING F", 1, "" },
+            { "COUNTBINDINGTOKEY JUMP", 1, "2" }, { "BINDINGTOKEY jump", 1, "C,D" },
+            // Listed once each; the containment test is case-sensitive.
+            { "FINDKEYBINDS Jump", 1, "Jump,jump,JumpHigh" }, { "NOSUCHCOMMAND", 0, "" },
+        };
+        for (const FCase& C : Cases)
+        {
+            EXPECT_EQ(W.Input->Exec(C.Cmd, W.Ar), C.Handled) << C.Cmd;
+            EXPECT_EQ(W.Said(), C.Said) << C.Cmd;
+        }
+        EXPECT_TRUE(W.Input->IsBoundTo("JUMP", IK_C));
+    });
+}
+
+TEST(Input, BindingsAndAliasesLoadFromTheUserIni)
+{
+    RunInFreshProcess([] {
+        FEngineWorld World("", "[Engine.Input]\r\nA=Jump\r\nJoyU=AXIS aTurn\r\nAliases[0]=(Alias=Jump,Command=\"BUTTON bFire\")\r\n");
+        UInput::StaticInitInput();
+        UInput* const Defaults = (UInput*)UInput::StaticClass()->GetDefaultObject();
+        EXPECT_STREQ(*Defaults->Binding(IK_A), "Jump");
+        EXPECT_STREQ(*Defaults->Binding(IK_JoyU), "AXIS aTurn");
+        EXPECT_STREQ(*Defaults->Aliases[0].Alias, "Jump");
+        EXPECT_STREQ(*Defaults->Aliases[0].Command, "BUTTON bFire");
+
+        // A new input object starts from the defaults.
+        UInput* const Input = FEngineWorld::New<UInput>();
+        EXPECT_STREQ(*Input->Binding(IK_A), "Jump");
+        EXPECT_STREQ(*Input->TranslateAlias("Jump"), "BUTTON bFire");
+    });
+}

@@ -1,0 +1,102 @@
+// Interactions' natives: console commands through the first viewport with
+// the owner as output, and the projections between world and canvas.
+#include <gtest/gtest.h>
+#include <string>
+#include "EngineTestSupport.h"
+
+// Records the length of every line its command chain hears, and where the output goes.
+class ULengthViewport : public URecordingViewport
+{
+    DECLARE_CLASS(ULengthViewport, URecordingViewport, 0, Engine)
+    ULengthViewport() {}
+    UBOOL Exec(const TCHAR* Cmd, FOutputDevice& Ar) override
+    {
+        LogCall("Exec " + std::to_string(appStrlen(Cmd)) + (&Ar == (FOutputDevice*)this ? " to self" : " to other"));
+        return 1;
+    }
+};
+IMPLEMENT_CLASS(ULengthViewport)
+
+namespace
+{
+
+APlayerController* const Player1 = reinterpret_cast<APlayerController*>(0x3000);
+
+// The camera looks along X from the origin; canvas positions map to points 10 units ahead.
+class FProjectionDraw : public FDrawSeam
+{
+public:
+    FVector CanvasToWorld(UViewport*, AActor*, const FVector& Camera, const FRotator&, FLOAT, const FVector& Point) override
+    {
+        return Point.X == 0 && Point.Y == 0 ? Camera : Camera + FVector(10.0f, Point.X, Point.Y);
+    }
+    FVector WorldToCanvas(UViewport*, AActor*, const FVector& Camera, const FRotator&, FLOAT, const FVector& Point) override
+    {
+        return Point - Camera;
+    }
+};
+
+class FCameraLevels : public FLevelSeam
+{
+public:
+    void PlayerCalcView(APlayerController*, AActor*&, FVector& Location, FRotator&) override { Location += FVector(0, 0, 5); }
+};
+
+} // namespace
+
+TEST(Interaction, ConsoleCommandsRunThroughTheFirstViewportWithTheOwnerAsOutput)
+{
+    RunInFreshProcess([] {
+        FEngineWorld World;
+        ULengthViewport::StaticClass();
+        URecordingClient* const Client = FEngineWorld::New<URecordingClient>();
+        UViewport* const First = ConstructObject<ULengthViewport>(ULengthViewport::StaticClass(), Client);
+        UViewport* const Second = ConstructObject<ULengthViewport>(ULengthViewport::StaticClass(), Client);
+        UInteractionMaster* const Master = FEngineWorld::New<UInteractionMaster>();
+        Master->Client = Client;
+        UInteraction* const Local = FEngineWorld::New<UInteraction>();
+
+        FWarnCapture Warnings;
+        EXPECT_FALSE(Local->ConsoleCommand("GETPING"));
+        EXPECT_TRUE(Warnings.Contains("without a master"));
+
+        Local->Master = Master;
+        Local->ViewportOwner = Second;
+        GCalls().clear();
+        EXPECT_TRUE(Local->ConsoleCommand(FString(std::string(1500, 'x').c_str())));
+        EXPECT_EQ(GCalls(), (std::vector<std::string>{ "Exec 1000 to other" }));
+        Local->ViewportOwner = nullptr;
+        GCalls().clear();
+        EXPECT_TRUE(Local->ConsoleCommand("GETPING"));
+        EXPECT_EQ(GCalls(), (std::vector<std::string>{ "Exec 7 to self" }));
+        (void)First;
+    });
+}
+
+TEST(Interaction, ScreenToWorldGivesAUnitDirectionOrZero)
+{
+    RunInFreshProcess([] {
+        FEngineWorld World;
+        FProjectionDraw Draw;
+        FCameraLevels Levels;
+        GDrawSeam = &Draw;
+        GLevelSeam = &Levels;
+        URecordingClient* const Client = FEngineWorld::New<URecordingClient>();
+        UViewport* const Viewport = ConstructObject<URecordingViewport>(URecordingViewport::StaticClass(), Client);
+        UInteractionMaster* const Master = FEngineWorld::New<UInteractionMaster>();
+        Master->Client = Client;
+        UInteraction* const Global = FEngineWorld::New<UInteraction>();
+        Global->Master = Master;
+
+        // No controller: no camera.
+        EXPECT_EQ(Global->ScreenToWorld(FVector(3, 4, 0)), FVector(0, 0, 0));
+        Viewport->Actor = Player1;
+        const FVector Direction = Global->ScreenToWorld(FVector(0, 10, 0));
+        EXPECT_NEAR(Direction.Size(), 1.0f, 1e-6f);
+        EXPECT_NEAR(Direction.X, Direction.Z, 1e-6f);
+        EXPECT_EQ(Global->ScreenToWorld(FVector(0, 0, 0)), FVector(0, 0, 0));
+        // The controller's camera logic moves the camera even from explicit values.
+        const FVector Camera(100, 0, 0);
+        EXPECT_EQ(Global->WorldToScreen(FVector(100, 0, 0), &Camera), FVector(0, 0, -5));
+    });
+}
