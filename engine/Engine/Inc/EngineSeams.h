@@ -92,6 +92,28 @@ struct FEngineHooks
 };
 extern FEngineHooks GEngineHooks;
 
+// Pending levels (a network or demo connection being made): the network
+// layer's. The base makes none, so a network address never connects.
+class FNetSeam
+{
+public:
+    virtual ~FNetSeam() {}
+    virtual UPendingLevel* NewNetPendingLevel(UEngine* Engine, const FURL& URL) { return nullptr; }
+    virtual UBOOL HasNetDriver(UPendingLevel* Pending) { return 0; }
+    virtual void Tick(UPendingLevel* Pending, FLOAT DeltaSeconds) {}
+    virtual FString Error(UPendingLevel* Pending) { return FString(); }
+    // It succeeded, needs no more files and has not sent its join yet.
+    virtual UBOOL ReadyToLoad(UPendingLevel* Pending) { return 0; }
+    virtual FURL* URL(UPendingLevel* Pending) { return nullptr; }
+    virtual UBOOL IsLonePlayer(UPendingLevel* Pending) { return 0; }
+    virtual void SendJoin(UPendingLevel* Pending) {}
+    // The new level owns the drivers now.
+    virtual void DetachDrivers(UPendingLevel* Pending) {}
+    virtual UBOOL TrySkipFile(UPendingLevel* Pending) { return 0; }
+    virtual void Delete(UPendingLevel* Pending) {}
+};
+extern FNetSeam* GNetSeam;
+
 // The view fields of a player controller, each null when it has none.
 struct FPlayerViewFields
 {

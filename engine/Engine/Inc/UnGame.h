@@ -123,6 +123,7 @@ private:
     UBOOL TickClientTravel();
     UBOOL SaveAtTransition(const FURL& URL);
     void TickCheckpoints();
+    void TickPendingLevel(FLOAT DeltaSeconds);
     FTravelInfo TravellersInfo(UBOOL bRestart, UBOOL bItems, APlayerController* Only, UViewport* Viewport);
     UBOOL BrowseToEntry(FURL& URL);
     UBOOL BrowseLoadGame(INT Slot);

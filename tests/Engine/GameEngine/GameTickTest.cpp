@@ -73,6 +73,16 @@ class UTickTestEngine : public UGameEngine
         return 1;
     }
     UBOOL SaveCheckpoint(const TCHAR* Filename) override { LogCall(std::string("SaveCheckpoint ") + Filename); return 1; }
+    ULevel* LoadMap(const FURL& URL, UPendingLevel* Pending, const FTravelInfo*, FString& Error) override
+    {
+        LogCall(std::string("LoadMap ") + *URL.Map + (Pending ? " pending" : ""));
+        Error = URL.Map == "Broken" ? "broken" : "";
+        return Error.Len() ? nullptr : GLevel;
+    }
+    void SetProgress(const TCHAR* Str1, const TCHAR* Str2, const TCHAR* Str3, FLOAT) override
+    {
+        LogCall(std::string("SetProgress ") + Str1 + "|" + Str3);
+    }
     UBOOL LoadCheckpoint(const TCHAR* Filename) override { LogCall(std::string("LoadCheckpoint ") + Filename); return 1; }
 };
 IMPLEMENT_CLASS(UTickTestEngine)
@@ -284,5 +294,76 @@ TEST(GameTick, MaxTickRateAndClientTravelRequests)
         EXPECT_EQ(W.Viewport->bTravelItems, 1);
         EXPECT_FALSE(W.Engine->LastURL.HasOption("Listen"));
         EXPECT_FATAL("Cast of NULL to Viewport failed", W.Engine->SetClientTravel(nullptr, "Tower", 0, TRAVEL_Absolute));
+    });
+}
+
+namespace
+{
+
+
+class FRecordingNet : public FNetSeam
+{
+public:
+    FString PendingError;
+    UBOOL bReady = 0, bLone = 0;
+    FURL Target{ "Arena" };
+    void Tick(UPendingLevel*, FLOAT) override { LogCall("Pending.Tick"); }
+    FString Error(UPendingLevel*) override { return PendingError; }
+    UBOOL ReadyToLoad(UPendingLevel*) override { return bReady; }
+    FURL* URL(UPendingLevel*) override { return &Target; }
+    UBOOL IsLonePlayer(UPendingLevel*) override { return bLone; }
+    void SendJoin(UPendingLevel*) override { LogCall("Pending.SendJoin"); }
+    void DetachDrivers(UPendingLevel*) override { LogCall("Pending.DetachDrivers"); }
+    void Delete(UPendingLevel*) override { LogCall("Pending.Delete"); }
+};
+
+std::vector<std::string> PendingCalls()
+{
+    std::vector<std::string> Calls;
+    for (const std::string& Call : GCalls())
+        if (Call.rfind("Pending", 0) == 0 || Call.rfind("LoadMap", 0) == 0 || Call.rfind("SetProgress", 0) == 0)
+            Calls.push_back(Call);
+    return Calls;
+}
+
+} // namespace
+
+TEST(GameTick, APendingLevelLoadsItsMapOnceConnectedOrShowsItsFailure)
+{
+    RunInFreshProcess([] {
+        FTickWorld W;
+        FRecordingNet Net;
+        GNetSeam = &Net;
+        W.Engine->DisconnectMenuClass = "Lost";
+        // A connected level collects garbage: real objects only, and the engine kept.
+        W.Engine->GLevel = W.Engine->GEntry = nullptr;
+        W.Engine->SaveGameDevice = nullptr;
+        W.Engine->AddToRoot();
+        // The engine reports its pending level to the collector: a real object stands for it.
+        UPendingLevel* const Pending1 = (UPendingLevel*)FEngineWorld::New<UInteractions>();
+        W.Engine->GPendingLevel = Pending1;
+        W.Engine->Tick(0.02f);
+        EXPECT_EQ(PendingCalls(), (FCalls{ "Pending.Tick" }));
+        EXPECT_EQ(W.Engine->GPendingLevel, Pending1);
+
+        Net.bReady = 1;
+        GCalls().clear();
+        W.Engine->Tick(0.02f);
+        EXPECT_EQ(PendingCalls(), (FCalls{ "Pending.Tick", "LoadMap Arena pending", "Pending.SendJoin",
+                                           "Pending.DetachDrivers", "Pending.Delete" }));
+        EXPECT_EQ(W.Engine->GPendingLevel, nullptr);
+
+        Net.Target = FURL(nullptr, "Broken", TRAVEL_Absolute);
+        W.Engine->GPendingLevel = Pending1;
+        GCalls().clear();
+        W.Engine->Tick(0.02f);
+        EXPECT_EQ(PendingCalls(), (FCalls{ "Pending.Tick", "LoadMap Broken pending", "SetProgress menu:Lost|broken",
+                                           "Pending.Delete" }));
+
+        Net.PendingError = "refused";
+        W.Engine->GPendingLevel = Pending1;
+        GCalls().clear();
+        W.Engine->Tick(0.02f);
+        EXPECT_EQ(PendingCalls(), (FCalls{ "Pending.Tick", "SetProgress menu:Lost|refused", "Pending.Delete" }));
     });
 }

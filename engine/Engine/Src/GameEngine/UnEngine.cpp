@@ -35,6 +35,9 @@ FEngineHooks        GEngineHooks = {};
 static FLevelSeam   GNoLevelSeam;
 FLevelSeam*         GLevelSeam = &GNoLevelSeam;
 
+static FNetSeam     GNoNetSeam;
+FNetSeam*           GNetSeam = &GNoNetSeam;
+
 UEngine* FLevelSeam::LevelEngine(ULevel* Level)
 {
     return GEngine;

@@ -251,6 +251,11 @@ void UGameEngine::ExecCancel()
     const UBOOL bAtEntry = GLevel == GEntry && !GUIActive(nullptr);
     if (GPendingLevel)
     {
+        if (GNetSeam->TrySkipFile(GPendingLevel))
+        {
+            InCancel = 0;
+            return;
+        }
         if (bAtEntry)
             SetProgress(*Menu, LocalizeProgress("CancelledConnect", "Engine"), "", -1.0f);
     }

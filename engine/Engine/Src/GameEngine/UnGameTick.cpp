@@ -6,6 +6,8 @@
 =============================================================================*/
 #include "GameEnginePrivate.h"
 
+#include <initializer_list>
+
 QWORD GTicks = 0;
 
 // The checkpoint file on flash memory.
@@ -54,6 +56,7 @@ void UGameEngine::Tick(FLOAT DeltaSeconds)
         return;
     if (SaveGameDevice)
         SaveGameDevice->Tick(DeltaSeconds);
+    TickPendingLevel(DeltaSeconds);
     if (Client)
         Client->Tick();
     ClientCycles = TickCycles = 0;
@@ -263,6 +266,42 @@ void UGameEngine::SetClientTravel(UPlayer* Player, const TCHAR* NextURL, INT bIt
     Viewport->bTravelItems = bItems;
     if (LastURL.HasOption("Listen"))
         LastURL.RemoveOption("Listen");
+}
+
+// A connection that has made it loads its map; a failed one shows the disconnect menu.
+void UGameEngine::TickPendingLevel(FLOAT DeltaSeconds)
+{
+    if (!GPendingLevel)
+        return;
+    GNetSeam->Tick(GPendingLevel, DeltaSeconds);
+    const FString Menu = FString::Printf("menu:%s", *DisconnectMenuClass);
+    const FString PendingError = GNetSeam->Error(GPendingLevel);
+    if (PendingError.Len())
+        SetProgress(*Menu, LocalizeError("ConnectionFailed", "Engine"), *PendingError, -1.0f);
+    else if (GNetSeam->ReadyToLoad(GPendingLevel))
+    {
+        FString Error;
+        FURL* const URL = GNetSeam->URL(GPendingLevel);
+        if (URL)
+            LoadMap(*URL, GPendingLevel, nullptr, Error);
+        if (Error.Len())
+            SetProgress(*Menu, LocalizeError("ConnectionFailed", "Engine"), *Error, -1.0f);
+        else if (!GNetSeam->IsLonePlayer(GPendingLevel))
+        {
+            UObject::CollectGarbage(ObjectFlags_Native | ObjectFlags_Standalone);
+            for (ULevel* Level : { GLevel, GEntry })
+                if (Level && GLevelSeam->LevelInfo(Level).LevelAction)
+                    *GLevelSeam->LevelInfo(Level).LevelAction = 3;
+            if (Client)
+                Client->Tick();
+            GNetSeam->SendJoin(GPendingLevel);
+            GNetSeam->DetachDrivers(GPendingLevel);
+        }
+    }
+    else
+        return;
+    GNetSeam->Delete(GPendingLevel);
+    GPendingLevel = nullptr;
 }
 
 /*-----------------------------------------------------------------------------

@@ -109,10 +109,17 @@ UBOOL UGameEngine::Browse(FURL URL, const FTravelInfo* TravelInfo, FString& Erro
     }
     if (URL.IsInternal() && GIsClient)
     {
-        // No network layer on this console: a connection never gets a driver.
         if (GPendingLevel)
             CancelPending();
-        SetProgress(*FString::Printf("menu:%s", *DisconnectMenuClass), "Networking Failed", "", -1.0f);
+        GPendingLevel = GNetSeam->NewNetPendingLevel(this, URL);
+        if (!GPendingLevel || !GNetSeam->HasNetDriver(GPendingLevel))
+        {
+            const FString PendingError = GPendingLevel ? GNetSeam->Error(GPendingLevel) : FString();
+            SetProgress(*FString::Printf("menu:%s", *DisconnectMenuClass), "Networking Failed", *PendingError, -1.0f);
+            if (GPendingLevel)
+                GNetSeam->Delete(GPendingLevel);
+            GPendingLevel = nullptr;
+        }
         return 0;
     }
     if (URL.IsInternal())
