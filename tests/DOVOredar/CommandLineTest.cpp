@@ -56,17 +56,6 @@ TEST(CommandLine, OverLongArgumentsAreLeftOutWhole)
     EXPECT_NE(std::string(CmdLineBuf).find(" INI=gcngame.ini USERINI=gcnuser.ini"), std::string::npos);
 }
 
-#else
-
-TEST(CommandLine, SecondBuildStartsTheFrontEnd)
-{
-    Build({ "ashgrove", "-R", "map01", "-r" });
-    EXPECT_STREQ(CmdLineBuf, "menuout?quiet -ll -gl -nc -r -r?quiet -ll -gl -nc INI=gcngame.ini USERINI=gcnuser.ini");
-    EXPECT_STREQ(szMapName, "");
-}
-
-#endif
-
 TEST(CommandLine, StartupFlags)
 {
     Build({ "ashgrove", "map", "-ll", "/NOVIDEO", "-widescreen", "-r" });
@@ -75,8 +64,25 @@ TEST(CommandLine, StartupFlags)
     EXPECT_EQ(GNoVideo, 1);
     EXPECT_EQ(GRestart, 1);
     EXPECT_EQ(GLinearSave, 0);
-    EXPECT_EQ(GDisableFileCache, ASHGROVE_SECOND_BUILD ? 1 : 0);
+    EXPECT_EQ(GDisableFileCache, 0);
 }
+
+#else
+
+TEST(CommandLine, SecondBuildStartsTheFrontEnd)
+{
+    Build({ "ashgrove", "-R", "map01", "-r" });
+    EXPECT_STREQ(CmdLineBuf, "menuout?quiet -ll -gl -nc -r -r?quiet -ll -gl -nc INI=gcngame.ini USERINI=gcnuser.ini");
+    EXPECT_STREQ(szMapName, "");
+    ParseStartupFlags();
+    EXPECT_EQ(GLinearLoad, 1);
+    EXPECT_EQ(GLinearGeneric, 1);
+    EXPECT_EQ(GDisableFileCache, 1);
+    EXPECT_EQ(GRestart, 1);
+    EXPECT_EQ(GNoVideo, 0);
+}
+
+#endif
 
 TEST(CommandLine, LanguageCodes)
 {

@@ -53,8 +53,6 @@ extern OSHeapHandle heapHandle;
 extern INT   g_lWantedNumberOfActiveViewports;
 // Cleared at the start of every frame; the disc-error screen reads it.
 extern INT   g_bNewFrame;
-// The program serves the game itself; nothing else reads it yet.
-extern UBOOL GIsServer;
 
 // The development host's file channel.
 struct FFileGCN

@@ -18,7 +18,6 @@ INT  GLinearPostMapOnly = 0;
 INT  GNoAnimatic = 0;
 INT  GNoVideo = 0;
 INT  GRestart = 0;
-UBOOL GIsServer = 0;
 
 static const char* const IniText = " INI=gcngame.ini USERINI=gcnuser.ini";
 
