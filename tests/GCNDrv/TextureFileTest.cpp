@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "GCNDrv.h"
+#include "dvd/dvd_test.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+    void Put32(std::vector<BYTE>& B, size_t At, DWORD V)
+    {
+        if (B.size() < At + 4)
+            B.resize(At + 4);
+        B[At] = (BYTE)(V >> 24); B[At + 1] = (BYTE)(V >> 16); B[At + 2] = (BYTE)(V >> 8); B[At + 3] = (BYTE)V;
+    }
+    void Put16(std::vector<BYTE>& B, size_t At, WORD V)
+    {
+        if (B.size() < At + 2)
+            B.resize(At + 2);
+        B[At] = (BYTE)(V >> 8); B[At + 1] = (BYTE)V;
+    }
+
+    // One texture of Width x Height with a palette: header at 0, descriptor
+    // at 12, texture header at 32, palette header at 80, data at 96.
+    std::vector<BYTE> OneTexture(WORD Width, WORD Height, BYTE MinLOD = 0, BYTE MaxLOD = 0)
+    {
+        std::vector<BYTE> B(128, 0);
+        Put32(B, 0, TPL_VERSION);
+        Put32(B, 4, 1);
+        Put32(B, 8, 12);
+        Put32(B, 12, 32);
+        Put32(B, 16, 80);
+        Put16(B, 32, Height);
+        Put16(B, 34, Width);
+        Put32(B, 36, 6);            // format
+        Put32(B, 40, 96);           // data
+        Put32(B, 44, 0);            // wrap S and T in the file: not used
+        Put32(B, 48, 0);
+        Put32(B, 52, GX_LINEAR);
+        Put32(B, 56, GX_LINEAR);
+        B[64] = 1;                  // edge LOD
+        B[65] = MinLOD;
+        B[66] = MaxLOD;
+        Put16(B, 80, 16);
+        Put32(B, 84, 5);
+        Put32(B, 88, 112);
+        for (size_t i = 96; i < 128; i++)
+            B[i] = (BYTE)i;
+        return B;
+    }
+
+    class TextureFileTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            Root = fs::temp_directory_path() / ("ashgrove-tpl-" + std::to_string(::getpid()));
+            fs::remove_all(Root);
+            fs::create_directories(Root);
+        }
+        void TearDown() override
+        {
+            DVDTestSetRoot(nullptr);
+            fs::remove_all(Root);
+        }
+
+        // Writes the file, indexes the disc and loads it.
+        TPLPalette* Load(const std::vector<BYTE>& Bytes)
+        {
+            std::ofstream(Root / "t.tpl", std::ios::binary).write((const char*)Bytes.data(), (std::streamsize)Bytes.size());
+            DVDTestSetRoot(Root.c_str());
+            DVDInit();
+            TPLPalette* Palette = nullptr;
+            TPLGetPalette(&Palette, "/t.tpl");
+            return Palette;
+        }
+
+        fs::path Root;
+    };
+}
+
+TEST_F(TextureFileTest, WrapFollowsPowerOfTwoSizes)
+{
+    TPLPalette* Palette = Load(OneTexture(100, 64));
+    ASSERT_NE(Palette, nullptr);
+    GXTexObj Obj{};
+    TPLGetGXTexObjFromPalette(Palette, &Obj, 0);
+    EXPECT_EQ(Obj.WrapS, (DWORD)GX_CLAMP);
+    EXPECT_EQ(Obj.WrapT, (DWORD)GX_REPEAT);
+    EXPECT_EQ(Obj.Width, 100);
+    EXPECT_EQ(Obj.Height, 64);
+    EXPECT_EQ(Obj.Format, 6u);
+    EXPECT_EQ(Obj.bMipmap, 0);
+    EXPECT_EQ(Obj.bEdgeLOD, 1);
+    ASSERT_NE(Obj.Image, nullptr);
+    EXPECT_EQ(((const BYTE*)Obj.Image)[0], 96);
+    ASSERT_NE(Palette->descriptorArray[0].CLUTHeader, nullptr);
+    EXPECT_EQ(Palette->descriptorArray[0].CLUTHeader->numEntries, 16);
+    TEXFreeTexture(&Palette);
+    EXPECT_EQ(Palette, nullptr);
+    TEXFreeTexture(&Palette);
+
+    Palette = Load(OneTexture(1024, 2048, 0, 3));
+    ASSERT_NE(Palette, nullptr);
+    TPLGetGXTexObjFromPalette(Palette, &Obj, 0);
+    EXPECT_EQ(Obj.WrapS, (DWORD)GX_REPEAT);
+    EXPECT_EQ(Obj.WrapT, (DWORD)GX_CLAMP);
+    EXPECT_EQ(Obj.bMipmap, 1);
+    // An index past the table leaves the object as it was.
+    GXTexObj Untouched{};
+    Untouched.Width = 7;
+    TPLGetGXTexObjFromPalette(Palette, &Untouched, 1);
+    EXPECT_EQ(Untouched.Width, 7);
+    TEXFreeTexture(&Palette);
+}
+
+TEST_F(TextureFileTest, BadFilesStayNotLoaded)
+{
+    struct FCase { const char* What; size_t At; DWORD Value; };
+    const FCase Cases[] = {
+        { "version", 0, 0x0020AF31 },
+        { "descriptor count", 4, 0x10000000 },
+        { "descriptor array past the end", 8, 124 },
+        { "texture header past the end", 12, 100 },
+        { "texture data past the end", 40, 128 },
+        { "palette header past the end", 16, 0xFFFFFFF0 },
+        { "palette data past the end", 88, 4096 },
+    };
+    for (const FCase& C : Cases)
+    {
+        std::vector<BYTE> Bytes = OneTexture(64, 64);
+        Put32(Bytes, C.At, C.Value);
+        ::testing::internal::CaptureStdout();
+        TPLPalette* const Palette = Load(Bytes);
+        const std::string Printed = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(Palette, nullptr) << C.What;
+        if (C.At == 0)
+            EXPECT_EQ(Printed, "invalid version number for texture palette\n");
+    }
+    // Cut anywhere: never loaded, never read past the end.
+    const std::vector<BYTE> Whole = OneTexture(64, 64);
+    for (size_t Cut = 0; Cut < 97; Cut++)
+        EXPECT_EQ(Load(std::vector<BYTE>(Whole.begin(), Whole.begin() + Cut)), nullptr) << Cut;
+
+    TPLPalette* Kept = (TPLPalette*)&Kept;
+    TPLGetPalette(&Kept, "/missing.tpl");
+    EXPECT_EQ(Kept, (TPLPalette*)&Kept);
+}
