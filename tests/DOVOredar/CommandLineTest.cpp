@@ -91,3 +91,13 @@ TEST(CommandLine, LanguageCodes)
         EXPECT_STREQ(LanguageForCode(Code), Expected[Code]) << (int)Code;
     EXPECT_STREQ(LanguageForCode(255), "INT");
 }
+
+// zlib's allocations come from the engine's allocator, cleared.
+TEST(StaticObjects, ZLibAllocationsAreClearedAndFreed)
+{
+    BYTE* const Block = (BYTE*)ZLibCalloc(10, 100);
+    ASSERT_NE(Block, nullptr);
+    for (INT i = 0; i < 1000; i++)
+        ASSERT_EQ(Block[i], 0) << i;
+    ZLibFree(Block);
+}

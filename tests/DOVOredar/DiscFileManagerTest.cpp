@@ -189,6 +189,11 @@ TEST_F(CachedReaderTest, ReadsServeTheFileAndClampAtItsEnd)
     EXPECT_EQ(Tail[3], Pattern(Size - 1, 'z'));
     EXPECT_EQ(Tail[4], 0);
     EXPECT_TRUE(Ar->IsError());
+    // Far past the end: nothing is read from the disc, the bytes are zero.
+    Ar->Seek(Size + 3 * GCN_BlocSize);
+    Tail[0] = 0xFF;
+    Ar->Serialize(Tail, 1);
+    EXPECT_EQ(Tail[0], 0);
     EXPECT_FALSE(Ar->Close());
     delete Ar;
 }

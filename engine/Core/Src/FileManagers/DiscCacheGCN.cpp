@@ -147,7 +147,8 @@ FDataBloc* FArchiveCachedFileReaderGCN::FindOrLoad(INT Position)
     LastBlocId = (DWORD)Bloc->BlocId;
     const INT Left = Size - BlocPosInFile;
     const INT Length = Left <= 0 ? 0 : Align(Min<INT>(Left, GCN_BlocSize), (INT)GCN_DiscAlign);
-    if (!Bloc->Data || !ReadWhole(&File, Bloc->Data, Length, BlocPosInFile))
+    // A block at or past the end has nothing to read (a seek past the end).
+    if (Length > 0 && (!Bloc->Data || !ReadWhole(&File, Bloc->Data, Length, BlocPosInFile)))
         ArIsError = 1;
     return Bloc;
 }
