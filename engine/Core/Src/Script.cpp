@@ -65,11 +65,9 @@ void FFrame::JumpTo(INT Offset)
     Code = Node->Script.GetData() + Offset;
 }
 
-void FFrame::CheckInScript()
+void FFrame::RanOffTheScript()
 {
-    BYTE* const Start = Node ? Node->Script.GetData() : nullptr;
-    if (!Code || !Start || Code < Start || Code >= Start + Node->Script.Num())
-        Fatal("Execution beyond end of script!");
+    Fatal("Execution beyond end of script!");
 }
 
 void FFrame::Fatal(const char* Fmt, ...)
