@@ -36,6 +36,7 @@ class UScriptFixture : public UObject
     FVector          Where;
     FRotator         Turn;
     TArray<FString>  Parts;
+    FInterpCurve     Curve;
 
     // What the object was told about changes of its replicated variables.
     std::vector<UProperty*> Dirty;
@@ -67,6 +68,8 @@ struct FFixtureProperties
     UStruct*         RotatorStruct;
     UStructProperty* Turn;
     UArrayProperty*  Parts;
+    UStruct*         CurveStruct;
+    UStructProperty* Curve;
 };
 
 // One parameter or local of a function under construction.
