@@ -690,6 +690,22 @@ TEST_F(ScriptNatives, NewCreatesAnObjectAndRaisesCreated)
     delete Made;
 }
 
+TEST_F(ScriptNatives, ReferencersAreTheObjectsThatReferToTheTarget)
+{
+    UScriptFixture* const Target = NewFixture(Class, "Target");
+    UScriptFixture* const Referrer = NewFixture(Class, "Referrer");
+    Referrer->Other = Target;
+    Object->Found.AddItem(Object);               // replaced by the answer
+    UFunction* const Referencers = ByName("GetReferencers");
+    Run<DWORD>([&](FScriptAssembler& A) { A.Final(Referencers).ObjectConst(Target).Instance(P.Found).EndParms(); });
+    // The referrer, and the function whose code names the target.
+    ASSERT_EQ(Object->Found.Num(), 2);
+    EXPECT_EQ(Object->Found(0), Referrer);
+    EXPECT_TRUE(Object->Found(1)->IsA(UFunction::StaticClass()));
+    Run<DWORD>([&](FScriptAssembler& A) { A.Final(Referencers).NoObject().Instance(P.Found).EndParms(); });
+    EXPECT_EQ(Object->Found.Num(), 0);
+}
+
 TEST_F(ScriptNatives, PlatformQueriesAndTheStopwatch)
 {
     EXPECT_EQ(Run<INT>([&](FScriptAssembler& A) { A.Final(ByName("PlatformIsUnix")).EndParms(); }), 1);

@@ -94,9 +94,16 @@ void ScriptWorld::SetUpTestSuite()
     P.Curve->Struct = P.CurveStruct;
     Place(P.Curve, offsetof(UScriptFixture, Curve));
 
+    P.Found = Describe<UArrayProperty>(Class, "Found", 0);
+    UObjectProperty* const FoundInner = MakeLasting<UObjectProperty>(P.Found, "Inner", 0);
+    FoundInner->PropertyClass = UObject::StaticClass();
+    FoundInner->ArrayDim = 1;
+    P.Found->Inner = FoundInner;
+    Place(P.Found, offsetof(UScriptFixture, Found));
+
     // The class lists its properties, so lookups by name find them.
     SetChildren(Class, { (UField*)P.Count, P.bReady, P.bDone, P.Text, P.Numbers, P.Pair, P.Fixed, P.Other,
-                         P.OnEvent, P.Small, P.Ratio, P.Where, P.Turn, P.Parts, P.Curve });
+                         P.OnEvent, P.Small, P.Ratio, P.Where, P.Turn, P.Parts, P.Curve, P.Found });
 }
 
 void ScriptWorld::SetUp()

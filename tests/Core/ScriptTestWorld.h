@@ -37,6 +37,7 @@ class UScriptFixture : public UObject
     FRotator         Turn;
     TArray<FString>  Parts;
     FInterpCurve     Curve;
+    TArray<UObject*> Found;
 
     // What the object was told about changes of its replicated variables.
     std::vector<UProperty*> Dirty;
@@ -70,6 +71,7 @@ struct FFixtureProperties
     UArrayProperty*  Parts;
     UStruct*         CurveStruct;
     UStructProperty* Curve;
+    UArrayProperty*  Found;
 };
 
 // One parameter or local of a function under construction.
