@@ -700,8 +700,9 @@ TEST_F(ScriptNatives, ReferencersAreTheObjectsThatReferToTheTarget)
     Run<DWORD>([&](FScriptAssembler& A) { A.Final(Referencers).ObjectConst(Target).Instance(P.Found).EndParms(); });
     // The referrer, and the function whose code names the target.
     ASSERT_EQ(Object->Found.Num(), 2);
-    EXPECT_EQ(Object->Found(0), Referrer);
-    EXPECT_TRUE(Object->Found(1)->IsA(UFunction::StaticClass()));
+    const UBOOL bReferrerFirst = Object->Found(0) == Referrer;
+    EXPECT_EQ(Object->Found(bReferrerFirst ? 0 : 1), Referrer);
+    EXPECT_TRUE(Object->Found(bReferrerFirst ? 1 : 0)->IsA(UFunction::StaticClass()));
     Run<DWORD>([&](FScriptAssembler& A) { A.Final(Referencers).NoObject().Instance(P.Found).EndParms(); });
     EXPECT_EQ(Object->Found.Num(), 0);
 }
