@@ -10,6 +10,8 @@
 namespace tuffa
 {
 
+class TextInfo;
+
 struct TextCommandType
 {
     enum : int32_t
@@ -41,6 +43,8 @@ public:
     virtual const TextCommandType& GetType() const = 0;
     virtual bool IsKindOf(const TextCommandType&) const { return false; }
     virtual void Interpolate(TInterpolationInstruction* /*instruction*/) {}
+    // The draw step over the text; false stops the pass.
+    virtual bool Execute(const ustring& /*text*/, TextInfo& /*info*/) { return true; }
     virtual void PropagateTime(unsigned /*time*/, unsigned /*delta*/) {}
 
     static bool IsObjectCommand(int32_t kind) { return kind == TextCommandType::TEXT_STRING || kind == TextCommandType::AREA_INSTANCE; }

@@ -8,6 +8,7 @@
 
 #include "TextCommand.h"
 #include "Package.h"
+#include "Factory.h"
 
 namespace tuffa
 {
@@ -58,6 +59,19 @@ void BlendCommandValue(Value& value, const Value& to, TextCommandInterpolationIn
     }
 }
 
+// The draw step of a command kind: property kinds set the style, the text
+// string draws its characters (DrawTextRun).
+bool DrawTextRun(const ustring& text, TextInfo& info, uint32_t count);
+void ApplyTextProperty(int32_t kind, const void* value, TextInfo& info);
+template <int32_t Kind, class Value>
+bool ExecuteTextCommand(const Value& value, const ustring& text, TextInfo& info)
+{
+    if constexpr (Kind == TextCommandType::TEXT_STRING)
+        return DrawTextRun(text, info, uint32_t(value));
+    ApplyTextProperty(Kind, &value, info);
+    return true;
+}
+
 // One property command holding one value with its initial value.
 #define TUFFA_VALUE_COMMAND(Class, Base, Kind, ValueType, Initial)                \
     class Class : public Base                                                     \
@@ -68,6 +82,7 @@ void BlendCommandValue(Value& value, const Value& to, TextCommandInterpolationIn
         const TextCommandType& GetType() const override;                          \
         bool IsKindOf(const TextCommandType& type) const override { return type == Kind; } \
         void SetDefaultValues() override { m_value = Initial; }                   \
+        bool Execute(const ustring& text, TextInfo& info) override { return ExecuteTextCommand<Kind>(m_value, text, info); } \
         void CopyFrom(const EngineObject* other) override { m_value = static_cast<const Class*>(other)->m_value; } \
         void Interpolate(TInterpolationInstruction* ins) override                 \
         {                                                                         \
