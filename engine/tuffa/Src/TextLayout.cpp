@@ -89,7 +89,12 @@ void TextInfo::CreateNextLine()
         m_moreLines = new (storage) Vector<TextLineInfo>();
     }
     if (m_moreLines->size() < size_t(next - NB_INLINE_LINES + 1))
+    {
         m_moreLines->push_back(TextLineInfo());
+        // Growing may move the records: the current one is found again by its index.
+        if (m_lineIndex >= NB_INLINE_LINES && size_t(m_lineIndex - NB_INLINE_LINES) < m_moreLines->size())
+            m_currentLine = &(*m_moreLines)[size_t(m_lineIndex - NB_INLINE_LINES)];
+    }
 }
 
 void TextInfo::MoveToNextLine()
@@ -145,6 +150,8 @@ void TextInfo::CopyLineInfo(const TextInfo& other)
         m_moreLines = new (storage) Vector<TextLineInfo>();
     }
     *m_moreLines = *other.m_moreLines;
+    m_currentLine = &m_lines[0];
+    m_lineIndex = 0;
 }
 
 // ----------------------------------------------------------------------------
