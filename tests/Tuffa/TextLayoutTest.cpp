@@ -246,3 +246,51 @@ TEST_F(TextFixture, ALinkedSliderGetsTheRangeOfTheOverflow)
     EXPECT_EQ(slider->m_max, 1000);
     MyText.SetSlider(nullptr);
 }
+
+namespace
+{
+struct FColourLog : FGlyphCounter
+{
+    void SetColor(int i, const ScreenColor& c) override { if (i == 0) Colors.push_back(c); }
+    std::vector<ScreenColor> Colors;
+};
+} // namespace
+
+TEST_F(LayoutFixture, RichRunsDrawInTheirOwnStyleOnOneLine)
+{
+    FColourLog* log = new FColourLog();
+    Render::ms_singleton = log;
+    MatrixStack::ms_singleton = new FNoMatrices();
+    RichText rich;
+    RichTextState* state = new RichTextState();
+    state->SetRect(Rect(0, 200, 0, 40));
+    FontTextCommand* font = new FontTextCommand();
+    font->m_value = &Family;
+    FontHeightTextCommand* height = new FontHeightTextCommand();
+    height->m_value = 12.0f;
+    ColorTextCommand* red = new ColorTextCommand();
+    red->m_value = TextRgb{255, 0, 0};
+    TextStringTextCommand* five = new TextStringTextCommand();
+    five->m_value = 5;
+    ColorTextCommand* blue = new ColorTextCommand();
+    blue->m_value = TextRgb{0, 0, 255};
+    TextStringTextCommand* six = new TextStringTextCommand();
+    six->m_value = 6;
+    for (TextCommand* c : std::initializer_list<TextCommand*>{font, height, red, five, blue, six})
+        state->AddCommand(c);
+    rich.SetState(state);
+    rich.SetString(u"ABCDEABCDEF");
+    rich.Draw();
+    ASSERT_EQ(log->Colors.size(), 11u);
+    for (size_t i = 0; i < 11; ++i)
+    {
+        EXPECT_EQ(log->Colors[i].m_channels.r, i < 5 ? 254 : 0) << i;   // (255 × 255) ÷ 256 with the display colour
+        EXPECT_EQ(log->Colors[i].m_channels.b, i < 5 ? 0 : 254) << i;
+        EXPECT_FLOAT_EQ(log->Ys[i], log->Ys[0]) << i;   // one line
+    }
+    EXPECT_GT(log->Xs[5], log->Xs[4]);      // the second run starts where the first ended
+    delete Render::ms_singleton;
+    delete MatrixStack::ms_singleton;
+    Render::ms_singleton = nullptr;
+    MatrixStack::ms_singleton = nullptr;
+}

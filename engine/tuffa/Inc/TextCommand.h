@@ -11,6 +11,7 @@ namespace tuffa
 {
 
 class TextInfo;
+struct LineInfo;
 
 struct TextCommandType
 {
@@ -45,6 +46,10 @@ public:
     virtual void Interpolate(TInterpolationInstruction* /*instruction*/) {}
     // The draw step over the text; false stops the pass.
     virtual bool Execute(const ustring& /*text*/, TextInfo& /*info*/) { return true; }
+    // Applies the command without drawing.
+    virtual void Execute(TextInfo& /*info*/) {}
+    // The metrics step; false stops the pass.
+    virtual bool ComputeLineInfo(const ustring& /*text*/, TextInfo& /*info*/, LineInfo& /*lineInfo*/) { return true; }
     virtual void PropagateTime(unsigned /*time*/, unsigned /*delta*/) {}
 
     static bool IsObjectCommand(int32_t kind) { return kind == TextCommandType::TEXT_STRING || kind == TextCommandType::AREA_INSTANCE; }

@@ -72,6 +72,25 @@ bool ExecuteTextCommand(const Value& value, const ustring& text, TextInfo& info)
     return true;
 }
 
+bool MeasureTextRun(const ustring& text, TextInfo& info, LineInfo& line, uint32_t count);
+void SkipTextRun(TextInfo& info, uint32_t count);
+template <int32_t Kind, class Value>
+void ApplyTextCommand(const Value& value, TextInfo& info)
+{
+    if constexpr (Kind == TextCommandType::TEXT_STRING)
+        SkipTextRun(info, uint32_t(value));
+    else
+        ApplyTextProperty(Kind, &value, info);
+}
+template <int32_t Kind, class Value>
+bool MeasureTextCommand(const Value& value, const ustring& text, TextInfo& info, LineInfo& line)
+{
+    if constexpr (Kind == TextCommandType::TEXT_STRING)
+        return MeasureTextRun(text, info, line, uint32_t(value));
+    ApplyTextProperty(Kind, &value, info);
+    return true;
+}
+
 // One property command holding one value with its initial value.
 #define TUFFA_VALUE_COMMAND(Class, Base, Kind, ValueType, Initial)                \
     class Class : public Base                                                     \
@@ -83,6 +102,11 @@ bool ExecuteTextCommand(const Value& value, const ustring& text, TextInfo& info)
         bool IsKindOf(const TextCommandType& type) const override { return type == Kind; } \
         void SetDefaultValues() override { m_value = Initial; }                   \
         bool Execute(const ustring& text, TextInfo& info) override { return ExecuteTextCommand<Kind>(m_value, text, info); } \
+        void Execute(TextInfo& info) override { ApplyTextCommand<Kind>(m_value, info); } \
+        bool ComputeLineInfo(const ustring& text, TextInfo& info, LineInfo& line) override \
+        {                                                                         \
+            return MeasureTextCommand<Kind>(m_value, text, info, line);           \
+        }                                                                         \
         void CopyFrom(const EngineObject* other) override { m_value = static_cast<const Class*>(other)->m_value; } \
         void Interpolate(TInterpolationInstruction* ins) override                 \
         {                                                                         \

@@ -275,6 +275,12 @@ public:
 class RichText : public TextBase
 {
     TUFFA_WIDGET_KIND(RichText)
+public:
+    void SetStringResource(const StringResourceExternalId&) override {}
+    void ComputeLineInfo(const ustring& text, TextInfo& info) override;
+    int GetTextCommandCount() const override;
+    TextCommand* GetTextCommand(int index, const ustring& text) override;
+    void InitializeTextInfo(TextInfo& info) override;
 };
 
 // ----------------------------------------------------------------------------

@@ -214,17 +214,30 @@ void TextBase::Draw()
     {
         EllipsisInfo ellipsis;
         for (int i = 0; i < GetTextCommandCount(); ++i)
-            if (TextCommand* command = GetTextCommand(i, text); command && command->GetType() == TextCommandType::TEXT_STRING)
-                if (!info.PutEllipsisRun(text, ellipsis, static_cast<TextStringTextCommand*>(command)->m_value))
-                    break;
+        {
+            TextCommand* command = GetTextCommand(i, text);
+            if (!command)
+                continue;
+            if (command->GetType() != TextCommandType::TEXT_STRING)
+                command->Execute(info);     // the style the run is measured in
+            else if (!info.PutEllipsisRun(text, ellipsis, static_cast<TextStringTextCommand*>(command)->m_value))
+                break;
+        }
         drawInfo = &fresh;
     }
     else if (m_wrapping && !m_autoSize)
     {
         WrapInfo wrap;
         for (int i = 0; i < GetTextCommandCount(); ++i)
-            if (TextCommand* command = GetTextCommand(i, text); command && command->GetType() == TextCommandType::TEXT_STRING)
+        {
+            TextCommand* command = GetTextCommand(i, text);
+            if (!command)
+                continue;
+            if (command->GetType() != TextCommandType::TEXT_STRING)
+                command->Execute(info);
+            else
                 info.WrapRun(text, wrap, static_cast<TextStringTextCommand*>(command)->m_value);
+        }
         drawInfo = &fresh;
     }
     TextInfo layout;
@@ -310,6 +323,58 @@ void Text::InitializeTextInfo(TextInfo& info)
     info.m_relativeOffsetY = state->TextBaseState::m_properties.m_relativeOffsetY;
     info.m_absoluteOffsetY = state->TextBaseState::m_properties.m_absoluteOffsetY;
     info.m_leading = int16_t(state->m_properties.m_leading - int(state->m_properties.m_height));
+}
+
+} // namespace tuffa
+
+namespace tuffa
+{
+
+bool MeasureTextRun(const ustring& text, TextInfo& info, LineInfo& line, uint32_t count)
+{
+    return info.ComputeRunLineInfo(text, line, count);
+}
+
+void SkipTextRun(TextInfo& info, uint32_t count)
+{
+    info.m_characterIndex += int32_t(count);
+}
+
+int RichText::GetTextCommandCount() const
+{
+    const RichTextState* state = m_state && m_state->IsKindOf(StateType::RICH_TEXT_STATE) ? static_cast<const RichTextState*>(m_state) : nullptr;
+    return state ? int(state->GetCommandCount()) : 0;
+}
+
+TextCommand* RichText::GetTextCommand(int index, const ustring&)
+{
+    const RichTextState* state = m_state && m_state->IsKindOf(StateType::RICH_TEXT_STATE) ? static_cast<const RichTextState*>(m_state) : nullptr;
+    return state ? state->GetCommand(unsigned(index)) : nullptr;
+}
+
+void RichText::InitializeTextInfo(TextInfo& info)
+{
+    info.m_clipping = m_clipping;
+    info.m_autoSize = m_autoSize;
+    info.m_alignmentX = TextInfo::AlignmentX(m_alignmentX & 3);
+    info.m_alignmentY = m_slider ? TextInfo::E_TOP : TextInfo::AlignmentY(m_alignmentY % 3);
+    if (!m_state || !m_state->IsKindOf(StateType::RECT_STATE))
+        return;
+    const TextBaseState* state = static_cast<const TextBaseState*>(m_state);
+    info.m_box = state->GetRect();
+    info.m_relativeOffsetY = state->TextBaseState::m_properties.m_relativeOffsetY;
+    info.m_absoluteOffsetY = state->TextBaseState::m_properties.m_absoluteOffsetY;
+}
+
+void RichText::ComputeLineInfo(const ustring& text, TextInfo& info)
+{
+    TextInfo measured;
+    InitializeTextInfo(measured);
+    LineInfo line;
+    for (int i = 0; i < GetTextCommandCount(); ++i)
+        if (TextCommand* command = GetTextCommand(i, text); command && !command->ComputeLineInfo(text, measured, line))
+            break;
+    info.CopyLineInfo(measured);
 }
 
 } // namespace tuffa
