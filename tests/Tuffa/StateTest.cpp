@@ -260,3 +260,14 @@ TEST(TuffaTextCommands, ValuesBlendByTheCurveOrSwitchAtTheNextKeyframe)
     target.Interpolate(&ins);
     EXPECT_EQ(static_cast<ColorTextCommand*>(target.GetCommand(0))->m_value.r, 0);     // "None" holds the earlier value
 }
+
+TEST(TuffaTextCommands, ASecondColourBeforeAnyTextIsRedundant)
+{
+    ColorTextCommand first, second, third;
+    TextStringTextCommand run;
+    TextCommand::RedundancyInfo info;
+    EXPECT_FALSE(first.IsRedundant(info));
+    EXPECT_TRUE(second.IsRedundant(info));
+    EXPECT_FALSE(run.IsRedundant(info));
+    EXPECT_FALSE(third.IsRedundant(info));  // the run used the colour: a new one counts again
+}
