@@ -124,7 +124,11 @@ BENCHMARK(BM_ImaAdpcmDecoder);
 const std::string& OggData()
 {
     static const std::string Data = [] {
-        std::ifstream In(std::filesystem::path(__FILE__).parent_path() / "../tests/Audio/data/tone-stereo-32k.ogg", std::ios::binary);
+        // Next to this source, or from the checkout's root when the compiler named it relatively.
+        std::filesystem::path Path = std::filesystem::path(__FILE__).parent_path() / "../tests/Audio/data/tone-stereo-32k.ogg";
+        if (!std::filesystem::exists(Path))
+            Path = "tests/Audio/data/tone-stereo-32k.ogg";
+        std::ifstream In(Path, std::ios::binary);
         return std::string((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
     }();
     return Data;
@@ -133,6 +137,11 @@ const std::string& OggData()
 void BM_VorbisDecoder(benchmark::State& State)
 {
     Start();
+    if (OggData().empty())
+    {
+        State.SkipWithError("the Vorbis fixture was not found: run from the checkout");
+        return;
+    }
     int64_t Frames = 0;
     for (auto _ : State)
         Frames += DecodeAll(OggData(), SND_ZIP_OGG_VORBIS, 2);
@@ -186,6 +195,11 @@ size_t ReadMemory(void* Dst, size_t Size, size_t Count, void* Source)
 
 void BM_VorbisOvRead(benchmark::State& State)
 {
+    if (OggData().empty())
+    {
+        State.SkipWithError("the Vorbis fixture was not found: run from the checkout");
+        return;
+    }
     const ov_callbacks Callbacks = { ReadMemory, nullptr, nullptr, nullptr };
     static char Block[BLOCK * 4];
     int64_t Frames = 0;

@@ -272,9 +272,8 @@ void BM_CppCall(benchmark::State& State)
 
 void BM_CppProperty(benchmark::State& State)
 {
-    UScriptBenchTarget Target;
-    Target.Counter = 0;
-    Target.Limit = 3;
+    // The same two members, outside the object system.
+    struct { INT Counter; INT Limit; } Target = { 0, 3 };
     for (auto _ : State)
     {
         INT N = Rounds;

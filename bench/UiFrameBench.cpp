@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchSupport.h"
+#include "FontWriter.h"
 #include "TuffaFakeHost.h"
 
 using namespace tuffa;
@@ -103,6 +104,61 @@ void BM_TickAndDrawPage(benchmark::State& state)
     MatrixStack::ms_singleton = nullptr;
 }
 BENCHMARK(BM_TickAndDrawPage)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+struct FPixmapFactory : FontFactory
+{
+    Font* MakeFont(const FontType& type) override { return type == FontType::PIXMAP ? new PixmapFont() : nullptr; }
+};
+
+// The same frame with N wrapped, centred texts of two lines each.
+void BM_TickAndDrawTexts(benchmark::State& state)
+{
+    InstallHostHeap();
+    FTuffaWorld world;
+    Render::ms_singleton = new FNullRender();
+    MatrixStack::ms_singleton = new FNullMatrices();
+    FontServer::CreateSingleton(new FPixmapFactory());
+    TestFileReader::ms_files["fonts/bench.tft"] = tuffa_writer::WriteFont(tuffa_writer::SampleFont(), true);
+    RefPtr<Font> font = FontServer::S()->RequestFont("Title", "fonts/bench.tft", FontType(FontType::PIXMAP), nullptr);
+    FontFamily family;
+    family.SetFont(font.Get());
+
+    Page page;
+    const int count = int(state.range(0));
+    for (int i = 0; i < count; ++i)
+    {
+        Element* element = new Element();
+        Text* text = new Text();
+        TextState* textState = new TextState();
+        textState->SetRect(Rect(int16_t(i % 400), int16_t(i % 400 + 120), 10, 60));
+        textState->m_properties.m_height = 12.0f;
+        textState->m_properties.m_leading = 14;
+        text->SetState(textState);
+        text->m_fontFamily = &family;
+        text->m_wrapping = 1;
+        text->m_alignmentX = TextInfo::E_CENTER;
+        text->SetString(u"THE QUICK BROWN FOX JUMPS");
+        element->SetWidget(text);
+        element->MarkKeyframesOptimization();
+        page.AppendElement(element);
+    }
+    PageStack& stack = Engine::ms_singleton->GetPageStack();
+    stack.Push(&page, true, 0);
+    for (auto _ : state)
+    {
+        stack.Tick(16);
+        stack.Draw();
+    }
+    state.counters["texts"] = double(count);
+    stack.RemovePage(nullptr);
+    font = nullptr;
+    FontServer::DeleteSingleton();
+    delete Render::ms_singleton;
+    delete MatrixStack::ms_singleton;
+    Render::ms_singleton = nullptr;
+    MatrixStack::ms_singleton = nullptr;
+}
+BENCHMARK(BM_TickAndDrawTexts)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -22,6 +22,17 @@
 #include "dvd/dvd.h"
 #include "dvd/dvd_test.h"
 
+// A file of the source tree, named from tests/Audio: found next to this
+// header when the compiler gave it as an absolute path, else from the working
+// directory the test runner uses (tests/Audio).
+inline std::filesystem::path SndTestPath(const std::string& Relative)
+{
+    const std::filesystem::path BesideSource = std::filesystem::path(__FILE__).parent_path() / Relative;
+    if (std::filesystem::path(__FILE__).is_absolute() && std::filesystem::exists(BesideSource))
+        return BesideSource;
+    return std::filesystem::path(Relative);
+}
+
 // The six callbacks over GMalloc. FailIn counts allocations down: the one
 // that reaches 0 fails (-1 never fails).
 class FSndTestMemory

@@ -5,7 +5,7 @@
 
 TEST(SndDecoderFuzzRegressions, EveryInputEndsCleanly)
 {
-    const std::filesystem::path Dir = std::filesystem::path(__FILE__).parent_path() / "../../fuzz/regressions/audio-decoders";
+    const std::filesystem::path Dir = SndTestPath("../../fuzz/regressions/audio-decoders");
     int Replayed = 0;
     for (const auto& Entry : std::filesystem::directory_iterator(Dir))
     {

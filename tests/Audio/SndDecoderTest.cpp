@@ -287,7 +287,7 @@ TEST(SndImaAdpcm, BadHeadersStopTheDecoder)
 
 static std::string ReadFixture(const char* Name)
 {
-    std::ifstream In(std::filesystem::path(__FILE__).parent_path() / "data" / Name, std::ios::binary);
+    std::ifstream In(SndTestPath(std::string("data/") + Name), std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
 }
 

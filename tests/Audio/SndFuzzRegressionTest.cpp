@@ -6,7 +6,7 @@
 
 static std::vector<std::filesystem::path> RegressionFiles()
 {
-    const std::filesystem::path Dir = std::filesystem::path(__FILE__).parent_path() / "../../fuzz/regressions/audio";
+    const std::filesystem::path Dir = SndTestPath("../../fuzz/regressions/audio");
     std::vector<std::filesystem::path> Files;
     for (const auto& Entry : std::filesystem::directory_iterator(Dir))
         Files.push_back(Entry.path());

@@ -391,6 +391,25 @@ TEST_F(ScriptExecution, RunawayRecursionIsRefusedAtTheDepthLimit)
     EXPECT_EQ(Object->Count, (INT)SCRIPT_MaxCallDepth);
 }
 
+TEST_F(ScriptExecution, AnUnboundNativeAndAClassContextOnAnObjectAreRefused)
+{
+    UFunction* const Unbound = NewFunction(Class, "Unbound", {}, FunctionFlags_Native);
+    Unbound->Func = nullptr;                    // as a "nobind" run leaves it
+    UFunction* const Caller = NewFunction(Class, "CallsUnbound", {});
+    FScriptAssembler Call;
+    Call.Final(Unbound).EndParms().Return().Nothing();
+    Call.Into(Caller);
+    EXPECT_FATAL("Native function Unbound is not bound", RunInt(Object, Caller));
+
+    // A class context whose operand is no class reads nothing through it.
+    UFunction* const Reader = NewFunction(Class, "ThroughObject", { {S::Int, "ReturnValue", Ret} });
+    FScriptAssembler Body;
+    Body.Return().ClassContext().Self().ContextMember("End", 4).Default(P.Count).Label("End");
+    Body.Into(Reader);
+    Object->Count = 9;
+    EXPECT_EQ(RunInt(Object, Reader), 0);
+}
+
 TEST_F(ScriptExecution, TooManyArgumentsAreRefused)
 {
     UFunction* const One = NewFunction(Class, "One", { {S::Int, "A", In} });

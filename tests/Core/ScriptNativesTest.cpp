@@ -391,6 +391,29 @@ TEST_F(ScriptNatives, AxesAndQuaternions)
     }), 0, 1, 0, "quaternion rotation");
 }
 
+TEST_F(ScriptNatives, CurvesEvaluateBetweenTheirKeysOnly)
+{
+    Object->Curve.Points.AddItem(FInterpCurvePoint(0.f, 0.f));
+    Object->Curve.Points.AddItem(FInterpCurvePoint(10.f, 100.f));
+    UFunction* const Eval = ByName("InterpCurveEval");
+    struct FCase { FLOAT In, Expected; };
+    for (const FCase& C : { FCase{ 5.f, 50.f }, FCase{ -1.f, 0.f }, FCase{ 11.f, 0.f }, FCase{ 10.f, 100.f } })
+        EXPECT_FLOAT_EQ(Run<FLOAT>([&](FScriptAssembler& A) { A.Final(Eval).Instance(P.Curve).FloatConst(C.In).EndParms(); }),
+                        C.Expected) << C.In;
+    // The low end of the range lands in Ratio; the high end goes to a constant and is lost.
+    Object->Ratio = -1.f;
+    Run<DWORD>([&](FScriptAssembler& A) { A.Final(ByName("InterpCurveGetOutputRange")).Instance(P.Curve).Instance(P.Ratio).FloatConst(0).EndParms(); });
+    EXPECT_EQ(Object->Ratio, 0.f);
+    Run<DWORD>([&](FScriptAssembler& A) { A.Final(ByName("InterpCurveGetInputDomain")).Instance(P.Curve).FloatConst(0).Instance(P.Ratio).EndParms(); });
+    EXPECT_EQ(Object->Ratio, 10.f);
+    // One point: 0 everywhere and a domain of (0, 0).
+    Object->Curve.Points.Remove(1);
+    EXPECT_EQ(Run<FLOAT>([&](FScriptAssembler& A) { A.Final(Eval).Instance(P.Curve).FloatConst(0.f).EndParms(); }), 0.f);
+    Run<DWORD>([&](FScriptAssembler& A) { A.Final(ByName("InterpCurveGetInputDomain")).Instance(P.Curve).FloatConst(0).Instance(P.Ratio).EndParms(); });
+    EXPECT_EQ(Object->Ratio, 0.f);
+    Object->Curve.Points.Empty();
+}
+
 /*-----------------------------------------------------------------------------
     Strings.
 -----------------------------------------------------------------------------*/
@@ -665,6 +688,23 @@ TEST_F(ScriptNatives, NewCreatesAnObjectAndRaisesCreated)
     EXPECT_EQ(((UScriptFixture*)Made)->Count, 99);
     Made->ConditionalDestroy();
     delete Made;
+}
+
+TEST_F(ScriptNatives, ReferencersAreTheObjectsThatReferToTheTarget)
+{
+    UScriptFixture* const Target = NewFixture(Class, "Target");
+    UScriptFixture* const Referrer = NewFixture(Class, "Referrer");
+    Referrer->Other = Target;
+    Object->Found.AddItem(Object);               // replaced by the answer
+    UFunction* const Referencers = ByName("GetReferencers");
+    Run<DWORD>([&](FScriptAssembler& A) { A.Final(Referencers).ObjectConst(Target).Instance(P.Found).EndParms(); });
+    // The referrer, and the function whose code names the target.
+    ASSERT_EQ(Object->Found.Num(), 2);
+    const UBOOL bReferrerFirst = Object->Found(0) == Referrer;
+    EXPECT_EQ(Object->Found(bReferrerFirst ? 0 : 1), Referrer);
+    EXPECT_TRUE(Object->Found(bReferrerFirst ? 1 : 0)->IsA(UFunction::StaticClass()));
+    Run<DWORD>([&](FScriptAssembler& A) { A.Final(Referencers).NoObject().Instance(P.Found).EndParms(); });
+    EXPECT_EQ(Object->Found.Num(), 0);
 }
 
 TEST_F(ScriptNatives, PlatformQueriesAndTheStopwatch)

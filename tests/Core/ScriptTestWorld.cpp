@@ -78,9 +78,32 @@ void ScriptWorld::SetUpTestSuite()
     P.Parts->Inner = MakeLasting<UStrProperty>(P.Parts, "Inner", 0);
     Place(P.Parts, offsetof(UScriptFixture, Parts));
 
+    UStruct* const PointStruct = MakeLasting<UStruct>(CorePackage, "TestCurvePoint", 0);
+    SetChildren(PointStruct, { (UField*)Describe<UFloatProperty>(PointStruct, "InVal", 0),
+                               Describe<UFloatProperty>(PointStruct, "OutVal", 0) });
+    PointStruct->Link(Ar, 1);
+    P.CurveStruct = MakeLasting<UStruct>(CorePackage, "TestCurve", 0);
+    UArrayProperty* const Points = Describe<UArrayProperty>(P.CurveStruct, "Points", 0);
+    UStructProperty* const Point = MakeLasting<UStructProperty>(Points, "Inner", 0);
+    Point->Struct = PointStruct;
+    Point->ArrayDim = 1;
+    Points->Inner = Point;
+    SetChildren(P.CurveStruct, { (UField*)Points });
+    P.CurveStruct->Link(Ar, 1);
+    P.Curve = Describe<UStructProperty>(Class, "Curve", 0);
+    P.Curve->Struct = P.CurveStruct;
+    Place(P.Curve, offsetof(UScriptFixture, Curve));
+
+    P.Found = Describe<UArrayProperty>(Class, "Found", 0);
+    UObjectProperty* const FoundInner = MakeLasting<UObjectProperty>(P.Found, "Inner", 0);
+    FoundInner->PropertyClass = UObject::StaticClass();
+    FoundInner->ArrayDim = 1;
+    P.Found->Inner = FoundInner;
+    Place(P.Found, offsetof(UScriptFixture, Found));
+
     // The class lists its properties, so lookups by name find them.
     SetChildren(Class, { (UField*)P.Count, P.bReady, P.bDone, P.Text, P.Numbers, P.Pair, P.Fixed, P.Other,
-                         P.OnEvent, P.Small, P.Ratio, P.Where, P.Turn, P.Parts });
+                         P.OnEvent, P.Small, P.Ratio, P.Where, P.Turn, P.Parts, P.Curve, P.Found });
 }
 
 void ScriptWorld::SetUp()

@@ -36,6 +36,8 @@ class UScriptFixture : public UObject
     FVector          Where;
     FRotator         Turn;
     TArray<FString>  Parts;
+    FInterpCurve     Curve;
+    TArray<UObject*> Found;
 
     // What the object was told about changes of its replicated variables.
     std::vector<UProperty*> Dirty;
@@ -67,6 +69,9 @@ struct FFixtureProperties
     UStruct*         RotatorStruct;
     UStructProperty* Turn;
     UArrayProperty*  Parts;
+    UStruct*         CurveStruct;
+    UStructProperty* Curve;
+    UArrayProperty*  Found;
 };
 
 // One parameter or local of a function under construction.

@@ -226,3 +226,48 @@ TEST(TuffaRichTextState, CopyMatchesTheSourceListAndFlag)
     EXPECT_FLOAT_EQ(ValueOf(empty, 0), -1.0f);
     EXPECT_FLOAT_EQ(ValueOf(empty, 1), 4.0f);
 }
+
+TEST(TuffaTextCommands, ValuesBlendByTheCurveOrSwitchAtTheNextKeyframe)
+{
+    FTuffaWorld world;
+    RichTextState from, to, target;
+    ColorTextCommand* dark = new ColorTextCommand();
+    dark->m_value = TextRgb{0, 0, 0};
+    ColorTextCommand* light = new ColorTextCommand();
+    light->m_value = TextRgb{255, 255, 255};
+    BoldTextCommand* plain = new BoldTextCommand();
+    BoldTextCommand* bold = new BoldTextCommand();
+    bold->m_value = true;
+    InterpolationTextCommand* none = new InterpolationTextCommand();
+    InterpolationTextCommand* square = new InterpolationTextCommand();
+    square->m_value = 2;
+    OffsetXTextCommand* left = new OffsetXTextCommand();
+    OffsetXTextCommand* right = new OffsetXTextCommand();
+    right->m_value = 100.0f;
+    for (TextCommand* c : std::initializer_list<TextCommand*>{dark, plain, none, left})
+        from.AddCommand(c);
+    for (TextCommand* c : std::initializer_list<TextCommand*>{light, bold, square, right})
+        to.AddCommand(c);
+
+    auto ins = Instruction(from, to, 0.5f, 1);
+    target.Interpolate(&ins);
+    ASSERT_EQ(target.GetCommandCount(), 4u);
+    EXPECT_EQ(static_cast<ColorTextCommand*>(target.GetCommand(0))->m_value.r, 127);   // "Linear" at 0.5
+    EXPECT_FALSE(static_cast<BoldTextCommand*>(target.GetCommand(1))->m_value);        // switches at the next keyframe
+    EXPECT_FLOAT_EQ(static_cast<OffsetXTextCommand*>(target.GetCommand(3))->m_value, 25.0f);   // the square curve after it
+
+    ins = Instruction(from, to, 0.5f, 0);
+    target.Interpolate(&ins);
+    EXPECT_EQ(static_cast<ColorTextCommand*>(target.GetCommand(0))->m_value.r, 0);     // "None" holds the earlier value
+}
+
+TEST(TuffaTextCommands, ASecondColourBeforeAnyTextIsRedundant)
+{
+    ColorTextCommand first, second, third;
+    TextStringTextCommand run;
+    TextCommand::RedundancyInfo info;
+    EXPECT_FALSE(first.IsRedundant(info));
+    EXPECT_TRUE(second.IsRedundant(info));
+    EXPECT_FALSE(run.IsRedundant(info));
+    EXPECT_FALSE(third.IsRedundant(info));  // the run used the colour: a new one counts again
+}

@@ -137,3 +137,160 @@ TEST(TuffaTextInfo, LinesBeyondTheFifthAndLeading)
     info.SetCurrentLineHeight(10);      // a second call on a later line adds the leading again
     EXPECT_EQ(info.m_totalHeight, 8 * 10 + 7 * 3 + 10 + 3);
 }
+
+namespace
+{
+struct FGlyphCounter : Render
+{
+    void ApplyMaskMode(MaskMode) override {}
+    void ApplyBlendingMode(BlendingMode) override {}
+    void ApplyAddressingMode(AddressingMode, AddressingMode) override {}
+    void SetTransformMatrix() override {}
+    void ResetTransformMatrix() override {}
+    void BeginQuad(Material*) override { ++Quads; }
+    void EndQuad() override {}
+    void SetVertex(int i, float x, float y, float) override { if (i == 0) { Xs.push_back(x); Ys.push_back(y); } }
+    void SetColor(int, const ScreenColor&) override {}
+    void SetUV(int, float, float) override {}
+    int Quads = 0;
+    std::vector<float> Xs, Ys;
+};
+
+struct FNoMatrices : MatrixStack
+{
+    void GetCurrentMatrix(void*& m) override { m = nullptr; }
+    void Push() override {}
+    void Pop() override {}
+    void Translate(float, float, float) override {}
+    void Scale(float, float, float) override {}
+    void Rotate(float, float, float, float) override {}
+};
+
+class TextFixture : public LayoutFixture
+{
+protected:
+    FGlyphCounter* Counter = new FGlyphCounter();
+    Text MyText;
+
+    void SetUp() override
+    {
+        LayoutFixture::SetUp();
+        Render::ms_singleton = Counter;
+        MatrixStack::ms_singleton = new FNoMatrices();
+        TextState* state = new TextState();
+        state->SetRect(Rect(0, 40, 0, 60));
+        state->m_properties.m_height = 12.0f;
+        state->m_properties.m_leading = 12;
+        MyText.SetState(state);
+        MyText.m_fontFamily = &Family;
+    }
+    void TearDown() override
+    {
+        delete Render::ms_singleton;
+        delete MatrixStack::ms_singleton;
+        Render::ms_singleton = nullptr;
+        MatrixStack::ms_singleton = nullptr;
+        LayoutFixture::TearDown();
+    }
+};
+} // namespace
+
+TEST_F(TextFixture, DrawsItsGlyphsLocalisesKeysAndPrefersEllipsisToWrapping)
+{
+    MyText.SetString(u"AB CD");
+    MyText.Draw();
+    EXPECT_EQ(Counter->Quads, 5);
+
+    StringTable table;
+    table.SetId(Id::Hash("IngameLocalization"));
+    StringResource* greeting = new StringResource();
+    greeting->SetId(Id::Hash("greeting"));
+    greeting->SetString(u"ABC");
+    table.AppendStringResource(greeting);
+    StringServer::ms_singleton->RegisterStringTable(&table);
+    Counter->Quads = 0;
+    MyText.SetString(u"##greeting");
+    MyText.Draw();
+    EXPECT_EQ(Counter->Quads, 3);
+    StringServer::ms_singleton->UnRegisterStringTable(&table);
+
+    Counter->Quads = 0;
+    Counter->Ys.clear();
+    MyText.SetString(u"ABCDEF");
+    MyText.m_wrapping = 1;
+    MyText.m_ellipsis = 1;
+    MyText.Draw();      // "ABC..." in 40 pixels: one line, no wrap
+    EXPECT_EQ(Counter->Quads, 6);
+    for (float y : Counter->Ys)
+        EXPECT_FLOAT_EQ(y, Counter->Ys[0]);
+
+    Counter->Quads = 0;
+    Counter->Ys.clear();
+    MyText.m_ellipsis = 0;
+    MyText.Draw();      // wrapped over lines, every letter drawn
+    EXPECT_EQ(Counter->Quads, 6);
+    EXPECT_NE(Counter->Ys.front(), Counter->Ys.back());
+}
+
+TEST_F(TextFixture, ALinkedSliderGetsTheRangeOfTheOverflow)
+{
+    Focusable sliderElement;
+    Slider* slider = new Slider();
+    sliderElement.SetWidget(slider);
+    MyText.SetSlider(&sliderElement);
+    MyText.SetString(u"AB");
+    MyText.Draw();
+    EXPECT_EQ(slider->m_max, 0);
+    MyText.SetString(u"A\nB\nC\nD\nE\nF");
+    MyText.Draw();
+    EXPECT_EQ(slider->m_max, 1000);
+    MyText.SetSlider(nullptr);
+}
+
+namespace
+{
+struct FColourLog : FGlyphCounter
+{
+    void SetColor(int i, const ScreenColor& c) override { if (i == 0) Colors.push_back(c); }
+    std::vector<ScreenColor> Colors;
+};
+} // namespace
+
+TEST_F(LayoutFixture, RichRunsDrawInTheirOwnStyleOnOneLine)
+{
+    FColourLog* log = new FColourLog();
+    Render::ms_singleton = log;
+    MatrixStack::ms_singleton = new FNoMatrices();
+    RichText rich;
+    RichTextState* state = new RichTextState();
+    state->SetRect(Rect(0, 200, 0, 40));
+    FontTextCommand* font = new FontTextCommand();
+    font->m_value = &Family;
+    FontHeightTextCommand* height = new FontHeightTextCommand();
+    height->m_value = 12.0f;
+    ColorTextCommand* red = new ColorTextCommand();
+    red->m_value = TextRgb{255, 0, 0};
+    TextStringTextCommand* five = new TextStringTextCommand();
+    five->m_value = 5;
+    ColorTextCommand* blue = new ColorTextCommand();
+    blue->m_value = TextRgb{0, 0, 255};
+    TextStringTextCommand* six = new TextStringTextCommand();
+    six->m_value = 6;
+    for (TextCommand* c : std::initializer_list<TextCommand*>{font, height, red, five, blue, six})
+        state->AddCommand(c);
+    rich.SetState(state);
+    rich.SetString(u"ABCDEABCDEF");
+    rich.Draw();
+    ASSERT_EQ(log->Colors.size(), 11u);
+    for (size_t i = 0; i < 11; ++i)
+    {
+        EXPECT_EQ(log->Colors[i].m_channels.r, i < 5 ? 254 : 0) << i;   // (255 × 255) ÷ 256 with the display colour
+        EXPECT_EQ(log->Colors[i].m_channels.b, i < 5 ? 0 : 254) << i;
+        EXPECT_FLOAT_EQ(log->Ys[i], log->Ys[0]) << i;   // one line
+    }
+    EXPECT_GT(log->Xs[5], log->Xs[4]);      // the second run starts where the first ended
+    delete Render::ms_singleton;
+    delete MatrixStack::ms_singleton;
+    Render::ms_singleton = nullptr;
+    MatrixStack::ms_singleton = nullptr;
+}

@@ -158,7 +158,14 @@ public:
     void JumpTo(INT Offset);
     void SkipBy(INT Count) { JumpTo(CodeOffset() + Count); }
     // Code must lie inside Node's script before a statement runs.
-    void CheckInScript();
+    void CheckInScript()
+    {
+        const BYTE* const Start = Node ? Node->Script.GetData() : nullptr;
+        if (!Code || !Start || Code < Start || Code >= Start + Node->Script.Num())
+            RanOffTheScript();
+    }
+    // The VM's fatal error for code outside its script.
+    void RanOffTheScript();
     // The VM's own fatal error, with the frame's place in the text.
     void Fatal(const char* Fmt, ...) FORMAT_PRINTF(2, 3);
 };

@@ -46,9 +46,7 @@ void FFrame::Serialize(const char* Text, EName Event)
 {
     if (Event != NAME_Critical && !GIsStrict)
         return;
-    char ObjectName[SCRIPT_NameBufferSize];
-    char NodeName[SCRIPT_NameBufferSize];
-    GError->Logf("%s (%s:%04X) %s", Object->GetFullName(ObjectName), Node->GetFullName(NodeName), CodeOffset(), Text);
+    Fatal("%s", Text);
 }
 
 INT FFrame::CodeOffset() const
@@ -65,11 +63,9 @@ void FFrame::JumpTo(INT Offset)
     Code = Node->Script.GetData() + Offset;
 }
 
-void FFrame::CheckInScript()
+void FFrame::RanOffTheScript()
 {
-    BYTE* const Start = Node ? Node->Script.GetData() : nullptr;
-    if (!Code || !Start || Code < Start || Code >= Start + Node->Script.Num())
-        Fatal("Execution beyond end of script!");
+    Fatal("Execution beyond end of script!");
 }
 
 void FFrame::Fatal(const char* Fmt, ...)
@@ -279,6 +275,9 @@ void UObject::CallFunction(FFrame& Stack, void* Result, UFunction* Function)
 {
     FCallGraphScope CallGraph(Function);
 
+    // A native whose entry was never found (a "nobind" run) cannot be called.
+    if ((Function->iNative || (Function->FunctionFlags & FunctionFlags_Native)) && !Function->Func)
+        Stack.Fatal("Native function %s is not bound", Function->GetName());
     if (Function->iNative)
     {
         (this->*Function->Func)(Stack, Result);

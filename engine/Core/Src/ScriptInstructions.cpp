@@ -506,7 +506,8 @@ void UObject::execContext(FFrame& Stack, void* const Result)
 void UObject::execClassContext(FFrame& Stack, void* const Result)
 {
     P_GET_OBJECT(UClass, ClassContext);
-    UObject* const DefaultObject = ClassContext ? ClassContext->GetDefaultObject() : nullptr;
+    const UBOOL bClass = ClassContext && ClassContext->IsA(UClass::StaticClass());
+    UObject* const DefaultObject = bClass ? ClassContext->GetDefaultObject() : nullptr;
     if (DefaultObject)
     {
         Stack.Code += CONTEXT_SkipAndSize;
@@ -850,7 +851,7 @@ void UObject::execNew(FFrame& Stack, void* const Result)
     if (!Outer)
         Outer = GetTransientPackage();
     const FName ObjectName = Name.Len() ? FName(*Name, FNAME_Add) : FName(NAME_None);
-    UObject* const Object = Class
+    UObject* const Object = Class && Class->IsA(UClass::StaticClass())
         ? StaticConstructObject(Class, Outer, ObjectName, Flags & SCRIPT_NewFlagsAllowed, nullptr, &Stack, nullptr)
         : nullptr;
     WriteResult<UObject*>(Result, Object);

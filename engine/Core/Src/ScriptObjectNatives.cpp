@@ -36,6 +36,12 @@ const char* OptionalText(const FString& Text)
     return Text.Len() ? *Text : nullptr;
 }
 
+// A class operand that script produced: anything else counts as none.
+UClass* AsClass(UClass* Operand)
+{
+    return Operand && Operand->IsA(UClass::StaticClass()) ? Operand : nullptr;
+}
+
 UBOOL IsProbeName(FName Name)
 {
     const INT Index = Name.GetIndex();
@@ -48,6 +54,8 @@ void UObject::execClassIsChildOf(FFrame& Stack, void* const Result)
     P_GET_OBJECT(UClass, TestClass);
     P_GET_OBJECT(UClass, ParentClass);
     P_FINISH;
+    TestClass = AsClass(TestClass);
+    ParentClass = AsClass(ParentClass);
     if (Result)
         *(DWORD*)Result = ScriptBool(TestClass && ParentClass && TestClass->IsChildOf(ParentClass));
 }
@@ -212,6 +220,7 @@ void UObject::execDynamicLoadObject(FFrame& Stack, void* const Result)
     P_GET_OBJECT(UClass, ObjectClass);
     P_GET_UBOOL_OPTX(bMayFail, 0);
     P_FINISH;
+    ObjectClass = AsClass(ObjectClass);
     UObject* Object = nullptr;
     if (ObjectClass)
     {
@@ -230,7 +239,7 @@ void UObject::execFindObject(FFrame& Stack, void* const Result)
     P_GET_OBJECT(UClass, ObjectClass);
     P_FINISH;
     if (Result)
-        *(UObject**)Result = StaticFindObject(ObjectClass, nullptr, *ObjectName, 0);
+        *(UObject**)Result = StaticFindObject(AsClass(ObjectClass), nullptr, *ObjectName, 0);
 }
 
 void UObject::execIsInState(FFrame& Stack, void* const Result)
@@ -269,6 +278,7 @@ void UObject::execAllObjects(FFrame& Stack, void* const Result)
     P_GET_OBJECT(UClass, BaseClass);
     P_GET_REF(UObject*, Object)
     P_FINISH;
+    BaseClass = AsClass(BaseClass);
     if (!BaseClass)
         BaseClass = UObject::StaticClass();
     FScriptIteratorLoop Loop(Stack);

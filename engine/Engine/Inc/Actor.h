@@ -17,6 +17,8 @@
 =============================================================================*/
 #pragma once
 
+#include "Core.h"
+
 // Types the actor only points to; their owners declare them.
 class UStaticMesh;
 class UStaticMeshInstance;

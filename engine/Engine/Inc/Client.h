@@ -14,6 +14,8 @@
 =============================================================================*/
 #pragma once
 
+#include "Core.h"
+
 class UEngine;
 class UViewport;
 class UInteractionMaster;

@@ -10,6 +10,8 @@
 =============================================================================*/
 #pragma once
 
+#include "Core.h"
+
 class UCameraEffect;
 class AAnnouncerVoice;
 class AAIScript;

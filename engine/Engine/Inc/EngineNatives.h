@@ -21,6 +21,8 @@
 =============================================================================*/
 #pragma once
 
+#include "Core.h"
+
 #include "EngineNatives.inl"
 
 // The member declarations of a built class's natives.

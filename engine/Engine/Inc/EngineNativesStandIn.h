@@ -11,6 +11,8 @@
 =============================================================================*/
 #pragma once
 
+#include "Core.h"
+
 #include "EngineNatives.h"
 
 #define DECLARE_ENGINE_STANDIN_MEMBER(TClass, Name, Number, Owner, Shape, Body) \

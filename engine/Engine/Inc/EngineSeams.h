@@ -16,6 +16,8 @@
 =============================================================================*/
 #pragma once
 
+#include "Core.h"
+
 class UEngine;
 class UClient;
 class UPrimitive;

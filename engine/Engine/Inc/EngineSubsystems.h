@@ -10,6 +10,8 @@
 =============================================================================*/
 #pragma once
 
+#include "Core.h"
+
 class UEngine;
 class UViewport;
 enum EInputKey : BYTE;

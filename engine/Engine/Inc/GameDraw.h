@@ -10,6 +10,8 @@
 =============================================================================*/
 #pragma once
 
+#include "Core.h"
+
 class UViewport;
 class FRenderInterface;
 class AActor;

@@ -10,6 +10,8 @@
 =============================================================================*/
 #pragma once
 
+#include "Core.h"
+
 // One installed voice codec: its name, display name and description.
 struct FVoiceChatCodec
 {

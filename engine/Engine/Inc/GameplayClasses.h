@@ -8,6 +8,8 @@
 =============================================================================*/
 #pragma once
 
+#include "Core.h"
+
 class USound;
 class UTexture;
 class AShadowProjector;

@@ -9,6 +9,8 @@
 =============================================================================*/
 #pragma once
 
+#include "Core.h"
+
 // Types the info actors only point to; their owners declare them.
 class UTexture;
 class ULevelSummary;

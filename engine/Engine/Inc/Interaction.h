@@ -9,6 +9,8 @@
 =============================================================================*/
 #pragma once
 
+#include "Core.h"
+
 class UClient;
 class UPlayer;
 class UCanvas;

@@ -10,6 +10,8 @@
 =============================================================================*/
 #pragma once
 
+#include "Core.h"
+
 class UFont;
 class UConsole;
 class AScoreBoard;

@@ -17,6 +17,8 @@
 =============================================================================*/
 #pragma once
 
+#include "Core.h"
+
 #include "LevelTables.h"
 
 class UNetDriver;

@@ -8,6 +8,8 @@
 =============================================================================*/
 #pragma once
 
+#include "Core.h"
+
 class APickup;
 class AxPickUpBase;
 class AMover;

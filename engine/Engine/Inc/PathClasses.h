@@ -9,6 +9,8 @@
 =============================================================================*/
 #pragma once
 
+#include "Core.h"
+
 class ALadderVolume;
 
 class ALadder : public ENGINE_SUPER(ALadder)

@@ -7,6 +7,8 @@
 =============================================================================*/
 #pragma once
 
+#include "Core.h"
+
 class AxPickUpBase;
 
 class APickup : public ENGINE_SUPER(APickup)

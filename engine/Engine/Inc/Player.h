@@ -7,6 +7,8 @@
 =============================================================================*/
 #pragma once
 
+#include "Core.h"
+
 class APlayerController;
 class UInteraction;
 class UInteractionMaster;

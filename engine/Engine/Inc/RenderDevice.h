@@ -12,6 +12,8 @@
 =============================================================================*/
 #pragma once
 
+#include "Core.h"
+
 class UViewport;
 class UMaterial;
 class FRenderInterface;

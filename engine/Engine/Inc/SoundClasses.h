@@ -7,6 +7,8 @@
 =============================================================================*/
 #pragma once
 
+#include "Core.h"
+
 // One alias: the words it stands for and the text spoken for them.
 struct FTextToSpeechAlias
 {

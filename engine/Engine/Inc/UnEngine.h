@@ -20,6 +20,8 @@
 =============================================================================*/
 #pragma once
 
+#include "Core.h"
+
 class UClient;
 class UViewport;
 class UPlayer;

@@ -9,6 +9,8 @@
 =============================================================================*/
 #pragma once
 
+#include "Core.h"
+
 class ULevel;
 class UPendingLevel;
 class FVertexStream;

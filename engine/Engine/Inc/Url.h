@@ -18,6 +18,8 @@
 =============================================================================*/
 #pragma once
 
+#include "Core.h"
+
 enum ETravelType : INT
 {
     TRAVEL_Absolute = 0,    // a new URL; only the player's own options carry over

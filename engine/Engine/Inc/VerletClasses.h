@@ -11,6 +11,8 @@
 =============================================================================*/
 #pragma once
 
+#include "Core.h"
+
 class AShadowProjector;
 
 // One element's flags in one stored byte, from the most significant bit down:

@@ -13,6 +13,8 @@
 =============================================================================*/
 #pragma once
 
+#include "Core.h"
+
 class UCanvas;
 class UInput;
 class URenderDevice;

@@ -7,6 +7,8 @@
 =============================================================================*/
 #pragma once
 
+#include "Core.h"
+
 class ADecorationList;
 
 class ABrush : public ENGINE_SUPER(ABrush)

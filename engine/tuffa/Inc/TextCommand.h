@@ -10,6 +10,9 @@
 namespace tuffa
 {
 
+class TextInfo;
+struct LineInfo;
+
 struct TextCommandType
 {
     enum : int32_t
@@ -36,13 +39,50 @@ class TextCommand : public EngineObject
     TUFFA_ACCEPTS(TextCommand)
 public:
     using TInterpolationInstruction = TextCommandInterpolationInstruction;
+    struct RedundancyInfo
+    {
+        bool m_flags[TextCommandType::NB_TYPES] = {};
+    };
 
     virtual void SetDefaultValues() {}
     virtual const TextCommandType& GetType() const = 0;
     virtual bool IsKindOf(const TextCommandType&) const { return false; }
     virtual void Interpolate(TInterpolationInstruction* /*instruction*/) {}
+    // The draw step over the text; false stops the pass.
+    virtual bool Execute(const ustring& /*text*/, TextInfo& /*info*/) { return true; }
+    // Applies the command without drawing.
+    virtual void Execute(TextInfo& /*info*/) {}
+    // The metrics step; false stops the pass.
+    virtual bool ComputeLineInfo(const ustring& /*text*/, TextInfo& /*info*/, LineInfo& /*lineInfo*/) { return true; }
     virtual void PropagateTime(unsigned /*time*/, unsigned /*delta*/) {}
 
+    // Whether the command has no effect after the ones that set the flags.
+    virtual bool IsRedundant(RedundancyInfo& info) const
+    {
+        const int32_t kind = GetType();
+        bool redundant = false;
+        if (IsPropertyCommand(kind))
+            redundant = info.m_flags[kind];
+        else
+        {
+            for (int32_t property = 0; property < TextCommandType::NB_TYPES; ++property)
+                if (IsAppliedToCommand(property, kind))
+                    info.m_flags[property] = false;
+            redundant = kind == TextCommandType::TEXT_STRING && info.m_flags[kind];
+        }
+        info.m_flags[TextCommandType::TEXT_STRING] = info.m_flags[TextCommandType::AREA_INSTANCE] = false;
+        if (kind >= 0 && kind < TextCommandType::NB_TYPES)
+            info.m_flags[kind] = true;
+        return redundant;
+    }
+    static bool IsAppliedToCommand(int32_t property, int32_t object)
+    {
+        if ((property >= 0 && property <= 5) || (property >= 7 && property <= 10) || property == 13)
+            return object == TextCommandType::TEXT_STRING;
+        if (property == 11 || property == 12 || property == 15)
+            return object == TextCommandType::TEXT_STRING || object == TextCommandType::AREA_INSTANCE;
+        return false;
+    }
     static bool IsObjectCommand(int32_t kind) { return kind == TextCommandType::TEXT_STRING || kind == TextCommandType::AREA_INSTANCE; }
     static bool IsPropertyCommand(int32_t kind)
     {

@@ -8,6 +8,7 @@
 
 #include "TextCommand.h"
 #include "Package.h"
+#include "Factory.h"
 
 namespace tuffa
 {
@@ -20,6 +21,76 @@ struct TextRgb
     uint8_t r = 255, g = 255, b = 255;
 };
 
+// Blending of one command value between keyframes: the factor of the
+// instruction's curve, integers truncated toward zero.
+float TextCommandFactor(const TextCommandInterpolationInstruction& ins);
+inline float BlendTextValue(float from, float to, float s) { return from + (to - from) * s; }
+inline int8_t BlendTextValue(int8_t from, int8_t to, float s) { return int8_t(from + int32_t(float(to - from) * s)); }
+inline int16_t BlendTextValue(int16_t from, int16_t to, float s) { return int16_t(from + int32_t(float(to - from) * s)); }
+inline uint8_t BlendTextValue(uint8_t from, uint8_t to, float s) { return uint8_t((from + int32_t(float(int32_t(to) - int32_t(from)) * s)) & 0xFF); }
+inline TextRgb BlendTextValue(const TextRgb& from, const TextRgb& to, float s)
+{
+    TextRgb rgb;
+    rgb.r = BlendTextValue(from.r, to.r, s);
+    rgb.g = BlendTextValue(from.g, to.g, s);
+    rgb.b = BlendTextValue(from.b, to.b, s);
+    return rgb;
+}
+// Values that switch at the next keyframe instead of blending.
+template <class T> inline T BlendTextValue(const T& from, const T&, float) { return from; }
+
+// Which kinds blend by the curve: colours, opacity, height, shadow offsets, offsets, tracking.
+constexpr bool BlendsByCurve(int32_t kind)
+{
+    return kind == TextCommandType::COLOR || kind == TextCommandType::OPACITY || kind == TextCommandType::FONT_HEIGHT ||
+           (kind >= TextCommandType::SHADOW_COLOR && kind <= TextCommandType::TRACKING);
+}
+
+// An interpolation command sets the curve of the commands after it; the others blend or switch.
+template <int32_t Kind, class Value>
+void BlendCommandValue(Value& value, const Value& to, TextCommandInterpolationInstruction* ins)
+{
+    if constexpr (Kind == TextCommandType::INTERPOLATION)
+        ins->m_kind = int32_t(to);
+    else if constexpr (BlendsByCurve(Kind))
+    {
+        if (ins->m_kind != 0)
+            value = BlendTextValue(value, to, TextCommandFactor(*ins));
+    }
+}
+
+// The draw step of a command kind: property kinds set the style, the text
+// string draws its characters (DrawTextRun).
+bool DrawTextRun(const ustring& text, TextInfo& info, uint32_t count);
+void ApplyTextProperty(int32_t kind, const void* value, TextInfo& info);
+template <int32_t Kind, class Value>
+bool ExecuteTextCommand(const Value& value, const ustring& text, TextInfo& info)
+{
+    if constexpr (Kind == TextCommandType::TEXT_STRING)
+        return DrawTextRun(text, info, uint32_t(value));
+    ApplyTextProperty(Kind, &value, info);
+    return true;
+}
+
+bool MeasureTextRun(const ustring& text, TextInfo& info, LineInfo& line, uint32_t count);
+void SkipTextRun(TextInfo& info, uint32_t count);
+template <int32_t Kind, class Value>
+void ApplyTextCommand(const Value& value, TextInfo& info)
+{
+    if constexpr (Kind == TextCommandType::TEXT_STRING)
+        SkipTextRun(info, uint32_t(value));
+    else
+        ApplyTextProperty(Kind, &value, info);
+}
+template <int32_t Kind, class Value>
+bool MeasureTextCommand(const Value& value, const ustring& text, TextInfo& info, LineInfo& line)
+{
+    if constexpr (Kind == TextCommandType::TEXT_STRING)
+        return MeasureTextRun(text, info, line, uint32_t(value));
+    ApplyTextProperty(Kind, &value, info);
+    return true;
+}
+
 // One property command holding one value with its initial value.
 #define TUFFA_VALUE_COMMAND(Class, Base, Kind, ValueType, Initial)                \
     class Class : public Base                                                     \
@@ -30,8 +101,18 @@ struct TextRgb
         const TextCommandType& GetType() const override;                          \
         bool IsKindOf(const TextCommandType& type) const override { return type == Kind; } \
         void SetDefaultValues() override { m_value = Initial; }                   \
+        bool Execute(const ustring& text, TextInfo& info) override { return ExecuteTextCommand<Kind>(m_value, text, info); } \
+        void Execute(TextInfo& info) override { ApplyTextCommand<Kind>(m_value, info); } \
+        bool ComputeLineInfo(const ustring& text, TextInfo& info, LineInfo& line) override \
+        {                                                                         \
+            return MeasureTextCommand<Kind>(m_value, text, info, line);           \
+        }                                                                         \
         void CopyFrom(const EngineObject* other) override { m_value = static_cast<const Class*>(other)->m_value; } \
-        void Interpolate(TInterpolationInstruction* ins) override { CopyFrom(ins->m_from); } \
+        void Interpolate(TInterpolationInstruction* ins) override                 \
+        {                                                                         \
+            CopyFrom(ins->m_from);                                                \
+            BlendCommandValue<Kind>(m_value, static_cast<const Class*>(ins->m_to)->m_value, ins); \
+        }                                                                         \
         ValueType m_value = Initial;                                              \
     };
 #include "TextCommandKinds.inl"
@@ -55,7 +136,7 @@ public:
     bool IsKindOf(const TextCommandType& type) const override { return type == TextCommandType::AREA_INSTANCE; }
     void SetDefaultValues() override { m_properties = AreaInstanceTextCommandProperties(); }
     void CopyFrom(const EngineObject* other) override;
-    void Interpolate(TInterpolationInstruction* ins) override { CopyFrom(ins->m_from); }
+    void Interpolate(TInterpolationInstruction* ins) override;
 
     AreaLink m_areaLink;
     AreaInstanceTextCommandProperties m_properties;

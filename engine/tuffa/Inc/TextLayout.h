@@ -124,6 +124,7 @@ public:
     // False once the text was cut: later runs see no more text.
     bool PutEllipsisRun(ustring& text, EllipsisInfo& info, uint32_t count);
     void ComputePlainLineInfo(const ustring& text);
+    bool ComputeRunLineInfo(const ustring& text, LineInfo& line, uint32_t count);
 
     FontFamily* m_fontFamily;
     bool m_bold : 1, m_underlined : 1, m_italic : 1;

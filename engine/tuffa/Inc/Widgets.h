@@ -15,6 +15,8 @@
 #include "State.h"
 #include "TextCommand.h"
 #include "TextLayout.h"
+#include "TextCommands.h"
+#include "Services.h"
 
 namespace tuffa
 {
@@ -212,8 +214,16 @@ class TextBase : public Widget, public IScrollable
     TUFFA_POOLED_CLASS(TextBase)
     TUFFA_ACCEPTS(TextBase)
 public:
+    static constexpr const char* LOCALIZATION_TABLE = "IngameLocalization";
+
     void CopyFrom(const EngineObject* other) override;
-    void Draw() override {}
+    void Draw() override;
+    virtual void SetStringResource(const StringResourceExternalId& id);
+    virtual void ComputeLineInfo(const ustring& /*text*/, TextInfo& /*info*/) {}
+    virtual int GetTextCommandCount() const { return 0; }
+    virtual TextCommand* GetTextCommand(int /*index*/, const ustring& /*text*/) { return nullptr; }
+    virtual void InitializeTextInfo(TextInfo& /*info*/) {}
+    virtual bool HasFont() const { return true; }
 
     Id GetSliderLinkTag() const override { return m_sliderLinkTag; }
     void SetSliderLinkTag(Id tag) override { m_sliderLinkTag = tag; }
@@ -245,6 +255,12 @@ class Text : public TextBase
     TUFFA_WIDGET_KIND(Text)
 public:
     void CopyFrom(const EngineObject* other) override;
+    void Draw() override;
+    void ComputeLineInfo(const ustring& text, TextInfo& info) override;
+    int GetTextCommandCount() const override { return 1; }
+    TextCommand* GetTextCommand(int index, const ustring& text) override;
+    void InitializeTextInfo(TextInfo& info) override;
+    bool HasFont() const override;
 
     FontFamily* m_fontFamily = nullptr;
     TextHandler* m_handler = nullptr;
@@ -253,11 +269,18 @@ public:
     uint32_t m_italic : 1 = 0;
     uint32_t m_fontheight : 1 = 0;
     float fFontHeight = 0.0f;
+    TextStringTextCommand m_textStringTextCommand;
 };
 
 class RichText : public TextBase
 {
     TUFFA_WIDGET_KIND(RichText)
+public:
+    void SetStringResource(const StringResourceExternalId&) override {}
+    void ComputeLineInfo(const ustring& text, TextInfo& info) override;
+    int GetTextCommandCount() const override;
+    TextCommand* GetTextCommand(int index, const ustring& text) override;
+    void InitializeTextInfo(TextInfo& info) override;
 };
 
 // ----------------------------------------------------------------------------

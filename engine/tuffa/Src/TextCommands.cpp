@@ -33,6 +33,23 @@ void AreaInstanceTextCommand::CopyFrom(const EngineObject* other)
     m_properties = source->m_properties;
 }
 
+float TextCommandFactor(const TextCommandInterpolationInstruction& ins)
+{
+    const Interpolator* interpolator = Interpolator::ms_singleton;
+    return interpolator ? interpolator->GetFactor(ins.m_ratio, ins.m_kind) : ins.m_ratio;
+}
+
+void AreaInstanceTextCommand::Interpolate(TInterpolationInstruction* ins)
+{
+    CopyFrom(ins->m_from);
+    if (ins->m_kind == 0)
+        return;
+    const auto& to = static_cast<const AreaInstanceTextCommand*>(ins->m_to)->m_properties;
+    const float s = TextCommandFactor(*ins);
+    m_properties.m_scaleX = BlendTextValue(m_properties.m_scaleX, to.m_scaleX, s);
+    m_properties.m_scaleY = BlendTextValue(m_properties.m_scaleY, to.m_scaleY, s);
+}
+
 TextCommand* BaseTextCommandFactory::MakeTextCommand(const TextCommandType& type)
 {
     switch (int32_t(type))

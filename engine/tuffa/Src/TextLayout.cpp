@@ -89,7 +89,12 @@ void TextInfo::CreateNextLine()
         m_moreLines = new (storage) Vector<TextLineInfo>();
     }
     if (m_moreLines->size() < size_t(next - NB_INLINE_LINES + 1))
+    {
         m_moreLines->push_back(TextLineInfo());
+        // Growing may move the records: the current one is found again by its index.
+        if (m_lineIndex >= NB_INLINE_LINES && size_t(m_lineIndex - NB_INLINE_LINES) < m_moreLines->size())
+            m_currentLine = &(*m_moreLines)[size_t(m_lineIndex - NB_INLINE_LINES)];
+    }
 }
 
 void TextInfo::MoveToNextLine()
@@ -145,6 +150,8 @@ void TextInfo::CopyLineInfo(const TextInfo& other)
         m_moreLines = new (storage) Vector<TextLineInfo>();
     }
     *m_moreLines = *other.m_moreLines;
+    m_currentLine = &m_lines[0];
+    m_lineIndex = 0;
 }
 
 // ----------------------------------------------------------------------------
@@ -372,6 +379,87 @@ void TextInfo::ComputePlainLineInfo(const ustring& text)
         start = end + 1;
     }
     MoveToFirstLine();
+}
+
+} // namespace tuffa
+
+namespace tuffa
+{
+
+bool TextInfo::ComputeRunLineInfo(const ustring& text, LineInfo& line, uint32_t count)
+{
+    const Font* font = GetFont();
+    const float scale = GetFontScale();
+    const float tracking = GetTrackingRatio();
+    const bool measure = m_alignmentX != E_LEFT || m_autoSize;
+    const int lineHeight = !font ? 0 : font->IsScalable() ? m_height : font->m_size;
+    float earlier = float(GetCurrentLineWidth());
+    float sum = 0.0f;
+    int characters = 0;
+    size_t end = size_t(m_characterIndex) + count;
+    size_t i = size_t(m_characterIndex);
+    for (; i < end && i < text.size() && text[i] != 0; ++i)
+    {
+        if (GetCurrentLineHeight() < lineHeight)
+            SetCurrentLineHeight(lineHeight);
+        const char16_t c = text[i];
+        if (c == u' ' && m_alignmentX == E_JUSTIFY)
+            ++line.m_nbSpaces;
+        if (c == 10 || c == 1)
+        {
+            if (c == 1)
+                ++end;  // soft breaks are not in the count
+            if (measure)
+            {
+                const float width = earlier + scale * (sum - line.m_trailingWidth) +
+                                    tracking * float(characters - line.m_nbTrailingSpaces - 1);
+                SetCurrentLineWidth(int(width));
+                const int spaces = line.m_nbSpaces - line.m_nbTrailingSpaces;
+                if (m_alignmentX == E_JUSTIFY)
+                    SetCurrentSpaceWidth(c == 1 && spaces > 0 ? int((float(GetWidth()) - width) / float(spaces)) : 0);
+            }
+            m_characterIndex = int32_t(i + 1);
+            CreateNextLine();
+            MoveToNextLine();
+            line = LineInfo();
+            sum = 0.0f;
+            characters = 0;
+            earlier = 0.0f;
+            ++m_lineCount;
+            continue;
+        }
+        if (c == 13)
+            continue;
+        const float advance = float(font ? font->GetCharLength(c) : 0);
+        sum += advance;
+        m_penX += tracking;
+        if (c == u' ')
+        {
+            ++line.m_nbTrailingSpaces;
+            line.m_trailingWidth += advance;
+        }
+        else
+        {
+            line.m_nbTrailingSpaces = 0;
+            line.m_trailingWidth = 0.0f;
+        }
+        if (-m_offsetY > float(GetCurrentLineAscent()))
+            SetCurrentLineAscent(int(-m_offsetY));
+        if (m_offsetY > float(GetCurrentLineDescent()))
+            SetCurrentLineDescent(int(m_offsetY));
+        IncrementCurrentLineCharCount();
+        ++characters;
+    }
+    const bool ended = i >= text.size() || text[i] == 0;
+    if (measure)
+    {
+        float width = earlier + sum * scale + tracking * float(characters);
+        if (ended)
+            width -= tracking * float(line.m_nbTrailingSpaces + 1);
+        SetCurrentLineWidth(int(width));
+    }
+    m_characterIndex = int32_t(i);
+    return !ended;
 }
 
 } // namespace tuffa

@@ -145,3 +145,28 @@ TEST_F(LevelCheckWorld, ARotatingEncroacherPushesAndLetsFallBackHalf)
     GPrimitivePointCheck = SavedCheck;
     Mover->StaticMesh = nullptr;
 }
+
+TEST_F(LevelCheckWorld, ALineKeepsItsFirstSixtyFourHitsAndTiesBoth)
+{
+    for (INT i = 0; i < 70; i++)
+        Blocker(FVector(20.f + 10.f * i, 0.f, 0.f), 2.f, 2.f);
+    AActor* const Twin = Blocker(FVector(20.f, 0.f, 0.f), 2.f, 2.f);
+    FMemMark Mark(GMem);
+    FCheckResult* const Hits = Level->MultiLineCheck(GMem, FVector(2000.f, 0.f, 0.f), FVector(0.f, 0.f, 0.f),
+                                                     FVector(0.f, 0.f, 0.f), Info, TRACE_AllColliding, nullptr);
+    INT Count = 0;
+    bool bTwin = false;
+    FLOAT Last = 0.f;
+    for (FCheckResult* Hit = Hits; Hit; Hit = Hit->Next, Count++)
+    {
+        EXPECT_GE(Hit->Time, Last) << "sorted by time";
+        Last = Hit->Time;
+        bTwin |= Hit->Actor == Twin;
+    }
+    EXPECT_EQ(Count, 64);
+    EXPECT_TRUE(bTwin) << "two hits at the same time are both kept";
+    Mark.Pop();
+    FCountMem Mem;
+    Level->CountMem(Mem);
+    EXPECT_GT(Mem.iTotalSize, 0u);
+}

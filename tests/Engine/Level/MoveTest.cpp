@@ -224,3 +224,17 @@ TEST_F(MoveWorld, AnEncroacherThatMayNotTurnStaysAsItWas)
     (void)Pawn;
     Mover->StaticMesh = nullptr;
 }
+
+TEST_F(MoveWorld, RelativeRotationIsTakenInTheBasesFrame)
+{
+    AActor* const Base = Spawn();
+    AActor* const Child = Spawn(FVector(10.f, 0.f, 0.f));
+    Base->Rotation = FRotator(0, 16384, 0);
+    Child->Rotation = FRotator(0, 16384, 0);
+    Child->SetBase(Base);
+    EXPECT_EQ(Child->RelativeLocation, FVector(10.f, 0.f, 0.f));
+    EXPECT_NEAR((FLOAT)((Child->RelativeRotation.Yaw + 32768) & 65535) - 32768.f, 0.f, 2.f);
+    Child->Rotation = FRotator(0, 16384 + 4096, 0);
+    Child->UpdateRelativeRotation();
+    EXPECT_NEAR((FLOAT)((Child->RelativeRotation.Yaw + 32768) & 65535) - 32768.f, 4096.f, 2.f);
+}

@@ -237,3 +237,39 @@ TEST_F(LevelWorld, AnInactiveAIPawnSkipsItsTurnEntirely)
     EXPECT_EQ(Pawn->bTicked, (DWORD)Level->Ticked);
     EXPECT_EQ(AI->Location, Pawn->Location);
 }
+
+TEST_F(LevelWorld, EncroachmentIsCheckedBetweenTheZoneAndPostBeginPlay)
+{
+    Level->SetActorCollision(1);
+    AActor* const Blocker = Spawn(FVector(0.f, 0.f, 0.f), 10.f, 10.f);
+    Collide(Blocker);
+    AActor* const Template = Spawn(FVector(500.f, 0.f, 0.f), 10.f, 10.f);
+    Template->bCollideActors = 1;
+    Template->bBlockActors = 1;
+    GSeenEvents().clear();
+    ALevelTestActor::Calls.clear();
+    AActor* const Actor = Level->SpawnActor(ALevelTestActor::StaticClass(), NAME_None, FVector(5.f, 0.f, 0.f),
+                                            FRotator(0, 0, 0), Template);
+    ASSERT_NE(Actor, nullptr);
+    std::vector<std::string> Own;
+    for (const FSeenEvent& E : GSeenEvents())
+        if (E.Receiver == Actor || E.Name == "EncroachedBy")
+            Own.push_back(E.Name);
+    const std::vector<std::string> Expected = { "PreBeginPlay", "BeginPlay", "EncroachingOn", "RanInto", "EncroachedBy",
+                                                "PostBeginPlay", "PostBeginPlayVirtual", "SetInitialState",
+                                                "PostNetBeginPlay" };
+    EXPECT_EQ(Own, Expected);
+    EXPECT_EQ(Actor->OctreeNodes.Num(), 1) << "filed again after the check";
+    // A refusal destroys the new actor and answers null.
+    struct FRefuse
+    {
+        static void On(AActor* Self, AActor*) { GEventAnswers()[Self] = 1; }
+    };
+    GEventReactions()["BeginPlay"] = FRefuse::On;
+    const INT Parked = Level->FirstDeleted ? 1 : 0;
+    EXPECT_EQ(Level->SpawnActor(ALevelTestActor::StaticClass(), NAME_None, FVector(5.f, 0.f, 0.f), FRotator(0, 0, 0),
+                                Template), nullptr);
+    ASSERT_NE(Level->FirstDeleted, nullptr);
+    EXPECT_EQ(Parked, 0);
+    EXPECT_EQ(Level->FirstDeleted->OctreeNodes.Num(), 0) << "out of the hash";
+}

@@ -8,7 +8,7 @@
 
 INT GIsServer = 0;
 
-enum { NM_Client = 3, EXEC_MaxToken = 256 };
+enum { EXEC_MaxToken = 256 };
 // Asks the platform for an outside server browser; the platform launches nothing.
 static const TCHAR* const LauncherWord = "SERVERBROWSER";
 
