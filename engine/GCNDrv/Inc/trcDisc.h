@@ -1,0 +1,25 @@
+/*=============================================================================
+    trcDisc.h: the disc-error codes of the console's message screens.
+
+    DVDStatusToPrio turns a drive status into a message code: codes 8 to 14
+    select a message, 7 and below mean none is due. While the drive is busy
+    or waiting the last code stays, so an error's message stays up until the
+    drive reports something else; a clean status (0) resets it. A status the
+    drive does not define, which would select no message of the table,
+    becomes 8 ("the disc could not be read"), whose screen waits for the
+    drive. Main thread, or under the console mutex.
+=============================================================================*/
+#pragma once
+
+#include "Core.h"
+
+enum
+{
+    TRC_NoMessage    = 7,       // the last code at start, and after a clean status
+    TRC_FirstMessage = 8,
+    TRC_LastMessage  = 14,
+};
+
+INT DVDStatusToPrio(INT Status);
+// Back to the state at start (tests).
+void trcResetLastErr();
