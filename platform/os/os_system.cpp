@@ -12,6 +12,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -59,6 +60,11 @@ int32_t OSCheckActiveThreads(void)
 {
     OSTraceCall("OSCheckActiveThreads");
     return 1;
+}
+
+void OSYieldThread(void)
+{
+    std::this_thread::yield();
 }
 
 OSPowerCallback OSSetPowerCallback(OSPowerCallback Callback)

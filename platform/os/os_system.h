@@ -24,6 +24,9 @@ void    OSInit(void);
 long    OSCheckHeap(OSHeapHandle Heap);
 int32_t OSCheckActiveThreads(void);
 
+// Lets other ready threads run; a pump point of waiting loops.
+void OSYieldThread(void);
+
 typedef void (*OSPowerCallback)(void);
 // Returns the callback it replaces.
 OSPowerCallback OSSetPowerCallback(OSPowerCallback Callback);

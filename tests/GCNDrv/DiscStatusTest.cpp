@@ -22,3 +22,84 @@ TEST(DiscStatus, BusyKeepsTheLastMessage)
             EXPECT_EQ(DVDStatusToPrio(C.Statuses[i]), C.Codes[i]) << "status " << C.Statuses[i] << " at " << i;
     }
 }
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+#include "dvd/dvd.h"
+#include "dvd/dvd_test.h"
+#include "os/os_test.h"
+
+namespace
+{
+    size_t Count(const std::vector<std::string>& Trace, const char* Call)
+    {
+        size_t N = 0;
+        for (const std::string& C : Trace)
+            N += C == Call;
+        return N;
+    }
+}
+
+// A cover opened, then closed with the drive busy: the screen stays until
+// the drive reports a clean state, and its time is counted.
+TEST(DiscErrorHandler, MessageScreenLastsUntilTheDriveIsClean)
+{
+    trcResetLastErr();
+    OSTestSetTracing(1);
+    const QWORD SpentBefore = timeSpentInTRCMsgs;
+    DVDTestSetDriveStatus(5);
+    std::atomic<INT> Result{-1};
+    std::thread Game([&Result] { Result = DVDCheckLoading(nullptr); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    DVDTestSetDriveStatus(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(Result.load(), -1);           // still on screen: busy keeps the message
+    DVDTestSetDriveStatus(0);
+    Game.join();
+    DVDTestClearDriveStatus();
+    EXPECT_EQ(Result.load(), 0);
+    const std::vector<std::string> Trace = OSTestTakeTrace();
+    OSTestSetTracing(0);
+    EXPECT_EQ(Count(Trace, "trcErrorBeforeMessage"), 1u);
+    EXPECT_GE(Count(Trace, "trcErrorMessage"), 2u);
+    EXPECT_EQ(Count(Trace, "trcErrorAfterMessage"), 1u);
+    EXPECT_GT(timeSpentInTRCMsgs, SpentBefore);
+
+    // A clean drive shows nothing.
+    trcResetLastErr();
+    OSTestSetTracing(1);
+    EXPECT_EQ(DVDCheckLoading(nullptr), 0);
+    EXPECT_TRUE(OSTestTakeTrace().empty());
+    OSTestSetTracing(0);
+}
+
+// The read answers what the drive transferred.
+TEST(DiscErrorHandler, ReadAnswersTheTransferredCount)
+{
+    namespace fs = std::filesystem;
+    const fs::path Root = fs::temp_directory_path() / ("ashgrove-trc-" + std::to_string(::getpid()));
+    fs::create_directories(Root);
+    {
+        std::ofstream Out(Root / "f.bin", std::ios::binary);
+        for (int i = 0; i < 100; i++)
+            Out.put((char)i);
+    }
+    DVDTestSetRoot(Root.c_str());
+    DVDInit();
+    DVDFileInfo File;
+    ASSERT_TRUE(DVDOpen("/f.bin", &File));
+    alignas(32) BYTE Buffer[128];
+    EXPECT_EQ(trcDVDRead(&File, Buffer, 64, 32), 64);
+    EXPECT_EQ(Buffer[0], 32);
+    DVDTestFailReads(1);
+    EXPECT_EQ(trcDVDRead(&File, Buffer, 32, 0), 0);
+    DVDClose(&File);
+    DVDTestSetRoot(nullptr);
+    fs::remove_all(Root);
+}

@@ -14,7 +14,7 @@
       readers must be used from one thread at a time.
     - Otherwise readers are FArchiveFileReaderGCN, with a private 64 KiB
       window.
-    - Every disc read goes through trcDVDRead, which returns only when the
+    - Every disc read goes through GDiscRead, which returns only when the
       read has completed.
     - A path longer than 511 characters or a pattern longer than 255 is
       refused (no reader, size -1, empty list), and a read past a file's end
@@ -31,9 +31,14 @@
 #define ASHGROVE_SECOND_BUILD 0
 #endif
 
-// Reads Length bytes at Offset into Buffer and returns only when the read
-// has completed; answers the bytes transferred.
-INT trcDVDRead(DVDFileInfo* File, void* Buffer, INT Length, INT Offset);
+// Every disc read of the managers: reads Length bytes at Offset into Buffer,
+// returns only when the read has completed and answers the bytes
+// transferred. The plain read, which tries a failed read again, serves
+// until the program installs the console's read with its disc-error
+// screens (trcDVDRead).
+typedef INT (*FDiscRead)(DVDFileInfo* File, void* Buffer, INT Length, INT Offset);
+extern FDiscRead GDiscRead;
+INT appPlainDiscRead(DVDFileInfo* File, void* Buffer, INT Length, INT Offset);
 
 enum
 {

@@ -6,6 +6,7 @@
 #include "GCNStartupSteps.h"
 #include "ConsoleStartup.h"
 #include "Engine.h"
+#include "trcDisc.h"
 #include "dvd/dvd.h"
 #include "os/os.h"
 #include "os/os_system.h"
@@ -35,6 +36,7 @@ void InitializeGCN()
     ReportArena(OSGetArenaLo(), OSGetArenaHi());
     ReportArena(OSGetMEM2ArenaLo(), OSGetMEM2ArenaHi());
     DVDInit();
+    GDiscRead = &trcDVDRead;
     VIInit();
     PADInit();
     SCInit();

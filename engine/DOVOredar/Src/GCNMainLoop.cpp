@@ -4,6 +4,7 @@
 #include "GCNMain.h"
 #include "GCNStartupSteps.h"
 #include "Engine.h"
+#include "trcDisc.h"
 #include "os/os_system.h"
 
 INT GFrameCount = 0;

@@ -2,8 +2,7 @@
     GCNStartupSteps.cpp: the start-up and frame steps whose subsystems are
     not built yet. Each records its call in the platform trace and does the
     least its callers rely on: no crash monitor, no host channel (so no host
-    console line), no HOME menu, no movies, no loading screen, a drive that
-    is always ready.
+    console line), no HOME menu, no movies, no loading screen.
 =============================================================================*/
 #include "GCNStartupSteps.h"
 #include "os/os_system.h"
@@ -31,7 +30,6 @@ void RegisterNamesGameContent()         { OSTraceCall("RegisterNamesGameContent"
 void GCN_InitLogoProcess(INT, const char*, UEngine*) { OSTraceCall("GCN_InitLogoProcess"); }
 void GCN_StopLogoProcess()              { OSTraceCall("GCN_StopLogoProcess"); }
 void InitWPAD()                         { OSTraceCall("InitWPAD"); }
-void DVDCheckLoading(void*)             { OSTraceCall("DVDCheckLoading"); }
 void trcHomeButtonMenu()                { OSTraceCall("trcHomeButtonMenu"); }
 INT  GCNDbgCheckStackOverflow()         { return 0; }
 INT  TTYGets(char* Line)                { return 0; }

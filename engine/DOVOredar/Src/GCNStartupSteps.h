@@ -27,7 +27,6 @@ void RegisterNamesGameContent();
 void GCN_InitLogoProcess(INT Mode, const char* MapName, UEngine* Engine);
 void GCN_StopLogoProcess();
 void InitWPAD();
-void DVDCheckLoading(void* Unused);
 void trcHomeButtonMenu();
 INT  GCNDbgCheckStackOverflow();
 // 1 with a line typed on the host console (at most 255 characters).

@@ -23,3 +23,28 @@ enum
 INT DVDStatusToPrio(INT Status);
 // Back to the state at start (tests).
 void trcResetLastErr();
+
+struct DVDFileInfo;
+
+/*-----------------------------------------------------------------------------
+    The disc-error handler.
+
+    DVDCheckLoading reads the drive until no message is due: while one is,
+    it owns the calling thread and shows the message screen one frame per
+    check (trcErrorBeforeMessage, trcErrorMessage, trcErrorAfterMessage),
+    adding the time the screen was up to timeSpentInTRCMsgs. It returns the
+    code of the drive state at the moment it returned; 0 means the last
+    disc command is complete. A fatal drive error (code 12) keeps its
+    screen up for good. One console mutex serialises every message screen.
+
+    trcDVDRead issues the read, waits in DVDCheckLoading until the drive is
+    done and answers the bytes the drive transferred.
+-----------------------------------------------------------------------------*/
+
+extern QWORD timeSpentInTRCMsgs;
+
+INT  DVDCheckLoading(DVDFileInfo* Unused);
+INT  trcDVDRead(DVDFileInfo* File, void* Buffer, INT Length, INT Offset);
+void trcErrorBeforeMessage();
+void trcErrorMessage(INT Code);
+void trcErrorAfterMessage();

@@ -2,7 +2,7 @@
     GCNTexture.cpp: texture palette files for the console's own screens.
 =============================================================================*/
 #include "GCNDrv.h"
-#include "FileManagerGCN.h"
+#include "trcDisc.h"
 #include "dvd/dvd.h"
 
 #include <cstdio>

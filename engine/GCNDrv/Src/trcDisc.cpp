@@ -2,6 +2,11 @@
     trcDisc.cpp: drive statuses to message codes.
 =============================================================================*/
 #include "trcDisc.h"
+#include "dvd/dvd.h"
+#include "os/os.h"
+#include "os/os_system.h"
+
+#include <atomic>
 
 static INT LastErr = TRC_NoMessage;
 
@@ -38,4 +43,107 @@ INT DVDStatusToPrio(INT Status)
 void trcResetLastErr()
 {
     LastErr = TRC_NoMessage;
+}
+
+/*-----------------------------------------------------------------------------
+    The disc-error handler.
+-----------------------------------------------------------------------------*/
+
+QWORD timeSpentInTRCMsgs = 0;
+
+namespace
+{
+    // Read priority of synchronous reads.
+    enum { TRC_ReadPrio = 2, TRC_FatalCode = 12, TRC_WrongDisc = 9, TRC_NoDisc = 10 };
+
+    OSMutex& ConsoleMutex()
+    {
+        static OSMutex* const Mutex = [] { OSMutex* M = new OSMutex; OSInitMutex(M); return M; }();
+        return *Mutex;
+    }
+
+    std::atomic<bool> ReenterFlag{false};
+    bool   g_TRCInitialized = false;
+    OSTime ScreenStart = 0;
+
+    void OpenScreen()
+    {
+        if (g_TRCInitialized)
+            return;
+        g_TRCInitialized = true;
+        ScreenStart = OSGetTime();
+        trcErrorBeforeMessage();
+    }
+
+    void CloseScreen()
+    {
+        if (!g_TRCInitialized)
+            return;
+        trcErrorAfterMessage();
+        g_TRCInitialized = false;
+        timeSpentInTRCMsgs += (QWORD)(OSGetTime() - ScreenStart);
+    }
+
+    // A fatal drive error: the player must switch the console off.
+    [[noreturn]] void ShowFatalForever()
+    {
+        OpenScreen();
+        for (;;)
+        {
+            trcErrorMessage(TRC_FatalCode);
+            OSYieldThread();
+        }
+    }
+}
+
+// The screens draw nothing yet: each frame is recorded in the platform trace.
+void trcErrorBeforeMessage()   { OSTraceCall("trcErrorBeforeMessage"); }
+void trcErrorMessage(INT Code) { OSTraceCall(Code == TRC_FatalCode ? "trcErrorMessage fatal" : "trcErrorMessage"); }
+void trcErrorAfterMessage()    { OSTraceCall("trcErrorAfterMessage"); }
+
+INT DVDCheckLoading(DVDFileInfo* Unused)
+{
+    OSLockMutex(&ConsoleMutex());
+    while (ReenterFlag.exchange(true))
+        OSYieldThread();
+
+    INT Code;
+    bool bDiscCheckPending = false;
+    do
+    {
+        Code = DVDStatusToPrio(DVDGetDriveStatus());
+        if (Code == TRC_FatalCode)
+            ShowFatalForever();
+        if (Code > TRC_NoMessage)
+        {
+            OpenScreen();
+            trcErrorMessage(Code);
+            if (Code == TRC_WrongDisc || Code == TRC_NoDisc)
+                bDiscCheckPending = true;
+            OSYieldThread();
+        }
+        // Without a disc identity check, the disc back in the drive is taken as this game's.
+        else if (bDiscCheckPending)
+            bDiscCheckPending = false;
+    } while (Code > TRC_NoMessage || bDiscCheckPending);
+
+    CloseScreen();
+    ReenterFlag.store(false);
+    OSUnlockMutex(&ConsoleMutex());
+    OSYieldThread();
+    return Code;
+}
+
+INT trcDVDRead(DVDFileInfo* File, void* Buffer, INT Length, INT Offset)
+{
+    while (!DVDReadAsyncPrio(File, Buffer, Length, Offset, nullptr, TRC_ReadPrio))
+        OSYieldThread();
+    while (DVDCheckLoading(nullptr) != 0)
+    {
+    }
+    // The buffer is the caller's again only once the drive is done with it.
+    while (File->cb.state == DVD_STATE_WAITING || File->cb.state == DVD_STATE_BUSY)
+        OSYieldThread();
+    // What the drive transferred, so a short or failed read reaches the reader.
+    return File->cb.state == DVD_STATE_END ? (INT)File->cb.transferredSize : 0;
 }

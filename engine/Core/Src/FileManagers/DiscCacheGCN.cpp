@@ -114,7 +114,7 @@ static UBOOL ReadWhole(DVDFileInfo* File, void* Buffer, INT Length, INT Offset)
 {
     enum { MaxTries = 4 };
     for (INT Try = 0; Try < MaxTries; Try++)
-        if (trcDVDRead(File, Buffer, Length, Offset) == Length)
+        if (GDiscRead(File, Buffer, Length, Offset) == Length)
             return 1;
     return 0;
 }

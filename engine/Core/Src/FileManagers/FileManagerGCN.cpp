@@ -14,7 +14,7 @@
 // Read priority of synchronous reads: below streaming, above background work.
 enum { GCN_ReadPrio = 2 };
 
-INT trcDVDRead(DVDFileInfo* File, void* Buffer, INT Length, INT Offset)
+INT appPlainDiscRead(DVDFileInfo* File, void* Buffer, INT Length, INT Offset)
 {
     // A failed read is tried again until the drive completes it.
     for (;;)
@@ -24,6 +24,8 @@ INT trcDVDRead(DVDFileInfo* File, void* Buffer, INT Length, INT Offset)
             return Result;
     }
 }
+
+FDiscRead GDiscRead = &appPlainDiscRead;
 
 /*-----------------------------------------------------------------------------
     FArchiveFileReaderGCN.
@@ -64,7 +66,7 @@ void FArchiveFileReaderGCN::Refill()
     enum { MaxTries = 4 };
     for (INT Try = 0; Try < MaxTries; Try++)
     {
-        if (trcDVDRead(&File, Buffer, Length, Base) >= Length)
+        if (GDiscRead(&File, Buffer, Length, Base) >= Length)
         {
             BufferBase = Base;
             return;
