@@ -31,7 +31,7 @@ SND_SMemInterface GBenchMemory = { Allocate, Reallocate, Release, Allocate, Real
 
 void Start()
 {
-    InstallHostHeap();
+    StartConsoleMemory();
     SND_SMemInterface::ms_poInstance = &GBenchMemory;
 }
 

@@ -54,7 +54,7 @@ void AddKeyframes(Element* element, int16_t left)
 
 void BM_TickAndDrawPage(benchmark::State& state)
 {
-    InstallHostHeap();
+    StartConsoleMemory();
     FTuffaWorld world;
     Render::ms_singleton = new FNullRender();
     MatrixStack::ms_singleton = new FNullMatrices();
@@ -113,7 +113,7 @@ struct FPixmapFactory : FontFactory
 // The same frame with N wrapped, centred texts of two lines each.
 void BM_TickAndDrawTexts(benchmark::State& state)
 {
-    InstallHostHeap();
+    StartConsoleMemory();
     FTuffaWorld world;
     Render::ms_singleton = new FNullRender();
     MatrixStack::ms_singleton = new FNullMatrices();

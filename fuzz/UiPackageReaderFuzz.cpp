@@ -20,6 +20,11 @@ namespace
 FTuffaWorld* GWorld = nullptr;
 List<Package*>* GBank = nullptr;
 
+struct FPixmapFactory : FontFactory
+{
+    Font* MakeFont(const FontType& type) override { return type == FontType::PIXMAP ? new PixmapFont() : nullptr; }
+};
+
 void WriteSeeds(const char* dir)
 {
     const WPackage samples[] = {RichDescription(), TwoInstancesOfOnePage()};
@@ -49,6 +54,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         std::exit(0);
     }
     GWorld = new FTuffaWorld();     // lives for the whole run
+    FontServer::CreateSingleton(new FPixmapFactory());
     GBank = new List<Package*>();
     FLoadResult shared = LoadBytes(Write(RichDescription(), true), "ui/shared.tfb", *GBank);
     if (shared.MyPackage)

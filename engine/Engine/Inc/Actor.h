@@ -17,7 +17,7 @@
 =============================================================================*/
 #pragma once
 
-#include "Core.h"
+#include "EngineClassBase.h"
 
 // Types the actor only points to; their owners declare them.
 class UStaticMesh;

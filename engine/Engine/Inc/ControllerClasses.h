@@ -10,7 +10,11 @@
 =============================================================================*/
 #pragma once
 
-#include "Core.h"
+#include "EngineClassBase.h"
+#include "Actor.h"
+#include "Info.h"
+#include "GameplayClasses.h"
+#include "NavigationClasses.h"
 
 class UCameraEffect;
 class AAnnouncerVoice;

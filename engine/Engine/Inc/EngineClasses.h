@@ -21,40 +21,8 @@
 #include "NativeFields.h"
 
 // Every class of the list, and the classes fields point to before they are declared.
-#define ENGINE_CLASS(TClass, TSuper, TFlags, TConfig) class TClass;
-#include "EngineClassList.inl"
-#undef ENGINE_CLASS
-class AVoiceChatRoom;
+#include "EngineClassBase.h"
 
-// The registration records.
-#define ENGINE_CLASS(TClass, TSuper, TFlags, TConfig) \
-    template<> struct TEngineClassRecord<TClass> \
-    { \
-        typedef TSuper Super; \
-        enum : DWORD { Flags = (TFlags) }; \
-        static constexpr const char* ConfigName = TConfig; \
-    };
-#include "EngineClassList.inl"
-#undef ENGINE_CLASS
-
-// Field lists.
-#include "ActorFields.inl"
-#include "InfoFields.inl"
-#include "GameplayFields.inl"
-#include "NavigationFields.inl"
-#include "ControllerFields.inl"
-#include "InventoryFields.inl"
-#include "SoundFields.inl"
-#include "PickupFields.inl"
-#include "PathFields.inl"
-#include "VolumeFields.inl"
-#include "GameStateFields.inl"
-#include "VerletFields.inl"
-
-// Native functions, which the classes declare.
-#include "EngineNatives.h"
-
-// Classes.
 #include "Actor.h"
 #include "Info.h"
 #include "GameplayClasses.h"

@@ -10,7 +10,17 @@
 =============================================================================*/
 #pragma once
 
-#include "Core.h"
+#include "EngineClassBase.h"
+#include "Actor.h"
+#include "Info.h"
+#include "GameplayClasses.h"
+#include "NavigationClasses.h"
+#include "ControllerClasses.h"
+#include "InventoryClasses.h"
+#include "SoundClasses.h"
+#include "PickupClasses.h"
+#include "PathClasses.h"
+#include "VolumeClasses.h"
 
 // One installed voice codec: its name, display name and description.
 struct FVoiceChatCodec

@@ -9,7 +9,8 @@
 =============================================================================*/
 #pragma once
 
-#include "Core.h"
+#include "EngineClassBase.h"
+#include "Actor.h"
 
 // Types the info actors only point to; their owners declare them.
 class UTexture;

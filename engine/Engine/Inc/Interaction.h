@@ -10,6 +10,13 @@
 #pragma once
 
 #include "Core.h"
+#include "Url.h"
+#include "EngineSeams.h"
+#include "EngineSubsystems.h"
+#include "RenderDevice.h"
+#include "UnEngine.h"
+#include "Client.h"
+#include "Player.h"
 
 class UClient;
 class UPlayer;

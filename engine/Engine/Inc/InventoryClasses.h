@@ -10,7 +10,12 @@
 =============================================================================*/
 #pragma once
 
-#include "Core.h"
+#include "EngineClassBase.h"
+#include "Actor.h"
+#include "Info.h"
+#include "GameplayClasses.h"
+#include "NavigationClasses.h"
+#include "ControllerClasses.h"
 
 class UFont;
 class UConsole;

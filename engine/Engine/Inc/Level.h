@@ -20,6 +20,8 @@
 #include "Core.h"
 
 #include "LevelTables.h"
+#include "EngineClasses.h"
+#include "GameEngine.h"
 
 class UNetDriver;
 class UDemoRecDriver;

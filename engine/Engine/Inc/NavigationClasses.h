@@ -8,7 +8,10 @@
 =============================================================================*/
 #pragma once
 
-#include "Core.h"
+#include "EngineClassBase.h"
+#include "Actor.h"
+#include "Info.h"
+#include "GameplayClasses.h"
 
 class APickup;
 class AxPickUpBase;

@@ -7,7 +7,14 @@
 =============================================================================*/
 #pragma once
 
-#include "Core.h"
+#include "EngineClassBase.h"
+#include "Actor.h"
+#include "Info.h"
+#include "GameplayClasses.h"
+#include "NavigationClasses.h"
+#include "ControllerClasses.h"
+#include "InventoryClasses.h"
+#include "SoundClasses.h"
 
 class AxPickUpBase;
 

@@ -7,7 +7,13 @@
 =============================================================================*/
 #pragma once
 
-#include "Core.h"
+#include "EngineClassBase.h"
+#include "Actor.h"
+#include "Info.h"
+#include "GameplayClasses.h"
+#include "NavigationClasses.h"
+#include "ControllerClasses.h"
+#include "InventoryClasses.h"
 
 // One alias: the words it stands for and the text spoken for them.
 struct FTextToSpeechAlias

@@ -21,6 +21,10 @@
 #pragma once
 
 #include "Core.h"
+#include "Url.h"
+#include "EngineSeams.h"
+#include "EngineSubsystems.h"
+#include "RenderDevice.h"
 
 class UClient;
 class UViewport;

@@ -10,6 +10,17 @@
 #pragma once
 
 #include "Core.h"
+#include "Url.h"
+#include "EngineSeams.h"
+#include "EngineSubsystems.h"
+#include "RenderDevice.h"
+#include "UnEngine.h"
+#include "Client.h"
+#include "Player.h"
+#include "Interaction.h"
+#include "Input.h"
+#include "Viewport.h"
+#include "GameDraw.h"
 
 class ULevel;
 class UPendingLevel;

@@ -18,6 +18,31 @@
 =============================================================================*/
 #pragma once
 
+#include "TuffaMemory.h"
+#include "Geometry.h"
+#include "Display.h"
+#include "Services.h"
+#include "FileName.h"
+#include "Package.h"
+#include "Handler.h"
+#include "Action.h"
+#include "TimingStrategy.h"
+#include "Element.h"
+#include "Focusable.h"
+#include "Page.h"
+#include "State.h"
+#include "TextCommand.h"
+#include "TextLayout.h"
+#include "Widgets.h"
+#include "Actions.h"
+#include "Font.h"
+#include "Factory.h"
+#include "Util.h"
+#include "TextCommands.h"
+#include "Serialize.h"
+#include "LinkVisitors.h"
+#include "Duplicate.h"
+
 #include "TuffaObject.h"
 
 namespace tuffa

@@ -13,6 +13,26 @@
 =============================================================================*/
 #pragma once
 
+#include "TuffaMemory.h"
+#include "Display.h"
+#include "Services.h"
+#include "FileName.h"
+#include "Package.h"
+#include "Handler.h"
+#include "Action.h"
+#include "TimingStrategy.h"
+#include "Element.h"
+#include "Focusable.h"
+#include "Page.h"
+#include "State.h"
+#include "TextCommand.h"
+#include "TextLayout.h"
+#include "Widgets.h"
+#include "Actions.h"
+#include "Font.h"
+#include "Factory.h"
+#include "Util.h"
+
 #include "TuffaObject.h"
 #include "Geometry.h"
 #include "BinaryLoadVisitor.h"

@@ -12,6 +12,8 @@
 #pragma once
 
 #include "TuffaObject.h"
+#include "Action.h"
+#include "FileName.h"
 #include "TextCommand.h"
 #include "Handler.h"
 

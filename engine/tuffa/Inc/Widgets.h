@@ -230,7 +230,7 @@ public:
     Focusable* GetSlider() const override { return m_slider; }
     void SetSlider(Focusable* slider) override;
     void OnSliderPositionChange(int) override {}
-    void UpdateSliderRange() override {}
+    void UpdateSliderRange() override;
 
     void SetString(const ustring& text);
     const ustring& GetString() const;

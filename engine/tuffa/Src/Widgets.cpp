@@ -219,6 +219,15 @@ void TextBase::SetSlider(Focusable* slider)
             state->m_properties.m_relativeOffsetY = 0.0f;
 }
 
+void TextBase::UpdateSliderRange()
+{
+    if (Slider* slider = SliderOf(m_slider))
+    {
+        slider->m_min = 0;
+        slider->m_max = 1000;
+    }
+}
+
 void TextBase::SetString(const ustring& text)
 {
     m_properties.m_text = text;
