@@ -18,7 +18,6 @@ void GCNRenderPreInitGX()               { OSTraceCall("GCNRenderPreInitGX"); }
 void InitNandDrv()                      { OSTraceCall("InitNandDrv"); }
 INT  FIOInit()                          { OSTraceCall("FIOInit"); return 0; }
 void FIOKillTarget()                    { OSTraceCall("FIOKillTarget"); }
-void trcPowerButtonCallback()           { OSTraceCall("trcPowerButtonCallback"); }
 void GCNInitDbgMonitor()                { OSTraceCall("GCNInitDbgMonitor"); }
 void GCNSetDbgMonitorAction(FDbgMonitorAction) { OSTraceCall("GCNSetDbgMonitorAction"); }
 void LinearLoadingInit(const char*)     { OSTraceCall("LinearLoadingInit"); }

@@ -14,7 +14,6 @@ void GCNRenderPreInitGX();
 void InitNandDrv();
 INT  FIOInit();
 void FIOKillTarget();
-void trcPowerButtonCallback();
 void GCNInitDbgMonitor();
 typedef void (*FDbgMonitorAction)();
 void GCNSetDbgMonitorAction(FDbgMonitorAction Action);

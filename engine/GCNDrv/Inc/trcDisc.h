@@ -48,3 +48,20 @@ INT  trcDVDRead(DVDFileInfo* File, void* Buffer, INT Length, INT Offset);
 void trcErrorBeforeMessage();
 void trcErrorMessage(INT Code);
 void trcErrorAfterMessage();
+
+/*-----------------------------------------------------------------------------
+    Reset and power. The reset poll runs inside every wait of the console
+    screens: a reset acts when the button is released, the power button as
+    soon as the poll sees it; either ends the program through
+    trcRevolutionReset, which never returns (a pending power-off wins over
+    any mode: the console switches off). Flags set by callbacks are atomic.
+-----------------------------------------------------------------------------*/
+
+void trcPowerButtonCallback();
+void trcResetPoll();
+// Mode 0 restarts the game, mode 2 returns to the console's menu.
+[[noreturn]] void trcRevolutionReset(DWORD Mode);
+// Whether the poll may act (on at start).
+void trcEnableCheckingReset(UBOOL bEnable);
+// Back to the state at start (tests).
+void trcResetButtons();

@@ -5,6 +5,7 @@
 #include "dvd/dvd.h"
 #include "os/os.h"
 #include "os/os_system.h"
+#include "os/os_exit.h"
 
 #include <atomic>
 
@@ -63,6 +64,12 @@ namespace
     }
 
     std::atomic<bool> ReenterFlag{false};
+    std::atomic<bool> CheckingReset{false};
+    std::atomic<bool> g_bResetPressed{false};
+    std::atomic<bool> g_bReseted{false};
+    std::atomic<bool> g_bPowerOff{false};
+    std::atomic<bool> g_EnableCheckingReset{true};
+    std::atomic<bool> ResetPollRunning{false};
     bool   g_TRCInitialized = false;
     OSTime ScreenStart = 0;
 
@@ -101,8 +108,74 @@ void trcErrorBeforeMessage()   { OSTraceCall("trcErrorBeforeMessage"); }
 void trcErrorMessage(INT Code) { OSTraceCall(Code == TRC_FatalCode ? "trcErrorMessage fatal" : "trcErrorMessage"); }
 void trcErrorAfterMessage()    { OSTraceCall("trcErrorAfterMessage"); }
 
+void trcPowerButtonCallback()
+{
+    g_bPowerOff.store(true);
+}
+
+void trcEnableCheckingReset(UBOOL bEnable)
+{
+    g_EnableCheckingReset.store(bEnable != 0);
+}
+
+void trcResetButtons()
+{
+    g_bResetPressed = g_bReseted = g_bPowerOff = false;
+    g_EnableCheckingReset = true;
+}
+
+void trcResetPoll()
+{
+    if (ResetPollRunning.exchange(true))
+        return;
+    if (OSGetResetButtonState())
+        g_bResetPressed.store(true);
+    else if (g_bResetPressed.exchange(false))
+        g_bReseted.store(true);
+    const bool bAct = g_EnableCheckingReset.load() && (g_bReseted.load() || g_bPowerOff.load());
+    ResetPollRunning.store(false);
+    if (!bAct)
+        return;
+    g_bResetPressed.store(false);
+    trcRevolutionReset(0);
+}
+
+void trcRevolutionReset(DWORD Mode)
+{
+    // The screen, the motors and the disc identity check have no stand-in
+    // here yet: the console goes straight to the exit asked for.
+    if (g_bPowerOff.load())
+        OSShutdownSystem();
+    if (Mode == 2)
+        OSReturnToMenu();
+    OSRestart(Mode);
+}
+
+// The poll inside the handler: a nested check from within it returns at once.
+// An exit it takes leaves the handler for good, so the handler's state is
+// given back first.
+static void RunResetPoll()
+{
+    CheckingReset.store(true);
+    try
+    {
+        trcResetPoll();
+    }
+    catch (...)
+    {
+        CheckingReset.store(false);
+        CloseScreen();
+        ReenterFlag.store(false);
+        OSUnlockMutex(&ConsoleMutex());
+        throw;
+    }
+    CheckingReset.store(false);
+}
+
 INT DVDCheckLoading(DVDFileInfo* Unused)
 {
+    if (CheckingReset.load())
+        return TRC_NoMessage;
     OSLockMutex(&ConsoleMutex());
     while (ReenterFlag.exchange(true))
         OSYieldThread();
@@ -125,6 +198,7 @@ INT DVDCheckLoading(DVDFileInfo* Unused)
         // Without a disc identity check, the disc back in the drive is taken as this game's.
         else if (bDiscCheckPending)
             bDiscCheckPending = false;
+        RunResetPoll();
     } while (Code > TRC_NoMessage || bDiscCheckPending);
 
     CloseScreen();

@@ -1,0 +1,37 @@
+/*=============================================================================
+    os_exit.h: the console's reset button and the ways the program ends:
+    shut down, back to the console's menu, restart, reboot.
+
+    None of the exits returns. They share one hook: by default the process
+    ends with a code of its own per kind (a restart does not re-execute
+    yet); with exits thrown (OSTestThrowExits) each throws
+    platform::Exit, so tests survive them.
+    The reset button's state is scripted (OSTestSetResetButton).
+=============================================================================*/
+#pragma once
+
+#include <cstdint>
+
+namespace platform
+{
+    enum EExitKind { EXIT_Shutdown = 1, EXIT_ReturnToMenu = 2, EXIT_Restart = 3, EXIT_Reboot = 4 };
+
+    struct Exit
+    {
+        int32_t     Kind;
+        int32_t     Code;
+        const char* Text;
+    };
+}
+
+// 1 while the reset button is held.
+uint32_t OSGetResetButtonState(void);
+
+[[noreturn]] void OSShutdownSystem(void);
+[[noreturn]] void OSReturnToMenu(void);
+[[noreturn]] void OSRestart(uint32_t ResetCode);
+[[noreturn]] void OSRebootSystem(void);
+
+// For tests and tools.
+void OSTestSetResetButton(int32_t bHeld);
+void OSTestThrowExits(int32_t bThrow);
