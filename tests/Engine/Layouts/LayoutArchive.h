@@ -25,7 +25,7 @@ public:
             return FByteVectorArchive::Serialize(V, Length);
         if (Length <= 0)
             return;
-        if (Pos + Length > Bytes.size())
+        if ((size_t)(Pos + Length) > Bytes.size())
             Bytes.resize(Pos + Length);
         memcpy(&Bytes[Pos], V, Length);
         Pos += Length;
