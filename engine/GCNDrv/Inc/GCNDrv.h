@@ -7,3 +7,4 @@
 #include "Core.h"
 #include "AccFilters.h"
 #include "SliceDetection.h"
+#include "PointerSteadying.h"
