@@ -8,3 +8,4 @@
 #include "AccFilters.h"
 #include "SliceDetection.h"
 #include "PointerSteadying.h"
+#include "RemoteReading.h"
