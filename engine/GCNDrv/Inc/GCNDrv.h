@@ -1,6 +1,7 @@
 /*=============================================================================
     GCNDrv.h: the console driver package: texture palette files for the
-    console's own screens.
+    console's own screens, remote filters, slice detection and pointer
+    steadying.
 
     TPLGetPalette reads a texture palette file from the disc into one block
     of the cinematics memory: its host records first (TPLPalette and what it
@@ -23,3 +24,8 @@ UBOOL GC_fn_vTEXUnpackPalette(const void* File, DWORD Length, void* Records, DWO
 // Fills Object from texture Index; an index without a texture leaves Object untouched.
 void TPLGetGXTexObjFromPalette(TPLPalette* Palette, GXTexObj* Object, DWORD Index);
 void TEXFreeTexture(TPLPalette** Palette);
+
+#include "AccFilters.h"
+#include "SliceDetection.h"
+#include "PointerSteadying.h"
+#include "RemoteReading.h"

@@ -1,0 +1,52 @@
+/*=============================================================================
+    kpad.h: the console's processed remote interface, as the engine calls it.
+
+    - KPADRead hands out the samples queued for the channel since the last
+      read, at most the asked count, newest first.
+    - KPADGetWPADFSRingBuffer answers the channel's raw ring (wpad.h).
+=============================================================================*/
+#pragma once
+
+#include "wpad/wpad.h"
+
+struct Vec2
+{
+    float x, y;
+};
+
+struct Vec
+{
+    float x, y, z;
+};
+
+struct KPADEXStatus
+{
+    struct
+    {
+        Vec2  stick;
+        Vec   acc;
+        float acc_value;
+        float acc_speed;
+    } fs;
+};
+
+struct KPADStatus
+{
+    uint32_t     hold, trig, release;
+    Vec          acc;
+    float        acc_value, acc_speed;
+    Vec2         pos, vec;
+    float        speed;
+    Vec2         horizon, hori_vec;
+    float        hori_speed;
+    float        dist, dist_vec, dist_speed;
+    Vec2         acc_vertical;
+    uint8_t      dev_type;
+    int8_t       wpad_err;
+    int8_t       dpd_valid_fg;
+    uint8_t      data_format;
+    KPADEXStatus ex_status;
+};
+
+int32_t       KPADRead(int32_t Channel, KPADStatus* Samples, uint32_t Length);
+WPADFSStatus* KPADGetWPADFSRingBuffer(int32_t Channel);

@@ -1,0 +1,36 @@
+/*=============================================================================
+    wpad.h: the console's low-level remote interface, as the engine calls it.
+
+    - Per channel (0 … 3) a ring of twelve raw status records in nunchuk
+      format; WPADGetLatestIndexInBuf answers the entry written last. Tests
+      push raw samples through wpad_test.h.
+=============================================================================*/
+#pragma once
+
+#include <cstdint>
+
+enum { WPAD_MAX_CONTROLLERS = 4, WPAD_RING_SIZE = 12 };
+
+struct DPDObject
+{
+    int16_t  x, y;
+    uint16_t size;
+    uint8_t  traceId;
+};
+
+struct WPADFSStatus
+{
+    uint16_t  button;
+    int16_t   accX, accY, accZ;
+    DPDObject obj[4];
+    uint8_t   dev;
+    int8_t    err;
+    int16_t   fsAccX, fsAccY, fsAccZ;
+    int8_t    fsStickX, fsStickY;
+};
+
+// The index of the newest raw record of the channel (0 … 11).
+int32_t WPADGetLatestIndexInBuf(int32_t Channel);
+
+// The channel's raw ring (the storage the remote library writes).
+WPADFSStatus* WPADStandInRing(int32_t Channel);
