@@ -84,7 +84,12 @@ TEST_F(StructPropertyWorld, StructsAlignToTheirMembersAndNeedConstructionForOwne
     P3->Struct = Texts;
     UStructProperty* const P4 = NewProperty<UStructProperty>(Owner, "P4", PropertyFlags_Native);
     P4->Struct = Texts;
-    LinkAll(Owner, {Byte, P1, Byte2, P2, P3, P4});
+    UStruct* const Bytes = LinkedStruct("FourBytes", {MEMBER(UByteProperty, "R"), MEMBER(UByteProperty, "G"),
+                                                      MEMBER(UByteProperty, "B"), MEMBER(UByteProperty, "A")});
+    UByteProperty* const Byte3 = NewProperty<UByteProperty>(Owner, "B3");
+    UStructProperty* const P5 = NewProperty<UStructProperty>(Owner, "P5");
+    P5->Struct = Bytes;
+    LinkAll(Owner, {Byte, P1, Byte2, P2, P3, P4, Byte3, P5});
 
     EXPECT_EQ(P1->Offset, 4);
     EXPECT_EQ(P1->ElementSize, 8);
@@ -92,6 +97,8 @@ TEST_F(StructPropertyWorld, StructsAlignToTheirMembersAndNeedConstructionForOwne
     EXPECT_EQ(P2->ElementSize, 16);
     EXPECT_EQ(P3->Offset, 32);
     EXPECT_EQ(P3->ElementSize, 24);
+    EXPECT_EQ(P5->Offset, Byte3->Offset + 1);   // four bytes align as bytes, as the compiler lays out a colour
+    EXPECT_EQ(P5->ElementSize, 4);
     EXPECT_FALSE(P1->PropertyFlags & PropertyFlags_NeedCtorLink);
     EXPECT_TRUE(P3->PropertyFlags & PropertyFlags_NeedCtorLink);
     EXPECT_FALSE(P4->PropertyFlags & PropertyFlags_NeedCtorLink);

@@ -46,15 +46,17 @@ void UStructProperty::CountMem(FCountMem& Counter)
 INT UStructProperty::GetMinAlignment() const
 {
     const INT Size = Struct ? Struct->GetPropertiesSize() : 0;
+    // A struct of known members aligns as the host compiler aligns it: to its
+    // most aligned member (four bytes make an FColor, aligned to 1).
+    INT MemberAlignment = 0;
+    for (FMemberIterator It(Struct); Struct && It; ++It)
+        if (It->GetMinAlignment() > MemberAlignment)
+            MemberAlignment = It->GetMinAlignment();
+    if (MemberAlignment > 0)
+        return MemberAlignment;
     if (Size == 2)
         return 2;
-    if (Size < 4)
-        return 1;
-    INT Alignment = 4;
-    for (FMemberIterator It(Struct); It; ++It)
-        if (It->GetMinAlignment() > Alignment)
-            Alignment = It->GetMinAlignment();
-    return Alignment;
+    return Size < 4 ? 1 : 4;
 }
 
 void UStructProperty::Link(FArchive& Ar, UProperty* Prev)
