@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "FakeTextureLinker.h"
 #include "FuzzSupport.h"
 #include "dvd/dvd_test.h"
 
@@ -32,37 +33,7 @@ public:
     }
 };
 
-// Textures as the engine's behave: counts of linked copies.
-struct FFakeTexture
-{
-    INT   Refs = 0;
-    void* Data = nullptr;
-};
-
-class FFakeLinker : public Linker
-{
-public:
-    static FFakeTexture* Tex(UObject* Object) { return reinterpret_cast<FFakeTexture*>(Object); }
-    INT iGetNbRefs(UObject* Object) override { return Tex(Object)->Refs; }
-    INT LinkObject(UObject* Object, void* Data) override
-    {
-        if (++Tex(Object)->Refs == 1)
-            Tex(Object)->Data = Data;
-        return Tex(Object)->Refs;
-    }
-    INT UnlinkObject(UObject* Object, void* Data) override
-    {
-        Tex(Object)->Refs--;
-        if (Tex(Object)->Data == Data)
-            Tex(Object)->Data = nullptr;
-        return Tex(Object)->Refs;
-    }
-    INT RelinkObject(UObject* Object, void* Data) override
-    {
-        Tex(Object)->Data = Data;
-        return Tex(Object)->Refs;
-    }
-};
+// Textures and their linker: FakeTextureLinker.h.
 
 FDescriptionFiles GFiles;
 fs::path GRoot;

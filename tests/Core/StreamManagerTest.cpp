@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include "FakeTextureLinker.h"
 #include "Core.h"
 #include "ByteArchive.h"
 #include "MemoryFileManager.h"
@@ -29,36 +30,7 @@ using namespace Streaming;
     A texture and its linker, as the engine's would behave.
 -----------------------------------------------------------------------------*/
 
-struct FFakeTexture
-{
-    INT   Refs = 0;
-    void* Data = nullptr;
-};
-
-class FFakeLinker : public Linker
-{
-public:
-    static FFakeTexture* Tex(UObject* Object) { return reinterpret_cast<FFakeTexture*>(Object); }
-    INT iGetNbRefs(UObject* Object) override { return Tex(Object)->Refs; }
-    INT LinkObject(UObject* Object, void* Data) override
-    {
-        if (++Tex(Object)->Refs == 1)
-            Tex(Object)->Data = Data;
-        return Tex(Object)->Refs;
-    }
-    INT UnlinkObject(UObject* Object, void* Data) override
-    {
-        Tex(Object)->Refs--;
-        if (Tex(Object)->Data == Data)
-            Tex(Object)->Data = nullptr;
-        return Tex(Object)->Refs;
-    }
-    INT RelinkObject(UObject* Object, void* Data) override
-    {
-        Tex(Object)->Data = Data;
-        return Tex(Object)->Refs;
-    }
-};
+// Textures and their linker: FakeTextureLinker.h.
 
 UObject* AsObject(FFakeTexture& Texture) { return reinterpret_cast<UObject*>(&Texture); }
 
