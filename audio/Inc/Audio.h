@@ -34,6 +34,7 @@
 #include "SndDecoder.h"
 #include "SndMultiTrack.h"
 #include "SndRenderer.h"
+#include "SndSample.h"
 
 // Play parameters and microphones.
 #include "SndParam.h"
