@@ -22,7 +22,10 @@ struct FDsp
     bool AIReady = false;
     uint32_t Mode = 0;
     uint32_t SoundMode = 1;
+    int16_t Output[64][AX_SAMPLES_PER_FRAME * 2] = {};
+    uint32_t OutputFrame = 0;
 };
+const uint32_t OUTPUT_FRAMES = 64;
 
 FDsp& Dsp()
 {
@@ -37,6 +40,40 @@ const uint32_t WINDOW_SHIFT = 26;
 const uint32_t WINDOWS = 32;
 uintptr_t GWindowBase[WINDOWS] = {};
 
+int16_t Clamp16(int32_t V) { return (int16_t)(V < -32768 ? -32768 : V > 32767 ? 32767 : V); }
+
+uint8_t ByteAt(uint32_t NibbleAddress)
+{
+    const uint8_t* P = (const uint8_t*)OSPhysicalToCached(NibbleAddress >> 1);
+    return P ? *P : 0;
+}
+
+// The sample at the voice's current address; DSP-ADPCM keeps its history
+// in the voice, so samples are decoded once, in order.
+int16_t DecodeCurrent(AXVPB& V)
+{
+    const uint32_t Cur = V.addr.currentAddress;
+    if (V.addr.format == AX_PB_FORMAT_PCM16)
+    {
+        const int16_t* P = (const int16_t*)OSPhysicalToCached(Cur * 2);
+        return P ? *P : 0;
+    }
+    if ((Cur & 15) == 2)
+        V.adpcm.pred_scale = ByteAt(Cur & ~15u);
+    const uint8_t Byte = ByteAt(Cur);
+    int32_t Nibble = (Cur & 1) ? (Byte & 15) : (Byte >> 4);
+    if (Nibble >= 8)
+        Nibble -= 16;
+    const uint32_t Index = (V.adpcm.pred_scale >> 4) & 7;
+    const int32_t Scale = 1 << (V.adpcm.pred_scale & 15);
+    const int32_t C1 = (int16_t)V.adpcm.a[Index][0], C2 = (int16_t)V.adpcm.a[Index][1];
+    const int32_t Y = ((Nibble * Scale) << 11) + C1 * (int16_t)V.adpcm.yn1 + C2 * (int16_t)V.adpcm.yn2;
+    const int16_t Out = Clamp16((Y + 1024) >> 11);
+    V.adpcm.yn2 = V.adpcm.yn1;
+    V.adpcm.yn1 = (uint16_t)Out;
+    return Out;
+}
+
 // Moves a running voice by one sample; false once a one-shot has stopped.
 bool StepSample(AXVPB& V)
 {
@@ -49,6 +86,12 @@ bool StepSample(AXVPB& V)
             V.state = AX_PB_STATE_STOP;
             return false;
         }
+        if (V.addr.format == AX_PB_FORMAT_ADPCM)
+        {
+            V.adpcm.pred_scale = V.adpcmLoop.loop_pred_scale;
+            V.adpcm.yn1 = V.adpcmLoop.loop_yn1;
+            V.adpcm.yn2 = V.adpcmLoop.loop_yn2;
+        }
         return true;
     }
     ++Cur;
@@ -58,15 +101,30 @@ bool StepSample(AXVPB& V)
     return true;
 }
 
-void AdvanceVoice(AXVPB& V)
+// One audio frame of a voice, mixed by its levels into Out (interleaved).
+void MixVoice(AXVPB& V, int32_t* Out)
 {
     if (V.state != AX_PB_STATE_RUN)
         return;
     const uint64_t Ratio = V.srcType == 0 ? 0x10000 : ((uint64_t)V.src.ratioHi << 16 | V.src.ratioLo);
-    V.fraction += Ratio * AX_SAMPLES_PER_FRAME;
-    uint64_t Steps = V.fraction >> 16;
-    V.fraction &= 0xFFFF;
-    while (Steps-- && StepSample(V)) {}
+    const int32_t L = V.mix.vL, R = V.mix.vR;
+    for (uint32_t I = 0; I < AX_SAMPLES_PER_FRAME && V.state == AX_PB_STATE_RUN; ++I)
+    {
+        if (!V.primed)
+        {
+            V.last = DecodeCurrent(V);
+            V.primed = 1;
+        }
+        Out[2 * I] += V.last * L >> 15;
+        Out[2 * I + 1] += V.last * R >> 15;
+        V.fraction += Ratio;
+        for (; V.fraction >= 0x10000; V.fraction -= 0x10000)
+        {
+            if (!StepSample(V))
+                return;
+            V.last = DecodeCurrent(V);
+        }
+    }
 }
 } // namespace
 
@@ -155,7 +213,7 @@ void AXFreeVoice(AXVPB* Voice)
 }
 
 void AXSetVoiceState(AXVPB* V, uint16_t State) { V->state = State; }
-void AXSetVoiceAddr(AXVPB* V, const AXPBADDR* A) { V->addr = *A; V->fraction = 0; }
+void AXSetVoiceAddr(AXVPB* V, const AXPBADDR* A) { V->addr = *A; V->fraction = 0; V->primed = 0; }
 void AXSetVoiceAdpcm(AXVPB* V, const AXPBADPCM* A) { V->adpcm = *A; }
 void AXSetVoiceAdpcmLoop(AXVPB* V, const AXPBADPCMLOOP* L) { V->adpcmLoop = *L; }
 void AXSetVoiceSrcType(AXVPB* V, uint32_t Type) { V->srcType = Type; }
@@ -200,13 +258,28 @@ void AXTestRunFrames(uint32_t Count)
         AXCallback Callback;
         {
             std::lock_guard<std::recursive_mutex> Guard(Dsp().Lock);
+            int32_t Mix[AX_SAMPLES_PER_FRAME * 2] = {};
             for (uint32_t I = 0; I < AX_MAX_VOICES; ++I)
                 if (Dsp().InUse[I])
-                    AdvanceVoice(Dsp().Voices[I]);
+                    MixVoice(Dsp().Voices[I], Mix);
+            int16_t* Out = Dsp().Output[Dsp().OutputFrame++ % OUTPUT_FRAMES];
+            for (uint32_t I = 0; I < AX_SAMPLES_PER_FRAME * 2; ++I)
+                Out[I] = Clamp16(Mix[I]);
             Callback = Dsp().FrameCallback;
         }
         if (Callback)
             Callback();
+    }
+}
+
+void AXTestGetOutput(int16_t* Out, uint32_t Frames)
+{
+    std::lock_guard<std::recursive_mutex> Guard(Dsp().Lock);
+    const uint32_t N = Frames < OUTPUT_FRAMES ? Frames : OUTPUT_FRAMES;
+    for (uint32_t F = 0; F < N; ++F)
+    {
+        const uint32_t Frame = Dsp().OutputFrame - N + F;
+        memcpy(Out + F * AX_SAMPLES_PER_FRAME * 2, Dsp().Output[Frame % OUTPUT_FRAMES], AX_SAMPLES_PER_FRAME * 4);
     }
 }
 

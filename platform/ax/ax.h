@@ -5,7 +5,9 @@
     A voice advances its current address once per 96-sample audio frame at
     ratio x 32 kHz (nibble addresses for DSP-ADPCM, sample addresses for
     16-bit PCM); at its end it jumps to the loop address and, unless looping,
-    stops there (state 0). Audio memory is addressed by 32-bit physical byte
+    stops there (state 0). Every frame the voices are decoded (DSP-ADPCM,
+    or 16-bit PCM in host order) and mixed by their left and right levels
+    into 32 kHz stereo 16-bit output. Audio memory is addressed by 32-bit physical byte
     addresses (OSCachedToPhysical); the stand-in maps them back to host
     memory. Frames run only when a test (or the host) asks for them.
 =============================================================================*/
@@ -80,6 +82,8 @@ struct AXVPB
     AXPBVE ve;
     AXPBSRC src;
     uint64_t fraction;          // 16.16 sub-sample position
+    int32_t  last;              // the sample now sounding
+    uint32_t primed;
 };
 
 typedef void (*AXCallback)();

@@ -8,6 +8,9 @@
 
 // Runs Count audio frames: voices advance, then the frame callback runs.
 void     AXTestRunFrames(uint32_t Count);
+// The last Frames audio frames of output (at most 64), 96 interleaved
+// stereo samples each, oldest first.
+void     AXTestGetOutput(int16_t* Out, uint32_t Frames);
 // Takes a voice away as the DSP does under pressure (its drop callback runs).
 void     AXTestDropVoice(AXVPB* Voice);
 void     AXTestSetSoundMode(uint32_t Mode);

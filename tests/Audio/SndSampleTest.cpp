@@ -117,6 +117,27 @@ TEST_F(SndSampleTest, OneShotPlaysAtItsRateAndEndsOnTheSilenceBuffer)
     EXPECT_EQ(AXTestVoicesInUse(), 2u);                 // the two stream voices
 }
 
+TEST_F(SndSampleTest, AdpcmSampleIsDecodedIntoTheOutput)
+{
+    FDspSample Sample(1, 32000, 64, true);
+    for (size_t At = 64; At < Sample.Bytes.size(); At += 8)
+    {
+        Sample.Bytes[At] = 0x0B;                        // scale 2048, no prediction
+        memset(&Sample.Bytes[At + 1], 0x77, 7);        // every nibble 7: 14336
+    }
+    ASSERT_TRUE(Sample.Load());
+    _SoundParam P = Centre();
+    const int32_t Voice = SND_fn_lPlaySample(Sample.Ref(), &P, SND_POSITION_PAN, 0);
+    ASSERT_GE(Voice, 0);
+    AXTestRunFrames(2);
+    int16_t Out[96 * 2];
+    AXTestGetOutput(Out, 1);
+    const int32_t Level = g_stVoicesArray[Voice].pLeft->mix.vL;
+    EXPECT_GT(Level, 0);
+    EXPECT_EQ(Out[0], (int16_t)(14336 * Level >> 15));
+    EXPECT_EQ(Out[1], Out[0]);
+}
+
 TEST_F(SndSampleTest, LoopingSamplePausesResumesAndStops)
 {
     FDspSample Sample(1, 32000, 16, true);
@@ -246,6 +267,15 @@ TEST_F(SndSampleTest, TheMixRingStaysWithinTwoKilobytesOfPlayback)
     const int16_t* Right = (const int16_t*)OSPhysicalToCached(SND_fn_ulGetStreamRingStart() + 0x3000);
     EXPECT_EQ(Left[0], 1000);
     EXPECT_EQ(Right[0], -1000);
+    // And from the ring to the DSP's output.
+    AXTestRunFrames(1);
+    int16_t Out[96 * 2];
+    AXTestGetOutput(Out, 1);
+    for (int I = 0; I < 96; ++I)
+    {
+        EXPECT_NEAR(Out[2 * I], 1000, 1);
+        EXPECT_NEAR(Out[2 * I + 1], -1000, 1);
+    }
     Renderer->RemoveChild(0);
     // A dropped stream voice: both are taken again on the next pass.
     AXTestDropVoice(g_streamR);
