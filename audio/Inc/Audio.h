@@ -35,6 +35,7 @@
 #include "SndMultiTrack.h"
 #include "SndRenderer.h"
 #include "SndSample.h"
+#include "SndMixer.h"
 
 // Play parameters and microphones.
 #include "SndParam.h"
