@@ -36,6 +36,7 @@
 #include "SndRenderer.h"
 #include "SndSample.h"
 #include "SndMixer.h"
+#include "SndSilence.h"
 
 // Play parameters and microphones.
 #include "SndParam.h"
