@@ -37,6 +37,7 @@
 #include "SndSample.h"
 #include "SndMixer.h"
 #include "SndSilence.h"
+#include "SndFader.h"
 
 // Play parameters and microphones.
 #include "SndParam.h"
