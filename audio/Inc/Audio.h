@@ -38,6 +38,7 @@
 #include "SndMixer.h"
 #include "SndSilence.h"
 #include "SndFader.h"
+#include "SndVolPan.h"
 
 // Play parameters and microphones.
 #include "SndParam.h"
