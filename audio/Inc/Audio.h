@@ -34,6 +34,11 @@
 #include "SndDecoder.h"
 #include "SndMultiTrack.h"
 #include "SndRenderer.h"
+#include "SndSample.h"
+#include "SndMixer.h"
+#include "SndSilence.h"
+#include "SndFader.h"
+#include "SndVolPan.h"
 
 // Play parameters and microphones.
 #include "SndParam.h"

@@ -5,8 +5,7 @@
 
     The platform layer installs its own functions with SndSetPlatformHooks;
     until then the defaults serve: blocking and asynchronous reads go straight
-    to the disc, no file has a flash copy, flash calls fail, the console is
-    set to stereo and the DSP's output mode is only recorded. Paths are
+    to the disc, no file has a flash copy, and flash calls fail. Paths are
     console paths: the disc and flash stand-ins keep every one inside their
     root, so a name from sound data cannot reach outside them.
 =============================================================================*/
@@ -38,10 +37,6 @@ struct FSndPlatformHooks
                              SndFlashCallback Callback, SndFlashCommandBlock* Block);
     int32_t (*NANDClose)(SndFlashFile* File);
     int32_t (*NANDGetLength)(SndFlashFile* File, uint32_t* Length);
-    // The console's sound setting (0 mono, 1 stereo) and the DSP's output
-    // mode (0 stereo, 2 matrix surround).
-    uint32_t (*OSGetSoundMode)();
-    void (*AXSetMode)(uint32_t Mode);
 };
 
 // Installs Hooks (null restores the defaults); answers the table in force.

@@ -120,6 +120,12 @@ int32_t SND_fn_lGetNbVoiceWishedSample();
 // The renderer in service, null when none.
 extern RGCN* g_pGCNRenderer;
 
+struct _SND_tdstInitStruct;
+// Puts the one renderer in service ({PCM, 16 bits, 2 channels, 32000 Hz}
+// only) and starts the DSP layer: 0, or -1 with nothing left behind.
+int32_t Create_RGCN(CAudioRenderer** Out, const _SND_tdstToolFormat& Format, _SND_tdstInitStruct* Init);
+void    Destroy_RGCN(CAudioRenderer** Out);
+
 // The loaded form of a sample resource: the fields after the words every
 // kind shares, filled from the disk record (byte offsets in the comments).
 struct _tdstTypeSampleMem
@@ -144,6 +150,12 @@ struct _tdstTypeSampleMem
     uint32_t ulEndFrames;
     int32_t  eDecoder;              // 92 when played by tools, else 0
     SndReal  rFrequencyRatio;       // frequency / 32000 in 16.16
+    // What the DSP needs to play the sample itself (DSP-ADPCM in audio memory).
+    const uint8_t* pLeftHeader;     // 64-byte channel header, big-endian
+    const uint8_t* pRightHeader;    // the right channel's, for two channels
+    uint32_t ulWord60Plus68;
+    uint32_t ulLeftStart;           // nibble addresses of the channel data
+    uint32_t ulRightStart;
 };
 
 inline _tdstTypeSampleMem* SND_fn_pstSampleOf(_tdstBlockResourceMem* Mem) { return (_tdstTypeSampleMem*)Mem->aData; }

@@ -22,12 +22,9 @@ static int32_t NoFlashSeek(SndFlashFile*, int32_t) { return -1; }
 static int32_t NoFlashRead(SndFlashFile*, void*, uint32_t, SndFlashCallback, SndFlashCommandBlock*) { return -1; }
 static int32_t NoFlashClose(SndFlashFile*) { return -1; }
 static int32_t NoFlashLength(SndFlashFile*, uint32_t*) { return -1; }
-static uint32_t Stereo() { return 1; }
-static void KeepMode(uint32_t) {}
 
 static const FSndPlatformHooks GDefaultHooks = {
     DefaultDVDRead, DefaultDVDReadAsync, NoFlashCopy, NoFlashOpen, NoFlashSeek, NoFlashRead, NoFlashClose, NoFlashLength,
-    Stereo, KeepMode,
 };
 static const FSndPlatformHooks* GHooks = &GDefaultHooks;
 

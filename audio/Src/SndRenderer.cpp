@@ -4,6 +4,8 @@
 =============================================================================*/
 #include "AudioPrivate.h"
 
+#include "ax/ax.h"
+
 RGCN* g_pGCNRenderer = nullptr;
 
 static const uint32_t MIX_BYTES = RGCN::MIX_FRAMES * 4;
@@ -13,7 +15,7 @@ enum { AX_MODE_STEREO = 0, AX_MODE_SURROUND = 2 };
 RGCN::RGCN()
 {
     m_psMix = (int16_t*)SND_fn_pvMallocSnd(MIX_BYTES);
-    m_ulAudioMode = SndPlatform().OSGetSoundMode() == SOUND_MODE_STEREO ? SND_AUDIO_STEREO : SND_AUDIO_MONO;
+    m_ulAudioMode = OSGetSoundMode() == SOUND_MODE_STEREO ? SND_AUDIO_STEREO : SND_AUDIO_MONO;
 }
 
 RGCN::~RGCN()
@@ -90,7 +92,7 @@ void RGCN::GetData(int16_t* Out, uint32_t Frames)
 
 bool RGCN::IsAudioModeHWSupported(_SND_tdeAudioMode Mode) const
 {
-    const uint32_t Console = SndPlatform().OSGetSoundMode();
+    const uint32_t Console = OSGetSoundMode();
     if (Mode == SND_AUDIO_MONO)
         return Console == SOUND_MODE_MONO;
     if (Mode == SND_AUDIO_STEREO || Mode == SND_AUDIO_SURROUND)
@@ -100,7 +102,7 @@ bool RGCN::IsAudioModeHWSupported(_SND_tdeAudioMode Mode) const
 
 bool RGCN::SetAudioModeHW(_SND_tdeAudioMode Mode)
 {
-    const uint32_t Console = SndPlatform().OSGetSoundMode();
+    const uint32_t Console = OSGetSoundMode();
     switch (Mode)
     {
     case SND_AUDIO_MONO:
@@ -110,7 +112,7 @@ bool RGCN::SetAudioModeHW(_SND_tdeAudioMode Mode)
         if (Console != SOUND_MODE_STEREO)
             return false;
         m_ulAudioMode = Mode;
-        SndPlatform().AXSetMode(Mode == SND_AUDIO_SURROUND ? AX_MODE_SURROUND : AX_MODE_STEREO);
+        AXSetMode(Mode == SND_AUDIO_SURROUND ? AX_MODE_SURROUND : AX_MODE_STEREO);
         return true;
     default:
         return false;
@@ -183,9 +185,15 @@ bool SND_fn_bConvertResGCR(const _tdstBlockResourceDisk* D, _tdstBlockResourceMe
 
 bool SND_fn_bLoadResBinarySampleGCR(const _tdstBlockResourceDisk* Disk, _tdstBlockResourceMem* Mem, const FSndResourceBytes& Bytes)
 {
-    // Samples the DSP plays are set up by the hardware sample layer as well;
-    // the renderer's own view of them is the same conversion.
-    return SND_fn_bConvertResGCR(Disk, Mem, Bytes);
+    // Samples the DSP plays itself also need their channel headers found;
+    // one whose headers do not fit its data stays loaded but never plays
+    // on the DSP.
+    if (!SND_fn_bConvertResGCR(Disk, Mem, Bytes))
+        return false;
+    const _tdstTypeSampleMem* S = SND_fn_pstSampleOf(Mem);
+    if (Mem->eType == 1 && !S->bPlayedByTools && !S->bStreamed)
+        SND_fn_bLoadResBinarySample(Disk, Mem, Bytes);
+    return true;
 }
 
 SndReal SND_fn_rGetResLengthGCR(const _tdstBlockResourceMem* Sample)
@@ -200,12 +208,10 @@ SndReal SND_fn_rGetResLengthGCR(const _tdstBlockResourceMem* Sample)
     The voice manager's questions.
 -----------------------------------------------------------------------------*/
 
-static const int32_t DSP_SAMPLE_VOICES = 32;
 static _tdstHwModuleInfo gs_stHWModuleInfo[2];
 static const uint32_t gs_ulNumberOfHwModuleInfo = 2;
 static int32_t gs_ASyncLoadResBinaryHandle = 0;
 
-int32_t SND_fn_lGetNbVoiceWishedSample() { return DSP_SAMPLE_VOICES; }
 
 int32_t RGCN::GetMaxAudibleVoices() const { return SND_fn_lGetNbVoiceWishedSample(); }
 
@@ -258,3 +264,54 @@ uint32_t RGCN::GetResNbChannels(const _tdstBlockResourceMem* Sample) const { ret
 bool RGCN::IsResStreamed(const _tdstBlockResourceMem* Sample) const { return SND_fn_pstSampleOf(Sample)->bStreamed != 0; }
 bool RGCN::IsResLooping(const _tdstBlockResourceMem* Sample) const { return SND_fn_pstSampleOf(Sample)->bLooping != 0; }
 bool RGCN::IsResPlayedByTools(const _tdstBlockResourceMem* Sample) const { return SND_fn_pstSampleOf(Sample)->bPlayedByTools != 0; }
+
+/*-----------------------------------------------------------------------------
+    The renderer in service.
+-----------------------------------------------------------------------------*/
+
+int32_t Create_RGCN(CAudioRenderer** Out, const _SND_tdstToolFormat& Format, _SND_tdstInitStruct*)
+{
+    if (g_pGCNRenderer || Format.ulKind != TOOL_FORMAT_PCM || Format.ulBits != 16 || Format.ulChannels != 2 ||
+        Format.ulFrequency != 32000)
+        return -1;
+    RGCN* Renderer = new RGCN();
+    if (!Renderer)
+        return -1;
+    if (!Renderer->SetOutputFormat(Format))
+    {
+        delete Renderer;
+        return -1;
+    }
+    g_pGCNRenderer = Renderer;
+    if (SND_fn_eInitSample() != 1)
+    {
+        SND_fn_vDesInitSample();
+        delete Renderer;
+        g_pGCNRenderer = nullptr;
+        return -1;
+    }
+    *Out = Renderer;
+    return 0;
+}
+
+void Destroy_RGCN(CAudioRenderer** Out)
+{
+    if (Out && *Out)
+    {
+        SND_fn_vDesInitSample();
+        delete *Out;
+        *Out = nullptr;
+    }
+    SND_fn_vDesInitAramPriv();
+    g_pGCNRenderer = nullptr;
+}
+
+void GetDataGCR(int16_t* Out, uint32_t Frames)
+{
+    EnterCriticalSectionTool_();
+    if (g_pGCNRenderer)
+        g_pGCNRenderer->GetData(Out, Frames);
+    else
+        memset(Out, 0, (size_t)Frames * 4);
+    QuitCriticalSectionTool();
+}

@@ -77,6 +77,20 @@ public:
         return Result;
     }
 
+    // The stream file of this source's resource: 0, E_FAIL without a
+    // resource, E_INVALIDARG for a kind that is not streamed from a file.
+    int32_t GetStreamFileName(sndCString& Name) const
+    {
+        if (m_oResource.IsNull())
+            return (int32_t)0x80004005;
+        if (m_oResource->eType != 1 && m_oResource->eType != 6)
+            return (int32_t)0x80070057;
+        Name = m_szName;
+        return 0;
+    }
+
+    bool CheckIfExceedsMaximumNumberOfStream() const { return gs_ulNbActiveSStreams >= SND_fn_ulGetNumberOfStreams(); }
+
     void RemoveStream()
     {
         if (!m_bCounted)

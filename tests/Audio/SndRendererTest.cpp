@@ -1,5 +1,6 @@
 // The renderer's software mix block and its audio-mode answers.
 #include "AudioTestHost.h"
+#include "ax/ax_test.h"
 
 static const _SND_tdstToolFormat MIX = { 1, 16, 2, 32000 };
 
@@ -75,29 +76,23 @@ TEST(SndRenderer, MixBlockIsDeinterleavedAndPaddedWithSilence)
     EXPECT_EQ(FSndTestMemory::Live(), 0u);
 }
 
-static uint32_t GConsoleMode = 0;
-static uint32_t GAXMode = 99;
-
 TEST(SndRenderer, AudioModeFollowsTheConsoleSetting)
 {
     FSndTestMemory Memory;
-    FSndPlatformHooks Hooks = SndPlatform();
-    Hooks.OSGetSoundMode = [] { return GConsoleMode; };
-    Hooks.AXSetMode = [](uint32_t Mode) { GAXMode = Mode; };
-    SndSetPlatformHooks(&Hooks);
+    AXTestReset();
     {
-        GConsoleMode = 0;
+        AXTestSetSoundMode(0);
         RGCN Mono;
         EXPECT_FALSE(Mono.SetAudioModeHW(SND_AUDIO_SURROUND));
         EXPECT_EQ(Mono.GetPositionFormatForRenderer(), 0);
         EXPECT_TRUE(Mono.IsAudioModeHWSupported(SND_AUDIO_MONO));
         EXPECT_FALSE(Mono.IsAudioModeHWSupported(SND_AUDIO_STEREO));
-        GConsoleMode = 1;
+        AXTestSetSoundMode(1);
         RGCN Stereo;
         EXPECT_FALSE(Stereo.IsAudioModeHWSupported(SND_AUDIO_MONO));
         EXPECT_FALSE(Stereo.SetAudioModeHW(SND_AUDIO_UNSUPPORTED));
         EXPECT_TRUE(Stereo.SetAudioModeHW(SND_AUDIO_SURROUND));
-        EXPECT_EQ(GAXMode, 2u);
+        EXPECT_EQ(AXGetMode(), 2u);
         EXPECT_EQ(Stereo.GetAudioModeForTool(), SND_AUDIO_SURROUND);
         EXPECT_EQ(Stereo.GetPositionFormatForRenderer(), 1);
         EXPECT_EQ(Stereo.GetSpeakerBusAngle(4), 5);
@@ -107,7 +102,7 @@ TEST(SndRenderer, AudioModeFollowsTheConsoleSetting)
         for (const _SND_tdstToolFormat& F : Bad)
             EXPECT_FALSE(Stereo.SetOutputFormat(F));
     }
-    SndSetPlatformHooks(nullptr);
+    AXTestReset();
 }
 
 TEST(SndRenderer, ResourceQuestionsAndLoadHandles)

@@ -1,0 +1,315 @@
+/*=============================================================================
+    ax.cpp: the software DSP stand-in.
+=============================================================================*/
+#include "ax/ax.h"
+#include "ax/axfx.h"
+#include "ax/ax_test.h"
+
+#include <cmath>
+#include <cstring>
+#include <mutex>
+
+namespace
+{
+struct FDsp
+{
+    std::recursive_mutex Lock;
+    AXVPB Voices[AX_MAX_VOICES] = {};
+    bool InUse[AX_MAX_VOICES] = {};
+    AXCallback FrameCallback = nullptr;
+    AXAuxCallback AuxA = nullptr;
+    void* AuxAContext = nullptr;
+    bool AIReady = false;
+    uint32_t Mode = 0;
+    uint32_t SoundMode = 1;
+    int16_t Output[64][AX_SAMPLES_PER_FRAME * 2] = {};
+    uint32_t OutputFrame = 0;
+};
+const uint32_t OUTPUT_FRAMES = 64;
+
+FDsp& Dsp()
+{
+    static FDsp GDsp;
+    return GDsp;
+}
+
+// Physical addresses: each window maps 64 MiB of host memory to one
+// 64 MiB slice of the 31-bit physical space (slice 0 is never used, so no
+// physical address is 0). Doubled into nibbles they still fit 32 bits.
+const uint32_t WINDOW_SHIFT = 26;
+const uint32_t WINDOWS = 32;
+uintptr_t GWindowBase[WINDOWS] = {};
+
+int16_t Clamp16(int32_t V) { return (int16_t)(V < -32768 ? -32768 : V > 32767 ? 32767 : V); }
+
+uint8_t ByteAt(uint32_t NibbleAddress)
+{
+    const uint8_t* P = (const uint8_t*)OSPhysicalToCached(NibbleAddress >> 1);
+    return P ? *P : 0;
+}
+
+// The sample at the voice's current address; DSP-ADPCM keeps its history
+// in the voice, so samples are decoded once, in order.
+int16_t DecodeCurrent(AXVPB& V)
+{
+    const uint32_t Cur = V.addr.currentAddress;
+    if (V.addr.format == AX_PB_FORMAT_PCM16)
+    {
+        const int16_t* P = (const int16_t*)OSPhysicalToCached(Cur * 2);
+        return P ? *P : 0;
+    }
+    if ((Cur & 15) == 2)
+        V.adpcm.pred_scale = ByteAt(Cur & ~15u);
+    const uint8_t Byte = ByteAt(Cur);
+    int32_t Nibble = (Cur & 1) ? (Byte & 15) : (Byte >> 4);
+    if (Nibble >= 8)
+        Nibble -= 16;
+    const uint32_t Index = (V.adpcm.pred_scale >> 4) & 7;
+    const int32_t Scale = 1 << (V.adpcm.pred_scale & 15);
+    const int32_t C1 = (int16_t)V.adpcm.a[Index][0], C2 = (int16_t)V.adpcm.a[Index][1];
+    const int32_t Y = ((Nibble * Scale) << 11) + C1 * (int16_t)V.adpcm.yn1 + C2 * (int16_t)V.adpcm.yn2;
+    const int16_t Out = Clamp16((Y + 1024) >> 11);
+    V.adpcm.yn2 = V.adpcm.yn1;
+    V.adpcm.yn1 = (uint16_t)Out;
+    return Out;
+}
+
+// Moves a running voice by one sample; false once a one-shot has stopped.
+bool StepSample(AXVPB& V)
+{
+    uint32_t& Cur = V.addr.currentAddress;
+    if (Cur == V.addr.endAddress)
+    {
+        Cur = V.addr.loopAddress;
+        if (!V.addr.loopFlag)
+        {
+            V.state = AX_PB_STATE_STOP;
+            return false;
+        }
+        if (V.addr.format == AX_PB_FORMAT_ADPCM)
+        {
+            V.adpcm.pred_scale = V.adpcmLoop.loop_pred_scale;
+            V.adpcm.yn1 = V.adpcmLoop.loop_yn1;
+            V.adpcm.yn2 = V.adpcmLoop.loop_yn2;
+        }
+        return true;
+    }
+    ++Cur;
+    // An 8-byte ADPCM frame starts with two header nibbles.
+    if (V.addr.format == AX_PB_FORMAT_ADPCM && (Cur & 15) < 2)
+        Cur = (Cur & ~15u) + 2;
+    return true;
+}
+
+// One audio frame of a voice, mixed by its levels into Out (interleaved).
+void MixVoice(AXVPB& V, int32_t* Out)
+{
+    if (V.state != AX_PB_STATE_RUN)
+        return;
+    const uint64_t Ratio = V.srcType == 0 ? 0x10000 : ((uint64_t)V.src.ratioHi << 16 | V.src.ratioLo);
+    const int32_t L = V.mix.vL, R = V.mix.vR;
+    for (uint32_t I = 0; I < AX_SAMPLES_PER_FRAME && V.state == AX_PB_STATE_RUN; ++I)
+    {
+        if (!V.primed)
+        {
+            V.last = DecodeCurrent(V);
+            V.primed = 1;
+        }
+        Out[2 * I] += V.last * L >> 15;
+        Out[2 * I + 1] += V.last * R >> 15;
+        V.fraction += Ratio;
+        for (; V.fraction >= 0x10000; V.fraction -= 0x10000)
+        {
+            if (!StepSample(V))
+                return;
+            V.last = DecodeCurrent(V);
+        }
+    }
+}
+} // namespace
+
+int32_t OSDisableInterrupts() { Dsp().Lock.lock(); return 1; }
+int32_t OSRestoreInterrupts(int32_t) { Dsp().Lock.unlock(); return 1; }
+int32_t OSDisableScheduler() { return 0; }
+int32_t OSEnableScheduler() { return 0; }
+
+uint32_t OSGetSoundMode() { return Dsp().SoundMode; }
+
+uint32_t OSCachedToPhysical(const void* Address)
+{
+    std::lock_guard<std::recursive_mutex> Guard(Dsp().Lock);
+    const uintptr_t P = (uintptr_t)Address;
+    for (uint32_t W = 1; W < WINDOWS; ++W)
+        if (GWindowBase[W] && P >= GWindowBase[W] && P - GWindowBase[W] < (1u << WINDOW_SHIFT))
+            return (W << WINDOW_SHIFT) | (uint32_t)(P - GWindowBase[W]);
+    for (uint32_t W = 1; W < WINDOWS; ++W)
+        if (!GWindowBase[W])
+        {
+            GWindowBase[W] = P & ~(uintptr_t)31;
+            return (W << WINDOW_SHIFT) | (uint32_t)(P - GWindowBase[W]);
+        }
+    return 0;
+}
+
+void* OSPhysicalToCached(uint32_t Address)
+{
+    const uint32_t W = Address >> WINDOW_SHIFT;
+    if (W == 0 || W >= WINDOWS || !GWindowBase[W])
+        return nullptr;
+    return (void*)(GWindowBase[W] + (Address & ((1u << WINDOW_SHIFT) - 1)));
+}
+
+void AIInit(void*) { Dsp().AIReady = true; }
+int32_t AICheckInit() { return Dsp().AIReady ? 1 : 0; }
+void AIReset() { Dsp().AIReady = false; }
+
+void AXInit() {}
+void AXQuit()
+{
+    std::lock_guard<std::recursive_mutex> Guard(Dsp().Lock);
+    for (uint32_t I = 0; I < AX_MAX_VOICES; ++I)
+        Dsp().InUse[I] = false;
+    Dsp().FrameCallback = nullptr;
+    Dsp().AuxA = nullptr;
+}
+
+AXCallback AXRegisterCallback(AXCallback Callback)
+{
+    std::lock_guard<std::recursive_mutex> Guard(Dsp().Lock);
+    AXCallback Old = Dsp().FrameCallback;
+    Dsp().FrameCallback = Callback;
+    return Old;
+}
+
+void AXSetMode(uint32_t Mode) { Dsp().Mode = Mode; }
+uint32_t AXGetMode() { return Dsp().Mode; }
+
+AXVPB* AXAcquireVoice(uint32_t Priority, AXVoiceCallback Callback, uint32_t UserContext)
+{
+    std::lock_guard<std::recursive_mutex> Guard(Dsp().Lock);
+    for (uint32_t I = 0; I < AX_MAX_VOICES; ++I)
+    {
+        if (Dsp().InUse[I])
+            continue;
+        Dsp().InUse[I] = true;
+        AXVPB& V = Dsp().Voices[I];
+        memset(&V, 0, sizeof(V));
+        V.index = I;
+        V.priority = Priority;
+        V.callback = Callback;
+        V.userContext = UserContext;
+        return &V;
+    }
+    return nullptr;
+}
+
+void AXFreeVoice(AXVPB* Voice)
+{
+    if (!Voice)
+        return;
+    std::lock_guard<std::recursive_mutex> Guard(Dsp().Lock);
+    Voice->state = AX_PB_STATE_STOP;
+    Dsp().InUse[Voice->index] = false;
+}
+
+void AXSetVoiceState(AXVPB* V, uint16_t State) { V->state = State; }
+void AXSetVoiceAddr(AXVPB* V, const AXPBADDR* A) { V->addr = *A; V->fraction = 0; V->primed = 0; }
+void AXSetVoiceAdpcm(AXVPB* V, const AXPBADPCM* A) { V->adpcm = *A; }
+void AXSetVoiceAdpcmLoop(AXVPB* V, const AXPBADPCMLOOP* L) { V->adpcmLoop = *L; }
+void AXSetVoiceSrcType(AXVPB* V, uint32_t Type) { V->srcType = Type; }
+void AXSetVoiceSrc(AXVPB* V, const AXPBSRC* S) { V->src = *S; }
+void AXSetVoiceMix(AXVPB* V, const AXPBMIX* M) { V->mix = *M; }
+void AXSetVoiceVe(AXVPB* V, const AXPBVE* E) { V->ve = *E; }
+void AXSetVoiceRmtOn(AXVPB* V, uint16_t On) { V->rmtOn = On; }
+void AXSetVoiceRmtMix(AXVPB* V, const AXPBRMTMIX* M) { V->rmtMix = *M; }
+
+void AXSetVoiceSrcRatio(AXVPB* V, float Ratio)
+{
+    const uint32_t Fixed = (uint32_t)lround((double)Ratio * 65536.0);
+    V->src.ratioHi = (uint16_t)(Fixed >> 16);
+    V->src.ratioLo = (uint16_t)Fixed;
+}
+
+void AXRegisterAuxACallback(AXAuxCallback Callback, void* Context)
+{
+    Dsp().AuxA = Callback;
+    Dsp().AuxAContext = Context;
+}
+
+void AXGetAuxACallback(AXAuxCallback* Callback, void** Context)
+{
+    *Callback = Dsp().AuxA;
+    *Context = Dsp().AuxAContext;
+}
+
+// The remotes' outputs carry no samples on this host.
+int32_t AXRmtGetSamples(int32_t, int16_t*, int32_t) { return 0; }
+int32_t AXRmtAdvancePtr(int32_t Count) { return Count; }
+
+int32_t AXFXReverbHiInit(AXFX_REVERBHI* R) { R->active = 1; return 1; }
+int32_t AXFXReverbHiSettings(AXFX_REVERBHI*) { return 1; }
+int32_t AXFXReverbHiShutdown(AXFX_REVERBHI* R) { R->active = 0; return 1; }
+void AXFXReverbHiCallback(void*, void*) {}
+
+void AXTestRunFrames(uint32_t Count)
+{
+    for (uint32_t F = 0; F < Count; ++F)
+    {
+        AXCallback Callback;
+        {
+            std::lock_guard<std::recursive_mutex> Guard(Dsp().Lock);
+            int32_t Mix[AX_SAMPLES_PER_FRAME * 2] = {};
+            for (uint32_t I = 0; I < AX_MAX_VOICES; ++I)
+                if (Dsp().InUse[I])
+                    MixVoice(Dsp().Voices[I], Mix);
+            int16_t* Out = Dsp().Output[Dsp().OutputFrame++ % OUTPUT_FRAMES];
+            for (uint32_t I = 0; I < AX_SAMPLES_PER_FRAME * 2; ++I)
+                Out[I] = Clamp16(Mix[I]);
+            Callback = Dsp().FrameCallback;
+        }
+        if (Callback)
+            Callback();
+    }
+}
+
+void AXTestGetOutput(int16_t* Out, uint32_t Frames)
+{
+    std::lock_guard<std::recursive_mutex> Guard(Dsp().Lock);
+    const uint32_t N = Frames < OUTPUT_FRAMES ? Frames : OUTPUT_FRAMES;
+    for (uint32_t F = 0; F < N; ++F)
+    {
+        const uint32_t Frame = Dsp().OutputFrame - N + F;
+        memcpy(Out + F * AX_SAMPLES_PER_FRAME * 2, Dsp().Output[Frame % OUTPUT_FRAMES], AX_SAMPLES_PER_FRAME * 4);
+    }
+}
+
+void AXTestDropVoice(AXVPB* Voice)
+{
+    std::lock_guard<std::recursive_mutex> Guard(Dsp().Lock);
+    AXVoiceCallback Callback = Voice->callback;
+    AXFreeVoice(Voice);
+    if (Callback)
+        Callback(Voice);
+}
+
+void AXTestSetSoundMode(uint32_t Mode) { Dsp().SoundMode = Mode; }
+AXVPB* AXTestVoice(uint32_t Index) { return Index < AX_MAX_VOICES && Dsp().InUse[Index] ? &Dsp().Voices[Index] : nullptr; }
+
+uint32_t AXTestVoicesInUse()
+{
+    uint32_t N = 0;
+    for (uint32_t I = 0; I < AX_MAX_VOICES; ++I)
+        N += Dsp().InUse[I] ? 1 : 0;
+    return N;
+}
+
+void AXTestReset()
+{
+    std::lock_guard<std::recursive_mutex> Guard(Dsp().Lock);
+    AXQuit();
+    for (uint32_t W = 0; W < WINDOWS; ++W)
+        GWindowBase[W] = 0;
+    Dsp().AIReady = false;
+    Dsp().Mode = 0;
+    Dsp().SoundMode = 1;
+}
