@@ -92,8 +92,8 @@ class UGameEngine : public UEngine
     virtual void CancelPending() {}
     // A menu of the UI is up.
     virtual UBOOL GUIActive(UPlayer* Player) { return 0; }
-    // Saves the game in the slot.
-    virtual void SaveGame(INT Position) {}
+    // Saves the game in the slot (0 to 9) with the hub levels of the running game.
+    virtual void SaveGame(INT Position);
     // The connecting notice while a pending level connects.
     virtual void UpdateConnectingMessage() {}
     virtual void NotifyLevelChange();
@@ -115,9 +115,13 @@ class UGameEngine : public UEngine
     void AddStreamRef(FVertexStream* Stream, void* Buffer, BYTE Lod);
     void* GetStreamBuf(FVertexStream* Stream, BYTE Lod);
 
-    // Checkpoints in the flash file; a failed save answers 0.
-    virtual UBOOL SaveCheckpoint(const TCHAR* Filename) { return 0; }
-    virtual UBOOL LoadCheckpoint(const TCHAR* Filename) { return 0; }
+    // Checkpoints in the flash file; a failed save answers 0. The file is
+    // created at full size once per run; a null name loads the frame's file.
+    virtual UBOOL PreSaveCheckpoint(const TCHAR* Filename);
+    virtual UBOOL SaveCheckpoint(const TCHAR* Filename);
+    virtual UBOOL LoadCheckpoint(const TCHAR* Filename);
+    // A flash-memory failure code as the UI's dialog box; checkpoints are off afterwards.
+    void ReportFlashError(INT Code, UBOOL bFreeSpaceCodes);
 
     // Player controllers for the viewports of the level, with the menu to open.
     void MatchViewportsToActors(ULevel* Level, const FString& MenuClassName);
@@ -178,6 +182,13 @@ private:
 // Zone distances: entry (i, j) is the number of connectivity steps from zone i
 // to zone j, 255 when unreachable; Connectivity has one mask per zone (at most 64).
 void ComputeZoneDistances(const QWORD* Connectivity, INT NumZones, BYTE Dist[64][64]);
+
+// The stored bytes of a mesh instance's animation of channel 0.
+FSimAnimBytes PackSimAnim(const FActiveAnim& Anim);
+
+// The travel text of an actor whose bTravel is set: its travel properties that
+// differ from the class defaults; nothing for other actors.
+void ExportTravel(FOutputDevice& Out, AActor* Actor);
 
 // Set on a server (a dedicated one when the program is not also a client).
 extern INT GIsServer;
