@@ -1,6 +1,7 @@
 // Save games and checkpoints: the stored animation bytes, the slot and hub
 // files of a save game, flash-memory failures and the checkpoint round trip.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <string>
 #include <vector>
 #include "EngineTestSupport.h"
@@ -257,5 +258,27 @@ TEST(Checkpoint, RoundTripRestoresTheLevel)
         Twice.insert(Twice.end(), Once.begin(), Once.end());
         EXPECT_EQ(GCalls(), Twice);
         EXPECT_FALSE(GIsCheckpointing);
+    });
+}
+
+TEST(Checkpoint, TheFlashFileIsCreatedAtFullSizeOncePerRun)
+{
+    RunInFreshProcess([] {
+        FSaveWorld W;
+        struct FCountingFlash : public FEngineDisk
+        {
+            std::vector<std::string> Opened;
+            FArchive* CreateFileWriter(const char* Filename, DWORD Flags, FOutputDevice* Error) override
+            {
+                Opened.push_back(Filename);
+                return FEngineDisk::CreateFileWriter(Filename, Flags, Error);
+            }
+        } Flash;
+        GPersistFileManager = &Flash;
+        ASSERT_TRUE(W.Engine->PreSaveCheckpoint("Chckpt.sav"));
+        EXPECT_EQ(Flash.HostSize("Chckpt.sav"), 5120000);
+        ASSERT_TRUE(W.Engine->SaveCheckpoint("Chckpt.sav"));
+        EXPECT_EQ(std::count(Flash.Opened.begin(), Flash.Opened.end(), std::string("Chckpt.sav")), 1);
+        GPersistFileManager = &W.World.Disk;
     });
 }
