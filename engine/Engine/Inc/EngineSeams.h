@@ -415,5 +415,12 @@ public:
     virtual void SyncTimeAfterCheckpoint(ULevel* Level) {}
     // The actor's static-mesh physics parameters.
     virtual void UpdatePhysicsMeshParams(AActor* Actor) {}
+
+    // Local players. The new controller of the viewport, or null with Error set.
+    virtual APlayerController* SpawnPlayActor(ULevel* Level, UPlayer* Player, INT RemoteRole, const FURL& URL,
+                                              FString& Error) { Error = "no level"; return nullptr; }
+    virtual void ClearForceFeedback(APlayerController* Controller) {}
+    // The script event OpenMenu of the menu controller; its answer is not used.
+    virtual void OpenMenu(UObject* GUIController, const FString& MenuClass, const FString& Options, const FString& Param) {}
 };
 extern FLevelSeam* GLevelSeam;

@@ -125,6 +125,9 @@ class UGameEngine : public UEngine
 
     // Player controllers for the viewports of the level, with the menu to open.
     void MatchViewportsToActors(ULevel* Level, const FString& MenuClassName);
+    // Pointer callbacks of the viewports.
+    void MousePosition(UViewport* Viewport, DWORD ClickFlags, FLOAT X, FLOAT Y) override;
+    void MouseDelta(UViewport* Viewport, DWORD ClickFlags, FLOAT DX, FLOAT DY) override;
 
     // One more split-screen viewport laid out like Template on the same screen.
     void CreateNewViewport(UViewport* Template, TCHAR NewViewportID, FLOAT PosX, FLOAT PosY, FLOAT RatioX, FLOAT RatioY);
@@ -182,6 +185,11 @@ private:
 // Zone distances: entry (i, j) is the number of connectivity steps from zone i
 // to zone j, 255 when unreachable; Connectivity has one mask per zone (at most 64).
 void ComputeZoneDistances(const QWORD* Connectivity, INT NumZones, BYTE Dist[64][64]);
+
+// A player controller, spawned with the option "Team=<index>", for every
+// viewport of the client that has none; the start menu opens on a viewport
+// whose menu controller is idle (or when start-up asked for the main menu).
+void MatchViewportsToActors(UClient* Client, ULevel* Level, const FURL& URL, const TCHAR* MenuClassName);
 
 // The stored bytes of a mesh instance's animation of channel 0.
 FSimAnimBytes PackSimAnim(const FActiveAnim& Anim);
