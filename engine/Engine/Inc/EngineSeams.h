@@ -114,6 +114,8 @@ public:
     virtual void DetachDrivers(UPendingLevel* Pending) {}
     virtual UBOOL TrySkipFile(UPendingLevel* Pending) { return 0; }
     virtual void Delete(UPendingLevel* Pending) {}
+    // Closes channel 0 of the server connection, when there is one, and flushes the connection.
+    virtual void CloseControlChannel(UPendingLevel* Pending) {}
 };
 extern FNetSeam* GNetSeam;
 
@@ -415,6 +417,17 @@ public:
     virtual void SyncTimeAfterCheckpoint(ULevel* Level) {}
     // The actor's static-mesh physics parameters.
     virtual void UpdatePhysicsMeshParams(AActor* Actor) {}
+
+    // Progress messages of a player controller: its ProgressTimeOut, its class's
+    // default one and its level's TimeSeconds.
+    virtual void ProgressTimes(APlayerController* Controller, FLOAT& TimeOut, FLOAT& DefaultTimeOut, FLOAT& LevelTime)
+    {
+        TimeOut = DefaultTimeOut = LevelTime = 0.0f;
+    }
+    // The script events ProgressCommand, SetProgressMessage and SetProgressTime.
+    virtual void ProgressCommand(APlayerController* Controller, const FString& Cmd, const FString& Str1, const FString& Str2) {}
+    virtual void SetProgressMessage(APlayerController* Controller, INT Line, const FString& Text, FColor Color) {}
+    virtual void SetProgressTime(APlayerController* Controller, FLOAT Seconds) {}
 
     // Local players. The new controller of the viewport, or null with Error set.
     virtual APlayerController* SpawnPlayActor(ULevel* Level, UPlayer* Player, INT RemoteRole, const FURL& URL,

@@ -89,17 +89,18 @@ class UGameEngine : public UEngine
     virtual UBOOL Browse(FURL URL, const FTravelInfo* TravelInfo, FString& Error);
     // The new level, or null when the load failed.
     virtual ULevel* LoadMap(const FURL& URL, UPendingLevel* Pending, const FTravelInfo* TravelInfo, FString& Error);
-    virtual void CancelPending() {}
-    // A menu of the UI is up.
-    virtual UBOOL GUIActive(UPlayer* Player) { return 0; }
+    virtual void CancelPending();
+    // The menu controller of the first viewport is open; Player is not used.
+    virtual UBOOL GUIActive(UPlayer* Player);
     // Saves the game in the slot (0 to 9) with the hub levels of the running game.
     virtual void SaveGame(INT Position);
     // The connecting notice while a pending level connects.
-    virtual void UpdateConnectingMessage() {}
+    virtual void UpdateConnectingMessage();
     virtual void NotifyLevelChange();
     // Frees the GPU display lists and texture data of every material, mesh and texture.
     virtual void DestroyDisplayLists();
-    virtual void SetProgress(const TCHAR* Str1, const TCHAR* Str2, const TCHAR* Str3, FLOAT Seconds) override {}
+    // A progress command, or two message lines for Seconds (negative: the controller's default time).
+    void SetProgress(const TCHAR* CmdStr, const TCHAR* Str1, const TCHAR* Str2, FLOAT Seconds) override;
 
     // The frame.
     void Tick(FLOAT DeltaSeconds) override;
