@@ -46,3 +46,19 @@ TEST(ScriptCallGraph, TheProfileHoldsTheStreamFromTheFirstFrameTagToTheEnd)
     std::memcpy(&Micro, Ar.Bytes.data(), 8);
     EXPECT_DOUBLE_EQ(Micro, GSecondsPerCycle * 1000.0 * 1000.0);
 }
+
+TEST(ScriptCallGraph, ProfileScriptCommandsStartResetAndStopTheRecording)
+{
+    EXPECT_TRUE(UObject::StaticExec("PROFILESCRIPT RESET", *GNull));    // handled with no recording
+    EXPECT_TRUE(UObject::StaticExec("PROFILESCRIPT START", *GNull));
+    ASSERT_NE(GScriptProfiler, nullptr);
+    EXPECT_EQ(GScriptCallGraph, GScriptProfiler);
+    EXPECT_EQ(GScriptProfiler->SoftMemoryLimit, 0x2000000u);
+    GScriptProfiler->Tick(1);
+    EXPECT_TRUE(UObject::StaticExec("PROFILESCRIPT RESET", *GNull));
+    EXPECT_EQ(GScriptProfiler->Data.Num(), 0);
+    StopScriptProfiler(nullptr);
+    EXPECT_EQ(GScriptProfiler, nullptr);
+    EXPECT_EQ(GScriptCallGraph, nullptr);
+    EXPECT_FALSE(UObject::StaticExec("PROFILESCRIPT FASTER", *GNull));
+}

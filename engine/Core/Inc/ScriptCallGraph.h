@@ -41,3 +41,10 @@ public:
 private:
     TArray<DWORD> StartCycles;      // of the calls that have not returned yet
 };
+
+// The recording profiler, null while off (GScriptCallGraph points at it).
+extern FScriptCallGraph* GScriptProfiler;
+void StartScriptProfiler(DWORD SoftLimit);
+// Appends the end tag, writes the profile to Filename (none: nothing is
+// written) through the file manager, and ends the recording.
+void StopScriptProfiler(const TCHAR* Filename);

@@ -69,3 +69,29 @@ void FScriptCallGraph::Serialize(FArchive& Ar)
     if (End > First)
         Ar.Serialize(&Data(First), (End - First) * 4);
 }
+
+FScriptCallGraph* GScriptProfiler = nullptr;
+
+void StartScriptProfiler(DWORD SoftLimit)
+{
+    GScriptProfiler = new FScriptCallGraph(SoftLimit);
+    GScriptCallGraph = GScriptProfiler;
+}
+
+void StopScriptProfiler(const TCHAR* Filename)
+{
+    FScriptCallGraph* const Profiler = GScriptProfiler;
+    if (!Profiler)
+        return;
+    GScriptCallGraph = nullptr;
+    GScriptProfiler = nullptr;
+    Profiler->EmitEnd();
+    if (Filename)
+        if (FArchive* const Writer = GFileManager->CreateFileWriter(Filename, 0, GNull))
+        {
+            Profiler->Serialize(*Writer);
+            Writer->Close();
+            delete Writer;
+        }
+    delete Profiler;
+}
