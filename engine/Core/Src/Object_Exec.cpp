@@ -8,6 +8,7 @@
     characters limits what a command can show.
 =============================================================================*/
 #include "CorePrivate.h"
+#include "ScriptCallGraph.h"
 #include <ctime>
 
 /*-----------------------------------------------------------------------------
@@ -562,11 +563,29 @@ FString ScriptProfileFileName()
     return FString(Name);
 }
 
-// The script call-graph recorder belongs to the script machine; until it
-// exists START, STOP and RESET have no recording to act on.
+// START replaces any recording with a new one (32 MiB soft limit), STOP
+// writes the profile to a dated file and ends the recording, RESET empties it.
 static UBOOL ExecProfileScript(const TCHAR* Str)
 {
-    return ParseCommand(&Str, "START") || ParseCommand(&Str, "STOP") || ParseCommand(&Str, "RESET");
+    if (ParseCommand(&Str, "START"))
+    {
+        StopScriptProfiler(nullptr);
+        StartScriptProfiler(0x2000000);
+        return 1;
+    }
+    if (ParseCommand(&Str, "STOP"))
+    {
+        if (GScriptProfiler)
+            StopScriptProfiler(*ScriptProfileFileName());
+        return 1;
+    }
+    if (ParseCommand(&Str, "RESET"))
+    {
+        if (GScriptProfiler)
+            GScriptProfiler->Reset(0);
+        return 1;
+    }
+    return 0;
 }
 
 /*-----------------------------------------------------------------------------

@@ -27,6 +27,7 @@ class ULevel;
 class UCanvas;
 class UViewport;
 class AActor;
+class ALevelInfo;
 class APlayerController;
 class FURL;
 class UPlayer;
@@ -113,6 +114,8 @@ public:
     virtual void DetachDrivers(UPendingLevel* Pending) {}
     virtual UBOOL TrySkipFile(UPendingLevel* Pending) { return 0; }
     virtual void Delete(UPendingLevel* Pending) {}
+    // Closes channel 0 of the server connection, when there is one, and flushes the connection.
+    virtual void CloseControlChannel(UPendingLevel* Pending) {}
 };
 extern FNetSeam* GNetSeam;
 
@@ -202,6 +205,37 @@ enum ELevelPlayStep : INT
     LPS_UpdateTime,
     LPS_PostLoadAnimSets,
     LPS_StartTextureStreaming,  // every texture
+};
+
+// The animation of channel 0 of a mesh actor, as its mesh instance reports it.
+struct FActiveAnim
+{
+    FName Sequence = NAME_None;
+    FLOAT Rate = 0.0f;
+    FLOAT Frame = 0.0f;
+    UBOOL bLoop = 0;
+    UBOOL bTweening = 0;
+};
+
+// The replicated animation state of an actor in its stored bytes. With
+// bSequenceOnly only AnimSequence is written (no animation plays).
+struct FSimAnimBytes
+{
+    FName AnimSequence = NAME_None;
+    UBOOL bAnimLoop = 0;
+    BYTE  AnimRate = 0;
+    BYTE  AnimFrame = 0;
+    BYTE  TweenRate = 0;
+    UBOOL bSequenceOnly = 1;
+};
+
+// What a checkpoint load carries across the reload of the level's package.
+struct FCheckpointKeep
+{
+    APlayerController* Controller = nullptr;
+    UPlayer* Player = nullptr;
+    UObject* PlayerInput = nullptr;
+    UObject* Model = nullptr;
 };
 
 class FLevelSeam
@@ -353,5 +387,53 @@ public:
     virtual void NodeZones(ULevel* Level, INT Node, INT& Zone0, INT& Zone1) { Zone0 = Zone1 = 0; }
     // Distance from Center to the node's polygon as a fraction of Radius; 1 or more: out of reach.
     virtual FLOAT SphereDistToNode(ULevel* Level, INT Node, const FVector& Center, FLOAT Radius) { return 1.0f; }
+
+    // Save games and checkpoints.
+    virtual ALevelInfo* LevelInfoActor(ULevel* Level) { return nullptr; }
+    virtual void SetIsSaveGame(ULevel* Level, UBOOL bIsSaveGame) {}
+    // Channel 0 of a mesh actor (draw type mesh, animations not replicated, a
+    // mesh) after making sure its mesh instance exists; 0 for other actors.
+    virtual UBOOL ActiveAnim(AActor* Actor, FActiveAnim& Anim) { return 0; }
+    virtual void SetSimAnim(AActor* Actor, const FSimAnimBytes& SimAnim) {}
+    // SavedPos of every mover becomes (-1, -1, -1).
+    virtual void ResetMoverSavedPositions(ULevel* Level) {}
+    virtual APlayerController* LocalPlayerController(ULevel* Level) { return nullptr; }
+    // The script event AdaptDifficultyLevel(Deaths) of the controller.
+    virtual void AdaptDifficultyLevel(APlayerController* Controller, INT Deaths) {}
+    // The script event ClientStopFire with 0 and then 1 on the weapon of the controller's pawn, when it has one.
+    virtual void StopPawnFire(APlayerController* Controller) {}
+    // Each pawn with a skeletal instance gets an animation snapshot (AnimInfo), the others none.
+    virtual void CaptureCheckpointAnims(ULevel* Level) {}
+    // Every pawn's snapshot is destroyed.
+    virtual void DropCheckpointAnims(ULevel* Level) {}
+    // Each pawn's snapshot goes back into its skeletal instance, then is destroyed.
+    virtual void RestoreCheckpointAnims(ULevel* Level) {}
+    virtual FCheckpointKeep KeepForCheckpoint(ULevel* Level, APlayerController* Controller) { return FCheckpointKeep(); }
+    // The level's model and engine after the reload.
+    virtual void RestoreLevelAfterCheckpoint(ULevel* Level, const FCheckpointKeep& Keep, UEngine* Engine) {}
+    // The controller's player and input, and SetPlayer with that player.
+    virtual void RestoreControllerAfterCheckpoint(const FCheckpointKeep& Keep) {}
+    // The level's time from its level info, and the skeletal-mesh transient pool reset.
+    virtual void SyncTimeAfterCheckpoint(ULevel* Level) {}
+    // The actor's static-mesh physics parameters.
+    virtual void UpdatePhysicsMeshParams(AActor* Actor) {}
+
+    // Progress messages of a player controller: its ProgressTimeOut, its class's
+    // default one and its level's TimeSeconds.
+    virtual void ProgressTimes(APlayerController* Controller, FLOAT& TimeOut, FLOAT& DefaultTimeOut, FLOAT& LevelTime)
+    {
+        TimeOut = DefaultTimeOut = LevelTime = 0.0f;
+    }
+    // The script events ProgressCommand, SetProgressMessage and SetProgressTime.
+    virtual void ProgressCommand(APlayerController* Controller, const FString& Cmd, const FString& Str1, const FString& Str2) {}
+    virtual void SetProgressMessage(APlayerController* Controller, INT Line, const FString& Text, FColor Color) {}
+    virtual void SetProgressTime(APlayerController* Controller, FLOAT Seconds) {}
+
+    // Local players. The new controller of the viewport, or null with Error set.
+    virtual APlayerController* SpawnPlayActor(ULevel* Level, UPlayer* Player, INT RemoteRole, const FURL& URL,
+                                              FString& Error) { Error = "no level"; return nullptr; }
+    virtual void ClearForceFeedback(APlayerController* Controller) {}
+    // The script event OpenMenu of the menu controller; its answer is not used.
+    virtual void OpenMenu(UObject* GUIController, const FString& MenuClass, const FString& Options, const FString& Param) {}
 };
 extern FLevelSeam* GLevelSeam;

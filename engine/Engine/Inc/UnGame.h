@@ -89,17 +89,18 @@ class UGameEngine : public UEngine
     virtual UBOOL Browse(FURL URL, const FTravelInfo* TravelInfo, FString& Error);
     // The new level, or null when the load failed.
     virtual ULevel* LoadMap(const FURL& URL, UPendingLevel* Pending, const FTravelInfo* TravelInfo, FString& Error);
-    virtual void CancelPending() {}
-    // A menu of the UI is up.
-    virtual UBOOL GUIActive(UPlayer* Player) { return 0; }
-    // Saves the game in the slot.
-    virtual void SaveGame(INT Position) {}
+    virtual void CancelPending();
+    // The menu controller of the first viewport is open; Player is not used.
+    virtual UBOOL GUIActive(UPlayer* Player);
+    // Saves the game in the slot (0 to 9) with the hub levels of the running game.
+    virtual void SaveGame(INT Position);
     // The connecting notice while a pending level connects.
-    virtual void UpdateConnectingMessage() {}
+    virtual void UpdateConnectingMessage();
     virtual void NotifyLevelChange();
     // Frees the GPU display lists and texture data of every material, mesh and texture.
     virtual void DestroyDisplayLists();
-    virtual void SetProgress(const TCHAR* Str1, const TCHAR* Str2, const TCHAR* Str3, FLOAT Seconds) override {}
+    // A progress command, or two message lines for Seconds (negative: the controller's default time).
+    void SetProgress(const TCHAR* CmdStr, const TCHAR* Str1, const TCHAR* Str2, FLOAT Seconds) override;
 
     // The frame.
     void Tick(FLOAT DeltaSeconds) override;
@@ -115,12 +116,19 @@ class UGameEngine : public UEngine
     void AddStreamRef(FVertexStream* Stream, void* Buffer, BYTE Lod);
     void* GetStreamBuf(FVertexStream* Stream, BYTE Lod);
 
-    // Checkpoints in the flash file; a failed save answers 0.
-    virtual UBOOL SaveCheckpoint(const TCHAR* Filename) { return 0; }
-    virtual UBOOL LoadCheckpoint(const TCHAR* Filename) { return 0; }
+    // Checkpoints in the flash file; a failed save answers 0. The file is
+    // created at full size once per run; a null name loads the frame's file.
+    virtual UBOOL PreSaveCheckpoint(const TCHAR* Filename);
+    virtual UBOOL SaveCheckpoint(const TCHAR* Filename);
+    virtual UBOOL LoadCheckpoint(const TCHAR* Filename);
+    // A flash-memory failure code as the UI's dialog box; checkpoints are off afterwards.
+    void ReportFlashError(INT Code, UBOOL bFreeSpaceCodes);
 
     // Player controllers for the viewports of the level, with the menu to open.
     void MatchViewportsToActors(ULevel* Level, const FString& MenuClassName);
+    // Pointer callbacks of the viewports.
+    void MousePosition(UViewport* Viewport, DWORD ClickFlags, FLOAT X, FLOAT Y) override;
+    void MouseDelta(UViewport* Viewport, DWORD ClickFlags, FLOAT DX, FLOAT DY) override;
 
     // One more split-screen viewport laid out like Template on the same screen.
     void CreateNewViewport(UViewport* Template, TCHAR NewViewportID, FLOAT PosX, FLOAT PosY, FLOAT RatioX, FLOAT RatioY);
@@ -178,6 +186,18 @@ private:
 // Zone distances: entry (i, j) is the number of connectivity steps from zone i
 // to zone j, 255 when unreachable; Connectivity has one mask per zone (at most 64).
 void ComputeZoneDistances(const QWORD* Connectivity, INT NumZones, BYTE Dist[64][64]);
+
+// A player controller, spawned with the option "Team=<index>", for every
+// viewport of the client that has none; the start menu opens on a viewport
+// whose menu controller is idle (or when start-up asked for the main menu).
+void MatchViewportsToActors(UClient* Client, ULevel* Level, const FURL& URL, const TCHAR* MenuClassName);
+
+// The stored bytes of a mesh instance's animation of channel 0.
+FSimAnimBytes PackSimAnim(const FActiveAnim& Anim);
+
+// The travel text of an actor whose bTravel is set: its travel properties that
+// differ from the class defaults; nothing for other actors.
+void ExportTravel(FOutputDevice& Out, AActor* Actor);
 
 // Set on a server (a dedicated one when the program is not also a client).
 extern INT GIsServer;

@@ -5,6 +5,7 @@
     the frame-rate limit and client travel requests.
 =============================================================================*/
 #include "GameEnginePrivate.h"
+#include "ScriptCallGraph.h"
 
 #include <initializer_list>
 
@@ -66,6 +67,8 @@ void UGameEngine::Tick(FLOAT DeltaSeconds)
     GTicks++;
     if (GEngineHooks.TickScriptCallGraph)
         GEngineHooks.TickScriptCallGraph();
+    else if (GScriptProfiler)
+        GScriptProfiler->Tick(GTicks);
     if (UserInterface)
         UserInterface->Tick(1000.0f * DeltaSeconds);
     TickCheckpoints();

@@ -220,4 +220,6 @@ void UGameEngine::MatchViewportsToActors(ULevel* Level, const FString& MenuClass
 {
     if (GEngineHooks.MatchViewportsToActors)
         GEngineHooks.MatchViewportsToActors(this, Level, MenuClassName);
+    else
+        ::MatchViewportsToActors(Client, Level, LastURL, *MenuClassName);
 }

@@ -1,0 +1,122 @@
+// Progress and connecting messages of the local player, the menu-controller
+// test and dropping a pending connection.
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include "EngineTestSupport.h"
+
+namespace
+{
+
+APlayerController* const Local = reinterpret_cast<APlayerController*>(0x3000);
+UPendingLevel* const Pending = reinterpret_cast<UPendingLevel*>(0x9000);
+
+class FProgressLevels : public FLevelSeam
+{
+public:
+    FLOAT TimeOut = 0.0f, LevelTime = 10.0f;
+    void ProgressTimes(APlayerController*, FLOAT& Out, FLOAT& Default, FLOAT& Now) override
+    {
+        Out = TimeOut;
+        Default = 8.0f;
+        Now = LevelTime;
+    }
+    void ProgressCommand(APlayerController*, const FString& Cmd, const FString& A, const FString& B) override
+    {
+        LogCall(std::string("ProgressCommand ") + *Cmd + "|" + *A + "|" + *B);
+    }
+    void SetProgressMessage(APlayerController*, INT Line, const FString& Text, FColor) override
+    {
+        LogCall("Message " + std::to_string(Line) + " " + *Text);
+    }
+    void SetProgressTime(APlayerController*, FLOAT Seconds) override { LogCall("Time " + std::to_string((INT)Seconds)); }
+};
+
+class FProgressNet : public FNetSeam
+{
+public:
+    FURL PendingURL = FURL(nullptr, "Arena", TRAVEL_Absolute);
+    FURL* URL(UPendingLevel*) override { return &PendingURL; }
+    void CloseControlChannel(UPendingLevel*) override { LogCall("CloseControlChannel"); }
+    void Delete(UPendingLevel*) override { LogCall("Delete"); }
+};
+
+struct FProgressWorld
+{
+    FEngineWorld World;
+    FProgressLevels Levels;
+    FProgressNet Net;
+    UGameEngine* Engine = nullptr;
+    UViewport* Viewport = nullptr;
+
+    FProgressWorld()
+    {
+        GLevelSeam = &Levels;
+        GNetSeam = &Net;
+        Engine = FEngineWorld::New<UGameEngine>();
+        Engine->Client = FEngineWorld::New<URecordingClient>();
+        Viewport = ConstructObject<URecordingViewport>(URecordingViewport::StaticClass(), Engine->Client);
+        if (Engine->Client->Viewports.FindItemIndex(Viewport) == INDEX_NONE)
+            Engine->Client->Viewports.AddItem(Viewport);
+        Viewport->Actor = Local;
+        GCalls().clear();
+    }
+};
+
+using FCalls = std::vector<std::string>;
+
+} // namespace
+
+TEST(Progress, ACommandGoesAloneAndNegativeTimesTakeTheDefault)
+{
+    RunInFreshProcess([] {
+        FProgressWorld W;
+        W.Engine->SetProgress("menu:Bye", "a", "b", 3.0f);
+        W.Engine->SetProgress("", "one", "two", -1.0f);
+        const FCalls Expected = { "ProgressCommand menu:Bye|a|b", "Message 0 one", "Message 1 two", "Time 8" };
+        EXPECT_EQ(GCalls(), Expected);
+        W.Viewport->Actor = nullptr;
+        GCalls().clear();
+        W.Engine->SetProgress("", "one", "two", 1.0f);
+        EXPECT_TRUE(GCalls().empty());
+    });
+}
+
+TEST(Progress, ConnectingMessageWaitsForTheLastOneAndForTheMenu)
+{
+    RunInFreshProcess([] {
+        FProgressWorld W;
+        W.Engine->GPendingLevel = Pending;
+        GEngineHooks.IsDemoPlayPendingLevel = [](UPendingLevel*) -> UBOOL { return 1; };
+        W.Levels.TimeOut = 20.0f;
+        W.Engine->UpdateConnectingMessage();
+        EXPECT_TRUE(GCalls().empty());
+        W.Levels.TimeOut = 5.0f;
+        W.Engine->UpdateConnectingMessage();
+        const FCalls Expected = { "Message 0 ", "Message 1 Arena", "Time 60" };
+        EXPECT_EQ(GCalls(), Expected);
+
+        GCalls().clear();
+        UBaseGUIController* const Menu = FEngineWorld::New<UBaseGUIController>();
+        W.Viewport->GUIController = Menu;
+        EXPECT_FALSE(W.Engine->GUIActive(nullptr));
+        Menu->bActive = 1;
+        EXPECT_TRUE(W.Engine->GUIActive(nullptr));
+        W.Engine->UpdateConnectingMessage();
+        EXPECT_TRUE(GCalls().empty());
+        GEngineHooks.IsDemoPlayPendingLevel = nullptr;
+    });
+}
+
+TEST(Progress, CancelPendingClosesAndDropsThePendingLevel)
+{
+    RunInFreshProcess([] {
+        FProgressWorld W;
+        W.Engine->CancelPending();
+        EXPECT_TRUE(GCalls().empty());
+        W.Engine->GPendingLevel = Pending;
+        W.Engine->CancelPending();
+        EXPECT_EQ(GCalls(), (FCalls{ "CloseControlChannel", "Delete" }));
+        EXPECT_EQ(W.Engine->GPendingLevel, nullptr);
+    });
+}

@@ -1,0 +1,284 @@
+// Save games and checkpoints: the stored animation bytes, the slot and hub
+// files of a save game, flash-memory failures and the checkpoint round trip.
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <string>
+#include <vector>
+#include "EngineTestSupport.h"
+
+namespace
+{
+
+AActor* const Mover = reinterpret_cast<AActor*>(0x7100);
+AActor* const Statue = reinterpret_cast<AActor*>(0x7200);
+APlayerController* const Local = reinterpret_cast<APlayerController*>(0x3000);
+
+class FSaveLevels : public FLevelSeam
+{
+public:
+    UObject* Pkg = nullptr;
+    TArray<AActor*> List;
+    INT HubStackLevel = 0;
+    BYTE LevelAction = 0;
+
+    FLevelInfoFields LevelInfo(ULevel*) override
+    {
+        FLevelInfoFields Info;
+        Info.LevelAction = &LevelAction;
+        Info.HubStackLevel = &HubStackLevel;
+        return Info;
+    }
+    UObject* Package(ULevel*) override { return Pkg; }
+    TArray<AActor*>* Actors(ULevel*) override { return &List; }
+    void SetIsSaveGame(ULevel*, UBOOL b) override { LogCall("SetIsSaveGame " + std::to_string(b)); }
+    UBOOL ActiveAnim(AActor* Actor, FActiveAnim& Anim) override
+    {
+        Anim.Sequence = FName("Walk", FNAME_Add);
+        Anim.Rate = 10.0f;
+        return Actor == Mover;
+    }
+    void SetSimAnim(AActor*, const FSimAnimBytes& Bytes) override { LogCall("SetSimAnim " + std::to_string(Bytes.AnimRate)); }
+    void ActorEvent(AActor* Actor, FName Event, UBOOL) override
+    {
+        LogCall(std::string(*Event) + (Actor == Mover ? " Mover" : " Statue"));
+    }
+    void ResetMoverSavedPositions(ULevel*) override { LogCall("ResetMovers"); }
+    void CleanupDestroyed(ULevel*) override { LogCall("CleanupDestroyed"); }
+    APlayerController* LocalPlayerController(ULevel*) override { return Local; }
+    void AdaptDifficultyLevel(APlayerController*, INT Deaths) override { LogCall("AdaptDifficultyLevel " + std::to_string(Deaths)); }
+    void StopPawnFire(APlayerController*) override { LogCall("StopPawnFire"); }
+    void CaptureCheckpointAnims(ULevel*) override { LogCall("CaptureAnims"); }
+    void DropCheckpointAnims(ULevel*) override { LogCall("DropAnims"); }
+    void RestoreCheckpointAnims(ULevel*) override { LogCall("RestoreAnims"); }
+    void SetActorCollision(ULevel*, UBOOL bOn, UBOOL) override { LogCall("Collision " + std::to_string(bOn)); }
+};
+
+// A flash memory whose writers fail with one code.
+class FFailingFlash : public FEngineDisk
+{
+public:
+    INT Code = 0;
+    FArchive* CreateFileWriter(const char*, DWORD, FOutputDevice*) override { throw FFileError{ Code, 0 }; }
+};
+
+struct FSaveWorld
+{
+    FEngineWorld World;
+    FSaveLevels Levels;
+    UGameEngine* Engine = nullptr;
+
+    FSaveWorld()
+    {
+        GLevelSeam = &Levels;
+        GCoreHooks.ActorClass = nullptr;    // no actor class package on this disk
+        RegisterEngineNames();
+        GPersistFileManager = &World.Disk;
+        GSys = ConstructObject<USystem>(USystem::StaticClass());
+        GSys->SavePath = "C:Save";
+        Levels.Pkg = UObject::CreatePackage(nullptr, "Castle");
+        UObject* const Level = ConstructObject<UTextBuffer>(UTextBuffer::StaticClass(), Levels.Pkg, FName("MyLevel", FNAME_Add));
+        Levels.List.AddItem(Mover);
+        Levels.List.AddItem(nullptr);
+        Levels.List.AddItem(Statue);
+        Engine = FEngineWorld::New<UGameEngine>();
+        Engine->UserInterface = FEngineWorld::New<URecordingUI>();
+        Engine->GLevel = reinterpret_cast<ULevel*>(Level);
+        Engine->LastURL = FURL(nullptr, "Castle", TRAVEL_Absolute);
+        Engine->bAllowCheckpoint = 1;
+        Engine->AddToRoot();
+        Engine->UserInterface->AddToRoot();
+        Level->AddToRoot();
+        GCalls().clear();
+    }
+};
+
+using FCalls = std::vector<std::string>;
+
+} // namespace
+
+TEST(SaveGame, AnimationBytesClampTheRateAndFrame)
+{
+    RunInFreshProcess([] {
+    FSaveWorld W;
+    struct FCase { FLOAT Rate, Frame; UBOOL bTween; INT AnimRate, AnimFrame, TweenRate; };
+    const FCase Cases[] = {
+        { 10.0f, 0.0f, 0, 248, 127, 0 },
+        { -10.0f, -1.0f, 0, 0, 0, 0 },
+        { 0.0f, 1.0f, 0, 124, 254, 0 },
+        { 10.0f, 0.0f, 1, 124, 127, 40 },
+        { 100.0f, 5.0f, 1, 124, 254, 252 },
+        { std::numeric_limits<FLOAT>::quiet_NaN(), 0.0f, 0, 124, 127, 0 },
+    };
+    for (const FCase& C : Cases)
+    {
+        FActiveAnim Anim;
+        Anim.Sequence = FName("Walk", FNAME_Add);
+        Anim.Rate = C.Rate;
+        Anim.Frame = C.Frame;
+        Anim.bTweening = C.bTween;
+        const FSimAnimBytes Bytes = PackSimAnim(Anim);
+        EXPECT_EQ(Bytes.AnimRate, C.AnimRate) << C.Rate;
+        EXPECT_EQ(Bytes.AnimFrame, C.AnimFrame) << C.Frame;
+        EXPECT_EQ(Bytes.TweenRate, C.TweenRate) << C.Rate;
+        EXPECT_FALSE(Bytes.bSequenceOnly);
+    }
+    EXPECT_TRUE(PackSimAnim(FActiveAnim()).bSequenceOnly);
+    });
+}
+
+TEST(SaveGame, SlotThreeCopiesTheHubLevelsAndDropsStaleOnes)
+{
+    RunInFreshProcess([] {
+        FSaveWorld W;
+        W.Levels.HubStackLevel = 2;
+        FEngineDisk& Disk = W.World.Disk;
+        Disk.Put("C:Save/Game0.qsa", "hub 0");
+        Disk.Put("C:Save/Game1.qsa", "hub 1");
+        Disk.Put("C:Save/Save30.qsa", "old");
+        for (const char* Stale : { "C:Save/Save32.qsa", "C:Save/Save33.qsa", "C:Save/Save35.qsa", "C:Save/Save4.qsa" })
+            Disk.Put(Stale, "stale");
+        W.Engine->SaveGame(3);
+        EXPECT_GT(Disk.HostSize("C:Save/Save3.qsa"), 0);
+        EXPECT_EQ(Disk.Get("C:Save/Save30.qsa"), "hub 0");
+        EXPECT_EQ(Disk.Get("C:Save/Save31.qsa"), "hub 1");
+        EXPECT_FALSE(Disk.Exists("C:Save/Save32.qsa"));
+        EXPECT_FALSE(Disk.Exists("C:Save/Save33.qsa"));
+        EXPECT_TRUE(Disk.Exists("C:Save/Save35.qsa"));     // past the first missing one
+        EXPECT_TRUE(Disk.Exists("C:Save/Save4.qsa"));
+        EXPECT_EQ(W.Levels.LevelAction, 0);
+        const FCalls Expected = { "SetIsSaveGame 1", "SetSimAnim 248", "PreSaveGame Mover", "PreSaveGame Statue",
+                                  "CleanupDestroyed", "ResetMovers" };
+        EXPECT_EQ(GCalls(), Expected);
+    });
+}
+
+TEST(SaveGame, TwoDigitSlotsWouldCollideWithHubCopiesAndAreRefused)
+{
+    RunInFreshProcess([] {
+        FSaveWorld W;
+        W.World.Disk.Put("C:Save/Save12.qsa", "slot 1, hub 2");
+        W.Engine->SaveGame(12);
+        EXPECT_EQ(W.World.Disk.Get("C:Save/Save12.qsa"), "slot 1, hub 2");
+        EXPECT_TRUE(GCalls().empty());
+    });
+}
+
+TEST(Checkpoint, FlashErrorsShowTheirDialogAndSwitchCheckpointsOff)
+{
+    struct FCase { INT Code; const char* Dialog; };
+    const FCase Cases[] = { { -4, "UI.StartDialogBox 1 0" }, { -9, "UI.StartDialogBox 3 40" },
+                            { -11, "UI.StartDialogBox 4 0" }, { 666, "UI.StartDialogBox 2 0" } };
+    for (const FCase& C : Cases)
+        RunInFreshProcess([C] {
+            FSaveWorld W;
+            FFailingFlash Flash;
+            Flash.Code = C.Code;
+            GPersistFileManager = &Flash;
+            W.Engine->bCheckpointAvailable = 1;
+            EXPECT_FALSE(W.Engine->SaveCheckpoint("Chckpt.sav"));
+            EXPECT_EQ(GCalls(), FCalls{ C.Dialog }) << C.Code;
+            EXPECT_FALSE(W.Engine->bAllowCheckpoint);
+            EXPECT_FALSE(W.Engine->bCheckpointAvailable);
+            EXPECT_FALSE(GIsCheckpointing);
+            GPersistFileManager = &W.World.Disk;
+        });
+}
+
+TEST(Checkpoint, MenuLevelsAreNeverCheckpointed)
+{
+    RunInFreshProcess([] {
+        FSaveWorld W;
+        W.Engine->LastURL = FURL(nullptr, "Front_menuOut", TRAVEL_Absolute);
+        W.Engine->bCheckpointAvailable = 1;
+        EXPECT_TRUE(W.Engine->SaveCheckpoint("Chckpt.sav"));
+        EXPECT_FALSE(W.World.Disk.Exists("Chckpt.sav"));
+        EXPECT_FALSE(W.Engine->bCheckpointAvailable);
+        EXPECT_FALSE(W.Engine->LoadCheckpoint("Chckpt.sav"));
+    });
+}
+
+TEST(Checkpoint, SaveWritesTheLevelAndRaisesItsEvents)
+{
+    RunInFreshProcess([] {
+        FSaveWorld W;
+        W.Engine->NbDeathSinceLastCheckpoint = 5;
+        EXPECT_TRUE(W.Engine->SaveCheckpoint("Chckpt.sav"));
+        EXPECT_TRUE(W.Engine->bCheckpointAvailable);
+        EXPECT_EQ(W.Engine->NbDeathSinceLastCheckpoint, 0);
+        EXPECT_GT(W.World.Disk.HostSize("Chckpt.sav"), 0);
+        const FCalls Expected = { "AdaptDifficultyLevel 0", "StopPawnFire", "CleanupDestroyed", "CaptureAnims", "DropAnims" };
+        EXPECT_EQ(GCalls(), Expected);
+    });
+}
+
+TEST(Checkpoint, LoadWithoutACheckpointDoesNothing)
+{
+    RunInFreshProcess([] {
+        FSaveWorld W;
+        GameEngineIsInitialized = 1;
+        GEngineHooks.InitLogoProcess = [](INT Mode, const TCHAR*, UEngine*) { LogCall("InitLogo " + std::to_string(Mode)); };
+        EXPECT_FALSE(W.Engine->LoadCheckpoint(nullptr));
+        EXPECT_TRUE(GCalls().empty());
+    });
+}
+
+TEST(Checkpoint, AFailedLoadGivesTheLevelBackItsCollision)
+{
+    RunInFreshProcess([] {
+        FSaveWorld W;
+        GameEngineIsInitialized = 1;
+        GEngineHooks.InitLogoProcess = [](INT Mode, const TCHAR*, UEngine*) { LogCall("InitLogo " + std::to_string(Mode)); };
+        GEngineHooks.StopLogoProcess = [] { LogCall("StopLogo"); };
+        W.Engine->bCheckpointAvailable = 1;
+        EXPECT_FALSE(W.Engine->LoadCheckpoint("Missing.sav"));
+        EXPECT_FALSE(GIsCheckpointing);
+        const FCalls Expected = { "InitLogo 2", "CleanupDestroyed", "Collision 0", "UI.StartDialogBox 2 0", "Collision 1",
+                                  "StopLogo" };
+        EXPECT_EQ(GCalls(), Expected);
+    });
+}
+
+TEST(Checkpoint, RoundTripRestoresTheLevel)
+{
+    RunInFreshProcess([] {
+        FSaveWorld W;
+        // Loading resolves the imports of Core through an (empty) Core package file.
+        GPackageSearchPaths.Empty();
+        GPackageSearchPaths.AddItem(FString("../System/*.u"));
+        ASSERT_TRUE(UObject::SavePackage(FindObject<UPackage>(nullptr, "Core"), nullptr, 0, "Core.u", GNull, nullptr));
+        ASSERT_TRUE(W.Engine->SaveCheckpoint("Chckpt.sav"));
+        W.Engine->NbDeathSinceLastCheckpoint = 2;
+        GCalls().clear();
+        EXPECT_TRUE(W.Engine->LoadCheckpoint("Chckpt.sav"));
+        EXPECT_TRUE(W.Engine->LoadCheckpoint("Chckpt.sav"));     // as often as wanted
+        const FCalls Once = { "CleanupDestroyed", "Collision 0", "Collision 1", "RestoreAnims",
+                              "PostCheckpointLoad Mover", "PostCheckpointLoad Statue", "UI.Load Castle ",
+                              "AdaptDifficultyLevel 2" };
+        FCalls Twice = Once;
+        Twice.insert(Twice.end(), Once.begin(), Once.end());
+        EXPECT_EQ(GCalls(), Twice);
+        EXPECT_FALSE(GIsCheckpointing);
+    });
+}
+
+TEST(Checkpoint, TheFlashFileIsCreatedAtFullSizeOncePerRun)
+{
+    RunInFreshProcess([] {
+        FSaveWorld W;
+        struct FCountingFlash : public FEngineDisk
+        {
+            std::vector<std::string> Opened;
+            FArchive* CreateFileWriter(const char* Filename, DWORD Flags, FOutputDevice* Error) override
+            {
+                Opened.push_back(Filename);
+                return FEngineDisk::CreateFileWriter(Filename, Flags, Error);
+            }
+        } Flash;
+        GPersistFileManager = &Flash;
+        ASSERT_TRUE(W.Engine->PreSaveCheckpoint("Chckpt.sav"));
+        EXPECT_EQ(Flash.HostSize("Chckpt.sav"), 5120000);
+        ASSERT_TRUE(W.Engine->SaveCheckpoint("Chckpt.sav"));
+        EXPECT_EQ(std::count(Flash.Opened.begin(), Flash.Opened.end(), std::string("Chckpt.sav")), 1);
+        GPersistFileManager = &W.World.Disk;
+    });
+}
