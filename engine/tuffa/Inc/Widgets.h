@@ -224,6 +224,13 @@ public:
     virtual TextCommand* GetTextCommand(int /*index*/, const ustring& /*text*/) { return nullptr; }
     virtual void InitializeTextInfo(TextInfo& /*info*/) {}
     virtual bool HasFont() const { return true; }
+    // Each answers the line count of the changed text.
+    virtual int Wrap(ustring& text);
+    virtual int PutEllipsis(ustring& text);
+    // Completes rect (its left and top given) to the size of the laid-out text.
+    virtual void ComputeSize(Rect& rect);
+    void GetUntransformedBoundingBox(Rect& r) const override;
+    void GetBoundingBox(BoundingBox& box) const override;
 
     Id GetSliderLinkTag() const override { return m_sliderLinkTag; }
     void SetSliderLinkTag(Id tag) override { m_sliderLinkTag = tag; }
@@ -261,6 +268,11 @@ public:
     TextCommand* GetTextCommand(int index, const ustring& text) override;
     void InitializeTextInfo(TextInfo& info) override;
     bool HasFont() const override;
+    void ComputeSize(Rect& rect) override;
+    float GetFontScale() const;
+    float GetTrackingRatio() const;
+    // The horizontal offset of one line of text as this widget aligns it.
+    int GetAlignmentOffset(const ustring& line) const;
 
     FontFamily* m_fontFamily = nullptr;
     TextHandler* m_handler = nullptr;
