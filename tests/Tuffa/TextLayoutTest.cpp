@@ -490,3 +490,26 @@ TEST_F(LayoutFixture, AnAreaInstanceThatDoesNotFitStartsTheNextLine)
     delete Render::ms_singleton;
     Render::ms_singleton = nullptr;
 }
+
+namespace
+{
+struct FTimeLog : InterpolationTextCommand
+{
+    void PropagateTime(unsigned time, unsigned delta) override { Times.push_back({time, delta}); }
+    std::vector<std::pair<unsigned, unsigned>> Times;
+};
+} // namespace
+
+TEST(TuffaRichText, PassesTimeToEveryCommand)
+{
+    RichText rich;
+    RichTextState* state = new RichTextState();
+    FTimeLog* first = new FTimeLog();
+    FTimeLog* second = new FTimeLog();
+    state->AddCommand(first);
+    state->AddCommand(second);
+    rich.SetState(state);
+    rich.PropagateTime(40u, 16u);
+    ASSERT_EQ(second->Times.size(), 1u);
+    EXPECT_EQ(first->Times.at(0), std::make_pair(40u, 16u));
+}

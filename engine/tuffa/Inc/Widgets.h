@@ -293,6 +293,8 @@ public:
     int GetTextCommandCount() const override;
     TextCommand* GetTextCommand(int index, const ustring& text) override;
     void InitializeTextInfo(TextInfo& info) override;
+    void PropagateTime(unsigned int time, unsigned int delta) override;
+    using TextBase::PropagateTime;
 };
 
 // ----------------------------------------------------------------------------

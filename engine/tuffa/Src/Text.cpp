@@ -505,6 +505,13 @@ void RichText::InitializeTextInfo(TextInfo& info)
     info.m_absoluteOffsetY = state->TextBaseState::m_properties.m_absoluteOffsetY;
 }
 
+void RichText::PropagateTime(unsigned int time, unsigned int delta)
+{
+    for (int i = 0; i < GetTextCommandCount(); ++i)
+        if (TextCommand* command = GetTextCommand(i, ustring()))
+            command->PropagateTime(time, delta);
+}
+
 void RichText::ComputeLineInfo(const ustring& text, TextInfo& info)
 {
     TextInfo measured;
