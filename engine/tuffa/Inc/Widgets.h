@@ -369,6 +369,21 @@ public:
     void AttachScrollable(IScrollable* scrollable);
     void DetachScrollable(IScrollable* scrollable);
 
+    // The value rounded half up, truncated toward zero, saturating at the 32-bit range.
+    static int32_t RoundValue(float value);
+    void SetRange(int min, int max);
+    void SetValue(float value);
+    void SetValue(int value) { SetValue(float(value)); }
+    void IncrementValue();
+    void DecrementValue();
+    bool IsIncrementAllowed() const;
+    bool IsDecrementAllowed() const;
+    // Which step button raises the value: the header on vertical ascending
+    // or horizontal descending sliders, else the footer.
+    bool IsHeaderIncreasing() const;
+    bool IsHeaderEnabled() const;
+    bool IsFooterEnabled() const;
+
     SliderProperties m_properties;
     uint32_t m_headerTime = 0, m_footerTime = 0, m_knobTime = 0, m_trackTime = 0;
     AreaLink m_headerLink, m_footerLink, m_knobLink, m_trackLink;

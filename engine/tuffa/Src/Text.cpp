@@ -357,9 +357,8 @@ void TextBase::Draw()
     if (Slider* slider = m_slider && m_slider->IsWidgetKindOf(WidgetType::SLIDER) ? static_cast<Slider*>(m_slider->GetWidget()) : nullptr)
     {
         const bool fits = layout.m_totalHeight <= rect.GetHeight();
-        slider->m_min = 0;
-        slider->m_max = fits ? 0 : 1000;
-        const float scroll = float(int(slider->m_value + 0.5f)) / 1000.0f;
+        slider->SetRange(0, fits ? 0 : 1000);
+        const float scroll = float(Slider::RoundValue(slider->m_value)) / 1000.0f;
         if (scroll != 0.0f)
         {
             layout.m_relativeOffsetY += scroll;

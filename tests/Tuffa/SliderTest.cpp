@@ -1,0 +1,79 @@
+// Slider values: range, steps, rounding and the widgets that follow it.
+#include "TuffaTestHost.h"
+
+#include <vector>
+
+using namespace tuffa;
+
+namespace
+{
+struct FFollower : IScrollable
+{
+    Id GetSliderLinkTag() const override { return Id(); }
+    void SetSliderLinkTag(Id) override {}
+    Focusable* GetSlider() const override { return nullptr; }
+    void SetSlider(Focusable*) override {}
+    void OnSliderPositionChange(int position) override { Positions.push_back(position); }
+    void UpdateSliderRange() override {}
+    std::vector<int> Positions;
+};
+} // namespace
+
+TEST(TuffaSlider, AnEmptyRangeDisablesAndTheValueStaysInside)
+{
+    Slider slider;
+    slider.SetValue(5);
+    slider.SetRange(0, 0);
+    EXPECT_FALSE(slider.m_isEnabled);
+    EXPECT_FLOAT_EQ(slider.m_value, 0.0f);
+    EXPECT_FALSE(slider.IsHeaderEnabled());
+    EXPECT_FALSE(slider.IsFooterEnabled());
+    slider.SetRange(0, 10);
+    EXPECT_TRUE(slider.m_isEnabled);
+}
+
+TEST(TuffaSlider, StepsStopAtTheEnds)
+{
+    Slider slider;
+    slider.SetRange(0, 10);
+    slider.SetValue(10);
+    EXPECT_FALSE(slider.IsIncrementAllowed());
+    EXPECT_FALSE(slider.IsFooterEnabled());     // horizontal ascending: the footer raises
+    slider.SetValue(9.7f);
+    slider.IncrementValue();
+    EXPECT_FLOAT_EQ(slider.m_value, 10.0f);
+    slider.SetValue(0.4f);
+    slider.DecrementValue();
+    EXPECT_FLOAT_EQ(slider.m_value, 0.0f);
+
+    slider.m_properties.m_isInteger = true;
+    slider.SetValue(9.6f);      // counts as 10 already
+    EXPECT_FALSE(slider.IsIncrementAllowed());
+}
+
+TEST(TuffaSlider, FollowersHearOnlyRoundedChanges)
+{
+    Slider slider;
+    FFollower follower;
+    slider.AttachScrollable(&follower);
+    slider.AttachScrollable(&follower);
+    slider.SetValue(2.3f);
+    slider.SetValue(2.4f);
+    slider.SetValue(2.6f);
+    EXPECT_EQ(follower.Positions, std::vector<int>({2, 3}));
+    EXPECT_EQ(Slider::RoundValue(1e20f), INT32_MAX);    // saturates
+    EXPECT_EQ(Slider::RoundValue(-1e20f), INT32_MIN);
+}
+
+TEST(TuffaSlider, WhichStepButtonRaisesTheValue)
+{
+    struct FCase { int32_t Orientation, Direction; bool HeaderRaises; };
+    const FCase cases[] = {{0, 0, false}, {0, 1, true}, {1, 0, true}, {1, 1, false}};
+    for (const FCase& c : cases)
+    {
+        Slider slider;
+        slider.m_orientation = c.Orientation;
+        slider.m_properties.m_direction = c.Direction;
+        EXPECT_EQ(slider.IsHeaderIncreasing(), c.HeaderRaises) << c.Orientation << c.Direction;
+    }
+}
