@@ -77,3 +77,41 @@ TEST(TuffaSlider, WhichStepButtonRaisesTheValue)
         EXPECT_EQ(slider.IsHeaderIncreasing(), c.HeaderRaises) << c.Orientation << c.Direction;
     }
 }
+
+namespace
+{
+// Key code n is slider action n.
+struct FActionKeys : KeyMapper
+{
+    bool IsMatchingKeyEditBox(int, const KeyInput&) override { return false; }
+    bool IsMatchingKeyButtonInstance(int, const KeyInput&) override { return false; }
+    bool IsMatchingKeyListBox(int, const KeyInput&) override { return false; }
+    bool IsMatchingKeySlider(int action, const KeyInput& key) override { return key.m_keyCode == action; }
+};
+} // namespace
+
+TEST(TuffaSlider, KeysStepAlongTheSlidersDirection)
+{
+    KeyMapper::ms_singleton = new FActionKeys();
+    Focusable element;
+    Slider* slider = new Slider();
+    element.SetWidget(slider);
+    slider->SetRange(0, 10);
+    slider->SetValue(5);
+    slider->m_properties.m_direction = 1;   // horizontal descending: left raises
+    KeyInput key;
+    key.m_keyCode = 2;
+    EXPECT_TRUE(slider->OnKeyDown(&element, key));
+    EXPECT_FLOAT_EQ(slider->m_value, 6.0f);
+    key.m_keyCode = 3;
+    EXPECT_TRUE(slider->OnKeyDown(&element, key));
+    EXPECT_FLOAT_EQ(slider->m_value, 5.0f);
+    key.m_keyCode = 4;      // to the header end: the maximum on this slider
+    EXPECT_TRUE(slider->OnKeyDown(&element, key));
+    EXPECT_FLOAT_EQ(slider->m_value, 10.0f);
+    key.m_keyCode = 5;
+    EXPECT_TRUE(slider->OnKeyDown(&element, key));
+    EXPECT_FLOAT_EQ(slider->m_value, 0.0f);
+    delete KeyMapper::ms_singleton;
+    KeyMapper::ms_singleton = nullptr;
+}

@@ -383,6 +383,9 @@ public:
     bool IsHeaderIncreasing() const;
     bool IsHeaderEnabled() const;
     bool IsFooterEnabled() const;
+    bool OnKeyDown(Focusable* focusable, const KeyInput& key) override;
+    bool OnKeyUp(Focusable* focusable, const KeyInput& key) override;
+    bool IsCapturingMouse() const override { return m_isDragging; }
 
     SliderProperties m_properties;
     uint32_t m_headerTime = 0, m_footerTime = 0, m_knobTime = 0, m_trackTime = 0;

@@ -80,3 +80,85 @@ void Slider::DecrementValue()
 }
 
 } // namespace tuffa
+
+namespace tuffa
+{
+
+static bool MatchesSliderKey(int action, const KeyInput& key)
+{
+    KeyMapper* mapper = KeyMapper::ms_singleton;
+    return mapper && mapper->IsMatchingKeySlider(action, key);
+}
+
+// A step along one axis: raise or lower when the slider lies on that axis
+// and the step is allowed, else move the focus that way.
+static bool StepOrMoveFocus(Slider& slider, Focusable* focusable, bool onAxis, bool raise, Focusable::TDirection direction)
+{
+    if (onAxis && raise && slider.IsIncrementAllowed())
+    {
+        slider.IncrementValue();
+        return true;
+    }
+    if (onAxis && !raise && slider.IsDecrementAllowed())
+    {
+        slider.DecrementValue();
+        return true;
+    }
+    return focusable->ChangeFocus(direction, nullptr, nullptr) != nullptr;
+}
+
+bool Slider::OnKeyDown(Focusable* focusable, const KeyInput& key)
+{
+    if (!focusable)
+        return false;
+    bool result = focusable->KeyDown(key);
+    const int32_t before = RoundValue(m_value);
+    const bool vertical = m_orientation == 1;
+    const bool ascending = m_properties.m_direction == 0;
+    if (MatchesSliderKey(0, key))
+        result = StepOrMoveFocus(*this, focusable, vertical, ascending, Focusable::UP);
+    else if (MatchesSliderKey(1, key))
+        result = StepOrMoveFocus(*this, focusable, vertical, !ascending, Focusable::DOWN);
+    else if (MatchesSliderKey(2, key))
+        result = StepOrMoveFocus(*this, focusable, !vertical, !ascending, Focusable::LEFT);
+    else if (MatchesSliderKey(3, key))
+        result = StepOrMoveFocus(*this, focusable, !vertical, ascending, Focusable::RIGHT);
+    else if (MatchesSliderKey(4, key))
+    {
+        SetValue(IsHeaderIncreasing() ? m_max : m_min);
+        result = true;
+    }
+    else if (MatchesSliderKey(5, key))
+    {
+        SetValue(IsHeaderIncreasing() ? m_min : m_max);
+        result = true;
+    }
+    m_mouseDownTarget = m_mouseOverTarget = 0;
+    m_isDragging = false;
+    if (RoundValue(m_value) != before)
+    {
+        const bool activated = focusable->Activate();
+        result = result || activated;
+    }
+    return result;
+}
+
+bool Slider::OnKeyUp(Focusable* focusable, const KeyInput& key)
+{
+    if (!focusable)
+        return false;
+    const bool result = focusable->KeyUp(key);
+    if (MatchesSliderKey(6, key))
+    {
+        focusable->Activate();
+        return true;
+    }
+    if (MatchesSliderKey(7, key))
+    {
+        focusable->Escape();
+        return true;
+    }
+    return result;
+}
+
+} // namespace tuffa
