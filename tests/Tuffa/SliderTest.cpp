@@ -115,3 +115,79 @@ TEST(TuffaSlider, KeysStepAlongTheSlidersDirection)
     delete KeyMapper::ms_singleton;
     KeyMapper::ms_singleton = nullptr;
 }
+
+namespace
+{
+// A horizontal slider 0..10: header 0..10, track 10..110, footer 110..120, knob 10 wide.
+class FSliderLayout : public ::testing::Test
+{
+protected:
+    Area Header, Track, Footer, Knob;
+    Focusable Element;
+    Slider* MySlider = new Slider();
+
+    void SetUp() override
+    {
+        Header.m_properties.m_staticBox = Rect(0, 10, 0, 10);
+        Track.m_properties.m_staticBox = Rect(0, 100, 0, 10);
+        Footer.m_properties.m_staticBox = Rect(0, 10, 0, 10);
+        Knob.m_properties.m_staticBox = Rect(0, 10, 0, 10);
+        MySlider->m_headerLink.SetArea(nullptr, &Header);
+        MySlider->m_trackLink.SetArea(nullptr, &Track);
+        MySlider->m_footerLink.SetArea(nullptr, &Footer);
+        MySlider->m_knobLink.SetArea(nullptr, &Knob);
+        Element.SetWidget(MySlider);
+        MySlider->SetRange(0, 10);
+        MySlider->UpdateMetrics();
+    }
+    void Press(int x)
+    {
+        MouseInput mouse;
+        mouse.m_position = Point(int16_t(x), 5);
+        MySlider->OnMouseDown(&Element, mouse);
+        MySlider->OnMouseUp(&Element, mouse);
+    }
+};
+} // namespace
+
+TEST_F(FSliderLayout, TheKnobSitsOnTheTrackAtTheValue)
+{
+    EXPECT_EQ(MySlider->m_trackBox, Rect(10, 110, 0, 10));
+    EXPECT_EQ(MySlider->m_footerBox, Rect(110, 120, 0, 10));
+    MySlider->SetValue(5);
+    MySlider->UpdateMetrics();
+    EXPECT_EQ(MySlider->m_knobBox.m_left, 10 + 45);
+    MySlider->m_properties.m_direction = 1;
+    MySlider->SetValue(10);
+    MySlider->UpdateMetrics();
+    EXPECT_EQ(MySlider->m_knobBox.m_left, 10);      // descending: the maximum at the left
+}
+
+TEST_F(FSliderLayout, PressesJumpStepAndMissWhenDisabled)
+{
+    struct FCase { int X; float Start; float Value; };
+    const FCase cases[] = {
+        {12, 5.0f, 0.0f},       // left of the track's usable part: the minimum
+        {108, 5.0f, 10.0f},     // right of it: the maximum
+        {60, 0.0f, 5.0f},       // (60 - 10 - 5) × 10 ÷ 90
+        {115, 5.0f, 6.0f},      // the footer raises a horizontal ascending slider
+        {5, 5.0f, 4.0f},
+    };
+    for (const FCase& c : cases)
+    {
+        MySlider->SetValue(c.Start);
+        Press(c.X);
+        EXPECT_FLOAT_EQ(MySlider->m_value, c.Value) << c.X;
+        EXPECT_FALSE(MySlider->IsCapturingMouse());
+    }
+    MySlider->SetRange(0, 0);
+    EXPECT_EQ(MySlider->FindTargetAtPosition(Point(60, 5)), Slider::E_NONE);
+}
+
+TEST_F(FSliderLayout, ATrackNoWiderThanItsMarginsSetsNoValue)
+{
+    MySlider->m_properties.m_trackMargin = 45;     // 45 + 5 at each end of 100
+    MySlider->SetValue(3);
+    MySlider->SetValueFromPosition(Point(60, 5));
+    EXPECT_FLOAT_EQ(MySlider->m_value, 3.0f);
+}

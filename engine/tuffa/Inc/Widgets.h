@@ -386,6 +386,17 @@ public:
     bool OnKeyDown(Focusable* focusable, const KeyInput& key) override;
     bool OnKeyUp(Focusable* focusable, const KeyInput& key) override;
     bool IsCapturingMouse() const override { return m_isDragging; }
+    bool OnMouseDown(Focusable* focusable, const MouseInput& mouse) override;
+    bool OnMouseUp(Focusable* focusable, const MouseInput& mouse) override;
+    bool OnMouseMove(Focusable* focusable, const MouseInput& mouse) override;
+    bool OnMouseLeave(Focusable* focusable) override;
+
+    enum MouseTarget : int32_t { E_NONE = 0, E_HEADER = 1, E_FOOTER = 2, E_KNOB = 3, E_TRACK = 4 };
+    // Lays the four areas out from the state position: header, track and
+    // footer in a row (or column), the knob on the track at the value.
+    void UpdateMetrics();
+    void SetValueFromPosition(const Point& point);
+    int32_t FindTargetAtPosition(const Point& point) const;
 
     SliderProperties m_properties;
     uint32_t m_headerTime = 0, m_footerTime = 0, m_knobTime = 0, m_trackTime = 0;

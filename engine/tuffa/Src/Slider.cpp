@@ -162,3 +162,182 @@ bool Slider::OnKeyUp(Focusable* focusable, const KeyInput& key)
 }
 
 } // namespace tuffa
+
+// ----------------------------------------------------------------------------
+// Layout and the pointer.
+// ----------------------------------------------------------------------------
+namespace tuffa
+{
+
+static Rect LinkedBox(const AreaLink& link)
+{
+    Rect box;
+    if (link.GetArea())
+        link.GetArea()->GetBoundingBox(box, false);
+    return box;
+}
+
+static void Place(Rect& box, int left, int top)
+{
+    const int w = box.GetWidth(), h = box.GetHeight();
+    box = Rect(int16_t(left), int16_t(left + w), int16_t(top), int16_t(top + h));
+}
+
+static Point StatePosition(const State* state)
+{
+    Point p;
+    if (state)
+        state->GetPosition(p);
+    return p;
+}
+
+void Slider::UpdateMetrics()
+{
+    m_headerBox = LinkedBox(m_headerLink);
+    m_footerBox = LinkedBox(m_footerLink);
+    m_knobBox = LinkedBox(m_knobLink);
+    m_trackBox = LinkedBox(m_trackLink);
+    const Point p = StatePosition(m_state);
+    const int range = m_max - m_min;
+    const bool vertical = m_orientation == 1;
+    const int travel = vertical ? m_trackBox.GetHeight() - m_knobBox.GetHeight() - 2 * m_properties.m_trackMargin
+                                : m_trackBox.GetWidth() - m_knobBox.GetWidth() - 2 * m_properties.m_trackMargin;
+    int offset = 0;
+    if (range > 0)
+        offset = m_properties.m_isInteger ? int(int64_t(travel) * (int64_t(RoundValue(m_value)) - m_min) / range)
+                                          : int(float(travel) * (m_value - float(m_min)) / float(range));
+    const bool ascending = m_properties.m_direction == 0;
+    if (vertical == ascending)
+        offset = travel - offset;
+    if (!vertical)
+    {
+        const int H = std::max({m_headerBox.m_bottom, m_footerBox.m_bottom, m_knobBox.m_bottom, m_trackBox.m_bottom});
+        Place(m_headerBox, p.x, p.y + (H - m_headerBox.GetHeight()) / 2);
+        Place(m_trackBox, m_headerBox.m_left + m_headerBox.GetWidth(), p.y + (H - m_trackBox.GetHeight()) / 2);
+        Place(m_footerBox, m_trackBox.m_left + m_trackBox.GetWidth(), p.y + (H - m_footerBox.GetHeight()) / 2);
+        Place(m_knobBox, m_trackBox.m_left + m_properties.m_trackMargin + offset, p.y + (H - m_knobBox.GetHeight()) / 2);
+        return;
+    }
+    const int W = std::max({m_headerBox.m_right, m_footerBox.m_right, m_knobBox.m_right, m_trackBox.m_right});
+    Place(m_headerBox, p.x + (W - m_headerBox.GetWidth()) / 2, p.y);
+    Place(m_trackBox, p.x + (W - m_trackBox.GetWidth()) / 2, m_headerBox.m_top + m_headerBox.GetHeight());
+    Place(m_footerBox, p.x + (W - m_footerBox.GetWidth()) / 2, m_trackBox.m_top + m_trackBox.GetHeight());
+    Place(m_knobBox, p.x + (W - m_knobBox.GetWidth()) / 2, m_trackBox.m_top + m_properties.m_trackMargin + offset);
+}
+
+// The point in the slider's own frame, where the boxes lie.
+static Point InSliderFrame(const State* state, const Point& point)
+{
+    Point local = point;
+    if (!state)
+        return local;
+    state->InverseTransform(local);
+    const Point p = StatePosition(state);
+    return Point(int16_t(local.x + p.x), int16_t(local.y + p.y));
+}
+
+void Slider::SetValueFromPosition(const Point& point)
+{
+    const Point local = InSliderFrame(m_state, point);
+    const float range = float(m_max - m_min);
+    const bool ascending = m_properties.m_direction == 0;
+    const bool vertical = m_orientation == 1;
+    const int margin = m_properties.m_trackMargin + (vertical ? m_knobBox.GetHeight() : m_knobBox.GetWidth()) / 2;
+    const int start = vertical ? m_trackBox.m_top : m_trackBox.m_left;
+    const int end = vertical ? m_trackBox.m_bottom : m_trackBox.m_right;
+    const int at = vertical ? local.y : local.x;
+    // Vertical sliders count from the bottom up, horizontal ones left to right.
+    const bool towardMax = vertical ? !ascending : ascending;
+    if (at < start + margin)
+        return SetValue(towardMax ? m_min : m_max);
+    if (at > end - margin)
+        return SetValue(towardMax ? m_max : m_min);
+    const int usable = end - start - 2 * margin;
+    if (usable <= 0)
+        return;     // a track no wider than its margins has no middle
+    const float f = float(at - start - margin) * range / float(usable);
+    SetValue(float(m_min) + (towardMax ? f : range - f));
+}
+
+static bool Inside(const Rect& box, const Point& p)
+{
+    return p.x >= box.m_left && p.x <= box.m_right && p.y >= box.m_top && p.y <= box.m_bottom;
+}
+
+int32_t Slider::FindTargetAtPosition(const Point& point) const
+{
+    if (!m_isEnabled)
+        return E_NONE;
+    const Point local = InSliderFrame(m_state, point);
+    if (Inside(m_headerBox, local))
+        return E_HEADER;
+    if (Inside(m_footerBox, local))
+        return E_FOOTER;
+    if (Inside(m_knobBox, local))
+        return E_KNOB;
+    if (Inside(m_trackBox, local))
+        return E_TRACK;
+    return E_NONE;
+}
+
+bool Slider::OnMouseDown(Focusable* focusable, const MouseInput& mouse)
+{
+    if (!focusable)
+        return false;
+    focusable->MouseDown(mouse);
+    const int32_t target = FindTargetAtPosition(mouse.m_position);
+    m_mouseDownTarget = m_mouseOverTarget = target;
+    const int32_t before = RoundValue(m_value);
+    if (target == E_HEADER)
+        IsHeaderIncreasing() ? IncrementValue() : DecrementValue();
+    else if (target == E_FOOTER)
+        IsHeaderIncreasing() ? DecrementValue() : IncrementValue();
+    else if (target == E_KNOB || target == E_TRACK)
+    {
+        m_isDragging = target == E_KNOB;
+        SetValueFromPosition(mouse.m_position);
+    }
+    if (RoundValue(m_value) != before)
+        focusable->Activate();
+    return false;
+}
+
+bool Slider::OnMouseMove(Focusable* focusable, const MouseInput& mouse)
+{
+    if (!focusable)
+        return false;
+    focusable->MouseMove(mouse);
+    if (m_isDragging)
+    {
+        const int32_t before = RoundValue(m_value);
+        SetValueFromPosition(mouse.m_position);
+        if (RoundValue(m_value) != before)
+            focusable->Activate();
+        return false;
+    }
+    m_mouseOverTarget = FindTargetAtPosition(mouse.m_position);
+    if (m_mouseOverTarget != m_mouseDownTarget)
+        m_mouseDownTarget = E_NONE;
+    return false;
+}
+
+bool Slider::OnMouseUp(Focusable* focusable, const MouseInput& mouse)
+{
+    if (!focusable)
+        return false;
+    focusable->MouseUp(mouse);
+    m_mouseDownTarget = E_NONE;
+    m_mouseOverTarget = FindTargetAtPosition(mouse.m_position);
+    m_isDragging = false;
+    return false;
+}
+
+bool Slider::OnMouseLeave(Focusable* focusable)
+{
+    if (focusable)
+        focusable->MouseLeave();
+    m_mouseDownTarget = m_mouseOverTarget = E_NONE;
+    return false;
+}
+
+} // namespace tuffa
