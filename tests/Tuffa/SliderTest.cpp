@@ -191,3 +191,35 @@ TEST_F(FSliderLayout, ATrackNoWiderThanItsMarginsSetsNoValue)
     MySlider->SetValueFromPosition(Point(60, 5));
     EXPECT_FLOAT_EQ(MySlider->m_value, 3.0f);
 }
+
+namespace
+{
+// A button whose state shows in its clock: state n at n × 100 ms.
+struct FStateButton : Button
+{
+    FStateButton()
+    {
+        m_properties.m_staticBox = Rect(0, 10, 0, 10);
+        SetTimePerFrame(100);
+        m_timings = Vector<int>{0, 1, 2, 3, 4};
+    }
+    int Shown() const { return int(GetTime() / 100); }
+};
+} // namespace
+
+TEST(TuffaSlider, StepButtonsShowWhetherTheyCanStep)
+{
+    FStateButton header, footer;
+    Focusable element;
+    Slider* slider = new Slider();
+    slider->m_headerLink.SetArea(nullptr, &header);
+    slider->m_footerLink.SetArea(nullptr, &footer);
+    element.SetWidget(slider);
+    slider->SetRange(0, 10);
+    slider->SetValue(10);
+    EXPECT_EQ(footer.Shown(), 2);     // the raising button, at the maximum
+    EXPECT_EQ(header.Shown(), 0);
+    slider->SetRange(0, 0);
+    EXPECT_EQ(header.Shown(), 2);
+    EXPECT_EQ(footer.Shown(), 2);
+}

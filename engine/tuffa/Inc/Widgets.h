@@ -383,6 +383,7 @@ public:
     bool IsHeaderIncreasing() const;
     bool IsHeaderEnabled() const;
     bool IsFooterEnabled() const;
+    void RefreshStepButtons(bool couldIncrement, bool couldDecrement);
     bool OnKeyDown(Focusable* focusable, const KeyInput& key) override;
     bool OnKeyUp(Focusable* focusable, const KeyInput& key) override;
     bool IsCapturingMouse() const override { return m_isDragging; }
@@ -397,6 +398,21 @@ public:
     void UpdateMetrics();
     void SetValueFromPosition(const Point& point);
     int32_t FindTargetAtPosition(const Point& point) const;
+
+    // The visual states of the four areas: 0 normal, 1 pressed, 2 disabled,
+    // 3 selected, 4 under the pointer.
+    void UpdateHeaderState();
+    void UpdateFooterState();
+    void UpdateKnobState();
+    void UpdateTrackState();
+    void UpdateState(int32_t target);
+    void SetMouseOverTarget(int32_t target);
+    void SetMouseDownTarget(int32_t target);
+    void OnChangeState(Focusable* focusable) override;
+    void PropagateTime(unsigned int time, unsigned int delta) override;
+    using Widget::PropagateTime;
+    void GetAreaBoundingBox(Rect* r) const override;
+    Point SuggestMousePosition() const override;
 
     SliderProperties m_properties;
     uint32_t m_headerTime = 0, m_footerTime = 0, m_knobTime = 0, m_trackTime = 0;

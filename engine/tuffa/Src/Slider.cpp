@@ -45,8 +45,19 @@ bool Slider::IsFooterEnabled() const
     return IsHeaderIncreasing() ? IsDecrementAllowed() : IsIncrementAllowed();
 }
 
+// Refreshes a step button whose permission changed.
+void Slider::RefreshStepButtons(bool couldIncrement, bool couldDecrement)
+{
+    const bool headerRaises = IsHeaderIncreasing();
+    if (!(couldIncrement && IsIncrementAllowed()))
+        headerRaises ? UpdateHeaderState() : UpdateFooterState();
+    if (!(couldDecrement && IsDecrementAllowed()))
+        headerRaises ? UpdateFooterState() : UpdateHeaderState();
+}
+
 void Slider::SetRange(int min, int max)
 {
+    const bool couldIncrement = IsIncrementAllowed(), couldDecrement = IsDecrementAllowed();
     m_min = min;
     m_max = max;
     m_isEnabled = max > min;
@@ -54,14 +65,17 @@ void Slider::SetRange(int min, int max)
         SetValue(max);
     else if (m_value < float(min))
         SetValue(min);
+    RefreshStepButtons(couldIncrement, couldDecrement);
 }
 
 void Slider::SetValue(float value)
 {
     if (value == m_value)
         return;
+    const bool couldIncrement = IsIncrementAllowed(), couldDecrement = IsDecrementAllowed();
     const int32_t before = RoundValue(m_value);
     m_value = value;
+    RefreshStepButtons(couldIncrement, couldDecrement);
     const int32_t after = RoundValue(m_value);
     if (after == before)
         return;
@@ -133,7 +147,8 @@ bool Slider::OnKeyDown(Focusable* focusable, const KeyInput& key)
         SetValue(IsHeaderIncreasing() ? m_min : m_max);
         result = true;
     }
-    m_mouseDownTarget = m_mouseOverTarget = 0;
+    SetMouseDownTarget(E_NONE);
+    SetMouseOverTarget(E_NONE);
     m_isDragging = false;
     if (RoundValue(m_value) != before)
     {
@@ -286,7 +301,8 @@ bool Slider::OnMouseDown(Focusable* focusable, const MouseInput& mouse)
         return false;
     focusable->MouseDown(mouse);
     const int32_t target = FindTargetAtPosition(mouse.m_position);
-    m_mouseDownTarget = m_mouseOverTarget = target;
+    SetMouseDownTarget(target);
+    SetMouseOverTarget(target);
     const int32_t before = RoundValue(m_value);
     if (target == E_HEADER)
         IsHeaderIncreasing() ? IncrementValue() : DecrementValue();
@@ -315,9 +331,9 @@ bool Slider::OnMouseMove(Focusable* focusable, const MouseInput& mouse)
             focusable->Activate();
         return false;
     }
-    m_mouseOverTarget = FindTargetAtPosition(mouse.m_position);
+    SetMouseOverTarget(FindTargetAtPosition(mouse.m_position));
     if (m_mouseOverTarget != m_mouseDownTarget)
-        m_mouseDownTarget = E_NONE;
+        SetMouseDownTarget(E_NONE);
     return false;
 }
 
@@ -326,8 +342,8 @@ bool Slider::OnMouseUp(Focusable* focusable, const MouseInput& mouse)
     if (!focusable)
         return false;
     focusable->MouseUp(mouse);
-    m_mouseDownTarget = E_NONE;
-    m_mouseOverTarget = FindTargetAtPosition(mouse.m_position);
+    SetMouseDownTarget(E_NONE);
+    SetMouseOverTarget(FindTargetAtPosition(mouse.m_position));
     m_isDragging = false;
     return false;
 }
@@ -336,8 +352,146 @@ bool Slider::OnMouseLeave(Focusable* focusable)
 {
     if (focusable)
         focusable->MouseLeave();
-    m_mouseDownTarget = m_mouseOverTarget = E_NONE;
+    SetMouseDownTarget(E_NONE);
+    SetMouseOverTarget(E_NONE);
     return false;
+}
+
+} // namespace tuffa
+
+// ----------------------------------------------------------------------------
+// Area states, time and extent.
+// ----------------------------------------------------------------------------
+namespace tuffa
+{
+
+static void ShowState(AreaLink& link, int state, uint32_t& time, bool& playing)
+{
+    Area* area = link.GetArea();
+    if (!area || !area->IsKindOf(AreaType(AreaType::BUTTON)))
+        return;
+    const TimingStrategy* strategy = link.GetTimingStrategy();
+    static_cast<Button*>(area)->SetState(state, true, strategy && strategy->StartPlayingOnStateChange());
+    time = area->GetTime();
+    playing = area->IsPlaying();
+}
+
+static int ButtonState(bool enabled, bool pressed, bool under)
+{
+    return !enabled ? 2 : pressed ? 1 : under ? 4 : 0;
+}
+
+void Slider::UpdateHeaderState()
+{
+    const int state = ButtonState(IsHeaderEnabled() && m_isEnabled, m_mouseDownTarget == E_HEADER, m_mouseOverTarget == E_HEADER);
+    ShowState(m_headerLink, state, m_headerTime, m_headerIsPlaying);
+}
+
+void Slider::UpdateFooterState()
+{
+    const int state = ButtonState(IsFooterEnabled() && m_isEnabled, m_mouseDownTarget == E_FOOTER, m_mouseOverTarget == E_FOOTER);
+    ShowState(m_footerLink, state, m_footerTime, m_footerIsPlaying);
+}
+
+void Slider::UpdateKnobState()
+{
+    int state = ButtonState(m_isEnabled, m_mouseDownTarget == E_KNOB, m_mouseOverTarget == E_KNOB);
+    if (state == 0 && m_hasFocus)
+        state = 3;
+    ShowState(m_knobLink, state, m_knobTime, m_knobIsPlaying);
+}
+
+void Slider::UpdateTrackState()
+{
+    const int state = ButtonState(m_isEnabled, m_mouseDownTarget == E_TRACK, m_mouseOverTarget == E_TRACK);
+    ShowState(m_trackLink, state, m_trackTime, m_trackIsPlaying);
+}
+
+void Slider::UpdateState(int32_t target)
+{
+    switch (target)
+    {
+    case E_HEADER: UpdateHeaderState(); break;
+    case E_FOOTER: UpdateFooterState(); break;
+    case E_KNOB: UpdateKnobState(); break;
+    case E_TRACK: UpdateTrackState(); break;
+    default: break;
+    }
+}
+
+void Slider::SetMouseOverTarget(int32_t target)
+{
+    const int32_t old = m_mouseOverTarget;
+    m_mouseOverTarget = target;
+    if (old != target)
+    {
+        UpdateState(old);
+        UpdateState(target);
+    }
+}
+
+void Slider::SetMouseDownTarget(int32_t target)
+{
+    const int32_t old = m_mouseDownTarget;
+    m_mouseDownTarget = target;
+    if (old != target)
+    {
+        UpdateState(old);
+        UpdateState(target);
+    }
+}
+
+void Slider::OnChangeState(Focusable* focusable)
+{
+    if (!focusable)
+        return;
+    const bool hadFocus = m_hasFocus, wasEnabled = m_isEnabled;
+    m_hasFocus = focusable->IsSelected();
+    m_isEnabled = focusable->IsEnabled() && m_max - m_min > 0;
+    if (m_hasFocus != hadFocus)
+        UpdateKnobState();
+    if (m_isEnabled != wasEnabled)
+    {
+        UpdateTrackState();
+        if (m_hasFocus == hadFocus)
+            UpdateKnobState();
+    }
+}
+
+void Slider::PropagateTime(unsigned int time, unsigned int delta)
+{
+    struct Part { AreaLink& link; uint32_t& clock; bool& playing; };
+    Part parts[] = {{m_headerLink, m_headerTime, m_headerIsPlaying}, {m_trackLink, m_trackTime, m_trackIsPlaying},
+                    {m_knobLink, m_knobTime, m_knobIsPlaying}, {m_footerLink, m_footerTime, m_footerIsPlaying}};
+    for (Part& part : parts)
+    {
+        TimingStrategy* strategy = part.link.GetTimingStrategy();
+        if (strategy && part.link.GetArea())
+            strategy->PropagateTime(&part.clock, &part.playing, part.link.GetArea(), time, delta);
+    }
+}
+
+void Slider::GetAreaBoundingBox(Rect* r) const
+{
+    if (!r)
+        return;
+    const_cast<Slider*>(this)->UpdateMetrics();
+    const Point p = StatePosition(m_state);
+    Rect out = m_headerBox;
+    for (const Rect* box : {&m_trackBox, &m_footerBox, &m_knobBox})
+    {
+        out.m_left = std::min(out.m_left, box->m_left);
+        out.m_right = std::max(out.m_right, box->m_right);
+        out.m_top = std::min(out.m_top, box->m_top);
+        out.m_bottom = std::max(out.m_bottom, box->m_bottom);
+    }
+    *r = Rect(int16_t(out.m_left - p.x), int16_t(out.m_right - p.x), int16_t(out.m_top - p.y), int16_t(out.m_bottom - p.y));
+}
+
+Point Slider::SuggestMousePosition() const
+{
+    const_cast<Slider*>(this)->UpdateMetrics();
+    return Point(int16_t(m_knobBox.m_left + m_knobBox.GetWidth() / 2), int16_t(m_knobBox.m_bottom - m_knobBox.GetHeight() / 4));
 }
 
 } // namespace tuffa
