@@ -223,3 +223,28 @@ TEST(TuffaSlider, StepButtonsShowWhetherTheyCanStep)
     EXPECT_EQ(header.Shown(), 2);
     EXPECT_EQ(footer.Shown(), 2);
 }
+
+namespace
+{
+struct FTranslations : MatrixStack
+{
+    void GetCurrentMatrix(void*& m) override { m = nullptr; }
+    void Push() override {}
+    void Pop() override {}
+    void Translate(float x, float, float) override { Xs.push_back(x); }
+    void Scale(float, float, float) override {}
+    void Rotate(float, float, float, float) override {}
+    std::vector<float> Xs;
+};
+} // namespace
+
+TEST_F(FSliderLayout, DrawsHeaderFooterTrackThenTheKnobOverIt)
+{
+    FTranslations* moves = new FTranslations();
+    MatrixStack::ms_singleton = moves;
+    MySlider->SetValue(10);
+    MySlider->Draw();
+    EXPECT_EQ(moves->Xs, std::vector<float>({0.0f, 0.0f, 110.0f, 10.0f, 100.0f}));
+    delete MatrixStack::ms_singleton;
+    MatrixStack::ms_singleton = nullptr;
+}

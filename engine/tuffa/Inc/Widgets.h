@@ -365,7 +365,7 @@ class Slider : public Widget
 public:
     Slider();
     void CopyFrom(const EngineObject* other) override;
-    void Draw() override {}
+    void Draw() override;
     void AttachScrollable(IScrollable* scrollable);
     void DetachScrollable(IScrollable* scrollable);
 

@@ -495,3 +495,83 @@ Point Slider::SuggestMousePosition() const
 }
 
 } // namespace tuffa
+
+// ----------------------------------------------------------------------------
+// Drawing: header, footer, track, then the knob over the track.
+// ----------------------------------------------------------------------------
+namespace tuffa
+{
+
+static void DrawPart(const AreaLink& link, uint32_t time, const Rect& box, const Point& position)
+{
+    Area* area = link.GetArea();
+    if (!area)
+        return;
+    area->SetTime(time, false, false);
+    MatrixStack* matrices = MatrixStack::ms_singleton;
+    DisplayStack* display = DisplayStack::ms_singleton;
+    if (matrices)
+    {
+        matrices->Push();
+        matrices->Translate(float(box.m_left - position.x), float(box.m_top - position.y), 0.0f);
+    }
+    if (display)
+        display->PushMaskMode();
+    area->Draw();
+    if (display)
+        display->PopMaskMode();
+    if (matrices)
+        matrices->Pop();
+}
+
+static bool BeyondOne(float scale)
+{
+    return scale > 1.0f + FLOAT_EPSILON || scale < 1.0f - FLOAT_EPSILON;
+}
+
+void Slider::Draw()
+{
+    UpdateMetrics();
+    if (m_isFirstDraw)
+    {
+        UpdateHeaderState();
+        UpdateFooterState();
+        m_isFirstDraw = false;
+    }
+    const Point p = StatePosition(m_state);
+    MatrixStack* matrices = MatrixStack::ms_singleton;
+    DisplayStack* display = DisplayStack::ms_singleton;
+    if (matrices)
+    {
+        matrices->Push();
+        matrices->Translate(float(p.x), float(p.y), 0.0f);
+        if (m_state && m_state->IsKindOf(StateType::ROTATION_STATE))
+        {
+            const RotationState* rotation = static_cast<const RotationState*>(m_state);
+            if (rotation->GetAngle() > FLOAT_EPSILON || rotation->GetAngle() < -FLOAT_EPSILON)
+                matrices->Rotate(float(rotation->GetOrigin().x), float(rotation->GetOrigin().y), 0.0f, rotation->GetAngle());
+        }
+        if (m_state && m_state->IsKindOf(StateType::SCALE_STATE))
+        {
+            const ScaleState* scale = static_cast<const ScaleState*>(m_state);
+            if (BeyondOne(scale->m_properties.m_scaleX) || BeyondOne(scale->m_properties.m_scaleY))
+                matrices->Scale(scale->m_properties.m_scaleX, scale->m_properties.m_scaleY, 1.0f);
+        }
+    }
+    if (display)
+    {
+        display->PushColor();
+        if (m_state)
+            display->ModulateColor(m_state->GetColor());
+    }
+    DrawPart(m_headerLink, m_headerTime, m_headerBox, p);
+    DrawPart(m_footerLink, m_footerTime, m_footerBox, p);
+    DrawPart(m_trackLink, m_trackTime, m_trackBox, p);
+    DrawPart(m_knobLink, m_knobTime, m_knobBox, p);
+    if (display)
+        display->PopColor();
+    if (matrices)
+        matrices->Pop();
+}
+
+} // namespace tuffa
