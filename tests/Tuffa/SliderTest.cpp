@@ -248,3 +248,20 @@ TEST_F(FSliderLayout, DrawsHeaderFooterTrackThenTheKnobOverIt)
     delete MatrixStack::ms_singleton;
     MatrixStack::ms_singleton = nullptr;
 }
+
+TEST_F(FSliderLayout, TheKnobDragsUntilReleased)
+{
+    MouseInput mouse;
+    mouse.m_position = Point(15, 5);
+    MySlider->OnMouseDown(&Element, mouse);
+    EXPECT_TRUE(MySlider->IsCapturingMouse());
+    MySlider->OnMouseLeave(&Element);       // the drag goes on outside
+    mouse.m_position = Point(60, 5);
+    MySlider->OnMouseMove(&Element, mouse);
+    EXPECT_FLOAT_EQ(MySlider->m_value, 5.0f);
+    MySlider->OnMouseUp(&Element, mouse);
+    EXPECT_FALSE(MySlider->IsCapturingMouse());
+    mouse.m_position = Point(100, 5);
+    MySlider->OnMouseMove(&Element, mouse);
+    EXPECT_FLOAT_EQ(MySlider->m_value, 5.0f);
+}
