@@ -294,3 +294,222 @@ TEST_F(LayoutFixture, RichRunsDrawInTheirOwnStyleOnOneLine)
     Render::ms_singleton = nullptr;
     MatrixStack::ms_singleton = nullptr;
 }
+
+TEST_F(TextFixture, SliderPositionHalfwayScrollsHalfTheOverflow)
+{
+    Focusable sliderElement;
+    Slider* slider = new Slider();
+    sliderElement.SetWidget(slider);
+    MyText.SetSlider(&sliderElement);
+    MyText.SetString(u"A\nB\nC\nD\nE\nF");     // six lines of 12 in a box of 60: 12 over
+    MyText.Draw();
+    const float top = Counter->Ys.at(0);
+    Counter->Ys.clear();
+    slider->m_value = 500.0f;
+    MyText.Draw();
+    EXPECT_FLOAT_EQ(Counter->Ys.at(0) - top, -6.0f);
+    MyText.SetSlider(nullptr);
+}
+
+namespace
+{
+struct FStyleLog : TextHandler
+{
+    void BeginRun(const Font::Style&, const Font::Style* shadow) override { ++Runs; Shadowed = shadow != nullptr; }
+    void BeginLine(const Font::Style&, const Font::Style*) override { ++Lines; }
+    void BeginLineAfterBreaks(const Font::Style&, const Font::Style*) override { ++AfterBreaks; }
+    int Runs = 0, Lines = 0, AfterBreaks = 0;
+    bool Shadowed = true;
+};
+} // namespace
+
+TEST_F(TextFixture, AHandlerHearsTheRunAndEachDrawnLine)
+{
+    FStyleLog log;
+    MyText.m_handler = &log;
+    MyText.SetString(u"AB\nC\n\nD");
+    MyText.Draw();
+    EXPECT_EQ(log.Runs, 1);
+    EXPECT_FALSE(log.Shadowed);
+    EXPECT_EQ(log.Lines, 2);        // "AB", "C"
+    EXPECT_EQ(log.AfterBreaks, 1);  // "D" after an empty line
+}
+
+TEST_F(TextFixture, AutoSizeMeasuresTheTextAndCentresItsBox)
+{
+    MyText.SetString(u"AB");     // 8 + 9 pixels
+    Rect size(5, 0, 7, 0);
+    MyText.ComputeSize(size);
+    EXPECT_EQ(size.m_right, 5 + 17);
+    EXPECT_EQ(size.m_bottom, 7 + 12);
+
+    static_cast<TextState*>(MyText.GetState())->SetRect(Rect(0, 40, 0, 60));
+    MyText.m_autoSize = 1;
+    MyText.m_alignmentX = TextInfo::E_CENTER;
+    MyText.m_alignmentY = TextInfo::E_CENTER_VERT;
+    BoundingBox box;
+    MyText.GetBoundingBox(box);
+    EXPECT_EQ(box.m_corners[0], Point(-8, -6));
+    EXPECT_EQ(box.m_corners[3], Point(8, 6));
+
+    Text bare;
+    Rect untouched(1, 2, 3, 4);
+    bare.ComputeSize(untouched);     // no font family: left as it is
+    EXPECT_EQ(untouched.m_right, 2);
+}
+
+TEST_F(TextFixture, AlignmentOffsetOfOneLine)
+{
+    struct FCase { uint32_t Alignment; bool AutoSize; int Offset; };
+    const FCase cases[] = {{TextInfo::E_LEFT, false, 0}, {TextInfo::E_CENTER, false, 11}, {TextInfo::E_RIGHT, false, 23},
+                           {TextInfo::E_CENTER, true, -8}, {TextInfo::E_RIGHT, true, -17}};
+    for (const FCase& c : cases)
+    {
+        MyText.m_alignmentX = c.Alignment;
+        MyText.m_autoSize = c.AutoSize;
+        EXPECT_EQ(MyText.GetAlignmentOffset(u"AB"), c.Offset) << c.Alignment << c.AutoSize;
+    }
+    Text bare;
+    EXPECT_EQ(bare.GetAlignmentOffset(u"AB"), 0);
+}
+
+TEST(TuffaTextCommands, RedundancyAgainstTheCurrentStyle)
+{
+    TextInfo info;
+    bool changed = false;
+    ColorTextCommand white;     // the default colour is white already
+    EXPECT_TRUE(white.IsRedundant(info, changed));
+    InterpolationTextCommand linear;
+    linear.m_value = 1;
+    EXPECT_FALSE(linear.IsRedundant(info, changed));
+    EXPECT_TRUE(changed);
+    EXPECT_TRUE(linear.IsRedundant(info, changed));     // the same curve again
+    EXPECT_FALSE(white.IsRedundant(info, changed));     // repeated after a change of curve
+    BoldTextCommand plain;
+    EXPECT_TRUE(plain.IsRedundant(info, changed));      // switches, never blends
+    TextStringTextCommand run;
+    run.m_value = 4;
+    EXPECT_FALSE(run.IsRedundant(info, changed));
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(info.m_characterIndex, 4);
+    ColorTextCommand red;
+    red.m_value = TextRgb{255, 0, 0};
+    EXPECT_FALSE(red.IsRedundant(info, changed));
+    EXPECT_EQ(info.m_color.m_channels.g, 0);
+    EXPECT_TRUE(red.IsRedundant(info, changed));
+}
+
+TEST(TuffaTextCommands, TextInfoOfACharacterHoldsItsRunsStyle)
+{
+    ColorTextCommand red, blue;
+    red.m_value = TextRgb{255, 0, 0};
+    blue.m_value = TextRgb{0, 0, 255};
+    TextStringTextCommand five, six;
+    five.m_value = 5;
+    six.m_value = 6;
+    const TextCommand* commands[] = {&red, &five, &blue, &six};
+    for (unsigned index : {0u, 4u, 5u, 10u})
+    {
+        TextInfo info;
+        for (const TextCommand* c : commands)
+            if (!const_cast<TextCommand*>(c)->GetTextInfo(index, info))
+                break;
+        EXPECT_EQ(info.m_color.m_channels.r, index < 5 ? 255 : 0) << index;
+    }
+}
+
+namespace
+{
+struct FMoves : MatrixStack
+{
+    void GetCurrentMatrix(void*& m) override { m = nullptr; }
+    void Push() override { ++Pushes; }
+    void Pop() override {}
+    void Translate(float x, float y, float) override { Xs.push_back(x); Ys.push_back(y); }
+    void Scale(float x, float, float) override { Scales.push_back(x); }
+    void Rotate(float, float, float, float) override {}
+    int Pushes = 0;
+    std::vector<float> Xs, Ys, Scales;
+};
+} // namespace
+
+// An area 30 wide and 20 high between two runs, in a box of 40.
+TEST_F(LayoutFixture, AnAreaInstanceThatDoesNotFitStartsTheNextLine)
+{
+    Area area;
+    area.m_properties.m_staticBox = Rect(0, 30, 0, 20);
+    AreaInstanceTextCommand instance;
+    instance.m_areaLink.SetArea(nullptr, &area);
+    TextStringTextCommand first, second;
+    first.m_value = 2;
+    second.m_value = 1;
+    FontTextCommand font;
+    font.m_value = &Family;
+    FontHeightTextCommand height;
+    height.m_value = 12.0f;
+    TextCommand* commands[] = {&font, &height, &first, &instance, &second};
+
+    ustring text = u"ABC";
+    TextInfo wrapping;
+    Prepare(wrapping, 40);
+    WrapInfo wrap;
+    for (TextCommand* c : commands)
+        c->Wrap(text, wrapping, wrap);
+    EXPECT_EQ(Shown(text), ustring(u"AB|C"));
+    EXPECT_EQ(wrapping.m_lineCount, 2);
+
+    TextInfo metrics;
+    Prepare(metrics, 40);
+    metrics.m_alignmentX = TextInfo::E_CENTER;     // measured widths
+    LineInfo line;
+    for (TextCommand* c : commands)
+        if (!c->ComputeLineInfo(text, metrics, line))
+            break;
+    EXPECT_EQ(metrics.GetLine(1).m_height, 20);     // the area raises its line
+    EXPECT_EQ(metrics.GetLine(1).m_width, 30 + 10); // then "C" follows it
+
+    FMoves* moves = new FMoves();
+    MatrixStack::ms_singleton = moves;
+    FGlyphCounter* glyphs = new FGlyphCounter();
+    Render::ms_singleton = glyphs;
+    TextInfo drawing;
+    Prepare(drawing, 40);
+    drawing.m_alignmentX = TextInfo::E_CENTER;
+    drawing.CopyLineInfo(metrics);
+    for (TextCommand* c : commands)
+        if (!c->Execute(text, drawing))
+            break;
+    ASSERT_EQ(moves->Xs.size(), 1u);
+    EXPECT_FLOAT_EQ(moves->Xs[0], 0.0f);             // at the start of the second line
+    EXPECT_FLOAT_EQ(moves->Ys[0], 12.0f);            // below the first line's 12 pixels
+    EXPECT_TRUE(moves->Scales.empty());
+    EXPECT_FLOAT_EQ(drawing.m_penX, 30.0f);
+    EXPECT_EQ(glyphs->Quads, 3);                     // every character drawn
+    delete MatrixStack::ms_singleton;
+    MatrixStack::ms_singleton = nullptr;
+    delete Render::ms_singleton;
+    Render::ms_singleton = nullptr;
+}
+
+namespace
+{
+struct FTimeLog : InterpolationTextCommand
+{
+    void PropagateTime(unsigned time, unsigned delta) override { Times.push_back({time, delta}); }
+    std::vector<std::pair<unsigned, unsigned>> Times;
+};
+} // namespace
+
+TEST(TuffaRichText, PassesTimeToEveryCommand)
+{
+    RichText rich;
+    RichTextState* state = new RichTextState();
+    FTimeLog* first = new FTimeLog();
+    FTimeLog* second = new FTimeLog();
+    state->AddCommand(first);
+    state->AddCommand(second);
+    rich.SetState(state);
+    rich.PropagateTime(40u, 16u);
+    ASSERT_EQ(second->Times.size(), 1u);
+    EXPECT_EQ(first->Times.at(0), std::make_pair(40u, 16u));
+}

@@ -12,6 +12,8 @@ namespace tuffa
 
 class TextInfo;
 struct LineInfo;
+struct WrapInfo;
+struct EllipsisInfo;
 
 struct TextCommandType
 {
@@ -54,6 +56,23 @@ public:
     virtual void Execute(TextInfo& /*info*/) {}
     // The metrics step; false stops the pass.
     virtual bool ComputeLineInfo(const ustring& /*text*/, TextInfo& /*info*/, LineInfo& /*lineInfo*/) { return true; }
+    // The wrapping step: inserts soft breaks into the text where lines overflow.
+    virtual void Wrap(ustring& /*text*/, TextInfo& info, WrapInfo& /*wrapInfo*/) { Execute(info); }
+    // The ellipsis step; false once the text was cut (later commands see no more text).
+    virtual bool PutEllipsis(ustring& /*text*/, TextInfo& info, EllipsisInfo& /*ellipsisInfo*/)
+    {
+        Execute(info);
+        return true;
+    }
+    // Applies the command on the way to character index; false once the
+    // command covering that character was reached (info then holds its style).
+    virtual bool GetTextInfo(unsigned /*index*/, TextInfo& info)
+    {
+        Execute(info);
+        return true;
+    }
+    // Whether the command changes nothing of the style in info; applies it when it does.
+    virtual bool IsRedundant(TextInfo& /*info*/, bool& /*changed*/) { return false; }
     virtual void PropagateTime(unsigned /*time*/, unsigned /*delta*/) {}
 
     // Whether the command has no effect after the ones that set the flags.

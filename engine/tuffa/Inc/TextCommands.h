@@ -91,6 +91,66 @@ bool MeasureTextCommand(const Value& value, const ustring& text, TextInfo& info,
     return true;
 }
 
+bool WrapTextRun(ustring& text, TextInfo& info, WrapInfo& wrap, uint32_t count);
+bool PutEllipsisTextRun(ustring& text, TextInfo& info, EllipsisInfo& ellipsis, uint32_t count);
+template <int32_t Kind, class Value>
+void WrapTextCommand(const Value& value, ustring& text, TextInfo& info, WrapInfo& wrap)
+{
+    if constexpr (Kind == TextCommandType::TEXT_STRING)
+        WrapTextRun(text, info, wrap, uint32_t(value));
+    else
+        ApplyTextProperty(Kind, &value, info);
+}
+template <int32_t Kind, class Value>
+bool PutEllipsisTextCommand(const Value& value, ustring& text, TextInfo& info, EllipsisInfo& ellipsis)
+{
+    if constexpr (Kind == TextCommandType::TEXT_STRING)
+        return PutEllipsisTextRun(text, info, ellipsis, uint32_t(value));
+    ApplyTextProperty(Kind, &value, info);
+    return true;
+}
+// A text string answers false when character index lies within its run.
+bool IsBeforeTextIndex(unsigned index, TextInfo& info, uint32_t count);
+template <int32_t Kind, class Value>
+bool GetTextCommandInfo(const Value& value, unsigned index, TextInfo& info)
+{
+    if constexpr (Kind == TextCommandType::TEXT_STRING)
+        return IsBeforeTextIndex(index, info, uint32_t(value));
+    ApplyTextProperty(Kind, &value, info);
+    return true;
+}
+
+// Whether a property value equals what info holds already.
+bool TextPropertyEquals(int32_t kind, const void* value, const TextInfo& info);
+void SkipObjectCommand(TextInfo& info, uint32_t count, bool& changed);
+template <int32_t Kind, class Value>
+bool IsTextCommandRedundant(const Value& value, TextInfo& info, bool& changed)
+{
+    if constexpr (Kind == TextCommandType::TEXT_STRING)
+    {
+        SkipObjectCommand(info, uint32_t(value), changed);
+        return false;
+    }
+    const bool equal = TextPropertyEquals(Kind, &value, info);
+    if constexpr (Kind == TextCommandType::INTERPOLATION)
+    {
+        if (!equal)
+        {
+            ApplyTextProperty(Kind, &value, info);
+            changed = true;
+        }
+        return equal;
+    }
+    // A value repeated after a change of curve still starts a blend, except
+    // for the kinds that switch instead of blending.
+    constexpr bool switches = Kind == TextCommandType::FONT || Kind == TextCommandType::BOLD ||
+                              Kind == TextCommandType::ITALIC || Kind == TextCommandType::UNDERLINE;
+    if (equal && (switches || !changed))
+        return true;
+    ApplyTextProperty(Kind, &value, info);
+    return false;
+}
+
 // One property command holding one value with its initial value.
 #define TUFFA_VALUE_COMMAND(Class, Base, Kind, ValueType, Initial)                \
     class Class : public Base                                                     \
@@ -107,6 +167,17 @@ bool MeasureTextCommand(const Value& value, const ustring& text, TextInfo& info,
         {                                                                         \
             return MeasureTextCommand<Kind>(m_value, text, info, line);           \
         }                                                                         \
+        void Wrap(ustring& text, TextInfo& info, WrapInfo& wrap) override         \
+        {                                                                         \
+            WrapTextCommand<Kind>(m_value, text, info, wrap);                     \
+        }                                                                         \
+        bool PutEllipsis(ustring& text, TextInfo& info, EllipsisInfo& ellipsis) override \
+        {                                                                         \
+            return PutEllipsisTextCommand<Kind>(m_value, text, info, ellipsis);   \
+        }                                                                         \
+        bool GetTextInfo(unsigned index, TextInfo& info) override { return GetTextCommandInfo<Kind>(m_value, index, info); } \
+        bool IsRedundant(TextInfo& info, bool& changed) override { return IsTextCommandRedundant<Kind>(m_value, info, changed); } \
+        using TextCommand::IsRedundant;                                           \
         void CopyFrom(const EngineObject* other) override { m_value = static_cast<const Class*>(other)->m_value; } \
         void Interpolate(TInterpolationInstruction* ins) override                 \
         {                                                                         \
@@ -137,6 +208,15 @@ public:
     void SetDefaultValues() override { m_properties = AreaInstanceTextCommandProperties(); }
     void CopyFrom(const EngineObject* other) override;
     void Interpolate(TInterpolationInstruction* ins) override;
+    bool Execute(const ustring& text, TextInfo& info) override;
+    void Execute(TextInfo& info) override;
+    bool ComputeLineInfo(const ustring& text, TextInfo& info, LineInfo& line) override;
+    void Wrap(ustring& text, TextInfo& info, WrapInfo& wrap) override;
+    bool PutEllipsis(ustring& text, TextInfo& info, EllipsisInfo& ellipsis) override;
+    bool GetTextInfo(unsigned, TextInfo&) override { return true; }
+    bool IsRedundant(TextInfo& info, bool& changed) override;
+    using TextCommand::IsRedundant;
+    void PropagateTime(unsigned time, unsigned delta) override;
 
     AreaLink m_areaLink;
     AreaInstanceTextCommandProperties m_properties;

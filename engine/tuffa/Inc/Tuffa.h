@@ -32,6 +32,7 @@
 #include "Widgets.h"
 #include "Actions.h"
 #include "Font.h"
+#include "TextHandler.h"
 #include "Factory.h"
 #include "Util.h"
 #include "Engine.h"

@@ -224,6 +224,13 @@ public:
     virtual TextCommand* GetTextCommand(int /*index*/, const ustring& /*text*/) { return nullptr; }
     virtual void InitializeTextInfo(TextInfo& /*info*/) {}
     virtual bool HasFont() const { return true; }
+    // Each answers the line count of the changed text.
+    virtual int Wrap(ustring& text);
+    virtual int PutEllipsis(ustring& text);
+    // Completes rect (its left and top given) to the size of the laid-out text.
+    virtual void ComputeSize(Rect& rect);
+    void GetUntransformedBoundingBox(Rect& r) const override;
+    void GetBoundingBox(BoundingBox& box) const override;
 
     Id GetSliderLinkTag() const override { return m_sliderLinkTag; }
     void SetSliderLinkTag(Id tag) override { m_sliderLinkTag = tag; }
@@ -261,6 +268,11 @@ public:
     TextCommand* GetTextCommand(int index, const ustring& text) override;
     void InitializeTextInfo(TextInfo& info) override;
     bool HasFont() const override;
+    void ComputeSize(Rect& rect) override;
+    float GetFontScale() const;
+    float GetTrackingRatio() const;
+    // The horizontal offset of one line of text as this widget aligns it.
+    int GetAlignmentOffset(const ustring& line) const;
 
     FontFamily* m_fontFamily = nullptr;
     TextHandler* m_handler = nullptr;
@@ -281,6 +293,8 @@ public:
     int GetTextCommandCount() const override;
     TextCommand* GetTextCommand(int index, const ustring& text) override;
     void InitializeTextInfo(TextInfo& info) override;
+    void PropagateTime(unsigned int time, unsigned int delta) override;
+    using TextBase::PropagateTime;
 };
 
 // ----------------------------------------------------------------------------
@@ -351,9 +365,54 @@ class Slider : public Widget
 public:
     Slider();
     void CopyFrom(const EngineObject* other) override;
-    void Draw() override {}
+    void Draw() override;
     void AttachScrollable(IScrollable* scrollable);
     void DetachScrollable(IScrollable* scrollable);
+
+    // The value rounded half up, truncated toward zero, saturating at the 32-bit range.
+    static int32_t RoundValue(float value);
+    void SetRange(int min, int max);
+    void SetValue(float value);
+    void SetValue(int value) { SetValue(float(value)); }
+    void IncrementValue();
+    void DecrementValue();
+    bool IsIncrementAllowed() const;
+    bool IsDecrementAllowed() const;
+    // Which step button raises the value: the header on vertical ascending
+    // or horizontal descending sliders, else the footer.
+    bool IsHeaderIncreasing() const;
+    bool IsHeaderEnabled() const;
+    bool IsFooterEnabled() const;
+    void RefreshStepButtons(bool couldIncrement, bool couldDecrement);
+    bool OnKeyDown(Focusable* focusable, const KeyInput& key) override;
+    bool OnKeyUp(Focusable* focusable, const KeyInput& key) override;
+    bool IsCapturingMouse() const override { return m_isDragging; }
+    bool OnMouseDown(Focusable* focusable, const MouseInput& mouse) override;
+    bool OnMouseUp(Focusable* focusable, const MouseInput& mouse) override;
+    bool OnMouseMove(Focusable* focusable, const MouseInput& mouse) override;
+    bool OnMouseLeave(Focusable* focusable) override;
+
+    enum MouseTarget : int32_t { E_NONE = 0, E_HEADER = 1, E_FOOTER = 2, E_KNOB = 3, E_TRACK = 4 };
+    // Lays the four areas out from the state position: header, track and
+    // footer in a row (or column), the knob on the track at the value.
+    void UpdateMetrics();
+    void SetValueFromPosition(const Point& point);
+    int32_t FindTargetAtPosition(const Point& point) const;
+
+    // The visual states of the four areas: 0 normal, 1 pressed, 2 disabled,
+    // 3 selected, 4 under the pointer.
+    void UpdateHeaderState();
+    void UpdateFooterState();
+    void UpdateKnobState();
+    void UpdateTrackState();
+    void UpdateState(int32_t target);
+    void SetMouseOverTarget(int32_t target);
+    void SetMouseDownTarget(int32_t target);
+    void OnChangeState(Focusable* focusable) override;
+    void PropagateTime(unsigned int time, unsigned int delta) override;
+    using Widget::PropagateTime;
+    void GetAreaBoundingBox(Rect* r) const override;
+    Point SuggestMousePosition() const override;
 
     SliderProperties m_properties;
     uint32_t m_headerTime = 0, m_footerTime = 0, m_knobTime = 0, m_trackTime = 0;

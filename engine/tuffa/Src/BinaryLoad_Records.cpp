@@ -557,8 +557,9 @@ void BinaryLoadVisitor::VisitListBox(ListBox* widget)
 
 void BinaryLoadVisitor::VisitSlider(Slider* widget)
 {
-    widget->m_min = ReadInt();
-    widget->m_max = ReadInt();
+    const int32_t min = ReadInt();
+    const int32_t max = ReadInt();
+    widget->SetRange(min, max);     // an empty range disables the slider
     widget->m_properties.m_trackMargin = ReadInt();
     widget->m_orientation = ReadInt();
     widget->m_properties.m_direction = ReadInt();

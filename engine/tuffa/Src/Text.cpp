@@ -72,15 +72,21 @@ bool DrawTextRun(const ustring& text, TextInfo& info, uint32_t count)
     const bool shadow = info.m_shadowOffsetX != 0 || info.m_shadowOffsetY != 0;
     const Font::Style shadowStyle = MakeStyle(info, info.m_shadowColor);
     const int displayHeight = DisplayStack::ms_singleton ? DisplayStack::ms_singleton->m_displayHeight : 480;
+    TextHandler* handler = info.m_textHandler;
+    const Font::Style* handlerShadow = shadow ? &shadowStyle : nullptr;
+    if (handler)
+        handler->BeginRun(style, handlerShadow);
     int lastY = 0;
     for (;;)
     {
+        int breaks = 0;
         while (size_t(info.m_characterIndex) < end && text[size_t(info.m_characterIndex)] < 32)
         {
             if (text[size_t(info.m_characterIndex)] == 1)
                 end = std::min(end + 1, length);     // inserted breaks are not in the count
             ++info.m_characterIndex;
             info.MoveToNextLine();
+            ++breaks;
         }
         if (size_t(info.m_characterIndex) >= length)
             return false;
@@ -100,6 +106,10 @@ bool DrawTextRun(const ustring& text, TextInfo& info, uint32_t count)
         const char16_t* first = text.c_str() + info.m_characterIndex;
         if (info.IsVisible(y))
         {
+            if (handler && breaks > 1)
+                handler->BeginLineAfterBreaks(style, handlerShadow);
+            else if (handler)
+                handler->BeginLine(style, handlerShadow);
             if (font && shadow)
                 font->DrawString(first, x + info.m_shadowOffsetX, y + info.m_shadowOffsetY, shadowStyle,
                                  float(info.GetCurrentSpaceWidth()), drawCount);
@@ -138,9 +148,126 @@ bool DrawTextRun(const ustring& text, TextInfo& info, uint32_t count)
     return true;
 }
 
+bool WrapTextRun(ustring& text, TextInfo& info, WrapInfo& wrap, uint32_t count)
+{
+    info.WrapRun(text, wrap, count);
+    return true;
+}
+
+bool PutEllipsisTextRun(ustring& text, TextInfo& info, EllipsisInfo& ellipsis, uint32_t count)
+{
+    return info.PutEllipsisRun(text, ellipsis, count);
+}
+
+bool IsBeforeTextIndex(unsigned index, TextInfo& info, uint32_t count)
+{
+    info.m_characterIndex += int32_t(count);
+    return int64_t(index) >= int64_t(info.m_characterIndex);
+}
+
+void SkipObjectCommand(TextInfo& info, uint32_t count, bool& changed)
+{
+    info.m_characterIndex += int32_t(count);
+    changed = false;
+}
+
+bool TextPropertyEquals(int32_t kind, const void* value, const TextInfo& info)
+{
+    switch (kind)
+    {
+    case TextCommandType::FONT: return info.m_fontFamily == *static_cast<FontFamily* const*>(value);
+    case TextCommandType::COLOR:
+    case TextCommandType::SHADOW_COLOR:
+    {
+        const TextRgb& rgb = *static_cast<const TextRgb*>(value);
+        const ScreenColor& color = kind == TextCommandType::COLOR ? info.m_color : info.m_shadowColor;
+        return color.m_channels.r == rgb.r && color.m_channels.g == rgb.g && color.m_channels.b == rgb.b;
+    }
+    case TextCommandType::OPACITY: return info.m_color.m_channels.a == *static_cast<const uint8_t*>(value);
+    case TextCommandType::BOLD: return info.m_bold == *static_cast<const bool*>(value);
+    case TextCommandType::ITALIC: return info.m_italic == *static_cast<const bool*>(value);
+    case TextCommandType::UNDERLINE: return info.m_underlined == *static_cast<const bool*>(value);
+    case TextCommandType::FONT_HEIGHT: return info.m_height == TruncToCoordinate(*static_cast<const float*>(value));
+    case TextCommandType::SHADOW_OFFSET_X: return info.m_shadowOffsetX == *static_cast<const int8_t*>(value);
+    case TextCommandType::SHADOW_OFFSET_Y: return info.m_shadowOffsetY == *static_cast<const int8_t*>(value);
+    case TextCommandType::OFFSET_X: return info.m_offsetX == *static_cast<const float*>(value);
+    case TextCommandType::OFFSET_Y: return info.m_offsetY == *static_cast<const float*>(value);
+    case TextCommandType::TRACKING: return info.m_tracking == *static_cast<const int16_t*>(value);
+    case TextCommandType::INTERPOLATION: return info.m_interpolation == *static_cast<const int32_t*>(value);
+    default: return false;
+    }
+}
+
 // ----------------------------------------------------------------------------
 // Text widgets.
 // ----------------------------------------------------------------------------
+int TextBase::Wrap(ustring& text)
+{
+    TextInfo info;
+    InitializeTextInfo(info);
+    WrapInfo wrap;
+    for (int i = 0; i < GetTextCommandCount(); ++i)
+        if (TextCommand* command = GetTextCommand(i, text))
+            command->Wrap(text, info, wrap);
+    return info.m_lineCount;
+}
+
+int TextBase::PutEllipsis(ustring& text)
+{
+    TextInfo info;
+    InitializeTextInfo(info);
+    EllipsisInfo ellipsis;
+    for (int i = 0; i < GetTextCommandCount(); ++i)
+        if (TextCommand* command = GetTextCommand(i, text); command && !command->PutEllipsis(text, info, ellipsis))
+            break;
+    return info.m_lineCount;
+}
+
+void TextBase::ComputeSize(Rect& rect)
+{
+    TextInfo info;
+    InitializeTextInfo(info);
+    const DisplayStack* display = DisplayStack::ms_singleton;
+    const ustring* label = display ? display->GetLabel() : nullptr;
+    TextDrawInfo* labelDrawInfo = label ? display->GetLabelDrawInfo() : nullptr;
+    info.m_drawInfo = labelDrawInfo ? labelDrawInfo : &m_drawInfo;
+    ComputeLineInfo(label ? *label : GetString(), info);
+    rect.m_right = int16_t(rect.m_left + info.m_maximumLineWidth);
+    rect.m_bottom = int16_t(rect.m_top + info.m_totalHeight);
+}
+
+void TextBase::GetUntransformedBoundingBox(Rect& r) const
+{
+    if (m_autoSize)
+        const_cast<TextBase*>(this)->ComputeSize(r);
+    else
+        Widget::GetUntransformedBoundingBox(r);
+}
+
+void TextBase::GetBoundingBox(BoundingBox& box) const
+{
+    Rect r;
+    GetUntransformedBoundingBox(r);
+    const int w = r.GetWidth();
+    const int h = r.GetHeight();
+    int left = 0, top = 0;
+    if (m_autoSize)
+    {
+        left = m_alignmentX == TextInfo::E_CENTER ? -(w / 2) : m_alignmentX == TextInfo::E_RIGHT ? -w : 0;
+        top = m_alignmentY == TextInfo::E_CENTER_VERT ? -(h / 2) : m_alignmentY == TextInfo::E_BOTTOM ? -h : 0;
+    }
+    const int right = m_autoSize && m_alignmentX == TextInfo::E_CENTER ? w / 2 : left + w;
+    const int bottom = m_autoSize && m_alignmentY == TextInfo::E_CENTER_VERT ? h / 2 : top + h;
+    box.m_corners[0] = Point(int16_t(left), int16_t(top));
+    box.m_corners[1] = Point(int16_t(right), int16_t(top));
+    box.m_corners[2] = Point(int16_t(left), int16_t(bottom));
+    box.m_corners[3] = Point(int16_t(right), int16_t(bottom));
+    if (!m_state)
+        return;
+    for (Point& corner : box.m_corners)
+        m_state->Transform(corner);
+}
+
 void TextBase::SetStringResource(const StringResourceExternalId& id)
 {
     StringServer* server = StringServer::ms_singleton;
@@ -212,32 +339,12 @@ void TextBase::Draw()
     TextDrawInfo fresh;
     if (m_ellipsis && !m_autoSize)
     {
-        EllipsisInfo ellipsis;
-        for (int i = 0; i < GetTextCommandCount(); ++i)
-        {
-            TextCommand* command = GetTextCommand(i, text);
-            if (!command)
-                continue;
-            if (command->GetType() != TextCommandType::TEXT_STRING)
-                command->Execute(info);     // the style the run is measured in
-            else if (!info.PutEllipsisRun(text, ellipsis, static_cast<TextStringTextCommand*>(command)->m_value))
-                break;
-        }
+        info.m_lineCount = PutEllipsis(text);
         drawInfo = &fresh;
     }
     else if (m_wrapping && !m_autoSize)
     {
-        WrapInfo wrap;
-        for (int i = 0; i < GetTextCommandCount(); ++i)
-        {
-            TextCommand* command = GetTextCommand(i, text);
-            if (!command)
-                continue;
-            if (command->GetType() != TextCommandType::TEXT_STRING)
-                command->Execute(info);
-            else
-                info.WrapRun(text, wrap, static_cast<TextStringTextCommand*>(command)->m_value);
-        }
+        info.m_lineCount = Wrap(text);
         drawInfo = &fresh;
     }
     TextInfo layout;
@@ -250,9 +357,8 @@ void TextBase::Draw()
     if (Slider* slider = m_slider && m_slider->IsWidgetKindOf(WidgetType::SLIDER) ? static_cast<Slider*>(m_slider->GetWidget()) : nullptr)
     {
         const bool fits = layout.m_totalHeight <= rect.GetHeight();
-        slider->m_min = 0;
-        slider->m_max = fits ? 0 : 1000;
-        const float scroll = float(int(slider->m_value + 0.5f)) / 1000.0f;
+        slider->SetRange(0, fits ? 0 : 1000);
+        const float scroll = float(Slider::RoundValue(slider->m_value)) / 1000.0f;
         if (scroll != 0.0f)
         {
             layout.m_relativeOffsetY += scroll;
@@ -292,6 +398,38 @@ TextCommand* Text::GetTextCommand(int, const ustring& text)
 {
     m_textStringTextCommand.m_value = uint16_t(TextLength(text));
     return &m_textStringTextCommand;
+}
+
+void Text::ComputeSize(Rect& rect)
+{
+    if (m_fontFamily)
+        TextBase::ComputeSize(rect);
+}
+
+float Text::GetFontScale() const
+{
+    TextInfo info;
+    const_cast<Text*>(this)->InitializeTextInfo(info);
+    return info.GetFontScale();
+}
+
+float Text::GetTrackingRatio() const
+{
+    TextInfo info;
+    const_cast<Text*>(this)->InitializeTextInfo(info);
+    return info.GetTrackingRatio();
+}
+
+int Text::GetAlignmentOffset(const ustring& line) const
+{
+    Font* font = m_fontFamily ? m_fontFamily->GetFont() : nullptr;
+    if (!font)
+        return 0;
+    const int count = StringUtil::GetNbCharInLine(line.c_str(), 0);
+    const float width = float(font->GetStringLength(line.c_str())) * GetFontScale() + GetTrackingRatio() * float(count - 1);
+    const RectState* state = m_state && m_state->IsKindOf(StateType::RECT_STATE) ? static_cast<const RectState*>(m_state) : nullptr;
+    const int boxWidth = state ? state->GetRect().GetWidth() : 0;
+    return TextInfo::GetAlignmentXOffset(TextInfo::AlignmentX(m_alignmentX & 3), width, boxWidth, m_autoSize);
 }
 
 void Text::ComputeLineInfo(const ustring& text, TextInfo& info)
@@ -364,6 +502,13 @@ void RichText::InitializeTextInfo(TextInfo& info)
     info.m_box = state->GetRect();
     info.m_relativeOffsetY = state->TextBaseState::m_properties.m_relativeOffsetY;
     info.m_absoluteOffsetY = state->TextBaseState::m_properties.m_absoluteOffsetY;
+}
+
+void RichText::PropagateTime(unsigned int time, unsigned int delta)
+{
+    for (int i = 0; i < GetTextCommandCount(); ++i)
+        if (TextCommand* command = GetTextCommand(i, ustring()))
+            command->PropagateTime(time, delta);
 }
 
 void RichText::ComputeLineInfo(const ustring& text, TextInfo& info)

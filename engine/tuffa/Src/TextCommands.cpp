@@ -1,5 +1,8 @@
 #include "TuffaPrivate.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace tuffa
 {
 
@@ -72,6 +75,140 @@ TextCommand* BaseTextCommandFactory::MakeTextCommand(const TextCommandType& type
     case TextCommandType::INTERPOLATION: return new InterpolationTextCommand();
     default: return nullptr;
     }
+}
+
+} // namespace tuffa
+
+// ----------------------------------------------------------------------------
+// The area-instance command: an area laid out in the text like one wide
+// character; a soft break wrapping put at its place belongs to it.
+// ----------------------------------------------------------------------------
+namespace tuffa
+{
+
+static int DisplayHeightOf()
+{
+    return DisplayStack::ms_singleton ? DisplayStack::ms_singleton->m_displayHeight : 480;
+}
+
+static bool IsSoftBreakAt(const ustring& text, int32_t index)
+{
+    return index >= 0 && size_t(index) < text.size() && text[size_t(index)] == 1;
+}
+
+static Rect AreaBox(const AreaLink& link)
+{
+    Rect box;
+    if (link.GetArea())
+        link.GetArea()->GetBoundingBox(box, false);
+    return box;
+}
+
+bool AreaInstanceTextCommand::Execute(const ustring& text, TextInfo& info)
+{
+    if (!m_areaLink.GetArea())
+        return true;
+    if (IsSoftBreakAt(text, info.m_characterIndex))
+    {
+        ++info.m_characterIndex;
+        info.MoveToNextLine();
+    }
+    Execute(info);
+    return true;
+}
+
+void AreaInstanceTextCommand::Execute(TextInfo& info)
+{
+    Area* area = m_areaLink.GetArea();
+    const int y = info.GetCurrentPosY();
+    if (!area || !info.IsVisible(y))
+        return;
+    MatrixStack* matrices = MatrixStack::ms_singleton;
+    if (matrices)
+    {
+        matrices->Push();
+        matrices->Translate(float(info.GetAlignmentXOffset() + info.m_box.m_left) + info.m_offsetX + info.m_penX,
+                            float(DisplayHeightOf() - y - info.GetCurrentLineHeight()), 0.0f);
+        const bool unscaled = std::fabs(m_properties.m_scaleX - 1.0f) <= FLOAT_EPSILON &&
+                              std::fabs(m_properties.m_scaleY - 1.0f) <= FLOAT_EPSILON;
+        if (!unscaled)
+            matrices->Scale(m_properties.m_scaleX, m_properties.m_scaleY, 1.0f);
+    }
+    area->Draw();
+    info.m_penX += m_properties.m_scaleX * float(AreaBox(m_areaLink).GetWidth());
+    if (matrices)
+        matrices->Pop();
+}
+
+bool AreaInstanceTextCommand::ComputeLineInfo(const ustring& text, TextInfo& info, LineInfo&)
+{
+    if (!m_areaLink.GetArea())
+        return true;
+    if (IsSoftBreakAt(text, info.m_characterIndex))
+    {
+        info.CreateNextLine();
+        info.MoveToNextLine();
+        ++info.m_characterIndex;
+        info.m_lineStart = info.m_characterIndex;
+    }
+    const Rect box = AreaBox(m_areaLink);
+    info.SetCurrentLineWidth(info.GetCurrentLineWidth() + int(m_properties.m_scaleX * float(box.GetWidth())));
+    const int height = int(m_properties.m_scaleY * float(box.GetHeight()));
+    if (info.GetCurrentLineHeight() < height)
+        info.SetCurrentLineHeight(height);
+    return true;
+}
+
+void AreaInstanceTextCommand::Wrap(ustring& text, TextInfo& info, WrapInfo& wrap)
+{
+    if (!m_areaLink.GetArea())
+        return;
+    const int width = int(m_properties.m_scaleX * float(AreaBox(m_areaLink).GetWidth()));
+    if (wrap.m_usedWidth + width <= info.GetWidth())
+    {
+        wrap.m_usedWidth += width;
+        return;
+    }
+    const size_t at = std::min(size_t(std::max(info.m_characterIndex, 0)), text.size());
+    text.insert(text.begin() + ptrdiff_t(at), char16_t(1));
+    info.m_characterIndex = int32_t(at + 1);
+    ++info.m_lineCount;
+    wrap.m_usedWidth = width;
+    wrap.m_lastBreak = -1;
+}
+
+bool AreaInstanceTextCommand::PutEllipsis(ustring& text, TextInfo& info, EllipsisInfo& ellipsis)
+{
+    if (!m_areaLink.GetArea())
+        return true;
+    const int width = int(m_properties.m_scaleX * float(AreaBox(m_areaLink).GetWidth()));
+    const Font* font = info.GetFont();
+    if (font)
+    {
+        const int limit = info.GetWidth() - int(float(font->GetStringLength(u"...")) * info.GetFontScale());
+        if (ellipsis.m_usedWidth + width > limit)
+        {
+            const size_t at = std::min(size_t(std::max(info.m_characterIndex, 0)), text.size());
+            text.insert(text.begin() + ptrdiff_t(at), char16_t(1));
+            return false;
+        }
+    }
+    ellipsis.m_usedWidth += width;
+    return true;
+}
+
+bool AreaInstanceTextCommand::IsRedundant(TextInfo& info, bool& changed)
+{
+    Execute(info);
+    changed = false;
+    return false;
+}
+
+void AreaInstanceTextCommand::PropagateTime(unsigned time, unsigned delta)
+{
+    TimingStrategy* strategy = m_areaLink.GetTimingStrategy();
+    if (strategy && m_areaLink.GetArea())
+        strategy->PropagateTime(m_areaLink.GetArea(), time, delta);
 }
 
 } // namespace tuffa

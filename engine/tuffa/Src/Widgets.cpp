@@ -222,10 +222,7 @@ void TextBase::SetSlider(Focusable* slider)
 void TextBase::UpdateSliderRange()
 {
     if (Slider* slider = SliderOf(m_slider))
-    {
-        slider->m_min = 0;
-        slider->m_max = 1000;
-    }
+        slider->SetRange(0, 1000);
 }
 
 void TextBase::SetString(const ustring& text)
