@@ -1,0 +1,86 @@
+// What an actor stores beside its tagged properties: the hard-attachment
+// matrix (checked against the bytes left), the light effect that older
+// packages derive from the class name, and the corona fix-up on loading.
+#include "ByteArchive.h"
+#include "LevelTestSupport.h"
+
+// Named so that its script name is "Sunlight".
+class ASunlight : public AActor
+{
+    DECLARE_CLASS(ASunlight, AActor, 0, Engine)
+    ASunlight() {}
+    void StaticConstructor() {}
+};
+IMPLEMENT_CLASS(ASunlight)
+
+class ActorSerialize : public LevelWorld
+{
+protected:
+    std::vector<BYTE> SaveMatrixOf(AActor* Actor)
+    {
+        FByteVectorArchive Writer(0, 1);
+        Actor->SerializeHardAttachment(Writer);
+        return Writer.Bytes;
+    }
+};
+
+TEST_F(ActorSerialize, AHardAttachmentMatrixRoundTripsAndItsAbsenceStays)
+{
+    AActor* const Source = Spawn();
+    FMatrix& M = Source->GetHardRelMatrix();
+    for (INT i = 0; i < 16; i++)
+        (&M.M[0][0])[i] = 0.5f * (FLOAT)i - 3.f;
+    const std::vector<BYTE> Saved = SaveMatrixOf(Source);
+    ASSERT_EQ(Saved.size(), 4u + 16u * 4u);
+
+    AActor* const Loaded = Spawn();
+    FByteVectorArchive Reader(1, 1, Saved);
+    Loaded->SerializeHardAttachment(Reader);
+    ASSERT_FALSE(Reader.GetError());
+    ASSERT_NE(Loaded->HardRelMatrixPtr, nullptr);
+    EXPECT_EQ(memcmp(Loaded->HardRelMatrixPtr, &M, sizeof(FMatrix)), 0);
+
+    AActor* const Plain = Spawn();
+    FByteVectorArchive PlainReader(1, 1, SaveMatrixOf(Plain));
+    AActor* const PlainLoaded = Spawn();
+    PlainLoaded->SerializeHardAttachment(PlainReader);
+    EXPECT_EQ(PlainLoaded->HardRelMatrixPtr, nullptr);
+}
+
+TEST_F(ActorSerialize, AMatrixCutShortOrAWrongFlagIsAnErrorNotARead)
+{
+    AActor* const Source = Spawn();
+    Source->GetHardRelMatrix();
+    std::vector<BYTE> Cut = SaveMatrixOf(Source);
+    Cut.resize(Cut.size() - 4);
+    std::vector<BYTE> BadFlag = { 7, 0, 0, 0 };
+    BadFlag.resize(4 + 64, 0);
+    for (const std::vector<BYTE>& Bytes : { Cut, BadFlag })
+    {
+        AActor* const Loaded = Spawn();
+        FByteVectorArchive Reader(1, 1, Bytes);
+        Loaded->SerializeHardAttachment(Reader);
+        EXPECT_TRUE(Reader.GetError());
+        EXPECT_EQ(Loaded->HardRelMatrixPtr, nullptr);
+    }
+}
+
+TEST_F(ActorSerialize, OldPackagesTakeTheLightEffectFromTheClassName)
+{
+    ASunlight* const Sun = (ASunlight*)Level->SpawnActor(ASunlight::StaticClass(), NAME_None, FVector(0.f, 0.f, 0.f),
+                                                         FRotator(0, 0, 0), nullptr, 1);
+    ASSERT_NE(Sun, nullptr);
+    Sun->bCorona = 1;
+    Sun->bHidden = 1;
+    Sun->DrawType = DT_Sprite;
+    FNameIndexByteArchive Writer(0, 1);
+    Writer.ArLicenseeVer = 34;
+    Sun->Serialize(Writer);
+    Sun->LightEffect = 0;
+    FNameIndexByteArchive Reader(1, 1, Writer.Bytes);
+    Reader.ArLicenseeVer = 34;
+    Sun->Serialize(Reader);
+    EXPECT_EQ(Sun->LightEffect, 2);
+    EXPECT_EQ(Sun->DrawType, DT_None) << "a loaded corona draws nothing itself";
+    EXPECT_FALSE(Sun->bHidden);
+}
