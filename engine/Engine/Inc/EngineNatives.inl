@@ -95,9 +95,9 @@
     N(AActor, Add_ColorColor,                      551,           Actors,       Call, Stub) \
     N(AActor, Multiply_FloatColor,                 550,           Actors,       Call, Stub) \
     N(AActor, Subtract_ColorColor,                 549,           Actors,       Call, Stub) \
-    N(AActor, CollidingActors,                     321,           Actors,       Iter, Stub) \
-    N(AActor, VisibleCollidingActors,              312,           Actors,       Iter, Stub) \
-    N(AActor, VisibleActors,                       311,           Actors,       Iter, Stub) \
+    N(AActor, CollidingActors,                     321,           Actors,       Iter, Body) \
+    N(AActor, VisibleCollidingActors,              312,           Actors,       Iter, Body) \
+    N(AActor, VisibleActors,                       311,           Actors,       Iter, Body) \
     N(AActor, RadiusDynamicActors,                 NATIVE_ByName, Actors,       Iter, Body) \
     N(AActor, RadiusActors,                        310,           Actors,       Iter, Body) \
     N(AActor, TouchingActors,                      307,           Actors,       Iter, Body) \
@@ -117,9 +117,9 @@
     N(AActor, AddToPackageMap,                     NATIVE_ByName, Actors,       Call, Stub) \
     N(AActor, ResetStaticFilterState,              NATIVE_ByName, Actors,       Call, Stub) \
     N(AActor, GetZoneSoundInfo,                    NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, GetZoneIAInfo,                       NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, GetZoneIAIndex,                      NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, GetZoneIADist,                       NATIVE_ByName, Actors,       Call, Stub) \
+    N(AActor, GetZoneIAInfo,                       NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, GetZoneIAIndex,                      NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, GetZoneIADist,                       NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, ForceFeedbackSupported,              NATIVE_ByName, Actors,       Call, Stub) \
     N(AActor, ChangeBaseParamsFeedbackEffect,      569,           Actors,       Call, Stub) \
     N(AActor, ChangeSpringFeedbackEffect,          568,           Actors,       Call, Stub) \

@@ -350,3 +350,70 @@ TEST_F(ActorNatives, TraceActorsRunsItsBodyForAFailedFirstEntryWithTheScriptsOwn
     EXPECT_EQ(Seen, (std::vector<AActor*>{ Info, Far }));
     EXPECT_EQ(OutLocal(), nullptr);
 }
+
+TEST_F(ActorNatives, VisibleActorsSkipsHiddenBlockedAndOutOfRadiusActors)
+{
+    Model->Solids.push_back(FBox(FVector(100.f, -50.f, -50.f), FVector(120.f, 50.f, 50.f)));
+    AActor* const Seen1 = Spawn(FVector(50.f, 0.f, 0.f));
+    AActor* const Behind = Spawn(FVector(200.f, 0.f, 0.f));
+    AActor* const Hidden = Spawn(FVector(0.f, 50.f, 0.f));
+    AActor* const Reaching = Spawn(FVector(0.f, -95.f, 0.f), 10.f, 10.f);     // centre outside 90, edge inside
+    Hidden->bHidden = 1;
+    (void)Behind;
+    const std::vector<AActor*> All = Loop([&](FScriptAssembler& A) {
+        A.Native(311).ObjectConst(ALevelTestActor::StaticClass()).Local(OutVar).FloatConst(0.f).Nothing().EndParms();
+    });
+    EXPECT_EQ(All, (std::vector<AActor*>{ Self, Seen1, Reaching }));
+    const std::vector<AActor*> Near = Loop([&](FScriptAssembler& A) {
+        A.Native(311).ObjectConst(ALevelTestActor::StaticClass()).Local(OutVar).FloatConst(90.f).Nothing().EndParms();
+    });
+    EXPECT_EQ(Near, (std::vector<AActor*>{ Self, Seen1 })) << "the radius test adds no collision radius";
+}
+
+TEST_F(ActorNatives, CollidingActorsTakesTheHashsActorsWithinTheRadius)
+{
+    AActor* const Near = Spawn(FVector(30.f, 0.f, 0.f), 5.f, 5.f);
+    AActor* const Far = Spawn(FVector(500.f, 0.f, 0.f), 5.f, 5.f);
+    AActor* const Loose = Spawn(FVector(20.f, 0.f, 0.f), 5.f, 5.f);         // not colliding: not in the hash
+    Collide(Near);
+    Collide(Far);
+    (void)Loose;
+    const std::vector<AActor*> Seen = Loop([&](FScriptAssembler& A) {
+        A.Native(321).NoObject().Local(OutVar).FloatConst(100.f).Nothing().EndParms();
+    });
+    EXPECT_EQ(Seen, (std::vector<AActor*>{ Near }));
+}
+
+TEST_F(ActorNatives, ZoneIADistanceReadsTheConnectivityTableAndAnswers255OutsideIt)
+{
+    Model->Zones.push_back({ FBox(FVector(-1000.f, -1000.f, -1000.f), FVector(0.f, 1000.f, 1000.f)), nullptr, 0 });
+    Model->Zones.push_back({ FBox(FVector(0.f, -1000.f, -1000.f), FVector(1000.f, 1000.f, 1000.f)), nullptr, 1 });
+    Model->Zones.push_back({ FBox(FVector(0.f, 0.f, 0.f), FVector(0.f, 0.f, 0.f)), nullptr, 7 });   // index outside
+    Level->ZonesIATable.AddZeroed(2);
+    BYTE Connectivity[4] = { 11, 12, 21, 22 };       // row: the target's zone
+    Level->ZoneIAConnectivity = Connectivity;
+    AActor* const Other = Spawn(FVector(500.f, 0.f, 0.f));
+    AActor* const Stray = Spawn(FVector(600.f, 0.f, 0.f));
+    Self->Region.ZoneNumber = 1;
+    Other->Region.ZoneNumber = 2;
+    Stray->Region.ZoneNumber = 3;
+    const auto Dist = [&](AActor* Target) {
+        FScriptAssembler A;
+        if (Target)
+            A.ObjectConst(Target);
+        else
+            A.NoObject();
+        A.EndParms().Stop();
+        A.Into(Driver);
+        FFrame Stack(Self, Driver, Driver->Script.GetData(), Locals.data());
+        INT Answer = -1;
+        Self->execGetZoneIADist(Stack, &Answer);
+        return Answer;
+    };
+    EXPECT_EQ(Dist(Self), 11) << "the same zone reads the diagonal";
+    EXPECT_EQ(Dist(Other), 21);
+    EXPECT_EQ(Dist(Stray), 255);
+    EXPECT_EQ(Dist(nullptr), 255);
+    Level->ZoneIAConnectivity = nullptr;
+    Level->ZonesIATable.Empty();
+}

@@ -391,3 +391,75 @@ void AActor::execRadiusDynamicActors(FFrame& Stack, void* const Result)
 {
     RunRadiusLoop(this, Stack, 1);
 }
+
+// Seen from From: a line check by the actor itself that hits nothing or the candidate.
+static UBOOL IsVisibleFrom(AActor* Self, AActor* Candidate, const FVector& From)
+{
+    FCheckResult Hit(1.f);
+    return Self->XLevel->SingleLineCheck(Hit, Self, Candidate->Location, From, TRACE_WorldOnly, FVector(0.f, 0.f, 0.f))
+        || Hit.Actor == Candidate;
+}
+
+void AActor::execVisibleActors(FFrame& Stack, void* const Result)
+{
+    P_GET_ITERATOR_CLASS_AND_OUT;
+    P_GET_FLOAT(Radius);
+    FVector TraceLocation = Location;
+    Stack.Step(Stack.Object, &TraceLocation);
+    P_FINISH;
+
+    INT Index = 0;
+    RunActorLoop(Stack, OutActor, [&]() -> AActor* {
+        while (XLevel && Index < XLevel->Actors.Num())
+        {
+            AActor* const Candidate = XLevel->Actors(Index++);
+            if (!IsCandidate(Candidate, BaseClass) || Candidate->bHidden)
+                continue;
+            if (Radius != 0.f && (Candidate->Location - TraceLocation).SizeSquared() >= Radius * Radius)
+                continue;
+            if (IsVisibleFrom(this, Candidate, TraceLocation))
+                return Candidate;
+        }
+        return nullptr;
+    });
+}
+
+// CollidingActors and VisibleCollidingActors: the hash's actors within Radius, in list order.
+static void RunCollidingLoop(AActor* Self, FFrame& Stack, UBOOL bVisible)
+{
+    P_GET_ITERATOR_CLASS_AND_OUT;
+    P_GET_FLOAT(Radius);
+    FVector TraceLocation = Self->Location;
+    Stack.Step(Stack.Object, &TraceLocation);
+    DWORD bIgnoreHidden = 0;
+    if (bVisible)
+        Stack.Step(Stack.Object, &bIgnoreHidden);
+    P_FINISH;
+
+    ULevel* const XLevel = Self->XLevel;
+    FMemMark Mark(GMem);
+    FCheckResult* Link = XLevel && XLevel->Hash ? XLevel->Hash->ActorRadiusCheck(GMem, TraceLocation, Radius, 0) : nullptr;
+    RunActorLoop(Stack, OutActor, [&]() -> AActor* {
+        for (; Link; )
+        {
+            AActor* const Candidate = Link->Actor;
+            Link = Link->GetNext();
+            if (!IsCandidate(Candidate, BaseClass) || (bIgnoreHidden && Candidate->bHidden))
+                continue;
+            if (!bVisible || IsVisibleFrom(Self, Candidate, TraceLocation))
+                return Candidate;
+        }
+        return nullptr;
+    });
+    Mark.Pop();
+}
+
+void AActor::execCollidingActors(FFrame& Stack, void* const Result)
+{
+    RunCollidingLoop(this, Stack, 0);
+}
+
+void AActor::execVisibleCollidingActors(FFrame& Stack, void* const Result)
+{
+    RunCollidingLoop(this, Stack, 1);
+}
