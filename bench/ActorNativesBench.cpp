@@ -42,6 +42,8 @@ struct FIteratorWorld
         if (!GMem.DefaultChunkSize)
             GMem.Init(65536);
         GEngineMem.Init(65536);
+        // Keeps the engine's native registrations linked into the program.
+        benchmark::DoNotOptimize(&GEngineNativeLookups);
         GNatives[N_CountActor] = static_cast<Native>(&UActorCounter::execCountActor);
         Level = (ULevel*)UObject::StaticConstructObject(ULevel::StaticClass(), UObject::CreatePackage(nullptr, "IterMap"),
                                                         NAME_None, 0, nullptr, GError);
@@ -92,6 +94,7 @@ static void BM_AllActorsFromBytecode(benchmark::State& State)
         Stack.Step(W.Self, nullptr);
         benchmark::DoNotOptimize(GCounted);
     }
+    State.counters["visited"] = GCounted;
     State.SetItemsProcessed(State.iterations() * NumActors);
 }
 BENCHMARK(BM_AllActorsFromBytecode);
