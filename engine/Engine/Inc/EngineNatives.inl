@@ -170,7 +170,7 @@
     N(AActor, AddOneVoice,                         1617,          Actors,       Call, Stub) \
     N(AActor, UnClock,                             NATIVE_ByName, Actors,       Call, Stub) \
     N(AActor, Clock,                               NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, OnlyAffectPawns,                     NATIVE_ByName, Actors,       Call, Stub) \
+    N(AActor, OnlyAffectPawns,                     NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, FinishInterpolation,                 301,           Actors,       Call, Stub) \
     N(AActor, DebugUnclock,                        NATIVE_ByName, Actors,       Call, Stub) \
     N(AActor, DebugClock,                          NATIVE_ByName, Actors,       Call, Stub) \
@@ -245,8 +245,8 @@
     N(AActor, IsJoinedTo,                          NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, SetOwner,                            272,           Actors,       Call, Body) \
     N(AActor, SetBase,                             298,           Actors,       Call, Body) \
-    N(AActor, SetRelativeLocation,                 NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SetRelativeRotation,                 NATIVE_ByName, Actors,       Call, Stub) \
+    N(AActor, SetRelativeLocation,                 NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SetRelativeRotation,                 NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, ToWorldFrame,                        1130,          Actors,       Call, Stub) \
     N(AActor, SetRotation,                         299,           Actors,       Call, Body) \
     N(AActor, SetLocation,                         267,           Actors,       Call, Body) \

@@ -417,3 +417,50 @@ TEST_F(ActorNatives, ZoneIADistanceReadsTheConnectivityTableAndAnswers255Outside
     Level->ZoneIAConnectivity = nullptr;
     Level->ZonesIATable.Empty();
 }
+
+TEST_F(ActorNatives, RelativeLocationPlacesTheActorInItsBasesFrame)
+{
+    AActor* const Platform = Spawn(FVector(100.f, 0.f, 0.f));
+    Platform->Rotation = FRotator(0, 16384, 0);     // a quarter turn: forward is +Y
+    Self->Base = Platform;
+    FScriptAssembler A;
+    A.VectorConst(10.f, 0.f, 0.f).EndParms().Stop();
+    A.Into(Driver);
+    FFrame Stack(Self, Driver, Driver->Script.GetData(), Locals.data());
+    DWORD Word = 0;
+    Self->execSetRelativeLocation(Stack, &Word);
+    EXPECT_NE(Word, 0u);
+    EXPECT_NEAR(Self->Location.X, 100.f, 0.01f);
+    EXPECT_NEAR(Self->Location.Y, 10.f, 0.01f);
+    EXPECT_NEAR(Self->RelativeLocation.Y, 10.f, 0.01f) << "kept as the world-space offset";
+    Self->Base = nullptr;
+
+    // Without a bone or a base nothing changes and nothing is written.
+    FFrame Again(Self, Driver, Driver->Script.GetData(), Locals.data());
+    const FVector Before = Self->Location;
+    Word = 7;
+    Self->execSetRelativeLocation(Again, &Word);
+    EXPECT_EQ(Word, 7u);
+    EXPECT_EQ(Self->Location, Before);
+}
+
+TEST_F(ActorNatives, OnlyAffectPawnsChangesOnlyACollidingActor)
+{
+    const auto Call = [&](UBOOL bValue) {
+        FScriptAssembler A;
+        if (bValue)
+            A.True();
+        else
+            A.False();
+        A.EndParms().Stop();
+        A.Into(Driver);
+        FFrame Stack(Self, Driver, Driver->Script.GetData(), Locals.data());
+        Self->execOnlyAffectPawns(Stack, nullptr);
+    };
+    Call(1);
+    EXPECT_FALSE(Self->bOnlyAffectPawns) << "an actor that does not collide keeps its flag";
+    Collide(Self);
+    Call(1);
+    EXPECT_TRUE(Self->bOnlyAffectPawns);
+    EXPECT_TRUE(Self->bCollideActors);
+}

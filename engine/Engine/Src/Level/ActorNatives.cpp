@@ -110,3 +110,62 @@ void AActor::execSetDrawScale3D(FFrame& Stack, void* const Result)
     P_FINISH;
     SetDrawScale3D(NewScale3D);
 }
+
+void AActor::execSetRelativeLocation(FFrame& Stack, void* const Result)
+{
+    P_GET_STRUCT(FVector, NewLocation);
+    P_FINISH;
+    if (AttachmentBone != NAME_None)
+    {
+        RelativeLocation = NewLocation;
+        *(DWORD*)Result = 1;
+        return;
+    }
+    if (!Base || !XLevel)
+        return;
+    const FCoords Frame = GMath.UnitCoords / Base->Rotation;
+    const FVector Target = Base->Location + Frame.XAxis * NewLocation.X + Frame.YAxis * NewLocation.Y
+        + Frame.ZAxis * NewLocation.Z;
+    *(DWORD*)Result = XLevel->FarMoveActor(this, Target, 0, 0, 1) != 0;
+    if (Base)
+        RelativeLocation = Location - Base->Location;
+}
+
+void AActor::execSetRelativeRotation(FFrame& Stack, void* const Result)
+{
+    P_GET_STRUCT(FRotator, NewRotation);
+    P_FINISH;
+    if (AttachmentBone != NAME_None)
+    {
+        RelativeRotation = NewRotation;
+        *(DWORD*)Result = 1;
+        return;
+    }
+    FRotator WorldRotation = NewRotation;
+    if (Base && bHardAttach && !bBlockActors)
+    {
+        FMatrix& HardRel = GetHardRelMatrix();
+        const FVector RelativeOrigin(HardRel.M[3][0], HardRel.M[3][1], HardRel.M[3][2]);
+        HardRel = FRotationMatrix(NewRotation) * FTranslationMatrix(RelativeOrigin);
+        const FMatrix BaseTM = FRotationMatrix(Base->Rotation) * FTranslationMatrix(Base->Location);
+        WorldRotation = (GMath.UnitCoords * (HardRel * BaseTM).Coords()).OrthoRotation();
+    }
+    else if (Base)
+    {
+        WorldRotation = ((GMath.UnitCoords / NewRotation) * (GMath.UnitCoords / Base->Rotation).Transpose())
+                            .OrthoRotation();
+    }
+    *(DWORD*)Result = MoveBy(this, FVector(0.f, 0.f, 0.f), WorldRotation);
+}
+
+void AActor::execOnlyAffectPawns(FFrame& Stack, void* const Result)
+{
+    P_GET_UBOOL(bNewAffectPawns);
+    P_FINISH;
+    // The hash files the flag on entry, so the actor leaves and re-enters it.
+    if (!bCollideActors || (bNewAffectPawns != 0) == (bOnlyAffectPawns != 0))
+        return;
+    SetCollision(0, bBlockActors);
+    bOnlyAffectPawns = bNewAffectPawns != 0;
+    SetCollision(1, bBlockActors);
+}
