@@ -128,6 +128,8 @@ class AActor : public ENGINE_SUPER(AActor)
     virtual void ProcessEvent(UFunction* Function, void* Parms, void* Result = nullptr) override;
     // Beside the tagged properties: the hard-attachment matrix and version-dependent values.
     virtual void Serialize(FArchive& Ar) override;
+    // Clamps the brightness and drops stale entries of the attached and touching lists.
+    virtual void PostLoad() override;
     virtual UBOOL IsPendingKill() override { return bDeleteMe; }
     virtual void ProcessState(FLOAT DeltaSeconds) override;
     virtual void ExecutingBadStateCode(FFrame& Stack) override;

@@ -84,3 +84,31 @@ TEST_F(ActorSerialize, OldPackagesTakeTheLightEffectFromTheClassName)
     EXPECT_EQ(Sun->DrawType, DT_None) << "a loaded corona draws nothing itself";
     EXPECT_FALSE(Sun->bHidden);
 }
+
+TEST_F(ActorSerialize, PostLoadDropsStaleListEntriesAndClampsTheBrightness)
+{
+    AActor* const Actor = Spawn();
+    AActor* const Rider = Spawn();
+    AActor* const Stranger = Spawn();       // listed as attached but based elsewhere
+    AActor* const Gone = Spawn();
+    Rider->Base = Actor;
+    Gone->Base = Actor;
+    Gone->bDeleteMe = 1;
+    Actor->Attached.AddItem(nullptr);
+    Actor->Attached.AddItem(Rider);
+    Actor->Attached.AddItem(Stranger);
+    Actor->Attached.AddItem(Gone);
+    Actor->Touching.AddItem(Gone);
+    Actor->Touching.AddItem(Stranger);
+    Actor->Touching.AddItem(nullptr);
+    Actor->LightBrightness = 400.f;
+    Actor->PostLoad();
+    ASSERT_EQ(Actor->Attached.Num(), 1);
+    EXPECT_EQ(Actor->Attached(0), Rider);
+    ASSERT_EQ(Actor->Touching.Num(), 1);
+    EXPECT_EQ(Actor->Touching(0), Stranger);
+    EXPECT_EQ(Actor->LightBrightness, 255.f);
+    Actor->Attached.Empty();
+    Actor->Touching.Empty();
+    Gone->bDeleteMe = 0;
+}

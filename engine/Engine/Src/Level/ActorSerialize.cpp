@@ -87,3 +87,23 @@ void AActor::Serialize(FArchive& Ar)
             bIsNewKParam = 1;
     }
 }
+
+void AActor::PostLoad()
+{
+    enum { CLASS_Localized = 0x20 };
+    UObject::PostLoad();
+    LightBrightness = ::Min(LightBrightness, 255.f);
+    if (GetClass()->ClassFlags & CLASS_Localized)
+        LoadLocalized();
+    // Lists saved with stale entries are repaired here.
+    for (INT i = Attached.Num() - 1; i >= 0; i--)
+    {
+        AActor* const Child = Attached(i);
+        if (!Child || Child->bDeleteMe || Child->Base != this)
+            Attached.Remove(i);
+    }
+    for (INT i = Touching.Num() - 1; i >= 0; i--)
+        if (!Touching(i) || Touching(i)->bDeleteMe)
+            Touching.Remove(i);
+    UpdateTransparenceFlags();
+}
