@@ -130,6 +130,8 @@ class AActor : public ENGINE_SUPER(AActor)
     virtual void Serialize(FArchive& Ar) override;
     // Clamps the brightness and drops stale entries of the attached and touching lists.
     virtual void PostLoad() override;
+    // Counted under "Actor", with the hard-attachment matrix it owns.
+    virtual void CountMem(FCountMem& Count) override;
     virtual UBOOL IsPendingKill() override { return bDeleteMe; }
     virtual void ProcessState(FLOAT DeltaSeconds) override;
     virtual void ExecutingBadStateCode(FFrame& Stack) override;

@@ -112,3 +112,26 @@ TEST_F(ActorSerialize, PostLoadDropsStaleListEntriesAndClampsTheBrightness)
     Actor->Touching.Empty();
     Gone->bDeleteMe = 0;
 }
+
+TEST_F(ActorSerialize, AnActorCountsItsHardAttachmentMatrix)
+{
+    AActor* const Plain = Spawn();
+    AActor* const Attached = Spawn();
+    Attached->GetHardRelMatrix();
+    FCountMem PlainCount, AttachedCount;
+    Plain->CountMem(PlainCount);
+    Attached->CountMem(AttachedCount);
+    EXPECT_EQ(AttachedCount.GetTotalSize() - PlainCount.GetTotalSize(), sizeof(FMatrix));
+}
+
+TEST_F(ActorSerialize, EventsBeforeTheLevelBeginsPlayAreDropped)
+{
+    ALevelTestActor* const Actor = Spawn();
+    GSeenEvents().clear();
+    Info->bBegunPlay = 0;
+    Actor->SendEvent(FName("Timer", FNAME_Add), (void*)nullptr, 0);
+    EXPECT_EQ(CountEvents("Timer", Actor), 0);
+    Info->bBegunPlay = 1;
+    Actor->SendEvent(FName("Timer", FNAME_Add), (void*)nullptr, 0);
+    EXPECT_EQ(CountEvents("Timer", Actor), 1);
+}

@@ -107,3 +107,12 @@ void AActor::PostLoad()
             Touching.Remove(i);
     UpdateTransparenceFlags();
 }
+
+void AActor::CountMem(FCountMem& Count)
+{
+    Count.BeginUObject(this, "Actor");
+    UObject::CountMem(Count);
+    if (HardRelMatrixPtr)
+        Count.Add(sizeof(FMatrix));
+    Count.EndUObject(false);
+}
