@@ -126,6 +126,12 @@ class AActor : public ENGINE_SUPER(AActor)
     // UObject. Destroy releases the hard-attachment matrix the actor owns.
     virtual void Destroy() override;
     virtual void ProcessEvent(UFunction* Function, void* Parms, void* Result = nullptr) override;
+    // Beside the tagged properties: the hard-attachment matrix and version-dependent values.
+    virtual void Serialize(FArchive& Ar) override;
+    // Clamps the brightness and drops stale entries of the attached and touching lists.
+    virtual void PostLoad() override;
+    // Counted under "Actor", with the hard-attachment matrix it owns.
+    virtual void CountMem(FCountMem& Count) override;
     virtual UBOOL IsPendingKill() override { return bDeleteMe; }
     virtual void ProcessState(FLOAT DeltaSeconds) override;
     virtual void ExecutingBadStateCode(FFrame& Stack) override;
@@ -264,6 +270,8 @@ class AActor : public ENGINE_SUPER(AActor)
     UBOOL UpdateZone(UBOOL bTest, UBOOL bForceRefresh);
     void UpdateRelativeRotation();
     FMatrix& GetHardRelMatrix();
+    // The flag and, when set, the 16 values of the hard-attachment matrix.
+    void SerializeHardAttachment(FArchive& Ar);
 
     // Render data: the renderer's records are made by the renderer; the
     // level only asks for them to be dropped or refiled.

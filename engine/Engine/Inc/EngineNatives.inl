@@ -95,16 +95,16 @@
     N(AActor, Add_ColorColor,                      551,           Actors,       Call, Stub) \
     N(AActor, Multiply_FloatColor,                 550,           Actors,       Call, Stub) \
     N(AActor, Subtract_ColorColor,                 549,           Actors,       Call, Stub) \
-    N(AActor, CollidingActors,                     321,           Actors,       Iter, Stub) \
-    N(AActor, VisibleCollidingActors,              312,           Actors,       Iter, Stub) \
-    N(AActor, VisibleActors,                       311,           Actors,       Iter, Stub) \
-    N(AActor, RadiusDynamicActors,                 NATIVE_ByName, Actors,       Iter, Stub) \
-    N(AActor, RadiusActors,                        310,           Actors,       Iter, Stub) \
-    N(AActor, TouchingActors,                      307,           Actors,       Iter, Stub) \
-    N(AActor, BasedActors,                         306,           Actors,       Iter, Stub) \
-    N(AActor, ChildActors,                         305,           Actors,       Iter, Stub) \
-    N(AActor, DynamicActors,                       313,           Actors,       Iter, Stub) \
-    N(AActor, AllActors,                           304,           Actors,       Iter, Stub) \
+    N(AActor, CollidingActors,                     321,           Actors,       Iter, Body) \
+    N(AActor, VisibleCollidingActors,              312,           Actors,       Iter, Body) \
+    N(AActor, VisibleActors,                       311,           Actors,       Iter, Body) \
+    N(AActor, RadiusDynamicActors,                 NATIVE_ByName, Actors,       Iter, Body) \
+    N(AActor, RadiusActors,                        310,           Actors,       Iter, Body) \
+    N(AActor, TouchingActors,                      307,           Actors,       Iter, Body) \
+    N(AActor, BasedActors,                         306,           Actors,       Iter, Body) \
+    N(AActor, ChildActors,                         305,           Actors,       Iter, Body) \
+    N(AActor, DynamicActors,                       313,           Actors,       Iter, Body) \
+    N(AActor, AllActors,                           304,           Actors,       Iter, Body) \
     N(AActor, MoveCacheEntry,                      NATIVE_ByName, Actors,       Call, Stub) \
     N(AActor, GetCacheEntry,                       NATIVE_ByName, Actors,       Call, Stub) \
     N(AActor, GetAllIntDesc,                       NATIVE_ByName, Actors,       Call, Stub) \
@@ -117,9 +117,9 @@
     N(AActor, AddToPackageMap,                     NATIVE_ByName, Actors,       Call, Stub) \
     N(AActor, ResetStaticFilterState,              NATIVE_ByName, Actors,       Call, Stub) \
     N(AActor, GetZoneSoundInfo,                    NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, GetZoneIAInfo,                       NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, GetZoneIAIndex,                      NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, GetZoneIADist,                       NATIVE_ByName, Actors,       Call, Stub) \
+    N(AActor, GetZoneIAInfo,                       NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, GetZoneIAIndex,                      NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, GetZoneIADist,                       NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, ForceFeedbackSupported,              NATIVE_ByName, Actors,       Call, Stub) \
     N(AActor, ChangeBaseParamsFeedbackEffect,      569,           Actors,       Call, Stub) \
     N(AActor, ChangeSpringFeedbackEffect,          568,           Actors,       Call, Stub) \
@@ -159,18 +159,18 @@
     N(AActor, StopSoundOnWiimote,                  NATIVE_ByName, Actors,       Call, Stub) \
     N(AActor, PlaySoundOnWiimote,                  NATIVE_ByName, Actors,       Call, Stub) \
     N(AActor, PlaySound,                           264,           Actors,       Call, Stub) \
-    N(AActor, SetTimer,                            280,           Actors,       Call, Stub) \
-    N(AActor, Destroy,                             279,           Actors,       Call, Stub) \
-    N(AActor, Spawn,                               278,           Actors,       Call, Stub) \
-    N(AActor, TraceThisActor,                      NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, FastTrace,                           548,           Actors,       Call, Stub) \
-    N(AActor, TraceActors,                         309,           Actors,       Iter, Stub) \
-    N(AActor, Trace,                               277,           Actors,       Call, Stub) \
+    N(AActor, SetTimer,                            280,           Actors,       Call, Body) \
+    N(AActor, Destroy,                             279,           Actors,       Call, Body) \
+    N(AActor, Spawn,                               278,           Actors,       Call, Body) \
+    N(AActor, TraceThisActor,                      NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, FastTrace,                           548,           Actors,       Call, Body) \
+    N(AActor, TraceActors,                         309,           Actors,       Iter, Body) \
+    N(AActor, Trace,                               277,           Actors,       Call, Body) \
     N(AActor, DestroySubObject,                    NATIVE_ByName, Actors,       Call, Stub) \
     N(AActor, AddOneVoice,                         1617,          Actors,       Call, Stub) \
     N(AActor, UnClock,                             NATIVE_ByName, Actors,       Call, Stub) \
     N(AActor, Clock,                               NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, OnlyAffectPawns,                     NATIVE_ByName, Actors,       Call, Stub) \
+    N(AActor, OnlyAffectPawns,                     NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, FinishInterpolation,                 301,           Actors,       Call, Stub) \
     N(AActor, DebugUnclock,                        NATIVE_ByName, Actors,       Call, Stub) \
     N(AActor, DebugClock,                          NATIVE_ByName, Actors,       Call, Stub) \
@@ -242,24 +242,24 @@
     N(AActor, SetRadialBlurEffect,                 NATIVE_ByName, Actors,       Call, Stub) \
     N(AActor, SetSharpenEffect,                    NATIVE_ByName, Actors,       Call, Stub) \
     N(AActor, GetBoundingBox,                      NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, IsJoinedTo,                          NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SetOwner,                            272,           Actors,       Call, Stub) \
-    N(AActor, SetBase,                             298,           Actors,       Call, Stub) \
-    N(AActor, SetRelativeLocation,                 NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SetRelativeRotation,                 NATIVE_ByName, Actors,       Call, Stub) \
+    N(AActor, IsJoinedTo,                          NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SetOwner,                            272,           Actors,       Call, Body) \
+    N(AActor, SetBase,                             298,           Actors,       Call, Body) \
+    N(AActor, SetRelativeLocation,                 NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SetRelativeRotation,                 NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, ToWorldFrame,                        1130,          Actors,       Call, Stub) \
-    N(AActor, SetRotation,                         299,           Actors,       Call, Stub) \
-    N(AActor, SetLocation,                         267,           Actors,       Call, Stub) \
-    N(AActor, Move,                                266,           Actors,       Call, Stub) \
+    N(AActor, SetRotation,                         299,           Actors,       Call, Body) \
+    N(AActor, SetLocation,                         267,           Actors,       Call, Body) \
+    N(AActor, Move,                                266,           Actors,       Call, Body) \
     N(AActor, CanBePierced,                        NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SetDrawType,                         NATIVE_ByName, Actors,       Call, Stub) \
+    N(AActor, SetDrawType,                         NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, SetStaticMesh,                       NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SetDrawScale3D,                      NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SetDrawScale,                        NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SetCollisionSize,                    283,           Actors,       Call, Stub) \
-    N(AActor, SetCollision,                        262,           Actors,       Call, Stub) \
+    N(AActor, SetDrawScale3D,                      NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SetDrawScale,                        NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SetCollisionSize,                    283,           Actors,       Call, Body) \
+    N(AActor, SetCollision,                        262,           Actors,       Call, Body) \
     N(AActor, Sleep,                               256,           Actors,       Call, Stub) \
-    N(AActor, ShouldBeHidden,                      NATIVE_ByName, Actors,       Call, Stub) \
+    N(AActor, ShouldBeHidden,                      NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, Error,                               233,           Actors,       Call, Stub) \
     N(AActor, SetMood,                             NATIVE_ByName, Actors,       Call, Stub) \
     N(AActor, StopLipSync,                         NATIVE_ByName, Actors,       Call, Stub) \

@@ -1,0 +1,465 @@
+/*=============================================================================
+    ActorNativesIterators.cpp: the actor natives that trace through the
+    level, spawn and destroy actors, set the timer, and walk the level's
+    actors as script foreach loops. An iterator reads its arguments, then
+    the loop's end offset, and runs the loop body in place for each actor
+    that passes its filter.
+=============================================================================*/
+#include "EnginePrivate.h"
+
+namespace
+{
+
+// Where a box of Extent swept from Start to End first touches Box: the
+// fraction of the sweep and the face's normal; 0 when it never does.
+UBOOL SweepActorBox(const FBox& Box, const FVector& Start, const FVector& End, const FVector& Extent, FLOAT& OutTime,
+                    FVector& OutNormal)
+{
+    const FVector Min = Box.Min - Extent, Max = Box.Max + Extent, Dir = End - Start;
+    FLOAT TEnter = 0.f, TExit = 1.f;
+    FVector Normal(0.f, 0.f, 0.f);
+    for (INT Axis = 0; Axis < 3; Axis++)
+    {
+        const FLOAT S = (&Start.X)[Axis], D = (&Dir.X)[Axis], Lo = (&Min.X)[Axis], Hi = (&Max.X)[Axis];
+        if (D == 0.f)
+        {
+            if (S < Lo || S > Hi)
+                return 0;
+            continue;
+        }
+        FLOAT T0 = (Lo - S) / D, T1 = (Hi - S) / D, Side = -1.f;
+        if (T0 > T1)
+        {
+            Exchange(T0, T1);
+            Side = 1.f;
+        }
+        if (T0 > TEnter)
+        {
+            TEnter = T0;
+            Normal = FVector(0.f, 0.f, 0.f);
+            (&Normal.X)[Axis] = Side;
+        }
+        TExit = ::Min(TExit, T1);
+        if (TEnter > TExit)
+            return 0;
+    }
+    OutTime = TEnter;
+    OutNormal = Normal;
+    return 1;
+}
+
+enum : DWORD
+{
+    TRACE_ActorsAndWorld  = 0xBF,     // pawns, movers, level, volumes, other actors, world geometry
+    TRACE_WorldOnly       = 0x86,     // movers, level and world geometry
+    TRACE_FastTrace       = 0x296,
+    TRACE_MultiTrace      = 0x9F,
+    TRACE_Material        = 0x1000,   // the hit record also names the surface's material
+};
+
+UBOOL IsCandidate(AActor* Candidate, UClass* BaseClass)
+{
+    return Candidate && !Candidate->bDeleteMe && Candidate->IsA(BaseClass);
+}
+
+UBOOL IsOwnedBy(AActor* Candidate, AActor* Owner)
+{
+    for (AActor* Link = Candidate; Link; Link = Link->Owner)
+        if (Link == Owner)
+            return 1;
+    return 0;
+}
+
+UBOOL WithinReach(AActor* Candidate, const FVector& From, FLOAT Radius)
+{
+    const FLOAT Reach = Radius + Candidate->CollisionRadius;
+    return (Candidate->Location - From).SizeSquared() < Reach * Reach;
+}
+
+// Runs one loop over the candidates Next yields: each one is written to the
+// out actor before the body runs; the out actor is None when the loop ends.
+template<class TNext> void RunActorLoop(FFrame& Stack, AActor** OutActor, TNext Next)
+{
+    FScriptIteratorLoop Loop(Stack);
+    for (;;)
+    {
+        *OutActor = nullptr;
+        AActor* const Found = Next();
+        if (!Found)
+            break;
+        *OutActor = Found;
+        if (!Loop.RunBody())
+            return;
+    }
+    Loop.Finish();
+}
+
+// The common head of the iterators: the class (None meaning any actor) and the out actor.
+#define P_GET_ITERATOR_CLASS_AND_OUT                                    \
+    P_GET_OBJECT(UClass, BaseClass);                                    \
+    P_GET_REF(AActor*, OutActor);                                       \
+    if (!BaseClass)                                                     \
+        BaseClass = AActor::StaticClass();
+
+} // namespace
+
+/*-----------------------------------------------------------------------------
+    Traces.
+-----------------------------------------------------------------------------*/
+
+void AActor::execTrace(FFrame& Stack, void* const Result)
+{
+    P_GET_REF(FVector, HitLocation);
+    P_GET_REF(FVector, HitNormal);
+    P_GET_STRUCT(FVector, TraceEnd);
+    FVector TraceStart = Location;
+    Stack.Step(Stack.Object, &TraceStart);
+    P_GET_UBOOL(bTraceActors);
+    P_GET_STRUCT(FVector, TraceExtent);
+    P_GET_REF(UMaterial*, Material);
+    P_GET_INT(TraceType);
+    P_FINISH;
+
+    if (!XLevel)
+        return;
+    const DWORD Flags = (bTraceActors ? TRACE_ActorsAndWorld : TRACE_WorldOnly) | TRACE_Material | (DWORD)TraceType;
+    FCheckResult Hit(1.f);
+    XLevel->SingleLineCheck(Hit, this, TraceEnd, TraceStart, Flags, TraceExtent);
+    *HitLocation = Hit.Location;
+    *HitNormal = Hit.Normal;
+    *Material = Hit.Material;
+    *(AActor**)Result = Hit.Actor;
+}
+
+void AActor::execFastTrace(FFrame& Stack, void* const Result)
+{
+    P_GET_STRUCT(FVector, TraceEnd);
+    FVector TraceStart = Location;
+    Stack.Step(Stack.Object, &TraceStart);
+    P_GET_INT(TraceType);
+    P_FINISH;
+
+    if (!XLevel)
+        return;
+    FCheckResult Hit(1.f);
+    *(DWORD*)Result = XLevel->SingleLineCheck(Hit, this, TraceEnd, TraceStart, (DWORD)TraceType | TRACE_FastTrace,
+                                              FVector(0.f, 0.f, 0.f)) != 0;
+}
+
+void AActor::execTraceActors(FFrame& Stack, void* const Result)
+{
+    P_GET_ITERATOR_CLASS_AND_OUT;
+    P_GET_REF(FVector, HitLocation);
+    P_GET_REF(FVector, HitNormal);
+    P_GET_STRUCT(FVector, End);
+    FVector Start = Location;
+    Stack.Step(Stack.Object, &Start);
+    P_GET_STRUCT(FVector, TraceExtent);
+    P_GET_REF(UMaterial*, Material);
+    P_GET_INT(TraceType);
+    P_FINISH;
+
+    FScriptIteratorLoop Loop(Stack);
+    if (!XLevel)
+    {
+        Loop.Finish();
+        return;
+    }
+    FMemMark Mark(GMem);
+    FCheckResult* Hit = XLevel->MultiLineCheck(GMem, End, Start, TraceExtent, Level,
+                                               TRACE_MultiTrace | TRACE_Material | (DWORD)TraceType, this);
+    // Every entry runs the body; one that fails the test leaves the outputs
+    // as the last accepted entry (or the script's own values) left them.
+    for (; Hit; Hit = Hit->GetNext())
+    {
+        if (IsCandidate(Hit->Actor, BaseClass))
+        {
+            *OutActor = Hit->Actor;
+            *HitLocation = Hit->Location;
+            *HitNormal = Hit->Normal;
+            *Material = Hit->Material;
+        }
+        if (!Loop.RunBody())
+        {
+            Mark.Pop();
+            return;
+        }
+    }
+    *OutActor = nullptr;
+    Mark.Pop();
+    Loop.Finish();
+}
+
+void AActor::execTraceThisActor(FFrame& Stack, void* const Result)
+{
+    P_GET_REF(FVector, HitLocation);
+    P_GET_REF(FVector, HitNormal);
+    P_GET_STRUCT(FVector, TraceEnd);
+    P_GET_STRUCT(FVector, TraceStart);
+    P_GET_STRUCT(FVector, TraceExtent);
+    P_FINISH;
+
+    UPrimitive* const Primitive = GetPrimitive();
+    if (!Primitive)
+    {
+        *(DWORD*)Result = 1;
+        return;
+    }
+    // The actor's own primitive answers as the box of its collision extent,
+    // the same stand-in the point checks use until the primitives land.
+    FCheckResult Hit(1.f);
+    const FVector Own = GetCollisionExtent();
+    FLOAT Time = 1.f;
+    FVector Normal(0.f, 0.f, 0.f);
+    const UBOOL bHit = SweepActorBox(FBox(Location - Own, Location + Own), TraceStart, TraceEnd, TraceExtent, Time, Normal);
+    if (bHit)
+    {
+        Hit.Actor = this;
+        Hit.Time = Time;
+        Hit.Normal = Normal;
+        Hit.Location = TraceStart + (TraceEnd - TraceStart) * Time;
+    }
+    *(DWORD*)Result = !bHit;
+    *HitLocation = Hit.Location;
+    *HitNormal = Hit.Normal;
+}
+
+/*-----------------------------------------------------------------------------
+    Spawning, destruction and the timer.
+-----------------------------------------------------------------------------*/
+
+void AActor::execSpawn(FFrame& Stack, void* const Result)
+{
+    P_GET_OBJECT(UClass, SpawnClass);
+    P_GET_OBJECT(AActor, SpawnOwner);
+    P_GET_NAME(SpawnName);
+    FVector SpawnLocation = Location;
+    Stack.Step(Stack.Object, &SpawnLocation);
+    FRotator SpawnRotation = Rotation;
+    Stack.Step(Stack.Object, &SpawnRotation);
+    P_GET_OBJECT(AActor, Template);
+    P_FINISH;
+
+    AActor* Spawned = nullptr;
+    if (SpawnClass && XLevel)
+        Spawned = XLevel->SpawnActor(SpawnClass, NAME_None, SpawnLocation, SpawnRotation, Template, 0, 0, SpawnOwner,
+                                     Instigator, 0);
+    if (Spawned && SpawnName != NAME_None)
+        Spawned->Tag = SpawnName;
+    *(AActor**)Result = Spawned;
+}
+
+void AActor::execDestroy(FFrame& Stack, void* const Result)
+{
+    P_FINISH;
+    *(DWORD*)Result = XLevel && XLevel->DestroyActor(this, 0);
+}
+
+void AActor::execSetTimer(FFrame& Stack, void* const Result)
+{
+    P_GET_FLOAT(NewTimerRate);
+    P_GET_UBOOL(bLoop);
+    P_FINISH;
+    TimerCounter = 0.f;
+    TimerRate = NewTimerRate;
+    bTimerLoop = bLoop != 0;
+}
+
+/*-----------------------------------------------------------------------------
+    Iterators over the level's actors.
+-----------------------------------------------------------------------------*/
+
+void AActor::execAllActors(FFrame& Stack, void* const Result)
+{
+    P_GET_ITERATOR_CLASS_AND_OUT;
+    P_GET_NAME(TagName);
+    P_FINISH;
+
+    const INT Count = XLevel ? XLevel->Actors.Num() : 0;
+    INT Index = 0;
+    RunActorLoop(Stack, OutActor, [&]() -> AActor* {
+        while (Index < Count)
+        {
+            AActor* const Candidate = XLevel->Actors(Index++);
+            if (IsCandidate(Candidate, BaseClass) && (TagName == NAME_None || Candidate->Tag == TagName))
+                return Candidate;
+        }
+        return nullptr;
+    });
+}
+
+void AActor::execDynamicActors(FFrame& Stack, void* const Result)
+{
+    P_GET_ITERATOR_CLASS_AND_OUT;
+    P_GET_NAME(TagName);
+    P_FINISH;
+
+    INT Index = XLevel ? XLevel->iFirstDynamicActor : 0;
+    RunActorLoop(Stack, OutActor, [&]() -> AActor* {
+        while (XLevel && Index < XLevel->Actors.Num())
+        {
+            AActor* const Candidate = XLevel->Actors(Index++);
+            if (IsCandidate(Candidate, BaseClass) && (TagName == NAME_None || Candidate->Tag == TagName))
+                return Candidate;
+        }
+        return nullptr;
+    });
+}
+
+void AActor::execChildActors(FFrame& Stack, void* const Result)
+{
+    P_GET_ITERATOR_CLASS_AND_OUT;
+    P_FINISH;
+
+    const INT Count = XLevel ? XLevel->Actors.Num() : 0;
+    INT Index = 0;
+    RunActorLoop(Stack, OutActor, [&]() -> AActor* {
+        while (Index < Count)
+        {
+            AActor* const Candidate = XLevel->Actors(Index++);
+            if (IsCandidate(Candidate, BaseClass) && IsOwnedBy(Candidate, this))
+                return Candidate;
+        }
+        return nullptr;
+    });
+}
+
+void AActor::execBasedActors(FFrame& Stack, void* const Result)
+{
+    P_GET_ITERATOR_CLASS_AND_OUT;
+    P_FINISH;
+
+    INT Index = 0;
+    RunActorLoop(Stack, OutActor, [&]() -> AActor* {
+        while (Index < Attached.Num())
+        {
+            AActor* const Candidate = Attached(Index++);
+            if (IsCandidate(Candidate, BaseClass))
+                return Candidate;
+        }
+        return nullptr;
+    });
+}
+
+void AActor::execTouchingActors(FFrame& Stack, void* const Result)
+{
+    P_GET_ITERATOR_CLASS_AND_OUT;
+    P_FINISH;
+
+    INT Index = 0;
+    RunActorLoop(Stack, OutActor, [&]() -> AActor* {
+        while (Index < Touching.Num())
+        {
+            AActor* const Candidate = Touching(Index++);
+            if (IsCandidate(Candidate, BaseClass))
+                return Candidate;
+        }
+        return nullptr;
+    });
+}
+
+// RadiusActors and RadiusDynamicActors: the level's actors from First to the
+// count at the start whose collision cylinder reaches within Radius.
+static void RunRadiusLoop(AActor* Self, FFrame& Stack, UBOOL bDynamicOnly)
+{
+    P_GET_ITERATOR_CLASS_AND_OUT;
+    P_GET_FLOAT(Radius);
+    FVector TraceLocation = Self->Location;
+    Stack.Step(Stack.Object, &TraceLocation);
+    P_FINISH;
+
+    ULevel* const XLevel = Self->XLevel;
+    const INT Count = XLevel ? XLevel->Actors.Num() : 0;
+    INT Index = XLevel && bDynamicOnly ? XLevel->iFirstDynamicActor : 0;
+    RunActorLoop(Stack, OutActor, [&]() -> AActor* {
+        while (Index < Count)
+        {
+            AActor* const Candidate = XLevel->Actors(Index++);
+            if (IsCandidate(Candidate, BaseClass) && WithinReach(Candidate, TraceLocation, Radius))
+                return Candidate;
+        }
+        return nullptr;
+    });
+}
+
+void AActor::execRadiusActors(FFrame& Stack, void* const Result)
+{
+    RunRadiusLoop(this, Stack, 0);
+}
+
+void AActor::execRadiusDynamicActors(FFrame& Stack, void* const Result)
+{
+    RunRadiusLoop(this, Stack, 1);
+}
+
+// Seen from From: a line check by the actor itself that hits nothing or the candidate.
+static UBOOL IsVisibleFrom(AActor* Self, AActor* Candidate, const FVector& From)
+{
+    FCheckResult Hit(1.f);
+    return Self->XLevel->SingleLineCheck(Hit, Self, Candidate->Location, From, TRACE_WorldOnly, FVector(0.f, 0.f, 0.f))
+        || Hit.Actor == Candidate;
+}
+
+void AActor::execVisibleActors(FFrame& Stack, void* const Result)
+{
+    P_GET_ITERATOR_CLASS_AND_OUT;
+    P_GET_FLOAT(Radius);
+    FVector TraceLocation = Location;
+    Stack.Step(Stack.Object, &TraceLocation);
+    P_FINISH;
+
+    INT Index = 0;
+    RunActorLoop(Stack, OutActor, [&]() -> AActor* {
+        while (XLevel && Index < XLevel->Actors.Num())
+        {
+            AActor* const Candidate = XLevel->Actors(Index++);
+            if (!IsCandidate(Candidate, BaseClass) || Candidate->bHidden)
+                continue;
+            if (Radius != 0.f && (Candidate->Location - TraceLocation).SizeSquared() >= Radius * Radius)
+                continue;
+            if (IsVisibleFrom(this, Candidate, TraceLocation))
+                return Candidate;
+        }
+        return nullptr;
+    });
+}
+
+// CollidingActors and VisibleCollidingActors: the hash's actors within Radius, in list order.
+static void RunCollidingLoop(AActor* Self, FFrame& Stack, UBOOL bVisible)
+{
+    P_GET_ITERATOR_CLASS_AND_OUT;
+    P_GET_FLOAT(Radius);
+    FVector TraceLocation = Self->Location;
+    Stack.Step(Stack.Object, &TraceLocation);
+    DWORD bIgnoreHidden = 0;
+    if (bVisible)
+        Stack.Step(Stack.Object, &bIgnoreHidden);
+    P_FINISH;
+
+    ULevel* const XLevel = Self->XLevel;
+    FMemMark Mark(GMem);
+    FCheckResult* Link = XLevel && XLevel->Hash ? XLevel->Hash->ActorRadiusCheck(GMem, TraceLocation, Radius, 0) : nullptr;
+    RunActorLoop(Stack, OutActor, [&]() -> AActor* {
+        for (; Link; )
+        {
+            AActor* const Candidate = Link->Actor;
+            Link = Link->GetNext();
+            if (!IsCandidate(Candidate, BaseClass) || (bIgnoreHidden && Candidate->bHidden))
+                continue;
+            if (!bVisible || IsVisibleFrom(Self, Candidate, TraceLocation))
+                return Candidate;
+        }
+        return nullptr;
+    });
+    Mark.Pop();
+}
+
+void AActor::execCollidingActors(FFrame& Stack, void* const Result)
+{
+    RunCollidingLoop(this, Stack, 0);
+}
+
+void AActor::execVisibleCollidingActors(FFrame& Stack, void* const Result)
+{
+    RunCollidingLoop(this, Stack, 1);
+}

@@ -1,0 +1,466 @@
+// The actor natives as compiled script calls them: arguments read from
+// assembled bytecode (defaults for omitted ones, out arguments as variables
+// or literals, a debug record after the parameters), moves, traces, spawning,
+// the timer and the foreach iterators over the level's actors.
+#include "LevelTestSupport.h"
+#include "ScriptAssembler.h"
+
+namespace
+{
+
+// A free native number for the recorder that loop bodies call.
+enum { N_RecordActor = 4090 };
+
+std::vector<AActor*> GRecorded;
+
+class UActorNativeRecorder : public UObject
+{
+public:
+    void execRecordActor(FFrame& Stack, void* const Result)
+    {
+        P_GET_OBJECT(AActor, Seen);
+        P_FINISH;
+        GRecorded.push_back(Seen);
+    }
+};
+
+} // namespace
+
+class ActorNatives : public LevelWorld
+{
+protected:
+    void SetUp() override
+    {
+        LevelWorld::SetUp();
+        Model = new FTestModel;
+        Level->ModelChecks = Model;
+        Level->SetActorCollision(1);
+        GRecorded.clear();
+        SavedNative = GNatives[N_RecordActor];
+        GNatives[N_RecordActor] = static_cast<Native>(&UActorNativeRecorder::execRecordActor);
+        Self = Spawn(FVector(0.f, 0.f, 0.f));
+        MakeDriver();
+    }
+    void TearDown() override
+    {
+        GNatives[N_RecordActor] = SavedNative;
+        LevelWorld::TearDown();
+    }
+
+    // The function whose script the tests run: locals Out (an actor) and Word (an int).
+    void MakeDriver()
+    {
+        static INT Count = 0;
+        const std::string Name = "NativeDriver" + std::to_string(Count++);
+        Driver = (UFunction*)UObject::StaticConstructObject(UFunction::StaticClass(), ALevelTestActor::StaticClass(),
+                                                            FName(Name.c_str(), FNAME_Add), 0, nullptr, GError);
+        OutVar = (UObjectProperty*)UObject::StaticConstructObject(UObjectProperty::StaticClass(), Driver,
+                                                                 FName("Out", FNAME_Add), 0, nullptr, GError);
+        OutVar->PropertyClass = AActor::StaticClass();
+        OutVar->ArrayDim = 1;
+        WordVar = (UProperty*)UObject::StaticConstructObject(UIntProperty::StaticClass(), Driver,
+                                                             FName("Word", FNAME_Add), 0, nullptr, GError);
+        WordVar->ArrayDim = 1;
+        Driver->Children = OutVar;
+        OutVar->Next = WordVar;
+        WordVar->Next = nullptr;
+        FArchive Ar;
+        Driver->Link(Ar, 1);
+        Locals.assign(Driver->PropertiesSize + 16, 0);
+    }
+
+    AActor*& OutLocal() { return *(AActor**)(Locals.data() + OutVar->Offset); }
+
+    // Runs the one expression at the start of A's code on the actor; answers
+    // where the code stands after it (an offset into the script).
+    INT Run(FScriptAssembler& A, void* Result, AActor* On = nullptr)
+    {
+        A.Into(Driver);
+        FFrame Stack(On ? On : Self, Driver, Driver->Script.GetData(), Locals.data());
+        Stack.Step(Stack.Object, Result);
+        return (INT)(Stack.Code - Driver->Script.GetData());
+    }
+
+    // A foreach over the native: its call (written by Call), the loop's end
+    // offset, a body that records the out actor, then the loop's end.
+    std::vector<AActor*> Loop(const std::function<void(FScriptAssembler&)>& Call, INT* End = nullptr,
+                              INT* After = nullptr)
+    {
+        FScriptAssembler A;
+        Call(A);
+        A.WordTo("End");
+        A.Native(N_RecordActor).Local(OutVar).EndParms();
+        A.Op(EX_IteratorNext);
+        A.Label("End").Op(EX_IteratorPop);
+        const INT Past = A.Here();
+        A.Stop();
+        GRecorded.clear();
+        const INT Stood = Run(A, nullptr);
+        if (After)
+            *After = Stood;
+        if (End)
+            *End = Past;
+        return GRecorded;
+    }
+
+    FTestModel*       Model = nullptr;
+    AActor*           Self = nullptr;
+    UFunction*        Driver = nullptr;
+    UObjectProperty*  OutVar = nullptr;
+    UProperty*        WordVar = nullptr;
+    std::vector<BYTE> Locals;
+    Native            SavedNative = nullptr;
+};
+
+/*-----------------------------------------------------------------------------
+    The argument protocol.
+-----------------------------------------------------------------------------*/
+
+TEST_F(ActorNatives, ADebugRecordAfterTheParametersIsConsumedByTheNative)
+{
+    FScriptAssembler A;
+    A.Native(266).VectorConst(10.f, 0.f, 0.f).EndParms().DebugInfo();
+    const INT Next = A.Here();
+    A.Stop();
+    DWORD Moved = 7;
+    EXPECT_EQ(Run(A, &Moved), Next);
+    EXPECT_NE(Moved, 0u);
+    EXPECT_EQ(Self->Location.X, 10.f);
+}
+
+TEST_F(ActorNatives, OmittedCollisionFlagsKeepTheActorsCurrentOnes)
+{
+    Self->bCollideActors = 1;
+    Self->bBlockActors = 1;
+    FScriptAssembler A;
+    A.Native(262).Nothing().False().Nothing().EndParms().Stop();
+    Run(A, nullptr);
+    EXPECT_TRUE(Self->bCollideActors);
+    EXPECT_FALSE(Self->bBlockActors);
+}
+
+TEST_F(ActorNatives, TraceAcceptsLiteralOutArgumentsAndDefaultsItsStartToTheLocation)
+{
+    Model->Solids.push_back(FBox(FVector(100.f, -50.f, -50.f), FVector(120.f, 50.f, 50.f)));
+    Self->Location = FVector(0.f, 0.f, 0.f);
+    FScriptAssembler A;
+    // Trace(literal, literal, End, <Start omitted>, false, <Extent omitted>, <no Material>, 0)
+    A.Native(277).VectorConst(1.f, 2.f, 3.f).VectorConst(4.f, 5.f, 6.f).VectorConst(200.f, 0.f, 0.f).Nothing()
+        .False().Nothing().Nothing().IntZero().EndParms();
+    const INT Next = A.Here();
+    A.Stop();
+    AActor* HitActor = nullptr;
+    EXPECT_EQ(Run(A, &HitActor), Next);
+    EXPECT_EQ(HitActor, Info) << "world geometry answers the level info";
+}
+
+/*-----------------------------------------------------------------------------
+    Movement and settings.
+-----------------------------------------------------------------------------*/
+
+TEST_F(ActorNatives, MovesPlacesAndTurnsTheActorThroughTheLevel)
+{
+    DWORD Word = 0;
+    FScriptAssembler Place;
+    Place.Native(267).VectorConst(50.f, 60.f, 70.f).EndParms().Stop();
+    Run(Place, &Word);
+    EXPECT_NE(Word, 0u);
+    EXPECT_EQ(Self->Location, FVector(50.f, 60.f, 70.f));
+
+    FScriptAssembler Turn;
+    Turn.Native(299).RotationConst(0, 16384, 0).EndParms().Stop();
+    Word = 0;
+    Run(Turn, &Word);
+    EXPECT_NE(Word, 0u);
+    EXPECT_EQ(Self->Rotation.Yaw, 16384);
+    EXPECT_EQ(Self->Location, FVector(50.f, 60.f, 70.f));
+}
+
+TEST_F(ActorNatives, SetCollisionSizeAlwaysAnswersTrueAndSetOwnerLinksTheOwner)
+{
+    AActor* const Boss = Spawn(FVector(300.f, 0.f, 0.f));
+    FScriptAssembler Size;
+    Size.Native(283).FloatConst(12.f).FloatConst(30.f).EndParms().Stop();
+    DWORD Word = 0;
+    Run(Size, &Word);
+    EXPECT_EQ(Word, 1u);
+    EXPECT_EQ(Self->CollisionRadius, 12.f);
+    EXPECT_EQ(Self->CollisionHeight, 30.f);
+
+    FScriptAssembler Own;
+    Own.Native(272).ObjectConst(Boss).EndParms().Stop();
+    Run(Own, nullptr);
+    EXPECT_EQ(Self->Owner, Boss);
+}
+
+/*-----------------------------------------------------------------------------
+    Traces, spawning, destruction and the timer.
+-----------------------------------------------------------------------------*/
+
+TEST_F(ActorNatives, FastTraceIsFalseWhenTheLineHitsSomething)
+{
+    Model->Solids.push_back(FBox(FVector(100.f, -50.f, -50.f), FVector(120.f, 50.f, 50.f)));
+    for (const auto& [End, Clear] : std::vector<std::pair<FLOAT, DWORD>>{ { 200.f, 0u }, { 50.f, 1u } })
+    {
+        FScriptAssembler A;
+        A.Native(548).VectorConst(End, 0.f, 0.f).Nothing().IntZero().EndParms().Stop();
+        DWORD Word = 9;
+        Run(A, &Word);
+        EXPECT_EQ(Word != 0, Clear != 0) << "end " << End;
+    }
+}
+
+TEST_F(ActorNatives, SpawnTagsTheNewActorWithTheGivenNameAndDefaultsToTheSpawnersPlace)
+{
+    Self->Location = FVector(400.f, 0.f, 0.f);
+    FScriptAssembler A;
+    A.Native(278).ObjectConst(ALevelTestActor::StaticClass()).Self().NameConst("Cargo").Nothing().Nothing()
+        .NoObject().EndParms().Stop();
+    AActor* Spawned = nullptr;
+    Run(A, &Spawned);
+    ASSERT_NE(Spawned, nullptr);
+    EXPECT_EQ(Spawned->Tag, FName("Cargo", FNAME_Add));
+    EXPECT_NE(Spawned->GetFName(), FName("Cargo", FNAME_Add)) << "the object keeps the level's name";
+    EXPECT_EQ(Spawned->Owner, Self);
+    EXPECT_EQ(Spawned->Location, Self->Location);
+
+    FScriptAssembler None;
+    None.Native(278).NoObject().NoObject().Nothing().Nothing().Nothing().Nothing().EndParms().Stop();
+    Spawned = Self;
+    Run(None, &Spawned);
+    EXPECT_EQ(Spawned, nullptr);
+}
+
+TEST_F(ActorNatives, DestroyAndSetTimerActOnTheCallingActor)
+{
+    FScriptAssembler Timer;
+    Timer.Native(280).FloatConst(2.5f).True().EndParms().Stop();
+    Self->TimerCounter = 1.f;
+    Run(Timer, nullptr);
+    EXPECT_EQ(Self->TimerRate, 2.5f);
+    EXPECT_EQ(Self->TimerCounter, 0.f);
+    EXPECT_TRUE(Self->bTimerLoop);
+
+    FScriptAssembler Kill;
+    Kill.Native(279).EndParms().Stop();
+    DWORD Word = 0;
+    Run(Kill, &Word);
+    EXPECT_NE(Word, 0u);
+    EXPECT_TRUE(Self->bDeleteMe);
+}
+
+/*-----------------------------------------------------------------------------
+    Iterators.
+-----------------------------------------------------------------------------*/
+
+TEST_F(ActorNatives, AllActorsYieldsEveryLiveActorOfTheClassIncludingTheCaller)
+{
+    AActor* const A1 = Spawn(FVector(10.f, 0.f, 0.f));
+    AActor* const Gone = Spawn(FVector(20.f, 0.f, 0.f));
+    AActor* const A2 = Spawn(FVector(30.f, 0.f, 0.f));
+    A2->Tag = FName("Marked", FNAME_Add);
+    Level->DestroyActor(Gone);
+    INT End = 0, After = 0;
+    const std::vector<AActor*> Seen = Loop([&](FScriptAssembler& A) {
+        A.Native(304).ObjectConst(ALevelTestActor::StaticClass()).Local(OutVar).Nothing().EndParms();
+    }, &End, &After);
+    EXPECT_EQ(Seen, (std::vector<AActor*>{ Self, A1, A2 }));
+    EXPECT_EQ(After, End) << "the code goes on just past the loop";
+    EXPECT_EQ(OutLocal(), nullptr);
+
+    const std::vector<AActor*> Tagged = Loop([&](FScriptAssembler& A) {
+        A.Native(304).NoObject().Local(OutVar).NameConst("Marked").EndParms();
+    });
+    EXPECT_EQ(Tagged, (std::vector<AActor*>{ A2 }));
+}
+
+TEST_F(ActorNatives, ALoopBodyThatLeavesStopsTheIteratorAtOnce)
+{
+    Spawn(FVector(10.f, 0.f, 0.f));
+    FScriptAssembler A;
+    A.Native(304).NoObject().Local(OutVar).Nothing().EndParms();
+    A.WordTo("End");
+    A.Native(N_RecordActor).Local(OutVar).EndParms();
+    A.Op(EX_IteratorPop);
+    const INT Left = A.Here();
+    A.Op(EX_IteratorNext);
+    A.Label("End").Op(EX_IteratorPop).Stop();
+    EXPECT_EQ(Run(A, nullptr), Left);
+    EXPECT_EQ(GRecorded.size(), 1u);
+}
+
+TEST_F(ActorNatives, ChildActorsFollowsOwnersAndYieldsTheCaller)
+{
+    AActor* const Child = Spawn(FVector(10.f, 0.f, 0.f));
+    AActor* const Grandchild = Spawn(FVector(20.f, 0.f, 0.f));
+    AActor* const Stranger = Spawn(FVector(30.f, 0.f, 0.f));
+    Child->Owner = Self;
+    Grandchild->Owner = Child;
+    (void)Stranger;
+    const std::vector<AActor*> Seen = Loop([&](FScriptAssembler& A) {
+        A.Native(305).NoObject().Local(OutVar).EndParms();
+    });
+    EXPECT_EQ(Seen, (std::vector<AActor*>{ Self, Child, Grandchild }));
+}
+
+TEST_F(ActorNatives, RadiusActorsCountsACylinderReachingInside)
+{
+    AActor* const Reaching = Spawn(FVector(105.f, 0.f, 0.f), 10.f, 10.f);   // centre outside, edge inside
+    AActor* const Outside = Spawn(FVector(115.f, 0.f, 0.f), 10.f, 10.f);
+    AActor* const Covering = Spawn(FVector(5.f, 0.f, 0.f), 6.f, 6.f);
+    (void)Outside;
+    const std::vector<AActor*> Seen = Loop([&](FScriptAssembler& A) {
+        A.Native(310).ObjectConst(ALevelTestActor::StaticClass()).Local(OutVar).FloatConst(100.f).Nothing().EndParms();
+    });
+    EXPECT_EQ(Seen, (std::vector<AActor*>{ Self, Reaching, Covering }));
+
+    // A zero radius still finds the actors whose cylinder covers the point strictly.
+    const std::vector<AActor*> Zero = Loop([&](FScriptAssembler& A) {
+        A.Native(310).NoObject().Local(OutVar).FloatConst(0.f).VectorConst(0.f, 0.f, 0.f).EndParms();
+    });
+    EXPECT_EQ(Zero, (std::vector<AActor*>{ Covering }));
+}
+
+TEST_F(ActorNatives, BasedAndTouchingActorsWalkTheActorsOwnLists)
+{
+    AActor* const Rider = Spawn(FVector(10.f, 0.f, 0.f));
+    AActor* const Toucher = Spawn(FVector(20.f, 0.f, 0.f));
+    Self->Attached.AddItem(Rider);
+    Self->Touching.AddItem(Toucher);
+    EXPECT_EQ(Loop([&](FScriptAssembler& A) { A.Native(306).NoObject().Local(OutVar).EndParms(); }),
+              (std::vector<AActor*>{ Rider }));
+    EXPECT_EQ(Loop([&](FScriptAssembler& A) { A.Native(307).NoObject().Local(OutVar).EndParms(); }),
+              (std::vector<AActor*>{ Toucher }));
+    Self->Attached.Empty();
+    Self->Touching.Empty();
+}
+
+TEST_F(ActorNatives, TraceActorsRunsItsBodyForAFailedFirstEntryWithTheScriptsOwnValue)
+{
+    AActor* const Near = Spawn(FVector(50.f, 0.f, 0.f), 5.f, 5.f);
+    Collide(Near);
+    ALevelTestPawn* const Far = Spawn<ALevelTestPawn>(FVector(100.f, 0.f, 0.f), 5.f, 5.f);
+    Collide(Far);
+    OutLocal() = Info;      // what the script's variable held before the loop
+    const std::vector<AActor*> Seen = Loop([&](FScriptAssembler& A) {
+        A.Native(309).ObjectConst(ALevelTestPawn::StaticClass()).Local(OutVar).VectorConst(0.f, 0.f, 0.f)
+            .VectorConst(0.f, 0.f, 0.f).VectorConst(200.f, 0.f, 0.f).VectorConst(0.f, 0.f, 0.f).Nothing().Nothing()
+            .IntZero().EndParms();
+    });
+    EXPECT_EQ(Seen, (std::vector<AActor*>{ Info, Far }));
+    EXPECT_EQ(OutLocal(), nullptr);
+}
+
+TEST_F(ActorNatives, VisibleActorsSkipsHiddenBlockedAndOutOfRadiusActors)
+{
+    Model->Solids.push_back(FBox(FVector(100.f, -50.f, -50.f), FVector(120.f, 50.f, 50.f)));
+    AActor* const Seen1 = Spawn(FVector(50.f, 0.f, 0.f));
+    AActor* const Behind = Spawn(FVector(200.f, 0.f, 0.f));
+    AActor* const Hidden = Spawn(FVector(0.f, 50.f, 0.f));
+    AActor* const Reaching = Spawn(FVector(0.f, -95.f, 0.f), 10.f, 10.f);     // centre outside 90, edge inside
+    Hidden->bHidden = 1;
+    (void)Behind;
+    const std::vector<AActor*> All = Loop([&](FScriptAssembler& A) {
+        A.Native(311).ObjectConst(ALevelTestActor::StaticClass()).Local(OutVar).FloatConst(0.f).Nothing().EndParms();
+    });
+    EXPECT_EQ(All, (std::vector<AActor*>{ Self, Seen1, Reaching }));
+    const std::vector<AActor*> Near = Loop([&](FScriptAssembler& A) {
+        A.Native(311).ObjectConst(ALevelTestActor::StaticClass()).Local(OutVar).FloatConst(90.f).Nothing().EndParms();
+    });
+    EXPECT_EQ(Near, (std::vector<AActor*>{ Self, Seen1 })) << "the radius test adds no collision radius";
+}
+
+TEST_F(ActorNatives, CollidingActorsTakesTheHashsActorsWithinTheRadius)
+{
+    AActor* const Near = Spawn(FVector(30.f, 0.f, 0.f), 5.f, 5.f);
+    AActor* const Far = Spawn(FVector(500.f, 0.f, 0.f), 5.f, 5.f);
+    AActor* const Loose = Spawn(FVector(20.f, 0.f, 0.f), 5.f, 5.f);         // not colliding: not in the hash
+    Collide(Near);
+    Collide(Far);
+    (void)Loose;
+    const std::vector<AActor*> Seen = Loop([&](FScriptAssembler& A) {
+        A.Native(321).NoObject().Local(OutVar).FloatConst(100.f).Nothing().EndParms();
+    });
+    EXPECT_EQ(Seen, (std::vector<AActor*>{ Near }));
+}
+
+TEST_F(ActorNatives, ZoneIADistanceReadsTheConnectivityTableAndAnswers255OutsideIt)
+{
+    Model->Zones.push_back({ FBox(FVector(-1000.f, -1000.f, -1000.f), FVector(0.f, 1000.f, 1000.f)), nullptr, 0 });
+    Model->Zones.push_back({ FBox(FVector(0.f, -1000.f, -1000.f), FVector(1000.f, 1000.f, 1000.f)), nullptr, 1 });
+    Model->Zones.push_back({ FBox(FVector(0.f, 0.f, 0.f), FVector(0.f, 0.f, 0.f)), nullptr, 7 });   // index outside
+    Level->ZonesIATable.AddZeroed(2);
+    BYTE Connectivity[4] = { 11, 12, 21, 22 };       // row: the target's zone
+    Level->ZoneIAConnectivity = Connectivity;
+    AActor* const Other = Spawn(FVector(500.f, 0.f, 0.f));
+    AActor* const Stray = Spawn(FVector(600.f, 0.f, 0.f));
+    Self->Region.ZoneNumber = 1;
+    Other->Region.ZoneNumber = 2;
+    Stray->Region.ZoneNumber = 3;
+    const auto Dist = [&](AActor* Target) {
+        FScriptAssembler A;
+        if (Target)
+            A.ObjectConst(Target);
+        else
+            A.NoObject();
+        A.EndParms().Stop();
+        A.Into(Driver);
+        FFrame Stack(Self, Driver, Driver->Script.GetData(), Locals.data());
+        INT Answer = -1;
+        Self->execGetZoneIADist(Stack, &Answer);
+        return Answer;
+    };
+    EXPECT_EQ(Dist(Self), 11) << "the same zone reads the diagonal";
+    EXPECT_EQ(Dist(Other), 21);
+    EXPECT_EQ(Dist(Stray), 255);
+    EXPECT_EQ(Dist(nullptr), 255);
+    Level->ZoneIAConnectivity = nullptr;
+    Level->ZonesIATable.Empty();
+}
+
+TEST_F(ActorNatives, RelativeLocationPlacesTheActorInItsBasesFrame)
+{
+    AActor* const Platform = Spawn(FVector(100.f, 0.f, 0.f));
+    Platform->Rotation = FRotator(0, 16384, 0);     // a quarter turn: forward is +Y
+    Self->Base = Platform;
+    FScriptAssembler A;
+    A.VectorConst(10.f, 0.f, 0.f).EndParms().Stop();
+    A.Into(Driver);
+    FFrame Stack(Self, Driver, Driver->Script.GetData(), Locals.data());
+    DWORD Word = 0;
+    Self->execSetRelativeLocation(Stack, &Word);
+    EXPECT_NE(Word, 0u);
+    EXPECT_NEAR(Self->Location.X, 100.f, 0.01f);
+    EXPECT_NEAR(Self->Location.Y, 10.f, 0.01f);
+    EXPECT_NEAR(Self->RelativeLocation.Y, 10.f, 0.01f) << "kept as the world-space offset";
+    Self->Base = nullptr;
+
+    // Without a bone or a base nothing changes and nothing is written.
+    FFrame Again(Self, Driver, Driver->Script.GetData(), Locals.data());
+    const FVector Before = Self->Location;
+    Word = 7;
+    Self->execSetRelativeLocation(Again, &Word);
+    EXPECT_EQ(Word, 7u);
+    EXPECT_EQ(Self->Location, Before);
+}
+
+TEST_F(ActorNatives, OnlyAffectPawnsChangesOnlyACollidingActor)
+{
+    const auto Call = [&](UBOOL bValue) {
+        FScriptAssembler A;
+        if (bValue)
+            A.True();
+        else
+            A.False();
+        A.EndParms().Stop();
+        A.Into(Driver);
+        FFrame Stack(Self, Driver, Driver->Script.GetData(), Locals.data());
+        Self->execOnlyAffectPawns(Stack, nullptr);
+    };
+    Call(1);
+    EXPECT_FALSE(Self->bOnlyAffectPawns) << "an actor that does not collide keeps its flag";
+    Collide(Self);
+    Call(1);
+    EXPECT_TRUE(Self->bOnlyAffectPawns);
+    EXPECT_TRUE(Self->bCollideActors);
+}
