@@ -16,6 +16,8 @@ class UViewport;
 class FRenderInterface;
 class AActor;
 class APlayerController;
+class AVignette;
+class UCanvas;
 
 // Box and sphere checks of a convex volume: 1 inside, 2 outside, 3 crossing.
 class FVisibilityVolume
@@ -88,6 +90,10 @@ public:
     // Submits every precache static mesh's streams once, and forgets them.
     virtual void PrecacheStaticMeshes(ULevel* Level, FRenderInterface* RI) {}
     virtual void FlushCanvas(UViewport* Viewport) {}
+    // The canvas takes the viewport's current size and render interface.
+    virtual void UpdateCanvas(UCanvas* Canvas) {}
+    // The vignette's script event DrawVignette(Canvas, Progress).
+    virtual void DrawVignette(AVignette* Vignette, UCanvas* Canvas, FLOAT Progress) {}
 
     // The player controller's view.
     virtual FLOAT FovAngle(APlayerController* Controller) { return 90.0f; }

@@ -26,6 +26,7 @@ class ULevel;
 class UPendingLevel;
 class FVertexStream;
 class UTuningInteraction;
+class AVignette;
 namespace Streaming { class FStreamManager; }
 
 // Travel information handed from one level to the next.
@@ -96,6 +97,8 @@ class UGameEngine : public UEngine
     virtual void SaveGame(INT Position);
     // The connecting notice while a pending level connects.
     virtual void UpdateConnectingMessage();
+    // One progress frame outside the frame loop: the vignette's, or else a normal frame.
+    virtual void PaintProgress(AVignette* Vignette, FLOAT Progress);
     virtual void NotifyLevelChange();
     // Frees the GPU display lists and texture data of every material, mesh and texture.
     virtual void DestroyDisplayLists();

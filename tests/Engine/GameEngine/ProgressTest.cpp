@@ -120,3 +120,44 @@ TEST(Progress, CancelPendingClosesAndDropsThePendingLevel)
         EXPECT_EQ(W.Engine->GPendingLevel, nullptr);
     });
 }
+
+namespace
+{
+
+class FProgressDraw : public FDrawSeam
+{
+public:
+    void UpdateCanvas(UCanvas*) override { LogCall("UpdateCanvas"); }
+    void Clear(FRenderInterface*, UBOOL UseColor, FColor, UBOOL UseDepth, FLOAT, UBOOL UseStencil, DWORD) override
+    {
+        LogCall("Clear " + std::to_string(UseColor) + std::to_string(UseDepth) + std::to_string(UseStencil));
+    }
+    void DrawVignette(AVignette*, UCanvas*, FLOAT Progress) override
+    {
+        LogCall("DrawVignette " + std::to_string((INT)(Progress * 100.0f)));
+    }
+    void FlushCanvas(UViewport*) override { LogCall("FlushCanvas"); }
+};
+
+} // namespace
+
+TEST(Progress, PaintProgressDrawsTheVignetteInItsOwnFrame)
+{
+    RunInFreshProcess([] {
+        FProgressWorld W;
+        FProgressDraw Draw;
+        GDrawSeam = &Draw;
+        AVignette* const Vignette = reinterpret_cast<AVignette*>(0x7000);
+        W.Engine->PaintProgress(Vignette, 0.5f);
+        EXPECT_TRUE(GCalls().empty()) << "no canvas, no render device";
+
+        W.Viewport->Canvas = reinterpret_cast<UCanvas*>(0x7100);
+        W.Viewport->RenDev = FEngineWorld::New<URecordingRenderDevice>();
+        W.Engine->PaintProgress(Vignette, 0.5f);
+        const FCalls Expected = { "RenDev.Lock", "UpdateCanvas", "Clear 011", "DrawVignette 50",
+                                  "FlushCanvas", "RenDev.Unlock", "RenDev.Present" };
+        EXPECT_EQ(GCalls(), Expected);
+        EXPECT_EQ(W.Viewport->PendingFrame, 0);
+        W.Viewport->Canvas = nullptr;
+    });
+}

@@ -63,6 +63,24 @@ void UGameEngine::UpdateConnectingMessage()
         SetProgress("", *Line1, *Line2, 60.0f);
 }
 
+void UGameEngine::PaintProgress(AVignette* Vignette, FLOAT Progress)
+{
+    if (!Client || !Client->Viewports.Num())
+        return;
+    UViewport* const Viewport = Client->Viewports(0);
+    if (!Viewport || !Viewport->Canvas || !Viewport->RenDev || !Viewport->Lock(nullptr, nullptr))
+        return;
+    GDrawSeam->UpdateCanvas(Viewport->Canvas);
+    GDrawSeam->Clear(Viewport->RI, 0, FColor(0, 0, 0, 255), 1, 1.0f, 1, 0);
+    if (Vignette)
+        GDrawSeam->DrawVignette(Vignette, Viewport->Canvas, Progress);
+    else
+        Draw(Viewport, 1, nullptr, nullptr);
+    GDrawSeam->FlushCanvas(Viewport);
+    Viewport->Unlock();
+    Viewport->Present();
+}
+
 UBOOL UGameEngine::GUIActive(UPlayer* Player)
 {
     if (!Client || !Client->Viewports.Num() || !Client->Viewports(0))
