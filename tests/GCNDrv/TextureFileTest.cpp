@@ -140,7 +140,9 @@ TEST_F(TextureFileTest, BadFilesStayNotLoaded)
         const std::string Printed = ::testing::internal::GetCapturedStdout();
         EXPECT_EQ(Palette, nullptr) << C.What;
         if (C.At == 0)
+        {
             EXPECT_EQ(Printed, "invalid version number for texture palette\n");
+        }
     }
     // Cut anywhere: never loaded, never read past the end.
     const std::vector<BYTE> Whole = OneTexture(64, 64);

@@ -1,5 +1,6 @@
 // The level's queries: lines against the model and actors with sorted hits,
 // boxes against both, and encroachment with its pushes and events.
+#include <algorithm>
 #include "LevelTestSupport.h"
 
 class LevelCheckWorld : public LevelWorld
@@ -50,6 +51,7 @@ TEST_F(LevelCheckWorld, TheModelHitLimitsTheActorSearchToFiveUnitsBehindIt)
         Seen.push_back(Hit->Actor);
     const std::vector<AActor*> Expected = { Front, Info, JustBehind };
     EXPECT_EQ(Seen, Expected);
+    EXPECT_EQ(std::find(Seen.begin(), Seen.end(), FarBehind), Seen.end());   // past the wall's reach
     FCheckResult* const OnlyLevel = Level->MultiLineCheck(GMem, FVector(200.f, 0.f, 0.f), FVector(0.f, 0.f, 0.f),
                                                           FVector(0.f, 0.f, 0.f), Info, TRACE_AllColliding | 0x200, nullptr);
     ASSERT_NE(OnlyLevel, nullptr);
