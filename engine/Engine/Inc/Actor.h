@@ -130,6 +130,9 @@ class AActor : public ENGINE_SUPER(AActor)
     virtual void Serialize(FArchive& Ar) override;
     // Clamps the brightness and drops stale entries of the attached and touching lists.
     virtual void PostLoad() override;
+    // Joins the actor to the level its level info belongs to.
+    using UObject::ScriptInit;
+    void ScriptInit(ALevelInfo* InLevel);
     // Counted under "Actor", with the hard-attachment matrix it owns.
     virtual void CountMem(FCountMem& Count) override;
     virtual UBOOL IsPendingKill() override { return bDeleteMe; }
@@ -277,6 +280,8 @@ class AActor : public ENGINE_SUPER(AActor)
     // level only asks for them to be dropped or refiled.
     void ClearRenderData();
     void UpdateRegisterDynamicVisible() {}
+    // Stores the hidden flag and refiles the actor's visibility when it changes.
+    void SetbHidden(UBOOL bNewHidden);
     // The light's render record; null until the renderer makes one.
     FDynamicLight* GetLightRenderData() { return LightRenderData; }
 

@@ -184,7 +184,7 @@
     N(AActor, DrawStayingDebugLine,                NATIVE_ByName, Actors,       Call, Stub) \
     N(AActor, DrawDebugLine,                       NATIVE_ByName, Actors,       Call, Stub) \
     N(AActor, GetRenderBoundingSphere,             NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SetbHidden,                          NATIVE_ByName, Actors,       Call, Stub) \
+    N(AActor, SetbHidden,                          NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, ComputePointForNewFocal,             NATIVE_ByName, Actors,       Call, Stub) \
     N(AActor, GetUrlOption,                        NATIVE_ByName, Actors,       Call, Stub) \
     N(AActor, UpdateURL,                           NATIVE_ByName, Actors,       Call, Stub) \
@@ -197,10 +197,10 @@
     N(AActor, SetBoneScale,                        NATIVE_ByName, Actors,       Call, Stub) \
     N(AActor, ComputeAttachment,                   NATIVE_ByName, Actors,       Call, Stub) \
     N(AActor, GetDummyCoords,                      NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, DetachFromDummy,                     NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, AttachToDummy,                       NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, DetachFromBone,                      NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, AttachToBone,                        NATIVE_ByName, Actors,       Call, Stub) \
+    N(AActor, DetachFromDummy,                     NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, AttachToDummy,                       NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, DetachFromBone,                      NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, AttachToBone,                        NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, GetRootMotionRotation,               NATIVE_ByName, Actors,       Call, Stub) \
     N(AActor, GetRootMotionLocation,               NATIVE_ByName, Actors,       Call, Stub) \
     N(AActor, GetBoneLocation,                     NATIVE_ByName, Actors,       Call, Stub) \
@@ -241,7 +241,7 @@
     N(AActor, SetGaussianBlurEffect,               NATIVE_ByName, Actors,       Call, Stub) \
     N(AActor, SetRadialBlurEffect,                 NATIVE_ByName, Actors,       Call, Stub) \
     N(AActor, SetSharpenEffect,                    NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, GetBoundingBox,                      NATIVE_ByName, Actors,       Call, Stub) \
+    N(AActor, GetBoundingBox,                      NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, IsJoinedTo,                          NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, SetOwner,                            272,           Actors,       Call, Body) \
     N(AActor, SetBase,                             298,           Actors,       Call, Body) \
@@ -253,7 +253,7 @@
     N(AActor, Move,                                266,           Actors,       Call, Body) \
     N(AActor, CanBePierced,                        NATIVE_ByName, Actors,       Call, Stub) \
     N(AActor, SetDrawType,                         NATIVE_ByName, Actors,       Call, Body) \
-    N(AActor, SetStaticMesh,                       NATIVE_ByName, Actors,       Call, Stub) \
+    N(AActor, SetStaticMesh,                       NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, SetDrawScale3D,                      NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, SetDrawScale,                        NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, SetCollisionSize,                    283,           Actors,       Call, Body) \

@@ -464,3 +464,109 @@ TEST_F(ActorNatives, OnlyAffectPawnsChangesOnlyACollidingActor)
     EXPECT_TRUE(Self->bOnlyAffectPawns);
     EXPECT_TRUE(Self->bCollideActors);
 }
+
+/*-----------------------------------------------------------------------------
+    Bones, dummies, hiding and bounds.
+-----------------------------------------------------------------------------*/
+
+class ActorNativesAttach : public ActorNatives
+{
+protected:
+    using Exec = void (AActor::*)(FFrame&, void* const);
+
+    // Calls a name-bound native on the actor with the arguments A writes.
+    DWORD Call(Exec Native, const std::function<void(FScriptAssembler&)>& Args, void* Out = nullptr)
+    {
+        FScriptAssembler A;
+        Args(A);
+        A.EndParms().Stop();
+        A.Into(Driver);
+        FFrame Stack(Self, Driver, Driver->Script.GetData(), Locals.data());
+        DWORD Word = 7;
+        (Self->*Native)(Stack, Out ? Out : &Word);
+        return Word;
+    }
+};
+
+TEST_F(ActorNativesAttach, ANoneBoneOrDummyBasesOnTheActorWithoutItsMesh)
+{
+    AActor* const Cargo = Spawn(FVector(50.f, 0.f, 0.f));
+    Cargo->AttachmentBone = FName("Stale", FNAME_Add);
+    EXPECT_EQ(Call(&AActor::execAttachToBone, [&](FScriptAssembler& A) { A.ObjectConst(Cargo).NameConst(FName(NAME_None)); }), 1u);
+    EXPECT_EQ(Cargo->Base, Self);
+    EXPECT_EQ(Cargo->AttachmentBone, FName(NAME_None));
+
+    Cargo->AttachmentDummy = 5;
+    EXPECT_EQ(Call(&AActor::execAttachToDummy, [&](FScriptAssembler& A) { A.ObjectConst(Cargo).NameConst(FName(NAME_None)); }), 1u);
+    EXPECT_EQ(Cargo->AttachmentDummy, 0);
+
+    // A named bone or dummy goes through the actor's own attachment, which
+    // needs a mesh; a None attachment is refused there.
+    EXPECT_EQ(Call(&AActor::execAttachToBone, [&](FScriptAssembler& A) { A.ObjectConst(Cargo).NameConst("Hand"); }), 0u);
+    EXPECT_EQ(Call(&AActor::execAttachToBone, [&](FScriptAssembler& A) { A.NoObject().NameConst(FName(NAME_None)); }), 0u);
+    EXPECT_EQ(Call(&AActor::execDetachFromBone, [&](FScriptAssembler& A) { A.ObjectConst(Cargo); }), 0u);
+    EXPECT_EQ(Cargo->Base, Self) << "detaching without a mesh changes nothing";
+}
+
+TEST_F(ActorNativesAttach, NamedBonesAndDummiesAttachAndDetachThroughTheMesh)
+{
+    AActor* const Cargo = Spawn(FVector(50.f, 0.f, 0.f));
+    Self->Mesh = (UMesh*)Self;          // a vertex mesh: any bone name attaches
+    EXPECT_EQ(Call(&AActor::execAttachToBone, [&](FScriptAssembler& A) { A.ObjectConst(Cargo).NameConst("Hand"); }), 1u);
+    EXPECT_EQ(Cargo->Base, Self);
+    EXPECT_EQ(Cargo->AttachmentBone, FName("Hand", FNAME_Add));
+    EXPECT_EQ(Call(&AActor::execDetachFromBone, [&](FScriptAssembler& A) { A.ObjectConst(Cargo); }), 1u);
+    EXPECT_EQ(Cargo->Base, nullptr);
+    EXPECT_EQ(Cargo->AttachmentBone, FName(NAME_None));
+    Self->Mesh = nullptr;
+
+    // Without a mesh that knows the dummy the attachment fails and is marked 0.
+    Self->StaticMesh = (UStaticMesh*)Self;
+    Cargo->AttachmentDummy = 3;
+    EXPECT_EQ(Call(&AActor::execAttachToDummy, [&](FScriptAssembler& A) { A.ObjectConst(Cargo).NameConst("Muzzle"); }), 0u);
+    EXPECT_EQ(Cargo->AttachmentDummy, 0);
+    EXPECT_EQ(Call(&AActor::execDetachFromDummy, [&](FScriptAssembler& A) { A.ObjectConst(Cargo); }), 1u);
+    EXPECT_EQ(Cargo->AttachmentDummy, INDEX_NONE);
+    Self->StaticMesh = nullptr;
+}
+
+TEST_F(ActorNativesAttach, HidingStaticMeshAndBoundingBox)
+{
+    Call(&AActor::execSetbHidden, [](FScriptAssembler& A) { A.True(); });
+    EXPECT_TRUE(Self->bHidden);
+    Call(&AActor::execSetbHidden, [](FScriptAssembler& A) { A.False(); });
+    EXPECT_FALSE(Self->bHidden);
+
+    Self->bNetDirty = 0;
+    Call(&AActor::execSetStaticMesh, [](FScriptAssembler& A) { A.NoObject(); });
+    EXPECT_FALSE(Self->bNetDirty) << "the current mesh again changes nothing";
+
+    FBox Box(FVector(1.f, 1.f, 1.f), FVector(2.f, 2.f, 2.f));
+    Self->Location = FVector(10.f, 0.f, 0.f);
+    Self->Mesh = nullptr;
+    Self->StaticMesh = nullptr;
+    if (!Self->GetPrimitive())
+    {
+        Call(&AActor::execGetBoundingBox, [](FScriptAssembler&) {}, &Box);
+        EXPECT_EQ(Box.Min, FVector(0.f, 0.f, 0.f));
+        EXPECT_EQ(Box.Max, FVector(0.f, 0.f, 0.f));
+        EXPECT_EQ(Box.IsValid, 0);
+    }
+    Self->StaticMesh = (UStaticMesh*)Self;
+    const FVector Extent = Self->GetCollisionExtent();
+    Call(&AActor::execGetBoundingBox, [](FScriptAssembler&) {}, &Box);
+    EXPECT_EQ(Box.Min, Self->Location - Extent);
+    EXPECT_EQ(Box.Max, Self->Location + Extent);
+    EXPECT_EQ(Box.IsValid, 1);
+    Self->StaticMesh = nullptr;
+}
+
+TEST_F(ActorNativesAttach, ScriptInitJoinsTheLevelOfItsLevelInfo)
+{
+    AActor* const Loose = Spawn(FVector(0.f, 0.f, 0.f));
+    Loose->Level = nullptr;
+    Loose->XLevel = nullptr;
+    Loose->ScriptInit(Info);
+    EXPECT_EQ(Loose->Level, Info);
+    EXPECT_EQ(Loose->XLevel, Info->XLevel);
+}

@@ -117,6 +117,20 @@ void AActor::FindBase() {}
 
 void AActor::ClearRenderData() {}
 
+void AActor::SetbHidden(UBOOL bNewHidden)
+{
+    if ((bNewHidden != 0) == (bHidden != 0))
+        return;
+    bHidden = bNewHidden != 0;
+    UpdateRegisterDynamicVisible();
+}
+
+void AActor::ScriptInit(ALevelInfo* InLevel)
+{
+    Level = InLevel;
+    XLevel = InLevel ? InLevel->XLevel : nullptr;
+}
+
 void AActor::ForceAIAlwaysActiveForSomeClasses()
 {
     if (IsA(APawn::StaticClass()) || IsA(AController::StaticClass()) || IsA(ALevelInfo::StaticClass())

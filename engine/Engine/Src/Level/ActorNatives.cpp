@@ -169,3 +169,80 @@ void AActor::execOnlyAffectPawns(FFrame& Stack, void* const Result)
     bOnlyAffectPawns = bNewAffectPawns != 0;
     SetCollision(1, bBlockActors);
 }
+
+void AActor::execSetStaticMesh(FFrame& Stack, void* const Result)
+{
+    P_GET_OBJECT(UStaticMesh, NewStaticMesh);
+    P_FINISH;
+    SetStaticMesh(NewStaticMesh);
+}
+
+void AActor::execSetbHidden(FFrame& Stack, void* const Result)
+{
+    P_GET_UBOOL(bNewbHidden);
+    P_FINISH;
+    SetbHidden(bNewbHidden);
+}
+
+void AActor::execGetBoundingBox(FFrame& Stack, void* const Result)
+{
+    P_FINISH;
+    // Until the primitives land, an actor's primitive is bounded by the box
+    // of its collision extent, as the traces and point checks see it.
+    if (!GetPrimitive())
+    {
+        *(FBox*)Result = FBox(0);
+        return;
+    }
+    const FVector Extent = GetCollisionExtent();
+    *(FBox*)Result = FBox(Location - Extent, Location + Extent);
+}
+
+/*-----------------------------------------------------------------------------
+    Bones and dummies.
+-----------------------------------------------------------------------------*/
+
+// A None name hangs the attachment on the actor itself, bypassing the mesh.
+void AActor::execAttachToBone(FFrame& Stack, void* const Result)
+{
+    P_GET_OBJECT(AActor, Attachment);
+    P_GET_NAME(BoneName);
+    P_FINISH;
+    if (Attachment && BoneName == NAME_None)
+    {
+        Attachment->AttachmentBone = NAME_None;
+        Attachment->SetBase(this, FVector(0.f, 0.f, 1.f), 1);
+        *(DWORD*)Result = 1;
+        return;
+    }
+    *(DWORD*)Result = AttachToBone(Attachment, BoneName);
+}
+
+void AActor::execDetachFromBone(FFrame& Stack, void* const Result)
+{
+    P_GET_OBJECT(AActor, Attachment);
+    P_FINISH;
+    *(DWORD*)Result = DetachFromBone(Attachment);
+}
+
+void AActor::execAttachToDummy(FFrame& Stack, void* const Result)
+{
+    P_GET_OBJECT(AActor, Attachment);
+    P_GET_NAME(DummyName);
+    P_FINISH;
+    if (Attachment && DummyName == NAME_None)
+    {
+        Attachment->AttachmentDummy = NAME_None;
+        Attachment->SetBase(this, FVector(0.f, 0.f, 1.f), 1);
+        *(DWORD*)Result = 1;
+        return;
+    }
+    *(DWORD*)Result = AttachToDummy(Attachment, DummyName);
+}
+
+void AActor::execDetachFromDummy(FFrame& Stack, void* const Result)
+{
+    P_GET_OBJECT(AActor, Attachment);
+    P_FINISH;
+    *(DWORD*)Result = DetachFromDummy(Attachment);
+}
