@@ -80,7 +80,18 @@ public:
     AreaInstance();
     ~AreaInstance() override;
     void CopyFrom(const EngineObject* other) override;
-    void Draw() override {}
+    void Draw() override;
+    void GetAreaBoundingBox(Rect* r) const override;
+    void PropagatePlaying(bool playing, bool force) override;
+    void PropagateTime(unsigned int time, bool force) override;
+    void PropagateTime(unsigned int time, unsigned int delta) override;
+
+    // The label and material this instance hands to one nested element.
+    const ustring* GetLabelStr(Id element, TextDrawInfo*& drawInfo) const;
+    Material* GetMaterial(Id element) const;
+    const ustring& GetLabel() const;
+    void UpdateDisplayStack(const Element* element) const;
+    void ResetDisplayStack() const;
 
     AreaLink& GetAreaLink() { return m_areaLink; }
     const AreaLink& GetAreaLink() const { return m_areaLink; }
@@ -104,6 +115,18 @@ class AutonomousAreaInstance : public AreaInstance
     TUFFA_WIDGET_KIND(AutonomousAreaInstance)
 public:
     void CopyFrom(const EngineObject* other) override;
+    void Draw() override;
+    void GetUntransformedBoundingBox(Rect& r) const override;
+    void GetBoundingBox(BoundingBox& box) const override;
+    void PropagatePlaying(bool playing, bool force) override;
+    using AreaInstance::PropagateTime;
+    void PropagateTime(unsigned int time, unsigned int delta) override;
+
+protected:
+    // Sets the nested area to this instance's clock unless an event drives it.
+    void ApplyOwnClock() const;
+
+public:
 
     uint32_t m_time = 0;
     bool m_isPlaying = true;
@@ -115,6 +138,7 @@ class PageInstance : public AutonomousAreaInstance
 public:
     PageInstance();
     void CopyFrom(const EngineObject* other) override;
+    bool OnKeyDown(Focusable* focusable, const KeyInput& key) override;
     Page* GetPage() const;
 
     Id m_entryElementTags[4];
@@ -127,6 +151,16 @@ class ButtonInstance : public AutonomousAreaInstance
 public:
     ButtonInstance();
     void CopyFrom(const EngineObject* other) override;
+    void PropagateTime(unsigned int /*time*/, bool /*force*/) override {}
+    void PropagateTime(unsigned int time, unsigned int delta) override;
+    bool OnKeyDown(Focusable* focusable, const KeyInput& key) override;
+    bool OnKeyUp(Focusable* focusable, const KeyInput& key) override;
+    bool OnMouseDown(Focusable* focusable, const MouseInput& mouse) override;
+    bool OnMouseUp(Focusable* focusable, const MouseInput& mouse) override;
+    bool OnMouseEnter(Focusable* focusable) override;
+    bool OnMouseLeave(Focusable* focusable) override;
+    void OnChangeState(Focusable* focusable) override;
+    bool IsCapturingMouse() const override { return m_bDragging; }
 
     bool m_inputProcessing = true;
     uint32_t m_timeToStop = 0;
