@@ -39,6 +39,7 @@
 #include "SndSilence.h"
 #include "SndFader.h"
 #include "SndVolPan.h"
+#include "SndPitch.h"
 
 // Play parameters and microphones.
 #include "SndParam.h"
