@@ -11,6 +11,9 @@ namespace
 {
 std::mutex             GLock;
 std::deque<KPADStatus> GQueue[WPAD_MAX_CONTROLLERS];
+KPADTestSetup          GSetup[WPAD_MAX_CONTROLLERS];
+int32_t                GInitCount, GResetCount;
+float                  GObjInterval;
 
 bool ValidChannel(int32_t Channel) { return Channel >= 0 && Channel < WPAD_MAX_CONTROLLERS; }
 } // namespace
@@ -36,6 +39,64 @@ WPADFSStatus* KPADGetWPADFSRingBuffer(int32_t Channel)
     return WPADStandInRing(Channel);
 }
 
+void KPADInit() { GInitCount++; }
+
+void KPADReset()
+{
+    std::lock_guard<std::mutex> Guard(GLock);
+    GResetCount++;
+    for (std::deque<KPADStatus>& Queue : GQueue)
+        Queue.clear();
+}
+
+void KPADSetPosParam(int32_t Channel, float PlayRadius, float Sensitivity)
+{
+    if (ValidChannel(Channel))
+        GSetup[Channel].PosRadius = PlayRadius, GSetup[Channel].PosSensitivity = Sensitivity;
+}
+
+void KPADSetHoriParam(int32_t Channel, float PlayRadius, float Sensitivity)
+{
+    if (ValidChannel(Channel))
+        GSetup[Channel].HoriRadius = PlayRadius, GSetup[Channel].HoriSensitivity = Sensitivity;
+}
+
+void KPADSetDistParam(int32_t Channel, float PlayRadius, float Sensitivity)
+{
+    if (ValidChannel(Channel))
+        GSetup[Channel].DistRadius = PlayRadius, GSetup[Channel].DistSensitivity = Sensitivity;
+}
+
+void KPADSetAccParam(int32_t Channel, float PlayRadius, float Sensitivity)
+{
+    if (ValidChannel(Channel))
+        GSetup[Channel].AccRadius = PlayRadius, GSetup[Channel].AccSensitivity = Sensitivity;
+}
+
+void KPADSetBtnRepeat(int32_t Channel, float DelaySec, float PulseSec)
+{
+    if (ValidChannel(Channel))
+        GSetup[Channel].RepeatDelay = DelaySec, GSetup[Channel].RepeatPulse = PulseSec;
+}
+
+void KPADEnableAimingMode(int32_t Channel)
+{
+    if (ValidChannel(Channel))
+        GSetup[Channel].Aiming = true;
+}
+
+void KPADSetObjInterval(float Interval) { GObjInterval = Interval; }
+
+KPADTestSetup KPADTestGetSetup(int32_t Channel)
+{
+    KPADTestSetup Setup = ValidChannel(Channel) ? GSetup[Channel] : KPADTestSetup{};
+    Setup.InitCount = GInitCount;
+    Setup.ResetCount = GResetCount;
+    return Setup;
+}
+
+float KPADTestObjInterval() { return GObjInterval; }
+
 void KPADTestQueue(int32_t Channel, const KPADStatus& Sample)
 {
     if (!ValidChannel(Channel))
@@ -49,4 +110,8 @@ void KPADTestReset()
     std::lock_guard<std::mutex> Guard(GLock);
     for (std::deque<KPADStatus>& Queue : GQueue)
         Queue.clear();
+    for (KPADTestSetup& Setup : GSetup)
+        Setup = KPADTestSetup{};
+    GInitCount = GResetCount = 0;
+    GObjInterval = 0.f;
 }

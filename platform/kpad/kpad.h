@@ -50,3 +50,14 @@ struct KPADStatus
 
 int32_t       KPADRead(int32_t Channel, KPADStatus* Samples, uint32_t Length);
 WPADFSStatus* KPADGetWPADFSRingBuffer(int32_t Channel);
+
+// Library set-up. The parameters are per channel; KPADReset drops queued samples.
+void KPADInit();
+void KPADReset();
+void KPADSetPosParam(int32_t Channel, float PlayRadius, float Sensitivity);
+void KPADSetHoriParam(int32_t Channel, float PlayRadius, float Sensitivity);
+void KPADSetDistParam(int32_t Channel, float PlayRadius, float Sensitivity);
+void KPADSetAccParam(int32_t Channel, float PlayRadius, float Sensitivity);
+void KPADSetBtnRepeat(int32_t Channel, float DelaySec, float PulseSec);
+void KPADEnableAimingMode(int32_t Channel);
+void KPADSetObjInterval(float Interval);

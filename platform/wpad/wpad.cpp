@@ -10,9 +10,21 @@ namespace
 {
 WPADFSStatus GRing[WPAD_MAX_CONTROLLERS][WPAD_RING_SIZE];
 int32_t      GLatest[WPAD_MAX_CONTROLLERS];
+WPADAllocFunc GAlloc;
+WPADFreeFunc  GFree;
 
 bool ValidChannel(int32_t Channel) { return Channel >= 0 && Channel < WPAD_MAX_CONTROLLERS; }
 } // namespace
+
+int32_t WPADRegisterAllocator(WPADAllocFunc Alloc, WPADFreeFunc Free)
+{
+    GAlloc = Alloc;
+    GFree = Free;
+    return 1;
+}
+
+WPADAllocFunc WPADTestAllocHook() { return GAlloc; }
+WPADFreeFunc  WPADTestFreeHook() { return GFree; }
 
 int32_t WPADGetLatestIndexInBuf(int32_t Channel)
 {
@@ -36,4 +48,6 @@ void WPADTestReset()
 {
     std::memset(GRing, 0, sizeof(GRing));
     std::memset(GLatest, 0, sizeof(GLatest));
+    GAlloc = nullptr;
+    GFree = nullptr;
 }

@@ -29,6 +29,12 @@ struct WPADFSStatus
     int8_t    fsStickX, fsStickY;
 };
 
+typedef void*   (*WPADAllocFunc)(uint32_t Size);
+typedef uint8_t (*WPADFreeFunc)(void* Block);
+
+// Hooks through which the remote library takes and gives back its memory.
+int32_t WPADRegisterAllocator(WPADAllocFunc Alloc, WPADFreeFunc Free);
+
 // The index of the newest raw record of the channel (0 … 11).
 int32_t WPADGetLatestIndexInBuf(int32_t Channel);
 

@@ -8,5 +8,9 @@
 // Writes one raw record after the newest of the channel's ring.
 void WPADTestPushRaw(int32_t Channel, const WPADFSStatus& Raw);
 
-// Empties every channel's ring.
+// The hooks registered last (null before any).
+WPADAllocFunc WPADTestAllocHook();
+WPADFreeFunc  WPADTestFreeHook();
+
+// Empties every channel's ring and forgets the hooks.
 void WPADTestReset();
