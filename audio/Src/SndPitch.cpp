@@ -8,31 +8,17 @@ static uint32_t StepOf(uint32_t Pitch, uint32_t Ratio) { return (uint32_t)(((uin
 
 int32_t Create_TPitch_PlatformSpecific(TPitchShifter** Out)
 {
-    TPitchShifter* Tool = new TPitchShifterGeneric();
-    if (!Tool)
-        return -1;
-    *Out = Tool;
-    return 0;
+    return CreatePlatformTool<TPitchShifter, TPitchShifterGeneric>(Out);
 }
 
 int32_t Create_TPitchShifter(TPitchShifter** Out, const _SND_tdstToolFormat& Format)
 {
-    TPitchShifter* Tool = nullptr;
-    if (Create_TPitch_PlatformSpecific(&Tool) != 0)
-        return -1;
-    if (!Tool->SetOutputFormat(Format))
-    {
-        delete Tool;
-        return -1;
-    }
-    *Out = Tool;
-    return 0;
+    return CreateFormattedTool(Out, Format, &Create_TPitch_PlatformSpecific);
 }
 
 void Destroy_TPitchShifter(TPitchShifter** Out)
 {
-    delete *Out;
-    *Out = nullptr;
+    DestroyTool(Out);
 }
 
 bool TPitchShifter::SetOutputFormat(const _SND_tdstToolFormat& Format)

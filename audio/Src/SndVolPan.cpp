@@ -6,31 +6,17 @@
 
 int32_t Create_TVolPan_PlatformSpecific(TVolPan** Out)
 {
-    TVolPan* Tool = new TVolPanGeneric();
-    if (!Tool)
-        return -1;
-    *Out = Tool;
-    return 0;
+    return CreatePlatformTool<TVolPan, TVolPanGeneric>(Out);
 }
 
 int32_t Create_TVolPan(TVolPan** Out, const _SND_tdstToolFormat& Format)
 {
-    TVolPan* Tool = nullptr;
-    if (Create_TVolPan_PlatformSpecific(&Tool) != 0)
-        return -1;
-    if (!Tool->SetOutputFormat(Format))
-    {
-        delete Tool;
-        return -1;
-    }
-    *Out = Tool;
-    return 0;
+    return CreateFormattedTool(Out, Format, &Create_TVolPan_PlatformSpecific);
 }
 
 void Destroy_TVolPan(TVolPan** Out)
 {
-    delete *Out;
-    *Out = nullptr;
+    DestroyTool(Out);
 }
 
 bool TVolPan::SetOutputFormat(const _SND_tdstToolFormat& Format)
