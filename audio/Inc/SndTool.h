@@ -100,6 +100,18 @@ public:
     void SetResourceRef(const CObjectReference<_tdstBlockResourceMem>& Resource) { m_oResource = Resource; }
 
 protected:
+    // A one-child tool's ChangeChild: Child replaces Old, and Old comes back
+    // when Child is refused.
+    bool ReplaceOnlyChild(CTool* Old, CTool* Child, int32_t Id)
+    {
+        RemoveChild(Id);
+        if (AddChild(Child) >= 0)
+            return true;
+        if (Old)
+            AddChild(Old);
+        return false;
+    }
+
     CObjectReference<_tdstBlockResourceMem> m_oResource;
     uint32_t m_ulState;
     uint32_t m_ulNbChild;

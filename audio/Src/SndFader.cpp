@@ -51,13 +51,7 @@ bool TFader::RemoveChild(int32_t Id)
 
 bool TFader::ChangeChild(CTool* Child, int32_t Id)
 {
-    CTool* Old = m_pChild;
-    RemoveChild(Id);
-    if (AddChild(Child) >= 0)
-        return true;
-    if (Old)
-        AddChild(Old);
-    return false;
+    return ReplaceOnlyChild(m_pChild, Child, Id);
 }
 
 void TFader::SetVolFade(SndReal dB) { m_rStatic = ClampDb(dB); }

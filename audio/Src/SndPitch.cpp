@@ -62,13 +62,7 @@ bool TPitchShifter::RemoveChild(int32_t Id)
 
 bool TPitchShifter::ChangeChild(CTool* Child, int32_t Id)
 {
-    CTool* Old = m_pChild;
-    RemoveChild(Id);
-    if (AddChild(Child) >= 0)
-        return true;
-    if (Old)
-        AddChild(Old);
-    return false;
+    return ReplaceOnlyChild(m_pChild, Child, Id);
 }
 
 void TPitchShifter::SetPitch(int32_t Ratio)

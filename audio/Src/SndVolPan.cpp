@@ -60,13 +60,7 @@ bool TVolPan::RemoveChild(int32_t Id)
 
 bool TVolPan::ChangeChild(CTool* Child, int32_t Id)
 {
-    CTool* Old = m_pChild;
-    RemoveChild(Id);
-    if (AddChild(Child) >= 0)
-        return true;
-    if (Old)
-        AddChild(Old);
-    return false;
+    return ReplaceOnlyChild(m_pChild, Child, Id);
 }
 
 void TVolPan::SetVolFade(SndReal dB) { m_rFadeVolume = SND_fn_rConvertdB2LinearFractionnal(dB); }
