@@ -1,11 +1,11 @@
 /*=============================================================================
     EngineSubsystems.h: the abstract bases of the engine's replaceable parts
     that the engine object creates from class names in the ini: the audio
-    subsystem, the user-interface subsystem and the save-game device.
+    subsystem, the user-interface subsystem, and the save-game device
+    (SaveGameDevice.h, concrete itself).
 
-    The engine reaches the audio engine, the UI engine and the save storage
-    only through these bases; the concrete classes live with their own
-    subsystems. The base answers are the quiet ones: Init fails (0), the
+    The engine reaches the audio engine and the UI engine only through these
+    bases; the concrete classes live with their own subsystems. The base answers are the quiet ones: Init fails (0), the
     other operations do nothing, so a missing override is never a crash.
 =============================================================================*/
 #pragma once
@@ -75,18 +75,5 @@ class UUserInterfaceSubsystem : public USubsystem
     virtual void DisplayCheckPoint(INT Viewport) {}
 };
 
-// The save data on flash memory.
-class USaveGameDevice : public USubsystem
-{
-    DECLARE_ABSTRACT_CLASS(USaveGameDevice, USubsystem, ClassFlags_Transient | ClassFlags_Config, Engine)
-    USaveGameDevice() {}
-
-    virtual void Init(UEngine* InEngine) {}
-    // Save modes: 1 saves nothing.
-    virtual INT GetMode() { return 0; }
-    virtual void SetMode(INT Mode) {}
-    virtual void SaveAtTransition(const FString& MapName, const FString& Reason) {}
-    virtual UBOOL WriteToSaveSlot() { return 1; }
-    virtual UBOOL WriteUserConfig(INT Flags) { return 1; }
-    virtual INT GetLastError() { return 0; }
-};
+// The save data on flash memory: USaveGameDevice.
+#include "SaveGameDevice.h"

@@ -1,0 +1,102 @@
+/*=============================================================================
+    SavePoint.cpp: the save point (the place to return to and what travels
+    with the player) and the byte-array archives it is written with.
+=============================================================================*/
+#include "EnginePrivate.h"
+
+/*-----------------------------------------------------------------------------
+    Byte-array archives.
+-----------------------------------------------------------------------------*/
+
+void FBufferReader::Serialize(void* V, INT Length)
+{
+    if (Length <= 0)
+        return;
+    if (Pos < 0 || Length > Bytes.Num() - Pos)
+    {
+        ArIsError = 1;
+        return;
+    }
+    appMemcpy(V, Bytes.GetData() + Pos, Length);
+    Pos += Length;
+}
+
+void FBufferWriter::Serialize(void* V, INT Length)
+{
+    if (Length <= 0)
+        return;
+    const INT At = Bytes.Add(Length);
+    appMemcpy(Bytes.GetData() + At, V, Length);
+}
+
+/*-----------------------------------------------------------------------------
+    FSavePoint.
+-----------------------------------------------------------------------------*/
+
+namespace
+{
+    // The first viewport's player, when its travel items are kept and it has a pawn.
+    APlayerController* TravellingPlayer(UEngine* Engine)
+    {
+        if (!Engine || !Engine->Client || Engine->Client->Viewports.Num() == 0)
+            return nullptr;
+        UViewport* Viewport = Engine->Client->Viewports(0);
+        if (!Viewport || !Viewport->bTravelItems || !Viewport->Actor || !GLevelSeam->Pawn(Viewport->Actor))
+            return nullptr;
+        return Viewport->Actor;
+    }
+
+    FString CurrentMapName(UEngine* Engine)
+    {
+        UGameEngine* Game = Cast<UGameEngine>(Engine);
+        FURL* LevelURL = Game && Game->GLevel ? GLevelSeam->LevelURL(Game->GLevel) : nullptr;
+        return LevelURL ? LevelURL->Map : FString();
+    }
+}
+
+void FSavePoint::Save(const FString& URL, const FString& Portal, const FString& InDescription, UEngine* Engine)
+{
+    FTravelInfoMap Travel;
+    if (APlayerController* Player = TravellingPlayer(Engine))
+    {
+        FString Name;
+        GLevelSeam->PlayerName(Player, Name);
+        Travel.Set(Name, GLevelSeam->ExportTravel(Player));
+    }
+    FString Place = URL.Len() ? URL : CurrentMapName(Engine);
+    if (Portal.Len())
+        Place += FString("#") + Portal;
+
+    Buffer.Empty(MaxBytes);
+    FBufferWriter Ar(Buffer);
+    Ar << Place;
+    FCompactIndex Count(Travel.Num());
+    Ar << Count;
+    for (FTravelInfoMap::TIterator It(Travel); It; ++It)
+        Ar << It.Key() << It.Value();
+}
+
+UBOOL FSavePoint::Restore(UEngine* Engine, INT Slot)
+{
+    UGameEngine* Game = Cast<UGameEngine>(Engine);
+    if (!Game)
+        return 0;
+    FBufferReader Ar(Buffer);
+    FString Place;
+    FCompactIndex Count;
+    FTravelInfoMap Travel;
+    Ar << Place << Count;
+    for (INT i = 0; i < Count.Value && !Ar.IsError(); i++)
+    {
+        FString Key, Value;
+        Ar << Key << Value;
+        Travel.Set(Key, Value);
+    }
+    if (Ar.IsError() || Count.Value < 0)
+        return 0;
+    FURL URL(&Game->LastURL, *Place, TRAVEL_Absolute);
+    if (Slot >= 0)
+        URL.AddOption(*FString::Printf("SAVE_SLOT=%d", Slot));
+    FString Error;
+    return Game->Browse(URL, Travel.Num() ? &Travel : nullptr, Error);
+}
