@@ -20,11 +20,21 @@ namespace
 
 ULevel* const PlayLevel = reinterpret_cast<ULevel*>(0x5000);
 
+APlayerController* const Player1 = reinterpret_cast<APlayerController*>(0x3000);
+UObject* const Pawn1 = reinterpret_cast<UObject*>(0x3100);
+
 class FMapLevels : public FLevelSeam
 {
 public:
     FURL LevelURLValue{"M"};
     FURL* LevelURL(ULevel*) override { return &LevelURLValue; }
+    UObject* Pawn(APlayerController* Controller) override { return Controller == Player1 ? Pawn1 : nullptr; }
+    UBOOL PlayerName(APlayerController*, FString& Name) override
+    {
+        Name = "Hero";
+        return 1;
+    }
+    FString ExportTravel(APlayerController*) override { return "Sword,Shield"; }
 };
 
 } // namespace
@@ -412,5 +422,60 @@ TEST(SaveGameDevice, ASavePointCountOutsideItsSlotIsNatureThree)
         }
         EXPECT_EQ(W.Exec("GAMESAVE LOAD"), 1);
         EXPECT_EQ(W.Device->RestoreSavepoint, 0) << "a failed load restores nothing";
+    });
+}
+
+TEST(SaveGameDevice, TheFirstPlayersTravelItemsAreSavedAndRestored)
+{
+    RunInFreshProcess([] {
+        FDeviceWorld W;
+        URecordingClient* Client = FEngineWorld::New<URecordingClient>();
+        UViewport* Viewport = ConstructObject<URecordingViewport>(URecordingViewport::StaticClass(), Client);
+        Client->Viewports.AddItem(Viewport);
+        W.Engine->Client = Client;
+        Viewport->Actor = Player1;
+        Viewport->bTravelItems = 0;
+        W.Device->SaveAtCheckpoint("C", "");
+        INT Pairs = -1;
+        W.Place(&Pairs);
+        EXPECT_EQ(Pairs, 0) << "travel items only when the viewport keeps them";
+
+        Viewport->bTravelItems = 1;
+        W.Device->SaveAtCheckpoint("C", "");
+        FBufferReader Ar(W.Device->SavePoint->Buffer);
+        FString Place, Key, Value;
+        FCompactIndex Count;
+        Ar << Place << Count << Key << Value;
+        EXPECT_EQ(Count.Value, 1);
+        EXPECT_STREQ(*Key, "Hero");
+        EXPECT_STREQ(*Value, "Sword,Shield");
+        EXPECT_TRUE(Ar.AtEnd());
+        W.Device->LaunchFromCheckpoint();
+        W.Device->Tick(0.0f);
+        EXPECT_EQ(GCalls(), (std::vector<std::string>{"Browse M #C slot 0 travel"}));
+    });
+}
+
+TEST(SaveGameDevice, UserSettingsGoIntoTheProfile)
+{
+    RunInFreshProcess([] {
+        FDeviceWorld W;
+        FString Name = "Ann";
+        ASSERT_TRUE(W.Device->CreateProfile(Name));
+        W.Device->SetUserName("Ann");
+        GConfig->SetString("Engine.Player", "Vibration", "0", "TestUser.ini");
+        EXPECT_EQ(W.Exec("GAMESAVE CONFIG WRITE"), 0) << "written, but not handled";
+        std::vector<BYTE> File = W.Profile("Ann");
+        std::string Text(File.begin() + 33, File.begin() + 33 + File[32]);
+        EXPECT_NE(Text.find("Vibration=0"), std::string::npos) << Text;
+
+        GConfig->SetString("Engine.Player", "Vibration", "7", "TestUser.ini");
+        EXPECT_TRUE(W.Device->ReadUserConfig(0));
+        EXPECT_STREQ(GConfig->GetStr("Engine.Player", "Vibration", "TestUser.ini"), "0");
+
+        // Player 2's ini is empty: nothing is written and the write succeeds.
+        const std::vector<BYTE> Before = W.Profile("Ann");
+        EXPECT_TRUE(W.Device->WriteUserConfig(2));
+        EXPECT_EQ(W.Profile("Ann"), Before);
     });
 }
