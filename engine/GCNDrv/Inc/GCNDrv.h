@@ -1,7 +1,7 @@
 /*=============================================================================
     GCNDrv.h: the console driver package: texture palette files for the
-    console's own screens, remote filters, slice detection and pointer
-    steadying.
+    console's own screens, remote filters, slice detection, pointer
+    steadying, and copies of disc files in flash memory (GCNNandCopy.h).
 
     TPLGetPalette reads a texture palette file from the disc into one block
     of the cinematics memory: its host records first (TPLPalette and what it
@@ -29,3 +29,4 @@ void TEXFreeTexture(TPLPalette** Palette);
 #include "SliceDetection.h"
 #include "PointerSteadying.h"
 #include "RemoteReading.h"
+#include "GCNNandCopy.h"
