@@ -20,8 +20,10 @@
       with flag bit 0 end the program through GError.
     - Reads past the end of a file give zeros for the missing bytes and set
       ArIsError; a file shorter than 32 bytes reads from a window at 0.
-    - Paths longer than 255 characters and patterns longer than 63 are
-      refused (code NAND_RESULT_INVALID in LastError).
+    - A path longer than 255 characters is refused (code
+      NAND_RESULT_INVALID in LastError); a pattern longer than 63 finds
+      nothing.
+    - MakeDirectory with Tree walks through parts that exist already.
     - No locks: one thread per archive; the manager is used from the main
       thread.
 =============================================================================*/
