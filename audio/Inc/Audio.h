@@ -44,3 +44,9 @@
 // Play parameters and microphones.
 #include "SndParam.h"
 #include "SndMicro.h"
+
+// Voice paths, the virtualiser, the voice manager and its front.
+#include "SndWaveMarker.h"
+#include "SndPath.h"
+#include "SndVirtual.h"
+#include "SndVoice.h"

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "Lattix.h"
 #include "SndSpace.h"
 #include "SndVolume.h"
 
@@ -61,6 +62,47 @@ struct _PrivateSoundParam
     uint8_t ucPan;                      // formats 0 and 1
     uint8_t ucSurround;                 // format 1: 0 front, 64 beside, 128 behind
     int32_t lAngle;                     // format 2: degrees, 0 ahead, 90 towards the lateral axis
+};
+
+// The effect chain that travels with every play and update of an object
+// type's sounds. Nothing in this engine adds effects: chains stay empty and
+// are constructed, copied, passed and cleared.
+struct HURALFXPARAMINFO
+{
+    int32_t lValue = 0;
+};
+struct HURALFXINFO
+{
+    int32_t lEffectId = 0;
+    HuralMap<uint8_t, HURALFXPARAMINFO> oParams;
+};
+struct HURALFXCHAININFO
+{
+    HURALFXCHAININFO() {}
+    HURALFXCHAININFO(const HURALFXCHAININFO& Other) : ucFlag(Other.ucFlag), lWord(Other.lWord), oEffects(Other.oEffects)
+    {
+        for (int I = 0; I < 3; I++)
+            alUpdate[I] = Other.alUpdate[I];
+    }
+    HURALFXCHAININFO& operator=(const HURALFXCHAININFO& Other)
+    {
+        if (this == &Other)
+            return *this;
+        ucFlag = Other.ucFlag;
+        lWord = Other.lWord;
+        oEffects.Clear();
+        for (uint32_t I = 0; I < Other.oEffects.Size(); I++)
+            oEffects.PushBack(Other.oEffects[I]);
+        for (int I = 0; I < 3; I++)
+            alUpdate[I] = Other.alUpdate[I];
+        return *this;
+    }
+    void ResetEffectUpdate() { alUpdate[0] = alUpdate[1] = alUpdate[2] = 0; }
+
+    uint8_t ucFlag = 0;
+    int32_t lWord = 0;
+    HuralVector<HURALFXINFO> oEffects;
+    int32_t alUpdate[3] = {};
 };
 
 // Adds the occlusion attenuation of a placed play to its volume, through the cache.

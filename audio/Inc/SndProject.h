@@ -71,6 +71,11 @@ struct _tdstBlockResourceMem
     SndReal  rVolume;          // volume offset, 16.16 dB
     uint32_t bLoaded;
     uintptr_t aData[28];       // the kind's fields
+
+    // A multitrack with any 3D track (a theme counts by its first part).
+    bool IsMultitrack3DResource() const;
+    // Outputs of a path playing the resource: a 3D multitrack's track count, else 1.
+    uint32_t GetNbPathOutput() const;
 };
 
 // An event handle is the address of a loaded event record; 0 is none.

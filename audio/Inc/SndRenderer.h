@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "SndParam.h"
 #include "SndTool.h"
 
 enum _SND_tdeAudioMode : int32_t
@@ -87,26 +88,45 @@ public:
 
     // What the voice manager asks of the console.
     int32_t GetMaxAudibleVoices() const;
-    int32_t GetNbHWVoice(int32_t Voices) const { return Voices; }
+    static int32_t GetNbHWVoice(int32_t Voices) { return Voices; }
     void GetHwModuleInfo(_tdstHwModuleInfo** Info, uint32_t* Count) const;
-    int32_t GetHwModuleId(const _tdstBlockResourceMem* Resource) const;
-    bool IsHWStreamToolSupported() const { return true; }
-    int32_t GetHwModuleIdHWStreamTool() const { return 1; }
-    bool IsResHWStreamToolCompatible(const _tdstBlockResourceMem* Sample) const;
+    static int32_t GetHwModuleId(const _tdstBlockResourceMem* Resource);
+    static bool IsHWStreamToolSupported() { return true; }
+    static int32_t GetHwModuleIdHWStreamTool() { return 1; }
+    static bool IsResHWStreamToolCompatible(const _tdstBlockResourceMem* Sample);
     bool PostInitEngineConf() { return true; }
+
+    // Hardware voices: the DSP voice index as handle, -1 none.
+    int32_t Play(const CObjectReference<_tdstBlockResourceMem>& Res, _SoundParam* Param, int32_t Priority, int32_t QuietCut);
+    bool  SetParam(intptr_t Voice, _SoundParam* Param);
+    bool  TestIsPlaying(intptr_t Voice);
+    float GetPos(intptr_t Voice);
+    void  Stop(intptr_t Voice);
+    void  Pause(intptr_t Voice);
+    void  Resume(intptr_t Voice);
+    void  Synchro();
+    void  SetEffect(int32_t ReverbId);
+    void  UnLoadRes(_tdstBlockResourceMem* Mem, int32_t Flag);
+    void  UnloadSndData(void*) {}
+
+    // Hardware stream tools: a handle per connected tool chain, -1 none.
+    intptr_t GetNewHWStreamTool(CTool* Tool, _tdstBlockResourceMem* Resource, int32_t Priority, uint32_t Output);
+    bool RemoveHWStreamTool(intptr_t Handle);
+    bool SetParamHWStreamTool(intptr_t Handle, _SoundParam* Param);
+    bool ProcessHWStreamTool() { return true; }
     void PostDesInitEngineConf() {}
     void SetMicroParam(const float* Params);
 
     // Resource loading and questions.
     bool LoadResScript(const _tdstBlockResourceDisk*, _tdstBlockResourceMem*) { return true; }
-    int32_t ASyncLoadResBinary(const _tdstBlockResourceDisk* Disk, _tdstBlockResourceMem* Mem, const FSndResourceBytes& Bytes);
-    int32_t TestASyncLoadResBinary(int32_t) const { return 3; }
-    SndReal GetResLength(const _tdstBlockResourceMem* Sample) const;
-    void GetResOutputFormat(const _tdstBlockResourceMem* Sample, uint32_t* Bits, uint32_t* Channels, uint32_t* Frequency) const;
-    uint32_t GetResNbChannels(const _tdstBlockResourceMem* Sample) const;
-    bool IsResStreamed(const _tdstBlockResourceMem* Sample) const;
-    bool IsResLooping(const _tdstBlockResourceMem* Sample) const;
-    bool IsResPlayedByTools(const _tdstBlockResourceMem* Sample) const;
+    static int32_t ASyncLoadResBinary(const _tdstBlockResourceDisk* Disk, _tdstBlockResourceMem* Mem, const FSndResourceBytes& Bytes);
+    static int32_t TestASyncLoadResBinary(int32_t) { return 3; }
+    static SndReal GetResLength(const _tdstBlockResourceMem* Sample);
+    static void GetResOutputFormat(const _tdstBlockResourceMem* Sample, uint32_t* Bits, uint32_t* Channels, uint32_t* Frequency);
+    static uint32_t GetResNbChannels(const _tdstBlockResourceMem* Sample);
+    static bool IsResStreamed(const _tdstBlockResourceMem* Sample);
+    static bool IsResLooping(const _tdstBlockResourceMem* Sample);
+    static bool IsResPlayedByTools(const _tdstBlockResourceMem* Sample);
 
 private:
     uint32_t m_ulBytesPerFrame = 4;
@@ -156,6 +176,7 @@ struct _tdstTypeSampleMem
     uint32_t ulWord60Plus68;
     uint32_t ulLeftStart;           // nibble addresses of the channel data
     uint32_t ulRightStart;
+    _tdstWaveMarkerList stWaveMarkers;
 };
 
 inline _tdstTypeSampleMem* SND_fn_pstSampleOf(_tdstBlockResourceMem* Mem) { return (_tdstTypeSampleMem*)Mem->aData; }

@@ -38,3 +38,17 @@ struct _tdstBlockResourceDisk
     uint32_t EditorId() const { return Word(0); }
     uint32_t Type() const { return Word(4); }
 };
+
+// Wave markers of a sample or multitrack: named times from the start of the
+// resource, in increasing time. The loader builds the entries natively from
+// the bank's table and owns them until the resource is unloaded.
+struct _tdstWaveMarkerEntry
+{
+    const char* pszName;
+    float fTime;
+};
+struct _tdstWaveMarkerList
+{
+    _tdstWaveMarkerEntry* pEntries;
+    uint32_t ulCount;
+};

@@ -22,6 +22,7 @@ void SND_fn_vSetSoundEffect(int32_t Effect);
 void SND_fn_vStopEventBeforeUnloadSound(const SNDObjectHandle& Event);
 void SND_fn_vSynchroSound();
 
-// The configuration store's hooks around a project's activation.
+// The voice layer's hooks around a project's activation: 1 when the voice
+// layer took the project's configuration.
 int32_t SND_fn_ePostInitEngineConf();
 void    SND_fn_vPostDesInitEngineConf();

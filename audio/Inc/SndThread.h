@@ -36,6 +36,15 @@ struct FSndSoundLock
     FSndSoundLock& operator=(const FSndSoundLock&) = delete;
 };
 
+// Holds the tool section for a scope.
+struct FSndToolLock
+{
+    FSndToolLock()  { EnterCriticalSectionTool_(); }
+    ~FSndToolLock() { QuitCriticalSectionTool(); }
+    FSndToolLock(const FSndToolLock&) = delete;
+    FSndToolLock& operator=(const FSndToolLock&) = delete;
+};
+
 void  SND_fn_vInitTimer();
 void  SND_fn_vDesinitTimer();
 void  SND_fn_vSynchroTimer();

@@ -4,6 +4,9 @@
 =============================================================================*/
 #include "AudioPrivate.h"
 
+#include "SndSample.h"
+#include "SndVoice.h"
+
 #include "ax/ax.h"
 
 RGCN* g_pGCNRenderer = nullptr;
@@ -225,12 +228,12 @@ void RGCN::GetHwModuleInfo(_tdstHwModuleInfo** Info, uint32_t* Count) const
         *Count = gs_ulNumberOfHwModuleInfo;
 }
 
-int32_t RGCN::GetHwModuleId(const _tdstBlockResourceMem* Resource) const
+int32_t RGCN::GetHwModuleId(const _tdstBlockResourceMem* Resource)
 {
     return Resource && SND_fn_pstSampleOf(Resource)->bStreamed ? 1 : 0;
 }
 
-bool RGCN::IsResHWStreamToolCompatible(const _tdstBlockResourceMem* Sample) const
+bool RGCN::IsResHWStreamToolCompatible(const _tdstBlockResourceMem* Sample)
 {
     return Sample && SND_fn_pstSampleOf(Sample)->ulChannels == 1 && SND_fn_pstSampleOf(Sample)->bStreamTool;
 }
@@ -250,9 +253,9 @@ int32_t RGCN::ASyncLoadResBinary(const _tdstBlockResourceDisk* Disk, _tdstBlockR
     return gs_ASyncLoadResBinaryHandle++;
 }
 
-SndReal RGCN::GetResLength(const _tdstBlockResourceMem* Sample) const { return SND_fn_rGetResLengthGCR(Sample); }
+SndReal RGCN::GetResLength(const _tdstBlockResourceMem* Sample) { return SND_fn_rGetResLengthGCR(Sample); }
 
-void RGCN::GetResOutputFormat(const _tdstBlockResourceMem* Sample, uint32_t* Bits, uint32_t* Channels, uint32_t* Frequency) const
+void RGCN::GetResOutputFormat(const _tdstBlockResourceMem* Sample, uint32_t* Bits, uint32_t* Channels, uint32_t* Frequency)
 {
     const _tdstTypeSampleMem* S = SND_fn_pstSampleOf(Sample);
     *Bits = S->ulBits;
@@ -260,10 +263,55 @@ void RGCN::GetResOutputFormat(const _tdstBlockResourceMem* Sample, uint32_t* Bit
     *Frequency = S->ulFrequency;
 }
 
-uint32_t RGCN::GetResNbChannels(const _tdstBlockResourceMem* Sample) const { return SND_fn_pstSampleOf(Sample)->ulChannels; }
-bool RGCN::IsResStreamed(const _tdstBlockResourceMem* Sample) const { return SND_fn_pstSampleOf(Sample)->bStreamed != 0; }
-bool RGCN::IsResLooping(const _tdstBlockResourceMem* Sample) const { return SND_fn_pstSampleOf(Sample)->bLooping != 0; }
-bool RGCN::IsResPlayedByTools(const _tdstBlockResourceMem* Sample) const { return SND_fn_pstSampleOf(Sample)->bPlayedByTools != 0; }
+uint32_t RGCN::GetResNbChannels(const _tdstBlockResourceMem* Sample) { return SND_fn_pstSampleOf(Sample)->ulChannels; }
+bool RGCN::IsResStreamed(const _tdstBlockResourceMem* Sample) { return SND_fn_pstSampleOf(Sample)->bStreamed != 0; }
+bool RGCN::IsResLooping(const _tdstBlockResourceMem* Sample) { return SND_fn_pstSampleOf(Sample)->bLooping != 0; }
+bool RGCN::IsResPlayedByTools(const _tdstBlockResourceMem* Sample) { return SND_fn_pstSampleOf(Sample)->bPlayedByTools != 0; }
+
+/*-----------------------------------------------------------------------------
+    Hardware voices, forwarded to the DSP layer.
+-----------------------------------------------------------------------------*/
+
+int32_t RGCN::Play(const CObjectReference<_tdstBlockResourceMem>& Res, _SoundParam* Param, int32_t, int32_t)
+{
+    return SND_fn_lPlaySample(Res, Param, (_tdePositionFormat)GetPositionFormatForRenderer(), 0);
+}
+
+static bool IsDspVoice(intptr_t Voice) { return Voice >= 0 && Voice < SND_SAMPLE_VOICES; }
+
+bool RGCN::SetParam(intptr_t Voice, _SoundParam* Param)
+{
+    return IsDspVoice(Voice) && SND_fn_bSetParamSample((int32_t)Voice, Param, (_tdePositionFormat)GetPositionFormatForRenderer()) != 0;
+}
+
+bool  RGCN::TestIsPlaying(intptr_t Voice) { return IsDspVoice(Voice) && SND_fn_bTestIsPlayingSample((int32_t)Voice); }
+float RGCN::GetPos(intptr_t Voice) { return IsDspVoice(Voice) ? SND_fn_fGetPosSample((int32_t)Voice) : -1.0f; }
+void  RGCN::Stop(intptr_t Voice) { if (IsDspVoice(Voice)) SND_fn_vStopSample((int32_t)Voice); }
+void  RGCN::Pause(intptr_t Voice) { if (IsDspVoice(Voice)) SND_fn_vPauseSample((int32_t)Voice); }
+void  RGCN::Resume(intptr_t Voice) { if (IsDspVoice(Voice)) SND_fn_vResumeSample((int32_t)Voice); }
+void  RGCN::Synchro() { SND_fn_vSynchroSample(); }
+void  RGCN::SetEffect(int32_t ReverbId) { SND_fn_vSetEffectSample(ReverbId); }
+
+void RGCN::UnLoadRes(_tdstBlockResourceMem* Mem, int32_t)
+{
+    if (Mem && !IsResPlayedByTools(Mem))
+        SND_fn_vUnLoadResSample(Mem);
+}
+
+// The tools that play a chain on a hardware voice are not part of this
+// engine yet: every chain stays in the software mix.
+intptr_t RGCN::GetNewHWStreamTool(CTool* Tool, _tdstBlockResourceMem* Resource, int32_t, uint32_t)
+{
+    if (!Tool || !Resource)
+    {
+        SND_fn_vDisplayError(8, "Invalid Pointer");
+        return -1;
+    }
+    return -1;
+}
+
+bool RGCN::RemoveHWStreamTool(intptr_t) { return false; }
+bool RGCN::SetParamHWStreamTool(intptr_t, _SoundParam*) { return false; }
 
 /*-----------------------------------------------------------------------------
     The renderer in service.
@@ -310,8 +358,12 @@ void GetDataGCR(int16_t* Out, uint32_t Frames)
 {
     EnterCriticalSectionTool_();
     if (g_pGCNRenderer)
+    {
         g_pGCNRenderer->GetData(Out, Frames);
+        g_pGCNRenderer->ProcessHWStreamTool();
+    }
     else
         memset(Out, 0, (size_t)Frames * 4);
+    SndManager::SendCallback();
     QuitCriticalSectionTool();
 }

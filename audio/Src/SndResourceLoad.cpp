@@ -2,10 +2,18 @@
     SndResourceLoad.cpp: resource loading by kind.
 =============================================================================*/
 #include "AudioPrivate.h"
+#include "SndVoice.h"
 
 static const uint32_t KIND_COUNT = 9;
 static const uint32_t VOLUME_AT = 20;
-static SndResourceLoader GLoaders[KIND_COUNT + 1] = { nullptr, SND_fn_bLoadResBinarySampleGCR };
+// Samples, multitracks and silences load through the voice layer.
+static bool LoadSample(const _tdstBlockResourceDisk* Disk, _tdstBlockResourceMem* Mem, const FSndResourceBytes& Bytes)
+{
+    return SND_fn_hASyncLoadResBinarySxd(Disk, Mem, Bytes) != -1;
+}
+
+static SndResourceLoader GLoaders[KIND_COUNT + 1] = { nullptr, LoadSample, nullptr, nullptr, nullptr, nullptr,
+                                                       SND_fn_bLoadResBinaryMultiTrack, nullptr, SND_fn_bLoadResBinarySilence };
 
 struct FResLoadRequest
 {
@@ -16,7 +24,7 @@ struct FResLoadRequest
 void SndSetResourceLoader(uint32_t Kind, SndResourceLoader Loader)
 {
     if (SND_fn_bIsValidResTypeSnd(Kind))
-        GLoaders[Kind] = Kind == SND_RES_SAMPLE && !Loader ? SND_fn_bLoadResBinarySampleGCR : Loader;
+        GLoaders[Kind] = Kind == SND_RES_SAMPLE && !Loader ? LoadSample : Loader;
 }
 
 bool SND_fn_bIsValidResTypeSnd(uint32_t Kind) { return Kind >= 1 && Kind <= 8; }
@@ -78,6 +86,8 @@ void SND_fn_vUnLoadResBinarySnd(_tdstBlockResourceMem* Mem)
 {
     if (!Mem)
         return;
+    if (Mem->eType == SND_RES_SAMPLE || Mem->eType == SND_RES_MULTITRACK)
+        SND_fn_vUnLoadResBinarySxd(Mem);
     Mem->bLoaded = 0;
     Mem->eType = 0;
 }

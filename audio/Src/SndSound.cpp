@@ -27,5 +27,3 @@ void SND_fn_vSetSoundEffect(int32_t) {}
 void SND_fn_vStopEventBeforeUnloadSound(const SNDObjectHandle&) {}
 void SND_fn_vSynchroSound() {}
 
-int32_t SND_fn_ePostInitEngineConf() { return 1; }
-void    SND_fn_vPostDesInitEngineConf() {}

@@ -36,7 +36,7 @@ protected:
     void TearDown() override
     {
         EXPECT_TRUE(SND_fn_bDesInitDataLoadSnd());
-        EXPECT_EQ(FSndTestMemory::Live(), 0u);
+        EXPECT_EQ(Host.Live(), 0u);
     }
     FSndEngineHost Host;
 };
@@ -173,7 +173,7 @@ protected:
     {
         SND_fn_vFreeBankTables(&Bank);
         EXPECT_TRUE(SND_fn_bDesInitDataLoadSnd());
-        EXPECT_EQ(FSndTestMemory::Live(), 0u);
+        EXPECT_EQ(Host.Live(), 0u);
     }
     int RunToEnd(CASyncBankLoader& Loader)
     {
@@ -240,7 +240,7 @@ TEST_F(SndBankLoaderTest, CancellingAtAnyStepGivesEveryBlockBack)
     Host.WriteBank("Solo", B);
     for (int CancelAfter = 0; CancelAfter < 40; CancelAfter++)
     {
-        const size_t Before = FSndTestMemory::Live();
+        const size_t Before = Host.Live();
         CASyncBankLoader Loader;
         Loader.Start(&Bank);
         for (int Step = 0; Step < CancelAfter && Loader.GetStep() < CASyncBankLoader::STEP_DONE; Step++)
@@ -259,7 +259,7 @@ TEST_F(SndBankLoaderTest, CancellingAtAnyStepGivesEveryBlockBack)
         }
         else
             SND_fn_vFreeBankTables(&Bank);          // the event table stays with the bank until purged
-        EXPECT_EQ(FSndTestMemory::Live(), Before) << "cancelled after " << CancelAfter;
+        EXPECT_EQ(Host.Live(), Before) << "cancelled after " << CancelAfter;
     }
 }
 

@@ -1,12 +1,14 @@
 /*=============================================================================
     SndEngineHost.h: the pieces of the audio engine's start that projects and
-    banks need (locks, settings store, TOC, streams, master directory), over
-    the test memory and a disc of its own whose reads complete when the test pumps them.
+    banks need (locks, settings store, TOC, streams, master directory, the
+    voice layer on the DSP stand-in), over the test memory and a disc of its
+    own whose reads complete when the test pumps them.
 =============================================================================*/
 #pragma once
 
 #include "AudioTestHost.h"
 #include "SndDataWriter.h"
+#include "ax/ax_test.h"
 
 class FSndEngineHost
 {
@@ -21,11 +23,17 @@ public:
         SND_fn_bInitStreamAsyncSnd(1);
         SND_fn_vSetMasterDirectory("/Sound/");
         SND_ClearLastSoundBankLoadedFilenames();
+        AXTestReset();
+        bVoices = SND_fn_eInitSxd(nullptr) == 1;
+        EXPECT_TRUE(bVoices);
+        VoiceBlocks = FSndTestMemory::Live();
     }
     ~FSndEngineHost()
     {
         if (SND_fn_bIsProjectInitialised())
             SND_fn_bDesInitDataLoadSnd();
+        SND_fn_vDesInitSxd();
+        AXTestReset();
         SND_fn_vDesInitEngineConf();
         SND_fn_vDesInitSndToc();
         SND_fn_vDesInitAramPriv();
@@ -57,7 +65,12 @@ public:
         return Steps;
     }
 
+    // Blocks held beyond those the voice layer holds while it runs.
+    size_t Live() const { return FSndTestMemory::Live() - VoiceBlocks; }
+
     FSndTestMemory Memory;
     FSndErrors Errors;
     FSndDisc Disc;
+    bool bVoices = false;
+    size_t VoiceBlocks = 0;
 };

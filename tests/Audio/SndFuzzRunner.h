@@ -16,6 +16,7 @@
 
 #include "Audio.h"
 #include "SndDataWriter.h"
+#include "ax/ax_test.h"
 #include "dvd/dvd_test.h"
 
 namespace SndFuzz
@@ -64,6 +65,8 @@ inline void StartPieces(const std::filesystem::path& Root)
     SND_fn_bInitStreamAsyncSnd(1);
     SND_fn_vSetMasterDirectory("/Sound/");
     SND_fn_vSetCurrentLanguage("English");
+    AXTestReset();
+    SND_fn_eInitSxd(nullptr);
 }
 
 inline void StopPieces()
@@ -71,6 +74,8 @@ inline void StopPieces()
     if (SND_fn_bIsProjectInitialised())
         SND_fn_bDesInitDataLoadSnd();
     DVDTestPump(1 << 20);
+    SND_fn_vDesInitSxd();
+    AXTestReset();
     SND_fn_vDesInitEngineConf();
     SND_fn_vDesInitSndToc();
     SND_fn_vDesInitAramPriv();

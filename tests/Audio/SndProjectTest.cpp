@@ -39,7 +39,7 @@ TEST(SndProject, ActivatesItsSettings)
     EXPECT_EQ(SND_fn_pstGetOcclusionPresetFromId(3), nullptr);
     EXPECT_EQ(fn_eIsFileInTocAndLoc("Common.sb7"), 0);
     EXPECT_FALSE(SND_fn_bDesInitDataLoadSnd());
-    EXPECT_EQ(FSndTestMemory::Live(), 0u);
+    EXPECT_EQ(Host.Live(), 0u);
 }
 
 TEST(SndProject, BadProjectsFailWithTheirTexts)
@@ -65,7 +65,7 @@ TEST(SndProject, BadProjectsFailWithTheirTexts)
         EXPECT_FALSE(SND_fn_bIsProjectInitialised());
         EXPECT_EQ(SND_fn_pstGetOcclusionPresetFromId(3), nullptr) << C.What;   // nothing half-set stays
         EXPECT_FALSE(SND_fn_bTestBankSetExist("Level1")) << C.What;
-        EXPECT_EQ(FSndTestMemory::Live(), 0u) << C.What;
+        EXPECT_EQ(Host.Live(), 0u) << C.What;
     }
     FProject Patch = BankProject();
     Patch.Version = SND_ENGINE_VERSION;                     // any patch level of 24.6 is accepted
@@ -94,7 +94,7 @@ TEST(SndProject, TruncatedAndLyingFilesFailCleanly)
     {
         Host.Disc.Write("Sound/Game.sp7", Good.substr(0, Cut));
         EXPECT_FALSE(SND_fn_bInitDataLoadSnd("Game")) << "cut at " << Cut;
-        EXPECT_EQ(FSndTestMemory::Live(), 0u) << "cut at " << Cut;
+        EXPECT_EQ(Host.Live(), 0u) << "cut at " << Cut;
     }
     std::string Lying = Good;
     PutWord(Lying, 0x0C8, 0x7FFFFFFF);                        // occlusion count past the block
@@ -104,7 +104,7 @@ TEST(SndProject, TruncatedAndLyingFilesFailCleanly)
     PutWord(Lying, 0x0E8, 0xFFFFFFF0);                        // TOC offset past the block
     Host.Disc.Write("Sound/Game.sp7", Lying);
     EXPECT_FALSE(SND_fn_bInitDataLoadSnd("Game"));
-    EXPECT_EQ(FSndTestMemory::Live(), 0u);
+    EXPECT_EQ(Host.Live(), 0u);
 }
 
 TEST(SndProject, SecondProjectIsRefusedBeforeTouchingTheFirst)
