@@ -129,6 +129,8 @@ public:
     virtual AZoneInfo* ZoneActor(INT iZone) { return nullptr; }
     // Index of a zone's AI-activation record, or INDEX_NONE.
     virtual INT ZoneIAIndex(INT iZone) { return INDEX_NONE; }
+    // Index of a zone's sound-zone record, or INDEX_NONE.
+    virtual INT ZoneSoundIndex(INT iZone) { return INDEX_NONE; }
     // What the render data reads of the model: the leaves a box touches,
     // a leaf's zone, the run of lights that permeate a leaf, and the light
     // maps with their textures (none: no leaves, no lights, no maps).

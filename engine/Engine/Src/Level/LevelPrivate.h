@@ -11,3 +11,6 @@ UBOOL ActorsStillOverlap(AActor* Mover, AActor* Other);
 
 // Frees an actor's render records; a registered record leaves the level's lists first.
 void ReleaseRenderRecords(AActor* Actor);
+
+// The AI-activation index of the actor's zone, or INDEX_NONE.
+INT ActorZoneIAIndex(const AActor* Actor);
