@@ -227,15 +227,19 @@ class AActor : public ENGINE_SUPER(AActor)
     virtual APlayerController* GetTopPlayerController();
     virtual void UpdateActorCollisionFlags() {}
     virtual void UpdateNovodexStaticMeshParams() {}
-    virtual void UpdateTransparenceFlags() {}
+    // Opaque, transparent, glowing or refracting, from the actor's materials.
+    virtual void UpdateTransparenceFlags();
     virtual void RecomputeStaticLighting() {}
-    virtual void ComputeDynLightComplexity() {}
-    virtual void ScanInfluencingLights(TArray<FString>& Lights, TArray<FString>& Reasons) {}
-    virtual void StartLipSync() {}
-    virtual void StopLipSync() {}
-    virtual void SetPlayingLipSync(bool bPlaying) {}
-    virtual void SetLipSyncTarget(ELipSync_MouthType Mouth, INT Intensity) {}
-    virtual void SetLipSyncMood(ELipSync_Mood Mood, FName Name) {}
+    // The cost of this dynamic light: the light-map texels it shares, per 50,000.
+    virtual FLOAT ComputeDynLightComplexity();
+    // Adds the names of the static and dynamic lights that reach the actor.
+    virtual void ScanInfluencingLights(TArray<FString>& StaticLightTable, TArray<FString>& DynamicLightTable);
+    // Forwarded to the skeletal mesh's instance; nothing for other meshes.
+    virtual void StartLipSync();
+    virtual void StopLipSync();
+    virtual void SetPlayingLipSync(bool bPlaying);
+    virtual void SetLipSyncTarget(ELipSync_MouthType Mouth, INT Intensity);
+    virtual void SetLipSyncMood(ELipSync_Mood Mood, FName Name);
 
     // Class predicates.
     UBOOL IsEncroacher() const { return bCollideActors && StaticMesh && bIsAMover; }
@@ -276,14 +280,22 @@ class AActor : public ENGINE_SUPER(AActor)
     // The flag and, when set, the 16 values of the hard-attachment matrix.
     void SerializeHardAttachment(FArchive& Ar);
 
-    // Render data: the renderer's records are made by the renderer; the
-    // level only asks for them to be dropped or refiled.
+    // Render data: the records are made on demand and rebuilt when
+    // RenderRevision moves on; ClearRenderData moves it on.
+    FDynamicActor* GetActorRenderData();
+    FDynamicLight* GetLightRenderData();
     void ClearRenderData();
-    void UpdateRegisterDynamicVisible() {}
+    void UpdateRenderData();
+    // Files the record in the level's visible lists, or takes it out, by bHidden.
+    void UpdateRegisterDynamicVisible();
     // Stores the hidden flag and refiles the actor's visibility when it changes.
     void SetbHidden(UBOOL bNewHidden);
-    // The light's render record; null until the renderer makes one.
-    FDynamicLight* GetLightRenderData() { return LightRenderData; }
+    // A mover or an emitter: filed per leaf and in the not-fixed visible list.
+    UBOOL IsMovableRenderActor();
+    // The named dummy's frame in the world; all zeros when there is none.
+    FCoords GetDummyCoords(FName DummyName);
+    UBOOL IsAnimating(INT Channel = 0) const;
+    virtual void PostEditChange() override;
 
     // The timer step of every tick.
     void TickTimer(FLOAT DeltaSeconds);

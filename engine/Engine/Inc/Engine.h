@@ -23,3 +23,6 @@
 
 // The level: actors' life cycle, ticks, movement and collision queries.
 #include "Level.h"
+
+// What actors keep for the renderer and ask of materials, meshes and emitters.
+#include "ActorServices.h"

@@ -115,8 +115,8 @@
     N(AActor, GetNextSkin,                         545,           Actors,       Call, Stub) \
     N(AActor, GetMapName,                          539,           Actors,       Call, Stub) \
     N(AActor, AddToPackageMap,                     NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, ResetStaticFilterState,              NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, GetZoneSoundInfo,                    NATIVE_ByName, Actors,       Call, Stub) \
+    N(AActor, ResetStaticFilterState,              NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, GetZoneSoundInfo,                    NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, GetZoneIAInfo,                       NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, GetZoneIAIndex,                      NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, GetZoneIADist,                       NATIVE_ByName, Actors,       Call, Body) \
@@ -174,16 +174,16 @@
     N(AActor, FinishInterpolation,                 301,           Actors,       Call, Stub) \
     N(AActor, DebugUnclock,                        NATIVE_ByName, Actors,       Call, Stub) \
     N(AActor, DebugClock,                          NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, UnregisterShadow,                    NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, RegisterShadow,                      NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, RecomputeStaticLighting,             NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SetSkinAlpha,                        NATIVE_ByName, Actors,       Call, Stub) \
+    N(AActor, UnregisterShadow,                    NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, RegisterShadow,                      NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, RecomputeStaticLighting,             NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SetSkinAlpha,                        NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, ClearStayingDebugLines,              NATIVE_ByName, Actors,       Call, Stub) \
     N(AActor, DrawDebugSphere,                     NATIVE_ByName, Actors,       Call, Stub) \
     N(AActor, DrawDebugCircle,                     NATIVE_ByName, Actors,       Call, Stub) \
     N(AActor, DrawStayingDebugLine,                NATIVE_ByName, Actors,       Call, Stub) \
     N(AActor, DrawDebugLine,                       NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, GetRenderBoundingSphere,             NATIVE_ByName, Actors,       Call, Stub) \
+    N(AActor, GetRenderBoundingSphere,             NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, SetbHidden,                          NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, ComputePointForNewFocal,             NATIVE_ByName, Actors,       Call, Stub) \
     N(AActor, GetUrlOption,                        NATIVE_ByName, Actors,       Call, Stub) \
@@ -195,8 +195,8 @@
     N(AActor, SetBoneLocation,                     NATIVE_ByName, Actors,       Call, Stub) \
     N(AActor, SetBoneDirection,                    NATIVE_ByName, Actors,       Call, Stub) \
     N(AActor, SetBoneScale,                        NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, ComputeAttachment,                   NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, GetDummyCoords,                      NATIVE_ByName, Actors,       Call, Stub) \
+    N(AActor, ComputeAttachment,                   NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, GetDummyCoords,                      NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, DetachFromDummy,                     NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, AttachToDummy,                       NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, DetachFromBone,                      NATIVE_ByName, Actors,       Call, Body) \
@@ -251,7 +251,7 @@
     N(AActor, SetRotation,                         299,           Actors,       Call, Body) \
     N(AActor, SetLocation,                         267,           Actors,       Call, Body) \
     N(AActor, Move,                                266,           Actors,       Call, Body) \
-    N(AActor, CanBePierced,                        NATIVE_ByName, Actors,       Call, Stub) \
+    N(AActor, CanBePierced,                        NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, SetDrawType,                         NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, SetStaticMesh,                       NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, SetDrawScale3D,                      NATIVE_ByName, Actors,       Call, Body) \
@@ -465,7 +465,7 @@
     N(ANavigationPoint, SetBaseDistance, NATIVE_ByName, Pawns,        Call, Stub)
 
 #define ENGINE_NATIVES_AVolume(N) \
-    N(AVolume, Encompasses, NATIVE_ByName, Actors,       Call, Stub)
+    N(AVolume, Encompasses, NATIVE_ByName, Actors,       Call, Body)
 
 #define ENGINE_NATIVES_APlayerController(N) \
     N(APlayerController, ClientHearSound,         NATIVE_ByName, Actors,       Call, Stub) \
@@ -537,7 +537,7 @@
     N(AWarpZoneInfo, Warp,   314,           Actors,       Call, Body)
 
 #define ENGINE_NATIVES_AZoneInfo(N) \
-    N(AZoneInfo, ZoneActors, 308,           Actors,       Iter, Stub)
+    N(AZoneInfo, ZoneActors, 308,           Actors,       Iter, Body)
 
 #define ENGINE_NATIVES_AZikManager(N) \
     N(AZikManager, ZIK_Cac_Off,   NATIVE_ByName, Actors,       Call, Stub) \
@@ -549,7 +549,7 @@
     N(AZoneSoundInfo, ZoneSoundActors, NATIVE_ByName, Actors,       Iter, Body)
 
 #define ENGINE_NATIVES_AZoneIAInfo(N) \
-    N(AZoneIAInfo, ZoneIAActors, NATIVE_ByName, Actors,       Iter, Stub)
+    N(AZoneIAInfo, ZoneIAActors, NATIVE_ByName, Actors,       Iter, Body)
 
 #define ENGINE_NATIVES_AGameInfo(N) \
     N(AGameInfo, LoadSRGrammar,    NATIVE_ByName, Actors,       Call, Stub) \

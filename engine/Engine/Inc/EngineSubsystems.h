@@ -51,6 +51,8 @@ class UAudioSubsystem : public USubsystem
     virtual void LaunchZik(AActor* ZoneSound) {}
     // One update of the microphones and the sound engine.
     virtual void SynchroSound() {}
+    // Told when an actor is destroyed: its sounds lose their emitter.
+    virtual void ActorDied(AActor* Actor) {}
 };
 
 // The menus and the HUD. It sees every input event but cannot stop one.

@@ -26,6 +26,8 @@ struct FInterpEventAndSound
 class ALight : public ENGINE_SUPER(ALight)
 {
     DECLARE_ENGINE_CLASS(ALight)
+    // Counted under "Actor.Lights" around the actor's own count.
+    void CountMem(FCountMem& Count) override;
 };
 
 class AKeypoint : public ENGINE_SUPER(AKeypoint)
@@ -81,6 +83,8 @@ class AProjectile : public ENGINE_SUPER(AProjectile)
 class ATriggers : public ENGINE_SUPER(ATriggers)
 {
     DECLARE_ENGINE_CLASS(ATriggers)
+    // Counted under "Actor.Triggers" around the actor's own count.
+    void CountMem(FCountMem& Count) override;
 };
 
 class ATrigger : public ENGINE_SUPER(ATrigger)

@@ -31,12 +31,17 @@ class AVoiceChatRoom;
 class AInfo : public ENGINE_SUPER(AInfo)
 {
     DECLARE_ENGINE_CLASS(AInfo)
+    // Counted under "Actor.Infos" around the actor's own count.
+    void CountMem(FCountMem& Count) override;
 };
 
 class AZoneInfo : public ENGINE_SUPER(AZoneInfo)
 {
     DECLARE_ENGINE_CLASS(AZoneInfo)
     DECLARE_ENGINE_NATIVES(AZoneInfo)
+
+    // The designed fog end follows an edit of the zone.
+    void PostEditChange() override;
 };
 
 class ALevelInfo : public ENGINE_SUPER(ALevelInfo)

@@ -55,6 +55,8 @@ class AWeapon : public ENGINE_SUPER(AWeapon)
     // The entries of FireMode, Ammo and AmmoCharge that are in use: never more than they hold.
     enum { MaxFireModes = 2 };
     INT GetNumFireModes() const { return Min<INT>(NUM_FIRE_MODES, MaxFireModes); }
+    // The fire modes drop their references to destroyed objects, then the weapon.
+    void DoCleanup() override;
 };
 
 class UWeaponFire : public ENGINE_SUPER(UWeaponFire)

@@ -32,6 +32,8 @@ class ACamera;
 class UViewport;
 class MemoryWriteBuffer;
 struct FLeafRenderInfo;
+struct FLightMap;
+struct FLightMapTexture;
 
 /*-----------------------------------------------------------------------------
     Hit records and trace flags.
@@ -127,6 +129,16 @@ public:
     virtual AZoneInfo* ZoneActor(INT iZone) { return nullptr; }
     // Index of a zone's AI-activation record, or INDEX_NONE.
     virtual INT ZoneIAIndex(INT iZone) { return INDEX_NONE; }
+    // Index of a zone's sound-zone record, or INDEX_NONE.
+    virtual INT ZoneSoundIndex(INT iZone) { return INDEX_NONE; }
+    // What the render data reads of the model: the leaves a box touches,
+    // a leaf's zone, the run of lights that permeate a leaf, and the light
+    // maps with their textures (none: no leaves, no lights, no maps).
+    virtual void BoxLeaves(const FBox& Box, TArray<INT>& Leaves) {}
+    virtual INT LeafZone(INT iLeaf) { return 0; }
+    virtual void LeafLights(INT iLeaf, TArray<AActor*>& Lights) {}
+    virtual TArray<FLightMapTexture>* LightMapTextures() { return nullptr; }
+    virtual TArray<FLightMap>* LightMaps() { return nullptr; }
 };
 
 // The audio subsystem's stop of every sound of an actor ("All"); null
@@ -194,9 +206,9 @@ class ULevel : public ULevelBase
     TArray<AActor*>         ActorsForceDisplay;
     TArray<AActor*>         ShadowProjectorTable;
     TArray<AActor*>         DynamicLights;
-    TArray<AActor*>         DynamicVisibleActorsFM;
-    TArray<AActor*>         DynamicVisibleActorsNFM;
-    TArray<TArray<AActor*>> PseudoDynamicLeavesTable;
+    TArray<FDynamicActor*>         DynamicVisibleActorsFM;
+    TArray<FDynamicActor*>         DynamicVisibleActorsNFM;
+    TArray<TArray<FDynamicActor*>> PseudoDynamicLeavesTable;
     AShadowProjector*       ShadowProjectorsUsed[LEVEL_ShadowProjectors];
     INT                     NbrShadowUsed;
 

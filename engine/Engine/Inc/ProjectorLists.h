@@ -15,9 +15,19 @@
 class UMaterial;
 
 // The render record of one projector on what it projects onto.
+// Shared by every surface it projects onto: the last reference frees it.
 struct FProjectorRenderInfo
 {
     UMaterial* Material = nullptr;
+    INT        ReferenceCount = 1;
+    BYTE       IsStaticAttachActor = 0;     // projected onto an actor that does not move
+
+    void AddReference() { ReferenceCount++; }
+    void RemoveReference()
+    {
+        if (--ReferenceCount <= 0)
+            delete this;
+    }
 };
 
 // A projection fixed onto a static mesh or a BSP node.
@@ -25,6 +35,19 @@ struct FStaticProjectorInfo
 {
     FProjectorRenderInfo* RenderInfo = nullptr;
     UMaterial*            BaseMaterial = nullptr;
+    TArray<FVector>       Vertices;
+    TArray<FLOAT>         BaseUVs;
+    TArray<WORD>          Indices;
+
+    // Drops its reference to the render info and frees the record.
+    static void Release(FStaticProjectorInfo* Info)
+    {
+        if (!Info)
+            return;
+        if (Info->RenderInfo)
+            Info->RenderInfo->RemoveReference();
+        delete Info;
+    }
 };
 
 FArchive& operator<<(FArchive& Ar, TArray<FProjectorRenderInfo*>& List);

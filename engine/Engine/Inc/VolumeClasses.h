@@ -28,6 +28,9 @@ class ABrush : public ENGINE_SUPER(ABrush)
     virtual FCoords ToLocal() const override;
     virtual FCoords ToWorld() const override;
     virtual UPrimitive* GetPrimitive() override;
+    // Unit scales, no offset, no turn, no pivot.
+    void InitPosRotScale();
+    void CopyPosRotScaleFrom(ABrush* Other);
 };
 
 class AVolume : public ENGINE_SUPER(AVolume)

@@ -570,3 +570,133 @@ TEST_F(ActorNativesAttach, ScriptInitJoinsTheLevelOfItsLevelInfo)
     EXPECT_EQ(Loose->Level, Info);
     EXPECT_EQ(Loose->XLevel, Info->XLevel);
 }
+
+/*-----------------------------------------------------------------------------
+    Display natives: dummies, pierce bits, skin alpha, zone lookups.
+-----------------------------------------------------------------------------*/
+
+namespace
+{
+
+// One static mesh with a dummy "Muzzle" at (10,0,0) and pierce bits; a
+// skin chain modifier -> colour modifier.
+class FDisplayServices : public FActorServices
+{
+public:
+    DWORD  Collision = 0;
+    UMaterial* Modifier = nullptr;
+    UMaterial* Colour = nullptr;
+    FColor ColourValue = FColor(1, 2, 3, 4);
+
+    UBOOL DummyPosition(UStaticMesh*, FName Dummy, FVector& Position) override
+    {
+        if (Dummy != FName("Muzzle", FNAME_Add))
+            return 0;
+        Position = FVector(10.f, 0.f, 0.f);
+        return 1;
+    }
+    DWORD CollisionParameters(UStaticMesh*) override { return Collision; }
+    DWORD MaterialType(UMaterial* M) override
+    {
+        return M == Modifier ? MT_Modifier : M == Colour ? MT_Modifier | MT_ColorModifier : 0;
+    }
+    UMaterial* ModifierMaterial(UMaterial* M) override { return M == Modifier ? Colour : nullptr; }
+    FColor* ModifierColor(UMaterial* M) override { return M == Colour ? &ColourValue : nullptr; }
+};
+
+} // namespace
+
+class ActorNativesDisplay : public ActorNativesAttach
+{
+protected:
+    void SetUp() override
+    {
+        ActorNativesAttach::SetUp();
+        Saved = GActorServices;
+        GActorServices = &Services;
+    }
+    void TearDown() override
+    {
+        GActorServices = Saved;
+        Self->StaticMesh = nullptr;
+        Self->Skins.Empty();
+        ActorNativesAttach::TearDown();
+    }
+    FDisplayServices Services;
+    FActorServices*  Saved = nullptr;
+};
+
+TEST_F(ActorNativesDisplay, PierceBitsStartAtTenAndStopAtEleven)
+{
+    Services.Collision = 1u << 22 | 1u << 10;
+    const auto Pierced = [&](BYTE Kind) {
+        return Call(&AActor::execCanBePierced, [&](FScriptAssembler& A) { A.ByteConst(Kind); });
+    };
+    EXPECT_EQ(Pierced(0), 0u) << "no static mesh";
+    Self->StaticMesh = (UStaticMesh*)(void*)Self;
+    EXPECT_EQ(Pierced(0), 1u);
+    EXPECT_EQ(Pierced(1), 0u);
+    EXPECT_EQ(Pierced(12), 0u) << "bit 22 is not a pierce bit";
+}
+
+TEST_F(ActorNativesDisplay, DummyCoordsAreZeroForAnUnknownDummy)
+{
+    FCoords Frame;
+    Call(&AActor::execGetDummyCoords, [](FScriptAssembler& A) { A.NameConst("Muzzle"); }, &Frame);
+    EXPECT_EQ(Frame.XAxis, FVector(0.f, 0.f, 0.f)) << "no static mesh";
+    Self->StaticMesh = (UStaticMesh*)(void*)Self;
+    Call(&AActor::execGetDummyCoords, [](FScriptAssembler& A) { A.NameConst("Sight"); }, &Frame);
+    EXPECT_EQ(Frame.Origin, FVector(0.f, 0.f, 0.f));
+    EXPECT_EQ(Frame.XAxis, FVector(0.f, 0.f, 0.f));
+
+    // Yawed a quarter turn: the dummy ten units ahead lies along +Y.
+    Self->Location = FVector(100.f, 0.f, 0.f);
+    Self->Rotation = FRotator(0, 16384, 0);
+    Call(&AActor::execGetDummyCoords, [](FScriptAssembler& A) { A.NameConst("Muzzle"); }, &Frame);
+    // The frame is the matrix's coordinate form: its matrix puts the origin there.
+    const FVector At = Frame.Matrix().TransformFVector(FVector(0.f, 0.f, 0.f));
+    EXPECT_NEAR(At.X, 100.f, 1e-3f);
+    EXPECT_NEAR(At.Y, 10.f, 1e-3f);
+    EXPECT_NEAR(Frame.XAxis.Size(), 1.f, 1e-4f);
+}
+
+TEST_F(ActorNativesDisplay, SkinAlphaReachesTheColourModifierOfTheChain)
+{
+    Services.Modifier = (UMaterial*)(void*)Self;
+    Services.Colour = (UMaterial*)(void*)Info;
+    Self->Skins.AddItem(nullptr);
+    Self->Skins.AddItem(Services.Modifier);
+    Call(&AActor::execSetSkinAlpha, [](FScriptAssembler& A) { A.ByteConst(77); });
+    EXPECT_EQ(Services.ColourValue, FColor(1, 2, 3, 77));
+}
+
+TEST_F(ActorNativesDisplay, ZoneSoundInfoOutsideTheTableIsTheLevelsDefault)
+{
+    AZoneSoundInfo* Found = (AZoneSoundInfo*)Self;
+    Call(&AActor::execGetZoneSoundInfo, [](FScriptAssembler&) {}, &Found);
+    EXPECT_EQ(Found, Level->GetZoneSoundInfo());
+}
+
+TEST_F(ActorNatives, ZoneActorsIncludeActorsOfTheDefaultZone)
+{
+    AZoneInfo* const Zone = (AZoneInfo*)Level->SpawnActor(AZoneInfo::StaticClass(), NAME_None, FVector(0.f, 0.f, 0.f),
+                                                          FRotator(0, 0, 0), nullptr, 1, 0, nullptr, nullptr, 1);
+    ASSERT_TRUE(Zone);
+    AActor* const Inside = Spawn(FVector(500.f, 0.f, 0.f));
+    Inside->Region.Zone = Zone;
+    AActor* const Elsewhere = Spawn(FVector(900.f, 0.f, 0.f));
+    Elsewhere->Region.Zone = (AZoneInfo*)(void*)Elsewhere;      // some other zone
+    FScriptAssembler A;
+    A.Native(308).ObjectConst(ALevelTestActor::StaticClass()).Local(OutVar).EndParms();
+    A.WordTo("End");
+    A.Native(N_RecordActor).Local(OutVar).EndParms();
+    A.Op(EX_IteratorNext);
+    A.Label("End").Op(EX_IteratorPop);
+    A.Stop();
+    GRecorded.clear();
+    Run(A, nullptr, Zone);
+    const std::vector<AActor*> Seen = GRecorded;
+    EXPECT_NE(std::find(Seen.begin(), Seen.end(), Inside), Seen.end());
+    EXPECT_NE(std::find(Seen.begin(), Seen.end(), Self), Seen.end()) << "in the level's default zone";
+    EXPECT_EQ(std::find(Seen.begin(), Seen.end(), Elsewhere), Seen.end());
+}

@@ -135,3 +135,27 @@ TEST_F(ActorSerialize, EventsBeforeTheLevelBeginsPlayAreDropped)
     Actor->SendEvent(FName("Timer", FNAME_Add), (void*)nullptr, 0);
     EXPECT_EQ(CountEvents("Timer", Actor), 1);
 }
+
+TEST_F(ActorSerialize, AVersion143RigidBodyFlagGivesADefaultParameterRecord)
+{
+    AActor* const Source = Spawn();
+    Source->bIsNewKParam = 1;
+    FNameIndexByteArchive Writer(0, 1);
+    Writer.ArVer = 143;
+    Source->Serialize(Writer);
+
+    AActor* const Loaded = Spawn();
+    FNameIndexByteArchive Reader(1, 1, Writer.Bytes);
+    Reader.ArVer = 143;
+    Loaded->Serialize(Reader);
+    ASSERT_FALSE(Reader.GetError());
+    EXPECT_TRUE(Loaded->bIsNewKParam);
+    ASSERT_NE(Loaded->KinemParamsPtr, nullptr);
+    const KParams& K = *Loaded->KinemParamsPtr;
+    EXPECT_EQ(K.eType, eBasicKParam);
+    EXPECT_EQ(K.KImpactThreshold, 800.f);
+    EXPECT_EQ(K.KMass, 100.f);
+    EXPECT_TRUE(K.bKAllowRotate);
+    EXPECT_EQ(K.KTimeAsleep, -1.f);
+    EXPECT_EQ(K.KSleepLinearSpeed, 15.f);
+}

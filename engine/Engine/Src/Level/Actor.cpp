@@ -72,19 +72,12 @@ UMaterial* AActor::GetSkin(INT Index)
     return Index >= 0 && Index < Skins.Num() ? Skins(Index) : nullptr;
 }
 
-void AActor::NotifyAnimEnd(INT Channel) {}
-void AActor::UpdateAnimation(FLOAT DeltaSeconds) {}
 void AActor::StartAnimPoll() {}
 UBOOL AActor::CheckAnimFinished(INT Channel) { return 1; }
 
 UBOOL AActor::PlayAnim(INT Channel, FName SequenceName, FLOAT PlayAnimRate, FLOAT TweenTime, INT Loop)
 {
     return 0;
-}
-
-FVector AActor::GetRootLocation()
-{
-    return Location;
 }
 
 APlayerController* AActor::GetTopPlayerController()
@@ -114,16 +107,6 @@ void AActor::performPhysics(FLOAT DeltaSeconds)
 }
 
 void AActor::FindBase() {}
-
-void AActor::ClearRenderData() {}
-
-void AActor::SetbHidden(UBOOL bNewHidden)
-{
-    if ((bNewHidden != 0) == (bHidden != 0))
-        return;
-    bHidden = bNewHidden != 0;
-    UpdateRegisterDynamicVisible();
-}
 
 void AActor::ScriptInit(ALevelInfo* InLevel)
 {
@@ -256,14 +239,6 @@ void AActor::UpdateRelativeRotation()
         return;
     const FRotator BaseRotation = (GMath.UnitCoords * Base->Rotation).OrthoRotation();
     RelativeRotation = ((GMath.UnitCoords / Rotation) / BaseRotation).OrthoRotation();
-}
-
-void AActor::Destroy()
-{
-    if (HardRelMatrixPtr)
-        appFree(HardRelMatrixPtr);
-    HardRelMatrixPtr = nullptr;
-    Super::Destroy();
 }
 
 FMatrix& AActor::GetHardRelMatrix()

@@ -5,7 +5,7 @@
     the loop's end offset, and runs the loop body in place for each actor
     that passes its filter.
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "LevelPrivate.h"
 
 namespace
 {
@@ -462,4 +462,49 @@ void AActor::execCollidingActors(FFrame& Stack, void* const Result)
 void AActor::execVisibleCollidingActors(FFrame& Stack, void* const Result)
 {
     RunCollidingLoop(this, Stack, 1);
+}
+
+/*-----------------------------------------------------------------------------
+    Zone iterators.
+-----------------------------------------------------------------------------*/
+
+// Every actor of the zone, and every actor in the level's default zone.
+void AZoneInfo::execZoneActors(FFrame& Stack, void* const Result)
+{
+    P_GET_ITERATOR_CLASS_AND_OUT;
+    P_FINISH;
+
+    INT Index = 0;
+    RunActorLoop(Stack, OutActor, [&]() -> AActor* {
+        while (XLevel && Index < XLevel->Actors.Num())
+        {
+            AActor* const Candidate = XLevel->Actors(Index++);
+            if (IsCandidate(Candidate, BaseClass)
+                && (Candidate->Region.Zone == this || (AActor*)Candidate->Region.Zone == (AActor*)Candidate->Level))
+                return Candidate;
+        }
+        return nullptr;
+    });
+}
+
+// Every actor whose zone's AI-activation entry names this actor; an index
+// outside the table skips the candidate.
+void AZoneIAInfo::execZoneIAActors(FFrame& Stack, void* const Result)
+{
+    P_GET_ITERATOR_CLASS_AND_OUT;
+    P_FINISH;
+
+    INT Index = 0;
+    RunActorLoop(Stack, OutActor, [&]() -> AActor* {
+        while (XLevel && Index < XLevel->Actors.Num())
+        {
+            AActor* const Candidate = XLevel->Actors(Index++);
+            if (!IsCandidate(Candidate, BaseClass))
+                continue;
+            const INT Entry = ActorZoneIAIndex(Candidate);
+            if (Entry >= 0 && Entry < XLevel->ZonesIATable.Num() && XLevel->ZonesIATable(Entry).ZoneIAActor == this)
+                return Candidate;
+        }
+        return nullptr;
+    });
 }

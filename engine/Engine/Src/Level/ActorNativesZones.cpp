@@ -4,15 +4,9 @@
     come from the map, so each is checked against its table: one outside it
     answers None (or 255 for a distance).
 =============================================================================*/
-#include "EnginePrivate.h"
+#include "LevelPrivate.h"
 
-namespace
-{
-
-enum { ZONEIA_Unknown = 255 };
-
-// The AI-activation index of the actor's zone, or INDEX_NONE.
-INT ZoneIAIndexOf(const AActor* Actor)
+INT ActorZoneIAIndex(const AActor* Actor)
 {
     ULevel* const Level = Actor->XLevel;
     if (!Level || !Level->ModelChecks)
@@ -22,6 +16,11 @@ INT ZoneIAIndexOf(const AActor* Actor)
         return INDEX_NONE;
     return Level->ModelChecks->ZoneIAIndex(iZone);
 }
+
+namespace
+{
+
+enum { ZONEIA_Unknown = 255 };
 
 UBOOL InTable(INT Index, INT Count)
 {
@@ -35,7 +34,7 @@ INT ZoneIADistance(const AActor* Actor, const AActor* Target)
     if (!Target || !XLevel || !XLevel->ZoneIAConnectivity)
         return ZONEIA_Unknown;
     const INT N = XLevel->ZonesIATable.Num();
-    const INT Self = ZoneIAIndexOf(Actor), Other = ZoneIAIndexOf(Target);
+    const INT Self = ActorZoneIAIndex(Actor), Other = ActorZoneIAIndex(Target);
     if (!InTable(Self, N) || !InTable(Other, N))
         return ZONEIA_Unknown;
     return XLevel->ZoneIAConnectivity[Other * N + Self];
@@ -46,13 +45,13 @@ INT ZoneIADistance(const AActor* Actor, const AActor* Target)
 void AActor::execGetZoneIAIndex(FFrame& Stack, void* const Result)
 {
     P_FINISH;
-    *(INT*)Result = ZoneIAIndexOf(this);
+    *(INT*)Result = ActorZoneIAIndex(this);
 }
 
 void AActor::execGetZoneIAInfo(FFrame& Stack, void* const Result)
 {
     P_FINISH;
-    const INT Index = ZoneIAIndexOf(this);
+    const INT Index = ActorZoneIAIndex(this);
     AActor* Found = nullptr;
     if (XLevel && InTable(Index, XLevel->ZonesIATable.Num()))
         Found = XLevel->ZonesIATable(Index).ZoneIAActor;
@@ -66,4 +65,28 @@ void AActor::execGetZoneIADist(FFrame& Stack, void* const Result)
     if (!Target)
         GWarn->Logf("WARNING: execGetZoneIADist: Target NULL\r\n");
     *(INT*)Result = ZoneIADistance(this, Target);
+}
+
+void AActor::execGetZoneSoundInfo(FFrame& Stack, void* const Result)
+{
+    P_FINISH;
+    AZoneSoundInfo* Found = nullptr;
+    if (XLevel)
+    {
+        FLevelModelChecks* const Model = XLevel->ModelChecks;
+        const INT iZone = Region.ZoneNumber;
+        const INT Index = Model && iZone < Model->NumZones() ? Model->ZoneSoundIndex(iZone) : INDEX_NONE;
+        if (InTable(Index, XLevel->ZonesSoundTable.Num()))
+            Found = Cast<AZoneSoundInfo>(XLevel->ZonesSoundTable(Index).ZoneSoundActor);
+        if (!Found)
+            Found = XLevel->GetZoneSoundInfo();
+    }
+    *(AZoneSoundInfo**)Result = Found;
+}
+
+void AVolume::execEncompasses(FFrame& Stack, void* const Result)
+{
+    P_GET_OBJECT(AActor, InActor);
+    P_FINISH;
+    *(DWORD*)Result = InActor && Encompasses(InActor->Location);
 }

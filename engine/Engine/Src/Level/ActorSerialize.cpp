@@ -68,6 +68,8 @@ void AActor::Serialize(FArchive& Ar)
         DrawType = DT_None;
         bHidden = 0;
     }
+    if (!Ar.IsLoading() && !Ar.IsSaving())
+        Ar << Projectors << StaticMeshProjectors;
     if (Ar.LicenseeVer() >= VER_ActorHardMatrix)
         SerializeHardAttachment(Ar);
     if (Ar.LicenseeVer() < VER_LightEffectStored)
@@ -86,6 +88,13 @@ void AActor::Serialize(FArchive& Ar)
         if (Ar.IsLoading() && bKinem)
             bIsNewKParam = 1;
     }
+    if (Ar.Ver() >= VER_KinemParams && Ar.IsLoading() && bIsNewKParam)
+    {
+        // A record of an earlier load is replaced, not leaked.
+        delete KinemParamsPtr;
+        KinemParamsPtr = new KParams;
+        KinemParamsPtr->eType = eBasicKParam;
+    }
 }
 
 void AActor::PostLoad()
@@ -95,6 +104,8 @@ void AActor::PostLoad()
     LightBrightness = ::Min(LightBrightness, 255.f);
     if (GetClass()->ClassFlags & CLASS_Localized)
         LoadLocalized();
+    if (Brush)
+        ((UObject*)(void*)Brush)->SetFlags(ObjectFlags_Transactional);
     // Lists saved with stale entries are repaired here.
     for (INT i = Attached.Num() - 1; i >= 0; i--)
     {
@@ -112,6 +123,12 @@ void AActor::CountMem(FCountMem& Count)
 {
     Count.BeginUObject(this, "Actor");
     UObject::CountMem(Count);
+    if (KinemParamsPtr)
+    {
+        const INT Kind = KinemParamsPtr->eType;
+        Count.Add(Kind == eUseSkeletonKParam || Kind == eRagdollKParam
+                      ? Max(sizeof(KSkeletonParams), sizeof(KRagdollParams)) : sizeof(KParams));
+    }
     if (HardRelMatrixPtr)
         Count.Add(sizeof(FMatrix));
     Count.EndUObject(false);

@@ -301,12 +301,13 @@ void ULevel::CountMem(FCountMem& Mem)
     Mem.Add((size_t)Actors.Num() * sizeof(AActor*));
     Mem.Add(sizeof(ULevel) - sizeof(ULevelBase));
     Mem.Add((size_t)TravelInfo.Num() * sizeof(FString) * 2);
-    const TArray<AActor*>* const Lists[] = { &ActorsForceDisplay, &ShadowProjectorTable, &DynamicLights,
-                                             &DynamicVisibleActorsFM, &DynamicVisibleActorsNFM, &AntiPortals };
+    const TArray<AActor*>* const Lists[] = { &ActorsForceDisplay, &ShadowProjectorTable, &DynamicLights, &AntiPortals };
     for (const TArray<AActor*>* List : Lists)
         Mem.Add((size_t)List->Num() * sizeof(AActor*));
+    Mem.Add((size_t)(DynamicVisibleActorsFM.Num() + DynamicVisibleActorsNFM.Num()) * sizeof(FDynamicActor*));
     for (INT i = 0; i < PseudoDynamicLeavesTable.Num(); i++)
-        Mem.Add((size_t)PseudoDynamicLeavesTable(i).Num() * sizeof(AActor*) + sizeof(TArray<AActor*>));
+        Mem.Add((size_t)PseudoDynamicLeavesTable(i).Num() * sizeof(FDynamicActor*)
+                + sizeof(TArray<FDynamicActor*>));
     if (Hash)
         Hash->CountMem(Mem);
     for (INT i = 0; i < ZonesIATable.Num(); i++)

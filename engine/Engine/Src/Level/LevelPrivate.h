@@ -8,3 +8,9 @@
 // Whether two actors still overlap with the mover where it stands now:
 // the volume's brush when the other is a volume, else the mover's primitive.
 UBOOL ActorsStillOverlap(AActor* Mover, AActor* Other);
+
+// Frees an actor's render records; a registered record leaves the level's lists first.
+void ReleaseRenderRecords(AActor* Actor);
+
+// The AI-activation index of the actor's zone, or INDEX_NONE.
+INT ActorZoneIAIndex(const AActor* Actor);

@@ -1,0 +1,176 @@
+/*=============================================================================
+    ActorServices.h: what actors keep for the renderer and the physics kit,
+    and what they ask of materials, meshes and emitters.
+
+    FDynamicActor and FDynamicLight are the render records an actor makes
+    on demand and rebuilds when its RenderRevision moves on; the renderer
+    reads them and the level's lists of them. KParams is the rigid-body
+    parameter record a loaded actor may be given.
+
+    Materials, static and skeletal meshes, mesh instances and emitters are
+    reached through GActorServices until their classes land: the defaults
+    answer as an empty world would (no slots, no dummies, no bones, base
+    material flags), and the subsystems or tests install their own.
+=============================================================================*/
+#pragma once
+
+#include "Actor.h"
+
+/*-----------------------------------------------------------------------------
+    Render records.
+-----------------------------------------------------------------------------*/
+
+// Material draw flags.
+enum EMaterialDrawFlags : DWORD
+{
+    MDF_Opaque = 0x01, MDF_Transparent = 0x02, MDF_Glow = 0x04, MDF_Refract = 0x20,
+};
+
+// Material type bits.
+enum EMaterialTypeBits : DWORD
+{
+    MT_Modifier = 0x01, MT_ColorModifier = 0x08,
+};
+
+// The renderer's record of one actor: its bounds, the box that the
+// leaves were found for, and its ambient light.
+class FDynamicActor
+{
+public:
+    AActor* Actor;
+    INT     Revision;
+    FBox    BoundingBox;
+    FSphere BoundingSphere;
+    FColor  AmbientColor;
+    FBox    PredictedBox;
+    FVector AmbientVector;
+
+    explicit FDynamicActor(AActor* InActor);
+    // The bounds of the actor's primitive where it stands now; the record
+    // is current afterwards.
+    void Update();
+};
+
+// The renderer's record of a light actor.
+class FDynamicLight
+{
+public:
+    AActor* Actor;
+    INT     Revision;
+    FVector Position;
+    FLOAT   Radius;
+    DWORD   ConsideredTag;      // the last influence scan that took this light
+
+    explicit FDynamicLight(AActor* InActor);
+    void Update();
+};
+
+// The colour of a hue, saturation and brightness (0-255 each) as red,
+// green and blue from 0 to 1; W is 0.
+FPlane FGetHSV(BYTE H, BYTE S, BYTE V);
+
+/*-----------------------------------------------------------------------------
+    Rigid-body parameters.
+-----------------------------------------------------------------------------*/
+
+// The basic rigid-body record; the skeleton and ragdoll kinds extend it.
+struct KParams
+{
+    INT     eType;              // eKParamsType
+    void*   NovodexData = nullptr;
+    FLOAT   KScale = 1.f;
+    FVector KScale3D = FVector(1.f, 1.f, 1.f);
+    UBOOL   bContactingLevel = 0;
+    FVector ContactRegionCenter = FVector(0.f, 0.f, 0.f);
+    FVector ContactRegionNormal = FVector(0.f, 0.f, 0.f);
+    FLOAT   ContactRegionRadius = 0.f;
+    FLOAT   ContactRegionNormalForce = 0.f;
+    INT     KTriList = 0;
+    FVector KLastVel = FVector(0.f, 0.f, 0.f);
+    FVector KAcceleration = FVector(0.f, 0.f, 0.f);
+    FLOAT   KImpactThreshold = 800.f;
+    UBOOL   bKStayUpright = 0;
+    UBOOL   bKAllowRotate = 1;
+    FLOAT   KLinearDamping = 0.2f;
+    FLOAT   KAngularDamping = 0.2f;
+    FLOAT   KMass = 100.f;
+    FVector KCOMOffset = FVector(0.f, 0.f, 0.f);
+    FLOAT   KInertiaTensor[6] = { 0.f, 0.f, 0.f, 0.f, 0.f, 0.f };
+    FLOAT   KVelDropBelowThreshold = 1000000.f;
+    FLOAT   KMaxAngularSpeed = 100000.f;
+    FLOAT   KSleepLinearSpeed = 15.f;
+    FLOAT   KSleepAngularSpeed = 100.f;
+    FLOAT   KTimeAsleep = -1.f;
+
+    KParams() : eType(0) {}
+    virtual ~KParams() {}
+};
+
+struct KSkeletonParams : KParams
+{
+    FName  SkelBone = NAME_None;
+    TArray<FName> BoneLifters;
+};
+
+struct KRagdollParams : KSkeletonParams
+{
+    TArray<FName> RagdollBones;
+    TArray<FVector> StickPoints;
+};
+
+/*-----------------------------------------------------------------------------
+    What actors ask of materials, meshes and emitters.
+-----------------------------------------------------------------------------*/
+
+class FActorServices
+{
+public:
+    virtual ~FActorServices() {}
+
+    // Materials: refreshes and answers the draw flags (the base material: opaque).
+    virtual DWORD UpdateDrawFlags(UMaterial* Material) { return MDF_Opaque; }
+    // The material of an empty slot (the material class default's DefaultMaterial).
+    virtual UMaterial* DefaultMaterial() { return nullptr; }
+    virtual DWORD MaterialType(UMaterial* Material) { return 0; }
+    // A modifier's next link; a colour modifier's colour; a material's display list.
+    virtual UMaterial* ModifierMaterial(UMaterial* Material) { return nullptr; }
+    virtual FColor* ModifierColor(UMaterial* Material) { return nullptr; }
+    virtual void* DisplayList(UMaterial* Material) { return nullptr; }
+
+    // Static meshes: material slots, dummies, collision bits, the instance's lights.
+    virtual INT NumMaterials(UStaticMesh* Mesh) { return 0; }
+    virtual UMaterial* SlotMaterial(UStaticMesh* Mesh, INT Slot) { return nullptr; }
+    virtual UBOOL DummyPosition(UStaticMesh* Mesh, FName Dummy, FVector& Position) { return 0; }
+    virtual DWORD CollisionParameters(UStaticMesh* Mesh) { return 0; }
+    virtual void StaticMeshLightNames(AActor* Actor, TArray<FString>& Names) {}
+    virtual void SetStaticMeshAttachmentLocation(AActor* Owner, AActor* Attached) {}
+
+    // Emitters and trails: 0 when the actor is not one; else 1 and F gets
+    // the flags its emitters contribute (bit 2 and 4 only).
+    virtual UBOOL EmitterDrawFlags(AActor* Actor, DWORD& F) { return 0; }
+    virtual UBOOL IsEmitter(AActor* Actor) { return 0; }
+    virtual UMaterial* TrailMaterial(AActor* Actor) { return nullptr; }
+
+    // The render bounds of the actor's primitive until the primitives land:
+    // the world box of its collision extent, and the sphere around it in
+    // the actor's own frame.
+    virtual FBox RenderBoundingBox(AActor* Actor);
+    virtual FSphere RenderBoundingSphere(AActor* Actor);
+
+    // Meshes and their instances (MeshGetInstance creates the actor's instance).
+    virtual UBOOL IsSkeletalMesh(UMesh* Mesh) { return 0; }
+    virtual UBOOL IsAnimating(AActor* Actor, INT Channel) { return 0; }
+    virtual void UpdateAnimation(AActor* Actor, FLOAT DeltaSeconds) {}
+    // Evaluates a skeletal instance's pose now; 0 when the instance is not skeletal.
+    virtual UBOOL ForceGetFrame(AActor* Actor) { return 0; }
+    virtual void SetSkeletalAttachmentLocation(AActor* Owner, AActor* Attached) {}
+    virtual FCoords GetBoneCoords(AActor* Actor, INT Bone) { return GMath.UnitCoords; }
+    virtual FMatrix MeshToWorld(AActor* Actor);
+    virtual void StartLipSync(AActor* Actor) {}
+    virtual void StopLipSync(AActor* Actor) {}
+    virtual void SetPlayingLipSync(AActor* Actor, bool bPlaying) {}
+    virtual void SetLipSyncTarget(AActor* Actor, ELipSync_MouthType Mouth, INT Intensity) {}
+    virtual void SetLipSyncMood(AActor* Actor, ELipSync_Mood Mood, FName Name) {}
+};
+
+extern FActorServices* GActorServices;

@@ -1,0 +1,190 @@
+/*=============================================================================
+    ActorLife.cpp: what an actor owns natively and releases when the object
+    system destroys it, its edit hooks, and the animation and lip-sync hooks
+    through which the level and script reach its mesh; beside them the
+    small overrides of brushes, zones, lights, triggers, infos and weapons.
+=============================================================================*/
+#include "LevelPrivate.h"
+
+/*-----------------------------------------------------------------------------
+    Destruction.
+-----------------------------------------------------------------------------*/
+
+void AActor::Destroy()
+{
+    while (Projectors.Num())
+    {
+        if (FProjectorRenderInfo* const Info = Projectors.Last())
+            Info->RemoveReference();
+        Projectors.Remove(Projectors.Num() - 1);
+    }
+    for (INT i = 0; i < StaticMeshProjectors.Num(); i++)
+        FStaticProjectorInfo::Release(StaticMeshProjectors(i));
+    StaticMeshProjectors.Empty();
+    if (HardRelMatrixPtr)
+        appFree(HardRelMatrixPtr);
+    HardRelMatrixPtr = nullptr;
+    ReleaseRenderRecords(this);
+    if (XLevel && XLevel->Engine && XLevel->Engine->Audio)
+        XLevel->Engine->Audio->ActorDied(this);
+    if (KinemParamsPtr)
+    {
+        KTermActorNovodex(this);
+        delete KinemParamsPtr;
+        KinemParamsPtr = nullptr;
+    }
+    if (OctreeNodes.Num() && XLevel && XLevel->Hash)
+        XLevel->Hash->RemoveActor(this);
+    Super::Destroy();
+}
+
+void AActor::PostEditChange()
+{
+    UObject::PostEditChange();
+    LightBrightness = ::Min(LightBrightness, 255.f);
+    Attached.RemoveItem(nullptr);
+    ClearRenderData();
+}
+
+/*-----------------------------------------------------------------------------
+    Animation and lip sync.
+-----------------------------------------------------------------------------*/
+
+namespace
+{
+
+UBOOL HasSkeletalMesh(const AActor* Actor)
+{
+    return Actor->Mesh && GActorServices->IsSkeletalMesh(Actor->Mesh);
+}
+
+UBOOL IsBoneAttached(const AActor* Child)
+{
+    return Child && !Child->bDeleteMe && Child->AttachmentBone != NAME_None;
+}
+
+} // namespace
+
+UBOOL AActor::IsAnimating(INT Channel) const
+{
+    if (DrawType != DT_Mesh || !Mesh)
+        return 0;
+    return GActorServices->IsAnimating(const_cast<AActor*>(this), Channel);
+}
+
+void AActor::UpdateAnimation(FLOAT DeltaSeconds)
+{
+    if (Mesh)
+        GActorServices->UpdateAnimation(this, DeltaSeconds);
+    if (!bForceSkelUpdate || !HasSkeletalMesh(this))
+        return;
+    UBOOL bAny = 0;
+    for (INT i = 0; i < Attached.Num(); i++)
+        bAny = bAny || IsBoneAttached(Attached(i));
+    if (!bAny || !GActorServices->ForceGetFrame(this))
+        return;
+    for (INT i = 0; i < Attached.Num(); i++)
+        if (IsBoneAttached(Attached(i)))
+            GActorServices->SetSkeletalAttachmentLocation(this, Attached(i));
+}
+
+void AActor::NotifyAnimEnd(INT Channel)
+{
+    struct { INT Channel; } Parms = { Channel };
+    SendEvent(NAME_AnimEnd, &Parms);
+}
+
+FVector AActor::GetRootLocation()
+{
+    if (DrawType == DT_Mesh && HasSkeletalMesh(this))
+        return GActorServices->GetBoneCoords(this, 0).Origin;
+    return Location;
+}
+
+void AActor::StartLipSync()
+{
+    if (HasSkeletalMesh(this))
+        GActorServices->StartLipSync(this);
+}
+
+void AActor::StopLipSync()
+{
+    if (HasSkeletalMesh(this))
+        GActorServices->StopLipSync(this);
+}
+
+void AActor::SetPlayingLipSync(bool bPlaying)
+{
+    if (HasSkeletalMesh(this))
+        GActorServices->SetPlayingLipSync(this, bPlaying);
+}
+
+void AActor::SetLipSyncTarget(ELipSync_MouthType Mouth, INT Intensity)
+{
+    if (HasSkeletalMesh(this))
+        GActorServices->SetLipSyncTarget(this, Mouth, Intensity);
+}
+
+void AActor::SetLipSyncMood(ELipSync_Mood Mood, FName Name)
+{
+    if (HasSkeletalMesh(this))
+        GActorServices->SetLipSyncMood(this, Mood, Name);
+}
+
+/*-----------------------------------------------------------------------------
+    Class overrides.
+-----------------------------------------------------------------------------*/
+
+void ABrush::InitPosRotScale()
+{
+    MainScale = GMath.UnitScale;
+    PostScale = GMath.UnitScale;
+    Location = FVector(0.f, 0.f, 0.f);
+    Rotation = FRotator(0, 0, 0);
+    PrePivot = FVector(0.f, 0.f, 0.f);
+}
+
+void ABrush::CopyPosRotScaleFrom(ABrush* Other)
+{
+    Location = Other->Location;
+    Rotation = Other->Rotation;
+    PrePivot = Other->PrePivot;
+    MainScale = Other->MainScale;
+    PostScale = Other->PostScale;
+}
+
+void AZoneInfo::PostEditChange()
+{
+    AActor::PostEditChange();
+    RealDistanceFogEnd = DistanceFogEnd;
+}
+
+static void CountInCategory(AActor* Actor, FCountMem& Count, const char* Category)
+{
+    Count.BeginUObject(Actor, Category);
+    Actor->AActor::CountMem(Count);
+    Count.EndUObject(false);
+}
+
+void ALight::CountMem(FCountMem& Count)
+{
+    CountInCategory(this, Count, "Actor.Lights");
+}
+
+void ATriggers::CountMem(FCountMem& Count)
+{
+    CountInCategory(this, Count, "Actor.Triggers");
+}
+
+void AInfo::CountMem(FCountMem& Count)
+{
+    CountInCategory(this, Count, "Actor.Infos");
+}
+
+void AWeapon::DoCleanup()
+{
+    for (INT i = 0; i < GetNumFireModes(); i++)
+        if (UWeaponFire* const Fire = FireMode[i])
+            Fire->GetClass()->CleanupDestroyed((BYTE*)Fire);
+    AActor::DoCleanup();
+}
