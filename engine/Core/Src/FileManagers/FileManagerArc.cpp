@@ -90,6 +90,7 @@ void FFileManagerArc::Init(INT Startup)
 {
     FM->Init(Startup);
     Cur = nullptr;
+    delete Ar;      // a stream a phase switch opened before: closed, not leaked
     Ar = GFileManager->CreateFileReader(Wad, 0, GNull);
     if (!Ar)
         return;
