@@ -298,5 +298,10 @@ void DBDebugBreak(void)
         std::raise(SIGTRAP);
         return;
     }
+    // A crash monitor that hooks illegal instructions takes the break as a
+    // program error; without one, report and go on.
+    struct sigaction Current;
+    if (sigaction(SIGILL, nullptr, &Current) == 0 && (Current.sa_flags & SA_SIGINFO))
+        __builtin_trap();
     OSReport("DBDebugBreak: no debugger attached\n");
 }

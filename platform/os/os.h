@@ -89,5 +89,7 @@ void OSVReport(const char* Format, va_list Args);
 // Non-zero when a debugger is attached to the process.
 int32_t DBIsDebuggerPresent(void);
 // The trap instruction: stops in the debugger when one is attached. Without
-// one it reports the break and returns, so the caller's error path goes on.
+// one, an illegal instruction when a crash monitor hooks those (a SIGILL
+// handler taking siginfo); else it reports the break and returns, so the
+// caller's error path goes on.
 void DBDebugBreak(void);

@@ -5,6 +5,8 @@
 #include "os/os.h"
 
 #include <atomic>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 
 namespace
@@ -27,6 +29,17 @@ void OSShutdownSystem(void)       { LeaveProgram(platform::EXIT_Shutdown, 0, "OS
 void OSReturnToMenu(void)         { LeaveProgram(platform::EXIT_ReturnToMenu, 0, "OSReturnToMenu"); }
 void OSRestart(uint32_t ResetCode) { LeaveProgram(platform::EXIT_Restart, (int32_t)ResetCode, "OSRestart"); }
 void OSRebootSystem(void)         { LeaveProgram(platform::EXIT_Reboot, 0, "OSRebootSystem"); }
+
+void OSPanic(const char* File, int Line, const char* Format, ...)
+{
+    static char Text[512];
+    va_list Args;
+    va_start(Args, Format);
+    std::vsnprintf(Text, sizeof(Text), Format, Args);
+    va_end(Args);
+    OSReport("%s:%d %s\n", File, Line, Text);
+    LeaveProgram(platform::EXIT_Panic, Line, Text);
+}
 
 void OSTestSetResetButton(int32_t bHeld) { GResetHeld.store(bHeld != 0); }
 void OSTestThrowExits(int32_t bThrow)    { GThrowExits.store(bThrow != 0); }

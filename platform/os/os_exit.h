@@ -14,7 +14,7 @@
 
 namespace platform
 {
-    enum EExitKind { EXIT_Shutdown = 1, EXIT_ReturnToMenu = 2, EXIT_Restart = 3, EXIT_Reboot = 4 };
+    enum EExitKind { EXIT_Shutdown = 1, EXIT_ReturnToMenu = 2, EXIT_Restart = 3, EXIT_Reboot = 4, EXIT_Panic = 5 };
 
     struct Exit
     {
@@ -31,6 +31,8 @@ uint32_t OSGetResetButtonState(void);
 [[noreturn]] void OSReturnToMenu(void);
 [[noreturn]] void OSRestart(uint32_t ResetCode);
 [[noreturn]] void OSRebootSystem(void);
+// Reports "File:Line" and the formatted message, then halts (exit kind 5).
+[[noreturn]] void OSPanic(const char* File, int Line, const char* Format, ...) __attribute__((format(printf, 3, 4)));
 
 // For tests and tools.
 void OSTestSetResetButton(int32_t bHeld);

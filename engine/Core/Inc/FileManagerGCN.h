@@ -25,6 +25,7 @@
 #pragma once
 
 #include "Core.h"
+#include "FileManagerHost.h"
 #include "dvd/dvd.h"
 
 #ifndef ASHGROVE_SECOND_BUILD
@@ -150,7 +151,7 @@ private:
     The managers.
 -----------------------------------------------------------------------------*/
 
-class FFileManagerGCN : public FFileManager
+class FFileManagerGCN : public FFileManagerGeneric
 {
 public:
     void      Init(INT Startup) override;
@@ -158,9 +159,6 @@ public:
     FArchive* CreateFileWriter(const char* Filename, DWORD Flags, FOutputDevice* Error) override { return nullptr; }
     INT       FileSize(const char* Filename) override;
     INT       Delete(const char* Filename, INT RequireExists, INT EvenReadOnly) override { return 1; }
-    DWORD     Copy(const char* Dest, const char* Src, INT Replace, INT EvenIfReadOnly, INT Attributes,
-                   DWORD Compress, FCopyProgress* Progress) override { return 1; }
-    INT       Move(const char* Dest, const char* Src, INT Replace, INT EvenIfReadOnly, INT Attributes) override { return 0; }
     QWORD     GetGlobalTime(const char* Filename) override { return 0; }
     INT       SetGlobalTime(const char* Filename) override { return 0; }
     INT       MakeDirectory(const char* Path, INT Tree) override { return 0; }
@@ -183,13 +181,16 @@ private:
     UBOOL RememberName(const char* Filename);
 };
 
-// The disc manager with writing to the development host. Until the host
-// channel exists nothing reaches the host: HostIsRunning stays 0 and no
-// writer is created.
+// The disc manager with writing to the development host: Init notes
+// whether a host answers; without one no writer is created.
 class FFileManagerGCN_FIO : public FFileManagerGCN
 {
 public:
     void Init(INT Startup) override;
+    // Null without a host, for an existing disc file with
+    // FILEWRITE_NoReplaceExisting, and for any ".ini" name; a host file that
+    // cannot be created is fatal ("Failed to write: %s") with flag bit 0.
+    FArchive* CreateFileWriter(const char* Filename, DWORD Flags, FOutputDevice* Error) override;
     void CountMem(FCountMem& Mem) override;
 
     INT HostIsRunning = 0;

@@ -54,12 +54,6 @@ extern INT   g_lWantedNumberOfActiveViewports;
 // Cleared at the start of every frame; the disc-error screen reads it.
 extern INT   g_bNewFrame;
 
-// The development host's file channel.
-struct FFileGCN
-{
-    static INT FIOAvailable;        // 1 when the host answered at start
-};
-
 /*-----------------------------------------------------------------------------
     The static objects handed to appInit.
 -----------------------------------------------------------------------------*/
@@ -75,9 +69,7 @@ FMallocDL& GCNMalloc();
 // in the environment, a device that also prints each line.
 FOutputDevice* GCNLogDevice();
 
-// zlib's allocation functions, routed to GMalloc with the tag "Zlib".
-extern "C" void* ZLibCalloc(unsigned Items, unsigned Size);
-extern "C" void  ZLibFree(void* Block);
+// zlib's allocation functions (FileManagerHost.h), routed to GMalloc with the tag "Zlib".
 
 /*-----------------------------------------------------------------------------
     Start-up steps.

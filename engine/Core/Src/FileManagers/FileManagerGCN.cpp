@@ -4,6 +4,7 @@
 =============================================================================*/
 #include "CorePrivate.h"
 #include "FileManagerGCN.h"
+#include "HostChannel.h"
 
 #include <cstring>
 
@@ -279,6 +280,7 @@ TArray<FString> FFileManagerGCN::FindFiles(const char* InPattern, INT Files, INT
 void FFileManagerGCN_FIO::Init(INT Startup)
 {
     FFileManagerGCN::Init(Startup);
+    HostIsRunning = FIOQuery();
 }
 
 void FFileManagerGCN_FIO::CountMem(FCountMem& Mem)

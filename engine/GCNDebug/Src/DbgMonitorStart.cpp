@@ -1,0 +1,29 @@
+/*=============================================================================
+    DbgMonitorStart.cpp: starting the crash monitor, its action and the
+    stack check. Alone in their file so that the start-up's stand-ins keep
+    their place until they go.
+=============================================================================*/
+#include "DbgMonitorPrivate.h"
+
+void GCNInitDbgMonitor()
+{
+    dbgmonitor::Install();
+}
+
+void GCNSetDbgMonitorAction(FDbgMonitorAction Action)
+{
+    dbgmonitor::s_action = Action;
+}
+
+INT GCNDbgCheckStackOverflow()
+{
+    const uint32_t* const End = dbgmonitor::s_main_stack_end;
+    if (!End)
+        return 0;
+    if (End[0] != DBG_StackGuard)
+        return 1;
+    for (INT i = 1; i <= (INT)DBG_StackFillWords; i++)
+        if (End[i] != DBG_StackFill)
+            return 1;
+    return 0;
+}

@@ -1,0 +1,76 @@
+/*=============================================================================
+    hio2_peer.h: the development host's side of the host interface, for
+    tests and the HostPeer tool.
+
+    HIO2HostPeer serves one link on its own thread and speaks the console's
+    host packets (8-byte big-endian header: length, 0, protocol, source,
+    destination):
+    - mailbox 1 (connect) is answered with mailbox 2, unless the peer is
+      told to stay silent;
+    - mailbox 3 with a file request (protocol 0x120) at offset 0x200: open,
+      close, write and seek on files inside Root, answered with a reply at
+      offset 0 and mailbox 3. A name that is empty, absolute, or has a ".."
+      part is refused; back-slashes count as slashes; links are not
+      followed. Open modes: bit 0 read, bit 1 write, 0x200 create,
+      0x400 truncate.
+    - a kill (protocol 0xE000) sets Killed and runs OnKill.
+    - SendLine and SendPacket put a packet at offset 0 and ring mailbox 3.
+    Requests shorter than their header says or longer than 7,680 bytes are
+    dropped without a reply.
+=============================================================================*/
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class HIO2HostPeer
+{
+public:
+    explicit HIO2HostPeer(std::string InRoot);
+    ~HIO2HostPeer();
+    HIO2HostPeer(const HIO2HostPeer&) = delete;
+    HIO2HostPeer& operator=(const HIO2HostPeer&) = delete;
+
+    // Serves the link on Fd (owned from now on) until it ends or Stop.
+    void Start(int Fd);
+    void Stop();
+
+    // Host console text as typed (a line ends with a carriage return).
+    void SendLine(const std::string& Text);
+    // Any packet, header included, as the host would write it.
+    void SendPacket(const std::vector<uint8_t>& Packet);
+
+    bool AnswerConnect = true;
+    std::function<void()> OnKill;
+    std::atomic<bool> Killed{false};
+    std::atomic<int>  Requests{0};
+
+private:
+    void Serve();
+    void HandleRequest();
+    void HandleFileRequest(const uint8_t* Packet, uint32_t Length);
+    int32_t OpenFile(const char* Name, uint32_t Mode);
+    void Reply(uint32_t Command, uint32_t Number, int32_t Result, int32_t Value);
+    void Post(const uint8_t* Packet, uint32_t Length);
+
+    std::string      Root;
+    int              RootFd = -1;
+    int              Fd = -1;
+    std::thread      Server;
+    std::mutex       SendLock;
+    uint8_t          Memory[0x2000] = {};   // the host's view: the console's requests land here
+    std::map<int32_t, int> Files;           // host handle → descriptor
+    int32_t          NextHandle = 1;
+};
+
+// Gives one end of a new socket pair to the console's next HIO2Open and
+// the other to Peer.
+void HIO2TestAttachPeer(HIO2HostPeer& Peer);
+// The descriptor the console's next HIO2Open uses instead of ASHGROVE_HIO2.
+void HIO2TestSetNextLink(int Fd);

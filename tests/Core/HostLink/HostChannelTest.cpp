@@ -1,0 +1,126 @@
+// The console side of the host channel against an in-process host.
+#include "HostPeerFixture.h"
+
+#include "os/os.h"
+#include "os/os_test.h"
+
+#include <vector>
+
+TEST_F(HostPeerTest, HostLinesComeOneAtATimeWithBackspacesApplied)
+{
+    ASSERT_EQ(Connected, 1);
+    EXPECT_EQ(FIOQuery(), 1);
+    Peer->SendLine("opne\b\ben map\rsecond line\r");
+    EXPECT_EQ(NextLine(), "open map");
+    EXPECT_EQ(NextLine(), "second line");
+    char Line[FIO_TtySize];
+    EXPECT_EQ(TTYGets(Line), nullptr);
+
+    // A backspace at the start of a line removes nothing before it.
+    Peer->SendLine("\b\bx\r");
+    EXPECT_EQ(NextLine(), "x");
+}
+
+TEST_F(HostPeerTest, AFullConsoleBufferGivesOneLineOf255Characters)
+{
+    ASSERT_EQ(Connected, 1);
+    Peer->SendLine(std::string(300, 'k'));
+    const std::string Line = NextLine();
+    EXPECT_EQ(Line, std::string(255, 'k'));
+    char Rest[FIO_TtySize];
+    EXPECT_EQ(TTYGets(Rest), nullptr);
+}
+
+TEST_F(HostPeerTest, PacketsOfImpossibleLengthsAreDropped)
+{
+    ASSERT_EQ(Connected, 1);
+    auto Packet = [](unsigned Length, unsigned Protocol, size_t Bytes)
+    {
+        std::vector<uint8_t> P(Bytes, 'z');
+        P[0] = (uint8_t)(Length >> 8); P[1] = (uint8_t)Length;
+        P[2] = P[3] = 0;
+        P[4] = (uint8_t)(Protocol >> 8); P[5] = (uint8_t)Protocol;
+        P[6] = 2; P[7] = 1;
+        return P;
+    };
+    Peer->SendPacket(Packet(4, 0x210, 8));          // shorter than its header
+    Peer->SendPacket(Packet(65535, 0x210, 64));     // claims more than a packet can hold
+    Peer->SendPacket(Packet(7681, 0x210, 64));
+    Peer->SendPacket(Packet(10, 0x210, 10));        // console text shorter than its 12 bytes
+    Peer->SendPacket(Packet(12, 0x120, 12));        // a reply without its result
+    Peer->SendLine("still here\r");
+    EXPECT_EQ(NextLine(), "still here");
+}
+
+TEST_F(HostPeerTest, FilesAreWrittenPositionedAndClosedInsideTheHostRoot)
+{
+    ASSERT_EQ(Connected, 1);
+    const INT File = FIOFopen("notes.txt", FIO_ModeCreate);
+    ASSERT_NE(File, -1);
+    EXPECT_EQ(FIOFwrite(File, "hello world", 11), 11);
+    EXPECT_EQ(FIOFseek(File, 6, 0), 6);
+    EXPECT_EQ(FIOFwrite(File, "there", 5), 5);
+    EXPECT_EQ(FIOFclose(File), 1);
+    EXPECT_EQ(HostFile("notes.txt"), "hello there");
+
+    // The largest write a request carries, and one byte more.
+    std::vector<BYTE> Big(FIO_MaxWrite + 1, 7);
+    const INT Second = FIOFopen("big.bin", FIO_ModeCreate);
+    EXPECT_EQ(FIOFwrite(Second, Big.data(), FIO_MaxWrite), FIO_MaxWrite);
+    EXPECT_EQ(FIOFwrite(Second, Big.data(), FIO_MaxWrite + 1), -1);
+    EXPECT_EQ(FIOFclose(Second), 1);
+    EXPECT_EQ(HostFile("big.bin").size(), (size_t)FIO_MaxWrite);
+
+    EXPECT_EQ(FIOFclose(File), 0);                  // already closed
+    EXPECT_EQ(FIOFwrite(12345, "x", 1), -1);        // no such handle
+    EXPECT_EQ(FIOFopen("missing.txt", FIO_ModeRead), -1);
+}
+
+TEST_F(HostPeerTest, NamesThatLeaveTheHostRootAreRefused)
+{
+    ASSERT_EQ(Connected, 1);
+    for (const char* Name : { "../outside.txt", "..\\outside.txt", "a/../../outside.txt", "/tmp/outside.txt", "" })
+        EXPECT_EQ(FIOFopen(Name, FIO_ModeCreate), -1) << Name;
+    ASSERT_EQ(mkdir((Root + "/Logs").c_str(), 0700), 0);
+    const INT File = FIOFopen("Logs\\run.log", FIO_ModeCreate);
+    EXPECT_NE(File, -1);
+    FIOFclose(File);
+    EXPECT_TRUE(HostFileExists("Logs/run.log"));
+}
+
+class SilentHostTest : public HostPeerTest
+{
+protected:
+    void SetUp() override
+    {
+        AnswerConnect = false;
+        OSTestSetVirtualClock(1, OSMillisecondsToTicks(5));
+        HostPeerTest::SetUp();
+    }
+    void TearDown() override
+    {
+        HostPeerTest::TearDown();
+        OSTestSetVirtualClock(0, 0);
+    }
+};
+
+TEST_F(SilentHostTest, AHostThatNeverAnswersLeavesTheChannelOffAfterOneSecond)
+{
+    EXPECT_EQ(Connected, 0);
+    EXPECT_EQ(FIOQuery(), 0);
+}
+
+TEST(HostChannelDeathTest, TheKillRequestReachesTheHostAndTheProgramWaits)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            HIO2HostPeer* const Peer = new HIO2HostPeer("/nonexistent");
+            Peer->OnKill = [] { std::_Exit(7); };
+            HIO2TestAttachPeer(*Peer);
+            if (FIOInit())
+                FIOKillTarget();
+            std::_Exit(1);
+        },
+        ::testing::ExitedWithCode(7), "target commiting suicide !");
+}
