@@ -17,6 +17,7 @@
 #include "NavigationClasses.h"
 
 class UCameraEffect;
+class UPlayer;
 class AAnnouncerVoice;
 class AAIScript;
 
@@ -30,6 +31,12 @@ struct FStoredChatPassword
 struct FPlayerNameInfo
 {
     FIELDS_FPlayerNameInfo(ENGINE_FIELD_DECL)
+};
+
+// A move correction the server still owes its client.
+struct FClientAdjustment
+{
+    FIELDS_FClientAdjustment(ENGINE_FIELD_DECL)
 };
 
 // The vehicle's icon: its material, box and whether it is drawn grey.
@@ -80,6 +87,8 @@ class APlayerController : public ENGINE_SUPER(APlayerController)
     DECLARE_ENGINE_NATIVES(APlayerController)
 
     virtual APlayerController* GetAPlayerController() override { return this; }
+    // Links the player (viewport or connection) and this controller.
+    void SetPlayer(UPlayer* InPlayer);
 };
 
 class AVehiclePart : public ENGINE_SUPER(AVehiclePart)

@@ -122,7 +122,9 @@
     F(Int, ZIS_Change_Zik) \
     F(BitsBegin) F(Bit, ZIS_Change_Zik_OnlyOnce) F(BitsEnd) \
     F(Int, ZIS_N_StrAmb) \
-    F(BitsBegin) F(Bit, ChangedZik) F(BitsEnd)
+    F(BitsBegin) F(Bit, ChangedZik) F(BitsEnd) \
+    F(BitsBegin) F(Bit, bKickLiveIdlers) F(BitsEnd) \
+    F(Float, MaxTimeMargin)
 
 #define FIELDS_AGameInfo(F) \
     F(BitsBegin) \
