@@ -85,7 +85,8 @@
     F(Byte, NetMode) \
     F(Obj, APhysicsVolume, PhysicsVolume) \
     F(Obj, AGameInfo, Game) \
-    F(BitsBegin) F(Bit, bBegunPlay) F(Bit, bDropDetail) F(Bit, bPlayersOnly) F(BitsEnd)
+    F(BitsBegin) F(Bit, bBegunPlay) F(Bit, bDropDetail) F(Bit, bPlayersOnly) F(Bit, bKickLiveIdlers) F(BitsEnd) \
+    F(Float, MaxTimeMargin)
 
 #define FIELDS_ASkyZoneInfo(F)
 
@@ -122,9 +123,7 @@
     F(Int, ZIS_Change_Zik) \
     F(BitsBegin) F(Bit, ZIS_Change_Zik_OnlyOnce) F(BitsEnd) \
     F(Int, ZIS_N_StrAmb) \
-    F(BitsBegin) F(Bit, ChangedZik) F(BitsEnd) \
-    F(BitsBegin) F(Bit, bKickLiveIdlers) F(BitsEnd) \
-    F(Float, MaxTimeMargin)
+    F(BitsBegin) F(Bit, ChangedZik) F(BitsEnd)
 
 #define FIELDS_AGameInfo(F) \
     F(BitsBegin) \
