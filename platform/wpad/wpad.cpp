@@ -13,6 +13,17 @@ int32_t      GLatest[WPAD_MAX_CONTROLLERS];
 WPADAllocFunc GAlloc;
 WPADFreeFunc  GFree;
 
+struct FChannel
+{
+    uint32_t        Type = WPAD_DEV_NONE;
+    bool            Busy = false;
+    uint8_t         Address[6] = {};
+    uint8_t         Radio = 100;
+    WPADTestChannel State = {};
+};
+FChannel GChannels[WPAD_MAX_CONTROLLERS];
+uint8_t  GSpeakerSetting = 64;
+
 bool ValidChannel(int32_t Channel) { return Channel >= 0 && Channel < WPAD_MAX_CONTROLLERS; }
 } // namespace
 
@@ -44,8 +55,109 @@ void WPADTestPushRaw(int32_t Channel, const WPADFSStatus& Raw)
     GRing[Channel][GLatest[Channel]] = Raw;
 }
 
+int32_t WPADProbe(int32_t Channel, uint32_t* Type)
+{
+    if (!ValidChannel(Channel))
+        return WPAD_ERR_NO_CONTROLLER;
+    const FChannel& C = GChannels[Channel];
+    if (C.Busy)
+        return WPAD_ERR_BUSY;
+    if (Type)
+        *Type = C.Type;
+    return C.Type == WPAD_DEV_NONE ? WPAD_ERR_NO_CONTROLLER : WPAD_ERR_NONE;
+}
+
+void WPADGetAddress(int32_t Channel, uint8_t* Address)
+{
+    if (ValidChannel(Channel) && Address)
+        std::memcpy(Address, GChannels[Channel].Address, 6);
+}
+
+WPADExtensionCallback WPADSetExtensionCallback(int32_t Channel, WPADExtensionCallback Callback)
+{
+    if (!ValidChannel(Channel))
+        return nullptr;
+    WPADExtensionCallback const Old = GChannels[Channel].State.Extension;
+    GChannels[Channel].State.Extension = Callback;
+    return Old;
+}
+
+void WPADControlMotor(int32_t Channel, uint32_t Command)
+{
+    if (ValidChannel(Channel))
+        GChannels[Channel].State.Motor = Command == WPAD_MOTOR_RUMBLE;
+}
+
+uint8_t WPADGetSpeakerVolume() { return GSpeakerSetting; }
+
+void WPADSetSpeakerVolume(uint8_t Volume)
+{
+    for (FChannel& C : GChannels)
+        C.State.SpeakerVolume = Volume;
+}
+
+bool WPADIsSpeakerEnabled(int32_t Channel)
+{
+    return ValidChannel(Channel) && GChannels[Channel].State.Speaker;
+}
+
+int32_t WPADControlSpeaker(int32_t Channel, uint32_t Command, WPADCallback Callback)
+{
+    if (!ValidChannel(Channel))
+        return WPAD_ERR_NO_CONTROLLER;
+    WPADTestChannel& S = GChannels[Channel].State;
+    if (Command == WPAD_SPEAKER_OFF)
+        S.Speaker = false;
+    else if (Command == WPAD_SPEAKER_ON)
+        S.Speaker = true;
+    const int32_t Kept = sizeof(S.SpeakerCommands) / sizeof(S.SpeakerCommands[0]);
+    if (S.SpeakerCommandCount >= Kept)
+        std::memmove(S.SpeakerCommands, S.SpeakerCommands + 1, sizeof(S.SpeakerCommands) - sizeof(uint32_t));
+    S.SpeakerCommands[S.SpeakerCommandCount < Kept ? S.SpeakerCommandCount : Kept - 1] = Command;
+    S.SpeakerCommandCount++;
+    if (Callback)
+        Callback(Channel, WPAD_ERR_NONE);
+    return WPAD_ERR_NONE;
+}
+
+uint8_t WPADGetRadioSensitivity(int32_t Channel)
+{
+    return ValidChannel(Channel) ? GChannels[Channel].Radio : 0;
+}
+
+void WPADTestConnect(int32_t Channel, uint32_t Type, const uint8_t Address[6])
+{
+    if (!ValidChannel(Channel))
+        return;
+    GChannels[Channel].Type = Type;
+    if (Address)
+        std::memcpy(GChannels[Channel].Address, Address, 6);
+}
+
+void WPADTestSetBusy(int32_t Channel, bool Busy)
+{
+    if (ValidChannel(Channel))
+        GChannels[Channel].Busy = Busy;
+}
+
+void WPADTestSetRadio(int32_t Channel, uint8_t Sensitivity)
+{
+    if (ValidChannel(Channel))
+        GChannels[Channel].Radio = Sensitivity;
+}
+
+void WPADTestSetSpeakerVolumeSetting(uint8_t Volume) { GSpeakerSetting = Volume; }
+
+WPADTestChannel WPADTestGetChannel(int32_t Channel)
+{
+    return ValidChannel(Channel) ? GChannels[Channel].State : WPADTestChannel();
+}
+
 void WPADTestReset()
 {
+    for (FChannel& C : GChannels)
+        C = FChannel();
+    GSpeakerSetting = 64;
     std::memset(GRing, 0, sizeof(GRing));
     std::memset(GLatest, 0, sizeof(GLatest));
     GAlloc = nullptr;

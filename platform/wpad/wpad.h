@@ -40,3 +40,29 @@ int32_t WPADGetLatestIndexInBuf(int32_t Channel);
 
 // The channel's raw ring (the storage the remote library writes).
 WPADFSStatus* WPADStandInRing(int32_t Channel);
+
+// Channels: a probe answers 0 and the device type, WPAD_ERR_BUSY while the
+// channel is busy, or WPAD_ERR_NO_CONTROLLER with the type WPAD_DEV_NONE.
+enum
+{
+    WPAD_ERR_NONE = 0, WPAD_ERR_NO_CONTROLLER = -1, WPAD_ERR_BUSY = -2,
+    WPAD_DEV_CORE = 0, WPAD_DEV_FREESTYLE = 1, WPAD_DEV_NONE = 253,
+    WPAD_MOTOR_STOP = 0, WPAD_MOTOR_RUMBLE = 1,
+    WPAD_SPEAKER_OFF = 0, WPAD_SPEAKER_ON = 1, WPAD_SPEAKER_PLAY = 4,
+};
+
+typedef void (*WPADExtensionCallback)(int32_t Channel, int32_t Result);
+typedef void (*WPADCallback)(int32_t Channel, int32_t Result);
+
+int32_t WPADProbe(int32_t Channel, uint32_t* Type);
+// The remote's six-byte Bluetooth address.
+void    WPADGetAddress(int32_t Channel, uint8_t* Address);
+WPADExtensionCallback WPADSetExtensionCallback(int32_t Channel, WPADExtensionCallback Callback);
+void    WPADControlMotor(int32_t Channel, uint32_t Command);
+// The console's speaker volume setting (0 … 127).
+uint8_t WPADGetSpeakerVolume();
+void    WPADSetSpeakerVolume(uint8_t Volume);
+bool    WPADIsSpeakerEnabled(int32_t Channel);
+int32_t WPADControlSpeaker(int32_t Channel, uint32_t Command, WPADCallback Callback);
+// Radio link quality, 0 … 100.
+uint8_t WPADGetRadioSensitivity(int32_t Channel);

@@ -17,6 +17,7 @@
 #include "NavigationClasses.h"
 
 class UCameraEffect;
+class UPlayer;
 class AAnnouncerVoice;
 class AAIScript;
 
@@ -32,6 +33,12 @@ struct FPlayerNameInfo
     FIELDS_FPlayerNameInfo(ENGINE_FIELD_DECL)
 };
 
+// A move correction the server still owes its client.
+struct FClientAdjustment
+{
+    FIELDS_FClientAdjustment(ENGINE_FIELD_DECL)
+};
+
 // The vehicle's icon: its material, box and whether it is drawn grey.
 struct FSVehicleIcon
 {
@@ -42,6 +49,11 @@ class APawn : public ENGINE_SUPER(APawn)
 {
     DECLARE_ENGINE_CLASS(APawn)
     DECLARE_ENGINE_NATIVES(APawn)
+
+    // Movement services the pawn code fills: turning towards a focus, and
+    // whether another pawn rides the same vehicle (none here).
+    virtual void rotateToward(FLOAT DeltaTime, AActor* Focus, FVector FocalPoint) {}
+    virtual UBOOL SharingVehicleWith(APawn* Other) { return 0; }
 };
 
 class AScout : public ENGINE_SUPER(AScout)
@@ -66,12 +78,29 @@ class AController : public ENGINE_SUPER(AController)
 {
     DECLARE_ENGINE_CLASS(AController)
     DECLARE_ENGINE_NATIVES(AController)
+
+    // Perception pacing, warnings, facing the focus and the monitored pawn; answers 1.
+    virtual UBOOL Tick(FLOAT DeltaSeconds, ELevelTick TickType) override;
+    // The AI's sight services: EnemyNotVisible when the enemy is out of sight,
+    // and letting the other controllers see this one's pawn. The AI code fills them.
+    virtual void CheckEnemyVisible() {}
+    virtual void ShowSelf() {}
+    // Null for a controller that is not a local player.
+    virtual APlayerController* LocalPlayerController() { return nullptr; }
+
+    // Steps 5 to 7 of the tick, for an authority that ticks fully.
+    void TickPerception(FLOAT DeltaSeconds);
+    void TickFacing(FLOAT DeltaSeconds);
+    void TickMonitor();
 };
 
 class AAIController : public ENGINE_SUPER(AAIController)
 {
     DECLARE_ENGINE_CLASS(AAIController)
     DECLARE_ENGINE_NATIVES(AAIController)
+
+    // An inactive AI controller does nothing at all.
+    virtual UBOOL Tick(FLOAT DeltaSeconds, ELevelTick TickType) override;
 };
 
 class APlayerController : public ENGINE_SUPER(APlayerController)
@@ -80,6 +109,18 @@ class APlayerController : public ENGINE_SUPER(APlayerController)
     DECLARE_ENGINE_NATIVES(APlayerController)
 
     virtual APlayerController* GetAPlayerController() override { return this; }
+    // Links the player (viewport or connection) and this controller.
+    void SetPlayer(UPlayer* InPlayer);
+    // Reads a local player's input, or keeps a remote player's moves and idling in check; answers 1.
+    virtual UBOOL Tick(FLOAT DeltaSeconds, ELevelTick TickType) override;
+    virtual APlayerController* LocalPlayerController() override;
+    // What the view follows: the view target, else the pawn, else the controller.
+    AActor* GetViewTarget();
+
+private:
+    void TickRemotePlayer(FLOAT DeltaSeconds);
+    void TickIdleCheck();
+    UBOOL TickLocalPlayer(FLOAT DeltaSeconds);
 };
 
 class AVehiclePart : public ENGINE_SUPER(AVehiclePart)

@@ -11,10 +11,30 @@
     F(StructN, FLinearCurve, m_apLookAtParametersCurves_LeftRight, 3) \
     F(StructN, FLinearCurve, m_apLookAtParametersCurves_UpDown, 3) \
     F(ArrStr, m_aAnimSetNames) \
-    F(ArrStr, m_aAddAnimSetNames)
+    F(ArrStr, m_aAddAnimSetNames) \
+    F(Obj, AController, Controller) \
+    F(Float, BaseEyeHeight) \
+    F(Float, EyeHeight) \
+    F(Float, GroundSpeed) \
+    F(BitsBegin) F(Bit, bAmbientCreature) F(BitsEnd)
 
 #define FIELDS_AController(F) \
-    F(Str, VoiceType)
+    F(Str, VoiceType) \
+    F(Obj, APawn, Pawn) \
+    F(Obj, APlayerReplicationInfo, PlayerReplicationInfo) \
+    F(Float, SightCounter) \
+    F(Obj, APawn, Enemy) \
+    F(Obj, AProjectile, WarningProjectile) \
+    F(Float, WarningDelay) \
+    F(Obj, AActor, Focus) \
+    F(Struct, FVector, FocalPoint) \
+    F(Obj, APawn, MonitoredPawn) \
+    F(Struct, FVector, MonitorStartLoc) \
+    F(Float, MonitorMaxDistSq)
+
+// A move correction the server still owes its client; the other members join with the network code.
+#define FIELDS_FClientAdjustment(F) \
+    F(Float, TimeStamp)
 
 #define FIELDS_FStoredChatPassword(F) \
     F(Str, ChatRoomName) \
@@ -50,7 +70,25 @@
     F(Str, ChatPassword) \
     F(Str, DefaultActiveChannel) \
     F(StrN, LastBroadcastString, 4) \
-    F(Str, PlayerOwnerName)
+    F(Str, PlayerOwnerName) \
+    F(Obj, UPlayer, Player) \
+    F(Obj, UObject, PlayerInput) \
+    F(Obj, AActor, ViewTarget) \
+    F(Struct, FRotator, TargetViewRotation) \
+    F(Float, TargetEyeHeight) \
+    F(Float, TimeSinceLastFogChange) \
+    F(Int, ShowFlags) \
+    F(Int, RendMap) \
+    F(BitsBegin) F(Bit, bBehindView) F(Bit, bShortConnectTimeOut) F(Bit, bMainPadRumbleIsInfinite) \
+    F(Bit, bMainPadRumbleStop) F(Bit, bMainPadRumblePause) F(Bit, MainPadRumbleActivate) \
+    F(BitsEnd) \
+    F(Float, LastActiveTime) \
+    F(Float, ServerTimeStamp) \
+    F(Float, TimeMargin) \
+    F(Float, MaxTimeMargin) \
+    F(Struct, FClientAdjustment, PendingAdjustment) \
+    F(Float, MainPadRumbleDelay) \
+    F(Float, MainPadRumbleIntensity)
 
 #define FIELDS_FSVehicleIcon(F) \
     F(Obj, UMaterial, Material) \

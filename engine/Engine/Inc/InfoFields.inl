@@ -85,7 +85,8 @@
     F(Byte, NetMode) \
     F(Obj, APhysicsVolume, PhysicsVolume) \
     F(Obj, AGameInfo, Game) \
-    F(BitsBegin) F(Bit, bBegunPlay) F(Bit, bDropDetail) F(Bit, bPlayersOnly) F(BitsEnd)
+    F(BitsBegin) F(Bit, bBegunPlay) F(Bit, bDropDetail) F(Bit, bPlayersOnly) F(Bit, bKickLiveIdlers) F(BitsEnd) \
+    F(Float, MaxTimeMargin)
 
 #define FIELDS_ASkyZoneInfo(F)
 

@@ -30,6 +30,7 @@ class AShadowProjector;
 class ABrush;
 class ACamera;
 class UViewport;
+class UPlayer;
 class MemoryWriteBuffer;
 struct FLeafRenderInfo;
 struct FLightMap;
@@ -286,6 +287,9 @@ class ULevel : public ULevelBase
                                UBOOL bNoCollisionFail = 0, UBOOL bRemoteOwned = 0, AActor* Owner = nullptr,
                                APawn* Instigator = nullptr, UBOOL bNoFail = 0);
     virtual ABrush* SpawnBrush();
+    // Logs a player in through the game, links the new controller to it and
+    // restores its travelling inventory; null with the game's reason in Error.
+    APlayerController* SpawnPlayActor(UPlayer* Player, ENetRole RemoteRole, const FURL& URL, FString& Error);
     virtual UBOOL MoveActor(AActor* Actor, FVector Delta, FRotator NewRotation, FCheckResult& Hit, UBOOL bTest = 0,
                             UBOOL bIgnorePawns = 0, UBOOL bIgnoreBases = 0, UBOOL bNoFail = 0);
     virtual UBOOL FarMoveActor(AActor* Actor, FVector DestLocation, UBOOL bTest = 0, UBOOL bNoCheck = 0,

@@ -115,3 +115,119 @@ void ApplyTravelProperties(const TArray<FAcceptInfo>& Accepted)
             for (INT j = 0; j < Accepted(i).Parms.Num(); j++)
                 ApplyTravelLine(Accepted, Accepted(i).Actor, Accepted(i).Parms(j));
 }
+
+/*-----------------------------------------------------------------------------
+    Login.
+-----------------------------------------------------------------------------*/
+
+void APlayerController::SetPlayer(UPlayer* InPlayer)
+{
+    if (!InPlayer)
+        return;
+    if (InPlayer->Actor && InPlayer->Actor != this)
+        InPlayer->Actor->Player = nullptr;
+    Player = InPlayer;
+    InPlayer->Actor = InPlayer->OldActor = this;
+    // This build has no network connections, so the net speeds stay as they are.
+    if (InPlayer->IsA(UViewport::StaticClass()))
+        SendEvent(ENGINE_InitInputSystem, (void*)nullptr, 0);
+}
+
+static APlayerController* EventLogin(AGameInfo* Game, const FString& Portal, const FString& Options, FString& Error)
+{
+    struct
+    {
+        FString            Portal, Options, Error;
+        APlayerController* ReturnValue;
+    } Parms = { Portal, Options, Error, nullptr };
+    Game->SendEvent(ENGINE_Login, &Parms, 0);
+    Error = Parms.Error;
+    return Parms.ReturnValue;
+}
+
+// The player's travel text: the entry under its name, or in a standalone
+// game the first entry of all; null when there is none.
+static const FString* FindTravelText(ULevel* Level, const FURL& URL)
+{
+    const FString Name = URL.GetOption("NAME=", *FURL::DefaultName);
+    if (const FString* const Text = Level->TravelInfo.Find(Name))
+        return Text;
+    ALevelInfo* const Info = Level->GetLevelInfo();
+    if (!Info || Info->NetMode != NM_Standalone)
+        return nullptr;
+    TMap<FString, FString>::TIterator It(Level->TravelInfo);
+    return It ? &It.Value() : nullptr;
+}
+
+// Step 8.3: each entry's class, as the player's own pawn or a new actor it carries.
+static void AcceptEntries(ULevel* Level, APawn* Pawn, const FString* Text, TArray<FAcceptInfo>& Accepted)
+{
+    TArray<FTravelEntry> Entries;
+    ParseTravelText(Text ? **Text : "", Entries);
+    for (INT i = 0; i < Entries.Num(); i++)
+    {
+        const FTravelEntry& Entry = Entries(i);
+        UClass* const Class = UObject::StaticLoadClass(AActor::StaticClass(), nullptr, *Entry.ClassName, nullptr,
+                                                       0x22, nullptr);
+        if (!Class)
+            continue;
+        AActor* Actor = nullptr;
+        if (Class->IsChildOf(APawn::StaticClass()))
+            Actor = Pawn;
+        else
+            Actor = Level->SpawnActor(Class, NAME_None, Pawn->Location, Pawn->Rotation, nullptr, 1, 0, Pawn, nullptr, 0);
+        if (!Actor)
+            continue;
+        FAcceptInfo& Info = Accepted(Accepted.AddItem(FAcceptInfo(Actor, Entry.Name)));
+        Info.Parms = Entry.Parms;
+    }
+}
+
+static void AcceptInventory(ULevel* Level, AGameInfo* Game, APlayerController* Controller, const FURL& URL,
+                            UBOOL bLoginAddedActors)
+{
+    APawn* const Pawn = Controller->Pawn;
+    Controller->SendEvent(ENGINE_TravelPreAccept, (void*)nullptr, 0);
+    Pawn->SendEvent(ENGINE_TravelPreAccept, (void*)nullptr, 0);
+    TArray<FAcceptInfo> Accepted;
+    if (bLoginAddedActors)
+        AcceptEntries(Level, Pawn, FindTravelText(Level, URL), Accepted);
+    ApplyTravelProperties(Accepted);
+    for (INT i = Accepted.Num() - 1; i >= 0; i--)
+        Accepted(i).Actor->SendEvent(ENGINE_TravelPreAccept, (void*)nullptr, 0);
+    struct { APawn* PlayerPawn; INT Count; } Parms = { Controller->Pawn, Accepted.Num() };
+    Game->SendEvent(ENGINE_AcceptInventory, &Parms, 0);
+    for (INT i = Accepted.Num() - 1; i >= 0; i--)
+        Accepted(i).Actor->SendEvent(ENGINE_TravelPostAccept, (void*)nullptr, 0);
+    Controller->SendEvent(ENGINE_TravelPostAccept, (void*)nullptr, 0);
+}
+
+APlayerController* ULevel::SpawnPlayActor(UPlayer* Player, ENetRole RemoteRole, const FURL& URL, FString& Error)
+{
+    Error = "";
+    // The options of a client's URL go into a growable string, whatever their length.
+    FString Options;
+    for (INT i = 0; i < URL.Op.Num(); i++)
+    {
+        Options += "?";
+        Options += URL.Op(i);
+    }
+    ALevelInfo* const Info = GetLevelInfo();
+    AGameInfo* const Game = Info ? Info->Game : nullptr;
+    if (!Game)
+        return nullptr;
+    const INT SavedActorCount = Actors.Num();
+    APlayerController* const Controller = EventLogin(Game, URL.Portal, Options, Error);
+    if (!Controller)
+        return nullptr;
+    const UBOOL bLoginAddedActors = Actors.Num() != SavedActorCount;
+    Controller->SetPlayer(Player);
+    Controller->Role = ROLE_Authority;
+    Controller->RemoteRole = RemoteRole;
+    Controller->ShowFlags = (INT)0x334CC80C;
+    Controller->RendMap = 5;
+    Game->SendEvent(ENGINE_PostLogin, Controller, 0);
+    if (Controller->Pawn && !Game->bIsSaveGame)
+        AcceptInventory(this, Game, Controller, URL, bLoginAddedActors);
+    return Controller;
+}
