@@ -107,9 +107,10 @@ namespace
     struct FThreadRecordHolder
     {
         OSThread* Record = nullptr;
+        bool      bPooled = true;       // false for a record the thread's creator owns
         ~FThreadRecordHolder()
         {
-            if (Record)
+            if (Record && bPooled)
                 RecordPool().Give(Record);
         }
     };
@@ -122,6 +123,18 @@ OSThread* OSGetCurrentThread(void)
     if (!GThisThread.Record)
         GThisThread.Record = RecordPool().Take();
     return GThisThread.Record;
+}
+
+uint32_t OSStandInNewThreadId(void)
+{
+    std::lock_guard<std::mutex> Guard(RecordPool().Lock);
+    return RecordPool().NextId++;
+}
+
+void OSStandInAdoptThreadRecord(OSThread* Record)
+{
+    GThisThread.Record = Record;
+    GThisThread.bPooled = false;
 }
 
 /*-----------------------------------------------------------------------------

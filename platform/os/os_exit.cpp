@@ -5,17 +5,20 @@
 #include "os/os.h"
 
 #include <atomic>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 
 namespace
 {
     std::atomic<bool> GResetHeld{false};
     std::atomic<bool> GThrowExits{false};
+    std::atomic<int32_t> GStopAtPump{0};
 
-    [[noreturn]] void LeaveProgram(platform::EExitKind Kind, int32_t Code, const char* Text)
+    [[noreturn]] void LeaveProgram(platform::EExitKind Kind, int32_t Code, const char* Text, const char* File = nullptr)
     {
         if (GThrowExits.load())
-            throw platform::Exit{Kind, Code, Text};
+            throw platform::Exit{Kind, Code, Text, File};
         OSReport("%s\n", Text);
         std::exit(10 + Kind);
     }
@@ -30,3 +33,30 @@ void OSRebootSystem(void)         { LeaveProgram(platform::EXIT_Reboot, 0, "OSRe
 
 void OSTestSetResetButton(int32_t bHeld) { GResetHeld.store(bHeld != 0); }
 void OSTestThrowExits(int32_t bThrow)    { GThrowExits.store(bThrow != 0); }
+
+void OSPanic(const char* File, int32_t Line, const char* Format, ...)
+{
+    // Lives on for the catcher of a thrown exit.
+    thread_local char Text[512];
+    va_list Args;
+    va_start(Args, Format);
+    std::vsnprintf(Text, sizeof(Text), Format, Args);
+    va_end(Args);
+    OSReport("OSPanic in %s at line %d:\n", File ? File : "", (int)Line);
+    LeaveProgram(platform::EXIT_Panic, Line, Text, File);
+}
+
+void OSTestStopAtPumpPoint(int32_t Count)
+{
+    GStopAtPump.store(Count > 0 ? Count : 0);
+}
+
+void OSStandInPumpPoint(void)
+{
+    int32_t Left = GStopAtPump.load();
+    while (Left > 0 && !GStopAtPump.compare_exchange_weak(Left, Left - 1))
+    {
+    }
+    if (Left == 1 && GThrowExits.load())
+        LeaveProgram(platform::EXIT_Stopped, 0, "stopped at a pump point");
+}

@@ -40,3 +40,16 @@ int32_t WPADGetLatestIndexInBuf(int32_t Channel);
 
 // The channel's raw ring (the storage the remote library writes).
 WPADFSStatus* WPADStandInRing(int32_t Channel);
+
+/*-----------------------------------------------------------------------------
+    Motors and the library's state. The stand-in records them in the shared
+    trace ("WPADControlMotor" for each call).
+-----------------------------------------------------------------------------*/
+
+enum { WPAD_MOTOR_STOP = 0, WPAD_MOTOR_RUMBLE = 1 };
+enum { WPAD_STATE_DISABLED = 0, WPAD_STATE_ENABLED = 3 };
+
+void    WPADControlMotor(int32_t Channel, uint32_t Command);
+// Stops the library; WPADGetStatus then answers WPAD_STATE_DISABLED.
+void    WPADShutdown(void);
+int32_t WPADGetStatus(void);

@@ -29,3 +29,4 @@ void TEXFreeTexture(TPLPalette** Palette);
 #include "SliceDetection.h"
 #include "PointerSteadying.h"
 #include "RemoteReading.h"
+#include "Rom2D.h"
