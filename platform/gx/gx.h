@@ -53,6 +53,8 @@ struct GXRenderModeObj
     uint16_t viXOrigin, viYOrigin, viWidth, viHeight;
     uint32_t xFBmode;
     uint8_t  field_rendering, aa;
+    uint8_t  sample_pattern[12][2];
+    uint8_t  vfilter[7];
 };
 
 extern GXRenderModeObj GXNtsc480IntDf;
@@ -135,6 +137,8 @@ void GXBegin(GXPrimitive Primitive, GXVtxFmt Fmt, uint16_t NumVertices);
 void GXPosition3s16(int16_t X, int16_t Y, int16_t Z);
 void GXTexCoord2s16(int16_t S, int16_t T);
 void GXColor4u8(uint8_t R, uint8_t G, uint8_t B, uint8_t A);
+void GXPosition3f32(float X, float Y, float Z);
+void GXTexCoord2f32(float S, float T);
 void GXEnd(void);
 
 /*-----------------------------------------------------------------------------
@@ -150,3 +154,11 @@ void GXDrawDone(void);
 void GXFlush(void);
 // Returns the callback it replaces.
 GXDrawDoneCallback GXSetDrawDoneCallback(GXDrawDoneCallback Callback);
+
+// The copy from the embedded to the external frame buffer.
+void  GXSetDispCopySrc(uint16_t Left, uint16_t Top, uint16_t Width, uint16_t Height);
+void  GXSetDispCopyDst(uint16_t Width, uint16_t Height);
+float GXGetYScaleFactor(uint16_t EfbHeight, uint16_t XfbHeight);
+uint32_t GXSetDispCopyYScale(float Scale);
+void  GXSetCopyFilter(GXBool bAntiAlias, const uint8_t SamplePattern[12][2], GXBool bVertFilter, const uint8_t VertFilter[7]);
+void  GXSetZCompLoc(GXBool bBeforeTex);

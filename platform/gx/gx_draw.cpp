@@ -71,7 +71,10 @@ void GXSetAlphaCompare(GXCompare Comp0, uint8_t Ref0, GXAlphaOp, GXCompare Comp1
     Set([&](GXTestState& S) { S.AlphaComp0 = Comp0; S.AlphaRef0 = Ref0; S.AlphaComp1 = Comp1; S.AlphaRef1 = Ref1; });
 }
 
-void GXSetBlendMode(GXBlendMode, GXBlendFactor, GXBlendFactor, GXLogicOp) {}
+void GXSetBlendMode(GXBlendMode Mode, GXBlendFactor, GXBlendFactor, GXLogicOp)
+{
+    Set([&](GXTestState& S) { S.BlendMode = Mode; });
+}
 void GXSetColorUpdate(GXBool bUpdate) { Set([&](GXTestState& S) { S.bColorUpdate = bUpdate; }); }
 void GXSetAlphaUpdate(GXBool bUpdate) { Set([&](GXTestState& S) { S.bAlphaUpdate = bUpdate; }); }
 void GXSetNumChans(uint8_t Count)     { Set([&](GXTestState& S) { S.NumChans = Count; }); }
@@ -265,4 +268,53 @@ void GXTestReset(void)
     R.Draws.clear();
     R.Frames.clear();
     R.bInDraw = false;
+}
+
+void GXPosition3f32(float X, float Y, float Z)
+{
+    GXPosition3s16((int16_t)X, (int16_t)Y, (int16_t)Z);
+    FRecorder& R = Recorder();
+    std::lock_guard<std::mutex> Guard(R.Lock);
+    GXTestVertex& V = R.Current.Vertices.back();
+    V.Xf = X;
+    V.Yf = Y;
+    V.Zf = Z;
+}
+
+void GXTexCoord2f32(float S, float T)
+{
+    FRecorder& R = Recorder();
+    std::lock_guard<std::mutex> Guard(R.Lock);
+    if (R.Current.Vertices.empty())
+        return;
+    R.Current.Vertices.back().Sf = S;
+    R.Current.Vertices.back().Tf = T;
+}
+
+void GXSetDispCopySrc(uint16_t Left, uint16_t Top, uint16_t Width, uint16_t Height)
+{
+    Set([&](GXTestState& S) { S.CopySrc[0] = Left; S.CopySrc[1] = Top; S.CopySrc[2] = Width; S.CopySrc[3] = Height; });
+}
+
+void GXSetDispCopyDst(uint16_t Width, uint16_t Height)
+{
+    Set([&](GXTestState& S) { S.CopyDst[0] = Width; S.CopyDst[1] = Height; });
+}
+
+float GXGetYScaleFactor(uint16_t EfbHeight, uint16_t XfbHeight)
+{
+    return EfbHeight ? (float)XfbHeight / (float)EfbHeight : 1.0f;
+}
+
+uint32_t GXSetDispCopyYScale(float Scale)
+{
+    (void)Scale;
+    return 0;       // the stand-in copies no lines
+}
+
+void GXSetCopyFilter(GXBool, const uint8_t[12][2], GXBool, const uint8_t[7]) {}
+
+void GXSetZCompLoc(GXBool bBeforeTex)
+{
+    Set([&](GXTestState& S) { S.bZCompBeforeTex = bBeforeTex; });
 }

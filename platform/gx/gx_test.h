@@ -39,6 +39,10 @@ struct GXTestState
     GXTexObj    TexMap0;                // the texture loaded on map 0
     GXColor     CopyClearColor;
     uint32_t    CopyClearZ;
+    uint16_t    CopySrc[4];             // the display copy's source rectangle
+    uint16_t    CopyDst[2];
+    GXBool      bZCompBeforeTex;
+    uint32_t    BlendMode;
 };
 
 struct GXTestVertex
@@ -46,6 +50,7 @@ struct GXTestVertex
     int16_t X, Y, Z;
     int16_t S, T;
     uint8_t R, G, B, A;
+    float   Xf, Yf, Zf, Sf, Tf;         // as sent, for float vertices
 };
 
 struct GXTestDraw

@@ -54,6 +54,11 @@ void OSTestSetVirtualClock(int bOn, int64_t QuantumTicks)
     GVirtualClock.store(bOn != 0, std::memory_order_release);
 }
 
+int32_t OSTestVirtualClockOn(void)
+{
+    return GVirtualClock.load() ? 1 : 0;
+}
+
 void OSTestAdvanceClock(int64_t Ticks)
 {
     GVirtualNow.fetch_add(Ticks < 0 ? 0 : Ticks);

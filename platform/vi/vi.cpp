@@ -34,6 +34,8 @@ VIRetraceCallback VISetPostRetraceCallback(VIRetraceCallback Callback)
 -----------------------------------------------------------------------------*/
 
 #include "vi/vi_test.h"
+#include "os/os.h"
+#include "os/os_test.h"
 
 #include <chrono>
 #include <deque>
@@ -79,7 +81,10 @@ void VIWaitForRetrace(void)
         std::lock_guard<std::mutex> Guard(Video().Lock);
         Period = Video().PeriodUs;
     }
-    if (Period)
+    // On the virtual clock a retrace is one field later, at once.
+    if (OSTestVirtualClockOn())
+        OSTestAdvanceClock(OSMicrosecondsToTicks(16683));
+    else if (Period)
         std::this_thread::sleep_for(std::chrono::microseconds(Period));
     else
         std::this_thread::yield();
@@ -138,4 +143,23 @@ VITestRetrace VITestPending(void)
 {
     std::lock_guard<std::mutex> Guard(Video().Lock);
     return Video().Pending;
+}
+
+namespace
+{
+    std::atomic<uint32_t> GDimmingCount{0};
+    std::atomic<uint32_t> GTvFormat{VI_NTSC};
+    std::atomic<uint32_t> GDTV{0};
+}
+
+uint32_t VIGetDimmingCount(void) { return GDimmingCount.load(); }
+uint32_t VIGetTvFormat(void)     { return GTvFormat.load(); }
+uint32_t VIGetDTVStatus(void)    { return GDTV.load(); }
+
+void VITestSetDimmingCount(uint32_t Count) { GDimmingCount.store(Count); }
+
+void VITestSetTvFormat(uint32_t Format, uint32_t bProgressiveDisplay)
+{
+    GTvFormat.store(Format);
+    GDTV.store(bProgressiveDisplay);
 }

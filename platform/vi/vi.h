@@ -29,3 +29,10 @@ void VISetBlack(int32_t bBlack);
 // Returns the previous setting.
 int32_t VIEnableDimming(int32_t bEnable);
 uint32_t VIGetRetraceCount(void);
+
+// Retraces since the last remote input (the stand-in's is scripted, vi_test.h).
+uint32_t VIGetDimmingCount(void);
+enum { VI_NTSC = 0, VI_PAL = 1, VI_MPAL = 2, VI_DEBUG = 3, VI_DEBUG_PAL = 4, VI_EURGB60 = 5 };
+uint32_t VIGetTvFormat(void);
+// 1 when a progressive display is attached.
+uint32_t VIGetDTVStatus(void);

@@ -22,3 +22,6 @@ std::vector<VITestRetrace> VITestTakeRetraces(void);
 void VITestSetRetracePeriod(uint32_t Microseconds);
 // The settings that take effect at the next flush.
 VITestRetrace VITestPending(void);
+
+void VITestSetDimmingCount(uint32_t Count);
+void VITestSetTvFormat(uint32_t Format, uint32_t bProgressiveDisplay);

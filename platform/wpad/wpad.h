@@ -47,9 +47,16 @@ WPADFSStatus* WPADStandInRing(int32_t Channel);
 -----------------------------------------------------------------------------*/
 
 enum { WPAD_MOTOR_STOP = 0, WPAD_MOTOR_RUMBLE = 1 };
+enum { WPAD_BUTTON_HOME = 0x8000, WPAD_BUTTON_A = 0x0800 };
 enum { WPAD_STATE_DISABLED = 0, WPAD_STATE_ENABLED = 3 };
 
 void    WPADControlMotor(int32_t Channel, uint32_t Command);
 // Stops the library; WPADGetStatus then answers WPAD_STATE_DISABLED.
 void    WPADShutdown(void);
 int32_t WPADGetStatus(void);
+
+enum { WPAD_ERR_NONE = 0, WPAD_ERR_NO_CONTROLLER = -1, WPAD_ERR_BUSY = -2, WPAD_ERR_TRANSFER = -3 };
+enum { WPAD_DEV_CORE = 0, WPAD_DEV_FREESTYLE = 1, WPAD_DEV_NOT_FOUND = 253 };
+
+// Whether a remote answers on the channel, and its device type.
+int32_t WPADProbe(int32_t Channel, uint32_t* Type);

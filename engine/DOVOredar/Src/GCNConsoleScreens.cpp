@@ -40,6 +40,14 @@ namespace
         {
             return g_Language;
         }
+        UBOOL WideScreen() override
+        {
+            return GIsWideScreen != 0;
+        }
+        UBOOL NoVideo() override
+        {
+            return GNoVideo != 0;
+        }
     };
 }
 

@@ -99,6 +99,13 @@ public:
     // Sets the main loop's new-frame flag when the render interface exists and it is clear.
     virtual void MarkNewFrame() {}
     virtual INT  Language() { return 1; }
+    // The start-up flags: a 16:9 screen, and no movies ("novideo").
+    virtual UBOOL WideScreen() { return 0; }
+    virtual UBOOL NoVideo() { return 0; }
+    // Gives the game's frame layout back after a screen that changed it.
+    virtual void RestoreNormalEFB() {}
+    // Copies a disc file to flash memory (the flash file system's copy).
+    virtual void CopyFileFromDvdToNand(const char* DiscPath, const char* FlashPath) {}
 };
 
 // Never null; null given back restores the default.

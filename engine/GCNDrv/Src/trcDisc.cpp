@@ -112,29 +112,32 @@ namespace
     bool   g_TRCInitialized = false;
     OSTime ScreenStart = 0;
     INT    SavedPriority = 16;
+}
 
-    void OpenScreen()
-    {
-        if (g_TRCInitialized)
-            return;
-        g_TRCInitialized = true;
-        ScreenStart = OSGetTime();
-        OSThread* const Self = OSGetCurrentThread();
-        SavedPriority = OSGetThreadPriority(Self);
-        OSSetThreadPriority(Self, TRC_TopPriority);
-        trcErrorBeforeMessage();
-    }
+void trcOpenMessageScreen()
+{
+    if (g_TRCInitialized)
+        return;
+    g_TRCInitialized = true;
+    ScreenStart = OSGetTime();
+    OSThread* const Self = OSGetCurrentThread();
+    SavedPriority = OSGetThreadPriority(Self);
+    OSSetThreadPriority(Self, TRC_TopPriority);
+    trcErrorBeforeMessage();
+}
 
-    void CloseScreen()
-    {
-        if (!g_TRCInitialized)
-            return;
-        OSSetThreadPriority(OSGetCurrentThread(), SavedPriority);
-        trcErrorAfterMessage();
-        g_TRCInitialized = false;
-        timeSpentInTRCMsgs += OSGetTime() - ScreenStart;
-    }
+void trcCloseMessageScreen()
+{
+    if (!g_TRCInitialized)
+        return;
+    OSSetThreadPriority(OSGetCurrentThread(), SavedPriority);
+    trcErrorAfterMessage();
+    g_TRCInitialized = false;
+    timeSpentInTRCMsgs += OSGetTime() - ScreenStart;
+}
 
+namespace
+{
     // A fatal drive error: the player must switch the console off.
     [[noreturn]] void ShowFatalForever()
     {
@@ -177,7 +180,7 @@ namespace
             ShowFatalForever();
         if (Code > TRC_NoMessage)
         {
-            OpenScreen();
+            trcOpenMessageScreen();
             trcErrorMessage(Code);
             if (Code == TRC_WrongDisc || Code == TRC_NoDisc)
                 bDiscCheckPending = true;
@@ -219,7 +222,7 @@ INT DVDCheckLoading(DVDFileInfo*)
         do
             Code = CheckOnce(bDiscCheckPending);
         while (Code > TRC_NoMessage || bDiscCheckPending);
-        CloseScreen();
+        trcCloseMessageScreen();
     }
     catch (...)
     {

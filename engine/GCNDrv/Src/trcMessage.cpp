@@ -100,9 +100,14 @@ const char* trcMessageText(INT Language, INT Code)
 
 INT trcLayOutMessage(const char* Text, UBOOL bDoubleByte, FTrcLineSink DrawLine, void* User)
 {
+    return trcLayOutMessageAt(Text, bDoubleByte, MSG_FirstBaseline, DrawLine, User);
+}
+
+INT trcLayOutMessageAt(const char* Text, UBOOL bDoubleByte, FLOAT FirstBaseline, FTrcLineSink DrawLine, void* User)
+{
     if (!Text || !DrawLine)
         return 0;
-    FLOAT Baseline = MSG_FirstBaseline;
+    FLOAT Baseline = FirstBaseline;
     INT Lines = 0, LineStart = 0, LastBreak = -1, i = 0;
     while (Text[i])
     {
@@ -157,6 +162,11 @@ void trcSetRenderObject(GXRenderModeObj* Mode, char* FrameBuffer)
             break;
         }
     s_pCurrentBuffer = FrameBuffer;
+}
+
+char* trcFrameBuffer(INT Slot)
+{
+    return Slot == 0 || Slot == 1 ? s_pFrameBuffer[Slot] : nullptr;
 }
 
 GXRenderModeObj* trcGetRenderMode()

@@ -21,3 +21,17 @@ void trcWaitForDiscCheck();
 void trcStopMotors();
 
 enum { TRC_FatalCode = 12 };
+
+// A power-off is pending.
+bool trcPowerOffPending();
+// A message screen as the disc-error handler opens and closes one: the top
+// thread priority, the screen, and its time booked on closing.
+void trcOpenMessageScreen();
+void trcCloseMessageScreen();
+// Lays out a message with its first baseline at FirstBaseline (a fraction of the height).
+INT  trcLayOutMessageAt(const char* Text, UBOOL bDoubleByte, FLOAT FirstBaseline, FTrcLineSink DrawLine, void* User);
+// The frame buffer of a slot (0 or 1) as trcSetRenderObject recorded it.
+char* trcFrameBuffer(INT Slot);
+// The ban icon's texture file, once start-up has bound it (null before).
+struct TPLPalette;
+TPLPalette* trcBanIconPalette();

@@ -49,6 +49,11 @@ namespace
     }
 }
 
+bool trcPowerOffPending()
+{
+    return g_bPowerOff.load();
+}
+
 void trcPowerButtonCallback()
 {
     g_bPowerOff.store(true);
