@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -64,6 +65,7 @@ namespace
         int32_t                 Failures = 0;
         bool                    bStatusScripted = false;
         int32_t                 ScriptedStatus = DVD_STATE_END;
+        std::deque<int32_t>     StatusScript;       // answered one per call before ScriptedStatus
         std::vector<DVDTestRead> Reads;
         DVDPanicHook            PanicHook = nullptr;
 
@@ -607,6 +609,11 @@ int32_t DVDGetDriveStatus(void)
 {
     FDisc& D = Disc();
     std::lock_guard<std::mutex> Guard(D.Lock);
+    if (D.bStatusScripted && !D.StatusScript.empty())
+    {
+        D.ScriptedStatus = D.StatusScript.front();
+        D.StatusScript.pop_front();
+    }
     if (D.bStatusScripted)
         return D.ScriptedStatus;
     return (!D.Waiting.empty() || D.Running) ? DVD_STATE_BUSY : DVD_STATE_END;
@@ -690,12 +697,21 @@ void DVDTestSetDriveStatus(int32_t Status)
     std::lock_guard<std::mutex> Guard(Disc().Lock);
     Disc().bStatusScripted = true;
     Disc().ScriptedStatus = Status;
+    Disc().StatusScript.clear();
+}
+
+void DVDTestScriptDriveStatuses(const std::vector<int32_t>& Statuses)
+{
+    std::lock_guard<std::mutex> Guard(Disc().Lock);
+    Disc().bStatusScripted = !Statuses.empty();
+    Disc().StatusScript.assign(Statuses.begin(), Statuses.end());
 }
 
 void DVDTestClearDriveStatus(void)
 {
     std::lock_guard<std::mutex> Guard(Disc().Lock);
     Disc().bStatusScripted = false;
+    Disc().StatusScript.clear();
 }
 
 std::vector<DVDTestRead> DVDTestTakeReads(void)

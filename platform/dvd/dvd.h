@@ -160,3 +160,6 @@ int32_t DVDCancel(DVDCommandBlock* Block);
 // The scripted state when one is set; otherwise busy while a read waits or
 // runs, else DVD_STATE_END.
 int32_t DVDGetDriveStatus(void);
+// Asks whether the inserted disc is this game's; 1 when accepted, and the
+// callback then gets a non-zero result for this game's disc.
+int32_t DVDCheckDiskAsync(DVDCommandBlock* Block, DVDCBCallback Callback);

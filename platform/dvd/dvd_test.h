@@ -36,6 +36,16 @@ void DVDTestFailReads(int32_t Count);
 // DVDGetDriveStatus answers Status until DVDTestClearDriveStatus.
 void DVDTestSetDriveStatus(int32_t Status);
 void DVDTestClearDriveStatus(void);
+// DVDGetDriveStatus answers these one per call; the last stays.
+void DVDTestScriptDriveStatuses(const std::vector<int32_t>& Statuses);
+
+// The disc identity that DVDCheckDiskAsync reports: these answers one per
+// check (1 this game's disc, 0 another), the last staying; 1 by default.
+void DVDTestScriptDiscIdentity(const std::vector<int32_t>& Answers);
+// The next Count identity requests are refused.
+void DVDTestRefuseDiskCheck(int32_t Count);
+// Identity checks asked for since the last call; clears the count.
+int32_t DVDTestTakeDiskChecks(void);
 
 // One read as the drive did it (or dropped it: Result DVD_RESULT_CANCELED).
 struct DVDTestRead

@@ -54,6 +54,11 @@ void OSTestSetVirtualClock(int bOn, int64_t QuantumTicks)
     GVirtualClock.store(bOn != 0, std::memory_order_release);
 }
 
+int32_t OSTestVirtualClockOn(void)
+{
+    return GVirtualClock.load() ? 1 : 0;
+}
+
 void OSTestAdvanceClock(int64_t Ticks)
 {
     GVirtualNow.fetch_add(Ticks < 0 ? 0 : Ticks);
@@ -107,9 +112,10 @@ namespace
     struct FThreadRecordHolder
     {
         OSThread* Record = nullptr;
+        bool      bPooled = true;       // false for a record the thread's creator owns
         ~FThreadRecordHolder()
         {
-            if (Record)
+            if (Record && bPooled)
                 RecordPool().Give(Record);
         }
     };
@@ -122,6 +128,18 @@ OSThread* OSGetCurrentThread(void)
     if (!GThisThread.Record)
         GThisThread.Record = RecordPool().Take();
     return GThisThread.Record;
+}
+
+uint32_t OSStandInNewThreadId(void)
+{
+    std::lock_guard<std::mutex> Guard(RecordPool().Lock);
+    return RecordPool().NextId++;
+}
+
+void OSStandInAdoptThreadRecord(OSThread* Record)
+{
+    GThisThread.Record = Record;
+    GThisThread.bPooled = false;
 }
 
 /*-----------------------------------------------------------------------------

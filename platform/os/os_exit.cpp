@@ -13,11 +13,12 @@ namespace
 {
     std::atomic<bool> GResetHeld{false};
     std::atomic<bool> GThrowExits{false};
+    std::atomic<int32_t> GStopAtPump{0};
 
-    [[noreturn]] void LeaveProgram(platform::EExitKind Kind, int32_t Code, const char* Text)
+    [[noreturn]] void LeaveProgram(platform::EExitKind Kind, int32_t Code, const char* Text, const char* File = nullptr)
     {
         if (GThrowExits.load())
-            throw platform::Exit{Kind, Code, Text};
+            throw platform::Exit{Kind, Code, Text, File};
         OSReport("%s\n", Text);
         std::exit(10 + Kind);
     }
@@ -30,16 +31,32 @@ void OSReturnToMenu(void)         { LeaveProgram(platform::EXIT_ReturnToMenu, 0,
 void OSRestart(uint32_t ResetCode) { LeaveProgram(platform::EXIT_Restart, (int32_t)ResetCode, "OSRestart"); }
 void OSRebootSystem(void)         { LeaveProgram(platform::EXIT_Reboot, 0, "OSRebootSystem"); }
 
-void OSPanic(const char* File, int Line, const char* Format, ...)
+void OSTestSetResetButton(int32_t bHeld) { GResetHeld.store(bHeld != 0); }
+void OSTestThrowExits(int32_t bThrow)    { GThrowExits.store(bThrow != 0); }
+
+void OSPanic(const char* File, int32_t Line, const char* Format, ...)
 {
-    static char Text[512];
+    // Lives on for the catcher of a thrown exit.
+    thread_local char Text[512];
     va_list Args;
     va_start(Args, Format);
     std::vsnprintf(Text, sizeof(Text), Format, Args);
     va_end(Args);
-    OSReport("%s:%d %s\n", File, Line, Text);
-    LeaveProgram(platform::EXIT_Panic, Line, Text);
+    OSReport("OSPanic in %s at line %d:\n", File ? File : "", (int)Line);
+    LeaveProgram(platform::EXIT_Panic, Line, Text, File);
 }
 
-void OSTestSetResetButton(int32_t bHeld) { GResetHeld.store(bHeld != 0); }
-void OSTestThrowExits(int32_t bThrow)    { GThrowExits.store(bThrow != 0); }
+void OSTestStopAtPumpPoint(int32_t Count)
+{
+    GStopAtPump.store(Count > 0 ? Count : 0);
+}
+
+void OSStandInPumpPoint(void)
+{
+    int32_t Left = GStopAtPump.load();
+    while (Left > 0 && !GStopAtPump.compare_exchange_weak(Left, Left - 1))
+    {
+    }
+    if (Left == 1 && GThrowExits.load())
+        LeaveProgram(platform::EXIT_Stopped, 0, "stopped at a pump point");
+}

@@ -5,6 +5,7 @@
 #include "os/os.h"
 #include "os/os_system.h"
 #include "os/os_test.h"
+#include "os/os_exit.h"
 
 #include <atomic>
 #include <cstdio>
@@ -64,6 +65,7 @@ int32_t OSCheckActiveThreads(void)
 
 void OSYieldThread(void)
 {
+    OSStandInPumpPoint();
     std::this_thread::yield();
 }
 

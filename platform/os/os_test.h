@@ -22,3 +22,5 @@ std::vector<std::string> OSTestTakeTrace(void);
 // Switching it on starts at the real clock's present reading.
 void OSTestSetVirtualClock(int bOn, int64_t QuantumTicks);
 void OSTestAdvanceClock(int64_t Ticks);
+// 1 while the virtual clock is on (waits in the stand-ins then move it).
+int32_t OSTestVirtualClockOn(void);

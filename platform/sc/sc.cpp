@@ -36,8 +36,20 @@ int32_t SCCheckStatus(void)
 
 uint8_t SCGetLanguage(void)        { return GLanguage.load(); }
 uint8_t SCGetAspectRatio(void)     { return GAspectRatio.load(); }
-uint8_t SCGetProgressiveMode(void) { return 0; }
-uint8_t SCGetEuRgb60Mode(void)     { return 0; }
+namespace
+{
+    std::atomic<uint8_t> GProgressive{0};
+    std::atomic<uint8_t> GEuRgb60{0};
+}
+
+uint8_t SCGetProgressiveMode(void) { return GProgressive.load(); }
+uint8_t SCGetEuRgb60Mode(void)     { return GEuRgb60.load(); }
+
+void SCTestSetVideoModes(uint8_t bProgressive, uint8_t bEuRgb60)
+{
+    GProgressive.store(bProgressive);
+    GEuRgb60.store(bEuRgb60);
+}
 
 void SCTestSetLanguage(uint8_t Language)       { GLanguage.store(Language); }
 void SCTestSetAspectRatio(uint8_t AspectRatio) { GAspectRatio.store(AspectRatio); }

@@ -28,3 +28,138 @@ VIRetraceCallback VISetPostRetraceCallback(VIRetraceCallback Callback)
     OSTraceCall("VISetPostRetraceCallback");
     return GPostRetrace.exchange(Callback);
 }
+
+/*-----------------------------------------------------------------------------
+    Frame buffer, black, dimming and retraces.
+-----------------------------------------------------------------------------*/
+
+#include "vi/vi_test.h"
+#include "os/os.h"
+#include "os/os_test.h"
+
+#include <chrono>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace
+{
+    enum { VI_KEPT_RETRACES = 256 };
+
+    struct FVideo
+    {
+        std::mutex                Lock;
+        VITestRetrace             Pending{nullptr, 1, 1};   // black until the program shows a frame
+        VITestRetrace             Flushed{nullptr, 1, 1};
+        std::deque<VITestRetrace> Retraces;
+        uint32_t                  Count = 0;
+        uint32_t                  PeriodUs = 16683;
+    };
+
+    FVideo& Video()
+    {
+        static FVideo* Instance = new FVideo;
+        return *Instance;
+    }
+}
+
+void VIConfigure(const GXRenderModeObj*) { OSTraceCall("VIConfigure"); }
+
+void VIFlush(void)
+{
+    OSTraceCall("VIFlush");
+    FVideo& V = Video();
+    std::lock_guard<std::mutex> Guard(V.Lock);
+    V.Flushed = V.Pending;
+}
+
+void VIWaitForRetrace(void)
+{
+    OSTraceCall("VIWaitForRetrace");
+    uint32_t Period;
+    {
+        std::lock_guard<std::mutex> Guard(Video().Lock);
+        Period = Video().PeriodUs;
+    }
+    // On the virtual clock a retrace is one field later, at once.
+    if (OSTestVirtualClockOn())
+        OSTestAdvanceClock(OSMicrosecondsToTicks(16683));
+    else if (Period)
+        std::this_thread::sleep_for(std::chrono::microseconds(Period));
+    else
+        std::this_thread::yield();
+    FVideo& V = Video();
+    std::lock_guard<std::mutex> Guard(V.Lock);
+    V.Count++;
+    V.Retraces.push_back(V.Flushed);
+    if (V.Retraces.size() > VI_KEPT_RETRACES)
+        V.Retraces.pop_front();
+}
+
+void VISetNextFrameBuffer(void* FrameBuffer)
+{
+    std::lock_guard<std::mutex> Guard(Video().Lock);
+    Video().Pending.FrameBuffer = FrameBuffer;
+}
+
+void VISetBlack(int32_t bBlack)
+{
+    OSTraceCall(bBlack ? "VISetBlack TRUE" : "VISetBlack FALSE");
+    std::lock_guard<std::mutex> Guard(Video().Lock);
+    Video().Pending.bBlack = bBlack != 0;
+}
+
+int32_t VIEnableDimming(int32_t bEnable)
+{
+    OSTraceCall("VIEnableDimming");
+    std::lock_guard<std::mutex> Guard(Video().Lock);
+    const int32_t Old = Video().Pending.bDimming;
+    Video().Pending.bDimming = bEnable != 0;
+    return Old;
+}
+
+uint32_t VIGetRetraceCount(void)
+{
+    std::lock_guard<std::mutex> Guard(Video().Lock);
+    return Video().Count;
+}
+
+std::vector<VITestRetrace> VITestTakeRetraces(void)
+{
+    FVideo& V = Video();
+    std::lock_guard<std::mutex> Guard(V.Lock);
+    std::vector<VITestRetrace> Taken(V.Retraces.begin(), V.Retraces.end());
+    V.Retraces.clear();
+    return Taken;
+}
+
+void VITestSetRetracePeriod(uint32_t Microseconds)
+{
+    std::lock_guard<std::mutex> Guard(Video().Lock);
+    Video().PeriodUs = Microseconds;
+}
+
+VITestRetrace VITestPending(void)
+{
+    std::lock_guard<std::mutex> Guard(Video().Lock);
+    return Video().Pending;
+}
+
+namespace
+{
+    std::atomic<uint32_t> GDimmingCount{0};
+    std::atomic<uint32_t> GTvFormat{VI_NTSC};
+    std::atomic<uint32_t> GDTV{0};
+}
+
+uint32_t VIGetDimmingCount(void) { return GDimmingCount.load(); }
+uint32_t VIGetTvFormat(void)     { return GTvFormat.load(); }
+uint32_t VIGetDTVStatus(void)    { return GDTV.load(); }
+
+void VITestSetDimmingCount(uint32_t Count) { GDimmingCount.store(Count); }
+
+void VITestSetTvFormat(uint32_t Format, uint32_t bProgressiveDisplay)
+{
+    GTvFormat.store(Format);
+    GDTV.store(bProgressiveDisplay);
+}

@@ -3,6 +3,10 @@
 =============================================================================*/
 
 #include "wpad/wpad_test.h"
+#include "os/os_system.h"
+
+#include <deque>
+#include <mutex>
 
 #include <cstring>
 
@@ -13,15 +17,28 @@ int32_t      GLatest[WPAD_MAX_CONTROLLERS];
 WPADAllocFunc GAlloc;
 WPADFreeFunc  GFree;
 
+// Every channel has a remote with a nunchuk until a test says otherwise.
 struct FChannel
 {
-    uint32_t        Type = WPAD_DEV_NONE;
+    uint32_t        Type = WPAD_DEV_FREESTYLE;
     bool            Busy = false;
     uint8_t         Address[6] = {};
     uint8_t         Radio = 100;
     WPADTestChannel State = {};
 };
 FChannel GChannels[WPAD_MAX_CONTROLLERS];
+
+// A scripted channel answers its probes one entry at a time, the last entry
+// staying, whatever its connection state says.
+struct FProbeScript
+{
+    bool                      bScripted = false;
+    std::deque<WPADTestProbe> Entries;
+    WPADTestProbe             Last = { WPAD_ERR_NONE, WPAD_DEV_FREESTYLE };
+    int32_t                   Count = 0;
+};
+std::mutex   GProbeLock;
+FProbeScript GProbes[WPAD_MAX_CONTROLLERS];
 uint8_t  GSpeakerSetting = 64;
 
 bool ValidChannel(int32_t Channel) { return Channel >= 0 && Channel < WPAD_MAX_CONTROLLERS; }
@@ -59,12 +76,49 @@ int32_t WPADProbe(int32_t Channel, uint32_t* Type)
 {
     if (!ValidChannel(Channel))
         return WPAD_ERR_NO_CONTROLLER;
+    {
+        std::lock_guard<std::mutex> Guard(GProbeLock);
+        FProbeScript& P = GProbes[Channel];
+        P.Count++;
+        if (P.bScripted)
+        {
+            if (!P.Entries.empty())
+            {
+                P.Last = P.Entries.front();
+                P.Entries.pop_front();
+            }
+            if (Type)
+                *Type = P.Last.Type;
+            return P.Last.Result;
+        }
+    }
     const FChannel& C = GChannels[Channel];
     if (C.Busy)
         return WPAD_ERR_BUSY;
     if (Type)
         *Type = C.Type;
     return C.Type == WPAD_DEV_NONE ? WPAD_ERR_NO_CONTROLLER : WPAD_ERR_NONE;
+}
+
+void WPADTestScriptProbes(int32_t Channel, const std::vector<WPADTestProbe>& Script)
+{
+    if (!ValidChannel(Channel))
+        return;
+    std::lock_guard<std::mutex> Guard(GProbeLock);
+    FProbeScript& P = GProbes[Channel];
+    P.Entries.assign(Script.begin(), Script.end());
+    P.bScripted = !Script.empty();
+    P.Last = { WPAD_ERR_NONE, WPAD_DEV_FREESTYLE };
+}
+
+int32_t WPADTestTakeProbeCount(int32_t Channel)
+{
+    if (!ValidChannel(Channel))
+        return 0;
+    std::lock_guard<std::mutex> Guard(GProbeLock);
+    const int32_t Count = GProbes[Channel].Count;
+    GProbes[Channel].Count = 0;
+    return Count;
 }
 
 void WPADGetAddress(int32_t Channel, uint8_t* Address)
@@ -84,8 +138,10 @@ WPADExtensionCallback WPADSetExtensionCallback(int32_t Channel, WPADExtensionCal
 
 void WPADControlMotor(int32_t Channel, uint32_t Command)
 {
-    if (ValidChannel(Channel))
-        GChannels[Channel].State.Motor = Command == WPAD_MOTOR_RUMBLE;
+    if (!ValidChannel(Channel))
+        return;
+    GChannels[Channel].State.Motor = Command == WPAD_MOTOR_RUMBLE;
+    OSTraceCall(Command == WPAD_MOTOR_STOP ? "WPADControlMotor stop" : "WPADControlMotor rumble");
 }
 
 uint8_t WPADGetSpeakerVolume() { return GSpeakerSetting; }
@@ -157,6 +213,11 @@ void WPADTestReset()
 {
     for (FChannel& C : GChannels)
         C = FChannel();
+    {
+        std::lock_guard<std::mutex> Guard(GProbeLock);
+        for (FProbeScript& P : GProbes)
+            P = FProbeScript();
+    }
     GSpeakerSetting = 64;
     std::memset(GRing, 0, sizeof(GRing));
     std::memset(GLatest, 0, sizeof(GLatest));

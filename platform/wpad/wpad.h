@@ -66,3 +66,16 @@ bool    WPADIsSpeakerEnabled(int32_t Channel);
 int32_t WPADControlSpeaker(int32_t Channel, uint32_t Command, WPADCallback Callback);
 // Radio link quality, 0 … 100.
 uint8_t WPADGetRadioSensitivity(int32_t Channel);
+
+/*-----------------------------------------------------------------------------
+    Buttons and the library's state. Motor calls are also recorded in the
+    shared trace ("WPADControlMotor stop" / "rumble").
+-----------------------------------------------------------------------------*/
+
+enum { WPAD_BUTTON_HOME = 0x8000, WPAD_BUTTON_A = 0x0800 };
+enum { WPAD_STATE_DISABLED = 0, WPAD_STATE_ENABLED = 3 };
+enum { WPAD_ERR_TRANSFER = -3 };
+
+// Stops the library; WPADGetStatus then answers WPAD_STATE_DISABLED.
+void    WPADShutdown(void);
+int32_t WPADGetStatus(void);

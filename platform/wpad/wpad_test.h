@@ -3,6 +3,8 @@
 =============================================================================*/
 #pragma once
 
+#include <vector>
+
 #include "wpad/wpad.h"
 
 // Writes one raw record after the newest of the channel's ring.
@@ -12,7 +14,8 @@ void WPADTestPushRaw(int32_t Channel, const WPADFSStatus& Raw);
 WPADAllocFunc WPADTestAllocHook();
 WPADFreeFunc  WPADTestFreeHook();
 
-// A remote of the type (WPAD_DEV_NONE: none) with an address on the
+// A remote of the type (WPAD_DEV_NONE: none; by default each channel has a
+// remote with a nunchuk) with an address on the
 // channel; Busy makes its probes answer busy.
 void WPADTestConnect(int32_t Channel, uint32_t Type, const uint8_t Address[6]);
 void WPADTestSetBusy(int32_t Channel, bool Busy);
@@ -33,3 +36,15 @@ WPADTestChannel WPADTestGetChannel(int32_t Channel);
 
 // Empties every channel's ring and forgets the hooks and the channels.
 void WPADTestReset();
+
+// What WPADProbe answers for the channel: by default every channel answers
+// WPAD_ERR_NONE with a remote and nunchuk. A script is answered one probe
+// at a time, its last entry staying.
+struct WPADTestProbe
+{
+    int32_t  Result;
+    uint32_t Type;
+};
+void WPADTestScriptProbes(int32_t Channel, const std::vector<WPADTestProbe>& Probes);
+// Probes of the channel since the last call; clears the count.
+int32_t WPADTestTakeProbeCount(int32_t Channel);

@@ -34,6 +34,7 @@ TEST(DiscStatus, BusyKeepsTheLastMessage)
 #include "dvd/dvd.h"
 #include "dvd/dvd_test.h"
 #include "os/os_test.h"
+#include "ScreenFixture.h"
 
 namespace
 {
@@ -48,11 +49,10 @@ namespace
 
 // A cover opened, then closed with the drive busy: the screen stays until
 // the drive reports a clean state, and its time is counted.
-TEST(DiscErrorHandler, MessageScreenLastsUntilTheDriveIsClean)
+TEST_F(ScreenTest, MessageScreenLastsUntilTheDriveIsClean)
 {
-    trcResetLastErr();
     OSTestSetTracing(1);
-    const QWORD SpentBefore = timeSpentInTRCMsgs;
+    const SQWORD SpentBefore = timeSpentInTRCMsgs;
     DVDTestSetDriveStatus(5);
     std::atomic<INT> Result{-1};
     std::thread Game([&Result] { Result = DVDCheckLoading(nullptr); });

@@ -34,6 +34,9 @@ class UAudioSubsystem : public USubsystem
     virtual void Update(FLOAT DeltaTime) {}
     // "All" stops every sound.
     virtual void StopSounds(FString Slot) {}
+    // Of a kind of sound; the console's screens pause and resume "All".
+    virtual void PauseSound(FString Kind) {}
+    virtual void ResumeSound(FString Kind) {}
     virtual void CacheSoundParametersAtCheckpoint(ALevelInfo* LevelInfo) {}
     virtual void RestoreCachedSoundParametersAtCheckpoint(ALevelInfo* LevelInfo) {}
     virtual void EnableSoundLog(INT bEnable) {}

@@ -1,5 +1,4 @@
-/*=============================================================================
-    GCNDrv.h: the console driver package: texture palette files for the
+/*======================================================================    GCNDrv.h: the console driver package: texture palette files for the
     console's own screens, remote filters, slice detection, pointer
     steadying, and copies of disc files in flash memory (GCNNandCopy.h).
 
@@ -30,3 +29,4 @@ void TEXFreeTexture(TPLPalette** Palette);
 #include "PointerSteadying.h"
 #include "RemoteReading.h"
 #include "GCNNandCopy.h"
+#include "Rom2D.h"

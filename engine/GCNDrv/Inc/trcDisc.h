@@ -41,13 +41,76 @@ struct DVDFileInfo;
     done and answers the bytes the drive transferred.
 -----------------------------------------------------------------------------*/
 
-extern QWORD timeSpentInTRCMsgs;
+extern SQWORD timeSpentInTRCMsgs;
+
+struct DVDCommandBlock;
+struct OSMutex;
+struct GXRenderModeObj;
 
 INT  DVDCheckLoading(DVDFileInfo* Unused);
 INT  trcDVDRead(DVDFileInfo* File, void* Buffer, INT Length, INT Offset);
 void trcErrorBeforeMessage();
 void trcErrorMessage(INT Code);
 void trcErrorAfterMessage();
+
+// Lays a message text out in lines for the message screen: a line breaks at
+// the last blank less than 38 bytes into it once a later blank lies further,
+// and always at "\l"; the rest of the text is the last line. Each line,
+// copied with every "_" made a blank (at most 159 bytes), goes to DrawLine
+// with its baseline as a fraction of the frame's height. DoubleByte walks
+// Shift-JIS text a character at a time. Answers the number of lines.
+typedef void (*FTrcLineSink)(const char* Line, FLOAT Baseline, void* User);
+INT trcLayOutMessage(const char* Text, UBOOL bDoubleByte, FTrcLineSink DrawLine, void* User);
+// The text of a message code (8 to 14) in a language (0 to 5), or null.
+const char* trcMessageText(INT Language, INT Code);
+
+// The console mutex: whoever holds it owns the GPU and the frame buffer (a
+// message screen, the lost-remote check, a loading-screen frame).
+OSMutex& trcConsoleMutex();
+
+// Completion of the disc identity check: a non-zero result is this game's disc.
+void trcCheckDVDCallback(INT Result, DVDCommandBlock* Block);
+
+// Where message screens draw: a non-null Mode becomes the render mode; a
+// non-null FrameBuffer fills the first empty of two slots (when one is) and
+// always becomes the buffer the screens copy into.
+void trcSetRenderObject(GXRenderModeObj* Mode, char* FrameBuffer);
+GXRenderModeObj* trcGetRenderMode();
+// Back to no render mode and no frame buffer (tests).
+void trcForgetRenderObject();
+
+/*-----------------------------------------------------------------------------
+    What the screens need of the engine, which this package cannot name: the
+    sound (paused while a screen is up, stopped at a fatal error or a
+    reset), the main loop's new-frame flag and the console language (0
+    Japanese, 1 English, 2 German, 3 French, 4 Spanish, 5 Italian). The
+    start-up installs the engine's; the default does nothing and answers
+    English.
+-----------------------------------------------------------------------------*/
+
+class FTrcEngineSeam
+{
+public:
+    virtual ~FTrcEngineSeam() {}
+    // Each of the three acts only when the engine and its audio subsystem exist.
+    virtual void PauseSounds() {}
+    virtual void ResumeSounds() {}
+    virtual void StopSounds() {}
+    // Sets the main loop's new-frame flag when the render interface exists and it is clear.
+    virtual void MarkNewFrame() {}
+    virtual INT  Language() { return 1; }
+    // The start-up flags: a 16:9 screen, and no movies ("novideo").
+    virtual UBOOL WideScreen() { return 0; }
+    virtual UBOOL NoVideo() { return 0; }
+    // Gives the game's frame layout back after a screen that changed it.
+    virtual void RestoreNormalEFB() {}
+    // Copies a disc file to flash memory (the flash file system's copy).
+    virtual void CopyFileFromDvdToNand(const char* DiscPath, const char* FlashPath) {}
+};
+
+// Never null; null given back restores the default.
+void            trcSetEngineSeam(FTrcEngineSeam* Seam);
+FTrcEngineSeam& trcEngineSeam();
 
 /*-----------------------------------------------------------------------------
     Reset and power. The reset poll runs inside every wait of the console
@@ -59,8 +122,12 @@ void trcErrorAfterMessage();
 
 void trcPowerButtonCallback();
 void trcResetPoll();
-// Mode 0 restarts the game, mode 2 returns to the console's menu.
+// Mode 0 restarts the game, mode 2 returns to the console's menu. A restart
+// first makes sure this game's disc is in, and reboots the console if not.
 [[noreturn]] void trcRevolutionReset(DWORD Mode);
+// The same as one of the program's two builds does it: the second shuts the
+// remotes down first and does not look at the drive before a restart (tests).
+[[noreturn]] void trcRevolutionResetAs(DWORD Mode, UBOOL bSecondBuild);
 // Whether the poll may act (on at start).
 void trcEnableCheckingReset(UBOOL bEnable);
 // Back to the state at start (tests).

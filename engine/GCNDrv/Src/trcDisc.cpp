@@ -1,13 +1,14 @@
 /*=============================================================================
-    trcDisc.cpp: drive statuses to message codes.
+    trcDisc.cpp: drive statuses to message codes, the disc-error handler,
+    the disc identity check and the synchronous disc read.
 =============================================================================*/
-#include "trcDisc.h"
+#include "trcPrivate.h"
 #include "dvd/dvd.h"
 #include "os/os.h"
 #include "os/os_system.h"
-#include "os/os_exit.h"
-
-#include <atomic>
+#include "os/os_thread.h"
+#include "vi/vi.h"
+#include "wpad/wpad.h"
 
 static INT LastErr = TRC_NoMessage;
 
@@ -47,163 +48,195 @@ void trcResetLastErr()
 }
 
 /*-----------------------------------------------------------------------------
+    The engine seam.
+-----------------------------------------------------------------------------*/
+
+static FTrcEngineSeam  GDefaultSeam;
+static FTrcEngineSeam* GSeam = &GDefaultSeam;
+
+void trcSetEngineSeam(FTrcEngineSeam* Seam)
+{
+    GSeam = Seam ? Seam : &GDefaultSeam;
+}
+
+FTrcEngineSeam& trcEngineSeam()
+{
+    return *GSeam;
+}
+
+/*-----------------------------------------------------------------------------
+    Motors and the disc identity check.
+-----------------------------------------------------------------------------*/
+
+std::atomic<bool> g_bDiskChecked{false};
+std::atomic<bool> g_bVarnholtDisc{true};
+static DVDCommandBlock DiscCheckBlock;
+
+void trcStopMotors()
+{
+    for (INT Channel = 0; Channel < 4; Channel++)
+        WPADControlMotor(Channel, WPAD_MOTOR_STOP);
+}
+
+void trcCheckDVDCallback(INT Result, DVDCommandBlock*)
+{
+    g_bVarnholtDisc.store(Result != 0);
+    g_bDiskChecked.store(true);
+}
+
+bool trcRequestDiscCheck()
+{
+    g_bDiskChecked.store(false);
+    return DVDCheckDiskAsync(&DiscCheckBlock, &trcCheckDVDCallback) != 0;
+}
+
+void trcWaitForDiscCheck()
+{
+    while (!g_bDiskChecked.load())
+        OSYieldThread();
+}
+
+/*-----------------------------------------------------------------------------
     The disc-error handler.
 -----------------------------------------------------------------------------*/
 
-QWORD timeSpentInTRCMsgs = 0;
+SQWORD timeSpentInTRCMsgs = 0;
 
 namespace
 {
     // Read priority of synchronous reads.
-    enum { TRC_ReadPrio = 2, TRC_FatalCode = 12, TRC_WrongDisc = 9, TRC_NoDisc = 10 };
-
-    OSMutex& ConsoleMutex()
-    {
-        static OSMutex* const Mutex = [] { OSMutex* M = new OSMutex; OSInitMutex(M); return M; }();
-        return *Mutex;
-    }
+    enum { TRC_ReadPrio = 2, TRC_WrongDisc = 9, TRC_NoDisc = 10, TRC_TopPriority = 0 };
 
     std::atomic<bool> ReenterFlag{false};
     std::atomic<bool> CheckingReset{false};
-    std::atomic<bool> g_bResetPressed{false};
-    std::atomic<bool> g_bReseted{false};
-    std::atomic<bool> g_bPowerOff{false};
-    std::atomic<bool> g_EnableCheckingReset{true};
-    std::atomic<bool> ResetPollRunning{false};
     bool   g_TRCInitialized = false;
     OSTime ScreenStart = 0;
+    INT    SavedPriority = 16;
+}
 
-    void OpenScreen()
-    {
-        if (g_TRCInitialized)
-            return;
-        g_TRCInitialized = true;
-        ScreenStart = OSGetTime();
-        trcErrorBeforeMessage();
-    }
+void trcOpenMessageScreen()
+{
+    if (g_TRCInitialized)
+        return;
+    g_TRCInitialized = true;
+    ScreenStart = OSGetTime();
+    OSThread* const Self = OSGetCurrentThread();
+    SavedPriority = OSGetThreadPriority(Self);
+    OSSetThreadPriority(Self, TRC_TopPriority);
+    trcErrorBeforeMessage();
+}
 
-    void CloseScreen()
-    {
-        if (!g_TRCInitialized)
-            return;
-        trcErrorAfterMessage();
-        g_TRCInitialized = false;
-        timeSpentInTRCMsgs += (QWORD)(OSGetTime() - ScreenStart);
-    }
+void trcCloseMessageScreen()
+{
+    if (!g_TRCInitialized)
+        return;
+    OSSetThreadPriority(OSGetCurrentThread(), SavedPriority);
+    trcErrorAfterMessage();
+    g_TRCInitialized = false;
+    timeSpentInTRCMsgs += OSGetTime() - ScreenStart;
+}
 
+namespace
+{
     // A fatal drive error: the player must switch the console off.
     [[noreturn]] void ShowFatalForever()
     {
-        OpenScreen();
+        trcStopMotors();
+        trcEngineSeam().StopSounds();
+        if (!g_TRCInitialized)
+        {
+            g_TRCInitialized = true;
+            trcErrorBeforeMessage();
+        }
         for (;;)
         {
             trcErrorMessage(TRC_FatalCode);
             OSYieldThread();
         }
     }
-}
 
-// The screens draw nothing yet: each frame is recorded in the platform trace.
-void trcErrorBeforeMessage()   { OSTraceCall("trcErrorBeforeMessage"); }
-void trcErrorMessage(INT Code) { OSTraceCall(Code == TRC_FatalCode ? "trcErrorMessage fatal" : "trcErrorMessage"); }
-void trcErrorAfterMessage()    { OSTraceCall("trcErrorAfterMessage"); }
-
-void trcPowerButtonCallback()
-{
-    g_bPowerOff.store(true);
-}
-
-void trcEnableCheckingReset(UBOOL bEnable)
-{
-    g_EnableCheckingReset.store(bEnable != 0);
-}
-
-void trcResetButtons()
-{
-    g_bResetPressed = g_bReseted = g_bPowerOff = false;
-    g_EnableCheckingReset = true;
-}
-
-void trcResetPoll()
-{
-    if (ResetPollRunning.exchange(true))
-        return;
-    if (OSGetResetButtonState())
-        g_bResetPressed.store(true);
-    else if (g_bResetPressed.exchange(false))
-        g_bReseted.store(true);
-    const bool bAct = g_EnableCheckingReset.load() && (g_bReseted.load() || g_bPowerOff.load());
-    ResetPollRunning.store(false);
-    if (!bAct)
-        return;
-    g_bResetPressed.store(false);
-    trcRevolutionReset(0);
-}
-
-void trcRevolutionReset(DWORD Mode)
-{
-    // The screen, the motors and the disc identity check have no stand-in
-    // here yet: the console goes straight to the exit asked for.
-    if (g_bPowerOff.load())
-        OSShutdownSystem();
-    if (Mode == 2)
-        OSReturnToMenu();
-    OSRestart(Mode);
-}
-
-// The poll inside the handler: a nested check from within it returns at once.
-// An exit it takes leaves the handler for good, so the handler's state is
-// given back first.
-static void RunResetPoll()
-{
-    CheckingReset.store(true);
-    try
+    // The poll inside the handler: a nested check from within it returns at once.
+    void RunResetPoll()
     {
-        trcResetPoll();
-    }
-    catch (...)
-    {
+        CheckingReset.store(true);
+        try
+        {
+            trcResetPoll();
+        }
+        catch (...)
+        {
+            CheckingReset.store(false);
+            throw;
+        }
         CheckingReset.store(false);
-        CloseScreen();
-        ReenterFlag.store(false);
-        OSUnlockMutex(&ConsoleMutex());
-        throw;
     }
-    CheckingReset.store(false);
-}
 
-INT DVDCheckLoading(DVDFileInfo* Unused)
-{
-    if (CheckingReset.load())
-        return TRC_NoMessage;
-    OSLockMutex(&ConsoleMutex());
-    while (ReenterFlag.exchange(true))
-        OSYieldThread();
-
-    INT Code;
-    bool bDiscCheckPending = false;
-    do
+    // One pass of the handler: shows the message of the drive's state, or
+    // checks the disc once the drive is settled after a wrong or missing one.
+    INT CheckOnce(bool& bDiscCheckPending)
     {
-        Code = DVDStatusToPrio(DVDGetDriveStatus());
+        const INT Code = DVDStatusToPrio(DVDGetDriveStatus());
         if (Code == TRC_FatalCode)
             ShowFatalForever();
         if (Code > TRC_NoMessage)
         {
-            OpenScreen();
+            trcOpenMessageScreen();
             trcErrorMessage(Code);
             if (Code == TRC_WrongDisc || Code == TRC_NoDisc)
                 bDiscCheckPending = true;
+        }
+        else if (bDiscCheckPending)
+        {
+            // A refused request stays pending and is asked again next pass.
+            if (trcRequestDiscCheck())
+            {
+                trcWaitForDiscCheck();
+                if (g_bVarnholtDisc.load())
+                    bDiscCheckPending = false;
+            }
             OSYieldThread();
         }
-        // Without a disc identity check, the disc back in the drive is taken as this game's.
-        else if (bDiscCheckPending)
-            bDiscCheckPending = false;
         RunResetPoll();
-    } while (Code > TRC_NoMessage || bDiscCheckPending);
+        return Code;
+    }
+}
 
-    CloseScreen();
+OSMutex& trcConsoleMutex()
+{
+    static OSMutex* const Mutex = [] { OSMutex* M = new OSMutex; OSInitMutex(M); return M; }();
+    return *Mutex;
+}
+
+INT DVDCheckLoading(DVDFileInfo*)
+{
+    if (CheckingReset.load())
+        return TRC_NoMessage;
+    OSLockMutex(&trcConsoleMutex());
+    while (ReenterFlag.exchange(true))
+        VIWaitForRetrace();
+
+    INT Code;
+    bool bDiscCheckPending = false;
+    try
+    {
+        do
+            Code = CheckOnce(bDiscCheckPending);
+        while (Code > TRC_NoMessage || bDiscCheckPending);
+        trcCloseMessageScreen();
+    }
+    catch (...)
+    {
+        // An exit taken from a wait leaves the handler for good: its state
+        // is given back first.
+        if (g_TRCInitialized)
+            OSSetThreadPriority(OSGetCurrentThread(), SavedPriority);
+        g_TRCInitialized = false;
+        ReenterFlag.store(false);
+        OSUnlockMutex(&trcConsoleMutex());
+        throw;
+    }
     ReenterFlag.store(false);
-    OSUnlockMutex(&ConsoleMutex());
+    OSUnlockMutex(&trcConsoleMutex());
     OSYieldThread();
     return Code;
 }

@@ -1,0 +1,130 @@
+/*=============================================================================
+    trcBanIcon.cpp: the ban icon, HOME crossed out, shown where the HOME menu
+    may not open.
+=============================================================================*/
+#include "trcConsole.h"
+#include "trcPrivate.h"
+#include "GCNDrv.h"
+#include "mtx/mtx.h"
+#include "os/os.h"
+
+namespace
+{
+    constexpr FLOAT ICON_Width = 56.0f, ICON_Height = 56.0f, ICON_WideHeight = 75.0f;
+    enum { ICON_FadeStep = 16, ICON_HoldMs = 1000 };
+
+    bool     bDrawHBMIconRequest = false;
+    INT      iBanIconCounter = 0;
+    bool     bFadeIn = false;
+    bool     bFadeOut = false;
+    INT      Alpha = 0;
+    OSTime   PhaseStart = 0;
+    GXTexObj IconTexture;
+    bool     bIconTexture = false;
+
+    void DrawIcon(FLOAT X, FLOAT Y, FLOAT Height)
+    {
+        if (!bIconTexture && trcBanIconPalette())
+        {
+            TPLGetGXTexObjFromPalette(trcBanIconPalette(), &IconTexture, 0);
+            bIconTexture = true;
+        }
+        if (bIconTexture)
+            GXLoadTexObj(&IconTexture, GX_TEXMAP0);
+        Mtx Identity;
+        PSMTXIdentity(Identity);
+        GXLoadPosMtxImm(Identity, 3);
+        GXSetCurrentMtx(3);
+        GXSetNumTexGens(1);
+        GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+        GXSetNumTevStages(1);
+        GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+        GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
+        GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
+        GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+        GXClearVtxDesc();
+        GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+        GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+        GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+        const FLOAT Corners[4][4] = { { X, Y, 0, 0 }, { X + ICON_Width, Y, 1, 0 },
+                                      { X + ICON_Width, Y + Height, 1, 1 }, { X, Y + Height, 0, 1 } };
+        GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+        for (const auto& Corner : Corners)
+        {
+            GXPosition3f32(Corner[0], Corner[1], 0.0f);
+            GXColor4u8(255, 255, 255, (BYTE)Alpha);
+            GXTexCoord2f32(Corner[2], Corner[3]);
+        }
+        GXEnd();
+    }
+
+    void RestartPhase()
+    {
+        PhaseStart = OSGetTime();
+    }
+
+    void AdvanceFade()
+    {
+        const INT Ms = (INT)OSTicksToMilliseconds(OSGetTime() - PhaseStart);
+        if (bFadeIn)
+        {
+            Alpha = ICON_FadeStep * Ms;
+            if (Alpha >= 256)
+            {
+                Alpha = 255;
+                bFadeIn = false;
+                RestartPhase();
+            }
+        }
+        else if (bFadeOut)
+        {
+            Alpha = 255 - ICON_FadeStep * Ms;
+            if (Alpha <= 0)
+            {
+                Alpha = 0;
+                bFadeOut = false;
+                iBanIconCounter = 0;
+            }
+        }
+        else if (Ms > ICON_HoldMs)
+        {
+            bFadeOut = true;
+            RestartPhase();
+        }
+    }
+}
+
+void trcSetBanHBMIcon()
+{
+    bDrawHBMIconRequest = true;
+}
+
+void trcDrawBanHBMIcon(SWORD X, SWORD Y, bool bWideScreen)
+{
+    if (bDrawHBMIconRequest)
+    {
+        bDrawHBMIconRequest = false;
+        bFadeIn = true;
+        bFadeOut = false;
+        iBanIconCounter = 1;
+        Alpha = 0;
+        RestartPhase();
+    }
+    if (!iBanIconCounter)
+        return;
+    DrawIcon(X, Y, bWideScreen ? ICON_WideHeight : ICON_Height);
+    AdvanceFade();
+}
+
+INT trcBanIconAlpha()
+{
+    return Alpha;
+}
+
+bool trcBanIconVisible()
+{
+    return iBanIconCounter != 0;
+}
