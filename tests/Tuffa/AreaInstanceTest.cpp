@@ -141,3 +141,30 @@ TEST(TuffaButtonInstance, WithoutInputProcessingThePointerIsLeftToThePage)
     EXPECT_TRUE(button->OnMouseUp(&element, mouse));
     EXPECT_TRUE(button->OnMouseLeave(&element));
 }
+
+TEST(TuffaButtonInstance, AStateChangePlaysTheButtonUntilItsNextStop)
+{
+    FTuffaWorld world;
+    tuffa_test::StateButton area;
+    Focusable element;
+    ButtonInstance* button = new ButtonInstance();
+    button->m_areaLink.SetArea(nullptr, &area);
+    button->m_areaLink.SetTimingStrategy(TimingStrategyType(TimingStrategyType::TICK));
+    element.SetWidget(button);
+    element.SetSelected(true);
+    ASSERT_EQ(element.GetStateIndex(), 3);
+    EXPECT_EQ(area.GetTime(), 300u);        // the selected state's stretch
+    EXPECT_EQ(button->m_timeToStop, 400u);
+    EXPECT_TRUE(button->m_isPlaying);
+    button->PropagateTime(0u, 50u);
+    EXPECT_TRUE(button->m_isPlaying);
+    EXPECT_EQ(button->m_time, 350u);
+    button->PropagateTime(0u, 60u);         // would cross the stop
+    EXPECT_FALSE(button->m_isPlaying);
+    EXPECT_LT(button->m_time, 400u);
+    button->PropagateTime(0u, 500u);
+    EXPECT_LT(button->m_time, 400u);
+    element.SetSelected(false);
+    EXPECT_EQ(area.GetTime(), 0u);
+    EXPECT_TRUE(button->m_isPlaying);
+}

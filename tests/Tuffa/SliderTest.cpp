@@ -192,24 +192,9 @@ TEST_F(FSliderLayout, ATrackNoWiderThanItsMarginsSetsNoValue)
     EXPECT_FLOAT_EQ(MySlider->m_value, 3.0f);
 }
 
-namespace
-{
-// A button whose state shows in its clock: state n at n × 100 ms.
-struct FStateButton : Button
-{
-    FStateButton()
-    {
-        m_properties.m_staticBox = Rect(0, 10, 0, 10);
-        SetTimePerFrame(100);
-        m_timings = Vector<int>{0, 1, 2, 3, 4};
-    }
-    int Shown() const { return int(GetTime() / 100); }
-};
-} // namespace
-
 TEST(TuffaSlider, StepButtonsShowWhetherTheyCanStep)
 {
-    FStateButton header, footer;
+    tuffa_test::StateButton header, footer;
     Focusable element;
     Slider* slider = new Slider();
     slider->m_headerLink.SetArea(nullptr, &header);

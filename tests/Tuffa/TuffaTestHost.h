@@ -71,4 +71,16 @@ public:
     std::function<void()> m_then;
 };
 
+// A 10 × 10 button whose state shows in its clock: state n at n × 100 ms.
+struct StateButton : Button
+{
+    StateButton()
+    {
+        m_properties.m_staticBox = Rect(0, 10, 0, 10);
+        SetTimePerFrame(100);
+        m_timings = Vector<int>{0, 1, 2, 3, 4};
+    }
+    int Shown() const { return int(GetTime() / 100); }
+};
+
 } // namespace tuffa_test

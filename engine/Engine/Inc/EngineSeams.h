@@ -19,6 +19,7 @@
 #include "Core.h"
 
 class UEngine;
+class UNetDriver;
 class UClient;
 class UPrimitive;
 class UAnimationCache;
@@ -116,6 +117,8 @@ public:
     virtual void Delete(UPendingLevel* Pending) {}
     // Closes channel 0 of the server connection, when there is one, and flushes the connection.
     virtual void CloseControlChannel(UPendingLevel* Pending) {}
+    // The net driver's master package map (what a server offers), or null.
+    virtual UPackageMap* MasterMap(UNetDriver* NetDriver) { return nullptr; }
 };
 extern FNetSeam* GNetSeam;
 

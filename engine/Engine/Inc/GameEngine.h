@@ -20,6 +20,7 @@
 #include "Viewport.h"
 #include "GameDraw.h"
 #include "UnGame.h"
+#include "Commandlets.h"
 
 // Asks every class of the engine object and the frame driver for its class
 // object; the engine package's registration list calls it once at start-up.

@@ -26,6 +26,7 @@ class ULevel;
 class UPendingLevel;
 class FVertexStream;
 class UTuningInteraction;
+class UNetDriver;
 class AVignette;
 namespace Streaming { class FStreamManager; }
 
@@ -91,6 +92,12 @@ class UGameEngine : public UEngine
     // The new level, or null when the load failed.
     virtual ULevel* LoadMap(const FURL& URL, UPendingLevel* Pending, const FTravelInfo* TravelInfo, FString& Error);
     virtual void CancelPending();
+    // The package map the server offers its clients: the level's package,
+    // the server packages and the game class's package.
+    virtual void BuildServerMasterMap(UNetDriver* NetDriver, ULevel* InLevel);
+    // The handshake's answer to a challenge number, keyed by a setting.
+    enum : DWORD { DefaultChallengeKey = 0x5A17C3E9u };
+    INT ChallengeResponse(INT Challenge) override;
     // The menu controller of the first viewport is open; Player is not used.
     virtual UBOOL GUIActive(UPlayer* Player);
     // Saves the game in the slot (0 to 9) with the hub levels of the running game.

@@ -63,12 +63,6 @@ public:
     virtual void OnVisitDuplicatableElement(Element* element) = 0;
 };
 
-struct DuplicatedArea
-{
-    Package* m_package;
-    Area* m_area;
-};
-
 class AreaCloningProcess : public DuplicateAreaProcessCallback
 {
 public:
@@ -276,6 +270,12 @@ public:
     bool PerformAreaDuplication(Package* package, bool discardRecord);
     void RemoveDuplicatedAreas(Package* package);
     void RemoveDuplicatedAreas(Package* package, Area* area);
+    // Copies one link's area at run time for an owner that removes exactly
+    // those copies itself (RemoveOwnedCopies); they are recorded under the
+    // link's package too, so a package that goes first takes them with it.
+    bool DuplicateForOwner(AreaLink* link, Vector<DuplicatedArea>& copies);
+    // Removes the owner's copies that are still recorded, each once.
+    void RemoveOwnedCopies(Vector<DuplicatedArea>& copies);
     // A package is going away: the copies it holds give back their shared elements first.
     void OnPackageDestroyed(Package* package);
     size_t GetNbAreasToDuplicate() const { return m_areasToDuplicate ? m_areasToDuplicate->size() : 0; }

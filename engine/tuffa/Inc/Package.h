@@ -257,6 +257,13 @@ public:
 // ----------------------------------------------------------------------------
 // Packages.
 // ----------------------------------------------------------------------------
+// One area copy and the package that holds it.
+struct DuplicatedArea
+{
+    Package* m_package;
+    Area* m_area;
+};
+
 class PackageProperties : public PropertyObject
 {
 public:

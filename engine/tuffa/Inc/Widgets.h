@@ -348,17 +348,94 @@ class ListBox : public Widget, public IScrollable
     TUFFA_WIDGET_KIND(ListBox)
 public:
     enum EHeaderFooterPos : int32_t { E_TOPANDBOTTOM = 0, E_LEFTANDRIGHT = 1, NB_HEADERFOOTERPOS = 2 };
+    // Pointer targets besides item indices.
+    static constexpr int16_t NO_ITEM = -1, HEADER = -2, FOOTER = -3;
+
+    struct ColumnData
+    {
+        ustring m_label;
+        TextDrawInfo m_labelDrawInfo;
+        Material* m_material = nullptr;
+    };
+    struct Item
+    {
+        Item() = default;
+        Item(const ustring& label, void* data) : m_label(label), m_data(data) {}
+
+        ustring m_label;
+        TextDrawInfo m_labelDrawInfo;
+        void* m_data = nullptr;             // the caller's
+        Vector<ColumnData> m_columns;
+        uint32_t m_time = 0;
+        bool m_isPlaying = true;
+        bool m_isDisabled = false;
+        AreaLink* m_itemLink = nullptr;     // owned: the item's own copy of the item area
+        uint32_t m_timeToStop = 0;
+        Vector<DuplicatedArea> m_copies;    // the area copies made for this item
+    };
+    struct Metrics
+    {
+        Rect m_headerBox;
+        Rect m_itemsBox;
+        Rect m_footerBox;
+        uint8_t m_drawCount = 0;
+        int16_t m_firstItem = 0;
+    };
 
     ListBox(bool autoCenterCurrentItem, bool showCurrentItem, bool showCurrentItemAlways);
+    ~ListBox() override;
+    ListBox(const ListBox&) = delete;
+    ListBox& operator=(const ListBox&) = delete;
     void CopyFrom(const EngineObject* other) override;
-    void Draw() override {}
+    void Draw() override;
+    void GetAreaBoundingBox(Rect* r) const override;
+    using Widget::PropagateTime;
+    void PropagateTime(unsigned int time, unsigned int delta) override;
+    bool OnKeyDown(Focusable* focusable, const KeyInput& key) override;
+    bool OnKeyUp(Focusable* focusable, const KeyInput& key) override;
+    bool OnMouseDown(Focusable* focusable, const MouseInput& mouse) override;
+    bool OnMouseUp(Focusable* focusable, const MouseInput& mouse) override;
+    bool OnMouseMove(Focusable* focusable, const MouseInput& mouse) override;
+    bool OnMouseLeave(Focusable* focusable) override;
+    void OnChangeState(Focusable* focusable) override;
+    Point SuggestMousePosition() const override;
 
     Id GetSliderLinkTag() const override { return m_sliderLinkTag; }
     void SetSliderLinkTag(Id tag) override { m_sliderLinkTag = tag; }
     Focusable* GetSlider() const override { return m_slider; }
-    void SetSlider(Focusable* slider) override { m_slider = slider; }
-    void OnSliderPositionChange(int) override {}
-    void UpdateSliderRange() override {}
+    void SetSlider(Focusable* slider) override;
+    void OnSliderPositionChange(int position) override;
+    void UpdateSliderRange() override;
+
+    // Lists hold fewer than 32768 items (indices are 16-bit); AddItem answers -1 beyond.
+    int16_t AddItem(const ustring& label, void* data);
+    void RemoveItem(int16_t index);
+    void RemoveAllItems();
+    int16_t GetItemCount() const { return int16_t(m_items.size()); }
+    bool SetCurrentItem(int16_t index, bool forceUpdate, bool makeVisible);
+    void EnableShowCurrentItem(bool show, bool always);
+    bool MoveToPreviousItem();
+    bool MoveToNextItem();
+    bool MoveToFirstItem();
+    bool MoveToLastItem();
+    bool MoveToNearestItem();
+    bool CurrentIsLastItem() const { return int(m_items.size()) == m_currentItem + 1; }
+    void SetFirstDrawnItem(int16_t first);
+    void MakeCurrentItemVisible();
+    void UpdateMetrics();
+    int16_t FindItemAtPosition(const Point& point) const;
+    int16_t FindTargetAtPosition(const Point& point) const;
+    void SetMouseOverItem(int16_t item);
+    void SetMouseDownItem(int16_t item);
+    void UpdateState(int16_t target);
+    void UpdateItemState(int16_t index);
+    void UpdateHeaderState();
+    void UpdateFooterState();
+    Area* GetItemArea(int16_t index) const;
+    void SetColumnTime(int16_t index, int8_t column, int element);
+    void DrawItem(int16_t index, Point& offset);
+    void OffsetNextBoxPos(Point& position, const Rect& box) const;
+    void CenterBox(Rect& box);
 
     ListBoxProperties m_properties;
     uint32_t m_headerTime = 0;
@@ -370,6 +447,9 @@ public:
     AreaLink m_footerLink;
     Id m_sliderLinkTag;
     Focusable* m_slider = nullptr;
+    Vector<Item> m_items;
+    Vector<Id> m_columnIds;
+    Metrics m_metrics;
     int16_t m_currentItem = -1;
     int16_t m_mouseDownItem = -1;
     int16_t m_mouseOverItem = -1;
@@ -383,6 +463,13 @@ public:
     bool m_isHorizontal : 1;
     bool m_fullRowSelection : 1;
     int8_t m_currentColumn = -1;
+
+private:
+    // Gives back an item's own link and the area copies made for it.
+    void ReleaseItemArea(Item& item);
+    void UpdatePostAddItem();
+    bool TakeFocus(Focusable* focusable);
+    Point InListFrame(const Point& point) const;
 };
 
 class SliderProperties : public PropertyObject
@@ -473,10 +560,35 @@ public:
     uint16_t m_passwordChar = 0;
 };
 
+// The insertion point and the part of a one-line text that fits its field:
+// the characters from m_leftOffset up to, not including, m_rightOffset.
 class EditTextExtract
 {
 public:
     virtual ~EditTextExtract() {}
+
+    void SetDisplayableText(const ustring* text) { m_text = text; }
+    void SetFont(const Font* font) { m_font = font; }
+    void SetFontScale(float scale) { m_fontScale = scale; }
+    void SetTrackingRatio(float ratio) { m_trackingRatio = ratio; }
+    void SetMaximumWidth(int width) { m_maximumWidth = width; }
+    void SetTextAlignmentX(int32_t alignment) { m_alignmentX = alignment; }
+    void SetTextDirty();
+    void Reset();
+    void ResetDefault();
+    void OnInsertion();
+    void OnDelete();
+    void OnBackspace();
+    void OnMoveLeft();
+    void OnMoveRight();
+    void OnMoveHome();
+    void OnMoveEnd();
+    uint16_t GetInsertPoint() const { return m_insertPoint; }
+    uint16_t GetVisibleInsertPoint() const { return uint16_t(m_insertPoint - m_leftOffset); }
+    void SetVisibleInsertPoint(uint16_t i) { m_insertPoint = uint16_t(m_leftOffset + i); }
+    void ExtractDisplayableText(ustring& out);
+    uint16_t ComputeLeftOffset(uint16_t end, bool& fits) const;
+    uint16_t ComputeRightOffset(uint16_t start, bool& fits) const;
 
     uint16_t m_leftOffset = 0;
     uint16_t m_rightOffset = 0;
@@ -488,17 +600,44 @@ public:
     const Font* m_font = nullptr;
     bool m_isTextDirty = false;
     int32_t m_alignmentX = 0;
+
+private:
+    uint16_t Length() const;
+    // The width of k characters whose glyph lengths add up to sum.
+    int RunWidth(float sum, int k) const;
 };
 
 class EditBox : public Widget
 {
     TUFFA_WIDGET_KIND(EditBox)
 public:
+    // The most characters a text may hold, whatever the set limit.
+    static constexpr size_t MAX_TEXT_LENGTH = 65535;
+
     EditBox();
     EditBox(const EditBox&) = delete;
     EditBox& operator=(const EditBox&) = delete;
     void CopyFrom(const EngineObject* other) override;
-    void Draw() override {}
+    void Draw() override;
+    void GetAreaBoundingBox(Rect* r) const override;
+    using Widget::PropagateTime;
+    void PropagateTime(unsigned int time, unsigned int delta) override;
+    bool OnKeyDown(Focusable* focusable, const KeyInput& key) override;
+    bool OnKeyUp(Focusable* focusable, const KeyInput& key) override;
+    bool OnMouseDown(Focusable* focusable, const MouseInput& mouse) override;
+    bool OnMouseUp(Focusable* focusable, const MouseInput& mouse) override;
+    bool OnMouseMove(Focusable* focusable, const MouseInput& mouse) override;
+    bool OnMouseEnter(Focusable* focusable) override;
+    bool OnMouseLeave(Focusable* focusable) override;
+    void OnChangeState(Focusable* focusable) override;
+
+    void SetText(const ustring& text);
+    const ustring& GetText() const { return m_text; }
+    void SetPasswordChar(uint16_t character);
+    void RefreshPasswordText();
+    Text* FindTextField() const;
+    void UpdateTextViewProperties();
+    void MoveInsertionPoint(Focusable* focusable, const Point& point);
 
     EditBoxProperties m_properties;
     EditTextExtract m_textExtract;
@@ -512,6 +651,11 @@ public:
     ustring m_passwordText;
     const ustring* m_displayedText;
     bool m_isEditing = false;
+
+private:
+    bool InsertCharacter(uint16_t character);
+    void EraseCharacter(size_t at);
+    void DrawCaret(const Text* field, const ustring& visible);
 };
 
 } // namespace tuffa

@@ -260,17 +260,9 @@ void AutonomousAreaInstance::PropagateTime(unsigned int time, unsigned int delta
 // ----------------------------------------------------------------------------
 // Button instances.
 // ----------------------------------------------------------------------------
-static Button* LinkedButton(const AreaLink& link)
-{
-    Area* area = link.GetArea();
-    if (!area || !(area->IsExactType(AreaType::BUTTON) || area->IsExactType(AreaType::CHECK_BOX)))
-        return nullptr;
-    return static_cast<Button*>(area);
-}
-
 void ButtonInstance::OnChangeState(Focusable* focusable)
 {
-    Button* button = LinkedButton(m_areaLink);
+    Button* button = LinkedButtonArea(m_areaLink);
     if (!button || !focusable)
         return;
     const TimingStrategy* strategy = m_areaLink.GetTimingStrategy();
@@ -285,7 +277,7 @@ void ButtonInstance::PropagateTime(unsigned int time, unsigned int delta)
 {
     if (m_isPlaying)
     {
-        Button* button = LinkedButton(m_areaLink);
+        Button* button = LinkedButtonArea(m_areaLink);
         if (!m_timeToStop && button)
             m_timeToStop = button->GetNextTimingStop(button->GetTime());
         if (m_time < m_timeToStop && m_time + delta >= m_timeToStop)

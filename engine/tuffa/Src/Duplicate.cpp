@@ -604,6 +604,42 @@ void DuplicateAreaManager::RemoveDuplicatedAreas(Package* package)
     DeleteVector(record);
 }
 
+bool DuplicateAreaManager::DuplicateForOwner(AreaLink* link, Vector<DuplicatedArea>& copies)
+{
+    ClearAreasToDuplicate();
+    RegisterAreaToDuplicate(link);
+    Package* package = link->GetPackage();
+    const auto before = m_copiesByPackage.find(package);
+    const size_t known = before != m_copiesByPackage.end() && before->second ? before->second->size() : 0;
+    const bool ok = PerformAreaDuplication(package, false);
+    const auto after = m_copiesByPackage.find(package);
+    if (after != m_copiesByPackage.end() && after->second)
+        copies.insert(copies.end(), after->second->begin() + ptrdiff_t(known), after->second->end());
+    return ok;
+}
+
+void DuplicateAreaManager::RemoveOwnedCopies(Vector<DuplicatedArea>& copies)
+{
+    for (size_t i = copies.size(); i-- > 0;)
+    {
+        const DuplicatedArea& copy = copies[i];
+        for (auto& entry : m_copiesByPackage)
+        {
+            Vector<DuplicatedArea>* record = entry.second;
+            if (!record)
+                continue;
+            const auto at = std::find_if(record->begin(), record->end(),
+                                         [&](const DuplicatedArea& known) { return known.m_area == copy.m_area; });
+            if (at == record->end())
+                continue;
+            record->erase(at);
+            RemoveDuplicatedAreas(copy.m_package, copy.m_area);
+            break;
+        }
+    }
+    copies.clear();
+}
+
 void DuplicateAreaManager::OnPackageDestroyed(Package* package)
 {
     RemoveDuplicatedAreas(package);

@@ -184,34 +184,12 @@ bool Slider::OnKeyUp(Focusable* focusable, const KeyInput& key)
 namespace tuffa
 {
 
-static Rect LinkedBox(const AreaLink& link)
-{
-    Rect box;
-    if (link.GetArea())
-        link.GetArea()->GetBoundingBox(box, false);
-    return box;
-}
-
-static void Place(Rect& box, int left, int top)
-{
-    const int w = box.GetWidth(), h = box.GetHeight();
-    box = Rect(int16_t(left), int16_t(left + w), int16_t(top), int16_t(top + h));
-}
-
-static Point StatePosition(const State* state)
-{
-    Point p;
-    if (state)
-        state->GetPosition(p);
-    return p;
-}
-
 void Slider::UpdateMetrics()
 {
-    m_headerBox = LinkedBox(m_headerLink);
-    m_footerBox = LinkedBox(m_footerLink);
-    m_knobBox = LinkedBox(m_knobLink);
-    m_trackBox = LinkedBox(m_trackLink);
+    m_headerBox = LinkedAreaBox(m_headerLink);
+    m_footerBox = LinkedAreaBox(m_footerLink);
+    m_knobBox = LinkedAreaBox(m_knobLink);
+    m_trackBox = LinkedAreaBox(m_trackLink);
     const Point p = StatePosition(m_state);
     const int range = m_max - m_min;
     const bool vertical = m_orientation == 1;
@@ -227,33 +205,22 @@ void Slider::UpdateMetrics()
     if (!vertical)
     {
         const int H = std::max({m_headerBox.m_bottom, m_footerBox.m_bottom, m_knobBox.m_bottom, m_trackBox.m_bottom});
-        Place(m_headerBox, p.x, p.y + (H - m_headerBox.GetHeight()) / 2);
-        Place(m_trackBox, m_headerBox.m_left + m_headerBox.GetWidth(), p.y + (H - m_trackBox.GetHeight()) / 2);
-        Place(m_footerBox, m_trackBox.m_left + m_trackBox.GetWidth(), p.y + (H - m_footerBox.GetHeight()) / 2);
-        Place(m_knobBox, m_trackBox.m_left + m_properties.m_trackMargin + offset, p.y + (H - m_knobBox.GetHeight()) / 2);
+        PlaceBox(m_headerBox, p.x, p.y + (H - m_headerBox.GetHeight()) / 2);
+        PlaceBox(m_trackBox, m_headerBox.m_left + m_headerBox.GetWidth(), p.y + (H - m_trackBox.GetHeight()) / 2);
+        PlaceBox(m_footerBox, m_trackBox.m_left + m_trackBox.GetWidth(), p.y + (H - m_footerBox.GetHeight()) / 2);
+        PlaceBox(m_knobBox, m_trackBox.m_left + m_properties.m_trackMargin + offset, p.y + (H - m_knobBox.GetHeight()) / 2);
         return;
     }
     const int W = std::max({m_headerBox.m_right, m_footerBox.m_right, m_knobBox.m_right, m_trackBox.m_right});
-    Place(m_headerBox, p.x + (W - m_headerBox.GetWidth()) / 2, p.y);
-    Place(m_trackBox, p.x + (W - m_trackBox.GetWidth()) / 2, m_headerBox.m_top + m_headerBox.GetHeight());
-    Place(m_footerBox, p.x + (W - m_footerBox.GetWidth()) / 2, m_trackBox.m_top + m_trackBox.GetHeight());
-    Place(m_knobBox, p.x + (W - m_knobBox.GetWidth()) / 2, m_trackBox.m_top + m_properties.m_trackMargin + offset);
-}
-
-// The point in the slider's own frame, where the boxes lie.
-static Point InSliderFrame(const State* state, const Point& point)
-{
-    Point local = point;
-    if (!state)
-        return local;
-    state->InverseTransform(local);
-    const Point p = StatePosition(state);
-    return Point(int16_t(local.x + p.x), int16_t(local.y + p.y));
+    PlaceBox(m_headerBox, p.x + (W - m_headerBox.GetWidth()) / 2, p.y);
+    PlaceBox(m_trackBox, p.x + (W - m_trackBox.GetWidth()) / 2, m_headerBox.m_top + m_headerBox.GetHeight());
+    PlaceBox(m_footerBox, p.x + (W - m_footerBox.GetWidth()) / 2, m_trackBox.m_top + m_trackBox.GetHeight());
+    PlaceBox(m_knobBox, p.x + (W - m_knobBox.GetWidth()) / 2, m_trackBox.m_top + m_properties.m_trackMargin + offset);
 }
 
 void Slider::SetValueFromPosition(const Point& point)
 {
-    const Point local = InSliderFrame(m_state, point);
+    const Point local = InStateFrame(m_state, point);
     const float range = float(m_max - m_min);
     const bool ascending = m_properties.m_direction == 0;
     const bool vertical = m_orientation == 1;
@@ -274,23 +241,18 @@ void Slider::SetValueFromPosition(const Point& point)
     SetValue(float(m_min) + (towardMax ? f : range - f));
 }
 
-static bool Inside(const Rect& box, const Point& p)
-{
-    return p.x >= box.m_left && p.x <= box.m_right && p.y >= box.m_top && p.y <= box.m_bottom;
-}
-
 int32_t Slider::FindTargetAtPosition(const Point& point) const
 {
     if (!m_isEnabled)
         return E_NONE;
-    const Point local = InSliderFrame(m_state, point);
-    if (Inside(m_headerBox, local))
+    const Point local = InStateFrame(m_state, point);
+    if (IsInside(m_headerBox, local))
         return E_HEADER;
-    if (Inside(m_footerBox, local))
+    if (IsInside(m_footerBox, local))
         return E_FOOTER;
-    if (Inside(m_knobBox, local))
+    if (IsInside(m_knobBox, local))
         return E_KNOB;
-    if (Inside(m_trackBox, local))
+    if (IsInside(m_trackBox, local))
         return E_TRACK;
     return E_NONE;
 }
@@ -524,11 +486,6 @@ static void DrawPart(const AreaLink& link, uint32_t time, const Rect& box, const
         matrices->Pop();
 }
 
-static bool BeyondOne(float scale)
-{
-    return scale > 1.0f + FLOAT_EPSILON || scale < 1.0f - FLOAT_EPSILON;
-}
-
 void Slider::Draw()
 {
     UpdateMetrics();
@@ -539,25 +496,8 @@ void Slider::Draw()
         m_isFirstDraw = false;
     }
     const Point p = StatePosition(m_state);
-    MatrixStack* matrices = MatrixStack::ms_singleton;
+    const bool pushed = PushStateMatrix(m_state);
     DisplayStack* display = DisplayStack::ms_singleton;
-    if (matrices)
-    {
-        matrices->Push();
-        matrices->Translate(float(p.x), float(p.y), 0.0f);
-        if (m_state && m_state->IsKindOf(StateType::ROTATION_STATE))
-        {
-            const RotationState* rotation = static_cast<const RotationState*>(m_state);
-            if (rotation->GetAngle() > FLOAT_EPSILON || rotation->GetAngle() < -FLOAT_EPSILON)
-                matrices->Rotate(float(rotation->GetOrigin().x), float(rotation->GetOrigin().y), 0.0f, rotation->GetAngle());
-        }
-        if (m_state && m_state->IsKindOf(StateType::SCALE_STATE))
-        {
-            const ScaleState* scale = static_cast<const ScaleState*>(m_state);
-            if (BeyondOne(scale->m_properties.m_scaleX) || BeyondOne(scale->m_properties.m_scaleY))
-                matrices->Scale(scale->m_properties.m_scaleX, scale->m_properties.m_scaleY, 1.0f);
-        }
-    }
     if (display)
     {
         display->PushColor();
@@ -570,8 +510,8 @@ void Slider::Draw()
     DrawPart(m_knobLink, m_knobTime, m_knobBox, p);
     if (display)
         display->PopColor();
-    if (matrices)
-        matrices->Pop();
+    if (pushed)
+        MatrixStack::ms_singleton->Pop();
 }
 
 } // namespace tuffa

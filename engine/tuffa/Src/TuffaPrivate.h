@@ -15,6 +15,25 @@ int16_t TruncToCoordinate(float value);
 // A link as widgets and actions start it: unresolved tags, no time change.
 void InitializeLink(AreaLink& link);
 
+// Where composite widgets (list boxes, sliders, edit boxes) lay out and draw
+// their linked areas: in their own frame, whose origin is the state position.
+Point StatePosition(const State* state);
+// A pointer position taken into the widget's frame.
+Point InStateFrame(const State* state, const Point& point);
+// Edges included.
+bool IsInside(const Rect& box, const Point& point);
+// The linked area's bounding box, or an empty box without an area.
+Rect LinkedAreaBox(const AreaLink& link);
+// The box moved so that its top-left corner is at (left, top).
+void PlaceBox(Rect& box, int left, int top);
+// Pushes a matrix translated to the state position, rotated and scaled when
+// the state does so beyond FLOAT_EPSILON. False without a matrix stack.
+bool PushStateMatrix(const State* state);
+// The widget of a focusable element that is a slider, or null.
+Slider* SliderOf(Focusable* element);
+// The linked area when it is a button or check box area.
+Button* LinkedButtonArea(const AreaLink& link);
+
 // Deletes an owned pointer and clears it.
 template <class T>
 void DeleteAndClear(T*& object)

@@ -199,13 +199,6 @@ void TextBase::CopyFrom(const EngineObject* other)
     m_drawInfo.SetDirty();
 }
 
-static Slider* SliderOf(Focusable* element)
-{
-    if (!element || !element->IsWidgetKindOf(WidgetType::SLIDER))
-        return nullptr;
-    return static_cast<Slider*>(element->GetWidget());
-}
-
 void TextBase::SetSlider(Focusable* slider)
 {
     if (m_slider != slider)
@@ -271,8 +264,7 @@ void ListBox::CopyFrom(const EngineObject* other)
     m_itemLink.CopyFrom(&source->m_itemLink);
     m_headerLink.CopyFrom(&source->m_headerLink);
     m_footerLink.CopyFrom(&source->m_footerLink);
-    m_sliderLinkTag = source->m_sliderLinkTag;
-    m_slider = source->m_slider;
+    m_sliderLinkTag = source->m_sliderLinkTag;     // the copy's own area links the slider
     m_headerFooterPos = source->m_headerFooterPos;
     m_isHorizontal = source->m_isHorizontal;
     m_autoCenterCurrentItem = source->m_autoCenterCurrentItem;

@@ -161,3 +161,18 @@ TEST(Progress, PaintProgressDrawsTheVignetteInItsOwnFrame)
         W.Viewport->Canvas = nullptr;
     });
 }
+
+TEST(Progress, TheChallengeAnswerIsKeyedByTheSetting)
+{
+    RunInFreshProcess([] {
+        FProgressWorld W;
+        const INT Default = W.Engine->ChallengeResponse(12345);
+        EXPECT_EQ(W.Engine->ChallengeResponse(12345), Default);      // both ends agree
+        EXPECT_NE(W.Engine->ChallengeResponse(12346), Default);
+        GConfig->SetString("Engine.GameEngine", "ChallengeKey", "77", GIni);
+        EXPECT_NE(W.Engine->ChallengeResponse(12345), Default);
+        GConfig->SetString("Engine.GameEngine", "ChallengeKey", "1511506921", GIni);    // the default key
+        EXPECT_EQ(W.Engine->ChallengeResponse(12345), Default);
+        W.Engine->BuildServerMasterMap(nullptr, nullptr);               // no driver: nothing to build
+    });
+}

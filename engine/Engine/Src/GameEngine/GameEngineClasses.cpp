@@ -27,4 +27,6 @@ void RegisterGameEngineClasses()
     UAudioSubsystem::StaticClass();
     UUserInterfaceSubsystem::StaticClass();
     USaveGameDevice::StaticClass();
+    UServerCommandlet::StaticClass();
+    UQModUnpackCommandlet::StaticClass();
 }

@@ -1,6 +1,7 @@
 /*=============================================================================
     UnGameProgress.cpp: progress and connecting messages for the local
-    player, the menu-controller test and dropping a pending connection.
+    player, the menu-controller test, dropping a pending connection, the
+    package map a server offers and the answer to a connection challenge.
 =============================================================================*/
 #include "GameEnginePrivate.h"
 
@@ -96,4 +97,39 @@ void UGameEngine::CancelPending()
     GNetSeam->CloseControlChannel(GPendingLevel);
     GNetSeam->Delete(GPendingLevel);
     GPendingLevel = nullptr;
+}
+
+void UGameEngine::BuildServerMasterMap(UNetDriver* NetDriver, ULevel* InLevel)
+{
+    UPackageMap* const MasterMap = NetDriver ? GNetSeam->MasterMap(NetDriver) : nullptr;
+    if (!MasterMap || !InLevel)
+        return;
+    BeginLoad();
+    if (InLevel->GetLinker())
+        MasterMap->AddLinker(InLevel->GetLinker());
+    for (INT i = 0; i < ServerPackages.Num(); ++i)
+        if (ULinkerLoad* const Linker = GetPackageLinker(nullptr, *ServerPackages(i), LoadFlags_Fatal, nullptr, nullptr))
+            MasterMap->AddLinker(Linker);
+    ALevelInfo* const Info = InLevel->GetLevelInfo();
+    if (Info && Info->Game && Info->Game->GetClass()->GetLinker())
+        MasterMap->AddLinker(Info->Game->GetClass()->GetLinker());
+    MasterMap->Compute();
+    EndLoad();
+}
+
+// Both ends of the handshake must compute the same answer. The key is a
+// setting ("ChallengeKey" in [Engine.GameEngine]) so that a deployment need
+// not share the one every copy carries; its default is that built-in key.
+INT UGameEngine::ChallengeResponse(INT Challenge)
+{
+    INT Key = INT(DefaultChallengeKey);
+    if (GConfig)
+        GConfig->GetInt("Engine.GameEngine", "ChallengeKey", Key);
+    DWORD X = DWORD(Challenge) ^ DWORD(Key);
+    X ^= X >> 16;
+    X *= 0x85EBCA6Bu;
+    X ^= X >> 13;
+    X *= 0xC2B2AE35u;
+    X ^= X >> 16;
+    return INT(X ^ DWORD(Key) * 0x9E3779B1u);
 }

@@ -1,0 +1,200 @@
+// Commandlets: the archive unpacker's listing and extraction (hostile names
+// refused, existing files kept) and the dedicated-server loop.
+#include <gtest/gtest.h>
+#include <string>
+#include <utility>
+#include <vector>
+#include "EngineTestSupport.h"
+#include "ErrorTrap.h"
+#include "FreshProcess.h"
+#include "MemoryFileManager.h"
+
+namespace
+{
+
+// A reader of one packed file that records the size of every read.
+class FPieceReader : public FArchive
+{
+public:
+    FPieceReader(const std::string& Bytes, std::vector<INT>& Pieces) : Bytes(Bytes), Pieces(Pieces) { ArIsLoading = 1; }
+    void Serialize(void* V, INT Length) override
+    {
+        Pieces.push_back(Length);
+        if (Pos + Length > INT(Bytes.size()))
+        {
+            ArIsError = 1;
+            return;
+        }
+        memcpy(V, Bytes.data() + Pos, Length);
+        Pos += Length;
+    }
+
+private:
+    std::string Bytes;
+    std::vector<INT>& Pieces;
+    INT Pos = 0;
+};
+
+std::string Slashed(std::string Name)
+{
+    for (char& C : Name)
+        if (C == '\\')
+            C = '/';
+    return Name;
+}
+
+// The archive: packed names as stored, with their bytes.
+class FTestArchive : public FPackedArchive
+{
+public:
+    static std::vector<std::pair<std::string, std::string>> Items;
+    static std::vector<INT> Pieces;
+    static std::string OpenedWad;
+
+    void Init(INT) override {}
+    INT NumItems() const override { return INT(Items.size()); }
+    FString ItemName(INT Index) const override { return FString(Items[Index].first.c_str()); }
+    INT ItemSize(INT Index) const override { return INT(Items[Index].second.size()); }
+    FArchive* CreateFileReader(const char* Filename, DWORD, FOutputDevice*) override
+    {
+        for (const auto& Item : Items)
+            if (Slashed(Item.first) == Filename)
+                return new FPieceReader(Item.second, Pieces);
+        return nullptr;
+    }
+    FString FromArcFilename(const FString& Name) const override { return Name; }
+};
+std::vector<std::pair<std::string, std::string>> FTestArchive::Items;
+std::vector<INT> FTestArchive::Pieces;
+std::string FTestArchive::OpenedWad;
+
+FPackedArchive* OpenTestArchive(FFileManager*, const char* Wad)
+{
+    FTestArchive::OpenedWad = Wad;
+    return new FTestArchive();
+}
+
+std::vector<std::string> Texts(const FWarnCapture& Warn)
+{
+    std::vector<std::string> Out;
+    for (const FCapturedLine& Line : Warn.Lines)
+        Out.push_back(Line.Text);
+    return Out;
+}
+
+// Runs the unpacker over the given items on a memory disk.
+template<class F> void WithUnpacker(std::vector<std::pair<std::string, std::string>> Items, F Body)
+{
+    RunInFreshProcess([&] {
+        FEngineWorld World;
+        FFakeSystemScope System;     // warnings pass the start-up gate
+        FMemoryFileManager Memory;
+        GFileManager = &Memory;
+        FTestArchive::Items = std::move(Items);
+        GOpenPackedArchive = &OpenTestArchive;
+        UQModUnpackCommandlet* const Unpacker = FEngineWorld::New<UQModUnpackCommandlet>();
+        GIsRequestingExit = 0;
+        Body(*Unpacker, Memory);
+        GOpenPackedArchive = nullptr;
+        GFileManager = &World.Disk;
+    });
+}
+
+} // namespace
+
+TEST(Commandlets, ListingNamesEveryPackedFileButTheManifests)
+{
+    WithUnpacker({{"Maps\\A.map", "aaa"}, {"manifest.ini", "x"}, {"MANIFEST.INT", "y"}, {"b.txt", "bb"}},
+                 [](UQModUnpackCommandlet& Unpacker, FMemoryFileManager& Memory) {
+                     FWarnCapture Warn;
+                     EXPECT_EQ(Unpacker.Main("-L game.qmd"), 0);
+                     EXPECT_EQ(Texts(Warn), (std::vector<std::string>{"Maps/A.map", "b.txt"}));
+                     EXPECT_EQ(FTestArchive::OpenedWad, "game.qmd");
+                     EXPECT_TRUE(Memory.Files.empty());
+                     EXPECT_TRUE(GIsRequestingExit);
+                 });
+}
+
+TEST(Commandlets, ExtractionCopiesInPiecesAndKeepsExistingFiles)
+{
+    WithUnpacker({{"Maps\\A.map", std::string(2500, 'a')}, {"b.txt", "bb"}, {"manifest.ini", "x"}},
+                 [](UQModUnpackCommandlet& Unpacker, FMemoryFileManager& Memory) {
+                     Memory.FailWrites.insert("b.txt");     // already there: never replaced
+                     FWarnCapture Warn;
+                     EXPECT_EQ(Unpacker.Main("-x game.qmd"), 0);
+                     EXPECT_EQ(Memory.Text("Maps/A.map"), std::string(2500, 'a'));
+                     EXPECT_EQ(FTestArchive::Pieces, (std::vector<INT>{1024, 1024, 452}));
+                     const std::string Rule(50, '=');
+                     EXPECT_EQ(Texts(Warn), (std::vector<std::string>{
+                                                Rule, " Unpacking [game.qmd] ...", Rule,
+                                                " + [Maps/A.map] (2500 bytes) ...",
+                                                " + [b.txt] (2 bytes) ...", "Failed to create archive writer.",
+                                                "   (perhaps file already exists?)",
+                                                "", "    Unpacked 1 files.", ""}));
+                 });
+}
+
+TEST(Commandlets, NamesThatLeaveTheOutputDirectoryAreRefused)
+{
+    WithUnpacker({{"..\\..\\evil.txt", "e"}, {"/etc/evil", "e"}, {"C:/evil", "e"}, {"a/./b", "e"}, {"ok/../../x", "e"},
+                  {"fine/name.txt", "ok"}},
+                 [](UQModUnpackCommandlet& Unpacker, FMemoryFileManager& Memory) {
+                     FWarnCapture Warn;
+                     Unpacker.Main("-x game.qmd");
+                     EXPECT_EQ(Memory.Files.size(), 1u);
+                     EXPECT_TRUE(Memory.Exists("fine/name.txt"));
+                     EXPECT_NE(Warn.Joined().find("Refused to unpack [../../evil.txt]."), std::string::npos) << Warn.Joined();
+                     EXPECT_NE(Warn.Joined().find("    Unpacked 1 files."), std::string::npos);
+                 });
+    EXPECT_TRUE(IsSafeUnpackPath("a/b..c/d"));
+    EXPECT_FALSE(IsSafeUnpackPath(""));
+}
+
+TEST(Commandlets, AnUnknownModeOrAMissingArchiveEndsTheRun)
+{
+    WithUnpacker({}, [](UQModUnpackCommandlet& Unpacker, FMemoryFileManager&) {
+        {
+            FWarnCapture Warn;
+            EXPECT_EQ(Unpacker.Main("-q game.qmd"), 0);
+            EXPECT_EQ(Texts(Warn), (std::vector<std::string>{"Unknown Command [-q]"}));
+            EXPECT_TRUE(GIsRequestingExit);
+        }
+        EXPECT_FATAL("Source file not specified", Unpacker.Main("-x"));
+    });
+}
+
+namespace
+{
+// Stops the server loop after three ticks.
+class UStoppingEngine : public UTestEngine
+{
+    DECLARE_CLASS(UStoppingEngine, UTestEngine, 0, Engine)
+    UStoppingEngine() {}
+    static INT Ticks;
+    void Tick(FLOAT DeltaSeconds) override
+    {
+        EXPECT_GE(DeltaSeconds, 0.0f);
+        if (++Ticks == 3)
+            GIsRequestingExit = 1;
+    }
+};
+INT UStoppingEngine::Ticks = 0;
+IMPLEMENT_CLASS(UStoppingEngine)
+} // namespace
+
+TEST(Commandlets, TheServerLoopTicksTheIniEngineUntilExit)
+{
+    RunInFreshProcess([] {
+        FEngineWorld World("GameEngine=Engine.StoppingEngine\r\n");   // continues [Engine.Engine]
+        UStoppingEngine::StaticClass();
+        UServerCommandlet* const Server = FEngineWorld::New<UServerCommandlet>();
+        GIsRequestingExit = 0;
+        EXPECT_EQ(Server->Main(""), 0);
+        EXPECT_EQ(UStoppingEngine::Ticks, 3);
+        EXPECT_FALSE(GIsRunning);
+        const UCommandlet* const Defaults = (UCommandlet*)UServerCommandlet::StaticClass()->GetDefaultObject();
+        EXPECT_TRUE(Defaults->IsServer && Defaults->LazyLoad && !Defaults->IsClient);
+        const UCommandlet* const Unpack = (UCommandlet*)UQModUnpackCommandlet::StaticClass()->GetDefaultObject();
+        EXPECT_TRUE(Unpack->IsEditor && Unpack->ShowErrorCount && Unpack->IsClient);
+    });
+}
