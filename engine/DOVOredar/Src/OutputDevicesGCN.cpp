@@ -19,6 +19,10 @@ void FOutputDeviceGCN::Serialize(const TCHAR* Text, EName Event)
 
 void FOutputDeviceAnsiError::Serialize(const TCHAR* Text, EName Event)
 {
+    // The crash screens show registers, not the message: say it first, so
+    // the cause of the stop is on the output whatever the break does.
+    printf("Critical: %s\n", Text ? Text : "");
+    fflush(stdout);
     appDebugBreak();
     // Without a debugger the break returns: keep the message for the history
     // that HandleError prints, and leave the failing code for good.

@@ -205,6 +205,15 @@ namespace
         SymbolicPage();
         if (MonitorWait)
             MonitorWait();
+        else
+        {
+            // The console stays on these screens until it is switched off;
+            // a host has nobody looking at them, so the program ends here
+            // with a failure status once they are written out.
+            OSReport("Crash monitor: program stopped\n");
+            std::fflush(stdout);
+            _exit(3);
+        }
         for (;;)
         {
             OSYieldThread();

@@ -9,7 +9,7 @@
 IMPLEMENT_CLASS(UGCNInputManager)
 
 std::atomic<INT>  g_iInputTick(1);
-INT               g_bHBMReconnect = 0;
+// g_bHBMReconnect (set by the HOME menu) lives with the menu.
 INT               nbPadConnected = 0;
 GCNSpeakerManager UGCNInputManager::ms_oSpeakerManager;
 
