@@ -465,3 +465,73 @@ TEST(Snd3D, EventsThatReachThemselvesStop)
     EXPECT_TRUE(Host.Errors.Has("Event 0x130 nests events deeper than 16 levels."));
     EXPECT_EQ(s_AssociationList.ulCount, 0u);
 }
+
+TEST(Snd3D, StopBeforeUnloadAndNotifications)
+{
+    F3DHost Host;
+    FBank Bank;
+    FResource Notifying = PcmResource(0x200, 64000);
+    Notifying.Words[52 / 4] = 1;                              // tell the type about each play
+    Notifying.Words[56 / 4] = 0xABC;
+    Bank.Resources = { Notifying };
+    Bank.WaveForms = { { 1, PcmBytes(64000) } };
+    ASSERT_TRUE(Host.Load(Bank));
+    _tdstBlockResourceMem* Res = SND_fn_pstGetResFromEdIdSnd(0x200);
+    ASSERT_NE(Res, nullptr);
+    HURALFXCHAININFO Fx;
+    int Type = 0;
+    _SoundParam P = {};
+    P.rPitch = 0x10000;
+    P.ulFlags = SND_PARAM_2D;
+    P.pObjectType = &Type;
+    P.ulEventId = 0x55;
+    P.lRequestId = 9;
+    Host.Errors.Clear();
+    const intptr_t First = SND_fn_lPlaySnd(_tduRefRes(Res), -1, &P, 0, 0, nullptr, Fx);
+    ASSERT_NE(First, -1);
+    EXPECT_TRUE(Host.Errors.Has("8: Notifying resource found but no Resource Notification callback defined."));
+    ASSERT_TRUE(CResourcePlaySubjects::Register(&Type));
+    const intptr_t Second = SND_fn_lPlaySnd(_tduRefRes(Res), -1, &P, 0, 0, nullptr, Fx);
+    ASSERT_EQ(CResourcePlaySubjects::PendingCount(&Type), 1u);
+    const _SND_tdstResourcePlayInfoOccurence* Told = CResourcePlaySubjects::Pending(&Type, 0);
+    EXPECT_EQ(Told->ulResourceId, 0x200u);
+    EXPECT_EQ(Told->ulEventId, 0x55u);
+    EXPECT_EQ(Told->lAssociation, 9);
+    EXPECT_EQ(Told->ulData, 0xABCu);
+
+    // Stopping before an unload: the slots stay used but inactive.
+    SND_fn_vStopBeforeUnLoadResSnd(Res);
+    const tdstVoiceSnd* Slot = (const tdstVoiceSnd*)First;
+    EXPECT_FALSE(Slot->bFree);
+    EXPECT_FALSE(Slot->bActive);
+    EXPECT_EQ(SndManager::m_Instance.VoiceCount(), 0u);
+    EXPECT_FALSE(SND_fn_bTestIsPlayingSnd(First, { (void*)-1, nullptr }));
+    EXPECT_TRUE(Slot->bFree);
+    SND_fn_vStopSnd(Second);
+    EXPECT_TRUE(((const tdstVoiceSnd*)Second)->bFree);
+}
+
+TEST(Snd3D, VolumeChangesAndStopsByEvent)
+{
+    F3DHost Host;
+    FBank Bank = VoicesBank();
+    FEvent Volume(0x140, 10, 0, (uint32_t)(-12 << 16));       // one object, -12 dB
+    Volume.Words[24 / 4] = (uint32_t)-1;                      // not a track
+    FEvent Stop(0x150, 2, 0, 0);                              // stop event index 0
+    Bank.Events.push_back(Volume);
+    Bank.Events.push_back(Stop);
+    ASSERT_TRUE(Host.Load(Bank));
+    void* Type = SND_fn_hAddSoundObjectType(nullptr, nullptr);
+    int Object = 0;
+    auto Send = [&](uint32_t Id) {
+        return SND_fn_lSendSoundRequest(&Object, Type, SND_fn_hGetSoundEventHandleFromEditorId(Id), 0, SND_E_SYNTH_EXCITATION_NONE,
+                                        0.0f, SND_E_FADE_LINEAR);
+    };
+    EXPECT_NE(Send(0x140), -1);
+    EXPECT_EQ(GetDynamicVolumeForObject(&Object, Type, 1), -12 << 16);
+    const int32_t Playing = Send(0x100);
+    ASSERT_NE(Playing, -1);
+    EXPECT_TRUE(SND_fn_bIsSoundRequestPlaying(Playing));
+    EXPECT_NE(Send(0x150), -1);
+    EXPECT_FALSE(SND_fn_bIsSoundRequestPlaying(Playing));
+}
