@@ -139,6 +139,14 @@ enum { SND_MAX_ASSOCIATIONS = 256 };
 
 struct ASSOCIATION_DESCRIPTION_;
 
+// The top-level requests, or a multi-event's children.
+struct FAssociationList
+{
+    ASSOCIATION_DESCRIPTION_* pHead;
+    ASSOCIATION_DESCRIPTION_* pTail;
+    uint32_t ulCount;
+};
+
 struct tdstWaitNode
 {
     int32_t lRequestId;
@@ -173,13 +181,13 @@ struct ASSOCIATION_DESCRIPTION_
     int32_t  lSwitchValue;
     ASSOCIATION_DESCRIPTION_* pChild;
     struct { tdstWaitNode* pHead; tdstWaitNode* pTail; uint32_t ulCount; } stWait;
-    struct { ASSOCIATION_DESCRIPTION_* pHead; ASSOCIATION_DESCRIPTION_* pTail; uint32_t ulCount; } stChildren;
+    FAssociationList stChildren;
     tdstAssoFade stFadeIn;
     tdstAssoFade stFadeOut;
     struct { int32_t lState; void* hTimer; SndReal rDuration; SndReal rOffset; _SND_tdeFadeType eCurve; } stPauseFade;
     ASSOCIATION_DESCRIPTION_* pNext;
     ASSOCIATION_DESCRIPTION_* pPrev;
-    void* pList;
+    FAssociationList* pList;
     int32_t bDeleteObjectVolume;
     int32_t bMicroLinked;
     int32_t bStopping;
@@ -189,7 +197,6 @@ struct ASSOCIATION_DESCRIPTION_
 
 namespace SND_Sound3d_PrivateMethods
 {
-struct FAssociationList { ASSOCIATION_DESCRIPTION_* pHead; ASSOCIATION_DESCRIPTION_* pTail; uint32_t ulCount; };
 extern FAssociationList s_AssociationList;
 
 ASSOCIATION_DESCRIPTION_* AllocAsso(int32_t Channel, void* Object, void* Type, _SND_tdstBlockEvent* Event);
@@ -215,11 +222,35 @@ void GetSwitchEventElement(_SND_tdstBlockEvent** Out, _SND_tdstBlockEvent* Switc
 _tdstBlockResourceMem* GetResHi(_SND_tdstBlockEvent* Event);
 SndReal GetFadeDuration(const _SND_tdstBlockEvent* Event);
 _SND_tdeFadeType GetTypeOfFade(const _SND_tdstBlockEvent* Event);
-// Stops an association's sounds and releases it with its children and wait list.
-void KillAsso(ASSOCIATION_DESCRIPTION_* Asso);
-bool SND_fn_bIsSoundRequestPlaying(int32_t Id);
-void StopSoundEventWithFade(void* Object, void* Type, _SND_tdstBlockEvent* Event, SndReal Duration, _SND_tdeFadeType Curve);
+void LinkAsso(FAssociationList& List, ASSOCIATION_DESCRIPTION_* Asso);
+void UnlinkAsso(ASSOCIATION_DESCRIPTION_* Asso);
+
+// Updates, fades, pauses, stops and StopNGo.
+bool IsAssoDynamic(const ASSOCIATION_DESCRIPTION_* Asso);
+bool IsAssoMultiEventDynamic(const ASSOCIATION_DESCRIPTION_* Asso);
+bool IsAssoStopable(const ASSOCIATION_DESCRIPTION_* Asso);
+int32_t SetParamAsso(ASSOCIATION_DESCRIPTION_*& Asso, _SoundParam* Record);
+int32_t KillAssoIfNotPlaying(ASSOCIATION_DESCRIPTION_*& Asso, const CWaveMarkerParams& Markers);
+// Stops an association's sounds and releases it with its children and wait list; Asso becomes null.
+void KillAndDestroyAsso(ASSOCIATION_DESCRIPTION_*& Asso);
+inline void KillAsso(ASSOCIATION_DESCRIPTION_* Asso) { KillAndDestroyAsso(Asso); }
+void PauseAsso(ASSOCIATION_DESCRIPTION_* Asso);
+void ResumeAsso(ASSOCIATION_DESCRIPTION_* Asso);
+void PauseAssoWithFade(ASSOCIATION_DESCRIPTION_* Asso, float Seconds, _SND_tdeFadeType Curve);
+void ResumeAssoWithFade(ASSOCIATION_DESCRIPTION_* Asso, float Seconds, _SND_tdeFadeType Curve);
+void PauseAssoRecursif(ASSOCIATION_DESCRIPTION_* Asso);
+void ResumeAssoRecursif(ASSOCIATION_DESCRIPTION_* Asso);
+void UpdateVolFadeOutForPause(ASSOCIATION_DESCRIPTION_* Asso, _SoundParam* Record);
+void UpdateVolFadeInForResume(ASSOCIATION_DESCRIPTION_* Asso, _SoundParam* Record);
+void StopAssoWithFade(ASSOCIATION_DESCRIPTION_*& Asso, SndReal Duration, _SND_tdeFadeType Curve);
+void StopAssoWithFadeIfPossible(ASSOCIATION_DESCRIPTION_*& Asso, SndReal Duration, _SND_tdeFadeType Curve);
 void StopAllSoundWithFade(void* Object, void* Type, SndReal Duration, _SND_tdeFadeType Curve);
+void StopSoundEventWithFade(void* Object, void* Type, _SND_tdstBlockEvent* Event, SndReal Duration, _SND_tdeFadeType Curve);
+void StopObjectTypeWithFade(void* Type, SndReal Duration, _SND_tdeFadeType Curve);
+bool GetStopAssoForStopNGo(ASSOCIATION_DESCRIPTION_* Asso);
+void ProcessStopOfStopNGo(ASSOCIATION_DESCRIPTION_* Asso, float Seconds, _SND_tdeFadeType Curve);
+void fn_vStopSoundRequestWithFade(int32_t Id, float Seconds, _SND_tdeFadeType Curve);
+void fn_vKillAllSoundObjectTypesWithFade(float Seconds, _SND_tdeFadeType Curve);
 
 // Parameters of a play.
 extern _MultiLayerParam gs_stMLParam;
@@ -232,6 +263,33 @@ void SND_fn_vSetSoundDopplerFactor(float Factor);
 void fn_vComputeRelToAbsCoord(const _SND_tdstVectorFloat& Origin, const _SND_tdstVectorFloat& Relative, const _SND_tdstVectorFloat& I,
                               const _SND_tdstVectorFloat& J, const _SND_tdstVectorFloat& K, _SND_tdstVectorFloat& Out);
 
-// The layer's start and stop.
+// The layer's start and stop; the per-frame synchronisation is SND_fn_vSynchroSound (SndSound.h).
 int32_t SND_fn_eInitSound(_SND_tdstInitStruct* Init);
 void    SND_fn_vDesInitSound();
+void    SND_fn_vGetSoundEngineVersion(int32_t* Major, int32_t* Minor, int32_t* Build);
+void    SND_fn_vDisableError();
+
+// The public entries on requests, objects and types.
+void  SND_fn_vStopSoundRequestWithFade(int32_t Id, float Seconds, _SND_tdeFadeType Curve);
+bool  SND_fn_bIsSoundRequestPlaying(int32_t Id);
+bool  SND_fn_bIsSoundObjectPlaying(void* Object, void* Type);
+void  SND_fn_vKillSoundChannel(int32_t Channel, void* Object, void* Type);
+void  SND_fn_vKillSoundObjectWithFade(void* Object, void* Type, float Seconds, _SND_tdeFadeType Curve);
+void  SND_fn_vKillAllSoundObjectsWithFade(void* Type, float Seconds, _SND_tdeFadeType Curve);
+void  SND_fn_vKillAllSoundObjects(void* Type);
+void  SND_fn_vPauseSoundObjectWithFade(void* Object, void* Type, float Seconds, _SND_tdeFadeType Curve);
+void  SND_fn_vResumeSoundObjectWithFade(void* Object, void* Type, float Seconds, _SND_tdeFadeType Curve);
+void  SND_fn_vPauseSoundObjectTypeWithFade(void* Type, float Seconds, _SND_tdeFadeType Curve);
+void  SND_fn_vResumeSoundObjectTypeWithFade(void* Type, float Seconds, _SND_tdeFadeType Curve);
+void  SND_fn_vChangeVolumeSoundObjectWithFade(void* Object, void* Type, float dB, float Seconds, _SND_tdeFadeType Curve);
+void  SND_fn_vChangeVolumeSoundObjectTypeWithFade(void* Type, float dB, float Seconds, _SND_tdeFadeType Curve);
+float SND_fn_fGetVolumeSoundObject(void* Object, void* Type);
+float SND_fn_fGetVolumeSoundObjectType(void* Type);
+float SND_fn_fGetLengthSoundEvent(const SNDObjectHandle& Event);
+uint32_t SND_fn_ulSendSoundRequestOnRemote(const SNDObjectHandle& Event, uint32_t Remote);
+void  SND_fn_vStopSoundRequestOnRemote(uint32_t Handle);
+void  SND_StopOnAtomicUnload(uint32_t Id, int32_t Flag);
+void  SND_fn_vRegisterWaveMarkerCallback(void* Type, SndWaveMarkerCallback Callback);
+// Asked by the engine's audio subsystem; this engine has no such effects.
+int32_t SND_fn_bIsEAXCompatible();
+int32_t SND_fn_bEnableEAX(int32_t Enable);

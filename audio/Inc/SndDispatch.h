@@ -72,6 +72,7 @@ public:
     static uint32_t PendingCount(void* Type);
     static const _SND_tdstResourcePlayInfoOccurence* Pending(void* Type, uint32_t Index);
     static void ClearPending(void* Type);
+    static void ClearAll();
     static void Reset();
 };
 

@@ -69,3 +69,133 @@ void SND_fn_vDesInitSound()
     SND_fn_vDesInitMallocSnd();
     SND_fn_vDesInitErrorSnd();
 }
+
+/*-----------------------------------------------------------------------------
+    The per-frame synchronisation.
+-----------------------------------------------------------------------------*/
+
+static int32_t bSynchroRunning = 0;
+
+static bool IsZero(const _SND_tdstVectorFloat& V) { return V.x == 0.0f && V.y == 0.0f && V.z == 0.0f; }
+
+// Axes far from unit length are brought back to it.
+static void Normalise(_SND_tdstVectorFloat& V)
+{
+    const float Norm = SND_fn_fPseudoNormeVectorSnd(&V);
+    if (Norm >= 0.55f && Norm <= 1.45f)
+        return;
+    V.x /= Norm;
+    V.y /= Norm;
+    V.z /= Norm;
+}
+
+static void SynchroMicros()
+{
+    for (void* Micro = SND_fn_pFirstSoundMicro(); Micro; Micro = SND_fn_pNextSoundMicro(Micro))
+    {
+        _MicroParam P;
+        g_st_pfnRetMicroSound.pfnPosition(Micro, &P.stPosition);
+        g_st_pfnRetMicroSound.pfnSpeed(Micro, &P.stSpeed);
+        g_st_pfnRetMicroSound.pfnNormal(Micro, &P.stFront);
+        g_st_pfnRetMicroSound.pfnTangent(Micro, &P.stLateral);
+        if (IsZero(P.stFront))
+            P.stFront = { 65536.0f, 0, 0 };
+        if (IsZero(P.stLateral))
+            P.stLateral = { 0, 65536.0f, 0 };
+        Normalise(P.stFront);
+        Normalise(P.stLateral);
+        SND_fn_vSetMicroParamSnd(SND_fn_pLowerSoundMicro(Micro), &P);
+    }
+}
+
+static void CheckMicroLink(ASSOCIATION_DESCRIPTION_* A)
+{
+    if (!A->bMicroLinked || A->pObject == (void*)-1)
+        return;
+    const CTypeObjectInfos* Info = SND_fn_pstGetType(A->pType);
+    if (!Info || !Info->stObject.pfnMicroLink)
+        return;
+    if (Info->stObject.pfnMicroLink(A->pObject, SND_fn_pFirstSoundMicro()))
+        return;
+    SND_fn_vKillSoundChannel(A->lChannel, A->pObject, A->pType);
+    A->bMicroLinked = 0;
+}
+
+static bool IsListed(const ASSOCIATION_DESCRIPTION_* Wanted)
+{
+    for (const ASSOCIATION_DESCRIPTION_* A = s_AssociationList.pHead; A; A = A->pNext)
+        if (A == Wanted)
+            return true;
+    return false;
+}
+
+static void SynchroRequests()
+{
+    _SoundParam Record;
+    bool Have = false;
+    int32_t Channel = 0;
+    void* Object = nullptr;
+    void* Type = nullptr;
+    for (ASSOCIATION_DESCRIPTION_* A = s_AssociationList.pHead; A;)
+    {
+        ASSOCIATION_DESCRIPTION_* Next = A->pNext;
+        const uint32_t Before = s_AssociationList.ulCount;
+        ASSOCIATION_DESCRIPTION_* Entry = A;
+        CheckMicroLink(Entry);
+        if (IsAssoDynamic(Entry))
+        {
+            if (!Have || Entry->lChannel != Channel || Entry->pObject != Object || Entry->pType != Type)
+            {
+                memset(&Record, 0, sizeof(Record));
+                Record.lNbMicros = (int32_t)SND_fn_ulGetNbActiveMicros();
+                GetObjectParam(Entry->lChannel, Entry->pObject, Entry->pType, &Record);
+                Record.pObject = Entry->pObject;
+                Record.pObjectType = Entry->pType;
+                Record.lRequestId = Entry->lRequestId;
+                Record.ulEventId = Entry->pEvent->EditorId();
+                Have = true;
+                Channel = Entry->lChannel;
+                Object = Entry->pObject;
+                Type = Entry->pType;
+            }
+            SetParamAsso(Entry, &Record);
+        }
+        else
+        {
+            // A request that is not updated still needs its voices back after a resume.
+            if (Entry->bResumePending && Entry->lPauseCount == 0)
+            {
+                ResumeAssoRecursif(Entry);
+                Entry->bResumePending = 0;
+            }
+            KillAssoIfNotPlaying(Entry, { Entry->pType, Entry->pObject });
+        }
+        // A kill may take other requests with it (a StopNGo's waits): never follow a freed one.
+        const uint32_t Expected = Before - (Entry ? 0 : 1);
+        if (Next && s_AssociationList.ulCount != Expected && !IsListed(Next))
+            break;
+        A = Next;
+    }
+}
+
+void SND_fn_vSynchroSound()
+{
+    CWaveMarkerSubjects::FSnapshot* Markers = nullptr;
+    {
+        FSndSoundLock Lock;
+        SND_fn_vSynchroTimer();
+        if (bSynchroRunning)
+            SND_fn_vDisplayError(3, "");
+        bSynchroRunning = 1;
+        if (SND_g_bInitDoneSound)
+        {
+            SynchroMicros();
+            SynchroRequests();
+        }
+        Markers = CWaveMarkerSubjects::Snapshot();
+        CResourcePlaySubjects::ClearAll();      // nothing observes resource plays in this system
+        SND_fn_vSynchroSnd();
+        bSynchroRunning = 0;
+    }
+    CWaveMarkerSubjects::Deliver(Markers);
+}

@@ -185,6 +185,14 @@ void CResourcePlaySubjects::ClearPending(void* Type)
         P->ulCount = 0;
 }
 
+void CResourcePlaySubjects::ClearAll()
+{
+    if (!PlaySubjects())
+        return;
+    for (auto It = PlaySubjects()->Begin(); It != PlaySubjects()->End(); ++It)
+        It->second.ulCount = 0;
+}
+
 void CResourcePlaySubjects::Reset()
 {
     if (!PlaySubjects())

@@ -8,7 +8,7 @@
 
 using namespace SND_Sound3d_PrivateMethods;
 
-SND_Sound3d_PrivateMethods::FAssociationList SND_Sound3d_PrivateMethods::s_AssociationList = {};
+FAssociationList SND_Sound3d_PrivateMethods::s_AssociationList = {};
 int32_t SND_g_bInitDoneSound = 0;
 
 static const SndReal FADE_DEFAULT = -65536;          // -1.0: the configured default
@@ -71,6 +71,11 @@ _SND_tdeFadeType GetTypeOfFade(const _SND_tdstBlockEvent* Event)
     if (!D || Event->Word(D) == 0 || Event->Word(C) >= (uint32_t)SND_E_FADE_NB)
         return SND_E_FADE_LINEAR;
     return (_SND_tdeFadeType)Event->Word(C);
+}
+
+static _SND_tdeFadeType CurveAt(const _SND_tdstBlockEvent* Event, uint32_t At)
+{
+    return Event->Word(At) < (uint32_t)SND_E_FADE_NB ? (_SND_tdeFadeType)Event->Word(At) : SND_E_FADE_LINEAR;
 }
 
 static SndReal PitchRangeOf(const _SND_tdstBlockEvent* Event)
@@ -177,83 +182,53 @@ ASSOCIATION_DESCRIPTION_* SND_Sound3d_PrivateMethods::GetAsso(int32_t Id)
     return nullptr;
 }
 
-static void UnlinkTop(ASSOCIATION_DESCRIPTION_* A)
+void LinkAsso(FAssociationList& List, ASSOCIATION_DESCRIPTION_* A)
 {
-    if (A->pList != &s_AssociationList)
-        return;
-    if (A->pPrev) A->pPrev->pNext = A->pNext; else s_AssociationList.pHead = A->pNext;
-    if (A->pNext) A->pNext->pPrev = A->pPrev; else s_AssociationList.pTail = A->pPrev;
-    A->pNext = A->pPrev = nullptr;
-    A->pList = nullptr;
-    s_AssociationList.ulCount--;
+    A->pNext = nullptr;
+    A->pPrev = List.pTail;
+    if (List.pTail) List.pTail->pNext = A; else List.pHead = A;
+    List.pTail = A;
+    A->pList = &List;
+    List.ulCount++;
 }
 
+void UnlinkAsso(ASSOCIATION_DESCRIPTION_* A)
+{
+    FAssociationList* List = A->pList;
+    if (!List)
+        return;
+    if (A->pPrev) A->pPrev->pNext = A->pNext; else List->pHead = A->pNext;
+    if (A->pNext) A->pNext->pPrev = A->pPrev; else List->pTail = A->pPrev;
+    A->pNext = A->pPrev = nullptr;
+    A->pList = nullptr;
+    List->ulCount--;
+}
+
+// Right after the first request of the same object and type, else at the tail.
 static void InsertTop(ASSOCIATION_DESCRIPTION_* A)
 {
     ASSOCIATION_DESCRIPTION_* After = s_AssociationList.pHead;
     while (After && !(After->pObject == A->pObject && After->pType == A->pType))
         After = After->pNext;
     if (!After)
-        After = s_AssociationList.pTail;
+    {
+        LinkAsso(s_AssociationList, A);
+        return;
+    }
     A->pPrev = After;
-    A->pNext = After ? After->pNext : nullptr;
+    A->pNext = After->pNext;
     if (A->pNext) A->pNext->pPrev = A; else s_AssociationList.pTail = A;
-    if (After) After->pNext = A; else s_AssociationList.pHead = A;
+    After->pNext = A;
     A->pList = &s_AssociationList;
     s_AssociationList.ulCount++;
 }
 
-void KillAsso(ASSOCIATION_DESCRIPTION_* A)
-{
-    if (!A)
-        return;
-    if (A->lKind == ASSO_PLAY && A->hVoice != -1)
-        SND_fn_vStopSnd(A->hVoice);
-    KillAsso(A->pChild);
-    while (ASSOCIATION_DESCRIPTION_* C = A->stChildren.pHead)
-    {
-        A->stChildren.pHead = C->pNext;
-        KillAsso(C);
-    }
-    while (tdstWaitNode* W = A->stWait.pHead)
-    {
-        A->stWait.pHead = W->pNext;
-        SND_fn_vFreeSnd(W);
-    }
-    for (void* Timer : { A->stFadeIn.hTimer, A->stFadeOut.hTimer, A->stPauseFade.hTimer })
-        SND_fn_vDestroyTimer(Timer);
-    DeleteObjectVolumeStructure(A);
-    UnlinkTop(A);
-    SND_fn_vFreeSnd(A);
-}
-
 bool SND_fn_bIsSoundRequestPlaying(int32_t Id)
 {
+    if (Id == -1)
+        return false;
     FSndSoundLock Lock;
     return GetAsso(Id) != nullptr;
-}
-
-// Until fades on stop are part of the engine, a stop is immediate.
-void StopSoundEventWithFade(void* Object, void* Type, _SND_tdstBlockEvent* Event, SndReal, _SND_tdeFadeType)
-{
-    for (ASSOCIATION_DESCRIPTION_* A = s_AssociationList.pHead; A;)
-    {
-        ASSOCIATION_DESCRIPTION_* Next = A->pNext;
-        if (A->pObject == Object && A->pType == Type && A->pEvent == Event)
-            KillAsso(A);
-        A = Next;
-    }
-}
-
-void StopAllSoundWithFade(void* Object, void* Type, SndReal, _SND_tdeFadeType)
-{
-    for (ASSOCIATION_DESCRIPTION_* A = s_AssociationList.pHead; A;)
-    {
-        ASSOCIATION_DESCRIPTION_* Next = A->pNext;
-        if (A->pObject == Object && A->pType == Type)
-            KillAsso(A);
-        A = Next;
-    }
 }
 
 /*-----------------------------------------------------------------------------
@@ -398,37 +373,38 @@ static int32_t CreateMulti(const FSend& S, _SND_tdstBlockEvent* Event, ASSOCIATI
             KillAsso(A);
             return 0;
         }
-        if (!Child)
-            continue;
-        Child->pPrev = A->stChildren.pTail;
-        Child->pNext = nullptr;
-        if (A->stChildren.pTail) A->stChildren.pTail->pNext = Child; else A->stChildren.pHead = Child;
-        A->stChildren.pTail = Child;
-        A->stChildren.ulCount++;
+        if (Child)
+            LinkAsso(A->stChildren, Child);
     }
     *Out = A;
     return 1;
 }
 
-// The sounds the StopNGo stops end at once until fades on stop are part of
-// the engine, so the event to start never waits.
-static void ProcessStopOfStopNGo(ASSOCIATION_DESCRIPTION_* A)
+static bool StartsAtOnce(const _SND_tdstBlockEvent* Event)
 {
-    const _SND_tdstBlockEvent* Event = A->pEvent;
     const SndReal Duration = (SndReal)Event->Word(16);
-    const _SND_tdeFadeType Curve = GetTypeOfFade(Event);
-    if (Event->Word(28))
-        StopAllSoundWithFade(A->pObject, A->pType, Duration, Curve);
-    else if (Event->apRef[0])
-        StopSoundEventWithFade(A->pObject, A->pType, (_SND_tdstBlockEvent*)Event->apRef[0], Duration, Curve);
+    if ((Duration == FADE_DEFAULT && SND_fn_rGetDefaultEventFadeOutDur() == 0) || Duration == 0 || Event->Word(24))
+        return true;
+    const _SND_tdstBlockEvent* Stop = (const _SND_tdstBlockEvent*)Event->apRef[0];
+    if (Event->Word(28) || !Stop)
+        return false;
+    const uint32_t T = Stop->Type();
+    return (IsPlayType(T) || T == 11 || T == 12) && Stop->Word(52) == 0;
 }
 
 static int32_t CreateStopNGo(const FSend& S, _SND_tdstBlockEvent* Event, ASSOCIATION_DESCRIPTION_** Out)
 {
+    const bool AtOnce = StartsAtOnce(Event);
     ASSOCIATION_DESCRIPTION_* A = AllocAsso(S.Channel, S.Object, S.Type, Event);
     if (!A)
         return 0;
-    ProcessStopOfStopNGo(A);
+    if (!AtOnce && GetStopAssoForStopNGo(A))
+    {
+        ProcessStopOfStopNGo(A, S.FadeIn, S.Curve);
+        *Out = A;
+        return 1;
+    }
+    ProcessStopOfStopNGo(A, S.FadeIn, S.Curve);
     FSend Start = S;
     Start.FadeIn = 0.0f;
     Start.Curve = SND_E_FADE_LINEAR;
@@ -444,7 +420,7 @@ static int32_t CreateStopNGo(const FSend& S, _SND_tdstBlockEvent* Event, ASSOCIA
 static void ChangeVolume(const FSend& S, const _SND_tdstBlockEvent* Event)
 {
     SndReal Duration = (SndReal)Event->Word(16);
-    _SND_tdeFadeType Curve = Event->Word(20) < (uint32_t)SND_E_FADE_NB ? (_SND_tdeFadeType)Event->Word(20) : SND_E_FADE_LINEAR;
+    _SND_tdeFadeType Curve = CurveAt(Event, 20);
     if (Duration == FADE_DEFAULT)
     {
         Duration = SND_fn_rGetDefaultEventFadeChangeVolumeDur();
@@ -472,10 +448,10 @@ static int32_t CreateByType(const FSend& S, _SND_tdstBlockEvent* Event, ASSOCIAT
     case 4:
         return CreateStopNGo(S, Event, Out);
     case 2:
-        StopSoundEventWithFade(S.Object, S.Type, (_SND_tdstBlockEvent*)Event->apRef[0], (SndReal)Event->Word(12), GetTypeOfFade(Event));
+        StopSoundEventWithFade(S.Object, S.Type, (_SND_tdstBlockEvent*)Event->apRef[0], (SndReal)Event->Word(12), CurveAt(Event, 16));
         return 1;
     case 3:
-        StopAllSoundWithFade(S.Object, S.Type, (SndReal)Event->Word(8), SND_E_FADE_LINEAR);
+        StopAllSoundWithFade(S.Object, S.Type, (SndReal)Event->Word(8), CurveAt(Event, 12));
         return 1;
     case 8:
         SND_fn_vSetEffectSnd((int32_t)Event->Word(8));

@@ -535,3 +535,207 @@ TEST(Snd3D, VolumeChangesAndStopsByEvent)
     EXPECT_NE(Send(0x150), -1);
     EXPECT_FALSE(SND_fn_bIsSoundRequestPlaying(Playing));
 }
+
+/*-----------------------------------------------------------------------------
+    The synchronisation: updates, pauses, stops, markers.
+-----------------------------------------------------------------------------*/
+
+static FEvent DynamicPlay(uint32_t Id, uint32_t Resource)
+{
+    FEvent E = PlayEvent(Id, Resource);
+    E.Words[56 / 4] = 1;
+    return E;
+}
+
+static SndReal WantedLeft(int32_t Id)
+{
+    ASSOCIATION_DESCRIPTION_* A = GetAsso(Id);
+    if (!A || A->hVoice == -1)
+        return -1;
+    const VOICE* Voice = (const VOICE*)((tdstVoiceSnd*)A->hVoice)->hHandle;
+    SndReal Left = 0, Right = 0;
+    ((OneShotSAMPLEPath*)Voice->stToolVoice.pPath)->GetBranch()->GetWantedVolPan(Left, Right);
+    return Left;
+}
+
+static bool VoicePaused(int32_t Id)
+{
+    ASSOCIATION_DESCRIPTION_* A = GetAsso(Id);
+    const VOICE* Voice = (const VOICE*)((tdstVoiceSnd*)A->hVoice)->hHandle;
+    return Voice->stToolVoice.bPaused != 0;
+}
+
+class Snd3DSynchro : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FBank Bank;
+        Bank.Resources = { PcmResource(0x200, 64000) };
+        Bank.WaveForms = { { 1, PcmBytes(64000) } };
+        FEvent StopNGo(0x160, 4, 0, 0);                        // stop index 0, then start index 0
+        StopNGo.Words[16 / 4] = 0x20000;                      // a 2 s fade-out
+        Bank.Events = { DynamicPlay(0x100, 0), StopNGo };
+        ASSERT_TRUE(Host.Load(Bank));
+        Type = SND_fn_hAddSoundObjectType(nullptr, nullptr);
+    }
+    int32_t Send(uint32_t Id, void* Object)
+    {
+        return SND_fn_lSendSoundRequest(Object, Type, SND_fn_hGetSoundEventHandleFromEditorId(Id), 0, SND_E_SYNTH_EXCITATION_NONE,
+                                        0.0f, SND_E_FADE_LINEAR);
+    }
+    F3DHost Host;
+    void* Type = nullptr;
+    int Object = 0;
+};
+
+TEST_F(Snd3DSynchro, TwoPausesNeedTwoResumes)
+{
+    const int32_t Id = Send(0x100, &Object);
+    ASSERT_NE(Id, -1);
+    SND_fn_vPauseSoundObjectWithFade(&Object, Type, 0.0f, SND_E_FADE_LINEAR);
+    SND_fn_vPauseSoundObjectWithFade(&Object, Type, 0.0f, SND_E_FADE_LINEAR);
+    EXPECT_TRUE(VoicePaused(Id));
+    SND_fn_vResumeSoundObjectWithFade(&Object, Type, 0.0f, SND_E_FADE_LINEAR);
+    SND_fn_vSynchroSound();
+    EXPECT_TRUE(VoicePaused(Id));
+    SND_fn_vResumeSoundObjectWithFade(&Object, Type, 0.0f, SND_E_FADE_LINEAR);
+    SND_fn_vSynchroSound();
+    EXPECT_FALSE(VoicePaused(Id));
+}
+
+TEST_F(Snd3DSynchro, PauseFadeResumedEarlyFadesBackFromTheLevelReached)
+{
+    const int32_t Id = Send(0x100, &Object);
+    SND_fn_vSynchroSound();
+    const SndReal Full = WantedLeft(Id);
+    SND_fn_vPauseSoundObjectWithFade(&Object, Type, 1.0f, SND_E_FADE_LINEAR);
+    Host.Clock.Advance(0.25);
+    SND_fn_vSynchroSound();
+    const SndReal Reached = WantedLeft(Id);
+    EXPECT_LT(Reached, Full);
+    SND_fn_vResumeSoundObjectWithFade(&Object, Type, 1.0f, SND_E_FADE_LINEAR);
+    SND_fn_vSynchroSound();
+    EXPECT_NEAR(WantedLeft(Id), Reached, 16);                 // the same level, now rising
+    EXPECT_FALSE(VoicePaused(Id));                            // never paused: it only faded
+    Host.Clock.Advance(0.3);
+    SND_fn_vSynchroSound();
+    EXPECT_EQ(WantedLeft(Id), Full);
+}
+
+TEST_F(Snd3DSynchro, StopNGoStartsItsEventAfterTheFadeOut)
+{
+    const int32_t Played = Send(0x100, &Object);
+    const int32_t Go = Send(0x160, &Object);
+    ASSERT_NE(Go, -1);
+    EXPECT_EQ(GetAsso(Go)->pChild, nullptr);
+    EXPECT_EQ(GetAsso(Go)->stWait.ulCount, 1u);
+    Host.Clock.Advance(1.0);
+    SND_fn_vSynchroSound();
+    EXPECT_TRUE(SND_fn_bIsSoundRequestPlaying(Played));
+    EXPECT_EQ(GetAsso(Go)->pChild, nullptr);
+    Host.Clock.Advance(1.1);
+    SND_fn_vSynchroSound();
+    EXPECT_FALSE(SND_fn_bIsSoundRequestPlaying(Played));
+    ASSERT_NE(GetAsso(Go)->pChild, nullptr);
+    EXPECT_EQ(GetAsso(Go)->pChild->pEvent->EditorId(), 0x100u);
+}
+
+TEST_F(Snd3DSynchro, OneObjectIsAskedOncePerFrameAndAxesAreNormalised)
+{
+    static int Asked = 0;
+    _SND_tdstAllRetSoundObject Callbacks = {};
+    Callbacks.pfnPosition = [](void*, _SND_tdstVectorFloat* Out) { Asked++; *Out = { 1, 0, 0 }; };
+    Type = SND_fn_hAddSoundObjectType(&Callbacks, nullptr);
+    Send(0x100, &Object);
+    Send(0x100, &Object);
+    Asked = 0;
+    SND_fn_vSynchroSound();
+    EXPECT_EQ(Asked, 1);
+
+    _SND_tdstAllRetSoundMicro Micro = g_st_pfnRetMicroSound;
+    Micro.pfnNormal = [](void*, _SND_tdstVectorFloat* Out) { *Out = { 1, 1, 0 }; };
+    Micro.pfnTangent = [](void*, _SND_tdstVectorFloat* Out) { *Out = { 0, 0, 0 }; };
+    SND_fn_vSetRetSoundMicros(&Micro);
+    SND_fn_hCreateSoundMicro();
+    SND_fn_vSynchroSound();
+    const float* Passed = SndManager::m_Instance.Renderer()->GetMicroParam();
+    EXPECT_NEAR(Passed[6], 2.0f / 3.0f, 1e-6);               // front
+    EXPECT_NEAR(Passed[7], 2.0f / 3.0f, 1e-6);
+    EXPECT_NEAR(Passed[10], 1.0f, 1e-6);                      // lateral: (0, 65536, 0) brought to unit length
+}
+
+namespace
+{
+int GDelivered = 0;
+uint32_t GCount = 0;
+int32_t GPlayedFromCallback = -1;
+void* GCallbackType = nullptr;
+void OnMarkers(uint32_t Count, const _SND_tdstWaveMarkerOccurence*)
+{
+    GDelivered++;
+    GCount = Count;
+    GPlayedFromCallback = SND_fn_lSendSoundRequest((void*)-1, GCallbackType, SND_fn_hGetSoundEventHandleFromEditorId(0x100), 0,
+                                                   SND_E_SYNTH_EXCITATION_NONE, 0.0f, SND_E_FADE_LINEAR);
+}
+} // namespace
+
+TEST(Snd3D, MarkersOfAFrameReachTheCallbackInOneCall)
+{
+    F3DHost Host;
+    FBank Bank;
+    FResource Res = PcmResource(0x200, 64000);
+    Res.Words[100 / 4] = 2;                                   // two markers, table at 0 of the extra data
+    Res.Words[104 / 4] = 0;
+    Bank.Resources = { Res };
+    Bank.WaveForms = { { 1, PcmBytes(64000) } };
+    const float Times[2] = { 0.0f, 0.01f };
+    for (int I = 0; I < 2; I++)
+    {
+        Word(Bank.Extra, 16 + 2 * I);
+        uint32_t Bits;
+        memcpy(&Bits, &Times[I], 4);
+        Word(Bank.Extra, Bits);
+    }
+    Bank.Extra += std::string("a\0b\0", 4);
+    Bank.Events = { PlayEvent(0x100, 0) };
+    ASSERT_TRUE(Host.Load(Bank));
+    void* Type = SND_fn_hAddSoundObjectType(nullptr, nullptr);
+    GCallbackType = Type;
+    SND_fn_vRegisterWaveMarkerCallback(Type, OnMarkers);
+    int Object = 0;
+    const int32_t Id = SND_fn_lSendSoundRequest(&Object, Type, SND_fn_hGetSoundEventHandleFromEditorId(0x100), 0,
+                                                SND_E_SYNTH_EXCITATION_NONE, 0.0f, SND_E_FADE_LINEAR);
+    ASSERT_NE(Id, -1);
+    std::vector<int16_t> Out(1024);
+    for (int I = 0; I < 19; I++)                              // 0.3 s into the sample: 0.05 s audible
+    {
+        FSndSoundLock Lock;
+        GetDataGCR(Out.data(), 512);
+    }
+    GDelivered = 0;
+    SND_fn_vSynchroSound();
+    EXPECT_EQ(GDelivered, 1);
+    EXPECT_EQ(GCount, 2u);
+    EXPECT_NE(GPlayedFromCallback, -1);                       // played from the callback, no deadlock
+    EXPECT_TRUE(SND_fn_bIsSoundRequestPlaying(GPlayedFromCallback));
+}
+
+TEST(Snd3D, RemoteRequestsPlayOnlyHardwareSamples)
+{
+    F3DHost Host;
+    ASSERT_TRUE(Host.Load(VoicesBank()));
+    Host.Errors.Clear();
+    EXPECT_EQ(SND_fn_ulSendSoundRequestOnRemote(SND_fn_hGetSoundEventHandleFromEditorId(0x110), 0), 0xFFFFFFFFu);
+    EXPECT_TRUE(Host.Errors.Has("8: SND_fn_vSendSoundRequestOnRemote cannot play event 0x110; event is not EVT_SON_PLAY."));
+    EXPECT_EQ(SND_fn_ulSendSoundRequestOnRemote(SND_fn_hGetSoundEventHandleFromEditorId(0x100), 0), 0xFFFFFFFFu);
+    EXPECT_TRUE(Host.Errors.Has("resource is not TYPE_SAMPLE and Hardware Mixing."));
+    int32_t Major = 0, Minor = 0, Build = -1;
+    SND_fn_vGetSoundEngineVersion(&Major, &Minor, &Build);
+    EXPECT_EQ(Major, 24);
+    EXPECT_EQ(Minor, 6);
+    EXPECT_EQ(Build, 0);
+    EXPECT_FALSE(SND_fn_bIsSoundRequestPlaying(-1));
+    EXPECT_EQ(SND_fn_fGetLengthSoundEvent(SND_fn_hGetSoundEventHandleFromEditorId(0x120)), -1.0f);
+    EXPECT_NEAR(SND_fn_fGetLengthSoundEvent(SND_fn_hGetSoundEventHandleFromEditorId(0x100)), 2.0f, 1e-4);
+}
