@@ -54,3 +54,4 @@
 // Playing resources of every kind, and the 3D layer of objects and requests.
 #include "SndDispatch.h"
 #include "Snd3D.h"
+#include "SndMultiMicro.h"
