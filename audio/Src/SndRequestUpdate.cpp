@@ -369,10 +369,11 @@ static int32_t SetParamSwitch(ASSOCIATION_DESCRIPTION_*& A, const _SoundParam* R
         const int32_t Value = C.pfnSwitch(A->pObject, (int32_t)A->pEvent->Word(12));
         if (Value != A->lSwitchValue)
         {
-            KillAndDestroyAsso(A->pChild);
+            // A paused switch keeps its old child; the change happens once it is resumed.
             PauseFades(A, &Copy);
             if (PausedWithoutFade(A))
                 return 1;
+            KillAndDestroyAsso(A->pChild);
             _SND_tdstBlockEvent* Element = nullptr;
             GetSwitchEventElement(&Element, A->pEvent, Value);
             if (!Element ||

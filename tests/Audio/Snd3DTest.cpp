@@ -739,3 +739,78 @@ TEST(Snd3D, RemoteRequestsPlayOnlyHardwareSamples)
     EXPECT_EQ(SND_fn_fGetLengthSoundEvent(SND_fn_hGetSoundEventHandleFromEditorId(0x120)), -1.0f);
     EXPECT_NEAR(SND_fn_fGetLengthSoundEvent(SND_fn_hGetSoundEventHandleFromEditorId(0x100)), 2.0f, 1e-4);
 }
+
+TEST_F(Snd3DSynchro, FadeInWaitsForTheVoiceToStart)
+{
+    FBank Bank;
+    Bank.Resources = { PcmResource(0x200, 64000) };
+    Bank.WaveForms = { { 1, PcmBytes(64000) } };
+    FEvent Fading = DynamicPlay(0x170, 0);
+    Fading.Words[20 / 4] = 0x10000;                           // a 1 s fade-in
+    Bank.Events = { Fading };
+    SND_fn_bDesInitDataLoadSnd();
+    ASSERT_TRUE(Host.Load(Bank));
+    const int32_t Id = Send(0x170, &Object);
+    ASSERT_NE(Id, -1);
+    ASSERT_TRUE(GetAsso(Id)->stFadeIn.bWaitsForStart);
+    Host.Clock.Advance(0.5);
+    SND_fn_vSynchroSound();                                   // nothing audible yet: the fade has not begun
+    const SndReal Silent = WantedLeft(Id);
+    std::vector<int16_t> Out(1024);
+    for (int I = 0; I < 20; I++)                              // 0.32 s pulled: 0.07 s audible
+    {
+        FSndSoundLock Lock;
+        GetDataGCR(Out.data(), 512);
+    }
+    SND_fn_vSynchroSound();
+    EXPECT_FALSE(GetAsso(Id)->stFadeIn.bWaitsForStart);
+    Host.Clock.Advance(0.5);
+    SND_fn_vSynchroSound();
+    const SndReal Halfway = WantedLeft(Id);
+    EXPECT_GT(Halfway, Silent);
+    Host.Clock.Advance(0.6);
+    SND_fn_vSynchroSound();
+    EXPECT_GT(WantedLeft(Id), Halfway);
+    EXPECT_EQ(GetAsso(Id)->stFadeIn.hTimer, SND_INVALID_TIMER);
+}
+
+TEST_F(Snd3DSynchro, UnstoppableSoundsPlayOutAndPausedSwitchesKeepTheirChild)
+{
+    FBank Bank;
+    Bank.Resources = { PcmResource(0x200, 64000) };
+    Bank.WaveForms = { { 1, PcmBytes(64000) } };
+    FEvent Unstoppable = DynamicPlay(0x180, 0);
+    Unstoppable.Words[52 / 4] = 0;
+    FEvent Switch(0x190, 11, 1, 0);                           // follows switch 0 every update
+    Switch.Words[16 / 4] = 0;
+    Switch.Words[24 / 4] = 2;
+    for (uint32_t V : { 0x100u, 0u, 1u, 0x180u, 0u, 2u })
+        Word(Bank.Extra, V);
+    Bank.Events = { DynamicPlay(0x100, 0), Unstoppable, Switch };
+    SND_fn_bDesInitDataLoadSnd();
+    ASSERT_TRUE(Host.Load(Bank));
+
+    const int32_t Kept = Send(0x180, &Object);
+    SND_fn_vKillSoundObjectWithFade(&Object, Type, 1.0f, SND_E_FADE_LINEAR);
+    ASSERT_TRUE(SND_fn_bIsSoundRequestPlaying(Kept));
+    EXPECT_TRUE(GetAsso(Kept)->bStopping);
+    EXPECT_FALSE(GetAsso(Kept)->bMicroLinked);                // no longer updated, retired at its end
+
+    static int32_t Value = 1;
+    _SND_tdstAllRetSoundObject Callbacks = {};
+    Callbacks.pfnSwitch = [](void*, int32_t) { return Value; };
+    Type = SND_fn_hAddSoundObjectType(&Callbacks, nullptr);
+    int Other = 0;
+    const int32_t Id = Send(0x190, &Other);
+    ASSERT_NE(Id, -1);
+    ASSERT_EQ(GetAsso(Id)->pChild->pEvent->EditorId(), 0x100u);
+    SND_fn_vPauseSoundObjectWithFade(&Other, Type, 0.0f, SND_E_FADE_LINEAR);
+    Value = 2;
+    SND_fn_vSynchroSound();
+    ASSERT_NE(GetAsso(Id)->pChild, nullptr);
+    EXPECT_EQ(GetAsso(Id)->pChild->pEvent->EditorId(), 0x100u);
+    SND_fn_vResumeSoundObjectWithFade(&Other, Type, 0.0f, SND_E_FADE_LINEAR);
+    SND_fn_vSynchroSound();
+    ASSERT_NE(GetAsso(Id)->pChild, nullptr);
+    EXPECT_EQ(GetAsso(Id)->pChild->pEvent->EditorId(), 0x180u);
+}
