@@ -796,7 +796,8 @@ TEST_F(Snd3DSynchro, UnstoppableSoundsPlayOutAndPausedSwitchesKeepTheirChild)
     EXPECT_TRUE(GetAsso(Kept)->bStopping);
     EXPECT_FALSE(GetAsso(Kept)->bMicroLinked);                // no longer updated, retired at its end
 
-    static int32_t Value = 1;
+    static int32_t Value;
+    Value = 1;
     _SND_tdstAllRetSoundObject Callbacks = {};
     Callbacks.pfnSwitch = [](void*, int32_t) { return Value; };
     Type = SND_fn_hAddSoundObjectType(&Callbacks, nullptr);
