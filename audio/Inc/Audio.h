@@ -50,3 +50,8 @@
 #include "SndPath.h"
 #include "SndVirtual.h"
 #include "SndVoice.h"
+
+// Playing resources of every kind, and the 3D layer of objects and requests.
+#include "SndDispatch.h"
+#include "Snd3D.h"
+#include "SndMultiMicro.h"

@@ -105,6 +105,13 @@ public:
     bool IsFormatValid(const _SND_tdstToolFormat& Format) const;
 
     TPitchShifter* GetPitchShifter() const { return m_pPitch; }
+    // The gains the last parameters asked of the volume/pan (16.16).
+    void GetWantedVolPan(SndReal& Left, SndReal& Right) const
+    {
+        Left = Right = 0;
+        if (m_pVolPan)
+            m_pVolPan->GetVolPan(Left, Right);
+    }
 
 private:
     _SND_tdstToolFormat m_stInputFormat;

@@ -116,6 +116,7 @@ public:
     bool ProcessHWStreamTool() { return true; }
     void PostDesInitEngineConf() {}
     void SetMicroParam(const float* Params);
+    const float* GetMicroParam() const { return m_afMicroParam; }
 
     // Resource loading and questions.
     bool LoadResScript(const _tdstBlockResourceDisk*, _tdstBlockResourceMem*) { return true; }

@@ -57,12 +57,17 @@ struct CWaveMarkerParams
     void* pUserData;
 };
 
+typedef void (*SndWaveMarkerCallback)(uint32_t Count, const _SND_tdstWaveMarkerOccurence* First);
+
 // Pending occurrences per key. A key must be registered (by whoever observes
-// it) before occurrences are kept for it.
+// it) before occurrences are kept for it; its callback receives a frame's
+// occurrences in one call, outside the sound section.
 class CWaveMarkerSubjects
 {
 public:
-    static bool Register(void* Key);
+    struct FSnapshot;
+
+    static bool Register(void* Key, SndWaveMarkerCallback Callback = nullptr);
     static void Unregister(void* Key);
     static bool IsRegistered(void* Key);
     // False when the key is not registered or the list cannot grow.
@@ -72,4 +77,8 @@ public:
     static void ClearPending(void* Key);
     // Drops every key and occurrence.
     static void Reset();
+    // Takes the pending occurrences out (under the sound section): null when none.
+    static FSnapshot* Snapshot();
+    // Hands a snapshot to the callbacks registered now (outside the section) and frees it.
+    static void Deliver(FSnapshot* Taken);
 };

@@ -6,34 +6,37 @@
 
 static const uint32_t KIND_COUNT = 9;
 static const uint32_t VOLUME_AT = 20;
-// Samples, multitracks and silences load through the voice layer.
-static bool LoadSample(const _tdstBlockResourceDisk* Disk, _tdstBlockResourceMem* Mem, const FSndResourceBytes& Bytes)
-{
-    return SND_fn_hASyncLoadResBinarySxd(Disk, Mem, Bytes) != -1;
-}
-
-static SndResourceLoader GLoaders[KIND_COUNT + 1] = { nullptr, LoadSample, nullptr, nullptr, nullptr, nullptr,
+// Multitracks and silences load through the voice layer; samples start the
+// voice layer's asynchronous load. Kinds whose loaders join later load what
+// every kind shares.
+static SndResourceLoader GLoaders[KIND_COUNT + 1] = { nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                                        SND_fn_bLoadResBinaryMultiTrack, nullptr, SND_fn_bLoadResBinarySilence };
 
 struct FResLoadRequest
 {
     _tdstBlockResourceMem* pMem;
     int32_t bDone;
+    int32_t hVoiceLayer;            // the voice layer's load, -1 none
 };
 
 void SndSetResourceLoader(uint32_t Kind, SndResourceLoader Loader)
 {
-    if (SND_fn_bIsValidResTypeSnd(Kind))
-        GLoaders[Kind] = Kind == SND_RES_SAMPLE && !Loader ? LoadSample : Loader;
+    if (SND_fn_bIsValidResTypeSnd(Kind) && Kind != SND_RES_SAMPLE)
+        GLoaders[Kind] = Loader;
 }
 
 bool SND_fn_bIsValidResTypeSnd(uint32_t Kind) { return Kind >= 1 && Kind <= 8; }
 
-static bool LoadByKind(const _tdstBlockResourceDisk* Disk, _tdstBlockResourceMem* Mem, const FSndResourceBytes& Bytes)
+static void CopyShared(const _tdstBlockResourceDisk* Disk, _tdstBlockResourceMem* Mem)
 {
     Mem->ulEditorId = Disk->EditorId();
     Mem->eType = Disk->Type();
     Mem->rVolume = (SndReal)Disk->Word(VOLUME_AT);
+}
+
+static bool fn_bLoadResBinarySnd(const _tdstBlockResourceDisk* Disk, _tdstBlockResourceMem* Mem, const FSndResourceBytes& Bytes)
+{
+    CopyShared(Disk, Mem);
     bool bLoaded = false;
     if (SND_fn_bIsValidResTypeSnd(Mem->eType))
         bLoaded = GLoaders[Mem->eType] ? GLoaders[Mem->eType](Disk, Mem, Bytes) : true;
@@ -53,9 +56,22 @@ void* SND_fn_hASyncLoadResBinarySnd(const _tdstBlockResourceDisk* Disk, _tdstBlo
         SND_fn_vDisplayError(10, "Problem while Allocating memory.");
         return SND_INVALID_FILE;
     }
-    Request->pMem = Mem;
-    Request->bDone = LoadByKind(Disk, Mem, Bytes);
-    if (!Request->bDone)
+    *Request = { Mem, 0, -1 };
+    bool bStarted;
+    if (Disk->Type() == SND_RES_SAMPLE)
+    {
+        CopyShared(Disk, Mem);
+        Request->hVoiceLayer = SND_fn_hASyncLoadResBinarySxd(Disk, Mem, Bytes);
+        bStarted = Request->hVoiceLayer != -1;
+        if (!bStarted)
+            Mem->bLoaded = 0;
+    }
+    else
+    {
+        Request->bDone = fn_bLoadResBinarySnd(Disk, Mem, Bytes) ? 1 : 0;
+        bStarted = Request->bDone != 0;
+    }
+    if (!bStarted)
     {
         SND_fn_vFreeSnd(Request);
         return SND_INVALID_FILE;
@@ -68,7 +84,15 @@ int32_t SND_fn_eTestASyncLoadResBinarySnd(void* Handle)
     if (!Handle || Handle == SND_INVALID_FILE)
         return 0;
     FResLoadRequest* Request = (FResLoadRequest*)Handle;
-    const int32_t Answer = Request->bDone ? 3 : 1;
+    if (Request->bDone)
+    {
+        SND_fn_vFreeSnd(Request);
+        return 3;
+    }
+    const int32_t Answer = SND_fn_eTestAsyncLoadResBinarySxd(Request->hVoiceLayer);
+    if (Answer == 2)
+        return Answer;
+    Request->pMem->bLoaded = Answer == 3 ? 1 : 0;
     SND_fn_vFreeSnd(Request);
     return Answer;
 }
@@ -92,6 +116,5 @@ void SND_fn_vUnLoadResBinarySnd(_tdstBlockResourceMem* Mem)
     Mem->eType = 0;
 }
 
-void SND_fn_vStopBeforeUnLoadResSnd(_tdstBlockResourceMem*) {}
 
 bool SND_fn_bIsResourceLoadedSnd(const _tdstBlockResourceMem* Mem) { return Mem && Mem->bLoaded; }

@@ -275,6 +275,8 @@ void SND_fn_vDesInitSample()
     g_streamL = g_streamR = nullptr;
     for (_tdstSampleVoice& V : g_stVoicesArray)
         memset(&V, 0, sizeof(V));
+    if (g_bReverbInUse)
+        AXFXReverbHiShutdown(&g_rev_param);
     g_bReverbInUse = 0;
 }
 

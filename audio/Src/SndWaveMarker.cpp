@@ -80,6 +80,7 @@ struct FPending
     _SND_tdstWaveMarkerOccurence* pItems = nullptr;
     uint32_t ulCount = 0;
     uint32_t ulCapacity = 0;
+    SndWaveMarkerCallback pfnCallback = nullptr;
 };
 
 HuralMap<void*, FPending>*& Subjects()
@@ -133,7 +134,7 @@ bool Grow(FPending& Pending, uint32_t Needed)
 }
 } // namespace
 
-bool CWaveMarkerSubjects::Register(void* Key)
+bool CWaveMarkerSubjects::Register(void* Key, SndWaveMarkerCallback Callback)
 {
     if (!Subjects())
     {
@@ -142,9 +143,14 @@ bool CWaveMarkerSubjects::Register(void* Key)
             return false;
         Subjects() = new (Memory) HuralMap<void*, FPending>();
     }
-    if (Find(Key))
+    if (FPending* Existing = Find(Key))
+    {
+        Existing->pfnCallback = Callback;
         return true;
-    return Subjects()->InsertUnique(Lattix::SacPair<void*, FPending>(Key, FPending())).second;
+    }
+    FPending Fresh;
+    Fresh.pfnCallback = Callback;
+    return Subjects()->InsertUnique(Lattix::SacPair<void*, FPending>(Key, Fresh)).second;
 }
 
 void CWaveMarkerSubjects::Unregister(void* Key)
@@ -197,4 +203,69 @@ void CWaveMarkerSubjects::Reset()
     Subjects()->~HuralMap<void*, FPending>();
     SND_fn_vFreeSnd(Subjects());
     Subjects() = nullptr;
+}
+
+/*-----------------------------------------------------------------------------
+    Delivery: the pending arrays are taken out under the section and handed
+    to the callbacks registered at delivery time.
+-----------------------------------------------------------------------------*/
+
+struct CWaveMarkerSubjects::FSnapshot
+{
+    HuralMap<void*, FPending> oTaken;
+};
+
+CWaveMarkerSubjects::FSnapshot* CWaveMarkerSubjects::Snapshot()
+{
+    if (!Subjects())
+        return nullptr;
+    FSnapshot* Taken = nullptr;
+    for (auto It = Subjects()->Begin(); It != Subjects()->End(); ++It)
+    {
+        FPending& P = It->second;
+        if (P.ulCount == 0)
+            continue;
+        if (!Taken)
+        {
+            void* Memory = SND_fn_pvMallocSnd(sizeof(FSnapshot));
+            if (!Memory)
+            {
+                Clear(P);                       // the frame's occurrences are dropped
+                continue;
+            }
+            Taken = new (Memory) FSnapshot();
+        }
+        FPending Moved;
+        Moved.pItems = P.pItems;
+        Moved.ulCount = P.ulCount;
+        Moved.ulCapacity = P.ulCapacity;
+        if (!Taken->oTaken.InsertUnique(Lattix::SacPair<void*, FPending>(It->first, Moved)).second)
+        {
+            Clear(P);
+            continue;
+        }
+        P.pItems = nullptr;
+        P.ulCount = P.ulCapacity = 0;
+    }
+    return Taken;
+}
+
+void CWaveMarkerSubjects::Deliver(FSnapshot* Taken)
+{
+    if (!Taken)
+        return;
+    for (auto It = Taken->oTaken.Begin(); It != Taken->oTaken.End(); ++It)
+    {
+        SndWaveMarkerCallback Callback = nullptr;
+        {
+            FSndSoundLock Lock;
+            if (const FPending* Now = Find(It->first))
+                Callback = Now->pfnCallback;
+        }
+        if (Callback)
+            Callback(It->second.ulCount, It->second.pItems);
+        Release(It->second);
+    }
+    Taken->~FSnapshot();
+    SND_fn_vFreeSnd(Taken);
 }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 namespace
 {
@@ -102,12 +103,14 @@ bool StepSample(AXVPB& V)
 }
 
 // One audio frame of a voice, mixed by its levels into Out (interleaved).
-void MixVoice(AXVPB& V, int32_t* Out)
+// Out: interleaved main mix; Aux: the auxiliary bus A, left then right then surround planes.
+void MixVoice(AXVPB& V, int32_t* Out, int32_t* Aux)
 {
     if (V.state != AX_PB_STATE_RUN)
         return;
     const uint64_t Ratio = V.srcType == 0 ? 0x10000 : ((uint64_t)V.src.ratioHi << 16 | V.src.ratioLo);
     const int32_t L = V.mix.vL, R = V.mix.vR;
+    const int32_t AL = V.mix.vAuxAL, AR = V.mix.vAuxAR, AS = V.mix.vAuxAS;
     for (uint32_t I = 0; I < AX_SAMPLES_PER_FRAME && V.state == AX_PB_STATE_RUN; ++I)
     {
         if (!V.primed)
@@ -117,6 +120,9 @@ void MixVoice(AXVPB& V, int32_t* Out)
         }
         Out[2 * I] += V.last * L >> 15;
         Out[2 * I + 1] += V.last * R >> 15;
+        Aux[I] += V.last * AL >> 15;
+        Aux[AX_SAMPLES_PER_FRAME + I] += V.last * AR >> 15;
+        Aux[2 * AX_SAMPLES_PER_FRAME + I] += V.last * AS >> 15;
         V.fraction += Ratio;
         for (; V.fraction >= 0x10000; V.fraction -= 0x10000)
         {
@@ -246,10 +252,110 @@ void AXGetAuxACallback(AXAuxCallback* Callback, void** Context)
 int32_t AXRmtGetSamples(int32_t, int16_t*, int32_t) { return 0; }
 int32_t AXRmtAdvancePtr(int32_t Count) { return Count; }
 
-int32_t AXFXReverbHiInit(AXFX_REVERBHI* R) { R->active = 1; return 1; }
-int32_t AXFXReverbHiSettings(AXFX_REVERBHI*) { return 1; }
-int32_t AXFXReverbHiShutdown(AXFX_REVERBHI* R) { R->active = 0; return 1; }
-void AXFXReverbHiCallback(void*, void*) {}
+/*-----------------------------------------------------------------------------
+    The reverb: per channel a pre-delay, then a damped feedback delay whose
+    level falls by 60 dB over the reverb time; the wet signal is mixed back
+    at the mix level, with crosstalk between the channels.
+-----------------------------------------------------------------------------*/
+
+namespace
+{
+const uint32_t REVERB_RATE = 32000;
+const uint32_t MAX_PRE_DELAY = REVERB_RATE;             // 1 s
+const uint32_t COMB_DELAY[2] = { 1193, 1277 };          // about 37 and 40 ms
+
+struct FReverbChannel
+{
+    std::vector<float> PreDelay;
+    std::vector<float> Comb;
+    uint32_t PreAt = 0, CombAt = 0;
+    float Low = 0.0f;
+};
+
+struct FReverbState
+{
+    FReverbChannel Channel[2];
+    uint32_t PreDelay = 0;
+    float Feedback[2] = {};
+    float Damping = 0.0f;
+    float Mix = 0.0f;
+    float Crosstalk = 0.0f;
+};
+
+float Clamp01(float V) { return V < 0.0f ? 0.0f : V > 1.0f ? 1.0f : V; }
+
+void ApplySettings(const AXFX_REVERBHI* R, FReverbState* S)
+{
+    const float Time = R->time > 0.01f ? R->time : 0.01f;
+    for (int C = 0; C < 2; ++C)
+        S->Feedback[C] = std::pow(10.0f, -3.0f * (float)COMB_DELAY[C] / REVERB_RATE / Time);
+    const float Pre = R->preDelay > 0.0f ? R->preDelay : 0.0f;
+    S->PreDelay = (uint32_t)(Pre * REVERB_RATE) < MAX_PRE_DELAY ? (uint32_t)(Pre * REVERB_RATE) : MAX_PRE_DELAY - 1;
+    S->Damping = Clamp01(R->damping);
+    S->Mix = Clamp01(R->mix);
+    S->Crosstalk = Clamp01(R->crosstalk);
+}
+
+float Process(FReverbChannel& Ch, const FReverbState& S, float Feedback, float In)
+{
+    Ch.PreDelay[Ch.PreAt] = In;
+    const uint32_t Read = (Ch.PreAt + MAX_PRE_DELAY - S.PreDelay) % MAX_PRE_DELAY;
+    Ch.PreAt = (Ch.PreAt + 1) % MAX_PRE_DELAY;
+    const float Delayed = Ch.Comb[Ch.CombAt];
+    Ch.Low = Delayed + S.Damping * (Ch.Low - Delayed);
+    Ch.Comb[Ch.CombAt] = Ch.PreDelay[Read] + Ch.Low * Feedback;
+    Ch.CombAt = (Ch.CombAt + 1) % (uint32_t)Ch.Comb.size();
+    return Delayed;
+}
+} // namespace
+
+int32_t AXFXReverbHiInit(AXFX_REVERBHI* R)
+{
+    FReverbState* S = new FReverbState();
+    for (int C = 0; C < 2; ++C)
+    {
+        S->Channel[C].PreDelay.assign(MAX_PRE_DELAY, 0.0f);
+        S->Channel[C].Comb.assign(COMB_DELAY[C], 0.0f);
+    }
+    ApplySettings(R, S);
+    R->state = S;
+    R->active = 1;
+    return 1;
+}
+
+int32_t AXFXReverbHiSettings(AXFX_REVERBHI* R)
+{
+    if (R->state)
+        ApplySettings(R, (FReverbState*)R->state);
+    return 1;
+}
+
+int32_t AXFXReverbHiShutdown(AXFX_REVERBHI* R)
+{
+    delete (FReverbState*)R->state;
+    R->state = nullptr;
+    R->active = 0;
+    return 1;
+}
+
+void AXFXReverbHiCallback(void* Data, void* Context)
+{
+    AXFX_BUFFERUPDATE* Bus = (AXFX_BUFFERUPDATE*)Data;
+    AXFX_REVERBHI* R = (AXFX_REVERBHI*)Context;
+    if (!Bus || !R || !R->state)
+        return;
+    FReverbState& S = *(FReverbState*)R->state;
+    for (uint32_t I = 0; I < AX_SAMPLES_PER_FRAME; ++I)
+    {
+        const float L = Process(S.Channel[0], S, S.Feedback[0], (float)Bus->left[I]);
+        const float Rt = Process(S.Channel[1], S, S.Feedback[1], (float)Bus->right[I]);
+        const float OutL = S.Mix * (L + S.Crosstalk * (Rt - L) * 0.5f);
+        const float OutR = S.Mix * (Rt + S.Crosstalk * (L - Rt) * 0.5f);
+        Bus->left[I] = (int32_t)OutL;
+        Bus->right[I] = (int32_t)OutR;
+        Bus->surround[I] = 0;
+    }
+}
 
 void AXTestRunFrames(uint32_t Count)
 {
@@ -259,9 +365,21 @@ void AXTestRunFrames(uint32_t Count)
         {
             std::lock_guard<std::recursive_mutex> Guard(Dsp().Lock);
             int32_t Mix[AX_SAMPLES_PER_FRAME * 2] = {};
+            int32_t Aux[AX_SAMPLES_PER_FRAME * 3] = {};
             for (uint32_t I = 0; I < AX_MAX_VOICES; ++I)
                 if (Dsp().InUse[I])
-                    MixVoice(Dsp().Voices[I], Mix);
+                    MixVoice(Dsp().Voices[I], Mix, Aux);
+            // Bus A goes through its effect (when one is registered) and comes back into the mix.
+            if (Dsp().AuxA)
+            {
+                AXFX_BUFFERUPDATE Bus = { Aux, Aux + AX_SAMPLES_PER_FRAME, Aux + 2 * AX_SAMPLES_PER_FRAME };
+                Dsp().AuxA(&Bus, Dsp().AuxAContext);
+                for (uint32_t I = 0; I < AX_SAMPLES_PER_FRAME; ++I)
+                {
+                    Mix[2 * I] += Aux[I];
+                    Mix[2 * I + 1] += Aux[AX_SAMPLES_PER_FRAME + I];
+                }
+            }
             int16_t* Out = Dsp().Output[Dsp().OutputFrame++ % OUTPUT_FRAMES];
             for (uint32_t I = 0; I < AX_SAMPLES_PER_FRAME * 2; ++I)
                 Out[I] = Clamp16(Mix[I]);

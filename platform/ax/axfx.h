@@ -14,6 +14,16 @@ struct AXFX_REVERBHI
     float preDelay;
     float crosstalk;
     uint32_t active;
+    void* state;                 // the reverb's delay lines, between Init and Shutdown
+};
+
+// What the DSP hands an auxiliary-bus callback each audio frame: the bus's
+// samples (96 per channel), which the callback replaces by its return.
+struct AXFX_BUFFERUPDATE
+{
+    int32_t* left;
+    int32_t* right;
+    int32_t* surround;
 };
 
 int32_t AXFXReverbHiInit(AXFX_REVERBHI* reverb);

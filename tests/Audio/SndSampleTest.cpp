@@ -351,3 +351,38 @@ TEST(SndRendererLife, OnlyOneStereo32kRendererAtATime)
     AXTestReset();
     EXPECT_EQ(FSndTestMemory::Live(), 0u);
 }
+
+TEST_F(SndSampleTest, ReverbOnBusALeavesATailAfterTheSound)
+{
+    _tdstReverbPreset Presets[] = { { 5, { 2 << 16, 0, 0, 1 << 14, 1 << 16, 0 } } };   // 2 s, no pre-delay, full mix
+    _tdstReverbPresetList List = { Presets, 1 };
+    SND_fn_vSetReverbPresetList(&List);
+    SND_fn_vEnableReverb(1);
+    SND_fn_vSetEffectSample(5);
+    ASSERT_NE(SND_fn_pGetReverbParam(), nullptr);
+
+    FDspSample Sample(1, 32000, 16, false);            // 224 samples: gone after 3 frames
+    for (size_t At = 64; At < Sample.Bytes.size(); At += 8)
+    {
+        Sample.Bytes[At] = 0x0B;
+        memset(&Sample.Bytes[At + 1], 0x77, 7);
+    }
+    Sample.Disk.aulWord[36 / 4] = 1;                    // sends to the reverb bus
+    ASSERT_TRUE(Sample.Load());
+    _SoundParam P = Centre();
+    const int32_t Voice = SND_fn_lPlaySample(Sample.Ref(), &P, SND_POSITION_PAN, 0);
+    ASSERT_GE(Voice, 0);
+    EXPECT_NE(g_stVoicesArray[Voice].pLeft->mix.vAuxAL, 0);
+    AXTestRunFrames(40);                                // 120 ms: the sound ended long ago
+    int16_t Out[96 * 2];
+    AXTestGetOutput(Out, 1);
+    int32_t Tail = 0;
+    for (int16_t S : Out)
+        Tail += S < 0 ? -S : S;
+    EXPECT_GT(Tail, 0);
+    SND_fn_vSetEffectSample(0);                         // without the reverb the bus is silent
+    AXTestRunFrames(2);
+    AXTestGetOutput(Out, 1);
+    for (int16_t S : Out)
+        ASSERT_EQ(S, 0);
+}
