@@ -13,7 +13,7 @@
     ASHGROVE_SECOND_BUILD.
 
     Steps whose subsystems are not built yet (crash monitor, host channel,
-    HOME menu, strap warning and movies, loading screen, remotes, flash
+    HOME menu, strap warning and movies, loading screen, flash
     memory, linear loading, the console's render device) are stand-in
     routines in GCNStartupSteps.cpp: each only records its call in the
     platform trace (os_system.h), so the order of the start-up can be

@@ -2,7 +2,9 @@
     GCNStartupSteps.cpp: the start-up and frame steps whose subsystems are
     not built yet. Each records its call in the platform trace and does the
     least its callers rely on: no crash monitor, no host channel (so no host
-    console line), no HOME menu, no movies, no loading screen.
+    console line), no HOME menu, no movies, no loading screen. The remote
+    library's set-up and remote reading are the console driver's own
+    (InitWPADLibrary, InitWPAD).
 =============================================================================*/
 #include "GCNStartupSteps.h"
 #include "os/os_system.h"
@@ -11,7 +13,6 @@ INT FFileGCN::FIOAvailable = 0;
 INT g_lWantedNumberOfActiveViewports = 1;
 INT g_bNewFrame = 0;
 
-void InitWPADLibrary()                  { OSTraceCall("InitWPADLibrary"); }
 void trcInitializeHomeButtonMenu()      { OSTraceCall("trcInitializeHomeButtonMenu"); }
 void GCNRenderPreInitRM()               { OSTraceCall("GCNRenderPreInitRM"); }
 void GCNRenderPreInitGX()               { OSTraceCall("GCNRenderPreInitGX"); }
@@ -28,7 +29,6 @@ void InitGCNRenderPackage()             { OSTraceCall("InitGCNRenderPackage"); }
 void RegisterNamesGameContent()         { OSTraceCall("RegisterNamesGameContent"); }
 void GCN_InitLogoProcess(INT, const char*, UEngine*) { OSTraceCall("GCN_InitLogoProcess"); }
 void GCN_StopLogoProcess()              { OSTraceCall("GCN_StopLogoProcess"); }
-void InitWPAD()                         { OSTraceCall("InitWPAD"); }
 void trcHomeButtonMenu()                { OSTraceCall("trcHomeButtonMenu"); }
 INT  GCNDbgCheckStackOverflow()         { return 0; }
 INT  TTYGets(char* Line)                { return 0; }
