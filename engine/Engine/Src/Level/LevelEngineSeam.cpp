@@ -157,7 +157,7 @@ namespace
         FNetTickRates NetTickRates(ULevel* Level) override
         {
             FNetTickRates Rates;
-            if (!Level || Level != Listening)
+            if (!Level || Level != Listening || !GConfig)
                 return Rates;
             const FString Driver = GConfig->GetStr("Engine.Engine", "NetworkDevice");
             Rates.HasNetDriver = 1;
