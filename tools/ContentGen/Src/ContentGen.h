@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-// Map and save extensions, and the packages' folders on the disc.
+// The map and save-game extensions the ini names (without the dot).
 extern const char* const ContentMapExt;         // "qnr"
 extern const char* const ContentSaveExt;        // "qsa"
 
