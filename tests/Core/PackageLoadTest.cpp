@@ -516,6 +516,37 @@ TEST(PackageLoad, CameraAndPlayerInputExportsAreNeverCreated)
     });
 }
 
+// A value struct inside a native class that no file exports (its package's
+// file may hold other things) is found inside that class in memory.
+TEST(PackageLoad, AnImportInsideANativeClassResolvesToTheObjectInsideItInMemory)
+{
+    RunInFreshProcess([] {
+        FLoadWorld World;
+        FTestPackage Engine;
+        World.Put("Engine", Engine);
+        const DWORD Native = ObjectFlags_Public | ObjectFlags_Native | ObjectFlags_Transient;
+        UPackage* const EnginePackage = UObject::CreatePackage(nullptr, "Engine");
+        UObject* const Holder = UObject::StaticConstructObject(UClass::StaticClass(), EnginePackage,
+                                                               FName("Holder", FNAME_Add), Native, nullptr, GError);
+        UObject* const Inner = UObject::StaticConstructObject(UStruct::StaticClass(), Holder, FName("Inner", FNAME_Add),
+                                                              Native, nullptr, GError);
+        ASSERT_TRUE(Holder && Inner);
+
+        FTestPackage P;
+        const INT EnginePkg = P.Import("Core", "Package", 0, "Engine");
+        const INT HolderImport = P.Import("Core", "Class", EnginePkg, "Holder");
+        const INT InnerImport = P.Import("Core", "Struct", HolderImport, "Inner");
+        P.Export("SeesInner", P.TestClass(), 0, P.TestData(1, InnerImport));
+        World.Put("Viewer", P);
+
+        UObject* const Package = UObject::LoadPackage(nullptr, "Viewer", 0);
+        ASSERT_NE(Package, nullptr);
+        UPkgTestObject* const Seer = FindObject<UPkgTestObject>(Package, "SeesInner");
+        ASSERT_NE(Seer, nullptr);
+        EXPECT_EQ(Seer->Ref, Inner);
+    });
+}
+
 // "ini:" names read the system ini, "usr:" names the user ini; the value is
 // the path that is loaded.
 TEST(PackageLoad, IniAndUsrNamesLoadTheConfiguredPath)

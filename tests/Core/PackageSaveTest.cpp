@@ -300,6 +300,24 @@ TEST(PackageSave, TwoSavesOfAnUnchangedPackageDifferOnlyInTheirIdentity)
 }
 
 
+// Tools that must write the same bytes every run give the package its GUID.
+TEST(PackageSave, AGuidHookGivesEverySaveOfThePackageTheSameIdentity)
+{
+    RunInFreshProcess([] {
+        FWorld World;
+        GCoreHooks.SavedPackageGuid = [](const UObject* Package) {
+            return FGuid(0x11111111, 0x22222222, 0x33333333, (DWORD)appStrlen(Package->GetName()));
+        };
+        ASSERT_TRUE(World.Save("First.u"));
+        ASSERT_TRUE(World.Save("Second.u"));
+        GCoreHooks.SavedPackageGuid = nullptr;
+        const FSavedFile First(World.Disk.Get("First.u")), Second(World.Disk.Get("Second.u"));
+        EXPECT_EQ(First.Summary.Guid, Second.Summary.Guid);
+        EXPECT_EQ(First.Summary.Guid.A, 0x11111111u);
+        EXPECT_EQ(World.Disk.Get("First.u"), World.Disk.Get("Second.u"));
+    });
+}
+
 TEST(PackageSave, APrivateObjectOfAnotherPackageFailsTheSaveAndKeepsThePreviousFile)
 {
     RunInFreshProcess([] {

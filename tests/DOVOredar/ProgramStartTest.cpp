@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <array>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -21,10 +22,10 @@ namespace
         std::vector<std::string> Trace; // the platform calls, in order
     };
 
-    // Runs the program on a disc of its own, traced.
-    FRun RunProgram(const fs::path& Disc, const std::string& Args)
+    // Runs the program on a disc of its own, traced; Env goes before the command.
+    FRun RunProgram(const fs::path& Disc, const std::string& Args, const std::string& Env = "")
     {
-        const std::string Command = "cd '" + Disc.parent_path().string() + "' && ASHGROVE_TRACE=1 ASHGROVE_DISC='" +
+        const std::string Command = "cd '" + Disc.parent_path().string() + "' && " + Env + " ASHGROVE_TRACE=1 ASHGROVE_DISC='" +
                                     Disc.string() + "' '" ASHGROVE_PROGRAM "' " + Args + " 2>&1";
         FRun Run;
         FILE* const Pipe = popen(Command.c_str(), "r");
@@ -93,5 +94,50 @@ TEST_F(ProgramStartTest, WithItsIniTheProgramGoesOnToTheEngine)
     for (const std::string& Call : Run.Trace)
         EXPECT_NE(Call, "trcDrawStrapWarning");
 }
+
+#ifdef ASHGROVE_CONTENTGEN
+
+namespace
+{
+    // The built-in content, written by the generator into Disc.
+    bool GenerateContent(const fs::path& Disc)
+    {
+        const std::string Command = "'" ASHGROVE_CONTENTGEN "' '" + Disc.string() + "' > /dev/null 2>&1";
+        return std::system(Command.c_str()) == 0;
+    }
+
+    bool Has(const std::string& Output, const std::string& Line)
+    {
+        return Output.find(Line) != std::string::npos;
+    }
+}
+
+// The run command of the README, on a disc the generator wrote.
+TEST_F(ProgramStartTest, AServerRunsTheStartMapOfTheBuiltInContentAndExitsCleanly)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const FRun Run = RunProgram(Root / "disc", "SERVER testleve2 -novideo QUITAFTER=2",
+                                "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
+    EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "No network driver: testleve2 plays without connections")) << Run.Output;
+    // The level info, four placed actors, the game and the default physics volume.
+    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 7 actors, at most 30 frames a second")) << Run.Output;
+    // Two seconds at the server's 30 frames a second.
+    EXPECT_TRUE(Has(Run.Output, "Exiting after 60 frames")) << Run.Output;
+    EXPECT_FALSE(Has(Run.Output, "Exiting due to error")) << Run.Output;
+    EXPECT_TRUE(InOrder(Run.Trace, { "GCN_InitLogoProcess", "GCN_StopLogoProcess" })) << Run.Output;
+}
+
+// "SERVER" as a flag is the same server; "QUITAFTER=" sets the length of the run.
+TEST_F(ProgramStartTest, TheServerFlagAndALongerRunGiveMoreFrames)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const FRun Run = RunProgram(Root / "disc", "testleve2 -SERVER QUITAFTER=3", "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
+    EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded")) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "Exiting after 90 frames")) << Run.Output;
+}
+
+#endif
 
 #endif

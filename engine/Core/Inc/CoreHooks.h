@@ -16,6 +16,8 @@
 #include "Names.h"
 
 class UClass;
+class UObject;
+class FGuid;
 
 struct FCoreHooks
 {
@@ -31,6 +33,10 @@ struct FCoreHooks
     // The classes whose exports the loader leaves uncreated.
     const EName* UncreatedClasses = nullptr;
     INT NumUncreatedClasses = 0;
+
+    // The GUID a package gets when it is saved afresh; null: a new random
+    // one each time. Tools that must write the same bytes every run set it.
+    FGuid (*SavedPackageGuid)(const UObject* Package) = nullptr;
 };
 
 extern FCoreHooks GCoreHooks;

@@ -454,7 +454,7 @@ UBOOL ULinkerLoad::FindImportSource(INT i, UObject* TopPackage)
     return 0;
 }
 
-// No file exports it: a native, public, transient object in memory may stand in.
+// No file exports it: a native, public object in memory may stand in.
 void ULinkerLoad::ResolveImportInMemory(INT i, UObject* TopPackage)
 {
     FObjectImport& Import = ImportMap(i);
@@ -469,9 +469,15 @@ void ULinkerLoad::ResolveImportInMemory(INT i, UObject* TopPackage)
         MarkUnresolved(LinkerRoot);
         return;
     }
-    UObject* const Found = TopPackage ? StaticFindObject(FindClass, TopPackage, *Import.ObjectName) : nullptr;
-    const DWORD Needed = ObjectFlags_Public | ObjectFlags_Native | ObjectFlags_Transient;
-    if (Found && (Found->GetFlags() & Needed) == Needed)
+    // Inside an import that resolved in memory too, the object is looked for
+    // in what that import became (a value struct inside a native class).
+    UObject* Within = TopPackage;
+    if (Import.PackageIndex < 0 && ImportMap(-Import.PackageIndex - 1).XObject)
+        Within = ImportMap(-Import.PackageIndex - 1).XObject;
+    UObject* const Found = Within ? StaticFindObject(FindClass, Within, *Import.ObjectName) : nullptr;
+    // Registered (transient) or already loaded over its registration from its own file.
+    const DWORD Needed = ObjectFlags_Public | ObjectFlags_Native;
+    if (Found && (Found->GetFlags() & Needed) == Needed && ((Found->GetFlags() & ObjectFlags_Transient) || Found->GetLinker()))
     {
         Import.XObject = Found;
         GImportCount++;

@@ -418,7 +418,7 @@ static void WriteImportAndExportTables(ULinkerSave* Linker)
     SavePackage.
 -----------------------------------------------------------------------------*/
 
-static void StartGenerations(FPackageFileSummary& Summary, ULinkerLoad* Conform)
+static void StartGenerations(FPackageFileSummary& Summary, UObject* InOuter, ULinkerLoad* Conform)
 {
     if (Conform)
     {
@@ -427,7 +427,7 @@ static void StartGenerations(FPackageFileSummary& Summary, ULinkerLoad* Conform)
     }
     else
     {
-        Summary.Guid = MakePackageGuid();
+        Summary.Guid = GCoreHooks.SavedPackageGuid ? GCoreHooks.SavedPackageGuid(InOuter) : MakePackageGuid();
         Summary.Generations.Empty();
     }
     Summary.Generations.AddItem(FGenerationInfo(0, 0));
@@ -450,7 +450,7 @@ static void WritePackage(ULinkerSave* Linker, UObject* InOuter, const char* File
 {
     TagImports(Linker);
     TagNamesAndCheckPublic(Filename);
-    StartGenerations(Linker->Summary, Conform);
+    StartGenerations(Linker->Summary, InOuter, Conform);
 
     *Linker << Linker->Summary;
     Linker->Summary.NameOffset = Linker->Tell();

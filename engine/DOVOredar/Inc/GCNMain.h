@@ -8,12 +8,18 @@
     console start-up to the end of the loop runs in one guarded block
     whose handler is the error device's HandleError; the entry returns 0.
 
+    "SERVER", as a flag or as the first word of the command line, starts a
+    dedicated server (no viewports; the game engine takes the next word as
+    the map). ASHGROVE_CLOCK=virtual runs the program on the os stand-in's
+    virtual clock, one microsecond per reading, so a run's frame count
+    follows from its tick rate and "QUITAFTER=" alone.
+
     The program is built twice from this source; where the second build
     differs (the command line, the disc cache) the difference sits behind
     ASHGROVE_SECOND_BUILD.
 
     Steps whose subsystems are not built yet (crash monitor, host channel,
-    HOME menu, strap warning and movies, loading screen, remotes, flash
+    HOME menu, strap warning and movies, loading screen, flash
     memory, linear loading, the console's render device) are stand-in
     routines in GCNStartupSteps.cpp: each only records its call in the
     platform trace (os_system.h), so the order of the start-up can be

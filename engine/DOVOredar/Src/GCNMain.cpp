@@ -6,13 +6,19 @@
 #include "GCNStartupSteps.h"
 #include "ConsoleStartup.h"
 #include "Engine.h"
+#include "EngineHooks.h"
+#include "PointerSteadying.h"
+#include "RemoteReading.h"
 #include "trcDisc.h"
 #include "dvd/dvd.h"
 #include "os/os.h"
 #include "os/os_system.h"
+#include "os/os_test.h"
 #include "pad/pad.h"
 #include "sc/sc.h"
 #include "vi/vi.h"
+
+#include <cstdlib>
 
 INT iProgramHeapSize = 0;
 INT iMainMemoryHeapSize = 0;
@@ -77,6 +83,17 @@ static void MatchScriptColorLayout()
     }
 }
 
+// One line on the log for the map the engine started on.
+static void ReportStartMap(UEngine* Engine)
+{
+    UGameEngine* const Game = Cast<UGameEngine>(Engine);
+    ULevel* const Level = Game ? Game->GLevel : nullptr;
+    if (!Level)
+        return;
+    GLog->Logf("Start map %s loaded: %i actors, at most %g frames a second", Level->GetOuter()->GetName(),
+               Level->Actors.Num(), Engine->GetMaxTickRate());
+}
+
 UEngine* InitEngine()
 {
     MatchScriptColorLayout();
@@ -90,6 +107,7 @@ UEngine* InitEngine()
     GCN_InitLogoProcess(0, szMapName, Engine);
     InitWPAD();
     Engine->Init();
+    ReportStartMap(Engine);
     return Engine;
 }
 
@@ -143,6 +161,14 @@ static void PlayStartMovies()
     GCNPlayMovie(GIsWideScreen ? "../logo25.thp" : "../logo25_43.thp");
 }
 
+// "SERVER" as a flag, or as the first word (the game engine then takes the
+// second word as the map: "SERVER testleve2").
+static UBOOL IsServerCommandLine(const TCHAR* CmdLine)
+{
+    FString First;
+    return ParseParam(CmdLine, "SERVER") || (ParseToken(CmdLine, First, 0) && appStricmp(*First, "SERVER") == 0);
+}
+
 // From the console start-up to the end of the main loop.
 static void GuardedMain()
 {
@@ -162,11 +188,13 @@ static void GuardedMain()
     UObject::SetLanguage(LanguageForCode(SCGetLanguage()));
     PlayStartMovies();
     // The flash-memory manager is not built yet: saves keep the stand-by manager.
+    EngineFillCoreHooks();
+    EngineInstallLevelSeam();
     RegisterNativeClasses();
 
     GIsServer = 1;
     GIsScriptable = 1;
-    GIsClient = !ParseParam(appCmdLine(), "SERVER");
+    GIsClient = !IsServerCommandLine(appCmdLine());
     GLazyLoad = !GIsClient || ParseParam(appCmdLine(), "LAZY");
     if (!GIsPrompted)
     {
@@ -191,8 +219,19 @@ static void GuardedMain()
     GIsGuarded = 0;
 }
 
+// With ASHGROVE_CLOCK=virtual the program runs on the os stand-in's virtual
+// clock: time moves one microsecond at every reading, so a run takes as many
+// frames as its tick rate and "QUITAFTER=" give, however fast the host is.
+static void ChooseClock()
+{
+    const char* const Setting = std::getenv("ASHGROVE_CLOCK");
+    if (Setting && appStricmp(Setting, "virtual") == 0)
+        OSTestSetVirtualClock(1, OS_TIMER_CLOCK / 1000000);
+}
+
 int AshgroveMain(int argc, const char* const* argv)
 {
+    ChooseClock();
     GIsStarted = 1;
     g_lWantedNumberOfActiveViewports = 1;
     appStrncpy(GPackage, "DOVOredar", ARRAY_COUNT(GPackage));

@@ -2,7 +2,9 @@
     GCNStartupSteps.cpp: the start-up and frame steps whose subsystems are
     not built yet. Each records its call in the platform trace and does the
     least its callers rely on: no crash monitor, no host channel (so no host
-    console line), no HOME menu, no movies, no loading screen.
+    console line), no HOME menu, no movies, no loading screen. The remote
+    library's set-up and remote reading are the console driver's own
+    (InitWPADLibrary, InitWPAD).
 =============================================================================*/
 #include "GCNStartupSteps.h"
 #include "os/os_system.h"

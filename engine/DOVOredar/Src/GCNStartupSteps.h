@@ -7,7 +7,6 @@
 
 #include "GCNMain.h"
 
-void InitWPADLibrary();
 void trcInitializeHomeButtonMenu();
 void GCNRenderPreInitRM();
 void GCNRenderPreInitGX();
@@ -25,7 +24,6 @@ void InitGCNRenderPackage();
 void RegisterNamesGameContent();
 void GCN_InitLogoProcess(INT Mode, const char* MapName, UEngine* Engine);
 void GCN_StopLogoProcess();
-void InitWPAD();
 void trcHomeButtonMenu();
 INT  GCNDbgCheckStackOverflow();
 // 1 with a line typed on the host console (at most 255 characters).

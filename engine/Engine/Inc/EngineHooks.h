@@ -6,9 +6,14 @@
     commands name as users, and the classes whose exports are made at run
     time rather than loaded. The program calls it once at start-up, before
     any package is loaded.
+
+    EngineInstallLevelSeam makes the level answer the game engine's
+    questions about loaded levels (GLevelSeam, EngineSeams.h); the program
+    calls it before the engine starts.
 =============================================================================*/
 #pragma once
 
 #include "Core.h"
 
 void EngineFillCoreHooks();
+void EngineInstallLevelSeam();

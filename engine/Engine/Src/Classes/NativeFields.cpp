@@ -75,7 +75,7 @@ void FNativeFieldDeclarer::Bit(const char* Name, size_t OwnerSize, void (*SetBit
     Reflected value structs.
 -----------------------------------------------------------------------------*/
 
-// A struct descriptor named after the type (without its prefix letter), inside
+// A struct descriptor named after the type (ScriptStructName below), inside
 // the object class, where the script declares the value structs: loading that
 // script reuses it in place. Linking proves its members' offsets. Made while
 // classes register, which may be before the transient package exists.
@@ -94,12 +94,20 @@ static UStruct* MakeNativeStruct(const char* Name, INT Size, void (*Reflect)(FNa
     return Struct;
 }
 
+// The script name of a native struct: the type's name without its "F"
+// ("FBox" is "Box"); other names stay whole, so "TBox" does not take the
+// place of "Box" (a second struct of one name replaces the first in place).
+static const char* ScriptStructName(const char* TypeName)
+{
+    return TypeName[0] == 'F' ? TypeName + 1 : TypeName;
+}
+
 #define ENGINE_NATIVE_STRUCT(T, Fields) \
     template<> UStruct* TNativeStruct<T>::Get() \
     { \
         static UStruct* Struct = nullptr; \
         if (!Struct) \
-            Struct = MakeNativeStruct(&#T[1], (INT)sizeof(T), [](FNativeFieldDeclarer& D) \
+            Struct = MakeNativeStruct(ScriptStructName(#T), (INT)sizeof(T), [](FNativeFieldDeclarer& D) \
             { \
                 typedef T ThisClass; \
                 Fields \

@@ -1,0 +1,189 @@
+// The built-in content: the generator's files are the same bytes on every
+// run, each package loads back into a fresh object system with its classes,
+// defaults and actors, and a class the registration gains is written
+// without a change to the generator.
+#include <gtest/gtest.h>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <cstdlib>
+
+#include "ConsoleMemory.h"
+#include "ContentGen.h"
+#include "Engine.h"
+#include "FreshProcess.h"
+
+namespace fs = std::filesystem;
+
+// A class only this program registers: the generator has never heard of it.
+class AContentGenProbe : public AInfo
+{
+    DECLARE_CLASS(AContentGenProbe, AInfo, 0, Engine)
+    AContentGenProbe() {}
+};
+IMPLEMENT_CLASS(AContentGenProbe)
+
+namespace
+{
+    std::map<std::string, std::string> ReadTree(const fs::path& Root)
+    {
+        std::map<std::string, std::string> Files;
+        for (const fs::directory_entry& Entry : fs::recursive_directory_iterator(Root))
+        {
+            if (!Entry.is_regular_file())
+                continue;
+            std::ifstream In(Entry.path(), std::ios::binary);
+            std::ostringstream Bytes;
+            Bytes << In.rdbuf();
+            Files[fs::relative(Entry.path(), Root).string()] = Bytes.str();
+        }
+        return Files;
+    }
+
+    // The fresh processes run the test again from its start: they find the
+    // parent's folder through the environment and leave it alone.
+    const char* const RootVariable = "ASHGROVE_CONTENT_TEST_ROOT";
+
+    class ContentGenTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            if (const char* const Inherited = std::getenv(RootVariable))
+            {
+                Root = Inherited;
+                return;
+            }
+            bOwner = true;
+            Root = fs::temp_directory_path() / ("ashgrove-content-" + std::to_string(::getpid()));
+            fs::remove_all(Root);
+            ::setenv(RootVariable, Root.c_str(), 1);
+        }
+        void TearDown() override
+        {
+            if (!bOwner)
+                return;
+            ::unsetenv(RootVariable);
+            fs::remove_all(Root);
+        }
+
+        // Writes the content into Disc in a process of its own.
+        void Generate(const fs::path& Disc)
+        {
+            RunInFreshProcess([&] {
+                FConsoleMemory Memory{MALLOCDL_ThisBuild, 0};
+                StartContentObjectSystem(NewDiscWriterFiles(Disc.string()), 0, &Memory.Malloc);
+                AContentGenProbe::StaticClass();
+                std::vector<FContentFile> Written;
+                EXPECT_TRUE(WriteContent(Written));
+            });
+        }
+
+        // Starts a fresh object system over the console's memory that reads
+        // packages from Disc as the program does.
+        static void StartReader(const fs::path& Disc, FConsoleMemory& Memory)
+        {
+            StartContentObjectSystem(NewDiscWriterFiles(Disc.string()), 0, &Memory.Malloc);
+            AContentGenProbe::StaticClass();
+            GPackageSearchPaths.AddItem("../System/*.q");
+            GPackageSearchPaths.AddItem("../Maps/*.qnr");
+        }
+
+        static UPackage* Load(const char* Name)
+        {
+            return Cast<UPackage>(UObject::LoadPackage(nullptr, Name, LoadFlags_None));
+        }
+
+        fs::path Root;
+        bool bOwner = false;
+    };
+}
+
+TEST_F(ContentGenTest, TwoGenerationsWriteTheSameFiles)
+{
+    Generate(Root / "first");
+    Generate(Root / "second");
+    const std::map<std::string, std::string> First = ReadTree(Root / "first");
+    const std::map<std::string, std::string> Second = ReadTree(Root / "second");
+    for (const char* Name : { "System/gcngame.ini", "System/gcnuser.ini", "System/Core.qgx", "System/Engine.qgx",
+                              "Maps/Entry.qnr", "Maps/testleve2.qnr" })
+        EXPECT_EQ(First.count(Name), 1u) << Name;
+    ASSERT_EQ(First.size(), Second.size());
+    for (const auto& [Name, Bytes] : First)
+        EXPECT_TRUE(Second.count(Name) && Second.at(Name) == Bytes) << Name << " differs";
+    // Writing over an existing disc changes nothing either.
+    Generate(Root / "first");
+    EXPECT_TRUE(ReadTree(Root / "first") == First);
+}
+
+TEST_F(ContentGenTest, TheIniFilesNameTheMapsTheEngineAndThePaths)
+{
+    Generate(Root);
+    const std::string Game = ReadTree(Root)["System/gcngame.ini"];
+    for (const char* Line : { "[URL]\r\n", "MapExt=qnr\r\n", "SaveExt=qsa\r\n", "[Engine.Engine]\r\n",
+                              "GameEngine=Engine.GameEngine\r\n", "[Core.System]\r\n", "Paths=../System/*.q\r\n",
+                              "Paths=../Maps/*.qnr\r\n" })
+        EXPECT_NE(Game.find(Line), std::string::npos) << Line;
+    EXPECT_NE(ReadTree(Root)["System/gcnuser.ini"].find("[DefaultPlayer]\r\n"), std::string::npos);
+}
+
+TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
+{
+    Generate(Root);
+    RunInFreshProcess([&] {
+        FConsoleMemory Memory{MALLOCDL_ThisBuild, 0};
+        StartReader(Root, Memory);
+        // Registered, the classes have only the defaults their C++ gives.
+        ASSERT_NE(((AActor*)APlayerStart::StaticClass()->GetDefaultObject())->Role, ROLE_Authority);
+
+        UPackage* const Core = Load("Core");
+        ASSERT_NE(Core, nullptr);
+        UStruct* const Color = FindObject<UStruct>(UObject::StaticClass(), "Color");
+        ASSERT_NE(Color, nullptr);
+        EXPECT_NE(Color->GetLinker(), nullptr);
+        EXPECT_EQ(Color->GetPropertiesSize(), 4);
+
+        ASSERT_NE(Load("Engine"), nullptr);
+        for (UClass* Class : { AActor::StaticClass(), ALevelInfo::StaticClass(), APlayerStart::StaticClass(),
+                               AGameInfo::StaticClass(), AContentGenProbe::StaticClass() })
+            EXPECT_NE(Class->GetLinker(), nullptr) << Class->GetName();
+        // Layouts came back where the C++ members are, and the defaults from the file.
+        UProperty* const Location = FindField<UProperty>(AActor::StaticClass(), "Location");
+        ASSERT_NE(Location, nullptr);
+        EXPECT_EQ(Location->Offset, (INT)STRUCT_OFFSET(AActor, Location));
+        EXPECT_EQ(AActor::StaticClass()->GetPropertiesSize(), (INT)sizeof(AActor));
+        EXPECT_EQ(ALevelInfo::StaticClass()->GetPropertiesSize(), (INT)sizeof(ALevelInfo));
+        EXPECT_EQ(((AActor*)APlayerStart::StaticClass()->GetDefaultObject())->Role, ROLE_Authority);
+        EXPECT_EQ(((ALevelInfo*)ALevelInfo::StaticClass()->GetDefaultObject())->TimeDilation, 1.0f);
+
+        UPackage* const Map = Load("testleve2");
+        ASSERT_NE(Map, nullptr);
+        ULevel* const Level = FindObject<ULevel>(Map, "MyLevel");
+        ASSERT_NE(Level, nullptr);
+        ASSERT_EQ(Level->Actors.Num(), 5);
+        ALevelInfo* const Info = Cast<ALevelInfo>(Level->Actors(0));
+        ASSERT_NE(Info, nullptr);
+        EXPECT_STREQ(*Info->Title, "testleve2");
+        const char* const Classes[] = { "LevelInfo", "PlayerStart", "Light", "Note", "Trigger" };
+        for (INT i = 0; i < Level->Actors.Num(); i++)
+        {
+            AActor* const Actor = Level->Actors(i);
+            ASSERT_NE(Actor, nullptr);
+            EXPECT_STREQ(Actor->GetClass()->GetName(), Classes[i]);
+            EXPECT_EQ(Actor->Level, Info);
+            EXPECT_EQ(Actor->XLevel, Level);
+        }
+        EXPECT_EQ(Level->Actors(2)->Location, FVector(256.0f, 0.0f, 256.0f));
+
+        UPackage* const Entry = Load("Entry");
+        ASSERT_NE(Entry, nullptr);
+        ULevel* const EntryLevel = FindObject<ULevel>(Entry, "MyLevel");
+        ASSERT_NE(EntryLevel, nullptr);
+        ASSERT_EQ(EntryLevel->Actors.Num(), 2);
+        EXPECT_NE(Cast<ALevelInfo>(EntryLevel->Actors(0)), nullptr);
+        EXPECT_NE(Cast<APlayerStart>(EntryLevel->Actors(1)), nullptr);
+    });
+}

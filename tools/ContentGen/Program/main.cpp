@@ -1,0 +1,36 @@
+/*=============================================================================
+    main.cpp: ashgrove-content [-v] [disc directory]: writes the built-in
+    content (default data/disc) and lists the files it wrote.
+=============================================================================*/
+#include "ContentGen.h"
+
+#include <cstdio>
+#include <cstring>
+
+int main(int argc, char** argv)
+{
+    const char* Root = "data/disc";
+    UBOOL bVerbose = 0;
+    for (int i = 1; i < argc; i++)
+    {
+        if (std::strcmp(argv[i], "-v") == 0)
+            bVerbose = 1;
+        else
+            Root = argv[i];
+    }
+    StartContentObjectSystem(NewDiscWriterFiles(Root), bVerbose);
+    std::vector<FContentFile> Written;
+    const UBOOL bOk = WriteContent(Written);
+    for (const FContentFile& File : Written)
+    {
+        // Paths are relative to the System folder.
+        const bool bUp = File.Path.compare(0, 3, "../") == 0;
+        std::printf("%s/%s%s\n", Root, bUp ? "" : "System/", File.Path.c_str() + (bUp ? 3 : 0));
+    }
+    if (!bOk)
+    {
+        std::fprintf(stderr, "ashgrove-content: writing the content failed\n");
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,74 @@
+/*=============================================================================
+    ContentGen.h: the built-in content the program boots from.
+
+    The generator writes a disc directory: System/gcngame.ini and
+    System/gcnuser.ini, one script package per package of native classes
+    (System/<Package>.qgx: each class with its properties and defaults),
+    and the maps Maps/Entry.qnr and Maps/testleve2.qnr (a level, its level
+    info and a few actors each). Packages are written by the engine's own
+    package saver.
+
+    The classes come from the program's native class registration, so a
+    class registered there appears in its package without a change here.
+    The output is the same, byte for byte, on every run: each package's
+    GUID is derived from its name, and nothing records a time.
+
+    The generator runs the object system of its own process: call
+    StartContentObjectSystem once, then WriteContent. Fatal errors end the
+    process with status 1.
+=============================================================================*/
+#pragma once
+
+#include "Core.h"
+
+#include <string>
+#include <vector>
+
+// The map and save-game extensions the ini names (without the dot).
+extern const char* const ContentMapExt;         // "qnr"
+extern const char* const ContentSaveExt;        // "qsa"
+
+// One package file the generator wrote: its package name and its path
+// relative to the disc's System folder.
+struct FContentFile
+{
+    std::string Package;
+    std::string Path;
+};
+
+// The file manager over a host directory laid out as a disc: its default
+// directory is Root/System, so "../Maps/x" lands in Root/Maps.
+FFileManager* NewDiscWriterFiles(const std::string& Root);
+
+// The ini texts, CR-LF lines.
+std::string GameIniText();
+std::string UserIniText();
+
+// A GUID for a saved package, derived from its name alone.
+FGuid ContentPackageGuid(const UObject* Package);
+
+// Starts the Core over Files with Malloc (null: the C heap's), logging to
+// standard output with bVerbose, and registers every native class of the
+// program. No package search paths are set: nothing is read from a disc.
+void StartContentObjectSystem(FFileManager* Files, UBOOL bVerbose, FMalloc* Malloc = nullptr);
+
+// The defaults a class's script would give (ScriptDefaults.inl), set on the
+// registered classes; WriteContent does it first.
+void SetScriptDefaults();
+
+// The packages of native classes, in registration order of their first class.
+std::vector<UPackage*> ScriptPackagesToWrite();
+
+// Whether the class's own properties describe its whole native layout, so
+// that it can be written and loaded over the registered class.
+UBOOL ContentClassLayoutIsDescribed(UClass* Class);
+
+// Writes one script package as "../System/<Name>.qgx"; 0 on failure.
+UBOOL WriteScriptPackage(UPackage* Package, std::vector<FContentFile>& Written);
+
+// Builds the named map (a level with its level info and actors) and writes
+// it as "../Maps/<Name>.qnr"; 0 on failure.
+UBOOL WriteMap(const char* Name, std::vector<FContentFile>& Written);
+
+// Everything above; the files in the order written. 0 on failure.
+UBOOL WriteContent(std::vector<FContentFile>& Written);

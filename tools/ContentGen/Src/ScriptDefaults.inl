@@ -1,0 +1,16 @@
+// ScriptDefaults.inl: class defaults the script of a class would give, set
+// before its package is written: SCRIPT_DEFAULT(Class, Property, text form).
+// Each row is passed on to the subclasses at once, so a subclass's own row
+// comes after its parent's.
+
+SCRIPT_DEFAULT("Actor",      "Role",          "4")
+SCRIPT_DEFAULT("Actor",      "DrawType",      "1")
+SCRIPT_DEFAULT("Actor",      "DrawScale",     "1.0")
+SCRIPT_DEFAULT("Actor",      "DrawScale3D",   "(X=1.0,Y=1.0,Z=1.0)")
+SCRIPT_DEFAULT("Actor",      "CollisionRadius", "22.0")
+SCRIPT_DEFAULT("Actor",      "CollisionHeight", "22.0")
+SCRIPT_DEFAULT("Actor",      "Mass",          "100.0")
+SCRIPT_DEFAULT("Actor",      "bMovable",      "True")
+SCRIPT_DEFAULT("LevelInfo",  "TimeDilation",  "1.0")
+SCRIPT_DEFAULT("LevelInfo",  "Title",         "Untitled")
+SCRIPT_DEFAULT("GameInfo",   "GameName",      "Game")
