@@ -2,7 +2,7 @@
 # Builds the fuzz targets with clang and runs each for a bounded time:
 #   scripts/fuzz.sh [seconds per target, default 300] [target...]
 # Targets (fuzz/<Target>Fuzz.cpp): PackageReader IniFile LocalizeFile
-# BitStream StreamFiles PoolsInit TextImport; all when none are named.
+# BitStream StreamFiles PoolsInit TextImport ContentArchive; all when none are named.
 # Findings land in the build dir's fuzz-findings/<Target>/; each one that is
 # kept goes into fuzz/regressions/<Target>/, which the normal test run replays.
 # Leak checks are off, in the runs and at exit: the object and name tables
@@ -13,7 +13,7 @@ SECONDS_PER_TARGET=${1:-300}
 shift || true
 TARGETS=("$@")
 if [ ${#TARGETS[@]} -eq 0 ]; then
-  TARGETS=(PackageReader IniFile LocalizeFile BitStream StreamFiles PoolsInit TextImport)
+  TARGETS=(PackageReader IniFile LocalizeFile BitStream StreamFiles PoolsInit TextImport ContentArchive)
 fi
 BUILD=${ASHGROVE_FUZZ_BUILD_DIR:-build-fuzz}
 JOBS=${ASHGROVE_JOBS:-4}

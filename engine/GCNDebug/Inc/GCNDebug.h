@@ -4,8 +4,8 @@
     Started once when no debugger is attached, it hooks the processor's
     error kinds (segmentation fault → 2, bus error → 5, and, without a
     debugger, illegal instruction → 6 and trap → 12). When one is raised
-    the faulting thread parks and the monitor thread runs the optional
-    action (FIOKillTarget ends the program there), then writes two pages to
+    the faulting thread parks and the monitor thread silences the audio
+    frame callback, runs the optional action (FIOKillTarget ends the program there), then writes two pages to
     the debug output: the x86-64 registers (uintptr_t), and the back trace
     (the faulting address first, then the return addresses glibc's
     backtrace finds) with each address named from the program's own ELF

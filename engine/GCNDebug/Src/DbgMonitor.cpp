@@ -3,6 +3,7 @@
 =============================================================================*/
 #include "DbgMonitorPrivate.h"
 
+#include "ax/ax.h"
 #include "os/os.h"
 #include "os/os_system.h"
 
@@ -197,6 +198,9 @@ namespace
 
     void MonitorLoop()
     {
+        // The sound stops (here rather than in the handler: taking the audio
+        // model's lock is not safe inside a signal handler).
+        AXRegisterCallback(nullptr);
         if (s_action)
             s_action();
         s_stack_overflowed = GCNDbgCheckStackOverflow();
