@@ -9,6 +9,7 @@
 #include "../Engine/GameEngine/EngineTestSupport.h"
 #include "GCNDrv.h"
 #include "GCNViewport.h"
+#include "NativeEvents.h"
 #include "kpad/kpad_test.h"
 #include "wpad/wpad_test.h"
 
@@ -37,6 +38,32 @@ class UAxisInput : public UInput
     void DirectAxis(EInputKey Key, FLOAT Length, FLOAT InDelta) override
     {
         LogCall("Axis " + std::to_string((INT)Key) + " " + std::to_string(Length));
+    }
+};
+
+// The game's player controller: it alone drives the speaker, as it allows;
+// its SliceDetection event logs "Slice <direction>".
+class AAPC_PlayerController : public APlayerController
+{
+    DECLARE_CLASS(AAPC_PlayerController, APlayerController, 0, Engine)
+    UBOOL bAllowSpeaker;
+    AAPC_PlayerController() {}
+    void StaticConstructor()
+    {
+        UObject* const Memory = StaticAllocateObject(UBoolProperty::StaticClass(), GetClass(), FName("bAllowSpeaker", FNAME_Add),
+                                                     ObjectFlags_Public, nullptr, GError, nullptr, nullptr);
+        UBoolProperty* const Allow = new(Memory) UBoolProperty(EC_CppProperty, (INT)offsetof(AAPC_PlayerController, bAllowSpeaker),
+                                                               "Speaker", 0);
+        Allow->BitMask = 1;
+    }
+    void execSlice(FFrame& Stack, void* const Result)
+    {
+        LogCall("Slice " + std::to_string((INT)*(BYTE*)Stack.Locals));
+    }
+    static void AddSliceEvent()
+    {
+        AddNativeEvent(StaticClass(), "SliceDetection", static_cast<Native>(&AAPC_PlayerController::execSlice), 12);
+        HashNativeEvents(StaticClass());
     }
 };
 

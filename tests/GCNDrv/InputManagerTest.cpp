@@ -196,3 +196,88 @@ TEST(GCNInput, TheInterruptSkipsItsUpdateWhileTheMainThreadReads)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(GCNInput, ABeginningSliceRaisesSliceDetectionOnThePlayersController)
+{
+    RunInFreshProcess([] {
+        FGCNInputWorld W(1);
+        AAPC_PlayerController::AddSliceEvent();
+        AAPC_PlayerController* const Controller = FEngineWorld::New<AAPC_PlayerController>();
+        // Events reach actors of a level that has begun play.
+        Controller->Level = FEngineWorld::New<ALevelInfo>();
+        Controller->Level->bBegunPlay = 1;
+        GIsScriptable = 1;
+        RegisterEngineNames();
+        W.Viewport(0)->Actor = Controller;
+        FGCNInputWorld::Connect(0, 1);
+        CurrentSliceMode = 8;
+        for (INT i = 0; i < 12; i++)
+            AAcc_Bufferize(0, FVector(0.f, 0.f, 1.f));
+        W.Client->InputManager->Tick(0.02f);
+        EXPECT_TRUE(GCalls().empty());
+        AAcc_Bufferize(0, FVector(0.f, 0.f, 2.f));
+        W.Client->InputManager->Tick(0.02f);
+        EXPECT_EQ(GCalls(), (std::vector<std::string>{ "Slice 34" }));
+    });
+}
+
+TEST(GCNInput, TheSpeakerPlaysOnlyWhenAllowedAndStaysOffWhileTheRadioIsWeak)
+{
+    RunInFreshProcess([] {
+        FGCNInputWorld W(1);
+        AAPC_PlayerController* const Controller = FEngineWorld::New<AAPC_PlayerController>();
+        W.Viewport(0)->Actor = Controller;
+        GCNSpeakerManager& Speaker = UGCNInputManager::ms_oSpeakerManager;
+        Speaker.vInit();
+        FGCNInputWorld::Connect(0, 1);
+        Speaker.vUpdateSpeaker(0.1f, 0, W.Viewport(0));
+        EXPECT_FALSE(WPADTestGetChannel(0).Speaker);
+        Controller->bAllowSpeaker = 1;
+        Speaker.vUpdateSpeaker(0.1f, 0, W.Viewport(0));
+        EXPECT_TRUE(WPADTestGetChannel(0).Speaker);
+        EXPECT_EQ(WPADTestGetChannel(0).SpeakerCommands[1], (uint32_t)WPAD_SPEAKER_PLAY);
+        WPADTestSetRadio(0, 85);
+        Speaker.vUpdateSpeaker(0.1f, 0, W.Viewport(0));
+        EXPECT_FALSE(WPADTestGetChannel(0).Speaker);
+        EXPECT_FLOAT_EQ(Speaker.m_fStopPlaybackTimer[0], 1.2f);
+        WPADTestSetRadio(0, 100);
+        for (INT i = 0; i < 12; i++)
+            Speaker.vUpdateSpeaker(0.1f, 0, W.Viewport(0));
+        EXPECT_FALSE(WPADTestGetChannel(0).Speaker);
+        Speaker.vUpdateSpeaker(0.1f, 0, W.Viewport(0));
+        EXPECT_TRUE(WPADTestGetChannel(0).Speaker);
+    });
+}
+
+TEST(GCNInput, ALostRemoteStaysWithItsPlayerAndTheHomeMenusReassignmentForgetsAll)
+{
+    RunInFreshProcess([] {
+        FGCNInputWorld W(2);
+        static INT Checks = 0;
+        GRemoteScreenHooks.CheckPadsConnection = [](long) { Checks++; };
+        FGCNInputWorld::Connect(0, 1);
+        FGCNInputWorld::Connect(1, 2);
+        W.Client->AttribPadToViewport();
+        WPADTestConnect(1, WPAD_DEV_NONE, nullptr);
+        g_lWantedNumberOfActiveViewports = 2;
+        EXPECT_EQ(W.Client->InputManager->GetNumberOfConnectedPads(1), 2);
+        EXPECT_TRUE(W.Viewport(1)->bPadConnectionLost);
+        g_lWantedNumberOfActiveViewports = 1;
+        W.Client->InputManager->GetNumberOfConnectedPads(1);
+        EXPECT_EQ(Checks, 1);
+        WPADTestSetBusy(0, true);
+        W.Client->InputManager->GetNumberOfConnectedPads(1);
+        EXPECT_TRUE(W.Client->InputManager->PadStates[0].IsBusy);
+        WPADTestSetBusy(0, false);
+        g_bHBMReconnect = 1;
+        EXPECT_EQ(W.Client->InputManager->GetNumberOfConnectedPads(1), 1);
+        EXPECT_TRUE(SamePadID(W.Viewport(0)->JoyID, EmptyPadID));
+        EXPECT_EQ(g_bHBMReconnect, 0);
+        EXPECT_TRUE(SamePadID(W.Client->InputManager->PadStates[1].WPADAddr, EmptyPadID));
+    });
+}
+
+} // namespace

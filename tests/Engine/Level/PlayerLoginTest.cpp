@@ -6,6 +6,7 @@
 #include <vector>
 #include "LevelTestSupport.h"
 #include "TravelInventory.h"
+#include "NativeEvents.h"
 
 namespace
 {
@@ -14,38 +15,6 @@ std::vector<std::string> GLoginLog;
 void Log(const std::string& Event, UObject* Who)
 {
     GLoginLog.push_back(Event + " " + Who->GetClass()->GetName());
-}
-
-// A native event of Class named Name, run by Func; the parameters take Parms bytes.
-void AddEvent(UClass* Class, const char* Name, Native Func, INT Parms, INT ReturnOffset = MAXWORD)
-{
-    UFunction* const Function = (UFunction*)UObject::StaticConstructObject(UFunction::StaticClass(), Class,
-                                                                          FName(Name, FNAME_Add), 0, nullptr, GError);
-    Function->FunctionFlags = FunctionFlags_Native;
-    Function->ParmsSize = (SWORD)Parms;
-    Function->PropertiesSize = (SWORD)Max(Parms, 8);
-    Function->ReturnValueOffset = (WORD)ReturnOffset;
-    Function->Func = Func;
-    Function->Next = Class->Children;
-    Class->Children = Function;
-}
-
-// Rebuilds the class's function lookup after AddEvent.
-void HashEvents(UClass* Class)
-{
-    INT Count = 0;
-    for (UField* Field = Class->Children; Field; Field = Field->Next)
-        Count++;
-    Class->FieldHash.Free();
-    const DWORD HashSize = FFieldHash::SizeFor(Count);
-    const size_t Bytes = (HashSize + (size_t)Count) * sizeof(FFieldHashNode);
-    Class->FieldHash.HashTable = (FFieldHashNode*)appMalloc(Bytes, "FieldHash");
-    appMemset(Class->FieldHash.HashTable, 0, (INT)Bytes);
-    Class->FieldHash.HashSize = HashSize;
-    DWORD Overflow = 0;
-    for (UField* Field = Class->Children; Field; Field = Field->Next)
-        if (Field->GetOuter() == Class && Cast<UFunction>(Field))
-            Class->FieldHash.AddField(Field, Overflow);
 }
 
 void DeclareTravelInt(UClass* Class, const char* Name, size_t Offset, INT Dim = 1)
@@ -168,22 +137,22 @@ protected:
         bOnce = true;
         UClass* const Game = ALoginGame::StaticClass();
         const INT LoginParms = 3 * sizeof(FString) + sizeof(APlayerController*);
-        AddEvent(Game, "Login", static_cast<Native>(&ALoginGame::execLogin), LoginParms, 3 * sizeof(FString));
-        AddEvent(Game, "PostLogin", static_cast<Native>(&ALoginGame::execEvent), sizeof(AActor*));
-        AddEvent(Game, "AcceptInventory", static_cast<Native>(&ALoginGame::execEvent), sizeof(AActor*) + sizeof(INT));
-        AddEvent(Game, "KickIdler", static_cast<Native>(&ALoginGame::execEvent), sizeof(AActor*));
-        HashEvents(Game);
+        AddNativeEvent(Game, "Login", static_cast<Native>(&ALoginGame::execLogin), LoginParms, 3 * sizeof(FString));
+        AddNativeEvent(Game, "PostLogin", static_cast<Native>(&ALoginGame::execEvent), sizeof(AActor*));
+        AddNativeEvent(Game, "AcceptInventory", static_cast<Native>(&ALoginGame::execEvent), sizeof(AActor*) + sizeof(INT));
+        AddNativeEvent(Game, "KickIdler", static_cast<Native>(&ALoginGame::execEvent), sizeof(AActor*));
+        HashNativeEvents(Game);
         UClass* const Controller = ALoginController::StaticClass();
         for (const char* Name : { "InitInputSystem", "TravelPreAccept", "TravelPostAccept", "KickWarning",
                                   "SendClientAdjustment", "DelayedWarning", "MonitoredPawnAlert" })
-            AddEvent(Controller, Name, static_cast<Native>(&ALoginController::execEvent), 0);
-        AddEvent(Controller, "PlayerTick", static_cast<Native>(&ALoginController::execEvent), sizeof(FLOAT));
-        HashEvents(Controller);
+            AddNativeEvent(Controller, Name, static_cast<Native>(&ALoginController::execEvent), 0);
+        AddNativeEvent(Controller, "PlayerTick", static_cast<Native>(&ALoginController::execEvent), sizeof(FLOAT));
+        HashNativeEvents(Controller);
         for (UClass* Class : { ALoginItem::StaticClass(), ALoginPawn::StaticClass() })
         {
             for (const char* Name : { "TravelPreAccept", "TravelPostAccept" })
-                AddEvent(Class, Name, static_cast<Native>(&ALoginItem::execTravelEvent), 0);
-            HashEvents(Class);
+                AddNativeEvent(Class, Name, static_cast<Native>(&ALoginItem::execTravelEvent), 0);
+            HashNativeEvents(Class);
         }
         ULoginPlayer::StaticClass();
     }
