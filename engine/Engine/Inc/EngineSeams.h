@@ -429,9 +429,10 @@ public:
     virtual void SetProgressMessage(APlayerController* Controller, INT Line, const FString& Text, FColor Color) {}
     virtual void SetProgressTime(APlayerController* Controller, FLOAT Seconds) {}
 
-    // Local players. The new controller of the viewport, or null with Error set.
+    // Local players. The new controller of the viewport, or null with Error set:
+    // the level's own login (ULevel::SpawnPlayActor), "no level" without one.
     virtual APlayerController* SpawnPlayActor(ULevel* Level, UPlayer* Player, INT RemoteRole, const FURL& URL,
-                                              FString& Error) { Error = "no level"; return nullptr; }
+                                              FString& Error);
     virtual void ClearForceFeedback(APlayerController* Controller) {}
     // The script event OpenMenu of the menu controller; its answer is not used.
     virtual void OpenMenu(UObject* GUIController, const FString& MenuClass, const FString& Options, const FString& Param) {}
