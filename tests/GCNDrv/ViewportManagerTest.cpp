@@ -120,3 +120,51 @@ TEST(GCNViewports, TheMainViewportLaysOutAnotherAndOnlyExistingOnes)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(GCNViewports, ClearSplitKeepsOnlyTheFirstViewportAndAFailedAddIsFatal)
+{
+    RunInFreshProcess([] {
+        FGCNInputWorld W(3);
+        FStringOutputDevice Out;
+        EXPECT_TRUE(W.Client->Exec("CLEARSPLIT", Out));
+        ASSERT_EQ(W.Client->Viewports.Num(), 1);
+        EXPECT_EQ(W.Viewport(0)->SizeX, 640);
+        EXPECT_EQ(W.Viewport(0)->SizeY, 480);
+        // No game is running, so no controller can be spawned for the new player.
+        FErrorTrap Trap;
+        EXPECT_THROW(W.Client->Exec("ADDSPLIT ?Name=Two", Out), FTestFatalError);
+    });
+}
+
+TEST(GCNViewports, TheMenuTakesTheWholeScreenAndGivesItBack)
+{
+    RunInFreshProcess([] {
+        FGCNInputWorld W(2);
+        W.Client->FOVRatioXY = 1.5f;
+        W.Viewport(0)->OpenWindow(0, 0, -1, -1, -1, -1);
+        for (INT i = 0; i < 2; i++)
+        {
+            W.Viewport(i)->fPosY = 0.5f * i;
+            W.Viewport(i)->fRatioX = 1.f;
+            W.Viewport(i)->fRatioY = 0.5f;
+        }
+        GIsWideScreen = 1;
+        FStringOutputDevice Out;
+        EXPECT_TRUE(W.Viewport(0)->Exec("ExtendViewportBeforeMenu", Out));
+        EXPECT_EQ(W.Viewport(0)->SizeX, 640);
+        EXPECT_EQ(W.Viewport(0)->SizeY, 480);
+        EXPECT_EQ(W.Viewport(1)->SizeY, 0);
+        EXPECT_EQ(W.Viewport(1)->FOVRatioXY, 1.5f);
+        EXPECT_TRUE(W.Viewport(0)->Exec("RestoreViewports", Out));
+        EXPECT_EQ(W.Viewport(0)->SizeY, 240);
+        EXPECT_EQ(W.Viewport(1)->OffY, 240);
+        // Only the main viewport may do it.
+        EXPECT_TRUE(W.Viewport(1)->Exec("ExtendViewportBeforeMenu", Out));
+        EXPECT_EQ(W.Viewport(1)->SizeY, 240);
+    });
+}
+
+} // namespace
