@@ -2,6 +2,7 @@
 // key events of the player holding the remote; slices, rumble, the speaker
 // and the console commands.
 #include "GCNInputWorld.h"
+#include "ScriptAssembler.h"
 
 namespace
 {
@@ -277,6 +278,31 @@ TEST(GCNInput, ALostRemoteStaysWithItsPlayerAndTheHomeMenusReassignmentForgetsAl
         EXPECT_TRUE(SamePadID(W.Viewport(0)->JoyID, EmptyPadID));
         EXPECT_EQ(g_bHBMReconnect, 0);
         EXPECT_TRUE(SamePadID(W.Client->InputManager->PadStates[1].WPADAddr, EmptyPadID));
+    });
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(GCNInput, ScriptAddsFiltersToTheRemotesChainAndStopsThemAll)
+{
+    RunInFreshProcess([] {
+        FGCNInputWorld W(1);
+        StopAllAccFilters();
+        APlayerController* const Controller = FEngineWorld::New<APlayerController>();
+        FScriptAssembler A;
+        A.IntConst(1).FloatConst(0.5f).FloatConst(0.25f).Op(EX_EndFunctionParms);
+        FFrame Stack(Controller, APlayerController::StaticClass(), A.Code.data(), nullptr);
+        Controller->execAddAccFilter(Stack, nullptr);
+        ASSERT_EQ(GlobalAccFilter.Num(), 1);
+        EXPECT_EQ(GlobalAccFilter(0).iFilterType, 1);
+        EXPECT_EQ(GlobalAccFilterFS.Num(), 0);
+        std::vector<BYTE> End = { EX_EndFunctionParms };
+        FFrame Stop(Controller, APlayerController::StaticClass(), End.data(), nullptr);
+        Controller->execStopAllAccFilters(Stop, nullptr);
+        EXPECT_EQ(GlobalAccFilter.Num(), 0);
     });
 }
 

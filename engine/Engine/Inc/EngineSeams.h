@@ -92,6 +92,10 @@ struct FEngineHooks
     // The platform's split screen: the wanted number of active viewports,
     // matched to player controllers.
     void (*ActiveViewports)(UClient*, ULevel*, const FURL&);
+    // The platform's acceleration filter chains of the remotes (script natives
+    // of the player controller): a filter on a chain, and every chain emptied.
+    void (*AddAccFilter)(INT Kind, FLOAT A, FLOAT B, UBOOL bNunchuk);
+    void (*StopAllAccFilters)();
 };
 extern FEngineHooks GEngineHooks;
 
