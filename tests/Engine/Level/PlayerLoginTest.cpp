@@ -125,6 +125,15 @@ class ULoginPlayer : public UPlayer
 };
 IMPLEMENT_CLASS(ULoginPlayer)
 
+class AAlertController : public AAIController
+{
+    DECLARE_CLASS(AAlertController, AAIController, 0, Engine)
+    AAlertController() {}
+    void StaticConstructor() {}
+    void execEvent(FFrame& Stack, void* const Result) { Log(Stack.Node->GetName(), this); }
+};
+IMPLEMENT_CLASS(AAlertController)
+
 class PlayerLoginWorld : public LevelWorld
 {
 protected:
@@ -155,6 +164,9 @@ protected:
             HashNativeEvents(Class);
         }
         ULoginPlayer::StaticClass();
+        for (const char* Name : { "DelayedWarning", "MonitoredPawnAlert" })
+            AddNativeEvent(AAlertController::StaticClass(), Name, static_cast<Native>(&AAlertController::execEvent), 0);
+        HashNativeEvents(AAlertController::StaticClass());
     }
 
     void SetUp() override
@@ -349,4 +361,32 @@ TEST_F(PlayerLoginWorld, AnAIControllerInStasisUnrenderedInStandalonePlayDoesNot
     Controller->bTicked = !Level->Ticked;
     Controller->Tick(0.1f, LEVELTICK_All);
     EXPECT_NE(Controller->bTicked, Level->Ticked);
+}
+
+TEST_F(PlayerLoginWorld, AControllerIsWarnedOnceAndAlertedWhenItsMonitoredPawnRunsOff)
+{
+    AAlertController* const Controller = (AAlertController*)Level->SpawnActor(AAlertController::StaticClass());
+    Controller->bIsActive = 1;
+    Controller->Role = ROLE_Authority;
+    Controller->Pawn = (APawn*)Level->SpawnActor(ALoginPawn::StaticClass());
+    Controller->WarningProjectile = (AProjectile*)Level->SpawnActor(AProjectile::StaticClass());
+    Controller->WarningDelay = 1.f;
+    Info->TimeSeconds = 2.f;
+    APawn* const Monitored = (APawn*)Level->SpawnActor(ALoginPawn::StaticClass(), NAME_None, FVector(10.f, 0.f, 0.f));
+    Monitored->Controller = Controller;
+    Controller->MonitoredPawn = Monitored;
+    Controller->MonitorStartLoc = FVector(10.f, 0.f, 0.f);
+    Controller->MonitorMaxDistSq = 400.f;
+    Controller->Tick(0.1f, LEVELTICK_All);
+    EXPECT_EQ(GLoginLog, (std::vector<std::string>{ "DelayedWarning AlertController" }));
+    EXPECT_EQ(Controller->WarningProjectile, nullptr);
+    // It has moved more than half the watched distance from where it was.
+    Monitored->Location = FVector(10.f, 11.f, 0.f);
+    GLoginLog.clear();
+    Controller->Tick(0.1f, LEVELTICK_All);
+    EXPECT_EQ(GLoginLog, (std::vector<std::string>{ "MonitoredPawnAlert AlertController" }));
+    // Only bTicked changes in a viewports-only frame.
+    GLoginLog.clear();
+    Controller->Tick(0.1f, LEVELTICK_ViewportsOnly);
+    EXPECT_TRUE(GLoginLog.empty());
 }
