@@ -189,7 +189,7 @@ TEST(GCNInput, TheInterruptSkipsItsUpdateWhileTheMainThreadReads)
         EXPECT_EQ(kpad_reads[0], 0);
         EXPECT_EQ(W.Client->InputManager->PadStates[0].Opened, 0);
         g_iInputTick = 0;
-        W.Client->InputManager->PadsUpdate();
+        GCNRetracePadUpdate(1);
         EXPECT_EQ(kpad_reads[0], 1);
         EXPECT_TRUE(W.Engine->Events.empty());
         EXPECT_EQ(g_iInputTick, 0);

@@ -161,6 +161,13 @@ void UGCNInputManager::PadsUpdate()
     g_iInputTick = 0;
 }
 
+void GCNRetracePadUpdate(uint32_t RetraceCount)
+{
+    UGCNClient* const Client = Cast<UGCNClient>(GClient);
+    if (Client && Client->InputManager)
+        Client->InputManager->PadsUpdate();
+}
+
 /*-----------------------------------------------------------------------------
     The main-thread tick.
 -----------------------------------------------------------------------------*/
