@@ -3,6 +3,9 @@
 =============================================================================*/
 
 #include "kpad/kpad_test.h"
+#include "wpad/wpad_test.h"
+
+#include <cmath>
 
 #include <deque>
 #include <mutex>
@@ -114,4 +117,17 @@ void KPADTestReset()
         Setup = KPADTestSetup{};
     GInitCount = GResetCount = 0;
     GObjInterval = 0.f;
+}
+
+int32_t KPADTestHold(int32_t Channel, const KPADStatus& Sample, const WPADFSStatus& Raw, float Seconds)
+{
+    if (!ValidChannel(Channel) || !(Seconds > 0.f))
+        return 0;
+    const int32_t Count = (int32_t)std::lround(Seconds * (float)KPAD_TEST_SAMPLE_HZ);
+    for (int32_t i = 0; i < Count; i++)
+    {
+        KPADTestQueue(Channel, Sample);
+        WPADTestPushRaw(Channel, Raw);
+    }
+    return Count;
 }

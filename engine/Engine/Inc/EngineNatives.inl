@@ -488,8 +488,8 @@
     N(APlayerController, GetPlayerIDHash,         NATIVE_ByName, Pawns,        Call, Stub) \
     N(APlayerController, SetNetSpeed,             NATIVE_ByName, Pawns,        Call, Stub) \
     N(APlayerController, AccFollowG,              NATIVE_ByName, Pawns,        Call, Stub) \
-    N(APlayerController, AddAccFilter,            NATIVE_ByName, Pawns,        Call, Stub) \
-    N(APlayerController, StopAllAccFilters,       NATIVE_ByName, Pawns,        Call, Stub)
+    N(APlayerController, AddAccFilter,            NATIVE_ByName, Pawns,        Call, Body) \
+    N(APlayerController, StopAllAccFilters,       NATIVE_ByName, Pawns,        Call, Body)
 
 #define ENGINE_NATIVES_AController(N) \
     N(AController, CanMakePathTo,         NATIVE_ByName, Pawns,        Call, Stub) \

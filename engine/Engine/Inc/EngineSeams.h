@@ -93,6 +93,10 @@ struct FEngineHooks
     // The platform's split screen: the wanted number of active viewports,
     // matched to player controllers.
     void (*ActiveViewports)(UClient*, ULevel*, const FURL&);
+    // The platform's acceleration filter chains of the remotes (script natives
+    // of the player controller): a filter on a chain, and every chain emptied.
+    void (*AddAccFilter)(INT Kind, FLOAT A, FLOAT B, UBOOL bNunchuk);
+    void (*StopAllAccFilters)();
 };
 extern FEngineHooks GEngineHooks;
 
@@ -432,9 +436,10 @@ public:
     virtual void SetProgressMessage(APlayerController* Controller, INT Line, const FString& Text, FColor Color) {}
     virtual void SetProgressTime(APlayerController* Controller, FLOAT Seconds) {}
 
-    // Local players. The new controller of the viewport, or null with Error set.
+    // Local players. The new controller of the viewport, or null with Error set:
+    // the level's own login (ULevel::SpawnPlayActor), "no level" without one.
     virtual APlayerController* SpawnPlayActor(ULevel* Level, UPlayer* Player, INT RemoteRole, const FURL& URL,
-                                              FString& Error) { Error = "no level"; return nullptr; }
+                                              FString& Error);
     virtual void ClearForceFeedback(APlayerController* Controller) {}
     // The script event OpenMenu of the menu controller; its answer is not used.
     virtual void OpenMenu(UObject* GUIController, const FString& MenuClass, const FString& Options, const FString& Param) {}

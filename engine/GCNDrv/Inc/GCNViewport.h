@@ -213,6 +213,10 @@ private:
     UBOOL ExecBind(const TCHAR* Cmd, FOutputDevice& Ar);
 };
 
+// The video retrace's pad update (a VIRetraceCallback): the renderer's
+// post-retrace callback runs it, except while a level loads.
+void GCNRetracePadUpdate(uint32_t RetraceCount);
+
 // The platform calls it when a nunchuk is plugged in or out: the channel's speaker closes.
 void ExternalExpansionCallback(int32_t Channel, int32_t Result);
 

@@ -1,6 +1,9 @@
 /*=============================================================================
-    RemoteReading.h: the samples of the last remote read and the filtering
-    of their raw counterparts.
+    RemoteReading.h: reading one remote channel: the samples of the last
+    read, the filtering of their raw counterparts, and the two summaries
+    of the newest sample that the input manager turns into events.
+    Called from the video retrace and from the main thread; the input
+    manager keeps the two apart. No lock.
 =============================================================================*/
 
 #pragma once

@@ -16,6 +16,16 @@ ULevel*     GLevel = nullptr;
 
 static const INT SCREEN_X = 640, SCREEN_Y = 480;
 
+static void ActiveViewportsHook(UClient* Client, ULevel* Level, const FURL& URL)
+{
+    GCN_ActiveViewports(Client, Level, URL);
+}
+
+static void AddAccFilterHook(INT Kind, FLOAT A, FLOAT B, UBOOL bNunchuk)
+{
+    AddAccFilter(Kind, A, B, bNunchuk != 0);
+}
+
 void UGCNClient::Init(UEngine* InEngine)
 {
     UClient::Init(InEngine);
@@ -32,6 +42,10 @@ void UGCNClient::Init(UEngine* InEngine)
     McManager->Client = this;
     McManager->Init();
     g_lWantedNumberOfActiveViewports = WantedNumberOfActiveViewports;
+    // The engine reaches the platform's split screen and filters through its hooks.
+    GEngineHooks.ActiveViewports = &ActiveViewportsHook;
+    GEngineHooks.AddAccFilter = &AddAccFilterHook;
+    GEngineHooks.StopAllAccFilters = &StopAllAccFilters;
 }
 
 void UGCNClient::Destroy()

@@ -161,16 +161,36 @@ void UGCNInputManager::PadsUpdate()
     g_iInputTick = 0;
 }
 
+void GCNRetracePadUpdate(uint32_t RetraceCount)
+{
+    UGCNClient* const Client = Cast<UGCNClient>(GClient);
+    if (Client && Client->InputManager)
+        Client->InputManager->PadsUpdate();
+}
+
 /*-----------------------------------------------------------------------------
     The main-thread tick.
 -----------------------------------------------------------------------------*/
+
+// On the host the retrace runs on a thread of its own: a main-thread tick
+// waits for an update that is under way instead of reading beside it.
+static void EnterMainThreadTick()
+{
+    for (;;)
+    {
+        INT Seen = g_iInputTick.load();
+        if (Seen != 2 && g_iInputTick.compare_exchange_weak(Seen, 1))
+            return;
+        appSleep(0.f);
+    }
+}
 
 void UGCNInputManager::Tick(FLOAT DeltaSeconds)
 {
     const DOUBLE Now = appSeconds();
     const FLOAT RealDelta = (FLOAT)(Now - LastUpdateTime);
     LastUpdateTime = Now;
-    g_iInputTick = 1;
+    EnterMainThreadTick();
     GetClient()->AttribPadToViewport();
     for (INT Channel = 0; Channel < GCN_PADS; Channel++)
         if (PadStates[Channel].Opened && !PadStates[Channel].IsBusy)

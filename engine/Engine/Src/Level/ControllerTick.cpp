@@ -224,3 +224,24 @@ void APlayerController::TickIdleCheck()
     else
         SendEvent(ENGINE_KickWarning);
 }
+
+/*-----------------------------------------------------------------------------
+    The remotes' acceleration filters, reached from script.
+-----------------------------------------------------------------------------*/
+
+void APlayerController::execAddAccFilter(FFrame& Stack, void* const Result)
+{
+    P_GET_INT(Kind);
+    P_GET_FLOAT(A);
+    P_GET_FLOAT(B);
+    P_FINISH;
+    if (GEngineHooks.AddAccFilter)
+        GEngineHooks.AddAccFilter(Kind, A, B, 0);
+}
+
+void APlayerController::execStopAllAccFilters(FFrame& Stack, void* const Result)
+{
+    P_FINISH;
+    if (GEngineHooks.StopAllAccFilters)
+        GEngineHooks.StopAllAccFilters();
+}
