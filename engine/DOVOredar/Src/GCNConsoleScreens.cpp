@@ -4,6 +4,7 @@
 #include "GCNConsoleScreens.h"
 #include "GCNMain.h"
 #include "Engine.h"
+#include "GCNLoading.h"
 #include "trcDisc.h"
 
 namespace
@@ -47,6 +48,10 @@ namespace
         UBOOL NoVideo() override
         {
             return GNoVideo != 0;
+        }
+        void RestoreNormalEFB() override
+        {
+            GCNRestoreNormalEFB();
         }
     };
 }

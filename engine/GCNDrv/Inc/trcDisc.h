@@ -76,6 +76,8 @@ void trcCheckDVDCallback(INT Result, DVDCommandBlock* Block);
 // always becomes the buffer the screens copy into.
 void trcSetRenderObject(GXRenderModeObj* Mode, char* FrameBuffer);
 GXRenderModeObj* trcGetRenderMode();
+// The frame buffer of a slot (0 or 1) as trcSetRenderObject recorded it.
+char* trcFrameBuffer(INT Slot);
 // Back to no render mode and no frame buffer (tests).
 void trcForgetRenderObject();
 
