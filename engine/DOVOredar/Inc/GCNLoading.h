@@ -88,6 +88,7 @@ public:
     void Init() override;
     void Tick() override;
     void Display() override;
+    void RevealCell();
 };
 
 class GCNLoadingText : public GCNLoadingLayer

@@ -140,3 +140,16 @@ TEST_F(LoadingLayer, TextLayersScaleAndFillMarkers)
     EXPECT_EQ(Seam.Text, "Time: 02:05 ($U)");
     SetLoadingSeam(nullptr);
 }
+
+// A mosaic re-initialised while its flags still show revealed cells (its grid
+// not read again) does not spin looking for a hidden cell.
+TEST_F(LoadingLayer, AStaleMosaicDoesNotHang)
+{
+    GCNLoadingMosaic M;
+    M.nbCaseX = M.nbCaseY = 2;
+    for (INT& Cell : M.bDisplayedCase)
+        Cell = 1;
+    M.nbDisplayedCase = 0;
+    Run(M, 1, 0.1f);
+    EXPECT_EQ(M.nbDisplayedCase, 4);
+}

@@ -179,6 +179,35 @@ void GCNLoadingLayer::Display()
     GXEnd();
 }
 
+// Random cells until a hidden one comes up. The counter and the flags can
+// disagree (a mosaic re-initialised without its grid read again): after a
+// bounded number of tries the first hidden cell is taken, or the counter is
+// brought up to the grid when none is left.
+void GCNLoadingMosaic::RevealCell()
+{
+    const INT Cells = nbCaseX * nbCaseY;
+    for (INT Try = 0; Try < 64 * MOSAIC_MaxCells; Try++)
+    {
+        const INT Column = Min((INT)(nbCaseX * appFrand()), nbCaseX - 1);
+        const INT Row = Min((INT)(nbCaseY * appFrand()), nbCaseY - 1);
+        INT& Cell = bDisplayedCase[Column + Row * nbCaseX];
+        if (!Cell)
+        {
+            Cell = 1;
+            nbDisplayedCase++;
+            return;
+        }
+    }
+    for (INT i = 0; i < Cells; i++)
+        if (!bDisplayedCase[i])
+        {
+            bDisplayedCase[i] = 1;
+            nbDisplayedCase++;
+            return;
+        }
+    nbDisplayedCase = Cells;
+}
+
 void GCNLoadingMosaic::Tick()
 {
     Time += timeElapsed;
@@ -186,20 +215,7 @@ void GCNLoadingMosaic::Tick()
     {
         const INT Cells = nbCaseX * nbCaseY;
         if (nbDisplayedCase < Cells && Cells <= MOSAIC_MaxCells)
-        {
-            for (;;)
-            {
-                const INT Column = Min((INT)(nbCaseX * appFrand()), nbCaseX - 1);
-                const INT Row = Min((INT)(nbCaseY * appFrand()), nbCaseY - 1);
-                INT& Cell = bDisplayedCase[Column + Row * nbCaseX];
-                if (!Cell)
-                {
-                    Cell = 1;
-                    nbDisplayedCase++;
-                    break;
-                }
-            }
-        }
+            RevealCell();
         Time = 0.0f;
     }
     GCNLoadingLayer::Tick();
