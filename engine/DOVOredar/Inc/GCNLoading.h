@@ -257,5 +257,7 @@ INT  SetLoadingNextStage();
 void GCNSetEFBFor16_9Display();
 void GCNRestoreNormalEFB();
 void GCNLoadingGXSetup();
+// A stage from its start: layers, pools, the clock and a pending wait reset.
+void GCNLoadingResetStage();
 // Seconds since the stage's start, as the script clock counts them.
 FLOAT GCNLoadingElapsed();

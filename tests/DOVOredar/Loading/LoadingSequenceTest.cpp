@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 
 #include "GCNLoading.h"
 #include "trcDisc.h"
 #include "os/os.h"
 #include "os/os_test.h"
 #include "vi/vi_test.h"
+#include "dvd/dvd_test.h"
+#include "kpad/kpad_test.h"
+#include "wpad/wpad.h"
 
 TEST(LoadingStats, TimesRanksAndMarkers)
 {
@@ -101,6 +107,8 @@ TEST(LoadingNames, MapNamesBecomePlainStems)
 TEST(LoadingClock, MessageScreensDoNotCount)
 {
     OSTestSetVirtualClock(1, 0);
+    GCNLoadingResetStage();
+    g_eCurrentLoadingState = ePlayIntro;
     const char Script[] = "x\n[Timeline]\nstartframe=100\n";
     GCNParseLoadingScript(Script, sizeof(Script) - 1, 1, "");
     GCNLoadingMain();                                        // the stage's first frame
@@ -135,4 +143,85 @@ TEST(LoadingSequence, TheStopWaitsForTheEnd)
     EXPECT_STREQ(g_szPreviousMapName, "K02Escape");
     GCNLoadingStop();                                   // nothing runs: nothing to do
     VITestSetRetracePeriod(16683);
+}
+
+// A wait for A at 2.0 s holds the script; once A is released the entries that
+// fell due meanwhile run in that frame.
+TEST(LoadingClock, AWaitForAButtonHoldsTheScript)
+{
+    OSTestSetVirtualClock(1, 0);
+    GCNLoadingResetStage();
+    g_eCurrentLoadingState = ePlayIntro;
+    const char Script[] = "x\n[Timeline]\nstartframe=2.0\nWaitForKey\nstartframe=2.5\nAddLayer 1\nZoomUV=0\nstartframe=100\nTremble 1\n";
+    GCNParseLoadingScript(Script, sizeof(Script) - 1, 1, "");
+    GCNLoadingMain();
+    OSTestAdvanceClock(OSMillisecondsToTicks(2100));
+    GCNLoadingMain();
+    EXPECT_TRUE(bWaitForKeypress.load());
+    OSTestAdvanceClock(OSSecondsToTicks(3));
+    GCNLoadingMain();
+    EXPECT_EQ(gArrayOfLayers[1]->bIsActive, 0);             // still waiting
+    KPADStatus Release{};
+    Release.release = WPAD_BUTTON_A;
+    KPADTestQueue(0, Release);
+    GCNLoadingMain();
+    EXPECT_FALSE(bWaitForKeypress.load());
+    EXPECT_EQ(gArrayOfLayers[1]->bIsActive, 1);
+    EXPECT_FALSE(gArrayOfLayers[1]->Effects & EFF_Tremble);
+    OSTestSetVirtualClock(0, 0);
+    FreeTextureArray();
+    GCNResetLayers();
+}
+
+// Stages: the outro leads to the score page unless it is skipped; a lost
+// final fight ends after the score page; the intro ends the sequence.
+TEST(LoadingStages, TheStageMachine)
+{
+    struct FCase { INT Stage; bool bSkip, bFailed; INT Returns; INT NextStage; bool bEnded; };
+    const FCase Cases[] = {
+        { ePlayOutro, false, false, 1, ePlayScorePage, false },
+        { ePlayOutro, true, false, 1, ePlayIntro, false },
+        { ePlayScorePage, false, false, 1, ePlayIntro, false },
+        { ePlayScorePage, false, true, 0, ePlayScorePage, true },
+        { ePlayIntro, false, false, 0, ePlayIntro, true },
+    };
+    for (const FCase& C : Cases)
+    {
+        g_eCurrentLoadingState = C.Stage;
+        g_bSkipScorePage = C.bSkip;
+        g_bGameFailed = C.bFailed;
+        g_bAnimEnded = false;
+        EXPECT_EQ(SetLoadingNextStage(), C.Returns) << C.Stage;
+        EXPECT_EQ(g_eCurrentLoadingState.load(), C.NextStage) << C.Stage;
+        EXPECT_EQ(g_bAnimEnded.load(), C.bEnded) << C.Stage;
+    }
+    g_bSkipScorePage = g_bGameFailed = false;
+    FreeTextureArray();
+    GCNResetLayers();
+}
+
+// A missing outro script plays the intro's script and subtitles instead.
+TEST(LoadingFiles, AMissingOutroFallsBackToTheIntro)
+{
+    namespace fs = std::filesystem;
+    const fs::path Root = fs::temp_directory_path() / ("ashgrove-loading-" + std::to_string(::getpid()));
+    fs::create_directories(Root / "LoadingData" / "K02" );
+    fs::create_directories(Root / "LoadingData" / "Dialogs");
+    std::ofstream(Root / "LoadingData" / "K02" / "K02.txt") << "a.tpl\n[Timeline]\nstartframe=7\n";
+    std::ofstream(Root / "LoadingData" / "Dialogs" / (std::string("K02_") + UObject::GetLanguage() + ".sbc"))
+        << "h\nh\nTime=1.5\n";
+    DVDTestSetRoot(Root.c_str());
+    DVDInit();
+    loadingScreenMode = 0;
+    appStrcpy(g_szPreviousMapName, "K01");
+    g_eCurrentLoadingState = ePlayOutro;
+    GCNReadLoadingScript(0, "K02");
+    EXPECT_EQ(g_eCurrentLoadingState.load(), (INT)ePlayIntro);
+    EXPECT_FLOAT_EQ(gArrayOfFrames[numFrames].Time, 7.2f);
+    EXPECT_STREQ(TextureArray[0].szName, "../LoadingData/a.tpl");
+    EXPECT_FLOAT_EQ(gArrayOfSubtitles[0].fTime, 1.5f);
+    EXPECT_STREQ(g_szPreviousMapName, "K02");
+    FreeTextureArray();
+    DVDTestSetRoot(nullptr);
+    fs::remove_all(Root);
 }

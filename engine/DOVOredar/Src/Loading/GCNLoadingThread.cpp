@@ -143,13 +143,6 @@ namespace
         GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
     }
 
-    void ResetStage()
-    {
-        GCNResetLayers();
-        timeSpentInTRCMsgs = 0;
-        StartTime = 0;
-        bWaitForKeypress = false;
-    }
 
     void GCNLoadingInit()
     {
@@ -159,7 +152,7 @@ namespace
             GCNSetEFBFor16_9Display();
         else
             trcSetRenderObject(GRenderMode, GFrameBuffer1);
-        ResetStage();
+        GCNLoadingResetStage();
         GXSetCopyClear(GXColor{ 0, 0, 0, 255 }, 0xFFFFFF);
         GXSetColorUpdate(GX_TRUE);
         GXSetAlphaUpdate(GX_FALSE);
@@ -171,7 +164,7 @@ namespace
         FreeTextureArray();
         appFree(gArrayOfFrames);
         gArrayOfFrames = nullptr;
-        ResetStage();
+        GCNLoadingResetStage();
     }
 
     void GCNLoadingDesinit()
@@ -227,6 +220,14 @@ namespace
         }
         return nullptr;
     }
+}
+
+void GCNLoadingResetStage()
+{
+    GCNResetLayers();
+    timeSpentInTRCMsgs = 0;
+    StartTime = 0;
+    bWaitForKeypress = false;
 }
 
 void SetLoadingSeam(FLoadingSeam* Seam)
