@@ -6,6 +6,7 @@
 #include "gx/gx_test.h"
 #include "os/os_system.h"
 
+#include <atomic>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -317,4 +318,45 @@ void GXSetCopyFilter(GXBool, const uint8_t[12][2], GXBool, const uint8_t[7]) {}
 void GXSetZCompLoc(GXBool bBeforeTex)
 {
     Set([&](GXTestState& S) { S.bZCompBeforeTex = bBeforeTex; });
+}
+
+#include "os/os.h"
+
+namespace
+{
+    std::atomic<OSThread*> GGXThread{nullptr};
+}
+
+OSThread* GXSetCurrentGXThread(void)
+{
+    return GGXThread.exchange(OSGetCurrentThread());
+}
+
+OSThread* GXGetCurrentGXThread(void)
+{
+    return GGXThread.load();
+}
+
+GXTexRegionCallback GXSetTexRegionCallback(GXTexRegionCallback Callback)
+{
+    FRecorder& R = Recorder();
+    std::lock_guard<std::mutex> Guard(R.Lock);
+    const GXTexRegionCallback Old = R.State.TexRegion;
+    R.State.TexRegion = Callback;
+    return Old;
+}
+
+void GXSetPixelFmt(GXPixelFmt Format, GXZFmt16)
+{
+    Set([&](GXTestState& S) { S.PixelFmt = Format; });
+}
+
+void GXSetDispCopyGamma(GXGamma Gamma)
+{
+    Set([&](GXTestState& S) { S.Gamma = Gamma; });
+}
+
+void GXSetViewportJitter(float Left, float Top, float Width, float Height, float Near, float Far, uint32_t)
+{
+    GXSetViewport(Left, Top, Width, Height, Near, Far);
 }

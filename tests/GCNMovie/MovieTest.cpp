@@ -163,3 +163,27 @@ TEST_F(MovieTest, NoVideoPlaysNothing)
     EXPECT_EQ(THPTestTake().FramesDrawn, 0);
     EXPECT_TRUE(GXTestTakeFrames().empty());
 }
+
+// The player's texture regions for the movie, the game's again after it; the
+// game's pixel format back.
+TEST_F(MovieTest, TheGameStateComesBack)
+{
+    struct FRegions : FTrcEngineSeam
+    {
+        static GXTexRegion* Default(const GXTexObj*, GXTexMapID) { return nullptr; }
+        static GXTexRegion* Game(const GXTexObj*, GXTexMapID) { return nullptr; }
+        GXTexRegionCallback DefaultTexRegionCallback() override { return &Default; }
+        GXTexRegionCallback GameTexRegionCallback() override { return &Game; }
+    } Seam;
+    trcSetEngineSeam(&Seam);
+    Write("logo25.thp", THPTestMakeMovie(16, 16, Solid(16, 16, { 5 })));
+    GCNPlayMovie("../logo25.thp");
+    const std::vector<GXTestFrame> Frames = GXTestTakeFrames();
+    ASSERT_FALSE(Frames.empty());
+    EXPECT_EQ(Frames[0].State.TexRegion, &FRegions::Default);
+    EXPECT_EQ(GXTestGetState().TexRegion, &FRegions::Game);
+    EXPECT_EQ(GXTestGetState().PixelFmt, (uint32_t)GX_PF_RGBA6_Z24);
+    GCNPlayMovie("../none.thp");
+    EXPECT_EQ(GXTestGetState().TexRegion, &FRegions::Game);
+    trcSetEngineSeam(nullptr);
+}

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "Core.h"
+#include "gx/gx.h"
 
 enum
 {
@@ -106,6 +107,9 @@ public:
     virtual UBOOL NoVideo() { return 0; }
     // Gives the game's frame layout back after a screen that changed it.
     virtual void RestoreNormalEFB() {}
+    // The renderer's texture-region callbacks: its default one, and the game's.
+    virtual GXTexRegionCallback DefaultTexRegionCallback() { return nullptr; }
+    virtual GXTexRegionCallback GameTexRegionCallback() { return nullptr; }
     // Copies a disc file to flash memory (the flash file system's copy).
     virtual void CopyFileFromDvdToNand(const char* DiscPath, const char* FlashPath) {}
 };

@@ -211,9 +211,11 @@ void trcHomeButtonMenu()
     GXLoadPosMtxImm(Identity, 3);   // position matrix 1
     HBMSetAdjustFlag(trcEngineSeam().WideScreen() ? 1 : 0);
     GXSetCullMode(GX_CULL_NONE);
+    const GXTexRegionCallback OldRegions = GXSetTexRegionCallback(trcEngineSeam().DefaultTexRegionCallback());
 
     RunMenu();
 
+    GXSetTexRegionCallback(OldRegions);
     HBMDeleteSound();
     trcEngineSeam().ResumeSounds();
     RestoreEngineVertexFormat();

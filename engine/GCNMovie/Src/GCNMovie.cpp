@@ -43,6 +43,7 @@ namespace
     {
         OSReport("%s", Report);
         THPPlayerQuit();
+        GXSetTexRegionCallback(trcEngineSeam().GameTexRegionCallback());
         Release(Movie);
         return false;
     }
@@ -75,7 +76,10 @@ namespace
     void DrawFrame(const GXRenderModeObj& Mode, const THPVideoInfo& Video, bool& bFirstFrame)
     {
         DVDCheckLoading(nullptr);
-        GXSetViewport(0.0f, 0.0f, Mode.fbWidth, Mode.efbHeight, 0.0f, 1.0f);
+        if (Mode.field_rendering)
+            GXSetViewportJitter(0.0f, 0.0f, Mode.fbWidth, Mode.efbHeight, 0.0f, 1.0f, VIGetNextField());
+        else
+            GXSetViewport(0.0f, 0.0f, Mode.fbWidth, Mode.efbHeight, 0.0f, 1.0f);
         GXInvalidateVtxCache();
         GXInvalidateTexAll();
         const uint32_t X = (Mode.fbWidth - Video.xSize) / 2, Y = (Mode.efbHeight - Video.ySize) / 2;
@@ -153,11 +157,13 @@ void GCNPlayMovie(const char* Path)
     if (trcEngineSeam().NoVideo() || !Path || !Mode)
         return;
     THPPlayerSetReadHook(&trcDVDRead);
+    GXSetTexRegionCallback(trcEngineSeam().DefaultTexRegionCallback());
     if (!AICheckInit())
     {
         AIInit(nullptr);
         AXSetup();
     }
+    GXSetDispCopyGamma(GX_GM_1_0);
     GXSetCopyFilter(GX_FALSE, nullptr, GX_FALSE, nullptr);
     GXSetCopyClear(GXColor{ 0, 0, 0, 255 }, 0xFFFFFF);
     FMovie Movie;
@@ -179,9 +185,11 @@ void GCNPlayMovie(const char* Path)
     Movie.Buffer = nullptr;
     THPPlayerStop();
     THPPlayerQuit();
+    GXSetTexRegionCallback(trcEngineSeam().GameTexRegionCallback());
     VISetBlack(1);
     VIFlush();
     VIWaitForRetrace();
+    GXSetPixelFmt(Mode->aa ? GX_PF_RGB565_Z16 : GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
     AXFXReverbStdShutdown(&reverbStd);
     VIEnableDimming(1);
 }

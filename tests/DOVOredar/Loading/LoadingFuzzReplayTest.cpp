@@ -27,7 +27,9 @@ namespace
             const std::vector<uint8_t> Bytes((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
             LoadingScriptFuzzOne(Bytes.data(), Bytes.size());
             if (!Bytes.empty() && (Bytes[0] & 1) == 0)
+            {
                 EXPECT_EQ(gArrayOfFrames[numFrames].Command, LOADING_EndMarker) << Entry.path();
+            }
             Count++;
         }
         EXPECT_GT(Count, 0);

@@ -213,6 +213,7 @@ namespace
 
     void* ThreadFunc(void*)
     {
+        GXSetCurrentGXThread();
         while (gbLoading && !bloaded)
         {
             GCN_ProcessLoadingScreen();
@@ -438,8 +439,11 @@ void GCNLoadingStop()
         gbLoading = false;
         OSJoinThread(&Thread, nullptr);
         Rom2DCloseROMFont();
+        GXSetCurrentGXThread();
         bloaded = false;
     }
+    // The loading thread's allocator context goes with it.
+    GMalloc->RemoveThreadContext(&Thread);
     GCNLoadingDesinit();
     LoadingSeam().UnloadSounds(bankSetName);
     VISetPostRetraceCallback(OldPostRetraceCB);
