@@ -223,6 +223,10 @@ public:
 // Null restores the default.
 void          SetLoadingSeam(FLoadingSeam* Seam);
 FLoadingSeam& LoadingSeam();
+// The engine's: the progress test on the game object, the audio subsystem's
+// frame and the stage's stop of every sound (GCNInstallConsoleScreenSeam
+// installs it).
+void          GCNInstallLoadingSeam();
 
 /*-----------------------------------------------------------------------------
     Map names and the sequence.

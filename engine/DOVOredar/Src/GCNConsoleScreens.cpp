@@ -60,4 +60,5 @@ void GCNInstallConsoleScreenSeam()
 {
     static FEngineScreenSeam Seam;
     trcSetEngineSeam(&Seam);
+    GCNInstallLoadingSeam();
 }
