@@ -271,9 +271,17 @@ void GXTestReset(void)
     R.bInDraw = false;
 }
 
+// The whole-number copy of a float position, held to the 16-bit range (NaN as 0).
+static int16_t ToS16(float Value)
+{
+    if (!(Value == Value))
+        return 0;
+    return (int16_t)(Value < -32768.0f ? -32768.0f : Value > 32767.0f ? 32767.0f : Value);
+}
+
 void GXPosition3f32(float X, float Y, float Z)
 {
-    GXPosition3s16((int16_t)X, (int16_t)Y, (int16_t)Z);
+    GXPosition3s16(ToS16(X), ToS16(Y), ToS16(Z));
     FRecorder& R = Recorder();
     std::lock_guard<std::mutex> Guard(R.Lock);
     GXTestVertex& V = R.Current.Vertices.back();

@@ -26,7 +26,7 @@ namespace
             std::ifstream In(Entry.path(), std::ios::binary);
             const std::vector<uint8_t> Bytes((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
             LoadingScriptFuzzOne(Bytes.data(), Bytes.size());
-            if (!Bytes.empty() && (Bytes[0] & 1) == 0)
+            if (!Bytes.empty() && (Bytes[0] & 1) == 0 && gArrayOfFrames)
             {
                 EXPECT_EQ(gArrayOfFrames[numFrames].Command, LOADING_EndMarker) << Entry.path();
             }

@@ -132,3 +132,28 @@ TEST(LoadingSubtitles, TimesAndTwoLinesPerEntry)
     EXPECT_STREQ(gArrayOfSubtitles[1].szLine2, "lines");
     EXPECT_EQ(std::string(gArrayOfSubtitles[2].szLine1).size(), 63u);
 }
+
+// Without memory for its tables a script has no entries, and its stage still ends.
+TEST_F(LoadingScript, NoMemoryForTheTables)
+{
+    Parse("NbFrames=100000\nx\n[Timeline]\nAddLayer 1\n");
+    ASSERT_NE(gArrayOfFrames, nullptr);
+    FreeTextureArray();
+    appFree(gArrayOfFrames);
+    gArrayOfFrames = nullptr;
+    FMalloc* const Saved = GMalloc;
+    struct FNoMemory : FMallocAnsi
+    {
+        void* Malloc(size_t, const char*, void*) override { return nullptr; }
+    } NoMemory;
+    GMalloc = &NoMemory;
+    Parse("x\n[Timeline]\nAddLayer 1\n");
+    GMalloc = Saved;
+    EXPECT_EQ(gArrayOfFrames, nullptr);
+    EXPECT_EQ(numFrames, 0);
+    GCNLoadingResetStage();
+    g_eCurrentLoadingState = ePlayIntro;
+    g_bAnimEnded = false;
+    GCNLoadingMain();
+    EXPECT_TRUE(g_bAnimEnded.load());
+}

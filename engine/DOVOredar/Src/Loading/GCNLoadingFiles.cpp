@@ -9,8 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 
-GCNLoadingSubtitle gArrayOfSubtitles[LOADING_Subtitles];
-
 namespace
 {
     // A file read whole through the disc-error handler; null when it does not open or read.
@@ -35,29 +33,6 @@ namespace
         return DVDOpen(Path, &File) != 0;
     }
 
-    // The next line of Text at Pos (without its end), Empty lines included; false at the end.
-    bool NextRawLine(const char* Text, INT Length, INT& Pos, const char*& Start, INT& Count)
-    {
-        if (Pos >= Length)
-            return false;
-        Start = Text + Pos;
-        while (Pos < Length && Text[Pos] != '\r' && Text[Pos] != '\n')
-            Pos++;
-        Count = (INT)(Text + Pos - Start);
-        if (Pos < Length && Text[Pos] == '\r')
-            Pos++;
-        if (Pos < Length && Text[Pos] == '\n')
-            Pos++;
-        return true;
-    }
-
-    void CopyLine(char* Out, const char* Start, INT Count)
-    {
-        const INT N = Min(Count, (INT)LOADING_SubtitleChars - 1);
-        memcpy(Out, Start, N);
-        Out[N] = 0;
-    }
-
     void ResetSubtitles()
     {
         for (GCNLoadingSubtitle& S : gArrayOfSubtitles)
@@ -80,27 +55,6 @@ UBOOL GCNOpenAnimatic(const char* Name, DVDFileInfo* File)
 {
     return OpenPath(*File, "../LoadingData/%s/%s.%s.txt", Name, Name, UObject::GetLanguage()) ||
            OpenPath(*File, "../LoadingData/%s/%s%s.txt", Name, Name, "");
-}
-
-void GCNParseSubtitles(const char* Times, INT TimesLength, const char* Texts, INT TextsLength)
-{
-    const char* Start;
-    INT Count, Pos = 0, Entry = 0, Header = 0;
-    while (Times && NextRawLine(Times, TimesLength, Pos, Start, Count) && Entry < LOADING_Subtitles)
-    {
-        if (Count == 0 || Header++ < 2)
-            continue;
-        char Line[256];
-        CopyLine(Line, Start, Min(Count, 255));
-        const char* const At = strcasestr(Line, "Time=");
-        gArrayOfSubtitles[Entry++].fTime = At ? strtof(At + 5, nullptr) : -1.0f;
-    }
-    Pos = Entry = 0;
-    for (INT Half = 0; Texts && Entry < LOADING_Subtitles && NextRawLine(Texts, TextsLength, Pos, Start, Count); Half ^= 1)
-    {
-        CopyLine(Half ? gArrayOfSubtitles[Entry].szLine2 : gArrayOfSubtitles[Entry].szLine1, Start, Count);
-        Entry += Half;
-    }
 }
 
 void GCNReadLoadingScriptSubtitles(const char* Name)

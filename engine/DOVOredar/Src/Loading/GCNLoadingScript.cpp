@@ -21,6 +21,7 @@ INT NbTexInScript = 0, NbLayInScript = 0, NbFrmInScript = 0;
 INT numTex = 0, numFrames = 0, currentFrame = 0, currentLayer = 0;
 INT currentLayerInPool = 0, currentMosaicInPool = 0, currentTextInPool = 0;
 std::atomic<bool> bWaitForKeypress{false};
+GCNLoadingSubtitle gArrayOfSubtitles[LOADING_Subtitles];
 
 namespace
 {
@@ -194,13 +195,22 @@ namespace
 
         void Parse(INT Mode)
         {
+            numFrames = 0;
             NbTexInScript = 100;
             NbLayInScript = 200;
             NbFrmInScript = 4000;
             if (!Lines.Next())
-                return AllocateTables(), Finish();
+            {
+                if (AllocateTables())
+                    Finish();
+                return;
+            }
             ReadHeader();
-            AllocateTables();
+            if (!AllocateTables())
+            {
+                numFrames = 0;
+                return;
+            }
             if (Mode == 0)
                 ReadTextures();
             else
@@ -235,17 +245,27 @@ namespace
             }
         }
 
-        void AllocateTables()
+        // False, with no tables, when the memory is not there: the stage then has no entries.
+        bool AllocateTables()
         {
             FreeTextureArray();
             appFree(gArrayOfFrames);
+            gArrayOfFrames = nullptr;
+            currentFrame = numTex = 0;
             TextureArray = (GCNLoadingTexture*)appMalloc(sizeof(GCNLoadingTexture) * NbTexInScript, "Loading TA");
-            memset(TextureArray, 0, sizeof(GCNLoadingTexture) * NbTexInScript);
             gArrayOfFrames = (GCNLoadingFrame*)appMalloc(sizeof(GCNLoadingFrame) * NbFrmInScript, "Loading AF");
+            if (!TextureArray || !gArrayOfFrames)
+            {
+                appFree(TextureArray);
+                appFree(gArrayOfFrames);
+                TextureArray = nullptr;
+                gArrayOfFrames = nullptr;
+                return false;
+            }
+            memset(TextureArray, 0, sizeof(GCNLoadingTexture) * NbTexInScript);
             for (INT i = 0; i < NbFrmInScript; i++)
                 gArrayOfFrames[i] = GCNLoadingFrame{ 0.0f, 0, -1, 0, 0.0f };
-            currentFrame = 0;
-            numTex = 0;
+            return true;
         }
 
         // The line after the header is always a texture line.
@@ -282,7 +302,8 @@ namespace
                 Path[0] = 0;            // too long a path names no file
             appStrcpy(Entry.szName, Path);
             Entry.Texture = (GCNTexture*)appMalloc(sizeof(GCNTexture), "Loading TAT");
-            memset(Entry.Texture, 0, sizeof(GCNTexture));
+            if (Entry.Texture)
+                memset(Entry.Texture, 0, sizeof(GCNTexture));
         }
 
         // Room for one more entry, the end marker's kept free.
@@ -525,6 +546,58 @@ INT loadStrlen(const char* Text)
 char* loadStrcat(char* Dest, const char* Src)
 {
     return strcat(Dest, Src);
+}
+
+/*-----------------------------------------------------------------------------
+    Subtitles.
+-----------------------------------------------------------------------------*/
+
+namespace
+{
+    // The next line of Text at Pos (without its end), empty lines included; false at the end.
+    bool NextRawLine(const char* Text, INT Length, INT& Pos, const char*& Start, INT& Count)
+    {
+        if (Pos >= Length)
+            return false;
+        Start = Text + Pos;
+        while (Pos < Length && Text[Pos] != '\r' && Text[Pos] != '\n')
+            Pos++;
+        Count = (INT)(Text + Pos - Start);
+        if (Pos < Length && Text[Pos] == '\r')
+            Pos++;
+        if (Pos < Length && Text[Pos] == '\n')
+            Pos++;
+        return true;
+    }
+
+    void CopyLine(char* Out, const char* Start, INT Count)
+    {
+        const INT N = Min(Count, (INT)LOADING_SubtitleChars - 1);
+        memcpy(Out, Start, N);
+        Out[N] = 0;
+    }
+
+}
+
+void GCNParseSubtitles(const char* Times, INT TimesLength, const char* Texts, INT TextsLength)
+{
+    const char* Start;
+    INT Count, Pos = 0, Entry = 0, Header = 0;
+    while (Times && NextRawLine(Times, TimesLength, Pos, Start, Count) && Entry < LOADING_Subtitles)
+    {
+        if (Count == 0 || Header++ < 2)
+            continue;
+        char Line[256];
+        CopyLine(Line, Start, Min(Count, 255));
+        const char* const At = strcasestr(Line, "Time=");
+        gArrayOfSubtitles[Entry++].fTime = At ? strtof(At + 5, nullptr) : -1.0f;
+    }
+    Pos = Entry = 0;
+    for (INT Half = 0; Texts && Entry < LOADING_Subtitles && NextRawLine(Texts, TextsLength, Pos, Start, Count); Half ^= 1)
+    {
+        CopyLine(Half ? gArrayOfSubtitles[Entry].szLine2 : gArrayOfSubtitles[Entry].szLine1, Start, Count);
+        Entry += Half;
+    }
 }
 
 /*-----------------------------------------------------------------------------

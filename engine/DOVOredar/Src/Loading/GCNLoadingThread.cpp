@@ -97,6 +97,9 @@ namespace
     // Runs the due entries: false when a new stage began (the frame ends).
     bool RunDueEntries()
     {
+        // A stage whose script could not be held in memory has only its end.
+        if (!gArrayOfFrames)
+            return g_bAnimEnded || !SetLoadingNextStage();
         const FLOAT Elapsed = GCNLoadingElapsed();
         while (gArrayOfFrames && currentFrame >= 0 && currentFrame < NbFrmInScript &&
                gArrayOfFrames[currentFrame].Time <= Elapsed)
