@@ -187,3 +187,33 @@ TEST_F(MovieTest, TheGameStateComesBack)
     EXPECT_EQ(GXTestGetState().TexRegion, &FRegions::Game);
     trcSetEngineSeam(nullptr);
 }
+
+// Header and frame-table values the file cannot back are refused at open.
+TEST_F(MovieTest, DamagedIndexesAreRefused)
+{
+    const std::vector<uint8_t> Good = THPTestMakeMovie(16, 16, Solid(16, 16, { 1, 2 }));
+    auto Set32 = [](std::vector<uint8_t>& B, size_t At, uint32_t V) {
+        B[At] = (uint8_t)(V >> 24); B[At + 1] = (uint8_t)(V >> 16); B[At + 2] = (uint8_t)(V >> 8); B[At + 3] = (uint8_t)V;
+    };
+    struct FCase { const char* What; size_t At; uint32_t Value; };
+    const FCase Cases[] = {
+        { "magic", 0, 0x12345678 }, { "version", 4, 2 }, { "width 0", 8, 0 }, { "width", 8, 100000 },
+        { "height", 12, 0xFFFFFFFF }, { "no frames", 16, 0 }, { "table past the end", 20, 0xFFFFFFF0 },
+        { "largest frame", 24, 0x7FFFFFFF }, { "unaligned frame", 32, 0x41 }, { "frame past the end", 32, 0xFFFFFF00 },
+        { "frame size", 36, 0xFFFFFF },
+    };
+    for (const FCase& C : Cases)
+    {
+        std::vector<uint8_t> Movie = Good;
+        Set32(Movie, C.At, C.Value);
+        Write("bad.thp", Movie);
+        GReports.clear();
+        GCNPlayMovie("../bad.thp");
+        ASSERT_FALSE(GReports.empty()) << C.What;
+        EXPECT_EQ(GReports.back(), "Movie file not found\n") << C.What;
+        EXPECT_EQ(THPTestTake().FramesDrawn, 0) << C.What;
+    }
+    Write("good.thp", Good);
+    GCNPlayMovie("../good.thp");
+    EXPECT_EQ(THPTestTake().FramesDrawn, 2);
+}
