@@ -162,3 +162,25 @@ float GXGetYScaleFactor(uint16_t EfbHeight, uint16_t XfbHeight);
 uint32_t GXSetDispCopyYScale(float Scale);
 void  GXSetCopyFilter(GXBool bAntiAlias, const uint8_t SamplePattern[12][2], GXBool bVertFilter, const uint8_t VertFilter[7]);
 void  GXSetZCompLoc(GXBool bBeforeTex);
+
+/*-----------------------------------------------------------------------------
+    Threads, texture regions, pixel format, field jitter.
+-----------------------------------------------------------------------------*/
+
+struct OSThread;
+// Makes Thread the one that issues GPU commands; returns the one before.
+OSThread* GXSetCurrentGXThread(void);
+OSThread* GXGetCurrentGXThread(void);
+
+struct GXTexRegion;
+typedef GXTexRegion* (*GXTexRegionCallback)(const GXTexObj* Obj, GXTexMapID Map);
+// Returns the callback it replaces; null stands for the library's own.
+GXTexRegionCallback GXSetTexRegionCallback(GXTexRegionCallback Callback);
+
+enum GXPixelFmt { GX_PF_RGB8_Z24 = 0, GX_PF_RGBA6_Z24 = 1, GX_PF_RGB565_Z16 = 2 };
+enum GXZFmt16   { GX_ZC_LINEAR = 0 };
+void GXSetPixelFmt(GXPixelFmt Format, GXZFmt16 ZFormat);
+
+enum GXGamma { GX_GM_1_0 = 0, GX_GM_1_7 = 1, GX_GM_2_2 = 2 };
+void GXSetDispCopyGamma(GXGamma Gamma);
+void GXSetViewportJitter(float Left, float Top, float Width, float Height, float Near, float Far, uint32_t Field);

@@ -6,6 +6,7 @@
 #include "gx/gx_test.h"
 #include "os/os_system.h"
 
+#include <atomic>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -270,9 +271,17 @@ void GXTestReset(void)
     R.bInDraw = false;
 }
 
+// The whole-number copy of a float position, held to the 16-bit range (NaN as 0).
+static int16_t ToS16(float Value)
+{
+    if (!(Value == Value))
+        return 0;
+    return (int16_t)(Value < -32768.0f ? -32768.0f : Value > 32767.0f ? 32767.0f : Value);
+}
+
 void GXPosition3f32(float X, float Y, float Z)
 {
-    GXPosition3s16((int16_t)X, (int16_t)Y, (int16_t)Z);
+    GXPosition3s16(ToS16(X), ToS16(Y), ToS16(Z));
     FRecorder& R = Recorder();
     std::lock_guard<std::mutex> Guard(R.Lock);
     GXTestVertex& V = R.Current.Vertices.back();
@@ -317,4 +326,45 @@ void GXSetCopyFilter(GXBool, const uint8_t[12][2], GXBool, const uint8_t[7]) {}
 void GXSetZCompLoc(GXBool bBeforeTex)
 {
     Set([&](GXTestState& S) { S.bZCompBeforeTex = bBeforeTex; });
+}
+
+#include "os/os.h"
+
+namespace
+{
+    std::atomic<OSThread*> GGXThread{nullptr};
+}
+
+OSThread* GXSetCurrentGXThread(void)
+{
+    return GGXThread.exchange(OSGetCurrentThread());
+}
+
+OSThread* GXGetCurrentGXThread(void)
+{
+    return GGXThread.load();
+}
+
+GXTexRegionCallback GXSetTexRegionCallback(GXTexRegionCallback Callback)
+{
+    FRecorder& R = Recorder();
+    std::lock_guard<std::mutex> Guard(R.Lock);
+    const GXTexRegionCallback Old = R.State.TexRegion;
+    R.State.TexRegion = Callback;
+    return Old;
+}
+
+void GXSetPixelFmt(GXPixelFmt Format, GXZFmt16)
+{
+    Set([&](GXTestState& S) { S.PixelFmt = Format; });
+}
+
+void GXSetDispCopyGamma(GXGamma Gamma)
+{
+    Set([&](GXTestState& S) { S.Gamma = Gamma; });
+}
+
+void GXSetViewportJitter(float Left, float Top, float Width, float Height, float Near, float Far, uint32_t)
+{
+    GXSetViewport(Left, Top, Width, Height, Near, Far);
 }

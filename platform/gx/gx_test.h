@@ -43,6 +43,9 @@ struct GXTestState
     uint16_t    CopyDst[2];
     GXBool      bZCompBeforeTex;
     uint32_t    BlendMode;
+    uint32_t    PixelFmt;
+    uint32_t    Gamma;
+    GXTexRegionCallback TexRegion;
 };
 
 struct GXTestVertex

@@ -163,3 +163,9 @@ void VITestSetTvFormat(uint32_t Format, uint32_t bProgressiveDisplay)
     GTvFormat.store(Format);
     GDTV.store(bProgressiveDisplay);
 }
+
+uint32_t VIGetNextField(void)
+{
+    std::lock_guard<std::mutex> Guard(Video().Lock);
+    return Video().Count & 1;
+}

@@ -36,3 +36,5 @@ enum { VI_NTSC = 0, VI_PAL = 1, VI_MPAL = 2, VI_DEBUG = 3, VI_DEBUG_PAL = 4, VI_
 uint32_t VIGetTvFormat(void);
 // 1 when a progressive display is attached.
 uint32_t VIGetDTVStatus(void);
+// The field the next retrace shows (0 or 1).
+uint32_t VIGetNextField(void);

@@ -4,6 +4,7 @@
 #include "GCNConsoleScreens.h"
 #include "GCNMain.h"
 #include "Engine.h"
+#include "GCNLoading.h"
 #include "trcDisc.h"
 
 namespace
@@ -48,6 +49,10 @@ namespace
         {
             return GNoVideo != 0;
         }
+        void RestoreNormalEFB() override
+        {
+            GCNRestoreNormalEFB();
+        }
     };
 }
 
@@ -55,4 +60,5 @@ void GCNInstallConsoleScreenSeam()
 {
     static FEngineScreenSeam Seam;
     trcSetEngineSeam(&Seam);
+    GCNInstallLoadingSeam();
 }

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "Core.h"
+#include "gx/gx.h"
 
 enum
 {
@@ -76,6 +77,8 @@ void trcCheckDVDCallback(INT Result, DVDCommandBlock* Block);
 // always becomes the buffer the screens copy into.
 void trcSetRenderObject(GXRenderModeObj* Mode, char* FrameBuffer);
 GXRenderModeObj* trcGetRenderMode();
+// The frame buffer of a slot (0 or 1) as trcSetRenderObject recorded it.
+char* trcFrameBuffer(INT Slot);
 // Back to no render mode and no frame buffer (tests).
 void trcForgetRenderObject();
 
@@ -104,6 +107,9 @@ public:
     virtual UBOOL NoVideo() { return 0; }
     // Gives the game's frame layout back after a screen that changed it.
     virtual void RestoreNormalEFB() {}
+    // The renderer's texture-region callbacks: its default one, and the game's.
+    virtual GXTexRegionCallback DefaultTexRegionCallback() { return nullptr; }
+    virtual GXTexRegionCallback GameTexRegionCallback() { return nullptr; }
     // Copies a disc file to flash memory (the flash file system's copy).
     virtual void CopyFileFromDvdToNand(const char* DiscPath, const char* FlashPath) {}
 };

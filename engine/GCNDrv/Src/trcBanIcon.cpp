@@ -21,6 +21,7 @@ namespace
     OSTime   PhaseStart = 0;
     GXTexObj IconTexture;
     bool     bIconTexture = false;
+    TPLPalette* IconPalette = nullptr;
 
     void DrawIcon(FLOAT X, FLOAT Y, FLOAT Height)
     {
@@ -95,6 +96,17 @@ namespace
             RestartPhase();
         }
     }
+}
+
+TPLPalette* trcBanIconPalette()
+{
+    return IconPalette;
+}
+
+void trcSetBanIconPalette(TPLPalette* Palette)
+{
+    IconPalette = Palette;
+    bIconTexture = false;
 }
 
 void trcSetBanHBMIcon()

@@ -25,7 +25,6 @@ namespace
 
     HBMDataInfo       hbmInfo;
     void*             hbmSoundBuffer = nullptr;
-    TPLPalette*       IconPalette = nullptr;
     std::atomic<bool> g_bSetHBM{false};
     HBMControllerData conData;
     KPADStatus        sKpads[HBM_Remotes][HBM_Samples];
@@ -67,7 +66,7 @@ namespace
         const DWORD RecordBytes = TPLRecordBytes(TPLPeekDescriptorCount(File, Length));
         void* const Records = RecordBytes ? OSAllocFromMEM2ArenaLo(RecordBytes, 32) : nullptr;
         if (Records && TPLBind(File, Length, Records, RecordBytes))
-            IconPalette = (TPLPalette*)Records;
+            trcSetBanIconPalette((TPLPalette*)Records);
     }
 
     // The layout archive of the console language, and the menu's region.
@@ -193,11 +192,6 @@ void trcSetHBM()
     g_bSetHBM.store(true);
 }
 
-TPLPalette* trcBanIconPalette()
-{
-    return IconPalette;
-}
-
 void trcHomeButtonMenu()
 {
     if (!g_bSetHBM.exchange(false))
@@ -217,9 +211,11 @@ void trcHomeButtonMenu()
     GXLoadPosMtxImm(Identity, 3);   // position matrix 1
     HBMSetAdjustFlag(trcEngineSeam().WideScreen() ? 1 : 0);
     GXSetCullMode(GX_CULL_NONE);
+    const GXTexRegionCallback OldRegions = GXSetTexRegionCallback(trcEngineSeam().DefaultTexRegionCallback());
 
     RunMenu();
 
+    GXSetTexRegionCallback(OldRegions);
     HBMDeleteSound();
     trcEngineSeam().ResumeSounds();
     RestoreEngineVertexFormat();

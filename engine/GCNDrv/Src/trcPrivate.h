@@ -30,8 +30,7 @@ void trcOpenMessageScreen();
 void trcCloseMessageScreen();
 // Lays out a message with its first baseline at FirstBaseline (a fraction of the height).
 INT  trcLayOutMessageAt(const char* Text, UBOOL bDoubleByte, FLOAT FirstBaseline, FTrcLineSink DrawLine, void* User);
-// The frame buffer of a slot (0 or 1) as trcSetRenderObject recorded it.
-char* trcFrameBuffer(INT Slot);
 // The ban icon's texture file, once start-up has bound it (null before).
 struct TPLPalette;
 TPLPalette* trcBanIconPalette();
+void        trcSetBanIconPalette(TPLPalette* Palette);

@@ -1,0 +1,195 @@
+/*=============================================================================
+    GCNMovie.cpp: the loop around the console's movie player.
+=============================================================================*/
+#include "GCNMovie.h"
+#include "trcConsole.h"
+#include "trcDisc.h"
+#include "ax/ax.h"
+#include "ax/mix.h"
+#include "gx/gx.h"
+#include "kpad/kpad.h"
+#include "os/os.h"
+#include "thp/thp.h"
+#include "vi/vi.h"
+#include "wpad/wpad.h"
+
+#include <cstring>
+
+namespace
+{
+    enum { MOVIE_Samples = 10 };
+
+    AXFX_REVERBSTD       reverbStd;
+    AXFX_REVERBHI_PARAMS RevH;
+
+    struct FMovie
+    {
+        bool     bTrailer = false;
+        bool     bDimmingOff = false;
+        uint8_t* Buffer = nullptr;
+    };
+
+    // Leaves early or at the end: the buffer back, dimming on again.
+    void Release(FMovie& Movie)
+    {
+        if (Movie.Buffer)
+            GMalloc->Free(Movie.Buffer);
+        Movie.Buffer = nullptr;
+        if (Movie.bDimmingOff)
+            VIEnableDimming(1);
+    }
+
+    bool Abandon(FMovie& Movie, const char* Report)
+    {
+        OSReport("%s", Report);
+        THPPlayerQuit();
+        GXSetTexRegionCallback(trcEngineSeam().GameTexRegionCallback());
+        Release(Movie);
+        return false;
+    }
+
+    // HOME asks for the ban icon; another released button asks a trailer to end.
+    bool ButtonReleased()
+    {
+        KPADStatus Samples[MOVIE_Samples];
+        bool bReleased = false;
+        for (INT Channel = 0; Channel < 4; Channel++)
+        {
+            uint32_t Type = WPAD_DEV_NOT_FOUND;
+            if (WPADProbe(Channel, &Type) != WPAD_ERR_NONE || Type == WPAD_DEV_NOT_FOUND)
+                continue;
+            const INT Count = KPADRead(Channel, Samples, MOVIE_Samples);
+            for (INT i = 0; i < Count; i++)
+            {
+                if (Samples[i].release & WPAD_BUTTON_HOME)
+                    trcSetBanHBMIcon();
+                else if (Samples[i].release)
+                {
+                    bReleased = true;
+                    break;
+                }
+            }
+        }
+        return bReleased;
+    }
+
+    void DrawFrame(const GXRenderModeObj& Mode, const THPVideoInfo& Video, bool& bFirstFrame)
+    {
+        DVDCheckLoading(nullptr);
+        if (Mode.field_rendering)
+            GXSetViewportJitter(0.0f, 0.0f, Mode.fbWidth, Mode.efbHeight, 0.0f, 1.0f, VIGetNextField());
+        else
+            GXSetViewport(0.0f, 0.0f, Mode.fbWidth, Mode.efbHeight, 0.0f, 1.0f);
+        GXInvalidateVtxCache();
+        GXInvalidateTexAll();
+        const uint32_t X = (Mode.fbWidth - Video.xSize) / 2, Y = (Mode.efbHeight - Video.ySize) / 2;
+        THPPlayerDrawCurrentFrame(&Mode, X, Y, Video.xSize, Video.ySize);
+        THPPlayerDrawDone();
+        trcDrawBanHBMIcon(16, 16, trcEngineSeam().WideScreen() != 0);
+        GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+        GXSetColorUpdate(GX_TRUE);
+        char* const Buffer = trcFrameBuffer(0);
+        GXCopyDisp(Buffer, GX_TRUE);
+        GXDrawDone();
+        VISetNextFrameBuffer(Buffer);
+        if (bFirstFrame)
+        {
+            VISetBlack(0);
+            bFirstFrame = false;
+        }
+        VIFlush();
+        VIWaitForRetrace();
+    }
+
+    // Opens and prepares the movie: false (reported) when it cannot play.
+    bool Start(FMovie& Movie, const char* Path, THPVideoInfo& Video)
+    {
+        THPPlayerInit(0);
+        if (!THPPlayerOpen(Path, 0))
+            return Abandon(Movie, "Movie file not found\n");
+        THPAudioInfo Audio;
+        THPPlayerGetVideoInfo(&Video);
+        THPPlayerGetAudioInfo(&Audio);
+        GMalloc->PushMemblock(SMemBlock::MainMem);
+        Movie.Buffer = (uint8_t*)GMalloc->MallocAlign(THPPlayerCalcNeedMemory(), 32, "Movie", nullptr);
+        GMalloc->PopMemblock();
+        if (!Movie.Buffer)
+            return Abandon(Movie, "Not enough memory for movie\n");
+        THPPlayerSetBuffer(Movie.Buffer);
+        if (Movie.bTrailer)
+        {
+            VIEnableDimming(0);
+            Movie.bDimmingOff = true;
+        }
+        if (!THPPlayerPrepare(0, Movie.bTrailer, 0))
+            return Abandon(Movie, "Failed to prepare\n");
+        void* Left = nullptr;
+        void* Right = nullptr;
+        THPPlayerGetStreamAXPB(&Left, &Right);
+        MIXSetInput(Left, 0);
+        MIXSetInput(Right, 0);
+        THPPlayerPlay();
+        return true;
+    }
+}
+
+void AXSetup()
+{
+    AXInit();
+    MIXInit();
+    AXRegisterCallback(&CallbackAudioFrame);
+    reverbStd = AXFX_REVERBSTD{ 0.5f, 0.5f, 3.0f, 0.5f, 0.1f };
+    RevH = AXFX_REVERBHI_PARAMS{ 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f };
+    AXRegisterAuxACallback(nullptr, nullptr);
+}
+
+void CallbackAudioFrame()
+{
+    const int32_t Level = OSDisableInterrupts();
+    MIXUpdateSettings();
+    THPPlayerStreamUpdate();
+    OSRestoreInterrupts(Level);
+}
+
+void GCNPlayMovie(const char* Path)
+{
+    const GXRenderModeObj* const Mode = trcGetRenderMode();
+    if (trcEngineSeam().NoVideo() || !Path || !Mode)
+        return;
+    THPPlayerSetReadHook(&trcDVDRead);
+    GXSetTexRegionCallback(trcEngineSeam().DefaultTexRegionCallback());
+    if (!AICheckInit())
+    {
+        AIInit(nullptr);
+        AXSetup();
+    }
+    GXSetDispCopyGamma(GX_GM_1_0);
+    GXSetCopyFilter(GX_FALSE, nullptr, GX_FALSE, nullptr);
+    GXSetCopyClear(GXColor{ 0, 0, 0, 255 }, 0xFFFFFF);
+    FMovie Movie;
+    Movie.bTrailer = strstr(Path, "trailer") != nullptr;
+    THPVideoInfo Video{};
+    if (!Start(Movie, Path, Video))
+        return;
+    bool bFirstFrame = true;
+    for (;;)
+    {
+        if (THPPlayerGetState() == THP_STATE_PLAYED)
+            break;
+        DrawFrame(*Mode, Video, bFirstFrame);
+        if (ButtonReleased() && Movie.bTrailer)
+            break;
+    }
+    if (Movie.Buffer)
+        GMalloc->Free(Movie.Buffer);
+    Movie.Buffer = nullptr;
+    THPPlayerStop();
+    THPPlayerQuit();
+    GXSetTexRegionCallback(trcEngineSeam().GameTexRegionCallback());
+    VISetBlack(1);
+    VIFlush();
+    VIWaitForRetrace();
+    GXSetPixelFmt(Mode->aa ? GX_PF_RGB565_Z16 : GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+    AXFXReverbStdShutdown(&reverbStd);
+    VIEnableDimming(1);
+}

@@ -1,0 +1,15 @@
+// What the loading-screen readers reach of the loading thread, for the fuzz
+// target that builds them without the program (and so without the engine).
+#include "GCNLoading.h"
+
+FLOAT timeElapsed = 0.0f;
+
+namespace
+{
+    FLoadingSeam GSeam;
+}
+
+FLoadingSeam& LoadingSeam() { return GSeam; }
+void SetLoadingSeam(FLoadingSeam*) {}
+void GCNLoadingWaitStarted() {}
+void GCNLoadingRestartStage() {}

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+#include <cmath>
+
+#include "GCNLoading.h"
+#include "gx/gx_test.h"
+
+namespace
+{
+    class LoadingLayer : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            GXTestReset();
+            timeElapsed = 0.0f;
+        }
+
+        static void Run(GCNLoadingLayer& L, INT Frames, FLOAT Dt)
+        {
+            timeElapsed = Dt;
+            for (INT i = 0; i < Frames; i++)
+                L.Tick();
+        }
+
+        static void Pivot(GCNLoadingLayer& L)
+        {
+            L.PivotX = (L.X1 + L.X2) / 2;
+            L.PivotY = (L.Y1 + L.Y2) / 2;
+            L.PivotRelPosX = L.PivotRelPosY = 0.5f;
+        }
+    };
+}
+
+TEST_F(LoadingLayer, APlainColourLayerIsATranslucentQuad)
+{
+    GCNLoadingLayer L;
+    L.red = 255;
+    L.green = L.blue = 0;
+    L.Alpha = 0.5f;
+    L.Display();
+    const std::vector<GXTestDraw> Draws = GXTestTakeDraws();
+    ASSERT_EQ(Draws.size(), 1u);
+    ASSERT_EQ(Draws[0].Vertices.size(), 4u);
+    const GXTestVertex& V = Draws[0].Vertices[2];
+    EXPECT_EQ(V.R, 255);
+    EXPECT_EQ(V.G, 0);
+    EXPECT_EQ(V.A, 127);
+    EXPECT_FLOAT_EQ(V.Xf, 640.0f);
+    EXPECT_EQ(Draws[0].State.TevOp0, (uint32_t)GX_PASSCLR);
+}
+
+TEST_F(LoadingLayer, ZoomGrowsAboutThePivot)
+{
+    GCNLoadingLayer L;
+    L.X1 = 100; L.X2 = 300; L.Y1 = 0; L.Y2 = 100;
+    Pivot(L);
+    L.ZoomXY = 100.0f;
+    L.Effects = EFF_ScrollX << 4;
+    Run(L, 10, 0.1f);
+    EXPECT_NEAR(L.X2 - L.X1, 300.0f, 1e-3f);
+    EXPECT_NEAR(L.Y2 - L.Y1, 150.0f, 1e-3f);
+    EXPECT_NEAR((L.X1 + L.X2) / 2, 200.0f, 1e-3f);
+
+    GCNLoadingLayer Flat;
+    Flat.X1 = Flat.X2 = 50;
+    Pivot(Flat);
+    Flat.ZoomXY = 100.0f;
+    Flat.Effects = EFF_ScrollX << 4;
+    Run(Flat, 5, 0.1f);
+    EXPECT_FLOAT_EQ(Flat.X1, 50.0f);
+    EXPECT_FLOAT_EQ(Flat.X2, 50.0f);
+}
+
+// A pulse from 1 at 0.5 a second reaches 0 at 2 s and rises again; a blink
+// shows its script alpha while the alpha is at 0.5 or more.
+TEST_F(LoadingLayer, PulseAndBlink)
+{
+    GCNLoadingLayer Pulse;
+    Pulse.Effects = EFF_Pulse;
+    Pulse.AlphaSpeed = -0.5f;
+    Run(Pulse, 20, 0.1f);
+    EXPECT_NEAR(Pulse.Alpha, 0.0f, 1e-4f);
+    Run(Pulse, 2, 0.1f);
+    EXPECT_GT(Pulse.Alpha, 0.0f);
+
+    GCNLoadingLayer Blink;
+    Blink.Effects = EFF_Blink;
+    Blink.iniAlpha = 0.8f;
+    Blink.AlphaSpeed = -0.5f;
+    GXTestTakeDraws();
+    Run(Blink, 9, 0.1f);
+    EXPECT_EQ(GXTestTakeDraws().back().Vertices[0].A, (uint8_t)(255 * 0.8f));
+    Run(Blink, 3, 0.1f);
+    EXPECT_EQ(GXTestTakeDraws().back().Vertices[0].A, 0);
+}
+
+TEST_F(LoadingLayer, AMosaicRevealsEveryCellOnce)
+{
+    GCNLoadingMosaic M;
+    M.nbCaseX = M.nbCaseY = 3;
+    M.Speed = 0.2f;
+    FLOAT Seconds = 0.0f;
+    while (M.nbDisplayedCase < 9 && Seconds < 10.0f)
+    {
+        Run(M, 1, 1.0f / 60.0f);
+        Seconds += 1.0f / 60.0f;
+    }
+    EXPECT_EQ(M.nbDisplayedCase, 9);
+    EXPECT_NEAR(Seconds, 9 * (0.2f + 1.0f / 60.0f), 0.1f);
+    GXTestTakeDraws();
+    M.Display();
+    EXPECT_EQ(GXTestTakeDraws().size(), 9u);
+}
+
+namespace
+{
+    struct FTextSeam : FLoadingSeam
+    {
+        FLOAT Scale = 0;
+        std::string Text;
+        void DrawString(INT, INT, FLOAT ScaleX, FLOAT, FLOAT, FLOAT, FLOAT, const char* InText) override
+        {
+            Scale = ScaleX;
+            Text = InText;
+        }
+    };
+}
+
+TEST_F(LoadingLayer, TextLayersScaleAndFillMarkers)
+{
+    FTextSeam Seam;
+    SetLoadingSeam(&Seam);
+    appStrcpy(g_stPlayerStats.szTime, "02:05");
+    StatsRankLetter(2, g_stPlayerStats.szTimeRank);
+    GCNLoadingText T;
+    appStrcpy(T.Text, "Time: $T ($U)");
+    T.ZoomXY = 2.0f;
+    T.Tick();
+    EXPECT_FLOAT_EQ(Seam.Scale, 2.0f);
+    EXPECT_EQ(Seam.Text, "Time: 02:05 ($U)");
+    SetLoadingSeam(nullptr);
+}
+
+// A mosaic re-initialised while its flags still show revealed cells (its grid
+// not read again) does not spin looking for a hidden cell.
+TEST_F(LoadingLayer, AStaleMosaicDoesNotHang)
+{
+    GCNLoadingMosaic M;
+    M.nbCaseX = M.nbCaseY = 2;
+    for (INT& Cell : M.bDisplayedCase)
+        Cell = 1;
+    M.nbDisplayedCase = 0;
+    Run(M, 1, 0.1f);
+    EXPECT_EQ(M.nbDisplayedCase, 4);
+}

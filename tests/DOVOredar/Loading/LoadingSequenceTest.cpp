@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "GCNLoading.h"
+#include "trcDisc.h"
+#include "os/os.h"
+#include "os/os_test.h"
+#include "vi/vi_test.h"
+#include "dvd/dvd_test.h"
+#include "kpad/kpad_test.h"
+#include "wpad/wpad.h"
+
+TEST(LoadingStats, TimesRanksAndMarkers)
+{
+    struct FCase { FLOAT Seconds; const char* Text; };
+    for (const FCase& C : { FCase{ 3725.6f, "01:02:05" }, FCase{ 125.0f, "02:05" }, FCase{ 59.0f, "00:59" } })
+    {
+        char Out[20];
+        StatsComputeTime(C.Seconds, Out, sizeof(Out), 2);
+        EXPECT_STREQ(Out, C.Text);
+    }
+    EXPECT_STREQ(g_stPlayerStats.szTimeRank, "B");
+    const char* const Letters[] = { "A", "A", "C", "E" };
+    const INT Ranks[] = { 0, 1, 3, 9 };
+    for (int i = 0; i < 4; i++)
+    {
+        char Letter[2];
+        StatsRankLetter(Ranks[i], Letter);
+        EXPECT_STREQ(Letter, Letters[i]);
+    }
+    EXPECT_STREQ(StatsRankTitle("FRE", 2), "Guerrier");
+    EXPECT_STREQ(StatsRankTitle("XXX", 7), "Rookie");
+    appStrcpy(g_stPlayerStats.szPrecision, "33%");
+    char Out[64];
+    StatsReplaceMarker("Aim $P, $Z and $P", Out, sizeof(Out));
+    EXPECT_STREQ(Out, "Aim 33%, $Z and $P");
+    StatsReplaceMarker("$C gone", Out, sizeof(Out));
+    EXPECT_STREQ(Out, " gone");
+}
+
+namespace
+{
+    struct FProgressSeam : FLoadingSeam
+    {
+        UBOOL bDone = 0;
+        UBOOL H1MapsDoneOrGameCompleted(const char*) override { return bDone; }
+    };
+}
+
+TEST(LoadingNames, MapNameRules)
+{
+    FProgressSeam Seam;
+    SetLoadingSeam(&Seam);
+    struct FCase { INT Mode; const char* Previous; const char* Map; UBOOL bDone; const char* NewPrevious; const char* NewMap; bool bSkip, bFailed; };
+    const FCase Cases[] = {
+        { 0, "K08WelcomeTokyo", "K09X", 0, "K08WelcomeTokyo", "K09X", true, false },
+        { 1, "K05TuningGaragePart3", "Anything", 0, "K05TuningGaragePart3", "RestartMission", false, false },
+        { 2, "K01", "Anything", 0, "K01", "ReloadCheckpoint", false, false },
+        { 0, "K15Financial", "K16Geisha", 1, "K15Financial", "H1DojoTransmission", false, false },
+        { 0, "K15Financial", "K16Geisha", 0, "K15Financial", "K16Geisha", false, false },
+        { 0, "K21FinalFightB", "Credits", 0, "K21FinalFight", "EchecGenerique", false, true },
+        { 0, "K21FinalFightB", "menuOut", 0, "K21FinalFightB", "menuOut", false, false },
+        { 0, "k11theplan", "X", 0, "k11theplan", "DecouverteH2Bar", false, false },
+        { 0, "K13HarborTrafficsB", "k14fpp", 0, "K13HarborTraffics", "K14GamesFighting", false, false },
+        { 0, "K01", "K18Treason", 0, "K01", "K18TreasonA", false, false },
+    };
+    for (const FCase& C : Cases)
+    {
+        loadingScreenMode = C.Mode;
+        g_bSkipScorePage = false;
+        appStrcpy(g_szPreviousMapName, C.Previous);
+        char Map[LOADING_MapName];
+        appStrcpy(Map, C.Map);
+        Seam.bDone = C.bDone;
+        GCN_FixPreviousAndCurrentMapNames(Map);
+        EXPECT_STREQ(g_szPreviousMapName, C.NewPrevious) << C.Previous;
+        EXPECT_STREQ(Map, C.NewMap) << C.Previous << " " << C.Map;
+        EXPECT_EQ(g_bSkipScorePage.load(), C.bSkip) << C.Previous;
+        EXPECT_EQ(g_bGameFailed.load(), C.bFailed) << C.Previous;
+    }
+    loadingScreenMode = 0;
+    char Event[64];
+    EXPECT_STREQ(GetAnimatiqueEventName(Event, sizeof(Event), "K15Financial", "H1Dojo", 1), "62-Mangas.K15Financial_H1Dojo");
+    EXPECT_STREQ(GetAnimatiqueEventName(Event, sizeof(Event), "K15Financial", "K16", 0), "62-Mangas.K16");
+    SetLoadingSeam(nullptr);
+}
+
+TEST(LoadingNames, MapNamesBecomePlainStems)
+{
+    struct FCase { const char* In; const char* Out; };
+    for (const FCase& C : { FCase{ "K01Restaurant", "K01Restaurant" }, FCase{ "../Maps/K02.unr?Game=X", "K02" },
+                            FCase{ "..\\..\\evil/../x y", "xy" }, FCase{ "", "" } })
+    {
+        char Out[LOADING_MapName];
+        GCNMakeMapStem(C.In, Out, sizeof(Out));
+        EXPECT_STREQ(Out, C.Out) << C.In;
+    }
+    char Small[4];
+    GCNMakeMapStem("ABCDEFG", Small, sizeof(Small));
+    EXPECT_STREQ(Small, "ABC");
+}
+
+// Time on a message screen does not move the script's clock.
+TEST(LoadingClock, MessageScreensDoNotCount)
+{
+    OSTestSetVirtualClock(1, 0);
+    GCNLoadingResetStage();
+    g_eCurrentLoadingState = ePlayIntro;
+    const char Script[] = "x\n[Timeline]\nstartframe=100\n";
+    GCNParseLoadingScript(Script, sizeof(Script) - 1, 1, "");
+    GCNLoadingMain();                                        // the stage's first frame
+    OSTestAdvanceClock(OSMillisecondsToTicks(500));
+    GCNLoadingMain();
+    EXPECT_NEAR(GCNLoadingElapsed(), 0.5f, 1e-3f);
+    timeSpentInTRCMsgs += OSSecondsToTicks(10);
+    OSTestAdvanceClock(OSSecondsToTicks(10) + OSMillisecondsToTicks(100));
+    GCNLoadingMain();
+    EXPECT_NEAR(GCNLoadingElapsed(), 0.6f, 1e-3f);
+    EXPECT_NEAR(timeElapsed, 0.1f, 1e-3f);
+    EXPECT_EQ(timeSpentInTRCMsgs, 0);
+    OSTestSetVirtualClock(0, 0);
+    FreeTextureArray();
+}
+
+// With no scripts on the disc every stage has only its end: the sequence
+// plays outro, score page and intro, and the stop returns once it ended.
+TEST(LoadingSequence, TheStopWaitsForTheEnd)
+{
+    alignas(32) static char FrameBuffer[64];
+    trcSetRenderObject(&GXNtsc480IntDf, FrameBuffer);
+    VITestSetRetracePeriod(0);
+    appStrcpy(g_szPreviousMapName, "K01Restaurant");
+    GCNLoadingStart(0, "../Maps/K02Escape.unr");
+    EXPECT_TRUE(gbLoading.load());
+    GCNLoadingStart(0, "Other");                         // one sequence at a time
+    GCNLoadingStop();
+    EXPECT_TRUE(g_bAnimEnded.load());
+    EXPECT_FALSE(gbLoading.load());
+    EXPECT_EQ(g_eCurrentLoadingState.load(), (INT)ePlayIntro);
+    EXPECT_STREQ(g_szPreviousMapName, "K02Escape");
+    GCNLoadingStop();                                   // nothing runs: nothing to do
+    VITestSetRetracePeriod(16683);
+}
+
+// A wait for A at 2.0 s holds the script; once A is released the entries that
+// fell due meanwhile run in that frame.
+TEST(LoadingClock, AWaitForAButtonHoldsTheScript)
+{
+    OSTestSetVirtualClock(1, 0);
+    GCNLoadingResetStage();
+    g_eCurrentLoadingState = ePlayIntro;
+    const char Script[] = "x\n[Timeline]\nstartframe=2.0\nWaitForKey\nstartframe=2.5\nAddLayer 1\nZoomUV=0\nstartframe=100\nTremble 1\n";
+    GCNParseLoadingScript(Script, sizeof(Script) - 1, 1, "");
+    GCNLoadingMain();
+    OSTestAdvanceClock(OSMillisecondsToTicks(2100));
+    GCNLoadingMain();
+    EXPECT_TRUE(bWaitForKeypress.load());
+    OSTestAdvanceClock(OSSecondsToTicks(3));
+    GCNLoadingMain();
+    EXPECT_EQ(gArrayOfLayers[1]->bIsActive, 0);             // still waiting
+    KPADStatus Release{};
+    Release.release = WPAD_BUTTON_A;
+    KPADTestQueue(0, Release);
+    GCNLoadingMain();
+    EXPECT_FALSE(bWaitForKeypress.load());
+    EXPECT_EQ(gArrayOfLayers[1]->bIsActive, 1);
+    EXPECT_FALSE(gArrayOfLayers[1]->Effects & EFF_Tremble);
+    OSTestSetVirtualClock(0, 0);
+    FreeTextureArray();
+    GCNResetLayers();
+}
+
+// Stages: the outro leads to the score page unless it is skipped; a lost
+// final fight ends after the score page; the intro ends the sequence.
+TEST(LoadingStages, TheStageMachine)
+{
+    struct FCase { INT Stage; bool bSkip, bFailed; INT Returns; INT NextStage; bool bEnded; };
+    const FCase Cases[] = {
+        { ePlayOutro, false, false, 1, ePlayScorePage, false },
+        { ePlayOutro, true, false, 1, ePlayIntro, false },
+        { ePlayScorePage, false, false, 1, ePlayIntro, false },
+        { ePlayScorePage, false, true, 0, ePlayScorePage, true },
+        { ePlayIntro, false, false, 0, ePlayIntro, true },
+    };
+    for (const FCase& C : Cases)
+    {
+        g_eCurrentLoadingState = C.Stage;
+        g_bSkipScorePage = C.bSkip;
+        g_bGameFailed = C.bFailed;
+        g_bAnimEnded = false;
+        EXPECT_EQ(SetLoadingNextStage(), C.Returns) << C.Stage;
+        EXPECT_EQ(g_eCurrentLoadingState.load(), C.NextStage) << C.Stage;
+        EXPECT_EQ(g_bAnimEnded.load(), C.bEnded) << C.Stage;
+    }
+    g_bSkipScorePage = g_bGameFailed = false;
+    FreeTextureArray();
+    GCNResetLayers();
+}
+
+// A missing outro script plays the intro's script and subtitles instead.
+TEST(LoadingFiles, AMissingOutroFallsBackToTheIntro)
+{
+    namespace fs = std::filesystem;
+    const fs::path Root = fs::temp_directory_path() / ("ashgrove-loading-" + std::to_string(::getpid()));
+    fs::create_directories(Root / "LoadingData" / "K02" );
+    fs::create_directories(Root / "LoadingData" / "Dialogs");
+    std::ofstream(Root / "LoadingData" / "K02" / "K02.txt") << "a.tpl\n[Timeline]\nstartframe=7\n";
+    std::ofstream(Root / "LoadingData" / "Dialogs" / (std::string("K02_") + UObject::GetLanguage() + ".sbc"))
+        << "h\nh\nTime=1.5\n";
+    DVDTestSetRoot(Root.c_str());
+    DVDInit();
+    loadingScreenMode = 0;
+    appStrcpy(g_szPreviousMapName, "K01");
+    g_eCurrentLoadingState = ePlayOutro;
+    GCNReadLoadingScript(0, "K02");
+    EXPECT_EQ(g_eCurrentLoadingState.load(), (INT)ePlayIntro);
+    EXPECT_FLOAT_EQ(gArrayOfFrames[numFrames].Time, 7.2f);
+    EXPECT_STREQ(TextureArray[0].szName, "../LoadingData/a.tpl");
+    EXPECT_FLOAT_EQ(gArrayOfSubtitles[0].fTime, 1.5f);
+    EXPECT_STREQ(g_szPreviousMapName, "K02");
+    FreeTextureArray();
+    DVDTestSetRoot(nullptr);
+    fs::remove_all(Root);
+}

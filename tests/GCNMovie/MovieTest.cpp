@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "GCNMovie.h"
+#include "trcConsole.h"
+#include "trcDisc.h"
+#include "dvd/dvd_test.h"
+#include "gx/gx_test.h"
+#include "kpad/kpad_test.h"
+#include "os/os_test.h"
+#include "thp/thp_test.h"
+#include "vi/vi_test.h"
+#include "wpad/wpad_test.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+    std::vector<std::string> GReports;
+
+    // Solid frames, one colour each.
+    std::vector<std::vector<uint8_t>> Solid(uint32_t W, uint32_t H, std::initializer_list<uint8_t> Shades)
+    {
+        std::vector<std::vector<uint8_t>> Frames;
+        for (uint8_t Shade : Shades)
+            Frames.emplace_back(W * H * 3, Shade);
+        return Frames;
+    }
+
+    class MovieTest : public ::testing::Test
+    {
+    protected:
+        fs::path         Root;
+        GXRenderModeObj  Mode = GXNtsc480IntDf;
+        alignas(32) char FrameBuffer[64] = {};
+
+        void SetUp() override
+        {
+            Root = fs::temp_directory_path() / ("ashgrove-movie-" + std::to_string(::getpid()));
+            fs::create_directories(Root);
+            Mode.efbHeight = 456;
+            trcForgetRenderObject();
+            trcSetRenderObject(&Mode, FrameBuffer);
+            VITestSetRetracePeriod(0);
+            KPADTestReset();
+            for (int Channel = 0; Channel < 4; Channel++)
+                WPADTestScriptProbes(Channel, {});
+            THPTestTake();
+            GXTestReset();
+            GReports.clear();
+            OSTestSetReportHook([](const char* Text) { GReports.push_back(Text); });
+        }
+
+        void TearDown() override
+        {
+            OSTestSetReportHook(nullptr);
+            VITestSetRetracePeriod(16683);
+            DVDTestSetRoot(nullptr);
+            fs::remove_all(Root);
+        }
+
+        void Write(const char* Name, const std::vector<uint8_t>& Bytes)
+        {
+            std::ofstream(Root / Name, std::ios::binary).write((const char*)Bytes.data(), (std::streamsize)Bytes.size());
+            DVDTestSetRoot(Root.c_str());
+            DVDInit();
+        }
+
+        static KPADStatus Released(uint32_t Buttons)
+        {
+            KPADStatus Sample{};
+            Sample.release = Buttons;
+            return Sample;
+        }
+    };
+}
+
+// A logo plays once, its frames decoded; buttons do not end it, HOME shows the icon.
+TEST_F(MovieTest, ALogoPlaysOnceAndIgnoresButtons)
+{
+    Write("logo25.thp", THPTestMakeMovie(64, 48, Solid(64, 48, { 40, 120, 200 })));
+    KPADTestQueue(0, Released(WPAD_BUTTON_A));
+    KPADTestQueue(1, Released(WPAD_BUTTON_HOME));
+    GCNPlayMovie("../logo25.thp");
+    const THPTestLog Log = THPTestTake();
+    EXPECT_EQ(Log.FramesDrawn, 3);
+    EXPECT_EQ(Log.FrameIndices, (std::vector<int32_t>{ 0, 1, 2 }));
+    ASSERT_EQ(Log.LastPixels.size(), 64u * 48 * 3);
+    EXPECT_NEAR(Log.LastPixels[100], 200, 3);
+    EXPECT_TRUE(trcBanIconVisible());
+    EXPECT_TRUE(VITestPending().bBlack);                    // black until the next picture
+}
+
+// A trailer loops until a button other than HOME is released; dimming is
+// off while it plays and on again after.
+TEST_F(MovieTest, ATrailerLoopsUntilAButton)
+{
+    Write("trailer.thp", THPTestMakeMovie(32, 32, Solid(32, 32, { 10, 250 })));
+    const WPADTestProbe Absent{ WPAD_ERR_NO_CONTROLLER, WPAD_DEV_NOT_FOUND };
+    const WPADTestProbe Present{ WPAD_ERR_NONE, WPAD_DEV_FREESTYLE };
+    for (int Channel = 1; Channel < 4; Channel++)
+        WPADTestScriptProbes(Channel, { Absent });
+    WPADTestScriptProbes(0, { Absent, Absent, Absent, Absent, Present });
+    KPADTestQueue(0, Released(WPAD_BUTTON_HOME));
+    KPADTestQueue(0, Released(0x0400));
+    GCNPlayMovie("../trailer.thp");
+    EXPECT_EQ(THPTestTake().FrameIndices, (std::vector<int32_t>{ 0, 1, 0, 1, 0 }));
+    EXPECT_TRUE(VITestPending().bDimming);
+}
+
+// A 640 x 448 movie on a 640 x 456 frame is drawn at y = 4.
+TEST_F(MovieTest, TheFrameIsCentred)
+{
+    Write("logo.thp", THPTestMakeMovie(640, 448, Solid(640, 448, { 90 })));
+    GCNPlayMovie("../logo.thp");
+    const std::vector<GXTestFrame> Frames = GXTestTakeFrames();
+    ASSERT_FALSE(Frames.empty());
+    const GXTestDraw& Quad = Frames[0].Draws[0];
+    EXPECT_FLOAT_EQ(Quad.Vertices[0].Yf, 4.0f);
+    EXPECT_FLOAT_EQ(Quad.Vertices[0].Xf, 0.0f);
+    EXPECT_FLOAT_EQ(Quad.Vertices[2].Yf, 452.0f);
+    EXPECT_EQ(Frames[0].Dest, (void*)FrameBuffer);
+}
+
+// A missing or damaged movie is skipped with its report; a damaged frame is skipped.
+TEST_F(MovieTest, BadMoviesAreSkipped)
+{
+    GCNPlayMovie("../none.thp");
+    ASSERT_FALSE(GReports.empty());
+    EXPECT_EQ(GReports.back(), "Movie file not found\n");
+
+    std::vector<uint8_t> Movie = THPTestMakeMovie(16, 16, Solid(16, 16, { 1, 2 }));
+    std::vector<uint8_t> Table = Movie;
+    Table[16] = 0x7F;                                       // a frame count far past the file
+    Write("badtable.thp", Table);
+    GReports.clear();
+    GCNPlayMovie("../badtable.thp");
+    EXPECT_EQ(GReports.back(), "Movie file not found\n");
+    EXPECT_EQ(THPTestTake().FramesDrawn, 0);
+
+    const uint32_t Second = (uint32_t)Movie[32 + 8] << 24 | Movie[32 + 9] << 16 | Movie[32 + 10] << 8 | Movie[32 + 11];
+    for (uint32_t i = Second; i < Second + 32; i++)
+        Movie[i] = 0;                                       // the second frame no longer decodes
+    Write("badframe.thp", Movie);
+    GCNPlayMovie("../badframe.thp");
+    const THPTestLog Log = THPTestTake();
+    EXPECT_EQ(Log.FramesDrawn, 1);
+    EXPECT_EQ(Log.BadFrames, 1);
+}
+
+TEST_F(MovieTest, NoVideoPlaysNothing)
+{
+    struct FNoVideo : FTrcEngineSeam { UBOOL NoVideo() override { return 1; } } Seam;
+    Write("logo25.thp", THPTestMakeMovie(16, 16, Solid(16, 16, { 5 })));
+    trcSetEngineSeam(&Seam);
+    GCNPlayMovie("../logo25.thp");
+    trcSetEngineSeam(nullptr);
+    EXPECT_EQ(THPTestTake().FramesDrawn, 0);
+    EXPECT_TRUE(GXTestTakeFrames().empty());
+}
+
+// The player's texture regions for the movie, the game's again after it; the
+// game's pixel format back.
+TEST_F(MovieTest, TheGameStateComesBack)
+{
+    struct FRegions : FTrcEngineSeam
+    {
+        static GXTexRegion* Default(const GXTexObj*, GXTexMapID) { return nullptr; }
+        static GXTexRegion* Game(const GXTexObj*, GXTexMapID) { return nullptr; }
+        GXTexRegionCallback DefaultTexRegionCallback() override { return &Default; }
+        GXTexRegionCallback GameTexRegionCallback() override { return &Game; }
+    } Seam;
+    trcSetEngineSeam(&Seam);
+    Write("logo25.thp", THPTestMakeMovie(16, 16, Solid(16, 16, { 5 })));
+    GCNPlayMovie("../logo25.thp");
+    const std::vector<GXTestFrame> Frames = GXTestTakeFrames();
+    ASSERT_FALSE(Frames.empty());
+    EXPECT_EQ(Frames[0].State.TexRegion, &FRegions::Default);
+    EXPECT_EQ(GXTestGetState().TexRegion, &FRegions::Game);
+    EXPECT_EQ(GXTestGetState().PixelFmt, (uint32_t)GX_PF_RGBA6_Z24);
+    GCNPlayMovie("../none.thp");
+    EXPECT_EQ(GXTestGetState().TexRegion, &FRegions::Game);
+    trcSetEngineSeam(nullptr);
+}
+
+// Header and frame-table values the file cannot back are refused at open.
+TEST_F(MovieTest, DamagedIndexesAreRefused)
+{
+    const std::vector<uint8_t> Good = THPTestMakeMovie(16, 16, Solid(16, 16, { 1, 2 }));
+    auto Set32 = [](std::vector<uint8_t>& B, size_t At, uint32_t V) {
+        B[At] = (uint8_t)(V >> 24); B[At + 1] = (uint8_t)(V >> 16); B[At + 2] = (uint8_t)(V >> 8); B[At + 3] = (uint8_t)V;
+    };
+    struct FCase { const char* What; size_t At; uint32_t Value; };
+    const FCase Cases[] = {
+        { "magic", 0, 0x12345678 }, { "version", 4, 2 }, { "width 0", 8, 0 }, { "width", 8, 100000 },
+        { "height", 12, 0xFFFFFFFF }, { "no frames", 16, 0 }, { "table past the end", 20, 0xFFFFFFF0 },
+        { "largest frame", 24, 0x7FFFFFFF }, { "unaligned frame", 32, 0x41 }, { "frame past the end", 32, 0xFFFFFF00 },
+        { "frame size", 36, 0xFFFFFF },
+    };
+    for (const FCase& C : Cases)
+    {
+        std::vector<uint8_t> Movie = Good;
+        Set32(Movie, C.At, C.Value);
+        Write("bad.thp", Movie);
+        GReports.clear();
+        GCNPlayMovie("../bad.thp");
+        ASSERT_FALSE(GReports.empty()) << C.What;
+        EXPECT_EQ(GReports.back(), "Movie file not found\n") << C.What;
+        EXPECT_EQ(THPTestTake().FramesDrawn, 0) << C.What;
+    }
+    Write("good.thp", Good);
+    GCNPlayMovie("../good.thp");
+    EXPECT_EQ(THPTestTake().FramesDrawn, 2);
+}
