@@ -17,7 +17,7 @@ int32_t      GLatest[WPAD_MAX_CONTROLLERS];
 WPADAllocFunc GAlloc;
 WPADFreeFunc  GFree;
 
-// Every channel has a remote with a nunchuk until a test says otherwise.
+// Every channel has a remote with a nunchuk until a test resets the stand-in.
 struct FChannel
 {
     uint32_t        Type = WPAD_DEV_FREESTYLE;
@@ -212,7 +212,10 @@ WPADTestChannel WPADTestGetChannel(int32_t Channel)
 void WPADTestReset()
 {
     for (FChannel& C : GChannels)
+    {
         C = FChannel();
+        C.Type = WPAD_DEV_NONE;
+    }
     {
         std::lock_guard<std::mutex> Guard(GProbeLock);
         for (FProbeScript& P : GProbes)

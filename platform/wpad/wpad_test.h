@@ -34,7 +34,8 @@ struct WPADTestChannel
 };
 WPADTestChannel WPADTestGetChannel(int32_t Channel);
 
-// Empties every channel's ring and forgets the hooks and the channels.
+// Empties every channel's ring and forgets the hooks and the channels: no
+// channel has a remote afterwards (before the first reset every channel has one).
 void WPADTestReset();
 
 // What WPADProbe answers for the channel: by default every channel answers

@@ -101,7 +101,7 @@ TEST_F(MovieTest, ALogoPlaysOnceAndIgnoresButtons)
 TEST_F(MovieTest, ATrailerLoopsUntilAButton)
 {
     Write("trailer.thp", THPTestMakeMovie(32, 32, Solid(32, 32, { 10, 250 })));
-    const WPADTestProbe Absent{ WPAD_ERR_NO_CONTROLLER, WPAD_DEV_NOT_FOUND };
+    const WPADTestProbe Absent{ WPAD_ERR_NO_CONTROLLER, WPAD_DEV_NONE };
     const WPADTestProbe Present{ WPAD_ERR_NONE, WPAD_DEV_FREESTYLE };
     for (int Channel = 1; Channel < 4; Channel++)
         WPADTestScriptProbes(Channel, { Absent });

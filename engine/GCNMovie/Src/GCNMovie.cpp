@@ -55,8 +55,8 @@ namespace
         bool bReleased = false;
         for (INT Channel = 0; Channel < 4; Channel++)
         {
-            uint32_t Type = WPAD_DEV_NOT_FOUND;
-            if (WPADProbe(Channel, &Type) != WPAD_ERR_NONE || Type == WPAD_DEV_NOT_FOUND)
+            uint32_t Type = WPAD_DEV_NONE;
+            if (WPADProbe(Channel, &Type) != WPAD_ERR_NONE || Type == WPAD_DEV_NONE)
                 continue;
             const INT Count = KPADRead(Channel, Samples, MOVIE_Samples);
             for (INT i = 0; i < Count; i++)
