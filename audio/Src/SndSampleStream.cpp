@@ -1,6 +1,7 @@
 /*=============================================================================
     SndSampleStream.cpp: the DSP layer's life cycle, the software-mix ring
-    and its thread, hardware stream voices, reverb and remote voices.
+    and its thread, hardware stream voices, reverb, remote voices and the
+    alarm that feeds the remotes' speakers.
 =============================================================================*/
 #include "AudioPrivate.h"
 #include "SndSample.h"
@@ -8,6 +9,9 @@
 
 #include "ax/ax.h"
 #include "ax/axfx.h"
+#include "os/os_alarm.h"
+#include "wenc/wenc.h"
+#include "wpad/wpad.h"
 
 #include <atomic>
 #include <chrono>
@@ -22,6 +26,9 @@ const uint32_t SLICE_FRAMES = 512;
 const uint32_t HW_RING_BYTES = 0x2000;
 const uint32_t VOICE_PRIORITY = 31;
 const uint32_t REMOTE_CHANNELS = 4;
+const int32_t  SPEAKER_SAMPLES = 40;            // one packet: 6.667 ms at 6 kHz
+const uint32_t SPEAKER_PACKET_BYTES = 20;       // 4 bits a sample
+const OSTime   SPEAKER_PERIOD_NS = 6666667;
 
 void*    gs_pvAramBuffer = nullptr;
 void*    gs_pvStreamAram = nullptr;
@@ -42,6 +49,19 @@ std::atomic<bool> gs_bThreadStop{false};
 AXFX_REVERBHI g_rev_param;
 int32_t g_bReverbInUse = 0;
 uint32_t g_NextRemoteSoundHandle = 0;
+
+// Per remote channel: the speaker encoder's state and whether the next
+// packet starts its stream.
+struct FSpeakerInfo
+{
+    WENCInfo Encoder;
+    uint32_t bFirstPacket;
+};
+FSpeakerInfo g_SpeakerInfo[REMOTE_CHANNELS];
+int16_t g_AudioBuffer[REMOTE_CHANNELS][SPEAKER_SAMPLES];
+uint8_t g_Silence[40];
+OSAlarm SpeakerAlarm;
+bool    gs_bSpeakerAlarmSet = false;
 
 uint32_t gs_ulHWToolVoices = 0;
 void*    gs_pvHWStaging = nullptr;
@@ -145,6 +165,47 @@ void fn_v_updateStreamBufferThread()
         fn_v_updateStreamBuffer();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+}
+
+// The speaker alarm, at interrupt level: each connected remote whose DSP
+// output has a packet's worth of samples gets them encoded, unless their
+// head is silent or its speaker is off; the samples are consumed on every
+// channel once any channel had them.
+void UpdateSpeaker(OSAlarm*, OSContext*)
+{
+    if (WPADGetStatus() != WPAD_STATE_ENABLED)
+        return;
+    bool bTaken = false;
+    for (uint32_t Channel = 0; Channel < REMOTE_CHANNELS; ++Channel)
+    {
+        uint32_t Type = 0;
+        if (WPADProbe((int32_t)Channel, &Type) != WPAD_ERR_NONE)
+            continue;
+        int16_t* Buffer = g_AudioBuffer[Channel];
+        if (AXRmtGetSamples((int32_t)Channel, Buffer, SPEAKER_SAMPLES) != SPEAKER_SAMPLES)
+            continue;
+        bTaken = true;
+        if (memcmp(Buffer, g_Silence, sizeof(g_Silence)) == 0 || !WPADIsSpeakerEnabled((int32_t)Channel))
+            continue;
+        FSpeakerInfo& Info = g_SpeakerInfo[Channel];
+        const uint32_t Flag = Info.bFirstPacket ? WENC_FLAG_FIRST : WENC_FLAG_CONT;
+        Info.bFirstPacket = 0;
+        uint8_t Packet[SPEAKER_PACKET_BYTES];
+        WENCGetEncodeData(&Info.Encoder, Flag, Buffer, SPEAKER_SAMPLES, Packet);
+        WPADSendStreamData((int32_t)Channel, Packet, SPEAKER_PACKET_BYTES);
+    }
+    if (bTaken)
+        AXRmtAdvancePtr(SPEAKER_SAMPLES);
+}
+
+void StartSpeakerAlarm()
+{
+    memset(g_Silence, 0, sizeof(g_Silence));
+    for (FSpeakerInfo& Info : g_SpeakerInfo)
+        Info.bFirstPacket = 1;
+    OSCreateAlarm(&SpeakerAlarm);
+    OSSetPeriodicAlarm(&SpeakerAlarm, OSGetTime(), OSNanosecondsToTicks(SPEAKER_PERIOD_NS), UpdateSpeaker);
+    gs_bSpeakerAlarmSet = true;
 }
 
 void cbHWToolVoiceDestroyed(void* Voice)
@@ -253,11 +314,16 @@ int32_t SND_fn_eInitSample()
         return 0;
     gs_bThreadStop = false;
     g_ToolThread = std::thread(fn_v_updateStreamBufferThread);
+    StartSpeakerAlarm();
     return 1;
 }
 
 void SND_fn_vDesInitSample()
 {
+    // The alarm stops before the DSP goes: it reads the remotes' outputs.
+    if (gs_bSpeakerAlarmSet)
+        OSCancelAlarm(&SpeakerAlarm);
+    gs_bSpeakerAlarmSet = false;
     if (g_ToolThread.joinable())
     {
         gs_bThreadStop = true;

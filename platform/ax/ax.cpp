@@ -14,7 +14,7 @@ namespace
 {
 struct FDsp
 {
-    std::recursive_mutex Lock;
+    std::recursive_mutex& Lock = OSStandInInterruptLock();     // interrupt level
     AXVPB Voices[AX_MAX_VOICES] = {};
     bool InUse[AX_MAX_VOICES] = {};
     AXCallback FrameCallback = nullptr;
@@ -25,8 +25,14 @@ struct FDsp
     uint32_t SoundMode = 1;
     int16_t Output[64][AX_SAMPLES_PER_FRAME * 2] = {};
     uint32_t OutputFrame = 0;
+    // The remotes' outputs: one ring per channel at 6 kHz, written every
+    // frame (silence too) and read at one shared position.
+    int16_t Remote[AX_RMT_CHANNELS][1024] = {};
+    uint32_t RemoteWritten = 0, RemoteRead = 0;
 };
 const uint32_t OUTPUT_FRAMES = 64;
+const uint32_t REMOTE_RING = 1024;
+const uint32_t REMOTE_PER_FRAME = (uint32_t)AX_SAMPLES_PER_FRAME * AX_RMT_RATE / AX_DSP_RATE;     // 18
 
 FDsp& Dsp()
 {
@@ -103,8 +109,9 @@ bool StepSample(AXVPB& V)
 }
 
 // One audio frame of a voice, mixed by its levels into Out (interleaved).
-// Out: interleaved main mix; Aux: the auxiliary bus A, left then right then surround planes.
-void MixVoice(AXVPB& V, int32_t* Out, int32_t* Aux)
+// Out: interleaved main mix; Aux: the auxiliary bus A, left then right then
+// surround planes; Rmt: the remotes' channels, one plane each.
+void MixVoice(AXVPB& V, int32_t* Out, int32_t* Aux, int32_t* Rmt)
 {
     if (V.state != AX_PB_STATE_RUN)
         return;
@@ -123,6 +130,9 @@ void MixVoice(AXVPB& V, int32_t* Out, int32_t* Aux)
         Aux[I] += V.last * AL >> 15;
         Aux[AX_SAMPLES_PER_FRAME + I] += V.last * AR >> 15;
         Aux[2 * AX_SAMPLES_PER_FRAME + I] += V.last * AS >> 15;
+        if (V.rmtOn)
+            for (uint32_t C = 0; C < AX_RMT_CHANNELS; ++C)
+                Rmt[C * AX_SAMPLES_PER_FRAME + I] += V.last * V.rmtMix.level[2 * C] >> 15;
         V.fraction += Ratio;
         for (; V.fraction >= 0x10000; V.fraction -= 0x10000)
         {
@@ -132,12 +142,27 @@ void MixVoice(AXVPB& V, int32_t* Out, int32_t* Aux)
         }
     }
 }
+// One frame of the remotes' planes, brought down to 6 kHz (each output
+// sample the mean of its span of input samples) and queued.
+void QueueRemoteFrame(const int32_t* Rmt)
+{
+    FDsp& D = Dsp();
+    for (uint32_t C = 0; C < AX_RMT_CHANNELS; ++C)
+        for (uint32_t J = 0; J < REMOTE_PER_FRAME; ++J)
+        {
+            const uint32_t From = J * AX_SAMPLES_PER_FRAME / REMOTE_PER_FRAME;
+            const uint32_t To = (J + 1) * AX_SAMPLES_PER_FRAME / REMOTE_PER_FRAME;
+            int32_t Sum = 0;
+            for (uint32_t I = From; I < To; ++I)
+                Sum += Rmt[C * AX_SAMPLES_PER_FRAME + I];
+            D.Remote[C][(D.RemoteWritten + J) % REMOTE_RING] = Clamp16(Sum / (int32_t)(To - From));
+        }
+    D.RemoteWritten += REMOTE_PER_FRAME;
+    // Nobody read for a while: the oldest samples are lost.
+    if (D.RemoteWritten - D.RemoteRead > REMOTE_RING)
+        D.RemoteRead = D.RemoteWritten - REMOTE_RING;
+}
 } // namespace
-
-int32_t OSDisableInterrupts() { Dsp().Lock.lock(); return 1; }
-int32_t OSRestoreInterrupts(int32_t) { Dsp().Lock.unlock(); return 1; }
-int32_t OSDisableScheduler() { return 0; }
-int32_t OSEnableScheduler() { return 0; }
 
 uint32_t OSGetSoundMode() { return Dsp().SoundMode; }
 
@@ -177,6 +202,7 @@ void AXQuit()
         Dsp().InUse[I] = false;
     Dsp().FrameCallback = nullptr;
     Dsp().AuxA = nullptr;
+    Dsp().RemoteWritten = Dsp().RemoteRead = 0;
 }
 
 AXCallback AXRegisterCallback(AXCallback Callback)
@@ -248,9 +274,26 @@ void AXGetAuxACallback(AXAuxCallback* Callback, void** Context)
     *Context = Dsp().AuxAContext;
 }
 
-// The remotes' outputs carry no samples on this host.
-int32_t AXRmtGetSamples(int32_t, int16_t*, int32_t) { return 0; }
-int32_t AXRmtAdvancePtr(int32_t Count) { return Count; }
+int32_t AXRmtGetSamples(int32_t Channel, int16_t* Buffer, int32_t Count)
+{
+    std::lock_guard<std::recursive_mutex> Guard(Dsp().Lock);
+    if (Channel < 0 || Channel >= AX_RMT_CHANNELS || !Buffer || Count <= 0)
+        return 0;
+    const uint32_t Queued = Dsp().RemoteWritten - Dsp().RemoteRead;
+    const uint32_t N = (uint32_t)Count < Queued ? (uint32_t)Count : Queued;
+    for (uint32_t I = 0; I < N; ++I)
+        Buffer[I] = Dsp().Remote[Channel][(Dsp().RemoteRead + I) % REMOTE_RING];
+    return (int32_t)N;
+}
+
+int32_t AXRmtAdvancePtr(int32_t Count)
+{
+    std::lock_guard<std::recursive_mutex> Guard(Dsp().Lock);
+    const uint32_t Queued = Dsp().RemoteWritten - Dsp().RemoteRead;
+    const uint32_t N = Count <= 0 ? 0 : (uint32_t)Count < Queued ? (uint32_t)Count : Queued;
+    Dsp().RemoteRead += N;
+    return (int32_t)N;
+}
 
 /*-----------------------------------------------------------------------------
     The reverb: per channel a pre-delay, then a damped feedback delay whose
@@ -366,9 +409,11 @@ void AXTestRunFrames(uint32_t Count)
             std::lock_guard<std::recursive_mutex> Guard(Dsp().Lock);
             int32_t Mix[AX_SAMPLES_PER_FRAME * 2] = {};
             int32_t Aux[AX_SAMPLES_PER_FRAME * 3] = {};
+            int32_t Rmt[(uint32_t)AX_SAMPLES_PER_FRAME * AX_RMT_CHANNELS] = {};
             for (uint32_t I = 0; I < AX_MAX_VOICES; ++I)
                 if (Dsp().InUse[I])
-                    MixVoice(Dsp().Voices[I], Mix, Aux);
+                    MixVoice(Dsp().Voices[I], Mix, Aux, Rmt);
+            QueueRemoteFrame(Rmt);
             // Bus A goes through its effect (when one is registered) and comes back into the mix.
             if (Dsp().AuxA)
             {

@@ -7,13 +7,16 @@
     16-bit PCM); at its end it jumps to the loop address and, unless looping,
     stops there (state 0). Every frame the voices are decoded (DSP-ADPCM,
     or 16-bit PCM in host order) and mixed by their left and right levels
-    into 32 kHz stereo 16-bit output. Audio memory is addressed by 32-bit physical byte
+    into 32 kHz stereo 16-bit output (those switched to the remotes also
+    into the remotes' 6 kHz outputs). Audio memory is addressed by 32-bit physical byte
     addresses (OSCachedToPhysical); the stand-in maps them back to host
     memory. Frames run only when a test (or the host) asks for them.
 =============================================================================*/
 #pragma once
 
 #include <cstdint>
+
+#include "os/os_interrupt.h"
 
 struct AXPBADDR
 {
@@ -51,6 +54,8 @@ struct AXPBMIX
 };
 static_assert(sizeof(AXPBMIX) == 48, "the DSP's mix block is 48 bytes");
 
+// The remotes' levels: channel c's main level is level[2c] (its auxiliary
+// level[2c + 1] and the upper eight words are not mixed by the stand-in).
 struct AXPBRMTMIX { uint16_t level[16]; };
 
 struct AXPBVE { uint16_t currentVolume; int16_t currentDelta; };
@@ -91,6 +96,7 @@ typedef void (*AXVoiceCallback)(void* voice);
 typedef void (*AXAuxCallback)(void* data, void* context);
 
 enum { AX_MAX_VOICES = 64, AX_SAMPLES_PER_FRAME = 96, AX_DSP_RATE = 32000 };
+enum { AX_RMT_CHANNELS = 4, AX_RMT_RATE = 6000 };
 enum { AX_PB_FORMAT_ADPCM = 0, AX_PB_FORMAT_PCM16 = 0x0A };
 enum { AX_PB_STATE_STOP = 0, AX_PB_STATE_RUN = 1 };
 
@@ -118,6 +124,10 @@ void   AXSetVoiceRmtOn(AXVPB* voice, uint16_t on);
 void   AXSetVoiceRmtMix(AXVPB* voice, const AXPBRMTMIX* mix);
 void   AXRegisterAuxACallback(AXAuxCallback callback, void* context);
 void   AXGetAuxACallback(AXAuxCallback* callback, void** context);
+// The remotes' outputs: every audio frame queues 18 samples (6 kHz) per
+// channel, mixed from the voices switched to the remotes by their remote
+// levels. GetSamples copies up to count queued samples of the channel and
+// answers how many; AdvancePtr consumes up to count on every channel.
 int32_t AXRmtGetSamples(int32_t channel, int16_t* buffer, int32_t count);
 int32_t AXRmtAdvancePtr(int32_t count);
 
@@ -127,9 +137,6 @@ uint32_t OSGetSoundMode();
 uint32_t OSCachedToPhysical(const void* address);
 void*    OSPhysicalToCached(uint32_t address);
 
-// The interrupt guard: one recursive lock shared with the stand-in's frames
-// and drop callbacks, so no voice is dropped in the middle of an edit.
-int32_t OSDisableInterrupts();
-int32_t OSRestoreInterrupts(int32_t level);
-int32_t OSDisableScheduler();
-int32_t OSEnableScheduler();
+// The interrupt guards (OSDisableInterrupts ...) are the os stand-in's: audio
+// frames and voice drops run under its interrupt lock, so no voice is
+// dropped in the middle of an edit.

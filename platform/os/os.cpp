@@ -4,6 +4,7 @@
 =============================================================================*/
 #include "os/os.h"
 #include "os/os_test.h"
+#include "os/os_alarm.h"
 
 #include <atomic>
 #include <chrono>
@@ -59,9 +60,22 @@ int32_t OSTestVirtualClockOn(void)
     return GVirtualClock.load() ? 1 : 0;
 }
 
+// Moves the virtual clock forward to Tick, never back.
+static void AdvanceVirtualTo(OSTime Tick)
+{
+    OSTime Now = GVirtualNow.load();
+    while (Now < Tick && !GVirtualNow.compare_exchange_weak(Now, Tick))
+    {
+    }
+}
+
+// Alarms falling due in the span run on this thread, each at its own tick.
 void OSTestAdvanceClock(int64_t Ticks)
 {
-    GVirtualNow.fetch_add(Ticks < 0 ? 0 : Ticks);
+    const OSTime Target = GVirtualNow.load() + (Ticks < 0 ? 0 : Ticks);
+    if (GVirtualClock.load())
+        OSStandInRunDueAlarms(Target, AdvanceVirtualTo);
+    AdvanceVirtualTo(Target);
 }
 
 OSTick OSGetTick(void)

@@ -21,6 +21,7 @@ std::vector<std::string> OSTestTakeTrace(void);
 // plus Quantum ticks at every reading, so loops that poll the clock end.
 // Switching it on starts at the real clock's present reading.
 void OSTestSetVirtualClock(int bOn, int64_t QuantumTicks);
+// Alarms (os_alarm.h) falling due on the way run on the calling thread.
 void OSTestAdvanceClock(int64_t Ticks);
 // 1 while the virtual clock is on (waits in the stand-ins then move it).
 int32_t OSTestVirtualClockOn(void);

@@ -226,4 +226,6 @@ void WPADTestReset()
     std::memset(GLatest, 0, sizeof(GLatest));
     GAlloc = nullptr;
     GFree = nullptr;
+    for (int32_t Channel = 0; Channel < WPAD_MAX_CONTROLLERS; ++Channel)
+        WPADTestTakeSpeakerPackets(Channel);
 }

@@ -64,6 +64,11 @@ uint8_t WPADGetSpeakerVolume();
 void    WPADSetSpeakerVolume(uint8_t Volume);
 bool    WPADIsSpeakerEnabled(int32_t Channel);
 int32_t WPADControlSpeaker(int32_t Channel, uint32_t Command, WPADCallback Callback);
+// Sends one packet of encoded sound (at most WPAD_STREAM_DATA_MAX bytes) to
+// the channel's speaker: WPAD_ERR_NONE, WPAD_ERR_NO_CONTROLLER for no
+// channel, WPAD_ERR_TRANSFER while its speaker is off or for a bad packet.
+enum { WPAD_STREAM_DATA_MAX = 20 };
+int32_t WPADSendStreamData(int32_t Channel, const void* Data, uint16_t Length);
 // Radio link quality, 0 … 100.
 uint8_t WPADGetRadioSensitivity(int32_t Channel);
 

@@ -34,8 +34,13 @@ struct WPADTestChannel
 };
 WPADTestChannel WPADTestGetChannel(int32_t Channel);
 
-// Empties every channel's ring and forgets the hooks and the channels: no
-// channel has a remote afterwards (before the first reset every channel has one).
+// The speaker packets the channel accepted since the last call, oldest
+// first; clears them.
+std::vector<std::vector<uint8_t>> WPADTestTakeSpeakerPackets(int32_t Channel);
+
+// Empties every channel's ring and speaker packets and forgets the hooks and
+// the channels: no channel has a remote afterwards (before the first reset
+// every channel has one).
 void WPADTestReset();
 
 // What WPADProbe answers for the channel: by default every channel answers
