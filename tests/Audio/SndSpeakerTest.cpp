@@ -60,6 +60,10 @@ protected:
         OSTestSetVirtualClock(1, 0);
         AXTestReset();
         WPADTestReset();
+        // Remotes on channels 0 to 2; channel 3 stays empty.
+        const uint8_t Address[6] = { 1, 2, 3, 4, 5, 6 };
+        for (int32_t Channel = 0; Channel < 3; Channel++)
+            WPADTestConnect(Channel, WPAD_DEV_CORE, Address);
         SND_fn_vInitThreadSnd();
         QuitCriticalSectionTool();
         SND_fn_vQuitCriticalSectionThreadSnd();
