@@ -119,6 +119,73 @@ struct KRagdollParams : KSkeletonParams
 };
 
 /*-----------------------------------------------------------------------------
+    Mesh instances: what the animation natives call. The instance of an
+    actor's mesh answers for every mesh kind; the skeletal-only operations
+    are called only when IsSkeletal says so.
+-----------------------------------------------------------------------------*/
+
+enum { MESH_MaxWorldSpacers = 256 };
+
+class FMeshInstanceOps
+{
+public:
+    virtual ~FMeshInstanceOps() {}
+    virtual UBOOL IsSkeletal() { return 0; }
+
+    // Every mesh kind.
+    virtual UBOOL PlayAnim(INT Channel, FName Sequence, FLOAT Rate, FLOAT TweenTime, INT Loop) { return 0; }
+    virtual UBOOL IsAnimating(INT Channel) { return 0; }
+    virtual UBOOL IsLoopAnim(FName Sequence) { return 0; }
+    virtual UBOOL IsAnimTweening(INT Channel) { return 0; }
+    virtual void StopAnimating() {}
+    virtual void AnimStopLooping(INT Channel) {}
+    virtual void FreezeAnimAt(FLOAT Time, INT Channel) {}
+    virtual void SetAnimFrame(INT Channel, FLOAT Frame, INT UnitFlag) {}
+    virtual UBOOL GetAnimNamed(FName Sequence) { return 0; }
+    virtual UBOOL AnimIsInGroup(FName Sequence, FName Group) { return 0; }
+    virtual FName GetActiveAnimSequence(INT Channel) { return NAME_None; }
+    virtual FLOAT GetActiveAnimFrame(INT Channel) { return 0.f; }
+    virtual FLOAT GetActiveAnimRate(INT Channel) { return 0.f; }
+    virtual void SetBlendParams(INT Channel, FLOAT Alpha, FLOAT InRate, FLOAT OutRate, FName StartBone, UBOOL bGlobalPose) {}
+    virtual void ForceBoneRefresh() {}
+    virtual FName GetClosestBoneAndDistance(FVector Location, FLOAT& Distance) { return NAME_None; }
+    virtual void SetBoneScale(INT Slot, FLOAT Scale, FName Bone) {}
+    virtual void SetBoneLocation(FName Bone, FVector Translation, FLOAT Alpha) {}
+    virtual void SetBoneRotation(FName Bone, FRotator Turn, INT Space, FLOAT Alpha) {}
+    virtual void UpdateAnimation(FLOAT DeltaSeconds) {}
+
+    // Skeletal instances only.
+    virtual UBOOL IsAnimMarkedAsLoopAnim(INT Channel) { return 0; }
+    virtual FLOAT GetActiveAnimFramePercentage(INT Channel) { return 0.f; }
+    virtual void StopAnimating(UBOOL bClearAllButBase) {}
+    virtual void SetAnimRate(INT Channel, FLOAT Rate) {}
+    virtual void BlendToAlpha(INT Channel, FLOAT TargetAlpha, FLOAT TimeInterval) {}
+    virtual void EnableChannelNotify(INT Channel, INT Switch) {}
+    virtual INT LastNotifyStage() { return 0; }
+    virtual void SetMesh(UMesh* NewMesh) {}
+    virtual FCoords GetCoordsBoneOrTag(FName Bone, UBOOL bWorld) { return GMath.UnitCoords; }
+    virtual FVector GetLocationBoneOrTag(FName Bone) { return FVector(0.f, 0.f, 0.f); }
+    virtual FRotator GetRotationBoneOrTag(FName Bone) { return FRotator(0, 0, 0); }
+    virtual FName GetClosestBoneOrTag(FVector Location, FVector Ray, FName BiasBone, FLOAT BiasDist, BYTE SearchType)
+    {
+        return NAME_None;
+    }
+    virtual FVector GetRootMotionLocation() { return FVector(0.f, 0.f, 0.f); }
+    virtual FRotator GetRootMotionRotation() { return FRotator(0, 0, 0); }
+    virtual INT NumWorldSpacers() { return 0; }
+    virtual UBOOL bSetBoneDirectionForGivenArray(FName Bone, FRotator Turn, FVector Translation, FLOAT Alpha, INT Space)
+    {
+        return 0;
+    }
+    virtual void vCreateNewDynamicMeshBone(FName Bone) {}
+    virtual void vActivatePrecomputedHierarchiesBonesSmoothing(UBOOL bOn, FLOAT Duration, INT TimerType) {}
+    virtual void vActivatePrecomputedHierarchiesBonesAutoSmoothing(UBOOL bOn, FLOAT Duration, INT TimerType) {}
+    // The instance keeps the position pointers while external control is on.
+    virtual void vSetExternalBonesControllers(INT Count, const FName* Bones, FVector** Positions, UBOOL bWorld) {}
+    virtual void SetExternalControl(UBOOL bOn) {}
+};
+
+/*-----------------------------------------------------------------------------
     What actors ask of materials, meshes and emitters.
 -----------------------------------------------------------------------------*/
 
@@ -157,10 +224,13 @@ public:
     virtual FBox RenderBoundingBox(AActor* Actor);
     virtual FSphere RenderBoundingSphere(AActor* Actor);
 
-    // Meshes and their instances (MeshGetInstance creates the actor's instance).
+    // Meshes and their instances (MeshGetInstance creates or refreshes the
+    // actor's instance; null while no mesh subsystem makes one).
+    virtual FMeshInstanceOps* MeshGetInstance(AActor* Actor) { return nullptr; }
     virtual UBOOL IsSkeletalMesh(UMesh* Mesh) { return 0; }
-    virtual UBOOL IsAnimating(AActor* Actor, INT Channel) { return 0; }
-    virtual void UpdateAnimation(AActor* Actor, FLOAT DeltaSeconds) {}
+    // The instance's answers by default.
+    virtual UBOOL IsAnimating(AActor* Actor, INT Channel);
+    virtual void UpdateAnimation(AActor* Actor, FLOAT DeltaSeconds);
     // Evaluates a skeletal instance's pose now; 0 when the instance is not skeletal.
     virtual UBOOL ForceGetFrame(AActor* Actor) { return 0; }
     virtual void SetSkeletalAttachmentLocation(AActor* Owner, AActor* Attached) {}

@@ -188,51 +188,51 @@
     N(AActor, ComputePointForNewFocal,             NATIVE_ByName, Actors,       Call, Stub) \
     N(AActor, GetUrlOption,                        NATIVE_ByName, Actors,       Call, Stub) \
     N(AActor, UpdateURL,                           NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, GetClosestBone,                      NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, AnimIsInGroup,                       NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, GetAnimParams,                       NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SetBoneRotation,                     NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SetBoneLocation,                     NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SetBoneDirection,                    NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SetBoneScale,                        NATIVE_ByName, Actors,       Call, Stub) \
+    N(AActor, GetClosestBone,                      NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, AnimIsInGroup,                       NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, GetAnimParams,                       NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SetBoneRotation,                     NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SetBoneLocation,                     NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SetBoneDirection,                    NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SetBoneScale,                        NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, ComputeAttachment,                   NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, GetDummyCoords,                      NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, DetachFromDummy,                     NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, AttachToDummy,                       NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, DetachFromBone,                      NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, AttachToBone,                        NATIVE_ByName, Actors,       Call, Body) \
-    N(AActor, GetRootMotionRotation,               NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, GetRootMotionLocation,               NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, GetBoneLocation,                     NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, GetBoneRotation,                     NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, GetBoneCoords,                       NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, AnimBlendToAlpha,                    NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, AnimBlendParams,                     NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, BoneRefresh,                         NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, LinkMesh,                            NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, LinkSkelAnim,                        NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, GetNotifyChannel,                    NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, EnableChannelNotify,                 NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, IsLoopAnim,                          NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, IsAnimMarkedAsLoopAnim,              NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, CreateDynamicMeshBone,               NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, ToggleAutoSmoothAnim,                NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SmoothAnim,                          NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SetWhipBehavior,                     NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, AnimStopLooping,                     NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, IsTweening,                          NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SetAnimRate,                         NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, GetActiveAnimFramePercentage,        NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SetAnimFrame,                        NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, FreezeAnimAt,                        NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, StopAnimating,                       NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, HasAnim,                             263,           Actors,       Call, Stub) \
+    N(AActor, GetRootMotionRotation,               NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, GetRootMotionLocation,               NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, GetBoneLocation,                     NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, GetBoneRotation,                     NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, GetBoneCoords,                       NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, AnimBlendToAlpha,                    NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, AnimBlendParams,                     NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, BoneRefresh,                         NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, LinkMesh,                            NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, LinkSkelAnim,                        NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, GetNotifyChannel,                    NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, EnableChannelNotify,                 NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, IsLoopAnim,                          NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, IsAnimMarkedAsLoopAnim,              NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, CreateDynamicMeshBone,               NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, ToggleAutoSmoothAnim,                NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SmoothAnim,                          NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SetWhipBehavior,                     NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, AnimStopLooping,                     NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, IsTweening,                          NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SetAnimRate,                         NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, GetActiveAnimFramePercentage,        NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SetAnimFrame,                        NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, FreezeAnimAt,                        NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, StopAnimating,                       NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, HasAnim,                             263,           Actors,       Call, Body) \
     N(AActor, FinishAnim,                          261,           Actors,       Call, Stub) \
-    N(AActor, IsAnimating,                         282,           Actors,       Call, Stub) \
-    N(AActor, TweenAnim,                           294,           Actors,       Call, Stub) \
-    N(AActor, LoopAnim,                            260,           Actors,       Call, Stub) \
-    N(AActor, PlayAnim,                            259,           Actors,       Call, Stub) \
-    N(AActor, GetMeshName,                         NATIVE_ByName, Actors,       Call, Stub) \
+    N(AActor, IsAnimating,                         282,           Actors,       Call, Body) \
+    N(AActor, TweenAnim,                           294,           Actors,       Call, Body) \
+    N(AActor, LoopAnim,                            260,           Actors,       Call, Body) \
+    N(AActor, PlayAnim,                            259,           Actors,       Call, Body) \
+    N(AActor, GetMeshName,                         NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, SetScreenDeformEffect,               NATIVE_ByName, Actors,       Call, Stub) \
     N(AActor, SetScreenDeformRotation,             NATIVE_ByName, Actors,       Call, Stub) \
     N(AActor, SetScreenDeformScroll,               NATIVE_ByName, Actors,       Call, Stub) \
