@@ -244,3 +244,10 @@ public:
 };
 
 extern FActorServices* GActorServices;
+
+// Set when the software renderer draws; nothing sets it on this console.
+extern UBOOL GIsPixomatic;
+
+// Script colour arithmetic: each channel times the factor, truncated toward
+// zero, low 8 bits kept; the alpha is the colour's own.
+FColor ScaleColor(const FColor& C, FLOAT Factor);

@@ -91,10 +91,10 @@
     N(USpline, InitSplinePath, NATIVE_ByName, Physics,      Call, Stub)
 
 #define ENGINE_NATIVES_AActor(N) \
-    N(AActor, Multiply_ColorFloat,                 552,           Actors,       Call, Stub) \
-    N(AActor, Add_ColorColor,                      551,           Actors,       Call, Stub) \
-    N(AActor, Multiply_FloatColor,                 550,           Actors,       Call, Stub) \
-    N(AActor, Subtract_ColorColor,                 549,           Actors,       Call, Stub) \
+    N(AActor, Multiply_ColorFloat,                 552,           Actors,       Call, Body) \
+    N(AActor, Add_ColorColor,                      551,           Actors,       Call, Body) \
+    N(AActor, Multiply_FloatColor,                 550,           Actors,       Call, Body) \
+    N(AActor, Subtract_ColorColor,                 549,           Actors,       Call, Body) \
     N(AActor, CollidingActors,                     321,           Actors,       Iter, Body) \
     N(AActor, VisibleCollidingActors,              312,           Actors,       Iter, Body) \
     N(AActor, VisibleActors,                       311,           Actors,       Iter, Body) \
@@ -114,7 +114,7 @@
     N(AActor, GetURLMap,                           547,           Actors,       Call, Stub) \
     N(AActor, GetNextSkin,                         545,           Actors,       Call, Stub) \
     N(AActor, GetMapName,                          539,           Actors,       Call, Stub) \
-    N(AActor, AddToPackageMap,                     NATIVE_ByName, Actors,       Call, Stub) \
+    N(AActor, AddToPackageMap,                     NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, ResetStaticFilterState,              NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, GetZoneSoundInfo,                    NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, GetZoneIAInfo,                       NATIVE_ByName, Actors,       Call, Body) \
@@ -186,8 +186,8 @@
     N(AActor, GetRenderBoundingSphere,             NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, SetbHidden,                          NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, ComputePointForNewFocal,             NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, GetUrlOption,                        NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, UpdateURL,                           NATIVE_ByName, Actors,       Call, Stub) \
+    N(AActor, GetUrlOption,                        NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, UpdateURL,                           NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, GetClosestBone,                      NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, AnimIsInGroup,                       NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, GetAnimParams,                       NATIVE_ByName, Actors,       Call, Body) \
@@ -260,12 +260,12 @@
     N(AActor, SetCollision,                        262,           Actors,       Call, Body) \
     N(AActor, Sleep,                               256,           Actors,       Call, Stub) \
     N(AActor, ShouldBeHidden,                      NATIVE_ByName, Actors,       Call, Body) \
-    N(AActor, Error,                               233,           Actors,       Call, Stub) \
+    N(AActor, Error,                               233,           Actors,       Call, Body) \
     N(AActor, SetMood,                             NATIVE_ByName, Actors,       Call, Stub) \
     N(AActor, StopLipSync,                         NATIVE_ByName, Actors,       Call, Stub) \
     N(AActor, StartLipSync,                        NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, CopyObjectToClipboard,               NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, ConsoleCommand,                      NATIVE_ByName, Actors,       Call, Stub) \
+    N(AActor, CopyObjectToClipboard,               NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, ConsoleCommand,                      NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, SuggestFallVelocity,                 NATIVE_ByName, Pawns,        Call, Stub) \
     N(AActor, PlayerCanSeeMe,                      532,           Pawns,        Call, Stub) \
     N(AActor, MakeNoise,                           512,           Pawns,        Call, Stub) \
@@ -471,12 +471,12 @@
     N(APlayerController, ClientHearSound,         NATIVE_ByName, Actors,       Call, Stub) \
     N(APlayerController, StopAmbientSounds,       NATIVE_ByName, Actors,       Call, Stub) \
     N(APlayerController, StartAmbientSounds,      NATIVE_ByName, Actors,       Call, Stub) \
-    N(APlayerController, PasteFromClipboard,      NATIVE_ByName, Actors,       Call, Stub) \
-    N(APlayerController, CopyToClipboard,         NATIVE_ByName, Actors,       Call, Stub) \
-    N(APlayerController, GetURLProtocol,          NATIVE_ByName, Actors,       Call, Stub) \
-    N(APlayerController, ClientTravel,            NATIVE_ByName, Actors,       Call, Stub) \
-    N(APlayerController, GetServerNetworkAddress, NATIVE_ByName, Actors,       Call, Stub) \
-    N(APlayerController, GetPlayerNetworkAddress, NATIVE_ByName, Actors,       Call, Stub) \
+    N(APlayerController, PasteFromClipboard,      NATIVE_ByName, Actors,       Call, Body) \
+    N(APlayerController, CopyToClipboard,         NATIVE_ByName, Actors,       Call, Body) \
+    N(APlayerController, GetURLProtocol,          NATIVE_ByName, Actors,       Call, Body) \
+    N(APlayerController, ClientTravel,            NATIVE_ByName, Actors,       Call, Body) \
+    N(APlayerController, GetServerNetworkAddress, NATIVE_ByName, Actors,       Call, Body) \
+    N(APlayerController, GetPlayerNetworkAddress, NATIVE_ByName, Actors,       Call, Body) \
     N(APlayerController, FindStairRotation,       524,           Pawns,        Call, Stub) \
     N(APlayerController, CheckSpeedHack,          NATIVE_ByName, Pawns,        Call, Stub) \
     N(APlayerController, GetDefaultURL,           NATIVE_ByName, Pawns,        Call, Stub) \
@@ -528,9 +528,9 @@
     N(APickup, AddToNavigation,      NATIVE_ByName, Pawns,        Call, Stub)
 
 #define ENGINE_NATIVES_AHUD(N) \
-    N(AHUD, StaticDrawCanvasLine, NATIVE_ByName, Actors,       Call, Stub) \
-    N(AHUD, DrawCanvasLine,       NATIVE_ByName, Actors,       Call, Stub) \
-    N(AHUD, Draw3DLine,           NATIVE_ByName, Actors,       Call, Stub)
+    N(AHUD, StaticDrawCanvasLine, NATIVE_ByName, Actors,       Call, Body) \
+    N(AHUD, DrawCanvasLine,       NATIVE_ByName, Actors,       Call, Body) \
+    N(AHUD, Draw3DLine,           NATIVE_ByName, Actors,       Call, Body)
 
 #define ENGINE_NATIVES_AWarpZoneInfo(N) \
     N(AWarpZoneInfo, UnWarp, 315,           Actors,       Call, Body) \
@@ -552,9 +552,9 @@
     N(AZoneIAInfo, ZoneIAActors, NATIVE_ByName, Actors,       Iter, Body)
 
 #define ENGINE_NATIVES_AGameInfo(N) \
-    N(AGameInfo, LoadSRGrammar,    NATIVE_ByName, Actors,       Call, Stub) \
-    N(AGameInfo, ParseKillMessage, NATIVE_ByName, Actors,       Call, Stub) \
-    N(AGameInfo, GetNetworkNumber, NATIVE_ByName, Actors,       Call, Stub) \
+    N(AGameInfo, LoadSRGrammar,    NATIVE_ByName, Actors,       Call, Body) \
+    N(AGameInfo, ParseKillMessage, NATIVE_ByName, Actors,       Call, Body) \
+    N(AGameInfo, GetNetworkNumber, NATIVE_ByName, Actors,       Call, Body) \
     N(AGameInfo, LoadMapList,      NATIVE_ByName, Actors,       Call, Stub) \
     N(AGameInfo, DeletePackage,    NATIVE_ByName, ContentCache, Call, Stub) \
     N(AGameInfo, SavePackage,      NATIVE_ByName, ContentCache, Call, Stub) \
@@ -565,16 +565,16 @@
     N(AGameInfo, GetSavedGames,    NATIVE_ByName, ContentCache, Call, Stub)
 
 #define ENGINE_NATIVES_ALevelInfo(N) \
-    N(ALevelInfo, IsPendingConnection,  NATIVE_ByName, Actors,       Call, Stub) \
-    N(ALevelInfo, GetAddressURL,        NATIVE_ByName, Actors,       Call, Stub) \
-    N(ALevelInfo, IsSoftwareRendering,  NATIVE_ByName, Actors,       Call, Stub) \
-    N(ALevelInfo, IsDemoBuild,          NATIVE_ByName, Actors,       Call, Stub) \
-    N(ALevelInfo, GetLocalURL,          NATIVE_ByName, Actors,       Call, Stub) \
-    N(ALevelInfo, GetPhysicsVolume,     NATIVE_ByName, Actors,       Call, Stub) \
-    N(ALevelInfo, ForceLoadTexture,     NATIVE_ByName, Actors,       Call, Stub) \
-    N(ALevelInfo, UpdateDistanceFogLOD, NATIVE_ByName, Actors,       Call, Stub) \
-    N(ALevelInfo, IsEntry,              NATIVE_ByName, Actors,       Call, Stub) \
-    N(ALevelInfo, DetailChange,         NATIVE_ByName, Actors,       Call, Stub)
+    N(ALevelInfo, IsPendingConnection,  NATIVE_ByName, Actors,       Call, Body) \
+    N(ALevelInfo, GetAddressURL,        NATIVE_ByName, Actors,       Call, Body) \
+    N(ALevelInfo, IsSoftwareRendering,  NATIVE_ByName, Actors,       Call, Body) \
+    N(ALevelInfo, IsDemoBuild,          NATIVE_ByName, Actors,       Call, Body) \
+    N(ALevelInfo, GetLocalURL,          NATIVE_ByName, Actors,       Call, Body) \
+    N(ALevelInfo, GetPhysicsVolume,     NATIVE_ByName, Actors,       Call, Body) \
+    N(ALevelInfo, ForceLoadTexture,     NATIVE_ByName, Actors,       Call, Body) \
+    N(ALevelInfo, UpdateDistanceFogLOD, NATIVE_ByName, Actors,       Call, Body) \
+    N(ALevelInfo, IsEntry,              NATIVE_ByName, Actors,       Call, Body) \
+    N(ALevelInfo, DetailChange,         NATIVE_ByName, Actors,       Call, Body)
 
 #define ENGINE_NATIVES_AWeapon(N) \
     N(AWeapon, InitWeaponFires, NATIVE_ByName, Actors,       Call, Body)

@@ -275,7 +275,11 @@ class ULevel : public ULevelBase
     virtual void Modify(INT DoTransArrays = 0);
     virtual void SetActorCollision(UBOOL bCollision, UBOOL bKeepHash = 0);
     // The static filtering the renderer keeps for the actor is rebuilt.
-    virtual void ResetStaticFilterState(AActor* Actor) {}
+    virtual void ResetStaticFilterState(AActor* Actor);
+    // After loading: static actors per leaf, the leaf and zone tables, the visible lists.
+    void BuildRenderData();
+    // The level info's detail mode (always low under the software renderer).
+    void DetailChange(INT NewDetailMode);
     virtual void Tick(ELevelTick TickType, FLOAT DeltaSeconds);
     virtual void ShrinkLevel() {}
     virtual void CompactActors();
