@@ -280,6 +280,16 @@ class ULevel : public ULevelBase
     void BuildRenderData();
     // The level info's detail mode (always low under the software renderer).
     void DetailChange(INT NewDetailMode);
+
+    // Console commands: demos, check displays, clean-up, actor debugging.
+    UBOOL Exec(const TCHAR* Cmd, FOutputDevice& Ar);
+    UBOOL AllActorsExecCommands(const TCHAR* Cmd, FOutputDevice& Ar);
+    // Whether a sound at one place is heard at another (occlusion 0-3).
+    UBOOL IsAudibleAt(FVector SoundLocation, FVector ListenerLocation, AActor* SoundActor, INT Occlusion);
+    // 0.85 to the power of the squared zone distance.
+    FLOAT CalculateRadiusMultiplier(INT ZoneA, INT ZoneB);
+    // Drops the actor onto what lies below it; 0 when nothing does or it would stick.
+    UBOOL ToFloor(AActor* InActor, UBOOL InAlign, AActor* Unused = nullptr);
     virtual void Tick(ELevelTick TickType, FLOAT DeltaSeconds);
     virtual void ShrinkLevel() {}
     virtual void CompactActors();
@@ -410,3 +420,15 @@ struct FMeshAttachHooks
     UBOOL (*SetDummyAttachmentLocation)(AActor* Owner, AActor* Attachment) = nullptr;
 };
 extern FMeshAttachHooks GMeshAttachHooks;
+
+// The demo drivers until the network subsystem lands: start recording into
+// the URL's map, or make a playback pending level for it. Unset: both fail.
+struct FLevelDemoHooks
+{
+    UBOOL (*StartRecording)(ULevel* Level, const FURL& URL, FString& Error) = nullptr;
+    UBOOL (*StartPlayback)(ULevel* Level, const FURL& URL, FString& Error) = nullptr;
+    // The clock of the demo name's placeholders (the system time when unset).
+    void (*SystemTime)(INT& Year, INT& Month, INT& DayOfWeek, INT& Day, INT& Hour, INT& Min, INT& Sec,
+                       INT& MSec) = nullptr;
+};
+extern FLevelDemoHooks GLevelDemoHooks;
