@@ -209,6 +209,10 @@ public:
     virtual UMaterial* SlotMaterial(UStaticMesh* Mesh, INT Slot) { return nullptr; }
     virtual UBOOL DummyPosition(UStaticMesh* Mesh, FName Dummy, FVector& Position) { return 0; }
     virtual DWORD CollisionParameters(UStaticMesh* Mesh) { return 0; }
+    // All three block settings (characters, detection, physics kit) are 2: the mesh blocks nothing.
+    virtual UBOOL BlocksNothing(UStaticMesh* Mesh) { return 0; }
+    // Some polygon of the actor's brush has no material.
+    virtual UBOOL BrushHasNullMaterial(AActor* Actor) { return 0; }
     virtual void StaticMeshLightNames(AActor* Actor, TArray<FString>& Names) {}
     virtual void SetStaticMeshAttachmentLocation(AActor* Owner, AActor* Attached) {}
 

@@ -42,6 +42,7 @@ class APawn : public ENGINE_SUPER(APawn)
 {
     DECLARE_ENGINE_CLASS(APawn)
     DECLARE_ENGINE_NATIVES(APawn)
+    void CheckForErrors() override;
 };
 
 class AScout : public ENGINE_SUPER(AScout)
