@@ -105,15 +105,15 @@
     N(AActor, ChildActors,                         305,           Actors,       Iter, Body) \
     N(AActor, DynamicActors,                       313,           Actors,       Iter, Body) \
     N(AActor, AllActors,                           304,           Actors,       Iter, Body) \
-    N(AActor, MoveCacheEntry,                      NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, GetCacheEntry,                       NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, GetAllIntDesc,                       NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, GetAllInt,                           NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, GetNextIntDesc,                      NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, GetNextInt,                          NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, GetURLMap,                           547,           Actors,       Call, Stub) \
-    N(AActor, GetNextSkin,                         545,           Actors,       Call, Stub) \
-    N(AActor, GetMapName,                          539,           Actors,       Call, Stub) \
+    N(AActor, MoveCacheEntry,                      NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, GetCacheEntry,                       NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, GetAllIntDesc,                       NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, GetAllInt,                           NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, GetNextIntDesc,                      NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, GetNextInt,                          NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, GetURLMap,                           547,           Actors,       Call, Body) \
+    N(AActor, GetNextSkin,                         545,           Actors,       Call, Body) \
+    N(AActor, GetMapName,                          539,           Actors,       Call, Body) \
     N(AActor, AddToPackageMap,                     NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, ResetStaticFilterState,              NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, GetZoneSoundInfo,                    NATIVE_ByName, Actors,       Call, Body) \
@@ -555,7 +555,7 @@
     N(AGameInfo, LoadSRGrammar,    NATIVE_ByName, Actors,       Call, Body) \
     N(AGameInfo, ParseKillMessage, NATIVE_ByName, Actors,       Call, Body) \
     N(AGameInfo, GetNetworkNumber, NATIVE_ByName, Actors,       Call, Body) \
-    N(AGameInfo, LoadMapList,      NATIVE_ByName, Actors,       Call, Stub) \
+    N(AGameInfo, LoadMapList,      NATIVE_ByName, Actors,       Call, Body) \
     N(AGameInfo, DeletePackage,    NATIVE_ByName, ContentCache, Call, Stub) \
     N(AGameInfo, SavePackage,      NATIVE_ByName, ContentCache, Call, Stub) \
     N(AGameInfo, AllDataObjects,   NATIVE_ByName, ContentCache, Iter, Stub) \
