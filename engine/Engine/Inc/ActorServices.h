@@ -216,6 +216,16 @@ public:
     virtual void StaticMeshLightNames(AActor* Actor, TArray<FString>& Names) {}
     virtual void SetStaticMeshAttachmentLocation(AActor* Owner, AActor* Attached) {}
 
+    // Sound sets find a behaviour by its number, then up their father chain; sounds know their length.
+    virtual INT PlayBehavior(USoundSet* Set, AActor* Target, INT Ident, FLOAT Fade, BYTE FadeType) { return 0; }
+    virtual INT PlayBehaviorOnPosition(USoundSet* Set, FVector Position, INT Ident, FLOAT Fade, BYTE FadeType)
+    {
+        return 0;
+    }
+    virtual INT PlayBehaviorOnWiimote(USoundSet* Set, INT Ident, INT Remote) { return 0; }
+    virtual INT StopBehavior(USoundSet* Set, INT Ident, FLOAT Fade, BYTE FadeType) { return 0; }
+    virtual FLOAT SoundDuration(USound* Sound) { return 0.f; }
+
     // Emitters and trails: 0 when the actor is not one; else 1 and F gets
     // the flags its emitters contribute (bit 2 and 4 only).
     virtual UBOOL EmitterDrawFlags(AActor* Actor, DWORD& F) { return 0; }

@@ -125,40 +125,40 @@
     N(AActor, ChangeSpringFeedbackEffect,          568,           Actors,       Call, Stub) \
     N(AActor, StopFeedbackEffect,                  567,           Actors,       Call, Stub) \
     N(AActor, PlayFeedbackEffect,                  566,           Actors,       Call, Stub) \
-    N(AActor, SoundUnloadBankset,                  NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SoundLoadBankset,                    NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SoundGetChannelVolume,               NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SoundSetAllChannelVolumeBut,         NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SoundSetChannelVolume,               NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SoundGetVolumeLine,                  NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SoundSetAllVolumeLineBut,            NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SoundSetVolumeLine,                  NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SoundChangeVolume,                   NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SoundStopAll,                        NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SoundStop,                           NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SoundResumeAll,                      NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SoundPauseAll,                       NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SoundResume,                         NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SoundPause,                          NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SoundIsPlaying,                      NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, GetSoundDuration,                    NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SetSoundSwitch,                      NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SoundStopInstance,                   NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, ResumeMusicChrono,                   NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, PauseMusicChrono,                    NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, RebirthMusic,                        NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, PlayMusic,                           NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, PlaySoundOnPosition,                 NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, PlaySoundIndexFromSoundSetOnWiimote, NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, PlaySoundIndexFromSoundSet,          NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, PlayStreamedVoice,                   NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, PlaySoundIndexOnWiimote,             NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, PlaySoundIndex,                      NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, StopSoundB,                          NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, PlaySoundB,                          NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, StopSoundOnWiimote,                  NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, PlaySoundOnWiimote,                  NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, PlaySound,                           264,           Actors,       Call, Stub) \
+    N(AActor, SoundUnloadBankset,                  NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SoundLoadBankset,                    NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SoundGetChannelVolume,               NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SoundSetAllChannelVolumeBut,         NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SoundSetChannelVolume,               NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SoundGetVolumeLine,                  NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SoundSetAllVolumeLineBut,            NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SoundSetVolumeLine,                  NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SoundChangeVolume,                   NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SoundStopAll,                        NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SoundStop,                           NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SoundResumeAll,                      NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SoundPauseAll,                       NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SoundResume,                         NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SoundPause,                          NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SoundIsPlaying,                      NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, GetSoundDuration,                    NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SetSoundSwitch,                      NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SoundStopInstance,                   NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, ResumeMusicChrono,                   NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, PauseMusicChrono,                    NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, RebirthMusic,                        NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, PlayMusic,                           NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, PlaySoundOnPosition,                 NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, PlaySoundIndexFromSoundSetOnWiimote, NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, PlaySoundIndexFromSoundSet,          NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, PlayStreamedVoice,                   NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, PlaySoundIndexOnWiimote,             NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, PlaySoundIndex,                      NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, StopSoundB,                          NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, PlaySoundB,                          NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, StopSoundOnWiimote,                  NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, PlaySoundOnWiimote,                  NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, PlaySound,                           264,           Actors,       Call, Body) \
     N(AActor, SetTimer,                            280,           Actors,       Call, Body) \
     N(AActor, Destroy,                             279,           Actors,       Call, Body) \
     N(AActor, Spawn,                               278,           Actors,       Call, Body) \
@@ -167,7 +167,7 @@
     N(AActor, TraceActors,                         309,           Actors,       Iter, Body) \
     N(AActor, Trace,                               277,           Actors,       Call, Body) \
     N(AActor, DestroySubObject,                    NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, AddOneVoice,                         1617,          Actors,       Call, Stub) \
+    N(AActor, AddOneVoice,                         1617,          Actors,       Call, Body) \
     N(AActor, UnClock,                             NATIVE_ByName, Actors,       Call, Stub) \
     N(AActor, Clock,                               NATIVE_ByName, Actors,       Call, Stub) \
     N(AActor, OnlyAffectPawns,                     NATIVE_ByName, Actors,       Call, Body) \
@@ -261,9 +261,9 @@
     N(AActor, Sleep,                               256,           Actors,       Call, Stub) \
     N(AActor, ShouldBeHidden,                      NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, Error,                               233,           Actors,       Call, Body) \
-    N(AActor, SetMood,                             NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, StopLipSync,                         NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, StartLipSync,                        NATIVE_ByName, Actors,       Call, Stub) \
+    N(AActor, SetMood,                             NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, StopLipSync,                         NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, StartLipSync,                        NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, CopyObjectToClipboard,               NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, ConsoleCommand,                      NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, SuggestFallVelocity,                 NATIVE_ByName, Pawns,        Call, Stub) \
@@ -468,9 +468,9 @@
     N(AVolume, Encompasses, NATIVE_ByName, Actors,       Call, Body)
 
 #define ENGINE_NATIVES_APlayerController(N) \
-    N(APlayerController, ClientHearSound,         NATIVE_ByName, Actors,       Call, Stub) \
-    N(APlayerController, StopAmbientSounds,       NATIVE_ByName, Actors,       Call, Stub) \
-    N(APlayerController, StartAmbientSounds,      NATIVE_ByName, Actors,       Call, Stub) \
+    N(APlayerController, ClientHearSound,         NATIVE_ByName, Actors,       Call, Body) \
+    N(APlayerController, StopAmbientSounds,       NATIVE_ByName, Actors,       Call, Body) \
+    N(APlayerController, StartAmbientSounds,      NATIVE_ByName, Actors,       Call, Body) \
     N(APlayerController, PasteFromClipboard,      NATIVE_ByName, Actors,       Call, Body) \
     N(APlayerController, CopyToClipboard,         NATIVE_ByName, Actors,       Call, Body) \
     N(APlayerController, GetURLProtocol,          NATIVE_ByName, Actors,       Call, Body) \
@@ -540,10 +540,10 @@
     N(AZoneInfo, ZoneActors, 308,           Actors,       Iter, Body)
 
 #define ENGINE_NATIVES_AZikManager(N) \
-    N(AZikManager, ZIK_Cac_Off,   NATIVE_ByName, Actors,       Call, Stub) \
+    N(AZikManager, ZIK_Cac_Off,   NATIVE_ByName, Actors,       Call, Body) \
     N(AZikManager, ZIK_Fight_On,  NATIVE_ByName, Actors,       Call, Body) \
-    N(AZikManager, ZIK_Cac_On,    NATIVE_ByName, Actors,       Call, Stub) \
-    N(AZikManager, SND_NPC_Shoot, NATIVE_ByName, Actors,       Call, Stub)
+    N(AZikManager, ZIK_Cac_On,    NATIVE_ByName, Actors,       Call, Body) \
+    N(AZikManager, SND_NPC_Shoot, NATIVE_ByName, Actors,       Call, Body)
 
 #define ENGINE_NATIVES_AZoneSoundInfo(N) \
     N(AZoneSoundInfo, ZoneSoundActors, NATIVE_ByName, Actors,       Iter, Body)
