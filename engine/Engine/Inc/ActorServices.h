@@ -226,6 +226,22 @@ public:
     virtual INT StopBehavior(USoundSet* Set, INT Ident, FLOAT Fade, BYTE FadeType) { return 0; }
     virtual FLOAT SoundDuration(USound* Sound) { return 0.f; }
 
+    // Pawns and controllers until the pawn subsystem lands: a pawn's current
+    // weapon, controller, firing switch and local control; a controller's
+    // fire (0) and reload (1) buttons; a level's local player controllers
+    // with their view target, pawn and shooting direction; a pawn's eyes.
+    virtual AActor* PawnWeapon(APawn* Pawn) { return nullptr; }
+    virtual AController* PawnController(APawn* Pawn) { return nullptr; }
+    virtual UBOOL NoWeaponFiring(APawn* Pawn) { return 0; }
+    virtual UBOOL IsLocallyControlled(APawn* Pawn) { return 0; }
+    virtual BYTE ControllerButton(AController* Controller, INT Button) { return 0; }
+    virtual void LocalPlayerControllers(ULevel* Level, TArray<APlayerController*>& Controllers) {}
+    virtual AActor* ViewTarget(APlayerController* Controller) { return nullptr; }
+    virtual APawn* ControllerPawn(APlayerController* Controller) { return nullptr; }
+    virtual FVector ShootOrientation(APlayerController* Controller) { return FVector(0.f, 0.f, 0.f); }
+    virtual FLOAT EyeHeight(APawn* Pawn) { return 0.f; }
+    virtual FVector WalkBob(APawn* Pawn) { return FVector(0.f, 0.f, 0.f); }
+
     // Emitters and trails: 0 when the actor is not one; else 1 and F gets
     // the flags its emitters contribute (bit 2 and 4 only).
     virtual UBOOL EmitterDrawFlags(AActor* Actor, DWORD& F) { return 0; }

@@ -80,11 +80,13 @@ class ABlockingVolume : public ENGINE_SUPER(ABlockingVolume)
 class ALineOfSightTrigger : public ENGINE_SUPER(ALineOfSightTrigger)
 {
     DECLARE_ENGINE_CLASS(ALineOfSightTrigger)
+    void TickAuthoritative(FLOAT DeltaSeconds) override;
 };
 
 class ASeenTrigger : public ENGINE_SUPER(ASeenTrigger)
 {
     DECLARE_ENGINE_CLASS(ASeenTrigger)
+    void TickAuthoritative(FLOAT DeltaSeconds) override;
 };
 
 class APotentialClimbWatcher : public ENGINE_SUPER(APotentialClimbWatcher)
