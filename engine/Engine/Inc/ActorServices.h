@@ -314,3 +314,24 @@ extern FContentCache* GContentCache;
 // The name Dir places after MapName in Names, wrapping once; the first name
 // when MapName is not listed, empty when nothing is.
 FString StepMapName(const TArray<FString>& Names, const FString& MapName, INT Dir);
+
+// Post-effect states the actor natives set on the render device, and the
+// screen-deformation texture's parameter block (a count and a reference).
+enum EActorPostEffects
+{
+    PES_Sharpen = 13, PES_RadialBlur = 14, PES_GaussianBlur = 16, PES_ScreenDeformTexture = 17,
+    PES_ScreenDeformScale = 18, PES_ScreenDeformScroll = 19, PES_ScreenDeformRotation = 20, PES_ScreenDeform = 21,
+};
+struct FScreenDeformTextureParams
+{
+    INT      NbLayer;
+    UObject* RefractTexture;
+};
+
+// The renderer's projection distances.
+enum : INT { NEAR_CLIPPING_PLANE = 10, FAR_CLIPPING_PLANE = 65536 };
+
+// Where a point must lie to land, under field of view DstFocal, where it
+// lands under SrcFocal, seen from the same camera (fields of view in degrees).
+FVector ComputePointForNewFocal(const FVector& Point, FLOAT SrcFocal, FLOAT DstFocal, const FVector& CamLocation,
+                                const FRotator& CamRotation);

@@ -120,11 +120,11 @@
     N(AActor, GetZoneIAInfo,                       NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, GetZoneIAIndex,                      NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, GetZoneIADist,                       NATIVE_ByName, Actors,       Call, Body) \
-    N(AActor, ForceFeedbackSupported,              NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, ChangeBaseParamsFeedbackEffect,      569,           Actors,       Call, Stub) \
-    N(AActor, ChangeSpringFeedbackEffect,          568,           Actors,       Call, Stub) \
-    N(AActor, StopFeedbackEffect,                  567,           Actors,       Call, Stub) \
-    N(AActor, PlayFeedbackEffect,                  566,           Actors,       Call, Stub) \
+    N(AActor, ForceFeedbackSupported,              NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, ChangeBaseParamsFeedbackEffect,      569,           Actors,       Call, Body) \
+    N(AActor, ChangeSpringFeedbackEffect,          568,           Actors,       Call, Body) \
+    N(AActor, StopFeedbackEffect,                  567,           Actors,       Call, Body) \
+    N(AActor, PlayFeedbackEffect,                  566,           Actors,       Call, Body) \
     N(AActor, SoundUnloadBankset,                  NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, SoundLoadBankset,                    NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, SoundGetChannelVolume,               NATIVE_ByName, Actors,       Call, Body) \
@@ -166,26 +166,26 @@
     N(AActor, FastTrace,                           548,           Actors,       Call, Body) \
     N(AActor, TraceActors,                         309,           Actors,       Iter, Body) \
     N(AActor, Trace,                               277,           Actors,       Call, Body) \
-    N(AActor, DestroySubObject,                    NATIVE_ByName, Actors,       Call, Stub) \
+    N(AActor, DestroySubObject,                    NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, AddOneVoice,                         1617,          Actors,       Call, Body) \
-    N(AActor, UnClock,                             NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, Clock,                               NATIVE_ByName, Actors,       Call, Stub) \
+    N(AActor, UnClock,                             NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, Clock,                               NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, OnlyAffectPawns,                     NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, FinishInterpolation,                 301,           Actors,       Call, Stub) \
-    N(AActor, DebugUnclock,                        NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, DebugClock,                          NATIVE_ByName, Actors,       Call, Stub) \
+    N(AActor, DebugUnclock,                        NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, DebugClock,                          NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, UnregisterShadow,                    NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, RegisterShadow,                      NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, RecomputeStaticLighting,             NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, SetSkinAlpha,                        NATIVE_ByName, Actors,       Call, Body) \
-    N(AActor, ClearStayingDebugLines,              NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, DrawDebugSphere,                     NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, DrawDebugCircle,                     NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, DrawStayingDebugLine,                NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, DrawDebugLine,                       NATIVE_ByName, Actors,       Call, Stub) \
+    N(AActor, ClearStayingDebugLines,              NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, DrawDebugSphere,                     NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, DrawDebugCircle,                     NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, DrawStayingDebugLine,                NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, DrawDebugLine,                       NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, GetRenderBoundingSphere,             NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, SetbHidden,                          NATIVE_ByName, Actors,       Call, Body) \
-    N(AActor, ComputePointForNewFocal,             NATIVE_ByName, Actors,       Call, Stub) \
+    N(AActor, ComputePointForNewFocal,             NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, GetUrlOption,                        NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, UpdateURL,                           NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, GetClosestBone,                      NATIVE_ByName, Actors,       Call, Body) \
@@ -233,14 +233,14 @@
     N(AActor, LoopAnim,                            260,           Actors,       Call, Body) \
     N(AActor, PlayAnim,                            259,           Actors,       Call, Body) \
     N(AActor, GetMeshName,                         NATIVE_ByName, Actors,       Call, Body) \
-    N(AActor, SetScreenDeformEffect,               NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SetScreenDeformRotation,             NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SetScreenDeformScroll,               NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SetScreenDeformScale,                NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SetScreenDeformTexture,              NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SetGaussianBlurEffect,               NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SetRadialBlurEffect,                 NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SetSharpenEffect,                    NATIVE_ByName, Actors,       Call, Stub) \
+    N(AActor, SetScreenDeformEffect,               NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SetScreenDeformRotation,             NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SetScreenDeformScroll,               NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SetScreenDeformScale,                NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SetScreenDeformTexture,              NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SetGaussianBlurEffect,               NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SetRadialBlurEffect,                 NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SetSharpenEffect,                    NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, GetBoundingBox,                      NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, IsJoinedTo,                          NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, SetOwner,                            272,           Actors,       Call, Body) \
