@@ -280,6 +280,8 @@ class ULevel : public ULevelBase
     void BuildRenderData();
     // The level info's detail mode (always low under the software renderer).
     void DetailChange(INT NewDetailMode);
+    // Drops every scripted-pattern reference when a pattern is named after another map.
+    void ReconcilePatterns();
 
     // Console commands: demos, check displays, clean-up, actor debugging.
     UBOOL Exec(const TCHAR* Cmd, FOutputDevice& Ar);

@@ -1,6 +1,8 @@
 // The natives that bridge script to the engine: console commands (cut to
 // 1,000 characters), colour arithmetic modulo 256, kill-message markers,
 // the detail mode and fatal script errors.
+#include <algorithm>
+
 #include "ErrorTrap.h"
 #include "LevelTestSupport.h"
 #include "ScriptAssembler.h"
@@ -107,4 +109,33 @@ TEST_F(ActorGameNatives, ErrorDestroysTheActorAndIsFatalWhenStrict)
                  FTestFatalError);
     GIsStrict = 0;
     EXPECT_FALSE(Other->bDeleteMe) << "fatal before the actor is destroyed";
+}
+
+TEST_F(ActorGameNatives, PatternsNamedAfterAnotherMapAreDroppedWithAQuotedMessage)
+{
+    ULevelExecEngine* const Engine = (ULevelExecEngine*)UObject::StaticConstructObject(
+        ULevelExecEngine::StaticClass(), UObject::GetTransientPackage(), NAME_None, 0, nullptr, GError);
+    Level->Engine = Engine;
+    ULevelExecEngine::Commands.clear();
+    Level->URL.Map = "Bridge.qnr";
+    const auto Pattern = [](const char* Name) {
+        return (UClass*)(void*)UObject::StaticConstructObject(ULogEntry::StaticClass(), UObject::GetTransientPackage(),
+                                                              FName(Name, FNAME_Add), 0, nullptr, GError);
+    };
+    Info->SPatterns.Empty();
+    Info->SPatterns.AddItem(Pattern("Bridge_Door"));
+    Info->SPatterns.AddItem(nullptr);
+    Level->ReconcilePatterns();
+    EXPECT_TRUE(ULevelExecEngine::Commands.empty());
+    EXPECT_EQ(Info->SPatterns.Num(), 1) << "the empty entry is dropped, the map's own pattern kept";
+
+    Info->SPatterns.AddItem(Pattern("Other\"Door"));
+    Level->ReconcilePatterns();
+    ASSERT_EQ(ULevelExecEngine::Commands.size(), 1u);
+    const std::string& Command = ULevelExecEngine::Commands[0];
+    EXPECT_EQ(Command.rfind("MESSAGEBOX MESSAGE=\"This map file has been renamed", 0), 0u);
+    EXPECT_EQ(std::count(Command.begin(), Command.end(), '"'), 2) << "a quote in a name cannot end the argument";
+    EXPECT_NE(Command.find("PatternName = Other'Door\nMapName = Bridge."), std::string::npos);
+    EXPECT_EQ(Info->SPatterns.Num(), 0);
+    Level->Engine = nullptr;
 }

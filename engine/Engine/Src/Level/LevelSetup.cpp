@@ -75,3 +75,76 @@ void ULevel::ResetStaticFilterState(AActor* Actor)
         LeafRenderInfo(iLeaf).AddUniqueItem(Actor);
     }
 }
+
+/*-----------------------------------------------------------------------------
+    Scripted patterns are named after their map: the map name, "_", the rest.
+-----------------------------------------------------------------------------*/
+
+namespace
+{
+
+enum { PATTERN_NameChars = 79 };
+
+// Names from the map go into a quoted console argument: a double quote in
+// them would end the argument early, so it becomes a single quote.
+FString QuotableText(const FString& Text)
+{
+    return Text.Replace("\"", "'");
+}
+
+UBOOL BelongsToMap(const FString& Pattern, const FString& Map)
+{
+    return Pattern.Len() > Map.Len() && !appStrncmp(*Pattern, *Map, Map.Len()) && (*Pattern)[Map.Len()] == '_';
+}
+
+} // namespace
+
+void ULevel::ReconcilePatterns()
+{
+    ALevelInfo* const Info = GetLevelInfo();
+    if (!Info)
+        return;
+    FString Map = URL.Map;
+    const INT Dot = Map.InStr(".");
+    if (Dot >= 0)
+        Map = Map.Left(Dot);
+    Map = Map.Left(PATTERN_NameChars);
+    UBOOL bForeign = 0;
+    for (INT i = 0; i < Info->SPatterns.Num() && !bForeign; i++)
+    {
+        UObject* const Pattern = (UObject*)Info->SPatterns(i);
+        if (!Pattern)
+            continue;
+        const FString Name = FString(Pattern->GetName()).Left(PATTERN_NameChars);
+        if (BelongsToMap(Name, Map))
+            continue;
+        bForeign = 1;
+        const FString Message = FString::Printf(
+            "This map file has been renamed, all references to scripted patterns will be removed !\nPatternName = %s\nMapName = %s.",
+            *QuotableText(Name), *QuotableText(Map));
+        if (Engine)
+            Engine->Exec(*FString::Printf("MESSAGEBOX MESSAGE=\"%s\"", *Message), *GLog);
+    }
+    if (bForeign)
+    {
+        Info->SPatterns.Empty();
+        if (UClassProperty* const Start = FindField<UClassProperty>(Info->GetClass(), "StartSPatternClass"))
+            *(UClass**)((BYTE*)Info + Start->Offset) = nullptr;
+        if (UNameProperty* const Label = FindField<UNameProperty>(Info->GetClass(), "StartLabel"))
+            *(FName*)((BYTE*)Info + Label->Offset) = NAME_None;
+        for (INT i = 0; i < Actors.Num(); i++)
+        {
+            if (ATriggerVolume* const Volume = Cast<ATriggerVolume>(Actors(i)))
+            {
+                Volume->StartSPatternClass = nullptr;
+                Volume->StartSPJumpLabel = NAME_None;
+            }
+            if (ASeenTrigger* const Seen = Cast<ASeenTrigger>(Actors(i)))
+            {
+                Seen->StartSPatternClass = nullptr;
+                Seen->StartSPJumpLabel = NAME_None;
+            }
+        }
+    }
+    Info->SPatterns.RemoveItem(nullptr);
+}
