@@ -217,7 +217,8 @@ class AActor : public ENGINE_SUPER(AActor)
     virtual FVector GetDestination(AController* C) { return Location; }
     virtual UBOOL PlayAnim(INT Channel, FName SequenceName, FLOAT PlayAnimRate, FLOAT TweenTime, INT Loop);
     virtual FVector GetRootLocation();
-    virtual void CheckForErrors() {}
+    // Reports level-design problems to GWarn's map check list.
+    virtual void CheckForErrors();
     virtual void PrePath() {}
     virtual void PostPath() {}
     virtual AActor* GetProjectorBase() { return this; }

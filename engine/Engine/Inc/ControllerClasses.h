@@ -49,6 +49,7 @@ class APawn : public ENGINE_SUPER(APawn)
 {
     DECLARE_ENGINE_CLASS(APawn)
     DECLARE_ENGINE_NATIVES(APawn)
+    void CheckForErrors() override;
 
     // Movement services the pawn code fills: turning towards a focus, and
     // whether another pawn rides the same vehicle (none here).

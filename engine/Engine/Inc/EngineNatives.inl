@@ -91,10 +91,10 @@
     N(USpline, InitSplinePath, NATIVE_ByName, Physics,      Call, Stub)
 
 #define ENGINE_NATIVES_AActor(N) \
-    N(AActor, Multiply_ColorFloat,                 552,           Actors,       Call, Stub) \
-    N(AActor, Add_ColorColor,                      551,           Actors,       Call, Stub) \
-    N(AActor, Multiply_FloatColor,                 550,           Actors,       Call, Stub) \
-    N(AActor, Subtract_ColorColor,                 549,           Actors,       Call, Stub) \
+    N(AActor, Multiply_ColorFloat,                 552,           Actors,       Call, Body) \
+    N(AActor, Add_ColorColor,                      551,           Actors,       Call, Body) \
+    N(AActor, Multiply_FloatColor,                 550,           Actors,       Call, Body) \
+    N(AActor, Subtract_ColorColor,                 549,           Actors,       Call, Body) \
     N(AActor, CollidingActors,                     321,           Actors,       Iter, Body) \
     N(AActor, VisibleCollidingActors,              312,           Actors,       Iter, Body) \
     N(AActor, VisibleActors,                       311,           Actors,       Iter, Body) \
@@ -105,60 +105,60 @@
     N(AActor, ChildActors,                         305,           Actors,       Iter, Body) \
     N(AActor, DynamicActors,                       313,           Actors,       Iter, Body) \
     N(AActor, AllActors,                           304,           Actors,       Iter, Body) \
-    N(AActor, MoveCacheEntry,                      NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, GetCacheEntry,                       NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, GetAllIntDesc,                       NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, GetAllInt,                           NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, GetNextIntDesc,                      NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, GetNextInt,                          NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, GetURLMap,                           547,           Actors,       Call, Stub) \
-    N(AActor, GetNextSkin,                         545,           Actors,       Call, Stub) \
-    N(AActor, GetMapName,                          539,           Actors,       Call, Stub) \
-    N(AActor, AddToPackageMap,                     NATIVE_ByName, Actors,       Call, Stub) \
+    N(AActor, MoveCacheEntry,                      NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, GetCacheEntry,                       NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, GetAllIntDesc,                       NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, GetAllInt,                           NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, GetNextIntDesc,                      NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, GetNextInt,                          NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, GetURLMap,                           547,           Actors,       Call, Body) \
+    N(AActor, GetNextSkin,                         545,           Actors,       Call, Body) \
+    N(AActor, GetMapName,                          539,           Actors,       Call, Body) \
+    N(AActor, AddToPackageMap,                     NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, ResetStaticFilterState,              NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, GetZoneSoundInfo,                    NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, GetZoneIAInfo,                       NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, GetZoneIAIndex,                      NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, GetZoneIADist,                       NATIVE_ByName, Actors,       Call, Body) \
-    N(AActor, ForceFeedbackSupported,              NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, ChangeBaseParamsFeedbackEffect,      569,           Actors,       Call, Stub) \
-    N(AActor, ChangeSpringFeedbackEffect,          568,           Actors,       Call, Stub) \
-    N(AActor, StopFeedbackEffect,                  567,           Actors,       Call, Stub) \
-    N(AActor, PlayFeedbackEffect,                  566,           Actors,       Call, Stub) \
-    N(AActor, SoundUnloadBankset,                  NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SoundLoadBankset,                    NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SoundGetChannelVolume,               NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SoundSetAllChannelVolumeBut,         NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SoundSetChannelVolume,               NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SoundGetVolumeLine,                  NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SoundSetAllVolumeLineBut,            NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SoundSetVolumeLine,                  NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SoundChangeVolume,                   NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SoundStopAll,                        NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SoundStop,                           NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SoundResumeAll,                      NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SoundPauseAll,                       NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SoundResume,                         NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SoundPause,                          NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SoundIsPlaying,                      NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, GetSoundDuration,                    NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SetSoundSwitch,                      NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SoundStopInstance,                   NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, ResumeMusicChrono,                   NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, PauseMusicChrono,                    NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, RebirthMusic,                        NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, PlayMusic,                           NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, PlaySoundOnPosition,                 NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, PlaySoundIndexFromSoundSetOnWiimote, NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, PlaySoundIndexFromSoundSet,          NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, PlayStreamedVoice,                   NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, PlaySoundIndexOnWiimote,             NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, PlaySoundIndex,                      NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, StopSoundB,                          NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, PlaySoundB,                          NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, StopSoundOnWiimote,                  NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, PlaySoundOnWiimote,                  NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, PlaySound,                           264,           Actors,       Call, Stub) \
+    N(AActor, ForceFeedbackSupported,              NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, ChangeBaseParamsFeedbackEffect,      569,           Actors,       Call, Body) \
+    N(AActor, ChangeSpringFeedbackEffect,          568,           Actors,       Call, Body) \
+    N(AActor, StopFeedbackEffect,                  567,           Actors,       Call, Body) \
+    N(AActor, PlayFeedbackEffect,                  566,           Actors,       Call, Body) \
+    N(AActor, SoundUnloadBankset,                  NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SoundLoadBankset,                    NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SoundGetChannelVolume,               NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SoundSetAllChannelVolumeBut,         NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SoundSetChannelVolume,               NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SoundGetVolumeLine,                  NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SoundSetAllVolumeLineBut,            NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SoundSetVolumeLine,                  NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SoundChangeVolume,                   NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SoundStopAll,                        NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SoundStop,                           NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SoundResumeAll,                      NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SoundPauseAll,                       NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SoundResume,                         NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SoundPause,                          NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SoundIsPlaying,                      NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, GetSoundDuration,                    NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SetSoundSwitch,                      NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SoundStopInstance,                   NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, ResumeMusicChrono,                   NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, PauseMusicChrono,                    NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, RebirthMusic,                        NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, PlayMusic,                           NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, PlaySoundOnPosition,                 NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, PlaySoundIndexFromSoundSetOnWiimote, NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, PlaySoundIndexFromSoundSet,          NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, PlayStreamedVoice,                   NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, PlaySoundIndexOnWiimote,             NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, PlaySoundIndex,                      NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, StopSoundB,                          NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, PlaySoundB,                          NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, StopSoundOnWiimote,                  NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, PlaySoundOnWiimote,                  NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, PlaySound,                           264,           Actors,       Call, Body) \
     N(AActor, SetTimer,                            280,           Actors,       Call, Body) \
     N(AActor, Destroy,                             279,           Actors,       Call, Body) \
     N(AActor, Spawn,                               278,           Actors,       Call, Body) \
@@ -166,81 +166,81 @@
     N(AActor, FastTrace,                           548,           Actors,       Call, Body) \
     N(AActor, TraceActors,                         309,           Actors,       Iter, Body) \
     N(AActor, Trace,                               277,           Actors,       Call, Body) \
-    N(AActor, DestroySubObject,                    NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, AddOneVoice,                         1617,          Actors,       Call, Stub) \
-    N(AActor, UnClock,                             NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, Clock,                               NATIVE_ByName, Actors,       Call, Stub) \
+    N(AActor, DestroySubObject,                    NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, AddOneVoice,                         1617,          Actors,       Call, Body) \
+    N(AActor, UnClock,                             NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, Clock,                               NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, OnlyAffectPawns,                     NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, FinishInterpolation,                 301,           Actors,       Call, Stub) \
-    N(AActor, DebugUnclock,                        NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, DebugClock,                          NATIVE_ByName, Actors,       Call, Stub) \
+    N(AActor, DebugUnclock,                        NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, DebugClock,                          NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, UnregisterShadow,                    NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, RegisterShadow,                      NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, RecomputeStaticLighting,             NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, SetSkinAlpha,                        NATIVE_ByName, Actors,       Call, Body) \
-    N(AActor, ClearStayingDebugLines,              NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, DrawDebugSphere,                     NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, DrawDebugCircle,                     NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, DrawStayingDebugLine,                NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, DrawDebugLine,                       NATIVE_ByName, Actors,       Call, Stub) \
+    N(AActor, ClearStayingDebugLines,              NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, DrawDebugSphere,                     NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, DrawDebugCircle,                     NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, DrawStayingDebugLine,                NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, DrawDebugLine,                       NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, GetRenderBoundingSphere,             NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, SetbHidden,                          NATIVE_ByName, Actors,       Call, Body) \
-    N(AActor, ComputePointForNewFocal,             NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, GetUrlOption,                        NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, UpdateURL,                           NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, GetClosestBone,                      NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, AnimIsInGroup,                       NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, GetAnimParams,                       NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SetBoneRotation,                     NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SetBoneLocation,                     NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SetBoneDirection,                    NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SetBoneScale,                        NATIVE_ByName, Actors,       Call, Stub) \
+    N(AActor, ComputePointForNewFocal,             NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, GetUrlOption,                        NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, UpdateURL,                           NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, GetClosestBone,                      NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, AnimIsInGroup,                       NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, GetAnimParams,                       NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SetBoneRotation,                     NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SetBoneLocation,                     NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SetBoneDirection,                    NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SetBoneScale,                        NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, ComputeAttachment,                   NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, GetDummyCoords,                      NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, DetachFromDummy,                     NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, AttachToDummy,                       NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, DetachFromBone,                      NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, AttachToBone,                        NATIVE_ByName, Actors,       Call, Body) \
-    N(AActor, GetRootMotionRotation,               NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, GetRootMotionLocation,               NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, GetBoneLocation,                     NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, GetBoneRotation,                     NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, GetBoneCoords,                       NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, AnimBlendToAlpha,                    NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, AnimBlendParams,                     NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, BoneRefresh,                         NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, LinkMesh,                            NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, LinkSkelAnim,                        NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, GetNotifyChannel,                    NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, EnableChannelNotify,                 NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, IsLoopAnim,                          NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, IsAnimMarkedAsLoopAnim,              NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, CreateDynamicMeshBone,               NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, ToggleAutoSmoothAnim,                NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SmoothAnim,                          NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SetWhipBehavior,                     NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, AnimStopLooping,                     NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, IsTweening,                          NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SetAnimRate,                         NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, GetActiveAnimFramePercentage,        NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SetAnimFrame,                        NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, FreezeAnimAt,                        NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, StopAnimating,                       NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, HasAnim,                             263,           Actors,       Call, Stub) \
+    N(AActor, GetRootMotionRotation,               NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, GetRootMotionLocation,               NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, GetBoneLocation,                     NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, GetBoneRotation,                     NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, GetBoneCoords,                       NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, AnimBlendToAlpha,                    NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, AnimBlendParams,                     NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, BoneRefresh,                         NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, LinkMesh,                            NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, LinkSkelAnim,                        NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, GetNotifyChannel,                    NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, EnableChannelNotify,                 NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, IsLoopAnim,                          NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, IsAnimMarkedAsLoopAnim,              NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, CreateDynamicMeshBone,               NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, ToggleAutoSmoothAnim,                NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SmoothAnim,                          NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SetWhipBehavior,                     NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, AnimStopLooping,                     NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, IsTweening,                          NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SetAnimRate,                         NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, GetActiveAnimFramePercentage,        NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SetAnimFrame,                        NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, FreezeAnimAt,                        NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, StopAnimating,                       NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, HasAnim,                             263,           Actors,       Call, Body) \
     N(AActor, FinishAnim,                          261,           Actors,       Call, Stub) \
-    N(AActor, IsAnimating,                         282,           Actors,       Call, Stub) \
-    N(AActor, TweenAnim,                           294,           Actors,       Call, Stub) \
-    N(AActor, LoopAnim,                            260,           Actors,       Call, Stub) \
-    N(AActor, PlayAnim,                            259,           Actors,       Call, Stub) \
-    N(AActor, GetMeshName,                         NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SetScreenDeformEffect,               NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SetScreenDeformRotation,             NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SetScreenDeformScroll,               NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SetScreenDeformScale,                NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SetScreenDeformTexture,              NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SetGaussianBlurEffect,               NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SetRadialBlurEffect,                 NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, SetSharpenEffect,                    NATIVE_ByName, Actors,       Call, Stub) \
+    N(AActor, IsAnimating,                         282,           Actors,       Call, Body) \
+    N(AActor, TweenAnim,                           294,           Actors,       Call, Body) \
+    N(AActor, LoopAnim,                            260,           Actors,       Call, Body) \
+    N(AActor, PlayAnim,                            259,           Actors,       Call, Body) \
+    N(AActor, GetMeshName,                         NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SetScreenDeformEffect,               NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SetScreenDeformRotation,             NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SetScreenDeformScroll,               NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SetScreenDeformScale,                NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SetScreenDeformTexture,              NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SetGaussianBlurEffect,               NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SetRadialBlurEffect,                 NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, SetSharpenEffect,                    NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, GetBoundingBox,                      NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, IsJoinedTo,                          NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, SetOwner,                            272,           Actors,       Call, Body) \
@@ -260,12 +260,12 @@
     N(AActor, SetCollision,                        262,           Actors,       Call, Body) \
     N(AActor, Sleep,                               256,           Actors,       Call, Stub) \
     N(AActor, ShouldBeHidden,                      NATIVE_ByName, Actors,       Call, Body) \
-    N(AActor, Error,                               233,           Actors,       Call, Stub) \
-    N(AActor, SetMood,                             NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, StopLipSync,                         NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, StartLipSync,                        NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, CopyObjectToClipboard,               NATIVE_ByName, Actors,       Call, Stub) \
-    N(AActor, ConsoleCommand,                      NATIVE_ByName, Actors,       Call, Stub) \
+    N(AActor, Error,                               233,           Actors,       Call, Body) \
+    N(AActor, SetMood,                             NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, StopLipSync,                         NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, StartLipSync,                        NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, CopyObjectToClipboard,               NATIVE_ByName, Actors,       Call, Body) \
+    N(AActor, ConsoleCommand,                      NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, SuggestFallVelocity,                 NATIVE_ByName, Pawns,        Call, Stub) \
     N(AActor, PlayerCanSeeMe,                      532,           Pawns,        Call, Stub) \
     N(AActor, MakeNoise,                           512,           Pawns,        Call, Stub) \
@@ -468,15 +468,15 @@
     N(AVolume, Encompasses, NATIVE_ByName, Actors,       Call, Body)
 
 #define ENGINE_NATIVES_APlayerController(N) \
-    N(APlayerController, ClientHearSound,         NATIVE_ByName, Actors,       Call, Stub) \
-    N(APlayerController, StopAmbientSounds,       NATIVE_ByName, Actors,       Call, Stub) \
-    N(APlayerController, StartAmbientSounds,      NATIVE_ByName, Actors,       Call, Stub) \
-    N(APlayerController, PasteFromClipboard,      NATIVE_ByName, Actors,       Call, Stub) \
-    N(APlayerController, CopyToClipboard,         NATIVE_ByName, Actors,       Call, Stub) \
-    N(APlayerController, GetURLProtocol,          NATIVE_ByName, Actors,       Call, Stub) \
-    N(APlayerController, ClientTravel,            NATIVE_ByName, Actors,       Call, Stub) \
-    N(APlayerController, GetServerNetworkAddress, NATIVE_ByName, Actors,       Call, Stub) \
-    N(APlayerController, GetPlayerNetworkAddress, NATIVE_ByName, Actors,       Call, Stub) \
+    N(APlayerController, ClientHearSound,         NATIVE_ByName, Actors,       Call, Body) \
+    N(APlayerController, StopAmbientSounds,       NATIVE_ByName, Actors,       Call, Body) \
+    N(APlayerController, StartAmbientSounds,      NATIVE_ByName, Actors,       Call, Body) \
+    N(APlayerController, PasteFromClipboard,      NATIVE_ByName, Actors,       Call, Body) \
+    N(APlayerController, CopyToClipboard,         NATIVE_ByName, Actors,       Call, Body) \
+    N(APlayerController, GetURLProtocol,          NATIVE_ByName, Actors,       Call, Body) \
+    N(APlayerController, ClientTravel,            NATIVE_ByName, Actors,       Call, Body) \
+    N(APlayerController, GetServerNetworkAddress, NATIVE_ByName, Actors,       Call, Body) \
+    N(APlayerController, GetPlayerNetworkAddress, NATIVE_ByName, Actors,       Call, Body) \
     N(APlayerController, FindStairRotation,       524,           Pawns,        Call, Stub) \
     N(APlayerController, CheckSpeedHack,          NATIVE_ByName, Pawns,        Call, Stub) \
     N(APlayerController, GetDefaultURL,           NATIVE_ByName, Pawns,        Call, Stub) \
@@ -528,9 +528,9 @@
     N(APickup, AddToNavigation,      NATIVE_ByName, Pawns,        Call, Stub)
 
 #define ENGINE_NATIVES_AHUD(N) \
-    N(AHUD, StaticDrawCanvasLine, NATIVE_ByName, Actors,       Call, Stub) \
-    N(AHUD, DrawCanvasLine,       NATIVE_ByName, Actors,       Call, Stub) \
-    N(AHUD, Draw3DLine,           NATIVE_ByName, Actors,       Call, Stub)
+    N(AHUD, StaticDrawCanvasLine, NATIVE_ByName, Actors,       Call, Body) \
+    N(AHUD, DrawCanvasLine,       NATIVE_ByName, Actors,       Call, Body) \
+    N(AHUD, Draw3DLine,           NATIVE_ByName, Actors,       Call, Body)
 
 #define ENGINE_NATIVES_AWarpZoneInfo(N) \
     N(AWarpZoneInfo, UnWarp, 315,           Actors,       Call, Body) \
@@ -540,10 +540,10 @@
     N(AZoneInfo, ZoneActors, 308,           Actors,       Iter, Body)
 
 #define ENGINE_NATIVES_AZikManager(N) \
-    N(AZikManager, ZIK_Cac_Off,   NATIVE_ByName, Actors,       Call, Stub) \
+    N(AZikManager, ZIK_Cac_Off,   NATIVE_ByName, Actors,       Call, Body) \
     N(AZikManager, ZIK_Fight_On,  NATIVE_ByName, Actors,       Call, Body) \
-    N(AZikManager, ZIK_Cac_On,    NATIVE_ByName, Actors,       Call, Stub) \
-    N(AZikManager, SND_NPC_Shoot, NATIVE_ByName, Actors,       Call, Stub)
+    N(AZikManager, ZIK_Cac_On,    NATIVE_ByName, Actors,       Call, Body) \
+    N(AZikManager, SND_NPC_Shoot, NATIVE_ByName, Actors,       Call, Body)
 
 #define ENGINE_NATIVES_AZoneSoundInfo(N) \
     N(AZoneSoundInfo, ZoneSoundActors, NATIVE_ByName, Actors,       Iter, Body)
@@ -552,10 +552,10 @@
     N(AZoneIAInfo, ZoneIAActors, NATIVE_ByName, Actors,       Iter, Body)
 
 #define ENGINE_NATIVES_AGameInfo(N) \
-    N(AGameInfo, LoadSRGrammar,    NATIVE_ByName, Actors,       Call, Stub) \
-    N(AGameInfo, ParseKillMessage, NATIVE_ByName, Actors,       Call, Stub) \
-    N(AGameInfo, GetNetworkNumber, NATIVE_ByName, Actors,       Call, Stub) \
-    N(AGameInfo, LoadMapList,      NATIVE_ByName, Actors,       Call, Stub) \
+    N(AGameInfo, LoadSRGrammar,    NATIVE_ByName, Actors,       Call, Body) \
+    N(AGameInfo, ParseKillMessage, NATIVE_ByName, Actors,       Call, Body) \
+    N(AGameInfo, GetNetworkNumber, NATIVE_ByName, Actors,       Call, Body) \
+    N(AGameInfo, LoadMapList,      NATIVE_ByName, Actors,       Call, Body) \
     N(AGameInfo, DeletePackage,    NATIVE_ByName, ContentCache, Call, Stub) \
     N(AGameInfo, SavePackage,      NATIVE_ByName, ContentCache, Call, Stub) \
     N(AGameInfo, AllDataObjects,   NATIVE_ByName, ContentCache, Iter, Stub) \
@@ -565,16 +565,16 @@
     N(AGameInfo, GetSavedGames,    NATIVE_ByName, ContentCache, Call, Stub)
 
 #define ENGINE_NATIVES_ALevelInfo(N) \
-    N(ALevelInfo, IsPendingConnection,  NATIVE_ByName, Actors,       Call, Stub) \
-    N(ALevelInfo, GetAddressURL,        NATIVE_ByName, Actors,       Call, Stub) \
-    N(ALevelInfo, IsSoftwareRendering,  NATIVE_ByName, Actors,       Call, Stub) \
-    N(ALevelInfo, IsDemoBuild,          NATIVE_ByName, Actors,       Call, Stub) \
-    N(ALevelInfo, GetLocalURL,          NATIVE_ByName, Actors,       Call, Stub) \
-    N(ALevelInfo, GetPhysicsVolume,     NATIVE_ByName, Actors,       Call, Stub) \
-    N(ALevelInfo, ForceLoadTexture,     NATIVE_ByName, Actors,       Call, Stub) \
-    N(ALevelInfo, UpdateDistanceFogLOD, NATIVE_ByName, Actors,       Call, Stub) \
-    N(ALevelInfo, IsEntry,              NATIVE_ByName, Actors,       Call, Stub) \
-    N(ALevelInfo, DetailChange,         NATIVE_ByName, Actors,       Call, Stub)
+    N(ALevelInfo, IsPendingConnection,  NATIVE_ByName, Actors,       Call, Body) \
+    N(ALevelInfo, GetAddressURL,        NATIVE_ByName, Actors,       Call, Body) \
+    N(ALevelInfo, IsSoftwareRendering,  NATIVE_ByName, Actors,       Call, Body) \
+    N(ALevelInfo, IsDemoBuild,          NATIVE_ByName, Actors,       Call, Body) \
+    N(ALevelInfo, GetLocalURL,          NATIVE_ByName, Actors,       Call, Body) \
+    N(ALevelInfo, GetPhysicsVolume,     NATIVE_ByName, Actors,       Call, Body) \
+    N(ALevelInfo, ForceLoadTexture,     NATIVE_ByName, Actors,       Call, Body) \
+    N(ALevelInfo, UpdateDistanceFogLOD, NATIVE_ByName, Actors,       Call, Body) \
+    N(ALevelInfo, IsEntry,              NATIVE_ByName, Actors,       Call, Body) \
+    N(ALevelInfo, DetailChange,         NATIVE_ByName, Actors,       Call, Body)
 
 #define ENGINE_NATIVES_AWeapon(N) \
     N(AWeapon, InitWeaponFires, NATIVE_ByName, Actors,       Call, Body)

@@ -56,6 +56,40 @@ class UAudioSubsystem : public USubsystem
     virtual void SynchroSound() {}
     // Told when an actor is destroyed: its sounds lose their emitter.
     virtual void ActorDied(AActor* Actor) {}
+
+    // What script asks through the actor natives; handles are ints (0: none).
+    virtual INT PlaySound(AActor* Actor, UObject* Sound, FString Slot, FLOAT Delay, FLOAT Fade, BYTE FadeType,
+                          INT bIsStoppable) { return 0; }
+    virtual INT PlayStreamedVoice(AActor* Actor, UObject* Sound, FString Slot, BYTE VoicePrio) { return 0; }
+    virtual INT PlaySoundRemote(UObject* Sound, INT Remote) { return 0; }
+    virtual void StopSoundRemote(INT Handle) {}
+    virtual UBOOL IsPlaying(INT Handle, AActor* Actor, FString Slot) { return 0; }
+    virtual void PauseSoundActor(AActor* Actor, FString Slot) {}
+    virtual void ResumeSoundActor(AActor* Actor, FString Slot) {}
+    virtual void PauseSound(FString Kind) {}
+    virtual void ResumeSound(FString Kind) {}
+    virtual void StopSoundActor(AActor* Actor, FString Which) {}
+    virtual void StopSoundInstance(AActor* Actor, INT Handle, FLOAT Fade, BYTE FadeType) {}
+    virtual void ChangeActorSoundVolume(AActor* Actor, FLOAT Volume, FString Slot, FLOAT Fade, BYTE FadeType,
+                                        FLOAT Delay) {}
+    virtual void SetVolumeLineValue(FString Line, FLOAT Volume, INT bRelative, FLOAT Delay) {}
+    virtual void SetAllVolumeLineValueBut(FString Line, FLOAT Volume, INT bRelative, FLOAT Delay) {}
+    virtual FLOAT GetVolumeLineValue(FString Line) { return 0.f; }
+    virtual void SetChannelVolume(FString Channel, FLOAT Volume, FLOAT Fade, BYTE FadeType, INT bRelative,
+                                  FLOAT Delay) {}
+    virtual void SetAllChannelVolumeBut(FString Channel, FLOAT Volume, FLOAT Fade, BYTE FadeType, INT bRelative,
+                                        FLOAT Delay) {}
+    virtual FLOAT GetChannelVolume(FString Channel) { return 0.f; }
+    virtual void AddActorSwitch(AActor* Actor, INT SwitchType, INT SwitchParam) {}
+    virtual void LoadBankset(FString Name) {}
+    virtual void UnloadBankset(FString Name) {}
+    virtual void PlayMusic(BYTE MusicType, INT MusicIndex) {}
+    virtual void RebirthMusic() {}
+    virtual void PauseMusicChrono() {}
+    virtual void ResumeMusicChrono() {}
+    virtual void ZIK_Cac_Off() {}
+    virtual void SetLastFightTime(DOUBLE Time, INT bIsAmbush) {}
+    virtual void StopAmbient(AActor* ZoneSound) {}
 };
 
 // The menus and the HUD. It sees every input event but cannot stop one.

@@ -53,6 +53,7 @@ class AInterpolationPoint : public ENGINE_SUPER(AInterpolationPoint)
 class ANote : public ENGINE_SUPER(ANote)
 {
     DECLARE_ENGINE_CLASS(ANote)
+    void CheckForErrors() override;
 };
 
 class AVignette : public ENGINE_SUPER(AVignette)

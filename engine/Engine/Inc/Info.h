@@ -53,6 +53,7 @@ class ALevelInfo : public ENGINE_SUPER(ALevelInfo)
     virtual void SetZone(UBOOL bTest, UBOOL bForceRefresh) override;
     virtual void SetVolumes(const TArray<AVolume*>& Volumes) override {}
     virtual void SetVolumes() override {}
+    void CheckForErrors() override;
 
     // The volumes that govern a place.
     APhysicsVolume* GetDefaultPhysicsVolume();

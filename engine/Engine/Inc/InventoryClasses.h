@@ -57,11 +57,15 @@ class AWeapon : public ENGINE_SUPER(AWeapon)
     INT GetNumFireModes() const { return Min<INT>(NUM_FIRE_MODES, MaxFireModes); }
     // The fire modes drop their references to destroyed objects, then the weapon.
     void DoCleanup() override;
+    // Drives the fire modes and turns the local player's buttons into fire requests.
+    void TickAuthoritative(FLOAT DeltaSeconds) override;
 };
 
 class UWeaponFire : public ENGINE_SUPER(UWeaponFire)
 {
     DECLARE_ENGINE_CLASS(UWeaponFire)
+    // The mode's timer, its script tick and the fire or hold decision.
+    void ModeTick(FLOAT DeltaSeconds);
 };
 
 class AHUD : public ENGINE_SUPER(AHUD)

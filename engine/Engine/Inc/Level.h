@@ -276,7 +276,23 @@ class ULevel : public ULevelBase
     virtual void Modify(INT DoTransArrays = 0);
     virtual void SetActorCollision(UBOOL bCollision, UBOOL bKeepHash = 0);
     // The static filtering the renderer keeps for the actor is rebuilt.
-    virtual void ResetStaticFilterState(AActor* Actor) {}
+    virtual void ResetStaticFilterState(AActor* Actor);
+    // After loading: static actors per leaf, the leaf and zone tables, the visible lists.
+    void BuildRenderData();
+    // The level info's detail mode (always low under the software renderer).
+    void DetailChange(INT NewDetailMode);
+    // Drops every scripted-pattern reference when a pattern is named after another map.
+    void ReconcilePatterns();
+
+    // Console commands: demos, check displays, clean-up, actor debugging.
+    UBOOL Exec(const TCHAR* Cmd, FOutputDevice& Ar);
+    UBOOL AllActorsExecCommands(const TCHAR* Cmd, FOutputDevice& Ar);
+    // Whether a sound at one place is heard at another (occlusion 0-3).
+    UBOOL IsAudibleAt(FVector SoundLocation, FVector ListenerLocation, AActor* SoundActor, INT Occlusion);
+    // 0.85 to the power of the squared zone distance.
+    FLOAT CalculateRadiusMultiplier(INT ZoneA, INT ZoneB);
+    // Drops the actor onto what lies below it; 0 when nothing does or it would stick.
+    UBOOL ToFloor(AActor* InActor, UBOOL InAlign, AActor* Unused = nullptr);
     virtual void Tick(ELevelTick TickType, FLOAT DeltaSeconds);
     virtual void ShrinkLevel() {}
     virtual void CompactActors();
@@ -410,3 +426,15 @@ struct FMeshAttachHooks
     UBOOL (*SetDummyAttachmentLocation)(AActor* Owner, AActor* Attachment) = nullptr;
 };
 extern FMeshAttachHooks GMeshAttachHooks;
+
+// The demo drivers until the network subsystem lands: start recording into
+// the URL's map, or make a playback pending level for it. Unset: both fail.
+struct FLevelDemoHooks
+{
+    UBOOL (*StartRecording)(ULevel* Level, const FURL& URL, FString& Error) = nullptr;
+    UBOOL (*StartPlayback)(ULevel* Level, const FURL& URL, FString& Error) = nullptr;
+    // The clock of the demo name's placeholders (the system time when unset).
+    void (*SystemTime)(INT& Year, INT& Month, INT& DayOfWeek, INT& Day, INT& Hour, INT& Min, INT& Sec,
+                       INT& MSec) = nullptr;
+};
+extern FLevelDemoHooks GLevelDemoHooks;

@@ -26,6 +26,7 @@ class ANavigationPoint : public ENGINE_SUPER(ANavigationPoint)
 {
     DECLARE_ENGINE_CLASS(ANavigationPoint)
     DECLARE_ENGINE_NATIVES(ANavigationPoint)
+    void CheckForErrors() override;
 };
 
 class APathNode : public ENGINE_SUPER(APathNode)

@@ -22,6 +22,7 @@ class APickup : public ENGINE_SUPER(APickup)
 {
     DECLARE_ENGINE_CLASS(APickup)
     DECLARE_ENGINE_NATIVES(APickup)
+    void CheckForErrors() override {}
 };
 
 class AAmmo : public ENGINE_SUPER(AAmmo)

@@ -31,6 +31,7 @@ class ABrush : public ENGINE_SUPER(ABrush)
     // Unit scales, no offset, no turn, no pivot.
     void InitPosRotScale();
     void CopyPosRotScaleFrom(ABrush* Other);
+    void CheckForErrors() override;
 };
 
 class AVolume : public ENGINE_SUPER(AVolume)
@@ -48,6 +49,7 @@ class AVolume : public ENGINE_SUPER(AVolume)
 class APhysicsVolume : public ENGINE_SUPER(APhysicsVolume)
 {
     DECLARE_ENGINE_CLASS(APhysicsVolume)
+    void CheckForErrors() override;
 
     // A physics volume's own volume is itself.
     virtual void SetZone(UBOOL bTest, UBOOL bForceRefresh) override;
@@ -78,11 +80,13 @@ class ABlockingVolume : public ENGINE_SUPER(ABlockingVolume)
 class ALineOfSightTrigger : public ENGINE_SUPER(ALineOfSightTrigger)
 {
     DECLARE_ENGINE_CLASS(ALineOfSightTrigger)
+    void TickAuthoritative(FLOAT DeltaSeconds) override;
 };
 
 class ASeenTrigger : public ENGINE_SUPER(ASeenTrigger)
 {
     DECLARE_ENGINE_CLASS(ASeenTrigger)
+    void TickAuthoritative(FLOAT DeltaSeconds) override;
 };
 
 class APotentialClimbWatcher : public ENGINE_SUPER(APotentialClimbWatcher)

@@ -399,3 +399,27 @@ TEST(ColourService, HueSaturationAndBrightness)
     const FPlane Black = FGetHSV(100, 200, 0);
     EXPECT_FLOAT_EQ(Black.X + Black.Y + Black.Z, 0.f);
 }
+
+TEST_F(ActorRender, BuildingRenderDataListsStaticActorsPerLeaf)
+{
+    AActor* const Corona = Spawn(FVector(150.f, 0.f, 0.f), 10.f, 10.f);
+    Corona->bStatic = 1;
+    Corona->bHidden = 1;
+    Corona->bCorona = 1;
+    AActor* const Shown = Spawn(FVector(250.f, 0.f, 0.f), 10.f, 10.f);
+    Shown->bStatic = 1;
+    Level->BuildRenderData();
+    EXPECT_TRUE(Level->BuiltRenderData);
+    ASSERT_GT(Level->LeafRenderInfo.Num(), 2);
+    EXPECT_NE(Level->LeafRenderInfo(1).FindItemIndex(Corona), INDEX_NONE) << "a hidden corona is listed";
+    EXPECT_NE(Level->LeafRenderInfo(2).FindItemIndex(Shown), INDEX_NONE);
+    EXPECT_EQ(Level->PseudoDynamicLeavesTable.Num(), Level->LeafRenderInfo.Num());
+
+    Level->LeafRenderInfo(1).Empty();
+    Level->ResetStaticFilterState(Corona);
+    EXPECT_EQ(Level->LeafRenderInfo(1).Num(), 0) << "refiling skips hidden actors";
+    Level->LeafRenderInfo(2).Empty();
+    Level->ResetStaticFilterState(Shown);
+    Level->ResetStaticFilterState(Shown);
+    EXPECT_EQ(Level->LeafRenderInfo(2).Num(), 1) << "listed once";
+}

@@ -75,8 +75,11 @@ class ALevelTestActor : public AActor
         const std::string Name = Stack.Node->GetName();
         UFunction* const Function = (UFunction*)Stack.Node;
         const bool bFloat = Name == "Tick";
-        AActor* const Other = Function->ParmsSize && !bFloat ? *(AActor**)Stack.Locals : nullptr;
-        GSeenEvents().push_back({ Name, this, Other, bFloat ? *(FLOAT*)Stack.Locals : 0.f });
+        // Fire requests carry their mode (a byte) as the value.
+        const bool bMode = Name == "ClientStartFire" || Name == "ClientStopFire";
+        AActor* const Other = Function->ParmsSize >= sizeof(AActor*) && !bFloat ? *(AActor**)Stack.Locals : nullptr;
+        const FLOAT Value = bFloat ? *(FLOAT*)Stack.Locals : bMode ? (FLOAT)*(BYTE*)Stack.Locals : 0.f;
+        GSeenEvents().push_back({ Name, this, Other, Value });
         if (Result && GEventAnswers().count(this))
             *(UBOOL*)Result = GEventAnswers()[this];
         auto Reaction = GEventReactions().find(Name);
@@ -205,17 +208,17 @@ protected:
     ULevel*     Level = nullptr;
     ALevelInfo* Info = nullptr;
 
-private:
+public:
     // Every event the tests raise, as a native recorder function of Class.
     static void AddRecorders(UClass* Class)
     {
-        const char* const Names[] = {
+        const std::vector<const char*> Names = {
             "PreBeginPlay", "BeginPlay", "PostBeginPlay", "SetInitialState", "PostNetBeginPlay", "Destroyed",
             "EndState", "LostChild", "GainedChild", "Attach", "Detach", "BaseChange", "Touch", "UnTouch", "Bump",
             "Timer", "Tick", "EncroachingOn", "EncroachedBy", "RanInto", "PostTouch", "ZoneChange",
             "PhysicsVolumeChange", "HeadVolumeChange", "ActorEntered", "ActorLeaving", "PawnEnteredVolume",
             "PawnLeavingVolume", "FootZoneChange", "RecoverFromBadStateCode", "Falling", "Landed", "HitWall",
-            "BeginState",
+            "BeginState", "PlayerSeesMe", "ClientStartFire", "ClientStopFire", "IsReadyToStop",
         };
         INT Count = 0;
         for (const char* Name : Names)
@@ -231,6 +234,13 @@ private:
             Function->PropertiesSize = 2 * sizeof(AActor*);
             if (!appStrcmp(Name, "Tick"))
                 Function->ParmsSize = sizeof(FLOAT);
+            if (!appStrcmp(Name, "ClientStartFire") || !appStrcmp(Name, "ClientStopFire"))
+                Function->ParmsSize = 1;
+            if (!appStrcmp(Name, "IsReadyToStop"))
+            {
+                Function->ParmsSize = sizeof(DWORD);
+                Function->ReturnValueOffset = 0;
+            }
             if (!appStrcmp(Name, "EncroachingOn"))
             {
                 Function->ParmsSize = 2 * sizeof(AActor*);

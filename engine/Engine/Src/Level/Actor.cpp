@@ -75,11 +75,6 @@ UMaterial* AActor::GetSkin(INT Index)
 void AActor::StartAnimPoll() {}
 UBOOL AActor::CheckAnimFinished(INT Channel) { return 1; }
 
-UBOOL AActor::PlayAnim(INT Channel, FName SequenceName, FLOAT PlayAnimRate, FLOAT TweenTime, INT Loop)
-{
-    return 0;
-}
-
 APlayerController* AActor::GetTopPlayerController()
 {
     AActor* Top = this;

@@ -74,6 +74,18 @@ FSphere FActorServices::RenderBoundingSphere(AActor* Actor)
     return FSphere(FVector(0.f, 0.f, 0.f), Actor->GetCollisionExtent().Size());
 }
 
+UBOOL FActorServices::IsAnimating(AActor* Actor, INT Channel)
+{
+    FMeshInstanceOps* const Instance = MeshGetInstance(Actor);
+    return Instance && Instance->IsAnimating(Channel);
+}
+
+void FActorServices::UpdateAnimation(AActor* Actor, FLOAT DeltaSeconds)
+{
+    if (FMeshInstanceOps* const Instance = MeshGetInstance(Actor))
+        Instance->UpdateAnimation(DeltaSeconds);
+}
+
 FMatrix FActorServices::MeshToWorld(AActor* Actor)
 {
     return Actor->LocalToWorld();

@@ -1,0 +1,421 @@
+/*=============================================================================
+    ActorNativesSound.cpp: sound, music, remote-speaker and lip-sync natives.
+    Each copies its slot, checks its guard and forwards to the audio
+    subsystem or the sound set: A, the subsystem exists; B, A and its
+    current viewport has a player controller. A failed guard is silent and
+    writes no result.
+=============================================================================*/
+#include "LevelPrivate.h"
+
+#define P_GET_FLOAT_OPTX(Var, Default) P_GET_VALUE(FLOAT, Var, Default)
+
+namespace
+{
+
+enum { FADE_LINEAR = 0 };
+
+UAudioSubsystem* AudioOf(AActor* Actor)
+{
+    return Actor->XLevel && Actor->XLevel->Engine ? Actor->XLevel->Engine->Audio : nullptr;
+}
+
+UAudioSubsystem* AudioWithListener(AActor* Actor)
+{
+    UAudioSubsystem* const Audio = AudioOf(Actor);
+    UViewport* const Viewport = Audio ? Audio->GetViewport() : nullptr;
+    return Viewport && ((UPlayer*)Viewport)->Actor ? Audio : nullptr;
+}
+
+AActor* TargetOf(AActor* Self, AActor* Given)
+{
+    return Given ? Given : Self;
+}
+
+} // namespace
+
+void AActor::execPlaySound(FFrame& Stack, void* const Result)
+{
+    P_GET_OBJECT(USound, Sound);
+    P_GET_STR_OPTX(Slot, "SFX");
+    P_GET_FLOAT_OPTX(Fade, 0.f);
+    P_GET_BYTE(FadeType);
+    P_FINISH;
+    UAudioSubsystem* const Audio = Sound ? AudioWithListener(this) : nullptr;
+    if (Audio)
+        *(INT*)Result = Audio->PlaySound(this, (UObject*)(void*)Sound, Slot, 0.f, Fade, FadeType, 1);
+}
+
+void AActor::execPlayStreamedVoice(FFrame& Stack, void* const Result)
+{
+    P_GET_OBJECT(USound, Sound);
+    P_GET_STR(Slot);
+    P_GET_BYTE(VoicePrio);
+    P_FINISH;
+    UAudioSubsystem* const Audio = Sound ? AudioWithListener(this) : nullptr;
+    if (Audio)
+        *(INT*)Result = Audio->PlayStreamedVoice(this, (UObject*)(void*)Sound, Slot, VoicePrio);
+}
+
+void AActor::execSoundIsPlaying(FFrame& Stack, void* const Result)
+{
+    P_GET_INT(SoundInstanceId);
+    P_GET_STR(Slot);
+    P_FINISH;
+    if (UAudioSubsystem* const Audio = AudioOf(this))
+        *(DWORD*)Result = Audio->IsPlaying(SoundInstanceId, this, Slot);
+}
+
+#define SLOT_NATIVE(Native, Call)                                       \
+    void AActor::exec##Native(FFrame& Stack, void* const Result)        \
+    {                                                                   \
+        P_GET_STR_OPTX(Slot, "All");                                    \
+        P_FINISH;                                                       \
+        if (UAudioSubsystem* const Audio = AudioOf(this))               \
+            Audio->Call;                                                \
+    }
+SLOT_NATIVE(SoundPause, PauseSoundActor(this, Slot))
+SLOT_NATIVE(SoundResume, ResumeSoundActor(this, Slot))
+SLOT_NATIVE(SoundPauseAll, PauseSound(Slot))
+SLOT_NATIVE(SoundResumeAll, ResumeSound(Slot))
+SLOT_NATIVE(SoundStop, StopSoundActor(this, Slot))
+SLOT_NATIVE(SoundStopAll, StopSounds(Slot))
+#undef SLOT_NATIVE
+
+void AActor::execSoundStopInstance(FFrame& Stack, void* const Result)
+{
+    P_GET_INT(SndHandle);
+    P_FINISH;
+    UAudioSubsystem* const Audio = SndHandle >= 0 ? AudioOf(this) : nullptr;
+    if (Audio)
+        Audio->StopSoundInstance(this, SndHandle, 0.f, FADE_LINEAR);
+}
+
+void AActor::execSoundChangeVolume(FFrame& Stack, void* const Result)
+{
+    P_GET_FLOAT(fVolume);
+    P_GET_STR_OPTX(Slot, "All");
+    P_FINISH;
+    if (UAudioSubsystem* const Audio = AudioOf(this))
+        Audio->ChangeActorSoundVolume(this, fVolume, Slot, 0.f, FADE_LINEAR, 0.f);
+}
+
+void AActor::execSoundSetVolumeLine(FFrame& Stack, void* const Result)
+{
+    P_GET_STR(Slot);
+    P_GET_FLOAT(fVolume);
+    P_GET_UBOOL(bRelativeVol);
+    P_FINISH;
+    if (UAudioSubsystem* const Audio = AudioOf(this))
+        Audio->SetVolumeLineValue(Slot, fVolume, bRelativeVol, 0.f);
+}
+
+void AActor::execSoundSetAllVolumeLineBut(FFrame& Stack, void* const Result)
+{
+    P_GET_STR(Slot);
+    P_GET_FLOAT(fVolume);
+    P_GET_UBOOL(bRelativeVol);
+    P_FINISH;
+    if (UAudioSubsystem* const Audio = AudioOf(this))
+        Audio->SetAllVolumeLineValueBut(Slot, fVolume, bRelativeVol, 0.f);
+}
+
+void AActor::execSoundGetVolumeLine(FFrame& Stack, void* const Result)
+{
+    P_GET_STR(Slot);
+    P_FINISH;
+    if (UAudioSubsystem* const Audio = AudioOf(this))
+        *(FLOAT*)Result = Audio->GetVolumeLineValue(Slot);
+}
+
+void AActor::execSoundSetChannelVolume(FFrame& Stack, void* const Result)
+{
+    P_GET_STR(Slot);
+    P_GET_FLOAT(fVolume);
+    P_GET_FLOAT_OPTX(Fade, 0.f);
+    P_GET_BYTE(FadeType);
+    P_GET_UBOOL(bRelativeVol);
+    P_FINISH;
+    if (UAudioSubsystem* const Audio = AudioOf(this))
+        Audio->SetChannelVolume(Slot, fVolume, Fade, FadeType, bRelativeVol, 0.f);
+}
+
+void AActor::execSoundSetAllChannelVolumeBut(FFrame& Stack, void* const Result)
+{
+    P_GET_STR(Slot);
+    P_GET_FLOAT(fVolume);
+    P_GET_FLOAT_OPTX(Fade, 0.f);
+    P_GET_BYTE(FadeType);
+    P_GET_UBOOL(bRelativeVol);
+    P_FINISH;
+    if (UAudioSubsystem* const Audio = AudioOf(this))
+        Audio->SetAllChannelVolumeBut(Slot, fVolume, Fade, FadeType, bRelativeVol, 0.f);
+}
+
+void AActor::execSoundGetChannelVolume(FFrame& Stack, void* const Result)
+{
+    P_GET_STR(Slot);
+    P_FINISH;
+    if (UAudioSubsystem* const Audio = AudioOf(this))
+        *(FLOAT*)Result = Audio->GetChannelVolume(Slot);
+}
+
+void AActor::execSetSoundSwitch(FFrame& Stack, void* const Result)
+{
+    P_GET_BYTE(iSwitchType);
+    P_GET_BYTE(iSwitchParam);
+    P_FINISH;
+    if (UAudioSubsystem* const Audio = AudioWithListener(this))
+        Audio->AddActorSwitch(this, iSwitchType, iSwitchParam);
+}
+
+void AActor::execSoundLoadBankset(FFrame& Stack, void* const Result)
+{
+    P_GET_STR(SoundSetName);
+    P_FINISH;
+    if (UAudioSubsystem* const Audio = AudioOf(this))
+        Audio->LoadBankset(SoundSetName);
+}
+
+void AActor::execSoundUnloadBankset(FFrame& Stack, void* const Result)
+{
+    P_GET_STR(SoundSetName);
+    P_FINISH;
+    if (UAudioSubsystem* const Audio = AudioOf(this))
+        Audio->UnloadBankset(SoundSetName);
+}
+
+void AActor::execGetSoundDuration(FFrame& Stack, void* const Result)
+{
+    P_GET_OBJECT(USound, Sound);
+    P_FINISH;
+    *(FLOAT*)Result = Sound ? GActorServices->SoundDuration(Sound) : 0.f;
+}
+
+void AActor::execPlayMusic(FFrame& Stack, void* const Result)
+{
+    P_GET_BYTE(MusicType);
+    P_GET_INT(MusicIndex);
+    P_FINISH;
+    if (UAudioSubsystem* const Audio = AudioOf(this))
+        Audio->PlayMusic(MusicType, MusicIndex);
+}
+
+#define MUSIC_NATIVE(Native)                                            \
+    void AActor::exec##Native(FFrame& Stack, void* const Result)        \
+    {                                                                   \
+        P_FINISH;                                                       \
+        if (UAudioSubsystem* const Audio = AudioOf(this))               \
+            Audio->Native();                                            \
+    }
+MUSIC_NATIVE(RebirthMusic)
+MUSIC_NATIVE(PauseMusicChrono)
+MUSIC_NATIVE(ResumeMusicChrono)
+#undef MUSIC_NATIVE
+
+/*-----------------------------------------------------------------------------
+    Sound sets and the remote's speaker.
+-----------------------------------------------------------------------------*/
+
+void AActor::execPlaySoundIndex(FFrame& Stack, void* const Result)
+{
+    P_GET_INT(BehaviorIndex);
+    P_GET_OBJECT(AActor, poActor);
+    P_FINISH;
+    if (AudioWithListener(this) && SoundSet)
+        *(INT*)Result = GActorServices->PlayBehavior(SoundSet, TargetOf(this, poActor), BehaviorIndex, 0.f, FADE_LINEAR);
+}
+
+void AActor::execPlaySoundB(FFrame& Stack, void* const Result)
+{
+    P_GET_BYTE(BehaviorNameEnum);
+    P_GET_OBJECT(AActor, poActor);
+    P_FINISH;
+    if (AudioWithListener(this) && SoundSet)
+        *(INT*)Result = GActorServices->PlayBehavior(SoundSet, TargetOf(this, poActor), BehaviorNameEnum, 0.f,
+                                                     FADE_LINEAR);
+}
+
+void AActor::execPlaySoundIndexFromSoundSet(FFrame& Stack, void* const Result)
+{
+    P_GET_OBJECT(USoundSet, poSoundSet);
+    P_GET_INT(BehaviorIndex);
+    P_GET_OBJECT(AActor, poActor);
+    P_FINISH;
+    if (AudioWithListener(this) && poSoundSet)
+        *(INT*)Result = GActorServices->PlayBehavior(poSoundSet, TargetOf(this, poActor), BehaviorIndex, 0.f,
+                                                     FADE_LINEAR);
+}
+
+void AActor::execPlaySoundOnPosition(FFrame& Stack, void* const Result)
+{
+    P_GET_STRUCT(FVector, SoundPosition);
+    P_GET_OBJECT(USoundSet, poSoundSet);
+    P_GET_INT(BehaviorIndex);
+    P_FINISH;
+    if (AudioWithListener(this) && poSoundSet)
+        *(INT*)Result = GActorServices->PlayBehaviorOnPosition(poSoundSet, SoundPosition, BehaviorIndex, 0.f,
+                                                               FADE_LINEAR);
+}
+
+void AActor::execStopSoundB(FFrame& Stack, void* const Result)
+{
+    P_GET_BYTE(InBehaviorName);
+    P_GET_FLOAT_OPTX(Fade, 0.f);
+    P_GET_BYTE(FadeType);
+    P_FINISH;
+    if (AudioWithListener(this) && SoundSet)
+        GActorServices->StopBehavior(SoundSet, InBehaviorName, Fade, FadeType);
+}
+
+void AActor::execPlaySoundOnWiimote(FFrame& Stack, void* const Result)
+{
+    P_GET_OBJECT(USound, Sound);
+    P_GET_INT(Channel);
+    P_FINISH;
+    UAudioSubsystem* const Audio = Sound ? AudioWithListener(this) : nullptr;
+    if (Audio)
+        *(INT*)Result = Audio->PlaySoundRemote((UObject*)(void*)Sound, Channel);
+}
+
+void AActor::execStopSoundOnWiimote(FFrame& Stack, void* const Result)
+{
+    P_GET_INT(Handle);
+    P_FINISH;
+    if (UAudioSubsystem* const Audio = AudioWithListener(this))
+        Audio->StopSoundRemote(Handle);
+}
+
+void AActor::execPlaySoundIndexOnWiimote(FFrame& Stack, void* const Result)
+{
+    P_GET_INT(BehaviorIndex);
+    P_GET_INT(Channel);
+    P_FINISH;
+    if (AudioWithListener(this) && SoundSet)
+        *(INT*)Result = GActorServices->PlayBehaviorOnWiimote(SoundSet, BehaviorIndex, Channel);
+}
+
+void AActor::execPlaySoundIndexFromSoundSetOnWiimote(FFrame& Stack, void* const Result)
+{
+    P_GET_OBJECT(USoundSet, poSoundSet);
+    P_GET_INT(BehaviorIndex);
+    P_GET_INT(Channel);
+    P_FINISH;
+    if (AudioWithListener(this) && poSoundSet)
+        *(INT*)Result = GActorServices->PlayBehaviorOnWiimote(poSoundSet, BehaviorIndex, Channel);
+}
+
+/*-----------------------------------------------------------------------------
+    Lip sync and the voice placeholder.
+-----------------------------------------------------------------------------*/
+
+void AActor::execStartLipSync(FFrame& Stack, void* const Result)
+{
+    P_FINISH;
+    StartLipSync();
+}
+
+void AActor::execStopLipSync(FFrame& Stack, void* const Result)
+{
+    P_FINISH;
+    StopLipSync();
+}
+
+void AActor::execSetMood(FFrame& Stack, void* const Result)
+{
+    P_GET_BYTE(MoodType);
+    P_GET_NAME(AnimSequence);
+    P_FINISH;
+    SetLipSyncMood((ELipSync_Mood)MoodType, AnimSequence);
+}
+
+void AActor::execAddOneVoice(FFrame& Stack, void* const Result)
+{
+    P_FINISH;
+}
+
+/*-----------------------------------------------------------------------------
+    The player controller's sounds and the music manager.
+-----------------------------------------------------------------------------*/
+
+void APlayerController::execClientHearSound(FFrame& Stack, void* const Result)
+{
+    P_GET_OBJECT(AActor, Actor);
+    P_GET_STR(Slot);
+    P_GET_OBJECT(USound, Sound);
+    P_GET_STRUCT(FVector, SoundLocation);
+    P_GET_STRUCT(FVector, Parameters);
+    P_GET_UBOOL(Attenuate);
+    P_FINISH;
+    UAudioSubsystem* const Audio = AudioOf(this);
+    UBOOL bLocal = 0;
+    if (UObjectProperty* const Player = FindField<UObjectProperty>(GetClass(), "Player"))
+        bLocal = Cast<UViewport>(*(UObject**)((BYTE*)this + Player->Offset)) != nullptr;
+    if (!bLocal || !Audio || !Sound)
+        return;
+    if (Actor && Actor->bDeleteMe)
+        Actor = nullptr;
+    Audio->PlaySound(Actor, (UObject*)(void*)Sound, Slot, 0.f, 0.f, FADE_LINEAR, 1);
+}
+
+void APlayerController::execStartAmbientSounds(FFrame& Stack, void* const Result)
+{
+    P_FINISH;
+}
+
+void APlayerController::execStopAmbientSounds(FFrame& Stack, void* const Result)
+{
+    P_FINISH;
+    UAudioSubsystem* const Audio = AudioOf(this);
+    FLevelModelChecks* const Model = XLevel ? XLevel->ModelChecks : nullptr;
+    if (!Audio || !Model || Region.ZoneNumber >= Model->NumZones())
+        return;
+    const INT Index = Model->ZoneSoundIndex(Region.ZoneNumber);
+    if (Index < 0 || Index >= XLevel->ZonesSoundTable.Num())
+        return;
+    AActor* ZoneSound = XLevel->ZonesSoundTable(Index).ZoneSoundActor;
+    if (!ZoneSound)
+        ZoneSound = XLevel->GetZoneSoundInfo();
+    Audio->StopAmbient(ZoneSound);
+}
+
+void AZikManager::execSND_NPC_Shoot(FFrame& Stack, void* const Result)
+{
+    P_GET_UBOOL(bIsAmbush);
+    P_FINISH;
+    UAudioSubsystem* const Audio = AudioOf(this);
+    if (!Audio || bCorpsACorps)
+        return;
+    const DOUBLE Now = appSeconds();
+    if (!bIsFight)
+    {
+        if (SoundSet)
+        {
+            INT Theme = SND_Fight_Theme;
+            if (!bAlreadyFightInZIS)
+            {
+                Theme = SND_FirstFight_Theme == -2 ? SND_Fight_Theme : SND_FirstFight_Theme;
+                bAlreadyFightInZIS = 1;
+            }
+            GActorServices->PlayBehavior(SoundSet, this, Theme, 0.f, FADE_LINEAR);
+        }
+        bIsFight = 1;
+    }
+    Audio->SetLastFightTime(Now, bIsAmbush);
+}
+
+void AZikManager::execZIK_Cac_On(FFrame& Stack, void* const Result)
+{
+    P_GET_INT(FightMusicIndex);
+    P_FINISH;
+    bCorpsACorps = 1;
+    if (CaCSoundset)
+        GActorServices->PlayBehavior(CaCSoundset, this, FightMusicIndex, 0.f, FADE_LINEAR);
+}
+
+void AZikManager::execZIK_Cac_Off(FFrame& Stack, void* const Result)
+{
+    P_FINISH;
+    bCorpsACorps = 0;
+    if (UAudioSubsystem* const Audio = AudioOf(this))
+        Audio->ZIK_Cac_Off();
+}

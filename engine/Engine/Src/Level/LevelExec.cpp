@@ -1,0 +1,211 @@
+/*=============================================================================
+    LevelExec.cpp: the level's console commands (demo recording and
+    playback, check displays, forced clean-up, actor debugging) and the
+    queries others ask of it: audibility, the zone radius multiplier and
+    dropping an actor to the floor.
+=============================================================================*/
+#include <cmath>
+
+#include "LevelPrivate.h"
+
+FLevelDemoHooks GLevelDemoHooks;
+
+namespace
+{
+
+enum { TRACE_Floor = 0x86, TRACE_Audible = 0x286 };
+
+// A name the console typed stays a plain file name inside the demo folder.
+FString PlainFileName(FString Name)
+{
+    const char* const Separators[] = { "\\", "/", ":" };
+    for (const char* S : Separators)
+        while (Name.InStr(S) >= 0)
+            Name = Name.Replace(S, "_");
+    return Name;
+}
+
+INT FindNoCase(const FString& Text, const char* Match)
+{
+    FString Upper = Text, Key = Match;
+    return Upper.Caps().InStr(*Key.Caps());
+}
+
+FString DemoName(ULevel* Level, const TCHAR* Cmd)
+{
+    FString Name = ParseToken(Cmd, 0);
+    if (!Name.Len() && !(GConfig && GConfig->GetString("DemoRecording", "DemoMask", Name, "user.ini")))
+        Name = "%m-%t";
+    if (!Name.Len())
+        Name = "%m-%t";
+    INT Year = 0, Month = 0, DayOfWeek = 0, Day = 0, Hour = 0, Min = 0, Sec = 0, MSec = 0;
+    (GLevelDemoHooks.SystemTime ? GLevelDemoHooks.SystemTime : appSystemTime)(Year, Month, DayOfWeek, Day, Hour, Min,
+                                                                              Sec, MSec);
+    const INT DayMillis = (Hour * 3600 + Min * 60 + Sec) * 1000 + MSec;
+    Name = Name.Replace("%m", *Level->URL.Map);
+    Name = Name.Replace("%td", *FString::Printf("%i-%i-%i-%i", Year, Month, Day, DayMillis));
+    Name = Name.Replace("%d", *FString::Printf("%i-%i-%i", Month, Day, Year));
+    Name = Name.Replace("%t", *FString::Printf("%i", DayMillis));
+    const char* const Plain[] = { "\\", "/", ".", " " };
+    for (const char* S : Plain)
+        while (Name.InStr(S) >= 0)
+            Name = Name.Replace(S, "_");
+    return Name;
+}
+
+} // namespace
+
+UBOOL ULevel::Exec(const TCHAR* Cmd, FOutputDevice& Ar)
+{
+    const TCHAR* Str = Cmd;
+    if (ParseCommand(&Str, "DEMOREC"))
+    {
+        GFileManager->MakeDirectory("..\\Demos", 0);
+        FURL DemoURL;
+        DemoURL.Map = FString::Printf("..\\Demos\\%s.demo4", *DemoName(this, Str));
+        FString Error;
+        if (!GLevelDemoHooks.StartRecording || !GLevelDemoHooks.StartRecording(this, DemoURL, Error))
+        {
+            if (!Error.Len())
+                Error = "no demo recording device";
+            Ar.Logf("Demo recording failed: %s", *Error);
+            return 1;
+        }
+        Ar.Logf("Demo recording started to %s", *DemoURL.Map);
+        return 1;
+    }
+    if (ParseCommand(&Str, "DEMOPLAY"))
+    {
+        FString Token = ParseToken(Str, 0);
+        if (!Token.Len())
+        {
+            Ar.Log("You must specify a filename");
+            return 1;
+        }
+        FString Options;
+        const INT Question = Token.InStr("?");
+        if (Question >= 0)
+        {
+            Options = Token.Mid(Question + 1);
+            Token = Token.Left(Question);
+        }
+        const INT Ext = FindNoCase(Token, ".demo4");
+        if (Ext >= 0)
+            Token = Token.Left(Ext) + Token.Mid(Ext + 6);
+        FURL DemoURL;
+        if (Options.Len())
+            DemoURL.AddOption(*Options);
+        DemoURL.Map = FString::Printf("..\\Demos\\%s.demo4", *PlainFileName(Token));
+        FString Error;
+        if (!GLevelDemoHooks.StartPlayback || !GLevelDemoHooks.StartPlayback(this, DemoURL, Error))
+        {
+            if (!Error.Len())
+                Error = "no demo playback device";
+            Ar.Logf("Demo playback failed: %s", *Error);
+        }
+        return 1;
+    }
+    if (ParseCommand(&Str, "SHOWEXTENTLINECHECK"))
+    {
+        bShowExtentLineChecks = !bShowExtentLineChecks;
+        return 1;
+    }
+    if (ParseCommand(&Str, "SHOWLINECHECK"))
+    {
+        bShowLineChecks = !bShowLineChecks;
+        return 1;
+    }
+    if (ParseCommand(&Str, "SHOWPOINTCHECK"))
+    {
+        bShowPointChecks = !bShowPointChecks;
+        return 1;
+    }
+    if (ParseCommand(&Str, "SHOWSLOWOVERLAP"))
+    {
+        FLOAT Time = 0.f;
+        Parse(Str, "TIME=", Time);
+        SlowOverlapThreshTime = Time;
+        bShowSlowOverlap = Time != 0.f;
+        return 1;
+    }
+    if (ParseCommand(&Str, "CLEANUPDESTROYED"))
+    {
+        CleanupDestroyed(1);
+        return 1;
+    }
+    return AllActorsExecCommands(Cmd, Ar);
+}
+
+UBOOL ULevel::AllActorsExecCommands(const TCHAR* Cmd, FOutputDevice& Ar)
+{
+    const TCHAR* Str = Cmd;
+    if (ParseCommand(&Str, "ListActors"))
+    {
+        appAtoi(Str);
+        return 1;
+    }
+    if (ParseCommand(&Str, "SetDebugActor"))
+    {
+        const INT Index = appAtoi(Str);
+        m_iDebugActiveActor = Index >= iFirstDynamicActor && Index < Actors.Num() && Actors(Index) ? Index : -1;
+        return 1;
+    }
+    return 0;
+}
+
+UBOOL ULevel::IsAudibleAt(FVector SoundLocation, FVector ListenerLocation, AActor* SoundActor, INT Occlusion)
+{
+    if (!SoundActor)
+        Occlusion = 2;
+    else if (SoundActor->bIsAMover)
+        Occlusion = 1;
+    switch (Occlusion)
+    {
+        case 3:
+        {
+            FCheckResult Hit(1.f);
+            return SingleLineCheck(Hit, SoundActor, SoundLocation, ListenerLocation, TRACE_Audible);
+        }
+        case 0:
+        case 2:
+            return ModelChecks && ModelChecks->FastLineCheck(SoundLocation, ListenerLocation);
+        default:
+            return 1;
+    }
+}
+
+FLOAT ULevel::CalculateRadiusMultiplier(INT ZoneA, INT ZoneB)
+{
+    if (ZoneA < 0 || ZoneA >= LEVEL_MaxZones || ZoneB < 0 || ZoneB >= LEVEL_MaxZones)
+        return 1.f;
+    const DOUBLE D = ZoneDist[ZoneA][ZoneB];
+    return (FLOAT)std::pow(0.85, D * D);
+}
+
+UBOOL ULevel::ToFloor(AActor* InActor, UBOOL InAlign, AActor* Unused)
+{
+    FVector Extent(InActor->CollisionRadius, InActor->CollisionRadius, InActor->CollisionHeight);
+    if (Extent.IsZero() && InActor->DrawType == DT_StaticMesh && InActor->StaticMesh)
+    {
+        const FBox Box = GActorServices->RenderBoundingBox(InActor);
+        const FLOAT R = GActorServices->RenderBoundingSphere(InActor).W;
+        Extent = FVector(R, R, 0.5f * (Box.Max.Z - Box.Min.Z));
+    }
+    FCheckResult Hit(1.f);
+    if (SingleLineCheck(Hit, InActor, InActor->Location - FVector(0.f, 0.f, 524288.f), InActor->Location, TRACE_Floor,
+                        Extent))
+        return 0;
+    if (Hit.Actor == GetLevelInfo() && ModelChecks)
+    {
+        FCheckResult Spot(1.f);
+        if (!ModelChecks->PointCheck(Spot, nullptr, Hit.Location, Extent, 0))
+            return 0;
+    }
+    FarMoveActor(InActor, Hit.Location, 0, 0, 0);
+    if (InAlign)
+    {
+        InActor->Rotation = Hit.Normal.Rotation();
+        InActor->Rotation.Pitch -= 16384;
+    }
+    return 1;
+}

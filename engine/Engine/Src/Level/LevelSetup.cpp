@@ -1,0 +1,150 @@
+/*=============================================================================
+    LevelSetup.cpp: what the level prepares after loading: its render
+    bookkeeping (static actors per leaf, zone and leaf tables, the visible
+    lists) and its detail mode.
+=============================================================================*/
+#include "LevelPrivate.h"
+
+void ULevel::BuildRenderData()
+{
+    const INT NumZones = ModelChecks ? ModelChecks->NumZones() : 0;
+    INT NumLeaves = 0;
+    for (INT i = 0; i < Actors.Num(); i++)
+        if (AActor* const Actor = Actors(i))
+            for (INT j = 0; j < Actor->Leaves.Num(); j++)
+                NumLeaves = Max(NumLeaves, Actor->Leaves(j) + 1);
+    LeafRenderInfo.Empty();
+    for (INT i = 0; i < NumLeaves; i++)
+        LeafRenderInfo.AddItem(TArray<AActor*>());
+    for (INT i = 0; i < Actors.Num(); i++)
+    {
+        AActor* const Actor = Actors(i);
+        if (!Actor || !Actor->bStatic || (Actor->bHidden && !Actor->bCorona))
+            continue;
+        Actor->GetActorRenderData();
+        for (INT j = 0; j < Actor->Leaves.Num(); j++)
+        {
+            const INT iLeaf = Actor->Leaves(j);
+            while (iLeaf >= LeafRenderInfo.Num())
+                LeafRenderInfo.AddItem(TArray<AActor*>());
+            if (iLeaf >= 0)
+                LeafRenderInfo(iLeaf).AddItem(Actor);
+        }
+    }
+    ZoneRenderInfo.Empty();
+    for (INT i = 0; i < NumZones; i++)
+        ZoneRenderInfo.AddItem(TArray<AActor*>());
+    BuiltRenderData = 1;
+    PseudoDynamicLeavesTable.Empty();
+    for (INT i = 0; i < LeafRenderInfo.Num(); i++)
+        PseudoDynamicLeavesTable.AddItem(TArray<FDynamicActor*>());
+    for (INT i = 0; i < Actors.Num(); i++)
+        if (AActor* const Actor = Actors(i))
+        {
+            Actor->bIsRegisterAsVisible = 0;
+            Actor->UpdateRegisterDynamicVisible();
+        }
+}
+
+void ULevel::DetailChange(INT NewDetailMode)
+{
+    if (GIsPixomatic)
+        NewDetailMode = DM_Low;
+    ALevelInfo* const Info = GetLevelInfo();
+    if (!Info)
+        return;
+    Info->DetailMode = (BYTE)NewDetailMode;
+    if (Info->Game)
+        Info->Game->SendEvent(ENGINE_DetailChange, (void*)nullptr, 1);
+    for (INT i = 0; i < Actors.Num(); i++)
+        ResetStaticFilterState(Actors(i));
+}
+
+void ULevel::ResetStaticFilterState(AActor* Actor)
+{
+    if (!BuiltRenderData || !Actor || !Actor->bStatic || Actor->bHidden)
+        return;
+    Actor->GetActorRenderData();
+    for (INT j = 0; j < Actor->Leaves.Num(); j++)
+    {
+        const INT iLeaf = Actor->Leaves(j);
+        if (iLeaf < 0)
+            continue;
+        while (iLeaf >= LeafRenderInfo.Num())
+            LeafRenderInfo.AddItem(TArray<AActor*>());
+        LeafRenderInfo(iLeaf).AddUniqueItem(Actor);
+    }
+}
+
+/*-----------------------------------------------------------------------------
+    Scripted patterns are named after their map: the map name, "_", the rest.
+-----------------------------------------------------------------------------*/
+
+namespace
+{
+
+enum { PATTERN_NameChars = 79 };
+
+// Names from the map go into a quoted console argument: a double quote in
+// them would end the argument early, so it becomes a single quote.
+FString QuotableText(const FString& Text)
+{
+    return Text.Replace("\"", "'");
+}
+
+UBOOL BelongsToMap(const FString& Pattern, const FString& Map)
+{
+    return Pattern.Len() > Map.Len() && !appStrncmp(*Pattern, *Map, Map.Len()) && (*Pattern)[Map.Len()] == '_';
+}
+
+} // namespace
+
+void ULevel::ReconcilePatterns()
+{
+    ALevelInfo* const Info = GetLevelInfo();
+    if (!Info)
+        return;
+    FString Map = URL.Map;
+    const INT Dot = Map.InStr(".");
+    if (Dot >= 0)
+        Map = Map.Left(Dot);
+    Map = Map.Left(PATTERN_NameChars);
+    UBOOL bForeign = 0;
+    for (INT i = 0; i < Info->SPatterns.Num() && !bForeign; i++)
+    {
+        UObject* const Pattern = (UObject*)Info->SPatterns(i);
+        if (!Pattern)
+            continue;
+        const FString Name = FString(Pattern->GetName()).Left(PATTERN_NameChars);
+        if (BelongsToMap(Name, Map))
+            continue;
+        bForeign = 1;
+        const FString Message = FString::Printf(
+            "This map file has been renamed, all references to scripted patterns will be removed !\nPatternName = %s\nMapName = %s.",
+            *QuotableText(Name), *QuotableText(Map));
+        if (Engine)
+            Engine->Exec(*FString::Printf("MESSAGEBOX MESSAGE=\"%s\"", *Message), *GLog);
+    }
+    if (bForeign)
+    {
+        Info->SPatterns.Empty();
+        if (UClassProperty* const Start = FindField<UClassProperty>(Info->GetClass(), "StartSPatternClass"))
+            *(UClass**)((BYTE*)Info + Start->Offset) = nullptr;
+        if (UNameProperty* const Label = FindField<UNameProperty>(Info->GetClass(), "StartLabel"))
+            *(FName*)((BYTE*)Info + Label->Offset) = NAME_None;
+        for (INT i = 0; i < Actors.Num(); i++)
+        {
+            if (ATriggerVolume* const Volume = Cast<ATriggerVolume>(Actors(i)))
+            {
+                Volume->StartSPatternClass = nullptr;
+                Volume->StartSPJumpLabel = NAME_None;
+            }
+            if (ASeenTrigger* const Seen = Cast<ASeenTrigger>(Actors(i)))
+            {
+                Seen->StartSPatternClass = nullptr;
+                Seen->StartSPJumpLabel = NAME_None;
+            }
+        }
+    }
+    Info->SPatterns.RemoveItem(nullptr);
+}

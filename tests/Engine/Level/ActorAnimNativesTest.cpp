@@ -1,0 +1,153 @@
+// The animation natives against a recording mesh instance: the defaults
+// they pass, what they do without a mesh or with a mesh of the wrong kind,
+// and the limit on world-space bone directors.
+#include "ErrorTrap.h"
+#include "LevelTestSupport.h"
+#include "ScriptAssembler.h"
+
+namespace
+{
+
+class FRecordingInstance : public FMeshInstanceOps
+{
+public:
+    UBOOL bSkeletal = 1;
+    INT   Spacers = 0;
+    std::vector<std::string> Calls;
+    FLOAT Rate = -5.f, Tween = -5.f;
+    INT   Channel = -5;
+
+    UBOOL IsSkeletal() override { return bSkeletal; }
+    UBOOL PlayAnim(INT InChannel, FName, FLOAT InRate, FLOAT InTween, INT) override
+    {
+        Rate = InRate;
+        Tween = InTween;
+        Channel = InChannel;
+        return 1;
+    }
+    UBOOL GetAnimNamed(FName Sequence) override { return Sequence == FName("Walk", FNAME_Add); }
+    INT NumWorldSpacers() override { return Spacers; }
+    UBOOL bSetBoneDirectionForGivenArray(FName, FRotator, FVector, FLOAT, INT) override
+    {
+        Spacers++;
+        return 1;
+    }
+    FCoords GetCoordsBoneOrTag(FName, UBOOL) override
+    {
+        return FCoords(FVector(1.f, 2.f, 3.f), FVector(1.f, 0.f, 0.f), FVector(0.f, 1.f, 0.f), FVector(0.f, 0.f, 1.f));
+    }
+    FLOAT GetActiveAnimFramePercentage(INT) override { return 0.5f; }
+};
+
+class FAnimServices : public FActorServices
+{
+public:
+    FRecordingInstance Instance;
+    FMeshInstanceOps* MeshGetInstance(AActor*) override { return &Instance; }
+    UBOOL IsSkeletalMesh(UMesh*) override { return Instance.bSkeletal; }
+};
+
+} // namespace
+
+class ActorAnimNatives : public LevelWorld
+{
+protected:
+    void SetUp() override
+    {
+        LevelWorld::SetUp();
+        Saved = GActorServices;
+        GActorServices = &Services;
+        Self = Spawn();
+        Self->Mesh = (UMesh*)(void*)Self;
+        Driver = (UFunction*)UObject::StaticConstructObject(UFunction::StaticClass(), ALevelTestActor::StaticClass(),
+                                                            NAME_None, 0, nullptr, GError);
+    }
+    void TearDown() override
+    {
+        GActorServices = Saved;
+        Self->Mesh = nullptr;
+        LevelWorld::TearDown();
+    }
+
+    using Exec = void (AActor::*)(FFrame&, void* const);
+    template<class T = DWORD>
+    T Call(Exec Native, const std::function<void(FScriptAssembler&)>& Args, T Start = T())
+    {
+        FScriptAssembler A;
+        Args(A);
+        A.EndParms().Stop();
+        A.Into(Driver);
+        BYTE Locals[16] = {};
+        FFrame Stack(Self, Driver, Driver->Script.GetData(), Locals);
+        T Result = Start;
+        (Self->*Native)(Stack, &Result);
+        return Result;
+    }
+
+    FAnimServices   Services;
+    FActorServices* Saved = nullptr;
+    AActor*         Self = nullptr;
+    UFunction*      Driver = nullptr;
+};
+
+TEST_F(ActorAnimNatives, PlayAnimDefaultsAndTweenAnimsZeroRate)
+{
+    EXPECT_EQ(Call(&AActor::execPlayAnim, [](FScriptAssembler& A) { A.NameConst("Walk").Nothing().Nothing().Nothing(); }),
+              1u);
+    EXPECT_EQ(Services.Instance.Rate, 1.f);
+    EXPECT_EQ(Services.Instance.Tween, 0.f);
+    EXPECT_EQ(Services.Instance.Channel, 0);
+    Call(&AActor::execTweenAnim, [](FScriptAssembler& A) { A.NameConst("Run").FloatConst(0.3f).IntConst(2); });
+    EXPECT_EQ(Services.Instance.Rate, 0.f);
+    EXPECT_FLOAT_EQ(Services.Instance.Tween, 0.3f);
+    EXPECT_EQ(Services.Instance.Channel, 2);
+
+    Self->Mesh = nullptr;
+    EXPECT_EQ(Call(&AActor::execPlayAnim, [](FScriptAssembler& A) { A.NameConst("Walk").Nothing().Nothing().Nothing(); }, 9u),
+              0u) << "no mesh: false";
+}
+
+TEST_F(ActorAnimNatives, HasAnimWithoutAMeshIsSilentUnlessStrict)
+{
+    EXPECT_EQ(Call(&AActor::execHasAnim, [](FScriptAssembler& A) { A.NameConst("Walk"); }), 1u);
+    Self->Mesh = nullptr;
+    EXPECT_EQ(Call(&AActor::execHasAnim, [](FScriptAssembler& A) { A.NameConst("Walk"); }, 9u), 9u)
+        << "no result written";
+    FErrorTrap Trap;
+    GIsStrict = 1;
+    EXPECT_THROW(Call(&AActor::execHasAnim, [](FScriptAssembler& A) { A.NameConst("Walk"); }), FTestFatalError);
+    GIsStrict = 0;
+}
+
+TEST_F(ActorAnimNatives, SetBoneDirectionAddsAt255DirectorsNot256)
+{
+    const auto Direct = [&] {
+        Call(&AActor::execSetBoneDirection,
+             [](FScriptAssembler& A) { A.NameConst("Head").RotationConst(0, 100, 0).Nothing().Nothing().IntZero(); });
+    };
+    Services.Instance.Spacers = 255;
+    Direct();
+    EXPECT_EQ(Services.Instance.Spacers, 256);
+    Direct();
+    EXPECT_EQ(Services.Instance.Spacers, 256);
+}
+
+TEST_F(ActorAnimNatives, WrongKindsAndDyingActorsGetTheFallbacks)
+{
+    Self->bDeleteMe = 1;
+    const FCoords Frame = Call<FCoords>(&AActor::execGetBoneCoords, [](FScriptAssembler& A) { A.NameConst("Head"); });
+    EXPECT_EQ(Frame.Origin, GMath.UnitCoords.Origin);
+    EXPECT_EQ(Frame.XAxis, GMath.UnitCoords.XAxis);
+    Self->bDeleteMe = 0;
+    EXPECT_EQ(Call<FCoords>(&AActor::execGetBoneCoords, [](FScriptAssembler& A) { A.NameConst("Head"); }).Origin,
+              FVector(1.f, 2.f, 3.f));
+
+    Services.Instance.bSkeletal = 0;
+    EXPECT_EQ(Call<FLOAT>(&AActor::execGetActiveAnimFramePercentage, [](FScriptAssembler& A) { A.IntZero(); }), -1.f);
+    Services.Instance.bSkeletal = 1;
+    EXPECT_EQ(Call<FLOAT>(&AActor::execGetActiveAnimFramePercentage, [](FScriptAssembler& A) { A.IntZero(); }), 0.5f);
+
+    Self->bNetDirty = 0;
+    Call(&AActor::execLinkMesh, [&](FScriptAssembler& A) { A.ObjectConst((UObject*)(void*)Self->Mesh).False(); });
+    EXPECT_FALSE(Self->bNetDirty) << "the same mesh changes nothing";
+}

@@ -1,0 +1,113 @@
+// Sound natives: the music manager's fight themes and their guard, and the
+// slot defaults the audio subsystem receives.
+#include "LevelTestSupport.h"
+#include "ScriptAssembler.h"
+
+class ULevelSoundAudio : public UAudioSubsystem
+{
+    DECLARE_CLASS(ULevelSoundAudio, UAudioSubsystem, 0, Engine)
+    ULevelSoundAudio() {}
+    void StaticConstructor() {}
+    static inline std::vector<std::string> Calls;
+    void SetLastFightTime(DOUBLE, INT bIsAmbush) override { Calls.push_back(bIsAmbush ? "Fight ambush" : "Fight"); }
+    void PauseSoundActor(AActor*, FString Slot) override { Calls.push_back(std::string("Pause ") + *Slot); }
+};
+IMPLEMENT_CLASS(ULevelSoundAudio)
+
+class ULevelSoundEngine : public UEngine
+{
+    DECLARE_CLASS(ULevelSoundEngine, UEngine, 0, Engine)
+    ULevelSoundEngine() {}
+    void StaticConstructor() {}
+};
+IMPLEMENT_CLASS(ULevelSoundEngine)
+
+namespace
+{
+
+class FThemeServices : public FActorServices
+{
+public:
+    std::vector<INT> Themes;
+    INT PlayBehavior(USoundSet*, AActor*, INT Ident, FLOAT, BYTE) override
+    {
+        Themes.push_back(Ident);
+        return 1;
+    }
+};
+
+} // namespace
+
+class ActorSoundNatives : public LevelWorld
+{
+protected:
+    void SetUp() override
+    {
+        LevelWorld::SetUp();
+        Saved = GActorServices;
+        GActorServices = &Services;
+        Engine = (UEngine*)UObject::StaticConstructObject(ULevelSoundEngine::StaticClass(),
+                                                          UObject::GetTransientPackage(), NAME_None, 0, nullptr, GError);
+        Engine->Audio = (UAudioSubsystem*)UObject::StaticConstructObject(
+            ULevelSoundAudio::StaticClass(), UObject::GetTransientPackage(), NAME_None, 0, nullptr, GError);
+        Level->Engine = Engine;
+        ULevelSoundAudio::Calls.clear();
+        Manager = (AZikManager*)Level->SpawnActor(AZikManager::StaticClass(), NAME_None, FVector(0.f, 0.f, 0.f),
+                                                  FRotator(0, 0, 0), nullptr, 1, 0, nullptr, nullptr, 1);
+        Driver = (UFunction*)UObject::StaticConstructObject(UFunction::StaticClass(), ALevelTestActor::StaticClass(),
+                                                            NAME_None, 0, nullptr, GError);
+    }
+    void TearDown() override
+    {
+        Level->Engine = nullptr;
+        Engine->Audio = nullptr;
+        GActorServices = Saved;
+        LevelWorld::TearDown();
+    }
+    template<class TObject>
+    void Call(TObject* On, void (TObject::*Native)(FFrame&, void* const), const std::function<void(FScriptAssembler&)>& Args)
+    {
+        FScriptAssembler A;
+        Args(A);
+        A.EndParms().Stop();
+        A.Into(Driver);
+        BYTE Locals[16] = {};
+        FFrame Stack(On, Driver, Driver->Script.GetData(), Locals);
+        DWORD Result = 0;
+        (On->*Native)(Stack, &Result);
+    }
+
+    FThemeServices  Services;
+    FActorServices* Saved = nullptr;
+    UEngine*        Engine = nullptr;
+    AZikManager*    Manager = nullptr;
+    UFunction*      Driver = nullptr;
+};
+
+TEST_F(ActorSoundNatives, ShootingTwicePlaysOneThemeAndTimesBoth)
+{
+    ASSERT_TRUE(Manager);
+    Manager->SoundSet = (USoundSet*)(void*)Manager;
+    Manager->SND_FirstFight_Theme = 3;
+    Manager->SND_Fight_Theme = 7;
+    Call(Manager, &AZikManager::execSND_NPC_Shoot, [](FScriptAssembler& A) { A.False(); });
+    Call(Manager, &AZikManager::execSND_NPC_Shoot, [](FScriptAssembler& A) { A.True(); });
+    EXPECT_EQ(Services.Themes, std::vector<INT>{ 3 });
+    EXPECT_EQ(ULevelSoundAudio::Calls, (std::vector<std::string>{ "Fight", "Fight ambush" }));
+
+    // After the fight ends, the next one plays the ordinary theme.
+    Manager->bIsFight = 0;
+    Call(Manager, &AZikManager::execSND_NPC_Shoot, [](FScriptAssembler& A) { A.False(); });
+    EXPECT_EQ(Services.Themes, (std::vector<INT>{ 3, 7 }));
+    Manager->SoundSet = nullptr;
+}
+
+TEST_F(ActorSoundNatives, HandToHandSilencesShootingAndSlotsDefaultToAll)
+{
+    Manager->bCorpsACorps = 1;
+    Call(Manager, &AZikManager::execSND_NPC_Shoot, [](FScriptAssembler& A) { A.False(); });
+    EXPECT_TRUE(ULevelSoundAudio::Calls.empty());
+    AActor* const A = Spawn();
+    Call(A, &AActor::execSoundPause, [](FScriptAssembler& S) { S.Nothing(); });
+    EXPECT_EQ(ULevelSoundAudio::Calls, std::vector<std::string>{ "Pause All" });
+}

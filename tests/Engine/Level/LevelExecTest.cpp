@@ -1,0 +1,120 @@
+// The level's console commands and queries: demo names from the map and the
+// clock, plain file names for typed demo names, check switches, the debug
+// actor, the zone radius multiplier and audibility without a model.
+#include <cmath>
+
+#include "ErrorTrap.h"
+#include "LevelTestSupport.h"
+
+namespace
+{
+
+std::vector<std::string> GDemoURLs;
+
+UBOOL RecordDemo(ULevel*, const FURL& URL, FString&)
+{
+    GDemoURLs.push_back(*URL.Map);
+    return 1;
+}
+
+UBOOL PlayDemo(ULevel*, const FURL& URL, FString& Error)
+{
+    GDemoURLs.push_back(*URL.Map);
+    for (INT i = 0; i < URL.Op.Num(); i++)
+        GDemoURLs.push_back(*URL.Op(i));
+    Error = "no such demo";
+    return 0;
+}
+
+void QuarterSecond(INT& Year, INT& Month, INT& DayOfWeek, INT& Day, INT& Hour, INT& Min, INT& Sec, INT& MSec)
+{
+    Year = 2026, Month = 12, DayOfWeek = 4, Day = 17, Hour = 0, Min = 0, Sec = 0, MSec = 250;
+}
+
+} // namespace
+
+class LevelExec : public LevelWorld
+{
+protected:
+    void SetUp() override
+    {
+        LevelWorld::SetUp();
+        GDemoURLs.clear();
+        GLevelDemoHooks.StartRecording = RecordDemo;
+        GLevelDemoHooks.StartPlayback = PlayDemo;
+        GLevelDemoHooks.SystemTime = QuarterSecond;
+        Level->URL.Map = "Bridge";
+    }
+    void TearDown() override
+    {
+        GLevelDemoHooks = FLevelDemoHooks();
+        LevelWorld::TearDown();
+    }
+    FStringOutputDevice Out;
+};
+
+TEST_F(LevelExec, DemoRecordingNamesTheFileFromTheMapAndTheClock)
+{
+    EXPECT_TRUE(Level->Exec("DEMOREC", Out));
+    ASSERT_EQ(GDemoURLs.size(), 1u);
+    EXPECT_EQ(GDemoURLs[0], "..\\Demos\\Bridge-250.demo4");
+    EXPECT_NE(Out.InStr("Demo recording started to ..\\Demos\\Bridge-250.demo4"), -1);
+
+    EXPECT_TRUE(Level->Exec("DEMOREC a.b c/d", Out));
+    EXPECT_EQ(GDemoURLs[1], "..\\Demos\\a_b.demo4");
+    EXPECT_TRUE(Level->Exec("DEMOREC ..\\..\\x", Out));
+    EXPECT_EQ(GDemoURLs[2], "..\\Demos\\______x.demo4") << "a typed name stays a plain file name";
+
+    GLevelDemoHooks.StartRecording = nullptr;
+    FStringOutputDevice Failed;
+    EXPECT_TRUE(Level->Exec("DEMOREC", Failed));
+    EXPECT_NE(Failed.InStr("Demo recording failed: "), -1);
+}
+
+TEST_F(LevelExec, DemoPlaybackTakesOptionsAndDropsTheExtension)
+{
+    EXPECT_TRUE(Level->Exec("DEMOPLAY Test.DEMO4?quiet", Out));
+    ASSERT_EQ(GDemoURLs.size(), 2u);
+    EXPECT_EQ(GDemoURLs[0], "..\\Demos\\Test.demo4");
+    EXPECT_EQ(GDemoURLs[1], "quiet");
+    EXPECT_NE(Out.InStr("Demo playback failed: no such demo"), -1);
+
+    EXPECT_TRUE(Level->Exec("DEMOPLAY ..\\..\\Saves\\x", Out));
+    EXPECT_EQ(GDemoURLs[2], "..\\Demos\\.._.._Saves_x.demo4") << "no separators reach the path";
+
+    FStringOutputDevice Missing;
+    EXPECT_TRUE(Level->Exec("DEMOPLAY", Missing));
+    EXPECT_NE(Missing.InStr("You must specify a filename"), -1);
+}
+
+TEST_F(LevelExec, SwitchesAndTheDebugActor)
+{
+    EXPECT_TRUE(Level->Exec("SHOWLINECHECK", Out));
+    EXPECT_TRUE(Level->bShowLineChecks);
+    EXPECT_TRUE(Level->Exec("SHOWSLOWOVERLAP TIME=0.5", Out));
+    EXPECT_TRUE(Level->bShowSlowOverlap);
+    EXPECT_TRUE(Level->Exec("SHOWSLOWOVERLAP", Out));
+    EXPECT_FALSE(Level->bShowSlowOverlap);
+
+    AActor* const A = Spawn();
+    const INT Index = Level->Actors.FindItemIndex(A);
+    Level->iFirstDynamicActor = Index;
+    EXPECT_TRUE(Level->Exec(*FString::Printf("SetDebugActor %i", Index), Out));
+    EXPECT_EQ(Level->m_iDebugActiveActor, Index);
+    EXPECT_TRUE(Level->Exec("SetDebugActor 0", Out));
+    EXPECT_EQ(Level->m_iDebugActiveActor, -1);
+    EXPECT_FALSE(Level->Exec("NOTALEVELCOMMAND", Out));
+}
+
+TEST_F(LevelExec, RadiusMultiplierAndAudibility)
+{
+    Level->ZoneDist[1][3] = 2;
+    EXPECT_FLOAT_EQ(Level->CalculateRadiusMultiplier(1, 3), (FLOAT)std::pow(0.85, 4.0));
+    EXPECT_FLOAT_EQ(Level->CalculateRadiusMultiplier(2, 2), 1.f);
+
+    AActor* const Source = Spawn();
+    EXPECT_FALSE(Level->IsAudibleAt(FVector(0.f, 0.f, 0.f), FVector(100.f, 0.f, 0.f), nullptr, 0))
+        << "without a model nothing is heard through it";
+    Source->bIsAMover = 1;
+    EXPECT_TRUE(Level->IsAudibleAt(FVector(0.f, 0.f, 0.f), FVector(100.f, 0.f, 0.f), Source, 0));
+}
