@@ -66,8 +66,6 @@ class UAudioSubsystem : public USubsystem
     virtual UBOOL IsPlaying(INT Handle, AActor* Actor, FString Slot) { return 0; }
     virtual void PauseSoundActor(AActor* Actor, FString Slot) {}
     virtual void ResumeSoundActor(AActor* Actor, FString Slot) {}
-    virtual void PauseSound(FString Kind) {}
-    virtual void ResumeSound(FString Kind) {}
     virtual void StopSoundActor(AActor* Actor, FString Which) {}
     virtual void StopSoundInstance(AActor* Actor, INT Handle, FLOAT Fade, BYTE FadeType) {}
     virtual void ChangeActorSoundVolume(AActor* Actor, FLOAT Volume, FString Slot, FLOAT Fade, BYTE FadeType,
