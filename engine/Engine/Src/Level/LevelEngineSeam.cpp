@@ -5,7 +5,7 @@
     play steps the level and its actors have natively, the game object, and
     the clock.
 
-    Steps whose subsystems are not built (render data, rigid bodies, the
+    Steps whose subsystems are not built (rigid bodies, the
     network driver, zones of a BSP model, script events the content has no
     functions for) keep the base's "nothing to do". Until the network layer
     exists, a level asked to listen plays without connections (said once on
@@ -40,6 +40,18 @@ namespace
         {
             if (Level)
                 Level->CleanupDestroyed(1);
+        }
+
+        // Render bookkeeping: static actors filed per leaf, detail mode changes.
+        void BuildRenderData(ULevel* Level) override
+        {
+            if (Level)
+                Level->BuildRenderData();
+        }
+        void DetailChange(ULevel* Level, INT NewDetailMode) override
+        {
+            if (Level)
+                Level->DetailChange(NewDetailMode);
         }
 
         // The level info.
