@@ -221,7 +221,9 @@ class AActor : public ENGINE_SUPER(AActor)
     virtual void CheckForErrors();
     virtual void PrePath() {}
     virtual void PostPath() {}
-    virtual AActor* GetProjectorBase() { return this; }
+    // The actor projectors attach to: a based actor that does not collide
+    // but accepts projectors hands them on to its base.
+    virtual AActor* GetProjectorBase();
     virtual void PostRender(FLevelSceneNode* SceneNode, FRenderInterface* RI) {}
     virtual APlayerController* GetAPlayerController() { return nullptr; }
     virtual AProjectile* GetAProjectile() { return nullptr; }

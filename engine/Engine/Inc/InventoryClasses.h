@@ -59,6 +59,8 @@ class AWeapon : public ENGINE_SUPER(AWeapon)
     void DoCleanup() override;
     // Drives the fire modes and turns the local player's buttons into fire requests.
     void TickAuthoritative(FLOAT DeltaSeconds) override;
+    // A held weapon's projections land on whoever holds it.
+    AActor* GetProjectorBase() override { return Owner; }
 };
 
 class UWeaponFire : public ENGINE_SUPER(UWeaponFire)

@@ -152,6 +152,7 @@ TEST_F(ActorNatives, TraceAcceptsLiteralOutArgumentsAndDefaultsItsStartToTheLoca
     AActor* HitActor = nullptr;
     EXPECT_EQ(Run(A, &HitActor), Next);
     EXPECT_EQ(HitActor, Info) << "world geometry answers the level info";
+    EXPECT_EQ(Model->LastTraceFlags & 0x10FFu, 0x86u | 0x1000u) << "the world only, and the material always asked for";
 }
 
 /*-----------------------------------------------------------------------------
@@ -208,6 +209,30 @@ TEST_F(ActorNatives, FastTraceIsFalseWhenTheLineHitsSomething)
         Run(A, &Word);
         EXPECT_EQ(Word != 0, Clear != 0) << "end " << End;
     }
+}
+
+TEST_F(ActorNatives, AControllerWithAPawnTracesThroughItsPawnSoThePawnIsNeverItsHit)
+{
+    ALevelTestPawn* const Body = Spawn<ALevelTestPawn>(FVector(60.f, 0.f, 0.f), 20.f, 20.f);
+    Collide(Body);
+    AController* const Mind = (AController*)Level->SpawnActor(AController::StaticClass(), NAME_None,
+                                                              FVector(0.f, 0.f, 0.f), FRotator(0, 0, 0), nullptr, 1);
+    ASSERT_NE(Mind, nullptr);
+    auto TraceFrom = [&](AActor* Tracer)
+    {
+        // Trace(literal, literal, End, <Start omitted>, true, <Extent omitted>, <no Material>, 0)
+        FScriptAssembler A;
+        A.Native(277).VectorConst(0.f, 0.f, 0.f).VectorConst(0.f, 0.f, 0.f).VectorConst(200.f, 0.f, 0.f).Nothing()
+            .True().Nothing().Nothing().IntZero().EndParms().Stop();
+        AActor* HitActor = Info;
+        Run(A, &HitActor, Tracer);
+        return HitActor;
+    };
+    EXPECT_EQ(TraceFrom(Mind), Body) << "a controller without a pawn traces as itself";
+    Mind->Pawn = Body;
+    EXPECT_EQ(TraceFrom(Mind), nullptr);
+    EXPECT_EQ(TraceFrom(Self), Body);
+    Mind->Pawn = nullptr;
 }
 
 TEST_F(ActorNatives, SpawnTagsTheNewActorWithTheGivenNameAndDefaultsToTheSpawnersPlace)
@@ -699,4 +724,58 @@ TEST_F(ActorNatives, ZoneActorsIncludeActorsOfTheDefaultZone)
     EXPECT_NE(std::find(Seen.begin(), Seen.end(), Inside), Seen.end());
     EXPECT_NE(std::find(Seen.begin(), Seen.end(), Self), Seen.end()) << "in the level's default zone";
     EXPECT_EQ(std::find(Seen.begin(), Seen.end(), Elsewhere), Seen.end());
+}
+
+TEST_F(ActorNativesAttach, ProjectorsAttachToTheBaseOfAnActorThatOnlyRidesOnIt)
+{
+    AActor* const Ground = Spawn(FVector(0.f, 0.f, -100.f));
+    AActor* const Rider = Spawn(FVector(0.f, 0.f, 0.f));
+    Rider->SetBase(Ground, FVector(0.f, 0.f, 1.f), 0);
+    ASSERT_EQ(Rider->Base, Ground);
+    struct FCase { UBOOL Collide, Accepts; AActor* Base; AActor* Expected; };
+    for (const FCase& C : { FCase{ 0, 1, Ground, Ground }, FCase{ 1, 1, Ground, Rider }, FCase{ 0, 0, Ground, Rider },
+                            FCase{ 0, 1, nullptr, Rider } })
+    {
+        Rider->bCollideActors = C.Collide;
+        Rider->bAcceptsProjectors = C.Accepts;
+        Rider->Base = C.Base;
+        Ground->bCollideActors = 1;
+        EXPECT_EQ(Rider->GetProjectorBase(), C.Expected) << C.Collide << C.Accepts << (C.Base != nullptr);
+    }
+    Rider->Base = Ground;
+    Rider->bCollideActors = 0;
+    Rider->bAcceptsProjectors = 1;
+    AWeapon* const Gun = (AWeapon*)Level->SpawnActor(AWeapon::StaticClass(), NAME_None, FVector(0.f, 0.f, 0.f),
+                                                     FRotator(0, 0, 0), nullptr, 1);
+    ASSERT_NE(Gun, nullptr);
+    Gun->Owner = Rider;
+    EXPECT_EQ(Gun->GetProjectorBase(), Rider) << "a weapon's projections go to its owner";
+}
+
+TEST_F(ActorNativesAttach, ANewStaticMeshDropsOnlyTheStaticAttachProjections)
+{
+    FProjectorRenderInfo* const Fixed = new FProjectorRenderInfo;
+    Fixed->IsStaticAttachActor = 1;
+    Fixed->AddReference(); // also held by its projector
+    FProjectorRenderInfo* const Moving = new FProjectorRenderInfo;
+    for (FProjectorRenderInfo* Render : { Fixed, Moving, Fixed })
+    {
+        FStaticProjectorInfo* const Entry = new FStaticProjectorInfo;
+        Entry->RenderInfo = Render;
+        if (Render == Fixed && Self->StaticMeshProjectors.Num())
+            Render->AddReference();
+        Self->StaticMeshProjectors.AddItem(Entry);
+    }
+    ASSERT_EQ(Fixed->ReferenceCount, 3);
+
+    // The current mesh again touches nothing.
+    Call(&AActor::execSetStaticMesh, [](FScriptAssembler& A) { A.NoObject(); });
+    EXPECT_EQ(Self->StaticMeshProjectors.Num(), 3);
+
+    Call(&AActor::execSetStaticMesh, [&](FScriptAssembler& A) { A.ObjectConst(Info); });
+    ASSERT_EQ(Self->StaticMeshProjectors.Num(), 1) << "both static-attach entries go, consecutive or not";
+    EXPECT_EQ(Self->StaticMeshProjectors(0)->RenderInfo, Moving);
+    EXPECT_EQ(Fixed->ReferenceCount, 1) << "one reference released per dropped entry";
+    Fixed->RemoveReference();
+    Self->StaticMesh = nullptr;
 }

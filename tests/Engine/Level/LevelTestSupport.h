@@ -289,9 +289,11 @@ public:
             }
         return 1;
     }
+    DWORD LastTraceFlags = 0;   // the flags of the latest line check
     UBOOL LineCheck(FCheckResult& Hit, AActor* Owner, const FVector& End, const FVector& Start, const FVector& Extent,
-                    DWORD, DWORD) override
+                    DWORD, DWORD TraceFlags) override
     {
+        LastTraceFlags = TraceFlags;
         FLOAT Best = 2.f;
         FVector BestNormal(0.f, 0.f, 0.f);
         for (const FBox& Box : Solids)

@@ -75,6 +75,13 @@ UMaterial* AActor::GetSkin(INT Index)
 void AActor::StartAnimPoll() {}
 UBOOL AActor::CheckAnimFinished(INT Channel) { return 1; }
 
+AActor* AActor::GetProjectorBase()
+{
+    if (bCollideActors || !bAcceptsProjectors || !Base)
+        return this;
+    return Base->GetProjectorBase();
+}
+
 APlayerController* AActor::GetTopPlayerController()
 {
     AActor* Top = this;

@@ -174,7 +174,22 @@ void AActor::execSetStaticMesh(FFrame& Stack, void* const Result)
 {
     P_GET_OBJECT(UStaticMesh, NewStaticMesh);
     P_FINISH;
+    if (NewStaticMesh == StaticMesh)
+        return;
     SetStaticMesh(NewStaticMesh);
+    KSwitchStaticMeshForNovodex(this, NewStaticMesh);
+    // Static-attach projections were cut to the old mesh's triangles: drop them.
+    for (INT i = 0; i < StaticMeshProjectors.Num();)
+    {
+        FStaticProjectorInfo* const Info = StaticMeshProjectors(i);
+        if (Info && Info->RenderInfo && Info->RenderInfo->IsStaticAttachActor)
+        {
+            FStaticProjectorInfo::Release(Info);
+            StaticMeshProjectors.Remove(i);
+        }
+        else
+            i++;
+    }
 }
 
 void AActor::execSetbHidden(FFrame& Stack, void* const Result)

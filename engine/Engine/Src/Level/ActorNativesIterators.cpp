@@ -101,6 +101,16 @@ template<class TNext> void RunActorLoop(FFrame& Stack, AActor** OutActor, TNext 
     if (!BaseClass)                                                     \
         BaseClass = AActor::StaticClass();
 
+// A controller with a pawn traces through its pawn: the pawn's own
+// collision is what the line must not hit.
+AActor* Tracer(AActor* Actor)
+{
+    if (AController* const Controller = Cast<AController>(Actor))
+        if (Controller->Pawn)
+            return Controller->Pawn;
+    return Actor;
+}
+
 } // namespace
 
 /*-----------------------------------------------------------------------------
@@ -124,7 +134,7 @@ void AActor::execTrace(FFrame& Stack, void* const Result)
         return;
     const DWORD Flags = (bTraceActors ? TRACE_ActorsAndWorld : TRACE_WorldOnly) | TRACE_Material | (DWORD)TraceType;
     FCheckResult Hit(1.f);
-    XLevel->SingleLineCheck(Hit, this, TraceEnd, TraceStart, Flags, TraceExtent);
+    XLevel->SingleLineCheck(Hit, Tracer(this), TraceEnd, TraceStart, Flags, TraceExtent);
     *HitLocation = Hit.Location;
     *HitNormal = Hit.Normal;
     *Material = Hit.Material;
@@ -167,7 +177,7 @@ void AActor::execTraceActors(FFrame& Stack, void* const Result)
     }
     FMemMark Mark(GMem);
     FCheckResult* Hit = XLevel->MultiLineCheck(GMem, End, Start, TraceExtent, Level,
-                                               TRACE_MultiTrace | TRACE_Material | (DWORD)TraceType, this);
+                                               TRACE_MultiTrace | TRACE_Material | (DWORD)TraceType, Tracer(this));
     // Every entry runs the body; one that fails the test leaves the outputs
     // as the last accepted entry (or the script's own values) left them.
     for (; Hit; Hit = Hit->GetNext())

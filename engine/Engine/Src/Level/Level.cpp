@@ -388,6 +388,7 @@ void ULevel::SetActorCollision(UBOOL bCollision, UBOOL bKeepHash)
 void KInitGameNovodex() {}
 void KInitActorNovodex(AActor* Actor) {}
 void KTermActorNovodex(AActor* Actor) {}
+void KSwitchStaticMeshForNovodex(AActor* Actor, UStaticMesh* NewStaticMesh) {}
 void KTermLevelNovodex(ULevel* Level) {}
 void KTickLevelNovodex(ULevel* Level, FLOAT DeltaSeconds) {}
 void KCreateLevelTrilist(ULevel* Level) {}
