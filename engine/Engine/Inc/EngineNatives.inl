@@ -171,7 +171,7 @@
     N(AActor, UnClock,                             NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, Clock,                               NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, OnlyAffectPawns,                     NATIVE_ByName, Actors,       Call, Body) \
-    N(AActor, FinishInterpolation,                 301,           Actors,       Call, Stub) \
+    N(AActor, FinishInterpolation,                 301,           Actors,       Call, Body) \
     N(AActor, DebugUnclock,                        NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, DebugClock,                          NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, UnregisterShadow,                    NATIVE_ByName, Actors,       Call, Body) \
@@ -227,7 +227,7 @@
     N(AActor, FreezeAnimAt,                        NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, StopAnimating,                       NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, HasAnim,                             263,           Actors,       Call, Body) \
-    N(AActor, FinishAnim,                          261,           Actors,       Call, Stub) \
+    N(AActor, FinishAnim,                          261,           Actors,       Call, Body) \
     N(AActor, IsAnimating,                         282,           Actors,       Call, Body) \
     N(AActor, TweenAnim,                           294,           Actors,       Call, Body) \
     N(AActor, LoopAnim,                            260,           Actors,       Call, Body) \
@@ -247,7 +247,7 @@
     N(AActor, SetBase,                             298,           Actors,       Call, Body) \
     N(AActor, SetRelativeLocation,                 NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, SetRelativeRotation,                 NATIVE_ByName, Actors,       Call, Body) \
-    N(AActor, ToWorldFrame,                        1130,          Actors,       Call, Stub) \
+    N(AActor, ToWorldFrame,                        1130,          Actors,       Call, Body) \
     N(AActor, SetRotation,                         299,           Actors,       Call, Body) \
     N(AActor, SetLocation,                         267,           Actors,       Call, Body) \
     N(AActor, Move,                                266,           Actors,       Call, Body) \
@@ -258,7 +258,7 @@
     N(AActor, SetDrawScale,                        NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, SetCollisionSize,                    283,           Actors,       Call, Body) \
     N(AActor, SetCollision,                        262,           Actors,       Call, Body) \
-    N(AActor, Sleep,                               256,           Actors,       Call, Stub) \
+    N(AActor, Sleep,                               256,           Actors,       Call, Body) \
     N(AActor, ShouldBeHidden,                      NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, Error,                               233,           Actors,       Call, Body) \
     N(AActor, SetMood,                             NATIVE_ByName, Actors,       Call, Body) \

@@ -779,3 +779,37 @@ TEST_F(ActorNativesAttach, ANewStaticMeshDropsOnlyTheStaticAttachProjections)
     Fixed->RemoveReference();
     Self->StaticMesh = nullptr;
 }
+
+TEST_F(ActorNativesAttach, LatentFunctionsSuspendTheStateCodeUntilTheirPollEndsThem)
+{
+    ASSERT_NE(Self->StateFrame, nullptr);
+    Self->StateFrame->LatentAction = 0;
+    Call(&AActor::execSleep, [](FScriptAssembler& A) { A.FloatConst(1.f); });
+    EXPECT_EQ(Self->StateFrame->LatentAction, 384);
+    EXPECT_EQ(Self->LatentFloat, 1.f);
+
+    Self->StateFrame->LatentAction = 0;
+    Call(&AActor::execFinishInterpolation, [](FScriptAssembler&) {});
+    EXPECT_EQ(Self->StateFrame->LatentAction, 302);
+
+    // Without a mesh nothing animates: FinishAnim returns at once.
+    Self->StateFrame->LatentAction = 0;
+    Self->Mesh = nullptr;
+    Call(&AActor::execFinishAnim, [](FScriptAssembler& A) { A.IntConst(2); });
+    EXPECT_EQ(Self->StateFrame->LatentAction, 0);
+    EXPECT_EQ(Self->LatentFloat, 2.f);
+}
+
+TEST_F(ActorNativesAttach, ToWorldFrameTurnsALocalOffsetByTheActorsRotationOnly)
+{
+    Self->Location = FVector(10.f, 0.f, 0.f);
+    Self->Rotation = FRotator(0, 16384, 0);
+    Self->DrawScale = 3.f;
+    FVector World(0.f, 0.f, 0.f);
+    Call(&AActor::execToWorldFrame, [](FScriptAssembler& A) { A.VectorConst(2.f, 0.f, 1.f); }, &World);
+    EXPECT_NEAR(World.X, 10.f, 1e-3f);
+    EXPECT_NEAR(World.Y, 2.f, 1e-3f);
+    EXPECT_NEAR(World.Z, 1.f, 1e-3f);
+    Self->Rotation = FRotator(0, 0, 0);
+    Self->DrawScale = 1.f;
+}

@@ -75,6 +75,14 @@ UMaterial* AActor::GetSkin(INT Index)
 void AActor::StartAnimPoll() {}
 UBOOL AActor::CheckAnimFinished(INT Channel) { return 1; }
 
+void AActor::execToWorldFrame(FFrame& Stack, void* const Result)
+{
+    P_GET_STRUCT(FVector, LocalPos);
+    P_FINISH;
+    const FCoords Frame = GMath.UnitCoords * Rotation;
+    *(FVector*)Result = Location + FVector(LocalPos | Frame.XAxis, LocalPos | Frame.YAxis, LocalPos | Frame.ZAxis);
+}
+
 AActor* AActor::GetProjectorBase()
 {
     if (bCollideActors || !bAcceptsProjectors || !Base)

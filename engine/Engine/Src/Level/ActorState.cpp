@@ -77,6 +77,31 @@ void AActor::PollFinishInterpolation()
         StateFrame->LatentAction = 0;
 }
 
+// The latent functions: each suspends the state code until its poll ends it.
+void AActor::execSleep(FFrame& Stack, void* const Result)
+{
+    P_GET_FLOAT(Seconds);
+    P_FINISH;
+    if (StateFrame)
+        StateFrame->LatentAction = LATENT_Sleep;
+    LatentFloat = Seconds;
+}
+
+void AActor::execFinishAnim(FFrame& Stack, void* const Result)
+{
+    P_GET_INT_OPTX(Channel, 0);
+    P_FINISH;
+    LatentFloat = (FLOAT)Channel;
+    StartAnimPoll();
+}
+
+void AActor::execFinishInterpolation(FFrame& Stack, void* const Result)
+{
+    P_FINISH;
+    if (StateFrame)
+        StateFrame->LatentAction = LATENT_FinishInterpolation;
+}
+
 namespace
 {
 
