@@ -5,7 +5,7 @@
 
 IMPLEMENT_CLASS(UInputTestEngine)
 IMPLEMENT_CLASS(UAxisInput)
-IMPLEMENT_CLASS(AAPC_PlayerController)
+IMPLEMENT_CLASS(APC_PlayerController)
 
 INT g_lWantedNumberOfActiveViewports = 1;
 INT GIsWideScreen = 0;

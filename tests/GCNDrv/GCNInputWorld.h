@@ -43,16 +43,16 @@ class UAxisInput : public UInput
 
 // The game's player controller: it alone drives the speaker, as it allows;
 // its SliceDetection event logs "Slice <direction>".
-class AAPC_PlayerController : public APlayerController
+class APC_PlayerController : public APlayerController
 {
-    DECLARE_CLASS(AAPC_PlayerController, APlayerController, 0, Engine)
+    DECLARE_CLASS(APC_PlayerController, APlayerController, 0, Engine)
     UBOOL bAllowSpeaker;
-    AAPC_PlayerController() {}
+    APC_PlayerController() {}
     void StaticConstructor()
     {
         UObject* const Memory = StaticAllocateObject(UBoolProperty::StaticClass(), GetClass(), FName("bAllowSpeaker", FNAME_Add),
                                                      ObjectFlags_Public, nullptr, GError, nullptr, nullptr);
-        UBoolProperty* const Allow = new(Memory) UBoolProperty(EC_CppProperty, (INT)offsetof(AAPC_PlayerController, bAllowSpeaker),
+        UBoolProperty* const Allow = new(Memory) UBoolProperty(EC_CppProperty, (INT)offsetof(APC_PlayerController, bAllowSpeaker),
                                                                "Speaker", 0);
         Allow->BitMask = 1;
     }
@@ -62,7 +62,7 @@ class AAPC_PlayerController : public APlayerController
     }
     static void AddSliceEvent()
     {
-        AddNativeEvent(StaticClass(), "SliceDetection", static_cast<Native>(&AAPC_PlayerController::execSlice), 12);
+        AddNativeEvent(StaticClass(), "SliceDetection", static_cast<Native>(&APC_PlayerController::execSlice), 12);
         HashNativeEvents(StaticClass());
     }
 };

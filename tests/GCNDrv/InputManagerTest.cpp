@@ -205,8 +205,8 @@ TEST(GCNInput, ABeginningSliceRaisesSliceDetectionOnThePlayersController)
 {
     RunInFreshProcess([] {
         FGCNInputWorld W(1);
-        AAPC_PlayerController::AddSliceEvent();
-        AAPC_PlayerController* const Controller = FEngineWorld::New<AAPC_PlayerController>();
+        APC_PlayerController::AddSliceEvent();
+        APC_PlayerController* const Controller = FEngineWorld::New<APC_PlayerController>();
         // Events reach actors of a level that has begun play.
         Controller->Level = FEngineWorld::New<ALevelInfo>();
         Controller->Level->bBegunPlay = 1;
@@ -229,7 +229,7 @@ TEST(GCNInput, TheSpeakerPlaysOnlyWhenAllowedAndStaysOffWhileTheRadioIsWeak)
 {
     RunInFreshProcess([] {
         FGCNInputWorld W(1);
-        AAPC_PlayerController* const Controller = FEngineWorld::New<AAPC_PlayerController>();
+        APC_PlayerController* const Controller = FEngineWorld::New<APC_PlayerController>();
         W.Viewport(0)->Actor = Controller;
         GCNSpeakerManager& Speaker = UGCNInputManager::ms_oSpeakerManager;
         Speaker.vInit();

@@ -135,7 +135,7 @@ void GCNSpeakerManager::vCloseSpeaker(long Channel)
 static UBOOL SpeakerAllowed(APlayerController* Controller, UBOOL& bAllowed)
 {
     UClass* Class = Controller ? Controller->GetClass() : nullptr;
-    while (Class && appStricmp(Class->GetName(), "APC_PlayerController") != 0)
+    while (Class && appStricmp(Class->GetName(), "PC_PlayerController") != 0)
         Class = Class->GetSuperClass();
     if (!Class)
         return 0;
