@@ -83,6 +83,18 @@ Slider* SliderOf(Focusable* element)
     return static_cast<Slider*>(element->GetWidget());
 }
 
+Slider* RelinkSlider(IScrollable* scrollable, Focusable*& link, Focusable* slider)
+{
+    if (link != slider)
+        if (Slider* old = SliderOf(link))
+            old->DetachScrollable(scrollable);
+    link = slider;
+    Slider* widget = SliderOf(slider);
+    if (widget)
+        widget->AttachScrollable(scrollable);
+    return widget;
+}
+
 Button* LinkedButtonArea(const AreaLink& link)
 {
     Area* area = link.GetArea();
