@@ -95,6 +95,24 @@ Slider* RelinkSlider(IScrollable* scrollable, Focusable*& link, Focusable* slide
     return widget;
 }
 
+void DrawAreaAt(Area* area, float x, float y)
+{
+    MatrixStack* matrices = MatrixStack::ms_singleton;
+    DisplayStack* display = DisplayStack::ms_singleton;
+    if (matrices)
+    {
+        matrices->Push();
+        matrices->Translate(x, y, 0.0f);
+    }
+    if (display)
+        display->PushMaskMode();
+    area->Draw();
+    if (display)
+        display->PopMaskMode();
+    if (matrices)
+        matrices->Pop();
+}
+
 Button* LinkedButtonArea(const AreaLink& link)
 {
     Area* area = link.GetArea();
