@@ -6,6 +6,7 @@
 #include "nand/nand.h"
 #include "nand/nand_test.h"
 #include "os/os.h"
+#include "os/os_exit.h"
 
 #include <fcntl.h>
 #include <fnmatch.h>
@@ -74,16 +75,9 @@ namespace
     [[noreturn]] void Panic(const char* Format, ...) __attribute__((format(printf, 1, 2)));
     void Panic(const char* Format, ...)
     {
-        char Text[512];
         va_list Args;
         va_start(Args, Format);
-        vsnprintf(Text, sizeof(Text), Format, Args);
-        va_end(Args);
-        NANDPanicHook Hook = Flash().PanicHook;     // read without the lock: callers hold it
-        if (Hook)
-            Hook(Text);
-        OSReport("NAND panic: %s\n", Text);
-        std::abort();
+        OSStandInPanic("NAND", Flash().PanicHook, Format, Args);    // the hook read without the lock: callers hold it
     }
 
     std::string DefaultRoot()
