@@ -386,20 +386,39 @@ int32_t NANDInit(void)
     return Log("NANDInit", "", 0, 0, Error ? NAND_RESULT_ACCESS : NAND_RESULT_OK);
 }
 
+namespace
+{
+    // Why a new entry cannot be made at Console: a scripted fault, no parent
+    // directory, the name taken, or no room; 0 when it can.
+    int32_t RefuseNew(const char* Call, const std::string& Console, const std::string& Host)
+    {
+        if (const int32_t Code = Fault(Call, Console))
+            return Code;
+        if (!IsDir(HostOf(ParentOf(Console))))
+            return NAND_RESULT_NOEXISTS;
+        if (access(Host.c_str(), F_OK) == 0)
+            return NAND_RESULT_EXISTS;
+        return Fits(Console, 0, 1);
+    }
+
+    // The checks before a file or directory is made, the refusal logged:
+    // NAND_RESULT_OK with its paths when it may be made.
+    int32_t CheckNew(const char* Call, const char* Path, uint8_t Perm, std::string& Console, std::string& Host)
+    {
+        if (!Resolve(Path, Console, Host) || Console == "/")
+            return Log(Call, Path ? Path : "", Perm, 0, NAND_RESULT_INVALID);
+        if (const int32_t Code = RefuseNew(Call, Console, Host))
+            return Log(Call, Console, Perm, 0, Code);
+        return NAND_RESULT_OK;
+    }
+}
+
 int32_t NANDCreate(const char* Path, uint8_t Perm, uint8_t Attr)
 {
     FGuard Guard(Flash().Lock);
     std::string Console, Host;
-    if (!Resolve(Path, Console, Host) || Console == "/")
-        return Log("NANDCreate", Path ? Path : "", Perm, 0, NAND_RESULT_INVALID);
-    if (const int32_t Code = Fault("NANDCreate", Console))
-        return Log("NANDCreate", Console, Perm, 0, Code);
-    if (!IsDir(HostOf(ParentOf(Console))))
-        return Log("NANDCreate", Console, Perm, 0, NAND_RESULT_NOEXISTS);
-    if (access(Host.c_str(), F_OK) == 0)
-        return Log("NANDCreate", Console, Perm, 0, NAND_RESULT_EXISTS);
-    if (const int32_t Code = Fits(Console, 0, 1))
-        return Log("NANDCreate", Console, Perm, 0, Code);
+    if (const int32_t Refused = CheckNew("NANDCreate", Path, Perm, Console, Host))
+        return Refused;
     const int Fd = open(Host.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0644);
     if (Fd < 0)
         return Log("NANDCreate", Console, Perm, 0, NAND_RESULT_ACCESS);
@@ -539,16 +558,8 @@ int32_t NANDCreateDir(const char* Path, uint8_t Perm, uint8_t Attr)
 {
     FGuard Guard(Flash().Lock);
     std::string Console, Host;
-    if (!Resolve(Path, Console, Host) || Console == "/")
-        return Log("NANDCreateDir", Path ? Path : "", Perm, 0, NAND_RESULT_INVALID);
-    if (const int32_t Code = Fault("NANDCreateDir", Console))
-        return Log("NANDCreateDir", Console, Perm, 0, Code);
-    if (!IsDir(HostOf(ParentOf(Console))))
-        return Log("NANDCreateDir", Console, Perm, 0, NAND_RESULT_NOEXISTS);
-    if (access(Host.c_str(), F_OK) == 0)
-        return Log("NANDCreateDir", Console, Perm, 0, NAND_RESULT_EXISTS);
-    if (const int32_t Code = Fits(Console, 0, 1))
-        return Log("NANDCreateDir", Console, Perm, 0, Code);
+    if (const int32_t Refused = CheckNew("NANDCreateDir", Path, Perm, Console, Host))
+        return Refused;
     const int32_t Result = mkdir(Host.c_str(), 0755) == 0 ? NAND_RESULT_OK : NAND_RESULT_ACCESS;
     return Log("NANDCreateDir", Console, Perm, 0, Result);
 }
