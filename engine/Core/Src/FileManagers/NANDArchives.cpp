@@ -14,6 +14,19 @@ namespace
     }
 
     INT RoundUp32(INT Value) { return (Value + NAND_WriteUnit - 1) & ~(NAND_WriteUnit - 1); }
+
+    // Both archives' destructors: a file still open is closed as being
+    // destroyed (a failure then throws nothing), and the window goes.
+    template<class TArchive> void CloseAndFree(TArchive& Ar)
+    {
+        if (Ar.Opened & 1)
+        {
+            Ar.Opened |= 2;
+            Ar.Close();
+        }
+        if (Ar.Buffer)
+            appFree(Ar.Buffer);
+    }
 }
 
 /*-----------------------------------------------------------------------------
@@ -31,13 +44,7 @@ FArchiveFileReaderNAND::FArchiveFileReaderNAND(const NANDFileInfo& InFile, FOutp
 
 FArchiveFileReaderNAND::~FArchiveFileReaderNAND()
 {
-    if (Opened & 1)
-    {
-        Opened |= 2;
-        Close();
-    }
-    if (Buffer)
-        appFree(Buffer);
+    CloseAndFree(*this);
 }
 
 void FArchiveFileReaderNAND::Raise(INT Code, INT Source)
@@ -137,13 +144,7 @@ FArchiveFileWriterNAND::FArchiveFileWriterNAND(const NANDFileInfo& InFile, FOutp
 
 FArchiveFileWriterNAND::~FArchiveFileWriterNAND()
 {
-    if (Opened & 1)
-    {
-        Opened |= 2;
-        Close();
-    }
-    if (Buffer)
-        appFree(Buffer);
+    CloseAndFree(*this);
 }
 
 void FArchiveFileWriterNAND::WriteThroughCopy(const char* InTempPath, const char* InDestDir)
