@@ -5,6 +5,7 @@
 =============================================================================*/
 #include "CorePrivate.h"
 #include "FileManagerNAND.h"
+#include "BufferedWrite.h"
 
 namespace
 {
@@ -161,18 +162,8 @@ void FArchiveFileWriterNAND::Raise(INT Code, INT Source)
 
 void FArchiveFileWriterNAND::Serialize(void* V, INT Length)
 {
-    const BYTE* Src = (const BYTE*)V;
     Pos += Max(Length, 0);
-    while (Length > 0)
-    {
-        const INT Count = Min(Length, NAND_WindowSize - BufferCount);
-        appMemcpy(Buffer + BufferCount, Src, Count);
-        BufferCount += Count;
-        Src += Count;
-        Length -= Count;
-        if (BufferCount == NAND_WindowSize)
-            Flush();
-    }
+    AppendBuffered(Buffer, BufferCount, NAND_WindowSize, (const BYTE*)V, Length, [this] { Flush(); });
 }
 
 void FArchiveFileWriterNAND::Seek(INT InPos)
