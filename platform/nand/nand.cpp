@@ -314,6 +314,19 @@ namespace
             Panic("%s: length %u is not a multiple of 32", Call, Length);
     }
 
+    // Before a read or write: a bad record or buffer panics; a scripted fault
+    // or a file not open for Access is the (logged) answer; 0 goes on.
+    int32_t CheckReadWrite(const char* Call, NANDFileInfo* Info, const void* Buffer, uint32_t Length, int32_t Access)
+    {
+        CheckRecord(Call, Info);
+        CheckTransfer(Call, Buffer, Length);
+        if (const int32_t Code = Fault(Call, Info->path))
+            return Log(Call, Info->path, (int32_t)Length, 0, Code);
+        if (!(Info->mode & Access))
+            return Log(Call, Info->path, (int32_t)Length, 0, NAND_RESULT_ACCESS);
+        return NAND_RESULT_OK;
+    }
+
     int64_t LengthOf(int32_t Fd)
     {
         struct stat St;
@@ -478,12 +491,8 @@ int32_t NANDSeek(NANDFileInfo* Info, int32_t Offset, int32_t Whence)
 int32_t NANDRead(NANDFileInfo* Info, void* Buffer, uint32_t Length)
 {
     FGuard Guard(Flash().Lock);
-    CheckRecord("NANDRead", Info);
-    CheckTransfer("NANDRead", Buffer, Length);
-    if (const int32_t Code = Fault("NANDRead", Info->path))
-        return Log("NANDRead", Info->path, (int32_t)Length, 0, Code);
-    if (!(Info->mode & NAND_ACCESS_READ))
-        return Log("NANDRead", Info->path, (int32_t)Length, 0, NAND_RESULT_ACCESS);
+    if (const int32_t Refused = CheckReadWrite("NANDRead", Info, Buffer, Length, NAND_ACCESS_READ))
+        return Refused;
     uint32_t Done = 0;
     while (Done < Length)
     {
@@ -498,12 +507,8 @@ int32_t NANDRead(NANDFileInfo* Info, void* Buffer, uint32_t Length)
 int32_t NANDWrite(NANDFileInfo* Info, const void* Buffer, uint32_t Length)
 {
     FGuard Guard(Flash().Lock);
-    CheckRecord("NANDWrite", Info);
-    CheckTransfer("NANDWrite", Buffer, Length);
-    if (const int32_t Code = Fault("NANDWrite", Info->path))
-        return Log("NANDWrite", Info->path, (int32_t)Length, 0, Code);
-    if (!(Info->mode & NAND_ACCESS_WRITE))
-        return Log("NANDWrite", Info->path, (int32_t)Length, 0, NAND_RESULT_ACCESS);
+    if (const int32_t Refused = CheckReadWrite("NANDWrite", Info, Buffer, Length, NAND_ACCESS_WRITE))
+        return Refused;
     const int64_t Pos = (int64_t)lseek(Info->fd, 0, SEEK_CUR);
     const int64_t OldLength = LengthOf(Info->fd);
     const int64_t Growth = BlockBytes(std::max(OldLength, Pos + Length)) - BlockBytes(OldLength);
