@@ -5,8 +5,7 @@
 #include <zlib.h>
 
 #include "BenchSupport.h"
-#include "FileManagerHost.h"
-#include "MemoryFileManager.h"
+#include "MemoryCopyManager.h"
 
 namespace
 {
@@ -20,28 +19,12 @@ namespace
         return Bytes;
     }
 
-    class FCopyManager : public FFileManagerGeneric
-    {
-    public:
-        FMemoryFileManager Files;
-        FArchive* CreateFileReader(const char* Name, DWORD Flags, FOutputDevice* Error) override { return Files.CreateFileReader(Name, Flags, Error); }
-        FArchive* CreateFileWriter(const char* Name, DWORD Flags, FOutputDevice* Error) override { return Files.CreateFileWriter(Name, Flags, Error); }
-        INT   FileSize(const char* Name) override { return Files.FileSize(Name); }
-        INT   Delete(const char* Name, INT A, INT B) override { return Files.Delete(Name, A, B); }
-        QWORD GetGlobalTime(const char*) override { return 0; }
-        INT   SetGlobalTime(const char*) override { return 0; }
-        INT   MakeDirectory(const char*, INT) override { return 0; }
-        INT   DeleteDirectory(const char*, INT, INT) override { return 0; }
-        TArray<FString> FindFiles(const char*, INT, INT) override { return TArray<FString>(); }
-        INT   SetDefaultDirectory(const char*) override { return 1; }
-        FString GetDefaultDirectory() override { return FString(); }
-    };
 }
 
 static void BM_CompressedCopy(benchmark::State& State)
 {
     StartConsoleMemory();
-    FCopyManager Manager;
+    FMemoryCopyManager Manager;
     Manager.Files.Files["a"] = Content();
     for (auto _ : State)
         benchmark::DoNotOptimize(Manager.Copy("b", "a", 1, 0, 0, 1, nullptr));

@@ -39,13 +39,22 @@ namespace
         return *Manager;
     }
 
+    // Writes Length bytes at Offset with a writer of the given flags (0x10
+    // updates the existing file in place, through its copy).
+    void WriteAt(FFileManagerNAND& M, const char* Name, DWORD Flags, INT Offset, const BYTE* Bytes, INT Length)
+    {
+        FArchive* Ar = M.CreateFileWriter(Name, Flags, GNull);
+        if (Offset)
+            Ar->Seek(Offset);
+        Ar->Serialize((void*)Bytes, Length);
+        Ar->Close();
+        delete Ar;
+    }
+
     void WriteProfile(FFileManagerNAND& M, const char* Name)
     {
         static std::vector<BYTE> Bytes(ProfileSize, 1);
-        FArchive* Ar = M.CreateFileWriter(Name, 0, GNull);
-        Ar->Serialize(Bytes.data(), ProfileSize);
-        Ar->Close();
-        delete Ar;
+        WriteAt(M, Name, 0, 0, Bytes.data(), ProfileSize);
     }
 }
 
@@ -56,20 +65,13 @@ static void BM_SaveSlotThroughCopies(benchmark::State& State)
     std::vector<BYTE> Record(SlotSize, 7);
     for (auto _ : State)
     {
-        FArchive* Slot = M.CreateFileWriter("slot.prf", 0x10, GNull);
-        Slot->Seek(SlotOffset + SlotSize);
-        Slot->Serialize(Record.data(), SlotSize);
-        Slot->Close();
-        delete Slot;
+        WriteAt(M, "slot.prf", 0x10, SlotOffset + SlotSize, Record.data(), SlotSize);
         BYTE Header[7];
         FArchive* Reader = M.CreateFileReader("slot.prf", 0, GNull);
         Reader->Serialize(Header, sizeof(Header));
         delete Reader;
         Header[5] = 1;
-        FArchive* Writer = M.CreateFileWriter("slot.prf", 0x10, GNull);
-        Writer->Serialize(Header, sizeof(Header));
-        Writer->Close();
-        delete Writer;
+        WriteAt(M, "slot.prf", 0x10, 0, Header, sizeof(Header));
     }
     State.SetBytesProcessed((int64_t)State.iterations() * SlotSize);
 }
@@ -81,11 +83,7 @@ static void BM_SlotWriterAlone(benchmark::State& State)
     std::vector<BYTE> Record(SlotSize, 7);
     for (auto _ : State)
     {
-        FArchive* Slot = M.CreateFileWriter("alone.prf", 0x10, GNull);
-        Slot->Seek(SlotOffset);
-        Slot->Serialize(Record.data(), SlotSize);
-        Slot->Close();
-        delete Slot;
+        WriteAt(M, "alone.prf", 0x10, SlotOffset, Record.data(), SlotSize);
     }
     State.SetBytesProcessed((int64_t)State.iterations() * SlotSize);
 }

@@ -5,6 +5,7 @@
 #include "dvd/dvd.h"
 #include "dvd/dvd_test.h"
 #include "os/os.h"
+#include "os/os_exit.h"
 #include "os/os_system.h"
 
 #include <fcntl.h>
@@ -83,20 +84,14 @@ namespace
     [[noreturn]] void Panic(const char* Format, ...) __attribute__((format(printf, 1, 2)));
     void Panic(const char* Format, ...)
     {
-        char Text[512];
-        va_list Args;
-        va_start(Args, Format);
-        vsnprintf(Text, sizeof(Text), Format, Args);
-        va_end(Args);
         DVDPanicHook Hook;
         {
             std::lock_guard<std::mutex> Guard(Disc().Lock);
             Hook = Disc().PanicHook;
         }
-        if (Hook)
-            Hook(Text);
-        OSReport("DVD panic: %s\n", Text);
-        std::abort();
+        va_list Args;
+        va_start(Args, Format);
+        OSStandInPanic("DVD", Hook, Format, Args);
     }
 
     /*-------------------------------------------------------------------------

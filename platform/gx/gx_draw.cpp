@@ -42,6 +42,16 @@ namespace
         std::lock_guard<std::mutex> Guard(R.Lock);
         Change(R.State);
     }
+
+    // Runs Change on the draw's last vertex under the recorder's lock; an
+    // attribute with no vertex before it is dropped.
+    template <typename F> void SetLastVertex(F&& Change)
+    {
+        FRecorder& R = Recorder();
+        std::lock_guard<std::mutex> Guard(R.Lock);
+        if (!R.Current.Vertices.empty())
+            Change(R.Current.Vertices.back());
+    }
 }
 
 void GXInvalidateVtxCache(void) { OSTraceCall("GXInvalidateVtxCache"); }
@@ -161,25 +171,12 @@ void GXPosition3s16(int16_t X, int16_t Y, int16_t Z)
 
 void GXTexCoord2s16(int16_t S, int16_t T)
 {
-    FRecorder& R = Recorder();
-    std::lock_guard<std::mutex> Guard(R.Lock);
-    if (R.Current.Vertices.empty())
-        return;
-    R.Current.Vertices.back().S = S;
-    R.Current.Vertices.back().T = T;
+    SetLastVertex([&](GXTestVertex& V) { V.S = S; V.T = T; });
 }
 
 void GXColor4u8(uint8_t Red, uint8_t Green, uint8_t Blue, uint8_t Alpha)
 {
-    FRecorder& R = Recorder();
-    std::lock_guard<std::mutex> Guard(R.Lock);
-    if (R.Current.Vertices.empty())
-        return;
-    GXTestVertex& V = R.Current.Vertices.back();
-    V.R = Red;
-    V.G = Green;
-    V.B = Blue;
-    V.A = Alpha;
+    SetLastVertex([&](GXTestVertex& V) { V.R = Red; V.G = Green; V.B = Blue; V.A = Alpha; });
 }
 
 void GXEnd(void)
@@ -282,22 +279,12 @@ static int16_t ToS16(float Value)
 void GXPosition3f32(float X, float Y, float Z)
 {
     GXPosition3s16(ToS16(X), ToS16(Y), ToS16(Z));
-    FRecorder& R = Recorder();
-    std::lock_guard<std::mutex> Guard(R.Lock);
-    GXTestVertex& V = R.Current.Vertices.back();
-    V.Xf = X;
-    V.Yf = Y;
-    V.Zf = Z;
+    SetLastVertex([&](GXTestVertex& V) { V.Xf = X; V.Yf = Y; V.Zf = Z; });
 }
 
 void GXTexCoord2f32(float S, float T)
 {
-    FRecorder& R = Recorder();
-    std::lock_guard<std::mutex> Guard(R.Lock);
-    if (R.Current.Vertices.empty())
-        return;
-    R.Current.Vertices.back().Sf = S;
-    R.Current.Vertices.back().Tf = T;
+    SetLastVertex([&](GXTestVertex& V) { V.Sf = S; V.Tf = T; });
 }
 
 void GXSetDispCopySrc(uint16_t Left, uint16_t Top, uint16_t Width, uint16_t Height)

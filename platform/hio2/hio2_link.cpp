@@ -13,34 +13,31 @@ namespace hio2link
 {
     namespace
     {
-        bool WriteAll(int Fd, const uint8_t* Data, size_t Length)
+        // Moves all Length bytes with Io (send or receive), again after an
+        // interruption; false when the peer is gone or the socket fails.
+        template <typename TByte, typename TIo> bool MoveAll(TByte* Data, size_t Length, TIo Io)
         {
             while (Length)
             {
-                const ssize_t Sent = send(Fd, Data, Length, MSG_NOSIGNAL);
-                if (Sent < 0 && errno == EINTR)
+                const ssize_t Moved = Io(Data, Length);
+                if (Moved < 0 && errno == EINTR)
                     continue;
-                if (Sent <= 0)
+                if (Moved <= 0)
                     return false;
-                Data += Sent;
-                Length -= (size_t)Sent;
+                Data += Moved;
+                Length -= (size_t)Moved;
             }
             return true;
         }
 
+        bool WriteAll(int Fd, const uint8_t* Data, size_t Length)
+        {
+            return MoveAll(Data, Length, [Fd](const uint8_t* At, size_t Left) { return send(Fd, At, Left, MSG_NOSIGNAL); });
+        }
+
         bool ReadAll(int Fd, uint8_t* Data, size_t Length)
         {
-            while (Length)
-            {
-                const ssize_t Got = recv(Fd, Data, Length, 0);
-                if (Got < 0 && errno == EINTR)
-                    continue;
-                if (Got <= 0)
-                    return false;
-                Data += Got;
-                Length -= (size_t)Got;
-            }
-            return true;
+            return MoveAll(Data, Length, [Fd](uint8_t* At, size_t Left) { return recv(Fd, At, Left, 0); });
         }
     }
 

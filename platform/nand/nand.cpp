@@ -6,6 +6,7 @@
 #include "nand/nand.h"
 #include "nand/nand_test.h"
 #include "os/os.h"
+#include "os/os_exit.h"
 
 #include <fcntl.h>
 #include <fnmatch.h>
@@ -74,16 +75,9 @@ namespace
     [[noreturn]] void Panic(const char* Format, ...) __attribute__((format(printf, 1, 2)));
     void Panic(const char* Format, ...)
     {
-        char Text[512];
         va_list Args;
         va_start(Args, Format);
-        vsnprintf(Text, sizeof(Text), Format, Args);
-        va_end(Args);
-        NANDPanicHook Hook = Flash().PanicHook;     // read without the lock: callers hold it
-        if (Hook)
-            Hook(Text);
-        OSReport("NAND panic: %s\n", Text);
-        std::abort();
+        OSStandInPanic("NAND", Flash().PanicHook, Format, Args);    // the hook read without the lock: callers hold it
     }
 
     std::string DefaultRoot()
@@ -320,6 +314,19 @@ namespace
             Panic("%s: length %u is not a multiple of 32", Call, Length);
     }
 
+    // Before a read or write: a bad record or buffer panics; a scripted fault
+    // or a file not open for Access is the (logged) answer; 0 goes on.
+    int32_t CheckReadWrite(const char* Call, NANDFileInfo* Info, const void* Buffer, uint32_t Length, int32_t Access)
+    {
+        CheckRecord(Call, Info);
+        CheckTransfer(Call, Buffer, Length);
+        if (const int32_t Code = Fault(Call, Info->path))
+            return Log(Call, Info->path, (int32_t)Length, 0, Code);
+        if (!(Info->mode & Access))
+            return Log(Call, Info->path, (int32_t)Length, 0, NAND_RESULT_ACCESS);
+        return NAND_RESULT_OK;
+    }
+
     int64_t LengthOf(int32_t Fd)
     {
         struct stat St;
@@ -392,20 +399,39 @@ int32_t NANDInit(void)
     return Log("NANDInit", "", 0, 0, Error ? NAND_RESULT_ACCESS : NAND_RESULT_OK);
 }
 
+namespace
+{
+    // Why a new entry cannot be made at Console: a scripted fault, no parent
+    // directory, the name taken, or no room; 0 when it can.
+    int32_t RefuseNew(const char* Call, const std::string& Console, const std::string& Host)
+    {
+        if (const int32_t Code = Fault(Call, Console))
+            return Code;
+        if (!IsDir(HostOf(ParentOf(Console))))
+            return NAND_RESULT_NOEXISTS;
+        if (access(Host.c_str(), F_OK) == 0)
+            return NAND_RESULT_EXISTS;
+        return Fits(Console, 0, 1);
+    }
+
+    // The checks before a file or directory is made, the refusal logged:
+    // NAND_RESULT_OK with its paths when it may be made.
+    int32_t CheckNew(const char* Call, const char* Path, uint8_t Perm, std::string& Console, std::string& Host)
+    {
+        if (!Resolve(Path, Console, Host) || Console == "/")
+            return Log(Call, Path ? Path : "", Perm, 0, NAND_RESULT_INVALID);
+        if (const int32_t Code = RefuseNew(Call, Console, Host))
+            return Log(Call, Console, Perm, 0, Code);
+        return NAND_RESULT_OK;
+    }
+}
+
 int32_t NANDCreate(const char* Path, uint8_t Perm, uint8_t Attr)
 {
     FGuard Guard(Flash().Lock);
     std::string Console, Host;
-    if (!Resolve(Path, Console, Host) || Console == "/")
-        return Log("NANDCreate", Path ? Path : "", Perm, 0, NAND_RESULT_INVALID);
-    if (const int32_t Code = Fault("NANDCreate", Console))
-        return Log("NANDCreate", Console, Perm, 0, Code);
-    if (!IsDir(HostOf(ParentOf(Console))))
-        return Log("NANDCreate", Console, Perm, 0, NAND_RESULT_NOEXISTS);
-    if (access(Host.c_str(), F_OK) == 0)
-        return Log("NANDCreate", Console, Perm, 0, NAND_RESULT_EXISTS);
-    if (const int32_t Code = Fits(Console, 0, 1))
-        return Log("NANDCreate", Console, Perm, 0, Code);
+    if (const int32_t Refused = CheckNew("NANDCreate", Path, Perm, Console, Host))
+        return Refused;
     const int Fd = open(Host.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0644);
     if (Fd < 0)
         return Log("NANDCreate", Console, Perm, 0, NAND_RESULT_ACCESS);
@@ -465,12 +491,8 @@ int32_t NANDSeek(NANDFileInfo* Info, int32_t Offset, int32_t Whence)
 int32_t NANDRead(NANDFileInfo* Info, void* Buffer, uint32_t Length)
 {
     FGuard Guard(Flash().Lock);
-    CheckRecord("NANDRead", Info);
-    CheckTransfer("NANDRead", Buffer, Length);
-    if (const int32_t Code = Fault("NANDRead", Info->path))
-        return Log("NANDRead", Info->path, (int32_t)Length, 0, Code);
-    if (!(Info->mode & NAND_ACCESS_READ))
-        return Log("NANDRead", Info->path, (int32_t)Length, 0, NAND_RESULT_ACCESS);
+    if (const int32_t Refused = CheckReadWrite("NANDRead", Info, Buffer, Length, NAND_ACCESS_READ))
+        return Refused;
     uint32_t Done = 0;
     while (Done < Length)
     {
@@ -485,12 +507,8 @@ int32_t NANDRead(NANDFileInfo* Info, void* Buffer, uint32_t Length)
 int32_t NANDWrite(NANDFileInfo* Info, const void* Buffer, uint32_t Length)
 {
     FGuard Guard(Flash().Lock);
-    CheckRecord("NANDWrite", Info);
-    CheckTransfer("NANDWrite", Buffer, Length);
-    if (const int32_t Code = Fault("NANDWrite", Info->path))
-        return Log("NANDWrite", Info->path, (int32_t)Length, 0, Code);
-    if (!(Info->mode & NAND_ACCESS_WRITE))
-        return Log("NANDWrite", Info->path, (int32_t)Length, 0, NAND_RESULT_ACCESS);
+    if (const int32_t Refused = CheckReadWrite("NANDWrite", Info, Buffer, Length, NAND_ACCESS_WRITE))
+        return Refused;
     const int64_t Pos = (int64_t)lseek(Info->fd, 0, SEEK_CUR);
     const int64_t OldLength = LengthOf(Info->fd);
     const int64_t Growth = BlockBytes(std::max(OldLength, Pos + Length)) - BlockBytes(OldLength);
@@ -545,16 +563,8 @@ int32_t NANDCreateDir(const char* Path, uint8_t Perm, uint8_t Attr)
 {
     FGuard Guard(Flash().Lock);
     std::string Console, Host;
-    if (!Resolve(Path, Console, Host) || Console == "/")
-        return Log("NANDCreateDir", Path ? Path : "", Perm, 0, NAND_RESULT_INVALID);
-    if (const int32_t Code = Fault("NANDCreateDir", Console))
-        return Log("NANDCreateDir", Console, Perm, 0, Code);
-    if (!IsDir(HostOf(ParentOf(Console))))
-        return Log("NANDCreateDir", Console, Perm, 0, NAND_RESULT_NOEXISTS);
-    if (access(Host.c_str(), F_OK) == 0)
-        return Log("NANDCreateDir", Console, Perm, 0, NAND_RESULT_EXISTS);
-    if (const int32_t Code = Fits(Console, 0, 1))
-        return Log("NANDCreateDir", Console, Perm, 0, Code);
+    if (const int32_t Refused = CheckNew("NANDCreateDir", Path, Perm, Console, Host))
+        return Refused;
     const int32_t Result = mkdir(Host.c_str(), 0755) == 0 ? NAND_RESULT_OK : NAND_RESULT_ACCESS;
     return Log("NANDCreateDir", Console, Perm, 0, Result);
 }

@@ -46,6 +46,16 @@ void OSPanic(const char* File, int32_t Line, const char* Format, ...)
     LeaveProgram(platform::EXIT_Panic, Line, Text, File);
 }
 
+void OSStandInPanic(const char* Family, void (*Hook)(const char* Text), const char* Format, va_list Args)
+{
+    char Text[512];
+    std::vsnprintf(Text, sizeof(Text), Format, Args);
+    if (Hook)
+        Hook(Text);
+    OSReport("%s panic: %s\n", Family, Text);
+    std::abort();
+}
+
 void OSTestStopAtPumpPoint(int32_t Count)
 {
     GStopAtPump.store(Count > 0 ? Count : 0);

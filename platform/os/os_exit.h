@@ -10,6 +10,7 @@
 =============================================================================*/
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
 
 namespace platform
@@ -37,6 +38,11 @@ uint32_t OSGetResetButtonState(void);
 // file, line and message, then exits through the shared hook.
 [[noreturn]] void OSPanic(const char* File, int32_t Line, const char* Format, ...)
     __attribute__((format(printf, 3, 4)));
+// A stand-in's own panic, on a misuse of its interface: Hook (a test's, may be
+// null) sees the message, which is then reported as "<Family> panic: <message>",
+// and the process aborts.
+[[noreturn]] void OSStandInPanic(const char* Family, void (*Hook)(const char* Text), const char* Format, va_list Args)
+    __attribute__((format(printf, 3, 0)));
 
 // For tests and tools.
 void OSTestSetResetButton(int32_t bHeld);

@@ -12,17 +12,13 @@
 #include "Core.h"
 #include "ErrorTrap.h"
 #include "FileManagerNAND.h"
+#include "StandInFixtures.h"
 #include "nand/nand_test.h"
 
 namespace
 {
 
 namespace fs = std::filesystem;
-
-struct FNandPanic : std::runtime_error
-{
-    explicit FNandPanic(const char* Text) : std::runtime_error(Text) {}
-};
 
 // A fresh flash root with the home directory current, the manager's
 // LastError cleared, and the stand-in's call log on.
@@ -31,10 +27,9 @@ class NANDFileManagerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        static int Counter = 0;
-        Root = fs::temp_directory_path() / ("nandfm-" + std::to_string(getpid()) + "-" + std::to_string(Counter++));
+        Root = FreshTempPath("nandfm");
         NANDTestSetRoot(Root.c_str());
-        NANDTestSetPanicHook([](const char* Text) { throw FNandPanic(Text); });
+        NANDTestSetPanicHook([](const char* Text) { throw FStandInPanic(Text); });
         NANDFileManager.Init(0);
         NANDFileManager.LastError = NANDException();
         NANDTestLogCalls(1);

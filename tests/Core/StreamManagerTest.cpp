@@ -17,6 +17,7 @@
 #include "Core.h"
 #include "ByteArchive.h"
 #include "MemoryFileManager.h"
+#include "StandInFixtures.h"
 #include "ErrorTrap.h"
 #include "dvd/dvd_test.h"
 
@@ -120,8 +121,7 @@ class StreamManagerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        static int Counter = 0;
-        Root = fs::temp_directory_path() / ("streamtest-" + std::to_string(getpid()) + "-" + std::to_string(Counter++));
+        Root = FreshTempPath("streamtest");
         fs::create_directories(Root / "Streaming");
         SavedFileManager = GFileManager;
         GFileManager = &Files;

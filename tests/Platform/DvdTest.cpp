@@ -16,15 +16,12 @@
 #include "dvd/dvd_test.h"
 #include "os/os.h"
 
+#include "../Support/StandInFixtures.h"
+
 namespace
 {
 
 namespace fs = std::filesystem;
-
-struct FDvdPanic : std::runtime_error
-{
-    explicit FDvdPanic(const char* Text) : std::runtime_error(Text) {}
-};
 
 // A disc of a few files in a fresh directory, indexed, with completions run
 // by the test.
@@ -33,14 +30,13 @@ class DvdTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        static int Counter = 0;
-        Root = fs::temp_directory_path() / ("dvdtest-" + std::to_string(getpid()) + "-" + std::to_string(Counter++));
+        Root = FreshTempPath("dvdtest");
         fs::create_directories(Root / "Streaming");
         fs::create_directories(Root / "System");
         Write("Streaming/Map.sdt_GC", Pattern(100));
         Write("System/Game.ini", "[Core]\n");
         Write("a.bin", Pattern(64));
-        SavedHook = DVDTestSetPanicHook([](const char* Text) { throw FDvdPanic(Text); });
+        SavedHook = DVDTestSetPanicHook([](const char* Text) { throw FStandInPanic(Text); });
         DVDTestSetManualCompletion(1);
         DVDTestSetRoot(Root.c_str());
         DVDInit();
@@ -139,18 +135,18 @@ TEST_F(DvdTest, MisuseIsLoud)
     for (const FCase& C : Cases)
     {
         try { DVDReadPrio(&File, C.Addr, C.Length, C.Offset, C.Prio); ADD_FAILURE() << C.What; }
-        catch (const FDvdPanic& Panic) { EXPECT_NE(std::string(Panic.what()).find(C.What), std::string::npos) << Panic.what(); }
-        EXPECT_THROW(DVDReadAsyncPrio(&File, C.Addr, C.Length, C.Offset, nullptr, C.Prio), FDvdPanic) << C.What;
+        catch (const FStandInPanic& Panic) { EXPECT_NE(std::string(Panic.what()).find(C.What), std::string::npos) << Panic.what(); }
+        EXPECT_THROW(DVDReadAsyncPrio(&File, C.Addr, C.Length, C.Offset, nullptr, C.Prio), FStandInPanic) << C.What;
     }
     EXPECT_EQ(DVDTestWaitingCount(), 0) << "nothing was queued by a refused misuse";
     EXPECT_EQ(DVDReadPrio(&File, Buffer, 128, 0, 2), 128) << "up to the rounded end is fine";
 
     EXPECT_TRUE(DVDReadAsyncPrio(&File, Buffer, 32, 0, nullptr, 3));
-    EXPECT_THROW(DVDReadAsyncPrio(&File, Buffer, 32, 0, nullptr, 3), FDvdPanic) << "one read per block";
-    EXPECT_THROW(DVDClose(&File), FDvdPanic) << "closing under a waiting read";
+    EXPECT_THROW(DVDReadAsyncPrio(&File, Buffer, 32, 0, nullptr, 3), FStandInPanic) << "one read per block";
+    EXPECT_THROW(DVDClose(&File), FStandInPanic) << "closing under a waiting read";
     DVDTestPump(1);
     EXPECT_TRUE(DVDClose(&File));
-    EXPECT_THROW(DVDReadPrio(&File, Buffer, 32, 0, 2), FDvdPanic) << "a closed file";
+    EXPECT_THROW(DVDReadPrio(&File, Buffer, 32, 0, 2), FStandInPanic) << "a closed file";
 }
 
 // Completions seen by the callbacks, in order.

@@ -11,15 +11,12 @@
 #include "nand/nand.h"
 #include "nand/nand_test.h"
 
+#include "../Support/StandInFixtures.h"
+
 namespace
 {
 
 namespace fs = std::filesystem;
-
-struct FNandPanic : std::runtime_error
-{
-    explicit FNandPanic(const char* Text) : std::runtime_error(Text) {}
-};
 
 // A fresh flash root, initialised, with the home directory current.
 class NandTest : public ::testing::Test
@@ -27,12 +24,11 @@ class NandTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        static int Counter = 0;
-        Root = fs::temp_directory_path() / ("nandtest-" + std::to_string(getpid()) + "-" + std::to_string(Counter++));
+        Root = FreshTempPath("nandtest");
         fs::create_directories(Root / "tmp");
         std::ofstream(Root / "tmp" / "stale.bin") << "left from the last run";
         NANDTestSetRoot(Root.c_str());
-        NANDTestSetPanicHook([](const char* Text) { throw FNandPanic(Text); });
+        NANDTestSetPanicHook([](const char* Text) { throw FStandInPanic(Text); });
         ASSERT_EQ(NANDInit(), NAND_RESULT_OK);
     }
     void TearDown() override
@@ -98,8 +94,8 @@ TEST_F(NandTest, FilesOpenUntruncatedAndReadShortAtTheEnd)
     EXPECT_EQ(NANDRead(&Info, Bytes, 64), 32);
     EXPECT_EQ(NANDTell(&Info), 96);
     EXPECT_EQ(NANDSeek(&Info, -40, NAND_SEEK_CUR), 56);
-    EXPECT_THROW(NANDRead(&Info, Bytes + 1, 32), FNandPanic);
-    EXPECT_THROW(NANDWrite(&Info, Bytes, 10), FNandPanic);
+    EXPECT_THROW(NANDRead(&Info, Bytes + 1, 32), FStandInPanic);
+    EXPECT_THROW(NANDWrite(&Info, Bytes, 10), FStandInPanic);
     NANDClose(&Info);
     EXPECT_EQ(NANDCreate("a.bin", 0x34, 0), NAND_RESULT_EXISTS);
     EXPECT_EQ(NANDOpen("missing", &Info, NAND_ACCESS_READ), NAND_RESULT_NOEXISTS);

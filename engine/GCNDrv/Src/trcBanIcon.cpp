@@ -36,30 +36,11 @@ namespace
         PSMTXIdentity(Identity);
         GXLoadPosMtxImm(Identity, 3);
         GXSetCurrentMtx(3);
-        GXSetNumTexGens(1);
-        GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
-        GXSetNumTevStages(1);
-        GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
-        GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
+        trcSetModulatedTexture();
         GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
         GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
-        GXClearVtxDesc();
-        GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
-        GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
-        GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
-        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
-        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
-        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
-        const FLOAT Corners[4][4] = { { X, Y, 0, 0 }, { X + ICON_Width, Y, 1, 0 },
-                                      { X + ICON_Width, Y + Height, 1, 1 }, { X, Y + Height, 0, 1 } };
-        GXBegin(GX_QUADS, GX_VTXFMT0, 4);
-        for (const auto& Corner : Corners)
-        {
-            GXPosition3f32(Corner[0], Corner[1], 0.0f);
-            GXColor4u8(255, 255, 255, (BYTE)Alpha);
-            GXTexCoord2f32(Corner[2], Corner[3]);
-        }
-        GXEnd();
+        trcSetQuadVertexFormat();
+        trcDrawTexturedQuad(X, Y, X + ICON_Width, Y + Height, GXColor{ 255, 255, 255, (BYTE)Alpha });
     }
 
     void RestartPhase()

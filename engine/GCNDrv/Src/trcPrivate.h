@@ -30,6 +30,14 @@ void trcOpenMessageScreen();
 void trcCloseMessageScreen();
 // Lays out a message with its first baseline at FirstBaseline (a fraction of the height).
 INT  trcLayOutMessageAt(const char* Text, UBOOL bDoubleByte, FLOAT FirstBaseline, FTrcLineSink DrawLine, void* User);
+// One stage: texture map 0 at its own coordinates, times the vertex colour.
+void trcSetModulatedTexture();
+// The 2D screens' direct vertices in GX_VTXFMT0: a float position, an RGBA
+// colour and a float texture coordinate.
+void trcSetQuadVertexFormat();
+// A quad over the whole of texture map 0, every corner in one colour.
+struct GXColor;
+void trcDrawTexturedQuad(FLOAT Left, FLOAT Top, FLOAT Right, FLOAT Bottom, GXColor Colour);
 // The ban icon's texture file, once start-up has bound it (null before).
 struct TPLPalette;
 TPLPalette* trcBanIconPalette();

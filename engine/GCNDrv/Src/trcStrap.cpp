@@ -44,18 +44,8 @@ namespace
         GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
         GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
         GXSetNumChans(1);
-        GXSetNumTexGens(1);
-        GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
-        GXSetNumTevStages(1);
-        GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
-        GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
-        GXClearVtxDesc();
-        GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
-        GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
-        GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
-        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
-        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
-        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+        trcSetModulatedTexture();
+        trcSetQuadVertexFormat();
     }
 
     // An image over a band of the 640-wide frame; a missing image draws nothing.
@@ -66,15 +56,7 @@ namespace
         GXTexObj Texture;
         TPLGetGXTexObjFromPalette(Image, &Texture, 0);
         GXLoadTexObj(&Texture, GX_TEXMAP0);
-        const FLOAT Corners[4][4] = { { 0, Top, 0, 0 }, { 640, Top, 1, 0 }, { 640, Bottom, 1, 1 }, { 0, Bottom, 0, 1 } };
-        GXBegin(GX_QUADS, GX_VTXFMT0, 4);
-        for (const auto& Corner : Corners)
-        {
-            GXPosition3f32(Corner[0], Corner[1], 0.0f);
-            GXColor4u8(Intensity, Intensity, Intensity, 255);
-            GXTexCoord2f32(Corner[2], Corner[3]);
-        }
-        GXEnd();
+        trcDrawTexturedQuad(0.0f, Top, 640.0f, Bottom, GXColor{ Intensity, Intensity, Intensity, 255 });
     }
 
     void EndFrame()
@@ -195,4 +177,41 @@ void trcDrawStrapWarning()
     trcEngineSeam().RestoreNormalEFB();
     TEXFreeTexture(&Legal);
     TEXFreeTexture(&Strap);
+}
+
+/*-----------------------------------------------------------------------------
+    Textured quads of the start-up and ban-icon screens.
+-----------------------------------------------------------------------------*/
+
+void trcSetModulatedTexture()
+{
+    GXSetNumTexGens(1);
+    GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+    GXSetNumTevStages(1);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
+}
+
+void trcSetQuadVertexFormat()
+{
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+}
+
+void trcDrawTexturedQuad(FLOAT Left, FLOAT Top, FLOAT Right, FLOAT Bottom, GXColor Colour)
+{
+    const FLOAT Corners[4][4] = { { Left, Top, 0, 0 }, { Right, Top, 1, 0 }, { Right, Bottom, 1, 1 }, { Left, Bottom, 0, 1 } };
+    GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+    for (const auto& Corner : Corners)
+    {
+        GXPosition3f32(Corner[0], Corner[1], 0.0f);
+        GXColor4u8(Colour.r, Colour.g, Colour.b, Colour.a);
+        GXTexCoord2f32(Corner[2], Corner[3]);
+    }
+    GXEnd();
 }

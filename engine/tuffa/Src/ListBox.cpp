@@ -169,15 +169,8 @@ void ListBox::SetFirstDrawnItem(int16_t first)
 
 void ListBox::SetSlider(Focusable* slider)
 {
-    if (m_slider != slider)
-        if (Slider* old = SliderOf(m_slider))
-            old->DetachScrollable(this);
-    m_slider = slider;
-    if (Slider* widget = SliderOf(slider))
-    {
-        widget->AttachScrollable(this);
+    if (RelinkSlider(this, m_slider, slider))
         UpdateSliderRange();
-    }
 }
 
 void ListBox::UpdateSliderRange()

@@ -132,20 +132,7 @@ static Point AreaOffset(const Area* area, const Rect& box, const Point& position
 
 static void DrawAt(Area* area, const Point& offset)
 {
-    MatrixStack* matrices = MatrixStack::ms_singleton;
-    DisplayStack* display = DisplayStack::ms_singleton;
-    if (matrices)
-    {
-        matrices->Push();
-        matrices->Translate(float(offset.x), float(offset.y), 0.0f);
-    }
-    if (display)
-        display->PushMaskMode();
-    area->Draw();
-    if (display)
-        display->PopMaskMode();
-    if (matrices)
-        matrices->Pop();
+    DrawAreaAt(area, float(offset.x), float(offset.y));
 }
 
 static void DrawStepArea(const AreaLink& link, uint32_t time, const Rect& box, const Point& position)

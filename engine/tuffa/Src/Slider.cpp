@@ -470,20 +470,7 @@ static void DrawPart(const AreaLink& link, uint32_t time, const Rect& box, const
     if (!area)
         return;
     area->SetTime(time, false, false);
-    MatrixStack* matrices = MatrixStack::ms_singleton;
-    DisplayStack* display = DisplayStack::ms_singleton;
-    if (matrices)
-    {
-        matrices->Push();
-        matrices->Translate(float(box.m_left - position.x), float(box.m_top - position.y), 0.0f);
-    }
-    if (display)
-        display->PushMaskMode();
-    area->Draw();
-    if (display)
-        display->PopMaskMode();
-    if (matrices)
-        matrices->Pop();
+    DrawAreaAt(area, float(box.m_left - position.x), float(box.m_top - position.y));
 }
 
 void Slider::Draw()

@@ -31,6 +31,11 @@ void PlaceBox(Rect& box, int left, int top);
 bool PushStateMatrix(const State* state);
 // The widget of a focusable element that is a slider, or null.
 Slider* SliderOf(Focusable* element);
+// Points a scrollable's slider link at slider: the old slider lets the
+// scrollable go, the new one takes it. Answers the new slider, or null.
+Slider* RelinkSlider(IScrollable* scrollable, Focusable*& link, Focusable* slider);
+// Draws an area moved by (x, y), in mask mode; each stack is left as it was.
+void DrawAreaAt(Area* area, float x, float y);
 // The linked area when it is a button or check box area.
 Button* LinkedButtonArea(const AreaLink& link);
 

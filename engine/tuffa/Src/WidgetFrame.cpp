@@ -83,6 +83,36 @@ Slider* SliderOf(Focusable* element)
     return static_cast<Slider*>(element->GetWidget());
 }
 
+Slider* RelinkSlider(IScrollable* scrollable, Focusable*& link, Focusable* slider)
+{
+    if (link != slider)
+        if (Slider* old = SliderOf(link))
+            old->DetachScrollable(scrollable);
+    link = slider;
+    Slider* widget = SliderOf(slider);
+    if (widget)
+        widget->AttachScrollable(scrollable);
+    return widget;
+}
+
+void DrawAreaAt(Area* area, float x, float y)
+{
+    MatrixStack* matrices = MatrixStack::ms_singleton;
+    DisplayStack* display = DisplayStack::ms_singleton;
+    if (matrices)
+    {
+        matrices->Push();
+        matrices->Translate(x, y, 0.0f);
+    }
+    if (display)
+        display->PushMaskMode();
+    area->Draw();
+    if (display)
+        display->PopMaskMode();
+    if (matrices)
+        matrices->Pop();
+}
+
 Button* LinkedButtonArea(const AreaLink& link)
 {
     Area* area = link.GetArea();

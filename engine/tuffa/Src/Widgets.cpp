@@ -201,12 +201,7 @@ void TextBase::CopyFrom(const EngineObject* other)
 
 void TextBase::SetSlider(Focusable* slider)
 {
-    if (m_slider != slider)
-        if (Slider* old = SliderOf(m_slider))
-            old->DetachScrollable(this);
-    m_slider = slider;
-    if (Slider* widget = SliderOf(slider))
-        widget->AttachScrollable(this);
+    RelinkSlider(this, m_slider, slider);
     if (!slider && m_state && m_state->IsKindOf(StateType::RECT_STATE))
         if (TextBaseState* state = dynamic_cast<TextBaseState*>(m_state))
             state->m_properties.m_relativeOffsetY = 0.0f;

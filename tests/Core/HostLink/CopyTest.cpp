@@ -2,8 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Core.h"
-#include "FileManagerHost.h"
-#include "MemoryFileManager.h"
+#include "MemoryCopyManager.h"
 
 #include <zlib.h>
 
@@ -27,13 +26,11 @@ namespace
     };
 
     // The generic Copy and Move over files in memory.
-    class FCopyManager : public FFileManagerGeneric
+    class FCopyManager : public FMemoryCopyManager
     {
     public:
-        FMemoryFileManager Files;
-        std::vector<INT>   Writes;
+        std::vector<INT> Writes;
 
-        FArchive* CreateFileReader(const char* Name, DWORD Flags, FOutputDevice* Error) override { return Files.CreateFileReader(Name, Flags, Error); }
         FArchive* CreateFileWriter(const char* Name, DWORD Flags, FOutputDevice* Error) override
         {
             if ((Flags & FILEWRITE_NoReplaceExisting) && Files.Exists(Name))
@@ -41,15 +38,6 @@ namespace
             FArchive* const Inner = Files.CreateFileWriter(Name, Flags, Error);
             return Inner ? new FRecordingWriter(Inner, Writes) : nullptr;
         }
-        INT   FileSize(const char* Name) override { return Files.FileSize(Name); }
-        INT   Delete(const char* Name, INT A, INT B) override { return Files.Delete(Name, A, B); }
-        QWORD GetGlobalTime(const char*) override { return 0; }
-        INT   SetGlobalTime(const char*) override { return 0; }
-        INT   MakeDirectory(const char*, INT) override { return 0; }
-        INT   DeleteDirectory(const char*, INT, INT) override { return 0; }
-        TArray<FString> FindFiles(const char*, INT, INT) override { return TArray<FString>(); }
-        INT   SetDefaultDirectory(const char*) override { return 1; }
-        FString GetDefaultDirectory() override { return FString(); }
     };
 
     class FProgress : public FCopyProgress

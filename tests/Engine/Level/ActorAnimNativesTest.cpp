@@ -3,7 +3,7 @@
 // and the limit on world-space bone directors.
 #include "ErrorTrap.h"
 #include "LevelTestSupport.h"
-#include "ScriptAssembler.h"
+#include "NativeCalls.h"
 
 namespace
 {
@@ -49,7 +49,7 @@ public:
 
 } // namespace
 
-class ActorAnimNatives : public LevelWorld
+class ActorAnimNatives : public LevelWorld, protected FNativeCalls
 {
 protected:
     void SetUp() override
@@ -59,8 +59,7 @@ protected:
         GActorServices = &Services;
         Self = Spawn();
         Self->Mesh = (UMesh*)(void*)Self;
-        Driver = (UFunction*)UObject::StaticConstructObject(UFunction::StaticClass(), ALevelTestActor::StaticClass(),
-                                                            NAME_None, 0, nullptr, GError);
+        MakeDriver(ALevelTestActor::StaticClass());
     }
     void TearDown() override
     {
@@ -73,21 +72,12 @@ protected:
     template<class T = DWORD>
     T Call(Exec Native, const std::function<void(FScriptAssembler&)>& Args, T Start = T())
     {
-        FScriptAssembler A;
-        Args(A);
-        A.EndParms().Stop();
-        A.Into(Driver);
-        BYTE Locals[16] = {};
-        FFrame Stack(Self, Driver, Driver->Script.GetData(), Locals);
-        T Result = Start;
-        (Self->*Native)(Stack, &Result);
-        return Result;
+        return FNativeCalls::Call<T>(Self, Native, Args, Start);
     }
 
     FAnimServices   Services;
     FActorServices* Saved = nullptr;
     AActor*         Self = nullptr;
-    UFunction*      Driver = nullptr;
 };
 
 TEST_F(ActorAnimNatives, PlayAnimDefaultsAndTweenAnimsZeroRate)

@@ -1,17 +1,16 @@
 // Debug drawing into the temporary line store, focal re-projection and the
 // ownership test of sub-object destruction.
 #include "LevelTestSupport.h"
-#include "ScriptAssembler.h"
+#include "NativeCalls.h"
 
-class ActorDebugNatives : public LevelWorld
+class ActorDebugNatives : public LevelWorld, protected FNativeCalls
 {
 protected:
     void SetUp() override
     {
         LevelWorld::SetUp();
         Self = Spawn();
-        Driver = (UFunction*)UObject::StaticConstructObject(UFunction::StaticClass(), ALevelTestActor::StaticClass(),
-                                                            NAME_None, 0, nullptr, GError);
+        MakeDriver(ALevelTestActor::StaticClass());
         SavedLines = GTempLineBatcher;
         GTempLineBatcher = &Lines;
     }
@@ -22,18 +21,9 @@ protected:
     }
     DWORD Call(void (AActor::*Native)(FFrame&, void* const), const std::function<void(FScriptAssembler&)>& Args)
     {
-        FScriptAssembler A;
-        Args(A);
-        A.EndParms().Stop();
-        A.Into(Driver);
-        BYTE Locals[16] = {};
-        FFrame Stack(Self, Driver, Driver->Script.GetData(), Locals);
-        DWORD Result = 7;
-        (Self->*Native)(Stack, &Result);
-        return Result;
+        return FNativeCalls::Call<DWORD>(Self, Native, Args, 7u);
     }
     AActor*           Self = nullptr;
-    UFunction*        Driver = nullptr;
     FTempLineBatcher  Lines;
     FTempLineBatcher* SavedLines = nullptr;
 };

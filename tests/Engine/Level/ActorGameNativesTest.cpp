@@ -5,7 +5,7 @@
 
 #include "ErrorTrap.h"
 #include "LevelTestSupport.h"
-#include "ScriptAssembler.h"
+#include "NativeCalls.h"
 
 // Records the commands it is given and prints a line for each.
 class ULevelExecEngine : public UEngine
@@ -23,34 +23,17 @@ class ULevelExecEngine : public UEngine
 };
 IMPLEMENT_CLASS(ULevelExecEngine)
 
-class ActorGameNatives : public LevelWorld
+class ActorGameNatives : public LevelWorld, protected FNativeCalls
 {
 protected:
     void SetUp() override
     {
         LevelWorld::SetUp();
         Self = Spawn();
-        Driver = (UFunction*)UObject::StaticConstructObject(UFunction::StaticClass(), ALevelTestActor::StaticClass(),
-                                                            NAME_None, 0, nullptr, GError);
+        MakeDriver(ALevelTestActor::StaticClass());
     }
 
-    template<class T, class TObject>
-    T Call(TObject* On, void (TObject::*Native)(FFrame&, void* const),
-           const std::function<void(FScriptAssembler&)>& Args, T Start = T())
-    {
-        FScriptAssembler A;
-        Args(A);
-        A.EndParms().Stop();
-        A.Into(Driver);
-        BYTE Locals[16] = {};
-        FFrame Stack(On, Driver, Driver->Script.GetData(), Locals);
-        T Result = Start;
-        (On->*Native)(Stack, &Result);
-        return Result;
-    }
-
-    AActor*    Self = nullptr;
-    UFunction* Driver = nullptr;
+    AActor* Self = nullptr;
 };
 
 TEST(ScriptColours, ArithmeticKeepsTheLowByteAndTheColoursAlpha)

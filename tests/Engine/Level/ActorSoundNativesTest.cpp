@@ -1,7 +1,7 @@
 // Sound natives: the music manager's fight themes and their guard, and the
 // slot defaults the audio subsystem receives.
 #include "LevelTestSupport.h"
-#include "ScriptAssembler.h"
+#include "NativeCalls.h"
 
 class ULevelSoundAudio : public UAudioSubsystem
 {
@@ -38,7 +38,7 @@ public:
 
 } // namespace
 
-class ActorSoundNatives : public LevelWorld
+class ActorSoundNatives : public LevelWorld, protected FNativeCalls
 {
 protected:
     void SetUp() override
@@ -54,8 +54,7 @@ protected:
         ULevelSoundAudio::Calls.clear();
         Manager = (AZikManager*)Level->SpawnActor(AZikManager::StaticClass(), NAME_None, FVector(0.f, 0.f, 0.f),
                                                   FRotator(0, 0, 0), nullptr, 1, 0, nullptr, nullptr, 1);
-        Driver = (UFunction*)UObject::StaticConstructObject(UFunction::StaticClass(), ALevelTestActor::StaticClass(),
-                                                            NAME_None, 0, nullptr, GError);
+        MakeDriver(ALevelTestActor::StaticClass());
     }
     void TearDown() override
     {
@@ -64,24 +63,10 @@ protected:
         GActorServices = Saved;
         LevelWorld::TearDown();
     }
-    template<class TObject>
-    void Call(TObject* On, void (TObject::*Native)(FFrame&, void* const), const std::function<void(FScriptAssembler&)>& Args)
-    {
-        FScriptAssembler A;
-        Args(A);
-        A.EndParms().Stop();
-        A.Into(Driver);
-        BYTE Locals[16] = {};
-        FFrame Stack(On, Driver, Driver->Script.GetData(), Locals);
-        DWORD Result = 0;
-        (On->*Native)(Stack, &Result);
-    }
-
     FThemeServices  Services;
     FActorServices* Saved = nullptr;
     UEngine*        Engine = nullptr;
     AZikManager*    Manager = nullptr;
-    UFunction*      Driver = nullptr;
 };
 
 TEST_F(ActorSoundNatives, ShootingTwicePlaysOneThemeAndTimesBoth)

@@ -2,7 +2,7 @@
 // ways; map lists come from the cache records; the download cache never
 // installs anything.
 #include "LevelTestSupport.h"
-#include "ScriptAssembler.h"
+#include "NativeCalls.h"
 
 TEST(ContentMaps, MapNamesWrapBothWays)
 {
@@ -37,7 +37,7 @@ public:
 
 } // namespace
 
-class ContentNatives : public LevelWorld
+class ContentNatives : public LevelWorld, protected FNativeCalls
 {
 protected:
     void SetUp() override
@@ -46,32 +46,16 @@ protected:
         Saved = GContentCache;
         GContentCache = &Cache;
         Self = Spawn();
-        Driver = (UFunction*)UObject::StaticConstructObject(UFunction::StaticClass(), ALevelTestActor::StaticClass(),
-                                                            NAME_None, 0, nullptr, GError);
+        MakeDriver(ALevelTestActor::StaticClass());
     }
     void TearDown() override
     {
         GContentCache = Saved;
         LevelWorld::TearDown();
     }
-    template<class T, class TObject>
-    T Call(TObject* On, void (TObject::*Native)(FFrame&, void* const),
-           const std::function<void(FScriptAssembler&)>& Args, T Start = T())
-    {
-        FScriptAssembler A;
-        Args(A);
-        A.EndParms().Stop();
-        A.Into(Driver);
-        BYTE Locals[16] = {};
-        FFrame Stack(On, Driver, Driver->Script.GetData(), Locals);
-        T Result = Start;
-        (On->*Native)(Stack, &Result);
-        return Result;
-    }
     FTwoMaps       Cache;
     FContentCache* Saved = nullptr;
     AActor*        Self = nullptr;
-    UFunction*     Driver = nullptr;
 };
 
 TEST_F(ContentNatives, ACachedMapAnswersWithTheRecordsSpelling)

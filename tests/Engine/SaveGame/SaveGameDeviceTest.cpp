@@ -98,6 +98,16 @@ struct FDeviceWorld
         return std::vector<BYTE>(std::istreambuf_iterator<char>(File), {});
     }
     UBOOL Exec(const char* Cmd) { return Device->Exec(Cmd, *GNull); }
+    // Creates the profile Name; with bSignIn, its user becomes the device's user.
+    UBOOL NewProfile(const char* Name, UBOOL bSignIn = 0)
+    {
+        FString Text = Name;
+        if (!Device->CreateProfile(Text))
+            return 0;
+        if (bSignIn)
+            Device->SetUserName(Name);
+        return 1;
+    }
 
     // The place and travel-pair count of the device's save point.
     std::string Place(INT* Pairs = nullptr)
@@ -118,8 +128,7 @@ TEST(SaveGameDevice, NewProfileLayout)
 {
     RunInFreshProcess([] {
         FDeviceWorld W;
-        FString Name = "Ann";
-        ASSERT_TRUE(W.Device->CreateProfile(Name));
+        ASSERT_TRUE(W.NewProfile("Ann"));
         const std::vector<BYTE> File = W.Profile("Ann");
         ASSERT_EQ(File.size(), 232480u);
         EXPECT_EQ(std::vector<BYTE>(File.begin(), File.begin() + 7), (std::vector<BYTE>{3, 0, 1, 0, 0, 0, 0}));
@@ -172,9 +181,7 @@ TEST(SaveGameDevice, AProfileOfTheWrongSizeOrVersionHasNatureThree)
 {
     RunInFreshProcess([] {
         FDeviceWorld W;
-        FString Name = "Ann";
-        ASSERT_TRUE(W.Device->CreateProfile(Name));
-        W.Device->SetUserName("Ann");
+        ASSERT_TRUE(W.NewProfile("Ann", 1));
         const std::string Host = NANDTestHostPath("Ann.prf");
         fs::resize_file(Host, 232479);
         TArray<INT> Slots;
@@ -243,8 +250,7 @@ TEST(SaveGameDevice, TheBannerIsMadeOnceFromTheDiscSource)
         Source[160] = 'i';                          // banner image
         Source[24736 + 4608] = 'j';                 // icon 1
         W.World.Disk.Put("banner.bin", Source);
-        FString Name = "Ann";
-        ASSERT_TRUE(W.Device->CreateProfile(Name));
+        ASSERT_TRUE(W.NewProfile("Ann"));
         std::ifstream File(NANDTestHostPath("banner.bin"), std::ios::binary);
         const std::vector<BYTE> Banner{std::istreambuf_iterator<char>(File), {}};
         ASSERT_EQ(Banner.size(), 24736u + 2 * 4608u);
@@ -282,8 +288,7 @@ TEST(SaveGameDevice, SavePointsHoldThePlaceAndRestoreToTheSlot)
         W.Device->SaveAtTransition("A?Game=X", "");
         EXPECT_EQ(W.Place(), "A?Game=X");
 
-        FString Name = "Ann";
-        ASSERT_TRUE(W.Device->CreateProfile(Name));
+        ASSERT_TRUE(W.NewProfile("Ann"));
         EXPECT_EQ(W.Exec("GAMESAVE SET USER=Ann"), 1);
         EXPECT_EQ(W.Exec("GAMESAVE SET SLOT=2"), 1);
         EXPECT_EQ(W.Exec("GAMESAVE SAVE Gate \"a description\""), 1);
@@ -344,8 +349,7 @@ TEST(SaveGameDevice, GamesaveCommandResults)
 {
     RunInFreshProcess([] {
         FDeviceWorld W;
-        FString Name = "Ann";
-        ASSERT_TRUE(W.Device->CreateProfile(Name));
+        ASSERT_TRUE(W.NewProfile("Ann"));
         struct FCase { const char* Cmd; UBOOL Result; };
         const FCase Cases[] = {
             {"GAMESAVE SET USER=Ann", 1}, {"GAMESAVE SET SLOT=1", 1}, {"GAMESAVE SET", 0},
@@ -367,9 +371,7 @@ TEST(SaveGameDevice, AFailedWriteLeavesThePreviousSaveWhole)
 {
     RunInFreshProcess([] {
         FDeviceWorld W;
-        FString Name = "Ann";
-        ASSERT_TRUE(W.Device->CreateProfile(Name));
-        W.Device->SetUserName("Ann");
+        ASSERT_TRUE(W.NewProfile("Ann", 1));
         W.Device->SaveAtCheckpoint("First", "");
         ASSERT_TRUE(W.Device->WriteToSaveSlot());
         const std::vector<BYTE> Before = W.Profile("Ann");
@@ -399,9 +401,7 @@ TEST(SaveGameDevice, ASavePointCountOutsideItsSlotIsNatureThree)
 {
     RunInFreshProcess([] {
         FDeviceWorld W;
-        FString Name = "Ann";
-        ASSERT_TRUE(W.Device->CreateProfile(Name));
-        W.Device->SetUserName("Ann");
+        ASSERT_TRUE(W.NewProfile("Ann", 1));
         W.Device->SetSlotNumber(1);
         const std::string Host = NANDTestHostPath("Ann.prf");
         for (INT Count : {9217, -1, 1 << 20})
@@ -460,9 +460,7 @@ TEST(SaveGameDevice, UserSettingsGoIntoTheProfile)
 {
     RunInFreshProcess([] {
         FDeviceWorld W;
-        FString Name = "Ann";
-        ASSERT_TRUE(W.Device->CreateProfile(Name));
-        W.Device->SetUserName("Ann");
+        ASSERT_TRUE(W.NewProfile("Ann", 1));
         GConfig->SetString("Engine.Player", "Vibration", "0", "TestUser.ini");
         EXPECT_EQ(W.Exec("GAMESAVE CONFIG WRITE"), 0) << "written, but not handled";
         std::vector<BYTE> File = W.Profile("Ann");

@@ -77,7 +77,9 @@ namespace
             return Dest->ArIsError ? COPY_WriteFail : COPY_OK;
         }
 
-        DWORD Plain(BYTE* Chunk)
+        // Reads the source a chunk at a time; Out writes each chunk, then the
+        // progress is reported.
+        template<class TOut> DWORD Chunks(BYTE* Chunk, TOut Out)
         {
             for (INT Done = 0; Done < Size;)
             {
@@ -85,7 +87,7 @@ namespace
                 Source->Serialize(Chunk, Length);
                 if (Source->ArIsError)
                     return COPY_ReadFail;
-                if (const DWORD Code = Write(Chunk, Length))
+                if (const DWORD Code = Out(Length))
                     return Code;
                 if (const DWORD Code = Report(Done))
                     return Code;
@@ -94,14 +96,14 @@ namespace
             return COPY_OK;
         }
 
+        DWORD Plain(BYTE* Chunk)
+        {
+            return Chunks(Chunk, [&](INT Length) { return Write(Chunk, Length); });
+        }
+
         DWORD Compress(BYTE* Chunk, BYTE* Packed)
         {
-            for (INT Done = 0; Done < Size;)
-            {
-                const INT Length = Min(Size - Done, (INT)COPY_ChunkSize);
-                Source->Serialize(Chunk, Length);
-                if (Source->ArIsError)
-                    return COPY_ReadFail;
+            return Chunks(Chunk, [&](INT Length) -> DWORD {
                 INT PackedLength = 0;
                 if (!Deflate(Chunk, Length, Packed, COPY_CompressedMax, PackedLength))
                     return COPY_Compress;
@@ -110,13 +112,8 @@ namespace
                 PutLE32(Sizes + 4, (DWORD)Length);
                 if (const DWORD Code = Write(Sizes, 8))
                     return Code;
-                if (const DWORD Code = Write(Packed, PackedLength))
-                    return Code;
-                if (const DWORD Code = Report(Done))
-                    return Code;
-                Done += Length;
-            }
-            return COPY_OK;
+                return Write(Packed, PackedLength);
+            });
         }
 
         DWORD Decompress(BYTE* Chunk, BYTE* Packed)

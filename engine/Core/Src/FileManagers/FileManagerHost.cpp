@@ -5,6 +5,7 @@
 #include "CorePrivate.h"
 #include "FileManagerGCN.h"
 #include "HostChannel.h"
+#include "BufferedWrite.h"
 
 #include <cstdarg>
 #include <cstring>
@@ -40,18 +41,8 @@ void FArchiveFileWriterGCN_FIO::Serialize(void* V, INT Length)
 {
     if (!Buffer || !File || Length <= 0)
         return;
-    const BYTE* Data = (const BYTE*)V;
     Pos += Length;
-    while (Length > 0)
-    {
-        const INT Piece = Min(Length, FIO_WriteBufferSize - BufferCount);
-        appMemcpy(Buffer + BufferCount, Data, Piece);
-        BufferCount += Piece;
-        Data += Piece;
-        Length -= Piece;
-        if (BufferCount == FIO_WriteBufferSize)
-            Flush();
-    }
+    AppendBuffered(Buffer, BufferCount, FIO_WriteBufferSize, (const BYTE*)V, Length, [this] { Flush(); });
 }
 
 void FArchiveFileWriterGCN_FIO::Seek(INT InPos)

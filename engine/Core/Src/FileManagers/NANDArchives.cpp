@@ -5,6 +5,7 @@
 =============================================================================*/
 #include "CorePrivate.h"
 #include "FileManagerNAND.h"
+#include "BufferedWrite.h"
 
 namespace
 {
@@ -14,6 +15,19 @@ namespace
     }
 
     INT RoundUp32(INT Value) { return (Value + NAND_WriteUnit - 1) & ~(NAND_WriteUnit - 1); }
+
+    // Both archives' destructors: a file still open is closed as being
+    // destroyed (a failure then throws nothing), and the window goes.
+    template<class TArchive> void CloseAndFree(TArchive& Ar)
+    {
+        if (Ar.Opened & 1)
+        {
+            Ar.Opened |= 2;
+            Ar.Close();
+        }
+        if (Ar.Buffer)
+            appFree(Ar.Buffer);
+    }
 }
 
 /*-----------------------------------------------------------------------------
@@ -31,13 +45,7 @@ FArchiveFileReaderNAND::FArchiveFileReaderNAND(const NANDFileInfo& InFile, FOutp
 
 FArchiveFileReaderNAND::~FArchiveFileReaderNAND()
 {
-    if (Opened & 1)
-    {
-        Opened |= 2;
-        Close();
-    }
-    if (Buffer)
-        appFree(Buffer);
+    CloseAndFree(*this);
 }
 
 void FArchiveFileReaderNAND::Raise(INT Code, INT Source)
@@ -137,13 +145,7 @@ FArchiveFileWriterNAND::FArchiveFileWriterNAND(const NANDFileInfo& InFile, FOutp
 
 FArchiveFileWriterNAND::~FArchiveFileWriterNAND()
 {
-    if (Opened & 1)
-    {
-        Opened |= 2;
-        Close();
-    }
-    if (Buffer)
-        appFree(Buffer);
+    CloseAndFree(*this);
 }
 
 void FArchiveFileWriterNAND::WriteThroughCopy(const char* InTempPath, const char* InDestDir)
@@ -160,18 +162,8 @@ void FArchiveFileWriterNAND::Raise(INT Code, INT Source)
 
 void FArchiveFileWriterNAND::Serialize(void* V, INT Length)
 {
-    const BYTE* Src = (const BYTE*)V;
     Pos += Max(Length, 0);
-    while (Length > 0)
-    {
-        const INT Count = Min(Length, NAND_WindowSize - BufferCount);
-        appMemcpy(Buffer + BufferCount, Src, Count);
-        BufferCount += Count;
-        Src += Count;
-        Length -= Count;
-        if (BufferCount == NAND_WindowSize)
-            Flush();
-    }
+    AppendBuffered(Buffer, BufferCount, NAND_WindowSize, (const BYTE*)V, Length, [this] { Flush(); });
 }
 
 void FArchiveFileWriterNAND::Seek(INT InPos)

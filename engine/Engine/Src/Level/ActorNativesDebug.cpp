@@ -55,36 +55,44 @@ FVector ComputePointForNewFocal(const FVector& Point, FLOAT SrcFocal, FLOAT DstF
     Debug drawing.
 -----------------------------------------------------------------------------*/
 
-void AActor::execDrawDebugLine(FFrame& Stack, void* const Result)
+using FLinePoints = TArray<FVector> FTempLineBatcher::*;
+using FLineColors = TArray<FColor> FTempLineBatcher::*;
+
+// Reads the colour that ends a drawing native's arguments: the store to draw
+// into, or null when there is none.
+static FTempLineBatcher* FinishDrawing(FFrame& Stack, FColor& Color)
 {
-    P_GET_STRUCT(FVector, LineStart);
-    P_GET_STRUCT(FVector, LineEnd);
     P_GET_BYTE(R);
     P_GET_BYTE(G);
     P_GET_BYTE(B);
     P_FINISH;
-    FTempLineBatcher* const Lines = GTempLineBatcher;
+    Color = FColor(R, G, B, 255);
+    return GTempLineBatcher;
+}
+
+// The two line natives take the same arguments and differ only in the lists they fill.
+static void AddDebugLine(FFrame& Stack, FLinePoints Starts, FLinePoints Ends, FLineColors Colors)
+{
+    P_GET_STRUCT(FVector, LineStart);
+    P_GET_STRUCT(FVector, LineEnd);
+    FColor Color;
+    FTempLineBatcher* const Lines = FinishDrawing(Stack, Color);
     if (!Lines)
         return;
-    Lines->LineStart.AddItem(LineStart);
-    Lines->LineEnd.AddItem(LineEnd);
-    Lines->LineColor.AddItem(FColor(R, G, B, 255));
+    (Lines->*Starts).AddItem(LineStart);
+    (Lines->*Ends).AddItem(LineEnd);
+    (Lines->*Colors).AddItem(Color);
+}
+
+void AActor::execDrawDebugLine(FFrame& Stack, void* const Result)
+{
+    AddDebugLine(Stack, &FTempLineBatcher::LineStart, &FTempLineBatcher::LineEnd, &FTempLineBatcher::LineColor);
 }
 
 void AActor::execDrawStayingDebugLine(FFrame& Stack, void* const Result)
 {
-    P_GET_STRUCT(FVector, LineStart);
-    P_GET_STRUCT(FVector, LineEnd);
-    P_GET_BYTE(R);
-    P_GET_BYTE(G);
-    P_GET_BYTE(B);
-    P_FINISH;
-    FTempLineBatcher* const Lines = GTempLineBatcher;
-    if (!Lines)
-        return;
-    Lines->StayingLineStart.AddItem(LineStart);
-    Lines->StayingLineEnd.AddItem(LineEnd);
-    Lines->StayingLineColor.AddItem(FColor(R, G, B, 255));
+    AddDebugLine(Stack, &FTempLineBatcher::StayingLineStart, &FTempLineBatcher::StayingLineEnd,
+                 &FTempLineBatcher::StayingLineColor);
 }
 
 void AActor::execClearStayingDebugLines(FFrame& Stack, void* const Result)
@@ -105,17 +113,14 @@ void AActor::execDrawDebugCircle(FFrame& Stack, void* const Result)
     P_GET_STRUCT(FVector, Y);
     P_GET_FLOAT(Radius);
     P_GET_INT(NumSides);
-    P_GET_BYTE(R);
-    P_GET_BYTE(G);
-    P_GET_BYTE(B);
-    P_FINISH;
-    FTempLineBatcher* const Lines = GTempLineBatcher;
+    FColor Color;
+    FTempLineBatcher* const Lines = FinishDrawing(Stack, Color);
     if (!Lines)
         return;
     Lines->CircleBase.AddItem(Base);
     Lines->CircleX.AddItem(X);
     Lines->CircleY.AddItem(Y);
-    Lines->CircleColor.AddItem(FColor(R, G, B, 255));
+    Lines->CircleColor.AddItem(Color);
     Lines->CircleRadius.AddItem(Radius);
     Lines->CircleNumSides.AddItem(NumSides);
 }
@@ -125,15 +130,12 @@ void AActor::execDrawDebugSphere(FFrame& Stack, void* const Result)
     P_GET_STRUCT(FVector, Base);
     P_GET_FLOAT(Radius);
     P_GET_INT(NumDivisions);
-    P_GET_BYTE(R);
-    P_GET_BYTE(G);
-    P_GET_BYTE(B);
-    P_FINISH;
-    FTempLineBatcher* const Lines = GTempLineBatcher;
+    FColor Color;
+    FTempLineBatcher* const Lines = FinishDrawing(Stack, Color);
     if (!Lines)
         return;
     Lines->SphereBase.AddItem(Base);
-    Lines->SphereColor.AddItem(FColor(R, G, B, 255));
+    Lines->SphereColor.AddItem(Color);
     Lines->SphereRadius.AddItem(Radius);
     Lines->SphereNumDivisions.AddItem(NumDivisions);
 }
@@ -168,27 +170,21 @@ void AActor::execSetScreenDeformTexture(FFrame& Stack, void* const Result)
     PostEffect(this, PES_ScreenDeformTexture, ViewportInd, &Block);
 }
 
-void AActor::execSetScreenDeformScale(FFrame& Stack, void* const Result)
-{
-    P_GET_STRUCT(FVector, Scale0);
-    P_GET_STRUCT(FVector, Scale1);
-    P_GET_STRUCT(FVector, Scale2);
-    P_GET_INT(ViewportInd);
-    P_FINISH;
-    FVector Block[3] = { Scale0, Scale1, Scale2 };
-    PostEffect(this, PES_ScreenDeformScale, ViewportInd, Block);
-}
-
-void AActor::execSetScreenDeformScroll(FFrame& Stack, void* const Result)
-{
-    P_GET_STRUCT(FVector, Scroll0);
-    P_GET_STRUCT(FVector, Scroll1);
-    P_GET_STRUCT(FVector, Scroll2);
-    P_GET_INT(ViewportInd);
-    P_FINISH;
-    FVector Block[3] = { Scroll0, Scroll1, Scroll2 };
-    PostEffect(this, PES_ScreenDeformScroll, ViewportInd, Block);
-}
+// One vector per screen-deform layer.
+#define LAYER_VECTORS_EFFECT(Native, State)                             \
+    void AActor::exec##Native(FFrame& Stack, void* const Result)        \
+    {                                                                   \
+        P_GET_STRUCT(FVector, Layer0);                                  \
+        P_GET_STRUCT(FVector, Layer1);                                  \
+        P_GET_STRUCT(FVector, Layer2);                                  \
+        P_GET_INT(ViewportInd);                                         \
+        P_FINISH;                                                       \
+        FVector Block[3] = { Layer0, Layer1, Layer2 };                  \
+        PostEffect(this, State, ViewportInd, Block);                    \
+    }
+LAYER_VECTORS_EFFECT(SetScreenDeformScale, PES_ScreenDeformScale)
+LAYER_VECTORS_EFFECT(SetScreenDeformScroll, PES_ScreenDeformScroll)
+#undef LAYER_VECTORS_EFFECT
 
 void AActor::execSetScreenDeformRotation(FFrame& Stack, void* const Result)
 {

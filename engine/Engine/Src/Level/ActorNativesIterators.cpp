@@ -94,6 +94,29 @@ template<class TNext> void RunActorLoop(FFrame& Stack, AActor** OutActor, TNext 
     Loop.Finish();
 }
 
+// Runs one loop over List's entries from Index on: those that are candidates
+// of BaseClass and that Keep accepts. Count caps the entries at the ones there
+// were at the start; INDEX_NONE follows the list as it grows. No list, no loop.
+template<class TKeep>
+void RunListLoop(FFrame& Stack, AActor** OutActor, const TArray<AActor*>* List, INT Index, INT Count,
+                 UClass* BaseClass, TKeep Keep)
+{
+    RunActorLoop(Stack, OutActor, [&]() -> AActor* {
+        while (List && Index < (Count == INDEX_NONE ? List->Num() : Count))
+        {
+            AActor* const Candidate = (*List)(Index++);
+            if (IsCandidate(Candidate, BaseClass) && Keep(Candidate))
+                return Candidate;
+        }
+        return nullptr;
+    });
+}
+
+const TArray<AActor*>* ActorsOf(ULevel* Level)
+{
+    return Level ? &Level->Actors : nullptr;
+}
+
 // The common head of the iterators: the class (None meaning any actor) and the out actor.
 #define P_GET_ITERATOR_CLASS_AND_OUT                                    \
     P_GET_OBJECT(UClass, BaseClass);                                    \
@@ -286,16 +309,8 @@ void AActor::execAllActors(FFrame& Stack, void* const Result)
     P_FINISH;
 
     const INT Count = XLevel ? XLevel->Actors.Num() : 0;
-    INT Index = 0;
-    RunActorLoop(Stack, OutActor, [&]() -> AActor* {
-        while (Index < Count)
-        {
-            AActor* const Candidate = XLevel->Actors(Index++);
-            if (IsCandidate(Candidate, BaseClass) && (TagName == NAME_None || Candidate->Tag == TagName))
-                return Candidate;
-        }
-        return nullptr;
-    });
+    RunListLoop(Stack, OutActor, ActorsOf(XLevel), 0, Count, BaseClass,
+                [&](AActor* Candidate) { return TagName == NAME_None || Candidate->Tag == TagName; });
 }
 
 void AActor::execDynamicActors(FFrame& Stack, void* const Result)
@@ -304,16 +319,9 @@ void AActor::execDynamicActors(FFrame& Stack, void* const Result)
     P_GET_NAME(TagName);
     P_FINISH;
 
-    INT Index = XLevel ? XLevel->iFirstDynamicActor : 0;
-    RunActorLoop(Stack, OutActor, [&]() -> AActor* {
-        while (XLevel && Index < XLevel->Actors.Num())
-        {
-            AActor* const Candidate = XLevel->Actors(Index++);
-            if (IsCandidate(Candidate, BaseClass) && (TagName == NAME_None || Candidate->Tag == TagName))
-                return Candidate;
-        }
-        return nullptr;
-    });
+    const INT First = XLevel ? XLevel->iFirstDynamicActor : 0;
+    RunListLoop(Stack, OutActor, ActorsOf(XLevel), First, INDEX_NONE, BaseClass,
+                [&](AActor* Candidate) { return TagName == NAME_None || Candidate->Tag == TagName; });
 }
 
 void AActor::execChildActors(FFrame& Stack, void* const Result)
@@ -322,16 +330,8 @@ void AActor::execChildActors(FFrame& Stack, void* const Result)
     P_FINISH;
 
     const INT Count = XLevel ? XLevel->Actors.Num() : 0;
-    INT Index = 0;
-    RunActorLoop(Stack, OutActor, [&]() -> AActor* {
-        while (Index < Count)
-        {
-            AActor* const Candidate = XLevel->Actors(Index++);
-            if (IsCandidate(Candidate, BaseClass) && IsOwnedBy(Candidate, this))
-                return Candidate;
-        }
-        return nullptr;
-    });
+    RunListLoop(Stack, OutActor, ActorsOf(XLevel), 0, Count, BaseClass,
+                [&](AActor* Candidate) { return IsOwnedBy(Candidate, this); });
 }
 
 void AActor::execBasedActors(FFrame& Stack, void* const Result)
@@ -339,16 +339,7 @@ void AActor::execBasedActors(FFrame& Stack, void* const Result)
     P_GET_ITERATOR_CLASS_AND_OUT;
     P_FINISH;
 
-    INT Index = 0;
-    RunActorLoop(Stack, OutActor, [&]() -> AActor* {
-        while (Index < Attached.Num())
-        {
-            AActor* const Candidate = Attached(Index++);
-            if (IsCandidate(Candidate, BaseClass))
-                return Candidate;
-        }
-        return nullptr;
-    });
+    RunListLoop(Stack, OutActor, &Attached, 0, INDEX_NONE, BaseClass, [](AActor*) { return true; });
 }
 
 void AActor::execTouchingActors(FFrame& Stack, void* const Result)
@@ -356,16 +347,7 @@ void AActor::execTouchingActors(FFrame& Stack, void* const Result)
     P_GET_ITERATOR_CLASS_AND_OUT;
     P_FINISH;
 
-    INT Index = 0;
-    RunActorLoop(Stack, OutActor, [&]() -> AActor* {
-        while (Index < Touching.Num())
-        {
-            AActor* const Candidate = Touching(Index++);
-            if (IsCandidate(Candidate, BaseClass))
-                return Candidate;
-        }
-        return nullptr;
-    });
+    RunListLoop(Stack, OutActor, &Touching, 0, INDEX_NONE, BaseClass, [](AActor*) { return true; });
 }
 
 // RadiusActors and RadiusDynamicActors: the level's actors from First to the
@@ -380,16 +362,9 @@ static void RunRadiusLoop(AActor* Self, FFrame& Stack, UBOOL bDynamicOnly)
 
     ULevel* const XLevel = Self->XLevel;
     const INT Count = XLevel ? XLevel->Actors.Num() : 0;
-    INT Index = XLevel && bDynamicOnly ? XLevel->iFirstDynamicActor : 0;
-    RunActorLoop(Stack, OutActor, [&]() -> AActor* {
-        while (Index < Count)
-        {
-            AActor* const Candidate = XLevel->Actors(Index++);
-            if (IsCandidate(Candidate, BaseClass) && WithinReach(Candidate, TraceLocation, Radius))
-                return Candidate;
-        }
-        return nullptr;
-    });
+    const INT First = XLevel && bDynamicOnly ? XLevel->iFirstDynamicActor : 0;
+    RunListLoop(Stack, OutActor, ActorsOf(XLevel), First, Count, BaseClass,
+                [&](AActor* Candidate) { return WithinReach(Candidate, TraceLocation, Radius); });
 }
 
 void AActor::execRadiusActors(FFrame& Stack, void* const Result)
@@ -418,19 +393,12 @@ void AActor::execVisibleActors(FFrame& Stack, void* const Result)
     Stack.Step(Stack.Object, &TraceLocation);
     P_FINISH;
 
-    INT Index = 0;
-    RunActorLoop(Stack, OutActor, [&]() -> AActor* {
-        while (XLevel && Index < XLevel->Actors.Num())
-        {
-            AActor* const Candidate = XLevel->Actors(Index++);
-            if (!IsCandidate(Candidate, BaseClass) || Candidate->bHidden)
-                continue;
-            if (Radius != 0.f && (Candidate->Location - TraceLocation).SizeSquared() >= Radius * Radius)
-                continue;
-            if (IsVisibleFrom(this, Candidate, TraceLocation))
-                return Candidate;
-        }
-        return nullptr;
+    RunListLoop(Stack, OutActor, ActorsOf(XLevel), 0, INDEX_NONE, BaseClass, [&](AActor* Candidate) {
+        if (Candidate->bHidden)
+            return false;
+        if (Radius != 0.f && (Candidate->Location - TraceLocation).SizeSquared() >= Radius * Radius)
+            return false;
+        return IsVisibleFrom(this, Candidate, TraceLocation) != 0;
     });
 }
 
@@ -484,16 +452,8 @@ void AZoneInfo::execZoneActors(FFrame& Stack, void* const Result)
     P_GET_ITERATOR_CLASS_AND_OUT;
     P_FINISH;
 
-    INT Index = 0;
-    RunActorLoop(Stack, OutActor, [&]() -> AActor* {
-        while (XLevel && Index < XLevel->Actors.Num())
-        {
-            AActor* const Candidate = XLevel->Actors(Index++);
-            if (IsCandidate(Candidate, BaseClass)
-                && (Candidate->Region.Zone == this || (AActor*)Candidate->Region.Zone == (AActor*)Candidate->Level))
-                return Candidate;
-        }
-        return nullptr;
+    RunListLoop(Stack, OutActor, ActorsOf(XLevel), 0, INDEX_NONE, BaseClass, [&](AActor* Candidate) {
+        return Candidate->Region.Zone == this || (AActor*)Candidate->Region.Zone == (AActor*)Candidate->Level;
     });
 }
 
@@ -504,17 +464,8 @@ void AZoneIAInfo::execZoneIAActors(FFrame& Stack, void* const Result)
     P_GET_ITERATOR_CLASS_AND_OUT;
     P_FINISH;
 
-    INT Index = 0;
-    RunActorLoop(Stack, OutActor, [&]() -> AActor* {
-        while (XLevel && Index < XLevel->Actors.Num())
-        {
-            AActor* const Candidate = XLevel->Actors(Index++);
-            if (!IsCandidate(Candidate, BaseClass))
-                continue;
-            const INT Entry = ActorZoneIAIndex(Candidate);
-            if (Entry >= 0 && Entry < XLevel->ZonesIATable.Num() && XLevel->ZonesIATable(Entry).ZoneIAActor == this)
-                return Candidate;
-        }
-        return nullptr;
+    RunListLoop(Stack, OutActor, ActorsOf(XLevel), 0, INDEX_NONE, BaseClass, [&](AActor* Candidate) {
+        const INT Entry = ActorZoneIAIndex(Candidate);
+        return Entry >= 0 && Entry < XLevel->ZonesIATable.Num() && XLevel->ZonesIATable(Entry).ZoneIAActor == this;
     });
 }

@@ -31,6 +31,19 @@ AActor* TargetOf(AActor* Self, AActor* Given)
     return Given ? Given : Self;
 }
 
+// A behaviour of a sound set played on an actor (Self unless one is given).
+void PlayBehaviorOf(AActor* Self, USoundSet* Set, INT Behavior, AActor* Given, void* const Result)
+{
+    if (AudioWithListener(Self) && Set)
+        *(INT*)Result = GActorServices->PlayBehavior(Set, TargetOf(Self, Given), Behavior, 0.f, FADE_LINEAR);
+}
+
+void PlayBehaviorOnRemote(AActor* Self, USoundSet* Set, INT Behavior, INT Channel, void* const Result)
+{
+    if (AudioWithListener(Self) && Set)
+        *(INT*)Result = GActorServices->PlayBehaviorOnWiimote(Set, Behavior, Channel);
+}
+
 } // namespace
 
 void AActor::execPlaySound(FFrame& Stack, void* const Result)
@@ -99,65 +112,48 @@ void AActor::execSoundChangeVolume(FFrame& Stack, void* const Result)
         Audio->ChangeActorSoundVolume(this, fVolume, Slot, 0.f, FADE_LINEAR, 0.f);
 }
 
-void AActor::execSoundSetVolumeLine(FFrame& Stack, void* const Result)
-{
-    P_GET_STR(Slot);
-    P_GET_FLOAT(fVolume);
-    P_GET_UBOOL(bRelativeVol);
-    P_FINISH;
-    if (UAudioSubsystem* const Audio = AudioOf(this))
-        Audio->SetVolumeLineValue(Slot, fVolume, bRelativeVol, 0.f);
-}
+// Setting a line or channel volume and setting all but one take the same arguments.
+#define VOLUME_LINE_NATIVE(Native, Call)                                \
+    void AActor::exec##Native(FFrame& Stack, void* const Result)        \
+    {                                                                   \
+        P_GET_STR(Slot);                                                \
+        P_GET_FLOAT(fVolume);                                           \
+        P_GET_UBOOL(bRelativeVol);                                      \
+        P_FINISH;                                                       \
+        if (UAudioSubsystem* const Audio = AudioOf(this))               \
+            Audio->Call(Slot, fVolume, bRelativeVol, 0.f);              \
+    }
+VOLUME_LINE_NATIVE(SoundSetVolumeLine, SetVolumeLineValue)
+VOLUME_LINE_NATIVE(SoundSetAllVolumeLineBut, SetAllVolumeLineValueBut)
+#undef VOLUME_LINE_NATIVE
 
-void AActor::execSoundSetAllVolumeLineBut(FFrame& Stack, void* const Result)
-{
-    P_GET_STR(Slot);
-    P_GET_FLOAT(fVolume);
-    P_GET_UBOOL(bRelativeVol);
-    P_FINISH;
-    if (UAudioSubsystem* const Audio = AudioOf(this))
-        Audio->SetAllVolumeLineValueBut(Slot, fVolume, bRelativeVol, 0.f);
-}
+#define CHANNEL_VOLUME_NATIVE(Native, Call)                             \
+    void AActor::exec##Native(FFrame& Stack, void* const Result)        \
+    {                                                                   \
+        P_GET_STR(Slot);                                                \
+        P_GET_FLOAT(fVolume);                                           \
+        P_GET_FLOAT_OPTX(Fade, 0.f);                                    \
+        P_GET_BYTE(FadeType);                                           \
+        P_GET_UBOOL(bRelativeVol);                                      \
+        P_FINISH;                                                       \
+        if (UAudioSubsystem* const Audio = AudioOf(this))               \
+            Audio->Call(Slot, fVolume, Fade, FadeType, bRelativeVol, 0.f);\
+    }
+CHANNEL_VOLUME_NATIVE(SoundSetChannelVolume, SetChannelVolume)
+CHANNEL_VOLUME_NATIVE(SoundSetAllChannelVolumeBut, SetAllChannelVolumeBut)
+#undef CHANNEL_VOLUME_NATIVE
 
-void AActor::execSoundGetVolumeLine(FFrame& Stack, void* const Result)
-{
-    P_GET_STR(Slot);
-    P_FINISH;
-    if (UAudioSubsystem* const Audio = AudioOf(this))
-        *(FLOAT*)Result = Audio->GetVolumeLineValue(Slot);
-}
-
-void AActor::execSoundSetChannelVolume(FFrame& Stack, void* const Result)
-{
-    P_GET_STR(Slot);
-    P_GET_FLOAT(fVolume);
-    P_GET_FLOAT_OPTX(Fade, 0.f);
-    P_GET_BYTE(FadeType);
-    P_GET_UBOOL(bRelativeVol);
-    P_FINISH;
-    if (UAudioSubsystem* const Audio = AudioOf(this))
-        Audio->SetChannelVolume(Slot, fVolume, Fade, FadeType, bRelativeVol, 0.f);
-}
-
-void AActor::execSoundSetAllChannelVolumeBut(FFrame& Stack, void* const Result)
-{
-    P_GET_STR(Slot);
-    P_GET_FLOAT(fVolume);
-    P_GET_FLOAT_OPTX(Fade, 0.f);
-    P_GET_BYTE(FadeType);
-    P_GET_UBOOL(bRelativeVol);
-    P_FINISH;
-    if (UAudioSubsystem* const Audio = AudioOf(this))
-        Audio->SetAllChannelVolumeBut(Slot, fVolume, Fade, FadeType, bRelativeVol, 0.f);
-}
-
-void AActor::execSoundGetChannelVolume(FFrame& Stack, void* const Result)
-{
-    P_GET_STR(Slot);
-    P_FINISH;
-    if (UAudioSubsystem* const Audio = AudioOf(this))
-        *(FLOAT*)Result = Audio->GetChannelVolume(Slot);
-}
+#define GET_VOLUME_NATIVE(Native, Call)                                 \
+    void AActor::exec##Native(FFrame& Stack, void* const Result)        \
+    {                                                                   \
+        P_GET_STR(Slot);                                                \
+        P_FINISH;                                                       \
+        if (UAudioSubsystem* const Audio = AudioOf(this))               \
+            *(FLOAT*)Result = Audio->Call(Slot);                        \
+    }
+GET_VOLUME_NATIVE(SoundGetVolumeLine, GetVolumeLineValue)
+GET_VOLUME_NATIVE(SoundGetChannelVolume, GetChannelVolume)
+#undef GET_VOLUME_NATIVE
 
 void AActor::execSetSoundSwitch(FFrame& Stack, void* const Result)
 {
@@ -168,21 +164,17 @@ void AActor::execSetSoundSwitch(FFrame& Stack, void* const Result)
         Audio->AddActorSwitch(this, iSwitchType, iSwitchParam);
 }
 
-void AActor::execSoundLoadBankset(FFrame& Stack, void* const Result)
-{
-    P_GET_STR(SoundSetName);
-    P_FINISH;
-    if (UAudioSubsystem* const Audio = AudioOf(this))
-        Audio->LoadBankset(SoundSetName);
-}
-
-void AActor::execSoundUnloadBankset(FFrame& Stack, void* const Result)
-{
-    P_GET_STR(SoundSetName);
-    P_FINISH;
-    if (UAudioSubsystem* const Audio = AudioOf(this))
-        Audio->UnloadBankset(SoundSetName);
-}
+#define BANKSET_NATIVE(Native, Call)                                    \
+    void AActor::exec##Native(FFrame& Stack, void* const Result)        \
+    {                                                                   \
+        P_GET_STR(SoundSetName);                                        \
+        P_FINISH;                                                       \
+        if (UAudioSubsystem* const Audio = AudioOf(this))               \
+            Audio->Call(SoundSetName);                                  \
+    }
+BANKSET_NATIVE(SoundLoadBankset, LoadBankset)
+BANKSET_NATIVE(SoundUnloadBankset, UnloadBankset)
+#undef BANKSET_NATIVE
 
 void AActor::execGetSoundDuration(FFrame& Stack, void* const Result)
 {
@@ -221,8 +213,7 @@ void AActor::execPlaySoundIndex(FFrame& Stack, void* const Result)
     P_GET_INT(BehaviorIndex);
     P_GET_OBJECT(AActor, poActor);
     P_FINISH;
-    if (AudioWithListener(this) && SoundSet)
-        *(INT*)Result = GActorServices->PlayBehavior(SoundSet, TargetOf(this, poActor), BehaviorIndex, 0.f, FADE_LINEAR);
+    PlayBehaviorOf(this, SoundSet, BehaviorIndex, poActor, Result);
 }
 
 void AActor::execPlaySoundB(FFrame& Stack, void* const Result)
@@ -230,9 +221,7 @@ void AActor::execPlaySoundB(FFrame& Stack, void* const Result)
     P_GET_BYTE(BehaviorNameEnum);
     P_GET_OBJECT(AActor, poActor);
     P_FINISH;
-    if (AudioWithListener(this) && SoundSet)
-        *(INT*)Result = GActorServices->PlayBehavior(SoundSet, TargetOf(this, poActor), BehaviorNameEnum, 0.f,
-                                                     FADE_LINEAR);
+    PlayBehaviorOf(this, SoundSet, BehaviorNameEnum, poActor, Result);
 }
 
 void AActor::execPlaySoundIndexFromSoundSet(FFrame& Stack, void* const Result)
@@ -241,9 +230,7 @@ void AActor::execPlaySoundIndexFromSoundSet(FFrame& Stack, void* const Result)
     P_GET_INT(BehaviorIndex);
     P_GET_OBJECT(AActor, poActor);
     P_FINISH;
-    if (AudioWithListener(this) && poSoundSet)
-        *(INT*)Result = GActorServices->PlayBehavior(poSoundSet, TargetOf(this, poActor), BehaviorIndex, 0.f,
-                                                     FADE_LINEAR);
+    PlayBehaviorOf(this, poSoundSet, BehaviorIndex, poActor, Result);
 }
 
 void AActor::execPlaySoundOnPosition(FFrame& Stack, void* const Result)
@@ -290,8 +277,7 @@ void AActor::execPlaySoundIndexOnWiimote(FFrame& Stack, void* const Result)
     P_GET_INT(BehaviorIndex);
     P_GET_INT(Channel);
     P_FINISH;
-    if (AudioWithListener(this) && SoundSet)
-        *(INT*)Result = GActorServices->PlayBehaviorOnWiimote(SoundSet, BehaviorIndex, Channel);
+    PlayBehaviorOnRemote(this, SoundSet, BehaviorIndex, Channel, Result);
 }
 
 void AActor::execPlaySoundIndexFromSoundSetOnWiimote(FFrame& Stack, void* const Result)
@@ -300,8 +286,7 @@ void AActor::execPlaySoundIndexFromSoundSetOnWiimote(FFrame& Stack, void* const 
     P_GET_INT(BehaviorIndex);
     P_GET_INT(Channel);
     P_FINISH;
-    if (AudioWithListener(this) && poSoundSet)
-        *(INT*)Result = GActorServices->PlayBehaviorOnWiimote(poSoundSet, BehaviorIndex, Channel);
+    PlayBehaviorOnRemote(this, poSoundSet, BehaviorIndex, Channel, Result);
 }
 
 /*-----------------------------------------------------------------------------
