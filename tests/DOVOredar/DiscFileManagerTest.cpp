@@ -269,6 +269,17 @@ TEST_F(DiscFileManagerTest, WindowedReaderEndsItsWindowAtTheFileEnd)
     ASSERT_EQ(Reads.size(), 1u);
     EXPECT_EQ(Reads[0].Offset + Reads[0].Length, 1000u);    // the file's end
     EXPECT_LE(Reads[0].Offset, 990u);
+
+    // Past the end: the bytes there read as zero and the archive is marked,
+    // never served from the window still held.
+    Ar->Seek(996);
+    BYTE Tail[8];
+    appMemset(Tail, 0xFF, sizeof(Tail));
+    Ar->Serialize(Tail, 8);
+    EXPECT_EQ(Tail[3], Pattern(999, 'a'));
+    for (INT i = 4; i < 8; i++)
+        EXPECT_EQ(Tail[i], 0) << i;
+    EXPECT_TRUE(Ar->IsError());
     delete Ar;
 
     // A file shorter than one disc unit is readable from any position.
