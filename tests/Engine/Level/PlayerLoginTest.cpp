@@ -206,6 +206,18 @@ TEST_F(PlayerLoginWorld, ARefusedLoginAnswersNullWithTheGamesReason)
     EXPECT_EQ(Login("Castle?Name=Bob?Team=1", Error), nullptr);
     EXPECT_STREQ(*Error, "Server full");
     EXPECT_EQ(ALoginGame::SeenOptions, "?Name=Bob?Team=1");
+
+    // A client's options, together longer than any fixed line, reach the game whole.
+    FURL URL(nullptr, "Castle?Name=Bob", TRAVEL_Absolute);
+    std::string Expected = "?Name=Bob";
+    for (INT i = 0; i < 3; i++)
+    {
+        const std::string Option = "Extra" + std::to_string(i) + "=" + std::string(500, 'x');
+        URL.Op.AddItem(FString(Option.c_str()));
+        Expected += "?" + Option;
+    }
+    EXPECT_EQ(Level->SpawnPlayActor(Player, ROLE_SimulatedProxy, URL, Error), nullptr);
+    EXPECT_EQ(ALoginGame::SeenOptions, Expected);
 }
 
 TEST_F(PlayerLoginWorld, TheControllerIsBoundAndItsCarriedActorsComeBackWithTheirValues)

@@ -77,6 +77,12 @@ TEST(TravelText, LinesHaveNameOptionalIndexAndValue)
         { "Ammo 3", 0, "", 0, "" },
         { "Ammo-1=3", 0, "", 0, "" },
     };
+    // A value longer than any fixed line is kept whole.
+    const std::string Long = "Note=" + std::string(400, 'v');
+    FString LongName, LongValue;
+    INT LongElement = -1;
+    ASSERT_TRUE(ParseTravelLine(Long.c_str(), LongName, LongElement, LongValue));
+    EXPECT_EQ(LongValue.Len(), 400);
     for (const Case& C : Cases)
     {
         SCOPED_TRACE(C.Line);
