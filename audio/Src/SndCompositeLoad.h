@@ -35,5 +35,14 @@ inline bool SndRefuseResource(const _tdstBlockResourceDisk* Disk, const char* Wh
     return false;
 }
 
+// Releases a loaded list and marks the record empty.
+template<class T> inline void SndReleaseList(T*& List, uint32_t& Count)
+{
+    if (List)
+        SND_fn_vFreeSnd(List);
+    List = nullptr;
+    Count = 0;
+}
+
 // The words every kind shares, as the stored record holds them.
 enum { SND_RES_LIST_AT = 12, SND_RES_WORD24_AT = 24 };

@@ -291,31 +291,34 @@ struct FMultiLayerSizes
     uint64_t ulPoints = 0;
 };
 
-static const char* SND_fn_bLoadResBinaryEffectGraph(const FSndResourceBytes& Bytes, const uint8_t* Stored, FMultiLayerSizes* Sizes)
+// Each check names its fault when it fails.
+static bool SND_fn_bLoadResBinaryEffectGraph(const FSndResourceBytes& Bytes, const uint8_t* Stored, FMultiLayerSizes* Sizes,
+                                             const char** Fault)
 {
     const uint32_t Points = SndReadBE32(Stored + 8);
     if (Points < 2)
-        return "a graph has fewer than two points";
-    if (!SndExtraRecords(Bytes, SndReadBE32(Stored + 12), Points, POINT_BYTES))
-        return "a point list lies outside the bank's data";
-    Sizes->ulPoints += Points;
-    return nullptr;
+        *Fault = "a graph has fewer than two points";
+    else if (!SndExtraRecords(Bytes, SndReadBE32(Stored + 12), Points, POINT_BYTES))
+        *Fault = "a point list lies outside the bank's data";
+    else
+        Sizes->ulPoints += Points;
+    return !*Fault;
 }
 
-static const char* SND_fn_bLoadResBinaryMultiLayerElement(const FSndResourceBytes& Bytes, const uint8_t* Stored, FMultiLayerSizes* Sizes)
+static bool SND_fn_bLoadResBinaryMultiLayerElement(const FSndResourceBytes& Bytes, const uint8_t* Stored, FMultiLayerSizes* Sizes,
+                                                   const char** Fault)
 {
     _tdstBlockResourceMem* Child = nullptr;
-    if (!SndResolveResource(SndReadBE32(Stored), &Child))
-        return "a layer names no resource of its bank";
     const uint32_t Graphs = SndReadBE32(Stored + 4);
     const uint8_t* List = SndExtraRecords(Bytes, SndReadBE32(Stored + 8), Graphs, GRAPH_BYTES);
-    if (!List)
-        return "a graph list lies outside the bank's data";
-    for (uint32_t G = 0; G < Graphs; G++)
-        if (const char* Fault = SND_fn_bLoadResBinaryEffectGraph(Bytes, List + (size_t)G * GRAPH_BYTES, Sizes))
-            return Fault;
+    if (!SndResolveResource(SndReadBE32(Stored), &Child))
+        *Fault = "a layer names no resource of its bank";
+    else if (!List)
+        *Fault = "a graph list lies outside the bank's data";
+    for (uint32_t G = 0; !*Fault && G < Graphs; G++)
+        SND_fn_bLoadResBinaryEffectGraph(Bytes, List + (size_t)G * GRAPH_BYTES, Sizes, Fault);
     Sizes->ulGraphs += Graphs;
-    return nullptr;
+    return !*Fault;
 }
 
 // The second pass: every list was checked by the first.
@@ -358,8 +361,9 @@ bool SND_fn_bLoadResBinaryMultiLayer(const _tdstBlockResourceDisk* Disk, _tdstBl
     if (Count == 0)
         return true;
     FMultiLayerSizes Sizes;
+    const char* Fault = nullptr;
     for (uint32_t L = 0; L < Count; L++)
-        if (const char* Fault = SND_fn_bLoadResBinaryMultiLayerElement(Bytes, Stored + (size_t)L * LAYER_BYTES, &Sizes))
+        if (!SND_fn_bLoadResBinaryMultiLayerElement(Bytes, Stored + (size_t)L * LAYER_BYTES, &Sizes, &Fault))
             return SndRefuseResource(Disk, Fault);
     const uint64_t Size = Count * sizeof(_tdstMultiLayerElement) + Sizes.ulGraphs * sizeof(_tdstEffectGraph) +
                           Sizes.ulPoints * sizeof(_tdstCoordinate);
@@ -376,8 +380,5 @@ bool SND_fn_bLoadResBinaryMultiLayer(const _tdstBlockResourceDisk* Disk, _tdstBl
 void SND_fn_vUnLoadResBinaryMultiLayer(_tdstBlockResourceMem* Mem)
 {
     _tdstMultiLayerMem* M = SND_fn_pstMultiLayerOf(Mem);
-    if (M->pElements)
-        SND_fn_vFreeSnd(M->pElements);
-    M->pElements = nullptr;
-    M->ulCount = 0;
+    SndReleaseList(M->pElements, M->ulCount);
 }

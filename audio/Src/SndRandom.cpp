@@ -302,17 +302,11 @@ bool SND_fn_bLoadResBinarySwitch(const _tdstBlockResourceDisk* Disk, _tdstBlockR
 void SND_fn_vUnLoadResBinaryRandom(_tdstBlockResourceMem* Mem)
 {
     _tdstRandomMem* R = SND_fn_pstRandomOf(Mem);
-    if (R->pElements)
-        SND_fn_vFreeSnd(R->pElements);
-    R->pElements = nullptr;
-    R->ulCount = 0;
+    SndReleaseList(R->pElements, R->ulCount);
 }
 
 void SND_fn_vUnLoadResBinarySwitch(_tdstBlockResourceMem* Mem)
 {
     _tdstSwitchMem* S = SND_fn_pstSwitchOf(Mem);
-    if (S->pElements)
-        SND_fn_vFreeSnd(S->pElements);
-    S->pElements = nullptr;
-    S->ulCount = 0;
+    SndReleaseList(S->pElements, S->ulCount);
 }

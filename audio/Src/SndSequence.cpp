@@ -196,10 +196,7 @@ bool SND_fn_bLoadResBinarySeq(const _tdstBlockResourceDisk* Disk, _tdstBlockReso
 void SND_fn_vUnLoadResBinarySeq(_tdstBlockResourceMem* Mem)
 {
     _tdstSequenceMem* S = SND_fn_pstSequenceOf(Mem);
-    if (S->ppElements)
-        SND_fn_vFreeSnd(S->ppElements);
-    S->ppElements = nullptr;
-    S->ulCount = 0;
+    SndReleaseList(S->ppElements, S->ulCount);
 }
 
 /*-----------------------------------------------------------------------------

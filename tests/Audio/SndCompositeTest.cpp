@@ -6,19 +6,9 @@ using namespace SndData;
 
 static const CWaveMarkerParams NO_MARKERS = { (void*)-1, nullptr };
 
-static _SoundParam Flat()
-{
-    _SoundParam P = {};
-    P.rPitch = 0x10000;
-    P.ucPan = 64;
-    P.ulFlags = SND_PARAM_2D;
-    P.pObjectType = (void*)-1;
-    return P;
-}
-
 static _tdstBlockResourceMem* Res(uint32_t Id) { return SND_fn_pstGetResFromEdIdSnd(Id); }
 
-static intptr_t Play(uint32_t Id, _SoundParam P = Flat(), _MultiLayerParam* Layers = nullptr)
+static intptr_t Play(uint32_t Id, _SoundParam P = SndFlatParam(), _MultiLayerParam* Layers = nullptr)
 {
     HURALFXCHAININFO Fx;
     return SND_fn_lPlaySnd(_tduRefRes(Res(Id)), -1, &P, 0, 0, Layers, Fx);
@@ -101,14 +91,14 @@ TEST(SndComposite, SequenceKeepsItsSwitchValuesAndDoesNotPileUpVolumeOffsets)
     const FSequenceLoop Forever = { 0, 0, 0 };
     Bank.Resources.push_back(SequenceResource(Bank, 0x400, { 0 }, &Forever));
     ASSERT_TRUE(Host.Load(Bank));
-    _SoundParam P = Flat();
+    _SoundParam P = SndFlatParam();
     P.bSwitchValues = 1;
     P.alSwitchValues[2] = 9;
     const intptr_t Slot = Play(0x400, P);
     ASSERT_NE(Slot, -1);
     const CSeqVoice* Voice = Instance<CSeqVoice>(Slot);
     HURALFXCHAININFO Fx;
-    _SoundParam Update = Flat();
+    _SoundParam Update = SndFlatParam();
     Update.rVolume = -6 << 16;
     ASSERT_TRUE(SND_fn_bSetParamSnd(Slot, &Update, nullptr, Fx));
     EXPECT_EQ(Update.alSwitchValues[2], 9);
@@ -200,7 +190,7 @@ TEST(SndComposite, ShufflePlaysEachOncePerCycleNeverRepeatingAcrossCycles)
 
 static _SoundParam WithSwitch(uint32_t Number, int32_t Value)
 {
-    _SoundParam P = Flat();
+    _SoundParam P = SndFlatParam();
     P.bSwitchValues = 1;
     P.alSwitchValues[Number] = Value;
     return P;
@@ -286,30 +276,30 @@ TEST(SndComposite, MultiLayerMapsParametersOntoItsLayers)
 
     _MultiLayerParam Layers = {};
     Layers.alValues[3] = 50;
-    _SoundParam P = Flat();
+    _SoundParam P = SndFlatParam();
     ASSERT_TRUE(fn_bModifyMultiLayerParams(Layer, &Layers, &P));
     EXPECT_NEAR(P.rVolume, -10 * DB, 16);
     const SndReal AtFifty = P.rVolume;
     Layers.alValues[3] = 150;
-    P = Flat();
+    P = SndFlatParam();
     Host.Errors.Clear();
     ASSERT_TRUE(fn_bModifyMultiLayerParams(Layer, &Layers, &P));
     EXPECT_EQ(P.rVolume, -20 * DB);
     EXPECT_TRUE(Host.Errors.Has("29: MULTILAYER : The parameter value you try to send is higher than the maximum range value"));
-    P = Flat();
+    P = SndFlatParam();
     EXPECT_FALSE(fn_bModifyMultiLayerParams(Layer, nullptr, &P));
 
     // Played: the curve at 50, and the gated layer silent while bit 5 is set.
     Layers.alValues[3] = 50;
     Layers.ulFlags = 1u << 5;
-    const intptr_t Slot = Play(0x700, Flat(), &Layers);
+    const intptr_t Slot = Play(0x700, SndFlatParam(), &Layers);
     ASSERT_NE(Slot, -1);
     const _tdstMultiLayerPlay* ML = Instance<_tdstMultiLayerPlay>(Slot);
     EXPECT_EQ(WantedLeft(ML->phLayers[0]), LeftFor(AtFifty));
     EXPECT_EQ(WantedLeft(ML->phLayers[1]), LeftFor((SndReal)0xFFA00000));
     EXPECT_EQ(SND_fn_fGetPosSnd(Slot), -1.0f);
     Layers.ulFlags = 0;
-    _SoundParam Update = Flat();
+    _SoundParam Update = SndFlatParam();
     HURALFXCHAININFO Fx;
     ASSERT_TRUE(SND_fn_bSetParamSnd(Slot, &Update, &Layers, Fx));
     EXPECT_EQ(WantedLeft(ML->phLayers[1]), LeftFor(0));
@@ -332,7 +322,7 @@ TEST(SndComposite, MultiLayerActivationAndPanLimits)
     _tdstMultiLayerElement Layer = { nullptr, 1, &Pan, { -1, 0 } };
     _MultiLayerParam Layers = {};
     Layers.alValues[0] = 100;
-    _SoundParam P = Flat();
+    _SoundParam P = SndFlatParam();
     P.ulFlags = 0;
     ASSERT_TRUE(fn_bModifyMultiLayerParams(Layer, &Layers, &P));
     EXPECT_EQ(P.ucPan, 128);                                  // 300 kept inside the gain tables

@@ -244,16 +244,6 @@ struct FLoopingSample
     _tduRefRes Ref() { return _tduRefRes(&Mem); }
 };
 
-static _SoundParam Flat()
-{
-    _SoundParam P = {};
-    P.rPitch = 0x10000;
-    P.ucPan = 64;
-    P.ulFlags = SND_PARAM_2D;
-    P.pObjectType = (void*)-1;
-    return P;
-}
-
 // The frames a looping path plays: the attack once, then the loop for ever.
 static uint32_t Expected(uint32_t Heard, uint32_t Attack, uint32_t Loop)
 {
@@ -266,7 +256,7 @@ TEST_F(SndLoopingTest, LoopingPathPlaysItsAttackThenItsLoopWithoutAGap)
     const uint32_t Attack = 16000, Loop = 16000;
     FLoopingSample Sample(Attack, Loop);
     ASSERT_TRUE(Sample.Load());
-    _SoundParam P = Flat();
+    _SoundParam P = SndFlatParam();
     LoopingPath* Path = nullptr;
     ASSERT_EQ(Create_LoopingPath(&Path, MIX, Sample.Ref(), &P), 0);
     EXPECT_FLOAT_EQ(Path->GetAttackDuration(), 0.5f);
@@ -302,7 +292,7 @@ TEST_F(SndLoopingTest, LoopStartingAtZeroLoopsWholeAndALoopingVoiceNeverEnds)
 {
     FLoopingSample Sample(0, 3000);
     ASSERT_TRUE(Sample.Load());
-    _SoundParam P = Flat();
+    _SoundParam P = SndFlatParam();
     LoopingPath* Path = nullptr;
     ASSERT_EQ(Create_LoopingPath(&Path, MIX, Sample.Ref(), &P), 0);
     EXPECT_EQ(Path->GetAttackDuration(), 0.0f);
@@ -336,7 +326,7 @@ TEST_F(SndLoopingTest, StreamedLoopingPitchIsHeldAtOne)
 {
     FLoopingSample Sample(1000, 1000);
     ASSERT_TRUE(Sample.Load());
-    _SoundParam P = Flat();
+    _SoundParam P = SndFlatParam();
     LoopingPath* Path = nullptr;
     ASSERT_EQ(Create_LoopingPath(&Path, MIX, Sample.Ref(), &P), 0);
     SND_fn_pstSampleOf(&Sample.Mem)->bStreamed = 1;           // as a streamed resource reads
