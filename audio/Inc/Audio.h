@@ -34,6 +34,7 @@
 #include "SndDecoder.h"
 #include "SndMultiTrack.h"
 #include "SndRenderer.h"
+#include "SndHwStream.h"
 #include "SndSample.h"
 #include "SndMixer.h"
 #include "SndSilence.h"
@@ -48,10 +49,15 @@
 // Voice paths, the virtualiser, the voice manager and its front.
 #include "SndWaveMarker.h"
 #include "SndPath.h"
+#include "SndTransition.h"
+#include "SndLoopingPath.h"
 #include "SndVirtual.h"
 #include "SndVoice.h"
 
 // Playing resources of every kind, and the 3D layer of objects and requests.
 #include "SndDispatch.h"
+#include "SndSequence.h"
+#include "SndRandom.h"
+#include "SndMultiLayer.h"
 #include "Snd3D.h"
 #include "SndMultiMicro.h"

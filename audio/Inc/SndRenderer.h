@@ -113,7 +113,8 @@ public:
     intptr_t GetNewHWStreamTool(CTool* Tool, _tdstBlockResourceMem* Resource, int32_t Priority, uint32_t Output);
     bool RemoveHWStreamTool(intptr_t Handle);
     bool SetParamHWStreamTool(intptr_t Handle, _SoundParam* Param);
-    bool ProcessHWStreamTool() { return true; }
+    bool ProcessHWStreamTool();
+    uint32_t GetNbHWStreamTools() const;
     void PostDesInitEngineConf() {}
     void SetMicroParam(const float* Params);
     const float* GetMicroParam() const { return m_afMicroParam; }

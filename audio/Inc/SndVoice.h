@@ -229,6 +229,7 @@ private:
                             int32_t Priority, int32_t QuietCut, const HURALFXCHAININFO& Fx);
     void OutputFormats(VOICE* Voice, const _tduRefRes& Res, _SoundParam* Params, _SND_tdstToolFormat* Formats, bool Occlusion);
     bool CreateToolVoice(VOICE* Voice, const _tduRefRes& Res, _SoundParam* Params);
+    bool CreateLoopingVoice(VOICE* Voice, const _tduRefRes& Res, _SND_tdstToolFormat* Formats, _SoundParam* Params);
     bool CreateThemeVoice(VOICE* Voice, const _tduRefRes& Theme, const _tduRefRes& From, const _tduRefRes& To,
                           _SoundParam* Params, void* CallbackParam);
     bool ConnectToolVoice(VOICE* Voice, const _tduRefRes& Res, _SoundParam* Params, int32_t Priority);

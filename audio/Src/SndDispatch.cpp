@@ -6,6 +6,9 @@
 #include "AudioPrivate.h"
 #include "SndDispatch.h"
 #include "SndVoice.h"
+#include "SndSequence.h"
+#include "SndRandom.h"
+#include "SndMultiLayer.h"
 
 #include <new>
 
@@ -16,23 +19,28 @@ static bool gs_bSndStarted = false;
 static int32_t gs_lVoiceLayerInit = 0;
 
 /*-----------------------------------------------------------------------------
-    The operation table. Rows 2, 3, 4, 5 and 7 are filled by their kinds'
-    players as they join the engine; until then those kinds answer code 24.
+    The operation table. A row left empty (a kind whose player is not part
+    of the engine) answers code 24 like an unknown kind.
 -----------------------------------------------------------------------------*/
 
 #define SND_FRONT_ROW(Family, Markers)                                                                          \
     { SND_fn_vPause##Family, SND_fn_vResume##Family, SND_fn_bSetParam##Family, SND_fn_vStop##Family,            \
       SND_fn_fGetPos##Family, SND_fn_bTestIsPlaying##Family, Markers }
+#define SND_KIND_ROW(Kind) SND_FRONT_ROW(Kind, SND_fn_vGetWaveMarkerOccurenceList##Kind)
 
 tdstResourceOps a_fnFunc[SND_RES_KIND_ROWS] = {
     {},
     SND_FRONT_ROW(Sxd, SND_fn_vGetWaveMarkerOccurenceListSxd),
-    {}, {}, {}, {},
-    SND_FRONT_ROW(MultiTrack, SND_fn_vGetWaveMarkerOccurenceListSxd),
+    SND_KIND_ROW(Seq),
+    SND_KIND_ROW(Switch),
+    SND_KIND_ROW(Random),
     {},
+    SND_FRONT_ROW(MultiTrack, SND_fn_vGetWaveMarkerOccurenceListSxd),
+    SND_KIND_ROW(MultiLayer),
     SND_FRONT_ROW(Silence, nullptr),
     SND_FRONT_ROW(Sxd, SND_fn_vGetWaveMarkerOccurenceListSxd),
 };
+#undef SND_KIND_ROW
 #undef SND_FRONT_ROW
 
 static const tdstResourceOps* RowOf(const _tdstBlockResourceMem* Res)
@@ -223,7 +231,8 @@ static void NotifyPlay(const _tdstBlockResourceMem* Res, const _SoundParam* Para
     Play and control.
 -----------------------------------------------------------------------------*/
 
-static intptr_t PlayByKind(const _tduRefRes& Res, _SoundParam* Param, int32_t Priority, int32_t QuietCut, const HURALFXCHAININFO& Fx)
+static intptr_t PlayByKind(const _tduRefRes& Res, int32_t ChannelId, _SoundParam* Param, int32_t Priority, int32_t QuietCut,
+                           _MultiLayerParam* Layers, const HURALFXCHAININFO& Fx)
 {
     switch (Res->eType)
     {
@@ -238,15 +247,23 @@ static intptr_t PlayByKind(const _tduRefRes& Res, _SoundParam* Param, int32_t Pr
         return SND_fn_lPlayMultiTrackSxd(Res, Param, Priority, QuietCut, Fx);
     case SND_RES_SILENCE:
         return SND_fn_lPlaySilence(Res, Param, Priority, QuietCut, Fx);
+    case SND_RES_SEQUENCE:
+        return SND_fn_lPlaySeq(Res, Param, Priority, QuietCut, Layers, Fx);
+    case SND_RES_SWITCH:
+        return SND_fn_lPlaySwitch(ChannelId, Res, Param, Priority, QuietCut, Layers, Fx);
+    case SND_RES_RANDOM:
+        return SND_fn_lPlayRandom(ChannelId, Res, Param, Priority, QuietCut, Layers, Fx);
+    case SND_RES_MULTILAYER:
+        return SND_fn_lPlayMultiLayer(Res, Param, Priority, QuietCut, Layers, Fx);
     default:
-        // Sequences, switches, randoms, themes and multilayers join with their players.
+        // Themes join with their player.
         SND_fn_vDisplayError(24, "");
         return -1;
     }
 }
 
-intptr_t SND_fn_lPlaySnd(const _tduRefRes& Res, int32_t, _SoundParam* Param, int32_t Priority, int32_t QuietCut,
-                         _MultiLayerParam*, const HURALFXCHAININFO& Fx)
+intptr_t SND_fn_lPlaySnd(const _tduRefRes& Res, int32_t ChannelId, _SoundParam* Param, int32_t Priority, int32_t QuietCut,
+                         _MultiLayerParam* Layers, const HURALFXCHAININFO& Fx)
 {
     if (Res.IsNull() || !Param)
         return -1;
@@ -259,7 +276,7 @@ intptr_t SND_fn_lPlaySnd(const _tduRefRes& Res, int32_t, _SoundParam* Param, int
     if (!Slot)
         return -1;
     AddVolumeOffset(Param, Res->rVolume);
-    const intptr_t Handle = PlayByKind(Res, Param, Priority, QuietCut, Fx);
+    const intptr_t Handle = PlayByKind(Res, ChannelId, Param, Priority, QuietCut, Layers, Fx);
     if (Handle == -1)
     {
         FreeSlot(Slot);
@@ -355,6 +372,10 @@ float SND_fn_fGetLengthSnd(const _tduRefRes& Res)
     case SND_RES_SAMPLE:     return SND_fn_fGetLengthSxd(Res);
     case SND_RES_MULTITRACK: return SND_fn_fGetLengthMultiTrack(Res);
     case SND_RES_SILENCE:    return SND_fn_fGetLengthSilence(Res);
+    case SND_RES_SEQUENCE:   return SND_fn_fGetLengthSeq(Res);
+    case SND_RES_SWITCH:     return SND_fn_fGetLengthSwitch(Res);
+    case SND_RES_RANDOM:     return SND_fn_fGetLengthRandom(Res);
+    case SND_RES_MULTILAYER: return SND_fn_fGetLengthMultiLayer(Res);
     default:
         SND_fn_vDisplayError(24, "");
         return -1.0f;
@@ -536,14 +557,16 @@ int32_t SND_fn_eInitSnd(_SND_tdstInitStruct* Init)
     _RollOffParam RollOff;
     SND_fn_vGetDefaultRollOff(&RollOff);
     SND_fn_vSetDefaultRollOffSxd(&RollOff);
-    // The theme and sequence modules start here once they are part of the engine.
+    // The theme module starts here once it is part of the engine.
     SND_fn_vInitMultiTrackSxd();
+    SND_fn_vInitSeq();
     gs_bSndStarted = true;
     return gs_lVoiceLayerInit;
 }
 
 void SND_fn_vDesInitSnd()
 {
+    SND_fn_vDesInitSeq();
     SND_fn_vDesInitMultiTrackSxd();
     if (gs_lVoiceLayerInit == 1)
         SND_fn_vDesInitSxd();

@@ -4,6 +4,8 @@
 =============================================================================*/
 #include "AudioPrivate.h"
 
+#include "SndHwStream.h"
+#include "SndList.h"
 #include "SndSample.h"
 #include "SndVoice.h"
 
@@ -21,10 +23,16 @@ RGCN::RGCN()
     m_ulAudioMode = OSGetSoundMode() == SOUND_MODE_STEREO ? SND_AUDIO_STEREO : SND_AUDIO_MONO;
 }
 
+// The live hardware stream tools, in the order they were connected.
+static sndCList<CHWStreamToolGC*> gs_HWStreamToolList;
+
 RGCN::~RGCN()
 {
     if (m_psMix)
         SND_fn_vFreeSnd(m_psMix);
+    for (auto* Node = gs_HWStreamToolList.Head(); Node; Node = Node->pNext)
+        delete Node->Value;
+    gs_HWStreamToolList.Clear();
 }
 
 int32_t RGCN::AddChild(CTool* Child)
@@ -298,20 +306,73 @@ void RGCN::UnLoadRes(_tdstBlockResourceMem* Mem, int32_t)
         SND_fn_vUnLoadResSample(Mem);
 }
 
-// The tools that play a chain on a hardware voice are not part of this
-// engine yet: every chain stays in the software mix.
-intptr_t RGCN::GetNewHWStreamTool(CTool* Tool, _tdstBlockResourceMem* Resource, int32_t, uint32_t)
+intptr_t RGCN::GetNewHWStreamTool(CTool* Tool, _tdstBlockResourceMem* Resource, int32_t Value, uint32_t Output)
 {
     if (!Tool || !Resource)
     {
         SND_fn_vDisplayError(8, "Invalid Pointer");
         return -1;
     }
-    return -1;
+    CHWStreamToolGC* Stream = new CHWStreamToolGC();
+    if (!Stream)
+    {
+        SND_fn_vDisplayError(8, "Could not allocate memory");
+        return -1;
+    }
+    Stream->SetResource(Resource);
+    const intptr_t Handle = Stream->ConnectToolPath(Tool, Resource, Value, Output);
+    if (Handle == -1 || !gs_HWStreamToolList.PushBack(Stream))
+    {
+        if (Handle != -1)
+            Stream->StopVoice();
+        delete Stream;
+        return -1;
+    }
+    return Handle;
 }
 
-bool RGCN::RemoveHWStreamTool(intptr_t) { return false; }
-bool RGCN::SetParamHWStreamTool(intptr_t, _SoundParam*) { return false; }
+static CHWStreamToolGC* FindHWStreamTool(intptr_t Handle)
+{
+    for (auto* Node = gs_HWStreamToolList.Head(); Node; Node = Node->pNext)
+        if ((intptr_t)Node->Value == Handle)
+            return Node->Value;
+    return nullptr;
+}
+
+// The tool stops at once; it leaves the list at the next pass.
+bool RGCN::RemoveHWStreamTool(intptr_t Handle)
+{
+    CHWStreamToolGC* Stream = FindHWStreamTool(Handle);
+    if (!Stream)
+        return false;
+    Stream->StopVoice();
+    return true;
+}
+
+bool RGCN::SetParamHWStreamTool(intptr_t Handle, _SoundParam* Param)
+{
+    CHWStreamToolGC* Stream = FindHWStreamTool(Handle);
+    return Stream && Stream->SetParam(Param, (_tdePositionFormat)GetPositionFormatForRenderer());
+}
+
+bool RGCN::ProcessHWStreamTool()
+{
+    for (auto* Node = gs_HWStreamToolList.Head(); Node;)
+    {
+        CHWStreamToolGC* Stream = Node->Value;
+        if (Stream->GetState() == HWSTREAM_STOPPED)
+        {
+            Node = gs_HWStreamToolList.Remove(Node);
+            delete Stream;
+            continue;
+        }
+        Stream->Process();
+        Node = Node->pNext;
+    }
+    return true;
+}
+
+uint32_t RGCN::GetNbHWStreamTools() const { return gs_HWStreamToolList.Count(); }
 
 /*-----------------------------------------------------------------------------
     The renderer in service.

@@ -3,14 +3,26 @@
 =============================================================================*/
 #include "AudioPrivate.h"
 #include "SndVoice.h"
+#include "SndSequence.h"
+#include "SndRandom.h"
+#include "SndMultiLayer.h"
 
 static const uint32_t KIND_COUNT = 9;
 static const uint32_t VOLUME_AT = 20;
 // Multitracks and silences load through the voice layer; samples start the
 // voice layer's asynchronous load. Kinds whose loaders join later load what
 // every kind shares.
-static SndResourceLoader GLoaders[KIND_COUNT + 1] = { nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                       SND_fn_bLoadResBinaryMultiTrack, nullptr, SND_fn_bLoadResBinarySilence };
+static SndResourceLoader GLoaders[KIND_COUNT + 1] = {
+    nullptr,
+    nullptr,
+    SND_fn_bLoadResBinarySeq,
+    SND_fn_bLoadResBinarySwitch,
+    SND_fn_bLoadResBinaryRandom,
+    nullptr,
+    SND_fn_bLoadResBinaryMultiTrack,
+    SND_fn_bLoadResBinaryMultiLayer,
+    SND_fn_bLoadResBinarySilence,
+};
 
 struct FResLoadRequest
 {
@@ -112,6 +124,15 @@ void SND_fn_vUnLoadResBinarySnd(_tdstBlockResourceMem* Mem)
         return;
     if (Mem->eType == SND_RES_SAMPLE || Mem->eType == SND_RES_MULTITRACK)
         SND_fn_vUnLoadResBinarySxd(Mem);
+    // Kinds made of other resources release their native lists.
+    else if (Mem->eType == SND_RES_SEQUENCE)
+        SND_fn_vUnLoadResBinarySeq(Mem);
+    else if (Mem->eType == SND_RES_SWITCH)
+        SND_fn_vUnLoadResBinarySwitch(Mem);
+    else if (Mem->eType == SND_RES_RANDOM)
+        SND_fn_vUnLoadResBinaryRandom(Mem);
+    else if (Mem->eType == SND_RES_MULTILAYER)
+        SND_fn_vUnLoadResBinaryMultiLayer(Mem);
     Mem->bLoaded = 0;
     Mem->eType = 0;
 }

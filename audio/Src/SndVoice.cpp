@@ -3,6 +3,7 @@
     the virtualiser's callbacks.
 =============================================================================*/
 #include "AudioPrivate.h"
+#include "SndLoopingPath.h"
 #include "SndList.h"
 #include "SndVoice.h"
 
@@ -415,18 +416,38 @@ bool SndManager::CreateToolVoice(VOICE* Voice, const _tduRefRes& Res, _SoundPara
             Copies[I].ucPan = 64;
             Copies[I].ulFlags |= SND_PARAM_2D;
         }
-        OneShotPath* Path = nullptr;
-        _SND_tdstToolSourceFormat Source = {};
-        GetResourceToolSourceFormat(Res, &Source);
-        // Looping, theme and kind-9 voices need path kinds this engine does not build yet.
-        Ok = T.ulKind == TOOLVOICE_ONESHOT && Create_OneShotPath(&Path, Source, Formats, Res, Copies) == 0;
-        T.pPath = Ok ? Path : nullptr;
+        T.pPath = nullptr;
+        if (T.ulKind == TOOLVOICE_LOOPING)
+            Ok = CreateLoopingVoice(Voice, Res, Formats, Copies);
+        else
+        {
+            OneShotPath* Path = nullptr;
+            _SND_tdstToolSourceFormat Source = {};
+            GetResourceToolSourceFormat(Res, &Source);
+            // Theme and kind-9 voices need path kinds this engine does not build yet.
+            Ok = T.ulKind == TOOLVOICE_ONESHOT && Create_OneShotPath(&Path, Source, Formats, Res, Copies) == 0;
+            T.pPath = Ok ? Path : nullptr;
+        }
     }
     if (Formats)
         SND_fn_vFreeSnd(Formats);
     if (Copies)
         SND_fn_vFreeSnd(Copies);
     return Ok;
+}
+
+// A looping voice of a 3D multitrack needs a path of its own that this
+// engine does not build yet; any other looping voice plays its attack, then
+// its loop.
+bool SndManager::CreateLoopingVoice(VOICE* Voice, const _tduRefRes& Res, _SND_tdstToolFormat* Formats, _SoundParam* Params)
+{
+    if (Res->IsMultitrack3DResource())
+        return false;
+    LoopingPath* Path = nullptr;
+    if (Create_LoopingPath(&Path, Formats[0], Res, Params) != 0)
+        return false;
+    Voice->stToolVoice.pPath = Path;
+    return true;
 }
 
 intptr_t SndManager::PlayTransition(const _tduRefRes& Theme, const _tduRefRes& From, const _tduRefRes& To, _SoundParam* Param,

@@ -33,6 +33,17 @@ inline std::filesystem::path SndTestPath(const std::string& Relative)
     return std::filesystem::path(Relative);
 }
 
+// A 2D play at full volume, centred, at pitch 1.0, on no object type.
+inline _SoundParam SndFlatParam()
+{
+    _SoundParam P = {};
+    P.rPitch = 0x10000;
+    P.ucPan = 64;
+    P.ulFlags = SND_PARAM_2D;
+    P.pObjectType = (void*)-1;
+    return P;
+}
+
 // The six callbacks over GMalloc. FailIn counts allocations down: the one
 // that reaches 0 fails (-1 never fails).
 class FSndTestMemory

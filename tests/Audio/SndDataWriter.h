@@ -119,6 +119,131 @@ struct FBank
     }
 };
 
+/*-----------------------------------------------------------------------------
+    Resources made of other resources: the record, and its lists appended to
+    the bank's extra data. Element ids are resource indices of the bank
+    (-1 names nothing).
+-----------------------------------------------------------------------------*/
+
+inline FResource SilenceResource(uint32_t Id, float Seconds)
+{
+    FResource R(Id, SND_RES_SILENCE);
+    R.Words[28 / 4] = FloatWord(Seconds);
+    return R;
+}
+
+struct FSequenceLoop
+{
+    uint32_t Start, End, Count;
+};
+
+inline FResource SequenceResource(FBank& Bank, uint32_t Id, const std::vector<uint32_t>& Elements,
+                                  const FSequenceLoop* Loop = nullptr, float Length = 0.0f)
+{
+    FResource R(Id, SND_RES_SEQUENCE);
+    R.Words[12 / 4] = (uint32_t)Bank.Extra.size();
+    if (Loop)
+    {
+        R.Words[28 / 4] = 1;
+        R.Words[32 / 4] = Loop->Start;
+        R.Words[36 / 4] = Loop->End;
+        R.Words[40 / 4] = Loop->Count;
+    }
+    R.Words[44 / 4] = (uint32_t)Elements.size();
+    R.Words[48 / 4] = FloatWord(Length);
+    for (uint32_t E : Elements)
+        Word(Bank.Extra, E);
+    return R;
+}
+
+struct FRandomElement
+{
+    uint32_t Resource;
+    int32_t Weight;              // 16.16
+    uint32_t Repeat;
+};
+
+inline FResource RandomResource(FBank& Bank, uint32_t Id, const std::vector<FRandomElement>& Elements, int32_t SilenceWeight = 0,
+                                uint32_t SilenceRepeat = 1, uint32_t Shuffle = 0)
+{
+    FResource R(Id, SND_RES_RANDOM);
+    R.Words[12 / 4] = (uint32_t)Bank.Extra.size();
+    R.Words[28 / 4] = (uint32_t)Elements.size();
+    R.Words[32 / 4] = (uint32_t)SilenceWeight;
+    R.Words[36 / 4] = SilenceRepeat;
+    R.Words[40 / 4] = Shuffle;
+    for (const FRandomElement& E : Elements)
+        for (uint32_t V : { E.Resource, (uint32_t)E.Weight, E.Repeat, 0u })
+            Word(Bank.Extra, V);
+    return R;
+}
+
+inline FResource SwitchResource(FBank& Bank, uint32_t Id, const std::vector<std::pair<uint32_t, int32_t>>& Elements, uint32_t SwitchId,
+                                int32_t Default = -1, uint32_t Dynamic = 0)
+{
+    FResource R(Id, SND_RES_SWITCH);
+    R.Words[12 / 4] = (uint32_t)Bank.Extra.size();
+    R.Words[28 / 4] = (uint32_t)Elements.size();
+    R.Words[32 / 4] = SwitchId;
+    R.Words[36 / 4] = (uint32_t)Default;
+    R.Words[40 / 4] = Dynamic;
+    for (const auto& E : Elements)
+    {
+        Word(Bank.Extra, E.first);
+        Word(Bank.Extra, (uint32_t)E.second);
+    }
+    return R;
+}
+
+struct FLayerGraph
+{
+    uint32_t Effect;             // 0 volume, 1 pitch, 2 pan
+    uint32_t ParamId;
+    std::vector<std::pair<int32_t, int32_t>> Points;
+};
+
+struct FLayer
+{
+    uint32_t Resource;
+    int32_t Bit = -1;
+    uint32_t Inverted = 0;
+    std::vector<FLayerGraph> Graphs;
+};
+
+// Layers (28 bytes), then each layer's graphs (24 bytes), then the points (8 bytes).
+inline FResource MultiLayerResource(FBank& Bank, uint32_t Id, const std::vector<FLayer>& Layers)
+{
+    FResource R(Id, SND_RES_MULTILAYER);
+    const uint32_t Base = (uint32_t)Bank.Extra.size();
+    size_t NbGraphs = 0;
+    for (const FLayer& L : Layers)
+        NbGraphs += L.Graphs.size();
+    uint32_t GraphAt = Base + (uint32_t)Layers.size() * 28;
+    uint32_t PointAt = GraphAt + (uint32_t)NbGraphs * 24;
+    std::string LayerBytes, GraphBytes, PointBytes;
+    for (const FLayer& L : Layers)
+    {
+        for (uint32_t V : { L.Resource, (uint32_t)L.Graphs.size(), GraphAt, (uint32_t)L.Bit, L.Inverted, 0u, 0u })
+            Word(LayerBytes, V);
+        GraphAt += (uint32_t)L.Graphs.size() * 24;
+        for (const FLayerGraph& G : L.Graphs)
+        {
+            for (uint32_t V : { G.Effect, G.ParamId, (uint32_t)G.Points.size(), PointAt, 0u, 0u })
+                Word(GraphBytes, V);
+            PointAt += (uint32_t)G.Points.size() * 8;
+            for (const auto& P : G.Points)
+            {
+                Word(PointBytes, (uint32_t)P.first);
+                Word(PointBytes, (uint32_t)P.second);
+            }
+        }
+    }
+    R.Words[12 / 4] = Base;
+    R.Words[28 / 4] = (uint32_t)Layers.size();
+    Bank.Extra += LayerBytes + GraphBytes + PointBytes;
+    return R;
+}
+
 struct FBankSet
 {
     std::string Name;

@@ -61,6 +61,8 @@ TEST(SndFuzzRegressions, SeedsLoadWhole)
     ASSERT_EQ(List->ulListCount, 2u);                       // type 12: its list resolved into events
     EXPECT_EQ(List->ppEvents[0], SND_fn_hGetSoundEventHandleFromEditorId(1));
     EXPECT_EQ(SND_fn_hGetSoundEventHandleFromEditorId(3)->apRef[1], List->ppEvents[1]);
+    for (uint32_t Composite = 12; Composite <= 15; Composite++)
+        EXPECT_TRUE(SND_fn_bIsResourceLoadedSnd(SND_fn_pstGetResFromEdIdSnd(Composite))) << Composite;
     EXPECT_TRUE(Errors.Lines().empty()) << Errors.Lines()[0];
     SndFuzz::StopPieces();
     DVDTestSetRoot(nullptr);

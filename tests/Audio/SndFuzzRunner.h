@@ -42,6 +42,12 @@ inline SndData::FBank SeedBank()
     SndData::Word(Extra, 0);
     SndData::Word(Extra, 1);
     B.Extra = Extra;
+    // Resources made of others, so that their lists in the extra data are read too.
+    const SndData::FSequenceLoop Loop = { 0, 1, 2 };
+    B.Resources.push_back(SndData::SequenceResource(B, 12, { 0, 1 }, &Loop));
+    B.Resources.push_back(SndData::RandomResource(B, 13, { { 0, 0x8000, 1 }, { 1, 0x8000, 0 } }, 0x1000));
+    B.Resources.push_back(SndData::SwitchResource(B, 14, { { 0, 1 }, { 1, 2 } }, 3, 1, 1));
+    B.Resources.push_back(SndData::MultiLayerResource(B, 15, { { 0, 2, 1, { { 0, 3, { { 0, 0 }, { 100, -0x140000 } } } } } }));
     B.WaveForms = { { 1, std::string(0x8100, 'w') }, { 0, std::string(40, 'a') } };
     return B;
 }

@@ -270,10 +270,6 @@ TEST_F(SndVoiceTest, ResourcesNoPathCanBuildAreRefused)
     _SoundParam P = Flat();
     EXPECT_EQ(SND_fn_lPlaySxd(Unknown.Ref(), &P, 0, 0, Fx), -1);
     EXPECT_EQ(SND_fn_lPlaySxd(ThreeChannels.Ref(), &P, 0, 0, Fx), -1);
-    FToolSample Looping(100);
-    Looping.Disk.aulWord[48 / 4] = 1;
-    ASSERT_TRUE(Looping.Load());
-    EXPECT_EQ(SND_fn_lPlaySxd(Looping.Ref(), &P, 0, 0, Fx), -1);   // looping paths are not built yet
     _tdstBlockResourceMem Sequence = {};
     Sequence.eType = SND_RES_SEQUENCE;
     OneShotPath* Path = nullptr;
