@@ -33,6 +33,19 @@ public:
     }
 };
 
+// A reference walk that clears every actor reference it is shown, as a
+// collection does for the actors of a discarded map.
+class FDropActorReferences : public FArchive
+{
+public:
+    FArchive& operator<<(UObject*& Object) override
+    {
+        if (Object && Object->IsA(AActor::StaticClass()))
+            Object = nullptr;
+        return *this;
+    }
+};
+
 // The game engine's level with a controller at the origin looking along X,
 // seen through the first viewport of the engine's client.
 struct FTuningWorld
@@ -246,5 +259,15 @@ TEST(TuningInteraction, LeavingUndoesTheMovesSinceEnteringOrWritesTheChangedActo
         W.Tuning->DeactivateTuningMode(1);
         EXPECT_FALSE(Host.HostFileExists("TuningActors.txt"));
         EXPECT_EQ(W.Tuning->TunedActorList.Num(), 2);
+
+        // Reference walks see the records; a record whose actor a walk cleared is
+        // dropped, even while the level has null entries.
+        FDropActorReferences Drop;
+        W.Tuning->Serialize(Drop);
+        EXPECT_EQ(W.Tuning->CurrentActor, nullptr);
+        EXPECT_EQ(W.Tuning->TunedActorList(0).Actor, nullptr);
+        ASSERT_NE(W.Level->Actors.FindItemIndex(nullptr), INDEX_NONE);
+        W.Tuning->ActivateTuningMode("Decoration");
+        EXPECT_EQ(W.Tuning->TunedActorList.Num(), 0);
     });
 }
