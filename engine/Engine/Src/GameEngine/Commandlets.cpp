@@ -178,7 +178,7 @@ UBOOL ExtractItem(FPackedArchive& Archive, const FString& Stored, const FString&
     GWarn->Logf(" + [%s] (%d bytes) ...", *Name, Size);
     if (!IsSafeUnpackPath(Stored) || Size < 0)
     {
-        // An archive must not reach outside the directory it is unpacked into.
+        // An archive must not reach outside the game root it is unpacked under.
         GWarn->Logf(NAME_Warning, "Refused to unpack [%s].", *Name);
         return 0;
     }
