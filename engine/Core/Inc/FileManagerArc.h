@@ -39,6 +39,8 @@ struct FArchiveItem
 
     friend FArchive& operator<<(FArchive& Ar, FArchiveItem& Item);
 };
+// Stored as at least its name's length byte and three words: a table's count is checked against it.
+template<> constexpr INT ArchiveMinElementBytes<FArchiveItem>() { return 13; }
 
 struct FArchiveHeader
 {

@@ -1,24 +1,12 @@
 /*=============================================================================
     ArchiveDirectory.h: an entry of the directory of the packed archive file.
 
-    Offset and Size come from the file: whoever opens an entry checks them
-    against the archive's size before reading.
+    The entry is the Core's archive manager's own record (FileManagerArc.h):
+    its name, then Offset, Size and Extra as little-endian words. Offset and
+    Size come from the file: the manager checks them against the archive's
+    size before any item is read.
 =============================================================================*/
 #pragma once
 
-#include "StoredLayout.h"
-
-struct FArchiveItem
-{
-    FString Filename;
-    INT     Offset = 0;     // where the file's data starts in the archive
-    INT     Size = 0;       // the file's length in bytes
-    INT     Extra = 0;
-
-    friend FArchive& operator<<(FArchive& Ar, FArchiveItem& Item)
-    {
-        return Ar << Item.Filename << Item.Offset << Item.Size << Item.Extra;
-    }
-};
-
-STORED_RECORD_MIN_BYTES(FArchiveItem, 13)
+#include "Core.h"
+#include "FileManagerArc.h"

@@ -4,8 +4,11 @@
     The server commandlet runs the game engine without a viewport and ticks
     it in a timed loop until an exit is requested. The unpack commandlet
     lists or extracts the files packed in an archive; it reads the archive
-    through the platform's archive file manager, which the platform hands
-    over through GOpenPackedArchive.
+    through GOpenPackedArchive, by default the Core's archive file manager.
+    Items are named relative to the game's root, the parent of the working
+    (System) folder: System items land in the working folder, the others
+    beside it. An item whose stored name would leave the game's root is
+    refused.
 =============================================================================*/
 #pragma once
 
@@ -27,7 +30,7 @@ class UQModUnpackCommandlet : public UCommandlet
     UQModUnpackCommandlet() {}
 
     void StaticConstructor();
-    // "-l <archive>" lists, "-x <archive>" extracts into the current directory; always 0.
+    // "-l <archive>" lists, "-x <archive>" extracts under the game's root; always 0.
     INT Main(const char* Parms) override;
 };
 
@@ -48,9 +51,11 @@ public:
 };
 
 // Makes the archive file manager for the archive Wad, read through FM (magic
-// 0x9FE3C5A3, no table read yet, verifying); null when the platform has none.
+// 0x9FE3C5A3, no table read yet, verifying); null when there is none. The
+// engine sets it to the Core's manager (FFileManagerArc); tests replace it.
 extern FPackedArchive* (*GOpenPackedArchive)(FFileManager* FM, const char* Wad);
 
-// A packed name that stays inside the output directory: relative, without a
-// drive, and without "." or ".." components. Separators are "/" already.
+// A stored item name that stays inside the directory it is relative to:
+// relative, without a drive, and without "." or ".." components. Separators
+// are "/" already.
 UBOOL IsSafeUnpackPath(const FString& Name);

@@ -42,7 +42,7 @@
 #define ENGINE_NATIVE_CLASSES(C) \
     C(USpline,            StandIn, Engine) \
     C(AActor,             Native,  Engine) \
-    C(UTuningInteraction, StandIn, Engine) \
+    C(UTuningInteraction, Native,  Engine) \
     C(UInteraction,       StandIn, Engine) \
     C(UTrailEmitter,      StandIn, Engine) \
     C(UParticleEmitter,   StandIn, Engine) \
@@ -317,10 +317,10 @@
     N(AActor, KGetRBQuaternion,                    NATIVE_ByName, Physics,      Call, Stub)
 
 #define ENGINE_NATIVES_UTuningInteraction(N) \
-    N(UTuningInteraction, DeactivateTuningMode, NATIVE_ByName, GameEngine,   Call, Stub) \
-    N(UTuningInteraction, ActivateTuningMode,   NATIVE_ByName, GameEngine,   Call, Stub) \
-    N(UTuningInteraction, ProcessMove,          NATIVE_ByName, GameEngine,   Call, Stub) \
-    N(UTuningInteraction, ProcessActorSelect,   NATIVE_ByName, GameEngine,   Call, Stub)
+    N(UTuningInteraction, DeactivateTuningMode, NATIVE_ByName, GameEngine,   Call, Body) \
+    N(UTuningInteraction, ActivateTuningMode,   NATIVE_ByName, GameEngine,   Call, Body) \
+    N(UTuningInteraction, ProcessMove,          NATIVE_ByName, GameEngine,   Call, Body) \
+    N(UTuningInteraction, ProcessActorSelect,   NATIVE_ByName, GameEngine,   Call, Body)
 
 #define ENGINE_NATIVES_UInteraction(N) \
     N(UInteraction, ScreenToWorld,  NATIVE_ByName, GameEngine,   Call, Stub) \

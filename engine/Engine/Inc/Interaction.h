@@ -17,10 +17,14 @@
 #include "UnEngine.h"
 #include "Client.h"
 #include "Player.h"
+#include "EngineNatives.h"
 
 class UClient;
 class UPlayer;
 class UCanvas;
+class AActor;
+class ULevel;
+class APlayerController;
 
 class UInteractions : public UObject
 {
@@ -82,6 +86,65 @@ class UBaseGUIController : public UInteraction
 
     // Script event: closes every menu.
     virtual void eventCloseAll(UBOOL bCancel, UBOOL bForce);
+};
+
+// The placement tool: selection range and speeds of its moves.
+inline constexpr FLOAT TUNING_MAXDIST = 2000.0f;                 // selection range
+inline constexpr FLOAT TUNING_DZ = 700.0f;                       // largest height difference (exclusive)
+inline constexpr FLOAT TUNING_CAM_APERTURE = 0.70710677f;        // cos(pi/4)
+inline constexpr FLOAT TUNING_TRANSLATIONSPEED_MIN = 2.0f;       // units per second
+inline constexpr FLOAT TUNING_TRANSLATIONSPEED_MAX = 500.0f;
+inline constexpr FLOAT TUNING_TRANSLATIONSPEED_MAXTIME = 5.0f;   // seconds to the highest speed
+inline constexpr FLOAT TUNING_TRANSLATIONSPEED_COEF =
+    (TUNING_TRANSLATIONSPEED_MAX - TUNING_TRANSLATIONSPEED_MIN) / TUNING_TRANSLATIONSPEED_MAXTIME;
+inline constexpr FLOAT TUNING_ROTATIONSPEED_MIN = 65536.0f / 360.0f;   // one degree per second, in rotator units
+inline constexpr FLOAT TUNING_ROTATIONSPEED_MAX = 32768.0f;            // half a turn per second
+inline constexpr FLOAT TUNING_ROTATIONSPEED_MAXTIME = 3.0f;
+inline constexpr FLOAT TUNING_ROTATIONSPEED_COEF =
+    (TUNING_ROTATIONSPEED_MAX - TUNING_ROTATIONSPEED_MIN) / TUNING_ROTATIONSPEED_MAXTIME;
+inline constexpr const char* TUNING_FILENAME = "TuningActors.txt";
+
+// An actor moved with the tuning tool: its first placement ever seen, and
+// its placement when tuning mode was last entered.
+struct FTunedActor
+{
+    AActor*  Actor;
+    FVector  OriginalLocation;
+    FRotator OriginalRotation;
+    FVector  UndoLocation;
+    FRotator UndoRotation;
+};
+
+// The in-game placement tool. Its keys and menu are script; the natives work
+// on the game engine's current level, seen through the first viewport's
+// controller. Without a level, a viewport or a controller they do nothing.
+class UTuningInteraction : public UInteraction
+{
+    DECLARE_CLASS(UTuningInteraction, UInteraction, 0, Engine)
+    DECLARE_ENGINE_NATIVES(UTuningInteraction)
+    UTuningInteraction() {}
+
+    AActor*                    CurrentActor;
+    FLOAT                      ActionTime;     // seconds the current move has lasted; script resets it
+    UClass*                    TuningClass;
+    TArrayNoInit<FTunedActor>  TunedActorList;
+
+    // UObject: the actors held are reported to reference walks (never stored).
+    void Serialize(FArchive& Ar) override;
+    void Destroy() override;
+
+    // Show flag bit of the player controller that draws selected actors highlighted.
+    enum : DWORD { SHOW_Selection = 0x20000 };
+
+    // Enters tuning mode for actors of the class named (any package; "Actor" when unknown).
+    void ActivateTuningMode(const FString& ClassName);
+    // Leaves tuning mode: undoes the moves since it was entered, or keeps them and
+    // writes the moved actors to the host's TUNING_FILENAME.
+    void DeactivateTuningMode(UBOOL bKeep);
+    // Selects the next (+1) or previous (-1) actor of the class ahead of the camera.
+    void ProcessActorSelect(INT Direction);
+    // One frame of move Move (0 to 11) on the selected actor.
+    void ProcessMove(INT Move);
 };
 
 class UInteractionMaster : public UInteractions

@@ -1,9 +1,11 @@
 // Commandlets: the archive unpacker's listing and extraction (hostile names
-// refused, existing files kept) and the dedicated-server loop.
+// refused, existing files kept), over a stand-in archive and over a packed
+// archive file through the Core's archive manager; the dedicated-server loop.
 #include <gtest/gtest.h>
 #include <string>
 #include <utility>
 #include <vector>
+#include "../../Core/HostLink/ArchiveBuilder.h"
 #include "EngineTestSupport.h"
 #include "ErrorTrap.h"
 #include "FreshProcess.h"
@@ -161,6 +163,81 @@ TEST(Commandlets, AnUnknownModeOrAMissingArchiveEndsTheRun)
         }
         EXPECT_FATAL("Source file not specified", Unpacker.Main("-x"));
     });
+}
+
+namespace
+{
+
+// Runs the unpacker with the engine's own archive reader over an archive file
+// written to the host disk; the working folder is the disk's System folder.
+template<class F> void WithPackedFile(const FArchiveBuilder& Builder, F Body)
+{
+    RunInFreshProcess([&] {
+        FEngineWorld World;
+        FFakeSystemScope System;
+        World.Disk.Put("Mod.qmd", Builder.Build());
+        World.Disk.MakeDirectory("../MAPS", 0);
+        UQModUnpackCommandlet* const Unpacker = FEngineWorld::New<UQModUnpackCommandlet>();
+        GIsRequestingExit = 0;
+        Body(*Unpacker, World.Disk);
+    });
+}
+
+FArchiveBuilder ModArchive()
+{
+    FArchiveBuilder Builder;
+    Builder.Items = { { "System/Tuned.ini", "[Tuned]" }, { "Maps/Town.qnr", std::string(3000, 't') },
+                      { "System/Manifest.ini", "manifest" } };
+    return Builder;
+}
+
+} // namespace
+
+TEST(Commandlets, APackedArchiveFileIsListedAndExtractedUnderTheGameRoot)
+{
+    WithPackedFile(ModArchive(), [](UQModUnpackCommandlet& Unpacker, FEngineDisk& Disk) {
+        {
+            FWarnCapture Warn;
+            Unpacker.Main("-l Mod.qmd");
+            EXPECT_EQ(Texts(Warn), (std::vector<std::string>{ "TUNED.INI", "../MAPS/TOWN.QNR" }));
+        }
+        FWarnCapture Warn;
+        Unpacker.Main("-x Mod.qmd");
+        EXPECT_EQ(Disk.Get("TUNED.INI"), "[Tuned]");
+        EXPECT_EQ(Disk.Get("../MAPS/TOWN.QNR"), std::string(3000, 't'));
+        EXPECT_FALSE(Disk.Exists("MANIFEST.INI"));
+        EXPECT_NE(Warn.Joined().find("    Unpacked 2 files."), std::string::npos) << Warn.Joined();
+    });
+}
+
+TEST(Commandlets, AHostilePackedArchiveIsRefused)
+{
+    // Item names that would leave the game's root: nothing of them is written.
+    FArchiveBuilder Names;
+    Names.Items = { { "../../evil.txt", "e" }, { "System/../../evil2.txt", "e" }, { "/tmp/evil3", "e" },
+                    { "System/fine.txt", "ok" } };
+    WithPackedFile(Names, [](UQModUnpackCommandlet& Unpacker, FEngineDisk& Disk) {
+        FWarnCapture Warn;
+        Unpacker.Main("-x Mod.qmd");
+        EXPECT_EQ(Disk.Get("FINE.TXT"), "ok");
+        EXPECT_FALSE(Disk.Exists("../../../EVIL.TXT") || Disk.Exists("../../EVIL.TXT") || Disk.Exists("../../EVIL2.TXT"));
+        EXPECT_NE(Warn.Joined().find("Refused to unpack [../../../EVIL.TXT]."), std::string::npos) << Warn.Joined();
+        EXPECT_NE(Warn.Joined().find("    Unpacked 1 files."), std::string::npos);
+    });
+    // An item past the archive's data, or a wrong checksum: the archive is refused whole.
+    struct { DWORD OffsetSkew, CrcSkew; const char* Fatal; } Cases[] = {
+        { 1000, 0, "The module Mod.qmd is incomplete" }, { 0, 1, "The module Mod.qmd is corrupt" },
+    };
+    for (const auto& Case : Cases)
+    {
+        FArchiveBuilder Damaged = ModArchive();
+        Damaged.OffsetSkew = Case.OffsetSkew;
+        Damaged.CrcSkew = Case.CrcSkew;
+        WithPackedFile(Damaged, [&](UQModUnpackCommandlet& Unpacker, FEngineDisk& Disk) {
+            EXPECT_FATAL(Case.Fatal, Unpacker.Main("-x Mod.qmd"));
+            EXPECT_FALSE(Disk.Exists("TUNED.INI"));
+        });
+    }
 }
 
 namespace

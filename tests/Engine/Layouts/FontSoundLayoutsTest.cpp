@@ -60,5 +60,5 @@ TEST(ArchiveDirectoryLayout, EntryIsItsNameThenThreeIntegers)
     FArchiveItem Back;
     EXPECT_EQ(LoadRecord(Back, Bytes), (INT)Bytes.size());
     EXPECT_EQ(Back.Filename, FString("a.b"));
-    EXPECT_EQ(Back.Size, 32);
+    EXPECT_EQ(Back.Size, 32u);
 }

@@ -2,11 +2,47 @@
     Commandlets.cpp: the dedicated-server loop and the archive unpacker.
 =============================================================================*/
 #include "GameEnginePrivate.h"
+#include "FileManagerArc.h"
 
 IMPLEMENT_CLASS(UServerCommandlet)
 IMPLEMENT_CLASS(UQModUnpackCommandlet)
 
-FPackedArchive* (*GOpenPackedArchive)(FFileManager* FM, const char* Wad) = nullptr;
+namespace
+{
+
+// The Core's archive file manager as the unpacker reads it. It owns the
+// archive's name, which the manager only points at.
+class FCorePackedArchive : public FPackedArchive
+{
+public:
+    GMALLOC_CLASS_OPERATORS
+
+    FCorePackedArchive(FFileManager* FM, const char* InWad) : Wad(InWad), Arc(FM, *Wad) { Arc.Verify = 1; }
+
+    void Init(INT Startup) override { Arc.Init(Startup); }
+    INT NumItems() const override { return Arc.Header.Items.Num(); }
+    FString ItemName(INT Index) const override { return Arc.Header.Items(Index).Filename; }
+    INT ItemSize(INT Index) const override { return (INT)Arc.Header.Items(Index).Size; }
+    // Only the archive's own items: never a loose file of the same name beneath it.
+    FArchive* CreateFileReader(const char* Filename, DWORD ReadFlags, FOutputDevice* Error) override
+    {
+        return Arc.Ar && Arc.FindItem(Filename) ? Arc.CreateFileReader(Filename, ReadFlags, Error) : nullptr;
+    }
+    FString FromArcFilename(const FString& Name) const override { return ::FromArcFilename(*Name); }
+
+private:
+    FString         Wad;
+    FFileManagerArc Arc;
+};
+
+FPackedArchive* OpenCorePackedArchive(FFileManager* FM, const char* Wad)
+{
+    return new FCorePackedArchive(FM, Wad);
+}
+
+} // namespace
+
+FPackedArchive* (*GOpenPackedArchive)(FFileManager* FM, const char* Wad) = &OpenCorePackedArchive;
 
 /*-----------------------------------------------------------------------------
     The server loop.
@@ -109,6 +145,14 @@ namespace
 
 const TCHAR* const UnpackRule = "==================================================";
 
+FString ForwardSlashes(FString Name)
+{
+    for (INT c = 0; c < Name.Len(); c++)
+        if (Name[c] == '\\')
+            Name[c] = '/';
+    return Name;
+}
+
 // Copies Size bytes through one 1024-byte buffer; false when a side fails.
 UBOOL CopyPacked(FArchive& Reader, FArchive& Writer, INT Size)
 {
@@ -127,13 +171,14 @@ UBOOL CopyPacked(FArchive& Reader, FArchive& Writer, INT Size)
     return 1;
 }
 
-// Extracts one item; true when the file was written.
-UBOOL ExtractItem(FPackedArchive& Archive, const FString& Name, INT Size)
+// Extracts one item to its game path Name; true when the file was written.
+// Stored is the item's name in the archive, relative to the game's root.
+UBOOL ExtractItem(FPackedArchive& Archive, const FString& Stored, const FString& Name, INT Size)
 {
     GWarn->Logf(" + [%s] (%d bytes) ...", *Name, Size);
-    if (!IsSafeUnpackPath(Name) || Size < 0)
+    if (!IsSafeUnpackPath(Stored) || Size < 0)
     {
-        // An archive must not reach outside the directory it is unpacked into.
+        // An archive must not reach outside the game root it is unpacked under.
         GWarn->Logf(NAME_Warning, "Refused to unpack [%s].", *Name);
         return 0;
     }
@@ -194,15 +239,13 @@ INT UQModUnpackCommandlet::Main(const char* Parms)
         Archive->Init(0);
         for (INT i = 0; i < Archive->NumItems(); i++)
         {
-            FString Name = Archive->FromArcFilename(Archive->ItemName(i));
+            const FString Stored = ForwardSlashes(Archive->ItemName(i));
+            const FString Name = ForwardSlashes(Archive->FromArcFilename(Archive->ItemName(i)));
             if (!appStricmp(*Name, "manifest.ini") || !appStricmp(*Name, "manifest.int"))
                 continue;
-            for (INT c = 0; c < Name.Len(); c++)
-                if (Name[c] == '\\')
-                    Name[c] = '/';
             if (bList)
                 GWarn->Logf("%s", *Name);
-            else if (ExtractItem(*Archive, Name, Archive->ItemSize(i)))
+            else if (ExtractItem(*Archive, Stored, Name, Archive->ItemSize(i)))
                 Count++;
         }
         delete Archive;

@@ -24,6 +24,7 @@ void RegisterGameEngineClasses()
     UInteraction::StaticClass();
     UConsole::StaticClass();
     UBaseGUIController::StaticClass();
+    UTuningInteraction::StaticClass();
     UAudioSubsystem::StaticClass();
     UUserInterfaceSubsystem::StaticClass();
     USaveGameDevice::StaticClass();
