@@ -43,7 +43,7 @@
     C(USpline,            StandIn, Engine) \
     C(AActor,             Native,  Engine) \
     C(UTuningInteraction, Native,  Engine) \
-    C(UInteraction,       StandIn, Engine) \
+    C(UInteraction,       Native,  Engine) \
     C(UTrailEmitter,      StandIn, Engine) \
     C(UParticleEmitter,   StandIn, Engine) \
     C(ATrail,             StandIn, Engine) \
@@ -323,10 +323,10 @@
     N(UTuningInteraction, ProcessActorSelect,   NATIVE_ByName, GameEngine,   Call, Body)
 
 #define ENGINE_NATIVES_UInteraction(N) \
-    N(UInteraction, ScreenToWorld,  NATIVE_ByName, GameEngine,   Call, Stub) \
-    N(UInteraction, WorldToScreen,  NATIVE_ByName, GameEngine,   Call, Stub) \
-    N(UInteraction, ConsoleCommand, NATIVE_ByName, GameEngine,   Call, Stub) \
-    N(UInteraction, Initialize,     NATIVE_ByName, GameEngine,   Call, Stub)
+    N(UInteraction, ScreenToWorld,  NATIVE_ByName, GameEngine,   Call, Body) \
+    N(UInteraction, WorldToScreen,  NATIVE_ByName, GameEngine,   Call, Body) \
+    N(UInteraction, ConsoleCommand, NATIVE_ByName, GameEngine,   Call, Body) \
+    N(UInteraction, Initialize,     NATIVE_ByName, GameEngine,   Call, Body)
 
 #define ENGINE_NATIVES_UTrailEmitter(N) \
     N(UTrailEmitter, ResetTrail, NATIVE_ByName, Particles,    Call, Stub)

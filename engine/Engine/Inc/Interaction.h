@@ -35,6 +35,7 @@ class UInteractions : public UObject
 class UInteraction : public UInteractions
 {
     DECLARE_CLASS(UInteraction, UInteractions, 0, Engine)
+    DECLARE_ENGINE_NATIVES(UInteraction)
     UInteraction() {}
 
     DWORD bActive : 1;

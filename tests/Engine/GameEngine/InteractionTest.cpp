@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include "EngineTestSupport.h"
+#include "NativeCalls.h"
 
 // Records the length of every line its command chain hears, and where the output goes.
 class ULengthViewport : public URecordingViewport
@@ -98,5 +99,40 @@ TEST(Interaction, ScreenToWorldGivesAUnitDirectionOrZero)
         // The controller's camera logic moves the camera even from explicit values.
         const FVector Camera(100, 0, 0);
         EXPECT_EQ(Global->WorldToScreen(FVector(100, 0, 0), &Camera), FVector(0, 0, -5));
+    });
+}
+
+// Script reaches the projections through natives whose camera parameters are optional.
+class InteractionNatives : public ::testing::Test, protected FNativeCalls
+{
+};
+
+TEST_F(InteractionNatives, OmittedCameraParametersStartFromTheController)
+{
+    RunInFreshProcess([this] {
+        FEngineWorld World;
+        FProjectionDraw Draw;
+        FCameraLevels Levels;
+        GDrawSeam = &Draw;
+        GLevelSeam = &Levels;
+        URecordingClient* const Client = FEngineWorld::New<URecordingClient>();
+        UViewport* const Viewport = ConstructObject<URecordingViewport>(URecordingViewport::StaticClass(), Client);
+        Viewport->Actor = Player1;
+        UInteractionMaster* const Master = FEngineWorld::New<UInteractionMaster>();
+        Master->Client = Client;
+        UInteraction* const Global = FEngineWorld::New<UInteraction>();
+        Global->Master = Master;
+        MakeDriver(UInteraction::StaticClass());
+
+        const FVector Given = Call<FVector>(Global, &UInteraction::execWorldToScreen, [](FScriptAssembler& A) {
+            A.VectorConst(100.f, 0.f, 0.f).VectorConst(100.f, 0.f, 0.f).Nothing();
+        });
+        EXPECT_EQ(Given, FVector(0, 0, -5));
+        const FVector Omitted = Call<FVector>(Global, &UInteraction::execWorldToScreen, [](FScriptAssembler& A) {
+            A.VectorConst(100.f, 0.f, 0.f).Nothing().Nothing();
+        });
+        EXPECT_EQ(Omitted, Global->WorldToScreen(FVector(100, 0, 0)));
+        Global->Master = nullptr;
+        EXPECT_EQ(Call(Global, &UInteraction::execConsoleCommand, [](FScriptAssembler& A) { A.StringConst("GETPING"); }, 7u), 0u);
     });
 }

@@ -310,3 +310,50 @@ FVector UInteraction::ScreenToWorld(const FVector& Location, const FVector* Came
         return FVector(0, 0, 0);
     return Direction * (1.0f / appSqrt(SizeSquared));
 }
+
+/*-----------------------------------------------------------------------------
+    The script natives.
+-----------------------------------------------------------------------------*/
+
+// An optional parameter the script left out keeps Value unset; answers whether it was given.
+template<class T> static UBOOL GetOptional(FFrame& Stack, T& Value)
+{
+    const UBOOL bGiven = *Stack.Code != EX_Nothing;
+    Stack.Step(Stack.Object, &Value);
+    return bGiven;
+}
+
+void UInteraction::execInitialize(FFrame& Stack, void* const Result)
+{
+    P_FINISH;
+    Initialize();
+}
+
+void UInteraction::execConsoleCommand(FFrame& Stack, void* const Result)
+{
+    P_GET_STR(Command);
+    P_FINISH;
+    *(DWORD*)Result = ConsoleCommand(Command);
+}
+
+void UInteraction::execWorldToScreen(FFrame& Stack, void* const Result)
+{
+    P_GET_STRUCT(FVector, Location);
+    FVector CameraLocation(0, 0, 0);
+    FRotator CameraRotation(0, 0, 0);
+    const UBOOL bLocation = GetOptional(Stack, CameraLocation);
+    const UBOOL bRotation = GetOptional(Stack, CameraRotation);
+    P_FINISH;
+    *(FVector*)Result = WorldToScreen(Location, bLocation ? &CameraLocation : nullptr, bRotation ? &CameraRotation : nullptr);
+}
+
+void UInteraction::execScreenToWorld(FFrame& Stack, void* const Result)
+{
+    P_GET_STRUCT(FVector, Location);
+    FVector CameraLocation(0, 0, 0);
+    FRotator CameraRotation(0, 0, 0);
+    const UBOOL bLocation = GetOptional(Stack, CameraLocation);
+    const UBOOL bRotation = GetOptional(Stack, CameraRotation);
+    P_FINISH;
+    *(FVector*)Result = ScreenToWorld(Location, bLocation ? &CameraLocation : nullptr, bRotation ? &CameraRotation : nullptr);
+}
