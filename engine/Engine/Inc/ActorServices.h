@@ -16,6 +16,9 @@
 
 #include "Actor.h"
 
+class UMeshAnimation;
+class USkeletalMesh;
+
 /*-----------------------------------------------------------------------------
     Render records.
 -----------------------------------------------------------------------------*/
@@ -183,6 +186,8 @@ public:
     // The instance keeps the position pointers while external control is on.
     virtual void vSetExternalBonesControllers(INT Count, const FName* Bones, FVector** Positions, UBOOL bWorld) {}
     virtual void SetExternalControl(UBOOL bOn) {}
+    // Links an animation set to the instance for the mesh.
+    virtual void SetSkelAnim(UMeshAnimation* Anim, USkeletalMesh* Mesh) {}
 };
 
 /*-----------------------------------------------------------------------------
