@@ -97,6 +97,15 @@ UBOOL BelongsToMap(const FString& Pattern, const FString& Map)
     return Pattern.Len() > Map.Len() && !appStrncmp(*Pattern, *Map, Map.Len()) && (*Pattern)[Map.Len()] == '_';
 }
 
+// The map must be saved again: its package holds unsaved changes.
+void MarkModified(UObject* Object)
+{
+    while (Object->GetOuter())
+        Object = Object->GetOuter();
+    if (UPackage* const Package = Cast<UPackage>(Object))
+        Package->SetDirty(1);
+}
+
 } // namespace
 
 void ULevel::ReconcilePatterns()
@@ -128,6 +137,7 @@ void ULevel::ReconcilePatterns()
     if (bForeign)
     {
         Info->SPatterns.Empty();
+        MarkModified(Info);
         if (UClassProperty* const Start = FindField<UClassProperty>(Info->GetClass(), "StartSPatternClass"))
             *(UClass**)((BYTE*)Info + Start->Offset) = nullptr;
         if (UNameProperty* const Label = FindField<UNameProperty>(Info->GetClass(), "StartLabel"))
@@ -146,5 +156,6 @@ void ULevel::ReconcilePatterns()
             }
         }
     }
-    Info->SPatterns.RemoveItem(nullptr);
+    if (Info->SPatterns.RemoveItem(nullptr))
+        MarkModified(Info);
 }
