@@ -63,6 +63,8 @@ public:
     FVector Position;
     FLOAT   Radius;
     DWORD   ConsideredTag;      // the last influence scan that took this light
+    BYTE    LightrAttenuationCurve;
+    BYTE    LightEffect;
 
     explicit FDynamicLight(AActor* InActor);
     void Update();

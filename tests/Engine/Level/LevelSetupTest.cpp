@@ -1,6 +1,6 @@
-// Level set-up after loading: dropping references to another map's scripted
-// patterns, or empty pattern entries, leaves the map's package to be saved
-// again; a map whose patterns are all its own stays unchanged.
+// Level set-up after loading: the pawn light the render bookkeeping makes
+// once; dropping references to another map's scripted patterns, or empty
+// pattern entries, leaves the map's package to be saved again.
 #include "LevelTestSupport.h"
 
 TEST_F(LevelWorld, PatternChangesMarkTheMapsPackageModified)
@@ -29,4 +29,18 @@ TEST_F(LevelWorld, PatternChangesMarkTheMapsPackageModified)
     Level->ReconcilePatterns();
     EXPECT_TRUE(Map->bDirty);
     EXPECT_EQ(Info->SPatterns.Num(), 0);
+}
+
+TEST_F(LevelWorld, BuildingRenderDataMakesThePawnLightOnce)
+{
+    ASSERT_EQ(Level->PawnLight, nullptr);
+    Level->BuildRenderData();
+    FDynamicLight* const Light = Level->PawnLight;
+    ASSERT_NE(Light, nullptr);
+    EXPECT_EQ(Light->Actor, nullptr);
+    EXPECT_EQ(Light->Radius, 2525.f);
+    EXPECT_EQ(Light->LightrAttenuationCurve, 255);
+    EXPECT_EQ(Light->LightEffect, 0);
+    Level->BuildRenderData();
+    EXPECT_EQ(Level->PawnLight, Light) << "a level keeps the light it has";
 }

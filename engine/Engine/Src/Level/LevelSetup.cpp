@@ -44,6 +44,14 @@ void ULevel::BuildRenderData()
             Actor->bIsRegisterAsVisible = 0;
             Actor->UpdateRegisterDynamicVisible();
         }
+    // The light that pawns get, which no actor carries.
+    if (!PawnLight)
+    {
+        PawnLight = new FDynamicLight(nullptr);
+        PawnLight->Radius = 2525.f;
+        PawnLight->LightrAttenuationCurve = 255;
+        PawnLight->LightEffect = 0;
+    }
 }
 
 void ULevel::DetailChange(INT NewDetailMode)
