@@ -16,6 +16,9 @@
 
 #include "Actor.h"
 
+class UMeshAnimation;
+class USkeletalMesh;
+
 /*-----------------------------------------------------------------------------
     Render records.
 -----------------------------------------------------------------------------*/
@@ -60,6 +63,8 @@ public:
     FVector Position;
     FLOAT   Radius;
     DWORD   ConsideredTag;      // the last influence scan that took this light
+    BYTE    LightrAttenuationCurve;
+    BYTE    LightEffect;
 
     explicit FDynamicLight(AActor* InActor);
     void Update();
@@ -183,6 +188,8 @@ public:
     // The instance keeps the position pointers while external control is on.
     virtual void vSetExternalBonesControllers(INT Count, const FName* Bones, FVector** Positions, UBOOL bWorld) {}
     virtual void SetExternalControl(UBOOL bOn) {}
+    // Links an animation set to the instance for the mesh.
+    virtual void SetSkelAnim(UMeshAnimation* Anim, USkeletalMesh* Mesh) {}
 };
 
 /*-----------------------------------------------------------------------------

@@ -37,6 +37,7 @@ class AVoiceChatRoom;
 #include "VolumeFields.inl"
 #include "GameStateFields.inl"
 #include "VerletFields.inl"
+#include "AnimSetFields.inl"
 
 // Native functions, which the classes declare.
 #include "EngineNatives.h"

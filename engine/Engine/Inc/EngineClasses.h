@@ -35,6 +35,7 @@
 #include "VolumeClasses.h"
 #include "GameStateClasses.h"
 #include "VerletClasses.h"
+#include "AnimSetClasses.h"
 
 // Creates and registers every native class of the engine package.
 void RegisterEngineClasses();

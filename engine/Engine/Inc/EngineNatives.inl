@@ -57,7 +57,7 @@
     C(AProjector,         StandIn, Engine) \
     C(UPlayInfo,          StandIn, Engine) \
     C(AEmitter,           StandIn, Engine) \
-    C(ALevelAnimLoader,   StandIn, Engine) \
+    C(ALevelAnimLoader,   Native,  Engine) \
     C(UInteractionMaster, StandIn, Engine) \
     C(AFluidSurfaceInfo,  StandIn, Own) \
     C(UCanvas,            StandIn, Own) \
@@ -404,7 +404,7 @@
     N(AEmitter, Kill, NATIVE_ByName, Particles,    Call, Stub)
 
 #define ENGINE_NATIVES_ALevelAnimLoader(N) \
-    N(ALevelAnimLoader, LoadAnimSet, NATIVE_ByName, Actors,       Call, Stub)
+    N(ALevelAnimLoader, LoadAnimSet, NATIVE_ByName, Actors,       Call, Body)
 
 #define ENGINE_NATIVES_UInteractionMaster(N) \
     N(UInteractionMaster, Travel, NATIVE_ByName, GameEngine,   Call, Stub)

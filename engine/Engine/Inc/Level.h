@@ -284,6 +284,23 @@ class ULevel : public ULevelBase
     // Drops every scripted-pattern reference when a pattern is named after another map.
     void ReconcilePatterns();
 
+    // The map's animation-set loaders that list sets, appended to apLoaders,
+    // and a new copy of the name of each of their sets, appended in the same
+    // order. A map without one gets a loader of the shared sets, which must
+    // exist (a fatal error otherwise).
+    void vGetLevelAnimLoaders(TArray<ALevelAnimLoader*>& apLoaders, TArray<char*>& aTszAnimSetsNames);
+    // Frees every name copy; the array keeps its entries.
+    void vFreeLevelAnimLoadersTempData(TArray<char*>& aTszAnimSetsNames);
+    // Every pawn with a skeletal mesh gets the sets it names, main ones first.
+    void vPostLoadAnimSets();
+
+    // Editor cameras across a level change: before the level goes, each
+    // viewport on it keeps its controller's view settings and lets go of it;
+    // afterwards each viewport takes the camera tagged with its name (or a
+    // new one) with its settings, and cameras no viewport took are destroyed.
+    void RememberActors();
+    void ReconcileActors();
+
     // Console commands: demos, check displays, clean-up, actor debugging.
     UBOOL Exec(const TCHAR* Cmd, FOutputDevice& Ar);
     UBOOL AllActorsExecCommands(const TCHAR* Cmd, FOutputDevice& Ar);
@@ -303,6 +320,8 @@ class ULevel : public ULevelBase
                                UBOOL bNoCollisionFail = 0, UBOOL bRemoteOwned = 0, AActor* Owner = nullptr,
                                APawn* Instigator = nullptr, UBOOL bNoFail = 0);
     virtual ABrush* SpawnBrush();
+    // The viewport's camera: an unattached one tagged with its name, else a new one.
+    virtual void SpawnViewActor(UViewport* Viewport);
     // Logs a player in through the game, links the new controller to it and
     // restores its travelling inventory; null with the game's reason in Error.
     APlayerController* SpawnPlayActor(UPlayer* Player, ENetRole RemoteRole, const FURL& URL, FString& Error);

@@ -141,3 +141,83 @@ TEST_F(ActorAnimNatives, WrongKindsAndDyingActorsGetTheFallbacks)
     Call(&AActor::execLinkMesh, [&](FScriptAssembler& A) { A.ObjectConst((UObject*)(void*)Self->Mesh).False(); });
     EXPECT_FALSE(Self->bNetDirty) << "the same mesh changes nothing";
 }
+
+namespace
+{
+
+// What the whip native hands an instance: the bones' position pointers are
+// copied during the call, as the native frees its array afterwards.
+class FWhipInstance : public FMeshInstanceOps
+{
+public:
+    std::vector<FVector*> Positions;
+    INT   Bones = -1;
+    UBOOL bWorld = 0;
+    INT   External = -1;
+    UBOOL IsSkeletal() override { return 1; }
+    void vSetExternalBonesControllers(INT Count, const FName*, FVector** InPositions, UBOOL bInWorld) override
+    {
+        Bones = Count;
+        Positions.assign(InPositions, InPositions + Count);
+        bWorld = bInWorld;
+    }
+    void SetExternalControl(UBOOL bOn) override { External = bOn ? 1 : 0; }
+};
+
+class FWhipServices : public FActorServices
+{
+public:
+    FWhipInstance Instance;
+    FMeshInstanceOps* MeshGetInstance(AActor*) override { return &Instance; }
+    UBOOL IsSkeletalMesh(UMesh*) override { return 1; }
+};
+
+} // namespace
+
+TEST_F(ActorAnimNatives, SetWhipBehaviorNeedsARopeWithAPointForEveryBone)
+{
+    FWhipServices Whip;
+    GActorServices = &Whip;
+    ALevelTestPawn* const Holder = Spawn<ALevelTestPawn>();
+    Holder->TauntAnims.AddItem(FName("Bone1", FNAME_Add));
+    Holder->TauntAnims.AddItem(FName("Bone2", FNAME_Add));
+    UProperty* const Names = FindField<UArrayProperty>(APawn::StaticClass(), "TauntAnims");
+    ASSERT_NE(Names, nullptr);
+    const auto WhipWith = [&](AActor* On, UBOOL bOn, APawn* NamesOf) {
+        Whip.Instance = FWhipInstance();
+        Self = On;
+        Self->Mesh = (UMesh*)(void*)Self;
+        Call(&AActor::execSetWhipBehavior, [&](FScriptAssembler& A) {
+            (bOn ? A.True() : A.False()).Context().ObjectConst(NamesOf).ContextMember("End", 0).Instance(Names).Label("End");
+        });
+    };
+    AActor* const Saved = Self;
+
+    AInterfaceComputedRope* const Rope = (AInterfaceComputedRope*)Level->SpawnActor(AInterfaceComputedRope::StaticClass());
+    Rope->m_aPositions.AddZeroed(2);
+    Rope->m_bWorldCoordinates = 1;
+    WhipWith(Rope, 1, Holder);
+    EXPECT_EQ(Whip.Instance.Bones, 2);
+    EXPECT_EQ(Whip.Instance.Positions, (std::vector<FVector*>{ &Rope->m_aPositions(0), &Rope->m_aPositions(1) }));
+    EXPECT_TRUE(Whip.Instance.bWorld);
+    EXPECT_EQ(Whip.Instance.External, 1);
+
+    Rope->m_aPositions.Remove(1);
+    WhipWith(Rope, 1, Holder);
+    EXPECT_EQ(Whip.Instance.Bones, -1) << "fewer points than bones: refused";
+    EXPECT_EQ(Whip.Instance.External, -1);
+
+    WhipWith(Spawn(), 1, Holder);
+    EXPECT_EQ(Whip.Instance.Bones, -1) << "not a rope: refused";
+    EXPECT_EQ(Whip.Instance.External, -1);
+
+    ALevelTestPawn* const NoNames = Spawn<ALevelTestPawn>();
+    WhipWith(Spawn(), 0, NoNames);
+    EXPECT_EQ(Whip.Instance.Bones, -1);
+    EXPECT_EQ(Whip.Instance.External, 0) << "without names, only the switch";
+
+    Rope->Mesh = nullptr;
+    Self->Mesh = nullptr;
+    Self = Saved;
+    GActorServices = &Services;
+}

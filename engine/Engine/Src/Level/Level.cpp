@@ -104,7 +104,8 @@ ULevel::ULevel()
 
 void ULevel::Destroy()
 {
-    // The pawn light is the renderer's record; the renderer frees what it made.
+    // The level made its pawn light when it built its render data.
+    delete PawnLight;
     PawnLight = nullptr;
     delete Hash;
     Hash = nullptr;

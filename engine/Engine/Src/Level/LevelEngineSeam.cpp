@@ -53,6 +53,12 @@ namespace
             if (Level)
                 Level->DetailChange(NewDetailMode);
         }
+        // Pawns get the animation sets they name.
+        void PostLoadAnimSets(ULevel* Level) override
+        {
+            if (Level)
+                Level->vPostLoadAnimSets();
+        }
 
         // The level info.
         ALevelInfo* LevelInfoActor(ULevel* Level) override { return InfoOf(Level); }
@@ -122,6 +128,8 @@ namespace
         }
         void LevelStep(ULevel* Level, ELevelPlayStep Step) override
         {
+            if (Step == LPS_PostLoadAnimSets)
+                return PostLoadAnimSets(Level);
             ALevelInfo* const Info = InfoOf(Level);
             if (!Info)
                 return;

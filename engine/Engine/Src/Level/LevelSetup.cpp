@@ -44,6 +44,14 @@ void ULevel::BuildRenderData()
             Actor->bIsRegisterAsVisible = 0;
             Actor->UpdateRegisterDynamicVisible();
         }
+    // The light that pawns get, which no actor carries.
+    if (!PawnLight)
+    {
+        PawnLight = new FDynamicLight(nullptr);
+        PawnLight->Radius = 2525.f;
+        PawnLight->LightrAttenuationCurve = 255;
+        PawnLight->LightEffect = 0;
+    }
 }
 
 void ULevel::DetailChange(INT NewDetailMode)
@@ -97,6 +105,15 @@ UBOOL BelongsToMap(const FString& Pattern, const FString& Map)
     return Pattern.Len() > Map.Len() && !appStrncmp(*Pattern, *Map, Map.Len()) && (*Pattern)[Map.Len()] == '_';
 }
 
+// The map must be saved again: its package holds unsaved changes.
+void MarkModified(UObject* Object)
+{
+    while (Object->GetOuter())
+        Object = Object->GetOuter();
+    if (UPackage* const Package = Cast<UPackage>(Object))
+        Package->SetDirty(1);
+}
+
 } // namespace
 
 void ULevel::ReconcilePatterns()
@@ -128,6 +145,7 @@ void ULevel::ReconcilePatterns()
     if (bForeign)
     {
         Info->SPatterns.Empty();
+        MarkModified(Info);
         if (UClassProperty* const Start = FindField<UClassProperty>(Info->GetClass(), "StartSPatternClass"))
             *(UClass**)((BYTE*)Info + Start->Offset) = nullptr;
         if (UNameProperty* const Label = FindField<UNameProperty>(Info->GetClass(), "StartLabel"))
@@ -146,5 +164,6 @@ void ULevel::ReconcilePatterns()
             }
         }
     }
-    Info->SPatterns.RemoveItem(nullptr);
+    if (Info->SPatterns.RemoveItem(nullptr))
+        MarkModified(Info);
 }

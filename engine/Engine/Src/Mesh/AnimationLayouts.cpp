@@ -67,3 +67,5 @@ FArchive& operator<<(FArchive& Ar, MeshBoneDirector& D)
 {
     return Ar << D.Bone << D.BoneName << D.Turn << D.Trans << D.TurnAlpha << D.TransAlpha;
 }
+
+IMPLEMENT_CLASS(UMeshAnimation)

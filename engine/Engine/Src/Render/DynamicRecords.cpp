@@ -22,7 +22,8 @@ void FDynamicActor::Update()
 }
 
 FDynamicLight::FDynamicLight(AActor* InActor)
-    : Actor(InActor), Revision(-1), Position(0.f, 0.f, 0.f), Radius(0.f), ConsideredTag(0)
+    : Actor(InActor), Revision(-1), Position(0.f, 0.f, 0.f), Radius(0.f), ConsideredTag(0), LightrAttenuationCurve(0),
+      LightEffect(0)
 {
 }
 
