@@ -1,13 +1,22 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <array>
+#include <csignal>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <vector>
+
+#include "hio2/hio2_peer.h"
 
 namespace fs = std::filesystem;
 
@@ -53,6 +62,68 @@ namespace
         return Next == Expected.size();
     }
 
+    // A development host for one run of the program: listens on an owner-only
+    // socket in Dir, serves the program's host files inside Root, and ends the
+    // program when it asks to be stopped, as the host tool does.
+    class FHostForRun
+    {
+    public:
+        FHostForRun(const fs::path& Dir, const fs::path& Root) : Peer(Root.string())
+        {
+            Socket = (Dir / "hio2").string();
+            Listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_un Address{};
+            Address.sun_family = AF_UNIX;
+            std::strncpy(Address.sun_path, Socket.c_str(), sizeof(Address.sun_path) - 1);
+            const mode_t Old = umask(077);
+            const bool Listening = Listener >= 0 && bind(Listener, (const sockaddr*)&Address, sizeof(Address)) == 0 &&
+                                   listen(Listener, 1) == 0;
+            umask(Old);
+            if (!Listening)
+                return;
+            Acceptor = std::thread([this] {
+                const int Fd = accept4(Listener, nullptr, nullptr, SOCK_CLOEXEC);
+                if (Fd < 0)
+                    return;
+                ucred Cred{};
+                socklen_t Size = sizeof(Cred);
+                if (getsockopt(Fd, SOL_SOCKET, SO_PEERCRED, &Cred, &Size) == 0)
+                    Program = Cred.pid;
+                Peer.OnKill = [this] {
+                    if (Program > 0)
+                        kill(Program, SIGKILL);
+                };
+                Peer.Start(Fd);
+            });
+        }
+        ~FHostForRun()
+        {
+            if (Listener >= 0)
+            {
+                shutdown(Listener, SHUT_RDWR);
+                close(Listener);
+            }
+            if (Acceptor.joinable())
+                Acceptor.join();
+            Peer.Stop();
+        }
+        std::string Env() const { return "ASHGROVE_HIO2='" + Socket + "'"; }
+
+        HIO2HostPeer Peer;
+        std::string Socket;
+        int Listener = -1;
+        pid_t Program = -1;
+        std::thread Acceptor;
+    };
+
+    std::string ReadFile(const fs::path& Path)
+    {
+        std::ifstream In(Path, std::ios::binary);
+        std::ostringstream Text;
+        Text << In.rdbuf();
+        return Text.str();
+    }
+
     class ProgramStartTest : public ::testing::Test
     {
     protected:
@@ -89,10 +160,34 @@ TEST_F(ProgramStartTest, WithItsIniTheProgramGoesOnToTheEngine)
     // Without content the engine stops at its first missing object.
     EXPECT_TRUE(WIFEXITED(Run.Status)) << Run.Output;
     EXPECT_EQ(Run.Output.find("MissingIni"), std::string::npos) << Run.Output;
-    EXPECT_TRUE(InOrder(Run.Trace, { "SCCheckStatus", "DVDInit", "GCNPlayMovie", "InitGCNRenderPackage" })) << Run.Output;
-    // "r" plays the trailer in place of the strap warning and the logo.
-    for (const std::string& Call : Run.Trace)
-        EXPECT_NE(Call, "trcDrawStrapWarning");
+    // "r" plays the trailer in place of the strap warning and the logo; the
+    // disc has no movie, so the player gives up on it and the start goes on.
+    EXPECT_TRUE(InOrder(Run.Trace, { "SCCheckStatus", "DVDInit", "THPPlayerOpen", "InitGCNRenderPackage" })) << Run.Output;
+    EXPECT_NE(Run.Output.find("Movie file not found"), std::string::npos) << Run.Output;
+    // The strap warning and the legal notice would hold the screen for many retraces.
+    EXPECT_LT(std::count(Run.Trace.begin(), Run.Trace.end(), "VIWaitForRetrace"), 60) << Run.Output;
+}
+
+// Automation: with "AUTO" the run is recorded in the host's "exit.log" as
+// launching, and a crash then stops the program through the host, so the
+// record stays at launching.
+TEST_F(ProgramStartTest, UnderAutomationACrashLeavesTheLaunchRecordOnTheHost)
+{
+    std::ofstream(Root / "disc" / "System" / "gcngame.ini") << "[Engine.Engine]\r\nGameEngine=Engine.GameEngine\r\n";
+    std::ofstream(Root / "disc" / "System" / "gcnuser.ini") << "[Engine.Input]\r\n";
+    fs::create_directories(Root / "host");
+    FRun Run;
+    bool bKilled = false;
+    {
+        FHostForRun Host(Root, Root / "host");
+        Run = RunProgram(Root / "disc", "-r -AUTO", Host.Env());
+        bKilled = Host.Peer.Killed;
+    }
+    EXPECT_TRUE(bKilled) << Run.Output;
+    // The shell that started the program reports the kill as its status.
+    EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 128 + SIGKILL) << Run.Output;
+    EXPECT_EQ(ReadFile(Root / "host" / "exit.log"), "NOT OK  -  launching  -  command line : -r -AUTO INI=gcngame.ini USERINI=gcnuser.ini\r\n")
+        << Run.Output;
 }
 
 #ifdef ASHGROVE_CONTENTGEN
@@ -125,7 +220,32 @@ TEST_F(ProgramStartTest, AServerRunsTheStartMapOfTheBuiltInContentAndExitsCleanl
     // Two seconds at the server's 30 frames a second.
     EXPECT_TRUE(Has(Run.Output, "Exiting after 60 frames")) << Run.Output;
     EXPECT_FALSE(Has(Run.Output, "Exiting due to error")) << Run.Output;
-    EXPECT_TRUE(InOrder(Run.Trace, { "GCN_InitLogoProcess", "GCN_StopLogoProcess" })) << Run.Output;
+    // The loading screen's thread plays while the start map loads, and its end
+    // gives the game's retrace callback back.
+    EXPECT_TRUE(InOrder(Run.Trace, { "InitGCNRenderPackage", "VISetPostRetraceCallback", "OSCreateThread",
+                                     "OSResumeThread", "VISetPostRetraceCallback", "OSCheckHeap" })) << Run.Output;
+}
+
+// Automation on a clean run: "exit.log" on the host ends as exiting, and the
+// program stops itself through the host after its exit line.
+TEST_F(ProgramStartTest, UnderAutomationACleanRunRecordsItsExitOnTheHost)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    fs::create_directories(Root / "host");
+    FRun Run;
+    bool bKilled = false;
+    {
+        FHostForRun Host(Root, Root / "host");
+        Run = RunProgram(Root / "disc", "SERVER testleve2 -novideo QUITAFTER=1 -AUTO",
+                         Host.Env() + " ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
+        bKilled = Host.Peer.Killed;
+    }
+    EXPECT_TRUE(bKilled) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "Exiting after 30 frames")) << Run.Output;
+    EXPECT_EQ(ReadFile(Root / "host" / "exit.log"),
+              "OK  -  exiting  -  command line : SERVER testleve2 -novideo QUITAFTER=1 -AUTO INI=gcngame.ini "
+              "USERINI=gcnuser.ini\r\n")
+        << Run.Output;
 }
 
 // "SERVER" as a flag is the same server; "QUITAFTER=" sets the length of the run.

@@ -18,12 +18,13 @@
     differs (the command line, the disc cache) the difference sits behind
     ASHGROVE_SECOND_BUILD.
 
-    Steps whose subsystems are not built yet (crash monitor, host channel,
-    HOME menu, strap warning and movies, loading screen, flash
-    memory, linear loading, the console's render device) are stand-in
-    routines in GCNStartupSteps.cpp: each only records its call in the
-    platform trace (os_system.h), so the order of the start-up can be
-    checked. Main thread only.
+    The start-up steps of the console's render device and of the game's
+    content package, which are not built yet, are stand-ins in
+    GCNStartupSteps.cpp: the render device's record the game's render mode
+    and frame buffer for the console's screens and attach the retrace's
+    remote reading; each records its call in the platform trace
+    (os_system.h), so the order of the start-up can be checked. Main
+    thread only.
 =============================================================================*/
 #pragma once
 
