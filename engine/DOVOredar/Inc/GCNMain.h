@@ -89,7 +89,8 @@ void BuildCommandLine(INT argc, const char* const* argv);
 void ParseStartupFlags();
 // The object system's language text of a console language code.
 const char* LanguageForCode(BYTE Code);
-// The file manager the Core gets; also applies "nc".
+// The file manager the Core gets ("ll" and "sl" set linear loading up and
+// choose its manager); also applies "nc".
 FFileManager* ChooseFileManager();
 // Every native class in the fixed order, its native lookup after it.
 void RegisterNativeClasses();

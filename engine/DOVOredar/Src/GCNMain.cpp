@@ -162,7 +162,6 @@ FFileManager* ChooseFileManager()
     if (GDisableFileCache)
         FileManagerBase.UseCache = 0;
 #endif
-    GLinearLoadSwitcher->SwitchToCommon();
     return Manager;
 }
 
@@ -218,6 +217,10 @@ static void GuardedMain()
     iMainMemoryHeapSize = (INT)((BYTE*)OSGetMEM2ArenaHi() - (BYTE*)OSGetMEM2ArenaLo());
     appInit(GPackage, CmdLineBuf, &GCNMalloc(), GCNLogDevice(), &Error, &Warn, FileManager,
             FConfigCacheIni::Factory, 1);
+    // The start-up's reads belong to the common loading phase. A phase switch
+    // names its file in engine memory and reopens the archive through
+    // GFileManager, so it waits for the Core to have both.
+    GLinearLoadSwitcher->SwitchToCommon();
     trcCopyHBMSoundFileToNAND();
     UObject::SetLanguage(LanguageForCode(SCGetLanguage()));
     PlayStartMovies();
