@@ -31,11 +31,13 @@ namespace
         std::vector<std::string> Trace; // the platform calls, in order
     };
 
-    // Runs the program on a disc of its own, traced; Env goes before the command.
+    // Runs the program on a disc of its own, with flash memory of its own beside
+    // it, traced; Env goes before the command.
     FRun RunProgram(const fs::path& Disc, const std::string& Args, const std::string& Env = "")
     {
         const std::string Command = "cd '" + Disc.parent_path().string() + "' && " + Env + " ASHGROVE_TRACE=1 ASHGROVE_DISC='" +
-                                    Disc.string() + "' '" ASHGROVE_PROGRAM "' " + Args + " 2>&1";
+                                    Disc.string() + "' ASHGROVE_FLASH='" + (Disc.parent_path() / "flash").string() +
+                                    "' '" ASHGROVE_PROGRAM "' " + Args + " 2>&1";
         FRun Run;
         FILE* const Pipe = popen(Command.c_str(), "r");
         if (!Pipe)
@@ -224,6 +226,29 @@ TEST_F(ProgramStartTest, AServerRunsTheStartMapOfTheBuiltInContentAndExitsCleanl
     // gives the game's retrace callback back.
     EXPECT_TRUE(InOrder(Run.Trace, { "InitGCNRenderPackage", "VISetPostRetraceCallback", "OSCreateThread",
                                      "OSResumeThread", "VISetPostRetraceCallback", "OSCheckHeap" })) << Run.Output;
+}
+
+// Linear loading on a disc without its archive: a replay ("ll") reads the
+// loose files and plays on; a recording ("sl") ends after the first load,
+// without a frame.
+TEST_F(ProgramStartTest, LinearLoadingRunsStartTheMapAndARecordingEndsAfterIt)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const struct
+    {
+        const char* Args;
+        const char* ExitLine;
+    } Cases[] = {
+        { "testleve2 -SERVER -ll QUITAFTER=1", "Exiting after 30 frames" },
+        { "testleve2 -SERVER -sl QUITAFTER=1", "Exiting after 0 frames" },
+    };
+    for (const auto& Case : Cases)
+    {
+        const FRun Run = RunProgram(Root / "disc", Case.Args, "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
+        EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Case.Args << "\n" << Run.Output;
+        EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded")) << Case.Args << "\n" << Run.Output;
+        EXPECT_TRUE(Has(Run.Output, Case.ExitLine)) << Case.Args << "\n" << Run.Output;
+    }
 }
 
 // Automation on a clean run: "exit.log" on the host ends as exiting, and the
