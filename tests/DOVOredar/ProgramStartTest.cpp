@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstdio>
@@ -66,11 +67,14 @@ namespace
 
     // A development host for one run of the program: listens on an owner-only
     // socket in Dir, serves the program's host files inside Root, and ends the
-    // program when it asks to be stopped, as the host tool does.
+    // program when it asks to be stopped, as the host tool does. A Line is
+    // typed on the host's console once the program has made its first file
+    // request.
     class FHostForRun
     {
     public:
-        FHostForRun(const fs::path& Dir, const fs::path& Root) : Peer(Root.string())
+        FHostForRun(const fs::path& Dir, const fs::path& Root, std::string InLine = "")
+            : Peer(Root.string()), Line(std::move(InLine))
         {
             Socket = (Dir / "hio2").string();
             Listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -96,6 +100,10 @@ namespace
                         kill(Program, SIGKILL);
                 };
                 Peer.Start(Fd);
+                for (int Wait = 0; !Line.empty() && Peer.Requests == 0 && Wait < 2000; Wait++)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                if (!Line.empty())
+                    Peer.SendLine(Line + "\r");
             });
         }
         ~FHostForRun()
@@ -112,6 +120,7 @@ namespace
         std::string Env() const { return "ASHGROVE_HIO2='" + Socket + "'"; }
 
         HIO2HostPeer Peer;
+        std::string Line;
         std::string Socket;
         int Listener = -1;
         pid_t Program = -1;
@@ -282,6 +291,26 @@ TEST_F(ProgramStartTest, TheServerFlagAndALongerRunGiveMoreFrames)
     EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded")) << Run.Output;
     EXPECT_TRUE(Has(Run.Output, "Exiting after 90 frames")) << Run.Output;
 }
+
+#if ASHGROVE_DEVELOPMENT
+
+// A line typed on the host's console runs as a console command of the engine
+// in the next frame: "exit" ends the run after one frame.
+TEST_F(ProgramStartTest, AHostConsoleLineRunsAsACommand)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    fs::create_directories(Root / "host");
+    FRun Run;
+    {
+        FHostForRun Host(Root, Root / "host", "exit");
+        Run = RunProgram(Root / "disc", "SERVER testleve2 -novideo QUITAFTER=2 -AUTO",
+                         Host.Env() + " ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
+    }
+    EXPECT_TRUE(Has(Run.Output, "Exiting after 1 frames")) << Run.Output;
+    EXPECT_NE(ReadFile(Root / "host" / "exit.log").find("OK  -  exiting"), std::string::npos) << Run.Output;
+}
+
+#endif
 
 #endif
 
