@@ -163,6 +163,10 @@ TEST_F(ProgramStartTest, MissingIniIsReportedAndTheCrashMonitorStopsTheProgram)
         << Run.Output;
 }
 
+// The runs below start from their arguments; the second build starts its
+// built-in command line whatever they are.
+#if !ASHGROVE_SECOND_BUILD
+
 TEST_F(ProgramStartTest, WithItsIniTheProgramGoesOnToTheEngine)
 {
     std::ofstream(Root / "disc" / "System" / "gcngame.ini") << "[Engine.Engine]\r\nGameEngine=Engine.GameEngine\r\n";
@@ -309,6 +313,8 @@ TEST_F(ProgramStartTest, AHostConsoleLineRunsAsACommand)
     EXPECT_TRUE(Has(Run.Output, "Exiting after 1 frames")) << Run.Output;
     EXPECT_NE(ReadFile(Root / "host" / "exit.log").find("OK  -  exiting"), std::string::npos) << Run.Output;
 }
+
+#endif
 
 #endif
 
