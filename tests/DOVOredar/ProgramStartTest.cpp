@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "hio2/hio2_peer.h"
+#include "thp/thp_test.h"
 
 namespace fs = std::filesystem;
 
@@ -181,6 +182,25 @@ TEST_F(ProgramStartTest, WithItsIniTheProgramGoesOnToTheEngine)
     EXPECT_NE(Run.Output.find("Movie file not found"), std::string::npos) << Run.Output;
     // The strap warning and the legal notice would hold the screen for many retraces.
     EXPECT_LT(std::count(Run.Trace.begin(), Run.Trace.end(), "VIWaitForRetrace"), 60) << Run.Output;
+}
+
+// Without "r" the strap warning holds the screen for its seconds (on the
+// virtual clock), then the logo movie plays once, before the engine starts.
+TEST_F(ProgramStartTest, TheStrapWarningThenTheLogoPlayBeforeTheEngine)
+{
+    std::ofstream(Root / "disc" / "System" / "gcngame.ini") << "[Engine.Engine]\r\nGameEngine=Engine.GameEngine\r\n";
+    std::ofstream(Root / "disc" / "System" / "gcnuser.ini") << "[Engine.Input]\r\n";
+    const std::vector<uint8_t> Movie = THPTestMakeMovie(32, 32, { std::vector<uint8_t>(32 * 32 * 3, 90),
+                                                                   std::vector<uint8_t>(32 * 32 * 3, 180) });
+    for (const char* Name : { "logo25.thp", "logo25_43.thp" })
+        std::ofstream(Root / "disc" / Name, std::ios::binary).write((const char*)Movie.data(), (std::streamsize)Movie.size());
+    const FRun Run = RunProgram(Root / "disc", "", "ASHGROVE_CLOCK=virtual");
+    EXPECT_EQ(Run.Output.find("Movie file not found"), std::string::npos) << Run.Output;
+    EXPECT_TRUE(InOrder(Run.Trace, { "OSSetPowerCallback", "THPPlayerOpen", "THPPlayerPlay", "THPPlayerStop",
+                                     "InitGCNRenderPackage" })) << Run.Output;
+    EXPECT_EQ(std::count(Run.Trace.begin(), Run.Trace.end(), "THPPlayerPlay"), 1) << Run.Output;
+    // Fading in, 15 s held without a remote, fading out, then 2 s of the legal notice.
+    EXPECT_GT(std::count(Run.Trace.begin(), Run.Trace.end(), "VIWaitForRetrace"), 60 * 17) << Run.Output;
 }
 
 // Automation: with "AUTO" the run is recorded in the host's "exit.log" as
