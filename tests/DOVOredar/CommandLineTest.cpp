@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "GCNMain.h"
+#include "LinearLoad.h"
 
 namespace
 {
@@ -65,6 +66,31 @@ TEST(CommandLine, StartupFlags)
     EXPECT_EQ(GRestart, 1);
     EXPECT_EQ(GLinearSave, 0);
     EXPECT_EQ(GDisableFileCache, 0);
+}
+
+// "ll" (or "sl") hands the Core the linear-load manager and makes the phase
+// manager the switcher; otherwise the disc manager serves, "nc" without its cache.
+TEST(CommandLine, LinearFlagsChooseTheLinearLoadManager)
+{
+    FLinearLoadSwitcher* const SavedSwitcher = GLinearLoadSwitcher;
+    const INT SavedUseCache = FileManagerBase.UseCache;
+
+    Build({ "ashgrove", "map01", "-nc" });
+    ParseStartupFlags();
+    EXPECT_EQ(ChooseFileManager(), (FFileManager*)&FileManagerBase);
+    EXPECT_EQ(GLinearLoadSwitcher, SavedSwitcher);
+    EXPECT_EQ(FileManagerBase.UseCache, 0);
+
+    Build({ "ashgrove", "map01", "-ll" });
+    ParseStartupFlags();
+    EXPECT_EQ(ChooseFileManager(), (FFileManager*)&FileManagerLinear);
+    EXPECT_EQ(GLinearLoadSwitcher, (FLinearLoadSwitcher*)&LinearManager);
+    EXPECT_STREQ(LinearManager.MapName, "map01");
+
+    GLinearLoadSwitcher = SavedSwitcher;
+    FileManagerBase.UseCache = SavedUseCache;
+    Build({ "ashgrove" });
+    ParseStartupFlags();
 }
 
 #else

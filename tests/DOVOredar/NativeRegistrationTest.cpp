@@ -31,5 +31,12 @@ TEST(NativeRegistration, LookupsFollowTheClassOrder)
         ASSERT_NE(ActorClass, nullptr);
         EXPECT_LT(EngineClass->GetIndex(), ActorClass->GetIndex());
         EXPECT_LT(ActorClass->GetIndex(), GameEngineClass->GetIndex());
+        // The console driver's classes follow the engine's.
+        UClass* const ClientClass = Find("GCNClient");
+        UClass* const ViewportClass = Find("GCNViewport");
+        ASSERT_NE(ClientClass, nullptr);
+        ASSERT_NE(ViewportClass, nullptr);
+        EXPECT_LT(GameEngineClass->GetIndex(), ClientClass->GetIndex());
+        EXPECT_LT(ClientClass->GetIndex(), ViewportClass->GetIndex());
     });
 }

@@ -1,13 +1,24 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <array>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <vector>
+
+#include "hio2/hio2_peer.h"
+#include "thp/thp_test.h"
 
 namespace fs = std::filesystem;
 
@@ -22,11 +33,13 @@ namespace
         std::vector<std::string> Trace; // the platform calls, in order
     };
 
-    // Runs the program on a disc of its own, traced; Env goes before the command.
+    // Runs the program on a disc of its own, with flash memory of its own beside
+    // it, traced; Env goes before the command.
     FRun RunProgram(const fs::path& Disc, const std::string& Args, const std::string& Env = "")
     {
         const std::string Command = "cd '" + Disc.parent_path().string() + "' && " + Env + " ASHGROVE_TRACE=1 ASHGROVE_DISC='" +
-                                    Disc.string() + "' '" ASHGROVE_PROGRAM "' " + Args + " 2>&1";
+                                    Disc.string() + "' ASHGROVE_FLASH='" + (Disc.parent_path() / "flash").string() +
+                                    "' '" ASHGROVE_PROGRAM "' " + Args + " 2>&1";
         FRun Run;
         FILE* const Pipe = popen(Command.c_str(), "r");
         if (!Pipe)
@@ -51,6 +64,76 @@ namespace
             if (Next < Expected.size() && Call == Expected[Next])
                 Next++;
         return Next == Expected.size();
+    }
+
+    // A development host for one run of the program: listens on an owner-only
+    // socket in Dir, serves the program's host files inside Root, and ends the
+    // program when it asks to be stopped, as the host tool does. A Line is
+    // typed on the host's console once the program has made its first file
+    // request.
+    class FHostForRun
+    {
+    public:
+        FHostForRun(const fs::path& Dir, const fs::path& Root, std::string InLine = "")
+            : Peer(Root.string()), Line(std::move(InLine))
+        {
+            Socket = (Dir / "hio2").string();
+            Listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_un Address{};
+            Address.sun_family = AF_UNIX;
+            std::strncpy(Address.sun_path, Socket.c_str(), sizeof(Address.sun_path) - 1);
+            const mode_t Old = umask(077);
+            const bool Listening = Listener >= 0 && bind(Listener, (const sockaddr*)&Address, sizeof(Address)) == 0 &&
+                                   listen(Listener, 1) == 0;
+            umask(Old);
+            if (!Listening)
+                return;
+            Acceptor = std::thread([this] {
+                const int Fd = accept4(Listener, nullptr, nullptr, SOCK_CLOEXEC);
+                if (Fd < 0)
+                    return;
+                ucred Cred{};
+                socklen_t Size = sizeof(Cred);
+                if (getsockopt(Fd, SOL_SOCKET, SO_PEERCRED, &Cred, &Size) == 0)
+                    Program = Cred.pid;
+                Peer.OnKill = [this] {
+                    if (Program > 0)
+                        kill(Program, SIGKILL);
+                };
+                Peer.Start(Fd);
+                for (int Wait = 0; !Line.empty() && Peer.Requests == 0 && Wait < 2000; Wait++)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                if (!Line.empty())
+                    Peer.SendLine(Line + "\r");
+            });
+        }
+        ~FHostForRun()
+        {
+            if (Listener >= 0)
+            {
+                shutdown(Listener, SHUT_RDWR);
+                close(Listener);
+            }
+            if (Acceptor.joinable())
+                Acceptor.join();
+            Peer.Stop();
+        }
+        std::string Env() const { return "ASHGROVE_HIO2='" + Socket + "'"; }
+
+        HIO2HostPeer Peer;
+        std::string Line;
+        std::string Socket;
+        int Listener = -1;
+        pid_t Program = -1;
+        std::thread Acceptor;
+    };
+
+    std::string ReadFile(const fs::path& Path)
+    {
+        std::ifstream In(Path, std::ios::binary);
+        std::ostringstream Text;
+        Text << In.rdbuf();
+        return Text.str();
     }
 
     class ProgramStartTest : public ::testing::Test
@@ -81,6 +164,10 @@ TEST_F(ProgramStartTest, MissingIniIsReportedAndTheCrashMonitorStopsTheProgram)
         << Run.Output;
 }
 
+// The runs below start from their arguments; the second build starts its
+// built-in command line whatever they are.
+#if !ASHGROVE_SECOND_BUILD
+
 TEST_F(ProgramStartTest, WithItsIniTheProgramGoesOnToTheEngine)
 {
     std::ofstream(Root / "disc" / "System" / "gcngame.ini") << "[Engine.Engine]\r\nGameEngine=Engine.GameEngine\r\n";
@@ -89,10 +176,53 @@ TEST_F(ProgramStartTest, WithItsIniTheProgramGoesOnToTheEngine)
     // Without content the engine stops at its first missing object.
     EXPECT_TRUE(WIFEXITED(Run.Status)) << Run.Output;
     EXPECT_EQ(Run.Output.find("MissingIni"), std::string::npos) << Run.Output;
-    EXPECT_TRUE(InOrder(Run.Trace, { "SCCheckStatus", "DVDInit", "GCNPlayMovie", "InitGCNRenderPackage" })) << Run.Output;
-    // "r" plays the trailer in place of the strap warning and the logo.
-    for (const std::string& Call : Run.Trace)
-        EXPECT_NE(Call, "trcDrawStrapWarning");
+    // "r" plays the trailer in place of the strap warning and the logo; the
+    // disc has no movie, so the player gives up on it and the start goes on.
+    EXPECT_TRUE(InOrder(Run.Trace, { "SCCheckStatus", "DVDInit", "THPPlayerOpen", "InitGCNRenderPackage" })) << Run.Output;
+    EXPECT_NE(Run.Output.find("Movie file not found"), std::string::npos) << Run.Output;
+    // The strap warning and the legal notice would hold the screen for many retraces.
+    EXPECT_LT(std::count(Run.Trace.begin(), Run.Trace.end(), "VIWaitForRetrace"), 60) << Run.Output;
+}
+
+// Without "r" the strap warning holds the screen for its seconds (on the
+// virtual clock), then the logo movie plays once, before the engine starts.
+TEST_F(ProgramStartTest, TheStrapWarningThenTheLogoPlayBeforeTheEngine)
+{
+    std::ofstream(Root / "disc" / "System" / "gcngame.ini") << "[Engine.Engine]\r\nGameEngine=Engine.GameEngine\r\n";
+    std::ofstream(Root / "disc" / "System" / "gcnuser.ini") << "[Engine.Input]\r\n";
+    const std::vector<uint8_t> Movie = THPTestMakeMovie(32, 32, { std::vector<uint8_t>(32 * 32 * 3, 90),
+                                                                   std::vector<uint8_t>(32 * 32 * 3, 180) });
+    for (const char* Name : { "logo25.thp", "logo25_43.thp" })
+        std::ofstream(Root / "disc" / Name, std::ios::binary).write((const char*)Movie.data(), (std::streamsize)Movie.size());
+    const FRun Run = RunProgram(Root / "disc", "", "ASHGROVE_CLOCK=virtual");
+    EXPECT_EQ(Run.Output.find("Movie file not found"), std::string::npos) << Run.Output;
+    EXPECT_TRUE(InOrder(Run.Trace, { "OSSetPowerCallback", "THPPlayerOpen", "THPPlayerPlay", "THPPlayerStop",
+                                     "InitGCNRenderPackage" })) << Run.Output;
+    EXPECT_EQ(std::count(Run.Trace.begin(), Run.Trace.end(), "THPPlayerPlay"), 1) << Run.Output;
+    // Fading in, 15 s held without a remote, fading out, then 2 s of the legal notice.
+    EXPECT_GT(std::count(Run.Trace.begin(), Run.Trace.end(), "VIWaitForRetrace"), 60 * 17) << Run.Output;
+}
+
+// Automation: with "AUTO" the run is recorded in the host's "exit.log" as
+// launching, and a crash then stops the program through the host, so the
+// record stays at launching.
+TEST_F(ProgramStartTest, UnderAutomationACrashLeavesTheLaunchRecordOnTheHost)
+{
+    std::ofstream(Root / "disc" / "System" / "gcngame.ini") << "[Engine.Engine]\r\nGameEngine=Engine.GameEngine\r\n";
+    std::ofstream(Root / "disc" / "System" / "gcnuser.ini") << "[Engine.Input]\r\n";
+    fs::create_directories(Root / "host");
+    FRun Run;
+    bool bKilled = false;
+    {
+        FHostForRun Host(Root, Root / "host");
+        Run = RunProgram(Root / "disc", "-r -AUTO", Host.Env());
+        bKilled = Host.Peer.Killed;
+    }
+    EXPECT_TRUE(bKilled) << Run.Output;
+    // The shell that started the program reports the kill as its status.
+    EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 128 + SIGKILL) << Run.Output;
+    EXPECT_EQ(ReadFile(Root / "host" / "exit.log"), "NOT OK  -  launching  -  command line : -r -AUTO INI=gcngame.ini USERINI=gcnuser.ini\r\n")
+        << Run.Output;
 }
 
 #ifdef ASHGROVE_CONTENTGEN
@@ -125,7 +255,55 @@ TEST_F(ProgramStartTest, AServerRunsTheStartMapOfTheBuiltInContentAndExitsCleanl
     // Two seconds at the server's 30 frames a second.
     EXPECT_TRUE(Has(Run.Output, "Exiting after 60 frames")) << Run.Output;
     EXPECT_FALSE(Has(Run.Output, "Exiting due to error")) << Run.Output;
-    EXPECT_TRUE(InOrder(Run.Trace, { "GCN_InitLogoProcess", "GCN_StopLogoProcess" })) << Run.Output;
+    // The loading screen's thread plays while the start map loads, and its end
+    // gives the game's retrace callback back.
+    EXPECT_TRUE(InOrder(Run.Trace, { "InitGCNRenderPackage", "VISetPostRetraceCallback", "OSCreateThread",
+                                     "OSResumeThread", "VISetPostRetraceCallback", "OSCheckHeap" })) << Run.Output;
+}
+
+// Linear loading on a disc without its archive: a replay ("ll") reads the
+// loose files and plays on; a recording ("sl") ends after the first load,
+// without a frame.
+TEST_F(ProgramStartTest, LinearLoadingRunsStartTheMapAndARecordingEndsAfterIt)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const struct
+    {
+        const char* Args;
+        const char* ExitLine;
+    } Cases[] = {
+        { "testleve2 -SERVER -ll QUITAFTER=1", "Exiting after 30 frames" },
+        { "testleve2 -SERVER -sl QUITAFTER=1", "Exiting after 0 frames" },
+    };
+    for (const auto& Case : Cases)
+    {
+        const FRun Run = RunProgram(Root / "disc", Case.Args, "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
+        EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Case.Args << "\n" << Run.Output;
+        EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded")) << Case.Args << "\n" << Run.Output;
+        EXPECT_TRUE(Has(Run.Output, Case.ExitLine)) << Case.Args << "\n" << Run.Output;
+    }
+}
+
+// Automation on a clean run: "exit.log" on the host ends as exiting, and the
+// program stops itself through the host after its exit line.
+TEST_F(ProgramStartTest, UnderAutomationACleanRunRecordsItsExitOnTheHost)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    fs::create_directories(Root / "host");
+    FRun Run;
+    bool bKilled = false;
+    {
+        FHostForRun Host(Root, Root / "host");
+        Run = RunProgram(Root / "disc", "SERVER testleve2 -novideo QUITAFTER=1 -AUTO",
+                         Host.Env() + " ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
+        bKilled = Host.Peer.Killed;
+    }
+    EXPECT_TRUE(bKilled) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "Exiting after 30 frames")) << Run.Output;
+    EXPECT_EQ(ReadFile(Root / "host" / "exit.log"),
+              "OK  -  exiting  -  command line : SERVER testleve2 -novideo QUITAFTER=1 -AUTO INI=gcngame.ini "
+              "USERINI=gcnuser.ini\r\n")
+        << Run.Output;
 }
 
 // "SERVER" as a flag is the same server; "QUITAFTER=" sets the length of the run.
@@ -137,6 +315,28 @@ TEST_F(ProgramStartTest, TheServerFlagAndALongerRunGiveMoreFrames)
     EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded")) << Run.Output;
     EXPECT_TRUE(Has(Run.Output, "Exiting after 90 frames")) << Run.Output;
 }
+
+#if ASHGROVE_DEVELOPMENT
+
+// A line typed on the host's console runs as a console command of the engine
+// in the next frame: "exit" ends the run after one frame.
+TEST_F(ProgramStartTest, AHostConsoleLineRunsAsACommand)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    fs::create_directories(Root / "host");
+    FRun Run;
+    {
+        FHostForRun Host(Root, Root / "host", "exit");
+        Run = RunProgram(Root / "disc", "SERVER testleve2 -novideo QUITAFTER=2 -AUTO",
+                         Host.Env() + " ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
+    }
+    EXPECT_TRUE(Has(Run.Output, "Exiting after 1 frames")) << Run.Output;
+    EXPECT_NE(ReadFile(Root / "host" / "exit.log").find("OK  -  exiting"), std::string::npos) << Run.Output;
+}
+
+#endif
+
+#endif
 
 #endif
 

@@ -22,6 +22,8 @@
 // region (GCineBuffer, g_iMemoryForCineSize) right after it, both 32-aligned,
 // and moves the arena's low bound past both.
 void GCNRenderPreInitFB();
+// The frame buffer GCNRenderPreInitFB placed; null before it ran.
+void* GCNFirstFrameBuffer();
 
 // One OS heap over what is left of the MEM1 arena, made current.
 void CreateOSHeapOverMEM1();

@@ -18,12 +18,13 @@
     differs (the command line, the disc cache) the difference sits behind
     ASHGROVE_SECOND_BUILD.
 
-    Steps whose subsystems are not built yet (crash monitor, host channel,
-    HOME menu, strap warning and movies, loading screen, flash
-    memory, linear loading, the console's render device) are stand-in
-    routines in GCNStartupSteps.cpp: each only records its call in the
-    platform trace (os_system.h), so the order of the start-up can be
-    checked. Main thread only.
+    The start-up steps of the console's render device and of the game's
+    content package, which are not built yet, are stand-ins in
+    GCNStartupSteps.cpp: the render device's record the game's render mode
+    and frame buffer for the console's screens and attach the retrace's
+    remote reading; each records its call in the platform trace
+    (os_system.h), so the order of the start-up can be checked. Main
+    thread only.
 =============================================================================*/
 #pragma once
 
@@ -88,7 +89,8 @@ void BuildCommandLine(INT argc, const char* const* argv);
 void ParseStartupFlags();
 // The object system's language text of a console language code.
 const char* LanguageForCode(BYTE Code);
-// The file manager the Core gets; also applies "nc".
+// The file manager the Core gets ("ll" and "sl" set linear loading up and
+// choose its manager); also applies "nc".
 FFileManager* ChooseFileManager();
 // Every native class in the fixed order, its native lookup after it.
 void RegisterNativeClasses();

@@ -21,9 +21,17 @@ static DWORD TexBufferSizeRGBA8(DWORD Width, DWORD Height)
 // The GPU reads both regions: they start on 32-byte boundaries.
 static constexpr INT GPU_ALIGN = 32;
 
+static BYTE* GFirstFrameBuffer = nullptr;
+
+void* GCNFirstFrameBuffer()
+{
+    return GFirstFrameBuffer;
+}
+
 void GCNRenderPreInitFB()
 {
     BYTE* const FrameBuffer = Align((BYTE*)OSGetArenaLo(), GPU_ALIGN);
+    GFirstFrameBuffer = FrameBuffer;
     GCineBuffer = Align(FrameBuffer + FRAME_BUFFER_SIZE, GPU_ALIGN);
     // Loading-screen textures of 320x240 and 640x480, the vertex and
     // display-list copy spaces (0x140000) and 0x800 of slack.

@@ -7,6 +7,9 @@
 #include "ConsoleStartup.h"
 #include "Engine.h"
 #include "EngineHooks.h"
+#include "EngineSeams.h"
+#include "FileManagerNAND.h"
+#include "GCNConsoleScreens.h"
 #include "PointerSteadying.h"
 #include "RemoteReading.h"
 #include "trcDisc.h"
@@ -18,7 +21,9 @@
 #include "sc/sc.h"
 #include "vi/vi.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <pthread.h>
 
 INT iProgramHeapSize = 0;
 INT iMainMemoryHeapSize = 0;
@@ -36,19 +41,49 @@ static void ReportArena(void* Lo, void* Hi)
     OSReport("%lx, %lx, %ld\n", (unsigned long)(PTRINT)Lo, (unsigned long)(PTRINT)Hi, (long)((BYTE*)Hi - (BYTE*)Lo));
 }
 
+// The console fills the free part of the main stack so that the crash
+// monitor can tell an overflow. Here the main stack grows on demand up to
+// its limit: the guard and the fill go 2 MiB short of the limit's end (clear
+// of the gap the kernel keeps below a stack), at most 8 MiB under the top.
+static void MarkMainStackEnd()
+{
+    enum : size_t { Reach = 8u << 20, Margin = 2u << 20, Page = 4096 };
+    pthread_attr_t Attr;
+    if (pthread_getattr_np(pthread_self(), &Attr) != 0)
+        return;
+    void* Low = nullptr;
+    size_t Size = 0;
+    const int Got = pthread_attr_getstack(&Attr, &Low, &Size);
+    pthread_attr_destroy(&Attr);
+    if (Got != 0 || Size < 2 * Margin)
+        return;
+    const uintptr_t Top = (uintptr_t)Low + Size;
+    const uintptr_t End = (Top - (Size < Reach ? Size : Reach) + Margin) & ~(uintptr_t)(Page - 1);
+    GCNDbgMarkStackEnd((uint32_t*)End);
+}
+
+// A released HOME button asks for the menu; a lost remote waits on its screen.
+static void ConnectRemotesToScreens()
+{
+    GRemoteScreenHooks.SetHBM = &trcSetHBM;
+    GRemoteScreenHooks.CheckPadsConnection = [](long Channel) { trcCheckPadsConnection((INT)Channel); };
+}
+
 void InitializeGCN()
 {
     OSInit();
     ReportArena(OSGetArenaLo(), OSGetArenaHi());
     ReportArena(OSGetMEM2ArenaLo(), OSGetMEM2ArenaHi());
+    GCNInstallConsoleScreenSeam();
     DVDInit();
     GDiscRead = &trcDVDRead;
     VIInit();
     PADInit();
     SCInit();
-    // The paired-single quantisation registers and the stack fill have no
-    // counterpart on this host.
+    // The paired-single quantisation registers have no counterpart on this host.
     InitWPADLibrary();
+    ConnectRemotesToScreens();
+    MarkMainStackEnd();
     trcInitializeHomeButtonMenu();
     GCNRenderPreInitFB();
     GCNRenderPreInitRM();
@@ -120,15 +155,13 @@ FFileManager* ChooseFileManager()
     FFileManager* Manager = &FileManagerBase;
     if (GLinearLoad || GLinearSave)
     {
-        // The linear-load manager is not built yet: the disc serves every file.
         LinearLoadingInit(CmdLineBuf);
-        OSReport("Linear loading is not available; reading from the disc\n");
+        Manager = GCNLinearFileManager();
     }
 #if !ASHGROVE_SECOND_BUILD
     if (GDisableFileCache)
         FileManagerBase.UseCache = 0;
 #endif
-    GLinearLoadSwitcher->SwitchToCommon();
     return Manager;
 }
 
@@ -184,12 +217,20 @@ static void GuardedMain()
     iMainMemoryHeapSize = (INT)((BYTE*)OSGetMEM2ArenaHi() - (BYTE*)OSGetMEM2ArenaLo());
     appInit(GPackage, CmdLineBuf, &GCNMalloc(), GCNLogDevice(), &Error, &Warn, FileManager,
             FConfigCacheIni::Factory, 1);
+    // The start-up's reads belong to the common loading phase. A phase switch
+    // names its file in engine memory and reopens the archive through
+    // GFileManager, so it waits for the Core to have both.
+    GLinearLoadSwitcher->SwitchToCommon();
     trcCopyHBMSoundFileToNAND();
     UObject::SetLanguage(LanguageForCode(SCGetLanguage()));
     PlayStartMovies();
-    // The flash-memory manager is not built yet: saves keep the stand-by manager.
+    GPersistFileManager = &NANDFileManager;
+    NANDFileManager.Init(1);
     EngineFillCoreHooks();
     EngineInstallLevelSeam();
+    // The engine's map loads play the loading screen too.
+    GEngineHooks.InitLogoProcess = &GCN_InitLogoProcess;
+    GEngineHooks.StopLogoProcess = &GCN_StopLogoProcess;
     RegisterNativeClasses();
 
     GIsServer = 1;

@@ -11,6 +11,7 @@
 #include "GCNMain.h"
 #include "GCNStartupSteps.h"
 #include "Engine.h"
+#include "GCNViewport.h"
 
 // Every class of the list is known by name; those not built stay incomplete.
 #define NATIVE_CLASS(Package, Class) class Class;

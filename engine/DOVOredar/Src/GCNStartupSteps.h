@@ -1,33 +1,49 @@
 /*=============================================================================
-    GCNStartupSteps.h: the start-up and frame steps of subsystems that are
-    not built yet (see GCNStartupSteps.cpp). Their names are the ones the
+    GCNStartupSteps.h: the start-up and frame steps of the program, from the
+    subsystems that provide them, and the few whose subsystems are not
+    built yet (see GCNStartupSteps.cpp). The stand-ins carry the names the
     real routines will have, so callers do not change when they land.
 =============================================================================*/
 #pragma once
 
 #include "GCNMain.h"
+#include "GCNDebug.h"
+#include "GCNLoading.h"
+#include "GCNMovie.h"
+#include "GCNNandCopy.h"
+#include "HostChannel.h"
+#include "trcConsole.h"
 
-void trcInitializeHomeButtonMenu();
-void GCNRenderPreInitRM();
-void GCNRenderPreInitGX();
-void InitNandDrv();
-INT  FIOInit();
-void FIOKillTarget();
-void GCNInitDbgMonitor();
-typedef void (*FDbgMonitorAction)();
-void GCNSetDbgMonitorAction(FDbgMonitorAction Action);
+/*-----------------------------------------------------------------------------
+    Linear loading ("ll" replays, "sl" records).
+-----------------------------------------------------------------------------*/
+
+// Sets the phase manager up for the command line over the linear-load file
+// manager and makes it GLinearLoadSwitcher.
 void LinearLoadingInit(const char* CmdLine);
-void trcCopyHBMSoundFileToNAND();
-void trcDrawStrapWarning();
-void GCNPlayMovie(const char* Movie);
+// The linear-load file manager, which the Core gets with "ll" or "sl".
+FFileManager* GCNLinearFileManager();
+
+/*-----------------------------------------------------------------------------
+    The console's render device and the game's content package: not built.
+-----------------------------------------------------------------------------*/
+
+// The game's render mode on the video output, handed to the console's
+// screens with the first frame buffer (the one GCNRenderPreInitFB placed).
+void GCNRenderPreInitRM();
+// The graphics processor; the renderer's post-retrace callback (the remote
+// reading of the retrace) is attached here.
+void GCNRenderPreInitGX();
 void InitGCNRenderPackage();
 void RegisterNamesGameContent();
-void GCN_InitLogoProcess(INT Mode, const char* MapName, UEngine* Engine);
-void GCN_StopLogoProcess();
-void trcHomeButtonMenu();
-INT  GCNDbgCheckStackOverflow();
-// 1 with a line typed on the host console (at most 255 characters).
-INT  TTYGets(char* Line);
 
-// The last movie GCNPlayMovie was asked for.
-extern const char* GLastMovie;
+/*-----------------------------------------------------------------------------
+    The logo process: the loading screen played while a map loads.
+-----------------------------------------------------------------------------*/
+
+// Starts the loading sequence for the map about to load (Mode 0 map change,
+// 1 mission restart, 2 checkpoint reload); nothing while one runs.
+void GCN_InitLogoProcess(INT Mode, const char* MapName, UEngine* Engine);
+// Returns when the sequence has played to its end and is taken down;
+// nothing when none runs.
+void GCN_StopLogoProcess();
