@@ -125,18 +125,36 @@ TEST(LoadingClock, MessageScreensDoNotCount)
     FreeTextureArray();
 }
 
+namespace
+{
+    // The render device's buffers, freed while the loading screen runs.
+    struct FGXBuffers
+    {
+        static inline std::string Calls;
+        static void Remove() { Calls += gbLoading ? "remove while running;" : "remove;"; }
+        static void Restore() { Calls += gbLoading ? "restore while running;" : "restore;"; }
+    };
+}
+
 // With no scripts on the disc every stage has only its end: the sequence
 // plays outro, score page and intro, and the stop returns once it ended.
+// The render device's buffers are freed before the thread starts and come
+// back once it has been joined.
 TEST(LoadingSequence, TheStopWaitsForTheEnd)
 {
     alignas(32) static char FrameBuffer[64];
     trcSetRenderObject(&GXNtsc480IntDf, FrameBuffer);
     VITestSetRetracePeriod(0);
+    GLoadingRenderHooks.RemoveGXBuffers = &FGXBuffers::Remove;
+    GLoadingRenderHooks.RestoreGXBuffers = &FGXBuffers::Restore;
+    FGXBuffers::Calls.clear();
     appStrcpy(g_szPreviousMapName, "K01Restaurant");
     GCNLoadingStart(0, "../Maps/K02Escape.unr");
     EXPECT_TRUE(gbLoading.load());
     GCNLoadingStart(0, "Other");                         // one sequence at a time
     GCNLoadingStop();
+    EXPECT_EQ(FGXBuffers::Calls, "remove;restore;");
+    GLoadingRenderHooks = FLoadingRenderHooks();
     EXPECT_TRUE(g_bAnimEnded.load());
     EXPECT_FALSE(gbLoading.load());
     EXPECT_EQ(g_eCurrentLoadingState.load(), (INT)ePlayIntro);

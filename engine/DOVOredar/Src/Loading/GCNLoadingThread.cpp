@@ -155,6 +155,9 @@ namespace
             GCNSetEFBFor16_9Display();
         else
             trcSetRenderObject(GRenderMode, GFrameBuffer1);
+        // Their memory serves the loading screen meanwhile.
+        if (GLoadingRenderHooks.RemoveGXBuffers)
+            GLoadingRenderHooks.RemoveGXBuffers();
         GCNLoadingResetStage();
         GXSetCopyClear(GXColor{ 0, 0, 0, 255 }, 0xFFFFFF);
         GXSetColorUpdate(GX_TRUE);
@@ -391,6 +394,8 @@ void GCNRestoreNormalEFB()
     GXSetDispCopyYScale((FLOAT)Mode->xfbHeight / Mode->efbHeight);
     GXSetCopyFilter(Mode->aa, Mode->sample_pattern, GX_TRUE, Mode->vfilter);
     trcSetRenderObject(Mode, GCurrentBuffer ? GCurrentBuffer : trcFrameBuffer(0));
+    if (GLoadingRenderHooks.ClearRenderInterface)
+        GLoadingRenderHooks.ClearRenderInterface();
 }
 
 /*-----------------------------------------------------------------------------
@@ -421,6 +426,7 @@ void GCNLoadingStart(INT Mode, const char* MapName)
     appSnprintf(bankSetName, sizeof(bankSetName), "mg_%s", CurrentMapName);
     LoadingSeam().LoadSounds(bankSetName, Outro, Intro);
     GCNReadLoadingScript(0, CurrentMapName);
+    LoadingSeam().SetUpText();
     appSnprintf(szFastSize, sizeof(szFastSize), "FastMem: %i", iProgramHeapSize);
     appSnprintf(szMainSize, sizeof(szMainSize), "MainMem: %i", iMainMemoryHeapSize);
     OSCreateThread(&Thread, &ThreadFunc, (void*)(PTRINT)Mode, ThreadStack + sizeof(ThreadStack), sizeof(ThreadStack),
@@ -448,6 +454,10 @@ void GCNLoadingStop()
     // The loading thread's allocator context goes with it.
     GMalloc->RemoveThreadContext(&Thread);
     GCNLoadingDesinit();
+    LoadingSeam().TearDownText();
     LoadingSeam().UnloadSounds(bankSetName);
+    GCNDeleteAnimaticSoundBank();
+    if (GLoadingRenderHooks.RestoreGXBuffers)
+        GLoadingRenderHooks.RestoreGXBuffers();
     VISetPostRetraceCallback(OldPostRetraceCB);
 }
