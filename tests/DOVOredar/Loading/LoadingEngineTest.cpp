@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "../../Engine/GameEngine/EngineTestSupport.h"
+#include "GCNConsoleScreens.h"
 #include "GCNLoading.h"
+#include "trcDisc.h"
 #include "GCNNandCopy.h"
 #include "NativeEvents.h"
 #include "dvd/dvd_test.h"
@@ -53,6 +55,8 @@ class ULoadingAudio : public UAudioSubsystem
     ULoadingAudio() {}
     static inline std::vector<std::string> Calls;
     void StopSounds(FString Slot) override { Calls.push_back(std::string("StopSounds ") + *Slot); }
+    void PauseSound(FString Kind) override { Calls.push_back(std::string("PauseSound ") + *Kind); }
+    void ResumeSound(FString Kind) override { Calls.push_back(std::string("ResumeSound ") + *Kind); }
     void SetStreamBufferSize(INT Size) override { Calls.push_back("SetStreamBufferSize " + std::to_string(Size)); }
     void LoadBankset(FString Name) override { Calls.push_back(std::string("LoadBankset ") + *Name); }
     void UnloadBankset(FString Name) override { Calls.push_back(std::string("UnloadBankset ") + *Name); }
@@ -245,6 +249,24 @@ TEST(LoadingEngine, TheSequencesSounds)
         LoadingSeam().StartStageSound(ePlayOutro);
         LoadingSeam().UnloadSounds("mg_K03");
         EXPECT_TRUE(ULoadingAudio::Calls.empty());
+    });
+}
+
+// The console's screens pause, resume and stop every sound of the engine;
+// without an audio subsystem they do nothing.
+TEST(LoadingEngine, ScreensPauseAndResumeAllSounds)
+{
+    RunInFreshProcess([] {
+        FLoadingEngine E;
+        GCNInstallConsoleScreenSeam();
+        trcEngineSeam().PauseSounds();
+        trcEngineSeam().ResumeSounds();
+        trcEngineSeam().StopSounds();
+        const std::vector<std::string> Expected = { "PauseSound All", "ResumeSound All", "StopSounds All" };
+        EXPECT_EQ(ULoadingAudio::Calls, Expected);
+        E.Engine->Audio = nullptr;
+        trcEngineSeam().PauseSounds();
+        EXPECT_EQ(ULoadingAudio::Calls.size(), 3u);
     });
 }
 
