@@ -119,6 +119,17 @@ TEST_F(LoadingScript, OutOfRangeLinesAreSkipped)
     EXPECT_EQ(Entry(0).Command, LOADING_EndMarker);
 }
 
+// Texture lines beyond the table are not registered; a texture path too
+// long for its entry names no file, and the textures after it keep their indexes.
+TEST_F(LoadingScript, TextureLinesTheTableCannotHold)
+{
+    Parse("NbTextures=3\na.tpl\n" + std::string(250, 'x') + ".tpl\nb.tpl\nc.tpl\n[Timeline]\n", 0);
+    EXPECT_EQ(numTex, 3);
+    EXPECT_STREQ(TextureArray[0].szName, "../LoadingData/a.tpl");
+    EXPECT_STREQ(TextureArray[1].szName, "");
+    EXPECT_STREQ(TextureArray[2].szName, "../LoadingData/b.tpl");
+}
+
 TEST(LoadingSubtitles, TimesAndTwoLinesPerEntry)
 {
     const std::string Times = "header\nheader\n\nTime=1.0\nTime=3.0\nnothing\n";

@@ -31,7 +31,7 @@ namespace
     bool OpenPath(DVDFileInfo& File, const char* Format, const char* A, const char* B = "", const char* C = "")
     {
         char Path[256];
-        if (appSnprintf(Path, sizeof(Path), Format, A, B, C) >= (INT)sizeof(Path))
+        if (!LoadingPath(Path, sizeof(Path), Format, A, B, C))
             return false;
         return DVDOpen(Path, &File) != 0;
     }
@@ -70,8 +70,8 @@ void GCNReadLoadingScriptSubtitles(const char* Name)
     {
         char Path[256];
         DVDFileInfo File;
-        if (appSnprintf(Path, sizeof(Path), "../LoadingData/Dialogs/%s_%s.%s", Name, UObject::GetLanguage(), Extensions[i]) <
-                (INT)sizeof(Path) && DVDOpen(Path, &File))
+        if (LoadingPath(Path, sizeof(Path), "../LoadingData/Dialogs/%s_%s.%s", Name, UObject::GetLanguage(), Extensions[i]) &&
+            DVDOpen(Path, &File))
             Files[i] = ReadFile(File, Lengths[i], "Loading");
     }
     GCNParseSubtitles(Files[0], Lengths[0], Files[1], Lengths[1]);
@@ -146,7 +146,7 @@ void GCNCopyAnimaticSoundBank(const char* BankFile)
     if (!Dot)
         return;
     char Path[LOADING_PathMax];
-    if (appSnprintf(Path, sizeof(Path), "%.*s.ls7", (int)(Dot - BankFile), BankFile) >= (INT)sizeof(Path))
+    if (!LoadingPath(Path, sizeof(Path), "%.*s.ls7", (int)(Dot - BankFile), BankFile))
         return;
     const int32_t Made = NANDCreateDir("/tmp/kvlsst", 0x3C, 0);
     if (Made != NAND_RESULT_OK && Made != NAND_RESULT_EXISTS)
