@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 
 #include "GCNLoading.h"
+#include "../../GCNDrv/TplBuilder.h"
+#include "dvd/dvd_test.h"
 
 namespace
 {
@@ -128,6 +133,41 @@ TEST_F(LoadingScript, TextureLinesTheTableCannotHold)
     EXPECT_STREQ(TextureArray[0].szName, "../LoadingData/a.tpl");
     EXPECT_STREQ(TextureArray[1].szName, "");
     EXPECT_STREQ(TextureArray[2].szName, "../LoadingData/b.tpl");
+}
+
+// Textures are counted per layer when the script is read; the last user's
+// RemoveLayer frees its texture, and after a release the textures of the
+// layers that later entries add are loaded again.
+TEST_F(LoadingScript, TexturesFollowTheirLayers)
+{
+    namespace fs = std::filesystem;
+    const fs::path Root = fs::temp_directory_path() / ("ashgrove-loadtex-" + std::to_string(::getpid()));
+    fs::remove_all(Root);
+    fs::create_directories(Root / "LoadingData");
+    const std::vector<BYTE> Image = OneTexture(64, 64);
+    std::ofstream(Root / "LoadingData" / "a.tpl", std::ios::binary).write((const char*)Image.data(), (std::streamsize)Image.size());
+    DVDTestSetRoot(Root.c_str());
+    DVDInit();
+    auto Run = [](INT Count) {
+        for (currentFrame = 0; currentFrame < Count; currentFrame++)
+            gArrayOfFrames[currentFrame].ExecuteCommand();
+    };
+
+    Parse("a.tpl\n[Timeline]\nAddLayer 1\nTexId=0\nZoomUV=0\nRemoveLayer 1\n", 0);
+    EXPECT_TRUE(TextureArray[0].bIsLoaded);
+    EXPECT_EQ(TextureArray[0].nbLayerRef, 1);
+    Run(2);
+    EXPECT_FALSE(TextureArray[0].bIsLoaded);
+    EXPECT_EQ(TextureArray[0].Tpl, nullptr);
+
+    GCNResetLayers();
+    Parse("a.tpl\n[Timeline]\nAddLayer 1\nTexId=0\nZoomUV=0\nDeleteTexture 0\nstartframe=1\nAddLayer 2\nTexId=0\nZoomUV=0\n", 0);
+    EXPECT_EQ(TextureArray[0].nbLayerRef, 2);
+    Run(2);                                     // deleted, then loaded again for layer 2
+    EXPECT_TRUE(TextureArray[0].bIsLoaded);
+    EXPECT_NE(TextureArray[0].Tpl, nullptr);
+    DVDTestSetRoot(nullptr);
+    fs::remove_all(Root);
 }
 
 TEST(LoadingSubtitles, TimesAndTwoLinesPerEntry)

@@ -191,6 +191,39 @@ TEST(LoadingClock, AWaitForAButtonHoldsTheScript)
     GCNResetLayers();
 }
 
+// A Loop starts the stage again from time 0, with its first-frame actions.
+TEST(LoadingClock, ALoopRestartsTheStage)
+{
+    struct FStageSeam : FLoadingSeam
+    {
+        INT Starts = 0;
+        void StartStageSound(eLoadingState) override { Starts++; }
+    } Seam;
+    SetLoadingSeam(&Seam);
+    OSTestSetVirtualClock(1, 0);
+    GCNLoadingResetStage();
+    g_eCurrentLoadingState = ePlayIntro;
+    const char Script[] = "x\n[Timeline]\nAddLayer 1\nZoomUV=0\nstartframe=1.0\nLoop 1\nstartframe=100\nTremble 1\n";
+    GCNParseLoadingScript(Script, sizeof(Script) - 1, 1, "");
+    GCNLoadingMain();
+    EXPECT_EQ(Seam.Starts, 1);
+    EXPECT_EQ(gArrayOfLayers[1]->bIsActive, 1);
+    OSTestAdvanceClock(OSMillisecondsToTicks(1100));
+    GCNLoadingMain();                                   // the loop runs
+    OSTestAdvanceClock(OSMillisecondsToTicks(300));
+    GCNLoadingMain();
+    EXPECT_EQ(Seam.Starts, 2);
+    EXPECT_NEAR(GCNLoadingElapsed(), 0.0f, 1e-3f);
+    EXPECT_EQ(currentFrame, 1);                         // the entry at 0 s ran again
+    OSTestAdvanceClock(OSMillisecondsToTicks(500));
+    GCNLoadingMain();
+    EXPECT_NEAR(GCNLoadingElapsed(), 0.5f, 1e-3f);
+    OSTestSetVirtualClock(0, 0);
+    SetLoadingSeam(nullptr);
+    FreeTextureArray();
+    GCNResetLayers();
+}
+
 // Stages: the outro leads to the score page unless it is skipped; a lost
 // final fight ends after the score page; the intro ends the sequence.
 TEST(LoadingStages, TheStageMachine)

@@ -113,7 +113,9 @@ namespace
             }
             gArrayOfFrames[currentFrame].ExecuteCommand();
             currentFrame++;
-            if (bWaitForKeypress)
+            // A wait holds the rest; a loop starts the stage again next frame
+            // (its entries, due again at once by this frame's clock, would loop forever).
+            if (bWaitForKeypress || StartTime == 0)
                 break;
         }
         return true;
