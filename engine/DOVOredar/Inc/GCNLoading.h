@@ -340,3 +340,6 @@ void GCNLoadingGXSetup();
 void GCNLoadingResetStage();
 // Seconds since the stage's start, as the script clock counts them.
 FLOAT GCNLoadingElapsed();
+// Subtitle Index is on screen at Elapsed: from its time until the next
+// one's (or for good after the last), at most 5 seconds.
+bool GCNSubtitleShows(INT Index, FLOAT Elapsed);

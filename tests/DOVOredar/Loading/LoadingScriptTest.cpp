@@ -182,6 +182,15 @@ TEST(LoadingSubtitles, TimesAndTwoLinesPerEntry)
     EXPECT_STREQ(gArrayOfSubtitles[0].szLine2, "");
     EXPECT_STREQ(gArrayOfSubtitles[1].szLine2, "lines");
     EXPECT_EQ(std::string(gArrayOfSubtitles[2].szLine1).size(), 63u);
+    // Times 1.0, 3.0, then none: the first shows from 1.0 to 3.0, the second from 3.0 to 8.0.
+    struct FCase { FLOAT Elapsed; bool bFirst, bSecond; };
+    for (const FCase& C : { FCase{ 0.9f, false, false }, FCase{ 1.0f, true, false }, FCase{ 2.9f, true, false },
+                            FCase{ 3.0f, false, true }, FCase{ 7.9f, false, true }, FCase{ 8.0f, false, false } })
+    {
+        EXPECT_EQ(GCNSubtitleShows(0, C.Elapsed), C.bFirst) << C.Elapsed;
+        EXPECT_EQ(GCNSubtitleShows(1, C.Elapsed), C.bSecond) << C.Elapsed;
+        EXPECT_FALSE(GCNSubtitleShows(2, C.Elapsed));
+    }
 }
 
 // Without memory for its tables a script has no entries, and its stage still ends.

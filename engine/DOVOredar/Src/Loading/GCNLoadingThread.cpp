@@ -128,8 +128,7 @@ namespace
         for (INT i = 0; i < LOADING_Subtitles - 1; i++)
         {
             const GCNLoadingSubtitle& S = gArrayOfSubtitles[i];
-            const FLOAT Next = gArrayOfSubtitles[i + 1].fTime;
-            if (S.fTime < 0.0f || Elapsed < S.fTime || (Elapsed >= Next && Next != -1.0f) || Elapsed >= S.fTime + 5.0f)
+            if (!GCNSubtitleShows(i, Elapsed))
                 continue;
             const bool bTwoLines = S.szLine2[0] != 0;
             trcDrawText(S.szLine1, 0.5f - 0.3f * loadStrlen(S.szLine1) / 31.0f, 0.915f, 2.0f, &White);
@@ -247,6 +246,14 @@ void SetLoadingSeam(FLoadingSeam* Seam)
 FLoadingSeam& LoadingSeam()
 {
     return *GSeam;
+}
+
+bool GCNSubtitleShows(INT Index, FLOAT Elapsed)
+{
+    if (Index < 0 || Index >= LOADING_Subtitles - 1)
+        return false;
+    const FLOAT Time = gArrayOfSubtitles[Index].fTime, Next = gArrayOfSubtitles[Index + 1].fTime;
+    return Time >= 0.0f && Elapsed >= Time && (Elapsed < Next || Next == -1.0f) && Elapsed < Time + 5.0f;
 }
 
 FLOAT GCNLoadingElapsed()
