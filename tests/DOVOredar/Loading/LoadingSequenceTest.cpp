@@ -3,6 +3,7 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "GCNLoading.h"
 #include "trcDisc.h"
@@ -161,6 +162,52 @@ TEST(LoadingSequence, TheStopWaitsForTheEnd)
     EXPECT_STREQ(g_szPreviousMapName, "K02Escape");
     GCNLoadingStop();                                   // nothing runs: nothing to do
     VITestSetRetracePeriod(16683);
+}
+
+// What a sequence asks of the engine, in order: statistics before the names
+// change, the bank set and the two events named after the maps, the text
+// canvas; at the stop the canvas, the sounds and the bank set go.
+TEST(LoadingSequence, TheEnginesPartInOrder)
+{
+    struct FOrderSeam : FLoadingSeam
+    {
+        std::vector<std::string> Calls;
+        UBOOL bDone = 1;
+        UBOOL H1MapsDoneOrGameCompleted(const char*) override { return bDone; }
+        void RecoverStats() override { Calls.push_back(std::string("RecoverStats ") + g_szPreviousMapName); }
+        void LoadSounds(const char* Bank, const char* Outro, const char* Intro) override
+        {
+            Calls.push_back(std::string("LoadSounds ") + Bank + " " + Outro + " " + Intro);
+        }
+        void UnloadSounds(const char* Bank) override { Calls.push_back(std::string("UnloadSounds ") + Bank); }
+        void SetUpText() override { Calls.push_back("SetUpText"); }
+        void TearDownText() override { Calls.push_back("TearDownText"); }
+    } Seam;
+    SetLoadingSeam(&Seam);
+    alignas(32) static char FrameBuffer[64];
+    trcSetRenderObject(&GXNtsc480IntDf, FrameBuffer);
+    VITestSetRetracePeriod(0);
+    struct FCase { INT Mode; const char* Previous; const char* Map; std::vector<std::string> Calls; };
+    const FCase Cases[] = {
+        { 0, "K15Financial", "K16GeishaPleasures",
+          { "RecoverStats K15Financial",
+            "LoadSounds mg_H1DojoTransmission 62-Mangas.K15Financial_H1Dojo 62-Mangas.H1DojoTransmission",
+            "SetUpText", "TearDownText", "UnloadSounds mg_H1DojoTransmission" } },
+        { 1, "K05TuningGaragePart3", "K05TuningGaragePart3",
+          { "RecoverStats K05TuningGaragePart3",
+            "LoadSounds mg_RestartMission 62-Mangas.K05TuningGaragePart3_RestartMission 62-Mangas.RestartMission",
+            "SetUpText", "TearDownText", "UnloadSounds mg_RestartMission" } },
+    };
+    for (const FCase& C : Cases)
+    {
+        Seam.Calls.clear();
+        appStrcpy(g_szPreviousMapName, C.Previous);
+        GCNLoadingStart(C.Mode, C.Map);
+        GCNLoadingStop();
+        EXPECT_EQ(Seam.Calls, C.Calls) << C.Previous;
+    }
+    VITestSetRetracePeriod(16683);
+    SetLoadingSeam(nullptr);
 }
 
 // A wait for A at 2.0 s holds the script; once A is released the entries that
