@@ -13,3 +13,4 @@ FLoadingSeam& LoadingSeam() { return GSeam; }
 void SetLoadingSeam(FLoadingSeam*) {}
 void GCNLoadingWaitStarted() {}
 void GCNLoadingRestartStage() {}
+void DrawString(INT, INT, FLOAT, FLOAT, const FPlane*, const char*) {}

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "ScreenFixture.h"
+#include "TplBuilder.h"
 #include "trcConsole.h"
 #include "hbm/hbm_test.h"
 #include "kpad/kpad_test.h"
@@ -258,6 +259,43 @@ TEST_F(ConsoleScreens, StrapAndLegalScreensKeepTheirTimes)
     const uint64_t Frames = GXTestFrameCount();
     trcDrawStrapWarning();
     EXPECT_EQ(GXTestFrameCount(), Frames);
+}
+
+// A missing strap or legal image is skipped: its screen stays black for its
+// whole time. The legal image is letter-boxed on a 4:3 screen.
+TEST_F(ConsoleScreens, AMissingStrapOrLegalImageIsSkipped)
+{
+    namespace fs = std::filesystem;
+    const fs::path Root = fs::temp_directory_path() / ("ashgrove-strap-" + std::to_string(::getpid()));
+    const std::vector<BYTE> Image = OneTexture(64, 64);
+    const std::string StrapFile = std::string("strap_43.") + UObject::GetLanguage() + ".tpl";
+    OSTestSetVirtualClock(1, 0);
+    for (const bool bLegal : { true, false })
+    {
+        fs::remove_all(Root);
+        fs::create_directories(Root / "straps");
+        const fs::path Present = bLegal ? Root / "legal.tpl" : Root / "straps" / StrapFile;
+        std::ofstream(Present, std::ios::binary).write((const char*)Image.data(), (std::streamsize)Image.size());
+        DVDTestSetRoot(Root.c_str());
+        DVDInit();
+        const uint64_t Before = GXTestFrameCount();
+        trcDrawStrapWarning();
+        EXPECT_NEAR((double)(GXTestFrameCount() - Before), 18000 / 16.683, 4.0);
+        // The last frames are the legal screen's.
+        const std::vector<GXTestFrame> Frames = GXTestTakeFrames();
+        ASSERT_EQ(Frames.size(), (size_t)GX_TEST_KEPT_FRAMES);
+        for (const GXTestFrame& Frame : Frames)
+        {
+            ASSERT_EQ(Frame.Draws.size(), bLegal ? 1u : 0u);
+            if (bLegal)
+            {
+                EXPECT_FLOAT_EQ(Frame.Draws[0].Vertices[0].Yf, 60.0f);
+                EXPECT_FLOAT_EQ(Frame.Draws[0].Vertices[2].Yf, 420.0f);
+            }
+        }
+    }
+    DVDTestSetRoot(nullptr);
+    fs::remove_all(Root);
 }
 
 // The menu's files come from "HomeButton2" in the console language; a

@@ -125,6 +125,13 @@ TEST_F(MovieTest, TheFrameIsCentred)
     EXPECT_FLOAT_EQ(Quad.Vertices[0].Xf, 0.0f);
     EXPECT_FLOAT_EQ(Quad.Vertices[2].Yf, 452.0f);
     EXPECT_EQ(Frames[0].Dest, (void*)FrameBuffer);
+    // A movie larger than the frame starts at its top-left corner.
+    Write("big.thp", THPTestMakeMovie(704, 480, Solid(704, 480, { 90 })));
+    GCNPlayMovie("../big.thp");
+    const std::vector<GXTestFrame> Big = GXTestTakeFrames();
+    ASSERT_FALSE(Big.empty());
+    EXPECT_FLOAT_EQ(Big[0].Draws[0].Vertices[0].Xf, 0.0f);
+    EXPECT_FLOAT_EQ(Big[0].Draws[0].Vertices[0].Yf, 0.0f);
 }
 
 // A missing or damaged movie is skipped with its report; a damaged frame is skipped.

@@ -194,9 +194,69 @@ void StatsReplaceMarker(const char* Text, char* Out, INT Size);
 const char* StatsRankTitle(const char* LanguageCode, INT Rank);
 
 /*-----------------------------------------------------------------------------
+    The text canvas. Text layers are drawn with the engine's canvas and its
+    tiny font on a 640 x 360 render target of their own; the canvas, the
+    font and the render device's side of the drawing come from the engine.
+-----------------------------------------------------------------------------*/
+
+// The text canvas's render target: 640 x 360 RGBA8, one mip level, wrapping,
+// a fresh cache identifier at construction. One exists for the whole run.
+class FTextRenderTarget
+{
+public:
+    enum { Width = 640, Height = 360, FormatRGBA8 = 5, ClampWrap = 0 };
+    FTextRenderTarget();
+    QWORD GetCacheId() const { return CacheId; }
+    INT   GetRevision() const { return 1; }
+    INT   GetWidth() const { return Width; }
+    INT   GetHeight() const { return Height; }
+    INT   GetFormat() const { return FormatRGBA8; }
+    INT   GetFirstMip() const { return 0; }
+    INT   GetNumMips() const { return 1; }
+    INT   GetUClamp() const { return ClampWrap; }
+    INT   GetVClamp() const { return ClampWrap; }
+    FLOAT GetFovXMultiplier() const { return 1.0f; }
+    FLOAT GetFovYMultiplier() const { return 1.0f; }
+private:
+    QWORD CacheId;
+};
+
+extern FTextRenderTarget TextRT;
+// The font of the text layers (the first viewport's canvas's tiny font) and
+// the canvas they are drawn on; null until the engine provides them.
+extern UObject* TextFont;
+extern UObject* TextCanvas;
+
+// What the render device does for the loading screen, installed by it when
+// it starts; an unset hook does nothing (and no canvas text is drawn).
+struct FLoadingRenderHooks
+{
+    // Frees the post-effect buffers, the vertex space and the display-list
+    // copy space while the loading screen runs, and allocates them again.
+    void (*RemoveGXBuffers)();
+    void (*RestoreGXBuffers)();
+    // Back to the game's video: the render interface, when it exists, clears
+    // a 640 x 480 viewport to opaque black, depth 1 and stencil 0, its own
+    // state kept.
+    void (*ClearRenderInterface)();
+    // The canvas's drawing utility on Target, made on first use and kept in
+    // the canvas; 0 while the render interface is not up.
+    UBOOL (*CanvasReady)(UObject* Canvas, FTextRenderTarget* Target);
+    // The canvas's DrawStringDirect and a flush, in a 360-line view (depth 0
+    // to 255) that is put back afterwards. Colour components 0 to 1.
+    void (*DrawStringDirect)(UObject* Canvas, UObject* Font, FLOAT ScaleX, FLOAT ScaleY, INT X, INT Y, const char* Text,
+                             const FPlane& Color);
+};
+extern FLoadingRenderHooks GLoadingRenderHooks;
+
+// One text layer's text: its first marker replaced, a Japanese rank title
+// drawn with the ROM font instead; nothing without a font or a canvas ready.
+void DrawString(INT X, INT Y, FLOAT ScaleX, FLOAT ScaleY, const FPlane* Color, const char* Text);
+
+/*-----------------------------------------------------------------------------
     What the loading screen needs of the engine, the audio engine and the
     game's content, which are filled in by those subsystems: the default
-    draws no canvas text, plays no sound and reports no progress.
+    plays no sound, gathers no statistics and reports no progress.
 -----------------------------------------------------------------------------*/
 
 enum eLoadingState { ePlayOutro = 0, ePlayScorePage = 1, ePlayIntro = 2 };
@@ -205,28 +265,43 @@ class FLoadingSeam
 {
 public:
     virtual ~FLoadingSeam() {}
-    // A text layer's text on the text canvas (colour components 0 to 1).
-    virtual void DrawString(INT X, INT Y, FLOAT ScaleX, FLOAT ScaleY, FLOAT R, FLOAT G, FLOAT B, const char* Text) {}
     // The game's progress: the four H1 maps done, or (after the final fight) the game won.
     virtual UBOOL H1MapsDoneOrGameCompleted(const char* PreviousMap) { return 0; }
     // Fills g_stPlayerStats for the map just left.
     virtual void RecoverStats() {}
-    // The sequence's bank set and its outro and intro sound events.
+    // The sequence's bank set, its outro and intro sound events and the
+    // flash copy of its animatic sound bank.
     virtual void LoadSounds(const char* BankSet, const char* OutroEvent, const char* IntroEvent) {}
     // A stage's first frame: every sound stopped, then the stage's event.
     virtual void StartStageSound(eLoadingState Stage) {}
+    // The sound events destroyed and the bank set unloaded.
     virtual void UnloadSounds(const char* BankSet) {}
     // The audio engine's work of one frame, done by the loading thread.
     virtual void SynchroSound() {}
+    // TextFont and TextCanvas from the engine's first viewport; the canvas destroyed.
+    virtual void SetUpText() {}
+    virtual void TearDownText() {}
 };
 
 // Null restores the default.
 void          SetLoadingSeam(FLoadingSeam* Seam);
 FLoadingSeam& LoadingSeam();
-// The engine's: the progress test on the game object, the audio subsystem's
-// frame and the stage's stop of every sound (GCNInstallConsoleScreenSeam
-// installs it).
+// The engine's: the progress test on the game object, the player's
+// statistics, the audio subsystem's banks, events and frame, and the text
+// canvas (GCNInstallConsoleScreenSeam installs it).
 void          GCNInstallLoadingSeam();
+
+// The map's index among the player controller's map records (the first whose
+// name matches, letter case aside), 0 when none does.
+INT GetMapIndex(const char* MapName, UObject* PC);
+
+// The animatic sound bank's flash copy: the bank file with its extension
+// replaced by ".ls7", copied to "/tmp/kvlsst/anim.ls7" (an old copy deleted
+// first). Nothing for an empty name or one without an extension.
+enum { LOADING_PathMax = 256 };
+extern const char* const GAnimaticNandFile;
+void GCNCopyAnimaticSoundBank(const char* BankFile);
+void GCNDeleteAnimaticSoundBank();
 
 /*-----------------------------------------------------------------------------
     Map names and the sequence.
@@ -265,3 +340,6 @@ void GCNLoadingGXSetup();
 void GCNLoadingResetStage();
 // Seconds since the stage's start, as the script clock counts them.
 FLOAT GCNLoadingElapsed();
+// Subtitle Index is on screen at Elapsed: from its time until the next
+// one's (or for good after the last), at most 5 seconds.
+bool GCNSubtitleShows(INT Index, FLOAT Elapsed);

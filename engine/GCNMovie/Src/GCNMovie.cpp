@@ -82,7 +82,9 @@ namespace
             GXSetViewport(0.0f, 0.0f, Mode.fbWidth, Mode.efbHeight, 0.0f, 1.0f);
         GXInvalidateVtxCache();
         GXInvalidateTexAll();
-        const uint32_t X = (Mode.fbWidth - Video.xSize) / 2, Y = (Mode.efbHeight - Video.ySize) / 2;
+        // A movie larger than the frame starts at its corner rather than far outside it.
+        const uint32_t X = (uint32_t)Max(((INT)Mode.fbWidth - (INT)Video.xSize) / 2, 0);
+        const uint32_t Y = (uint32_t)Max(((INT)Mode.efbHeight - (INT)Video.ySize) / 2, 0);
         THPPlayerDrawCurrentFrame(&Mode, X, Y, Video.xSize, Video.ySize);
         THPPlayerDrawDone();
         trcDrawBanHBMIcon(16, 16, trcEngineSeam().WideScreen() != 0);

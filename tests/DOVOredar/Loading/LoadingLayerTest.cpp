@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "GCNLoading.h"
 #include "gx/gx_test.h"
@@ -114,31 +116,95 @@ TEST_F(LoadingLayer, AMosaicRevealsEveryCellOnce)
 
 namespace
 {
-    struct FTextSeam : FLoadingSeam
+    // The render device's side of the canvas, recorded.
+    struct FCanvasCalls
     {
-        FLOAT Scale = 0;
-        std::string Text;
-        void DrawString(INT, INT, FLOAT ScaleX, FLOAT, FLOAT, FLOAT, FLOAT, const char* InText) override
+        static inline bool bReady = true;
+        static inline std::vector<std::string> Texts;
+        static inline FLOAT ScaleX = 0, ScaleY = 0;
+        static inline INT X = 0, Y = 0;
+        static inline FPlane Color;
+        static UBOOL Ready(UObject*, FTextRenderTarget* Target) { return bReady && Target == &TextRT; }
+        static void Draw(UObject*, UObject*, FLOAT InScaleX, FLOAT InScaleY, INT InX, INT InY, const char* Text,
+                         const FPlane& InColor)
         {
-            Scale = ScaleX;
-            Text = InText;
+            Texts.push_back(Text);
+            ScaleX = InScaleX, ScaleY = InScaleY, X = InX, Y = InY, Color = InColor;
+        }
+    };
+
+    // A font, a canvas and the hooks while it lives.
+    struct FCanvasScope
+    {
+        alignas(UObject*) BYTE Dummy[16] = {};
+        FCanvasScope()
+        {
+            TextFont = TextCanvas = (UObject*)(void*)Dummy;
+            GLoadingRenderHooks.CanvasReady = &FCanvasCalls::Ready;
+            GLoadingRenderHooks.DrawStringDirect = &FCanvasCalls::Draw;
+            FCanvasCalls::Texts.clear();
+            FCanvasCalls::bReady = true;
+        }
+        ~FCanvasScope()
+        {
+            TextFont = TextCanvas = nullptr;
+            GLoadingRenderHooks = FLoadingRenderHooks();
         }
     };
 }
 
+// A text layer draws at its integer corner, scaled by ZoomXY, its first
+// marker filled; without a font or before the render interface is up it
+// draws nothing.
 TEST_F(LoadingLayer, TextLayersScaleAndFillMarkers)
 {
-    FTextSeam Seam;
-    SetLoadingSeam(&Seam);
+    FCanvasScope Scope;
     appStrcpy(g_stPlayerStats.szTime, "02:05");
     StatsRankLetter(2, g_stPlayerStats.szTimeRank);
     GCNLoadingText T;
     appStrcpy(T.Text, "Time: $T ($U)");
     T.ZoomXY = 2.0f;
+    T.X1 = 100.7f;
+    T.Y1 = 40.2f;
+    T.red = 255;
+    T.green = 0;
+    T.blue = 51;
+    T.Alpha = 0.1f;
     T.Tick();
-    EXPECT_FLOAT_EQ(Seam.Scale, 2.0f);
-    EXPECT_EQ(Seam.Text, "Time: 02:05 ($U)");
-    SetLoadingSeam(nullptr);
+    ASSERT_EQ(FCanvasCalls::Texts.size(), 1u);
+    EXPECT_EQ(FCanvasCalls::Texts[0], "Time: 02:05 ($U)");
+    EXPECT_FLOAT_EQ(FCanvasCalls::ScaleX, 2.0f);
+    EXPECT_FLOAT_EQ(FCanvasCalls::ScaleY, 2.0f);
+    EXPECT_EQ(FCanvasCalls::X, 100);
+    EXPECT_EQ(FCanvasCalls::Y, 40);
+    EXPECT_FLOAT_EQ(FCanvasCalls::Color.Z, 0.2f);
+    EXPECT_FLOAT_EQ(FCanvasCalls::Color.W, 1.0f);     // a text layer's alpha does not apply
+    FCanvasCalls::bReady = false;
+    T.Tick();
+    TextFont = nullptr;
+    FCanvasCalls::bReady = true;
+    T.Tick();
+    EXPECT_EQ(FCanvasCalls::Texts.size(), 1u);
+}
+
+// In Japanese a rank title is drawn with the ROM font and the canvas text is
+// empty; in French the same layer draws its title on the canvas.
+TEST_F(LoadingLayer, JapaneseRankTitlesUseTheRomFont)
+{
+    FCanvasScope Scope;
+    const std::string Language = UObject::GetLanguage();
+    g_stPlayerStats.pszRank = StatsRankTitle("ENG", 2);
+    GCNLoadingText T;
+    appStrcpy(T.Text, "$K");
+    UObject::SetLanguage("JPN");
+    T.Tick();
+    UObject::SetLanguage("FRE");
+    g_stPlayerStats.pszRank = StatsRankTitle("FRE", 2);
+    T.Tick();
+    UObject::SetLanguage(Language.c_str());
+    ASSERT_EQ(FCanvasCalls::Texts.size(), 2u);
+    EXPECT_EQ(FCanvasCalls::Texts[0], "");
+    EXPECT_EQ(FCanvasCalls::Texts[1], "Guerrier");
 }
 
 // A mosaic re-initialised while its flags still show revealed cells (its grid

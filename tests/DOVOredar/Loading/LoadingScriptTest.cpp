@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 
 #include "GCNLoading.h"
+#include "../../GCNDrv/TplBuilder.h"
+#include "dvd/dvd_test.h"
 
 namespace
 {
@@ -119,6 +124,52 @@ TEST_F(LoadingScript, OutOfRangeLinesAreSkipped)
     EXPECT_EQ(Entry(0).Command, LOADING_EndMarker);
 }
 
+// Texture lines beyond the table are not registered; a texture path too
+// long for its entry names no file, and the textures after it keep their indexes.
+TEST_F(LoadingScript, TextureLinesTheTableCannotHold)
+{
+    Parse("NbTextures=3\na.tpl\n" + std::string(250, 'x') + ".tpl\nb.tpl\nc.tpl\n[Timeline]\n", 0);
+    EXPECT_EQ(numTex, 3);
+    EXPECT_STREQ(TextureArray[0].szName, "../LoadingData/a.tpl");
+    EXPECT_STREQ(TextureArray[1].szName, "");
+    EXPECT_STREQ(TextureArray[2].szName, "../LoadingData/b.tpl");
+}
+
+// Textures are counted per layer when the script is read; the last user's
+// RemoveLayer frees its texture, and after a release the textures of the
+// layers that later entries add are loaded again.
+TEST_F(LoadingScript, TexturesFollowTheirLayers)
+{
+    namespace fs = std::filesystem;
+    const fs::path Root = fs::temp_directory_path() / ("ashgrove-loadtex-" + std::to_string(::getpid()));
+    fs::remove_all(Root);
+    fs::create_directories(Root / "LoadingData");
+    const std::vector<BYTE> Image = OneTexture(64, 64);
+    std::ofstream(Root / "LoadingData" / "a.tpl", std::ios::binary).write((const char*)Image.data(), (std::streamsize)Image.size());
+    DVDTestSetRoot(Root.c_str());
+    DVDInit();
+    auto Run = [](INT Count) {
+        for (currentFrame = 0; currentFrame < Count; currentFrame++)
+            gArrayOfFrames[currentFrame].ExecuteCommand();
+    };
+
+    Parse("a.tpl\n[Timeline]\nAddLayer 1\nTexId=0\nZoomUV=0\nRemoveLayer 1\n", 0);
+    EXPECT_TRUE(TextureArray[0].bIsLoaded);
+    EXPECT_EQ(TextureArray[0].nbLayerRef, 1);
+    Run(2);
+    EXPECT_FALSE(TextureArray[0].bIsLoaded);
+    EXPECT_EQ(TextureArray[0].Tpl, nullptr);
+
+    GCNResetLayers();
+    Parse("a.tpl\n[Timeline]\nAddLayer 1\nTexId=0\nZoomUV=0\nDeleteTexture 0\nstartframe=1\nAddLayer 2\nTexId=0\nZoomUV=0\n", 0);
+    EXPECT_EQ(TextureArray[0].nbLayerRef, 2);
+    Run(2);                                     // deleted, then loaded again for layer 2
+    EXPECT_TRUE(TextureArray[0].bIsLoaded);
+    EXPECT_NE(TextureArray[0].Tpl, nullptr);
+    DVDTestSetRoot(nullptr);
+    fs::remove_all(Root);
+}
+
 TEST(LoadingSubtitles, TimesAndTwoLinesPerEntry)
 {
     const std::string Times = "header\nheader\n\nTime=1.0\nTime=3.0\nnothing\n";
@@ -131,6 +182,15 @@ TEST(LoadingSubtitles, TimesAndTwoLinesPerEntry)
     EXPECT_STREQ(gArrayOfSubtitles[0].szLine2, "");
     EXPECT_STREQ(gArrayOfSubtitles[1].szLine2, "lines");
     EXPECT_EQ(std::string(gArrayOfSubtitles[2].szLine1).size(), 63u);
+    // Times 1.0, 3.0, then none: the first shows from 1.0 to 3.0, the second from 3.0 to 8.0.
+    struct FCase { FLOAT Elapsed; bool bFirst, bSecond; };
+    for (const FCase& C : { FCase{ 0.9f, false, false }, FCase{ 1.0f, true, false }, FCase{ 2.9f, true, false },
+                            FCase{ 3.0f, false, true }, FCase{ 7.9f, false, true }, FCase{ 8.0f, false, false } })
+    {
+        EXPECT_EQ(GCNSubtitleShows(0, C.Elapsed), C.bFirst) << C.Elapsed;
+        EXPECT_EQ(GCNSubtitleShows(1, C.Elapsed), C.bSecond) << C.Elapsed;
+        EXPECT_FALSE(GCNSubtitleShows(2, C.Elapsed));
+    }
 }
 
 // Without memory for its tables a script has no entries, and its stage still ends.

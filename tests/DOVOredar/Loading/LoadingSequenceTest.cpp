@@ -3,6 +3,7 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "GCNLoading.h"
 #include "trcDisc.h"
@@ -125,24 +126,88 @@ TEST(LoadingClock, MessageScreensDoNotCount)
     FreeTextureArray();
 }
 
+namespace
+{
+    // The render device's buffers, freed while the loading screen runs.
+    struct FGXBuffers
+    {
+        static inline std::string Calls;
+        static void Remove() { Calls += gbLoading ? "remove while running;" : "remove;"; }
+        static void Restore() { Calls += gbLoading ? "restore while running;" : "restore;"; }
+    };
+}
+
 // With no scripts on the disc every stage has only its end: the sequence
 // plays outro, score page and intro, and the stop returns once it ended.
+// The render device's buffers are freed before the thread starts and come
+// back once it has been joined.
 TEST(LoadingSequence, TheStopWaitsForTheEnd)
 {
     alignas(32) static char FrameBuffer[64];
     trcSetRenderObject(&GXNtsc480IntDf, FrameBuffer);
     VITestSetRetracePeriod(0);
+    GLoadingRenderHooks.RemoveGXBuffers = &FGXBuffers::Remove;
+    GLoadingRenderHooks.RestoreGXBuffers = &FGXBuffers::Restore;
+    FGXBuffers::Calls.clear();
     appStrcpy(g_szPreviousMapName, "K01Restaurant");
     GCNLoadingStart(0, "../Maps/K02Escape.unr");
     EXPECT_TRUE(gbLoading.load());
     GCNLoadingStart(0, "Other");                         // one sequence at a time
     GCNLoadingStop();
+    EXPECT_EQ(FGXBuffers::Calls, "remove;restore;");
+    GLoadingRenderHooks = FLoadingRenderHooks();
     EXPECT_TRUE(g_bAnimEnded.load());
     EXPECT_FALSE(gbLoading.load());
     EXPECT_EQ(g_eCurrentLoadingState.load(), (INT)ePlayIntro);
     EXPECT_STREQ(g_szPreviousMapName, "K02Escape");
     GCNLoadingStop();                                   // nothing runs: nothing to do
     VITestSetRetracePeriod(16683);
+}
+
+// What a sequence asks of the engine, in order: statistics before the names
+// change, the bank set and the two events named after the maps, the text
+// canvas; at the stop the canvas, the sounds and the bank set go.
+TEST(LoadingSequence, TheEnginesPartInOrder)
+{
+    struct FOrderSeam : FLoadingSeam
+    {
+        std::vector<std::string> Calls;
+        UBOOL bDone = 1;
+        UBOOL H1MapsDoneOrGameCompleted(const char*) override { return bDone; }
+        void RecoverStats() override { Calls.push_back(std::string("RecoverStats ") + g_szPreviousMapName); }
+        void LoadSounds(const char* Bank, const char* Outro, const char* Intro) override
+        {
+            Calls.push_back(std::string("LoadSounds ") + Bank + " " + Outro + " " + Intro);
+        }
+        void UnloadSounds(const char* Bank) override { Calls.push_back(std::string("UnloadSounds ") + Bank); }
+        void SetUpText() override { Calls.push_back("SetUpText"); }
+        void TearDownText() override { Calls.push_back("TearDownText"); }
+    } Seam;
+    SetLoadingSeam(&Seam);
+    alignas(32) static char FrameBuffer[64];
+    trcSetRenderObject(&GXNtsc480IntDf, FrameBuffer);
+    VITestSetRetracePeriod(0);
+    struct FCase { INT Mode; const char* Previous; const char* Map; std::vector<std::string> Calls; };
+    const FCase Cases[] = {
+        { 0, "K15Financial", "K16GeishaPleasures",
+          { "RecoverStats K15Financial",
+            "LoadSounds mg_H1DojoTransmission 62-Mangas.K15Financial_H1Dojo 62-Mangas.H1DojoTransmission",
+            "SetUpText", "TearDownText", "UnloadSounds mg_H1DojoTransmission" } },
+        { 1, "K05TuningGaragePart3", "K05TuningGaragePart3",
+          { "RecoverStats K05TuningGaragePart3",
+            "LoadSounds mg_RestartMission 62-Mangas.K05TuningGaragePart3_RestartMission 62-Mangas.RestartMission",
+            "SetUpText", "TearDownText", "UnloadSounds mg_RestartMission" } },
+    };
+    for (const FCase& C : Cases)
+    {
+        Seam.Calls.clear();
+        appStrcpy(g_szPreviousMapName, C.Previous);
+        GCNLoadingStart(C.Mode, C.Map);
+        GCNLoadingStop();
+        EXPECT_EQ(Seam.Calls, C.Calls) << C.Previous;
+    }
+    VITestSetRetracePeriod(16683);
+    SetLoadingSeam(nullptr);
 }
 
 // A wait for A at 2.0 s holds the script; once A is released the entries that
@@ -169,6 +234,39 @@ TEST(LoadingClock, AWaitForAButtonHoldsTheScript)
     EXPECT_EQ(gArrayOfLayers[1]->bIsActive, 1);
     EXPECT_FALSE(gArrayOfLayers[1]->Effects & EFF_Tremble);
     OSTestSetVirtualClock(0, 0);
+    FreeTextureArray();
+    GCNResetLayers();
+}
+
+// A Loop starts the stage again from time 0, with its first-frame actions.
+TEST(LoadingClock, ALoopRestartsTheStage)
+{
+    struct FStageSeam : FLoadingSeam
+    {
+        INT Starts = 0;
+        void StartStageSound(eLoadingState) override { Starts++; }
+    } Seam;
+    SetLoadingSeam(&Seam);
+    OSTestSetVirtualClock(1, 0);
+    GCNLoadingResetStage();
+    g_eCurrentLoadingState = ePlayIntro;
+    const char Script[] = "x\n[Timeline]\nAddLayer 1\nZoomUV=0\nstartframe=1.0\nLoop 1\nstartframe=100\nTremble 1\n";
+    GCNParseLoadingScript(Script, sizeof(Script) - 1, 1, "");
+    GCNLoadingMain();
+    EXPECT_EQ(Seam.Starts, 1);
+    EXPECT_EQ(gArrayOfLayers[1]->bIsActive, 1);
+    OSTestAdvanceClock(OSMillisecondsToTicks(1100));
+    GCNLoadingMain();                                   // the loop runs
+    OSTestAdvanceClock(OSMillisecondsToTicks(300));
+    GCNLoadingMain();
+    EXPECT_EQ(Seam.Starts, 2);
+    EXPECT_NEAR(GCNLoadingElapsed(), 0.0f, 1e-3f);
+    EXPECT_EQ(currentFrame, 1);                         // the entry at 0 s ran again
+    OSTestAdvanceClock(OSMillisecondsToTicks(500));
+    GCNLoadingMain();
+    EXPECT_NEAR(GCNLoadingElapsed(), 0.5f, 1e-3f);
+    OSTestSetVirtualClock(0, 0);
+    SetLoadingSeam(nullptr);
     FreeTextureArray();
     GCNResetLayers();
 }

@@ -1,9 +1,15 @@
 /*=============================================================================
     GCNLoadingEngine.cpp: the loading screen's view of the engine: the
-    audio subsystem's per-frame work and stage sounds, and the game's
-    progress read from its game object's saved properties.
+    audio subsystem's bank set, sound events and per-frame work, the
+    player's statistics and the game's progress read from the script
+    objects' properties, and the text canvas.
+
+    The player controller, the game object and the canvas are script
+    classes: their fields are found by name, and a field that is missing or
+    of another type reads as zero (and is not written).
 =============================================================================*/
 #include "GCNLoadingPrivate.h"
+#include "Audio.h"
 #include "Engine.h"
 
 #include <cstring>
@@ -24,9 +30,117 @@ namespace
         return nullptr;
     }
 
+    UAudioSubsystem* EngineAudio()
+    {
+        return GEngine ? GEngine->Audio : nullptr;
+    }
+
+    UClass* ClassNamed(const char* Name)
+    {
+        return (UClass*)UObject::StaticFindObject(UClass::StaticClass(), OUTER_Any, Name);
+    }
+
+    // A field of a script object or struct, by name and type.
+    template<class P> P* FieldOf(UStruct* Owner, const char* Name)
+    {
+        return Owner ? FindField<P>(Owner, Name) : nullptr;
+    }
+
+    // A struct value inside an object or another struct: its layout and its bytes.
+    struct FStructView
+    {
+        UStruct* Struct = nullptr;
+        BYTE*    Data = nullptr;
+
+        FLOAT Float(const char* Name) const
+        {
+            UFloatProperty* const P = FieldOf<UFloatProperty>(Struct, Name);
+            return P ? *(FLOAT*)(Data + P->Offset) : 0.0f;
+        }
+        INT Int(const char* Name) const
+        {
+            UIntProperty* const P = FieldOf<UIntProperty>(Struct, Name);
+            return P ? *(INT*)(Data + P->Offset) : 0;
+        }
+        INT Byte(const char* Name) const
+        {
+            UByteProperty* const P = FieldOf<UByteProperty>(Struct, Name);
+            return P ? *(Data + P->Offset) : 0;
+        }
+        const char* Text(const char* Name) const
+        {
+            if (UStrProperty* const P = FieldOf<UStrProperty>(Struct, Name))
+                return **(FString*)(Data + P->Offset);
+            if (UNameProperty* const P = FieldOf<UNameProperty>(Struct, Name))
+                return *(*(FName*)(Data + P->Offset));
+            return "";
+        }
+        // Element Index of a struct field (a static array); empty outside it.
+        FStructView Element(const char* Name, INT Index) const
+        {
+            UStructProperty* const P = FieldOf<UStructProperty>(Struct, Name);
+            if (!P || Index < 0 || Index >= P->ArrayDim)
+                return FStructView();
+            return FStructView{ P->Struct, Data + P->Offset + Index * P->ElementSize };
+        }
+    };
+
+    FStructView ViewOf(UObject* Object)
+    {
+        return Object ? FStructView{ Object->GetClass(), (BYTE*)Object } : FStructView();
+    }
+
+    void SetNumber(UObject* Object, const char* Name, INT Value)
+    {
+        if (UFloatProperty* const P = FieldOf<UFloatProperty>(Object->GetClass(), Name))
+            *(FLOAT*)((BYTE*)Object + P->Offset) = (FLOAT)Value;
+        else if (UIntProperty* const P = FieldOf<UIntProperty>(Object->GetClass(), Name))
+            *(INT*)((BYTE*)Object + P->Offset) = Value;
+    }
+
+    UObject* ObjectField(UObject* Object, const char* Name)
+    {
+        UObjectProperty* const P = Object ? FieldOf<UObjectProperty>(Object->GetClass(), Name) : nullptr;
+        return P ? *(UObject**)((BYTE*)Object + P->Offset) : nullptr;
+    }
+
+    UObject* FirstViewportController()
+    {
+        UClient* const Client = GEngine ? GEngine->Client : nullptr;
+        if (!Client || Client->Viewports.Num() == 0 || !Client->Viewports(0))
+            return nullptr;
+        return (UObject*)(void*)Client->Viewports(0)->Actor;
+    }
+
+    // A sound event by its full name; null when it does not load or is no sound.
+    UObject* LoadSoundEvent(const char* Name)
+    {
+        UClass* const SoundClass = ClassNamed("Sound");
+        if (!SoundClass)
+            return nullptr;
+        UObject* const Sound = UObject::StaticLoadObject(SoundClass, nullptr, Name, nullptr, LoadFlags_NoWarning, nullptr);
+        if (!Sound || !Sound->IsA(SoundClass))
+            return nullptr;
+        // The map load's garbage collection keeps it.
+        Sound->SetFlags(ObjectFlags_Native);
+        return Sound;
+    }
+
+    void DestroyObject(UObject*& Object)
+    {
+        if (!Object)
+            return;
+        Object->ClearFlags(ObjectFlags_Native);
+        delete Object;
+        Object = nullptr;
+    }
+
     class FEngineLoadingSeam : public FLoadingSeam
     {
     public:
+        UObject* LoadingSoundOutro = nullptr;
+        UObject* LoadingSoundIntro = nullptr;
+
         UBOOL H1MapsDoneOrGameCompleted(const char* PreviousMap) override
         {
             UObject* const Game = FindGameObject();
@@ -56,21 +170,137 @@ namespace
             return appStricmp(PreviousMap ? PreviousMap : "", "K21FinalFight") == 0 ? bSuccess : Done == 4;
         }
 
-        void StartStageSound(eLoadingState) override
+        void RecoverStats() override
         {
-            if (UAudioSubsystem* const Audio = GEngine ? GEngine->Audio : nullptr)
+            stLoadingStats& Out = g_stPlayerStats;
+            UObject* const PC = FirstViewportController();
+            if (!PC)
             {
-                Audio->StopSounds("All");
-                Audio->SetStreamBufferSize(1);
+                appStrcpy(Out.szTime, "1");
+                appStrcpy(Out.szPrecision, "2");
+                appStrcpy(Out.szRespect, "3");
+                appStrcpy(Out.szBonus, "4");
+                appStrcpy(Out.szTotalRespect, "5");
+                return;
             }
+            const INT MapIndex = GetMapIndex(g_szPreviousMapName, PC);
+            const FStructView Controller = ViewOf(PC);
+            const FStructView S = Controller.Element("LevelStats", MapIndex);
+            PC->ProcessEvent(PC->FindFunctionChecked(FName("DoDumpPlayerStats", FNAME_Add)), nullptr);
+            StatsComputeTime(S.Float("fEndTime") - S.Float("fStartTime"), Out.szTime, sizeof(Out.szTime),
+                             S.Byte("RankTimeObtain"));
+            const INT Fired = S.Int("iBulletsFired");
+            if (Fired != 0)
+                appSnprintf(Out.szPrecision, sizeof(Out.szPrecision), "%d%%", S.Int("iBHit") * 100 / Fired);
+            else
+                appStrcpy(Out.szPrecision, "0");
+            StatsRankLetter(S.Byte("RankPrecisionObtain"), Out.szPrecisionRank);
+            appSnprintf(Out.szRespect, sizeof(Out.szRespect), "%i", S.Int("iVuveredBonus"));
+            StatsRankLetter(S.Byte("RankVuverednPointObtain"), Out.szRespectRank);
+            appSnprintf(Out.szBonus, sizeof(Out.szBonus), "%i", S.Int("iVuveredBonusEndOfMap"));
+            struct { INT ReturnValue; } SlotParms = { 0 };
+            PC->ProcessEvent(PC->FindFunctionChecked(FName("GetSaveSlotFromURLOptions", FNAME_Add)), &SlotParms);
+            const INT Slot = SlotParms.ReturnValue;
+            const FStructView Held = Slot == Controller.Int("CHAPTER_SLOT")
+                                         ? Controller.Element("Slots", Slot).Element("currentStats", 0) : S;
+            appSnprintf(Out.szTotalRespect, sizeof(Out.szTotalRespect), "%i",
+                        Held.Int("iVuveredBonusAtLevelStart") + S.Int("iVuveredBonus") + S.Int("iVuveredBonusEndOfMap"));
+            struct { INT MapIndex; BYTE ReturnValue; } RankParms = { MapIndex, 0 };
+            PC->ProcessEvent(PC->FindFunctionChecked(FName("GetGlobalRanking", FNAME_Add)), &RankParms);
+            Out.pszRank = StatsRankTitle(UObject::GetLanguage(), RankParms.ReturnValue);
+        }
+
+        void LoadSounds(const char* BankSet, const char* OutroEvent, const char* IntroEvent) override
+        {
+            UAudioSubsystem* const Audio = EngineAudio();
+            if (!Audio)
+                return;
+            SND_ClearLastSoundBankLoadedFilenames();
+            Audio->LoadBankset(BankSet);
+            const char* const BankFile = SND_GetLastSoundBankLoadedFilename(0);
+            char AnimaticBank[LOADING_PathMax];
+            appSnprintf(AnimaticBank, sizeof(AnimaticBank), "%s", BankFile ? BankFile : "");
+            LoadingSoundOutro = LoadSoundEvent(OutroEvent);
+            LoadingSoundIntro = LoadSoundEvent(IntroEvent);
+            GCNCopyAnimaticSoundBank(AnimaticBank);
+        }
+
+        void StartStageSound(eLoadingState Stage) override
+        {
+            UAudioSubsystem* const Audio = EngineAudio();
+            if (!Audio)
+                return;
+            Audio->StopSounds("All");
+            Audio->SetStreamBufferSize(1);
+            UObject* const Sound = Stage == ePlayOutro ? LoadingSoundOutro : Stage == ePlayIntro ? LoadingSoundIntro : nullptr;
+            if (Sound)
+                Audio->PlaySound(nullptr, Sound, "Menu", 0.0f, 0.0f, 0, 1);
+        }
+
+        void UnloadSounds(const char* BankSet) override
+        {
+            DestroyObject(LoadingSoundIntro);
+            DestroyObject(LoadingSoundOutro);
+            if (UAudioSubsystem* const Audio = EngineAudio())
+                Audio->UnloadBankset(BankSet);
         }
 
         void SynchroSound() override
         {
-            if (UAudioSubsystem* const Audio = GEngine ? GEngine->Audio : nullptr)
+            if (UAudioSubsystem* const Audio = EngineAudio())
                 Audio->SynchroSound();
         }
+
+        void SetUpText() override
+        {
+            UClient* const Client = GEngine ? GEngine->Client : nullptr;
+            UObject* const ViewportCanvas = Client && Client->Viewports.Num() > 0 && Client->Viewports(0)
+                                                ? (UObject*)(void*)Client->Viewports(0)->Canvas : nullptr;
+            if (!ViewportCanvas)
+                return;
+            TextFont = ObjectField(ViewportCanvas, "TinyFont");
+            if (!TextCanvas)
+            {
+                UClass* const CanvasClass = ClassNamed("Canvas");
+                UClass* const Class = UObject::StaticLoadClass(CanvasClass ? CanvasClass : UObject::StaticClass(), nullptr,
+                                                               "ini:Engine.Engine.Canvas", nullptr, LoadFlags_Fatal, nullptr);
+                UObject* const Made = Class ? UObject::StaticConstructObject(Class, UObject::GetTransientPackage(), NAME_None,
+                                                                              0, nullptr, GError) : nullptr;
+                if (!Made || !CanvasClass || !Made->IsA(CanvasClass))
+                {
+                    GError->Logf("Cast of %s to %s failed", Made ? Made->GetFullName() : "NULL", "Canvas");
+                    return;
+                }
+                TextCanvas = Made;
+            }
+            SetNumber(TextCanvas, "ClipX", FTextRenderTarget::Width);
+            SetNumber(TextCanvas, "SizeX", FTextRenderTarget::Width);
+            SetNumber(TextCanvas, "ClipY", FTextRenderTarget::Height);
+            SetNumber(TextCanvas, "SizeY", FTextRenderTarget::Height);
+            if (UObjectProperty* const Font = FieldOf<UObjectProperty>(TextCanvas->GetClass(), "Font"))
+                *(UObject**)((BYTE*)TextCanvas + Font->Offset) = TextFont;
+            TextCanvas->SetFlags(ObjectFlags_Native);
+        }
+
+        void TearDownText() override
+        {
+            DestroyObject(TextCanvas);
+        }
     };
+}
+
+INT GetMapIndex(const char* MapName, UObject* PC)
+{
+    const FStructView Controller = ViewOf(PC);
+    for (INT i = 0; i < 42; i++)
+    {
+        const FStructView Map = Controller.Element("MapsInfos", i);
+        if (!Map.Struct)
+            break;
+        if (appStricmp(Map.Text("NomMap"), MapName ? MapName : "") == 0)
+            return Map.Int("iIndexMap");
+    }
+    return 0;
 }
 
 void GCNInstallLoadingSeam()

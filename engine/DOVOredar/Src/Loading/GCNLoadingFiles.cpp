@@ -3,8 +3,11 @@
 =============================================================================*/
 #include "GCNLoadingPrivate.h"
 #include "GCNMain.h"
+#include "GCNNandCopy.h"
 #include "trcDisc.h"
 #include "dvd/dvd.h"
+#include "nand/nand.h"
+#include "os/os.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -28,7 +31,7 @@ namespace
     bool OpenPath(DVDFileInfo& File, const char* Format, const char* A, const char* B = "", const char* C = "")
     {
         char Path[256];
-        if (appSnprintf(Path, sizeof(Path), Format, A, B, C) >= (INT)sizeof(Path))
+        if (!LoadingPath(Path, sizeof(Path), Format, A, B, C))
             return false;
         return DVDOpen(Path, &File) != 0;
     }
@@ -67,8 +70,8 @@ void GCNReadLoadingScriptSubtitles(const char* Name)
     {
         char Path[256];
         DVDFileInfo File;
-        if (appSnprintf(Path, sizeof(Path), "../LoadingData/Dialogs/%s_%s.%s", Name, UObject::GetLanguage(), Extensions[i]) <
-                (INT)sizeof(Path) && DVDOpen(Path, &File))
+        if (LoadingPath(Path, sizeof(Path), "../LoadingData/Dialogs/%s_%s.%s", Name, UObject::GetLanguage(), Extensions[i]) &&
+            DVDOpen(Path, &File))
             Files[i] = ReadFile(File, Lengths[i], "Loading");
     }
     GCNParseSubtitles(Files[0], Lengths[0], Files[1], Lengths[1]);
@@ -121,4 +124,34 @@ void GCNReadLoadingScript(INT Mode, const char* MapName)
     g_bAnimEnded = false;
     if (loadingScreenMode == 0 && MapName && MapName != g_szPreviousMapName)
         appSnprintf(g_szPreviousMapName, sizeof(g_szPreviousMapName), "%s", Map);
+}
+
+/*-----------------------------------------------------------------------------
+    The animatic sound bank's flash copy, which the audio engine streams the
+    sequence's sounds from while the disc is busy with the map.
+-----------------------------------------------------------------------------*/
+
+const char* const GAnimaticNandFile = "/tmp/kvlsst/anim.ls7";
+
+void GCNDeleteAnimaticSoundBank()
+{
+    // A copy left by an earlier run is not in the copy table: delete it by name too.
+    if (!DeleteNandFile(GAnimaticNandFile))
+        NANDDelete(GAnimaticNandFile);
+}
+
+void GCNCopyAnimaticSoundBank(const char* BankFile)
+{
+    const char* const Dot = BankFile ? strrchr(BankFile, '.') : nullptr;
+    if (!Dot)
+        return;
+    char Path[LOADING_PathMax];
+    if (!LoadingPath(Path, sizeof(Path), "%.*s.ls7", (int)(Dot - BankFile), BankFile))
+        return;
+    const int32_t Made = NANDCreateDir("/tmp/kvlsst", 0x3C, 0);
+    if (Made != NAND_RESULT_OK && Made != NAND_RESULT_EXISTS)
+        OSReport("Animatic: no flash directory for %s (%d)\n", Path, (int)Made);
+    GCNDeleteAnimaticSoundBank();
+    if (CopyFileFromDvdToNand(Path, GAnimaticNandFile) < 0)
+        OSReport("Animatic: %s not copied to flash memory\n", Path);
 }

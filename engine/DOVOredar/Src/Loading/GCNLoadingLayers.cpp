@@ -251,10 +251,6 @@ void GCNLoadingText::Tick()
 
 void GCNLoadingText::Display()
 {
-    char Shown[128];
-    StatsReplaceMarker(Text, Shown, sizeof(Shown));
-    // A rank title in Japanese is drawn with the ROM font, in place of the canvas text.
-    if (StatsDrawJapaneseRank(Shown))
-        Shown[0] = 0;
-    LoadingSeam().DrawString((INT)X1, (INT)Y1, ZoomXY, ZoomXY, red / 255.0f, green / 255.0f, blue / 255.0f, Shown);
+    const FPlane Color(red / 255.0f, green / 255.0f, blue / 255.0f, 1.0f);
+    DrawString((INT)X1, (INT)Y1, ZoomXY, ZoomXY, &Color, Text);
 }

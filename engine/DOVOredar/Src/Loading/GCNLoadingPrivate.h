@@ -5,6 +5,24 @@
 
 #include "GCNLoading.h"
 
+#include <cstdarg>
+#include <cstdio>
+
+// Formats a path into Out[Size]: false, with Out empty, when it does not fit
+// (a path cut short would name another file).
+inline bool LoadingPath(char* Out, INT Size, const char* Format, ...) FORMAT_PRINTF(3, 4);
+inline bool LoadingPath(char* Out, INT Size, const char* Format, ...)
+{
+    va_list Args;
+    va_start(Args, Format);
+    const int Needed = vsnprintf(Out, (size_t)Size, Format, Args);
+    va_end(Args);
+    if (Needed >= 0 && Needed < Size)
+        return true;
+    Out[0] = 0;
+    return false;
+}
+
 // The texture record of a table entry, or null for -1, an index outside the
 // table or an entry never registered.
 GCNTexture* LoadingTextureRecord(INT Index);

@@ -294,12 +294,12 @@ namespace
             GCNLoadingTexture& Entry = TextureArray[numTex++];
             char Path[256];
             DVDFileInfo Probe;
-            const INT Written = appSnprintf(Path, sizeof(Path), "../LoadingData/%s/%s", Name, File);
-            const bool bInFolder = *Name && Written < (INT)sizeof(Path) && DVDOpen(Path, &Probe);
+            const bool bInFolder = *Name && LoadingPath(Path, sizeof(Path), "../LoadingData/%s/%s", Name, File) &&
+                                   DVDOpen(Path, &Probe);
             if (bInFolder)
                 DVDClose(&Probe);
-            else if (appSnprintf(Path, sizeof(Path), "../LoadingData/%s", File) >= (INT)sizeof(Path))
-                Path[0] = 0;            // too long a path names no file
+            else
+                LoadingPath(Path, sizeof(Path), "../LoadingData/%s", File);    // too long a path names no file
             appStrcpy(Entry.szName, Path);
             Entry.Texture = (GCNTexture*)appMalloc(sizeof(GCNTexture), "Loading TAT");
             if (Entry.Texture)

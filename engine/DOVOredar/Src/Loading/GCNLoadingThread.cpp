@@ -113,7 +113,9 @@ namespace
             }
             gArrayOfFrames[currentFrame].ExecuteCommand();
             currentFrame++;
-            if (bWaitForKeypress)
+            // A wait holds the rest; a loop starts the stage again next frame
+            // (its entries, due again at once by this frame's clock, would loop forever).
+            if (bWaitForKeypress || StartTime == 0)
                 break;
         }
         return true;
@@ -126,8 +128,7 @@ namespace
         for (INT i = 0; i < LOADING_Subtitles - 1; i++)
         {
             const GCNLoadingSubtitle& S = gArrayOfSubtitles[i];
-            const FLOAT Next = gArrayOfSubtitles[i + 1].fTime;
-            if (S.fTime < 0.0f || Elapsed < S.fTime || (Elapsed >= Next && Next != -1.0f) || Elapsed >= S.fTime + 5.0f)
+            if (!GCNSubtitleShows(i, Elapsed))
                 continue;
             const bool bTwoLines = S.szLine2[0] != 0;
             trcDrawText(S.szLine1, 0.5f - 0.3f * loadStrlen(S.szLine1) / 31.0f, 0.915f, 2.0f, &White);
@@ -155,6 +156,9 @@ namespace
             GCNSetEFBFor16_9Display();
         else
             trcSetRenderObject(GRenderMode, GFrameBuffer1);
+        // Their memory serves the loading screen meanwhile.
+        if (GLoadingRenderHooks.RemoveGXBuffers)
+            GLoadingRenderHooks.RemoveGXBuffers();
         GCNLoadingResetStage();
         GXSetCopyClear(GXColor{ 0, 0, 0, 255 }, 0xFFFFFF);
         GXSetColorUpdate(GX_TRUE);
@@ -242,6 +246,14 @@ void SetLoadingSeam(FLoadingSeam* Seam)
 FLoadingSeam& LoadingSeam()
 {
     return *GSeam;
+}
+
+bool GCNSubtitleShows(INT Index, FLOAT Elapsed)
+{
+    if (Index < 0 || Index >= LOADING_Subtitles - 1)
+        return false;
+    const FLOAT Time = gArrayOfSubtitles[Index].fTime, Next = gArrayOfSubtitles[Index + 1].fTime;
+    return Time >= 0.0f && Elapsed >= Time && (Elapsed < Next || Next == -1.0f) && Elapsed < Time + 5.0f;
 }
 
 FLOAT GCNLoadingElapsed()
@@ -391,6 +403,8 @@ void GCNRestoreNormalEFB()
     GXSetDispCopyYScale((FLOAT)Mode->xfbHeight / Mode->efbHeight);
     GXSetCopyFilter(Mode->aa, Mode->sample_pattern, GX_TRUE, Mode->vfilter);
     trcSetRenderObject(Mode, GCurrentBuffer ? GCurrentBuffer : trcFrameBuffer(0));
+    if (GLoadingRenderHooks.ClearRenderInterface)
+        GLoadingRenderHooks.ClearRenderInterface();
 }
 
 /*-----------------------------------------------------------------------------
@@ -421,6 +435,7 @@ void GCNLoadingStart(INT Mode, const char* MapName)
     appSnprintf(bankSetName, sizeof(bankSetName), "mg_%s", CurrentMapName);
     LoadingSeam().LoadSounds(bankSetName, Outro, Intro);
     GCNReadLoadingScript(0, CurrentMapName);
+    LoadingSeam().SetUpText();
     appSnprintf(szFastSize, sizeof(szFastSize), "FastMem: %i", iProgramHeapSize);
     appSnprintf(szMainSize, sizeof(szMainSize), "MainMem: %i", iMainMemoryHeapSize);
     OSCreateThread(&Thread, &ThreadFunc, (void*)(PTRINT)Mode, ThreadStack + sizeof(ThreadStack), sizeof(ThreadStack),
@@ -448,6 +463,10 @@ void GCNLoadingStop()
     // The loading thread's allocator context goes with it.
     GMalloc->RemoveThreadContext(&Thread);
     GCNLoadingDesinit();
+    LoadingSeam().TearDownText();
     LoadingSeam().UnloadSounds(bankSetName);
+    GCNDeleteAnimaticSoundBank();
+    if (GLoadingRenderHooks.RestoreGXBuffers)
+        GLoadingRenderHooks.RestoreGXBuffers();
     VISetPostRetraceCallback(OldPostRetraceCB);
 }
