@@ -48,6 +48,8 @@
 // Voice paths, the virtualiser, the voice manager and its front.
 #include "SndWaveMarker.h"
 #include "SndPath.h"
+#include "SndTransition.h"
+#include "SndMultiTrackPath.h"
 #include "SndVirtual.h"
 #include "SndVoice.h"
 

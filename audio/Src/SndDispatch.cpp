@@ -5,6 +5,7 @@
 =============================================================================*/
 #include "AudioPrivate.h"
 #include "SndDispatch.h"
+#include "SndTheme.h"
 #include "SndVoice.h"
 
 #include <new>
@@ -27,7 +28,9 @@ static int32_t gs_lVoiceLayerInit = 0;
 tdstResourceOps a_fnFunc[SND_RES_KIND_ROWS] = {
     {},
     SND_FRONT_ROW(Sxd, SND_fn_vGetWaveMarkerOccurenceListSxd),
-    {}, {}, {}, {},
+    {}, {}, {},
+    { SND_fn_vPauseTheme, SND_fn_vResumeTheme, SND_fn_bSetParamTheme, SND_fn_vStopTheme, SND_fn_fGetPosTheme,
+      SND_fn_bTestIsPlayingTheme, SND_fn_vGetWaveMarkerOccurenceListTheme },
     SND_FRONT_ROW(MultiTrack, SND_fn_vGetWaveMarkerOccurenceListSxd),
     {},
     SND_FRONT_ROW(Silence, nullptr),
@@ -245,7 +248,7 @@ static intptr_t PlayByKind(const _tduRefRes& Res, _SoundParam* Param, int32_t Pr
     }
 }
 
-intptr_t SND_fn_lPlaySnd(const _tduRefRes& Res, int32_t, _SoundParam* Param, int32_t Priority, int32_t QuietCut,
+intptr_t SND_fn_lPlaySnd(const _tduRefRes& Res, int32_t ChannelId, _SoundParam* Param, int32_t Priority, int32_t QuietCut,
                          _MultiLayerParam*, const HURALFXCHAININFO& Fx)
 {
     if (Res.IsNull() || !Param)
@@ -259,7 +262,8 @@ intptr_t SND_fn_lPlaySnd(const _tduRefRes& Res, int32_t, _SoundParam* Param, int
     if (!Slot)
         return -1;
     AddVolumeOffset(Param, Res->rVolume);
-    const intptr_t Handle = PlayByKind(Res, Param, Priority, QuietCut, Fx);
+    const intptr_t Handle = Res->eType == SND_RES_THEME ? SND_fn_lPlayTheme(ChannelId, Res, Param, Priority, QuietCut, Fx)
+                                                         : PlayByKind(Res, Param, Priority, QuietCut, Fx);
     if (Handle == -1)
     {
         FreeSlot(Slot);
@@ -355,6 +359,7 @@ float SND_fn_fGetLengthSnd(const _tduRefRes& Res)
     case SND_RES_SAMPLE:     return SND_fn_fGetLengthSxd(Res);
     case SND_RES_MULTITRACK: return SND_fn_fGetLengthMultiTrack(Res);
     case SND_RES_SILENCE:    return SND_fn_fGetLengthSilence(Res);
+    case SND_RES_THEME:      return SND_fn_fGetLengthTheme(Res);
     default:
         SND_fn_vDisplayError(24, "");
         return -1.0f;
@@ -538,12 +543,14 @@ int32_t SND_fn_eInitSnd(_SND_tdstInitStruct* Init)
     SND_fn_vSetDefaultRollOffSxd(&RollOff);
     // The theme and sequence modules start here once they are part of the engine.
     SND_fn_vInitMultiTrackSxd();
+    SND_fn_vInitTheme();
     gs_bSndStarted = true;
     return gs_lVoiceLayerInit;
 }
 
 void SND_fn_vDesInitSnd()
 {
+    SND_fn_vDesInitTheme();
     SND_fn_vDesInitMultiTrackSxd();
     if (gs_lVoiceLayerInit == 1)
         SND_fn_vDesInitSxd();

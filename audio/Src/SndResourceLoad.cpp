@@ -3,13 +3,14 @@
 =============================================================================*/
 #include "AudioPrivate.h"
 #include "SndVoice.h"
+#include "SndTheme.h"
 
 static const uint32_t KIND_COUNT = 9;
 static const uint32_t VOLUME_AT = 20;
 // Multitracks and silences load through the voice layer; samples start the
 // voice layer's asynchronous load. Kinds whose loaders join later load what
 // every kind shares.
-static SndResourceLoader GLoaders[KIND_COUNT + 1] = { nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+static SndResourceLoader GLoaders[KIND_COUNT + 1] = { nullptr, nullptr, nullptr, nullptr, nullptr, SND_fn_bLoadResBinaryTheme,
                                                        SND_fn_bLoadResBinaryMultiTrack, nullptr, SND_fn_bLoadResBinarySilence };
 
 struct FResLoadRequest
@@ -112,6 +113,8 @@ void SND_fn_vUnLoadResBinarySnd(_tdstBlockResourceMem* Mem)
         return;
     if (Mem->eType == SND_RES_SAMPLE || Mem->eType == SND_RES_MULTITRACK)
         SND_fn_vUnLoadResBinarySxd(Mem);
+    if (Mem->eType == SND_RES_THEME)
+        SND_fn_vUnLoadResBinaryTheme(Mem);
     Mem->bLoaded = 0;
     Mem->eType = 0;
 }

@@ -56,6 +56,89 @@ inline std::string TocBlock(const std::vector<std::pair<std::string, uint32_t>>&
     return Block;
 }
 
+// An MTT stream: one chunk per index of the tracks' chunk lists, each
+// track's extra header first.
+struct FMttTrack
+{
+    std::string Header;
+    std::vector<std::string> Chunks;
+};
+inline std::string MttFile(const std::vector<FMttTrack>& Tracks, uint32_t Word4 = 0)
+{
+    const uint32_t N = (uint32_t)Tracks.size();
+    const size_t NbChunks = Tracks[0].Chunks.size();
+    std::string Extra;
+    for (const FMttTrack& T : Tracks)
+        Word(Extra, (uint32_t)T.Header.size());
+    for (const FMttTrack& T : Tracks)
+        Extra += T.Header;
+    std::vector<std::string> Chunks;
+    for (size_t C = 0; C < NbChunks; C++)
+    {
+        std::string Chunk;
+        Word(Chunk, 3);
+        Word(Chunk, 0);
+        for (const FMttTrack& T : Tracks)
+            Word(Chunk, (uint32_t)T.Chunks[C].size());
+        for (const FMttTrack& T : Tracks)
+            Chunk += T.Chunks[C];
+        Chunks.push_back(Chunk);
+    }
+    for (size_t C = 0; C + 1 < NbChunks; C++)
+        PutWord(Chunks[C], 4, (uint32_t)Chunks[C + 1].size());
+    std::string File;
+    for (uint32_t V : { 0x000B0008u, 0u, N, (uint32_t)NbChunks, Word4 ? Word4 : N * 4 + 8, (uint32_t)Extra.size(), (uint32_t)Chunks[0].size() })
+        Word(File, V);
+    File += Extra;
+    for (const std::string& C : Chunks)
+        File += C;
+    return File;
+}
+
+// A multitrack's track: 16-bit PCM frames of one value per channel.
+struct FPcmTrack
+{
+    uint32_t Frequency = 32000;
+    uint32_t Channels = 1;
+    uint32_t Frames = 1024;
+    int16_t Value = 1000;
+    int32_t VolumeDb16 = 0;             // the track's static volume
+    uint32_t Mode = 3;                  // 3 plain; anything else places the track in 3D
+};
+
+// The 52-byte descriptor of a track.
+inline std::string TrackDescriptor(const FPcmTrack& T)
+{
+    std::string D;
+    for (uint32_t V : { T.Frequency, 16u, T.Channels, 1u, (uint32_t)T.VolumeDb16, T.Frames, T.Mode, 0u })
+        Word(D, V);
+    D.append(52 - D.size(), '\0');
+    return D;
+}
+
+// The MTT stream of the tracks, cut into Chunks chunks of even shares.
+inline std::string PcmMtt(const std::vector<FPcmTrack>& Tracks, uint32_t Chunks = 4)
+{
+    std::vector<FMttTrack> Mtt;
+    for (const FPcmTrack& T : Tracks)
+    {
+        FMttTrack M;
+        const uint32_t Total = T.Frames * T.Channels;
+        for (uint32_t C = 0; C < Chunks; C++)
+        {
+            std::string Bytes;
+            for (uint32_t I = Total * C / Chunks; I < Total * (C + 1) / Chunks; I++)
+            {
+                Bytes += (char)(uint8_t)T.Value;
+                Bytes += (char)(uint8_t)((uint16_t)T.Value >> 8);
+            }
+            M.Chunks.push_back(Bytes);
+        }
+        Mtt.push_back(M);
+    }
+    return MttFile(Mtt);
+}
+
 // One event: its stored words (0 id, 4 type, the body by type).
 struct FEvent
 {
