@@ -55,5 +55,7 @@
 
 // Playing resources of every kind, and the 3D layer of objects and requests.
 #include "SndDispatch.h"
+#include "SndTheme.h"
+#include "SndThemePath.h"
 #include "Snd3D.h"
 #include "SndMultiMicro.h"

@@ -163,6 +163,70 @@ struct FResource
     }
 };
 
+// A silence resource of the given length.
+inline FResource SilenceResource(uint32_t Id, float Seconds)
+{
+    FResource R(Id, SND_RES_SILENCE);
+    R.Words[28 / 4] = FloatWord(Seconds);
+    return R;
+}
+
+// A multitrack resource streamed from an MTT file: its track descriptors
+// and the stream's name go to the bank's extra data.
+inline FResource MultiTrackResource(uint32_t Id, std::string& Extra, const std::vector<FPcmTrack>& Tracks, const std::string& Stream,
+                                    uint32_t Channel = 9, bool Looping = false)
+{
+    FResource R(Id, SND_RES_MULTITRACK);
+    R.Words[3] = (uint32_t)Extra.size();
+    for (const FPcmTrack& T : Tracks)
+        Extra += TrackDescriptor(T);
+    R.Words[7] = Channel;
+    R.Words[8] = (uint32_t)Tracks.size();
+    R.Words[9] = Looping ? 1 : 0;
+    R.Words[12] = 1;
+    R.Words[68 / 4] = (uint32_t)Extra.size();
+    Extra += Stream + '\0';
+    return R;
+}
+
+// A theme: its part records (resource indices in the bank) and its rules.
+struct FThemePart
+{
+    uint32_t Ref;
+    int32_t Mode = 0;
+    int32_t GroupEnd = 0;
+    int32_t Repeat = 1;
+};
+struct FTheme
+{
+    std::vector<FThemePart> Parts;
+    uint32_t LoopStart = 0;
+    uint32_t LoopCount = 1;
+    int32_t OutroRecord = -1;           // the outro's record in the list
+    uint32_t OutroOffset = 0;           // when not 0, the stored outro offset itself
+    float Length = 0.0f;
+    int32_t FadeInDuration = 0, FadeInType = 0, FadeOutDuration = 0, FadeOutType = 0, FadeOutNow = 0;
+    uint32_t TrackMask = 0;
+    int32_t TransitionType = 0;
+
+    // Appends the part list to Extra and answers the resource record.
+    FResource Resource(uint32_t Id, std::string& Extra) const
+    {
+        FResource R(Id, SND_RES_THEME);
+        R.Words[3] = (uint32_t)Extra.size();
+        for (const FThemePart& P : Parts)
+            for (uint32_t V : { P.Ref, (uint32_t)P.Mode, (uint32_t)P.GroupEnd, (uint32_t)P.Repeat, 0u })
+                Word(Extra, V);
+        const uint32_t Outro = OutroOffset ? OutroOffset : OutroRecord < 0 ? 0xFFFFFFFFu : (uint32_t)OutroRecord * 20;
+        const uint32_t Words[] = { LoopStart, LoopCount, FloatWord(Length), 0, (uint32_t)Parts.size(), Outro,
+                                   (uint32_t)FadeInDuration, (uint32_t)FadeInType, (uint32_t)FadeOutDuration, (uint32_t)FadeOutType,
+                                   (uint32_t)FadeOutNow, TrackMask, (uint32_t)TransitionType };
+        for (size_t I = 0; I < sizeof(Words) / sizeof(Words[0]); I++)
+            R.Words[7 + I] = Words[I];
+        return R;
+    }
+};
+
 struct FWaveForm
 {
     uint32_t BlockId;

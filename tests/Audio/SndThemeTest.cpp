@@ -1,0 +1,237 @@
+// Interactive music: themes unrolled into parts, their load checks, theme
+// channels handing parts to their voice, and the theme path's switches.
+#include "SndEngineHost.h"
+
+#include <map>
+
+using namespace SndData;
+
+// A resource record made in place: a silence of a given length, or any kind.
+struct FPartRes
+{
+    _tdstBlockResourceMem Mem = {};
+    explicit FPartRes(float Seconds, uint32_t Type = SND_RES_SILENCE, uint32_t Id = 0x10001)
+    {
+        Mem.ulEditorId = Id;
+        Mem.eType = Type;
+        Mem.bLoaded = 1;
+        SND_fn_pstSilenceOf(&Mem)->fDuration = Seconds;
+    }
+    _tduRefRes Ref() { return _tduRefRes(&Mem); }
+};
+
+// A theme resource made in place over part records.
+struct FMemTheme
+{
+    _tdstBlockResourceMem Mem = {};
+    std::vector<_tdstThemePart> Parts;
+    FMemTheme(const std::vector<_tdstThemePart>& Records, uint32_t LoopStart = 0, uint32_t LoopCount = 1, int32_t Outro = -1)
+        : Parts(Records)
+    {
+        Mem.ulEditorId = 0x20001;
+        Mem.eType = SND_RES_THEME;
+        Mem.bLoaded = 1;
+        _tdstTypeThemeMem* T = SND_fn_pstThemeOf(&Mem);
+        T->pParts = Parts.data();
+        T->ulPartCount = (uint32_t)Parts.size();
+        T->ulLoopStart = LoopStart;
+        T->ulLoopCount = LoopCount;
+        T->pOutro = Outro < 0 ? nullptr : &Parts[Outro];
+    }
+    FMemTheme(const FMemTheme&) = delete;
+    _tduRefRes Ref() { return _tduRefRes(&Mem); }
+};
+
+static _tdstThemePart Plain(FPartRes& R) { return { R.Ref(), 0, 0, 1, 0 }; }
+static _tdstThemePart Repeated(FPartRes& R, int32_t Times) { return { R.Ref(), 1, 1, Times, 0 }; }
+static _tdstThemePart GroupStart(FPartRes& R, int32_t Times) { return { R.Ref(), 1, 0, Times, 0 }; }
+static _tdstThemePart GroupEnd(FPartRes& R) { return { R.Ref(), 0, 1, 1, 0 }; }
+
+static _SoundParam Flat()
+{
+    _SoundParam P = {};
+    P.rPitch = 0x10000;
+    P.ucPan = 64;
+    P.ulFlags = SND_PARAM_2D;
+    P.pObjectType = (void*)-1;
+    P.ulStartingPart = SND_THEME_NO_START;
+    return P;
+}
+
+class SndThemeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Host.bVoices);
+        fn_v_updateStreamBuffer();
+        SND_fn_vInitTheme();
+        for (FPartRes* R : { &A, &B, &C, &O })
+            Names[R->Ref().Get()] = (char)('A' + (R == &O ? 14 : R - &A));
+    }
+    void TearDown() override { SND_fn_vDesInitTheme(); }
+    std::string Letters(const CTheme& Theme, std::string* Indices = nullptr)
+    {
+        std::string Out;
+        for (uint32_t I = 0; I < Theme.GetNbParts(); I++)
+        {
+            Out += Names[Theme.GetPart(I)->GetRefRes().Get()];
+            if (Indices)
+                *Indices += std::to_string(Theme.GetPart(I)->GetIndex());
+        }
+        return Out;
+    }
+    char Name(const CThemePart* Part) { return Part ? Names[Part->GetRefRes().Get()] : '-'; }
+    void Block(uint32_t Frames = 512)
+    {
+        std::vector<int16_t> Out(2 * Frames);
+        FSndSoundLock Lock;
+        GetDataGCR(Out.data(), Frames);
+    }
+    FSndEngineHost Host;
+    HURALFXCHAININFO Fx;
+    FPartRes A{ 2.0f }, B{ 3.0f }, C{ 0.5f }, O{ 1.0f };
+    std::map<const _tdstBlockResourceMem*, char> Names;
+};
+
+/*-----------------------------------------------------------------------------
+    Themes unrolled.
+-----------------------------------------------------------------------------*/
+
+TEST_F(SndThemeTest, PartsUnrollRepeatsGroupsAndPasses)
+{
+    struct FCase
+    {
+        std::vector<_tdstThemePart> Records;
+        uint32_t LoopStart, LoopCount;
+        const char* Parts;
+        const char* Indices;
+    };
+    const FCase Cases[] = {
+        { { Plain(A), Repeated(B, 3) }, 0, 1, "ABBB", "0111" },
+        { { GroupStart(A, 2), Plain(B), GroupEnd(C) }, 0, 1, "ABCABC", "012012" },
+        { { Plain(A), Plain(B), Plain(C) }, 1, 3, "ABCBCBC", "0121212" },
+        { { Plain(A), Plain(B), Plain(C) }, 1, 0, "ABC", "012" },
+    };
+    for (const FCase& Case : Cases)
+    {
+        FMemTheme Res(Case.Records, Case.LoopStart, Case.LoopCount);
+        CTheme Theme(Res.Ref());
+        ASSERT_TRUE(Theme.IsBuilt());
+        std::string Indices;
+        EXPECT_EQ(Letters(Theme, &Indices), Case.Parts);
+        EXPECT_EQ(Indices, Case.Indices);
+    }
+    // Endless: the part after the last is the one at the loop start; a
+    // counted theme ends there.
+    FMemTheme Endless({ Plain(A), Plain(B), Plain(C) }, 1, 0);
+    CTheme Loop(Endless.Ref());
+    EXPECT_EQ(Loop.GetNextPart(Loop.GetPart(2)), Loop.GetPart(1));
+    FMemTheme Once({ Plain(A), Plain(B) }, 0, 1, 1);
+    CTheme Counted(Once.Ref());
+    EXPECT_EQ(Counted.GetNextPart(Counted.GetPart(1)), nullptr);
+    EXPECT_EQ(Counted.GetNextPart(Counted.GetOuttroPart()), nullptr);
+    EXPECT_EQ(Counted.GetOuttroPart()->GetIndex(), -1);
+    // An unloaded record is skipped.
+    C.Mem.bLoaded = 0;
+    FMemTheme Holes({ Plain(A), Plain(C), Plain(B) });
+    CTheme Skipped(Holes.Ref());
+    EXPECT_EQ(Letters(Skipped), "AB");
+}
+
+TEST_F(SndThemeTest, PositionsAddThePartLengths)
+{
+    FMemTheme Res({ Plain(A), Plain(B), Plain(C) });
+    CTheme Theme(Res.Ref());
+    float Pos = 0.0f;
+    EXPECT_EQ(Theme.GetPartFromIdx(1, Pos), Theme.GetPart(1));
+    EXPECT_FLOAT_EQ(Pos, 2.0f);
+    Pos = 0.0f;
+    EXPECT_EQ(Theme.GetPartFromIdx(7, Pos), Theme.GetPart(0));          // beyond the list: the first
+    EXPECT_FLOAT_EQ(Pos, 0.0f);
+    Theme.EffectiveTransition(-1, Theme.GetPart(0), { (void*)-1, nullptr });
+    EXPECT_FLOAT_EQ(Theme.GetPos(), 2.0f);
+    EXPECT_EQ(Theme.GetNbPlayedPart(), 1u);
+    Theme.EffectiveTransition(-1, Theme.GetPart(1), { (void*)-1, nullptr });
+    EXPECT_FLOAT_EQ(Theme.GetPos(), 5.0f);
+    Theme.EffectiveTransition(-1, Theme.GetPart(2), { (void*)-1, nullptr });
+    EXPECT_FLOAT_EQ(Theme.GetPos(), -2.0f);                             // the last part without outro: ended
+    EXPECT_FALSE(Theme.IsPlaying());
+
+    // A part of unknown length makes every later position unknown.
+    FPartRes Unknown(0.0f, SND_RES_SEQUENCE);
+    FMemTheme Blind({ Plain(A), _tdstThemePart{ Unknown.Ref(), 0, 0, 1, 0 }, Plain(B), Plain(C) });
+    CTheme Later(Blind.Ref());
+    Pos = 0.0f;
+    Later.GetPartFromIdx(3, Pos);
+    EXPECT_FLOAT_EQ(Pos, -1.0f);
+    for (uint32_t I = 0; I < 3; I++)
+        Later.EffectiveTransition(-1, Later.GetPart(I), { (void*)-1, nullptr });
+    EXPECT_FLOAT_EQ(Later.GetPos(), -1.0f);
+}
+
+/*-----------------------------------------------------------------------------
+    Loading from a bank.
+-----------------------------------------------------------------------------*/
+
+TEST_F(SndThemeTest, BankThemesAreCheckedAtLoad)
+{
+    FBank Bank;
+    std::string Extra;
+    Bank.Resources = { SilenceResource(0x500, 0.1f), SilenceResource(0x501, 0.2f), SilenceResource(0x502, 0.3f),
+                       FResource(0x503, SND_RES_SEQUENCE) };
+    FTheme Ok;
+    Ok.Parts = { { 0 }, { 1 }, { 2 } };
+    Ok.OutroRecord = 2;
+    FTheme LoopPastEnd;
+    LoopPastEnd.Parts = { { 0 }, { 1 } };
+    LoopPastEnd.LoopStart = 2;
+    FTheme OpenGroup;
+    OpenGroup.Parts = { { 0, 1, 0, 2 }, { 1 } };
+    FTheme Sequence;
+    Sequence.Parts = { { 0 }, { 3 } };
+    FTheme OutroAside;
+    OutroAside.Parts = { { 0 }, { 1 } };
+    OutroAside.OutroOffset = 10;
+    FTheme Empty;
+    Bank.Resources.push_back(Ok.Resource(0x600, Extra));
+    Bank.Resources.push_back(LoopPastEnd.Resource(0x601, Extra));
+    Bank.Resources.push_back(OpenGroup.Resource(0x602, Extra));
+    Bank.Resources.push_back(Sequence.Resource(0x603, Extra));
+    Bank.Resources.push_back(OutroAside.Resource(0x604, Extra));
+    Bank.Resources.push_back(Empty.Resource(0x605, Extra));
+    FResource Outside = Ok.Resource(0x606, Extra);
+    Outside.Words[3] = 0xFFFFFFF0u;
+    Bank.Resources.push_back(Outside);
+    Bank.Extra = Extra;
+    Host.WriteBank("Music", Bank);
+    FProject Project;
+    Project.Sets = { { "Music", { "Music" } } };
+    Host.WriteProject("Game", Project);
+    ASSERT_TRUE(SND_fn_bInitDataLoadSnd("Game"));
+    ASSERT_NE(SND_fn_hLoadBankSetASync("Music", SND_E_ASYNC_LOAD_IMMEDIATE), nullptr);
+    Host.StepUntilIdle();
+
+    const _tdstBlockResourceMem* Theme = SND_fn_pstGetResFromEdIdSnd(0x600);
+    ASSERT_NE(Theme, nullptr);
+    EXPECT_TRUE(SND_fn_bIsResourceLoadedSnd(Theme));
+    const _tdstTypeThemeMem* T = SND_fn_pstThemeOf(Theme);
+    ASSERT_EQ(T->ulPartCount, 3u);
+    EXPECT_EQ(T->pParts[0].oRes.Get(), SND_fn_pstGetResFromEdIdSnd(0x500));
+    EXPECT_EQ(T->pOutro, &T->pParts[2]);
+    for (uint32_t Id : { 0x601u, 0x602u, 0x603u, 0x604u, 0x605u, 0x606u })
+        EXPECT_FALSE(SND_fn_bIsResourceLoadedSnd(SND_fn_pstGetResFromEdIdSnd(Id))) << std::hex << Id;
+    EXPECT_TRUE(Host.Errors.Has("29: \nTheme resource only accept TYPE_SAMPLE, TYPE_MULTITRACK or TYPE_SILENCE as a part."));
+    EXPECT_TRUE(Host.Errors.Has("29: \nThe Theme have no part\n"));
+    EXPECT_TRUE(Host.Errors.Has("Outro of theme resource 0x604 is not a record of its part list."));
+    EXPECT_TRUE(Host.Errors.Has("Part list of theme resource 0x606 lies outside its bank's data."));
+
+    // A theme whose part was unloaded is not played.
+    _tdstBlockResourceMem* Part = SND_fn_pstGetResFromEdIdSnd(0x501);
+    Part->bLoaded = 0;
+    _SoundParam P = Flat();
+    EXPECT_EQ(SND_fn_lPlayTheme(1, _tduRefRes(const_cast<_tdstBlockResourceMem*>(Theme)), &P, 0, 0, Fx), -1);
+    EXPECT_TRUE(Host.Errors.Has("8: One or more parts of Theme is not loaded."));
+    Part->bLoaded = 1;
+    EXPECT_TRUE(SND_fn_bDesInitDataLoadSnd());
+}
