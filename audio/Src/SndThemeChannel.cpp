@@ -137,8 +137,9 @@ void CThemeChannel::SetNextTheme(CTheme* Theme, _SoundParam* Param)
         MoveToOld(m_pNextTheme);
     }
     m_pNextTheme = Theme;
-    if (m_pTheme->GetTransitionType() == SND_THEME_CROSS_OVER)
-        StartFadeOut();
+    // Every change of theme fades the current multitrack part's tracks out:
+    // at once, or over the end of the part.
+    StartFadeOut();
     Theme->SetStartingPartIdx(Start);
 }
 

@@ -65,6 +65,8 @@ protected:
     {
         ASSERT_TRUE(Host.bVoices);
         fn_v_updateStreamBuffer();
+        for (tdstVoiceSnd& Slot : voice_snd)
+            Slot = { 1, 0, 0, -1, nullptr, 0 };
         SND_fn_vInitTheme();
         for (FPartRes* R : { &A, &B, &C, &O })
             Names[R->Ref().Get()] = (char)('A' + (R == &O ? 14 : R - &A));
@@ -234,4 +236,154 @@ TEST_F(SndThemeTest, BankThemesAreCheckedAtLoad)
     EXPECT_TRUE(Host.Errors.Has("8: One or more parts of Theme is not loaded."));
     Part->bLoaded = 1;
     EXPECT_TRUE(SND_fn_bDesInitDataLoadSnd());
+}
+
+/*-----------------------------------------------------------------------------
+    Channels, through the voice and the mix.
+-----------------------------------------------------------------------------*/
+
+TEST_F(SndThemeTest, ChannelHandsEveryPartThenTheOutroThenFinishes)
+{
+    FMemTheme Res({ Plain(A), Plain(B), Plain(C), Plain(O) }, 0, 1, 3);
+    Res.Mem.ulEditorId = 0x20001;
+    SND_fn_pstThemeOf(&Res.Mem)->ulPartCount = 3;          // O only as the outro
+    _SoundParam P = Flat();
+    const intptr_t Handle = SND_fn_lPlayTheme(4, Res.Ref(), &P, 0, 0, Fx);
+    ASSERT_NE(Handle, -1);
+    CTheme* Theme = (CTheme*)Handle;
+    CThemeChannel* Channel = g_pThemeManager->FindThemeChannelByTheme(Theme);
+    ASSERT_NE(Channel, nullptr);
+    EXPECT_EQ(Channel->GetId(), 4);
+    std::string Handed(1, Name(Channel->GetCurrentPart()));
+    std::string Heard(1, Name(Channel->GetLastPart()));
+    for (int I = 0; I < 800 && Channel->GetState() != THEME_CHANNEL_FINISHED; I++)
+    {
+        Block();
+        if (Name(Channel->GetCurrentPart()) != Handed.back())
+            Handed += Name(Channel->GetCurrentPart());
+    }
+    EXPECT_EQ(Handed, "ABCO");
+    EXPECT_EQ(Channel->GetState(), THEME_CHANNEL_FINISHED);
+    // The outro is heard, then the theme has ended.
+    for (int I = 0; I < 200 && Theme->IsPlaying(); I++)
+        Block();
+    EXPECT_FLOAT_EQ(Theme->GetPos(), -2.0f);
+    EXPECT_FALSE(SND_fn_bTestIsPlayingTheme(Theme, { (void*)-1, nullptr }));
+    EXPECT_EQ(g_pThemeManager->GetChannelCount(), 0u);
+}
+
+TEST_F(SndThemeTest, NextThemeFollowsTheCurrentPartOnTheSameVoice)
+{
+    FMemTheme TRes({ Plain(A), Plain(B) }, 0, 0);
+    FMemTheme URes({ Plain(C) }, 0, 1);
+    URes.Mem.ulEditorId = 0x20002;
+    _SoundParam P = Flat();
+    CTheme* T = (CTheme*)SND_fn_lPlayTheme(5, TRes.Ref(), &P, 0, 0, Fx);
+    ASSERT_NE((intptr_t)T, -1);
+    const uint32_t Voices = SndManager::m_Instance.VoiceCount();
+    for (int I = 0; I < 20; I++)
+        Block();
+    CTheme* U = (CTheme*)SND_fn_lPlayTheme(5, URes.Ref(), &P, 0, 0, Fx);
+    ASSERT_NE((intptr_t)U, -1);
+    CThemeChannel* Channel = g_pThemeManager->FindThemeChannelByTheme(U);
+    ASSERT_EQ(Channel, g_pThemeManager->FindThemeChannelByTheme(T));
+    EXPECT_EQ(Channel->GetNextTheme(), U);
+    EXPECT_EQ(SndManager::m_Instance.VoiceCount(), Voices);          // no second voice
+    // A third theme replaces U before the change: U stops without playing.
+    FMemTheme VRes({ Plain(B) }, 0, 1);
+    CTheme* V = (CTheme*)SND_fn_lPlayTheme(5, VRes.Ref(), &P, 0, 0, Fx);
+    EXPECT_EQ(Channel->GetNextTheme(), V);
+    EXPECT_FALSE(SND_fn_bTestIsPlayingTheme(U, { (void*)-1, nullptr }));
+    // V's first part follows A; V plays once it is heard.
+    std::string Handed(1, Name(Channel->GetCurrentPart()));
+    for (int I = 0; I < 400 && Channel->GetPlayingTheme() != V; I++)
+    {
+        Block();
+        if (Name(Channel->GetCurrentPart()) != Handed.back())
+            Handed += Name(Channel->GetCurrentPart());
+    }
+    EXPECT_EQ(Handed, "AB");
+    EXPECT_EQ(Channel->GetPlayingTheme(), V);
+    EXPECT_EQ(Channel->GetCurrentTheme(), V);
+    EXPECT_FALSE(T->IsPlaying());
+    EXPECT_FALSE(SND_fn_bTestIsPlayingTheme(T, { (void*)-1, nullptr }));
+    EXPECT_TRUE(SND_fn_bTestIsPlayingTheme(V, { (void*)-1, nullptr }));
+    // A theme on channel -1 always gets a channel of its own.
+    CTheme* W = (CTheme*)SND_fn_lPlayTheme(-1, URes.Ref(), &P, 0, 0, Fx);
+    ASSERT_NE((intptr_t)W, -1);
+    EXPECT_NE(g_pThemeManager->FindThemeChannelByTheme(W), Channel);
+    SND_fn_vStopTheme(W);
+    SND_fn_vStopTheme(V);
+    EXPECT_EQ(g_pThemeManager->GetChannelCount(), 0u);
+}
+
+/*-----------------------------------------------------------------------------
+    The theme path.
+-----------------------------------------------------------------------------*/
+
+static std::vector<std::pair<char, uint32_t>> GCalls;
+static uint32_t GFrames = 0;
+
+TEST_F(SndThemeTest, OneOutputThemePathSwitchesWithoutAGapAndTellsTwice)
+{
+    GCalls.clear();
+    GFrames = 0;
+    ThemePath::SetImminentTransitionCallback([](void*) { GCalls.push_back({ 'I', GFrames }); });
+    ThemePath::SetEffectiveTransitionCallback([](void*) { GCalls.push_back({ 'E', GFrames }); });
+    const _SND_tdstToolFormat Format = { 1, 16, 2, 32000 };
+    _SoundParam P = Flat();
+    FPartRes First(1.0f), Second(1.0f);
+    ThemePath* Path = nullptr;
+    ASSERT_EQ(Create_ThemePath(&Path, &Format, First.Ref(), _tduRefRes(), &P, 1), 0);
+    std::vector<int16_t> Out(1024);
+    bool Queued = false;
+    int32_t Answer = C_OK;
+    for (int I = 0; I < 200 && Answer != C_STOPPED; I++)
+    {
+        _SND_tdstToolBufferSample Request = { 512, Out.data() };
+        uint32_t Got = 0;
+        Answer = Path->GetLastTool(0)->GetDataSample(&Request, &Got, nullptr);
+        if (GFrames < 64000)
+            EXPECT_EQ(Got, 512u) << GFrames;                 // no gap at the switch
+        GFrames += Got;
+        SndManager::SendCallback();
+        if (!Queued && !GCalls.empty())
+        {
+            EXPECT_TRUE(Path->SetNextTransition(Second.Ref()));
+            Queued = true;
+        }
+    }
+    ASSERT_GE(GCalls.size(), 2u);
+    EXPECT_EQ(GCalls[0].first, 'I');
+    EXPECT_LT(GCalls[0].second, 32000u);
+    EXPECT_EQ(GCalls[1].first, 'E');                          // announced once, heard 0.25 s after the switch
+    EXPECT_NEAR((double)GCalls[1].second, 32000 + 8000, 512);
+    EXPECT_EQ(Path->GetPreviousPart().Get(), &Second.Mem);   // the second part ended the theme
+    Destroy_Path((CPath**)&Path);
+    SND_fn_vInitTheme();
+}
+
+TEST_F(SndThemeTest, WithoutAnImminentCallbackTheThemeStopsAtTheEnd)
+{
+    ThemePath::SetImminentTransitionCallback(nullptr);
+    const _SND_tdstToolFormat Format = { 1, 16, 2, 32000 };
+    _SoundParam P = Flat();
+    FPartRes First(0.5f), Second(1.0f);
+    ThemePath* Path = nullptr;
+    ASSERT_EQ(Create_ThemePath(&Path, &Format, First.Ref(), Second.Ref(), &P, 1), 0);
+    std::vector<int16_t> Out(1024);
+    uint32_t Frames = 0;
+    int32_t Answer = C_OK;
+    for (int I = 0; I < 100 && Answer != C_STOPPED; I++)
+    {
+        _SND_tdstToolBufferSample Request = { 512, Out.data() };
+        uint32_t Got = 0;
+        Answer = Path->GetLastTool(0)->GetDataSample(&Request, &Got, nullptr);
+        Frames += Got;
+    }
+    EXPECT_EQ(Answer, C_STOPPED);
+    EXPECT_NEAR(Frames, 16000u, 16);                           // the first part only
+    EXPECT_TRUE(Path->GetCurrentPart().IsNull());
+    Destroy_Path((CPath**)&Path);
+    SND_fn_vInitTheme();
 }
