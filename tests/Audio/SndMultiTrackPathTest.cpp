@@ -1,50 +1,10 @@
 // Multitrack paths: the plain path's mix, the 3D path's outputs and the 3D
 // looping path's restart of the shared stream.
-#include "SndEngineHost.h"
+#include "SndMusicFixture.h"
 
 using namespace SndData;
 
 static const _SND_tdstToolFormat MIX = { 1, 16, 2, 32000 };
-
-// A multitrack resource in memory, its MTT stream played from a memory source.
-struct FMultiTrack
-{
-    std::string Mtt;
-    std::string Extra;
-    std::vector<uint8_t> Data = std::vector<uint8_t>(16);
-    _tdstBlockResourceDisk Disk = {};
-    _tdstBlockResourceMem Mem = {};
-
-    FMultiTrack(const FMultiTrack&) = delete;
-    explicit FMultiTrack(const std::vector<FPcmTrack>& Tracks, uint32_t Channel = 9, bool Looping = false, uint32_t Chunks = 4)
-    {
-        Mtt = PcmMtt(Tracks, Chunks);
-        for (const FPcmTrack& T : Tracks)
-            Extra += TrackDescriptor(T);
-        Disk.aulWord[0] = 0x70001;
-        Disk.aulWord[1] = SND_RES_MULTITRACK;
-        Disk.aulWord[7] = Channel;
-        Disk.aulWord[8] = (uint32_t)Tracks.size();
-        Disk.aulWord[9] = Looping ? 1 : 0;
-    }
-    // Streamed from the disc under Name instead of from memory.
-    void Stream(FSndEngineHost& Host, const std::string& Name)
-    {
-        Host.Disc.Write("Sound/" + Name, Mtt);
-        SND_fn_vSetNumberOfStreams(2);
-        Toc = TocBlock({ { Name, 0 } });
-        const _tdstBinSndToc Block = { (const uint8_t*)Toc.data(), (uint32_t)Toc.size() };
-        SND_fn_vSetSndToc(&Block);
-        Disk.aulWord[12] = 1;
-        Disk.aulWord[68 / 4] = (uint32_t)Extra.size();
-        Extra += Name + '\0';
-    }
-    std::string Toc;
-    bool Load() { return SND_fn_bLoadResBinarySnd(&Disk, &Mem, { Data.data(), 16, Extra.data(), (uint32_t)Extra.size() }); }
-    ~FMultiTrack() { SND_fn_vUnLoadResBinarySnd(&Mem); }
-    _tduRefRes Ref() { return _tduRefRes(&Mem); }
-    _SND_tdstToolSourceFormat Source() const { return { 0, Mtt.data(), 0, 0, (uint32_t)Mtt.size(), 0 }; }
-};
 
 static _SoundParam Flat(SndReal Pitch = 0x10000, SndReal Volume = 0)
 {
@@ -240,6 +200,7 @@ TEST_F(SndMultiTrackPathTest, ThreeDLoopRestartsTheStreamOnceAndEachTrackRebuild
     B.Value = 2222;
     FMultiTrack Res({ A, B }, 9, true, 2);
     Res.Stream(Host, "Loop.mtt");
+    FStreamToc Toc({ "Loop.mtt" });
     ASSERT_TRUE(Res.Load());
     _SND_tdstToolFormat Formats[2] = { MIX, MIX };
     _SoundParam Params[2] = { Flat(), Flat() };

@@ -1,6 +1,6 @@
 // Interactive music: themes unrolled into parts, their load checks, theme
 // channels handing parts to their voice, and the theme path's switches.
-#include "SndEngineHost.h"
+#include "SndMusicFixture.h"
 
 #include <map>
 
@@ -383,6 +383,79 @@ TEST_F(SndThemeTest, WithoutAnImminentCallbackTheThemeStopsAtTheEnd)
     }
     EXPECT_EQ(Answer, C_STOPPED);
     EXPECT_NEAR(Frames, 16000u, 16);                           // the first part only
+    EXPECT_TRUE(Path->GetCurrentPart().IsNull());
+    Destroy_Path((CPath**)&Path);
+    SND_fn_vInitTheme();
+}
+
+TEST_F(SndThemeTest, ThreeOutputThemeIsHeardOnceEveryOutputHasSwitchedAndAFadeEndsIt)
+{
+    GCalls.clear();
+    GFrames = 0;
+    ThemePath::SetImminentTransitionCallback([](void*) { GCalls.push_back({ 'I', GFrames }); });
+    ThemePath::SetEffectiveTransitionCallback([](void*) { GCalls.push_back({ 'E', GFrames }); });
+    // Three 3D tracks ending at 0.5, 0.6 and 0.7 s; the next part's are long.
+    std::vector<FPcmTrack> Short(3), Long(3);
+    for (uint32_t T = 0; T < 3; T++)
+    {
+        Short[T].Mode = Long[T].Mode = 0;
+        Short[T].Frames = 16000 + 3200 * T;
+        Long[T].Frames = 64000;
+    }
+    FMultiTrack X(Short), Y(Long, 9, false, 16);          // chunks that fit the stream's ring
+    X.Stream(Host, "X.mtt");
+    Y.Stream(Host, "Y.mtt");
+    FStreamToc Toc({ "X.mtt", "Y.mtt" });
+    ASSERT_TRUE(X.Load());
+    ASSERT_TRUE(Y.Load());
+    const _SND_tdstToolFormat Formats[3] = { { 1, 16, 2, 32000 }, { 1, 16, 2, 32000 }, { 1, 16, 2, 32000 } };
+    _SoundParam Params[3] = { Flat(), Flat(), Flat() };
+    ThemePath* Path = nullptr;
+    ASSERT_EQ(Create_ThemePath(&Path, Formats, X.Ref(), _tduRefRes(), Params, 3), 0);
+    std::vector<int16_t> Out(1024);
+    bool Queued = false;
+    for (int I = 0; I < 200 && GFrames < 48000; I++)
+    {
+        DVDTestPump(10);
+        uint32_t Least = 512;
+        for (uint32_t T = 0; T < 3; T++)
+        {
+            _SND_tdstToolBufferSample Request = { 512, Out.data() };
+            uint32_t Got = 0;
+            Path->GetLastTool(T)->GetDataSample(&Request, &Got, nullptr);
+            Least = Got < Least ? Got : Least;
+        }
+        GFrames += Least;
+        SndManager::SendCallback();
+        if (!Queued && !GCalls.empty())
+        {
+            EXPECT_TRUE(Path->SetNextTransition(Y.Ref()));
+            Queued = true;
+        }
+    }
+    ASSERT_GE(GCalls.size(), 2u);
+    EXPECT_EQ(GCalls[0].first, 'I');
+    EXPECT_EQ(GCalls[1].first, 'E');
+    // Heard once the last output's switch is: 0.7 s + 0.25 s.
+    EXPECT_NEAR((double)GCalls[1].second, 22400 + 8000, 1024);
+    EXPECT_EQ(Path->GetCurrentPart().Get(), &Y.Mem);
+
+    // A fade that completes ends the theme, each output telling once.
+    static int Ends = 0;
+    Ends = 0;
+    Path->StartFade(0x2000, SND_E_FADE_LINEAR, -96 * 0x10000, [](void*) { Ends++; }, nullptr);
+    for (int I = 0; I < 20; I++)
+    {
+        DVDTestPump(10);
+        for (uint32_t T = 0; T < 3; T++)
+        {
+            _SND_tdstToolBufferSample Request = { 512, Out.data() };
+            uint32_t Got = 0;
+            Path->GetLastTool(T)->GetDataSample(&Request, &Got, nullptr);
+        }
+    }
+    EXPECT_EQ(Ends, 3);
+    EXPECT_EQ(Path->GetCurrentPath(), nullptr);
     EXPECT_TRUE(Path->GetCurrentPart().IsNull());
     Destroy_Path((CPath**)&Path);
     SND_fn_vInitTheme();
