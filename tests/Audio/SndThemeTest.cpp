@@ -460,3 +460,95 @@ TEST_F(SndThemeTest, ThreeOutputThemeIsHeardOnceEveryOutputHasSwitchedAndAFadeEn
     Destroy_Path((CPath**)&Path);
     SND_fn_vInitTheme();
 }
+
+static OneShotMULTITRACKPath* MultiTrackPathOf(const CThemeChannel* Channel)
+{
+    const tdstVoiceSnd* Slot = (const tdstVoiceSnd*)Channel->GetVoice();
+    const VOICE* Voice = (const VOICE*)Slot->hHandle;
+    const ThemePath* Path = (const ThemePath*)Voice->stToolVoice.pPath;
+    return (OneShotMULTITRACKPath*)Path->GetCurrentPath();
+}
+
+TEST_F(SndThemeTest, ChangeOfThemeFadesTheTracksOutThenInWhenHeard)
+{
+    std::vector<FPcmTrack> Tracks(2);
+    for (FPcmTrack& T : Tracks)
+        T.Frames = 64000;
+    FMultiTrack Music(Tracks, 9, false, 16);
+    Music.Stream(Host, "Music.mtt");
+    FStreamToc Toc({ "Music.mtt" });
+    ASSERT_TRUE(Music.Load());
+    _tdstThemePart Part = { Music.Ref(), 0, 0, 1, 0 };
+    FMemTheme TRes({ Part }, 0, 0), URes({ Part }, 0, 1);
+    _tdstTypeThemeMem* T = SND_fn_pstThemeOf(&TRes.Mem);
+    T->bFadeOutNow = 1;
+    T->ulTrackMask = 0x3;
+    T->rFadeOutDuration = 0x8000;
+    _tdstTypeThemeMem* U = SND_fn_pstThemeOf(&URes.Mem);
+    U->ulTrackMask = 0x1;
+    U->rFadeInDuration = 0x4000;
+    _SoundParam P = Flat();
+    CTheme* First = (CTheme*)SND_fn_lPlayTheme(7, TRes.Ref(), &P, 0, 0, Fx);
+    ASSERT_NE((intptr_t)First, -1);
+    CThemeChannel* Channel = g_pThemeManager->FindThemeChannelByTheme(First);
+    for (int I = 0; I < 10; I++)
+    {
+        Block();
+        DVDTestPump(10);
+    }
+    // T fades its masked tracks out at once.
+    CTheme* Second = (CTheme*)SND_fn_lPlayTheme(7, URes.Ref(), &P, 0, 0, Fx);
+    ASSERT_NE((intptr_t)Second, -1);
+    OneShotMULTITRACKPath* Old = MultiTrackPathOf(Channel);
+    for (uint32_t Track = 0; Track < 2; Track++)
+    {
+        SND_tdstFadeInfo_ Info = {};
+        Old->GetTrackFader(Track)->GetFadeInfos(&Info);
+        EXPECT_EQ(Info.rTarget, -96 * 0x10000) << Track;
+    }
+    EXPECT_TRUE(Channel->IsFadeInPending());
+    // U's part is heard: its masked track fades in, the other is set at once.
+    for (int I = 0; I < 400 && Channel->GetPlayingTheme() != Second; I++)
+    {
+        Block();
+        DVDTestPump(10);
+    }
+    ASSERT_EQ(Channel->GetPlayingTheme(), Second);
+    EXPECT_FALSE(Channel->IsFadeInPending());
+    OneShotMULTITRACKPath* New = MultiTrackPathOf(Channel);
+    ASSERT_NE(New, nullptr);
+    SND_tdstFadeInfo_ Masked = {}, Other = {};
+    New->GetTrackFader(0)->GetFadeInfos(&Masked);
+    New->GetTrackFader(1)->GetFadeInfos(&Other);
+    EXPECT_EQ(Masked.rTarget, 0);
+    EXPECT_EQ(Masked.bFading, 1u);
+    EXPECT_EQ(Other.rTarget, 0);
+    EXPECT_EQ(Other.bFading, 0u);
+    SND_fn_vStopTheme(Second);
+    EXPECT_FALSE(SND_fn_bTestIsPlayingTheme(First, { (void*)-1, nullptr }));
+}
+
+TEST_F(SndThemeTest, CrossOverContinuesAtTheNextPartIndex)
+{
+    FPartRes Short(0.6f);
+    Names[Short.Ref().Get()] = 'S';
+    FMemTheme TRes({ Plain(Short), Plain(B), Plain(C) }, 0, 0), URes({ Plain(A), Plain(B), Plain(C) }, 0, 1);
+    SND_fn_pstThemeOf(&TRes.Mem)->lTransitionType = SND_THEME_CROSS_OVER;
+    _SoundParam P = Flat();
+    CTheme* T = (CTheme*)SND_fn_lPlayTheme(8, TRes.Ref(), &P, 0, 0, Fx);
+    ASSERT_NE((intptr_t)T, -1);
+    CThemeChannel* Channel = g_pThemeManager->FindThemeChannelByTheme(T);
+    Block();
+    CTheme* U = (CTheme*)SND_fn_lPlayTheme(8, URes.Ref(), &P, 0, 0, Fx);
+    ASSERT_NE((intptr_t)U, -1);
+    for (int I = 0; I < 200 && Channel->GetPlayingTheme() != U; I++)
+        Block();
+    ASSERT_EQ(Channel->GetPlayingTheme(), U);
+    EXPECT_EQ(Channel->GetState(), THEME_CHANNEL_CROSS_OVER);
+    // U goes on at T's second part, its position carried from T.
+    EXPECT_EQ(Name(Channel->GetCurrentPart()), 'B');
+    EXPECT_TRUE(U->Owns(Channel->GetCurrentPart()));
+    EXPECT_EQ(U->GetNbPlayedPart(), 1u);
+    EXPECT_FLOAT_EQ(U->GetPos(), 2.0f);
+    SND_fn_vStopTheme(U);
+}
