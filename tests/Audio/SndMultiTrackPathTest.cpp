@@ -229,4 +229,16 @@ TEST_F(SndMultiTrackPathTest, ThreeDLoopRestartsTheStreamOnceAndEachTrackRebuild
     EXPECT_GE(Frames[0], 6000u);
     EXPECT_GE(Frames[1], 6000u);
     EXPECT_FALSE(Loop->IsDone());
+
+    // The voice manager plays a looping 3D multitrack on this path.
+    Destroy_Path(&Path);
+    _SoundParam P = Flat();
+    HURALFXCHAININFO Fx;
+    const intptr_t Voice = SND_fn_lPlayMultiTrackSxd(Res.Ref(), &P, 0, 0, Fx);
+    ASSERT_NE(Voice, -1);
+    const _tdstToolVoice& T = ((VOICE*)Voice)->stToolVoice;
+    EXPECT_EQ(T.ulKind, (uint32_t)TOOLVOICE_LOOPING);
+    ASSERT_NE(T.pPath, nullptr);
+    EXPECT_EQ(T.pPath->GetNbOutputs(), 2u);
+    SND_fn_vStopMultiTrack((void*)Voice);
 }

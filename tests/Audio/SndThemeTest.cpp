@@ -552,3 +552,25 @@ TEST_F(SndThemeTest, CrossOverContinuesAtTheNextPartIndex)
     EXPECT_FLOAT_EQ(U->GetPos(), 2.0f);
     SND_fn_vStopTheme(U);
 }
+
+TEST_F(SndThemeTest, ThemesPlayThroughTheResourceDispatch)
+{
+    FMemTheme Res({ Plain(A), Plain(B) }, 0, 1);
+    _SoundParam P = Flat();
+    const intptr_t Play = SND_fn_lPlaySnd(Res.Ref(), 3, &P, 0, 0, nullptr, Fx);
+    ASSERT_NE(Play, -1);
+    CTheme* Theme = (CTheme*)((tdstVoiceSnd*)Play)->hHandle;
+    EXPECT_EQ(g_pThemeManager->FindThemeChannelById(3), g_pThemeManager->FindThemeChannelByTheme(Theme));
+    EXPECT_FLOAT_EQ(SND_fn_fGetLengthSnd(Res.Ref()), 0.0f);
+    // Into the second part: the theme's position plus the voice's.
+    for (int I = 0; I < 160; I++)
+        Block();
+    EXPECT_NEAR(SND_fn_fGetPosSnd(Play), 160 * 512 / 32000.0f - 0.25f, 0.02f);     // what is heard
+    // Resuming a theme that is not paused leaves it playing.
+    SND_fn_vResumeSnd(Play);
+    EXPECT_TRUE(SND_fn_bTestIsPlayingSnd(Play, { (void*)-1, nullptr }));
+    P.rVolume = -0x60000;
+    EXPECT_TRUE(SND_fn_bSetParamSnd(Play, &P, nullptr, Fx));
+    SND_fn_vStopSnd(Play);
+    EXPECT_EQ(g_pThemeManager->GetChannelCount(), 0u);
+}
