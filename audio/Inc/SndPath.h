@@ -220,6 +220,11 @@ int32_t Create_OneShotMULTITRACK3DPath(OneShotPath** Out, const _SND_tdstToolSou
                                        const _tduRefRes& Resource, _SoundParam* Param);
 void Destroy_Path(CPath** Path);
 
+// A one-shot path's preparation of its next resource: the source prepares
+// it when the kind is the same, else a second source is made for it.
+bool SND_fn_bPrepareNextSource(CSource* Source, CSource*& Next, const _SND_tdstToolSourceFormat& Current,
+                               const _SND_tdstToolSourceFormat& Format, const _tduRefRes& Resource);
+
 // The gains of a volume/pan with Channels output channels for the private
 // parameters; AngleState carries the surround angle from call to call.
 void SND_fn_vPrivateParamToGains(const _PrivateSoundParam& Param, uint32_t Channels, int32_t& AngleState, SndReal& Left, SndReal& Right);

@@ -24,7 +24,7 @@ uint32_t SND_fn_ulMultiTrackCount(const _tdstBlockResourceMem* Resource)
     return M->pTracks && M->ulNbTracks == Tracks ? Tracks : 0;
 }
 
-// Per-track arrays: zeroed, or every entry set to Fill.
+// Per-track arrays: every entry set to Fill (zero by default).
 template<class T> static T* NewArray(uint32_t Count, T Fill = T())
 {
     T* Array = (T*)SND_fn_pvMallocSnd(Count * (uint32_t)sizeof(T));
@@ -42,6 +42,13 @@ template<class T> static void FreeArray(T*& Array)
 }
 
 static uint32_t Track(const _tduRefRes& Res, uint32_t T, uint32_t Byte) { return SND_fn_ulTrackWord(Res.Get(), T, Byte); }
+static _SND_tdeTypeZip DecoderOf(const _tduRefRes& Res, uint32_t T) { return (_SND_tdeTypeZip)Track(Res, T, SND_TRACK_DECODER); }
+
+// The format a track's decoder delivers.
+static _SND_tdstToolFormat TrackFormat(const _tduRefRes& Res, uint32_t T)
+{
+    return { TOOL_FORMAT_PCM, 16, Track(Res, T, SND_TRACK_CHANNELS), Track(Res, T, SND_TRACK_FREQUENCY) };
+}
 
 // The channel's level for a track: its entry in the channel's track-volume
 // array, 0 dB when the array has none.
@@ -53,7 +60,7 @@ static SndReal GetFadeVolumeTrack(int32_t Channel, uint32_t T)
     return Record->prVolumes[T];
 }
 
-static SndReal ClampDb(SndReal dB) { return dB < FLOOR_DB ? FLOOR_DB : dB > 0 ? 0 : dB; }
+static SndReal ClampDb(int64_t dB) { return (SndReal)(dB < FLOOR_DB ? FLOOR_DB : dB > 0 ? 0 : dB); }
 
 static bool ToolConnect(CTool* Parent, CTool* Child, int32_t& Id)
 {
@@ -89,24 +96,149 @@ static bool BranchDisconnect(BranchPath* Branch, int32_t& Id)
     return Ok;
 }
 
-// The source and the reader, connected.
-static bool CreateSourceAndReader(CSource*& Source, TMultiTrack*& Reader, int32_t& SourceId,
-                                  const _SND_tdstToolSourceFormat& Format, const _tduRefRes& Resource, uint32_t Tracks)
+/*-----------------------------------------------------------------------------
+    The tracks both paths hold.
+-----------------------------------------------------------------------------*/
+
+bool CTrackSet::Allocate(uint32_t Tracks)
 {
-    bool Ok = Source || Create_Source(&Source, Format, Resource) == 0;
-    Ok = Ok && (Reader || Create_TMultiTrack(&Reader, Tracks) == 0);
-    return Ok && ToolConnect(Reader, Source, SourceId);
+    if (Tracks == 0)
+        return false;
+    if (Tracks != ulAllocated)
+    {
+        for (uint32_t T = 0; T < ulAllocated; T++)
+        {
+            Destroy_BranchPath(&ppBranches[T]);
+            Destroy_TFader(&ppFaders[T]);
+        }
+        FreeArray(ppFaders);
+        FreeArray(ppBranches);
+        FreeArray(plBranchIds);
+        FreeArray(plReaderIds);
+        FreeArray(pbInit);
+        ulAllocated = ulTracks = 0;
+        ppFaders = NewArray<TFader*>(Tracks);
+        ppBranches = NewArray<BranchPath*>(Tracks);
+        plBranchIds = NewArray<int32_t>(Tracks, -1);
+        plReaderIds = NewArray<int32_t>(Tracks, -1);
+        pbInit = NewArray<int32_t>(Tracks, 1);
+        if (!ppFaders || !ppBranches || !plBranchIds || !plReaderIds || !pbInit)
+            return false;
+        ulAllocated = Tracks;
+    }
+    ulTracks = Tracks;
+    return true;
 }
 
-static bool PrepareSource(CSource* Source, CSource*& Next, const _SND_tdstToolSourceFormat& Current,
-                          const _SND_tdstToolSourceFormat& Format, const _tduRefRes& Resource)
+bool CTrackSet::CreateSourceAndReader(const _SND_tdstToolSourceFormat& Format, const _tduRefRes& Resource)
 {
-    if (!Source)
-        return false;
-    if (Format.ulKind == Current.ulKind)
-        return Source->PreSetResource(Format);
-    Destroy_Source(&Next);
-    return Create_Source(&Next, Format, Resource) == 0;
+    bool Ok = pSource || Create_Source(&pSource, Format, Resource) == 0;
+    Ok = Ok && (pReader || Create_TMultiTrack(&pReader, ulTracks) == 0);
+    return Ok && ToolConnect(pReader, pSource, lSourceId);
+}
+
+bool CTrackSet::CreateBranch(uint32_t T, const _SND_tdstToolFormat& In, const _SND_tdstToolFormat& Out, const _tduRefRes& Resource)
+{
+    return Create_BranchPath(&ppBranches[T], In, Out, DecoderOf(Resource, T), Resource) == 0 &&
+           BranchConnect(ppBranches[T], pReader, plReaderIds[T]);
+}
+
+bool CTrackSet::AddFaders()
+{
+    for (uint32_t T = 0; T < ulTracks; T++)
+    {
+        CTool* Last = ppBranches[T]->GetLastTool();
+        if (!Last)
+            return false;
+        const bool Ok = ppFaders[T] ? ppFaders[T]->SetOutputFormat(Last->GetOutputFormat())
+                                    : Create_TFader(&ppFaders[T], Last->GetOutputFormat()) == 0;
+        if (!Ok || !ToolConnect(ppFaders[T], Last, plBranchIds[T]))
+            return false;
+    }
+    return true;
+}
+
+bool CTrackSet::AssociateTracks()
+{
+    for (uint32_t T = 0; T < ulTracks; T++)
+        if (pReader->GetAssociatedTrack(ppBranches[T]->GetFirstTool()) != (int32_t)T &&
+            !pReader->Associate(ppBranches[T]->GetFirstTool(), T))
+            return false;
+    return true;
+}
+
+void CTrackSet::DesAssociateTracks()
+{
+    for (uint32_t T = 0; pReader && T < ulAllocated; T++)
+        if (ppBranches[T])
+            pReader->DesAssociate(ppBranches[T]->GetFirstTool());
+}
+
+void CTrackSet::InitFades()
+{
+    for (uint32_t T = 0; T < ulTracks; T++)
+        if (pbInit[T])
+        {
+            ppBranches[T]->InitFadeVolume(GetFadeVolumeTrack(lChannelId, T));
+            ppFaders[T]->InitFadeVolume(0);
+        }
+}
+
+void CTrackSet::Pause() const
+{
+    for (uint32_t T = 0; T < ulTracks; T++)
+        if (ppBranches[T])
+            ppBranches[T]->Pause();
+    for (uint32_t T = 0; T < ulTracks; T++)
+        if (ppFaders[T])
+            ppFaders[T]->Pause();
+    if (pReader)
+        pReader->Pause();
+    if (pSource)
+        pSource->Pause();
+}
+
+void CTrackSet::Resume() const
+{
+    if (pSource)
+        pSource->Resume();
+    if (pReader)
+        pReader->Resume();
+    for (uint32_t T = 0; T < ulTracks; T++)
+        if (ppBranches[T])
+            ppBranches[T]->Resume();
+    for (uint32_t T = 0; T < ulTracks; T++)
+        if (ppFaders[T])
+            ppFaders[T]->Resume();
+}
+
+void CTrackSet::FadeTrack(bool TrackFader, SndReal dB, SndReal Duration, _SND_tdeFadeType Curve, int32_t T, int32_t Channel)
+{
+    if (T < 0 || (uint32_t)T >= ulTracks || !ppBranches[T] || Channel != lChannelId)
+        return;
+    if (!TrackFader)
+        ppBranches[T]->StartFade(Duration, Curve, dB);
+    else if (ppFaders[T])
+        ppFaders[T]->StartFade(Duration, Curve, dB);
+}
+
+void CTrackSet::Remove()
+{
+    Destroy_Source(&pSource);
+    Destroy_Source(&pNextSource);
+    Destroy_TMultiTrack(&pReader);
+    for (uint32_t T = 0; T < ulAllocated; T++)
+    {
+        Destroy_BranchPath(&ppBranches[T]);
+        Destroy_TFader(&ppFaders[T]);
+    }
+    FreeArray(ppFaders);
+    FreeArray(ppBranches);
+    FreeArray(plBranchIds);
+    FreeArray(plReaderIds);
+    FreeArray(pbInit);
+    ulAllocated = ulTracks = 0;
+    lSourceId = -1;
 }
 
 /*-----------------------------------------------------------------------------
@@ -123,7 +255,7 @@ int32_t Create_OneShotMULTITRACKPath(OneShotPath** Out, const _SND_tdstToolSourc
         return -1;
     Path->m_stSourceFormat = Source;
     Path->m_oResource = Resource;
-    Path->m_lChannelId = (int32_t)SND_fn_pstMultiTrackOf(Resource.Get())->ulChannelId;
+    Path->m_oTracks.lChannelId = (int32_t)SND_fn_pstMultiTrackOf(Resource.Get())->ulChannelId;
     Path->SetMaximumFrequency(Resource);
     bool Ok = Path->SetOutputFormat(*Format) && Path->AllocateBuffers();
     if (Ok)
@@ -153,68 +285,23 @@ void OneShotMULTITRACKPath::SetMaximumFrequency(const _tduRefRes& Resource)
 bool OneShotMULTITRACKPath::AllocateBuffers()
 {
     const uint32_t Tracks = SND_fn_ulMultiTrackCount(m_oResource.Get());
-    if (Tracks == 0)
+    const bool Changed = Tracks != m_oTracks.ulAllocated;
+    if (!m_oTracks.Allocate(Tracks))
         return false;
-    if (Tracks != m_ulAllocated)
+    if (Changed)
     {
-        // A changed count rebuilds every branch and fader.
-        for (uint32_t T = 0; T < m_ulAllocated; T++)
-        {
-            Destroy_BranchPath(&m_ppBranches[T]);
-            Destroy_TFader(&m_ppFaders[T]);
-        }
-        FreeArray(m_ppFaders);
-        FreeArray(m_ppBranches);
         FreeArray(m_plFaderIds);
-        FreeArray(m_plBranchIds);
-        FreeArray(m_plReaderIds);
-        FreeArray(m_pbInit);
-        m_ulAllocated = 0;
-        m_ppFaders = NewArray<TFader*>(Tracks);
-        m_ppBranches = NewArray<BranchPath*>(Tracks);
         m_plFaderIds = NewArray<int32_t>(Tracks, -1);
-        m_plBranchIds = NewArray<int32_t>(Tracks, -1);
-        m_plReaderIds = NewArray<int32_t>(Tracks, -1);
-        m_pbInit = NewArray<int32_t>(Tracks, 1);
-        if (!m_ppFaders || !m_ppBranches || !m_plFaderIds || !m_plBranchIds || !m_plReaderIds || !m_pbInit)
-            return false;
-        m_ulAllocated = Tracks;
     }
-    m_ulTracks = Tracks;
-    return true;
-}
-
-bool OneShotMULTITRACKPath::CreateSubPath()
-{
-    return CreateSourceAndReader(m_pSource, m_pReader, m_lSourceId, m_stSourceFormat, m_oResource, m_ulTracks);
+    return m_plFaderIds != nullptr;
 }
 
 bool OneShotMULTITRACKPath::CreateBranchs()
 {
-    for (uint32_t T = 0; T < m_ulTracks; T++)
+    for (uint32_t T = 0; T < m_oTracks.ulTracks; T++)
     {
-        const uint32_t Channels = Track(m_oResource, T, SND_TRACK_CHANNELS);
-        const _SND_tdstToolFormat In = { TOOL_FORMAT_PCM, 16, Channels, Track(m_oResource, T, SND_TRACK_FREQUENCY) };
         const _SND_tdstToolFormat Out = { TOOL_FORMAT_PCM, 16, m_stOutputFormat.ulChannels, m_ulMixFrequency };
-        const _SND_tdeTypeZip Kind = (_SND_tdeTypeZip)Track(m_oResource, T, SND_TRACK_DECODER);
-        if (Create_BranchPath(&m_ppBranches[T], In, Out, Kind, m_oResource) != 0)
-            return false;
-        if (!BranchConnect(m_ppBranches[T], m_pReader, m_plReaderIds[T]))
-            return false;
-    }
-    return true;
-}
-
-bool OneShotMULTITRACKPath::AddFader()
-{
-    for (uint32_t T = 0; T < m_ulTracks; T++)
-    {
-        CTool* Last = m_ppBranches[T]->GetLastTool();
-        if (!Last)
-            return false;
-        const bool Ok = m_ppFaders[T] ? m_ppFaders[T]->SetOutputFormat(Last->GetOutputFormat())
-                                      : Create_TFader(&m_ppFaders[T], Last->GetOutputFormat()) == 0;
-        if (!Ok || !ToolConnect(m_ppFaders[T], Last, m_plBranchIds[T]))
+        if (!m_oTracks.CreateBranch(T, TrackFormat(m_oResource, T), Out, m_oResource))
             return false;
     }
     return true;
@@ -226,8 +313,8 @@ bool OneShotMULTITRACKPath::ConnectAdder()
     Format.ulFrequency = m_ulMixFrequency;
     if (!(m_pMixer ? m_pMixer->SetOutputFormat(Format) : Create_TAdder(&m_pMixer, Format) == 0))
         return false;
-    for (uint32_t T = 0; T < m_ulTracks; T++)
-        if (m_plFaderIds[T] == -1 && (m_plFaderIds[T] = m_pMixer->AddChild(m_ppFaders[T])) == -1)
+    for (uint32_t T = 0; T < m_oTracks.ulTracks; T++)
+        if (m_plFaderIds[T] == -1 && (m_plFaderIds[T] = m_pMixer->AddChild(m_oTracks.ppFaders[T])) == -1)
             return false;
     return true;
 }
@@ -259,25 +346,10 @@ bool OneShotMULTITRACKPath::AddFinalFader()
     return m_lVolPanId != -1;
 }
 
-bool OneShotMULTITRACKPath::AssociateTracks()
+bool OneShotMULTITRACKPath::CreateMultiTrackPath(const _tduRefRes& Resource)
 {
-    for (uint32_t T = 0; T < m_ulTracks; T++)
-        if (!m_pReader->Associate(m_ppBranches[T]->GetFirstTool(), T))
-            return false;
-    return true;
-}
-
-void OneShotMULTITRACKPath::DesAssociateTracks()
-{
-    for (uint32_t T = 0; m_pReader && T < m_ulAllocated; T++)
-        if (m_ppBranches[T])
-            m_pReader->DesAssociate(m_ppBranches[T]->GetFirstTool());
-}
-
-bool OneShotMULTITRACKPath::CreateMultiTrackPath(const _tduRefRes&)
-{
-    if (!CreateSubPath() || !CreateBranchs() || !AddFader() || !ConnectAdder() || !AddFinalPitch() || !AddFinalVolume() ||
-        !AddFinalFader() || !AssociateTracks())
+    if (!m_oTracks.CreateSourceAndReader(m_stSourceFormat, Resource) || !CreateBranchs() || !m_oTracks.AddFaders() ||
+        !ConnectAdder() || !AddFinalPitch() || !AddFinalVolume() || !AddFinalFader() || !m_oTracks.AssociateTracks())
         return false;
     InitMultiTrackParameters();
     return true;
@@ -286,24 +358,19 @@ bool OneShotMULTITRACKPath::CreateMultiTrackPath(const _tduRefRes&)
 void OneShotMULTITRACKPath::InitMultiTrackParameters()
 {
     SetVolPan();
-    for (uint32_t T = 0; T < m_ulTracks; T++)
-        if (m_pbInit[T])
-        {
-            m_ppBranches[T]->InitFadeVolume(GetFadeVolumeTrack(m_lChannelId, T));
-            m_ppFaders[T]->InitFadeVolume(0);
-        }
+    m_oTracks.InitFades();
     SetTrackStaticVolumes();
-    for (uint32_t T = 0; T < m_ulTracks; T++)
-        m_pbInit[T] = 0;
+    for (uint32_t T = 0; T < m_oTracks.ulTracks; T++)
+        m_oTracks.pbInit[T] = 0;
 }
 
 void OneShotMULTITRACKPath::SetTrackStaticVolumes()
 {
-    for (uint32_t T = 0; T < m_ulTracks; T++)
-        if (m_ppBranches[T])
+    for (uint32_t T = 0; T < m_oTracks.ulTracks; T++)
+        if (BranchPath* Branch = m_oTracks.ppBranches[T])
         {
             const _PrivateSoundParam Static = { UNITY, (SndReal)Track(m_oResource, T, SND_TRACK_VOLUME), SND_POSITION_PAN, 64, 0, 0 };
-            m_ppBranches[T]->SetPrivateSndParam(&Static);
+            Branch->SetPrivateSndParam(&Static);
         }
 }
 
@@ -348,38 +415,27 @@ void OneShotMULTITRACKPath::SetPublicSndParam(_SoundParam* Param, uint32_t)
         SetVolPan();
 }
 
-void OneShotMULTITRACKPath::SetTrackVolume(SndReal dB, SndReal Duration, _SND_tdeFadeType Curve, int32_t T, int32_t Channel)
-{
-    if (T >= 0 && (uint32_t)T < m_ulTracks && m_ppBranches[T] && Channel == m_lChannelId)
-        m_ppBranches[T]->StartFade(Duration, Curve, dB);
-}
-
-void OneShotMULTITRACKPath::IndexedFadeTrack(SndReal dB, SndReal Duration, _SND_tdeFadeType Curve, int32_t T, int32_t Channel)
-{
-    if (T >= 0 && (uint32_t)T < m_ulTracks && m_ppBranches[T] && m_ppFaders[T] && Channel == m_lChannelId)
-        m_ppFaders[T]->StartFade(Duration, Curve, dB);
-}
-
 void OneShotMULTITRACKPath::GetFinalVolume(SndReal& Left, SndReal& Right, uint32_t) const
 {
     Left = Right = 0;
-    if (!m_ulTracks || !m_ppBranches)
+    const uint32_t Tracks = m_oTracks.ulTracks;
+    if (!Tracks)
         return;
     int64_t SumL = 0, SumR = 0;
-    for (uint32_t T = 0; T < m_ulTracks; T++)
+    for (uint32_t T = 0; T < Tracks; T++)
     {
-        if (!m_ppBranches[T])
+        if (!m_oTracks.ppBranches[T])
             return;
         SndReal L = 0, R = 0;
-        m_ppBranches[T]->GetFinalVolume(L, R);
+        m_oTracks.ppBranches[T]->GetFinalVolume(L, R);
         SumL += L;
         SumR += R;
     }
     SndReal FinalL = UNITY, FinalR = UNITY;
     if (m_pFinalVolPan)
         m_pFinalVolPan->GetEffectiveVolPan(FinalL, FinalR);
-    Left = SND_fn_rMulRealRealSnd((SndReal)(SumL / m_ulTracks), FinalL);
-    Right = SND_fn_rMulRealRealSnd((SndReal)(SumR / m_ulTracks), FinalR);
+    Left = SND_fn_rMulRealRealSnd((SndReal)(SumL / Tracks), FinalL);
+    Right = SND_fn_rMulRealRealSnd((SndReal)(SumR / Tracks), FinalR);
 }
 
 void OneShotMULTITRACKPath::GetFadeInfos(SND_tdstFadeInfo_* Info)
@@ -398,30 +454,12 @@ void OneShotMULTITRACKPath::Pause() const
     for (CTool* Tool : Finals)
         if (Tool)
             Tool->Pause();
-    for (uint32_t T = 0; T < m_ulTracks; T++)
-        if (m_ppBranches[T])
-            m_ppBranches[T]->Pause();
-    for (uint32_t T = 0; T < m_ulTracks; T++)
-        if (m_ppFaders[T])
-            m_ppFaders[T]->Pause();
-    if (m_pReader)
-        m_pReader->Pause();
-    if (m_pSource)
-        m_pSource->Pause();
+    m_oTracks.Pause();
 }
 
 void OneShotMULTITRACKPath::Resume() const
 {
-    if (m_pSource)
-        m_pSource->Resume();
-    if (m_pReader)
-        m_pReader->Resume();
-    for (uint32_t T = 0; T < m_ulTracks; T++)
-        if (m_ppBranches[T])
-            m_ppBranches[T]->Resume();
-    for (uint32_t T = 0; T < m_ulTracks; T++)
-        if (m_ppFaders[T])
-            m_ppFaders[T]->Resume();
+    m_oTracks.Resume();
     CTool* const Finals[] = { m_pMixer, m_pFinalPitch, m_pFinalVolPan, m_pFinalFader };
     for (CTool* Tool : Finals)
         if (Tool)
@@ -430,15 +468,16 @@ void OneShotMULTITRACKPath::Resume() const
 
 bool OneShotMULTITRACKPath::PreSetResource(const _SND_tdstToolSourceFormat& Format, const _tduRefRes& Resource)
 {
-    return PrepareSource(m_pSource, m_pNextSource, m_stSourceFormat, Format, Resource);
+    return SND_fn_bPrepareNextSource(m_oTracks.pSource, m_oTracks.pNextSource, m_stSourceFormat, Format, Resource);
 }
 
 bool OneShotMULTITRACKPath::SetResource(const _SND_tdstToolSourceFormat& Format, const _tduRefRes& Resource)
 {
+    CTrackSet& S = m_oTracks;
     const uint32_t Tracks = SND_fn_ulMultiTrackCount(Resource.Get());
-    bool Ok = Tracks != 0 && m_pReader && ToolDisconnect(m_pReader, m_lSourceId);
-    for (uint32_t T = 0; Ok && T < m_ulTracks; T++)
-        Ok = BranchDisconnect(m_ppBranches[T], m_plReaderIds[T]) && ToolDisconnect(m_ppFaders[T], m_plBranchIds[T]) &&
+    bool Ok = Tracks != 0 && S.pReader && ToolDisconnect(S.pReader, S.lSourceId);
+    for (uint32_t T = 0; Ok && T < S.ulTracks; T++)
+        Ok = BranchDisconnect(S.ppBranches[T], S.plReaderIds[T]) && ToolDisconnect(S.ppFaders[T], S.plBranchIds[T]) &&
              ToolDisconnect(m_pMixer, m_plFaderIds[T]);
     Ok = Ok && ToolDisconnect(m_pFinalPitch, m_lMixerId) && ToolDisconnect(m_pFinalVolPan, m_lPitchId) &&
          ToolDisconnect(m_pFinalFader, m_lVolPanId);
@@ -447,38 +486,37 @@ bool OneShotMULTITRACKPath::SetResource(const _SND_tdstToolSourceFormat& Format,
         RemovePath();
         return false;
     }
-    CTool* const Tools[] = { m_pReader, m_pMixer, m_pFinalPitch, m_pFinalVolPan, m_pFinalFader };
+    CTool* const Tools[] = { S.pReader, m_pMixer, m_pFinalPitch, m_pFinalVolPan, m_pFinalFader };
     for (CTool* Tool : Tools)
         if (Tool)
         {
             Tool->Reset();
             Tool->SetResourceRef(Resource);
         }
-    DesAssociateTracks();
-    if (m_pNextSource)
+    S.DesAssociateTracks();
+    if (S.pNextSource)
     {
-        Destroy_Source(&m_pSource);
-        m_pSource = m_pNextSource;
-        m_pNextSource = nullptr;
+        Destroy_Source(&S.pSource);
+        S.pSource = S.pNextSource;
+        S.pNextSource = nullptr;
     }
-    Ok = m_pSource && m_pSource->SetResource(Format, Resource) && m_pReader->UpdateParams(Tracks);
+    Ok = S.pSource && S.pSource->SetResource(Format, Resource) && S.pReader->UpdateParams(Tracks);
     if (Ok)
     {
-        m_lChannelId = (int32_t)SND_fn_pstMultiTrackOf(Resource.Get())->ulChannelId;
+        S.lChannelId = (int32_t)SND_fn_pstMultiTrackOf(Resource.Get())->ulChannelId;
         SetMaximumFrequency(Resource);
         m_oResource = Resource;
         m_stSourceFormat = Format;
         Ok = AllocateBuffers();
     }
-    for (uint32_t T = 0; Ok && T < m_ulTracks; T++)
+    for (uint32_t T = 0; Ok && T < S.ulTracks; T++)
     {
-        if (!m_ppBranches[T])
+        if (!S.ppBranches[T])
             continue;
-        const _SND_tdstToolFormat In = { TOOL_FORMAT_PCM, 16, Track(Resource, T, SND_TRACK_CHANNELS), Track(Resource, T, SND_TRACK_FREQUENCY) };
         const _SND_tdstToolFormat Out = { m_stOutputFormat.ulKind, 16, m_stOutputFormat.ulChannels, m_ulMixFrequency };
-        Ok = m_ppBranches[T]->SetBranch(In, Out, (_SND_tdeTypeZip)Track(Resource, T, SND_TRACK_DECODER), Resource);
-        if (Ok && m_ppFaders[T])
-            m_ppFaders[T]->Reset();
+        Ok = S.ppBranches[T]->SetBranch(TrackFormat(Resource, T), Out, DecoderOf(Resource, T), Resource);
+        if (Ok && S.ppFaders[T])
+            S.ppFaders[T]->Reset();
     }
     Ok = Ok && CreateMultiTrackPath(Resource);
     if (!Ok)
@@ -488,26 +526,13 @@ bool OneShotMULTITRACKPath::SetResource(const _SND_tdstToolSourceFormat& Format,
 
 void OneShotMULTITRACKPath::RemovePath()
 {
-    Destroy_Source(&m_pSource);
-    Destroy_Source(&m_pNextSource);
-    Destroy_TMultiTrack(&m_pReader);
-    for (uint32_t T = 0; T < m_ulAllocated; T++)
-    {
-        Destroy_BranchPath(&m_ppBranches[T]);
-        Destroy_TFader(&m_ppFaders[T]);
-    }
-    FreeArray(m_ppFaders);
-    FreeArray(m_ppBranches);
+    m_oTracks.Remove();
     FreeArray(m_plFaderIds);
-    FreeArray(m_plBranchIds);
-    FreeArray(m_plReaderIds);
-    FreeArray(m_pbInit);
-    m_ulAllocated = m_ulTracks = 0;
     Destroy_TAdder(&m_pMixer);
     Destroy_TPitchShifter(&m_pFinalPitch);
     Destroy_TVolPan(&m_pFinalVolPan);
     Destroy_TFader(&m_pFinalFader);
-    m_lSourceId = m_lMixerId = m_lPitchId = m_lVolPanId = -1;
+    m_lMixerId = m_lPitchId = m_lVolPanId = -1;
 }
 
 /*-----------------------------------------------------------------------------
@@ -528,21 +553,20 @@ int32_t Create_OneShotMULTITRACK3DPath(OneShotPath** Out, const _SND_tdstToolSou
         return -1;
     Path->m_stSourceFormat = Source;
     Path->m_oResource = Resource;
-    Path->m_lChannelId = (int32_t)SND_fn_pstMultiTrackOf(Resource.Get())->ulChannelId;
+    Path->m_oTracks.lChannelId = (int32_t)SND_fn_pstMultiTrackOf(Resource.Get())->ulChannelId;
     const _PrivateSoundParam Initial = { UNITY, 0, SND_POSITION_PAN, 64, 0, 0 };
     Path->m_pstPrivate = NewArray<_PrivateSoundParam>(Tracks, Initial);
     Path->m_pstFormats = NewArray<_SND_tdstToolFormat>(Tracks);
     Path->m_prStatic = NewArray<SndReal>(Tracks);
     Path->m_prDynamic = NewArray<SndReal>(Tracks);
-    Path->m_plAngleStates = NewArray<int32_t>(Tracks);
-    bool Ok = Path->m_pstPrivate && Path->m_pstFormats && Path->m_prStatic && Path->m_prDynamic && Path->m_plAngleStates;
+    bool Ok = Path->m_pstPrivate && Path->m_pstFormats && Path->m_prStatic && Path->m_prDynamic;
     for (uint32_t T = 0; Ok && T < Tracks; T++)
     {
         Ok = Path->IsFormatValid(Formats[T]);
         if (Ok)
             Path->m_pstFormats[T] = Formats[T];
     }
-    Ok = Ok && Path->AllocateBuffers();
+    Ok = Ok && Path->m_oTracks.Allocate(Tracks);
     if (Ok)
     {
         for (uint32_t T = 0; T < Tracks; T++)
@@ -565,66 +589,22 @@ OneShotMULTITRACK3DPath::~OneShotMULTITRACK3DPath()
     FreeArray(m_pstFormats);
     FreeArray(m_prStatic);
     FreeArray(m_prDynamic);
-    FreeArray(m_plAngleStates);
 }
 
-bool OneShotMULTITRACK3DPath::AllocateBuffers()
-{
-    m_pbInit = NewArray<int32_t>(m_ulTracks, 1);
-    m_ppBranches = NewArray<BranchPath*>(m_ulTracks);
-    m_ppFaders = NewArray<TFader*>(m_ulTracks);
-    m_plBranchIds = NewArray<int32_t>(m_ulTracks, -1);
-    m_plReaderIds = NewArray<int32_t>(m_ulTracks, -1);
-    return m_pbInit && m_ppBranches && m_ppFaders && m_plBranchIds && m_plReaderIds;
-}
-
-bool OneShotMULTITRACK3DPath::TrackInputFormat(uint32_t T, _SND_tdstToolFormat* In) const
-{
-    *In = { TOOL_FORMAT_PCM, 16, Track(m_oResource, T, SND_TRACK_CHANNELS), Track(m_oResource, T, SND_TRACK_FREQUENCY) };
-    return true;
-}
+_SND_tdstToolFormat OneShotMULTITRACK3DPath::TrackInputFormat(uint32_t T) const { return TrackFormat(m_oResource, T); }
 
 bool OneShotMULTITRACK3DPath::CreateBranchs()
 {
     for (uint32_t T = 0; T < m_ulTracks; T++)
-    {
-        _SND_tdstToolFormat In;
-        TrackInputFormat(T, &In);
-        const _SND_tdeTypeZip Kind = (_SND_tdeTypeZip)Track(m_oResource, T, SND_TRACK_DECODER);
-        if (Create_BranchPath(&m_ppBranches[T], In, m_pstFormats[T], Kind, m_oResource) != 0 ||
-            !BranchConnect(m_ppBranches[T], m_pReader, m_plReaderIds[T]))
-            return false;
-    }
-    return true;
-}
-
-bool OneShotMULTITRACK3DPath::AddFader()
-{
-    for (uint32_t T = 0; T < m_ulTracks; T++)
-    {
-        CTool* Last = m_ppBranches[T]->GetLastTool();
-        if (!Last)
-            return false;
-        const bool Ok = m_ppFaders[T] ? m_ppFaders[T]->SetOutputFormat(Last->GetOutputFormat())
-                                      : Create_TFader(&m_ppFaders[T], Last->GetOutputFormat()) == 0;
-        if (!Ok || !ToolConnect(m_ppFaders[T], Last, m_plBranchIds[T]))
-            return false;
-    }
-    return true;
-}
-
-bool OneShotMULTITRACK3DPath::AssociateTracks()
-{
-    for (uint32_t T = 0; T < m_ulTracks; T++)
-        if (!m_pReader->AlreadyAssociated(T) && !m_pReader->Associate(m_ppBranches[T]->GetFirstTool(), T))
+        if (!m_oTracks.CreateBranch(T, TrackInputFormat(T), m_pstFormats[T], m_oResource))
             return false;
     return true;
 }
 
-bool OneShotMULTITRACK3DPath::CreateMultiTrack3DPath(const _tduRefRes&)
+bool OneShotMULTITRACK3DPath::CreateMultiTrack3DPath(const _tduRefRes& Resource)
 {
-    if (!CreateSourceAndReader(m_pSource, m_pReader, m_lSourceId, m_stSourceFormat, m_oResource, m_ulTracks) || !CreateBranchs() ||
-        !AddFader() || !AssociateTracks())
+    if (!m_oTracks.CreateSourceAndReader(m_stSourceFormat, Resource) || !CreateBranchs() || !m_oTracks.AddFaders() ||
+        !m_oTracks.AssociateTracks())
         return false;
     InitMultiTrackParameters();
     return true;
@@ -632,44 +612,36 @@ bool OneShotMULTITRACK3DPath::CreateMultiTrack3DPath(const _tduRefRes&)
 
 void OneShotMULTITRACK3DPath::InitMultiTrackParameters()
 {
-    for (uint32_t T = 0; T < m_ulTracks; T++)
-        if (m_pbInit[T])
-        {
-            m_ppBranches[T]->InitFadeVolume(GetFadeVolumeTrack(m_lChannelId, T));
-            m_ppFaders[T]->InitFadeVolume(0);
-        }
+    m_oTracks.InitFades();
     SetTrackStaticVolumes();
     for (uint32_t T = 0; T < m_ulTracks; T++)
     {
         SetVolPan(T);
-        m_pbInit[T] = 0;
+        m_oTracks.pbInit[T] = 0;
     }
 }
 
-SndReal OneShotMULTITRACK3DPath::TrackVolume(uint32_t T) const
-{
-    return ClampDb((SndReal)((int64_t)m_prDynamic[T] + m_prStatic[T] < INT32_MIN ? INT32_MIN : m_prDynamic[T] + (int64_t)m_prStatic[T]));
-}
+SndReal OneShotMULTITRACK3DPath::TrackVolume(uint32_t T) const { return ClampDb((int64_t)m_prDynamic[T] + m_prStatic[T]); }
 
 void OneShotMULTITRACK3DPath::SetTrackStaticVolumes()
 {
     for (uint32_t T = 0; T < m_ulTracks; T++)
-        if (m_ppBranches[T])
+        if (BranchPath* Branch = m_oTracks.ppBranches[T])
         {
             m_prStatic[T] = (SndReal)Track(m_oResource, T, SND_TRACK_VOLUME);
             const _PrivateSoundParam Static = { UNITY, TrackVolume(T), SND_POSITION_PAN, 64, 0, 0 };
-            m_ppBranches[T]->SetPrivateSndParam(&Static);
+            Branch->SetPrivateSndParam(&Static);
         }
 }
 
 void OneShotMULTITRACK3DPath::SetVolPan(uint32_t T)
 {
     m_prDynamic[T] = m_pstPrivate[T].rVolume;
-    if (!m_ppBranches[T])
+    if (!m_oTracks.ppBranches || !m_oTracks.ppBranches[T])
         return;
     _PrivateSoundParam Param = m_pstPrivate[T];
     Param.rVolume = TrackVolume(T);
-    m_ppBranches[T]->SetPrivateSndParam(&Param);
+    m_oTracks.ppBranches[T]->SetPrivateSndParam(&Param);
 }
 
 void OneShotMULTITRACK3DPath::ConvertParam(_SoundParam* Param, uint32_t T, const char* PitchText)
@@ -695,23 +667,23 @@ void OneShotMULTITRACK3DPath::SetPublicSndParam(_SoundParam* Param, uint32_t T)
 
 void OneShotMULTITRACK3DPath::GetFinalVolume(SndReal& Left, SndReal& Right, uint32_t T) const
 {
-    if (T < m_ulTracks && m_ppBranches && m_ppBranches[T])
-        m_ppBranches[T]->GetFinalVolume(Left, Right);
+    if (BranchPath* Branch = GetBranch(T))
+        Branch->GetFinalVolume(Left, Right);
     else
         Left = Right = UNITY;
 }
 
 float OneShotMULTITRACK3DPath::GetPos()
 {
-    if (!m_ppBranches)
+    if (!m_oTracks.ulTracks)
         return -1.0f;
     float Smallest = -2.0f;
     bool Any = false;
-    for (uint32_t T = 0; T < m_ulTracks; T++)
+    for (uint32_t T = 0; T < m_oTracks.ulTracks; T++)
     {
-        if (!m_ppBranches[T])
+        if (!m_oTracks.ppBranches[T])
             return -1.0f;
-        const float P = m_ppBranches[T]->GetPos();
+        const float P = m_oTracks.ppBranches[T]->GetPos();
         if (P == -2.0f)
             continue;
         if (!Any || P < Smallest)
@@ -721,108 +693,47 @@ float OneShotMULTITRACK3DPath::GetPos()
     return Smallest;
 }
 
-void OneShotMULTITRACK3DPath::SetTrackVolume(SndReal dB, SndReal Duration, _SND_tdeFadeType Curve, int32_t T, int32_t Channel)
-{
-    if (T >= 0 && (uint32_t)T < m_ulTracks && m_ppBranches[T] && Channel == m_lChannelId)
-        m_ppBranches[T]->StartFade(Duration, Curve, dB);
-}
-
-void OneShotMULTITRACK3DPath::IndexedFadeTrack(SndReal dB, SndReal Duration, _SND_tdeFadeType Curve, int32_t T, int32_t Channel)
-{
-    if (T >= 0 && (uint32_t)T < m_ulTracks && m_ppBranches[T] && m_ppFaders[T] && Channel == m_lChannelId)
-        m_ppFaders[T]->StartFade(Duration, Curve, dB);
-}
-
-void OneShotMULTITRACK3DPath::Pause() const
-{
-    for (uint32_t T = 0; m_ppBranches && T < m_ulTracks; T++)
-        if (m_ppBranches[T])
-            m_ppBranches[T]->Pause();
-    for (uint32_t T = 0; m_ppFaders && T < m_ulTracks; T++)
-        if (m_ppFaders[T])
-            m_ppFaders[T]->Pause();
-    if (m_pReader)
-        m_pReader->Pause();
-    if (m_pSource)
-        m_pSource->Pause();
-}
-
-void OneShotMULTITRACK3DPath::Resume() const
-{
-    if (m_pSource)
-        m_pSource->Resume();
-    if (m_pReader)
-        m_pReader->Resume();
-    for (uint32_t T = 0; m_ppBranches && T < m_ulTracks; T++)
-        if (m_ppBranches[T])
-            m_ppBranches[T]->Resume();
-    for (uint32_t T = 0; m_ppFaders && T < m_ulTracks; T++)
-        if (m_ppFaders[T])
-            m_ppFaders[T]->Resume();
-}
-
 bool OneShotMULTITRACK3DPath::PreSetResource(const _SND_tdstToolSourceFormat& Format, const _tduRefRes& Resource)
 {
-    return PrepareSource(m_pSource, m_pNextSource, m_stSourceFormat, Format, Resource);
+    return SND_fn_bPrepareNextSource(m_oTracks.pSource, m_oTracks.pNextSource, m_stSourceFormat, Format, Resource);
 }
 
-bool OneShotMULTITRACK3DPath::PreSetResource() { return m_pSource && m_pSource->PreSetResource(m_stSourceFormat); }
+bool OneShotMULTITRACK3DPath::PreSetResource() { return m_oTracks.pSource && m_oTracks.pSource->PreSetResource(m_stSourceFormat); }
 
 bool OneShotMULTITRACK3DPath::SetResource()
 {
-    if (!m_pReader || !m_pSource)
+    if (!m_oTracks.pReader || !m_oTracks.pSource)
         return false;
-    m_pReader->ResetFileInfo();
-    return m_pSource->SetResource(m_stSourceFormat, m_oResource);
+    m_oTracks.pReader->ResetFileInfo();
+    return m_oTracks.pSource->SetResource(m_stSourceFormat, m_oResource);
 }
 
 bool OneShotMULTITRACK3DPath::ResetOneTrack(uint32_t T)
 {
-    bool Ok = T < m_ulTracks && m_ppBranches && m_ppBranches[T] && m_ppFaders[T] &&
-              BranchDisconnect(m_ppBranches[T], m_plReaderIds[T]) && ToolDisconnect(m_ppFaders[T], m_plBranchIds[T]);
+    CTrackSet& S = m_oTracks;
+    bool Ok = T < S.ulTracks && S.ppBranches[T] && S.ppFaders[T] && BranchDisconnect(S.ppBranches[T], S.plReaderIds[T]) &&
+              ToolDisconnect(S.ppFaders[T], S.plBranchIds[T]);
     if (Ok)
     {
-        m_ppFaders[T]->Reset();
-        _SND_tdstToolFormat In;
-        TrackInputFormat(T, &In);
-        const _SND_tdeTypeZip Kind = (_SND_tdeTypeZip)Track(m_oResource, T, SND_TRACK_DECODER);
-        CTool* const Decoder = m_ppBranches[T]->GetFirstTool();
-        Ok = m_ppBranches[T]->SetBranch(In, m_pstFormats[T], Kind, m_oResource) &&
-             m_ppBranches[T]->UpdateBranchPath(In, m_pstFormats[T], Kind, m_oResource);
+        S.ppFaders[T]->Reset();
+        const _SND_tdstToolFormat In = TrackInputFormat(T);
+        CTool* const Decoder = S.ppBranches[T]->GetFirstTool();
+        Ok = S.ppBranches[T]->SetBranch(In, m_pstFormats[T], DecoderOf(m_oResource, T), m_oResource) &&
+             S.ppBranches[T]->UpdateBranchPath(In, m_pstFormats[T], DecoderOf(m_oResource, T), m_oResource);
         // A decoder made anew must be the one the reader deals the track to.
-        if (Ok && m_ppBranches[T]->GetFirstTool() != Decoder)
+        if (Ok && S.ppBranches[T]->GetFirstTool() != Decoder)
         {
-            m_pReader->DesAssociate(Decoder);
-            Ok = m_pReader->Associate(m_ppBranches[T]->GetFirstTool(), T);
+            S.pReader->DesAssociate(Decoder);
+            Ok = S.pReader->Associate(S.ppBranches[T]->GetFirstTool(), T);
         }
-        Ok = Ok && BranchConnect(m_ppBranches[T], m_pReader, m_plReaderIds[T]) &&
-             ToolConnect(m_ppFaders[T], m_ppBranches[T]->GetLastTool(), m_plBranchIds[T]);
+        Ok = Ok && BranchConnect(S.ppBranches[T], S.pReader, S.plReaderIds[T]) &&
+             ToolConnect(S.ppFaders[T], S.ppBranches[T]->GetLastTool(), S.plBranchIds[T]);
         if (Ok)
             SetVolPan(T);
     }
     if (!Ok)
         RemovePath();
     return Ok;
-}
-
-void OneShotMULTITRACK3DPath::RemovePath()
-{
-    Destroy_Source(&m_pSource);
-    Destroy_Source(&m_pNextSource);
-    Destroy_TMultiTrack(&m_pReader);
-    for (uint32_t T = 0; T < m_ulTracks; T++)
-    {
-        if (m_ppBranches)
-            Destroy_BranchPath(&m_ppBranches[T]);
-        if (m_ppFaders)
-            Destroy_TFader(&m_ppFaders[T]);
-    }
-    FreeArray(m_ppBranches);
-    FreeArray(m_ppFaders);
-    FreeArray(m_plBranchIds);
-    FreeArray(m_plReaderIds);
-    FreeArray(m_pbInit);
-    m_lSourceId = -1;
 }
 
 /*-----------------------------------------------------------------------------

@@ -439,14 +439,20 @@ void OneShotSAMPLEPath::GetFadeInfos(SND_tdstFadeInfo_* Info)
         m_pBranch->GetFadeInfos(Info);
 }
 
+bool SND_fn_bPrepareNextSource(CSource* Source, CSource*& Next, const _SND_tdstToolSourceFormat& Current,
+                               const _SND_tdstToolSourceFormat& Format, const _tduRefRes& Resource)
+{
+    if (!Source)
+        return false;
+    if (Format.ulKind == Current.ulKind)
+        return Source->PreSetResource(Format);
+    Destroy_Source(&Next);
+    return Create_Source(&Next, Format, Resource) == 0;
+}
+
 bool OneShotSAMPLEPath::PreSetResource(const _SND_tdstToolSourceFormat& Format, const _tduRefRes& Resource)
 {
-    if (!m_pSource)
-        return false;
-    if (Format.ulKind == m_stSourceFormat.ulKind)
-        return m_pSource->PreSetResource(Format);
-    Destroy_Source(&m_pNextSource);
-    return Create_Source(&m_pNextSource, Format, Resource) == 0;
+    return SND_fn_bPrepareNextSource(m_pSource, m_pNextSource, m_stSourceFormat, Format, Resource);
 }
 
 bool OneShotSAMPLEPath::SetResource(const _SND_tdstToolSourceFormat& Format, const _tduRefRes& Resource)
