@@ -3,6 +3,7 @@
     their parts, the theme manager and the kind's entry points.
 =============================================================================*/
 #include "AudioPrivate.h"
+#include "SndGrow.h"
 #include "SndTheme.h"
 
 CThemeManager* g_pThemeManager = nullptr;
@@ -152,19 +153,8 @@ bool CTheme::Add(const _tduRefRes& Res, int32_t Index)
 {
     if (m_ulCount >= MAX_UNROLLED_PARTS)
         return false;
-    if (m_ulCount == m_ulCapacity)
-    {
-        const uint32_t Capacity = m_ulCapacity ? m_ulCapacity * 2 : 8;
-        CThemePart** Grown = (CThemePart**)SND_fn_pvMallocSnd(Capacity * (uint32_t)sizeof(CThemePart*));
-        if (!Grown)
-            return false;
-        for (uint32_t I = 0; I < m_ulCount; I++)
-            Grown[I] = m_ppParts[I];
-        if (m_ppParts)
-            SND_fn_vFreeSnd(m_ppParts);
-        m_ppParts = Grown;
-        m_ulCapacity = Capacity;
-    }
+    if (!SndGrowTo(m_ppParts, m_ulCapacity, m_ulCount))
+        return false;
     CThemePart* Part = new CThemePart(Res, Index);
     if (!Part)
         return false;

@@ -4,6 +4,7 @@
     tracks of multitrack parts out and in around a change.
 =============================================================================*/
 #include "AudioPrivate.h"
+#include "SndGrow.h"
 #include "SndTheme.h"
 
 static const SndReal SILENT_DB = -96 * 0x10000;
@@ -11,23 +12,6 @@ static const SndReal SILENT_DB = -96 * 0x10000;
 /*-----------------------------------------------------------------------------
     Old themes and the queue of parts handed to the voice.
 -----------------------------------------------------------------------------*/
-
-template<class T> static bool GrowTo(T*& Array, uint32_t& Capacity, uint32_t Count)
-{
-    if (Count < Capacity)
-        return true;
-    const uint32_t Wanted = Capacity ? Capacity * 2 : 4;
-    T* Grown = (T*)SND_fn_pvMallocSnd(Wanted * (uint32_t)sizeof(T));
-    if (!Grown)
-        return false;
-    for (uint32_t I = 0; I < Count; I++)
-        Grown[I] = Array[I];
-    if (Array)
-        SND_fn_vFreeSnd(Array);
-    Array = Grown;
-    Capacity = Wanted;
-    return true;
-}
 
 CThemeChannel::~CThemeChannel()
 {
@@ -48,7 +32,7 @@ void CThemeChannel::MoveToOld(CTheme* Theme)
 {
     if (!Theme || IsOld(Theme))
         return;
-    if (!GrowTo(m_ppOld, m_ulOldCapacity, m_ulOldCount))
+    if (!SndGrowTo(m_ppOld, m_ulOldCapacity, m_ulOldCount))
     {
         // Without room to wait, the theme goes at once.
         DeleteOldTheme(Theme);
@@ -88,7 +72,7 @@ void CThemeChannel::RemoveQueueOf(const CTheme* Theme)
 
 bool CThemeChannel::PushQueue(CThemePart* Part, CTheme* Theme)
 {
-    if (!GrowTo(m_pstQueue, m_ulQueueCapacity, m_ulQueueCount))
+    if (!SndGrowTo(m_pstQueue, m_ulQueueCapacity, m_ulQueueCount))
         return false;
     m_pstQueue[m_ulQueueCount++] = { Part, Theme };
     return true;
