@@ -102,6 +102,7 @@ struct FPcmTrack
     uint32_t Channels = 1;
     uint32_t Frames = 1024;
     int16_t Value = 1000;
+    int16_t Step = 0;                   // added per frame: a ramp from Value
     int32_t VolumeDb16 = 0;             // the track's static volume
     uint32_t Mode = 3;                  // 3 plain; anything else places the track in 3D
 };
@@ -129,8 +130,9 @@ inline std::string PcmMtt(const std::vector<FPcmTrack>& Tracks, uint32_t Chunks 
             std::string Bytes;
             for (uint32_t I = Total * C / Chunks; I < Total * (C + 1) / Chunks; I++)
             {
-                Bytes += (char)(uint8_t)T.Value;
-                Bytes += (char)(uint8_t)((uint16_t)T.Value >> 8);
+                const int16_t V = (int16_t)(T.Value + T.Step * (int32_t)(I / T.Channels));
+                Bytes += (char)(uint8_t)V;
+                Bytes += (char)(uint8_t)((uint16_t)V >> 8);
             }
             M.Chunks.push_back(Bytes);
         }

@@ -196,8 +196,9 @@ TEST_F(SndMultiTrackPathTest, ThreeDLoopRestartsTheStreamOnceAndEachTrackRebuild
     FPcmTrack A, B;
     A.Mode = 0;
     A.Frames = B.Frames = 2000;
-    A.Value = 1111;
-    B.Value = 2222;
+    A.Value = 1000;
+    B.Value = 3000;
+    A.Step = B.Step = 1;                                     // ramps, to see where each pass starts
     FMultiTrack Res({ A, B }, 9, true, 2);
     Res.Stream(Host, "Loop.mtt");
     FStreamToc Toc({ "Loop.mtt" });
@@ -208,26 +209,31 @@ TEST_F(SndMultiTrackPathTest, ThreeDLoopRestartsTheStreamOnceAndEachTrackRebuild
     ASSERT_EQ(Create_Multitrack3DLoopingPath(&Loop, Formats, Res.Ref(), Params), 0);
     Path = Loop;
     ASSERT_NE(Loop->GetSubPath(), nullptr);
-    // Both outputs keep playing past the end of the 2000 frames, the disc
-    // completing its reads between the pulls.
+    // Both outputs play pass after pass of their 2000 frames, the disc
+    // completing its reads between the pulls: one restart of the shared
+    // stream serves both tracks.
     std::vector<int16_t> Out;
+    std::vector<int16_t> Heard[2];
     uint32_t Got = 0;
-    uint32_t Frames[2] = {};
-    int Restarts = 0;
-    for (int I = 0; I < 200 && (Frames[0] < 6000 || Frames[1] < 6000); I++)
+    for (int I = 0; I < 200 && (Heard[0].size() < 7000 || Heard[1].size() < 7000); I++)
     {
         DVDTestPump(10);
         for (uint32_t T = 0; T < 2; T++)
         {
             Pull(Loop->GetLastTool(T), Out, 256, &Got);
             for (uint32_t F = 0; F < Got; F++)
-                EXPECT_NE(Out[2 * F], 0) << I << " " << T << " " << F;
-            Frames[T] += Got;
+                Heard[T].push_back(Out[2 * F]);
         }
     }
-    (void)Restarts;
-    EXPECT_GE(Frames[0], 6000u);
-    EXPECT_GE(Frames[1], 6000u);
+    for (uint32_t T = 0; T < 2; T++)
+    {
+        ASSERT_GE(Heard[T].size(), 7000u) << T;
+        std::vector<size_t> Starts;
+        for (size_t F = 1; F < Heard[T].size(); F++)
+            if (Heard[T][F] < Heard[T][F - 1] - 500)
+                Starts.push_back(F);
+        EXPECT_EQ(Starts, std::vector<size_t>({ 2000, 4000, 6000 })) << T;
+    }
     EXPECT_FALSE(Loop->IsDone());
 
     // The voice manager plays a looping 3D multitrack on this path.
