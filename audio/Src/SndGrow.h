@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "SndMemory.h"
+
 // Makes room for one more entry after Count: the array doubles when full.
 // False when memory runs out; the array is then as it was.
 template<class T> bool SndGrowTo(T*& Array, uint32_t& Capacity, uint32_t Count)

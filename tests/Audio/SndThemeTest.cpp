@@ -449,9 +449,13 @@ TEST_F(SndThemeTest, ThreeOutputThemeIsHeardOnceEveryOutputHasSwitchedAndAFadeEn
         DVDTestPump(10);
         for (uint32_t T = 0; T < 3; T++)
         {
+            const int Before = Ends;
             _SND_tdstToolBufferSample Request = { 512, Out.data() };
             uint32_t Got = 0;
             Path->GetLastTool(T)->GetDataSample(&Request, &Got, nullptr);
+            // Once the theme has ended, no output pulls what it played.
+            if (Before > 0)
+                EXPECT_EQ(Got, 0u) << T;
         }
     }
     EXPECT_EQ(Ends, 3);
