@@ -51,6 +51,7 @@
 #include "SndPath.h"
 #include "SndTransition.h"
 #include "SndLoopingPath.h"
+#include "SndMultiTrackPath.h"
 #include "SndVirtual.h"
 #include "SndVoice.h"
 
@@ -59,5 +60,7 @@
 #include "SndSequence.h"
 #include "SndRandom.h"
 #include "SndMultiLayer.h"
+#include "SndTheme.h"
+#include "SndThemePath.h"
 #include "Snd3D.h"
 #include "SndMultiMicro.h"

@@ -213,12 +213,21 @@ int32_t Create_OneShotPath(OneShotPath** Out, const _SND_tdstToolSourceFormat& S
 int32_t Create_OneShotSAMPLEPath(OneShotPath** Out, const _SND_tdstToolSourceFormat& Source, _SND_tdstToolFormat* Format,
                                  const _tduRefRes& Resource, _SoundParam* Param);
 int32_t Create_OneShotSILENCEPath(OneShotPath** Out, _SND_tdstToolFormat* Format, const _tduRefRes& Resource, _SoundParam* Param);
-// The multitrack paths; they refuse until the multitrack paths are part of the engine.
+// The multitrack paths (SndMultiTrackPath.h).
 int32_t Create_OneShotMULTITRACKPath(OneShotPath** Out, const _SND_tdstToolSourceFormat& Source, _SND_tdstToolFormat* Format,
                                      const _tduRefRes& Resource, _SoundParam* Param);
 int32_t Create_OneShotMULTITRACK3DPath(OneShotPath** Out, const _SND_tdstToolSourceFormat& Source, _SND_tdstToolFormat* Format,
                                        const _tduRefRes& Resource, _SoundParam* Param);
 void Destroy_Path(CPath** Path);
+
+// A one-shot path's preparation of its next resource: the source prepares
+// it when the kind is the same, else a second source is made for it.
+bool SND_fn_bPrepareNextSource(CSource* Source, CSource*& Next, const _SND_tdstToolSourceFormat& Current,
+                               const _SND_tdstToolSourceFormat& Format, const _tduRefRes& Resource);
+
+// The gains of a volume/pan with Channels output channels for the private
+// parameters; AngleState carries the surround angle from call to call.
+void SND_fn_vPrivateParamToGains(const _PrivateSoundParam& Param, uint32_t Channels, int32_t& AngleState, SndReal& Left, SndReal& Right);
 
 // The channel count of a sample, multitrack or kind-9 resource when it is
 // 1 or 2; 3 for every other case.

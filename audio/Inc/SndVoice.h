@@ -158,8 +158,8 @@ public:
     bool  GetWaveMarkerOccurenceListTransition(void* Voice, const CWaveMarkerParams& Markers);
     void  ChangeTrackVolume(SndReal Volume, SndReal Duration, _SND_tdeFadeType Fade, int32_t Track, int32_t Channel);
     void  IndexedFadeTrack(SndReal Volume, SndReal Duration, _SND_tdeFadeType Fade, int32_t Track, int32_t Channel);
-    void  SetImminentCallbackTransition(void (*Callback)(void*)) { m_pfnImminent = Callback; }
-    void  SetEffectiveCallbackTransition(void (*Callback)(void*)) { m_pfnEffective = Callback; }
+    void  SetImminentCallbackTransition(void (*Callback)(void*));
+    void  SetEffectiveCallbackTransition(void (*Callback)(void*));
 
     // Wave markers.
     const _tdstWaveMarkerList* RetrieveWaveMarkerListFromResource(void* Voice) const;

@@ -5,6 +5,7 @@
 =============================================================================*/
 #include "AudioPrivate.h"
 #include "SndDispatch.h"
+#include "SndTheme.h"
 #include "SndVoice.h"
 #include "SndSequence.h"
 #include "SndRandom.h"
@@ -34,7 +35,8 @@ tdstResourceOps a_fnFunc[SND_RES_KIND_ROWS] = {
     SND_KIND_ROW(Seq),
     SND_KIND_ROW(Switch),
     SND_KIND_ROW(Random),
-    {},
+    { SND_fn_vPauseTheme, SND_fn_vResumeTheme, SND_fn_bSetParamTheme, SND_fn_vStopTheme, SND_fn_fGetPosTheme,
+      SND_fn_bTestIsPlayingTheme, SND_fn_vGetWaveMarkerOccurenceListTheme },
     SND_FRONT_ROW(MultiTrack, SND_fn_vGetWaveMarkerOccurenceListSxd),
     SND_KIND_ROW(MultiLayer),
     SND_FRONT_ROW(Silence, nullptr),
@@ -276,7 +278,8 @@ intptr_t SND_fn_lPlaySnd(const _tduRefRes& Res, int32_t ChannelId, _SoundParam* 
     if (!Slot)
         return -1;
     AddVolumeOffset(Param, Res->rVolume);
-    const intptr_t Handle = PlayByKind(Res, ChannelId, Param, Priority, QuietCut, Layers, Fx);
+    const intptr_t Handle = Res->eType == SND_RES_THEME ? SND_fn_lPlayTheme(ChannelId, Res, Param, Priority, QuietCut, Fx)
+                                                         : PlayByKind(Res, ChannelId, Param, Priority, QuietCut, Layers, Fx);
     if (Handle == -1)
     {
         FreeSlot(Slot);
@@ -376,6 +379,7 @@ float SND_fn_fGetLengthSnd(const _tduRefRes& Res)
     case SND_RES_SWITCH:     return SND_fn_fGetLengthSwitch(Res);
     case SND_RES_RANDOM:     return SND_fn_fGetLengthRandom(Res);
     case SND_RES_MULTILAYER: return SND_fn_fGetLengthMultiLayer(Res);
+    case SND_RES_THEME:      return SND_fn_fGetLengthTheme(Res);
     default:
         SND_fn_vDisplayError(24, "");
         return -1.0f;
@@ -560,12 +564,14 @@ int32_t SND_fn_eInitSnd(_SND_tdstInitStruct* Init)
     // The theme module starts here once it is part of the engine.
     SND_fn_vInitMultiTrackSxd();
     SND_fn_vInitSeq();
+    SND_fn_vInitTheme();
     gs_bSndStarted = true;
     return gs_lVoiceLayerInit;
 }
 
 void SND_fn_vDesInitSnd()
 {
+    SND_fn_vDesInitTheme();
     SND_fn_vDesInitSeq();
     SND_fn_vDesInitMultiTrackSxd();
     if (gs_lVoiceLayerInit == 1)

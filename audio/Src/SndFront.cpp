@@ -5,6 +5,7 @@
 #include "AudioPrivate.h"
 #include "SndResourceLoad.h"
 #include "SndVoice.h"
+#include "SndTheme.h"
 
 static SndManager& Manager() { return SndManager::m_Instance; }
 
@@ -26,7 +27,7 @@ void SND_fn_vDesInitSxd() { Manager().DesInit(); }
 void SND_fn_vSynchroSxd()
 {
     Manager().Synchro();
-    // The theme manager's synchronisation joins here once themes are part of the engine.
+    SND_fn_vSynchroTheme();
 }
 
 int32_t SND_fn_ePostInitEngineConf() { return Manager().PostInitEngineConf() ? 1 : 0; }

@@ -6,6 +6,7 @@
 #include "AudioPrivate.h"
 #include "SndPath.h"
 #include "SndVoice.h"
+#include "SndTheme.h"
 
 static const SndReal UNITY = 0x10000;
 
@@ -18,11 +19,15 @@ static bool IsPathFormat(const _SND_tdstToolFormat& Format)
     Resources as paths see them.
 -----------------------------------------------------------------------------*/
 
-// A theme's first part; themes are not loaded by this engine yet, so none.
-static const _tdstBlockResourceMem* FirstPartOfTheme(const _tdstBlockResourceMem*) { return nullptr; }
+static const _tdstBlockResourceMem* FirstPartOfTheme(const _tdstBlockResourceMem* Theme) { return SND_fn_pstGetFirstPartOfTheme(Theme); }
 
 uint32_t SND_fn_ulTrackWord(const _tdstBlockResourceMem* Mem, uint32_t Track, uint32_t Byte)
 {
+    // A theme's tracks are those of its first part.
+    if (Mem && Mem->eType == SND_RES_THEME)
+        Mem = FirstPartOfTheme(Mem);
+    if (!Mem || Mem->eType != SND_RES_MULTITRACK)
+        return 0;
     const _tdstTypeMultiTrackMem* M = SND_fn_pstMultiTrackOf(Mem);
     if (!M->pTracks || Track >= M->ulNbTracks || Byte > SND_TRACK_BYTES - 4)
         return 0;
@@ -264,6 +269,27 @@ void BranchPath::GetFadeInfos(SND_tdstFadeInfo_* Info) const
 
 static SndReal Linear(SndReal dB) { return SND_fn_rConvertdB2LinearFractionnal(dB); }
 
+void SND_fn_vPrivateParamToGains(const _PrivateSoundParam& Param, uint32_t Channels, int32_t& AngleState, SndReal& Left, SndReal& Right)
+{
+    Left = Right = 0;
+    if (Channels == 1)
+        Left = Right = Linear(Param.rVolume);
+    else if (Param.eFormat == SND_POSITION_PAN)
+    {
+        SndReal LeftDb = 0, RightDb = 0;
+        SND_fn_vVolPanToVolLR(Param.rVolume, Param.ucPan, &LeftDb, &RightDb);
+        Left = Linear(LeftDb);
+        Right = Linear(RightDb);
+    }
+    else if (Param.eFormat == SND_POSITION_ANGLE)
+    {
+        AngleState = SND_fn_lSoundAngleToDolbyAngle(AngleState, Param.lAngle);
+        const SndReal Volume = Linear(Param.rVolume);
+        Left = SND_fn_rMulRealRealSnd((SndReal)(65536.0f * SND_fn_fGetDolbyLtCoef(AngleState)), Volume);
+        Right = SND_fn_rMulRealRealSnd((SndReal)(65536.0f * SND_fn_fGetDolbyRtCoef(AngleState)), Volume);
+    }
+}
+
 void BranchPath::SetPrivateSndParam(const _PrivateSoundParam* Param)
 {
     if (!Param)
@@ -271,22 +297,7 @@ void BranchPath::SetPrivateSndParam(const _PrivateSoundParam* Param)
     if (m_pVolPan)
     {
         SndReal Left = 0, Right = 0;
-        if (m_stOutputFormat.ulChannels == 1)
-            Left = Right = Linear(Param->rVolume);
-        else if (Param->eFormat == SND_POSITION_PAN)
-        {
-            SndReal LeftDb = 0, RightDb = 0;
-            SND_fn_vVolPanToVolLR(Param->rVolume, Param->ucPan, &LeftDb, &RightDb);
-            Left = Linear(LeftDb);
-            Right = Linear(RightDb);
-        }
-        else if (Param->eFormat == SND_POSITION_ANGLE)
-        {
-            m_lAngleState = SND_fn_lSoundAngleToDolbyAngle(m_lAngleState, Param->lAngle);
-            const SndReal Volume = Linear(Param->rVolume);
-            Left = SND_fn_rMulRealRealSnd((SndReal)(65536.0f * SND_fn_fGetDolbyLtCoef(m_lAngleState)), Volume);
-            Right = SND_fn_rMulRealRealSnd((SndReal)(65536.0f * SND_fn_fGetDolbyRtCoef(m_lAngleState)), Volume);
-        }
+        SND_fn_vPrivateParamToGains(*Param, m_stOutputFormat.ulChannels, m_lAngleState, Left, Right);
         m_pVolPan->SetVolPan(Left, Right);
     }
     if (m_pPitch)
@@ -428,14 +439,20 @@ void OneShotSAMPLEPath::GetFadeInfos(SND_tdstFadeInfo_* Info)
         m_pBranch->GetFadeInfos(Info);
 }
 
+bool SND_fn_bPrepareNextSource(CSource* Source, CSource*& Next, const _SND_tdstToolSourceFormat& Current,
+                               const _SND_tdstToolSourceFormat& Format, const _tduRefRes& Resource)
+{
+    if (!Source)
+        return false;
+    if (Format.ulKind == Current.ulKind)
+        return Source->PreSetResource(Format);
+    Destroy_Source(&Next);
+    return Create_Source(&Next, Format, Resource) == 0;
+}
+
 bool OneShotSAMPLEPath::PreSetResource(const _SND_tdstToolSourceFormat& Format, const _tduRefRes& Resource)
 {
-    if (!m_pSource)
-        return false;
-    if (Format.ulKind == m_stSourceFormat.ulKind)
-        return m_pSource->PreSetResource(Format);
-    Destroy_Source(&m_pNextSource);
-    return Create_Source(&m_pNextSource, Format, Resource) == 0;
+    return SND_fn_bPrepareNextSource(m_pSource, m_pNextSource, m_stSourceFormat, Format, Resource);
 }
 
 bool OneShotSAMPLEPath::SetResource(const _SND_tdstToolSourceFormat& Format, const _tduRefRes& Resource)
@@ -507,16 +524,6 @@ bool OneShotSILENCEPath::SetResource(const _SND_tdstToolSourceFormat&, const _td
 /*-----------------------------------------------------------------------------
     The factory.
 -----------------------------------------------------------------------------*/
-
-int32_t Create_OneShotMULTITRACKPath(OneShotPath**, const _SND_tdstToolSourceFormat&, _SND_tdstToolFormat*, const _tduRefRes&, _SoundParam*)
-{
-    return -1;
-}
-
-int32_t Create_OneShotMULTITRACK3DPath(OneShotPath**, const _SND_tdstToolSourceFormat&, _SND_tdstToolFormat*, const _tduRefRes&, _SoundParam*)
-{
-    return -1;
-}
 
 int32_t Create_OneShotPath(OneShotPath** Out, const _SND_tdstToolSourceFormat& Source, _SND_tdstToolFormat* Format,
                            const _tduRefRes& Resource, _SoundParam* Param)

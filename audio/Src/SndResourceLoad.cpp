@@ -6,6 +6,7 @@
 #include "SndSequence.h"
 #include "SndRandom.h"
 #include "SndMultiLayer.h"
+#include "SndTheme.h"
 
 static const uint32_t KIND_COUNT = 9;
 static const uint32_t VOLUME_AT = 20;
@@ -18,7 +19,7 @@ static SndResourceLoader GLoaders[KIND_COUNT + 1] = {
     SND_fn_bLoadResBinarySeq,
     SND_fn_bLoadResBinarySwitch,
     SND_fn_bLoadResBinaryRandom,
-    nullptr,
+    SND_fn_bLoadResBinaryTheme,
     SND_fn_bLoadResBinaryMultiTrack,
     SND_fn_bLoadResBinaryMultiLayer,
     SND_fn_bLoadResBinarySilence,
@@ -133,6 +134,8 @@ void SND_fn_vUnLoadResBinarySnd(_tdstBlockResourceMem* Mem)
         SND_fn_vUnLoadResBinaryRandom(Mem);
     else if (Mem->eType == SND_RES_MULTILAYER)
         SND_fn_vUnLoadResBinaryMultiLayer(Mem);
+    else if (Mem->eType == SND_RES_THEME)
+        SND_fn_vUnLoadResBinaryTheme(Mem);
     Mem->bLoaded = 0;
     Mem->eType = 0;
 }

@@ -37,8 +37,15 @@ public:
         if (Stream == SND_INVALID_FILE)
             return false;
         m_hCurrent = Stream;
-        SND_fn_vStartStreamAsyncSnd(Stream, Format.ulOffset, Format.ulLengthBytes);
-        m_ulCurrentLength = m_ulCurrentRemaining = Format.ulLengthBytes;
+        // A multitrack stream gives no length: it runs to the end of its file.
+        uint32_t Length = Format.ulLengthBytes;
+        if (Length == 0)
+        {
+            const uint32_t File = SND_fn_ulGetStreamFileLengthSnd(Stream);
+            Length = File > Format.ulOffset ? File - Format.ulOffset : 0;
+        }
+        SND_fn_vStartStreamAsyncSnd(Stream, Format.ulOffset, Length);
+        m_ulCurrentLength = m_ulCurrentRemaining = Length;
         gs_ulNbActiveSStreams++;
         m_bCounted = 1;
         return true;

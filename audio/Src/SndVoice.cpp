@@ -6,6 +6,8 @@
 #include "SndLoopingPath.h"
 #include "SndList.h"
 #include "SndVoice.h"
+#include "SndMultiTrackPath.h"
+#include "SndThemePath.h"
 
 #include <new>
 
@@ -424,7 +426,7 @@ bool SndManager::CreateToolVoice(VOICE* Voice, const _tduRefRes& Res, _SoundPara
             OneShotPath* Path = nullptr;
             _SND_tdstToolSourceFormat Source = {};
             GetResourceToolSourceFormat(Res, &Source);
-            // Theme and kind-9 voices need path kinds this engine does not build yet.
+            // Kind-9 voices need a path kind this engine does not build yet.
             Ok = T.ulKind == TOOLVOICE_ONESHOT && Create_OneShotPath(&Path, Source, Formats, Res, Copies) == 0;
             T.pPath = Ok ? Path : nullptr;
         }
@@ -436,13 +438,18 @@ bool SndManager::CreateToolVoice(VOICE* Voice, const _tduRefRes& Res, _SoundPara
     return Ok;
 }
 
-// A looping voice of a 3D multitrack needs a path of its own that this
-// engine does not build yet; any other looping voice plays its attack, then
-// its loop.
+// A looping 3D multitrack restarts its one stream for all its tracks; any
+// other looping voice plays its attack, then its loop.
 bool SndManager::CreateLoopingVoice(VOICE* Voice, const _tduRefRes& Res, _SND_tdstToolFormat* Formats, _SoundParam* Params)
 {
     if (Res->IsMultitrack3DResource())
-        return false;
+    {
+        CMultitrack3DLoopingPath* Looping = nullptr;
+        if (Create_Multitrack3DLoopingPath(&Looping, Formats, Res, Params) != 0)
+            return false;
+        Voice->stToolVoice.pPath = Looping;
+        return true;
+    }
     LoopingPath* Path = nullptr;
     if (Create_LoopingPath(&Path, Formats[0], Res, Params) != 0)
         return false;
@@ -484,10 +491,54 @@ bool SndManager::RefusesThemePart(const _tduRefRes& Part, const char* Format)
     return true;
 }
 
-// Theme paths are not part of this engine yet: no theme voice can be made.
-bool SndManager::CreateThemeVoice(VOICE*, const _tduRefRes&, const _tduRefRes&, const _tduRefRes&, _SoundParam*, void*)
+bool SndManager::CreateThemeVoice(VOICE* Voice, const _tduRefRes&, const _tduRefRes& From, const _tduRefRes& To,
+                                  _SoundParam* Params, void* CallbackParam)
 {
-    return false;
+    _tdstToolVoice& T = Voice->stToolVoice;
+    if (T.ulKind != TOOLVOICE_THEME)
+        return false;
+    _SND_tdstToolFormat* Formats = (_SND_tdstToolFormat*)SND_fn_pvMallocSnd(T.ulNbOutputs * (uint32_t)sizeof(_SND_tdstToolFormat));
+    if (!Formats)
+        return false;
+    // The parts give the formats of hardware outputs; the theme has none of its own.
+    OutputFormats(Voice, From, Params, Formats, false);
+    ThemePath* Path = nullptr;
+    const bool Ok = Create_ThemePath(&Path, Formats, From, To, Params, T.ulNbOutputs) == 0;
+    SND_fn_vFreeSnd(Formats);
+    if (!Ok)
+        return false;
+    Path->SetCallbackParameter(CallbackParam);
+    T.pPath = Path;
+    return true;
+}
+
+void SndManager::SetImminentCallbackTransition(void (*Callback)(void*))
+{
+    m_pfnImminent = Callback;
+    ThemePath::SetImminentTransitionCallback(Callback);
+}
+
+void SndManager::SetEffectiveCallbackTransition(void (*Callback)(void*))
+{
+    m_pfnEffective = Callback;
+    ThemePath::SetEffectiveTransitionCallback(Callback);
+}
+
+static ThemePath* ThemePathOf(const VOICE* Voice)
+{
+    return Voice->bPlayedByTools && Voice->stToolVoice.ulKind == TOOLVOICE_THEME ? (ThemePath*)Voice->stToolVoice.pPath : nullptr;
+}
+
+// The track position modes of two 3D multitracks match track for track.
+static bool SameTrackModes(const _tdstBlockResourceMem* A, const _tdstBlockResourceMem* B)
+{
+    const uint32_t Tracks = SND_fn_pstMultiTrackOf(A)->ulNbTracks;
+    if (Tracks != SND_fn_pstMultiTrackOf(B)->ulNbTracks)
+        return false;
+    for (uint32_t T = 0; T < Tracks; T++)
+        if (SND_fn_ulTrackWord(A, T, SND_TRACK_MODE) != SND_fn_ulTrackWord(B, T, SND_TRACK_MODE))
+            return false;
+    return true;
 }
 
 bool SndManager::SetNextTransition(void* Handle, const _tduRefRes& Next)
@@ -499,10 +550,22 @@ bool SndManager::SetNextTransition(void* Handle, const _tduRefRes& Next)
     if (RefusesThemePart(Next, "Theme only support resource part using tool software mixing, hardware resources are not "
                                "supported. (resource %d from the group %d)"))
         return false;
-    return false;                               // no theme path to take it
+    ThemePath* Path = ThemePathOf(Voice);
+    if (!Path || Path->GetCurrentPart().IsNull() || Next.IsNull())
+        return false;
+    const _tdstBlockResourceMem* Current = Path->GetCurrentPart().Get();
+    if (Current->GetNbPathOutput() != Next->GetNbPathOutput() ||
+        (Current->IsMultitrack3DResource() && Next->IsMultitrack3DResource() && !SameTrackModes(Current, Next.Get())))
+    {
+        SndReportf(32, "you are trying to transit on a theme containing 3D multitrack with a different track combinaison. (resource %d "
+                       "from the group %d)",
+                   (int32_t)(Next->ulEditorId & 0xFFFF), (int32_t)(Next->ulEditorId >> 16));
+        return false;
+    }
+    return Path->SetNextTransition(Next);
 }
 
-bool SndManager::GetWaveMarkerOccurenceListTransition(void* Handle, const CWaveMarkerParams&)
+bool SndManager::GetWaveMarkerOccurenceListTransition(void* Handle, const CWaveMarkerParams& Markers)
 {
     FSndToolLock Lock;
     VOICE* Voice = (VOICE*)Handle;
@@ -510,7 +573,23 @@ bool SndManager::GetWaveMarkerOccurenceListTransition(void* Handle, const CWaveM
         return false;
     if (!Voice->bWaveMarkerCheck)
         return true;
-    return false;                               // no theme path, so no current part
+    const ThemePath* Path = ThemePathOf(Voice);
+    const _tdstBlockResourceMem* Part = Path ? Path->GetCurrentPart().Get() : nullptr;
+    if (!Part)
+        return false;
+    const _tdstWaveMarkerList* List = nullptr;
+    if (Part->eType == SND_RES_SAMPLE)
+        List = &SND_fn_pstSampleOf(Part)->stWaveMarkers;
+    else if (Part->eType == SND_RES_MULTITRACK)
+        List = &SND_fn_pstMultiTrackOf(Part)->stWaveMarkers;
+    else if (Part->eType != SND_RES_SILENCE)
+        return false;
+    // The part just left: every marker from where the last report stopped to its end.
+    const SndReal From = Voice->rPreviousPos;
+    Voice->rPreviousPos = 0;
+    if (!List || List->ulCount == 0)
+        return true;
+    return RetrieveWaveMarkersInsideTimeInterval(List, From, 28672 * 0x10000, E_INTERVAL_CLOSED, Markers);
 }
 
 /*-----------------------------------------------------------------------------
@@ -581,6 +660,8 @@ void SndManager::DestroyToolPath(VOICE* Voice)
     _tdstToolVoice& T = Voice->stToolVoice;
     if (!T.pPath)
         return;
+    if (const ThemePath* Theme = ThemePathOf(Voice))
+        RemoveCallbacks(Theme->GetCallbackParameter());
     if (IsChildConnected(Voice))
         DisConnectChild(Voice);
     for (uint32_t J = 0; J < T.ulNbOutputs; J++)

@@ -9,6 +9,7 @@
 #include "AudioPrivate.h"
 #include "SndResourceLoad.h"
 #include "SndVoice.h"
+#include "SndTheme.h"
 
 static const SndReal MARKER_END = 0x70000000;
 static const uint32_t STREAM_SIZE_HINT_DEFAULT = (uint32_t)-2;
@@ -44,7 +45,9 @@ bool SndManager::IsResourceLooping(const _tduRefRes& Res) const
         return RGCN::IsResLooping(Res.Get());
     if (IsMultiTrack(Res))
         return SND_fn_pstMultiTrackOf(Res.Get())->bLooping != 0;
-    return false;                               // themes are not loaded by this engine yet
+    if (!Res.IsNull() && Res->eType == SND_RES_THEME)
+        return SND_fn_pstThemeOf(Res.Get())->ulLoopCount == 0;
+    return false;
 }
 
 static const _tdstWaveMarkerList* MarkersOf(const _tduRefRes& Res)
@@ -379,7 +382,12 @@ bool SndManager::LoadBinaryResourceMultiTrack(const _tdstBlockResourceDisk* Disk
     memset(M, 0, sizeof(*M));
     const uint32_t TableAt = Disk->aulWord[3];
     const uint32_t Tracks = Disk->aulWord[8];
-    if (Tracks > 11 || !Bytes.pExtra || TableAt > Bytes.ulExtraSize || Tracks * SND_TRACK_BYTES > Bytes.ulExtraSize - TableAt)
+    if (Tracks < 2 || Tracks > 11)
+    {
+        SndReportf(8, "Multitrack resource 0x%x has %u tracks; a multitrack has 2 to 11.", Disk->EditorId(), Tracks);
+        return false;
+    }
+    if (!Bytes.pExtra || TableAt > Bytes.ulExtraSize || Tracks * SND_TRACK_BYTES > Bytes.ulExtraSize - TableAt)
     {
         SndReportf(8, "Track table of multitrack resource 0x%x lies outside its bank's data.", Disk->EditorId());
         return false;

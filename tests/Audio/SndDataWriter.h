@@ -56,6 +56,91 @@ inline std::string TocBlock(const std::vector<std::pair<std::string, uint32_t>>&
     return Block;
 }
 
+// An MTT stream: one chunk per index of the tracks' chunk lists, each
+// track's extra header first.
+struct FMttTrack
+{
+    std::string Header;
+    std::vector<std::string> Chunks;
+};
+inline std::string MttFile(const std::vector<FMttTrack>& Tracks, uint32_t Word4 = 0)
+{
+    const uint32_t N = (uint32_t)Tracks.size();
+    const size_t NbChunks = Tracks[0].Chunks.size();
+    std::string Extra;
+    for (const FMttTrack& T : Tracks)
+        Word(Extra, (uint32_t)T.Header.size());
+    for (const FMttTrack& T : Tracks)
+        Extra += T.Header;
+    std::vector<std::string> Chunks;
+    for (size_t C = 0; C < NbChunks; C++)
+    {
+        std::string Chunk;
+        Word(Chunk, 3);
+        Word(Chunk, 0);
+        for (const FMttTrack& T : Tracks)
+            Word(Chunk, (uint32_t)T.Chunks[C].size());
+        for (const FMttTrack& T : Tracks)
+            Chunk += T.Chunks[C];
+        Chunks.push_back(Chunk);
+    }
+    for (size_t C = 0; C + 1 < NbChunks; C++)
+        PutWord(Chunks[C], 4, (uint32_t)Chunks[C + 1].size());
+    std::string File;
+    for (uint32_t V : { 0x000B0008u, 0u, N, (uint32_t)NbChunks, Word4 ? Word4 : N * 4 + 8, (uint32_t)Extra.size(), (uint32_t)Chunks[0].size() })
+        Word(File, V);
+    File += Extra;
+    for (const std::string& C : Chunks)
+        File += C;
+    return File;
+}
+
+// A multitrack's track: 16-bit PCM frames of one value per channel.
+struct FPcmTrack
+{
+    uint32_t Frequency = 32000;
+    uint32_t Channels = 1;
+    uint32_t Frames = 1024;
+    int16_t Value = 1000;
+    int16_t Step = 0;                   // added per frame: a ramp from Value
+    int32_t VolumeDb16 = 0;             // the track's static volume
+    uint32_t Mode = 3;                  // 3 plain; anything else places the track in 3D
+};
+
+// The 52-byte descriptor of a track.
+inline std::string TrackDescriptor(const FPcmTrack& T)
+{
+    std::string D;
+    for (uint32_t V : { T.Frequency, 16u, T.Channels, 1u, (uint32_t)T.VolumeDb16, T.Frames, T.Mode, 0u })
+        Word(D, V);
+    D.append(52 - D.size(), '\0');
+    return D;
+}
+
+// The MTT stream of the tracks, cut into Chunks chunks of even shares.
+inline std::string PcmMtt(const std::vector<FPcmTrack>& Tracks, uint32_t Chunks = 4)
+{
+    std::vector<FMttTrack> Mtt;
+    for (const FPcmTrack& T : Tracks)
+    {
+        FMttTrack M;
+        const uint32_t Total = T.Frames * T.Channels;
+        for (uint32_t C = 0; C < Chunks; C++)
+        {
+            std::string Bytes;
+            for (uint32_t I = Total * C / Chunks; I < Total * (C + 1) / Chunks; I++)
+            {
+                const int16_t V = (int16_t)(T.Value + T.Step * (int32_t)(I / T.Channels));
+                Bytes += (char)(uint8_t)V;
+                Bytes += (char)(uint8_t)((uint16_t)V >> 8);
+            }
+            M.Chunks.push_back(Bytes);
+        }
+        Mtt.push_back(M);
+    }
+    return MttFile(Mtt);
+}
+
 // One event: its stored words (0 id, 4 type, the body by type).
 struct FEvent
 {
@@ -77,6 +162,70 @@ struct FResource
         Words[0] = Id;
         Words[1] = Type;
         Words[5] = (uint32_t)VolumeDb16;
+    }
+};
+
+// A silence resource of the given length.
+inline FResource SilenceResource(uint32_t Id, float Seconds)
+{
+    FResource R(Id, SND_RES_SILENCE);
+    R.Words[28 / 4] = FloatWord(Seconds);
+    return R;
+}
+
+// A multitrack resource streamed from an MTT file: its track descriptors
+// and the stream's name go to the bank's extra data.
+inline FResource MultiTrackResource(uint32_t Id, std::string& Extra, const std::vector<FPcmTrack>& Tracks, const std::string& Stream,
+                                    uint32_t Channel = 9, bool Looping = false)
+{
+    FResource R(Id, SND_RES_MULTITRACK);
+    R.Words[3] = (uint32_t)Extra.size();
+    for (const FPcmTrack& T : Tracks)
+        Extra += TrackDescriptor(T);
+    R.Words[7] = Channel;
+    R.Words[8] = (uint32_t)Tracks.size();
+    R.Words[9] = Looping ? 1 : 0;
+    R.Words[12] = 1;
+    R.Words[68 / 4] = (uint32_t)Extra.size();
+    Extra += Stream + '\0';
+    return R;
+}
+
+// A theme: its part records (resource indices in the bank) and its rules.
+struct FThemePart
+{
+    uint32_t Ref;
+    int32_t Mode = 0;
+    int32_t GroupEnd = 0;
+    int32_t Repeat = 1;
+};
+struct FTheme
+{
+    std::vector<FThemePart> Parts;
+    uint32_t LoopStart = 0;
+    uint32_t LoopCount = 1;
+    int32_t OutroRecord = -1;           // the outro's record in the list
+    uint32_t OutroOffset = 0;           // when not 0, the stored outro offset itself
+    float Length = 0.0f;
+    int32_t FadeInDuration = 0, FadeInType = 0, FadeOutDuration = 0, FadeOutType = 0, FadeOutNow = 0;
+    uint32_t TrackMask = 0;
+    int32_t TransitionType = 0;
+
+    // Appends the part list to Extra and answers the resource record.
+    FResource Resource(uint32_t Id, std::string& Extra) const
+    {
+        FResource R(Id, SND_RES_THEME);
+        R.Words[3] = (uint32_t)Extra.size();
+        for (const FThemePart& P : Parts)
+            for (uint32_t V : { P.Ref, (uint32_t)P.Mode, (uint32_t)P.GroupEnd, (uint32_t)P.Repeat, 0u })
+                Word(Extra, V);
+        const uint32_t Outro = OutroOffset ? OutroOffset : OutroRecord < 0 ? 0xFFFFFFFFu : (uint32_t)OutroRecord * 20;
+        const uint32_t Words[] = { LoopStart, LoopCount, FloatWord(Length), 0, (uint32_t)Parts.size(), Outro,
+                                   (uint32_t)FadeInDuration, (uint32_t)FadeInType, (uint32_t)FadeOutDuration, (uint32_t)FadeOutType,
+                                   (uint32_t)FadeOutNow, TrackMask, (uint32_t)TransitionType };
+        for (size_t I = 0; I < sizeof(Words) / sizeof(Words[0]); I++)
+            R.Words[7 + I] = Words[I];
+        return R;
     }
 };
 
@@ -124,13 +273,6 @@ struct FBank
     the bank's extra data. Element ids are resource indices of the bank
     (-1 names nothing).
 -----------------------------------------------------------------------------*/
-
-inline FResource SilenceResource(uint32_t Id, float Seconds)
-{
-    FResource R(Id, SND_RES_SILENCE);
-    R.Words[28 / 4] = FloatWord(Seconds);
-    return R;
-}
 
 struct FSequenceLoop
 {

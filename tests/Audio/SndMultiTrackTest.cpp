@@ -4,40 +4,8 @@
 
 using SndData::Word;
 
-struct FMttTrack { std::string Header; std::vector<std::string> Chunks; };
-
-// An MTT file of the tracks, one chunk per index of their chunk lists.
-static std::string MttFile(const std::vector<FMttTrack>& Tracks, uint32_t Word4 = 0)
-{
-    const uint32_t N = (uint32_t)Tracks.size();
-    const size_t NbChunks = Tracks[0].Chunks.size();
-    std::string Extra;
-    for (const FMttTrack& T : Tracks)
-        Word(Extra, (uint32_t)T.Header.size());
-    for (const FMttTrack& T : Tracks)
-        Extra += T.Header;
-    std::vector<std::string> Chunks;
-    for (size_t C = 0; C < NbChunks; C++)
-    {
-        std::string Chunk;
-        Word(Chunk, 3);
-        Word(Chunk, 0);
-        for (const FMttTrack& T : Tracks)
-            Word(Chunk, (uint32_t)T.Chunks[C].size());
-        for (const FMttTrack& T : Tracks)
-            Chunk += T.Chunks[C];
-        Chunks.push_back(Chunk);
-    }
-    for (size_t C = 0; C + 1 < NbChunks; C++)
-        SndData::PutWord(Chunks[C], 4, (uint32_t)Chunks[C + 1].size());
-    std::string File;
-    for (uint32_t V : { 0x000B0008u, 0u, N, (uint32_t)NbChunks, Word4 ? Word4 : N * 4 + 8, (uint32_t)Extra.size(), (uint32_t)Chunks[0].size() })
-        Word(File, V);
-    File += Extra;
-    for (const std::string& C : Chunks)
-        File += C;
-    return File;
-}
+using SndData::FMttTrack;
+using SndData::MttFile;
 
 class SndMultiTrackTest : public ::testing::Test
 {
