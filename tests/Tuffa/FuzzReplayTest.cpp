@@ -11,11 +11,11 @@ using namespace tuffa_test;
 
 namespace
 {
-// The fuzz folder, found from the test's working directory or its source.
+// The fuzz folder, found from the test's working directory or the source tree.
 std::filesystem::path FuzzFolder(const char* sub, const char* target = "UiPackageReader")
 {
     for (std::filesystem::path base : {std::filesystem::path("../../fuzz") / target,
-                                       std::filesystem::path(__FILE__).parent_path() / "../../fuzz" / target})
+                                       std::filesystem::path(ASHGROVE_SOURCE_DIR) / "fuzz" / target})
         if (std::filesystem::is_directory(base / sub))
             return base / sub;
     return {};

@@ -11,7 +11,7 @@ namespace
 {
     std::filesystem::path FuzzFolder(const char* Sub)
     {
-        return std::filesystem::path(__FILE__).parent_path() / "../../../fuzz/LoadingScript" / Sub;
+        return std::filesystem::path(ASHGROVE_SOURCE_DIR) / "fuzz/LoadingScript" / Sub;
     }
 
     void Replay(const char* Sub)
