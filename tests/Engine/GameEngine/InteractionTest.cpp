@@ -43,6 +43,18 @@ public:
     void PlayerCalcView(APlayerController*, AActor*&, FVector& Location, FRotator&) override { Location += FVector(0, 0, 5); }
 };
 
+// An interaction of the master of a client with one viewport.
+UInteraction* NewGlobalInteraction(UViewport*& Viewport)
+{
+    URecordingClient* const Client = FEngineWorld::New<URecordingClient>();
+    Viewport = ConstructObject<URecordingViewport>(URecordingViewport::StaticClass(), Client);
+    UInteractionMaster* const Master = FEngineWorld::New<UInteractionMaster>();
+    Master->Client = Client;
+    UInteraction* const Global = FEngineWorld::New<UInteraction>();
+    Global->Master = Master;
+    return Global;
+}
+
 } // namespace
 
 TEST(Interaction, ConsoleCommandsRunThroughTheFirstViewportWithTheOwnerAsOutput)
@@ -82,12 +94,8 @@ TEST(Interaction, ScreenToWorldGivesAUnitDirectionOrZero)
         FCameraLevels Levels;
         GDrawSeam = &Draw;
         GLevelSeam = &Levels;
-        URecordingClient* const Client = FEngineWorld::New<URecordingClient>();
-        UViewport* const Viewport = ConstructObject<URecordingViewport>(URecordingViewport::StaticClass(), Client);
-        UInteractionMaster* const Master = FEngineWorld::New<UInteractionMaster>();
-        Master->Client = Client;
-        UInteraction* const Global = FEngineWorld::New<UInteraction>();
-        Global->Master = Master;
+        UViewport* Viewport = nullptr;
+        UInteraction* const Global = NewGlobalInteraction(Viewport);
 
         // No controller: no camera.
         EXPECT_EQ(Global->ScreenToWorld(FVector(3, 4, 0)), FVector(0, 0, 0));
@@ -115,13 +123,9 @@ TEST_F(InteractionNatives, OmittedCameraParametersStartFromTheController)
         FCameraLevels Levels;
         GDrawSeam = &Draw;
         GLevelSeam = &Levels;
-        URecordingClient* const Client = FEngineWorld::New<URecordingClient>();
-        UViewport* const Viewport = ConstructObject<URecordingViewport>(URecordingViewport::StaticClass(), Client);
+        UViewport* Viewport = nullptr;
+        UInteraction* const Global = NewGlobalInteraction(Viewport);
         Viewport->Actor = Player1;
-        UInteractionMaster* const Master = FEngineWorld::New<UInteractionMaster>();
-        Master->Client = Client;
-        UInteraction* const Global = FEngineWorld::New<UInteraction>();
-        Global->Master = Master;
         MakeDriver(UInteraction::StaticClass());
 
         const FVector Given = Call<FVector>(Global, &UInteraction::execWorldToScreen, [](FScriptAssembler& A) {

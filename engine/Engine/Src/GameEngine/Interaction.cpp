@@ -336,7 +336,9 @@ void UInteraction::execConsoleCommand(FFrame& Stack, void* const Result)
     *(DWORD*)Result = ConsoleCommand(Command);
 }
 
-void UInteraction::execWorldToScreen(FFrame& Stack, void* const Result)
+// The projections' common head: the point, then the optional camera.
+typedef FVector (UInteraction::*FProjection)(const FVector&, const FVector*, const FRotator*);
+static FVector CallProjection(UInteraction* Interaction, FFrame& Stack, FProjection Projection)
 {
     P_GET_STRUCT(FVector, Location);
     FVector CameraLocation(0, 0, 0);
@@ -344,16 +346,15 @@ void UInteraction::execWorldToScreen(FFrame& Stack, void* const Result)
     const UBOOL bLocation = GetOptional(Stack, CameraLocation);
     const UBOOL bRotation = GetOptional(Stack, CameraRotation);
     P_FINISH;
-    *(FVector*)Result = WorldToScreen(Location, bLocation ? &CameraLocation : nullptr, bRotation ? &CameraRotation : nullptr);
+    return (Interaction->*Projection)(Location, bLocation ? &CameraLocation : nullptr, bRotation ? &CameraRotation : nullptr);
+}
+
+void UInteraction::execWorldToScreen(FFrame& Stack, void* const Result)
+{
+    *(FVector*)Result = CallProjection(this, Stack, &UInteraction::WorldToScreen);
 }
 
 void UInteraction::execScreenToWorld(FFrame& Stack, void* const Result)
 {
-    P_GET_STRUCT(FVector, Location);
-    FVector CameraLocation(0, 0, 0);
-    FRotator CameraRotation(0, 0, 0);
-    const UBOOL bLocation = GetOptional(Stack, CameraLocation);
-    const UBOOL bRotation = GetOptional(Stack, CameraRotation);
-    P_FINISH;
-    *(FVector*)Result = ScreenToWorld(Location, bLocation ? &CameraLocation : nullptr, bRotation ? &CameraRotation : nullptr);
+    *(FVector*)Result = CallProjection(this, Stack, &UInteraction::ScreenToWorld);
 }
