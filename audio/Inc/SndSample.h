@@ -67,6 +67,8 @@ uint32_t SND_fn_ulPlaySampleOnRemote(const CObjectReference<_tdstBlockResourceMe
 void     SND_fn_vStopSampleOnRemote(uint32_t Handle);
 
 void InitHWStreamToolBuffer();
+// Stream voice records built by the last InitHWStreamToolBuffer; 0 once freed.
+uint32_t SND_fn_ulGetNbHWToolVoices();
 _tdstSampleVoice* SND_GetNextAvailableHWToolVoice();
 int32_t SND_PlayHWToolVoice(_tdstSampleVoice* Record);
 int32_t SND_fn_bSetParamHWToolBuffer(_tdstSampleVoice* Record, _tdstBlockResourceMem* Resource, _SoundParam* Param,

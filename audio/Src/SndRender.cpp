@@ -3,9 +3,11 @@
 =============================================================================*/
 #include "AudioPrivate.h"
 
+// Through the voice manager: besides the audio-memory allocator it builds the
+// hardware stream voices, which stay until the voice layer shuts down.
 int32_t SND_fn_eInitSoundMemoryAllocatorSxd(_tdstSoundMemoryAllocator* Allocator)
 {
-    return SND_fn_eInitAramPriv(Allocator, SND_fn_ulGetMaxNbHWStreams());
+    return SndManager::m_Instance.InitSoundMemoryAllocator(Allocator);
 }
 
 void SND_fn_vInitMTTrackVolumeArraySxd(_tdstMTTrackVolume* Record)

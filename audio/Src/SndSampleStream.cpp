@@ -426,6 +426,8 @@ void InitHWStreamToolBuffer()
     }
 }
 
+uint32_t SND_fn_ulGetNbHWToolVoices() { return gs_ulHWToolVoices; }
+
 _tdstSampleVoice* SND_GetNextAvailableHWToolVoice()
 {
     if (!g_stHWToolVoicesArray)

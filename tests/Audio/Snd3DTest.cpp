@@ -737,3 +737,58 @@ TEST_F(Snd3DSynchro, UnstoppableSoundsPlayOutAndPausedSwitchesKeepTheirChild)
     ASSERT_NE(GetAsso(Id)->pChild, nullptr);
     EXPECT_EQ(GetAsso(Id)->pChild->pEvent->EditorId(), 0x180u);
 }
+
+/*-----------------------------------------------------------------------------
+    Hardware stream voices.
+-----------------------------------------------------------------------------*/
+
+// The project's start builds the stream voices; a positioned mono sound that
+// may use one plays there, primed by the first mix block, not in the mix.
+TEST(Snd3D, PositionedSoundOnAStreamOutputPlaysOnItsHardwareVoice)
+{
+    F3DHost Host;
+    FBank Bank;
+    FResource Streamed = PcmResource(0x200, 64000);
+    Streamed.Words[36 / 4] = 1;                               // may play on a hardware stream
+    Bank.Resources = { Streamed };
+    Bank.WaveForms = { { 1, PcmBytes(64000) } };
+    FEvent Positioned = PlayEvent(0x100, 0);
+    Positioned.Words[76 / 4] = 1;
+    Bank.Events = { Positioned };
+    ASSERT_TRUE(Host.Load(Bank));
+    ASSERT_NE(g_stHWToolVoicesArray, nullptr);
+    EXPECT_EQ(SND_fn_ulGetNbHWToolVoices(), 1u);
+
+    ASSERT_NE(SND_fn_hCreateSoundMicro(), (void*)-1);
+    void* Type = SND_fn_hAddSoundObjectType(nullptr, nullptr);
+    int Object = 0;
+    const int32_t Id = SND_fn_lSendSoundRequest(&Object, Type, SND_fn_hGetSoundEventHandleFromEditorId(0x100), 0,
+                                                SND_E_SYNTH_EXCITATION_NONE, 0.0f, SND_E_FADE_LINEAR);
+    ASSERT_NE(Id, -1);
+    ASSERT_NE(GetAsso(Id)->hVoice, -1);
+    const VOICE* Voice = (const VOICE*)((tdstVoiceSnd*)GetAsso(Id)->hVoice)->hHandle;
+    ASSERT_EQ(Voice->stToolVoice.ulNbHWOutputs, 1u);
+    SND_fn_vSynchroSound();                                   // the frame's synchronisation starts it
+    EXPECT_FALSE(Host.Errors.Has("microphone"));
+    const intptr_t Handle = Voice->stToolVoice.pOutputs[0].lChildIndex;
+    ASSERT_NE(Handle, -1);
+    EXPECT_EQ(g_pGCNRenderer->GetNbHWStreamTools(), 1u);
+    const CHWStreamToolGC* Stream = (const CHWStreamToolGC*)Handle;
+    EXPECT_EQ(Stream->GetVoice(), &g_stHWToolVoicesArray[0]);
+
+    std::vector<int16_t> Out(1024);
+    {
+        FSndSoundLock Lock;
+        GetDataGCR(Out.data(), 512);
+    }
+    EXPECT_EQ(Stream->GetBytesWritten(), 3u * 1024);
+    EXPECT_EQ(Stream->GetState(), (uint32_t)HWSTREAM_PLAYING);
+    ASSERT_NE(Stream->GetVoice()->pLeft, nullptr);
+    EXPECT_EQ(Stream->GetVoice()->pLeft->state, (uint32_t)AX_PB_STATE_RUN);
+    const int16_t* Ring = (const int16_t*)OSPhysicalToCached(Stream->GetVoice()->ulAddressHigh);
+    EXPECT_NE(Ring[0], 0);
+    EXPECT_NE(Ring[3 * 512 - 1], 0);                           // the third chunk is sample data too
+    for (int16_t Sample : Out)
+        ASSERT_EQ(Sample, 0);                                  // nothing of it in the software mix
+    EXPECT_TRUE(SND_fn_bIsSoundRequestPlaying(Id));
+}

@@ -66,7 +66,19 @@ public:
     }
 
     // Blocks held beyond those the voice layer holds while it runs.
-    size_t Live() const { return FSndTestMemory::Live() - VoiceBlocks; }
+    size_t Live() const { return FSndTestMemory::Live() - VoiceBlocks - StreamVoiceBlocks(); }
+    // The hardware stream voices are the voice layer's too: the project's
+    // memory set-up builds them (records, ring table, staging area, one ring
+    // each) and they stay, across unloads, until the voice layer shuts down.
+    static size_t StreamVoiceBlocks()
+    {
+        if (!g_stHWToolVoicesArray)
+            return 0;
+        size_t Blocks = 3;
+        for (uint32_t I = 0; I < SND_fn_ulGetNbHWToolVoices(); ++I)
+            Blocks += g_stHWToolVoicesArray[I].ulAddressHigh != 0 ? 1 : 0;
+        return Blocks;
+    }
 
     FSndTestMemory Memory;
     FSndErrors Errors;
