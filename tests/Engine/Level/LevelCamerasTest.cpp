@@ -118,3 +118,24 @@ TEST_F(LevelCameras, ViewportsTakeTheirTaggedCameraOrANewOneAndUntakenCamerasGo)
     EXPECT_FALSE(Made->bDeleteMe);
     EXPECT_TRUE(Stray->bDeleteMe) << "a camera no viewport took is destroyed";
 }
+
+TEST_F(LevelCameras, AViewActorIsAnEditorCameraBoundBothWays)
+{
+    ACamera* const Free = SpawnController<ACamera>(Level, "Viewport0");
+    Free->SetFlags(ObjectFlags_Transactional);
+    Level->SpawnViewActor(Viewport(0));
+    EXPECT_EQ(Viewport(0)->Actor, Free) << "the free camera with the viewport's name is taken";
+
+    Level->SpawnViewActor(Viewport(1));
+    for (APlayerController* const Camera : { Viewport(0)->Actor, Viewport(1)->Actor })
+    {
+        ASSERT_NE(Camera, nullptr);
+        EXPECT_EQ(Camera->Player, Viewport(Camera == Free ? 0 : 1));
+        EXPECT_EQ(Camera->GetFlags() & (ObjectFlags_NotForClient | ObjectFlags_NotForServer | ObjectFlags_Transactional),
+                  (DWORD)(ObjectFlags_NotForClient | ObjectFlags_NotForServer));
+        EXPECT_EQ(Camera->ShowFlags, 0x33C6844D);
+        EXPECT_EQ(Camera->RendMap, 5);
+        EXPECT_EQ(Camera->PlayerInput, nullptr) << "no input class to make one of";
+    }
+    EXPECT_NE(Viewport(1)->Actor, Free);
+}
