@@ -10,20 +10,6 @@ class ULevelCamEngine : public UEngine
 };
 IMPLEMENT_CLASS(ULevelCamEngine)
 
-class ULevelCamClient : public UClient
-{
-    DECLARE_CLASS(ULevelCamClient, UClient, 0, Engine)
-    ULevelCamClient() {}
-};
-IMPLEMENT_CLASS(ULevelCamClient)
-
-class ULevelCamViewport : public UViewport
-{
-    DECLARE_CLASS(ULevelCamViewport, UViewport, 0, Engine)
-    ULevelCamViewport() {}
-};
-IMPLEMENT_CLASS(ULevelCamViewport)
-
 class LevelCameras : public LevelWorld
 {
 protected:
@@ -32,13 +18,13 @@ protected:
         LevelWorld::SetUp();
         Engine = (ULevelCamEngine*)UObject::StaticConstructObject(ULevelCamEngine::StaticClass(),
                                                                   UObject::GetTransientPackage(), NAME_None, 0, nullptr, GError);
-        Engine->Client = (ULevelCamClient*)UObject::StaticConstructObject(
-            ULevelCamClient::StaticClass(), UObject::GetTransientPackage(), NAME_None, 0, nullptr, GError);
+        Engine->Client = (ULevelTestClient*)UObject::StaticConstructObject(
+            ULevelTestClient::StaticClass(), UObject::GetTransientPackage(), NAME_None, 0, nullptr, GError);
         Level->Engine = Engine;
         for (const char* Name : { "Viewport0", "Viewport1" })
         {
             UViewport* const Viewport = (UViewport*)UObject::StaticConstructObject(
-                ULevelCamViewport::StaticClass(), Engine->Client, FName(Name, FNAME_Add), 0, nullptr, GError);
+                ULevelTestViewport::StaticClass(), Engine->Client, FName(Name, FNAME_Add), 0, nullptr, GError);
             if (Engine->Client->Viewports.FindItemIndex(Viewport) == INDEX_NONE)
                 Engine->Client->Viewports.AddItem(Viewport);
             Viewport->Actor = nullptr;

@@ -39,20 +39,6 @@ void QuarterSecond(INT& Year, INT& Month, INT& DayOfWeek, INT& Day, INT& Hour, I
 
 } // namespace
 
-class ULevelExecClient : public UClient
-{
-    DECLARE_CLASS(ULevelExecClient, UClient, 0, Engine)
-    ULevelExecClient() {}
-};
-IMPLEMENT_CLASS(ULevelExecClient)
-
-class ULevelExecViewport : public UViewport
-{
-    DECLARE_CLASS(ULevelExecViewport, UViewport, 0, Engine)
-    ULevelExecViewport() {}
-};
-IMPLEMENT_CLASS(ULevelExecViewport)
-
 class LevelExec : public LevelWorld
 {
 protected:
@@ -77,10 +63,10 @@ protected:
     // A first viewport whose controller plays under that name.
     void SeatPlayer(const char* Name)
     {
-        Game->Client = (UClient*)UObject::StaticConstructObject(ULevelExecClient::StaticClass(),
+        Game->Client = (UClient*)UObject::StaticConstructObject(ULevelTestClient::StaticClass(),
                                                                 UObject::GetTransientPackage(), NAME_None, 0, nullptr, GError);
         UViewport* const Viewport = (UViewport*)UObject::StaticConstructObject(
-            ULevelExecViewport::StaticClass(), Game->Client, NAME_None, 0, nullptr, GError);
+            ULevelTestViewport::StaticClass(), Game->Client, NAME_None, 0, nullptr, GError);
         if (Game->Client->Viewports.FindItemIndex(Viewport) == INDEX_NONE)
             Game->Client->Viewports.AddItem(Viewport);
         APlayerController* const Controller = (APlayerController*)Level->SpawnActor(
