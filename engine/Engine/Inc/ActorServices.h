@@ -322,6 +322,10 @@ extern FContentCache* GContentCache;
 // when MapName is not listed, empty when nothing is.
 FString StepMapName(const TArray<FString>& Names, const FString& MapName, INT Dir);
 
+// The Num-th file still in the download cache (entries of moved-out files do
+// not count): its GUID and published name, or 0 and both empty.
+UBOOL FindCacheEntry(INT Num, FString& Guid, FString& Filename);
+
 // Post-effect states the actor natives set on the render device, and the
 // screen-deformation texture's parameter block (a count and a reference).
 enum EActorPostEffects

@@ -1,8 +1,9 @@
 // Content lists: map names step through the listed files and wrap both
-// ways; map lists come from the cache records; the download cache never
-// installs anything.
+// ways; map lists come from the cache records; the download cache lists its
+// files but never installs anything.
 #include "LevelTestSupport.h"
 #include "NativeCalls.h"
+#include "MemoryFileManager.h"
 
 TEST(ContentMaps, MapNamesWrapBothWays)
 {
@@ -72,4 +73,29 @@ TEST_F(ContentNatives, TheDownloadCacheInstallsNothing)
                   A.StringConst("0123456789ABCDEF0123456789ABCDEF").StringConst("Evil.u");
               }, 7u),
               0u);
+}
+
+TEST_F(ContentNatives, CacheEntriesCountOnlyFilesStillInTheCache)
+{
+    FMemoryFileManager Files;
+    Files.Files["Cache/cache.ini"] = "[Other]\r\nZZZZ=Not.u\r\n[Cache]\r\nAAAA=First.u\r\nBBBB=\r\nCCCC=Second.utx\r\n";
+    FFileManager* const SavedFiles = GFileManager;
+    USystem* const SavedSys = GSys;
+    GFileManager = &Files;
+    GSys = ConstructObject<USystem>(USystem::StaticClass());
+    GSys->CachePath = "Cache";
+    struct FCase { INT Num; UBOOL Found; const char* Guid; const char* Name; };
+    for (const FCase& C : {FCase{0, 1, "AAAA", "First.u"}, FCase{1, 1, "CCCC", "Second.utx"},
+                           FCase{2, 0, "", ""}, FCase{-1, 0, "", ""}})
+    {
+        FString Guid("stale"), Name("stale");
+        EXPECT_EQ(FindCacheEntry(C.Num, Guid, Name), C.Found) << C.Num;
+        EXPECT_STREQ(*Guid, C.Guid) << C.Num;
+        EXPECT_STREQ(*Name, C.Name) << C.Num;
+    }
+    GSys->CachePath = "Elsewhere";
+    FString Guid, Name;
+    EXPECT_FALSE(FindCacheEntry(0, Guid, Name)) << "no cache file, no entries";
+    GSys = SavedSys;
+    GFileManager = SavedFiles;
 }

@@ -10,20 +10,6 @@ class ULevelCamEngine : public UEngine
 };
 IMPLEMENT_CLASS(ULevelCamEngine)
 
-class ULevelCamClient : public UClient
-{
-    DECLARE_CLASS(ULevelCamClient, UClient, 0, Engine)
-    ULevelCamClient() {}
-};
-IMPLEMENT_CLASS(ULevelCamClient)
-
-class ULevelCamViewport : public UViewport
-{
-    DECLARE_CLASS(ULevelCamViewport, UViewport, 0, Engine)
-    ULevelCamViewport() {}
-};
-IMPLEMENT_CLASS(ULevelCamViewport)
-
 class LevelCameras : public LevelWorld
 {
 protected:
@@ -32,13 +18,13 @@ protected:
         LevelWorld::SetUp();
         Engine = (ULevelCamEngine*)UObject::StaticConstructObject(ULevelCamEngine::StaticClass(),
                                                                   UObject::GetTransientPackage(), NAME_None, 0, nullptr, GError);
-        Engine->Client = (ULevelCamClient*)UObject::StaticConstructObject(
-            ULevelCamClient::StaticClass(), UObject::GetTransientPackage(), NAME_None, 0, nullptr, GError);
+        Engine->Client = (ULevelTestClient*)UObject::StaticConstructObject(
+            ULevelTestClient::StaticClass(), UObject::GetTransientPackage(), NAME_None, 0, nullptr, GError);
         Level->Engine = Engine;
         for (const char* Name : { "Viewport0", "Viewport1" })
         {
             UViewport* const Viewport = (UViewport*)UObject::StaticConstructObject(
-                ULevelCamViewport::StaticClass(), Engine->Client, FName(Name, FNAME_Add), 0, nullptr, GError);
+                ULevelTestViewport::StaticClass(), Engine->Client, FName(Name, FNAME_Add), 0, nullptr, GError);
             if (Engine->Client->Viewports.FindItemIndex(Viewport) == INDEX_NONE)
                 Engine->Client->Viewports.AddItem(Viewport);
             Viewport->Actor = nullptr;
@@ -117,4 +103,25 @@ TEST_F(LevelCameras, ViewportsTakeTheirTaggedCameraOrANewOneAndUntakenCamerasGo)
     EXPECT_EQ(Made->Location, FVector(-500.f, -300.f, 300.f));
     EXPECT_FALSE(Made->bDeleteMe);
     EXPECT_TRUE(Stray->bDeleteMe) << "a camera no viewport took is destroyed";
+}
+
+TEST_F(LevelCameras, AViewActorIsAnEditorCameraBoundBothWays)
+{
+    ACamera* const Free = SpawnController<ACamera>(Level, "Viewport0");
+    Free->SetFlags(ObjectFlags_Transactional);
+    Level->SpawnViewActor(Viewport(0));
+    EXPECT_EQ(Viewport(0)->Actor, Free) << "the free camera with the viewport's name is taken";
+
+    Level->SpawnViewActor(Viewport(1));
+    for (APlayerController* const Camera : { Viewport(0)->Actor, Viewport(1)->Actor })
+    {
+        ASSERT_NE(Camera, nullptr);
+        EXPECT_EQ(Camera->Player, Viewport(Camera == Free ? 0 : 1));
+        EXPECT_EQ(Camera->GetFlags() & (ObjectFlags_NotForClient | ObjectFlags_NotForServer | ObjectFlags_Transactional),
+                  (DWORD)(ObjectFlags_NotForClient | ObjectFlags_NotForServer));
+        EXPECT_EQ(Camera->ShowFlags, 0x33C6844D);
+        EXPECT_EQ(Camera->RendMap, 5);
+        EXPECT_EQ(Camera->PlayerInput, nullptr) << "no input class to make one of";
+    }
+    EXPECT_NE(Viewport(1)->Actor, Free);
 }

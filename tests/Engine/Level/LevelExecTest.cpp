@@ -26,6 +26,12 @@ UBOOL PlayDemo(ULevel*, const FURL& URL, FString& Error)
     return 0;
 }
 
+UBOOL PlayAnyDemo(ULevel*, const FURL& URL, FString&)
+{
+    GDemoURLs.push_back(*URL.Map);
+    return 1;
+}
+
 void QuarterSecond(INT& Year, INT& Month, INT& DayOfWeek, INT& Day, INT& Hour, INT& Min, INT& Sec, INT& MSec)
 {
     Year = 2026, Month = 12, DayOfWeek = 4, Day = 17, Hour = 0, Min = 0, Sec = 0, MSec = 250;
@@ -44,12 +50,36 @@ protected:
         GLevelDemoHooks.StartPlayback = PlayDemo;
         GLevelDemoHooks.SystemTime = QuarterSecond;
         Level->URL.Map = "Bridge";
+        Game = (UGameEngine*)UObject::StaticConstructObject(UGameEngine::StaticClass(), UObject::GetTransientPackage(),
+                                                            NAME_None, 0, nullptr, GError);
+        Level->Engine = Game;
     }
     void TearDown() override
     {
+        Level->Engine = nullptr;
         GLevelDemoHooks = FLevelDemoHooks();
         LevelWorld::TearDown();
     }
+    // A first viewport whose controller plays under that name.
+    void SeatPlayer(const char* Name)
+    {
+        Game->Client = (UClient*)UObject::StaticConstructObject(ULevelTestClient::StaticClass(),
+                                                                UObject::GetTransientPackage(), NAME_None, 0, nullptr, GError);
+        UViewport* const Viewport = (UViewport*)UObject::StaticConstructObject(
+            ULevelTestViewport::StaticClass(), Game->Client, NAME_None, 0, nullptr, GError);
+        if (Game->Client->Viewports.FindItemIndex(Viewport) == INDEX_NONE)
+            Game->Client->Viewports.AddItem(Viewport);
+        APlayerController* const Controller = (APlayerController*)Level->SpawnActor(
+            APlayerController::StaticClass(), NAME_None, FVector(0.f, 0.f, 0.f), FRotator(0, 0, 0), nullptr, 1, 0,
+            nullptr, nullptr, 1);
+        Controller->PlayerReplicationInfo = (APlayerReplicationInfo*)Level->SpawnActor(
+            APlayerReplicationInfo::StaticClass(), NAME_None, FVector(0.f, 0.f, 0.f), FRotator(0, 0, 0), nullptr, 1, 0,
+            nullptr, nullptr, 1);
+        Controller->PlayerReplicationInfo->PlayerName = Name;
+        Viewport->Actor = Controller;
+    }
+
+    UGameEngine*        Game = nullptr;
     FStringOutputDevice Out;
 };
 
@@ -85,6 +115,55 @@ TEST_F(LevelExec, DemoPlaybackTakesOptionsAndDropsTheExtension)
     FStringOutputDevice Missing;
     EXPECT_TRUE(Level->Exec("DEMOPLAY", Missing));
     EXPECT_NE(Missing.InStr("You must specify a filename"), -1);
+}
+
+TEST_F(LevelExec, DemoNamesTakeTheFirstPlayersNameWhenThereIsOne)
+{
+    EXPECT_TRUE(Level->Exec("DEMOREC %p-%m", Out));
+    SeatPlayer("Ann Lee/..");
+    EXPECT_TRUE(Level->Exec("DEMOREC %p-%m", Out));
+    ASSERT_EQ(GDemoURLs.size(), 2u);
+    EXPECT_EQ(GDemoURLs[0], "..\\Demos\\%p-Bridge.demo4") << "no player: the marker stays";
+    EXPECT_EQ(GDemoURLs[1], "..\\Demos\\Ann_Lee___-Bridge.demo4") << "the player's name stays a plain file name";
+}
+
+TEST_F(LevelExec, DemoDumpPlaysTheDemoAndQueuesTheMovie)
+{
+    GLevelDemoHooks.StartPlayback = PlayAnyDemo;
+    EXPECT_TRUE(Level->Exec("DEMODUMP DEMO=x FILENAME=clip", Out));
+    ASSERT_EQ(GDemoURLs.size(), 1u);
+    EXPECT_EQ(GDemoURLs[0], "..\\Demos\\x.demo4");
+    EXPECT_STREQ(*Game->PendingRecordMovie, "recordmovie start filename=..\\USerMovies\\clip.AVI quality=0.500000 "
+                                            "width=320 height=240 fps=30.000000");
+
+    EXPECT_TRUE(Level->Exec("DEMODUMP FPS=25 DEMO=..\\Run.Demo4 FILENAME=\"a b/c.avi\" WIDTH=640 HEIGHT=480 QUALITY=1", Out));
+    EXPECT_EQ(GDemoURLs[1], "..\\Demos\\.._Run.demo4");
+    EXPECT_STREQ(*Game->PendingRecordMovie, "recordmovie start filename=..\\USerMovies\\a_b_c.avi quality=1.000000 "
+                                            "width=640 height=480 fps=25.000000")
+        << "the movie name stays one plain argument";
+
+    GLevelDemoHooks.StartPlayback = PlayDemo;
+    Game->PendingRecordMovie = "";
+    FStringOutputDevice Failed;
+    EXPECT_TRUE(Level->Exec("DEMODUMP DEMO=x FILENAME=clip", Failed));
+    EXPECT_NE(Failed.InStr("Demo playback failed: no such demo"), -1);
+    EXPECT_STREQ(*Game->PendingRecordMovie, "") << "no movie without a demo";
+
+    for (const char* Incomplete : { "DEMODUMP", "DEMODUMP DEMO=x", "DEMODUMP FILENAME=clip" })
+    {
+        FStringOutputDevice Usage;
+        EXPECT_FALSE(Level->Exec(Incomplete, Usage)) << Incomplete << ": offered further along the chain";
+        EXPECT_NE(Usage.InStr("Usage is: DEMODUMP DEMO=<x> FILENAME=<x>"), -1) << Incomplete;
+    }
+}
+
+TEST_F(LevelExec, DemoPlaybackOutsideAGameEngineIsFatal)
+{
+    Level->Engine = nullptr;
+    FErrorTrap Trap;
+    EXPECT_THROW(Level->Exec("DEMOPLAY x", Out), FTestFatalError);
+    EXPECT_THROW(Level->Exec("DEMODUMP DEMO=x FILENAME=clip", Out), FTestFatalError);
+    EXPECT_TRUE(GDemoURLs.empty());
 }
 
 TEST_F(LevelExec, SwitchesAndTheDebugActor)

@@ -4,3 +4,5 @@
 IMPLEMENT_CLASS(ALevelTestActor)
 IMPLEMENT_CLASS(ALevelTestAbstractActor)
 IMPLEMENT_CLASS(ALevelTestPawn)
+IMPLEMENT_CLASS(ULevelTestClient)
+IMPLEMENT_CLASS(ULevelTestViewport)

@@ -104,6 +104,19 @@ class ALevelTestPawn : public APawn
     void StaticConstructor() {}
 };
 
+// A viewport manager and a viewport with nothing behind them, for the level's viewport code.
+class ULevelTestClient : public UClient
+{
+    DECLARE_CLASS(ULevelTestClient, UClient, 0, Engine)
+    ULevelTestClient() {}
+};
+
+class ULevelTestViewport : public UViewport
+{
+    DECLARE_CLASS(ULevelTestViewport, UViewport, 0, Engine)
+    ULevelTestViewport() {}
+};
+
 // Events with one actor parameter; the others take none.
 inline const std::vector<std::string>& ActorParmEvents()
 {

@@ -133,15 +133,39 @@ void AActor::execGetAllIntDesc(FFrame& Stack, void* const Result)
     to check.
 -----------------------------------------------------------------------------*/
 
+UBOOL FindCacheEntry(INT Num, FString& Guid, FString& Filename)
+{
+    Guid = FString();
+    Filename = FString();
+    if (!GSys)
+        return 0;
+    // A private cache: the download record file must not stay loaded in GConfig,
+    // and nothing read here is ever written back.
+    FConfigCacheIni CacheIni;
+    FConfigSection* const Sec =
+        CacheIni.GetSectionPrivate("Cache", 0, 1, *FString::Printf("%s/cache.ini", *GSys->CachePath));
+    if (!Sec)
+        return 0;
+    // Entries whose file was moved out keep an empty name and do not count.
+    INT Count = 0;
+    for (FConfigSection::TIterator It(*Sec); It; ++It)
+    {
+        if (!It.Value().Len() || Count++ != Num)
+            continue;
+        Guid = It.Key();
+        Filename = It.Value();
+        return 1;
+    }
+    return 0;
+}
+
 void AActor::execGetCacheEntry(FFrame& Stack, void* const Result)
 {
     P_GET_INT(Num);
     P_GET_REF(FString, Guid);
     P_GET_REF(FString, Filename);
     P_FINISH;
-    *Guid = FString();
-    *Filename = FString();
-    *(DWORD*)Result = 0;
+    *(DWORD*)Result = FindCacheEntry(Num, *Guid, *Filename);
 }
 
 void AActor::execMoveCacheEntry(FFrame& Stack, void* const Result)

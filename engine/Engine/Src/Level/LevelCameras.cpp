@@ -150,7 +150,24 @@ void ULevel::SpawnViewActor(UViewport* Viewport)
         Camera->ViewTarget = Camera;
         Camera->Tag = Viewport->GetFName();
     }
-    // The viewport and its camera know each other, as a viewport and its controller always do.
     Viewport->Actor = Camera;
+    if (!Camera->PlayerInput)
+    {
+        Camera->SendEvent(ENGINE_InitInputSystem, (void*)nullptr, 0);
+        // Script that makes no input object of its own gets a plain one.
+        UClass* const InputClass = Camera->PlayerInput ? nullptr : FindObject<UClass>(OUTER_Any, "PlayerInput");
+        if (InputClass)
+        {
+            UObject* const Input = StaticConstructObject(InputClass, Camera, NAME_None, 0, nullptr, GError);
+            Camera->PlayerInput = Input && Input->IsA(InputClass) ? Input : nullptr;
+        }
+    }
+    // An editor camera belongs to neither side of a network game and is never undone.
+    Camera->SetFlags(ObjectFlags_NotForClient | ObjectFlags_NotForServer);
+    Camera->ClearFlags(ObjectFlags_Transactional);
+    // The viewport and its camera know each other, as a viewport and its controller always do.
     Camera->Player = Viewport;
+    Camera->ShowFlags = 0x33C6844D;
+    Camera->RendMap = 5;
+    Camera->SetZone(0, 1);
 }

@@ -1,6 +1,6 @@
 /*=============================================================================
-    LevelExec.cpp: the level's console commands (demo recording and
-    playback, check displays, forced clean-up, actor debugging) and the
+    LevelExec.cpp: the level's console commands (demo recording, playback
+    and dumping to a movie, check displays, forced clean-up, actor debugging) and the
     queries others ask of it: audibility, the zone radius multiplier and
     dropping an actor to the floor.
 =============================================================================*/
@@ -25,6 +25,11 @@ FString PlainFileName(FString Name)
     return Name;
 }
 
+UViewport* FirstViewport(UGameEngine* Game)
+{
+    return Game && Game->Client && Game->Client->Viewports.Num() ? Game->Client->Viewports(0) : nullptr;
+}
+
 INT FindNoCase(const FString& Text, const char* Match)
 {
     FString Upper = Text, Key = Match;
@@ -46,12 +51,47 @@ FString DemoName(ULevel* Level, const TCHAR* Cmd)
     Name = Name.Replace("%td", *FString::Printf("%i-%i-%i-%i", Year, Month, Day, DayMillis));
     Name = Name.Replace("%d", *FString::Printf("%i-%i-%i", Month, Day, Year));
     Name = Name.Replace("%t", *FString::Printf("%i", DayMillis));
+    if (Name.InStr("%p") >= 0)
+    {
+        UGameEngine* const Game = Cast<UGameEngine>(Level->Engine);
+        UViewport* const Viewport = FirstViewport(Game);
+        APlayerController* const Controller = Viewport ? Viewport->Actor : nullptr;
+        if (Controller && Controller->PlayerReplicationInfo)
+            Name = Name.Replace("%p", *Controller->PlayerReplicationInfo->PlayerName);
+    }
     const char* const Plain[] = { "\\", "/", ".", " " };
     for (const char* S : Plain)
         while (Name.InStr(S) >= 0)
             Name = Name.Replace(S, "_");
     return Name;
 }
+
+// The movie name also goes into the recording command as one argument: no
+// space or quote may split it or end it early.
+FString PlainMovieName(const FString& Name)
+{
+    FString Plain = PlainFileName(Name);
+    const char* const Splitters[] = { " ", "\"" };
+    for (const char* S : Splitters)
+        while (Plain.InStr(S) >= 0)
+            Plain = Plain.Replace(S, "_");
+    return Plain;
+}
+
+// Starts playing the demo back; a failure is reported and leaves nothing behind.
+UBOOL StartDemoPlayback(ULevel* Level, const FURL& DemoURL, FOutputDevice& Ar)
+{
+    FString Error;
+    if (GLevelDemoHooks.StartPlayback && GLevelDemoHooks.StartPlayback(Level, DemoURL, Error))
+        return 1;
+    if (!Error.Len())
+        Error = "no demo playback device";
+    Ar.Logf("Demo playback failed: %s", *Error);
+    return 0;
+}
+
+const char DemoDumpUsage[] =
+    "Usage is: DEMODUMP DEMO=<x> FILENAME=<x> QUALITY=<0-1> WIDTH=<x> HEIGHT=<x> FPS=<x>";
 
 } // namespace
 
@@ -76,6 +116,8 @@ UBOOL ULevel::Exec(const TCHAR* Cmd, FOutputDevice& Ar)
     }
     if (ParseCommand(&Str, "DEMOPLAY"))
     {
+        if (!CastChecked<UGameEngine>(Engine))
+            return 1;
         FString Token = ParseToken(Str, 0);
         if (!Token.Len())
         {
@@ -96,13 +138,49 @@ UBOOL ULevel::Exec(const TCHAR* Cmd, FOutputDevice& Ar)
         if (Options.Len())
             DemoURL.AddOption(*Options);
         DemoURL.Map = FString::Printf("..\\Demos\\%s.demo4", *PlainFileName(Token));
-        FString Error;
-        if (!GLevelDemoHooks.StartPlayback || !GLevelDemoHooks.StartPlayback(this, DemoURL, Error))
+        StartDemoPlayback(this, DemoURL, Ar);
+        return 1;
+    }
+    if (ParseCommand(&Str, "DEMODUMP"))
+    {
+        UGameEngine* const Game = CastChecked<UGameEngine>(Engine);
+        if (!Game)
+            return 1;
+        FLOAT Quality = 0.5f, FrameRate = 30.f;
+        INT Width = 320, Height = 240;
+        GFileManager->MakeDirectory("..\\UserMovies", 0);
+        FString Demo, Movie;
+        if (!Parse(Str, "DEMO=", Demo))
         {
-            if (!Error.Len())
-                Error = "no demo playback device";
-            Ar.Logf("Demo playback failed: %s", *Error);
+            Ar.Log(DemoDumpUsage);
+            return 0;
         }
+        const INT Ext = FindNoCase(Demo, ".demo4");
+        if (Ext >= 0)
+            Demo = Demo.Left(Ext);
+        if (!Parse(Str, "FILENAME=", Movie))
+        {
+            Ar.Log(DemoDumpUsage);
+            return 0;
+        }
+        if (FindNoCase(Movie, ".AVI") < 0)
+            Movie += ".AVI";
+        Movie = FString::Printf("..\\USerMovies\\%s", *PlainMovieName(Movie));
+        Parse(Str, "QUALITY=", Quality);
+        Parse(Str, "WIDTH=", Width);
+        Parse(Str, "HEIGHT=", Height);
+        Parse(Str, "FPS=", FrameRate);
+        FURL DemoURL;
+        DemoURL.Map = FString::Printf("..\\Demos\\%s.demo4", *PlainFileName(Demo));
+        if (!StartDemoPlayback(this, DemoURL, Ar))
+            return 1;
+        UViewport* const Viewport = FirstViewport(Game);
+        if (Viewport && Viewport->GUIController)
+            Viewport->GUIController->eventCloseAll(0, 1);
+        // The engine runs this once the demo starts playing.
+        Game->PendingRecordMovie =
+            FString::Printf("recordmovie start filename=%s quality=%f width=%i height=%i fps=%f", *Movie, Quality,
+                            Width, Height, FrameRate);
         return 1;
     }
     if (ParseCommand(&Str, "SHOWEXTENTLINECHECK"))
