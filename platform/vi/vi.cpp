@@ -36,6 +36,7 @@ VIRetraceCallback VISetPostRetraceCallback(VIRetraceCallback Callback)
 #include "vi/vi_test.h"
 #include "os/os.h"
 #include "os/os_test.h"
+#include "os/os_interrupt.h"
 
 #include <chrono>
 #include <deque>
@@ -89,11 +90,24 @@ void VIWaitForRetrace(void)
     else
         std::this_thread::yield();
     FVideo& V = Video();
-    std::lock_guard<std::mutex> Guard(V.Lock);
-    V.Count++;
-    V.Retraces.push_back(V.Flushed);
-    if (V.Retraces.size() > VI_KEPT_RETRACES)
-        V.Retraces.pop_front();
+    // The retrace itself is an interrupt: its callbacks run at interrupt level,
+    // both with the new count, the pre-retrace one before the retrace shows.
+    std::lock_guard<std::recursive_mutex> Interrupt(OSStandInInterruptLock());
+    uint32_t Count;
+    {
+        std::lock_guard<std::mutex> Guard(V.Lock);
+        Count = ++V.Count;
+    }
+    if (const VIRetraceCallback Pre = GPreRetrace.load())
+        Pre(Count);
+    {
+        std::lock_guard<std::mutex> Guard(V.Lock);
+        V.Retraces.push_back(V.Flushed);
+        if (V.Retraces.size() > VI_KEPT_RETRACES)
+            V.Retraces.pop_front();
+    }
+    if (const VIRetraceCallback Post = GPostRetrace.load())
+        Post(Count);
 }
 
 void VISetNextFrameBuffer(void* FrameBuffer)

@@ -2,10 +2,12 @@
     vi.h: the console's video interface: start-up, the retrace callbacks,
     the frame buffer shown, black output, dimming and waiting for retrace.
 
-    The stand-in keeps the callbacks it is given and records the calls in
-    the shared trace (os_system.h); no retrace runs the callbacks yet.
+    The stand-in records the calls in the shared trace (os_system.h).
     VIWaitForRetrace waits for the next retrace of a real-time clock
-    (60 Hz; vi_test.h sets the period) and records what the retrace shows.
+    (60 Hz; vi_test.h sets the period) and records what the retrace shows;
+    that retrace counts one and runs the pre- and post-retrace callbacks
+    once each, with the new count, under the interrupt lock (os_interrupt.h).
+    No retrace happens while nobody waits for one.
 =============================================================================*/
 #pragma once
 

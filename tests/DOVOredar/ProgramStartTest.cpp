@@ -262,26 +262,21 @@ TEST_F(ProgramStartTest, AServerRunsTheStartMapOfTheBuiltInContentAndExitsCleanl
 }
 
 // Linear loading on a disc without its archive: a replay ("ll") reads the
-// loose files and plays on; a recording ("sl") ends after the first load,
-// without a frame.
-TEST_F(ProgramStartTest, LinearLoadingRunsStartTheMapAndARecordingEndsAfterIt)
+// loose files and plays on; a recording ("sl") without a development host is
+// a fatal error, archive or not.
+TEST_F(ProgramStartTest, LinearLoadingReplaysWithoutTheArchiveAndRecordingNeedsTheHost)
 {
     ASSERT_TRUE(GenerateContent(Root / "disc"));
-    const struct
-    {
-        const char* Args;
-        const char* ExitLine;
-    } Cases[] = {
-        { "testleve2 -SERVER -ll QUITAFTER=1", "Exiting after 30 frames" },
-        { "testleve2 -SERVER -sl QUITAFTER=1", "Exiting after 0 frames" },
-    };
-    for (const auto& Case : Cases)
-    {
-        const FRun Run = RunProgram(Root / "disc", Case.Args, "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
-        EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Case.Args << "\n" << Run.Output;
-        EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded")) << Case.Args << "\n" << Run.Output;
-        EXPECT_TRUE(Has(Run.Output, Case.ExitLine)) << Case.Args << "\n" << Run.Output;
-    }
+    const std::string Env = "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1";
+    const FRun Replay = RunProgram(Root / "disc", "testleve2 -SERVER -ll QUITAFTER=1", Env);
+    EXPECT_TRUE(WIFEXITED(Replay.Status) && WEXITSTATUS(Replay.Status) == 0) << Replay.Output;
+    EXPECT_TRUE(Has(Replay.Output, "Start map testleve2 loaded")) << Replay.Output;
+    EXPECT_TRUE(Has(Replay.Output, "Exiting after 30 frames")) << Replay.Output;
+
+    const FRun Record = RunProgram(Root / "disc", "testleve2 -SERVER -sl QUITAFTER=1", Env);
+    EXPECT_TRUE(WIFEXITED(Record.Status) && WEXITSTATUS(Record.Status) == 3) << Record.Output;
+    EXPECT_TRUE(Has(Record.Output, "Linear recording needs the development host")) << Record.Output;
+    EXPECT_FALSE(Has(Record.Output, "Start map testleve2 loaded")) << Record.Output;
 }
 
 // Automation on a clean run: "exit.log" on the host ends as exiting, and the

@@ -6,6 +6,10 @@
 #include "Engine.h"
 #include "GCNLoading.h"
 #include "trcDisc.h"
+#include "GCNNandCopy.h"
+
+GXTexRegionCallback WiiDefaultTexRegionCallback = nullptr;
+GXTexRegionCallback GCNGameTexRegionCallback = nullptr;
 
 namespace
 {
@@ -52,6 +56,18 @@ namespace
         void RestoreNormalEFB() override
         {
             GCNRestoreNormalEFB();
+        }
+        GXTexRegionCallback DefaultTexRegionCallback() override
+        {
+            return WiiDefaultTexRegionCallback;
+        }
+        GXTexRegionCallback GameTexRegionCallback() override
+        {
+            return GCNGameTexRegionCallback;
+        }
+        void CopyFileFromDvdToNand(const char* DiscPath, const char* FlashPath) override
+        {
+            ::CopyFileFromDvdToNand(DiscPath, FlashPath);
         }
     };
 }

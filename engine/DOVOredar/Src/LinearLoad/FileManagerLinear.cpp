@@ -17,10 +17,12 @@ FArchive* FFileManagerLinear::CreateFileReader(const char* Filename, DWORD Flags
     const UBOOL Intercepted = LinearFile[0] && appStricmp(Filename, LinearFile) == 0;
     const char* const Name = GLinearLoad && Intercepted && Src[0] ? Src : Filename;
     FArchive* const Reader = FM->CreateFileReader(Name, Flags, Error);
-    if (!Reader || !Intercepted)
+    if (!Intercepted)
         return Reader;
     if (GLinearSave)
     {
+        // The host is checked whether or not the archive is there: a recording
+        // without one must not pass for a run that had nothing to record.
         FArchive* const Writer = FM->CreateFileWriter(Src, 1, Error);
         if (!Writer)
         {
@@ -28,8 +30,15 @@ FArchive* FFileManagerLinear::CreateFileReader(const char* Filename, DWORD Flags
             GError->Logf("Linear recording needs the development host: %s", Src);
             return nullptr;
         }
+        if (!Reader)
+        {
+            delete Writer;
+            return nullptr;
+        }
         return ReaderFactory.CreateFileReaderSaveLinear(*Reader, *Writer);
     }
+    if (!Reader)
+        return nullptr;
     if (GLinearLoad)
     {
         FArchiveFileReaderLoadLinear* const Archive = (FArchiveFileReaderLoadLinear*)ReaderFactory.CreateFileReaderLoadLinear(*Reader);
