@@ -38,6 +38,26 @@ int32_t SND_fn_eInitAramAlloc();
 
 void* SND_fn_pvMallocSnd(uint32_t Size);
 void  SND_fn_vFreeSnd(void* Block);
+
+// An array of Count values from the sound heap, every entry Fill (zero by
+// default); null when the heap has no room or the size passes 32 bits.
+template<class T> T* SndNewArray(uint32_t Count, T Fill = T())
+{
+    const uint64_t Bytes = (uint64_t)Count * sizeof(T);
+    T* const Array = Bytes <= 0xFFFFFFFFu ? (T*)SND_fn_pvMallocSnd((uint32_t)Bytes) : nullptr;
+    if (Array)
+        for (uint32_t I = 0; I < Count; I++)
+            Array[I] = Fill;
+    return Array;
+}
+
+// Gives an array of the sound heap back and forgets it.
+template<class T> void SndFreeArray(T*& Array)
+{
+    if (Array)
+        SND_fn_vFreeSnd((void*)Array);
+    Array = nullptr;
+}
 void* SND_fn_pvReAllocSnd(void* Block, uint32_t Size);
 void* SND_fn_pvMallocSndAligned(uint32_t Size, uint32_t Alignment);
 // Keeps the old block when the new one cannot be had (the caller still owns it).

@@ -25,6 +25,19 @@
 
 typedef CObjectReference<_tdstBlockResourceMem> _tduRefRes;
 
+// The path creators' common end: a built path goes to the caller (0), a
+// failed one is deleted (-1).
+template<class TPath, class TOut> int32_t SndHandOverPath(TPath* Path, bool Ok, TOut** Out)
+{
+    if (!Ok)
+    {
+        delete Path;
+        return -1;
+    }
+    *Out = Path;
+    return 0;
+}
+
 class CPath
 {
 public:
@@ -36,6 +49,8 @@ public:
 
     virtual bool IsFormatValid(const _SND_tdstToolFormat& Format) const;
     virtual bool SetOutputFormat(const _SND_tdstToolFormat& Format);
+    // Per-output formats: each checked, then copied into To; false at the first the path cannot take.
+    bool CopyValidFormats(_SND_tdstToolFormat* To, const _SND_tdstToolFormat* From, uint32_t Count) const;
     virtual void Pause() const = 0;
     virtual void Resume() const = 0;
     virtual void SetPos(SndReal Time) = 0;

@@ -24,23 +24,6 @@ uint32_t SND_fn_ulMultiTrackCount(const _tdstBlockResourceMem* Resource)
     return M->pTracks && M->ulNbTracks == Tracks ? Tracks : 0;
 }
 
-// Per-track arrays: every entry set to Fill (zero by default).
-template<class T> static T* NewArray(uint32_t Count, T Fill = T())
-{
-    T* Array = (T*)SND_fn_pvMallocSnd(Count * (uint32_t)sizeof(T));
-    if (Array)
-        for (uint32_t I = 0; I < Count; I++)
-            Array[I] = Fill;
-    return Array;
-}
-
-template<class T> static void FreeArray(T*& Array)
-{
-    if (Array)
-        SND_fn_vFreeSnd(Array);
-    Array = nullptr;
-}
-
 static uint32_t Track(const _tduRefRes& Res, uint32_t T, uint32_t Byte) { return SND_fn_ulTrackWord(Res.Get(), T, Byte); }
 static _SND_tdeTypeZip DecoderOf(const _tduRefRes& Res, uint32_t T) { return (_SND_tdeTypeZip)Track(Res, T, SND_TRACK_DECODER); }
 
@@ -111,17 +94,17 @@ bool CTrackSet::Allocate(uint32_t Tracks)
             Destroy_BranchPath(&ppBranches[T]);
             Destroy_TFader(&ppFaders[T]);
         }
-        FreeArray(ppFaders);
-        FreeArray(ppBranches);
-        FreeArray(plBranchIds);
-        FreeArray(plReaderIds);
-        FreeArray(pbInit);
+        SndFreeArray(ppFaders);
+        SndFreeArray(ppBranches);
+        SndFreeArray(plBranchIds);
+        SndFreeArray(plReaderIds);
+        SndFreeArray(pbInit);
         ulAllocated = ulTracks = 0;
-        ppFaders = NewArray<TFader*>(Tracks);
-        ppBranches = NewArray<BranchPath*>(Tracks);
-        plBranchIds = NewArray<int32_t>(Tracks, -1);
-        plReaderIds = NewArray<int32_t>(Tracks, -1);
-        pbInit = NewArray<int32_t>(Tracks, 1);
+        ppFaders = SndNewArray<TFader*>(Tracks);
+        ppBranches = SndNewArray<BranchPath*>(Tracks);
+        plBranchIds = SndNewArray<int32_t>(Tracks, -1);
+        plReaderIds = SndNewArray<int32_t>(Tracks, -1);
+        pbInit = SndNewArray<int32_t>(Tracks, 1);
         if (!ppFaders || !ppBranches || !plBranchIds || !plReaderIds || !pbInit)
             return false;
         ulAllocated = Tracks;
@@ -232,11 +215,11 @@ void CTrackSet::Remove()
         Destroy_BranchPath(&ppBranches[T]);
         Destroy_TFader(&ppFaders[T]);
     }
-    FreeArray(ppFaders);
-    FreeArray(ppBranches);
-    FreeArray(plBranchIds);
-    FreeArray(plReaderIds);
-    FreeArray(pbInit);
+    SndFreeArray(ppFaders);
+    SndFreeArray(ppBranches);
+    SndFreeArray(plBranchIds);
+    SndFreeArray(plReaderIds);
+    SndFreeArray(pbInit);
     ulAllocated = ulTracks = 0;
     lSourceId = -1;
 }
@@ -263,13 +246,7 @@ int32_t Create_OneShotMULTITRACKPath(OneShotPath** Out, const _SND_tdstToolSourc
         Path->InitPublicSndParam(Param);
         Ok = Path->CreateMultiTrackPath(Resource);
     }
-    if (!Ok)
-    {
-        delete Path;
-        return -1;
-    }
-    *Out = Path;
-    return 0;
+    return SndHandOverPath(Path, Ok, Out);
 }
 
 void OneShotMULTITRACKPath::SetMaximumFrequency(const _tduRefRes& Resource)
@@ -290,8 +267,8 @@ bool OneShotMULTITRACKPath::AllocateBuffers()
         return false;
     if (Changed)
     {
-        FreeArray(m_plFaderIds);
-        m_plFaderIds = NewArray<int32_t>(Tracks, -1);
+        SndFreeArray(m_plFaderIds);
+        m_plFaderIds = SndNewArray<int32_t>(Tracks, -1);
     }
     return m_plFaderIds != nullptr;
 }
@@ -527,7 +504,7 @@ bool OneShotMULTITRACKPath::SetResource(const _SND_tdstToolSourceFormat& Format,
 void OneShotMULTITRACKPath::RemovePath()
 {
     m_oTracks.Remove();
-    FreeArray(m_plFaderIds);
+    SndFreeArray(m_plFaderIds);
     Destroy_TAdder(&m_pMixer);
     Destroy_TPitchShifter(&m_pFinalPitch);
     Destroy_TVolPan(&m_pFinalVolPan);
@@ -555,17 +532,12 @@ int32_t Create_OneShotMULTITRACK3DPath(OneShotPath** Out, const _SND_tdstToolSou
     Path->m_oResource = Resource;
     Path->m_oTracks.lChannelId = (int32_t)SND_fn_pstMultiTrackOf(Resource.Get())->ulChannelId;
     const _PrivateSoundParam Initial = { UNITY, 0, SND_POSITION_PAN, 64, 0, 0 };
-    Path->m_pstPrivate = NewArray<_PrivateSoundParam>(Tracks, Initial);
-    Path->m_pstFormats = NewArray<_SND_tdstToolFormat>(Tracks);
-    Path->m_prStatic = NewArray<SndReal>(Tracks);
-    Path->m_prDynamic = NewArray<SndReal>(Tracks);
+    Path->m_pstPrivate = SndNewArray<_PrivateSoundParam>(Tracks, Initial);
+    Path->m_pstFormats = SndNewArray<_SND_tdstToolFormat>(Tracks);
+    Path->m_prStatic = SndNewArray<SndReal>(Tracks);
+    Path->m_prDynamic = SndNewArray<SndReal>(Tracks);
     bool Ok = Path->m_pstPrivate && Path->m_pstFormats && Path->m_prStatic && Path->m_prDynamic;
-    for (uint32_t T = 0; Ok && T < Tracks; T++)
-    {
-        Ok = Path->IsFormatValid(Formats[T]);
-        if (Ok)
-            Path->m_pstFormats[T] = Formats[T];
-    }
+    Ok = Ok && Path->CopyValidFormats(Path->m_pstFormats, Formats, Tracks);
     Ok = Ok && Path->m_oTracks.Allocate(Tracks);
     if (Ok)
     {
@@ -573,22 +545,16 @@ int32_t Create_OneShotMULTITRACK3DPath(OneShotPath** Out, const _SND_tdstToolSou
             Path->ConvertParam(&Params[T], T, "Pitch factor cannot be different from 1.0 for MultiTrack 3D resources.\nPitch ratio will be clamp to 1.0)");
         Ok = Path->CreateMultiTrack3DPath(Resource);
     }
-    if (!Ok)
-    {
-        delete Path;
-        return -1;
-    }
-    *Out = Path;
-    return 0;
+    return SndHandOverPath(Path, Ok, Out);
 }
 
 OneShotMULTITRACK3DPath::~OneShotMULTITRACK3DPath()
 {
     RemovePath();
-    FreeArray(m_pstPrivate);
-    FreeArray(m_pstFormats);
-    FreeArray(m_prStatic);
-    FreeArray(m_prDynamic);
+    SndFreeArray(m_pstPrivate);
+    SndFreeArray(m_pstFormats);
+    SndFreeArray(m_prStatic);
+    SndFreeArray(m_prDynamic);
 }
 
 _SND_tdstToolFormat OneShotMULTITRACK3DPath::TrackInputFormat(uint32_t T) const { return TrackFormat(m_oResource, T); }
@@ -753,21 +719,16 @@ int32_t Create_Multitrack3DLoopingPath(CMultitrack3DLoopingPath** Out, _SND_tdst
     SndManager::m_Instance.GetResourceToolSourceFormat(Resource, &Path->m_stLoopFormat);
     Path->m_stAttackFormat = Path->m_stLoopFormat;
     Path->m_stAttackFormat.ulLengthBytes = Path->m_stAttackFormat.ulLengthFrames = 0;
-    Path->m_pstFormats = NewArray<_SND_tdstToolFormat>(Tracks);
-    Path->m_pstParams = NewArray<_SoundParam>(Tracks);
-    Path->m_ppTransitions = NewArray<TTransition*>(Tracks);
-    Path->m_plIds = NewArray<int32_t>(Tracks, -1);
-    Path->m_pbLooping = NewArray<int32_t>(Tracks);
-    Path->m_pstArgs = NewArray<CMultitrack3DLoopingPath::FCallbackArg>(Tracks);
-    Path->m_pbImminent = NewArray<int32_t>(Tracks);
+    Path->m_pstFormats = SndNewArray<_SND_tdstToolFormat>(Tracks);
+    Path->m_pstParams = SndNewArray<_SoundParam>(Tracks);
+    Path->m_ppTransitions = SndNewArray<TTransition*>(Tracks);
+    Path->m_plIds = SndNewArray<int32_t>(Tracks, -1);
+    Path->m_pbLooping = SndNewArray<int32_t>(Tracks);
+    Path->m_pstArgs = SndNewArray<CMultitrack3DLoopingPath::FCallbackArg>(Tracks);
+    Path->m_pbImminent = SndNewArray<int32_t>(Tracks);
     bool Ok = Path->m_pstFormats && Path->m_pstParams && Path->m_ppTransitions && Path->m_plIds && Path->m_pbLooping &&
               Path->m_pstArgs && Path->m_pbImminent;
-    for (uint32_t T = 0; Ok && T < Tracks; T++)
-    {
-        Ok = Path->IsFormatValid(Formats[T]);
-        if (Ok)
-            Path->m_pstFormats[T] = Formats[T];
-    }
+    Ok = Ok && Path->CopyValidFormats(Path->m_pstFormats, Formats, Tracks);
     if (Ok)
     {
         Path->m_stOutputFormat = Formats[0];
@@ -775,25 +736,19 @@ int32_t Create_Multitrack3DLoopingPath(CMultitrack3DLoopingPath** Out, _SND_tdst
             Path->SetPublicSndParam(&Params[T], T);
         Ok = Path->CreatePath();
     }
-    if (!Ok)
-    {
-        delete Path;
-        return -1;
-    }
-    *Out = Path;
-    return 0;
+    return SndHandOverPath(Path, Ok, Out);
 }
 
 CMultitrack3DLoopingPath::~CMultitrack3DLoopingPath()
 {
     DestroyPath();
-    FreeArray(m_pstFormats);
-    FreeArray(m_pstParams);
-    FreeArray(m_ppTransitions);
-    FreeArray(m_plIds);
-    FreeArray(m_pbLooping);
-    FreeArray(m_pstArgs);
-    FreeArray(m_pbImminent);
+    SndFreeArray(m_pstFormats);
+    SndFreeArray(m_pstParams);
+    SndFreeArray(m_ppTransitions);
+    SndFreeArray(m_plIds);
+    SndFreeArray(m_pbLooping);
+    SndFreeArray(m_pstArgs);
+    SndFreeArray(m_pbImminent);
 }
 
 bool CMultitrack3DLoopingPath::CreatePath()

@@ -74,6 +74,17 @@ uint32_t SND_fn_tdeGetResourceMaxNbChannel(const _tdstBlockResourceMem* Resource
 
 bool CPath::IsFormatValid(const _SND_tdstToolFormat& Format) const { return IsPathFormat(Format); }
 
+bool CPath::CopyValidFormats(_SND_tdstToolFormat* To, const _SND_tdstToolFormat* From, uint32_t Count) const
+{
+    for (uint32_t I = 0; I < Count; I++)
+    {
+        if (!IsFormatValid(From[I]))
+            return false;
+        To[I] = From[I];
+    }
+    return true;
+}
+
 bool CPath::SetOutputFormat(const _SND_tdstToolFormat& Format)
 {
     if (!IsFormatValid(Format))

@@ -8,14 +8,6 @@
 ThemePath::FNotify ThemePath::ms_pfnImminent = nullptr;
 ThemePath::FNotify ThemePath::ms_pfnEffective = nullptr;
 
-template<class T> static T* NewZeroed(uint32_t Count)
-{
-    T* Array = (T*)SND_fn_pvMallocSnd(Count * (uint32_t)sizeof(T));
-    if (Array)
-        memset((void*)Array, 0, Count * sizeof(T));
-    return Array;
-}
-
 int32_t Create_ThemePath(ThemePath** Out, const _SND_tdstToolFormat* Formats, const _tduRefRes& Current, const _tduRefRes& Next,
                          _SoundParam* Params, uint32_t Outputs)
 {
@@ -28,40 +20,32 @@ int32_t Create_ThemePath(ThemePath** Out, const _SND_tdstToolFormat* Formats, co
     Path->m_oCurrent = Current;
     Path->m_oResource = Current;
     Path->m_oNext = Next;
-    Path->m_pstParams = NewZeroed<_SoundParam>(Outputs);
-    Path->m_pstFormats = NewZeroed<_SND_tdstToolFormat>(Outputs);
-    Path->m_pbTransited = NewZeroed<int32_t>(Outputs);
-    Path->m_pstArgs = NewZeroed<ThemePath::FCallbackArg>(Outputs);
-    Path->m_ppTransitions = NewZeroed<TTransition*>(Outputs);
-    Path->m_plIds = NewZeroed<int32_t>(Outputs);
+    Path->m_pstParams = SndNewArray<_SoundParam>(Outputs);
+    Path->m_pstFormats = SndNewArray<_SND_tdstToolFormat>(Outputs);
+    Path->m_pbTransited = SndNewArray<int32_t>(Outputs);
+    Path->m_pstArgs = SndNewArray<ThemePath::FCallbackArg>(Outputs);
+    Path->m_ppTransitions = SndNewArray<TTransition*>(Outputs);
+    Path->m_plIds = SndNewArray<int32_t>(Outputs);
     const bool Ok = Path->m_pstParams && Path->m_pstFormats && Path->m_pbTransited && Path->m_pstArgs && Path->m_ppTransitions &&
                     Path->m_plIds && Path->SetOutputFormats(Formats) && Path->CreatePath(Params);
-    if (!Ok)
-    {
-        delete Path;
-        return -1;
-    }
-    *Out = Path;
-    return 0;
+    return SndHandOverPath(Path, Ok, Out);
 }
 
 ThemePath::~ThemePath()
 {
     RemovePath();
-    for (void* Array : { (void*)m_pstParams, (void*)m_pstFormats, (void*)m_pbTransited, (void*)m_pstArgs, (void*)m_ppTransitions,
-                         (void*)m_plIds })
-        if (Array)
-            SND_fn_vFreeSnd(Array);
+    SndFreeArray(m_pstParams);
+    SndFreeArray(m_pstFormats);
+    SndFreeArray(m_pbTransited);
+    SndFreeArray(m_pstArgs);
+    SndFreeArray(m_ppTransitions);
+    SndFreeArray(m_plIds);
 }
 
 bool ThemePath::SetOutputFormats(const _SND_tdstToolFormat* Formats)
 {
-    for (uint32_t I = 0; I < m_ulOutputs; I++)
-    {
-        if (!IsFormatValid(Formats[I]))
-            return false;
-        m_pstFormats[I] = Formats[I];
-    }
+    if (!CopyValidFormats(m_pstFormats, Formats, m_ulOutputs))
+        return false;
     m_stOutputFormat = Formats[0];
     return true;
 }
