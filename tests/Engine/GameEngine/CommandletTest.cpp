@@ -7,6 +7,7 @@
 #include <vector>
 #include "../../Core/HostLink/ArchiveBuilder.h"
 #include "EngineTestSupport.h"
+#include "ByteArchive.h"
 #include "ErrorTrap.h"
 #include "FreshProcess.h"
 #include "MemoryFileManager.h"
@@ -15,26 +16,22 @@ namespace
 {
 
 // A reader of one packed file that records the size of every read.
-class FPieceReader : public FArchive
+class FPieceReader : public FByteVectorArchive
 {
 public:
-    FPieceReader(const std::string& Bytes, std::vector<INT>& Pieces) : Bytes(Bytes), Pieces(Pieces) { ArIsLoading = 1; }
+    FPieceReader(const std::string& Bytes, std::vector<INT>& Pieces)
+        : FByteVectorArchive(1, 0, std::vector<BYTE>(Bytes.begin(), Bytes.end())), Pieces(Pieces)
+    {
+        bKnowsPosition = 0;
+    }
     void Serialize(void* V, INT Length) override
     {
         Pieces.push_back(Length);
-        if (Pos + Length > INT(Bytes.size()))
-        {
-            ArIsError = 1;
-            return;
-        }
-        memcpy(V, Bytes.data() + Pos, Length);
-        Pos += Length;
+        FByteVectorArchive::Serialize(V, Length);
     }
 
 private:
-    std::string Bytes;
     std::vector<INT>& Pieces;
-    INT Pos = 0;
 };
 
 std::string Slashed(std::string Name)
