@@ -42,6 +42,7 @@
 // of the packages above it.
 #include "Object.h"
 #include "CoreHooks.h"
+#include "EmptySlots.h"
 #include "Class.h"
 #include "Property.h"
 #include "CoreClasses.h"
