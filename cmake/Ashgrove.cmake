@@ -63,7 +63,7 @@ function(ashgrove_tests PACKAGE)
   # overflow positives inside the standard library's string copies as if they were
   # in the tests: those stay quiet here.
   target_precompile_headers(${PACKAGE}Tests PRIVATE <gtest/gtest.h> <Core.h>)
-  target_compile_options(${PACKAGE}Tests PRIVATE -Wno-array-bounds -Wno-stringop-overflow)
+  target_compile_options(${PACKAGE}Tests PRIVATE -Wno-array-bounds -Wno-stringop-overflow ${ASHGROVE_TEST_CODE_FLAGS})
   gtest_discover_tests(${PACKAGE}Tests WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${PACKAGE} DISCOVERY_TIMEOUT 60)
 endfunction()
 

@@ -3,6 +3,7 @@
 =============================================================================*/
 #include "os/os_thread.h"
 #include "os/os_system.h"
+#include "os/os_test.h"
 
 #include <atomic>
 #include <chrono>
@@ -113,12 +114,20 @@ int32_t OSSetThreadPriority(OSThread* Thread, int32_t Priority)
     return 1;
 }
 
+// On the virtual clock a sleep moves the clock on at once (running the
+// alarms that fall due) instead of waiting for the host's time.
 void OSSleepTicks(OSTime Ticks)
 {
+    if (Ticks > 0 && OSTestVirtualClockOn())
+    {
+        OSTestAdvanceClock(Ticks);
+        return;
+    }
     if (Ticks <= 0)
     {
         std::this_thread::yield();
         return;
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(OSTicksToMicroseconds(Ticks)));
+    // Rounded up, so the thread never wakes before its time.
+    std::this_thread::sleep_for(std::chrono::microseconds(OSTicksToMicroseconds(Ticks) + 1));
 }

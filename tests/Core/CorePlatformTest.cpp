@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "Core.h"
+#include "os/os.h"
+#include "os/os_test.h"
 
 TEST(CorePlatform, SecondsPerCycleOfTheConsoleTimer)
 {
@@ -70,6 +73,20 @@ TEST(CorePlatform, SleepOfNothingReturnsAndSleepWaitsAtLeastItsTime)
     const DOUBLE Start = appSeconds();
     appSleep(0.002f);
     EXPECT_GE(appSeconds() - Start, 0.002);
+}
+
+// On the virtual clock a sleep moves the clock on at once: the program's
+// frame limiter waits without spending the host's time.
+TEST(CorePlatform, SleepOnTheVirtualClockMovesTheClockAtOnce)
+{
+    OSTestSetVirtualClock(1, 0);
+    const auto Start = std::chrono::steady_clock::now();
+    const DOUBLE Before = appSeconds();
+    appSleep(30.0f);
+    EXPECT_GE(appSeconds() - Before, 30.0);
+    EXPECT_LT(appSeconds() - Before, 30.001);
+    OSTestSetVirtualClock(0, 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(5));
 }
 
 TEST(CorePlatform, StringComparisonUnderTheCNames)

@@ -3,6 +3,7 @@
 =============================================================================*/
 #include "CorePrivate.h"
 #include "os/os.h"
+#include "os/os_thread.h"
 
 #include <chrono>
 #include <random>
@@ -38,11 +39,23 @@ void appResetTimer()
     GBaseCycles = (QWORD)OSGetTime();
 }
 
+// Waiting costs no CPU: the thread sleeps until its time has passed (on the
+// virtual clock the clock moves on at once). Nothing, a negative time or
+// NaN only gives the other threads their turn.
 void appSleep(FLOAT Seconds)
 {
-    const DOUBLE Start = appSeconds();
-    while (appSeconds() - Start < Seconds)
+    if (!(Seconds > 0.0f))
     {
+        OSSleepTicks(0);
+        return;
+    }
+    const DOUBLE Start = appSeconds();
+    for (;;)
+    {
+        const DOUBLE Left = Seconds - (appSeconds() - Start);
+        if (Left <= 0.0)
+            return;
+        OSSleepTicks((OSTime)(Left * OS_TIMER_CLOCK) + 1);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "os/os.h"
 #include "os/os_test.h"
 
+#include <chrono>
 #include <vector>
 
 TEST_F(HostPeerTest, HostLinesComeOneAtATimeWithBackspacesApplied)
@@ -123,4 +124,22 @@ TEST(HostChannelDeathTest, TheKillRequestReachesTheHostAndTheProgramWaits)
             std::_Exit(1);
         },
         ::testing::ExitedWithCode(7), "target commiting suicide !");
+}
+
+// With no host on the link (no peer named, none attached) nothing can
+// answer: the start-up does not wait, on either clock.
+TEST(HostChannelNoHost, WithoutAHostTheChannelStaysOffAtOnce)
+{
+    for (const int bVirtual : { 0, 1 })
+    {
+        OSTestSetVirtualClock(bVirtual, bVirtual ? 1 : 0);
+        const auto Start = std::chrono::steady_clock::now();
+        const OSTime ClockStart = OSGetTime();
+        EXPECT_EQ(FIOInit(), 0);
+        EXPECT_EQ(FIOQuery(), 0);
+        EXPECT_LT(OSGetTime() - ClockStart, OSMillisecondsToTicks(100)) << bVirtual;
+        EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::milliseconds(500)) << bVirtual;
+        FIOShutdown();
+        OSTestSetVirtualClock(0, 0);
+    }
 }

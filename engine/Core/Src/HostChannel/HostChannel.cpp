@@ -9,6 +9,10 @@
 #include "os/os_exit.h"
 #include "os/os_system.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
 namespace
 {
     enum
@@ -19,12 +23,15 @@ namespace
         ProtoKill    = 0xE000,
         CmdOpen = 0, CmdClose = 2, CmdWrite = 6, CmdSeek = 8,
         ReplySize    = 24,
-        ConnectPolls = 800000,
+        ConnectAsks  = 10,
+        ConnectAskMs = 100,
     };
 
     HIO2Handle        hHIO2 = HIO2_INVALID_HANDLE;
     HIO2DeviceType    exiDev = HIO2_DEVICE_INVALID;
     std::atomic<INT>  bConnect{0};
+    std::mutex        ConnectLock;
+    std::condition_variable ConnectSignal;
     INT               RequestCounter = 0;
     alignas(32) BYTE  SendBuffer[FIO_BufferSize];
     alignas(32) BYTE  RecvBuffer[FIO_BufferSize];
@@ -150,7 +157,13 @@ namespace
         uint32_t Mail = 0;
         Check(HIO2ReadMailbox(hHIO2, &Mail), "HIO2ReadMailbox");
         if (Mail == 2)
-            bConnect.store(1);
+        {
+            {
+                std::lock_guard<std::mutex> Guard(ConnectLock);
+                bConnect.store(1);
+            }
+            ConnectSignal.notify_all();
+        }
         else if (Mail == 3)
             TakePacket();
     }
@@ -203,18 +216,21 @@ void RFP_HIO2Init()
 
 INT Connect()
 {
-    const OSTime Start = OSGetTime();
-    const OSTime Limit = OSSecondsToTicks(1);
-    INT Polls = 0;
-    Check(HIO2WriteMailbox(hHIO2, 1), "HIO2WriteMailbox");
-    while (!bConnect.load() && OSGetTime() - Start < Limit)
+    // With no host on the other end of the link nothing can answer: the
+    // start-up goes on at once instead of waiting out the limit.
+    uint32_t Status = 0;
+    Check(HIO2ReadStatus(hHIO2, &Status), "HIO2ReadStatus");
+    if (!(Status & HIO2_STATUS_CONNECTED))
+        return 0;
+    // The host answers the connect mail with mail 2 on the receive thread;
+    // wait for it asleep, asking again every tenth of a second, one second
+    // at most of real time (the host runs on the real clock, whatever
+    // clock the program reads).
+    std::unique_lock<std::mutex> Lock(ConnectLock);
+    for (INT Ask = 0; Ask < ConnectAsks && !bConnect.load(); Ask++)
     {
-        if (++Polls == ConnectPolls)
-        {
-            Polls = 0;
-            Check(HIO2WriteMailbox(hHIO2, 1), "HIO2WriteMailbox");
-        }
-        OSYieldThread();
+        Check(HIO2WriteMailbox(hHIO2, 1), "HIO2WriteMailbox");
+        ConnectSignal.wait_for(Lock, std::chrono::milliseconds(ConnectAskMs), [] { return bConnect.load() != 0; });
     }
     return bConnect.load();
 }

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# What a clean build plus the tests cost: configures a fresh build in a
+# temporary folder with the compiler cache off, builds with JOBS jobs (default:
+# every core), runs every test, and prints the build's CPU seconds (user +
+# system), the tests' wall time and CPU seconds, and the estimate for a 2-core
+# machine (build and test CPU seconds shared by two cores, and never less than
+# the tests' wall time).
+#   scripts/build-cost.sh [jobs] [extra cmake arguments...]
+# ASHGROVE_COST_KEEP=1 keeps the temporary build folder.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+JOBS=${1:-$(nproc)}
+shift || true
+BUILD=$(mktemp -d "${TMPDIR:-/tmp}/ashgrove-cost.XXXXXX")
+cleanup() { [ "${ASHGROVE_COST_KEEP:-0}" = 1 ] || rm -rf "$BUILD"; }
+trap cleanup EXIT
+export CCACHE_DISABLE=1
+
+# Runs a command and appends "user system wall" to the named file.
+timed() {
+  local out=$1
+  shift
+  /usr/bin/env time -f "%U %S %e" -o "$out" "$@"
+}
+if ! /usr/bin/env time --version > /dev/null 2>&1; then
+  echo "build-cost: GNU time is missing (apt-get install time)" >&2
+  exit 2
+fi
+
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" > "$BUILD/configure.log"
+echo "build-cost: building in $BUILD with $JOBS jobs, compiler cache off"
+timed "$BUILD/build.time" cmake --build "$BUILD" -j "$JOBS" > "$BUILD/build.log" 2>&1 || {
+  tail -30 "$BUILD/build.log" >&2
+  exit 1
+}
+echo "build-cost: running the tests"
+set +e
+timed "$BUILD/test.time" ctest --test-dir "$BUILD" -j "$JOBS" --timeout 300 > "$BUILD/test.log" 2>&1
+status=$?
+set -e
+grep -E "tests passed|tests failed" "$BUILD/test.log" || true
+
+read -r bu bs bw < "$BUILD/build.time"
+read -r tu ts tw < "$BUILD/test.time"
+awk -v bu="$bu" -v bs="$bs" -v bw="$bw" -v tu="$tu" -v ts="$ts" -v tw="$tw" -v jobs="$JOBS" 'BEGIN {
+  build = bu + bs; tests = tu + ts
+  # On 2 cores the build is CPU-bound; the tests take their CPU seconds
+  # shared by two cores, but no less than the longest they waited here.
+  twocore_tests = tests / 2; if (twocore_tests < tw) twocore_tests = tw
+  est = build / 2 + twocore_tests
+  printf "build: %.0f CPU s (user %.0f, system %.0f), %.0f s wall on %d jobs\n", build, bu, bs, bw, jobs
+  printf "tests: %.0f s wall, %.0f CPU s\n", tw, tests
+  printf "estimate on 2 cores: %.1f minutes (build %.1f + tests %.1f)\n", est / 60, build / 120, twocore_tests / 60
+}'
+exit $status
