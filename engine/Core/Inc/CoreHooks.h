@@ -4,8 +4,9 @@
     A few Core paths treat some classes of the upper packages specially: the
     collector and the package saver do not follow one actor from another,
     C++ names of actor classes take the "A" prefix, the object commands
-    report which objects use the memory they list, and the loader never
-    creates objects of classes that are made at run time. The Core names
+    report which objects use the memory they list, the loader never
+    creates objects of classes that are made at run time, and it finds
+    classes saved under an older name by their new one. The Core names
     none of these classes itself: the package that defines them fills
     GCoreHooks at start-up, before any package is loaded. Until then the
     Core knows no actors, no user classes, and creates every export.
@@ -34,6 +35,17 @@ struct FCoreHooks
     const EName* UncreatedClasses = nullptr;
     INT NumUncreatedClasses = 0;
 
+    // Classes renamed since packages were saved under the old name: a class
+    // the loader does not find under its old name is looked for once more
+    // under the new one.
+    struct FClassRename
+    {
+        const char* OldName;
+        const char* NewName;
+    };
+    const FClassRename* ClassRenames = nullptr;
+    INT NumClassRenames = 0;
+
     // The GUID a package gets when it is saved afresh; null: a new random
     // one each time. Tools that must write the same bytes every run set it.
     FGuid (*SavedPackageGuid)(const UObject* Package) = nullptr;
@@ -50,3 +62,7 @@ UClass* appLoadActorClass(DWORD LoadFlags);
 
 // Whether the loader leaves exports of a class of this name uncreated.
 UBOOL appIsUncreatedClass(FName ClassName);
+
+// Gives ClassName its new name when the class was renamed, and answers 1;
+// answers 0 and leaves it alone otherwise.
+UBOOL appRenameClass(FName& ClassName);

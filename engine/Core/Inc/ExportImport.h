@@ -22,8 +22,6 @@
 
 #include "Class.h"
 
-class ULevel;
-
 // An exporter's or factory's new instance takes its class default's Formats.
 template<class T> void CopyDefaultFormats(T* Object, TArray<FString>& Formats)
 {
@@ -102,8 +100,9 @@ class UFactory : public UObject
     // UObject.
     virtual void Serialize(FArchive& Ar) override;
 
-    // UFactory. Each returns the new object, or null.
-    virtual UObject* FactoryCreateText(ULevel* InLevel, UClass* Class, UObject* InOuter, FName Name, DWORD InFlags,
+    // UFactory. Each returns the new object, or null. InLevel is the level
+    // (an object of an upper package) the object is made for, or null.
+    virtual UObject* FactoryCreateText(UObject* InLevel, UClass* Class, UObject* InOuter, FName Name, DWORD InFlags,
                                        UObject* Context, const TCHAR* Type, const TCHAR*& Buffer,
                                        const TCHAR* BufferEnd, FFeedbackContext* Warn) { return nullptr; }
     virtual UObject* FactoryCreateBinary(UClass* Class, UObject* InOuter, FName Name, DWORD InFlags,
@@ -114,7 +113,7 @@ class UFactory : public UObject
 
     // Makes an object of Class from Filename (from nothing when it is empty), or null.
     // Context is accepted and not passed on.
-    static UObject* StaticImportObject(ULevel* InLevel, UClass* Class, UObject* InOuter, FName Name, DWORD Flags,
+    static UObject* StaticImportObject(UObject* InLevel, UClass* Class, UObject* InOuter, FName Name, DWORD Flags,
                                        const TCHAR* Filename, UObject* Context = nullptr,
                                        UFactory* InFactory = nullptr, const TCHAR* Parms = nullptr,
                                        FFeedbackContext* Warn = GWarn);
@@ -128,7 +127,7 @@ class UTextBufferFactory : public UFactory
     void StaticConstructor();
 
     // A text buffer holding the whole text; never fails.
-    virtual UObject* FactoryCreateText(ULevel* InLevel, UClass* Class, UObject* InOuter, FName Name, DWORD InFlags,
+    virtual UObject* FactoryCreateText(UObject* InLevel, UClass* Class, UObject* InOuter, FName Name, DWORD InFlags,
                                        UObject* Context, const TCHAR* Type, const TCHAR*& Buffer,
                                        const TCHAR* BufferEnd, FFeedbackContext* Warn) override;
 };

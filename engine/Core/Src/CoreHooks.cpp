@@ -27,3 +27,21 @@ UBOOL appIsUncreatedClass(FName ClassName)
             return 1;
     return 0;
 }
+
+UBOOL appRenameClass(FName& ClassName)
+{
+    if (ClassName == NAME_None)
+        return 0;
+    for (INT i = 0; i < GCoreHooks.NumClassRenames; i++)
+    {
+        const FCoreHooks::FClassRename& Rename = GCoreHooks.ClassRenames[i];
+        // Unknown to the name table: no object was ever saved under it.
+        const FName OldName(Rename.OldName, FNAME_Find);
+        if (OldName != NAME_None && ClassName == OldName)
+        {
+            ClassName = FName(Rename.NewName, FNAME_Add);
+            return 1;
+        }
+    }
+    return 0;
+}

@@ -14,6 +14,7 @@
 
 class UViewport;
 class FRenderInterface;
+class ULevel;
 class AActor;
 class APlayerController;
 class AVignette;

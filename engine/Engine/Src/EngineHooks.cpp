@@ -14,6 +14,9 @@ static const char* const UserClasses[] = {
 // references to them read as none.
 static const EName UncreatedClasses[] = { NAME_Camera, NAME_PlayerInput };
 
+// Meshes saved as Mesh now live as LodMesh.
+static const FCoreHooks::FClassRename ClassRenames[] = { { "Mesh", "LodMesh" } };
+
 void EngineFillCoreHooks()
 {
     GCoreHooks.ActorClass = "Engine.Actor";
@@ -21,4 +24,6 @@ void EngineFillCoreHooks()
     GCoreHooks.NumUserClasses = ARRAY_COUNT(UserClasses);
     GCoreHooks.UncreatedClasses = UncreatedClasses;
     GCoreHooks.NumUncreatedClasses = ARRAY_COUNT(UncreatedClasses);
+    GCoreHooks.ClassRenames = ClassRenames;
+    GCoreHooks.NumClassRenames = ARRAY_COUNT(ClassRenames);
 }

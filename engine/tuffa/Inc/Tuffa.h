@@ -35,7 +35,7 @@
 #include "TextHandler.h"
 #include "Factory.h"
 #include "Util.h"
-#include "Engine.h"
+#include "TuffaEngine.h"
 #include "TextCommands.h"
 #include "Serialize.h"
 #include "LinkVisitors.h"

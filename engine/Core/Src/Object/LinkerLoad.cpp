@@ -301,17 +301,6 @@ void ULinkerLoad::BuildExportHash()
     }
 }
 
-// Meshes saved as Mesh now live as LodMesh: a Mesh that is not found is
-// looked for again under that class. Renames ClassName and answers 1 when
-// there is a second look to take.
-static UBOOL FallBackToLodMesh(FName& ClassName)
-{
-    if (ClassName == NAME_None || ClassName != FName("Mesh", FNAME_Find))
-        return 0;
-    ClassName = FName("LodMesh", FNAME_Add);
-    return 1;
-}
-
 static UBOOL ClassOrParentNamed(UClass* Class, FName ClassName)
 {
     for (UClass* C = Class; C; C = C->GetSuperClass())
@@ -322,7 +311,9 @@ static UBOOL ClassOrParentNamed(UClass* Class, FName ClassName)
 
 INT ULinkerLoad::FindExportIndex(FName ClassName, FName ClassPackage, FName ObjectName, INT PackageIndex)
 {
-    for (;;)
+    // A class saved under an old name gets one second look under its new
+    // name; a rename table that leads back to the old name cannot loop.
+    for (UBOOL bRenamed = 0;; bRenamed = 1)
     {
         const INT Bucket = HashBucket(ClassName, ObjectName, ClassPackage);
         for (INT i = ExportHash[Bucket]; i != INDEX_NONE; i = ExportMap(i)._iHashNext)
@@ -342,7 +333,7 @@ INT ULinkerLoad::FindExportIndex(FName ClassName, FName ClassPackage, FName Obje
             if (ClassOrParentNamed(Class ? Class : UClass::StaticClass(), ClassName))
                 return i;
         }
-        if (!FallBackToLodMesh(ClassName))
+        if (bRenamed || !appRenameClass(ClassName))
             return INDEX_NONE;
     }
 }
@@ -419,7 +410,7 @@ void ULinkerLoad::VerifyImport(INT i)
 
     if (Import.SourceLinker && FindImportSource(i, TopPackage))
         return;
-    if (Import.SourceLinker && FallBackToLodMesh(Import.ClassName) && FindImportSource(i, TopPackage))
+    if (Import.SourceLinker && appRenameClass(Import.ClassName) && FindImportSource(i, TopPackage))
         return;
     ResolveImportInMemory(i, TopPackage);
 }

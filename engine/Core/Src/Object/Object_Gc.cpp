@@ -29,9 +29,7 @@ class FArchiveTagUsed : public FArchive
 {
 public:
     FArchiveTagUsed()
-        : LevelName("Level", FNAME_Add)
-        , UdpGamespyQueryName("UdpGamespyQuery", FNAME_Add)
-        , ActorCpt(0)
+        : ActorCpt(0)
         , Context(nullptr)
     {}
 
@@ -39,8 +37,6 @@ public:
     FArchive& operator<<(UObject*& Object) override;
 
 private:
-    FName    LevelName;
-    FName    UdpGamespyQueryName;
     INT      ActorCpt;      // actors being serialised in the current chain
     UObject* Context;       // the object being serialised
 

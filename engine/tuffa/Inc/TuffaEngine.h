@@ -1,5 +1,5 @@
 /*=============================================================================
-    Engine.h: the UI engine's root object and its page stack.
+    TuffaEngine.h: the UI engine's root object and its page stack.
 
     The engine owns the bank of loaded packages and the page stack, and
     makes the engine-side services (display stack, timing strategies,

@@ -482,6 +482,42 @@ TEST(PackageLoad, AMeshImportResolvesToALodMeshExport)
     });
 }
 
+// The loader's class renames come from the upper package's table: an
+// export or import of a renamed class is found under the new name, and a
+// table whose names lead back to each other takes one second look only.
+TEST(PackageLoad, RenamedClassesGetOneSecondLookUnderTheirNewName)
+{
+    RunInFreshProcess([] {
+        static const FCoreHooks::FClassRename Renames[] = { { "OldWidget", "NewWidget" }, { "NewWidget", "OldWidget" } };
+        GCoreHooks.ClassRenames = Renames;
+        GCoreHooks.NumClassRenames = ARRAY_COUNT(Renames);
+        FLoadWorld World;
+        FTestPackage Engine;
+        World.Put("Engine", Engine);
+        FTestPackage Parts;
+        const INT EnginePkg = Parts.Import("Core", "Package", 0, "Engine");
+        Parts.Export("Knob", Parts.Import("Core", "Class", EnginePkg, "NewWidget"), 0, {});
+        World.Put("Parts", Parts);
+        FTestPackage User;
+        const INT PartsPkg = User.Import("Core", "Package", 0, "Parts");
+        User.Import("Engine", "OldWidget", PartsPkg, "Knob");
+        World.Put("PartsUser", User);
+
+        UPackage* const Package = UObject::CreatePackage(nullptr, "PartsUser");
+        ULinkerLoad* const Linker = UObject::GetPackageLinker(Package, nullptr, LoadFlags_Throw, nullptr, nullptr);
+        ASSERT_NE(Linker, nullptr);
+        EXPECT_STREQ(*Linker->ImportMap(1).ClassName, "NewWidget");
+        EXPECT_EQ(Linker->ImportMap(1).SourceIndex, 0);
+
+        ULinkerLoad* const Source = Linker->ImportMap(1).SourceLinker;
+        ASSERT_NE(Source, nullptr);
+        const FName EngineName("Engine", FNAME_Add);
+        EXPECT_EQ(Source->FindExportIndex(FName("OldWidget", FNAME_Add), EngineName, FName("Knob", FNAME_Add), INDEX_NONE), 0);
+        EXPECT_EQ(Source->FindExportIndex(FName("OldWidget", FNAME_Add), EngineName, FName("Gone", FNAME_Add), INDEX_NONE),
+                  INDEX_NONE);
+    });
+}
+
 // Exports of class Camera or PlayerInput are never created; a reference to
 // one reads as none.
 TEST(PackageLoad, CameraAndPlayerInputExportsAreNeverCreated)

@@ -33,7 +33,7 @@ static void MakeCandidateFactories(UClass* Class, TArray<UFactory*>& Factories)
 }
 
 // One attempt with one factory; the file is read afresh for each.
-static UObject* TryFactory(UFactory* Factory, ULevel* InLevel, UClass* Class, UObject* InOuter, FName Name,
+static UObject* TryFactory(UFactory* Factory, UObject* InLevel, UClass* Class, UObject* InOuter, FName Name,
                            DWORD Flags, const FString& Filename, const TCHAR* Parms, FFeedbackContext* Warn)
 {
     if (Factory->bCreateNew)
@@ -75,7 +75,7 @@ static FString FillFileName(const TCHAR* Text, const TCHAR* Filename)
     return Result;
 }
 
-UObject* UFactory::StaticImportObject(ULevel* InLevel, UClass* Class, UObject* InOuter, FName Name, DWORD Flags,
+UObject* UFactory::StaticImportObject(UObject* InLevel, UClass* Class, UObject* InOuter, FName Name, DWORD Flags,
                                       const TCHAR* Filename, UObject* Context, UFactory* InFactory,
                                       const TCHAR* Parms, FFeedbackContext* Warn)
 {
@@ -112,7 +112,7 @@ void UTextBufferFactory::StaticConstructor()
     Formats.AddItem(FString("txt;Text files"));
 }
 
-UObject* UTextBufferFactory::FactoryCreateText(ULevel* InLevel, UClass* Class, UObject* InOuter, FName Name,
+UObject* UTextBufferFactory::FactoryCreateText(UObject* InLevel, UClass* Class, UObject* InOuter, FName Name,
                                                DWORD InFlags, UObject* Context, const TCHAR* Type,
                                                const TCHAR*& Buffer, const TCHAR* BufferEnd, FFeedbackContext* Warn)
 {
