@@ -17,6 +17,11 @@ void FCollisionServices::KTickLevelNovodex(ULevel* Level, FLOAT DeltaSeconds) {}
 void FCollisionServices::KCreateLevelTrilist(ULevel* Level) {}
 void FCollisionServices::UpdatePhysicsMeshParams(AActor* Actor) {}
 
+void AActor::UpdateNovodexStaticMeshParams()
+{
+    GCollisionServices->UpdatePhysicsMeshParams(this);
+}
+
 UBOOL FCollisionServices::PrimitivePointCheck(FCheckResult& Hit, AActor* Owner, const FVector& Center,
                                               const FVector& Extent)
 {
