@@ -229,7 +229,8 @@ class AActor : public ENGINE_SUPER(AActor)
     virtual AProjectile* GetAProjectile() { return nullptr; }
     virtual APlayerController* GetTopPlayerController();
     virtual void UpdateActorCollisionFlags() {}
-    virtual void UpdateNovodexStaticMeshParams() {}
+    // The physics kit's parameters of the actor's static mesh (the collision subsystem's).
+    virtual void UpdateNovodexStaticMeshParams();
     // Opaque, transparent, glowing or refracting, from the actor's materials.
     virtual void UpdateTransparenceFlags();
     virtual void RecomputeStaticLighting() {}

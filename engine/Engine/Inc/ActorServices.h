@@ -1,16 +1,15 @@
 /*=============================================================================
     ActorServices.h: what actors keep for the renderer and the physics kit,
-    and what they ask of materials, meshes and emitters.
+    and the records the content natives read.
 
     FDynamicActor and FDynamicLight are the render records an actor makes
     on demand and rebuilds when its RenderRevision moves on; the renderer
     reads them and the level's lists of them. KParams is the rigid-body
     parameter record a loaded actor may be given.
 
-    Materials, static and skeletal meshes, mesh instances and emitters are
-    reached through GActorServices until their classes land: the defaults
-    answer as an empty world would (no slots, no dummies, no bones, base
-    material flags), and the subsystems or tests install their own.
+    What actors ask of materials, meshes, emitters, pawns and sound sets is
+    each subsystem's own interface (MaterialServices.h, MeshServices.h,
+    ParticleServices.h, PawnServices.h, SoundSetServices.h).
 =============================================================================*/
 #pragma once
 
@@ -123,165 +122,6 @@ struct KRagdollParams : KSkeletonParams
     TArray<FVector> StickPoints;
 };
 
-/*-----------------------------------------------------------------------------
-    Mesh instances: what the animation natives call. The instance of an
-    actor's mesh answers for every mesh kind; the skeletal-only operations
-    are called only when IsSkeletal says so.
------------------------------------------------------------------------------*/
-
-enum { MESH_MaxWorldSpacers = 256 };
-
-class FMeshInstanceOps
-{
-public:
-    virtual ~FMeshInstanceOps() {}
-    virtual UBOOL IsSkeletal() { return 0; }
-
-    // Every mesh kind.
-    virtual UBOOL PlayAnim(INT Channel, FName Sequence, FLOAT Rate, FLOAT TweenTime, INT Loop) { return 0; }
-    virtual UBOOL IsAnimating(INT Channel) { return 0; }
-    virtual UBOOL IsLoopAnim(FName Sequence) { return 0; }
-    virtual UBOOL IsAnimTweening(INT Channel) { return 0; }
-    virtual void StopAnimating() {}
-    virtual void AnimStopLooping(INT Channel) {}
-    virtual void FreezeAnimAt(FLOAT Time, INT Channel) {}
-    virtual void SetAnimFrame(INT Channel, FLOAT Frame, INT UnitFlag) {}
-    virtual UBOOL GetAnimNamed(FName Sequence) { return 0; }
-    virtual UBOOL AnimIsInGroup(FName Sequence, FName Group) { return 0; }
-    virtual FName GetActiveAnimSequence(INT Channel) { return NAME_None; }
-    virtual FLOAT GetActiveAnimFrame(INT Channel) { return 0.f; }
-    virtual FLOAT GetActiveAnimRate(INT Channel) { return 0.f; }
-    virtual void SetBlendParams(INT Channel, FLOAT Alpha, FLOAT InRate, FLOAT OutRate, FName StartBone, UBOOL bGlobalPose) {}
-    virtual void ForceBoneRefresh() {}
-    virtual FName GetClosestBoneAndDistance(FVector Location, FLOAT& Distance) { return NAME_None; }
-    virtual void SetBoneScale(INT Slot, FLOAT Scale, FName Bone) {}
-    virtual void SetBoneLocation(FName Bone, FVector Translation, FLOAT Alpha) {}
-    virtual void SetBoneRotation(FName Bone, FRotator Turn, INT Space, FLOAT Alpha) {}
-    virtual void UpdateAnimation(FLOAT DeltaSeconds) {}
-
-    // Skeletal instances only.
-    virtual UBOOL IsAnimMarkedAsLoopAnim(INT Channel) { return 0; }
-    virtual FLOAT GetActiveAnimFramePercentage(INT Channel) { return 0.f; }
-    virtual void StopAnimating(UBOOL bClearAllButBase) {}
-    virtual void SetAnimRate(INT Channel, FLOAT Rate) {}
-    virtual void BlendToAlpha(INT Channel, FLOAT TargetAlpha, FLOAT TimeInterval) {}
-    virtual void EnableChannelNotify(INT Channel, INT Switch) {}
-    virtual INT LastNotifyStage() { return 0; }
-    virtual void SetMesh(UMesh* NewMesh) {}
-    virtual FCoords GetCoordsBoneOrTag(FName Bone, UBOOL bWorld) { return GMath.UnitCoords; }
-    virtual FVector GetLocationBoneOrTag(FName Bone) { return FVector(0.f, 0.f, 0.f); }
-    virtual FRotator GetRotationBoneOrTag(FName Bone) { return FRotator(0, 0, 0); }
-    virtual FName GetClosestBoneOrTag(FVector Location, FVector Ray, FName BiasBone, FLOAT BiasDist, BYTE SearchType)
-    {
-        return NAME_None;
-    }
-    virtual FVector GetRootMotionLocation() { return FVector(0.f, 0.f, 0.f); }
-    virtual FRotator GetRootMotionRotation() { return FRotator(0, 0, 0); }
-    virtual INT NumWorldSpacers() { return 0; }
-    virtual UBOOL bSetBoneDirectionForGivenArray(FName Bone, FRotator Turn, FVector Translation, FLOAT Alpha, INT Space)
-    {
-        return 0;
-    }
-    virtual void vCreateNewDynamicMeshBone(FName Bone) {}
-    virtual void vActivatePrecomputedHierarchiesBonesSmoothing(UBOOL bOn, FLOAT Duration, INT TimerType) {}
-    virtual void vActivatePrecomputedHierarchiesBonesAutoSmoothing(UBOOL bOn, FLOAT Duration, INT TimerType) {}
-    // The instance keeps the position pointers while external control is on.
-    virtual void vSetExternalBonesControllers(INT Count, const FName* Bones, FVector** Positions, UBOOL bWorld) {}
-    virtual void SetExternalControl(UBOOL bOn) {}
-    // Links an animation set to the instance for the mesh.
-    virtual void SetSkelAnim(UMeshAnimation* Anim, USkeletalMesh* Mesh) {}
-};
-
-/*-----------------------------------------------------------------------------
-    What actors ask of materials, meshes and emitters.
------------------------------------------------------------------------------*/
-
-class FActorServices
-{
-public:
-    virtual ~FActorServices() {}
-
-    // Materials: refreshes and answers the draw flags (the base material: opaque).
-    virtual DWORD UpdateDrawFlags(UMaterial* Material) { return MDF_Opaque; }
-    // The material of an empty slot (the material class default's DefaultMaterial).
-    virtual UMaterial* DefaultMaterial() { return nullptr; }
-    virtual DWORD MaterialType(UMaterial* Material) { return 0; }
-    // A modifier's next link; a colour modifier's colour; a material's display list.
-    virtual UMaterial* ModifierMaterial(UMaterial* Material) { return nullptr; }
-    virtual FColor* ModifierColor(UMaterial* Material) { return nullptr; }
-    virtual void* DisplayList(UMaterial* Material) { return nullptr; }
-
-    // Static meshes: material slots, dummies, collision bits, the instance's lights.
-    virtual INT NumMaterials(UStaticMesh* Mesh) { return 0; }
-    virtual UMaterial* SlotMaterial(UStaticMesh* Mesh, INT Slot) { return nullptr; }
-    virtual UBOOL DummyPosition(UStaticMesh* Mesh, FName Dummy, FVector& Position) { return 0; }
-    virtual DWORD CollisionParameters(UStaticMesh* Mesh) { return 0; }
-    // All three block settings (characters, detection, physics kit) are 2: the mesh blocks nothing.
-    virtual UBOOL BlocksNothing(UStaticMesh* Mesh) { return 0; }
-    // Some polygon of the actor's brush has no material.
-    virtual UBOOL BrushHasNullMaterial(AActor* Actor) { return 0; }
-    virtual void StaticMeshLightNames(AActor* Actor, TArray<FString>& Names) {}
-    virtual void SetStaticMeshAttachmentLocation(AActor* Owner, AActor* Attached) {}
-
-    // Sound sets find a behaviour by its number, then up their father chain; sounds know their length.
-    virtual INT PlayBehavior(USoundSet* Set, AActor* Target, INT Ident, FLOAT Fade, BYTE FadeType) { return 0; }
-    virtual INT PlayBehaviorOnPosition(USoundSet* Set, FVector Position, INT Ident, FLOAT Fade, BYTE FadeType)
-    {
-        return 0;
-    }
-    virtual INT PlayBehaviorOnWiimote(USoundSet* Set, INT Ident, INT Remote) { return 0; }
-    virtual INT StopBehavior(USoundSet* Set, INT Ident, FLOAT Fade, BYTE FadeType) { return 0; }
-    virtual FLOAT SoundDuration(USound* Sound) { return 0.f; }
-
-    // Pawns and controllers until the pawn subsystem lands: a pawn's current
-    // weapon, controller, firing switch and local control; a controller's
-    // fire (0) and reload (1) buttons; a level's local player controllers
-    // with their view target, pawn and shooting direction; a pawn's eyes.
-    virtual AActor* PawnWeapon(APawn* Pawn) { return nullptr; }
-    virtual AController* PawnController(APawn* Pawn) { return nullptr; }
-    virtual UBOOL NoWeaponFiring(APawn* Pawn) { return 0; }
-    virtual UBOOL IsLocallyControlled(APawn* Pawn) { return 0; }
-    virtual BYTE ControllerButton(AController* Controller, INT Button) { return 0; }
-    virtual void LocalPlayerControllers(ULevel* Level, TArray<APlayerController*>& Controllers) {}
-    virtual AActor* ViewTarget(APlayerController* Controller) { return nullptr; }
-    virtual APawn* ControllerPawn(APlayerController* Controller) { return nullptr; }
-    virtual FVector ShootOrientation(APlayerController* Controller) { return FVector(0.f, 0.f, 0.f); }
-    virtual FLOAT EyeHeight(APawn* Pawn) { return 0.f; }
-    virtual FVector WalkBob(APawn* Pawn) { return FVector(0.f, 0.f, 0.f); }
-
-    // Emitters and trails: 0 when the actor is not one; else 1 and F gets
-    // the flags its emitters contribute (bit 2 and 4 only).
-    virtual UBOOL EmitterDrawFlags(AActor* Actor, DWORD& F) { return 0; }
-    virtual UBOOL IsEmitter(AActor* Actor) { return 0; }
-    virtual UMaterial* TrailMaterial(AActor* Actor) { return nullptr; }
-
-    // The render bounds of the actor's primitive until the primitives land:
-    // the world box of its collision extent, and the sphere around it in
-    // the actor's own frame.
-    virtual FBox RenderBoundingBox(AActor* Actor);
-    virtual FSphere RenderBoundingSphere(AActor* Actor);
-
-    // Meshes and their instances (MeshGetInstance creates or refreshes the
-    // actor's instance; null while no mesh subsystem makes one).
-    virtual FMeshInstanceOps* MeshGetInstance(AActor* Actor) { return nullptr; }
-    virtual UBOOL IsSkeletalMesh(UMesh* Mesh) { return 0; }
-    // The instance's answers by default.
-    virtual UBOOL IsAnimating(AActor* Actor, INT Channel);
-    virtual void UpdateAnimation(AActor* Actor, FLOAT DeltaSeconds);
-    // Evaluates a skeletal instance's pose now; 0 when the instance is not skeletal.
-    virtual UBOOL ForceGetFrame(AActor* Actor) { return 0; }
-    virtual void SetSkeletalAttachmentLocation(AActor* Owner, AActor* Attached) {}
-    virtual FCoords GetBoneCoords(AActor* Actor, INT Bone) { return GMath.UnitCoords; }
-    virtual FMatrix MeshToWorld(AActor* Actor);
-    virtual void StartLipSync(AActor* Actor) {}
-    virtual void StopLipSync(AActor* Actor) {}
-    virtual void SetPlayingLipSync(AActor* Actor, bool bPlaying) {}
-    virtual void SetLipSyncTarget(AActor* Actor, ELipSync_MouthType Mouth, INT Intensity) {}
-    virtual void SetLipSyncMood(AActor* Actor, ELipSync_Mood Mood, FName Name) {}
-};
-
-extern FActorServices* GActorServices;
-
 // Set when the software renderer draws; nothing sets it on this console.
 extern UBOOL GIsPixomatic;
 
@@ -317,6 +157,11 @@ public:
     }
 };
 extern FContentCache* GContentCache;
+
+// The content cache records are scanned again.
+void RefreshContentCache();
+// Appends the content room's places that are still defaults.
+void ListContentEmptySlots(TArray<FString>& Names);
 
 // The name Dir places after MapName in Names, wrapping once; the first name
 // when MapName is not listed, empty when nothing is.

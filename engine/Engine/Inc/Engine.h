@@ -24,5 +24,15 @@
 // The level: actors' life cycle, ticks, movement and collision queries.
 #include "Level.h"
 
-// What actors keep for the renderer and ask of materials, meshes and emitters.
+// What actors keep for the renderer and the physics kit.
 #include "ActorServices.h"
+// What the engine asks of the subsystems that are not built yet, each
+// answered by its room's default until it is.
+#include "PawnServices.h"
+#include "CollisionServices.h"
+#include "MeshServices.h"
+#include "RenderServices.h"
+#include "MaterialServices.h"
+#include "ParticleServices.h"
+#include "SoundSetServices.h"
+#include "NetServices.h"

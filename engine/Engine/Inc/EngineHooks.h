@@ -7,6 +7,10 @@
     time rather than loaded. The program calls it once at start-up, before
     any package is loaded.
 
+    Each room of a subsystem not built yet names its defaults through its
+    empty-slot lister (Core's EmptySlots.h), which EngineFillCoreHooks
+    registers.
+
     EngineInstallLevelSeam makes the level answer the game engine's
     questions about loaded levels (GLevelSeam, EngineSeams.h); the program
     calls it before the engine starts.
@@ -16,4 +20,11 @@
 #include "Core.h"
 
 void EngineFillCoreHooks();
+
+// Appends "Room.Slot" for each of a room's slots that still has its default.
+void AppendEmptySlots(TArray<FString>& Names, const TCHAR* Room, const char* const* Slots, INT Count);
+template<INT N> void AppendEmptySlots(TArray<FString>& Names, const TCHAR* Room, const char* const (&Slots)[N])
+{
+    AppendEmptySlots(Names, Room, Slots, N);
+}
 void EngineInstallLevelSeam();

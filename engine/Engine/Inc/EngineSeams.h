@@ -3,12 +3,11 @@
     parts of the engine and from the platform, reached through two seams that
     those parts fill at start-up.
 
-    GEngineHooks: plain functions that make or release shared objects of
-    other parts (the collision primitive, the animation cache, the particle
-    material, the skeletal-mesh pool, the Verlet manager, the BSP, trail and
-    skeletal-instance globals), the physics kit's game start and end, the
-    texture stream linker, the display-list memory switch and the
-    platform's split-screen set-up. An unset hook does nothing.
+    GEngineHooks: what the console packages answer: the loading screen,
+    the platform's split-screen set-up and the remotes' acceleration
+    filters. An unset hook does nothing. What the engine asks of its own
+    subsystems that are not built yet goes to their rooms (PawnServices.h,
+    CollisionServices.h, MeshServices.h, RenderServices.h, ...).
 
     GLevelSeam: questions about levels, zones and player controllers. The
     base answers as if no level were loaded and no controller attached; the
@@ -21,9 +20,6 @@
 class UEngine;
 class UNetDriver;
 class UClient;
-class UPrimitive;
-class UAnimationCache;
-class URevPartMat;
 class ULevel;
 class UCanvas;
 class UViewport;
@@ -38,58 +34,9 @@ namespace Streaming { class Linker; }
 
 struct FEngineHooks
 {
-    UPrimitive*      (*CreateCylinder)();                // plain primitive, zero bounds
-    UAnimationCache* (*CreateAnimationCache)(UEngine*);  // inside the engine
-    URevPartMat*     (*CreateParticleMaterial)();
-    void (*CreateSkeletalPool)();
-    void (*DestroySkeletalPool)();
-    void (*VerletInit)();
-    void (*SkeletalInstanceInitGlobal)();
-    void (*BSPGlobalInit)();
-    void (*TrailGlobalInit)();
-    void (*TrailGlobalRelease)();
-    void (*BSPGlobalRelease)();
-    void (*SkeletalInstanceReleaseGlobal)();
-
-    // Releases the internal data of a canvas's drawing utility, when it has one.
-    void (*ReleaseCanvasUtil)(UCanvas*);
-    // Makes the viewport's canvas of the ini's class ("Engine.Engine.Canvas") and initialises it.
-    UCanvas* (*CreateCanvas)(UViewport*);
-    // One of the six shared shadow textures.
-    UObject* (*CreateShadowTexture)();
-    // The physics kit, once for the whole game (a second start does nothing).
-    void (*KInitGameNovodex)();
-    void (*KTermGameNovodex)();
-    // Display lists of the entry level are built in the alternate memory.
-    void (*UseAltAddressForDisplayList)();
-    void (*UseStdAddressForDisplayList)();
-    // Per frame: the skeletal-mesh pool, the animation cache, the script call graph.
-    void (*TickSkeletalPool)();
-    void (*UpdateAnimationCache)();
-    void (*TickScriptCallGraph)();
-    // The level is drawn on this canvas next frame.
-    void (*SetRenderLevel)(UCanvas*);
-    // Draws the please-wait notice at once, before a client travel's browse.
-    void (*DisplaySavingBeforeBrowse)();
     // The loading screen: mode 0 a named map, 1 the index map, 2 a checkpoint.
     void (*InitLogoProcess)(INT Mode, const TCHAR* MapName, UEngine* Engine);
     void (*StopLogoProcess)();
-    // Frees the GPU display lists and texture data of every material, mesh and texture.
-    void (*DestroyDisplayLists)();
-    // A shadow texture forgets its projector.
-    void (*ClearShadowProjector)(UObject* ShadowTexture);
-    // The end of the physics of a level.
-    void (*KTermLevelNovodex)(ULevel*);
-    // A pending level connecting to a demo.
-    UBOOL (*IsDemoPlayPendingLevel)(UPendingLevel*);
-    // Player controllers for the viewports of a level (with the menu to open).
-    void (*MatchViewportsToActors)(UEngine*, ULevel*, const FString& MenuClassName);
-    // Cube maps out of materials, for a render device that has none.
-    void (*RemoveCubemaps)();
-    // The content cache records are scanned again.
-    void (*RefreshContentCache)();
-    // Classes whose unnamed objects take recycled names.
-    void (*SetArbitraryNameClasses)();
     // The platform's split screen: the wanted number of active viewports,
     // matched to player controllers.
     void (*ActiveViewports)(UClient*, ULevel*, const FURL&);
@@ -99,32 +46,6 @@ struct FEngineHooks
     void (*StopAllAccFilters)();
 };
 extern FEngineHooks GEngineHooks;
-
-// Pending levels (a network or demo connection being made): the network
-// layer's. The base makes none, so a network address never connects.
-class FNetSeam
-{
-public:
-    virtual ~FNetSeam() {}
-    virtual UPendingLevel* NewNetPendingLevel(UEngine* Engine, const FURL& URL) { return nullptr; }
-    virtual UBOOL HasNetDriver(UPendingLevel* Pending) { return 0; }
-    virtual void Tick(UPendingLevel* Pending, FLOAT DeltaSeconds) {}
-    virtual FString Error(UPendingLevel* Pending) { return FString(); }
-    // It succeeded, needs no more files and has not sent its join yet.
-    virtual UBOOL ReadyToLoad(UPendingLevel* Pending) { return 0; }
-    virtual FURL* URL(UPendingLevel* Pending) { return nullptr; }
-    virtual UBOOL IsLonePlayer(UPendingLevel* Pending) { return 0; }
-    virtual void SendJoin(UPendingLevel* Pending) {}
-    // The new level owns the drivers now.
-    virtual void DetachDrivers(UPendingLevel* Pending) {}
-    virtual UBOOL TrySkipFile(UPendingLevel* Pending) { return 0; }
-    virtual void Delete(UPendingLevel* Pending) {}
-    // Closes channel 0 of the server connection, when there is one, and flushes the connection.
-    virtual void CloseControlChannel(UPendingLevel* Pending) {}
-    // The net driver's master package map (what a server offers), or null.
-    virtual UPackageMap* MasterMap(UNetDriver* NetDriver) { return nullptr; }
-};
-extern FNetSeam* GNetSeam;
 
 // The view fields of a player controller, each null when it has none.
 struct FPlayerViewFields
@@ -136,16 +57,6 @@ struct FPlayerViewFields
     FVector*  FixedLocation = nullptr;
     FRotator* FixedRotation = nullptr;
     FLOAT*    NextSpeedChange = nullptr;
-};
-
-// A level's connection to a server: its URL, its speed, the driver's rate
-// limit, and the control channel that takes text lines.
-struct FServerLink
-{
-    FURL*          URL = nullptr;
-    INT*           CurrentNetSpeed = nullptr;
-    INT            MaxClientRate = 0;
-    FOutputDevice* Control = nullptr;
 };
 
 // The level info fields the frame and travel read and write, each null when absent.
@@ -160,18 +71,6 @@ struct FLevelInfoFields
     BYTE*    LevelAction = nullptr;
     INT*     HubStackLevel = nullptr;
     INT      NetMode = 0;
-};
-
-// What the network layer tells about a level for the frame-rate limit.
-struct FNetTickRates
-{
-    UBOOL HasNetDriver = 0;
-    UBOOL HasServerConnection = 0;
-    UBOOL HasDemoDriverWithoutServer = 0;
-    FLOAT NetLanServerMaxTickRate = 0, NetNetServerMaxTickRate = 0;
-    FLOAT DemoLanServerMaxTickRate = 0, DemoNetServerMaxTickRate = 0;
-    INT   CurrentNetSpeed = 0, CurrentVoiceBandwidth = 0;
-    FLOAT MoveRepSize = 1, MaxClientFrameRate = 90;
 };
 
 // What bringing a level up asks of each actor.
@@ -212,28 +111,6 @@ enum ELevelPlayStep : INT
     LPS_UpdateTime,
     LPS_PostLoadAnimSets,
     LPS_StartTextureStreaming,  // every texture
-};
-
-// The animation of channel 0 of a mesh actor, as its mesh instance reports it.
-struct FActiveAnim
-{
-    FName Sequence = NAME_None;
-    FLOAT Rate = 0.0f;
-    FLOAT Frame = 0.0f;
-    UBOOL bLoop = 0;
-    UBOOL bTweening = 0;
-};
-
-// The replicated animation state of an actor in its stored bytes. With
-// bSequenceOnly only AnimSequence is written (no animation plays).
-struct FSimAnimBytes
-{
-    FName AnimSequence = NAME_None;
-    UBOOL bAnimLoop = 0;
-    BYTE  AnimRate = 0;
-    BYTE  AnimFrame = 0;
-    BYTE  TweenRate = 0;
-    UBOOL bSequenceOnly = 1;
 };
 
 // What a checkpoint load carries across the reload of the level's package.
@@ -278,10 +155,6 @@ public:
     // The level info's script event ServerTravel(URL, false); the game's Broadcast(none, Text, None).
     virtual void ServerTravel(ULevel* Level, const FString& URL) {}
     virtual void Broadcast(ULevel* Level, const FString& Text) {}
-    // The level plays a demo back.
-    virtual UBOOL IsDemoPlayback(ULevel* Level) { return 0; }
-    // Closes the control channel of the level's server connection and flushes it.
-    virtual void CloseNetLinks(ULevel* Level) {}
     // The game's script console handler, with no executor.
     virtual UBOOL GameScriptExec(ULevel* Level, const TCHAR* Cmd, FOutputDevice& Ar) { return 0; }
 
@@ -302,10 +175,7 @@ public:
     virtual FURL* LevelURL(ULevel* Level) { return nullptr; }
     // The class name of the level's game; 0 for a network client, which has none.
     virtual UBOOL GameClassName(ULevel* Level, FString& Name) { return 0; }
-    // 0 without a net driver or without a server connection.
-    virtual UBOOL ServerLink(ULevel* Level, FServerLink& Link) { return 0; }
     virtual FString Title(ULevel* Level) { return FString(); }
-    virtual UBOOL BspHasNodes(ULevel* Level) { return 0; }
     virtual void BuildRenderData(ULevel* Level) {}
     virtual void DetailChange(ULevel* Level, INT NewDetailMode) {}
     virtual void PostLoadAnimSets(ULevel* Level) {}
@@ -323,12 +193,8 @@ public:
     virtual void CleanupDestroyed(ULevel* Level) {}
     // Detaches the controller from its player and destroys its pawn and itself.
     virtual void DestroyController(APlayerController* Controller) {}
-    // Drops the level's net and demo drivers.
-    virtual void DeleteDrivers(ULevel* Level) {}
     // Every actor inside the package is marked for elimination by the next collection.
     virtual void MarkPackageActors(UObject* Package) {}
-    // The 64-bit connectivity mask of each zone of the level's model.
-    virtual void ZoneConnectivity(ULevel* Level, TArray<QWORD>& Connectivity) {}
     // The level's 64 by 64 zone distance table.
     virtual BYTE* ZoneDist(ULevel* Level) { return nullptr; }
 
@@ -357,8 +223,6 @@ public:
     virtual UClass* GameInfoClass() { return nullptr; }
     virtual FString DefaultGameType(ULevel* Level) { return FString(); }
     virtual void SpawnGame(ULevel* Level, UClass* GameClass) {}
-    // Opens the level for incoming connections; 0 with Error set on failure.
-    virtual UBOOL Listen(ULevel* Level, FString& Error) { Error = "no network on this console"; return 0; }
     // Elimination by the next collection for every actor of the package, then back for every listed actor.
     virtual void MarkUnlistedActors(UObject* Package) {}
 
@@ -369,7 +233,6 @@ public:
     // The entry level's clock and the actors that tick in the entry level, without its own level tick.
     virtual void AdvanceEntry(ULevel* Entry, FLOAT DeltaSeconds, UBOOL bFixedStep) {}
     virtual INT ZoneNumber(AActor* Actor) { return 0; }
-    virtual FNetTickRates NetTickRates(ULevel* Level) { return FNetTickRates(); }
     // The script event GameEnding of the level's game, when it has one.
     virtual void GameEnding(ULevel* Level) {}
     // The script event StopInfiniteRumble of the level's first player controller.
@@ -387,21 +250,9 @@ public:
     // null when the zone is outside the level's zone sound table.
     virtual AActor* ZoneSound(ULevel* Level, APlayerController* Controller) { return nullptr; }
 
-    // Zones of the level's BSP model.
-    virtual INT PointZone(ULevel* Level, const FVector& Location) { return 0; }
-    virtual void PortalTransitionDists(ULevel* Level, INT Zone, FLOAT& Graph, FLOAT& Sound) { Graph = Sound = 0.0f; }
-    virtual void TransitionPortalNodes(ULevel* Level, INT Zone, TArray<INT>& Nodes) {}
-    virtual void NodeZones(ULevel* Level, INT Node, INT& Zone0, INT& Zone1) { Zone0 = Zone1 = 0; }
-    // Distance from Center to the node's polygon as a fraction of Radius; 1 or more: out of reach.
-    virtual FLOAT SphereDistToNode(ULevel* Level, INT Node, const FVector& Center, FLOAT Radius) { return 1.0f; }
-
     // Save games and checkpoints.
     virtual ALevelInfo* LevelInfoActor(ULevel* Level) { return nullptr; }
     virtual void SetIsSaveGame(ULevel* Level, UBOOL bIsSaveGame) {}
-    // Channel 0 of a mesh actor (draw type mesh, animations not replicated, a
-    // mesh) after making sure its mesh instance exists; 0 for other actors.
-    virtual UBOOL ActiveAnim(AActor* Actor, FActiveAnim& Anim) { return 0; }
-    virtual void SetSimAnim(AActor* Actor, const FSimAnimBytes& SimAnim) {}
     // SavedPos of every mover becomes (-1, -1, -1).
     virtual void ResetMoverSavedPositions(ULevel* Level) {}
     virtual APlayerController* LocalPlayerController(ULevel* Level) { return nullptr; }
@@ -409,12 +260,6 @@ public:
     virtual void AdaptDifficultyLevel(APlayerController* Controller, INT Deaths) {}
     // The script event ClientStopFire with 0 and then 1 on the weapon of the controller's pawn, when it has one.
     virtual void StopPawnFire(APlayerController* Controller) {}
-    // Each pawn with a skeletal instance gets an animation snapshot (AnimInfo), the others none.
-    virtual void CaptureCheckpointAnims(ULevel* Level) {}
-    // Every pawn's snapshot is destroyed.
-    virtual void DropCheckpointAnims(ULevel* Level) {}
-    // Each pawn's snapshot goes back into its skeletal instance, then is destroyed.
-    virtual void RestoreCheckpointAnims(ULevel* Level) {}
     virtual FCheckpointKeep KeepForCheckpoint(ULevel* Level, APlayerController* Controller) { return FCheckpointKeep(); }
     // The level's model and engine after the reload.
     virtual void RestoreLevelAfterCheckpoint(ULevel* Level, const FCheckpointKeep& Keep, UEngine* Engine) {}
@@ -422,8 +267,6 @@ public:
     virtual void RestoreControllerAfterCheckpoint(const FCheckpointKeep& Keep) {}
     // The level's time from its level info, and the skeletal-mesh transient pool reset.
     virtual void SyncTimeAfterCheckpoint(ULevel* Level) {}
-    // The actor's static-mesh physics parameters.
-    virtual void UpdatePhysicsMeshParams(AActor* Actor) {}
 
     // Progress messages of a player controller: its ProgressTimeOut, its class's
     // default one and its level's TimeSeconds.

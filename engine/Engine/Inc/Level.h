@@ -377,15 +377,6 @@ public:
     INT Appends = 0;
 };
 
-// The physics kit's glue; this build finds no kit: every call does nothing.
-void KInitGameNovodex();
-void KInitActorNovodex(AActor* Actor);
-void KTermActorNovodex(AActor* Actor);
-void KSwitchStaticMeshForNovodex(AActor* Actor, UStaticMesh* NewStaticMesh);
-void KTermLevelNovodex(ULevel* Level);
-void KTickLevelNovodex(ULevel* Level, FLOAT DeltaSeconds);
-void KCreateLevelTrilist(ULevel* Level);
-
 // The level info's network mode and detail mode.
 enum ENetMode
 {
@@ -395,12 +386,6 @@ enum EDetailMode
 {
     DM_Low = 0, DM_High = 1, DM_SuperHigh = 2,
 };
-
-// The point test of an actor's own collision primitive (volume brush, mover
-// mesh, projector) until the primitives land: the box of the owner's
-// collision extent around its location. 0 when the box of Extent at Center
-// overlaps it (Hit filled), as the primitives answer.
-extern UBOOL (*GPrimitivePointCheck)(FCheckResult& Hit, AActor* Owner, const FVector& Center, const FVector& Extent);
 
 // Orders two hits by their Time: -1, 0 or 1.
 INT CompareHits(const FCheckResult* A, const FCheckResult* B);
@@ -434,27 +419,3 @@ void RegisterActorLatentPolls();
 // Frames of the normal actor pass so far in this program (stops at 31).
 extern INT initLoopCounter;
 enum { initLoopCounterEnd = 30 };
-
-// What the actor code asks of meshes until the mesh subsystem lands: the
-// bone index of a name in the actor's skeletal instance (-1: none), whether
-// a mesh is skeletal, and the placement of an attachment at its static-mesh
-// dummy (0 when the dummy does not exist). Unset: no bones, no dummies.
-struct FMeshAttachHooks
-{
-    INT (*MatchRefBone)(AActor* Owner, FName BoneName) = nullptr;
-    UBOOL (*IsSkeletalMesh)(UMesh* Mesh) = nullptr;
-    UBOOL (*SetDummyAttachmentLocation)(AActor* Owner, AActor* Attachment) = nullptr;
-};
-extern FMeshAttachHooks GMeshAttachHooks;
-
-// The demo drivers until the network subsystem lands: start recording into
-// the URL's map, or make a playback pending level for it. Unset: both fail.
-struct FLevelDemoHooks
-{
-    UBOOL (*StartRecording)(ULevel* Level, const FURL& URL, FString& Error) = nullptr;
-    UBOOL (*StartPlayback)(ULevel* Level, const FURL& URL, FString& Error) = nullptr;
-    // The clock of the demo name's placeholders (the system time when unset).
-    void (*SystemTime)(INT& Year, INT& Month, INT& DayOfWeek, INT& Day, INT& Hour, INT& Min, INT& Sec,
-                       INT& MSec) = nullptr;
-};
-extern FLevelDemoHooks GLevelDemoHooks;

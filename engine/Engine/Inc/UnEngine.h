@@ -9,8 +9,8 @@
     the system ini. The game engine derives from it and supplies the frame
     tick, drawing, travel and input.
 
-    Shared objects of other engine parts are made and released through
-    GEngineHooks (EngineSeams.h).
+    Shared objects of other engine parts are made and released by their
+    subsystems' rooms (MeshServices.h, CollisionServices.h, ...).
 
     Rules for callers:
     - Init runs once, before any other engine part is created; it sets

@@ -28,6 +28,8 @@ class FVertexStream;
 class UTuningInteraction;
 class UNetDriver;
 class AVignette;
+struct FActiveAnim;
+struct FSimAnimBytes;
 namespace Streaming { class FStreamManager; }
 
 // Travel information handed from one level to the next.

@@ -1,5 +1,6 @@
 /*=============================================================================
-    EngineHooks.cpp: the engine classes the Core treats specially.
+    EngineHooks.cpp: the engine classes the Core treats specially, and the
+    listers of the rooms whose subsystems are not built yet.
 =============================================================================*/
 #include "EnginePrivate.h"
 #include "EngineHooks.h"
@@ -26,4 +27,18 @@ void EngineFillCoreHooks()
     GCoreHooks.NumUncreatedClasses = ARRAY_COUNT(UncreatedClasses);
     GCoreHooks.ClassRenames = ClassRenames;
     GCoreHooks.NumClassRenames = ARRAY_COUNT(ClassRenames);
+
+    FEmptySlotLister const RoomListers[] = {
+        ListPawnEmptySlots,     ListCollisionEmptySlots, ListMeshEmptySlots,     ListRenderEmptySlots,
+        ListMaterialEmptySlots, ListParticleEmptySlots,  ListSoundSetEmptySlots, ListNetEmptySlots,
+        ListContentEmptySlots,
+    };
+    for (FEmptySlotLister Lister : RoomListers)
+        appAddEmptySlotLister(Lister);
+}
+
+void AppendEmptySlots(TArray<FString>& Names, const TCHAR* Room, const char* const* Slots, INT Count)
+{
+    for (INT i = 0; i < Count; i++)
+        Names.AddItem(FString(Room) + "." + Slots[i]);
 }

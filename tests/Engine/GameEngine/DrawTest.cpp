@@ -42,7 +42,7 @@ public:
 };
 
 // Projectors stand at their number times 100 units from the view; all are in view.
-class FRecordingDraw : public FDrawSeam
+class FRecordingDraw : public FRenderServices
 {
 public:
     FFixedVolume Frustum{ 1 };
@@ -124,7 +124,7 @@ struct FDrawWorld
     FDrawWorld()
     {
         GLevelSeam = &Levels;
-        GDrawSeam = &Draw;
+        GRenderServices = &Draw;
         GIsRunning = 1;
         Engine = FEngineWorld::New<UGameEngine>();
         Engine->GLevel = PlayLevel;

@@ -11,21 +11,49 @@
 namespace
 {
 
-// Hooks that only log; the objects they make are plain objects of the engine.
+// Subsystems that only log; the objects they would make are none.
+class FRecordingMeshes : public FMeshServices
+{
+public:
+    UAnimationCache* CreateAnimationCache(UEngine*) override { LogCall("CreateAnimationCache"); return nullptr; }
+    void CreateSkeletalPool() override { LogCall("CreateSkeletalPool"); }
+    void DestroySkeletalPool() override { LogCall("DestroySkeletalPool"); }
+    void SkeletalInstanceInitGlobal() override { LogCall("SkeletalInstanceInitGlobal"); }
+    void SkeletalInstanceReleaseGlobal() override { LogCall("SkeletalInstanceReleaseGlobal"); }
+};
+
+class FRecordingParticles : public FParticleServices
+{
+public:
+    URevPartMat* CreateParticleMaterial() override { LogCall("CreateParticleMaterial"); return nullptr; }
+    void TrailGlobalInit() override { LogCall("TrailGlobalInit"); }
+    void TrailGlobalRelease() override { LogCall("TrailGlobalRelease"); }
+};
+
+class FRecordingCollision : public FCollisionServices
+{
+public:
+    UPrimitive* CreateCylinder() override { LogCall("CreateCylinder"); return nullptr; }
+    void VerletInit() override { LogCall("VerletInit"); }
+};
+
+class FRecordingRender : public FRenderServices
+{
+public:
+    void BSPGlobalInit() override { LogCall("BSPGlobalInit"); }
+    void BSPGlobalRelease() override { LogCall("BSPGlobalRelease"); }
+};
+
 void InstallRecordingHooks()
 {
-    GEngineHooks.CreateCylinder = [] { LogCall("CreateCylinder"); return (UPrimitive*)nullptr; };
-    GEngineHooks.CreateAnimationCache = [](UEngine*) { LogCall("CreateAnimationCache"); return (UAnimationCache*)nullptr; };
-    GEngineHooks.CreateParticleMaterial = [] { LogCall("CreateParticleMaterial"); return (URevPartMat*)nullptr; };
-    GEngineHooks.CreateSkeletalPool = [] { LogCall("CreateSkeletalPool"); };
-    GEngineHooks.DestroySkeletalPool = [] { LogCall("DestroySkeletalPool"); };
-    GEngineHooks.VerletInit = [] { LogCall("VerletInit"); };
-    GEngineHooks.SkeletalInstanceInitGlobal = [] { LogCall("SkeletalInstanceInitGlobal"); };
-    GEngineHooks.BSPGlobalInit = [] { LogCall("BSPGlobalInit"); };
-    GEngineHooks.TrailGlobalInit = [] { LogCall("TrailGlobalInit"); };
-    GEngineHooks.TrailGlobalRelease = [] { LogCall("TrailGlobalRelease"); };
-    GEngineHooks.BSPGlobalRelease = [] { LogCall("BSPGlobalRelease"); };
-    GEngineHooks.SkeletalInstanceReleaseGlobal = [] { LogCall("SkeletalInstanceReleaseGlobal"); };
+    static FRecordingMeshes Meshes;
+    static FRecordingParticles Particles;
+    static FRecordingCollision Collision;
+    static FRecordingRender Render;
+    GMeshServices = &Meshes;
+    GParticleServices = &Particles;
+    GCollisionServices = &Collision;
+    GRenderServices = &Render;
 }
 
 using FCalls = std::vector<std::string>;

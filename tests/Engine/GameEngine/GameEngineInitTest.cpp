@@ -23,13 +23,27 @@ public:
     void SetGrammar(ULevel* Level) override { LogCall("SetGrammar " + Which(Level)); }
 };
 
+class FRecordingCollision : public FCollisionServices
+{
+public:
+    void KInitGameNovodex() override { LogCall("KInitGameNovodex"); }
+    void KTermGameNovodex() override { LogCall("KTermGameNovodex"); }
+};
+
+class FRecordingRender : public FRenderServices
+{
+public:
+    UObject* CreateShadowTexture() override { LogCall("CreateShadowTexture"); return nullptr; }
+    void UseAltAddressForDisplayList() override { LogCall("UseAltAddressForDisplayList"); }
+    void UseStdAddressForDisplayList() override { LogCall("UseStdAddressForDisplayList"); }
+};
+
 void InstallRecordingHooks()
 {
-    GEngineHooks.KInitGameNovodex = [] { LogCall("KInitGameNovodex"); };
-    GEngineHooks.KTermGameNovodex = [] { LogCall("KTermGameNovodex"); };
-    GEngineHooks.CreateShadowTexture = [] { LogCall("CreateShadowTexture"); return (UObject*)nullptr; };
-    GEngineHooks.UseAltAddressForDisplayList = [] { LogCall("UseAltAddressForDisplayList"); };
-    GEngineHooks.UseStdAddressForDisplayList = [] { LogCall("UseStdAddressForDisplayList"); };
+    static FRecordingCollision Collision;
+    static FRecordingRender Render;
+    GCollisionServices = &Collision;
+    GRenderServices = &Render;
     GEngineHooks.ActiveViewports = [](UClient*, ULevel* Level, const FURL& URL) {
         LogCall("ActiveViewports " + FRecordingLevels::Which(Level) + " " + *URL.Map);
     };

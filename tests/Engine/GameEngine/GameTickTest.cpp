@@ -23,7 +23,6 @@ public:
     BYTE LevelAction = 0;
     FString NextURL;
     FTravelInfo OwnTravel;
-    FNetTickRates Net;
 
     static std::string Which(ULevel* Level) { return Level == PlayLevel ? "Play" : Level == EntryLevel ? "Entry" : "other"; }
     FLevelInfoFields LevelInfo(ULevel* Level) override
@@ -53,7 +52,28 @@ public:
     UBOOL PlayerName(APlayerController*, FString& Name) override { Name = "Hero"; return 1; }
     void GameEnding(ULevel*) override { LogCall("GameEnding"); }
     void StopInfiniteRumble(ULevel*) override { LogCall("StopInfiniteRumble"); }
-    FNetTickRates NetTickRates(ULevel*) override { return Net; }
+};
+
+// The skeletal pool, the animation cache and the render level only log.
+class FTickMeshes : public FMeshServices
+{
+public:
+    void TickSkeletalPool() override { LogCall("TickSkeletalPool"); }
+    void UpdateAnimationCache() override { LogCall("UpdateAnimationCache"); }
+};
+
+class FTickRender : public FRenderServices
+{
+public:
+    void SetRenderLevel(UCanvas*) override { LogCall("SetRenderLevel"); }
+    void DisplaySavingBeforeBrowse() override { LogCall("DisplaySavingBeforeBrowse"); }
+};
+
+class FTickNet : public FNetServices
+{
+public:
+    FNetTickRates Rates;
+    FNetTickRates NetTickRates(ULevel*) override { return Rates; }
 };
 
 } // namespace
@@ -94,6 +114,9 @@ struct FTickWorld
 {
     FEngineWorld World;
     FTickLevels Levels;
+    FTickMeshes Meshes;
+    FTickRender Render;
+    FTickNet Net;
     UTickTestEngine* Engine = nullptr;
     UViewport* Viewport = nullptr;
 
@@ -101,10 +124,9 @@ struct FTickWorld
     {
         UTickTestEngine::StaticClass();
         GLevelSeam = &Levels;
-        GEngineHooks.TickSkeletalPool = [] { LogCall("TickSkeletalPool"); };
-        GEngineHooks.UpdateAnimationCache = [] { LogCall("UpdateAnimationCache"); };
-        GEngineHooks.SetRenderLevel = [](UCanvas*) { LogCall("SetRenderLevel"); };
-        GEngineHooks.DisplaySavingBeforeBrowse = [] { LogCall("DisplaySavingBeforeBrowse"); };
+        GMeshServices = &Meshes;
+        GRenderServices = &Render;
+        GNetServices = &Net;
         Engine = FEngineWorld::New<UTickTestEngine>();
         Engine->Client = FEngineWorld::New<URecordingClient>();
         Engine->Client->Engine = Engine;
@@ -277,14 +299,14 @@ TEST(GameTick, MaxTickRateAndClientTravelRequests)
         EXPECT_EQ(W.Engine->GetMaxTickRate(), 45.0f);
         W.Engine->GLevel = PlayLevel;
 
-        W.Levels.Net.HasNetDriver = W.Levels.Net.HasServerConnection = 1;
-        W.Levels.Net.CurrentNetSpeed = 10000;
-        W.Levels.Net.MoveRepSize = 10.0f;
-        W.Levels.Net.MaxClientFrameRate = 200.0f;
+        W.Net.Rates.HasNetDriver = W.Net.Rates.HasServerConnection = 1;
+        W.Net.Rates.CurrentNetSpeed = 10000;
+        W.Net.Rates.MoveRepSize = 10.0f;
+        W.Net.Rates.MaxClientFrameRate = 200.0f;
         EXPECT_EQ(W.Engine->GetMaxTickRate(), 90.0f);
-        W.Levels.Net.CurrentNetSpeed = 20000;
+        W.Net.Rates.CurrentNetSpeed = 20000;
         EXPECT_EQ(W.Engine->GetMaxTickRate(), 200.0f);
-        W.Levels.Net.CurrentNetSpeed = 500;
+        W.Net.Rates.CurrentNetSpeed = 500;
         EXPECT_EQ(W.Engine->GetMaxTickRate(), 50.0f);
 
         W.Engine->LastURL = FURL(nullptr, "Castle?Listen?Name=P", TRAVEL_Absolute);
@@ -301,7 +323,7 @@ namespace
 {
 
 
-class FRecordingNet : public FNetSeam
+class FRecordingNet : public FNetServices
 {
 public:
     FString PendingError;
@@ -333,7 +355,7 @@ TEST(GameTick, APendingLevelLoadsItsMapOnceConnectedOrShowsItsFailure)
     RunInFreshProcess([] {
         FTickWorld W;
         FRecordingNet Net;
-        GNetSeam = &Net;
+        GNetServices = &Net;
         W.Engine->DisconnectMenuClass = "Lost";
         // A connected level collects garbage: real objects only, and the engine kept.
         W.Engine->GLevel = W.Engine->GEntry = nullptr;

@@ -24,7 +24,7 @@ namespace
 APlayerController* const Player1 = reinterpret_cast<APlayerController*>(0x3000);
 
 // The camera looks along X from the origin; canvas positions map to points 10 units ahead.
-class FProjectionDraw : public FDrawSeam
+class FProjectionDraw : public FRenderServices
 {
 public:
     FVector CanvasToWorld(UViewport*, AActor*, const FVector& Camera, const FRotator&, FLOAT, const FVector& Point) override
@@ -92,7 +92,7 @@ TEST(Interaction, ScreenToWorldGivesAUnitDirectionOrZero)
         FEngineWorld World;
         FProjectionDraw Draw;
         FCameraLevels Levels;
-        GDrawSeam = &Draw;
+        GRenderServices = &Draw;
         GLevelSeam = &Levels;
         UViewport* Viewport = nullptr;
         UInteraction* const Global = NewGlobalInteraction(Viewport);
@@ -121,7 +121,7 @@ TEST_F(InteractionNatives, OmittedCameraParametersStartFromTheController)
         FEngineWorld World;
         FProjectionDraw Draw;
         FCameraLevels Levels;
-        GDrawSeam = &Draw;
+        GRenderServices = &Draw;
         GLevelSeam = &Levels;
         UViewport* Viewport = nullptr;
         UInteraction* const Global = NewGlobalInteraction(Viewport);

@@ -81,6 +81,17 @@ public:
     INT IsMultiPlayer(ULevel*) override { return MultiPlayer; }
 };
 
+// These levels have no level info to turn into a server: listening fails.
+class FMapNet : public FNetServices
+{
+public:
+    UBOOL Listen(ULevel*, FString& Error) override
+    {
+        Error = "no network on this console";
+        return 0;
+    }
+};
+
 } // namespace
 
 class ULoadMapTestEngine : public UGameEngine
@@ -99,6 +110,7 @@ struct FMapWorld
     FWarnCapture Warnings;                      // the saver reports its progress here
     FEngineWorld World;
     FMapLevels Levels;
+    FMapNet Net;
     ULoadMapTestEngine* Engine = nullptr;
 
     FMapWorld()
@@ -107,6 +119,7 @@ struct FMapWorld
         MapTest::UActor::StaticClass();
         ULoadMapTestEngine::StaticClass();
         GLevelSeam = &Levels;
+        GNetServices = &Net;
         RegisterEngineNames();
         FURL::StaticInit();
         // Imports of Core and Engine need package files; empty ones on the search path will do.

@@ -32,10 +32,12 @@ public:
     void SetProgressTime(APlayerController*, FLOAT Seconds) override { LogCall("Time " + std::to_string((INT)Seconds)); }
 };
 
-class FProgressNet : public FNetSeam
+class FProgressNet : public FNetServices
 {
 public:
     FURL PendingURL = FURL(nullptr, "Arena", TRAVEL_Absolute);
+    UBOOL bDemo = 0;
+    UBOOL IsDemoPlayPendingLevel(UPendingLevel*) override { return bDemo; }
     FURL* URL(UPendingLevel*) override { return &PendingURL; }
     void CloseControlChannel(UPendingLevel*) override { LogCall("CloseControlChannel"); }
     void Delete(UPendingLevel*) override { LogCall("Delete"); }
@@ -52,7 +54,7 @@ struct FProgressWorld
     FProgressWorld()
     {
         GLevelSeam = &Levels;
-        GNetSeam = &Net;
+        GNetServices = &Net;
         Engine = FEngineWorld::New<UGameEngine>();
         Engine->Client = FEngineWorld::New<URecordingClient>();
         Viewport = ConstructObject<URecordingViewport>(URecordingViewport::StaticClass(), Engine->Client);
@@ -87,7 +89,7 @@ TEST(Progress, ConnectingMessageWaitsForTheLastOneAndForTheMenu)
     RunInFreshProcess([] {
         FProgressWorld W;
         W.Engine->GPendingLevel = Pending;
-        GEngineHooks.IsDemoPlayPendingLevel = [](UPendingLevel*) -> UBOOL { return 1; };
+        W.Net.bDemo = 1;
         W.Levels.TimeOut = 20.0f;
         W.Engine->UpdateConnectingMessage();
         EXPECT_TRUE(GCalls().empty());
@@ -104,7 +106,6 @@ TEST(Progress, ConnectingMessageWaitsForTheLastOneAndForTheMenu)
         EXPECT_TRUE(W.Engine->GUIActive(nullptr));
         W.Engine->UpdateConnectingMessage();
         EXPECT_TRUE(GCalls().empty());
-        GEngineHooks.IsDemoPlayPendingLevel = nullptr;
     });
 }
 
@@ -124,7 +125,7 @@ TEST(Progress, CancelPendingClosesAndDropsThePendingLevel)
 namespace
 {
 
-class FProgressDraw : public FDrawSeam
+class FProgressDraw : public FRenderServices
 {
 public:
     void UpdateCanvas(UCanvas*) override { LogCall("UpdateCanvas"); }
@@ -146,7 +147,7 @@ TEST(Progress, PaintProgressDrawsTheVignetteInItsOwnFrame)
     RunInFreshProcess([] {
         FProgressWorld W;
         FProgressDraw Draw;
-        GDrawSeam = &Draw;
+        GRenderServices = &Draw;
         AVignette* const Vignette = reinterpret_cast<AVignette*>(0x7000);
         W.Engine->PaintProgress(Vignette, 0.5f);
         EXPECT_TRUE(GCalls().empty()) << "no canvas, no render device";

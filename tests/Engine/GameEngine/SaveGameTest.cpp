@@ -31,13 +31,6 @@ public:
     UObject* Package(ULevel*) override { return Pkg; }
     TArray<AActor*>* Actors(ULevel*) override { return &List; }
     void SetIsSaveGame(ULevel*, UBOOL b) override { LogCall("SetIsSaveGame " + std::to_string(b)); }
-    UBOOL ActiveAnim(AActor* Actor, FActiveAnim& Anim) override
-    {
-        Anim.Sequence = FName("Walk", FNAME_Add);
-        Anim.Rate = 10.0f;
-        return Actor == Mover;
-    }
-    void SetSimAnim(AActor*, const FSimAnimBytes& Bytes) override { LogCall("SetSimAnim " + std::to_string(Bytes.AnimRate)); }
     void ActorEvent(AActor* Actor, FName Event, UBOOL) override
     {
         LogCall(std::string(*Event) + (Actor == Mover ? " Mover" : " Statue"));
@@ -47,9 +40,6 @@ public:
     APlayerController* LocalPlayerController(ULevel*) override { return Local; }
     void AdaptDifficultyLevel(APlayerController*, INT Deaths) override { LogCall("AdaptDifficultyLevel " + std::to_string(Deaths)); }
     void StopPawnFire(APlayerController*) override { LogCall("StopPawnFire"); }
-    void CaptureCheckpointAnims(ULevel*) override { LogCall("CaptureAnims"); }
-    void DropCheckpointAnims(ULevel*) override { LogCall("DropAnims"); }
-    void RestoreCheckpointAnims(ULevel*) override { LogCall("RestoreAnims"); }
     void SetActorCollision(ULevel*, UBOOL bOn, UBOOL) override { LogCall("Collision " + std::to_string(bOn)); }
 };
 
@@ -61,15 +51,33 @@ public:
     FArchive* CreateFileWriter(const char*, DWORD, FOutputDevice*) override { throw FFileError{ Code, 0 }; }
 };
 
+// The mover's animation and the checkpoint snapshots of the mesh instances.
+class FSaveMeshes : public FMeshServices
+{
+public:
+    UBOOL ActiveAnim(AActor* Actor, FActiveAnim& Anim) override
+    {
+        Anim.Sequence = FName("Walk", FNAME_Add);
+        Anim.Rate = 10.0f;
+        return Actor == Mover;
+    }
+    void SetSimAnim(AActor*, const FSimAnimBytes& Bytes) override { LogCall("SetSimAnim " + std::to_string(Bytes.AnimRate)); }
+    void CaptureCheckpointAnims(ULevel*) override { LogCall("CaptureAnims"); }
+    void DropCheckpointAnims(ULevel*) override { LogCall("DropAnims"); }
+    void RestoreCheckpointAnims(ULevel*) override { LogCall("RestoreAnims"); }
+};
+
 struct FSaveWorld
 {
     FEngineWorld World;
     FSaveLevels Levels;
+    FSaveMeshes Meshes;
     UGameEngine* Engine = nullptr;
 
     FSaveWorld()
     {
         GLevelSeam = &Levels;
+        GMeshServices = &Meshes;
         GCoreHooks.ActorClass = nullptr;    // no actor class package on this disk
         RegisterEngineNames();
         GPersistFileManager = &World.Disk;

@@ -16,7 +16,7 @@ ULevel* const Level1 = reinterpret_cast<ULevel*>(0x4000);
 // A level of five zones; the camera stands in zone 1. Transition portals:
 // node 10 to zone 2 (distance 0.2), node 11 to zone 2 again (0.4), node 12 to
 // zone 3 (0.6) and node 13 to zone 4, out of reach (1.0).
-class FZoneGraph : public FLevelSeam
+class FZoneGraph : public FLevelSeam, public FRenderServices
 {
 public:
     FLOAT Graph = 1000.0f, Sound = 500.0f;
@@ -73,6 +73,7 @@ struct FViewportWorld
         : World("", UserIni)
     {
         GLevelSeam = &Levels;
+        GRenderServices = &Levels;
         Client = FEngineWorld::New<URecordingClient>();
         Viewport = ConstructObject<URecordingViewport>(URecordingViewport::StaticClass(), Client);
         Viewport->RenDev = FEngineWorld::New<URecordingRenderDevice>();

@@ -39,7 +39,7 @@ public:
     FLOAT GetActiveAnimFramePercentage(INT) override { return 0.5f; }
 };
 
-class FAnimServices : public FActorServices
+class FAnimServices : public FMeshServices
 {
 public:
     FRecordingInstance Instance;
@@ -55,15 +55,15 @@ protected:
     void SetUp() override
     {
         LevelWorld::SetUp();
-        Saved = GActorServices;
-        GActorServices = &Services;
+        Saved = GMeshServices;
+        GMeshServices = &Services;
         Self = Spawn();
         Self->Mesh = (UMesh*)(void*)Self;
         MakeDriver(ALevelTestActor::StaticClass());
     }
     void TearDown() override
     {
-        GActorServices = Saved;
+        GMeshServices = Saved;
         Self->Mesh = nullptr;
         LevelWorld::TearDown();
     }
@@ -76,7 +76,7 @@ protected:
     }
 
     FAnimServices   Services;
-    FActorServices* Saved = nullptr;
+    FMeshServices*  Saved = nullptr;
     AActor*         Self = nullptr;
 };
 
@@ -164,7 +164,7 @@ public:
     void SetExternalControl(UBOOL bOn) override { External = bOn ? 1 : 0; }
 };
 
-class FWhipServices : public FActorServices
+class FWhipServices : public FMeshServices
 {
 public:
     FWhipInstance Instance;
@@ -177,7 +177,7 @@ public:
 TEST_F(ActorAnimNatives, SetWhipBehaviorNeedsARopeWithAPointForEveryBone)
 {
     FWhipServices Whip;
-    GActorServices = &Whip;
+    GMeshServices = &Whip;
     ALevelTestPawn* const Holder = Spawn<ALevelTestPawn>();
     Holder->TauntAnims.AddItem(FName("Bone1", FNAME_Add));
     Holder->TauntAnims.AddItem(FName("Bone2", FNAME_Add));
@@ -219,5 +219,5 @@ TEST_F(ActorAnimNatives, SetWhipBehaviorNeedsARopeWithAPointForEveryBone)
     Rope->Mesh = nullptr;
     Self->Mesh = nullptr;
     Self = Saved;
-    GActorServices = &Services;
+    GMeshServices = &Services;
 }

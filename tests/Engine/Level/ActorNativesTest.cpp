@@ -605,7 +605,7 @@ namespace
 
 // One static mesh with a dummy "Muzzle" at (10,0,0) and pierce bits; a
 // skin chain modifier -> colour modifier.
-class FDisplayServices : public FActorServices
+class FDisplayServices : public FMaterialServices, public FMeshServices
 {
 public:
     DWORD  Collision = 0;
@@ -637,18 +637,22 @@ protected:
     void SetUp() override
     {
         ActorNativesAttach::SetUp();
-        Saved = GActorServices;
-        GActorServices = &Services;
+        SavedMaterials = GMaterialServices;
+        SavedMeshes = GMeshServices;
+        GMaterialServices = &Services;
+        GMeshServices = &Services;
     }
     void TearDown() override
     {
-        GActorServices = Saved;
+        GMaterialServices = SavedMaterials;
+        GMeshServices = SavedMeshes;
         Self->StaticMesh = nullptr;
         Self->Skins.Empty();
         ActorNativesAttach::TearDown();
     }
-    FDisplayServices Services;
-    FActorServices*  Saved = nullptr;
+    FDisplayServices   Services;
+    FMaterialServices* SavedMaterials = nullptr;
+    FMeshServices*     SavedMeshes = nullptr;
 };
 
 TEST_F(ActorNativesDisplay, PierceBitsStartAtTenAndStopAtEleven)

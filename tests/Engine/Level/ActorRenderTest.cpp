@@ -35,8 +35,8 @@ public:
     TArray<FLightMap>* LightMaps() override { return &Maps; }
 };
 
-// Materials, meshes and emitters as the tests set them up.
-class FTestServices : public FActorServices
+// Materials and meshes as the tests set them up.
+class FTestServices : public FMaterialServices, public FMeshServices
 {
 public:
     std::map<UMaterial*, DWORD> Flags;
@@ -75,12 +75,15 @@ protected:
         LevelWorld::SetUp();
         Model = new FRenderModel;
         Level->ModelChecks = Model;
-        Saved = GActorServices;
-        GActorServices = &Services;
+        SavedMaterials = GMaterialServices;
+        SavedMeshes = GMeshServices;
+        GMaterialServices = &Services;
+        GMeshServices = &Services;
     }
     void TearDown() override
     {
-        GActorServices = Saved;
+        GMaterialServices = SavedMaterials;
+        GMeshServices = SavedMeshes;
         LevelWorld::TearDown();
     }
 
@@ -100,8 +103,9 @@ protected:
     }
 
     FRenderModel*   Model = nullptr;
-    FTestServices   Services;
-    FActorServices* Saved = nullptr;
+    FTestServices      Services;
+    FMaterialServices* SavedMaterials = nullptr;
+    FMeshServices*     SavedMeshes = nullptr;
 };
 
 TEST_F(ActorRender, AMovingBrushKeepsItsLeavesWithinItsPredictedBox)

@@ -25,7 +25,7 @@ IMPLEMENT_CLASS(ULevelSoundEngine)
 namespace
 {
 
-class FThemeServices : public FActorServices
+class FThemeServices : public FSoundSetServices
 {
 public:
     std::vector<INT> Themes;
@@ -44,8 +44,8 @@ protected:
     void SetUp() override
     {
         LevelWorld::SetUp();
-        Saved = GActorServices;
-        GActorServices = &Services;
+        Saved = GSoundSetServices;
+        GSoundSetServices = &Services;
         Engine = (UEngine*)UObject::StaticConstructObject(ULevelSoundEngine::StaticClass(),
                                                           UObject::GetTransientPackage(), NAME_None, 0, nullptr, GError);
         Engine->Audio = (UAudioSubsystem*)UObject::StaticConstructObject(
@@ -60,11 +60,11 @@ protected:
     {
         Level->Engine = nullptr;
         Engine->Audio = nullptr;
-        GActorServices = Saved;
+        GSoundSetServices = Saved;
         LevelWorld::TearDown();
     }
     FThemeServices  Services;
-    FActorServices* Saved = nullptr;
+    FSoundSetServices* Saved = nullptr;
     UEngine*        Engine = nullptr;
     AZikManager*    Manager = nullptr;
 };

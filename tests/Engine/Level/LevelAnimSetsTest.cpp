@@ -23,7 +23,7 @@ public:
     }
 };
 
-class FSetServices : public FActorServices
+class FSetServices : public FMeshServices
 {
 public:
     std::vector<UMesh*> Skeletal;
@@ -83,12 +83,12 @@ protected:
     void SetUp() override
     {
         LevelWorld::SetUp();
-        Saved = GActorServices;
-        GActorServices = &Services;
+        Saved = GMeshServices;
+        GMeshServices = &Services;
     }
     void TearDown() override
     {
-        GActorServices = Saved;
+        GMeshServices = Saved;
         LevelWorld::TearDown();
     }
 
@@ -124,7 +124,7 @@ protected:
     }
 
     FSetServices    Services;
-    FActorServices* Saved = nullptr;
+    FMeshServices*  Saved = nullptr;
 };
 
 TEST_F(LevelAnimSets, LoadersWithSetsAreTakenWithACopyOfEachSetName)

@@ -111,13 +111,17 @@ namespace
 AActor* GPlank = nullptr;
 
 // The plank mover's primitive: a box 100 by 5 by 10 that turns with it.
-UBOOL PlankPointCheck(FCheckResult& Hit, AActor* Owner, const FVector& Center, const FVector& Extent)
+class FPlankCollision : public FCollisionServices
 {
-    if (Owner != GPlank)
-        return 1;
-    const FVector Local = Owner->WorldToLocal().TransformFVector(Center);
-    return !(Abs(Local.X) < 100.f + Extent.X && Abs(Local.Y) < 5.f + Extent.Y && Abs(Local.Z) < 10.f + Extent.Z);
-}
+public:
+    UBOOL PrimitivePointCheck(FCheckResult& Hit, AActor* Owner, const FVector& Center, const FVector& Extent) override
+    {
+        if (Owner != GPlank)
+            return 1;
+        const FVector Local = Owner->WorldToLocal().TransformFVector(Center);
+        return !(Abs(Local.X) < 100.f + Extent.X && Abs(Local.Y) < 5.f + Extent.Y && Abs(Local.Z) < 10.f + Extent.Z);
+    }
+};
 
 } // namespace
 
@@ -132,8 +136,9 @@ TEST_F(LevelCheckWorld, ARotatingEncroacherPushesAndLetsFallBackHalf)
     Collide(Pawn);
     Pawn->bCollideWorld = 1;
     GPlank = Mover;
-    auto* const SavedCheck = GPrimitivePointCheck;
-    GPrimitivePointCheck = PlankPointCheck;
+    FPlankCollision Plank;
+    FCollisionServices* const SavedCollision = GCollisionServices;
+    GCollisionServices = &Plank;
 
     const FRotator Turn(0, 1024, 0);
     const FVector Start = Pawn->Location;
@@ -144,7 +149,7 @@ TEST_F(LevelCheckWorld, ARotatingEncroacherPushesAndLetsFallBackHalf)
     EXPECT_NEAR(Pawn->Location.X, Expected.X, 0.01f);
     EXPECT_NEAR(Pawn->Location.Y, Expected.Y, 0.01f);
     EXPECT_EQ(CountEvents("EncroachingOn"), 0) << "the push cleared the way";
-    GPrimitivePointCheck = SavedCheck;
+    GCollisionServices = SavedCollision;
     Mover->StaticMesh = nullptr;
 }
 

@@ -61,17 +61,17 @@ TEST_F(LevelWorld, TheLevelSeamAnswersForALoadedLevel)
 TEST_F(LevelWorld, AListeningLevelWithoutNetworkRunsAtItsDriversServerRate)
 {
     FSeamScope Scope;
-    EXPECT_FALSE(GLevelSeam->NetTickRates(Level).HasNetDriver);
+    EXPECT_FALSE(GNetServices->NetTickRates(Level).HasNetDriver);
     const UBOOL SavedClient = GIsClient;
     GIsClient = 0;
     FString Error;
-    EXPECT_TRUE(GLevelSeam->Listen(Level, Error));
+    EXPECT_TRUE(GNetServices->Listen(Level, Error));
     GIsClient = SavedClient;
     EXPECT_EQ(Info->NetMode, NM_DedicatedServer);
-    const FNetTickRates Rates = GLevelSeam->NetTickRates(Level);
+    const FNetTickRates Rates = GNetServices->NetTickRates(Level);
     EXPECT_TRUE(Rates.HasNetDriver);
     EXPECT_EQ(Rates.NetNetServerMaxTickRate, 25.0f);
     EXPECT_EQ(Rates.NetLanServerMaxTickRate, 40.0f);
     // Another level has not listened.
-    EXPECT_FALSE(GLevelSeam->NetTickRates(NewLevel()).HasNetDriver);
+    EXPECT_FALSE(GNetServices->NetTickRates(NewLevel()).HasNetDriver);
 }

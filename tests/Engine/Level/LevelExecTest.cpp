@@ -37,6 +37,28 @@ void QuarterSecond(INT& Year, INT& Month, INT& DayOfWeek, INT& Day, INT& Hour, I
     Year = 2026, Month = 12, DayOfWeek = 4, Day = 17, Hour = 0, Min = 0, Sec = 0, MSec = 250;
 }
 
+// Demo drivers that the tests choose, on a clock a quarter second past midnight.
+class FDemoDrivers : public FNetServices
+{
+public:
+    UBOOL (*Recording)(ULevel*, const FURL&, FString&) = RecordDemo;
+    UBOOL (*Playback)(ULevel*, const FURL&, FString&) = PlayDemo;
+
+    UBOOL StartDemoRecording(ULevel* Level, const FURL& URL, FString& Error) override
+    {
+        return Recording && Recording(Level, URL, Error);
+    }
+    UBOOL StartDemoPlayback(ULevel* Level, const FURL& URL, FString& Error) override
+    {
+        return Playback(Level, URL, Error);
+    }
+    void DemoSystemTime(INT& Year, INT& Month, INT& DayOfWeek, INT& Day, INT& Hour, INT& Min, INT& Sec,
+                        INT& MSec) override
+    {
+        QuarterSecond(Year, Month, DayOfWeek, Day, Hour, Min, Sec, MSec);
+    }
+};
+
 } // namespace
 
 class LevelExec : public LevelWorld
@@ -46,9 +68,8 @@ protected:
     {
         LevelWorld::SetUp();
         GDemoURLs.clear();
-        GLevelDemoHooks.StartRecording = RecordDemo;
-        GLevelDemoHooks.StartPlayback = PlayDemo;
-        GLevelDemoHooks.SystemTime = QuarterSecond;
+        SavedNet = GNetServices;
+        GNetServices = &Demos;
         Level->URL.Map = "Bridge";
         Game = (UGameEngine*)UObject::StaticConstructObject(UGameEngine::StaticClass(), UObject::GetTransientPackage(),
                                                             NAME_None, 0, nullptr, GError);
@@ -57,7 +78,7 @@ protected:
     void TearDown() override
     {
         Level->Engine = nullptr;
-        GLevelDemoHooks = FLevelDemoHooks();
+        GNetServices = SavedNet;
         LevelWorld::TearDown();
     }
     // A first viewport whose controller plays under that name.
@@ -80,6 +101,8 @@ protected:
     }
 
     UGameEngine*        Game = nullptr;
+    FDemoDrivers        Demos;
+    FNetServices*       SavedNet = nullptr;
     FStringOutputDevice Out;
 };
 
@@ -95,7 +118,7 @@ TEST_F(LevelExec, DemoRecordingNamesTheFileFromTheMapAndTheClock)
     EXPECT_TRUE(Level->Exec("DEMOREC ..\\..\\x", Out));
     EXPECT_EQ(GDemoURLs[2], "..\\Demos\\______x.demo4") << "a typed name stays a plain file name";
 
-    GLevelDemoHooks.StartRecording = nullptr;
+    Demos.Recording = nullptr;
     FStringOutputDevice Failed;
     EXPECT_TRUE(Level->Exec("DEMOREC", Failed));
     EXPECT_NE(Failed.InStr("Demo recording failed: "), -1);
@@ -129,7 +152,7 @@ TEST_F(LevelExec, DemoNamesTakeTheFirstPlayersNameWhenThereIsOne)
 
 TEST_F(LevelExec, DemoDumpPlaysTheDemoAndQueuesTheMovie)
 {
-    GLevelDemoHooks.StartPlayback = PlayAnyDemo;
+    Demos.Playback = PlayAnyDemo;
     EXPECT_TRUE(Level->Exec("DEMODUMP DEMO=x FILENAME=clip", Out));
     ASSERT_EQ(GDemoURLs.size(), 1u);
     EXPECT_EQ(GDemoURLs[0], "..\\Demos\\x.demo4");
@@ -142,7 +165,7 @@ TEST_F(LevelExec, DemoDumpPlaysTheDemoAndQueuesTheMovie)
                                             "width=640 height=480 fps=25.000000")
         << "the movie name stays one plain argument";
 
-    GLevelDemoHooks.StartPlayback = PlayDemo;
+    Demos.Playback = PlayDemo;
     Game->PendingRecordMovie = "";
     FStringOutputDevice Failed;
     EXPECT_TRUE(Level->Exec("DEMODUMP DEMO=x FILENAME=clip", Failed));

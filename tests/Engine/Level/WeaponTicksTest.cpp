@@ -5,7 +5,7 @@
 namespace
 {
 
-class FSightServices : public FActorServices
+class FSightServices : public FPawnServices
 {
 public:
     APlayerController* Player = nullptr;
@@ -32,8 +32,8 @@ protected:
         }
         Model = new FTestModel;
         Level->ModelChecks = Model;
-        Saved = GActorServices;
-        GActorServices = &Services;
+        Saved = GPawnServices;
+        GPawnServices = &Services;
         Services.Player = (APlayerController*)Level->SpawnActor(APlayerController::StaticClass(), NAME_None,
                                                                FVector(0.f, 0.f, 0.f), FRotator(0, 0, 0), nullptr, 1,
                                                                0, nullptr, nullptr, 1);
@@ -46,12 +46,12 @@ protected:
     }
     void TearDown() override
     {
-        GActorServices = Saved;
+        GPawnServices = Saved;
         LevelWorld::TearDown();
     }
     FTestModel*     Model = nullptr;
     FSightServices  Services;
-    FActorServices* Saved = nullptr;
+    FPawnServices*  Saved = nullptr;
     ASeenTrigger*   Trigger = nullptr;
 };
 
@@ -80,7 +80,7 @@ TEST_F(SightTriggers, ASeenTriggerBehindAWallNeverFires)
 namespace
 {
 
-class FHolderServices : public FActorServices
+class FHolderServices : public FPawnServices
 {
 public:
     AActor*      Weapon = nullptr;
@@ -107,8 +107,8 @@ protected:
             AddRecorders(AWeapon::StaticClass());
             AddRecorders(UWeaponFire::StaticClass());
         }
-        Saved = GActorServices;
-        GActorServices = &Services;
+        Saved = GPawnServices;
+        GPawnServices = &Services;
         Weapon = (AWeapon*)Level->SpawnActor(AWeapon::StaticClass(), NAME_None, FVector(0.f, 0.f, 0.f),
                                              FRotator(0, 0, 0), nullptr, 1, 0, nullptr, nullptr, 1);
         Holder = Spawn<ALevelTestPawn>();
@@ -130,7 +130,7 @@ protected:
     }
     void TearDown() override
     {
-        GActorServices = Saved;
+        GPawnServices = Saved;
         LevelWorld::TearDown();
     }
     // The fire requests of one tick: "Start 0", "Stop 1", ...
@@ -145,7 +145,7 @@ protected:
         return Out;
     }
     FHolderServices Services;
-    FActorServices* Saved = nullptr;
+    FPawnServices*  Saved = nullptr;
     AWeapon*        Weapon = nullptr;
     APawn*          Holder = nullptr;
     UWeaponFire*    Modes[2] = {};

@@ -35,9 +35,6 @@ FEngineHooks        GEngineHooks = {};
 static FLevelSeam   GNoLevelSeam;
 FLevelSeam*         GLevelSeam = &GNoLevelSeam;
 
-static FNetSeam     GNoNetSeam;
-FNetSeam*           GNetSeam = &GNoNetSeam;
-
 UEngine* FLevelSeam::LevelEngine(ULevel* Level)
 {
     return GEngine;
@@ -57,8 +54,8 @@ enum { ENGINE_NativeScriptLoadFlags = 0x2002 };
 
 UEngine::UEngine()
 {
-    AnimationCache = GEngineHooks.CreateAnimationCache ? GEngineHooks.CreateAnimationCache(this) : nullptr;
-    ParticleMaterial = GEngineHooks.CreateParticleMaterial ? GEngineHooks.CreateParticleMaterial() : nullptr;
+    AnimationCache = GMeshServices->CreateAnimationCache(this);
+    ParticleMaterial = GParticleServices->CreateParticleMaterial();
 }
 
 // The one native property; its value loads from "Engine.Engine" of the system ini.
@@ -83,20 +80,17 @@ void UEngine::Init()
     GEngineMem.Init(ENGINE_MemStackChunk);
     GCache.Init(ENGINE_CacheBytes, ENGINE_CacheItems, nullptr, 0);
     appRandInit(GUseFixedTimeStep ? 0 : (INT)appCycles());
-    if (GEngineHooks.CreateSkeletalPool)
-        GEngineHooks.CreateSkeletalPool();
+    GMeshServices->CreateSkeletalPool();
     if (!GTempLineBatcher)
         GTempLineBatcher = new FTempLineBatcher;
-    Cylinder = GEngineHooks.CreateCylinder ? GEngineHooks.CreateCylinder() : nullptr;
+    Cylinder = GCollisionServices->CreateCylinder();
     AddToRoot();
     GGlobalTempObjects = ConstructObject<UGlobalTempObjects>(UGlobalTempObjects::StaticClass());
     LoadNativeClassScripts();
-
-    void (*const SharedInits[])() = { GEngineHooks.VerletInit, GEngineHooks.SkeletalInstanceInitGlobal,
-                                      GEngineHooks.BSPGlobalInit, GEngineHooks.TrailGlobalInit };
-    for (void (*Hook)() : SharedInits)
-        if (Hook)
-            Hook();
+    GCollisionServices->VerletInit();
+    GMeshServices->SkeletalInstanceInitGlobal();
+    GRenderServices->BSPGlobalInit();
+    GParticleServices->TrailGlobalInit();
 }
 
 void RegisterEngineNames()
@@ -127,11 +121,9 @@ void UEngine::LoadNativeClassScripts()
 void UEngine::Destroy()
 {
     // The Verlet manager stays: it has no release.
-    void (*const SharedReleases[])() = { GEngineHooks.TrailGlobalRelease, GEngineHooks.BSPGlobalRelease,
-                                         GEngineHooks.SkeletalInstanceReleaseGlobal };
-    for (void (*Hook)() : SharedReleases)
-        if (Hook)
-            Hook();
+    GParticleServices->TrailGlobalRelease();
+    GRenderServices->BSPGlobalRelease();
+    GMeshServices->SkeletalInstanceReleaseGlobal();
     RemoveFromRoot();
     Audio = nullptr;
     UserInterface = nullptr;
@@ -141,8 +133,7 @@ void UEngine::Destroy()
     GCache.Exit(1);
     delete GTempLineBatcher;
     GTempLineBatcher = nullptr;
-    if (GEngineHooks.DestroySkeletalPool)
-        GEngineHooks.DestroySkeletalPool();
+    GMeshServices->DestroySkeletalPool();
     Super::Destroy();
 }
 

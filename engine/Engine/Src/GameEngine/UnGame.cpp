@@ -26,12 +26,6 @@ UGameEngine::UGameEngine()
     Init.
 -----------------------------------------------------------------------------*/
 
-static void CallHook(void (*Hook)())
-{
-    if (Hook)
-        Hook();
-}
-
 // A part of the engine of the class the ini names, in the transient package.
 template<class T> static T* NewPartFromIni(const TCHAR* IniName, DWORD LoadFlags)
 {
@@ -41,9 +35,9 @@ template<class T> static T* NewPartFromIni(const TCHAR* IniName, DWORD LoadFlags
 
 void UGameEngine::Init()
 {
-    CallHook(GEngineHooks.KInitGameNovodex);
+    GCollisionServices->KInitGameNovodex();
     Streaming::FStreamManager::S_vCreate(&GSLinker);
-    CallHook(GEngineHooks.KInitGameNovodex);
+    GCollisionServices->KInitGameNovodex();
 
     UEngine::Init();
     GLevel = nullptr;
@@ -54,7 +48,7 @@ void UGameEngine::Init()
 
     ShadowTextures = (UObject**)appMalloc(SHADOW_TEXTURES * sizeof(UObject*), "ShadowTextures table");
     for (INT i = 0; i < SHADOW_TEXTURES; i++)
-        ShadowTextures[i] = GEngineHooks.CreateShadowTexture ? GEngineHooks.CreateShadowTexture() : nullptr;
+        ShadowTextures[i] = GRenderServices->CreateShadowTexture();
     PendingBrowse = 0;
 
     InitAudio();
@@ -98,9 +92,9 @@ void UGameEngine::LoadEntryLevel()
     FString Error;
     if (!LoadMap(FURL("Entry"), nullptr, nullptr, Error))
         GError->Logf(LocalizeError("FailedBrowse", "Engine"), "Entry", *Error);
-    CallHook(GEngineHooks.UseAltAddressForDisplayList);
+    GRenderServices->UseAltAddressForDisplayList();
     GLevelSeam->BuildRenderData(GLevel);
-    CallHook(GEngineHooks.UseStdAddressForDisplayList);
+    GRenderServices->UseStdAddressForDisplayList();
     Exchange(GLevel, GEntry);
 }
 
@@ -261,7 +255,7 @@ void UGameEngine::Destroy()
     if (GPendingLevel)
         CancelPending();
     GLevel = nullptr;
-    CallHook(GEngineHooks.KTermGameNovodex);
+    GCollisionServices->KTermGameNovodex();
     appFree(ShadowTextures);
     ShadowTextures = nullptr;
     Super::Destroy();

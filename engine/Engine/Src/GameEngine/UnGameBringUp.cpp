@@ -26,11 +26,11 @@ static UBOOL IsEntryPackage(ULevel* Level)
 // Steps of the map load between the level's load and its bring-up.
 void UGameEngine::FixUpLoadedLevel(const FURL& URL)
 {
-    if (GRenDev && GRenDev->Is3dfx && GEngineHooks.RemoveCubemaps)
-        GEngineHooks.RemoveCubemaps();
+    if (GRenDev && GRenDev->Is3dfx)
+        GMaterialServices->RemoveCubemaps();
     for (INT i = 0; i < SHADOW_TEXTURES && ShadowTextures; i++)
-        if (ShadowTextures[i] && GEngineHooks.ClearShadowProjector)
-            GEngineHooks.ClearShadowProjector(ShadowTextures[i]);
+        if (ShadowTextures[i])
+            GRenderServices->ClearShadowProjector(ShadowTextures[i]);
     if (IsEntryPackage(GLevel))
         return;
 
@@ -78,10 +78,9 @@ void UGameEngine::SpawnGameAndListen(const FURL& URL, const FString& GameParam)
         return;
     GPendingLevel = nullptr;
     FString Error;
-    if (!GLevelSeam->Listen(GLevel, Error))
+    if (!GNetServices->Listen(GLevel, Error))
         GError->Logf(LocalizeError("ServerListen", "Engine"), *Error);
-    if (GEngineHooks.RefreshContentCache)
-        GEngineHooks.RefreshContentCache();
+    RefreshContentCache();
 }
 
 /*-----------------------------------------------------------------------------
@@ -294,6 +293,5 @@ void UGameEngine::FinishLoad(const FURL& URL)
         ForEachActor(*Actors, [](AActor* Actor) { GLevelSeam->ActorStep(Actor, APS_ForceAIAlwaysActive); });
     if (GLevelSeam->IsMultiPlayer(GLevel) == 0)
         bWantSaveCheckpoint = CHECKPOINT_AfterLoadFrames;
-    if (GEngineHooks.SetArbitraryNameClasses)
-        GEngineHooks.SetArbitraryNameClasses();
+    GParticleServices->SetArbitraryNameClasses();
 }

@@ -6,11 +6,7 @@
 =============================================================================*/
 #include "GameEnginePrivate.h"
 
-// The scene renderer's: nothing drawn, no projectors, until it installs its own.
-static FDrawSeam GNoDrawSeam;
-FDrawSeam* GDrawSeam = &GNoDrawSeam;
 FStreamLinker GSLinker;
-FTextureStreamHooks GTextureStreamHooks = {};
 
 enum
 {
@@ -61,8 +57,8 @@ void UGameEngine::Draw(UViewport* Viewport, INT Blit, BYTE* HitData, INT* HitSiz
         *Info.LevelAction = LEVELACTION_Precaching;
 
     const UBOOL bNoPresent = bSkip || LastbNoPresent;
-    UBOOL* const RenderLevel = GDrawSeam->RenderLevel(Viewport);
-    LastbNoPresent = Viewport->Canvas && RenderLevel && !*RenderLevel && GDrawSeam->DemoOwner(Controller);
+    UBOOL* const RenderLevel = GRenderServices->RenderLevel(Viewport);
+    LastbNoPresent = Viewport->Canvas && RenderLevel && !*RenderLevel && GRenderServices->DemoOwner(Controller);
     if (!bNoPresent && Viewport->PendingFrame && !bPrecache)
         Viewport->Present();
 
@@ -83,36 +79,36 @@ void UGameEngine::DrawPrecacheFrame(UViewport* Viewport, AActor* ViewActor, cons
 {
     APlayerController* const Controller = Viewport->Actor;
     Viewport->RenDev->PrecacheOnFlip = 0;
-    GDrawSeam->FillPrecacheArrays(GLevel);
+    GRenderServices->FillPrecacheArrays(GLevel);
     Viewport->Precaching = 1;
-    UBOOL* const RenderLevel = GDrawSeam->RenderLevel(Viewport);
+    UBOOL* const RenderLevel = GRenderServices->RenderLevel(Viewport);
     const UBOOL SavedRenderLevel = RenderLevel ? *RenderLevel : 0;
     if (RenderLevel)
         *RenderLevel = 1;
 
     if (Viewport->Lock(HitData, HitSize))
     {
-        void* const Scene = GDrawSeam->NewSceneNode(Viewport, ViewActor, Location, Rotation, GDrawSeam->FovAngle(Controller));
+        void* const Scene = GRenderServices->NewSceneNode(Viewport, ViewActor, Location, Rotation, GRenderServices->FovAngle(Controller));
         Viewport->LodSceneNode = (FSceneNode*)Scene;
-        GDrawSeam->SetPrecacheMode(Viewport->RI, 1);
+        GRenderServices->SetPrecacheMode(Viewport->RI, 1);
         if (!bSkip)
-            GDrawSeam->RenderScene(Scene, Viewport->RI);
-        GDrawSeam->PrecacheStaticMeshes(GLevel, Viewport->RI);
+            GRenderServices->RenderScene(Scene, Viewport->RI);
+        GRenderServices->PrecacheStaticMeshes(GLevel, Viewport->RI);
         Viewport->LodSceneNode = nullptr;
-        GDrawSeam->PushState(Viewport->RI);
-        GDrawSeam->SetViewport(Viewport->RI, 0, 0, 640, 480);
-        GDrawSeam->Clear(Viewport->RI, 1, FColor(0, 0, 0, 255), 1, 1.0f, 1, StencilClearValue(Controller));
-        GDrawSeam->PopState(Viewport->RI);
+        GRenderServices->PushState(Viewport->RI);
+        GRenderServices->SetViewport(Viewport->RI, 0, 0, 640, 480);
+        GRenderServices->Clear(Viewport->RI, 1, FColor(0, 0, 0, 255), 1, 1.0f, 1, StencilClearValue(Controller));
+        GRenderServices->PopState(Viewport->RI);
         Viewport->Unlock();
-        GDrawSeam->DeleteSceneNode(Scene);
+        GRenderServices->DeleteSceneNode(Scene);
     }
     if (RenderLevel)
         *RenderLevel = SavedRenderLevel;
     Viewport->Precaching = 0;
     Viewport->PendingFrame = 0;
-    if (UBOOL* const Finished = GDrawSeam->FinishedPrecaching(GLevelSeam->GetLevel(Controller)))
+    if (UBOOL* const Finished = GRenderServices->FinishedPrecaching(GLevelSeam->GetLevel(Controller)))
         *Finished = 1;
-    GDrawSeam->ResetSkeletalPool();
+    GMeshServices->ResetSkeletalPool();
 }
 
 void UGameEngine::DrawNormalFrame(UViewport* Viewport, AActor* ViewActor, FVector Location, FRotator Rotation, INT Blit,
@@ -124,24 +120,24 @@ void UGameEngine::DrawNormalFrame(UViewport* Viewport, AActor* ViewActor, FVecto
     const FPlayerViewFields View = GLevelSeam->ViewFields(Controller);
     if (View.UseFixedVisibility && *View.UseFixedVisibility && View.FixedLocation && View.FixedRotation)
     {
-        GDrawSeam->SetFixedViewMatrix(Controller, Viewport, Location, Rotation, View.RendMap ? *View.RendMap : 0);
+        GRenderServices->SetFixedViewMatrix(Controller, Viewport, Location, Rotation, View.RendMap ? *View.RendMap : 0);
         Location = *View.FixedLocation;
         Rotation = *View.FixedRotation;
-        GDrawSeam->Clear(Viewport->RI, 1, FColor(0, 0, 0, 255), 1, 1.0f, 1, 0);
+        GRenderServices->Clear(Viewport->RI, 1, FColor(0, 0, 0, 255), 1, 1.0f, 1, 0);
     }
-    void* const Scene = GDrawSeam->NewSceneNode(Viewport, ViewActor, Location, Rotation, GDrawSeam->FovAngle(Controller));
+    void* const Scene = GRenderServices->NewSceneNode(Viewport, ViewActor, Location, Rotation, GRenderServices->FovAngle(Controller));
     Viewport->LodSceneNode = (FSceneNode*)Scene;
     UpdateShadows(Scene, GLevel, Viewport);
-    GDrawSeam->Clear(Viewport->RI, 0, FColor(0, 0, 0, 255), 1, 1.0f, 1, StencilClearValue(Controller));
+    GRenderServices->Clear(Viewport->RI, 0, FColor(0, 0, 0, 255), 1, 1.0f, 1, StencilClearValue(Controller));
     if (Audio)
         Audio->Update(GLevelSeam->TimeSeconds(GLevel));
     if (!bSkip)
-        GDrawSeam->RenderScene(Scene, Viewport->RI);
-    GDrawSeam->FlushCanvas(Viewport);
+        GRenderServices->RenderScene(Scene, Viewport->RI);
+    GRenderServices->FlushCanvas(Viewport);
     Viewport->LodSceneNode = nullptr;
     Viewport->Unlock();
     Viewport->PendingFrame = Blit != 0;
-    GDrawSeam->DeleteSceneNode(Scene);
+    GRenderServices->DeleteSceneNode(Scene);
 }
 
 /*-----------------------------------------------------------------------------
@@ -164,32 +160,32 @@ void UGameEngine::UpdateShadows(void* SceneNode, ULevel* Level, UViewport* Viewp
     if (!DisplayShadow)
     {
         for (INT i = 0; i < SHADOW_TEXTURES; i++)
-            if (AActor* const Projector = Textures[i] ? GDrawSeam->TextureProjector(Textures[i]) : nullptr)
-                GDrawSeam->UnlinkShadowTexture(Projector);
+            if (AActor* const Projector = Textures[i] ? GRenderServices->TextureProjector(Textures[i]) : nullptr)
+                GRenderServices->UnlinkShadowTexture(Projector);
         return;
     }
-    TArray<AActor*>* const Table = GDrawSeam->ShadowProjectorTable(Level);
-    AActor** const Used = GDrawSeam->ShadowProjectorsUsed(Level);
-    INT* const NbrUsed = GDrawSeam->NbrShadowUsed(Level);
+    TArray<AActor*>* const Table = GRenderServices->ShadowProjectorTable(Level);
+    AActor** const Used = GRenderServices->ShadowProjectorsUsed(Level);
+    INT* const NbrUsed = GRenderServices->NbrShadowUsed(Level);
     if (!Table || !Used || !NbrUsed)
         return;
 
     // What the view sees: its frustum, no anti-portals.
     FZoneInfo Zone;
-    FZoneInfo::FVolumeNode FrustumNode = { GDrawSeam->ViewFrustum(SceneNode), nullptr };
+    FZoneInfo::FVolumeNode FrustumNode = { GRenderServices->ViewFrustum(SceneNode), nullptr };
     if (FrustumNode.Volume)
         Zone.Portals = &FrustumNode;
-    const FVector Origin = GDrawSeam->ViewOrigin(SceneNode);
+    const FVector Origin = GRenderServices->ViewOrigin(SceneNode);
 
     *NbrUsed = 0;
     for (INT i = 0; i < Table->Num() && *NbrUsed < SHADOW_TEXTURES; i++)
     {
         AActor* const Projector = (*Table)(i);
-        if (!Projector || !GDrawSeam->ShadowActorReady(Projector))
+        if (!Projector || !GRenderServices->ShadowActorReady(Projector))
             continue;
-        if (!((GDrawSeam->ShadowActorLocation(Projector) - Origin).Size() < ShadowMaxDistance))
+        if (!((GRenderServices->ShadowActorLocation(Projector) - Origin).Size() < ShadowMaxDistance))
             continue;
-        if (!Zone.Visible(GDrawSeam->UpdateBox(Projector)))
+        if (!Zone.Visible(GRenderServices->UpdateBox(Projector)))
             continue;
         Used[(*NbrUsed)++] = Projector;
     }
@@ -198,15 +194,15 @@ void UGameEngine::UpdateShadows(void* SceneNode, ULevel* Level, UViewport* Viewp
     {
         if (!Textures[i])
             continue;
-        AActor* const Linked = GDrawSeam->TextureProjector(Textures[i]);
+        AActor* const Linked = GRenderServices->TextureProjector(Textures[i]);
         if (Linked && !IsUsed(Used, *NbrUsed, Linked))
-            GDrawSeam->UnlinkShadowTexture(Linked);
-        if (GDrawSeam->TextureProjector(Textures[i]))
+            GRenderServices->UnlinkShadowTexture(Linked);
+        if (GRenderServices->TextureProjector(Textures[i]))
             continue;
         for (INT j = 0; j < *NbrUsed; j++)
-            if (!GDrawSeam->ShadowTexture(Used[j]))
+            if (!GRenderServices->ShadowTexture(Used[j]))
             {
-                GDrawSeam->LinkToShadowTexture(Used[j], Textures[i]);
+                GRenderServices->LinkToShadowTexture(Used[j], Textures[i]);
                 break;
             }
     }
@@ -214,34 +210,34 @@ void UGameEngine::UpdateShadows(void* SceneNode, ULevel* Level, UViewport* Viewp
     // The oldest animated shadows are redrawn first, three a frame at most.
     INT Dirty = 0;
     for (INT i = 0; i < SHADOW_TEXTURES; i++)
-        Dirty += Textures[i] && GDrawSeam->IsDirty(Textures[i]);
+        Dirty += Textures[i] && GRenderServices->IsDirty(Textures[i]);
     while (Dirty < SHADOW_Budget)
     {
         INT Oldest = INDEX_NONE;
         for (INT i = 0; i < SHADOW_TEXTURES; i++)
         {
-            AActor* const Projector = Textures[i] ? GDrawSeam->TextureProjector(Textures[i]) : nullptr;
-            if (!Projector || GDrawSeam->IsDirty(Textures[i]) || !GDrawSeam->AnimatesShadow(Projector))
+            AActor* const Projector = Textures[i] ? GRenderServices->TextureProjector(Textures[i]) : nullptr;
+            if (!Projector || GRenderServices->IsDirty(Textures[i]) || !GRenderServices->AnimatesShadow(Projector))
                 continue;
-            if (Oldest == INDEX_NONE || GDrawSeam->LastUpdateTime(Textures[i]) < GDrawSeam->LastUpdateTime(Textures[Oldest]))
+            if (Oldest == INDEX_NONE || GRenderServices->LastUpdateTime(Textures[i]) < GRenderServices->LastUpdateTime(Textures[Oldest]))
                 Oldest = i;
         }
         if (Oldest == INDEX_NONE)
             break;
-        GDrawSeam->SetDirty(Textures[Oldest]);
+        GRenderServices->SetDirty(Textures[Oldest]);
         Dirty++;
     }
 
     for (INT i = 0; i < SHADOW_TEXTURES; i++)
     {
-        AActor* const Projector = Textures[i] ? GDrawSeam->TextureProjector(Textures[i]) : nullptr;
+        AActor* const Projector = Textures[i] ? GRenderServices->TextureProjector(Textures[i]) : nullptr;
         if (!Projector)
             continue;
-        GDrawSeam->UpdateAttach(Projector, SceneNode);
-        if (!GDrawSeam->IsDirty(Textures[i]))
+        GRenderServices->UpdateAttach(Projector, SceneNode);
+        if (!GRenderServices->IsDirty(Textures[i]))
             continue;
-        GDrawSeam->RefreshShadowActor(Projector, SceneNode);
-        GDrawSeam->UpdateShadowTexture(Textures[i], Viewport);
+        GRenderServices->RefreshShadowActor(Projector, SceneNode);
+        GRenderServices->UpdateShadowTexture(Textures[i], Viewport);
     }
 }
 
@@ -309,26 +305,23 @@ void* UGameEngine::GetStreamBuf(FVertexStream* Stream, BYTE Lod)
 
 INT FStreamLinker::iGetNbRefs(UObject* Object)
 {
-    return GTextureStreamHooks.StreamerRefs ? GTextureStreamHooks.StreamerRefs(Object) : 0;
+    return GMaterialServices->StreamerRefs(Object);
 }
 
 INT FStreamLinker::LinkObject(UObject* Object, void* Data)
 {
-    if (GTextureStreamHooks.LinkWithStreamedData)
-        GTextureStreamHooks.LinkWithStreamedData(Object, Data);
+    GMaterialServices->LinkWithStreamedData(Object, Data);
     return iGetNbRefs(Object);
 }
 
 INT FStreamLinker::UnlinkObject(UObject* Object, void* Data)
 {
-    if (GTextureStreamHooks.UnlinkFromStreamedData)
-        GTextureStreamHooks.UnlinkFromStreamedData(Object, Data);
+    GMaterialServices->UnlinkFromStreamedData(Object, Data);
     return iGetNbRefs(Object);
 }
 
 INT FStreamLinker::RelinkObject(UObject* Object, void* Data)
 {
-    if (GTextureStreamHooks.RelinkWithStreamedData)
-        GTextureStreamHooks.RelinkWithStreamedData(Object, Data);
+    GMaterialServices->RelinkWithStreamedData(Object, Data);
     return iGetNbRefs(Object);
 }

@@ -185,7 +185,7 @@ void UGameEngine::ExecStart(const TCHAR* Str, FOutputDevice& Ar)
 void UGameEngine::CloseNetLinks()
 {
     if (GLevel)
-        GLevelSeam->CloseNetLinks(GLevel);
+        GNetServices->CloseNetLinks(GLevel);
 }
 
 void UGameEngine::ExecDisconnect(const TCHAR* Str, FOutputDevice& Ar)
@@ -217,7 +217,7 @@ void UGameEngine::ExecReconnect(FOutputDevice& Ar)
 {
     if (UViewport* const Viewport = FirstViewport())
     {
-        if (GLevel && GLevelSeam->IsDemoPlayback(GLevel))
+        if (GLevel && GNetServices->IsDemoPlayback(GLevel))
         {
             SetClientTravel(Viewport, "?entry", 0, TRAVEL_Absolute);
             return;
@@ -251,7 +251,7 @@ void UGameEngine::ExecCancel()
     const UBOOL bAtEntry = GLevel == GEntry && !GUIActive(nullptr);
     if (GPendingLevel)
     {
-        if (GNetSeam->TrySkipFile(GPendingLevel))
+        if (GNetServices->TrySkipFile(GPendingLevel))
         {
             InCancel = 0;
             return;

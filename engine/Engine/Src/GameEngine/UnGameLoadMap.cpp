@@ -104,15 +104,14 @@ void UGameEngine::TearDownLevel(const FURL& URL, INT OldHubLevel)
     UObject* const Package = GLevelSeam->Package(GLevel);
     if (Package)
         UObject::ResetLoaders(Package, 1, 0);
-    GLevelSeam->DeleteDrivers(GLevel);
+    GNetServices->DeleteDrivers(GLevel);
     if (URL.HasOption("push") && Package)
     {
         GLevelSeam->CleanupDestroyed(GLevel);
         const FString Dir = GSys ? FString(*GSys->SavePath) : FString();
         UObject::SavePackage(Package, nullptr, 0, *FString::Printf("%s/Game%i.qsa", *Dir, OldHubLevel), GLog, nullptr);
     }
-    if (GEngineHooks.KTermLevelNovodex)
-        GEngineHooks.KTermLevelNovodex(GLevel);
+    GCollisionServices->KTermLevelNovodex(GLevel);
     Flush(0);
     if (Package)
         GLevelSeam->MarkPackageActors(Package);
@@ -187,7 +186,7 @@ ULevel* UGameEngine::LoadMap(const FURL& URL, UPendingLevel* Pending, const FTra
     FixUpLoadedLevel(URL);
     GLevelSeam->SetActorCollision(GLevel, 1, 0);
     TArray<QWORD> Connectivity;
-    GLevelSeam->ZoneConnectivity(GLevel, Connectivity);
+    GRenderServices->ZoneConnectivity(GLevel, Connectivity);
     if (BYTE* const Dist = GLevelSeam->ZoneDist(GLevel))
         ComputeZoneDistances(Connectivity.GetData(), Min(Connectivity.Num(), 64), (BYTE(*)[64])Dist);
     GLevelSeam->LevelStep(GLevel, LPS_UpdateTime);

@@ -48,9 +48,9 @@ void UGameEngine::UpdateConnectingMessage()
     GLevelSeam->ProgressTimes(Controller, TimeOut, DefaultTimeOut, LevelTime);
     if (!(TimeOut < LevelTime))
         return;
-    const FURL* const URL = GNetSeam->URL(GPendingLevel);
+    const FURL* const URL = GNetServices->URL(GPendingLevel);
     FString Line1, Line2;
-    if (GEngineHooks.IsDemoPlayPendingLevel && GEngineHooks.IsDemoPlayPendingLevel(GPendingLevel))
+    if (GNetServices->IsDemoPlayPendingLevel(GPendingLevel))
         Line2 = URL ? URL->Map : FString();
     else
     {
@@ -71,13 +71,13 @@ void UGameEngine::PaintProgress(AVignette* Vignette, FLOAT Progress)
     UViewport* const Viewport = Client->Viewports(0);
     if (!Viewport || !Viewport->Canvas || !Viewport->RenDev || !Viewport->Lock(nullptr, nullptr))
         return;
-    GDrawSeam->UpdateCanvas(Viewport->Canvas);
-    GDrawSeam->Clear(Viewport->RI, 0, FColor(0, 0, 0, 255), 1, 1.0f, 1, 0);
+    GRenderServices->UpdateCanvas(Viewport->Canvas);
+    GRenderServices->Clear(Viewport->RI, 0, FColor(0, 0, 0, 255), 1, 1.0f, 1, 0);
     if (Vignette)
-        GDrawSeam->DrawVignette(Vignette, Viewport->Canvas, Progress);
+        GRenderServices->DrawVignette(Vignette, Viewport->Canvas, Progress);
     else
         Draw(Viewport, 1, nullptr, nullptr);
-    GDrawSeam->FlushCanvas(Viewport);
+    GRenderServices->FlushCanvas(Viewport);
     Viewport->Unlock();
     Viewport->Present();
 }
@@ -94,14 +94,14 @@ void UGameEngine::CancelPending()
 {
     if (!GPendingLevel)
         return;
-    GNetSeam->CloseControlChannel(GPendingLevel);
-    GNetSeam->Delete(GPendingLevel);
+    GNetServices->CloseControlChannel(GPendingLevel);
+    GNetServices->Delete(GPendingLevel);
     GPendingLevel = nullptr;
 }
 
 void UGameEngine::BuildServerMasterMap(UNetDriver* NetDriver, ULevel* InLevel)
 {
-    UPackageMap* const MasterMap = NetDriver ? GNetSeam->MasterMap(NetDriver) : nullptr;
+    UPackageMap* const MasterMap = NetDriver ? GNetServices->MasterMap(NetDriver) : nullptr;
     if (!MasterMap || !InLevel)
         return;
     BeginLoad();

@@ -101,8 +101,8 @@ void UGameEngine::SaveGame(INT Position)
     GLevelSeam->SetIsSaveGame(GLevel, 1);
     ForEachActor(GLevel, [](AActor* Actor) {
         FActiveAnim Anim;
-        if (GLevelSeam->ActiveAnim(Actor, Anim))
-            GLevelSeam->SetSimAnim(Actor, PackSimAnim(Anim));
+        if (GMeshServices->ActiveAnim(Actor, Anim))
+            GMeshServices->SetSimAnim(Actor, PackSimAnim(Anim));
         GLevelSeam->ActorEvent(Actor, ENGINE_PreSaveGame, 0);
     });
     const FString Dir = SaveDir();
@@ -223,7 +223,7 @@ UBOOL UGameEngine::SaveCheckpoint(const TCHAR* Filename)
     if (Audio)
         Audio->CacheSoundParametersAtCheckpoint(GLevelSeam->LevelInfoActor(GLevel));
     GLevelSeam->CleanupDestroyed(GLevel);
-    GLevelSeam->CaptureCheckpointAnims(GLevel);
+    GMeshServices->CaptureCheckpointAnims(GLevel);
     UBOOL Result = 0;
     try
     {
@@ -234,7 +234,7 @@ UBOOL UGameEngine::SaveCheckpoint(const TCHAR* Filename)
         ReportFlashError(Error.Code, 0);
         Result = 0;
     }
-    GLevelSeam->DropCheckpointAnims(GLevel);
+    GMeshServices->DropCheckpointAnims(GLevel);
     GIsCheckpointing = 0;
     bCheckpointAvailable = Result ? 1 : 0;
     return Result;
@@ -274,8 +274,7 @@ UBOOL UGameEngine::LoadCheckpoint(const TCHAR* Filename)
     APlayerController* const Local = GLevelSeam->LocalPlayerController(GLevel);
     GLevelSeam->SetActorCollision(GLevel, 0, 0);
     const FCheckpointKeep Keep = GLevelSeam->KeepForCheckpoint(GLevel, Local);
-    if (GEngineHooks.KTermLevelNovodex)
-        GEngineHooks.KTermLevelNovodex(GLevel);
+    GCollisionServices->KTermLevelNovodex(GLevel);
     UObject* Result = nullptr;
     try
     {
@@ -301,7 +300,7 @@ UBOOL UGameEngine::LoadCheckpoint(const TCHAR* Filename)
     GLevelSeam->SetActorCollision(GLevel, 1, 0);
     GLevelSeam->RestoreControllerAfterCheckpoint(Keep);
     SortActors();
-    GLevelSeam->RestoreCheckpointAnims(GLevel);
+    GMeshServices->RestoreCheckpointAnims(GLevel);
     if (Audio)
         Audio->RestoreCachedSoundParametersAtCheckpoint(GLevelSeam->LevelInfoActor(GLevel));
     GIsCheckpointing = 0;
@@ -311,7 +310,7 @@ UBOOL UGameEngine::LoadCheckpoint(const TCHAR* Filename)
     ForEachActor(GLevel, [](AActor* Actor) {
         GLevelSeam->ActorEvent(Actor, ENGINE_PostCheckpointLoad, 0);
         GLevelSeam->ActorStep(Actor, APS_InitPhysics);
-        GLevelSeam->UpdatePhysicsMeshParams(Actor);
+        GCollisionServices->UpdatePhysicsMeshParams(Actor);
     });
     GLevelSeam->PostLoadAnimSets(GLevel);
     if (UserInterface)

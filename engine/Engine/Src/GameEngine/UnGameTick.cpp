@@ -20,12 +20,10 @@ void UGameEngine::Tick(FLOAT DeltaSeconds)
     static INT WasPaused = 0;
     DynStreamNbr = 0;
     FName::Tick();
-    if (GEngineHooks.TickSkeletalPool)
-        GEngineHooks.TickSkeletalPool();
+    GMeshServices->TickSkeletalPool();
     if (GRenDev)
         GRenDev->Tick(DeltaSeconds);
-    if (GEngineHooks.UpdateAnimationCache)
-        GEngineHooks.UpdateAnimationCache();
+    GMeshServices->UpdateAnimationCache();
     if (DeltaSeconds < 0.0f)
         GError->Logf("Negative delta time!");
     GMalloc->Tick();
@@ -61,13 +59,11 @@ void UGameEngine::Tick(FLOAT DeltaSeconds)
     if (Client)
         Client->Tick();
     ClientCycles = TickCycles = 0;
-    if (Client && GEngineHooks.SetRenderLevel)
+    if (Client)
         for (INT i = 0; i < Client->Viewports.Num(); i++)
-            GEngineHooks.SetRenderLevel(Client->Viewports(i)->Canvas);
+            GRenderServices->SetRenderLevel(Client->Viewports(i)->Canvas);
     GTicks++;
-    if (GEngineHooks.TickScriptCallGraph)
-        GEngineHooks.TickScriptCallGraph();
-    else if (GScriptProfiler)
+    if (GScriptProfiler)
         GScriptProfiler->Tick(GTicks);
     if (UserInterface)
         UserInterface->Tick(1000.0f * DeltaSeconds);
@@ -238,8 +234,8 @@ UBOOL UGameEngine::TickClientTravel()
     }
     const UBOOL bQuietMap = appStricmp(*URL.Map, "Index.qnr") == 0 || appStricmp(*URL.Map, "MenuOut") == 0
                          || appStricmp(*LastURL.Map, "MenuOut") == 0;
-    if (!bQuietMap && GEngineHooks.DisplaySavingBeforeBrowse)
-        GEngineHooks.DisplaySavingBeforeBrowse();
+    if (!bQuietMap)
+        GRenderServices->DisplaySavingBeforeBrowse();
     FString Error;
     Browse(URL, &TravelInfo, Error);
     Viewport->TravelURL = "";
@@ -276,20 +272,20 @@ void UGameEngine::TickPendingLevel(FLOAT DeltaSeconds)
 {
     if (!GPendingLevel)
         return;
-    GNetSeam->Tick(GPendingLevel, DeltaSeconds);
+    GNetServices->Tick(GPendingLevel, DeltaSeconds);
     const FString Menu = FString::Printf("menu:%s", *DisconnectMenuClass);
-    const FString PendingError = GNetSeam->Error(GPendingLevel);
+    const FString PendingError = GNetServices->Error(GPendingLevel);
     if (PendingError.Len())
         SetProgress(*Menu, LocalizeError("ConnectionFailed", "Engine"), *PendingError, -1.0f);
-    else if (GNetSeam->ReadyToLoad(GPendingLevel))
+    else if (GNetServices->ReadyToLoad(GPendingLevel))
     {
         FString Error;
-        FURL* const URL = GNetSeam->URL(GPendingLevel);
+        FURL* const URL = GNetServices->URL(GPendingLevel);
         if (URL)
             LoadMap(*URL, GPendingLevel, nullptr, Error);
         if (Error.Len())
             SetProgress(*Menu, LocalizeError("ConnectionFailed", "Engine"), *Error, -1.0f);
-        else if (!GNetSeam->IsLonePlayer(GPendingLevel))
+        else if (!GNetServices->IsLonePlayer(GPendingLevel))
         {
             UObject::CollectGarbage(ObjectFlags_Native | ObjectFlags_Standalone);
             for (ULevel* Level : { GLevel, GEntry })
@@ -297,13 +293,13 @@ void UGameEngine::TickPendingLevel(FLOAT DeltaSeconds)
                     *GLevelSeam->LevelInfo(Level).LevelAction = 3;
             if (Client)
                 Client->Tick();
-            GNetSeam->SendJoin(GPendingLevel);
-            GNetSeam->DetachDrivers(GPendingLevel);
+            GNetServices->SendJoin(GPendingLevel);
+            GNetServices->DetachDrivers(GPendingLevel);
         }
     }
     else
         return;
-    GNetSeam->Delete(GPendingLevel);
+    GNetServices->Delete(GPendingLevel);
     GPendingLevel = nullptr;
 }
 
@@ -341,7 +337,7 @@ FLOAT UGameEngine::GetMaxTickRate()
     static const INT LanPlay = ParseParam(appCmdLine(), "lanplay");
     if (!GLevel)
         return TickRateLimit;
-    const FNetTickRates Net = GLevelSeam->NetTickRates(GLevel);
+    const FNetTickRates Net = GNetServices->NetTickRates(GLevel);
     if (Net.HasDemoDriverWithoutServer && Net.HasNetDriver && !GIsClient)
         return Clamp(LanPlay ? Net.DemoLanServerMaxTickRate : Net.DemoNetServerMaxTickRate, 20.0f, 60.0f);
     if (Net.HasNetDriver && !GIsClient)

@@ -111,13 +111,13 @@ UBOOL UGameEngine::Browse(FURL URL, const FTravelInfo* TravelInfo, FString& Erro
     {
         if (GPendingLevel)
             CancelPending();
-        GPendingLevel = GNetSeam->NewNetPendingLevel(this, URL);
-        if (!GPendingLevel || !GNetSeam->HasNetDriver(GPendingLevel))
+        GPendingLevel = GNetServices->NewNetPendingLevel(this, URL);
+        if (!GPendingLevel || !GNetServices->HasNetDriver(GPendingLevel))
         {
-            const FString PendingError = GPendingLevel ? GNetSeam->Error(GPendingLevel) : FString();
+            const FString PendingError = GPendingLevel ? GNetServices->Error(GPendingLevel) : FString();
             SetProgress(*FString::Printf("menu:%s", *DisconnectMenuClass), "Networking Failed", *PendingError, -1.0f);
             if (GPendingLevel)
-                GNetSeam->Delete(GPendingLevel);
+                GNetServices->Delete(GPendingLevel);
             GPendingLevel = nullptr;
         }
         return 0;
@@ -207,19 +207,15 @@ void UGameEngine::NotifyLevelChange()
         }
         First->MovieEncodeStop();
     }
-    GDemoPlayback = GPendingLevel && GEngineHooks.IsDemoPlayPendingLevel && GEngineHooks.IsDemoPlayPendingLevel(GPendingLevel);
+    GDemoPlayback = GPendingLevel && GNetServices->IsDemoPlayPendingLevel(GPendingLevel);
 }
 
 void UGameEngine::DestroyDisplayLists()
 {
-    if (GEngineHooks.DestroyDisplayLists)
-        GEngineHooks.DestroyDisplayLists();
+    GRenderServices->DestroyDisplayLists();
 }
 
 void UGameEngine::MatchViewportsToActors(ULevel* Level, const FString& MenuClassName)
 {
-    if (GEngineHooks.MatchViewportsToActors)
-        GEngineHooks.MatchViewportsToActors(this, Level, MenuClassName);
-    else
-        ::MatchViewportsToActors(Client, Level, LastURL, *MenuClassName);
+    ::MatchViewportsToActors(Client, Level, LastURL, *MenuClassName);
 }

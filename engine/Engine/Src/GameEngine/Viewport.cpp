@@ -60,7 +60,7 @@ UViewport::UViewport()
     UClient* const Client = CastChecked<UClient>(GetOuter());
     Client->Viewports.AddItem(this);
 
-    Canvas = GEngineHooks.CreateCanvas ? GEngineHooks.CreateCanvas(this) : nullptr;
+    Canvas = GRenderServices->CreateCanvas(this);
     Input = NewInput(NAME_None);
     CurrentTime = LastUpdateTime = GUseFixedTimeStep ? 0.0 : GCurrentTime;
 
@@ -158,7 +158,7 @@ UBOOL UViewport::IsWire()
     const INT* const Mode = GLevelSeam->ViewFields(Actor).RendMap;
     const INT RendMap = Mode ? *Mode : 0;
     const UBOOL bWireMode = RendMap == 1 || RendMap == 13 || RendMap == 14 || RendMap == 15;
-    if (!bWireMode && GLevelSeam->BspHasNodes(GLevelSeam->GetLevel(Actor)))
+    if (!bWireMode && GRenderServices->BspHasNodes(GLevelSeam->GetLevel(Actor)))
         return 0;
     static const INT Solid[] = { 16, 18, 19, 20, 21, 26, 30, 31 };
     for (INT Value : Solid)

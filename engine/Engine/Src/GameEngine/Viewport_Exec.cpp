@@ -34,7 +34,7 @@ UBOOL UViewport::Exec(const TCHAR* Cmd, FOutputDevice& Ar)
     if (ParseCommand(&Str, "INJECT"))
     {
         FServerLink Link;
-        if (Level && GLevelSeam->ServerLink(Level, Link) && Link.Control)
+        if (Level && GNetServices->ServerLink(Level, Link) && Link.Control)
         {
             Ar.Logf("Injecting: %s", Str);
             Link.Control->Log(Str);
@@ -220,7 +220,7 @@ void UViewport::ExecNetSpeed(const TCHAR* Str, ULevel* Level)
 
     UPlayer* const Defaults = (UPlayer*)UPlayer::StaticClass()->GetDefaultObject();
     FServerLink Link;
-    if (!GLevelSeam->ServerLink(Level, Link))
+    if (!GNetServices->ServerLink(Level, Link))
     {
         Defaults->ConfiguredInternetSpeed = Rate;
         Defaults->SaveConfig(PropertyFlags_Config);

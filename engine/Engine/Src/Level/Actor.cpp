@@ -265,14 +265,12 @@ FMatrix& AActor::GetHardRelMatrix()
     Bones and dummies.
 -----------------------------------------------------------------------------*/
 
-FMeshAttachHooks GMeshAttachHooks;
-
 UBOOL AActor::AttachToBone(AActor* Attachment, FName BoneName)
 {
     if (!Mesh)
         return 0;
-    const INT Bone = GMeshAttachHooks.MatchRefBone ? GMeshAttachHooks.MatchRefBone(this, BoneName) : INDEX_NONE;
-    const UBOOL bSkeletal = GMeshAttachHooks.IsSkeletalMesh && GMeshAttachHooks.IsSkeletalMesh(Mesh);
+    const INT Bone = GMeshServices->MatchRefBone(this, BoneName);
+    const UBOOL bSkeletal = GMeshServices->IsSkeletalMesh(Mesh);
     if ((bSkeletal && Bone < 0) || !Attachment || !Attachment->IsValid())
         return 0;
     Attachment->AttachmentBone = BoneName;
@@ -294,7 +292,7 @@ UBOOL AActor::AttachToDummy(AActor* Attachment, FName& DummyName)
     if (!StaticMesh || !Attachment || !Attachment->IsValid())
         return 0;
     Attachment->AttachmentDummy = DummyName.GetIndex();
-    if (GMeshAttachHooks.SetDummyAttachmentLocation && GMeshAttachHooks.SetDummyAttachmentLocation(this, Attachment))
+    if (GMeshServices->SetDummyAttachmentLocation(this, Attachment))
     {
         Attachment->SetBase(this, FVector(0.f, 0.f, 1.f), 1);
         return 1;

@@ -4,23 +4,6 @@
 =============================================================================*/
 #include "EnginePrivate.h"
 
-static UBOOL BoxPrimitivePointCheck(FCheckResult& Hit, AActor* Owner, const FVector& Center, const FVector& Extent)
-{
-    const FVector Own = Owner->GetCollisionExtent();
-    const FVector D = Center - Owner->Location;
-    if (Abs(D.X) < Own.X + Extent.X && Abs(D.Y) < Own.Y + Extent.Y && Abs(D.Z) < Own.Z + Extent.Z)
-    {
-        Hit.Actor = Owner;
-        Hit.Location = Center;
-        Hit.Time = 0.f;
-        return 0;
-    }
-    return 1;
-}
-
-UBOOL (*GPrimitivePointCheck)(FCheckResult& Hit, AActor* Owner, const FVector& Center,
-                              const FVector& Extent) = BoxPrimitivePointCheck;
-
 static UBOOL IsClassNamed(const AActor* Actor, const char* Name)
 {
     for (UClass* C = Actor->GetClass(); C; C = C->GetSuperClass())
@@ -107,7 +90,7 @@ UBOOL AActor::IsOverlapping(AActor* Other, FCheckResult* Hit)
     }
     FCheckResult Local;
     FCheckResult& Result = Hit ? *Hit : Local;
-    return GPrimitivePointCheck(Result, P, E->Location, E->GetCollisionExtent()) == 0;
+    return GCollisionServices->PrimitivePointCheck(Result, P, E->Location, E->GetCollisionExtent()) == 0;
 }
 
 void AActor::BeginTouch(AActor* Other)
@@ -202,7 +185,7 @@ UBOOL ABlockingVolume::ShouldTrace(AActor* Source, DWORD Flags)
 UBOOL AVolume::Encompasses(FVector Point)
 {
     FCheckResult Hit;
-    return GPrimitivePointCheck(Hit, this, Point, FVector(0.f, 0.f, 0.f)) == 0;
+    return GCollisionServices->PrimitivePointCheck(Hit, this, Point, FVector(0.f, 0.f, 0.f)) == 0;
 }
 
 UBOOL AActor::IsTraceDiscarded(DWORD Flags) const

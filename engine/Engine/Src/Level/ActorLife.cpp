@@ -29,7 +29,7 @@ void AActor::Destroy()
         XLevel->Engine->Audio->ActorDied(this);
     if (KinemParamsPtr)
     {
-        KTermActorNovodex(this);
+        GCollisionServices->KTermActorNovodex(this);
         delete KinemParamsPtr;
         KinemParamsPtr = nullptr;
     }
@@ -55,7 +55,7 @@ namespace
 
 UBOOL HasSkeletalMesh(const AActor* Actor)
 {
-    return Actor->Mesh && GActorServices->IsSkeletalMesh(Actor->Mesh);
+    return Actor->Mesh && GMeshServices->IsSkeletalMesh(Actor->Mesh);
 }
 
 UBOOL IsBoneAttached(const AActor* Child)
@@ -69,23 +69,23 @@ UBOOL AActor::IsAnimating(INT Channel) const
 {
     if (DrawType != DT_Mesh || !Mesh)
         return 0;
-    return GActorServices->IsAnimating(const_cast<AActor*>(this), Channel);
+    return GMeshServices->IsAnimating(const_cast<AActor*>(this), Channel);
 }
 
 void AActor::UpdateAnimation(FLOAT DeltaSeconds)
 {
     if (Mesh)
-        GActorServices->UpdateAnimation(this, DeltaSeconds);
+        GMeshServices->UpdateAnimation(this, DeltaSeconds);
     if (!bForceSkelUpdate || !HasSkeletalMesh(this))
         return;
     UBOOL bAny = 0;
     for (INT i = 0; i < Attached.Num(); i++)
         bAny = bAny || IsBoneAttached(Attached(i));
-    if (!bAny || !GActorServices->ForceGetFrame(this))
+    if (!bAny || !GMeshServices->ForceGetFrame(this))
         return;
     for (INT i = 0; i < Attached.Num(); i++)
         if (IsBoneAttached(Attached(i)))
-            GActorServices->SetSkeletalAttachmentLocation(this, Attached(i));
+            GMeshServices->SetSkeletalAttachmentLocation(this, Attached(i));
 }
 
 void AActor::NotifyAnimEnd(INT Channel)
@@ -97,38 +97,38 @@ void AActor::NotifyAnimEnd(INT Channel)
 FVector AActor::GetRootLocation()
 {
     if (DrawType == DT_Mesh && HasSkeletalMesh(this))
-        return GActorServices->GetBoneCoords(this, 0).Origin;
+        return GMeshServices->GetBoneCoords(this, 0).Origin;
     return Location;
 }
 
 void AActor::StartLipSync()
 {
     if (HasSkeletalMesh(this))
-        GActorServices->StartLipSync(this);
+        GMeshServices->StartLipSync(this);
 }
 
 void AActor::StopLipSync()
 {
     if (HasSkeletalMesh(this))
-        GActorServices->StopLipSync(this);
+        GMeshServices->StopLipSync(this);
 }
 
 void AActor::SetPlayingLipSync(bool bPlaying)
 {
     if (HasSkeletalMesh(this))
-        GActorServices->SetPlayingLipSync(this, bPlaying);
+        GMeshServices->SetPlayingLipSync(this, bPlaying);
 }
 
 void AActor::SetLipSyncTarget(ELipSync_MouthType Mouth, INT Intensity)
 {
     if (HasSkeletalMesh(this))
-        GActorServices->SetLipSyncTarget(this, Mouth, Intensity);
+        GMeshServices->SetLipSyncTarget(this, Mouth, Intensity);
 }
 
 void AActor::SetLipSyncMood(ELipSync_Mood Mood, FName Name)
 {
     if (HasSkeletalMesh(this))
-        GActorServices->SetLipSyncMood(this, Mood, Name);
+        GMeshServices->SetLipSyncMood(this, Mood, Name);
 }
 
 /*-----------------------------------------------------------------------------

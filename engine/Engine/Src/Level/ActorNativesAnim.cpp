@@ -15,15 +15,15 @@ enum { SMOOTH_BodyBones = 1 };
 
 FMeshInstanceOps* InstanceOf(AActor* Actor)
 {
-    return Actor->Mesh ? GActorServices->MeshGetInstance(Actor) : nullptr;
+    return Actor->Mesh ? GMeshServices->MeshGetInstance(Actor) : nullptr;
 }
 
 // The instance when the actor's mesh is skeletal.
 FMeshInstanceOps* SkeletalInstanceOf(AActor* Actor)
 {
-    if (!Actor->Mesh || !GActorServices->IsSkeletalMesh(Actor->Mesh))
+    if (!Actor->Mesh || !GMeshServices->IsSkeletalMesh(Actor->Mesh))
         return nullptr;
-    return GActorServices->MeshGetInstance(Actor);
+    return GMeshServices->MeshGetInstance(Actor);
 }
 
 // The instance when the instance itself is skeletal.
@@ -39,7 +39,7 @@ UBOOL AActor::PlayAnim(INT Channel, FName SequenceName, FLOAT PlayAnimRate, FLOA
 {
     if (!Mesh)
         return 0;
-    FMeshInstanceOps* const Instance = GActorServices->MeshGetInstance(this);
+    FMeshInstanceOps* const Instance = GMeshServices->MeshGetInstance(this);
     return Instance && Instance->PlayAnim(Channel, SequenceName, PlayAnimRate, TweenTime, Loop);
 }
 
@@ -171,7 +171,7 @@ void AActor::execHasAnim(FFrame& Stack, void* const Result)
         Stack.Logf("HasAnim: No mesh");
         return;
     }
-    FMeshInstanceOps* const Instance = GActorServices->MeshGetInstance(this);
+    FMeshInstanceOps* const Instance = GMeshServices->MeshGetInstance(this);
     *(DWORD*)Result = Instance && Instance->GetAnimNamed(SequenceName);
 }
 
@@ -259,8 +259,8 @@ void AActor::execLinkMesh(FFrame& Stack, void* const Result)
     P_FINISH;
     if (NewMesh == Mesh)
         return;
-    if (NewMesh && Mesh && bKeepAnim && GActorServices->IsSkeletalMesh(NewMesh))
-        if (FMeshInstanceOps* const Instance = GActorServices->MeshGetInstance(this))
+    if (NewMesh && Mesh && bKeepAnim && GMeshServices->IsSkeletalMesh(NewMesh))
+        if (FMeshInstanceOps* const Instance = GMeshServices->MeshGetInstance(this))
             Instance->SetMesh(NewMesh);
     bNetDirty = 1;
     Mesh = NewMesh;
@@ -332,7 +332,7 @@ void AActor::execGetClosestBone(FFrame& Stack, void* const Result)
     FName Found = NAME_None;
     if (FMeshInstanceOps* const Instance = InstanceOf(this))
     {
-        if (GActorServices->IsSkeletalMesh(Mesh))
+        if (GMeshServices->IsSkeletalMesh(Mesh))
             Found = Instance->GetClosestBoneOrTag(Loc, Ray, BiasBone, BiasDist, SearchType);
         else
         {

@@ -31,7 +31,7 @@ FCoords ZeroCoords()
 FCoords AActor::GetDummyCoords(FName DummyName)
 {
     FVector Dummy;
-    if (!StaticMesh || !GActorServices->DummyPosition(StaticMesh, DummyName, Dummy))
+    if (!StaticMesh || !GMeshServices->DummyPosition(StaticMesh, DummyName, Dummy))
         return ZeroCoords();
     FMatrix Turn = LocalToWorld();
     Turn.M[3][0] = Turn.M[3][1] = Turn.M[3][2] = 0.f;
@@ -55,9 +55,9 @@ void AActor::execComputeAttachment(FFrame& Stack, void* const Result)
     if (!AttachedActor)
         return;
     if (DrawType == DT_StaticMesh && StaticMesh)
-        GActorServices->SetStaticMeshAttachmentLocation(this, AttachedActor);
-    else if (DrawType == DT_Mesh && Mesh && GActorServices->IsSkeletalMesh(Mesh))
-        GActorServices->SetSkeletalAttachmentLocation(this, AttachedActor);
+        GMeshServices->SetStaticMeshAttachmentLocation(this, AttachedActor);
+    else if (DrawType == DT_Mesh && Mesh && GMeshServices->IsSkeletalMesh(Mesh))
+        GMeshServices->SetSkeletalAttachmentLocation(this, AttachedActor);
     if (AttachedActor->DrawType == DT_StaticMesh && AttachedActor->StaticMesh && AttachedActor->AttachmentDummy != -1)
     {
         AttachedActor->ClearRenderData();
@@ -71,7 +71,7 @@ void AActor::execCanBePierced(FFrame& Stack, void* const Result)
     P_FINISH;
     UBOOL bPierced = 0;
     if (StaticMesh && WeaponPiercePropertyByte < PIERCE_Kinds)
-        bPierced = (GActorServices->CollisionParameters(StaticMesh) >> (PIERCE_FirstBit + WeaponPiercePropertyByte)) & 1;
+        bPierced = (GMeshServices->CollisionParameters(StaticMesh) >> (PIERCE_FirstBit + WeaponPiercePropertyByte)) & 1;
     *(DWORD*)Result = bPierced;
 }
 
@@ -85,17 +85,17 @@ void AActor::execSetSkinAlpha(FFrame& Stack, void* const Result)
         UMaterial* const Skin = Skins(i);
         // A guard against a chain that loops back on itself.
         INT Links = 0;
-        for (UMaterial* M = Skin; M && (GActorServices->MaterialType(M) & MT_Modifier) && Links < 256; Links++)
+        for (UMaterial* M = Skin; M && (GMaterialServices->MaterialType(M) & MT_Modifier) && Links < 256; Links++)
         {
-            if (GActorServices->MaterialType(M) & MT_ColorModifier)
+            if (GMaterialServices->MaterialType(M) & MT_ColorModifier)
             {
-                if (FColor* const Colour = GActorServices->ModifierColor(M))
+                if (FColor* const Colour = GMaterialServices->ModifierColor(M))
                     Colour->A = Alpha;
                 if (Device)
-                    Device->InvalidDisplayList(GActorServices->DisplayList(Skin));
+                    Device->InvalidDisplayList(GMaterialServices->DisplayList(Skin));
                 break;
             }
-            M = GActorServices->ModifierMaterial(M);
+            M = GMaterialServices->ModifierMaterial(M);
         }
     }
 }
@@ -103,8 +103,8 @@ void AActor::execSetSkinAlpha(FFrame& Stack, void* const Result)
 void AActor::execGetRenderBoundingSphere(FFrame& Stack, void* const Result)
 {
     P_FINISH;
-    const FMatrix M = DrawType == DT_Mesh && Mesh ? GActorServices->MeshToWorld(this) : LocalToWorld();
-    const FSphere S = GActorServices->RenderBoundingSphere(this);
+    const FMatrix M = DrawType == DT_Mesh && Mesh ? GMeshServices->MeshToWorld(this) : LocalToWorld();
+    const FSphere S = GRenderServices->RenderBoundingSphere(this);
     const FVector Centre = M.TransformFVector(FVector(S.X, S.Y, S.Z));
     FLOAT Largest = 0.f;
     for (INT Row = 0; Row < 3; Row++)

@@ -35,13 +35,13 @@ AActor* TargetOf(AActor* Self, AActor* Given)
 void PlayBehaviorOf(AActor* Self, USoundSet* Set, INT Behavior, AActor* Given, void* const Result)
 {
     if (AudioWithListener(Self) && Set)
-        *(INT*)Result = GActorServices->PlayBehavior(Set, TargetOf(Self, Given), Behavior, 0.f, FADE_LINEAR);
+        *(INT*)Result = GSoundSetServices->PlayBehavior(Set, TargetOf(Self, Given), Behavior, 0.f, FADE_LINEAR);
 }
 
 void PlayBehaviorOnRemote(AActor* Self, USoundSet* Set, INT Behavior, INT Channel, void* const Result)
 {
     if (AudioWithListener(Self) && Set)
-        *(INT*)Result = GActorServices->PlayBehaviorOnWiimote(Set, Behavior, Channel);
+        *(INT*)Result = GSoundSetServices->PlayBehaviorOnWiimote(Set, Behavior, Channel);
 }
 
 } // namespace
@@ -180,7 +180,7 @@ void AActor::execGetSoundDuration(FFrame& Stack, void* const Result)
 {
     P_GET_OBJECT(USound, Sound);
     P_FINISH;
-    *(FLOAT*)Result = Sound ? GActorServices->SoundDuration(Sound) : 0.f;
+    *(FLOAT*)Result = Sound ? GSoundSetServices->SoundDuration(Sound) : 0.f;
 }
 
 void AActor::execPlayMusic(FFrame& Stack, void* const Result)
@@ -240,7 +240,7 @@ void AActor::execPlaySoundOnPosition(FFrame& Stack, void* const Result)
     P_GET_INT(BehaviorIndex);
     P_FINISH;
     if (AudioWithListener(this) && poSoundSet)
-        *(INT*)Result = GActorServices->PlayBehaviorOnPosition(poSoundSet, SoundPosition, BehaviorIndex, 0.f,
+        *(INT*)Result = GSoundSetServices->PlayBehaviorOnPosition(poSoundSet, SoundPosition, BehaviorIndex, 0.f,
                                                                FADE_LINEAR);
 }
 
@@ -251,7 +251,7 @@ void AActor::execStopSoundB(FFrame& Stack, void* const Result)
     P_GET_BYTE(FadeType);
     P_FINISH;
     if (AudioWithListener(this) && SoundSet)
-        GActorServices->StopBehavior(SoundSet, InBehaviorName, Fade, FadeType);
+        GSoundSetServices->StopBehavior(SoundSet, InBehaviorName, Fade, FadeType);
 }
 
 void AActor::execPlaySoundOnWiimote(FFrame& Stack, void* const Result)
@@ -381,7 +381,7 @@ void AZikManager::execSND_NPC_Shoot(FFrame& Stack, void* const Result)
                 Theme = SND_FirstFight_Theme == -2 ? SND_Fight_Theme : SND_FirstFight_Theme;
                 bAlreadyFightInZIS = 1;
             }
-            GActorServices->PlayBehavior(SoundSet, this, Theme, 0.f, FADE_LINEAR);
+            GSoundSetServices->PlayBehavior(SoundSet, this, Theme, 0.f, FADE_LINEAR);
         }
         bIsFight = 1;
     }
@@ -394,7 +394,7 @@ void AZikManager::execZIK_Cac_On(FFrame& Stack, void* const Result)
     P_FINISH;
     bCorpsACorps = 1;
     if (CaCSoundset)
-        GActorServices->PlayBehavior(CaCSoundset, this, FightMusicIndex, 0.f, FADE_LINEAR);
+        GSoundSetServices->PlayBehavior(CaCSoundset, this, FightMusicIndex, 0.f, FADE_LINEAR);
 }
 
 void AZikManager::execZIK_Cac_Off(FFrame& Stack, void* const Result)

@@ -176,7 +176,7 @@ void TakeLight(AActor* L, const FSphere& Sphere, TArray<FString>& Names)
 
 UBOOL AActor::IsMovableRenderActor()
 {
-    return bIsAMover || GActorServices->IsEmitter(this);
+    return bIsAMover || GParticleServices->IsEmitter(this);
 }
 
 FDynamicActor* AActor::GetActorRenderData()
@@ -333,17 +333,17 @@ static UMaterial* SlotMaterial(AActor* Actor, UStaticMesh* Mesh, INT Slot)
 {
     if (Slot < Actor->Skins.Num() && Actor->Skins(Slot))
         return Actor->Skins(Slot);
-    if (UMaterial* const Material = GActorServices->SlotMaterial(Mesh, Slot))
+    if (UMaterial* const Material = GMeshServices->SlotMaterial(Mesh, Slot))
         return Material;
-    return GActorServices->DefaultMaterial();
+    return GMaterialServices->DefaultMaterial();
 }
 
 static DWORD MeshDrawFlags(AActor* Actor, UStaticMesh* Mesh)
 {
     DWORD F = 0;
-    for (INT i = 0; i < GActorServices->NumMaterials(Mesh); i++)
+    for (INT i = 0; i < GMeshServices->NumMaterials(Mesh); i++)
         if (UMaterial* const Material = SlotMaterial(Actor, Mesh, i))
-            F |= GActorServices->UpdateDrawFlags(Material);
+            F |= GMaterialServices->UpdateDrawFlags(Material);
     return F;
 }
 
@@ -360,23 +360,23 @@ static DWORD DrawFlagsOf(AActor* Actor)
         case DT_Particle:
         {
             DWORD F = 0;
-            GActorServices->EmitterDrawFlags(Actor, F);
+            GParticleServices->EmitterDrawFlags(Actor, F);
             return (F & MDF_Transparent) ? F : F | MDF_Opaque;
         }
         case DT_Verlet:
-            return Actor->Texture ? GActorServices->UpdateDrawFlags(Actor->Texture) : MDF_Opaque;
+            return Actor->Texture ? GMaterialServices->UpdateDrawFlags(Actor->Texture) : MDF_Opaque;
         case DT_FluidSurface:
         {
             DWORD F = 0;
             for (INT i = 0; i < Actor->Skins.Num(); i++)
                 if (Actor->Skins(i))
-                    F |= GActorServices->UpdateDrawFlags(Actor->Skins(i));
+                    F |= GMaterialServices->UpdateDrawFlags(Actor->Skins(i));
             return F;
         }
         case DT_Trail:
         {
-            UMaterial* const Material = GActorServices->TrailMaterial(Actor);
-            return Material ? GActorServices->UpdateDrawFlags(Material) : MDF_Opaque;
+            UMaterial* const Material = GParticleServices->TrailMaterial(Actor);
+            return Material ? GMaterialServices->UpdateDrawFlags(Material) : MDF_Opaque;
         }
         default:
             return 0;
@@ -412,7 +412,7 @@ void AActor::ScanInfluencingLights(TArray<FString>& StaticLightTable, TArray<FSt
     if (DrawType == DT_StaticMesh && StaticMeshInstance)
     {
         TArray<FString> Names;
-        GActorServices->StaticMeshLightNames(this, Names);
+        GMeshServices->StaticMeshLightNames(this, Names);
         for (INT i = 0; i < Names.Num(); i++)
             AddUniqueName(StaticLightTable, Names(i));
     }

@@ -110,7 +110,7 @@ void ULevel::Destroy()
     delete Hash;
     Hash = nullptr;
     DynamicProjectors.Empty();
-    KTermLevelNovodex(this);
+    GCollisionServices->KTermLevelNovodex(this);
     if (ZoneIAConnectivity)
         appFree(ZoneIAConnectivity);
     ZoneIAConnectivity = nullptr;
@@ -207,8 +207,8 @@ void ULevel::SerializeCookedTriList(FArchive& Ar)
     {
         delete pNovodexTriList;
         pNovodexTriList = nullptr;
-        KInitGameNovodex();
-        KCreateLevelTrilist(this);
+        GCollisionServices->KInitGameNovodex();
+        GCollisionServices->KCreateLevelTrilist(this);
         INT bHasList = pNovodexTriList ? 1 : 0;
         Ar << bHasList;
         if (bHasList)
@@ -381,15 +381,3 @@ void ULevel::SetActorCollision(UBOOL bCollision, UBOOL bKeepHash)
         Hash = nullptr;
     }
 }
-
-/*-----------------------------------------------------------------------------
-    The physics kit's glue: no kit in this build.
------------------------------------------------------------------------------*/
-
-void KInitGameNovodex() {}
-void KInitActorNovodex(AActor* Actor) {}
-void KTermActorNovodex(AActor* Actor) {}
-void KSwitchStaticMeshForNovodex(AActor* Actor, UStaticMesh* NewStaticMesh) {}
-void KTermLevelNovodex(ULevel* Level) {}
-void KTickLevelNovodex(ULevel* Level, FLOAT DeltaSeconds) {}
-void KCreateLevelTrilist(ULevel* Level) {}

@@ -172,8 +172,8 @@ UBOOL ActorsStillOverlap(AActor* Mover, AActor* Other)
 {
     FCheckResult Test;
     if (Other->IsVolumeBrush())
-        return GPrimitivePointCheck(Test, Other, Mover->Location, Mover->GetCollisionExtent()) == 0;
-    return GPrimitivePointCheck(Test, Mover, Other->Location, Other->GetCollisionExtent()) == 0;
+        return GCollisionServices->PrimitivePointCheck(Test, Other, Mover->Location, Mover->GetCollisionExtent()) == 0;
+    return GCollisionServices->PrimitivePointCheck(Test, Mover, Other->Location, Other->GetCollisionExtent()) == 0;
 }
 
 // Pushes a non-encroacher out of a moving encroacher's way; 1 when it still overlaps.

@@ -7,9 +7,7 @@
 
     Steps whose subsystems are not built (rigid bodies, the
     network driver, zones of a BSP model, script events the content has no
-    functions for) keep the base's "nothing to do". Until the network layer
-    exists, a level asked to listen plays without connections (said once on
-    the log) at the server tick rate its driver class has in the ini.
+    functions for) keep the base's "nothing to do".
 =============================================================================*/
 #include "EnginePrivate.h"
 #include "EngineHooks.h"
@@ -159,35 +157,6 @@ namespace
             if (ALevelInfo* const Info = InfoOf(Level))
                 Info->Game = Cast<AGameInfo>(Level->SpawnActor(GameClass));
         }
-        UBOOL Listen(ULevel* Level, FString& Error) override
-        {
-            ALevelInfo* const Info = InfoOf(Level);
-            if (!Info)
-            {
-                Error = "no level info";
-                return 0;
-            }
-            Info->NetMode = GIsClient ? NM_ListenServer : NM_DedicatedServer;
-            Listening = Level;
-            GLog->Logf("No network driver: %s plays without connections", Level->GetOuter()->GetName());
-            return 1;
-        }
-        // A level that listens keeps the pace its network driver would set:
-        // the server tick rates of the driver class the ini names.
-        FNetTickRates NetTickRates(ULevel* Level) override
-        {
-            FNetTickRates Rates;
-            if (!Level || Level != Listening || !GConfig)
-                return Rates;
-            const FString Driver = GConfig->GetStr("Engine.Engine", "NetworkDevice");
-            Rates.HasNetDriver = 1;
-            GConfig->GetFloat(*Driver, "NetServerMaxTickRate", Rates.NetNetServerMaxTickRate);
-            GConfig->GetFloat(*Driver, "LanServerMaxTickRate", Rates.NetLanServerMaxTickRate);
-            return Rates;
-        }
-
-    private:
-        ULevel* Listening = nullptr;
     };
 
     FLevelEngineSeam LevelEngineSeam;

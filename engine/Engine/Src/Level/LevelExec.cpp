@@ -8,8 +8,6 @@
 
 #include "LevelPrivate.h"
 
-FLevelDemoHooks GLevelDemoHooks;
-
 namespace
 {
 
@@ -44,8 +42,7 @@ FString DemoName(ULevel* Level, const TCHAR* Cmd)
     if (!Name.Len())
         Name = "%m-%t";
     INT Year = 0, Month = 0, DayOfWeek = 0, Day = 0, Hour = 0, Min = 0, Sec = 0, MSec = 0;
-    (GLevelDemoHooks.SystemTime ? GLevelDemoHooks.SystemTime : appSystemTime)(Year, Month, DayOfWeek, Day, Hour, Min,
-                                                                              Sec, MSec);
+    GNetServices->DemoSystemTime(Year, Month, DayOfWeek, Day, Hour, Min, Sec, MSec);
     const INT DayMillis = (Hour * 3600 + Min * 60 + Sec) * 1000 + MSec;
     Name = Name.Replace("%m", *Level->URL.Map);
     Name = Name.Replace("%td", *FString::Printf("%i-%i-%i-%i", Year, Month, Day, DayMillis));
@@ -82,7 +79,7 @@ FString PlainMovieName(const FString& Name)
 UBOOL StartDemoPlayback(ULevel* Level, const FURL& DemoURL, FOutputDevice& Ar)
 {
     FString Error;
-    if (GLevelDemoHooks.StartPlayback && GLevelDemoHooks.StartPlayback(Level, DemoURL, Error))
+    if (GNetServices->StartDemoPlayback(Level, DemoURL, Error))
         return 1;
     if (!Error.Len())
         Error = "no demo playback device";
@@ -104,7 +101,7 @@ UBOOL ULevel::Exec(const TCHAR* Cmd, FOutputDevice& Ar)
         FURL DemoURL;
         DemoURL.Map = FString::Printf("..\\Demos\\%s.demo4", *DemoName(this, Str));
         FString Error;
-        if (!GLevelDemoHooks.StartRecording || !GLevelDemoHooks.StartRecording(this, DemoURL, Error))
+        if (!GNetServices->StartDemoRecording(this, DemoURL, Error))
         {
             if (!Error.Len())
                 Error = "no demo recording device";
@@ -265,8 +262,8 @@ UBOOL ULevel::ToFloor(AActor* InActor, UBOOL InAlign, AActor* Unused)
     FVector Extent(InActor->CollisionRadius, InActor->CollisionRadius, InActor->CollisionHeight);
     if (Extent.IsZero() && InActor->DrawType == DT_StaticMesh && InActor->StaticMesh)
     {
-        const FBox Box = GActorServices->RenderBoundingBox(InActor);
-        const FLOAT R = GActorServices->RenderBoundingSphere(InActor).W;
+        const FBox Box = GRenderServices->RenderBoundingBox(InActor);
+        const FLOAT R = GRenderServices->RenderBoundingSphere(InActor).W;
         Extent = FVector(R, R, 0.5f * (Box.Max.Z - Box.Min.Z));
     }
     FCheckResult Hit(1.f);

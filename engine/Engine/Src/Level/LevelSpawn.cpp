@@ -50,7 +50,7 @@ static void InitSpawned(ULevel* Level, AActor* Actor, FVector Location, FRotator
     Actor->PhysicsVolume = Info ? Info->PhysicsVolume : nullptr;
     Actor->SetOwner(Owner);
     Actor->Instigator = Instigator;
-    KInitActorNovodex(Actor);
+    GCollisionServices->KInitActorNovodex(Actor);
     Actor->InitExecution();
     Actor->Spawned();
 }

@@ -70,7 +70,7 @@ void ULevel::TickActorPass(ELevelTick TickType, FLOAT DeltaSeconds, FLOAT RealDe
     NewlySpawned = nullptr;
     INT Updated = 1;
     if (!bFreezeModeActivated)
-        KTickLevelNovodex(this, DeltaSeconds);
+        GCollisionServices->KTickLevelNovodex(this, DeltaSeconds);
 
     AActor* PlayerPawn = GLevelGameHooks.FirstViewportPawn ? GLevelGameHooks.FirstViewportPawn(this) : nullptr;
     INT PlayerZoneAI = 0, ActivationDistance = 0;

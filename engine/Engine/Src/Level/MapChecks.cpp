@@ -50,7 +50,7 @@ void AActor::CheckForErrors()
         Report(MAPCHECK_Warning, this,
                FString::Printf("%s bNoDelete false, but is bNoDelete by default - map will fail in netplay", Name));
     const UBOOL bScaled = DrawScale != 1.f || DrawScale3D.X != 1.f || DrawScale3D.Y != 1.f || DrawScale3D.Z != 1.f;
-    if (bScaled && !IsA(APickup::StaticClass()) && StaticMesh && !GActorServices->BlocksNothing(StaticMesh))
+    if (bScaled && !IsA(APickup::StaticClass()) && StaticMesh && !GMeshServices->BlocksNothing(StaticMesh))
         Report(MAPCHECK_Error, this, FString::Printf("A static mesh with collision must not have scale : %s !",
                                                      ((UObject*)(void*)StaticMesh)->GetName()));
     if (!bStatic && Mass == 0.f)
@@ -79,7 +79,7 @@ void APhysicsVolume::CheckForErrors()
 void ABrush::CheckForErrors()
 {
     const UBOOL bBuilder = XLevel && XLevel->Actors.Num() > 1 && XLevel->Actors(1) == this;
-    if (Brush && !bBuilder && !IsVolumeBrush() && GActorServices->BrushHasNullMaterial(this))
+    if (Brush && !bBuilder && !IsVolumeBrush() && GRenderServices->BrushHasNullMaterial(this))
         Report(MAPCHECK_Warning, this, FString::Printf("%s : Brush has NULL material reference(s)", GetName()));
     AActor::CheckForErrors();
 }

@@ -103,9 +103,9 @@ void AWeapon::TickAuthoritative(FLOAT DeltaSeconds)
     AActor::TickAuthoritative(DeltaSeconds);
     APawn* const Holder = Instigator;
     const auto Holding = [&] {
-        AController* const Controller = Holder ? GActorServices->PawnController(Holder) : nullptr;
-        return !bDeleteMe && Alive(Holder) && GActorServices->PawnWeapon(Holder) == this && Alive(Controller)
-            && !GActorServices->NoWeaponFiring(Holder);
+        AController* const Controller = Holder ? GPawnServices->PawnController(Holder) : nullptr;
+        return !bDeleteMe && Alive(Holder) && GPawnServices->PawnWeapon(Holder) == this && Alive(Controller)
+            && !GPawnServices->NoWeaponFiring(Holder);
     };
     if (!Holding())
         return;
@@ -118,7 +118,7 @@ void AWeapon::TickAuthoritative(FLOAT DeltaSeconds)
         if (!Fire)
             continue;
         Fire->ModeTick(DeltaSeconds);
-        if (!Alive(Instigator) || !Alive(GActorServices->PawnController(Instigator)))
+        if (!Alive(Instigator) || !Alive(GPawnServices->PawnController(Instigator)))
             return;
         if (Role != ROLE_Authority)
             continue;
@@ -131,17 +131,17 @@ void AWeapon::TickAuthoritative(FLOAT DeltaSeconds)
             ModeEvent(this, ENGINE_StopFire, i);
         }
     }
-    if (!GActorServices->IsLocallyControlled(Instigator))
+    if (!GPawnServices->IsLocallyControlled(Instigator))
         return;
     if (ClientState == CLIENT_Start)
         ClientState = CLIENT_Ready;
-    AController* const Controller = GActorServices->PawnController(Instigator);
-    const UBOOL bFire = GActorServices->ControllerButton(Controller, BUTTON_Fire) != 0;
+    AController* const Controller = GPawnServices->PawnController(Instigator);
+    const UBOOL bFire = GPawnServices->ControllerButton(Controller, BUTTON_Fire) != 0;
     switch (ClientState)
     {
         case CLIENT_Ready:
         {
-            if (GActorServices->ControllerButton(Controller, BUTTON_Reload))
+            if (GPawnServices->ControllerButton(Controller, BUTTON_Reload))
                 SendEvent(ENGINE_ClientStartReload, (void*)nullptr, 0);
             const UBOOL bIronSightFire = bIsIronSight;
             for (INT i = 0; i < GetNumFireModes(); i++)
@@ -182,11 +182,11 @@ void ALineOfSightTrigger::TickAuthoritative(FLOAT DeltaSeconds)
     if (bEnabled && !bTriggered && SeenActor && SeenActor->LastRenderTime >= OldTickTime && XLevel)
     {
         TArray<APlayerController*> Players;
-        GActorServices->LocalPlayerControllers(XLevel, Players);
+        GPawnServices->LocalPlayerControllers(XLevel, Players);
         for (INT i = 0; i < Players.Num(); i++)
         {
             APlayerController* const PC = Players(i);
-            AActor* const View = GActorServices->ViewTarget(PC);
+            AActor* const View = GPawnServices->ViewTarget(PC);
             if (!View || (View->Location - Location).SizeSquared() >= MaxViewDist * MaxViewDist)
                 continue;
             const FVector Dir = SafeNormal(SeenActor->Location - View->Location);
@@ -209,19 +209,19 @@ void ASeenTrigger::TickAuthoritative(FLOAT DeltaSeconds)
     if (bEnabled && !bTriggered && XLevel)
     {
         TArray<APlayerController*> Players;
-        GActorServices->LocalPlayerControllers(XLevel, Players);
+        GPawnServices->LocalPlayerControllers(XLevel, Players);
         for (INT i = 0; i < Players.Num(); i++)
         {
             APlayerController* const PC = Players(i);
-            APawn* const Pawn = GActorServices->ControllerPawn(PC);
-            AActor* const View = GActorServices->ViewTarget(PC);
+            APawn* const Pawn = GPawnServices->ControllerPawn(PC);
+            AActor* const View = GPawnServices->ViewTarget(PC);
             // A controller without a pawn has no eyes to see with.
             if (!Pawn || !View || (View->Location - Location).SizeSquared() >= MaxViewDist * MaxViewDist)
                 continue;
-            const FVector Eyes = Pawn->Location + FVector(0.f, 0.f, GActorServices->EyeHeight(Pawn))
-                               + GActorServices->WalkBob(Pawn);
+            const FVector Eyes = Pawn->Location + FVector(0.f, 0.f, GPawnServices->EyeHeight(Pawn))
+                               + GPawnServices->WalkBob(Pawn);
             const FVector Dir = SafeNormal(Location - Eyes);
-            if ((SafeNormal(GActorServices->ShootOrientation(PC)) | Dir) <= RequiredViewDir)
+            if ((SafeNormal(GPawnServices->ShootOrientation(PC)) | Dir) <= RequiredViewDir)
                 continue;
             FCheckResult Hit(1.f);
             if (XLevel->SingleLineCheck(Hit, this, Location, Eyes, SIGHT_SeenTrace))

@@ -1,6 +1,6 @@
 /*=============================================================================
     DynamicRecords.cpp: the render records of actors and lights, the HSV
-    colour service, and the quiet defaults of the actor services.
+    colour service.
 =============================================================================*/
 #include "EnginePrivate.h"
 
@@ -16,7 +16,7 @@ FDynamicActor::FDynamicActor(AActor* InActor)
 
 void FDynamicActor::Update()
 {
-    BoundingBox = GActorServices->RenderBoundingBox(Actor);
+    BoundingBox = GRenderServices->RenderBoundingBox(Actor);
     BoundingSphere = FSphere(BoundingBox.GetCenter(), BoundingBox.GetExtent().Size());
     Revision = Actor->RenderRevision;
 }
@@ -59,38 +59,3 @@ FPlane FGetHSV(BYTE H, BYTE S, BYTE V)
         default: return FPlane(Value, P, Q, 0.f);
     }
 }
-
-/*-----------------------------------------------------------------------------
-    Actor services: the defaults.
------------------------------------------------------------------------------*/
-
-FBox FActorServices::RenderBoundingBox(AActor* Actor)
-{
-    const FVector Extent = Actor->GetCollisionExtent();
-    return FBox(Actor->Location - Extent, Actor->Location + Extent);
-}
-
-FSphere FActorServices::RenderBoundingSphere(AActor* Actor)
-{
-    return FSphere(FVector(0.f, 0.f, 0.f), Actor->GetCollisionExtent().Size());
-}
-
-UBOOL FActorServices::IsAnimating(AActor* Actor, INT Channel)
-{
-    FMeshInstanceOps* const Instance = MeshGetInstance(Actor);
-    return Instance && Instance->IsAnimating(Channel);
-}
-
-void FActorServices::UpdateAnimation(AActor* Actor, FLOAT DeltaSeconds)
-{
-    if (FMeshInstanceOps* const Instance = MeshGetInstance(Actor))
-        Instance->UpdateAnimation(DeltaSeconds);
-}
-
-FMatrix FActorServices::MeshToWorld(AActor* Actor)
-{
-    return Actor->LocalToWorld();
-}
-
-static FActorServices GNoActorServices;
-FActorServices* GActorServices = &GNoActorServices;

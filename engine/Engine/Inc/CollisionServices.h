@@ -1,0 +1,54 @@
+/*=============================================================================
+    CollisionServices.h: what the rest of the engine asks of collision
+    primitives, the physics kit's glue and soft bodies.
+
+    The collision subsystem answers through GCollisionServices. Until it is
+    built, the default (Src/Collision) makes no primitive, runs no physics
+    kit and tests an actor's own primitive as the box of its collision
+    extent; ListCollisionEmptySlots names what is still a default.
+=============================================================================*/
+#pragma once
+
+#include "Core.h"
+
+class AActor;
+class ULevel;
+class UPrimitive;
+class UStaticMesh;
+struct FCheckResult;
+
+class FCollisionServices
+{
+public:
+    virtual ~FCollisionServices() {}
+
+    // The engine's shared cylinder primitive (null: none).
+    virtual UPrimitive* CreateCylinder();
+    // The soft-body manager, once at engine start.
+    virtual void VerletInit();
+
+    // The physics kit, once for the whole game (a second start does nothing).
+    virtual void KInitGameNovodex();
+    virtual void KTermGameNovodex();
+    // An actor's rigid body, made when it spawns and freed when it dies.
+    virtual void KInitActorNovodex(AActor* Actor);
+    virtual void KTermActorNovodex(AActor* Actor);
+    virtual void KSwitchStaticMeshForNovodex(AActor* Actor, UStaticMesh* NewStaticMesh);
+    // A level's rigid-body scene: its end, its step, and its cooked triangle list.
+    virtual void KTermLevelNovodex(ULevel* Level);
+    virtual void KTickLevelNovodex(ULevel* Level, FLOAT DeltaSeconds);
+    virtual void KCreateLevelTrilist(ULevel* Level);
+    // The actor's static-mesh physics parameters.
+    virtual void UpdatePhysicsMeshParams(AActor* Actor);
+
+    // The point test of an actor's own collision primitive (volume brush,
+    // mover mesh, projector): 0 when the box of Extent at Center overlaps
+    // it (Hit filled). Until the primitives land: the box of the owner's
+    // collision extent around its location.
+    virtual UBOOL PrimitivePointCheck(FCheckResult& Hit, AActor* Owner, const FVector& Center, const FVector& Extent);
+};
+
+extern FCollisionServices* GCollisionServices;
+
+// Appends the collision subsystem's places that are still defaults.
+void ListCollisionEmptySlots(TArray<FString>& Names);

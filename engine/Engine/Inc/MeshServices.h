@@ -1,0 +1,185 @@
+/*=============================================================================
+    MeshServices.h: what the rest of the engine asks of meshes, their
+    instances and animation.
+
+    The mesh subsystem answers through GMeshServices. Until it is built,
+    the default (Src/Mesh) answers as a world without meshes would: no
+    instances, no bones, no dummies, no slots, no animation cache or
+    skeletal pool; ListMeshEmptySlots names what is still a default.
+=============================================================================*/
+#pragma once
+
+#include "Actor.h"
+
+class UEngine;
+class ULevel;
+class UMaterial;
+class UMeshAnimation;
+class USkeletalMesh;
+class UAnimationCache;
+
+/*-----------------------------------------------------------------------------
+    Mesh instances: what the animation natives call. The instance of an
+    actor's mesh answers for every mesh kind; the skeletal-only operations
+    are called only when IsSkeletal says so.
+-----------------------------------------------------------------------------*/
+
+enum { MESH_MaxWorldSpacers = 256 };
+
+class FMeshInstanceOps
+{
+public:
+    virtual ~FMeshInstanceOps() {}
+    virtual UBOOL IsSkeletal() { return 0; }
+
+    // Every mesh kind.
+    virtual UBOOL PlayAnim(INT Channel, FName Sequence, FLOAT Rate, FLOAT TweenTime, INT Loop) { return 0; }
+    virtual UBOOL IsAnimating(INT Channel) { return 0; }
+    virtual UBOOL IsLoopAnim(FName Sequence) { return 0; }
+    virtual UBOOL IsAnimTweening(INT Channel) { return 0; }
+    virtual void StopAnimating() {}
+    virtual void AnimStopLooping(INT Channel) {}
+    virtual void FreezeAnimAt(FLOAT Time, INT Channel) {}
+    virtual void SetAnimFrame(INT Channel, FLOAT Frame, INT UnitFlag) {}
+    virtual UBOOL GetAnimNamed(FName Sequence) { return 0; }
+    virtual UBOOL AnimIsInGroup(FName Sequence, FName Group) { return 0; }
+    virtual FName GetActiveAnimSequence(INT Channel) { return NAME_None; }
+    virtual FLOAT GetActiveAnimFrame(INT Channel) { return 0.f; }
+    virtual FLOAT GetActiveAnimRate(INT Channel) { return 0.f; }
+    virtual void SetBlendParams(INT Channel, FLOAT Alpha, FLOAT InRate, FLOAT OutRate, FName StartBone, UBOOL bGlobalPose) {}
+    virtual void ForceBoneRefresh() {}
+    virtual FName GetClosestBoneAndDistance(FVector Location, FLOAT& Distance) { return NAME_None; }
+    virtual void SetBoneScale(INT Slot, FLOAT Scale, FName Bone) {}
+    virtual void SetBoneLocation(FName Bone, FVector Translation, FLOAT Alpha) {}
+    virtual void SetBoneRotation(FName Bone, FRotator Turn, INT Space, FLOAT Alpha) {}
+    virtual void UpdateAnimation(FLOAT DeltaSeconds) {}
+
+    // Skeletal instances only.
+    virtual UBOOL IsAnimMarkedAsLoopAnim(INT Channel) { return 0; }
+    virtual FLOAT GetActiveAnimFramePercentage(INT Channel) { return 0.f; }
+    virtual void StopAnimating(UBOOL bClearAllButBase) {}
+    virtual void SetAnimRate(INT Channel, FLOAT Rate) {}
+    virtual void BlendToAlpha(INT Channel, FLOAT TargetAlpha, FLOAT TimeInterval) {}
+    virtual void EnableChannelNotify(INT Channel, INT Switch) {}
+    virtual INT LastNotifyStage() { return 0; }
+    virtual void SetMesh(UMesh* NewMesh) {}
+    virtual FCoords GetCoordsBoneOrTag(FName Bone, UBOOL bWorld) { return GMath.UnitCoords; }
+    virtual FVector GetLocationBoneOrTag(FName Bone) { return FVector(0.f, 0.f, 0.f); }
+    virtual FRotator GetRotationBoneOrTag(FName Bone) { return FRotator(0, 0, 0); }
+    virtual FName GetClosestBoneOrTag(FVector Location, FVector Ray, FName BiasBone, FLOAT BiasDist, BYTE SearchType)
+    {
+        return NAME_None;
+    }
+    virtual FVector GetRootMotionLocation() { return FVector(0.f, 0.f, 0.f); }
+    virtual FRotator GetRootMotionRotation() { return FRotator(0, 0, 0); }
+    virtual INT NumWorldSpacers() { return 0; }
+    virtual UBOOL bSetBoneDirectionForGivenArray(FName Bone, FRotator Turn, FVector Translation, FLOAT Alpha, INT Space)
+    {
+        return 0;
+    }
+    virtual void vCreateNewDynamicMeshBone(FName Bone) {}
+    virtual void vActivatePrecomputedHierarchiesBonesSmoothing(UBOOL bOn, FLOAT Duration, INT TimerType) {}
+    virtual void vActivatePrecomputedHierarchiesBonesAutoSmoothing(UBOOL bOn, FLOAT Duration, INT TimerType) {}
+    // The instance keeps the position pointers while external control is on.
+    virtual void vSetExternalBonesControllers(INT Count, const FName* Bones, FVector** Positions, UBOOL bWorld) {}
+    virtual void SetExternalControl(UBOOL bOn) {}
+    // Links an animation set to the instance for the mesh.
+    virtual void SetSkelAnim(UMeshAnimation* Anim, USkeletalMesh* Mesh) {}
+};
+
+/*-----------------------------------------------------------------------------
+    Animation snapshots of saves and checkpoints.
+-----------------------------------------------------------------------------*/
+
+// The animation of channel 0 of a mesh actor, as its mesh instance reports it.
+struct FActiveAnim
+{
+    FName Sequence = NAME_None;
+    FLOAT Rate = 0.0f;
+    FLOAT Frame = 0.0f;
+    UBOOL bLoop = 0;
+    UBOOL bTweening = 0;
+};
+
+// The replicated animation state of an actor in its stored bytes. With
+// bSequenceOnly only AnimSequence is written (no animation plays).
+struct FSimAnimBytes
+{
+    FName AnimSequence = NAME_None;
+    UBOOL bAnimLoop = 0;
+    BYTE  AnimRate = 0;
+    BYTE  AnimFrame = 0;
+    BYTE  TweenRate = 0;
+    UBOOL bSequenceOnly = 1;
+};
+
+/*-----------------------------------------------------------------------------
+    The mesh subsystem.
+-----------------------------------------------------------------------------*/
+
+class FMeshServices
+{
+public:
+    virtual ~FMeshServices() {}
+
+    // Shared objects of the engine: the animation cache (made with the
+    // engine object), the skeletal-mesh pool and the skeletal instances'
+    // globals, each ticked or released in the engine's frame and shut-down.
+    virtual UAnimationCache* CreateAnimationCache(UEngine* Engine);
+    virtual void CreateSkeletalPool();
+    virtual void DestroySkeletalPool();
+    virtual void TickSkeletalPool();
+    virtual void ResetSkeletalPool();
+    virtual void UpdateAnimationCache();
+    virtual void SkeletalInstanceInitGlobal();
+    virtual void SkeletalInstanceReleaseGlobal();
+
+    // Static meshes: material slots, dummies, collision bits, the instance's lights.
+    virtual INT NumMaterials(UStaticMesh* Mesh);
+    virtual UMaterial* SlotMaterial(UStaticMesh* Mesh, INT Slot);
+    virtual UBOOL DummyPosition(UStaticMesh* Mesh, FName Dummy, FVector& Position);
+    virtual DWORD CollisionParameters(UStaticMesh* Mesh);
+    // All three block settings (characters, detection, physics kit) are 2: the mesh blocks nothing.
+    virtual UBOOL BlocksNothing(UStaticMesh* Mesh);
+    virtual void StaticMeshLightNames(AActor* Actor, TArray<FString>& Names);
+    virtual void SetStaticMeshAttachmentLocation(AActor* Owner, AActor* Attached);
+    // Places an attachment at its static-mesh dummy; 0 when the dummy does not exist.
+    virtual UBOOL SetDummyAttachmentLocation(AActor* Owner, AActor* Attachment);
+
+    // Meshes and their instances (MeshGetInstance creates or refreshes the
+    // actor's instance; null while no mesh subsystem makes one).
+    virtual FMeshInstanceOps* MeshGetInstance(AActor* Actor);
+    virtual UBOOL IsSkeletalMesh(UMesh* Mesh);
+    // The bone index of a name in the actor's skeletal instance (-1: none).
+    virtual INT MatchRefBone(AActor* Owner, FName BoneName);
+    // The instance's answers by default.
+    virtual UBOOL IsAnimating(AActor* Actor, INT Channel);
+    virtual void UpdateAnimation(AActor* Actor, FLOAT DeltaSeconds);
+    // Evaluates a skeletal instance's pose now; 0 when the instance is not skeletal.
+    virtual UBOOL ForceGetFrame(AActor* Actor);
+    virtual void SetSkeletalAttachmentLocation(AActor* Owner, AActor* Attached);
+    virtual FCoords GetBoneCoords(AActor* Actor, INT Bone);
+    virtual FMatrix MeshToWorld(AActor* Actor);
+    virtual void StartLipSync(AActor* Actor);
+    virtual void StopLipSync(AActor* Actor);
+    virtual void SetPlayingLipSync(AActor* Actor, bool bPlaying);
+    virtual void SetLipSyncTarget(AActor* Actor, ELipSync_MouthType Mouth, INT Intensity);
+    virtual void SetLipSyncMood(AActor* Actor, ELipSync_Mood Mood, FName Name);
+
+    // Saves and checkpoints. Channel 0 of a mesh actor (draw type mesh,
+    // animations not replicated, a mesh) after making sure its mesh instance
+    // exists; 0 for other actors.
+    virtual UBOOL ActiveAnim(AActor* Actor, FActiveAnim& Anim);
+    virtual void SetSimAnim(AActor* Actor, const FSimAnimBytes& SimAnim);
+    // Each pawn with a skeletal instance gets an animation snapshot (AnimInfo), the others none.
+    virtual void CaptureCheckpointAnims(ULevel* Level);
+    // Every pawn's snapshot is destroyed.
+    virtual void DropCheckpointAnims(ULevel* Level);
+    // Each pawn's snapshot goes back into its skeletal instance, then is destroyed.
+    virtual void RestoreCheckpointAnims(ULevel* Level);
+};
+
+extern FMeshServices* GMeshServices;
+
+// Appends the mesh subsystem's places that are still defaults.
+void ListMeshEmptySlots(TArray<FString>& Names);

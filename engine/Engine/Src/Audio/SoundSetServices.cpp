@@ -1,0 +1,27 @@
+/*=============================================================================
+    SoundSetServices.cpp: the sound sets' defaults until they are built: no
+    behaviour plays, no sound has a length.
+=============================================================================*/
+#include "EnginePrivate.h"
+
+INT FSoundSetServices::PlayBehavior(USoundSet* Set, AActor* Target, INT Ident, FLOAT Fade,
+                                    BYTE FadeType) { return 0; }
+INT FSoundSetServices::PlayBehaviorOnPosition(USoundSet* Set, FVector Position, INT Ident, FLOAT Fade, BYTE FadeType)
+{
+    return 0;
+}
+
+INT FSoundSetServices::PlayBehaviorOnWiimote(USoundSet* Set, INT Ident, INT Remote) { return 0; }
+INT FSoundSetServices::StopBehavior(USoundSet* Set, INT Ident, FLOAT Fade, BYTE FadeType) { return 0; }
+FLOAT FSoundSetServices::SoundDuration(USound* Sound) { return 0.f; }
+
+static FSoundSetServices GDefaultSoundSetServices;
+FSoundSetServices* GSoundSetServices = &GDefaultSoundSetServices;
+
+void ListSoundSetEmptySlots(TArray<FString>& Names)
+{
+    static const char* const Defaults[] = {
+        "PlayBehavior", "PlayBehaviorOnPosition", "PlayBehaviorOnWiimote", "StopBehavior", "SoundDuration",
+    };
+    AppendEmptySlots(Names, "Audio", Defaults);
+}

@@ -1,0 +1,79 @@
+/*=============================================================================
+    MeshServices.cpp: the mesh subsystem's defaults until it is built: no
+    instances, bones, dummies, slots, snapshots, animation cache or pool.
+=============================================================================*/
+#include "EnginePrivate.h"
+
+UAnimationCache* FMeshServices::CreateAnimationCache(UEngine* Engine) { return nullptr; }
+void FMeshServices::CreateSkeletalPool() {}
+void FMeshServices::DestroySkeletalPool() {}
+void FMeshServices::TickSkeletalPool() {}
+void FMeshServices::ResetSkeletalPool() {}
+void FMeshServices::UpdateAnimationCache() {}
+void FMeshServices::SkeletalInstanceInitGlobal() {}
+void FMeshServices::SkeletalInstanceReleaseGlobal() {}
+
+INT FMeshServices::NumMaterials(UStaticMesh* Mesh) { return 0; }
+UMaterial* FMeshServices::SlotMaterial(UStaticMesh* Mesh, INT Slot) { return nullptr; }
+UBOOL FMeshServices::DummyPosition(UStaticMesh* Mesh, FName Dummy, FVector& Position) { return 0; }
+DWORD FMeshServices::CollisionParameters(UStaticMesh* Mesh) { return 0; }
+UBOOL FMeshServices::BlocksNothing(UStaticMesh* Mesh) { return 0; }
+void FMeshServices::StaticMeshLightNames(AActor* Actor, TArray<FString>& Names) {}
+void FMeshServices::SetStaticMeshAttachmentLocation(AActor* Owner, AActor* Attached) {}
+UBOOL FMeshServices::SetDummyAttachmentLocation(AActor* Owner, AActor* Attachment) { return 0; }
+
+FMeshInstanceOps* FMeshServices::MeshGetInstance(AActor* Actor) { return nullptr; }
+UBOOL FMeshServices::IsSkeletalMesh(UMesh* Mesh) { return 0; }
+INT FMeshServices::MatchRefBone(AActor* Owner, FName BoneName) { return INDEX_NONE; }
+
+UBOOL FMeshServices::IsAnimating(AActor* Actor, INT Channel)
+{
+    FMeshInstanceOps* const Instance = MeshGetInstance(Actor);
+    return Instance && Instance->IsAnimating(Channel);
+}
+
+void FMeshServices::UpdateAnimation(AActor* Actor, FLOAT DeltaSeconds)
+{
+    if (FMeshInstanceOps* const Instance = MeshGetInstance(Actor))
+        Instance->UpdateAnimation(DeltaSeconds);
+}
+
+UBOOL FMeshServices::ForceGetFrame(AActor* Actor) { return 0; }
+void FMeshServices::SetSkeletalAttachmentLocation(AActor* Owner, AActor* Attached) {}
+FCoords FMeshServices::GetBoneCoords(AActor* Actor, INT Bone) { return GMath.UnitCoords; }
+
+FMatrix FMeshServices::MeshToWorld(AActor* Actor)
+{
+    return Actor->LocalToWorld();
+}
+
+void FMeshServices::StartLipSync(AActor* Actor) {}
+void FMeshServices::StopLipSync(AActor* Actor) {}
+void FMeshServices::SetPlayingLipSync(AActor* Actor, bool bPlaying) {}
+void FMeshServices::SetLipSyncTarget(AActor* Actor, ELipSync_MouthType Mouth, INT Intensity) {}
+void FMeshServices::SetLipSyncMood(AActor* Actor, ELipSync_Mood Mood, FName Name) {}
+
+UBOOL FMeshServices::ActiveAnim(AActor* Actor, FActiveAnim& Anim) { return 0; }
+void FMeshServices::SetSimAnim(AActor* Actor, const FSimAnimBytes& SimAnim) {}
+void FMeshServices::CaptureCheckpointAnims(ULevel* Level) {}
+void FMeshServices::DropCheckpointAnims(ULevel* Level) {}
+void FMeshServices::RestoreCheckpointAnims(ULevel* Level) {}
+
+static FMeshServices GDefaultMeshServices;
+FMeshServices* GMeshServices = &GDefaultMeshServices;
+
+void ListMeshEmptySlots(TArray<FString>& Names)
+{
+    // IsAnimating, UpdateAnimation and MeshToWorld have their bodies: they
+    // ask the instance and the actor.
+    static const char* const Defaults[] = {
+        "CreateAnimationCache", "CreateSkeletalPool", "DestroySkeletalPool", "TickSkeletalPool",
+        "ResetSkeletalPool", "UpdateAnimationCache", "SkeletalInstanceInitGlobal", "SkeletalInstanceReleaseGlobal",
+        "NumMaterials", "SlotMaterial", "DummyPosition", "CollisionParameters", "BlocksNothing",
+        "StaticMeshLightNames", "SetStaticMeshAttachmentLocation", "SetDummyAttachmentLocation", "MeshGetInstance",
+        "IsSkeletalMesh", "MatchRefBone", "ForceGetFrame", "SetSkeletalAttachmentLocation", "GetBoneCoords",
+        "StartLipSync", "StopLipSync", "SetPlayingLipSync", "SetLipSyncTarget", "SetLipSyncMood", "ActiveAnim",
+        "SetSimAnim", "CaptureCheckpointAnims", "DropCheckpointAnims", "RestoreCheckpointAnims",
+    };
+    AppendEmptySlots(Names, "Mesh", Defaults);
+}

@@ -1,0 +1,105 @@
+/*=============================================================================
+    RenderServices.cpp: the renderer's defaults until it is built: nothing
+    is drawn, the BSP has no nodes or zones, no shadow projector exists, and
+    an actor's render bounds are its collision extent.
+=============================================================================*/
+#include "EnginePrivate.h"
+
+void FRenderServices::BSPGlobalInit() {}
+void FRenderServices::BSPGlobalRelease() {}
+UCanvas* FRenderServices::CreateCanvas(UViewport* Viewport) { return nullptr; }
+void FRenderServices::ReleaseCanvasUtil(UCanvas* Canvas) {}
+void FRenderServices::SetRenderLevel(UCanvas* Canvas) {}
+void FRenderServices::DisplaySavingBeforeBrowse() {}
+void FRenderServices::UseAltAddressForDisplayList() {}
+void FRenderServices::UseStdAddressForDisplayList() {}
+void FRenderServices::DestroyDisplayLists() {}
+UObject* FRenderServices::CreateShadowTexture() { return nullptr; }
+void FRenderServices::ClearShadowProjector(UObject* ShadowTexture) {}
+void* FRenderServices::NewSceneNode(UViewport* Viewport, AActor* ViewActor, const FVector& Location,
+                                    const FRotator& Rotation, FLOAT FovAngle) { return nullptr; }
+void FRenderServices::RenderScene(void* SceneNode, FRenderInterface* RI) {}
+void FRenderServices::DeleteSceneNode(void* SceneNode) {}
+FVector FRenderServices::ViewOrigin(void* SceneNode) { return FVector(0, 0, 0); }
+const FVisibilityVolume* FRenderServices::ViewFrustum(void* SceneNode) { return nullptr; }
+FVector FRenderServices::WorldToCanvas(UViewport* Viewport, AActor* ViewActor, const FVector& CameraLocation,
+                                       const FRotator& CameraRotation, FLOAT FovAngle,
+                                       const FVector& Point) { return FVector(0, 0, 0); }
+FVector FRenderServices::CanvasToWorld(UViewport* Viewport, AActor* ViewActor, const FVector& CameraLocation,
+                                       const FRotator& CameraRotation, FLOAT FovAngle,
+                                       const FVector& Point) { return FVector(0, 0, 0); }
+void FRenderServices::SetPrecacheMode(FRenderInterface* RI, INT Mode) {}
+void FRenderServices::PushState(FRenderInterface* RI) {}
+void FRenderServices::PopState(FRenderInterface* RI) {}
+void FRenderServices::SetViewport(FRenderInterface* RI, INT X, INT Y, INT Width, INT Height) {}
+void FRenderServices::Clear(FRenderInterface* RI, UBOOL UseColor, FColor Color, UBOOL UseDepth, FLOAT Depth,
+                            UBOOL UseStencil, DWORD StencilValue) {}
+void FRenderServices::PrecacheStaticMeshes(ULevel* Level, FRenderInterface* RI) {}
+void FRenderServices::FlushCanvas(UViewport* Viewport) {}
+void FRenderServices::UpdateCanvas(UCanvas* Canvas) {}
+void FRenderServices::DrawVignette(AVignette* Vignette, UCanvas* Canvas, FLOAT Progress) {}
+FLOAT FRenderServices::FovAngle(APlayerController* Controller) { return 90.0f; }
+UBOOL FRenderServices::DemoOwner(APlayerController* Controller) { return 0; }
+UBOOL* FRenderServices::RenderLevel(UViewport* Viewport) { return nullptr; }
+void FRenderServices::SetFixedViewMatrix(APlayerController* Controller, UViewport* Viewport, const FVector& Location,
+                                         const FRotator& Rotation, INT RendMap) {}
+UBOOL* FRenderServices::FinishedPrecaching(ULevel* Level) { return nullptr; }
+void FRenderServices::FillPrecacheArrays(ULevel* Level) {}
+TArray<AActor*>* FRenderServices::ShadowProjectorTable(ULevel* Level) { return nullptr; }
+AActor** FRenderServices::ShadowProjectorsUsed(ULevel* Level) { return nullptr; }
+INT* FRenderServices::NbrShadowUsed(ULevel* Level) { return nullptr; }
+UBOOL FRenderServices::ShadowActorReady(AActor* Projector) { return 0; }
+FVector FRenderServices::ShadowActorLocation(AActor* Projector) { return FVector(0, 0, 0); }
+FBox FRenderServices::UpdateBox(AActor* Projector) { return FBox(0); }
+UObject* FRenderServices::ShadowTexture(AActor* Projector) { return nullptr; }
+void FRenderServices::LinkToShadowTexture(AActor* Projector, UObject* Texture) {}
+void FRenderServices::UnlinkShadowTexture(AActor* Projector) {}
+UBOOL FRenderServices::AnimatesShadow(AActor* Projector) { return 0; }
+void FRenderServices::UpdateAttach(AActor* Projector, void* SceneNode) {}
+void FRenderServices::RefreshShadowActor(AActor* Projector, void* SceneNode) {}
+AActor* FRenderServices::TextureProjector(UObject* Texture) { return nullptr; }
+UBOOL FRenderServices::IsDirty(UObject* Texture) { return 0; }
+void FRenderServices::SetDirty(UObject* Texture) {}
+FLOAT FRenderServices::LastUpdateTime(UObject* Texture) { return 0.0f; }
+void FRenderServices::UpdateShadowTexture(UObject* Texture, UViewport* Viewport) {}
+UBOOL FRenderServices::BspHasNodes(ULevel* Level) { return 0; }
+void FRenderServices::ZoneConnectivity(ULevel* Level, TArray<QWORD>& Connectivity) {}
+INT FRenderServices::PointZone(ULevel* Level, const FVector& Location) { return 0; }
+void FRenderServices::PortalTransitionDists(ULevel* Level, INT Zone, FLOAT& Graph,
+                                            FLOAT& Sound) { Graph = Sound = 0.0f; }
+void FRenderServices::TransitionPortalNodes(ULevel* Level, INT Zone, TArray<INT>& Nodes) {}
+void FRenderServices::NodeZones(ULevel* Level, INT Node, INT& Zone0, INT& Zone1) { Zone0 = Zone1 = 0; }
+FLOAT FRenderServices::SphereDistToNode(ULevel* Level, INT Node, const FVector& Center, FLOAT Radius) { return 1.0f; }
+UBOOL FRenderServices::BrushHasNullMaterial(AActor* Actor) { return 0; }
+FBox FRenderServices::RenderBoundingBox(AActor* Actor)
+{
+    const FVector Extent = Actor->GetCollisionExtent();
+    return FBox(Actor->Location - Extent, Actor->Location + Extent);
+}
+
+FSphere FRenderServices::RenderBoundingSphere(AActor* Actor)
+{
+    return FSphere(FVector(0.f, 0.f, 0.f), Actor->GetCollisionExtent().Size());
+}
+
+static FRenderServices GDefaultRenderServices;
+FRenderServices* GRenderServices = &GDefaultRenderServices;
+
+void ListRenderEmptySlots(TArray<FString>& Names)
+{
+    // RenderBoundingBox and RenderBoundingSphere have their bodies.
+    static const char* const Defaults[] = {
+        "BSPGlobalInit", "BSPGlobalRelease", "CreateCanvas", "ReleaseCanvasUtil", "SetRenderLevel",
+        "DisplaySavingBeforeBrowse", "UseAltAddressForDisplayList", "UseStdAddressForDisplayList",
+        "DestroyDisplayLists", "CreateShadowTexture", "ClearShadowProjector", "NewSceneNode", "RenderScene",
+        "DeleteSceneNode", "ViewOrigin", "ViewFrustum", "WorldToCanvas", "CanvasToWorld", "SetPrecacheMode",
+        "PushState", "PopState", "SetViewport", "Clear", "PrecacheStaticMeshes", "FlushCanvas", "UpdateCanvas",
+        "DrawVignette", "FovAngle", "DemoOwner", "RenderLevel", "SetFixedViewMatrix", "FinishedPrecaching",
+        "FillPrecacheArrays", "ShadowProjectorTable", "ShadowProjectorsUsed", "NbrShadowUsed", "ShadowActorReady",
+        "ShadowActorLocation", "UpdateBox", "ShadowTexture", "LinkToShadowTexture", "UnlinkShadowTexture",
+        "AnimatesShadow", "UpdateAttach", "RefreshShadowActor", "TextureProjector", "IsDirty", "SetDirty",
+        "LastUpdateTime", "UpdateShadowTexture", "BspHasNodes", "ZoneConnectivity", "PointZone",
+        "PortalTransitionDists", "TransitionPortalNodes", "NodeZones", "SphereDistToNode", "BrushHasNullMaterial",
+    };
+    AppendEmptySlots(Names, "Render", Defaults);
+}

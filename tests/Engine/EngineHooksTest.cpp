@@ -1,0 +1,31 @@
+// The engine's start-up registers the listers of its rooms: each room names
+// the places that still have their quiet default, and none of those that
+// already have a body.
+#include <gtest/gtest.h>
+
+#include "Engine.h"
+
+TEST(EngineHooks, EveryRoomNamesItsDefaultsAndNoneOfItsBodies)
+{
+    EngineFillCoreHooks();
+    TArray<FString> Names;
+    appListEmptySlots(Names);
+    const auto Listed = [&](const char* Name) { return Names.FindItemIndex(FString(Name)) != INDEX_NONE; };
+
+    const char* const Defaults[] = {
+        "Pawn.PawnWeapon", "Collision.KInitGameNovodex", "Collision.PrimitivePointCheck", "Mesh.MatchRefBone",
+        "Mesh.CaptureCheckpointAnims", "Render.PointZone", "Render.NewSceneNode", "Material.StreamerRefs",
+        "Particle.CreateParticleMaterial", "Audio.PlayBehavior", "Net.NewNetPendingLevel", "Net.Listen",
+        "Content.RefreshContentCache",
+    };
+    for (const char* Name : Defaults)
+        EXPECT_TRUE(Listed(Name)) << Name;
+
+    // These answer from the actor or the platform already.
+    const char* const Bodies[] = {
+        "Mesh.IsAnimating", "Mesh.UpdateAnimation", "Mesh.MeshToWorld", "Render.RenderBoundingBox",
+        "Render.RenderBoundingSphere", "Net.DemoSystemTime",
+    };
+    for (const char* Name : Bodies)
+        EXPECT_FALSE(Listed(Name)) << Name;
+}
