@@ -14,6 +14,9 @@ static const char* const UserClasses[] = {
 // references to them read as none.
 static const EName UncreatedClasses[] = { NAME_Camera, NAME_PlayerInput };
 
+// The player controller's places without a real body yet (ControllerEvents.cpp).
+void ControllerEmptySlots(TArray<FString>& Names);
+
 void EngineFillCoreHooks()
 {
     GCoreHooks.ActorClass = "Engine.Actor";
@@ -21,4 +24,5 @@ void EngineFillCoreHooks()
     GCoreHooks.NumUserClasses = ARRAY_COUNT(UserClasses);
     GCoreHooks.UncreatedClasses = UncreatedClasses;
     GCoreHooks.NumUncreatedClasses = ARRAY_COUNT(UncreatedClasses);
+    appAddEmptySlotLister(&ControllerEmptySlots);
 }

@@ -38,11 +38,6 @@ FLevelSeam*         GLevelSeam = &GNoLevelSeam;
 static FNetSeam     GNoNetSeam;
 FNetSeam*           GNetSeam = &GNoNetSeam;
 
-UEngine* FLevelSeam::LevelEngine(ULevel* Level)
-{
-    return GEngine;
-}
-
 IMPLEMENT_CLASS(UEngine)
 IMPLEMENT_CLASS(UGlobalTempObjects)
 

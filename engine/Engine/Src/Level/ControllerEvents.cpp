@@ -1,0 +1,42 @@
+/*=============================================================================
+    ControllerEvents.cpp: what the game engine asks of a player controller:
+    the script events it raises and the targets of a player's command line.
+=============================================================================*/
+#include "EnginePrivate.h"
+
+// The HUD, the cheat and admin managers, and the pawn's weapon and selected
+// item come between these once the controller and pawn carry them.
+void APlayerController::ScriptCommandTargets(TArray<UObject*>& Targets)
+{
+    if (Level && Level->Game)
+        Targets.AddItem(Level->Game);
+    Targets.AddItem(this);
+    if (PlayerInput)
+        Targets.AddItem(PlayerInput);
+    if (Pawn)
+        Targets.AddItem(Pawn);
+}
+
+void APlayerController::eventClientMessage(const FString& S, FName Type)
+{
+    struct { FString S; FName Type; } Parms = { S, Type };
+    SendEvent(ENGINE_ClientMessage, &Parms, 0);
+}
+
+void APlayerController::eventPlayerCalcView(AActor*& ViewActor, FVector& Location, FRotator& Rotation)
+{
+    struct { AActor* ViewActor; FVector CameraLocation; FRotator CameraRotation; } Parms = { ViewActor, Location, Rotation };
+    SendEvent(ENGINE_PlayerCalcView, &Parms, 0);
+    ViewActor = Parms.ViewActor;
+    Location = Parms.CameraLocation;
+    Rotation = Parms.CameraRotation;
+}
+
+// The places of the controller that keep a quiet default until its full
+// fields (and the pawn's) are built.
+void ControllerEmptySlots(TArray<FString>& Names)
+{
+    Names.AddItem("Controller.CommandTargets");
+    Names.AddItem("Controller.IsSpaceFighter");
+    Names.AddItem("Controller.ClearForceFeedback");
+}
