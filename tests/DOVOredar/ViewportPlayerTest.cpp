@@ -10,6 +10,7 @@
 #include "Engine.h"
 #include "EngineHooks.h"
 #include "FreshProcess.h"
+#include "os/os_test.h"
 
 namespace fs = std::filesystem;
 
@@ -17,29 +18,6 @@ namespace fs = std::filesystem;
 void GCN_StopLogoProcess();
 
 #ifdef ASHGROVE_CONTENTGEN
-
-// A viewport manager and a viewport with no devices behind them; reading the
-// viewport's devices is counted, with the delta.
-class UCountingClient : public UClient
-{
-    DECLARE_CLASS(UCountingClient, UClient, 0, Engine)
-    UCountingClient() {}
-};
-IMPLEMENT_CLASS(UCountingClient)
-
-class UCountingViewport : public UViewport
-{
-    DECLARE_CLASS(UCountingViewport, UViewport, 0, Engine)
-    UCountingViewport() {}
-    static inline INT Reads = 0;
-    static inline FLOAT LastDelta = 0.0f;
-    void UpdateInput(UBOOL Reset, FLOAT DeltaSeconds) override
-    {
-        Reads++;
-        LastDelta = DeltaSeconds;
-    }
-};
-IMPLEMENT_CLASS(UCountingViewport)
 
 namespace
 {
@@ -54,6 +32,8 @@ namespace
             return nullptr;
         const char* const Args[] = { "ashgrove", "SERVER", "testleve2", "-novideo" };
         BuildCommandLine(4, Args);
+        // The console's memory as at power-on: the test program's own start took the first arenas.
+        OSArenaPushForTest();
         InitializeGCN();
         GIsClient = 1;
         ParseStartupFlags();
@@ -72,7 +52,10 @@ namespace
     }
 }
 
-TEST(ViewportPlayer, ThePausedStartMapStillReadsTheViewportPlayersInput)
+// In freeze mode the level ticks only its viewport players (and actors that
+// always tick): a controller played through the console's viewport takes
+// its turn, a controller without a player does not.
+TEST(ViewportPlayer, TheFrozenStartMapTicksItsViewportPlayerOnly)
 {
     RunInFreshProcess([] {
         const fs::path Root = fs::temp_directory_path() / ("ashgrove-viewport-" + std::to_string(::getpid()));
@@ -85,30 +68,30 @@ TEST(ViewportPlayer, ThePausedStartMapStillReadsTheViewportPlayersInput)
         ASSERT_NE(Engine, nullptr);
         ULevel* const Level = Engine->GLevel;
         ASSERT_NE(Level, nullptr);
-        ALevelInfo* const Info = Level->GetLevelInfo();
-        ASSERT_NE(Info, nullptr);
 
-        // A local player: a controller in the start map played through a viewport.
+        // A local player: a controller in the start map whose player is an
+        // object of the console's viewport class. A server run has no viewport
+        // manager of its own, and a viewport's construction makes its input object, which
+        // needs the key table of script content the built-in content lacks: the
+        // object is allocated without construction, which is all the level reads.
+        auto Find = [](const char* Name) { return (UClass*)UObject::StaticFindObject(UClass::StaticClass(), OUTER_Any, Name); };
+        ASSERT_TRUE(Find("GCNClient") && Find("GCNViewport"));
+        UClient* const Client = ConstructObject<UClient>(Find("GCNClient"));
+        UViewport* const Viewport = (UViewport*)UObject::StaticAllocateObject(Find("GCNViewport"), Client, NAME_None, 0,
+                                                                              nullptr, GError, nullptr, nullptr);
         APlayerController* const Player = Cast<APlayerController>(Level->SpawnActor(APlayerController::StaticClass()));
-        ASSERT_NE(Player, nullptr);
-        UClient* const Client = ConstructObject<UCountingClient>(UCountingClient::StaticClass());
-        UViewport* const Viewport = ConstructObject<UCountingViewport>(UCountingViewport::StaticClass(), Client);
-        Player->SetPlayer(Viewport);
-
-        // Paused, the level ticks nobody but still reads its viewport players' input.
-        Info->Pauser = Cast<APlayerReplicationInfo>(Level->SpawnActor(APlayerReplicationInfo::StaticClass()));
-        ASSERT_TRUE(Level->IsPaused());
-        GIsRunning = 1;
-        Engine->Tick(0.05f);
-        EXPECT_EQ(UCountingViewport::Reads, 1);
-        EXPECT_GT(UCountingViewport::LastDelta, 0.0f);
-        EXPECT_EQ(Player->bTicked, (DWORD)!Level->Ticked) << "the player counts as ticked";
-
-        // A controller whose player is no viewport is no local player.
         APlayerController* const Other = Cast<APlayerController>(Level->SpawnActor(APlayerController::StaticClass()));
-        ASSERT_NE(Other, nullptr);
+        ASSERT_TRUE(Viewport && Player && Other);
+        Player->SetPlayer(Viewport);
         EXPECT_TRUE(IsViewportPlayer(Player));
         EXPECT_FALSE(IsViewportPlayer(Other));
+
+        Level->bFreezeModeActivated = 1;
+        GIsRunning = 1;
+        Engine->Tick(0.05f);
+        EXPECT_GT(Player->TimeSinceLastFogChange, 0.0f) << "the viewport player took its turn";
+        EXPECT_EQ(Other->TimeSinceLastFogChange, 0.0f);
+        EXPECT_EQ(Other->bTicked, (DWORD)!Level->Ticked) << "the others only count as ticked";
         fs::remove_all(Root);
     });
 }
