@@ -135,6 +135,15 @@ class APlayerController : public ENGINE_SUPER(APlayerController)
     virtual UBOOL IsSpaceFighter() { return 0; }
     virtual void ClearForceFeedback() {}
 
+    // Progress messages: the level time until which the current message
+    // stays, and the class's default length of a message (ProgressTimeOut,
+    // also a field still to join); the script events that show them.
+    virtual FLOAT ProgressTimeOut() { return 0.0f; }
+    virtual FLOAT DefaultProgressTimeOut() { return 0.0f; }
+    void eventProgressCommand(const FString& Cmd, const FString& Str1, const FString& Str2);
+    void eventSetProgressMessage(INT Line, const FString& Text, FColor Color);
+    void eventSetProgressTime(FLOAT Seconds);
+
 private:
     void TickRemotePlayer(FLOAT DeltaSeconds);
     void TickIdleCheck();

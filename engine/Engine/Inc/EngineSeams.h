@@ -407,16 +407,5 @@ public:
     virtual void SyncTimeAfterCheckpoint(ULevel* Level) {}
     // The actor's static-mesh physics parameters.
     virtual void UpdatePhysicsMeshParams(AActor* Actor) {}
-
-    // Progress messages of a player controller: its ProgressTimeOut, its class's
-    // default one and its level's TimeSeconds.
-    virtual void ProgressTimes(APlayerController* Controller, FLOAT& TimeOut, FLOAT& DefaultTimeOut, FLOAT& LevelTime)
-    {
-        TimeOut = DefaultTimeOut = LevelTime = 0.0f;
-    }
-    // The script events ProgressCommand, SetProgressMessage and SetProgressTime.
-    virtual void ProgressCommand(APlayerController* Controller, const FString& Cmd, const FString& Str1, const FString& Str2) {}
-    virtual void SetProgressMessage(APlayerController* Controller, INT Line, const FString& Text, FColor Color) {}
-    virtual void SetProgressTime(APlayerController* Controller, FLOAT Seconds) {}
 };
 extern FLevelSeam* GLevelSeam;

@@ -33,17 +33,19 @@ class UChainLevel : public ULevel
 };
 IMPLEMENT_CLASS(UChainLevel)
 
-// A game and a controller that log the script lines offered to them, and
-// the controller's native hook.
+// A game and a controller that log the script lines offered to them under
+// their tag and take the word "Shared"; the controller logs its native hook too.
+static UBOOL SharedLine(const char* Tag, const char* Cmd)
+{
+    LogCall(std::string(Tag) + " " + Cmd);
+    return appStrcmp(Cmd, "Shared") == 0;
+}
+
 class AChainGame : public AGameInfo
 {
     DECLARE_CLASS(AChainGame, AGameInfo, 0, Engine)
     AChainGame() {}
-    UBOOL ScriptConsoleExec(const char* Cmd, FOutputDevice&, UObject*) override
-    {
-        LogCall(std::string("Game ") + Cmd);
-        return appStrcmp(Cmd, "Shared") == 0;
-    }
+    UBOOL ScriptConsoleExec(const char* Cmd, FOutputDevice&, UObject*) override { return SharedLine("Game", Cmd); }
 };
 IMPLEMENT_CLASS(AChainGame)
 
@@ -51,11 +53,7 @@ class AChainController : public APlayerController
 {
     DECLARE_CLASS(AChainController, APlayerController, 0, Engine)
     AChainController() {}
-    UBOOL ScriptConsoleExec(const char* Cmd, FOutputDevice&, UObject*) override
-    {
-        LogCall(std::string("Controller ") + Cmd);
-        return appStrcmp(Cmd, "Shared") == 0;
-    }
+    UBOOL ScriptConsoleExec(const char* Cmd, FOutputDevice&, UObject*) override { return SharedLine("Controller", Cmd); }
     UBOOL NativeExec(const TCHAR* Cmd) override
     {
         LogCall(std::string("Native ") + Cmd);

@@ -32,6 +32,24 @@ void APlayerController::eventPlayerCalcView(AActor*& ViewActor, FVector& Locatio
     Rotation = Parms.CameraRotation;
 }
 
+void APlayerController::eventProgressCommand(const FString& Cmd, const FString& Str1, const FString& Str2)
+{
+    struct { FString Cmd, Str1, Str2; } Parms = { Cmd, Str1, Str2 };
+    SendEvent(ENGINE_ProgressCommand, &Parms, 0);
+}
+
+void APlayerController::eventSetProgressMessage(INT Line, const FString& Text, FColor Color)
+{
+    struct { INT Line; FString Text; FColor Color; } Parms = { Line, Text, Color };
+    SendEvent(ENGINE_SetProgressMessage, &Parms, 0);
+}
+
+void APlayerController::eventSetProgressTime(FLOAT Seconds)
+{
+    struct { FLOAT Seconds; } Parms = { Seconds };
+    SendEvent(ENGINE_SetProgressTime, &Parms, 0);
+}
+
 // The places of the controller that keep a quiet default until its full
 // fields (and the pawn's) are built.
 void ControllerEmptySlots(TArray<FString>& Names)
@@ -39,4 +57,5 @@ void ControllerEmptySlots(TArray<FString>& Names)
     Names.AddItem("Controller.CommandTargets");
     Names.AddItem("Controller.IsSpaceFighter");
     Names.AddItem("Controller.ClearForceFeedback");
+    Names.AddItem("Controller.ProgressTimeOut");
 }
