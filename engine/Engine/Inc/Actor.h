@@ -320,3 +320,6 @@ class AActor : public ENGINE_SUPER(AActor)
     void SendEvent(FName Event, void* Parms = nullptr, UBOOL bProbe = 1);
     void SendEvent(FName Event, AActor* Other, UBOOL bProbe = 1);
 };
+
+// Raises a script event on any object; 0 (nothing done) when its class has no such function.
+UBOOL ObjectEvent(UObject* Object, FName Event, void* Parms = nullptr);

@@ -117,6 +117,32 @@ class APlayerController : public ENGINE_SUPER(APlayerController)
     virtual APlayerController* LocalPlayerController() override;
     // What the view follows: the view target, else the pawn, else the controller.
     AActor* GetViewTarget();
+    // The controller's native command hook, after the engine's commands; no
+    // controller class takes a line here.
+    virtual UBOOL NativeExec(const TCHAR* Cmd) { return 0; }
+    // The objects whose script exec functions a player's line may run, in
+    // the chain's order: the game, the controller, its input object, its pawn.
+    void ScriptCommandTargets(TArray<UObject*>& Targets);
+
+    // Script events. PlayerCalcView takes the starting view in Location and
+    // Rotation and leaves the camera's there.
+    void eventClientMessage(const FString& S, FName Type);
+    void eventPlayerCalcView(AActor*& ViewActor, FVector& Location, FRotator& Rotation);
+
+    // What the controller's full fields hold once they join with the pawn
+    // code (ControllerEvents.cpp lists them as empty places): the sticks
+    // drive the space-fighter aliases; the remote's force feedback is off.
+    virtual UBOOL IsSpaceFighter() { return 0; }
+    virtual void ClearForceFeedback() {}
+
+    // Progress messages: the level time until which the current message
+    // stays, and the class's default length of a message (ProgressTimeOut,
+    // also a field still to join); the script events that show them.
+    virtual FLOAT ProgressTimeOut() { return 0.0f; }
+    virtual FLOAT DefaultProgressTimeOut() { return 0.0f; }
+    void eventProgressCommand(const FString& Cmd, const FString& Str1, const FString& Str2);
+    void eventSetProgressMessage(INT Line, const FString& Text, FColor Color);
+    void eventSetProgressTime(FLOAT Seconds);
 
 private:
     void TickRemotePlayer(FLOAT DeltaSeconds);

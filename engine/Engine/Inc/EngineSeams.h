@@ -138,17 +138,6 @@ public:
                                 FRotator& CameraRotation) {}
     // The player's command chain.
     virtual UBOOL LevelExec(ULevel* Level, const TCHAR* Cmd, FOutputDevice& Ar) { return 0; }
-    // The objects whose script exec functions a player's line may run, in the chain's order:
-    // the game, the HUD, the cheat and admin managers, the controller, its input object,
-    // then its pawn with the pawn's weapon and selected item.
-    virtual void ScriptCommandTargets(APlayerController* Controller, TArray<UObject*>& Targets) {}
-    // The engine of the controller's level.
-    virtual UEngine* LevelEngine(ULevel* Level);
-    // The controller's native command hook; its answer is not used.
-    virtual void ControllerNativeExec(APlayerController* Controller, const TCHAR* Cmd) {}
-    // The controller forgets its player.
-    virtual void ClearPlayer(APlayerController* Controller) {}
-    virtual void DestroyActor(ULevel* Level, AActor* Actor, UBOOL bNetForce) {}
 
     // Game engine console commands.
     virtual UClass* ActorClass() { return nullptr; }
@@ -158,14 +147,8 @@ public:
     // The game's script console handler, with no executor.
     virtual UBOOL GameScriptExec(ULevel* Level, const TCHAR* Cmd, FOutputDevice& Ar) { return 0; }
 
-    // The controller as an object, for its input variables.
-    virtual UObject* ControllerObject(APlayerController* Controller) { return nullptr; }
-    // Sticks drive the space-fighter aliases instead of the bindings.
-    virtual UBOOL IsSpaceFighter(APlayerController* Controller) { return 0; }
     // The controller's pawn, the object that runs console script for it.
     virtual UObject* Pawn(APlayerController* Controller) { return nullptr; }
-    // The controller's script event ClientMessage.
-    virtual void ClientMessage(APlayerController* Controller, const FString& Text, FName Type) {}
     // The player's name from its replication info; 0 without one.
     virtual UBOOL PlayerName(APlayerController* Controller, FString& Name) { return 0; }
 
@@ -267,24 +250,5 @@ public:
     virtual void RestoreControllerAfterCheckpoint(const FCheckpointKeep& Keep) {}
     // The level's time from its level info, and the skeletal-mesh transient pool reset.
     virtual void SyncTimeAfterCheckpoint(ULevel* Level) {}
-
-    // Progress messages of a player controller: its ProgressTimeOut, its class's
-    // default one and its level's TimeSeconds.
-    virtual void ProgressTimes(APlayerController* Controller, FLOAT& TimeOut, FLOAT& DefaultTimeOut, FLOAT& LevelTime)
-    {
-        TimeOut = DefaultTimeOut = LevelTime = 0.0f;
-    }
-    // The script events ProgressCommand, SetProgressMessage and SetProgressTime.
-    virtual void ProgressCommand(APlayerController* Controller, const FString& Cmd, const FString& Str1, const FString& Str2) {}
-    virtual void SetProgressMessage(APlayerController* Controller, INT Line, const FString& Text, FColor Color) {}
-    virtual void SetProgressTime(APlayerController* Controller, FLOAT Seconds) {}
-
-    // Local players. The new controller of the viewport, or null with Error set:
-    // the level's own login (ULevel::SpawnPlayActor), "no level" without one.
-    virtual APlayerController* SpawnPlayActor(ULevel* Level, UPlayer* Player, INT RemoteRole, const FURL& URL,
-                                              FString& Error);
-    virtual void ClearForceFeedback(APlayerController* Controller) {}
-    // The script event OpenMenu of the menu controller; its answer is not used.
-    virtual void OpenMenu(UObject* GUIController, const FString& MenuClass, const FString& Options, const FString& Param) {}
 };
 extern FLevelSeam* GLevelSeam;

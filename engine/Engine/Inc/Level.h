@@ -302,7 +302,7 @@ class ULevel : public ULevelBase
     void ReconcileActors();
 
     // Console commands: demos, check displays, clean-up, actor debugging.
-    UBOOL Exec(const TCHAR* Cmd, FOutputDevice& Ar);
+    virtual UBOOL Exec(const TCHAR* Cmd, FOutputDevice& Ar);
     UBOOL AllActorsExecCommands(const TCHAR* Cmd, FOutputDevice& Ar);
     // Whether a sound at one place is heard at another (occlusion 0-3).
     UBOOL IsAudibleAt(FVector SoundLocation, FVector ListenerLocation, AActor* SoundActor, INT Occlusion);
@@ -324,7 +324,7 @@ class ULevel : public ULevelBase
     virtual void SpawnViewActor(UViewport* Viewport);
     // Logs a player in through the game, links the new controller to it and
     // restores its travelling inventory; null with the game's reason in Error.
-    APlayerController* SpawnPlayActor(UPlayer* Player, ENetRole RemoteRole, const FURL& URL, FString& Error);
+    virtual APlayerController* SpawnPlayActor(UPlayer* Player, ENetRole RemoteRole, const FURL& URL, FString& Error);
     virtual UBOOL MoveActor(AActor* Actor, FVector Delta, FRotator NewRotation, FCheckResult& Hit, UBOOL bTest = 0,
                             UBOOL bIgnorePawns = 0, UBOOL bIgnoreBases = 0, UBOOL bNoFail = 0);
     virtual UBOOL FarMoveActor(AActor* Actor, FVector DestLocation, UBOOL bTest = 0, UBOOL bNoCheck = 0,
@@ -390,27 +390,8 @@ enum EDetailMode
 // Orders two hits by their Time: -1, 0 or 1.
 INT CompareHits(const FCheckResult* A, const FCheckResult* B);
 
-/*-----------------------------------------------------------------------------
-    What the level asks of the game engine and its viewports. They fill
-    these in once they exist; unset, a level has no viewport players, one
-    wanted viewport, and frees its destroyed actors in batches.
------------------------------------------------------------------------------*/
-
-struct FLevelGameHooks
-{
-    // The pawn of the player controller of the engine's first viewport.
-    AActor* (*FirstViewportPawn)(ULevel* Level) = nullptr;
-    // A player controller whose player is a viewport.
-    UBOOL (*IsViewportPlayer)(AActor* Actor) = nullptr;
-    // A paused frame's input of a viewport player: the viewport reads its
-    // input, the player input object hears PlayerInput, the view is recomputed.
-    void (*ReadPausedInput)(AActor* Player, FLOAT DeltaSeconds) = nullptr;
-    // How many split-screen players are wanted.
-    INT (*WantedActiveViewports)() = nullptr;
-    // The game engine's current level is null or its entry level: clean-up is forced.
-    UBOOL (*ForcesCleanup)(ULevel* Level) = nullptr;
-};
-extern FLevelGameHooks GLevelGameHooks;
+// A player controller whose player is one of this machine's viewports: a local human player.
+UBOOL IsViewportPlayer(AActor* Actor);
 
 // Registers the latent actions' poll functions under their native numbers;
 // later calls do nothing.

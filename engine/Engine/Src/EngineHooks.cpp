@@ -18,6 +18,9 @@ static const EName UncreatedClasses[] = { NAME_Camera, NAME_PlayerInput };
 // Meshes saved as Mesh now live as LodMesh.
 static const FCoreHooks::FClassRename ClassRenames[] = { { "Mesh", "LodMesh" } };
 
+// The player controller's places without a real body yet (ControllerEvents.cpp).
+void ControllerEmptySlots(TArray<FString>& Names);
+
 void EngineFillCoreHooks()
 {
     GCoreHooks.ActorClass = "Engine.Actor";
@@ -35,6 +38,7 @@ void EngineFillCoreHooks()
     };
     for (FEmptySlotLister Lister : RoomListers)
         appAddEmptySlotLister(Lister);
+    appAddEmptySlotLister(&ControllerEmptySlots);
 }
 
 void AppendEmptySlots(TArray<FString>& Names, const TCHAR* Room, const char* const* Slots, INT Count)

@@ -9,15 +9,21 @@
 namespace
 {
 
-APlayerController* const Player1 = reinterpret_cast<APlayerController*>(0x3000);
-
-class FMessageLevels : public FLevelSeam
+// The first player's controller, in a real level: the messages it is sent.
+struct FMessageLevels
 {
-public:
+    FEngineLevel Map;
+    ARecordingController* Player = nullptr;
     std::vector<std::string> Messages;
-    void ClientMessage(APlayerController* Controller, const FString& Text, FName Type) override
+
+    FMessageLevels()
     {
-        Messages.push_back(std::string(*Text) + (Type == NAME_None ? "" : " typed"));
+        Player = Map.Spawn<ARecordingController>();
+        ARecordingController::OnEvent = [this](ARecordingController*, const std::string& Event, void* Parms) {
+            struct FParms { FString S; FName Type; };
+            if (Event == "ClientMessage")
+                Messages.push_back(std::string(*((FParms*)Parms)->S) + (((FParms*)Parms)->Type == NAME_None ? "" : " typed"));
+        };
     }
 };
 
@@ -84,7 +90,6 @@ TEST(Client, GammaCommandsStepWrapClampAndTellTheFirstPlayer)
     RunInFreshProcess([] {
         FClientWorld W;
         FMessageLevels Levels;
-        GLevelSeam = &Levels;
         URecordingClient* const Client = W.Client;
         FStringOutputDevice Ar;
 
@@ -102,7 +107,7 @@ TEST(Client, GammaCommandsStepWrapClampAndTellTheFirstPlayer)
             { "CONTRAST +", &UClient::Contrast, 1.5f, 0.0f, "Contrast 0" },
         };
         W.MakeViewports(1, 0);
-        Client->Viewports(0)->Actor = Player1;
+        Client->Viewports(0)->Actor = Levels.Player;
         for (const FRow& R : Rows)
         {
             Client->*R.Setting = R.Start;

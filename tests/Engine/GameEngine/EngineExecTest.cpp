@@ -9,18 +9,12 @@
 namespace
 {
 
-APlayerController* const Player1 = reinterpret_cast<APlayerController*>(0x3000);
-
-class FExecLevels : public FLevelSeam
+// A player controller in a real level, and its render map.
+struct FExecLevels
 {
-public:
-    INT RendMap = 0;
-    FPlayerViewFields ViewFields(APlayerController*) override
-    {
-        FPlayerViewFields View;
-        View.RendMap = &RendMap;
-        return View;
-    }
+    FEngineLevel Map;
+    APlayerController* Player1 = Map.Spawn<APlayerController>();
+    INT& RendMap = Player1->RendMap;
 };
 
 } // namespace
@@ -72,7 +66,6 @@ struct FExecWorld
     {
         UDispatchMaster::StaticClass();
         UNativeInteraction::StaticClass();
-        GLevelSeam = &Levels;
         GIsRunning = 1;
         Engine = FEngineWorld::New<UTestEngine>();
         Client = FEngineWorld::New<URecordingClient>();
@@ -143,7 +136,7 @@ TEST(EngineExec, ColourModeEmulationAndReports)
         EXPECT_TRUE(E->Exec("TEXCOLMODE 2", W.Ar));
         EXPECT_EQ(E->bColoredTextureMode, 0);
         UViewport* const Viewport = ConstructObject<URecordingViewport>(URecordingViewport::StaticClass(), W.Client);
-        Viewport->Actor = Player1;
+        Viewport->Actor = W.Levels.Player1;
         EXPECT_TRUE(E->Exec("TEXCOLMODE 2", W.Ar));
         EXPECT_EQ(E->bColoredTextureMode, 2);
         EXPECT_EQ(W.Levels.RendMap, 6);

@@ -11,6 +11,7 @@ IMPLEMENT_CLASS(URecordingSaveGameDevice)
 IMPLEMENT_CLASS(URecordingInput)
 IMPLEMENT_CLASS(URecordingConsole)
 IMPLEMENT_CLASS(URecordingMaster)
+IMPLEMENT_CLASS(ARecordingController)
 
 UViewport* URecordingClient::NewViewport(const FName Name)
 {

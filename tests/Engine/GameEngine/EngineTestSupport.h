@@ -10,6 +10,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "ErrorTrap.h"
 #include "FreshProcess.h"
 #include "HostFileManager.h"
+#include "NativeEvents.h"
 
 // One line per call of a stand-in, in call order.
 inline std::vector<std::string>& GCalls()
@@ -310,4 +312,65 @@ public:
 
 private:
     FConfigCacheIni* Config = nullptr;
+};
+
+// A player controller whose script events (ClientMessage, PlayerCalcView)
+// reach OnEvent with their name and parameter record; a test may write the
+// record's out parameters there.
+class ARecordingController : public APlayerController
+{
+    DECLARE_CLASS(ARecordingController, APlayerController, 0, Engine)
+    ARecordingController() {}
+    static inline std::function<void(ARecordingController*, const std::string&, void*)> OnEvent;
+    void ProcessEvent(UFunction* Function, void* Parms, void* Result) override
+    {
+        if (OnEvent)
+            OnEvent(this, Function->GetName(), Parms);
+    }
+};
+
+// The parameter record of PlayerCalcView.
+struct FCalcViewParms
+{
+    AActor*  ViewActor;
+    FVector  CameraLocation;
+    FRotator CameraRotation;
+};
+
+// A real level for the tests that reach levels, actors and controllers: a map
+// package holding the level (of LevelClass) with its level info in slot 0.
+// The first one registers the engine classes and names (which script events
+// go by) and readies the engine's memory stack.
+struct FEngineLevel
+{
+    ULevel* Level = nullptr;
+
+    explicit FEngineLevel(const char* MapName = "EngineTestMap", UClass* LevelClass = nullptr)
+    {
+        static bool bClassesReady = false;
+        if (!bClassesReady)
+        {
+            RegisterEngineClasses();
+            RegisterEngineNames();
+            GEngineMem.Init(65536);
+            UClass* const Controller = ARecordingController::StaticClass();
+            AddNativeEvent(Controller, "ClientMessage", nullptr, (INT)(sizeof(FString) + sizeof(FName)));
+            AddNativeEvent(Controller, "PlayerCalcView", nullptr, (INT)sizeof(FCalcViewParms));
+            HashNativeEvents(Controller);
+            ARecordingController::OnEvent = nullptr;
+            bClassesReady = true;
+        }
+        // A second level of the same name gets a package of its own.
+        static INT Made = 0;
+        const FString Name = Made++ ? FString::Printf("%s%i", MapName, Made) : FString(MapName);
+        UPackage* const Map = UObject::CreatePackage(nullptr, *Name);
+        Level = ConstructObject<ULevel>(LevelClass ? LevelClass : ULevel::StaticClass(), Map, FName("MyLevel", FNAME_Add));
+        Level->SpawnActor(ALevelInfo::StaticClass());
+    }
+    ALevelInfo* Info() const { return Level->GetLevelInfo(); }
+    // An actor at a place, spawned without placement checks.
+    template<class T = AActor> T* Spawn(UClass* Class = T::StaticClass(), FVector At = FVector(0, 0, 0))
+    {
+        return (T*)Level->SpawnActor(Class, NAME_None, At, FRotator(0, 0, 0), nullptr, 1);
+    }
 };

@@ -6,61 +6,52 @@
 #include <string>
 #include "EngineTestSupport.h"
 
-// A controller with two input bytes and two input floats, reflected first.
-class UInputTestController : public UObject
+// A player controller with two input bytes and two input floats of its own,
+// whose sticks may drive the space-fighter aliases.
+class AInputTestController : public APlayerController
 {
-    DECLARE_CLASS(UInputTestController, UObject, 0, Engine)
+    DECLARE_CLASS(AInputTestController, APlayerController, 0, Engine)
     BYTE  bFire, bDuck;
     FLOAT aForward, aTurn;
-    UInputTestController() {}
+    UBOOL bSpaceFighter;
+    AInputTestController() {}
 
     void StaticConstructor()
     {
-        Declare<UByteProperty>("bFire", offsetof(UInputTestController, bFire));
-        Declare<UByteProperty>("bDuck", offsetof(UInputTestController, bDuck));
-        Declare<UFloatProperty>("aForward", offsetof(UInputTestController, aForward));
-        Declare<UFloatProperty>("aTurn", offsetof(UInputTestController, aTurn));
+        Declare<UByteProperty>("bFire", &AInputTestController::bFire);
+        Declare<UByteProperty>("bDuck", &AInputTestController::bDuck);
+        Declare<UFloatProperty>("aForward", &AInputTestController::aForward);
+        Declare<UFloatProperty>("aTurn", &AInputTestController::aTurn);
     }
-    template<class T> void Declare(const char* Name, size_t Offset)
+    template<class T, class M> void Declare(const char* Name, M AInputTestController::*Member)
     {
+        const INT Offset = (INT)((BYTE*)&(this->*Member) - (BYTE*)this);
         UObject* const Memory = StaticAllocateObject(T::StaticClass(), GetClass(), FName(Name, FNAME_Add), ObjectFlags_Public,
                                                      nullptr, GError, nullptr, nullptr);
-        new(Memory) T(EC_CppProperty, (INT)Offset, "Input", 0x4);
+        new(Memory) T(EC_CppProperty, Offset, "Input", 0x4);
     }
+    UBOOL IsSpaceFighter() override { return bSpaceFighter; }
 };
-IMPLEMENT_CLASS(UInputTestController)
+IMPLEMENT_CLASS(AInputTestController)
 
 namespace
 {
 
-APlayerController* const Player1 = reinterpret_cast<APlayerController*>(0x3000);
-
-class FInputLevels : public FLevelSeam
-{
-public:
-    UObject* Controller = nullptr;
-    UBOOL bSpaceFighter = 0;
-    UObject* ControllerObject(APlayerController*) override { return Controller; }
-    UBOOL IsSpaceFighter(APlayerController*) override { return bSpaceFighter; }
-};
-
 struct FInputWorld
 {
     FEngineWorld World;
-    FInputLevels Levels;
-    UInputTestController* Controller = nullptr;
+    FEngineLevel Map;
+    AInputTestController* Controller = nullptr;
     UViewport* Viewport = nullptr;
     UInput* Input = nullptr;
     FStringOutputDevice Ar;
 
     FInputWorld()
     {
-        GLevelSeam = &Levels;
         GIsRunning = 1;
-        Controller = FEngineWorld::New<UInputTestController>();
-        Levels.Controller = Controller;
+        Controller = Map.Spawn<AInputTestController>();
         Viewport = ConstructObject<URecordingViewport>(URecordingViewport::StaticClass(), FEngineWorld::New<URecordingClient>());
-        Viewport->Actor = Player1;
+        Viewport->Actor = Controller;
         Input = FEngineWorld::New<UInput>();
         Viewport->Input = Input;
         Input->Init(Viewport);
@@ -181,7 +172,7 @@ TEST(Input, AxisSpeedsDeadZonesAndSticks)
         W.Input->DirectAxis(IK_JoyU, 0.25f, 20.0f);
         EXPECT_FLOAT_EQ(W.Controller->aTurn, 25.0f);
 
-        W.Levels.bSpaceFighter = 1;
+        W.Controller->bSpaceFighter = 1;
         W.Input->DirectAxis(IK_JoyU, 0.05f, 20.0f);
         W.Input->DirectAxis(IK_A, 0.5f, 20.0f);
         EXPECT_FLOAT_EQ(W.Controller->aTurn, 25.0f);

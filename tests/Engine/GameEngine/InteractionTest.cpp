@@ -21,8 +21,6 @@ IMPLEMENT_CLASS(ULengthViewport)
 namespace
 {
 
-APlayerController* const Player1 = reinterpret_cast<APlayerController*>(0x3000);
-
 // The camera looks along X from the origin; canvas positions map to points 10 units ahead.
 class FProjectionDraw : public FRenderServices
 {
@@ -37,10 +35,20 @@ public:
     }
 };
 
-class FCameraLevels : public FLevelSeam
+// A controller in a real level whose camera logic lifts the camera by 5.
+struct FCameraLevels
 {
-public:
-    void PlayerCalcView(APlayerController*, AActor*&, FVector& Location, FRotator&) override { Location += FVector(0, 0, 5); }
+    FEngineLevel Map;
+    ARecordingController* Player1 = nullptr;
+
+    FCameraLevels()
+    {
+        Player1 = Map.Spawn<ARecordingController>();
+        ARecordingController::OnEvent = [](ARecordingController*, const std::string& Event, void* Parms) {
+            if (Event == "PlayerCalcView")
+                ((FCalcViewParms*)Parms)->CameraLocation += FVector(0, 0, 5);
+        };
+    }
 };
 
 // An interaction of the master of a client with one viewport.
@@ -93,13 +101,12 @@ TEST(Interaction, ScreenToWorldGivesAUnitDirectionOrZero)
         FProjectionDraw Draw;
         FCameraLevels Levels;
         GRenderServices = &Draw;
-        GLevelSeam = &Levels;
         UViewport* Viewport = nullptr;
         UInteraction* const Global = NewGlobalInteraction(Viewport);
 
         // No controller: no camera.
         EXPECT_EQ(Global->ScreenToWorld(FVector(3, 4, 0)), FVector(0, 0, 0));
-        Viewport->Actor = Player1;
+        Viewport->Actor = Levels.Player1;
         const FVector Direction = Global->ScreenToWorld(FVector(0, 10, 0));
         EXPECT_NEAR(Direction.Size(), 1.0f, 1e-6f);
         EXPECT_NEAR(Direction.X, Direction.Z, 1e-6f);
@@ -122,10 +129,9 @@ TEST_F(InteractionNatives, OmittedCameraParametersStartFromTheController)
         FProjectionDraw Draw;
         FCameraLevels Levels;
         GRenderServices = &Draw;
-        GLevelSeam = &Levels;
         UViewport* Viewport = nullptr;
         UInteraction* const Global = NewGlobalInteraction(Viewport);
-        Viewport->Actor = Player1;
+        Viewport->Actor = Levels.Player1;
         MakeDriver(UInteraction::StaticClass());
 
         const FVector Given = Call<FVector>(Global, &UInteraction::execWorldToScreen, [](FScriptAssembler& A) {

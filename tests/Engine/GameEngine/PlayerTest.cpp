@@ -20,40 +20,50 @@ class UCommandTarget : public UInteraction
 };
 IMPLEMENT_CLASS(UCommandTarget)
 
-namespace
+// A level whose own commands know one word.
+class UChainLevel : public ULevel
 {
-
-APlayerController* const Player1 = reinterpret_cast<APlayerController*>(0x3000);
-ULevel* const PlayLevel = reinterpret_cast<ULevel*>(0x5000);
-
-class FChainLevels : public FLevelSeam
-{
-public:
-    std::vector<UObject*> Targets;
-    UEngine* Engine = nullptr;
-    INT RendMap = 0;
-    ULevel* GetLevel(APlayerController*) override { return PlayLevel; }
-    UBOOL LevelExec(ULevel*, const TCHAR* Cmd, FOutputDevice&) override
+    DECLARE_CLASS(UChainLevel, ULevel, 0, Engine)
+    UChainLevel() {}
+    UBOOL Exec(const TCHAR* Cmd, FOutputDevice&) override
     {
         LogCall(std::string("Level ") + Cmd);
         return appStricmp(Cmd, "LEVELCMD") == 0;
     }
-    void ScriptCommandTargets(APlayerController*, TArray<UObject*>& Out) override
-    {
-        for (UObject* Target : Targets)
-            Out.AddItem(Target);
-    }
-    UEngine* LevelEngine(ULevel*) override { return Engine; }
-    void ControllerNativeExec(APlayerController*, const TCHAR* Cmd) override { LogCall(std::string("Native ") + Cmd); }
-    FPlayerViewFields ViewFields(APlayerController*) override
-    {
-        FPlayerViewFields View;
-        View.RendMap = &RendMap;
-        return View;
-    }
-    void ClearPlayer(APlayerController*) override { LogCall("ClearPlayer"); }
-    void DestroyActor(ULevel*, AActor*, UBOOL bNetForce) override { LogCall("DestroyActor " + std::to_string(bNetForce)); }
 };
+IMPLEMENT_CLASS(UChainLevel)
+
+// A game and a controller that log the script lines offered to them under
+// their tag and take the word "Shared"; the controller logs its native hook too.
+static UBOOL SharedLine(const char* Tag, const char* Cmd)
+{
+    LogCall(std::string(Tag) + " " + Cmd);
+    return appStrcmp(Cmd, "Shared") == 0;
+}
+
+class AChainGame : public AGameInfo
+{
+    DECLARE_CLASS(AChainGame, AGameInfo, 0, Engine)
+    AChainGame() {}
+    UBOOL ScriptConsoleExec(const char* Cmd, FOutputDevice&, UObject*) override { return SharedLine("Game", Cmd); }
+};
+IMPLEMENT_CLASS(AChainGame)
+
+class AChainController : public APlayerController
+{
+    DECLARE_CLASS(AChainController, APlayerController, 0, Engine)
+    AChainController() {}
+    UBOOL ScriptConsoleExec(const char* Cmd, FOutputDevice&, UObject*) override { return SharedLine("Controller", Cmd); }
+    UBOOL NativeExec(const TCHAR* Cmd) override
+    {
+        LogCall(std::string("Native ") + Cmd);
+        return 1;
+    }
+};
+IMPLEMENT_CLASS(AChainController)
+
+namespace
+{
 
 UCommandTarget* Target(const char* Tag, const char* Known)
 {
@@ -72,9 +82,8 @@ TEST(PlayerChain, ALineGoesDownTheChainToTheFirstTaker)
     RunInFreshProcess([] {
         FEngineWorld World;
         UCommandTarget::StaticClass();
-        FChainLevels Levels;
-        GLevelSeam = &Levels;
-        Levels.Engine = FEngineWorld::New<UTestEngine>();
+        FEngineLevel Map("ChainMap", UChainLevel::StaticClass());
+        GEngine = FEngineWorld::New<UTestEngine>();
         UViewport* const Viewport = ConstructObject<URecordingViewport>(URecordingViewport::StaticClass(),
                                                                         FEngineWorld::New<URecordingClient>());
         FStringOutputDevice Ar;
@@ -84,18 +93,20 @@ TEST(PlayerChain, ALineGoesDownTheChainToTheFirstTaker)
         EXPECT_FALSE(Viewport->UPlayer::Exec("FLUSH", Ar));
         EXPECT_TRUE(GCalls().empty());
 
-        Viewport->Actor = Player1;
-        Levels.Targets = { Target("Game", "Shared"), Target("Controller", "Shared"), Target("Weapon", "Fire") };
+        AChainController* const Controller = Map.Spawn<AChainController>();
+        Viewport->Actor = Controller;
+        Map.Info()->Game = Map.Spawn<AChainGame>();
+        Controller->PlayerInput = Target("Input", "Fire");
         Viewport->LocalInteractions.AddItem(Target("Local", "Local"));
 
         struct FCase { const char* Cmd; UBOOL Handled; FCalls Calls; };
         const FCase Cases[] = {
             { "LEVELCMD", 1, { "Level LEVELCMD" } },
             { "Shared", 1, { "Level Shared", "Game Shared" } },
-            { "Fire", 1, { "Level Fire", "Game Fire", "Controller Fire", "Weapon Fire" } },
-            { "FLUSH", 1, { "Level FLUSH", "Game FLUSH", "Controller FLUSH", "Weapon FLUSH" } },
-            { "Local", 1, { "Level Local", "Game Local", "Controller Local", "Weapon Local", "Native Local", "Local Local" } },
-            { "Nobody", 0, { "Level Nobody", "Game Nobody", "Controller Nobody", "Weapon Nobody", "Native Nobody", "Local Nobody" } },
+            { "Fire", 1, { "Level Fire", "Game Fire", "Controller Fire", "Input Fire" } },
+            { "FLUSH", 1, { "Level FLUSH", "Game FLUSH", "Controller FLUSH", "Input FLUSH" } },
+            { "Local", 1, { "Level Local", "Game Local", "Controller Local", "Input Local", "Native Local", "Local Local" } },
+            { "Nobody", 0, { "Level Nobody", "Game Nobody", "Controller Nobody", "Input Nobody", "Native Nobody", "Local Nobody" } },
         };
         for (const FCase& C : Cases)
         {
@@ -111,22 +122,26 @@ TEST(PlayerChain, DestroyingAPlayerTakesItsControllerUnlessItStays)
 {
     RunInFreshProcess([] {
         FEngineWorld World;
-        FChainLevels Levels;
-        GLevelSeam = &Levels;
+        FEngineLevel Map;
         GIsRunning = 1;
         URecordingClient* const Client = FEngineWorld::New<URecordingClient>();
         UViewport* const Kept = ConstructObject<URecordingViewport>(URecordingViewport::StaticClass(), Client);
         UViewport* const Gone = ConstructObject<URecordingViewport>(URecordingViewport::StaticClass(), Client);
-        Kept->Actor = Gone->Actor = Player1;
+        APlayerController* const Staying = Map.Spawn<APlayerController>();
+        APlayerController* const Going = Map.Spawn<APlayerController>();
+        Kept->Actor = Staying;
+        Gone->Actor = Going;
+        Staying->Player = Kept;
+        Going->Player = Gone;
 
-        GCalls().clear();
         Gone->ConditionalDestroy();
-        EXPECT_EQ(GCalls(), (FCalls{ "ClearPlayer", "DestroyActor 1" }));
+        EXPECT_EQ(Going->Player, nullptr);
+        EXPECT_TRUE(Going->bDeleteMe);
         EXPECT_EQ(Gone->Actor, nullptr);
 
-        Levels.RendMap = 20;
-        GCalls().clear();
+        Staying->RendMap = 20;
         Kept->ConditionalDestroy();
-        EXPECT_EQ(GCalls(), (FCalls{ "ClearPlayer" }));
+        EXPECT_EQ(Staying->Player, nullptr);
+        EXPECT_FALSE(Staying->bDeleteMe);
     });
 }

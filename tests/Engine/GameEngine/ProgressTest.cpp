@@ -8,28 +8,57 @@
 namespace
 {
 
-APlayerController* const Local = reinterpret_cast<APlayerController*>(0x3000);
 UPendingLevel* const Pending = reinterpret_cast<UPendingLevel*>(0x9000);
 
-class FProgressLevels : public FLevelSeam
+// A local player whose progress events are logged; its messages last 8
+// seconds by default, the current one until TimeOut.
+class AProgressController : public APlayerController
 {
-public:
-    FLOAT TimeOut = 0.0f, LevelTime = 10.0f;
-    void ProgressTimes(APlayerController*, FLOAT& Out, FLOAT& Default, FLOAT& Now) override
+    DECLARE_CLASS(AProgressController, APlayerController, 0, Engine)
+    AProgressController() {}
+    FLOAT TimeOut;
+    FLOAT ProgressTimeOut() override { return TimeOut; }
+    FLOAT DefaultProgressTimeOut() override { return 8.0f; }
+    void ProcessEvent(UFunction* Function, void* Parms, void* Result) override
     {
-        Out = TimeOut;
-        Default = 8.0f;
-        Now = LevelTime;
+        const std::string Event = Function->GetName();
+        if (Event == "ProgressCommand")
+        {
+            const FString* const Strings = (const FString*)Parms;
+            LogCall("ProgressCommand " + std::string(*Strings[0]) + "|" + *Strings[1] + "|" + *Strings[2]);
+        }
+        else if (Event == "SetProgressMessage")
+        {
+            struct FParms { INT Line; FString Text; FColor Color; };
+            LogCall("Message " + std::to_string(((FParms*)Parms)->Line) + " " + *((FParms*)Parms)->Text);
+        }
+        else if (Event == "SetProgressTime")
+            LogCall("Time " + std::to_string((INT)*(FLOAT*)Parms));
     }
-    void ProgressCommand(APlayerController*, const FString& Cmd, const FString& A, const FString& B) override
+};
+IMPLEMENT_CLASS(AProgressController)
+
+// The local player in a real level whose clock reads 10 seconds.
+struct FProgressLevels
+{
+    FEngineLevel Map;
+    AProgressController* Local = nullptr;
+
+    FProgressLevels()
     {
-        LogCall(std::string("ProgressCommand ") + *Cmd + "|" + *A + "|" + *B);
+        static bool bEvents = false;
+        if (!bEvents)
+        {
+            UClass* const Class = AProgressController::StaticClass();
+            AddNativeEvent(Class, "ProgressCommand", nullptr, (INT)(3 * sizeof(FString)));
+            AddNativeEvent(Class, "SetProgressMessage", nullptr, (INT)(2 * sizeof(FString) + sizeof(FColor)));
+            AddNativeEvent(Class, "SetProgressTime", nullptr, (INT)sizeof(FLOAT));
+            HashNativeEvents(Class);
+            bEvents = true;
+        }
+        Local = Map.Spawn<AProgressController>();
+        Map.Info()->TimeSeconds = 10.0f;
     }
-    void SetProgressMessage(APlayerController*, INT Line, const FString& Text, FColor) override
-    {
-        LogCall("Message " + std::to_string(Line) + " " + *Text);
-    }
-    void SetProgressTime(APlayerController*, FLOAT Seconds) override { LogCall("Time " + std::to_string((INT)Seconds)); }
 };
 
 class FProgressNet : public FNetServices
@@ -53,14 +82,13 @@ struct FProgressWorld
 
     FProgressWorld()
     {
-        GLevelSeam = &Levels;
         GNetServices = &Net;
         Engine = FEngineWorld::New<UGameEngine>();
         Engine->Client = FEngineWorld::New<URecordingClient>();
         Viewport = ConstructObject<URecordingViewport>(URecordingViewport::StaticClass(), Engine->Client);
         if (Engine->Client->Viewports.FindItemIndex(Viewport) == INDEX_NONE)
             Engine->Client->Viewports.AddItem(Viewport);
-        Viewport->Actor = Local;
+        Viewport->Actor = Levels.Local;
         GCalls().clear();
     }
 };
@@ -90,10 +118,10 @@ TEST(Progress, ConnectingMessageWaitsForTheLastOneAndForTheMenu)
         FProgressWorld W;
         W.Engine->GPendingLevel = Pending;
         W.Net.bDemo = 1;
-        W.Levels.TimeOut = 20.0f;
+        W.Levels.Local->TimeOut = 20.0f;
         W.Engine->UpdateConnectingMessage();
         EXPECT_TRUE(GCalls().empty());
-        W.Levels.TimeOut = 5.0f;
+        W.Levels.Local->TimeOut = 5.0f;
         W.Engine->UpdateConnectingMessage();
         const FCalls Expected = { "Message 0 ", "Message 1 Arena", "Time 60" };
         EXPECT_EQ(GCalls(), Expected);

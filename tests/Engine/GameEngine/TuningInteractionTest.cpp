@@ -23,14 +23,18 @@ struct FHostPeer : HostPeerTest
 };
 
 // A camera logic that puts the camera 2600 units ahead, looking back.
-class FBehindView : public FLevelSeam
+struct FBehindView
 {
-public:
-    void PlayerCalcView(APlayerController*, AActor*&, FVector& Location, FRotator& Rotation) override
+    FBehindView()
     {
-        Location = FVector(2600, 0, 0);
-        Rotation = FRotator(0, 32768, 0);
+        ARecordingController::OnEvent = [](ARecordingController*, const std::string& Event, void* Parms) {
+            if (Event != "PlayerCalcView")
+                return;
+            ((FCalcViewParms*)Parms)->CameraLocation = FVector(2600, 0, 0);
+            ((FCalcViewParms*)Parms)->CameraRotation = FRotator(0, 32768, 0);
+        };
     }
+    ~FBehindView() { ARecordingController::OnEvent = nullptr; }
 };
 
 // A reference walk that clears every actor reference it is shown, as a
@@ -51,31 +55,24 @@ public:
 struct FTuningWorld
 {
     FEngineWorld        World;
-    ULevel*             Level = nullptr;
+    FEngineLevel        Map{ "TuningMap" };
+    ULevel*             Level = Map.Level;
     APlayerController*  Controller = nullptr;
     UTuningInteraction* Tuning = nullptr;
 
     FTuningWorld()
     {
-        RegisterEngineClasses();
-        GEngineMem.Init(65536);
-        UPackage* const Map = UObject::CreatePackage(nullptr, "TuningMap");
-        Level = ConstructObject<ULevel>(ULevel::StaticClass(), Map, FName("MyLevel", FNAME_Add));
-        Level->SpawnActor(ALevelInfo::StaticClass());
         UGameEngine* const Engine = FEngineWorld::New<UGameEngine>();
         Engine->GLevel = Level;
         Engine->Client = FEngineWorld::New<URecordingClient>();
         GEngine = Engine;
         UViewport* const Viewport = ConstructObject<URecordingViewport>(URecordingViewport::StaticClass(), Engine->Client);
-        Controller = (APlayerController*)Spawn(APlayerController::StaticClass(), FVector(0, 0, 0));
+        Controller = (APlayerController*)Spawn(ARecordingController::StaticClass(), FVector(0, 0, 0));
         Viewport->Actor = Controller;
         Tuning = FEngineWorld::New<UTuningInteraction>();
         GDeltaTime = 1.0f / 60.0f;
     }
-    AActor* Spawn(UClass* Class, FVector At)
-    {
-        return Level->SpawnActor(Class, NAME_None, At, FRotator(0, 0, 0), nullptr, 1);
-    }
+    AActor* Spawn(UClass* Class, FVector At) { return Map.Spawn(Class, At); }
     AActor* Deco(FVector At) { return Spawn(ADecoration::StaticClass(), At); }
     // Holds the move for a number of frames.
     void Hold(INT Move, INT Frames)
@@ -140,7 +137,6 @@ TEST(TuningInteraction, SelectionStepsThroughActorsOfTheClassAheadOfTheCamera)
 
         // The camera logic moves the view.
         FBehindView Behind;
-        GLevelSeam = &Behind;
         W.Tuning->ActivateTuningMode("NoSuchClass");
         W.Tuning->ProcessActorSelect(1);
         EXPECT_EQ(W.Tuning->CurrentActor, B);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../Classes/EngineClassTestSupport.h"
+#include "NativeEvents.h"
 
 // One raised event: its name, the receiver and its actor parameter (if any).
 struct FSeenEvent
@@ -115,6 +116,25 @@ class ULevelTestViewport : public UViewport
 {
     DECLARE_CLASS(ULevelTestViewport, UViewport, 0, Engine)
     ULevelTestViewport() {}
+    // Reading the devices is logged as an event of its controller, with the delta.
+    void UpdateInput(UBOOL Reset, FLOAT DeltaSeconds) override
+    {
+        GSeenEvents().push_back({ "UpdateInput", (AActor*)Actor, nullptr, DeltaSeconds });
+    }
+};
+
+// A player controller whose ticks are logged as the test actors' Tick events are (with the delta).
+class ALevelTestPlayer : public APlayerController
+{
+    DECLARE_CLASS(ALevelTestPlayer, APlayerController, 0, Engine)
+    ALevelTestPlayer() {}
+    void StaticConstructor() {}
+    UBOOL Tick(FLOAT DeltaSeconds, ELevelTick TickType) override
+    {
+        bTicked = XLevel->Ticked;
+        GSeenEvents().push_back({ "Tick", this, nullptr, DeltaSeconds });
+        return 1;
+    }
 };
 
 // Events with one actor parameter; the others take none.
@@ -146,6 +166,7 @@ protected:
         AddRecorders(ALevelTestActor::StaticClass());
         AddRecorders(ALevelTestPawn::StaticClass());
         ALevelTestAbstractActor::StaticClass();
+        ALevelTestPlayer::StaticClass();
     }
 
     void SetUp() override
@@ -154,7 +175,6 @@ protected:
         GSeenEvents().clear();
         GEventReactions().clear();
         GEventAnswers().clear();
-        GLevelGameHooks = FLevelGameHooks();
         ALevelTestActor::Calls.clear();
         Level = NewLevel();
         Info = Level->GetLevelInfo();
@@ -172,6 +192,34 @@ protected:
     void TearDown() override
     {
         GEventReactions().clear();
+        if (GEngine == ViewportEngine)
+            GEngine = nullptr;
+        ViewportEngine = nullptr;
+    }
+
+    // A controller played through a new viewport of the game engine (made
+    // GEngine on first use, with one wanted viewport and this level loaded).
+    // The first one seated plays the first viewport.
+    ALevelTestPlayer* SeatViewportPlayer()
+    {
+        if (!ViewportEngine)
+        {
+            ViewportEngine = (UGameEngine*)UObject::StaticConstructObject(
+                UGameEngine::StaticClass(), UObject::GetTransientPackage(), NAME_None, 0, nullptr, GError);
+            ViewportEngine->Client = (UClient*)UObject::StaticConstructObject(
+                ULevelTestClient::StaticClass(), UObject::GetTransientPackage(), NAME_None, 0, nullptr, GError);
+            ViewportEngine->Client->WantedNumberOfActiveViewports = 1;
+            ViewportEngine->GLevel = Level;
+            GEngine = ViewportEngine;
+        }
+        UViewport* const Viewport = (UViewport*)UObject::StaticConstructObject(
+            ULevelTestViewport::StaticClass(), ViewportEngine->Client, NAME_None, 0, nullptr, GError);
+        if (ViewportEngine->Client->Viewports.FindItemIndex(Viewport) == INDEX_NONE)
+            ViewportEngine->Client->Viewports.AddItem(Viewport);
+        ALevelTestPlayer* const Player = Spawn<ALevelTestPlayer>();
+        Viewport->Actor = Player;
+        Player->Player = Viewport;
+        return Player;
     }
 
     static ULevel* NewLevel()
@@ -220,6 +268,7 @@ protected:
 
     ULevel*     Level = nullptr;
     ALevelInfo* Info = nullptr;
+    UGameEngine* ViewportEngine = nullptr;
 
 public:
     // Every event the tests raise, as a native recorder function of Class.
@@ -233,47 +282,30 @@ public:
             "PawnLeavingVolume", "FootZoneChange", "RecoverFromBadStateCode", "Falling", "Landed", "HitWall",
             "BeginState", "PlayerSeesMe", "ClientStartFire", "ClientStopFire", "IsReadyToStop",
         };
-        INT Count = 0;
         for (const char* Name : Names)
         {
-            UFunction* const Function = (UFunction*)UObject::StaticConstructObject(
-                UFunction::StaticClass(), Class, FName(Name, FNAME_Add), 0, nullptr, GError);
-            Function->FunctionFlags = FunctionFlags_Native;
-            Function->ReturnValueOffset = MAXWORD;
             bool bActorParm = false;
             for (const std::string& P : ActorParmEvents())
                 bActorParm |= P == Name;
-            Function->ParmsSize = bActorParm ? sizeof(AActor*) : 0;
-            Function->PropertiesSize = 2 * sizeof(AActor*);
+            INT Parms = bActorParm ? sizeof(AActor*) : 0;
+            INT ReturnOffset = MAXWORD;
             if (!appStrcmp(Name, "Tick"))
-                Function->ParmsSize = sizeof(FLOAT);
+                Parms = sizeof(FLOAT);
             if (!appStrcmp(Name, "ClientStartFire") || !appStrcmp(Name, "ClientStopFire"))
-                Function->ParmsSize = 1;
+                Parms = 1;
             if (!appStrcmp(Name, "IsReadyToStop"))
             {
-                Function->ParmsSize = sizeof(DWORD);
-                Function->ReturnValueOffset = 0;
+                Parms = sizeof(DWORD);
+                ReturnOffset = 0;
             }
             if (!appStrcmp(Name, "EncroachingOn"))
             {
-                Function->ParmsSize = 2 * sizeof(AActor*);
-                Function->ReturnValueOffset = sizeof(AActor*);
+                Parms = 2 * sizeof(AActor*);
+                ReturnOffset = sizeof(AActor*);
             }
-            Function->Func = static_cast<Native>(&ALevelTestActor::execRecord);
-            Function->Next = Class->Children;
-            Class->Children = Function;
-            Count++;
+            AddNativeEvent(Class, Name, static_cast<Native>(&ALevelTestActor::execRecord), Parms, ReturnOffset);
         }
-        Class->FieldHash.Free();
-        const DWORD HashSize = FFieldHash::SizeFor(Count);
-        const size_t Bytes = (HashSize + (size_t)Count) * sizeof(FFieldHashNode);
-        Class->FieldHash.HashTable = (FFieldHashNode*)appMalloc(Bytes, "FieldHash");
-        appMemset(Class->FieldHash.HashTable, 0, (INT)Bytes);
-        Class->FieldHash.HashSize = HashSize;
-        DWORD Overflow = 0;
-        for (UField* Field = Class->Children; Field; Field = Field->Next)
-            if (Field->GetOuter() == Class && Cast<UFunction>(Field))
-                Class->FieldHash.AddField(Field, Overflow);
+        HashNativeEvents(Class);
     }
 };
 

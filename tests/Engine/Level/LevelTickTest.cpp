@@ -28,7 +28,6 @@ protected:
         LevelWorld::SetUp();
         GUseFixedTimeStep = 0;
         GViewportPlayer = nullptr;
-        GLevelGameHooks.IsViewportPlayer = [](AActor* Actor) -> UBOOL { return Actor == GViewportPlayer; };
     }
 };
 
@@ -55,7 +54,7 @@ TEST_F(LevelTickWorld, TheClockIsDilatedAndClampedBeforeItAdvances)
 TEST_F(LevelTickWorld, AFreezeTransitionSlowsTheWorldButNotThePlayers)
 {
     AActor* const Other = Spawn();
-    GViewportPlayer = Spawn();
+    GViewportPlayer = SeatViewportPlayer();
     Level->InOrOutFreezeModeDuration = Level->FreezeModeTransitionDurationLeft = 1.f;
     Level->bIsTransitionIn = 1;
     for (INT Frame = 0; Frame < 4; Frame++)
@@ -123,6 +122,16 @@ TEST_F(LevelTickWorld, APausedLevelKeepsItsClockAndTicksOnlyAlwaysTickActors)
     EXPECT_EQ(Level->TimeSeconds, Before);
     EXPECT_EQ(TickDeltas(Actor).size(), 0u);
     EXPECT_EQ(TickDeltas(Always).size(), 1u);
+
+    // A viewport player is not ticked but still reads its input, and counts as ticked.
+    AActor* const Player = SeatViewportPlayer();
+    GSeenEvents().clear();
+    Level->Tick(LEVELTICK_All, 0.1f);
+    EXPECT_EQ(EventNames(Player), std::vector<std::string>{ "UpdateInput" });
+    for (const FSeenEvent& E : GSeenEvents())
+        if (E.Receiver == Player)
+            EXPECT_FLOAT_EQ(E.Value, 0.1f);
+    EXPECT_EQ(Player->bTicked, (DWORD)!Level->Ticked);
 }
 
 TEST_F(LevelTickWorld, DistantAIZonesAreCulledAfterTheStartUpWindow)
@@ -141,10 +150,9 @@ TEST_F(LevelTickWorld, DistantAIZonesAreCulledAfterTheStartUpWindow)
     const BYTE Distances[4] = { 0, 2, 2, 0 };
     appMemcpy(Level->ZoneIAConnectivity, Distances, 4);
 
-    static AActor* Player;
-    Player = Spawn<ALevelTestPawn>();
+    APawn* const Player = Spawn<ALevelTestPawn>();
     Player->Region.ZoneNumber = 1;
-    GLevelGameHooks.FirstViewportPawn = [](ULevel*) { return Player; };
+    SeatViewportPlayer()->Pawn = Player;
     AActor* const Far = Spawn();
     Far->Region.ZoneNumber = 2;
     AActor* const AlwaysActive = Spawn();
@@ -169,7 +177,7 @@ TEST_F(LevelTickWorld, DistantAIZonesAreCulledAfterTheStartUpWindow)
     Level->Tick(LEVELTICK_All, 0.1f);
     EXPECT_EQ(TickDeltas(Far).size(), 1u);
     // Split-screen play never culls.
-    GLevelGameHooks.WantedActiveViewports = [] { return 2; };
+    GEngine->Client->WantedNumberOfActiveViewports = 2;
     Level->ZoneIAConnectivity = (BYTE*)appMalloc(4, "ZoneIAConnectivity");
     appMemcpy(Level->ZoneIAConnectivity, Distances, 4);
     GSeenEvents().clear();

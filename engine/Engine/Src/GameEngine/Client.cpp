@@ -172,7 +172,7 @@ void UClient::TellFirstPlayer(const FString& Message)
         Engine->UpdateGamma();
     SaveConfig(PropertyFlags_Config);
     if (Viewports.Num() && Viewports(0)->Actor)
-        GLevelSeam->ClientMessage(Viewports(0)->Actor, Message, NAME_None);
+        Viewports(0)->Actor->eventClientMessage(Message, NAME_None);
 }
 
 UBOOL UClient::Exec(const TCHAR* Cmd, FOutputDevice& Ar)

@@ -73,7 +73,7 @@ void UInput::Init(UViewport* InViewport)
 
 UObject* UInput::Controller() const
 {
-    return Viewport && Viewport->Actor ? GLevelSeam->ControllerObject(Viewport->Actor) : nullptr;
+    return Viewport ? Viewport->Actor : nullptr;
 }
 
 /*-----------------------------------------------------------------------------
@@ -197,7 +197,7 @@ UBOOL UInput::ExecButton(const TCHAR* Str, FOutputDevice& Ar, UBOOL bPulse)
     if (Actor && ParseToken(Str, Name, ARRAY_COUNT(Name), 0))
     {
         Button = FindButtonName(Actor, Name);
-        UObject* const Pawn = Button ? nullptr : GLevelSeam->Pawn(Viewport->Actor);
+        UObject* const Pawn = Button ? nullptr : Viewport->Actor->Pawn;
         if (Pawn)
             Button = FindButtonName(Pawn, Name);
     }
@@ -352,7 +352,7 @@ void UInput::DirectAxis(EInputKey Key, FLOAT Length, FLOAT InDelta)
     if (!Viewport || !Viewport->Actor || Key >= KEY_COUNT)
         return;
     FString Text;
-    if (GLevelSeam->IsSpaceFighter(Viewport->Actor))
+    if (Viewport->Actor->IsSpaceFighter())
     {
         static const EInputKey Sticks[] = { IK_JoyX, IK_JoyY, IK_JoyZ, IK_JoySlider1, IK_JoySlider2, IK_JoyR, IK_JoyU, IK_JoyV };
         UBOOL bStick = 0;

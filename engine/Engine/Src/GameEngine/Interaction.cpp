@@ -277,10 +277,10 @@ static UBOOL OwnerCamera(UViewport* Viewport, const FVector* InLocation, const F
 {
     if (!Viewport || !Viewport->Actor)
         return 0;
-    Location = InLocation ? *InLocation : GLevelSeam->Location((AActor*)Viewport->Actor);
-    Rotation = InRotation ? *InRotation : GLevelSeam->Rotation((AActor*)Viewport->Actor);
+    Location = InLocation ? *InLocation : Viewport->Actor->Location;
+    Rotation = InRotation ? *InRotation : Viewport->Actor->Rotation;
     ViewActor = nullptr;
-    GLevelSeam->PlayerCalcView(Viewport->Actor, ViewActor, Location, Rotation);
+    Viewport->Actor->eventPlayerCalcView(ViewActor, Location, Rotation);
     return 1;
 }
 

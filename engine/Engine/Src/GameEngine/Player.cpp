@@ -12,19 +12,18 @@ UBOOL UPlayer::Exec(const TCHAR* Cmd, FOutputDevice& Ar)
 {
     if (!Actor)
         return 0;
-    ULevel* const Level = GLevelSeam->GetLevel(Actor);
-    if (Level && GLevelSeam->LevelExec(Level, Cmd, Ar))
+    ULevel* const Level = Actor->XLevel;
+    if (Level && Level->Exec(Cmd, Ar))
         return 1;
-    UObject* const Pawn = GLevelSeam->Pawn(Actor);
+    UObject* const Pawn = Actor->Pawn;
     TArray<UObject*> Targets;
-    GLevelSeam->ScriptCommandTargets(Actor, Targets);
+    Actor->ScriptCommandTargets(Targets);
     for (INT i = 0; i < Targets.Num(); i++)
-        if (Targets(i) && Targets(i)->ScriptConsoleExec(Cmd, Ar, Pawn))
+        if (Targets(i)->ScriptConsoleExec(Cmd, Ar, Pawn))
             return 1;
-    if (UEngine* const Engine = Level ? GLevelSeam->LevelEngine(Level) : nullptr)
-        if (Engine->Exec(Cmd, Ar))
-            return 1;
-    GLevelSeam->ControllerNativeExec(Actor, Cmd);
+    if (Level && GEngine && GEngine->Exec(Cmd, Ar))
+        return 1;
+    Actor->NativeExec(Cmd);
     for (INT i = 0; i < LocalInteractions.Num(); i++)
         if (LocalInteractions(i) && LocalInteractions(i)->ScriptConsoleExec(Cmd, Ar, Pawn))
             return 1;
@@ -35,12 +34,11 @@ void UPlayer::Destroy()
 {
     if (GIsRunning && Actor)
     {
-        GLevelSeam->ClearPlayer(Actor);
-        ULevel* const Level = GLevelSeam->GetLevel(Actor);
-        const INT* const RendMap = GLevelSeam->ViewFields(Actor).RendMap;
-        const UBOOL bKept = RendMap && (*RendMap == RENDMAP_KeepsController1 || *RendMap == RENDMAP_KeepsController2);
+        Actor->Player = nullptr;
+        ULevel* const Level = Actor->XLevel;
+        const UBOOL bKept = Actor->RendMap == RENDMAP_KeepsController1 || Actor->RendMap == RENDMAP_KeepsController2;
         if (Level && !bKept)
-            GLevelSeam->DestroyActor(Level, (AActor*)Actor, 1);
+            Level->DestroyActor(Actor, 1);
         Actor = nullptr;
     }
     Super::Destroy();

@@ -158,7 +158,7 @@ void UTuningInteraction::ProcessActorSelect(INT Direction)
     AActor* ViewActor = nullptr;
     FVector Camera = Controller->Location;
     FRotator CameraRotation = Controller->Rotation;
-    GLevelSeam->PlayerCalcView(Controller, ViewActor, Camera, CameraRotation);
+    Controller->eventPlayerCalcView(ViewActor, Camera, CameraRotation);
     const FVector Forward = CameraRotation.Vector();
 
     // A null current actor stands at the first null entry.

@@ -35,10 +35,6 @@ FEngineHooks        GEngineHooks = {};
 static FLevelSeam   GNoLevelSeam;
 FLevelSeam*         GLevelSeam = &GNoLevelSeam;
 
-UEngine* FLevelSeam::LevelEngine(ULevel* Level)
-{
-    return GEngine;
-}
 
 IMPLEMENT_CLASS(UEngine)
 IMPLEMENT_CLASS(UGlobalTempObjects)

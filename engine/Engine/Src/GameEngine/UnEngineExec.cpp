@@ -94,8 +94,7 @@ void UEngine::ExecTexColMode(const TCHAR* Str)
         First->RenDev->Flush(nullptr);
     const INT Mode = appAtoi(Str);
     bColoredTextureMode = Mode >= 1 && Mode <= 3 ? Mode : 0;
-    if (INT* const RendMap = GLevelSeam->ViewFields(First->Actor).RendMap)
-        *RendMap = Mode == 1 || Mode == 2 ? 6 : 5;
+    First->Actor->RendMap = Mode == 1 || Mode == 2 ? 6 : 5;
 }
 
 // The statistics pages, in the order "NEXTPAGE" steps through them.

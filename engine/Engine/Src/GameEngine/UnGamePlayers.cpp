@@ -11,7 +11,6 @@ enum
 {
     CLICK_FirstPress = 8,
     CLICK_FinalRelease = 16,
-    REMOTE_ROLE_SimulatedProxy = 2,
 };
 
 } // namespace
@@ -28,20 +27,22 @@ void MatchViewportsToActors(UClient* Client, ULevel* Level, const FURL& URL, con
             continue;
         FURL TeamURL = URL;
         TeamURL.AddOption(*FString::Printf("Team=%i", i));
-        FString Error;
+        FString Error = "no level";
         APlayerController* const Controller =
-            GLevelSeam->SpawnPlayActor(Level, Viewport, REMOTE_ROLE_SimulatedProxy, TeamURL, Error);
+            Level ? Level->SpawnPlayActor(Viewport, ROLE_SimulatedProxy, TeamURL, Error) : nullptr;
         if (!Controller)
         {
             GError->Logf("%s", *Error);
             return;
         }
-        GLevelSeam->ClearForceFeedback(Controller);
+        Controller->ClearForceFeedback();
         UBaseGUIController* const Menu = Viewport->GUIController;
         if (bMenu && Menu && (!Menu->bActive || GOverrideMainMenu))
         {
             GOverrideMainMenu = 0;
-            GLevelSeam->OpenMenu(Menu, MenuClassName, URL.OptionString(), "MatchingViewport");
+            struct { FString Menu, Options, Param; UBOOL bResult; } Parms = { MenuClassName, URL.OptionString(),
+                                                                             "MatchingViewport", 0 };
+            ObjectEvent(Menu, ENGINE_OpenMenu, &Parms);
         }
     }
 }
@@ -60,7 +61,7 @@ void UGameEngine::MouseDelta(UViewport* Viewport, DWORD ClickFlags, FLOAT DX, FL
         return;
     UViewport* const First = Client->Viewports.Num() ? Client->Viewports(0) : nullptr;
     if ((ClickFlags & CLICK_FirstPress) && First && GLevel && !First->IsFullscreen() &&
-        !GLevelSeam->IsPaused(GLevel) && Viewport && !Viewport->bShowWindowsMouse)
+        !GLevel->IsPaused() && Viewport && !Viewport->bShowWindowsMouse)
         Viewport->SetMouseCapture(1, 1, 1);
     else if ((ClickFlags & CLICK_FinalRelease) && !Client->CaptureMouse && Viewport)
         Viewport->SetMouseCapture(0, 0, 0);

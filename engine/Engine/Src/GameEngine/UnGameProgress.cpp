@@ -23,20 +23,16 @@ void UGameEngine::SetProgress(const TCHAR* CmdStr, const TCHAR* Str1, const TCHA
     if (!Controller)
         return;
     if (Seconds < 0.0f)
-    {
-        FLOAT TimeOut, DefaultTimeOut, LevelTime;
-        GLevelSeam->ProgressTimes(Controller, TimeOut, DefaultTimeOut, LevelTime);
-        Seconds = DefaultTimeOut;
-    }
+        Seconds = Controller->DefaultProgressTimeOut();
     if (CmdStr && *CmdStr)
     {
-        GLevelSeam->ProgressCommand(Controller, CmdStr, Str1 ? Str1 : "", Str2 ? Str2 : "");
+        Controller->eventProgressCommand(CmdStr, Str1 ? Str1 : "", Str2 ? Str2 : "");
         return;
     }
     const FColor White(255, 255, 255, 255);
-    GLevelSeam->SetProgressMessage(Controller, 0, Str1 ? Str1 : "", White);
-    GLevelSeam->SetProgressMessage(Controller, 1, Str2 ? Str2 : "", White);
-    GLevelSeam->SetProgressTime(Controller, Seconds);
+    Controller->eventSetProgressMessage(0, Str1 ? Str1 : "", White);
+    Controller->eventSetProgressMessage(1, Str2 ? Str2 : "", White);
+    Controller->eventSetProgressTime(Seconds);
 }
 
 void UGameEngine::UpdateConnectingMessage()
@@ -44,9 +40,8 @@ void UGameEngine::UpdateConnectingMessage()
     APlayerController* const Controller = FirstController(Client);
     if (!GPendingLevel || !Controller)
         return;
-    FLOAT TimeOut, DefaultTimeOut, LevelTime;
-    GLevelSeam->ProgressTimes(Controller, TimeOut, DefaultTimeOut, LevelTime);
-    if (!(TimeOut < LevelTime))
+    const FLOAT LevelTime = Controller->Level ? Controller->Level->TimeSeconds : 0.0f;
+    if (!(Controller->ProgressTimeOut() < LevelTime))
         return;
     const FURL* const URL = GNetServices->URL(GPendingLevel);
     FString Line1, Line2;

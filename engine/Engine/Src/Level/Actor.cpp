@@ -17,16 +17,23 @@ void AActor::ProcessEvent(UFunction* Function, void* Parms, void* Result)
 
 void AActor::SendEvent(FName Event, void* Parms, UBOOL bProbe)
 {
-    if (bProbe && !IsProbeEnabled(this, Event))
-        return;
-    if (UFunction* const Function = FindFunction(Event))
-        ProcessEvent(Function, Parms);
+    if (!bProbe || IsProbeEnabled(this, Event))
+        ObjectEvent(this, Event, Parms);
 }
 
 void AActor::SendEvent(FName Event, AActor* Other, UBOOL bProbe)
 {
     struct { AActor* Other; } Parms = { Other };
     SendEvent(Event, &Parms, bProbe);
+}
+
+UBOOL ObjectEvent(UObject* Object, FName Event, void* Parms)
+{
+    UFunction* const Function = Object->FindFunction(Event);
+    if (!Function)
+        return 0;
+    Object->ProcessEvent(Function, Parms);
+    return 1;
 }
 
 /*-----------------------------------------------------------------------------

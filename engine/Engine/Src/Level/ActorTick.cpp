@@ -39,7 +39,7 @@ UBOOL AActor::Tick(FLOAT DeltaSeconds, ELevelTick TickType)
     {
         // A remote player's actor runs its physics where that player is.
         APlayerController* const Top = GetTopPlayerController();
-        if ((Top && GLevelGameHooks.IsViewportPlayer && GLevelGameHooks.IsViewportPlayer((AActor*)Top))
+        if ((Top && IsViewportPlayer(Top))
             || Physics == PHYS_Karma)
             TickAuthoritative(DeltaSeconds);
         else

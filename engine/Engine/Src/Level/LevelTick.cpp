@@ -5,7 +5,6 @@
 =============================================================================*/
 #include "EnginePrivate.h"
 
-FLevelGameHooks GLevelGameHooks;
 INT initLoopCounter = 0;
 
 static const FLOAT TICK_MinDelta = 0.0005f;
@@ -19,9 +18,50 @@ static FLOAT ClampDelta(FLOAT DeltaSeconds)
     return DeltaSeconds >= TICK_MaxDelta ? TICK_MaxDelta : DeltaSeconds;
 }
 
-static UBOOL IsViewportPlayer(AActor* Actor)
+/*-----------------------------------------------------------------------------
+    The game engine's viewports, as the frame sees them.
+-----------------------------------------------------------------------------*/
+
+UBOOL IsViewportPlayer(AActor* Actor)
 {
-    return GLevelGameHooks.IsViewportPlayer && GLevelGameHooks.IsViewportPlayer(Actor);
+    APlayerController* const Controller = Actor ? Actor->GetAPlayerController() : nullptr;
+    return Controller && Controller->LocalPlayerController();
+}
+
+// The pawn of the controller of the engine's first viewport, when there is one.
+static AActor* FirstViewportPawn()
+{
+    UClient* const Client = GEngine ? GEngine->Client : nullptr;
+    if (!Client || !Client->Viewports.Num() || !Client->Viewports(0))
+        return nullptr;
+    APlayerController* const Controller = Client->Viewports(0)->Actor;
+    return Controller ? Controller->Pawn : nullptr;
+}
+
+// Split-screen players wanted; one without a viewport manager.
+static INT WantedActiveViewports()
+{
+    return GEngine && GEngine->Client ? GEngine->Client->WantedNumberOfActiveViewports : 1;
+}
+
+// Destroyed actors are freed at once while the game engine has no level of
+// its own loaded (none, or only its entry level), in batches otherwise.
+static UBOOL ForcesCleanup()
+{
+    UGameEngine* const Game = Cast<UGameEngine>(GEngine);
+    return Game && (!Game->GLevel || Game->GLevel == Game->GEntry);
+}
+
+// A paused frame still reads a viewport player's input: the viewport's
+// devices, then the player input object's script event.
+static void ReadPausedInput(APlayerController* Controller, FLOAT DeltaSeconds)
+{
+    Controller->Player->ReadInput(DeltaSeconds);
+    if (Controller->PlayerInput)
+    {
+        struct { FLOAT DeltaTime; } Parms = { DeltaSeconds };
+        ObjectEvent(Controller->PlayerInput, ENGINE_PlayerInput, &Parms);
+    }
 }
 
 /*-----------------------------------------------------------------------------
@@ -72,7 +112,7 @@ void ULevel::TickActorPass(ELevelTick TickType, FLOAT DeltaSeconds, FLOAT RealDe
     if (!bFreezeModeActivated)
         GCollisionServices->KTickLevelNovodex(this, DeltaSeconds);
 
-    AActor* PlayerPawn = GLevelGameHooks.FirstViewportPawn ? GLevelGameHooks.FirstViewportPawn(this) : nullptr;
+    AActor* PlayerPawn = FirstViewportPawn();
     INT PlayerZoneAI = 0, ActivationDistance = 0;
     if (PlayerPawn)
     {
@@ -86,7 +126,7 @@ void ULevel::TickActorPass(ELevelTick TickType, FLOAT DeltaSeconds, FLOAT RealDe
     const UBOOL bNormalPass = !bFreezeModeActivated && !bIsTransitionIn;
     if (bNormalPass && initLoopCounter <= initLoopCounterEnd)
         initLoopCounter++;
-    const INT Wanted = GLevelGameHooks.WantedActiveViewports ? GLevelGameHooks.WantedActiveViewports() : 1;
+    const INT Wanted = WantedActiveViewports();
     const UBOOL bCull = initLoopCounter > initLoopCounterEnd && Wanted == 1;
 
     // Actors spawned during the pass are ticked from NewlySpawned afterwards.
@@ -151,8 +191,7 @@ void ULevel::TickPausedActors(FLOAT DeltaSeconds)
             continue;
         if (IsViewportPlayer(Actor))
         {
-            if (GLevelGameHooks.ReadPausedInput)
-                GLevelGameHooks.ReadPausedInput(Actor, DeltaSeconds);
+            ReadPausedInput(Actor->GetAPlayerController(), DeltaSeconds);
             ZeroInputAxes(Actor);
             Actor->bTicked = Ticked;
         }
@@ -219,5 +258,5 @@ void ULevel::Tick(ELevelTick TickType, FLOAT DeltaSeconds)
     NewlySpawned = nullptr;
     MemMark.Pop();
     EngineMemMark.Pop();
-    CleanupDestroyed(GLevelGameHooks.ForcesCleanup && GLevelGameHooks.ForcesCleanup(this));
+    CleanupDestroyed(ForcesCleanup());
 }

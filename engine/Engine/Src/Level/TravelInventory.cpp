@@ -231,14 +231,3 @@ APlayerController* ULevel::SpawnPlayActor(UPlayer* Player, ENetRole RemoteRole, 
         AcceptInventory(this, Game, Controller, URL, bLoginAddedActors);
     return Controller;
 }
-
-APlayerController* FLevelSeam::SpawnPlayActor(ULevel* Level, UPlayer* Player, INT RemoteRole, const FURL& URL,
-                                              FString& Error)
-{
-    if (!Level)
-    {
-        Error = "no level";
-        return nullptr;
-    }
-    return Level->SpawnPlayActor(Player, (ENetRole)RemoteRole, URL, Error);
-}

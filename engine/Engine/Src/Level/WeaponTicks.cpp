@@ -14,16 +14,6 @@ enum { CLIENT_Start = 0, CLIENT_Ready = 4, CLIENT_Reloading = 5, CLIENT_Idle1 = 
 enum { BUTTON_Fire = 0, BUTTON_Reload = 1 };
 enum { SIGHT_Trace = 0x286, SIGHT_SeenTrace = 0x10286 };
 
-// A script event on any object, dropped when its class has no such function.
-UBOOL ObjectEvent(UObject* Object, FName Event, void* Parms = nullptr)
-{
-    UFunction* const Function = Object->FindFunction(Event);
-    if (!Function)
-        return 0;
-    Object->ProcessEvent(Function, Parms);
-    return 1;
-}
-
 void ModeEvent(AWeapon* Weapon, FName Event, INT Mode)
 {
     struct { BYTE Mode; } Parms = { (BYTE)Mode };

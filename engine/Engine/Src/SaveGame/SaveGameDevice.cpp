@@ -232,8 +232,7 @@ INT USaveGameDevice::ApplyUserConfig(const FString& Text, const FString& IniName
     }
     UViewport* Viewport = SaveGameViewportOf(Engine, Player);
     if (Viewport && Viewport->Actor)
-        if (UObject* Controller = GLevelSeam->ControllerObject(Viewport->Actor))
-            Controller->LoadConfig(1, nullptr, *IniName);
+        Viewport->Actor->LoadConfig(1, nullptr, *IniName);
     return 1;
 }
 

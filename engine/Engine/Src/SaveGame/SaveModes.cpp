@@ -87,7 +87,7 @@ namespace
     void SaveControllerConfig(UEngine* Engine, INT Player, const FString& IniName)
     {
         UViewport* Viewport = SaveGameViewportOf(Engine, Player);
-        UObject* Controller = Viewport && Viewport->Actor ? GLevelSeam->ControllerObject(Viewport->Actor) : nullptr;
+        UObject* Controller = Viewport ? Viewport->Actor : nullptr;
         if (!Controller)
             return;
         if (UFunction* Update = Controller->FindFunction(FName("UpdateConfig", FNAME_Find)))

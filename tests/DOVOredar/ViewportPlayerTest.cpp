@@ -1,0 +1,99 @@
+// The program's own start-up on the built-in content, then its level ticked
+// with a viewport player: the level knows the player for what it is.
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "GCNMain.h"
+#include "Engine.h"
+#include "EngineHooks.h"
+#include "FreshProcess.h"
+#include "os/os_test.h"
+
+namespace fs = std::filesystem;
+
+// The loading screen the engine's start-up opens (the program's start-up step).
+void GCN_StopLogoProcess();
+
+#ifdef ASHGROVE_CONTENTGEN
+
+namespace
+{
+    // Starts the program as its main does, up to the engine on the start map
+    // of a server run: the console, the Core on the disc, the native classes
+    // and the engine of the ini.
+    UGameEngine* StartProgram(const fs::path& Disc)
+    {
+        setenv("ASHGROVE_DISC", Disc.c_str(), 1);
+        setenv("ASHGROVE_FLASH", (Disc.parent_path() / "flash").c_str(), 1);
+        if (chdir(Disc.parent_path().c_str()) != 0)
+            return nullptr;
+        const char* const Args[] = { "ashgrove", "SERVER", "testleve2", "-novideo" };
+        BuildCommandLine(4, Args);
+        // The console's memory as at power-on: the test program's own start took the first arenas.
+        OSArenaPushForTest();
+        InitializeGCN();
+        GIsClient = 1;
+        ParseStartupFlags();
+        appInit(GPackage, CmdLineBuf, &GCNMalloc(), GCNLogDevice(), &Error, &Warn, ChooseFileManager(),
+                FConfigCacheIni::Factory, 1);
+        EngineFillCoreHooks();
+        EngineInstallLevelSeam();
+        RegisterNativeClasses();
+        GIsServer = 1;
+        GIsScriptable = 1;
+        GIsClient = 0;
+        GLazyLoad = 1;
+        UEngine* const Engine = InitEngine();
+        GCN_StopLogoProcess();
+        return Cast<UGameEngine>(Engine);
+    }
+}
+
+// In freeze mode the level ticks only its viewport players (and actors that
+// always tick): a controller played through the console's viewport takes
+// its turn, a controller without a player does not.
+TEST(ViewportPlayer, TheFrozenStartMapTicksItsViewportPlayerOnly)
+{
+    RunInFreshProcess([] {
+        const fs::path Root = fs::temp_directory_path() / ("ashgrove-viewport-" + std::to_string(::getpid()));
+        fs::remove_all(Root);
+        fs::create_directories(Root / "disc");
+        const std::string Generate = "'" ASHGROVE_CONTENTGEN "' '" + (Root / "disc").string() + "' > /dev/null 2>&1";
+        ASSERT_EQ(std::system(Generate.c_str()), 0);
+
+        UGameEngine* const Engine = StartProgram(Root / "disc");
+        ASSERT_NE(Engine, nullptr);
+        ULevel* const Level = Engine->GLevel;
+        ASSERT_NE(Level, nullptr);
+
+        // A local player: a controller in the start map whose player is an
+        // object of the console's viewport class. A server run has no viewport
+        // manager of its own, and a viewport's construction makes its input object, which
+        // needs the key table of script content the built-in content lacks: the
+        // object is allocated without construction, which is all the level reads.
+        auto Find = [](const char* Name) { return (UClass*)UObject::StaticFindObject(UClass::StaticClass(), OUTER_Any, Name); };
+        ASSERT_TRUE(Find("GCNClient") && Find("GCNViewport"));
+        UClient* const Client = ConstructObject<UClient>(Find("GCNClient"));
+        UViewport* const Viewport = (UViewport*)UObject::StaticAllocateObject(Find("GCNViewport"), Client, NAME_None, 0,
+                                                                              nullptr, GError, nullptr, nullptr);
+        APlayerController* const Player = Cast<APlayerController>(Level->SpawnActor(APlayerController::StaticClass()));
+        APlayerController* const Other = Cast<APlayerController>(Level->SpawnActor(APlayerController::StaticClass()));
+        ASSERT_TRUE(Viewport && Player && Other);
+        Player->SetPlayer(Viewport);
+        EXPECT_TRUE(IsViewportPlayer(Player));
+        EXPECT_FALSE(IsViewportPlayer(Other));
+
+        Level->bFreezeModeActivated = 1;
+        GIsRunning = 1;
+        Engine->Tick(0.05f);
+        EXPECT_GT(Player->TimeSinceLastFogChange, 0.0f) << "the viewport player took its turn";
+        EXPECT_EQ(Other->TimeSinceLastFogChange, 0.0f);
+        EXPECT_EQ(Other->bTicked, (DWORD)!Level->Ticked) << "the others only count as ticked";
+        fs::remove_all(Root);
+    });
+}
+
+#endif
