@@ -32,7 +32,7 @@ TEST(SndProject, ActivatesItsSettings)
     _RollOffParam RollOff;
     SND_fn_vGetDefaultRollOff(&RollOff);
     EXPECT_EQ(RollOff.rSaturation, 0x8000);
-    EXPECT_EQ(RollOff.rBackground, -65536);
+    EXPECT_EQ(RollOff.rBackground, SND_ROLLOFF_NONE);
 
     ASSERT_TRUE(SND_fn_bDesInitDataLoadSnd());
     EXPECT_FALSE(SND_fn_bIsProjectInitialised());
