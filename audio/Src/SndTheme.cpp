@@ -97,7 +97,7 @@ bool SND_fn_vConvertResDiskToMemTheme(const _tdstBlockResourceDisk* Disk, _tdstB
         SndReportf(8, "Outro of theme resource 0x%x is not a record of its part list.", Disk->EditorId());
         return false;
     }
-    T->pParts = (_tdstThemePart*)SND_fn_pvMallocSnd(Count * (uint32_t)sizeof(_tdstThemePart));
+    T->pParts = SndNewArray<_tdstThemePart>(Count);
     if (!T->pParts)
         return false;
     const uint8_t* List = (const uint8_t*)Bytes.pExtra + ListAt;

@@ -287,7 +287,7 @@ static bool BuildMarkers(uint32_t Count, uint32_t TableAt, const FSndResourceByt
         return true;
     if (!Bytes.pExtra || TableAt > Bytes.ulExtraSize || Count > (Bytes.ulExtraSize - TableAt) / 8)
         return false;
-    List->pEntries = (_tdstWaveMarkerEntry*)SND_fn_pvMallocSnd(Count * (uint32_t)sizeof(_tdstWaveMarkerEntry));
+    List->pEntries = SndNewArray<_tdstWaveMarkerEntry>(Count);
     if (!List->pEntries)
         return false;
     const uint8_t* Table = (const uint8_t*)Bytes.pExtra + TableAt;
