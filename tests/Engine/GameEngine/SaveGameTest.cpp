@@ -152,6 +152,25 @@ TEST(SaveGame, SlotThreeCopiesTheHubLevelsAndDropsStaleOnes)
     });
 }
 
+// A level whose depth came from a corrupt save copies the hub levels there are
+// and ends at once, instead of trying two billion copies.
+TEST(SaveGame, ADepthPastTheHubLevelsThatExistCopiesThoseThatDo)
+{
+    RunInFreshProcess([] {
+        FSaveWorld W;
+        W.Levels.HubStackLevel = 0x7FFFFFFF;
+        FEngineDisk& Disk = W.World.Disk;
+        Disk.Put("C:Save/Game0.qsa", "hub 0");
+        Disk.Put("C:Save/Game1.qsa", "hub 1");
+        W.Engine->SaveGame(3);
+        EXPECT_GT(Disk.HostSize("C:Save/Save3.qsa"), 0);
+        EXPECT_EQ(Disk.Get("C:Save/Save30.qsa"), "hub 0");
+        EXPECT_EQ(Disk.Get("C:Save/Save31.qsa"), "hub 1");
+        EXPECT_FALSE(Disk.Exists("C:Save/Save32.qsa"));
+        EXPECT_EQ(W.Levels.LevelAction, 0);
+    });
+}
+
 TEST(SaveGame, TwoDigitSlotsWouldCollideWithHubCopiesAndAreRefused)
 {
     RunInFreshProcess([] {
