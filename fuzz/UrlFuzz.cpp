@@ -4,7 +4,7 @@
 // overrun or hang. The first byte chooses: even, text; odd, stored bytes.
 #include "FuzzSupport.h"
 #include "ByteArchive.h"
-#include "Url.h"
+#include "UrlDefaults.h"
 
 std::vector<std::string> FuzzSeeds()
 {
@@ -29,12 +29,7 @@ std::vector<std::string> FuzzSeeds()
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzStartQuiet();
-    FURL::DefaultProtocol = "game";
-    FURL::DefaultMap = "Entry.qnr";
-    FURL::DefaultLocalMap = "Start.qnr";
-    FURL::DefaultMapExt = "qnr";
-    FURL::DefaultSaveExt = "qsa";
-    FURL::DefaultPort = 7777;
+    SetTestUrlDefaults();
     FuzzWriteSeedsIfAsked();
     return 0;
 }
