@@ -57,17 +57,22 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
     GPeer->SendPacket(std::vector<uint8_t>(Data, Data + std::min<size_t>(Size, FIO_BufferSize)));
-    // A carriage return first ends any text the packet left open.
+    // A carriage return first ends any text the packet left open. Text that
+    // finds the console's line buffer full is lost: the line is sent again
+    // once the lines before it have been taken.
     const std::string Token = "sync" + std::to_string(++GSync);
-    GPeer->SendLine("\r" + Token + "\r");
     char Line[FIO_TtySize];
     bool bSynced = false;
-    for (int Wait = 0; Wait < 20000 && !bSynced; Wait++)
+    for (int Attempt = 0; Attempt < 4 && !bSynced; Attempt++)
     {
-        if (TTYGets(Line))
-            bSynced = Token == Line;
-        else
-            usleep(50);
+        GPeer->SendLine("\r" + Token + "\r");
+        for (int Wait = 0; Wait < 5000 && !bSynced; Wait++)
+        {
+            if (TTYGets(Line))
+                bSynced = Token == Line;
+            else
+                usleep(50);
+        }
     }
     if (!bSynced)
         std::abort();                               // the console text stopped arriving
