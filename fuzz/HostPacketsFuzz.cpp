@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "FuzzSupport.h"
 #include "HostChannel.h"
@@ -44,9 +45,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     FuzzStartQuiet();
     FuzzWriteSeedsIfAsked();
     OSTestSetReportHook([](const char*) {});
-    char Root[] = "/tmp/hostfuzz-XXXXXX";
+    static char Root[] = "/tmp/hostfuzz-XXXXXX";
     if (!mkdtemp(Root))
         std::abort();
+    std::atexit([] { std::error_code Ignored; std::filesystem::remove_all(Root, Ignored); });
     GPeer = new HIO2HostPeer(Root);
     HIO2TestAttachPeer(*GPeer);
     if (!FIOInit())

@@ -51,6 +51,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     FuzzWriteSeedsIfAsked();
     GRoot = std::filesystem::temp_directory_path() / ("moviefuzz-" + std::to_string(getpid()));
     std::filesystem::create_directories(GRoot);
+    std::atexit([] { std::error_code Ignored; std::filesystem::remove_all(GRoot, Ignored); });
     THPPlayerSetReadHook(ReadMovie);
     THPPlayerInit(0);
     return 0;
