@@ -36,6 +36,8 @@ struct _tdstSampleVoice
 };
 
 enum { SND_SAMPLE_VOICES = 32 };
+// Every hardware stream holds a DSP voice of its own: no more than the DSP has.
+enum { SND_MAX_HW_STREAM_VOICES = 64 };
 
 extern _tdstSampleVoice  g_stVoicesArray[SND_SAMPLE_VOICES];
 extern _tdstSampleVoice* g_stHWToolVoicesArray;

@@ -14,6 +14,10 @@
 
 struct _SND_tdstVectorFloat { float x, y, z; };
 
+// Raw field values with a meaning of their own (not 16.16 distances).
+inline constexpr SndReal SND_ROLLOFF_NONE = -1;      // the distance is not used
+inline constexpr SndReal SND_ROLLOFF_DEFAULT = -2;   // take the default roll-off's field
+
 struct _RollOffParam
 {
     SndReal rSaturation;          // closer: full level

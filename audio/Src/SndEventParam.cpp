@@ -13,8 +13,6 @@ using namespace SND_Sound3d_PrivateMethods;
 _MultiLayerParam gs_stMLParam = {};
 static int32_t gs_bDopplerActive = 1;
 
-static const SndReal ROLLOFF_NONE = -65536;      // -1.0: the distance is not used
-static const SndReal ROLLOFF_DEFAULT = -2;       // raw -2: the default's field
 static const SndReal UNITY = 0x10000;
 
 static SndReal Fixed(float Value) { return SND_fn_rFloatToReal((double)Value * 65536.0); }
@@ -60,10 +58,10 @@ static void TakeDefaults(_RollOffParam& R)
 {
     _RollOffParam D;
     SND_fn_vGetDefaultRollOff(&D);
-    if (R.rSaturation == ROLLOFF_DEFAULT) R.rSaturation = D.rSaturation;
-    if (R.rBackground == ROLLOFF_DEFAULT) R.rBackground = D.rBackground;
-    if (R.rLinearTransition == ROLLOFF_DEFAULT) R.rLinearTransition = D.rLinearTransition;
-    if (R.rInaudible == ROLLOFF_DEFAULT) R.rInaudible = D.rInaudible;
+    if (R.rSaturation == SND_ROLLOFF_DEFAULT) R.rSaturation = D.rSaturation;
+    if (R.rBackground == SND_ROLLOFF_DEFAULT) R.rBackground = D.rBackground;
+    if (R.rLinearTransition == SND_ROLLOFF_DEFAULT) R.rLinearTransition = D.rLinearTransition;
+    if (R.rInaudible == SND_ROLLOFF_DEFAULT) R.rInaudible = D.rInaudible;
 }
 
 void ConvertPublicToPrivateRollOffParam(const _SND_tdstRollOffParam& P, _RollOffParam& R)
@@ -72,10 +70,10 @@ void ConvertPublicToPrivateRollOffParam(const _SND_tdstRollOffParam& P, _RollOff
     if (!fn_bCheckRollOffValidity(P, Message))
         SND_fn_vDisplayError(8, Message);
     R.rSaturation = P.fSaturation == -1.0f ? 0 : Fixed(P.fSaturation);
-    R.rBackground = P.fBackground == -1.0f ? ROLLOFF_NONE : Fixed(P.fBackground);
+    R.rBackground = P.fBackground == -1.0f ? SND_ROLLOFF_NONE : Fixed(P.fBackground);
     if (P.fLinearTransition == -1.0f || P.fInaudible == -1.0f || P.fInaudible <= P.fLinearTransition ||
         P.fLinearTransition <= P.fSaturation)
-        R.rLinearTransition = R.rInaudible = ROLLOFF_NONE;
+        R.rLinearTransition = R.rInaudible = SND_ROLLOFF_NONE;
     else
     {
         R.rLinearTransition = Fixed(P.fLinearTransition);
@@ -93,9 +91,9 @@ void SND_fn_vSetDefaultSoundRollOff(const _SND_tdstRollOffParam* P)
         SND_fn_vDisplayError(8, "");
         return;
     }
-    _RollOffParam R = { Fixed(P->fSaturation), P->fBackground == -1.0f ? ROLLOFF_NONE : Fixed(P->fBackground),
-                        P->fLinearTransition == -1.0f ? ROLLOFF_NONE : Fixed(P->fLinearTransition),
-                        P->fInaudible == -1.0f ? ROLLOFF_NONE : Fixed(P->fInaudible) };
+    _RollOffParam R = { Fixed(P->fSaturation), P->fBackground == -1.0f ? SND_ROLLOFF_NONE : Fixed(P->fBackground),
+                        P->fLinearTransition == -1.0f ? SND_ROLLOFF_NONE : Fixed(P->fLinearTransition),
+                        P->fInaudible == -1.0f ? SND_ROLLOFF_NONE : Fixed(P->fInaudible) };
     SND_fn_vSetDefaultRollOffSnd(&R);
 }
 
@@ -116,8 +114,8 @@ static void ClearMTRollOffs(_SoundParam* P, SndReal Value)
 void GetDynamicRollOff(void* Object, void* Type, _SoundParam* P)
 {
     P->ulFlags &= ~(uint32_t)SND_PARAM_ROLLOFF;
-    ClearMTRollOffs(P, ROLLOFF_NONE);
-    P->stRollOff = { ROLLOFF_DEFAULT, ROLLOFF_DEFAULT, ROLLOFF_DEFAULT, ROLLOFF_DEFAULT };
+    ClearMTRollOffs(P, SND_ROLLOFF_NONE);
+    P->stRollOff = { SND_ROLLOFF_DEFAULT, SND_ROLLOFF_DEFAULT, SND_ROLLOFF_DEFAULT, SND_ROLLOFF_DEFAULT };
     const CTypeObjectInfos* Info = SND_fn_pstGetType(Type);
     _SND_tdstRollOffParam Public = { -1.0f, -1.0f, -1.0f, -1.0f };
     if (Info && Info->pfnRollOff && Info->pfnRollOff(Object, &Public))
@@ -147,12 +145,12 @@ void GetStaticRolloff(_SND_tdstBlockEvent* Event, _SoundParam* P)
     {
         _RollOffParam& R = P->astMTRollOff[I].stRollOff;
         for (SndReal* F : { &R.rSaturation, &R.rBackground, &R.rLinearTransition, &R.rInaudible })
-            if (*F == ROLLOFF_NONE)
-                *F = ROLLOFF_DEFAULT;
+            if (*F == SND_ROLLOFF_NONE)
+                *F = SND_ROLLOFF_DEFAULT;
     }
     _RollOffParam R;
-    if (!EventRollOff(Event, &R) || (R.rSaturation == ROLLOFF_DEFAULT && R.rBackground == ROLLOFF_DEFAULT &&
-                                     R.rLinearTransition == ROLLOFF_DEFAULT && R.rInaudible == ROLLOFF_DEFAULT))
+    if (!EventRollOff(Event, &R) || (R.rSaturation == SND_ROLLOFF_DEFAULT && R.rBackground == SND_ROLLOFF_DEFAULT &&
+                                     R.rLinearTransition == SND_ROLLOFF_DEFAULT && R.rInaudible == SND_ROLLOFF_DEFAULT))
         return;
     TakeDefaults(R);
     P->stRollOff = R;

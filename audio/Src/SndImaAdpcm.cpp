@@ -113,11 +113,14 @@ private:
     }
 
     uint32_t EditorId() const { return m_oResource.Get() ? m_oResource->ulEditorId : 0; }
+    // One whole frame of the sample: every channel of a stereo frame gets it.
     bool Emit(_SND_tdstToolBufferSample* Buffer, uint32_t* Count, int16_t Sample)
     {
         if (*Count >= Buffer->ulFrames)
             return false;
-        Buffer->psData[(*Count)++] = Sample;
+        for (uint32_t C = 0; C < m_ulChannels; C++)
+            Buffer->psData[*Count * m_ulChannels + C] = Sample;
+        ++*Count;
         return true;
     }
     bool ReadHeader(uint32_t Got);

@@ -14,7 +14,7 @@ struct FMicro
 static struct { FMicro* pFirst; FMicro* pLast; int32_t lCount; } gs_stMicrosSxd = { nullptr, nullptr, 0 };
 static int32_t g_iNbMicrosSxd = 0;
 static bool gs_bWarnedNoMicro = false;
-static _RollOffParam SpeakerRolloff = { 0xC0000, -65536, 0xC0001, 0xC0002 };
+static _RollOffParam SpeakerRolloff = { 0xC0000, SND_ROLLOFF_NONE, 0xC0001, 0xC0002 };
 static SndChannelCountHook GChannelCount = nullptr;
 static const SndReal VOLUME_FLOOR = (SndReal)0xFFA00000;
 
@@ -25,7 +25,7 @@ int32_t SND_fn_eInitSxdMic(_SND_tdstInitStruct*)
     while (gs_stMicrosSxd.pFirst)
         SND_fn_vDestroyMicroSxdMic(gs_stMicrosSxd.pFirst);
     g_iNbMicrosSxd = 0;
-    SpeakerRolloff = { 0xC0000, -65536, 0xC0001, 0xC0002 };
+    SpeakerRolloff = { 0xC0000, SND_ROLLOFF_NONE, 0xC0001, 0xC0002 };
     return 1;
 }
 

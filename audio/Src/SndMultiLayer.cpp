@@ -159,7 +159,7 @@ void SND_fn_vStopMultiLayer(void* Handle)
 static _tdstMultiLayerPlay* NewPlay(const _tduRefRes& Res, uint32_t Count, int32_t Priority)
 {
     _tdstMultiLayerPlay* Play = (_tdstMultiLayerPlay*)SND_fn_pvMallocSnd(sizeof(_tdstMultiLayerPlay));
-    intptr_t* Handles = (intptr_t*)SND_fn_pvMallocSnd(Count * (uint32_t)sizeof(intptr_t));
+    intptr_t* Handles = SndNewArray<intptr_t>(Count);
     if (!Play || !Handles)
     {
         SND_fn_vFreeSnd(Play);

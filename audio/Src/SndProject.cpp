@@ -120,6 +120,11 @@ static bool SND_IsProjectDescValid(const _tdstProjectDesc& D)
         SND_fn_vDisplayError(13, "ERROR: Obsolete project file; HURAL's name length and project's name length doesn't match.");
         return false;
     }
+    if (D.ulMaxHWStreams > SND_MAX_HW_STREAM_VOICES)
+    {
+        SND_fn_vDisplayError(13, "ERROR: The project asks for more hardware streams than the DSP has voices.");
+        return false;
+    }
     if (D.bLocalised && !*SND_fn_csGetCurrentLangDirectory())
     {
         SND_fn_vDisplayError(13, "ERROR: This project is localised and you have not set any language.");
@@ -622,7 +627,7 @@ static bool ResolveEventList(_SND_tdstBlockEvent* Event, const void* Extra, uint
     const uint8_t* List = ExtraList(Extra, ExtraSize, Event->Word(8), Count, 4);
     if (!List)
         return true;
-    Event->ppEvents = (_SND_tdstBlockEvent**)SND_fn_pvMallocSnd(Count * (uint32_t)sizeof(void*));
+    Event->ppEvents = SndNewArray<_SND_tdstBlockEvent*>(Count);
     if (!Event->ppEvents)
         return false;
     for (uint32_t I = 0; I < Count; I++)

@@ -254,7 +254,7 @@ template<class TElement> static bool LoadElements(const _tdstBlockResourceDisk* 
         return SndRefuseResource(Disk, "its list lies outside the bank's data");
     if (Count == 0)
         return true;
-    TElement* Elements = (TElement*)SND_fn_pvMallocSnd(Count * (uint32_t)sizeof(TElement));
+    TElement* Elements = SndNewArray<TElement>(Count);
     if (!Elements)
         return false;
     for (uint32_t I = 0; I < Count; I++)

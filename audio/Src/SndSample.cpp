@@ -66,6 +66,8 @@ bool SND_fn_bLoadResBinarySample(const _tdstBlockResourceDisk* Disk, _tdstBlockR
         return false;
     const uint8_t* Base = (const uint8_t*)Bytes.pData;
     const uint32_t Start = OSCachedToPhysical(Base + DataAt);
+    if (!Start)
+        return false;                               // not addressable by the DSP
     uint32_t RightStart = (Start + DataSize / 2) * 2;
     if (RightStart & 0xE)
         RightStart = (RightStart + 15) & ~15u;

@@ -17,6 +17,8 @@
 #include <chrono>
 #include <thread>
 
+static_assert((uint32_t)SND_MAX_HW_STREAM_VOICES == (uint32_t)AX_MAX_VOICES, "one DSP voice per hardware stream");
+
 namespace
 {
 const uint32_t SILENCE_BYTES = 0x500;
@@ -119,6 +121,12 @@ bool fn_v_initStreamBuffer()
     if (!gs_pvStreamAram)
         return false;
     g_vpARAMStreamBufferL = OSCachedToPhysical(gs_pvStreamAram);
+    if (!g_vpARAMStreamBufferL)
+    {
+        SND_fn_vAramFree(gs_pvStreamAram);      // not addressable by the DSP
+        gs_pvStreamAram = nullptr;
+        return false;
+    }
     g_vpARAMStreamBufferR = g_vpARAMStreamBufferL + RING_BYTES;
     gs_bWritePosSet = false;
     fn_v_allocateVoicesStreamBuffer();
@@ -308,7 +316,10 @@ int32_t SND_fn_eInitSample()
     gs_pvAramBuffer = AllocZeroedAram(SILENCE_BYTES);
     if (!gs_pvAramBuffer)
         return 0;
-    SND_fn_vSetSilencePhys(OSCachedToPhysical(gs_pvAramBuffer));
+    const uint32_t Silence = OSCachedToPhysical(gs_pvAramBuffer);
+    if (!Silence)
+        return 0;
+    SND_fn_vSetSilencePhys(Silence);
     AXRegisterCallback(SND_fn_vAudioFrameCallback);
     if (!fn_v_initStreamBuffer())
         return 0;
@@ -395,22 +406,24 @@ const AXFX_REVERBHI* SND_fn_pGetReverbParam() { return g_bReverbInUse ? &g_rev_p
 void InitHWStreamToolBuffer()
 {
     FreeHWToolVoices();
-    const uint32_t N = SND_fn_ulGetMaxNbHWStreams();
+    uint32_t N = SND_fn_ulGetMaxNbHWStreams();
     if (N == 0)
         return;
-    _tdstSampleVoice* Array = (_tdstSampleVoice*)SND_fn_pvMallocSnd(N * sizeof(_tdstSampleVoice));
-    void** Rings = (void**)SND_fn_pvMallocSnd(N * sizeof(void*));
-    void* Staging = SND_fn_pvMallocSnd(HW_RING_BYTES + 0x20);
+    if (N > SND_MAX_HW_STREAM_VOICES)
+    {
+        SndReportf(10, "%u hardware streams asked; the DSP has voices for %u.", N, (uint32_t)SND_MAX_HW_STREAM_VOICES);
+        N = SND_MAX_HW_STREAM_VOICES;
+    }
+    _tdstSampleVoice* Array = SndNewArray<_tdstSampleVoice>(N);
+    void** Rings = SndNewArray<void*>(N, nullptr);
+    uint8_t* Staging = SndNewArray<uint8_t>(HW_RING_BYTES + 0x20);
     if (!Array || !Rings || !Staging)
     {
-        SND_fn_vFreeSnd(Array);
-        SND_fn_vFreeSnd(Rings);
-        SND_fn_vFreeSnd(Staging);
+        SndFreeArray(Array);
+        SndFreeArray(Rings);
+        SndFreeArray(Staging);
         return;
     }
-    memset(Array, 0, N * sizeof(_tdstSampleVoice));
-    memset(Rings, 0, N * sizeof(void*));
-    memset(Staging, 0, HW_RING_BYTES + 0x20);
     g_stHWToolVoicesArray = Array;
     gs_ppvHWRingAram = Rings;
     gs_pvHWStaging = Staging;
@@ -420,9 +433,19 @@ void InitHWStreamToolBuffer()
         Rings[I] = SND_fn_pvAramAlloc(HW_RING_BYTES + 0x20);
         if (!Rings[I])
             continue;
-        const uint32_t Ring = (OSCachedToPhysical(Rings[I]) + 31) & ~31u;
+        // A ring the DSP cannot address is given back: its record stays
+        // without a ring and is never handed out.
+        const uint32_t Physical = OSCachedToPhysical(Rings[I]);
+        const uint32_t Ring = (Physical + 31) & ~31u;
+        void* const Host = Physical ? OSPhysicalToCached(Ring) : nullptr;
+        if (!Host)
+        {
+            SND_fn_vAramFree(Rings[I]);
+            Rings[I] = nullptr;
+            continue;
+        }
         Array[I].ulAddressHigh = Ring;
-        memset(OSPhysicalToCached(Ring), 0, HW_RING_BYTES);
+        memset(Host, 0, HW_RING_BYTES);
     }
 }
 

@@ -181,7 +181,7 @@ bool SND_fn_bLoadResBinarySeq(const _tdstBlockResourceDisk* Disk, _tdstBlockReso
         return SndRefuseResource(Disk, "its list lies outside the bank's data");
     if (S->ulCount == 0)
         return true;
-    S->ppElements = (_tdstBlockResourceMem**)SND_fn_pvMallocSnd(S->ulCount * (uint32_t)sizeof(void*));
+    S->ppElements = SndNewArray<_tdstBlockResourceMem*>(S->ulCount);
     if (!S->ppElements)
         return false;
     for (uint32_t I = 0; I < S->ulCount; I++)

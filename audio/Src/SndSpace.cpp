@@ -5,8 +5,6 @@
 
 #include <cmath>
 
-static const SndReal REAL_NONE = -65536;            // -1: the distance is not used
-static const SndReal REAL_DEFAULT = -2;             // raw -2: take the default's field
 static const SndReal DEFAULT_SATURATION = 0x8000;   // 0.5
 static const SndReal SILENCE = (SndReal)0xFFA00000;
 
@@ -16,7 +14,7 @@ static const SndReal g_rCoefB[4] = { -2813550, -2813553, -2813545, -2813552 };
 static const SndReal g_rCoefLinA = -2278;
 static const SndReal g_rCoefLinB = -2573395;
 
-static _RollOffParam gs_stDefaultRollOff = { DEFAULT_SATURATION, REAL_NONE, REAL_NONE, REAL_NONE };
+static _RollOffParam gs_stDefaultRollOff = { DEFAULT_SATURATION, SND_ROLLOFF_NONE, SND_ROLLOFF_NONE, SND_ROLLOFF_NONE };
 static int32_t gs_lSoundSpeed = 0;
 
 struct FSpaceTables
@@ -61,12 +59,12 @@ void SND_fn_vSetDefaultRollOff(const _RollOffParam* RollOff)
     if (!RollOff)
         return;
     _RollOffParam New = *RollOff;
-    if (New.rSaturation == REAL_DEFAULT) New.rSaturation = DEFAULT_SATURATION;
-    if (New.rBackground == REAL_DEFAULT) New.rBackground = REAL_NONE;
-    if (New.rLinearTransition == REAL_DEFAULT) New.rLinearTransition = REAL_NONE;
-    if (New.rInaudible == REAL_DEFAULT) New.rInaudible = REAL_NONE;
-    if (New.rBackground != REAL_NONE && New.rBackground < New.rSaturation)
-        New.rBackground = REAL_NONE;
+    if (New.rSaturation == SND_ROLLOFF_DEFAULT) New.rSaturation = DEFAULT_SATURATION;
+    if (New.rBackground == SND_ROLLOFF_DEFAULT) New.rBackground = SND_ROLLOFF_NONE;
+    if (New.rLinearTransition == SND_ROLLOFF_DEFAULT) New.rLinearTransition = SND_ROLLOFF_NONE;
+    if (New.rInaudible == SND_ROLLOFF_DEFAULT) New.rInaudible = SND_ROLLOFF_NONE;
+    if (New.rBackground != SND_ROLLOFF_NONE && New.rBackground < New.rSaturation)
+        New.rBackground = SND_ROLLOFF_NONE;
     gs_stDefaultRollOff = New;
 }
 
@@ -106,16 +104,16 @@ SndReal SND_fn_rDistanceToVolume(float Distance)
 SndReal SND_fn_rDistanceToVolumeEx(float Distance, const _RollOffParam* Given)
 {
     _RollOffParam R = Given ? *Given : gs_stDefaultRollOff;
-    if (R.rSaturation == REAL_DEFAULT) R.rSaturation = gs_stDefaultRollOff.rSaturation;
-    if (R.rBackground == REAL_DEFAULT) R.rBackground = gs_stDefaultRollOff.rBackground;
-    if (R.rLinearTransition == REAL_DEFAULT) R.rLinearTransition = gs_stDefaultRollOff.rLinearTransition;
-    if (R.rInaudible == REAL_DEFAULT) R.rInaudible = gs_stDefaultRollOff.rInaudible;
+    if (R.rSaturation == SND_ROLLOFF_DEFAULT) R.rSaturation = gs_stDefaultRollOff.rSaturation;
+    if (R.rBackground == SND_ROLLOFF_DEFAULT) R.rBackground = gs_stDefaultRollOff.rBackground;
+    if (R.rLinearTransition == SND_ROLLOFF_DEFAULT) R.rLinearTransition = gs_stDefaultRollOff.rLinearTransition;
+    if (R.rInaudible == SND_ROLLOFF_DEFAULT) R.rInaudible = gs_stDefaultRollOff.rInaudible;
     SndReal D = SND_fn_rFloatToReal((double)Distance * 65536.0);
-    if (R.rBackground != REAL_NONE && D > R.rBackground)
+    if (R.rBackground != SND_ROLLOFF_NONE && D > R.rBackground)
         D = R.rBackground;
     if (D < R.rSaturation)
         return 0;
-    if (R.rLinearTransition == REAL_NONE || R.rInaudible == REAL_NONE || D < R.rLinearTransition)
+    if (R.rLinearTransition == SND_ROLLOFF_NONE || R.rInaudible == SND_ROLLOFF_NONE || D < R.rLinearTransition)
         return fn_rDist2Vol(D, R.rSaturation);
     if (D >= R.rInaudible)
         return SILENCE;

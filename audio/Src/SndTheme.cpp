@@ -97,7 +97,7 @@ bool SND_fn_vConvertResDiskToMemTheme(const _tdstBlockResourceDisk* Disk, _tdstB
         SndReportf(8, "Outro of theme resource 0x%x is not a record of its part list.", Disk->EditorId());
         return false;
     }
-    T->pParts = (_tdstThemePart*)SND_fn_pvMallocSnd(Count * (uint32_t)sizeof(_tdstThemePart));
+    T->pParts = SndNewArray<_tdstThemePart>(Count);
     if (!T->pParts)
         return false;
     const uint8_t* List = (const uint8_t*)Bytes.pExtra + ListAt;
@@ -170,6 +170,9 @@ CTheme::CTheme(const _tduRefRes& Theme) : m_oTheme(Theme)
     bool Ok = true;
     for (uint32_t Pass = 0; Ok && Pass < Passes; Pass++)
     {
+        // Every pass after the first walks the same records: once one adds
+        // no part (records repeated zero times, or not loaded), none will.
+        const uint32_t Before = m_ulCount;
         uint32_t R = Pass == 0 ? 0 : T->ulLoopStart;
         while (Ok && R < Count)
         {
@@ -197,6 +200,8 @@ CTheme::CTheme(const _tduRefRes& Theme) : m_oTheme(Theme)
             }
             R++;
         }
+        if (m_ulCount == Before)
+            break;
     }
     if (Ok && T->pOutro)
     {

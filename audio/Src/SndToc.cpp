@@ -147,7 +147,7 @@ void SND_fn_vDesInitSndToc()
 // Copies one bucket's entries from the stored block; names are cut to their field.
 static bool CopyBucket(FTocBucket& Bucket, const uint8_t* Stored, uint32_t Count)
 {
-    Bucket.pstEntries = (_tdstSndTocEntry*)SND_fn_pvMallocSnd(Count * (uint32_t)sizeof(_tdstSndTocEntry));
+    Bucket.pstEntries = SndNewArray<_tdstSndTocEntry>(Count);
     if (!Bucket.pstEntries)
         return false;
     for (uint32_t E = 0; E < Count; E++)

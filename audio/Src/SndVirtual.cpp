@@ -127,7 +127,7 @@ intptr_t CVirtualPlayer::Add(const _tduRefRes& Res, void* Owner, uint32_t Output
     Voice->oResource = Res;
     Voice->ulNeeded = SND_fn_ulGetNbHWVoiceSxd(Res);
     Voice->ulNbOutputs = Outputs;
-    Voice->pParams = (_SoundParam*)SND_fn_pvMallocSnd(Outputs * (uint32_t)sizeof(_SoundParam));
+    Voice->pParams = SndNewArray<_SoundParam>(Outputs);
     if (!Voice->pParams)
     {
         DelVirtualVoice(Voice);

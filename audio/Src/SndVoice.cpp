@@ -265,8 +265,8 @@ VOICE* SndManager::CreateVoice(const _tduRefRes& Res, const _SoundParam* Param)
         bool Known = false;
         T.ulKind = KindOfToolVoice(*this, Res, &Known);
         T.ulNbOutputs = Res->GetNbPathOutput();
-        T.pOutputs = (_tdstToolVoiceOutput*)SND_fn_pvMallocSnd(T.ulNbOutputs * (uint32_t)sizeof(_tdstToolVoiceOutput));
-        T.pOcclusion = (_tdstSWOccObst*)SND_fn_pvMallocSnd(T.ulNbOutputs * (uint32_t)sizeof(_tdstSWOccObst));
+        T.pOutputs = SndNewArray<_tdstToolVoiceOutput>(T.ulNbOutputs);
+        T.pOcclusion = SndNewArray<_tdstSWOccObst>(T.ulNbOutputs);
         if (!Known || !T.pOutputs || !T.pOcclusion)
         {
             FreeVoiceRecord(Voice);
@@ -293,7 +293,7 @@ VOICE* SndManager::CreateVoice(const _tduRefRes& Res, const _SoundParam* Param)
 
 _SoundParam* SndManager::AllocateSoundParamForEachPathOutput(const _SoundParam* Param, const _tduRefRes& Res, uint32_t Outputs)
 {
-    _SoundParam* All = (_SoundParam*)SND_fn_pvMallocSnd(Outputs * (uint32_t)sizeof(_SoundParam));
+    _SoundParam* All = SndNewArray<_SoundParam>(Outputs);
     if (!All)
         return nullptr;
     for (uint32_t I = 0; I < Outputs; I++)
@@ -304,7 +304,7 @@ _SoundParam* SndManager::AllocateSoundParamForEachPathOutput(const _SoundParam* 
 bool SndManager::GatherHWParams(VOICE* Voice, const _SoundParam* All, _SoundParam** Out)
 {
     const _tdstToolVoice& T = Voice->stToolVoice;
-    *Out = (_SoundParam*)SND_fn_pvMallocSnd(T.ulNbHWOutputs * (uint32_t)sizeof(_SoundParam));
+    *Out = SndNewArray<_SoundParam>(T.ulNbHWOutputs);
     if (!*Out)
         return false;
     uint32_t Next = 0;
@@ -401,8 +401,8 @@ bool SndManager::CreateToolVoice(VOICE* Voice, const _tduRefRes& Res, _SoundPara
 {
     _tdstToolVoice& T = Voice->stToolVoice;
     const uint32_t N = T.ulNbOutputs;
-    _SND_tdstToolFormat* Formats = (_SND_tdstToolFormat*)SND_fn_pvMallocSnd(N * (uint32_t)sizeof(_SND_tdstToolFormat));
-    _SoundParam* Copies = (_SoundParam*)SND_fn_pvMallocSnd(N * (uint32_t)sizeof(_SoundParam));
+    _SND_tdstToolFormat* Formats = SndNewArray<_SND_tdstToolFormat>(N);
+    _SoundParam* Copies = SndNewArray<_SoundParam>(N);
     bool Ok = Formats && Copies;
     if (Ok)
     {
@@ -497,7 +497,7 @@ bool SndManager::CreateThemeVoice(VOICE* Voice, const _tduRefRes&, const _tduRef
     _tdstToolVoice& T = Voice->stToolVoice;
     if (T.ulKind != TOOLVOICE_THEME)
         return false;
-    _SND_tdstToolFormat* Formats = (_SND_tdstToolFormat*)SND_fn_pvMallocSnd(T.ulNbOutputs * (uint32_t)sizeof(_SND_tdstToolFormat));
+    _SND_tdstToolFormat* Formats = SndNewArray<_SND_tdstToolFormat>(T.ulNbOutputs);
     if (!Formats)
         return false;
     // The parts give the formats of hardware outputs; the theme has none of its own.
@@ -800,7 +800,7 @@ bool SndManager::SetParam(void* Handle, _SoundParam* Param, const HURALFXCHAININ
         _SoundParam* HW = nullptr;
         if (T.ulNbHWOutputs > 0)
         {
-            HW = (_SoundParam*)SND_fn_pvMallocSnd(T.ulNbHWOutputs * (uint32_t)sizeof(_SoundParam));
+            HW = SndNewArray<_SoundParam>(T.ulNbHWOutputs);
             if (!HW)
             {
                 SND_fn_vDisplayError(0, "");
@@ -838,7 +838,7 @@ void SndManager::UpdateTrackVolumes(SndReal Volume, int32_t Track, int32_t Chann
         return;
     if (Track >= Record->lCount)
     {
-        SndReal* Grown = (SndReal*)SND_fn_pvMallocSnd((uint32_t)(Track + 1) * (uint32_t)sizeof(SndReal));
+        SndReal* Grown = SndNewArray<SndReal>((uint32_t)Track + 1);
         if (!Grown)
             return;
         for (int32_t I = 0; I <= Track; I++)

@@ -190,7 +190,7 @@ enum { TRACK_SPEAKER = 0, TRACK_USER_BUS = 1, TRACK_OBJECT = 2, TRACK_PLAIN = 3,
 
 static void TrackRollOff(const _SoundParam* Param, uint32_t Output, uint32_t Mode, _RollOffParam* Out)
 {
-    _RollOffParam R = { -65536, -65536, -65536, -65536 };
+    _RollOffParam R = { SND_ROLLOFF_NONE, SND_ROLLOFF_NONE, SND_ROLLOFF_NONE, SND_ROLLOFF_NONE };
     for (int32_t I = 0; I < Param->lNbMTRollOffs && I < SND_MAX_MT_TRACKS; I++)
         if (Param->astMTRollOff[I].lTrack == (int32_t)Output)
         {
@@ -202,7 +202,7 @@ static void TrackRollOff(const _SoundParam* Param, uint32_t Output, uint32_t Mod
     SndReal* const Fields[] = { &R.rSaturation, &R.rBackground, &R.rLinearTransition, &R.rInaudible };
     const SndReal Defaults[] = { Default.rSaturation, Default.rBackground, Default.rLinearTransition, Default.rInaudible };
     for (int I = 0; I < 4; I++)
-        if (*Fields[I] == -2)
+        if (*Fields[I] == SND_ROLLOFF_DEFAULT)
             *Fields[I] = Defaults[I];
     if (Mode == TRACK_SPEAKER)
         R = *SND_GetSpeakerRolloff();
@@ -287,7 +287,7 @@ static bool BuildMarkers(uint32_t Count, uint32_t TableAt, const FSndResourceByt
         return true;
     if (!Bytes.pExtra || TableAt > Bytes.ulExtraSize || Count > (Bytes.ulExtraSize - TableAt) / 8)
         return false;
-    List->pEntries = (_tdstWaveMarkerEntry*)SND_fn_pvMallocSnd(Count * (uint32_t)sizeof(_tdstWaveMarkerEntry));
+    List->pEntries = SndNewArray<_tdstWaveMarkerEntry>(Count);
     if (!List->pEntries)
         return false;
     const uint8_t* Table = (const uint8_t*)Bytes.pExtra + TableAt;

@@ -91,7 +91,8 @@ namespace
             if (Frame.Kind == hio2link::FRAME_Write)
             {
                 std::lock_guard<std::mutex> Guard(State.Lock);
-                std::memcpy(State.Memory + Frame.Value, Frame.Payload.data(), Frame.Payload.size());
+                if (!Frame.Payload.empty())     // an empty write has no bytes to copy
+                    std::memcpy(State.Memory + Frame.Value, Frame.Payload.data(), Frame.Payload.size());
                 continue;
             }
             {

@@ -95,12 +95,12 @@ TEST(Snd3D, RollOffsAreCheckedAndConverted)
 {
     F3DHost Host;
     struct { _SND_tdstRollOffParam In; _RollOffParam Out; const char* Message; } Cases[] = {
-        { { 10, -1, 20, 50 }, { 10 << 16, -65536, 20 << 16, 50 << 16 }, nullptr },
-        { { 10, -1, 50, 20 }, { 10 << 16, -65536, -65536, -65536 }, "RollOff's DistInaudible must be greater than TransitLinear." },
-        { { -1, -1, -1, -1 }, { 0, -65536, -65536, -65536 }, "RollOff's DistSatur cannot be disabled." },
-        { { 10, 5, -1, -1 }, { 10 << 16, 5 << 16, -65536, -65536 }, "RollOff's BackGround must be greater than Saturation" },
-        { { 10, -1, 20, -1 }, { 10 << 16, -65536, -65536, -65536 }, "RollOff's Transition and inaudible distances are not in phase." },
-        { { 30, -1, 20, 50 }, { 30 << 16, -65536, -65536, -65536 },
+        { { 10, -1, 20, 50 }, { 10 << 16, -1, 20 << 16, 50 << 16 }, nullptr },
+        { { 10, -1, 50, 20 }, { 10 << 16, -1, -1, -1 }, "RollOff's DistInaudible must be greater than TransitLinear." },
+        { { -1, -1, -1, -1 }, { 0, -1, -1, -1 }, "RollOff's DistSatur cannot be disabled." },
+        { { 10, 5, -1, -1 }, { 10 << 16, 5 << 16, -1, -1 }, "RollOff's BackGround must be greater than Saturation" },
+        { { 10, -1, 20, -1 }, { 10 << 16, -1, -1, -1 }, "RollOff's Transition and inaudible distances are not in phase." },
+        { { 30, -1, 20, 50 }, { 30 << 16, -1, -1, -1 },
           "RollOff's distances must respect: Saturation Distance < TransitToLinear Distance < Inaudible distance." },
     };
     for (const auto& C : Cases)
@@ -215,6 +215,17 @@ TEST(Snd3D, EventRollOffReplacesTheTypesAndNoObjectIsFlat)
     GetEventParam(&R, &P);
     EXPECT_EQ(P.stRollOff.rSaturation, 9 << 16);
     EXPECT_EQ(P.astMTRollOff[4].stRollOff.rSaturation, 9 << 16);
+
+    // A bank's roll-off with no background, transition or inaudible distance
+    // (raw -1) still falls with the distance.
+    Event.aulWord[28 / 4] = 1 << 16;
+    for (int W = 32 / 4; W < 44 / 4; W++)
+        Event.aulWord[W] = 0xFFFFFFFFu;
+    P = {};
+    GetObjectParam(-1, &Object, Type, &P);
+    GetEventParam(&R, &P);
+    EXPECT_NEAR(SND_fn_rDistanceToVolumeEx(4.0f, &P.stRollOff) / 65536.0, -12.04, 0.1);
+    EXPECT_NEAR(SND_fn_rDistanceToVolumeEx(4.0f, &P.astMTRollOff[2].stRollOff) / 65536.0, -12.04, 0.1);
 
     void* Micro = SND_fn_hCreateSoundMicro();
     P = {};

@@ -8,6 +8,8 @@ static const _SND_tdstToolFormat STEREO = { 1, 16, 2, 32000 };
 static const _SND_tdstToolFormat MONO = { 1, 16, 1, 32000 };
 static const CObjectReference<_tdstBlockResourceMem> NO_RESOURCE;
 
+// The source reads the caller's bytes in place: they must outlive it.
+static CSource* MemorySource(std::string&& Bytes, uint32_t SourceWord = 0) = delete;
 static CSource* MemorySource(const std::string& Bytes, uint32_t SourceWord = 0)
 {
     const _SND_tdstToolSourceFormat Format = { 0, Bytes.data(), 0, SourceWord, (uint32_t)Bytes.size(), 0 };
@@ -84,7 +86,8 @@ TEST(SndSource, MemorySourceEndsOnceAndWarnsOnce)
 TEST(SndSource, ShortMemorySourceWarnsOnItsFirstDelivery)
 {
     FSndTestMemory Memory;
-    CSource* Source = MemorySource(FSndDisc::Pattern(30), 100);
+    const std::string Bytes = FSndDisc::Pattern(30);
+    CSource* Source = MemorySource(Bytes, 100);
     EXPECT_EQ(PullBytes(Source, 10), C_IMMINENT_END_OF_STREAM);
     EXPECT_EQ(PullBytes(Source, 10), C_OK);
     Destroy_Source(&Source);
@@ -243,6 +246,30 @@ TEST(SndImaAdpcm, TrailingSampleWaitsForRoom)
     EXPECT_EQ(Decoder->GetDataSample(&Request, &Frames, nullptr), C_END_OF_STREAM);
     EXPECT_EQ(Frames, 1u);
     EXPECT_EQ(Out[0], -5);
+    EXPECT_EQ(Out[1], -5);
+    Destroy_TDecoder(&Decoder);
+    Destroy_Source(&Source);
+}
+
+TEST(SndImaAdpcm, StereoTrailingSampleInTheSamePullIsTheLastWholeFrame)
+{
+    FSndTestMemory Memory;
+    const std::string Nibbles(4, (char)0x22);
+    const std::string Data = ImaResource(5, true, std::vector<int16_t>(20, 7), Nibbles, -5, true);
+    CSource* Source = MemorySource(Data);
+    TDecoder* Decoder = ImaDecoder(STEREO, Source);
+    std::vector<int16_t> Out(64, 0x5A5A);
+    _SND_tdstToolBufferSample Request = { 32, Out.data() };  // room for stored, coded and trailing frames
+    uint32_t Frames = 0;
+    EXPECT_EQ(Decoder->GetDataSample(&Request, &Frames, nullptr), C_END_OF_STREAM);
+    ASSERT_EQ(Frames, 15u);
+    EXPECT_EQ(std::vector<int16_t>(Out.begin(), Out.begin() + 20), std::vector<int16_t>(20, 7));
+    _channel_ima_adpcm_state Ref[2] = { { 100, 0 }, { -100, 0 } };
+    std::vector<int16_t> Coded(8);
+    adpcm_decoder((const uint8_t*)Nibbles.data(), Coded.data(), 4, SND_CHANNEL_STEREO, Ref);
+    EXPECT_EQ(std::vector<int16_t>(Out.begin() + 20, Out.begin() + 28), Coded);
+    EXPECT_EQ(Out[28], -5);
+    EXPECT_EQ(Out[29], -5);
     Destroy_TDecoder(&Decoder);
     Destroy_Source(&Source);
 }

@@ -32,7 +32,7 @@ TEST(SndProject, ActivatesItsSettings)
     _RollOffParam RollOff;
     SND_fn_vGetDefaultRollOff(&RollOff);
     EXPECT_EQ(RollOff.rSaturation, 0x8000);
-    EXPECT_EQ(RollOff.rBackground, -65536);
+    EXPECT_EQ(RollOff.rBackground, SND_ROLLOFF_NONE);
 
     ASSERT_TRUE(SND_fn_bDesInitDataLoadSnd());
     EXPECT_FALSE(SND_fn_bIsProjectInitialised());
@@ -52,6 +52,9 @@ TEST(SndProject, BadProjectsFailWithTheirTexts)
         { "unknown mode", [](FProject& P) { P.Mode = "TAPE"; }, "ERROR: Cannot initialize project." },
         { "localised", [](FProject& P) { P.Localised = 1; }, "you have not set any language." },
         { "bad allocator", [](FProject& P) { P.AllocKind = 7; }, "Error while initializing SPU memory." },
+        // 25,565,282 stream records of 168 bytes pass 32 bits by 80 bytes.
+        { "hardware streams", [](FProject& P) { P.MaxHWStreams = 25565282; },
+          "ERROR: The project asks for more hardware streams than the DSP has voices." },
     };
     for (const FCase& C : Cases)
     {
@@ -72,6 +75,20 @@ TEST(SndProject, BadProjectsFailWithTheirTexts)
     FSndEngineHost Host;
     Host.WriteProject("Game", Patch);
     EXPECT_TRUE(SND_fn_bInitDataLoadSnd("Game"));
+}
+
+// A host that sets the count itself gets no more stream voices than the DSP has.
+TEST(SndProject, StreamVoicesAreBoundedByTheDsp)
+{
+    FSndEngineHost Host;
+    for (uint32_t Asked : { 25565282u, 65u, 64u, 2u })
+    {
+        SND_fn_vSetMaxNbHWStreams(Asked);
+        InitHWStreamToolBuffer();
+        EXPECT_EQ(SND_fn_ulGetNbHWToolVoices(), std::min(Asked, 64u)) << Asked;
+        ASSERT_NE(g_stHWToolVoicesArray, nullptr);
+        EXPECT_EQ(g_stHWToolVoicesArray[SND_fn_ulGetNbHWToolVoices() - 1].bUsed, 0u);
+    }
 }
 
 TEST(SndProject, NamesAreBounded)

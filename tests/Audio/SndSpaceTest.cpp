@@ -4,7 +4,7 @@
 #include <cmath>
 
 static double dB(SndReal Value) { return Value / 65536.0; }
-static const SndReal NONE = -65536;
+static const SndReal NONE = SND_ROLLOFF_NONE;
 
 class SndSpaceTest : public ::testing::Test
 {
@@ -48,6 +48,24 @@ TEST_F(SndSpaceTest, BackgroundTransitionAndInaudible)
     const _RollOffParam Zero = { 0, NONE, NONE, NONE };
     EXPECT_EQ(SND_fn_rDistanceToVolumeEx(3.0f, &Zero), (SndReal)0xFFA00000);
     EXPECT_TRUE(Errors.Has("DistSatur must be greater than 0."));
+}
+
+// A field of -1 (raw, as banks and projects store it) switches its distance
+// off; it is not a distance of -1/65536 nor of -1.0.
+TEST_F(SndSpaceTest, RawMinusOneSwitchesADistanceOff)
+{
+    const _RollOffParam NoBackground = { 0x10000, -1, 10 << 16, 20 << 16 };
+    EXPECT_NEAR(dB(SND_fn_rDistanceToVolumeEx(4.0f, &NoBackground)), -12.04, 0.1);
+    const _RollOffParam NoFading = { 0x10000, -2, -1, -1 };
+    EXPECT_NEAR(dB(SND_fn_rDistanceToVolumeEx(4.0f, &NoFading)), -12.04, 0.1);
+
+    const _RollOffParam Default = { 0x10000, -1, -1, -1 };
+    SND_fn_vSetDefaultRollOff(&Default);
+    for (float Distance : { 2.0f, 4.0f, 16.0f })
+        EXPECT_NEAR(dB(SND_fn_rDistanceToVolume(Distance)), -20.0 * std::log10(Distance), 0.1) << Distance;
+    const _RollOffParam SpeakerLike = { 0xC0000, -1, 0xC0001, 0xC0002 };   // full up to 12, silent beyond
+    EXPECT_EQ(SND_fn_rDistanceToVolumeEx(11.0f, &SpeakerLike), 0);
+    EXPECT_EQ(SND_fn_rDistanceToVolumeEx(13.0f, &SpeakerLike), (SndReal)0xFFA00000);
 }
 
 TEST_F(SndSpaceTest, DefaultRollOffFillsAndChecks)

@@ -141,6 +141,31 @@ TEST_F(SndThemeTest, PartsUnrollRepeatsGroupsAndPasses)
     EXPECT_EQ(Letters(Skipped), "AB");
 }
 
+// Records repeated zero times add nothing; a large loop count over them must
+// not keep the sound section busy for billions of empty passes.
+TEST_F(SndThemeTest, PassesThatAddNoPartEndTheUnrolling)
+{
+    std::vector<_tdstThemePart> Tail = { Plain(A) };
+    for (int I = 0; I < 32; I++)
+        Tail.push_back(Repeated(B, I % 2 ? 0 : -5));
+    struct FCase
+    {
+        std::vector<_tdstThemePart> Records;
+        uint32_t LoopStart;
+        const char* Parts;
+    };
+    const FCase Cases[] = {
+        { Tail, 1, "A" },
+        { { GroupStart(A, 0), Plain(B), GroupEnd(C) }, 0, "" },
+    };
+    for (const FCase& Case : Cases)
+    {
+        FMemTheme Res(Case.Records, Case.LoopStart, 0xFFFFFFFFu);
+        CTheme Theme(Res.Ref());
+        EXPECT_EQ(Letters(Theme), Case.Parts);
+    }
+}
+
 TEST_F(SndThemeTest, PositionsAddThePartLengths)
 {
     FMemTheme Res({ Plain(A), Plain(B), Plain(C) });

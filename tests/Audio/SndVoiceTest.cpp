@@ -668,6 +668,12 @@ TEST_F(SndVoiceTest, AudioModeTransitionsTracksAndDeferredCallbacks)
     EXPECT_EQ(Volumes->prVolumes[3], -0x30000);
     SND_fn_vChangeTrackVolumeSxd(-0x10000, 0, SND_E_FADE_LINEAR, -1, 9);
     EXPECT_EQ(Volumes->lCount, 4);
+    // A track id from a bank whose table would not fit in 32-bit sizes changes nothing.
+    for (int32_t Track : { 0x40000000, 0x7FFFFFFF })
+    {
+        SND_fn_vChangeTrackVolumeSxd(-0x10000, 0, SND_E_FADE_LINEAR, Track, 9);
+        EXPECT_EQ(Volumes->lCount, 4) << Track;
+    }
 
     // Deferred callbacks run in order after a mix slice; a user's can be dropped.
     static std::vector<intptr_t> Calls;

@@ -78,6 +78,21 @@ TEST_F(TextureFileTest, WrapFollowsPowerOfTwoSizes)
     TEXFreeTexture(&Palette);
 }
 
+// Filters come from the file: one the GPU does not have filters linearly.
+TEST_F(TextureFileTest, FiltersOutsideTheGpusAreLinear)
+{
+    std::vector<BYTE> Bytes = OneTexture(16, 16);
+    Put32(Bytes, 52, GX_NEAR);
+    Put32(Bytes, 56, 0x8000);
+    TPLPalette* Palette = Load(Bytes);
+    ASSERT_NE(Palette, nullptr);
+    GXTexObj Obj{};
+    TPLGetGXTexObjFromPalette(Palette, &Obj, 0);
+    EXPECT_EQ((DWORD)Obj.MinFilter, (DWORD)GX_NEAR);
+    EXPECT_EQ((DWORD)Obj.MagFilter, (DWORD)GX_LINEAR);
+    TEXFreeTexture(&Palette);
+}
+
 TEST_F(TextureFileTest, BadFilesStayNotLoaded)
 {
     struct FCase { const char* What; size_t At; DWORD Value; };

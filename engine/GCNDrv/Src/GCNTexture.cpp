@@ -21,6 +21,12 @@ namespace
         return TPLPeekDescriptorCount(Header, TEX_HeaderRead);
     }
 
+    // A filter as the file gives it; one the GPU does not have filters linearly.
+    GXTexFilter FilterFor(DWORD Value)
+    {
+        return Value <= GX_LIN_MIP_LIN ? (GXTexFilter)Value : GX_LINEAR;
+    }
+
     // A wrap mode by size: only a power of two from 2 to 1024 repeats.
     GXTexWrapMode WrapFor(DWORD Size)
     {
@@ -79,7 +85,7 @@ void TPLGetGXTexObjFromPalette(TPLPalette* Palette, GXTexObj* Object, DWORD Inde
     const GXBool bMipmap = Header.maxLOD != Header.minLOD;
     GXInitTexObj(Object, (void*)Header.data, Header.width, Header.height, Header.format,
                  WrapFor(Header.width), WrapFor(Header.height), bMipmap);
-    GXInitTexObjLOD(Object, (GXTexFilter)Header.minFilter, (GXTexFilter)Header.magFilter, Header.minLOD,
+    GXInitTexObjLOD(Object, FilterFor(Header.minFilter), FilterFor(Header.magFilter), Header.minLOD,
                     Header.maxLOD, Header.LODBias, 0, Header.edgeLODEnable, GX_ANISO_1);
 }
 

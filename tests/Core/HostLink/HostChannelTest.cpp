@@ -53,6 +53,37 @@ TEST_F(HostPeerTest, PacketsOfImpossibleLengthsAreDropped)
     EXPECT_EQ(NextLine(), "still here");
 }
 
+namespace
+{
+std::vector<std::string> GHostReports;
+}
+
+// One reply the console never asked for must not answer the requests after it.
+TEST_F(HostPeerTest, AReplyToAnotherRequestIsDroppedAndReported)
+{
+    ASSERT_EQ(Connected, 1);
+    GHostReports.clear();
+    const OSReportHook Previous = OSTestSetReportHook([](const char* Text) { GHostReports.push_back(Text); });
+    std::vector<uint8_t> Stray(24, 0);
+    Stray[1] = 24;                                  // length
+    Stray[4] = 0x01; Stray[5] = 0x20;               // file reply
+    Stray[6] = 2; Stray[7] = 1;
+    Stray[15] = 0xE7; Stray[14] = 0x03;             // request 999
+    Stray[23] = 0xE7; Stray[22] = 0x03;             // value 999
+    Peer->SendPacket(Stray);
+    Peer->SendLine("sync\r");
+    EXPECT_EQ(NextLine(), "sync");                  // the stray packet has been taken
+
+    const INT File = FIOFopen("log.txt", FIO_ModeCreate);
+    EXPECT_EQ(File, 1);
+    EXPECT_EQ(FIOFwrite(File, "entry", 5), 5);
+    EXPECT_EQ(FIOFclose(File), 1);
+    OSTestSetReportHook(Previous);
+    EXPECT_EQ(HostFile("log.txt"), "entry");
+    ASSERT_EQ(GHostReports.size(), 1u);
+    EXPECT_NE(GHostReports[0].find("stray reply to request 999"), std::string::npos);
+}
+
 TEST_F(HostPeerTest, FilesAreWrittenPositionedAndClosedInsideTheHostRoot)
 {
     ASSERT_EQ(Connected, 1);

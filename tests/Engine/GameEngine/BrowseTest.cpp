@@ -186,6 +186,19 @@ TEST(Browse, SavedGameBringsItsHubFilesAlong)
     });
 }
 
+TEST(Browse, ASavedDepthPastItsHubCopiesTakesThoseThatExist)
+{
+    RunInFreshProcess([] {
+        FBrowseWorld W;
+        FString Error;
+        W.World.Disk.Put("C:Save/Save20.qsa", "hub 0");
+        W.Levels.HubStackLevel = 0x7FFFFFFF;            // as a corrupt save stores it
+        EXPECT_TRUE(W.Browse("?load=2", Error));
+        EXPECT_EQ(W.World.Disk.Get("C:Save/Game0.qsa"), "hub 0");
+        EXPECT_FALSE(W.World.Disk.Exists("C:Save/Game1.qsa"));
+    });
+}
+
 TEST(Browse, AddressesThatNeedANetworkOrThePlatform)
 {
     RunInFreshProcess([] {

@@ -134,14 +134,20 @@ TEST(SaveGame, AnimationBytesClampTheRateAndFrame)
     });
 }
 
+// The running game's hub levels 0 to Count - 1, each file naming its level.
+static FEngineDisk& PutHubLevels(FSaveWorld& W, INT Count)
+{
+    for (INT i = 0; i < Count; i++)
+        W.World.Disk.Put("C:Save/Game" + std::to_string(i) + ".qsa", "hub " + std::to_string(i));
+    return W.World.Disk;
+}
+
 TEST(SaveGame, SlotThreeCopiesTheHubLevelsAndDropsStaleOnes)
 {
     RunInFreshProcess([] {
         FSaveWorld W;
         W.Levels.HubStackLevel = 2;
-        FEngineDisk& Disk = W.World.Disk;
-        Disk.Put("C:Save/Game0.qsa", "hub 0");
-        Disk.Put("C:Save/Game1.qsa", "hub 1");
+        FEngineDisk& Disk = PutHubLevels(W, 2);
         Disk.Put("C:Save/Save30.qsa", "old");
         for (const char* Stale : { "C:Save/Save32.qsa", "C:Save/Save33.qsa", "C:Save/Save35.qsa", "C:Save/Save4.qsa" })
             Disk.Put(Stale, "stale");
@@ -157,6 +163,20 @@ TEST(SaveGame, SlotThreeCopiesTheHubLevelsAndDropsStaleOnes)
         const FCalls Expected = { "SetIsSaveGame 1", "SetSimAnim 248", "PreSaveGame Mover", "PreSaveGame Statue",
                                   "CleanupDestroyed", "ResetMovers" };
         EXPECT_EQ(GCalls(), Expected);
+    });
+}
+
+// A level whose depth came from a corrupt save copies the hub levels there are
+// and ends at once, instead of trying two billion copies.
+TEST(SaveGame, ADepthPastTheHubLevelsThatExistCopiesThoseThatDo)
+{
+    RunInFreshProcess([] {
+        FSaveWorld W;
+        W.Levels.HubStackLevel = 0x7FFFFFFF;
+        FEngineDisk& Disk = PutHubLevels(W, 2);
+        W.Engine->SaveGame(3);
+        EXPECT_EQ(Disk.Get("C:Save/Save31.qsa"), "hub 1");
+        EXPECT_FALSE(Disk.Exists("C:Save/Save32.qsa"));
     });
 }
 

@@ -6,6 +6,7 @@
 #include "Engine.h"
 #include "ByteArchive.h"
 #include "EngineTestSupport.h"
+#include "UrlDefaults.h"
 
 namespace
 {
@@ -14,16 +15,7 @@ namespace
 class UrlTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        FURL::DefaultProtocol = "game";
-        FURL::DefaultHost = "";
-        FURL::DefaultMap = "Entry.qnr";
-        FURL::DefaultPortal = "";
-        FURL::DefaultMapExt = "qnr";
-        FURL::DefaultSaveExt = "qsa";
-        FURL::DefaultPort = 7777;
-    }
+    void SetUp() override { SetTestUrlDefaults(); }
     void TearDown() override
     {
         FURL::StaticExit();

@@ -37,6 +37,7 @@ namespace
     alignas(32) BYTE  RecvBuffer[FIO_BufferSize];
     BYTE              RfpRecvBuffer[FIO_BufferSize];
     std::atomic<INT>  RfpMsgRecvd{0};
+    std::atomic<INT>  AwaitedRequest{-1};   // number of the request waiting for its reply, -1 none
 
     void PutBE16(BYTE* P, DWORD V) { P[0] = (BYTE)(V >> 8); P[1] = (BYTE)V; }
     void PutBE32(BYTE* P, DWORD V) { P[0] = (BYTE)(V >> 24); P[1] = (BYTE)(V >> 16); P[2] = (BYTE)(V >> 8); P[3] = (BYTE)V; }
@@ -58,7 +59,13 @@ namespace
         Halt(Message);
     }
 
-    INT GetRequestNumber() { return RequestCounter++; }
+    // Request numbers stay non-negative: -1 means no request is waiting.
+    INT GetRequestNumber()
+    {
+        const INT Number = RequestCounter;
+        RequestCounter = RequestCounter == MAXINT ? 0 : RequestCounter + 1;
+        return Number;
+    }
 
     BYTE* GetBlock(INT Bytes) { return Bytes <= FIO_BufferSize ? SendBuffer : nullptr; }
 
@@ -82,9 +89,11 @@ namespace
 
     void SendRequestAndWaitReply(const BYTE* Request)
     {
+        AwaitedRequest.store((INT)GetBE32(Request + 12), std::memory_order_release);
         SendRequest(Request);
         while (!RfpMsgRecvd.load(std::memory_order_acquire))
             OSYieldThread();
+        AwaitedRequest.store(-1, std::memory_order_release);
     }
 
     const BYTE* GetReply()
@@ -145,6 +154,15 @@ namespace
         {
             if (Length < ReplySize)
                 return;
+            // A reply to any other request (a late one, a repeated one, or
+            // none at all) would answer the waiting request with its values.
+            const INT Number = (INT)GetBE32(RecvBuffer + 12);
+            const INT Awaited = AwaitedRequest.load(std::memory_order_acquire);
+            if (Number != Awaited || RfpMsgRecvd.load(std::memory_order_acquire))
+            {
+                OSReport("stray reply to request %d dropped (awaiting %d)\n", (int)Number, (int)Awaited);
+                return;
+            }
             appMemcpy(RfpRecvBuffer, RecvBuffer, Length);
             RfpMsgRecvd.store(1, std::memory_order_release);
         }
@@ -242,6 +260,7 @@ void FIOShutdown()
     hHIO2 = HIO2_INVALID_HANDLE;
     bConnect.store(0);
     RfpMsgRecvd.store(0);
+    AwaitedRequest.store(-1);
     hostchannel::FTty& Tty = hostchannel::Tty();
     std::lock_guard<std::mutex> Guard(Tty.Lock);
     Tty.RecvPos = Tty.Flush = 0;

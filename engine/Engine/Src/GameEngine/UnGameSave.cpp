@@ -116,7 +116,9 @@ void UGameEngine::SaveGame(INT Position)
     if (SavePackage(GLevelSeam->Package(GLevel), (UObject*)GLevel, 0, *Filename, GLog, nullptr))
     {
         const INT HubStackLevel = Info.HubStackLevel ? *Info.HubStackLevel : 0;
-        for (INT i = 0; i < HubStackLevel; i++)
+        // Hub levels are saved one after another: none lies past the first
+        // missing one, whatever depth the level claims.
+        for (INT i = 0; i < HubStackLevel && GFileManager->FileSize(*FString::Printf("%s/Game%i.qsa", *Dir, i)) > 0; i++)
             CopyHubFile(FString::Printf("%s/Save%i%i.qsa", *Dir, Position, i), FString::Printf("%s/Game%i.qsa", *Dir, i));
         for (INT i = Max(HubStackLevel, 0);; i++)
         {

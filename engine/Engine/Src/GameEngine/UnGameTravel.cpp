@@ -173,7 +173,9 @@ UBOOL UGameEngine::BrowseLoadGame(INT Slot)
         return 0;
     const FLevelInfoFields Info = GLevelSeam->LevelInfo(Level);
     const INT Depth = Info.HubStackLevel ? *Info.HubStackLevel : 0;
-    for (INT i = 0; i < Depth; i++)
+    // The save's hub copies come one after another: none lies past the first
+    // missing one, whatever depth the saved level claims.
+    for (INT i = 0; i < Depth && GFileManager->FileSize(*FString::Printf("%s/Save%i%i.qsa", *Dir, Slot, i)) > 0; i++)
         GFileManager->Copy(*FString::Printf("%s/Game%i.qsa", *Dir, i), *FString::Printf("%s/Save%i%i.qsa", *Dir, Slot, i), 1, 0, 0, 0, nullptr);
     for (INT i = Depth; GFileManager->FileSize(*FString::Printf("%s/Game%i.qsa", *Dir, i)) > 0; i++)
         GFileManager->Delete(*FString::Printf("%s/Game%i.qsa", *Dir, i), 0, 0);

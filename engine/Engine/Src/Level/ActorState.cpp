@@ -125,13 +125,15 @@ public:
 
 } // namespace
 
+// Registers each poll its table slot does not hold yet: calling again changes nothing.
 void RegisterActorLatentPolls()
 {
-    static UBOOL bDone = 0;
-    if (bDone)
-        return;
-    bDone = 1;
-    GRegisterNative(LATENT_Sleep, static_cast<Native>(&FLatentPollTable::Sleep));
-    GRegisterNative(LATENT_FinishAnim, static_cast<Native>(&FLatentPollTable::FinishAnim));
-    GRegisterNative(LATENT_FinishInterpolation, static_cast<Native>(&FLatentPollTable::FinishInterpolation));
+    const struct { INT Number; Native Poll; } Polls[] = {
+        { LATENT_Sleep, static_cast<Native>(&FLatentPollTable::Sleep) },
+        { LATENT_FinishAnim, static_cast<Native>(&FLatentPollTable::FinishAnim) },
+        { LATENT_FinishInterpolation, static_cast<Native>(&FLatentPollTable::FinishInterpolation) },
+    };
+    for (const auto& P : Polls)
+        if (GNatives[P.Number] != P.Poll)
+            GRegisterNative(P.Number, P.Poll);
 }

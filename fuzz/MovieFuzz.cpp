@@ -1,0 +1,85 @@
+// Fuzz target for movies: any bytes, opened from the disc as a movie, its
+// buffer sized from its header and every frame read, decoded and drawn (at
+// most 64), must never crash, overrun or hang. A movie too large to need
+// less than 16 MB of frame buffer is refused before its frames are read.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "FuzzSupport.h"
+#include "dvd/dvd_test.h"
+#include "gx/gx_test.h"
+#include "thp/thp_test.h"
+
+namespace
+{
+
+std::string GMovie;
+
+// The disc read the program installs, over the bytes of this input.
+int32_t ReadMovie(DVDFileInfo*, void* Buffer, int32_t Length, int32_t Offset)
+{
+    if (Offset < 0 || Length < 0 || (size_t)Offset > GMovie.size())
+        return -1;
+    const size_t N = std::min((size_t)Length, GMovie.size() - (size_t)Offset);
+    memcpy(Buffer, GMovie.data() + Offset, N);
+    return (int32_t)N;
+}
+
+std::filesystem::path GRoot;
+
+} // namespace
+
+std::vector<std::string> FuzzSeeds()
+{
+    std::vector<std::string> Seeds;
+    const std::vector<uint8_t> Grey(8 * 8 * 3, 128), Ramp = [] {
+        std::vector<uint8_t> R(16 * 8 * 3);
+        for (size_t i = 0; i < R.size(); i++)
+            R[i] = (uint8_t)i;
+        return R;
+    }();
+    for (const std::vector<uint8_t>& Movie : { THPTestMakeMovie(8, 8, { Grey, Grey }, 50), THPTestMakeMovie(16, 8, { Ramp }, 90) })
+        Seeds.emplace_back(Movie.begin(), Movie.end());
+    return Seeds;
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    FuzzStartQuiet();
+    FuzzWriteSeedsIfAsked();
+    GRoot = std::filesystem::temp_directory_path() / ("moviefuzz-" + std::to_string(getpid()));
+    std::filesystem::create_directories(GRoot);
+    std::atexit([] { std::error_code Ignored; std::filesystem::remove_all(GRoot, Ignored); });
+    THPPlayerSetReadHook(ReadMovie);
+    THPPlayerInit(0);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+{
+    GMovie.assign((const char*)Data, Size);
+    std::ofstream(GRoot / "movie.thp", std::ios::binary).write(GMovie.data(), (std::streamsize)GMovie.size());
+    DVDTestSetRoot(GRoot.c_str());
+    DVDInit();
+    GXTestReset();
+    if (!THPPlayerOpen("movie.thp", 0))
+        return 0;
+    const uint32_t Need = THPPlayerCalcNeedMemory();
+    if (Need && Need <= (16u << 20))
+    {
+        std::vector<uint8_t> Buffer(Need);
+        THPPlayerSetBuffer(Buffer.data());
+        if (THPPlayerPrepare(0, 0, 0) && THPPlayerPlay())
+            for (int Frame = 0; Frame < 64 && THPPlayerGetState() == THP_STATE_PLAY; Frame++)
+            {
+                THPPlayerDrawCurrentFrame(nullptr, 0, 0, 640, 480);
+                THPPlayerDrawDone();
+            }
+        THPPlayerStop();
+    }
+    THPPlayerQuit();
+    (void)THPTestTake();
+    return 0;
+}
