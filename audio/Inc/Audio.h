@@ -1,6 +1,8 @@
 /*=============================================================================
     Audio.h: the audio engine's umbrella header, the only header other
-    packages include. Public headers come in dependency order.
+    packages include: what a host calls to start the engine, load projects
+    and banks, and play requests. Public headers come in dependency order;
+    the engine's own headers live in Src/ (AudioInternal.h).
 =============================================================================*/
 #pragma once
 
@@ -15,7 +17,6 @@
 #include "SndPlatform.h"
 #include "SndFile.h"
 #include "SndResource.h"
-#include "SndAram.h"
 
 // Volume and space maths.
 #include "SndVolume.h"
@@ -24,7 +25,6 @@
 // Data paths and the TOC; what the project and the voice graph offer below them.
 #include "SndToc.h"
 #include "SndProject.h"
-#include "SndRender.h"
 #include "SndSound.h"
 #include "SndResourceLoad.h"
 #include "SndBank.h"
@@ -32,10 +32,7 @@
 // The voice graph.
 #include "SndTool.h"
 #include "SndDecoder.h"
-#include "SndMultiTrack.h"
 #include "SndRenderer.h"
-#include "SndHwStream.h"
-#include "SndSample.h"
 #include "SndMixer.h"
 #include "SndSilence.h"
 #include "SndFader.h"
@@ -49,18 +46,9 @@
 // Voice paths, the virtualiser, the voice manager and its front.
 #include "SndWaveMarker.h"
 #include "SndPath.h"
-#include "SndTransition.h"
-#include "SndLoopingPath.h"
-#include "SndMultiTrackPath.h"
 #include "SndVirtual.h"
 #include "SndVoice.h"
 
 // Playing resources of every kind, and the 3D layer of objects and requests.
 #include "SndDispatch.h"
-#include "SndSequence.h"
-#include "SndRandom.h"
-#include "SndMultiLayer.h"
-#include "SndTheme.h"
-#include "SndThemePath.h"
 #include "Snd3D.h"
-#include "SndMultiMicro.h"

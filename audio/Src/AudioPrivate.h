@@ -3,7 +3,7 @@
 =============================================================================*/
 #pragma once
 
-#include "Audio.h"
+#include "AudioInternal.h"
 #include "Core.h"
 
 #include <cstdio>
