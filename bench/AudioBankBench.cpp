@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "Audio.h"
+#include "AudioInternal.h"
 #include "BenchSupport.h"
 #include "SndDataWriter.h"
 #include "SndFuzzRunner.h"

@@ -11,7 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "Audio.h"
+#include "AudioInternal.h"
 #include "BenchSupport.h"
 
 #if ASHGROVE_AUDIO_BENCH_REFS

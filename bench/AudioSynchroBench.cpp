@@ -7,7 +7,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "Audio.h"
+#include "AudioInternal.h"
 #include "BenchSupport.h"
 #include "SndDataWriter.h"
 #include "SndFuzzRunner.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Audio.h"
+#include "AudioInternal.h"
 #include "BenchSupport.h"
 #include "SndSample.h"
 #include "ax/ax_test.h"

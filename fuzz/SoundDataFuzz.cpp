@@ -10,7 +10,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "Audio.h"
+#include "AudioInternal.h"
 #include "Core.h"
 #include "../tests/Audio/SndFuzzRunner.h"
 

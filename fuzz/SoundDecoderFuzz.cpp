@@ -8,7 +8,7 @@
 #include <malloc.h>
 #include <string>
 
-#include "Audio.h"
+#include "AudioInternal.h"
 #include "Core.h"
 #include "../tests/Audio/SndDecoderFuzzRunner.h"
 

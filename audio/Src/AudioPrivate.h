@@ -3,7 +3,7 @@
 =============================================================================*/
 #pragma once
 
-#include "Audio.h"
+#include "AudioInternal.h"
 #include "Core.h"
 
 #include <cstdio>
@@ -49,6 +49,28 @@ template<class TTool, class TFormat> int32_t CreateFormattedTool(TTool** Out, co
         return -1;
     }
     *Out = Tool;
+    return 0;
+}
+
+// A new TMade handed out through Out once Ready(Made) accepts it; -1, and
+// nothing made, when it cannot be made (NoMemory, when given, is reported)
+// or Ready refuses it.
+template<class TTool, class TMade, class TReady>
+int32_t CreateReadyTool(TTool** Out, TReady&& Ready, const char* NoMemory = nullptr)
+{
+    TMade* const Made = new TMade();
+    if (!Made)
+    {
+        if (NoMemory)
+            SND_fn_vDisplayError(0, NoMemory);
+        return -1;
+    }
+    if (!Ready(*Made))
+    {
+        delete Made;
+        return -1;
+    }
+    *Out = Made;
     return 0;
 }
 

@@ -17,7 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "Audio.h"
+#include "AudioInternal.h"
 #include "Core.h"
 #include "dvd/dvd.h"
 #include "dvd/dvd_test.h"

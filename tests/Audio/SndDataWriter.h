@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "Audio.h"
+#include "AudioInternal.h"
 
 namespace SndData
 {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Audio.h"
+#include "AudioInternal.h"
 
 namespace SndDecoderFuzz
 {

@@ -14,7 +14,7 @@
 #include <fstream>
 #include <string>
 
-#include "Audio.h"
+#include "AudioInternal.h"
 #include "SndDataWriter.h"
 #include "ax/ax_test.h"
 #include "dvd/dvd_test.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "Audio.h"
+#include "AudioInternal.h"
 #include "ConsoleStartup.h"
 #include "SndDataWriter.h"
 #include "SndSample.h"

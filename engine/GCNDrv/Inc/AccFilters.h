@@ -64,45 +64,27 @@ public:
 class LPB4Filter : public B4Filter { public: LPB4Filter(float InFs, float InFc) : B4Filter(InFs, InFc, false) {} };
 class HPB4Filter : public B4Filter { public: HPB4Filter(float InFs, float InFc) : B4Filter(InFs, InFc, true) {} };
 
-class LP2ButterworthFilter : public WPADFilter
+// A Butterworth core behind the axis-filter interface, made anew by each
+// Init. A low pass starts from the first sample X0; a high pass from rest.
+template<class TCore, bool bHighPass> class TButterworthFilter : public WPADFilter
 {
 public:
-    ~LP2ButterworthFilter() override { delete LPF2; }
-    void  Init(float Fs, float Fc, float X0) override;
+    ~TButterworthFilter() override { delete Core; }
+    void Init(float Fs, float Fc, float X0) override
+    {
+        delete Core;
+        Core = new TCore(Fs, Fc);
+        Core->Init(bHighPass ? 0.f : X0);
+    }
     void  Stop() override {}
-    float Apply(float X) override { return LPF2 ? LPF2->Apply(X) : X; }
-    LPB2Filter* LPF2 = nullptr;
+    float Apply(float X) override { return Core ? Core->Apply(X) : X; }
+    TCore* Core = nullptr;
 };
 
-class HP2ButterworthFilter : public WPADFilter
-{
-public:
-    ~HP2ButterworthFilter() override { delete HPF2; }
-    void  Init(float Fs, float Fc, float X0) override;
-    void  Stop() override {}
-    float Apply(float X) override { return HPF2 ? HPF2->Apply(X) : X; }
-    HPB2Filter* HPF2 = nullptr;
-};
-
-class LP4ButterworthFilter : public WPADFilter
-{
-public:
-    ~LP4ButterworthFilter() override { delete LPF4; }
-    void  Init(float Fs, float Fc, float X0) override;
-    void  Stop() override {}
-    float Apply(float X) override { return LPF4 ? LPF4->Apply(X) : X; }
-    LPB4Filter* LPF4 = nullptr;
-};
-
-class HP4ButterworthFilter : public WPADFilter
-{
-public:
-    ~HP4ButterworthFilter() override { delete HPF4; }
-    void  Init(float Fs, float Fc, float X0) override;
-    void  Stop() override {}
-    float Apply(float X) override { return HPF4 ? HPF4->Apply(X) : X; }
-    HPB4Filter* HPF4 = nullptr;
-};
+using LP2ButterworthFilter = TButterworthFilter<LPB2Filter, false>;
+using HP2ButterworthFilter = TButterworthFilter<HPB2Filter, true>;
+using LP4ButterworthFilter = TButterworthFilter<LPB4Filter, false>;
+using HP4ButterworthFilter = TButterworthFilter<HPB4Filter, true>;
 
 class BandPassFilter : public WPADFilter
 {

@@ -84,34 +84,6 @@ float B4Filter::Apply(float X)
     return Y;
 }
 
-void LP2ButterworthFilter::Init(float Fs, float Fc, float X0)
-{
-    delete LPF2;
-    LPF2 = new LPB2Filter(Fs, Fc);
-    LPF2->Init(X0);
-}
-
-void HP2ButterworthFilter::Init(float Fs, float Fc, float)
-{
-    delete HPF2;
-    HPF2 = new HPB2Filter(Fs, Fc);
-    HPF2->Init(0.f);
-}
-
-void LP4ButterworthFilter::Init(float Fs, float Fc, float X0)
-{
-    delete LPF4;
-    LPF4 = new LPB4Filter(Fs, Fc);
-    LPF4->Init(X0);
-}
-
-void HP4ButterworthFilter::Init(float Fs, float Fc, float)
-{
-    delete HPF4;
-    HPF4 = new HPB4Filter(Fs, Fc);
-    HPF4->Init(0.f);
-}
-
 void BandPassFilter::Init(float Fs, float Fcentre, float Bandwidth)
 {
     fSamplingRate = Fs;

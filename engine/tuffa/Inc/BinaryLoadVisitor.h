@@ -73,7 +73,7 @@ struct BinaryHeader
     static constexpr uint8_t BYTE_ORDER_MARK = 0xAB;
 };
 
-class BinaryLoadVisitor : public Visitor
+class BinaryLoadVisitor : public ForwardingVisitor
 {
 public:
     static constexpr int MIN_BUFFER_SIZE = 1024;
@@ -105,9 +105,6 @@ public:
     void VisitCursor(Cursor* cursor) override;
     void VisitElement(Element* element) override;
     void VisitFocusable(Focusable* focusable) override;
-    void VisitPageFocusable(PageFocusable* focusable) override;
-    void VisitCheckable(Checkable* checkable) override;
-    void VisitRadioable(Radioable* radioable) override;
     void VisitKeyframe(Keyframe* keyframe) override;
     void VisitState(State* state) override;
     void VisitRotationState(RotationState* state) override;
@@ -119,11 +116,8 @@ public:
     void VisitImageState(ImageState* state) override;
     void VisitRectShapeState(RectShapeState* state) override;
     void VisitAreaInstance(AreaInstance* widget) override;
-    void VisitAutonomousAreaInstance(AutonomousAreaInstance* widget) override;
     void VisitPageInstance(PageInstance* widget) override;
     void VisitButtonInstance(ButtonInstance* widget) override;
-    void VisitCheckBoxInstance(CheckBoxInstance* widget) override;
-    void VisitRadioButtonInstance(RadioButtonInstance* widget) override;
     void VisitImage(Image* widget) override;
     void VisitRectShape(RectShape* widget) override;
     void VisitTextBase(TextBase* widget) override;

@@ -111,7 +111,7 @@ struct DuplicationTrail
     bool m_hasCycle = false;
 };
 
-class DuplicateRecursiveVisitor : public Visitor
+class DuplicateRecursiveVisitor : public ForwardingVisitor
 {
 public:
     DuplicateRecursiveVisitor(DuplicateAreaProcessCallback* callback, DuplicationTrail* trail = nullptr);
@@ -122,21 +122,8 @@ public:
     bool HasCycle() const { return m_trail->m_hasCycle; }
 
     void VisitArea(Area* area) override;
-    void VisitPage(Page* page) override { VisitArea(page); }
-    void VisitButton(Button* button) override { VisitArea(button); }
-    void VisitCheckBox(CheckBox* checkBox) override { VisitArea(checkBox); }
-    void VisitCursor(Cursor* cursor) override { VisitArea(cursor); }
     void VisitElement(Element* element) override;
-    void VisitFocusable(Focusable* f) override { VisitElement(f); }
-    void VisitPageFocusable(PageFocusable* f) override { VisitElement(f); }
-    void VisitCheckable(Checkable* f) override { VisitElement(f); }
-    void VisitRadioable(Radioable* f) override { VisitElement(f); }
     void VisitAreaInstance(AreaInstance* instance) override;
-    void VisitAutonomousAreaInstance(AutonomousAreaInstance* i) override;
-    void VisitPageInstance(PageInstance* i) override;
-    void VisitButtonInstance(ButtonInstance* i) override;
-    void VisitCheckBoxInstance(CheckBoxInstance* i) override;
-    void VisitRadioButtonInstance(RadioButtonInstance* i) override;
     void VisitEditBox(EditBox* editBox) override;
     void VisitAreaLink(AreaLink* link) override;
 
@@ -151,28 +138,12 @@ private:
 };
 
 // Finds, in a whole package, the links flagged for duplication.
-class DuplicateAreaVisitor : public Visitor
+class DuplicateAreaVisitor : public WidgetVisitor
 {
 public:
     explicit DuplicateAreaVisitor(DuplicateRecursiveVisitor* recursive) : m_recursiveVisitor(recursive) {}
 
-    void VisitPackage(Package* package) override;
-    void VisitArea(Area* area) override;
-    void VisitPage(Page* page) override { VisitArea(page); }
-    void VisitButton(Button* button) override { VisitArea(button); }
-    void VisitCheckBox(CheckBox* checkBox) override { VisitArea(checkBox); }
-    void VisitCursor(Cursor* cursor) override { VisitArea(cursor); }
-    void VisitElement(Element* element) override;
-    void VisitFocusable(Focusable* f) override { VisitElement(f); }
-    void VisitPageFocusable(PageFocusable* f) override { VisitElement(f); }
-    void VisitCheckable(Checkable* f) override { VisitElement(f); }
-    void VisitRadioable(Radioable* f) override { VisitElement(f); }
     void VisitAreaInstance(AreaInstance* instance) override;
-    void VisitAutonomousAreaInstance(AutonomousAreaInstance* i) override;
-    void VisitPageInstance(PageInstance* i) override;
-    void VisitButtonInstance(ButtonInstance* i) override;
-    void VisitCheckBoxInstance(CheckBoxInstance* i) override;
-    void VisitRadioButtonInstance(RadioButtonInstance* i) override;
     void VisitEditBox(EditBox* editBox) override;
     void VisitListBox(ListBox* listBox) override;
     void VisitAreaLink(AreaLink* link) override;
@@ -181,7 +152,7 @@ public:
 };
 
 // Deep copy of one element of a source area, for its copy.
-class ElementCloningVisitor : public ConstVisitor
+class ElementCloningVisitor : public ConstForwardingVisitor
 {
 public:
     ElementCloningVisitor(Area* copy, const Area* source) : m_area(copy), m_sourceArea(source) {}
@@ -189,21 +160,12 @@ public:
     Element* CloneElement(const Element* source);
 
     void VisitElement(const Element* element) override;
-    void VisitFocusable(const Focusable* f) override { VisitElement(f); }
-    void VisitPageFocusable(const PageFocusable* f) override { VisitElement(f); }
-    void VisitCheckable(const Checkable* f) override { VisitElement(f); }
-    void VisitRadioable(const Radioable* f) override { VisitElement(f); }
     void VisitImage(const Image* w) override { CopyWidget(w); }
     void VisitPlaceholder(const Placeholder* w) override { CopyWidget(w); }
     void VisitRectShape(const RectShape* w) override { CopyWidget(w); }
     void VisitText(const Text* w) override { CopyWidget(w); }
     void VisitRichText(const RichText* w) override { CopyWidget(w); }
     void VisitAreaInstance(const AreaInstance* w) override;
-    void VisitAutonomousAreaInstance(const AutonomousAreaInstance* w) override { VisitAreaInstance(w); }
-    void VisitPageInstance(const PageInstance* w) override { VisitAreaInstance(w); }
-    void VisitButtonInstance(const ButtonInstance* w) override { VisitAreaInstance(w); }
-    void VisitCheckBoxInstance(const CheckBoxInstance* w) override { VisitAreaInstance(w); }
-    void VisitRadioButtonInstance(const RadioButtonInstance* w) override { VisitAreaInstance(w); }
     void VisitEditBox(const EditBox* w) override;
     void VisitListBox(const ListBox* w) override;
     void VisitSlider(const Slider* w) override;

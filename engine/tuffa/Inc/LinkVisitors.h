@@ -18,20 +18,12 @@ namespace tuffa
 
 class AreaLink;
 
-class WidgetVisitor : public Visitor
+class WidgetVisitor : public ForwardingVisitor
 {
 public:
     void VisitPackage(Package* package) override;
     void VisitArea(Area* area) override;
-    void VisitPage(Page* page) override;
-    void VisitButton(Button* button) override;
-    void VisitCursor(Cursor* cursor) override;
-    void VisitCheckBox(CheckBox* checkBox) override;
     void VisitElement(Element* element) override;
-    void VisitFocusable(Focusable* focusable) override;
-    void VisitPageFocusable(PageFocusable* focusable) override;
-    void VisitCheckable(Checkable* checkable) override;
-    void VisitRadioable(Radioable* radioable) override;
 };
 
 class LinkSolverVisitor : public WidgetVisitor
@@ -41,20 +33,10 @@ public:
 
     void VisitElement(Element* element) override;
     void VisitFocusable(Focusable* focusable) override;
-    void VisitPageFocusable(PageFocusable* focusable) override;
     void VisitKeyframe(Keyframe* keyframe) override;
     void VisitActionEventHandler(ActionEventHandler* handler) override;
     void VisitActionArea(ActionArea* action) override;
-    void VisitActionGotoFrame(ActionGotoFrame* action) override;
-    void VisitActionContinue(ActionContinue* action) override;
-    void VisitActionStop(ActionStop* action) override;
-    void VisitActionPushPage(ActionPushPage* action) override;
     void VisitAreaInstance(AreaInstance* instance) override;
-    void VisitAutonomousAreaInstance(AutonomousAreaInstance* instance) override;
-    void VisitButtonInstance(ButtonInstance* instance) override;
-    void VisitPageInstance(PageInstance* instance) override;
-    void VisitCheckBoxInstance(CheckBoxInstance* instance) override;
-    void VisitRadioButtonInstance(RadioButtonInstance* instance) override;
     void VisitListBox(ListBox* listBox) override;
     void VisitEditBox(EditBox* editBox) override;
     void VisitSlider(Slider* slider) override;
@@ -76,15 +58,10 @@ public:
 class InvalidLinkSolverVisitor : public WidgetVisitor
 {
 public:
-    void VisitElement(Element* element) override;
-    void VisitFocusable(Focusable* focusable) override;
-    void VisitPageFocusable(PageFocusable* focusable) override;
     void VisitPageInstance(PageInstance* instance) override;
     void VisitAreaInstance(AreaInstance* instance) override;
-    void VisitAutonomousAreaInstance(AutonomousAreaInstance* instance) override;
     void VisitButtonInstance(ButtonInstance* instance) override;
     void VisitCheckBoxInstance(CheckBoxInstance* instance) override;
-    void VisitRadioButtonInstance(RadioButtonInstance* instance) override;
     void VisitListBox(ListBox* listBox) override;
     void VisitEditBox(EditBox* editBox) override;
     void VisitSlider(Slider* slider) override;

@@ -68,6 +68,25 @@ public:
 #undef TUFFA_VISITED
 };
 
+// Visitors whose visit of a derived class goes on to the visit of its base
+// (a check box is visited as a button, then as an area): a visitor that
+// derives from one overrides a visit once for a whole family of classes.
+class ForwardingVisitor : public Visitor
+{
+public:
+#define TUFFA_FORWARDED(Class, Base) void Visit##Class(Class*) override;
+#include "ForwardedVisits.inl"
+#undef TUFFA_FORWARDED
+};
+
+class ConstForwardingVisitor : public ConstVisitor
+{
+public:
+#define TUFFA_FORWARDED(Class, Base) void Visit##Class(const Class*) override;
+#include "ForwardedVisits.inl"
+#undef TUFFA_FORWARDED
+};
+
 // Declares both Accept overrides of a class, calling the operation of its own name.
 #define TUFFA_ACCEPTS(Class)                                                      \
 public:                                                                           \

@@ -291,10 +291,6 @@ void BinaryLoadVisitor::VisitFocusable(Focusable* focusable)
     ReadFocusableTail(focusable);
 }
 
-void BinaryLoadVisitor::VisitPageFocusable(PageFocusable* focusable) { VisitFocusable(focusable); }
-void BinaryLoadVisitor::VisitCheckable(Checkable* checkable) { VisitFocusable(checkable); }
-void BinaryLoadVisitor::VisitRadioable(Radioable* radioable) { VisitFocusable(radioable); }
-
 void BinaryLoadVisitor::VisitKeyframe(Keyframe* keyframe)
 {
     keyframe->SetFrame(ReadInt());      // the low 12 bits are kept
@@ -468,8 +464,6 @@ void BinaryLoadVisitor::VisitAreaInstance(AreaInstance* widget)
     widget->m_dropZone = ReadFlagNonZero();
 }
 
-void BinaryLoadVisitor::VisitAutonomousAreaInstance(AutonomousAreaInstance* widget) { VisitAreaInstance(widget); }
-
 void BinaryLoadVisitor::VisitPageInstance(PageInstance* widget)
 {
     VisitAreaInstance(widget);
@@ -482,9 +476,6 @@ void BinaryLoadVisitor::VisitButtonInstance(ButtonInstance* widget)
     VisitAreaInstance(widget);
     widget->m_bDraggable = ReadFlagNonZero();
 }
-
-void BinaryLoadVisitor::VisitCheckBoxInstance(CheckBoxInstance* widget) { VisitButtonInstance(widget); }
-void BinaryLoadVisitor::VisitRadioButtonInstance(RadioButtonInstance* widget) { VisitButtonInstance(widget); }
 
 void BinaryLoadVisitor::VisitImage(Image* widget)
 {

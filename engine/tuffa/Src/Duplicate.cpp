@@ -186,12 +186,6 @@ void DuplicateRecursiveVisitor::VisitAreaInstance(AreaInstance* instance)
         VisitAreaLink(&instance->m_areaLink);
 }
 
-void DuplicateRecursiveVisitor::VisitAutonomousAreaInstance(AutonomousAreaInstance* i) { VisitAreaInstance(i); }
-void DuplicateRecursiveVisitor::VisitPageInstance(PageInstance* i) { VisitAreaInstance(i); }
-void DuplicateRecursiveVisitor::VisitButtonInstance(ButtonInstance* i) { VisitAreaInstance(i); }
-void DuplicateRecursiveVisitor::VisitCheckBoxInstance(CheckBoxInstance* i) { VisitAreaInstance(i); }
-void DuplicateRecursiveVisitor::VisitRadioButtonInstance(RadioButtonInstance* i) { VisitAreaInstance(i); }
-
 void DuplicateRecursiveVisitor::VisitEditBox(EditBox* editBox)
 {
     if (m_isVisitingCopy)
@@ -216,30 +210,7 @@ void DuplicateRecursiveVisitor::VisitAreaLink(AreaLink* link)
 // ----------------------------------------------------------------------------
 // Finding the flagged links of a package (for counting).
 // ----------------------------------------------------------------------------
-void DuplicateAreaVisitor::VisitPackage(Package* package)
-{
-    for (size_t i = 0; i < package->m_areas.size(); ++i)
-        package->m_areas[i]->Accept(*this);
-}
-
-void DuplicateAreaVisitor::VisitArea(Area* area)
-{
-    for (size_t i = 0; i < area->m_elements.size(); ++i)
-        area->m_elements[i]->Accept(*this);
-}
-
-void DuplicateAreaVisitor::VisitElement(Element* element)
-{
-    if (element->GetWidget())
-        element->GetWidget()->Accept(*this);
-}
-
 void DuplicateAreaVisitor::VisitAreaInstance(AreaInstance* instance) { VisitAreaLink(&instance->m_areaLink); }
-void DuplicateAreaVisitor::VisitAutonomousAreaInstance(AutonomousAreaInstance* i) { VisitAreaInstance(i); }
-void DuplicateAreaVisitor::VisitPageInstance(PageInstance* i) { VisitAreaInstance(i); }
-void DuplicateAreaVisitor::VisitButtonInstance(ButtonInstance* i) { VisitAreaInstance(i); }
-void DuplicateAreaVisitor::VisitCheckBoxInstance(CheckBoxInstance* i) { VisitAreaInstance(i); }
-void DuplicateAreaVisitor::VisitRadioButtonInstance(RadioButtonInstance* i) { VisitAreaInstance(i); }
 
 void DuplicateAreaVisitor::VisitEditBox(EditBox* editBox)
 {

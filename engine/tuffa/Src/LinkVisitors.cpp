@@ -18,21 +18,11 @@ void WidgetVisitor::VisitArea(Area* area)
         area->m_elements[i]->Accept(*this);
 }
 
-void WidgetVisitor::VisitPage(Page* page) { VisitArea(page); }
-void WidgetVisitor::VisitButton(Button* button) { VisitArea(button); }
-void WidgetVisitor::VisitCursor(Cursor* cursor) { VisitArea(cursor); }
-void WidgetVisitor::VisitCheckBox(CheckBox* checkBox) { VisitButton(checkBox); }
-
 void WidgetVisitor::VisitElement(Element* element)
 {
     if (Widget* widget = element->GetWidget())
         widget->Accept(*this);
 }
-
-void WidgetVisitor::VisitFocusable(Focusable* focusable) { VisitElement(focusable); }
-void WidgetVisitor::VisitPageFocusable(PageFocusable* focusable) { VisitFocusable(focusable); }
-void WidgetVisitor::VisitCheckable(Checkable* checkable) { VisitFocusable(checkable); }
-void WidgetVisitor::VisitRadioable(Radioable* radioable) { VisitCheckable(radioable); }
 
 // ----------------------------------------------------------------------------
 // Link solving.
@@ -64,8 +54,6 @@ void LinkSolverVisitor::VisitFocusable(Focusable* focusable)
     VisitElement(focusable);
 }
 
-void LinkSolverVisitor::VisitPageFocusable(PageFocusable* focusable) { VisitFocusable(focusable); }
-
 void LinkSolverVisitor::VisitKeyframe(Keyframe* keyframe)
 {
     if (State* state = keyframe->GetState())
@@ -82,11 +70,6 @@ void LinkSolverVisitor::VisitActionEventHandler(ActionEventHandler* handler)
 }
 
 void LinkSolverVisitor::VisitActionArea(ActionArea* action) { ResolveAreaLink(&action->m_areaLink); }
-void LinkSolverVisitor::VisitActionGotoFrame(ActionGotoFrame* action) { VisitActionArea(action); }
-void LinkSolverVisitor::VisitActionContinue(ActionContinue* action) { VisitActionArea(action); }
-void LinkSolverVisitor::VisitActionStop(ActionStop* action) { VisitActionArea(action); }
-void LinkSolverVisitor::VisitActionPushPage(ActionPushPage* action) { VisitActionArea(action); }
-
 void LinkSolverVisitor::VisitAreaInstance(AreaInstance* instance)
 {
     ResolveAreaLink(&instance->m_areaLink);
@@ -96,12 +79,6 @@ void LinkSolverVisitor::VisitAreaInstance(AreaInstance* instance)
         ++m_nbUnresolvedLinks;
     }
 }
-
-void LinkSolverVisitor::VisitAutonomousAreaInstance(AutonomousAreaInstance* i) { VisitAreaInstance(i); }
-void LinkSolverVisitor::VisitButtonInstance(ButtonInstance* i) { VisitAutonomousAreaInstance(i); }
-void LinkSolverVisitor::VisitPageInstance(PageInstance* i) { VisitAutonomousAreaInstance(i); }
-void LinkSolverVisitor::VisitCheckBoxInstance(CheckBoxInstance* i) { VisitButtonInstance(i); }
-void LinkSolverVisitor::VisitRadioButtonInstance(RadioButtonInstance* i) { VisitCheckBoxInstance(i); }
 
 void LinkSolverVisitor::VisitListBox(ListBox* listBox)
 {
@@ -172,10 +149,6 @@ void LinkSolverVisitor::VisitAreaInstanceTextCommand(AreaInstanceTextCommand* co
 // ----------------------------------------------------------------------------
 // Invalid-link solving.
 // ----------------------------------------------------------------------------
-void InvalidLinkSolverVisitor::VisitElement(Element* element) { WidgetVisitor::VisitElement(element); }
-void InvalidLinkSolverVisitor::VisitFocusable(Focusable* focusable) { VisitElement(focusable); }
-void InvalidLinkSolverVisitor::VisitPageFocusable(PageFocusable* focusable) { VisitFocusable(focusable); }
-
 void InvalidLinkSolverVisitor::ExcludeAll()
 {
     for (bool& allowed : m_allowedTypes)
@@ -214,8 +187,6 @@ void InvalidLinkSolverVisitor::VisitAreaInstance(AreaInstance* instance)
     ResolveInvalidLink(&instance->m_areaLink);
 }
 
-void InvalidLinkSolverVisitor::VisitAutonomousAreaInstance(AutonomousAreaInstance* i) { VisitAreaInstance(i); }
-
 void InvalidLinkSolverVisitor::VisitButtonInstance(ButtonInstance* instance)
 {
     ExcludeAll();
@@ -229,8 +200,6 @@ void InvalidLinkSolverVisitor::VisitCheckBoxInstance(CheckBoxInstance* instance)
     Allow({AreaType::CHECK_BOX});
     ResolveInvalidLink(&instance->m_areaLink);
 }
-
-void InvalidLinkSolverVisitor::VisitRadioButtonInstance(RadioButtonInstance* i) { VisitCheckBoxInstance(i); }
 
 void InvalidLinkSolverVisitor::VisitListBox(ListBox* listBox)
 {

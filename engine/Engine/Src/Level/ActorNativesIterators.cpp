@@ -6,47 +6,10 @@
     that passes its filter.
 =============================================================================*/
 #include "LevelPrivate.h"
+#include "Collision/BoxSweep.h"
 
 namespace
 {
-
-// Where a box of Extent swept from Start to End first touches Box: the
-// fraction of the sweep and the face's normal; 0 when it never does.
-UBOOL SweepActorBox(const FBox& Box, const FVector& Start, const FVector& End, const FVector& Extent, FLOAT& OutTime,
-                    FVector& OutNormal)
-{
-    const FVector Min = Box.Min - Extent, Max = Box.Max + Extent, Dir = End - Start;
-    FLOAT TEnter = 0.f, TExit = 1.f;
-    FVector Normal(0.f, 0.f, 0.f);
-    for (INT Axis = 0; Axis < 3; Axis++)
-    {
-        const FLOAT S = (&Start.X)[Axis], D = (&Dir.X)[Axis], Lo = (&Min.X)[Axis], Hi = (&Max.X)[Axis];
-        if (D == 0.f)
-        {
-            if (S < Lo || S > Hi)
-                return 0;
-            continue;
-        }
-        FLOAT T0 = (Lo - S) / D, T1 = (Hi - S) / D, Side = -1.f;
-        if (T0 > T1)
-        {
-            Exchange(T0, T1);
-            Side = 1.f;
-        }
-        if (T0 > TEnter)
-        {
-            TEnter = T0;
-            Normal = FVector(0.f, 0.f, 0.f);
-            (&Normal.X)[Axis] = Side;
-        }
-        TExit = ::Min(TExit, T1);
-        if (TEnter > TExit)
-            return 0;
-    }
-    OutTime = TEnter;
-    OutNormal = Normal;
-    return 1;
-}
 
 enum : DWORD
 {
@@ -244,7 +207,7 @@ void AActor::execTraceThisActor(FFrame& Stack, void* const Result)
     const FVector Own = GetCollisionExtent();
     FLOAT Time = 1.f;
     FVector Normal(0.f, 0.f, 0.f);
-    const UBOOL bHit = SweepActorBox(FBox(Location - Own, Location + Own), TraceStart, TraceEnd, TraceExtent, Time, Normal);
+    const UBOOL bHit = SweepBox(FBox(Location - Own, Location + Own), TraceStart, TraceEnd, TraceExtent, Time, Normal);
     if (bHit)
     {
         Hit.Actor = this;

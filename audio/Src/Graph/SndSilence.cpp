@@ -21,24 +21,13 @@ TVirtualSample::TVirtualSample()
 int32_t Create_TVirtualSample(TVirtualSample** Out, const _SND_tdstToolFormat& Format,
                               const _SND_tdstLoopSampleInfo& Info, uint32_t Frequency)
 {
-    TVirtualSample* Tool = new TVirtualSample();
-    if (!Tool)
-        return -1;
-    Tool->SetFrequency(Frequency);
-    if (!Tool->SetOutputFormat(Format) || !Tool->SetLoopSampleInfo(Info))
-    {
-        delete Tool;
-        return -1;
-    }
-    *Out = Tool;
-    return 0;
+    return CreateReadyTool<TVirtualSample, TVirtualSample>(Out, [&](TVirtualSample& Tool) {
+        Tool.SetFrequency(Frequency);
+        return Tool.SetOutputFormat(Format) && Tool.SetLoopSampleInfo(Info);
+    });
 }
 
-void Destroy_TVirtualSample(TVirtualSample** Out)
-{
-    delete *Out;
-    *Out = nullptr;
-}
+void Destroy_TVirtualSample(TVirtualSample** Out) { DestroyTool(Out); }
 
 bool TVirtualSample::SetLoopSampleInfo(const _SND_tdstLoopSampleInfo& Info)
 {

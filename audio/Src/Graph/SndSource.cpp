@@ -75,24 +75,13 @@ private:
 
 int32_t Create_SMemory(CSource** Out, const _SND_tdstToolSourceFormat& Format, const CObjectReference<_tdstBlockResourceMem>& Resource)
 {
-    SMemory* Source = new SMemory;
-    if (!Source)
-        return -1;
-    Source->SetResourceRef(Resource);
-    if (!Source->SetResource(Format, Resource))
-    {
-        delete Source;
-        return -1;
-    }
-    *Out = Source;
-    return 0;
+    return CreateReadyTool<CSource, SMemory>(Out, [&](SMemory& Source) {
+        Source.SetResourceRef(Resource);
+        return Source.SetResource(Format, Resource);
+    });
 }
 
-void Destroy_SMemory(CSource** Source)
-{
-    delete *Source;
-    *Source = nullptr;
-}
+void Destroy_SMemory(CSource** Source) { DestroyTool(Source); }
 
 int32_t Create_Source(CSource** Out, const _SND_tdstToolSourceFormat& Format, const CObjectReference<_tdstBlockResourceMem>& Resource)
 {

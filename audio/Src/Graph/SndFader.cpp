@@ -13,23 +13,10 @@ static int64_t Frames(SndReal Duration, uint32_t Frequency) { return ((int64_t)D
 
 int32_t Create_TFader(TFader** Out, const _SND_tdstToolFormat& Format)
 {
-    TFader* Fader = new TFader();
-    if (!Fader)
-        return -1;
-    if (!Fader->SetOutputFormat(Format))
-    {
-        delete Fader;
-        return -1;
-    }
-    *Out = Fader;
-    return 0;
+    return CreateReadyTool<TFader, TFader>(Out, [&](TFader& Fader) { return Fader.SetOutputFormat(Format); });
 }
 
-void Destroy_TFader(TFader** Out)
-{
-    delete *Out;
-    *Out = nullptr;
-}
+void Destroy_TFader(TFader** Out) { DestroyTool(Out); }
 
 int32_t TFader::AddChild(CTool* Child)
 {

@@ -48,23 +48,10 @@ TAdder::~TAdder()
 
 int32_t Create_TAdder(TAdder** Out, const _SND_tdstToolFormat& Format)
 {
-    TAdder* Adder = new TAdder();
-    if (!Adder)
-        return -1;
-    if (!Adder->SetOutputFormat(Format))
-    {
-        delete Adder;
-        return -1;
-    }
-    *Out = Adder;
-    return 0;
+    return CreateReadyTool<TAdder, TAdder>(Out, [&](TAdder& Adder) { return Adder.SetOutputFormat(Format); });
 }
 
-void Destroy_TAdder(TAdder** Out)
-{
-    delete *Out;
-    *Out = nullptr;
-}
+void Destroy_TAdder(TAdder** Out) { DestroyTool(Out); }
 
 bool TAdder::SetOutputFormat(const _SND_tdstToolFormat& Format)
 {

@@ -196,24 +196,13 @@ private:
 
 int32_t Create_SStream(CSource** Out, const _SND_tdstToolSourceFormat& Format, const CObjectReference<_tdstBlockResourceMem>& Resource)
 {
-    SStream* Source = new SStream;
-    if (!Source)
-    {
-        SND_fn_vDisplayError(0, "SStream Error: Not enough memory to create streaming source.");
-        return -1;
-    }
-    Source->SetResourceRef(Resource);
-    if (!Source->PreSetResource(Format))
-    {
-        delete Source;
-        return -1;
-    }
-    *Out = Source;
-    return 0;
+    return CreateReadyTool<CSource, SStream>(
+        Out,
+        [&](SStream& Source) {
+            Source.SetResourceRef(Resource);
+            return Source.PreSetResource(Format);
+        },
+        "SStream Error: Not enough memory to create streaming source.");
 }
 
-void Destroy_SStream(CSource** Source)
-{
-    delete *Source;
-    *Source = nullptr;
-}
+void Destroy_SStream(CSource** Source) { DestroyTool(Source); }

@@ -4,20 +4,9 @@
 #include "AudioPrivate.h"
 #include "SndVolPan.h"
 
-int32_t Create_TVolPan_PlatformSpecific(TVolPan** Out)
-{
-    return CreatePlatformTool<TVolPan, TVolPanGeneric>(Out);
-}
-
-int32_t Create_TVolPan(TVolPan** Out, const _SND_tdstToolFormat& Format)
-{
-    return CreateFormattedTool(Out, Format, &Create_TVolPan_PlatformSpecific);
-}
-
-void Destroy_TVolPan(TVolPan** Out)
-{
-    DestroyTool(Out);
-}
+int32_t Create_TVolPan_PlatformSpecific(TVolPan** Out) { return CreatePlatformTool<TVolPan, TVolPanGeneric>(Out); }
+int32_t Create_TVolPan(TVolPan** Out, const _SND_tdstToolFormat& Format) { return CreateFormattedTool(Out, Format, &Create_TVolPan_PlatformSpecific); }
+void Destroy_TVolPan(TVolPan** Out) { DestroyTool(Out); }
 
 bool TVolPan::SetOutputFormat(const _SND_tdstToolFormat& Format)
 {

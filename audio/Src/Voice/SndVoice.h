@@ -22,13 +22,7 @@
 #include "SndWaveMarker.h"
 
 struct FSndResourceBytes;
-
-// What the engine's start hands the voice layer; the voice manager keeps the
-// fourth word.
-struct _SND_tdstInitStruct
-{
-    uint32_t aulWord[4];
-};
+struct _SND_tdstInitStruct;
 
 // The loaded form of a multitrack resource (after the shared words).
 struct _tdstTypeMultiTrackMem

@@ -282,21 +282,10 @@ int32_t TImaAdpcm::GetDataSample(_SND_tdstToolBufferSample* Buffer, uint32_t* Co
 
 int32_t Create_TImaAdpcm(TDecoder** Out, const _SND_tdstToolFormat& Format, const CObjectReference<_tdstBlockResourceMem>& Resource)
 {
-    TImaAdpcm* Decoder = new TImaAdpcm;
-    if (!Decoder)
-        return -1;
-    Decoder->SetResourceRef(Resource);
-    if (!Decoder->SetOutputFormat(Format) || !Decoder->AllocBuffer())
-    {
-        delete Decoder;
-        return -1;
-    }
-    *Out = Decoder;
-    return 0;
+    return CreateReadyTool<TDecoder, TImaAdpcm>(Out, [&](TImaAdpcm& Decoder) {
+        Decoder.SetResourceRef(Resource);
+        return Decoder.SetOutputFormat(Format) || !Decoder.AllocBuffer();
+    });
 }
 
-void Destroy_TImaAdpcm(TDecoder** Decoder)
-{
-    delete *Decoder;
-    *Decoder = nullptr;
-}
+void Destroy_TImaAdpcm(TDecoder** Decoder) { DestroyTool(Decoder); }

@@ -39,23 +39,10 @@ int32_t Create_TMultiTrack(TMultiTrack** Out, uint32_t Tracks)
 {
     if (Tracks == 0)
         return -1;
-    TMultiTrack* Reader = new TMultiTrack;
-    if (!Reader)
-        return -1;
-    if (!Reader->UpdateParams(Tracks))
-    {
-        delete Reader;
-        return -1;
-    }
-    *Out = Reader;
-    return 0;
+    return CreateReadyTool<TMultiTrack, TMultiTrack>(Out, [&](TMultiTrack& Reader) { return Reader.UpdateParams(Tracks); });
 }
 
-void Destroy_TMultiTrack(TMultiTrack** Reader)
-{
-    delete *Reader;
-    *Reader = nullptr;
-}
+void Destroy_TMultiTrack(TMultiTrack** Reader) { DestroyTool(Reader); }
 
 bool TMultiTrack::UpdateParams(uint32_t Tracks)
 {

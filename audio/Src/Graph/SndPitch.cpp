@@ -6,20 +6,9 @@
 
 static uint32_t StepOf(uint32_t Pitch, uint32_t Ratio) { return (uint32_t)(((uint64_t)Pitch * Ratio) >> 16); }
 
-int32_t Create_TPitch_PlatformSpecific(TPitchShifter** Out)
-{
-    return CreatePlatformTool<TPitchShifter, TPitchShifterGeneric>(Out);
-}
-
-int32_t Create_TPitchShifter(TPitchShifter** Out, const _SND_tdstToolFormat& Format)
-{
-    return CreateFormattedTool(Out, Format, &Create_TPitch_PlatformSpecific);
-}
-
-void Destroy_TPitchShifter(TPitchShifter** Out)
-{
-    DestroyTool(Out);
-}
+int32_t Create_TPitch_PlatformSpecific(TPitchShifter** Out) { return CreatePlatformTool<TPitchShifter, TPitchShifterGeneric>(Out); }
+int32_t Create_TPitchShifter(TPitchShifter** Out, const _SND_tdstToolFormat& Format) { return CreateFormattedTool(Out, Format, &Create_TPitch_PlatformSpecific); }
+void Destroy_TPitchShifter(TPitchShifter** Out) { DestroyTool(Out); }
 
 bool TPitchShifter::SetOutputFormat(const _SND_tdstToolFormat& Format)
 {

@@ -289,21 +289,10 @@ int32_t TOggVorbis::GetDataSample(_SND_tdstToolBufferSample* Buffer, uint32_t* C
 
 int32_t Create_TOggVorbis(TDecoder** Out, const _SND_tdstToolFormat& Format, const CObjectReference<_tdstBlockResourceMem>& Resource)
 {
-    TOggVorbis* Decoder = new TOggVorbis;
-    if (!Decoder)
-        return -1;
-    Decoder->SetResourceRef(Resource);
-    if (!Decoder->SetOutputFormat(Format))
-    {
-        delete Decoder;
-        return -1;
-    }
-    *Out = Decoder;
-    return 0;
+    return CreateReadyTool<TDecoder, TOggVorbis>(Out, [&](TOggVorbis& Decoder) {
+        Decoder.SetResourceRef(Resource);
+        return Decoder.SetOutputFormat(Format);
+    });
 }
 
-void Destroy_TOggVorbis(TDecoder** Decoder)
-{
-    delete *Decoder;
-    *Decoder = nullptr;
-}
+void Destroy_TOggVorbis(TDecoder** Decoder) { DestroyTool(Decoder); }

@@ -65,24 +65,13 @@ private:
 
 int32_t Create_TPCM(TDecoder** Out, const _SND_tdstToolFormat& Format, const CObjectReference<_tdstBlockResourceMem>& Resource)
 {
-    TPCM* Decoder = new TPCM;
-    if (!Decoder)
-        return -1;
-    Decoder->SetResourceRef(Resource);
-    if (!Decoder->SetOutputFormat(Format))
-    {
-        delete Decoder;
-        return -1;
-    }
-    *Out = Decoder;
-    return 0;
+    return CreateReadyTool<TDecoder, TPCM>(Out, [&](TPCM& Decoder) {
+        Decoder.SetResourceRef(Resource);
+        return Decoder.SetOutputFormat(Format);
+    });
 }
 
-void Destroy_TPCM(TDecoder** Decoder)
-{
-    delete *Decoder;
-    *Decoder = nullptr;
-}
+void Destroy_TPCM(TDecoder** Decoder) { DestroyTool(Decoder); }
 
 int32_t Create_TDecoder(TDecoder** Out, const _SND_tdstToolFormat& Format, _SND_tdeTypeZip Kind,
                         const CObjectReference<_tdstBlockResourceMem>& Resource)

@@ -513,16 +513,27 @@ bool SND_fn_bInitDataLoadSnd(const char* Name)
     Unloading, reloading and the mode dispatch.
 -----------------------------------------------------------------------------*/
 
+// Runs the bank or the map variant of an entry by the project's load mode.
+// In any other mode it reports Invalid and answers nothing (false, null); a
+// null map variant (maps keep no binary blocks) answers nothing quietly.
+template<class TResult, class... TArgs>
+static TResult ByLoadMode(TResult (*Bank)(TArgs...), TResult (*Map)(TArgs...), const char* Invalid, TArgs... Args)
+{
+    if (gs_eDataLoadMode == SND_E_LOAD_MODE_BANK)
+        return Bank(Args...);
+    if (gs_eDataLoadMode == SND_E_LOAD_MODE_MAP)
+        return Map ? Map(Args...) : TResult();
+    SND_fn_vDisplayError(0, Invalid);
+    return TResult();
+}
+
+static const char* const BAD_MODE_EVENT = "ERROR: Cannot get binary event, load mode is not valid.";
+static const char* const BAD_MODE_RESOLVE = "ERROR: Cannot resolve event pointer with editor Id, load mode is not valid.";
+static void* (*const NO_MAP_BLOCKS)(uint32_t) = nullptr;
+
 static bool UnloadMode()
 {
-    switch (gs_eDataLoadMode)
-    {
-    case SND_E_LOAD_MODE_BANK: return SND_fn_bDesInitDataLoadSnd_Bank();
-    case SND_E_LOAD_MODE_MAP:  return SND_fn_bDesInitDataLoadSnd_Map();
-    default:
-        SND_fn_vDisplayError(0, "ERROR: Cannot get binary event, load mode is not valid.");
-        return false;
-    }
+    return ByLoadMode(SND_fn_bDesInitDataLoadSnd_Bank, SND_fn_bDesInitDataLoadSnd_Map, BAD_MODE_EVENT);
 }
 
 bool SND_fn_bDesInitDataLoadSnd()
@@ -550,12 +561,7 @@ void SND_fn_vReloadData()
     FSndSoundLock Lock;
     if (!gs_bProjectInitialised || !SND_fn_bIsProjectLocalised())
         return;
-    if (gs_eDataLoadMode == SND_E_LOAD_MODE_BANK)
-        SND_fn_vReloadData_Bank();
-    else if (gs_eDataLoadMode == SND_E_LOAD_MODE_MAP)
-        SND_fn_vReloadData_Map();
-    else
-        SND_fn_vDisplayError(0, "ERROR: Cannot resolve event pointer with editor Id, load mode is not valid.");
+    ByLoadMode(SND_fn_vReloadData_Bank, SND_fn_vReloadData_Map, BAD_MODE_RESOLVE);
 }
 
 SNDObjectHandle SND_fn_hGetSoundEventHandleFromEditorId(uint32_t EditorId)
@@ -566,40 +572,23 @@ SNDObjectHandle SND_fn_hGetSoundEventHandleFromEditorId(uint32_t EditorId)
         SND_fn_vDisplayError(0, "ERROR: Cannot resolve event pointer with editor Id, project has not been initialized yet.");
         return nullptr;
     }
-    if (gs_eDataLoadMode == SND_E_LOAD_MODE_BANK)
-        return SND_fn_hGetSoundEventHandleFromEditorId_Bank(EditorId);
-    if (gs_eDataLoadMode == SND_E_LOAD_MODE_MAP)
-        return SND_fn_hGetSoundEventHandleFromEditorId_Map(EditorId);
-    SND_fn_vDisplayError(0, "ERROR: Cannot resolve event pointer with editor Id, load mode is not valid.");
-    return nullptr;
+    return ByLoadMode(SND_fn_hGetSoundEventHandleFromEditorId_Bank, SND_fn_hGetSoundEventHandleFromEditorId_Map,
+                      BAD_MODE_RESOLVE, EditorId);
 }
 
 _tdstBlockResourceMem* SND_fn_pstGetResFromEdIdSnd(uint32_t EditorId)
 {
-    if (gs_eDataLoadMode == SND_E_LOAD_MODE_BANK)
-        return SND_fn_pstGetResFromEdIdSnd_Bank(EditorId);
-    if (gs_eDataLoadMode == SND_E_LOAD_MODE_MAP)
-        return SND_fn_pstGetResFromEdIdSnd_Map(EditorId);
-    SND_fn_vDisplayError(0, "ERROR: Cannot resolve event pointer with editor Id, load mode is not valid.");
-    return nullptr;
+    return ByLoadMode(SND_fn_pstGetResFromEdIdSnd_Bank, SND_fn_pstGetResFromEdIdSnd_Map, BAD_MODE_RESOLVE, EditorId);
 }
 
 void* SND_fn_pGetBinRes(uint32_t Ref)
 {
-    if (gs_eDataLoadMode == SND_E_LOAD_MODE_BANK)
-        return SND_fn_pGetBinRes_Bank(Ref);
-    if (gs_eDataLoadMode != SND_E_LOAD_MODE_MAP)
-        SND_fn_vDisplayError(0, "ERROR: Cannot get binary resource, load mode is not valid.");
-    return nullptr;
+    return ByLoadMode(SND_fn_pGetBinRes_Bank, NO_MAP_BLOCKS, "ERROR: Cannot get binary resource, load mode is not valid.", Ref);
 }
 
 void* SND_fn_pGetBinEvent(uint32_t Ref)
 {
-    if (gs_eDataLoadMode == SND_E_LOAD_MODE_BANK)
-        return SND_fn_pGetBinEvent_Bank(Ref);
-    if (gs_eDataLoadMode != SND_E_LOAD_MODE_MAP)
-        SND_fn_vDisplayError(0, "ERROR: Cannot get binary event, load mode is not valid.");
-    return nullptr;
+    return ByLoadMode(SND_fn_pGetBinEvent_Bank, NO_MAP_BLOCKS, BAD_MODE_EVENT, Ref);
 }
 
 /*-----------------------------------------------------------------------------
