@@ -17,3 +17,6 @@
 
 void EngineFillCoreHooks();
 void EngineInstallLevelSeam();
+
+// The steps of bringing a level up for play that have no subsystem yet.
+void ListBringUpEmptySlots(TArray<FString>& Names);

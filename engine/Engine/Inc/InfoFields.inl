@@ -86,7 +86,10 @@
     F(Obj, APhysicsVolume, PhysicsVolume) \
     F(Obj, AGameInfo, Game) \
     F(BitsBegin) F(Bit, bBegunPlay) F(Bit, bDropDetail) F(Bit, bPlayersOnly) F(Bit, bKickLiveIdlers) F(BitsEnd) \
-    F(Float, MaxTimeMargin)
+    F(Float, MaxTimeMargin) \
+    F(Byte, LevelAction) \
+    F(Int, HubStackLevel) \
+    F(BitsBegin) F(Bit, bStartup) F(Bit, bIsSaveGame) F(Bit, bSupportSaveGames) F(BitsEnd)
 
 #define FIELDS_ASkyZoneInfo(F)
 

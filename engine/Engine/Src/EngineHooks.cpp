@@ -2,6 +2,7 @@
     EngineHooks.cpp: the engine classes the Core treats specially.
 =============================================================================*/
 #include "EnginePrivate.h"
+#include "EmptySlots.h"
 #include "EngineHooks.h"
 
 // Objects of these classes are what the object commands report as the users
@@ -21,4 +22,5 @@ void EngineFillCoreHooks()
     GCoreHooks.NumUserClasses = ARRAY_COUNT(UserClasses);
     GCoreHooks.UncreatedClasses = UncreatedClasses;
     GCoreHooks.NumUncreatedClasses = ARRAY_COUNT(UncreatedClasses);
+    appAddEmptySlotLister(ListBringUpEmptySlots);
 }

@@ -14,7 +14,6 @@ FTextureStreamHooks GTextureStreamHooks = {};
 
 enum
 {
-    LEVELACTION_Precaching = 4,
     RENDMAP_DepthComplexity = 8,
     RENDMAP_PostEffect = 5,
     SHADOW_Budget = 3,          // shadow images refreshed per frame at most
