@@ -117,6 +117,12 @@ class APlayerController : public ENGINE_SUPER(APlayerController)
     virtual APlayerController* LocalPlayerController() override;
     // What the view follows: the view target, else the pawn, else the controller.
     AActor* GetViewTarget();
+    // The script event PlayerCalcView: the view actor and the camera, starting from the values given.
+    virtual void PlayerCalcView(AActor*& ViewActor, FVector& CameraLocation, FRotator& CameraRotation);
+    // The name of its replication info (empty without one), and its pawn and
+    // the pawn's inventory as travel text (LevelGameFrame.cpp).
+    FString PlayerName();
+    virtual FString TravelText();
 
 private:
     void TickRemotePlayer(FLOAT DeltaSeconds);

@@ -296,27 +296,13 @@ public:
     // The frame.
     virtual FLevelInfoFields LevelInfo(ULevel* Level) { return FLevelInfoFields(); }
     virtual UBOOL IsPaused(ULevel* Level) { return 0; }
-    virtual void Tick(ULevel* Level, INT TickType, FLOAT DeltaSeconds) {}
-    // The entry level's clock and the actors that tick in the entry level, without its own level tick.
-    virtual void AdvanceEntry(ULevel* Entry, FLOAT DeltaSeconds, UBOOL bFixedStep) {}
-    virtual INT ZoneNumber(AActor* Actor) { return 0; }
     virtual FNetTickRates NetTickRates(ULevel* Level) { return FNetTickRates(); }
     // The script event GameEnding of the level's game, when it has one.
     virtual void GameEnding(ULevel* Level) {}
-    // The script event StopInfiniteRumble of the level's first player controller.
-    virtual void StopInfiniteRumble(ULevel* Level) {}
     virtual void SetActorCollision(ULevel* Level, UBOOL bCollision, UBOOL bFull) {}
 
-    // Travel information: the level's own, and what travels with players.
-    virtual FTravelInfoMap* TravelInfo(ULevel* Level) { return nullptr; }
-    // Player controllers of the level, from index 0, that have a player and a pawn.
-    virtual void TravellingControllers(ULevel* Level, TArray<APlayerController*>& Controllers) {}
     // The pawn and its inventory as travel text.
     virtual FString ExportTravel(APlayerController* Controller) { return FString(); }
-    virtual UPlayer* Player(APlayerController* Controller) { return nullptr; }
-    // The zone sound of the controller's zone (the level's default one when the zone names none);
-    // null when the zone is outside the level's zone sound table.
-    virtual AActor* ZoneSound(ULevel* Level, APlayerController* Controller) { return nullptr; }
 
     // Zones of the level's BSP model.
     virtual INT PointZone(ULevel* Level, const FVector& Location) { return 0; }

@@ -89,7 +89,10 @@
     F(Float, MaxTimeMargin) \
     F(Byte, LevelAction) \
     F(Int, HubStackLevel) \
-    F(BitsBegin) F(Bit, bStartup) F(Bit, bIsSaveGame) F(Bit, bSupportSaveGames) F(BitsEnd)
+    F(BitsBegin) F(Bit, bStartup) F(Bit, bIsSaveGame) F(Bit, bSupportSaveGames) F(Bit, bAggressiveLOD) \
+    F(Bit, bNextItems) F(BitsEnd) \
+    F(Float, AnimMeshGlobalLOD) \
+    F(Float, NextSwitchCountdown)
 
 #define FIELDS_ASkyZoneInfo(F)
 

@@ -311,6 +311,18 @@ class ULevel : public ULevelBase
     void MarkPackageActors();
     void MarkUnlistedActors();
 
+    // What the game engine's frame asks (LevelGameFrame.cpp): the entry
+    // level's clock and the actors that tick in it without a level tick,
+    // the game's GameEnding and the first player's StopInfiniteRumble, the
+    // players that travel with their pawns (a player and a pawn each), and
+    // the zone sound of a player's zone (null outside the zone sound table).
+    virtual void AdvanceEntry(FLOAT DeltaSeconds, UBOOL bFixedStep);
+    virtual void GameEnding();
+    virtual void StopInfiniteRumble();
+    APlayerController* FirstPlayerController();
+    void TravellingControllers(TArray<APlayerController*>& Controllers);
+    AActor* ZoneSound(APlayerController* Controller);
+
     // Editor cameras across a level change: before the level goes, each
     // viewport on it keeps its controller's view settings and lets go of it;
     // afterwards each viewport takes the camera tagged with its name (or a

@@ -24,7 +24,6 @@ namespace
         // Loading.
         UObject* Package(ULevel* Level) override { return Level ? Level->GetOuter() : nullptr; }
         FURL* LevelURL(ULevel* Level) override { return Level ? &Level->URL : nullptr; }
-        FTravelInfoMap* TravelInfo(ULevel* Level) override { return Level ? &Level->TravelInfo : nullptr; }
         void SetActorCollision(ULevel* Level, UBOOL bCollision, UBOOL bKeepHash) override
         {
             if (Level)
@@ -54,6 +53,8 @@ namespace
                 Fields.NetMode = Info->NetMode;
                 Fields.LevelAction = &Info->LevelAction;
                 Fields.HubStackLevel = &Info->HubStackLevel;
+                Fields.AnimMeshGlobalLOD = &Info->AnimMeshGlobalLOD;
+                Fields.NextSwitchCountdown = &Info->NextSwitchCountdown;
             }
             return Fields;
         }
@@ -68,11 +69,6 @@ namespace
         // The clock.
         UBOOL IsPaused(ULevel* Level) override { return Level && Level->IsPaused(); }
         FLOAT TimeSeconds(ULevel* Level) override { return Level ? (FLOAT)Level->TimeSeconds : 0.0f; }
-        void Tick(ULevel* Level, INT TickType, FLOAT DeltaSeconds) override
-        {
-            if (Level)
-                Level->Tick((ELevelTick)TickType, DeltaSeconds);
-        }
 
         // Actors.
         TArray<AActor*>* Actors(ULevel* Level) override { return Level ? &Level->Actors : nullptr; }
@@ -85,7 +81,32 @@ namespace
                 Level->PlayStep(Step, Level->Engine);
         }
 
+        // Players and the camera.
+        ULevel* GetLevel(APlayerController* Controller) override { return Controller ? Controller->XLevel : nullptr; }
+        FVector Location(AActor* Actor) override { return Actor ? Actor->Location : FVector(0, 0, 0); }
+        FRotator Rotation(AActor* Actor) override { return Actor ? Actor->Rotation : FRotator(0, 0, 0); }
+        void PlayerCalcView(APlayerController* Controller, AActor*& ViewActor, FVector& CameraLocation,
+                            FRotator& CameraRotation) override
+        {
+            if (Controller)
+                Controller->PlayerCalcView(ViewActor, CameraLocation, CameraRotation);
+        }
+        UObject* Pawn(APlayerController* Controller) override { return Controller ? Controller->Pawn : nullptr; }
+        UBOOL PlayerName(APlayerController* Controller, FString& Name) override
+        {
+            if (!Controller || !Controller->PlayerReplicationInfo)
+                return 0;
+            Name = Controller->PlayerName();
+            return 1;
+        }
+        FString ExportTravel(APlayerController* Controller) override { return Controller ? Controller->TravelText() : FString(); }
+
         // The game.
+        void GameEnding(ULevel* Level) override
+        {
+            if (Level)
+                Level->GameEnding();
+        }
         UClass* GameInfoClass() override { return AGameInfo::StaticClass(); }
         INT IsMultiPlayer(ULevel* Level) override { return Level ? Level->IsMultiPlayer() : -1; }
         UBOOL Listen(ULevel* Level, FString& Error) override
