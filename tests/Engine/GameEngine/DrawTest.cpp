@@ -10,9 +10,10 @@
 namespace
 {
 
-ULevel* const PlayLevel = reinterpret_cast<ULevel*>(0x5000);
-ULevel* const OtherLevel = reinterpret_cast<ULevel*>(0x5100);
-APlayerController* const Player1 = reinterpret_cast<APlayerController*>(0x3000);
+// Real levels and the viewport's player, made anew in each test's process (FDrawLevels).
+ULevel* PlayLevel = nullptr;
+ULevel* OtherLevel = nullptr;
+APlayerController* Player1 = nullptr;
 AActor* Projector(INT i) { return reinterpret_cast<AActor*>((PTRINT)(0x20000 + 0x10 * i)); }
 UObject* Texture(INT i) { return reinterpret_cast<UObject*>((PTRINT)(0x30000 + 0x10 * i)); }
 INT ProjectorNumber(AActor* A) { return (INT)(((PTRINT)A - 0x20000) / 0x10); }
@@ -27,17 +28,21 @@ struct FFixedVolume : public FVisibilityVolume
     INT SphereCheck(const FSphere&) const override { return Result; }
 };
 
-class FDrawLevels : public FLevelSeam
+// The player's render map and level.
+struct FDrawLevels
 {
-public:
-    INT RendMap = 5;
-    ULevel* PlayerLevel = PlayLevel;
-    ULevel* GetLevel(APlayerController*) override { return PlayerLevel; }
-    FPlayerViewFields ViewFields(APlayerController*) override
+    INT& RendMap;
+    ULevel*& PlayerLevel;
+
+    FDrawLevels() : RendMap(MakePlayer()->RendMap), PlayerLevel(Player1->XLevel) { RendMap = 5; }
+    static APlayerController* MakePlayer()
     {
-        FPlayerViewFields View;
-        View.RendMap = &RendMap;
-        return View;
+        PlayLevel = NewTestLevel("Castle");
+        OtherLevel = NewTestLevel("Other");
+        PlayLevel->AddToRoot();
+        OtherLevel->AddToRoot();
+        Player1 = (APlayerController*)PlaceTestActor(PlayLevel, APlayerController::StaticClass());
+        return Player1;
     }
 };
 
@@ -123,7 +128,6 @@ struct FDrawWorld
 
     FDrawWorld()
     {
-        GLevelSeam = &Levels;
         GDrawSeam = &Draw;
         GIsRunning = 1;
         Engine = FEngineWorld::New<UGameEngine>();

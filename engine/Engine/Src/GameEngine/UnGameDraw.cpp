@@ -29,35 +29,34 @@ static const TCHAR* const SkippedLevelPath = "MenuOut.MyLevel";
 
 static DWORD StencilClearValue(APlayerController* Controller)
 {
-    const INT* const Mode = GLevelSeam->ViewFields(Controller).RendMap;
-    return Mode && *Mode == RENDMAP_DepthComplexity ? 0xFFFFFFF0u : 0xFFFFFFFFu;
+    return Controller->RendMap == RENDMAP_DepthComplexity ? 0xFFFFFFF0u : 0xFFFFFFFFu;
 }
 
 void UGameEngine::Draw(UViewport* Viewport, INT Blit, BYTE* HitData, INT* HitSize)
 {
     static INT LastbNoPresent = 0;
     APlayerController* const Controller = Viewport ? Viewport->Actor : nullptr;
-    if (!GIsRunning || !Controller || GLevelSeam->GetLevel(Controller) != GLevel)
+    if (!GIsRunning || !Controller || !GLevel || Controller->XLevel != GLevel)
         return;
 
-    AActor* ViewActor = (AActor*)Controller;
-    FVector Location = GLevelSeam->Location(ViewActor);
-    FRotator Rotation = GLevelSeam->Rotation(ViewActor);
-    GLevelSeam->PlayerCalcView(Controller, ViewActor, Location, Rotation);
+    AActor* ViewActor = Controller;
+    FVector Location = Controller->Location;
+    FRotator Rotation = Controller->Rotation;
+    Controller->PlayerCalcView(ViewActor, Location, Rotation);
     if (!ViewActor)
         ViewActor = (AActor*)Controller;
     UpdateConnectingMessage();
 
     URenderDevice* const Device = Viewport->RenDev;
-    UObject* const Package = GLevelSeam->Package(GLevel);
+    UObject* const Package = GLevel->GetOuter();
     const UBOOL bSkip = Device && Device->Is3dfx && Package
                      && appStricmp(*FString::Printf("%s.MyLevel", Package->GetName()), SkippedLevelPath) == 0;
 
-    const FLevelInfoFields Info = GLevelSeam->LevelInfo(GLevel);
-    const BYTE SavedAction = Info.LevelAction ? *Info.LevelAction : 0;
+    ALevelInfo* const Info = GLevel->GetLevelInfo();
+    const BYTE SavedAction = Info ? Info->LevelAction : (BYTE)LEVELACTION_None;
     const UBOOL bPrecache = Device && Device->PrecacheOnFlip;
-    if (bPrecache && Info.LevelAction)
-        *Info.LevelAction = LEVELACTION_Precaching;
+    if (bPrecache && Info)
+        Info->LevelAction = LEVELACTION_Precaching;
 
     const UBOOL bNoPresent = bSkip || LastbNoPresent;
     UBOOL* const RenderLevel = GDrawSeam->RenderLevel(Viewport);
@@ -65,15 +64,14 @@ void UGameEngine::Draw(UViewport* Viewport, INT Blit, BYTE* HitData, INT* HitSiz
     if (!bNoPresent && Viewport->PendingFrame && !bPrecache)
         Viewport->Present();
 
-    const INT* const Mode = GLevelSeam->ViewFields(Controller).RendMap;
-    if (Mode && *Mode == RENDMAP_PostEffect && Device)
+    if (Controller->RendMap == RENDMAP_PostEffect && Device)
         Device->SetPostEffectStates(PES_None, 1, 0.0f, nullptr);
     if (bPrecache)
         DrawPrecacheFrame(Viewport, ViewActor, Location, Rotation, HitData, HitSize, bSkip);
     else
         DrawNormalFrame(Viewport, ViewActor, Location, Rotation, Blit, HitData, HitSize, bSkip);
-    if (Info.LevelAction)
-        *Info.LevelAction = SavedAction;
+    if (Info)
+        Info->LevelAction = SavedAction;
 }
 
 // Once after a map load: every precache mesh's streams go to the device, and nothing is shown.
@@ -109,7 +107,7 @@ void UGameEngine::DrawPrecacheFrame(UViewport* Viewport, AActor* ViewActor, cons
         *RenderLevel = SavedRenderLevel;
     Viewport->Precaching = 0;
     Viewport->PendingFrame = 0;
-    if (UBOOL* const Finished = GDrawSeam->FinishedPrecaching(GLevelSeam->GetLevel(Controller)))
+    if (UBOOL* const Finished = GDrawSeam->FinishedPrecaching(Controller->XLevel))
         *Finished = 1;
     GDrawSeam->ResetSkeletalPool();
 }
@@ -133,7 +131,7 @@ void UGameEngine::DrawNormalFrame(UViewport* Viewport, AActor* ViewActor, FVecto
     UpdateShadows(Scene, GLevel, Viewport);
     GDrawSeam->Clear(Viewport->RI, 0, FColor(0, 0, 0, 255), 1, 1.0f, 1, StencilClearValue(Controller));
     if (Audio)
-        Audio->Update(GLevelSeam->TimeSeconds(GLevel));
+        Audio->Update((FLOAT)GLevel->TimeSeconds);
     if (!bSkip)
         GDrawSeam->RenderScene(Scene, Viewport->RI);
     GDrawSeam->FlushCanvas(Viewport);

@@ -82,6 +82,16 @@ namespace
         }
 
         // Players and the camera.
+        FPlayerViewFields ViewFields(APlayerController* Controller) override
+        {
+            FPlayerViewFields View;
+            if (Controller)
+            {
+                View.RendMap = &Controller->RendMap;
+                View.ShowFlags = (DWORD*)&Controller->ShowFlags;
+            }
+            return View;
+        }
         ULevel* GetLevel(APlayerController* Controller) override { return Controller ? Controller->XLevel : nullptr; }
         FVector Location(AActor* Actor) override { return Actor ? Actor->Location : FVector(0, 0, 0); }
         FRotator Rotation(AActor* Actor) override { return Actor ? Actor->Rotation : FRotator(0, 0, 0); }
