@@ -60,7 +60,16 @@ public:
     std::map<INT, FLOAT> LastUpdate;
     UBOOL bFinishedPrecaching = 0, bRenderLevel = 0;
 
-    void* NewSceneNode(UViewport*, AActor*, const FVector&, const FRotator&, FLOAT) override { return (void*)this; }
+    FVector SceneAt{ 0, 0, 0 };
+    void* NewSceneNode(UViewport*, AActor*, const FVector& Location, const FRotator&, FLOAT) override
+    {
+        SceneAt = Location;
+        return (void*)this;
+    }
+    void SetFixedViewMatrix(APlayerController*, UViewport*, const FVector&, const FRotator&, INT RendMap) override
+    {
+        LogCall("SetFixedViewMatrix " + std::to_string(RendMap));
+    }
     void RenderScene(void*, FRenderInterface*) override { LogCall("RenderScene"); }
     const FVisibilityVolume* ViewFrustum(void*) override { return &Frustum; }
     void SetPrecacheMode(FRenderInterface*, INT Mode) override { LogCall("SetPrecacheMode " + std::to_string(Mode)); }
@@ -177,6 +186,19 @@ TEST(Draw, NormalFramePresentsThePreviousOneAndClearsDepthAndStencil)
         W.Levels.RendMap = 8;
         W.Engine->Draw(W.Viewport, 1, nullptr, nullptr);
         EXPECT_EQ(GCalls(), (FCalls{ "RenDev.Lock", "Clear 0 FFFFFFF0", "RenderScene", "RenDev.Unlock" }));
+    });
+}
+
+TEST(Draw, AFixedVisibilityFrameIsSeenFromTheFixedPlace)
+{
+    RunInFreshProcess([] {
+        FDrawWorld W;
+        Player1->UseFixedVisibility = 1;
+        Player1->FixedLocation = FVector(1, 2, 3);
+        W.Engine->Draw(W.Viewport, 1, nullptr, nullptr);
+        EXPECT_EQ(GCalls(), (FCalls{ "RenDev.Lock", "SetFixedViewMatrix 5", "Clear 1 00000000", "Clear 0 FFFFFFFF",
+                                     "RenderScene", "RenDev.Unlock" }));
+        EXPECT_EQ(W.Draw.SceneAt, FVector(1, 2, 3));
     });
 }
 

@@ -118,12 +118,11 @@ void UGameEngine::DrawNormalFrame(UViewport* Viewport, AActor* ViewActor, FVecto
     APlayerController* const Controller = Viewport->Actor;
     if (!Viewport->Lock(HitData, HitSize))
         return;
-    const FPlayerViewFields View = GLevelSeam->ViewFields(Controller);
-    if (View.UseFixedVisibility && *View.UseFixedVisibility && View.FixedLocation && View.FixedRotation)
+    if (Controller->UseFixedVisibility)
     {
-        GDrawSeam->SetFixedViewMatrix(Controller, Viewport, Location, Rotation, View.RendMap ? *View.RendMap : 0);
-        Location = *View.FixedLocation;
-        Rotation = *View.FixedRotation;
+        GDrawSeam->SetFixedViewMatrix(Controller, Viewport, Location, Rotation, Controller->RendMap);
+        Location = Controller->FixedLocation;
+        Rotation = Controller->FixedRotation;
         GDrawSeam->Clear(Viewport->RI, 1, FColor(0, 0, 0, 255), 1, 1.0f, 1, 0);
     }
     void* const Scene = GDrawSeam->NewSceneNode(Viewport, ViewActor, Location, Rotation, GDrawSeam->FovAngle(Controller));

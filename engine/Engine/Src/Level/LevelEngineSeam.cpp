@@ -1,8 +1,9 @@
 /*=============================================================================
     LevelEngineSeam.cpp: the level's answers to the parts of the game engine
     that still ask through GLevelSeam (saving, the console commands, the
-    frame, travel and drawing): the level's package, clock and actors, the
-    level info's fields, and the play steps of LevelBringUp.cpp.
+    viewports and players): the level's package, clock and actors, the level
+    info's and the player controller's fields, and the members of
+    LevelBringUp.cpp and LevelGameFrame.cpp.
 
     Until the network layer exists, a level asked to listen plays without
     connections (said once on the log) at the server tick rate its driver
@@ -89,6 +90,11 @@ namespace
             {
                 View.RendMap = &Controller->RendMap;
                 View.ShowFlags = (DWORD*)&Controller->ShowFlags;
+                View.Misc1 = &Controller->Misc1;
+                View.UseFixedVisibility = &Controller->UseFixedVisibility;
+                View.FixedLocation = &Controller->FixedLocation;
+                View.FixedRotation = &Controller->FixedRotation;
+                View.NextSpeedChange = &Controller->NextSpeedChange;
             }
             return View;
         }
