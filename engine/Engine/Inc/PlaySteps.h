@@ -4,6 +4,8 @@
 =============================================================================*/
 #pragma once
 
+#include "Core.h"
+
 // Native steps on one actor while a level comes up for play.
 enum EActorPlayStep : INT
 {
