@@ -18,6 +18,7 @@
 #pragma once
 
 #include "EngineClassBase.h"
+#include "PlaySteps.h"
 
 // Types the actor only points to; their owners declare them.
 class UStaticMesh;
@@ -251,6 +252,12 @@ class AActor : public ENGINE_SUPER(AActor)
     UBOOL IsBrush() const { return Brush && bIsABrush; }
     APawn* GetAPawn() { return bIsAPawn ? (APawn*)this : nullptr; }
     void ForceAIAlwaysActiveForSomeClasses();
+
+    // Bringing a level up for play after a map load (LevelBringUp.cpp): one
+    // native step, and a script event by name (a probed one only reaches an
+    // actor that probes for it; none reaches an actor being destroyed).
+    virtual void PlayStep(EActorPlayStep Step);
+    virtual void PlayEvent(FName Event, UBOOL bProbed);
 
     // Pair rules and touching.
     UBOOL IsBlockedBy(const AActor* Other) const;

@@ -144,6 +144,13 @@ class APlayerController : public ENGINE_SUPER(APlayerController)
     void eventSetProgressMessage(INT Line, const FString& Text, FColor Color);
     void eventSetProgressTime(FLOAT Seconds);
 
+    // The script event PlayerCalcView: the view actor and the camera, starting from the values given.
+    virtual void PlayerCalcView(AActor*& ViewActor, FVector& CameraLocation, FRotator& CameraRotation);
+    // The name of its replication info (empty without one), and its pawn and
+    // the pawn's inventory as travel text (LevelGameFrame.cpp).
+    FString PlayerName();
+    virtual FString TravelText();
+
 private:
     void TickRemotePlayer(FLOAT DeltaSeconds);
     void TickIdleCheck();

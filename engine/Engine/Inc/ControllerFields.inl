@@ -88,7 +88,12 @@
     F(Float, MaxTimeMargin) \
     F(Struct, FClientAdjustment, PendingAdjustment) \
     F(Float, MainPadRumbleDelay) \
-    F(Float, MainPadRumbleIntensity)
+    F(Float, MainPadRumbleIntensity) \
+    F(Int, Misc1) \
+    F(Float, NextSpeedChange) \
+    F(Int, UseFixedVisibility) \
+    F(Struct, FVector, FixedLocation) \
+    F(Struct, FRotator, FixedRotation)
 
 #define FIELDS_FSVehicleIcon(F) \
     F(Obj, UMaterial, Material) \

@@ -28,3 +28,6 @@ template<INT N> void AppendEmptySlots(TArray<FString>& Names, const TCHAR* Room,
     AppendEmptySlots(Names, Room, Slots, N);
 }
 void EngineInstallLevelSeam();
+
+// The steps of bringing a level up for play that have no subsystem yet.
+void ListBringUpEmptySlots(TArray<FString>& Names);

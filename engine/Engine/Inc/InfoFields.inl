@@ -86,7 +86,13 @@
     F(Obj, APhysicsVolume, PhysicsVolume) \
     F(Obj, AGameInfo, Game) \
     F(BitsBegin) F(Bit, bBegunPlay) F(Bit, bDropDetail) F(Bit, bPlayersOnly) F(Bit, bKickLiveIdlers) F(BitsEnd) \
-    F(Float, MaxTimeMargin)
+    F(Float, MaxTimeMargin) \
+    F(Byte, LevelAction) \
+    F(Int, HubStackLevel) \
+    F(BitsBegin) F(Bit, bStartup) F(Bit, bIsSaveGame) F(Bit, bSupportSaveGames) F(Bit, bAggressiveLOD) \
+    F(Bit, bNextItems) F(BitsEnd) \
+    F(Float, AnimMeshGlobalLOD) \
+    F(Float, NextSwitchCountdown)
 
 #define FIELDS_ASkyZoneInfo(F)
 

@@ -278,9 +278,9 @@ class ULevel : public ULevelBase
     // The static filtering the renderer keeps for the actor is rebuilt.
     virtual void ResetStaticFilterState(AActor* Actor);
     // After loading: static actors per leaf, the leaf and zone tables, the visible lists.
-    void BuildRenderData();
+    virtual void BuildRenderData();
     // The level info's detail mode (always low under the software renderer).
-    void DetailChange(INT NewDetailMode);
+    virtual void DetailChange(INT NewDetailMode);
     // Drops every scripted-pattern reference when a pattern is named after another map.
     void ReconcilePatterns();
 
@@ -292,7 +292,36 @@ class ULevel : public ULevelBase
     // Frees every name copy; the array keeps its entries.
     void vFreeLevelAnimLoadersTempData(TArray<char*>& aTszAnimSetsNames);
     // Every pawn with a skeletal mesh gets the sets it names, main ones first.
-    void vPostLoadAnimSets();
+    virtual void vPostLoadAnimSets();
+
+    // Bringing the level up for play after a map load (LevelBringUp.cpp).
+    // A native step of the level; the step that stamps the versions needs the engine.
+    virtual void PlayStep(ELevelPlayStep Step, UEngine* InEngine = nullptr);
+    // Not a network client: the level runs its own game.
+    UBOOL IsServer();
+    // Every actor learns the volumes it starts in.
+    virtual void SetVolumes(const TArray<AVolume*>& Volumes);
+    // The script events of the level's game: InitGame with the options (0
+    // without a game), SetGrammar, and bIsMultiPlayer (-1 without a game).
+    virtual UBOOL InitGame(const FString& Options);
+    virtual void SetGrammar();
+    virtual INT IsMultiPlayer();
+    // The collection after a map change eliminates every actor of the level's
+    // package (MarkPackageActors), or only those the level no longer lists.
+    void MarkPackageActors();
+    void MarkUnlistedActors();
+
+    // What the game engine's frame asks (LevelGameFrame.cpp): the entry
+    // level's clock and the actors that tick in it without a level tick,
+    // the game's GameEnding and the first player's StopInfiniteRumble, the
+    // players that travel with their pawns (a player and a pawn each), and
+    // the zone sound of a player's zone (null outside the zone sound table).
+    virtual void AdvanceEntry(FLOAT DeltaSeconds, UBOOL bFixedStep);
+    virtual void GameEnding();
+    virtual void StopInfiniteRumble();
+    APlayerController* FirstPlayerController();
+    void TravellingControllers(TArray<APlayerController*>& Controllers);
+    AActor* ZoneSound(APlayerController* Controller);
 
     // Editor cameras across a level change: before the level goes, each
     // viewport on it keeps its controller's view settings and lets go of it;
@@ -375,6 +404,13 @@ public:
     void storeByte(BYTE Value) { Bytes.AddItem(Value); Appends++; }
     // How many appends made it (blocks and single bytes): reading checks this.
     INT Appends = 0;
+};
+
+// What the level info says the level is doing (its LevelAction).
+enum ELevelAction
+{
+    LEVELACTION_None = 0, LEVELACTION_Loading = 1, LEVELACTION_Saving = 2, LEVELACTION_Connecting = 3,
+    LEVELACTION_Precaching = 4,
 };
 
 // The level info's network mode and detail mode.

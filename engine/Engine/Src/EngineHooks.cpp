@@ -3,6 +3,7 @@
     listers of the rooms whose subsystems are not built yet.
 =============================================================================*/
 #include "EnginePrivate.h"
+#include "EmptySlots.h"
 #include "EngineHooks.h"
 
 // Objects of these classes are what the object commands report as the users
@@ -39,6 +40,7 @@ void EngineFillCoreHooks()
     for (FEmptySlotLister Lister : RoomListers)
         appAddEmptySlotLister(Lister);
     appAddEmptySlotLister(&ControllerEmptySlots);
+    appAddEmptySlotLister(ListBringUpEmptySlots);
 }
 
 void AppendEmptySlots(TArray<FString>& Names, const TCHAR* Room, const char* const* Slots, INT Count)

@@ -2,32 +2,43 @@
 // pops, saved games and their hub files, local maps, addresses that need a
 // network or the platform; loading a map that does not exist; zone distances.
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <string>
 #include <vector>
 #include "EngineTestSupport.h"
 
+// The running level: its actors' collision is switched off when it is left.
+class UBrowseTestLevel : public ULevel
+{
+    DECLARE_CLASS(UBrowseTestLevel, ULevel, 0, Engine)
+    UBrowseTestLevel() {}
+    void SetActorCollision(UBOOL bCollision, UBOOL) override { LogCall("SetActorCollision " + std::to_string(bCollision)); }
+};
+IMPLEMENT_CLASS(UBrowseTestLevel)
+
 namespace
 {
 
-ULevel* const PlayLevel = reinterpret_cast<ULevel*>(0x5000);
-ULevel* const EntryLevel = reinterpret_cast<ULevel*>(0x6000);
-ULevel* const LoadedLevel = reinterpret_cast<ULevel*>(0x8000);
+// Real levels, made anew in each test's process (FBrowseWorld).
+ULevel* PlayLevel = nullptr;
+ULevel* EntryLevel = nullptr;
+ULevel* LoadedLevel = nullptr;
 
-class FBrowseLevels : public FLevelSeam
+// The hub depth of the running and the loaded level, the entry level's
+// action and the loaded level's URL: set on the real levels before each
+// browse (Sync) and read back after it.
+struct FBrowseLevels
 {
-public:
     INT HubStackLevel = 0;
     BYTE LevelAction = 9;
     FURL LoadedURL{ "Saved" };
-    FLevelInfoFields LevelInfo(ULevel* Level) override
+    void Sync()
     {
-        FLevelInfoFields Info;
-        Info.HubStackLevel = &HubStackLevel;
-        Info.LevelAction = &LevelAction;
-        return Info;
+        PlayLevel->GetLevelInfo()->HubStackLevel = LoadedLevel->GetLevelInfo()->HubStackLevel = HubStackLevel;
+        EntryLevel->GetLevelInfo()->LevelAction = LevelAction;
+        LoadedLevel->URL = LoadedURL;
     }
-    FURL* LevelURL(ULevel*) override { return &LoadedURL; }
-    void SetActorCollision(ULevel*, UBOOL bCollision, UBOOL) override { LogCall("SetActorCollision " + std::to_string(bCollision)); }
+    void ReadBack() { LevelAction = EntryLevel->GetLevelInfo()->LevelAction; }
 };
 
 } // namespace
@@ -72,10 +83,14 @@ struct FBrowseWorld
     {
         UBrowseTestEngine::StaticClass();
         FURL::StaticInit();
-        GLevelSeam = &Levels;
         GSys = ConstructObject<USystem>(USystem::StaticClass());
         // A drive-letter path: the parser takes it as a local file, slashes and all.
         GSys->SavePath = "C:Save";
+        PlayLevel = NewTestLevel("Castle", UBrowseTestLevel::StaticClass());
+        EntryLevel = NewTestLevel("Entry");
+        LoadedLevel = NewTestLevel("Loaded");
+        for (ULevel* Level : { PlayLevel, EntryLevel, LoadedLevel })
+            Level->AddToRoot();
         Engine = FEngineWorld::New<UBrowseTestEngine>();
         Engine->GLevel = PlayLevel;
         Engine->GEntry = EntryLevel;
@@ -86,7 +101,10 @@ struct FBrowseWorld
     }
     UBOOL Browse(const char* Text, FString& Error)
     {
-        return Engine->Browse(FURL(&Engine->LastURL, Text, TRAVEL_Partial), nullptr, Error);
+        Levels.Sync();
+        const UBOOL bBrowsed = Engine->Browse(FURL(&Engine->LastURL, Text, TRAVEL_Partial), nullptr, Error);
+        Levels.ReadBack();
+        return bBrowsed;
     }
 };
 

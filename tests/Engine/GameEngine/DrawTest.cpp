@@ -10,9 +10,10 @@
 namespace
 {
 
-ULevel* const PlayLevel = reinterpret_cast<ULevel*>(0x5000);
-ULevel* const OtherLevel = reinterpret_cast<ULevel*>(0x5100);
-APlayerController* const Player1 = reinterpret_cast<APlayerController*>(0x3000);
+// Real levels and the viewport's player, made anew in each test's process (FDrawLevels).
+ULevel* PlayLevel = nullptr;
+ULevel* OtherLevel = nullptr;
+APlayerController* Player1 = nullptr;
 AActor* Projector(INT i) { return reinterpret_cast<AActor*>((PTRINT)(0x20000 + 0x10 * i)); }
 UObject* Texture(INT i) { return reinterpret_cast<UObject*>((PTRINT)(0x30000 + 0x10 * i)); }
 INT ProjectorNumber(AActor* A) { return (INT)(((PTRINT)A - 0x20000) / 0x10); }
@@ -27,17 +28,21 @@ struct FFixedVolume : public FVisibilityVolume
     INT SphereCheck(const FSphere&) const override { return Result; }
 };
 
-class FDrawLevels : public FLevelSeam
+// The player's render map and level.
+struct FDrawLevels
 {
-public:
-    INT RendMap = 5;
-    ULevel* PlayerLevel = PlayLevel;
-    ULevel* GetLevel(APlayerController*) override { return PlayerLevel; }
-    FPlayerViewFields ViewFields(APlayerController*) override
+    INT& RendMap;
+    ULevel*& PlayerLevel;
+
+    FDrawLevels() : RendMap(MakePlayer()->RendMap), PlayerLevel(Player1->XLevel) { RendMap = 5; }
+    static APlayerController* MakePlayer()
     {
-        FPlayerViewFields View;
-        View.RendMap = &RendMap;
-        return View;
+        PlayLevel = NewTestLevel("Castle");
+        OtherLevel = NewTestLevel("Other");
+        PlayLevel->AddToRoot();
+        OtherLevel->AddToRoot();
+        Player1 = (APlayerController*)PlaceTestActor(PlayLevel, APlayerController::StaticClass());
+        return Player1;
     }
 };
 
@@ -55,7 +60,16 @@ public:
     std::map<INT, FLOAT> LastUpdate;
     UBOOL bFinishedPrecaching = 0, bRenderLevel = 0;
 
-    void* NewSceneNode(UViewport*, AActor*, const FVector&, const FRotator&, FLOAT) override { return (void*)this; }
+    FVector SceneAt{ 0, 0, 0 };
+    void* NewSceneNode(UViewport*, AActor*, const FVector& Location, const FRotator&, FLOAT) override
+    {
+        SceneAt = Location;
+        return (void*)this;
+    }
+    void SetFixedViewMatrix(APlayerController*, UViewport*, const FVector&, const FRotator&, INT RendMap) override
+    {
+        LogCall("SetFixedViewMatrix " + std::to_string(RendMap));
+    }
     void RenderScene(void*, FRenderInterface*) override { LogCall("RenderScene"); }
     const FVisibilityVolume* ViewFrustum(void*) override { return &Frustum; }
     void SetPrecacheMode(FRenderInterface*, INT Mode) override { LogCall("SetPrecacheMode " + std::to_string(Mode)); }
@@ -123,7 +137,6 @@ struct FDrawWorld
 
     FDrawWorld()
     {
-        GLevelSeam = &Levels;
         GRenderServices = &Draw;
         GIsRunning = 1;
         Engine = FEngineWorld::New<UGameEngine>();
@@ -173,6 +186,19 @@ TEST(Draw, NormalFramePresentsThePreviousOneAndClearsDepthAndStencil)
         W.Levels.RendMap = 8;
         W.Engine->Draw(W.Viewport, 1, nullptr, nullptr);
         EXPECT_EQ(GCalls(), (FCalls{ "RenDev.Lock", "Clear 0 FFFFFFF0", "RenderScene", "RenDev.Unlock" }));
+    });
+}
+
+TEST(Draw, AFixedVisibilityFrameIsSeenFromTheFixedPlace)
+{
+    RunInFreshProcess([] {
+        FDrawWorld W;
+        Player1->UseFixedVisibility = 1;
+        Player1->FixedLocation = FVector(1, 2, 3);
+        W.Engine->Draw(W.Viewport, 1, nullptr, nullptr);
+        EXPECT_EQ(GCalls(), (FCalls{ "RenDev.Lock", "SetFixedViewMatrix 5", "Clear 1 00000000", "Clear 0 FFFFFFFF",
+                                     "RenderScene", "RenDev.Unlock" }));
+        EXPECT_EQ(W.Draw.SceneAt, FVector(1, 2, 3));
     });
 }
 

@@ -374,3 +374,29 @@ struct FEngineLevel
         return (T*)Level->SpawnActor(Class, NAME_None, At, FRotator(0, 0, 0), nullptr, 1);
     }
 };
+
+// Real levels for the engine's tests: a level of LevelClass named "MyLevel"
+// in a new package, with a level info of InfoClass in slot 0, and actors
+// placed in it as a map holds them (not spawned: nothing runs for them).
+inline AActor* PlaceTestActor(ULevel* Level, UClass* Class, const char* Name = nullptr)
+{
+    AActor* const Actor = ConstructObject<AActor>(Class, Level->GetOuter(), Name ? FName(Name, FNAME_Add) : NAME_None,
+                                                  ObjectFlags_Transactional);
+    ALevelInfo* const Info = Level->Actors.Num() ? Level->GetLevelInfo() : (ALevelInfo*)Actor;
+    Actor->XLevel = Level;
+    Actor->Level = Info;
+    Actor->Region.Zone = Info;
+    Level->Actors.AddItem(Actor);
+    return Actor;
+}
+
+inline ULevel* NewTestLevel(const char* PackageName, UClass* LevelClass = ULevel::StaticClass(),
+                            const char* InfoName = nullptr)
+{
+    RegisterEngineNames();
+    UPackage* const Package = UObject::CreatePackage(nullptr, PackageName);
+    ULevel* const Level = (ULevel*)UObject::StaticConstructObject(LevelClass, Package, FName("MyLevel", FNAME_Add),
+                                                                  ObjectFlags_Public | ObjectFlags_Standalone, nullptr, GError);
+    PlaceTestActor(Level, ALevelInfo::StaticClass(), InfoName);
+    return Level;
+}

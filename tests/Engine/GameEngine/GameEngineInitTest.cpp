@@ -6,21 +6,36 @@
 #include <vector>
 #include "EngineTestSupport.h"
 
+// A level whose start-up steps log instead of running.
+class UInitTestLevel : public ULevel
+{
+    DECLARE_CLASS(UInitTestLevel, ULevel, 0, Engine)
+    UInitTestLevel() {}
+    static std::string Which(ULevel* Level);
+    void BuildRenderData() override { LogCall("BuildRenderData " + Which(this)); }
+    void DetailChange(INT Mode) override { LogCall("DetailChange " + std::to_string(Mode)); }
+    void vPostLoadAnimSets() override { LogCall("PostLoadAnimSets " + Which(this)); }
+    void SetGrammar() override { LogCall("SetGrammar " + Which(this)); }
+};
+IMPLEMENT_CLASS(UInitTestLevel)
+
 namespace
 {
 
-// A level is only a handle to the engine: any distinct address will do.
-ULevel* const EntryLevel = reinterpret_cast<ULevel*>(0x1000);
-ULevel* const StartLevel = reinterpret_cast<ULevel*>(0x2000);
+// The entry and start levels, made anew in each test's process.
+ULevel* EntryLevel = nullptr;
+ULevel* StartLevel = nullptr;
 
-class FRecordingLevels : public FLevelSeam
+struct FRecordingLevels
 {
-public:
     static std::string Which(ULevel* Level) { return Level == EntryLevel ? "Entry" : Level == StartLevel ? "Start" : "none"; }
-    void BuildRenderData(ULevel* Level) override { LogCall("BuildRenderData " + Which(Level)); }
-    void DetailChange(ULevel* Level, INT Mode) override { LogCall("DetailChange " + std::to_string(Mode)); }
-    void PostLoadAnimSets(ULevel* Level) override { LogCall("PostLoadAnimSets " + Which(Level)); }
-    void SetGrammar(ULevel* Level) override { LogCall("SetGrammar " + Which(Level)); }
+    FRecordingLevels()
+    {
+        EntryLevel = NewTestLevel("Entry", UInitTestLevel::StaticClass());
+        StartLevel = NewTestLevel("Start", UInitTestLevel::StaticClass());
+        EntryLevel->AddToRoot();
+        StartLevel->AddToRoot();
+    }
 };
 
 class FRecordingCollision : public FCollisionServices
@@ -50,6 +65,8 @@ void InstallRecordingHooks()
 }
 
 } // namespace
+
+std::string UInitTestLevel::Which(ULevel* Level) { return FRecordingLevels::Which(Level); }
 
 // Loads levels and browses without packages: every browse that is not
 // refused lands on the start level.
@@ -91,11 +108,10 @@ struct FGameBoot
     FRecordingLevels Levels;
 
     explicit FGameBoot(const char* CmdLine, const std::string& UserIni = "")
-        : World("", UserIni)
+        : World("", UserIni), Levels()
     {
         UTestGameEngine::StaticClass();
         InstallRecordingHooks();
-        GLevelSeam = &Levels;
         appStrncpy(GCmdLine, CmdLine, ARRAY_COUNT(GCmdLine));
     }
     UTestGameEngine* Start()

@@ -2,56 +2,68 @@
 // feedback, server and client travel with the save at the transition,
 // checkpoints, the frame-rate limit and client travel requests.
 #include <gtest/gtest.h>
+#include <functional>
 #include <string>
 #include <vector>
 #include "EngineTestSupport.h"
 
-namespace
+// The levels of the frame: their ticks and the game's events log instead of running.
+class UTickTestLevel : public ULevel
 {
+    DECLARE_CLASS(UTickTestLevel, ULevel, 0, Engine)
+    UTickTestLevel() {}
+    static std::string Which(ULevel* Level);
+    void Tick(ELevelTick, FLOAT) override { LogCall("Level.Tick " + Which(this)); }
+    void AdvanceEntry(FLOAT, UBOOL) override { LogCall("AdvanceEntry " + Which(this)); }
+    void GameEnding() override { LogCall("GameEnding"); }
+    void StopInfiniteRumble() override { LogCall("StopInfiniteRumble"); }
+};
+IMPLEMENT_CLASS(UTickTestLevel)
 
-ULevel* const PlayLevel = reinterpret_cast<ULevel*>(0x5000);
-ULevel* const EntryLevel = reinterpret_cast<ULevel*>(0x6000);
-APlayerController* const Player1 = reinterpret_cast<APlayerController*>(0x3000);
-AActor* const Camera = reinterpret_cast<AActor*>(0x7000);
-
-class FTickLevels : public FLevelSeam
+// The first viewport's player: script's camera puts the view on the camera actor.
+class ATickTestController : public APlayerController
 {
-public:
-    INT DropDetail = 0, AggressiveLOD = 0, HubStackLevel = 0;
-    FLOAT AnimMeshGlobalLOD = 1.0f, NextSwitchCountdown = 0.0f;
-    INT NextItems = 0;
-    BYTE LevelAction = 0;
-    FString NextURL;
-    FTravelInfo OwnTravel;
-
-    static std::string Which(ULevel* Level) { return Level == PlayLevel ? "Play" : Level == EntryLevel ? "Entry" : "other"; }
-    FLevelInfoFields LevelInfo(ULevel* Level) override
-    {
-        FLevelInfoFields Info;
-        Info.bDropDetail = &DropDetail;
-        Info.bAggressiveLOD = &AggressiveLOD;
-        Info.AnimMeshGlobalLOD = &AnimMeshGlobalLOD;
-        Info.NextURL = &NextURL;
-        Info.bNextItems = &NextItems;
-        Info.NextSwitchCountdown = &NextSwitchCountdown;
-        Info.LevelAction = &LevelAction;
-        Info.HubStackLevel = &HubStackLevel;
-        return Info;
-    }
-    ULevel* GetLevel(APlayerController*) override { return PlayLevel; }
-    void Tick(ULevel* Level, INT TickType, FLOAT Delta) override { LogCall("Level.Tick " + Which(Level)); }
-    void AdvanceEntry(ULevel* Level, FLOAT Delta, UBOOL bFixed) override { LogCall("AdvanceEntry " + Which(Level)); }
-    void PlayerCalcView(APlayerController*, AActor*& ViewActor, FVector&, FRotator&) override
+    DECLARE_CLASS(ATickTestController, APlayerController, 0, Engine)
+    ATickTestController() {}
+    void StaticConstructor() {}
+    static inline AActor* Camera = nullptr;
+    void PlayerCalcView(AActor*& ViewActor, FVector&, FRotator&) override
     {
         LogCall("PlayerCalcView");
         ViewActor = Camera;
     }
-    FTravelInfo* TravelInfo(ULevel*) override { return &OwnTravel; }
-    void TravellingControllers(ULevel*, TArray<APlayerController*>& Controllers) override { Controllers.AddItem(Player1); }
-    FString ExportTravel(APlayerController*) override { return "Pawn,Sword"; }
-    UBOOL PlayerName(APlayerController*, FString& Name) override { Name = "Hero"; return 1; }
-    void GameEnding(ULevel*) override { LogCall("GameEnding"); }
-    void StopInfiniteRumble(ULevel*) override { LogCall("StopInfiniteRumble"); }
+    FString TravelText() override { return "Pawn,Sword"; }
+};
+IMPLEMENT_CLASS(ATickTestController)
+
+class ATickTestPawn : public APawn
+{
+    DECLARE_CLASS(ATickTestPawn, APawn, 0, Engine)
+    ATickTestPawn() {}
+    void StaticConstructor() {}
+};
+IMPLEMENT_CLASS(ATickTestPawn)
+
+namespace
+{
+
+// Real levels and actors, made anew in each test's process (FTickLevels).
+ULevel* PlayLevel = nullptr;
+ULevel* EntryLevel = nullptr;
+APlayerController* Player1 = nullptr;
+AActor* Camera = nullptr;
+
+// A bit of the play level's info, read and written as a number.
+struct FInfoBit
+{
+    std::function<UBOOL()> Get;
+    std::function<void(UBOOL)> Set;
+    operator INT() const { return Get() ? 1 : 0; }
+    FInfoBit& operator=(INT Value)
+    {
+        Set(Value != 0);
+        return *this;
+    }
 };
 
 // The skeletal pool, the animation cache and the render level only log.
@@ -69,14 +81,64 @@ public:
     void DisplaySavingBeforeBrowse() override { LogCall("DisplaySavingBeforeBrowse"); }
 };
 
+// The network's answers are the network layer's.
 class FTickNet : public FNetServices
 {
 public:
-    FNetTickRates Rates;
-    FNetTickRates NetTickRates(ULevel*) override { return Rates; }
+    FNetTickRates Net;
+    FNetTickRates NetTickRates(ULevel*) override { return Net; }
+};
+
+// The play level's info fields the frame reads and writes, and the level's own travel.
+struct FTickLevels
+{
+    ALevelInfo* Info;
+    FInfoBit DropDetail, AggressiveLOD, NextItems;
+    INT& HubStackLevel;
+    FLOAT& AnimMeshGlobalLOD;
+    FLOAT& NextSwitchCountdown;
+    BYTE& LevelAction;
+    FString& NextURL;
+    FTravelInfo& OwnTravel;
+    FTickNet Seam;
+    FNetTickRates& Net = Seam.Net;
+
+    static std::string Which(ULevel* Level) { return Level == PlayLevel ? "Play" : Level == EntryLevel ? "Entry" : "other"; }
+    FTickLevels()
+        : Info(MakeLevels()), HubStackLevel(Info->HubStackLevel), AnimMeshGlobalLOD(Info->AnimMeshGlobalLOD),
+          NextSwitchCountdown(Info->NextSwitchCountdown), LevelAction(Info->LevelAction), NextURL(Info->NextURL),
+          OwnTravel(PlayLevel->TravelInfo)
+    {
+        ALevelInfo* const I = Info;
+        DropDetail.Get = [I] { return (UBOOL)I->bDropDetail; };
+        DropDetail.Set = [I](UBOOL V) { I->bDropDetail = V; };
+        AggressiveLOD.Get = [I] { return (UBOOL)I->bAggressiveLOD; };
+        AggressiveLOD.Set = [I](UBOOL V) { I->bAggressiveLOD = V; };
+        NextItems.Get = [I] { return (UBOOL)I->bNextItems; };
+        NextItems.Set = [I](UBOOL V) { I->bNextItems = V; };
+        AnimMeshGlobalLOD = 1.0f;
+        GNetServices = &Seam;
+    }
+    // The play level with its player (a pawn, a viewport, the name "Hero") and a camera; the entry level.
+    static ALevelInfo* MakeLevels()
+    {
+        PlayLevel = NewTestLevel("Castle", UTickTestLevel::StaticClass());
+        EntryLevel = NewTestLevel("Entry", UTickTestLevel::StaticClass());
+        PlayLevel->AddToRoot();
+        EntryLevel->AddToRoot();
+        Player1 = (APlayerController*)PlaceTestActor(PlayLevel, ATickTestController::StaticClass());
+        Player1->Pawn = (APawn*)PlaceTestActor(PlayLevel, ATickTestPawn::StaticClass());
+        Player1->PlayerReplicationInfo = ConstructObject<APlayerReplicationInfo>(APlayerReplicationInfo::StaticClass(),
+                                                                                PlayLevel->GetOuter());
+        Player1->PlayerReplicationInfo->PlayerName = "Hero";
+        Camera = ATickTestController::Camera = PlaceTestActor(PlayLevel, ATickTestPawn::StaticClass());
+        return PlayLevel->GetLevelInfo();
+    }
 };
 
 } // namespace
+
+std::string UTickTestLevel::Which(ULevel* Level) { return FTickLevels::Which(Level); }
 
 // Browses without packages, remembering what it was given.
 class UTickTestEngine : public UGameEngine
@@ -116,17 +178,14 @@ struct FTickWorld
     FTickLevels Levels;
     FTickMeshes Meshes;
     FTickRender Render;
-    FTickNet Net;
     UTickTestEngine* Engine = nullptr;
     UViewport* Viewport = nullptr;
 
     FTickWorld()
     {
         UTickTestEngine::StaticClass();
-        GLevelSeam = &Levels;
         GMeshServices = &Meshes;
         GRenderServices = &Render;
-        GNetServices = &Net;
         Engine = FEngineWorld::New<UTickTestEngine>();
         Engine->Client = FEngineWorld::New<URecordingClient>();
         Engine->Client->Engine = Engine;
@@ -135,6 +194,7 @@ struct FTickWorld
         Engine->UserInterface = FEngineWorld::New<URecordingUI>();
         Viewport = ConstructObject<URecordingViewport>(URecordingViewport::StaticClass(), Engine->Client);
         Viewport->Actor = Player1;
+        Player1->Player = Viewport;
         Engine->GLevel = PlayLevel;
         Engine->GEntry = EntryLevel;
         Engine->LastURL = FURL(nullptr, "Castle", TRAVEL_Absolute);
@@ -299,14 +359,14 @@ TEST(GameTick, MaxTickRateAndClientTravelRequests)
         EXPECT_EQ(W.Engine->GetMaxTickRate(), 45.0f);
         W.Engine->GLevel = PlayLevel;
 
-        W.Net.Rates.HasNetDriver = W.Net.Rates.HasServerConnection = 1;
-        W.Net.Rates.CurrentNetSpeed = 10000;
-        W.Net.Rates.MoveRepSize = 10.0f;
-        W.Net.Rates.MaxClientFrameRate = 200.0f;
+        W.Levels.Net.HasNetDriver = W.Levels.Net.HasServerConnection = 1;
+        W.Levels.Net.CurrentNetSpeed = 10000;
+        W.Levels.Net.MoveRepSize = 10.0f;
+        W.Levels.Net.MaxClientFrameRate = 200.0f;
         EXPECT_EQ(W.Engine->GetMaxTickRate(), 90.0f);
-        W.Net.Rates.CurrentNetSpeed = 20000;
+        W.Levels.Net.CurrentNetSpeed = 20000;
         EXPECT_EQ(W.Engine->GetMaxTickRate(), 200.0f);
-        W.Net.Rates.CurrentNetSpeed = 500;
+        W.Levels.Net.CurrentNetSpeed = 500;
         EXPECT_EQ(W.Engine->GetMaxTickRate(), 50.0f);
 
         W.Engine->LastURL = FURL(nullptr, "Castle?Listen?Name=P", TRAVEL_Absolute);

@@ -8,77 +8,93 @@
 #include <vector>
 #include "EngineTestSupport.h"
 
-// The level object of the test's map packages.
-class UTestMapLevel : public UObject
+namespace
 {
-    DECLARE_CLASS(UTestMapLevel, UObject, 0, Engine)
+// The actor flags a test map gives its actors.
+struct FActorFlags
+{
+    UBOOL bStatic = 0, bNoDelete = 0, bAlwaysRelevant = 0, bClientAuthoritative = 0;
+    UBOOL bScriptInitialized = 0, bIsAVolume = 0, bIsAntiPortal = 0;
+};
+
+// The number of a map's actor: its object is named "T<number>" (the level info
+// is 0, the brush slot 1, then the test's own); -1 for other actors.
+INT Which(AActor* A)
+{
+    const TCHAR* const Name = A->GetName();
+    return Name[0] == 'T' ? appAtoi(Name + 1) : -1;
+}
+
+// The level info and the brush slot are not watched.
+void LogActor(AActor* A, const std::string& What)
+{
+    if (Which(A) >= 2)
+        LogCall(What + " " + std::to_string(Which(A)));
+}
+void LogEvent(AActor* A, FName Event) { LogActor(A, *Event); }
+void LogStep(AActor* A, EActorPlayStep Step)
+{
+    if (Step == APS_SetZone || Step == APS_Destroy || Step == APS_SwapRoles || Step == APS_ReplayAnim)
+        LogActor(A, "Step" + std::to_string((INT)Step));
+}
+} // namespace
+
+// A map's actors: their begin-play events and native steps log instead of running.
+class ALoadMapTestActor : public AActor
+{
+    DECLARE_CLASS(ALoadMapTestActor, AActor, 0, Engine)
+    ALoadMapTestActor() {}
+    void StaticConstructor() {}
+    void PlayEvent(FName Event, UBOOL) override { LogEvent(this, Event); }
+    void PlayStep(EActorPlayStep Step) override { LogStep(this, Step); }
+};
+IMPLEMENT_CLASS(ALoadMapTestActor)
+
+class ALoadMapTestVolume : public AVolume
+{
+    DECLARE_CLASS(ALoadMapTestVolume, AVolume, 0, Engine)
+    ALoadMapTestVolume() {}
+    void StaticConstructor() {}
+    void PlayEvent(FName Event, UBOOL) override { LogEvent(this, Event); }
+    void PlayStep(EActorPlayStep Step) override { LogStep(this, Step); }
+};
+IMPLEMENT_CLASS(ALoadMapTestVolume)
+
+class AAntiPortalTestActor : public AAntiPortalActor
+{
+    DECLARE_CLASS(AAntiPortalTestActor, AAntiPortalActor, 0, Engine)
+    AAntiPortalTestActor() {}
+    void StaticConstructor() {}
+};
+IMPLEMENT_CLASS(AAntiPortalTestActor)
+
+// The level of the test's maps: its game's script events and its volume hand-out log.
+class UTestMapLevel : public ULevel
+{
+    DECLARE_CLASS(UTestMapLevel, ULevel, 0, Engine)
     UTestMapLevel() {}
+    static inline INT MultiPlayer = 0;
+    UBOOL InitGame(const FString& Options) override { LogCall(std::string("InitGame ") + *Options); return 1; }
+    void SetGrammar() override { LogCall("SetGrammar"); }
+    INT IsMultiPlayer() override { return MultiPlayer; }
+    void SetVolumes(const TArray<AVolume*>& Volumes) override { LogCall("SetVolumes " + std::to_string(Volumes.Num())); }
 };
 IMPLEMENT_CLASS(UTestMapLevel)
-
-namespace MapTest
-{
-// The package saver looks for the class "Engine.Actor"; until the engine's
-// actor class lands, this one answers to that name.
-class UActor : public UObject
-{
-    DECLARE_CLASS(UActor, UObject, 0, Engine)
-    UActor() {}
-};
-IMPLEMENT_CLASS(UActor)
-}
 
 namespace
 {
 
-AActor* Actor(INT i) { return reinterpret_cast<AActor*>((PTRINT)(0x10000 + 0x10 * i)); }
-INT Which(AActor* A) { return (INT)(((PTRINT)A - 0x10000) / 0x10); }
-
-// The actors of every loaded level: 0 the level info, 1 the brush, then the
-// test's own; their flags by number.
-class FMapLevels : public FLevelSeam
+// What the next map written holds, and what the loaded level holds after a load.
+struct FMapLevels
 {
-public:
-    TArray<AActor*> ActorList;
-    TArray<AActor*> AntiPortalList;
+    TArray<AActor*> ActorList;              // after a load
+    TArray<AActor*> AntiPortalList;         // after a load
+    std::vector<INT> Written = { 0, 1 };    // actor numbers, -1 an empty slot
     std::map<INT, FActorFlags> Flags;
-    INT HubStackLevel = 0, FirstNetRelevant = -1, FirstDynamic = -1, MultiPlayer = 0;
+    INT HubStackLevel = 0, FirstNetRelevant = -1, FirstDynamic = -1;
+    INT& MultiPlayer = UTestMapLevel::MultiPlayer;
     UBOOL bBegunPlay = 0, bIsSaveGame = 0;
     FURL StoredURL;
-
-    UClass* LevelClass() override { return UTestMapLevel::StaticClass(); }
-    ULevel* AsLevel(UObject* Object) override { return Object && Object->IsA(UTestMapLevel::StaticClass()) ? (ULevel*)Object : nullptr; }
-    UObject* Package(ULevel* Level) override { return ((UObject*)Level)->GetOuter(); }
-    FLevelInfoFields LevelInfo(ULevel*) override
-    {
-        FLevelInfoFields Info;
-        Info.HubStackLevel = &HubStackLevel;
-        return Info;
-    }
-    FURL* LevelURL(ULevel*) override { return &StoredURL; }
-    TArray<AActor*>* Actors(ULevel*) override { return &ActorList; }
-    TArray<AActor*>* AntiPortals(ULevel*) override { return &AntiPortalList; }
-    FActorFlags ActorFlags(AActor* A) override { return Flags[Which(A)]; }
-    void ActorEvent(AActor* A, FName Event, UBOOL bProbed) override
-    {
-        LogCall(std::string(*Event) + " " + std::to_string(Which(A)));
-    }
-    void ActorStep(AActor* A, EActorPlayStep Step) override
-    {
-        if (Step == APS_SetZone || Step == APS_Destroy || Step == APS_SwapRoles || Step == APS_ReplayAnim)
-            LogCall("Step" + std::to_string((INT)Step) + " " + std::to_string(Which(A)));
-    }
-    void SetVolumes(ULevel*, const TArray<AActor*>& Volumes) override { LogCall("SetVolumes " + std::to_string(Volumes.Num())); }
-    UBOOL BegunPlay(ULevel*) override { return bBegunPlay; }
-    UBOOL IsSaveGame(ULevel*) override { return bIsSaveGame; }
-    void SetActorIndices(ULevel*, INT NetRelevant, INT Dynamic) override
-    {
-        FirstNetRelevant = NetRelevant;
-        FirstDynamic = Dynamic;
-    }
-    UBOOL InitGame(ULevel*, const FString& Options) override { LogCall(std::string("InitGame ") + *Options); return 1; }
-    void SetGrammar(ULevel*) override { LogCall("SetGrammar"); }
-    INT IsMultiPlayer(ULevel*) override { return MultiPlayer; }
 };
 
 // These levels have no level info to turn into a server: listening fails.
@@ -105,6 +121,8 @@ IMPLEMENT_CLASS(ULoadMapTestEngine)
 namespace
 {
 
+FMapLevels* GLoaded = nullptr;
+
 struct FMapWorld
 {
     FWarnCapture Warnings;                      // the saver reports its progress here
@@ -116,9 +134,11 @@ struct FMapWorld
     FMapWorld()
     {
         UTestMapLevel::StaticClass();
-        MapTest::UActor::StaticClass();
+        ALoadMapTestActor::StaticClass();
+        ALoadMapTestVolume::StaticClass();
+        AAntiPortalTestActor::StaticClass();
         ULoadMapTestEngine::StaticClass();
-        GLevelSeam = &Levels;
+        GLoaded = &Levels;
         GNetServices = &Net;
         RegisterEngineNames();
         FURL::StaticInit();
@@ -128,33 +148,91 @@ struct FMapWorld
         UObject::SavePackage(FindObject<UPackage>(nullptr, "Core"), nullptr, 0, "Core.u", GNull, nullptr);
         UObject::SavePackage(FindObject<UPackage>(nullptr, "Engine"), nullptr, 0, "Engine.u", GNull, nullptr);
         WriteMap("Entry.qnr");
-        WriteMap("Start.qnr");
         Engine = FEngineWorld::New<ULoadMapTestEngine>();
         Engine->AddToRoot();                    // map changes collect garbage
-        for (INT i = 0; i < 2; i++)
-            Levels.ActorList.AddItem(Actor(i));
         GCalls().clear();
     }
-    // A map package holding its level object "MyLevel".
-    static void WriteMap(const char* Filename)
+    // A map package holding its level object "MyLevel" with the actors and flags of Levels.
+    void WriteMap(const char* Filename)
     {
-        UPackage* const Package = UObject::CreatePackage(nullptr, *(FString("Gen") + Filename).Left(7));
-        ConstructObject<UTestMapLevel>(UTestMapLevel::StaticClass(), Package, FName("MyLevel"), ObjectFlags_Public | ObjectFlags_Standalone);
+        static INT Count = 0;
+        ULevel* const Level = NewTestLevel(*FString::Printf("GenMap%i", Count++), UTestMapLevel::StaticClass(), "T0");
+        UPackage* const Package = (UPackage*)Level->GetOuter();
+        ALevelInfo* const Info = Level->GetLevelInfo();
+        Info->HubStackLevel = Levels.HubStackLevel;
+        Info->bBegunPlay = Levels.bBegunPlay;
+        Info->bIsSaveGame = Levels.bIsSaveGame;
+        Level->URL = Levels.StoredURL;
+        Level->Actors.Empty();
+        for (INT Number : Levels.Written)
+        {
+            if (Number < 0)
+            {
+                Level->Actors.AddItem(nullptr);
+                continue;
+            }
+            if (Number == 0)
+            {
+                Level->Actors.AddItem(Info);
+                continue;
+            }
+            const FActorFlags F = Levels.Flags[Number];
+            UClass* const Class = F.bIsAVolume ? ALoadMapTestVolume::StaticClass()
+                                : F.bIsAntiPortal ? AAntiPortalTestActor::StaticClass() : ALoadMapTestActor::StaticClass();
+            AActor* const A = PlaceTestActor(Level, Class, *FString::Printf("T%i", Number));
+            A->bStatic = F.bStatic;
+            A->bNoDelete = F.bNoDelete;
+            A->bAlwaysRelevant = F.bAlwaysRelevant;
+            A->bClientAuthoritative = F.bClientAuthoritative;
+            A->bScriptInitialized = F.bScriptInitialized;
+            A->bIsAVolume = F.bIsAVolume;
+        }
         ASSERT_TRUE(UObject::SavePackage(Package, nullptr, ObjectFlags_Standalone, Filename, GNull, nullptr));
     }
     void AddActor(INT Number, FActorFlags Flags)
     {
-        Levels.ActorList.AddItem(Actor(Number));
+        Levels.Written.push_back(Number);
         Levels.Flags[Number] = Flags;
     }
+    // Writes Start.qnr from Levels (the running level takes Levels' hub depth), loads
+    // the URL and mirrors the loaded level into Levels.
     ULevel* Load(const char* Text)
     {
+        if (ULevel* const Running = Engine->GLevel)
+        {
+            Running->GetLevelInfo()->HubStackLevel = Levels.HubStackLevel;
+            UObject::ResetLoaders(Running->GetOuter(), 1, 0);   // the file is written again
+        }
+        WriteMap("Start.qnr");
         FString Error;
         ULevel* const Level = Engine->LoadMap(FURL(nullptr, Text, TRAVEL_Absolute), nullptr, nullptr, Error);
         EXPECT_STREQ(*Error, "") << Text;
+        if (Level)
+        {
+            // The map's own actors: not the game and the default physics volume the load spawns.
+            Levels.ActorList.Empty();
+            for (INT i = 0; i < Level->Actors.Num(); i++)
+                if (Level->Actors(i) && Which(Level->Actors(i)) >= 0)
+                    Levels.ActorList.AddItem(Level->Actors(i));
+            Levels.AntiPortalList = Level->AntiPortals;
+            Levels.HubStackLevel = Level->GetLevelInfo()->HubStackLevel;
+            Levels.StoredURL = Level->URL;
+            Levels.FirstNetRelevant = Level->iFirstNetRelevantActor;
+            Levels.FirstDynamic = Level->iFirstDynamicActor;
+        }
         return Level;
     }
 };
+
+// The actor of that number in the level loaded last.
+AActor* Actor(INT Number)
+{
+    const FMapLevels& Levels = *GLoaded;
+    for (INT i = 0; i < Levels.ActorList.Num(); i++)
+        if (Levels.ActorList(i) && Which(Levels.ActorList(i)) == Number)
+            return Levels.ActorList(i);
+    return nullptr;
+}
 
 std::vector<std::string> EventsOnly()
 {
@@ -210,7 +288,6 @@ TEST(LoadMap, BeginPlayRaisesTheEventsPassByPass)
         W.AddActor(2, Static);
         W.AddActor(3, Scripted);
         W.AddActor(4, Volume);
-        W.Levels.ActorList.Remove(0, 2);           // keep the test's actors only
         ASSERT_NE(W.Load("Start.qnr?Game=Duel"), nullptr);
         const std::vector<std::string> Expected = {
             "InitGame ?Game=Duel", "SetGrammar",
@@ -227,7 +304,6 @@ TEST(LoadMap, ASavedGameIsRestoredInsteadOfBegun)
 {
     RunInFreshProcess([] {
         FMapWorld W;
-        W.Levels.ActorList.Empty();
         W.AddActor(2, FActorFlags());
         W.Levels.bBegunPlay = W.Levels.bIsSaveGame = 1;
         ASSERT_NE(W.Load("Start.qnr"), nullptr);
@@ -251,7 +327,7 @@ TEST(LoadMap, ActorsAreSortedIntoThreeRuns)
         W.AddActor(2, Dynamic);
         W.AddActor(3, Static);
         W.AddActor(4, Relevant);
-        W.Levels.ActorList.AddItem(nullptr);
+        W.Levels.Written.push_back(-1);             // an empty slot
         W.AddActor(5, AntiPortal);
         W.AddActor(6, Dynamic);
         W.Levels.bBegunPlay = 1;

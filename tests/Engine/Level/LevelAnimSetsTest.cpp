@@ -245,7 +245,7 @@ TEST_F(LevelAnimSets, LoadAnimSetReadsItsSetAndDoesNothingElse)
     EXPECT_EQ(Self->m_aPkgAndSetMeshAnimations.Num(), 0);
 }
 
-// The level's engine-facing steps reach the hand-over.
+// The level's bring-up step and the seam's call that saving still makes reach the hand-over.
 TEST_F(LevelAnimSets, TheBringUpStepAndTheLoadCallLinkSets)
 {
     UMeshAnimation* const Set = MakeSet("MapSetsA", "AnimCACMaleA");
@@ -253,7 +253,7 @@ TEST_F(LevelAnimSets, TheBringUpStepAndTheLoadCallLinkSets)
     ALevelTestPawn* const Npc = Pawn(1, { "AnimCACMaleA" });
     FLevelSeam* const SavedSeam = GLevelSeam;
     EngineInstallLevelSeam();
-    GLevelSeam->LevelStep(Level, LPS_PostLoadAnimSets);
+    Level->PlayStep(LPS_PostLoadAnimSets);
     GLevelSeam->PostLoadAnimSets(Level);
     GLevelSeam = SavedSeam;
     const std::vector<std::pair<AActor*, UMeshAnimation*>> Expected = { { Npc, Set }, { Npc, Set } };

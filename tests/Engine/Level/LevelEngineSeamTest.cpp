@@ -1,6 +1,7 @@
-// The level's answers to the game engine: its class and package, the level
-// info's play flags, the game it spawns, and a level that listens without a
-// network layer pacing the frames at its driver's server rate.
+// The level's answers to the parts of the game engine that still ask through
+// the seam, what bringing a level up does natively to the level and its
+// actors, and a level that listens without a network layer pacing the frames
+// at its driver's server rate.
 #include "LevelTestSupport.h"
 #include "EngineHooks.h"
 
@@ -35,27 +36,100 @@ namespace
 TEST_F(LevelWorld, TheLevelSeamAnswersForALoadedLevel)
 {
     FSeamScope Scope;
-    EXPECT_EQ(GLevelSeam->LevelClass(), ULevel::StaticClass());
-    EXPECT_EQ(GLevelSeam->AsLevel(Level), Level);
-    EXPECT_EQ(GLevelSeam->AsLevel(Info), nullptr);
     EXPECT_EQ(GLevelSeam->Package(Level), Level->GetOuter());
     EXPECT_EQ(GLevelSeam->Actors(Level), &Level->Actors);
     EXPECT_EQ(GLevelSeam->LevelInfoActor(Level), Info);
     EXPECT_EQ(GLevelSeam->LevelInfo(Level).NextURL, &Info->NextURL);
+    EXPECT_EQ(GLevelSeam->LevelInfo(Level).HubStackLevel, &Info->HubStackLevel);
+    EXPECT_EQ(GLevelSeam->LevelInfo(Level).LevelAction, &Info->LevelAction);
+    GLevelSeam->SetIsSaveGame(Level, 1);
+    EXPECT_TRUE(Info->bIsSaveGame);
+}
 
+// What bringing a level up does to the level and its level info natively.
+TEST_F(LevelWorld, BringingALevelUpSetsItsFlagsClockAndVersions)
+{
     Info->bBegunPlay = 0;
-    EXPECT_FALSE(GLevelSeam->BegunPlay(Level));
-    GLevelSeam->LevelStep(Level, LPS_BeginPlayFlags);
-    EXPECT_TRUE(GLevelSeam->BegunPlay(Level));
+    Info->TimeSeconds = 7.f;
+    Level->TimeSeconds = 7.0;
+    Info->TimeDilation = 3.f;
+    Level->PlayStep(LPS_ResetForPlay);
+    EXPECT_EQ(Level->TimeSeconds, 0.0);
+    EXPECT_EQ(Info->TimeSeconds, 0.f);
+    ASSERT_NE(Info->GetDefaultPhysicsVolume(), nullptr);
+    EXPECT_TRUE(Info->GetDefaultPhysicsVolume()->bNoDelete);
+
+    Level->PlayStep(LPS_BeginPlayFlags);
+    EXPECT_TRUE(Info->bBegunPlay);
+    EXPECT_TRUE(Info->bStartup);
+    EXPECT_EQ(Info->TimeDilation, ((ALevelInfo*)ALevelInfo::StaticClass()->GetDefaultObject())->TimeDilation);
+    Level->PlayStep(LPS_EndStartup);
+    EXPECT_FALSE(Info->bStartup);
+
+    // A saved game takes its clock from the level info.
+    Info->bIsSaveGame = 1;
+    Info->TimeSeconds = 42.f;
+    Level->PlayStep(LPS_EndSavedGame);
+    EXPECT_EQ(Level->TimeSeconds, 42.0);
+    EXPECT_FALSE(Info->bIsSaveGame);
+
+    UEngine* const Engine = reinterpret_cast<UEngine*>((PTRINT)0x1000);     // only stored
+    Level->PlayStep(LPS_StampVersions, Engine);
+    EXPECT_STREQ(*Info->ComputerName, appComputerName());
+    EXPECT_STREQ(*Info->EngineVersion, "3339");
+    EXPECT_STREQ(*Info->MinNetVersion, "3180");
+    EXPECT_EQ(Level->Engine, Engine);
 
     Info->NetMode = NM_Client;
-    EXPECT_FALSE(GLevelSeam->IsServer(Level));
+    EXPECT_FALSE(Level->IsServer());
     Info->NetMode = NM_Standalone;
-    EXPECT_TRUE(GLevelSeam->IsServer(Level));
-    EXPECT_FALSE(GLevelSeam->HasGame(Level));
-    GLevelSeam->SpawnGame(Level, GLevelSeam->GameInfoClass());
-    EXPECT_TRUE(GLevelSeam->HasGame(Level));
-    EXPECT_TRUE(Info->Game && Info->Game->IsA(AGameInfo::StaticClass()));
+    EXPECT_TRUE(Level->IsServer());
+    // Without a game the game's events are not raised.
+    EXPECT_FALSE(Level->InitGame("?Game=X"));
+    EXPECT_EQ(Level->IsMultiPlayer(), -1);
+}
+
+TEST_F(LevelWorld, BringingActorsUpSwapsRolesAndRemovesLeftovers)
+{
+    ALevelTestActor* const A = Spawn();
+    A->Role = ROLE_Authority;
+    A->RemoteRole = ROLE_SimulatedProxy;
+    A->PlayStep(APS_SwapRoles);
+    EXPECT_EQ(A->Role, ROLE_SimulatedProxy);
+    EXPECT_EQ(A->RemoteRole, ROLE_Authority);
+
+    ALevelTestActor* const B = Spawn();
+    B->LastRenderTime = 5.f;
+    B->Touching.AddItem(A);
+    B->PlayStep(APS_ResetForPlay);
+    EXPECT_EQ(B->LastRenderTime, 0.f);
+    EXPECT_EQ(B->Touching.Num(), 0);
+    EXPECT_EQ(B->PhysicsVolume, Info->GetDefaultPhysicsVolume());
+
+    B->PlayStep(APS_SetZone);
+    EXPECT_EQ(ALevelTestActor::Calls.back(), "SetZone");
+    B->PlayStep(APS_Destroy);
+    EXPECT_TRUE(B->bDeleteMe);
+    // An actor on its way out hears no more events.
+    const INT SeenByB = CountEvents("BeginPlay", B), SeenByA = CountEvents("BeginPlay", A);
+    B->PlayEvent(ENGINE_BeginPlay, 0);
+    EXPECT_EQ(CountEvents("BeginPlay", B), SeenByB);
+    A->PlayEvent(ENGINE_BeginPlay, 0);
+    EXPECT_EQ(CountEvents("BeginPlay", A), SeenByA + 1);
+}
+
+// Only the actors the level no longer lists are eliminated by the next collection.
+TEST_F(LevelWorld, UnlistedActorsOfThePackageAreMarkedForElimination)
+{
+    ALevelTestActor* const Listed = Spawn();
+    AActor* const Unlisted = ConstructObject<AActor>(ALevelTestActor::StaticClass(), Level->GetOuter());
+    Level->MarkUnlistedActors();
+    EXPECT_FALSE(Listed->GetFlags() & ObjectFlags_Keyword);
+    EXPECT_TRUE(Unlisted->GetFlags() & ObjectFlags_Keyword);
+    Level->MarkPackageActors();
+    EXPECT_TRUE(Listed->GetFlags() & ObjectFlags_Keyword);
+    Listed->ClearFlags(ObjectFlags_Keyword);
+    Unlisted->ClearFlags(ObjectFlags_Keyword);
 }
 
 TEST_F(LevelWorld, AListeningLevelWithoutNetworkRunsAtItsDriversServerRate)

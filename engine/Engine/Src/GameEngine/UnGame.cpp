@@ -93,7 +93,7 @@ void UGameEngine::LoadEntryLevel()
     if (!LoadMap(FURL("Entry"), nullptr, nullptr, Error))
         GError->Logf(LocalizeError("FailedBrowse", "Engine"), "Entry", *Error);
     GRenderServices->UseAltAddressForDisplayList();
-    GLevelSeam->BuildRenderData(GLevel);
+    GLevel->BuildRenderData();
     GRenderServices->UseStdAddressForDisplayList();
     Exchange(GLevel, GEntry);
 }
@@ -185,10 +185,12 @@ void UGameEngine::StartPlay(const FURL& StartURL)
     UViewport* const First = Client->Viewports.Num() ? Client->Viewports(0) : nullptr;
     URenderDevice* const Device = First ? First->RenDev : nullptr;
     const INT Detail = Device && Device->SuperHighDetailActors ? DM_SuperHigh : (Device && Device->HighDetailActors ? DM_High : DM_Low);
-    GLevelSeam->DetailChange(GLevel, Detail);
+    if (GLevel)
+        GLevel->DetailChange(Detail);
     if (GEngineHooks.ActiveViewports)
         GEngineHooks.ActiveViewports(Client, GLevel, StartURL);
-    GLevelSeam->PostLoadAnimSets(GLevel);
+    if (GLevel)
+        GLevel->vPostLoadAnimSets();
 
     if (Audio)
     {
@@ -204,8 +206,8 @@ void UGameEngine::StartPlay(const FURL& StartURL)
         Audio->SetViewportNb(Client->Viewports.Num());
         Audio->LoadMap(StartURL.Map, GLevel);
     }
-    if (GIsClient)
-        GLevelSeam->SetGrammar(GLevel);
+    if (GIsClient && GLevel)
+        GLevel->SetGrammar();
     GLinearLoadSwitcher->SwitchToTuffa();
     if (UserInterface)
         UserInterface->Load(StartURL.Map, StartURL.OptionString());

@@ -15,7 +15,7 @@ enum { CHECKPOINT_AfterLoadFrames = 4 };
 
 static UBOOL IsEntryPackage(ULevel* Level)
 {
-    UObject* const Package = GLevelSeam->Package(Level);
+    UObject* const Package = Level->GetOuter();
     return Package && appStricmp(Package->GetName(), "Entry") == 0;
 }
 
@@ -39,8 +39,7 @@ void UGameEngine::FixUpLoadedLevel(const FURL& URL)
     UViewport* const Listener = Audio ? Audio->GetViewport() : nullptr;
     if (Audio)
         Audio->SetViewport(nullptr);
-    if (UObject* const Package = GLevelSeam->Package(GLevel))
-        GLevelSeam->MarkUnlistedActors(Package);
+    GLevel->MarkUnlistedActors();
     UObject::CollectGarbage(KEEP_NativeObjects);
     if (!Audio || !Client)
         return;
@@ -58,13 +57,14 @@ void UGameEngine::FixUpLoadedLevel(const FURL& URL)
 // The game class: the URL's, the level's default, the entry's plain game, the ini's, or the plain game.
 void UGameEngine::SpawnGameAndListen(const FURL& URL, const FString& GameParam)
 {
-    UClass* const Base = GLevelSeam->GameInfoClass();
-    if (Base && GLevelSeam->IsServer(GLevel) && !GLevelSeam->HasGame(GLevel))
+    UClass* const Base = AGameInfo::StaticClass();
+    ALevelInfo* const Info = GLevel->GetLevelInfo();
+    if (Info && GLevel->IsServer() && !Info->Game)
     {
         UClass* GameClass = nullptr;
         if (GameParam.Len())
             GameClass = StaticLoadClass(Base, nullptr, *GameParam, nullptr, LoadFlags_None, nullptr);
-        const FString DefaultType = GLevelSeam->DefaultGameType(GLevel);
+        const FString DefaultType = Info->DefaultGameType;
         if (!GameClass && DefaultType.Len())
             GameClass = StaticLoadClass(Base, nullptr, *DefaultType, nullptr, LoadFlags_None, nullptr);
         if (!GameClass && IsEntryPackage(GLevel))
@@ -72,7 +72,7 @@ void UGameEngine::SpawnGameAndListen(const FURL& URL, const FString& GameParam)
         if (!GameClass)
             GameClass = StaticLoadClass(Base, nullptr, Client ? "ini:Engine.Engine.DefaultGame" : "ini:Engine.Engine.DefaultServerGame",
                                         nullptr, LoadFlags_None, nullptr);
-        GLevelSeam->SpawnGame(GLevel, GameClass ? GameClass : Base);
+        Info->Game = Cast<AGameInfo>(GLevel->SpawnActor(GameClass ? GameClass : Base));
     }
     if (Client && !URL.HasOption("Listen"))
         return;
@@ -89,9 +89,10 @@ void UGameEngine::SpawnGameAndListen(const FURL& URL, const FString& GameParam)
 
 void UGameEngine::BringUpLevel(const FURL& URL, const FString& Options)
 {
-    if (!GLevelSeam->BegunPlay(GLevel))
+    ALevelInfo* const Info = GLevel->GetLevelInfo();
+    if (Info && !Info->bBegunPlay)
         BeginPlay(Options);
-    else if (GLevelSeam->IsSaveGame(GLevel))
+    else if (Info && Info->bIsSaveGame)
         RestoreSavedGame();
     SortActors();
     if (GameEngineIsInitialized && Client)
@@ -103,7 +104,7 @@ void UGameEngine::BringUpLevel(const FURL& URL, const FString& Options)
 template<class F> static void ForEachNewActor(TArray<AActor*>& Actors, F Body)
 {
     for (INT i = 0; i < Actors.Num(); i++)
-        if (Actors(i) && !GLevelSeam->ActorFlags(Actors(i)).bScriptInitialized)
+        if (Actors(i) && !Actors(i)->bScriptInitialized)
             Body(Actors(i));
 }
 
@@ -116,116 +117,97 @@ template<class F> static void ForEachActor(TArray<AActor*>& Actors, F Body)
 
 void UGameEngine::BeginPlay(const FString& Options)
 {
-    TArray<AActor*>* const ActorList = GLevelSeam->Actors(GLevel);
-    TArray<AActor*> NoActors;
-    TArray<AActor*>& Actors = ActorList ? *ActorList : NoActors;
+    TArray<AActor*>& Actors = GLevel->Actors;
     appResetTimer();
     if (GIsClient)
-        GLevelSeam->LevelStep(GLevel, LPS_InitDistanceFog);
-    GLevelSeam->LevelStep(GLevel, LPS_ResetForPlay);
-    if (!GLevelSeam->IsServer(GLevel))
+        GLevel->PlayStep(LPS_InitDistanceFog, this);
+    GLevel->PlayStep(LPS_ResetForPlay);
+    if (!GLevel->IsServer())
         ForEachActor(Actors, [](AActor* Actor) {
-            const FActorFlags Flags = GLevelSeam->ActorFlags(Actor);
-            if (!(Flags.bStatic || Flags.bNoDelete))
-                GLevelSeam->ActorStep(Actor, APS_Destroy);
-            else if (!Flags.bClientAuthoritative)
-                GLevelSeam->ActorStep(Actor, APS_SwapRoles);
+            if (!(Actor->bStatic || Actor->bNoDelete))
+                Actor->PlayStep(APS_Destroy);
+            else if (!Actor->bClientAuthoritative)
+                Actor->PlayStep(APS_SwapRoles);
         });
-    ForEachActor(Actors, [](AActor* Actor) { GLevelSeam->ActorStep(Actor, APS_ResetForPlay); });
-    ForEachActor(Actors, [](AActor* Actor) { GLevelSeam->ActorStep(Actor, APS_InitExecution); });
-    GLevelSeam->LevelStep(GLevel, LPS_BeginPlayFlags);
-    GLevelSeam->LevelStep(GLevel, LPS_InitPhysics);
-    ForEachActor(Actors, [](AActor* Actor) { GLevelSeam->ActorStep(Actor, APS_InitPhysics); });
-    if (GLevelSeam->InitGame(GLevel, Options))
-        GLevelSeam->SetGrammar(GLevel);
+    ForEachActor(Actors, [](AActor* Actor) { Actor->PlayStep(APS_ResetForPlay); });
+    ForEachActor(Actors, [](AActor* Actor) { Actor->PlayStep(APS_InitExecution); });
+    GLevel->PlayStep(LPS_BeginPlayFlags);
+    GLevel->PlayStep(LPS_InitPhysics);
+    ForEachActor(Actors, [](AActor* Actor) { Actor->PlayStep(APS_InitPhysics); });
+    if (GLevel->InitGame(Options))
+        GLevel->SetGrammar();
     if (GEngine && GEngine->GRenDev)
         GEngine->GRenDev->SetPostEffectStates((EPostEffectStates)POSTEFFECT_LevelStart, 0, 0.0f, nullptr);
 
-    ForEachNewActor(Actors, [](AActor* Actor) { GLevelSeam->ActorEvent(Actor, ENGINE_PreBeginPlay, 1); });
-    ForEachNewActor(Actors, [](AActor* Actor) { GLevelSeam->ActorEvent(Actor, ENGINE_BeginPlay, 1); });
-    TArray<AActor*> Volumes;
+    ForEachNewActor(Actors, [](AActor* Actor) { Actor->PlayEvent(ENGINE_PreBeginPlay, 1); });
+    ForEachNewActor(Actors, [](AActor* Actor) { Actor->PlayEvent(ENGINE_BeginPlay, 1); });
+    TArray<AVolume*> Volumes;
     for (INT i = 0; i < Actors.Num(); i++)
     {
         AActor* const Actor = Actors(i);
         if (!Actor)
             continue;
-        const FActorFlags Flags = GLevelSeam->ActorFlags(Actor);
-        if (!Flags.bScriptInitialized)
-            GLevelSeam->ActorStep(Actor, APS_SetZone);
-        if (Flags.bIsAVolume)
-            Volumes.AddItem(Actor);
+        if (!Actor->bScriptInitialized)
+            Actor->PlayStep(APS_SetZone);
+        if (Actor->bIsAVolume && Actor->IsA(AVolume::StaticClass()))
+            Volumes.AddItem((AVolume*)Actor);
     }
-    GLevelSeam->SetVolumes(GLevel, Volumes);
+    GLevel->SetVolumes(Volumes);
     ForEachNewActor(Actors, [](AActor* Actor) {
-        GLevelSeam->ActorEvent(Actor, ENGINE_PostBeginPlay, 1);
-        GLevelSeam->ActorStep(Actor, APS_NativePostBeginPlay);
+        Actor->PlayEvent(ENGINE_PostBeginPlay, 1);
+        Actor->PlayStep(APS_NativePostBeginPlay);
     });
-    ForEachNewActor(Actors, [](AActor* Actor) { GLevelSeam->ActorEvent(Actor, ENGINE_PostNetBeginPlay, 0); });
-    ForEachNewActor(Actors, [](AActor* Actor) { GLevelSeam->ActorEvent(Actor, ENGINE_SetInitialState, 0); });
+    ForEachNewActor(Actors, [](AActor* Actor) { Actor->PlayEvent(ENGINE_PostNetBeginPlay, 0); });
+    ForEachNewActor(Actors, [](AActor* Actor) { Actor->PlayEvent(ENGINE_SetInitialState, 0); });
 
-    ForEachActor(Actors, [](AActor* Actor) { GLevelSeam->ActorStep(Actor, APS_SetBase); });
-    ForEachActor(Actors, [](AActor* Actor) {
-        if (GLevelSeam->ActorFlags(Actor).bIsProjector)
-            GLevelSeam->ActorStep(Actor, APS_ProjectorChanged);
-    });
-    ForEachActor(Actors, [](AActor* Actor) { GLevelSeam->ActorStep(Actor, APS_AmbientLighting); });
-    GLevelSeam->LevelStep(GLevel, LPS_EndStartup);
+    ForEachActor(Actors, [](AActor* Actor) { Actor->PlayStep(APS_SetBase); });
+    ForEachActor(Actors, [](AActor* Actor) { Actor->PlayStep(APS_AmbientLighting); });
+    GLevel->PlayStep(LPS_EndStartup);
 }
 
 void UGameEngine::RestoreSavedGame()
 {
-    TArray<AActor*>* const ActorList = GLevelSeam->Actors(GLevel);
     appResetTimer();
     if (GIsClient)
-        GLevelSeam->LevelStep(GLevel, LPS_InitDistanceFog);
-    GLevelSeam->LevelStep(GLevel, LPS_RestoreSavedGame);
-    GLevelSeam->LevelStep(GLevel, LPS_InitPhysics);
-    if (ActorList)
-    {
-        ForEachActor(*ActorList, [](AActor* Actor) { GLevelSeam->ActorStep(Actor, APS_InitPhysics); });
-        ForEachActor(*ActorList, [](AActor* Actor) {
-            GLevelSeam->ActorStep(Actor, APS_ReplayAnim);
-            GLevelSeam->ActorEvent(Actor, ENGINE_PostLoadSavedGame, 0);
-            if (GLevelSeam->ActorFlags(Actor).bIsProjector)
-                GLevelSeam->ActorStep(Actor, APS_ProjectorChanged);
-        });
-    }
-    GLevelSeam->LevelStep(GLevel, LPS_EndSavedGame);
+        GLevel->PlayStep(LPS_InitDistanceFog, this);
+    GLevel->PlayStep(LPS_RestoreSavedGame);
+    GLevel->PlayStep(LPS_InitPhysics);
+    ForEachActor(GLevel->Actors, [](AActor* Actor) { Actor->PlayStep(APS_InitPhysics); });
+    ForEachActor(GLevel->Actors, [](AActor* Actor) {
+        Actor->PlayStep(APS_ReplayAnim);
+        Actor->PlayEvent(ENGINE_PostLoadSavedGame, 0);
+    });
+    GLevel->PlayStep(LPS_EndSavedGame);
 }
 
 // Static actors first, then the always-relevant static ones, then the dynamic
 // ones; the level info and the default brush keep the first two places.
 void UGameEngine::SortActors()
 {
-    TArray<AActor*>* const ActorList = GLevelSeam->Actors(GLevel);
-    if (!ActorList)
-        return;
-    TArray<AActor*>& Actors = *ActorList;
+    TArray<AActor*>& Actors = GLevel->Actors;
     TArray<AActor*> Sorted;
     Sorted.Empty(Actors.Num());
     for (INT i = 0; i < Min(Actors.Num(), 2); i++)
         Sorted.AddItem(Actors(i));
     auto AddRun = [&](auto Test) {
         for (INT i = 2; i < Actors.Num(); i++)
-            if (Actors(i) && Test(GLevelSeam->ActorFlags(Actors(i))))
+            if (Actors(i) && Test(Actors(i)))
                 Sorted.AddItem(Actors(i));
     };
-    AddRun([](const FActorFlags& F) { return F.bStatic && !F.bAlwaysRelevant; });
+    AddRun([](AActor* A) { return A->bStatic && !A->bAlwaysRelevant; });
     const INT FirstNetRelevant = Sorted.Num();
-    AddRun([](const FActorFlags& F) { return F.bStatic && F.bAlwaysRelevant; });
+    AddRun([](AActor* A) { return A->bStatic && A->bAlwaysRelevant; });
     const INT FirstDynamic = Sorted.Num();
-    AddRun([](const FActorFlags& F) { return !F.bStatic; });
+    AddRun([](AActor* A) { return !A->bStatic; });
     Actors = Sorted;
-    GLevelSeam->SetActorIndices(GLevel, FirstNetRelevant, FirstDynamic);
+    GLevel->iFirstNetRelevantActor = FirstNetRelevant;
+    GLevel->iFirstDynamicActor = FirstDynamic;
 
-    if (TArray<AActor*>* const AntiPortals = GLevelSeam->AntiPortals(GLevel))
-    {
-        AntiPortals->Empty();
-        for (INT i = 0; i < Actors.Num(); i++)
-            if (Actors(i) && GLevelSeam->ActorFlags(Actors(i)).bIsAntiPortal)
-                AntiPortals->AddItem(Actors(i));
-        AntiPortals->Shrink();
-    }
+    GLevel->AntiPortals.Empty();
+    for (INT i = 0; i < Actors.Num(); i++)
+        if (Actors(i) && Actors(i)->IsA(AAntiPortalActor::StaticClass()))
+            GLevel->AntiPortals.AddItem(Actors(i));
+    GLevel->AntiPortals.Shrink();
 }
 
 void UGameEngine::ConnectViewports(const FURL& URL)
@@ -233,7 +215,7 @@ void UGameEngine::ConnectViewports(const FURL& URL)
     const INT Count = Client->Viewports.Num();
     if (Count)
         Client->ActiveViewports();
-    MatchViewportsToActors(GLevelSeam->IsServer(GLevel) ? GLevel : GEntry, FString());
+    MatchViewportsToActors(GLevel->IsServer() ? GLevel : GEntry, FString());
     if (Audio)
     {
         Audio->SetViewport(Audio->GetViewport());
@@ -256,7 +238,7 @@ void UGameEngine::ConnectViewports(const FURL& URL)
         if (Viewport->RenDev)
             Viewport->RenDev->Flush(Viewport);
     }
-    GLevelSeam->LevelStep(GLevel, LPS_PostLoadAnimSets);
+    GLevel->vPostLoadAnimSets();
     if (!GEntry)
         return;
     GLinearLoadSwitcher->SwitchToTuffa();
@@ -267,7 +249,8 @@ void UGameEngine::ConnectViewports(const FURL& URL)
 
 void UGameEngine::FinishLoad(const FURL& URL)
 {
-    GLevelSeam->DetailChange(GLevel, GLevelSeam->DetailMode(GLevel));
+    ALevelInfo* const Info = GLevel->GetLevelInfo();
+    GLevel->DetailChange(Info ? Info->DetailMode : DM_Low);
     LastURL = URL;
     for (INT i = LastURL.Op.Num() - 1; i >= 0; i--)
         if (appStrnicmp(*LastURL.Op(i), "Menu=", 5) == 0)
@@ -288,10 +271,9 @@ void UGameEngine::FinishLoad(const FURL& URL)
         Client->Viewports(0)->Exec(*PendingRecordMovie, *GLog);
         PendingRecordMovie = "";
     }
-    GLevelSeam->LevelStep(GLevel, LPS_StartTextureStreaming);
-    if (TArray<AActor*>* const Actors = GLevelSeam->Actors(GLevel))
-        ForEachActor(*Actors, [](AActor* Actor) { GLevelSeam->ActorStep(Actor, APS_ForceAIAlwaysActive); });
-    if (GLevelSeam->IsMultiPlayer(GLevel) == 0)
+    GLevel->PlayStep(LPS_StartTextureStreaming);
+    ForEachActor(GLevel->Actors, [](AActor* Actor) { Actor->PlayStep(APS_ForceAIAlwaysActive); });
+    if (GLevel->IsMultiPlayer() == 0)
         bWantSaveCheckpoint = CHECKPOINT_AfterLoadFrames;
     GParticleServices->SetArbitraryNameClasses();
 }

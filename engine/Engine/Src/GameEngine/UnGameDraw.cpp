@@ -10,7 +10,6 @@ FStreamLinker GSLinker;
 
 enum
 {
-    LEVELACTION_Precaching = 4,
     RENDMAP_DepthComplexity = 8,
     RENDMAP_PostEffect = 5,
     SHADOW_Budget = 3,          // shadow images refreshed per frame at most
@@ -26,35 +25,34 @@ static const TCHAR* const SkippedLevelPath = "MenuOut.MyLevel";
 
 static DWORD StencilClearValue(APlayerController* Controller)
 {
-    const INT* const Mode = GLevelSeam->ViewFields(Controller).RendMap;
-    return Mode && *Mode == RENDMAP_DepthComplexity ? 0xFFFFFFF0u : 0xFFFFFFFFu;
+    return Controller->RendMap == RENDMAP_DepthComplexity ? 0xFFFFFFF0u : 0xFFFFFFFFu;
 }
 
 void UGameEngine::Draw(UViewport* Viewport, INT Blit, BYTE* HitData, INT* HitSize)
 {
     static INT LastbNoPresent = 0;
     APlayerController* const Controller = Viewport ? Viewport->Actor : nullptr;
-    if (!GIsRunning || !Controller || GLevelSeam->GetLevel(Controller) != GLevel)
+    if (!GIsRunning || !Controller || !GLevel || Controller->XLevel != GLevel)
         return;
 
-    AActor* ViewActor = (AActor*)Controller;
-    FVector Location = GLevelSeam->Location(ViewActor);
-    FRotator Rotation = GLevelSeam->Rotation(ViewActor);
-    GLevelSeam->PlayerCalcView(Controller, ViewActor, Location, Rotation);
+    AActor* ViewActor = Controller;
+    FVector Location = Controller->Location;
+    FRotator Rotation = Controller->Rotation;
+    Controller->PlayerCalcView(ViewActor, Location, Rotation);
     if (!ViewActor)
         ViewActor = (AActor*)Controller;
     UpdateConnectingMessage();
 
     URenderDevice* const Device = Viewport->RenDev;
-    UObject* const Package = GLevelSeam->Package(GLevel);
+    UObject* const Package = GLevel->GetOuter();
     const UBOOL bSkip = Device && Device->Is3dfx && Package
                      && appStricmp(*FString::Printf("%s.MyLevel", Package->GetName()), SkippedLevelPath) == 0;
 
-    const FLevelInfoFields Info = GLevelSeam->LevelInfo(GLevel);
-    const BYTE SavedAction = Info.LevelAction ? *Info.LevelAction : 0;
+    ALevelInfo* const Info = GLevel->GetLevelInfo();
+    const BYTE SavedAction = Info ? Info->LevelAction : (BYTE)LEVELACTION_None;
     const UBOOL bPrecache = Device && Device->PrecacheOnFlip;
-    if (bPrecache && Info.LevelAction)
-        *Info.LevelAction = LEVELACTION_Precaching;
+    if (bPrecache && Info)
+        Info->LevelAction = LEVELACTION_Precaching;
 
     const UBOOL bNoPresent = bSkip || LastbNoPresent;
     UBOOL* const RenderLevel = GRenderServices->RenderLevel(Viewport);
@@ -62,15 +60,14 @@ void UGameEngine::Draw(UViewport* Viewport, INT Blit, BYTE* HitData, INT* HitSiz
     if (!bNoPresent && Viewport->PendingFrame && !bPrecache)
         Viewport->Present();
 
-    const INT* const Mode = GLevelSeam->ViewFields(Controller).RendMap;
-    if (Mode && *Mode == RENDMAP_PostEffect && Device)
+    if (Controller->RendMap == RENDMAP_PostEffect && Device)
         Device->SetPostEffectStates(PES_None, 1, 0.0f, nullptr);
     if (bPrecache)
         DrawPrecacheFrame(Viewport, ViewActor, Location, Rotation, HitData, HitSize, bSkip);
     else
         DrawNormalFrame(Viewport, ViewActor, Location, Rotation, Blit, HitData, HitSize, bSkip);
-    if (Info.LevelAction)
-        *Info.LevelAction = SavedAction;
+    if (Info)
+        Info->LevelAction = SavedAction;
 }
 
 // Once after a map load: every precache mesh's streams go to the device, and nothing is shown.
@@ -106,7 +103,7 @@ void UGameEngine::DrawPrecacheFrame(UViewport* Viewport, AActor* ViewActor, cons
         *RenderLevel = SavedRenderLevel;
     Viewport->Precaching = 0;
     Viewport->PendingFrame = 0;
-    if (UBOOL* const Finished = GRenderServices->FinishedPrecaching(GLevelSeam->GetLevel(Controller)))
+    if (UBOOL* const Finished = GRenderServices->FinishedPrecaching(Controller->XLevel))
         *Finished = 1;
     GMeshServices->ResetSkeletalPool();
 }
@@ -117,12 +114,11 @@ void UGameEngine::DrawNormalFrame(UViewport* Viewport, AActor* ViewActor, FVecto
     APlayerController* const Controller = Viewport->Actor;
     if (!Viewport->Lock(HitData, HitSize))
         return;
-    const FPlayerViewFields View = GLevelSeam->ViewFields(Controller);
-    if (View.UseFixedVisibility && *View.UseFixedVisibility && View.FixedLocation && View.FixedRotation)
+    if (Controller->UseFixedVisibility)
     {
-        GRenderServices->SetFixedViewMatrix(Controller, Viewport, Location, Rotation, View.RendMap ? *View.RendMap : 0);
-        Location = *View.FixedLocation;
-        Rotation = *View.FixedRotation;
+        GRenderServices->SetFixedViewMatrix(Controller, Viewport, Location, Rotation, Controller->RendMap);
+        Location = Controller->FixedLocation;
+        Rotation = Controller->FixedRotation;
         GRenderServices->Clear(Viewport->RI, 1, FColor(0, 0, 0, 255), 1, 1.0f, 1, 0);
     }
     void* const Scene = GRenderServices->NewSceneNode(Viewport, ViewActor, Location, Rotation, GRenderServices->FovAngle(Controller));
@@ -130,7 +126,7 @@ void UGameEngine::DrawNormalFrame(UViewport* Viewport, AActor* ViewActor, FVecto
     UpdateShadows(Scene, GLevel, Viewport);
     GRenderServices->Clear(Viewport->RI, 0, FColor(0, 0, 0, 255), 1, 1.0f, 1, StencilClearValue(Controller));
     if (Audio)
-        Audio->Update(GLevelSeam->TimeSeconds(GLevel));
+        Audio->Update((FLOAT)GLevel->TimeSeconds);
     if (!bSkip)
         GRenderServices->RenderScene(Scene, Viewport->RI);
     GRenderServices->FlushCanvas(Viewport);

@@ -48,11 +48,10 @@ void ComputeZoneDistances(const QWORD* Connectivity, INT NumZones, BYTE Dist[64]
 // Loads the map's level verifying only; 0 with Error set when it cannot be loaded.
 UBOOL UGameEngine::TestLoadMap(const FURL& URL, FString& Error)
 {
-    UClass* const LevelClass = GLevelSeam->LevelClass() ? GLevelSeam->LevelClass() : UObject::StaticClass();
     try
     {
         UObject::BeginLoad();
-        UObject::StaticLoadObject(LevelClass, nullptr, "MyLevel", *URL.Map, LOAD_TestMap, nullptr);
+        UObject::StaticLoadObject(ULevel::StaticClass(), nullptr, "MyLevel", *URL.Map, LOAD_TestMap, nullptr);
         UObject::EndLoad();
         return 1;
     }
@@ -69,19 +68,35 @@ UBOOL UGameEngine::TestLoadMap(const FURL& URL, FString& Error)
     return 0;
 }
 
+// A viewport's controller leaves with its level: it lets go of its player,
+// and it and its pawn are destroyed.
+static void DestroyController(APlayerController* Controller)
+{
+    ULevel* const Level = Controller->XLevel;
+    Controller->Player = nullptr;
+    if (!Level)
+        return;
+    if (Controller->Pawn)
+        Level->DestroyActor(Controller->Pawn);
+    Level->DestroyActor(Controller);
+}
+
 void UGameEngine::TearDownLevel(const FURL& URL, INT OldHubLevel)
 {
     if (Client && Client->Viewports.Num() && GLevel && !URL.HasOption("quiet"))
     {
-        const FLevelInfoFields Info = GLevelSeam->LevelInfo(GLevel);
-        if (Info.LevelAction)
-            *Info.LevelAction = 1;
-        if (!*URL.GetOption("SaveGame=", ""))
-            GLevelSeam->ClearLadderGame(GLevel);
+        ALevelInfo* const Info = GLevel->GetLevelInfo();
+        if (Info)
+        {
+            Info->LevelAction = LEVELACTION_Loading;
+            Info->Pauser = nullptr;
+            if (!*URL.GetOption("SaveGame=", "") && Info->Game && Info->Game->CurrentGameProfile)
+                Info->Game->CurrentGameProfile->bInLadderGame = 0;
+        }
         if (Audio)
             Audio->SetViewport(Audio->GetViewport());
-        if (Info.LevelAction)
-            *Info.LevelAction = 0;
+        if (Info)
+            Info->LevelAction = LEVELACTION_None;
     }
     if (GLevel)
         NotifyLevelChange();
@@ -95,26 +110,25 @@ void UGameEngine::TearDownLevel(const FURL& URL, INT OldHubLevel)
                     continue;
                 APlayerController* const Controller = Viewport->Actor;
                 Viewport->Actor = Viewport->OldActor = nullptr;
-                GLevelSeam->DestroyController(Controller);
+                DestroyController(Controller);
             }
     }
     if (!GLevel)
         return;
-    GLevelSeam->SetActorCollision(GLevel, 0, 1);
-    UObject* const Package = GLevelSeam->Package(GLevel);
+    GLevel->SetActorCollision(0, 1);
+    UObject* const Package = GLevel->GetOuter();
     if (Package)
         UObject::ResetLoaders(Package, 1, 0);
     GNetServices->DeleteDrivers(GLevel);
     if (URL.HasOption("push") && Package)
     {
-        GLevelSeam->CleanupDestroyed(GLevel);
+        GLevel->CleanupDestroyed(1);
         const FString Dir = GSys ? FString(*GSys->SavePath) : FString();
         UObject::SavePackage(Package, nullptr, 0, *FString::Printf("%s/Game%i.qsa", *Dir, OldHubLevel), GLog, nullptr);
     }
     GCollisionServices->KTermLevelNovodex(GLevel);
     Flush(0);
-    if (Package)
-        GLevelSeam->MarkPackageActors(Package);
+    GLevel->MarkPackageActors();
     GLevel = nullptr;
     if (Audio)
         Audio->UnloadMap();
@@ -150,11 +164,11 @@ ULevel* UGameEngine::LoadMap(const FURL& URL, UPendingLevel* Pending, const FTra
     if (GEntry)
     {
         GLinearLoadSwitcher->SwitchToMap();
-        GLevelSeam->CleanupDestroyed(GEntry);
+        GEntry->CleanupDestroyed(1);
     }
     Error = "";
-    const FLevelInfoFields OldInfo = GLevel ? GLevelSeam->LevelInfo(GLevel) : FLevelInfoFields();
-    const INT OldHubLevel = OldInfo.HubStackLevel ? *OldInfo.HubStackLevel : 0;
+    ALevelInfo* const OldInfo = GLevel ? GLevel->GetLevelInfo() : nullptr;
+    const INT OldHubLevel = OldInfo ? OldInfo->HubStackLevel : 0;
     if (!TestLoadMap(URL, Error))
         return nullptr;
 
@@ -162,34 +176,30 @@ ULevel* UGameEngine::LoadMap(const FURL& URL, UPendingLevel* Pending, const FTra
     GMalloc->DumpAllocs(false);
     if (Streaming::FStreamManager::ms_pInstance)
         Streaming::FStreamManager::ms_pInstance->LoadMap(*URL.Map);
-    UClass* const LevelClass = GLevelSeam->LevelClass() ? GLevelSeam->LevelClass() : UObject::StaticClass();
-    GLevel = GLevelSeam->AsLevel(UObject::StaticLoadObject(LevelClass, nullptr, "MyLevel", *URL.Map, LoadFlags_Fatal, nullptr));
+    GLevel = Cast<ULevel>(UObject::StaticLoadObject(ULevel::StaticClass(), nullptr, "MyLevel", *URL.Map, LoadFlags_Fatal, nullptr));
     LastURL = URL;
     if (GEntry)
         GLinearLoadSwitcher->SwitchToPostMap();
     if (!GLevel)
         return nullptr;
 
-    if (GLevelSeam->SupportsSaveGames(GLevel))
+    ALevelInfo* const Info = GLevel->GetLevelInfo();
+    if (Info && Info->bSupportSaveGames)
         GTransientNaming = 1;
-    const FLevelInfoFields Info = GLevelSeam->LevelInfo(GLevel);
-    if (Info.HubStackLevel)
-        *Info.HubStackLevel = NewHubLevel(URL, OldHubLevel, *Info.HubStackLevel);
+    if (Info)
+        Info->HubStackLevel = NewHubLevel(URL, OldHubLevel, Info->HubStackLevel);
     if (!URL.HasOption("load"))
-        if (FURL* const LevelURL = GLevelSeam->LevelURL(GLevel))
-            *LevelURL = URL;
-    GLevelSeam->LevelStep(GLevel, LPS_StampVersions);
+        GLevel->URL = URL;
+    GLevel->PlayStep(LPS_StampVersions, this);
     if (TravelInfo)
-        if (FTravelInfo* const LevelTravel = GLevelSeam->TravelInfo(GLevel))
-            *LevelTravel = *TravelInfo;
+        GLevel->TravelInfo = *TravelInfo;
 
     FixUpLoadedLevel(URL);
-    GLevelSeam->SetActorCollision(GLevel, 1, 0);
+    GLevel->SetActorCollision(1, 0);
     TArray<QWORD> Connectivity;
     GRenderServices->ZoneConnectivity(GLevel, Connectivity);
-    if (BYTE* const Dist = GLevelSeam->ZoneDist(GLevel))
-        ComputeZoneDistances(Connectivity.GetData(), Min(Connectivity.Num(), 64), (BYTE(*)[64])Dist);
-    GLevelSeam->LevelStep(GLevel, LPS_UpdateTime);
+    ComputeZoneDistances(Connectivity.GetData(), Min(Connectivity.Num(), 64), GLevel->ZoneDist);
+    GLevel->PlayStep(LPS_UpdateTime);
 
     // The options text (cut to fit), and the game the URL asks for.
     FString Options;
@@ -206,8 +216,9 @@ ULevel* UGameEngine::LoadMap(const FURL& URL, UPendingLevel* Pending, const FTra
     SpawnGameAndListen(URL, GameParam);
 
     URenderDevice* const Device = Client && Client->Viewports.Num() ? Client->Viewports(0)->RenDev : nullptr;
-    GLevelSeam->SetDetailMode(GLevel, !Device || Device->SuperHighDetailActors ? 2 : (Device->HighDetailActors ? 1 : 0));
-    GLevelSeam->SetActorIndices(GLevel, 0, 0);
+    if (Info)
+        Info->DetailMode = !Device || Device->SuperHighDetailActors ? DM_SuperHigh : (Device->HighDetailActors ? DM_High : DM_Low);
+    GLevel->iFirstNetRelevantActor = GLevel->iFirstDynamicActor = 0;
     BringUpLevel(URL, Options);
     return GLevel;
 }

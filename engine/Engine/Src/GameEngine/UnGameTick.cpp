@@ -36,7 +36,7 @@ void UGameEngine::Tick(FLOAT DeltaSeconds)
     UViewport* const First = FirstViewport();
     if (First && GLevel && !First->IsFullscreen())
     {
-        const INT Paused = GLevelSeam->IsPaused(GLevel) || First->bShowWindowsMouse;
+        const INT Paused = GLevel->IsPaused() || First->bShowWindowsMouse;
         if (Paused && !WasPaused)
             First->SetMouseCapture(0, 0, 0);
         else if (WasPaused && !Paused && Client->CaptureMouse)
@@ -79,27 +79,27 @@ void UGameEngine::TickLevels(FLOAT DeltaSeconds)
 {
     if (GLevel)
     {
-        const FLevelInfoFields Info = GLevelSeam->LevelInfo(GLevel);
-        if (Client && Info.bDropDetail && Info.bAggressiveLOD && Info.AnimMeshGlobalLOD)
+        ALevelInfo* const Info = GLevel->GetLevelInfo();
+        if (Client && Info)
         {
             const FLOAT Rate = Clamp(Client->MinDesiredFrameRate, 1.0f, 100.0f);
             const FLOAT Rate5 = Clamp(Client->MinDesiredFrameRate - 5.0f, 1.0f, 100.0f);
-            *Info.bDropDetail = 1.0f / Rate < DeltaSeconds && !GUseFixedTimeStep;
-            *Info.bAggressiveLOD = 1.0f / Rate5 < DeltaSeconds && !GUseFixedTimeStep;
-            if (*Info.bDropDetail)
-                *Info.AnimMeshGlobalLOD = 0.5f * (*Info.AnimMeshGlobalLOD
+            Info->bDropDetail = 1.0f / Rate < DeltaSeconds && !GUseFixedTimeStep;
+            Info->bAggressiveLOD = 1.0f / Rate5 < DeltaSeconds && !GUseFixedTimeStep;
+            if (Info->bDropDetail)
+                Info->AnimMeshGlobalLOD = 0.5f * (Info->AnimMeshGlobalLOD
                                                   + Clamp(Client->AnimMeshDynamicLOD * (DeltaSeconds * Rate - 1.0f) + 1.0f, 1.0f, 3.0f));
             else
-                *Info.AnimMeshGlobalLOD = 1.0f;
+                Info->AnimMeshGlobalLOD = 1.0f;
         }
-        GLevelSeam->Tick(GLevel, LEVELTICK_All, DeltaSeconds);
+        GLevel->Tick(LEVELTICK_All, DeltaSeconds);
     }
     if (GEntry && GEntry != GLevel)
-        GLevelSeam->AdvanceEntry(GEntry, DeltaSeconds, GUseFixedTimeStep);
+        GEntry->AdvanceEntry(DeltaSeconds, GUseFixedTimeStep);
     UViewport* const First = FirstViewport();
-    ULevel* const PlayerLevel = First && First->Actor ? GLevelSeam->GetLevel(First->Actor) : nullptr;
+    ULevel* const PlayerLevel = First && First->Actor ? First->Actor->XLevel : nullptr;
     if (First && PlayerLevel != GLevel && PlayerLevel)
-        GLevelSeam->Tick(PlayerLevel, LEVELTICK_All, DeltaSeconds);
+        PlayerLevel->Tick(LEVELTICK_All, DeltaSeconds);
 }
 
 // Streaming follows the camera that script computes.
@@ -108,13 +108,12 @@ void UGameEngine::TickCamera(FLOAT DeltaSeconds)
     UViewport* const First = FirstViewport();
     if (!First || !First->Actor)
         return;
-    FVector Location = GLevelSeam->Location((AActor*)First->Actor);
-    FRotator Rotation = GLevelSeam->Rotation((AActor*)First->Actor);
+    FVector Location = First->Actor->Location;
+    FRotator Rotation = First->Actor->Rotation;
     AActor* ViewActor = nullptr;
-    GLevelSeam->PlayerCalcView(First->Actor, ViewActor, Location, Rotation);
+    First->Actor->PlayerCalcView(ViewActor, Location, Rotation);
     if (ViewActor && Streaming::FStreamManager::ms_pInstance)
-        Streaming::FStreamManager::ms_pInstance->Tick(DeltaSeconds, GLevelSeam->Location(ViewActor),
-                                                      GLevelSeam->ZoneNumber(ViewActor));
+        Streaming::FStreamManager::ms_pInstance->Tick(DeltaSeconds, ViewActor->Location, ViewActor->Region.ZoneNumber);
 }
 
 /*-----------------------------------------------------------------------------
@@ -126,7 +125,7 @@ void UGameEngine::TickCamera(FLOAT DeltaSeconds)
 FTravelInfo UGameEngine::TravellersInfo(UBOOL bRestart, UBOOL bItems, APlayerController* Only, UViewport* Viewport)
 {
     FTravelInfo Result;
-    FTravelInfo* const Own = GLevel ? GLevelSeam->TravelInfo(GLevel) : nullptr;
+    FTravelInfo* const Own = GLevel ? &GLevel->TravelInfo : nullptr;
     if (bRestart || (bItems && !Only))
         if (Own)
             Result = *Own;
@@ -136,13 +135,11 @@ FTravelInfo UGameEngine::TravellersInfo(UBOOL bRestart, UBOOL bItems, APlayerCon
     if (Only)
         Controllers.AddItem(Only);
     else if (GLevel)
-        GLevelSeam->TravellingControllers(GLevel, Controllers);
+        GLevel->TravellingControllers(Controllers);
     for (INT i = 0; i < Controllers.Num(); i++)
     {
-        FString Name;
-        GLevelSeam->PlayerName(Controllers(i), Name);
-        Result.Set(Name, GLevelSeam->ExportTravel(Controllers(i)));
-        if (UViewport* const PlayerViewport = Cast<UViewport>(GLevelSeam->Player(Controllers(i))))
+        Result.Set(Controllers(i)->PlayerName(), Controllers(i)->TravelText());
+        if (UViewport* const PlayerViewport = Cast<UViewport>(Controllers(i)->Player))
             PlayerViewport->TravelURL = "";
     }
     return Result;
@@ -151,24 +148,21 @@ FTravelInfo UGameEngine::TravellersInfo(UBOOL bRestart, UBOOL bItems, APlayerCon
 // 1 when the frame ends here.
 UBOOL UGameEngine::TickServerTravel(FLOAT DeltaSeconds)
 {
-    const FLevelInfoFields Info = GLevel ? GLevelSeam->LevelInfo(GLevel) : FLevelInfoFields();
-    if (!Info.NextURL || !Info.NextURL->Len())
+    ALevelInfo* const Info = GLevel ? GLevel->GetLevelInfo() : nullptr;
+    if (!Info || !Info->NextURL.Len())
         return 0;
     if (GDemoPlayback)
     {
         Exec("Disconnect", *GLog);
         return 1;
     }
-    if (Info.NextSwitchCountdown)
-    {
-        *Info.NextSwitchCountdown -= DeltaSeconds;
-        if (*Info.NextSwitchCountdown > 0.0f)
-            return 0;
-    }
-    const UBOOL bRestart = appStricmp(**Info.NextURL, "?RESTART") == 0;
-    const FTravelInfo TravelInfo = TravellersInfo(bRestart, Info.bNextItems && *Info.bNextItems, nullptr, nullptr);
-    const FString Next = *Info.NextURL;
-    *Info.NextURL = "";
+    Info->NextSwitchCountdown -= DeltaSeconds;
+    if (Info->NextSwitchCountdown > 0.0f)
+        return 0;
+    const UBOOL bRestart = appStricmp(*Info->NextURL, "?RESTART") == 0;
+    const FTravelInfo TravelInfo = TravellersInfo(bRestart, Info->bNextItems, nullptr, nullptr);
+    const FString Next = Info->NextURL;
+    Info->NextURL = "";
     FString Error;
     Browse(FURL(&LastURL, *Next, TRAVEL_Relative), &TravelInfo, Error);
     return 1;
@@ -218,8 +212,8 @@ UBOOL UGameEngine::TickClientTravel()
     UViewport* const Viewport = FirstViewport();
     if (!Viewport || !Viewport->TravelURL.Len() || PendingBrowse == 1)
         return 0;
-    if (GLevel && GLevelSeam->LevelInfo(GLevel).NetMode != NM_Client && PendingBrowse == 0)
-        GLevelSeam->GameEnding(GLevel);
+    if (GLevel && GLevel->GetLevelInfo() && GLevel->GetLevelInfo()->NetMode != NM_Client && PendingBrowse == 0)
+        GLevel->GameEnding();
     const UBOOL bRestart = appStricmp(*Viewport->TravelURL, "?RESTART") == 0;
     const FTravelInfo TravelInfo = TravellersInfo(bRestart, Viewport->bTravelItems, Viewport->Actor, Viewport);
     const FURL URL(&LastURL, *Viewport->TravelURL, Viewport->TravelType);
@@ -245,7 +239,7 @@ UBOOL UGameEngine::TickClientTravel()
         Audio->ResetAllChannelsVolume();
         Audio->SetStreamBufferSize(0);
         UViewport* const Listener = Audio->GetViewport();
-        AActor* const ZoneSound = Listener && Listener->Actor && GLevel ? GLevelSeam->ZoneSound(GLevel, Listener->Actor) : nullptr;
+        AActor* const ZoneSound = Listener && Listener->Actor && GLevel ? GLevel->ZoneSound(Listener->Actor) : nullptr;
         if (ZoneSound)
         {
             Audio->LaunchAmbient(ZoneSound, 1);
@@ -289,8 +283,8 @@ void UGameEngine::TickPendingLevel(FLOAT DeltaSeconds)
         {
             UObject::CollectGarbage(ObjectFlags_Native | ObjectFlags_Standalone);
             for (ULevel* Level : { GLevel, GEntry })
-                if (Level && GLevelSeam->LevelInfo(Level).LevelAction)
-                    *GLevelSeam->LevelInfo(Level).LevelAction = 3;
+                if (Level && Level->GetLevelInfo())
+                    Level->GetLevelInfo()->LevelAction = LEVELACTION_Connecting;
             if (Client)
                 Client->Tick();
             GNetServices->SendJoin(GPendingLevel);
@@ -313,7 +307,7 @@ void UGameEngine::TickCheckpoints()
     if (bWantSaveCheckpoint)
     {
         if (GLevel)
-            GLevelSeam->StopInfiniteRumble(GLevel);
+            GLevel->StopInfiniteRumble();
         if (--bWantSaveCheckpoint <= 0)
         {
             bWantSaveCheckpoint = 0;

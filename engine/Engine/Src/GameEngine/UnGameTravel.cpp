@@ -81,11 +81,11 @@ UBOOL UGameEngine::Browse(FURL URL, const FTravelInfo* TravelInfo, FString& Erro
         return BrowseToEntry(URL);
     if (URL.HasOption("pop"))
     {
-        const FLevelInfoFields Info = GLevel ? GLevelSeam->LevelInfo(GLevel) : FLevelInfoFields();
-        if (!Info.HubStackLevel || *Info.HubStackLevel <= 0)
+        ALevelInfo* const Info = GLevel ? GLevel->GetLevelInfo() : nullptr;
+        if (!Info || Info->HubStackLevel <= 0)
             return 0;
         const FString Portal = URL.Portal;
-        URL = FURL(&URL, *FString::Printf("%s/Game%i.qsa", *SavePath(), *Info.HubStackLevel - 1), TRAVEL_Partial);
+        URL = FURL(&URL, *FString::Printf("%s/Game%i.qsa", *SavePath(), Info->HubStackLevel - 1), TRAVEL_Partial);
         URL.Portal = Portal;
     }
     else if (URL.HasOption("restart"))
@@ -140,19 +140,20 @@ UBOOL UGameEngine::BrowseToEntry(FURL& URL)
         URL.RemoveOption(Option);
     if (GLevel && GLevel != GEntry)
     {
-        GLevelSeam->SetActorCollision(GLevel, 0, 1);
-        if (UObject* const Package = GLevelSeam->Package(GLevel))
-            UObject::ResetLoaders(Package, 1, 0);
+        GLevel->SetActorCollision(0, 1);
+        UObject::ResetLoaders(GLevel->GetOuter(), 1, 0);
     }
     NotifyLevelChange();
     GLevel = GEntry;
     if (GLevel)
     {
-        const FLevelInfoFields Info = GLevelSeam->LevelInfo(GLevel);
-        if (Info.LevelAction)
-            *Info.LevelAction = 0;
+        ALevelInfo* const Info = GLevel->GetLevelInfo();
+        if (Info)
+            Info->LevelAction = LEVELACTION_None;
+        const UBOOL bInLadderGame = Info && Info->Game && Info->Game->CurrentGameProfile
+                                 && Info->Game->CurrentGameProfile->bInLadderGame;
         const FString Menu = URL.HasOption("closed") && GPendingLevel ? FString()
-                           : GLevelSeam->InLadderGame(GLevel) ? SinglePlayerMenuClass : MainMenuClass;
+                           : bInLadderGame ? SinglePlayerMenuClass : MainMenuClass;
         MatchViewportsToActors(GLevel, Menu);
         if (Audio)
             Audio->SetViewport(Audio->GetViewport());
@@ -171,16 +172,15 @@ UBOOL UGameEngine::BrowseLoadGame(INT Slot)
                                   nullptr, nullptr, LoadError);
     if (!Level)
         return 0;
-    const FLevelInfoFields Info = GLevelSeam->LevelInfo(Level);
-    const INT Depth = Info.HubStackLevel ? *Info.HubStackLevel : 0;
+    ALevelInfo* const Info = Level->GetLevelInfo();
+    const INT Depth = Info ? Info->HubStackLevel : 0;
     // The save's hub copies come one after another: none lies past the first
     // missing one, whatever depth the saved level claims.
     for (INT i = 0; i < Depth && GFileManager->FileSize(*FString::Printf("%s/Save%i%i.qsa", *Dir, Slot, i)) > 0; i++)
         GFileManager->Copy(*FString::Printf("%s/Game%i.qsa", *Dir, i), *FString::Printf("%s/Save%i%i.qsa", *Dir, Slot, i), 1, 0, 0, 0, nullptr);
     for (INT i = Depth; GFileManager->FileSize(*FString::Printf("%s/Game%i.qsa", *Dir, i)) > 0; i++)
         GFileManager->Delete(*FString::Printf("%s/Game%i.qsa", *Dir, i), 0, 0);
-    if (FURL* const LevelURL = GLevelSeam->LevelURL(Level))
-        LastURL = *LevelURL;
+    LastURL = Level->URL;
     for (INT i = LastURL.Op.Num() - 1; i >= 0; i--)
         if (appStrnicmp(*LastURL.Op(i), "Menu=", 5) == 0)
         {

@@ -1,13 +1,9 @@
 /*=============================================================================
-    LevelEngineSeam.cpp: the level's answers to the game engine (GLevelSeam)
-    for loading a map, bringing it up and ticking it: the level class and
-    its package, the actor list and flags, the level info's fields, the
-    play steps the level and its actors have natively, the game object, and
-    the clock.
-
-    Steps whose subsystems are not built (rigid bodies, the
-    network driver, zones of a BSP model, script events the content has no
-    functions for) keep the base's "nothing to do".
+    LevelEngineSeam.cpp: the level's answers to the parts of the game engine
+    that still ask through GLevelSeam (saving, the console commands, the
+    viewports and players): the level's package, clock and actors, the level
+    info's and the player controller's fields, and the members of
+    LevelBringUp.cpp and LevelGameFrame.cpp.
 =============================================================================*/
 #include "EnginePrivate.h"
 #include "EngineHooks.h"
@@ -23,12 +19,8 @@ namespace
     {
     public:
         // Loading.
-        UClass* LevelClass() override { return ULevel::StaticClass(); }
-        ULevel* AsLevel(UObject* Object) override { return Cast<ULevel>(Object); }
         UObject* Package(ULevel* Level) override { return Level ? Level->GetOuter() : nullptr; }
         FURL* LevelURL(ULevel* Level) override { return Level ? &Level->URL : nullptr; }
-        FTravelInfoMap* TravelInfo(ULevel* Level) override { return Level ? &Level->TravelInfo : nullptr; }
-        BYTE* ZoneDist(ULevel* Level) override { return Level ? &Level->ZoneDist[0][0] : nullptr; }
         void SetActorCollision(ULevel* Level, UBOOL bCollision, UBOOL bKeepHash) override
         {
             if (Level)
@@ -40,17 +32,6 @@ namespace
                 Level->CleanupDestroyed(1);
         }
 
-        // Render bookkeeping: static actors filed per leaf, detail mode changes.
-        void BuildRenderData(ULevel* Level) override
-        {
-            if (Level)
-                Level->BuildRenderData();
-        }
-        void DetailChange(ULevel* Level, INT NewDetailMode) override
-        {
-            if (Level)
-                Level->DetailChange(NewDetailMode);
-        }
         // Pawns get the animation sets they name.
         void PostLoadAnimSets(ULevel* Level) override
         {
@@ -67,96 +48,79 @@ namespace
             {
                 Fields.NextURL = &Info->NextURL;
                 Fields.NetMode = Info->NetMode;
+                Fields.LevelAction = &Info->LevelAction;
+                Fields.HubStackLevel = &Info->HubStackLevel;
+                Fields.AnimMeshGlobalLOD = &Info->AnimMeshGlobalLOD;
+                Fields.NextSwitchCountdown = &Info->NextSwitchCountdown;
             }
             return Fields;
         }
         INT NetMode(ULevel* Level) override { return InfoOf(Level) ? InfoOf(Level)->NetMode : NM_Standalone; }
-        UBOOL IsServer(ULevel* Level) override { return NetMode(Level) != NM_Client; }
-        UBOOL BegunPlay(ULevel* Level) override { return InfoOf(Level) && InfoOf(Level)->bBegunPlay; }
-        FString DefaultGameType(ULevel* Level) override { return InfoOf(Level) ? FString(InfoOf(Level)->DefaultGameType) : FString(); }
-        INT DetailMode(ULevel* Level) override { return InfoOf(Level) ? InfoOf(Level)->DetailMode : DM_Low; }
-        void SetDetailMode(ULevel* Level, INT Mode) override
+        void SetIsSaveGame(ULevel* Level, UBOOL bIsSaveGame) override
         {
             if (ALevelInfo* const Info = InfoOf(Level))
-                Info->DetailMode = (BYTE)Mode;
+                Info->bIsSaveGame = bIsSaveGame;
         }
         FString Title(ULevel* Level) override { return InfoOf(Level) ? FString(InfoOf(Level)->Title) : FString(); }
 
         // The clock.
         UBOOL IsPaused(ULevel* Level) override { return Level && Level->IsPaused(); }
         FLOAT TimeSeconds(ULevel* Level) override { return Level ? (FLOAT)Level->TimeSeconds : 0.0f; }
-        void Tick(ULevel* Level, INT TickType, FLOAT DeltaSeconds) override
-        {
-            if (Level)
-                Level->Tick((ELevelTick)TickType, DeltaSeconds);
-        }
 
         // Actors.
         TArray<AActor*>* Actors(ULevel* Level) override { return Level ? &Level->Actors : nullptr; }
-        TArray<AActor*>* AntiPortals(ULevel* Level) override { return Level ? &Level->AntiPortals : nullptr; }
-        void SetActorIndices(ULevel* Level, INT FirstNetRelevant, INT FirstDynamic) override
-        {
-            if (!Level)
-                return;
-            Level->iFirstNetRelevantActor = FirstNetRelevant;
-            Level->iFirstDynamicActor = FirstDynamic;
-        }
-        FActorFlags ActorFlags(AActor* Actor) override
-        {
-            FActorFlags Flags;
-            Flags.bStatic = Actor->bStatic;
-            Flags.bNoDelete = Actor->bNoDelete;
-            Flags.bAlwaysRelevant = Actor->bAlwaysRelevant;
-            Flags.bClientAuthoritative = Actor->bClientAuthoritative;
-            Flags.bScriptInitialized = Actor->bScriptInitialized;
-            Flags.bIsAVolume = Actor->bIsAVolume;
-            return Flags;
-        }
-        void ActorEvent(AActor* Actor, FName Event, UBOOL bProbed) override
-        {
-            if (!Actor->bDeleteMe)
-                Actor->SendEvent(Event, (void*)nullptr, bProbed);
-        }
-        void ActorStep(AActor* Actor, EActorPlayStep Step) override
-        {
-            if (Step == APS_InitExecution)
-                Actor->InitExecution();
-            else if (Step == APS_NativePostBeginPlay && !Actor->bDeleteMe)
-                Actor->PostBeginPlay();
-        }
+        void ActorEvent(AActor* Actor, FName Event, UBOOL bProbed) override { Actor->PlayEvent(Event, bProbed); }
+
+        void ActorStep(AActor* Actor, EActorPlayStep Step) override { Actor->PlayStep(Step); }
         void LevelStep(ULevel* Level, ELevelPlayStep Step) override
         {
-            if (Step == LPS_PostLoadAnimSets)
-                return PostLoadAnimSets(Level);
-            ALevelInfo* const Info = InfoOf(Level);
-            if (!Info)
-                return;
-            switch (Step)
-            {
-            case LPS_ResetForPlay:
-                Level->FinishedPrecaching = 0;
-                Level->TimeSeconds = 0.0;
-                Info->TimeSeconds = 0.0f;
-                break;
-            case LPS_BeginPlayFlags:
-                Info->bBegunPlay = 1;
-                break;
-            case LPS_UpdateTime:
-                Level->UpdateTime(Info);
-                break;
-            default:
-                break;
-            }
+            if (Level)
+                Level->PlayStep(Step, Level->Engine);
         }
 
-        // The game.
-        UClass* GameInfoClass() override { return AGameInfo::StaticClass(); }
-        UBOOL HasGame(ULevel* Level) override { return InfoOf(Level) && InfoOf(Level)->Game; }
-        void SpawnGame(ULevel* Level, UClass* GameClass) override
+        // Players and the camera.
+        FPlayerViewFields ViewFields(APlayerController* Controller) override
         {
-            if (ALevelInfo* const Info = InfoOf(Level))
-                Info->Game = Cast<AGameInfo>(Level->SpawnActor(GameClass));
+            FPlayerViewFields View;
+            if (Controller)
+            {
+                View.RendMap = &Controller->RendMap;
+                View.ShowFlags = (DWORD*)&Controller->ShowFlags;
+                View.Misc1 = &Controller->Misc1;
+                View.UseFixedVisibility = &Controller->UseFixedVisibility;
+                View.FixedLocation = &Controller->FixedLocation;
+                View.FixedRotation = &Controller->FixedRotation;
+                View.NextSpeedChange = &Controller->NextSpeedChange;
+            }
+            return View;
         }
+        ULevel* GetLevel(APlayerController* Controller) override { return Controller ? Controller->XLevel : nullptr; }
+        FVector Location(AActor* Actor) override { return Actor ? Actor->Location : FVector(0, 0, 0); }
+        FRotator Rotation(AActor* Actor) override { return Actor ? Actor->Rotation : FRotator(0, 0, 0); }
+        void PlayerCalcView(APlayerController* Controller, AActor*& ViewActor, FVector& CameraLocation,
+                            FRotator& CameraRotation) override
+        {
+            if (Controller)
+                Controller->PlayerCalcView(ViewActor, CameraLocation, CameraRotation);
+        }
+        UObject* Pawn(APlayerController* Controller) override { return Controller ? Controller->Pawn : nullptr; }
+        UBOOL PlayerName(APlayerController* Controller, FString& Name) override
+        {
+            if (!Controller || !Controller->PlayerReplicationInfo)
+                return 0;
+            Name = Controller->PlayerName();
+            return 1;
+        }
+        FString ExportTravel(APlayerController* Controller) override { return Controller ? Controller->TravelText() : FString(); }
+
+        // The game.
+        void GameEnding(ULevel* Level) override
+        {
+            if (Level)
+                Level->GameEnding();
+        }
+        UClass* GameInfoClass() override { return AGameInfo::StaticClass(); }
+        INT IsMultiPlayer(ULevel* Level) override { return Level ? Level->IsMultiPlayer() : -1; }
     };
 
     FLevelEngineSeam LevelEngineSeam;
