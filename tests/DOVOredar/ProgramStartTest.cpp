@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -309,6 +310,73 @@ TEST_F(ProgramStartTest, TheServerFlagAndALongerRunGiveMoreFrames)
     EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
     EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded")) << Run.Output;
     EXPECT_TRUE(Has(Run.Output, "Exiting after 90 frames")) << Run.Output;
+}
+
+// The places still without a real body, as the start-up lists them. Each
+// later piece of work removes the names it fills; a name that is not here
+// is a hook nobody filled by mistake.
+TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
+{
+    static const std::set<std::string> Allowed = {
+        // The render device's side of the loading screen: no render device yet.
+        "LoadingRenderHooks.CanvasReady",
+        "LoadingRenderHooks.ClearRenderInterface",
+        "LoadingRenderHooks.DrawStringDirect",
+        "LoadingRenderHooks.RemoveGXBuffers",
+        "LoadingRenderHooks.RestoreGXBuffers",
+    };
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const FRun Run = RunProgram(Root / "disc", "SERVER testleve2 -novideo QUITAFTER=1",
+                                "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
+    ASSERT_TRUE(Has(Run.Output, "Empty slots at start-up: ")) << Run.Output;
+    std::istringstream Lines(Run.Output);
+    const std::string Prefix = "Empty slot: ";
+    size_t Listed = 0;
+    for (std::string Line; std::getline(Lines, Line);)
+    {
+        if (Line.rfind(Prefix, 0) != 0)
+            continue;
+        const std::string Name = Line.substr(Prefix.size(), Line.find_last_not_of("\r") + 1 - Prefix.size());
+        EXPECT_TRUE(Allowed.count(Name)) << Name << " is empty at start-up";
+        Listed++;
+    }
+    EXPECT_TRUE(Has(Run.Output, "Empty slots at start-up: " + std::to_string(Listed) + "\n")) << Run.Output;
+}
+
+// The start map is read from the command line once: the loading screen
+// plays for the map that the level loads, whatever the first word is.
+TEST_F(ProgramStartTest, TheLoadingScreenAndTheLevelStartTheSameMap)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const std::string Env = "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1";
+    // The built-in content's default local map is testleve2.
+    for (const char* Args : { "SERVER testleve2 -novideo QUITAFTER=1",
+                              "-ll testleve2 -SERVER -novideo QUITAFTER=1",  // an option first: the default map
+                              "-SERVER -novideo QUITAFTER=1" })              // no map word: the default map
+    {
+        const FRun Run = RunProgram(Root / "disc", Args, Env);
+        EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Args << "\n" << Run.Output;
+        EXPECT_TRUE(Has(Run.Output, "Loading screen for map testleve2\n")) << Args << "\n" << Run.Output;
+        EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded")) << Args << "\n" << Run.Output;
+    }
+
+    // A map name longer than any package name: the loading screen plays for
+    // (the start of) that name, and the level's browse to it fails.
+    const std::string Long(300, 'm');
+    const FRun Run = RunProgram(Root / "disc", Long + " -SERVER -novideo QUITAFTER=1", Env);
+    EXPECT_TRUE(Has(Run.Output, "Loading screen for map " + std::string(127, 'm') + "\n")) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "Critical: ENGINE.ERRORS.FAILEDBROWSE")) << Run.Output;
+    EXPECT_FALSE(Has(Run.Output, "Start map")) << Run.Output;
+}
+
+// No words at all: the built-in start map, for the loading screen and for
+// the level (a client, whose parts the built-in content does not have yet,
+// so the run stops there).
+TEST_F(ProgramStartTest, WithoutWordsTheLoadingScreenPlaysForTheBuiltInStartMap)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const FRun Run = RunProgram(Root / "disc", "", "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
+    EXPECT_TRUE(Has(Run.Output, "Loading screen for map testleve2\n")) << Run.Output;
 }
 
 #if ASHGROVE_DEVELOPMENT

@@ -38,10 +38,9 @@ class UEngine;
     Globals of the start-up.
 -----------------------------------------------------------------------------*/
 
-enum { GCN_CmdLineSize = 1024, GCN_MapNameSize = 256 };
+enum { GCN_CmdLineSize = 1024 };
 
 extern char  CmdLineBuf[GCN_CmdLineSize];
-extern char  szMapName[GCN_MapNameSize];
 extern BYTE  g_Language;            // 0 Japanese … 5 Italian; 6 and above stored as 1
 extern INT   GIsWideScreen;
 extern INT   GDisableFileCache;     // "nc"
@@ -83,7 +82,8 @@ FOutputDevice* GCNLogDevice();
 -----------------------------------------------------------------------------*/
 
 // The command line from the program arguments (argv[0] is the program);
-// fills CmdLineBuf and szMapName. An argument that does not fit is left out.
+// fills CmdLineBuf. An argument that does not fit is left out. The start map
+// is read from it once, when the engine is made (InitEngine).
 void BuildCommandLine(INT argc, const char* const* argv);
 // The start-up flags from CmdLineBuf.
 void ParseStartupFlags();

@@ -1,8 +1,26 @@
 /*=============================================================================
-    EngineHooks.cpp: the engine classes the Core treats specially.
+    EngineHooks.cpp: the engine classes the Core treats specially, and the
+    table of what the engine asks of the console packages.
 =============================================================================*/
 #include "EnginePrivate.h"
 #include "EngineHooks.h"
+
+FEngineHooks GEngineHooks = {};
+
+// The slots of GEngineHooks that the console packages fill at start-up.
+static void ListEmptyConsoleHooks(TArray<FString>& Names)
+{
+    const struct { const char* Name; bool bFilled; } Slots[] = {
+        { "EngineHooks.InitLogoProcess", GEngineHooks.InitLogoProcess != nullptr },
+        { "EngineHooks.StopLogoProcess", GEngineHooks.StopLogoProcess != nullptr },
+        { "EngineHooks.ActiveViewports", GEngineHooks.ActiveViewports != nullptr },
+        { "EngineHooks.AddAccFilter", GEngineHooks.AddAccFilter != nullptr },
+        { "EngineHooks.StopAllAccFilters", GEngineHooks.StopAllAccFilters != nullptr },
+    };
+    for (const auto& Slot : Slots)
+        if (!Slot.bFilled)
+            Names.AddItem(FString(Slot.Name));
+}
 
 // Objects of these classes are what the object commands report as the users
 // of the memory they list.
@@ -21,4 +39,5 @@ void EngineFillCoreHooks()
     GCoreHooks.NumUserClasses = ARRAY_COUNT(UserClasses);
     GCoreHooks.UncreatedClasses = UncreatedClasses;
     GCoreHooks.NumUncreatedClasses = ARRAY_COUNT(UncreatedClasses);
+    appAddEmptySlotLister(&ListEmptyConsoleHooks);
 }

@@ -117,6 +117,8 @@ public:
 // Never null; null given back restores the default.
 void            trcSetEngineSeam(FTrcEngineSeam* Seam);
 FTrcEngineSeam& trcEngineSeam();
+// Names the engine seam while the default is in force (a lister of EmptySlots.h).
+void            trcListEmptySlots(TArray<FString>& Names);
 
 /*-----------------------------------------------------------------------------
     Reset and power. The reset poll runs inside every wait of the console
