@@ -10,7 +10,12 @@
 
     "SERVER", as a flag or as the first word of the command line, starts a
     dedicated server (no viewports; the game engine takes the next word as
-    the map). ASHGROVE_CLOCK=virtual runs the program on the os stand-in's
+    the map). The start map is read from the command line once, by the
+    game engine's rule, and both the loading screen and the first browse
+    get it. The console packages fill the engine's hooks (GEngineHooks)
+    before the native classes are registered; once the engine is up, the
+    places still without a body are logged (EmptySlots.h; shown with
+    ASHGROVE_LOG). ASHGROVE_CLOCK=virtual runs the program on the os stand-in's
     virtual clock, one microsecond per reading, so a run's frame count
     follows from its tick rate and "QUITAFTER=" alone.
 

@@ -110,8 +110,6 @@ public:
     // The renderer's texture-region callbacks: its default one, and the game's.
     virtual GXTexRegionCallback DefaultTexRegionCallback() { return nullptr; }
     virtual GXTexRegionCallback GameTexRegionCallback() { return nullptr; }
-    // Copies a disc file to flash memory (the flash file system's copy).
-    virtual void CopyFileFromDvdToNand(const char* DiscPath, const char* FlashPath) {}
 };
 
 // Never null; null given back restores the default.
