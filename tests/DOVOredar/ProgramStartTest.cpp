@@ -324,6 +324,9 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         "LoadingRenderHooks.DrawStringDirect",
         "LoadingRenderHooks.RemoveGXBuffers",
         "LoadingRenderHooks.RestoreGXBuffers",
+        // The render device's and the game content's start-up steps.
+        "Startup.InitGCNRenderPackage",
+        "Startup.RegisterNamesGameContent",
     };
     ASSERT_TRUE(GenerateContent(Root / "disc"));
     const FRun Run = RunProgram(Root / "disc", "SERVER testleve2 -novideo QUITAFTER=1",

@@ -215,6 +215,7 @@ static void FillEngineHooks()
     appAddEmptySlotLister(&trcListEmptySlots);
     appAddEmptySlotLister(&RemoteListEmptySlots);
     appAddEmptySlotLister(&GCNLoadingListEmptySlots);
+    appAddEmptySlotLister(&GCNListEmptyStartupSteps);
 }
 
 // The places still without a real body once the engine is up, one line each
