@@ -11,7 +11,6 @@ namespace
     {
         std::vector<const char*> Args;     // as the host gives them: the program first
         const char* CmdLine;
-        const char* MapName;
     };
 
     void Build(const std::vector<const char*>& Args)
@@ -27,15 +26,14 @@ namespace
 TEST(CommandLine, ArgumentsBecomeTheCommandLine)
 {
     const FCommandLineCase Cases[] = {
-        { { "ashgrove" }, " testleve2 INI=gcngame.ini USERINI=gcnuser.ini", "" },
-        { { "ashgrove", "map01", "-ll" }, "map01 -ll INI=gcngame.ini USERINI=gcnuser.ini", "map01" },
-        { { "ashgrove", "-nc" }, "-nc INI=gcngame.ini USERINI=gcnuser.ini", "-nc" },
+        { { "ashgrove" }, " testleve2 INI=gcngame.ini USERINI=gcnuser.ini" },
+        { { "ashgrove", "map01", "-ll" }, "map01 -ll INI=gcngame.ini USERINI=gcnuser.ini" },
+        { { "ashgrove", "-nc" }, "-nc INI=gcngame.ini USERINI=gcnuser.ini" },
     };
     for (const FCommandLineCase& C : Cases)
     {
         Build(C.Args);
         EXPECT_STREQ(CmdLineBuf, C.CmdLine);
-        EXPECT_STREQ(szMapName, C.MapName);
     }
 }
 
@@ -45,8 +43,6 @@ TEST(CommandLine, OverLongArgumentsAreLeftOutWhole)
     const std::string MapSized(300, 'm');
     Build({ "ashgrove", MapSized.c_str(), Long.c_str(), "-ll" });
     EXPECT_STREQ(CmdLineBuf, (MapSized + " -ll INI=gcngame.ini USERINI=gcnuser.ini").c_str());
-    // Too long for the map name: the loading screen gets none.
-    EXPECT_STREQ(szMapName, "");
 
     std::vector<std::string> Many(40, std::string(60, 'a'));
     std::vector<const char*> Args = { "ashgrove" };
@@ -99,7 +95,6 @@ TEST(CommandLine, SecondBuildStartsTheFrontEnd)
 {
     Build({ "ashgrove", "-R", "map01", "-r" });
     EXPECT_STREQ(CmdLineBuf, "menuout?quiet -ll -gl -nc -r -r?quiet -ll -gl -nc INI=gcngame.ini USERINI=gcnuser.ini");
-    EXPECT_STREQ(szMapName, "");
     ParseStartupFlags();
     EXPECT_EQ(GLinearLoad, 1);
     EXPECT_EQ(GLinearGeneric, 1);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -309,6 +310,138 @@ TEST_F(ProgramStartTest, TheServerFlagAndALongerRunGiveMoreFrames)
     EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
     EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded")) << Run.Output;
     EXPECT_TRUE(Has(Run.Output, "Exiting after 90 frames")) << Run.Output;
+}
+
+// The places still without a real body, as the start-up lists them. Each
+// later piece of work removes the names it fills; a name that is not here
+// is a hook nobody filled by mistake.
+TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
+{
+    static const std::set<std::string> Allowed = {
+        // The sound sets of the engine's audio: not built yet.
+        "Audio.PlayBehavior", "Audio.PlayBehaviorOnPosition", "Audio.PlayBehaviorOnWiimote", "Audio.SoundDuration",
+        "Audio.StopBehavior",
+        // Collision primitives and the physics kit: not built yet.
+        "Collision.CreateCylinder", "Collision.KCreateLevelTrilist", "Collision.KInitActorNovodex",
+        "Collision.KInitGameNovodex", "Collision.KSwitchStaticMeshForNovodex", "Collision.KTermActorNovodex",
+        "Collision.KTermGameNovodex", "Collision.KTermLevelNovodex", "Collision.KTickLevelNovodex",
+        "Collision.PrimitivePointCheck", "Collision.UpdatePhysicsMeshParams", "Collision.VerletInit",
+        // The content cache: not built yet.
+        "Content.RefreshContentCache",
+        // The player controller's fields that join with the pawn code.
+        "Controller.ClearForceFeedback", "Controller.CommandTargets", "Controller.IsSpaceFighter",
+        "Controller.ProgressTimeOut",
+        // The render device's side of the loading screen: no render device yet.
+        "LoadingRenderHooks.CanvasReady", "LoadingRenderHooks.ClearRenderInterface",
+        "LoadingRenderHooks.DrawStringDirect", "LoadingRenderHooks.RemoveGXBuffers",
+        "LoadingRenderHooks.RestoreGXBuffers",
+        // Materials and textures: not built yet.
+        "Material.DefaultMaterial", "Material.DisplayList", "Material.LinkWithStreamedData",
+        "Material.MaterialType", "Material.ModifierColor", "Material.ModifierMaterial",
+        "Material.RelinkWithStreamedData", "Material.RemoveCubemaps", "Material.StreamerRefs",
+        "Material.UnlinkFromStreamedData", "Material.UpdateDrawFlags",
+        // Meshes and animation: not built yet.
+        "Mesh.ActiveAnim", "Mesh.BlocksNothing", "Mesh.CaptureCheckpointAnims", "Mesh.CollisionParameters",
+        "Mesh.CreateAnimationCache", "Mesh.CreateSkeletalPool", "Mesh.DestroySkeletalPool",
+        "Mesh.DropCheckpointAnims", "Mesh.DummyPosition", "Mesh.ForceGetFrame", "Mesh.GetBoneCoords",
+        "Mesh.IsSkeletalMesh", "Mesh.MatchRefBone", "Mesh.MeshGetInstance", "Mesh.NumMaterials",
+        "Mesh.PlayReplicatedAnim", "Mesh.ResetSkeletalPool", "Mesh.RestoreCheckpointAnims",
+        "Mesh.SetDummyAttachmentLocation", "Mesh.SetLipSyncMood", "Mesh.SetLipSyncTarget", "Mesh.SetPlayingLipSync",
+        "Mesh.SetSimAnim", "Mesh.SetSkeletalAttachmentLocation", "Mesh.SetStaticMeshAttachmentLocation",
+        "Mesh.SkeletalInstanceInitGlobal", "Mesh.SkeletalInstanceReleaseGlobal", "Mesh.SlotMaterial",
+        "Mesh.StartLipSync", "Mesh.StaticMeshLightNames", "Mesh.StopLipSync", "Mesh.TickSkeletalPool",
+        "Mesh.UpdateAnimationCache",
+        // The network and demo drivers: not built yet.
+        "Net.CloseControlChannel", "Net.CloseNetLinks", "Net.Delete", "Net.DeleteDrivers", "Net.DetachDrivers",
+        "Net.Error", "Net.HasNetDriver", "Net.IsDemoPlayPendingLevel", "Net.IsDemoPlayback", "Net.IsLonePlayer",
+        "Net.Listen", "Net.MasterMap", "Net.NetTickRates", "Net.NewNetPendingLevel", "Net.ReadyToLoad",
+        "Net.SendJoin", "Net.ServerLink", "Net.StartDemoPlayback", "Net.StartDemoRecording", "Net.Tick",
+        "Net.TrySkipFile", "Net.URL",
+        // Particles and trails: not built yet.
+        "Particle.CreateParticleMaterial", "Particle.EmitterDrawFlags", "Particle.IsEmitter",
+        "Particle.SetArbitraryNameClasses", "Particle.TrailGlobalInit", "Particle.TrailGlobalRelease",
+        "Particle.TrailMaterial",
+        // Pawns: not built yet.
+        "Pawn.ControllerButton", "Pawn.ControllerPawn", "Pawn.EyeHeight", "Pawn.IsLocallyControlled",
+        "Pawn.LocalPlayerControllers", "Pawn.NoWeaponFiring", "Pawn.PawnController", "Pawn.PawnWeapon",
+        "Pawn.ShootOrientation", "Pawn.ViewTarget", "Pawn.WalkBob",
+        // The physics kit's level start: not built yet.
+        "Physics.InitLevel",
+        // Rendering and the BSP model: not built yet.
+        "Render.AddAmbientToStaticMeshLighting", "Render.AnimatesShadow", "Render.BSPGlobalInit",
+        "Render.BSPGlobalRelease", "Render.BrushHasNullMaterial", "Render.BspHasNodes", "Render.CanvasToWorld",
+        "Render.Clear", "Render.ClearShadowProjector", "Render.CreateCanvas", "Render.CreateShadowTexture",
+        "Render.DeleteSceneNode", "Render.DemoOwner", "Render.DestroyDisplayLists",
+        "Render.DisplaySavingBeforeBrowse", "Render.DrawVignette", "Render.FillPrecacheArrays",
+        "Render.FinishedPrecaching", "Render.FlushCanvas", "Render.FovAngle", "Render.IsDirty",
+        "Render.LastUpdateTime", "Render.LinkToShadowTexture", "Render.NbrShadowUsed", "Render.NewSceneNode",
+        "Render.NodeZones", "Render.PointZone", "Render.PopState", "Render.PortalTransitionDists",
+        "Render.PrecacheStaticMeshes", "Render.ProjectorPostEditChange", "Render.PushState",
+        "Render.RefreshShadowActor", "Render.ReleaseCanvasUtil", "Render.RenderLevel", "Render.RenderScene",
+        "Render.SetDirty", "Render.SetFixedViewMatrix", "Render.SetPrecacheMode", "Render.SetRenderLevel",
+        "Render.SetViewport", "Render.ShadowActorLocation", "Render.ShadowActorReady",
+        "Render.ShadowProjectorTable", "Render.ShadowProjectorsUsed", "Render.ShadowTexture",
+        "Render.SphereDistToNode", "Render.TextureProjector", "Render.TransitionPortalNodes",
+        "Render.UnlinkShadowTexture", "Render.UpdateAttach", "Render.UpdateBox", "Render.UpdateCanvas",
+        "Render.UpdateShadowTexture", "Render.UseAltAddressForDisplayList", "Render.UseStdAddressForDisplayList",
+        "Render.ViewFrustum", "Render.ViewOrigin", "Render.WorldToCanvas", "Render.ZoneConnectivity",
+        // The render device's and the game content's start-up steps.
+        "Startup.InitGCNRenderPackage", "Startup.RegisterNamesGameContent",
+        // Texture streaming: not built yet.
+        "Texture.InitStreaming",
+    };
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const FRun Run = RunProgram(Root / "disc", "SERVER testleve2 -novideo QUITAFTER=1",
+                                "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
+    ASSERT_TRUE(Has(Run.Output, "Empty slots at start-up: ")) << Run.Output;
+    std::istringstream Lines(Run.Output);
+    const std::string Prefix = "Empty slot: ";
+    size_t Listed = 0;
+    for (std::string Line; std::getline(Lines, Line);)
+    {
+        if (Line.rfind(Prefix, 0) != 0)
+            continue;
+        const std::string Name = Line.substr(Prefix.size(), Line.find_last_not_of("\r") + 1 - Prefix.size());
+        EXPECT_TRUE(Allowed.count(Name)) << Name << " is empty at start-up";
+        Listed++;
+    }
+    EXPECT_TRUE(Has(Run.Output, "Empty slots at start-up: " + std::to_string(Listed) + "\n")) << Run.Output;
+}
+
+// The start map is read from the command line once: the loading screen
+// plays for the map that the level loads, whatever the first word is.
+TEST_F(ProgramStartTest, TheLoadingScreenAndTheLevelStartTheSameMap)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const std::string Env = "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1";
+    // The built-in content's default local map is testleve2.
+    for (const char* Args : { "SERVER testleve2 -novideo QUITAFTER=1",
+                              "-ll testleve2 -SERVER -novideo QUITAFTER=1",  // an option first: the default map
+                              "-SERVER -novideo QUITAFTER=1" })              // no map word: the default map
+    {
+        const FRun Run = RunProgram(Root / "disc", Args, Env);
+        EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Args << "\n" << Run.Output;
+        EXPECT_TRUE(Has(Run.Output, "Loading screen for map testleve2\n")) << Args << "\n" << Run.Output;
+        EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded")) << Args << "\n" << Run.Output;
+    }
+
+    // A map name longer than any package name: the loading screen plays for
+    // (the start of) that name, and the level's browse to it fails.
+    const std::string Long(300, 'm');
+    const FRun Run = RunProgram(Root / "disc", Long + " -SERVER -novideo QUITAFTER=1", Env);
+    EXPECT_TRUE(Has(Run.Output, "Loading screen for map " + std::string(127, 'm') + "\n")) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "Critical: ENGINE.ERRORS.FAILEDBROWSE")) << Run.Output;
+    EXPECT_FALSE(Has(Run.Output, "Start map")) << Run.Output;
+}
+
+// No words at all: the built-in start map, for the loading screen and for
+// the level (a client, whose parts the built-in content does not have yet,
+// so the run stops there).
+TEST_F(ProgramStartTest, WithoutWordsTheLoadingScreenPlaysForTheBuiltInStartMap)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const FRun Run = RunProgram(Root / "disc", "", "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
+    EXPECT_TRUE(Has(Run.Output, "Loading screen for map testleve2\n")) << Run.Output;
 }
 
 #if ASHGROVE_DEVELOPMENT

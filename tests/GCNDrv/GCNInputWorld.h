@@ -89,6 +89,7 @@ struct FGCNInputWorld
         Client->FullscreenViewportX = 640;
         Client->FullscreenViewportY = 480;
         Client->Init(Engine);
+        GCNDrvFillEngineHooks();
         Engine->Client = Client;
         for (INT i = 0; i < Viewports; i++)
         {

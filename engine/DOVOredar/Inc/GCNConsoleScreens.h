@@ -6,8 +6,7 @@
     (paused, resumed and stopped as the kind "All" when the engine and its
     audio subsystem exist), the main loop's new-frame flag, the console
     language g_Language, the start-up flags GIsWideScreen and GNoVideo,
-    the renderer's texture-region callbacks and the disc-to-flash copy of
-    GCNNandCopy.h. The start-up calls it once, before the first disc read
+    and the renderer's texture-region callbacks. The start-up calls it once, before the first disc read
     can show a screen. Main thread.
 =============================================================================*/
 #pragma once

@@ -286,6 +286,9 @@ public:
 // Null restores the default.
 void          SetLoadingSeam(FLoadingSeam* Seam);
 FLoadingSeam& LoadingSeam();
+// Names the render hooks still null, and the seam while the default is in
+// force (a lister of EmptySlots.h).
+void          GCNLoadingListEmptySlots(TArray<FString>& Names);
 // The engine's: the progress test on the game object, the player's
 // statistics, the audio subsystem's banks, events and frame, and the text
 // canvas (GCNInstallConsoleScreenSeam installs it).

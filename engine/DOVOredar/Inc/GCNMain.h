@@ -10,7 +10,12 @@
 
     "SERVER", as a flag or as the first word of the command line, starts a
     dedicated server (no viewports; the game engine takes the next word as
-    the map). ASHGROVE_CLOCK=virtual runs the program on the os stand-in's
+    the map). The start map is read from the command line once, by the
+    game engine's rule, and both the loading screen and the first browse
+    get it. The console packages fill the engine's hooks (GEngineHooks)
+    before the native classes are registered; once the engine is up, the
+    places still without a body are logged (EmptySlots.h; shown with
+    ASHGROVE_LOG). ASHGROVE_CLOCK=virtual runs the program on the os stand-in's
     virtual clock, one microsecond per reading, so a run's frame count
     follows from its tick rate and "QUITAFTER=" alone.
 
@@ -38,10 +43,9 @@ class UEngine;
     Globals of the start-up.
 -----------------------------------------------------------------------------*/
 
-enum { GCN_CmdLineSize = 1024, GCN_MapNameSize = 256 };
+enum { GCN_CmdLineSize = 1024 };
 
 extern char  CmdLineBuf[GCN_CmdLineSize];
-extern char  szMapName[GCN_MapNameSize];
 extern BYTE  g_Language;            // 0 Japanese … 5 Italian; 6 and above stored as 1
 extern INT   GIsWideScreen;
 extern INT   GDisableFileCache;     // "nc"
@@ -83,7 +87,8 @@ FOutputDevice* GCNLogDevice();
 -----------------------------------------------------------------------------*/
 
 // The command line from the program arguments (argv[0] is the program);
-// fills CmdLineBuf and szMapName. An argument that does not fit is left out.
+// fills CmdLineBuf. An argument that does not fit is left out. The start map
+// is read from it once, when the engine is made (InitEngine).
 void BuildCommandLine(INT argc, const char* const* argv);
 // The start-up flags from CmdLineBuf.
 void ParseStartupFlags();

@@ -6,7 +6,6 @@
 #include "os/os.h"
 
 char CmdLineBuf[GCN_CmdLineSize] = "";
-char szMapName[GCN_MapNameSize] = "";
 BYTE g_Language = 1;
 INT  GIsWideScreen = 0;
 INT  GDisableFileCache = 0;
@@ -41,7 +40,6 @@ static UBOOL AppendFitting(const char* Text)
 void BuildCommandLine(INT argc, const char* const* argv)
 {
     CmdLineBuf[0] = 0;
-    szMapName[0] = 0;
     UBOOL bFirst = 1;
     for (INT i = 1; i < argc; i++)
     {
@@ -53,8 +51,6 @@ void BuildCommandLine(INT argc, const char* const* argv)
     }
     if (argc == 0)
         AppendFitting(" testleve2");
-    if (argc > 1 && appStrlen(argv[1]) < GCN_MapNameSize)
-        appStrncpy(szMapName, argv[1], GCN_MapNameSize);
     appStrncat(CmdLineBuf, IniText, GCN_CmdLineSize);
 }
 
@@ -69,7 +65,6 @@ void BuildCommandLine(INT argc, const char* const* argv)
             AppendFitting(" -r");
     AppendFitting("?quiet -ll -gl -nc");
     appStrncat(CmdLineBuf, IniText, GCN_CmdLineSize);
-    szMapName[0] = 0;
 }
 
 #endif

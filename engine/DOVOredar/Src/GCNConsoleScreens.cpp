@@ -6,7 +6,6 @@
 #include "Engine.h"
 #include "GCNLoading.h"
 #include "trcDisc.h"
-#include "GCNNandCopy.h"
 
 GXTexRegionCallback WiiDefaultTexRegionCallback = nullptr;
 GXTexRegionCallback GCNGameTexRegionCallback = nullptr;
@@ -64,10 +63,6 @@ namespace
         GXTexRegionCallback GameTexRegionCallback() override
         {
             return GCNGameTexRegionCallback;
-        }
-        void CopyFileFromDvdToNand(const char* DiscPath, const char* FlashPath) override
-        {
-            ::CopyFileFromDvdToNand(DiscPath, FlashPath);
         }
     };
 }

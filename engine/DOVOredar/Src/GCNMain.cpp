@@ -10,6 +10,7 @@
 #include "EngineSeams.h"
 #include "FileManagerNAND.h"
 #include "GCNConsoleScreens.h"
+#include "GCNViewport.h"
 #include "PointerSteadying.h"
 #include "RemoteReading.h"
 #include "trcDisc.h"
@@ -139,7 +140,16 @@ UEngine* InitEngine()
     UEngine* const Engine = ConstructObject<UEngine>(EngineClass, UObject::GetTransientPackage());
     if (!Engine)
         return nullptr;
-    GCN_InitLogoProcess(0, szMapName, Engine);
+    // The start map is decided once: the loading screen plays for the map
+    // that the engine's first browse loads.
+    FURL::StaticInit();
+    const UGameEngine::FStartURL Start = UGameEngine::ParseStartURL(appCmdLine());
+    struct FHandOver
+    {
+        explicit FHandOver(const UGameEngine::FStartURL& S) { UGameEngine::SetStartURL(&S); }
+        ~FHandOver() { UGameEngine::SetStartURL(nullptr); }
+    } HandOver(Start);
+    GCN_InitLogoProcess(0, *Start.URL.Map, Engine);
     InitWPAD();
     Engine->Init();
     ReportStartMap(Engine);
@@ -194,6 +204,31 @@ static void PlayStartMovies()
     GCNPlayMovie(GIsWideScreen ? "../logo25.thp" : "../logo25_43.thp");
 }
 
+// What the engine asks of the console packages, answered by them; and the
+// listers of the hook tables of those packages.
+static void FillEngineHooks()
+{
+    // The engine's map loads play the loading screen too.
+    GEngineHooks.InitLogoProcess = &GCN_InitLogoProcess;
+    GEngineHooks.StopLogoProcess = &GCN_StopLogoProcess;
+    GCNDrvFillEngineHooks();
+    appAddEmptySlotLister(&trcListEmptySlots);
+    appAddEmptySlotLister(&RemoteListEmptySlots);
+    appAddEmptySlotLister(&GCNLoadingListEmptySlots);
+    appAddEmptySlotLister(&GCNListEmptyStartupSteps);
+}
+
+// The places still without a real body once the engine is up, one line each
+// (shown with ASHGROVE_LOG).
+static void ReportEmptySlots()
+{
+    TArray<FString> Names;
+    appListEmptySlots(Names);
+    GLog->Logf("Empty slots at start-up: %i", Names.Num());
+    for (INT i = 0; i < Names.Num(); i++)
+        GLog->Logf("Empty slot: %s", *Names(i));
+}
+
 // "SERVER" as a flag, or as the first word (the game engine then takes the
 // second word as the map: "SERVER testleve2").
 static UBOOL IsServerCommandLine(const TCHAR* CmdLine)
@@ -228,9 +263,7 @@ static void GuardedMain()
     NANDFileManager.Init(1);
     EngineFillCoreHooks();
     EngineInstallLevelSeam();
-    // The engine's map loads play the loading screen too.
-    GEngineHooks.InitLogoProcess = &GCN_InitLogoProcess;
-    GEngineHooks.StopLogoProcess = &GCN_StopLogoProcess;
+    FillEngineHooks();
     RegisterNativeClasses();
 
     GIsServer = 1;
@@ -245,6 +278,7 @@ static void GuardedMain()
     }
 
     UEngine* const Engine = InitEngine();
+    ReportEmptySlots();
     if (GLinearSave)
         GIsRequestingExit = 1;
     GCN_StopLogoProcess();

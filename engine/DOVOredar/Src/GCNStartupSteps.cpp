@@ -36,6 +36,12 @@ void GCNRenderPreInitGX()
 void InitGCNRenderPackage()             { OSTraceCall("InitGCNRenderPackage"); }
 void RegisterNamesGameContent()         { OSTraceCall("RegisterNamesGameContent"); }
 
+void GCNListEmptyStartupSteps(TArray<FString>& Names)
+{
+    Names.AddItem(FString("Startup.InitGCNRenderPackage"));
+    Names.AddItem(FString("Startup.RegisterNamesGameContent"));
+}
+
 void GCN_InitLogoProcess(INT Mode, const char* MapName, UEngine* Engine)
 {
     GCNLoadingStart(Mode, MapName);

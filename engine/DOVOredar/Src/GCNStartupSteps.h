@@ -36,6 +36,8 @@ void GCNRenderPreInitRM();
 void GCNRenderPreInitGX();
 void InitGCNRenderPackage();
 void RegisterNamesGameContent();
+// Names the two steps above, which do nothing yet (a lister of EmptySlots.h).
+void GCNListEmptyStartupSteps(TArray<FString>& Names);
 
 /*-----------------------------------------------------------------------------
     The logo process: the loading screen played while a map loads.

@@ -11,6 +11,10 @@
     empty-slot lister (Core's EmptySlots.h), which EngineFillCoreHooks
     registers.
 
+    It also registers the lister of the slots of GEngineHooks that the
+    console packages fill (EngineSeams.h; defined in EngineHooks.cpp), so
+    that the program's start-up names those still empty.
+
     EngineInstallLevelSeam makes the level answer the game engine's
     questions about loaded levels (GLevelSeam, EngineSeams.h); the program
     calls it before the engine starts.

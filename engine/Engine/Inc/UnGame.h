@@ -189,10 +189,30 @@ private:
     void CloseNetLinks();
     void CreateClientParts();
     void LoadEntryLevel();
-    FURL BuildStartURL(FURL& DefaultURL, FString& Token);
     void CreateViewportsAndConsole();
-    void BrowseToStartURL(const FURL& DefaultURL, const FURL& StartURL, const FString& Token);
     void StartPlay(const FURL& StartURL);
+
+public:
+    // Where the game starts: the URL, the player's stored options it was made
+    // on, and the command-line word it came from (for the error messages).
+    struct FStartURL
+    {
+        FURL    Defaults;
+        FURL    URL;
+        FString Word;
+    };
+    // The start of a command line: its first word (the second after a lone
+    // "SERVER"), or the default local map when there is none or it is an
+    // option. An invalid URL is fatal. Needs the URL defaults (FURL::StaticInit).
+    static FStartURL ParseStartURL(const TCHAR* CmdLine);
+    // The program parses its command line once and hands the result over for
+    // the next Init (null: Init parses appCmdLine() itself), so that its
+    // loading screen and the first browse start the same map. Start must
+    // outlive that Init.
+    static void SetStartURL(const FStartURL* Start);
+
+private:
+    void BrowseToStartURL(const FStartURL& Start);
 };
 
 // Zone distances: entry (i, j) is the number of connectivity steps from zone i

@@ -1,10 +1,28 @@
 /*=============================================================================
     EngineHooks.cpp: the engine classes the Core treats specially, and the
-    listers of the rooms whose subsystems are not built yet.
+    listers of the rooms whose subsystems are not built yet, and the
+    table of what the engine asks of the console packages.
 =============================================================================*/
 #include "EnginePrivate.h"
 #include "EmptySlots.h"
 #include "EngineHooks.h"
+
+FEngineHooks GEngineHooks = {};
+
+// The slots of GEngineHooks that the console packages fill at start-up.
+static void ListEmptyConsoleHooks(TArray<FString>& Names)
+{
+    const struct { const char* Name; bool bFilled; } Slots[] = {
+        { "EngineHooks.InitLogoProcess", GEngineHooks.InitLogoProcess != nullptr },
+        { "EngineHooks.StopLogoProcess", GEngineHooks.StopLogoProcess != nullptr },
+        { "EngineHooks.ActiveViewports", GEngineHooks.ActiveViewports != nullptr },
+        { "EngineHooks.AddAccFilter", GEngineHooks.AddAccFilter != nullptr },
+        { "EngineHooks.StopAllAccFilters", GEngineHooks.StopAllAccFilters != nullptr },
+    };
+    for (const auto& Slot : Slots)
+        if (!Slot.bFilled)
+            Names.AddItem(FString(Slot.Name));
+}
 
 // Objects of these classes are what the object commands report as the users
 // of the memory they list.
@@ -41,6 +59,7 @@ void EngineFillCoreHooks()
         appAddEmptySlotLister(Lister);
     appAddEmptySlotLister(&ControllerEmptySlots);
     appAddEmptySlotLister(ListBringUpEmptySlots);
+    appAddEmptySlotLister(&ListEmptyConsoleHooks);
 }
 
 void AppendEmptySlots(TArray<FString>& Names, const TCHAR* Room, const char* const* Slots, INT Count)

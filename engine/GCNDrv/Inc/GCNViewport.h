@@ -88,6 +88,10 @@ private:
 // remotes and their player controllers. Level is not consulted.
 void GCN_ActiveViewports(UClient* Client, ULevel* Level, FURL URL);
 
+// The engine's hooks that this package answers (GEngineHooks): the split
+// screen and the remotes' acceleration filter chains. Once at start-up.
+void GCNDrvFillEngineHooks();
+
 // The size of a disc file, or -1 when it does not open.
 INT GetDvdFileSize(char* Path);
 

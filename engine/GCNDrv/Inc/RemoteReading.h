@@ -80,6 +80,8 @@ struct FRemoteScreenHooks
     void (*CheckPadsConnection)(long Channel) = nullptr;
 };
 extern FRemoteScreenHooks GRemoteScreenHooks;
+// Names the entries still null (a lister of EmptySlots.h).
+void RemoteListEmptySlots(TArray<FString>& Names);
 
 enum { KPAD_BUTTON_HOME = 0x8000, PAD_TYPE_NUNCHUK = 1 };
 

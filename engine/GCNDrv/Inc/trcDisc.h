@@ -110,13 +110,13 @@ public:
     // The renderer's texture-region callbacks: its default one, and the game's.
     virtual GXTexRegionCallback DefaultTexRegionCallback() { return nullptr; }
     virtual GXTexRegionCallback GameTexRegionCallback() { return nullptr; }
-    // Copies a disc file to flash memory (the flash file system's copy).
-    virtual void CopyFileFromDvdToNand(const char* DiscPath, const char* FlashPath) {}
 };
 
 // Never null; null given back restores the default.
 void            trcSetEngineSeam(FTrcEngineSeam* Seam);
 FTrcEngineSeam& trcEngineSeam();
+// Names the engine seam while the default is in force (a lister of EmptySlots.h).
+void            trcListEmptySlots(TArray<FString>& Names);
 
 /*-----------------------------------------------------------------------------
     Reset and power. The reset poll runs inside every wait of the console

@@ -26,6 +26,13 @@ static void AddAccFilterHook(INT Kind, FLOAT A, FLOAT B, UBOOL bNunchuk)
     AddAccFilter(Kind, A, B, bNunchuk != 0);
 }
 
+void GCNDrvFillEngineHooks()
+{
+    GEngineHooks.ActiveViewports = &ActiveViewportsHook;
+    GEngineHooks.AddAccFilter = &AddAccFilterHook;
+    GEngineHooks.StopAllAccFilters = &StopAllAccFilters;
+}
+
 void UGCNClient::Init(UEngine* InEngine)
 {
     UClient::Init(InEngine);
@@ -42,10 +49,6 @@ void UGCNClient::Init(UEngine* InEngine)
     McManager->Client = this;
     McManager->Init();
     g_lWantedNumberOfActiveViewports = WantedNumberOfActiveViewports;
-    // The engine reaches the platform's split screen and filters through its hooks.
-    GEngineHooks.ActiveViewports = &ActiveViewportsHook;
-    GEngineHooks.AddAccFilter = &AddAccFilterHook;
-    GEngineHooks.StopAllAccFilters = &StopAllAccFilters;
 }
 
 void UGCNClient::Destroy()

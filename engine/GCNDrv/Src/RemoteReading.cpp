@@ -40,6 +40,14 @@ void ProcessKPAD(long Channel)
 
 FRemoteScreenHooks GRemoteScreenHooks;
 
+void RemoteListEmptySlots(TArray<FString>& Names)
+{
+    if (!GRemoteScreenHooks.SetHBM)
+        Names.AddItem(FString("RemoteScreenHooks.SetHBM"));
+    if (!GRemoteScreenHooks.CheckPadsConnection)
+        Names.AddItem(FString("RemoteScreenHooks.CheckPadsConnection"));
+}
+
 static FVector ToVector(const Vec& V)
 {
     return FVector(V.x, V.y, V.z);

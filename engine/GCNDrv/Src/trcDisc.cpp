@@ -64,6 +64,12 @@ FTrcEngineSeam& trcEngineSeam()
     return *GSeam;
 }
 
+void trcListEmptySlots(TArray<FString>& Names)
+{
+    if (GSeam == &GDefaultSeam)
+        Names.AddItem(FString("TrcEngineSeam"));
+}
+
 /*-----------------------------------------------------------------------------
     Motors and the disc identity check.
 -----------------------------------------------------------------------------*/

@@ -184,7 +184,7 @@ void trcCopyHBMSoundFileToNAND()
 {
     char Path[128];
     appSnprintf(Path, sizeof(Path), "../%s/HomeButtonSe.brsar", dirName);
-    trcEngineSeam().CopyFileFromDvdToNand(Path, "/tmp/HBSe.brs");
+    CopyFileFromDvdToNand(Path, "/tmp/HBSe.brs");
 }
 
 void trcSetHBM()

@@ -248,6 +248,22 @@ FLoadingSeam& LoadingSeam()
     return *GSeam;
 }
 
+void GCNLoadingListEmptySlots(TArray<FString>& Names)
+{
+    if (GSeam == &GDefaultSeam)
+        Names.AddItem(FString("LoadingSeam"));
+    const struct { const char* Name; bool bFilled; } Slots[] = {
+        { "LoadingRenderHooks.RemoveGXBuffers", GLoadingRenderHooks.RemoveGXBuffers != nullptr },
+        { "LoadingRenderHooks.RestoreGXBuffers", GLoadingRenderHooks.RestoreGXBuffers != nullptr },
+        { "LoadingRenderHooks.ClearRenderInterface", GLoadingRenderHooks.ClearRenderInterface != nullptr },
+        { "LoadingRenderHooks.CanvasReady", GLoadingRenderHooks.CanvasReady != nullptr },
+        { "LoadingRenderHooks.DrawStringDirect", GLoadingRenderHooks.DrawStringDirect != nullptr },
+    };
+    for (const auto& Slot : Slots)
+        if (!Slot.bFilled)
+            Names.AddItem(FString(Slot.Name));
+}
+
 bool GCNSubtitleShows(INT Index, FLOAT Elapsed)
 {
     if (Index < 0 || Index >= LOADING_Subtitles - 1)
@@ -426,6 +442,7 @@ void GCNLoadingStart(INT Mode, const char* MapName)
     LoadingSeam().RecoverStats();
     // The map name is the loader's, possibly from a URL or a save point: a plain stem of our own.
     GCNMakeMapStem(MapName, CurrentMapName, sizeof(CurrentMapName));
+    GLog->Logf("Loading screen for map %s", CurrentMapName);
     GCN_FixPreviousAndCurrentMapNames(CurrentMapName);
     char Outro[LOADING_MapName * 2 + 16], Intro[LOADING_MapName + 16];
     const char* const Next = GCNPreviousIsLateKMap() && LoadingSeam().H1MapsDoneOrGameCompleted(g_szPreviousMapName)

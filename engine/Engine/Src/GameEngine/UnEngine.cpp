@@ -30,7 +30,6 @@ UEngine*            GEngine = nullptr;
 FMemStack           GEngineMem;
 FTempLineBatcher*   GTempLineBatcher = nullptr;
 UGlobalTempObjects* GGlobalTempObjects = nullptr;
-FEngineHooks        GEngineHooks = {};
 // No level loaded, no controller attached: until the level classes install theirs.
 static FLevelSeam   GNoLevelSeam;
 FLevelSeam*         GLevelSeam = &GNoLevelSeam;

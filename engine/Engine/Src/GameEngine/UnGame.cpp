@@ -33,6 +33,9 @@ template<class T> static T* NewPartFromIni(const TCHAR* IniName, DWORD LoadFlags
     return Class ? ConstructObject<T>(Class) : nullptr;
 }
 
+// The start URL the program parsed for the next Init, when it did.
+static const UGameEngine::FStartURL* GivenStartURL = nullptr;
+
 void UGameEngine::Init()
 {
     GCollisionServices->KInitGameNovodex();
@@ -61,14 +64,12 @@ void UGameEngine::Init()
     if (Client)
         LoadEntryLevel();
 
-    FURL DefaultURL;
-    FString Token;
-    const FURL StartURL = BuildStartURL(DefaultURL, Token);
+    const FStartURL Start = GivenStartURL ? *GivenStartURL : ParseStartURL(appCmdLine());
     if (Client)
         CreateViewportsAndConsole();
-    BrowseToStartURL(DefaultURL, StartURL, Token);
+    BrowseToStartURL(Start);
     if (Client)
-        StartPlay(StartURL);
+        StartPlay(Start.URL);
     GameEngineIsInitialized = 1;
 }
 
@@ -98,24 +99,29 @@ void UGameEngine::LoadEntryLevel()
     Exchange(GLevel, GEntry);
 }
 
-// The command line's first token (the second after a lone "SERVER"), or the
-// default local map; the player's stored options travel with it.
-FURL UGameEngine::BuildStartURL(FURL& DefaultURL, FString& Token)
+// The player's stored options travel with the start map.
+UGameEngine::FStartURL UGameEngine::ParseStartURL(const TCHAR* CmdLine)
 {
-    DefaultURL.LoadURLConfig("DefaultPlayer", "User");
+    FStartURL Start;
+    Start.Defaults.LoadURLConfig("DefaultPlayer", "User");
     TCHAR Parm[4096];
     memset(Parm, 0, sizeof(Parm));
-    const TCHAR* Tmp = appCmdLine();
+    const TCHAR* Tmp = CmdLine;
     UBOOL bFound = ParseToken(Tmp, Parm, ARRAY_COUNT(Parm), 0);
     if (bFound && appStricmp(Parm, "SERVER") == 0)
         bFound = ParseToken(Tmp, Parm, ARRAY_COUNT(Parm), 0);
     if (!bFound || Parm[0] == '-')
         appStrncpy(Parm, *FURL::DefaultLocalMap, ARRAY_COUNT(Parm));
-    Token = Parm;
-    const FURL StartURL(&DefaultURL, Parm, TRAVEL_Partial);
-    if (!StartURL.Valid)
+    Start.Word = Parm;
+    Start.URL = FURL(&Start.Defaults, Parm, TRAVEL_Partial);
+    if (!Start.URL.Valid)
         GError->Logf(LocalizeError("InvalidUrl", "Engine"), Parm);
-    return StartURL;
+    return Start;
+}
+
+void UGameEngine::SetStartURL(const FStartURL* Start)
+{
+    GivenStartURL = Start;
 }
 
 UInteractionMaster* UGameEngine::CreateInteractionMaster()
@@ -170,14 +176,14 @@ void UGameEngine::CreateViewportsAndConsole()
 
 // A pending network connection answers with an empty error: then the
 // network browse map, unless that was the start already.
-void UGameEngine::BrowseToStartURL(const FURL& DefaultURL, const FURL& StartURL, const FString& Token)
+void UGameEngine::BrowseToStartURL(const FStartURL& Start)
 {
     FString Error;
-    UBOOL bOk = Browse(StartURL, nullptr, Error);
-    if (!bOk && Error.Len() == 0 && appStricmp(*Token, *FURL::DefaultNetBrowseMap) != 0)
-        bOk = Browse(FURL(&DefaultURL, *FURL::DefaultNetBrowseMap, TRAVEL_Partial), nullptr, Error);
+    UBOOL bOk = Browse(Start.URL, nullptr, Error);
+    if (!bOk && Error.Len() == 0 && appStricmp(*Start.Word, *FURL::DefaultNetBrowseMap) != 0)
+        bOk = Browse(FURL(&Start.Defaults, *FURL::DefaultNetBrowseMap, TRAVEL_Partial), nullptr, Error);
     if (!bOk)
-        GError->Logf(LocalizeError("FailedBrowse", "Engine"), *Token, *Error);
+        GError->Logf(LocalizeError("FailedBrowse", "Engine"), *Start.Word, *Error);
 }
 
 void UGameEngine::StartPlay(const FURL& StartURL)
