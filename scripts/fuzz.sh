@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and runs each for a bounded time:
 #   scripts/fuzz.sh [seconds per target, default 300] [target...]
-# Targets (fuzz/<Target>Fuzz.cpp): PackageReader IniFile LocalizeFile
+# Targets (fuzz/<Target>Fuzz.cpp): PackageReader ScriptCode IniFile LocalizeFile
 # BitStream StreamFiles PoolsInit TextImport ContentArchive; all when none are named.
 # Findings land in the build dir's fuzz-findings/<Target>/; each one that is
 # kept goes into fuzz/regressions/<Target>/, which the normal test run replays.
@@ -13,7 +13,7 @@ SECONDS_PER_TARGET=${1:-300}
 shift || true
 TARGETS=("$@")
 if [ ${#TARGETS[@]} -eq 0 ]; then
-  TARGETS=(PackageReader IniFile LocalizeFile BitStream StreamFiles PoolsInit TextImport ContentArchive)
+  TARGETS=(PackageReader ScriptCode IniFile LocalizeFile BitStream StreamFiles PoolsInit TextImport ContentArchive)
 fi
 BUILD=${ASHGROVE_FUZZ_BUILD_DIR:-build-fuzz}
 JOBS=${ASHGROVE_JOBS:-4}

@@ -219,3 +219,21 @@ UProperty* ScriptWorld::Parm(UFunction* Function, const char* Name)
             return (UProperty*)Field;
     return nullptr;
 }
+
+void UScriptTestNatives::execTestAdd(FFrame& Stack, void* const Result)
+{
+    P_GET_INT(A);
+    P_GET_INT(B);
+    P_FINISH;
+    if (Result)
+        *(INT*)Result = A + B;
+}
+
+void UScriptTestNatives::execTestLess(FFrame& Stack, void* const Result)
+{
+    P_GET_INT(A);
+    P_GET_INT(B);
+    P_FINISH;
+    if (Result)
+        *(DWORD*)Result = A < B ? 0xFFFFFFFF : 0;
+}

@@ -130,4 +130,27 @@ void FScriptAssembler::Into(UStruct* Node)
     Node->Script.Empty();
     for (BYTE B : Code)
         Node->Script.AddItem(B);
+    if (!Code.empty() && Code.back() != EX_EndOfScript)
+        Node->Script.AddItem(EX_EndOfScript);
+    // What a test runs is what a package could load: it passes the verifier.
+    FString Verdict;
+    if (!VerifyScriptCode(Node, nullptr, Verdict))
+        throw std::runtime_error(*Verdict);
+}
+
+void FScriptAssembler::IntoArguments(UStruct* Node)
+{
+    if (Code.empty() || Code.back() != EX_EndOfScript)
+        Op(EX_EndOfScript);
+    IntoUnchecked(Node);
+}
+
+void FScriptAssembler::IntoUnchecked(UStruct* Node)
+{
+    std::string Error;
+    if (!Finish(&Error))
+        throw std::runtime_error(Error);
+    Node->Script.Empty();
+    for (BYTE B : Code)
+        Node->Script.AddItem(B);
 }

@@ -81,3 +81,75 @@ TEST(EngineClassLayout, GroupedBitsTakeAWordOfTheirOwn)
         EXPECT_EQ(After->Offset, First->Offset + 4);
     });
 }
+
+// Two fields of one size: a description that lists them the other way
+// round has the same total size.
+class ATestPair;
+template<> struct TEngineClassRecord<ATestPair>
+{
+    typedef AActor Super;
+    enum : DWORD { Flags = 0 };
+    static constexpr const char* ConfigName = "System";
+};
+#define FIELDS_ATestPair(F) \
+    F(Int, First) \
+    F(Int, Second)
+
+class ATestPair : public ENGINE_SUPER(ATestPair)
+{
+    DECLARE_ENGINE_CLASS(ATestPair)
+};
+IMPLEMENT_CLASS(ATestPair)
+void ATestPair::StaticConstructor()
+{
+    FNativeFieldDeclarer D(GetClass());
+    FIELDS_ATestPair(ENGINE_FIELD_REFLECT)
+}
+
+// What loading a package's description of the class does: the class object
+// is made again in place, its fields come from the file in the file's
+// order, and it links them afresh.
+static void LoadPairDescription(std::initializer_list<const char*> Order)
+{
+    UClass* const Registered = ATestPair::StaticClass();
+    UClass* const Loaded = (UClass*)UObject::StaticConstructObject(UClass::StaticClass(), Registered->GetOuter(),
+                                                                   Registered->GetFName(), Registered->GetFlags(),
+                                                                   nullptr, GError);
+    ASSERT_EQ(Loaded, Registered);
+    Loaded->SuperField = AActor::StaticClass();
+    UField** Link = &Loaded->Children;
+    for (const char* Name : Order)
+    {
+        UIntProperty* const Field = (UIntProperty*)UObject::StaticConstructObject(
+            UIntProperty::StaticClass(), Loaded, FName(Name, FNAME_Add), ObjectFlags_Public, nullptr, GError);
+        Field->ArrayDim = 1;
+        *Link = Field;
+        Link = &Field->Next;
+    }
+    *Link = nullptr;
+    FArchive Ar;
+    Loaded->Link(Ar, 1);
+}
+
+TEST(EngineClassLayout, ADescriptionWithTwoFieldsSwappedIsAFatalErrorWhenItLinks)
+{
+    RunInFreshProcess([]
+    {
+        StartObjectSystem();
+        FErrorTrap Trap;
+        EXPECT_FATAL("member Second lies at offset", LoadPairDescription({ "Second", "First" }));
+    });
+}
+
+TEST(EngineClassLayout, ADescriptionInTheNativeOrderLinksWhereTheMembersAre)
+{
+    RunInFreshProcess([]
+    {
+        StartObjectSystem();
+        LoadPairDescription({ "First", "Second" });
+        UProperty* const Second = FindField<UProperty>(ATestPair::StaticClass(), "Second");
+        ASSERT_NE(Second, nullptr);
+        EXPECT_EQ(Second->Offset, (INT)STRUCT_OFFSET(ATestPair, Second));
+        EXPECT_EQ(ATestPair::StaticClass()->GetPropertiesSize(), (INT)sizeof(ATestPair));
+    });
+}
