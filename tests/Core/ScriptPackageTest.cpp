@@ -27,19 +27,30 @@ namespace
 
 enum { N_Add = 146, N_Less = 150 };
 
-TEST(ScriptPackage, AFunctionSavedInAPackageRunsTheSameWhenLoaded)
+// A quiet object system over packages in memory, scriptable, with the
+// system object as start-up makes it (packages are written in licensee mode).
+struct FScriptPackageWorld
 {
-    RunInFreshProcess([] {
-        FMemoryPackageFiles Files;
-        FQuietLog Quiet;
-        FLineFeedbackContext QuietWarn;
+    FMemoryPackageFiles  Files;
+    FQuietLog            Quiet;
+    FLineFeedbackContext QuietWarn;
+
+    FScriptPackageWorld()
+    {
         GLog = &Quiet;
         GWarn = &QuietWarn;
         ScriptPackageTest::UActor::StaticClass();
         StartInMemoryPackageWorld(Files);
-        // The system object as start-up makes it: packages are written in licensee mode.
         GSys = ConstructObject<USystem>(USystem::StaticClass());
         GIsScriptable = 1;
+    }
+};
+
+TEST(ScriptPackage, AFunctionSavedInAPackageRunsTheSameWhenLoaded)
+{
+    RunInFreshProcess([] {
+        FScriptPackageWorld World;
+        FLineFeedbackContext& QuietWarn = World.QuietWarn;
 
         // Holder.Count(N) -> int: I = 0; Text = ""; while (I < N) I = I + 1; return I + 100
         UPackage* const Pkg = UObject::CreatePackage(nullptr, "ScriptPkg");
@@ -137,15 +148,8 @@ TEST(ScriptPackage, AClassWithUnsoundCodeIsRefusedWhenItsPackageLoads)
     };
     for (const FCase& Case : Cases)
         RunInFreshProcess([&] {
-            FMemoryPackageFiles Files;
-            FQuietLog Quiet;
-            FLineFeedbackContext QuietWarn;
-            GLog = &Quiet;
-            GWarn = &QuietWarn;
-            ScriptPackageTest::UActor::StaticClass();
-            StartInMemoryPackageWorld(Files);
-            GSys = ConstructObject<USystem>(USystem::StaticClass());
-            GIsScriptable = 1;
+            FScriptPackageWorld World;
+            FMemoryPackageFiles& Files = World.Files;
 
             UPackage* const Pkg = UObject::CreatePackage(nullptr, "Spoiled");
             FScriptedClass S = BuildScriptedClass(Pkg);

@@ -10,6 +10,7 @@
 #include "ClassTestSupport.h"
 #include "ErrorTrap.h"
 #include "ScriptAssembler.h"
+#include "ScriptedClass.h"
 
 // The struct the fixture's Pair property describes.
 struct FScriptPair

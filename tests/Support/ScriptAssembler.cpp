@@ -124,14 +124,9 @@ UBOOL FScriptAssembler::Finish(std::string* Error)
 
 void FScriptAssembler::Into(UStruct* Node)
 {
-    std::string Error;
-    if (!Finish(&Error))
-        throw std::runtime_error(Error);
-    Node->Script.Empty();
-    for (BYTE B : Code)
-        Node->Script.AddItem(B);
     if (!Code.empty() && Code.back() != EX_EndOfScript)
-        Node->Script.AddItem(EX_EndOfScript);
+        Op(EX_EndOfScript);
+    IntoUnchecked(Node);
     // What a test runs is what a package could load: it passes the verifier.
     FString Verdict;
     if (!VerifyScriptCode(Node, nullptr, Verdict))

@@ -2,54 +2,40 @@
 // from what linking computes for its field list is refused at start-up.
 #include "EngineClassTestSupport.h"
 
-class ATestDrift;
-template<> struct TEngineClassRecord<ATestDrift>
-{
-    typedef AActor Super;
-    enum : DWORD { Flags = 0 };
-    static constexpr const char* ConfigName = "System";
-};
+// A test class under the actor whose fields FIELDS_<TClass> lists, reflected
+// when it registers.
+#define LAYOUT_TEST_CLASS(TClass) \
+    class TClass; \
+    template<> struct TEngineClassRecord<TClass> \
+    { \
+        typedef AActor Super; \
+        enum : DWORD { Flags = 0 }; \
+        static constexpr const char* ConfigName = "System"; \
+    }; \
+    class TClass : public ENGINE_SUPER(TClass) \
+    { \
+        DECLARE_ENGINE_CLASS(TClass) \
+    }; \
+    IMPLEMENT_CLASS(TClass) \
+    void TClass::StaticConstructor() \
+    { \
+        FNativeFieldDeclarer D(GetClass()); \
+        FIELDS_##TClass(ENGINE_FIELD_REFLECT) \
+    }
 
 // A bit row outside a bit group: the compiler packs it into the byte's word,
 // where linking never puts a bool.
 #define FIELDS_ATestDrift(F) \
     F(Byte, Small) \
     F(Bit, bPackedBesideTheByte)
-
-class ATestDrift : public ENGINE_SUPER(ATestDrift)
-{
-    DECLARE_ENGINE_CLASS(ATestDrift)
-};
-IMPLEMENT_CLASS(ATestDrift)
-void ATestDrift::StaticConstructor()
-{
-    FNativeFieldDeclarer D(GetClass());
-    FIELDS_ATestDrift(ENGINE_FIELD_REFLECT)
-}
+LAYOUT_TEST_CLASS(ATestDrift)
 
 // Grouped properly, the same fields link where the compiler put them.
-class ATestGrouped;
-template<> struct TEngineClassRecord<ATestGrouped>
-{
-    typedef AActor Super;
-    enum : DWORD { Flags = 0 };
-    static constexpr const char* ConfigName = "System";
-};
 #define FIELDS_ATestGrouped(F) \
     F(Byte, Small) \
     F(BitsBegin) F(Bit, bFirst) F(Bit, bSecond) F(BitsEnd) \
     F(Byte, After)
-
-class ATestGrouped : public ENGINE_SUPER(ATestGrouped)
-{
-    DECLARE_ENGINE_CLASS(ATestGrouped)
-};
-IMPLEMENT_CLASS(ATestGrouped)
-void ATestGrouped::StaticConstructor()
-{
-    FNativeFieldDeclarer D(GetClass());
-    FIELDS_ATestGrouped(ENGINE_FIELD_REFLECT)
-}
+LAYOUT_TEST_CLASS(ATestGrouped)
 
 TEST(EngineClassLayout, ADriftingNativeLayoutIsAFatalErrorAtRegistration)
 {
@@ -84,27 +70,10 @@ TEST(EngineClassLayout, GroupedBitsTakeAWordOfTheirOwn)
 
 // Two fields of one size: a description that lists them the other way
 // round has the same total size.
-class ATestPair;
-template<> struct TEngineClassRecord<ATestPair>
-{
-    typedef AActor Super;
-    enum : DWORD { Flags = 0 };
-    static constexpr const char* ConfigName = "System";
-};
 #define FIELDS_ATestPair(F) \
     F(Int, First) \
     F(Int, Second)
-
-class ATestPair : public ENGINE_SUPER(ATestPair)
-{
-    DECLARE_ENGINE_CLASS(ATestPair)
-};
-IMPLEMENT_CLASS(ATestPair)
-void ATestPair::StaticConstructor()
-{
-    FNativeFieldDeclarer D(GetClass());
-    FIELDS_ATestPair(ENGINE_FIELD_REFLECT)
-}
+LAYOUT_TEST_CLASS(ATestPair)
 
 // What loading a package's description of the class does: the class object
 // is made again in place, its fields come from the file in the file's
