@@ -130,6 +130,12 @@ TEST_F(ScriptVerify, UnsoundCodeIsRefusedWithItsPlace)
               A.Let().Instance(P.Count).Native(N_Recorded).Op(EX_Skip).Word(9).IntOne().EndParms();
               A.Return().Nothing().Op(EX_EndOfScript); },
           "a skip of 9 bytes over an operand of 1" },
+        { "a stop inside an argument", [](FScriptAssembler& A) {
+              A.Native(N_Recorded).Stop().EndParms().Return().Nothing().Op(EX_EndOfScript); },
+          "instruction 08 stands inside an operand" },
+        { "a jump as an assigned value", [](FScriptAssembler& A) {
+              A.Let().Instance(P.Count).Jump("End").Label("End").Return().Nothing().Op(EX_EndOfScript); },
+          "instruction 06 stands inside an operand" },
         { "a cast of the wrong kind", [](FScriptAssembler& A) {
               A.Let().Instance(P.Count).Cast(68).StringConst("1").Return().Nothing().Op(EX_EndOfScript); },
           "the cast takes float, the expression yields string" },

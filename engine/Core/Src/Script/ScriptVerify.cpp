@@ -254,6 +254,7 @@ private:
     TArray<BYTE>     Starts;        // 1 at every offset where an instruction starts
     TArray<FTarget>  Targets;
     INT              At = 0;        // the offset of the instruction being checked
+    UBOOL            bStatement = 0;    // the next expression stands alone
     char             Reason[512] = {};
 
     [[noreturn]] void Refuse(const char* Fmt, ...) FORMAT_PRINTF(2, 3);
@@ -399,8 +400,26 @@ void FScriptVerifier::Expect(const FValue& Expected, const FValue& Actual, const
     Statements and expressions.
 -----------------------------------------------------------------------------*/
 
+// Tokens that move the code pointer, end code or only make sense alone:
+// inside an operand they would leave the instruction that reads it
+// somewhere else, or nowhere (a stop clears the pointer mid-expression).
+static UBOOL IsStatementOnly(BYTE Op)
+{
+    switch (Op)
+    {
+    case EX_Return: case EX_Switch: case EX_Jump: case EX_JumpIfNot: case EX_Stop: case EX_Assert:
+    case EX_Case: case EX_LabelTable: case EX_GotoLabel: case EX_Let: case EX_LetBool: case EX_LetDelegate:
+    case EX_Iterator: case EX_IteratorPop: case EX_IteratorNext: case EX_DynArrayInsert: case EX_DynArrayRemove:
+    case EX_EndOfScript:
+        return 1;
+    }
+    return 0;
+}
+
 void FScriptVerifier::Statement(INT& iCode)
 {
+    if (iCode < Size - 1)
+        bStatement = 1;
     Expr(iCode);
 }
 
@@ -429,6 +448,10 @@ FValue FScriptVerifier::Expr(INT& iCode, UClass* Context)
     At = iCode;
     Starts(iCode) = 1;
     const BYTE Op = Code[iCode++];
+    const UBOOL bAlone = bStatement;
+    bStatement = 0;
+    if (!bAlone && Op < EX_ExtendedNative && IsStatementOnly(Op))
+        Refuse("instruction %02X stands inside an operand", (INT)Op);
     if (Op >= EX_FirstNative)
         return NativeCall(Op, iCode);
     if (Op >= EX_ExtendedNative)
