@@ -3,8 +3,10 @@
 // through the error device, never in a crash, an overrun or a hang. The
 // seeds hold object references across packages, and a saved package whose
 // class has a property of every kind, nested structs and arrays of structs,
-// so inputs reach the tagged property values.
+// so inputs reach the tagged property values, and a class with functions,
+// a state and their code, so inputs reach the code check and its refusals.
 #include "FuzzKinds.h"
+#include "FuzzScript.h"
 #include "FuzzSupport.h"
 
 namespace
@@ -100,6 +102,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     const std::string Kinds = SaveFuzzKindsPackage(GFuzzFiles);
     if (!Kinds.empty())
         GSeeds.push_back(Kinds);
+    const std::string Scripted = SaveFuzzScriptPackage(GFuzzFiles);
+    if (!Scripted.empty())
+        GSeeds.push_back(Scripted);
     FuzzWriteSeedsIfAsked();
     return 0;
 }

@@ -12,31 +12,13 @@
 
 #include "AudioInternal.h"
 #include "Core.h"
+#include "SoundFuzzMemory.h"
 #include "../tests/Audio/SndFuzzRunner.h"
 
 namespace
 {
 
-// The memory table over the C library, 32-byte aligned as the engine needs.
-void* Allocate(uint32_t Size)
-{
-    void* Block = nullptr;
-    return posix_memalign(&Block, 32, Size ? Size : 1) == 0 ? Block : nullptr;
-}
-void* Reallocate(void* Old, uint32_t Size)
-{
-    void* New = Allocate(Size);
-    if (New && Old)
-    {
-        const size_t Have = malloc_usable_size(Old);
-        memcpy(New, Old, Have < Size ? Have : Size);
-        free(Old);
-    }
-    return New;
-}
-void Release(void* Block) { free(Block); }
-
-SND_SMemInterface GFuzzMemory = { Allocate, Reallocate, Release, Allocate, Reallocate, Release };
+using sound_fuzz::GFuzzMemory;
 
 void WriteSeed(const std::string& Dir, const char* Name, char Selector, const std::string& Bytes)
 {

@@ -10,6 +10,7 @@
 #include "Core.h"
 #include "FontWriter.h"
 #include "TuffaFakeHost.h"
+#include "UiFuzzSupport.h"
 
 using namespace tuffa;
 using namespace tuffa_test;
@@ -17,13 +18,6 @@ using namespace tuffa_writer;
 
 namespace
 {
-FTuffaWorld* GWorld = nullptr;
-
-struct FPixmapFactory : FontFactory
-{
-    Font* MakeFont(const FontType& type) override { return type == FontType::PIXMAP ? new PixmapFont() : nullptr; }
-};
-
 void WriteSeeds(const char* dir)
 {
     int n = 0;
@@ -37,28 +31,14 @@ void WriteSeeds(const char* dir)
                 font.table.clear();
             }
             const std::vector<uint8_t> bytes = WriteFont(font, bigEndian);
-            const std::string path = std::string(dir) + "/seed" + std::to_string(n++) + "-v" + std::to_string(version) + ".tft";
-            if (FILE* f = std::fopen(path.c_str(), "wb"))
-            {
-                std::fwrite(bytes.data(), 1, bytes.size(), f);
-                std::fclose(f);
-            }
+            ui_fuzz::WriteSeed(std::string(dir) + "/seed" + std::to_string(n++) + "-v" + std::to_string(version) + ".tft", bytes);
         }
 }
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    FMallocAnsi* const malloc = new FMallocAnsi;
-    GMalloc = malloc;
-    malloc->Init();
-    if (const char* const dir = std::getenv("ASHGROVE_FUZZ_WRITE_SEEDS"))
-    {
-        WriteSeeds(dir);
-        std::exit(0);
-    }
-    GWorld = new FTuffaWorld();     // lives for the whole run
-    FontServer::CreateSingleton(new FPixmapFactory());
+    ui_fuzz::StartUiFuzz(WriteSeeds);
     return 0;
 }
 

@@ -10,6 +10,7 @@
 #include "Core.h"
 #include "PackageSamples.h"
 #include "TuffaFakeHost.h"
+#include "UiFuzzSupport.h"
 
 using namespace tuffa;
 using namespace tuffa_test;
@@ -17,13 +18,7 @@ using namespace tuffa_writer;
 
 namespace
 {
-FTuffaWorld* GWorld = nullptr;
 List<Package*>* GBank = nullptr;
-
-struct FPixmapFactory : FontFactory
-{
-    Font* MakeFont(const FontType& type) override { return type == FontType::PIXMAP ? new PixmapFont() : nullptr; }
-};
 
 void WriteSeeds(const char* dir)
 {
@@ -33,28 +28,14 @@ void WriteSeeds(const char* dir)
         for (bool bigEndian : {true, false})
         {
             const std::vector<uint8_t> bytes = Write(sample, bigEndian);
-            const std::string path = std::string(dir) + "/seed" + std::to_string(n++) + (bigEndian ? "-be" : "-le") + ".tfb";
-            if (FILE* f = std::fopen(path.c_str(), "wb"))
-            {
-                std::fwrite(bytes.data(), 1, bytes.size(), f);
-                std::fclose(f);
-            }
+            ui_fuzz::WriteSeed(std::string(dir) + "/seed" + std::to_string(n++) + (bigEndian ? "-be" : "-le") + ".tfb", bytes);
         }
 }
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    FMallocAnsi* const malloc = new FMallocAnsi;
-    GMalloc = malloc;
-    malloc->Init();
-    if (const char* const dir = std::getenv("ASHGROVE_FUZZ_WRITE_SEEDS"))
-    {
-        WriteSeeds(dir);
-        std::exit(0);
-    }
-    GWorld = new FTuffaWorld();     // lives for the whole run
-    FontServer::CreateSingleton(new FPixmapFactory());
+    ui_fuzz::StartUiFuzz(WriteSeeds);
     GBank = new List<Package*>();
     FLoadResult shared = LoadBytes(Write(RichDescription(), true), "ui/shared.tfb", *GBank);
     if (shared.MyPackage)

@@ -293,13 +293,14 @@ TEST(GCNInput, ScriptAddsFiltersToTheRemotesChainAndStopsThemAll)
         StopAllAccFilters();
         APlayerController* const Controller = FEngineWorld::New<APlayerController>();
         FScriptAssembler A;
-        A.IntConst(1).FloatConst(0.5f).FloatConst(0.25f).Op(EX_EndFunctionParms);
+        // The native's debug check looks at the byte after its parameters: the end marker.
+        A.IntConst(1).FloatConst(0.5f).FloatConst(0.25f).Op(EX_EndFunctionParms).Op(EX_EndOfScript);
         FFrame Stack(Controller, APlayerController::StaticClass(), A.Code.data(), nullptr);
         Controller->execAddAccFilter(Stack, nullptr);
         ASSERT_EQ(GlobalAccFilter.Num(), 1);
         EXPECT_EQ(GlobalAccFilter(0).iFilterType, 1);
         EXPECT_EQ(GlobalAccFilterFS.Num(), 0);
-        std::vector<BYTE> End = { EX_EndFunctionParms };
+        std::vector<BYTE> End = { EX_EndFunctionParms, EX_EndOfScript };
         FFrame Stop(Controller, APlayerController::StaticClass(), End.data(), nullptr);
         Controller->execStopAllAccFilters(Stop, nullptr);
         EXPECT_EQ(GlobalAccFilter.Num(), 0);

@@ -30,7 +30,7 @@ protected:
         FScriptAssembler A;
         Args(A);
         A.EndParms().Stop();
-        A.Into(Driver);
+        A.IntoArguments(Driver);
         BYTE Locals[16] = {};
         FFrame Stack(On, Driver, Driver->Script.GetData(), Locals);
         T Result = Start;

@@ -124,6 +124,24 @@ UBOOL FScriptAssembler::Finish(std::string* Error)
 
 void FScriptAssembler::Into(UStruct* Node)
 {
+    if (!Code.empty() && Code.back() != EX_EndOfScript)
+        Op(EX_EndOfScript);
+    IntoUnchecked(Node);
+    // What a test runs is what a package could load: it passes the verifier.
+    FString Verdict;
+    if (!VerifyScriptCode(Node, nullptr, Verdict))
+        throw std::runtime_error(*Verdict);
+}
+
+void FScriptAssembler::IntoArguments(UStruct* Node)
+{
+    if (Code.empty() || Code.back() != EX_EndOfScript)
+        Op(EX_EndOfScript);
+    IntoUnchecked(Node);
+}
+
+void FScriptAssembler::IntoUnchecked(UStruct* Node)
+{
     std::string Error;
     if (!Finish(&Error))
         throw std::runtime_error(Error);

@@ -105,8 +105,16 @@ public:
     INT Here() const { return (INT)Code.size(); }
     // Resolves the labels; 0 (with the missing label in Error) when one was never placed.
     UBOOL Finish(std::string* Error = nullptr);
-    // Finishes and stores the code as Node's script.
+    // Finishes and stores the code as Node's script, with the end marker
+    // added when it is missing; code the verifier refuses fails the test.
     void Into(UStruct* Node);
+    // Stores the code as written, unchecked: for tests of the run-time
+    // checks that stand behind the verifier.
+    void IntoUnchecked(UStruct* Node);
+    // Stores a bare argument list that a test hands straight to a native
+    // (no call instruction in front of it, so nothing for the verifier to
+    // read it against), with the end marker added when it is missing.
+    void IntoArguments(UStruct* Node);
 
 private:
     struct FFixup { INT At; std::string Label; INT Base; UBOOL bDistance; INT Width; };

@@ -120,6 +120,8 @@ protected:
 private:
     void LinkOwnProperties(FArchive& Ar, UBOOL Relink);
     void LinkNativeProperty(FArchive& Ar, UProperty* Property, UProperty* Prev);
+    void RecordNativeMembers(UClass* Class, const TArray<UProperty*>& Own);
+    void CheckNativeMembers(UClass* Class);
     void BuildRefLink();
     void BuildReplicationAndChains();
     void SerializeScript(FArchive& Ar);
@@ -251,6 +253,17 @@ struct FDependency
     friend FArchive& operator<<(FArchive& Ar, FDependency& Dep);
 };
 
+// One member of a native class as C++ lays it out: kept when a package's
+// description of the class replaces the registered one, so that every
+// described field can be held to it.
+struct FNativeMember
+{
+    FName Name;
+    INT   Offset;
+    INT   Size;
+    DWORD BitMask;      // 0 unless the member is a bool
+};
+
 class UClass : public UState
 {
     DECLARE_CLASS(UClass, UState, 0, Core)
@@ -269,6 +282,10 @@ class UClass : public UState
 
     // Until registration: the config name as text.
     const char*         ClassConfigNameText;
+
+    // A native class's own members where C++ put them (empty when it declares
+    // none). Its constructor writes nothing: a class replaced in place keeps it.
+    TArrayNoInit<FNativeMember> NativeMembers;
 
     UClass() {}
     UClass(EStaticConstructor, DWORD InSize, DWORD InClassFlags, const FGuid& InGuid, const char* InName,
@@ -300,6 +317,7 @@ private:
     void LoadDefaultsConfig();
     void SerializeDefaults(FArchive& Ar);
     void BuildNetFields();
+    void VerifyLoadedCode(FArchive& Ar);
 };
 
 /*-----------------------------------------------------------------------------

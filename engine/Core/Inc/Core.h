@@ -57,3 +57,4 @@
 
 // Script bytecode: expression tokens and the stored form of code.
 #include "ScriptBytecode.h"
+#include "ScriptVerify.h"

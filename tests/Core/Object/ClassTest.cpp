@@ -159,6 +159,7 @@ TEST_F(ClassWorld, BindTakesTheInterpreterTheNumberedNativeOrTheNamedOne)
     UFunction* const Numbered = Make<UFunction>(Owner, "Numbered");
     Numbered->FunctionFlags = FunctionFlags_Native;
     Numbered->iNative = 300;
+    const Native Saved300 = GNatives[300];          // the Core's native, put back below
     GNatives[300] = &UObject::ProcessInternal;
     Numbered->Bind();
     EXPECT_TRUE(Numbered->Func == GNatives[300]);
@@ -182,7 +183,7 @@ TEST_F(ClassWorld, BindTakesTheInterpreterTheNumberedNativeOrTheNamedOne)
     Named->Bind();
     EXPECT_TRUE(Named->Func == LookedUp);
     GNativeLookupFuncs[5] = nullptr;
-    GNatives[300] = nullptr;
+    GNatives[300] = Saved300;
 }
 
 /*-----------------------------------------------------------------------------

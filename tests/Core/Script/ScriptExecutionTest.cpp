@@ -12,17 +12,8 @@ const DWORD In = PropertyFlags_Parm;
 const DWORD Out = PropertyFlags_Parm | PropertyFlags_OutParm;
 const DWORD Ret = PropertyFlags_Parm | PropertyFlags_ReturnParm;
 
-// Operators for the tests' loops, in native numbers the Core leaves free.
-enum { N_AddInt = 4000, N_LessInt = 4001 };
-
-// A recording native put into a free slot of the native table for a test.
-struct FNativeSlot
-{
-    INT    Number;
-    Native Saved;
-    FNativeSlot(INT InNumber, Native Handler) : Number(InNumber), Saved(GNatives[InNumber]) { GNatives[Number] = Handler; }
-    ~FNativeSlot() { GNatives[Number] = Saved; }
-};
+// The shared operators, under the names these tests' loops use.
+enum { N_AddInt = N_TestAdd, N_LessInt = N_TestLess };
 
 struct FNativeLog
 {
@@ -35,22 +26,6 @@ FNativeLog GNativeLog;
 class UScriptNatives : public UObject
 {
 public:
-    void execTestAdd(FFrame& Stack, void* const Result)
-    {
-        P_GET_INT(A);
-        P_GET_INT(B);
-        P_FINISH;
-        if (Result)
-            *(INT*)Result = A + B;
-    }
-    void execTestLess(FFrame& Stack, void* const Result)
-    {
-        P_GET_INT(A);
-        P_GET_INT(B);
-        P_FINISH;
-        if (Result)
-            *(DWORD*)Result = A < B ? 0xFFFFFFFF : 0;
-    }
     // One int parameter; answers it plus 1000.
     void execRecordInt(FFrame& Stack, void* const Result)
     {
@@ -77,8 +52,8 @@ protected:
 
     UClass* Class = nullptr;
     UScriptFixture* Object = nullptr;
-    FNativeSlot Add{ N_AddInt, static_cast<Native>(&UScriptNatives::execTestAdd) };
-    FNativeSlot Less{ N_LessInt, static_cast<Native>(&UScriptNatives::execTestLess) };
+    FNativeSlot Add{ N_AddInt, &UScriptTestNatives::execTestAdd };
+    FNativeSlot Less{ N_LessInt, &UScriptTestNatives::execTestLess };
 };
 
 /*-----------------------------------------------------------------------------
@@ -255,8 +230,9 @@ TEST_F(ScriptExecution, AnUnregisteredByteIsACriticalScriptError)
 {
     UFunction* const Bad = NewFunction(Class, "Bad", {});
     FScriptAssembler Body;
-    Body.Byte(0x48).Return().Nothing();
-    Body.Into(Bad);
+    // The verifier refuses this byte at load; the machine's own check stands behind it.
+    Body.Byte(0x48).Return().Nothing().Op(EX_EndOfScript);
+    Body.IntoUnchecked(Bad);
     EXPECT_TRUE(GNatives[0x48] == &UObject::execUndefined);
     EXPECT_TRUE(GNatives[EX_Return] == &UObject::execUndefined);
     EXPECT_TRUE(GCasts[70] == &UObject::execUndefined && GCasts[255] == &UObject::execUndefined);
@@ -418,8 +394,9 @@ TEST_F(ScriptExecution, TooManyArgumentsAreRefused)
     OneBody.Into(One);
     UFunction* const Caller = NewFunction(Class, "TooMany", {});
     FScriptAssembler Call;
-    Call.Final(One).IntOne().IntOne().EndParms().Return().Nothing();
-    Call.Into(Caller);
+    // The verifier refuses this call at load; the machine's own check stands behind it.
+    Call.Final(One).IntOne().IntOne().EndParms().Return().Nothing().Op(EX_EndOfScript);
+    Call.IntoUnchecked(Caller);
     EXPECT_FATAL("Too many arguments in a call of One", RunInt(Object, Caller));
 }
 

@@ -12,29 +12,13 @@ const DWORD In = PropertyFlags_Parm;
 const DWORD Ret = PropertyFlags_Parm | PropertyFlags_ReturnParm;
 typedef std::function<void(FScriptAssembler&)> FBuild;
 
-enum { N_TestAdd = 4000, N_TestLess = 4001, N_TestIterate = 4002, N_TestCount = 4003 };
+enum { N_TestIterate = 4002, N_TestCount = 4003 };
 
 INT GSideEffects = 0;
 
 class UInstructionNatives : public UObject
 {
 public:
-    void execTestAdd(FFrame& Stack, void* const Result)
-    {
-        P_GET_INT(A);
-        P_GET_INT(B);
-        P_FINISH;
-        if (Result)
-            *(INT*)Result = A + B;
-    }
-    void execTestLess(FFrame& Stack, void* const Result)
-    {
-        P_GET_INT(A);
-        P_GET_INT(B);
-        P_FINISH;
-        if (Result)
-            *(DWORD*)Result = A < B ? 0xFFFFFFFF : 0;
-    }
     // Iterates I over 0 to N - 1.
     void execTestIterate(FFrame& Stack, void* const Result)
     {
@@ -58,18 +42,6 @@ public:
         if (Result)
             *(INT*)Result = 7;
     }
-};
-
-struct FSlot
-{
-    INT Number;
-    Native Saved;
-    FSlot(INT InNumber, void (UInstructionNatives::*Handler)(FFrame&, void* const))
-        : Number(InNumber), Saved(GNatives[InNumber])
-    {
-        GNatives[Number] = static_cast<Native>(Handler);
-    }
-    ~FSlot() { GNatives[Number] = Saved; }
 };
 
 class ScriptInstructions : public ScriptWorld
@@ -154,10 +126,10 @@ protected:
 
     UClass* Class = nullptr;
     UScriptFixture* Object = nullptr;
-    FSlot Add{ N_TestAdd, &UInstructionNatives::execTestAdd };
-    FSlot Less{ N_TestLess, &UInstructionNatives::execTestLess };
-    FSlot Iterate{ N_TestIterate, &UInstructionNatives::execTestIterate };
-    FSlot Count{ N_TestCount, &UInstructionNatives::execTestCount };
+    FNativeSlot Add{ N_TestAdd, &UScriptTestNatives::execTestAdd };
+    FNativeSlot Less{ N_TestLess, &UScriptTestNatives::execTestLess };
+    FNativeSlot Iterate{ N_TestIterate, &UInstructionNatives::execTestIterate };
+    FNativeSlot Count{ N_TestCount, &UInstructionNatives::execTestCount };
 };
 
 /*-----------------------------------------------------------------------------
@@ -503,8 +475,9 @@ TEST_F(ScriptInstructions, DebugRecordsOfAnotherVersionStayAsData)
 {
     UFunction* const Node = NewFunction(Class, "Debug", {});
     FScriptAssembler A;
-    A.DebugInfo(99).DebugInfo(100, 12, 3, 16);
-    A.Into(Node);
+    // Stepped here by hand: as a statement of its own the other version would stall, which the verifier refuses.
+    A.DebugInfo(99).DebugInfo(100, 12, 3, 16).Op(EX_EndOfScript);
+    A.IntoUnchecked(Node);
     FFrame Frame(Object, Node, Node->Script.GetData(), nullptr);
     Frame.Step(Object, nullptr);
     EXPECT_EQ(Frame.CodeOffset(), 0);

@@ -45,7 +45,7 @@ protected:
         ScriptWorld::TearDown();
     }
 
-    // Steps the one expression Build writes into a T; the whole code must be consumed.
+    // Steps the one expression Build writes into a T; all the code before the end marker must be consumed.
     template<class T> T Run(const FBuild& Build)
     {
         UFunction* const Function = NewFunction(Class, "Expr", {});
@@ -55,7 +55,7 @@ protected:
         T Value{};
         FFrame Frame(Object, Function, Function->Script.GetData(), nullptr);
         Frame.Step(Object, &Value);
-        EXPECT_EQ(Frame.CodeOffset(), Function->Script.Num());
+        EXPECT_EQ(Frame.CodeOffset(), Function->Script.Num() - 1);   // up to the end marker
         return Value;
     }
     // The native Number called with the operands Args writes.

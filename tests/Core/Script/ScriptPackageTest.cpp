@@ -2,11 +2,14 @@
 // in a package file, loaded into another package and run, so every object
 // and name operand goes through its stored form and back.
 #include <gtest/gtest.h>
+#include <functional>
+#include <string>
 #include "Core.h"
 #include "ErrorTrap.h"
 #include "FreshProcess.h"
 #include "PackageTestSupport.h"
 #include "ScriptAssembler.h"
+#include "ScriptedClass.h"
 
 namespace ScriptPackageTest
 {
@@ -24,19 +27,30 @@ namespace
 
 enum { N_Add = 146, N_Less = 150 };
 
-TEST(ScriptPackage, AFunctionSavedInAPackageRunsTheSameWhenLoaded)
+// A quiet object system over packages in memory, scriptable, with the
+// system object as start-up makes it (packages are written in licensee mode).
+struct FScriptPackageWorld
 {
-    RunInFreshProcess([] {
-        FMemoryPackageFiles Files;
-        FQuietLog Quiet;
-        FLineFeedbackContext QuietWarn;
+    FMemoryPackageFiles  Files;
+    FQuietLog            Quiet;
+    FLineFeedbackContext QuietWarn;
+
+    FScriptPackageWorld()
+    {
         GLog = &Quiet;
         GWarn = &QuietWarn;
         ScriptPackageTest::UActor::StaticClass();
         StartInMemoryPackageWorld(Files);
-        // The system object as start-up makes it: packages are written in licensee mode.
         GSys = ConstructObject<USystem>(USystem::StaticClass());
         GIsScriptable = 1;
+    }
+};
+
+TEST(ScriptPackage, AFunctionSavedInAPackageRunsTheSameWhenLoaded)
+{
+    RunInFreshProcess([] {
+        FScriptPackageWorld World;
+        FLineFeedbackContext& QuietWarn = World.QuietWarn;
 
         // Holder.Count(N) -> int: I = 0; Text = ""; while (I < N) I = I + 1; return I + 100
         UPackage* const Pkg = UObject::CreatePackage(nullptr, "ScriptPkg");
@@ -103,6 +117,69 @@ TEST(ScriptPackage, AFunctionSavedInAPackageRunsTheSameWhenLoaded)
         ASSERT_GT(Loaded->Script.Num(), 5);
         EXPECT_EQ(ScriptReadObject(Loaded->Script.GetData() + 2), LoadedI);
     });
+}
+
+// A class's code is checked when its package loads. Each case spoils the
+// saved class one way; completing the load ends in the loader's fatal error
+// with the class, the function and the offset, and the class keeps none of
+// its code, so none of it can run.
+TEST(ScriptPackage, AClassWithUnsoundCodeIsRefusedWhenItsPackageLoads)
+{
+    struct FCase { const char* What; std::function<void(FScriptedClass&, FScriptAssembler&)> Spoil; const char* Reason; };
+    const FCase Cases[] =
+    {
+        { "sound", [](FScriptedClass&, FScriptAssembler&) {}, "" },
+        { "jump into an operand", [](FScriptedClass&, FScriptAssembler& A) { A.Op(EX_Jump).Word(1).Return().Nothing(); },
+          "function Greet at offset 0000: a jump to 0001 lands on no instruction" },
+        { "string into an int", [](FScriptedClass& S, FScriptAssembler& A) {
+              A.Let().Instance(FindField<UProperty>(S.Class, "Count")).StringConst("7").Return().Nothing(); },
+          "function Greet at offset 0000: the assignment takes int, the expression yields string" },
+        { "context size 255", [](FScriptedClass& S, FScriptAssembler& A) {
+              UProperty* const Count = FindField<UProperty>(S.Class, "Count");
+              A.Let().Instance(Count).Context().NoObject().ContextMember("End", 255).Instance(Count).Label("End");
+              A.Return().Nothing(); },
+          "function Greet at offset 0006: a context stores size 255, its member yields 4 bytes" },
+        { "native with no native", [](FScriptedClass&, FScriptAssembler& A) { A.Native(4090).EndParms().Return().Nothing(); },
+          "function Greet at offset 0000: native 4090 has no handler" },
+        { "too few parameters", [](FScriptedClass& S, FScriptAssembler& A) { A.Final(S.Sum).IntOne().EndParms().Return().Nothing(); },
+          "function Greet at offset 0000: too few arguments in a call of Sum: B is missing" },
+        { "no end marker", [](FScriptedClass&, FScriptAssembler& A) { A.Return().Nothing().Nothing(); },
+          "function Greet at offset 0000: the code does not end with its end marker" },
+    };
+    for (const FCase& Case : Cases)
+        RunInFreshProcess([&] {
+            FScriptPackageWorld World;
+            FMemoryPackageFiles& Files = World.Files;
+
+            UPackage* const Pkg = UObject::CreatePackage(nullptr, "Spoiled");
+            FScriptedClass S = BuildScriptedClass(Pkg);
+            FScriptAssembler A;
+            Case.Spoil(S, A);
+            if (!A.Code.empty())
+                A.IntoUnchecked(S.Greet);
+            ASSERT_EQ(LoadErrorOf([&] {
+                UObject::SavePackage(Pkg, nullptr, ObjectFlags_Standalone, "../System/Spoiled.u", GNull, nullptr);
+            }), "") << Case.What;
+            // Saving adds the end marker that code lacks: take it off the stored code again.
+            std::string Bytes = Files.Text("../System/Spoiled.u");
+            const std::string Unended = { (char)EX_Return, (char)EX_Nothing, (char)EX_Nothing, (char)EX_EndOfScript };
+            const size_t At = Bytes.find(Unended);
+            if (At != std::string::npos)
+                Bytes[At + 3] = (char)EX_Nothing;
+            Files.Put("Spoiled", Bytes);
+
+            UPackage* const Copy = UObject::CreatePackage(nullptr, "Loaded");
+            if (!*Case.Reason)
+            {
+                EXPECT_EQ(LoadErrorOf([&] { UObject::LoadPackage(Copy, "Spoiled", LoadFlags_Throw); }), "") << Case.What;
+                return;
+            }
+            EXPECT_FATAL("Script of Loaded.FuzzScripted refused: " + std::string(Case.Reason),
+                         UObject::LoadPackage(Copy, "Spoiled", LoadFlags_Throw));
+            UClass* const Loaded = FindObject<UClass>(Copy, "FuzzScripted");
+            UFunction* const Greet = Loaded ? FindObject<UFunction>(Loaded, "Greet") : nullptr;
+            EXPECT_TRUE(!Greet || Greet->Script.Num() == 0) << Case.What << ": the refused code stays";
+        });
 }
 
 } // namespace

@@ -162,22 +162,7 @@ UFunction* ScriptWorld::NewFunction(UStruct* Owner, const char* Name, std::initi
         Link = &Field->Next;
     }
     *Link = nullptr;
-    FArchive Ar;
-    Function->Link(Ar, 1);
-    // The parameter figures, as loading derives them.
-    Function->ParmsSize = 0;
-    Function->ReturnValueOffset = MAXWORD;
-    for (UField* Field : Fields)
-    {
-        UProperty* const Property = (UProperty*)Field;
-        if (!(Property->PropertyFlags & PropertyFlags_Parm))
-            break;
-        Function->NumParms++;
-        Function->ParmsSize = (WORD)(Property->Offset + Property->GetSize());
-        if (Property->PropertyFlags & PropertyFlags_ReturnParm)
-            Function->ReturnValueOffset = (WORD)Property->Offset;
-    }
-    Function->Bind();
+    LinkScriptFunction(Function);
     return Function;
 }
 
@@ -218,4 +203,22 @@ UProperty* ScriptWorld::Parm(UFunction* Function, const char* Name)
         if (appStricmp(Field->GetName(), Name) == 0)
             return (UProperty*)Field;
     return nullptr;
+}
+
+void UScriptTestNatives::execTestAdd(FFrame& Stack, void* const Result)
+{
+    P_GET_INT(A);
+    P_GET_INT(B);
+    P_FINISH;
+    if (Result)
+        *(INT*)Result = A + B;
+}
+
+void UScriptTestNatives::execTestLess(FFrame& Stack, void* const Result)
+{
+    P_GET_INT(A);
+    P_GET_INT(B);
+    P_FINISH;
+    if (Result)
+        *(DWORD*)Result = A < B ? 0xFFFFFFFF : 0;
 }

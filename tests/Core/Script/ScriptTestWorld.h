@@ -10,6 +10,7 @@
 #include "ClassTestSupport.h"
 #include "ErrorTrap.h"
 #include "ScriptAssembler.h"
+#include "ScriptedClass.h"
 
 // The struct the fixture's Pair property describes.
 struct FScriptPair
@@ -72,6 +73,29 @@ struct FFixtureProperties
     UStruct*         CurveStruct;
     UStructProperty* Curve;
     UArrayProperty*  Found;
+};
+
+// Integer operators the script tests call by number, in slots the Core leaves free.
+enum { N_TestAdd = 4000, N_TestLess = 4001 };
+
+class UScriptTestNatives : public UObject
+{
+public:
+    void execTestAdd(FFrame& Stack, void* const Result);      // int + int
+    void execTestLess(FFrame& Stack, void* const Result);     // int < int, as a bool
+};
+
+// A handler put into a slot of the native table for one test; the old one comes back after.
+struct FNativeSlot
+{
+    INT    Number;
+    Native Saved;
+    template<class T> FNativeSlot(INT InNumber, void (T::*Handler)(FFrame&, void* const))
+        : Number(InNumber), Saved(GNatives[InNumber])
+    {
+        GNatives[Number] = static_cast<Native>(Handler);
+    }
+    ~FNativeSlot() { GNatives[Number] = Saved; }
 };
 
 // One parameter or local of a function under construction.

@@ -2,54 +2,40 @@
 // from what linking computes for its field list is refused at start-up.
 #include "EngineClassTestSupport.h"
 
-class ATestDrift;
-template<> struct TEngineClassRecord<ATestDrift>
-{
-    typedef AActor Super;
-    enum : DWORD { Flags = 0 };
-    static constexpr const char* ConfigName = "System";
-};
+// A test class under the actor whose fields FIELDS_<TClass> lists, reflected
+// when it registers.
+#define LAYOUT_TEST_CLASS(TClass) \
+    class TClass; \
+    template<> struct TEngineClassRecord<TClass> \
+    { \
+        typedef AActor Super; \
+        enum : DWORD { Flags = 0 }; \
+        static constexpr const char* ConfigName = "System"; \
+    }; \
+    class TClass : public ENGINE_SUPER(TClass) \
+    { \
+        DECLARE_ENGINE_CLASS(TClass) \
+    }; \
+    IMPLEMENT_CLASS(TClass) \
+    void TClass::StaticConstructor() \
+    { \
+        FNativeFieldDeclarer D(GetClass()); \
+        FIELDS_##TClass(ENGINE_FIELD_REFLECT) \
+    }
 
 // A bit row outside a bit group: the compiler packs it into the byte's word,
 // where linking never puts a bool.
 #define FIELDS_ATestDrift(F) \
     F(Byte, Small) \
     F(Bit, bPackedBesideTheByte)
-
-class ATestDrift : public ENGINE_SUPER(ATestDrift)
-{
-    DECLARE_ENGINE_CLASS(ATestDrift)
-};
-IMPLEMENT_CLASS(ATestDrift)
-void ATestDrift::StaticConstructor()
-{
-    FNativeFieldDeclarer D(GetClass());
-    FIELDS_ATestDrift(ENGINE_FIELD_REFLECT)
-}
+LAYOUT_TEST_CLASS(ATestDrift)
 
 // Grouped properly, the same fields link where the compiler put them.
-class ATestGrouped;
-template<> struct TEngineClassRecord<ATestGrouped>
-{
-    typedef AActor Super;
-    enum : DWORD { Flags = 0 };
-    static constexpr const char* ConfigName = "System";
-};
 #define FIELDS_ATestGrouped(F) \
     F(Byte, Small) \
     F(BitsBegin) F(Bit, bFirst) F(Bit, bSecond) F(BitsEnd) \
     F(Byte, After)
-
-class ATestGrouped : public ENGINE_SUPER(ATestGrouped)
-{
-    DECLARE_ENGINE_CLASS(ATestGrouped)
-};
-IMPLEMENT_CLASS(ATestGrouped)
-void ATestGrouped::StaticConstructor()
-{
-    FNativeFieldDeclarer D(GetClass());
-    FIELDS_ATestGrouped(ENGINE_FIELD_REFLECT)
-}
+LAYOUT_TEST_CLASS(ATestGrouped)
 
 TEST(EngineClassLayout, ADriftingNativeLayoutIsAFatalErrorAtRegistration)
 {
@@ -79,5 +65,60 @@ TEST(EngineClassLayout, GroupedBitsTakeAWordOfTheirOwn)
         EXPECT_EQ(Second->Offset, First->Offset);
         EXPECT_EQ(Second->BitMask, 0x2u);
         EXPECT_EQ(After->Offset, First->Offset + 4);
+    });
+}
+
+// Two fields of one size: a description that lists them the other way
+// round has the same total size.
+#define FIELDS_ATestPair(F) \
+    F(Int, First) \
+    F(Int, Second)
+LAYOUT_TEST_CLASS(ATestPair)
+
+// What loading a package's description of the class does: the class object
+// is made again in place, its fields come from the file in the file's
+// order, and it links them afresh.
+static void LoadPairDescription(std::initializer_list<const char*> Order)
+{
+    UClass* const Registered = ATestPair::StaticClass();
+    UClass* const Loaded = (UClass*)UObject::StaticConstructObject(UClass::StaticClass(), Registered->GetOuter(),
+                                                                   Registered->GetFName(), Registered->GetFlags(),
+                                                                   nullptr, GError);
+    ASSERT_EQ(Loaded, Registered);
+    Loaded->SuperField = AActor::StaticClass();
+    UField** Link = &Loaded->Children;
+    for (const char* Name : Order)
+    {
+        UIntProperty* const Field = (UIntProperty*)UObject::StaticConstructObject(
+            UIntProperty::StaticClass(), Loaded, FName(Name, FNAME_Add), ObjectFlags_Public, nullptr, GError);
+        Field->ArrayDim = 1;
+        *Link = Field;
+        Link = &Field->Next;
+    }
+    *Link = nullptr;
+    FArchive Ar;
+    Loaded->Link(Ar, 1);
+}
+
+TEST(EngineClassLayout, ADescriptionWithTwoFieldsSwappedIsAFatalErrorWhenItLinks)
+{
+    RunInFreshProcess([]
+    {
+        StartObjectSystem();
+        FErrorTrap Trap;
+        EXPECT_FATAL("member Second lies at offset", LoadPairDescription({ "Second", "First" }));
+    });
+}
+
+TEST(EngineClassLayout, ADescriptionInTheNativeOrderLinksWhereTheMembersAre)
+{
+    RunInFreshProcess([]
+    {
+        StartObjectSystem();
+        LoadPairDescription({ "First", "Second" });
+        UProperty* const Second = FindField<UProperty>(ATestPair::StaticClass(), "Second");
+        ASSERT_NE(Second, nullptr);
+        EXPECT_EQ(Second->Offset, (INT)STRUCT_OFFSET(ATestPair, Second));
+        EXPECT_EQ(ATestPair::StaticClass()->GetPropertiesSize(), (INT)sizeof(ATestPair));
     });
 }

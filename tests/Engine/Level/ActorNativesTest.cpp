@@ -75,7 +75,7 @@ protected:
     // where the code stands after it (an offset into the script).
     INT Run(FScriptAssembler& A, void* Result, AActor* On = nullptr)
     {
-        A.Into(Driver);
+        A.IntoArguments(Driver);
         FFrame Stack(On ? On : Self, Driver, Driver->Script.GetData(), Locals.data());
         Stack.Step(Stack.Object, Result);
         return (INT)(Stack.Code - Driver->Script.GetData());
@@ -429,7 +429,7 @@ TEST_F(ActorNatives, ZoneIADistanceReadsTheConnectivityTableAndAnswers255Outside
         else
             A.NoObject();
         A.EndParms().Stop();
-        A.Into(Driver);
+        A.IntoArguments(Driver);
         FFrame Stack(Self, Driver, Driver->Script.GetData(), Locals.data());
         INT Answer = -1;
         Self->execGetZoneIADist(Stack, &Answer);
@@ -450,7 +450,7 @@ TEST_F(ActorNatives, RelativeLocationPlacesTheActorInItsBasesFrame)
     Self->Base = Platform;
     FScriptAssembler A;
     A.VectorConst(10.f, 0.f, 0.f).EndParms().Stop();
-    A.Into(Driver);
+    A.IntoArguments(Driver);
     FFrame Stack(Self, Driver, Driver->Script.GetData(), Locals.data());
     DWORD Word = 0;
     Self->execSetRelativeLocation(Stack, &Word);
@@ -478,7 +478,7 @@ TEST_F(ActorNatives, OnlyAffectPawnsChangesOnlyACollidingActor)
         else
             A.False();
         A.EndParms().Stop();
-        A.Into(Driver);
+        A.IntoArguments(Driver);
         FFrame Stack(Self, Driver, Driver->Script.GetData(), Locals.data());
         Self->execOnlyAffectPawns(Stack, nullptr);
     };
@@ -505,7 +505,7 @@ protected:
         FScriptAssembler A;
         Args(A);
         A.EndParms().Stop();
-        A.Into(Driver);
+        A.IntoArguments(Driver);
         FFrame Stack(Self, Driver, Driver->Script.GetData(), Locals.data());
         DWORD Word = 7;
         (Self->*Native)(Stack, Out ? Out : &Word);

@@ -235,7 +235,7 @@ TEST_F(LevelAnimSets, LoadAnimSetReadsItsSetAndDoesNothingElse)
                                                                          NAME_None, 0, nullptr, GError);
     FScriptAssembler A;
     A.ObjectConst(Set).EndParms().Stop();
-    A.Into(Driver);
+    A.IntoArguments(Driver);
     BYTE Locals[16] = {};
     FFrame Stack(Self, Driver, Driver->Script.GetData(), Locals);
     DWORD Result = 7;

@@ -297,6 +297,8 @@ UClass::UClass(EStaticConstructor, DWORD InSize, DWORD InClassFlags, const FGuid
     , ClassStaticConstructor(InClassStaticConstructor)
     , ClassConfigNameText(InConfigName)
 {
+    // Built in raw memory before the object system runs: the array starts empty here.
+    ::new (&NativeMembers) TArray<FNativeMember>();
 }
 
 const char* UClass::GetNameCPP() const
@@ -422,6 +424,29 @@ void UClass::Link(FArchive& Ar, UBOOL Relink)
 {
     UState::Link(Ar, Relink);
     BuildNetFields();
+    if (Relink && Ar.IsLoading() && !Ar.IsError())
+        VerifyLoadedCode(Ar);
+}
+
+static void ForgetCode(UStruct* Struct)
+{
+    Struct->Script.Empty();
+    for (UField* Field = Struct->Children; Field && Field->GetOuter() == Struct; Field = Field->Next)
+        if (Field->GetClass()->ClassFlags & (ClassFlags_IsAFunction | ClassFlags_IsAState))
+            ForgetCode((UStruct*)Field);
+}
+
+// Code from a package is checked whole before anything can run it; a class
+// with unsound code keeps none of it and its load is abandoned.
+void UClass::VerifyLoadedCode(FArchive& Ar)
+{
+    FString Error;
+    if (VerifyClassScripts(this, Error, &Ar))
+        return;
+    ForgetCode(this);
+    Ar.SetError();
+    GWarn->Logf("%s", *Error);
+    appThrowf("%s", *Error);
 }
 
 void UClass::BuildNetFields()

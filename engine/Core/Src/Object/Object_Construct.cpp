@@ -108,6 +108,9 @@ struct FSavedClassFields
     UClass* ClassWithin = nullptr;
     DWORD   AbstractFlag = 0;
     void  (*ClassConstructor)(void*) = nullptr;
+    // A native class's C++ layout, which the loaded description is held to.
+    SWORD   NativeSize = 0;
+    TArray<FNativeMember> NativeMembers;
 
     void Save(UObject* Old)
     {
@@ -118,6 +121,11 @@ struct FSavedClassFields
         ClassWithin      = OldClass->ClassWithin;
         AbstractFlag     = OldClass->ClassFlags & ClassFlags_Abstract;
         ClassConstructor = OldClass->ClassConstructor;
+        if (OldClass->GetFlags() & ObjectFlags_Native)
+        {
+            NativeSize    = OldClass->PropertiesSize;
+            NativeMembers = OldClass->NativeMembers;
+        }
     }
     void Restore(UObject* New) const
     {
@@ -127,6 +135,11 @@ struct FSavedClassFields
         NewClass->ClassWithin      = ClassWithin;
         NewClass->ClassConstructor = ClassConstructor;
         NewClass->ClassFlags      |= AbstractFlag;
+        if (NativeSize)
+        {
+            NewClass->PropertiesSize = NativeSize;
+            static_cast<TArray<FNativeMember>&>(NewClass->NativeMembers) = NativeMembers;
+        }
     }
 };
 

@@ -333,6 +333,8 @@ void UStruct::LinkOwnProperties(FArchive& Ar, UBOOL Relink)
             Prev = Property;
         }
         PropertiesSize = (SWORD)NativeSize;
+        if (IsA(UClass::StaticClass()))
+            RecordNativeMembers((UClass*)this, Own);
         return;
     }
 
@@ -365,6 +367,50 @@ void UStruct::LinkOwnProperties(FArchive& Ar, UBOOL Relink)
     if (bNativeClass && PropertiesSize != NativeSize)
         GError->Logf("Native class %s: script layout gives %i bytes, the native class has %i",
                      GetFullName(), (INT)PropertiesSize, NativeSize);
+    if (bNativeClass)
+        CheckNativeMembers((UClass*)this);
+}
+
+static DWORD BoolMaskOf(UProperty* Property)
+{
+    return IsBoolProperty(Property) ? ((UBoolProperty*)Property)->BitMask : 0;
+}
+
+void UStruct::RecordNativeMembers(UClass* Class, const TArray<UProperty*>& Own)
+{
+    Class->NativeMembers.Empty(Own.Num());
+    for (UProperty* Property : Own)
+        Class->NativeMembers.AddItem({ Property->GetFName(), Property->Offset, Property->GetSize(), BoolMaskOf(Property) });
+}
+
+// A package's description of a native class must place every field where C++
+// has it: equal total sizes alone let two fields swap places unnoticed.
+void UStruct::CheckNativeMembers(UClass* Class)
+{
+    if (!Class->NativeMembers.Num())
+        return;                         // a native class that declares no members: its size was all to check
+    for (UField* Field = Children; Field && Field->GetOuter() == this; Field = Field->Next)
+    {
+        if (!IsProperty(Field))
+            continue;
+        UProperty* const Property = (UProperty*)Field;
+        const FNativeMember* Native = nullptr;
+        for (const FNativeMember& Member : Class->NativeMembers)
+            if (Member.Name == Property->GetFName())
+                Native = &Member;
+        if (!Native)
+        {
+            GError->Logf("Native %s: member %s is not a member of the native class", GetFullName(), Property->GetName());
+            return;
+        }
+        if (Native->Offset != Property->Offset || Native->Size != Property->GetSize() || Native->BitMask != BoolMaskOf(Property))
+        {
+            GError->Logf("Native %s: member %s lies at offset %i size %i mask 0x%08X, the package puts it at offset %i size %i mask 0x%08X",
+                         GetFullName(), Property->GetName(), Native->Offset, Native->Size, Native->BitMask,
+                         Property->Offset, Property->GetSize(), BoolMaskOf(Property));
+            return;
+        }
+    }
 }
 
 // Links one native property where the reflected layout would put it and

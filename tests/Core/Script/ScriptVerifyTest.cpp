@@ -1,0 +1,182 @@
+// The load-time check of script code: code that would run the machine into
+// its operands, past its end, over memory it does not own or through values
+// of the wrong kind is refused with the class, the function and the offset.
+#include <functional>
+#include "ScriptTestWorld.h"
+
+namespace
+{
+
+typedef FParmSpec S;
+const DWORD In = PropertyFlags_Parm;
+const DWORD Ret = PropertyFlags_Parm | PropertyFlags_ReturnParm;
+
+// A number the Core leaves free and no test fills.
+enum { N_NoNative = 4090, N_Recorded = 4091 };
+
+class UVerifyNatives : public UObject
+{
+public:
+    void execTakesInt(FFrame& Stack, void* const Result)
+    {
+        P_GET_INT(A);
+        P_FINISH;
+    }
+};
+
+class ScriptVerify : public ScriptWorld
+{
+protected:
+    void SetUp() override
+    {
+        ScriptWorld::SetUp();
+        Class = NewScriptClass(("Verify" + std::to_string(ClassCount++)).c_str());
+        Two = NewFunction(Class, "Two", { {S::Int, "A", In}, {S::Int, "B", In} });
+        FScriptAssembler Body;
+        Body.Return().Nothing();
+        Body.Into(Two);
+    }
+
+    // The verdict on Build's code, written as it stands (no end marker added).
+    std::string Verdict(const std::function<void(FScriptAssembler&)>& Build, UStruct* Node = nullptr)
+    {
+        if (!Node)
+            Node = NewFunction(Class, "Checked", { {S::Int, "ReturnValue", Ret} });
+        FScriptAssembler A;
+        Build(A);
+        A.IntoUnchecked(Node);
+        FString Error;
+        return VerifyScriptCode(Node, Class, Error) ? std::string() : std::string(*Error);
+    }
+
+    UClass* Class = nullptr;
+    UFunction* Two = nullptr;
+    FNativeSlot TakesInt{ N_Recorded, &UVerifyNatives::execTakesInt };
+};
+
+typedef std::function<void(FScriptAssembler&)> FBuild;
+
+TEST_F(ScriptVerify, UnsoundCodeIsRefusedWithItsPlace)
+{
+    struct FCase { const char* What; FBuild Build; const char* Reason; };
+    const FCase Cases[] =
+    {
+        { "no end marker", [](FScriptAssembler& A) { A.Return().Nothing(); }, "does not end with its end marker" },
+        { "truncated constant", [](FScriptAssembler& A) { A.Let().Instance(P.Count).Op(EX_IntConst).Byte(1).Op(EX_EndOfScript); },
+          "past the end of the code" },
+        { "string read past the end", [](FScriptAssembler& A) {
+              A.Let().Instance(P.Text).Op(EX_StringConst).Byte('a').Byte('b').Op(EX_EndOfScript); },
+          "past the end of the code" },
+        { "jump into an operand", [](FScriptAssembler& A) { A.Op(EX_Jump).Word(1).Return().Nothing().Op(EX_EndOfScript); },
+          "jump to 0001 lands on no instruction" },
+        { "jump to the last byte", [](FScriptAssembler& A) { A.Jump("End").Return().Nothing().Label("End").Op(EX_EndOfScript); },
+          "lands on the end marker" },
+        { "jump past the code", [](FScriptAssembler& A) { A.Op(EX_Jump).Word(0x4000).Return().Nothing().Op(EX_EndOfScript); },
+          "lands on no instruction" },
+        { "context size 255", [](FScriptAssembler& A) {
+              A.Let().Instance(P.Count).Context().Instance(P.Other).ContextMember("End", 255).Instance(P.Count).Label("End");
+              A.Return().Nothing().Op(EX_EndOfScript); },
+          "context stores size 255, its member yields 4 bytes" },
+        { "context size 0", [](FScriptAssembler& A) {
+              A.Let().Instance(P.Count).Context().Instance(P.Other).ContextMember("End", 0).Instance(P.Count).Label("End");
+              A.Return().Nothing().Op(EX_EndOfScript); },
+          "context stores size 0, its member yields 4 bytes" },
+        { "context skip short of its member", [](FScriptAssembler& A) {
+              A.Let().Instance(P.Count).Context().Instance(P.Other).ContextMember("End", 4).Label("End").Instance(P.Count);
+              A.Return().Nothing().Op(EX_EndOfScript); },
+          "context skips 0 bytes, its member takes 5" },
+        { "string into an int", [](FScriptAssembler& A) {
+              A.Let().Instance(P.Count).StringConst("7").Return().Nothing().Op(EX_EndOfScript); },
+          "the assignment takes int, the expression yields string" },
+        { "native with no native", [](FScriptAssembler& A) {
+              A.Native(N_NoNative).EndParms().Return().Nothing().Op(EX_EndOfScript); },
+          "native 4090 has no handler" },
+        { "too few parameters", [this](FScriptAssembler& A) {
+              A.Final(Two).IntOne().EndParms().Return().Nothing().Op(EX_EndOfScript); },
+          "too few arguments in a call of Two: B is missing" },
+        { "too many parameters", [this](FScriptAssembler& A) {
+              A.Final(Two).IntOne().IntOne().IntOne().EndParms().Return().Nothing().Op(EX_EndOfScript); },
+          "too many arguments in a call of Two" },
+        { "a property called", [](FScriptAssembler& A) {
+              A.Op(EX_FinalFunction).Object(P.Count).EndParms().Return().Nothing().Op(EX_EndOfScript); },
+          "expected a Function, found IntProperty" },
+        { "a function read as a variable", [this](FScriptAssembler& A) {
+              A.Let().Instance(P.Count).Op(EX_InstanceVariable).Object(Two).Return().Nothing().Op(EX_EndOfScript); },
+          "expected a property, found Function" },
+        { "a handle of no object", [](FScriptAssembler& A) {
+              A.Let().Instance(P.Count).Op(EX_InstanceVariable).Int(0x7FFFFFF0).Return().Nothing().Op(EX_EndOfScript); },
+          "names no object" },
+        { "another function's local", [this](FScriptAssembler& A) {
+              A.Let().Local(Parm(Two, "A")).IntOne().Return().Nothing().Op(EX_EndOfScript); },
+          "local A is not one of this function's" },
+        { "a bool variable naming an int", [](FScriptAssembler& A) {
+              A.LetBool().BoolVar(EX_InstanceVariable, P.Count).True().Return().Nothing().Op(EX_EndOfScript); },
+          "a bool variable names Count" },
+        { "a value returned where none is due", [](FScriptAssembler& A) { A.Return().StringConst("x").Op(EX_EndOfScript); },
+          "the return value takes int, the expression yields string" },
+        { "an end of parameters as a statement", [](FScriptAssembler& A) {
+              A.EndParms().Return().Nothing().Op(EX_EndOfScript); },
+          "end of parameters outside a call" },
+        { "debug information that would stall", [](FScriptAssembler& A) {
+              A.DebugInfo(7).Return().Nothing().Op(EX_EndOfScript); },
+          "debug information of version 7" },
+        { "a condition that is a string", [](FScriptAssembler& A) {
+              A.JumpIfNot("End").StringConst("no").Label("End").Return().Nothing().Op(EX_EndOfScript); },
+          "a condition takes bool, the expression yields string" },
+        { "a case linking into its own value", [](FScriptAssembler& A) {
+              A.Switch(4).Instance(P.Count).Op(EX_Case).Word(2).IntOne().DefaultCase().Return().Nothing().Op(EX_EndOfScript); },
+          "no case" },
+        { "a skip over more than its operand", [](FScriptAssembler& A) {
+              A.Let().Instance(P.Count).Native(N_Recorded).Op(EX_Skip).Word(9).IntOne().EndParms();
+              A.Return().Nothing().Op(EX_EndOfScript); },
+          "a skip of 9 bytes over an operand of 1" },
+        { "a stop inside an argument", [](FScriptAssembler& A) {
+              A.Native(N_Recorded).Stop().EndParms().Return().Nothing().Op(EX_EndOfScript); },
+          "instruction 08 stands inside an operand" },
+        { "a jump as an assigned value", [](FScriptAssembler& A) {
+              A.Let().Instance(P.Count).Jump("End").Label("End").Return().Nothing().Op(EX_EndOfScript); },
+          "instruction 06 stands inside an operand" },
+        { "a cast of the wrong kind", [](FScriptAssembler& A) {
+              A.Let().Instance(P.Count).Cast(68).StringConst("1").Return().Nothing().Op(EX_EndOfScript); },
+          "the cast takes float, the expression yields string" },
+    };
+    for (const FCase& Case : Cases)
+    {
+        const std::string Error = Verdict(Case.Build);
+        EXPECT_NE(Error.find(Case.Reason), std::string::npos) << Case.What << ": " << Error;
+        EXPECT_NE(Error.find(Class->GetPathName()), std::string::npos) << Case.What << ": " << Error;
+        EXPECT_NE(Error.find("function Checked at offset"), std::string::npos) << Case.What << ": " << Error;
+    }
+}
+
+TEST_F(ScriptVerify, SoundCodeOfEveryShapePasses)
+{
+    // A loop, a switch, a context with its true size, a call, a skip and a label table.
+    UState* const State = NewState(Class, "Waiting");
+    FScriptAssembler StateCode;
+    StateCode.Label("Begin").Let().Instance(P.Count).Native(N_Recorded).Instance(P.Count).EndParms();
+    StateCode.Stop();
+    State->LabelTableOffset = (WORD)StateCode.LabelTable({ { "Begin", "Begin" } });
+    EXPECT_EQ(Verdict([&](FScriptAssembler& A) { A = StateCode; A.Op(EX_EndOfScript); }, State), "");
+
+    EXPECT_EQ(Verdict([this](FScriptAssembler& A) {
+        A.Label("Top").Let().Instance(P.Count).Native(N_Recorded).IntOne().EndParms();
+        A.Switch(4).Instance(P.Count).Case("Next").IntOne().Jump("Done").Label("Next").DefaultCase();
+        A.Let().Instance(P.Count).Context().Instance(P.Other).ContextMember("End", 4).Instance(P.Count).Label("End");
+        A.Final(Two).IntOne().IntZero().EndParms().Jump("Top");
+        A.Label("Done").Return().Instance(P.Count).Op(EX_EndOfScript);
+    }), "");
+}
+
+TEST_F(ScriptVerify, AStateLabelTableMustLieAtItsInstruction)
+{
+    UState* const State = NewState(Class, "Labelled");
+    State->LabelTableOffset = 3;
+    EXPECT_NE(Verdict([](FScriptAssembler& A) {
+        A.Label("Begin").Stop();
+        A.LabelTable({ { "Begin", "Begin" } });
+        A.Op(EX_EndOfScript);
+    }, State).find("label table offset 0003 is no label table"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,30 @@
+/*=============================================================================
+    ScriptedClass.h: a compiled script class for the tests and fuzz targets
+    that reach bytecode through packages: FuzzScripted (parent Object) with instance variables (an int
+    Count, a string Text, a bool bReady), a function Sum(A, B) -> int that
+    adds, compares, switches and loops, a function Greet() that works on
+    strings, and a state Busy with a label table, so packages that hold it
+    reach the class, function and state readers, the code check and the
+    script machine.
+=============================================================================*/
+#pragma once
+
+#include <vector>
+
+#include "Core.h"
+
+struct FScriptedClass
+{
+    UClass*    Class = nullptr;
+    UFunction* Sum = nullptr;
+    UFunction* Greet = nullptr;
+    UState*    Busy = nullptr;
+    std::vector<UStruct*> CodeHolders;  // every function and state, in order
+};
+
+// Builds the class inside Package, linked and with its code in place.
+FScriptedClass BuildScriptedClass(UObject* Package);
+
+// Lays out a function whose parameters and locals are chained as its
+// children, derives its parameter figures and binds it, as loading does.
+void LinkScriptFunction(UFunction* Function);
