@@ -1,5 +1,5 @@
 /*=============================================================================
-    UnGameSave.cpp: save games and checkpoints.
+    GameSave.cpp: save games and checkpoints.
 
     A save game writes the running level's package to a slot file and keeps
     copies of the hub levels next to it. A checkpoint writes the same package
@@ -11,7 +11,7 @@
     only the single-digit slots 0 to 9 are accepted: a two-digit slot would
     overwrite, and then delete, the hub copies of another slot.
 =============================================================================*/
-#include "GameEnginePrivate.h"
+#include "EnginePrivate.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 #include <vector>
-#include "EngineTestSupport.h"
+#include "GameEngine/EngineTestSupport.h"
 
 namespace
 {
