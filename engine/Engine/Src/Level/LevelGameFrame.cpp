@@ -68,16 +68,7 @@ AActor* ULevel::ZoneSound(APlayerController* Controller)
 
 void APlayerController::PlayerCalcView(AActor*& ViewActor, FVector& CameraLocation, FRotator& CameraRotation)
 {
-    struct
-    {
-        AActor*  ViewActor;
-        FVector  CameraLocation;
-        FRotator CameraRotation;
-    } Parms = { ViewActor, CameraLocation, CameraRotation };
-    SendEvent(ENGINE_PlayerCalcView, &Parms, 0);
-    ViewActor = Parms.ViewActor;
-    CameraLocation = Parms.CameraLocation;
-    CameraRotation = Parms.CameraRotation;
+    eventPlayerCalcView(ViewActor, CameraLocation, CameraRotation);
 }
 
 FString APlayerController::PlayerName()
