@@ -1,6 +1,7 @@
 // The level's console commands and queries: demo names from the map and the
-// clock, plain file names for typed demo names, check switches, the debug
-// actor, the zone radius multiplier and audibility without a model.
+// clock, plain file names for typed demo names, playback from the last URL,
+// check switches, the debug actor, the zone radius multiplier, audibility
+// without a model and dropping an actor to the floor.
 #include <cmath>
 
 #include "ErrorTrap.h"
@@ -140,6 +141,14 @@ TEST_F(LevelExec, DemoPlaybackTakesOptionsAndDropsTheExtension)
     EXPECT_NE(Missing.InStr("You must specify a filename"), -1);
 }
 
+TEST_F(LevelExec, DemoPlaybackKeepsTheOptionsTheLevelWasStartedWith)
+{
+    Game->LastURL = FURL(nullptr, "Bridge?Name=P1?Class=Hero", TRAVEL_Absolute);
+    EXPECT_TRUE(Level->Exec("DEMOPLAY Test?quiet", Out));
+    const std::vector<std::string> Expected = { "..\\Demos\\Test.demo4", "Name=P1", "Class=Hero", "quiet" };
+    EXPECT_EQ(GDemoURLs, Expected);
+}
+
 TEST_F(LevelExec, DemoNamesTakeTheFirstPlayersNameWhenThereIsOne)
 {
     EXPECT_TRUE(Level->Exec("DEMOREC %p-%m", Out));
@@ -219,4 +228,32 @@ TEST_F(LevelExec, RadiusMultiplierAndAudibility)
         << "without a model nothing is heard through it";
     Source->bIsAMover = 1;
     EXPECT_TRUE(Level->IsAudibleAt(FVector(0.f, 0.f, 0.f), FVector(100.f, 0.f, 0.f), Source, 0));
+}
+
+TEST_F(LevelExec, ToFloorDropsAnActorOntoTheGeometryBelowIt)
+{
+    FTestModel* const Model = new FTestModel;
+    Level->ModelChecks = Model;
+    Level->SetActorCollision(1);
+    Model->Solids.push_back(FBox(FVector(-1000.f, -1000.f, -100.f), FVector(1000.f, 1000.f, 0.f)));
+
+    AActor* const Crate = Spawn(FVector(10.f, 20.f, 300.f), 16.f, 24.f);
+    Crate->Rotation = FRotator(1000, 2000, 3000);
+    EXPECT_TRUE(Level->ToFloor(Crate, 0, nullptr));
+    EXPECT_EQ(Crate->Location, FVector(10.f, 20.f, 24.f)) << "resting on the floor by its collision height";
+    EXPECT_EQ(Crate->Rotation, FRotator(1000, 2000, 3000));
+    Crate->Location.Z = 300.f;
+    EXPECT_TRUE(Level->ToFloor(Crate, 1, nullptr));
+    EXPECT_NEAR(Crate->Rotation.Pitch, 0, 1) << "aligned: its up axis follows the floor's normal";
+    EXPECT_EQ(Crate->Rotation.Yaw, 0);
+    EXPECT_EQ(Crate->Rotation.Roll, 0);
+
+    AActor* const Beyond = Spawn(FVector(5000.f, 0.f, 300.f), 16.f, 24.f);
+    EXPECT_FALSE(Level->ToFloor(Beyond, 0, nullptr)) << "nothing below";
+    EXPECT_EQ(Beyond->Location, FVector(5000.f, 0.f, 300.f));
+
+    Model->Solids.push_back(FBox(FVector(-50.f, -50.f, 200.f), FVector(50.f, 50.f, 400.f)));
+    AActor* const Buried = Spawn(FVector(0.f, 0.f, 300.f), 16.f, 24.f);
+    EXPECT_FALSE(Level->ToFloor(Buried, 0, nullptr)) << "inside the geometry";
+    EXPECT_EQ(Buried->Location, FVector(0.f, 0.f, 300.f));
 }

@@ -113,7 +113,8 @@ UBOOL ULevel::Exec(const TCHAR* Cmd, FOutputDevice& Ar)
     }
     if (ParseCommand(&Str, "DEMOPLAY"))
     {
-        if (!CastChecked<UGameEngine>(Engine))
+        UGameEngine* const Game = CastChecked<UGameEngine>(Engine);
+        if (!Game)
             return 1;
         FString Token = ParseToken(Str, 0);
         if (!Token.Len())
@@ -131,7 +132,8 @@ UBOOL ULevel::Exec(const TCHAR* Cmd, FOutputDevice& Ar)
         const INT Ext = FindNoCase(Token, ".demo4");
         if (Ext >= 0)
             Token = Token.Left(Ext) + Token.Mid(Ext + 6);
-        FURL DemoURL;
+        // The demo plays with the options the level was last started with.
+        FURL DemoURL(nullptr, *Game->LastURL.String(), TRAVEL_Absolute);
         if (Options.Len())
             DemoURL.AddOption(*Options);
         DemoURL.Map = FString::Printf("..\\Demos\\%s.demo4", *PlainFileName(Token));
