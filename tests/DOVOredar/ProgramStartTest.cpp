@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -430,7 +431,7 @@ TEST_F(ProgramStartTest, TheLoadingScreenAndTheLevelStartTheSameMap)
     const std::string Long(300, 'm');
     const FRun Run = RunProgram(Root / "disc", Long + " -SERVER -novideo QUITAFTER=1", Env);
     EXPECT_TRUE(Has(Run.Output, "Loading screen for map " + std::string(127, 'm') + "\n")) << Run.Output;
-    EXPECT_TRUE(Has(Run.Output, "Critical: ENGINE.ERRORS.FAILEDBROWSE")) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "Critical: Failed to enter " + std::string(127, 'm'))) << Run.Output;
     EXPECT_FALSE(Has(Run.Output, "Start map")) << Run.Output;
 }
 
@@ -442,6 +443,17 @@ TEST_F(ProgramStartTest, WithoutWordsTheLoadingScreenPlaysForTheBuiltInStartMap)
     ASSERT_TRUE(GenerateContent(Root / "disc"));
     const FRun Run = RunProgram(Root / "disc", "", "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
     EXPECT_TRUE(Has(Run.Output, "Loading screen for map testleve2\n")) << Run.Output;
+}
+
+// A client start stops at the first part the built-in content lacks; the
+// message says in words which object was not found, not a bare message key.
+TEST_F(ProgramStartTest, AFailedLoadNamesTheObjectThatWasNotFound)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const FRun Run = RunProgram(Root / "disc", "testleve2", "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
+    EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Critical: Failed to find object 'Class \\w+\\.\\w+'")))
+        << Run.Output;
+    EXPECT_FALSE(Has(Run.Output, ".ERRORS.")) << Run.Output;
 }
 
 #if ASHGROVE_DEVELOPMENT

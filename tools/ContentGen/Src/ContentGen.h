@@ -2,7 +2,8 @@
     ContentGen.h: the built-in content the program boots from.
 
     The generator writes a disc directory: System/gcngame.ini and
-    System/gcnuser.ini, one script package per package of native classes
+    System/gcnuser.ini, the default-language texts of the engine's
+    messages (System/Core.int, System/Engine.int), one script package per package of native classes
     (System/<Package>.qgx: each class with its properties and defaults),
     and the maps Maps/Entry.qnr and Maps/testleve2.qnr (a level, its level
     info and a few actors each). Packages are written by the engine's own
@@ -43,6 +44,10 @@ FFileManager* NewDiscWriterFiles(const std::string& Root);
 // The ini texts, CR-LF lines.
 std::string GameIniText();
 std::string UserIniText();
+
+// The default-language localisation files of Core and Engine, CR-LF lines.
+std::string CoreLocalisationText();
+std::string EngineLocalisationText();
 
 // A GUID for a saved package, derived from its name alone.
 FGuid ContentPackageGuid(const UObject* Package);

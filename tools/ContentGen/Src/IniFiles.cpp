@@ -68,6 +68,9 @@ std::string GameIniText()
         { "CacheExt", ".uxx" },
         { "Paths", "../System/*.q" },
         { "Paths", "../Maps/*.qnr" },
+        // Until the UI engine resolves message keys, messages read their
+        // texts from the localisation files the disc carries.
+        { "UseTuffaLocalize", "False" },
     });
     return Text;
 }

@@ -15,6 +15,7 @@
 #include "EngineHooks.h"
 
 #include <algorithm>
+#include <utility>
 #include <set>
 #include <initializer_list>
 #include <cstdio>
@@ -279,9 +280,14 @@ UBOOL WriteScriptPackage(UPackage* Package, std::vector<FContentFile>& Written)
 UBOOL WriteContent(std::vector<FContentFile>& Written)
 {
     SetScriptDefaults();
-    for (const char* Name : { "gcngame.ini", "gcnuser.ini" })
+    const std::pair<const char*, std::string> Texts[] = {
+        { "gcngame.ini", GameIniText() },
+        { "gcnuser.ini", UserIniText() },
+        { "Core.int", CoreLocalisationText() },
+        { "Engine.int", EngineLocalisationText() },
+    };
+    for (const auto& [Name, Text] : Texts)
     {
-        const std::string Text = appStricmp(Name, "gcngame.ini") == 0 ? GameIniText() : UserIniText();
         if (!appSaveStringToFile(FString(Text.c_str()), Name))
             return 0;
         Written.push_back({ "", Name });
