@@ -1,6 +1,11 @@
 /*=============================================================================
-    IniFiles.cpp: the texts of the system ini (gcngame.ini) and the user ini
-    (gcnuser.ini) on the disc.
+    IniFiles.cpp: the texts of the system ini (gcngame.ini), the user ini
+    (gcnuser.ini) and the default-language texts of the engine's messages
+    (Core.int, Engine.int) on the disc.
+
+    Each message format takes exactly the arguments its callers pass, in
+    their order and of their types: a placeholder too many would read past
+    the caller's arguments.
 =============================================================================*/
 #include "ContentGen.h"
 
@@ -81,6 +86,79 @@ std::string UserIniText()
     AddSection(Text, "DefaultPlayer", {
         { "Name", "Player" },
         { "Team", "255" },
+    });
+    return Text;
+}
+
+std::string CoreLocalisationText()
+{
+    std::string Text;
+    AddSection(Text, "Errors", {
+        { "ObjectNotFound", "Failed to find object '%s %s.%s'" },                 // class, outer, name
+        { "FailedLoadObject", "Failed to load '%s %s.%s': %s" },                  // class, outer, name, error
+        { "FailedLoad", "Failed to load '%s': %s" },                              // file or package, error
+        { "FailedLoadPackage", "Failed to load package: %s" },                    // error
+        { "PackageResolveFailed", "Package name could not be resolved" },
+        { "PackageNotFound", "Can't find file for package '%s'" },                // package
+        { "FileNotFound", "Can't find file '%s'" },                               // file
+        { "FilenameToPackage", "Can't convert file name '%s' to a package name" }, // file
+        { "Sandbox", "Package '%s' is not accessible in this sandbox" },          // package
+        { "PackageVersion", "Package '%s' was saved by an unsupported version" }, // package
+        { "LoadClassMismatch", "%s is not a child class of %s" },                 // class, base class
+        { "BinaryFormat", "The file '%s' contains unrecognisable data" },         // file
+        { "Aborted", "Aborted" },
+        { "OpenFailed", "Failed to open file" },
+        { "LinkerExists", "A linker for '%s' already exists" },                   // package
+        { "FailedCreate", "Failed to create object %s %s" },                      // class, name
+        { "FailedImport", "Can't find %s %s" },                                   // class, import
+        { "FailedImportPrivate", "Can't import private object %s %s" },           // class, import
+        { "ExportIndex", "Bad export index %i of %i" },
+        { "ImportIndex", "Bad import index %i of %i" },
+        { "SerialSize", "%s: serial size mismatch: read %i, expected %i" },       // object, read, size
+        { "NotInDll", "Can't find native '%s' in package '%s'" },                 // export, package
+        { "NoFindImport", "Can't find file '%s' for import" },                    // file
+        { "TransientImport", "Can't save a reference to the transient object %s" },
+        { "FailedSavePrivate", "Can't save %s: it refers to the private object %s" }, // file, import
+        { "SaveWarning", "Error saving '%s'" },                                   // file
+        { "Abstract", "Can't create object %s: class %s is abstract" },           // name, class
+        { "NotPackaged", "Object is not in a package: %s %s" },                   // class, name
+        { "NotWithin", "Object %s %s created in %s instead of %s" },              // class, name, outer class, within
+        { "MissingIni", "Can't find the ini file '%s'" },                         // file
+        { "MisingIni", "Can't find the ini file '%s'" },                          // file
+        { "BadMod", "Can't find the mod '%s'" },                                  // mod
+        { "UrlFailed", "Failed to launch the URL" },
+    });
+    AddSection(Text, "Progress", {
+        { "Loading", "Loading file %s..." },
+        { "Saving", "Saving file %s..." },
+        { "Closing", "Closing file %s..." },
+    });
+    AddSection(Text, "Query", {
+        { "OldVersion", "The file %s was saved by an older version. Load it anyway?" },
+    });
+    AddSection(Text, "General", {
+        { "None", "None" },
+        { "True", "True" },
+        { "False", "False" },
+        { "Yes", "Yes" },
+        { "No", "No" },
+    });
+    return Text;
+}
+
+std::string EngineLocalisationText()
+{
+    std::string Text;
+    AddSection(Text, "Errors", {
+        { "FailedBrowse", "Failed to enter %s: %s" },                             // map, error
+        { "InvalidUrl", "Invalid URL: %s" },                                      // URL
+        { "ConnectionFailed", "Connection failed" },
+    });
+    AddSection(Text, "Progress", {
+        { "CancelledConnect", "Connection cancelled" },
+        { "ConnectingText", "Connecting" },
+        { "ConnectingURL", "%s://%s/%s" },                                        // protocol, host, map
+        { "Saving", "Saving" },
     });
     return Text;
 }
