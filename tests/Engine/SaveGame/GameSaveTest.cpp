@@ -85,6 +85,8 @@ struct FSaveWorld
     FSavePawns Pawns;
     UGameEngine* Engine = nullptr;
     ULevel* Level = nullptr;
+    APlayerController* Local = nullptr;
+    UViewport* Viewport = nullptr;
 
     FSaveWorld()
     {
@@ -107,10 +109,10 @@ struct FSaveWorld
             LogCall(Event + " " + std::to_string(*(INT*)Parms));
         };
         Level = NewTestLevel("Castle", USaveTestLevel::StaticClass());
-        APlayerController* const Local = (APlayerController*)PlaceTestActor(Level, Controller);
+        Local = (APlayerController*)PlaceTestActor(Level, Controller);
         URecordingClient* const Client = FEngineWorld::New<URecordingClient>();
         Client->AddToRoot();
-        UViewport* const Viewport = ConstructObject<URecordingViewport>(URecordingViewport::StaticClass(), Client);
+        Viewport = ConstructObject<URecordingViewport>(URecordingViewport::StaticClass(), Client);
         Local->SetPlayer(Viewport);
         Local->Pawn = (APawn*)PlaceTestActor(Level, APawn::StaticClass());
         Mover = PlaceTestActor(Level, Recording, "Mover");
@@ -305,10 +307,16 @@ TEST(Checkpoint, RoundTripRestoresTheLevel)
         for (const char* Native : { "Core", "Engine" })
             ASSERT_TRUE(UObject::SavePackage(FindObject<UPackage>(nullptr, Native), nullptr, 0,
                                              *(FString(Native) + ".u"), GNull, nullptr));
+        W.Info()->TimeSeconds = 42.0f;
         ASSERT_TRUE(W.Engine->SaveCheckpoint("Chckpt.sav"));
         W.Engine->NbDeathSinceLastCheckpoint = 2;
         GCalls().clear();
         EXPECT_TRUE(W.Engine->LoadCheckpoint("Chckpt.sav"));
+        // The running game's player, engine and clock hold across the reload.
+        EXPECT_EQ(W.Local->Player, W.Viewport);
+        EXPECT_EQ(W.Viewport->Actor, W.Local);
+        EXPECT_EQ(W.Level->Engine, W.Engine);
+        EXPECT_EQ(W.Level->TimeSeconds, 42.0);
         EXPECT_TRUE(W.Engine->LoadCheckpoint("Chckpt.sav"));     // as often as wanted
         const FCalls Once = { "CleanupDestroyed", "Collision 0", "Collision 1", "RestoreAnims",
                               "PostCheckpointLoad Mover", "PostCheckpointLoad Statue", "UI.Load Castle ",
