@@ -257,13 +257,7 @@ UBOOL UGameEngine::SaveCheckpoint(const TCHAR* Filename)
         bCheckpointAvailable = 0;
         return 1;
     }
-    if (!PreSaveCheckpoint(Filename))
-    {
-        GIsCheckpointing = 0;
-        bCheckpointAvailable = 0;
-        return 0;
-    }
-    if (!GLevel)
+    if (!GLevel || !PreSaveCheckpoint(Filename))
     {
         GIsCheckpointing = 0;
         bCheckpointAvailable = 0;
