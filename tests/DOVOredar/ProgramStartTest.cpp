@@ -386,6 +386,8 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         "Render.UnlinkShadowTexture", "Render.UpdateAttach", "Render.UpdateBox", "Render.UpdateCanvas",
         "Render.UpdateShadowTexture", "Render.UseAltAddressForDisplayList", "Render.UseStdAddressForDisplayList",
         "Render.ViewFrustum", "Render.ViewOrigin", "Render.WorldToCanvas", "Render.ZoneConnectivity",
+        // Saving a game: no mover class yet whose saved position it resets.
+        "SaveGame.ResetMoverSavedPositions",
         // The render device's and the game content's start-up steps.
         "Startup.InitGCNRenderPackage", "Startup.RegisterNamesGameContent",
         // Texture streaming: not built yet.

@@ -35,3 +35,6 @@ void EngineInstallLevelSeam();
 
 // The steps of bringing a level up for play that have no subsystem yet.
 void ListBringUpEmptySlots(TArray<FString>& Names);
+
+// What saving a game does not do yet (GameSave.cpp).
+void ListSaveGameEmptySlots(TArray<FString>& Names);

@@ -74,15 +74,6 @@ struct FLevelInfoFields
     INT      NetMode = 0;
 };
 
-// What a checkpoint load carries across the reload of the level's package.
-struct FCheckpointKeep
-{
-    APlayerController* Controller = nullptr;
-    UPlayer* Player = nullptr;
-    UObject* PlayerInput = nullptr;
-    UObject* Model = nullptr;
-};
-
 class FLevelSeam
 {
 public:
@@ -120,20 +111,11 @@ public:
     // The class name of the level's game; 0 for a network client, which has none.
     virtual UBOOL GameClassName(ULevel* Level, FString& Name) { return 0; }
     virtual FString Title(ULevel* Level) { return FString(); }
-    virtual void PostLoadAnimSets(ULevel* Level) {}
     virtual void ShowAllActors(ULevel* Level) {}
     virtual void ResetStaticFilterState(ULevel* Level) {}
 
-    virtual UObject* Package(ULevel* Level) { return nullptr; }
     virtual UBOOL InLadderGame(ULevel* Level) { return 0; }
-    virtual void CleanupDestroyed(ULevel* Level) {}
 
-    // Bringing a level up for play.
-    virtual TArray<AActor*>* Actors(ULevel* Level) { return nullptr; }
-    // A script event by name; a probed one only reaches an actor that probes for it.
-    virtual void ActorEvent(AActor* Actor, FName Event, UBOOL bProbed) {}
-    virtual void ActorStep(AActor* Actor, EActorPlayStep Step) {}
-    virtual void LevelStep(ULevel* Level, ELevelPlayStep Step) {}
     // The game's script event bIsMultiPlayer: 1 or 0, -1 without a game.
     virtual INT IsMultiPlayer(ULevel* Level) { return -1; }
     virtual UClass* GameInfoClass() { return nullptr; }
@@ -143,27 +125,5 @@ public:
     virtual UBOOL IsPaused(ULevel* Level) { return 0; }
     // The script event GameEnding of the level's game, when it has one.
     virtual void GameEnding(ULevel* Level) {}
-    virtual void SetActorCollision(ULevel* Level, UBOOL bCollision, UBOOL bFull) {}
-
-    // The pawn and its inventory as travel text.
-    virtual FString ExportTravel(APlayerController* Controller) { return FString(); }
-
-    // Save games and checkpoints.
-    virtual ALevelInfo* LevelInfoActor(ULevel* Level) { return nullptr; }
-    virtual void SetIsSaveGame(ULevel* Level, UBOOL bIsSaveGame) {}
-    // SavedPos of every mover becomes (-1, -1, -1).
-    virtual void ResetMoverSavedPositions(ULevel* Level) {}
-    virtual APlayerController* LocalPlayerController(ULevel* Level) { return nullptr; }
-    // The script event AdaptDifficultyLevel(Deaths) of the controller.
-    virtual void AdaptDifficultyLevel(APlayerController* Controller, INT Deaths) {}
-    // The script event ClientStopFire with 0 and then 1 on the weapon of the controller's pawn, when it has one.
-    virtual void StopPawnFire(APlayerController* Controller) {}
-    virtual FCheckpointKeep KeepForCheckpoint(ULevel* Level, APlayerController* Controller) { return FCheckpointKeep(); }
-    // The level's model and engine after the reload.
-    virtual void RestoreLevelAfterCheckpoint(ULevel* Level, const FCheckpointKeep& Keep, UEngine* Engine) {}
-    // The controller's player and input, and SetPlayer with that player.
-    virtual void RestoreControllerAfterCheckpoint(const FCheckpointKeep& Keep) {}
-    // The level's time from its level info, and the skeletal-mesh transient pool reset.
-    virtual void SyncTimeAfterCheckpoint(ULevel* Level) {}
 };
 extern FLevelSeam* GLevelSeam;

@@ -59,6 +59,7 @@ void EngineFillCoreHooks()
         appAddEmptySlotLister(Lister);
     appAddEmptySlotLister(&ControllerEmptySlots);
     appAddEmptySlotLister(ListBringUpEmptySlots);
+    appAddEmptySlotLister(ListSaveGameEmptySlots);
     appAddEmptySlotLister(&ListEmptyConsoleHooks);
 }
 

@@ -245,17 +245,14 @@ TEST_F(LevelAnimSets, LoadAnimSetReadsItsSetAndDoesNothingElse)
     EXPECT_EQ(Self->m_aPkgAndSetMeshAnimations.Num(), 0);
 }
 
-// The level's bring-up step and the seam's call that saving still makes reach the hand-over.
+// The level's bring-up step and the call that loading a checkpoint makes reach the hand-over.
 TEST_F(LevelAnimSets, TheBringUpStepAndTheLoadCallLinkSets)
 {
     UMeshAnimation* const Set = MakeSet("MapSetsA", "AnimCACMaleA");
     Loader({ Set });
     ALevelTestPawn* const Npc = Pawn(1, { "AnimCACMaleA" });
-    FLevelSeam* const SavedSeam = GLevelSeam;
-    EngineInstallLevelSeam();
     Level->PlayStep(LPS_PostLoadAnimSets);
-    GLevelSeam->PostLoadAnimSets(Level);
-    GLevelSeam = SavedSeam;
+    Level->vPostLoadAnimSets();
     const std::vector<std::pair<AActor*, UMeshAnimation*>> Expected = { { Npc, Set }, { Npc, Set } };
     EXPECT_EQ(Services.Linked, Expected);
 }

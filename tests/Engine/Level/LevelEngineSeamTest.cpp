@@ -36,14 +36,9 @@ namespace
 TEST_F(LevelWorld, TheLevelSeamAnswersForALoadedLevel)
 {
     FSeamScope Scope;
-    EXPECT_EQ(GLevelSeam->Package(Level), Level->GetOuter());
-    EXPECT_EQ(GLevelSeam->Actors(Level), &Level->Actors);
-    EXPECT_EQ(GLevelSeam->LevelInfoActor(Level), Info);
     EXPECT_EQ(GLevelSeam->LevelInfo(Level).NextURL, &Info->NextURL);
     EXPECT_EQ(GLevelSeam->LevelInfo(Level).HubStackLevel, &Info->HubStackLevel);
     EXPECT_EQ(GLevelSeam->LevelInfo(Level).LevelAction, &Info->LevelAction);
-    GLevelSeam->SetIsSaveGame(Level, 1);
-    EXPECT_TRUE(Info->bIsSaveGame);
 }
 
 // What bringing a level up does to the level and its level info natively.

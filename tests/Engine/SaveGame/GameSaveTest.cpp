@@ -6,41 +6,50 @@
 #include <vector>
 #include "GameEngine/EngineTestSupport.h"
 
+// Actors whose script events PreSaveGame and PostCheckpointLoad are logged with their name.
+class ASaveTestActor : public AActor
+{
+    DECLARE_CLASS(ASaveTestActor, AActor, 0, Engine)
+    ASaveTestActor() {}
+    void ProcessEvent(UFunction* Function, void* Parms, void* Result) override
+    {
+        LogCall(std::string(Function->GetName()) + " " + GetName());
+    }
+};
+IMPLEMENT_CLASS(ASaveTestActor)
+
+// A level whose clean-ups and collision switches are logged.
+class USaveTestLevel : public ULevel
+{
+    DECLARE_CLASS(USaveTestLevel, ULevel, 0, Engine)
+    USaveTestLevel() {}
+    void CleanupDestroyed(UBOOL bForce) override
+    {
+        LogCall("CleanupDestroyed");
+        ULevel::CleanupDestroyed(bForce);
+    }
+    void SetActorCollision(UBOOL bCollision, UBOOL bKeepHash) override
+    {
+        LogCall("Collision " + std::to_string(bCollision));
+        ULevel::SetActorCollision(bCollision, bKeepHash);
+    }
+};
+IMPLEMENT_CLASS(USaveTestLevel)
+
 namespace
 {
 
-AActor* const Mover = reinterpret_cast<AActor*>(0x7100);
-AActor* const Statue = reinterpret_cast<AActor*>(0x7200);
-APlayerController* const Local = reinterpret_cast<APlayerController*>(0x3000);
+AActor* Mover = nullptr;
 
-class FSaveLevels : public FLevelSeam
+// The pawn's weapon is asked for when its fire stops; it has none.
+class FSavePawns : public FPawnServices
 {
 public:
-    UObject* Pkg = nullptr;
-    TArray<AActor*> List;
-    INT HubStackLevel = 0;
-    BYTE LevelAction = 0;
-
-    FLevelInfoFields LevelInfo(ULevel*) override
+    AActor* PawnWeapon(APawn*) override
     {
-        FLevelInfoFields Info;
-        Info.LevelAction = &LevelAction;
-        Info.HubStackLevel = &HubStackLevel;
-        return Info;
+        LogCall("StopPawnFire");
+        return nullptr;
     }
-    UObject* Package(ULevel*) override { return Pkg; }
-    TArray<AActor*>* Actors(ULevel*) override { return &List; }
-    void SetIsSaveGame(ULevel*, UBOOL b) override { LogCall("SetIsSaveGame " + std::to_string(b)); }
-    void ActorEvent(AActor* Actor, FName Event, UBOOL) override
-    {
-        LogCall(std::string(*Event) + (Actor == Mover ? " Mover" : " Statue"));
-    }
-    void ResetMoverSavedPositions(ULevel*) override { LogCall("ResetMovers"); }
-    void CleanupDestroyed(ULevel*) override { LogCall("CleanupDestroyed"); }
-    APlayerController* LocalPlayerController(ULevel*) override { return Local; }
-    void AdaptDifficultyLevel(APlayerController*, INT Deaths) override { LogCall("AdaptDifficultyLevel " + std::to_string(Deaths)); }
-    void StopPawnFire(APlayerController*) override { LogCall("StopPawnFire"); }
-    void SetActorCollision(ULevel*, UBOOL bOn, UBOOL) override { LogCall("Collision " + std::to_string(bOn)); }
 };
 
 // A flash memory whose writers fail with one code.
@@ -67,30 +76,51 @@ public:
     void RestoreCheckpointAnims(ULevel*) override { LogCall("RestoreAnims"); }
 };
 
+// The level "MyLevel" of package Castle: its level info, a local player with
+// a pawn, and the actors Mover, (none) and Statue.
 struct FSaveWorld
 {
     FEngineWorld World;
-    FSaveLevels Levels;
     FSaveMeshes Meshes;
+    FSavePawns Pawns;
     UGameEngine* Engine = nullptr;
+    ULevel* Level = nullptr;
+    APlayerController* Local = nullptr;
+    UViewport* Viewport = nullptr;
 
     FSaveWorld()
     {
-        GLevelSeam = &Levels;
         GMeshServices = &Meshes;
+        GPawnServices = &Pawns;
         GCoreHooks.ActorClass = nullptr;    // no actor class package on this disk
+        RegisterEngineClasses();
         RegisterEngineNames();
         GPersistFileManager = &World.Disk;
         GSys = ConstructObject<USystem>(USystem::StaticClass());
         GSys->SavePath = "C:Save";
-        Levels.Pkg = UObject::CreatePackage(nullptr, "Castle");
-        UObject* const Level = ConstructObject<UTextBuffer>(UTextBuffer::StaticClass(), Levels.Pkg, FName("MyLevel", FNAME_Add));
-        Levels.List.AddItem(Mover);
-        Levels.List.AddItem(nullptr);
-        Levels.List.AddItem(Statue);
+        UClass* const Recording = ASaveTestActor::StaticClass();
+        AddNativeEvent(Recording, "PreSaveGame", nullptr, 0);
+        AddNativeEvent(Recording, "PostCheckpointLoad", nullptr, 0);
+        HashNativeEvents(Recording);
+        UClass* const Controller = ARecordingController::StaticClass();
+        AddNativeEvent(Controller, "AdaptDifficultyLevel", nullptr, (INT)sizeof(INT));
+        HashNativeEvents(Controller);
+        ARecordingController::OnEvent = [](ARecordingController*, const std::string& Event, void* Parms) {
+            LogCall(Event + " " + std::to_string(*(INT*)Parms));
+        };
+        Level = NewTestLevel("Castle", USaveTestLevel::StaticClass());
+        Local = (APlayerController*)PlaceTestActor(Level, Controller);
+        URecordingClient* const Client = FEngineWorld::New<URecordingClient>();
+        Client->AddToRoot();
+        Viewport = ConstructObject<URecordingViewport>(URecordingViewport::StaticClass(), Client);
+        Local->SetPlayer(Viewport);
+        Local->Pawn = (APawn*)PlaceTestActor(Level, APawn::StaticClass());
+        Mover = PlaceTestActor(Level, Recording, "Mover");
+        Level->Actors.AddItem(nullptr);
+        PlaceTestActor(Level, Recording, "Statue");
         Engine = FEngineWorld::New<UGameEngine>();
         Engine->UserInterface = FEngineWorld::New<URecordingUI>();
-        Engine->GLevel = reinterpret_cast<ULevel*>(Level);
+        Engine->GLevel = Level;
         Engine->LastURL = FURL(nullptr, "Castle", TRAVEL_Absolute);
         Engine->bAllowCheckpoint = 1;
         Engine->AddToRoot();
@@ -98,6 +128,7 @@ struct FSaveWorld
         Level->AddToRoot();
         GCalls().clear();
     }
+    ALevelInfo* Info() const { return Level->GetLevelInfo(); }
 };
 
 using FCalls = std::vector<std::string>;
@@ -146,7 +177,7 @@ TEST(SaveGame, SlotThreeCopiesTheHubLevelsAndDropsStaleOnes)
 {
     RunInFreshProcess([] {
         FSaveWorld W;
-        W.Levels.HubStackLevel = 2;
+        W.Info()->HubStackLevel = 2;
         FEngineDisk& Disk = PutHubLevels(W, 2);
         Disk.Put("C:Save/Save30.qsa", "old");
         for (const char* Stale : { "C:Save/Save32.qsa", "C:Save/Save33.qsa", "C:Save/Save35.qsa", "C:Save/Save4.qsa" })
@@ -159,9 +190,9 @@ TEST(SaveGame, SlotThreeCopiesTheHubLevelsAndDropsStaleOnes)
         EXPECT_FALSE(Disk.Exists("C:Save/Save33.qsa"));
         EXPECT_TRUE(Disk.Exists("C:Save/Save35.qsa"));     // past the first missing one
         EXPECT_TRUE(Disk.Exists("C:Save/Save4.qsa"));
-        EXPECT_EQ(W.Levels.LevelAction, 0);
-        const FCalls Expected = { "SetIsSaveGame 1", "SetSimAnim 248", "PreSaveGame Mover", "PreSaveGame Statue",
-                                  "CleanupDestroyed", "ResetMovers" };
+        EXPECT_EQ(W.Info()->LevelAction, 0);
+        EXPECT_TRUE(W.Info()->bIsSaveGame) << "the saved level knows it is a save game";
+        const FCalls Expected = { "SetSimAnim 248", "PreSaveGame Mover", "PreSaveGame Statue", "CleanupDestroyed" };
         EXPECT_EQ(GCalls(), Expected);
     });
 }
@@ -172,7 +203,7 @@ TEST(SaveGame, ADepthPastTheHubLevelsThatExistCopiesThoseThatDo)
 {
     RunInFreshProcess([] {
         FSaveWorld W;
-        W.Levels.HubStackLevel = 0x7FFFFFFF;
+        W.Info()->HubStackLevel = 0x7FFFFFFF;
         FEngineDisk& Disk = PutHubLevels(W, 2);
         W.Engine->SaveGame(3);
         EXPECT_EQ(Disk.Get("C:Save/Save31.qsa"), "hub 1");
@@ -270,14 +301,22 @@ TEST(Checkpoint, RoundTripRestoresTheLevel)
 {
     RunInFreshProcess([] {
         FSaveWorld W;
-        // Loading resolves the imports of Core through an (empty) Core package file.
+        // Loading resolves the imports of Core and Engine through (empty) package files.
         GPackageSearchPaths.Empty();
         GPackageSearchPaths.AddItem(FString("../System/*.u"));
-        ASSERT_TRUE(UObject::SavePackage(FindObject<UPackage>(nullptr, "Core"), nullptr, 0, "Core.u", GNull, nullptr));
+        for (const char* Native : { "Core", "Engine" })
+            ASSERT_TRUE(UObject::SavePackage(FindObject<UPackage>(nullptr, Native), nullptr, 0,
+                                             *(FString(Native) + ".u"), GNull, nullptr));
+        W.Info()->TimeSeconds = 42.0f;
         ASSERT_TRUE(W.Engine->SaveCheckpoint("Chckpt.sav"));
         W.Engine->NbDeathSinceLastCheckpoint = 2;
         GCalls().clear();
         EXPECT_TRUE(W.Engine->LoadCheckpoint("Chckpt.sav"));
+        // The running game's player, engine and clock hold across the reload.
+        EXPECT_EQ(W.Local->Player, W.Viewport);
+        EXPECT_EQ(W.Viewport->Actor, W.Local);
+        EXPECT_EQ(W.Level->Engine, W.Engine);
+        EXPECT_EQ(W.Level->TimeSeconds, 42.0);
         EXPECT_TRUE(W.Engine->LoadCheckpoint("Chckpt.sav"));     // as often as wanted
         const FCalls Once = { "CleanupDestroyed", "Collision 0", "Collision 1", "RestoreAnims",
                               "PostCheckpointLoad Mover", "PostCheckpointLoad Statue", "UI.Load Castle ",

@@ -15,30 +15,6 @@
 
 namespace fs = std::filesystem;
 
-namespace
-{
-
-ULevel* const PlayLevel = reinterpret_cast<ULevel*>(0x5000);
-
-APlayerController* const Player1 = reinterpret_cast<APlayerController*>(0x3000);
-UObject* const Pawn1 = reinterpret_cast<UObject*>(0x3100);
-
-class FMapLevels : public FLevelSeam
-{
-public:
-    FURL LevelURLValue{"M"};
-    FURL* LevelURL(ULevel*) override { return &LevelURLValue; }
-    UObject* Pawn(APlayerController* Controller) override { return Controller == Player1 ? Pawn1 : nullptr; }
-    UBOOL PlayerName(APlayerController*, FString& Name) override
-    {
-        Name = "Hero";
-        return 1;
-    }
-    FString ExportTravel(APlayerController*) override { return "Sword,Shield"; }
-};
-
-} // namespace
-
 // Browsing only records where it would go.
 class USaveTestEngine : public UGameEngine
 {
@@ -64,7 +40,8 @@ const char* const UserIni = "[Engine.Player]\r\nVibration=1\r\n";
 struct FDeviceWorld
 {
     FEngineWorld World{"", UserIni};
-    FMapLevels Levels;
+    FEngineLevel Map;
+    APlayerController* Player1 = nullptr;
     USaveTestEngine* Engine = nullptr;
     USaveGameDevice* Device = nullptr;
     fs::path Flash;
@@ -77,9 +54,15 @@ struct FDeviceWorld
         NANDFileManager.Init(0);
         GPersistFileManager = &NANDFileManager;
         FURL::StaticInit();
-        GLevelSeam = &Levels;
+        Map.Level->URL.Map = "M";
+        // The first player: a pawn that travels and a name.
+        Player1 = (APlayerController*)PlaceTestActor(Map.Level, ARecordingController::StaticClass());
+        Player1->Pawn = (APawn*)PlaceTestActor(Map.Level, APawn::StaticClass(), "Hero");
+        Player1->Pawn->bTravel = 1;
+        Player1->PlayerReplicationInfo = (APlayerReplicationInfo*)PlaceTestActor(Map.Level, APlayerReplicationInfo::StaticClass());
+        Player1->PlayerReplicationInfo->PlayerName = "Hero";
         Engine = FEngineWorld::New<USaveTestEngine>();
-        Engine->GLevel = PlayLevel;
+        Engine->GLevel = Map.Level;
         Engine->LastURL = FURL(nullptr, "Start", TRAVEL_Absolute);
         USaveGameDevice::StaticClass();
         Device = FEngineWorld::New<USaveGameDevice>();
@@ -433,7 +416,7 @@ TEST(SaveGameDevice, TheFirstPlayersTravelItemsAreSavedAndRestored)
         UViewport* Viewport = ConstructObject<URecordingViewport>(URecordingViewport::StaticClass(), Client);
         Client->Viewports.AddItem(Viewport);
         W.Engine->Client = Client;
-        Viewport->Actor = Player1;
+        Viewport->Actor = W.Player1;
         Viewport->bTravelItems = 0;
         W.Device->SaveAtCheckpoint("C", "");
         INT Pairs = -1;
@@ -448,7 +431,8 @@ TEST(SaveGameDevice, TheFirstPlayersTravelItemsAreSavedAndRestored)
         Ar << Place << Count << Key << Value;
         EXPECT_EQ(Count.Value, 1);
         EXPECT_STREQ(*Key, "Hero");
-        EXPECT_STREQ(*Value, "Sword,Shield");
+        EXPECT_STREQ(*Value, *W.Player1->TravelText());
+        EXPECT_NE(Value.InStr("Name=Hero"), INDEX_NONE) << *Value;     // the pawn's travel text
         EXPECT_TRUE(Ar.AtEnd());
         W.Device->LaunchFromCheckpoint();
         W.Device->Tick(0.0f);

@@ -1,9 +1,8 @@
 /*=============================================================================
     LevelEngineSeam.cpp: the level's answers to the parts of the game engine
-    that still ask through GLevelSeam (saving, the console commands, the
-    viewports and players): the level's package, clock and actors, the level
-    info's and the player controller's fields, and the members of
-    LevelBringUp.cpp and LevelGameFrame.cpp.
+    that still ask through GLevelSeam (the console commands, the viewports
+    and players): the level's URL and clock, the level info's and the player
+    controller's fields, and the members of LevelGameFrame.cpp.
 =============================================================================*/
 #include "EnginePrivate.h"
 #include "EngineHooks.h"
@@ -19,28 +18,9 @@ namespace
     {
     public:
         // Loading.
-        UObject* Package(ULevel* Level) override { return Level ? Level->GetOuter() : nullptr; }
         FURL* LevelURL(ULevel* Level) override { return Level ? &Level->URL : nullptr; }
-        void SetActorCollision(ULevel* Level, UBOOL bCollision, UBOOL bKeepHash) override
-        {
-            if (Level)
-                Level->SetActorCollision(bCollision, bKeepHash);
-        }
-        void CleanupDestroyed(ULevel* Level) override
-        {
-            if (Level)
-                Level->CleanupDestroyed(1);
-        }
-
-        // Pawns get the animation sets they name.
-        void PostLoadAnimSets(ULevel* Level) override
-        {
-            if (Level)
-                Level->vPostLoadAnimSets();
-        }
 
         // The level info.
-        ALevelInfo* LevelInfoActor(ULevel* Level) override { return InfoOf(Level); }
         FLevelInfoFields LevelInfo(ULevel* Level) override
         {
             FLevelInfoFields Fields;
@@ -56,27 +36,11 @@ namespace
             return Fields;
         }
         INT NetMode(ULevel* Level) override { return InfoOf(Level) ? InfoOf(Level)->NetMode : NM_Standalone; }
-        void SetIsSaveGame(ULevel* Level, UBOOL bIsSaveGame) override
-        {
-            if (ALevelInfo* const Info = InfoOf(Level))
-                Info->bIsSaveGame = bIsSaveGame;
-        }
         FString Title(ULevel* Level) override { return InfoOf(Level) ? FString(InfoOf(Level)->Title) : FString(); }
 
         // The clock.
         UBOOL IsPaused(ULevel* Level) override { return Level && Level->IsPaused(); }
         FLOAT TimeSeconds(ULevel* Level) override { return Level ? (FLOAT)Level->TimeSeconds : 0.0f; }
-
-        // Actors.
-        TArray<AActor*>* Actors(ULevel* Level) override { return Level ? &Level->Actors : nullptr; }
-        void ActorEvent(AActor* Actor, FName Event, UBOOL bProbed) override { Actor->PlayEvent(Event, bProbed); }
-
-        void ActorStep(AActor* Actor, EActorPlayStep Step) override { Actor->PlayStep(Step); }
-        void LevelStep(ULevel* Level, ELevelPlayStep Step) override
-        {
-            if (Level)
-                Level->PlayStep(Step, Level->Engine);
-        }
 
         // Players and the camera.
         FPlayerViewFields ViewFields(APlayerController* Controller) override
@@ -111,7 +75,6 @@ namespace
             Name = Controller->PlayerName();
             return 1;
         }
-        FString ExportTravel(APlayerController* Controller) override { return Controller ? Controller->TravelText() : FString(); }
 
         // The game.
         void GameEnding(ULevel* Level) override

@@ -12,6 +12,7 @@
     overwrite, and then delete, the hub copies of another slot.
 =============================================================================*/
 #include "EnginePrivate.h"
+#include "EngineHooks.h"
 
 namespace
 {
@@ -49,13 +50,58 @@ FLOAT ClampOrZero(FLOAT Value, FLOAT Lo, FLOAT Hi)
 
 template<class F> void ForEachActor(ULevel* Level, F Body)
 {
-    TArray<AActor*>* const Actors = GLevelSeam->Actors(Level);
-    if (!Actors)
-        return;
-    for (INT i = 0; i < Actors->Num(); i++)
-        if ((*Actors)(i))
-            Body((*Actors)(i));
+    for (INT i = 0; i < Level->Actors.Num(); i++)
+        if (Level->Actors(i))
+            Body(Level->Actors(i));
 }
+
+// The level's first player controller played from a viewport.
+APlayerController* LocalPlayer(ULevel* Level)
+{
+    for (INT i = 0; i < Level->Actors.Num(); i++)
+    {
+        APlayerController* const Controller = Cast<APlayerController>(Level->Actors(i));
+        if (Controller && !Controller->bDeleteMe && Controller->LocalPlayerController())
+            return Controller;
+    }
+    return nullptr;
+}
+
+// The script event AdaptDifficultyLevel: the difficulty follows the deaths since the last checkpoint.
+void AdaptDifficulty(APlayerController* Controller, INT Deaths)
+{
+    struct { INT Deaths; } Parms = { Deaths };
+    Controller->SendEvent(ENGINE_AdaptDifficultyLevel, &Parms, 0);
+}
+
+// Both fire modes of the weapon of the controller's pawn stop.
+void StopPawnFire(APlayerController* Controller)
+{
+    AActor* const Weapon = Controller->Pawn ? GPawnServices->PawnWeapon(Controller->Pawn) : nullptr;
+    if (!Weapon)
+        return;
+    for (BYTE Mode = 0; Mode < 2; Mode++)
+    {
+        struct { BYTE Mode; } Parms = { Mode };
+        Weapon->SendEvent(ENGINE_ClientStopFire, &Parms, 0);
+    }
+}
+
+// The movers' saved positions (-1, -1, -1) after a save: no mover class is
+// built yet, so there are none to reset.
+void ResetMoverSavedPositions(ULevel*)
+{
+}
+
+// What a checkpoint load carries across the reload of the level's package:
+// the local player's player and input, and the level's model.
+struct FCheckpointKeep
+{
+    APlayerController* Controller = nullptr;
+    UPlayer* Player = nullptr;
+    UObject* PlayerInput = nullptr;
+    UModel* Model = nullptr;
+};
 
 // The hub copy of a slot replaced only by a whole copy.
 void CopyHubFile(const FString& Dest, const FString& Src)
@@ -98,24 +144,25 @@ void UGameEngine::SaveGame(INT Position)
     }
     if (!GLevel)
         return;
-    GLevelSeam->SetIsSaveGame(GLevel, 1);
+    ALevelInfo* const Info = GLevel->GetLevelInfo();
+    if (Info)
+        Info->bIsSaveGame = 1;
     ForEachActor(GLevel, [](AActor* Actor) {
         FActiveAnim Anim;
         if (GMeshServices->ActiveAnim(Actor, Anim))
             GMeshServices->SetSimAnim(Actor, PackSimAnim(Anim));
-        GLevelSeam->ActorEvent(Actor, ENGINE_PreSaveGame, 0);
+        Actor->PlayEvent(ENGINE_PreSaveGame, 0);
     });
     const FString Dir = SaveDir();
     GFileManager->MakeDirectory(*Dir, 1);
     const FString Filename = FString::Printf("%s/Save%i.qsa", *Dir, Position);
-    FLevelInfoFields Info = GLevelSeam->LevelInfo(GLevel);
-    if (Info.LevelAction)
-        *Info.LevelAction = 2;
+    if (Info)
+        Info->LevelAction = 2;
     GWarn->BeginSlowTask(LocalizeProgress("Saving", "Engine"), 1);
-    GLevelSeam->CleanupDestroyed(GLevel);
-    if (SavePackage(GLevelSeam->Package(GLevel), (UObject*)GLevel, 0, *Filename, GLog, nullptr))
+    GLevel->CleanupDestroyed(1);
+    if (SavePackage(GLevel->GetOuter(), (UObject*)GLevel, 0, *Filename, GLog, nullptr))
     {
-        const INT HubStackLevel = Info.HubStackLevel ? *Info.HubStackLevel : 0;
+        const INT HubStackLevel = Info ? Info->HubStackLevel : 0;
         // Hub levels are saved one after another: none lies past the first
         // missing one, whatever depth the level claims.
         for (INT i = 0; i < HubStackLevel && GFileManager->FileSize(*FString::Printf("%s/Game%i.qsa", *Dir, i)) > 0; i++)
@@ -128,10 +175,10 @@ void UGameEngine::SaveGame(INT Position)
             GFileManager->Delete(*Stale, 0, 1);
         }
     }
-    GLevelSeam->ResetMoverSavedPositions(GLevel);
+    ResetMoverSavedPositions(GLevel);
     GWarn->EndSlowTask();
-    if (Info.LevelAction)
-        *Info.LevelAction = 0;
+    if (Info)
+        Info->LevelAction = 0;
     GCache.Flush();
 }
 
@@ -210,26 +257,26 @@ UBOOL UGameEngine::SaveCheckpoint(const TCHAR* Filename)
         bCheckpointAvailable = 0;
         return 1;
     }
-    if (!PreSaveCheckpoint(Filename))
+    if (!GLevel || !PreSaveCheckpoint(Filename))
     {
         GIsCheckpointing = 0;
         bCheckpointAvailable = 0;
         return 0;
     }
     NbDeathSinceLastCheckpoint = 0;
-    if (APlayerController* const Local = GLevelSeam->LocalPlayerController(GLevel))
+    if (APlayerController* const Local = LocalPlayer(GLevel))
     {
-        GLevelSeam->AdaptDifficultyLevel(Local, 0);
-        GLevelSeam->StopPawnFire(Local);
+        AdaptDifficulty(Local, 0);
+        StopPawnFire(Local);
     }
     if (Audio)
-        Audio->CacheSoundParametersAtCheckpoint(GLevelSeam->LevelInfoActor(GLevel));
-    GLevelSeam->CleanupDestroyed(GLevel);
+        Audio->CacheSoundParametersAtCheckpoint(GLevel->GetLevelInfo());
+    GLevel->CleanupDestroyed(1);
     GMeshServices->CaptureCheckpointAnims(GLevel);
     UBOOL Result = 0;
     try
     {
-        Result = SavePackage(GLevelSeam->Package(GLevel), (UObject*)GLevel, 0, Filename, GLog, nullptr);
+        Result = SavePackage(GLevel->GetOuter(), (UObject*)GLevel, 0, Filename, GLog, nullptr);
     }
     catch (const FFileError& Error)
     {
@@ -259,7 +306,7 @@ static FString OptionsForUI(const FURL& URL)
 
 UBOOL UGameEngine::LoadCheckpoint(const TCHAR* Filename)
 {
-    if (!bCheckpointAvailable)
+    if (!bCheckpointAvailable || !GLevel)
         return 0;
     if (GameEngineIsInitialized && GEngineHooks.InitLogoProcess)
         GEngineHooks.InitLogoProcess(2, "", this);
@@ -270,12 +317,18 @@ UBOOL UGameEngine::LoadCheckpoint(const TCHAR* Filename)
     GIsCheckpointing = 1;
     if (Audio)
         Audio->StopSounds("All");
-    UObject* const Package = GLevelSeam->Package(GLevel);
-    GLevelSeam->CleanupDestroyed(GLevel);
+    UObject* const Package = GLevel->GetOuter();
+    GLevel->CleanupDestroyed(1);
     ResetLoaders(Package, 0, 0);
-    APlayerController* const Local = GLevelSeam->LocalPlayerController(GLevel);
-    GLevelSeam->SetActorCollision(GLevel, 0, 0);
-    const FCheckpointKeep Keep = GLevelSeam->KeepForCheckpoint(GLevel, Local);
+    FCheckpointKeep Keep;
+    Keep.Controller = LocalPlayer(GLevel);
+    GLevel->SetActorCollision(0, 0);
+    if (Keep.Controller)
+    {
+        Keep.Player = Keep.Controller->Player;
+        Keep.PlayerInput = Keep.Controller->PlayerInput;
+    }
+    Keep.Model = GLevel->Model;
     GCollisionServices->KTermLevelNovodex(GLevel);
     UObject* Result = nullptr;
     try
@@ -290,37 +343,51 @@ UBOOL UGameEngine::LoadCheckpoint(const TCHAR* Filename)
     if (!Result)
     {
         // The running level goes on: its collision and physics come back.
-        GLevelSeam->SetActorCollision(GLevel, 1, 0);
-        GLevelSeam->LevelStep(GLevel, LPS_InitPhysics);
-        ForEachActor(GLevel, [](AActor* Actor) { GLevelSeam->ActorStep(Actor, APS_InitPhysics); });
+        GLevel->SetActorCollision(1, 0);
+        GLevel->PlayStep(LPS_InitPhysics, this);
+        ForEachActor(GLevel, [](AActor* Actor) { Actor->PlayStep(APS_InitPhysics); });
         GIsCheckpointing = 0;
         StopLogo();
         return 0;
     }
     ResetLoaders(Package, 0, 0);
-    GLevelSeam->RestoreLevelAfterCheckpoint(GLevel, Keep, this);
-    GLevelSeam->SetActorCollision(GLevel, 1, 0);
-    GLevelSeam->RestoreControllerAfterCheckpoint(Keep);
+    // The reload brings back what the package holds; the model, the engine and
+    // the player's viewport and input are the running game's.
+    GLevel->Model = Keep.Model;
+    GLevel->Engine = this;
+    GLevel->SetActorCollision(1, 0);
+    if (Keep.Controller && Keep.Player)
+    {
+        Keep.Controller->PlayerInput = Keep.PlayerInput;
+        Keep.Controller->SetPlayer(Keep.Player);
+    }
     SortActors();
     GMeshServices->RestoreCheckpointAnims(GLevel);
     if (Audio)
-        Audio->RestoreCachedSoundParametersAtCheckpoint(GLevelSeam->LevelInfoActor(GLevel));
+        Audio->RestoreCachedSoundParametersAtCheckpoint(GLevel->GetLevelInfo());
     GIsCheckpointing = 0;
     CollectGarbage(CheckpointKeepFlags);
-    GLevelSeam->SyncTimeAfterCheckpoint(GLevel);
-    GLevelSeam->LevelStep(GLevel, LPS_InitPhysics);
+    if (ALevelInfo* const Info = GLevel->GetLevelInfo())
+        GLevel->TimeSeconds = Info->TimeSeconds;
+    GMeshServices->ResetSkeletalPool();
+    GLevel->PlayStep(LPS_InitPhysics, this);
     ForEachActor(GLevel, [](AActor* Actor) {
-        GLevelSeam->ActorEvent(Actor, ENGINE_PostCheckpointLoad, 0);
-        GLevelSeam->ActorStep(Actor, APS_InitPhysics);
+        Actor->PlayEvent(ENGINE_PostCheckpointLoad, 0);
+        Actor->PlayStep(APS_InitPhysics);
         GCollisionServices->UpdatePhysicsMeshParams(Actor);
     });
-    GLevelSeam->PostLoadAnimSets(GLevel);
+    GLevel->vPostLoadAnimSets();
     if (UserInterface)
         UserInterface->Load(LastURL.Map, OptionsForUI(LastURL));
-    if (APlayerController* const After = GLevelSeam->LocalPlayerController(GLevel))
-        GLevelSeam->AdaptDifficultyLevel(After, NbDeathSinceLastCheckpoint);
+    if (APlayerController* const After = LocalPlayer(GLevel))
+        AdaptDifficulty(After, NbDeathSinceLastCheckpoint);
     StopLogo();
     return 1;
+}
+
+void ListSaveGameEmptySlots(TArray<FString>& Names)
+{
+    Names.AddItem(FString("SaveGame.ResetMoverSavedPositions"));
 }
 
 /*-----------------------------------------------------------------------------

@@ -41,7 +41,7 @@ namespace
         if (!Engine || !Engine->Client || Engine->Client->Viewports.Num() == 0)
             return nullptr;
         UViewport* Viewport = Engine->Client->Viewports(0);
-        if (!Viewport || !Viewport->bTravelItems || !Viewport->Actor || !GLevelSeam->Pawn(Viewport->Actor))
+        if (!Viewport || !Viewport->bTravelItems || !Viewport->Actor || !Viewport->Actor->Pawn)
             return nullptr;
         return Viewport->Actor;
     }
@@ -49,8 +49,7 @@ namespace
     FString CurrentMapName(UEngine* Engine)
     {
         UGameEngine* Game = Cast<UGameEngine>(Engine);
-        FURL* LevelURL = Game && Game->GLevel ? GLevelSeam->LevelURL(Game->GLevel) : nullptr;
-        return LevelURL ? LevelURL->Map : FString();
+        return Game && Game->GLevel ? Game->GLevel->URL.Map : FString();
     }
 }
 
@@ -59,9 +58,7 @@ void FSavePoint::Save(const FString& URL, const FString& Portal, const FString& 
     FTravelInfoMap Travel;
     if (APlayerController* Player = TravellingPlayer(Engine))
     {
-        FString Name;
-        GLevelSeam->PlayerName(Player, Name);
-        Travel.Set(Name, GLevelSeam->ExportTravel(Player));
+        Travel.Set(Player->PlayerName(), Player->TravelText());
     }
     FString Place = URL.Len() ? URL : CurrentMapName(Engine);
     if (Portal.Len())
