@@ -44,6 +44,9 @@ TEST_F(LevelWorld, TheLevelSeamAnswersForALoadedLevel)
     EXPECT_EQ(GLevelSeam->LevelInfo(Level).LevelAction, &Info->LevelAction);
     GLevelSeam->SetIsSaveGame(Level, 1);
     EXPECT_TRUE(Info->bIsSaveGame);
+    // The console's SET guard needs both to refuse actor properties in network play.
+    EXPECT_EQ(GLevelSeam->ActorClass(), AActor::StaticClass());
+    EXPECT_EQ(GLevelSeam->GameInfoClass(), AGameInfo::StaticClass());
 }
 
 // What bringing a level up does to the level and its level info natively.

@@ -1,8 +1,8 @@
 /*=============================================================================
     LevelEngineSeam.cpp: the level's answers to the parts of the game engine
-    that still ask through GLevelSeam (saving, the console commands, the
-    viewports and players): the level's package, clock and actors, the level
-    info's and the player controller's fields, and the members of
+    that still ask through GLevelSeam (saving and the console's SET guard):
+    the level's package and actors, the level info's and the player
+    controller's fields, the classes of actors and games, and the members of
     LevelBringUp.cpp and LevelGameFrame.cpp.
 =============================================================================*/
 #include "EnginePrivate.h"
@@ -55,17 +55,11 @@ namespace
             }
             return Fields;
         }
-        INT NetMode(ULevel* Level) override { return InfoOf(Level) ? InfoOf(Level)->NetMode : NM_Standalone; }
         void SetIsSaveGame(ULevel* Level, UBOOL bIsSaveGame) override
         {
             if (ALevelInfo* const Info = InfoOf(Level))
                 Info->bIsSaveGame = bIsSaveGame;
         }
-        FString Title(ULevel* Level) override { return InfoOf(Level) ? FString(InfoOf(Level)->Title) : FString(); }
-
-        // The clock.
-        UBOOL IsPaused(ULevel* Level) override { return Level && Level->IsPaused(); }
-        FLOAT TimeSeconds(ULevel* Level) override { return Level ? (FLOAT)Level->TimeSeconds : 0.0f; }
 
         // Actors.
         TArray<AActor*>* Actors(ULevel* Level) override { return Level ? &Level->Actors : nullptr; }
@@ -78,31 +72,7 @@ namespace
                 Level->PlayStep(Step, Level->Engine);
         }
 
-        // Players and the camera.
-        FPlayerViewFields ViewFields(APlayerController* Controller) override
-        {
-            FPlayerViewFields View;
-            if (Controller)
-            {
-                View.RendMap = &Controller->RendMap;
-                View.ShowFlags = (DWORD*)&Controller->ShowFlags;
-                View.Misc1 = &Controller->Misc1;
-                View.UseFixedVisibility = &Controller->UseFixedVisibility;
-                View.FixedLocation = &Controller->FixedLocation;
-                View.FixedRotation = &Controller->FixedRotation;
-                View.NextSpeedChange = &Controller->NextSpeedChange;
-            }
-            return View;
-        }
-        ULevel* GetLevel(APlayerController* Controller) override { return Controller ? Controller->XLevel : nullptr; }
-        FVector Location(AActor* Actor) override { return Actor ? Actor->Location : FVector(0, 0, 0); }
-        FRotator Rotation(AActor* Actor) override { return Actor ? Actor->Rotation : FRotator(0, 0, 0); }
-        void PlayerCalcView(APlayerController* Controller, AActor*& ViewActor, FVector& CameraLocation,
-                            FRotator& CameraRotation) override
-        {
-            if (Controller)
-                Controller->PlayerCalcView(ViewActor, CameraLocation, CameraRotation);
-        }
+        // Players.
         UObject* Pawn(APlayerController* Controller) override { return Controller ? Controller->Pawn : nullptr; }
         UBOOL PlayerName(APlayerController* Controller, FString& Name) override
         {
@@ -113,14 +83,9 @@ namespace
         }
         FString ExportTravel(APlayerController* Controller) override { return Controller ? Controller->TravelText() : FString(); }
 
-        // The game.
-        void GameEnding(ULevel* Level) override
-        {
-            if (Level)
-                Level->GameEnding();
-        }
+        // The classes of actors and games.
+        UClass* ActorClass() override { return AActor::StaticClass(); }
         UClass* GameInfoClass() override { return AGameInfo::StaticClass(); }
-        INT IsMultiPlayer(ULevel* Level) override { return Level ? Level->IsMultiPlayer() : -1; }
     };
 
     FLevelEngineSeam LevelEngineSeam;
