@@ -375,3 +375,24 @@ TEST(Viewport, CommandFilesRunLineByLineAndStopNestingThemselves)
         EXPECT_NE(std::string(*Ar).find("FileNotFound"), std::string::npos) << *Ar;
     });
 }
+
+TEST(Viewport, ShowAllAndFixedVisibilityWorkOnThePlayersLevel)
+{
+    RunInFreshProcess([] {
+        FViewportWorld W;
+        FStringOutputDevice Ar;
+        AActor* const Hidden = W.Map.Spawn();
+        Hidden->bHidden = 1;
+        EXPECT_TRUE(W.Viewport->Exec("SHOWALL", Ar));
+        EXPECT_FALSE(Hidden->bHidden);
+
+        // Fixed visibility freezes the camera the player's view logic gives.
+        W.Player1->Location = FVector(1, 2, 3);
+        EXPECT_TRUE(W.Viewport->Exec("FIXEDVISIBILITY", Ar));
+        EXPECT_TRUE(W.Player1->UseFixedVisibility);
+        EXPECT_EQ(W.Player1->FixedLocation, FVector(5, 5, 5));
+        EXPECT_TRUE(W.Viewport->Exec("FIXEDVISIBILITY", Ar));
+        EXPECT_FALSE(W.Player1->UseFixedVisibility);
+        EXPECT_EQ(W.Player1->FixedLocation, FVector(5, 5, 5));
+    });
+}
