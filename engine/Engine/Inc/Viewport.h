@@ -190,6 +190,6 @@ private:
     UBOOL ExecReport(const TCHAR* Cmd);
     UBOOL ExecStandalone(const TCHAR*& Cmd, UBOOL& bHandled);
     void ExecNetSpeed(const TCHAR* Cmd, ULevel* Level);
-    void ToggleFixedVisibility(const FPlayerViewFields& View);
+    void ToggleFixedVisibility();
     FString ExpandShotMask(FString Name, INT Counter);
 };

@@ -68,24 +68,28 @@ IMPLEMENT_CLASS(UExecTestEngine)
 namespace
 {
 
-APlayerController* const Player1 = reinterpret_cast<APlayerController*>(0x3000);
-ULevel* const PlayLevel = reinterpret_cast<ULevel*>(0x5000);
-
 class FExecLevels : public FLevelSeam
 {
 public:
-    INT MultiPlayer = 0, NetModeValue = 0;
     UClass* ActorClass() override { return UGuardActor::StaticClass(); }
     UClass* GameInfoClass() override { return UGuardGame::StaticClass(); }
-    INT IsMultiPlayer(ULevel*) override { return MultiPlayer; }
-    FLevelInfoFields LevelInfo(ULevel*) override
-    {
-        FLevelInfoFields Info;
-        Info.NetMode = NetModeValue;
-        return Info;
-    }
-    void GameEnding(ULevel*) override { LogCall("GameEnding"); }
 };
+
+} // namespace
+
+// A level whose game answers bIsMultiPlayer with MultiPlayer and logs its ending.
+class UExecLevel : public ULevel
+{
+    DECLARE_CLASS(UExecLevel, ULevel, 0, Engine)
+    UExecLevel() {}
+    static inline INT MultiPlayer = 0;
+    INT IsMultiPlayer() override { return MultiPlayer; }
+    void GameEnding() override { LogCall("GameEnding"); }
+};
+IMPLEMENT_CLASS(UExecLevel)
+
+namespace
+{
 
 struct FExecWorld
 {
@@ -174,15 +178,16 @@ TEST(GameExec, SavesCheckpointsTickRatesAndShutDown)
 {
     RunInFreshProcess([] {
         FExecWorld W;
-        W.Engine->GLevel = PlayLevel;
+        FEngineLevel Map{ "ExecMap", UExecLevel::StaticClass() };
+        W.Engine->GLevel = Map.Level;
         for (const char* Cmd : { "SAVEGAME x", "SAVEGAME 3", "SAVEGAME 12" })
             EXPECT_TRUE(W.Engine->Exec(Cmd, W.Ar));
         EXPECT_EQ(GCalls(), (FCalls{ "SaveGame 3", "SaveGame 12" }));
 
-        W.Levels.MultiPlayer = 1;
+        UExecLevel::MultiPlayer = 1;
         W.Engine->Exec("SAVECHECKPOINT", W.Ar);
         EXPECT_EQ(W.Engine->bWantSaveCheckpoint, 0);
-        W.Levels.MultiPlayer = 0;
+        UExecLevel::MultiPlayer = 0;
         W.Engine->Exec("SAVECHECKPOINT", W.Ar);
         EXPECT_EQ(W.Engine->bWantSaveCheckpoint, 3);
         W.Engine->Exec("LOADCHECKPOINT", W.Ar);
@@ -247,8 +252,9 @@ TEST(GameExec, SetIsRefusedForWhatItMustNotChange)
             W.Engine->Exec(C.Cmd, W.Ar);
             EXPECT_EQ(W.Said(), C.Said) << C.Cmd;
         }
-        W.Engine->GLevel = PlayLevel;
-        W.Levels.NetModeValue = 3;
+        FEngineLevel Map{ "ExecMap", UExecLevel::StaticClass() };
+        W.Engine->GLevel = Map.Level;
+        Map.Info()->NetMode = NM_Client;
         EXPECT_TRUE(W.Engine->Exec("SET GuardActor Configured 5", W.Ar));
         EXPECT_EQ(W.Said(), "Sorry, using the console to modify the value of GuardThing.Configured is not allowed during network play!");
     });

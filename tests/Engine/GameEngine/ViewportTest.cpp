@@ -10,34 +10,15 @@
 namespace
 {
 
-APlayerController* const Player1 = reinterpret_cast<APlayerController*>(0x3000);
-ULevel* const Level1 = reinterpret_cast<ULevel*>(0x4000);
-
 // A level of five zones; the camera stands in zone 1. Transition portals:
 // node 10 to zone 2 (distance 0.2), node 11 to zone 2 again (0.4), node 12 to
 // zone 3 (0.6) and node 13 to zone 4, out of reach (1.0).
-class FZoneGraph : public FLevelSeam, public FRenderServices
+class FZoneGraph : public FRenderServices
 {
 public:
     FLOAT Graph = 1000.0f, Sound = 500.0f;
-    INT RendMapValue = 5, Misc1Value = 0, NetModeValue = 0;
-    DWORD ShowFlagsValue = 0;
-    INT ResetFilters = 0;
     FVector UsedCamera = FVector(0, 0, 0);
 
-    ULevel* GetLevel(APlayerController* Controller) override { return Level1; }
-    FPlayerViewFields ViewFields(APlayerController* Controller) override
-    {
-        FPlayerViewFields View;
-        View.RendMap = &RendMapValue;
-        View.ShowFlags = &ShowFlagsValue;
-        View.Misc1 = &Misc1Value;
-        return View;
-    }
-    void PlayerCalcView(APlayerController*, AActor*&, FVector& Location, FRotator&) override { Location = FVector(5, 5, 5); }
-    INT NetMode(ULevel*) override { return NetModeValue; }
-    FString Title(ULevel*) override { return "Dock/../Yard"; }
-    void ResetStaticFilterState(ULevel*) override { ResetFilters++; }
     INT PointZone(ULevel*, const FVector& Location) override { UsedCamera = Location; return 1; }
     void PortalTransitionDists(ULevel*, INT Zone, FLOAT& OutGraph, FLOAT& OutSound) override
     {
@@ -62,24 +43,52 @@ public:
     }
 };
 
+// The viewport's player is a controller in a real level whose camera logic
+// puts the camera at (5, 5, 5).
+// The viewport's level counts the resets of the player's static filter state.
+class UFilterLevel : public ULevel
+{
+    DECLARE_CLASS(UFilterLevel, ULevel, 0, Engine)
+    UFilterLevel() {}
+    static inline INT ResetFilters = 0;
+    void ResetStaticFilterState(AActor* Actor) override
+    {
+        if (Actor && Actor->IsA(APlayerController::StaticClass()))
+            ResetFilters++;
+    }
+};
+IMPLEMENT_CLASS(UFilterLevel)
+
 struct FViewportWorld
 {
     FEngineWorld World;
     FZoneGraph Levels;
+    FEngineLevel Map{ "ViewportMap", UFilterLevel::StaticClass() };
+    ARecordingController* Player1 = nullptr;
     URecordingClient* Client = nullptr;
     URecordingViewport* Viewport = nullptr;
 
     explicit FViewportWorld(const std::string& UserIni = "")
         : World("", UserIni)
     {
-        GLevelSeam = &Levels;
         GRenderServices = &Levels;
+        Map.Level->TimeSeconds = 1.0;
+        Map.Info()->Title = "Dock/../Yard";
+        Player1 = Map.Spawn<ARecordingController>();
+        Player1->RendMap = 5;
+        Player1->ShowFlags = 0;
+        Player1->Misc1 = 0;
+        ARecordingController::OnEvent = [](ARecordingController*, const std::string& Event, void* Parms) {
+            if (Event == "PlayerCalcView")
+                ((FCalcViewParms*)Parms)->CameraLocation = FVector(5, 5, 5);
+        };
         Client = FEngineWorld::New<URecordingClient>();
         Viewport = ConstructObject<URecordingViewport>(URecordingViewport::StaticClass(), Client);
         Viewport->RenDev = FEngineWorld::New<URecordingRenderDevice>();
         Viewport->Actor = Player1;
         GCalls().clear();
     }
+    ~FViewportWorld() { ARecordingController::OnEvent = nullptr; }
 };
 
 std::vector<INT> Zones(const UViewport* V)
@@ -151,9 +160,9 @@ TEST(Viewport, FrameLocksClassifiesUnlocksAndPresents)
         };
         for (const FCase& C : Cases)
         {
-            W.Levels.RendMapValue = C.RendMap;
-            W.Levels.Misc1Value = C.Misc1;
-            W.Levels.ShowFlagsValue = C.ShowFlags;
+            W.Player1->RendMap = C.RendMap;
+            W.Player1->Misc1 = C.Misc1;
+            W.Player1->ShowFlags = C.ShowFlags;
             EXPECT_TRUE(V->Lock());
             EXPECT_EQ((UBOOL)V->BF_IsOrtho, C.Ortho) << C.RendMap;
             EXPECT_EQ((UBOOL)V->BF_IsPerspective, C.Persp) << C.RendMap;
@@ -255,9 +264,9 @@ TEST(Viewport, RendShowAndStandaloneCommands)
         FStringOutputDevice Ar;
 
         EXPECT_FALSE(V->Exec("REND COLNORMALS", Ar));
-        EXPECT_EQ(W.Levels.ShowFlagsValue, 0x10u);
+        EXPECT_EQ((DWORD)W.Player1->ShowFlags, 0x10u);
         EXPECT_TRUE(V->Exec("REND COLNORMALS BONE", Ar));
-        EXPECT_EQ(W.Levels.ShowFlagsValue, 0u);
+        EXPECT_EQ((DWORD)W.Player1->ShowFlags, 0u);
         EXPECT_EQ(V->bShowBones, 1);
         EXPECT_TRUE(V->Exec("REND NORMALS", Ar));
         EXPECT_EQ(V->bShowNormals, 1);
@@ -265,23 +274,23 @@ TEST(Viewport, RendShowAndStandaloneCommands)
         EXPECT_EQ(V->bShowNormals + V->bShowBones, 0);
 
         EXPECT_TRUE(V->Exec("SHOW FOG", Ar));
-        EXPECT_EQ(W.Levels.ShowFlagsValue, 0x80000u);
-        EXPECT_EQ(W.Levels.ResetFilters, 1);
+        EXPECT_EQ((DWORD)W.Player1->ShowFlags, 0x80000u);
+        EXPECT_EQ(UFilterLevel::ResetFilters, 1);
         EXPECT_TRUE(V->Exec("SHOW NOTHING", Ar));
-        EXPECT_EQ(W.Levels.ShowFlagsValue, 0x80000u);
-        EXPECT_EQ(W.Levels.ResetFilters, 2);
+        EXPECT_EQ((DWORD)W.Player1->ShowFlags, 0x80000u);
+        EXPECT_EQ(UFilterLevel::ResetFilters, 2);
 
         EXPECT_TRUE(V->Exec("RMODE 7", Ar));
-        EXPECT_EQ(W.Levels.RendMapValue, 7);
+        EXPECT_EQ(W.Player1->RendMap, 7);
         EXPECT_TRUE(V->Exec("CINEMATICS", Ar));
         EXPECT_EQ(V->bRenderCinematics, 1);
         EXPECT_TRUE(V->Exec("CINEMATICSRATIO 2.35", Ar));
         EXPECT_FLOAT_EQ(V->CinematicsRatio, 2.35f);
 
         // A network game refuses every command that changes the view.
-        W.Levels.NetModeValue = 1;
+        W.Map.Info()->NetMode = NM_DedicatedServer;
         EXPECT_FALSE(V->Exec("RMODE 3", Ar));
-        EXPECT_EQ(W.Levels.RendMapValue, 7);
+        EXPECT_EQ(W.Player1->RendMap, 7);
         EXPECT_FALSE(V->Exec("SHOW FOG", Ar));
 
         EXPECT_TRUE(V->Exec("ISFULLSCREEN", Ar));
@@ -364,5 +373,26 @@ TEST(Viewport, CommandFilesRunLineByLineAndStopNestingThemselves)
         Ar.Empty();
         EXPECT_TRUE(W.Viewport->Exec("EXEC Missing.txt", Ar));
         EXPECT_NE(std::string(*Ar).find("FileNotFound"), std::string::npos) << *Ar;
+    });
+}
+
+TEST(Viewport, ShowAllAndFixedVisibilityWorkOnThePlayersLevel)
+{
+    RunInFreshProcess([] {
+        FViewportWorld W;
+        FStringOutputDevice Ar;
+        AActor* const Hidden = W.Map.Spawn();
+        Hidden->bHidden = 1;
+        EXPECT_TRUE(W.Viewport->Exec("SHOWALL", Ar));
+        EXPECT_FALSE(Hidden->bHidden);
+
+        // Fixed visibility freezes the camera the player's view logic gives.
+        W.Player1->Location = FVector(1, 2, 3);
+        EXPECT_TRUE(W.Viewport->Exec("FIXEDVISIBILITY", Ar));
+        EXPECT_TRUE(W.Player1->UseFixedVisibility);
+        EXPECT_EQ(W.Player1->FixedLocation, FVector(5, 5, 5));
+        EXPECT_TRUE(W.Viewport->Exec("FIXEDVISIBILITY", Ar));
+        EXPECT_FALSE(W.Player1->UseFixedVisibility);
+        EXPECT_EQ(W.Player1->FixedLocation, FVector(5, 5, 5));
     });
 }

@@ -1,5 +1,4 @@
-// The level's answers to the parts of the game engine that still ask through
-// the seam, what bringing a level up does natively to the level and its
+// The level's answer to the game engine's SET guard, what bringing a level up does natively to the level and its
 // actors, and a level that listens without a network layer pacing the frames
 // at its driver's server rate.
 #include "LevelTestSupport.h"
@@ -33,12 +32,12 @@ namespace
     };
 }
 
-TEST_F(LevelWorld, TheLevelSeamAnswersForALoadedLevel)
+TEST_F(LevelWorld, TheLevelSeamNamesTheActorAndGameClasses)
 {
     FSeamScope Scope;
-    EXPECT_EQ(GLevelSeam->LevelInfo(Level).NextURL, &Info->NextURL);
-    EXPECT_EQ(GLevelSeam->LevelInfo(Level).HubStackLevel, &Info->HubStackLevel);
-    EXPECT_EQ(GLevelSeam->LevelInfo(Level).LevelAction, &Info->LevelAction);
+    // The console's SET guard needs both to refuse actor properties in network play.
+    EXPECT_EQ(GLevelSeam->ActorClass(), AActor::StaticClass());
+    EXPECT_EQ(GLevelSeam->GameInfoClass(), AGameInfo::StaticClass());
 }
 
 // What bringing a level up does to the level and its level info natively.

@@ -22,6 +22,11 @@ static UBOOL BeginsWithHttp(const TCHAR* Str)
     return appStrnicmp(Str, "http://", 7) == 0;
 }
 
+static UBOOL IsNetClient(ULevel* Level)
+{
+    return Level->GetLevelInfo() && Level->GetLevelInfo()->NetMode == NM_Client;
+}
+
 UBOOL UGameEngine::Exec(const TCHAR* Cmd, FOutputDevice& Ar)
 {
     const TCHAR* Str = Cmd;
@@ -32,9 +37,10 @@ UBOOL UGameEngine::Exec(const TCHAR* Cmd, FOutputDevice& Ar)
     Result = ExecSession(Str, Cmd, Ar, bHandled);
     if (bHandled)
         return Result;
-    if (GLevel && GLevelSeam->LevelExec(GLevel, Cmd, Ar))
+    if (GLevel && GLevel->Exec(Cmd, Ar))
         return 1;
-    if (GLevel && GLevelSeam->GameScriptExec(GLevel, Cmd, Ar))
+    AGameInfo* const Game = GLevel && GLevel->GetLevelInfo() ? GLevel->GetLevelInfo()->Game : nullptr;
+    if (Game && Game->ScriptConsoleExec(Cmd, Ar, nullptr))
         return 1;
     if (GuardSet(Cmd, Ar))
         return 1;
@@ -61,8 +67,11 @@ UBOOL UGameEngine::ExecTravel(const TCHAR*& Str, FOutputDevice& Ar, UBOOL& bHand
         ExecStart(Str, Ar);
     else if (ParseCommand(&Str, "SERVERTRAVEL") && bDedicated)
     {
-        if (GLevel)
-            GLevelSeam->ServerTravel(GLevel, Str);
+        if (ALevelInfo* const Info = GLevel ? GLevel->GetLevelInfo() : nullptr)
+        {
+            struct { FString URL; UBOOL bItems; } Parms = { Str, 0 };
+            Info->SendEvent(ENGINE_ServerTravel, &Parms, 0);
+        }
     }
     else
         bHandled = 0;
@@ -78,8 +87,11 @@ UBOOL UGameEngine::ExecSession(const TCHAR*& Str, const TCHAR* Cmd, FOutputDevic
         return 1;                       // its figures go to a debug line that is silent here
     if (bDedicated && ParseCommand(&Str, "SAY"))
     {
-        if (GLevel)
-            GLevelSeam->Broadcast(GLevel, Str);
+        if (AGameInfo* const Game = GLevel && GLevel->GetLevelInfo() ? GLevel->GetLevelInfo()->Game : nullptr)
+        {
+            struct { AActor* Sender; FString Msg; FName Type; } Parms = { nullptr, Str, NAME_None };
+            Game->SendEvent(ENGINE_Broadcast, &Parms, 0);
+        }
         return 1;
     }
     if (ParseCommand(&Str, "DISCONNECT"))
@@ -116,12 +128,12 @@ UBOOL UGameEngine::ExecSession(const TCHAR*& Str, const TCHAR* Cmd, FOutputDevic
     }
     else if (ParseCommand(&Str, "SAVECHECKPOINT"))
     {
-        if (GLevel && GLevelSeam->IsMultiPlayer(GLevel) == 0)
+        if (GLevel && GLevel->IsMultiPlayer() == 0)
             bWantSaveCheckpoint = 3;
     }
     else if (ParseCommand(&Str, "LOADCHECKPOINT"))
     {
-        if (GLevel && GLevelSeam->IsMultiPlayer(GLevel) == 0)
+        if (GLevel && GLevel->IsMultiPlayer() == 0)
             bWantLoadCheckpoint = 1;
     }
     else if (ParseCommand(&Str, "INFORM_OF_PLAYERSDEATH"))
@@ -235,8 +247,8 @@ void UGameEngine::ExecReconnect(FOutputDevice& Ar)
 void UGameEngine::ExecQuit(FOutputDevice& Ar)
 {
     CloseNetLinks();
-    if (GLevel && GLevelSeam->LevelInfo(GLevel).NetMode != NM_Client)
-        GLevelSeam->GameEnding(GLevel);
+    if (GLevel && !IsNetClient(GLevel))
+        GLevel->GameEnding();
     Ar.Log("Closing by request");
     appRequestExit(0);
 }
@@ -358,7 +370,7 @@ UBOOL UGameEngine::GuardSet(const TCHAR* Cmd, FOutputDevice& Ar)
     const TCHAR* const Owner = Property->GetOuter()->GetName();
     if (bActor)
     {
-        if (!GLevel || GLevelSeam->LevelInfo(GLevel).NetMode != NM_Client)
+        if (!GLevel || !IsNetClient(GLevel))
             return 0;
         Ar.Logf("Sorry, using the console to modify the value of %s.%s is not allowed during network play!", Owner,
                 Property->GetName());

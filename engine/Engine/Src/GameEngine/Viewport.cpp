@@ -155,10 +155,9 @@ UBOOL UViewport::IsWire()
 {
     if (!Actor)
         return 0;
-    const INT* const Mode = GLevelSeam->ViewFields(Actor).RendMap;
-    const INT RendMap = Mode ? *Mode : 0;
+    const INT RendMap = Actor->RendMap;
     const UBOOL bWireMode = RendMap == 1 || RendMap == 13 || RendMap == 14 || RendMap == 15;
-    if (!bWireMode && GRenderServices->BspHasNodes(GLevelSeam->GetLevel(Actor)))
+    if (!bWireMode && GRenderServices->BspHasNodes(Actor->XLevel))
         return 0;
     static const INT Solid[] = { 16, 18, 19, 20, 21, 26, 30, 31 };
     for (INT Value : Solid)
@@ -182,10 +181,9 @@ static UBOOL IsOneOf(INT Value, std::initializer_list<INT> Values)
 // Every test on the controller's view fields is false without a controller.
 void UViewport::ClassifyView(APlayerController* Controller)
 {
-    const FPlayerViewFields View = Controller ? GLevelSeam->ViewFields(Controller) : FPlayerViewFields();
-    const INT RendMap = View.RendMap ? *View.RendMap : -1;
-    const DWORD ShowFlags = View.ShowFlags ? *View.ShowFlags : 0;
-    const UBOOL bMisc1 = View.Misc1 && *View.Misc1 != 0;
+    const INT RendMap = Controller ? Controller->RendMap : -1;
+    const DWORD ShowFlags = Controller ? (DWORD)Controller->ShowFlags : 0;
+    const UBOOL bMisc1 = Controller && Controller->Misc1 != 0;
 
     BF_IsOrtho = Ortho3D || IsOneOf(RendMap, { 13, 14, 15 });
     BF_IsPerspective = IsOneOf(RendMap, { 1, 2, 3, 4, 5, 6, 7, 30, 35, 36 }) || (RendMap == 16 && bMisc1);
@@ -205,8 +203,7 @@ UBOOL UViewport::Lock(BYTE* HitData, INT* HitSize)
     HitTesting = HitData != nullptr;
     FrameCount++;
     RI = RenDev ? RenDev->Lock(this, HitData, HitSize) : nullptr;
-    const INT* const Mode = Actor ? GLevelSeam->ViewFields(Actor).RendMap : nullptr;
-    NextStencilMask = Mode && *Mode == 8 ? 16 : 1;
+    NextStencilMask = Actor && Actor->RendMap == 8 ? 16 : 1;
     UpdateNearZones();
     return RI != nullptr;
 }

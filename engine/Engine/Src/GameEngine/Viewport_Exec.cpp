@@ -20,7 +20,7 @@ UBOOL UViewport::Exec(const TCHAR* Cmd, FOutputDevice& Ar)
         return 1;
 
     const TCHAR* Str = Cmd;
-    ULevel* const Level = Actor ? GLevelSeam->GetLevel(Actor) : nullptr;
+    ULevel* const Level = Actor ? Actor->XLevel : nullptr;
     if (ParseCommand(&Str, "ISFULLSCREEN"))
     {
         Ar.Log(IsFullscreen() ? "true" : "false");
@@ -49,7 +49,9 @@ UBOOL UViewport::Exec(const TCHAR* Cmd, FOutputDevice& Ar)
     if (ParseCommand(&Str, "SHOWALL"))
     {
         if (Level)
-            GLevelSeam->ShowAllActors(Level);
+            for (INT i = 0; i < Level->Actors.Num(); i++)
+                if (AActor* const Each = Level->Actors(i))
+                    Each->SetbHidden(0);
         return 1;
     }
     if (ParseCommand(&Str, "REPORT"))
@@ -76,7 +78,7 @@ UBOOL UViewport::Exec(const TCHAR* Cmd, FOutputDevice& Ar)
     if (ParseCommand(&Str, "RECORDMOVIE"))
         return ExecRecordMovie(Str, Ar);
 
-    if (Console && Console->ScriptConsoleExec(Cmd, Ar, Actor ? GLevelSeam->Pawn(Actor) : nullptr))
+    if (Console && Console->ScriptConsoleExec(Cmd, Ar, Actor ? (UObject*)Actor->Pawn : nullptr))
         return 1;
     return Super::Exec(Cmd, Ar);
 }
@@ -97,26 +99,25 @@ UBOOL UViewport::ExecStandalone(const TCHAR*& Str, UBOOL& bHandled)
     if (Which < 0)
         return 0;
     bHandled = 1;
-    ULevel* const Level = Actor ? GLevelSeam->GetLevel(Actor) : nullptr;
-    if (Level && GLevelSeam->NetMode(Level) != 0)
+    ULevel* const Level = Actor ? Actor->XLevel : nullptr;
+    if (Level && Level->GetLevelInfo() && Level->GetLevelInfo()->NetMode != NM_Standalone)
         return 0;
 
-    const FPlayerViewFields View = Actor ? GLevelSeam->ViewFields(Actor) : FPlayerViewFields();
     switch (Which)
     {
     case 0:
-        if (View.ShowFlags)
-            *View.ShowFlags |= 0x8;
+        if (Actor)
+            Actor->ShowFlags |= 0x8;
         return 1;
     case 1:
-        if (View.ShowFlags)
-            *View.ShowFlags &= ~0x8u;
+        if (Actor)
+            Actor->ShowFlags &= ~0x8;
         return 1;
     case 2:
     {
         const INT Mode = appAtoi(Str);
-        if (Mode > 0 && View.RendMap)
-            *View.RendMap = Mode;
+        if (Mode > 0 && Actor)
+            Actor->RendMap = Mode;
         return 1;
     }
     case 3:
@@ -130,29 +131,28 @@ UBOOL UViewport::ExecStandalone(const TCHAR*& Str, UBOOL& bHandled)
         CinematicsRatio = appAtof(Str);
         return 1;
     default:
-        ToggleFixedVisibility(View);
+        ToggleFixedVisibility();
         return 1;
     }
 }
 
-void UViewport::ToggleFixedVisibility(const FPlayerViewFields& View)
+void UViewport::ToggleFixedVisibility()
 {
-    if (!View.UseFixedVisibility)
+    if (!Actor)
         return;
-    *View.UseFixedVisibility = !*View.UseFixedVisibility;
-    if (!*View.UseFixedVisibility || !View.FixedLocation || !View.FixedRotation)
+    Actor->UseFixedVisibility = !Actor->UseFixedVisibility;
+    if (!Actor->UseFixedVisibility)
         return;
-    *View.FixedLocation = GLevelSeam->Location((AActor*)Actor);
-    *View.FixedRotation = GLevelSeam->Rotation((AActor*)Actor);
-    AActor* ViewActor = (AActor*)Actor;
-    GLevelSeam->PlayerCalcView(Actor, ViewActor, *View.FixedLocation, *View.FixedRotation);
+    Actor->FixedLocation = Actor->Location;
+    Actor->FixedRotation = Actor->Rotation;
+    AActor* ViewActor = Actor;
+    Actor->PlayerCalcView(ViewActor, Actor->FixedLocation, Actor->FixedRotation);
 }
 
 UBOOL UViewport::ExecRend(const TCHAR* Str)
 {
     DWORD Scratch = 0;
-    DWORD& ShowFlags = *(Actor && GLevelSeam->ViewFields(Actor).ShowFlags ? GLevelSeam->ViewFields(Actor).ShowFlags
-                                                                          : &Scratch);
+    DWORD& ShowFlags = Actor ? *(DWORD*)&Actor->ShowFlags : Scratch;
     if (ParseCommand(&Str, "BLEND") || ParseCommand(&Str, "NORMALS"))
     {
         bShowNormals = !bShowNormals;
@@ -188,7 +188,7 @@ UBOOL UViewport::ExecShow(const TCHAR* Str)
         { "BSP", 0x2000000 }, { "RADII", 0x2 }, { "FLUID", 0x10000000 }, { "PROJECTORS", 0x20000000 },
         { "FALLBACKMATERIALS", 0x40000000 }, { "COLLISION", 0x80000000 }, { "VOLUMES", 0x800000 },
     };
-    DWORD* const ShowFlags = Actor ? GLevelSeam->ViewFields(Actor).ShowFlags : nullptr;
+    DWORD* const ShowFlags = Actor ? (DWORD*)&Actor->ShowFlags : nullptr;
     for (const FShowFlag& Flag : Flags)
     {
         if (!ParseCommand(&Str, Flag.Name))
@@ -197,8 +197,9 @@ UBOOL UViewport::ExecShow(const TCHAR* Str)
             *ShowFlags ^= Flag.Bit;
         break;
     }
-    if (ULevel* const Level = Actor ? GLevelSeam->GetLevel(Actor) : nullptr)
-        GLevelSeam->ResetStaticFilterState(Level);
+    if (ULevel* const Level = Actor ? Actor->XLevel : nullptr)
+        for (INT i = 0; i < Level->Actors.Num(); i++)
+            Level->ResetStaticFilterState(Level->Actors(i));
     return 1;
 }
 
@@ -211,12 +212,11 @@ void UViewport::ExecNetSpeed(const TCHAR* Str, ULevel* Level)
     const INT Rate = appAtoi(Str);
     if (Rate < 1800 || !Level)
         return;
-    const FPlayerViewFields View = GLevelSeam->ViewFields(Actor);
-    const FLOAT Now = GLevelSeam->TimeSeconds(Level);
-    if (View.NextSpeedChange && !(Now > *View.NextSpeedChange))
+    const FLOAT Now = (FLOAT)Level->TimeSeconds;
+    if (Actor && !(Now > Actor->NextSpeedChange))
         return;
-    if (GLevelSeam->NetMode(Level) != 0 && View.NextSpeedChange)
-        *View.NextSpeedChange = Now + 15.0f;
+    if (Actor && Level->GetLevelInfo() && Level->GetLevelInfo()->NetMode != NM_Standalone)
+        Actor->NextSpeedChange = Now + 15.0f;
 
     UPlayer* const Defaults = (UPlayer*)UPlayer::StaticClass()->GetDefaultObject();
     FServerLink Link;
@@ -241,19 +241,19 @@ void UViewport::ExecNetSpeed(const TCHAR* Str, ULevel* Level)
 // The report goes to the clipboard only; the URL's passwords are masked.
 UBOOL UViewport::ExecReport(const TCHAR* Str)
 {
-    ULevel* const Level = Actor ? GLevelSeam->GetLevel(Actor) : nullptr;
+    ULevel* const Level = Actor ? Actor->XLevel : nullptr;
     FStringOutputDevice Text;
     Text.Log("Report:\r\n");
     Text.Logf("   Version: %s\r\n", GBuildLabel);
-    FURL* const URL = Level ? GLevelSeam->LevelURL(Level) : nullptr;
+    FURL* const URL = Level ? &Level->URL : nullptr;
     Text.Logf("   URL: %s\r\n", URL ? *URL->String(0, 1) : "");
-    const FVector Location = Actor ? GLevelSeam->Location((AActor*)Actor) : FVector(0, 0, 0);
+    const FVector Location = Actor ? Actor->Location : FVector(0, 0, 0);
     Text.Logf("   Location: %i %i %i\r\n", (INT)Location.X, (INT)Location.Y, (INT)Location.Z);
     if (*Str)
         Text.Logf("   Comment: %s\r\n", Str);
-    FString GameClass;
-    if (Level && GLevelSeam->GameClassName(Level, GameClass))
-        Text.Logf("   Game class: %s\r\n", *GameClass);
+    AGameInfo* const Game = Level && Level->GetLevelInfo() ? Level->GetLevelInfo()->Game : nullptr;
+    if (Game)
+        Text.Logf("   Game class: %s\r\n", Game->GetClass()->GetName());
     else
         Text.Log("   Network client\r\n");
     appClipboardCopy(*Text);
@@ -284,17 +284,17 @@ static FString SafeShotName(const FString& Name)
 
 FString UViewport::ExpandShotMask(FString Name, INT Counter)
 {
-    ULevel* const Level = Actor ? GLevelSeam->GetLevel(Actor) : nullptr;
+    ULevel* const Level = Actor ? Actor->XLevel : nullptr;
     INT Year, Month, DayOfWeek, Day, Hour, Min, Sec, MSec;
     appSystemTime(Year, Month, DayOfWeek, Day, Hour, Min, Sec, MSec);
     const INT DayMSec = (Hour * 3600 + Min * 60 + Sec) * 1000 + MSec;
-    Name = Name.Replace("%m", *GLevelSeam->Title(Level));
+    ALevelInfo* const Info = Level ? Level->GetLevelInfo() : nullptr;
+    Name = Name.Replace("%m", Info ? *FString(Info->Title) : "");
     Name = Name.Replace("%td", *FString::Printf("%i-%i-%i-%i", Year, Month, Day, DayMSec));
     Name = Name.Replace("%d", *FString::Printf("%i-%i-%i", Month, Day, Year));
     Name = Name.Replace("%t", *FString::Printf("%i", DayMSec));
-    FString PlayerName;
-    if (Actor && GLevelSeam->PlayerName(Actor, PlayerName))
-        Name = Name.Replace("%p", *PlayerName);
+    if (Actor && Actor->PlayerReplicationInfo)
+        Name = Name.Replace("%p", *Actor->PlayerName());
     Name = Name.Replace("%c", *FString::Printf("%05i", Counter));
     return SafeShotName(Name);
 }
@@ -341,7 +341,7 @@ UBOOL UViewport::ExecFile(const TCHAR* Str, FOutputDevice& Ar)
         Ar.Logf(NAME_ExecWarning, "Command files nest too deeply: %s", Filename);
         return 1;
     }
-    ULevel* const Level = Actor ? GLevelSeam->GetLevel(Actor) : nullptr;
+    ULevel* const Level = Actor ? Actor->XLevel : nullptr;
     UTextBuffer* const Buffer = (UTextBuffer*)UFactory::StaticImportObject(
         Level, UTextBuffer::StaticClass(), GetTransientPackage(), NAME_None, 0, Filename, nullptr, nullptr, nullptr, GWarn);
     if (!Buffer)

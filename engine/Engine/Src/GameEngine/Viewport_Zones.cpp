@@ -35,16 +35,16 @@ struct FMinTransitionRun
 
 void UViewport::UpdateNearZones()
 {
-    ULevel* const Level = Actor ? GLevelSeam->GetLevel(Actor) : nullptr;
+    ULevel* const Level = Actor ? Actor->XLevel : nullptr;
     if (!Level)
         return;
     NearZoneIndexes.Empty(Max(4, NearZoneIndexes.ArrayMax));
     NearZoneWeight.Empty(Max(4, NearZoneWeight.ArrayMax));
 
     AActor* ViewActor = (AActor*)Actor;
-    FVector Camera = GLevelSeam->Location(ViewActor);
-    FRotator CameraRotation = GLevelSeam->Rotation(ViewActor);
-    GLevelSeam->PlayerCalcView(Actor, ViewActor, Camera, CameraRotation);
+    FVector Camera = ViewActor->Location;
+    FRotator CameraRotation = ViewActor->Rotation;
+    Actor->PlayerCalcView(ViewActor, Camera, CameraRotation);
 
     const INT CameraZone = GRenderServices->PointZone(Level, Camera);
     NearZoneIndexes.AddItem(CameraZone);
