@@ -3,6 +3,7 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "GCNDrv.h"
 #include "ScreenFixture.h"
 #include "TplBuilder.h"
 #include "trcConsole.h"
@@ -170,6 +171,27 @@ TEST_F(ConsoleScreens, TheHomeMenuClosesOnHome)
     trcSetHBM();
     trcHomeButtonMenu();
     EXPECT_EQ(HBMTestTake().Pads, 4);
+}
+
+// A read asks for the menu when any of its samples released HOME, not only
+// the newest; a held HOME does not ask, and the menu opens once per request.
+TEST_F(ConsoleScreens, EachReleasedHomeSampleAsksForTheMenuOnce)
+{
+    KPADStatus Held{};
+    Held.hold = Held.trig = KPAD_BUTTON_HOME;
+    auto ReadAndOpen = [](const std::vector<KPADStatus>& Samples) {
+        for (const KPADStatus& S : Samples)
+            KPADTestQueue(0, S);
+        FRevolutionPADStatus Pad = {};
+        FRevolutionKPADStatus KPad = {};
+        ReadRevoPADStatus(0, 0, &Pad, &KPad);
+        HBMTestScript({ { 0, HBM_SELECT_HOMEBUTTON, 0 } });
+        trcHomeButtonMenu();
+        return !HBMTestTake().Calls.empty();
+    };
+    EXPECT_TRUE(ReadAndOpen({ Held, Released(KPAD_BUTTON_HOME), Released(KPAD_BUTTON_HOME), Held }));
+    EXPECT_FALSE(ReadAndOpen({}));                          // asked for once
+    EXPECT_FALSE(ReadAndOpen({ Held, Held }));
 }
 
 TEST_F(ConsoleScreens, TheMenuLayoutFollowsTheVideoStandard)

@@ -3,6 +3,7 @@
 // and the console commands.
 #include "GCNInputWorld.h"
 #include "ScriptAssembler.h"
+#include "vi/vi_test.h"
 
 namespace
 {
@@ -257,8 +258,6 @@ TEST(GCNInput, ALostRemoteStaysWithItsPlayerAndTheHomeMenusReassignmentForgetsAl
 {
     RunInFreshProcess([] {
         FGCNInputWorld W(2);
-        static INT Checks = 0;
-        GRemoteScreenHooks.CheckPadsConnection = [](long) { Checks++; };
         FGCNInputWorld::Connect(0, 1);
         FGCNInputWorld::Connect(1, 2);
         W.Client->AttribPadToViewport();
@@ -266,9 +265,17 @@ TEST(GCNInput, ALostRemoteStaysWithItsPlayerAndTheHomeMenusReassignmentForgetsAl
         g_lWantedNumberOfActiveViewports = 2;
         EXPECT_EQ(W.Client->InputManager->GetNumberOfConnectedPads(1), 2);
         EXPECT_TRUE(W.Viewport(1)->bPadConnectionLost);
+        // With one player the lost remote's own check runs: it probes the
+        // remote on every retrace until it answers again by the 60th.
         g_lWantedNumberOfActiveViewports = 1;
+        VITestSetRetracePeriod(0);
+        VITestSetDimmingCount(1200);
+        WPADTestScriptProbes(1, { { WPAD_ERR_NO_CONTROLLER, WPAD_DEV_NONE }, { WPAD_ERR_NONE, WPAD_DEV_FREESTYLE } });
+        WPADTestTakeProbeCount(1);
         W.Client->InputManager->GetNumberOfConnectedPads(1);
-        EXPECT_EQ(Checks, 1);
+        EXPECT_EQ(WPADTestTakeProbeCount(1), 1 + 60);
+        WPADTestScriptProbes(1, {});
+        VITestSetDimmingCount(0);
         WPADTestSetBusy(0, true);
         W.Client->InputManager->GetNumberOfConnectedPads(1);
         EXPECT_TRUE(W.Client->InputManager->PadStates[0].IsBusy);

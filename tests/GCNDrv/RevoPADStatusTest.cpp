@@ -1,6 +1,6 @@
 // Reading one remote channel into the two summaries: the newest sample's
-// fields, the nunchuk fields only with a nunchuk, HOME releases, and a read
-// without new samples.
+// fields, the nunchuk fields only with a nunchuk, and a read without new
+// samples. HOME releases are in ConsoleScreensTest, beside the menu they open.
 
 #include "GCNDrv.h"
 #include "kpad/kpad_test.h"
@@ -10,8 +10,6 @@
 
 namespace
 {
-int GHomeRequests = 0;
-
 KPADStatus Sample(uint32_t Hold, float PosX, float PosY)
 {
     KPADStatus S = {};
@@ -39,11 +37,8 @@ struct RevoPADStatus : ::testing::Test
         StopAllAccFilters();
         KPADTestReset();
         WPADTestReset();
-        GHomeRequests = 0;
-        GRemoteScreenHooks.SetHBM = [] { GHomeRequests++; };
         accFiltered = accFilteredFS = FVector(0.f, 0.f, 0.f);
     }
-    void TearDown() override { GRemoteScreenHooks = FRemoteScreenHooks(); }
 
     void Read(long Channel, DWORD PadType)
     {
@@ -93,18 +88,6 @@ TEST_F(RevoPADStatus, WithoutNunchukItsFieldsStayZeroButItsChainStillRuns)
     EXPECT_EQ(KPad.fsStickX, 0);
     EXPECT_EQ(KPad.fsStickY, 0);
     EXPECT_EQ(KPad.fsAcc, FVector(0.f, 7.f, 0.f));
-}
-
-TEST_F(RevoPADStatus, EachReleasedHomeSampleAsksForTheMenuOnce)
-{
-    KPADStatus Pressed = Sample(KPAD_BUTTON_HOME, 0.f, 0.f);
-    KPADStatus Released = Sample(0, 0.f, 0.f);
-    Released.release = KPAD_BUTTON_HOME;
-    KPADTestQueue(0, Pressed);
-    KPADTestQueue(0, Released);
-    KPADTestQueue(0, Released);
-    Read(0, 0);
-    EXPECT_EQ(GHomeRequests, 2);
 }
 
 TEST_F(RevoPADStatus, AReadWithoutSamplesSummarisesThePreviousNewestAndFeedsNothing)

@@ -63,13 +63,6 @@ static void MarkMainStackEnd()
     GCNDbgMarkStackEnd((uint32_t*)End);
 }
 
-// A released HOME button asks for the menu; a lost remote waits on its screen.
-static void ConnectRemotesToScreens()
-{
-    GRemoteScreenHooks.SetHBM = &trcSetHBM;
-    GRemoteScreenHooks.CheckPadsConnection = [](long Channel) { trcCheckPadsConnection((INT)Channel); };
-}
-
 void InitializeGCN()
 {
     OSInit();
@@ -83,7 +76,6 @@ void InitializeGCN()
     SCInit();
     // The paired-single quantisation registers have no counterpart on this host.
     InitWPADLibrary();
-    ConnectRemotesToScreens();
     MarkMainStackEnd();
     trcInitializeHomeButtonMenu();
     GCNRenderPreInitFB();
@@ -213,7 +205,6 @@ static void FillEngineHooks()
     GEngineHooks.StopLogoProcess = &GCN_StopLogoProcess;
     GCNDrvFillEngineHooks();
     appAddEmptySlotLister(&trcListEmptySlots);
-    appAddEmptySlotLister(&RemoteListEmptySlots);
     appAddEmptySlotLister(&GCNLoadingListEmptySlots);
     appAddEmptySlotLister(&GCNListEmptyStartupSteps);
 }

@@ -70,24 +70,11 @@ extern FVector accFilteredFS;
 // Runs both filter chains over the raw samples of the channel's last read.
 void ProcessKPAD(long Channel);
 
-// The console screens that the remote reading calls on: the HOME menu asked
-// for by a released HOME button, and the full-screen wait for a lost remote
-// (it returns when the remote is back). Filled by the screens' code; a null
-// entry does nothing.
-struct FRemoteScreenHooks
-{
-    void (*SetHBM)() = nullptr;
-    void (*CheckPadsConnection)(long Channel) = nullptr;
-};
-extern FRemoteScreenHooks GRemoteScreenHooks;
-// Names the entries still null (a lister of EmptySlots.h).
-void RemoteListEmptySlots(TArray<FString>& Names);
-
 enum { KPAD_BUTTON_HOME = 0x8000, PAD_TYPE_NUNCHUK = 1 };
 
 // Reads the channel: every new sample has its pointer steadied, is watched
-// for a released HOME button and fills the slice buffers (the nunchuk's with
-// zeros unless PadType is 1); the raw samples pass the filter chains; the
+// for a released HOME button (which asks for the HOME menu) and fills the
+// slice buffers (the nunchuk's with zeros unless PadType is 1); the raw samples pass the filter chains; the
 // newest sample is summarised in the two records, which the caller zeroes.
 // Without new samples the previous newest sample is summarised again.
 void ReadRevoPADStatus(long Channel, DWORD PadType, FRevolutionPADStatus* Pad, FRevolutionKPADStatus* KPad);

@@ -5,6 +5,7 @@
 
 #include "GCNDrv.h"
 #include "GCNViewport.h"
+#include "trcConsole.h"
 
 IMPLEMENT_CLASS(UGCNInputManager)
 
@@ -110,10 +111,7 @@ void UGCNInputManager::RefreshChannel(INT Channel)
     if (!Viewport)
         return;
     if (g_lWantedNumberOfActiveViewports == 1)
-    {
-        if (GRemoteScreenHooks.CheckPadsConnection)
-            GRemoteScreenHooks.CheckPadsConnection(Channel);
-    }
+        trcCheckPadsConnection(Channel);
     else
         Viewport->bPadConnectionLost = 1;
 }

@@ -3,6 +3,7 @@
 =============================================================================*/
 
 #include "GCNDrv.h"
+#include "trcConsole.h"
 
 KPADStatus kpads[KPAD_CHANNELS][KPAD_READ_MAX];
 INT        kpad_reads[KPAD_CHANNELS];
@@ -38,16 +39,6 @@ void ProcessKPAD(long Channel)
     Reading one channel.
 -----------------------------------------------------------------------------*/
 
-FRemoteScreenHooks GRemoteScreenHooks;
-
-void RemoteListEmptySlots(TArray<FString>& Names)
-{
-    if (!GRemoteScreenHooks.SetHBM)
-        Names.AddItem(FString("RemoteScreenHooks.SetHBM"));
-    if (!GRemoteScreenHooks.CheckPadsConnection)
-        Names.AddItem(FString("RemoteScreenHooks.CheckPadsConnection"));
-}
-
 static FVector ToVector(const Vec& V)
 {
     return FVector(V.x, V.y, V.z);
@@ -64,8 +55,8 @@ static void FeedSamples(long Channel, DWORD PadType, INT Count)
     for (INT i = Count - 1; i >= 0; i--)
     {
         KPADStatus& Sample = kpads[Channel][i];
-        if ((Sample.release & KPAD_BUTTON_HOME) && GRemoteScreenHooks.SetHBM)
-            GRemoteScreenHooks.SetHBM();
+        if (Sample.release & KPAD_BUTTON_HOME)
+            trcSetHBM();
         Sample.pos.x = FilterResponsiveAndSteady(Channel, DPD_X, Sample.pos.x);
         Sample.pos.y = FilterResponsiveAndSteady(Channel, DPD_Y, Sample.pos.y);
         AAcc_Bufferize((int)Channel, ToVector(Sample.acc));
