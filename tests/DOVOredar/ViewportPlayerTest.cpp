@@ -22,8 +22,7 @@ void GCN_StopLogoProcess();
 namespace
 {
     // Starts the program as its main does, up to the engine on the start map
-    // of a server run: the console, the Core on the disc, the native classes
-    // and the engine of the ini.
+    // of a server run.
     UGameEngine* StartProgram(const fs::path& Disc)
     {
         setenv("ASHGROVE_DISC", Disc.c_str(), 1);
@@ -34,19 +33,7 @@ namespace
         BuildCommandLine(4, Args);
         // The console's memory as at power-on: the test program's own start took the first arenas.
         OSArenaPushForTest();
-        InitializeGCN();
-        GIsClient = 1;
-        ParseStartupFlags();
-        appInit(GPackage, CmdLineBuf, &GCNMalloc(), GCNLogDevice(), &Error, &Warn, ChooseFileManager(),
-                FConfigCacheIni::Factory, 1);
-        EngineFillCoreHooks();
-        EngineInstallLevelSeam();
-        RegisterNativeClasses();
-        GIsServer = 1;
-        GIsScriptable = 1;
-        GIsClient = 0;
-        GLazyLoad = 1;
-        UEngine* const Engine = InitEngine();
+        UEngine* const Engine = ::StartProgram();
         GCN_StopLogoProcess();
         return Cast<UGameEngine>(Engine);
     }

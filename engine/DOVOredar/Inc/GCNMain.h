@@ -102,6 +102,9 @@ void RegisterNativeClasses();
 
 void      InitializeGCN();
 UEngine*  InitEngine();
+// The program's start-up from the console to the engine on its start map
+// (the empty places logged): the main loop's engine, or null.
+UEngine*  StartProgram();
 void      MainLoop(UEngine* Engine);
 int       AshgroveMain(int argc, const char* const* argv);
 

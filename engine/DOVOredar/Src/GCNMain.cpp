@@ -228,8 +228,7 @@ static UBOOL IsServerCommandLine(const TCHAR* CmdLine)
     return ParseParam(CmdLine, "SERVER") || (ParseToken(CmdLine, First, 0) && appStricmp(*First, "SERVER") == 0);
 }
 
-// From the console start-up to the end of the main loop.
-static void GuardedMain()
+UEngine* StartProgram()
 {
     InitializeGCN();
     SetConsoleLanguage();
@@ -270,6 +269,13 @@ static void GuardedMain()
 
     UEngine* const Engine = InitEngine();
     ReportEmptySlots();
+    return Engine;
+}
+
+// From the console start-up to the end of the main loop.
+static void GuardedMain()
+{
+    UEngine* const Engine = StartProgram();
     if (GLinearSave)
         GIsRequestingExit = 1;
     GCN_StopLogoProcess();

@@ -15,8 +15,8 @@
     console packages fill (EngineSeams.h; defined in EngineHooks.cpp), so
     that the program's start-up names those still empty.
 
-    EngineInstallLevelSeam makes the level answer the game engine's
-    questions about loaded levels (GLevelSeam, EngineSeams.h); the program
+    EngineInstallLevelSeam makes the level name the actor and game classes
+    for the game engine's SET guard (GLevelSeam, EngineSeams.h); the program
     calls it before the engine starts.
 =============================================================================*/
 #pragma once

@@ -1,7 +1,6 @@
 /*=============================================================================
-    EngineSeams.h: what the engine object and the viewports need from other
-    parts of the engine and from the platform, reached through two seams that
-    those parts fill at start-up.
+    EngineSeams.h: what the game engine asks of the console packages, and
+    the last question it asks of the level classes.
 
     GEngineHooks: what the console packages answer: the loading screen,
     the platform's split-screen set-up and the remotes' acceleration
@@ -16,22 +15,11 @@
 #pragma once
 
 #include "Core.h"
-#include "PlaySteps.h"
 
 class UEngine;
-class UNetDriver;
 class UClient;
 class ULevel;
-class UCanvas;
-class UViewport;
-class AActor;
-class ALevelInfo;
-class APlayerController;
 class FURL;
-class UPlayer;
-class UPendingLevel;
-typedef TMap<FString, FString> FTravelInfoMap;
-namespace Streaming { class Linker; }
 
 struct FEngineHooks
 {

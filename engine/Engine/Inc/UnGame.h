@@ -4,8 +4,9 @@
     It creates the engine's parts in a fixed order (Init), owns the current
     level (GLevel), the always-loaded entry level (GEntry) and a level being
     connected to (GPendingLevel), browses to URLs, loads maps and drives the
-    frame. Levels, zones and controllers are reached through GLevelSeam and
-    the platform through GEngineHooks (EngineSeams.h).
+    frame. It calls levels, actors and controllers directly, the subsystems
+    not built yet through their rooms (<Room>Services.h) and the console
+    packages through GEngineHooks (EngineSeams.h).
 =============================================================================*/
 #pragma once
 
@@ -33,7 +34,7 @@ struct FSimAnimBytes;
 namespace Streaming { class FStreamManager; }
 
 // Travel information handed from one level to the next.
-typedef FTravelInfoMap FTravelInfo;
+typedef TMap<FString, FString> FTravelInfo;
 
 class UGameEngine : public UEngine
 {

@@ -55,7 +55,7 @@ namespace
 
 void FSavePoint::Save(const FString& URL, const FString& Portal, const FString& InDescription, UEngine* Engine)
 {
-    FTravelInfoMap Travel;
+    FTravelInfo Travel;
     if (APlayerController* Player = TravellingPlayer(Engine))
     {
         Travel.Set(Player->PlayerName(), Player->TravelText());
@@ -69,7 +69,7 @@ void FSavePoint::Save(const FString& URL, const FString& Portal, const FString& 
     Ar << Place;
     FCompactIndex Count(Travel.Num());
     Ar << Count;
-    for (FTravelInfoMap::TIterator It(Travel); It; ++It)
+    for (FTravelInfo::TIterator It(Travel); It; ++It)
         Ar << It.Key() << It.Value();
 }
 
@@ -81,7 +81,7 @@ UBOOL FSavePoint::Restore(UEngine* Engine, INT Slot)
     FBufferReader Ar(Buffer);
     FString Place;
     FCompactIndex Count;
-    FTravelInfoMap Travel;
+    FTravelInfo Travel;
     Ar << Place << Count;
     for (INT i = 0; i < Count.Value && !Ar.IsError(); i++)
     {
