@@ -252,7 +252,6 @@ UEngine* StartProgram()
     GPersistFileManager = &NANDFileManager;
     NANDFileManager.Init(1);
     EngineFillCoreHooks();
-    EngineInstallLevelSeam();
     FillEngineHooks();
     RegisterNativeClasses();
 

@@ -14,10 +14,6 @@
     It also registers the lister of the slots of GEngineHooks that the
     console packages fill (EngineSeams.h; defined in EngineHooks.cpp), so
     that the program's start-up names those still empty.
-
-    EngineInstallLevelSeam makes the level name the actor and game classes
-    for the game engine's SET guard (GLevelSeam, EngineSeams.h); the program
-    calls it before the engine starts.
 =============================================================================*/
 #pragma once
 
@@ -31,7 +27,6 @@ template<INT N> void AppendEmptySlots(TArray<FString>& Names, const TCHAR* Room,
 {
     AppendEmptySlots(Names, Room, Slots, N);
 }
-void EngineInstallLevelSeam();
 
 // The steps of bringing a level up for play that have no subsystem yet.
 void ListBringUpEmptySlots(TArray<FString>& Names);

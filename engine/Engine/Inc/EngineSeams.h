@@ -1,16 +1,11 @@
 /*=============================================================================
-    EngineSeams.h: what the game engine asks of the console packages, and
-    the last question it asks of the level classes.
+    EngineSeams.h: what the game engine asks of the console packages.
 
     GEngineHooks: what the console packages answer: the loading screen,
     the platform's split-screen set-up and the remotes' acceleration
     filters. An unset hook does nothing. What the engine asks of its own
     subsystems that are not built yet goes to their rooms (PawnServices.h,
     CollisionServices.h, MeshServices.h, RenderServices.h, ...).
-
-    GLevelSeam: the one question left of the engine's old seam to the
-    level classes (which classes are actors and games), answered once the
-    level installs it; everything else calls the level directly.
 =============================================================================*/
 #pragma once
 
@@ -35,15 +30,3 @@ struct FEngineHooks
     void (*StopAllAccFilters)();
 };
 extern FEngineHooks GEngineHooks;
-
-// The one question the game engine's SET guard still asks of the level
-// classes: which classes are actors and games. The level's answers are
-// installed by EngineInstallLevelSeam.
-class FLevelSeam
-{
-public:
-    virtual ~FLevelSeam() {}
-    virtual UClass* ActorClass() { return nullptr; }
-    virtual UClass* GameInfoClass() { return nullptr; }
-};
-extern FLevelSeam* GLevelSeam;

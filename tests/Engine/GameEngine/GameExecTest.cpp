@@ -7,40 +7,51 @@
 #include <vector>
 #include "EngineTestSupport.h"
 
-// Classes for the SET guard: a plain object with a config and a plain
-// property, an actor-like class and a game-like class under it.
-class UGuardThing : public UObject
+// Classes for the SET guard: a plain object, an actor and a game, each with
+// a config and a plain property of its own.
+template<class TBase> class TGuardProperties : public TBase
 {
-    DECLARE_CLASS(UGuardThing, UObject, 0, Engine)
+public:
     INT Configured, Plain;
-    UGuardThing() {}
-    void StaticConstructor()
+    void DeclareGuardProperties()
     {
-        Declare("Configured", offsetof(UGuardThing, Configured), PropertyFlags_Config);
-        Declare("Plain", offsetof(UGuardThing, Plain), 0);
+        Declare("Configured", offsetof(TGuardProperties, Configured), PropertyFlags_Config);
+        Declare("Plain", offsetof(TGuardProperties, Plain), 0);
     }
+
+private:
     void Declare(const char* Name, size_t Offset, DWORD Flags)
     {
-        UObject* const Memory = StaticAllocateObject(UIntProperty::StaticClass(), GetClass(), FName(Name, FNAME_Add),
-                                                     ObjectFlags_Public, nullptr, GError, nullptr, nullptr);
+        UObject* const Memory = UObject::StaticAllocateObject(UIntProperty::StaticClass(), this->GetClass(),
+                                                              FName(Name, FNAME_Add), ObjectFlags_Public, nullptr,
+                                                              GError, nullptr, nullptr);
         new(Memory) UIntProperty(EC_CppProperty, (INT)Offset, "Guard", Flags);
     }
 };
+
+class UGuardThing : public TGuardProperties<UObject>
+{
+    DECLARE_CLASS(UGuardThing, UObject, 0, Engine)
+    UGuardThing() {}
+    void StaticConstructor() { DeclareGuardProperties(); }
+};
 IMPLEMENT_CLASS(UGuardThing)
 
-class UGuardActor : public UGuardThing
+class AGuardActor : public TGuardProperties<AActor>
 {
-    DECLARE_CLASS(UGuardActor, UGuardThing, 0, Engine)
-    UGuardActor() {}
+    DECLARE_CLASS(AGuardActor, AActor, 0, Engine)
+    AGuardActor() {}
+    void StaticConstructor() { DeclareGuardProperties(); }
 };
-IMPLEMENT_CLASS(UGuardActor)
+IMPLEMENT_CLASS(AGuardActor)
 
-class UGuardGame : public UGuardActor
+class AGuardGame : public TGuardProperties<AGameInfo>
 {
-    DECLARE_CLASS(UGuardGame, UGuardActor, 0, Engine)
-    UGuardGame() {}
+    DECLARE_CLASS(AGuardGame, AGameInfo, 0, Engine)
+    AGuardGame() {}
+    void StaticConstructor() { DeclareGuardProperties(); }
 };
-IMPLEMENT_CLASS(UGuardGame)
+IMPLEMENT_CLASS(AGuardGame)
 
 class URecordingMenus : public UBaseGUIController
 {
@@ -65,18 +76,6 @@ class UExecTestEngine : public UGameEngine
 };
 IMPLEMENT_CLASS(UExecTestEngine)
 
-namespace
-{
-
-class FExecLevels : public FLevelSeam
-{
-public:
-    UClass* ActorClass() override { return UGuardActor::StaticClass(); }
-    UClass* GameInfoClass() override { return UGuardGame::StaticClass(); }
-};
-
-} // namespace
-
 // A level whose game answers bIsMultiPlayer with MultiPlayer and logs its ending.
 class UExecLevel : public ULevel
 {
@@ -94,7 +93,6 @@ namespace
 struct FExecWorld
 {
     FEngineWorld World;
-    FExecLevels Levels;
     UExecTestEngine* Engine = nullptr;
     UViewport* Viewport = nullptr;
     FStringOutputDevice Ar;
@@ -102,11 +100,10 @@ struct FExecWorld
     FExecWorld()
     {
         UGuardThing::StaticClass();
-        UGuardActor::StaticClass();
-        UGuardGame::StaticClass();
+        AGuardActor::StaticClass();
+        AGuardGame::StaticClass();
         UExecTestEngine::StaticClass();
         URecordingMenus::StaticClass();
-        GLevelSeam = &Levels;
         FURL::StaticInit();
         Engine = FEngineWorld::New<UExecTestEngine>();
         Engine->LastURL = FURL(nullptr, "Castle?Listen?LAN?Name=P1", TRAVEL_Absolute);
@@ -242,7 +239,7 @@ TEST(GameExec, SetIsRefusedForWhatItMustNotChange)
         const FCase Offline[] = {
             { "SET GuardThing Configured 5", 0, "" },
             { "SET GuardThing Plain 5", 1, "Sorry, using the console to modify the value of GuardThing.Plain is not allowed!" },
-            { "SET GuardGame Plain 5", 1, "Sorry, using the console to modify the value of GuardThing.Plain is not allowed!" },
+            { "SET GuardGame Plain 5", 1, "Sorry, using the console to modify the value of GuardGame.Plain is not allowed!" },
             { "SET GuardActor Plain 5", 0, "" },
             { "SET NoSuchClass Plain 5", 0, "" },
             { "SET GuardThing NoSuchProperty 5", 0, "" },
@@ -256,6 +253,6 @@ TEST(GameExec, SetIsRefusedForWhatItMustNotChange)
         W.Engine->GLevel = Map.Level;
         Map.Info()->NetMode = NM_Client;
         EXPECT_TRUE(W.Engine->Exec("SET GuardActor Configured 5", W.Ar));
-        EXPECT_EQ(W.Said(), "Sorry, using the console to modify the value of GuardThing.Configured is not allowed during network play!");
+        EXPECT_EQ(W.Said(), "Sorry, using the console to modify the value of GuardActor.Configured is not allowed during network play!");
     });
 }

@@ -30,9 +30,6 @@ UEngine*            GEngine = nullptr;
 FMemStack           GEngineMem;
 FTempLineBatcher*   GTempLineBatcher = nullptr;
 UGlobalTempObjects* GGlobalTempObjects = nullptr;
-// No level loaded, no controller attached: until the level classes install theirs.
-static FLevelSeam   GNoLevelSeam;
-FLevelSeam*         GLevelSeam = &GNoLevelSeam;
 
 
 IMPLEMENT_CLASS(UEngine)

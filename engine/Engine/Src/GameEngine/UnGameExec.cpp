@@ -364,9 +364,7 @@ UBOOL UGameEngine::GuardSet(const TCHAR* Cmd, FOutputDevice& Ar)
     if (!Property)
         return 0;
 
-    UClass* const ActorClass = GLevelSeam->ActorClass();
-    UClass* const GameClass = GLevelSeam->GameInfoClass();
-    const UBOOL bActor = ActorClass && Class->IsChildOf(ActorClass) && !(GameClass && Class->IsChildOf(GameClass));
+    const UBOOL bActor = Class->IsChildOf(AActor::StaticClass()) && !Class->IsChildOf(AGameInfo::StaticClass());
     const TCHAR* const Owner = Property->GetOuter()->GetName();
     if (bActor)
     {

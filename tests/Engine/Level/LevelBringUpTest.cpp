@@ -1,43 +1,31 @@
-// The level's answer to the game engine's SET guard, what bringing a level up does natively to the level and its
-// actors, and a level that listens without a network layer pacing the frames
-// at its driver's server rate.
+// What bringing a level up does natively to the level and its actors, and a
+// level that listens without a network layer pacing the frames at its
+// driver's server rate.
 #include "LevelTestSupport.h"
-#include "EngineHooks.h"
 
 namespace
 {
-    // The level seam and an ini with a network driver's rates, for one test.
-    class FSeamScope
+    // An ini with a network driver's rates, for one test.
+    class FNetIniScope
     {
     public:
-        FSeamScope()
+        FNetIniScope()
         {
-            EngineInstallLevelSeam();
             GConfig = FConfigCacheIni::Factory();
-            GConfig->Init("SeamTest.ini", "SeamTestUser.ini", 0);
+            GConfig->Init("NetTest.ini", "NetTestUser.ini", 0);
             GConfig->SetString("Engine.Engine", "NetworkDevice", "IpDrv.TcpNetDriver");
             GConfig->SetString("IpDrv.TcpNetDriver", "NetServerMaxTickRate", "25");
             GConfig->SetString("IpDrv.TcpNetDriver", "LanServerMaxTickRate", "40");
         }
-        ~FSeamScope()
+        ~FNetIniScope()
         {
             delete GConfig;
             GConfig = SavedConfig;
-            GLevelSeam = SavedSeam;
         }
 
     private:
-        FLevelSeam* SavedSeam = GLevelSeam;
         FConfigCache* SavedConfig = GConfig;
     };
-}
-
-TEST_F(LevelWorld, TheLevelSeamNamesTheActorAndGameClasses)
-{
-    FSeamScope Scope;
-    // The console's SET guard needs both to refuse actor properties in network play.
-    EXPECT_EQ(GLevelSeam->ActorClass(), AActor::StaticClass());
-    EXPECT_EQ(GLevelSeam->GameInfoClass(), AGameInfo::StaticClass());
 }
 
 // What bringing a level up does to the level and its level info natively.
@@ -128,7 +116,7 @@ TEST_F(LevelWorld, UnlistedActorsOfThePackageAreMarkedForElimination)
 
 TEST_F(LevelWorld, AListeningLevelWithoutNetworkRunsAtItsDriversServerRate)
 {
-    FSeamScope Scope;
+    FNetIniScope Scope;
     EXPECT_FALSE(GNetServices->NetTickRates(Level).HasNetDriver);
     const UBOOL SavedClient = GIsClient;
     GIsClient = 0;
