@@ -6,7 +6,6 @@
 #include <string>
 #include <unistd.h>
 
-#include "GCNConsoleScreens.h"
 #include "GCNDrv.h"
 #include "GCNNandCopy.h"
 #include "trcConsole.h"
@@ -19,11 +18,7 @@ namespace fs = std::filesystem;
 
 namespace
 {
-    GXTexRegion* LibraryRegions(const GXTexObj*, GXTexMapID) { return nullptr; }
-    GXTexRegion* GameRegions(const GXTexObj*, GXTexMapID) { return nullptr; }
-
-    // A disc holding the HOME menu's sound archive, a fresh flash memory and
-    // the engine's seam installed.
+    // A disc holding the HOME menu's sound archive and a fresh flash memory.
     class ConsoleScreensTest : public ::testing::Test
     {
     protected:
@@ -38,13 +33,9 @@ namespace
             NANDTestSetRoot((Root / "flash").c_str());
             NANDInit();
             InitNandDrv();
-            GCNInstallConsoleScreenSeam();
         }
         void TearDown() override
         {
-            trcSetEngineSeam(nullptr);
-            WiiDefaultTexRegionCallback = nullptr;
-            GCNGameTexRegionCallback = nullptr;
             DeleteNandFile("/tmp/HBSe.brs");
             NANDTestSetRoot(nullptr);
             DVDTestSetRoot(nullptr);
@@ -68,12 +59,11 @@ TEST_F(ConsoleScreensTest, TheHomeMenuSoundsAreCopiedToFlashOnce)
     EXPECT_EQ(fs::file_size(Copy), 64u);
 }
 
+// The screens read the render device's callbacks directly (the movie
+// player's use of them: GCNMovie's MovieTest); until the renderer is up
+// they stand for the library's own.
 TEST_F(ConsoleScreensTest, TheRegionCallbacksAreTheRenderDevices)
 {
-    EXPECT_EQ(trcEngineSeam().DefaultTexRegionCallback(), nullptr) << "the library's own until the renderer is up";
-    EXPECT_EQ(trcEngineSeam().GameTexRegionCallback(), nullptr);
-    WiiDefaultTexRegionCallback = &LibraryRegions;
-    GCNGameTexRegionCallback = &GameRegions;
-    EXPECT_EQ(trcEngineSeam().DefaultTexRegionCallback(), &LibraryRegions);
-    EXPECT_EQ(trcEngineSeam().GameTexRegionCallback(), &GameRegions);
+    EXPECT_EQ(WiiDefaultTexRegionCallback, nullptr) << "the library's own until the renderer is up";
+    EXPECT_EQ(GCNGameTexRegionCallback, nullptr);
 }

@@ -76,7 +76,7 @@ TEST_F(ConsoleScreens, ARemoteBackWithin60RetracesShowsNothing)
     trcCheckPadsConnection(1);
     EXPECT_EQ(WPADTestTakeProbeCount(1), 60);
     EXPECT_TRUE(GXTestTakeFrames().empty());
-    EXPECT_EQ(Seam.Pauses, 0);
+    EXPECT_EQ(Sound.Pauses, 0);
 
     VITestSetDimmingCount(1199);
     WPADTestScriptProbes(1, { Absent });
@@ -96,9 +96,9 @@ TEST_F(ConsoleScreens, AFlickeringRemoteNeeds122GoodProbes)
     trcCheckPadsConnection(0);
     EXPECT_EQ(GXTestFrameCount() >= 173u, true);
     EXPECT_EQ(WPADTestTakeProbeCount(0), 60 + 50 + 1 + 122);
-    EXPECT_EQ(Seam.Pauses, 1);
-    EXPECT_EQ(Seam.Resumes, 1);
-    EXPECT_EQ(Seam.PriorityWhenPaused, 0);
+    EXPECT_EQ(Sound.Pauses, 1);
+    EXPECT_EQ(Sound.Resumes, 1);
+    EXPECT_EQ(Sound.PriorityWhenPaused, 0);
     EXPECT_GT(timeSpentInTRCMsgs, Before);
 }
 
@@ -145,8 +145,8 @@ TEST_F(ConsoleScreens, TheHomeMenuPlaysTheChoice)
     EXPECT_EQ(Log.SoundPath, "/tmp/HBSe.brs");
     EXPECT_EQ(Log.NullPads, 4);                             // remote 2, four frames
     EXPECT_EQ(Log.bAdjust, 0);
-    EXPECT_EQ(Seam.Pauses, 1);
-    EXPECT_EQ(Seam.Resumes, 1);
+    EXPECT_EQ(Sound.Pauses, 1);
+    EXPECT_EQ(Sound.Resumes, 1);
     EXPECT_EQ(g_bHBMReconnect, 1);
     EXPECT_EQ(trcGetRenderMode()->fbWidth, 608);
 
@@ -276,8 +276,7 @@ TEST_F(ConsoleScreens, StrapAndLegalScreensKeepTheirTimes)
         EXPECT_NEAR((double)(GXTestFrameCount() - Frames), C.Ms / 16.683, 4.0);
     }
     // "novideo" shows nothing.
-    struct FNoVideo : FRecordingSeam { UBOOL NoVideo() override { return 1; } } NoVideo;
-    trcSetEngineSeam(&NoVideo);
+    GNoVideo = 1;
     const uint64_t Frames = GXTestFrameCount();
     trcDrawStrapWarning();
     EXPECT_EQ(GXTestFrameCount(), Frames);

@@ -147,10 +147,10 @@ TEST_F(MessageScreenTest, BusyAfterAReadErrorKeepsMessage8)
     const std::vector<GXTestFrame> Frames = GXTestTakeFrames();
     ASSERT_EQ(Frames.size(), 4u);
     EXPECT_EQ(Glyphs(Frames[3]), Glyphs(Frames[0]));
-    EXPECT_EQ(Seam.Pauses, 1);
-    EXPECT_EQ(Seam.Resumes, 1);
-    EXPECT_EQ(Seam.NewFrames, 1);
-    EXPECT_EQ(Seam.PriorityWhenPaused, 0);
+    EXPECT_EQ(Sound.Pauses, 1);
+    EXPECT_EQ(Sound.Resumes, 1);
+    EXPECT_EQ(g_bNewFrame, 1);
+    EXPECT_EQ(Sound.PriorityWhenPaused, 0);
     EXPECT_EQ(OSGetThreadPriority(Self), 16);
     EXPECT_GT(timeSpentInTRCMsgs, Before);
     EXPECT_TRUE(InOrder(Trace, { "trcErrorBeforeMessage", "WPADControlMotor stop", "VISetBlack TRUE", "trcErrorMessage",
@@ -164,7 +164,7 @@ TEST_F(MessageScreenTest, ACleanReadDrawsNothing)
     EXPECT_EQ(Check({ 0 }), 0);
     EXPECT_EQ(Check({ 1 }), 7);
     EXPECT_TRUE(GXTestTakeFrames().empty());
-    EXPECT_EQ(Seam.Pauses, 0);
+    EXPECT_EQ(Sound.Pauses, 0);
 }
 
 // Cover open, then closed and busy: the message goes (code 4), and only a
@@ -176,7 +176,7 @@ TEST_F(MessageScreenTest, ClosingTheCoverClearsTheMessage)
     EXPECT_EQ(Check({ 1 }), 4);
     EXPECT_EQ(Check({ 0 }), 0);
     EXPECT_TRUE(GXTestTakeFrames().empty());
-    EXPECT_EQ(Seam.Resumes, 1);
+    EXPECT_EQ(Sound.Resumes, 1);
 }
 
 // No disc shows 10; another game's disc shows 9, and the screen stays after
@@ -195,8 +195,8 @@ TEST_F(MessageScreenTest, AMissingOrWrongDiscWaitsForTheRightOne)
     EXPECT_EQ(DVDTestTakeDiskChecks(), 4);              // one refused, two wrong, one right
     Frames = GXTestTakeFrames();
     EXPECT_EQ(Frames.size(), 2u);
-    EXPECT_EQ(Seam.Pauses, 2);
-    EXPECT_EQ(Seam.Resumes, 2);
+    EXPECT_EQ(Sound.Pauses, 2);
+    EXPECT_EQ(Sound.Resumes, 2);
 }
 
 // A fatal error keeps message 12 up for good; neither power nor reset acts.
@@ -206,8 +206,8 @@ TEST_F(MessageScreenTest, AFatalErrorNeverEnds)
     OSTestStopAtPumpPoint(5);
     EXPECT_EQ(ExitOf([this] { Check({ -1 }); }), platform::EXIT_Stopped);
     EXPECT_GE(GXTestTakeFrames().size(), 4u);
-    EXPECT_EQ(Seam.Stops, 1);
-    EXPECT_EQ(Seam.Pauses, 1);
+    EXPECT_EQ(Sound.Stops, 1);
+    EXPECT_EQ(Sound.Pauses, 1);
     OSTestSetResetButton(1);
     EXPECT_EQ(ExitOf([] { trcResetPoll(); }), 0);
     OSTestSetResetButton(0);

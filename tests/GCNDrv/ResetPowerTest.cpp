@@ -84,7 +84,7 @@ TEST_F(ResetPowerTest, RestartChecksTheDiscAfterBlackingOut)
                                      "VISetBlack TRUE", "VIFlush", "VIFlush", "VIWaitForRetrace", "DVDCheckDiskAsync" }));
         EXPECT_EQ(InOrder(Trace, { "WPADShutdown", "GXDrawDone" }), C.bSecond != 0);
     }
-    EXPECT_EQ(Seam.Stops, 7);
+    EXPECT_EQ(Sound.Stops, 7);
 }
 
 TEST_F(ResetPowerTest, PowerAndMenuLeaveBeforeTheDiscCheck)

@@ -1,8 +1,9 @@
 /*=============================================================================
     ScreenFixture.h: the console screens' test set-up: a render mode and a
     frame buffer to draw into, retraces that do not wait, exits thrown,
-    released buttons, a clean drive state and an engine seam that records
-    what the screens ask of the engine.
+    released buttons, a clean drive state and an engine (in this process's
+    object system, started once) whose audio records what the screens do to
+    the sound and whose render device exists.
 =============================================================================*/
 #pragma once
 
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../Engine/GameEngine/EngineTestSupport.h"
 #include "trcDisc.h"
 #include "Rom2D.h"
 #include "dvd/dvd_test.h"
@@ -20,34 +22,54 @@
 #include "os/os_thread.h"
 #include "vi/vi_test.h"
 
-class FRecordingSeam : public FTrcEngineSeam
+// What the screens did to the engine's sound; the thread priority of the last pause.
+struct FScreenSounds
 {
-public:
-    INT Pauses = 0, Resumes = 0, Stops = 0, NewFrames = 0;
+    INT Pauses = 0, Resumes = 0, Stops = 0;
     INT PriorityWhenPaused = -1;
-    INT Lang = 1;
-    void PauseSounds() override
-    {
-        Pauses++;
-        PriorityWhenPaused = OSGetThreadPriority(OSGetCurrentThread());
-    }
-    void ResumeSounds() override { Resumes++; }
-    void StopSounds() override { Stops++; }
-    void MarkNewFrame() override { NewFrames++; }
-    INT  Language() override { return Lang; }
 };
+
+class UScreenAudio : public UAudioSubsystem
+{
+    DECLARE_CLASS(UScreenAudio, UAudioSubsystem, 0, Engine)
+    UScreenAudio() {}
+    static inline FScreenSounds Sounds;
+    void PauseSound(FString Kind) override
+    {
+        Sounds.Pauses += Kind == "All";
+        Sounds.PriorityWhenPaused = OSGetThreadPriority(OSGetCurrentThread());
+    }
+    void ResumeSound(FString Kind) override { Sounds.Resumes += Kind == "All"; }
+    void StopSounds(FString Slot) override { Sounds.Stops += Slot == "All"; }
+};
+
+// The engine the screens reach, made once per process.
+inline UEngine* ScreenEngine()
+{
+    static UEngine* const Engine = [] {
+        StartObjectSystem();
+        UEngine* const Made = ConstructObject<UEngine>(UTestEngine::StaticClass());
+        Made->Audio = ConstructObject<UAudioSubsystem>(UScreenAudio::StaticClass());
+        Made->GRenDev = ConstructObject<URenderDevice>(URecordingRenderDevice::StaticClass());
+        return Made;
+    }();
+    return Engine;
+}
 
 class ScreenTest : public ::testing::Test
 {
 protected:
     alignas(32) char FrameBuffer[64] = {};
-    FRecordingSeam Seam;
+    FScreenSounds& Sound = UScreenAudio::Sounds;
 
     void SetUp() override
     {
         trcForgetRenderObject();
         trcSetRenderObject(&GXNtsc480IntDf, FrameBuffer);
-        trcSetEngineSeam(&Seam);
+        GEngine = ScreenEngine();
+        Sound = FScreenSounds();
+        g_Language = 1;
+        g_bNewFrame = 0;
         VITestSetRetracePeriod(0);
         OSTestThrowExits(1);
         OSTestSetResetButton(0);
@@ -67,7 +89,8 @@ protected:
         OSTestThrowExits(0);
         trcResetButtons();
         trcResetLastErr();
-        trcSetEngineSeam(nullptr);
+        GEngine = nullptr;
+        GNoVideo = 0;
         DVDTestClearDriveStatus();
         DVDTestScriptDiscIdentity({});
         VITestSetRetracePeriod(16683);

@@ -162,11 +162,10 @@ TEST_F(MovieTest, BadMoviesAreSkipped)
 
 TEST_F(MovieTest, NoVideoPlaysNothing)
 {
-    struct FNoVideo : FTrcEngineSeam { UBOOL NoVideo() override { return 1; } } Seam;
     Write("logo25.thp", THPTestMakeMovie(16, 16, Solid(16, 16, { 5 })));
-    trcSetEngineSeam(&Seam);
+    GNoVideo = 1;
     GCNPlayMovie("../logo25.thp");
-    trcSetEngineSeam(nullptr);
+    GNoVideo = 0;
     EXPECT_EQ(THPTestTake().FramesDrawn, 0);
     EXPECT_TRUE(GXTestTakeFrames().empty());
 }
@@ -175,14 +174,13 @@ TEST_F(MovieTest, NoVideoPlaysNothing)
 // game's pixel format back.
 TEST_F(MovieTest, TheGameStateComesBack)
 {
-    struct FRegions : FTrcEngineSeam
+    struct FRegions
     {
         static GXTexRegion* Default(const GXTexObj*, GXTexMapID) { return nullptr; }
         static GXTexRegion* Game(const GXTexObj*, GXTexMapID) { return nullptr; }
-        GXTexRegionCallback DefaultTexRegionCallback() override { return &Default; }
-        GXTexRegionCallback GameTexRegionCallback() override { return &Game; }
-    } Seam;
-    trcSetEngineSeam(&Seam);
+    };
+    WiiDefaultTexRegionCallback = &FRegions::Default;
+    GCNGameTexRegionCallback = &FRegions::Game;
     Write("logo25.thp", THPTestMakeMovie(16, 16, Solid(16, 16, { 5 })));
     GCNPlayMovie("../logo25.thp");
     const std::vector<GXTestFrame> Frames = GXTestTakeFrames();
@@ -192,7 +190,7 @@ TEST_F(MovieTest, TheGameStateComesBack)
     EXPECT_EQ(GXTestGetState().PixelFmt, (uint32_t)GX_PF_RGBA6_Z24);
     GCNPlayMovie("../none.thp");
     EXPECT_EQ(GXTestGetState().TexRegion, &FRegions::Game);
-    trcSetEngineSeam(nullptr);
+    WiiDefaultTexRegionCallback = GCNGameTexRegionCallback = nullptr;
 }
 
 // Header and frame-table values the file cannot back are refused at open.

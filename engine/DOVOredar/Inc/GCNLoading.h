@@ -291,7 +291,7 @@ FLoadingSeam& LoadingSeam();
 void          GCNLoadingListEmptySlots(TArray<FString>& Names);
 // The engine's: the progress test on the game object, the player's
 // statistics, the audio subsystem's banks, events and frame, and the text
-// canvas (GCNInstallConsoleScreenSeam installs it).
+// canvas (the start-up installs it).
 void          GCNInstallLoadingSeam();
 
 // The map's index among the player controller's map records (the first whose

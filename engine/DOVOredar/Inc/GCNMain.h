@@ -35,6 +35,8 @@
 
 #include "DOVOredar.h"
 #include "FileManagerGCN.h"
+#include "GCNViewport.h"
+#include "trcDisc.h"
 #include "os/os_arena.h"
 
 class UEngine;
@@ -45,9 +47,11 @@ class UEngine;
 
 enum { GCN_CmdLineSize = 1024 };
 
+// The console language (g_Language: 6 and above stored as 1), GNoVideo
+// ("novideo") and the new-frame flag are the console driver's (trcDisc.h),
+// as is GIsWideScreen (GCNViewport.h): its screens read them.
+
 extern char  CmdLineBuf[GCN_CmdLineSize];
-extern BYTE  g_Language;            // 0 Japanese … 5 Italian; 6 and above stored as 1
-extern INT   GIsWideScreen;
 extern INT   GDisableFileCache;     // "nc"
 extern INT   GLinearLoad;           // "ll"
 extern INT   GLinearSave;           // "sl"
@@ -55,15 +59,12 @@ extern INT   GLinearGeneric;        // "gl"
 extern INT   GLinearMapOnly;        // "ml"
 extern INT   GLinearPostMapOnly;    // "pml"
 extern INT   GNoAnimatic;           // "noanimatic"
-extern INT   GNoVideo;              // "novideo"
 extern INT   GRestart;              // "r"
 extern INT   iProgramHeapSize;      // MEM1 at start, less 614,400 bytes
 extern INT   iMainMemoryHeapSize;   // MEM2 at start
 extern OSHeapHandle heapHandle;
 // The number of split-screen players wanted; 1 from the start.
 extern INT   g_lWantedNumberOfActiveViewports;
-// Cleared at the start of every frame; the disc-error screen reads it.
-extern INT   g_bNewFrame;
 
 /*-----------------------------------------------------------------------------
     The static objects handed to appInit.

@@ -6,8 +6,6 @@
 #include "os/os.h"
 
 char CmdLineBuf[GCN_CmdLineSize] = "";
-BYTE g_Language = 1;
-INT  GIsWideScreen = 0;
 INT  GDisableFileCache = 0;
 INT  GLinearLoad = 0;
 INT  GLinearSave = 0;
@@ -15,7 +13,6 @@ INT  GLinearGeneric = 0;
 INT  GLinearMapOnly = 0;
 INT  GLinearPostMapOnly = 0;
 INT  GNoAnimatic = 0;
-INT  GNoVideo = 0;
 INT  GRestart = 0;
 
 static const char* const IniText = " INI=gcngame.ini USERINI=gcnuser.ini";

@@ -9,7 +9,6 @@
 #include "EngineHooks.h"
 #include "EngineSeams.h"
 #include "FileManagerNAND.h"
-#include "GCNConsoleScreens.h"
 #include "GCNViewport.h"
 #include "PointerSteadying.h"
 #include "RemoteReading.h"
@@ -63,12 +62,27 @@ static void MarkMainStackEnd()
     GCNDbgMarkStackEnd((uint32_t*)End);
 }
 
+// What the engine and the console driver ask of the packages above them,
+// answered by those; and the listers of the hook tables of those packages.
+// Before the first console screen, which gives the frame layout back.
+static void FillEngineHooks()
+{
+    // The engine's map loads play the loading screen too.
+    GEngineHooks.InitLogoProcess = &GCN_InitLogoProcess;
+    GEngineHooks.StopLogoProcess = &GCN_StopLogoProcess;
+    GEngineHooks.RestoreNormalEFB = &GCNRestoreNormalEFB;
+    GCNDrvFillEngineHooks();
+    appAddEmptySlotLister(&GCNLoadingListEmptySlots);
+    appAddEmptySlotLister(&GCNListEmptyStartupSteps);
+}
+
 void InitializeGCN()
 {
     OSInit();
     ReportArena(OSGetArenaLo(), OSGetArenaHi());
     ReportArena(OSGetMEM2ArenaLo(), OSGetMEM2ArenaHi());
-    GCNInstallConsoleScreenSeam();
+    FillEngineHooks();
+    GCNInstallLoadingSeam();
     DVDInit();
     GDiscRead = &trcDVDRead;
     VIInit();
@@ -196,19 +210,6 @@ static void PlayStartMovies()
     GCNPlayMovie(GIsWideScreen ? "../logo25.thp" : "../logo25_43.thp");
 }
 
-// What the engine asks of the console packages, answered by them; and the
-// listers of the hook tables of those packages.
-static void FillEngineHooks()
-{
-    // The engine's map loads play the loading screen too.
-    GEngineHooks.InitLogoProcess = &GCN_InitLogoProcess;
-    GEngineHooks.StopLogoProcess = &GCN_StopLogoProcess;
-    GCNDrvFillEngineHooks();
-    appAddEmptySlotLister(&trcListEmptySlots);
-    appAddEmptySlotLister(&GCNLoadingListEmptySlots);
-    appAddEmptySlotLister(&GCNListEmptyStartupSteps);
-}
-
 // The places still without a real body once the engine is up, one line each
 // (shown with ASHGROVE_LOG).
 static void ReportEmptySlots()
@@ -252,7 +253,6 @@ UEngine* StartProgram()
     GPersistFileManager = &NANDFileManager;
     NANDFileManager.Init(1);
     EngineFillCoreHooks();
-    FillEngineHooks();
     RegisterNativeClasses();
 
     GIsServer = 1;

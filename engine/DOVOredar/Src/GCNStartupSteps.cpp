@@ -17,7 +17,6 @@
 #include "vi/vi.h"
 
 INT g_lWantedNumberOfActiveViewports = 1;
-INT g_bNewFrame = 0;
 
 void GCNRenderPreInitRM()
 {

@@ -3,9 +3,11 @@
 
     GEngineHooks: what the console packages answer: the loading screen,
     the platform's split-screen set-up and the remotes' acceleration
-    filters. An unset hook does nothing. What the engine asks of its own
-    subsystems that are not built yet goes to their rooms (PawnServices.h,
-    CollisionServices.h, MeshServices.h, RenderServices.h, ...).
+    filters; and the one question the console driver's screens ask of the
+    program above it (the game's frame layout given back). An unset hook
+    does nothing. What the engine asks of its own subsystems that are not
+    built yet goes to their rooms (PawnServices.h, CollisionServices.h,
+    MeshServices.h, RenderServices.h, ...).
 =============================================================================*/
 #pragma once
 
@@ -28,5 +30,8 @@ struct FEngineHooks
     // of the player controller): a filter on a chain, and every chain emptied.
     void (*AddAccFilter)(INT Kind, FLOAT A, FLOAT B, UBOOL bNunchuk);
     void (*StopAllAccFilters)();
+    // The program's loading screen: the game's frame layout given back after
+    // a console screen (the driver's) that changed it.
+    void (*RestoreNormalEFB)();
 };
 extern FEngineHooks GEngineHooks;

@@ -18,6 +18,7 @@ static void ListEmptyConsoleHooks(TArray<FString>& Names)
         { "EngineHooks.ActiveViewports", GEngineHooks.ActiveViewports != nullptr },
         { "EngineHooks.AddAccFilter", GEngineHooks.AddAccFilter != nullptr },
         { "EngineHooks.StopAllAccFilters", GEngineHooks.StopAllAccFilters != nullptr },
+        { "EngineHooks.RestoreNormalEFB", GEngineHooks.RestoreNormalEFB != nullptr },
     };
     for (const auto& Slot : Slots)
         if (!Slot.bFilled)

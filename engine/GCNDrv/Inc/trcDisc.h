@@ -83,40 +83,31 @@ char* trcFrameBuffer(INT Slot);
 void trcForgetRenderObject();
 
 /*-----------------------------------------------------------------------------
-    What the screens need of the engine, which this package cannot name: the
-    sound (paused while a screen is up, stopped at a fatal error or a
-    reset), the main loop's new-frame flag and the console language (0
-    Japanese, 1 English, 2 German, 3 French, 4 Spanish, 5 Italian). The
-    start-up installs the engine's; the default does nothing and answers
-    English.
+    What the screens reach of the engine and the program. The engine's sound
+    is paused while a screen is up and stopped at a fatal error or a reset
+    (the kind "All"), when the engine and its audio subsystem exist. A
+    message frame sets the main loop's new-frame flag when the render device
+    exists and the flag is clear. The program sets the console language and
+    the start-up flags (GIsWideScreen: GCNViewport.h); the render device sets
+    the texture-region callbacks. The program's loading screen gives the
+    game's frame layout back after a screen that changed it
+    (GEngineHooks.RestoreNormalEFB; without it nothing is done).
 -----------------------------------------------------------------------------*/
 
-class FTrcEngineSeam
-{
-public:
-    virtual ~FTrcEngineSeam() {}
-    // Each of the three acts only when the engine and its audio subsystem exist.
-    virtual void PauseSounds() {}
-    virtual void ResumeSounds() {}
-    virtual void StopSounds() {}
-    // Sets the main loop's new-frame flag when the render interface exists and it is clear.
-    virtual void MarkNewFrame() {}
-    virtual INT  Language() { return 1; }
-    // The start-up flags: a 16:9 screen, and no movies ("novideo").
-    virtual UBOOL WideScreen() { return 0; }
-    virtual UBOOL NoVideo() { return 0; }
-    // Gives the game's frame layout back after a screen that changed it.
-    virtual void RestoreNormalEFB() {}
-    // The renderer's texture-region callbacks: its default one, and the game's.
-    virtual GXTexRegionCallback DefaultTexRegionCallback() { return nullptr; }
-    virtual GXTexRegionCallback GameTexRegionCallback() { return nullptr; }
-};
+extern BYTE g_Language;     // 0 Japanese, 1 English, 2 German, 3 French, 4 Spanish, 5 Italian
+extern INT  GNoVideo;       // "novideo": no movies, no strap screen
+extern INT  g_bNewFrame;    // cleared at the start of every frame
+// The GPU library's own texture-region callback that the render device
+// replaced, and the render device's own. Null stands for the library's
+// own, which both are until the render device brings the GPU up.
+extern GXTexRegionCallback WiiDefaultTexRegionCallback;
+extern GXTexRegionCallback GCNGameTexRegionCallback;
 
-// Never null; null given back restores the default.
-void            trcSetEngineSeam(FTrcEngineSeam* Seam);
-FTrcEngineSeam& trcEngineSeam();
-// Names the engine seam while the default is in force (a lister of EmptySlots.h).
-void            trcListEmptySlots(TArray<FString>& Names);
+void trcPauseSounds();
+void trcResumeSounds();
+void trcStopSounds();
+void trcMarkNewFrame();
+void trcRestoreNormalEFB();
 
 /*-----------------------------------------------------------------------------
     Reset and power. The reset poll runs inside every wait of the console

@@ -48,29 +48,6 @@ void trcResetLastErr()
 }
 
 /*-----------------------------------------------------------------------------
-    The engine seam.
------------------------------------------------------------------------------*/
-
-static FTrcEngineSeam  GDefaultSeam;
-static FTrcEngineSeam* GSeam = &GDefaultSeam;
-
-void trcSetEngineSeam(FTrcEngineSeam* Seam)
-{
-    GSeam = Seam ? Seam : &GDefaultSeam;
-}
-
-FTrcEngineSeam& trcEngineSeam()
-{
-    return *GSeam;
-}
-
-void trcListEmptySlots(TArray<FString>& Names)
-{
-    if (GSeam == &GDefaultSeam)
-        Names.AddItem(FString("TrcEngineSeam"));
-}
-
-/*-----------------------------------------------------------------------------
     Motors and the disc identity check.
 -----------------------------------------------------------------------------*/
 
@@ -148,7 +125,7 @@ namespace
     [[noreturn]] void ShowFatalForever()
     {
         trcStopMotors();
-        trcEngineSeam().StopSounds();
+        trcStopSounds();
         if (!g_TRCInitialized)
         {
             g_TRCInitialized = true;

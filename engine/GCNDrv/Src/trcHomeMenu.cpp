@@ -4,6 +4,7 @@
 =============================================================================*/
 #include "trcConsole.h"
 #include "trcPrivate.h"
+#include "GCNViewport.h"
 #include "GCNDrv.h"
 #include "dvd/dvd.h"
 #include "kpad/kpad.h"
@@ -201,7 +202,7 @@ void trcHomeButtonMenu()
     VISetBlack(1);
     VIFlush();
     VIWaitForRetrace();
-    trcEngineSeam().PauseSounds();
+    trcPauseSounds();
 
     HBMCreateNandSound("/tmp/HBSe.brs", hbmSoundBuffer, HBM_WorkBytes);
     HBMInit();
@@ -209,20 +210,20 @@ void trcHomeButtonMenu()
     Mtx Identity;
     PSMTXIdentity(Identity);
     GXLoadPosMtxImm(Identity, 3);   // position matrix 1
-    HBMSetAdjustFlag(trcEngineSeam().WideScreen() ? 1 : 0);
+    HBMSetAdjustFlag(GIsWideScreen ? 1 : 0);
     GXSetCullMode(GX_CULL_NONE);
-    const GXTexRegionCallback OldRegions = GXSetTexRegionCallback(trcEngineSeam().DefaultTexRegionCallback());
+    const GXTexRegionCallback OldRegions = GXSetTexRegionCallback(WiiDefaultTexRegionCallback);
 
     RunMenu();
 
     GXSetTexRegionCallback(OldRegions);
     HBMDeleteSound();
-    trcEngineSeam().ResumeSounds();
+    trcResumeSounds();
     RestoreEngineVertexFormat();
     VISetBlack(1);
     VIFlush();
     VIWaitForRetrace();
-    trcEngineSeam().RestoreNormalEFB();
+    trcRestoreNormalEFB();
     VISetBlack(0);
     VIFlush();
     VISetPostRetraceCallback(Post);
@@ -304,7 +305,7 @@ namespace
 void SetEFBHomeButtonMenu()
 {
     VISetBlack(1);
-    const bool bWide = trcEngineSeam().WideScreen() != 0;
+    const bool bWide = GIsWideScreen != 0;
     GXRenderModeObj* const Mode = &Modes()[PickStandard() * 2 + (bWide ? 1 : 0)];
     trcSetRenderObject(Mode, trcFrameBuffer(0));
     VIConfigure(Mode);

@@ -189,7 +189,7 @@ void trcErrorBeforeMessage()
     OSTraceCall("trcErrorBeforeMessage");
     VIWaitForRetrace();
     trcStopMotors();
-    trcEngineSeam().MarkNewFrame();
+    trcMarkNewFrame();
     VISetBlack(1);
     if (!s_pCurrentBuffer || !__rmode)
         OSPanic("RevoTRC", 570, "Frame buffer address not set\n");
@@ -199,7 +199,7 @@ void trcErrorBeforeMessage()
     s_pDraw = GXSetDrawDoneCallback(nullptr);
     Rom2DInitROMFont();
     _g_FirstFrame = true;
-    trcEngineSeam().PauseSounds();
+    trcPauseSounds();
     s_MessageStart = OSGetTime();
 }
 
@@ -215,7 +215,7 @@ void trcErrorMessage(INT Code)
     SetUpFrame(Mode);
     Rom2DSetROMFontSize(24, 0);
     Rom2DSetFontColor(255, 255, 255);
-    const INT Language = trcEngineSeam().Language();
+    const INT Language = g_Language;
     FScreenLines Screen{ (INT)(MSG_Left * Mode.fbWidth), Mode.efbHeight };
     trcLayOutMessage(trcMessageText(Language, Code), Language == 0, &DrawScreenLine, &Screen);
     FinishFrame();
@@ -234,5 +234,5 @@ void trcErrorAfterMessage()
     VIFlush();
     _g_FirstFrame = true;
     VIWaitForRetrace();
-    trcEngineSeam().ResumeSounds();
+    trcResumeSounds();
 }

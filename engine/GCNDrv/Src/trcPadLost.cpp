@@ -136,7 +136,7 @@ void trcDrawPadLost(INT, FLOAT X, FLOAT Y, FLOAT W, FLOAT)
 
     const FLOAT FirstBaseline = Top * Mode->efbHeight;
     DrawBox(X, FirstBaseline - 25.0f, W, 82.0f);
-    const INT Language = trcEngineSeam().Language();
+    const INT Language = g_Language;
     FBoxText Box{ (INT)(Left * Mode->fbWidth), Mode->efbHeight };
     trcLayOutMessageAt(trcMessageText(Language, PAD_Message), Language == 0, Top, &DrawBoxLine, &Box);
     Rom2DSetROMFontSize(24, Space);

@@ -89,7 +89,7 @@ void trcResetPoll()
 void trcRevolutionResetAs(DWORD Mode, UBOOL bSecondBuild)
 {
     OSTraceCall("trcRevolutionReset");
-    trcEngineSeam().StopSounds();
+    trcStopSounds();
     VIEnableDimming(0);
     trcStopMotors();
     if (bSecondBuild && Mode != 2)

@@ -4,6 +4,7 @@
 =============================================================================*/
 #include "trcConsole.h"
 #include "trcPrivate.h"
+#include "GCNViewport.h"
 #include "GCNDrv.h"
 #include "kpad/kpad.h"
 #include "mtx/mtx.h"
@@ -163,9 +164,9 @@ namespace
 
 void trcDrawStrapWarning()
 {
-    if (trcEngineSeam().NoVideo())
+    if (GNoVideo)
         return;
-    const bool bWide = trcEngineSeam().WideScreen() != 0;
+    const bool bWide = GIsWideScreen != 0;
     TPLPalette* Legal = nullptr;
     TPLPalette* Strap = nullptr;
     TPLGetPalette(&Legal, "../legal.tpl");
@@ -174,7 +175,7 @@ void trcDrawStrapWarning()
     TPLGetPalette(&Strap, Path);
     ShowStrap(Strap, bWide);
     ShowLegal(Legal, bWide);
-    trcEngineSeam().RestoreNormalEFB();
+    trcRestoreNormalEFB();
     TEXFreeTexture(&Legal);
     TEXFreeTexture(&Strap);
 }

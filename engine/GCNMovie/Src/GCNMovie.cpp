@@ -4,6 +4,7 @@
 #include "GCNMovie.h"
 #include "trcConsole.h"
 #include "trcDisc.h"
+#include "GCNViewport.h"
 #include "ax/ax.h"
 #include "ax/mix.h"
 #include "gx/gx.h"
@@ -43,7 +44,7 @@ namespace
     {
         OSReport("%s", Report);
         THPPlayerQuit();
-        GXSetTexRegionCallback(trcEngineSeam().GameTexRegionCallback());
+        GXSetTexRegionCallback(GCNGameTexRegionCallback);
         Release(Movie);
         return false;
     }
@@ -87,7 +88,7 @@ namespace
         const uint32_t Y = (uint32_t)Max(((INT)Mode.efbHeight - (INT)Video.ySize) / 2, 0);
         THPPlayerDrawCurrentFrame(&Mode, X, Y, Video.xSize, Video.ySize);
         THPPlayerDrawDone();
-        trcDrawBanHBMIcon(16, 16, trcEngineSeam().WideScreen() != 0);
+        trcDrawBanHBMIcon(16, 16, GIsWideScreen != 0);
         GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
         GXSetColorUpdate(GX_TRUE);
         char* const Buffer = trcFrameBuffer(0);
@@ -156,10 +157,10 @@ void CallbackAudioFrame()
 void GCNPlayMovie(const char* Path)
 {
     const GXRenderModeObj* const Mode = trcGetRenderMode();
-    if (trcEngineSeam().NoVideo() || !Path || !Mode)
+    if (GNoVideo || !Path || !Mode)
         return;
     THPPlayerSetReadHook(&trcDVDRead);
-    GXSetTexRegionCallback(trcEngineSeam().DefaultTexRegionCallback());
+    GXSetTexRegionCallback(WiiDefaultTexRegionCallback);
     if (!AICheckInit())
     {
         AIInit(nullptr);
@@ -187,7 +188,7 @@ void GCNPlayMovie(const char* Path)
     Movie.Buffer = nullptr;
     THPPlayerStop();
     THPPlayerQuit();
-    GXSetTexRegionCallback(trcEngineSeam().GameTexRegionCallback());
+    GXSetTexRegionCallback(GCNGameTexRegionCallback);
     VISetBlack(1);
     VIFlush();
     VIWaitForRetrace();

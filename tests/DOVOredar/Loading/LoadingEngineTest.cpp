@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "../../Engine/GameEngine/EngineTestSupport.h"
-#include "GCNConsoleScreens.h"
 #include "GCNLoading.h"
 #include "trcDisc.h"
 #include "GCNNandCopy.h"
@@ -258,14 +257,13 @@ TEST(LoadingEngine, ScreensPauseAndResumeAllSounds)
 {
     RunInFreshProcess([] {
         FLoadingEngine E;
-        GCNInstallConsoleScreenSeam();
-        trcEngineSeam().PauseSounds();
-        trcEngineSeam().ResumeSounds();
-        trcEngineSeam().StopSounds();
+        trcPauseSounds();
+        trcResumeSounds();
+        trcStopSounds();
         const std::vector<std::string> Expected = { "PauseSound All", "ResumeSound All", "StopSounds All" };
         EXPECT_EQ(ULoadingAudio::Calls, Expected);
         E.Engine->Audio = nullptr;
-        trcEngineSeam().PauseSounds();
+        trcPauseSounds();
         EXPECT_EQ(ULoadingAudio::Calls.size(), 3u);
     });
 }
