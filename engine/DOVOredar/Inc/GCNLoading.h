@@ -254,45 +254,32 @@ extern FLoadingRenderHooks GLoadingRenderHooks;
 void DrawString(INT X, INT Y, FLOAT ScaleX, FLOAT ScaleY, const FPlane* Color, const char* Text);
 
 /*-----------------------------------------------------------------------------
-    What the loading screen needs of the engine, the audio engine and the
-    game's content, which are filled in by those subsystems: the default
-    plays no sound, gathers no statistics and reports no progress.
+    The loading screen's view of the engine, the audio engine and the game's
+    content (GCNLoadingEngine.cpp). Without an engine, an audio subsystem, a
+    game object or a viewport each plays no sound, gathers no statistics or
+    reports no progress.
 -----------------------------------------------------------------------------*/
 
 enum eLoadingState { ePlayOutro = 0, ePlayScorePage = 1, ePlayIntro = 2 };
 
-class FLoadingSeam
-{
-public:
-    virtual ~FLoadingSeam() {}
-    // The game's progress: the four H1 maps done, or (after the final fight) the game won.
-    virtual UBOOL H1MapsDoneOrGameCompleted(const char* PreviousMap) { return 0; }
-    // Fills g_stPlayerStats for the map just left.
-    virtual void RecoverStats() {}
-    // The sequence's bank set, its outro and intro sound events and the
-    // flash copy of its animatic sound bank.
-    virtual void LoadSounds(const char* BankSet, const char* OutroEvent, const char* IntroEvent) {}
-    // A stage's first frame: every sound stopped, then the stage's event.
-    virtual void StartStageSound(eLoadingState Stage) {}
-    // The sound events destroyed and the bank set unloaded.
-    virtual void UnloadSounds(const char* BankSet) {}
-    // The audio engine's work of one frame, done by the loading thread.
-    virtual void SynchroSound() {}
-    // TextFont and TextCanvas from the engine's first viewport; the canvas destroyed.
-    virtual void SetUpText() {}
-    virtual void TearDownText() {}
-};
-
-// Null restores the default.
-void          SetLoadingSeam(FLoadingSeam* Seam);
-FLoadingSeam& LoadingSeam();
-// Names the render hooks still null, and the seam while the default is in
-// force (a lister of EmptySlots.h).
-void          GCNLoadingListEmptySlots(TArray<FString>& Names);
-// The engine's: the progress test on the game object, the player's
-// statistics, the audio subsystem's banks, events and frame, and the text
-// canvas (the start-up installs it).
-void          GCNInstallLoadingSeam();
+// The game's progress: the four H1 maps done, or (after the final fight) the game won.
+UBOOL LoadingH1MapsDoneOrGameCompleted(const char* PreviousMap);
+// Fills g_stPlayerStats for the map just left.
+void  LoadingRecoverStats();
+// The sequence's bank set, its outro and intro sound events and the flash
+// copy of its animatic sound bank.
+void  LoadingLoadSounds(const char* BankSet, const char* OutroEvent, const char* IntroEvent);
+// A stage's first frame: every sound stopped, then the stage's event.
+void  LoadingStartStageSound(eLoadingState Stage);
+// The sound events destroyed and the bank set unloaded.
+void  LoadingUnloadSounds(const char* BankSet);
+// The audio engine's work of one frame, done by the loading thread.
+void  LoadingSynchroSound();
+// TextFont and TextCanvas from the engine's first viewport; the canvas destroyed.
+void  LoadingSetUpText();
+void  LoadingTearDownText();
+// Names the render hooks still null (a lister of EmptySlots.h).
+void  GCNLoadingListEmptySlots(TArray<FString>& Names);
 
 // The map's index among the player controller's map records (the first whose
 // name matches, letter case aside), 0 when none does.

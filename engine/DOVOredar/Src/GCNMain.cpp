@@ -82,7 +82,6 @@ void InitializeGCN()
     ReportArena(OSGetArenaLo(), OSGetArenaHi());
     ReportArena(OSGetMEM2ArenaLo(), OSGetMEM2ArenaHi());
     FillEngineHooks();
-    GCNInstallLoadingSeam();
     DVDInit();
     GDiscRead = &trcDVDRead;
     VIInit();

@@ -8,210 +8,12 @@
 #include <unistd.h>
 #include <vector>
 
-#include "../../Engine/GameEngine/EngineTestSupport.h"
-#include "GCNLoading.h"
+#include "LoadingEngineWorld.h"
 #include "trcDisc.h"
 #include "GCNNandCopy.h"
-#include "NativeEvents.h"
 #include "dvd/dvd_test.h"
 #include "nand/nand.h"
 #include "nand/nand_test.h"
-
-namespace LoadingTest
-{
-// The engine's sound event and canvas classes, as their script packages declare them.
-class USound : public UObject
-{
-    DECLARE_CLASS(USound, UObject, 0, Engine)
-    USound() {}
-};
-
-class UCanvas : public UObject
-{
-    DECLARE_CLASS(UCanvas, UObject, 0, Engine)
-    UCanvas() {}
-    UObject* Font;
-    FLOAT    ClipX, ClipY;
-    INT      SizeX, SizeY;
-    UObject* TinyFont;
-    void StaticConstructor()
-    {
-        UClass* const Class = GetClass();
-        new(Class, "Font") UObjectProperty(EC_CppProperty, (INT)STRUCT_OFFSET(UCanvas, Font), "", 0, UObject::StaticClass());
-        new(Class, "TinyFont") UObjectProperty(EC_CppProperty, (INT)STRUCT_OFFSET(UCanvas, TinyFont), "", 0,
-                                               UObject::StaticClass());
-        new(Class, "ClipX") UFloatProperty(EC_CppProperty, (INT)STRUCT_OFFSET(UCanvas, ClipX), "", 0);
-        new(Class, "ClipY") UFloatProperty(EC_CppProperty, (INT)STRUCT_OFFSET(UCanvas, ClipY), "", 0);
-        new(Class, "SizeX") UIntProperty(EC_CppProperty, (INT)STRUCT_OFFSET(UCanvas, SizeX), "", 0);
-        new(Class, "SizeY") UIntProperty(EC_CppProperty, (INT)STRUCT_OFFSET(UCanvas, SizeY), "", 0);
-    }
-};
-
-// The audio subsystem's calls, one text each.
-class ULoadingAudio : public UAudioSubsystem
-{
-    DECLARE_CLASS(ULoadingAudio, UAudioSubsystem, 0, Engine)
-    ULoadingAudio() {}
-    static inline std::vector<std::string> Calls;
-    void StopSounds(FString Slot) override { Calls.push_back(std::string("StopSounds ") + *Slot); }
-    void PauseSound(FString Kind) override { Calls.push_back(std::string("PauseSound ") + *Kind); }
-    void ResumeSound(FString Kind) override { Calls.push_back(std::string("ResumeSound ") + *Kind); }
-    void SetStreamBufferSize(INT Size) override { Calls.push_back("SetStreamBufferSize " + std::to_string(Size)); }
-    void LoadBankset(FString Name) override { Calls.push_back(std::string("LoadBankset ") + *Name); }
-    void UnloadBankset(FString Name) override { Calls.push_back(std::string("UnloadBankset ") + *Name); }
-    INT PlaySound(AActor* Actor, UObject* Sound, FString Slot, FLOAT Delay, FLOAT Fade, BYTE FadeType,
-                  INT bIsStoppable) override
-    {
-        Calls.push_back(std::string("PlaySound ") + (Actor ? "actor " : "") + Sound->GetName() + " " + *Slot + " " +
-                        std::to_string((INT)Delay) + " " + std::to_string((INT)Fade) + " " + std::to_string(FadeType) +
-                        " " + std::to_string(bIsStoppable));
-        return 1;
-    }
-};
-
-// The game's player controller with the fields and events the score page reads.
-struct FStatsPlayer
-{
-    FLOAT fStartTime, fEndTime;
-    INT   iBulletsFired, iBHit, iVuveredBonus, iVuveredBonusEndOfMap, iVuveredBonusAtLevelStart;
-    BYTE  RankTimeObtain, RankPrecisionObtain, RankVuverednPointObtain;
-};
-struct FSMapInfo
-{
-    FString NomMap;
-    INT     iIndexMap;
-};
-struct FSlotInfos
-{
-    FStatsPlayer currentStats;
-};
-
-class UStatsController : public UObject
-{
-    DECLARE_CLASS(UStatsController, UObject, 0, Engine)
-    UStatsController() {}
-    FSMapInfo    MapsInfos[42];
-    FStatsPlayer LevelStats[19];
-    FSlotInfos   Slots[4];
-    INT          CHAPTER_SLOT;
-
-    static inline std::vector<std::string> Calls;
-    static inline INT SlotAnswer = 0, RankAnswer = 1;
-
-    void execDoDumpPlayerStats(FFrame&, void* const)
-    {
-        Calls.push_back("DoDumpPlayerStats");
-        LevelStats[5].iVuveredBonusEndOfMap = 60;     // brought up to date before it is read
-    }
-    void execGetSaveSlotFromURLOptions(FFrame& Stack, void* const)
-    {
-        *(INT*)Stack.Locals = SlotAnswer;
-    }
-    void execGetGlobalRanking(FFrame& Stack, void* const)
-    {
-        Calls.push_back("GetGlobalRanking " + std::to_string(*(INT*)Stack.Locals));
-        Stack.Locals[4] = (BYTE)RankAnswer;
-    }
-
-    template<class P> static P* Declare(UField* Owner, const char* Name, size_t Offset, INT Dim = 1)
-    {
-        P* const Property = new(Owner, Name) P(EC_CppProperty, (INT)Offset, "", 0);
-        Property->ArrayDim = (SWORD)Dim;
-        return Property;
-    }
-    static UStruct* Struct(UClass* Class, const char* Name, INT Size)
-    {
-        UStruct* const S = new(Class, Name, ObjectFlags_Public) UStruct(nullptr);
-        S->PropertiesSize = (SWORD)Size;
-        return S;
-    }
-    static void Link(UStruct* S)
-    {
-        FArchive NoArchive;
-        S->Link(NoArchive, 0);
-    }
-    static void StructField(UClass* Class, const char* Name, size_t Offset, UStruct* S, INT Dim)
-    {
-        UObject* const Memory = StaticAllocateObject(UStructProperty::StaticClass(), Class, FName(Name, FNAME_Add),
-                                                     ObjectFlags_Public, nullptr, GError, nullptr, nullptr);
-        ((UStructProperty*)new(Memory) UStructProperty(EC_CppProperty, (INT)Offset, "", 0, S))->ArrayDim = (SWORD)Dim;
-    }
-    void StaticConstructor()
-    {
-        UClass* const Class = GetClass();
-        UStruct* const Stats = Struct(Class, "StatsPlayer", sizeof(FStatsPlayer));
-        Declare<UFloatProperty>(Stats, "fStartTime", offsetof(FStatsPlayer, fStartTime));
-        Declare<UFloatProperty>(Stats, "fEndTime", offsetof(FStatsPlayer, fEndTime));
-        Declare<UIntProperty>(Stats, "iBulletsFired", offsetof(FStatsPlayer, iBulletsFired));
-        Declare<UIntProperty>(Stats, "iBHit", offsetof(FStatsPlayer, iBHit));
-        Declare<UIntProperty>(Stats, "iVuveredBonus", offsetof(FStatsPlayer, iVuveredBonus));
-        Declare<UIntProperty>(Stats, "iVuveredBonusEndOfMap", offsetof(FStatsPlayer, iVuveredBonusEndOfMap));
-        Declare<UIntProperty>(Stats, "iVuveredBonusAtLevelStart", offsetof(FStatsPlayer, iVuveredBonusAtLevelStart));
-        Declare<UByteProperty>(Stats, "RankTimeObtain", offsetof(FStatsPlayer, RankTimeObtain));
-        Declare<UByteProperty>(Stats, "RankPrecisionObtain", offsetof(FStatsPlayer, RankPrecisionObtain));
-        Declare<UByteProperty>(Stats, "RankVuverednPointObtain", offsetof(FStatsPlayer, RankVuverednPointObtain));
-        Link(Stats);
-        UStruct* const Map = Struct(Class, "SMapInfo", sizeof(FSMapInfo));
-        Declare<UStrProperty>(Map, "NomMap", offsetof(FSMapInfo, NomMap));
-        Declare<UIntProperty>(Map, "iIndexMap", offsetof(FSMapInfo, iIndexMap));
-        Link(Map);
-        UStruct* const Slot = Struct(Class, "SlotInfos", sizeof(FSlotInfos));
-        UObject* const Memory = StaticAllocateObject(UStructProperty::StaticClass(), Slot, FName("currentStats", FNAME_Add),
-                                                     ObjectFlags_Public, nullptr, GError, nullptr, nullptr);
-        new(Memory) UStructProperty(EC_CppProperty, (INT)offsetof(FSlotInfos, currentStats), "", 0, Stats);
-        Link(Slot);
-        StructField(Class, "MapsInfos", STRUCT_OFFSET(UStatsController, MapsInfos), Map, 42);
-        StructField(Class, "LevelStats", STRUCT_OFFSET(UStatsController, LevelStats), Stats, 19);
-        StructField(Class, "Slots", STRUCT_OFFSET(UStatsController, Slots), Slot, 4);
-        Declare<UIntProperty>(Class, "CHAPTER_SLOT", STRUCT_OFFSET(UStatsController, CHAPTER_SLOT));
-        AddNativeEvent(Class, "DoDumpPlayerStats", static_cast<Native>(&UStatsController::execDoDumpPlayerStats), 0);
-        AddNativeEvent(Class, "GetSaveSlotFromURLOptions",
-                       static_cast<Native>(&UStatsController::execGetSaveSlotFromURLOptions), 4, 0);
-        AddNativeEvent(Class, "GetGlobalRanking", static_cast<Native>(&UStatsController::execGetGlobalRanking), 5, 4);
-        HashNativeEvents(Class);
-    }
-};
-
-IMPLEMENT_CLASS(USound)
-IMPLEMENT_CLASS(UCanvas)
-IMPLEMENT_CLASS(ULoadingAudio)
-IMPLEMENT_CLASS(UStatsController)
-
-// An engine with the recording audio subsystem, a client and one viewport.
-struct FLoadingEngine
-{
-    FEngineWorld      World;
-    UEngine*          Engine;
-    URecordingClient* Client;
-    UViewport*        Viewport;
-
-    explicit FLoadingEngine(const std::string& Ini = "Canvas=Engine.Canvas\r\n", bool bCanvasClass = true) : World(Ini)
-    {
-        GIsScriptable = 1;
-        USound::StaticClass();
-        if (bCanvasClass)
-            UCanvas::StaticClass();
-        UStatsController::StaticClass();
-        Engine = FEngineWorld::New<UTestEngine>();
-        Engine->Audio = ConstructObject<ULoadingAudio>(ULoadingAudio::StaticClass());
-        Client = ConstructObject<URecordingClient>(URecordingClient::StaticClass(), Engine);
-        Engine->Client = Client;
-        Viewport = ConstructObject<URecordingViewport>(URecordingViewport::StaticClass(), Client);
-        if (Client->Viewports.Num() == 0)
-            Client->Viewports.AddItem(Viewport);
-        GEngine = Engine;
-        GCNInstallLoadingSeam();
-        ULoadingAudio::Calls.clear();
-    }
-};
-}
-
-using LoadingTest::FLoadingEngine;
-using LoadingTest::FStatsPlayer;
-using LoadingTest::ULoadingAudio;
-using LoadingTest::UStatsController;
-using LSound = LoadingTest::USound;
-using LCanvas = LoadingTest::UCanvas;
 
 // The bank set "mg_" + map is loaded, the outro and intro events are kept
 // through garbage collection, each plays on the first frame of its stage
@@ -224,14 +26,14 @@ TEST(LoadingEngine, TheSequencesSounds)
         Pkg->DllHandle = (void*)Pkg;            // in memory only: no package file to look for
         ConstructObject<LSound>(LSound::StaticClass(), Pkg, FName("K01_K02", FNAME_Add));
         ConstructObject<LCanvas>(LCanvas::StaticClass(), Pkg, FName("K02", FNAME_Add));     // no sound
-        LoadingSeam().LoadSounds("mg_K02", "62-Mangas.K01_K02", "62-Mangas.K02");
+        LoadingLoadSounds("mg_K02", "62-Mangas.K01_K02", "62-Mangas.K02");
         UObject* const Outro = UObject::StaticFindObject(LSound::StaticClass(), Pkg, "K01_K02");
         ASSERT_TRUE(Outro);
         EXPECT_TRUE(Outro->GetFlags() & ObjectFlags_Native);
-        LoadingSeam().StartStageSound(ePlayOutro);
-        LoadingSeam().StartStageSound(ePlayScorePage);
-        LoadingSeam().StartStageSound(ePlayIntro);     // its event is no sound: silent
-        LoadingSeam().UnloadSounds("mg_K02");
+        LoadingStartStageSound(ePlayOutro);
+        LoadingStartStageSound(ePlayScorePage);
+        LoadingStartStageSound(ePlayIntro);     // its event is no sound: silent
+        LoadingUnloadSounds("mg_K02");
         const std::vector<std::string> Expected = {
             "LoadBankset mg_K02",
             "StopSounds All", "SetStreamBufferSize 1", "PlaySound K01_K02 Menu 0 0 0 1",
@@ -244,9 +46,9 @@ TEST(LoadingEngine, TheSequencesSounds)
         // Without an audio subsystem the sequence is silent.
         E.Engine->Audio = nullptr;
         ULoadingAudio::Calls.clear();
-        LoadingSeam().LoadSounds("mg_K03", "62-Mangas.K02_K03", "62-Mangas.K03");
-        LoadingSeam().StartStageSound(ePlayOutro);
-        LoadingSeam().UnloadSounds("mg_K03");
+        LoadingLoadSounds("mg_K03", "62-Mangas.K02_K03", "62-Mangas.K03");
+        LoadingStartStageSound(ePlayOutro);
+        LoadingUnloadSounds("mg_K03");
         EXPECT_TRUE(ULoadingAudio::Calls.empty());
     });
 }
@@ -275,7 +77,7 @@ TEST(LoadingEngine, RecoverStatsReadsThePlayersStatistics)
 {
     RunInFreshProcess([] {
         FLoadingEngine E;
-        LoadingSeam().RecoverStats();                   // no controller: placeholders
+        LoadingRecoverStats();                   // no controller: placeholders
         EXPECT_STREQ(g_stPlayerStats.szTime, "1");
         EXPECT_STREQ(g_stPlayerStats.szTotalRespect, "5");
 
@@ -308,7 +110,7 @@ TEST(LoadingEngine, RecoverStatsReadsThePlayersStatistics)
             UStatsController::RankAnswer = C.Rank;
             PC->CHAPTER_SLOT = C.Chapter;
             S.iBulletsFired = C.Fired;
-            LoadingSeam().RecoverStats();
+            LoadingRecoverStats();
             EXPECT_STREQ(g_stPlayerStats.szTime, "01:02:05");
             EXPECT_STREQ(g_stPlayerStats.szTimeRank, "B");
             EXPECT_STREQ(g_stPlayerStats.szPrecision, C.Precision);
@@ -330,12 +132,12 @@ TEST(LoadingEngine, TheTextCanvas)
 {
     RunInFreshProcess([] {
         FLoadingEngine E;
-        LoadingSeam().SetUpText();                      // the viewport has no canvas yet
+        LoadingSetUpText();                      // the viewport has no canvas yet
         EXPECT_FALSE(TextCanvas);
         LCanvas* const ViewportCanvas = ConstructObject<LCanvas>(LCanvas::StaticClass());
         ViewportCanvas->TinyFont = ConstructObject<LSound>(LSound::StaticClass());
         E.Viewport->Canvas = (::UCanvas*)(void*)ViewportCanvas;
-        LoadingSeam().SetUpText();
+        LoadingSetUpText();
         ASSERT_TRUE(TextCanvas);
         EXPECT_NE(TextCanvas, (UObject*)ViewportCanvas);
         EXPECT_EQ(TextFont, ViewportCanvas->TinyFont);
@@ -346,9 +148,9 @@ TEST(LoadingEngine, TheTextCanvas)
         EXPECT_FLOAT_EQ(Canvas->ClipY, 360.0f);
         EXPECT_EQ(Canvas->Font, TextFont);
         EXPECT_TRUE(Canvas->GetFlags() & ObjectFlags_Native);
-        LoadingSeam().SetUpText();
+        LoadingSetUpText();
         EXPECT_EQ(TextCanvas, (UObject*)Canvas);        // made once
-        LoadingSeam().TearDownText();
+        LoadingTearDownText();
         EXPECT_FALSE(TextCanvas);
     });
 }
@@ -362,7 +164,7 @@ TEST(LoadingEngine, ACanvasClassThatIsNoCanvasIsFatal)
         FErrorTrap Trap;
         try
         {
-            LoadingSeam().SetUpText();
+            LoadingSetUpText();
             ADD_FAILURE() << "no fatal error";
         }
         catch (const FTestFatalError& Error)

@@ -5,7 +5,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "GCNLoading.h"
+#include "FreshProcess.h"
+#include "LoadingEngineWorld.h"
 #include "trcDisc.h"
 #include "os/os.h"
 #include "os/os_test.h"
@@ -44,49 +45,56 @@ TEST(LoadingStats, TimesRanksAndMarkers)
 
 namespace
 {
-    struct FProgressSeam : FLoadingSeam
+    // The game object, its progress all done or all not.
+    UVGame* NewGame()
     {
-        UBOOL bDone = 0;
-        UBOOL H1MapsDoneOrGameCompleted(const char*) override { return bDone; }
-    };
+        UVGame::StaticClass();
+        return (UVGame*)UObject::StaticConstructObject(UVGame::StaticClass(), UObject::GetTransientPackage(),
+                                                       FName("Game", FNAME_Add), 0, nullptr, GError);
+    }
+    void SetProgress(UVGame* Game, UBOOL bDone)
+    {
+        Game->K13_done = Game->K14_done = Game->K15_done = Game->K16_done = Game->K21_Succes = bDone;
+    }
 }
 
 TEST(LoadingNames, MapNameRules)
 {
-    FProgressSeam Seam;
-    SetLoadingSeam(&Seam);
-    struct FCase { INT Mode; const char* Previous; const char* Map; UBOOL bDone; const char* NewPrevious; const char* NewMap; bool bSkip, bFailed; };
-    const FCase Cases[] = {
-        { 0, "K08WelcomeTokyo", "K09X", 0, "K08WelcomeTokyo", "K09X", true, false },
-        { 1, "K05TuningGaragePart3", "Anything", 0, "K05TuningGaragePart3", "RestartMission", false, false },
-        { 2, "K01", "Anything", 0, "K01", "ReloadCheckpoint", false, false },
-        { 0, "K15Financial", "K16Geisha", 1, "K15Financial", "H1DojoTransmission", false, false },
-        { 0, "K15Financial", "K16Geisha", 0, "K15Financial", "K16Geisha", false, false },
-        { 0, "K21FinalFightB", "Credits", 0, "K21FinalFight", "EchecGenerique", false, true },
-        { 0, "K21FinalFightB", "menuOut", 0, "K21FinalFightB", "menuOut", false, false },
-        { 0, "k11theplan", "X", 0, "k11theplan", "DecouverteH2Bar", false, false },
-        { 0, "K13HarborTrafficsB", "k14fpp", 0, "K13HarborTraffics", "K14GamesFighting", false, false },
-        { 0, "K01", "K18Treason", 0, "K01", "K18TreasonA", false, false },
-    };
-    for (const FCase& C : Cases)
-    {
-        loadingScreenMode = C.Mode;
-        g_bSkipScorePage = false;
-        appStrcpy(g_szPreviousMapName, C.Previous);
-        char Map[LOADING_MapName];
-        appStrcpy(Map, C.Map);
-        Seam.bDone = C.bDone;
-        GCN_FixPreviousAndCurrentMapNames(Map);
-        EXPECT_STREQ(g_szPreviousMapName, C.NewPrevious) << C.Previous;
-        EXPECT_STREQ(Map, C.NewMap) << C.Previous << " " << C.Map;
-        EXPECT_EQ(g_bSkipScorePage.load(), C.bSkip) << C.Previous;
-        EXPECT_EQ(g_bGameFailed.load(), C.bFailed) << C.Previous;
-    }
-    loadingScreenMode = 0;
-    char Event[64];
-    EXPECT_STREQ(GetAnimatiqueEventName(Event, sizeof(Event), "K15Financial", "H1Dojo", 1), "62-Mangas.K15Financial_H1Dojo");
-    EXPECT_STREQ(GetAnimatiqueEventName(Event, sizeof(Event), "K15Financial", "K16", 0), "62-Mangas.K16");
-    SetLoadingSeam(nullptr);
+    RunInFreshProcess([] {
+        StartObjectSystem();
+        UVGame* const Game = NewGame();
+        struct FCase { INT Mode; const char* Previous; const char* Map; UBOOL bDone; const char* NewPrevious; const char* NewMap; bool bSkip, bFailed; };
+        const FCase Cases[] = {
+            { 0, "K08WelcomeTokyo", "K09X", 0, "K08WelcomeTokyo", "K09X", true, false },
+            { 1, "K05TuningGaragePart3", "Anything", 0, "K05TuningGaragePart3", "RestartMission", false, false },
+            { 2, "K01", "Anything", 0, "K01", "ReloadCheckpoint", false, false },
+            { 0, "K15Financial", "K16Geisha", 1, "K15Financial", "H1DojoTransmission", false, false },
+            { 0, "K15Financial", "K16Geisha", 0, "K15Financial", "K16Geisha", false, false },
+            { 0, "K21FinalFightB", "Credits", 0, "K21FinalFight", "EchecGenerique", false, true },
+            { 0, "K21FinalFightB", "menuOut", 0, "K21FinalFightB", "menuOut", false, false },
+            { 0, "k11theplan", "X", 0, "k11theplan", "DecouverteH2Bar", false, false },
+            { 0, "K13HarborTrafficsB", "k14fpp", 0, "K13HarborTraffics", "K14GamesFighting", false, false },
+            { 0, "K01", "K18Treason", 0, "K01", "K18TreasonA", false, false },
+        };
+        for (const FCase& C : Cases)
+        {
+            loadingScreenMode = C.Mode;
+            g_bSkipScorePage = false;
+            appStrcpy(g_szPreviousMapName, C.Previous);
+            char Map[LOADING_MapName];
+            appStrcpy(Map, C.Map);
+            SetProgress(Game, C.bDone);
+            GCN_FixPreviousAndCurrentMapNames(Map);
+            EXPECT_STREQ(g_szPreviousMapName, C.NewPrevious) << C.Previous;
+            EXPECT_STREQ(Map, C.NewMap) << C.Previous << " " << C.Map;
+            EXPECT_EQ(g_bSkipScorePage.load(), C.bSkip) << C.Previous;
+            EXPECT_EQ(g_bGameFailed.load(), C.bFailed) << C.Previous;
+        }
+        loadingScreenMode = 0;
+        char Event[64];
+        EXPECT_STREQ(GetAnimatiqueEventName(Event, sizeof(Event), "K15Financial", "H1Dojo", 1), "62-Mangas.K15Financial_H1Dojo");
+        EXPECT_STREQ(GetAnimatiqueEventName(Event, sizeof(Event), "K15Financial", "K16", 0), "62-Mangas.K16");
+    });
 }
 
 TEST(LoadingNames, MapNamesBecomePlainStems)
@@ -167,47 +175,88 @@ TEST(LoadingSequence, TheStopWaitsForTheEnd)
 // What a sequence asks of the engine, in order: statistics before the names
 // change, the bank set and the two events named after the maps, the text
 // canvas; at the stop the canvas, the sounds and the bank set go.
+namespace LoadingTest
+{
+    // A canvas that notes its end in the audio subsystem's call log.
+    class USequenceCanvas : public UCanvas
+    {
+        DECLARE_CLASS(USequenceCanvas, UCanvas, 0, Engine)
+        USequenceCanvas() {}
+        void StaticConstructor() {}
+        void Destroy() override
+        {
+            ULoadingAudio::Calls.push_back("Canvas destroyed");
+            Super::Destroy();
+        }
+    };
+    IMPLEMENT_CLASS(USequenceCanvas)
+}
+
 TEST(LoadingSequence, TheEnginesPartInOrder)
 {
-    struct FOrderSeam : FLoadingSeam
-    {
-        std::vector<std::string> Calls;
-        UBOOL bDone = 1;
-        UBOOL H1MapsDoneOrGameCompleted(const char*) override { return bDone; }
-        void RecoverStats() override { Calls.push_back(std::string("RecoverStats ") + g_szPreviousMapName); }
-        void LoadSounds(const char* Bank, const char* Outro, const char* Intro) override
+    RunInFreshProcess([] {
+        FLoadingEngine E("Canvas=Engine.SequenceCanvas\r\n");
+        LoadingTest::USequenceCanvas::StaticClass();
+        SetProgress(NewGame(), 1);
+        UStatsController* const PC = ConstructObject<UStatsController>(UStatsController::StaticClass());
+        PC->MapsInfos[0].NomMap = "K15Financial";
+        PC->MapsInfos[0].iIndexMap = 3;
+        PC->MapsInfos[1].NomMap = "K05TuningGaragePart3";
+        PC->MapsInfos[1].iIndexMap = 4;
+        E.Viewport->Actor = (APlayerController*)(void*)PC;
+        LCanvas* const ViewportCanvas = ConstructObject<LCanvas>(LCanvas::StaticClass());
+        ViewportCanvas->TinyFont = ConstructObject<LSound>(LSound::StaticClass());
+        E.Viewport->Canvas = (::UCanvas*)(void*)ViewportCanvas;
+        UPackage* const Events = UObject::CreatePackage(nullptr, "62-Mangas");
+        Events->DllHandle = (void*)Events;                   // in memory only: no package file to look for
+        for (const char* Name : { "K15Financial_H1Dojo", "H1DojoTransmission", "K05TuningGaragePart3_RestartMission",
+                                  "RestartMission" })
+            ConstructObject<LSound>(LSound::StaticClass(), Events, FName(Name, FNAME_Add));
+        alignas(32) static char FrameBuffer[64];
+        trcSetRenderObject(&GXNtsc480IntDf, FrameBuffer);
+        VITestSetRetracePeriod(0);
+        // Without scripts on the disc the outro falls back to the intro: only the
+        // intro's event plays, but both are loaded and kept until the stop.
+        struct FCase
         {
-            Calls.push_back(std::string("LoadSounds ") + Bank + " " + Outro + " " + Intro);
+            INT Mode; const char* Previous; const char* Map; const char* Ranking; const char* Outro; const char* Intro;
+            std::vector<std::string> Calls;
+        };
+        const FCase Cases[] = {
+            { 0, "K15Financial", "K16GeishaPleasures", "GetGlobalRanking 3", "K15Financial_H1Dojo", "H1DojoTransmission",
+              { "LoadBankset mg_H1DojoTransmission", "PlaySound H1DojoTransmission Menu 0 0 0 1", "Canvas destroyed",
+                "UnloadBankset mg_H1DojoTransmission" } },
+            { 1, "K05TuningGaragePart3", "K05TuningGaragePart3", "GetGlobalRanking 4", "K05TuningGaragePart3_RestartMission",
+              "RestartMission",
+              { "LoadBankset mg_RestartMission", "PlaySound RestartMission Menu 0 0 0 1", "Canvas destroyed",
+                "UnloadBankset mg_RestartMission" } },
+        };
+        for (const FCase& C : Cases)
+        {
+            ULoadingAudio::Calls.clear();
+            UStatsController::Calls.clear();
+            appStrcpy(g_szPreviousMapName, C.Previous);
+            GCNLoadingStart(C.Mode, C.Map);
+            EXPECT_TRUE(TextCanvas) << C.Previous;
+            for (const char* Name : { C.Outro, C.Intro })
+            {
+                UObject* const Event = UObject::StaticFindObject(LSound::StaticClass(), Events, Name);
+                EXPECT_TRUE(Event && (Event->GetFlags() & ObjectFlags_Native)) << Name;
+            }
+            GCNLoadingStop();
+            EXPECT_FALSE(TextCanvas) << C.Previous;
+            for (const char* Name : { C.Outro, C.Intro })
+                EXPECT_FALSE(UObject::StaticFindObject(LSound::StaticClass(), Events, Name)) << Name;
+            // The statistics of the map left, read before its name changed.
+            EXPECT_EQ(UStatsController::Calls, (std::vector<std::string>{ "DoDumpPlayerStats", C.Ranking })) << C.Previous;
+            std::vector<std::string> Calls;
+            for (const std::string& Call : ULoadingAudio::Calls)
+                if (Call.rfind("StopSounds", 0) != 0 && Call.rfind("SetStreamBufferSize", 0) != 0)
+                    Calls.push_back(Call);                 // every stage's start: tested on its own
+            EXPECT_EQ(Calls, C.Calls) << C.Previous;
         }
-        void UnloadSounds(const char* Bank) override { Calls.push_back(std::string("UnloadSounds ") + Bank); }
-        void SetUpText() override { Calls.push_back("SetUpText"); }
-        void TearDownText() override { Calls.push_back("TearDownText"); }
-    } Seam;
-    SetLoadingSeam(&Seam);
-    alignas(32) static char FrameBuffer[64];
-    trcSetRenderObject(&GXNtsc480IntDf, FrameBuffer);
-    VITestSetRetracePeriod(0);
-    struct FCase { INT Mode; const char* Previous; const char* Map; std::vector<std::string> Calls; };
-    const FCase Cases[] = {
-        { 0, "K15Financial", "K16GeishaPleasures",
-          { "RecoverStats K15Financial",
-            "LoadSounds mg_H1DojoTransmission 62-Mangas.K15Financial_H1Dojo 62-Mangas.H1DojoTransmission",
-            "SetUpText", "TearDownText", "UnloadSounds mg_H1DojoTransmission" } },
-        { 1, "K05TuningGaragePart3", "K05TuningGaragePart3",
-          { "RecoverStats K05TuningGaragePart3",
-            "LoadSounds mg_RestartMission 62-Mangas.K05TuningGaragePart3_RestartMission 62-Mangas.RestartMission",
-            "SetUpText", "TearDownText", "UnloadSounds mg_RestartMission" } },
-    };
-    for (const FCase& C : Cases)
-    {
-        Seam.Calls.clear();
-        appStrcpy(g_szPreviousMapName, C.Previous);
-        GCNLoadingStart(C.Mode, C.Map);
-        GCNLoadingStop();
-        EXPECT_EQ(Seam.Calls, C.Calls) << C.Previous;
-    }
-    VITestSetRetracePeriod(16683);
-    SetLoadingSeam(nullptr);
+        VITestSetRetracePeriod(16683);
+    });
 }
 
 // A wait for A at 2.0 s holds the script; once A is released the entries that
@@ -241,34 +290,37 @@ TEST(LoadingClock, AWaitForAButtonHoldsTheScript)
 // A Loop starts the stage again from time 0, with its first-frame actions.
 TEST(LoadingClock, ALoopRestartsTheStage)
 {
-    struct FStageSeam : FLoadingSeam
-    {
-        INT Starts = 0;
-        void StartStageSound(eLoadingState) override { Starts++; }
-    } Seam;
-    SetLoadingSeam(&Seam);
-    OSTestSetVirtualClock(1, 0);
-    GCNLoadingResetStage();
-    g_eCurrentLoadingState = ePlayIntro;
-    const char Script[] = "x\n[Timeline]\nAddLayer 1\nZoomUV=0\nstartframe=1.0\nLoop 1\nstartframe=100\nTremble 1\n";
-    GCNParseLoadingScript(Script, sizeof(Script) - 1, 1, "");
-    GCNLoadingMain();
-    EXPECT_EQ(Seam.Starts, 1);
-    EXPECT_EQ(gArrayOfLayers[1]->bIsActive, 1);
-    OSTestAdvanceClock(OSMillisecondsToTicks(1100));
-    GCNLoadingMain();                                   // the loop runs
-    OSTestAdvanceClock(OSMillisecondsToTicks(300));
-    GCNLoadingMain();
-    EXPECT_EQ(Seam.Starts, 2);
-    EXPECT_NEAR(GCNLoadingElapsed(), 0.0f, 1e-3f);
-    EXPECT_EQ(currentFrame, 1);                         // the entry at 0 s ran again
-    OSTestAdvanceClock(OSMillisecondsToTicks(500));
-    GCNLoadingMain();
-    EXPECT_NEAR(GCNLoadingElapsed(), 0.5f, 1e-3f);
-    OSTestSetVirtualClock(0, 0);
-    SetLoadingSeam(nullptr);
-    FreeTextureArray();
-    GCNResetLayers();
+    RunInFreshProcess([] {
+        FLoadingEngine E;
+        // Each start of the stage stops every sound first.
+        const auto Starts = [] {
+            INT Count = 0;
+            for (const std::string& Call : ULoadingAudio::Calls)
+                Count += Call == "StopSounds All";
+            return Count;
+        };
+        OSTestSetVirtualClock(1, 0);
+        GCNLoadingResetStage();
+        g_eCurrentLoadingState = ePlayIntro;
+        const char Script[] = "x\n[Timeline]\nAddLayer 1\nZoomUV=0\nstartframe=1.0\nLoop 1\nstartframe=100\nTremble 1\n";
+        GCNParseLoadingScript(Script, sizeof(Script) - 1, 1, "");
+        GCNLoadingMain();
+        EXPECT_EQ(Starts(), 1);
+        EXPECT_EQ(gArrayOfLayers[1]->bIsActive, 1);
+        OSTestAdvanceClock(OSMillisecondsToTicks(1100));
+        GCNLoadingMain();                                   // the loop runs
+        OSTestAdvanceClock(OSMillisecondsToTicks(300));
+        GCNLoadingMain();
+        EXPECT_EQ(Starts(), 2);
+        EXPECT_NEAR(GCNLoadingElapsed(), 0.0f, 1e-3f);
+        EXPECT_EQ(currentFrame, 1);                         // the entry at 0 s ran again
+        OSTestAdvanceClock(OSMillisecondsToTicks(500));
+        GCNLoadingMain();
+        EXPECT_NEAR(GCNLoadingElapsed(), 0.5f, 1e-3f);
+        OSTestSetVirtualClock(0, 0);
+        FreeTextureArray();
+        GCNResetLayers();
+    });
 }
 
 // Stages: the outro leads to the score page unless it is skipped; a lost

@@ -135,158 +135,155 @@ namespace
         Object = nullptr;
     }
 
-    class FEngineLoadingSeam : public FLoadingSeam
+    // The sequence's two sound events, between LoadSounds and UnloadSounds.
+    UObject* LoadingSoundOutro = nullptr;
+    UObject* LoadingSoundIntro = nullptr;
+}
+
+UBOOL LoadingH1MapsDoneOrGameCompleted(const char* PreviousMap)
+{
+    UObject* const Game = FindGameObject();
+    if (!Game)
+        return 0;
+    UClass* const Class = Game->GetClass();
+    BYTE* const Defaults = (BYTE*)Class->GetDefaultObject();
+    INT Done = 0;
+    bool bSuccess = false;
+    for (TFieldIterator<UProperty> It(Class); It; ++It)
     {
-    public:
-        UObject* LoadingSoundOutro = nullptr;
-        UObject* LoadingSoundIntro = nullptr;
-
-        UBOOL H1MapsDoneOrGameCompleted(const char* PreviousMap) override
+        if (!(It->PropertyFlags & PROGRESS_PropertyFlag))
+            continue;
+        for (INT i = 0; i < It->ArrayDim; i++)
         {
-            UObject* const Game = FindGameObject();
-            if (!Game)
-                return 0;
-            UClass* const Class = Game->GetClass();
-            BYTE* const Defaults = (BYTE*)Class->GetDefaultObject();
-            INT Done = 0;
-            bool bSuccess = false;
-            for (TFieldIterator<UProperty> It(Class); It; ++It)
-            {
-                if (!(It->PropertyFlags & PROGRESS_PropertyFlag))
-                    continue;
-                for (INT i = 0; i < It->ArrayDim; i++)
-                {
-                    FString Value;
-                    if (!It->ExportText(i, Value, (BYTE*)Game, Defaults, 0) || appStrcmp(*Value, "1") != 0)
-                        continue;
-                    const char* const Name = It->GetName();
-                    if (!appStricmp(Name, "K13_done") || !appStricmp(Name, "K14_done") || !appStricmp(Name, "K15_done") ||
-                        !appStricmp(Name, "K16_done"))
-                        Done++;
-                    else if (!appStricmp(Name, "K21_Succes"))
-                        bSuccess = true;
-                }
-            }
-            return appStricmp(PreviousMap ? PreviousMap : "", "K21FinalFight") == 0 ? bSuccess : Done == 4;
+            FString Value;
+            if (!It->ExportText(i, Value, (BYTE*)Game, Defaults, 0) || appStrcmp(*Value, "1") != 0)
+                continue;
+            const char* const Name = It->GetName();
+            if (!appStricmp(Name, "K13_done") || !appStricmp(Name, "K14_done") || !appStricmp(Name, "K15_done") ||
+                !appStricmp(Name, "K16_done"))
+                Done++;
+            else if (!appStricmp(Name, "K21_Succes"))
+                bSuccess = true;
         }
+    }
+    return appStricmp(PreviousMap ? PreviousMap : "", "K21FinalFight") == 0 ? bSuccess : Done == 4;
+}
 
-        void RecoverStats() override
-        {
-            stLoadingStats& Out = g_stPlayerStats;
-            UObject* const PC = FirstViewportController();
-            if (!PC)
-            {
-                appStrcpy(Out.szTime, "1");
-                appStrcpy(Out.szPrecision, "2");
-                appStrcpy(Out.szRespect, "3");
-                appStrcpy(Out.szBonus, "4");
-                appStrcpy(Out.szTotalRespect, "5");
-                return;
-            }
-            const INT MapIndex = GetMapIndex(g_szPreviousMapName, PC);
-            const FStructView Controller = ViewOf(PC);
-            const FStructView S = Controller.Element("LevelStats", MapIndex);
-            PC->ProcessEvent(PC->FindFunctionChecked(FName("DoDumpPlayerStats", FNAME_Add)), nullptr);
-            StatsComputeTime(S.Float("fEndTime") - S.Float("fStartTime"), Out.szTime, sizeof(Out.szTime),
-                             S.Byte("RankTimeObtain"));
-            const INT Fired = S.Int("iBulletsFired");
-            if (Fired != 0)
-                appSnprintf(Out.szPrecision, sizeof(Out.szPrecision), "%d%%", S.Int("iBHit") * 100 / Fired);
-            else
-                appStrcpy(Out.szPrecision, "0");
-            StatsRankLetter(S.Byte("RankPrecisionObtain"), Out.szPrecisionRank);
-            appSnprintf(Out.szRespect, sizeof(Out.szRespect), "%i", S.Int("iVuveredBonus"));
-            StatsRankLetter(S.Byte("RankVuverednPointObtain"), Out.szRespectRank);
-            appSnprintf(Out.szBonus, sizeof(Out.szBonus), "%i", S.Int("iVuveredBonusEndOfMap"));
-            struct { INT ReturnValue; } SlotParms = { 0 };
-            PC->ProcessEvent(PC->FindFunctionChecked(FName("GetSaveSlotFromURLOptions", FNAME_Add)), &SlotParms);
-            const INT Slot = SlotParms.ReturnValue;
-            const FStructView Held = Slot == Controller.Int("CHAPTER_SLOT")
-                                         ? Controller.Element("Slots", Slot).Element("currentStats", 0) : S;
-            appSnprintf(Out.szTotalRespect, sizeof(Out.szTotalRespect), "%i",
-                        Held.Int("iVuveredBonusAtLevelStart") + S.Int("iVuveredBonus") + S.Int("iVuveredBonusEndOfMap"));
-            struct { INT MapIndex; BYTE ReturnValue; } RankParms = { MapIndex, 0 };
-            PC->ProcessEvent(PC->FindFunctionChecked(FName("GetGlobalRanking", FNAME_Add)), &RankParms);
-            Out.pszRank = StatsRankTitle(UObject::GetLanguage(), RankParms.ReturnValue);
-        }
+void LoadingRecoverStats()
+{
+    stLoadingStats& Out = g_stPlayerStats;
+    UObject* const PC = FirstViewportController();
+    if (!PC)
+    {
+        appStrcpy(Out.szTime, "1");
+        appStrcpy(Out.szPrecision, "2");
+        appStrcpy(Out.szRespect, "3");
+        appStrcpy(Out.szBonus, "4");
+        appStrcpy(Out.szTotalRespect, "5");
+        return;
+    }
+    const INT MapIndex = GetMapIndex(g_szPreviousMapName, PC);
+    const FStructView Controller = ViewOf(PC);
+    const FStructView S = Controller.Element("LevelStats", MapIndex);
+    PC->ProcessEvent(PC->FindFunctionChecked(FName("DoDumpPlayerStats", FNAME_Add)), nullptr);
+    StatsComputeTime(S.Float("fEndTime") - S.Float("fStartTime"), Out.szTime, sizeof(Out.szTime),
+                     S.Byte("RankTimeObtain"));
+    const INT Fired = S.Int("iBulletsFired");
+    if (Fired != 0)
+        appSnprintf(Out.szPrecision, sizeof(Out.szPrecision), "%d%%", S.Int("iBHit") * 100 / Fired);
+    else
+        appStrcpy(Out.szPrecision, "0");
+    StatsRankLetter(S.Byte("RankPrecisionObtain"), Out.szPrecisionRank);
+    appSnprintf(Out.szRespect, sizeof(Out.szRespect), "%i", S.Int("iVuveredBonus"));
+    StatsRankLetter(S.Byte("RankVuverednPointObtain"), Out.szRespectRank);
+    appSnprintf(Out.szBonus, sizeof(Out.szBonus), "%i", S.Int("iVuveredBonusEndOfMap"));
+    struct { INT ReturnValue; } SlotParms = { 0 };
+    PC->ProcessEvent(PC->FindFunctionChecked(FName("GetSaveSlotFromURLOptions", FNAME_Add)), &SlotParms);
+    const INT Slot = SlotParms.ReturnValue;
+    const FStructView Held = Slot == Controller.Int("CHAPTER_SLOT")
+                                 ? Controller.Element("Slots", Slot).Element("currentStats", 0) : S;
+    appSnprintf(Out.szTotalRespect, sizeof(Out.szTotalRespect), "%i",
+                Held.Int("iVuveredBonusAtLevelStart") + S.Int("iVuveredBonus") + S.Int("iVuveredBonusEndOfMap"));
+    struct { INT MapIndex; BYTE ReturnValue; } RankParms = { MapIndex, 0 };
+    PC->ProcessEvent(PC->FindFunctionChecked(FName("GetGlobalRanking", FNAME_Add)), &RankParms);
+    Out.pszRank = StatsRankTitle(UObject::GetLanguage(), RankParms.ReturnValue);
+}
 
-        void LoadSounds(const char* BankSet, const char* OutroEvent, const char* IntroEvent) override
-        {
-            UAudioSubsystem* const Audio = EngineAudio();
-            if (!Audio)
-                return;
-            SND_ClearLastSoundBankLoadedFilenames();
-            Audio->LoadBankset(BankSet);
-            const char* const BankFile = SND_GetLastSoundBankLoadedFilename(0);
-            char AnimaticBank[LOADING_PathMax];
-            appSnprintf(AnimaticBank, sizeof(AnimaticBank), "%s", BankFile ? BankFile : "");
-            LoadingSoundOutro = LoadSoundEvent(OutroEvent);
-            LoadingSoundIntro = LoadSoundEvent(IntroEvent);
-            GCNCopyAnimaticSoundBank(AnimaticBank);
-        }
+void LoadingLoadSounds(const char* BankSet, const char* OutroEvent, const char* IntroEvent)
+{
+    UAudioSubsystem* const Audio = EngineAudio();
+    if (!Audio)
+        return;
+    SND_ClearLastSoundBankLoadedFilenames();
+    Audio->LoadBankset(BankSet);
+    const char* const BankFile = SND_GetLastSoundBankLoadedFilename(0);
+    char AnimaticBank[LOADING_PathMax];
+    appSnprintf(AnimaticBank, sizeof(AnimaticBank), "%s", BankFile ? BankFile : "");
+    LoadingSoundOutro = LoadSoundEvent(OutroEvent);
+    LoadingSoundIntro = LoadSoundEvent(IntroEvent);
+    GCNCopyAnimaticSoundBank(AnimaticBank);
+}
 
-        void StartStageSound(eLoadingState Stage) override
-        {
-            UAudioSubsystem* const Audio = EngineAudio();
-            if (!Audio)
-                return;
-            Audio->StopSounds("All");
-            Audio->SetStreamBufferSize(1);
-            UObject* const Sound = Stage == ePlayOutro ? LoadingSoundOutro : Stage == ePlayIntro ? LoadingSoundIntro : nullptr;
-            if (Sound)
-                Audio->PlaySound(nullptr, Sound, "Menu", 0.0f, 0.0f, 0, 1);
-        }
+void LoadingStartStageSound(eLoadingState Stage)
+{
+    UAudioSubsystem* const Audio = EngineAudio();
+    if (!Audio)
+        return;
+    Audio->StopSounds("All");
+    Audio->SetStreamBufferSize(1);
+    UObject* const Sound = Stage == ePlayOutro ? LoadingSoundOutro : Stage == ePlayIntro ? LoadingSoundIntro : nullptr;
+    if (Sound)
+        Audio->PlaySound(nullptr, Sound, "Menu", 0.0f, 0.0f, 0, 1);
+}
 
-        void UnloadSounds(const char* BankSet) override
-        {
-            DestroyObject(LoadingSoundIntro);
-            DestroyObject(LoadingSoundOutro);
-            if (UAudioSubsystem* const Audio = EngineAudio())
-                Audio->UnloadBankset(BankSet);
-        }
+void LoadingUnloadSounds(const char* BankSet)
+{
+    DestroyObject(LoadingSoundIntro);
+    DestroyObject(LoadingSoundOutro);
+    if (UAudioSubsystem* const Audio = EngineAudio())
+        Audio->UnloadBankset(BankSet);
+}
 
-        void SynchroSound() override
-        {
-            if (UAudioSubsystem* const Audio = EngineAudio())
-                Audio->SynchroSound();
-        }
+void LoadingSynchroSound()
+{
+    if (UAudioSubsystem* const Audio = EngineAudio())
+        Audio->SynchroSound();
+}
 
-        void SetUpText() override
+void LoadingSetUpText()
+{
+    UClient* const Client = GEngine ? GEngine->Client : nullptr;
+    UObject* const ViewportCanvas = Client && Client->Viewports.Num() > 0 && Client->Viewports(0)
+                                        ? (UObject*)(void*)Client->Viewports(0)->Canvas : nullptr;
+    if (!ViewportCanvas)
+        return;
+    TextFont = ObjectField(ViewportCanvas, "TinyFont");
+    if (!TextCanvas)
+    {
+        UClass* const CanvasClass = ClassNamed("Canvas");
+        UClass* const Class = UObject::StaticLoadClass(CanvasClass ? CanvasClass : UObject::StaticClass(), nullptr,
+                                                       "ini:Engine.Engine.Canvas", nullptr, LoadFlags_Fatal, nullptr);
+        UObject* const Made = Class ? UObject::StaticConstructObject(Class, UObject::GetTransientPackage(), NAME_None,
+                                                                      0, nullptr, GError) : nullptr;
+        if (!Made || !CanvasClass || !Made->IsA(CanvasClass))
         {
-            UClient* const Client = GEngine ? GEngine->Client : nullptr;
-            UObject* const ViewportCanvas = Client && Client->Viewports.Num() > 0 && Client->Viewports(0)
-                                                ? (UObject*)(void*)Client->Viewports(0)->Canvas : nullptr;
-            if (!ViewportCanvas)
-                return;
-            TextFont = ObjectField(ViewportCanvas, "TinyFont");
-            if (!TextCanvas)
-            {
-                UClass* const CanvasClass = ClassNamed("Canvas");
-                UClass* const Class = UObject::StaticLoadClass(CanvasClass ? CanvasClass : UObject::StaticClass(), nullptr,
-                                                               "ini:Engine.Engine.Canvas", nullptr, LoadFlags_Fatal, nullptr);
-                UObject* const Made = Class ? UObject::StaticConstructObject(Class, UObject::GetTransientPackage(), NAME_None,
-                                                                              0, nullptr, GError) : nullptr;
-                if (!Made || !CanvasClass || !Made->IsA(CanvasClass))
-                {
-                    GError->Logf("Cast of %s to %s failed", Made ? Made->GetFullName() : "NULL", "Canvas");
-                    return;
-                }
-                TextCanvas = Made;
-            }
-            SetNumber(TextCanvas, "ClipX", FTextRenderTarget::Width);
-            SetNumber(TextCanvas, "SizeX", FTextRenderTarget::Width);
-            SetNumber(TextCanvas, "ClipY", FTextRenderTarget::Height);
-            SetNumber(TextCanvas, "SizeY", FTextRenderTarget::Height);
-            if (UObjectProperty* const Font = FieldOf<UObjectProperty>(TextCanvas->GetClass(), "Font"))
-                *(UObject**)((BYTE*)TextCanvas + Font->Offset) = TextFont;
-            TextCanvas->SetFlags(ObjectFlags_Native);
+            GError->Logf("Cast of %s to %s failed", Made ? Made->GetFullName() : "NULL", "Canvas");
+            return;
         }
+        TextCanvas = Made;
+    }
+    SetNumber(TextCanvas, "ClipX", FTextRenderTarget::Width);
+    SetNumber(TextCanvas, "SizeX", FTextRenderTarget::Width);
+    SetNumber(TextCanvas, "ClipY", FTextRenderTarget::Height);
+    SetNumber(TextCanvas, "SizeY", FTextRenderTarget::Height);
+    if (UObjectProperty* const Font = FieldOf<UObjectProperty>(TextCanvas->GetClass(), "Font"))
+        *(UObject**)((BYTE*)TextCanvas + Font->Offset) = TextFont;
+    TextCanvas->SetFlags(ObjectFlags_Native);
+}
 
-        void TearDownText() override
-        {
-            DestroyObject(TextCanvas);
-        }
-    };
+void LoadingTearDownText()
+{
+    DestroyObject(TextCanvas);
 }
 
 INT GetMapIndex(const char* MapName, UObject* PC)
@@ -303,8 +300,3 @@ INT GetMapIndex(const char* MapName, UObject* PC)
     return 0;
 }
 
-void GCNInstallLoadingSeam()
-{
-    static FEngineLoadingSeam Seam;
-    SetLoadingSeam(&Seam);
-}

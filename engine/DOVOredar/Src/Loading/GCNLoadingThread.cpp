@@ -30,8 +30,6 @@ namespace
 {
     enum { LOADING_Priority = 15, LOADING_StackBytes = 16384, LOADING_Samples = 10 };
 
-    FLoadingSeam     GDefaultSeam;
-    FLoadingSeam*    GSeam = &GDefaultSeam;
     OSThread         Thread;
     BYTE             ThreadStack[LOADING_StackBytes];
     VIRetraceCallback OldPostRetraceCB = nullptr;
@@ -80,7 +78,7 @@ namespace
         {
             timeSpentInTRCMsgs = 0;
             StartTime = PreviousTime = Now;
-            LoadingSeam().StartStageSound((eLoadingState)g_eCurrentLoadingState.load());
+            LoadingStartStageSound((eLoadingState)g_eCurrentLoadingState.load());
         }
         else if (timeSpentInTRCMsgs != 0)
         {
@@ -224,7 +222,7 @@ namespace
         while (gbLoading && !bloaded)
         {
             GCN_ProcessLoadingScreen();
-            LoadingSeam().SynchroSound();
+            LoadingSynchroSound();
         }
         return nullptr;
     }
@@ -238,20 +236,8 @@ void GCNLoadingResetStage()
     bWaitForKeypress = false;
 }
 
-void SetLoadingSeam(FLoadingSeam* Seam)
-{
-    GSeam = Seam ? Seam : &GDefaultSeam;
-}
-
-FLoadingSeam& LoadingSeam()
-{
-    return *GSeam;
-}
-
 void GCNLoadingListEmptySlots(TArray<FString>& Names)
 {
-    if (GSeam == &GDefaultSeam)
-        Names.AddItem(FString("LoadingSeam"));
     const struct { const char* Name; bool bFilled; } Slots[] = {
         { "LoadingRenderHooks.RemoveGXBuffers", GLoadingRenderHooks.RemoveGXBuffers != nullptr },
         { "LoadingRenderHooks.RestoreGXBuffers", GLoadingRenderHooks.RestoreGXBuffers != nullptr },
@@ -439,20 +425,20 @@ void GCNLoadingStart(INT Mode, const char* MapName)
     OldPostRetraceCB = VISetPostRetraceCallback(nullptr);
     g_eCurrentLoadingState = ePlayOutro;
     GCNLoadingInit();
-    LoadingSeam().RecoverStats();
+    LoadingRecoverStats();
     // The map name is the loader's, possibly from a URL or a save point: a plain stem of our own.
     GCNMakeMapStem(MapName, CurrentMapName, sizeof(CurrentMapName));
     GLog->Logf("Loading screen for map %s", CurrentMapName);
     GCN_FixPreviousAndCurrentMapNames(CurrentMapName);
     char Outro[LOADING_MapName * 2 + 16], Intro[LOADING_MapName + 16];
-    const char* const Next = GCNPreviousIsLateKMap() && LoadingSeam().H1MapsDoneOrGameCompleted(g_szPreviousMapName)
+    const char* const Next = GCNPreviousIsLateKMap() && LoadingH1MapsDoneOrGameCompleted(g_szPreviousMapName)
                                  ? "H1Dojo" : CurrentMapName;
     GetAnimatiqueEventName(Outro, sizeof(Outro), g_szPreviousMapName, Next, 1);
     GetAnimatiqueEventName(Intro, sizeof(Intro), g_szPreviousMapName, CurrentMapName, 0);
     appSnprintf(bankSetName, sizeof(bankSetName), "mg_%s", CurrentMapName);
-    LoadingSeam().LoadSounds(bankSetName, Outro, Intro);
+    LoadingLoadSounds(bankSetName, Outro, Intro);
     GCNReadLoadingScript(0, CurrentMapName);
-    LoadingSeam().SetUpText();
+    LoadingSetUpText();
     appSnprintf(szFastSize, sizeof(szFastSize), "FastMem: %i", iProgramHeapSize);
     appSnprintf(szMainSize, sizeof(szMainSize), "MainMem: %i", iMainMemoryHeapSize);
     OSCreateThread(&Thread, &ThreadFunc, (void*)(PTRINT)Mode, ThreadStack + sizeof(ThreadStack), sizeof(ThreadStack),
@@ -480,8 +466,8 @@ void GCNLoadingStop()
     // The loading thread's allocator context goes with it.
     GMalloc->RemoveThreadContext(&Thread);
     GCNLoadingDesinit();
-    LoadingSeam().TearDownText();
-    LoadingSeam().UnloadSounds(bankSetName);
+    LoadingTearDownText();
+    LoadingUnloadSounds(bankSetName);
     GCNDeleteAnimaticSoundBank();
     if (GLoadingRenderHooks.RestoreGXBuffers)
         GLoadingRenderHooks.RestoreGXBuffers();
