@@ -337,10 +337,43 @@ struct FCalcViewParms
     FRotator CameraRotation;
 };
 
-// A real level for the tests that reach levels, actors and controllers: a map
-// package holding the level (of LevelClass) with its level info in slot 0.
-// The first one registers the engine classes and names (which script events
-// go by) and readies the engine's memory stack.
+// Real levels for the engine's tests: a level of LevelClass named "MyLevel"
+// in a new package of that name, public and kept through collection as a
+// loaded map's, with its level info in slot 0. NewTestLevel places the info
+// and actors as a map holds them (not spawned: nothing runs for them);
+// FEngineLevel spawns its level info, as a level brought up for play has it.
+inline ULevel* NewTestLevelObject(const char* PackageName, UClass* LevelClass)
+{
+    UPackage* const Package = UObject::CreatePackage(nullptr, PackageName);
+    return (ULevel*)UObject::StaticConstructObject(LevelClass, Package, FName("MyLevel", FNAME_Add),
+                                                   ObjectFlags_Public | ObjectFlags_Standalone, nullptr, GError);
+}
+
+inline AActor* PlaceTestActor(ULevel* Level, UClass* Class, const char* Name = nullptr)
+{
+    AActor* const Actor = ConstructObject<AActor>(Class, Level->GetOuter(), Name ? FName(Name, FNAME_Add) : NAME_None,
+                                                  ObjectFlags_Transactional);
+    ALevelInfo* const Info = Level->Actors.Num() ? Level->GetLevelInfo() : (ALevelInfo*)Actor;
+    Actor->XLevel = Level;
+    Actor->Level = Info;
+    Actor->Region.Zone = Info;
+    Level->Actors.AddItem(Actor);
+    return Actor;
+}
+
+inline ULevel* NewTestLevel(const char* PackageName, UClass* LevelClass = ULevel::StaticClass(),
+                            const char* InfoName = nullptr)
+{
+    RegisterEngineNames();
+    ULevel* const Level = NewTestLevelObject(PackageName, LevelClass);
+    PlaceTestActor(Level, ALevelInfo::StaticClass(), InfoName);
+    return Level;
+}
+
+// The level for the tests that reach levels, actors and controllers. The
+// first one registers the engine classes and names (which script events go
+// by) and readies the engine's memory stack; a second world of the same
+// process keeps the names registered then.
 struct FEngineLevel
 {
     ULevel* Level = nullptr;
@@ -363,8 +396,7 @@ struct FEngineLevel
         // A second level of the same name gets a package of its own.
         static INT Made = 0;
         const FString Name = Made++ ? FString::Printf("%s%i", MapName, Made) : FString(MapName);
-        UPackage* const Map = UObject::CreatePackage(nullptr, *Name);
-        Level = ConstructObject<ULevel>(LevelClass ? LevelClass : ULevel::StaticClass(), Map, FName("MyLevel", FNAME_Add));
+        Level = NewTestLevelObject(*Name, LevelClass ? LevelClass : ULevel::StaticClass());
         Level->SpawnActor(ALevelInfo::StaticClass());
     }
     ALevelInfo* Info() const { return Level->GetLevelInfo(); }
@@ -374,29 +406,3 @@ struct FEngineLevel
         return (T*)Level->SpawnActor(Class, NAME_None, At, FRotator(0, 0, 0), nullptr, 1);
     }
 };
-
-// Real levels for the engine's tests: a level of LevelClass named "MyLevel"
-// in a new package, with a level info of InfoClass in slot 0, and actors
-// placed in it as a map holds them (not spawned: nothing runs for them).
-inline AActor* PlaceTestActor(ULevel* Level, UClass* Class, const char* Name = nullptr)
-{
-    AActor* const Actor = ConstructObject<AActor>(Class, Level->GetOuter(), Name ? FName(Name, FNAME_Add) : NAME_None,
-                                                  ObjectFlags_Transactional);
-    ALevelInfo* const Info = Level->Actors.Num() ? Level->GetLevelInfo() : (ALevelInfo*)Actor;
-    Actor->XLevel = Level;
-    Actor->Level = Info;
-    Actor->Region.Zone = Info;
-    Level->Actors.AddItem(Actor);
-    return Actor;
-}
-
-inline ULevel* NewTestLevel(const char* PackageName, UClass* LevelClass = ULevel::StaticClass(),
-                            const char* InfoName = nullptr)
-{
-    RegisterEngineNames();
-    UPackage* const Package = UObject::CreatePackage(nullptr, PackageName);
-    ULevel* const Level = (ULevel*)UObject::StaticConstructObject(LevelClass, Package, FName("MyLevel", FNAME_Add),
-                                                                  ObjectFlags_Public | ObjectFlags_Standalone, nullptr, GError);
-    PlaceTestActor(Level, ALevelInfo::StaticClass(), InfoName);
-    return Level;
-}
