@@ -49,10 +49,7 @@ public:
     void ActorZeroExtentLineCheck(FCollisionOctree* Octree, FLOAT TX0, FLOAT TY0, FLOAT TX1, FLOAT TY1,
                                   const FPlane& Bounds);
     void ActorPointCheck(FCollisionOctree* Octree, const FPlane& Bounds);
-    void ActorBBCheck(FCollisionOctree* Octree, const FPlane& Bounds);
-    void ActorRadiusCheck(FCollisionOctree* Octree, const FPlane& Bounds);
     void ActorEncroachmentCheck(FCollisionOctree* Octree, const FPlane& Bounds);
-    void ActorOverlapCheck(FCollisionOctree* Octree, const FPlane& Bounds);
 };
 
 class FCollisionOctree : public FCollisionHashBase

@@ -3,20 +3,64 @@
     stands in for shapes not built yet.
 =============================================================================*/
 #include "Collision/ActorShape.h"
-#include "Collision/BoxSweep.h"
+
+namespace
+{
+
+// Where a box of Extent swept from Start to End first touches Box: the
+// fraction of the sweep and the face's normal; 0 when it never does.
+UBOOL SweepBox(const FBox& Box, const FVector& Start, const FVector& End, const FVector& Extent, FLOAT& OutTime,
+               FVector& OutNormal)
+{
+    const FVector Min = Box.Min - Extent, Max = Box.Max + Extent;
+    const FVector Dir = End - Start;
+    FLOAT TEnter = 0.f, TExit = 1.f;
+    FVector Normal(0.f, 0.f, 0.f);
+    for (INT Axis = 0; Axis < 3; Axis++)
+    {
+        const FLOAT S = (&Start.X)[Axis], D = (&Dir.X)[Axis];
+        const FLOAT Lo = (&Min.X)[Axis], Hi = (&Max.X)[Axis];
+        if (D == 0.f)
+        {
+            if (S < Lo || S > Hi)
+                return 0;
+            continue;
+        }
+        FLOAT T0 = (Lo - S) / D, T1 = (Hi - S) / D;
+        FLOAT Side = -1.f;
+        if (T0 > T1)
+        {
+            Exchange(T0, T1);
+            Side = 1.f;
+        }
+        if (T0 > TEnter)
+        {
+            TEnter = T0;
+            Normal = FVector(0.f, 0.f, 0.f);
+            (&Normal.X)[Axis] = Side;
+        }
+        TExit = ::Min(TExit, T1);
+        if (TEnter > TExit)
+            return 0;
+    }
+    OutTime = TEnter;
+    OutNormal = Normal;
+    return 1;
+}
+
+} // namespace
+
+UPrimitive* BuiltPrimitive(AActor* Actor)
+{
+    UPrimitive* const Primitive = Actor->GetPrimitive();
+    return Primitive && ((UObject*)Primitive)->IsA(UPrimitive::StaticClass()) ? Primitive : nullptr;
+}
 
 FActorShape::FActorShape(AActor* InActor)
     : Actor(InActor)
-    , Primitive(InActor->GetPrimitive())
-    , bStandIn(0)
+    , Primitive(BuiltPrimitive(InActor))
+    , bStandIn(!Primitive && InActor->GetPrimitive())
 {
-    // Meshes and models are handed out as primitives before their classes
-    // derive from one: only a real primitive may be asked.
-    if (Primitive && !((UObject*)Primitive)->IsA(UPrimitive::StaticClass()))
-    {
-        Primitive = nullptr;
-        bStandIn = 1;
-    }
 }
 
 FBox FActorShape::CollisionBox() const

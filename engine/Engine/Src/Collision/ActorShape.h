@@ -13,6 +13,11 @@
 
 #include "EnginePrivate.h"
 
+// The actor's primitive when its class is a built primitive, else null
+// (no primitive, or a mesh or model handed out before its class derives
+// from the primitive).
+UPrimitive* BuiltPrimitive(AActor* Actor);
+
 class FActorShape
 {
 public:

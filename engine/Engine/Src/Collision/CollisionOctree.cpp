@@ -90,22 +90,22 @@ UBOOL IsSourceOrOwner(const AActor* Actor, const AActor* Source)
     return 0;
 }
 
-// Asks one actor of a node for a line query; 1 when it recorded a hit.
+// Asks one actor of a node for a line query; 1 when it recorded a hit. The
+// tests that pass an actor by are all without effect, so the cheap ones go first.
 UBOOL ExamineLineActor(FCollisionOctree* Octree, AActor* Actor, UBOOL bZeroExtent)
 {
     if (Actor->CollisionTag == Octree->CollisionTag)
         return 0;
     Actor->CollisionTag = Octree->CollisionTag;
-    if (IsSourceOrOwner(Actor, Octree->ChkActor))
-        return 0;
     if (!(bZeroExtent ? Actor->bBlockZeroExtentTraces : Actor->bBlockNonZeroExtentTraces))
-        return 0;
-    if (!Actor->ShouldTrace(Octree->ChkActor, Octree->ChkTraceFlags) || Actor->IsTraceDiscarded(Octree->ChkTraceFlags))
         return 0;
     FVector Radii = Actor->OctreeBox.GetExtent();
     if (!bZeroExtent)
         Radii += Octree->ChkExtent;
     if (!LineBoxIntersect(Actor->OctreeBox.GetCenter(), Radii, Octree->ChkStart, Octree->ChkDir, Octree->ChkOneOverDir))
+        return 0;
+    if (IsSourceOrOwner(Actor, Octree->ChkActor) || !Actor->ShouldTrace(Octree->ChkActor, Octree->ChkTraceFlags)
+        || Actor->IsTraceDiscarded(Octree->ChkTraceFlags))
         return 0;
     FCheckResult Hit(0.f);
     if (FActorShape(Actor).LineCheck(Hit, Octree->ChkEnd, Octree->ChkStart, Octree->ChkExtent, Octree->ChkExtraNodeFlags,
@@ -123,6 +123,36 @@ INT CountEntries(const FOctreeNode& Node)
         for (INT i = 0; i < 4; i++)
             Count += CountEntries(Node.Children[i]);
     return Count;
+}
+
+// Visits the children of a node that the query's box touches.
+template<class TVisit> void VisitBoxChildren(FOctreeNode& Node, FCollisionOctree* Octree, const FPlane& Bounds,
+                                             const TVisit& Visit)
+{
+    if (!Node.Children)
+        return;
+    INT Touched[4];
+    const INT Count = FindChildren(Bounds, Octree->ChkBox, Touched);
+    for (INT i = 0; i < Count; i++)
+        Visit(Node.Children[Touched[i]], CalcChildBox(Bounds, Touched[i]));
+}
+
+// Records every actor, once, in the nodes the query's box touches that
+// Wanted accepts (a hit that names only the actor).
+template<class TWanted> void CollectActors(FOctreeNode& Node, FCollisionOctree* Octree, const FPlane& Bounds,
+                                           const TWanted& Wanted)
+{
+    for (AActor* const Actor : Node.Actors)
+    {
+        if (Actor->CollisionTag == Octree->CollisionTag)
+            continue;
+        Actor->CollisionTag = Octree->CollisionTag;
+        if (Wanted(Actor))
+            Octree->PushActor(Actor);
+    }
+    VisitBoxChildren(Node, Octree, Bounds, [Octree, &Wanted](FOctreeNode& Child, const FPlane& ChildBounds) {
+        CollectActors(Child, Octree, ChildBounds, Wanted);
+    });
 }
 
 } // namespace
@@ -545,16 +575,6 @@ void FOctreeNode::ActorNonZeroExtentLineCheck(FCollisionOctree* Octree, const FP
     }
 }
 
-// Visits the children that the query's box touches.
-#define VISIT_BOX_CHILDREN(Query) \
-    if (Children) \
-    { \
-        INT Touched[4]; \
-        const INT Count = FindChildren(Bounds, Octree->ChkBox, Touched); \
-        for (INT i = 0; i < Count; i++) \
-            Children[Touched[i]].Query(Octree, CalcChildBox(Bounds, Touched[i])); \
-    }
-
 FCheckResult* FCollisionOctree::ActorPointCheck(FMemStack& Mem, const FVector& Location, const FVector& Extent,
                                                 DWORD TraceFlags, DWORD ExtraNodeFlags, UBOOL bSingleResult)
 {
@@ -586,7 +606,8 @@ void FOctreeNode::ActorPointCheck(FCollisionOctree* Octree, const FPlane& Bounds
         if (Octree->ChkTraceFlags & TRACE_StopAtFirstHit)
             return;
     }
-    VISIT_BOX_CHILDREN(ActorPointCheck)
+    VisitBoxChildren(*this, Octree, Bounds,
+                     [Octree](FOctreeNode& Child, const FPlane& ChildBounds) { Child.ActorPointCheck(Octree, ChildBounds); });
 }
 
 FCheckResult* FCollisionOctree::ActorBBCheck(FMemStack& Mem, const FVector& Location, const FVector& Extent)
@@ -595,23 +616,9 @@ FCheckResult* FCollisionOctree::ActorBBCheck(FMemStack& Mem, const FVector& Loca
     ChkStart = Location;
     ChkExtent = Extent;
     ChkBox = FBox(Location - Extent, Location + Extent);
-    RootNode->ActorBBCheck(this, RootBounds);
+    CollectActors(*RootNode, this, RootBounds,
+                  [this](AActor* Actor) { return BoxesOverlap(FActorShape(Actor).CollisionBox(), ChkBox); });
     return ChkResult;
-}
-
-void FOctreeNode::ActorBBCheck(FCollisionOctree* Octree, const FPlane& Bounds)
-{
-    for (INT i = 0; i < Actors.Num(); i++)
-    {
-        AActor* const Actor = Actors(i);
-        if (Actor->CollisionTag == Octree->CollisionTag)
-            continue;
-        Actor->CollisionTag = Octree->CollisionTag;
-        if (!BoxesOverlap(FActorShape(Actor).CollisionBox(), Octree->ChkBox))
-            continue;
-        Octree->PushActor(Actor);
-    }
-    VISIT_BOX_CHILDREN(ActorBBCheck)
 }
 
 FCheckResult* FCollisionOctree::ActorRadiusCheck(FMemStack& Mem, const FVector& Location, FLOAT Radius,
@@ -622,23 +629,10 @@ FCheckResult* FCollisionOctree::ActorRadiusCheck(FMemStack& Mem, const FVector& 
     ChkRadiusSqr = Radius * Radius;
     ChkExtraNodeFlags = ExtraNodeFlags;
     ChkBox = FBox(Location - FVector(Radius, Radius, Radius), Location + FVector(Radius, Radius, Radius));
-    RootNode->ActorRadiusCheck(this, RootBounds);
+    CollectActors(*RootNode, this, RootBounds, [this](AActor* Actor) {
+        return FDistSquared(Actor->OctreeBox.GetCenter(), ChkStart) < ChkRadiusSqr;
+    });
     return ChkResult;
-}
-
-void FOctreeNode::ActorRadiusCheck(FCollisionOctree* Octree, const FPlane& Bounds)
-{
-    for (INT i = 0; i < Actors.Num(); i++)
-    {
-        AActor* const Actor = Actors(i);
-        if (Actor->CollisionTag == Octree->CollisionTag)
-            continue;
-        Actor->CollisionTag = Octree->CollisionTag;
-        if (FDistSquared(Actor->OctreeBox.GetCenter(), Octree->ChkStart) >= Octree->ChkRadiusSqr)
-            continue;
-        Octree->PushActor(Actor);
-    }
-    VISIT_BOX_CHILDREN(ActorRadiusCheck)
 }
 
 FCheckResult* FCollisionOctree::ActorEncroachmentCheck(FMemStack& Mem, AActor* Actor, FVector Location,
@@ -680,7 +674,9 @@ void FOctreeNode::ActorEncroachmentCheck(FCollisionOctree* Octree, const FPlane&
         Hit.Primitive = nullptr;
         Octree->PushResult(Hit);
     }
-    VISIT_BOX_CHILDREN(ActorEncroachmentCheck)
+    VisitBoxChildren(*this, Octree, Bounds, [Octree](FOctreeNode& Child, const FPlane& ChildBounds) {
+        Child.ActorEncroachmentCheck(Octree, ChildBounds);
+    });
 }
 
 FCheckResult* FCollisionOctree::ActorOverlapCheck(FMemStack& Mem, AActor* Actor, FBox* Box, UBOOL bBlockKarmaOnly)
@@ -690,27 +686,11 @@ FCheckResult* FCollisionOctree::ActorOverlapCheck(FMemStack& Mem, AActor* Actor,
     ChkActor = Actor;
     ChkBlockKarmaOnly = bBlockKarmaOnly;
     if (Box->IsValid)
-        RootNode->ActorOverlapCheck(this, RootBounds);
+        CollectActors(*RootNode, this, RootBounds, [this](AActor* Actor) {
+            return Actor != ChkActor && (!ChkBlockKarmaOnly || Actor->bBlockKarma) && BoxesOverlap(Actor->OctreeBox, ChkBox);
+        });
     return ChkResult;
 }
-
-void FOctreeNode::ActorOverlapCheck(FCollisionOctree* Octree, const FPlane& Bounds)
-{
-    for (INT i = 0; i < Actors.Num(); i++)
-    {
-        AActor* const Actor = Actors(i);
-        if (Actor->CollisionTag == Octree->CollisionTag)
-            continue;
-        Actor->CollisionTag = Octree->CollisionTag;
-        if (Actor == Octree->ChkActor || (Octree->ChkBlockKarmaOnly && !Actor->bBlockKarma)
-            || !BoxesOverlap(Actor->OctreeBox, Octree->ChkBox))
-            continue;
-        Octree->PushActor(Actor);
-    }
-    VISIT_BOX_CHILDREN(ActorOverlapCheck)
-}
-
-#undef VISIT_BOX_CHILDREN
 
 FCollisionHashBase* GNewCollisionHash()
 {
