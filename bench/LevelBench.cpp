@@ -20,6 +20,7 @@ AActor* SpawnWalker(ULevel* Level, INT i)
     Actor->CollisionHeight = 44.f;
     Actor->bCollideActors = 1;
     Actor->bBlockActors = 1;
+    Actor->bBlockZeroExtentTraces = Actor->bBlockNonZeroExtentTraces = 1;
     Actor->bCollideWorld = 1;
     Level->Hash->AddActor(Actor);
     return Actor;
