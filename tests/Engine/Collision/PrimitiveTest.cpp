@@ -209,3 +209,25 @@ TEST_F(PrimitiveWorld, TheCollisionServicesMakeTheCylinderThatActorsAnswerWith)
     EXPECT_EQ(Owner->GetPrimitive(), Cylinder);
     Level->Engine = nullptr;
 }
+
+TEST_F(PrimitiveWorld, CountsItsBoundsUnderTheGeometryCategory)
+{
+    class FCategoryCount : public FCountMem
+    {
+    public:
+        const char* Closed = nullptr;
+        void EndUObject(bool bFlag) override
+        {
+            if (iObjectLevel == 1)
+                Closed = szCategory;
+            FCountMem::EndUObject(bFlag);
+        }
+    };
+    FCategoryCount Whole;
+    Primitive->CountMem(Whole);
+    ASSERT_NE(Whole.Closed, nullptr);
+    EXPECT_STREQ(Whole.Closed, "Engine.Geometry");
+    FCountMem ObjectPart;
+    Primitive->UObject::CountMem(ObjectPart);
+    EXPECT_GE(Whole.GetTotalSize(), ObjectPart.GetTotalSize() + sizeof(FBox) + sizeof(FSphere));
+}
