@@ -2,42 +2,12 @@
 // frame, and 500 walking-sized actors moved and refiled among 2,000 others.
 // Each reports its frame time as a share of the 33.3 ms frame budget.
 #include <benchmark/benchmark.h>
-#include "Engine.h"
-#include "BenchSupport.h"
+#include "LevelBenchSupport.h"
 
 namespace
 {
 
 const double FrameBudgetMs = 1000.0 / 30.0;
-
-// The object system with the engine classes, started once.
-void StartLevelWorld()
-{
-    static bool bStarted = false;
-    if (bStarted)
-        return;
-    bStarted = true;
-    StartConsoleMemory();
-    FName::StaticInit();
-    UObject::StaticInit();
-    RegisterEngineClasses();
-    ULevel::StaticClass();
-    if (!GMem.DefaultChunkSize)
-        GMem.Init(65536);
-    GEngineMem.Init(65536);
-}
-
-// A level whose info actor has begun play, with collision on.
-ULevel* NewLevel()
-{
-    ULevel* const Level = (ULevel*)UObject::StaticConstructObject(ULevel::StaticClass(), UObject::CreatePackage(nullptr, "BenchMap"),
-                                                                 NAME_None, 0, nullptr, GError);
-    ALevelInfo* const Info = (ALevelInfo*)Level->SpawnActor(ALevelInfo::StaticClass());
-    Info->bBegunPlay = 1;
-    Info->TimeDilation = 1.f;
-    Level->SetActorCollision(1);
-    return Level;
-}
 
 // A colliding, walking-sized actor on a grid.
 AActor* SpawnWalker(ULevel* Level, INT i)
@@ -50,6 +20,7 @@ AActor* SpawnWalker(ULevel* Level, INT i)
     Actor->CollisionHeight = 44.f;
     Actor->bCollideActors = 1;
     Actor->bBlockActors = 1;
+    Actor->bBlockZeroExtentTraces = Actor->bBlockNonZeroExtentTraces = 1;
     Actor->bCollideWorld = 1;
     Level->Hash->AddActor(Actor);
     return Actor;

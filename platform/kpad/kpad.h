@@ -7,16 +7,12 @@
 =============================================================================*/
 #pragma once
 
+#include "mtx/mtx.h"
 #include "wpad/wpad.h"
 
 struct Vec2
 {
     float x, y;
-};
-
-struct Vec
-{
-    float x, y, z;
 };
 
 struct KPADEXStatus

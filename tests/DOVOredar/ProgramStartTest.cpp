@@ -322,8 +322,8 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         // The sound sets of the engine's audio: not built yet.
         "Audio.PlayBehavior", "Audio.PlayBehaviorOnPosition", "Audio.PlayBehaviorOnWiimote", "Audio.SoundDuration",
         "Audio.StopBehavior",
-        // Collision primitives and the physics kit: not built yet.
-        "Collision.CreateCylinder", "Collision.KCreateLevelTrilist", "Collision.KInitActorNovodex",
+        // Shapes other than the cylinder and the physics kit: not built yet.
+        "Collision.KCreateLevelTrilist", "Collision.KInitActorNovodex",
         "Collision.KInitGameNovodex", "Collision.KSwitchStaticMeshForNovodex", "Collision.KTermActorNovodex",
         "Collision.KTermGameNovodex", "Collision.KTermLevelNovodex", "Collision.KTickLevelNovodex",
         "Collision.PrimitivePointCheck", "Collision.UpdatePhysicsMeshParams", "Collision.VerletInit",

@@ -37,6 +37,17 @@ namespace
         GCN_StopLogoProcess();
         return Cast<UGameEngine>(Engine);
     }
+
+    // The built-in content written to a fresh disc under Root, and the program started on it.
+    UGameEngine* StartOnGeneratedContent(const fs::path& Root)
+    {
+        fs::remove_all(Root);
+        fs::create_directories(Root / "disc");
+        const std::string Generate = "'" ASHGROVE_CONTENTGEN "' '" + (Root / "disc").string() + "' > /dev/null 2>&1";
+        if (std::system(Generate.c_str()) != 0)
+            return nullptr;
+        return StartProgram(Root / "disc");
+    }
 }
 
 // In freeze mode the level ticks only its viewport players (and actors that
@@ -46,12 +57,7 @@ TEST(ViewportPlayer, TheFrozenStartMapTicksItsViewportPlayerOnly)
 {
     RunInFreshProcess([] {
         const fs::path Root = fs::temp_directory_path() / ("ashgrove-viewport-" + std::to_string(::getpid()));
-        fs::remove_all(Root);
-        fs::create_directories(Root / "disc");
-        const std::string Generate = "'" ASHGROVE_CONTENTGEN "' '" + (Root / "disc").string() + "' > /dev/null 2>&1";
-        ASSERT_EQ(std::system(Generate.c_str()), 0);
-
-        UGameEngine* const Engine = StartProgram(Root / "disc");
+        UGameEngine* const Engine = StartOnGeneratedContent(Root);
         ASSERT_NE(Engine, nullptr);
         ULevel* const Level = Engine->GLevel;
         ASSERT_NE(Level, nullptr);
@@ -79,6 +85,34 @@ TEST(ViewportPlayer, TheFrozenStartMapTicksItsViewportPlayerOnly)
         EXPECT_GT(Player->TimeSinceLastFogChange, 0.0f) << "the viewport player took its turn";
         EXPECT_EQ(Other->TimeSinceLastFogChange, 0.0f);
         EXPECT_EQ(Other->bTicked, (DWORD)!Level->Ticked) << "the others only count as ticked";
+        fs::remove_all(Root);
+    });
+}
+
+// The start map's colliding actors are filed in its collision hash when it
+// loads: a radius check at the placed trigger finds it.
+TEST(ViewportPlayer, TheStartMapsTriggerIsFiledInItsCollisionHash)
+{
+    RunInFreshProcess([] {
+        const fs::path Root = fs::temp_directory_path() / ("ashgrove-hash-" + std::to_string(::getpid()));
+        UGameEngine* const Engine = StartOnGeneratedContent(Root);
+        ASSERT_NE(Engine, nullptr);
+        ULevel* const Level = Engine->GLevel;
+        ASSERT_TRUE(Level && Level->Hash);
+        AActor* Trigger = nullptr;
+        for (INT i = 0; i < Level->Actors.Num(); i++)
+            if (Level->Actors(i) && !appStricmp(Level->Actors(i)->GetClass()->GetName(), "Trigger"))
+                Trigger = Level->Actors(i);
+        ASSERT_NE(Trigger, nullptr);
+        EXPECT_TRUE(Trigger->bCollideActors);
+        EXPECT_GT(Trigger->OctreeNodes.Num(), 0);
+
+        FMemMark Mark(GMem);
+        UBOOL bFound = 0;
+        for (FCheckResult* Hit = Level->Hash->ActorRadiusCheck(GMem, Trigger->Location, 1.f, 0); Hit; Hit = Hit->Next)
+            bFound |= Hit->Actor == Trigger;
+        Mark.Pop();
+        EXPECT_TRUE(bFound);
         fs::remove_all(Root);
     });
 }

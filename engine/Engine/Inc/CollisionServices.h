@@ -2,10 +2,11 @@
     CollisionServices.h: what the rest of the engine asks of collision
     primitives, the physics kit's glue and soft bodies.
 
-    The collision subsystem answers through GCollisionServices. Until it is
-    built, the default (Src/Collision) makes no primitive, runs no physics
-    kit and tests an actor's own primitive as the box of its collision
-    extent; ListCollisionEmptySlots names what is still a default.
+    The collision subsystem answers through GCollisionServices
+    (Src/Collision): it makes the engine's cylinder primitive; until the
+    rest is built it runs no physics kit and tests the shapes whose classes
+    are not built yet as the box of their owner's collision extent.
+    ListCollisionEmptySlots names what is still a default.
 =============================================================================*/
 #pragma once
 
@@ -22,7 +23,7 @@ class FCollisionServices
 public:
     virtual ~FCollisionServices() {}
 
-    // The engine's shared cylinder primitive (null: none).
+    // The engine's shared cylinder primitive.
     virtual UPrimitive* CreateCylinder();
     // The soft-body manager, once at engine start.
     virtual void VerletInit();
@@ -41,10 +42,10 @@ public:
     // The actor's static-mesh physics parameters.
     virtual void UpdatePhysicsMeshParams(AActor* Actor);
 
-    // The point test of an actor's own collision primitive (volume brush,
-    // mover mesh, projector): 0 when the box of Extent at Center overlaps
-    // it (Hit filled). Until the primitives land: the box of the owner's
-    // collision extent around its location.
+    // The point test of an actor's own collision shape whose class is not
+    // built yet (volume brush, mover mesh, projector): 0 when the box of
+    // Extent at Center overlaps it (Hit filled). Until those shapes land:
+    // the box of the owner's collision extent around its location.
     virtual UBOOL PrimitivePointCheck(FCheckResult& Hit, AActor* Owner, const FVector& Center, const FVector& Extent);
 };
 

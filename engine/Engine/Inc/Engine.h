@@ -24,6 +24,10 @@
 // The level: actors' life cycle, ticks, movement and collision queries.
 #include "Level.h"
 
+// Collision primitives and the level's collision hash.
+#include "Primitive.h"
+#include "CollisionOctree.h"
+
 // What actors keep for the renderer and the physics kit.
 #include "ActorServices.h"
 // What the engine asks of the subsystems that are not built yet, each

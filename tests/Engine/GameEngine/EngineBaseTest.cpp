@@ -196,8 +196,9 @@ TEST(EngineBase, FlushGammaAndTheReferencesItReports)
         Engine->Serialize(Refs);
         const size_t N = Refs.Seen.size();
         ASSERT_GE(N, 5u);
+        ASSERT_NE(Engine->Cylinder, nullptr);
         EXPECT_EQ(std::vector<UObject*>(Refs.Seen.end() - 5, Refs.Seen.end()),
-                  (std::vector<UObject*>{ nullptr, Client, Audio, nullptr, UI }));
+                  (std::vector<UObject*>{ Engine->Cylinder, Client, Audio, nullptr, UI }));
 
         EXPECT_EQ(Engine->GetMaxTickRate(), 0.0f);
         EXPECT_EQ(Engine->ChallengeResponse(1234), 0);

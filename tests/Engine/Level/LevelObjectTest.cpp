@@ -239,8 +239,8 @@ TEST_F(LevelObjectWorld, CollisionTurnsOnOnceAndOffWithOrWithoutRemovingTheActor
     EXPECT_EQ(Level->Hash, Hash) << "a second request changes nothing";
     Level->SetActorCollision(0, 1);
     EXPECT_EQ(Level->Hash, nullptr);
-    EXPECT_EQ(Actor->OctreeNodes.Num(), 1) << "kept: the actors were not removed first";
-    Actor->OctreeNodes.Empty();
+    // The level skipped removing them one by one; the hash unfiles them as it goes.
+    EXPECT_EQ(Actor->OctreeNodes.Num(), 0) << "no node of a deleted hash is kept";
     Level->SetActorCollision(1);
     Level->SetActorCollision(0, 0);
     EXPECT_EQ(Actor->OctreeNodes.Num(), 0);

@@ -91,7 +91,17 @@ TEST_F(ZoneWorld, OfEqualVolumesTheFirstKeepsTheActorAndTriggersNeverGovern)
     Actor->Location = FVector(5.f, 0.f, 0.f);
     GSeenEvents().clear();
     Actor->SetZone(0, 0);
-    EXPECT_EQ(Actor->PhysicsVolume, First);
+    // Of equal priorities, the first the hash finds keeps the actor.
+    FMemMark Mark(GMem);
+    AActor* FirstFound = nullptr;
+    for (FCheckResult* Hit = Level->Hash->ActorPointCheck(GMem, Actor->Location, FVector(0.f, 0.f, 0.f), TRACE_Volumes,
+                                                           0, 0);
+         Hit && !FirstFound; Hit = Hit->Next)
+        if (Hit->Actor != Trigger)
+            FirstFound = Hit->Actor;
+    Mark.Pop();
+    EXPECT_TRUE(FirstFound == First || FirstFound == Second);
+    EXPECT_EQ(Actor->PhysicsVolume, FirstFound);
     EXPECT_EQ(CountEvents("PhysicsVolumeChange", Actor), 1);
     Second->Priority = 6;
     Actor->SetZone(0, 0);

@@ -1,11 +1,17 @@
 /*=============================================================================
-    CollisionServices.cpp: the collision subsystem's defaults until it is
-    built: no primitives, no physics kit, no soft bodies, and the owner's
-    collision box for its primitive's point test.
+    CollisionServices.cpp: the collision subsystem's services: the engine's
+    shared cylinder primitive, and the defaults of what is not built yet:
+    no physics kit, no soft bodies, and the owner's collision box for the
+    point test of shapes whose classes are not built yet.
 =============================================================================*/
 #include "EnginePrivate.h"
 
-UPrimitive* FCollisionServices::CreateCylinder() { return nullptr; }
+// One primitive object answers for every actor that collides as its cylinder.
+UPrimitive* FCollisionServices::CreateCylinder()
+{
+    return ConstructObject<UPrimitive>(UPrimitive::StaticClass(), UObject::GetTransientPackage());
+}
+
 void FCollisionServices::VerletInit() {}
 void FCollisionServices::KInitGameNovodex() {}
 void FCollisionServices::KTermGameNovodex() {}
@@ -43,7 +49,7 @@ FCollisionServices* GCollisionServices = &GDefaultCollisionServices;
 void ListCollisionEmptySlots(TArray<FString>& Names)
 {
     static const char* const Defaults[] = {
-        "CreateCylinder", "VerletInit", "KInitGameNovodex", "KTermGameNovodex", "KInitActorNovodex",
+        "VerletInit", "KInitGameNovodex", "KTermGameNovodex", "KInitActorNovodex",
         "KTermActorNovodex", "KSwitchStaticMeshForNovodex", "KTermLevelNovodex", "KTickLevelNovodex",
         "KCreateLevelTrilist", "UpdatePhysicsMeshParams", "PrimitivePointCheck",
     };

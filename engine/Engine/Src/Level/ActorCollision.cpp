@@ -3,6 +3,7 @@
     overlapping, touching, and which actors a trace may hit.
 =============================================================================*/
 #include "EnginePrivate.h"
+#include "Collision/ActorShape.h"
 
 static UBOOL IsClassNamed(const AActor* Actor, const char* Name)
 {
@@ -90,7 +91,7 @@ UBOOL AActor::IsOverlapping(AActor* Other, FCheckResult* Hit)
     }
     FCheckResult Local;
     FCheckResult& Result = Hit ? *Hit : Local;
-    return GCollisionServices->PrimitivePointCheck(Result, P, E->Location, E->GetCollisionExtent()) == 0;
+    return FActorShape(P).PointCheck(Result, E->Location, E->GetCollisionExtent(), 0) == 0;
 }
 
 void AActor::BeginTouch(AActor* Other)
@@ -185,7 +186,7 @@ UBOOL ABlockingVolume::ShouldTrace(AActor* Source, DWORD Flags)
 UBOOL AVolume::Encompasses(FVector Point)
 {
     FCheckResult Hit;
-    return GCollisionServices->PrimitivePointCheck(Hit, this, Point, FVector(0.f, 0.f, 0.f)) == 0;
+    return FActorShape(this).PointCheck(Hit, Point, FVector(0.f, 0.f, 0.f), 0) == 0;
 }
 
 UBOOL AActor::IsTraceDiscarded(DWORD Flags) const

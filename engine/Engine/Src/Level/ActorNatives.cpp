@@ -5,6 +5,7 @@
     parameters and then forwards to the actor's or the level's operation.
 =============================================================================*/
 #include "EnginePrivate.h"
+#include "Collision/ActorShape.h"
 
 namespace
 {
@@ -202,13 +203,18 @@ void AActor::execSetbHidden(FFrame& Stack, void* const Result)
 void AActor::execGetBoundingBox(FFrame& Stack, void* const Result)
 {
     P_FINISH;
-    // Until the primitives land, an actor's primitive is bounded by the box
-    // of its collision extent, as the traces and point checks see it.
     if (!GetPrimitive())
     {
         *(FBox*)Result = FBox(0);
         return;
     }
+    if (UPrimitive* const Primitive = BuiltPrimitive(this))
+    {
+        *(FBox*)Result = Primitive->GetRenderBoundingBox(this);
+        return;
+    }
+    // Shapes whose classes are not built yet are bounded by the box of the
+    // collision extent, as the traces and point checks see them.
     const FVector Extent = GetCollisionExtent();
     *(FBox*)Result = FBox(Location - Extent, Location + Extent);
 }

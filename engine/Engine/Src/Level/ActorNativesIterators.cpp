@@ -6,7 +6,7 @@
     that passes its filter.
 =============================================================================*/
 #include "LevelPrivate.h"
-#include "Collision/BoxSweep.h"
+#include "Collision/ActorShape.h"
 
 namespace
 {
@@ -195,27 +195,13 @@ void AActor::execTraceThisActor(FFrame& Stack, void* const Result)
     P_GET_STRUCT(FVector, TraceExtent);
     P_FINISH;
 
-    UPrimitive* const Primitive = GetPrimitive();
-    if (!Primitive)
+    if (!GetPrimitive())
     {
         *(DWORD*)Result = 1;
         return;
     }
-    // The actor's own primitive answers as the box of its collision extent,
-    // the same stand-in the point checks use until the primitives land.
     FCheckResult Hit(1.f);
-    const FVector Own = GetCollisionExtent();
-    FLOAT Time = 1.f;
-    FVector Normal(0.f, 0.f, 0.f);
-    const UBOOL bHit = SweepBox(FBox(Location - Own, Location + Own), TraceStart, TraceEnd, TraceExtent, Time, Normal);
-    if (bHit)
-    {
-        Hit.Actor = this;
-        Hit.Time = Time;
-        Hit.Normal = Normal;
-        Hit.Location = TraceStart + (TraceEnd - TraceStart) * Time;
-    }
-    *(DWORD*)Result = !bHit;
+    *(DWORD*)Result = FActorShape(this).LineCheck(Hit, TraceEnd, TraceStart, TraceExtent, 0, 0);
     *HitLocation = Hit.Location;
     *HitNormal = Hit.Normal;
 }

@@ -3,6 +3,7 @@
     actor may stand at a place (pushing and notifying as it goes).
 =============================================================================*/
 #include "LevelPrivate.h"
+#include "Collision/ActorShape.h"
 
 enum
 {
@@ -172,8 +173,8 @@ UBOOL ActorsStillOverlap(AActor* Mover, AActor* Other)
 {
     FCheckResult Test;
     if (Other->IsVolumeBrush())
-        return GCollisionServices->PrimitivePointCheck(Test, Other, Mover->Location, Mover->GetCollisionExtent()) == 0;
-    return GCollisionServices->PrimitivePointCheck(Test, Mover, Other->Location, Other->GetCollisionExtent()) == 0;
+        return FActorShape(Other).PointCheck(Test, Mover->Location, Mover->GetCollisionExtent(), 0) == 0;
+    return FActorShape(Mover).PointCheck(Test, Other->Location, Other->GetCollisionExtent(), 0) == 0;
 }
 
 // Pushes a non-encroacher out of a moving encroacher's way; 1 when it still overlaps.
