@@ -9,12 +9,12 @@
     F(Class, ControllerClass) \
     F(Str, OwnerName) \
     F(Str, MenuName) \
-    F(BitsBegin) F(Bit, bDontPossess) F(Bit, bAutoActivate) F(Bit, bIsPuppet) F(Bit, bIsDead) F(BitsEnd) \
-    F(BitsBegin) F(Bit, bCanWalk) F(Bit, bCanJump) F(Bit, bJumpCapable) F(Bit, bCanDoubleJump) F(Bit, bCanCrouch) \
+    F(BitsBegin) F(Bit, bDontPossess) F(Bit, bAutoActivate) F(Bit, bIsPuppet) F(Bit, bIsDead) \
+    F(Bit, bCanWalk) F(Bit, bCanJump) F(Bit, bJumpCapable) F(Bit, bCanDoubleJump) F(Bit, bCanCrouch) \
     F(Bit, bCanSwim) F(Bit, bCanFly) F(Bit, bCanClimbLadders) F(Bit, bCanStrafe) F(Bit, bCanLeanUp) \
     F(Bit, bCanWalkOffLedges) F(Bit, bAvoidLedges) F(Bit, bStopAtLedges) F(Bit, bCanBeBaseForPawns) \
-    F(Bit, bCanPickupInventory) F(Bit, bCanUse) F(Bit, bSuperSize) F(BitsEnd) \
-    F(BitsBegin) F(Bit, bIsWalking) F(Bit, bIsCrouched) F(Bit, bIsLeanUp) F(Bit, bWantsToCrouch) \
+    F(Bit, bCanPickupInventory) F(Bit, bCanUse) F(Bit, bSuperSize) \
+    F(Bit, bIsWalking) F(Bit, bIsCrouched) F(Bit, bIsLeanUp) F(Bit, bWantsToCrouch) \
     F(Bit, bWantsToLeanUp) F(Bit, bTryToUncrouch) F(Bit, bTryToLeanUp) F(Bit, bReducedSpeed) F(BitsEnd) \
     F(Float, UncrouchTime) \
     F(Float, DesiredSpeed) \
@@ -134,8 +134,8 @@
     F(Obj, AActor, LastViewer) \
     F(Float, LastLocTime) \
     F(Struct, FVector, PawnPosition) \
-    F(BitsBegin) F(Bit, bUseCompressedPosition) F(Bit, bCachedRelevant) F(BitsEnd) \
-    F(BitsBegin) F(Bit, bCrawler) F(Bit, bAmbientCreature) F(Bit, bNoWeaponFiring) F(Bit, bDirectHitWall) \
+    F(BitsBegin) F(Bit, bUseCompressedPosition) F(Bit, bCachedRelevant) \
+    F(Bit, bCrawler) F(Bit, bAmbientCreature) F(Bit, bNoWeaponFiring) F(Bit, bDirectHitWall) \
     F(Bit, bUseRootMotionScale) F(Bit, bPhysicsAnimUpdate) F(Bit, bPlayedDeath) \
     F(Bit, bSimGravityDisabled) F(BitsEnd) \
     F(Obj, AWeapon, Weapon) \
