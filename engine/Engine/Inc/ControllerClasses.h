@@ -57,7 +57,14 @@ class APawn : public ENGINE_SUPER(APawn)
     DECLARE_ENGINE_NATIVES(APawn)
     void CheckForErrors() override;
 
-    // Actor operations the pawn refines.
+    // Actor operations the pawn refines. Destroy first empties the
+    // animation-set name lists; the memory count files the pawn under
+    // "Actor.Pawns".
+    virtual void Destroy() override;
+    virtual void CountMem(FCountMem& Count) override;
+    virtual FLOAT GetNetPriority(FVector& ViewPos, FVector& ViewDir, AActor* Recent, FLOAT Time, FLOAT Lag) override;
+    virtual UBOOL DelayScriptReplication(FLOAT LastFullUpdateTime) override;
+    virtual UBOOL ShouldTrace(AActor* SourceActor, DWORD TraceFlags) override;
     virtual UBOOL ShouldUpdateRelativeLocation() override;
     virtual void NotifyBump(AActor* Other) override;
     virtual void SetBase(AActor* NewBase, FVector NewFloor = FVector(0.f, 0.f, 1.f), INT bNotifyActor = 1) override;
@@ -136,6 +143,8 @@ private:
 class AScout : public ENGINE_SUPER(AScout)
 {
     DECLARE_ENGINE_CLASS(AScout)
+    // The path-building scout is hurt by nothing.
+    virtual UBOOL HurtByVolume(AActor* A) override { return 0; }
 };
 
 class AAIPawn : public ENGINE_SUPER(AAIPawn)
@@ -257,6 +266,8 @@ class ASVehicleFactory : public ENGINE_SUPER(ASVehicleFactory)
 class ASVehicleTrigger : public ENGINE_SUPER(ASVehicleTrigger)
 {
     DECLARE_ENGINE_CLASS(ASVehicleTrigger)
+    // Whether the pawn's location lies inside the trigger's cylinder.
+    virtual UBOOL ReachedBy(APawn* P, FVector TestPosition) override;
 };
 
 class AAIScript : public ENGINE_SUPER(AAIScript)

@@ -137,7 +137,7 @@
     F(BitsBegin) F(Bit, bUseCompressedPosition) F(Bit, bCachedRelevant) \
     F(Bit, bCrawler) F(Bit, bAmbientCreature) F(Bit, bNoWeaponFiring) F(Bit, bDirectHitWall) \
     F(Bit, bUseRootMotionScale) F(Bit, bPhysicsAnimUpdate) F(Bit, bPlayedDeath) \
-    F(Bit, bSimGravityDisabled) F(BitsEnd) \
+    F(Bit, bSimGravityDisabled) F(Bit, bStationary) F(BitsEnd) \
     F(Obj, AWeapon, Weapon) \
     F(Obj, APhysicsVolume, HeadVolume) \
     F(Obj, ATriggerVolume, TriggerVolume) \
@@ -166,7 +166,7 @@
     F(Struct, FVector, Destination) \
     F(Float, MinHitWall) \
     F(Struct, FVector, ViewY) \
-    F(BitsBegin) F(Bit, bNotifyFallingHitWall) F(BitsEnd)
+    F(BitsBegin) F(Bit, bNotifyFallingHitWall) F(Bit, bIsPlayer) F(BitsEnd)
 
 // A move correction the server still owes its client; the other members join with the network code.
 #define FIELDS_FClientAdjustment(F) \

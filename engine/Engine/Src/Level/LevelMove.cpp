@@ -99,7 +99,7 @@ UBOOL ULevel::MoveAttached(AActor* Actor, const FVector& FinalDelta, const FRota
         {
             // A pawn's controller turns with it; only crawlers roll.
             FRotator FinalRotation = Other->Rotation + ReducedRotation;
-            if (APawn* const Pawn = bTurned ? Other->GetAPawn() : nullptr)
+            if (APawn* const Pawn = bTurned ? Cast<APawn>(Other) : nullptr)
             {
                 AController* const Controller = Pawn->Controller;
                 const INT ControllerRoll = Controller ? Controller->Rotation.Roll : 0;

@@ -52,6 +52,57 @@ UBOOL APawn::HurtByVolume(AActor* A)
     return 0;
 }
 
+UBOOL APawn::ShouldTrace(AActor* SourceActor, DWORD TraceFlags)
+{
+    if ((TraceFlags & TRACE_ShadowCast) && !bShadowCast)
+        return 0;
+    if (bOnlyAffectPawns && SourceActor && !SourceActor->bIsAPawn)
+        return 0;
+    if (TraceFlags & TRACE_Projectors)
+        return bAcceptsProjectors;
+    return bStationary ? (TraceFlags & TRACE_Others) != 0 : (TraceFlags & TRACE_Pawns) != 0;
+}
+
+FLOAT APawn::GetNetPriority(FVector& ViewPos, FVector& ViewDir, AActor* Recent, FLOAT Time, FLOAT Lag)
+{
+    // The error term divides by the run speed: a pawn that cannot run has none.
+    if (Controller && Controller->bIsPlayer && Recent && Physics == PHYS_Walking && !Recent->bNetOwner
+        && Recent->bHidden == bHidden && GroundSpeed != 0.f)
+    {
+        FLOAT LocationError = ((Recent->Location + Recent->Velocity * (Time + 0.5f * Lag))
+                               - (Location + Velocity * (0.5f * Lag))).SizeSquared();
+        if (((Location - ViewPos) | ViewDir) < 0.f)
+            LocationError *= 0.2f;
+        Time = 0.5f * Time + 2.f * LocationError / GroundSpeed;
+    }
+    return NetPriority * Time;
+}
+
+UBOOL APawn::DelayScriptReplication(FLOAT LastFullUpdateTime)
+{
+    return !Level || LastFullUpdateTime != Level->TimeSeconds;
+}
+
+void APawn::CountMem(FCountMem& Count)
+{
+    Count.BeginUObject(this, "Actor.Pawns");
+    AActor::CountMem(Count);
+    Count.EndUObject(false);
+}
+
+void APawn::Destroy()
+{
+    m_aAnimSetNames.Empty();
+    m_aAddAnimSetNames.Empty();
+    AActor::Destroy();
+}
+
+UBOOL ASVehicleTrigger::ReachedBy(APawn* P, FVector TestPosition)
+{
+    return Abs(Location.Z - P->Location.Z) <= CollisionHeight
+        && (Location - P->Location).SizeSquared2D() < CollisionRadius * CollisionRadius;
+}
+
 INT AController::WantsLedgeCheck()
 {
     // A controller whose latent move could prefer a jump joins with the AI
@@ -61,6 +112,8 @@ INT AController::WantsLedgeCheck()
 
 INT AController::StopAtLedge()
 {
+    if (!Pawn)
+        return 0;
     if (!Pawn->bCanJump || Pawn->bStopAtLedges)
     {
         MoveTimer = -1.f;

@@ -112,7 +112,7 @@ void AActor::setPhysics(BYTE NewPhysics, AActor* NewFloor, FVector NewFloorV)
         break;
     case PHYS_Spider:
         SetFloor(this, NewFloor, NewFloorV);
-        if (APawn* const Pawn = GetAPawn())
+        if (APawn* const Pawn = Cast<APawn>(this))
             Pawn->bUseCompressedPosition = 0;
         break;
     case PHYS_RootMotionCinematic:

@@ -183,7 +183,7 @@ void AActor::TwoWallAdjust(FVector& DesiredDir, FVector& Delta, FVector& HitNorm
 
 void AActor::processHitWall(FVector HitNormal, AActor* HitActor)
 {
-    APawn* const HitPawn = HitActor ? HitActor->GetAPawn() : nullptr;
+    APawn* const HitPawn = Cast<APawn>(HitActor);
     if (!bBlockActors && HitPawn && !HitPawn->IsEncroacher())
         return;
     SendHitWall(this, HitNormal, HitActor);
@@ -215,7 +215,7 @@ void APawn::processHitWall(FVector HitNormal, AActor* HitActor)
 {
     if (!HitActor)
         return;
-    if (APawn* const HitPawn = HitActor->GetAPawn())
+    if (APawn* const HitPawn = Cast<APawn>(HitActor))
     {
         if (!Controller || Physics == PHYS_Falling || !HitPawn->IsA(AVehicle::StaticClass()))
             return;
