@@ -185,3 +185,47 @@ TEST_F(PawnClass, TracesPrioritiesAndTheControllerComeFirst)
     Controller->bTicked = Level->Ticked;
     EXPECT_TRUE(Pawn->CheckOwnerUpdated());
 }
+
+TEST_F(PawnClass, ASimulatedPawnWalksOrFallsByTheFloorBelow)
+{
+    struct FCase { FLOAT Z; FVector Velocity; BYTE Physics; };
+    const FCase Cases[] = {
+        { 40.3f, FVector(100.f, 0.f, 0.f), PHYS_Walking },     // on the floor
+        { 140.f, FVector(100.f, 0.f, 0.f), PHYS_Falling },     // nothing within reach below
+        { 40.3f, FVector(0.f, 0.f, 50.f), PHYS_Falling },      // rising: no floor test
+    };
+    for (const FCase& C : Cases)
+    {
+        APawnTestWalker* const Pawn = Walker(FVector(0.f, 0.f, C.Z));
+        Pawn->bSimulateGravity = 1;
+        Pawn->Velocity = C.Velocity;
+        const FVector Start = Pawn->Location;
+        GSeenEvents().clear();
+        Pawn->TickSimulated(0.1f);
+        EXPECT_EQ(Pawn->Physics, C.Physics) << C.Z;
+        EXPECT_NEAR(Pawn->Location.X, Start.X + 0.1f * C.Velocity.X, 1e-3f) << C.Z;
+        if (C.Physics == PHYS_Walking)
+            EXPECT_EQ(Pawn->Velocity.Z, 0.f);
+        else
+            EXPECT_LT(Pawn->Velocity.Z, C.Velocity.Z) << "gravity pulls";
+        EXPECT_EQ(CountEvents("Tick", Pawn), 1);
+        Level->DestroyActor(Pawn);
+    }
+}
+
+TEST_F(PawnClass, TheSpecialTickRunsTheBreathTimerAndTheEyes)
+{
+    APawnTestWalker* const Pawn = Walker();
+    Pawn->BreathTime = 0.05f;
+    Pawn->TickSpecial(0.03f);
+    EXPECT_EQ(CountEvents("BreathTimer", Pawn), 0);
+    Pawn->TickSpecial(0.03f);
+    EXPECT_EQ(CountEvents("BreathTimer", Pawn), 1);
+    EXPECT_EQ(Pawn->BreathTime, 0.f);
+    Pawn->TickSpecial(0.03f);
+    EXPECT_EQ(CountEvents("BreathTimer", Pawn), 1);
+    EXPECT_EQ(CountEvents("UpdateEyeHeight", Pawn), 0) << "an AI pawn without bUpdateEyeheight";
+    Pawn->bUpdateEyeheight = 1;
+    Pawn->TickSpecial(0.03f);
+    EXPECT_EQ(CountEvents("UpdateEyeHeight", Pawn), 1);
+}

@@ -64,7 +64,7 @@ protected:
             return;
         bOnce = true;
         AddRecorders(APawnTestWalker::StaticClass());
-        for (const char* Name : { "EndedRotation", "FellOutOfWorld", "PhysicsChangedFor" })
+        for (const char* Name : { "EndedRotation", "FellOutOfWorld", "PhysicsChangedFor", "BreathTimer", "UpdateEyeHeight" })
         {
             AddNativeEvent(ALevelTestActor::StaticClass(), Name,
                            static_cast<Native>(&ALevelTestActor::execRecord), 0);
