@@ -3,8 +3,7 @@
 // level's list doing the same test and count.
 #include <benchmark/benchmark.h>
 #include <vector>
-#include "Engine.h"
-#include "BenchSupport.h"
+#include "EngineBenchSupport.h"
 #include "ScriptAssembler.h"
 
 namespace
@@ -34,14 +33,7 @@ struct FIteratorWorld
 
     FIteratorWorld()
     {
-        StartConsoleMemory();
-        FName::StaticInit();
-        UObject::StaticInit();
-        RegisterEngineClasses();
-        ULevel::StaticClass();
-        if (!GMem.DefaultChunkSize)
-            GMem.Init(65536);
-        GEngineMem.Init(65536);
+        StartEngineBenchWorld();
         // Keeps the engine's native registrations linked into the program.
         benchmark::DoNotOptimize(&GEngineNativeLookups);
         GNatives[N_CountActor] = static_cast<Native>(&UActorCounter::execCountActor);

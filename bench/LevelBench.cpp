@@ -2,30 +2,12 @@
 // frame, and 500 walking-sized actors moved and refiled among 2,000 others.
 // Each reports its frame time as a share of the 33.3 ms frame budget.
 #include <benchmark/benchmark.h>
-#include "Engine.h"
-#include "BenchSupport.h"
+#include "EngineBenchSupport.h"
 
 namespace
 {
 
 const double FrameBudgetMs = 1000.0 / 30.0;
-
-// The object system with the engine classes, started once.
-void StartLevelWorld()
-{
-    static bool bStarted = false;
-    if (bStarted)
-        return;
-    bStarted = true;
-    StartConsoleMemory();
-    FName::StaticInit();
-    UObject::StaticInit();
-    RegisterEngineClasses();
-    ULevel::StaticClass();
-    if (!GMem.DefaultChunkSize)
-        GMem.Init(65536);
-    GEngineMem.Init(65536);
-}
 
 // A level whose info actor has begun play, with collision on.
 ULevel* NewLevel()
@@ -66,7 +48,7 @@ void ReportShare(benchmark::State& State)
 
 static void BM_LevelTick2000ActorsWith1000LineChecks(benchmark::State& State)
 {
-    StartLevelWorld();
+    StartEngineBenchWorld();
     ULevel* const Level = NewLevel();
     for (INT i = 0; i < 2000; i++)
         SpawnWalker(Level, i);
@@ -87,7 +69,7 @@ BENCHMARK(BM_LevelTick2000ActorsWith1000LineChecks)->Unit(benchmark::kMillisecon
 
 static void BM_Move500WalkersAmong2000(benchmark::State& State)
 {
-    StartLevelWorld();
+    StartEngineBenchWorld();
     ULevel* const Level = NewLevel();
     for (INT i = 0; i < 2000; i++)
         SpawnWalker(Level, i);

@@ -2,8 +2,7 @@
 // on a flat floor, each driven by its controller's acceleration. Each
 // reports its tick as a share of the 16.7 ms frame.
 #include <benchmark/benchmark.h>
-#include "Engine.h"
-#include "BenchSupport.h"
+#include "EngineBenchSupport.h"
 
 namespace
 {
@@ -39,22 +38,6 @@ public:
     FPointRegion PointRegion(AZoneInfo* Zone, const FVector& Location) override { return { Zone, 1, 1 }; }
     INT NumZones() override { return 2; }
 };
-
-void StartPawnWorld()
-{
-    static bool bStarted = false;
-    if (bStarted)
-        return;
-    bStarted = true;
-    StartConsoleMemory();
-    FName::StaticInit();
-    UObject::StaticInit();
-    RegisterEngineClasses();
-    ULevel::StaticClass();
-    if (!GMem.DefaultChunkSize)
-        GMem.Init(65536);
-    GEngineMem.Init(65536);
-}
 
 // A level with the flat floor and Count pawns walking on it in a grid.
 ULevel* NewWalkingLevel(INT Count)
@@ -105,7 +88,7 @@ void ReportShare(benchmark::State& State)
 
 void WalkingTick(benchmark::State& State, INT Count)
 {
-    StartPawnWorld();
+    StartEngineBenchWorld();
     ULevel* const Level = NewWalkingLevel(Count);
     AActor* const First = Level->Actors(Level->Actors.Num() - 2);
     const FLOAT StartX = First->Location.X;
