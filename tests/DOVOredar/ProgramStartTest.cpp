@@ -363,9 +363,8 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         "Particle.SetArbitraryNameClasses", "Particle.TrailGlobalInit", "Particle.TrailGlobalRelease",
         "Particle.TrailMaterial",
         // Pawns: not built yet.
-        "Pawn.ControllerButton", "Pawn.ControllerPawn", "Pawn.EyeHeight", "Pawn.IsLocallyControlled",
-        "Pawn.LocalPlayerControllers", "Pawn.NoWeaponFiring", "Pawn.PawnController", "Pawn.PawnWeapon",
-        "Pawn.ShootOrientation", "Pawn.ViewTarget", "Pawn.WalkBob",
+        "Pawn.ControllerButton", "Pawn.ControllerPawn", "Pawn.LocalPlayerControllers", "Pawn.ShootOrientation",
+        "Pawn.ViewTarget",
         // The physics kit's level start: not built yet.
         "Physics.InitLevel",
         // Rendering and the BSP model: not built yet.

@@ -13,7 +13,7 @@ TEST(EngineHooks, EveryRoomNamesItsDefaultsAndNoneOfItsBodies)
     const auto Listed = [&](const char* Name) { return Names.FindItemIndex(FString(Name)) != INDEX_NONE; };
 
     const char* const Defaults[] = {
-        "Pawn.PawnWeapon", "Collision.KInitGameNovodex", "Collision.PrimitivePointCheck", "Mesh.MatchRefBone",
+        "Pawn.ControllerButton", "Collision.KInitGameNovodex", "Collision.PrimitivePointCheck", "Mesh.MatchRefBone",
         "Mesh.CaptureCheckpointAnims", "Render.PointZone", "Render.NewSceneNode", "Material.StreamerRefs",
         "Particle.CreateParticleMaterial", "Audio.PlayBehavior", "Net.NewNetPendingLevel", "Net.Listen",
         "Content.RefreshContentCache",
@@ -24,7 +24,7 @@ TEST(EngineHooks, EveryRoomNamesItsDefaultsAndNoneOfItsBodies)
     // These answer from the actor or the platform already.
     const char* const Bodies[] = {
         "Mesh.IsAnimating", "Mesh.UpdateAnimation", "Mesh.MeshToWorld", "Render.RenderBoundingBox",
-        "Render.RenderBoundingSphere", "Net.DemoSystemTime",
+        "Render.RenderBoundingSphere", "Net.DemoSystemTime", "Pawn.PawnWeapon",
     };
     for (const char* Name : Bodies)
         EXPECT_FALSE(Listed(Name)) << Name;

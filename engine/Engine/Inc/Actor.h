@@ -81,8 +81,9 @@ enum eKParamsType
 enum EPhysics
 {
     PHYS_None = 0, PHYS_Walking = 1, PHYS_Falling = 2, PHYS_Swimming = 3, PHYS_Flying = 4, PHYS_Rotating = 5,
-    PHYS_Projectile = 6, PHYS_MovingBrush = 8, PHYS_Trailer = 10, PHYS_Ladder = 11, PHYS_RootMotion = 12,
-    PHYS_Karma = 13, PHYS_KarmaRagDoll = 14, PHYS_RootMotionCinematic = 16, PHYS_RootMotion2 = 17,
+    PHYS_Projectile = 6, PHYS_Interpolating = 7, PHYS_MovingBrush = 8, PHYS_Spider = 9, PHYS_Trailer = 10,
+    PHYS_Ladder = 11, PHYS_RootMotion = 12, PHYS_Karma = 13, PHYS_KarmaRagDoll = 14, PHYS_Hovering = 15,
+    PHYS_RootMotionCinematic = 16, PHYS_RootMotion2 = 17,
     PHYS_RootMotionWalking = 18,
 };
 
@@ -190,17 +191,17 @@ class AActor : public ENGINE_SUPER(AActor)
     virtual void setPhysics(BYTE NewPhysics, AActor* NewFloor = nullptr, FVector NewFloorV = FVector(0.f, 0.f, 1.f));
     virtual void performPhysics(FLOAT DeltaSeconds);
     virtual void BoundProjectileVelocity() {}
-    virtual void processHitWall(FVector HitNormal, AActor* HitActor) {}
+    virtual void processHitWall(FVector HitNormal, AActor* HitActor);
     virtual void processLanded(FVector HitNormal, AActor* HitActor, FLOAT RemainingTime, INT Iterations) {}
     virtual void physFalling(FLOAT DeltaTime, INT Iterations) {}
-    virtual void physWalking(FLOAT DeltaTime, INT Iterations) {}
+    virtual void physWalking(FLOAT DeltaTime, INT Iterations);
     virtual void physFlying(FLOAT DeltaTime, INT Iterations) {}
     virtual void physRootMotion(FLOAT DeltaTime) {}
     virtual void physRootMotionWalking(FLOAT DeltaTime) {}
     virtual void physRootMotionCinematic(FLOAT DeltaTime) {}
-    virtual FRotator FindSlopeRotation(FVector FloorNormal, FRotator NewRotation) { return NewRotation; }
-    virtual void SmoothHitWall(FVector HitNormal, AActor* HitActor) {}
-    virtual void stepUp(FVector GravDir, FVector DesiredDir, FVector Delta, FCheckResult& Hit) {}
+    virtual FRotator FindSlopeRotation(FVector FloorNormal, FRotator NewRotation);
+    virtual void SmoothHitWall(FVector HitNormal, AActor* HitActor);
+    virtual void stepUp(FVector GravDir, FVector DesiredDir, FVector Delta, FCheckResult& Hit);
     virtual UBOOL ShrinkCollision(AActor* HitActor, const FVector& StartLocation) { return 0; }
     virtual UBOOL bGetRootMotionInfos(FVector* Location, FRotator* Rotation, FVector* Velocity, INT* Flags, INT Channel)
     {
@@ -317,8 +318,18 @@ class AActor : public ENGINE_SUPER(AActor)
 
     // Movement-physics services the level calls.
     void FindBase();
-    // Moves by Delta through the level; the walking code adds stepping and sliding.
-    void moveSmooth(FVector Delta);
+    // Moves by Delta, stepping up or sliding along what it hits; the result of the first move.
+    UBOOL moveSmooth(FVector Delta);
+    // Rewrites Delta for a slide between two walls.
+    void TwoWallAdjust(FVector& DesiredDir, FVector& Delta, FVector& HitNormal, FVector& OldHitNormal, FLOAT HitTime);
+    // One turn step of one rotator component, reduced to 0..65535.
+    INT fixedTurn(INT Current, INT Desired, INT TurnStep);
+    // Turns Rotation toward DesiredRotation at RotationRate.
+    void physicsRotation(FLOAT DeltaTime);
+    // Projectiles and trailers move with their own code, still to come:
+    // until then neither mode moves the actor.
+    void physProjectile(FLOAT DeltaTime, INT Iterations) {}
+    void physTrailer(FLOAT DeltaTime) {}
     // Raises EncroachingOn; true when the encroachment is refused.
     UBOOL eventEncroachingOn(AActor* Other);
 

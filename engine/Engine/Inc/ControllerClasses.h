@@ -20,6 +20,12 @@ class UCameraEffect;
 class UPlayer;
 class AAnnouncerVoice;
 class AAIScript;
+class ALadderVolume;
+class APhysicsVolume;
+class ATriggerVolume;
+class AWeapon;
+class AVehicle;
+class APlayerController;
 
 // A chat room and its password, as a player controller remembers them.
 struct FStoredChatPassword
@@ -51,15 +57,94 @@ class APawn : public ENGINE_SUPER(APawn)
     DECLARE_ENGINE_NATIVES(APawn)
     void CheckForErrors() override;
 
-    // Movement services the pawn code fills: turning towards a focus, and
-    // whether another pawn rides the same vehicle (none here).
+    // Actor operations the pawn refines. Destroy first empties the
+    // animation-set name lists; the memory count files the pawn under
+    // "Actor.Pawns".
+    virtual void Destroy() override;
+    virtual void CountMem(FCountMem& Count) override;
+    virtual FLOAT GetNetPriority(FVector& ViewPos, FVector& ViewDir, AActor* Recent, FLOAT Time, FLOAT Lag) override;
+    virtual UBOOL DelayScriptReplication(FLOAT LastFullUpdateTime) override;
+    virtual UBOOL ShouldTrace(AActor* SourceActor, DWORD TraceFlags) override;
+    virtual UBOOL ShouldUpdateRelativeLocation() override;
+    virtual void NotifyBump(AActor* Other) override;
+    virtual void SetBase(AActor* NewBase, FVector NewFloor = FVector(0.f, 0.f, 1.f), INT bNotifyActor = 1) override;
+    virtual UBOOL CheckOwnerUpdated() override;
+    virtual void TickSimulated(FLOAT DeltaSeconds) override;
+    virtual void TickSpecial(FLOAT DeltaSeconds) override;
+    virtual UBOOL PlayerControlled() override { return IsLocallyControlled(); }
+    virtual void SetZone(UBOOL bTest, UBOOL bForceRefresh) override;
+    virtual void performPhysics(FLOAT DeltaSeconds) override;
+    virtual void processHitWall(FVector HitNormal, AActor* HitActor) override;
+    virtual void physWalking(FLOAT DeltaTime, INT Iterations) override;
+    virtual FRotator FindSlopeRotation(FVector FloorNormal, FRotator NewRotation) override;
+    virtual void SmoothHitWall(FVector HitNormal, AActor* HitActor) override;
+    virtual void stepUp(FVector GravDir, FVector DesiredDir, FVector Delta, FCheckResult& Hit) override;
+
+    // The pawn's own operations, in slot order. Moving toward a goal,
+    // turning toward a focus and reachability belong to later movement
+    // work: until then a pawn has no goal to move to (no timer, no move
+    // started, the poll ends at once), has reached its desired rotation,
+    // turns nothing, and reaches nothing.
+    virtual void setMoveTimer(FVector MoveDir) {}
+    virtual void moveToward_ExecCommand(const FVector& Dest, AActor* GoalActor, AActor* ViewFocus, INT bMoveToActor) {}
+    virtual INT moveToward_Poll(const FVector& Dest, AActor* GoalActor, AActor* ViewFocus) { return 1; }
     virtual void rotateToward(FLOAT DeltaTime, AActor* Focus, FVector FocalPoint) {}
-    virtual UBOOL SharingVehicleWith(APawn* Other) { return 0; }
+    virtual UBOOL ReachedDesiredRotation() { return 1; }
+    // Whether one of the two pawns stands on the other.
+    virtual UBOOL SharingVehicleWith(APawn* Other);
+    virtual INT pointReachable(FVector Dest, INT bKnowVisible) { return 0; }
+    virtual INT actorReachable(AActor* Goal, INT bKnowVisible, INT bNoAnchorCheck) { return 0; }
+    // Whether A stands in a volume that hurts this pawn.
+    virtual UBOOL HurtByVolume(AActor* A);
+    // Turns the pawn for one tick; OldVelocity is the velocity before the tick's movement.
+    virtual void physicsRotation(FLOAT DeltaTime, FVector OldVelocity);
+    // The vehicle the pawn stands on: none until vehicles move.
+    virtual AActor* GetVehicleBase() { return nullptr; }
+
+    // Control queries.
+    UBOOL IsHumanControlled();
+    UBOOL IsLocallyControlled();
+    void SetAnchor(ANavigationPoint* NewAnchor);
+
+    // The movement step: runs the handler of the current mode for DeltaTime,
+    // as sub-step Iterations of this tick.
+    void startNewPhysics(FLOAT DeltaTime, INT Iterations);
+    void calcVelocity(FVector AccelDir, FLOAT DeltaTime, FLOAT MaxSpeed, FLOAT Friction, INT bFluid, INT bBraking,
+                      INT bBuoyant);
+    FVector CheckForLedges(FVector AccelDir, FVector Delta, FVector GravDir, INT& bCheckedFall, INT& bMustJump);
+    UBOOL CanCrouchWalk(const FVector& StartLocation, const FVector& EndLocation, AActor* HitActor);
+
+    // What the modes not yet built do for a pawn: swimming, spider walking,
+    // ladders and hovering move it nowhere; water never starts; crouching
+    // and leaning up change nothing, so the pawn keeps its standing size.
+    void physSwimming(FLOAT DeltaTime, INT Iterations) {}
+    void physSpider(FLOAT DeltaTime, INT Iterations) {}
+    void physLadder(FLOAT DeltaTime, INT Iterations) {}
+    void physHovering(FLOAT DeltaTime, INT Iterations) {}
+    void startSwimming(FVector OldLocation, FVector OldVelocity, FLOAT TimeTick, FLOAT RemainingTime,
+                       INT Iterations) {}
+    // The yaw rate of the current animation set; a pawn without one turns at its own rate.
+    INT GetRotationRateFromAnimSet();
+    // The locomotion's animation step, joining with the animation code.
+    virtual void UpdateMovementAnimation(FLOAT DeltaSeconds) {}
+    virtual void Crouch(INT bTest) {}
+    virtual void UnCrouch(INT bTest) {}
+    virtual void LeanUp(INT bTest) {}
+    virtual void UnLeanUp(INT bTest) {}
+    void vUpdateCollisionSizeForWalkingPhysic() {}
+
+private:
+    void ApplyFakePhysics(INT VelocityFlag, INT AccelerationFlag, INT SizeFlag);
+    void UpdateCurrentMoveGeometry();
+    // Puts the pawn back where its walking step began and ends its controller's move.
+    void StopAtEdge(const FVector& OldLocation, AActor* OldBase, const FVector& OldFloor);
 };
 
 class AScout : public ENGINE_SUPER(AScout)
 {
     DECLARE_ENGINE_CLASS(AScout)
+    // The path-building scout is hurt by nothing.
+    virtual UBOOL HurtByVolume(AActor* A) override { return 0; }
 };
 
 class AAIPawn : public ENGINE_SUPER(AAIPawn)
@@ -89,6 +174,14 @@ class AController : public ENGINE_SUPER(AController)
     // Null for a controller that is not a local player.
     virtual APlayerController* LocalPlayerController() { return nullptr; }
 
+    // What the movement physics asks of the mind. The base reacts to no
+    // wall and starts no adjustment; the AI's versions join with its code.
+    virtual void AdjustFromWall(FVector HitNormal, AActor* HitActor) {}
+    virtual void SetAdjustLocation(FVector NewLoc) {}
+    // Whether a walking pawn tests for ledges, and whether it stops at one.
+    virtual INT WantsLedgeCheck();
+    virtual INT StopAtLedge();
+
     // Steps 5 to 7 of the tick, for an authority that ticks fully.
     void TickPerception(FLOAT DeltaSeconds);
     void TickFacing(FLOAT DeltaSeconds);
@@ -115,6 +208,9 @@ class APlayerController : public ENGINE_SUPER(APlayerController)
     // Reads a local player's input, or keeps a remote player's moves and idling in check; answers 1.
     virtual UBOOL Tick(FLOAT DeltaSeconds, ELevelTick TickType) override;
     virtual APlayerController* LocalPlayerController() override;
+    // A walking or crouching player does not fall off edges; a player never stops at one.
+    virtual INT WantsLedgeCheck() override;
+    virtual INT StopAtLedge() override { return 0; }
     // What the view follows: the view target, else the pawn, else the controller.
     AActor* GetViewTarget();
     // The controller's native command hook, after the engine's commands; no
@@ -170,6 +266,8 @@ class ASVehicleFactory : public ENGINE_SUPER(ASVehicleFactory)
 class ASVehicleTrigger : public ENGINE_SUPER(ASVehicleTrigger)
 {
     DECLARE_ENGINE_CLASS(ASVehicleTrigger)
+    // Whether the pawn's location lies inside the trigger's cylinder.
+    virtual UBOOL ReachedBy(APawn* P, FVector TestPosition) override;
 };
 
 class AAIScript : public ENGINE_SUPER(AAIScript)

@@ -4,19 +4,150 @@
 // The pawn and controller bases keep the members that construction and
 // teardown touch; their full structures join with the pawn code.
 #define FIELDS_APawn(F) \
+    F(Obj, AController, Controller) \
+    F(Obj, APlayerReplicationInfo, PlayerReplicationInfo) \
+    F(Class, ControllerClass) \
     F(Str, OwnerName) \
     F(Str, MenuName) \
-    F(ArrName, TauntAnims) \
-    F(StrN, TauntAnimNames, 16) \
-    F(StructN, FLinearCurve, m_apLookAtParametersCurves_LeftRight, 3) \
-    F(StructN, FLinearCurve, m_apLookAtParametersCurves_UpDown, 3) \
-    F(ArrStr, m_aAnimSetNames) \
-    F(ArrStr, m_aAddAnimSetNames) \
-    F(Obj, AController, Controller) \
+    F(BitsBegin) F(Bit, bDontPossess) F(Bit, bAutoActivate) F(Bit, bIsPuppet) F(Bit, bIsDead) \
+    F(Bit, bCanWalk) F(Bit, bCanJump) F(Bit, bJumpCapable) F(Bit, bCanDoubleJump) F(Bit, bCanCrouch) \
+    F(Bit, bCanSwim) F(Bit, bCanFly) F(Bit, bCanClimbLadders) F(Bit, bCanStrafe) F(Bit, bCanLeanUp) \
+    F(Bit, bCanWalkOffLedges) F(Bit, bAvoidLedges) F(Bit, bStopAtLedges) F(Bit, bCanBeBaseForPawns) \
+    F(Bit, bCanPickupInventory) F(Bit, bCanUse) F(Bit, bSuperSize) \
+    F(Bit, bIsWalking) F(Bit, bIsCrouched) F(Bit, bIsLeanUp) F(Bit, bWantsToCrouch) \
+    F(Bit, bWantsToLeanUp) F(Bit, bTryToUncrouch) F(Bit, bTryToLeanUp) F(Bit, bReducedSpeed) F(BitsEnd) \
+    F(Float, UncrouchTime) \
+    F(Float, DesiredSpeed) \
+    F(Float, MaxDesiredSpeed) \
+    F(Float, GroundSpeed) \
+    F(Float, WaterSpeed) \
+    F(Float, AirSpeed) \
+    F(Float, LadderSpeed) \
+    F(Float, AccelRate) \
+    F(Float, JumpZ) \
+    F(Float, AirControl) \
+    F(Float, WalkingPct) \
+    F(Float, CrouchedPct) \
+    F(Float, MaxFallSpeed) \
+    F(Float, MinFlySpeed) \
+    F(Float, DodgeSpeedFactor) \
+    F(Float, DodgeSpeedZ) \
+    F(Float, CrouchHeight) \
+    F(Float, CrouchRadius) \
+    F(Float, LeanUpHeight) \
+    F(Float, DrivingHeight) \
+    F(Float, DrivingRadius) \
+    F(Obj, ANavigationPoint, Anchor) \
+    F(Obj, ANavigationPoint, LastAnchor) \
+    F(Float, FindAnchorFailedTime) \
+    F(Float, LastValidAnchorTime) \
+    F(Float, DestinationOffset) \
+    F(Float, NextPathRadius) \
+    F(Float, NavigationPointRange) \
+    F(Float, MeleeRange) \
+    F(Struct, FVector, SerpentineDir) \
+    F(Float, SerpentineDist) \
+    F(Float, SerpentineTime) \
+    F(Byte, SmoothPath) \
+    F(Obj, ALadderVolume, OnLadder) \
+    F(Float, HearingThreshold) \
+    F(Float, Alertness) \
+    F(Float, SightRadius) \
+    F(Float, PeripheralVision) \
+    F(Float, SkillModifier) \
+    F(BitsBegin) F(Bit, bLOSHearing) F(Bit, bSameZoneHearing) F(Bit, bAdjacentZoneHearing) F(Bit, bMuffledHearing) \
+    F(Bit, bAroundCornerHearing) F(BitsEnd) \
     F(Float, BaseEyeHeight) \
     F(Float, EyeHeight) \
-    F(Float, GroundSpeed) \
-    F(BitsBegin) F(Bit, bAmbientCreature) F(BitsEnd)
+    F(Int, ViewPitch) \
+    F(Int, PitchUpLimit) \
+    F(Int, PitchDownLimit) \
+    F(BitsBegin) F(Bit, bUpdateEyeheight) F(BitsEnd) \
+    F(Float, OldZ) \
+    F(Int, Health) \
+    F(Int, HealthMax) \
+    F(Int, SuperHealthMax) \
+    F(Float, Armor) \
+    F(Float, ArmorMax) \
+    F(Class, ReducedDamageType) \
+    F(Float, BreathTime) \
+    F(Float, UnderWaterTime) \
+    F(Float, LastPainTime) \
+    F(Float, AvgPhysicsTime) \
+    F(Struct, FVector, OldAcceleration) \
+    F(Struct, FVector, Floor) \
+    F(Byte, OldPhysics) \
+    F(Struct, FVector, ConstantAcceleration) \
+    F(Struct, FVector, ImpactVelocity) \
+    F(BitsBegin) F(Bit, bSimulateGravity) F(Bit, bIgnoreForces) F(Bit, bNoVelocityUpdate) F(Bit, bNoJumpAdjust) \
+    F(Bit, bJustLanded) F(Bit, bWarping) F(BitsEnd) \
+    F(Obj, AVehicle, DrivenVehicle) \
+    F(NameN, MovementAnims, 4) \
+    F(NameN, SwimAnims, 4) \
+    F(NameN, CrouchAnims, 4) \
+    F(NameN, WalkAnims, 4) \
+    F(NameN, AirAnims, 4) \
+    F(NameN, TakeoffAnims, 4) \
+    F(NameN, LandAnims, 4) \
+    F(NameN, DodgeAnims, 4) \
+    F(Name, TurnLeftAnim) \
+    F(Name, TurnRightAnim) \
+    F(Name, CrouchTurnLeftAnim) \
+    F(Name, CrouchTurnRightAnim) \
+    F(Name, IdleWeaponAnim) \
+    F(Int, OldAnimDir) \
+    F(Int, FootRot) \
+    F(BitsBegin) F(Bit, TurnDir) F(BitsEnd) \
+    F(Name, RootBone) \
+    F(Name, HeadBone) \
+    F(Name, SpineBone1) \
+    F(Name, SpineBone2) \
+    F(BitsBegin) F(Bit, m_bUseAnimDrivenPhysic) F(Bit, m_bMoveRequested) F(Bit, m_bInstantStopRequested) \
+    F(Bit, m_bNormalStopRequested) F(Bit, m_bCurrentMove_AlignWithDestinationRotation) F(BitsEnd) \
+    F(Byte, m_eMovementState) \
+    F(Int, m_eCurrentMove_CrouchState) \
+    F(Int, m_eCurrentMove_StopMode) \
+    F(Struct, FVector, m_CurrentMove_TargetPos) \
+    F(Struct, FVector, m_CurrentMove_PawnToTargetPos_Normalized2D) \
+    F(Float, m_fCurrentMove_DistanceToTarget2D) \
+    F(Struct, FVector, m_CurrentMove_DirectionVector) \
+    F(Float, m_fCurrentMove_Rotation_MoveTarget_CosAngle) \
+    F(Float, m_fCurrentMove_Rotation_MoveTarget_AbsAngle) \
+    F(Obj, AActor, m_pCurrentMove_WeaponAmingActorForAnim) \
+    F(Float, m_fCurrentMove_Rotation_WeaponAimingActor_CosAngle) \
+    F(Int, m_iFakePhysicValidityFlag) \
+    F(Struct, FVector, m_FakePhysic_Velocity) \
+    F(Struct, FVector, m_FakePhysic_Acceleration) \
+    F(Float, m_fFakePhysic_VelocitySize) \
+    F(Int, m_iCurrentAnimSet) \
+    F(Int, m_iPendingAnimationSet) \
+    F(ArrStr, m_aAnimSetNames) \
+    F(ArrStr, m_aAddAnimSetNames) \
+    F(Byte, m_eCurrentLookatState) \
+    F(Float, m_CurrentMove_LookAtReleaseTimer) \
+    F(Float, m_CurrentMove_LookAtReleaseDuration) \
+    F(BitsBegin) F(Bit, m_bUseARmsFakeCorrectionForLookat) F(BitsEnd) \
+    F(StructN, FLinearCurve, m_apLookAtParametersCurves_LeftRight, 3) \
+    F(StructN, FLinearCurve, m_apLookAtParametersCurves_UpDown, 3) \
+    F(Float, NetRelevancyTime) \
+    F(Obj, APlayerController, LastRealViewer) \
+    F(Obj, AActor, LastViewer) \
+    F(Float, LastLocTime) \
+    F(Struct, FVector, PawnPosition) \
+    F(BitsBegin) F(Bit, bUseCompressedPosition) F(Bit, bCachedRelevant) \
+    F(Bit, bCrawler) F(Bit, bAmbientCreature) F(Bit, bNoWeaponFiring) F(Bit, bDirectHitWall) \
+    F(Bit, bUseRootMotionScale) F(Bit, bPhysicsAnimUpdate) F(Bit, bPlayedDeath) \
+    F(Bit, bSimGravityDisabled) F(Bit, bStationary) F(BitsEnd) \
+    F(Obj, AWeapon, Weapon) \
+    F(Obj, APhysicsVolume, HeadVolume) \
+    F(Obj, ATriggerVolume, TriggerVolume) \
+    F(Name, AIScriptTag) \
+    F(Float, HeadScale) \
+    F(Struct, FVector, WalkBob) \
+    F(Class, HitDamageType) \
+    F(Struct, FVector, TakeHitLocation) \
+    F(ArrName, TauntAnims) \
+    F(StrN, TauntAnimNames, 16)
 
 #define FIELDS_AController(F) \
     F(Str, VoiceType) \
@@ -30,7 +161,12 @@
     F(Struct, FVector, FocalPoint) \
     F(Obj, APawn, MonitoredPawn) \
     F(Struct, FVector, MonitorStartLoc) \
-    F(Float, MonitorMaxDistSq)
+    F(Float, MonitorMaxDistSq) \
+    F(Float, MoveTimer) \
+    F(Struct, FVector, Destination) \
+    F(Float, MinHitWall) \
+    F(Struct, FVector, ViewY) \
+    F(BitsBegin) F(Bit, bNotifyFallingHitWall) F(Bit, bIsPlayer) F(BitsEnd)
 
 // A move correction the server still owes its client; the other members join with the network code.
 #define FIELDS_FClientAdjustment(F) \
@@ -93,7 +229,8 @@
     F(Float, NextSpeedChange) \
     F(Int, UseFixedVisibility) \
     F(Struct, FVector, FixedLocation) \
-    F(Struct, FRotator, FixedRotation)
+    F(Struct, FRotator, FixedRotation) \
+    F(Int, EnemyTurnSpeed)
 
 #define FIELDS_FSVehicleIcon(F) \
     F(Obj, UMaterial, Material) \

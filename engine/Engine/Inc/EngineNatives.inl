@@ -269,9 +269,9 @@
     N(AActor, SuggestFallVelocity,                 NATIVE_ByName, Pawns,        Call, Stub) \
     N(AActor, PlayerCanSeeMe,                      532,           Pawns,        Call, Stub) \
     N(AActor, MakeNoise,                           512,           Pawns,        Call, Stub) \
-    N(AActor, SetPhysics,                          3970,          Pawns,        Call, Stub) \
-    N(AActor, AutonomousPhysics,                   3971,          Pawns,        Call, Stub) \
-    N(AActor, MoveSmooth,                          3969,          Pawns,        Call, Stub) \
+    N(AActor, SetPhysics,                          3970,          Pawns,        Call, Body) \
+    N(AActor, AutonomousPhysics,                   3971,          Pawns,        Call, Body) \
+    N(AActor, MoveSmooth,                          3969,          Pawns,        Call, Body) \
     N(AActor, KIsRagdollAvailable,                 NATIVE_ByName, Physics,      Call, Stub) \
     N(AActor, KMakeRagdollAvailable,               NATIVE_ByName, Physics,      Call, Stub) \
     N(AActor, KRemoveAllBoneLifters,               NATIVE_ByName, Physics,      Call, Stub) \
@@ -358,11 +358,11 @@
     N(APawn, ForceCrouch,                NATIVE_ByName, Pawns,        Call, Stub) \
     N(APawn, ReachedDestination,         NATIVE_ByName, Pawns,        Call, Stub) \
     N(APawn, SetTwistLook,               NATIVE_ByName, Pawns,        Call, Stub) \
-    N(APawn, SetViewPitch,               NATIVE_ByName, Pawns,        Call, Stub) \
+    N(APawn, SetViewPitch,               NATIVE_ByName, Pawns,        Call, Body) \
     N(APawn, ForceLODModel,              NATIVE_ByName, Pawns,        Call, Stub) \
     N(APawn, ToggleFakeArmsCorrection,   NATIVE_ByName, Pawns,        Call, Stub) \
     N(APawn, ResetAnimationForTeleport,  NATIVE_ByName, Pawns,        Call, Stub) \
-    N(APawn, ChangeWeaponAiming_Actor,   NATIVE_ByName, Pawns,        Call, Stub) \
+    N(APawn, ChangeWeaponAiming_Actor,   NATIVE_ByName, Pawns,        Call, Body) \
     N(APawn, RequestStopMoving,          NATIVE_ByName, Pawns,        Call, Stub) \
     N(APawn, ChangeAnimSetAfterReaction, NATIVE_ByName, Pawns,        Call, Stub) \
     N(APawn, ChangeAnimSet,              NATIVE_ByName, Pawns,        Call, Stub) \

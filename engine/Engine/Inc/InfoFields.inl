@@ -28,7 +28,10 @@
     F(Float, DistanceFogEnd) \
     F(ArrObj, AZoneInfo, ManualExcludes) \
     F(Float, RealDistanceFogEnd) \
-    F(Float, DistanceFogEndMin)
+    F(Float, DistanceFogEndMin) \
+    F(Float, KillZ) \
+    F(Byte, KillZType) \
+    F(BitsBegin) F(Bit, bSoftKillZ) F(BitsEnd)
 
 #define FIELDS_ALevelInfo(F) \
     F(Float, TimeSeconds) \

@@ -2,10 +2,10 @@
     PawnServices.h: what the rest of the engine asks of pawns and
     controllers.
 
-    The pawn subsystem answers through GPawnServices. Until it is built,
-    the default (Src/Pawn) answers as a level without pawns would: no
-    weapon, controller, view target or local player, nothing pressed, no
-    eyes; ListPawnEmptySlots names what is still a default.
+    The pawn subsystem answers through GPawnServices (Src/Pawn). A pawn's
+    answers read its fields; the controller's answers are defaults until
+    the controller code is built: no view target or local player, nothing
+    pressed. ListPawnEmptySlots names what is still a default.
 =============================================================================*/
 #pragma once
 

@@ -105,26 +105,6 @@ APlayerController* AActor::GetTopPlayerController()
     return Top->GetAPlayerController();
 }
 
-void AActor::setPhysics(BYTE NewPhysics, AActor* NewFloor, FVector NewFloorV)
-{
-    Physics = NewPhysics;
-}
-
-// Movement physics proper belongs to the pawn and mover code; the base
-// still turns in place and delivers the pending touch.
-void AActor::performPhysics(FLOAT DeltaSeconds)
-{
-    if (PendingTouch)
-    {
-        AActor* const Touched = PendingTouch;
-        PendingTouch = Touched->PendingTouch;
-        Touched->PendingTouch = nullptr;
-        Touched->SendEvent(NAME_PostTouch, this);
-    }
-}
-
-void AActor::FindBase() {}
-
 void AActor::ScriptInit(ALevelInfo* InLevel)
 {
     Level = InLevel;

@@ -42,12 +42,6 @@ static UBOOL UsesCylinderCollision(const AActor* Actor)
     return !Actor->StaticMesh || Actor->bUseCylinderCollision;
 }
 
-void AActor::moveSmooth(FVector Delta)
-{
-    FCheckResult Hit;
-    XLevel->MoveActor(this, Delta, Rotation, Hit);
-}
-
 UBOOL AActor::eventEncroachingOn(AActor* Other)
 {
     struct { AActor* Other; UBOOL ReturnValue; } Parms = { Other, 0 };
@@ -103,10 +97,21 @@ UBOOL ULevel::MoveAttached(AActor* Actor, const FVector& FinalDelta, const FRota
         }
         else if (Other->AttachmentBone == NAME_None)
         {
-            // The pawn's controller turns with it; only crawlers roll.
+            // A pawn's controller turns with it; only crawlers roll.
             FRotator FinalRotation = Other->Rotation + ReducedRotation;
-            if (bTurned && Other->bIsAPawn)
-                FinalRotation.Roll = Other->Rotation.Roll;
+            if (APawn* const Pawn = bTurned ? Cast<APawn>(Other) : nullptr)
+            {
+                AController* const Controller = Pawn->Controller;
+                const INT ControllerRoll = Controller ? Controller->Rotation.Roll : 0;
+                if (Controller)
+                    Controller->Rotation += ReducedRotation;
+                if (!Pawn->bCrawler)
+                {
+                    FinalRotation.Roll = Other->Rotation.Roll;
+                    if (Controller)
+                        Controller->Rotation.Roll = ControllerRoll;
+                }
+            }
             const FVector& Rel = Other->RelativeLocation;
             const FVector RotMotion = NewCoords.XAxis * (Rel | Coords.XAxis) + NewCoords.YAxis * (Rel | Coords.YAxis)
                                     + NewCoords.ZAxis * (Rel | Coords.ZAxis) - Rel;

@@ -1,20 +1,14 @@
 /*=============================================================================
-    PawnServices.cpp: the pawn subsystem's defaults until it is built: no
-    pawns, weapons or local players.
+    PawnServices.cpp: the controller answers still to come: no buttons,
+    local players or view targets. The pawn's own answers are in Pawn.cpp.
 =============================================================================*/
 #include "EnginePrivate.h"
 
-AActor* FPawnServices::PawnWeapon(APawn* Pawn) { return nullptr; }
-AController* FPawnServices::PawnController(APawn* Pawn) { return nullptr; }
-UBOOL FPawnServices::NoWeaponFiring(APawn* Pawn) { return 0; }
-UBOOL FPawnServices::IsLocallyControlled(APawn* Pawn) { return 0; }
 BYTE FPawnServices::ControllerButton(AController* Controller, INT Button) { return 0; }
 void FPawnServices::LocalPlayerControllers(ULevel* Level, TArray<APlayerController*>& Controllers) {}
 AActor* FPawnServices::ViewTarget(APlayerController* Controller) { return nullptr; }
 APawn* FPawnServices::ControllerPawn(APlayerController* Controller) { return nullptr; }
 FVector FPawnServices::ShootOrientation(APlayerController* Controller) { return FVector(0.f, 0.f, 0.f); }
-FLOAT FPawnServices::EyeHeight(APawn* Pawn) { return 0.f; }
-FVector FPawnServices::WalkBob(APawn* Pawn) { return FVector(0.f, 0.f, 0.f); }
 
 static FPawnServices GDefaultPawnServices;
 FPawnServices* GPawnServices = &GDefaultPawnServices;
@@ -22,8 +16,7 @@ FPawnServices* GPawnServices = &GDefaultPawnServices;
 void ListPawnEmptySlots(TArray<FString>& Names)
 {
     static const char* const Defaults[] = {
-        "PawnWeapon", "PawnController", "NoWeaponFiring", "IsLocallyControlled", "ControllerButton",
-        "LocalPlayerControllers", "ViewTarget", "ControllerPawn", "ShootOrientation", "EyeHeight", "WalkBob",
+        "ControllerButton", "LocalPlayerControllers", "ViewTarget", "ControllerPawn", "ShootOrientation",
     };
     AppendEmptySlots(Names, "Pawn", Defaults);
 }

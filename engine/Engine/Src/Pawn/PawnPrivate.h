@@ -1,0 +1,78 @@
+/*=============================================================================
+    PawnPrivate.h: what the movement sources share: the walking constants,
+    the gravity direction, wrapping rotator sums and events with answers.
+=============================================================================*/
+#pragma once
+
+#include "EnginePrivate.h"
+
+// Movement steps never run longer than this many sub-steps in one tick.
+static constexpr INT PAWN_MaxIterations = 8;
+// A time left below this is dropped.
+static constexpr FLOAT PAWN_MinTimeStep = 0.0003f;
+// The pawn's step height plus a floor margin; the plain actor's step height.
+static constexpr FLOAT PAWN_StepHeight = 37.f;
+static constexpr FLOAT ACTOR_StepHeight = 35.f;
+// The trace-flag sets of the movement code.
+enum
+{
+    MOVE_FloorTrace    = 0xDF,      // every colliding thing, blocking only
+    MOVE_LedgeTrace    = 0x2DF,     // the same, stopped by the first hit
+    MOVE_UnstickTrace  = 0x204,     // world geometry straight below
+};
+
+// Whether a floor normal is walkable: its Z compared in double precision.
+inline UBOOL IsWalkableNormal(const FVector& Normal)
+{
+    return (DOUBLE)Normal.Z >= 0.7;
+}
+
+// Down along the volume's gravity: (0, 0, -1), or up when gravity points up.
+inline FVector GravityDirection(AActor* Actor)
+{
+    return (Actor->PhysicsVolume && Actor->PhysicsVolume->Gravity.Z > 0.f) ? FVector(0.f, 0.f, 1.f)
+                                                                          : FVector(0.f, 0.f, -1.f);
+}
+
+// A move is nearly zero when every component is below 0.0001 in magnitude.
+inline UBOOL IsNearlyZeroMove(const FVector& V)
+{
+    return Abs(V.X) < 0.0001f && Abs(V.Y) < 0.0001f && Abs(V.Z) < 0.0001f;
+}
+
+// An angle sum that wraps on 32 bits instead of overflowing.
+inline INT WrapAdd(INT A, INT B)
+{
+    return (INT)((DWORD)A + (DWORD)B);
+}
+
+inline INT Reduce16(INT Angle)
+{
+    return Angle & 0xFFFF;
+}
+
+// The level's sweep with the actor's own rotation and every option off.
+inline UBOOL MoveBy(AActor* Actor, const FVector& Delta, FCheckResult& Hit)
+{
+    return Actor->XLevel->MoveActor(Actor, Delta, Actor->Rotation, Hit);
+}
+
+// Turns the actor in place.
+inline void TurnTo(AActor* Actor, const FRotator& NewRotation)
+{
+    FCheckResult Hit(1.f);
+    Actor->XLevel->MoveActor(Actor, FVector(0.f, 0.f, 0.f), NewRotation, Hit);
+}
+
+// A probed event with a boolean answer; false when the receiver does not probe it.
+UBOOL BoolEvent(UObject* Receiver, FName Event, void* Parms, INT ReturnOffset);
+
+// The wall events: a normal and the wall, with a boolean answer for NotifyHitWall.
+struct FHitWallParms
+{
+    FVector HitNormal;
+    AActor* Wall;
+    UBOOL   ReturnValue;
+};
+UBOOL SendNotifyHitWall(AController* Controller, const FVector& HitNormal, AActor* Wall);
+void SendHitWall(AActor* Actor, const FVector& HitNormal, AActor* Wall);

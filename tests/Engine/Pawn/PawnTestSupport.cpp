@@ -1,0 +1,5 @@
+// The pawn tests' classes.
+#include "PawnTestSupport.h"
+
+IMPLEMENT_CLASS(APawnTestWalker)
+IMPLEMENT_CLASS(APawnTestMind)

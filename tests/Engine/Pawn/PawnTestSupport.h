@@ -1,0 +1,152 @@
+// The pawn tests' world: a level with a floor whose top is at Z 0, one
+// zone over the whole test area, gravity and ground friction, and walking
+// pawns with their controllers.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "../Level/LevelTestSupport.h"
+#include "NativeCalls.h"
+
+// A level model that also remembers where each unstick probe (one per
+// walking sub-step) started, and answers sloped solids: a box whose top is
+// a ramp rising along X.
+class FPawnModel : public FTestModel
+{
+public:
+    std::vector<FVector> UnstickStarts;
+    UBOOL LineCheck(FCheckResult& Hit, AActor* Owner, const FVector& End, const FVector& Start, const FVector& Extent,
+                    DWORD ExtraNodeFlags, DWORD TraceFlags) override
+    {
+        if ((TraceFlags & 0xFF) == 0x04 && Extent.IsZero())
+            UnstickStarts.push_back(Start);
+        return FTestModel::LineCheck(Hit, Owner, End, Start, Extent, ExtraNodeFlags, TraceFlags);
+    }
+};
+
+// A pawn whose falling step records its calls.
+class APawnTestWalker : public APawn
+{
+    DECLARE_CLASS(APawnTestWalker, APawn, 0, Engine)
+    APawnTestWalker() {}
+    void StaticConstructor() {}
+    struct FFall { FLOAT DeltaTime; INT Iterations; };
+    static inline std::vector<FFall> Falls;
+    void physFalling(FLOAT DeltaTime, INT Iterations) override { Falls.push_back({ DeltaTime, Iterations }); }
+};
+
+// A controller whose events are recorded; its answers come from GEventAnswers.
+class APawnTestMind : public AController
+{
+    DECLARE_CLASS(APawnTestMind, AController, 0, Engine)
+    APawnTestMind() {}
+    void StaticConstructor() {}
+};
+
+// A physics kit that records the bodies it is asked to make and release.
+class FRecordingKit : public FCollisionServices
+{
+public:
+    std::vector<std::string> Calls;
+    void KInitActorNovodex(AActor* Actor) override { Calls.push_back("Init"); }
+    void KTermActorNovodex(AActor* Actor) override { Calls.push_back("Term"); }
+};
+
+class PawnMovement : public LevelWorld, public FNativeCalls
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        LevelWorld::SetUpTestSuite();
+        static bool bOnce = false;
+        if (bOnce)
+            return;
+        bOnce = true;
+        AddRecorders(APawnTestWalker::StaticClass());
+        for (const char* Name : { "EndedRotation", "FellOutOfWorld", "PhysicsChangedFor", "BreathTimer", "UpdateEyeHeight" })
+        {
+            AddNativeEvent(ALevelTestActor::StaticClass(), Name,
+                           static_cast<Native>(&ALevelTestActor::execRecord), 0);
+            AddNativeEvent(APawnTestWalker::StaticClass(), Name,
+                           static_cast<Native>(&ALevelTestActor::execRecord), 0);
+        }
+        HashNativeEvents(ALevelTestActor::StaticClass());
+        HashNativeEvents(APawnTestWalker::StaticClass());
+        AddNativeEvent(APawnTestMind::StaticClass(), "NotifyBump", static_cast<Native>(&ALevelTestActor::execRecord),
+                       2 * sizeof(AActor*), sizeof(AActor*));
+        AddNativeEvent(APawnTestMind::StaticClass(), "NotifyHitWall",
+                       static_cast<Native>(&ALevelTestActor::execRecord), 32, 24);
+        AddNativeEvent(APawnTestMind::StaticClass(), "MayFall", static_cast<Native>(&ALevelTestActor::execRecord), 0);
+        HashNativeEvents(APawnTestMind::StaticClass());
+    }
+
+    void SetUp() override
+    {
+        LevelWorld::SetUp();
+        MakeDriver(APawnTestWalker::StaticClass());
+        Model = new FPawnModel;
+        Level->ModelChecks = Model;
+        Level->SetActorCollision(1);
+        // The whole test area is one zone, far above the level's kill height.
+        Model->Zones.push_back({ FBox(FVector(-5000.f, -5000.f, -5000.f), FVector(5000.f, 5000.f, 5000.f)), nullptr,
+                                 INDEX_NONE });
+        Info->KillZ = -100000.f;
+        APhysicsVolume* const Volume = Info->GetDefaultPhysicsVolume();
+        Volume->Gravity = FVector(0.f, 0.f, -950.f);
+        Volume->GroundFriction = 8.f;
+        // The floor: its top at Z 0.
+        Floor(FVector(-2000.f, -2000.f, -100.f), FVector(2000.f, 2000.f, 0.f));
+        APawnTestWalker::Falls.clear();
+        SavedCollision = GCollisionServices;
+    }
+
+    void TearDown() override
+    {
+        GCollisionServices = SavedCollision;
+        LevelWorld::TearDown();
+    }
+
+    void Floor(FVector Min, FVector Max) { Model->Solids.push_back(FBox(Min, Max)); }
+
+    // A walking pawn of radius 20 and half-height 40 standing on the floor,
+    // with an AI controller and a run of 400 units a second.
+    APawnTestWalker* Walker(FVector At = FVector(0.f, 0.f, 40.3f))
+    {
+        APawnTestWalker* const Pawn = Spawn<APawnTestWalker>(At, 20.f, 40.f);
+        Pawn->bCollideWorld = 1;
+        Collide(Pawn);
+        Pawn->SetZone(0, 1);
+        Pawn->GroundSpeed = 400.f;
+        Pawn->AccelRate = 2048.f;
+        Pawn->DesiredSpeed = 1.f;
+        Pawn->WalkingPct = 0.5f;
+        Pawn->CrouchedPct = 0.5f;
+        Pawn->bCanJump = 1;
+        Pawn->bCanWalkOffLedges = 1;
+        Pawn->Physics = PHYS_Walking;
+        Pawn->SetBase(Info, FVector(0.f, 0.f, 1.f), 0);
+        Controller = (AController*)Level->SpawnActor(APawnTestMind::StaticClass(), NAME_None, At,
+                                                     FRotator(0, 0, 0), nullptr, 1);
+        Controller->Pawn = Pawn;
+        Pawn->Controller = Controller;
+        return Pawn;
+    }
+
+    // Sub-step lengths of the walking steps so far, along X.
+    std::vector<FLOAT> SubSteps(FLOAT StartX)
+    {
+        std::vector<FLOAT> Steps;
+        for (const FVector& Start : Model->UnstickStarts)
+        {
+            Steps.push_back(Start.X - StartX);
+            StartX = Start.X;
+        }
+        return Steps;
+    }
+
+    FPawnModel*          Model = nullptr;
+    AController*         Controller = nullptr;
+    FCollisionServices*  SavedCollision = nullptr;
+};
+
