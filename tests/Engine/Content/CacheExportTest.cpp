@@ -174,3 +174,55 @@ TEST_F(CacheExport, TheCommandletPassesDemosAndReportsBadMapsThenVerifies)
     EXPECT_TRUE(GIsRequestingExit);
     GIsRequestingExit = 0;
 }
+
+// Map packages on the disc: one shipped with the game (its record goes to
+// the shared file) and one added later (its record gets a file of its own).
+class CacheMapExport : public CacheExport
+{
+protected:
+    void SetUp() override
+    {
+        CacheExport::SetUp();
+        SavedSearch = GPackageSearchPaths;
+        GPackageSearchPaths.Empty();
+        GPackageSearchPaths.AddItem(FString("../Maps/*.qt2"));
+        GPackageSearchPaths.AddItem(FString("../System/*.u"));
+        // Imports of Core and Engine need package files; empty ones will do.
+        UObject::SavePackage(FindObject<UPackage>(nullptr, "Core"), nullptr, 0, "../System/Core.u", GNull, nullptr);
+        UObject::SavePackage(FindObject<UPackage>(nullptr, "Engine"), nullptr, 0, "../System/Engine.u", GNull, nullptr);
+    }
+    void TearDown() override
+    {
+        GPackageSearchPaths = SavedSearch;
+        CacheExport::TearDown();
+    }
+    void WriteMap(const char* Name, const char* Title)
+    {
+        ULevelSummary* const Map = Summary(Name);
+        Map->SetFlags(ObjectFlags_Standalone | ObjectFlags_Public);
+        Map->Title = Title;
+        const std::string File = std::string("../Maps/") + Name + ".qt2";
+        ASSERT_TRUE(UObject::SavePackage(Map->GetOuter(), nullptr, ObjectFlags_Standalone, File.c_str(), GNull, nullptr));
+    }
+    TArray<FString> SavedSearch;
+};
+
+TEST_F(CacheMapExport, ANewMapGetsItsOwnRecordFileAndShippedOnesTheSharedOne)
+{
+    WriteMap("DM-New", "New Map");
+    WriteMap("DM-Shipped", "Shipped");
+    FStandard Set;
+    Set.Maps.AddItem(FString("dm-shipped"));
+    Cache->DefaultContent.AddItem(Set);
+    FWarnCapture Warnings;
+    Cache->InitCache("Map");
+    ASSERT_EQ(Cache->CacheMaps.Num(), 2) << Warnings.Joined();
+    // A loaded summary's title may become its localised text: the fallback name is not compared.
+    const std::string Own = Disc.Text("../System/DM-New.qcl");
+    EXPECT_EQ(Own.rfind("Map=(MapName=\"DM-New\",Acronym=DM,PlayerCountMin=0,PlayerCountMax=0,"
+                        "FriendlyName=DM-New.LevelSummary.Title,FallbackName=\"", 0), 0u) << Own;
+    EXPECT_EQ(Own.find('\n'), std::string::npos) << Own;
+    EXPECT_NE(Disc.Text("../System/CacheRecords.qcl").find("MapName=\"DM-Shipped\""), std::string::npos);
+    EXPECT_TRUE(Warnings.Contains("Exporting DM-New.....Successful!"));
+    EXPECT_EQ(Cache->Tracker->UnregisteredPackages.Num(), 0);
+}

@@ -137,3 +137,18 @@ TEST_F(CacheManager, KindTestsAndTheTracker)
     EXPECT_FALSE(ContainsPackages(FString("../System/*.Q")));
     EXPECT_FALSE(ContainsPackages(FString("../System/*.q ")));
 }
+
+TEST_F(CacheManager, DestroyingTheInstanceSavesItsFilesAndTheNextOneIsNew)
+{
+    Install();
+    Cache->InitCache("Map");
+    Cache->FileManager->AddCacheEntry("Late.qcl", "Map", "MapName=DM-Late,X=1");
+    EXPECT_TRUE(Cache->RefreshCache());
+    EXPECT_EQ(Disc.Text("../System/Late.qcl"), "Map=(MapName=DM-Late,X=1)") << "a refresh saves";
+    Cache->FileManager->AddCacheEntry("Later.qcl", "Map", "MapName=DM-Later,X=1");
+    DropCache();
+    EXPECT_EQ(UCacheManager::Cache, nullptr);
+    EXPECT_EQ(Disc.Text("../System/Later.qcl"), "Map=(MapName=DM-Later,X=1)");
+    EXPECT_NE(UCacheManager::GetCache(), Cache);
+    EXPECT_FALSE(UCacheManager::GetCache()->RefreshCache()) << "a cache never initialised has nothing to refresh";
+}
