@@ -81,7 +81,7 @@ static UBOOL IsLevelOfSomeEngine(UObject* Package)
 void UCacheManager::ExportCacheMaps(const FString& InName, const char* CacheFile, TArray<FString>& Out) const
 {
     FString Name = InName;
-    if (Name.Len() >= 4 && !appStricmp(*Name + Name.Len() - 4, ".qt2"))
+    if (CacheEndsWith(Name, ".qt2"))
         Name = Name.LeftChop(4);
     if (IsAutoMapName(Name))
         return;
@@ -279,7 +279,7 @@ UBOOL UCacheManager::CreatePackageEntry(UClass* Class, FString& Out) const
 void UCacheManager::ExportCachePackages(const FString& InName, const char* CacheFile, TArray<FString>& Out) const
 {
     FString Name = InName;
-    if (Name.Len() >= 2 && !appStricmp(*Name + Name.Len() - 2, ".q"))
+    if (CacheEndsWith(Name, ".q"))
         Name = Name.LeftChop(2);
     GWarn->Logf(NAME_Progress, "Loading %s...", *Name);
     UObject* const Package = LoadPackage(nullptr, *Name, LoadFlags_NoWarning);

@@ -44,6 +44,12 @@ TArray<FString> FindCacheFiles(const FString& Pattern)
     return Found;
 }
 
+UBOOL CacheEndsWith(const FString& Text, const char* Tail)
+{
+    const INT TailLen = appStrlen(Tail);
+    return Text.Len() >= TailLen && !appStricmp(*Text + Text.Len() - TailLen, Tail);
+}
+
 FString CacheItemName(const FString& Name)
 {
     const INT Dot = Name.InStr(".");

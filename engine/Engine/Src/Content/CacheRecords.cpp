@@ -3,6 +3,8 @@
 =============================================================================*/
 #include "ContentPrivate.h"
 
+#include <initializer_list>
+
 const char* const GCacheKinds[7] = { "Map", "Game", "Weapon", "Mutator", "Crosshair", "Vehicle", "Announcer" };
 
 /*-----------------------------------------------------------------------------
@@ -119,6 +121,18 @@ static void ReadNameAndDescription(const char* Text, FString& Name, FString& Des
     ReadLocalised(Text, "Description=", "FallbackDesc=", Description);
 }
 
+// Plain text fields, each read under its key.
+struct FTextField
+{
+    const char* Key;
+    FString*    Field;
+};
+static void ReadTexts(const char* Text, std::initializer_list<FTextField> Fields)
+{
+    for (const FTextField& F : Fields)
+        ReadCacheValue(Text, F.Key, *F.Field);
+}
+
 template<class T> static void AppendRecord(TArray<T>& List, const T& Record)
 {
     const INT Index = List.AddZeroed();
@@ -141,13 +155,11 @@ UBOOL UCacheManager::ParseMap(const char* Text)
     if (!ReadCacheValue(Text, "MapName=", Record.MapName))
         return 0;
     REGISTER_OR_REFUSE(Record.MapName)
-    ReadCacheValue(Text, "Acronym=", Record.Acronym);
-    ReadCacheValue(Text, "Author=", Record.Author);
+    ReadTexts(Text, { { "Acronym=", &Record.Acronym }, { "Author=", &Record.Author } });
     ReadCacheInt(Text, "PlayerCountMin=", Record.PlayerCountMin);
     ReadCacheInt(Text, "PlayerCountMax=", Record.PlayerCountMax);
-    ReadCacheValue(Text, "TextName=", Record.TextName);
-    ReadCacheValue(Text, "Screenshot=", Record.ScreenshotRef);
-    ReadCacheValue(Text, "ExtraInfo=", Record.ExtraInfo);
+    ReadTexts(Text, { { "TextName=", &Record.TextName }, { "Screenshot=", &Record.ScreenshotRef },
+                      { "ExtraInfo=", &Record.ExtraInfo } });
     ReadNameAndDescription(Text, Record.FriendlyName, Record.Description);
     AppendRecord(CacheMaps, Record);
     return 1;
@@ -158,13 +170,10 @@ UBOOL UCacheManager::ParseGame(const char* Text)
     FGameRecord Record;
     ReadCacheValue(Text, "ClassName=", Record.ClassName);
     REGISTER_OR_REFUSE(Record.ClassName)
-    ReadCacheValue(Text, "GameAcronym=", Record.GameAcronym);
-    ReadCacheValue(Text, "MapListClassName=", Record.MapListClassName);
-    ReadCacheValue(Text, "MapPrefix=", Record.MapPrefix);
-    ReadCacheValue(Text, "TextName=", Record.TextName);
-    ReadCacheValue(Text, "Screenshot=", Record.ScreenshotRef);
-    ReadCacheValue(Text, "HUDMenu=", Record.HUDMenu);
-    ReadCacheValue(Text, "RulesMenu=", Record.RulesMenu);
+    ReadTexts(Text, { { "GameAcronym=", &Record.GameAcronym }, { "MapListClassName=", &Record.MapListClassName },
+                      { "MapPrefix=", &Record.MapPrefix }, { "TextName=", &Record.TextName },
+                      { "Screenshot=", &Record.ScreenshotRef }, { "HUDMenu=", &Record.HUDMenu },
+                      { "RulesMenu=", &Record.RulesMenu } });
     INT Group = 0;
     while (Group < DefaultContent.Num() &&
            !CacheListHas(DefaultContent(Group).Packages, Record.ClassName))
@@ -186,8 +195,8 @@ UBOOL UCacheManager::ParseWeapon(const char* Text)
     FWeaponRecord Record;
     ReadCacheValue(Text, "ClassName=", Record.ClassName);
     REGISTER_OR_REFUSE(Record.ClassName)
-    ReadCacheValue(Text, "PickupClassName=", Record.PickupClassName);
-    ReadCacheValue(Text, "AttachmentClassName=", Record.AttachmentClassName);
+    ReadTexts(Text, { { "PickupClassName=", &Record.PickupClassName },
+                      { "AttachmentClassName=", &Record.AttachmentClassName } });
     ReadNameAndDescription(Text, Record.FriendlyName, Record.Description);
     AppendRecord(CacheWeapons, Record);
     return 1;
@@ -199,9 +208,8 @@ UBOOL UCacheManager::ParseMutator(const char* Text)
     if (!ReadCacheValue(Text, "ClassName=", Record.ClassName))
         return 0;
     REGISTER_OR_REFUSE(Record.ClassName)
-    ReadCacheValue(Text, "IconMaterialName=", Record.IconMaterialName);
-    ReadCacheValue(Text, "ConfigMenuClassName=", Record.ConfigMenuClassName);
-    ReadCacheValue(Text, "GroupName=", Record.GroupName);
+    ReadTexts(Text, { { "IconMaterialName=", &Record.IconMaterialName },
+                      { "ConfigMenuClassName=", &Record.ConfigMenuClassName }, { "GroupName=", &Record.GroupName } });
     ReadNameAndDescription(Text, Record.FriendlyName, Record.Description);
     AppendRecord(CacheMutators, Record);
     return 1;
@@ -223,8 +231,7 @@ UBOOL UCacheManager::ParseAnnouncer(const char* Text)
     ReadCacheValue(Text, "ClassName=", Record.ClassName);
     REGISTER_OR_REFUSE(Record.ClassName)
     ReadLocalised(Text, "FriendlyName=", "FallbackName=", Record.FriendlyName);
-    ReadCacheValue(Text, "PackageName=", Record.PackageName);
-    ReadCacheValue(Text, "FallbackPackage=", Record.FallbackPackage);
+    ReadTexts(Text, { { "PackageName=", &Record.PackageName }, { "FallbackPackage=", &Record.FallbackPackage } });
     INT EnglishOnly = 1;
     ReadCacheInt(Text, "EnglishOnly=", EnglishOnly);
     // A voice in English only is listed only where the language is English.

@@ -9,14 +9,14 @@
     Names.
 -----------------------------------------------------------------------------*/
 
-static FString MapExtension()
+FString CacheMapExtension()
 {
     return FURL::DefaultMapExt.Len() ? FString(".") + FURL::DefaultMapExt : FString(".qt2");
 }
 
 UBOOL ContainsMaps(const FString& Path)
 {
-    return appStrstr(*Path, *MapExtension()) != nullptr;
+    return appStrstr(*Path, *CacheMapExtension()) != nullptr;
 }
 
 UBOOL ContainsPackages(const FString& Path)

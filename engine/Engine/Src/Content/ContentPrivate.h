@@ -14,6 +14,12 @@ UBOOL CacheListHas(const TArray<FString>& List, const FString& Item);
 // Whether Name names no map the cache lists: "Autoplay", or "Auto" and a digit.
 UBOOL IsAutoMapName(const FString& Name);
 
+// The maps' extension with its dot: the travel URL's, or ".qt2".
+FString CacheMapExtension();
+
+// Whether Text ends with Tail, without regard to case.
+UBOOL CacheEndsWith(const FString& Text, const char* Tail);
+
 // Text up to the first "." (all of it without one).
 FString CacheItemName(const FString& Name);
 

@@ -34,12 +34,6 @@ struct FExportRequest
     TArray<FString> Packages;
 };
 
-UBOOL EndsWithNoCase(const FString& Text, const char* Tail)
-{
-    const INT TailLen = appStrlen(Tail);
-    return Text.Len() >= TailLen && !appStricmp(*Text + Text.Len() - TailLen, Tail);
-}
-
 UBOOL ParseOption(const FString& Token, FExportRequest& Request)
 {
     static const struct { const char* Short; const char* Long; DWORD Bit; } Options[] = {
@@ -58,15 +52,10 @@ UBOOL ParseOption(const FString& Token, FExportRequest& Request)
     return 1;
 }
 
-FString MapExtension()
-{
-    return FURL::DefaultMapExt.Len() ? FString(".") + FURL::DefaultMapExt : FString(".qt2");
-}
-
 // Adds the files a file token names in every search path.
 void FindTokenFiles(const FString& InToken, FExportRequest& Request)
 {
-    const FString Extension = MapExtension();
+    const FString Extension = CacheMapExtension();
     if (!appStrstr(*InToken, *Extension) && !appStrstr(*InToken, ".q") && !appStrstr(*InToken, ".*"))
         GError->Logf("Only .q and .qt2 supported! Usage: qcc exportcache [-a][-y][-v] <file.ext> [file.ext file.ext ...]");
     FString Token = InToken;
@@ -173,7 +162,7 @@ INT UExportCacheCommandlet::Main(const char* Parms)
     {
         if (ParseOption(Token, Request) || appStrstr(*Token, "-mod="))
             continue;
-        if (EndsWithNoCase(Token, ".qcl"))
+        if (CacheEndsWith(Token, ".qcl"))
             Request.Target = Token;
         else
             FindTokenFiles(Token, Request);
