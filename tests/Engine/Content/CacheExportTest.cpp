@@ -226,3 +226,16 @@ TEST_F(CacheMapExport, ANewMapGetsItsOwnRecordFileAndShippedOnesTheSharedOne)
     EXPECT_TRUE(Warnings.Contains("Exporting DM-New.....Successful!"));
     EXPECT_EQ(Cache->Tracker->UnregisteredPackages.Num(), 0);
 }
+
+TEST_F(CacheMapExport, TheCommandletWritesItsTargetOnlyInsideTheRecordDirectory)
+{
+    WriteMap("DM-New", "New Map");
+    UExportCacheCommandlet* const Commandlet =
+        ConstructObject<UExportCacheCommandlet>(UExportCacheCommandlet::StaticClass(), UObject::GetTransientPackage());
+    FWarnCapture Warnings;
+    EXPECT_EQ(Commandlet->Main("-y DM-New.qt2 ../../Outside/Evil.x.qcl"), 0) << Warnings.Joined();
+    GIsRequestingExit = 0;
+    EXPECT_NE(Disc.Text("../System/Evil.qcl").find("MapName=\"DM-New\""), std::string::npos) << Warnings.Joined();
+    for (const auto& File : Disc.Files)
+        EXPECT_EQ(File.first.find("Outside"), std::string::npos) << File.first;
+}
