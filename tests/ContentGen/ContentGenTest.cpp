@@ -130,6 +130,32 @@ TEST_F(ContentGenTest, TheIniFilesNameTheMapsTheEngineAndThePaths)
     EXPECT_NE(ReadTree(Root)["System/gcnuser.ini"].find("[DefaultPlayer]\r\n"), std::string::npos);
 }
 
+// The content cache finds the built-in maps on the disc and their records
+// in the record file the disc carries.
+TEST_F(ContentGenTest, TheCacheListsTheBuiltInMapsFromTheirRecords)
+{
+    Generate(Root);
+    EXPECT_NE(ReadTree(Root)["System/gcngame.ini"].find("CacheRecordPath=../System/*.qcl\r\n"), std::string::npos);
+    RunInFreshProcess([&] {
+        FConsoleMemory Memory{MALLOCDL_ThisBuild, 0};
+        StartReader(Root, Memory);
+        if (!GSys)
+            GSys = ConstructObject<USystem>(USystem::StaticClass());
+        GSys->Paths.Empty();
+        GSys->Paths.AddItem(FString("../System/*.q"));
+        GSys->Paths.AddItem(FString("../Maps/*.qnr"));
+        GSys->CacheRecordPath.Empty();
+        GSys->CacheRecordPath.AddItem(FString("../System/*.qcl"));
+        FURL::DefaultMapExt = "qnr";
+        UCacheManager* const Cache = UCacheManager::GetCache();
+        Cache->InitCache("Map");
+        ASSERT_EQ(Cache->CacheMaps.Num(), 2);
+        EXPECT_STREQ(*Cache->CacheMaps(0).MapName, "Entry");
+        EXPECT_STREQ(*Cache->CacheMaps(1).MapName, "testleve2");
+        EXPECT_STREQ(*Cache->CacheMaps(1).FriendlyName, "testleve2");
+    });
+}
+
 TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
 {
     Generate(Root);

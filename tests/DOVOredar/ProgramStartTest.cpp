@@ -327,8 +327,6 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         "Collision.KInitGameNovodex", "Collision.KSwitchStaticMeshForNovodex", "Collision.KTermActorNovodex",
         "Collision.KTermGameNovodex", "Collision.KTermLevelNovodex", "Collision.KTickLevelNovodex",
         "Collision.PrimitivePointCheck", "Collision.UpdatePhysicsMeshParams", "Collision.VerletInit",
-        // The content cache: not built yet.
-        "Content.RefreshContentCache",
         // The player controller's fields that join with the pawn code.
         "Controller.ClearForceFeedback", "Controller.CommandTargets", "Controller.IsSpaceFighter",
         "Controller.ProgressTimeOut",

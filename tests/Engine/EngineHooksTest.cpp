@@ -16,7 +16,6 @@ TEST(EngineHooks, EveryRoomNamesItsDefaultsAndNoneOfItsBodies)
         "Pawn.ControllerButton", "Collision.KInitGameNovodex", "Collision.PrimitivePointCheck", "Mesh.MatchRefBone",
         "Mesh.CaptureCheckpointAnims", "Render.PointZone", "Render.NewSceneNode", "Material.StreamerRefs",
         "Particle.CreateParticleMaterial", "Audio.PlayBehavior", "Net.NewNetPendingLevel", "Net.Listen",
-        "Content.RefreshContentCache",
     };
     for (const char* Name : Defaults)
         EXPECT_TRUE(Listed(Name)) << Name;
@@ -24,7 +23,7 @@ TEST(EngineHooks, EveryRoomNamesItsDefaultsAndNoneOfItsBodies)
     // These answer from the actor or the platform already.
     const char* const Bodies[] = {
         "Mesh.IsAnimating", "Mesh.UpdateAnimation", "Mesh.MeshToWorld", "Render.RenderBoundingBox",
-        "Render.RenderBoundingSphere", "Net.DemoSystemTime", "Pawn.PawnWeapon",
+        "Render.RenderBoundingSphere", "Net.DemoSystemTime", "Pawn.PawnWeapon", "Content.RefreshContentCache",
     };
     for (const char* Name : Bodies)
         EXPECT_FALSE(Listed(Name)) << Name;

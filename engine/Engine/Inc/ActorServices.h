@@ -1,6 +1,6 @@
 /*=============================================================================
     ActorServices.h: what actors keep for the renderer and the physics kit,
-    and the records the content natives read.
+    and what the content natives list beside the content cache.
 
     FDynamicActor and FDynamicLight are the render records an actor makes
     on demand and rebuilds when its RenderRevision moves on; the renderer
@@ -128,40 +128,6 @@ extern UBOOL GIsPixomatic;
 // Script colour arithmetic: each channel times the factor, truncated toward
 // zero, low 8 bits kept; the alpha is the colour's own.
 FColor ScaleColor(const FColor& C, FLOAT Factor);
-
-/*-----------------------------------------------------------------------------
-    Content cache records: what the content natives read before the object
-    registry and the file system. Unset: the cache answers nothing.
------------------------------------------------------------------------------*/
-
-struct FMapRecord
-{
-    FString Acronym, MapName, TextName, FriendlyName, Author, Description;
-    INT     PlayerCountMin = 0, PlayerCountMax = 0;
-    FString ScreenshotRef, ExtraInfo;
-    INT     RecordIndex = 0;
-};
-
-class FContentCache
-{
-public:
-    virtual ~FContentCache() {}
-    // The map records in record order.
-    virtual void GetMapRecords(TArray<FMapRecord>& Records) {}
-    // The Index-th class of MetaClass (with its description when asked); 0 when the cache has no answer.
-    virtual UBOOL CacheInt(FString* Result, FString* Description, const FString& MetaClass, INT Index) { return 0; }
-    // Every class of MetaClass; 0 when the cache has no answer.
-    virtual UBOOL CacheInt(TArray<FString>* Results, TArray<FString>* Descriptions, const FString& MetaClass)
-    {
-        return 0;
-    }
-};
-extern FContentCache* GContentCache;
-
-// The content cache records are scanned again.
-void RefreshContentCache();
-// Appends the content room's places that are still defaults.
-void ListContentEmptySlots(TArray<FString>& Names);
 
 // The name Dir places after MapName in Names, wrapping once; the first name
 // when MapName is not listed, empty when nothing is.

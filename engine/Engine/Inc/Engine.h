@@ -30,6 +30,8 @@
 
 // What actors keep for the renderer and the physics kit.
 #include "ActorServices.h"
+// The content cache: record files, scanning and export.
+#include "ContentCache.h"
 // What the engine asks of the subsystems that are not built yet, each
 // answered by its room's default until it is.
 #include "PawnServices.h"

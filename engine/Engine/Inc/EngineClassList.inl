@@ -128,6 +128,9 @@ ENGINE_CLASS(UGameProfile,           UObject,               0,                  
 ENGINE_CLASS(AAnnouncerVoice,        AInfo,                 0,                                                "System")
 ENGINE_CLASS(AVoiceChatReplicationInfo, AReplicationInfo,   ClassFlags_Config | ClassFlags_NativeReplication, "System")
 
+// The content cache.
+ENGINE_CLASS(UCacheManager,          UObject,               ClassFlags_Transient,                             "System")
+
 // The actor a map names its animation sets with.
 ENGINE_CLASS(ALevelAnimLoader,       AActor,                0,                                                "System")
 

@@ -18,45 +18,31 @@ TEST(ContentMaps, MapNamesWrapBothWays)
     EXPECT_STREQ(*StepMapName(TArray<FString>(), "DM-Alpha.qnr", 1), "");
 }
 
-namespace
-{
-
-class FTwoMaps : public FContentCache
-{
-public:
-    void GetMapRecords(TArray<FMapRecord>& Records) override
-    {
-        FMapRecord A, B;
-        A.Acronym = "DM";
-        A.MapName = "DM-Alpha";
-        B.Acronym = "CTF";
-        B.MapName = "CTF-Beta";
-        Records.AddItem(A);
-        Records.AddItem(B);
-    }
-};
-
-} // namespace
-
+// The cache's own map records: two, already loaded, so nothing is scanned.
 class ContentNatives : public LevelWorld, protected FNativeCalls
 {
 protected:
     void SetUp() override
     {
         LevelWorld::SetUp();
-        Saved = GContentCache;
-        GContentCache = &Cache;
+        UCacheManager* const Cache = UCacheManager::GetCache();
+        FMapRecord A, B;
+        A.Acronym = "DM";
+        A.MapName = "DM-Alpha";
+        B.Acronym = "CTF";
+        B.MapName = "CTF-Beta";
+        B.RecordIndex = 1;
+        Cache->CacheMaps.AddItem(A);
+        Cache->CacheMaps.AddItem(B);
         Self = Spawn();
         MakeDriver(ALevelTestActor::StaticClass());
     }
     void TearDown() override
     {
-        GContentCache = Saved;
+        UCacheManager::GetCache()->CacheMaps.Empty();
         LevelWorld::TearDown();
     }
-    FTwoMaps       Cache;
-    FContentCache* Saved = nullptr;
-    AActor*        Self = nullptr;
+    AActor* Self = nullptr;
 };
 
 TEST_F(ContentNatives, ACachedMapAnswersWithTheRecordsSpelling)

@@ -44,6 +44,8 @@ FFileManager* NewDiscWriterFiles(const std::string& Root);
 // The ini texts, CR-LF lines.
 std::string GameIniText();
 std::string UserIniText();
+// The content cache's record lines of the built-in maps.
+std::string CacheRecordsText();
 
 // The default-language localisation files of Core and Engine, CR-LF lines.
 std::string CoreLocalisationText();

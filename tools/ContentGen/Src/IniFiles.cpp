@@ -73,6 +73,7 @@ std::string GameIniText()
         { "CacheExt", ".uxx" },
         { "Paths", "../System/*.q" },
         { "Paths", "../Maps/*.qnr" },
+        { "CacheRecordPath", "../System/*.qcl" },
         // Until the UI engine resolves message keys, messages read their
         // texts from the localisation files the disc carries.
         { "UseTuffaLocalize", "False" },

@@ -68,3 +68,18 @@ UBOOL WriteMap(const char* Name, std::vector<FContentFile>& Written)
     Written.push_back({ Name, *Path });
     return 1;
 }
+
+// The maps carry no level summary; their records are written as the cache's
+// export writes a map with no title, players or texts, in byte order.
+std::string CacheRecordsText()
+{
+    std::string Text;
+    for (const char* Map : { "Entry", "testleve2" })
+    {
+        if (!Text.empty())
+            Text += "\n";
+        Text += std::string("Map=(MapName=\"") + Map + "\",Acronym=,PlayerCountMin=0,PlayerCountMax=0,FallbackName=\"" +
+                Map + "\")";
+    }
+    return Text;
+}

@@ -285,6 +285,7 @@ UBOOL WriteContent(std::vector<FContentFile>& Written)
         { "gcnuser.ini", UserIniText() },
         { "Core.int", CoreLocalisationText() },
         { "Engine.int", EngineLocalisationText() },
+        { "CacheRecords.qcl", CacheRecordsText() },
     };
     for (const auto& [Name, Text] : Texts)
     {

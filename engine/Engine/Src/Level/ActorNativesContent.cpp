@@ -1,13 +1,10 @@
 /*=============================================================================
     ActorNativesContent.cpp: the natives that list content for menus and
     game rules: classes of a kind, skins, maps, the travel URL's map and the
-    download cache. The cache records answer first; then the object
-    registry of the localisation files and the file system.
+    download cache. The content cache's records answer first; then the
+    object registry of the localisation files and the file system.
 =============================================================================*/
 #include "LevelPrivate.h"
-
-static FContentCache GNoContentCache;
-FContentCache* GContentCache = &GNoContentCache;
 
 namespace
 {

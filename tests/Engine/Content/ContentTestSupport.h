@@ -1,0 +1,79 @@
+// The content cache's tests share a disc in memory (with directory listings
+// and read-only files), system settings whose search paths are "../Maps/*.qt2"
+// and "../System/*.q" with record files under "../System/*.qcl", and a fresh
+// cache instance per test.
+#pragma once
+
+#include <set>
+#include <string>
+
+#include "../Classes/EngineClassTestSupport.h"
+#include "MemoryFileManager.h"
+
+// Lists a directory's files; names in ReadOnly report read-only.
+class FCacheDisc : public FMemoryFileManager
+{
+public:
+    std::set<std::string> ReadOnly;
+
+    INT IsReadOnly(const char* Filename) override { return ReadOnly.count(Filename) != 0; }
+    TArray<FString> FindFiles(const char* Pattern, INT Files, INT Directories) override
+    {
+        TArray<FString> Found;
+        const std::string Text(Pattern);
+        const size_t Slash = Text.rfind('/');
+        const std::string Dir = Slash == std::string::npos ? "" : Text.substr(0, Slash + 1);
+        const std::string Wild = Text.substr(Dir.size());
+        for (const auto& File : this->Files)
+        {
+            if (!Files || File.first.compare(0, Dir.size(), Dir) || File.first.find('/', Dir.size()) != std::string::npos)
+                continue;
+            const std::string Name = File.first.substr(Dir.size());
+            if (WildcardMatch(Wild.c_str(), Name.c_str()))
+                Found.AddItem(FString(Name.c_str()));
+        }
+        return Found;
+    }
+};
+
+class CacheWorld : public EngineClassWorld
+{
+protected:
+    void SetUp() override
+    {
+        SavedFiles = GFileManager;
+        SavedSys = GSys;
+        SavedMapExt = FURL::DefaultMapExt;
+        GFileManager = &Disc;
+        GSys = ConstructObject<USystem>(USystem::StaticClass());
+        GSys->Paths.AddItem(FString("../Maps/*.qt2"));
+        GSys->Paths.AddItem(FString("../System/*.q"));
+        GSys->CacheRecordPath.AddItem(FString("../System/*.qcl"));
+        FURL::DefaultMapExt = "qt2";
+        DropCache();
+        Cache = UCacheManager::GetCache();
+    }
+    void TearDown() override
+    {
+        DropCache();
+        FURL::DefaultMapExt = SavedMapExt;
+        GSys = SavedSys;
+        GFileManager = SavedFiles;
+    }
+    // The single instance goes, saving its record files as it does.
+    static void DropCache()
+    {
+        if (UCacheManager* const Old = UCacheManager::Cache)
+        {
+            Old->RemoveFromRoot();
+            Old->ConditionalDestroy();
+        }
+    }
+    void Put(const std::string& Name, const std::string& Text = "x") { Disc.Files[Name] = Text; }
+
+    FCacheDisc     Disc;
+    UCacheManager* Cache = nullptr;
+    FFileManager*  SavedFiles = nullptr;
+    USystem*       SavedSys = nullptr;
+    FString        SavedMapExt;
+};
