@@ -504,6 +504,17 @@ int32_t NANDRead(NANDFileInfo* Info, void* Buffer, uint32_t Length)
     return Log("NANDRead", Info->path, (int32_t)Length, 0, (int32_t)Done);
 }
 
+int32_t NANDReadAsync(NANDFileInfo* Info, void* Buffer, uint32_t Length, NANDCallback Callback, NANDCommandBlock* Block)
+{
+    // NANDRead refuses with a negative code and otherwise answers a count.
+    const int32_t Result = NANDRead(Info, Buffer, Length);
+    if (Result < 0)
+        return Result;
+    if (Callback)
+        Callback(Result, Block);
+    return NAND_RESULT_OK;
+}
+
 int32_t NANDWrite(NANDFileInfo* Info, const void* Buffer, uint32_t Length)
 {
     FGuard Guard(Flash().Lock);

@@ -146,6 +146,18 @@ int32_t NANDClose(NANDFileInfo* Info);
 // The new position. A position before the start gives NAND_RESULT_INVALID.
 int32_t NANDSeek(NANDFileInfo* Info, int32_t Offset, int32_t Whence);
 int32_t NANDRead(NANDFileInfo* Info, void* Buffer, uint32_t Length);
+// The command block of an asynchronous read; userData is the caller's.
+struct NANDCommandBlock
+{
+    void* userData;
+};
+typedef void (*NANDCallback)(int32_t Result, NANDCommandBlock* Block);
+// Reads as NANDRead does and hands its result to Callback. The stand-in has
+// no flash worker: the callback runs on the caller's thread before the call
+// returns. A refused read (a fault, a read of a write-only file) answers its
+// code and calls nothing; an accepted one answers NAND_RESULT_OK and hands
+// the byte count to the callback.
+int32_t NANDReadAsync(NANDFileInfo* Info, void* Buffer, uint32_t Length, NANDCallback Callback, NANDCommandBlock* Block);
 int32_t NANDWrite(NANDFileInfo* Info, const void* Buffer, uint32_t Length);
 int32_t NANDTell(NANDFileInfo* Info);
 int32_t NANDGetLength(NANDFileInfo* Info, uint32_t* Length);

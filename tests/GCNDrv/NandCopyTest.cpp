@@ -8,6 +8,8 @@
 
 #include "GCNDrv.h"
 #include "GCNNandCopy.h"
+#include "SndPlatform.h"
+#include "trcDisc.h"
 #include "dvd/dvd_test.h"
 #include "nand/nand.h"
 #include "nand/nand_test.h"
@@ -94,4 +96,41 @@ TEST_F(NandCopyTest, TheThirtyThirdCopyIsMadeButNotRecorded)
     EXPECT_TRUE(fs::exists(NANDTestHostPath("/tmp/c32")));
     EXPECT_EQ(DeleteNandFile("/tmp/c32"), 0);
     EXPECT_EQ(DeleteNandFile("/tmp/c31"), 1);
+}
+
+// The audio engine reads a disc file's flash copy through what the console
+// driver installs, and its blocking disc reads through trcDVDRead.
+TEST_F(NandCopyTest, TheAudioEngineReadsFlashCopiesThroughTheDriver)
+{
+    GCNInstallSoundPlatform();
+    const FSndPlatformHooks& Hooks = SndPlatform();
+    EXPECT_EQ(Hooks.trcDVDRead, &trcDVDRead);
+    ASSERT_EQ(CopyFileFromDvdToNand("/Sound/Map.sdt", "/tmp/map.sdt"), 70);
+    const char* const FlashPath = Hooks.GetNandCharFilenameOf("/Sound/Map.sdt");
+    ASSERT_STREQ(FlashPath, "/tmp/map.sdt");
+
+    SndFlashFile File = {nullptr};
+    ASSERT_EQ(Hooks.NANDOpen(FlashPath, &File), 0);
+    uint32_t Length = 0;
+    EXPECT_EQ(Hooks.NANDGetLength(&File, &Length), 0);
+    EXPECT_EQ(Length, 96u);
+    EXPECT_EQ(Hooks.NANDSeek(&File, 32), 0);
+    struct FDone { int32_t Result = 0; int Calls = 0; } Done;
+    SndFlashCommandBlock Block = {&Done, nullptr};
+    alignas(32) uint8_t Bytes[64] = {};
+    ASSERT_EQ(Hooks.NANDReadAsync(&File, Bytes, 64, [](int32_t Result, SndFlashCommandBlock* Owner) {
+                  FDone* const Into = (FDone*)Owner->pOwner;
+                  Into->Result = Result;
+                  Into->Calls++;
+              }, &Block), 0);
+    EXPECT_EQ(Done.Calls, 1);
+    EXPECT_EQ(Done.Result, 64);
+    EXPECT_EQ(Bytes[0], 33) << "byte 32 of the disc file";
+    EXPECT_EQ(Block.pPlatform, nullptr) << "the driver's record of the read is gone";
+    EXPECT_EQ(Hooks.NANDClose(&File), 0);
+    EXPECT_EQ(File.pHandle, nullptr);
+
+    EXPECT_EQ(Hooks.NANDOpen("/tmp/none.sdt", &File), -1);
+    EXPECT_EQ(Hooks.NANDSeek(&File, 0), -1) << "a file that did not open answers nothing";
+    SndSetPlatformHooks(nullptr);
 }

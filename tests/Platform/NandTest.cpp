@@ -101,6 +101,32 @@ TEST_F(NandTest, FilesOpenUntruncatedAndReadShortAtTheEnd)
     EXPECT_EQ(NANDOpen("missing", &Info, NAND_ACCESS_READ), NAND_RESULT_NOEXISTS);
 }
 
+TEST_F(NandTest, AnAsyncReadHandsItsCountToTheCallbackAndARefusedOneCallsNothing)
+{
+    MakeFile("a.bin", 96, 7);
+    NANDFileInfo Info;
+    ASSERT_EQ(NANDOpen("a.bin", &Info, NAND_ACCESS_READ), NAND_RESULT_OK);
+    ASSERT_EQ(NANDSeek(&Info, 64, NAND_SEEK_SET), 64);
+    struct FDone { NANDCommandBlock Block; int32_t Result; int Calls; } Done = {{nullptr}, 0, 0};
+    Done.Block.userData = &Done;
+    const NANDCallback Record = [](int32_t Result, NANDCommandBlock* Block) {
+        FDone* const Into = (FDone*)Block->userData;
+        Into->Result = Result;
+        Into->Calls++;
+    };
+    alignas(32) uint8_t Bytes[64] = {};
+    EXPECT_EQ(NANDReadAsync(&Info, Bytes, 64, Record, &Done.Block), NAND_RESULT_OK);
+    EXPECT_EQ(Done.Calls, 1);
+    EXPECT_EQ(Done.Result, 32);
+    EXPECT_EQ(Bytes[31], 7);
+    NANDClose(&Info);
+
+    ASSERT_EQ(NANDOpen("a.bin", &Info, NAND_ACCESS_WRITE), NAND_RESULT_OK);
+    EXPECT_EQ(NANDReadAsync(&Info, Bytes, 32, Record, &Done.Block), NAND_RESULT_ACCESS);
+    EXPECT_EQ(Done.Calls, 1);
+    NANDClose(&Info);
+}
+
 TEST_F(NandTest, DirectoriesListAndMoveReplacesInOneStep)
 {
     ASSERT_EQ(NANDCreateDir("sub", 0x34, 0), NAND_RESULT_OK);

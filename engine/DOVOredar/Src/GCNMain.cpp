@@ -12,6 +12,7 @@
 #include "GCNViewport.h"
 #include "PointerSteadying.h"
 #include "RemoteReading.h"
+#include "GCNSoundPlatform.h"
 #include "trcDisc.h"
 #include "dvd/dvd.h"
 #include "os/os.h"
@@ -96,6 +97,7 @@ void InitializeGCN()
     CreateOSHeapOverMEM1();
     heapHandle = __OSCurrHeap;
     InitNandDrv();
+    GCNInstallSoundPlatform();
     FFileGCN::FIOAvailable = FIOInit();
     GCNRenderPreInitGX();
     while (SCCheckStatus() == SC_STATUS_BUSY)

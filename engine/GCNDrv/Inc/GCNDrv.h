@@ -29,4 +29,5 @@ void TEXFreeTexture(TPLPalette** Palette);
 #include "PointerSteadying.h"
 #include "RemoteReading.h"
 #include "GCNNandCopy.h"
+#include "GCNSoundPlatform.h"
 #include "Rom2D.h"
