@@ -49,7 +49,8 @@ enum { GCN_CmdLineSize = 1024 };
 
 // The console language (g_Language: 6 and above stored as 1), GNoVideo
 // ("novideo") and the new-frame flag are the console driver's (trcDisc.h),
-// as is GIsWideScreen (GCNViewport.h): its screens read them.
+// as are GIsWideScreen and g_lWantedNumberOfActiveViewports (GCNViewport.h):
+// its screens and viewports read them.
 
 extern char  CmdLineBuf[GCN_CmdLineSize];
 extern INT   GDisableFileCache;     // "nc"
@@ -63,8 +64,6 @@ extern INT   GRestart;              // "r"
 extern INT   iProgramHeapSize;      // MEM1 at start, less 614,400 bytes
 extern INT   iMainMemoryHeapSize;   // MEM2 at start
 extern OSHeapHandle heapHandle;
-// The number of split-screen players wanted; 1 from the start.
-extern INT   g_lWantedNumberOfActiveViewports;
 
 /*-----------------------------------------------------------------------------
     The static objects handed to appInit.

@@ -16,8 +16,6 @@
 #include "os/os_system.h"
 #include "vi/vi.h"
 
-INT g_lWantedNumberOfActiveViewports = 1;
-
 void GCNRenderPreInitRM()
 {
     OSTraceCall("GCNRenderPreInitRM");

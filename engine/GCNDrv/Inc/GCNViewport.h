@@ -29,7 +29,7 @@ typedef BYTE PadID[6];
 extern const PadID EmptyPadID;
 inline UBOOL SamePadID(const BYTE* A, const BYTE* B) { return appMemcmp(A, B, sizeof(PadID)) == 0; }
 
-// Set by the program at start-up; the number of split-screen players wanted.
+// The number of split-screen players wanted; 1 from the start.
 extern INT g_lWantedNumberOfActiveViewports;
 // Set by the program at start-up; the screen is 16:9.
 extern INT GIsWideScreen;

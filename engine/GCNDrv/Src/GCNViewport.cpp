@@ -38,6 +38,8 @@ UBOOL UGCNViewport::TryRenderDevice(const TCHAR* ClassName, INT NewX, INT NewY, 
     return 1;
 }
 
+INT g_lWantedNumberOfActiveViewports = 1;
+
 void UGCNViewport::CopyViewport(UViewport* Source)
 {
     RenDev = Source ? Source->RenDev : nullptr;
