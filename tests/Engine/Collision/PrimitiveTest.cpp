@@ -176,7 +176,7 @@ TEST_F(PrimitiveWorld, PointChecksAgainstTheCylinder)
     } Cases[] = {
         { "a point inside", { 5, 0, 0 }, { 0, 0, 0 }, 1, { 1, 0, 0 }, { 10, 0, 0 } },
         { "a box over the top cap", { 0, 0, 24 }, { 0, 0, 5 }, 1, { 0, 0, 1 }, { 0, 0, 20 } },
-        { "a box under the bottom cap", { 1, 0, -24 }, { 0, 0, 5 }, 1, { 1 / appSqrt(577.f), 0, -24 / appSqrt(577.f) }, { 1, 0, -20 } },
+        { "a box under the bottom cap", { 1, 0, -24 }, { 0, 0, 5 }, 1, { (FLOAT)(1 / appSqrt(577.f)), 0, (FLOAT)(-24 / appSqrt(577.f)) }, { 1, 0, -20 } },
         { "a box touching the side", { 15, 0, 0 }, { 5, 5, 5 }, 0, {}, {} },
         { "a box touching the top", { 0, 0, 25 }, { 0, 0, 5 }, 0, {}, {} },
         { "only X is the horizontal extent", { 0, 14, 0 }, { 5, 0, 0 }, 1, { 0, 1, 0 }, { 0, 10, 0 } },

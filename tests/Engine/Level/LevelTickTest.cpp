@@ -129,8 +129,12 @@ TEST_F(LevelTickWorld, APausedLevelKeepsItsClockAndTicksOnlyAlwaysTickActors)
     Level->Tick(LEVELTICK_All, 0.1f);
     EXPECT_EQ(EventNames(Player), std::vector<std::string>{ "UpdateInput" });
     for (const FSeenEvent& E : GSeenEvents())
+    {
         if (E.Receiver == Player)
+        {
             EXPECT_FLOAT_EQ(E.Value, 0.1f);
+        }
+    }
     EXPECT_EQ(Player->bTicked, (DWORD)!Level->Ticked);
 }
 
