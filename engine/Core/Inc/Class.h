@@ -113,6 +113,10 @@ class UStruct : public UField
     void CountMemProperties(FCountMem& Count, BYTE* Data);
     UStruct* GetSuperStruct() const { return (UStruct*)SuperField; }
     UBOOL IsChildOf(const UStruct* SomeBase) const;
+    // Puts the struct's own properties in layout order (offset, then bit
+    // mask), other fields after them: the order a binary read and write of
+    // the struct and a loaded copy's linking follow.
+    void OrderPropertiesByOffset();
 
 protected:
     void CountStructMembers(FCountMem& Count);

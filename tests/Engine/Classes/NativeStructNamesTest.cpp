@@ -3,6 +3,7 @@
 // replace the first in place, and every field of the first type would then
 // link with the second's size.
 #include "EngineClassTestSupport.h"
+#include <string>
 
 TEST(NativeStructNames, TheBoxAndTheIntegerBoxAreTwoStructsOfTheirOwnSizes)
 {
@@ -26,5 +27,25 @@ TEST(NativeStructNames, TheBoxAndTheIntegerBoxAreTwoStructsOfTheirOwnSizes)
         UStructProperty* const OctreeBox = FindField<UStructProperty>(AActor::StaticClass(), "OctreeBox");
         ASSERT_NE(OctreeBox, nullptr);
         EXPECT_EQ(OctreeBox->ElementSize, (INT)sizeof(FBox));
+    });
+}
+
+// Vectors, rotators and colours are stored member by member in list order:
+// the list is the layout's, so a stored vector reads back with X first, as
+// the content generator and every file write it.
+TEST(NativeStructNames, PackedStructsListTheirMembersInLayoutOrder)
+{
+    RunInFreshProcess([]
+    {
+        StartObjectSystem();
+        const auto Members = [](UStruct* Struct) {
+            std::string Names;
+            for (UField* Field = Struct->Children; Field; Field = Field->Next)
+                Names += std::string(Names.empty() ? "" : " ") + Field->GetName();
+            return Names;
+        };
+        EXPECT_EQ(Members(TNativeStruct<FVector>::Get()), "X Y Z");
+        EXPECT_EQ(Members(TNativeStruct<FRotator>::Get()), "Pitch Yaw Roll");
+        EXPECT_EQ(Members(TNativeStruct<FColor>::Get()), "R G B A");
     });
 }

@@ -159,37 +159,6 @@ UBOOL ContentClassLayoutIsDescribed(UClass* Class)
     return bSame;
 }
 
-// Linking a loaded struct lays its properties out in list order; the
-// registration made them in any order but proved their offsets are the ones
-// linking gives in offset order (bits of one word by mask). The list is put
-// in that order, other fields after the properties.
-static void SortPropertiesByOffset(UStruct* Struct)
-{
-    TArray<UField*> Properties, Others;
-    UField* Field = Struct->Children;
-    for (; Field && Field->GetOuter() == Struct; Field = Field->Next)
-        (Cast<UProperty>(Field) ? Properties : Others).AddItem(Field);
-    UField* const Tail = Field;         // fields of another struct, if any, stay last
-    auto Mask = [](UField* Field) -> DWORD {
-        UBoolProperty* const Bool = Cast<UBoolProperty>(Field);
-        return Bool ? Bool->BitMask : 0;
-    };
-    Sort(Properties.GetData(), Properties.Num(), [&](UField* const& A, UField* const& B) -> INT {
-        const INT OffsetA = ((UProperty*)A)->Offset, OffsetB = ((UProperty*)B)->Offset;
-        if (OffsetA != OffsetB)
-            return OffsetA < OffsetB ? -1 : 1;
-        return Mask(A) < Mask(B) ? -1 : (Mask(A) > Mask(B) ? 1 : 0);
-    });
-    UField** Link = &Struct->Children;
-    for (TArray<UField*>* List : { &Properties, &Others })
-        for (INT i = 0; i < List->Num(); i++)
-        {
-            *Link = (*List)(i);
-            Link = &(*List)(i)->Next;
-        }
-    *Link = Tail;
-}
-
 // The object system's own classes declare their few properties by hand, in
 // no particular order: they stay as registered.
 static UBOOL IsObjectSystemClass(UClass* Class)
@@ -248,7 +217,7 @@ UBOOL WriteScriptPackage(UPackage* Package, std::vector<FContentFile>& Written)
         UStruct* const Struct = Cast<UStruct>(UObject::GObjObjects(i));
         if (!Struct || !IsInside(Struct, Package))
             continue;
-        SortPropertiesByOffset(Struct);
+        Struct->OrderPropertiesByOffset();
         UClass* const Class = Cast<UClass>(Struct);
         Classes += Class != nullptr;
         if (Class && !IsObjectSystemClass(Class) && ContentClassLayoutIsDescribed(Class))

@@ -191,6 +191,30 @@ void UStruct::AddCppProperty(UProperty* Property)
     Children = Property;
 }
 
+void UStruct::OrderPropertiesByOffset()
+{
+    TArray<UField*> Properties, Others;
+    UField* Field = Children;
+    for (; Field && Field->GetOuter() == this; Field = Field->Next)
+        (IsProperty(Field) ? Properties : Others).AddItem(Field);
+    UField* const Tail = Field;         // fields of another struct, if any, stay last
+    auto Mask = [](UField* Field) -> DWORD { return IsBoolProperty(Field) ? ((UBoolProperty*)Field)->BitMask : 0; };
+    Sort(Properties.GetData(), Properties.Num(), [&](UField* const& A, UField* const& B) -> INT {
+        const INT OffsetA = ((UProperty*)A)->Offset, OffsetB = ((UProperty*)B)->Offset;
+        if (OffsetA != OffsetB)
+            return OffsetA < OffsetB ? -1 : 1;
+        return Mask(A) < Mask(B) ? -1 : (Mask(A) > Mask(B) ? 1 : 0);
+    });
+    UField** Link = &Children;
+    for (TArray<UField*>* List : { &Properties, &Others })
+        for (INT i = 0; i < List->Num(); i++)
+        {
+            *Link = (*List)(i);
+            Link = &(*List)(i)->Next;
+        }
+    *Link = Tail;
+}
+
 const char* UStruct::GetNameCPP() const
 {
     char* const Result = appStaticString1024();

@@ -89,6 +89,10 @@ static UStruct* MakeNativeStruct(const char* Name, INT Size, void (*Reflect)(FNa
     Struct->PropertiesSize = (SWORD)Size;
     FNativeFieldDeclarer D(Struct);
     Reflect(D);
+    // Declaring puts each member in front of the last: a binary read or
+    // write of the struct goes member by member in list order, which must be
+    // the layout's, as in the script's copy and in every file.
+    Struct->OrderPropertiesByOffset();
     FArchive NoArchive;
     Struct->Link(NoArchive, 0);
     return Struct;
