@@ -69,3 +69,28 @@ TEST(SndFuzzRegressions, SeedsLoadWhole)
     std::filesystem::remove_all(Root);
     EXPECT_EQ(FSndTestMemory::Live(), 0u);
 }
+
+TEST(SndFuzzRegressions, TheRunsPlayTheEventsOfTheBanksTheyLoad)
+{
+    FSndTestMemory Memory;
+    FSndErrors Errors;
+    const std::filesystem::path Root = std::filesystem::temp_directory_path() / ("sndplay-" + std::to_string(getpid()));
+    SndFuzz::WriteFile(Root / "Sound/Fuzz.sp7", SndFuzz::SeedProject().Bytes());
+    SndFuzz::WriteFile(Root / "Sound/Fuzz.sb7", SndFuzz::SeedVoicesBank().Bytes());
+    SndFuzz::WriteFile(Root / "Sound/Plain.sb7", SndFuzz::SeedBank().Bytes());
+    SndFuzz::StartPieces(Root);
+    ASSERT_TRUE(SND_fn_bInitDataLoadSnd("Fuzz"));
+    SND_fn_hLoadBankSetASync("Set", SND_E_ASYNC_LOAD_IMMEDIATE);
+    for (int Step = 0; Step < 1000 && SND_fn_bIsAsyncLoading(); Step++)
+    {
+        SND_fn_vSynchroASyncLoad(0.0f);
+        DVDTestPump(64);
+    }
+    // The play, the switch (through its default) and the stop-all are all taken.
+    EXPECT_EQ(SndFuzz::PlayEvents(50), 3);
+    EXPECT_TRUE(Errors.Lines().empty()) << Errors.Lines()[0];
+    SndFuzz::StopPieces();
+    DVDTestSetRoot(nullptr);
+    std::filesystem::remove_all(Root);
+    EXPECT_EQ(FSndTestMemory::Live(), 0u);
+}
