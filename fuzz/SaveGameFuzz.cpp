@@ -12,6 +12,7 @@
 // Each run then lists the slots, reads the settings, reads the chosen slot
 // (slot 0 for the first three), restores its save point (the travel text is
 // parsed as the arriving level would), and saves over it.
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -67,9 +68,8 @@ struct FSaveFuzzWorld
 
     FSaveFuzzWorld()
     {
-        const fs::path Flash = fs::temp_directory_path() / ("ashgrove-savefuzz-" + std::to_string(getpid()));
-        fs::remove_all(Flash);
-        NANDTestSetRoot(Flash.c_str());
+        fs::remove_all(Flash());
+        NANDTestSetRoot(Flash().c_str());
         NANDFileManager.Init(0);
         GPersistFileManager = &NANDFileManager;
         FURL::StaticInit();
@@ -104,6 +104,15 @@ struct FSaveFuzzWorld
         Device->SaveAtCheckpoint("Gate", "Gate");
         Device->WriteToSaveSlot();
         Valid = ReadProfile();
+    }
+
+    static fs::path Flash() { return fs::temp_directory_path() / ("ashgrove-savefuzz-" + std::to_string(getpid())); }
+
+    // The world lives as long as the process; its folders go at exit.
+    void RemoveFolders() const
+    {
+        fs::remove_all(Flash());
+        fs::remove_all(fs::path(World.Disk.HostPath("x")).parent_path().parent_path());
     }
 
     fs::path ProfilePath() const { return NANDTestHostPath((std::string(ProfileName) + ".prf").c_str()); }
@@ -177,6 +186,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzStartQuiet();
     GWorld = new FSaveFuzzWorld;
+    std::atexit([] { GWorld->RemoveFolders(); });
     FuzzWriteSeedsIfAsked();
     return 0;
 }
