@@ -1,7 +1,8 @@
 // Fuzz target for the sound project and bank readers: any bytes, read as a
-// project file or as a bank that a valid project names, must end in the
-// engine's own failure reports, never in a crash, an overrun, a read outside
-// the file or a hang.
+// project file or as a bank that a valid project names, then the events of
+// the banks it loads played for a while, must end in the engine's own
+// failure reports, never in a crash, an overrun, a read outside the file or
+// a hang.
 //
 // Set ASHGROVE_FUZZ_WRITE_SEEDS=<dir> to write the seed inputs there and exit.
 #include <cstdio>
@@ -42,6 +43,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     {
         WriteSeed(Dir, "project", 0, SndFuzz::SeedProject().Bytes());
         WriteSeed(Dir, "bank", 1, SndFuzz::SeedBank().Bytes());
+        WriteSeed(Dir, "bank-voices", 1, SndFuzz::SeedVoicesBank().Bytes());
         SndData::FProject Clusters = SndFuzz::SeedProject();
         Clusters.AllocKind = 2;
         Clusters.Clusters = { { 0, 4, 0x1000 } };

@@ -203,6 +203,10 @@ void AXQuit()
     Dsp().FrameCallback = nullptr;
     Dsp().AuxA = nullptr;
     Dsp().RemoteWritten = Dsp().RemoteRead = 0;
+    // The mapping lives as long as the DSP runs: each start maps afresh, so a
+    // program that starts and stops its audio many times never runs out of windows.
+    for (uint32_t W = 0; W < WINDOWS; ++W)
+        GWindowBase[W] = 0;
 }
 
 AXCallback AXRegisterCallback(AXCallback Callback)
@@ -470,8 +474,6 @@ void AXTestReset()
 {
     std::lock_guard<std::recursive_mutex> Guard(Dsp().Lock);
     AXQuit();
-    for (uint32_t W = 0; W < WINDOWS; ++W)
-        GWindowBase[W] = 0;
     Dsp().AIReady = false;
     Dsp().Mode = 0;
     Dsp().SoundMode = 1;

@@ -10,7 +10,9 @@
     into 32 kHz stereo 16-bit output (those switched to the remotes also
     into the remotes' 6 kHz outputs). Audio memory is addressed by 32-bit physical byte
     addresses (OSCachedToPhysical); the stand-in maps them back to host
-    memory. Frames run only when a test (or the host) asks for them.
+    memory through address windows that AXQuit releases: a physical address
+    taken before AXQuit means nothing after it. Frames run only when a test
+    (or the host) asks for them.
 =============================================================================*/
 #pragma once
 

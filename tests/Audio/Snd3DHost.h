@@ -57,31 +57,8 @@ public:
     bool bStarted = false;
 };
 
-inline void PutLE16(std::string& Bytes, size_t At, int16_t V)
-{
-    Bytes[At] = (char)(uint8_t)V;
-    Bytes[At + 1] = (char)(uint8_t)((uint16_t)V >> 8);
-}
-
-// A mono 16-bit PCM resource played by tools, with its waveform in block 1.
-inline SndData::FResource PcmResource(uint32_t Id, uint32_t Frames, int32_t VolumeDb16 = 0)
-{
-    SndData::FResource R(Id, SND_RES_SAMPLE, VolumeDb16);
-    R.Words[44 / 4] = 1;
-    R.Words[60 / 4] = Frames;
-    R.Words[64 / 4] = Frames * 2;
-    R.Words[80 / 4] = 32000;
-    R.Words[84 / 4] = 16;
-    R.Words[88 / 4] = 1;
-    R.Words[92 / 4] = 1;
-    return R;
-}
-
-inline std::string PcmBytes(uint32_t Frames)
-{
-    std::string Bytes(Frames * 2, '\0');
-    for (uint32_t I = 0; I < Frames; I++)
-        PutLE16(Bytes, 2 * I, (int16_t)(1000 + I % 100));
-    return Bytes;
-}
+// The PCM resource and play event writers live with the other writers.
+using SndData::PcmBytes;
+using SndData::PcmResource;
+using SndData::PutLE16;
 

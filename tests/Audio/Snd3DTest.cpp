@@ -6,17 +6,6 @@
 using namespace SndData;
 using namespace SND_Sound3d_PrivateMethods;
 
-// A 2D play event of resource index Resource.
-static FEvent PlayEvent(uint32_t Id, uint32_t Resource)
-{
-    FEvent E(Id, 1, Resource, 0);
-    E.Words[16 / 4] = 0x10000;                    // pitch factor 1.0
-    for (int W = 28 / 4; W < 44 / 4; W++)
-        E.Words[W] = (uint32_t)-2;                // no roll-off of its own
-    E.Words[52 / 4] = 1;                          // stoppable
-    return E;
-}
-
 static FBank VoicesBank()
 {
     FBank B;

@@ -55,6 +55,8 @@ TEST(SndProject, BadProjectsFailWithTheirTexts)
         // 25,565,282 stream records of 168 bytes pass 32 bits by 80 bytes.
         { "hardware streams", [](FProject& P) { P.MaxHWStreams = 25565282; },
           "ERROR: The project asks for more hardware streams than the DSP has voices." },
+        // Refused once the load mode has started: its loaders go with it.
+        { "streams", [](FProject& P) { P.Streams = 1000; }, "ERROR: Cannot initialize project." },
     };
     for (const FCase& C : Cases)
     {

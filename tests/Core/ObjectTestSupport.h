@@ -70,6 +70,8 @@ protected:
             if (Made[i])
                 delete Made[i];
         Made.clear();
+        // The script machine's last property may be one just freed: the next test starts without it.
+        GProperty = nullptr;
         UObject::GObjInitialized = 0;
     }
 

@@ -12,7 +12,8 @@ extern "C"
 {
     int* volatile GNowhere = nullptr;
 
-    __attribute__((noinline)) int CrashProbeNullRead()
+    // The null read is the crash under test: the sanitizers' checks stay out of its way.
+    __attribute__((noinline, no_sanitize("undefined"))) int CrashProbeNullRead()
     {
         return *GNowhere + 1;
     }

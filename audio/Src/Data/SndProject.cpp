@@ -383,6 +383,15 @@ static bool SelectMode(const char* Name)
     return false;
 }
 
+static bool UnloadMode();
+
+// Stops the bank or map mode; the other modes keep nothing.
+static void StopMode()
+{
+    if (gs_eDataLoadMode == SND_E_LOAD_MODE_BANK || gs_eDataLoadMode == SND_E_LOAD_MODE_MAP)
+        UnloadMode();
+}
+
 static int32_t SND_SetActiveProject(FProjectLoad& L)
 {
     if (gs_bProjectInitialised)
@@ -395,9 +404,12 @@ static int32_t SND_SetActiveProject(FProjectLoad& L)
     HandOverSettings(L);
     ApplyRollOff(L.Desc);
     SND_fn_vSupportEventNameInBinaryMode((int32_t)L.Desc.bEventNames);
-    if (SND_fn_eInitSoundMemoryAllocator(&L.Allocator) != 1 || !SelectMode(L.Desc.szLoadMode)
-        || SND_fn_ePostInitEngineConf() != 1)
+    const bool bModeStarted = SND_fn_eInitSoundMemoryAllocator(&L.Allocator) == 1 && SelectMode(L.Desc.szLoadMode);
+    if (!bModeStarted || SND_fn_ePostInitEngineConf() != 1)
     {
+        // A load mode that started keeps its loaders until it is stopped.
+        if (bModeStarted)
+            StopMode();
         ClearProjectSettings();
         gs_bProjectInitialised = false;
         return SND_E_FAIL;

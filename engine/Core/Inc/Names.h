@@ -23,7 +23,9 @@
 class FFile;
 
 // The hardcoded names. Indices are stored in packages: see NameTable.inl.
-enum EName
+// An EName carries any name's index (events beyond the hardcoded ones are
+// names made at run time), so every INT is one of its values.
+enum EName : INT
 {
 #define REGISTER_NAME(Num, Name) NAME_##Name = Num,
 #include "NameTable.inl"
