@@ -38,9 +38,9 @@ static inline UBOOL IsStandard(INT Token, Native Handler)
     answers the code position after the expression.
 -----------------------------------------------------------------------------*/
 
-typedef BYTE* (*FScriptEvaluator)(FFrame& Stack, BYTE* Code, void* Result);
+typedef BYTE* (*FScriptEvaluator)(FFrame& Stack, const FScriptOperands* Table, BYTE* Code, void* Result);
 
-// Every token without an evaluator of its own: its handler, as the frame would step it.
+// The handler of the token at Code, as the frame would step it.
 static BYTE* StepAt(FFrame& Stack, BYTE* const Code, void* const Result)
 {
     Stack.Code = Code;
@@ -48,18 +48,24 @@ static BYTE* StepAt(FFrame& Stack, BYTE* const Code, void* const Result)
     return Stack.Code;
 }
 
-static BYTE* EvalLocal(FFrame& Stack, BYTE* const Code, void* const Result)
+// Every token without an evaluator of its own.
+static BYTE* EvalByHandler(FFrame& Stack, const FScriptOperands*, BYTE* const Code, void* const Result)
 {
-    const FScriptOperand* const Entry = FindTableLocal(Stack, Code + 1);
+    return StepAt(Stack, Code, Result);
+}
+
+static BYTE* EvalLocal(FFrame& Stack, const FScriptOperands* const Table, BYTE* const Code, void* const Result)
+{
+    const FScriptOperand* const Entry = FindTableLocal(Stack, Table, Code + 1);
     if (!Entry)
         return StepAt(Stack, Code, Result);
     CopyScriptOperand(*Entry, Result, TableLocal(Stack, *Entry));
     return Code + 1 + SCRIPT_SlotSize;
 }
 
-static BYTE* EvalInstance(FFrame& Stack, BYTE* const Code, void* const Result)
+static BYTE* EvalInstance(FFrame& Stack, const FScriptOperands* const Table, BYTE* const Code, void* const Result)
 {
-    const FScriptOperand* const Entry = FindTableInstance(Stack.Object, Stack, Code + 1);
+    const FScriptOperand* const Entry = FindTableInstance(Stack.Object, Table, Code + 1);
     if (!Entry)
         return StepAt(Stack, Code, Result);
     CopyScriptOperand(*Entry, Result, TableInstance(Stack.Object, *Entry));
@@ -67,55 +73,56 @@ static BYTE* EvalInstance(FFrame& Stack, BYTE* const Code, void* const Result)
 }
 
 // Int and float constants: their 4 bytes as the code holds them.
-static BYTE* EvalWordConst(FFrame& Stack, BYTE* const Code, void* const Result)
+static BYTE* EvalWordConst(FFrame&, const FScriptOperands*, BYTE* const Code, void* const Result)
 {
     std::memcpy(Result, Code + 1, 4);
     return Code + 5;
 }
 
-static BYTE* EvalIntConstByte(FFrame& Stack, BYTE* const Code, void* const Result)
+static BYTE* EvalIntConstByte(FFrame&, const FScriptOperands*, BYTE* const Code, void* const Result)
 {
     *(INT*)Result = Code[1];
     return Code + 2;
 }
 
-template<DWORD Value> static BYTE* EvalFixedWord(FFrame& Stack, BYTE* const Code, void* const Result)
+template<DWORD Value> static BYTE* EvalFixedWord(FFrame&, const FScriptOperands*, BYTE* const Code, void* const Result)
 {
     *(DWORD*)Result = Value;
     return Code + 1;
 }
 
 // Any expression into a non-null Result.
-static BYTE* Eval(FFrame& Stack, BYTE* const Code, void* const Result);
+static BYTE* Eval(FFrame& Stack, const FScriptOperands* Table, BYTE* Code, void* Result);
 
 // A 4-byte operand of an operator or a condition: a plain local read here,
 // everything else through the table, from each operator's own call site.
-template<class T> static SCRIPT_OPERAND_INLINE BYTE* EvalWord(FFrame& Stack, BYTE* const Code, T* const Out)
+template<class T>
+static SCRIPT_OPERAND_INLINE BYTE* EvalWord(FFrame& Stack, const FScriptOperands* const Table, BYTE* const Code, T* const Out)
 {
     static_assert(sizeof(T) == 4, "int, float and bool operands are words");
     if (*Code == EX_LocalVariable)
     {
-        const FScriptOperand* const Entry = FindTableLocal(Stack, Code + 1);
+        const FScriptOperand* const Entry = FindTableLocal(Stack, Table, Code + 1);
         if (Entry && Entry->Copy == OPERAND_CopyWord)
         {
             std::memcpy(Out, TableLocal(Stack, *Entry), 4);
             return Code + 1 + SCRIPT_SlotSize;
         }
     }
-    return Eval(Stack, Code, Out);
+    return Eval(Stack, Table, Code, Out);
 }
 
 // An operator: both operands into locals that start at zero, the end of
 // parameters and the debug check, then the result.
 #define SCRIPT_HOT_EVALUATOR(Name, Type, TypeR, Expr)                       \
-    static BYTE* Eval##Name(FFrame& Stack, BYTE* Code, void* const Result)  \
+    static BYTE* Eval##Name(FFrame& Stack, const FScriptOperands* const Table, BYTE* Code, void* const Result) \
     {                                                                       \
         if (!IsStandard(SCRIPTNATIVE_##Name, &UObject::exec##Name))         \
             return StepAt(Stack, Code, Result);                             \
         Type A = 0;                                                         \
-        Code = EvalWord(Stack, Code + 1, &A);                               \
+        Code = EvalWord(Stack, Table, Code + 1, &A);                        \
         Type B = 0;                                                         \
-        Code = EvalWord(Stack, Code, &B);                                   \
+        Code = EvalWord(Stack, Table, Code, &B);                            \
         Code++;                                                             \
         if (*Code == EX_DebugInfo)                                          \
             Code = StepAt(Stack, Code, nullptr);                            \
@@ -129,7 +136,7 @@ static constexpr std::array<FScriptEvaluator, 256> MakeEvaluators()
 {
     std::array<FScriptEvaluator, 256> Table{};
     for (FScriptEvaluator& Evaluator : Table)
-        Evaluator = &StepAt;
+        Evaluator = &EvalByHandler;
     Table[EX_LocalVariable] = &EvalLocal;
     Table[EX_InstanceVariable] = &EvalInstance;
     Table[EX_IntConst] = &EvalWordConst;
@@ -147,13 +154,13 @@ static constexpr std::array<FScriptEvaluator, 256> MakeEvaluators()
 
 static constexpr std::array<FScriptEvaluator, 256> GScriptEvaluators = MakeEvaluators();
 
-static inline BYTE* Eval(FFrame& Stack, BYTE* const Code, void* const Result)
+static inline BYTE* Eval(FFrame& Stack, const FScriptOperands* const Table, BYTE* const Code, void* const Result)
 {
-    return GScriptEvaluators[*Code](Stack, Code, Result);
+    return GScriptEvaluators[*Code](Stack, Table, Code, Result);
 }
 void ScriptEval(FFrame& Stack, void* const Result)
 {
-    Stack.Code = Result ? Eval(Stack, Stack.Code, Result) : StepAt(Stack, Stack.Code, Result);
+    Stack.Code = Result ? Eval(Stack, ScriptOperandsOf(Stack), Stack.Code, Result) : StepAt(Stack, Stack.Code, Result);
 }
 
 /*-----------------------------------------------------------------------------
@@ -162,19 +169,19 @@ void ScriptEval(FFrame& Stack, void* const Result)
 
 // An assignment to a plain local or instance variable of verified code:
 // the value evaluated straight into it. 0 (nothing done) for any other.
-static UBOOL RunTableLet(FFrame& Stack, BYTE* const Code)
+static UBOOL RunTableLet(FFrame& Stack, const FScriptOperands* const Table, BYTE* const Code)
 {
     const FScriptOperand* Entry = nullptr;
     BYTE* Target = nullptr;
     if (Code[1] == EX_LocalVariable)
     {
-        Entry = FindTableLocal(Stack, Code + 2);
+        Entry = FindTableLocal(Stack, Table, Code + 2);
         if (Entry && Entry->Copy != OPERAND_CopyByProperty)
             Target = TableLocal(Stack, *Entry);
     }
     else if (Code[1] == EX_InstanceVariable)
     {
-        Entry = FindTableInstance(Stack.Object, Stack, Code + 2);
+        Entry = FindTableInstance(Stack.Object, Table, Code + 2);
         if (Entry && Entry->Copy != OPERAND_CopyByProperty)
         {
             Target = TableInstance(Stack.Object, *Entry);
@@ -187,18 +194,18 @@ static UBOOL RunTableLet(FFrame& Stack, BYTE* const Code)
         return 0;
     // A length flag left over names no array here: the handler drops it too.
     GRuntimeUCFlags &= ~RUNTIME_ArrayLength;
-    Stack.Code = Eval(Stack, Code + 2 + SCRIPT_SlotSize, Target);
+    Stack.Code = Eval(Stack, Table, Code + 2 + SCRIPT_SlotSize, Target);
     return 1;
 }
 
 // Runs the statement at Stack.Code when it is a hot one; 0 (nothing done) otherwise.
-static UBOOL RunHotStatement(FFrame& Stack)
+static UBOOL RunHotStatement(FFrame& Stack, const FScriptOperands* const Table)
 {
     BYTE* const Code = Stack.Code;
     switch (*Code)
     {
     case EX_Let:
-        return IsStandard(EX_Let, &UObject::execLet) && RunTableLet(Stack, Code);
+        return IsStandard(EX_Let, &UObject::execLet) && RunTableLet(Stack, Table, Code);
     case EX_Jump:
     {
         if (!IsStandard(EX_Jump, &UObject::execJump))
@@ -215,7 +222,7 @@ static UBOOL RunHotStatement(FFrame& Stack)
         WORD Target;
         std::memcpy(&Target, Code + 1, sizeof(Target));
         DWORD Value = 0;
-        Stack.Code = EvalWord(Stack, Code + 1 + sizeof(Target), &Value);
+        Stack.Code = EvalWord(Stack, Table, Code + 1 + sizeof(Target), &Value);
         if (!Value)
             Stack.JumpTo(Target);
         return 1;
@@ -262,19 +269,21 @@ void UObject::ProcessInternal(FFrame& Stack, void* Result)
         }
     } Scope(this, Singular);
 
+    // A function frame keeps its node: its table is read once.
+    const FScriptOperands* const Table = Function->ScriptOperands;
     alignas(16) BYTE Scratch[SCRIPT_StatementScratch];
     for (;;)
     {
         Stack.CheckInScript();
         if (*Stack.Code == EX_Return)
             break;
-        if (RunHotStatement(Stack))
+        if (RunHotStatement(Stack, Table))
             continue;
         std::memset(Scratch, 0, SCRIPT_ScratchZeroed);
         Stack.Step(Stack.Object, Scratch);
     }
     Stack.Code++;
-    ScriptEval(Stack, Result);
+    Stack.Code = Result ? Eval(Stack, Table, Stack.Code, Result) : StepAt(Stack, Stack.Code, Result);
     if (Stack.Code < Function->Script.GetData() + Function->Script.Num() && *Stack.Code == EX_DebugInfo)
         Stack.Step(Stack.Object, Result);
 }

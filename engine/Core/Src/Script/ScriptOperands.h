@@ -75,11 +75,16 @@ struct FResolvedOperand
 void BuildScriptOperands(UStruct* Node, const TArray<FResolvedOperand>& Resolved);
 void ForgetScriptOperands(UStruct* Node);
 
-// The entry for the operand at Operand (the 4 bytes after a variable
-// token of Stack's code), when the running code has one.
-SCRIPT_OPERAND_INLINE const FScriptOperand* FindScriptOperand(const FFrame& Stack, const BYTE* const Operand)
+// The table of the code Stack runs, if it has one.
+SCRIPT_OPERAND_INLINE const FScriptOperands* ScriptOperandsOf(const FFrame& Stack)
 {
-    const FScriptOperands* const Table = Stack.Node ? Stack.Node->ScriptOperands : nullptr;
+    return Stack.Node ? Stack.Node->ScriptOperands : nullptr;
+}
+
+// The entry for the operand at Operand (the 4 bytes after a variable
+// token), when Table has one made from these bytes.
+SCRIPT_OPERAND_INLINE const FScriptOperand* FindScriptOperand(const FScriptOperands* const Table, const BYTE* const Operand)
+{
     if (!Table)
         return nullptr;
     const uintptr_t At = (uintptr_t)Operand - (uintptr_t)Table->Code;
@@ -115,17 +120,18 @@ SCRIPT_OPERAND_INLINE void CopyScriptOperand(const FScriptOperand& Entry, void* 
 
 // The entry of the local variable operand at Operand when the table
 // serves it; null when the code has none for it (or runs without locals).
-SCRIPT_OPERAND_INLINE const FScriptOperand* FindTableLocal(const FFrame& Stack, const BYTE* const Operand)
+SCRIPT_OPERAND_INLINE const FScriptOperand* FindTableLocal(const FFrame& Stack, const FScriptOperands* const Table,
+                                                           const BYTE* const Operand)
 {
-    const FScriptOperand* const Entry = FindScriptOperand(Stack, Operand);
+    const FScriptOperand* const Entry = FindScriptOperand(Table, Operand);
     return Entry && Stack.Locals ? Entry : nullptr;
 }
 
 // The same for an instance variable of Context, which must hold it.
-SCRIPT_OPERAND_INLINE const FScriptOperand* FindTableInstance(UObject* const Context, const FFrame& Stack,
+SCRIPT_OPERAND_INLINE const FScriptOperand* FindTableInstance(UObject* const Context, const FScriptOperands* const Table,
                                                               const BYTE* const Operand)
 {
-    const FScriptOperand* const Entry = FindScriptOperand(Stack, Operand);
+    const FScriptOperand* const Entry = FindScriptOperand(Table, Operand);
     return Entry && Entry->End <= Context->GetClass()->PropertiesSize ? Entry : nullptr;
 }
 
@@ -152,7 +158,7 @@ SCRIPT_OPERAND_INLINE BYTE* TableInstance(UObject* const Context, const FScriptO
 // handlers' fast path): 1, or 0 (nothing done) when the code has no entry.
 SCRIPT_OPERAND_INLINE UBOOL ReadTableLocal(FFrame& Stack, void* const Result)
 {
-    const FScriptOperand* const Entry = FindTableLocal(Stack, Stack.Code);
+    const FScriptOperand* const Entry = FindTableLocal(Stack, ScriptOperandsOf(Stack), Stack.Code);
     if (!Entry)
         return 0;
     Stack.Code += SCRIPT_SlotSize;
@@ -164,7 +170,7 @@ SCRIPT_OPERAND_INLINE UBOOL ReadTableLocal(FFrame& Stack, void* const Result)
 
 SCRIPT_OPERAND_INLINE UBOOL ReadTableInstance(UObject* const Context, FFrame& Stack, void* const Result)
 {
-    const FScriptOperand* const Entry = FindTableInstance(Context, Stack, Stack.Code);
+    const FScriptOperand* const Entry = FindTableInstance(Context, ScriptOperandsOf(Stack), Stack.Code);
     if (!Entry)
         return 0;
     Stack.Code += SCRIPT_SlotSize;
