@@ -61,7 +61,7 @@ static UBOOL IsArrayProperty(UProperty* Property)
 
 void UObject::execLocalVariable(FFrame& Stack, void* const Result)
 {
-    if (ReadTableLocal(Stack, Result))
+    if (ReadTableVariable(nullptr, Stack, Result))
         return;
     UProperty* const Property = ReadProperty(Stack);
     if (!Stack.Locals)
@@ -76,7 +76,7 @@ void UObject::execLocalVariable(FFrame& Stack, void* const Result)
 
 void UObject::execInstanceVariable(FFrame& Stack, void* const Result)
 {
-    if (ReadTableInstance(this, Stack, Result))
+    if (ReadTableVariable(this, Stack, Result))
         return;
     UProperty* const Property = ReadProperty(Stack);
     CheckInBlock(Stack, Property, GetClass()->PropertiesSize, "object");

@@ -156,25 +156,16 @@ SCRIPT_OPERAND_INLINE BYTE* TableInstance(UObject* const Context, const FScriptO
 
 // A variable token's operand at Stack.Code read through the table (the
 // handlers' fast path): 1, or 0 (nothing done) when the code has no entry.
-SCRIPT_OPERAND_INLINE UBOOL ReadTableLocal(FFrame& Stack, void* const Result)
+// Context is null for a local, the object read for an instance variable.
+SCRIPT_OPERAND_INLINE UBOOL ReadTableVariable(UObject* const Context, FFrame& Stack, void* const Result)
 {
-    const FScriptOperand* const Entry = FindTableLocal(Stack, ScriptOperandsOf(Stack), Stack.Code);
+    const FScriptOperands* const Table = ScriptOperandsOf(Stack);
+    const FScriptOperand* const Entry = Context ? FindTableInstance(Context, Table, Stack.Code)
+                                                : FindTableLocal(Stack, Table, Stack.Code);
     if (!Entry)
         return 0;
     Stack.Code += SCRIPT_SlotSize;
-    BYTE* const Addr = TableLocal(Stack, *Entry);
-    if (Result)
-        CopyScriptOperand(*Entry, Result, Addr);
-    return 1;
-}
-
-SCRIPT_OPERAND_INLINE UBOOL ReadTableInstance(UObject* const Context, FFrame& Stack, void* const Result)
-{
-    const FScriptOperand* const Entry = FindTableInstance(Context, ScriptOperandsOf(Stack), Stack.Code);
-    if (!Entry)
-        return 0;
-    Stack.Code += SCRIPT_SlotSize;
-    BYTE* const Addr = TableInstance(Context, *Entry);
+    BYTE* const Addr = Context ? TableInstance(Context, *Entry) : TableLocal(Stack, *Entry);
     if (Result)
         CopyScriptOperand(*Entry, Result, Addr);
     return 1;
