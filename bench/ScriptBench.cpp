@@ -496,6 +496,8 @@ void BM_CppVectors(benchmark::State& State)
 class FRatioReporter : public benchmark::ConsoleReporter
 {
 public:
+    FRatioReporter() : ConsoleReporter(OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& Runs) override
     {
         ConsoleReporter::ReportRuns(Runs);

@@ -94,8 +94,8 @@ template<DWORD Value> static BYTE* EvalFixedWord(FFrame&, const FScriptOperands*
 // Any expression into a non-null Result.
 static BYTE* Eval(FFrame& Stack, const FScriptOperands* Table, BYTE* Code, void* Result);
 
-// A 4-byte operand of an operator or a condition: a plain local read here,
-// everything else through the table, from each operator's own call site.
+// A 4-byte operand of an operator or a condition: a plain variable read
+// here, everything else through the table, from each operator's own call site.
 template<class T>
 static SCRIPT_OPERAND_INLINE BYTE* EvalWord(FFrame& Stack, const FScriptOperands* const Table, BYTE* const Code, T* const Out)
 {
@@ -106,6 +106,15 @@ static SCRIPT_OPERAND_INLINE BYTE* EvalWord(FFrame& Stack, const FScriptOperands
         if (Entry && Entry->Copy == OPERAND_CopyWord)
         {
             std::memcpy(Out, TableLocal(Stack, *Entry), 4);
+            return Code + 1 + SCRIPT_SlotSize;
+        }
+    }
+    else if (*Code == EX_InstanceVariable)
+    {
+        const FScriptOperand* const Entry = FindTableInstance(Stack.Object, Table, Code + 1);
+        if (Entry && Entry->Copy == OPERAND_CopyWord)
+        {
+            std::memcpy(Out, TableInstance(Stack.Object, *Entry), 4);
             return Code + 1 + SCRIPT_SlotSize;
         }
     }
