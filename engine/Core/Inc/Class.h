@@ -38,6 +38,7 @@
 
 // Script expression tokens; the full table belongs with the bytecode serialiser.
 enum EExprToken : INT;
+struct FScriptOperands;
 
 /*-----------------------------------------------------------------------------
     UField.
@@ -86,6 +87,8 @@ class UStruct : public UField
     UProperty*    RefLink;
     UProperty*    ConfigLink;
     UProperty*    ConstructorLink;
+    // The operands of Script resolved when its verifier passed it; null when none.
+    FScriptOperands* ScriptOperands = nullptr;
 
     UStruct() {}
     explicit UStruct(UStruct* InSuperStruct);

@@ -2,6 +2,7 @@
     Class.cpp: states and their field hash, functions and classes.
 =============================================================================*/
 #include "CorePrivate.h"
+#include "Script/ScriptOperands.h"
 
 IMPLEMENT_CLASS(UField)
 IMPLEMENT_CLASS(UStruct)
@@ -430,6 +431,7 @@ void UClass::Link(FArchive& Ar, UBOOL Relink)
 
 static void ForgetCode(UStruct* Struct)
 {
+    ForgetScriptOperands(Struct);
     Struct->Script.Empty();
     for (UField* Field = Struct->Children; Field && Field->GetOuter() == Struct; Field = Field->Next)
         if (Field->GetClass()->ClassFlags & (ClassFlags_IsAFunction | ClassFlags_IsAState))

@@ -3,6 +3,7 @@
     of a struct and the untagged form of a property block.
 =============================================================================*/
 #include "CorePrivate.h"
+#include "Script/ScriptOperands.h"
 
 static UBOOL IsProperty(const UField* Field)
 {
@@ -224,6 +225,7 @@ const char* UStruct::GetNameCPP() const
 
 void UStruct::Destroy()
 {
+    ForgetScriptOperands(this);
     Script.Empty();
     UObject::Destroy();
 }
@@ -646,6 +648,7 @@ void UStruct::SerializeScript(FArchive& Ar)
             Ar.SetError();
             return;
         }
+        ForgetScriptOperands(this);
         Script.Empty();
         Script.Add(ScriptSize);
     }

@@ -1,9 +1,9 @@
 /*=============================================================================
-    Script.cpp: the script machine's frames, calls into script from script
-    and from native code, the body loop of a script function, and an
-    object's state machine.
+    Script.cpp: the script machine's frames and the calls into script from
+    script and from native code (the body loop is in ScriptBody.cpp).
 =============================================================================*/
 #include "CorePrivate.h"
+#include "Script/ScriptOperands.h"
 
 UBOOL                 GIsScriptable = 0;
 FNativeLookup         GNativeLookupFuncs[NATIVE_LookupSlots];
@@ -15,9 +15,6 @@ FScriptCallGraphHook* GScriptCallGraph = nullptr;
 
 // Buffers for full names in messages: as large as the object system's own.
 enum { SCRIPT_NameBufferSize = 1024 };
-
-// Script calls running now, nested; bounded by SCRIPT_MaxCallDepth.
-static INT GScriptCallDepth = 0;
 
 void GInitRunaway()
 {
@@ -197,63 +194,6 @@ void UObject::ProcessDelegate(FName DelegateName, void* DelegateData, void* Parm
 }
 
 /*-----------------------------------------------------------------------------
-    The body of a script function.
------------------------------------------------------------------------------*/
-
-// Scratch result of each statement; its head is zeroed before each one, so
-// a statement never meets the remains of the last one's value as a string.
-enum { SCRIPT_StatementScratch = 1024, SCRIPT_ScratchZeroed = sizeof(FString) };
-
-void UObject::ProcessInternal(FFrame& Stack, void* Result)
-{
-    UFunction* const Function = (UFunction*)Stack.Node;
-    // The object carries the function's singular bit while a singular function runs.
-    const DWORD Singular = Function->FunctionFlags & FunctionFlags_Singular;
-    if (ProcessRemoteFunction(Function, Stack.Locals, nullptr))
-        return;
-    if (!IsProbeEnabled(this, Function->GetFName()) || (ObjectFlags & Singular))
-        return;
-    if (!Stack.Code)
-        return;                         // a function without code has no body to run
-    if (GScriptCallDepth >= SCRIPT_MaxCallDepth)
-    {
-        Stack.Logf(NAME_Error, "Runaway recursion: more than %i nested script calls", (INT)SCRIPT_MaxCallDepth);
-        return;
-    }
-
-    // Undone however the body ends, a fatal error's unwinding included.
-    struct FBodyScope
-    {
-        UObject* Object;
-        DWORD    Singular;
-        FBodyScope(UObject* InObject, DWORD InSingular) : Object(InObject), Singular(InSingular)
-        {
-            GScriptCallDepth++;
-            Object->SetFlags(Singular);
-        }
-        ~FBodyScope()
-        {
-            Object->ClearFlags(Singular);
-            GScriptCallDepth--;
-        }
-    } Scope(this, Singular);
-
-    alignas(16) BYTE Scratch[SCRIPT_StatementScratch];
-    for (;;)
-    {
-        Stack.CheckInScript();
-        if (*Stack.Code == EX_Return)
-            break;
-        std::memset(Scratch, 0, SCRIPT_ScratchZeroed);
-        Stack.Step(Stack.Object, Scratch);
-    }
-    Stack.Code++;
-    Stack.Step(Stack.Object, Result);
-    if (Stack.Code < Function->Script.GetData() + Function->Script.Num() && *Stack.Code == EX_DebugInfo)
-        Stack.Step(Stack.Object, Result);
-}
-
-/*-----------------------------------------------------------------------------
     Calls from script.
 -----------------------------------------------------------------------------*/
 
@@ -312,7 +252,7 @@ void UObject::CallFunction(FFrame& Stack, void* Result, UFunction* Function)
         GPropAddr = nullptr;
         GPropObject = nullptr;
         BYTE* const Slot = Block + Parm->Offset;
-        Stack.Step(Stack.Object, Slot);
+        ScriptEval(Stack, Slot);
         // A bool parameter holds its own bit, whatever true word the argument wrote.
         if (Parm->GetClass()->ClassFlags & ClassFlags_IsABoolProperty)
             *(DWORD*)Slot = *(DWORD*)Slot ? ((UBoolProperty*)Parm)->BitMask : 0;

@@ -7,6 +7,7 @@
     the handler runs on), so a context expression reaches into it.
 =============================================================================*/
 #include "CorePrivate.h"
+#include "Script/ScriptOperands.h"
 
 // Growth that script may ask of one dynamic array, in bytes: beyond it an
 // assignment past the end or an insert is refused with a script warning.
@@ -60,6 +61,8 @@ static UBOOL IsArrayProperty(UProperty* Property)
 
 void UObject::execLocalVariable(FFrame& Stack, void* const Result)
 {
+    if (ReadTableVariable(nullptr, Stack, Result))
+        return;
     UProperty* const Property = ReadProperty(Stack);
     if (!Stack.Locals)
         Stack.Fatal("Local variable %s in code without locals", Property->GetName());
@@ -73,6 +76,8 @@ void UObject::execLocalVariable(FFrame& Stack, void* const Result)
 
 void UObject::execInstanceVariable(FFrame& Stack, void* const Result)
 {
+    if (ReadTableVariable(this, Stack, Result))
+        return;
     UProperty* const Property = ReadProperty(Stack);
     CheckInBlock(Stack, Property, GetClass()->PropertiesSize, "object");
     GProperty = Property;

@@ -8,40 +8,11 @@
     float-to-int conversions saturate.
 =============================================================================*/
 #include "CorePrivate.h"
+#include "Script/ScriptHotNatives.h"
 #include <cmath>
 
 namespace
 {
-inline DWORD ScriptBool(bool bValue)
-{
-    return bValue ? 0xFFFFFFFF : 0;
-}
-inline INT WrapAdd(INT A, INT B)      { return (INT)((DWORD)A + (DWORD)B); }
-inline INT WrapSubtract(INT A, INT B) { return (INT)((DWORD)A - (DWORD)B); }
-inline INT WrapMultiply(INT A, INT B) { return (INT)((DWORD)A * (DWORD)B); }
-inline INT IntDivide(INT A, INT B)
-{
-    if (B == 0)
-        return 0;
-    if (B == -1)
-        return WrapSubtract(0, A);
-    return A / B;
-}
-inline INT ShiftLeft(INT A, INT B)
-{
-    const INT Count = B & 63;
-    return Count >= 32 ? 0 : (INT)((DWORD)A << Count);
-}
-inline INT ShiftRight(INT A, INT B)
-{
-    const INT Count = B & 63;
-    return Count >= 32 ? (A < 0 ? -1 : 0) : (A >> Count);
-}
-inline INT ShiftRightLogical(INT A, INT B)
-{
-    const INT Count = B & 63;
-    return Count >= 32 ? 0 : (INT)((DWORD)A >> Count);
-}
 inline FLOAT FClampValue(FLOAT V, FLOAT A, FLOAT B)
 {
     return V < A ? A : (V < B ? V : B);
@@ -88,6 +59,11 @@ inline FLOAT FClampValue(FLOAT V, FLOAT A, FLOAT B)
         if (Result)                                                     \
             *(Type*)Result = bPost ? Old : *A;                          \
     }
+
+// The operators the machine also evaluates inline.
+#define SCRIPT_HOT_NATIVE(Name, Type, TypeR, Expr) SCRIPT_BINARY(Name, Type, Type, TypeR, Expr)
+SCRIPT_HOT_BINARIES(SCRIPT_HOT_NATIVE)
+#undef SCRIPT_HOT_NATIVE
 
 /*-----------------------------------------------------------------------------
     Bools.
@@ -157,19 +133,9 @@ void UObject::execDivideEqual_ByteByte(FFrame& Stack, void* const Result)
 
 SCRIPT_UNARY(Complement_PreInt, INT, INT, ~A)
 SCRIPT_UNARY(Subtract_PreInt, INT, INT, WrapSubtract(0, A))
-SCRIPT_BINARY(Multiply_IntInt, INT, INT, INT, WrapMultiply(A, B))
-SCRIPT_BINARY(Divide_IntInt, INT, INT, INT, IntDivide(A, B))
-SCRIPT_BINARY(Add_IntInt, INT, INT, INT, WrapAdd(A, B))
-SCRIPT_BINARY(Subtract_IntInt, INT, INT, INT, WrapSubtract(A, B))
 SCRIPT_BINARY(LessLess_IntInt, INT, INT, INT, ShiftLeft(A, B))
 SCRIPT_BINARY(GreaterGreater_IntInt, INT, INT, INT, ShiftRight(A, B))
 SCRIPT_BINARY(GreaterGreaterGreater_IntInt, INT, INT, INT, ShiftRightLogical(A, B))
-SCRIPT_BINARY(Less_IntInt, INT, INT, DWORD, ScriptBool(A < B))
-SCRIPT_BINARY(Greater_IntInt, INT, INT, DWORD, ScriptBool(A > B))
-SCRIPT_BINARY(LessEqual_IntInt, INT, INT, DWORD, ScriptBool(A <= B))
-SCRIPT_BINARY(GreaterEqual_IntInt, INT, INT, DWORD, ScriptBool(A >= B))
-SCRIPT_BINARY(EqualEqual_IntInt, INT, INT, DWORD, ScriptBool(A == B))
-SCRIPT_BINARY(NotEqual_IntInt, INT, INT, DWORD, ScriptBool(A != B))
 SCRIPT_BINARY(And_IntInt, INT, INT, INT, A & B)
 SCRIPT_BINARY(Xor_IntInt, INT, INT, INT, A ^ B)
 SCRIPT_BINARY(Or_IntInt, INT, INT, INT, A | B)
@@ -201,17 +167,7 @@ void UObject::execClamp(FFrame& Stack, void* const Result)
 
 SCRIPT_UNARY(Subtract_PreFloat, FLOAT, FLOAT, -A)
 SCRIPT_BINARY(MultiplyMultiply_FloatFloat, FLOAT, FLOAT, FLOAT, std::pow((double)A, (double)B))
-SCRIPT_BINARY(Multiply_FloatFloat, FLOAT, FLOAT, FLOAT, A * B)
-SCRIPT_BINARY(Divide_FloatFloat, FLOAT, FLOAT, FLOAT, A / B)
 SCRIPT_BINARY(Percent_FloatFloat, FLOAT, FLOAT, FLOAT, std::fmod((double)A, (double)B))
-SCRIPT_BINARY(Add_FloatFloat, FLOAT, FLOAT, FLOAT, A + B)
-SCRIPT_BINARY(Subtract_FloatFloat, FLOAT, FLOAT, FLOAT, A - B)
-SCRIPT_BINARY(Less_FloatFloat, FLOAT, FLOAT, DWORD, ScriptBool(A < B))
-SCRIPT_BINARY(Greater_FloatFloat, FLOAT, FLOAT, DWORD, ScriptBool(A > B))
-SCRIPT_BINARY(LessEqual_FloatFloat, FLOAT, FLOAT, DWORD, ScriptBool(A <= B))
-SCRIPT_BINARY(GreaterEqual_FloatFloat, FLOAT, FLOAT, DWORD, ScriptBool(A >= B))
-SCRIPT_BINARY(EqualEqual_FloatFloat, FLOAT, FLOAT, DWORD, ScriptBool(A == B))
-SCRIPT_BINARY(NotEqual_FloatFloat, FLOAT, FLOAT, DWORD, ScriptBool(!(A == B)))
 SCRIPT_BINARY(ComplementEqual_FloatFloat, FLOAT, FLOAT, DWORD, ScriptBool(std::fabs((FLOAT)(A - B)) < 0.0001f))
 SCRIPT_ASSIGN(MultiplyEqual_FloatFloat, FLOAT, FLOAT, *A * B)
 SCRIPT_ASSIGN(DivideEqual_FloatFloat, FLOAT, FLOAT, *A / B)

@@ -4,6 +4,7 @@
     objects its operands name.
 =============================================================================*/
 #include "CorePrivate.h"
+#include "Script/ScriptOperands.h"
 
 namespace
 {
@@ -240,6 +241,8 @@ public:
     }
 
     UBOOL Run(FString& Error);
+    // Every object operand the walk resolved, for the side table of sound code.
+    const TArray<FResolvedOperand>& Operands() const { return Resolved; }
 
 private:
     enum ELanding { LAND_Any, LAND_Case, LAND_IteratorPop, LAND_LabelTable };
@@ -253,6 +256,7 @@ private:
     const INT        Size;
     TArray<BYTE>     Starts;        // 1 at every offset where an instruction starts
     TArray<FTarget>  Targets;
+    TArray<FResolvedOperand> Resolved;
     INT              At = 0;        // the offset of the instruction being checked
     UBOOL            bStatement = 0;    // the next expression stands alone
     char             Reason[512] = {};
@@ -361,6 +365,7 @@ UObject* FScriptVerifier::Resolve(INT& iCode)
         Refuse("object handle %u names no object", Handle);
     UObject* const Object = UObject::GObjObjects(Slot);
     Bring(Object);
+    Resolved.AddItem({ iCode - (INT)sizeof(Handle), Object });
     return Object;
 }
 
@@ -1011,7 +1016,13 @@ UFunction* FScriptVerifier::FindNativeDeclaration(INT Number)
 UBOOL VerifyScriptCode(UStruct* Node, UClass* Owner, FString& Error, FArchive* Preload)
 {
     FScriptVerifier Verifier(Node, Owner ? Owner : Node->GetOwnerClass(), Preload);
-    return Verifier.Run(Error);
+    if (!Verifier.Run(Error))
+    {
+        ForgetScriptOperands(Node);
+        return 0;
+    }
+    BuildScriptOperands(Node, Verifier.Operands());
+    return 1;
 }
 
 static UBOOL VerifyFields(UStruct* Struct, UClass* Class, FString& Error, FArchive* Preload)

@@ -1,0 +1,106 @@
+/*=============================================================================
+    ScriptOperands.cpp: the side table of a verified struct's variable
+    operands, built when its code links.
+=============================================================================*/
+#include "CorePrivate.h"
+#include "Script/ScriptOperands.h"
+#include <new>
+
+// Kinds whose value is its bytes: copying them is copying the bytes.
+static UBOOL IsPlainValue(UProperty* Property, INT Depth = 0)
+{
+    if (Property->GetClass()->ClassFlags & ClassFlags_IsABoolProperty)
+        return 0;                       // a bool copies its bit, not its word
+    if (Property->IsA(UByteProperty::StaticClass()) || Property->IsA(UIntProperty::StaticClass())
+     || Property->IsA(UFloatProperty::StaticClass()) || Property->IsA(UNameProperty::StaticClass()))
+        return 1;
+    // Script copies references without owner: the reference is the value.
+    if (Property->GetClass()->ClassFlags & ClassFlags_IsAObjectProperty)
+        return 1;
+    if (!Property->IsA(UStructProperty::StaticClass()) || Depth > 8)
+        return 0;
+    UStruct* const Struct = ((UStructProperty*)Property)->Struct;
+    if (!Struct)
+        return 0;
+    for (TFieldFlagIterator<UProperty, ClassFlags_IsAProperty> It(Struct); It; ++It)
+        if (!IsPlainValue(*It, Depth + 1))
+            return 0;
+    return 1;
+}
+
+static BYTE CopyOf(UProperty* Property)
+{
+    const INT Size = Property->GetSize();
+    if (!IsPlainValue(Property) || Size <= 0)
+        return OPERAND_CopyByProperty;
+    if (Property->ArrayDim == 1 && Size == 1)
+        return OPERAND_CopyByte;
+    if (Property->ArrayDim == 1 && Size == 4 && !(Property->GetClass()->ClassFlags & ClassFlags_IsAObjectProperty))
+        return OPERAND_CopyWord;
+    if (Property->ArrayDim == 1 && Size == (INT)sizeof(UObject*) && (Property->GetClass()->ClassFlags & ClassFlags_IsAObjectProperty))
+        return OPERAND_CopyPointer;
+    return Size % 4 == 0 ? OPERAND_CopyWords : OPERAND_CopyBytes;
+}
+
+// The entry for a variable token's operand; 0 when the token reads no table.
+static UBOOL MakeEntry(UStruct* Node, const FResolvedOperand& Operand, FScriptOperand& Entry)
+{
+    const BYTE* const Code = Node->Script.GetData();
+    if (Operand.At < 1 || !Operand.Object || !(Operand.Object->GetClass()->ClassFlags & ClassFlags_IsAProperty))
+        return 0;
+    const BYTE Token = Code[Operand.At - 1];
+    if (Token != EX_LocalVariable && Token != EX_InstanceVariable)
+        return 0;
+    UProperty* const Property = (UProperty*)Operand.Object;
+    const INT Size = Property->GetSize();
+    if (Property->Offset < 0 || Size < 0 || Size > (INT)MAXWORD)
+        return 0;
+    // A local of this function (the verifier's finding) inside its locals: nothing left to check when it runs.
+    if (Token == EX_LocalVariable && Property->Offset + Size > Node->PropertiesSize)
+        return 0;
+    Entry.Property = Property;
+    std::memcpy(&Entry.Handle, Code + Operand.At, sizeof(Entry.Handle));
+    Entry.Offset = Property->Offset;
+    Entry.End = Property->Offset + Size;
+    Entry.Size = (WORD)Size;
+    Entry.Copy = CopyOf(Property);
+    return 1;
+}
+
+void BuildScriptOperands(UStruct* Node, const TArray<FResolvedOperand>& Resolved)
+{
+    ForgetScriptOperands(Node);
+    const INT Size = Node->Script.Num();
+    if (Size <= 0)
+        return;
+    void* const Memory = appMalloc(sizeof(FScriptOperands), "ScriptOperands");
+    if (!Memory)
+        return;                         // without a table the code runs through the checked handlers
+    FScriptOperands* const Table = new (Memory) FScriptOperands;
+    Table->Code = Node->Script.GetData();
+    Table->Size = Size;
+    Table->At.AddZeroed(Size);
+    for (const FResolvedOperand& Operand : Resolved)
+    {
+        FScriptOperand Entry;
+        if (Operand.At >= Size || Table->Entries.Num() >= (INT)MAXWORD || !MakeEntry(Node, Operand, Entry))
+            continue;
+        Table->At(Operand.At) = (WORD)(Table->Entries.Num() + 1);
+        Table->Entries.AddItem(Entry);
+    }
+    Node->ScriptOperands = Table;
+    if (Table->Entries.Num() == 0)
+        ForgetScriptOperands(Node);
+    else
+        Table->Entries.Shrink();
+}
+
+void ForgetScriptOperands(UStruct* Node)
+{
+    FScriptOperands* const Table = Node->ScriptOperands;
+    if (!Table)
+        return;
+    Node->ScriptOperands = nullptr;
+    Table->~FScriptOperands();
+    appFree(Table);
+}

@@ -1,0 +1,177 @@
+/*=============================================================================
+    ScriptOperands.h: the variable operands of verified code, resolved once
+    when the code links, and how the script machine reads them.
+
+    The verifier walks a struct's code when its class links and resolves
+    every object operand once. When it passes the code, the properties read
+    by its local and instance variable tokens are kept in a side table
+    beside the code: by the code offset of each operand, the property, its
+    offset, the size of its value and how that value copies. A variable
+    token of that code then costs a look-up in the table instead of the
+    object table, the property's class and the block's bounds, and a plain
+    value copies inline by its size instead of through the property.
+
+    Rules for callers:
+    - Only the verifier builds a table (BuildScriptOperands, after it passed
+      the code); refusing the code, loading new code and destroying the
+      struct drop it (ForgetScriptOperands).
+    - An entry serves only the operand bytes it was made from: the look-up
+      compares the handle in the code with the entry's, so a table that
+      outlived its code (code replaced without a new verification) is never
+      trusted, and that code runs through the checked handlers.
+    - What the verifier proved is not checked again: a local belongs to the
+      function that reads it and lies inside its locals. What depends on the
+      object at run time stays checked: an instance variable must lie inside
+      the object it is read from, as the checked handler requires.
+    - The look-ups set GProperty, GPropAddr and GPropObject exactly as the
+      handlers do: code after a variable sees the same storage either way.
+=============================================================================*/
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+// The look-ups sit on the machine's hottest path: always inlined.
+#define SCRIPT_OPERAND_INLINE inline __attribute__((always_inline))
+
+// How an operand's value copies: plain values by a size fixed at link time,
+// every other kind through its property.
+enum EScriptOperandCopy : BYTE
+{
+    OPERAND_CopyByProperty,
+    OPERAND_CopyByte,       // 1 byte
+    OPERAND_CopyWord,       // 4 bytes: int, float, name
+    OPERAND_CopyPointer,    // an object or class reference
+    OPERAND_CopyWords,      // Size bytes, a multiple of 4: plain structs and fixed arrays
+    OPERAND_CopyBytes,      // Size bytes of plain data
+};
+
+struct FScriptOperand
+{
+    UProperty* Property;
+    DWORD      Handle;      // the operand as the code holds it
+    INT        Offset;      // in the locals or the object
+    INT        End;         // Offset + Size: the block must be at least this large
+    WORD       Size;        // bytes of the complete value
+    BYTE       Copy;        // EScriptOperandCopy
+};
+
+struct FScriptOperands
+{
+    const BYTE*            Code;        // the script the table was made from
+    INT                    Size;
+    TArray<WORD>           At;          // per code offset: 1 + the entry of the operand there, 0 for none
+    TArray<FScriptOperand> Entries;
+};
+
+// An object operand as the verifier resolved it: the offset of its 4 bytes in the code.
+struct FResolvedOperand
+{
+    INT      At;
+    UObject* Object;
+};
+
+// Keeps the variable operands of Node's code, which the verifier has just passed.
+void BuildScriptOperands(UStruct* Node, const TArray<FResolvedOperand>& Resolved);
+void ForgetScriptOperands(UStruct* Node);
+
+// The table of the code Stack runs, if it has one.
+SCRIPT_OPERAND_INLINE const FScriptOperands* ScriptOperandsOf(const FFrame& Stack)
+{
+    return Stack.Node ? Stack.Node->ScriptOperands : nullptr;
+}
+
+// The entry for the operand at Operand (the 4 bytes after a variable
+// token), when Table has one made from these bytes.
+SCRIPT_OPERAND_INLINE const FScriptOperand* FindScriptOperand(const FScriptOperands* const Table, const BYTE* const Operand)
+{
+    if (!Table)
+        return nullptr;
+    const uintptr_t At = (uintptr_t)Operand - (uintptr_t)Table->Code;
+    if (At >= (uintptr_t)Table->Size)
+        return nullptr;
+    const WORD Index = Table->At.GetData()[At];
+    if (!Index)
+        return nullptr;
+    const FScriptOperand* const Entry = Table->Entries.GetData() + (Index - 1);
+    DWORD Handle;
+    std::memcpy(&Handle, Operand, sizeof(Handle));
+    return Handle == Entry->Handle ? Entry : nullptr;
+}
+
+SCRIPT_OPERAND_INLINE void CopyScriptOperand(const FScriptOperand& Entry, void* const Dest, BYTE* const Src)
+{
+    // Tested in order of how often script reads each kind.
+    if (Entry.Copy == OPERAND_CopyWord)
+        std::memcpy(Dest, Src, 4);
+    else if (Entry.Copy == OPERAND_CopyPointer)
+        std::memcpy(Dest, Src, sizeof(UObject*));
+    else if (Entry.Copy == OPERAND_CopyByte)
+        *(BYTE*)Dest = *Src;
+    else if (Entry.Copy == OPERAND_CopyWords)
+        for (INT i = 0; i < Entry.Size; i += 4)
+            std::memcpy((BYTE*)Dest + i, Src + i, 4);
+    else if (Entry.Copy == OPERAND_CopyBytes)
+        for (INT i = 0; i < Entry.Size; i++)
+            ((BYTE*)Dest)[i] = Src[i];
+    else
+        Entry.Property->CopyCompleteValue(Dest, Src);
+}
+
+// The entry of the local variable operand at Operand when the table
+// serves it; null when the code has none for it (or runs without locals).
+SCRIPT_OPERAND_INLINE const FScriptOperand* FindTableLocal(const FFrame& Stack, const FScriptOperands* const Table,
+                                                           const BYTE* const Operand)
+{
+    const FScriptOperand* const Entry = FindScriptOperand(Table, Operand);
+    return Entry && Stack.Locals ? Entry : nullptr;
+}
+
+// The same for an instance variable of Context, which must hold it.
+SCRIPT_OPERAND_INLINE const FScriptOperand* FindTableInstance(UObject* const Context, const FScriptOperands* const Table,
+                                                              const BYTE* const Operand)
+{
+    const FScriptOperand* const Entry = FindScriptOperand(Table, Operand);
+    return Entry && Entry->End <= Context->GetClass()->PropertiesSize ? Entry : nullptr;
+}
+
+// The storage of an entry, with the storage globals set as the variable handlers set them.
+SCRIPT_OPERAND_INLINE BYTE* TableLocal(FFrame& Stack, const FScriptOperand& Entry)
+{
+    BYTE* const Addr = Stack.Locals + Entry.Offset;
+    GProperty = Entry.Property;
+    GPropAddr = Addr;
+    GPropObject = nullptr;
+    return Addr;
+}
+
+SCRIPT_OPERAND_INLINE BYTE* TableInstance(UObject* const Context, const FScriptOperand& Entry)
+{
+    BYTE* const Addr = (BYTE*)Context + Entry.Offset;
+    GProperty = Entry.Property;
+    GPropAddr = Addr;
+    GPropObject = Context;
+    return Addr;
+}
+
+// A variable token's operand at Stack.Code read through the table (the
+// handlers' fast path): 1, or 0 (nothing done) when the code has no entry.
+// Context is null for a local, the object read for an instance variable.
+SCRIPT_OPERAND_INLINE UBOOL ReadTableVariable(UObject* const Context, FFrame& Stack, void* const Result)
+{
+    const FScriptOperands* const Table = ScriptOperandsOf(Stack);
+    const FScriptOperand* const Entry = Context ? FindTableInstance(Context, Table, Stack.Code)
+                                                : FindTableLocal(Stack, Table, Stack.Code);
+    if (!Entry)
+        return 0;
+    Stack.Code += SCRIPT_SlotSize;
+    BYTE* const Addr = Context ? TableInstance(Context, *Entry) : TableLocal(Stack, *Entry);
+    if (Result)
+        CopyScriptOperand(*Entry, Result, Addr);
+    return 1;
+}
+
+// Runs the expression at Stack.Code into Result, as stepping it on the
+// frame's object would: variables read through the table, int and float
+// constants and the hot operators evaluated here, the rest by its handler.
+void ScriptEval(FFrame& Stack, void* const Result);

@@ -1,0 +1,129 @@
+// The machine's inline forms against its handlers: the int and float
+// operators it evaluates in the body loop give what their natives give, at
+// the edges too; verified code gets its side table of operands and unsound
+// code none; and code put in place of checked code without a new check is
+// never read through the old table.
+#include <cstring>
+#include <limits>
+#include <string>
+#include <type_traits>
+
+#include "ScriptTestWorld.h"
+
+namespace
+{
+
+typedef FParmSpec S;
+const DWORD In = PropertyFlags_Parm;
+const DWORD Ret = PropertyFlags_Parm | PropertyFlags_ReturnParm;
+
+class ScriptFastPath : public ScriptWorld
+{
+protected:
+    void SetUp() override
+    {
+        ScriptWorld::SetUp();
+        Class = NewScriptClass(("Fast" + std::to_string(ClassCount++)).c_str());
+        Object = NewFixture(Class);
+    }
+
+    // Native Number on A and B, run by the handler (stepped alone) and in a function body.
+    template<class T> void Both(INT Number, T A, T B, DWORD& ByHandler, DWORD& InBody)
+    {
+        const S::EKind Kind = std::is_same_v<T, FLOAT> ? S::Float : S::Int;
+        const std::string Name = "Op" + std::to_string(OpCount++);
+        UFunction* const Function = NewFunction(Class, Name.c_str(), { {Kind, "A", In}, {Kind, "B", In}, {S::Int, "ReturnValue", Ret} });
+        FScriptAssembler Body;
+        Body.Return().Native(Number).Local(Parm(Function, "A")).Local(Parm(Function, "B")).EndParms();
+        Body.Into(Function);
+        struct { T A; T B; DWORD ReturnValue; } Parms = { A, B, 0 };
+        Object->ProcessEvent(Function, &Parms);
+        InBody = Parms.ReturnValue;
+
+        UFunction* const Alone = NewFunction(Class, ("Alone" + Name).c_str(), {});
+        FScriptAssembler Expr;
+        Expr.Native(Number);
+        if constexpr (std::is_same_v<T, FLOAT>)
+            Expr.FloatConst(A).FloatConst(B);
+        else
+            Expr.IntConst(A).IntConst(B);
+        Expr.EndParms().Op(EX_EndOfScript);
+        Expr.IntoUnchecked(Alone);
+        FFrame Frame(Object, Alone, Alone->Script.GetData(), nullptr);
+        ByHandler = 0;
+        Frame.Step(Object, &ByHandler);
+    }
+
+    UClass* Class = nullptr;
+    UScriptFixture* Object = nullptr;
+    static inline INT ClassCount = 0;
+    INT OpCount = 0;
+};
+
+TEST_F(ScriptFastPath, HotOperatorsGiveWhatTheirNativesGive)
+{
+    const INT Big = std::numeric_limits<INT>::max(), Small = std::numeric_limits<INT>::min();
+    struct FIntCase { INT Number; INT A; INT B; };
+    const FIntCase Ints[] = {
+        { 144, Big, 2 }, { 144, -7, 6 }, { 145, 7, 0 }, { 145, Small, -1 }, { 145, -7, 2 }, { 146, Big, 1 },
+        { 147, Small, 1 }, { 150, -1, 0 }, { 150, 0, 0 }, { 151, 1, 0 }, { 152, 0, 0 }, { 153, -1, 0 },
+        { 154, 5, 5 }, { 155, 5, 5 }, { 155, 5, 6 },
+    };
+    for (const FIntCase& C : Ints)
+    {
+        DWORD ByHandler = 0, InBody = 0;
+        Both<INT>(C.Number, C.A, C.B, ByHandler, InBody);
+        EXPECT_EQ(InBody, ByHandler) << "native " << C.Number << " on " << C.A << ", " << C.B;
+    }
+    const FLOAT NaN = std::numeric_limits<FLOAT>::quiet_NaN(), Inf = std::numeric_limits<FLOAT>::infinity();
+    struct FFloatCase { INT Number; FLOAT A; FLOAT B; };
+    const FFloatCase Floats[] = {
+        { 171, 1.5f, -2.f }, { 172, 1.f, 0.f }, { 172, 1.f, 3.f }, { 174, Inf, -Inf }, { 175, 0.1f, 0.2f },
+        { 176, NaN, 1.f }, { 177, 2.f, 1.f }, { 178, NaN, NaN }, { 179, 1.f, 1.f }, { 180, NaN, NaN },
+        { 181, NaN, NaN }, { 181, 1.f, 1.f },
+    };
+    for (const FFloatCase& C : Floats)
+    {
+        DWORD ByHandler = 0, InBody = 0;
+        Both<FLOAT>(C.Number, C.A, C.B, ByHandler, InBody);
+        // Bit patterns: a NaN result must be the same NaN.
+        EXPECT_EQ(InBody, ByHandler) << "native " << C.Number << " on " << C.A << ", " << C.B;
+    }
+}
+
+TEST_F(ScriptFastPath, VerifiedCodeGetsItsTableAndRefusedCodeNone)
+{
+    UFunction* const Function = NewFunction(Class, "Count", { {S::Int, "ReturnValue", Ret}, {S::Int, "N", 0} });
+    UProperty* const N = Parm(Function, "N");
+    FScriptAssembler Sound;
+    Sound.Let().Local(N).IntConst(41).Let().Instance(P.Count).Native(146).Local(N).IntOne().EndParms()
+         .Return().Instance(P.Count);
+    Sound.Into(Function);
+    EXPECT_NE(Function->ScriptOperands, nullptr);
+    EXPECT_EQ(RunInt(Object, Function), 42);
+    EXPECT_EQ(Object->Count, 42);
+
+    // A local of another function: the verifier refuses it, and the table goes with the old code.
+    UFunction* const Other = NewFunction(Class, "Other", { {S::Int, "Stranger", 0} });
+    FScriptAssembler Unsound;
+    Unsound.Return().Local(Parm(Other, "Stranger"));
+    Unsound.IntoUnchecked(Function);
+    FString Error;
+    EXPECT_FALSE(VerifyScriptCode(Function, Class, Error));
+    EXPECT_EQ(Function->ScriptOperands, nullptr);
+}
+
+TEST_F(ScriptFastPath, CodeReplacedWithoutACheckIsNeverReadThroughTheOldTable)
+{
+    UFunction* const Function = NewFunction(Class, "Read", { {S::Int, "ReturnValue", Ret}, {S::Int, "N", 0} });
+    FScriptAssembler Checked;
+    Checked.Return().Local(Parm(Function, "N"));
+    Checked.Into(Function);
+    ASSERT_NE(Function->ScriptOperands, nullptr);
+
+    // The operand changed in place to name no property: the table's entry no longer fits the bytes.
+    std::memset(Function->Script.GetData() + 2, 0, sizeof(DWORD));
+    EXPECT_FATAL("Expected a property", RunInt(Object, Function));
+}
+
+} // namespace
