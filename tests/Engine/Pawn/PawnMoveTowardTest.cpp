@@ -1,0 +1,170 @@
+// Moving toward a goal: the move timer, the poll driving a walk to its end,
+// the missed jump, the arrival test's tolerances and slope rule, and
+// turning toward the focus.
+#include <cmath>
+
+#include "PawnTestSupport.h"
+
+// The walkers' class stands 40 high, as the walkers do: the arrival test
+// measures heights against the class's standing height.
+class PawnMoves : public PawnMovement
+{
+protected:
+    void SetUp() override
+    {
+        PawnMovement::SetUp();
+        Defaults = (APawn*)APawnTestWalker::StaticClass()->GetDefaultObject();
+        ASSERT_NE(Defaults, nullptr);
+        SavedHeight = Defaults->CollisionHeight;
+        Defaults->CollisionHeight = 40.f;
+    }
+    void TearDown() override
+    {
+        if (Defaults)
+            Defaults->CollisionHeight = SavedHeight;
+        PawnMovement::TearDown();
+    }
+    APawn* Defaults = nullptr;
+    FLOAT  SavedHeight = 0.f;
+};
+
+TEST_F(PawnMoves, TheMoveTimerGivesTheMoveItsTime)
+{
+    APawnTestWalker* const Pawn = Walker();
+    struct FCase { FLOAT DesiredSpeed; UBOOL bCrouched; FLOAT CrouchedPct; FLOAT GroundSpeed; FLOAT Timer; };
+    // 240 units at 0.6 x 400: one second, stretched by the gait's Extra.
+    const FCase Cases[] = {
+        { 0.f, 0, 0.5f, 400.f, 0.5f },
+        { 1.f, 0, 0.5f, 400.f, 0.5f + 2.f },
+        { 1.f, 1, 0.25f, 400.f, 0.5f + 4.f },
+        { 1.f, 1, 0.8f, 400.f, 0.5f + 2.f },
+        { 1.f, 1, 0.f, 400.f, 0.5f + 2.f },     // a zero share stretches nothing
+        { 1.f, 0, 0.5f, 0.f, 0.5f },            // nor does a zero speed give an endless move
+    };
+    for (const FCase& C : Cases)
+    {
+        Pawn->DesiredSpeed = C.DesiredSpeed;
+        Pawn->bIsCrouched = C.bCrouched;
+        Pawn->CrouchedPct = C.CrouchedPct;
+        Pawn->GroundSpeed = C.GroundSpeed;
+        Pawn->setMoveTimer(FVector(0.f, 240.f, 0.f));
+        EXPECT_NEAR(Controller->MoveTimer, C.Timer, 1e-4f) << C.CrouchedPct << " " << C.GroundSpeed;
+    }
+    Pawn->DesiredSpeed = 0.f;
+    Controller->bPreparingMove = 1;
+    Controller->PendingMover = (AMover*)(void*)Pawn;    // only its presence counts
+    Pawn->setMoveTimer(FVector(0.f, 240.f, 0.f));
+    EXPECT_EQ(Controller->MoveTimer, 2.5f);
+    Controller->PendingMover = nullptr;
+}
+
+TEST_F(PawnMoves, ThePollWalksThePawnToItsDestination)
+{
+    APawnTestWalker* const Pawn = Walker();
+    const FVector Dest(300.f, 200.f, 40.3f);
+    INT Ticks = 0;
+    INT Done = Pawn->moveToward_ExecCommand(Dest, nullptr, nullptr, 0);
+    EXPECT_EQ(Done, 0);
+    EXPECT_TRUE(Pawn->m_bMoveRequested);
+    EXPECT_EQ(Pawn->m_eCurrentMove_FinalFlag, 2);
+    while (!Done && Ticks++ < 100)
+    {
+        Pawn->performPhysics(0.05f);
+        Done = Pawn->moveToward_Poll(Dest, nullptr, nullptr);
+    }
+    EXPECT_EQ(Done, 1);
+    EXPECT_LT(Ticks, 40);
+    EXPECT_LE((Dest - Pawn->Location).Size2D(), Pawn->CollisionRadius + 1.f);
+    EXPECT_FALSE(Pawn->m_bMoveRequested) << "arrival clears the request";
+
+    // Without a controller the poll goes on and leaves the acceleration alone.
+    Pawn->Controller = nullptr;
+    Pawn->Acceleration = FVector(1.f, 2.f, 3.f);
+    EXPECT_EQ(Pawn->moveToward_Poll(FVector(900.f, 0.f, 40.f), nullptr, nullptr), 0);
+    EXPECT_EQ(Pawn->Acceleration, FVector(1.f, 2.f, 3.f));
+}
+
+TEST_F(PawnMoves, AFallerMissesAJumpOnlyWhenTheGoalIsMoreThan128Above)
+{
+    APhysicsVolume* const Volume = Info->GetDefaultPhysicsVolume();
+    APhysicsVolume* const VolumeDefaults = (APhysicsVolume*)Volume->GetClass()->GetDefaultObject();
+    ASSERT_NE(VolumeDefaults, nullptr);
+    const FVector SavedGravity = VolumeDefaults->Gravity;
+    VolumeDefaults->Gravity = FVector(0.f, 0.f, -950.f);
+    Volume->Gravity = FVector(0.f, 0.f, -400.f);       // weak gravity: the poll steers the fall
+    APawnTestWalker* const Pawn = Walker(FVector(0.f, 0.f, 500.f));
+    Pawn->Physics = PHYS_Falling;
+    Pawn->Velocity = FVector(0.f, 0.f, -10.f);
+    for (FLOAT Above : { 128.f, 128.01f })
+    {
+        Controller->MoveTimer = 3.f;
+        EXPECT_EQ(Pawn->moveToward_Poll(FVector(100.f, 0.f, 500.f + Above), nullptr, nullptr), 0);
+        EXPECT_EQ(Controller->MoveTimer, Above > 128.f ? -1.f : 3.f) << Above;
+        EXPECT_EQ(CountEvents("NotifyMissedJump", Controller), Above > 128.f ? 1 : 0) << Above;
+    }
+    // Below the faller, it steers toward the goal.
+    Pawn->Velocity = FVector(10.f, 0.f, -10.f);
+    Pawn->moveToward_Poll(FVector(100.f, 0.f, 300.f), nullptr, nullptr);
+    EXPECT_EQ(Pawn->Acceleration, FVector(Pawn->AccelRate, 0.f, 0.f));
+    VolumeDefaults->Gravity = SavedGravity;
+}
+
+TEST_F(PawnMoves, ArrivalHoldsAtTheTolerancesAndOnWalkableSlopes)
+{
+    APawnTestWalker* const Pawn = Walker();
+    const FLOAT Up = 2.f * 40.f - Pawn->CollisionHeight;
+    EXPECT_EQ(Pawn->ReachedDestination(FVector(20.f, 0.f, Up), nullptr), 1);
+    EXPECT_EQ(Pawn->ReachedDestination(FVector(20.f, 0.f, -Pawn->CollisionHeight), nullptr), 1);
+    EXPECT_EQ(Pawn->ReachedDestination(FVector(20.01f, 0.f, 0.f), nullptr), 0);
+
+    // Between one and two tolerances below, only a walkable slope that is
+    // not nearly flat lets the pawn count as there.
+    struct FCase { FLOAT NormalZ; INT Reached; };
+    const FCase Cases[] = { { 1.f, 0 }, { 0.95f, 0 }, { 0.7f, 1 } };
+    for (const FCase& C : Cases)
+    {
+        Model->TopNormal = FVector(std::sqrt(1.f - C.NormalZ * C.NormalZ), 0.f, C.NormalZ);
+        EXPECT_EQ(Pawn->ReachedDestination(FVector(0.f, 0.f, -Pawn->CollisionHeight - 0.5f), nullptr), C.Reached)
+            << C.NormalZ;
+    }
+}
+
+TEST_F(PawnMoves, TheTurnIsDoneWithin2000UnitsOfYaw)
+{
+    APawnTestWalker* const Pawn = Walker();
+    struct FCase { INT Desired; UBOOL Reached; };
+    const FCase Cases[] = { { 1999, 1 }, { 2000, 0 }, { 63536, 1 }, { 63535, 0 } };
+    for (const FCase& C : Cases)
+    {
+        Pawn->Rotation.Yaw = 0;
+        Pawn->DesiredRotation.Yaw = C.Desired;
+        EXPECT_EQ(Pawn->ReachedDesiredRotation(), C.Reached) << C.Desired;
+    }
+    Pawn->DesiredRotation.Yaw = 0;
+    Pawn->m_eMovementState = 1;
+    EXPECT_EQ(Pawn->ReachedDesiredRotation(), 0) << "a moving locomotion has not turned";
+}
+
+TEST_F(PawnMoves, ThePawnTurnsTowardItsFocus)
+{
+    APawnTestWalker* const Pawn = Walker();
+    AActor* const Focus = Spawn(FVector(100.f, 100.f, 300.f));
+    Pawn->rotateToward(0.05f, Focus, FVector(0.f, 0.f, 0.f));
+    EXPECT_NEAR(Pawn->DesiredRotation.Yaw, 8192, 1);
+    EXPECT_EQ(Pawn->DesiredRotation.Pitch, 0) << "a walking pawn looks level";
+    EXPECT_GT(Pawn->ViewPitch, 0);
+
+    // A falling pawn keeps its pitch, out of the forbidden band: one exactly
+    // midway snaps down, one on a limit stays.
+    Pawn->Physics = PHYS_Falling;
+    Pawn->rotateToward(0.05f, nullptr, Pawn->Location + FVector(100.f, 0.f, 100.f));
+    const INT Pitch = Pawn->DesiredRotation.Pitch;
+    EXPECT_NEAR(Pitch, 8192, 2);
+    Pawn->PitchUpLimit = Pitch - 100;
+    Pawn->PitchDownLimit = Pitch + 100;
+    Pawn->rotateToward(0.05f, nullptr, Pawn->Location + FVector(100.f, 0.f, 100.f));
+    EXPECT_EQ(Pawn->DesiredRotation.Pitch, Pitch + 100);
+    Pawn->PitchUpLimit = Pitch;
+    Pawn->rotateToward(0.05f, nullptr, Pawn->Location + FVector(100.f, 0.f, 100.f));
+    EXPECT_EQ(Pawn->DesiredRotation.Pitch, Pitch);
+}
