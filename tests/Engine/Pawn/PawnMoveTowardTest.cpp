@@ -168,3 +168,45 @@ TEST_F(PawnMoves, ThePawnTurnsTowardItsFocus)
     Pawn->rotateToward(0.05f, nullptr, Pawn->Location + FVector(100.f, 0.f, 100.f));
     EXPECT_EQ(Pawn->DesiredRotation.Pitch, Pitch);
 }
+
+TEST_F(PawnMoves, NearACornerThePawnCutsTowardTheNextGoalAndFacesIt)
+{
+    APawnTestWalker* const Pawn = Walker(FVector(60.f, 0.f, 40.3f));
+    Pawn->SmoothPath = 2;
+    APathNode* const Corner = Spawn<APathNode>(FVector(100.f, 0.f, 40.3f), 30.f, 40.f);
+    struct FCase { FVector Next; FVector Accel; };
+    // 40 from the corner, 10 into the pawn's radius past the point's: half
+    // along the leg, half toward the point the next leg passes 50 beyond
+    // the corner. A leg turning back gets no smoothing.
+    const FVector Cut = (FVector(0.5f, 0.f, 0.f) + FVector(40.f, 50.f, 0.f).SafeNormal() * 0.5f).SafeNormal();
+    const FCase Cases[] = { { FVector(100.f, 300.f, 40.3f), Cut }, { FVector(-300.f, 10.f, 40.3f), FVector(1.f, 0.f, 0.f) } };
+    for (const FCase& C : Cases)
+    {
+        APathNode* const Next = Spawn<APathNode>(C.Next, 30.f, 40.f);
+        Controller->Focus = Corner;
+        EXPECT_EQ(Pawn->moveToward_Poll(Corner->Location, Corner, Next), 0);
+        EXPECT_NEAR(Pawn->Acceleration.X, C.Accel.X * Pawn->AccelRate, 0.5f) << C.Next.X;
+        EXPECT_NEAR(Pawn->Acceleration.Y, C.Accel.Y * Pawn->AccelRate, 0.5f) << C.Next.X;
+        EXPECT_EQ(Controller->Focus, Next) << C.Next.X;
+    }
+}
+
+TEST_F(PawnMoves, APathNarrowerThanThePawnStrafesNotOrToTheOtherSide)
+{
+    APawnTestWalker* const Pawn = Walker();
+    UReachSpec* const Path = ConstructObject<UReachSpec>(UReachSpec::StaticClass(), Level->GetOuter());
+    Path->CollisionRadius = 10;
+    Controller->CurrentPath = Path;
+    Pawn->StartNewSerpentine(FVector(1.f, 0.f, 0.f), FVector(-100.f, 0.f, 40.f));
+    EXPECT_EQ(Pawn->SerpentineDist, 0.f);
+    EXPECT_EQ(Pawn->SerpentineTime, 9999.f);
+
+    // With advanced tactics a fresh choice (time 0) strafes by the full
+    // difference: 10 to the other side. One choice in five keeps the old
+    // offset for a while instead.
+    Controller->bAdvancedTactics = 1;
+    for (INT Try = 0; Try < 100 && Pawn->SerpentineTime != 0.f; Try++)
+        Pawn->StartNewSerpentine(FVector(1.f, 0.f, 0.f), FVector(-100.f, 0.f, 40.f));
+    EXPECT_EQ(Pawn->SerpentineTime, 0.f);
+    EXPECT_EQ(Pawn->SerpentineDist, -10.f);
+}

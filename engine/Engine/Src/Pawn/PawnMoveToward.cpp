@@ -191,6 +191,9 @@ struct FSpecialStoppingParms
     BYTE              bUseNavPointRotationToAlign;
     INT               bRealTimeFinalDestination;
 };
+static_assert(offsetof(FSpecialStoppingParms, bStopCrouched) == 2 * sizeof(void*)
+                  && offsetof(FSpecialStoppingParms, bRealTimeFinalDestination) == 2 * sizeof(void*) + 4,
+              "the bytes follow the two references, the int the next 4-byte boundary");
 
 INT APawn::moveToward_ExecCommand(const FVector& Dest, AActor* GoalActor, AActor* NextGoal, INT bFinalDestination)
 {
