@@ -97,6 +97,38 @@ static void VelocityAtLanding(AActor* Actor, const FVector& OldLocation, const F
     The falling actor.
 -----------------------------------------------------------------------------*/
 
+// After a wall the body slides on along it by Delta; a second wall turns
+// the slide along both, or into their corner. True when the body landed
+// (a walkable floor, or wedged between two upward slopes) or was destroyed:
+// its step is over.
+static UBOOL SlideOnInTheAir(AActor* Actor, const FVector& Adjusted, FVector Delta, FCheckResult& Hit, INT Iterations)
+{
+    if ((Delta | Adjusted) < 0.f)
+        return 0;
+    FVector OldHitNormal = Hit.Normal;
+    MoveBy(Actor, Delta, Hit);
+    if (Hit.Time >= 1.f)
+        return 0;
+    if (IsWalkableNormal(Hit.Normal))
+    {
+        Actor->processLanded(Hit.Normal, Hit.Actor, 0.f, Iterations);
+        return 1;
+    }
+    Actor->processHitWall(Hit.Normal, Hit.Actor);
+    if (Actor->bDeleteMe)
+        return 1;
+    FVector DesiredDir = Adjusted.SafeNormal();
+    Actor->TwoWallAdjust(DesiredDir, Delta, Hit.Normal, OldHitNormal, Hit.Time);
+    const UBOOL bDitch = OldHitNormal.Z > 0.f && Hit.Normal.Z > 0.f && Delta.Z == 0.f && (Hit.Normal | OldHitNormal) < 0.f;
+    MoveBy(Actor, Delta, Hit);
+    if (bDitch || IsWalkableNormal(Hit.Normal))
+    {
+        Actor->processLanded(Hit.Normal, Hit.Actor, 0.f, Iterations);
+        return 1;
+    }
+    return 0;
+}
+
 void AActor::physFalling(FLOAT DeltaTime, INT Iterations)
 {
     if (AZoneInfo* const Zone = Region.Zone)
@@ -170,35 +202,11 @@ void AActor::physFalling(FLOAT DeltaTime, INT Iterations)
                 processHitWall(Hit.Normal, Hit.Actor);
                 if (bDeleteMe)
                     return;
-                FVector OldHitNormal = Hit.Normal;
                 FVector Delta = (Adjusted - Hit.Normal * (Adjusted | Hit.Normal)) * (1.f - Hit.Time);
                 if (Delta.Z > 0.f)
                     Delta.Z *= 0.5f;
-                if ((Delta | Adjusted) >= 0.f)
-                {
-                    MoveBy(this, Delta, Hit);
-                    if (Hit.Time < 1.f)
-                    {
-                        if (IsWalkableNormal(Hit.Normal))
-                        {
-                            processLanded(Hit.Normal, Hit.Actor, 0.f, Iterations);
-                            return;
-                        }
-                        processHitWall(Hit.Normal, Hit.Actor);
-                        if (bDeleteMe)
-                            return;
-                        FVector DesiredDir = Adjusted.SafeNormal();
-                        TwoWallAdjust(DesiredDir, Delta, Hit.Normal, OldHitNormal, Hit.Time);
-                        const UBOOL bDitch = OldHitNormal.Z > 0.f && Hit.Normal.Z > 0.f && Delta.Z == 0.f
-                                          && (Hit.Normal | OldHitNormal) < 0.f;
-                        MoveBy(this, Delta, Hit);
-                        if (bDitch || IsWalkableNormal(Hit.Normal))
-                        {
-                            processLanded(Hit.Normal, Hit.Actor, 0.f, Iterations);
-                            return;
-                        }
-                    }
-                }
+                if (SlideOnInTheAir(this, Adjusted, Delta, Hit, Iterations))
+                    return;
             }
         }
         if (!bBounce && !bJustTeleported)
@@ -322,31 +330,9 @@ void APawn::physFalling(FLOAT DeltaTime, INT Iterations)
             else
                 processHitWall(Hit.Normal, Hit.Actor);
 
-            FVector OldHitNormal = Hit.Normal;
-            FVector Delta = (Adjusted - Hit.Normal * (Adjusted | Hit.Normal)) * (1.f - Hit.Time);
-            if ((Delta | Adjusted) >= 0.f)
-            {
-                MoveBy(this, Delta, Hit);
-                if (Hit.Time < 1.f)
-                {
-                    if (IsWalkableNormal(Hit.Normal))
-                    {
-                        processLanded(Hit.Normal, Hit.Actor, 0.f, Iterations);
-                        return;
-                    }
-                    processHitWall(Hit.Normal, Hit.Actor);
-                    FVector DesiredDir = Adjusted.SafeNormal();
-                    TwoWallAdjust(DesiredDir, Delta, Hit.Normal, OldHitNormal, Hit.Time);
-                    const UBOOL bDitch = OldHitNormal.Z > 0.f && Hit.Normal.Z > 0.f && Delta.Z == 0.f
-                                      && (Hit.Normal | OldHitNormal) < 0.f;
-                    MoveBy(this, Delta, Hit);
-                    if (bDitch || IsWalkableNormal(Hit.Normal))
-                    {
-                        processLanded(Hit.Normal, Hit.Actor, 0.f, Iterations);
-                        return;
-                    }
-                }
-            }
+            const FVector Delta = (Adjusted - Hit.Normal * (Adjusted | Hit.Normal)) * (1.f - Hit.Time);
+            if (SlideOnInTheAir(this, Adjusted, Delta, Hit, Iterations))
+                return;
             const FVector Moved = (Location - OldLocation) / TimeTick;
             OldVelocity.X = Moved.X;
             OldVelocity.Y = Moved.Y;
