@@ -191,3 +191,32 @@ TEST_F(PawnFalling, TheLaunchVelocityReachesItsTarget)
     EXPECT_EQ(Pawn->SuggestFallVelocity(FVector(300.f, 0.f, 50.f), Start, 400.f, 0.f, 420.f, 400.f),
               FVector(400.f, 0.f, 0.f));
 }
+
+TEST_F(PawnFalling, AFallerSlidesDownAWallAndAQuietAIKeepsPushingIntoIt)
+{
+    Floor(FVector(100.f, -500.f, 0.f), FVector(120.f, 500.f, 400.f));     // a wall across X
+    struct FCase { bool bAI; UBOOL bNotifyFallingHitWall; FLOAT PushX; };
+    const FCase Cases[] = { { false, 0, 0.f }, { true, 1, 0.f }, { true, 0, 2048.f } };
+    for (const FCase& C : Cases)
+    {
+        APawnTestWalker* const Pawn = Faller(100.f, FVector(300.f, 0.f, 0.f));
+        if (C.bAI)
+        {
+            AController* const Mind = (AController*)Level->SpawnActor(AAIController::StaticClass(), NAME_None,
+                                                                      Pawn->Location, FRotator(0, 0, 0), nullptr, 1);
+            Mind->Pawn = Pawn;
+            Pawn->Controller = Mind;
+        }
+        Pawn->Controller->bNotifyFallingHitWall = C.bNotifyFallingHitWall;
+        Level->FarMoveActor(Pawn, FVector(70.f, 0.f, 140.f), 0, 1, 0);
+        Pawn->startNewPhysics(0.05f, 0);
+        EXPECT_LE(Pawn->Location.X, 80.01f) << C.bAI << C.bNotifyFallingHitWall;
+        EXPECT_LT(Pawn->Location.Z, 140.f) << "slid down the wall";
+        EXPECT_EQ(Pawn->Acceleration.X, C.PushX) << C.bAI << C.bNotifyFallingHitWall;
+        for (INT i = 0; i < 40 && Pawn->Physics == PHYS_Falling; i++)
+            Pawn->startNewPhysics(0.05f, 0);
+        EXPECT_EQ(Pawn->Physics, PHYS_Walking);
+        EXPECT_NEAR(Pawn->Location.Z, 40.f, 0.6f);
+        Level->DestroyActor(Pawn);
+    }
+}
