@@ -210,3 +210,19 @@ TEST_F(PawnMoves, APathNarrowerThanThePawnStrafesNotOrToTheOtherSide)
     EXPECT_EQ(Pawn->SerpentineTime, 0.f);
     EXPECT_EQ(Pawn->SerpentineDist, -10.f);
 }
+
+TEST_F(PawnMoves, TheScriptNativesAnswerFromTheMovementCode)
+{
+    APawnTestWalker* const Pawn = Walker();
+    // MaxZ is the jump; the base is 0 and the horizontal speed MaxXYSpeed.
+    const FVector Launch = Call<FVector>((AActor*)Pawn, &AActor::execSuggestFallVelocity, [](FScriptAssembler& A) {
+        A.VectorConst(0.f, 0.f, 300.f).VectorConst(0.f, 0.f, 0.f).FloatConst(420.f).FloatConst(400.f);
+    });
+    EXPECT_EQ(Launch, FVector(0.f, 0.f, 420.f));
+    for (auto [Dir, Expected] : { std::pair{ FVector(20.f, 0.f, 40.f), 1u }, std::pair{ FVector(20.5f, 0.f, 0.f), 0u } })
+        EXPECT_EQ(Call((APawn*)Pawn, &APawn::execReachedDestination, [&](FScriptAssembler& A) {
+                      A.VectorConst(Dir.X, Dir.Y, Dir.Z).NoObject();
+                  }),
+                  Expected)
+            << Dir.X;
+}
