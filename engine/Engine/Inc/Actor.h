@@ -192,8 +192,8 @@ class AActor : public ENGINE_SUPER(AActor)
     virtual void performPhysics(FLOAT DeltaSeconds);
     virtual void BoundProjectileVelocity() {}
     virtual void processHitWall(FVector HitNormal, AActor* HitActor);
-    virtual void processLanded(FVector HitNormal, AActor* HitActor, FLOAT RemainingTime, INT Iterations) {}
-    virtual void physFalling(FLOAT DeltaTime, INT Iterations) {}
+    virtual void processLanded(FVector HitNormal, AActor* HitActor, FLOAT RemainingTime, INT Iterations);
+    virtual void physFalling(FLOAT DeltaTime, INT Iterations);
     virtual void physWalking(FLOAT DeltaTime, INT Iterations);
     virtual void physFlying(FLOAT DeltaTime, INT Iterations) {}
     virtual void physRootMotion(FLOAT DeltaTime) {}
@@ -322,6 +322,12 @@ class AActor : public ENGINE_SUPER(AActor)
     UBOOL moveSmooth(FVector Delta);
     // Rewrites Delta for a slide between two walls.
     void TwoWallAdjust(FVector& DesiredDir, FVector& Delta, FVector& HitNormal, FVector& OldHitNormal, FLOAT HitTime);
+    // The buoyancy and fluid friction of the actor's volume; writes nothing
+    // outside water and low-gravity volumes, so callers start both at 0.
+    void GetNetBuoyancy(FLOAT& NetBuoyancy, FLOAT& NetFluidFriction);
+    // The launch velocity from Start that lands at Destination.
+    FVector SuggestFallVelocity(FVector Destination, FVector Start, FLOAT XYSpeed, FLOAT BaseZ, FLOAT JumpZ,
+                                FLOAT MaxXYSpeed);
     // One turn step of one rotator component, reduced to 0..65535.
     INT fixedTurn(INT Current, INT Desired, INT TurnStep);
     // Turns Rotation toward DesiredRotation at RotationRate.

@@ -76,20 +76,24 @@ class APawn : public ENGINE_SUPER(APawn)
     virtual void performPhysics(FLOAT DeltaSeconds) override;
     virtual void processHitWall(FVector HitNormal, AActor* HitActor) override;
     virtual void physWalking(FLOAT DeltaTime, INT Iterations) override;
+    virtual void physFalling(FLOAT DeltaTime, INT Iterations) override;
+    virtual void processLanded(FVector HitNormal, AActor* HitActor, FLOAT RemainingTime, INT Iterations) override;
     virtual FRotator FindSlopeRotation(FVector FloorNormal, FRotator NewRotation) override;
     virtual void SmoothHitWall(FVector HitNormal, AActor* HitActor) override;
     virtual void stepUp(FVector GravDir, FVector DesiredDir, FVector Delta, FCheckResult& Hit) override;
 
-    // The pawn's own operations, in slot order. Moving toward a goal,
-    // turning toward a focus and reachability belong to later movement
-    // work: until then a pawn has no goal to move to (no timer, no move
-    // started, the poll ends at once), has reached its desired rotation,
-    // turns nothing, and reaches nothing.
-    virtual void setMoveTimer(FVector MoveDir) {}
-    virtual void moveToward_ExecCommand(const FVector& Dest, AActor* GoalActor, AActor* ViewFocus, INT bMoveToActor) {}
-    virtual INT moveToward_Poll(const FVector& Dest, AActor* GoalActor, AActor* ViewFocus) { return 1; }
-    virtual void rotateToward(FLOAT DeltaTime, AActor* Focus, FVector FocalPoint) {}
-    virtual UBOOL ReachedDesiredRotation() { return 1; }
+    // The pawn's own operations, in slot order. Reachability belongs to
+    // later movement work: until then a pawn reaches nothing.
+    // The time the controller's move is given.
+    virtual void setMoveTimer(FVector MoveDir);
+    // Starts a move toward Dest (and GoalActor); 1 when it is already over.
+    virtual INT moveToward_ExecCommand(const FVector& Dest, AActor* GoalActor, AActor* NextGoal,
+                                       INT bFinalDestination);
+    // Steers toward Dest for one tick; 1 when the move has ended.
+    virtual INT moveToward_Poll(const FVector& Dest, AActor* GoalActor, AActor* NextGoal);
+    // Sets DesiredRotation toward the focus.
+    virtual void rotateToward(FLOAT DeltaTime, AActor* Focus, FVector FocalPoint);
+    virtual UBOOL ReachedDesiredRotation();
     // Whether one of the two pawns stands on the other.
     virtual UBOOL SharingVehicleWith(APawn* Other);
     virtual INT pointReachable(FVector Dest, INT bKnowVisible) { return 0; }
@@ -100,6 +104,18 @@ class APawn : public ENGINE_SUPER(APawn)
     virtual void physicsRotation(FLOAT DeltaTime, FVector OldVelocity);
     // The vehicle the pawn stands on: none until vehicles move.
     virtual AActor* GetVehicleBase() { return nullptr; }
+
+    // Whether the pawn counts as arrived; Dir is the destination minus Location.
+    INT ReachedDestination(FVector Dir, AActor* GoalActor);
+    void StartNewSerpentine(FVector Dir, FVector Start);
+    void ClearSerpentine();
+    // The goal bookkeeping the anim-driven locomotion reads, every poll.
+    void vUpdateCurrentMoveDestination(FVector& Dest);
+    void rotateToward_StandAlone(FLOAT DeltaTime, AActor* Focus, FVector FocalPoint);
+    void rotateToward_AnimDriven(FLOAT DeltaTime, AActor* Focus, FVector FocalPoint);
+    // Whether the current animation set only moves forward. The sets join
+    // with the locomotion data; until then no set does.
+    UBOOL CurrentAnimSetMovesFrontOnly() { return 0; }
 
     // Control queries.
     UBOOL IsHumanControlled();
@@ -178,6 +194,8 @@ class AController : public ENGINE_SUPER(AController)
     // wall and starts no adjustment; the AI's versions join with its code.
     virtual void AdjustFromWall(FVector HitNormal, AActor* HitActor) {}
     virtual void SetAdjustLocation(FVector NewLoc) {}
+    // Steers a falling pawn that was knocked about; only the AI steers.
+    virtual void AirSteering(FLOAT DeltaTime) {}
     // Whether a walking pawn tests for ledges, and whether it stops at one.
     virtual INT WantsLedgeCheck();
     virtual INT StopAtLedge();

@@ -103,10 +103,22 @@
     F(Name, SpineBone1) \
     F(Name, SpineBone2) \
     F(BitsBegin) F(Bit, m_bUseAnimDrivenPhysic) F(Bit, m_bMoveRequested) F(Bit, m_bInstantStopRequested) \
-    F(Bit, m_bNormalStopRequested) F(Bit, m_bCurrentMove_AlignWithDestinationRotation) F(BitsEnd) \
+    F(Bit, m_bNormalStopRequested) F(Bit, m_bCurrentMove_AlignWithDestinationRotation) \
+    F(Bit, m_bMoveTargetJustChanged) F(Bit, m_bHasBeenTeleportedButNotIntialisedCorrectly) \
+    F(Bit, m_bIgnoreRotateToward) F(Bit, m_bUseExternalFocalPoint) F(Bit, m_bStartFootTurning) \
+    F(Bit, bFlyingKarma) F(BitsEnd) \
     F(Byte, m_eMovementState) \
     F(Int, m_eCurrentMove_CrouchState) \
     F(Int, m_eCurrentMove_StopMode) \
+    F(Byte, m_eCurrentMove_FinalFlag) \
+    F(Obj, AActor, m_pCurrentMove_CurrentGoal) \
+    F(Obj, AActor, m_pCurrentMove_NextGoal) \
+    F(Struct, FRotator, m_CurrentMove_DestinationRotation) \
+    F(Struct, FVector, m_CurrentMove_RotateTowardGoal) \
+    F(Float, m_fCurrentMove_PreviousDistanceToTargetForInstantStopping) \
+    F(Float, m_fYawAddedToAlignActorDuringRootMotion_Duration) \
+    F(Float, m_fYawAddedToAlignActorDuringRootMotion_CurrentTimer) \
+    F(Float, m_fYawAddedToAlignActorDuringRootMotion_Slope) \
     F(Struct, FVector, m_CurrentMove_TargetPos) \
     F(Struct, FVector, m_CurrentMove_PawnToTargetPos_Normalized2D) \
     F(Float, m_fCurrentMove_DistanceToTarget2D) \
@@ -166,7 +178,17 @@
     F(Struct, FVector, Destination) \
     F(Float, MinHitWall) \
     F(Struct, FVector, ViewY) \
-    F(BitsBegin) F(Bit, bNotifyFallingHitWall) F(Bit, bIsPlayer) F(BitsEnd)
+    F(BitsBegin) F(Bit, bNotifyFallingHitWall) F(Bit, bIsPlayer) F(Bit, bNotifyApex) F(Bit, bJumpOverWall) \
+    F(Bit, bInDodgeMove) F(Bit, bNotifyPostLanded) F(Bit, bAdjusting) F(Bit, bAdvancedTactics) \
+    F(Bit, bPreparingMove) F(BitsEnd) \
+    F(Float, DodgeLandZ) \
+    F(Obj, AActor, MoveTarget) \
+    F(Float, FocusLead) \
+    F(Obj, UReachSpec, CurrentPath) \
+    F(Struct, FVector, CurrentPathDir) \
+    F(Struct, FVector, AdjustLoc) \
+    F(Obj, AMover, PendingMover) \
+    F(Obj, AVehicle, LastBlockingVehicle)
 
 // A move correction the server still owes its client; the other members join with the network code.
 #define FIELDS_FClientAdjustment(F) \

@@ -266,7 +266,7 @@
     N(AActor, StartLipSync,                        NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, CopyObjectToClipboard,               NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, ConsoleCommand,                      NATIVE_ByName, Actors,       Call, Body) \
-    N(AActor, SuggestFallVelocity,                 NATIVE_ByName, Pawns,        Call, Stub) \
+    N(AActor, SuggestFallVelocity,                 NATIVE_ByName, Pawns,        Call, Body) \
     N(AActor, PlayerCanSeeMe,                      532,           Pawns,        Call, Stub) \
     N(AActor, MakeNoise,                           512,           Pawns,        Call, Stub) \
     N(AActor, SetPhysics,                          3970,          Pawns,        Call, Body) \
@@ -356,7 +356,7 @@
 
 #define ENGINE_NATIVES_APawn(N) \
     N(APawn, ForceCrouch,                NATIVE_ByName, Pawns,        Call, Stub) \
-    N(APawn, ReachedDestination,         NATIVE_ByName, Pawns,        Call, Stub) \
+    N(APawn, ReachedDestination,         NATIVE_ByName, Pawns,        Call, Body) \
     N(APawn, SetTwistLook,               NATIVE_ByName, Pawns,        Call, Stub) \
     N(APawn, SetViewPitch,               NATIVE_ByName, Pawns,        Call, Body) \
     N(APawn, ForceLODModel,              NATIVE_ByName, Pawns,        Call, Stub) \

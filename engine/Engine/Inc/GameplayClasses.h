@@ -74,6 +74,8 @@ class AKSplineActor : public ENGINE_SUPER(AKSplineActor)
 class ADecoration : public ENGINE_SUPER(ADecoration)
 {
     DECLARE_ENGINE_CLASS(ADecoration)
+    // Lands, or tips off an edge it only half stands on and keeps falling.
+    virtual void processLanded(FVector HitNormal, AActor* HitActor, FLOAT RemainingTime, INT Iterations) override;
 };
 
 class AProjectile : public ENGINE_SUPER(AProjectile)

@@ -11,17 +11,21 @@
 
 // A level model that also remembers where each unstick probe (one per
 // walking sub-step) started, and answers sloped solids: a box whose top is
-// a ramp rising along X.
+// a ramp rising along X. TopNormal is the normal its solids' tops report.
 class FPawnModel : public FTestModel
 {
 public:
     std::vector<FVector> UnstickStarts;
+    FVector TopNormal = FVector(0.f, 0.f, 1.f);
     UBOOL LineCheck(FCheckResult& Hit, AActor* Owner, const FVector& End, const FVector& Start, const FVector& Extent,
                     DWORD ExtraNodeFlags, DWORD TraceFlags) override
     {
         if ((TraceFlags & 0xFF) == 0x04 && Extent.IsZero())
             UnstickStarts.push_back(Start);
-        return FTestModel::LineCheck(Hit, Owner, End, Start, Extent, ExtraNodeFlags, TraceFlags);
+        const UBOOL bClear = FTestModel::LineCheck(Hit, Owner, End, Start, Extent, ExtraNodeFlags, TraceFlags);
+        if (!bClear && Hit.Normal == FVector(0.f, 0.f, 1.f))
+            Hit.Normal = TopNormal;
+        return bClear;
     }
 };
 
@@ -33,7 +37,14 @@ class APawnTestWalker : public APawn
     void StaticConstructor() {}
     struct FFall { FLOAT DeltaTime; INT Iterations; };
     static inline std::vector<FFall> Falls;
-    void physFalling(FLOAT DeltaTime, INT Iterations) override { Falls.push_back({ DeltaTime, Iterations }); }
+    // While set, falling only records its calls; cleared, the pawn falls.
+    static inline bool bRecordFalls = true;
+    void physFalling(FLOAT DeltaTime, INT Iterations) override
+    {
+        if (!bRecordFalls)
+            return APawn::physFalling(DeltaTime, Iterations);
+        Falls.push_back({ DeltaTime, Iterations });
+    }
 };
 
 // A controller whose events are recorded; its answers come from GEventAnswers.
@@ -78,6 +89,10 @@ protected:
         AddNativeEvent(APawnTestMind::StaticClass(), "NotifyHitWall",
                        static_cast<Native>(&ALevelTestActor::execRecord), 32, 24);
         AddNativeEvent(APawnTestMind::StaticClass(), "MayFall", static_cast<Native>(&ALevelTestActor::execRecord), 0);
+        for (const char* Name : { "NotifyJumpApex", "NotifyPostLanded", "MissedDodge", "NotifyMissedJump" })
+            AddNativeEvent(APawnTestMind::StaticClass(), Name, static_cast<Native>(&ALevelTestActor::execRecord), 0);
+        AddNativeEvent(APawnTestMind::StaticClass(), "NotifyLanded", static_cast<Native>(&ALevelTestActor::execRecord),
+                       16, 12);
         HashNativeEvents(APawnTestMind::StaticClass());
     }
 
@@ -98,6 +113,7 @@ protected:
         // The floor: its top at Z 0.
         Floor(FVector(-2000.f, -2000.f, -100.f), FVector(2000.f, 2000.f, 0.f));
         APawnTestWalker::Falls.clear();
+        APawnTestWalker::bRecordFalls = true;
         SavedCollision = GCollisionServices;
     }
 
