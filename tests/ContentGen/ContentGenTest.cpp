@@ -189,11 +189,12 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
         ASSERT_NE(Map, nullptr);
         ULevel* const Level = FindObject<ULevel>(Map, "MyLevel");
         ASSERT_NE(Level, nullptr);
-        ASSERT_EQ(Level->Actors.Num(), 5);
+        ASSERT_EQ(Level->Actors.Num(), 8);
         ALevelInfo* const Info = Cast<ALevelInfo>(Level->Actors(0));
         ASSERT_NE(Info, nullptr);
         EXPECT_STREQ(*Info->Title, "testleve2");
-        const char* const Classes[] = { "LevelInfo", "PlayerStart", "Light", "Note", "Trigger" };
+        const char* const Classes[] = { "LevelInfo", "PlayerStart", "Light", "Note", "Trigger", "Decoration", "Pawn",
+                                        "AIController" };
         for (INT i = 0; i < Level->Actors.Num(); i++)
         {
             AActor* const Actor = Level->Actors(i);
@@ -203,6 +204,16 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
             EXPECT_EQ(Actor->XLevel, Level);
         }
         EXPECT_EQ(Level->Actors(2)->Location, FVector(256.0f, 0.0f, 256.0f));
+        EXPECT_EQ(Level->Actors(3)->Location, FVector(-128.0f, 128.0f, 32.0f)) << "members in the order written";
+        // The walker, its floor and the controller that possesses it.
+        EXPECT_TRUE(Level->Actors(5)->bBlockActors && Level->Actors(5)->bBlockZeroExtentTraces);
+        EXPECT_EQ(Level->Actors(5)->CollisionRadius, 1024.0f);
+        APawn* const Walker = Cast<APawn>(Level->Actors(6));
+        ASSERT_NE(Walker, nullptr);
+        EXPECT_EQ(Walker->Physics, PHYS_Walking);
+        EXPECT_EQ(Walker->Acceleration, FVector(400.0f, 0.0f, 0.0f));
+        EXPECT_EQ(Walker->Controller, Level->Actors(7));
+        EXPECT_EQ(Cast<AController>(Level->Actors(7))->Pawn, Walker);
 
         UPackage* const Entry = Load("Entry");
         ASSERT_NE(Entry, nullptr);

@@ -137,6 +137,22 @@ static void ReportStartMap(UEngine* Engine)
                Level->Actors.Num(), Engine->GetMaxTickRate());
 }
 
+// One line per pawn of the level the run ends in: where its moves took it.
+static void ReportPawns(UEngine* Engine)
+{
+    UGameEngine* const Game = Cast<UGameEngine>(Engine);
+    ULevel* const Level = Game ? Game->GLevel : nullptr;
+    if (!Level)
+        return;
+    for (INT i = 0; i < Level->Actors.Num(); i++)
+    {
+        APawn* const Pawn = Cast<APawn>(Level->Actors(i));
+        if (Pawn && !Pawn->bDeleteMe)
+            GLog->Logf("Pawn %s at (%.1f, %.1f, %.1f), physics %i", Pawn->GetName(), Pawn->Location.X, Pawn->Location.Y,
+                       Pawn->Location.Z, (INT)Pawn->Physics);
+    }
+}
+
 UEngine* InitEngine()
 {
     MatchScriptColorLayout();
@@ -281,7 +297,10 @@ static void GuardedMain()
     GCN_StopLogoProcess();
     OSCheckHeap(heapHandle);
     if (Engine && !GIsRequestingExit)
+    {
         MainLoop(Engine);
+        ReportPawns(Engine);
+    }
 
     GFileManager->Delete("Running.ini", 0, 0);
     if (!GIsPrompted)

@@ -13,16 +13,34 @@ namespace
         const char* Map;
         const char* Class;      // an engine class
         FLOAT X, Y, Z;
+        // Properties set on the placed actor: "Name=Value" pairs, each
+        // value in the text form of its property, separated by '|'.
+        const char* Properties;
     };
+
+    // A wide, flat blocking cylinder under the walker: the map has no
+    // geometry of its own, so the floor is an actor.
+    const char* const FloorProperties =
+        "bCollideActors=True|bBlockActors=True|bBlockPlayers=True|bBlockZeroExtentTraces=True|bBlockNonZeroExtentTraces=True|"
+        "CollisionRadius=1024.0|CollisionHeight=16.0";
+    // A walker standing on the floor (its top at Z 16), driven along X by
+    // its acceleration; the controller placed after it possesses it.
+    const char* const WalkerProperties =
+        "Physics=1|Acceleration=(X=400.0,Y=0.0,Z=0.0)|GroundSpeed=400.0|AccelRate=400.0|DesiredSpeed=1.0|"
+        "WalkingPct=0.5|CrouchedPct=0.5|bCollideActors=True|bBlockActors=True|bBlockPlayers=True|bCollideWorld=True|"
+        "bIgnoreOutOfWorld=True";
 
     // After the level info, in this order.
     const FMapActor MapActors[] =
     {
-        { "Entry",     "PlayerStart", 0.0f,    0.0f,   64.0f },
-        { "testleve2", "PlayerStart", 0.0f,    0.0f,   64.0f },
-        { "testleve2", "Light",       256.0f,  0.0f,   256.0f },
-        { "testleve2", "Note",        -128.0f, 128.0f, 32.0f },
-        { "testleve2", "Trigger",     512.0f,  0.0f,   40.0f },
+        { "Entry",     "PlayerStart",  0.0f,    0.0f,    64.0f,  "" },
+        { "testleve2", "PlayerStart",  0.0f,    0.0f,    64.0f,  "" },
+        { "testleve2", "Light",        256.0f,  0.0f,    256.0f, "" },
+        { "testleve2", "Note",         -128.0f, 128.0f,  32.0f,  "" },
+        { "testleve2", "Trigger",      512.0f,  0.0f,    40.0f,  "" },
+        { "testleve2", "Decoration",   0.0f,    1024.0f, 0.0f,   FloorProperties },
+        { "testleve2", "Pawn",         0.0f,    1024.0f, 40.0f,  WalkerProperties },
+        { "testleve2", "AIController", 0.0f,    1024.0f, 40.0f,  "" },
     };
 
     AActor* PlaceActor(ULevel* Level, UClass* Class, const FVector& Location)
@@ -38,6 +56,26 @@ namespace
         Actor->Location = Location;
         Level->Actors.AddItem(Actor);
         return Actor;
+    }
+
+    UBOOL SetProperties(AActor* Actor, const char* Properties)
+    {
+        TArray<FString> Pairs;
+        FString(Properties).ParseIntoArray("|", &Pairs);
+        for (const FString& Pair : Pairs)
+        {
+            if (!Pair.Len())
+                continue;
+            FString Name, Value;
+            UProperty* const Property = Pair.Split("=", &Name, &Value) ? FindField<UProperty>(Actor->GetClass(), *Name)
+                                                                       : nullptr;
+            if (!Property || !Property->ImportText(*Value, (BYTE*)Actor + Property->Offset, 0))
+            {
+                GWarn->Logf("%s: no property to set from %s", Actor->GetClass()->GetName(), *Pair);
+                return 0;
+            }
+        }
+        return 1;
     }
 }
 
@@ -56,10 +94,20 @@ UBOOL WriteMap(const char* Name, std::vector<FContentFile>& Written)
         if (appStricmp(Row.Map, Name) != 0)
             continue;
         UClass* const Class = FindObject<UClass>(OUTER_Any, Row.Class);
-        if (!Class || !Class->IsChildOf(AActor::StaticClass()) || !PlaceActor(Level, Class, FVector(Row.X, Row.Y, Row.Z)))
+        AActor* const Actor = Class && Class->IsChildOf(AActor::StaticClass())
+                                  ? PlaceActor(Level, Class, FVector(Row.X, Row.Y, Row.Z)) : nullptr;
+        if (!Actor || !SetProperties(Actor, Row.Properties))
         {
             GWarn->Logf("Map %s: no actor of class %s", Name, Row.Class);
             return 0;
+        }
+        // A controller possesses the pawn placed just before it.
+        AController* const Controller = Cast<AController>(Actor);
+        APawn* const Pawn = Controller ? Cast<APawn>(Level->Actors(Level->Actors.Num() - 2)) : nullptr;
+        if (Pawn)
+        {
+            Controller->Pawn = Pawn;
+            Pawn->Controller = Controller;
         }
     }
     const FString Path = FString::Printf("../Maps/%s.%s", Name, ContentMapExt);
