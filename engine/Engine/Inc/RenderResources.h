@@ -43,14 +43,20 @@ inline QWORD MakeCacheID(ECacheIDKind Kind)
 // Component types and vertex functions in the render device's numbering.
 enum EComponentType
 {
-    CT_Float3 = 1,
-    CT_Float2 = 2,
+    CT_Float4       = 0,
+    CT_Float3       = 1,
+    CT_Float2       = 2,
+    CT_Float1       = 3,
+    CT_Color        = 4,    // four bytes
+    CT_NORMPACKED3  = 5,
 };
 
 enum EFixedVertexFunction
 {
     FVF_Position  = 0,
     FVF_Normal    = 1,
+    FVF_Diffuse   = 2,
+    FVF_Specular  = 3,
     FVF_TexCoord0 = 4,
     FVF_TexCoord1,
     FVF_TexCoord2,
@@ -59,6 +65,8 @@ enum EFixedVertexFunction
     FVF_TexCoord5,
     FVF_TexCoord6,
     FVF_TexCoord7,
+    FVF_Binormal  = 12,
+    FVF_Tangent   = 13,
 };
 
 struct FVertexComponent
@@ -75,15 +83,45 @@ public:
     virtual ~FRenderResource() {}
 };
 
+// The render interface copies a stream of GetSize bytes through
+// GetStreamData; with CheckReUse set it first asks ShouldReUseBuffer and keeps
+// its previous copy when the answer is yes.
 class FVertexStream : public FRenderResource
 {
 public:
+    BYTE CheckReUse = 0;
+
     virtual INT GetStride() = 0;
     virtual INT GetSize() = 0;
+    virtual INT HintDynamic() { return 0; }
+    virtual INT UseNPatches() { return 0; }
     // Fills the components one vertex holds; returns how many.
     virtual INT GetComponents(FVertexComponent* Components) = 0;
     virtual void GetStreamData(void* Dest) = 0;
     virtual void GetRawStreamData(void** Dest, INT FirstVertex) = 0;
+    virtual INT ShouldReUseBuffer() { return 0; }
+};
+
+// 16-bit indices, and the prebuilt display list of the buffer when there is
+// one; the buffer owns that list.
+class FIndexBuffer : public FRenderResource
+{
+public:
+    void* dispList = nullptr;
+    INT   dispSize = 0;
+
+    FIndexBuffer() {}
+    FIndexBuffer(const FIndexBuffer&) = delete;
+    FIndexBuffer& operator=(const FIndexBuffer&) = delete;
+    ~FIndexBuffer() override;
+
+    virtual INT GetSize() = 0;
+    virtual void GetContents(void* Dest) = 0;
+    virtual void GetContentsPtr(WORD** Out) = 0;
+    virtual BYTE GetDistplayList(void** List, INT* Size);
+    // A list already held is freed first.
+    virtual void SetDistplayList(void* List, INT Size);
+    virtual INT GetIndexSize() = 0;
 };
 
 /*-----------------------------------------------------------------------------

@@ -24,3 +24,27 @@ FArchive& operator<<(FArchive& Ar, FPosNormTexData& V)
         Ar << Value;
     return Ar;
 }
+
+FIndexBuffer::~FIndexBuffer()
+{
+    if (dispList)
+        appFree(dispList);
+    dispList = nullptr;
+    dispSize = 0;
+}
+
+BYTE FIndexBuffer::GetDistplayList(void** List, INT* Size)
+{
+    *List = dispList;
+    *Size = dispSize;
+    return dispList ? 1 : 0;
+}
+
+void FIndexBuffer::SetDistplayList(void* List, INT Size)
+{
+    // The buffer owns its list: one replaced is freed, or it would leak.
+    if (dispList && dispList != List)
+        appFree(dispList);
+    dispList = List;
+    dispSize = Size;
+}
