@@ -41,6 +41,7 @@
 #include "CollisionServices.h"
 #include "MeshServices.h"
 #include "RenderServices.h"
+#include "ConvexVolume.h"
 #include "MaterialServices.h"
 #include "ParticleServices.h"
 #include "SoundSetServices.h"
