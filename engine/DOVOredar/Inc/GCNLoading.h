@@ -21,6 +21,7 @@
 #include "Core.h"
 #include "gx/gx.h"
 #include "tpl/tpl.h"
+#include "RenderResources.h"
 
 struct GCNTexture
 {
@@ -201,22 +202,22 @@ const char* StatsRankTitle(const char* LanguageCode, INT Rank);
 
 // The text canvas's render target: 640 x 360 RGBA8, one mip level, wrapping,
 // a fresh cache identifier at construction. One exists for the whole run.
-class FTextRenderTarget
+class FTextRenderTarget : public FRenderTarget
 {
 public:
-    enum { Width = 640, Height = 360, FormatRGBA8 = 5, ClampWrap = 0 };
+    enum { Width = 640, Height = 360 };
     FTextRenderTarget();
-    QWORD GetCacheId() const { return CacheId; }
-    INT   GetRevision() const { return 1; }
-    INT   GetWidth() const { return Width; }
-    INT   GetHeight() const { return Height; }
-    INT   GetFormat() const { return FormatRGBA8; }
-    INT   GetFirstMip() const { return 0; }
-    INT   GetNumMips() const { return 1; }
-    INT   GetUClamp() const { return ClampWrap; }
-    INT   GetVClamp() const { return ClampWrap; }
-    FLOAT GetFovXMultiplier() const { return 1.0f; }
-    FLOAT GetFovYMultiplier() const { return 1.0f; }
+    QWORD GetCacheId() override { return CacheId; }
+    INT   GetRevision() override { return 1; }
+    INT   GetWidth() override { return Width; }
+    INT   GetHeight() override { return Height; }
+    ETextureFormat GetFormat() override { return TEXF_RGBA8; }
+    INT   GetFirstMip() override { return 0; }
+    INT   GetNumMips() override { return 1; }
+    ETexClampMode GetUClamp() override { return TC_Wrap; }
+    ETexClampMode GetVClamp() override { return TC_Wrap; }
+    FLOAT GetFOVMultX() override { return 1.0f; }
+    FLOAT GetFOVMultY() override { return 1.0f; }
 private:
     QWORD CacheId;
 };

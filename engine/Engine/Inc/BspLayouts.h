@@ -87,7 +87,18 @@ struct FBspSurf
 // Vertices an editing polygon holds at most.
 enum { FPOLY_MAX_VERTICES = 16 };
 
-// An editing polygon.
+// A vertex's side of a splitting plane.
+enum EPolyVertexStatus { V_FRONT = 0, V_BACK = 1, V_EITHER = 2 };
+
+// What a split finds: no vertex off the plane, all in front, all behind, both sides.
+enum ESplitResult { SP_Coplanar = 0, SP_Front = 1, SP_Back = 2, SP_Split = 3 };
+
+// Bit set on both halves that SplitWithPlane makes.
+enum { PF_SplitHalf = 0x80000000u };
+
+// An editing polygon: convex, at most FPOLY_MAX_VERTICES vertices. A split
+// never writes past a half's vertices: a half that would need more is a
+// fatal error, and Split only classifies a polygon whose halves could.
 struct FPoly
 {
     FVector    Base;
@@ -107,6 +118,20 @@ struct FPoly
     FVector    UV[3];
     DWORD      SmoothingMask = 0;
     FLOAT      LightMapScale = 32.f;
+
+    void Init();
+    void Reverse();
+    // Drops repeated vertices; fewer than three left empties the polygon.
+    INT Fix();
+    // Twice the area of the convex polygon.
+    FLOAT Area() const;
+    INT SplitWithPlane(const FVector& PlaneBase, const FVector& PlaneNormal, FPoly* FrontPoly, FPoly* BackPoly,
+                       INT VeryPrecise) const;
+    INT SplitWithPlaneFast(const FPlane& Plane, FPoly* FrontPoly, FPoly* BackPoly) const;
+    // Keeps the part in front of the plane; its vertex count, 0 when wholly behind.
+    INT Split(const FVector& InNormal, const FVector& InBase, INT NoOverflow);
+    // 1 when the polygon is still convex once its straight runs are removed.
+    INT RemoveColinears();
 };
 
 FArchive& operator<<(FArchive& Ar, FVert& V);

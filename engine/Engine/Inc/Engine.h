@@ -15,6 +15,9 @@
 // Stored layouts of meshes, animation, BSP, physics shapes and render streams.
 #include "EngineLayouts.h"
 
+// The per-frame drawing interface the render device hands out.
+#include "RenderInterface.h"
+
 // Native classes of the engine package and their registrations.
 #include "EngineClasses.h"
 
@@ -38,6 +41,7 @@
 #include "CollisionServices.h"
 #include "MeshServices.h"
 #include "RenderServices.h"
+#include "ConvexVolume.h"
 #include "MaterialServices.h"
 #include "ParticleServices.h"
 #include "SoundSetServices.h"

@@ -1,7 +1,9 @@
 /*=============================================================================
-    RenderResources.h: render-cache identifiers, the vertex-stream interface,
-    the raw index buffer and the element records of the raw vertex and index
-    streams that render-resource objects store.
+    RenderResources.h: render-cache identifiers, the vertex-stream,
+    index-buffer and texture interfaces, the small resources every drawing
+    part uses (raw index buffer, raw colour stream, solid-colour texture,
+    auxiliary render target) and the element records of the raw vertex and
+    index streams that render-resource objects store.
 
     A cache identifier names one version of a resource to the render device:
     the running 64-bit counter shifted left 8 bits with the resource kind in
@@ -43,14 +45,20 @@ inline QWORD MakeCacheID(ECacheIDKind Kind)
 // Component types and vertex functions in the render device's numbering.
 enum EComponentType
 {
-    CT_Float3 = 1,
-    CT_Float2 = 2,
+    CT_Float4       = 0,
+    CT_Float3       = 1,
+    CT_Float2       = 2,
+    CT_Float1       = 3,
+    CT_Color        = 4,    // four bytes
+    CT_NORMPACKED3  = 5,
 };
 
 enum EFixedVertexFunction
 {
     FVF_Position  = 0,
     FVF_Normal    = 1,
+    FVF_Diffuse   = 2,
+    FVF_Specular  = 3,
     FVF_TexCoord0 = 4,
     FVF_TexCoord1,
     FVF_TexCoord2,
@@ -59,6 +67,8 @@ enum EFixedVertexFunction
     FVF_TexCoord5,
     FVF_TexCoord6,
     FVF_TexCoord7,
+    FVF_Binormal  = 12,
+    FVF_Tangent   = 13,
 };
 
 struct FVertexComponent
@@ -75,22 +85,53 @@ public:
     virtual ~FRenderResource() {}
 };
 
+// The render interface copies a stream of GetSize bytes through
+// GetStreamData; with CheckReUse set it first asks ShouldReUseBuffer and keeps
+// its previous copy when the answer is yes.
 class FVertexStream : public FRenderResource
 {
 public:
+    BYTE CheckReUse = 0;
+
     virtual INT GetStride() = 0;
     virtual INT GetSize() = 0;
+    virtual INT HintDynamic() { return 0; }
+    virtual INT UseNPatches() { return 0; }
     // Fills the components one vertex holds; returns how many.
     virtual INT GetComponents(FVertexComponent* Components) = 0;
     virtual void GetStreamData(void* Dest) = 0;
     virtual void GetRawStreamData(void** Dest, INT FirstVertex) = 0;
+    virtual INT ShouldReUseBuffer() { return 0; }
+};
+
+// 16-bit indices, and the prebuilt display list of the buffer when there is
+// one; the buffer owns that list.
+class FIndexBuffer : public FRenderResource
+{
+public:
+    void* dispList = nullptr;
+    INT   dispSize = 0;
+
+    FIndexBuffer() {}
+    // A copy has no list of its own; the original keeps (and frees) it.
+    FIndexBuffer(const FIndexBuffer&) {}
+    FIndexBuffer& operator=(const FIndexBuffer&) { return *this; }
+    ~FIndexBuffer() override;
+
+    virtual INT GetSize() = 0;
+    virtual void GetContents(void* Dest) = 0;
+    virtual void GetContentsPtr(WORD** Out) = 0;
+    virtual BYTE GetDistplayList(void** List, INT* Size);
+    // A list already held is freed first.
+    virtual void SetDistplayList(void* List, INT Size);
+    virtual INT GetIndexSize() = 0;
 };
 
 /*-----------------------------------------------------------------------------
     FRawIndexBuffer: u16 indices and a revision; stored as both.
 -----------------------------------------------------------------------------*/
 
-class FRawIndexBuffer
+class FRawIndexBuffer : public FIndexBuffer
 {
 public:
     TArray<WORD> Indices;
@@ -101,10 +142,204 @@ public:
     :   CacheId(MakeCacheID(CID_RenderIndices)), Revision(0)
     {}
 
+    QWORD GetCacheId() override { return CacheId; }
+    INT GetRevision() override { return Revision; }
+    INT GetSize() override { return Indices.Num() * (INT)sizeof(WORD); }
+    void GetContents(void* Dest) override;
+    void GetContentsPtr(WORD** Out) override { *Out = Indices.GetData(); }
+    INT GetIndexSize() override { return (INT)sizeof(WORD); }
+    virtual INT Stripify() { return 0; }
+    virtual void CacheOptimize() {}
+
     friend FArchive& operator<<(FArchive& Ar, FRawIndexBuffer& Buffer)
     {
         return Ar << Buffer.Indices << Buffer.Revision;
     }
+};
+
+/*-----------------------------------------------------------------------------
+    Textures.
+-----------------------------------------------------------------------------*/
+
+enum ETexClampMode : INT
+{
+    TC_Wrap  = 0,
+    TC_Clamp = 1,
+};
+
+enum ETextureFormat : INT
+{
+    TEXF_P8         = 0,
+    TEXF_RGBA7      = 1,
+    TEXF_RGB16      = 2,
+    TEXF_DXT1       = 3,
+    TEXF_RGB8       = 4,
+    TEXF_RGBA8      = 5,
+    TEXF_NODATA     = 6,
+    TEXF_DXT3       = 7,
+    TEXF_DXT5       = 8,
+    TEXF_L8         = 9,
+    TEXF_G16        = 10,
+    TEXF_RRRGGGBBB  = 11,
+    TEXF_P4         = 12,
+    TEXT_RGBA32_4   = 13,
+    TEXT_RGBA32_8   = 14,
+    TEXF_IA8        = 15,
+    TEXF_V8U8       = 16,
+    TEXF_A8         = 17,
+    TEXF_MAX        = 255,
+};
+
+class FCubemap;
+class FTexture;
+class FRenderTarget;
+class UTexture;
+
+// The texture family. gcnTexture is the texture's GPU-ready texel block,
+// owned and freed with the texture.
+class FBaseTexture : public FRenderResource
+{
+public:
+    void* gcnTexture = nullptr;
+
+    FBaseTexture() {}
+    FBaseTexture(const FBaseTexture&) = delete;
+    FBaseTexture& operator=(const FBaseTexture&) = delete;
+    ~FBaseTexture() override;
+
+    virtual FBaseTexture* GetBaseTextureInterface() { return this; }
+    virtual FCubemap* GetCubemapInterface() { return nullptr; }
+    virtual FTexture* GetTextureInterface() { return nullptr; }
+    virtual FBaseTexture* GetCompositeTextureInterface() { return nullptr; }
+    virtual FRenderTarget* GetRenderTargetInterface() { return nullptr; }
+    virtual INT GetWidth() = 0;
+    virtual INT GetHeight() = 0;
+    virtual INT GetDepth() { return 1; }
+    virtual INT GetFirstMip() = 0;
+    virtual INT GetNumMips() = 0;
+    virtual INT GetTextureType() { return 0; }
+    virtual ETextureFormat GetFormat() = 0;
+    virtual void* GetRawTextureData(INT MipIndex) { return nullptr; }
+    virtual ETexClampMode GetUClamp() = 0;
+    virtual ETexClampMode GetVClamp() = 0;
+};
+
+class FTexture : public FBaseTexture
+{
+public:
+    FTexture* GetTextureInterface() override { return this; }
+    virtual void GetTextureData(INT MipIndex, void* Dest, INT DestStride, ETextureFormat DestFormat,
+                                INT bFlags) = 0;
+    virtual void GetVolumeTextureData(INT MipIndex, void* Dest, INT DestStride, INT DestSliceStride,
+                                      ETextureFormat DestFormat, INT bFlags) {}
+    virtual void UnloadRawTextureData(INT MipIndex) = 0;
+    virtual UTexture* GetUTexture() = 0;
+};
+
+class FCubemap : public FBaseTexture
+{
+public:
+    FCubemap* GetCubemapInterface() override { return this; }
+    virtual FTexture* GetFace(INT Face) = 0;
+};
+
+class FRenderTarget : public FBaseTexture
+{
+public:
+    FRenderTarget* GetRenderTargetInterface() override { return this; }
+    // The field-of-view multipliers a view drawn into the target uses.
+    virtual FLOAT GetFOVMultX() = 0;
+    virtual FLOAT GetFOVMultY() = 0;
+};
+
+/*-----------------------------------------------------------------------------
+    Small resources the drawing parts share.
+-----------------------------------------------------------------------------*/
+
+// One colour per vertex; stored as the array of colours (R, G, B, A) and the revision.
+class FRawColorStream : public FVertexStream
+{
+public:
+    TArray<FColor> Colors;
+    QWORD          CacheId;
+    INT            Revision;
+
+    FRawColorStream()
+    :   CacheId(MakeCacheID(CID_RenderVertices)), Revision(0)
+    {}
+
+    QWORD GetCacheId() override { return CacheId; }
+    INT GetRevision() override { return Revision; }
+    INT GetStride() override { return (INT)sizeof(FColor); }
+    INT GetSize() override { return Colors.Num() * (INT)sizeof(FColor); }
+    INT GetComponents(FVertexComponent* Components) override;
+    void GetStreamData(void* Dest) override;
+    void GetRawStreamData(void** Dest, INT FirstVertex) override;
+
+    friend FArchive& operator<<(FArchive& Ar, FRawColorStream& Stream);
+};
+
+// A 4 x 4 texture of one colour, its texels already in the GPU's tiled RGBA8
+// layout: the (A, R) pairs of the sixteen texels, then their (G, B) pairs.
+class FSolidColorTexture : public FTexture
+{
+public:
+    FColor Color;
+    alignas(32) BYTE TextureData[64];
+    INT    Revision;
+    QWORD  CacheId;
+
+    explicit FSolidColorTexture(FColor InColor);
+
+    QWORD GetCacheId() override { return CacheId; }
+    INT GetRevision() override { return Revision; }
+    INT GetWidth() override { return 4; }
+    INT GetHeight() override { return 4; }
+    INT GetFirstMip() override { return 0; }
+    INT GetNumMips() override { return 1; }
+    ETextureFormat GetFormat() override { return TEXF_RGBA8; }
+    void* GetRawTextureData(INT MipIndex) override { return TextureData; }
+    ETexClampMode GetUClamp() override { return TC_Wrap; }
+    ETexClampMode GetVClamp() override { return TC_Wrap; }
+    // One texel, R, G, B, A, whatever stride and format are asked.
+    void GetTextureData(INT MipIndex, void* Dest, INT DestStride, ETextureFormat DestFormat, INT bFlags) override;
+    void UnloadRawTextureData(INT MipIndex) override {}
+    UTexture* GetUTexture() override { return nullptr; }
+};
+
+// A render target of the post effects and shadows. Its store holds Width x
+// Height texels of the format's size, so a pass writing whole texels stays
+// inside it; when the store cannot be had the target is invalid (IsValid 0,
+// no raw data) and a caller must not draw into it.
+class FAuxRenderTarget : public FRenderTarget
+{
+public:
+    QWORD          CacheId;
+    INT            Revision;
+    INT            Width;
+    INT            Height;
+    ETextureFormat Format;
+    void*          GCTextureSpace;
+
+    FAuxRenderTarget(INT InWidth, INT InHeight, ETextureFormat InFormat);
+    ~FAuxRenderTarget() override;
+
+    UBOOL IsValid() const { return GCTextureSpace != nullptr; }
+    // Bytes of the store: Width x Height texels of the format's size.
+    static QWORD StoreBytes(INT Width, INT Height, ETextureFormat Format);
+
+    QWORD GetCacheId() override { return CacheId; }
+    INT GetRevision() override { return Revision; }
+    INT GetWidth() override { return Width; }
+    INT GetHeight() override { return Height; }
+    INT GetFirstMip() override { return 0; }
+    INT GetNumMips() override { return 1; }
+    ETextureFormat GetFormat() override { return Format; }
+    void* GetRawTextureData(INT MipIndex) override { return GCTextureSpace; }
+    ETexClampMode GetUClamp() override { return TC_Wrap; }
+    ETexClampMode GetVClamp() override { return TC_Wrap; }
+    FLOAT GetFOVMultX() override { return 1.0f; }
+    FLOAT GetFOVMultY() override;
 };
 
 /*-----------------------------------------------------------------------------

@@ -31,33 +31,39 @@ class FRenderInterface;
 class FSceneNode;
 class AActor;
 
-// The 64-bit counter that render resources draw their cache ids from.
+// The texture family and the cache-id counter.
 #include "RenderResources.h"
 
-// The viewport's frame buffer as a render target.
-class FViewportRenderTarget
+// The viewport's frame buffer as a render target. A copy names the same
+// viewport and id; it owns no texels.
+class FViewportRenderTarget : public FRenderTarget
 {
 public:
     UViewport* Viewport;
     QWORD      CacheId;
 
     FViewportRenderTarget() : Viewport(nullptr), CacheId(0) {}
-    // A new cache id: the counter times 256 plus the type byte 0xE0.
+    // A new cache id of the texture kind.
     explicit FViewportRenderTarget(UViewport* InViewport);
-    virtual ~FViewportRenderTarget() {}
+    FViewportRenderTarget(const FViewportRenderTarget& Other) : Viewport(Other.Viewport), CacheId(Other.CacheId) {}
+    FViewportRenderTarget& operator=(const FViewportRenderTarget& Other)
+    {
+        Viewport = Other.Viewport;
+        CacheId = Other.CacheId;
+        return *this;
+    }
 
-    virtual QWORD GetCacheId() { return CacheId; }
-    virtual INT GetRevision() { return 1; }
-    virtual INT GetWidth();
-    virtual INT GetHeight();
-    virtual INT GetDepth() { return 1; }
-    virtual INT GetFirstMip() { return 0; }
-    virtual INT GetNumMips() { return 1; }
-    virtual INT GetFormat();                 // TEXF_RGB16 (2) for 2-byte colour, else TEXF_RGBA8 (5)
-    virtual INT GetUClamp() { return 0; }    // TC_Wrap
-    virtual INT GetVClamp() { return 0; }
-    virtual FLOAT GetFOVMultX();
-    virtual FLOAT GetFOVMultY() { return 1.3333334f; }
+    QWORD GetCacheId() override { return CacheId; }
+    INT GetRevision() override { return 1; }
+    INT GetWidth() override;
+    INT GetHeight() override;
+    INT GetFirstMip() override { return 0; }
+    INT GetNumMips() override { return 1; }
+    ETextureFormat GetFormat() override;     // TEXF_RGB16 for 2-byte colour, else TEXF_RGBA8
+    ETexClampMode GetUClamp() override { return TC_Wrap; }
+    ETexClampMode GetVClamp() override { return TC_Wrap; }
+    FLOAT GetFOVMultX() override;
+    FLOAT GetFOVMultY() override { return 1.3333334f; }
 };
 
 class UViewport : public UPlayer

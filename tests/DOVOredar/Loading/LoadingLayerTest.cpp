@@ -219,3 +219,15 @@ TEST_F(LoadingLayer, AStaleMosaicDoesNotHang)
     Run(M, 1, 0.1f);
     EXPECT_EQ(M.nbDisplayedCase, 4);
 }
+
+TEST(LoadingText, TheTextTargetIsARenderTargetOfTheTextureFamily)
+{
+    FBaseTexture& Texture = TextRT;
+    EXPECT_EQ(Texture.GetRenderTargetInterface(), &TextRT);
+    EXPECT_EQ(Texture.GetTextureInterface(), nullptr);
+    EXPECT_EQ(Texture.GetWidth(), 640);
+    EXPECT_EQ(Texture.GetHeight(), 360);
+    EXPECT_EQ(Texture.GetFormat(), TEXF_RGBA8);
+    EXPECT_EQ(Texture.GetCacheId() & 0xFF, 0xE0u);
+    EXPECT_EQ(TextRT.GetFOVMultY(), 1.0f);
+}

@@ -72,17 +72,6 @@ public:
     }
     void RenderScene(void*, FRenderInterface*) override { LogCall("RenderScene"); }
     const FVisibilityVolume* ViewFrustum(void*) override { return &Frustum; }
-    void SetPrecacheMode(FRenderInterface*, INT Mode) override { LogCall("SetPrecacheMode " + std::to_string(Mode)); }
-    void SetViewport(FRenderInterface*, INT X, INT Y, INT W, INT H) override
-    {
-        LogCall("SetViewport " + std::to_string(W) + "x" + std::to_string(H));
-    }
-    void Clear(FRenderInterface*, UBOOL UseColor, FColor, UBOOL, FLOAT, UBOOL, DWORD Stencil) override
-    {
-        char Text[64];
-        std::snprintf(Text, sizeof(Text), "Clear %d %08X", (INT)UseColor, (unsigned)Stencil);
-        LogCall(Text);
-    }
     UBOOL* FinishedPrecaching(ULevel*) override { return &bFinishedPrecaching; }
     UBOOL* RenderLevel(UViewport*) override { return &bRenderLevel; }
 
@@ -148,6 +137,9 @@ struct FDrawWorld
         URecordingClient* const Client = FEngineWorld::New<URecordingClient>();
         Viewport = ConstructObject<URecordingViewport>(URecordingViewport::StaticClass(), Client);
         Device = FEngineWorld::New<URecordingRenderDevice>();
+        // The frame's render-interface calls join the engine's call log.
+        Device->RI.Echo = LogCall;
+        Device->RI.EchoNames = { "SetPrecacheMode", "SetViewport", "Clear" };
         Viewport->RenDev = Device;
         Viewport->Actor = Player1;
         GCalls().clear();

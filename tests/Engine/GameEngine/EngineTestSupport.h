@@ -3,8 +3,9 @@
 
     FEngineWorld, made inside a fresh process, installs a host folder with a
     system and a user ini as GFileManager and GConfig, starts the object
-    system, registers the engine classes and the recording stand-ins below,
-    and marks the program a client. Stand-ins write what is done to them into
+    system, registers the engine classes and the recording stand-ins below
+    (and the recording render device of RecordingRender.h), and marks the
+    program a client. Stand-ins write what is done to them into
     one shared call log (GCalls), so a test can compare the order of calls.
 =============================================================================*/
 #pragma once
@@ -19,6 +20,7 @@
 #include "FreshProcess.h"
 #include "HostFileManager.h"
 #include "NativeEvents.h"
+#include "RecordingRender.h"
 
 // One line per call of a stand-in, in call order.
 inline std::vector<std::string>& GCalls()
@@ -129,29 +131,6 @@ class URecordingViewport : public UViewport
     void MovieEncodeStart(FString Filename, FLOAT Quality, INT Width, INT Height) override
     {
         LogCall(std::string("MovieEncodeStart ") + *Filename);
-    }
-};
-
-class URecordingRenderDevice : public URenderDevice
-{
-    DECLARE_CLASS(URecordingRenderDevice, URenderDevice, 0, Engine)
-    URecordingRenderDevice() {}
-    UBOOL Init() override { LogCall("RenDev.Init"); return 1; }
-    void Tick(FLOAT DeltaTime) override { LogCall("RenDev.Tick"); }
-    void SetEmulationMode(EHardwareEmulationMode Mode) override { LogCall("RenDev.SetEmulationMode " + std::to_string((INT)Mode)); }
-    FRenderInterface* Lock(UViewport* Viewport, BYTE* HitData, INT* HitSize) override
-    {
-        LogCall("RenDev.Lock");
-        return (FRenderInterface*)this;
-    }
-    void Unlock(FRenderInterface* RI) override { LogCall("RenDev.Unlock"); }
-    void Present(UViewport* Viewport) override { LogCall("RenDev.Present"); }
-    void UpdateGamma(UViewport* Viewport) override { LogCall("RenDev.UpdateGamma"); }
-    void Flush(UViewport* Viewport) override { LogCall("RenDev.Flush"); }
-    void ReadPixels(UViewport* Viewport, FColor* Pixels, INT Flag) override
-    {
-        for (INT i = 0; i < Viewport->SizeX * Viewport->SizeY; i++)
-            Pixels[i] = FColor(1, 2, 3, 4);
     }
 };
 
@@ -273,6 +252,7 @@ public:
                  + ExtraSystemIni);
         Disk.Put("TestUser.ini", UserIni);
         GFileManager = &Disk;
+        URecordingRenderDevice::Sink = LogCall;
         Config = (FConfigCacheIni*)FConfigCacheIni::Factory();
         Config->Init("Test.ini", "TestUser.ini", 0);
         GConfig = Config;

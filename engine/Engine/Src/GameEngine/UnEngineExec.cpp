@@ -9,13 +9,6 @@
 INT GIsClocking = 0;
 void (*GForEachCachedTexture)(void (*Visit)(const FCachedTextureInfo& Info, void* Context), void* Context) = nullptr;
 
-// Texture formats by their stored values, for the texture report.
-enum ETextureFormatValue : INT
-{
-    TEXF_P8 = 0, TEXF_RGBA7 = 1, TEXF_RGB16 = 2, TEXF_DXT1 = 3, TEXF_RGB8 = 4, TEXF_RGBA8 = 5, TEXF_NODATA = 6,
-    TEXF_DXT3 = 7, TEXF_DXT5 = 8, TEXF_L8 = 9, TEXF_G16 = 10, TEXF_IA8 = 15, TEXF_A8 = 17,
-};
-
 /*-----------------------------------------------------------------------------
     Exec.
 -----------------------------------------------------------------------------*/

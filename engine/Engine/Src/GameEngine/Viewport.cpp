@@ -9,17 +9,13 @@
 
 IMPLEMENT_CLASS(UViewport)
 
-// The type byte of a viewport's render target in its cache id.
-enum { CACHE_ViewportRenderTarget = 0xE0 };
-
 /*-----------------------------------------------------------------------------
     FViewportRenderTarget.
 -----------------------------------------------------------------------------*/
 
 FViewportRenderTarget::FViewportRenderTarget(UViewport* InViewport)
-    : Viewport(InViewport), CacheId(GMakeCacheIDIndex * 256 + CACHE_ViewportRenderTarget)
+    : Viewport(InViewport), CacheId(MakeCacheID(CID_RenderTexture))
 {
-    GMakeCacheIDIndex++;
 }
 
 INT FViewportRenderTarget::GetWidth()
@@ -32,9 +28,9 @@ INT FViewportRenderTarget::GetHeight()
     return Viewport->SizeY;
 }
 
-INT FViewportRenderTarget::GetFormat()
+ETextureFormat FViewportRenderTarget::GetFormat()
 {
-    return Viewport->ColorBytes == 2 ? 2 : 5;
+    return Viewport->ColorBytes == 2 ? TEXF_RGB16 : TEXF_RGBA8;
 }
 
 FLOAT FViewportRenderTarget::GetFOVMultX()

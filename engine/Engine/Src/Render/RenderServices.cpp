@@ -28,12 +28,37 @@ FVector FRenderServices::WorldToCanvas(UViewport* Viewport, AActor* ViewActor, c
 FVector FRenderServices::CanvasToWorld(UViewport* Viewport, AActor* ViewActor, const FVector& CameraLocation,
                                        const FRotator& CameraRotation, FLOAT FovAngle,
                                        const FVector& Point) { return FVector(0, 0, 0); }
-void FRenderServices::SetPrecacheMode(FRenderInterface* RI, INT Mode) {}
-void FRenderServices::PushState(FRenderInterface* RI) {}
-void FRenderServices::PopState(FRenderInterface* RI) {}
-void FRenderServices::SetViewport(FRenderInterface* RI, INT X, INT Y, INT Width, INT Height) {}
+// A device whose Lock gave no interface draws nothing.
+void FRenderServices::SetPrecacheMode(FRenderInterface* RI, INT Mode)
+{
+    if (RI)
+        RI->SetPrecacheMode((EPrecacheMode)Mode);
+}
+
+void FRenderServices::PushState(FRenderInterface* RI)
+{
+    if (RI)
+        RI->PushState();
+}
+
+void FRenderServices::PopState(FRenderInterface* RI)
+{
+    if (RI)
+        RI->PopState();
+}
+
+void FRenderServices::SetViewport(FRenderInterface* RI, INT X, INT Y, INT Width, INT Height)
+{
+    if (RI)
+        RI->SetViewport(X, Y, Width, Height);
+}
+
 void FRenderServices::Clear(FRenderInterface* RI, UBOOL UseColor, FColor Color, UBOOL UseDepth, FLOAT Depth,
-                            UBOOL UseStencil, DWORD StencilValue) {}
+                            UBOOL UseStencil, DWORD StencilValue)
+{
+    if (RI)
+        RI->Clear(UseColor, Color, UseDepth, Depth, UseStencil, StencilValue);
+}
 void FRenderServices::PrecacheStaticMeshes(ULevel* Level, FRenderInterface* RI) {}
 void FRenderServices::FlushCanvas(UViewport* Viewport) {}
 void FRenderServices::UpdateCanvas(UCanvas* Canvas) {}
@@ -87,13 +112,13 @@ FRenderServices* GRenderServices = &GDefaultRenderServices;
 
 void ListRenderEmptySlots(TArray<FString>& Names)
 {
-    // RenderBoundingBox and RenderBoundingSphere have their bodies.
+    // RenderBoundingBox, RenderBoundingSphere and the render-interface calls have their bodies.
     static const char* const Defaults[] = {
         "BSPGlobalInit", "BSPGlobalRelease", "CreateCanvas", "ReleaseCanvasUtil", "SetRenderLevel",
         "DisplaySavingBeforeBrowse", "UseAltAddressForDisplayList", "UseStdAddressForDisplayList",
         "DestroyDisplayLists", "CreateShadowTexture", "ClearShadowProjector", "NewSceneNode", "RenderScene",
-        "DeleteSceneNode", "ViewOrigin", "ViewFrustum", "WorldToCanvas", "CanvasToWorld", "SetPrecacheMode",
-        "PushState", "PopState", "SetViewport", "Clear", "PrecacheStaticMeshes", "FlushCanvas", "UpdateCanvas",
+        "DeleteSceneNode", "ViewOrigin", "ViewFrustum", "WorldToCanvas", "CanvasToWorld",
+        "PrecacheStaticMeshes", "FlushCanvas", "UpdateCanvas",
         "DrawVignette", "FovAngle", "DemoOwner", "RenderLevel", "SetFixedViewMatrix", "FinishedPrecaching",
         "FillPrecacheArrays", "ShadowProjectorTable", "ShadowProjectorsUsed", "NbrShadowUsed", "ShadowActorReady",
         "ShadowActorLocation", "UpdateBox", "ShadowTexture", "LinkToShadowTexture", "UnlinkShadowTexture",
