@@ -189,12 +189,12 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
         ASSERT_NE(Map, nullptr);
         ULevel* const Level = FindObject<ULevel>(Map, "MyLevel");
         ASSERT_NE(Level, nullptr);
-        ASSERT_EQ(Level->Actors.Num(), 8);
+        ASSERT_EQ(Level->Actors.Num(), 10);
         ALevelInfo* const Info = Cast<ALevelInfo>(Level->Actors(0));
         ASSERT_NE(Info, nullptr);
         EXPECT_STREQ(*Info->Title, "testleve2");
         const char* const Classes[] = { "LevelInfo", "PlayerStart", "Light", "Note", "Trigger", "Decoration", "Pawn",
-                                        "AIController" };
+                                        "AIController", "Pawn", "AIController" };
         for (INT i = 0; i < Level->Actors.Num(); i++)
         {
             AActor* const Actor = Level->Actors(i);
@@ -205,7 +205,7 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
         }
         EXPECT_EQ(Level->Actors(2)->Location, FVector(256.0f, 0.0f, 256.0f));
         EXPECT_EQ(Level->Actors(3)->Location, FVector(-128.0f, 128.0f, 32.0f)) << "members in the order written";
-        // The walker, its floor and the controller that possesses it.
+        // The walker, its floor and the controller that possesses it; then a faller.
         EXPECT_TRUE(Level->Actors(5)->bBlockActors && Level->Actors(5)->bBlockZeroExtentTraces);
         EXPECT_EQ(Level->Actors(5)->CollisionRadius, 1024.0f);
         APawn* const Walker = Cast<APawn>(Level->Actors(6));
@@ -214,6 +214,8 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
         EXPECT_EQ(Walker->Acceleration, FVector(400.0f, 0.0f, 0.0f));
         EXPECT_EQ(Walker->Controller, Level->Actors(7));
         EXPECT_EQ(Cast<AController>(Level->Actors(7))->Pawn, Walker);
+        EXPECT_EQ(Cast<APawn>(Level->Actors(8))->Physics, PHYS_Falling);
+        EXPECT_EQ(Cast<AController>(Level->Actors(9))->Pawn, Level->Actors(8));
 
         UPackage* const Entry = Load("Entry");
         ASSERT_NE(Entry, nullptr);

@@ -252,19 +252,29 @@ TEST_F(ProgramStartTest, AServerRunsTheStartMapOfTheBuiltInContentAndExitsCleanl
                                 "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
     EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
     EXPECT_TRUE(Has(Run.Output, "No network driver: testleve2 plays without connections")) << Run.Output;
-    // The level info, seven placed actors, the game and the default physics volume.
-    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 10 actors, at most 30 frames a second")) << Run.Output;
-    // The placed walker stays on its floor (top at Z 16, the pawn 22 high)
-    // and its acceleration takes it along X.
-    float X = 0.f, Y = 0.f, Z = 0.f;
-    int Physics = -1;
-    const size_t At = Run.Output.find("Pawn Pawn0 at (");
-    ASSERT_NE(At, std::string::npos) << Run.Output;
-    ASSERT_EQ(std::sscanf(Run.Output.c_str() + At, "Pawn Pawn0 at (%f, %f, %f), physics %d", &X, &Y, &Z, &Physics), 4);
-    EXPECT_EQ(Physics, 1) << "still walking";
-    EXPECT_GT(X, 50.f);
-    EXPECT_EQ(Y, 1024.f);
-    EXPECT_NEAR(Z, 38.f, 0.5f);
+    // The level info, nine placed actors, the game and the default physics volume.
+    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 12 actors, at most 30 frames a second")) << Run.Output;
+    // Where each pawn ended: the walker stays on its floor (top at Z 16, the
+    // pawn 22 high) and its acceleration takes it along X; the faller,
+    // dropped 200 units above the floor, lands there and walks.
+    struct FPawnEnd { float X = 0.f, Y = 0.f, Z = 0.f; int Physics = -1; };
+    const auto PawnEnd = [&](const char* Name) {
+        FPawnEnd End;
+        const std::string Line = std::string("Pawn ") + Name + " at (";
+        const size_t At = Run.Output.find(Line);
+        if (At != std::string::npos)
+            std::sscanf(Run.Output.c_str() + At + Line.size(), "%f, %f, %f), physics %d", &End.X, &End.Y, &End.Z,
+                        &End.Physics);
+        return End;
+    };
+    const FPawnEnd Walker = PawnEnd("Pawn0"), Faller = PawnEnd("Pawn1");
+    EXPECT_EQ(Walker.Physics, 1) << Run.Output;
+    EXPECT_GT(Walker.X, 50.f);
+    EXPECT_EQ(Walker.Y, 1024.f);
+    EXPECT_NEAR(Walker.Z, 38.f, 0.5f);
+    EXPECT_EQ(Faller.Physics, 1) << Run.Output;
+    EXPECT_EQ(Faller.X, -512.f);
+    EXPECT_NEAR(Faller.Z, 38.f, 0.5f);
     // Two seconds at the server's 30 frames a second.
     EXPECT_TRUE(Has(Run.Output, "Exiting after 60 frames")) << Run.Output;
     EXPECT_FALSE(Has(Run.Output, "Exiting due to error")) << Run.Output;

@@ -29,6 +29,10 @@ namespace
         "Physics=1|Acceleration=(X=400.0,Y=0.0,Z=0.0)|GroundSpeed=400.0|AccelRate=400.0|DesiredSpeed=1.0|"
         "WalkingPct=0.5|CrouchedPct=0.5|bCollideActors=True|bBlockActors=True|bBlockPlayers=True|bCollideWorld=True|"
         "bIgnoreOutOfWorld=True";
+    // A faller dropped 200 units above the floor, at rest there once it lands.
+    const char* const FallerProperties =
+        "Physics=2|GroundSpeed=400.0|AccelRate=400.0|DesiredSpeed=1.0|WalkingPct=0.5|CrouchedPct=0.5|"
+        "bCollideActors=True|bBlockActors=True|bBlockPlayers=True|bCollideWorld=True|bIgnoreOutOfWorld=True";
 
     // After the level info, in this order.
     const FMapActor MapActors[] =
@@ -41,6 +45,8 @@ namespace
         { "testleve2", "Decoration",   0.0f,    1024.0f, 0.0f,   FloorProperties },
         { "testleve2", "Pawn",         0.0f,    1024.0f, 40.0f,  WalkerProperties },
         { "testleve2", "AIController", 0.0f,    1024.0f, 40.0f,  "" },
+        { "testleve2", "Pawn",         -512.0f, 1024.0f, 238.0f, FallerProperties },
+        { "testleve2", "AIController", -512.0f, 1024.0f, 238.0f, "" },
     };
 
     AActor* PlaceActor(ULevel* Level, UClass* Class, const FVector& Location)
