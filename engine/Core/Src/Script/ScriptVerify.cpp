@@ -167,6 +167,9 @@ UBOOL Accepts(const FValue& Expected, const FValue& Actual)
 {
     if (Expected.Kind == VK_Any || Actual.Kind == VK_Any)
         return 1;
+    // A name is an index into the name table: no other word is one.
+    if (Expected.Kind == VK_Name && Actual.Kind != VK_Name)
+        return 0;
     if (IsWord(Expected.Kind) && IsWord(Actual.Kind))
         return 1;
     if (Expected.Kind != Actual.Kind)
@@ -315,7 +318,8 @@ private:
     UFunction*       Function;
     const BYTE* const Code;
     const INT        Size;
-    TArray<BYTE>     Starts;        // 1 at every offset where an instruction starts
+    enum { START_Instruction = 1, START_Statement = 2 };
+    TArray<BYTE>     Starts;        // at every offset where an instruction starts: whether a statement does
     TArray<FTarget>  Targets;
     INT              At = 0;        // the offset of the instruction being checked
     UBOOL            bStatement = 0;    // the next expression stands alone
@@ -488,7 +492,9 @@ void FScriptVerifier::Statement(INT& iCode)
 {
     if (iCode < Size - 1)
         bStatement = 1;
+    const INT Begin = iCode;
     Expr(iCode);
+    Starts(Begin) = START_Statement;
 }
 
 FValue FScriptVerifier::ExprOf(INT& iCode, EValueKind Kind)
@@ -1145,6 +1151,10 @@ void FScriptVerifier::CheckTargets()
             Refuse("a case links to %04X, which is no case", T.Offset);
         if (T.Landing == LAND_IteratorPop && Landed != EX_IteratorPop)
             Refuse("an iterator ends at %04X, which is no loop end", T.Offset);
+        // Run alone, an operand leaves the machine on the rest of its
+        // instruction (an end of parameters would hold it there for ever).
+        if (Starts(T.Offset) != START_Statement)
+            Refuse("a jump to %04X lands inside a statement", T.Offset);
     }
 }
 
