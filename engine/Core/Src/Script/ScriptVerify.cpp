@@ -964,11 +964,9 @@ FValue FScriptVerifier::Call(INT& iCode, UFunction* Callee, const char* Shape, I
     FValue Result = MakeValue(VK_Any, -1);
     if (ResultShape)
         Result = ShapeValue(ResultShape[0]);
-    if (!Callee)
-        return Result;
-    if (!ResultShape)
+    else if (Callee)
         Result = MakeValue(VK_Nothing, 0);
-    for (UField* Rest = Callee->Children; Rest && !ResultShape; Rest = Rest->Next)
+    for (UField* Rest = Callee && !ResultShape ? Callee->Children : nullptr; Rest; Rest = Rest->Next)
     {
         if (!IsProperty(Rest))
             continue;
@@ -984,7 +982,9 @@ FValue FScriptVerifier::Call(INT& iCode, UFunction* Callee, const char* Shape, I
         if ((Flags & PropertyFlags_Parm) && !(Flags & (PropertyFlags_OptionalParm | PropertyFlags_ReturnParm)))
             Refuse("too few arguments in a call of %s: %s is missing", Callee->GetName(), Parm->GetName());
     }
-    // A debug-information record of the current version belongs to the call.
+    // A debug-information record of the current version belongs to the call:
+    // the end of every call's parameters runs it (an iterator reads its end
+    // offset after it).
     if (iCode + 5 < Size && Code[iCode] == EX_DebugInfo)
     {
         INT Version;
