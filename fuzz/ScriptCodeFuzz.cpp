@@ -139,6 +139,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
             }
         });
     }
+    // An input that ended mid-state leaves the state's code position in the
+    // code it brought, which goes now: the program never swaps code under a
+    // running object, so nothing may point into it afterwards.
+    if (GTarget->StateFrame)
+        GTarget->StateFrame->Code = nullptr;
     SetCode(Holder, GOriginalCode[Which]);
     return 0;
 }

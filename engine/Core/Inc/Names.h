@@ -23,7 +23,9 @@
 class FFile;
 
 // The hardcoded names. Indices are stored in packages: see NameTable.inl.
-enum EName
+// A name read from code or a file is made from its index through this type,
+// so every index is one of its values, not only the hardcoded ones.
+enum EName : INT
 {
 #define REGISTER_NAME(Num, Name) NAME_##Name = Num,
 #include "NameTable.inl"
