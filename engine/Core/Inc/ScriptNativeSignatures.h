@@ -39,6 +39,8 @@
 =============================================================================*/
 #pragma once
 
+#include "CoreTypes.h"
+
 struct FNativeSignature
 {
     INT         Number;
