@@ -173,6 +173,15 @@ TEST_F(ScriptVerify, UnsoundCodeIsRefusedWithItsPlace)
         { "an int as a name", [](FScriptAssembler& A) {
               A.Op(EX_GotoLabel).IntOne().Return().Nothing().Op(EX_EndOfScript); },
           "a name operand takes name, the expression yields int" },
+        { "operands nested past the limit", [](FScriptAssembler& A) {
+              A.Let().Instance(P.Count);
+              for (INT i = 0; i < 300; i++)
+                  A.Native(143);
+              A.IntOne();
+              for (INT i = 0; i < 300; i++)
+                  A.EndParms();
+              A.Return().Nothing().Op(EX_EndOfScript); },
+          "expressions nest deeper than 256" },
         { "a jump into a call's operand", [](FScriptAssembler& A) {
               A.Native(146).IntOne().Label("Inside").IntOne().EndParms().Jump("Inside");
               A.Return().Nothing().Op(EX_EndOfScript); },

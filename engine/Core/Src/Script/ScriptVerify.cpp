@@ -326,6 +326,11 @@ private:
     INT              IteratorAt = -1;   // where the call of an iterator loop stands
     UBOOL            bIteratorCalled = 0;
     UFunction*       LastCallee = nullptr;  // the function the last call named, when known
+    // The walk and the machine both recurse once per nested operand: code
+    // nested deeper than any made by hand or by the compiler is refused
+    // before either runs out of stack.
+    enum { EXPR_MaxDepth = 256 };
+    INT              Depth = 0;
     char             Reason[512] = {};
 
     [[noreturn]] void Refuse(const char* Fmt, ...) FORMAT_PRINTF(2, 3);
@@ -517,6 +522,14 @@ FValue FScriptVerifier::VariableExpr(INT& iCode)
 
 FValue FScriptVerifier::Expr(INT& iCode, UClass* Context)
 {
+    struct FNesting
+    {
+        INT& Depth;
+        explicit FNesting(INT& InDepth) : Depth(++InDepth) {}
+        ~FNesting() { Depth--; }
+    } Nesting(Depth);
+    if (Depth > EXPR_MaxDepth)
+        Refuse("expressions nest deeper than %i", (INT)EXPR_MaxDepth);
     if (iCode >= Size - 1)
         Refuse("an expression runs into the end marker");
     At = iCode;
