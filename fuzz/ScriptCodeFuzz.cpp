@@ -4,6 +4,8 @@
 // object of the class within a step budget, and must end in a result, a
 // script error or a fatal error through the error device, never in a crash,
 // an overrun or a hang.
+#include <utility>
+
 #include "ScriptedClass.h"
 #include "FuzzSupport.h"
 
@@ -16,12 +18,12 @@ UObject*                 GTarget = nullptr;
 std::vector<std::string> GSeeds;
 std::vector<std::string> GOriginalCode;     // per code holder
 
-// Jumps, switches and calls are the only ways code repeats itself: each one
-// spends a step, and a spent budget ends the input.
-enum { FUZZ_StepBudget = 20000, FUZZ_StateSteps = 4096 };
+// Every instruction spends a step (iterators run their bodies and natives
+// step their operands without a jump), and a spent budget ends the input.
+enum { FUZZ_StepBudget = 200000, FUZZ_StateSteps = 4096, FUZZ_Tokens = 256 };
 struct FFuzzBudgetSpent {};
 INT    GStepsLeft = 0;
-Native GUnbudgeted[EX_ExtendedNative];
+Native GUnbudgeted[FUZZ_Tokens];
 
 class UFuzzBudget : public UObject
 {
@@ -34,10 +36,18 @@ public:
     }
 };
 
-template<INT Token> void Budget()
+// Numbers past one byte are reached through the extended-number tokens.
+template<INT... Tokens> void BudgetEveryToken(std::integer_sequence<INT, Tokens...>)
 {
-    GUnbudgeted[Token] = GNatives[Token];
-    GNatives[Token] = static_cast<Native>(&UFuzzBudget::execBudgeted<Token>);
+    const Native Budgeted[] = { static_cast<Native>(&UFuzzBudget::execBudgeted<Tokens>)... };
+    for (INT Token = 0; Token < FUZZ_Tokens; Token++)
+    {
+        // An undefined slot stays one, so the code check still refuses it.
+        if (GNatives[Token] == &UObject::execUndefined)
+            continue;
+        GUnbudgeted[Token] = GNatives[Token];
+        GNatives[Token] = Budgeted[Token];
+    }
 }
 
 void SetCode(UStruct* Holder, const std::string& Bytes)
@@ -104,13 +114,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         GOriginalCode.push_back(CodeOf(GScript.CodeHolders[i]));
         GSeeds.push_back(std::string(1, (char)i) + GOriginalCode.back());
     }
-    Budget<EX_Jump>();
-    Budget<EX_JumpIfNot>();
-    Budget<EX_Switch>();
-    Budget<EX_VirtualFunction>();
-    Budget<EX_FinalFunction>();
-    Budget<EX_GlobalFunction>();
-    Budget<EX_DelegateFunction>();
+    BudgetEveryToken(std::make_integer_sequence<INT, FUZZ_Tokens>());
     FuzzWriteSeedsIfAsked();
     return 0;
 }
@@ -135,6 +139,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
             }
         });
     }
+    // An input that ended mid-state leaves the state's code position in the
+    // code it brought, which goes now: the program never swaps code under a
+    // running object, so nothing may point into it afterwards.
+    if (GTarget->StateFrame)
+        GTarget->StateFrame->Code = nullptr;
     SetCode(Holder, GOriginalCode[Which]);
     return 0;
 }

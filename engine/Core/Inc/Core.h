@@ -58,3 +58,4 @@
 // Script bytecode: expression tokens and the stored form of code.
 #include "ScriptBytecode.h"
 #include "ScriptVerify.h"
+#include "ScriptNativeSignatures.h"

@@ -23,8 +23,9 @@
 class FFile;
 
 // The hardcoded names. Indices are stored in packages: see NameTable.inl.
-// An EName carries any name's index (events beyond the hardcoded ones are
-// names made at run time), so every INT is one of its values.
+// An EName carries any name's index: events beyond the hardcoded ones are
+// names made at run time, and a name read from code or a file is made from
+// its index through this type, so every INT is one of its values.
 enum EName : INT
 {
 #define REGISTER_NAME(Num, Name) NAME_##Name = Num,

@@ -7,12 +7,18 @@
     class links after loading, and refused whole when any of it is unsound:
     - every function's and state's code ends with EX_EndOfScript, and its
       statements and expressions lie wholly inside the code;
-    - every jump, case link, skip, iterator end, label and label table lands
-      on the start of an instruction inside the code;
+    - every jump, case link, iterator end, label and label table lands on
+      the start of a statement inside the code, and every skip on the end
+      of its operand;
     - every expression yields what its consumer takes: variables by their
       property's kind, calls by the function's declared parameters and
-      return value, constants by their token (a kind that cannot be known,
-      such as a native no loaded function declares, matches anything);
+      return value, natives called by number also by what their handlers
+      read and write (ScriptNativeSignatures.h: argument kinds, out
+      arguments that are variables of the kind or constants, the object
+      class they run on, iterators only as the call of an iterator loop),
+      constants by their token (a kind that cannot be known, such as a
+      numbered handler without a row and without a loaded declaration,
+      matches anything);
     - a context's stored size is the size of the value its member yields;
     - object operands name objects of the kind the instruction reads (a
       property where a variable is read, a function where one is called),

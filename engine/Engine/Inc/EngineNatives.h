@@ -63,3 +63,7 @@ void UnboundEngineNative(UObject* Object, FFrame& Stack, const char* GeneratedNa
 // A call whose declaration is missing cannot be passed over: the script
 // machine's fatal error.
 void SkipEngineNativeCall(UObject* Object, FFrame& Stack, const char* ScriptName, UBOOL bIterator);
+
+// Registers the shapes of the engine's natives called by number
+// (NativeSignatures.cpp); the registration by number runs it.
+BYTE RegisterEngineNativeSignatures();

@@ -21,9 +21,24 @@ protected:
     static void SetUpTestSuite()
     {
         ReflectionWorld::SetUpTestSuite();
+        bPackageClassRegistered = UPackage::StaticClass()->GetIndex() == (DWORD)INDEX_NONE;
         RegisterByHand(UPackage::StaticClass());
         UTestNeverRegistered::StaticClass();
     }
+
+    // The package class leaves the table as the suite found it: left in, it
+    // would make each class that registers itself later build a second
+    // package "Core" beside the world's own, where names no longer resolve.
+    static void TearDownTestSuite()
+    {
+        if (!bPackageClassRegistered)
+            return;
+        UClass* const Package = UPackage::StaticClass();
+        Package->UnhashObject();
+        UObject::GObjObjects(Package->GetIndex()) = nullptr;
+        Package->Index = (DWORD)INDEX_NONE;
+    }
+    static inline UBOOL bPackageClassRegistered = 0;
 
     void SetUp() override
     {

@@ -699,7 +699,9 @@ TEST_F(TaggedWorld, NestedStructSizesCountMappedNamesAndReferences)
     };
     const size_t RefBytes = FStream().Ref(Anchor).B.size();
     FStream InnerList;
-    InnerList.Name(Name).Raw({0x16}).Name(Label).Name(Ref).Add(Sized(0x05, RefBytes)).Ref(Anchor).None();
+    // The label's index takes two bytes, or three once earlier tests filled the name table past 8191.
+    const size_t LabelBytes = FStream().Name(Label).B.size();
+    InnerList.Name(Name).Add(Sized(0x06, LabelBytes)).Name(Label).Name(Ref).Add(Sized(0x05, RefBytes)).Ref(Anchor).None();
     FStream OuterList;
     StructTag(OuterList, In, Inner, InnerList.B);
     OuterList.Name(Tail).Raw({0x22}).Int(5).None();

@@ -58,7 +58,7 @@ void ScriptWorld::SetUpTestSuite()
     P.Ratio = Describe<UFloatProperty>(Class, "Ratio", 0);
     Place(P.Ratio, offsetof(UScriptFixture, Ratio));
 
-    P.VectorStruct = MakeLasting<UStruct>(CorePackage, "TestVector", 0);
+    P.VectorStruct = MakeLasting<UStruct>(CorePackage, "Vector", 0);
     SetChildren(P.VectorStruct, { (UField*)Describe<UFloatProperty>(P.VectorStruct, "X", 0),
                                   Describe<UFloatProperty>(P.VectorStruct, "Y", 0),
                                   Describe<UFloatProperty>(P.VectorStruct, "Z", 0) });
@@ -66,7 +66,7 @@ void ScriptWorld::SetUpTestSuite()
     P.Where = Describe<UStructProperty>(Class, "Where", 0);
     P.Where->Struct = P.VectorStruct;
     Place(P.Where, offsetof(UScriptFixture, Where));
-    P.RotatorStruct = MakeLasting<UStruct>(CorePackage, "TestRotator", 0);
+    P.RotatorStruct = MakeLasting<UStruct>(CorePackage, "Rotator", 0);
     SetChildren(P.RotatorStruct, { (UField*)Describe<UIntProperty>(P.RotatorStruct, "Pitch", 0),
                                    Describe<UIntProperty>(P.RotatorStruct, "Yaw", 0),
                                    Describe<UIntProperty>(P.RotatorStruct, "Roll", 0) });

@@ -85,17 +85,23 @@ public:
     void execTestLess(FFrame& Stack, void* const Result);     // int < int, as a bool
 };
 
-// A handler put into a slot of the native table for one test; the old one comes back after.
+// A handler put into a slot of the native table for one test; the old one comes
+// back after. The slot's shape row describes the old handler: it is set aside too.
 struct FNativeSlot
 {
     INT    Number;
     Native Saved;
+    const FNativeSignature* SavedSignature;
     template<class T> FNativeSlot(INT InNumber, void (T::*Handler)(FFrame&, void* const))
-        : Number(InNumber), Saved(GNatives[InNumber])
+        : Number(InNumber), Saved(GNatives[InNumber]), SavedSignature(SwapNativeSignature(InNumber, nullptr))
     {
         GNatives[Number] = static_cast<Native>(Handler);
     }
-    ~FNativeSlot() { GNatives[Number] = Saved; }
+    ~FNativeSlot()
+    {
+        GNatives[Number] = Saved;
+        SwapNativeSignature(Number, SavedSignature);
+    }
 };
 
 // One parameter or local of a function under construction.

@@ -139,6 +139,53 @@ TEST_F(ScriptVerify, UnsoundCodeIsRefusedWithItsPlace)
         { "a cast of the wrong kind", [](FScriptAssembler& A) {
               A.Let().Instance(P.Count).Cast(68).StringConst("1").Return().Nothing().Op(EX_EndOfScript); },
           "the cast takes float, the expression yields string" },
+        // Natives called by number, against what their handlers read and write.
+        { "a string to an int operator", [](FScriptAssembler& A) {
+              A.Let().Instance(P.Count).Native(146).StringConst("1").IntOne().EndParms();
+              A.Return().Nothing().Op(EX_EndOfScript); },
+          "argument 1 of native 146 takes int, the expression yields string" },
+        { "a string result into an int", [](FScriptAssembler& A) {
+              A.Let().Instance(P.Count).Native(112).StringConst("a").StringConst("b").EndParms();
+              A.Return().Nothing().Op(EX_EndOfScript); },
+          "the assignment takes int, the expression yields string" },
+        { "too many arguments to a native", [](FScriptAssembler& A) {
+              A.Native(146).IntOne().IntOne().IntOne().EndParms().Return().Nothing().Op(EX_EndOfScript); },
+          "too many arguments in a call of native 146" },
+        { "too few arguments to a native", [](FScriptAssembler& A) {
+              A.Native(146).IntOne().EndParms().Return().Nothing().Op(EX_EndOfScript); },
+          "too few arguments in a call of native 146" },
+        { "an out argument computed from a variable", [](FScriptAssembler& A) {
+              A.Native(161).Native(125).Instance(P.Text).EndParms().IntOne().EndParms();
+              A.Return().Nothing().Op(EX_EndOfScript); },
+          "argument 1 of native 161 is out, the expression is neither a variable nor a constant" },
+        { "an out variable of another kind", [](FScriptAssembler& A) {
+              A.Native(161).Instance(P.Small).IntOne().EndParms().Return().Nothing().Op(EX_EndOfScript); },
+          "argument 1 of native 161 takes int, the expression yields byte" },
+        { "an iterator outside its loop", [](FScriptAssembler& A) {
+              A.Native(197).Op(EX_NoObject).Instance(P.Other).EndParms().Return().Nothing().Op(EX_EndOfScript); },
+          "iterator native 197 stands outside an iterator loop" },
+        { "a loop over no iterator", [](FScriptAssembler& A) {
+              A.Op(EX_Iterator).Native(146).IntOne().IntOne().EndParms().Word(0).Return().Nothing().Op(EX_EndOfScript); },
+          "an iterator loop calls no iterator" },
+        { "a short-circuit operand without its skip", [](FScriptAssembler& A) {
+              A.Native(130).True().True().EndParms().Return().Nothing().Op(EX_EndOfScript); },
+          "argument 2 of native 130 is no skip over itself and the end of parameters" },
+        { "an int as a name", [](FScriptAssembler& A) {
+              A.Op(EX_GotoLabel).IntOne().Return().Nothing().Op(EX_EndOfScript); },
+          "a name operand takes name, the expression yields int" },
+        { "operands nested past the limit", [](FScriptAssembler& A) {
+              A.Let().Instance(P.Count);
+              for (INT i = 0; i < 300; i++)
+                  A.Native(143);
+              A.IntOne();
+              for (INT i = 0; i < 300; i++)
+                  A.EndParms();
+              A.Return().Nothing().Op(EX_EndOfScript); },
+          "expressions nest deeper than 256" },
+        { "a jump into a call's operand", [](FScriptAssembler& A) {
+              A.Native(146).IntOne().Label("Inside").IntOne().EndParms().Jump("Inside");
+              A.Return().Nothing().Op(EX_EndOfScript); },
+          "lands inside a statement" },
     };
     for (const FCase& Case : Cases)
     {
@@ -166,6 +213,25 @@ TEST_F(ScriptVerify, SoundCodeOfEveryShapePasses)
         A.Final(Two).IntOne().IntZero().EndParms().Jump("Top");
         A.Label("Done").Return().Instance(P.Count).Op(EX_EndOfScript);
     }), "");
+}
+
+// A native runs on objects of the class its row names, whatever calls it.
+TEST_F(ScriptVerify, ANativeOfAnotherClassIsRefused)
+{
+    const FNativeSignature Row = { N_Recorded, "Actor", "=i" };
+    const FNativeSignature* const Saved = SwapNativeSignature(N_Recorded, &Row);
+    const std::string Error = Verdict([](FScriptAssembler& A) {
+        A.Native(N_Recorded).IntOne().EndParms().Return().Nothing().Op(EX_EndOfScript); });
+    SwapNativeSignature(N_Recorded, Saved);
+    EXPECT_NE(Error.find("native 4091 runs on Actor objects, not on"), std::string::npos) << Error;
+}
+
+// Every handler the Core registers by number has the shape of what it reads.
+TEST_F(ScriptVerify, EveryNumberedCoreNativeHasItsShape)
+{
+    for (INT Number = EX_FirstNative; Number < EX_Max; Number++)
+        if (GNatives[Number] != &UObject::execUndefined && Number != N_Recorded)
+            EXPECT_NE(FindNativeSignature(Number), nullptr) << Number;
 }
 
 TEST_F(ScriptVerify, AStateLabelTableMustLieAtItsInstruction)

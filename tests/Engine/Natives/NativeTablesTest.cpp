@@ -143,6 +143,27 @@ TEST(EngineNativeNumbers, TheNumberedNativesAreInTheirSlotsBeforeTheProgramRuns)
         EXPECT_TRUE(GNatives[Number] == static_cast<Native>(&UObject::execUndefined)) << Number;
 }
 
+// The code check knows what each numbered native reads and on which objects it runs.
+TEST(EngineNativeNumbers, EveryNumberedNativeHasItsShapeForTheCodeCheck)
+{
+    EXPECT_EQ(GNativeSignatureDuplicate, 0);
+    for (const FNativeRow& Row : NativeRows())
+    {
+        if (Row.Number == NATIVE_ByName)
+            continue;
+        const FNativeSignature* const Signature = FindNativeSignature(Row.Number);
+        ASSERT_NE(Signature, nullptr) << Row.Generated;
+        ASSERT_NE(Signature->Class, nullptr) << Row.Generated;
+        EXPECT_EQ(Signature->Class, Row.ClassName.substr(1)) << Row.Generated;     // the script name: no prefix letter
+    }
+    // The latent polls are run by the state machine, never called by code.
+    for (const INT Number : { 302, 384, 385 })
+    {
+        ASSERT_NE(FindNativeSignature(Number), nullptr) << Number;
+        EXPECT_STREQ(FindNativeSignature(Number)->Shape, "!") << Number;
+    }
+}
+
 TEST(EngineNativeNumbers, ANumberTakenTwiceEndsTheProgramAtTheNextObjectTick)
 {
     RunInFreshProcess([] {

@@ -168,6 +168,9 @@ UBOOL Accepts(const FValue& Expected, const FValue& Actual)
 {
     if (Expected.Kind == VK_Any || Actual.Kind == VK_Any)
         return 1;
+    // A name is an index into the name table: no other word is one.
+    if (Expected.Kind == VK_Name && Actual.Kind != VK_Name)
+        return 0;
     if (IsWord(Expected.Kind) && IsWord(Actual.Kind))
         return 1;
     if (Expected.Kind != Actual.Kind)
@@ -206,7 +209,7 @@ const FCastRule GCastRules[] =
     { 88, VK_Struct, "Vector", VK_String, nullptr },    { 89, VK_Struct, "Rotator", VK_String, nullptr },
 };
 
-enum { SIZE_Vector = 12, SIZE_Rotator = 12 };
+enum { SIZE_Vector = 12, SIZE_Rotator = 12, SIZE_Color = 4 };
 
 FValue KindValue(EValueKind Kind, const char* StructName)
 {
@@ -222,6 +225,70 @@ FValue KindValue(EValueKind Kind, const char* StructName)
     case VK_Struct: return StructValue(StructName, SIZE_Vector);
     default:        return MakeValue(Kind, -1);
     }
+}
+
+// One parameter of a handler's shape (ScriptNativeSignatures.h).
+struct FShapeParm
+{
+    char  Kind = 0;
+    UBOOL bOut = 0;
+    UBOOL bOptional = 0;
+};
+
+// Reads the next parameter of a shape's parameter text; 0 at its end.
+UBOOL NextShapeParm(const char*& Text, FShapeParm& Parm)
+{
+    Parm = FShapeParm();
+    for (; *Text == '&' || *Text == '?'; Text++)
+        (*Text == '&' ? Parm.bOut : Parm.bOptional) = 1;
+    if (!*Text)
+        return 0;
+    Parm.Kind = *Text++;
+    return 1;
+}
+
+// What a shape's kind letter stands for; any other letter (no result, an iterator) yields nothing.
+FValue ShapeValue(char Kind)
+{
+    switch (Kind)
+    {
+    case 'b': return KindValue(VK_Byte, nullptr);
+    case 'i': return KindValue(VK_Int, nullptr);
+    case 'u':
+    case 'k': return KindValue(VK_Bool, nullptr);
+    case 'f': return KindValue(VK_Float, nullptr);
+    case 'n': return KindValue(VK_Name, nullptr);
+    case 's': return KindValue(VK_String, nullptr);
+    case 'o': return KindValue(VK_Object, nullptr);
+    case 'v': return StructValue("Vector", SIZE_Vector);
+    case 'r': return StructValue("Rotator", SIZE_Rotator);
+    case 'c': return StructValue("Color", SIZE_Color);
+    case 'A': return MakeValue(VK_DynArray, (INT)sizeof(FArray));
+    }
+    return MakeValue(VK_Nothing, 0);
+}
+
+// A one-token expression that reads no variable.
+UBOOL IsConstant(BYTE Op)
+{
+    switch (Op)
+    {
+    case EX_IntConst: case EX_FloatConst: case EX_StringConst: case EX_UnicodeStringConst: case EX_ObjectConst:
+    case EX_NameConst: case EX_RotationConst: case EX_VectorConst: case EX_ByteConst: case EX_IntConstByte:
+    case EX_IntZero: case EX_IntOne: case EX_True: case EX_False: case EX_NoObject: case EX_Self:
+        return 1;
+    }
+    return 0;
+}
+
+// Class is the class named Name or one of its children.
+UBOOL IsChildOfNamed(UClass* Class, const char* Name)
+{
+    const FName Wanted(Name, FNAME_Find);
+    for (; Class && Wanted != NAME_None; Class = Class->GetSuperClass())
+        if (Class->GetFName() == Wanted)
+            return 1;
+    return 0;
 }
 
 /*-----------------------------------------------------------------------------
@@ -254,11 +321,20 @@ private:
     UFunction*       Function;
     const BYTE* const Code;
     const INT        Size;
-    TArray<BYTE>     Starts;        // 1 at every offset where an instruction starts
+    enum { START_Instruction = 1, START_Statement = 2 };
+    TArray<BYTE>     Starts;        // at every offset where an instruction starts: whether a statement does
     TArray<FTarget>  Targets;
     TArray<FResolvedOperand> Resolved;
     INT              At = 0;        // the offset of the instruction being checked
     UBOOL            bStatement = 0;    // the next expression stands alone
+    INT              IteratorAt = -1;   // where the call of an iterator loop stands
+    UBOOL            bIteratorCalled = 0;
+    UFunction*       LastCallee = nullptr;  // the function the last call named, when known
+    // The walk and the machine both recurse once per nested operand: code
+    // nested deeper than any made by hand or by the compiler is refused
+    // before either runs out of stack.
+    enum { EXPR_MaxDepth = 256 };
+    INT              Depth = 0;
     char             Reason[512] = {};
 
     [[noreturn]] void Refuse(const char* Fmt, ...) FORMAT_PRINTF(2, 3);
@@ -284,8 +360,9 @@ private:
     FValue Token(BYTE Token, INT& iCode, UClass* Context);
     FValue Variable(BYTE Token, INT& iCode, UClass* Context);
     FValue ContextExpr(BYTE Token, INT& iCode);
-    FValue Call(INT& iCode, UFunction* Callee);
-    FValue NativeCall(INT Number, INT& iCode);
+    FValue Call(INT& iCode, UFunction* Callee, const char* Shape = nullptr, INT Number = 0);
+    FValue NativeCall(INT Number, INT& iCode, UClass* Context);
+    void ShapeArgument(INT Number, INT Index, const char*& Shape, INT ArgStart, INT ArgEnd, const FValue& Arg);
     FValue Cast(INT& iCode);
     FValue Skip(INT& iCode);
     void Expect(const FValue& Expected, const FValue& Actual, const char* What);
@@ -425,7 +502,9 @@ void FScriptVerifier::Statement(INT& iCode)
 {
     if (iCode < Size - 1)
         bStatement = 1;
+    const INT Begin = iCode;
     Expr(iCode);
+    Starts(Begin) = START_Statement;
 }
 
 FValue FScriptVerifier::ExprOf(INT& iCode, EValueKind Kind)
@@ -448,6 +527,14 @@ FValue FScriptVerifier::VariableExpr(INT& iCode)
 
 FValue FScriptVerifier::Expr(INT& iCode, UClass* Context)
 {
+    struct FNesting
+    {
+        INT& Depth;
+        explicit FNesting(INT& InDepth) : Depth(++InDepth) {}
+        ~FNesting() { Depth--; }
+    } Nesting(Depth);
+    if (Depth > EXPR_MaxDepth)
+        Refuse("expressions nest deeper than %i", (INT)EXPR_MaxDepth);
     if (iCode >= Size - 1)
         Refuse("an expression runs into the end marker");
     At = iCode;
@@ -458,13 +545,13 @@ FValue FScriptVerifier::Expr(INT& iCode, UClass* Context)
     if (!bAlone && Op < EX_ExtendedNative && IsStatementOnly(Op))
         Refuse("instruction %02X stands inside an operand", (INT)Op);
     if (Op >= EX_FirstNative)
-        return NativeCall(Op, iCode);
+        return NativeCall(Op, iCode, Context);
     if (Op >= EX_ExtendedNative)
     {
         const INT Number = (Op - EX_ExtendedNative) * 256 + ReadByte(iCode);
         if (Number < EX_FirstNative)
             Refuse("extended native number %i is an instruction", Number);
-        return NativeCall(Number, iCode);
+        return NativeCall(Number, iCode, Context);
     }
     return Token(Op, iCode, Context);
 }
@@ -728,8 +815,18 @@ FValue FScriptVerifier::Token(BYTE Op, INT& iCode, UClass* Context)
 
     case EX_Iterator:
     {
+        // The loop's call reads the end offset and runs the body itself: a
+        // numbered native must be an iterator; a native bound by name (or a
+        // numbered one without a row) cannot be told.
+        IteratorAt = iCode;
+        bIteratorCalled = 0;
+        LastCallee = nullptr;
+        const BYTE Called = iCode < Size ? Code[iCode] : 0;
         Expr(iCode);
         At = Start;
+        const UBOOL bByName = Called == EX_FinalFunction || Called == EX_VirtualFunction || Called == EX_GlobalFunction;
+        if (!bIteratorCalled && !(bByName && !(LastCallee && !(LastCallee->FunctionFlags & FunctionFlags_Native))))
+            Refuse("an iterator loop calls no iterator");
         Target(ReadWord(iCode), LAND_IteratorPop);
         return MakeValue(VK_Nothing, 0);
     }
@@ -837,21 +934,31 @@ FValue FScriptVerifier::Skip(INT& iCode)
     return V;
 }
 
-// Arguments up to the end of parameters, against Callee's parameters when it is known.
-FValue FScriptVerifier::Call(INT& iCode, UFunction* Callee)
+// Arguments up to the end of parameters, against Callee's parameters when it
+// is known and against the shape of native Number's handler when given.
+FValue FScriptVerifier::Call(INT& iCode, UFunction* Callee, const char* Shape, INT Number)
 {
     const INT Start = At;
+    UFunction* const Named = Callee;
     // A native reads what its handler reads: declared without parameters, its shape is its own.
     if (Callee && (Callee->FunctionFlags & FunctionFlags_Native) && !IsProperty(Callee->Children))
         Callee = nullptr;
     UField* Parm = Callee ? Callee->Children : nullptr;
-    for (;;)
+    const char* const ResultShape = Shape;
+    const char* Parms = Shape ? appStrchr(Shape, '=') + 1 : nullptr;
+    for (INT Index = 0;; Index++)
     {
         if (iCode >= Size - 1)
             Refuse("a call's arguments run into the end marker");
         if (Code[iCode] == EX_EndFunctionParms)
             break;
+        const INT ArgStart = iCode;
         const FValue Arg = Expr(iCode);
+        if (Parms)
+        {
+            At = Start;
+            ShapeArgument(Number, Index, Parms, ArgStart, iCode, Arg);
+        }
         if (!Callee)
             continue;
         if (!IsProperty(Parm) || !(((UProperty*)Parm)->PropertyFlags & PropertyFlags_Parm))
@@ -867,11 +974,17 @@ FValue FScriptVerifier::Call(INT& iCode, UFunction* Callee)
     // The end of parameters is no place to jump to: run alone it steps back onto itself.
     iCode++;
     At = Start;
+    LastCallee = Named;
+    // A parameter left out keeps the handler's default; a required one may not be.
+    for (FShapeParm Missing; Parms && NextShapeParm(Parms, Missing);)
+        if (!Missing.bOptional)
+            Refuse("too few arguments in a call of native %i", Number);
     FValue Result = MakeValue(VK_Any, -1);
-    if (!Callee)
-        return Result;
-    Result = MakeValue(VK_Nothing, 0);
-    for (UField* Rest = Callee->Children; Rest; Rest = Rest->Next)
+    if (ResultShape)
+        Result = ShapeValue(ResultShape[0]);
+    else if (Callee)
+        Result = MakeValue(VK_Nothing, 0);
+    for (UField* Rest = Callee && !ResultShape ? Callee->Children : nullptr; Rest; Rest = Rest->Next)
     {
         if (!IsProperty(Rest))
             continue;
@@ -887,7 +1000,9 @@ FValue FScriptVerifier::Call(INT& iCode, UFunction* Callee)
         if ((Flags & PropertyFlags_Parm) && !(Flags & (PropertyFlags_OptionalParm | PropertyFlags_ReturnParm)))
             Refuse("too few arguments in a call of %s: %s is missing", Callee->GetName(), Parm->GetName());
     }
-    // A debug-information record of the current version belongs to the call.
+    // A debug-information record of the current version belongs to the call:
+    // the end of every call's parameters runs it (an iterator reads its end
+    // offset after it).
     if (iCode + 5 < Size && Code[iCode] == EX_DebugInfo)
     {
         INT Version;
@@ -903,14 +1018,88 @@ FValue FScriptVerifier::Call(INT& iCode, UFunction* Callee)
     return Result;
 }
 
-FValue FScriptVerifier::NativeCall(INT Number, INT& iCode)
+// A native's handler reads what its shape says, whatever a loaded
+// declaration of the number claims: the call must fit both. A handler that
+// reads by its declaration needs one. A number without a row keeps to its
+// declaration, or to nothing when none is loaded (only tests register such).
+FValue FScriptVerifier::NativeCall(INT Number, INT& iCode, UClass* Context)
 {
+    const INT Start = At;
     if (GNatives[Number] == &UObject::execUndefined)
         Refuse("native %i has no handler", Number);
     UFunction* const Declared = FindNativeDeclaration(Number);
-    // Without a declaration the call's shape is all that can be known; with one,
-    // a native reads exactly its declared parameters.
-    return Call(iCode, Declared);
+    const FNativeSignature* const Signature = FindNativeSignature(Number);
+    if (!Signature)
+    {
+        // Without a row it may be an iterator.
+        if (Start == IteratorAt)
+            bIteratorCalled = 1;
+        return Call(iCode, Declared);
+    }
+    if (Signature->Shape && Signature->Shape[0] == '!')
+        Refuse("native %i is no call", Number);
+    UClass* const Runner = Context ? Context : Owner;
+    if (Signature->Class && !IsChildOfNamed(Runner, Signature->Class))
+        Refuse("native %i runs on %s objects, not on %s", Number, Signature->Class, Runner ? Runner->GetName() : "None");
+    const char* const Shape = Signature->Shape;
+    const UBOOL bIterator = Shape && Shape[0] == '*';
+    if (bIterator && Start != IteratorAt)
+        Refuse("iterator native %i stands outside an iterator loop", Number);
+    if (bIterator)
+        bIteratorCalled = 1;
+    if (!Shape || !appStrchr(Shape, '='))
+    {
+        if (!Declared)
+            Refuse("native %i reads its declaration, and no loaded function declares it", Number);
+        return Call(iCode, Declared);
+    }
+    return Call(iCode, Declared, Shape, Number);
+}
+
+// Argument Index of a call of native Number, which lies from ArgStart to ArgEnd,
+// against the next parameter of the handler's shape.
+void FScriptVerifier::ShapeArgument(INT Number, INT Index, const char*& Shape, INT ArgStart, INT ArgEnd, const FValue& Arg)
+{
+    FShapeParm Parm;
+    if (!NextShapeParm(Shape, Parm))
+        Refuse("too many arguments in a call of native %i", Number);
+    char What[64];
+    appSnprintf(What, ARRAY_COUNT(What), "argument %i of native %i", Index + 1, Number);
+    const FValue Wanted = ShapeValue(Parm.Kind);
+    if (Parm.Kind == 'k')
+    {
+        // The handler reads the skip itself and, when it decides early, jumps over
+        // the operand and the end of parameters.
+        WORD SkipCount = 0;
+        if (ArgEnd - ArgStart > 3)
+            appMemcpy(&SkipCount, Code + ArgStart + 1, sizeof(SkipCount));
+        if (Code[ArgStart] != EX_Skip || SkipCount != ArgEnd - ArgStart - 3 + 1)
+            Refuse("%s is no skip over itself and the end of parameters", What);
+        Expect(Wanted, Arg, What);
+        return;
+    }
+    if (Arg.Kind == VK_Nothing)
+        return;
+    Expect(Wanted, Arg, What);
+    if (!Parm.bOut)
+        return;
+    // The handler writes through the address the argument's variable leaves
+    // behind, or into its own local when there is none: only a constant
+    // leaves none for sure (an expression may leave the address of a
+    // variable it read on the way).
+    if (!Arg.Variable)
+    {
+        if (!IsConstant(Code[ArgStart]))
+            Refuse("%s is out, the expression is neither a variable nor a constant", What);
+        return;
+    }
+    Expect(Wanted, ElementValue(Arg.Variable), What);
+    if (Parm.Kind == 'A')
+    {
+        UProperty* const Inner = ((UArrayProperty*)Arg.Variable)->Inner;
+        if (!Inner || !Inner->IsA(UStrProperty::StaticClass()))
+            Refuse("%s takes an array of strings", What);
+    }
 }
 
 FValue FScriptVerifier::Cast(INT& iCode)
@@ -980,6 +1169,10 @@ void FScriptVerifier::CheckTargets()
             Refuse("a case links to %04X, which is no case", T.Offset);
         if (T.Landing == LAND_IteratorPop && Landed != EX_IteratorPop)
             Refuse("an iterator ends at %04X, which is no loop end", T.Offset);
+        // Run alone, an operand leaves the machine on the rest of its
+        // instruction (an end of parameters would hold it there for ever).
+        if (Starts(T.Offset) != START_Statement)
+            Refuse("a jump to %04X lands inside a statement", T.Offset);
     }
 }
 

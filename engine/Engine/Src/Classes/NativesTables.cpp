@@ -78,3 +78,6 @@ const FEngineNativeLookup GEngineNativeLookups[ENGINE_NativeClassCount] =
 #define ENGINE_NATIVE_REGISTER_Own(TClass, Declared)
 #define ENGINE_NATIVE_REGISTER(TClass, Declared, Registrar) ENGINE_NATIVE_REGISTER_##Registrar(TClass, Declared)
 ENGINE_NATIVE_CLASSES(ENGINE_NATIVE_REGISTER)
+
+// The code check needs what each of them reads (NativeSignatures.cpp).
+static BYTE GEngineNativeSignaturesTemp = RegisterEngineNativeSignatures();

@@ -1,0 +1,105 @@
+/*=============================================================================
+    NativeSignatures.cpp: the shapes of the engine's natives called by
+    number (ScriptNativeSignatures.h), for the code check.
+
+    Natives whose code has landed read fixed types: their rows are written
+    out below. The stand-in bodies read what the native's loaded declaration
+    names: their rows, expanded from EngineNatives.inl, have no shape. A
+    native whose body lands moves from the expansion to the list below.
+=============================================================================*/
+#include "EnginePrivate.h"
+
+/*-----------------------------------------------------------------------------
+    Natives with their own bodies.
+-----------------------------------------------------------------------------*/
+
+static const FNativeSignature GEngineBodySignatures[] =
+{
+    // Colours.
+    { 549, "Actor", "c=cc" },               // Subtract_ColorColor
+    { 550, "Actor", "c=fc" },               // Multiply_FloatColor
+    { 551, "Actor", "c=cc" },               // Add_ColorColor
+    { 552, "Actor", "c=cf" },               // Multiply_ColorFloat
+
+    // Iterators: the base class and the out actor first.
+    { 304, "Actor", "*=o&o?n" },            // AllActors
+    { 305, "Actor", "*=o&o" },              // ChildActors
+    { 306, "Actor", "*=o&o" },              // BasedActors
+    { 307, "Actor", "*=o&o" },              // TouchingActors
+    { 309, "Actor", "*=o&o&v&vv?v?v&o?i" }, // TraceActors
+    { 310, "Actor", "*=o&of?v" },           // RadiusActors
+    { 311, "Actor", "*=o&of?v" },           // VisibleActors
+    { 312, "Actor", "*=o&of?v?u" },         // VisibleCollidingActors
+    { 313, "Actor", "*=o&o?n" },            // DynamicActors
+    { 321, "Actor", "*=o&of?v" },           // CollidingActors
+    { 308, "ZoneInfo", "*=o&o" },           // ZoneActors
+
+    // Traces, spawning, the timer and warp zones.
+    { 277, "Actor", "o=&v&vv?v?u?v&o?i" },  // Trace
+    { 548, "Actor", "u=v?v?i" },            // FastTrace
+    { 278, "Actor", "o=oon?v?r?o" },        // Spawn
+    { 279, "Actor", "u=" },                 // Destroy
+    { 280, "Actor", "=fu" },                // SetTimer
+    { 314, "WarpZoneInfo", "=&v&v&r" },     // Warp
+    { 315, "WarpZoneInfo", "=&v&v&r" },     // UnWarp
+
+    // Movement, collision and ownership.
+    { 262, "Actor", "=?u?u?u" },            // SetCollision
+    { 266, "Actor", "u=v" },                // Move
+    { 267, "Actor", "u=v" },                // SetLocation
+    { 272, "Actor", "=o" },                 // SetOwner
+    { 283, "Actor", "u=ff" },               // SetCollisionSize
+    { 298, "Actor", "=o?v" },               // SetBase
+    { 299, "Actor", "u=r" },                // SetRotation
+    { 1130, "Actor", "v=v" },               // ToWorldFrame
+
+    // Animation and the latent natives.
+    { 256, "Actor", "=f" },                 // Sleep
+    { 259, "Actor", "u=n?f?f?i" },          // PlayAnim
+    { 260, "Actor", "u=n?f?f?i" },          // LoopAnim
+    { 261, "Actor", "=?i" },                // FinishAnim
+    { 263, "Actor", "u=n" },                // HasAnim
+    { 282, "Actor", "u=?i" },               // IsAnimating
+    { 294, "Actor", "u=nf?i" },             // TweenAnim
+    { 301, "Actor", "=" },                  // FinishInterpolation
+
+    // Sound, force feedback, content names and errors.
+    { 233, "Actor", "=s" },                 // Error
+    { 264, "Actor", "i=o?s?f?b" },          // PlaySound
+    { 539, "Actor", "s=ssi" },              // GetMapName
+    { 545, "Actor", "=ssi&s&s" },           // GetNextSkin
+    { 547, "Actor", "s=?u" },               // GetURLMap
+    { 566, "Actor", "=s" },                 // PlayFeedbackEffect
+    { 567, "Actor", "=?s" },                // StopFeedbackEffect
+    { 568, "Actor", "=sff" },               // ChangeSpringFeedbackEffect
+    { 569, "Actor", "=s?f?f?f" },           // ChangeBaseParamsFeedbackEffect
+    { 1617, "Actor", "=" },                 // AddOneVoice
+
+    // The polls of the latent natives: the state machine runs them, code may not.
+    { 302, "Actor", "!" },                  // FinishInterpolation's poll
+    { 384, "Actor", "!" },                  // Sleep's poll
+    { 385, "Actor", "!" },                  // FinishAnim's poll
+};
+
+/*-----------------------------------------------------------------------------
+    Stand-in bodies: they read the loaded declaration.
+-----------------------------------------------------------------------------*/
+
+#define ENGINE_SIGNATURE_IF_Stub(TClass, Number) { Number, #TClass + 1, nullptr },
+#define ENGINE_SIGNATURE_IF_Body(TClass, Number)
+#define ENGINE_SIGNATURE_ROW_Native(TClass, Name, Number, Owner, Shape, Body) ENGINE_SIGNATURE_IF_##Body(TClass, Number)
+#define ENGINE_SIGNATURE_ROW_StandIn(TClass, Name, Number, Owner, Shape, Body) ENGINE_SIGNATURE_IF_Stub(TClass, Number)
+#define ENGINE_SIGNATURE_ROWS(TClass, Declared, Registrar) ENGINE_NATIVES_##TClass(ENGINE_SIGNATURE_ROW_##Declared)
+
+static const FNativeSignature GEngineStandInSignatures[] =
+{
+    ENGINE_NATIVE_CLASSES(ENGINE_SIGNATURE_ROWS)
+};
+
+// Called by the registration of the natives themselves (NativesTables.cpp),
+// which every program that runs the engine's script holds.
+BYTE RegisterEngineNativeSignatures()
+{
+    GRegisterNativeSignatures(GEngineBodySignatures, ARRAY_COUNT(GEngineBodySignatures));
+    return GRegisterNativeSignatures(GEngineStandInSignatures, ARRAY_COUNT(GEngineStandInSignatures));
+}
