@@ -53,6 +53,11 @@ static const FNativeSignature GEngineBodySignatures[] =
     { 299, "Actor", "u=r" },                // SetRotation
     { 1130, "Actor", "v=v" },               // ToWorldFrame
 
+    // Physics.
+    { 3969, "Actor", "u=v" },               // MoveSmooth
+    { 3970, "Actor", "=b" },                // SetPhysics
+    { 3971, "Actor", "=f" },                // AutonomousPhysics
+
     // Animation and the latent natives.
     { 256, "Actor", "=f" },                 // Sleep
     { 259, "Actor", "u=n?f?f?i" },          // PlayAnim
