@@ -126,11 +126,17 @@ static void MatchScriptColorLayout()
     }
 }
 
+// The level a game engine plays, or null.
+static ULevel* PlayedLevel(UEngine* Engine)
+{
+    UGameEngine* const Game = Cast<UGameEngine>(Engine);
+    return Game ? Game->GLevel : nullptr;
+}
+
 // One line on the log for the map the engine started on.
 static void ReportStartMap(UEngine* Engine)
 {
-    UGameEngine* const Game = Cast<UGameEngine>(Engine);
-    ULevel* const Level = Game ? Game->GLevel : nullptr;
+    ULevel* const Level = PlayedLevel(Engine);
     if (!Level)
         return;
     GLog->Logf("Start map %s loaded: %i actors, at most %g frames a second", Level->GetOuter()->GetName(),
@@ -140,8 +146,7 @@ static void ReportStartMap(UEngine* Engine)
 // One line per pawn of the level the run ends in: where its moves took it.
 static void ReportPawns(UEngine* Engine)
 {
-    UGameEngine* const Game = Cast<UGameEngine>(Engine);
-    ULevel* const Level = Game ? Game->GLevel : nullptr;
+    ULevel* const Level = PlayedLevel(Engine);
     if (!Level)
         return;
     for (INT i = 0; i < Level->Actors.Num(); i++)
