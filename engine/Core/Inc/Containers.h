@@ -78,7 +78,7 @@ public:
     INT AddZeroed(INT Count, INT ElementSize)
     {
         const INT Index = Add(Count, ElementSize);
-        if (Count > 0)                  // an empty array may have no block at all
+        if (Count > 0 && ElementSize > 0)   // an empty array may have no block at all
             std::memset((BYTE*)Data + (size_t)Index * ElementSize, 0, (size_t)Count * ElementSize);
         return Index;
     }

@@ -437,6 +437,59 @@ TEST_F(ContainerWorld, StoredFixedArraysKeepTheirInnerAndRefuseNegativeCounts)
     EXPECT_EQ(Loaded->ElementSize, 0);
 }
 
+// Element properties come from a file: one that leads back to a container
+// around it would make linking recurse for ever, and one holding a static
+// array of its own would put values past the element the container sized.
+TEST_F(ContainerWorld, ElementPropertiesThatLoopOrHoldStaticArraysAreRefusedWhenLinked)
+{
+    UArrayProperty* const Self = NewAlone<UArrayProperty>("SelfArray");
+    Self->Inner = Self;
+
+    UArrayProperty* const Outer = NewAlone<UArrayProperty>("LoopOuter");
+    UArrayProperty* const Middle = Make<UArrayProperty>(Outer, "Inner");
+    Outer->Inner = Middle;
+    Middle->Inner = Outer;
+
+    UArrayProperty* const Dimmed = NewAlone<UArrayProperty>("DimmedInner");
+    Dimmed->Inner = Make<UStrProperty>(Dimmed, "Inner");
+    Dimmed->Inner->ArrayDim = 3;
+
+    UFixedArrayProperty* const Fixed = NewAlone<UFixedArrayProperty>("SelfFixed");
+    Fixed->Inner = Fixed;
+    Fixed->Count = 2;
+
+    UMapProperty* const Map = NewAlone<UMapProperty>("LoopMap");
+    UArrayProperty* const MapValue = Make<UArrayProperty>(Map, "Value");
+    Map->Key = Make<UNameProperty>(Map, "Key");
+    Map->Value = MapValue;
+    MapValue->Inner = Map;
+
+    struct FCase { const char* What; UProperty* Container; UProperty** Element; };
+    const FCase Cases[] = {
+        { "an array of itself", Self, (UProperty**)&Self->Inner },
+        { "an array of an array of it", Outer, (UProperty**)&Outer->Inner },
+        { "a static array as the element", Dimmed, (UProperty**)&Dimmed->Inner },
+        { "a fixed array of itself", Fixed, (UProperty**)&Fixed->Inner },
+        { "a map whose value holds it", Map, (UProperty**)&Map->Value },
+    };
+    for (const FCase& Case : Cases)
+    {
+        FArchive Ar;
+        Case.Container->Link(Ar, nullptr);
+        EXPECT_TRUE(Ar.IsError()) << Case.What;
+        EXPECT_EQ(*Case.Element, nullptr) << Case.What;
+    }
+
+    // Left without an element, each holds nothing and touches nothing.
+    EXPECT_EQ(Fixed->ElementSize, 0);
+    FArray Value;
+    FRefByteArchive Reader(1, 1, FPropBytes{2, 0, 0, 0});
+    Dimmed->SerializeItem(Reader, &Value, 0);
+    EXPECT_TRUE(Reader.IsError());
+    EXPECT_EQ(Value.Num(), 0);
+    Dimmed->DestroyValue(&Value);
+}
+
 TEST_F(ContainerWorld, MapsAreDeclaredButNeverPorted)
 {
     UStruct* const Owner = NewStruct("MapOwner");

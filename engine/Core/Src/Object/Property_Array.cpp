@@ -34,6 +34,47 @@ static inline UBOOL NeedsCtorLink(const UProperty* Property)
 }
 
 /*-----------------------------------------------------------------------------
+    Element properties read from a file.
+-----------------------------------------------------------------------------*/
+
+// Containers nest through their element properties; a file can make one
+// lead back to a container around it, which linking would follow for ever.
+static const INT MaxContainerNesting = 64;
+
+static UBOOL LeadsBackTo(const UProperty* From, const UProperty* Container, INT Depth)
+{
+    if (!From)
+        return 0;
+    if (From == Container || Depth >= MaxContainerNesting)
+        return 1;
+    if (From->IsA(UArrayProperty::StaticClass()))
+        return LeadsBackTo(((const UArrayProperty*)From)->Inner, Container, Depth + 1);
+    if (From->IsA(UFixedArrayProperty::StaticClass()))
+        return LeadsBackTo(((const UFixedArrayProperty*)From)->Inner, Container, Depth + 1);
+    if (From->IsA(UMapProperty::StaticClass()))
+        return LeadsBackTo(((const UMapProperty*)From)->Key, Container, Depth + 1)
+            || LeadsBackTo(((const UMapProperty*)From)->Value, Container, Depth + 1);
+    return 0;
+}
+
+// Loads and links a container's element property. Elements are laid out one
+// value apart, so an element property holding a static array of its own, or
+// one leading back to the container, is refused: the container is left
+// without it (holding nothing) and the load fails.
+static UBOOL LinkElementProperty(FArchive& Ar, const UProperty* Container, UProperty*& Element)
+{
+    Ar.Preload(Element);
+    if (Element->ArrayDim != 1 || LeadsBackTo(Element, Container, 0))
+    {
+        Element = nullptr;
+        Ar.SetError();
+        return 0;
+    }
+    Element->Link(Ar, nullptr);
+    return 1;
+}
+
+/*-----------------------------------------------------------------------------
     UArrayProperty: the property object and its layout.
 -----------------------------------------------------------------------------*/
 
@@ -59,8 +100,7 @@ void UArrayProperty::AddCppProperty(UProperty* Property)
 void UArrayProperty::Link(FArchive& Ar, UProperty* Prev)
 {
     check(Inner);
-    Ar.Preload(Inner);
-    Inner->Link(Ar, nullptr);
+    LinkElementProperty(Ar, this, Inner);
     ElementSize = sizeof(FArray);
     Offset = AlignedOuterSize(GetMinAlignment());
     if (!(PropertyFlags & PropertyFlags_Native))
@@ -344,16 +384,16 @@ void UFixedArrayProperty::Serialize(FArchive& Ar)
 void UFixedArrayProperty::Link(FArchive& Ar, UProperty* Prev)
 {
     check(Inner);
-    Ar.Preload(Inner);
-    Inner->Link(Ar, nullptr);
-    if (Count < 0 || (QWORD)Count * Inner->ElementSize > (QWORD)MAXSWORD)
+    if (!LinkElementProperty(Ar, this, Inner))
+        Count = 0;
+    else if (Count < 0 || (QWORD)Count * Inner->ElementSize > (QWORD)MAXSWORD)
     {
         Count = 0;                      // no property block holds it
         Ar.SetError();
     }
-    ElementSize = (SWORD)(Count * Inner->ElementSize);
+    ElementSize = Inner ? (SWORD)(Count * Inner->ElementSize) : 0;
     Offset = AlignedOuterSize(GetMinAlignment());
-    if (!(PropertyFlags & PropertyFlags_Native))
+    if (Inner && !(PropertyFlags & PropertyFlags_Native))
         PropertyFlags |= Inner->PropertyFlags & PropertyFlags_NeedCtorLink;
 }
 
@@ -486,10 +526,8 @@ void UMapProperty::Serialize(FArchive& Ar)
 void UMapProperty::Link(FArchive& Ar, UProperty* Prev)
 {
     check(Key && Value);
-    Ar.Preload(Key);
-    Key->Link(Ar, nullptr);
-    Ar.Preload(Value);
-    Value->Link(Ar, nullptr);
+    if (!LinkElementProperty(Ar, this, Key) || !LinkElementProperty(Ar, this, Value))
+        Key = Value = nullptr;
     ElementSize = sizeof(FScriptMapStorage);
     Offset = AlignedOuterSize(GetMinAlignment());
     if (!(PropertyFlags & PropertyFlags_Native))
