@@ -53,11 +53,9 @@ INT FFrame::CodeOffset() const
     return (INT)(Code - Node->Script.GetData());
 }
 
-void FFrame::JumpTo(INT Offset)
+void FFrame::JumpedOffTheScript(INT Offset)
 {
-    if (!Node || Offset < 0 || Offset >= Node->Script.Num())
-        Fatal("Jump to %04X outside the script (%i bytes)", Offset, Node ? Node->Script.Num() : 0);
-    Code = Node->Script.GetData() + Offset;
+    Fatal("Jump to %04X outside the script (%i bytes)", Offset, Node ? Node->Script.Num() : 0);
 }
 
 void FFrame::RanOffTheScript()

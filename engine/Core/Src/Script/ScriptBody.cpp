@@ -100,23 +100,34 @@ template<class T>
 static SCRIPT_OPERAND_INLINE BYTE* EvalWord(FFrame& Stack, const FScriptOperands* const Table, BYTE* const Code, T* const Out)
 {
     static_assert(sizeof(T) == 4, "int, float and bool operands are words");
-    if (*Code == EX_LocalVariable)
+    switch (*Code)
+    {
+    case EX_LocalVariable:
     {
         const FScriptOperand* const Entry = FindTableLocal(Stack, Table, Code + 1);
-        if (Entry && Entry->Copy == OPERAND_CopyWord)
-        {
-            std::memcpy(Out, TableLocal(Stack, *Entry), 4);
-            return Code + 1 + SCRIPT_SlotSize;
-        }
+        if (!Entry || Entry->Copy != OPERAND_CopyWord)
+            break;
+        std::memcpy(Out, TableLocal(Stack, *Entry), 4);
+        return Code + 1 + SCRIPT_SlotSize;
     }
-    else if (*Code == EX_InstanceVariable)
+    case EX_InstanceVariable:
     {
         const FScriptOperand* const Entry = FindTableInstance(Stack.Object, Table, Code + 1);
-        if (Entry && Entry->Copy == OPERAND_CopyWord)
-        {
-            std::memcpy(Out, TableInstance(Stack.Object, *Entry), 4);
-            return Code + 1 + SCRIPT_SlotSize;
-        }
+        if (!Entry || Entry->Copy != OPERAND_CopyWord)
+            break;
+        std::memcpy(Out, TableInstance(Stack.Object, *Entry), 4);
+        return Code + 1 + SCRIPT_SlotSize;
+    }
+    // The constants as their evaluators write them, without the call.
+    case EX_IntConst:
+    case EX_FloatConst:
+        return EvalWordConst(Stack, Table, Code, Out);
+    case EX_IntConstByte:
+        return EvalIntConstByte(Stack, Table, Code, Out);
+    case EX_IntOne:
+        return EvalFixedWord<1>(Stack, Table, Code, Out);
+    case EX_IntZero:
+        return EvalFixedWord<0>(Stack, Table, Code, Out);
     }
     return Eval(Stack, Table, Code, Out);
 }
