@@ -53,11 +53,9 @@ INT FFrame::CodeOffset() const
     return (INT)(Code - Node->Script.GetData());
 }
 
-void FFrame::JumpTo(INT Offset)
+void FFrame::JumpedOffTheScript(INT Offset)
 {
-    if (!Node || Offset < 0 || Offset >= Node->Script.Num())
-        Fatal("Jump to %04X outside the script (%i bytes)", Offset, Node ? Node->Script.Num() : 0);
-    Code = Node->Script.GetData() + Offset;
+    Fatal("Jump to %04X outside the script (%i bytes)", Offset, Node ? Node->Script.Num() : 0);
 }
 
 void FFrame::RanOffTheScript()
@@ -211,6 +209,57 @@ static UBOOL IsParameter(UField* Field)
         && (((UProperty*)Field)->PropertyFlags & PropertyFlags_Parm);
 }
 
+// The out parameters of one call, copied back to their variables when it returns.
+struct FOutParms
+{
+    FOutParmRec Recs[SCRIPT_MaxOutParms];
+    INT         Num = 0;
+};
+
+// Evaluates the argument at Stack.Code into Parm's slot of Block.
+static void PassArgument(FFrame& Stack, UFunction* Function, BYTE* const Block, const FScriptParm& Parm, FOutParms& Outs)
+{
+    GPropAddr = nullptr;
+    GPropObject = nullptr;
+    BYTE* const Slot = Block + Parm.Offset;
+    if (Parm.Copy == OPERAND_CopyWord)
+        ScriptEvalWord(Stack, Slot);
+    else
+        ScriptEval(Stack, Slot);
+    if (Parm.Flags & PARM_Bool)
+        *(DWORD*)Slot = *(DWORD*)Slot ? ((UBoolProperty*)Parm.Property)->BitMask : 0;
+    if (!(Parm.Flags & PARM_Out) || !GPropAddr)
+        return;
+    if (Outs.Num == SCRIPT_MaxOutParms)
+        Stack.Fatal("More than %i out parameters in a call of %s", (INT)SCRIPT_MaxOutParms, Function->GetName());
+    Outs.Recs[Outs.Num++] = { Parm.Property, GPropAddr };
+    if (GPropObject && GProperty && (GProperty->PropertyFlags & PropertyFlags_Net))
+        GPropObject->NetDirty(GProperty);
+}
+
+// The arguments of a call, up to the end of its parameters. The script
+// compiler never passes more arguments than parameters.
+static void PassArguments(FFrame& Stack, UFunction* Function, BYTE* const Block, FOutParms& Outs)
+{
+    if (const TArray<FScriptParm>* const Parms = ScriptParmsOf(Function))
+    {
+        for (INT i = 0; *Stack.Code != EX_EndFunctionParms; i++)
+        {
+            if (i >= Parms->Num())
+                return Stack.Fatal("Too many arguments in a call of %s", Function->GetName());
+            PassArgument(Stack, Function, Block, (*Parms)(i), Outs);
+        }
+        return;
+    }
+    for (UField* Field = Function->Children; *Stack.Code != EX_EndFunctionParms; Field = Field->Next)
+    {
+        if (!IsParameter(Field))
+            return Stack.Fatal("Too many arguments in a call of %s", Function->GetName());
+        // Code without a table: each argument through its handler.
+        PassArgument(Stack, Function, Block, DescribeScriptParm((UProperty*)Field, OPERAND_CopyByProperty), Outs);
+    }
+}
+
 void UObject::CallFunction(FFrame& Stack, void* Result, UFunction* Function)
 {
     FCallGraphScope CallGraph(Function);
@@ -240,40 +289,16 @@ void UObject::CallFunction(FFrame& Stack, void* Result, UFunction* Function)
     BYTE* const Block = Function->PropertiesSize > 0 ? Locals.GetData() : nullptr;
     FFrame NewStack(this, Function, Function->Script.GetData(), Block);
 
-    FOutParmRec Outs[SCRIPT_MaxOutParms];
-    INT NumOuts = 0;
-    UField* Field = Function->Children;
-    while (*Stack.Code != EX_EndFunctionParms)
-    {
-        // The script compiler never passes more arguments than parameters.
-        if (!IsParameter(Field))
-            Stack.Fatal("Too many arguments in a call of %s", Function->GetName());
-        UProperty* const Parm = (UProperty*)Field;
-        GPropAddr = nullptr;
-        GPropObject = nullptr;
-        BYTE* const Slot = Block + Parm->Offset;
-        ScriptEval(Stack, Slot);
-        // A bool parameter holds its own bit, whatever true word the argument wrote.
-        if (Parm->GetClass()->ClassFlags & ClassFlags_IsABoolProperty)
-            *(DWORD*)Slot = *(DWORD*)Slot ? ((UBoolProperty*)Parm)->BitMask : 0;
-        if ((Parm->PropertyFlags & PropertyFlags_OutParm) && GPropAddr)
-        {
-            if (NumOuts == SCRIPT_MaxOutParms)
-                Stack.Fatal("More than %i out parameters in a call of %s", (INT)SCRIPT_MaxOutParms, Function->GetName());
-            Outs[NumOuts++] = { Parm, GPropAddr };
-            if (GPropObject && GProperty && (GProperty->PropertyFlags & PropertyFlags_Net))
-                GPropObject->NetDirty(GProperty);
-        }
-        Field = Field->Next;
-    }
+    FOutParms Outs;
+    PassArguments(Stack, Function, Block, Outs);
     Stack.Code++;
     Stack.DebugCheck();
     if (!bRemote)
         ProcessInternal(NewStack, Result);
 
-    while (NumOuts > 0)
+    while (Outs.Num > 0)
     {
-        const FOutParmRec& Out = Outs[--NumOuts];
+        const FOutParmRec& Out = Outs.Recs[--Outs.Num];
         Out.Property->CopyCompleteValue(Out.PropAddr, Block + Out.Property->Offset);
     }
     if (Block)

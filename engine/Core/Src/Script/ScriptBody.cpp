@@ -100,23 +100,34 @@ template<class T>
 static SCRIPT_OPERAND_INLINE BYTE* EvalWord(FFrame& Stack, const FScriptOperands* const Table, BYTE* const Code, T* const Out)
 {
     static_assert(sizeof(T) == 4, "int, float and bool operands are words");
-    if (*Code == EX_LocalVariable)
+    switch (*Code)
+    {
+    case EX_LocalVariable:
     {
         const FScriptOperand* const Entry = FindTableLocal(Stack, Table, Code + 1);
-        if (Entry && Entry->Copy == OPERAND_CopyWord)
-        {
-            std::memcpy(Out, TableLocal(Stack, *Entry), 4);
-            return Code + 1 + SCRIPT_SlotSize;
-        }
+        if (!Entry || Entry->Copy != OPERAND_CopyWord)
+            break;
+        std::memcpy(Out, TableLocal(Stack, *Entry), 4);
+        return Code + 1 + SCRIPT_SlotSize;
     }
-    else if (*Code == EX_InstanceVariable)
+    case EX_InstanceVariable:
     {
         const FScriptOperand* const Entry = FindTableInstance(Stack.Object, Table, Code + 1);
-        if (Entry && Entry->Copy == OPERAND_CopyWord)
-        {
-            std::memcpy(Out, TableInstance(Stack.Object, *Entry), 4);
-            return Code + 1 + SCRIPT_SlotSize;
-        }
+        if (!Entry || Entry->Copy != OPERAND_CopyWord)
+            break;
+        std::memcpy(Out, TableInstance(Stack.Object, *Entry), 4);
+        return Code + 1 + SCRIPT_SlotSize;
+    }
+    // The constants as their evaluators write them, without the call.
+    case EX_IntConst:
+    case EX_FloatConst:
+        return EvalWordConst(Stack, Table, Code, Out);
+    case EX_IntConstByte:
+        return EvalIntConstByte(Stack, Table, Code, Out);
+    case EX_IntOne:
+        return EvalFixedWord<1>(Stack, Table, Code, Out);
+    case EX_IntZero:
+        return EvalFixedWord<0>(Stack, Table, Code, Out);
     }
     return Eval(Stack, Table, Code, Out);
 }
@@ -141,6 +152,17 @@ static SCRIPT_OPERAND_INLINE BYTE* EvalWord(FFrame& Stack, const FScriptOperands
 SCRIPT_HOT_BINARIES(SCRIPT_HOT_EVALUATOR)
 #undef SCRIPT_HOT_EVALUATOR
 
+// A final call of verified code: the function from the table, not the object table.
+static BYTE* EvalFinalFunction(FFrame& Stack, const FScriptOperands* const Table, BYTE* const Code, void* const Result)
+{
+    UFunction* const Function = FindTableFunction(Table, Code + 1);
+    if (!Function || !IsStandard(EX_FinalFunction, &UObject::execFinalFunction))
+        return StepAt(Stack, Code, Result);
+    Stack.Code = Code + 1 + SCRIPT_SlotSize;
+    Stack.Object->CallFunction(Stack, Result, Function);
+    return Stack.Code;
+}
+
 static constexpr std::array<FScriptEvaluator, 256> MakeEvaluators()
 {
     std::array<FScriptEvaluator, 256> Table{};
@@ -155,6 +177,7 @@ static constexpr std::array<FScriptEvaluator, 256> MakeEvaluators()
     Table[EX_IntOne] = &EvalFixedWord<1>;
     Table[EX_True] = &EvalFixedWord<0xFFFFFFFF>;
     Table[EX_False] = &EvalFixedWord<0>;
+    Table[EX_FinalFunction] = &EvalFinalFunction;
 #define SCRIPT_HOT_ENTRY(Name, Type, TypeR, Expr) Table[SCRIPTNATIVE_##Name] = &Eval##Name;
     SCRIPT_HOT_BINARIES(SCRIPT_HOT_ENTRY)
 #undef SCRIPT_HOT_ENTRY
@@ -170,6 +193,10 @@ static inline BYTE* Eval(FFrame& Stack, const FScriptOperands* const Table, BYTE
 void ScriptEval(FFrame& Stack, void* const Result)
 {
     Stack.Code = Result ? Eval(Stack, ScriptOperandsOf(Stack), Stack.Code, Result) : StepAt(Stack, Stack.Code, Result);
+}
+void ScriptEvalWord(FFrame& Stack, void* const Result)
+{
+    Stack.Code = EvalWord(Stack, ScriptOperandsOf(Stack), Stack.Code, (DWORD*)Result);
 }
 
 /*-----------------------------------------------------------------------------

@@ -42,13 +42,29 @@ static BYTE CopyOf(UProperty* Property)
     return Size % 4 == 0 ? OPERAND_CopyWords : OPERAND_CopyBytes;
 }
 
-// The entry for a variable token's operand; 0 when the token reads no table.
+// The entry for a final call's operand: the verifier found the function it names.
+static UBOOL MakeFunctionEntry(const BYTE* const Code, const FResolvedOperand& Operand, FScriptOperand& Entry)
+{
+    if (!(Operand.Object->GetClass()->ClassFlags & ClassFlags_IsAFunction))
+        return 0;
+    Entry = FScriptOperand{};
+    Entry.Function = (UFunction*)Operand.Object;
+    std::memcpy(&Entry.Handle, Code + Operand.At, sizeof(Entry.Handle));
+    Entry.Token = EX_FinalFunction;
+    return 1;
+}
+
+// The entry for a variable token's or a final call's operand; 0 when the token reads no table.
 static UBOOL MakeEntry(UStruct* Node, const FResolvedOperand& Operand, FScriptOperand& Entry)
 {
     const BYTE* const Code = Node->Script.GetData();
-    if (Operand.At < 1 || !Operand.Object || !(Operand.Object->GetClass()->ClassFlags & ClassFlags_IsAProperty))
+    if (Operand.At < 1 || !Operand.Object)
         return 0;
     const BYTE Token = Code[Operand.At - 1];
+    if (Token == EX_FinalFunction)
+        return MakeFunctionEntry(Code, Operand, Entry);
+    if (!(Operand.Object->GetClass()->ClassFlags & ClassFlags_IsAProperty))
+        return 0;
     if (Token != EX_LocalVariable && Token != EX_InstanceVariable)
         return 0;
     UProperty* const Property = (UProperty*)Operand.Object;
@@ -64,7 +80,35 @@ static UBOOL MakeEntry(UStruct* Node, const FResolvedOperand& Operand, FScriptOp
     Entry.End = Property->Offset + Size;
     Entry.Size = (WORD)Size;
     Entry.Copy = CopyOf(Property);
+    Entry.Token = Token;
     return 1;
+}
+
+// A function's parameters in order, as a call passes its arguments.
+static void ListParms(UStruct* Node, TArray<FScriptParm>& Parms)
+{
+    if (!(Node->GetClass()->ClassFlags & ClassFlags_IsAFunction))
+        return;
+    for (UField* Field = Node->Children; Field; Field = Field->Next)
+    {
+        if (!(Field->GetClass()->ClassFlags & ClassFlags_IsAProperty))
+            break;
+        UProperty* const Property = (UProperty*)Field;
+        if (!(Property->PropertyFlags & PropertyFlags_Parm))
+            break;
+        Parms.AddItem(DescribeScriptParm(Property, CopyOf(Property)));
+    }
+}
+
+FScriptParm DescribeScriptParm(UProperty* Property, BYTE Copy)
+{
+    FScriptParm Parm;
+    Parm.Property = Property;
+    Parm.Offset = Property->Offset;
+    Parm.Copy = Copy;
+    Parm.Flags = ((Property->GetClass()->ClassFlags & ClassFlags_IsABoolProperty) ? PARM_Bool : 0)
+               | ((Property->PropertyFlags & PropertyFlags_OutParm) ? PARM_Out : 0);
+    return Parm;
 }
 
 void BuildScriptOperands(UStruct* Node, const TArray<FResolvedOperand>& Resolved)
@@ -88,11 +132,15 @@ void BuildScriptOperands(UStruct* Node, const TArray<FResolvedOperand>& Resolved
         Table->At(Operand.At) = (WORD)(Table->Entries.Num() + 1);
         Table->Entries.AddItem(Entry);
     }
+    ListParms(Node, Table->Parms);
     Node->ScriptOperands = Table;
-    if (Table->Entries.Num() == 0)
+    if (Table->Entries.Num() == 0 && Table->Parms.Num() == 0)
         ForgetScriptOperands(Node);
     else
+    {
         Table->Entries.Shrink();
+        Table->Parms.Shrink();
+    }
 }
 
 void ForgetScriptOperands(UStruct* Node)

@@ -1,6 +1,7 @@
 /*=============================================================================
-    ScriptOperands.h: the variable operands of verified code, resolved once
-    when the code links, and how the script machine reads them.
+    ScriptOperands.h: the variable and called-function operands of verified
+    code, and the parameters of verified functions, resolved once when the
+    code links, and how the script machine reads them.
 
     The verifier walks a struct's code when its class links and resolves
     every object operand once. When it passes the code, the properties read
@@ -9,16 +10,21 @@
     offset, the size of its value and how that value copies. A variable
     token of that code then costs a look-up in the table instead of the
     object table, the property's class and the block's bounds, and a plain
-    value copies inline by its size instead of through the property.
+    value copies inline by its size instead of through the property. A
+    final call's operand gets an entry too (the function it calls), and a
+    function's parameters are listed in order with their offsets and kinds,
+    so a call passes its arguments without walking the properties.
 
     Rules for callers:
     - Only the verifier builds a table (BuildScriptOperands, after it passed
       the code); refusing the code, loading new code and destroying the
       struct drop it (ForgetScriptOperands).
     - An entry serves only the operand bytes it was made from: the look-up
-      compares the handle in the code with the entry's, so a table that
-      outlived its code (code replaced without a new verification) is never
-      trusted, and that code runs through the checked handlers.
+      compares the token and the handle in the code with the entry's, so a
+      table that outlived its code (code replaced without a new
+      verification) is never trusted, and that code runs through the
+      checked handlers. The parameter list serves only while the table's
+      code is still the function's script.
     - What the verifier proved is not checked again: a local belongs to the
       function that reads it and lies inside its locals. What depends on the
       object at run time stays checked: an instance variable must lie inside
@@ -48,12 +54,33 @@ enum EScriptOperandCopy : BYTE
 
 struct FScriptOperand
 {
-    UProperty* Property;
+    union
+    {
+        UProperty* Property;    // a variable token's
+        UFunction* Function;    // a final call's
+    };
     DWORD      Handle;      // the operand as the code holds it
     INT        Offset;      // in the locals or the object
     INT        End;         // Offset + Size: the block must be at least this large
     WORD       Size;        // bytes of the complete value
     BYTE       Copy;        // EScriptOperandCopy
+    BYTE       Token;       // the token the operand follows
+};
+static_assert(sizeof(FScriptOperand) <= 24, "entries are read per variable token: keep them dense");
+
+// A parameter of a verified function, as a call passes its argument.
+enum EScriptParmFlags : BYTE
+{
+    PARM_Bool = 0x1,        // holds its own bit, whatever true word the argument wrote
+    PARM_Out  = 0x2,        // copied back to the argument's variable after the call
+};
+
+struct FScriptParm
+{
+    UProperty* Property;
+    INT        Offset;      // in the callee's locals
+    BYTE       Copy;        // EScriptOperandCopy
+    BYTE       Flags;       // EScriptParmFlags
 };
 
 struct FScriptOperands
@@ -62,6 +89,7 @@ struct FScriptOperands
     INT                    Size;
     TArray<WORD>           At;          // per code offset: 1 + the entry of the operand there, 0 for none
     TArray<FScriptOperand> Entries;
+    TArray<FScriptParm>    Parms;       // a function's parameters, in order
 };
 
 // An object operand as the verifier resolved it: the offset of its 4 bytes in the code.
@@ -75,15 +103,19 @@ struct FResolvedOperand
 void BuildScriptOperands(UStruct* Node, const TArray<FResolvedOperand>& Resolved);
 void ForgetScriptOperands(UStruct* Node);
 
+// Parameter Property as a call passes its argument, its value copied as Copy says.
+FScriptParm DescribeScriptParm(UProperty* Property, BYTE Copy);
+
 // The table of the code Stack runs, if it has one.
 SCRIPT_OPERAND_INLINE const FScriptOperands* ScriptOperandsOf(const FFrame& Stack)
 {
     return Stack.Node ? Stack.Node->ScriptOperands : nullptr;
 }
 
-// The entry for the operand at Operand (the 4 bytes after a variable
-// token), when Table has one made from these bytes.
-SCRIPT_OPERAND_INLINE const FScriptOperand* FindScriptOperand(const FScriptOperands* const Table, const BYTE* const Operand)
+// The entry for the operand at Operand (the 4 bytes after Token), when
+// Table has one made from these bytes.
+SCRIPT_OPERAND_INLINE const FScriptOperand* FindScriptOperand(const FScriptOperands* const Table, const BYTE* const Operand,
+                                                              const BYTE Token)
 {
     if (!Table)
         return nullptr;
@@ -96,7 +128,7 @@ SCRIPT_OPERAND_INLINE const FScriptOperand* FindScriptOperand(const FScriptOpera
     const FScriptOperand* const Entry = Table->Entries.GetData() + (Index - 1);
     DWORD Handle;
     std::memcpy(&Handle, Operand, sizeof(Handle));
-    return Handle == Entry->Handle ? Entry : nullptr;
+    return Handle == Entry->Handle && Entry->Token == Token ? Entry : nullptr;
 }
 
 SCRIPT_OPERAND_INLINE void CopyScriptOperand(const FScriptOperand& Entry, void* const Dest, BYTE* const Src)
@@ -123,7 +155,7 @@ SCRIPT_OPERAND_INLINE void CopyScriptOperand(const FScriptOperand& Entry, void* 
 SCRIPT_OPERAND_INLINE const FScriptOperand* FindTableLocal(const FFrame& Stack, const FScriptOperands* const Table,
                                                            const BYTE* const Operand)
 {
-    const FScriptOperand* const Entry = FindScriptOperand(Table, Operand);
+    const FScriptOperand* const Entry = FindScriptOperand(Table, Operand, EX_LocalVariable);
     return Entry && Stack.Locals ? Entry : nullptr;
 }
 
@@ -131,8 +163,15 @@ SCRIPT_OPERAND_INLINE const FScriptOperand* FindTableLocal(const FFrame& Stack, 
 SCRIPT_OPERAND_INLINE const FScriptOperand* FindTableInstance(UObject* const Context, const FScriptOperands* const Table,
                                                               const BYTE* const Operand)
 {
-    const FScriptOperand* const Entry = FindScriptOperand(Table, Operand);
+    const FScriptOperand* const Entry = FindScriptOperand(Table, Operand, EX_InstanceVariable);
     return Entry && Entry->End <= Context->GetClass()->PropertiesSize ? Entry : nullptr;
+}
+
+// The function a final call's operand at Operand names, when the table serves it.
+SCRIPT_OPERAND_INLINE UFunction* FindTableFunction(const FScriptOperands* const Table, const BYTE* const Operand)
+{
+    const FScriptOperand* const Entry = FindScriptOperand(Table, Operand, EX_FinalFunction);
+    return Entry ? Entry->Function : nullptr;
 }
 
 // The storage of an entry, with the storage globals set as the variable handlers set them.
@@ -171,7 +210,19 @@ SCRIPT_OPERAND_INLINE UBOOL ReadTableVariable(UObject* const Context, FFrame& St
     return 1;
 }
 
+// The parameters of Function as its table lists them; null when it has no
+// table, or one made from other code.
+SCRIPT_OPERAND_INLINE const TArray<FScriptParm>* ScriptParmsOf(UFunction* const Function)
+{
+    const FScriptOperands* const Table = Function->ScriptOperands;
+    if (!Table || Table->Code != Function->Script.GetData() || Table->Size != Function->Script.Num())
+        return nullptr;
+    return &Table->Parms;
+}
+
 // Runs the expression at Stack.Code into Result, as stepping it on the
 // frame's object would: variables read through the table, int and float
 // constants and the hot operators evaluated here, the rest by its handler.
 void ScriptEval(FFrame& Stack, void* const Result);
+// The same for an expression whose value is a 4-byte word (an int or a float).
+void ScriptEvalWord(FFrame& Stack, void* const Result);
