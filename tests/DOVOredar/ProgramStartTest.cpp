@@ -351,10 +351,8 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         // The player controller's fields that join with the pawn code.
         "Controller.ClearForceFeedback", "Controller.CommandTargets", "Controller.IsSpaceFighter",
         "Controller.ProgressTimeOut",
-        // The render device's side of the loading screen: no render device yet.
-        "LoadingRenderHooks.CanvasReady", "LoadingRenderHooks.ClearRenderInterface",
-        "LoadingRenderHooks.DrawStringDirect", "LoadingRenderHooks.RemoveGXBuffers",
-        "LoadingRenderHooks.RestoreGXBuffers",
+        // The loading screen's canvas text: no canvas yet.
+        "LoadingRenderHooks.CanvasReady", "LoadingRenderHooks.DrawStringDirect",
         // Materials and textures: not built yet.
         "Material.DefaultMaterial", "Material.DisplayList", "Material.LinkWithStreamedData",
         "Material.MaterialType", "Material.ModifierColor", "Material.ModifierMaterial",
@@ -406,8 +404,8 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         "Render.ViewFrustum", "Render.ViewOrigin", "Render.WorldToCanvas", "Render.ZoneConnectivity",
         // Saving a game: no mover class yet whose saved position it resets.
         "SaveGame.ResetMoverSavedPositions",
-        // The render device's and the game content's start-up steps.
-        "Startup.InitGCNRenderPackage", "Startup.RegisterNamesGameContent",
+        // The game content's start-up step.
+        "Startup.RegisterNamesGameContent",
         // Texture streaming: not built yet.
         "Texture.InitStreaming",
     };
