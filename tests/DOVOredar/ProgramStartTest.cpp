@@ -474,6 +474,30 @@ TEST_F(ProgramStartTest, AFailedLoadNamesTheObjectThatWasNotFound)
     EXPECT_FALSE(Has(Run.Output, ".ERRORS.")) << Run.Output;
 }
 
+// A client start makes the console's render device the generated ini names
+// and goes on to the user interface's class, which is not built yet; an ini
+// naming a device class that does not exist stops at it with the engine's error.
+TEST_F(ProgramStartTest, AClientStartPassesTheRenderDeviceAndStopsAtTheUserInterface)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const FRun Run = RunProgram(Root / "disc", "testleve2 -novideo", "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
+    EXPECT_TRUE(Has(Run.Output, "Critical: Failed to find object 'Class TuffaIntegration.TuffaUISubsystem'"))
+        << Run.Output;
+    EXPECT_FALSE(Has(Run.Output, "RenderDevice'")) << Run.Output;
+    EXPECT_TRUE(InOrder(Run.Trace, { "GCNRenderPreInitRM", "GCNRenderPreInitGX", "GXInit", "VIWaitForRetrace",
+                                     "VISetPostRetraceCallback", "InitGCNRenderPackage" })) << Run.Output;
+
+    const fs::path Ini = Root / "disc" / "System" / "gcngame.ini";
+    std::string Text = ReadFile(Ini);
+    const size_t At = Text.find("GCNDrv.GCNRenderDevice");
+    ASSERT_NE(At, std::string::npos);
+    Text.replace(At, std::strlen("GCNDrv.GCNRenderDevice"), "GCNDrv.NoSuchRenderDevice");
+    std::ofstream(Ini, std::ios::binary) << Text;
+    const FRun Wrong = RunProgram(Root / "disc", "testleve2 -novideo", "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
+    EXPECT_TRUE(WIFEXITED(Wrong.Status) && WEXITSTATUS(Wrong.Status) == 3) << Wrong.Output;
+    EXPECT_TRUE(Has(Wrong.Output, "Critical: Failed to find object 'Class GCNDrv.NoSuchRenderDevice'")) << Wrong.Output;
+}
+
 #if ASHGROVE_DEVELOPMENT
 
 // A line typed on the host's console runs as a console command of the engine
