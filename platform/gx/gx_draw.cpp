@@ -27,30 +27,6 @@ gxrec::FRecorder& gxrec::Recorder()
     return *Instance;
 }
 
-namespace
-{
-    // Runs Change on the draw's last vertex under the recorder's lock; an
-    // attribute with no vertex before it is dropped.
-    template <typename F> void SetLastVertex(F&& Change)
-    {
-        FRecorder& R = Recorder();
-        std::lock_guard<std::mutex> Guard(R.Lock);
-        if (!R.Current.Vertices.empty())
-            Change(R.Current.Vertices.back());
-    }
-
-    // A new vertex, started by its position.
-    template <typename F> void StartVertex(F&& Fill)
-    {
-        FRecorder& R = Recorder();
-        std::lock_guard<std::mutex> Guard(R.Lock);
-        GXTestVertex V{};
-        V.PosIndex = V.NrmIndex = V.ClrIndex = V.TexIndex = -1;
-        Fill(V);
-        R.Current.Vertices.push_back(V);
-    }
-}
-
 void GXInvalidateVtxCache(void) { OSTraceCall("GXInvalidateVtxCache"); }
 void GXInvalidateTexAll(void)   { OSTraceCall("GXInvalidateTexAll"); }
 

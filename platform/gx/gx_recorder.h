@@ -40,6 +40,27 @@ namespace gxrec
         Change(R.State);
     }
 
+    // Runs Change on the draw's last vertex under the recorder's lock; an
+    // attribute with no vertex before it is dropped.
+    template <typename F> void SetLastVertex(F&& Change)
+    {
+        FRecorder& R = Recorder();
+        std::lock_guard<std::mutex> Guard(R.Lock);
+        if (!R.Current.Vertices.empty())
+            Change(R.Current.Vertices.back());
+    }
+
+    // A new vertex, started by its position (direct or indexed).
+    template <typename F> void StartVertex(F&& Fill)
+    {
+        FRecorder& R = Recorder();
+        std::lock_guard<std::mutex> Guard(R.Lock);
+        GXTestVertex V{};
+        V.PosIndex = V.NrmIndex = V.ClrIndex = V.TexIndex = -1;
+        Fill(V);
+        R.Current.Vertices.push_back(V);
+    }
+
     // The reset state: every stage passes its colour on, no texture, no
     // lights, identity matrices, depth test on.
     void ResetState(GXTestState& S);

@@ -402,32 +402,11 @@ uint32_t GXGetTexBufferSize(uint16_t Width, uint16_t Height, uint32_t Format, GX
     More vertex writers.
 -----------------------------------------------------------------------------*/
 
-namespace
-{
-    template <typename F> void ChangeLastVertex(F&& Change)
-    {
-        FRecorder& R = Recorder();
-        std::lock_guard<std::mutex> Guard(R.Lock);
-        if (!R.Current.Vertices.empty())
-            Change(R.Current.Vertices.back());
-    }
-
-    void StartIndexedVertex(int32_t Index)
-    {
-        FRecorder& R = Recorder();
-        std::lock_guard<std::mutex> Guard(R.Lock);
-        GXTestVertex V{};
-        V.NrmIndex = V.ClrIndex = V.TexIndex = -1;
-        V.PosIndex = Index;
-        R.Current.Vertices.push_back(V);
-    }
-}
-
 void GXPosition2f32(float X, float Y) { GXPosition3f32(X, Y, 0.0f); }
 
 void GXNormal3f32(float X, float Y, float Z)
 {
-    ChangeLastVertex([&](GXTestVertex& V) { V.NX = X; V.NY = Y; V.NZ = Z; });
+    SetLastVertex([&](GXTestVertex& V) { V.NX = X; V.NY = Y; V.NZ = Z; });
 }
 
 void GXColor1u32(uint32_t RGBA)
@@ -435,11 +414,11 @@ void GXColor1u32(uint32_t RGBA)
     GXColor4u8((uint8_t)(RGBA >> 24), (uint8_t)(RGBA >> 16), (uint8_t)(RGBA >> 8), (uint8_t)RGBA);
 }
 
-void GXPosition1x16(uint16_t Index) { StartIndexedVertex(Index); }
-void GXPosition1x8(uint8_t Index)   { StartIndexedVertex(Index); }
-void GXNormal1x16(uint16_t Index)   { ChangeLastVertex([&](GXTestVertex& V) { V.NrmIndex = Index; }); }
-void GXColor1x16(uint16_t Index)    { ChangeLastVertex([&](GXTestVertex& V) { V.ClrIndex = Index; }); }
-void GXTexCoord1x16(uint16_t Index) { ChangeLastVertex([&](GXTestVertex& V) { V.TexIndex = Index; }); }
+void GXPosition1x16(uint16_t Index) { StartVertex([&](GXTestVertex& V) { V.PosIndex = Index; }); }
+void GXPosition1x8(uint8_t Index)   { StartVertex([&](GXTestVertex& V) { V.PosIndex = Index; }); }
+void GXNormal1x16(uint16_t Index)   { SetLastVertex([&](GXTestVertex& V) { V.NrmIndex = Index; }); }
+void GXColor1x16(uint16_t Index)    { SetLastVertex([&](GXTestVertex& V) { V.ClrIndex = Index; }); }
+void GXTexCoord1x16(uint16_t Index) { SetLastVertex([&](GXTestVertex& V) { V.TexIndex = Index; }); }
 
 void GXCallDisplayList(const void* List, uint32_t Size)
 {

@@ -32,7 +32,7 @@ class UGCNRenderDevice : public URenderDevice
     void Unlock(FRenderInterface* RI) override;
     FRenderCaps* GetRenderCaps() override;
     INT SetPostEffectStates(EPostEffectStates State, INT Param, FLOAT Value, void* Data) override;
-    void InvalidDisplayList(void* DisplayList) override {}           // TODO #93
+    void InvalidDisplayList(void* DisplayList) override;
 
     // The device's own, in this order.
     virtual INT SetRes(UViewport* Viewport, INT NewX, INT NewY, INT Fullscreen);

@@ -101,6 +101,12 @@ INT UGCNRenderDevice::SetPostEffectStates(EPostEffectStates State, INT Param, FL
     return GCNRenderInterface->PostEffectManager->SetPostEffectStates(State, Param, Value, Data);
 }
 
+void UGCNRenderDevice::InvalidDisplayList(void* DisplayList)
+{
+    if (GCNRenderInterface)
+        GCNRenderInterface->InvalidDisplayList(DisplayList);
+}
+
 INT UGCNRenderDevice::SetRes(UViewport* Viewport, INT NewX, INT NewY, INT Fullscreen)
 {
     if (GCNRenderInterface)
