@@ -110,3 +110,33 @@ TEST_F(RenderDeviceTest, ExitLeavesNoInterfaceForTheRetraceOrTheNextLock)
         EXPECT_EQ(GCNRenderInterface, nullptr);
     });
 }
+
+namespace
+{
+    INT GLoadingAsked = 0;
+    UBOOL LoadingNow()
+    {
+        GLoadingAsked++;
+        return 1;
+    }
+}
+
+// The retrace reads the remotes only once the interface is up and a frame
+// is locked, and never while a level loads.
+TEST_F(RenderDeviceTest, TheRetraceLooksForTheRemotesOnlyOnceAFrameIsLocked)
+{
+    const FGCNRenderHooks SavedHooks = GGCNRenderHooks;
+    GGCNRenderHooks.IsLoading = &LoadingNow;
+    GLoadingAsked = 0;
+    GCNRenderInterface->LockedViewport = nullptr;
+    VIPostCallback(1);
+    EXPECT_EQ(GLoadingAsked, 0);
+    Device->Lock(Viewport(1), nullptr, nullptr);
+    g_bIsRIInitialised = 0;
+    VIPostCallback(2);
+    EXPECT_EQ(GLoadingAsked, 0);
+    g_bIsRIInitialised = 1;
+    VIPostCallback(3);                  // loading: asked, and nothing read
+    EXPECT_EQ(GLoadingAsked, 1);
+    GGCNRenderHooks = SavedHooks;
+}
