@@ -30,8 +30,9 @@ FFileManager* GCNLinearFileManager();
     the game's content package (not built).
 -----------------------------------------------------------------------------*/
 
-// The render device's answers to the loading screen and its question about
-// it, and the texture-region callbacks the console screens put back.
+// The render device's answers to the loading screen (its buffers freed and
+// restored, the interface cleared) and its question about it (a level loading).
+// The texture-region callbacks are set where the GPU comes up.
 void GCNFillRenderHooks();
 void RegisterNamesGameContent();
 // Names the step above, which does nothing yet (a lister of EmptySlots.h).
