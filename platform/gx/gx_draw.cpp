@@ -8,50 +8,23 @@
 
 #include <atomic>
 #include <cstring>
-#include <deque>
-#include <mutex>
 
 GXRenderModeObj GXNtsc480IntDf      = { 0, 640, 480, 480, 40, 0, 640, 480, 1, 0, 0 };
 GXRenderModeObj GXNtsc480ProgSoft   = { 2, 640, 480, 480, 40, 0, 640, 480, 0, 0, 0 };
 GXRenderModeObj GXEurgb60Hz480IntDf = { 20, 640, 480, 480, 40, 0, 640, 480, 1, 0, 0 };
 
-namespace
+#include "gx/gx_recorder.h"
+
+using namespace gxrec;
+
+gxrec::FRecorder& gxrec::Recorder()
 {
-    struct FRecorder
-    {
-        std::mutex              Lock;
-        GXTestState             State{};
-        std::vector<GXTestDraw> Draws;
-        std::deque<GXTestFrame> Frames;
-        uint64_t                FrameCount = 0;
-        bool                    bInDraw = false;
-        GXTestDraw              Current;
-        GXDrawDoneCallback      DrawDone = nullptr;
-    };
-
-    FRecorder& Recorder()
-    {
-        static FRecorder* Instance = new FRecorder;     // never destroyed: threads may draw at exit
-        return *Instance;
-    }
-
-    // Runs Change on the state model under the recorder's lock.
-    template <typename F> void Set(F&& Change)
-    {
-        FRecorder& R = Recorder();
-        std::lock_guard<std::mutex> Guard(R.Lock);
-        Change(R.State);
-    }
-
-    // Runs Change on the draw's last vertex under the recorder's lock; an
-    // attribute with no vertex before it is dropped.
-    template <typename F> void SetLastVertex(F&& Change)
-    {
-        FRecorder& R = Recorder();
-        std::lock_guard<std::mutex> Guard(R.Lock);
-        if (!R.Current.Vertices.empty())
-            Change(R.Current.Vertices.back());
-    }
+    static FRecorder* Instance = [] {
+        FRecorder* const R = new FRecorder;     // never destroyed: threads may draw at exit
+        ResetState(R->State);
+        return R;
+    }();
+    return *Instance;
 }
 
 void GXInvalidateVtxCache(void) { OSTraceCall("GXInvalidateVtxCache"); }
@@ -77,59 +50,147 @@ void GXSetZMode(GXBool bCompare, GXCompare Func, GXBool bUpdate)
     Set([&](GXTestState& S) { S.bZCompare = bCompare; S.ZFunc = Func; S.bZUpdate = bUpdate; });
 }
 
-void GXSetAlphaCompare(GXCompare Comp0, uint8_t Ref0, GXAlphaOp, GXCompare Comp1, uint8_t Ref1)
+void GXSetAlphaCompare(GXCompare Comp0, uint8_t Ref0, GXAlphaOp Op, GXCompare Comp1, uint8_t Ref1)
 {
-    Set([&](GXTestState& S) { S.AlphaComp0 = Comp0; S.AlphaRef0 = Ref0; S.AlphaComp1 = Comp1; S.AlphaRef1 = Ref1; });
+    Set([&](GXTestState& S) {
+        S.AlphaComp0 = Comp0; S.AlphaRef0 = Ref0; S.AlphaComp1 = Comp1; S.AlphaRef1 = Ref1; S.AlphaOp = Op;
+    });
 }
 
-void GXSetBlendMode(GXBlendMode Mode, GXBlendFactor, GXBlendFactor, GXLogicOp)
+void GXSetBlendMode(GXBlendMode Mode, GXBlendFactor Src, GXBlendFactor Dst, GXLogicOp Logic)
 {
-    Set([&](GXTestState& S) { S.BlendMode = Mode; });
+    Set([&](GXTestState& S) { S.BlendMode = Mode; S.BlendSrc = Src; S.BlendDst = Dst; S.BlendLogic = Logic; });
 }
 void GXSetColorUpdate(GXBool bUpdate) { Set([&](GXTestState& S) { S.bColorUpdate = bUpdate; }); }
 void GXSetAlphaUpdate(GXBool bUpdate) { Set([&](GXTestState& S) { S.bAlphaUpdate = bUpdate; }); }
 void GXSetNumChans(uint8_t Count)     { Set([&](GXTestState& S) { S.NumChans = Count; }); }
 
-void GXSetChanCtrl(GXChannelID Chan, GXBool bLighting, GXColorSrc, GXColorSrc MatSrc, uint32_t, GXDiffuseFn, GXAttnFn)
+void GXSetChanCtrl(GXChannelID Chan, GXBool bLighting, GXColorSrc AmbSrc, GXColorSrc MatSrc, uint32_t LightMask,
+                   GXDiffuseFn Diffuse, GXAttnFn Attn)
 {
-    if (Chan == GX_COLOR0 || Chan == GX_COLOR0A0)
-        Set([&](GXTestState& S) { S.bChan0Lighting = bLighting; S.Chan0MatSrc = MatSrc; });
+    // GX_COLORnAn sets both halves of channel n.
+    int First, Last;
+    switch (Chan)
+    {
+    case GX_COLOR0: case GX_ALPHA0: case GX_COLOR1: case GX_ALPHA1: First = Last = Chan; break;
+    case GX_COLOR0A0: First = 0; Last = 1; break;
+    case GX_COLOR1A1: First = 2; Last = 3; break;
+    default: return;
+    }
+    Set([&](GXTestState& S) {
+        for (int i = First; i <= Last; i++)
+            S.Chans[i] = GXTestChanCtrl{ bLighting, (uint32_t)AmbSrc, (uint32_t)MatSrc, LightMask & 0xff,
+                                         (uint32_t)Diffuse, (uint32_t)Attn };
+        if (First == 0)
+        {
+            S.bChan0Lighting = bLighting;
+            S.Chan0MatSrc = MatSrc;
+        }
+    });
 }
 
 void GXSetNumTexGens(uint8_t Count) { Set([&](GXTestState& S) { S.NumTexGens = Count; }); }
 
 void GXSetTexCoordGen(GXTexCoordID Dst, GXTexGenType Func, GXTexGenSrc Src, uint32_t Matrix)
 {
-    if (Dst == GX_TEXCOORD0)
-        Set([&](GXTestState& S) { S.TexGen0Func = Func; S.TexGen0Src = Src; S.TexGen0Mtx = Matrix; });
+    GXSetTexCoordGen2(Dst, Func, Src, Matrix, GX_FALSE, GX_PTIDENTITY);
 }
 
-void GXSetNumTevStages(uint8_t Count) { Set([&](GXTestState& S) { S.NumTevStages = Count; }); }
-
-void GXSetTevOp(GXTevStageID Stage, GXTevMode Mode)
+void GXSetTexCoordGen2(GXTexCoordID Dst, GXTexGenType Func, GXTexGenSrc Src, uint32_t Matrix, GXBool bNormalize,
+                       uint32_t PostMtx)
 {
-    if (Stage == GX_TEVSTAGE0)
-        Set([&](GXTestState& S) { S.TevOp0 = Mode; });
+    if (Dst >= GX_MAX_TEXCOORD)
+        return;
+    Set([&](GXTestState& S) {
+        S.TexGens[Dst] = GXTestTexGen{ (uint32_t)Func, (uint32_t)Src, Matrix, bNormalize, PostMtx };
+        if (Dst == GX_TEXCOORD0)
+        {
+            S.TexGen0Func = Func;
+            S.TexGen0Src = Src;
+            S.TexGen0Mtx = Matrix;
+        }
+    });
 }
 
-void GXSetTevOrder(GXTevStageID, GXTexCoordID, GXTexMapID, GXChannelID) {}
+
+void GXSetTevOrder(GXTevStageID Stage, GXTexCoordID Coord, GXTexMapID Map, GXChannelID Chan)
+{
+    if (Stage >= GX_MAX_TEVSTAGE)
+        return;
+    Set([&](GXTestState& S) {
+        S.Tev[Stage].TexCoord = Coord;
+        S.Tev[Stage].TexMap = Map;
+        S.Tev[Stage].Channel = Chan;
+    });
+}
 
 void GXLoadTexObj(const GXTexObj* Obj, GXTexMapID Map)
 {
-    if (Obj && Map == GX_TEXMAP0)
-        Set([&](GXTestState& S) { S.TexMap0 = *Obj; });
+    if (!Obj || Map >= GX_MAX_TEXMAP)
+        return;
+    // The region callback runs outside the recorder: it may ask the texture object.
+    GXTexRegionCallback Callback;
+    {
+        FRecorder& R = Recorder();
+        std::lock_guard<std::mutex> Guard(R.Lock);
+        Callback = R.State.TexRegion;
+    }
+    const GXTexRegion* const Region = Callback ? Callback(Obj, Map) : nullptr;
+    Set([&](GXTestState& S) {
+        S.TexMaps[Map] = *Obj;
+        S.TexMapRegions[Map] = Region;
+        if (Map == GX_TEXMAP0)
+            S.TexMap0 = *Obj;
+    });
 }
 
-void GXLoadTexMtxImm(const Mtx M, uint32_t Id, GXTexMtxType)
+// Slot of a matrix id counted in rows of three from First; -1 when it is none of Count.
+static int MatrixSlot(uint32_t Id, uint32_t First, int Count)
 {
-    if (Id == GX_TEXMTX0)
-        Set([&](GXTestState& S) { std::memcpy(S.TexMtx0, M, sizeof(Mtx)); });
+    if (Id < First || (Id - First) % 3 != 0 || (int)((Id - First) / 3) >= Count)
+        return -1;
+    return (int)((Id - First) / 3);
+}
+
+void GXLoadTexMtxImm(const Mtx M, uint32_t Id, GXTexMtxType Type)
+{
+    const int Slot = MatrixSlot(Id, GX_TEXMTX0, 10), PostSlot = MatrixSlot(Id, GX_PTTEXMTX0, 20);
+    Set([&](GXTestState& S) {
+        if (Slot >= 0)
+        {
+            std::memcpy(S.TexMtx[Slot], M, sizeof(Mtx));
+            S.TexMtxType[Slot] = Type;
+        }
+        if (PostSlot >= 0)
+            std::memcpy(S.PostTexMtx[PostSlot], M, sizeof(Mtx));
+        if (Id == GX_TEXMTX0)
+            std::memcpy(S.TexMtx0, M, sizeof(Mtx));
+    });
 }
 
 void GXLoadPosMtxImm(const Mtx M, uint32_t Id)
 {
-    if (Id == GX_PNMTX0)
-        Set([&](GXTestState& S) { std::memcpy(S.PosMtx0, M, sizeof(Mtx)); });
+    const int Slot = MatrixSlot(Id, GX_PNMTX0, 10);
+    if (Slot < 0)
+        return;
+    Set([&](GXTestState& S) {
+        std::memcpy(S.PosMtx[Slot], M, sizeof(Mtx));
+        if (Id == GX_PNMTX0)
+            std::memcpy(S.PosMtx0, M, sizeof(Mtx));
+    });
+}
+
+void GXLoadNrmMtxImm(const Mtx M, uint32_t Id)
+{
+    const int Slot = MatrixSlot(Id, GX_PNMTX0, 10);
+    if (Slot < 0)
+        return;
+    Set([&](GXTestState& S) {
+        std::memset(S.NrmMtx[Slot], 0, sizeof(Mtx));
+        for (int Row = 0; Row < 3; Row++)
+            for (int Col = 0; Col < 3; Col++)
+                S.NrmMtx[Slot][Row][Col] = M[Row][Col];
+    });
 }
 
 void GXSetCurrentMtx(uint32_t Id) { Set([&](GXTestState& S) { S.CurrentMtx = Id; }); }
@@ -143,30 +204,44 @@ void GXSetProjection(const Mtx44 M, GXProjectionType Type)
     Drawing.
 -----------------------------------------------------------------------------*/
 
-void GXClearVtxDesc(void) {}
-void GXSetVtxDesc(GXAttr, GXAttrType) {}
-void GXSetVtxAttrFmt(GXVtxFmt, GXAttr, GXCompCnt, GXCompType, uint8_t) {}
+void GXClearVtxDesc(void)
+{
+    Set([&](GXTestState& S) { std::memset(S.VtxDesc, 0, sizeof(S.VtxDesc)); });
+}
 
-void GXBegin(GXPrimitive Primitive, GXVtxFmt, uint16_t NumVertices)
+void GXSetVtxDesc(GXAttr Attr, GXAttrType Type)
+{
+    if (Attr < GX_VA_MAX_ATTR)
+        Set([&](GXTestState& S) { S.VtxDesc[Attr] = Type; });
+}
+
+void GXSetVtxAttrFmt(GXVtxFmt Fmt, GXAttr Attr, GXCompCnt Count, GXCompType Type, uint8_t Frac)
+{
+    if (Fmt < GX_MAX_VTXFMT && Attr < GX_VA_MAX_ATTR)
+        Set([&](GXTestState& S) { S.VtxAttrFmt[Fmt][Attr] = GXTestVtxAttrFmt{ (uint32_t)Count, (uint32_t)Type, Frac }; });
+}
+
+void GXSetArray(GXAttr Attr, const void* Base, uint8_t Stride)
+{
+    if (Attr < GX_VA_MAX_ATTR)
+        Set([&](GXTestState& S) { S.ArrayBase[Attr] = Base; S.ArrayStride[Attr] = Stride; });
+}
+
+void GXBegin(GXPrimitive Primitive, GXVtxFmt Fmt, uint16_t NumVertices)
 {
     FRecorder& R = Recorder();
     std::lock_guard<std::mutex> Guard(R.Lock);
     R.bInDraw = true;
     R.Current = GXTestDraw{};
     R.Current.Primitive = Primitive;
+    R.Current.VtxFmt = Fmt;
     R.Current.Vertices.reserve(NumVertices);
     R.Current.State = R.State;
 }
 
 void GXPosition3s16(int16_t X, int16_t Y, int16_t Z)
 {
-    FRecorder& R = Recorder();
-    std::lock_guard<std::mutex> Guard(R.Lock);
-    GXTestVertex V{};
-    V.X = X;
-    V.Y = Y;
-    V.Z = Z;
-    R.Current.Vertices.push_back(V);
+    StartVertex([&](GXTestVertex& V) { V.X = X; V.Y = Y; V.Z = Z; });
 }
 
 void GXTexCoord2s16(int16_t S, int16_t T)
@@ -214,7 +289,13 @@ void GXCopyDisp(void* Dest, GXBool bClear)
     R.FrameCount++;
 }
 
-void GXDrawDone(void) { OSTraceCall("GXDrawDone"); }
+void GXDrawDone(void)
+{
+    OSTraceCall("GXDrawDone");
+    FRecorder& R = Recorder();
+    std::lock_guard<std::mutex> Guard(R.Lock);
+    R.DrawDoneCount++;
+}
 void GXFlush(void)    { OSTraceCall("GXFlush"); }
 
 GXDrawDoneCallback GXSetDrawDoneCallback(GXDrawDoneCallback Callback)
@@ -263,8 +344,12 @@ void GXTestReset(void)
     FRecorder& R = Recorder();
     std::lock_guard<std::mutex> Guard(R.Lock);
     R.State = GXTestState{};
+    ResetState(R.State);
     R.Draws.clear();
     R.Frames.clear();
+    R.TexCopies.clear();
+    R.ListCalls.clear();
+    R.Invalidated.clear();
     R.bInDraw = false;
 }
 
@@ -304,11 +389,22 @@ float GXGetYScaleFactor(uint16_t EfbHeight, uint16_t XfbHeight)
 
 uint32_t GXSetDispCopyYScale(float Scale)
 {
-    (void)Scale;
+    Set([&](GXTestState& S) { S.CopyYScale = Scale; });
     return 0;       // the stand-in copies no lines
 }
 
-void GXSetCopyFilter(GXBool, const uint8_t[12][2], GXBool, const uint8_t[7]) {}
+void GXSetCopyFilter(GXBool bAntiAlias, const uint8_t SamplePattern[12][2], GXBool bVertFilter,
+                     const uint8_t VertFilter[7])
+{
+    Set([&](GXTestState& S) {
+        S.bCopyAntiAlias = bAntiAlias;
+        S.bCopyVertFilter = bVertFilter;
+        if (SamplePattern)
+            std::memcpy(S.CopySamplePattern, SamplePattern, sizeof(S.CopySamplePattern));
+        if (VertFilter)
+            std::memcpy(S.CopyVertFilter, VertFilter, sizeof(S.CopyVertFilter));
+    });
+}
 
 void GXSetZCompLoc(GXBool bBeforeTex)
 {
@@ -341,9 +437,9 @@ GXTexRegionCallback GXSetTexRegionCallback(GXTexRegionCallback Callback)
     return Old;
 }
 
-void GXSetPixelFmt(GXPixelFmt Format, GXZFmt16)
+void GXSetPixelFmt(GXPixelFmt Format, GXZFmt16 ZFormat)
 {
-    Set([&](GXTestState& S) { S.PixelFmt = Format; });
+    Set([&](GXTestState& S) { S.PixelFmt = Format; S.ZFormat = ZFormat; });
 }
 
 void GXSetDispCopyGamma(GXGamma Gamma)

@@ -2,8 +2,12 @@
     gx_test.h: observation of the recording graphics processor, for tests
     and tools.
 
-    The state model holds what the immediate calls set; each draw keeps a
-    copy of it as it was at GXBegin. Frames end at GXCopyDisp; only the
+    The state model holds what the immediate calls set, exactly as given
+    (every combiner stage, texture map and generator, matrix slot, light,
+    channel, blend, depth, cull and fog setting, vertex format and array);
+    each draw keeps a copy of it as it was at GXBegin. The first fields are
+    the stage-0 and map-0 views the console screens' tests read; the arrays
+    after them hold every slot. Frames end at GXCopyDisp; only the
     last GX_TEST_KEPT_FRAMES frames are kept (a screen waiting on a test may
     draw many), GXTestFrameCount counts them all.
 =============================================================================*/
@@ -15,6 +19,46 @@
 #include "gx/gx.h"
 
 enum { GX_TEST_KEPT_FRAMES = 64 };
+
+struct GXTestTevStage
+{
+    uint32_t TexCoord, TexMap, Channel;             // GXSetTevOrder
+    uint32_t ColorIn[4], AlphaIn[4];
+    uint32_t ColorOp, ColorBias, ColorScale, ColorOut;
+    uint32_t AlphaOp, AlphaBias, AlphaScale, AlphaOut;
+    GXBool   bColorClamp, bAlphaClamp;
+    uint32_t KColorSel, KAlphaSel;
+    uint32_t RasSwap, TexSwap;
+    uint32_t Mode;                                  // the last GXSetTevOp preset, 0xff none
+    // Indirect warp (GXSetTevIndWarp); GXSetTevDirect clears it.
+    GXBool   bIndirect;
+    uint32_t IndStage, IndMatrix;
+    GXBool   bIndSigned, bIndReplace;
+};
+
+struct GXTestTexGen
+{
+    uint32_t Func, Src, Mtx;
+    GXBool   bNormalize;
+    uint32_t PostMtx;
+};
+
+struct GXTestChanCtrl
+{
+    GXBool   bLighting;
+    uint32_t AmbSrc, MatSrc, LightMask, DiffuseFn, AttnFn;
+};
+
+struct GXTestVtxAttrFmt
+{
+    uint32_t Count, Type;
+    uint8_t  Frac;
+};
+
+struct GXTestIndStage
+{
+    uint32_t TexCoord, TexMap, ScaleS, ScaleT;
+};
 
 struct GXTestState
 {
@@ -46,6 +90,48 @@ struct GXTestState
     uint32_t    PixelFmt;
     uint32_t    Gamma;
     GXTexRegionCallback TexRegion;
+
+    // Every slot.
+    GXTestTevStage   Tev[GX_MAX_TEVSTAGE];
+    GXColor          TevColors[4];                  // GX_TEVPREV, GX_TEVREG0..2
+    GXColor          KColors[4];
+    uint8_t          SwapTable[4][4];               // per table: the channels read as R, G, B, A
+    GXTestTexGen     TexGens[GX_MAX_TEXCOORD];
+    GXTexObj         TexMaps[GX_MAX_TEXMAP];        // loaded on each map
+    const GXTexRegion* TexMapRegions[GX_MAX_TEXMAP];// the region the callback gave each load
+    uint8_t          NumIndStages;
+    GXTestIndStage   IndStages[4];
+    float            IndMtx[3][2][3];               // GX_ITM_0..2
+    int8_t           IndMtxScale[3];
+    Mtx              PosMtx[10];                    // by GX_PNMTXn / 3
+    Mtx              NrmMtx[10];
+    Mtx              TexMtx[10];                    // by (GX_TEXMTXn - GX_TEXMTX0) / 3
+    uint32_t         TexMtxType[10];
+    Mtx              PostTexMtx[20];                // by (GX_PTTEXMTXn - GX_PTTEXMTX0) / 3
+    GXLightObj       Lights[8];                     // by light bit
+    uint8_t          LoadedLights;                  // bits of the lights loaded at least once
+    GXTestChanCtrl   Chans[4];                      // GX_COLOR0, GX_ALPHA0, GX_COLOR1, GX_ALPHA1
+    GXColor          AmbColors[2], MatColors[2];    // channel 0 and 1
+    uint32_t         BlendSrc, BlendDst, BlendLogic;
+    uint32_t         AlphaOp;
+    uint32_t         FogType;
+    float            FogStart, FogEnd, FogNear, FogFar;
+    GXColor          FogColor;
+    uint8_t          LineWidth;
+    uint32_t         LineTexOffset;
+    uint32_t         VtxDesc[GX_VA_MAX_ATTR];       // GXAttrType by attribute
+    GXTestVtxAttrFmt VtxAttrFmt[GX_MAX_VTXFMT][GX_VA_MAX_ATTR];
+    const void*      ArrayBase[GX_VA_MAX_ATTR];
+    uint8_t          ArrayStride[GX_VA_MAX_ATTR];
+    uint32_t         ZFormat;
+    float            CopyYScale;
+    GXBool           bCopyAntiAlias, bCopyVertFilter;
+    uint8_t          CopySamplePattern[12][2];
+    uint8_t          CopyVertFilter[7];
+    uint16_t         TexCopySrc[4], TexCopyDst[2];
+    uint32_t         TexCopyFormat;
+    GXBool           bTexCopyMipmap;
+    const GXFifoObj* Fifo;                          // null before GXInit
 };
 
 struct GXTestVertex
@@ -54,13 +140,33 @@ struct GXTestVertex
     int16_t S, T;
     uint8_t R, G, B, A;
     float   Xf, Yf, Zf, Sf, Tf;         // as sent, for float vertices
+    float   NX, NY, NZ;
+    // Indexed attributes as sent; -1 when the vertex had none.
+    int32_t PosIndex, NrmIndex, ClrIndex, TexIndex;
 };
 
 struct GXTestDraw
 {
     uint32_t                  Primitive;
+    uint32_t                  VtxFmt;
     std::vector<GXTestVertex> Vertices;
     GXTestState               State;
+};
+
+// A GXCopyTex: the copy of the embedded frame buffer into a texture.
+struct GXTestTexCopy
+{
+    void*    Dest;
+    GXBool   bClear;
+    uint16_t Src[4], Dst[2];
+    uint32_t Format;
+};
+
+// A GXCallDisplayList.
+struct GXTestListCall
+{
+    const void* List;
+    uint32_t    Size;
 };
 
 struct GXTestFrame
@@ -78,5 +184,12 @@ std::vector<GXTestDraw>  GXTestTakeDraws(void);
 uint64_t                 GXTestFrameCount(void);
 // The state model now.
 GXTestState              GXTestGetState(void);
-// Forgets frames, draws and state.
+// Forgets frames, draws, copies, list calls, region invalidations and state.
 void                     GXTestReset(void);
+// The texture copies, display-list calls and region invalidations since the
+// last take; each take clears its own.
+std::vector<GXTestTexCopy>      GXTestTakeTexCopies(void);
+std::vector<GXTestListCall>     GXTestTakeListCalls(void);
+std::vector<const GXTexRegion*> GXTestTakeInvalidatedRegions(void);
+// GXDrawDone calls so far.
+uint64_t                 GXTestDrawDoneCount(void);

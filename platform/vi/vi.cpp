@@ -50,8 +50,8 @@ namespace
     struct FVideo
     {
         std::mutex                Lock;
-        VITestRetrace             Pending{nullptr, 1, 1};   // black until the program shows a frame
-        VITestRetrace             Flushed{nullptr, 1, 1};
+        VITestRetrace             Pending{nullptr, 1, 1, nullptr};  // black until the program shows a frame
+        VITestRetrace             Flushed{nullptr, 1, 1, nullptr};
         std::deque<VITestRetrace> Retraces;
         uint32_t                  Count = 0;
         uint32_t                  PeriodUs = 16683;
@@ -64,7 +64,18 @@ namespace
     }
 }
 
-void VIConfigure(const GXRenderModeObj*) { OSTraceCall("VIConfigure"); }
+void VIConfigure(const GXRenderModeObj* Mode)
+{
+    OSTraceCall("VIConfigure");
+    std::lock_guard<std::mutex> Guard(Video().Lock);
+    Video().Pending.Mode = Mode;
+}
+
+// The field time of the configured mode: PAL's 50 Hz, every other 60 Hz.
+static uint32_t FieldMicroseconds(const GXRenderModeObj* Mode)
+{
+    return Mode && Mode->viTVmode / 4 == VI_PAL ? 20000 : 16683;
+}
 
 void VIFlush(void)
 {
@@ -77,14 +88,15 @@ void VIFlush(void)
 void VIWaitForRetrace(void)
 {
     OSTraceCall("VIWaitForRetrace");
-    uint32_t Period;
+    uint32_t Period, Field;
     {
         std::lock_guard<std::mutex> Guard(Video().Lock);
         Period = Video().PeriodUs;
+        Field = FieldMicroseconds(Video().Flushed.Mode);
     }
     // On the virtual clock a retrace is one field later, at once.
     if (OSTestVirtualClockOn())
-        OSTestAdvanceClock(OSMicrosecondsToTicks(16683));
+        OSTestAdvanceClock(OSMicrosecondsToTicks(Field));
     else if (Period)
         std::this_thread::sleep_for(std::chrono::microseconds(Period));
     else

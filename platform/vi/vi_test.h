@@ -14,11 +14,14 @@ struct VITestRetrace
     void*   FrameBuffer;
     int32_t bBlack;
     int32_t bDimming;
+    const GXRenderModeObj* Mode;    // the last VIConfigure'd mode, or null
 };
 
 // The retraces since the last take (the last 256 at most); clears them.
 std::vector<VITestRetrace> VITestTakeRetraces(void);
-// Microseconds between retraces; 0 makes VIWaitForRetrace only yield.
+// Microseconds between retraces on the real clock; 0 makes VIWaitForRetrace
+// only yield. On the virtual clock a retrace is one field of the configured
+// mode later: 1/50 s for a PAL mode, else 1/60 s.
 void VITestSetRetracePeriod(uint32_t Microseconds);
 // The settings that take effect at the next flush.
 VITestRetrace VITestPending(void);

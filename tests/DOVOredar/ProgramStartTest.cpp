@@ -351,10 +351,8 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         // The player controller's fields that join with the pawn code.
         "Controller.ClearForceFeedback", "Controller.CommandTargets", "Controller.IsSpaceFighter",
         "Controller.ProgressTimeOut",
-        // The render device's side of the loading screen: no render device yet.
-        "LoadingRenderHooks.CanvasReady", "LoadingRenderHooks.ClearRenderInterface",
-        "LoadingRenderHooks.DrawStringDirect", "LoadingRenderHooks.RemoveGXBuffers",
-        "LoadingRenderHooks.RestoreGXBuffers",
+        // The loading screen's canvas text: no canvas yet.
+        "LoadingRenderHooks.CanvasReady", "LoadingRenderHooks.DrawStringDirect",
         // Materials and textures: not built yet.
         "Material.DefaultMaterial", "Material.DisplayList", "Material.LinkWithStreamedData",
         "Material.MaterialType", "Material.ModifierColor", "Material.ModifierMaterial",
@@ -406,8 +404,8 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         "Render.ViewFrustum", "Render.ViewOrigin", "Render.WorldToCanvas", "Render.ZoneConnectivity",
         // Saving a game: no mover class yet whose saved position it resets.
         "SaveGame.ResetMoverSavedPositions",
-        // The render device's and the game content's start-up steps.
-        "Startup.InitGCNRenderPackage", "Startup.RegisterNamesGameContent",
+        // The game content's start-up step.
+        "Startup.RegisterNamesGameContent",
         // Texture streaming: not built yet.
         "Texture.InitStreaming",
     };
@@ -474,6 +472,30 @@ TEST_F(ProgramStartTest, AFailedLoadNamesTheObjectThatWasNotFound)
     EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Critical: Failed to find object 'Class \\w+\\.\\w+'")))
         << Run.Output;
     EXPECT_FALSE(Has(Run.Output, ".ERRORS.")) << Run.Output;
+}
+
+// A client start makes the console's render device the generated ini names
+// and goes on to the user interface's class, which is not built yet; an ini
+// naming a device class that does not exist stops at it with the engine's error.
+TEST_F(ProgramStartTest, AClientStartPassesTheRenderDeviceAndStopsAtTheUserInterface)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const FRun Run = RunProgram(Root / "disc", "testleve2 -novideo", "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
+    EXPECT_TRUE(Has(Run.Output, "Critical: Failed to find object 'Class TuffaIntegration.TuffaUISubsystem'"))
+        << Run.Output;
+    EXPECT_FALSE(Has(Run.Output, "RenderDevice'")) << Run.Output;
+    EXPECT_TRUE(InOrder(Run.Trace, { "GCNRenderPreInitRM", "GCNRenderPreInitGX", "GXInit", "VIWaitForRetrace",
+                                     "VISetPostRetraceCallback", "InitGCNRenderPackage" })) << Run.Output;
+
+    const fs::path Ini = Root / "disc" / "System" / "gcngame.ini";
+    std::string Text = ReadFile(Ini);
+    const size_t At = Text.find("GCNDrv.GCNRenderDevice");
+    ASSERT_NE(At, std::string::npos);
+    Text.replace(At, std::strlen("GCNDrv.GCNRenderDevice"), "GCNDrv.NoSuchRenderDevice");
+    std::ofstream(Ini, std::ios::binary) << Text;
+    const FRun Wrong = RunProgram(Root / "disc", "testleve2 -novideo", "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
+    EXPECT_TRUE(WIFEXITED(Wrong.Status) && WEXITSTATUS(Wrong.Status) == 3) << Wrong.Output;
+    EXPECT_TRUE(Has(Wrong.Output, "Critical: Failed to find object 'Class GCNDrv.NoSuchRenderDevice'")) << Wrong.Output;
 }
 
 #if ASHGROVE_DEVELOPMENT

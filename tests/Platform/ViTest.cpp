@@ -6,6 +6,8 @@
 
 #include "vi/vi.h"
 #include "vi/vi_test.h"
+#include "os/os.h"
+#include "os/os_test.h"
 
 namespace
 {
@@ -36,5 +38,29 @@ TEST(Vi, EachRetraceRunsPreThenPostOnceWithItsCount)
     VIWaitForRetrace();
     EXPECT_EQ(GCalls.size(), 4u);
     VITestTakeRetraces();
+    VITestSetRetracePeriod(16683);
+}
+
+// On the virtual clock a retrace is one field of the configured mode later.
+TEST(Vi, RetracesOfAPalModeComeAtFiftyHertzOnTheVirtualClock)
+{
+    VITestSetRetracePeriod(0);
+    OSTestSetVirtualClock(1, 0);
+    GXRenderModeObj Pal = GXNtsc480IntDf;
+    Pal.viTVmode = VI_PAL * 4;
+    for (const auto& Case : { std::pair<const GXRenderModeObj*, int64_t>{ &GXNtsc480IntDf, 16683 },
+                              std::pair<const GXRenderModeObj*, int64_t>{ &Pal, 20000 } })
+    {
+        VIConfigure(Case.first);
+        VIFlush();
+        VIWaitForRetrace();             // the mode shows from here
+        const OSTime Before = OSGetTime();
+        VIWaitForRetrace();
+        EXPECT_EQ(OSGetTime() - Before, OSMicrosecondsToTicks(Case.second));
+        EXPECT_EQ(VITestTakeRetraces().back().Mode, Case.first);
+    }
+    VIConfigure(&GXNtsc480IntDf);
+    VIFlush();
+    OSTestSetVirtualClock(0, 0);
     VITestSetRetracePeriod(16683);
 }

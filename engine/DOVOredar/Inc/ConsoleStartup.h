@@ -18,12 +18,11 @@
 
 #include "Core.h"
 
-// Places the frame buffer at the low end of the MEM1 arena, the cinematics
-// region (GCineBuffer, g_iMemoryForCineSize) right after it, both 32-aligned,
-// and moves the arena's low bound past both.
-void GCNRenderPreInitFB();
-// The frame buffer GCNRenderPreInitFB placed; null before it ran.
-void* GCNFirstFrameBuffer();
+// GCNRenderPreInitFB (the render device's, GCNRenderSetup.h) places the
+// frame buffer at the low end of the MEM1 arena, the cinematics region
+// (GCineBuffer, g_iMemoryForCineSize) right after it, both 32-aligned, and
+// moves the arena's low bound past both.
+#include "GCNRenderSetup.h"
 
 // One OS heap over what is left of the MEM1 arena, made current.
 void CreateOSHeapOverMEM1();

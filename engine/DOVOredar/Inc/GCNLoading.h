@@ -22,13 +22,8 @@
 #include "gx/gx.h"
 #include "tpl/tpl.h"
 #include "RenderResources.h"
+#include "GCNTexture.h"
 
-struct GCNTexture
-{
-    INT      revision;
-    INT      assignedCacheSlot;
-    GXTexObj texObj;
-};
 
 /*-----------------------------------------------------------------------------
     Layers.

@@ -73,6 +73,7 @@ static void FillEngineHooks()
     GEngineHooks.StopLogoProcess = &GCN_StopLogoProcess;
     GEngineHooks.RestoreNormalEFB = &GCNRestoreNormalEFB;
     GCNDrvFillEngineHooks();
+    GCNFillRenderHooks();
     appAddEmptySlotLister(&GCNLoadingListEmptySlots);
     appAddEmptySlotLister(&GCNListEmptyStartupSteps);
 }

@@ -1,41 +1,42 @@
 /*=============================================================================
-    GCNStartupSteps.cpp: the start-up steps of the console's render device
-    and of the game's content package, which are not built yet, and the
-    logo process as the start-up and the engine's map loads call it.
-
-    The render device's stand-ins do the least the console's own screens
-    (disc errors, HOME menu, strap warning, movies, loading screen) rely
-    on: the game's render mode on the video output, recorded with the first
-    frame buffer, and the renderer's post-retrace callback. The others only
-    record their call in the platform trace.
+    GCNStartupSteps.cpp: the render device's hooks as the start-up fills
+    them, the game content package's start-up step, which is not built
+    yet, and the logo process as the start-up and the engine's map loads
+    call it.
 =============================================================================*/
 #include "GCNStartupSteps.h"
 #include "ConsoleStartup.h"
-#include "GCNViewport.h"
-#include "trcDisc.h"
 #include "os/os_system.h"
-#include "vi/vi.h"
 
-void GCNRenderPreInitRM()
+// Back to the game's video after a loading screen: an opaque black 640 x 480
+// view, depth 1, the render interface's own state kept.
+static void ClearRenderInterface()
 {
-    OSTraceCall("GCNRenderPreInitRM");
-    GXRenderModeObj* const Mode = VIGetTvFormat() == VI_EURGB60 ? &GXEurgb60Hz480IntDf : &GXNtsc480IntDf;
-    VIConfigure(Mode);
-    trcSetRenderObject(Mode, (char*)GCNFirstFrameBuffer());
+    if (!GCNRenderInterface)
+        return;
+    GCNRenderInterface->PushState();
+    GCNRenderInterface->SetViewport(0, 0, 640, 480);
+    GCNRenderInterface->Clear(1, FColor(0, 0, 0, 255), 1, 1.f, 1, 0);
+    GCNRenderInterface->PopState();
 }
 
-void GCNRenderPreInitGX()
+static UBOOL IsLoadingLevel()
 {
-    OSTraceCall("GCNRenderPreInitGX");
-    VISetPostRetraceCallback(&GCNRetracePadUpdate);
+    return gbLoading.load();
 }
 
-void InitGCNRenderPackage()             { OSTraceCall("InitGCNRenderPackage"); }
+void GCNFillRenderHooks()
+{
+    GLoadingRenderHooks.RemoveGXBuffers = &GCNRemoveGXBuffers;
+    GLoadingRenderHooks.RestoreGXBuffers = &GCNRestoreGXBuffers;
+    GLoadingRenderHooks.ClearRenderInterface = &ClearRenderInterface;
+    GGCNRenderHooks.IsLoading = &IsLoadingLevel;
+}
+
 void RegisterNamesGameContent()         { OSTraceCall("RegisterNamesGameContent"); }
 
 void GCNListEmptyStartupSteps(TArray<FString>& Names)
 {
-    Names.AddItem(FString("Startup.InitGCNRenderPackage"));
     Names.AddItem(FString("Startup.RegisterNamesGameContent"));
 }
 

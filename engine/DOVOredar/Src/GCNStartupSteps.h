@@ -1,6 +1,6 @@
 /*=============================================================================
     GCNStartupSteps.h: the start-up and frame steps of the program, from the
-    subsystems that provide them, and the few whose subsystems are not
+    subsystems that provide them, and the one whose subsystem is not
     built yet (see GCNStartupSteps.cpp). The stand-ins carry the names the
     real routines will have, so callers do not change when they land.
 =============================================================================*/
@@ -13,6 +13,7 @@
 #include "GCNNandCopy.h"
 #include "HostChannel.h"
 #include "trcConsole.h"
+#include "GCNRender.h"
 
 /*-----------------------------------------------------------------------------
     Linear loading ("ll" replays, "sl" records).
@@ -25,18 +26,16 @@ void LinearLoadingInit(const char* CmdLine);
 FFileManager* GCNLinearFileManager();
 
 /*-----------------------------------------------------------------------------
-    The console's render device and the game's content package: not built.
+    The render device's side of the start-up and of the loading screen, and
+    the game's content package (not built).
 -----------------------------------------------------------------------------*/
 
-// The game's render mode on the video output, handed to the console's
-// screens with the first frame buffer (the one GCNRenderPreInitFB placed).
-void GCNRenderPreInitRM();
-// The graphics processor; the renderer's post-retrace callback (the remote
-// reading of the retrace) is attached here.
-void GCNRenderPreInitGX();
-void InitGCNRenderPackage();
+// The render device's answers to the loading screen (its buffers freed and
+// restored, the interface cleared) and its question about it (a level loading).
+// The texture-region callbacks are set where the GPU comes up.
+void GCNFillRenderHooks();
 void RegisterNamesGameContent();
-// Names the two steps above, which do nothing yet (a lister of EmptySlots.h).
+// Names the step above, which does nothing yet (a lister of EmptySlots.h).
 void GCNListEmptyStartupSteps(TArray<FString>& Names);
 
 /*-----------------------------------------------------------------------------

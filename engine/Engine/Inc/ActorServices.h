@@ -59,11 +59,14 @@ class FDynamicLight
 public:
     AActor* Actor;
     INT     Revision;
+    FPlane  Color = FPlane(0.f, 0.f, 0.f, 0.f);         // red, green, blue in X, Y, Z
     FVector Position;
+    FVector Direction = FVector(0.f, 0.f, 0.f);         // where a spot or directional light shines
     FLOAT   Radius;
     DWORD   ConsideredTag;      // the last influence scan that took this light
     BYTE    LightrAttenuationCurve;
     BYTE    LightEffect;
+    BYTE    LightCone = 0;
 
     explicit FDynamicLight(AActor* InActor);
     void Update();

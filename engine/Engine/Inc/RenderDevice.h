@@ -17,7 +17,15 @@
 class UViewport;
 class UMaterial;
 class FRenderInterface;
-class FRenderCaps;
+
+// What a device can do, for the code that picks a rendering path.
+class FRenderCaps
+{
+public:
+    INT MaxSimultaneousTerrainLayers = 0;
+    INT PixelShaderVersion = 0;
+    INT HardwareTL = 0;
+};
 
 enum EHardwareEmulationMode : INT { HEM_None = 0 };
 enum EPostEffectStates : INT { PES_None = 0 };

@@ -18,7 +18,8 @@
 
 namespace {
 
-constexpr DWORD kCineSize = 307200 + 1228800 + 0x140000 + 0x800;
+// 2 KiB of slack and 6 KiB for the allocator's own table at the block's start.
+constexpr DWORD kCineSize = 307200 + 1228800 + 0x140000 + 0x800 + 0x1800;
 constexpr DWORD kFrameBuffer = 640 * 480 * 2;
 
 // A console of its own, with its FMallocDL installed as GMalloc (pools are

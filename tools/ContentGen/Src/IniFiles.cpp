@@ -52,7 +52,7 @@ std::string GameIniText()
     AddSection(Text, "Engine.Engine", {
         { "GameEngine", "Engine.GameEngine" },
         { "ViewportManager", "GCNDrv.GCNClient" },
-        { "RenderDevice", "Engine.NullRenderDevice" },
+        { "RenderDevice", "GCNDrv.GCNRenderDevice" },
         { "AudioDevice", "HuralAudio.HuralAudioSubsystem" },
         { "UserInterface", "TuffaIntegration.TuffaUISubsystem" },
         { "SaveGameDevice", "Engine.SaveGameDevice" },

@@ -38,9 +38,9 @@ namespace
     char             bankSetName[256] = "";
     char             szFastSize[50] = "", szMainSize[50] = "";
     char             CurrentMapName[LOADING_MapName] = "";
-    GXRenderModeObj* GRenderMode = nullptr;     // the game's, as the screens had it at the start
-    char*            GFrameBuffer1 = nullptr;
-    char*            GCurrentBuffer = nullptr;
+    GXRenderModeObj* GLoadingRenderMode = nullptr;     // the game's, as the screens had it at the start
+    char*            GLoadingFrameBuffer = nullptr;
+    char*            GLoadingCurrentBuffer = nullptr;
 
     FLOAT Seconds(OSTime Ticks)
     {
@@ -148,12 +148,12 @@ namespace
 
     void GCNLoadingInit()
     {
-        GRenderMode = trcGetRenderMode();
-        GFrameBuffer1 = trcFrameBuffer(0);
+        GLoadingRenderMode = trcGetRenderMode();
+        GLoadingFrameBuffer = trcFrameBuffer(0);
         if (GIsWideScreen)
             GCNSetEFBFor16_9Display();
         else
-            trcSetRenderObject(GRenderMode, GFrameBuffer1);
+            trcSetRenderObject(GLoadingRenderMode, GLoadingFrameBuffer);
         // Their memory serves the loading screen meanwhile.
         if (GLoadingRenderHooks.RemoveGXBuffers)
             GLoadingRenderHooks.RemoveGXBuffers();
@@ -161,7 +161,7 @@ namespace
         GXSetCopyClear(GXColor{ 0, 0, 0, 255 }, 0xFFFFFF);
         GXSetColorUpdate(GX_TRUE);
         GXSetAlphaUpdate(GX_FALSE);
-        GCurrentBuffer = GFrameBuffer1;
+        GLoadingCurrentBuffer = GLoadingFrameBuffer;
     }
 
     void GCNLoadingReinit()
@@ -192,9 +192,9 @@ namespace
             trcDrawText(szFastSize, 0.1f, 0.2f, 2.0f, &Cyan);
             trcDrawText(szMainSize, 0.1f, 0.25f, 2.0f, &Cyan);
         }
-        GXCopyDisp(GCurrentBuffer, GX_TRUE);
+        GXCopyDisp(GLoadingCurrentBuffer, GX_TRUE);
         GXDrawDone();
-        VISetNextFrameBuffer(GCurrentBuffer);
+        VISetNextFrameBuffer(GLoadingCurrentBuffer);
         if (FirstUnlock)
         {
             VISetBlack(0);
@@ -387,7 +387,7 @@ void GCNSetEFBFor16_9Display()
     GXSetDispCopyDst(640, Mode->xfbHeight);
     GXSetDispCopyYScale(GXGetYScaleFactor(360, Mode->xfbHeight));
     GXSetCopyFilter(Mode->aa, Mode->sample_pattern, GX_TRUE, Mode->vfilter);
-    trcSetRenderObject(Mode, GFrameBuffer1);
+    trcSetRenderObject(Mode, GLoadingFrameBuffer);
 }
 
 void GCNRestoreNormalEFB()
@@ -395,7 +395,7 @@ void GCNRestoreNormalEFB()
     GCNRenderPreInitRM();
     VIFlush();
     VIWaitForRetrace();
-    GXRenderModeObj* const Mode = GRenderMode ? GRenderMode : trcGetRenderMode();
+    GXRenderModeObj* const Mode = GLoadingRenderMode ? GLoadingRenderMode : trcGetRenderMode();
     if (!Mode)
         return;
     GXSetViewport(0.0f, 0.0f, Mode->fbWidth, Mode->efbHeight, 0.0f, 1.0f);
@@ -404,7 +404,7 @@ void GCNRestoreNormalEFB()
     GXSetDispCopyDst(Mode->fbWidth, Mode->xfbHeight);
     GXSetDispCopyYScale((FLOAT)Mode->xfbHeight / Mode->efbHeight);
     GXSetCopyFilter(Mode->aa, Mode->sample_pattern, GX_TRUE, Mode->vfilter);
-    trcSetRenderObject(Mode, GCurrentBuffer ? GCurrentBuffer : trcFrameBuffer(0));
+    trcSetRenderObject(Mode, GLoadingCurrentBuffer ? GLoadingCurrentBuffer : trcFrameBuffer(0));
     if (GLoadingRenderHooks.ClearRenderInterface)
         GLoadingRenderHooks.ClearRenderInterface();
 }

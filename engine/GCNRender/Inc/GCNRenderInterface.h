@@ -1,0 +1,170 @@
+/*=============================================================================
+    GCNRenderInterface.h: the render interface on the console's GPU, in
+    immediate mode: state goes straight to the GX library.
+
+    There is one, GCNRenderInterface, made by the render device's Init. The
+    first viewport's Lock of a frame finishes and shows the previous frame
+    (wait for the GPU and the retrace, pace, copy the embedded frame buffer
+    out) and resets the per-frame buffers; every Lock sets the viewport up.
+    The transforms are kept transposed (the GPU multiplies column vectors).
+    Light positions go to camera space when set: set the camera transform
+    first. The state stack holds ten levels; a push past them or a pop of
+    nothing is refused with a warning and changes nothing.
+
+    Texture binding, streams and drawing land with TODO #90, materials with
+    TODO #91; until then they keep what is bound and draw nothing.
+=============================================================================*/
+#pragma once
+
+#include "Engine.h"
+#include "gx/gx.h"
+#include "GCNPostEffects.h"
+
+class FGCNDisplayListCache : public TMap<QWORD, void*>
+{
+public:
+    INT BucketCount() const { return HashCount; }
+};
+
+class FGCNRenderInterface : public FRenderInterface
+{
+public:
+    enum { MAX_STACK = 10, MAX_LIGHTS = 8, MAX_STREAMS = 16 };
+
+    INT   MatrixTime = 0, BrushTransformTime = 0, BrushRenderTime = 0, LandscapeTransformTime = 0,
+          LandscapeRenderTime = 0, FlushDMATime = 0, SetupTime = 0, RenderTime = 0;
+    DWORD Surfs = 0, Polys = 0, Tiles = 0, Thrashes = 0;
+    UViewport* LockedViewport = nullptr;
+    FLOAT MinU = 0.f, MinV = 0.f;
+    INT   LightMask = 0;
+    FDynamicLight* ActiveLights[MAX_LIGHTS] = {};
+    GXLightObj     GCNLights[MAX_LIGHTS] = {};
+    FBaseTexture*  CurrentTextures[8] = {};
+    GXColor SavedAmbientColor = { 0, 0, 0, 0 };
+    INT   SavedAmbientLighting = 0;
+    INT   HardwareLighting = 0;
+    INT   useStaticLighting = 0;
+    INT   FirstStaticMeshRenderOfFrame = 0, FirstBSPRenderOfFrame = 0, FirstTerrainRenderOfFrame = 0,
+          FirstEmitterRenderOfFrame = 0;
+    FMatrix SavedTextureMatrix[MAX_STACK];
+    INT   SavedTextureTransformType[MAX_STACK] = {};
+    FLOAT PushedViewPX[MAX_STACK] = {}, PushedViewPY[MAX_STACK] = {}, PushedViewPWidth[MAX_STACK] = {},
+          PushedViewPHeight[MAX_STACK] = {};
+    FIndexBuffer*  SavedIndexBuffer = nullptr;
+    INT   SavedBaseIndex = 0;
+    FVertexStream* SavedVertexStreams[MAX_STREAMS] = {};
+    INT   SavedNumVertexStreams = 0;
+    FMatrix SavedLocalToWorld, SavedWorldToCamera, SavedCameraToScreen, SavedLocalToCamera;
+    FMatrix PushedMatrix1[MAX_STACK], PushedMatrix2[MAX_STACK], PushedMatrix3[MAX_STACK], PushedMatrix4[MAX_STACK];
+    GXColor PushedAmbientLightColor[MAX_STACK] = {};
+    INT   PushedAmbientLight[MAX_STACK] = {};
+    GXCullMode PushedCullMode[MAX_STACK] = {};
+    BYTE  PushedDoPostEffect[MAX_STACK] = {};
+    INT   bOverrideFogColor = 0;
+    FColor OverriddenFogColor = FColor(0, 0, 0, 0);
+    INT   FogEnable = 0;
+    FColor mFogColor = FColor(0, 0, 0, 0);
+    FLOAT FogZNear = 10.f, FogZFar = 65535.f;
+    FLOAT ViewFOVY = 90.f;
+    FLOAT ZClippingNear = 0.f, ZClippingFar = 0.f;
+    FLOAT PushedFogStart[MAX_STACK] = {}, PushedFogEnd[MAX_STACK] = {}, PushedFogZNear[MAX_STACK] = {},
+          PushedFogZFar[MAX_STACK] = {};
+    INT   PushedFogEnable[MAX_STACK] = {};
+    FColor PushedFogColor[MAX_STACK];
+    FLOAT FogEnd = 30000.f;
+    INT   StackTop = 0;
+    FRenderTarget* SavedRenderTarget = nullptr;
+    FBaseTexture*  SavedLightmap = nullptr;
+    FGCNDisplayListCache DisplayListCache;
+    GXCullMode gxCullMode = GX_CULL_NONE;
+    GXCullMode gxUserCullMode = GX_CULL_FRONT;
+    void* m_pDisplayPackage = nullptr;
+    FPostEffectManager* PostEffectManager = nullptr;
+    INT   AlphaBlending = 0, AlphaTest = 0;
+    FLOAT ViewPX = 0.f, ViewPY = 0.f, ViewPWidth = 0.f, ViewPHeight = 0.f;
+    FLOAT DeltaTime = 0.f;
+    INT   currentTexStage = 0, currentTEVStage = 0, currentKonstant = 0, currentOutput = 0;
+    INT   ResX = 0, ResY = 0;
+    FLOAT FogStart = 1000.f;
+    FLOAT FogScale = 0.f;
+    INT   SurfTime = 0, PolyTime = 0, TileTime = 0, ThrashTime = 0, VU1Time = 0, VU1Chunks = 0;
+    INT   numComponent = 0;
+    INT   isDynamicStream = 0, isDynamicIndex = 0;
+    void* baseDynamicStreamAddress = nullptr;
+    void* baseDynamicIndexAddress = nullptr;
+    INT   isCreatingADL = 0;
+
+    FGCNRenderInterface();
+    ~FGCNRenderInterface() override;
+
+    // FRenderInterface, in slot order.
+    void PushState() override;
+    void PopState() override;
+    // A render target is remembered, not drawn into: the GPU draws only into
+    // its frame buffer here, so a caller gets 0 for any other target.
+    INT SetRenderTarget(FRenderTarget* RenderTarget) override;
+    void SetViewport(INT X, INT Y, INT Width, INT Height) override;
+    void Clear(INT UseColor, FColor Color, INT UseDepth, FLOAT Depth, INT UseStencil, DWORD StencilValue) override;
+    void PushHit(const BYTE* Data, INT Count) override {}
+    void PopHit(INT Count, INT bForce) override {}
+    void SetCullMode(ECullMode CullMode) override;
+    void SetAmbientLight(FColor Color) override;
+    void EnableLighting(INT DynamicLighting, INT StaticLighting, INT Modulate, FBaseTexture* Lightmap,
+                        INT LightingOnly, FSphere LitSphere) override;
+    void SetLight(INT LightIndex, FDynamicLight* LightInfo) override;
+    void UnSetAllLight() override { LightMask = 0; }
+    void SetDistanceFog(INT Enable, FLOAT InFogStart, FLOAT InFogEnd, FColor Color) override;
+    void SetDistanceFog(INT Enable, FLOAT InFogStart, FLOAT InFogEnd, FColor Color, FLOAT ZNear, FLOAT ZFar) override;
+    void SetGlobalColor(FColor Color) override {}                   // TODO #91
+    void SetTransform(ETransformType Type, const FMatrix& Matrix) override;
+    void SetMaterial(UMaterial* InMaterial, FString* ErrorString, UMaterial** FresnelMaterial,
+                     INT* NumPasses) override {}                    // TODO #91
+    void SetStencilOp(ECompareFunction Test, DWORD Ref, DWORD Mask, EStencilOp FailOp, EStencilOp ZFailOp,
+                      EStencilOp PassOp, DWORD WriteMask) override {}
+    void SetZBias(INT Bias) override;
+    INT SetVertexStreams(EVertexShader Shader, FVertexStream** Streams, INT NumStreams) override;
+    INT SetDynamicStream(EVertexShader Shader, FVertexStream* Stream) override;
+    INT SetIndexBuffer(FIndexBuffer* IndexBuffer, INT BaseVertexIndex) override;
+    INT SetDynamicIndexBuffer(FIndexBuffer* IndexBuffer, INT BaseVertexIndex) override;
+    void DrawPrimitive(EPrimitiveType PrimitiveType, INT FirstIndex, INT NumPrimitives, INT MinIndex,
+                       INT MaxIndex) override {}                    // TODO #90
+    void ApplyPostEffectBeforeTransp() override { PostEffectManager->ApplyPostEffectBeforeTransp(); }
+    void ApplyPostEffect() override { PostEffectManager->ApplyPostEffect(); }
+    void BeginGlowPass() override { PostEffectManager->BeginGlowPass(); }
+    void EndGlowPass() override { PostEffectManager->EndGlowPass(); }
+    void BeginRefractPass() override { PostEffectManager->BeginRefractPass(); }
+    void EndRefractPass() override { PostEffectManager->EndRefractPass(); }
+    void BeginShadowRendering(FAuxRenderTarget* ShadowTexture) override;
+    void EndShadowRendering(FAuxRenderTarget* ShadowTexture, FLOAT BlurAmount) override;
+
+    // The device's own operations, in this order.
+    virtual INT SetRes(UViewport* Viewport, INT NewX, INT NewY, INT Fullscreen);
+    virtual void Init();
+    virtual void Flush(UViewport* Viewport, INT Flags) {}
+    virtual void Exit(UViewport* Viewport) {}
+    virtual INT Exec(const TCHAR* Cmd, FOutputDevice& Ar);
+    virtual void Clear(INT UseColor, FColor Color, INT UseDepth, FLOAT Depth) {}
+    virtual void UpdateGamma(UViewport* Viewport) {}
+    virtual void SetTexture(INT TextureIndex, FBaseTexture* Texture) {}    // TODO #90
+    virtual void ReadPixels(UViewport* Viewport, FColor* Pixels) {}
+
+    // The frame starts here (see the banner).
+    void Lock(UViewport* Viewport, BYTE* HitData, INT* HitSize);
+    void SetGXCullMode(GXCullMode Mode);
+    // Bit 0: a diffuse vertex colour; bit 1: a specular one (3: both).
+    void SetLighting(INT NbVtxColor);
+    // Clears by drawing a rectangle over the given pixels.
+    void SetZ(INT UseColor, const FColor& Color, INT TopInPix, INT BottomInPix, INT LeftInPix, INT RightInPix,
+              INT UseDepth);
+
+private:
+    void RecomputeLocalToCamera();
+    void SendFog(FLOAT ZNear, FLOAT ZFar);
+    void SetScreenOrthoProjection(FLOAT FarZ);
+    void BuildLight(GXLightObj& Light, const FDynamicLight& Info);
+};
+
+// The last TT_CameraToScreen was orthographic.
+extern INT g_bOrtho;
+// The mesh index being drawn (particle meshes).
+extern WORD g_wMeshID;

@@ -1,0 +1,106 @@
+// The GPU render device's test set-up: the GPU's recorder and the video
+// output reset, retraces that do not wait, a frame buffer, vertex and copy
+// spaces of the test's own, and one console client with two viewports of
+// 320 x 480 side by side.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <vector>
+
+#include "ConsoleMemory.h"
+#include "ErrorTrap.h"
+#include "FreshProcess.h"
+#include "GCNRender.h"
+#include "GCNViewport.h"
+#include "trcDisc.h"
+#include "gx/gx_test.h"
+#include "os/os_exit.h"
+#include "sc/sc_test.h"
+#include "vi/vi_test.h"
+
+// The globals of the frame set-up, put back when the test ends.
+struct FSavedRenderSetup
+{
+    GXRenderModeObj* Mode = GRenderMode;
+    BYTE* FrameBuffer = GFrameBuffer1;
+    BYTE* Current = GCurrentBuffer;
+    BYTE* Cine = GCineBuffer;
+    INT CineSize = g_iMemoryForCineSize;
+    BYTE* Vertex = vertexSpace;
+    BYTE* Copy = DLCopySpace;
+    BYTE* PostEffect = GPostEffectBuffers;
+    FGCNRenderInterface* Interface = GCNRenderInterface;
+
+    ~FSavedRenderSetup()
+    {
+        GRenderMode = Mode;
+        GFrameBuffer1 = FrameBuffer;
+        GCurrentBuffer = Current;
+        GCineBuffer = Cine;
+        g_iMemoryForCineSize = CineSize;
+        vertexSpace = Vertex;
+        DLCopySpace = Copy;
+        GPostEffectBuffers = PostEffect;
+        GCNRenderInterface = Interface;
+        currentIndex = currentIndexDLCopy = 0;
+        retPosForDL = nullptr;
+        VITestSetTvFormat(VI_NTSC, 0);
+        SCTestSetVideoModes(0, 0);
+    }
+};
+
+// The console's client with two viewports, made once per test program.
+struct FRenderViewports
+{
+    UGCNClient*   Client = nullptr;
+    UGCNViewport* Viewports[2] = {};
+
+    static FRenderViewports& Get()
+    {
+        static FRenderViewports World = [] {
+            StartObjectSystem();
+            FRenderViewports Made;
+            Made.Client = ConstructObject<UGCNClient>(UGCNClient::StaticClass());
+            for (INT i = 0; i < 2; i++)
+            {
+                UGCNViewport* const Viewport = ConstructObject<UGCNViewport>(UGCNViewport::StaticClass(), Made.Client);
+                Viewport->ViewportIndex = i;
+                Viewport->OffX = 320 * i;
+                Viewport->OffY = 0;
+                Viewport->SizeX = 320;
+                Viewport->SizeY = 480;
+                Viewport->FOVRatioXY = 1.f;
+                Made.Viewports[i] = Viewport;
+            }
+            return Made;
+        }();
+        return World;
+    }
+};
+
+class GCNRenderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GXTestReset();
+        VITestSetRetracePeriod(0);
+        VITestTakeRetraces();
+        OSTestThrowExits(1);
+    }
+    void TearDown() override { OSTestThrowExits(0); }
+
+    // Vertex and copy spaces of the test's own, aligned as the GPU reads them.
+    void GiveBuffers()
+    {
+        Vertex.assign(VERTEX_SPACE_SIZE + 32, 0);
+        Copy.assign(DLCOPY_SPACE + 32, 0);
+        vertexSpace = Align(Vertex.data(), 32);
+        DLCopySpace = Align(Copy.data(), 32);
+        currentIndex = currentIndexDLCopy = 0;
+        retPosForDL = nullptr;
+    }
+
+    FSavedRenderSetup Saved;
+    std::vector<BYTE> Vertex, Copy;
+};
