@@ -36,6 +36,25 @@ static void PlaceFreely(AActor* Actor, const FVector& Delta)
         Actor->XLevel->FarMoveActor(Actor, Actor->Location + Delta, 0, 1, 0);
 }
 
+// What one step reads: the motion, the turn and the scale since the
+// previous step. Without root motion the actor is stopped.
+struct FRootStep
+{
+    FVector  Delta = FVector(0.f, 0.f, 0.f);
+    FRotator Turn = FRotator(0, 0, 0);
+    FVector  Scale = FVector(1.f, 1.f, 1.f);
+    INT      bScaleFound = 0;
+
+    UBOOL Read(AActor* Actor)
+    {
+        if (Actor->bGetRootMotionInfos(&Delta, &Turn, &Scale, &bScaleFound, 0))
+            return 1;
+        Actor->Velocity = FVector(0.f, 0.f, 0.f);
+        Actor->Acceleration = FVector(0.f, 0.f, 0.f);
+        return 0;
+    }
+};
+
 UBOOL AActor::bGetRootMotionInfos(FVector* ResultDeltaPos, FRotator* ResultDeltaRot, FVector* ResultScale,
                                   INT* ResultScaleFound, INT bForceScaleSearch)
 {
@@ -57,26 +76,23 @@ UBOOL AActor::bGetRootMotionInfos(FVector* ResultDeltaPos, FRotator* ResultDelta
 UBOOL APawn::bGetRootMotionInfos(FVector* ResultDeltaPos, FRotator* ResultDeltaRot, FVector* ResultScale,
                                  INT* ResultScaleFound, INT bForceScaleSearch)
 {
-    FMeshInstanceOps* const Instance = SkeletalInstance(this);
-    if (!Instance)
+    if (!AActor::bGetRootMotionInfos(ResultDeltaPos, ResultDeltaRot, nullptr, nullptr, 0))
         return 0;
     if (ResultDeltaPos)
     {
-        FVector Delta = Instance->GetRootMotionLocationDelta();
+        FVector& Delta = *ResultDeltaPos;
         if (m_fContractionRatioForBrakingDistance > 0.f)
             Delta = Delta * m_fContractionRatioForBrakingDistance;
         if (m_iCurrentAnimSet >= 0
             && (m_eMovementState == AMMovementState_Stopping || m_eMovementState == AMMovementState_StopForSetChange))
             Delta = m_CurrentMove_PawnToTargetPos_Normalized2D * Delta.Size();
-        *ResultDeltaPos = Delta;
     }
-    if (ResultDeltaRot)
-        *ResultDeltaRot = Instance->GetRootMotionRotationDelta();
     if (ResultScaleFound)
     {
         FVector Unused(1.f, 1.f, 1.f);
         FVector& Scale = ResultScale ? *ResultScale : Unused;
-        *ResultScaleFound = Physics == PHYS_RootMotion2 ? 0 : Instance->bGetRootMotionScale(Scale, bForceScaleSearch);
+        *ResultScaleFound =
+            Physics == PHYS_RootMotion2 ? 0 : SkeletalInstance(this)->bGetRootMotionScale(Scale, bForceScaleSearch);
         m_fDEBUG_CurrentAnimRootMotionScale = *ResultScaleFound ? Scale.Z : -1.f;
     }
     return 1;
@@ -84,20 +100,15 @@ UBOOL APawn::bGetRootMotionInfos(FVector* ResultDeltaPos, FRotator* ResultDeltaR
 
 void AActor::physRootMotion(FLOAT DeltaTime)
 {
-    FVector Scale(1.f, 1.f, 1.f);
-    INT bScaleFound = 0;
-    FVector Delta(0.f, 0.f, 0.f);
-    FRotator Turn(0, 0, 0);
-    if (!bGetRootMotionInfos(&Delta, &Turn, &Scale, &bScaleFound, 0))
-    {
-        Velocity = FVector(0.f, 0.f, 0.f);
-        Acceleration = FVector(0.f, 0.f, 0.f);
+    FRootStep Step;
+    if (!Step.Read(this))
         return;
-    }
+    FVector Delta = Step.Delta;
+    const FVector Scale = Step.Scale;
     const FVector OldLocation = Location;
     const UBOOL bOldCollideWorld = bCollideWorld;
     bCollideWorld = 0;
-    if (bScaleFound)
+    if (Step.bScaleFound)
     {
         SetCollisionSize(ROOT_Radius * Scale.X, ROOT_HalfHeight * Scale.Z);
         const FLOAT Lift = ROOT_HalfHeight * (1.f - Scale.Z);
@@ -111,7 +122,7 @@ void AActor::physRootMotion(FLOAT DeltaTime)
     if (!HasNaN(Delta))
     {
         PlaceFreely(this, Delta);
-        TurnByRoot(this, Turn);
+        TurnByRoot(this, Step.Turn);
     }
     bCollideWorld = bOldCollideWorld;
     Rotation.Pitch = 0;
@@ -123,17 +134,12 @@ void AActor::physRootMotion(FLOAT DeltaTime)
 
 void AActor::physRootMotionWalking(FLOAT DeltaTime)
 {
-    FVector Scale(1.f, 1.f, 1.f);
-    INT bScaleFound = 0;
-    FVector Delta(0.f, 0.f, 0.f);
-    FRotator Turn(0, 0, 0);
-    if (!bGetRootMotionInfos(&Delta, &Turn, &Scale, &bScaleFound, 0))
-    {
-        Velocity = FVector(0.f, 0.f, 0.f);
-        Acceleration = FVector(0.f, 0.f, 0.f);
+    FRootStep Step;
+    if (!Step.Read(this))
         return;
-    }
-    if (bScaleFound)
+    FVector Delta = Step.Delta;
+    const FVector Scale = Step.Scale;
+    if (Step.bScaleFound)
     {
         PrePivot.Z = ROOT_HalfHeight * (1.f - Scale.Z);
         const FLOAT Lift = CollisionHeight - ROOT_HalfHeight * Scale.Z;
@@ -147,7 +153,7 @@ void AActor::physRootMotionWalking(FLOAT DeltaTime)
     if (DeltaTime > 0.f)
         Velocity = Delta / DeltaTime;
     physWalking(DeltaTime, 0);
-    TurnByRoot(this, Turn);
+    TurnByRoot(this, Step.Turn);
     Rotation.Pitch = 0;
     Rotation.Roll = 0;
 }
