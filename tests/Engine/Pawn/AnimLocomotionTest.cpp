@@ -292,3 +292,29 @@ TEST_F(PawnLocomotion, AControllersFinishAnimWaitsForItsPawn)
     EXPECT_TRUE(Controller->CheckAnimFinished(0));
     Controller->Pawn = Pawn;
 }
+
+TEST_F(PawnLocomotion, ASetWithoutSpeedCycleOrDistancesStillPlansFiniteStops)
+{
+    FAnimationSetDesc& Set = AddSet();
+    Set.m_fSpeedMove = 0.f;
+    Set.m_fMoveCycleDistance = 0.f;
+    Set.m_afBrakingDistances.Empty();
+    Set.m_afBrakingDistances.AddItem(0.f);      // "already measured", and nothing
+    StandIn(0);
+    RequestMove(Pawn->Location + FVector(400.f, 0.f, 0.f));
+    Instance().PlayAnim(0, Act(ASDAnimAction_MoveCompass_N), 1.f, 0.f, 1);
+    Pawn->ChangeMovementState(AMMovementState_Moving);
+    Pawn->Velocity = FVector(100.f, 0.f, 0.f);
+    for (INT i = 0; i < 10 && Pawn->m_eMovementState == AMMovementState_Moving; i++)
+    {
+        Instance().Tick(1.f / 30.f);
+        Pawn->UpdateOnGround_AnimDriven(1.f / 30.f);
+        EXPECT_GE(Pawn->m_fBrakingProcedure_SpeedModifier, 0.75f);
+        EXPECT_LE(Pawn->m_fBrakingProcedure_SpeedModifier, 1.25f);
+        EXPECT_TRUE(std::isfinite(Instance().Channels[0].Rate));
+    }
+    // A stop whose distance is unknown keeps the animation's own length.
+    Pawn->ChangeMovementState(AMMovementState_Stopping);
+    EXPECT_TRUE(std::isfinite(Pawn->m_fContractionRatioForBrakingDistance));
+    EXPECT_TRUE(std::isfinite(Pawn->m_fYawAddedToAlignActorDuringRootMotion_Slope));
+}
