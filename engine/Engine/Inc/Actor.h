@@ -196,17 +196,18 @@ class AActor : public ENGINE_SUPER(AActor)
     virtual void physFalling(FLOAT DeltaTime, INT Iterations);
     virtual void physWalking(FLOAT DeltaTime, INT Iterations);
     virtual void physFlying(FLOAT DeltaTime, INT Iterations) {}
-    virtual void physRootMotion(FLOAT DeltaTime) {}
-    virtual void physRootMotionWalking(FLOAT DeltaTime) {}
-    virtual void physRootMotionCinematic(FLOAT DeltaTime) {}
+    virtual void physRootMotion(FLOAT DeltaTime);
+    virtual void physRootMotionWalking(FLOAT DeltaTime);
+    virtual void physRootMotionCinematic(FLOAT DeltaTime);
     virtual FRotator FindSlopeRotation(FVector FloorNormal, FRotator NewRotation);
     virtual void SmoothHitWall(FVector HitNormal, AActor* HitActor);
     virtual void stepUp(FVector GravDir, FVector DesiredDir, FVector Delta, FCheckResult& Hit);
     virtual UBOOL ShrinkCollision(AActor* HitActor, const FVector& StartLocation) { return 0; }
-    virtual UBOOL bGetRootMotionInfos(FVector* Location, FRotator* Rotation, FVector* Velocity, INT* Flags, INT Channel)
-    {
-        return 0;
-    }
+    // The root motion since the previous query (each out-pointer may be
+    // null: that item is neither read nor consumed); 0 without a skeletal
+    // mesh and instance.
+    virtual UBOOL bGetRootMotionInfos(FVector* ResultDeltaPos, FRotator* ResultDeltaRot, FVector* ResultScale,
+                                      INT* ResultScaleFound, INT bForceScaleSearch);
     // The physics kit keeps its actor in the rigid-body parameters; this
     // build links no kit, so there is none.
     virtual void* getNxActor() const { return nullptr; }
@@ -218,6 +219,9 @@ class AActor : public ENGINE_SUPER(AActor)
     virtual UBOOL HasAssociatedLevelGeometry(AActor* Other) { return bWorldGeometry && Other == this; }
     virtual FVector GetDestination(AController* C) { return Location; }
     virtual UBOOL PlayAnim(INT Channel, FName SequenceName, FLOAT PlayAnimRate, FLOAT TweenTime, INT Loop);
+    // Fits the cylinder to the animation's root-motion scale, settles the
+    // actor on the floor and locks the root motion (RootMotion.cpp).
+    void AdaptCollisionSizeWithRootMotionPhysic();
     virtual FVector GetRootLocation();
     // Reports level-design problems to GWarn's map check list.
     virtual void CheckForErrors();

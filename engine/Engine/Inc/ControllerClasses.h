@@ -51,6 +51,49 @@ struct FSVehicleIcon
     FIELDS_FSVehicleIcon(ENGINE_FIELD_DECL)
 };
 
+// An anim-driven pawn's animation set (the pawn's m_aAnimationSets).
+struct FAnimationSetDesc
+{
+    FIELDS_FAnimationSetDesc(ENGINE_FIELD_DECL)
+};
+
+// The locomotion actions that index a set's m_aAnimNames.
+enum ASDAnimAction
+{
+    ASDAnimAction_Still = 0, ASDAnimAction_Still_Crouched = 1,
+    ASDAnimAction_MoveCompass_N = 2, ASDAnimAction_MoveCompass_S = 3, ASDAnimAction_MoveCompass_NW = 4,
+    ASDAnimAction_MoveCompass_SW = 5, ASDAnimAction_MoveCompass_NE = 6, ASDAnimAction_MoveCompass_SE = 7,
+    ASDAnimAction_StillTurnLeft = 8, ASDAnimAction_StillTurnRight = 9, ASDAnimAction_StillTurnLeft_180 = 10,
+    ASDAnimAction_StillTurnRight_180 = 11,
+    ASDAnimAction_Start_F = 12, ASDAnimAction_Start_L_1 = 13, ASDAnimAction_Start_L_2 = 14,
+    ASDAnimAction_Start_R_1 = 15, ASDAnimAction_Start_R_2 = 16, ASDAnimAction_Start_B_L = 17,
+    ASDAnimAction_Start_B_R = 18,
+    ASDAnimAction_StartCompass_N = 19, ASDAnimAction_StartCompass_S = 20, ASDAnimAction_StartCompass_NW = 21,
+    ASDAnimAction_StartCompass_SW = 22, ASDAnimAction_StartCompass_NE = 23, ASDAnimAction_StartCompass_SE = 24,
+    ASDAnimAction_Stop_F_LeftFoot = 25, ASDAnimAction_Stop_F_RightFoot = 26,
+    ASDAnimAction_Stop_F_S2C_LeftFoot = 27, ASDAnimAction_Stop_F_S2C_RightFoot = 28,
+    ASDAnimAction_StopForJump_F_LeftFoot = 29, ASDAnimAction_StopForJump_F_RightFoot = 30,
+    ASDAnimAction_React_Light_F = 31, ASDAnimAction_React_Light_L_1 = 32, ASDAnimAction_React_Light_L_2 = 33,
+    ASDAnimAction_React_Light_R_1 = 34, ASDAnimAction_React_Light_R_2 = 35, ASDAnimAction_React_Light_B_L = 36,
+    ASDAnimAction_React_Light_B_R = 37,
+    ASDAnimAction_MAX = 38,
+};
+
+// The anim-driven locomotion's states (the pawn's m_eMovementState).
+enum AMMovementState
+{
+    AMMovementState_Still = 0, AMMovementState_FootTurning = 1, AMMovementState_StartMoving = 2,
+    AMMovementState_Moving = 3, AMMovementState_PrepareStopLeftFoot = 4, AMMovementState_PrepareStopRightFoot = 5,
+    AMMovementState_Stopping = 6, AMMovementState_InstantStopping = 7, AMMovementState_StopForSetChange = 8,
+    AMMovementState_TweenForSetChange = 9, AMMovementState_Reaction = 10,
+};
+
+// What a reaction animation answers.
+enum AnimationReactionType
+{
+    AnimationReactionType_None = 0, AnimationReactionType_StimulusLight = 1, AnimationReactionType_StimulusHeavy = 2,
+};
+
 class APawn : public ENGINE_SUPER(APawn)
 {
     DECLARE_ENGINE_CLASS(APawn)
@@ -113,9 +156,8 @@ class APawn : public ENGINE_SUPER(APawn)
     void vUpdateCurrentMoveDestination(FVector& Dest);
     void rotateToward_StandAlone(FLOAT DeltaTime, AActor* Focus, FVector FocalPoint);
     void rotateToward_AnimDriven(FLOAT DeltaTime, AActor* Focus, FVector FocalPoint);
-    // Whether the current animation set only moves forward. The sets join
-    // with the locomotion data; until then no set does.
-    UBOOL CurrentAnimSetMovesFrontOnly() { return 0; }
+    // Whether the current animation set only moves forward.
+    UBOOL CurrentAnimSetMovesFrontOnly();
 
     // Control queries.
     UBOOL IsHumanControlled();
@@ -141,8 +183,52 @@ class APawn : public ENGINE_SUPER(APawn)
                        INT Iterations) {}
     // The yaw rate of the current animation set; a pawn without one turns at its own rate.
     INT GetRotationRateFromAnimSet();
-    // The locomotion's animation step, joining with the animation code.
-    virtual void UpdateMovementAnimation(FLOAT DeltaSeconds) {}
+
+    // Animation-driven locomotion (AnimLocomotion.cpp): the per-tick
+    // animation step of both schemes, the anim-driven state machine and the
+    // reset after a teleport.
+    virtual void UpdateMovementAnimation(FLOAT DeltaSeconds);
+    void UpdateOnGround_AnimDriven(FLOAT DeltaSeconds);
+    void ChangeMovementState(BYTE NewState);
+    void vResetAnimationForTeleport();
+    // The set in use, or null: a negative index or one past the sets is none.
+    FAnimationSetDesc* CurrentAnimSet();
+    // The set's animation for an action; none past the set's names.
+    static FName AnimSetName(const FAnimationSetDesc* Set, INT Action);
+
+    // Start, move, stop and turn animations (AnimChoosers.cpp).
+    void PlayAnim_StartMoving();
+    INT PlayAnim_ChooseNearestDiscreteDirection(FVector& NormalizedPawnToTarget, FLOAT* CompensationCoeff1616);
+    void PlayAnim_StartMoving_Compass(FVector& NormalizedPawnToTarget);
+    void PlayAnim_Moving();
+    void PlayAnim_Stopping();
+    void PlayAnim_NotMoving_BeginFootTurning();
+    void vUpdateFootTurningInfos();
+
+    // Animation sets (PawnAnimSets.cpp).
+    void ChangeAnimSet(INT NewAnimSet);
+    void ChangeAnimSet_Internal(INT AnimSet);
+    void vComputeAnimSetBrakingDistances();
+    void ChangeAnimSetAfterReaction(INT NewAnimSet, FVector StimulusPosition, BYTE ReactionType, FName SpecificAnim);
+    virtual void StartLipSync() override;
+
+    // Look-at (LookAt.cpp).
+    void vUpdateLookAt(FLOAT DeltaTime);
+    void vUpdateLookAtParameters();
+    void vSetBonesForLookat(FLOAT* LeftRightValues, FLOAT* UpDownValues, FLOAT* UseBones);
+    void SetTwistLook(INT Twist, INT Look);
+
+    // Stand-alone movement animation (StandAloneAnim.cpp).
+    void UpdateSwimming_StandAlone();
+    void UpdateInAir_StandAlone();
+    void UpdateOnGround_StandAlone(FLOAT DeltaSeconds);
+    void PlayIdle_StandAlone();
+    virtual void NotifyAnimEnd(INT Channel) override;
+
+    // Root motion (RootMotion.cpp): the pawn's query bends a stop's motion
+    // toward its target.
+    virtual UBOOL bGetRootMotionInfos(FVector* ResultDeltaPos, FRotator* ResultDeltaRot, FVector* ResultScale,
+                                      INT* ResultScaleFound, INT bForceScaleSearch) override;
     virtual void Crouch(INT bTest) {}
     virtual void UnCrouch(INT bTest) {}
     virtual void LeanUp(INT bTest) {}
@@ -183,6 +269,9 @@ class AController : public ENGINE_SUPER(AController)
 
     // Perception pacing, warnings, facing the focus and the monitored pawn; answers 1.
     virtual UBOOL Tick(FLOAT DeltaSeconds, ELevelTick TickType) override;
+    // FinishAnim in a controller's state code waits for its pawn's animation.
+    virtual void StartAnimPoll() override;
+    virtual UBOOL CheckAnimFinished(INT Channel) override;
     // The AI's sight services: EnemyNotVisible when the enemy is out of sight,
     // and letting the other controllers see this one's pawn. The AI code fills them.
     virtual void CheckEnemyVisible() {}

@@ -97,7 +97,7 @@
     F(Name, IdleWeaponAnim) \
     F(Int, OldAnimDir) \
     F(Int, FootRot) \
-    F(BitsBegin) F(Bit, TurnDir) F(BitsEnd) \
+    F(Int, TurnDir) \
     F(Name, RootBone) \
     F(Name, HeadBone) \
     F(Name, SpineBone1) \
@@ -141,6 +141,45 @@
     F(BitsBegin) F(Bit, m_bUseARmsFakeCorrectionForLookat) F(BitsEnd) \
     F(StructN, FLinearCurve, m_apLookAtParametersCurves_LeftRight, 3) \
     F(StructN, FLinearCurve, m_apLookAtParametersCurves_UpDown, 3) \
+    F(ArrStruct, FAnimationSetDesc, m_aAnimationSets) \
+    F(BitsBegin) F(Bit, m_bAutoChangeSet_MovementProcess) F(Bit, m_bBrakingProcedure_PreferLeftFoot) \
+    F(Bit, bIsIdle) F(Bit, bWaitForAnim) F(Bit, bWasCrouched) F(Bit, FootTurning) F(Bit, bIsTyping) \
+    F(Bit, bIsFemale) F(Bit, bDoTorsoTwist) F(Bit, m_bLookAtParametersChanged) \
+    F(Bit, m_bLookAtParameter_CenterViewWhenMaxAngleReached) F(BitsEnd) \
+    F(Int, m_iNbCompleteMoveCyclesBeforeStopping) \
+    F(Float, m_fBrakingProcedure_SpeedModifier) \
+    F(Float, m_fCurrentMoveLeftFootError) \
+    F(Float, m_fCurrentMoveRightFootError) \
+    F(Float, m_fContractionRatioForBrakingDistance) \
+    F(Float, m_fCurrentMoveLongitudinalCoeff) \
+    F(Float, m_fCurrentMoveLateralCoeff) \
+    F(Float, m_fPreviousMoveLongitudinalCoeff) \
+    F(Float, m_fPreviousMoveLateralCoeff) \
+    F(Byte, m_eLongitudinalMoveMode) \
+    F(Float, m_fWishedYawToAimAtTarget_FootTurning) \
+    F(Float, m_fDEBUG_CurrentAnimRootMotionScale) \
+    F(Struct, FVector, OldVelocity) \
+    F(Name, AirStillAnim) \
+    F(Name, TakeoffStillAnim) \
+    F(Name, IdleCrouchAnim) \
+    F(Name, IdleSwimAnim) \
+    F(Name, IdleRestAnim) \
+    F(Name, IdleChatAnim) \
+    F(Name, AnimAction) \
+    F(Float, IdleTime) \
+    F(Int, m_eLookAtMode) \
+    F(Float, m_fLookAtParameter_Eyes_LeftRight) \
+    F(Float, m_fLookAtParameter_Head_LeftRight) \
+    F(Float, m_fLookAtParameter_Torso_LeftRight) \
+    F(Float, m_fLookAtParameter_Eyes_UpDown) \
+    F(Float, m_fLookAtParameter_Head_UpDown) \
+    F(Float, m_fLookAtParameter_Torso_UpDown) \
+    F(Float, m_fLookAtParameter_FootTurning) \
+    F(Float, m_fLookAtParameter_HeadSensitivity) \
+    F(Float, m_fLookAtParameter_TorsoSensitivity) \
+    F(FloatN, m_afPreviousLookAtCoeffs_LeftRight, 3) \
+    F(FloatN, m_afPreviousLookAtCoeffs_UpDown, 3) \
+    F(FloatN, m_afPreviousLookAtCoeffs_UseBones, 3) \
     F(Float, NetRelevancyTime) \
     F(Obj, APlayerController, LastRealViewer) \
     F(Obj, AActor, LastViewer) \
@@ -160,6 +199,22 @@
     F(Struct, FVector, TakeHitLocation) \
     F(ArrName, TauntAnims) \
     F(StrN, TauntAnimNames, 16)
+
+// An anim-driven pawn's animation set. The two selection lists are the
+// script's alone; their entries are kept as bytes.
+#define FIELDS_FAnimationSetDesc(F) \
+    F(ArrByte, m_AnimSetWeaponHoldType) \
+    F(ArrByte, m_AnimSetMoveFlags) \
+    F(ArrName, m_aAnimNames) \
+    F(Float, m_fStartDistRange) \
+    F(Float, m_fSpeedMove) \
+    F(Float, m_fMoveCycleDistance) \
+    F(ArrFloat, m_afBrakingDistances) \
+    F(BitsBegin) F(Bit, m_bUseFrontMoveOnly) F(BitsEnd) \
+    F(Float, m_fTweenTime_AnimSetChange_InstantStopping) \
+    F(Float, m_RotationRate_Yaw) \
+    F(Float, m_fCollisionRadius) \
+    F(Float, m_fCollisionHeight)
 
 #define FIELDS_AController(F) \
     F(Str, VoiceType) \

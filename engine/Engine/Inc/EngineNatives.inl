@@ -357,15 +357,15 @@
 #define ENGINE_NATIVES_APawn(N) \
     N(APawn, ForceCrouch,                NATIVE_ByName, Pawns,        Call, Stub) \
     N(APawn, ReachedDestination,         NATIVE_ByName, Pawns,        Call, Body) \
-    N(APawn, SetTwistLook,               NATIVE_ByName, Pawns,        Call, Stub) \
+    N(APawn, SetTwistLook,               NATIVE_ByName, Pawns,        Call, Body) \
     N(APawn, SetViewPitch,               NATIVE_ByName, Pawns,        Call, Body) \
     N(APawn, ForceLODModel,              NATIVE_ByName, Pawns,        Call, Stub) \
     N(APawn, ToggleFakeArmsCorrection,   NATIVE_ByName, Pawns,        Call, Stub) \
-    N(APawn, ResetAnimationForTeleport,  NATIVE_ByName, Pawns,        Call, Stub) \
+    N(APawn, ResetAnimationForTeleport,  NATIVE_ByName, Pawns,        Call, Body) \
     N(APawn, ChangeWeaponAiming_Actor,   NATIVE_ByName, Pawns,        Call, Body) \
-    N(APawn, RequestStopMoving,          NATIVE_ByName, Pawns,        Call, Stub) \
-    N(APawn, ChangeAnimSetAfterReaction, NATIVE_ByName, Pawns,        Call, Stub) \
-    N(APawn, ChangeAnimSet,              NATIVE_ByName, Pawns,        Call, Stub) \
+    N(APawn, RequestStopMoving,          NATIVE_ByName, Pawns,        Call, Body) \
+    N(APawn, ChangeAnimSetAfterReaction, NATIVE_ByName, Pawns,        Call, Body) \
+    N(APawn, ChangeAnimSet,              NATIVE_ByName, Pawns,        Call, Body) \
     N(APawn, PostBeginPlayInitCpp,       NATIVE_ByName, Pawns,        Call, Stub)
 
 #define ENGINE_NATIVES_ASecurity(N)

@@ -26,6 +26,19 @@ class UAnimationCache;
 
 enum { MESH_MaxWorldSpacers = 256 };
 
+// How a skeletal instance extracts root motion.
+enum ERootMotionMode
+{
+    ROOTMOTION_Off = 0, ROOTMOTION_Root = 1, ROOTMOTION_Cinematic = 2, ROOTMOTION_DummyRoot = 3,
+};
+
+// The bone sets the instance's smoothing cross-fades.
+enum ESmoothTimerType
+{
+    SMOOTH_AllBones = 0, SMOOTH_BodyBones = 1, SMOOTH_FaceBones = 2, SMOOTH_FemaleFaceBones = 3, SMOOTH_EyeBrows = 4,
+    SMOOTH_BodySpine2 = 5,
+};
+
 class FMeshInstanceOps
 {
 public:
@@ -51,7 +64,14 @@ public:
     virtual FName GetClosestBoneAndDistance(FVector Location, FLOAT& Distance) { return NAME_None; }
     virtual void SetBoneScale(INT Slot, FLOAT Scale, FName Bone) {}
     virtual void SetBoneLocation(FName Bone, FVector Translation, FLOAT Alpha) {}
-    virtual void SetBoneRotation(FName Bone, FRotator Turn, INT Space, FLOAT Alpha) {}
+    // Turns a bone through the pose's directors, while they number fewer
+    // than MESH_MaxWorldSpacers; 0 when refused or when the instance has no
+    // such bone.
+    UBOOL SetBoneRotation(FName Bone, FRotator Turn, INT Space, FLOAT Alpha)
+    {
+        return NumDirectors() < MESH_MaxWorldSpacers
+            && bSetDirector(Bone, Turn, FVector(0.f, 0.f, 0.f), Alpha, Space);
+    }
     virtual void UpdateAnimation(FLOAT DeltaSeconds) {}
 
     // Skeletal instances only.
@@ -77,6 +97,58 @@ public:
     {
         return 0;
     }
+    // A world-space director, while they number fewer than MESH_MaxWorldSpacers.
+    UBOOL SetWorldSpacer(FName Bone, FRotator Turn, INT Space, FLOAT Alpha)
+    {
+        return NumWorldSpacers() < MESH_MaxWorldSpacers
+            && bSetBoneDirectionForGivenArray(Bone, Turn, FVector(0.f, 0.f, 0.f), Alpha, Space);
+    }
+    virtual void EmptyWorldSpacers() {}
+    // The pose's own directors (what SetBoneRotation writes).
+    virtual INT NumDirectors() { return 0; }
+    virtual UBOOL bSetDirector(FName Bone, FRotator Turn, FVector Translation, FLOAT Alpha, INT Space) { return 0; }
+    virtual void SetForceRefpose(UBOOL bOn) {}
+
+    // Channels: how many the instance has (0: none yet), clearing one
+    // (blend alpha 0, no sequence), and what a channel's animation has
+    // done: past its last frame, looped during the last update, its length
+    // in seconds (0 without a sequence). A channel that does not exist
+    // answers 0.
+    virtual INT NumChannels() { return 0; }
+    virtual void vClearChannel(INT Channel) {}
+    virtual UBOOL IsAnimPastLastFrame(INT Channel) { return 0; }
+    virtual UBOOL ActiveAnimJustLooped(INT Channel) { return 0; }
+    virtual FLOAT GetActiveAnimDuration(INT Channel) { return 0.f; }
+    // Channel follows Master's timing; refused while Master follows another.
+    virtual void SynchronizeChannel(INT Channel, INT Master) {}
+
+    // Root motion. LockRootMotion sets the extraction mode (ROOTMOTION_*)
+    // and takes the owner's frame as its reference; 0 without an owner.
+    // Each delta is the root's motion since the previous call of the same
+    // query, so a piece of motion is returned once.
+    virtual UBOOL LockRootMotion(INT Mode) { return 0; }
+    virtual FVector GetRootMotionLocationDelta() { return FVector(0.f, 0.f, 0.f); }
+    virtual FRotator GetRootMotionRotationDelta() { return FRotator(0, 0, 0); }
+    // The scale track of the current animation, limited to 0.25..1.5 on X
+    // and Y together and 0.25..1.1 on Z; 0 when there is none (outside the
+    // Root and DummyRoot modes only when forced).
+    UBOOL bGetRootMotionScale(FVector& Scale, UBOOL bForce)
+    {
+        if (!ReadRootMotionScale(Scale, bForce))
+            return 0;
+        if (Scale.X > 1.5f || Scale.Y > 1.5f)
+            Scale.X = Scale.Y = 1.5f;
+        else if (Scale.X < 0.25f || Scale.Y < 0.25f)
+            Scale.X = Scale.Y = 0.25f;
+        Scale.Z = Clamp(Scale.Z, 0.25f, 1.1f);
+        return 1;
+    }
+    virtual UBOOL ReadRootMotionScale(FVector& Scale, UBOOL bForce) { return 0; }
+    // The root's displacement from the first to the last key of an
+    // animation; 0 with the outputs untouched when it cannot be read.
+    virtual UBOOL bGetRootMotionSpan(FName Sequence, FVector* DeltaPos, FQuat* DeltaRot) { return 0; }
+    // Selects the female lip-sync animations.
+    virtual void SetFemale(UBOOL bFemale) {}
     virtual void vCreateNewDynamicMeshBone(FName Bone) {}
     virtual void vActivatePrecomputedHierarchiesBonesSmoothing(UBOOL bOn, FLOAT Duration, INT TimerType) {}
     virtual void vActivatePrecomputedHierarchiesBonesAutoSmoothing(UBOOL bOn, FLOAT Duration, INT TimerType) {}

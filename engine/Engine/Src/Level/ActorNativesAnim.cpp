@@ -11,8 +11,6 @@
 namespace
 {
 
-enum { SMOOTH_BodyBones = 1 };
-
 FMeshInstanceOps* InstanceOf(AActor* Actor)
 {
     return Actor->Mesh ? GMeshServices->MeshGetInstance(Actor) : nullptr;

@@ -29,14 +29,6 @@ enum
 // The trace flags of the arrival and end-of-move probes: movers, level geometry, world-geometry actors.
 static constexpr DWORD MOVE_GeometryTrace = 0x86;
 
-// What the class's default object holds, or the object itself when the
-// class has no defaults.
-template<class T> static T* DefaultsOf(T* Object)
-{
-    UObject* const Default = Object->GetClass()->GetDefaultObject();
-    return Default ? (T*)Default : Object;
-}
-
 static FVector Flat(FVector V)
 {
     V.Z = 0.f;
@@ -180,21 +172,6 @@ void APawn::vUpdateCurrentMoveDestination(FVector& Dest)
     }
 }
 
-// The parameters of SpecialStopping as script lays them out: two object
-// references at host size, three bytes and an int.
-struct FSpecialStoppingParms
-{
-    APawn*            Pawn;
-    ANavigationPoint* NextPoint;
-    BYTE              bStopCrouched;
-    BYTE              bJumpOverSpecialStop;
-    BYTE              bUseNavPointRotationToAlign;
-    INT               bRealTimeFinalDestination;
-};
-static_assert(offsetof(FSpecialStoppingParms, bStopCrouched) == 2 * sizeof(void*)
-                  && offsetof(FSpecialStoppingParms, bRealTimeFinalDestination) == 2 * sizeof(void*) + 4,
-              "the bytes follow the two references, the int the next 4-byte boundary");
-
 INT APawn::moveToward_ExecCommand(const FVector& Dest, AActor* GoalActor, AActor* NextGoal, INT bFinalDestination)
 {
     m_pCurrentMove_CurrentGoal = GoalActor;
@@ -207,9 +184,7 @@ INT APawn::moveToward_ExecCommand(const FVector& Dest, AActor* GoalActor, AActor
     if (m_iCurrentAnimSet >= 0 && CurrentAnimSetMovesFrontOnly() && GoalPoint)
     {
         FSpecialStoppingParms Parms = {};
-        Parms.Pawn = IsA(AAIPawn::StaticClass()) ? this : nullptr;
-        Parms.NextPoint = Cast<ANavigationPoint>(NextGoal);
-        GoalPoint->SendEvent(ENGINE_SpecialStopping, &Parms);
+        SendSpecialStopping(this, GoalPoint, NextGoal, Parms);
         if (m_eCurrentMove_FinalFlag != MOVEFLAG_Final)
             m_eCurrentMove_FinalFlag = Parms.bRealTimeFinalDestination ? MOVEFLAG_RealTimeFinal : MOVEFLAG_NotFinal;
         m_bCurrentMove_AlignWithDestinationRotation = Parms.bUseNavPointRotationToAlign ? 1 : 0;

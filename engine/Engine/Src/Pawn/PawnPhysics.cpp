@@ -83,10 +83,24 @@ static void SetFloor(AActor* Actor, AActor* NewFloor, const FVector& NewFloorV)
         Actor->SetBase(NewFloor, NewFloorV, 1);
 }
 
+static UBOOL IsRootMotionMode(BYTE Mode)
+{
+    return Mode == PHYS_RootMotion || Mode == PHYS_RootMotionCinematic || Mode == PHYS_RootMotion2
+        || Mode == PHYS_RootMotionWalking;
+}
+
 void AActor::setPhysics(BYTE NewPhysics, AActor* NewFloor, FVector NewFloorV)
 {
+    const UBOOL bSkeletal = Mesh && GMeshServices->IsSkeletalMesh(Mesh);
     if (NewPhysics == Physics)
+    {
+        if ((Physics == PHYS_RootMotion2 || Physics == PHYS_RootMotionWalking) && bSkeletal)
+            AdaptCollisionSizeWithRootMotionPhysic();
         return;
+    }
+    if (IsRootMotionMode(Physics) && bSkeletal)
+        if (FMeshInstanceOps* const Instance = GMeshServices->MeshGetInstance(this))
+            Instance->LockRootMotion(ROOTMOTION_Off);
     // Ragdolls only go limp for good.
     if (Physics == PHYS_KarmaRagDoll && NewPhysics != PHYS_None)
         return;
@@ -99,10 +113,14 @@ void AActor::setPhysics(BYTE NewPhysics, AActor* NewFloor, FVector NewFloorV)
     switch (NewPhysics)
     {
     case PHYS_Walking:
+        SetFloor(this, NewFloor, NewFloorV);
+        break;
     case PHYS_RootMotion:
     case PHYS_RootMotion2:
     case PHYS_RootMotionWalking:
         SetFloor(this, NewFloor, NewFloorV);
+        if (bSkeletal)
+            AdaptCollisionSizeWithRootMotionPhysic();
         break;
     case PHYS_None:
     case PHYS_Rotating:
@@ -118,6 +136,9 @@ void AActor::setPhysics(BYTE NewPhysics, AActor* NewFloor, FVector NewFloorV)
     case PHYS_RootMotionCinematic:
         Velocity = FVector(0.f, 0.f, 0.f);
         Acceleration = FVector(0.f, 0.f, 0.f);
+        if (bSkeletal)
+            if (FMeshInstanceOps* const Instance = GMeshServices->MeshGetInstance(this))
+                Instance->LockRootMotion(ROOTMOTION_Cinematic);
         physRootMotionCinematic(0.f);
         break;
     default:

@@ -51,6 +51,14 @@ inline INT Reduce16(INT Angle)
     return Angle & 0xFFFF;
 }
 
+// What the class's default object holds, or the object itself when the
+// class has no defaults.
+template<class T> T* DefaultsOf(T* Object)
+{
+    UObject* const Default = Object->GetClass()->GetDefaultObject();
+    return Default ? (T*)Default : Object;
+}
+
 // The level's sweep with the actor's own rotation and every option off.
 inline UBOOL MoveBy(AActor* Actor, const FVector& Delta, FCheckResult& Hit)
 {
@@ -76,3 +84,26 @@ struct FHitWallParms
 };
 UBOOL SendNotifyHitWall(AController* Controller, const FVector& HitNormal, AActor* Wall);
 void SendHitWall(AActor* Actor, const FVector& HitNormal, AActor* Wall);
+
+// The parameters of SpecialStopping as script lays them out: two object
+// references at host size, three bytes and an int.
+struct FSpecialStoppingParms
+{
+    APawn*            Pawn;
+    ANavigationPoint* NextPoint;
+    BYTE              bStopCrouched;
+    BYTE              bJumpOverSpecialStop;
+    BYTE              bUseNavPointRotationToAlign;
+    INT               bRealTimeFinalDestination;
+};
+static_assert(offsetof(FSpecialStoppingParms, bStopCrouched) == 2 * sizeof(void*)
+                  && offsetof(FSpecialStoppingParms, bRealTimeFinalDestination) == 2 * sizeof(void*) + 4,
+              "the bytes follow the two references, the int the next 4-byte boundary");
+
+// Asks a goal navigation point how the pawn should stop there.
+inline void SendSpecialStopping(APawn* Pawn, ANavigationPoint* GoalPoint, AActor* NextGoal, FSpecialStoppingParms& Parms)
+{
+    Parms.Pawn = Pawn->IsA(AAIPawn::StaticClass()) ? Pawn : nullptr;
+    Parms.NextPoint = Cast<ANavigationPoint>(NextGoal);
+    GoalPoint->SendEvent(ENGINE_SpecialStopping, &Parms);
+}

@@ -91,11 +91,6 @@ FRotator APawn::FindSlopeRotation(FVector FloorNormal, FRotator NewRotation)
     return AActor::FindSlopeRotation(FloorNormal, NewRotation);
 }
 
-INT APawn::GetRotationRateFromAnimSet()
-{
-    return RotationRate.Yaw;
-}
-
 // A roll moved a share S of the way to zero.
 static INT DecayRoll(INT Roll, FLOAT Share)
 {
