@@ -272,3 +272,50 @@ INT FPoly::RemoveColinears()
     }
     return 1;
 }
+
+/*-----------------------------------------------------------------------------
+    UPolys.
+-----------------------------------------------------------------------------*/
+
+IMPLEMENT_CLASS(UPolys)
+
+void UPolys::Serialize(FArchive& Ar)
+{
+    UObject::Serialize(Ar);
+    if (Ar.IsTrans())
+    {
+        Ar << Element;
+        return;
+    }
+    Element.CountBytes(Ar);
+    INT DbNum = Element.Num(), DbMax = DbNum;
+    Ar << DbNum << DbMax;       // the stored capacity is not trusted: the count sizes the list
+    if (Ar.IsLoading())
+    {
+        if (!Ar.CountFits(DbNum, ArchiveMinElementBytes<FPoly>()))
+        {
+            Element.Empty();
+            Ar.SetError();
+            appThrowf("Polys %s: polygon count out of range", GetName());
+        }
+        Element.Empty(DbNum);
+        for (INT i = 0; i < DbNum; i++)
+            new(&Element(Element.AddZeroed())) FPoly();
+    }
+    for (INT i = 0; i < Element.Num() && !Ar.IsError(); i++)
+        Ar << Element(i);
+    if (Ar.IsLoading() && Ar.IsError())
+    {
+        Element.Empty();
+        appThrowf("Polys %s: bad polygon", GetName());
+    }
+}
+
+void UPolys::CountMem(FCountMem& Count)
+{
+    Count.BeginUObject(this, "BSP.Polys");
+    UObject::CountMem(Count);
+    Count.Add(sizeof(UPolys) - sizeof(UObject));
+    Element.CountMemExternal(Count, (INT)sizeof(FPoly));
+    Count.EndUObject(false);
+}
