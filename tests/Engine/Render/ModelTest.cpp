@@ -320,6 +320,7 @@ TEST_F(ModelWorld, PolysStoreTheirCountTwiceAndRefuseOverfullPolygons)
     FPoly Poly;
     Poly.Init();
     Poly.NumVertices = 3;
+    Poly.Vertex[0] = FVector(0.f, 0.f, 0.f);
     Poly.Vertex[1] = FVector(1.f, 0.f, 0.f);
     Poly.Vertex[2] = FVector(0.f, 1.f, 0.f);
     Polys->Element.AddItem(Poly);
@@ -508,4 +509,57 @@ TEST(LightMapPage, TiledAndLinearLayoutsRoundTrip)
     EXPECT_EQ(Tiled[Out + 33], Linear[In + 2]);     // B
     ConvertLightMap32FromGC(Back.data(), Tiled.data());
     EXPECT_EQ(Back, Linear);
+}
+
+TEST_F(ModelWorld, ALevelWithAModelAnswersThroughIt)
+{
+    BuildThreeNodeTree(Model);
+    Model->Zones[1].TransitionPortalNodes.AddItem(1);
+    Model->Zones[2].Connectivity = 0x6;
+    EXPECT_FALSE(GRenderServices->BspHasNodes(Level));
+    Level->Model = Model;
+    Level->PostLoad();
+    FLevelModelChecks* const Checks = Level->ModelChecks;
+    ASSERT_NE(Checks, nullptr);
+    Level->PostLoad();
+    EXPECT_EQ(Level->ModelChecks, Checks);            // one set of checks per model
+    EXPECT_EQ(Checks->NumZones(), 3);
+    EXPECT_EQ(Checks->LeafZone(3), 2);
+    EXPECT_EQ(Checks->PointRegion(Info, FVector(-1.f, 1.f, 0.f)).iLeaf, 1);
+    Level->BuildRenderData();
+    EXPECT_EQ(Level->LeafRenderInfo.Num(), 4);        // a list per leaf of the model
+
+    EXPECT_TRUE(GRenderServices->BspHasNodes(Level));
+    TArray<QWORD> Connectivity;
+    GRenderServices->ZoneConnectivity(Level, Connectivity);
+    ASSERT_EQ(Connectivity.Num(), 3);
+    EXPECT_EQ(Connectivity(2), 0x6u);
+    TArray<INT> Portals;
+    GRenderServices->TransitionPortalNodes(Level, 1, Portals);
+    ASSERT_EQ(Portals.Num(), 1);
+    INT Zone0 = -1, Zone1 = -1;
+    GRenderServices->NodeZones(Level, 2, Zone0, Zone1);
+    EXPECT_EQ(Zone0, 2);
+    EXPECT_EQ(GRenderServices->SphereDistToNode(Level, 5, FVector(0.f, 0.f, 0.f), 1.f), 1.f);
+}
+
+TEST_F(ModelWorld, BrushesBoundTheirModelAndFlagItsPolygons)
+{
+    ABrush* const Brush = (ABrush*)Level->SpawnActor(ABrush::StaticClass());
+    ASSERT_NE(Brush, nullptr);
+    Model->EmptyModel(1, 1);
+    FPoly Poly;
+    Poly.Init();
+    Poly.NumVertices = 3;
+    Poly.Vertex[0] = FVector(0.f, 0.f, 0.f);
+    Poly.Vertex[1] = FVector(2.f, 0.f, 0.f);
+    Poly.Vertex[2] = FVector(0.f, 4.f, 0.f);
+    Model->Polys->Element.AddItem(Poly);
+    Model->Polys->ClearFlags(ObjectFlags_Transactional);
+    Brush->Brush = Model;
+    EXPECT_TRUE(GRenderServices->BrushHasNullMaterial(Brush));
+    Brush->PostEditChange();
+    EXPECT_EQ(Model->BoundingBox.Max, FVector(2.f, 4.f, 0.f));
+    Brush->PostLoad();
+    EXPECT_TRUE(Model->Polys->GetFlags() & ObjectFlags_Transactional);
 }
