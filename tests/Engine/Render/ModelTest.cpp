@@ -123,6 +123,17 @@ protected:
         M->BuildRenderData();
     }
 
+    static FPoly Triangle(const FVector& A, const FVector& B, const FVector& C)
+    {
+        FPoly Poly;
+        Poly.Init();
+        Poly.NumVertices = 3;
+        Poly.Vertex[0] = A;
+        Poly.Vertex[1] = B;
+        Poly.Vertex[2] = C;
+        return Poly;
+    }
+
     static std::vector<BYTE> SaveModel(UModel* M, FLayoutVersions Versions = {})
     {
         FLayoutArchive Ar(0, 1);
@@ -317,12 +328,7 @@ TEST_F(ModelWorld, ZoneCountsOutsideTheTableAndCutDataAreRefused)
 TEST_F(ModelWorld, PolysStoreTheirCountTwiceAndRefuseOverfullPolygons)
 {
     UPolys* const Polys = ConstructObject<UPolys>(UPolys::StaticClass(), UObject::GetTransientPackage());
-    FPoly Poly;
-    Poly.Init();
-    Poly.NumVertices = 3;
-    Poly.Vertex[0] = FVector(0.f, 0.f, 0.f);
-    Poly.Vertex[1] = FVector(1.f, 0.f, 0.f);
-    Poly.Vertex[2] = FVector(0.f, 1.f, 0.f);
+    FPoly Poly = Triangle(FVector(0.f, 0.f, 0.f), FVector(1.f, 0.f, 0.f), FVector(0.f, 1.f, 0.f));
     Polys->Element.AddItem(Poly);
     Polys->Element.AddItem(Poly);
     FLayoutArchive Save(0, 1);
@@ -391,13 +397,7 @@ TEST_F(ModelWorld, BuildBoundCoversEveryPolygonVertex)
     EXPECT_FALSE(Model->BoundingBox.IsValid);
     EXPECT_EQ(Model->BoundingSphere.W, 4.f);         // left alone without polygons
     Model->Polys = ConstructObject<UPolys>(UPolys::StaticClass(), UObject::GetTransientPackage());
-    FPoly Poly;
-    Poly.Init();
-    Poly.NumVertices = 3;
-    Poly.Vertex[0] = FVector(-1.f, 0.f, 0.f);
-    Poly.Vertex[1] = FVector(3.f, 2.f, 0.f);
-    Poly.Vertex[2] = FVector(0.f, 0.f, 5.f);
-    Model->Polys->Element.AddItem(Poly);
+    Model->Polys->Element.AddItem(Triangle(FVector(-1.f, 0.f, 0.f), FVector(3.f, 2.f, 0.f), FVector(0.f, 0.f, 5.f)));
     Model->BuildBound();
     EXPECT_TRUE(Model->BoundingBox.IsValid);
     EXPECT_EQ(Model->BoundingBox.Min, FVector(-1.f, 0.f, 0.f));
@@ -548,13 +548,7 @@ TEST_F(ModelWorld, BrushesBoundTheirModelAndFlagItsPolygons)
     ABrush* const Brush = (ABrush*)Level->SpawnActor(ABrush::StaticClass());
     ASSERT_NE(Brush, nullptr);
     Model->EmptyModel(1, 1);
-    FPoly Poly;
-    Poly.Init();
-    Poly.NumVertices = 3;
-    Poly.Vertex[0] = FVector(0.f, 0.f, 0.f);
-    Poly.Vertex[1] = FVector(2.f, 0.f, 0.f);
-    Poly.Vertex[2] = FVector(0.f, 4.f, 0.f);
-    Model->Polys->Element.AddItem(Poly);
+    Model->Polys->Element.AddItem(Triangle(FVector(0.f, 0.f, 0.f), FVector(2.f, 0.f, 0.f), FVector(0.f, 4.f, 0.f)));
     Model->Polys->ClearFlags(ObjectFlags_Transactional);
     Brush->Brush = Model;
     EXPECT_TRUE(GRenderServices->BrushHasNullMaterial(Brush));

@@ -206,6 +206,27 @@ static UBOOL NodeLinksFormATree(const TArray<FBspNode>& Nodes)
     return 1;
 }
 
+// What a node names: its polygon's surface and vertices, its bounds, zones,
+// leaves, light map, and its place in a render section.
+static UBOOL NodeFits(const UModel& M, const FBspNode& N)
+{
+    const INT ZoneCount = Max(M.NumZones, 1);
+    const UBOOL bPolygon = N.NumVertices > 0;
+    if (bPolygon && (!InRange(N.iSurf, M.Surfs.Num()) || N.iVertPool < 0
+                     || N.iVertPool > M.Verts.Num() - N.NumVertices))
+        return 0;
+    if (!bPolygon && !NoneOrInRange(N.iSurf, M.Surfs.Num()))
+        return 0;
+    if (!NoneOrInRange(N.iCollisionBound, M.Bounds.Num()) || !NoneOrInRange(N.iRenderBound, M.Bounds.Num())
+        || N.iZone[0] >= ZoneCount || N.iZone[1] >= ZoneCount
+        || !NoneOrInRange(N.iLeaf[0], M.Leaves.Num()) || !NoneOrInRange(N.iLeaf[1], M.Leaves.Num())
+        || !NoneOrInRange(N.iLightMap, M.LightMaps.Num()) || !NoneOrInRange(N.iSection, M.Sections.Num()))
+        return 0;
+    return N.iFirstVertex == INDEX_NONE
+           || (N.iSection != INDEX_NONE && N.iFirstVertex >= 0
+               && N.iFirstVertex <= M.Sections(N.iSection).Vertices.Vertices.Num() - N.NumVertices);
+}
+
 UBOOL UModel::StoredIndicesFit(FString& Error) const
 {
     const INT ZoneCount = Max(NumZones, 1);
@@ -220,22 +241,8 @@ UBOOL UModel::StoredIndicesFit(FString& Error) const
             return Fail(Error, "surface", i);
     }
     for (INT i = 0; i < Nodes.Num(); i++)
-    {
-        const FBspNode& N = Nodes(i);
-        const UBOOL bPolygon = N.NumVertices > 0;
-        if ((bPolygon && (!InRange(N.iSurf, Surfs.Num()) || N.iVertPool < 0
-                          || N.iVertPool > Verts.Num() - N.NumVertices))
-            || (!bPolygon && !NoneOrInRange(N.iSurf, Surfs.Num()))
-            || !NoneOrInRange(N.iCollisionBound, Bounds.Num()) || !NoneOrInRange(N.iRenderBound, Bounds.Num())
-            || N.iZone[0] >= ZoneCount || N.iZone[1] >= ZoneCount
-            || !NoneOrInRange(N.iLeaf[0], Leaves.Num()) || !NoneOrInRange(N.iLeaf[1], Leaves.Num())
-            || !NoneOrInRange(N.iLightMap, LightMaps.Num()) || !NoneOrInRange(N.iSection, Sections.Num()))
+        if (!NodeFits(*this, Nodes(i)))
             return Fail(Error, "node", i);
-        if (N.iFirstVertex != INDEX_NONE
-            && (N.iSection == INDEX_NONE || N.iFirstVertex < 0
-                || N.iFirstVertex > Sections(N.iSection).Vertices.Vertices.Num() - N.NumVertices))
-            return Fail(Error, "node", i);
-    }
     if (!NodeLinksFormATree(Nodes))
         return Fail(Error, "node tree", 0);
     for (INT i = 0; i < Leaves.Num(); i++)
