@@ -279,6 +279,25 @@ INT FPoly::RemoveColinears()
 
 IMPLEMENT_CLASS(UPolys)
 
+// The list as loaded: the stored count sizes it (the stored capacity is not
+// trusted), and each polygon is checked as it is read.
+static void LoadPolys(FArchive& Ar, UPolys* Polys, INT DbNum)
+{
+    TArray<FPoly>& Element = Polys->Element;
+    Element.Empty();
+    if (!Ar.CountFits(DbNum, ArchiveMinElementBytes<FPoly>()))
+        Ar.SetError();
+    // An archive that does not know its size reserves a bounded amount.
+    if (!Ar.IsError())
+        Element.Empty(Ar.BytesLeft() >= 0 ? DbNum : Min(DbNum, 4096));
+    for (INT i = 0; i < DbNum && !Ar.IsError(); i++)
+        Ar << *new(&Element(Element.AddZeroed())) FPoly();
+    if (!Ar.IsError())
+        return;
+    Element.Empty();
+    appThrowf("Polys %s: bad polygon list", Polys->GetName());
+}
+
 void UPolys::Serialize(FArchive& Ar)
 {
     UObject::Serialize(Ar);
@@ -289,26 +308,14 @@ void UPolys::Serialize(FArchive& Ar)
     }
     Element.CountBytes(Ar);
     INT DbNum = Element.Num(), DbMax = DbNum;
-    Ar << DbNum << DbMax;       // the stored capacity is not trusted: the count sizes the list
+    Ar << DbNum << DbMax;
     if (Ar.IsLoading())
     {
-        if (!Ar.CountFits(DbNum, ArchiveMinElementBytes<FPoly>()))
-        {
-            Element.Empty();
-            Ar.SetError();
-            appThrowf("Polys %s: polygon count out of range", GetName());
-        }
-        Element.Empty(DbNum);
-        for (INT i = 0; i < DbNum; i++)
-            new(&Element(Element.AddZeroed())) FPoly();
+        LoadPolys(Ar, this, DbNum);
+        return;
     }
-    for (INT i = 0; i < Element.Num() && !Ar.IsError(); i++)
+    for (INT i = 0; i < Element.Num(); i++)
         Ar << Element(i);
-    if (Ar.IsLoading() && Ar.IsError())
-    {
-        Element.Empty();
-        appThrowf("Polys %s: bad polygon", GetName());
-    }
 }
 
 void UPolys::CountMem(FCountMem& Count)
