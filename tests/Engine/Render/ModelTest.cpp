@@ -557,3 +557,21 @@ TEST_F(ModelWorld, BrushesBoundTheirModelAndFlagItsPolygons)
     Brush->PostLoad();
     EXPECT_TRUE(Model->Polys->GetFlags() & ObjectFlags_Transactional);
 }
+
+TEST_F(ModelWorld, RenameTakesPolygonsOfTheSamePackageAlong)
+{
+    UPackage* const From = UObject::CreatePackage(nullptr, "ModelFrom");
+    UPackage* const To = UObject::CreatePackage(nullptr, "ModelTo");
+    UModel* const Moved = ConstructObject<UModel>(UModel::StaticClass(), From);
+    Moved->EmptyModel(1, 1);
+    UPolys* const Polys = Moved->Polys;
+    ASSERT_EQ(Polys->GetOuter(), From);
+    Moved->Rename(nullptr, To);
+    EXPECT_EQ(Moved->GetOuter(), To);
+    EXPECT_EQ(Polys->GetOuter(), To);
+    // Polygons kept elsewhere stay where they are.
+    Moved->Polys = ConstructObject<UPolys>(UPolys::StaticClass(), From);
+    Moved->Rename(nullptr, From);
+    EXPECT_EQ(Moved->Polys->GetOuter(), From);
+    EXPECT_EQ(Polys->GetOuter(), To);
+}
