@@ -575,3 +575,22 @@ TEST_F(ModelWorld, RenameTakesPolygonsOfTheSamePackageAlong)
     EXPECT_EQ(Moved->Polys->GetOuter(), From);
     EXPECT_EQ(Polys->GetOuter(), To);
 }
+
+TEST_F(ModelWorld, SphereReachOfANodesPolygon)
+{
+    const INT iSurf = AddSurface(Model);
+    const INT iNode = AddFloorNode(Model, -1.f, 1.f, iSurf, 0);       // the square [-1, 1]^2 at Z 0
+    FBspNode& Node = Model->Nodes(iNode);
+    Node.ExclusiveSphereBound = FSphere(FVector(0.f, 0.f, 0.f), 1.5f);
+    struct FCase { FVector Centre; FLOAT Radius; FLOAT Reach; };
+    const FCase Cases[] = {
+        { FVector(0.f, 0.f, 0.5f), 1.f, 0.5f },         // above the inside: the plane distance
+        { FVector(0.f, 0.f, 2.f), 1.f, 1.f },           // the plane is out of reach
+        { FVector(9.f, 0.f, 0.f), 1.f, 1.f },           // the bound is out of reach
+        { FVector(1.5f, 1.5f, 0.f), 1.f, 0.70710678f }, // outside the polygon: its corner
+        { FVector(1.5f, 0.f, 0.1f), 1.f, 0.50990195f }, // beside an edge: the edge
+    };
+    for (const FCase& C : Cases)
+        EXPECT_NEAR(UModel::CheckSphereDistToNode(Model, Node, C.Centre, C.Radius), C.Reach, 1e-5f)
+            << C.Centre.X << "," << C.Centre.Y << "," << C.Centre.Z;
+}
