@@ -226,3 +226,40 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
         EXPECT_NE(Cast<APlayerStart>(EntryLevel->Actors(1)), nullptr);
     });
 }
+
+// The start map's room comes back through the engine's loader: its tree, its
+// two zones either side of X = 0, and its one render section.
+TEST_F(ContentGenTest, TheStartMapHoldsARoomOfTwoZonesInOneSection)
+{
+    Generate(Root);
+    RunInFreshProcess([&] {
+        FConsoleMemory Memory{MALLOCDL_ThisBuild, 0};
+        StartReader(Root, Memory);
+        ASSERT_NE(Load("Core"), nullptr);
+        ASSERT_NE(Load("Engine"), nullptr);
+        UPackage* const Map = Load("testleve2");
+        ASSERT_NE(Map, nullptr);
+        ULevel* const Level = FindObject<ULevel>(Map, "MyLevel");
+        ASSERT_NE(Level, nullptr);
+        UModel* const Model = Level->Model;
+        ASSERT_NE(Model, nullptr);
+        EXPECT_EQ(Model->Nodes.Num(), 5);
+        EXPECT_EQ(Model->Leaves.Num(), 3);
+        EXPECT_EQ(Model->NumZones, 3);
+        ASSERT_EQ(Model->Sections.Num(), 1);
+        EXPECT_EQ(Model->Sections(0).NumNodes, 4);
+        EXPECT_EQ(Model->Surfs(0).Nodes.Num(), 2);          // rebuilt after loading
+        ASSERT_NE(Level->ModelChecks, nullptr);
+        AZoneInfo* const Info = Level->GetLevelInfo();
+        const FPointRegion West = Level->ModelChecks->PointRegion(Info, FVector(-512.0f, 1024.0f, 238.0f));
+        const FPointRegion East = Level->ModelChecks->PointRegion(Info, FVector(512.0f, 1024.0f, 40.0f));
+        const FPointRegion Below = Level->ModelChecks->PointRegion(Info, FVector(512.0f, 1024.0f, -40.0f));
+        EXPECT_EQ(West.ZoneNumber, 1);
+        EXPECT_EQ(East.ZoneNumber, 2);
+        EXPECT_EQ(Below.ZoneNumber, 0);
+        EXPECT_EQ(East.Zone, Info);
+        TArray<INT> Leaves;
+        Level->ModelChecks->BoxLeaves(FBox(FVector(-8.0f, 0.0f, 8.0f), FVector(8.0f, 8.0f, 16.0f)), Leaves);
+        EXPECT_EQ(Leaves.Num(), 2);
+    });
+}

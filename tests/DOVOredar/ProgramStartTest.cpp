@@ -254,6 +254,7 @@ TEST_F(ProgramStartTest, AServerRunsTheStartMapOfTheBuiltInContentAndExitsCleanl
     EXPECT_TRUE(Has(Run.Output, "No network driver: testleve2 plays without connections")) << Run.Output;
     // The level info, nine placed actors, the game and the default physics volume.
     EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 12 actors, at most 30 frames a second")) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "Start map model: 5 nodes, 3 leaves, 1 sections")) << Run.Output;
     // Where each pawn ended: the walker stays on its floor (top at Z 16, the
     // pawn 22 high) and its acceleration takes it along X; the faller,
     // dropped 200 units above the floor, lands there and walks.
@@ -386,22 +387,22 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         "Physics.InitLevel",
         // Rendering and the BSP model: not built yet.
         "Render.AddAmbientToStaticMeshLighting", "Render.AnimatesShadow", "Render.BSPGlobalInit",
-        "Render.BSPGlobalRelease", "Render.BrushHasNullMaterial", "Render.BspHasNodes", "Render.CanvasToWorld",
+        "Render.BSPGlobalRelease", "Render.CanvasToWorld",
         "Render.ClearShadowProjector", "Render.CreateCanvas", "Render.CreateShadowTexture",
         "Render.DeleteSceneNode", "Render.DemoOwner", "Render.DestroyDisplayLists",
         "Render.DisplaySavingBeforeBrowse", "Render.DrawVignette", "Render.FillPrecacheArrays",
         "Render.FinishedPrecaching", "Render.FlushCanvas", "Render.FovAngle", "Render.IsDirty",
         "Render.LastUpdateTime", "Render.LinkToShadowTexture", "Render.NbrShadowUsed", "Render.NewSceneNode",
-        "Render.NodeZones", "Render.PointZone", "Render.PortalTransitionDists",
+        "Render.PointZone", "Render.PortalTransitionDists",
         "Render.PrecacheStaticMeshes", "Render.ProjectorPostEditChange",
         "Render.RefreshShadowActor", "Render.ReleaseCanvasUtil", "Render.RenderLevel", "Render.RenderScene",
         "Render.SetDirty", "Render.SetFixedViewMatrix", "Render.SetRenderLevel",
         "Render.ShadowActorLocation", "Render.ShadowActorReady",
         "Render.ShadowProjectorTable", "Render.ShadowProjectorsUsed", "Render.ShadowTexture",
-        "Render.SphereDistToNode", "Render.TextureProjector", "Render.TransitionPortalNodes",
+        "Render.TextureProjector",
         "Render.UnlinkShadowTexture", "Render.UpdateAttach", "Render.UpdateBox", "Render.UpdateCanvas",
         "Render.UpdateShadowTexture", "Render.UseAltAddressForDisplayList", "Render.UseStdAddressForDisplayList",
-        "Render.ViewFrustum", "Render.ViewOrigin", "Render.WorldToCanvas", "Render.ZoneConnectivity",
+        "Render.ViewFrustum", "Render.ViewOrigin", "Render.WorldToCanvas",
         // Saving a game: no mover class yet whose saved position it resets.
         "SaveGame.ResetMoverSavedPositions",
         // The game content's start-up step.

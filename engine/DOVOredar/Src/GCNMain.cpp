@@ -142,6 +142,9 @@ static void ReportStartMap(UEngine* Engine)
         return;
     GLog->Logf("Start map %s loaded: %i actors, at most %g frames a second", Level->GetOuter()->GetName(),
                Level->Actors.Num(), Engine->GetMaxTickRate());
+    if (const UModel* const Model = Level->Model)
+        GLog->Logf("Start map model: %i nodes, %i leaves, %i sections", Model->Nodes.Num(), Model->Leaves.Num(),
+                   Model->Sections.Num());
 }
 
 // One line per pawn of the level the run ends in: where its moves took it.

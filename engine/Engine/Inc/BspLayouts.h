@@ -158,13 +158,24 @@ struct FBspVertex
     FLOAT   U2, V2;
 };
 
-struct FBspVertexStream
+// A section's vertices as a stream: position, normal, then the base and
+// light-map texture coordinates.
+class FBspVertexStream : public FVertexStream
 {
+public:
     TArray<FBspVertex> Vertices;
     QWORD              CacheId = MakeCacheID(CID_RenderVertices);
     INT                Revision = 0;
-    INT                CheckReUse = 0;
+
+    QWORD GetCacheId() override { return CacheId; }
+    INT GetRevision() override { return Revision; }
+    INT GetStride() override { return (INT)sizeof(FBspVertex); }
+    INT GetSize() override { return Vertices.Num() * (INT)sizeof(FBspVertex); }
+    INT GetComponents(FVertexComponent* Components) override;
+    void GetStreamData(void* Dest) override;
+    void GetRawStreamData(void** Dest, INT FirstVertex) override;
 };
+static_assert(sizeof(FBspVertex) == 40, "a BSP vertex is 40 bytes in a stream");
 
 struct FBspSection
 {

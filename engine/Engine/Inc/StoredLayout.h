@@ -49,6 +49,9 @@ enum ELicenseeVersionGate
 {
     LVER_BspVertexExtraFirst     = 32,  // BSP vertices of 32 to 35 carry 28 bytes more
     LVER_BspVertexExtraLast      = 35,
+    LVER_ModelDroppedFirst       = 33,  // models of 33 to 35 carry a dropped array of words
+    LVER_ModelDroppedLast        = 35,
+    LVER_ZoneIAIndex             = 34,  // model zones gain their AI-activation record
     LVER_LightingVertexColorOnly = 36,  // lighting vertices lose their trailing word
     LVER_AnimSeqDate             = 39,  // sequences carry their date
     LVER_AnimSeqType             = 40,  // sequences carry their animation type
@@ -56,7 +59,9 @@ enum ELicenseeVersionGate
     LVER_ZoneMoverSoundLinks     = 64,  // zone AI tables gain mover-sound links
     LVER_DelayedBehaviorRandom   = 65,  // delayed behaviours gain their random delay
     LVER_ZoneSoundSplitters      = 66,  // zone sound tables gain splitters and linked zones
+    LVER_ZoneSoundIndex          = 68,  // model zones gain their sound-zone record
     LVER_LightMapTextureStatic   = 71,  // static light-map texels stored whole
+    LVER_ZonePortalNodes         = 72,  // model zones gain their transition portal nodes
     LVER_AnimSeqToCheck          = 80,  // sequences above this carry their check byte
     LVER_LeafDynLight            = 96,  // leaves store their own first dynamic light
     LVER_LeafPawnLight           = 98,  // leaves store their first pawn light
@@ -67,4 +72,5 @@ enum EVersionGate
 {
     VER_PolyTextureScaled = 128,    // polygon texture axes of this and older are 256 times too long
     VER_KElemMaterialID   = 137,    // physics shapes store their material
+    VER_ModelMaterialsID  = 138,    // models store their material ids
 };

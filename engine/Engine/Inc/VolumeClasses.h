@@ -30,7 +30,9 @@ class ABrush : public ENGINE_SUPER(ABrush)
     virtual UPrimitive* GetPrimitive() override;
     // Unit scales, no offset, no turn, no pivot.
     void InitPosRotScale();
+    // Both rebuild the brush's bounds.
     void CopyPosRotScaleFrom(ABrush* Other);
+    void PostEditChange() override;
     void CheckForErrors() override;
 };
 

@@ -49,6 +49,93 @@ namespace
         { "testleve2", "AIController", -512.0f, 1024.0f, 238.0f, "" },
     };
 
+    /*-------------------------------------------------------------------------
+        The start map's room: a floor at Z 0 and a ceiling at Z 1024 over
+        [-2048, 2048] in X and Y, cut at X = 0 into two zones (1 west, 2
+        east; zone 0 is the solid outside). Node 0 splits, nodes 1 and 2
+        are the floors, 3 and 4 the ceilings above them; all four polygons
+        share one material and no fog, so they make one render section.
+    -------------------------------------------------------------------------*/
+    const FLOAT RoomHalf = 2048.0f, RoomHeight = 1024.0f;
+
+    // A surface lying on a plane of normal N; returns its index.
+    INT AddRoomSurface(UModel* Model, const FVector& N)
+    {
+        FBspSurf Surf;
+        Surf.pBase = Model->Points.AddItem(FVector(0.0f, 0.0f, 0.0f));
+        Surf.vNormal = Model->Vectors.AddItem(N);
+        Surf.vTextureU = Model->Vectors.AddItem(FVector(1.0f / 256.0f, 0.0f, 0.0f));
+        Surf.vTextureV = Model->Vectors.AddItem(FVector(0.0f, 1.0f / 256.0f, 0.0f));
+        Surf.Plane = FPlane(N.X, N.Y, N.Z, 0.0f);
+        Surf.LightMapScale = 32.0f;
+        return Model->Surfs.AddItem(Surf);
+    }
+
+    // A node on Plane with the rectangle [X0, X1] x [-RoomHalf, RoomHalf] at
+    // height Z as its polygon; back and front children or leaves and zones.
+    FBspNode RoomNode(UModel* Model, const FPlane& Plane, INT iSurf, FLOAT X0, FLOAT X1, FLOAT Z)
+    {
+        FBspNode Node;
+        Node.Plane = Plane;
+        Node.iSurf = iSurf;
+        Node.iVertPool = Model->Verts.Num();
+        const FVector Corners[] = { FVector(X0, -RoomHalf, Z), FVector(X1, -RoomHalf, Z), FVector(X1, RoomHalf, Z),
+                                    FVector(X0, RoomHalf, Z) };
+        for (const FVector& Corner : Corners)
+            Model->Verts.AddItem(FVert{ Model->Points.AddItem(Corner), 0 });
+        Node.NumVertices = ARRAY_COUNT(Corners);
+        Node.ExclusiveSphereBound = FSphere(Corners, ARRAY_COUNT(Corners));
+        return Node;
+    }
+
+    void Link(FBspNode& Node, INT iBack, INT iFront, INT LeafBack, INT LeafFront, BYTE ZoneBack, BYTE ZoneFront)
+    {
+        Node.iBack = iBack;
+        Node.iFront = iFront;
+        Node.iLeaf[0] = LeafBack;
+        Node.iLeaf[1] = LeafFront;
+        Node.iZone[0] = ZoneBack;
+        Node.iZone[1] = ZoneFront;
+        Node.ZoneMask = ((QWORD)1 << ZoneBack) | ((QWORD)1 << ZoneFront);
+    }
+
+    UModel* BuildRoom(UPackage* Package)
+    {
+        UModel* const Model = ConstructObject<UModel>(UModel::StaticClass(), Package, NAME_None, ObjectFlags_Transactional);
+        if (!Model)
+            return nullptr;
+        const INT Floor = AddRoomSurface(Model, FVector(0.0f, 0.0f, 1.0f));
+        const INT Ceiling = AddRoomSurface(Model, FVector(0.0f, 0.0f, -1.0f));
+        const FPlane FloorPlane(0.0f, 0.0f, 1.0f, 0.0f), CeilingPlane(0.0f, 0.0f, -1.0f, -RoomHeight);
+        FBspNode Split;
+        Split.Plane = FPlane(1.0f, 0.0f, 0.0f, 0.0f);
+        Split.iSurf = INDEX_NONE;           // a pure splitter lies on no surface
+        Split.ExclusiveSphereBound = FSphere(FVector(0.0f, 0.0f, 0.0f), 0.0f);
+        Link(Split, 1, 2, INDEX_NONE, INDEX_NONE, 1, 2);
+        FBspNode Nodes[] = {
+            Split,
+            RoomNode(Model, FloorPlane, Floor, -RoomHalf, 0.0f, 0.0f),
+            RoomNode(Model, FloorPlane, Floor, 0.0f, RoomHalf, 0.0f),
+            RoomNode(Model, CeilingPlane, Ceiling, -RoomHalf, 0.0f, RoomHeight),
+            RoomNode(Model, CeilingPlane, Ceiling, 0.0f, RoomHalf, RoomHeight),
+        };
+        Link(Nodes[1], INDEX_NONE, 3, 0, INDEX_NONE, 0, 1);
+        Link(Nodes[2], INDEX_NONE, 4, 0, INDEX_NONE, 0, 2);
+        Link(Nodes[3], INDEX_NONE, INDEX_NONE, 0, 1, 0, 1);
+        Link(Nodes[4], INDEX_NONE, INDEX_NONE, 0, 2, 0, 2);
+        for (const FBspNode& Node : Nodes)
+            Model->Nodes.AddItem(Node);
+        for (INT iZone = 0; iZone < 3; iZone++)
+            Model->Leaves.AddItem(FLeaf{ iZone, INDEX_NONE, INDEX_NONE, INDEX_NONE, (QWORD)1 << iZone });
+        Model->NumZones = 3;
+        Model->Zones[1].Connectivity = Model->Zones[2].Connectivity = 0x6;      // the two halves see each other
+        Model->RootOutside = 1;
+        Model->BoundingBox = FBox(&Model->Points(0), Model->Points.Num());
+        Model->BoundingSphere = FSphere(&Model->Points(0), Model->Points.Num());
+        Model->BuildRenderData();
+        return Model;
+    }
+
     AActor* PlaceActor(ULevel* Level, UClass* Class, const FVector& Location)
     {
         AActor* const Actor = ConstructObject<AActor>(Class, Level->GetOuter(), NAME_None, ObjectFlags_Transactional);
@@ -93,6 +180,8 @@ UBOOL WriteMap(const char* Name, std::vector<FContentFile>& Written)
     if (!Level || !PlaceActor(Level, ALevelInfo::StaticClass(), FVector(0.0f, 0.0f, 0.0f)))
         return 0;
     ALevelInfo* const Info = Level->GetLevelInfo();
+    if (appStricmp(Name, "testleve2") == 0 && !(Level->Model = BuildRoom(Package)))
+        return 0;
     Info->Title = Name;
     Info->DefaultGameType = "Engine.GameInfo";
     for (const FMapActor& Row : MapActors)

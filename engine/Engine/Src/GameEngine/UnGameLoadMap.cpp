@@ -173,6 +173,7 @@ ULevel* UGameEngine::LoadMap(const FURL& URL, UPendingLevel* Pending, const FTra
         return nullptr;
 
     TearDownLevel(URL, OldHubLevel);
+    UModel::ReleaseBoxLeavesNodesBuffers();     // sized for the old level's tree
     GMalloc->DumpAllocs(false);
     if (Streaming::FStreamManager::ms_pInstance)
         Streaming::FStreamManager::ms_pInstance->LoadMap(*URL.Map);

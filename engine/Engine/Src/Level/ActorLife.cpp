@@ -151,6 +151,15 @@ void ABrush::CopyPosRotScaleFrom(ABrush* Other)
     PrePivot = Other->PrePivot;
     MainScale = Other->MainScale;
     PostScale = Other->PostScale;
+    if (Brush)
+        Brush->BuildBound();
+}
+
+void ABrush::PostEditChange()
+{
+    AActor::PostEditChange();
+    if (Brush)
+        Brush->BuildBound();
 }
 
 void AZoneInfo::PostEditChange()

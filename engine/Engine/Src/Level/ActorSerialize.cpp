@@ -105,7 +105,9 @@ void AActor::PostLoad()
     if (GetClass()->ClassFlags & CLASS_Localized)
         LoadLocalized();
     if (Brush)
-        ((UObject*)(void*)Brush)->SetFlags(ObjectFlags_Transactional);
+        Brush->SetFlags(ObjectFlags_Transactional);
+    if (Brush && Brush->Polys)
+        Brush->Polys->SetFlags(ObjectFlags_Transactional);
     // Lists saved with stale entries are repaired here.
     for (INT i = Attached.Num() - 1; i >= 0; i--)
     {

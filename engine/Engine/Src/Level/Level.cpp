@@ -278,9 +278,22 @@ static UBOOL KeepsOwnLevel(AActor* Actor)
     return 0;
 }
 
+// A level that holds a model answers its model checks through it.
+static void LinkModelChecks(ULevel* Level)
+{
+    if (!Level->Model)
+        return;
+    const FModelChecks* const Current = dynamic_cast<FModelChecks*>(Level->ModelChecks);
+    if (Current && Current->Model == Level->Model)
+        return;
+    delete Level->ModelChecks;
+    Level->ModelChecks = new FModelChecks(Level->Model);
+}
+
 void ULevel::PostLoad()
 {
     UObject::PostLoad();
+    LinkModelChecks(this);
     for (INT i = 0; i < Actors.Num(); i++)
     {
         AActor* const Actor = Actors(i);

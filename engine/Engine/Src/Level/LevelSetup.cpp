@@ -8,7 +8,7 @@
 void ULevel::BuildRenderData()
 {
     const INT NumZones = ModelChecks ? ModelChecks->NumZones() : 0;
-    INT NumLeaves = 0;
+    INT NumLeaves = Model ? Model->Leaves.Num() : 0;
     for (INT i = 0; i < Actors.Num(); i++)
         if (AActor* const Actor = Actors(i))
             for (INT j = 0; j < Actor->Leaves.Num(); j++)

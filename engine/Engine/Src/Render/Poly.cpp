@@ -272,3 +272,57 @@ INT FPoly::RemoveColinears()
     }
     return 1;
 }
+
+/*-----------------------------------------------------------------------------
+    UPolys.
+-----------------------------------------------------------------------------*/
+
+IMPLEMENT_CLASS(UPolys)
+
+// The list as loaded: the stored count sizes it (the stored capacity is not
+// trusted), and each polygon is checked as it is read.
+static void LoadPolys(FArchive& Ar, UPolys* Polys, INT DbNum)
+{
+    TArray<FPoly>& Element = Polys->Element;
+    Element.Empty();
+    if (!Ar.CountFits(DbNum, ArchiveMinElementBytes<FPoly>()))
+        Ar.SetError();
+    // An archive that does not know its size reserves a bounded amount.
+    if (!Ar.IsError())
+        Element.Empty(Ar.BytesLeft() >= 0 ? DbNum : Min(DbNum, 4096));
+    for (INT i = 0; i < DbNum && !Ar.IsError(); i++)
+        Ar << *new(&Element(Element.AddZeroed())) FPoly();
+    if (!Ar.IsError())
+        return;
+    Element.Empty();
+    appThrowf("Polys %s: bad polygon list", Polys->GetName());
+}
+
+void UPolys::Serialize(FArchive& Ar)
+{
+    UObject::Serialize(Ar);
+    if (Ar.IsTrans())
+    {
+        Ar << Element;
+        return;
+    }
+    Element.CountBytes(Ar);
+    INT DbNum = Element.Num(), DbMax = DbNum;
+    Ar << DbNum << DbMax;
+    if (Ar.IsLoading())
+    {
+        LoadPolys(Ar, this, DbNum);
+        return;
+    }
+    for (INT i = 0; i < Element.Num(); i++)
+        Ar << Element(i);
+}
+
+void UPolys::CountMem(FCountMem& Count)
+{
+    Count.BeginUObject(this, "BSP.Polys");
+    UObject::CountMem(Count);
+    Count.Add(sizeof(UPolys) - sizeof(UObject));
+    Element.CountMemExternal(Count, (INT)sizeof(FPoly));
+    Count.EndUObject(false);
+}

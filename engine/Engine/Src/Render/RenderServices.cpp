@@ -87,15 +87,59 @@ UBOOL FRenderServices::IsDirty(UObject* Texture) { return 0; }
 void FRenderServices::SetDirty(UObject* Texture) {}
 FLOAT FRenderServices::LastUpdateTime(UObject* Texture) { return 0.0f; }
 void FRenderServices::UpdateShadowTexture(UObject* Texture, UViewport* Viewport) {}
-UBOOL FRenderServices::BspHasNodes(ULevel* Level) { return 0; }
-void FRenderServices::ZoneConnectivity(ULevel* Level, TArray<QWORD>& Connectivity) {}
+UBOOL FRenderServices::BspHasNodes(ULevel* Level)
+{
+    return Level && Level->Model && Level->Model->Nodes.Num() > 0;
+}
+
+void FRenderServices::ZoneConnectivity(ULevel* Level, TArray<QWORD>& Connectivity)
+{
+    UModel* const Model = Level ? Level->Model : nullptr;
+    for (INT i = 0; Model && i < Model->NumZones; i++)
+        Connectivity.AddItem(Model->Zones[i].Connectivity);
+}
+
 INT FRenderServices::PointZone(ULevel* Level, const FVector& Location) { return 0; }
 void FRenderServices::PortalTransitionDists(ULevel* Level, INT Zone, FLOAT& Graph,
                                             FLOAT& Sound) { Graph = Sound = 0.0f; }
-void FRenderServices::TransitionPortalNodes(ULevel* Level, INT Zone, TArray<INT>& Nodes) {}
-void FRenderServices::NodeZones(ULevel* Level, INT Node, INT& Zone0, INT& Zone1) { Zone0 = Zone1 = 0; }
-FLOAT FRenderServices::SphereDistToNode(ULevel* Level, INT Node, const FVector& Center, FLOAT Radius) { return 1.0f; }
-UBOOL FRenderServices::BrushHasNullMaterial(AActor* Actor) { return 0; }
+
+// The level's model when Node is one of its nodes.
+static UModel* ModelWithNode(ULevel* Level, INT Node)
+{
+    UModel* const Model = Level ? Level->Model : nullptr;
+    return Model && Node >= 0 && Node < Model->Nodes.Num() ? Model : nullptr;
+}
+
+void FRenderServices::TransitionPortalNodes(ULevel* Level, INT Zone, TArray<INT>& Nodes)
+{
+    UModel* const Model = Level ? Level->Model : nullptr;
+    if (Model && Zone >= 0 && Zone < Model->NumZones)
+        Nodes = Model->Zones[Zone].TransitionPortalNodes;
+}
+
+void FRenderServices::NodeZones(ULevel* Level, INT Node, INT& Zone0, INT& Zone1)
+{
+    UModel* const Model = ModelWithNode(Level, Node);
+    Zone0 = Model ? Model->Nodes(Node).iZone[0] : 0;
+    Zone1 = Model ? Model->Nodes(Node).iZone[1] : 0;
+}
+
+FLOAT FRenderServices::SphereDistToNode(ULevel* Level, INT Node, const FVector& Center, FLOAT Radius)
+{
+    UModel* const Model = ModelWithNode(Level, Node);
+    return Model ? UModel::CheckSphereDistToNode(Model, Model->Nodes(Node), Center, Radius) : 1.0f;
+}
+
+UBOOL FRenderServices::BrushHasNullMaterial(AActor* Actor)
+{
+    UPolys* const Polys = Actor->Brush ? Actor->Brush->Polys : nullptr;
+    if (!Polys)
+        return 0;
+    for (const FPoly& Poly : Polys->Element)
+        if (!Poly.Material)
+            return 1;
+    return 0;
+}
 FBox FRenderServices::RenderBoundingBox(AActor* Actor)
 {
     const FVector Extent = Actor->GetCollisionExtent();
@@ -123,8 +167,7 @@ void ListRenderEmptySlots(TArray<FString>& Names)
         "FillPrecacheArrays", "ShadowProjectorTable", "ShadowProjectorsUsed", "NbrShadowUsed", "ShadowActorReady",
         "ShadowActorLocation", "UpdateBox", "ShadowTexture", "LinkToShadowTexture", "UnlinkShadowTexture",
         "AnimatesShadow", "UpdateAttach", "RefreshShadowActor", "TextureProjector", "IsDirty", "SetDirty",
-        "LastUpdateTime", "UpdateShadowTexture", "BspHasNodes", "ZoneConnectivity", "PointZone",
-        "PortalTransitionDists", "TransitionPortalNodes", "NodeZones", "SphereDistToNode", "BrushHasNullMaterial",
+        "LastUpdateTime", "UpdateShadowTexture", "PointZone", "PortalTransitionDists",
     };
     AppendEmptySlots(Names, "Render", Defaults);
 }

@@ -1,0 +1,172 @@
+/*=============================================================================
+    Model.h: the level's BSP model and the editing polygons it keeps.
+
+    A model is a tree of nodes whose polygons take their vertices from a
+    shared pool of points; surfaces, leaves, zones, light maps and render
+    sections hang off it by index. Everything is filled by loading its
+    package, which checks every stored index against the table it names
+    before anything can follow it: a model that loads is safe to walk.
+
+    BoxLeaves walks the tree on one shared stack, NodeCache, so it is not
+    reentrant; the game engine frees the stack when a map loads.
+
+    The model also answers the level's model checks (FModelChecks). The
+    collision half (point, line and fast-line checks) answers as a level
+    without world geometry until the model's collision lands (TODO #69);
+    the point region walks the tree.
+=============================================================================*/
+#pragma once
+
+#include "BspLayouts.h"
+#include "Primitive.h"
+
+class AZoneInfo;
+
+// Zones a model can hold: zone sets are 64-bit masks.
+enum { MODEL_MaxZones = 64 };
+
+// Poly flag of surfaces whose light maps keep no bitmaps once loaded.
+enum { PF_NoLightBitmaps = 0x00008000u };
+
+// The surface flags a render section keeps.
+enum { PF_SectionFlagsMask = 0x02400100u };
+
+// Vertices a render section stays below, so 16-bit indices reach them all.
+enum { BSP_MaxSectionVertices = 0xFFFF };
+
+// Light-map coordinates are texels of a 128-texel page.
+enum { LIGHTMAP_PageSize = 128 };
+
+struct FZoneProperties
+{
+    AZoneInfo*  ZoneActor = nullptr;
+    FLOAT       LastRenderTime = 0.f;
+    QWORD       Connectivity = 0;
+    QWORD       Visibility = 0;
+    INT         ZoneIAIndex = INDEX_NONE;
+    INT         ZoneSoundIndex = INDEX_NONE;
+    TArray<INT> TransitionPortalNodes;
+};
+
+/*-----------------------------------------------------------------------------
+    UPolys: the editing polygons of a model or a brush.
+-----------------------------------------------------------------------------*/
+
+class UPolys : public UObject
+{
+    DECLARE_CLASS(UPolys, UObject, 0x80, Engine)
+
+public:
+    TArray<FPoly> Element;
+
+    UPolys() {}
+    void Serialize(FArchive& Ar) override;
+    void CountMem(FCountMem& Count) override;
+};
+
+/*-----------------------------------------------------------------------------
+    UModel.
+-----------------------------------------------------------------------------*/
+
+class UModel : public UPrimitive
+{
+    DECLARE_CLASS(UModel, UPrimitive, 0, Engine)
+
+public:
+    UPolys*                 Polys;
+    TArray<FBspNode>        Nodes;
+    TArray<FVert>           Verts;
+    TArray<FVector>         Vectors;
+    TArray<FVector>         Points;
+    TArray<FBspSurf>        Surfs;
+    TArray<FBox>            Bounds;
+    TArray<INT>             LeafHulls;
+    TArray<FLeaf>           Leaves;
+    TArray<AActor*>         Lights;
+    TArray<INT>             MaterialsID;
+    TArray<FBspSection>     Sections;
+    TArray<FLightMapTexture> LightMapTextures;
+    TArray<FLightMap>       LightMaps;
+    TArray<DWORD>           DynamicLightMaps;     // never stored
+    INT                     RootOutside;
+    INT                     Linked;
+    INT                     MoverLink;            // never stored
+    INT                     NumSharedSides;
+    INT                     NumZones;
+    INT                     NumMergedZones;       // never stored
+    FZoneProperties         Zones[MODEL_MaxZones];
+
+    UModel();
+
+    // UObject.
+    void Serialize(FArchive& Ar) override;
+    void PostLoad() override;
+    void Destroy() override;
+    void CountMem(FCountMem& Count) override;
+    void Rename(const char* NewName = nullptr, UObject* NewOuter = nullptr) override;
+    void Modify() override;
+
+    // UPrimitive.
+    void Illuminate(AActor* Owner, UBOOL bDynamic) override;
+
+    // Drops the tree, its light maps and sections; the surfaces and polygons on request.
+    void EmptyModel(INT EmptySurfInfo, INT EmptyPolys);
+    // Bounds from the vertices of every editing polygon.
+    void BuildBound();
+    void ShrinkModel();
+    // The leaves a box touches, in the order met, repeats kept.
+    TArray<INT> BoxLeaves(const FBox& Box);
+    static void ReleaseBoxLeavesNodesBuffers();
+    // The render sections: nodes batched by material, flags, light-map page and zone.
+    void BuildRenderData();
+    // How deep a sphere reaches a node's polygon: 1 not at all, 0 through its centre.
+    static FLOAT CheckSphereDistToNode(UModel* Model, FBspNode& Node, const FVector& Centre, FLOAT Radius);
+    // The zone, leaf and zone number at a point; Zone stands for zones with no actor.
+    FPointRegion PointRegion(AZoneInfo* Zone, const FVector& Location) const;
+
+private:
+    void SerializeZones(FArchive& Ar);
+    void SerializeLightMaps(FArchive& Ar);
+    void ScaleOldTextureVectors();
+    UBOOL StoredIndicesFit(FString& Error) const;
+    void ReleaseProjectors();
+};
+
+// The level's model checks answered by its model (see the banner).
+class FModelChecks : public FLevelModelChecks
+{
+public:
+    UModel* Model;
+
+    explicit FModelChecks(UModel* InModel) : Model(InModel) {}
+
+    UBOOL PointCheck(FCheckResult& Hit, AActor* Owner, const FVector& Location, const FVector& Extent,
+                     DWORD ExtraNodeFlags) override;
+    UBOOL LineCheck(FCheckResult& Hit, AActor* Owner, const FVector& End, const FVector& Start,
+                    const FVector& Extent, DWORD ExtraNodeFlags, DWORD TraceFlags) override;
+    BYTE FastLineCheck(const FVector& End, const FVector& Start) override;
+    FPointRegion PointRegion(AZoneInfo* Zone, const FVector& Location) override;
+    INT NumZones() override;
+    AZoneInfo* ZoneActor(INT iZone) override;
+    INT ZoneIAIndex(INT iZone) override;
+    INT ZoneSoundIndex(INT iZone) override;
+    void BoxLeaves(const FBox& Box, TArray<INT>& Leaves) override;
+    INT LeafZone(INT iLeaf) override;
+    void LeafLights(INT iLeaf, TArray<AActor*>& Lights) override;
+    TArray<FLightMapTexture>* LightMapTextures() override;
+    TArray<FLightMap>* LightMaps() override;
+};
+
+/*-----------------------------------------------------------------------------
+    Light-map pages in the GPU's layout.
+
+    A page is 128 x 128 RGBA8 texels. The GPU reads it in 4 x 4 tiles, left
+    to right and top to bottom; a tile is 64 bytes: the sixteen texels' (A, R)
+    pairs, then their (G, B) pairs. Linear order is rows of (R, G, B, A).
+-----------------------------------------------------------------------------*/
+
+enum { LIGHTMAP_PageBytes = LIGHTMAP_PageSize * LIGHTMAP_PageSize * 4 };
+
+// Tiled to linear and back; Dest and Src are LIGHTMAP_PageBytes each and do not overlap.
+void ConvertLightMap32FromGC(BYTE* Dest, const BYTE* Src);
+void ConvertLightMap32ToGC(BYTE* Dest, const BYTE* Src);
