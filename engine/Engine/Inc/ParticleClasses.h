@@ -160,7 +160,8 @@ class UParticleEmitter : public ENGINE_SUPER(UParticleEmitter)
     virtual void Reset();
     virtual void Scale(FLOAT ScaleFactor);
     virtual FLOAT SpawnParticles(FLOAT OldLeftover, FLOAT Rate, FLOAT DeltaTime);
-    virtual void SpawnParticle(INT Index, FLOAT SpawnTime, INT Flags, INT SpawnFlags, const FVector& LocalLocationOffset);
+    virtual void SpawnParticle(INT Index, FLOAT SpawnTime, INT Flags, INT SpawnFlags,
+                               const FVector& LocalLocationOffset);
     virtual void UpdateParticles(FLOAT DeltaTime);
     virtual void UpdateParticle(FLOAT DeltaTime, INT Index) {}
     virtual INT RenderParticles(FDynamicActor* Actor, const FParticleView& View, FDynamicLight** Lights,
@@ -169,7 +170,8 @@ class UParticleEmitter : public ENGINE_SUPER(UParticleEmitter)
     virtual UBOOL UseSpecificUpdate() { return 0; }
 
     // The slot's location and velocity, or zeros for a dead or unused slot.
-    static void GetParticleLocationAndVelocity(const FParticleHandle& Handle, FVector& OutLocation, FVector& OutVelocity);
+    static void GetParticleLocationAndVelocity(const FParticleHandle& Handle, FVector& OutLocation,
+                                               FVector& OutVelocity);
 
     // Another emitter of the owner by a package index, clamped (and stored
     // back) into the owner's list; null without an owner or emitters.

@@ -78,9 +78,15 @@ TEST_F(EmitterActorTest, AnActorWithEveryEmitterDisabledStays)
     // An emitter's own AutoDestroy does not disable it inside an AutoDestroy actor.
     USpriteEmitter* const Inner = AddEmitter(4);
     Inner->AutoDestroy = 1;
-    TickFor(2, 0.5f);
+    const INT InnerIndex = (INT)Inner->GetIndex();
+    TickFor(1, 0.5f);
+    EXPECT_TRUE(Inner->AllParticlesDead);
     EXPECT_FALSE(Inner->Disabled);
+    TickFor(1, 0.5f);
     EXPECT_TRUE(Actor->bDeleteMe);
+    // Spawned during play, the actor deleted its emitters with itself.
+    EXPECT_TRUE(Actor->DeleteParticleEmitters);
+    EXPECT_EQ(UObject::GObjObjects(InnerIndex), nullptr);
 }
 
 TEST_F(EmitterActorTest, TheActorsMotionGivesItsVelocityAndRelativeBoxesJoinTransformed)

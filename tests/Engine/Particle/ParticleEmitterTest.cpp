@@ -198,3 +198,47 @@ TEST_F(ParticleEmitterTest, WithoutRespawningExpiredParticlesDieAndTheEmitterFin
     EXPECT_TRUE(E->AllParticlesDead);
     EXPECT_FALSE(E->BoundingBox.IsValid);
 }
+
+namespace
+{
+    // Sound-set behaviours played on particles: (behaviour, slot).
+    class FParticleSounds : public FSoundSetServices
+    {
+    public:
+        std::vector<std::pair<INT, INT>> Played;
+        INT PlayBehaviorOnParticle(USoundSet*, FParticleHandle* Particle, INT Ident, FLOAT, BYTE) override
+        {
+            Played.push_back({ Ident, Particle->ParticleIndex });
+            return 1;
+        }
+    };
+}
+
+TEST_F(ParticleEmitterTest, SpawnAndDeathPlayTheOwnersBehavioursOnTheParticle)
+{
+    FParticleSounds Sounds;
+    FSoundSetServices* const Saved = GSoundSetServices;
+    GSoundSetServices = &Sounds;
+    UEngine* const Engine = NewObject<UGameEngine>();
+    USpriteEmitter* const E = ReadyEmitter(2, [](USpriteEmitter* E) {
+        E->SpawningSound = 1;
+        E->SpawningSoundIndex = FRange(3.f, 7.f);
+        E->LifetimeRange = FRange(0.5f, 0.5f);
+    });
+    // Without an audio subsystem nothing plays.
+    E->DeferredParticles = 1;
+    E->UpdateParticles(0.1f);
+    EXPECT_TRUE(Sounds.Played.empty());
+
+    Engine->Audio = (UAudioSubsystem*)(void*)Engine;
+    Level->Engine = Engine;
+    Actor->SoundSet = (USoundSet*)(void*)Actor;
+    E->DeferredParticles = 1;
+    E->UpdateParticles(0.1f);
+    E->UpdateParticles(0.5f);
+    const std::vector<std::pair<INT, INT>> Expected = { { 3, 1 }, { 7, 0 }, { 7, 1 } };
+    EXPECT_EQ(Sounds.Played, Expected);
+    Level->Engine = nullptr;
+    Engine->Audio = nullptr;
+    GSoundSetServices = Saved;
+}

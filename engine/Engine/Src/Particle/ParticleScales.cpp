@@ -111,7 +111,8 @@ void UParticleEmitter::ColorParticles(INT N)
 {
     FParticleTables& T = Tables;
     const FColor Plain = DrawStyle == 2 ? FColor(128, 128, 128, 255) : FColor(255, 255, 255, 255);
-    const FVector ConstantMultiplier(ColorMultiplierRange.X.Min, ColorMultiplierRange.Y.Min, ColorMultiplierRange.Z.Min);
+    const FRangeVector& M = ColorMultiplierRange;
+    const FVector ConstantMultiplier(M.X.Min, M.Y.Min, M.Z.Min);
     const UBOOL bFade = (FadeIn && FadeInEndTime != 0.f) || FadeOut;
     for (INT i = 0; i < N; i++)
     {

@@ -34,7 +34,9 @@ FLOAT UParticleEmitter::SpawnRate() const
     if (ActiveParticles < MaxActiveParticles)
     {
         const FLOAT Center = LifetimeRange.GetCenter();
-        Rate = AutomaticInitialSpawning ? (Center != 0.f ? MaxActiveParticles / Center : 0.f) : InitialParticlesPerSecond;
+        Rate = !AutomaticInitialSpawning ? InitialParticlesPerSecond
+               : Center != 0.f           ? MaxActiveParticles / Center
+                                         : 0.f;
     }
     else
         Rate = ParticlesPerSecond;
@@ -87,7 +89,10 @@ void UParticleEmitter::SpawnRing(INT Count, FLOAT Leftover, FLOAT Rate, FLOAT De
         const FLOAT SpawnTime = Rate > 0.f ? Leftover / Rate + DeltaTime - 1.f / Rate - i / Rate : 0.f;
         SpawnParticle(ParticleIndex, SpawnTime, PFLAG_Fresh, 0, FVector(0.f, 0.f, 0.f));
         if (bMoved)
-            Tables.LocationTable[ParticleIndex] += (Owner->OldLocation - Owner->Location) * (1.f - (i + 1) / (FLOAT)Count);
+        {
+            const FLOAT Along = 1.f - (i + 1) / (FLOAT)Count;
+            Tables.LocationTable[ParticleIndex] += (Owner->OldLocation - Owner->Location) * Along;
+        }
         ActiveParticles = Max(ActiveParticles, ParticleIndex + 1);
         ParticleIndex = (ParticleIndex + 1) % MaxActiveParticles;
     }
@@ -131,8 +136,10 @@ void UParticleEmitter::SpawnParticle(INT Index, FLOAT SpawnTime, INT Flags, INT 
     for (INT i = 0; i < Finishes; i++)
     {
         PlayParticleSound(Index, appTrunc(SpawningSoundIndex.Min));
-        if (Tables.AnimOffsetTable)
-            Tables.AnimOffsetTable[Index] = (signed char)(appRand() % (AnimationUSubdivisions * AnimationVSubdivisions));
+        // The grid may have changed since the table was made: no cells, no offset.
+        const INT Cells = AnimationUSubdivisions * AnimationVSubdivisions;
+        if (Tables.AnimOffsetTable && Cells > 0)
+            Tables.AnimOffsetTable[Index] = (signed char)(appRand() % Cells);
         AllParticlesDead = 0;
     }
 }
@@ -164,7 +171,7 @@ void UParticleEmitter::SpawnOne(INT i, FLOAT SpawnTime, INT Flags, INT SpawnFlag
         UParticleEmitter* const Other = OtherEmitter(AddLocationFromOtherEmitter);
         const INT A = Other ? Min(Other->ActiveParticles, Other->TablesSize) : 0;
         if (A > 0 && Other->Tables.LocationTable)
-            Location += Other->Tables.LocationTable[OtherIndex % A] - Owner->Location;
+            Location += Other->Tables.LocationTable[(DWORD)OtherIndex % (DWORD)A] - Owner->Location;
     }
     if (UseRotationFrom >= 1 && UseRotationFrom <= 3)
         Location = Location.TransformVectorBy(StartFrame(1));
@@ -222,7 +229,10 @@ void UParticleEmitter::SpawnOne(INT i, FLOAT SpawnTime, INT Flags, INT SpawnFlag
         UParticleEmitter* const Other = OtherEmitter(AddVelocityFromOtherEmitter);
         const INT A = Other ? Min(Other->ActiveParticles, Other->TablesSize) : 0;
         if (A > 0 && Other->Tables.VelocityTable)
-            Velocity += AddVelocityMultiplierRange.GetRand() * Other->Tables.VelocityTable[OtherIndex % A];
+        {
+            const FVector& Borrowed = Other->Tables.VelocityTable[(DWORD)OtherIndex % (DWORD)A];
+            Velocity += AddVelocityMultiplierRange.GetRand() * Borrowed;
+        }
     }
     Location += Velocity * SpawnTime;
 
