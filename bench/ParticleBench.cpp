@@ -48,8 +48,11 @@ AEmitter* NewEffect(INT Emitters, INT Count)
         E->UniformSize = 1;
         E->DeferredParticles = Count;
         Actor->Emitters.AddItem(E);
+        E->Initialize(Count);
+        E->Owner = Actor;
+        E->UpdateParticles(1.f / 60.f);
+        check(E->RenderableParticles == Count);
     }
-    Actor->Tick(1.f / 60.f, LEVELTICK_All);
     return Actor;
 }
 

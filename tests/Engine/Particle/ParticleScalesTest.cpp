@@ -51,31 +51,25 @@ TEST_F(ParticleScalesTest, AColourMultiplierAboveOneWrapsTheByte)
 
 TEST_F(ParticleScalesTest, DrawStylesDecideWhatOpacityAndFadesScale)
 {
+    // A fade-in over the first second of a four-second life, in the given
+    // style, for particles of the given ages.
+    const auto FadingIn = [&](BYTE Style, std::initializer_list<FLOAT> Ages) {
+        USpriteEmitter* const E = ReadyEmitter((INT)Ages.size(), [&](USpriteEmitter* E) {
+            E->DrawStyle = Style;
+            E->FadeIn = 1;
+            E->FadeInEndTime = 1.f;
+            E->FadeInFactor.W = 1.f;
+            E->LifetimeRange = FRange(4.f, 4.f);
+        });
+        for (FLOAT Age : Ages)
+            E->SpawnParticle(E->ActiveParticles++, Age, 0, 0, FVector(0.f, 0.f, 0.f));
+        E->UpdateParticles(0.f);
+        return E;
+    };
     // Style 2 without keys is grey, and a fade-in sets alpha to 255 times the factor.
-    USpriteEmitter* const Grey = ReadyEmitter(1, [](USpriteEmitter* E) {
-        E->DrawStyle = 2;
-        E->FadeIn = 1;
-        E->FadeInEndTime = 1.f;
-        E->FadeInFactor.W = 1.f;
-    });
-    Grey->LifetimeRange = FRange(4.f, 4.f);
-    Grey->SpawnParticle(0, 0.5f, 0, 0, FVector(0.f, 0.f, 0.f));
-    Grey->ActiveParticles = 1;
-    Grey->UpdateParticles(0.f);
-    EXPECT_EQ(Grey->Tables.ColorTable[0], FColor(128, 128, 128, 127));
-
+    EXPECT_EQ(FadingIn(2, { 0.5f })->Tables.ColorTable[0], FColor(128, 128, 128, 127));
     // Style 1: each particle's alpha takes its own fade factor.
-    USpriteEmitter* const Alpha = ReadyEmitter(2, [](USpriteEmitter* E) {
-        E->DrawStyle = 1;
-        E->FadeIn = 1;
-        E->FadeInEndTime = 1.f;
-        E->FadeInFactor.W = 1.f;
-        E->LifetimeRange = FRange(4.f, 4.f);
-    });
-    Alpha->SpawnParticle(0, 0.5f, 0, 0, FVector(0.f, 0.f, 0.f));
-    Alpha->SpawnParticle(1, 0.25f, 0, 0, FVector(0.f, 0.f, 0.f));
-    Alpha->ActiveParticles = 2;
-    Alpha->UpdateParticles(0.f);
+    USpriteEmitter* const Alpha = FadingIn(1, { 0.5f, 0.25f });
     EXPECT_EQ(Alpha->Tables.ColorTable[0].A, 127);
     EXPECT_EQ(Alpha->Tables.ColorTable[1].A, 63);
 
