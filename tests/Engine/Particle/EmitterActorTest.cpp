@@ -123,3 +123,18 @@ TEST_F(EmitterActorTest, TheEngineAsksEmittersForTheirDrawPasses)
     EXPECT_FALSE(GParticleServices->IsEmitter(Other));
     EXPECT_FALSE(GParticleServices->EmitterDrawFlags(Other, F));
 }
+
+TEST_F(EmitterActorTest, AWarmUpRunsItsStepsOnceBeforeTheFirstUpdate)
+{
+    USpriteEmitter* const E = AddEmitter(100);
+    E->InitialParticlesPerSecond = 10.f;
+    E->LifetimeRange = FRange(2.f, 2.f);
+    E->WarmupTicksPerSecond = 10.f;
+    E->RelativeWarmupTime = 0.5f;
+    // Ten steps of 0.1 s (10 a second over half the mean life of 2 s), then the tick's own.
+    TickFor(1, 0.1f);
+    EXPECT_TRUE(E->WarmedUp);
+    EXPECT_EQ(E->RenderableParticles, 11);
+    TickFor(1, 0.1f);
+    EXPECT_EQ(E->RenderableParticles, 12);
+}
