@@ -189,12 +189,12 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
         ASSERT_NE(Map, nullptr);
         ULevel* const Level = FindObject<ULevel>(Map, "MyLevel");
         ASSERT_NE(Level, nullptr);
-        ASSERT_EQ(Level->Actors.Num(), 10);
+        ASSERT_EQ(Level->Actors.Num(), 11);
         ALevelInfo* const Info = Cast<ALevelInfo>(Level->Actors(0));
         ASSERT_NE(Info, nullptr);
         EXPECT_STREQ(*Info->Title, "testleve2");
         const char* const Classes[] = { "LevelInfo", "PlayerStart", "Light", "Note", "Trigger", "Decoration", "Pawn",
-                                        "AIController", "Pawn", "AIController" };
+                                        "AIController", "Pawn", "AIController", "Emitter" };
         for (INT i = 0; i < Level->Actors.Num(); i++)
         {
             AActor* const Actor = Level->Actors(i);
@@ -216,6 +216,17 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
         EXPECT_EQ(Cast<AController>(Level->Actors(7))->Pawn, Walker);
         EXPECT_EQ(Cast<APawn>(Level->Actors(8))->Physics, PHYS_Falling);
         EXPECT_EQ(Cast<AController>(Level->Actors(9))->Pawn, Level->Actors(8));
+        // The effect: one sprite emitter, saved with the map and rebuilt when it loads.
+        AEmitter* const Effect = Cast<AEmitter>(Level->Actors(10));
+        ASSERT_NE(Effect, nullptr);
+        EXPECT_FALSE(Effect->AutoDestroy);
+        ASSERT_EQ(Effect->Emitters.Num(), 1);
+        USpriteEmitter* const Sprites = Cast<USpriteEmitter>(Effect->Emitters(0));
+        ASSERT_NE(Sprites, nullptr);
+        EXPECT_EQ(Sprites->MaxParticles, 8);
+        EXPECT_EQ(Sprites->AddLocationFromOtherEmitter, -1);
+        EXPECT_TRUE(Sprites->Initialized);
+        EXPECT_EQ(Sprites->TablesSize, 8);
 
         UPackage* const Entry = Load("Entry");
         ASSERT_NE(Entry, nullptr);

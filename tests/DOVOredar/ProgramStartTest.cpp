@@ -252,8 +252,8 @@ TEST_F(ProgramStartTest, AServerRunsTheStartMapOfTheBuiltInContentAndExitsCleanl
                                 "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
     EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
     EXPECT_TRUE(Has(Run.Output, "No network driver: testleve2 plays without connections")) << Run.Output;
-    // The level info, nine placed actors, the game and the default physics volume.
-    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 12 actors, at most 30 frames a second")) << Run.Output;
+    // The level info, ten placed actors, the game and the default physics volume.
+    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 13 actors, at most 30 frames a second")) << Run.Output;
     EXPECT_TRUE(Has(Run.Output, "Start map model: 5 nodes, 3 leaves, 1 sections")) << Run.Output;
     // Where each pawn ended: the walker stays on its floor (top at Z 16, the
     // pawn 22 high) and its acceleration takes it along X; the faller,
@@ -276,6 +276,9 @@ TEST_F(ProgramStartTest, AServerRunsTheStartMapOfTheBuiltInContentAndExitsCleanl
     EXPECT_EQ(Faller.Physics, 1) << Run.Output;
     EXPECT_EQ(Faller.X, -512.f);
     EXPECT_NEAR(Faller.Z, 38.f, 0.5f);
+    // The emitter stays (no auto destruction) and its ring of 8 sprites, fed
+    // 10 a second for two seconds, is full.
+    EXPECT_TRUE(Has(Run.Output, "Emitter Emitter0: 1 emitters, 8 live particles")) << Run.Output;
     // Two seconds at the server's 30 frames a second.
     EXPECT_TRUE(Has(Run.Output, "Exiting after 60 frames")) << Run.Output;
     EXPECT_FALSE(Has(Run.Output, "Exiting due to error")) << Run.Output;
@@ -377,8 +380,7 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         "Net.SendJoin", "Net.ServerLink", "Net.StartDemoPlayback", "Net.StartDemoRecording", "Net.Tick",
         "Net.TrySkipFile", "Net.URL",
         // Particles and trails: not built yet.
-        "Particle.CreateParticleMaterial", "Particle.EmitterDrawFlags", "Particle.IsEmitter",
-        "Particle.SetArbitraryNameClasses", "Particle.TrailGlobalInit", "Particle.TrailGlobalRelease",
+        "Particle.CreateParticleMaterial", "Particle.TrailGlobalInit", "Particle.TrailGlobalRelease",
         "Particle.TrailMaterial",
         // Pawns: not built yet.
         "Pawn.ControllerButton", "Pawn.ControllerPawn", "Pawn.LocalPlayerControllers", "Pawn.ShootOrientation",

@@ -162,6 +162,24 @@ static void ReportPawns(UEngine* Engine)
     }
 }
 
+// One line per emitter actor of the level the run ends in: its live particles.
+static void ReportEmitters(UEngine* Engine)
+{
+    ULevel* const Level = PlayedLevel(Engine);
+    if (!Level)
+        return;
+    for (INT i = 0; i < Level->Actors.Num(); i++)
+    {
+        AEmitter* const Emitter = Cast<AEmitter>(Level->Actors(i));
+        if (!Emitter || Emitter->bDeleteMe)
+            continue;
+        INT Live = 0;
+        for (UParticleEmitter* E : Emitter->Emitters)
+            Live += E ? E->RenderableParticles : 0;
+        GLog->Logf("Emitter %s: %i emitters, %i live particles", Emitter->GetName(), Emitter->Emitters.Num(), Live);
+    }
+}
+
 UEngine* InitEngine()
 {
     MatchScriptColorLayout();
@@ -309,6 +327,7 @@ static void GuardedMain()
     {
         MainLoop(Engine);
         ReportPawns(Engine);
+        ReportEmitters(Engine);
     }
 
     GFileManager->Delete("Running.ini", 0, 0);

@@ -38,6 +38,7 @@ class AVoiceChatRoom;
 #include "GameStateFields.inl"
 #include "VerletFields.inl"
 #include "AnimSetFields.inl"
+#include "ParticleFields.inl"
 
 // Native functions, which the classes declare.
 #include "EngineNatives.h"

@@ -141,3 +141,8 @@ ENGINE_CLASS(AVerletPatch,           AVerlet,               0,                  
 ENGINE_CLASS(AVerletStripes,         AVerletPatch,          0,                                                "System")
 ENGINE_CLASS(AVerletRope,            AVerlet,               0,                                                "System")
 ENGINE_CLASS(AInterfaceComputedRope, AActor,                0,                                                "System")
+
+// Particle emitters and the emitter actor.
+ENGINE_CLASS(UParticleEmitter,       UObject,               0,                                                "System")
+ENGINE_CLASS(USpriteEmitter,         UParticleEmitter,      0,                                                "System")
+ENGINE_CLASS(AEmitter,               AActor,                0,                                                "System")

@@ -36,6 +36,7 @@
 #include "GameStateClasses.h"
 #include "VerletClasses.h"
 #include "AnimSetClasses.h"
+#include "ParticleClasses.h"
 
 // Creates and registers every native class of the engine package.
 void RegisterEngineClasses();

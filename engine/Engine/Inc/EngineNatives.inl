@@ -45,7 +45,7 @@
     C(UTuningInteraction, Native,  Engine) \
     C(UInteraction,       Native,  Engine) \
     C(UTrailEmitter,      StandIn, Engine) \
-    C(UParticleEmitter,   StandIn, Engine) \
+    C(UParticleEmitter,   Native,  Engine) \
     C(ATrail,             StandIn, Engine) \
     C(UMaterial,          StandIn, Own) \
     C(ATerrainInfo,       StandIn, Own) \
@@ -56,7 +56,7 @@
     C(ASceneManager,      StandIn, Engine) \
     C(AProjector,         StandIn, Engine) \
     C(UPlayInfo,          StandIn, Engine) \
-    C(AEmitter,           StandIn, Engine) \
+    C(AEmitter,           Native,  Engine) \
     C(ALevelAnimLoader,   Native,  Engine) \
     C(UInteractionMaster, StandIn, Engine) \
     C(AFluidSurfaceInfo,  StandIn, Own) \
@@ -332,10 +332,10 @@
     N(UTrailEmitter, ResetTrail, NATIVE_ByName, Particles,    Call, Stub)
 
 #define ENGINE_NATIVES_UParticleEmitter(N) \
-    N(UParticleEmitter, SetMaxParticles, NATIVE_ByName, Particles,    Call, Stub) \
-    N(UParticleEmitter, Reset,           NATIVE_ByName, Particles,    Call, Stub) \
-    N(UParticleEmitter, Trigger,         NATIVE_ByName, Particles,    Call, Stub) \
-    N(UParticleEmitter, SpawnParticle,   NATIVE_ByName, Particles,    Call, Stub)
+    N(UParticleEmitter, SetMaxParticles, NATIVE_ByName, Particles,    Call, Body) \
+    N(UParticleEmitter, Reset,           NATIVE_ByName, Particles,    Call, Body) \
+    N(UParticleEmitter, Trigger,         NATIVE_ByName, Particles,    Call, Body) \
+    N(UParticleEmitter, SpawnParticle,   NATIVE_ByName, Particles,    Call, Body)
 
 #define ENGINE_NATIVES_ATrail(N) \
     N(ATrail, AddCut,           NATIVE_ByName, Particles,    Call, Stub) \
@@ -401,7 +401,7 @@
     N(UPlayInfo, Clear,        700,           ContentCache, Call, Stub)
 
 #define ENGINE_NATIVES_AEmitter(N) \
-    N(AEmitter, Kill, NATIVE_ByName, Particles,    Call, Stub)
+    N(AEmitter, Kill, NATIVE_ByName, Particles,    Call, Body)
 
 #define ENGINE_NATIVES_ALevelAnimLoader(N) \
     N(ALevelAnimLoader, LoadAnimSet, NATIVE_ByName, Actors,       Call, Body)

@@ -13,6 +13,7 @@
 class AActor;
 class USound;
 class USoundSet;
+struct FParticleHandle;
 
 class FSoundSetServices
 {
@@ -25,6 +26,9 @@ public:
     virtual INT PlayBehaviorOnWiimote(USoundSet* Set, INT Ident, INT Remote);
     virtual INT StopBehavior(USoundSet* Set, INT Ident, FLOAT Fade, BYTE FadeType);
     virtual FLOAT SoundDuration(USound* Sound);
+    // A behaviour played on a particle, which the audio follows while it
+    // lives; until sound sets follow particles, it plays where the particle is.
+    virtual INT PlayBehaviorOnParticle(USoundSet* Set, FParticleHandle* Particle, INT Ident, FLOAT Time, BYTE FadeType);
 };
 
 extern FSoundSetServices* GSoundSetServices;

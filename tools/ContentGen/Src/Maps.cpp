@@ -34,6 +34,14 @@ namespace
         "Physics=2|GroundSpeed=400.0|AccelRate=400.0|DesiredSpeed=1.0|WalkingPct=0.5|CrouchedPct=0.5|"
         "bCollideActors=True|bBlockActors=True|bBlockPlayers=True|bCollideWorld=True|bIgnoreOutOfWorld=True";
 
+    // An effect that keeps itself going: sprites of a long life, spawned
+    // faster than its ring of 8 slots holds, so the ring stays full.
+    const char* const EmitterProperties = "DrawType=10|AutoDestroy=False";
+    const char* const SpriteEmitterProperties =
+        "MaxParticles=8|InitialParticlesPerSecond=10.0|ParticlesPerSecond=10.0|LifetimeRange=(Min=10.0,Max=10.0)|"
+        "StartVelocityRange=(Z=(Min=20.0,Max=20.0))|StartSizeRange=(X=(Min=4.0,Max=4.0),Y=(Min=4.0,Max=4.0),"
+        "Z=(Min=4.0,Max=4.0))";
+
     // After the level info, in this order.
     const FMapActor MapActors[] =
     {
@@ -47,6 +55,7 @@ namespace
         { "testleve2", "AIController", 0.0f,    1024.0f, 40.0f,  "" },
         { "testleve2", "Pawn",         -512.0f, 1024.0f, 238.0f, FallerProperties },
         { "testleve2", "AIController", -512.0f, 1024.0f, 238.0f, "" },
+        { "testleve2", "Emitter",      256.0f,  -256.0f, 64.0f,  EmitterProperties },
     };
 
     /*-------------------------------------------------------------------------
@@ -151,7 +160,7 @@ namespace
         return Actor;
     }
 
-    UBOOL SetProperties(AActor* Actor, const char* Properties)
+    UBOOL SetProperties(UObject* Object, const char* Properties)
     {
         TArray<FString> Pairs;
         FString(Properties).ParseIntoArray("|", &Pairs);
@@ -160,14 +169,28 @@ namespace
             if (!Pair.Len())
                 continue;
             FString Name, Value;
-            UProperty* const Property = Pair.Split("=", &Name, &Value) ? FindField<UProperty>(Actor->GetClass(), *Name)
+            UProperty* const Property = Pair.Split("=", &Name, &Value) ? FindField<UProperty>(Object->GetClass(), *Name)
                                                                        : nullptr;
-            if (!Property || !Property->ImportText(*Value, (BYTE*)Actor + Property->Offset, 0))
+            if (!Property || !Property->ImportText(*Value, (BYTE*)Object + Property->Offset, 0))
             {
-                GWarn->Logf("%s: no property to set from %s", Actor->GetClass()->GetName(), *Pair);
+                GWarn->Logf("%s: no property to set from %s", Object->GetClass()->GetName(), *Pair);
                 return 0;
             }
         }
+        return 1;
+    }
+
+    // An emitter actor gets one sprite emitter, saved with the map.
+    UBOOL AddSpriteEmitter(AActor* Actor)
+    {
+        AEmitter* const Emitter = Cast<AEmitter>(Actor);
+        if (!Emitter)
+            return 1;
+        USpriteEmitter* const Sprite = ConstructObject<USpriteEmitter>(USpriteEmitter::StaticClass(), Actor->GetOuter(),
+                                                                      NAME_None, ObjectFlags_Transactional);
+        if (!Sprite || !SetProperties(Sprite, SpriteEmitterProperties))
+            return 0;
+        Emitter->Emitters.AddItem(Sprite);
         return 1;
     }
 }
@@ -191,7 +214,7 @@ UBOOL WriteMap(const char* Name, std::vector<FContentFile>& Written)
         UClass* const Class = FindObject<UClass>(OUTER_Any, Row.Class);
         AActor* const Actor = Class && Class->IsChildOf(AActor::StaticClass())
                                   ? PlaceActor(Level, Class, FVector(Row.X, Row.Y, Row.Z)) : nullptr;
-        if (!Actor || !SetProperties(Actor, Row.Properties))
+        if (!Actor || !SetProperties(Actor, Row.Properties) || !AddSpriteEmitter(Actor))
         {
             GWarn->Logf("Map %s: no actor of class %s", Name, Row.Class);
             return 0;

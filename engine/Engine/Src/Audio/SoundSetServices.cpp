@@ -15,6 +15,14 @@ INT FSoundSetServices::PlayBehaviorOnWiimote(USoundSet* Set, INT Ident, INT Remo
 INT FSoundSetServices::StopBehavior(USoundSet* Set, INT Ident, FLOAT Fade, BYTE FadeType) { return 0; }
 FLOAT FSoundSetServices::SoundDuration(USound* Sound) { return 0.f; }
 
+INT FSoundSetServices::PlayBehaviorOnParticle(USoundSet* Set, FParticleHandle* Particle, INT Ident, FLOAT Time,
+                                              BYTE FadeType)
+{
+    FVector Location, Velocity;
+    UParticleEmitter::GetParticleLocationAndVelocity(*Particle, Location, Velocity);
+    return PlayBehaviorOnPosition(Set, Location, Ident, Time, FadeType);
+}
+
 static FSoundSetServices GDefaultSoundSetServices;
 FSoundSetServices* GSoundSetServices = &GDefaultSoundSetServices;
 

@@ -1,6 +1,8 @@
 /*=============================================================================
-    ParticleServices.cpp: the particle subsystem's defaults until it is
-    built: no emitters, trails or particle material.
+    ParticleServices.cpp: what the rest of the engine asks of emitters,
+    trails and the particle material. The defaults find no emitter or trail
+    and make no material; InstallParticleServices puts in the emitters'
+    answers, and the lister names what is still a default.
 =============================================================================*/
 #include "EnginePrivate.h"
 
@@ -12,8 +14,42 @@ void FParticleServices::TrailGlobalInit() {}
 void FParticleServices::TrailGlobalRelease() {}
 void FParticleServices::SetArbitraryNameClasses() {}
 
-static FParticleServices GDefaultParticleServices;
+namespace
+{
+    // The emitter actor's answers; trails and the material stay defaults.
+    class FEmitterServices : public FParticleServices
+    {
+    public:
+        UBOOL EmitterDrawFlags(AActor* Actor, DWORD& F) override
+        {
+            AEmitter* const Emitter = Cast<AEmitter>(Actor);
+            if (!Emitter)
+                return 0;
+            F |= Emitter->DrawFlags();
+            return 1;
+        }
+        UBOOL IsEmitter(AActor* Actor) override { return Cast<AEmitter>(Actor) != nullptr; }
+
+        // Unnamed emitters, and the other effect classes that are loaded,
+        // take recycled names.
+        void SetArbitraryNameClasses() override
+        {
+            for (const char* Name : { "Emitter", "ParticleEmitter", "Projector", "Trail" })
+                if (UClass* const Class = FindObject<UClass>(OUTER_Any, Name))
+                    Class->SetClassHierarchyFlag(ClassFlags_ArbitraryNames);
+        }
+    };
+
+    FParticleServices GDefaultParticleServices;
+    FEmitterServices  GEmitterServices;
+}
+
 FParticleServices* GParticleServices = &GDefaultParticleServices;
+
+void InstallParticleServices()
+{
+    GParticleServices = &GEmitterServices;
+}
 
 void ListParticleEmptySlots(TArray<FString>& Names)
 {
@@ -21,5 +57,11 @@ void ListParticleEmptySlots(TArray<FString>& Names)
         "EmitterDrawFlags", "IsEmitter", "TrailMaterial", "CreateParticleMaterial", "TrailGlobalInit",
         "TrailGlobalRelease", "SetArbitraryNameClasses",
     };
-    AppendEmptySlots(Names, "Particle", Defaults);
+    static const char* const AfterInstall[] = {
+        "TrailMaterial", "CreateParticleMaterial", "TrailGlobalInit", "TrailGlobalRelease",
+    };
+    if (GParticleServices == &GEmitterServices)
+        AppendEmptySlots(Names, "Particle", AfterInstall);
+    else
+        AppendEmptySlots(Names, "Particle", Defaults);
 }

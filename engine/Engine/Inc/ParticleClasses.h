@@ -1,0 +1,320 @@
+/*=============================================================================
+    ParticleClasses.h: particle emitters, the sprite emitter and the
+    emitter actor.
+
+    An emitter keeps the state of its particles as parallel arrays indexed
+    by slot (FParticleTables), carved from one allocation that Initialize
+    makes and CleanUp frees; the optional arrays exist only when a setting
+    needs them, and every use of one tests its pointer. The tables are never
+    stored: PostLoad rebuilds them. Slots form a ring: ParticleIndex is the
+    next slot to spawn into and wraps at MaxActiveParticles, so new
+    particles overwrite the oldest once the ring is full.
+
+    The emitter actor (AEmitter) initialises its emitters on first use,
+    updates each enabled one once per tick, keeps their bounds and destroys
+    or resets itself when everything has died. Sprites are drawn as quads
+    that the render device pulls from FillVertexBuffer while it copies the
+    frame's dynamic stream.
+
+    All particle code runs on the main thread and takes no lock. Package
+    settings that index something (other emitters, the slot count) are
+    bounded before they are used.
+=============================================================================*/
+#pragma once
+
+#include "EngineClassBase.h"
+#include "Actor.h"
+#include "RenderResources.h"
+
+class FDynamicActor;
+class FDynamicLight;
+class FRenderInterface;
+
+// Particle flags, one byte per slot.
+enum EParticleFlags : BYTE
+{
+    PFLAG_Alive   = 0x01,
+    PFLAG_Resting = 0x02,   // came to rest after a bounce: no more motion or collision
+    PFLAG_Fresh   = 0x04,   // spawned by this frame's update: not moved until the next
+};
+
+// What SpawnParticle leaves out of the start location.
+enum EParticleSpawnFlags : INT
+{
+    SPAWN_NoGlobalOffset  = 0x01,
+    SPAWN_NoOwnerLocation = 0x02,
+};
+
+enum EParticleCoordinateSystem : BYTE
+{
+    PTCS_Independent = 0,   // spawned at the actor, then lives in world space
+    PTCS_Relative    = 1,   // relative to the actor, drawn through its transform
+    PTCS_Absolute    = 2,   // world coordinates; the actor's location is not added
+};
+
+// Spin and revolution records, in rotation units (65536 to a turn).
+struct FSpinInfo
+{
+    FVector SpinsPerSecond;
+    FVector StartSpin;
+};
+
+struct FRevolutionInfo
+{
+    FVector RevolutionCenter;
+    FVector RevolutionsPerSecond;
+    FVector RevolutionsMultiplier;
+};
+
+struct FSpawnLocationInfo
+{
+    INT     SpawnParticleIndex;
+    AActor* KeyPath;
+};
+
+struct FParticleTimeScale
+{
+    FIELDS_FParticleTimeScale(ENGINE_FIELD_DECL)
+};
+
+struct FParticleColorScale
+{
+    FIELDS_FParticleColorScale(ENGINE_FIELD_DECL)
+};
+
+struct FParticleVelocityScale
+{
+    FIELDS_FParticleVelocityScale(ENGINE_FIELD_DECL)
+};
+
+struct FParticleRevolutionScale
+{
+    FIELDS_FParticleRevolutionScale(ENGINE_FIELD_DECL)
+};
+
+struct FParticleTables
+{
+    FIELDS_FParticleTables(ENGINE_FIELD_DECL)
+};
+
+// One particle: its emitter and slot. The audio keeps one per particle
+// sound; copy it whole (its size is the host's).
+struct FParticleHandle
+{
+    FIELDS_FParticleHandle(ENGINE_FIELD_DECL)
+};
+
+// What a draw needs of the view: the scene renderer fills it from its
+// scene node and viewport.
+struct FParticleView
+{
+    FVector ViewOrigin = FVector(0.f, 0.f, 0.f);
+    FVector CameraXNorm = FVector(1.f, 0.f, 0.f);
+    FVector CameraYNorm = FVector(0.f, 1.f, 0.f);
+    FVector CameraZNorm = FVector(0.f, 0.f, 1.f);
+    DWORD   DrawFlags = 0;          // 0x08 and 0x10: glow passes
+    DWORD   ShowFlags = 0;          // of the viewing player controller; 0x01000000: particles shown
+    INT     RendMap = 0;            // of the viewing player controller
+    UBOOL   bHasPlayer = 0;         // the view has a player controller
+    UBOOL   bWire = 0;
+};
+
+enum : DWORD { SHOW_Particles = 0x01000000, DRAW_GlowPasses = 0x08 | 0x10 };
+
+// The settings every emitter kind gives the engine's one particle material
+// before it draws; the material applies them.
+struct FParticleMaterialSettings
+{
+    BYTE       ParticleBlending = 0;
+    UMaterial* Material = nullptr;
+    UBOOL      BlendBetweenAnimationFrame = 0;
+    UBOOL      RenderTwoSided = 0;
+    UBOOL      UseTFactor = 0;
+    UBOOL      AlphaTest = 0;
+    INT        AlphaRef = 0;
+    UBOOL      AcceptsProjectors = 0;
+    UBOOL      ZTest = 0;
+    UBOOL      ZWrite = 0;
+    UBOOL      GlowParticle = 0;
+    UBOOL      Wireframe = 0;
+    UBOOL      IsSprite = 0;
+    FColor     GlowColor = FColor(0, 0, 0, 0);
+};
+
+// The shared particle material's settings, as the last emitter drawn left them.
+extern FParticleMaterialSettings GParticleMaterialSettings;
+
+class UParticleEmitter : public ENGINE_SUPER(UParticleEmitter)
+{
+    DECLARE_ENGINE_CLASS(UParticleEmitter)
+    DECLARE_ENGINE_NATIVES(UParticleEmitter)
+
+    // Object life cycle: the tables are rebuilt, never stored.
+    void PostLoad() override;
+    void Destroy() override;
+    void PostEditChange() override;
+    void CountMem(FCountMem& Count) override;
+
+    virtual void Initialize(INT NewMaxParticles);
+    virtual void CleanUp();
+    virtual void Reset();
+    virtual void Scale(FLOAT ScaleFactor);
+    virtual FLOAT SpawnParticles(FLOAT OldLeftover, FLOAT Rate, FLOAT DeltaTime);
+    virtual void SpawnParticle(INT Index, FLOAT SpawnTime, INT Flags, INT SpawnFlags,
+                               const FVector& LocalLocationOffset);
+    virtual void UpdateParticles(FLOAT DeltaTime);
+    virtual void UpdateParticle(FLOAT DeltaTime, INT Index) {}
+    virtual INT RenderParticles(FDynamicActor* Actor, const FParticleView& View, FDynamicLight** Lights,
+                                FRenderInterface* RI);
+    virtual UBOOL UseOldLocation() { return 0; }
+    virtual UBOOL UseSpecificUpdate() { return 0; }
+
+    // The slot's location and velocity, or zeros for a dead or unused slot.
+    static void GetParticleLocationAndVelocity(const FParticleHandle& Handle, FVector& OutLocation,
+                                               FVector& OutVelocity);
+
+    // Another emitter of the owner by a package index, clamped (and stored
+    // back) into the owner's list; null without an owner or emitters.
+    UParticleEmitter* OtherEmitter(INT& Index) const;
+
+private:
+    void AllocateTables(INT N);
+    void SpawnRing(INT Count, FLOAT Leftover, FLOAT Rate, FLOAT DeltaTime, UBOOL bMoved);
+    void SpawnOne(INT Index, FLOAT SpawnTime, INT Flags, INT SpawnFlags, const FVector& LocalLocationOffset);
+    FCoords StartFrame(UBOOL bEffectAxis) const;
+    void PlayParticleSound(INT Index, INT Behavior);
+    FLOAT SpawnRate() const;
+    UBOOL OwnerMoved() const;
+    void ExpireParticles(INT N, UBOOL bMoved);
+    void MoveParticles(INT N, FLOAT DeltaTime);
+    void RevolveParticles(INT N, FLOAT DeltaTime);
+    void CollideParticles(INT N, FLOAT DeltaTime);
+    void CollideParticle(INT i, FLOAT DeltaTime);
+    void SpawnInOtherEmitter(const FVector& HitLocation, const FVector& HitNormal, FLOAT DeltaTime);
+    void ScaleParticles(INT N, FLOAT InvDt);
+    void ColorParticles(INT N);
+    void ClampAndSlowParticles(INT N, FLOAT DeltaTime);
+    void FinishUpdate(INT N);
+    FVector BoneLocation() const;
+};
+
+class USpriteEmitter : public ENGINE_SUPER(USpriteEmitter)
+{
+    DECLARE_ENGINE_CLASS(USpriteEmitter)
+
+    void PostEditChange() override;
+    void Initialize(INT NewMaxParticles) override;
+    INT RenderParticles(FDynamicActor* Actor, const FParticleView& View, FDynamicLight** Lights,
+                        FRenderInterface* RI) override;
+    UBOOL UseOldLocation() override;
+    // Writes one quad per live slot below ActiveParticles into Dest, at most
+    // MaxQuads of them (the size of the stream being filled); format 1 or 2.
+    virtual INT FillVertexBuffer(void* Dest, const FParticleView& View, INT Format, INT MaxQuads);
+
+    // The two-colour format is used exactly when the animation grid is set.
+    UBOOL UsesBlendFormat() const { return AnimationUSubdivisions > 0 && AnimationVSubdivisions > 0; }
+
+private:
+    void WriteQuad(BYTE* Out, INT i, INT Format, const FVector& Location, const FVector& A, const FVector& B,
+                   FColor Color);
+    void AnimationFrame(INT i, FLOAT Life, INT Cells, INT& Frame, INT& Next, FLOAT& Blend) const;
+};
+
+class AEmitter : public ENGINE_SUPER(AEmitter)
+{
+    DECLARE_ENGINE_CLASS(AEmitter)
+    DECLARE_ENGINE_NATIVES(AEmitter)
+
+    void CountMem(FCountMem& Count) override;
+    UBOOL Tick(FLOAT DeltaTime, ELevelTick TickType) override;
+    void Spawned() override;
+    void PostScriptDestroyed() override;
+
+    virtual void Initialize();
+    virtual void Kill();
+    void Render(FDynamicActor* Actor, const FParticleView& View, FDynamicLight** Lights, FRenderInterface* RI);
+
+    // Emitter flags that decide the actor's draw passes (MDF_Transparent, MDF_Glow).
+    DWORD DrawFlags() const;
+
+private:
+    // One emitter's part of a tick; clears the flags it disproves.
+    void TickEmitter(UParticleEmitter* E, FLOAT DeltaTime, UBOOL& bAllDead, UBOOL& bNoneUpdated);
+};
+
+// Sprite vertices as the device reads them: four per particle, host order.
+struct FSpriteParticleVertex1
+{
+    FVector Position;
+    FColor  Color;
+    FLOAT   U, V;
+
+    static INT GetComponents(FVertexComponent* C)
+    {
+        C[0] = { CT_Float3, FVF_Position };
+        C[1] = { CT_Color, FVF_Specular };
+        C[2] = { CT_Float2, FVF_TexCoord0 };
+        return 3;
+    }
+};
+static_assert(sizeof(FSpriteParticleVertex1) == 24, "one-colour sprite vertex");
+
+struct FSpriteParticleVertex2
+{
+    FVector Position;
+    FColor  Color2;     // alpha: the blend towards the next frame
+    FColor  Color;
+    FLOAT   U, V;
+    FLOAT   U2, V2;
+
+    static INT GetComponents(FVertexComponent* C)
+    {
+        C[0] = { CT_Float3, FVF_Position };
+        C[1] = { CT_Color, FVF_Diffuse };
+        C[2] = { CT_Color, FVF_Specular };
+        C[3] = { CT_Float2, FVF_TexCoord0 };
+        C[4] = { CT_Float2, FVF_TexCoord1 };
+        return 5;
+    }
+};
+static_assert(sizeof(FSpriteParticleVertex2) == 36, "two-colour sprite vertex");
+
+// The dynamic vertex stream every particle kind hands the device: a fresh
+// cache id each time, so the device never reuses an earlier frame's data.
+template<class T> class FParticleVertexStream : public FVertexStream
+{
+public:
+    TArray<T> Vertices;
+    QWORD     CacheId;
+
+    FParticleVertexStream() : CacheId(MakeCacheID(CID_RenderVertices)) { CheckReUse = 0; }
+    QWORD GetCacheId() override { return CacheId; }
+    INT GetRevision() override { return 1; }
+    INT GetStride() override { return (INT)sizeof(T); }
+    INT GetSize() override { return Vertices.Num() * (INT)sizeof(T); }
+    INT GetComponents(FVertexComponent* Components) override { return T::GetComponents(Components); }
+    void GetStreamData(void* Dest) override
+    {
+        if (Vertices.Num())
+            appMemcpy(Dest, &Vertices(0), GetSize());
+    }
+    void GetRawStreamData(void** Dest, INT FirstVertex) override { *Dest = &Vertices(FirstVertex); }
+};
+
+// The sprite streams hold no vertices: the device's copy calls the
+// emitter's FillVertexBuffer, bounded by the stream's size.
+template<class T, INT Format> class FSpriteParticleVertexStream : public FParticleVertexStream<T>
+{
+public:
+    USpriteEmitter*      Emitter;
+    INT                  NumParticles;
+    const FParticleView& View;
+
+    FSpriteParticleVertexStream(USpriteEmitter* InEmitter, INT InNumParticles, const FParticleView& InView)
+        : Emitter(InEmitter), NumParticles(InNumParticles), View(InView) {}
+    INT GetSize() override { return NumParticles * 4 * (INT)sizeof(T); }
+    void GetStreamData(void* Dest) override { Emitter->FillVertexBuffer(Dest, View, Format, NumParticles); }
+};
+
+// Fills the particle room's answers to the rest of the engine (GParticleServices).
+void InstallParticleServices();

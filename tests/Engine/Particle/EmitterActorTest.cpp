@@ -1,0 +1,140 @@
+// The emitter actor: start delays, low detail, auto destruction, Kill, its
+// motion and bounds, and what it answers the rest of the engine.
+#include "ParticleTestSupport.h"
+
+class EmitterActorTest : public ParticleWorld
+{
+protected:
+    // Ticks the actor Count times by DeltaTime; how many ticks it lived through.
+    INT TickFor(INT Count, FLOAT DeltaTime)
+    {
+        for (INT i = 0; i < Count; i++)
+        {
+            if (Actor->bDeleteMe)
+                return i;
+            Actor->Tick(DeltaTime, LEVELTICK_All);
+        }
+        return Count;
+    }
+};
+
+TEST_F(EmitterActorTest, AStartDelayKeepsAnAutoDestroyActorAliveUntilItEnds)
+{
+    Actor->AutoDestroy = 1;
+    USpriteEmitter* const E = AddEmitter(4);
+    E->InitialDelayRange = FRange(2.f, 2.f);
+    EXPECT_EQ(TickFor(3, 0.5f), 3);
+    EXPECT_FALSE(Actor->bDeleteMe);
+    EXPECT_NEAR(E->InitialDelay, 0.5f, 1e-5f);
+    // The fourth tick ends the delay and updates: nothing spawned, so the
+    // emitter finds itself dead, and the next tick the actor goes.
+    TickFor(1, 0.5f);
+    EXPECT_FALSE(Actor->bDeleteMe);
+    EXPECT_TRUE(E->AllParticlesDead);
+    TickFor(1, 0.5f);
+    EXPECT_TRUE(Actor->bDeleteMe);
+}
+
+TEST_F(EmitterActorTest, LowDetailShrinksOnlyEmittersOfMoreThanTwelveSlots)
+{
+    Info->DetailMode = 0;
+    struct FCase { INT Max, Expected; };
+    for (const FCase& C : { FCase{ 12, 12 }, FCase{ 40, 20 } })
+    {
+        USpriteEmitter* const E = AddEmitter(C.Max);
+        E->LowDetailFactor = 0.5f;
+        TickFor(1, 0.1f);
+        EXPECT_EQ(E->TablesSize, C.Expected) << C.Max;
+        EXPECT_EQ(E->Owner, Actor);
+    }
+}
+
+TEST_F(EmitterActorTest, KillStopsSpawningAndTheActorGoesWithItsLastParticle)
+{
+    USpriteEmitter* const E = AddEmitter(10);
+    E->RespawnDeadParticles = 1;
+    E->InitialParticlesPerSecond = E->ParticlesPerSecond = 10.f;
+    E->LifetimeRange = FRange(1.f, 1.f);
+    TickFor(20, 0.1f);
+    EXPECT_EQ(E->RenderableParticles, 10);
+    EXPECT_TRUE(Actor->BoundingBox.IsValid);
+
+    Actor->Kill();
+    EXPECT_TRUE(Actor->AutoDestroy);
+    EXPECT_TRUE(E->KillPending);
+    INT Ticks = TickFor(15, 0.1f);
+    EXPECT_TRUE(Actor->bDeleteMe);
+    // The last particles expire within a second; the tick after sees them all dead.
+    EXPECT_LE(Ticks, 12);
+    EXPECT_GE(Ticks, 10);
+}
+
+TEST_F(EmitterActorTest, AnActorWithEveryEmitterDisabledStays)
+{
+    Actor->AutoDestroy = 1;
+    AddEmitter(4)->Disabled = 1;
+    EXPECT_EQ(TickFor(5, 0.5f), 5);
+    EXPECT_FALSE(Actor->bDeleteMe);
+    // An emitter's own AutoDestroy does not disable it inside an AutoDestroy actor.
+    USpriteEmitter* const Inner = AddEmitter(4);
+    Inner->AutoDestroy = 1;
+    const INT InnerIndex = (INT)Inner->GetIndex();
+    TickFor(1, 0.5f);
+    EXPECT_TRUE(Inner->AllParticlesDead);
+    EXPECT_FALSE(Inner->Disabled);
+    TickFor(1, 0.5f);
+    EXPECT_TRUE(Actor->bDeleteMe);
+    // Spawned during play, the actor deleted its emitters with itself.
+    EXPECT_TRUE(Actor->DeleteParticleEmitters);
+    EXPECT_EQ(UObject::GObjObjects(InnerIndex), nullptr);
+}
+
+TEST_F(EmitterActorTest, TheActorsMotionGivesItsVelocityAndRelativeBoxesJoinTransformed)
+{
+    USpriteEmitter* const Relative = AddEmitter(2);
+    Relative->CoordinateSystem = PTCS_Relative;
+    Relative->StartLocationOffset = FVector(10.f, 0.f, 0.f);
+    Relative->DeferredParticles = 1;
+    TickFor(1, 0.1f);
+    Actor->Location = FVector(100.f, 0.f, 0.f);
+    Actor->Rotation = FRotator(0, 16384, 0);
+    TickFor(1, 0.1f);
+    EXPECT_NEAR(Actor->AbsoluteVelocity.X, 1000.f, 1e-2f);
+    // The particle at local (10, 0, 0) turned a quarter about Z and moved to the actor.
+    const FVector Center = (Actor->BoundingBox.Min + Actor->BoundingBox.Max) * 0.5f;
+    EXPECT_NEAR(Center.X, 100.f, 1e-2f);
+    EXPECT_NEAR(Center.Y, 10.f, 1e-2f);
+    EXPECT_EQ(Actor->OldLocation, Actor->Location);
+}
+
+TEST_F(EmitterActorTest, TheEngineAsksEmittersForTheirDrawPasses)
+{
+    USpriteEmitter* const E = AddEmitter(2);
+    InstallParticleServices();
+    DWORD F = 0;
+    EXPECT_TRUE(GParticleServices->IsEmitter(Actor));
+    EXPECT_TRUE(GParticleServices->EmitterDrawFlags(Actor, F));
+    EXPECT_EQ(F, (DWORD)MDF_Transparent);
+    E->GlowParticle = 1;
+    F = 0;
+    GParticleServices->EmitterDrawFlags(Actor, F);
+    EXPECT_EQ(F, (DWORD)(MDF_Transparent | MDF_Glow));
+    AActor* const Other = Spawn<ALevelTestActor>();
+    EXPECT_FALSE(GParticleServices->IsEmitter(Other));
+    EXPECT_FALSE(GParticleServices->EmitterDrawFlags(Other, F));
+}
+
+TEST_F(EmitterActorTest, AWarmUpRunsItsStepsOnceBeforeTheFirstUpdate)
+{
+    USpriteEmitter* const E = AddEmitter(100);
+    E->InitialParticlesPerSecond = 10.f;
+    E->LifetimeRange = FRange(2.f, 2.f);
+    E->WarmupTicksPerSecond = 10.f;
+    E->RelativeWarmupTime = 0.5f;
+    // Ten steps of 0.1 s (10 a second over half the mean life of 2 s), then the tick's own.
+    TickFor(1, 0.1f);
+    EXPECT_TRUE(E->WarmedUp);
+    EXPECT_EQ(E->RenderableParticles, 11);
+    TickFor(1, 0.1f);
+    EXPECT_EQ(E->RenderableParticles, 12);
+}
