@@ -75,7 +75,8 @@ protected:
             return;
         bOnce = true;
         AddRecorders(APawnTestWalker::StaticClass());
-        for (const char* Name : { "EndedRotation", "FellOutOfWorld", "PhysicsChangedFor", "BreathTimer", "UpdateEyeHeight" })
+        for (const char* Name : { "EndedRotation", "FellOutOfWorld", "PhysicsChangedFor", "BreathTimer", "UpdateEyeHeight",
+                                  "SetWalking" })
         {
             AddNativeEvent(ALevelTestActor::StaticClass(), Name,
                            static_cast<Native>(&ALevelTestActor::execRecord), 0);
@@ -91,6 +92,12 @@ protected:
         AddNativeEvent(APawnTestMind::StaticClass(), "MayFall", static_cast<Native>(&ALevelTestActor::execRecord), 0);
         for (const char* Name : { "NotifyJumpApex", "NotifyPostLanded", "MissedDodge", "NotifyMissedJump" })
             AddNativeEvent(APawnTestMind::StaticClass(), Name, static_cast<Native>(&ALevelTestActor::execRecord), 0);
+        // The latent moves' and perception's events; the seen pawn is recorded.
+        for (const char* Name : { "LongFall", "MayDodgeToMoveTarget", "NotifyHitMover", "EnemyNotVisible", "HearNoise" })
+            AddNativeEvent(APawnTestMind::StaticClass(), Name, static_cast<Native>(&ALevelTestActor::execRecord), 0);
+        for (const char* Name : { "SeePlayer", "SeeMonster" })
+            AddNativeEvent(APawnTestMind::StaticClass(), Name, static_cast<Native>(&ALevelTestActor::execRecord),
+                           sizeof(AActor*));
         AddNativeEvent(APawnTestMind::StaticClass(), "NotifyLanded", static_cast<Native>(&ALevelTestActor::execRecord),
                        16, 12);
         HashNativeEvents(APawnTestMind::StaticClass());
@@ -166,3 +173,25 @@ protected:
     FCollisionServices*  SavedCollision = nullptr;
 };
 
+// The walkers' class stands 40 high, as the walkers do: the arrival test
+// measures heights against the class's standing height.
+class PawnMoves : public PawnMovement
+{
+protected:
+    void SetUp() override
+    {
+        PawnMovement::SetUp();
+        Defaults = (APawn*)APawnTestWalker::StaticClass()->GetDefaultObject();
+        ASSERT_NE(Defaults, nullptr);
+        SavedHeight = Defaults->CollisionHeight;
+        Defaults->CollisionHeight = 40.f;
+    }
+    void TearDown() override
+    {
+        if (Defaults)
+            Defaults->CollisionHeight = SavedHeight;
+        PawnMovement::TearDown();
+    }
+    APawn* Defaults = nullptr;
+    FLOAT  SavedHeight = 0.f;
+};

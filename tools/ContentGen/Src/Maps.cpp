@@ -34,6 +34,9 @@ namespace
         "Physics=2|GroundSpeed=400.0|AccelRate=400.0|DesiredSpeed=1.0|WalkingPct=0.5|CrouchedPct=0.5|"
         "bCollideActors=True|bBlockActors=True|bBlockPlayers=True|bCollideWorld=True|bIgnoreOutOfWorld=True";
 
+    // An AI controller that ticks: its sight is paced and its pawn offered to the others.
+    const char* const ThinkerProperties = "bIsActive=True";
+
     // After the level info, in this order.
     const FMapActor MapActors[] =
     {
@@ -44,9 +47,9 @@ namespace
         { "testleve2", "Trigger",      512.0f,  0.0f,    40.0f,  "" },
         { "testleve2", "Decoration",   0.0f,    1024.0f, 0.0f,   FloorProperties },
         { "testleve2", "Pawn",         0.0f,    1024.0f, 40.0f,  WalkerProperties },
-        { "testleve2", "AIController", 0.0f,    1024.0f, 40.0f,  "" },
+        { "testleve2", "AIController", 0.0f,    1024.0f, 40.0f,  ThinkerProperties },
         { "testleve2", "Pawn",         -512.0f, 1024.0f, 238.0f, FallerProperties },
-        { "testleve2", "AIController", -512.0f, 1024.0f, 238.0f, "" },
+        { "testleve2", "AIController", -512.0f, 1024.0f, 238.0f, ThinkerProperties },
     };
 
     AActor* PlaceActor(ULevel* Level, UClass* Class, const FVector& Location)
@@ -114,6 +117,12 @@ UBOOL WriteMap(const char* Name, std::vector<FContentFile>& Written)
         {
             Controller->Pawn = Pawn;
             Pawn->Controller = Controller;
+        }
+        // Each controller joins the level's list, at its head, as its script would when play begins.
+        if (Controller)
+        {
+            Controller->nextController = Info->ControllerList;
+            Info->ControllerList = Controller;
         }
     }
     const FString Path = FString::Printf("../Maps/%s.%s", Name, ContentMapExt);
