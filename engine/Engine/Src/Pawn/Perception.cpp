@@ -245,9 +245,9 @@ void AActor::execPlayerCanSeeMe(FFrame& Stack, void* const Result)
 static UBOOL ClearShot(AController* C, const FVector& Eye, AActor* Target)
 {
     FCheckResult Hit(1.f);
-    C->XLevel->SingleLineCheck(Hit, C->Pawn, Target->Location, Eye, TARGET_Trace);
+    C->XLevel->SingleLineCheck(Hit, C, Target->Location, Eye, TARGET_Trace);
     if (Hit.Actor)
-        C->XLevel->SingleLineCheck(Hit, C->Pawn, Target->Location + FVector(0.f, 0.f, Target->CollisionHeight), Eye,
+        C->XLevel->SingleLineCheck(Hit, C, Target->Location + FVector(0.f, 0.f, Target->CollisionHeight), Eye,
                                    TARGET_Trace);
     return !Hit.Actor;
 }
