@@ -285,3 +285,44 @@ TEST_F(LatentMoves, SetPathTakesAPendingIntermediateGoalOnceItIsReachable)
     Pawn->Anchor = nullptr;
     EXPECT_EQ(Controller->SetPath(1), First);
 }
+
+TEST_F(LatentMoves, APathThePawnCannotTakeIsOfferedToScriptAndAPreparedMoveWaits)
+{
+    APathNode* const Anchor = Spawn<APathNode>(Pawn->Location, 20.f, 40.f);
+    Anchor->MaxPathSize = FVector(100.f, 100.f, 100.f);
+    Pawn->Anchor = Anchor;
+    Pawn->bCanWalk = 1;
+    APathNode* const Goal = Spawn<APathNode>(FVector(300.f, 0.f, 40.3f), 20.f, 40.f);
+    UReachSpec* const Spec = (UReachSpec*)UObject::StaticConstructObject(UReachSpec::StaticClass(), Level, NAME_None,
+                                                                        0, nullptr, GError);
+    Spec->Start = Anchor;
+    Spec->End = Goal;
+    Spec->CollisionRadius = 20;
+    Spec->CollisionHeight = 40;
+    Spec->reachFlags = REACH_Walk | REACH_Fly;      // this pawn cannot fly
+    Anchor->PathList.AddItem(Spec);
+    Controller->bPreparingMove = 1;                 // as PrepareForMove's script would leave it
+
+    const auto Toward = [&](FScriptAssembler& A) {
+        A.Native(502).ObjectConst(Goal).Nothing().Nothing().Nothing().Nothing().EndParms().Stop();
+    };
+    RunState(Toward);
+    EXPECT_EQ(CountEvents("PrepareForMove", Controller), 1);
+    EXPECT_EQ(Controller->CurrentPath, Spec);
+    EXPECT_EQ(Controller->CurrentPathDir, FVector(1.f, 0.f, 0.f));
+    EXPECT_EQ(Latent(), 503);
+    EXPECT_EQ(Controller->Destination, Goal->Location);
+    EXPECT_FALSE(Pawn->m_bMoveRequested) << "no start command while the move is prepared";
+    const FVector Start = Pawn->Location;
+    for (INT i = 0; i < 5; i++)
+        Tick();
+    EXPECT_EQ(Latent(), 503);
+    EXPECT_EQ((Pawn->Location - Start).Size2D(), 0.f) << "the poll waits";
+
+    Controller->bPreparingMove = 0;
+    INT Ticks = 0;
+    while (Latent() && Ticks++ < 200)
+        Tick();
+    EXPECT_EQ(Latent(), 0);
+    EXPECT_LE((Goal->Location - Pawn->Location).Size2D(), Pawn->CollisionRadius + Goal->CollisionRadius + 1.f);
+}

@@ -98,6 +98,8 @@ protected:
         for (const char* Name : { "SeePlayer", "SeeMonster" })
             AddNativeEvent(APawnTestMind::StaticClass(), Name, static_cast<Native>(&ALevelTestActor::execRecord),
                            sizeof(AActor*));
+        AddNativeEvent(APawnTestMind::StaticClass(), "PrepareForMove", static_cast<Native>(&ALevelTestActor::execRecord),
+                       2 * sizeof(AActor*));
         AddNativeEvent(APawnTestMind::StaticClass(), "NotifyLanded", static_cast<Native>(&ALevelTestActor::execRecord),
                        16, 12);
         HashNativeEvents(APawnTestMind::StaticClass());
