@@ -218,6 +218,17 @@ TEST_F(LatentMoves, LedgeAndWallHooks)
 {
     Pawn->bCanJump = 0;
     EXPECT_EQ(Controller->WantsLedgeCheck(), 1);
+    // A jumper moving toward a goal a jump can reach may walk off; one far above it may not.
+    Pawn->bCanJump = 1;
+    Pawn->JumpZ = 420.f;
+    ALevelTestActor* const Goal = Spawn(FVector(200.f, 0.f, 40.3f), 10.f, 10.f);
+    Controller->MoveTarget = Goal;
+    Controller->StateFrame->LatentAction = 503;
+    EXPECT_EQ(Controller->WantsLedgeCheck(), 0);
+    Level->FarMoveActor(Goal, FVector(200.f, 0.f, 1000.f), 0, 1);
+    EXPECT_EQ(Controller->WantsLedgeCheck(), 1);
+    Controller->StateFrame->LatentAction = 0;
+    EXPECT_EQ(Controller->WantsLedgeCheck(), 1);
     Pawn->bCanFly = 1;
     EXPECT_EQ(Controller->WantsLedgeCheck(), 0);
 
