@@ -266,9 +266,7 @@ TEST_F(LatentMoves, LedgeAndWallHooks)
 
 TEST_F(LatentMoves, SetPathTakesAPendingIntermediateGoalOnceItIsReachable)
 {
-    APathNode* const Anchor = Spawn<APathNode>(Pawn->Location, 20.f, 40.f);
-    Anchor->MaxPathSize = FVector(100.f, 100.f, 100.f);
-    Pawn->Anchor = Anchor;
+    AnchorAt(Pawn);
     Pawn->bCanWalk = 1;
     APathNode* const First = Spawn<APathNode>(FVector(600.f, 0.f, 40.3f), 20.f, 40.f);
     ALevelTestActor* const Goal = Spawn(FVector(900.f, 0.f, 40.3f), 10.f, 10.f);
@@ -299,19 +297,10 @@ TEST_F(LatentMoves, SetPathTakesAPendingIntermediateGoalOnceItIsReachable)
 
 TEST_F(LatentMoves, APathThePawnCannotTakeIsOfferedToScriptAndAPreparedMoveWaits)
 {
-    APathNode* const Anchor = Spawn<APathNode>(Pawn->Location, 20.f, 40.f);
-    Anchor->MaxPathSize = FVector(100.f, 100.f, 100.f);
-    Pawn->Anchor = Anchor;
+    APathNode* const Anchor = AnchorAt(Pawn);
     Pawn->bCanWalk = 1;
     APathNode* const Goal = Spawn<APathNode>(FVector(300.f, 0.f, 40.3f), 20.f, 40.f);
-    UReachSpec* const Spec = (UReachSpec*)UObject::StaticConstructObject(UReachSpec::StaticClass(), Level, NAME_None,
-                                                                        0, nullptr, GError);
-    Spec->Start = Anchor;
-    Spec->End = Goal;
-    Spec->CollisionRadius = 20;
-    Spec->CollisionHeight = 40;
-    Spec->reachFlags = REACH_Walk | REACH_Fly;      // this pawn cannot fly
-    Anchor->PathList.AddItem(Spec);
+    UReachSpec* const Spec = Path(Anchor, Goal, REACH_Walk | REACH_Fly);      // this pawn cannot fly
     Controller->bPreparingMove = 1;                 // as PrepareForMove's script would leave it
 
     const auto Toward = [&](FScriptAssembler& A) {

@@ -158,6 +158,29 @@ protected:
         return Pawn;
     }
 
+    // A reach spec from Start to End for pawns up to 20 x 40 with the move flags Flags, in Start's list.
+    UReachSpec* Path(ANavigationPoint* Start, ANavigationPoint* End, INT Flags)
+    {
+        UReachSpec* const Spec = (UReachSpec*)UObject::StaticConstructObject(UReachSpec::StaticClass(), Level,
+                                                                            NAME_None, 0, nullptr, GError);
+        Spec->Start = Start;
+        Spec->End = End;
+        Spec->CollisionRadius = 20;
+        Spec->CollisionHeight = 40;
+        Spec->reachFlags = Flags;
+        Start->PathList.AddItem(Spec);
+        return Spec;
+    }
+
+    // A path node where the pawn stands, made its valid anchor.
+    APathNode* AnchorAt(APawn* Pawn)
+    {
+        APathNode* const Anchor = Spawn<APathNode>(Pawn->Location, 20.f, 40.f);
+        Anchor->MaxPathSize = FVector(100.f, 100.f, 100.f);
+        Pawn->Anchor = Anchor;
+        return Anchor;
+    }
+
     // Sub-step lengths of the walking steps so far, along X.
     std::vector<FLOAT> SubSteps(FLOAT StartX)
     {

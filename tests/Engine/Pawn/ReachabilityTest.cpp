@@ -159,14 +159,7 @@ TEST_F(PawnReach, NavigationGoalsTakeTheAnchorShortcutsAndTheNearerLimit)
     // A spec from the anchor that supports the pawn answers at once, however far.
     Level->FarMoveActor(Far, FVector(1100.f, 0.f, 40.3f), 0, 1);
     Near->MaxPathSize = FVector(100.f, 100.f, 100.f);
-    UReachSpec* const Spec = (UReachSpec*)UObject::StaticConstructObject(UReachSpec::StaticClass(), Level, NAME_None,
-                                                                        0, nullptr, GError);
-    Spec->Start = Near;
-    Spec->End = Far;
-    Spec->CollisionRadius = 20;
-    Spec->CollisionHeight = 40;
-    Spec->reachFlags = REACH_Walk;
-    Near->PathList.AddItem(Spec);
+    UReachSpec* const Spec = Path(Near, Far, REACH_Walk);
     EXPECT_EQ(Pawn->actorReachable(Far, 1, 0), 1);
     Spec->CollisionRadius = 19;
     EXPECT_EQ(Unmoved([&] { return Pawn->actorReachable(Far, 1, 0); }), 0) << "the spec is too narrow";
