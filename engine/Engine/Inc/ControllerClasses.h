@@ -26,6 +26,7 @@ class ATriggerVolume;
 class AWeapon;
 class AVehicle;
 class APlayerController;
+class AAvoidMarker;
 
 // A chat room and its password, as a player controller remembers them.
 struct FStoredChatPassword
@@ -125,8 +126,7 @@ class APawn : public ENGINE_SUPER(APawn)
     virtual void SmoothHitWall(FVector HitNormal, AActor* HitActor) override;
     virtual void stepUp(FVector GravDir, FVector DesiredDir, FVector Delta, FCheckResult& Hit) override;
 
-    // The pawn's own operations, in slot order. Reachability belongs to
-    // later movement work: until then a pawn reaches nothing.
+    // The pawn's own operations, in slot order.
     // The time the controller's move is given.
     virtual void setMoveTimer(FVector MoveDir);
     // Starts a move toward Dest (and GoalActor); 1 when it is already over.
@@ -139,14 +139,14 @@ class APawn : public ENGINE_SUPER(APawn)
     virtual UBOOL ReachedDesiredRotation();
     // Whether one of the two pawns stands on the other.
     virtual UBOOL SharingVehicleWith(APawn* Other);
-    virtual INT pointReachable(FVector Dest, INT bKnowVisible) { return 0; }
-    virtual INT actorReachable(AActor* Goal, INT bKnowVisible, INT bNoAnchorCheck) { return 0; }
+    virtual INT pointReachable(FVector aPoint, INT bKnowVisible);
+    virtual INT actorReachable(AActor* Other, INT bKnowVisible, INT bNoAnchorCheck);
     // Whether A stands in a volume that hurts this pawn.
     virtual UBOOL HurtByVolume(AActor* A);
     // Turns the pawn for one tick; OldVelocity is the velocity before the tick's movement.
     virtual void physicsRotation(FLOAT DeltaTime, FVector OldVelocity);
-    // The vehicle the pawn stands on: none until vehicles move.
-    virtual AActor* GetVehicleBase() { return nullptr; }
+    // The vehicle the pawn stands on, if it stands on one.
+    virtual AActor* GetVehicleBase();
 
     // Whether the pawn counts as arrived; Dir is the destination minus Location.
     INT ReachedDestination(FVector Dir, AActor* GoalActor);
@@ -158,6 +158,35 @@ class APawn : public ENGINE_SUPER(APawn)
     void rotateToward_AnimDriven(FLOAT DeltaTime, AActor* Focus, FVector FocalPoint);
     // Whether the current animation set only moves forward.
     UBOOL CurrentAnimSetMovesFrontOnly();
+
+    // Reachability (Reachability.cpp): the trips try the way in test moves
+    // and put the pawn back where it was, with its velocity; each answers 0
+    // or reachFlags with the abilities it needed added. The steps leave the
+    // pawn where they ended.
+    INT Reachable(FVector aPoint, AActor* GoalActor);
+    INT walkReachable(FVector Dest, INT reachFlags, AActor* GoalActor);
+    INT ladderReachable(FVector Dest, INT reachFlags, AActor* GoalActor);
+    INT flyReachable(FVector Dest, INT reachFlags, AActor* GoalActor);
+    INT swimReachable(FVector Dest, INT reachFlags, AActor* GoalActor);
+    ETestMoveResult walkMove(FVector Delta, FCheckResult& Hit, AActor* GoalActor, FLOAT threshold);
+    ETestMoveResult flyMove(FVector Delta, AActor* GoalActor, FLOAT threshold);
+    ETestMoveResult swimMove(FVector Delta, AActor* GoalActor, FLOAT threshold);
+    ETestMoveResult jumpLanding(FVector testVel, INT movePawn);
+    ETestMoveResult FindBestJump(FVector Dest);
+    FVector SuggestJumpVelocity(FVector Dest, FLOAT XYSpeed, FLOAT BaseZ);
+    INT calcMoveFlags();
+    INT ValidAnchor();
+    // Where the segment from OutofWater to InWater crosses a water surface.
+    FVector findWaterLine(FVector InWater, FVector OutofWater);
+    // A way around the wall just hit. Wall adjustment joins with its own
+    // code (TODO #66): until then the pawn finds none.
+    virtual INT PickWallAdjust(FVector WallHitNormal, AActor* HitActor) { return 0; }
+    // The route search toward a goal or a point, weighing nodes by NodeEval
+    // (none: the goal's end points); the best weight, 0 without a route. It
+    // joins with route finding (TODO #64): until then no route is found.
+    typedef FLOAT (*NodeEvaluator)(ANavigationPoint* Node, APawn* Seeker, FLOAT BestWeight);
+    virtual FLOAT findPathToward(AActor* Goal, FVector GoalLocation, NodeEvaluator NodeEval, FLOAT BestWeight,
+                                 INT bWeightDetours) { return 0.f; }
 
     // Control queries.
     UBOOL IsHumanControlled();
@@ -260,6 +289,8 @@ class AAIPawn : public ENGINE_SUPER(AAIPawn)
 class AVehicle : public ENGINE_SUPER(AVehicle)
 {
     DECLARE_ENGINE_CLASS(AVehicle)
+    // A controller moving toward a vehicle goes to its entry point.
+    virtual FVector GetDestination(AController* C) override;
 };
 
 class AController : public ENGINE_SUPER(AController)
@@ -272,15 +303,19 @@ class AController : public ENGINE_SUPER(AController)
     // FinishAnim in a controller's state code waits for its pawn's animation.
     virtual void StartAnimPoll() override;
     virtual UBOOL CheckAnimFinished(INT Channel) override;
-    // The AI's sight services: EnemyNotVisible when the enemy is out of sight,
-    // and letting the other controllers see this one's pawn. The AI code fills them.
-    virtual void CheckEnemyVisible() {}
-    virtual void ShowSelf() {}
+    // Sight (Perception.cpp): EnemyNotVisible when the enemy is out of
+    // sight, and offering this controller's pawn to the others that look.
+    virtual void CheckEnemyVisible();
+    virtual void ShowSelf();
     // Null for a controller that is not a local player.
     virtual APlayerController* LocalPlayerController() { return nullptr; }
+    // What the controller looks through: its pawn, else itself.
+    virtual AActor* GetViewTarget();
+    // Whether a route end near the goal counts as reaching it.
+    virtual INT AcceptNearbyPath(AActor* Goal) { return 0; }
 
     // What the movement physics asks of the mind. The base reacts to no
-    // wall and starts no adjustment; the AI's versions join with its code.
+    // wall and starts no adjustment (player controllers never adjust).
     virtual void AdjustFromWall(FVector HitNormal, AActor* HitActor) {}
     virtual void SetAdjustLocation(FVector NewLoc) {}
     // Steers a falling pawn that was knocked about; only the AI steers.
@@ -288,6 +323,26 @@ class AController : public ENGINE_SUPER(AController)
     // Whether a walking pawn tests for ledges, and whether it stops at one.
     virtual INT WantsLedgeCheck();
     virtual INT StopAtLedge();
+    // Numbers the controller in spawn order.
+    virtual void Spawned() override;
+
+    // Steers the pawn's acceleration away from the fear spots it stands in.
+    void CheckFears();
+    // The next node of the route a search just found, with special nodes'
+    // intermediate goals kept on GoalList.
+    AActor* SetPath(INT bInitialPath = 1);
+    AActor* HandleSpecial(AActor* BestPath);
+    // The latent moves' polls (LatentMoves.cpp); DeltaSeconds is the tick's.
+    void PollMoveTo();
+    void PollMoveToward();
+    void PollFinishRotation();
+    void PollWaitForLanding(FLOAT DeltaSeconds);
+    // Sight and hearing (Perception.cpp).
+    UBOOL SeePawn(APawn* Other, UBOOL bMaySkipChecks);
+    UBOOL LineOfSightTo(AActor* Other, INT bUseLOSFlag);
+    INT CanHear(FVector NoiseLoc, FLOAT Loudness, AActor* Other);
+    APawn* PickTarget(FLOAT& bestAim, FLOAT& bestDist, FVector FireDir, FVector projStart, FLOAT MaxRange);
+    AActor* PickAnyTarget(FLOAT& bestAim, FLOAT& bestDist, FVector FireDir, FVector projStart);
 
     // Steps 5 to 7 of the tick, for an authority that ticks fully.
     void TickPerception(FLOAT DeltaSeconds);
@@ -302,6 +357,13 @@ class AAIController : public ENGINE_SUPER(AAIController)
 
     // An inactive AI controller does nothing at all.
     virtual UBOOL Tick(FLOAT DeltaSeconds, ELevelTick TickType) override;
+
+    // The AI's steering hooks (LatentMoves.cpp).
+    virtual void AdjustFromWall(FVector HitNormal, AActor* HitActor) override;
+    virtual void SetAdjustLocation(FVector NewLoc) override;
+    virtual void AirSteering(FLOAT DeltaTime) override;
+    virtual INT AcceptNearbyPath(AActor* Goal) override;
+    void PollWaitToSeeEnemy();
 };
 
 class APlayerController : public ENGINE_SUPER(APlayerController)
@@ -319,7 +381,7 @@ class APlayerController : public ENGINE_SUPER(APlayerController)
     virtual INT WantsLedgeCheck() override;
     virtual INT StopAtLedge() override { return 0; }
     // What the view follows: the view target, else the pawn, else the controller.
-    AActor* GetViewTarget();
+    virtual AActor* GetViewTarget() override;
     // The controller's native command hook, after the engine's commands; no
     // controller class takes a line here.
     virtual UBOOL NativeExec(const TCHAR* Cmd) { return 0; }

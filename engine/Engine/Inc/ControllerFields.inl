@@ -54,6 +54,8 @@
     F(Float, Alertness) \
     F(Float, SightRadius) \
     F(Float, PeripheralVision) \
+    F(Byte, Visibility) \
+    F(Float, SoundDampening) \
     F(Float, SkillModifier) \
     F(BitsBegin) F(Bit, bLOSHearing) F(Bit, bSameZoneHearing) F(Bit, bAdjacentZoneHearing) F(Bit, bMuffledHearing) \
     F(Bit, bAroundCornerHearing) F(BitsEnd) \
@@ -243,7 +245,25 @@
     F(Struct, FVector, CurrentPathDir) \
     F(Struct, FVector, AdjustLoc) \
     F(Obj, AMover, PendingMover) \
-    F(Obj, AVehicle, LastBlockingVehicle)
+    F(Obj, AVehicle, LastBlockingVehicle) \
+    F(Obj, AController, nextController) \
+    F(Int, PlayerNum) \
+    F(BitsBegin) F(Bit, bCanOpenDoors) F(Bit, bCanDoSpecial) F(Bit, bLOSflag) F(Bit, bEnemyInfoValid) \
+    F(Bit, bSlowerZAcquire) F(Bit, bUsePlayerHearing) F(BitsEnd) \
+    F(Float, Stimulus) \
+    F(Struct, FVector, LastSeenPos) \
+    F(Struct, FVector, LastSeeingPos) \
+    F(Float, LastSeenTime) \
+    F(Obj, AActor, NextMoveTarget) \
+    F(ObjN, AActor, GoalList, 4) \
+    F(Float, DodgeToGoalPct) \
+    F(ObjN, AActor, RouteCache, 16) \
+    F(Obj, UReachSpec, NextRoutePath) \
+    F(Obj, AActor, RouteGoal) \
+    F(ObjN, AAvoidMarker, FearSpots, 2) \
+    F(Obj, AActor, LastFailedReach) \
+    F(Float, FailedReachTime) \
+    F(Struct, FVector, FailedReachLocation)
 
 // A move correction the server still owes its client; the other members join with the network code.
 #define FIELDS_FClientAdjustment(F) \

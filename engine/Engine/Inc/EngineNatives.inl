@@ -267,8 +267,8 @@
     N(AActor, CopyObjectToClipboard,               NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, ConsoleCommand,                      NATIVE_ByName, Actors,       Call, Body) \
     N(AActor, SuggestFallVelocity,                 NATIVE_ByName, Pawns,        Call, Body) \
-    N(AActor, PlayerCanSeeMe,                      532,           Pawns,        Call, Stub) \
-    N(AActor, MakeNoise,                           512,           Pawns,        Call, Stub) \
+    N(AActor, PlayerCanSeeMe,                      532,           Pawns,        Call, Body) \
+    N(AActor, MakeNoise,                           512,           Pawns,        Call, Body) \
     N(AActor, SetPhysics,                          3970,          Pawns,        Call, Body) \
     N(AActor, AutonomousPhysics,                   3971,          Pawns,        Call, Body) \
     N(AActor, MoveSmooth,                          3969,          Pawns,        Call, Body) \
@@ -493,35 +493,35 @@
 
 #define ENGINE_NATIVES_AController(N) \
     N(AController, CanMakePathTo,         NATIVE_ByName, Pawns,        Call, Stub) \
-    N(AController, EndClimbLadder,        NATIVE_ByName, Pawns,        Call, Stub) \
-    N(AController, StopWaiting,           NATIVE_ByName, Pawns,        Call, Stub) \
-    N(AController, InLatentExecution,     NATIVE_ByName, Pawns,        Call, Stub) \
-    N(AController, PickAnyTarget,         534,           Pawns,        Call, Stub) \
-    N(AController, PickTarget,            531,           Pawns,        Call, Stub) \
-    N(AController, RemoveController,      530,           Pawns,        Call, Stub) \
-    N(AController, AddController,         529,           Pawns,        Call, Stub) \
+    N(AController, EndClimbLadder,        NATIVE_ByName, Pawns,        Call, Body) \
+    N(AController, StopWaiting,           NATIVE_ByName, Pawns,        Call, Body) \
+    N(AController, InLatentExecution,     NATIVE_ByName, Pawns,        Call, Body) \
+    N(AController, PickAnyTarget,         534,           Pawns,        Call, Body) \
+    N(AController, PickTarget,            531,           Pawns,        Call, Body) \
+    N(AController, RemoveController,      530,           Pawns,        Call, Body) \
+    N(AController, AddController,         529,           Pawns,        Call, Body) \
     N(AController, FindBestSuperPickup,   NATIVE_ByName, Pawns,        Call, Stub) \
     N(AController, FindBestInventoryPath, 540,           Pawns,        Call, Stub) \
-    N(AController, WaitForLanding,        527,           Pawns,        Call, Stub) \
+    N(AController, WaitForLanding,        527,           Pawns,        Call, Body) \
     N(AController, PickWallAdjust,        526,           Pawns,        Call, Stub) \
-    N(AController, actorReachable,        520,           Pawns,        Call, Stub) \
-    N(AController, pointReachable,        521,           Pawns,        Call, Stub) \
-    N(AController, EAdjustJump,           523,           Pawns,        Call, Stub) \
+    N(AController, actorReachable,        520,           Pawns,        Call, Body) \
+    N(AController, pointReachable,        521,           Pawns,        Call, Body) \
+    N(AController, EAdjustJump,           523,           Pawns,        Call, Body) \
     N(AController, FindRandomDest,        525,           Pawns,        Call, Stub) \
     N(AController, FindPathTowardNearest, NATIVE_ByName, Pawns,        Call, Stub) \
     N(AController, FindPathToIntercept,   NATIVE_ByName, Pawns,        Call, Stub) \
     N(AController, FindPathToward,        517,           Pawns,        Call, Stub) \
     N(AController, FindPathTo,            518,           Pawns,        Call, Stub) \
-    N(AController, CanSee,                533,           Pawns,        Call, Stub) \
-    N(AController, LineOfSightTo,         514,           Pawns,        Call, Stub) \
-    N(AController, FinishRotation,        508,           Pawns,        Call, Stub) \
-    N(AController, MoveToward,            502,           Pawns,        Call, Stub) \
-    N(AController, MoveTo,                500,           Pawns,        Call, Stub)
+    N(AController, CanSee,                533,           Pawns,        Call, Body) \
+    N(AController, LineOfSightTo,         514,           Pawns,        Call, Body) \
+    N(AController, FinishRotation,        508,           Pawns,        Call, Body) \
+    N(AController, MoveToward,            502,           Pawns,        Call, Body) \
+    N(AController, MoveTo,                500,           Pawns,        Call, Body)
 
 #define ENGINE_NATIVES_AAIController(N) \
-    N(AAIController, UpdatePlayerLocation, 1549,          Pawns,        Call, Stub) \
-    N(AAIController, LockNavPoint,         1421,          Pawns,        Call, Stub) \
-    N(AAIController, WaitToSeeEnemy,       510,           Pawns,        Call, Stub)
+    N(AAIController, UpdatePlayerLocation, 1549,          Pawns,        Call, Body) \
+    N(AAIController, LockNavPoint,         1421,          Pawns,        Call, Body) \
+    N(AAIController, WaitToSeeEnemy,       510,           Pawns,        Call, Body)
 
 #define ENGINE_NATIVES_APickup(N) \
     N(APickup, RemoveFromNavigation, NATIVE_ByName, Pawns,        Call, Stub) \

@@ -27,6 +27,7 @@ class AMaplistManagerBase;
 class AGameStats;
 class AVotingHandler;
 class AVoiceChatRoom;
+class ANavigationPoint;
 
 class AInfo : public ENGINE_SUPER(AInfo)
 {

@@ -95,7 +95,9 @@
     F(BitsBegin) F(Bit, bStartup) F(Bit, bIsSaveGame) F(Bit, bSupportSaveGames) F(Bit, bAggressiveLOD) \
     F(Bit, bNextItems) F(BitsEnd) \
     F(Float, AnimMeshGlobalLOD) \
-    F(Float, NextSwitchCountdown)
+    F(Float, NextSwitchCountdown) \
+    F(Obj, AController, ControllerList) \
+    F(Obj, ANavigationPoint, NavigationPointList)
 
 #define FIELDS_ASkyZoneInfo(F)
 

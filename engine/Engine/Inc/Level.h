@@ -442,6 +442,21 @@ UBOOL IsViewportPlayer(AActor* Actor);
 // Registers the latent actions' poll functions under their native numbers;
 // later calls do nothing.
 void RegisterActorLatentPolls();
+// The same for the controllers' latent moves and waits.
+void RegisterControllerLatentPolls();
+// Registers each poll its table slot does not hold yet.
+struct FLatentPoll
+{
+    INT    Number;
+    Native Poll;
+};
+void RegisterLatentPolls(const FLatentPoll* Polls, INT Count);
+
+// The AI-activation index of the actor's zone, or INDEX_NONE; the zone
+// distance from Target's zone to Actor's, 255 when either lies outside the
+// level's tables (its indices come from the map).
+INT ActorZoneIAIndex(const AActor* Actor);
+INT ActorZoneIADistance(const AActor* Actor, const AActor* Target);
 
 // Frames of the normal actor pass so far in this program (stops at 31).
 extern INT initLoopCounter;

@@ -17,9 +17,27 @@ class APickup;
 class AxPickUpBase;
 class AMover;
 
+class APawn;
+
+// The movement abilities a reach spec needs and a pawn has.
+enum EReachFlags
+{
+    REACH_Walk = 0x001, REACH_Fly = 0x002, REACH_Swim = 0x004, REACH_Jump = 0x008, REACH_Door = 0x010,
+    REACH_Special = 0x020, REACH_Ladder = 0x040, REACH_Proscribed = 0x080, REACH_Forced = 0x100,
+    REACH_PlayerOnly = 0x200,
+};
+
+// The result of one test step of the reachability tests.
+enum ETestMoveResult
+{
+    TESTMOVE_Stopped = 0, TESTMOVE_Moved = 1, TESTMOVE_Fell = 2, TESTMOVE_HitGoal = 5,
+};
+
 class UReachSpec : public ENGINE_SUPER(UReachSpec)
 {
     DECLARE_ENGINE_CLASS(UReachSpec)
+    // Whether a pawn of that size, move flags and fall speed may take the path.
+    INT supports(INT iRadius, INT iHeight, INT moveFlags, INT iMaxFallVelocity);
 };
 
 class ANavigationPoint : public ENGINE_SUPER(ANavigationPoint)
@@ -27,6 +45,10 @@ class ANavigationPoint : public ENGINE_SUPER(ANavigationPoint)
     DECLARE_ENGINE_CLASS(ANavigationPoint)
     DECLARE_ENGINE_NATIVES(ANavigationPoint)
     void CheckForErrors() override;
+    // The first spec of PathList that ends at Nav; null when none does.
+    UReachSpec* GetReachSpecTo(ANavigationPoint* Nav);
+    // Whether the pawn can never use the point; the point kinds that bar pawns join with the navigation code.
+    virtual INT NotReachableBy(APawn* P) { return 0; }
 };
 
 class APathNode : public ENGINE_SUPER(APathNode)

@@ -118,29 +118,33 @@ TEST(EngineNativeTables, TheLookupsStandInTheStartUpsOrderAfterTheCoresTwo)
     EXPECT_NE(FindInSlots("intUCommandletexecMain"), nullptr);
 }
 
+// In a new process: the engine's class registration, which other tests run,
+// fills the latent polls' slots.
 TEST(EngineNativeNumbers, TheNumberedNativesAreInTheirSlotsBeforeTheProgramRuns)
 {
-    EXPECT_TRUE(GNatives[278] == static_cast<Native>(&AActor::execSpawn));
-    EXPECT_TRUE(GNatives[3971] == static_cast<Native>(&AActor::execAutonomousPhysics));
-    EXPECT_TRUE(GNatives[314] == static_cast<Native>(&AWarpZoneInfo::execWarp));
-    EXPECT_EQ(GNativeDuplicate, 0);
+    RunInFreshProcess([] {
+        EXPECT_TRUE(GNatives[278] == static_cast<Native>(&AActor::execSpawn));
+        EXPECT_TRUE(GNatives[3971] == static_cast<Native>(&AActor::execAutonomousPhysics));
+        EXPECT_TRUE(GNatives[314] == static_cast<Native>(&AWarpZoneInfo::execWarp));
+        EXPECT_EQ(GNativeDuplicate, 0);
 
-    for (const FNativeRow& Row : NativeRows())
-    {
-        if (Row.Number == NATIVE_ByName)
-            continue;
-        ASSERT_TRUE(Row.Number > 0 && Row.Number < EX_Max) << Row.Generated;
-        Native* const ByName = FindInEngineLookups(Row.Generated.c_str());
-        ASSERT_NE(ByName, nullptr) << Row.Generated;
-        if (Row.bEngineRegisters)
-            EXPECT_TRUE(GNatives[Row.Number] == *ByName) << Row.Generated;
-        else
-            EXPECT_TRUE(GNatives[Row.Number] == static_cast<Native>(&UObject::execUndefined)) << Row.Generated;
-    }
+        for (const FNativeRow& Row : NativeRows())
+        {
+            if (Row.Number == NATIVE_ByName)
+                continue;
+            ASSERT_TRUE(Row.Number > 0 && Row.Number < EX_Max) << Row.Generated;
+            Native* const ByName = FindInEngineLookups(Row.Generated.c_str());
+            ASSERT_NE(ByName, nullptr) << Row.Generated;
+            if (Row.bEngineRegisters)
+                EXPECT_TRUE(GNatives[Row.Number] == *ByName) << Row.Generated;
+            else
+                EXPECT_TRUE(GNatives[Row.Number] == static_cast<Native>(&UObject::execUndefined)) << Row.Generated;
+        }
 
-    // Numbers nobody here registers: a gap, and the latent natives' poll functions.
-    for (const INT Number : { 265, 302, 384, 385, 501, 503, 509, 511, 528, 1414, 1415, 1416 })
-        EXPECT_TRUE(GNatives[Number] == static_cast<Native>(&UObject::execUndefined)) << Number;
+        // Numbers nobody here registers: a gap, and the latent natives' poll functions.
+        for (const INT Number : { 265, 302, 384, 385, 501, 503, 509, 511, 528, 1414, 1415, 1416 })
+            EXPECT_TRUE(GNatives[Number] == static_cast<Native>(&UObject::execUndefined)) << Number;
+    });
 }
 
 // The code check knows what each numbered native reads and on which objects it runs.
@@ -158,6 +162,11 @@ TEST(EngineNativeNumbers, EveryNumberedNativeHasItsShapeForTheCodeCheck)
     }
     // The latent polls are run by the state machine, never called by code.
     for (const INT Number : { 302, 384, 385 })
+    {
+        ASSERT_NE(FindNativeSignature(Number), nullptr) << Number;
+        EXPECT_STREQ(FindNativeSignature(Number)->Shape, "!") << Number;
+    }
+    for (const INT Number : { 501, 503, 509, 511, 528 })
     {
         ASSERT_NE(FindNativeSignature(Number), nullptr) << Number;
         EXPECT_STREQ(FindNativeSignature(Number)->Shape, "!") << Number;

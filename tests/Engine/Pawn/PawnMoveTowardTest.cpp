@@ -5,29 +5,6 @@
 
 #include "PawnTestSupport.h"
 
-// The walkers' class stands 40 high, as the walkers do: the arrival test
-// measures heights against the class's standing height.
-class PawnMoves : public PawnMovement
-{
-protected:
-    void SetUp() override
-    {
-        PawnMovement::SetUp();
-        Defaults = (APawn*)APawnTestWalker::StaticClass()->GetDefaultObject();
-        ASSERT_NE(Defaults, nullptr);
-        SavedHeight = Defaults->CollisionHeight;
-        Defaults->CollisionHeight = 40.f;
-    }
-    void TearDown() override
-    {
-        if (Defaults)
-            Defaults->CollisionHeight = SavedHeight;
-        PawnMovement::TearDown();
-    }
-    APawn* Defaults = nullptr;
-    FLOAT  SavedHeight = 0.f;
-};
-
 TEST_F(PawnMoves, TheMoveTimerGivesTheMoveItsTime)
 {
     APawnTestWalker* const Pawn = Walker();

@@ -75,7 +75,8 @@ protected:
             return;
         bOnce = true;
         AddRecorders(APawnTestWalker::StaticClass());
-        for (const char* Name : { "EndedRotation", "FellOutOfWorld", "PhysicsChangedFor", "BreathTimer", "UpdateEyeHeight" })
+        for (const char* Name : { "EndedRotation", "FellOutOfWorld", "PhysicsChangedFor", "BreathTimer", "UpdateEyeHeight",
+                                  "SetWalking" })
         {
             AddNativeEvent(ALevelTestActor::StaticClass(), Name,
                            static_cast<Native>(&ALevelTestActor::execRecord), 0);
@@ -91,6 +92,14 @@ protected:
         AddNativeEvent(APawnTestMind::StaticClass(), "MayFall", static_cast<Native>(&ALevelTestActor::execRecord), 0);
         for (const char* Name : { "NotifyJumpApex", "NotifyPostLanded", "MissedDodge", "NotifyMissedJump" })
             AddNativeEvent(APawnTestMind::StaticClass(), Name, static_cast<Native>(&ALevelTestActor::execRecord), 0);
+        // The latent moves' and perception's events; the seen pawn is recorded.
+        for (const char* Name : { "LongFall", "MayDodgeToMoveTarget", "NotifyHitMover", "EnemyNotVisible", "HearNoise" })
+            AddNativeEvent(APawnTestMind::StaticClass(), Name, static_cast<Native>(&ALevelTestActor::execRecord), 0);
+        for (const char* Name : { "SeePlayer", "SeeMonster" })
+            AddNativeEvent(APawnTestMind::StaticClass(), Name, static_cast<Native>(&ALevelTestActor::execRecord),
+                           sizeof(AActor*));
+        AddNativeEvent(APawnTestMind::StaticClass(), "PrepareForMove", static_cast<Native>(&ALevelTestActor::execRecord),
+                       2 * sizeof(AActor*));
         AddNativeEvent(APawnTestMind::StaticClass(), "NotifyLanded", static_cast<Native>(&ALevelTestActor::execRecord),
                        16, 12);
         HashNativeEvents(APawnTestMind::StaticClass());
@@ -149,6 +158,29 @@ protected:
         return Pawn;
     }
 
+    // A reach spec from Start to End for pawns up to 20 x 40 with the move flags Flags, in Start's list.
+    UReachSpec* Path(ANavigationPoint* Start, ANavigationPoint* End, INT Flags)
+    {
+        UReachSpec* const Spec = (UReachSpec*)UObject::StaticConstructObject(UReachSpec::StaticClass(), Level,
+                                                                            NAME_None, 0, nullptr, GError);
+        Spec->Start = Start;
+        Spec->End = End;
+        Spec->CollisionRadius = 20;
+        Spec->CollisionHeight = 40;
+        Spec->reachFlags = Flags;
+        Start->PathList.AddItem(Spec);
+        return Spec;
+    }
+
+    // A path node where the pawn stands, made its valid anchor.
+    APathNode* AnchorAt(APawn* Pawn)
+    {
+        APathNode* const Anchor = Spawn<APathNode>(Pawn->Location, 20.f, 40.f);
+        Anchor->MaxPathSize = FVector(100.f, 100.f, 100.f);
+        Pawn->Anchor = Anchor;
+        return Anchor;
+    }
+
     // Sub-step lengths of the walking steps so far, along X.
     std::vector<FLOAT> SubSteps(FLOAT StartX)
     {
@@ -166,3 +198,25 @@ protected:
     FCollisionServices*  SavedCollision = nullptr;
 };
 
+// The walkers' class stands 40 high, as the walkers do: the arrival test
+// measures heights against the class's standing height.
+class PawnMoves : public PawnMovement
+{
+protected:
+    void SetUp() override
+    {
+        PawnMovement::SetUp();
+        Defaults = (APawn*)APawnTestWalker::StaticClass()->GetDefaultObject();
+        ASSERT_NE(Defaults, nullptr);
+        SavedHeight = Defaults->CollisionHeight;
+        Defaults->CollisionHeight = 40.f;
+    }
+    void TearDown() override
+    {
+        if (Defaults)
+            Defaults->CollisionHeight = SavedHeight;
+        PawnMovement::TearDown();
+    }
+    APawn* Defaults = nullptr;
+    FLOAT  SavedHeight = 0.f;
+};

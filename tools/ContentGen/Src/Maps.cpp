@@ -41,6 +41,8 @@ namespace
         "MaxParticles=8|InitialParticlesPerSecond=10.0|ParticlesPerSecond=10.0|LifetimeRange=(Min=10.0,Max=10.0)|"
         "StartVelocityRange=(Z=(Min=20.0,Max=20.0))|StartSizeRange=(X=(Min=4.0,Max=4.0),Y=(Min=4.0,Max=4.0),"
         "Z=(Min=4.0,Max=4.0))";
+    // An AI controller that ticks: its sight is paced and its pawn offered to the others.
+    const char* const ThinkerProperties = "bIsActive=True";
 
     // After the level info, in this order.
     const FMapActor MapActors[] =
@@ -52,9 +54,9 @@ namespace
         { "testleve2", "Trigger",      512.0f,  0.0f,    40.0f,  "" },
         { "testleve2", "Decoration",   0.0f,    1024.0f, 0.0f,   FloorProperties },
         { "testleve2", "Pawn",         0.0f,    1024.0f, 40.0f,  WalkerProperties },
-        { "testleve2", "AIController", 0.0f,    1024.0f, 40.0f,  "" },
+        { "testleve2", "AIController", 0.0f,    1024.0f, 40.0f,  ThinkerProperties },
         { "testleve2", "Pawn",         -512.0f, 1024.0f, 238.0f, FallerProperties },
-        { "testleve2", "AIController", -512.0f, 1024.0f, 238.0f, "" },
+        { "testleve2", "AIController", -512.0f, 1024.0f, 238.0f, ThinkerProperties },
         { "testleve2", "Emitter",      256.0f,  -256.0f, 64.0f,  EmitterProperties },
     };
 
@@ -226,6 +228,12 @@ UBOOL WriteMap(const char* Name, std::vector<FContentFile>& Written)
         {
             Controller->Pawn = Pawn;
             Pawn->Controller = Controller;
+        }
+        // Each controller joins the level's list, at its head, as its script would when play begins.
+        if (Controller)
+        {
+            Controller->nextController = Info->ControllerList;
+            Info->ControllerList = Controller;
         }
     }
     const FString Path = FString::Printf("../Maps/%s.%s", Name, ContentMapExt);

@@ -80,10 +80,37 @@ static const FNativeSignature GEngineBodySignatures[] =
     { 569, "Actor", "=s?f?f?f" },           // ChangeBaseParamsFeedbackEffect
     { 1617, "Actor", "=" },                 // AddOneVoice
 
+    // Controller moves, reachability and the controller list.
+    { 500, "Controller", "=v?o?u?u" },      // MoveTo
+    { 502, "Controller", "=o?o?o?u?u" },    // MoveToward
+    { 508, "Controller", "=" },             // FinishRotation
+    { 520, "Controller", "u=o" },           // actorReachable
+    { 521, "Controller", "u=v" },           // pointReachable
+    { 523, "Controller", "v=ff" },          // EAdjustJump
+    { 527, "Controller", "=" },             // WaitForLanding
+    { 529, "Controller", "=" },             // AddController
+    { 530, "Controller", "=" },             // RemoveController
+    { 1421, "AIController", "=o" },         // LockNavPoint
+    { 1549, "AIController", "=ouu" },       // UpdatePlayerLocation
+
+    // Sight, hearing and targets.
+    { 510, "AIController", "=v?o?f" },      // WaitToSeeEnemy
+    { 512, "Actor", "=f?b" },               // MakeNoise
+    { 514, "Controller", "u=o" },           // LineOfSightTo
+    { 531, "Controller", "o=&f&fvv?f" },    // PickTarget
+    { 532, "Actor", "u=" },                 // PlayerCanSeeMe
+    { 533, "Controller", "u=o" },           // CanSee
+    { 534, "Controller", "o=&f&fvv" },      // PickAnyTarget
+
     // The polls of the latent natives: the state machine runs them, code may not.
     { 302, "Actor", "!" },                  // FinishInterpolation's poll
     { 384, "Actor", "!" },                  // Sleep's poll
     { 385, "Actor", "!" },                  // FinishAnim's poll
+    { 501, "Controller", "!" },             // MoveTo's poll
+    { 503, "Controller", "!" },             // MoveToward's poll
+    { 509, "Controller", "!" },             // FinishRotation's poll
+    { 511, "AIController", "!" },           // WaitToSeeEnemy's poll
+    { 528, "Controller", "!" },             // WaitForLanding's poll
 };
 
 /*-----------------------------------------------------------------------------

@@ -27,8 +27,9 @@ UBOOL InTable(INT Index, INT Count)
     return Index >= 0 && Index < Count;
 }
 
-// The byte of the connectivity table from Target's zone to Actor's.
-INT ZoneIADistance(const AActor* Actor, const AActor* Target)
+} // namespace
+
+INT ActorZoneIADistance(const AActor* Actor, const AActor* Target)
 {
     ULevel* const XLevel = Actor->XLevel;
     if (!Target || !XLevel || !XLevel->ZoneIAConnectivity)
@@ -39,8 +40,6 @@ INT ZoneIADistance(const AActor* Actor, const AActor* Target)
         return ZONEIA_Unknown;
     return XLevel->ZoneIAConnectivity[Other * N + Self];
 }
-
-} // namespace
 
 void AActor::execGetZoneIAIndex(FFrame& Stack, void* const Result)
 {
@@ -64,7 +63,7 @@ void AActor::execGetZoneIADist(FFrame& Stack, void* const Result)
     P_FINISH;
     if (!Target)
         GWarn->Logf("WARNING: execGetZoneIADist: Target NULL\r\n");
-    *(INT*)Result = ZoneIADistance(this, Target);
+    *(INT*)Result = ActorZoneIADistance(this, Target);
 }
 
 void AActor::execGetZoneSoundInfo(FFrame& Stack, void* const Result)

@@ -125,15 +125,21 @@ public:
 
 } // namespace
 
-// Registers each poll its table slot does not hold yet: calling again changes nothing.
+// Calling again changes nothing: a slot that holds its poll is left alone.
+void RegisterLatentPolls(const FLatentPoll* Polls, INT Count)
+{
+    for (INT i = 0; i < Count; i++)
+        if (GNatives[Polls[i].Number] != Polls[i].Poll)
+            GRegisterNative(Polls[i].Number, Polls[i].Poll);
+}
+
 void RegisterActorLatentPolls()
 {
-    const struct { INT Number; Native Poll; } Polls[] = {
+    const FLatentPoll Polls[] = {
         { LATENT_Sleep, static_cast<Native>(&FLatentPollTable::Sleep) },
         { LATENT_FinishAnim, static_cast<Native>(&FLatentPollTable::FinishAnim) },
         { LATENT_FinishInterpolation, static_cast<Native>(&FLatentPollTable::FinishInterpolation) },
     };
-    for (const auto& P : Polls)
-        if (GNatives[P.Number] != P.Poll)
-            GRegisterNative(P.Number, P.Poll);
+    RegisterLatentPolls(Polls, ARRAY_COUNT(Polls));
+    RegisterControllerLatentPolls();
 }

@@ -12,5 +12,3 @@ UBOOL ActorsStillOverlap(AActor* Mover, AActor* Other);
 // Frees an actor's render records; a registered record leaves the level's lists first.
 void ReleaseRenderRecords(AActor* Actor);
 
-// The AI-activation index of the actor's zone, or INDEX_NONE.
-INT ActorZoneIAIndex(const AActor* Actor);

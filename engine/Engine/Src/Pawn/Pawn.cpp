@@ -103,13 +103,6 @@ UBOOL ASVehicleTrigger::ReachedBy(APawn* P, FVector TestPosition)
         && (Location - P->Location).SizeSquared2D() < CollisionRadius * CollisionRadius;
 }
 
-INT AController::WantsLedgeCheck()
-{
-    // A controller whose latent move could prefer a jump joins with the AI
-    // movement; without one the pawn tests for ledges unless it flies.
-    return Pawn && !Pawn->bCanFly;
-}
-
 INT AController::StopAtLedge()
 {
     if (!Pawn)
