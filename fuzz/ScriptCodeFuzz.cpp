@@ -72,12 +72,11 @@ void RunState(UState* State)
     if (!GTarget->GotoLabel(FName("Begin", FNAME_Find)))
         return;
     FStateFrame* const Frame = GTarget->StateFrame;
-    alignas(16) BYTE Scratch[1024];
+    alignas(16) BYTE Scratch[SCRIPT_StatementScratch];
     for (INT Step = 0; Frame->Code && Step < FUZZ_StateSteps; Step++)
     {
         Frame->CheckInScript();
-        appMemset(Scratch, 0, sizeof(FString));
-        Frame->Step(GTarget, Scratch);
+        Frame->StepStatement(GTarget, Scratch);
     }
     GTarget->GotoState(NAME_None);
 }

@@ -114,6 +114,9 @@ extern FScriptCallGraphHook* GScriptCallGraph;
     FFrame: one running function's code position and locals.
 -----------------------------------------------------------------------------*/
 
+// Bytes of the scratch result a statement runs into.
+enum { SCRIPT_StatementScratch = 1024 };
+
 class FFrame : public FOutputDevice
 {
 public:
@@ -135,6 +138,11 @@ public:
         const INT Op = *Code++;
         (Context->*GNatives[Op])(*this, Result);
     }
+
+    // Runs the statement at Code on Context into Scratch (SCRIPT_StatementScratch
+    // bytes), then releases what the value left there owns: a string, or a
+    // struct holding strings, which verified code records for its statements.
+    void StepStatement(UObject* Context, BYTE* Scratch);
 
     // After a native's parameters: a debug-info record here is run with no result.
     void DebugCheck()

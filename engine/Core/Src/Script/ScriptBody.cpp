@@ -21,9 +21,6 @@
 // Script calls running now, nested; bounded by SCRIPT_MaxCallDepth.
 static INT GScriptCallDepth = 0;
 
-// Scratch result of each statement; its head is zeroed before each one, so
-// a statement never meets the remains of the last one's value as a string.
-enum { SCRIPT_StatementScratch = 1024, SCRIPT_ScratchZeroed = sizeof(FString) };
 
 static inline UBOOL IsStandard(INT Token, Native Handler)
 {
@@ -315,8 +312,7 @@ void UObject::ProcessInternal(FFrame& Stack, void* Result)
             break;
         if (RunHotStatement(Stack, Table))
             continue;
-        std::memset(Scratch, 0, SCRIPT_ScratchZeroed);
-        Stack.Step(Stack.Object, Scratch);
+        Stack.StepStatement(Stack.Object, Scratch);
     }
     Stack.Code++;
     Stack.Code = Result ? Eval(Stack, Table, Stack.Code, Result) : StepAt(Stack, Stack.Code, Result);

@@ -15,7 +15,7 @@ enum { SCRIPT_MaxDynArrayBytes = 64 * 1024 * 1024 };
 
 // A scratch result that a statement or a discarded value may be written to,
 // its head zeroed (an empty string).
-enum { SCRIPT_ScratchSize = 1024, SCRIPT_ScratchHead = sizeof(FString) };
+enum { SCRIPT_ScratchSize = SCRIPT_StatementScratch, SCRIPT_ScratchHead = sizeof(FString) };
 
 struct FScratch
 {
@@ -578,7 +578,7 @@ void UObject::execCase(FFrame& Stack, void* const Result)
     if (Next != MAXWORD)
     {
         FScratch Discarded;
-        Stack.Step(Stack.Object, Discarded.Bytes);
+        Stack.StepStatement(Stack.Object, Discarded.Bytes);
     }
 }
 
@@ -641,7 +641,7 @@ UBOOL FScriptIteratorLoop::RunBody()
         if (Token == EX_IteratorPop || Token == EX_IteratorNext)
             break;
         FScratch Discarded;
-        Stack.Step(Stack.Object, Discarded.Bytes);
+        Stack.StepStatement(Stack.Object, Discarded.Bytes);
     }
     if (*Stack.Code++ == EX_IteratorPop)
         return 0;

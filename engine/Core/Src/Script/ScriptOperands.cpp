@@ -4,6 +4,7 @@
 =============================================================================*/
 #include "CorePrivate.h"
 #include "Script/ScriptOperands.h"
+#include <algorithm>
 #include <new>
 
 // Kinds whose value is its bytes: copying them is copying the bytes.
@@ -111,7 +112,8 @@ FScriptParm DescribeScriptParm(UProperty* Property, BYTE Copy)
     return Parm;
 }
 
-void BuildScriptOperands(UStruct* Node, const TArray<FResolvedOperand>& Resolved)
+void BuildScriptOperands(UStruct* Node, const TArray<FResolvedOperand>& Resolved,
+                         const TArray<FScriptOwnedResult>& Owned)
 {
     ForgetScriptOperands(Node);
     const INT Size = Node->Script.Num();
@@ -133,13 +135,21 @@ void BuildScriptOperands(UStruct* Node, const TArray<FResolvedOperand>& Resolved
         Table->Entries.AddItem(Entry);
     }
     ListParms(Node, Table->Parms);
+    for (const FScriptOwnedResult& Result : Owned)
+        if (Result.At >= 0 && Result.At < Size)
+            Table->Owned.AddItem(Result);
+    Sort(Table->Owned.GetData(), Table->Owned.Num(), [](const FScriptOwnedResult& A, const FScriptOwnedResult& B) -> INT
+    {
+        return A.At < B.At ? -1 : (A.At > B.At ? 1 : 0);
+    });
     Node->ScriptOperands = Table;
-    if (Table->Entries.Num() == 0 && Table->Parms.Num() == 0)
+    if (Table->Entries.Num() == 0 && Table->Parms.Num() == 0 && Table->Owned.Num() == 0)
         ForgetScriptOperands(Node);
     else
     {
         Table->Entries.Shrink();
         Table->Parms.Shrink();
+        Table->Owned.Shrink();
     }
 }
 
@@ -151,4 +161,39 @@ void ForgetScriptOperands(UStruct* Node)
     Node->ScriptOperands = nullptr;
     Table->~FScriptOperands();
     appFree(Table);
+}
+
+/*-----------------------------------------------------------------------------
+    Statement results.
+-----------------------------------------------------------------------------*/
+
+// The record of the statement at Start, when Table was made from the code
+// that holds it and the statement still begins with the recorded byte.
+static const FScriptOwnedResult* FindOwnedResult(const FScriptOperands* const Table, const BYTE* const Start)
+{
+    const uintptr_t At = (uintptr_t)Start - (uintptr_t)Table->Code;
+    if (At >= (uintptr_t)Table->Size)
+        return nullptr;
+    const FScriptOwnedResult* const Begin = Table->Owned.GetData();
+    const FScriptOwnedResult* const End = Begin + Table->Owned.Num();
+    const FScriptOwnedResult* const Found =
+        std::lower_bound(Begin, End, (INT)At, [](const FScriptOwnedResult& R, INT Offset) { return R.At < Offset; });
+    return Found != End && Found->At == (INT)At && Found->Token == *Start ? Found : nullptr;
+}
+
+void FFrame::StepStatement(UObject* Context, BYTE* Scratch)
+{
+    const FScriptOperands* const Table = Node ? Node->ScriptOperands : nullptr;
+    const FScriptOwnedResult* const Owned = Table && Table->Owned.Num() ? FindOwnedResult(Table, Code) : nullptr;
+    // A value may leave parts of its record unwritten (a function that ends
+    // without returning one): what is released must start out empty.
+    std::memset(Scratch, 0, Owned && Owned->Struct ? (size_t)Owned->Struct->GetPropertiesSize() : sizeof(FString));
+    Step(Context, Scratch);
+    if (!Owned)
+        return;
+    if (!Owned->Struct)
+        ((FString*)Scratch)->~FString();
+    else
+        for (UProperty* Member = Owned->Struct->ConstructorLink; Member; Member = Member->ConstructorLinkNext)
+            Member->DestroyValue(Scratch + Member->Offset);
 }

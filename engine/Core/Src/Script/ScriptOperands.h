@@ -83,6 +83,15 @@ struct FScriptParm
     BYTE       Flags;       // EScriptParmFlags
 };
 
+// A statement (or a discarded case value) whose value owns storage: the
+// statement loops release what it leaves in their scratch result.
+struct FScriptOwnedResult
+{
+    INT      At;        // the code offset of its first byte
+    BYTE     Token;     // that byte, as the code held it
+    UStruct* Struct;    // a struct value's struct; null for a string
+};
+
 struct FScriptOperands
 {
     const BYTE*            Code;        // the script the table was made from
@@ -90,6 +99,7 @@ struct FScriptOperands
     TArray<WORD>           At;          // per code offset: 1 + the entry of the operand there, 0 for none
     TArray<FScriptOperand> Entries;
     TArray<FScriptParm>    Parms;       // a function's parameters, in order
+    TArray<FScriptOwnedResult> Owned;   // by code offset
 };
 
 // An object operand as the verifier resolved it: the offset of its 4 bytes in the code.
@@ -99,8 +109,10 @@ struct FResolvedOperand
     UObject* Object;
 };
 
-// Keeps the variable operands of Node's code, which the verifier has just passed.
-void BuildScriptOperands(UStruct* Node, const TArray<FResolvedOperand>& Resolved);
+// Keeps the variable operands of Node's code, which the verifier has just
+// passed, and the statements whose values own storage.
+void BuildScriptOperands(UStruct* Node, const TArray<FResolvedOperand>& Resolved,
+                         const TArray<FScriptOwnedResult>& Owned);
 void ForgetScriptOperands(UStruct* Node);
 
 // Parameter Property as a call passes its argument, its value copied as Copy says.

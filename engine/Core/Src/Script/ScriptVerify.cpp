@@ -36,6 +36,7 @@ struct FValue
     INT        Size = -1;           // bytes written at the result; -1 when unknown
     INT        Stored = -1;         // the same in the stored format's sizes; -1 when unknown
     FName      StructName;          // VK_Struct: the struct's name (None when unknown)
+    UStruct*   Struct = nullptr;    // VK_Struct: the struct itself, when a property names it
     UClass*    ObjectClass = nullptr;   // VK_Object: what every such object is, when known
     UProperty* Variable = nullptr;  // set when the expression designates a variable's storage
 };
@@ -99,6 +100,7 @@ FValue ElementValueOfKind(UProperty* Property)
         FValue V = MakeValue(VK_Struct, Size);
         UStruct* const Struct = ((UStructProperty*)Property)->Struct;
         V.StructName = Struct ? Struct->GetFName() : FName(NAME_None);
+        V.Struct = Struct;
         return V;
     }
     return MakeValue(VK_Other, Size);
@@ -310,6 +312,8 @@ public:
     UBOOL Run(FString& Error);
     // Every object operand the walk resolved, for the side table of sound code.
     const TArray<FResolvedOperand>& Operands() const { return Resolved; }
+    // Every statement and discarded case value whose value owns storage.
+    const TArray<FScriptOwnedResult>& OwnedResults() const { return Owned; }
 
 private:
     enum ELanding { LAND_Any, LAND_Case, LAND_IteratorPop, LAND_LabelTable };
@@ -325,6 +329,7 @@ private:
     TArray<BYTE>     Starts;        // at every offset where an instruction starts: whether a statement does
     TArray<FTarget>  Targets;
     TArray<FResolvedOperand> Resolved;
+    TArray<FScriptOwnedResult> Owned;
     INT              At = 0;        // the offset of the instruction being checked
     UBOOL            bStatement = 0;    // the next expression stands alone
     INT              IteratorAt = -1;   // where the call of an iterator loop stands
@@ -354,6 +359,7 @@ private:
     void Target(INT Offset, ELanding Landing) { Targets.AddItem({ At, Offset, Landing }); }
 
     void Statement(INT& iCode);
+    void NoteOwnedResult(INT Begin, const FValue& V);
     FValue Expr(INT& iCode, UClass* Context = nullptr);
     FValue ExprOf(INT& iCode, EValueKind Kind);
     FValue VariableExpr(INT& iCode);
@@ -503,8 +509,26 @@ void FScriptVerifier::Statement(INT& iCode)
     if (iCode < Size - 1)
         bStatement = 1;
     const INT Begin = iCode;
-    Expr(iCode);
+    NoteOwnedResult(Begin, Expr(iCode));
     Starts(Begin) = START_Statement;
+}
+
+// A statement's value goes to a scratch result of SCRIPT_StatementScratch
+// bytes, which a larger value would overrun. A value that owns storage (a
+// call whose string result goes unused, say) is released after the
+// statement runs, by the record kept here; a struct owns storage when its
+// constructor list holds members.
+void FScriptVerifier::NoteOwnedResult(INT Begin, const FValue& V)
+{
+    if (V.Size > SCRIPT_StatementScratch)
+    {
+        At = Begin;
+        Refuse("a statement's value of %i bytes is larger than its %i-byte result", V.Size, (INT)SCRIPT_StatementScratch);
+    }
+    if (V.Kind == VK_String)
+        Owned.AddItem({ Begin, Code[Begin], nullptr });
+    else if (V.Kind == VK_Struct && V.Struct && V.Struct->ConstructorLink && V.Struct->GetPropertiesSize() <= V.Size)
+        Owned.AddItem({ Begin, Code[Begin], V.Struct });
 }
 
 FValue FScriptVerifier::ExprOf(INT& iCode, EValueKind Kind)
@@ -634,7 +658,8 @@ FValue FScriptVerifier::Token(BYTE Op, INT& iCode, UClass* Context)
         if (Next != 0xFFFF)
         {
             Target(Next, LAND_Case);
-            Expr(iCode);
+            const INT ValueAt = iCode;
+            NoteOwnedResult(ValueAt, Expr(iCode));
         }
         return MakeValue(VK_Nothing, 0);
     }
@@ -1214,7 +1239,7 @@ UBOOL VerifyScriptCode(UStruct* Node, UClass* Owner, FString& Error, FArchive* P
         ForgetScriptOperands(Node);
         return 0;
     }
-    BuildScriptOperands(Node, Verifier.Operands());
+    BuildScriptOperands(Node, Verifier.Operands(), Verifier.OwnedResults());
     return 1;
 }
 

@@ -12,7 +12,6 @@ enum
     LATENT_FinishInterpolation = 302,
     LATENT_Sleep             = 384,
     LATENT_FinishAnim        = 385,
-    STATE_StatementScratch   = 1024,
 };
 
 void AActor::ProcessState(FLOAT DeltaSeconds)
@@ -29,11 +28,10 @@ void AActor::ProcessState(FLOAT DeltaSeconds)
 
     INT NumStates = 0;
     INT NumCode = 0;
-    alignas(16) BYTE Buffer[STATE_StatementScratch];
+    alignas(16) BYTE Buffer[SCRIPT_StatementScratch];
     while (!bDeleteMe && Frame->Code && !Frame->LatentAction && !bBadStateCode)
     {
-        appMemset(Buffer, 0, sizeof(FString));
-        Frame->Step(this, Buffer);
+        Frame->StepStatement(this, Buffer);
         if (NumCode++ > STATE_MaxStatements)
         {
             bBadStateCode = 1;
