@@ -53,9 +53,11 @@ INT FFrame::CodeOffset() const
     return (INT)(Code - Node->Script.GetData());
 }
 
-void FFrame::JumpedOffTheScript(INT Offset)
+void FFrame::JumpTo(INT Offset)
 {
-    Fatal("Jump to %04X outside the script (%i bytes)", Offset, Node ? Node->Script.Num() : 0);
+    if (!Node || Offset < 0 || Offset >= Node->Script.Num())
+        Fatal("Jump to %04X outside the script (%i bytes)", Offset, Node ? Node->Script.Num() : 0);
+    Code = Node->Script.GetData() + Offset;
 }
 
 void FFrame::RanOffTheScript()

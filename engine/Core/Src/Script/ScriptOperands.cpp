@@ -124,17 +124,20 @@ void BuildScriptOperands(UStruct* Node, const TArray<FResolvedOperand>& Resolved
     Table->Code = Node->Script.GetData();
     Table->Size = Size;
     Table->At.AddZeroed(Size);
+    // The entry of offsets without an operand: no token reads through a table of its own.
+    FScriptOperand& None = Table->Entries(Table->Entries.AddZeroed(1));
+    None.Token = EX_Nothing;
     for (const FResolvedOperand& Operand : Resolved)
     {
         FScriptOperand Entry;
         if (Operand.At >= Size || Table->Entries.Num() >= (INT)MAXWORD || !MakeEntry(Node, Operand, Entry))
             continue;
-        Table->At(Operand.At) = (WORD)(Table->Entries.Num() + 1);
+        Table->At(Operand.At) = (WORD)Table->Entries.Num();
         Table->Entries.AddItem(Entry);
     }
     ListParms(Node, Table->Parms);
     Node->ScriptOperands = Table;
-    if (Table->Entries.Num() == 0 && Table->Parms.Num() == 0)
+    if (Table->Entries.Num() == 1 && Table->Parms.Num() == 0)
         ForgetScriptOperands(Node);
     else
     {

@@ -87,8 +87,8 @@ struct FScriptOperands
 {
     const BYTE*            Code;        // the script the table was made from
     INT                    Size;
-    TArray<WORD>           At;          // per code offset: 1 + the entry of the operand there, 0 for none
-    TArray<FScriptOperand> Entries;
+    TArray<WORD>           At;          // per code offset: the entry of the operand there, 0 for none
+    TArray<FScriptOperand> Entries;     // entry 0 matches no operand: offsets without one read it
     TArray<FScriptParm>    Parms;       // a function's parameters, in order
 };
 
@@ -122,10 +122,7 @@ SCRIPT_OPERAND_INLINE const FScriptOperand* FindScriptOperand(const FScriptOpera
     const uintptr_t At = (uintptr_t)Operand - (uintptr_t)Table->Code;
     if (At >= (uintptr_t)Table->Size)
         return nullptr;
-    const WORD Index = Table->At.GetData()[At];
-    if (!Index)
-        return nullptr;
-    const FScriptOperand* const Entry = Table->Entries.GetData() + (Index - 1);
+    const FScriptOperand* const Entry = Table->Entries.GetData() + Table->At.GetData()[At];
     DWORD Handle;
     std::memcpy(&Handle, Operand, sizeof(Handle));
     return Handle == Entry->Handle && Entry->Token == Token ? Entry : nullptr;
