@@ -27,7 +27,9 @@ enum { SCRIPT_StatementScratch = 1024, SCRIPT_ScratchZeroed = sizeof(FString) };
 
 static inline UBOOL IsStandard(INT Token, Native Handler)
 {
-    return GNatives[Token] == Handler;
+    // Handler is never null, so equal bytes are equal handlers: two loads
+    // and compares, where == also weighs null pointers.
+    return std::memcmp(&GNatives[Token], &Handler, sizeof(Native)) == 0;
 }
 
 /*-----------------------------------------------------------------------------
@@ -94,8 +96,8 @@ template<class T> static SCRIPT_OPERAND_INLINE DWORD WordOf(const T Value)
 }
 
 // The inline forms of a 4-byte expression: plain variables read through
-// the table, int constants, and the hot operators by their word
-// evaluators. 1 with Out and Code set when the expression at Code is one.
+// the table, the commonest constants, and the hot operators and the other
+// constants by their word evaluators. 1 with Out and Code set when the expression at Code is one.
 template<class T>
 static SCRIPT_OPERAND_INLINE UBOOL TryWord(FFrame& Stack, const FScriptOperands* const Table, BYTE*& Code, T& Out)
 {
@@ -116,6 +118,19 @@ static SCRIPT_OPERAND_INLINE UBOOL TryWord(FFrame& Stack, const FScriptOperands*
         if (!Entry || Entry->Copy != OPERAND_CopyWord)
             return 0;
         Addr = TableInstance(Stack.Object, *Entry);
+    }
+    else if (Token == EX_IntConst || Token == EX_FloatConst)
+    {
+        std::memcpy(&Out, Code + 1, 4);
+        Code += 5;
+        return 1;
+    }
+    else if (Token == EX_IntOne || Token == EX_IntZero)
+    {
+        const DWORD Value = Token == EX_IntOne;
+        std::memcpy(&Out, &Value, 4);
+        Code += 1;
+        return 1;
     }
     else if (const FScriptWordEvaluator Word = GScriptWordEvaluators[Token])
     {
