@@ -243,13 +243,13 @@ static void PassArgument(FFrame& Stack, UFunction* Function, BYTE* const Block, 
 // compiler never passes more arguments than parameters.
 static void PassArguments(FFrame& Stack, UFunction* Function, BYTE* const Block, FOutParms& Outs)
 {
-    if (const TArray<FScriptParm>* const Parms = ScriptParmsOf(Function))
+    if (const FScriptOperands* const Table = ScriptParmsOf(Function))
     {
         for (INT i = 0; *Stack.Code != EX_EndFunctionParms; i++)
         {
-            if (i >= Parms->Num())
+            if (i >= Table->NumParms)
                 return Stack.Fatal("Too many arguments in a call of %s", Function->GetName());
-            PassArgument(Stack, Function, Block, (*Parms)(i), Outs);
+            PassArgument(Stack, Function, Block, Table->Parms[i], Outs);
         }
         return;
     }

@@ -111,39 +111,62 @@ FScriptParm DescribeScriptParm(UProperty* Property, BYTE Copy)
     return Parm;
 }
 
+// Bytes of the parts of a table, each part aligned for what it holds.
+static size_t AlignedSize(size_t Bytes)
+{
+    return (Bytes + alignof(FScriptOperand) - 1) & ~(alignof(FScriptOperand) - 1);
+}
+
+// The table as one block: the header, the offset index, the entries, the parameters.
+static FScriptOperands* PackScriptOperands(UStruct* Node, const TArray<WORD>& At, const TArray<FScriptOperand>& Entries,
+                                           const TArray<FScriptParm>& Parms)
+{
+    static_assert(sizeof(FScriptOperands) % alignof(FScriptOperand) == 0, "the index follows the header");
+    static_assert(alignof(FScriptParm) <= alignof(FScriptOperand), "the parameters follow the entries");
+    const size_t IndexBytes = AlignedSize(sizeof(WORD) * (size_t)At.Num());
+    const size_t EntryBytes = sizeof(FScriptOperand) * (size_t)Entries.Num();
+    const size_t Bytes = sizeof(FScriptOperands) + IndexBytes + EntryBytes + sizeof(FScriptParm) * (size_t)Parms.Num();
+    BYTE* const Memory = (BYTE*)appMalloc(Bytes, "ScriptOperands");
+    if (!Memory)
+        return nullptr;                 // without a table the code runs through the checked handlers
+    FScriptOperands* const Table = new (Memory) FScriptOperands;
+    Table->Code = Node->Script.GetData();
+    Table->Size = At.Num();
+    Table->NumParms = Parms.Num();
+    FScriptOperand* const PackedEntries = (FScriptOperand*)(Memory + sizeof(FScriptOperands) + IndexBytes);
+    FScriptParm* const PackedParms = (FScriptParm*)((BYTE*)PackedEntries + EntryBytes);
+    std::memcpy((WORD*)(Table + 1), At.GetData(), sizeof(WORD) * (size_t)At.Num());
+    std::memcpy(PackedEntries, Entries.GetData(), EntryBytes);
+    std::memcpy(PackedParms, Parms.GetData(), sizeof(FScriptParm) * (size_t)Parms.Num());
+    Table->Entries = PackedEntries;
+    Table->Parms = PackedParms;
+    return Table;
+}
+
 void BuildScriptOperands(UStruct* Node, const TArray<FResolvedOperand>& Resolved)
 {
     ForgetScriptOperands(Node);
     const INT Size = Node->Script.Num();
     if (Size <= 0)
         return;
-    void* const Memory = appMalloc(sizeof(FScriptOperands), "ScriptOperands");
-    if (!Memory)
-        return;                         // without a table the code runs through the checked handlers
-    FScriptOperands* const Table = new (Memory) FScriptOperands;
-    Table->Code = Node->Script.GetData();
-    Table->Size = Size;
-    Table->At.AddZeroed(Size);
+    TArray<WORD> At;
+    At.AddZeroed(Size);
+    TArray<FScriptOperand> Entries;
     // The entry of offsets without an operand: no token reads through a table of its own.
-    FScriptOperand& None = Table->Entries(Table->Entries.AddZeroed(1));
+    FScriptOperand& None = Entries(Entries.AddZeroed(1));
     None.Token = EX_Nothing;
     for (const FResolvedOperand& Operand : Resolved)
     {
         FScriptOperand Entry;
-        if (Operand.At >= Size || Table->Entries.Num() >= (INT)MAXWORD || !MakeEntry(Node, Operand, Entry))
+        if (Operand.At >= Size || Entries.Num() >= (INT)MAXWORD || !MakeEntry(Node, Operand, Entry))
             continue;
-        Table->At(Operand.At) = (WORD)Table->Entries.Num();
-        Table->Entries.AddItem(Entry);
+        At(Operand.At) = (WORD)Entries.Num();
+        Entries.AddItem(Entry);
     }
-    ListParms(Node, Table->Parms);
-    Node->ScriptOperands = Table;
-    if (Table->Entries.Num() == 1 && Table->Parms.Num() == 0)
-        ForgetScriptOperands(Node);
-    else
-    {
-        Table->Entries.Shrink();
-        Table->Parms.Shrink();
-    }
+    TArray<FScriptParm> Parms;
+    ListParms(Node, Parms);
+    if (Entries.Num() > 1 || Parms.Num() > 0)
+        Node->ScriptOperands = PackScriptOperands(Node, At, Entries, Parms);
 }
 
 void ForgetScriptOperands(UStruct* Node)
@@ -152,6 +175,5 @@ void ForgetScriptOperands(UStruct* Node)
     if (!Table)
         return;
     Node->ScriptOperands = nullptr;
-    Table->~FScriptOperands();
     appFree(Table);
 }

@@ -83,13 +83,19 @@ struct FScriptParm
     BYTE       Flags;       // EScriptParmFlags
 };
 
+// One block: this header, then per code offset the entry of the operand
+// there (a WORD, 0 for none), then the entries, then the parameters. The
+// index sits at a fixed place after the header, so a look-up is one load
+// from the table and one from its entry.
 struct FScriptOperands
 {
-    const BYTE*            Code;        // the script the table was made from
-    INT                    Size;
-    TArray<WORD>           At;          // per code offset: the entry of the operand there, 0 for none
-    TArray<FScriptOperand> Entries;     // entry 0 matches no operand: offsets without one read it
-    TArray<FScriptParm>    Parms;       // a function's parameters, in order
+    const BYTE*           Code;         // the script the table was made from
+    INT                   Size;         // its bytes, and the words of the index
+    INT                   NumParms;
+    const FScriptOperand* Entries;      // entry 0 matches no operand: offsets without one read it
+    const FScriptParm*    Parms;        // a function's parameters, in order
+
+    const WORD* At() const { return (const WORD*)(this + 1); }
 };
 
 // An object operand as the verifier resolved it: the offset of its 4 bytes in the code.
@@ -122,7 +128,7 @@ SCRIPT_OPERAND_INLINE const FScriptOperand* FindScriptOperand(const FScriptOpera
     const uintptr_t At = (uintptr_t)Operand - (uintptr_t)Table->Code;
     if (At >= (uintptr_t)Table->Size)
         return nullptr;
-    const FScriptOperand* const Entry = Table->Entries.GetData() + Table->At.GetData()[At];
+    const FScriptOperand* const Entry = Table->Entries + Table->At()[At];
     DWORD Handle;
     std::memcpy(&Handle, Operand, sizeof(Handle));
     return Handle == Entry->Handle && Entry->Token == Token ? Entry : nullptr;
@@ -207,14 +213,14 @@ SCRIPT_OPERAND_INLINE UBOOL ReadTableVariable(UObject* const Context, FFrame& St
     return 1;
 }
 
-// The parameters of Function as its table lists them; null when it has no
-// table, or one made from other code.
-SCRIPT_OPERAND_INLINE const TArray<FScriptParm>* ScriptParmsOf(UFunction* const Function)
+// The table of Function when it was made from the function's present
+// code (its parameter list serves then); null otherwise.
+SCRIPT_OPERAND_INLINE const FScriptOperands* ScriptParmsOf(UFunction* const Function)
 {
     const FScriptOperands* const Table = Function->ScriptOperands;
     if (!Table || Table->Code != Function->Script.GetData() || Table->Size != Function->Script.Num())
         return nullptr;
-    return &Table->Parms;
+    return Table;
 }
 
 // Runs the expression at Stack.Code into Result, as stepping it on the
