@@ -219,7 +219,8 @@ struct FOutParms
 };
 
 // Evaluates the argument at Stack.Code into Parm's slot of Block.
-static void PassArgument(FFrame& Stack, UFunction* Function, BYTE* const Block, const FScriptParm& Parm, FOutParms& Outs)
+static SCRIPT_OPERAND_INLINE void PassArgument(FFrame& Stack, UFunction* Function, BYTE* const Block, const FScriptParm& Parm,
+                                               FOutParms& Outs)
 {
     GPropAddr = nullptr;
     GPropObject = nullptr;
