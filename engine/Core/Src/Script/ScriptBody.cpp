@@ -108,14 +108,14 @@ static SCRIPT_OPERAND_INLINE UBOOL TryWord(FFrame& Stack, const FScriptOperands*
     if (Token == EX_LocalVariable)
     {
         Entry = FindTableLocal(Stack, Table, Code + 1);
-        if (!Entry || Entry->Copy != OPERAND_CopyWord)
+        if (!Entry || Entry->Copy != OPERAND_CopyWord) [[unlikely]]
             return 0;
         Addr = TableLocal(Stack, *Entry);
     }
     else if (Token == EX_InstanceVariable)
     {
         Entry = FindTableInstance(Stack.Object, Table, Code + 1);
-        if (!Entry || Entry->Copy != OPERAND_CopyWord)
+        if (!Entry || Entry->Copy != OPERAND_CopyWord) [[unlikely]]
             return 0;
         Addr = TableInstance(Stack.Object, *Entry);
     }
@@ -206,19 +206,19 @@ template<DWORD Value> static FScriptWord WordFixed(FFrame&, const FScriptOperand
         Type B = 0;                                                         \
         Code = EvalOperand(Stack, Table, Code, B);                          \
         Code++;                                                             \
-        if (*Code == EX_DebugInfo)                                          \
+        if (*Code == EX_DebugInfo) [[unlikely]]                             \
             Code = StepAt(Stack, Code, nullptr);                            \
         return { Code, WordOf((TypeR)(Expr)) };                             \
     }                                                                       \
     static FScriptWord Word##Name(FFrame& Stack, const FScriptOperands* const Table, BYTE* const Code) \
     {                                                                       \
-        if (!IsStandard(SCRIPTNATIVE_##Name, &UObject::exec##Name))         \
+        if (!IsStandard(SCRIPTNATIVE_##Name, &UObject::exec##Name)) [[unlikely]] \
             return WordByHandler(Stack, Code);                              \
         return Run##Name(Stack, Table, Code);                               \
     }                                                                       \
     static BYTE* Eval##Name(FFrame& Stack, const FScriptOperands* const Table, BYTE* const Code, void* const Result) \
     {                                                                       \
-        if (!IsStandard(SCRIPTNATIVE_##Name, &UObject::exec##Name))         \
+        if (!IsStandard(SCRIPTNATIVE_##Name, &UObject::exec##Name)) [[unlikely]] \
             return StepAt(Stack, Code, Result);                             \
         const FScriptWord Value = Run##Name(Stack, Table, Code);            \
         std::memcpy(Result, &Value.Value, 4);                               \

@@ -123,15 +123,17 @@ SCRIPT_OPERAND_INLINE const FScriptOperands* ScriptOperandsOf(const FFrame& Stac
 SCRIPT_OPERAND_INLINE const FScriptOperand* FindScriptOperand(const FScriptOperands* const Table, const BYTE* const Operand,
                                                               const BYTE Token)
 {
-    if (!Table)
+    if (!Table) [[unlikely]]
         return nullptr;
     const uintptr_t At = (uintptr_t)Operand - (uintptr_t)Table->Code;
-    if (At >= (uintptr_t)Table->Size)
+    if (At >= (uintptr_t)Table->Size) [[unlikely]]
         return nullptr;
     const FScriptOperand* const Entry = Table->Entries + Table->At()[At];
     DWORD Handle;
     std::memcpy(&Handle, Operand, sizeof(Handle));
-    return Handle == Entry->Handle && Entry->Token == Token ? Entry : nullptr;
+    if (Handle != Entry->Handle || Entry->Token != Token) [[unlikely]]
+        return nullptr;
+    return Entry;
 }
 
 SCRIPT_OPERAND_INLINE void CopyScriptOperand(const FScriptOperand& Entry, void* const Dest, BYTE* const Src)
