@@ -163,12 +163,7 @@ public:
     INT CodeOffset() const;
     // Jump targets and skips: Code = start of Node's script + Offset. A
     // target outside the script is the VM's fatal error, never a wild jump.
-    void JumpTo(INT Offset)
-    {
-        if (!Node || (DWORD)Offset >= (DWORD)Node->Script.Num())
-            return JumpedOffTheScript(Offset);
-        Code = Node->Script.GetData() + Offset;
-    }
+    void JumpTo(INT Offset);
     void SkipBy(INT Count) { JumpTo(CodeOffset() + Count); }
     // Code must lie inside Node's script before a statement runs.
     void CheckInScript()
@@ -177,9 +172,8 @@ public:
         if (!Code || !Start || Code < Start || Code >= Start + Node->Script.Num())
             RanOffTheScript();
     }
-    // The VM's fatal errors for code outside its script.
+    // The VM's fatal error for code outside its script.
     void RanOffTheScript();
-    void JumpedOffTheScript(INT Offset);
     // The VM's own fatal error, with the frame's place in the text.
     void Fatal(const char* Fmt, ...) FORMAT_PRINTF(2, 3);
 };

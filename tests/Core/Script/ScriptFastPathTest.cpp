@@ -126,4 +126,64 @@ TEST_F(ScriptFastPath, CodeReplacedWithoutACheckIsNeverReadThroughTheOldTable)
     EXPECT_FATAL("Expected a property", RunInt(Object, Function));
 }
 
+TEST_F(ScriptFastPath, ATableEntryServesOnlyTheTokenAndOperandItWasMadeFrom)
+{
+    UFunction* const Callee = NewFunction(Class, "Seven", { {S::Int, "ReturnValue", Ret} });
+    FScriptAssembler Seven;
+    Seven.Return().IntConst(7);
+    Seven.Into(Callee);
+
+    struct FCase
+    {
+        const char* Name;
+        void (*Build)(FScriptAssembler& A, UFunction* Callee, UProperty* Count);
+        INT Expected;
+        INT PatchAt;        // the byte changed in place afterwards, and its new bytes
+        DWORD Patch;
+        INT PatchSize;
+        const char* Fatal;
+    };
+    const FCase Cases[] = {
+        // An instance variable's token turned into a local's: the handler checks it against the locals.
+        { "ReadCount", [](FScriptAssembler& A, UFunction*, UProperty* Count) { A.Return().Instance(Count); },
+          5, 1, EX_LocalVariable, 1, "lies outside the locals" },
+        // A final call's function operand cleared: the handler finds no function.
+        { "CallSeven", [](FScriptAssembler& A, UFunction* F, UProperty*) { A.Return().Final(F).EndParms(); },
+          7, 2, 0, 4, "Expected a Function, found None" },
+    };
+    Object->Count = 5;
+    for (const FCase& C : Cases)
+    {
+        UFunction* const Function = NewFunction(Class, C.Name, { {S::Int, "ReturnValue", Ret} });
+        FScriptAssembler Code;
+        C.Build(Code, Callee, P.Count);
+        Code.Into(Function);
+        ASSERT_NE(Function->ScriptOperands, nullptr) << C.Name;
+        EXPECT_EQ(RunInt(Object, Function), C.Expected) << C.Name;
+        std::memcpy(Function->Script.GetData() + C.PatchAt, &C.Patch, C.PatchSize);
+        EXPECT_FATAL(C.Fatal, RunInt(Object, Function));
+    }
+}
+
+TEST_F(ScriptFastPath, CallsPassArgumentsByTheCalleesParameterListWhileItsCodeStands)
+{
+    UFunction* const Sum = NewFunction(Class, "Sum", { {S::Int, "A", In}, {S::Int, "B", In}, {S::Int, "ReturnValue", Ret} });
+    FScriptAssembler Body;
+    Body.Return().Native(146).Local(Parm(Sum, "A")).Local(Parm(Sum, "B")).EndParms();
+    Body.Into(Sum);
+    ASSERT_NE(Sum->ScriptOperands, nullptr);
+
+    UFunction* const Caller = NewFunction(Class, "CallSum", { {S::Int, "ReturnValue", Ret}, {S::Int, "N", 0} });
+    FScriptAssembler Call;
+    Call.Let().Local(Parm(Caller, "N")).IntConst(40).Return().Final(Sum).Local(Parm(Caller, "N")).IntConst(2).EndParms();
+    Call.Into(Caller);
+    EXPECT_EQ(RunInt(Object, Caller), 42);
+
+    // The callee's code replaced without a check: its list no longer serves, the properties do.
+    FScriptAssembler Replaced;
+    Replaced.Return().Native(147).Local(Parm(Sum, "A")).Local(Parm(Sum, "B")).EndParms().Op(EX_Nothing);
+    Replaced.IntoUnchecked(Sum);
+    EXPECT_EQ(RunInt(Object, Caller), 38);
+}
+
 } // namespace

@@ -53,9 +53,11 @@ INT FFrame::CodeOffset() const
     return (INT)(Code - Node->Script.GetData());
 }
 
-void FFrame::JumpedOffTheScript(INT Offset)
+void FFrame::JumpTo(INT Offset)
 {
-    Fatal("Jump to %04X outside the script (%i bytes)", Offset, Node ? Node->Script.Num() : 0);
+    if (!Node || Offset < 0 || Offset >= Node->Script.Num())
+        Fatal("Jump to %04X outside the script (%i bytes)", Offset, Node ? Node->Script.Num() : 0);
+    Code = Node->Script.GetData() + Offset;
 }
 
 void FFrame::RanOffTheScript()
@@ -217,7 +219,8 @@ struct FOutParms
 };
 
 // Evaluates the argument at Stack.Code into Parm's slot of Block.
-static void PassArgument(FFrame& Stack, UFunction* Function, BYTE* const Block, const FScriptParm& Parm, FOutParms& Outs)
+static SCRIPT_OPERAND_INLINE void PassArgument(FFrame& Stack, UFunction* Function, BYTE* const Block, const FScriptParm& Parm,
+                                               FOutParms& Outs)
 {
     GPropAddr = nullptr;
     GPropObject = nullptr;
@@ -241,13 +244,13 @@ static void PassArgument(FFrame& Stack, UFunction* Function, BYTE* const Block, 
 // compiler never passes more arguments than parameters.
 static void PassArguments(FFrame& Stack, UFunction* Function, BYTE* const Block, FOutParms& Outs)
 {
-    if (const TArray<FScriptParm>* const Parms = ScriptParmsOf(Function))
+    if (const FScriptOperands* const Table = ScriptParmsOf(Function))
     {
         for (INT i = 0; *Stack.Code != EX_EndFunctionParms; i++)
         {
-            if (i >= Parms->Num())
+            if (i >= Table->NumParms)
                 return Stack.Fatal("Too many arguments in a call of %s", Function->GetName());
-            PassArgument(Stack, Function, Block, (*Parms)(i), Outs);
+            PassArgument(Stack, Function, Block, Table->Parms[i], Outs);
         }
         return;
     }

@@ -112,6 +112,47 @@ FScriptParm DescribeScriptParm(UProperty* Property, BYTE Copy)
     return Parm;
 }
 
+// Bytes of the parts of a table, each part aligned for what it holds.
+static size_t AlignedSize(size_t Bytes)
+{
+    return (Bytes + alignof(FScriptOperand) - 1) & ~(alignof(FScriptOperand) - 1);
+}
+
+// The table as one block: the header, the offset index, the entries, the
+// parameters, the owned statement results.
+static FScriptOperands* PackScriptOperands(UStruct* Node, const TArray<WORD>& At, const TArray<FScriptOperand>& Entries,
+                                           const TArray<FScriptParm>& Parms, const TArray<FScriptOwnedResult>& Owned)
+{
+    static_assert(sizeof(FScriptOperands) % alignof(FScriptOperand) == 0, "the index follows the header");
+    static_assert(alignof(FScriptParm) <= alignof(FScriptOperand), "the parameters follow the entries");
+    static_assert(alignof(FScriptOwnedResult) <= alignof(FScriptOperand) && sizeof(FScriptParm) % alignof(FScriptOwnedResult) == 0,
+                  "the owned results follow the parameters");
+    const size_t IndexBytes = AlignedSize(sizeof(WORD) * (size_t)At.Num());
+    const size_t EntryBytes = sizeof(FScriptOperand) * (size_t)Entries.Num();
+    const size_t ParmBytes = sizeof(FScriptParm) * (size_t)Parms.Num();
+    const size_t Bytes = sizeof(FScriptOperands) + IndexBytes + EntryBytes + ParmBytes
+                       + sizeof(FScriptOwnedResult) * (size_t)Owned.Num();
+    BYTE* const Memory = (BYTE*)appMalloc(Bytes, "ScriptOperands");
+    if (!Memory)
+        return nullptr;                 // without a table the code runs through the checked handlers
+    FScriptOperands* const Table = new (Memory) FScriptOperands;
+    Table->Code = Node->Script.GetData();
+    Table->Size = At.Num();
+    Table->NumParms = Parms.Num();
+    Table->NumOwned = Owned.Num();
+    FScriptOperand* const PackedEntries = (FScriptOperand*)(Memory + sizeof(FScriptOperands) + IndexBytes);
+    FScriptParm* const PackedParms = (FScriptParm*)((BYTE*)PackedEntries + EntryBytes);
+    std::memcpy((WORD*)(Table + 1), At.GetData(), sizeof(WORD) * (size_t)At.Num());
+    std::memcpy(PackedEntries, Entries.GetData(), EntryBytes);
+    FScriptOwnedResult* const PackedOwned = (FScriptOwnedResult*)((BYTE*)PackedParms + ParmBytes);
+    std::memcpy(PackedParms, Parms.GetData(), ParmBytes);
+    std::memcpy((void*)PackedOwned, Owned.GetData(), sizeof(FScriptOwnedResult) * (size_t)Owned.Num());
+    Table->Entries = PackedEntries;
+    Table->Parms = PackedParms;
+    Table->Owned = PackedOwned;
+    return Table;
+}
+
 void BuildScriptOperands(UStruct* Node, const TArray<FResolvedOperand>& Resolved,
                          const TArray<FScriptOwnedResult>& Owned)
 {
@@ -119,38 +160,32 @@ void BuildScriptOperands(UStruct* Node, const TArray<FResolvedOperand>& Resolved
     const INT Size = Node->Script.Num();
     if (Size <= 0)
         return;
-    void* const Memory = appMalloc(sizeof(FScriptOperands), "ScriptOperands");
-    if (!Memory)
-        return;                         // without a table the code runs through the checked handlers
-    FScriptOperands* const Table = new (Memory) FScriptOperands;
-    Table->Code = Node->Script.GetData();
-    Table->Size = Size;
-    Table->At.AddZeroed(Size);
+    TArray<WORD> At;
+    At.AddZeroed(Size);
+    TArray<FScriptOperand> Entries;
+    // The entry of offsets without an operand: no token reads through a table of its own.
+    FScriptOperand& None = Entries(Entries.AddZeroed(1));
+    None.Token = EX_Nothing;
     for (const FResolvedOperand& Operand : Resolved)
     {
         FScriptOperand Entry;
-        if (Operand.At >= Size || Table->Entries.Num() >= (INT)MAXWORD || !MakeEntry(Node, Operand, Entry))
+        if (Operand.At >= Size || Entries.Num() >= (INT)MAXWORD || !MakeEntry(Node, Operand, Entry))
             continue;
-        Table->At(Operand.At) = (WORD)(Table->Entries.Num() + 1);
-        Table->Entries.AddItem(Entry);
+        At(Operand.At) = (WORD)Entries.Num();
+        Entries.AddItem(Entry);
     }
-    ListParms(Node, Table->Parms);
+    TArray<FScriptParm> Parms;
+    ListParms(Node, Parms);
+    TArray<FScriptOwnedResult> Kept;
     for (const FScriptOwnedResult& Result : Owned)
         if (Result.At >= 0 && Result.At < Size)
-            Table->Owned.AddItem(Result);
-    Sort(Table->Owned.GetData(), Table->Owned.Num(), [](const FScriptOwnedResult& A, const FScriptOwnedResult& B) -> INT
+            Kept.AddItem(Result);
+    Sort(Kept.GetData(), Kept.Num(), [](const FScriptOwnedResult& A, const FScriptOwnedResult& B) -> INT
     {
         return A.At < B.At ? -1 : (A.At > B.At ? 1 : 0);
     });
-    Node->ScriptOperands = Table;
-    if (Table->Entries.Num() == 0 && Table->Parms.Num() == 0 && Table->Owned.Num() == 0)
-        ForgetScriptOperands(Node);
-    else
-    {
-        Table->Entries.Shrink();
-        Table->Parms.Shrink();
-        Table->Owned.Shrink();
-    }
+    if (Entries.Num() > 1 || Parms.Num() > 0 || Kept.Num() > 0)
+        Node->ScriptOperands = PackScriptOperands(Node, At, Entries, Parms, Kept);
 }
 
 void ForgetScriptOperands(UStruct* Node)
@@ -159,7 +194,6 @@ void ForgetScriptOperands(UStruct* Node)
     if (!Table)
         return;
     Node->ScriptOperands = nullptr;
-    Table->~FScriptOperands();
     appFree(Table);
 }
 
@@ -174,8 +208,8 @@ static const FScriptOwnedResult* FindOwnedResult(const FScriptOperands* const Ta
     const uintptr_t At = (uintptr_t)Start - (uintptr_t)Table->Code;
     if (At >= (uintptr_t)Table->Size)
         return nullptr;
-    const FScriptOwnedResult* const Begin = Table->Owned.GetData();
-    const FScriptOwnedResult* const End = Begin + Table->Owned.Num();
+    const FScriptOwnedResult* const Begin = Table->Owned;
+    const FScriptOwnedResult* const End = Begin + Table->NumOwned;
     const FScriptOwnedResult* const Found =
         std::lower_bound(Begin, End, (INT)At, [](const FScriptOwnedResult& R, INT Offset) { return R.At < Offset; });
     return Found != End && Found->At == (INT)At && Found->Token == *Start ? Found : nullptr;
@@ -184,7 +218,7 @@ static const FScriptOwnedResult* FindOwnedResult(const FScriptOperands* const Ta
 void FFrame::StepStatement(UObject* Context, BYTE* Scratch)
 {
     const FScriptOperands* const Table = Node ? Node->ScriptOperands : nullptr;
-    const FScriptOwnedResult* const Owned = Table && Table->Owned.Num() ? FindOwnedResult(Table, Code) : nullptr;
+    const FScriptOwnedResult* const Owned = Table && Table->NumOwned ? FindOwnedResult(Table, Code) : nullptr;
     // A value may leave parts of its record unwritten (a function that ends
     // without returning one): what is released must start out empty.
     std::memset(Scratch, 0, Owned && Owned->Struct ? (size_t)Owned->Struct->GetPropertiesSize() : sizeof(FString));

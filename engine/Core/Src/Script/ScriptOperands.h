@@ -92,14 +92,22 @@ struct FScriptOwnedResult
     UStruct* Struct;    // a struct value's struct; null for a string
 };
 
+// One block: this header, then per code offset the entry of the operand
+// there (a WORD, 0 for none), then the entries, the parameters and the
+// statements whose values own storage. The
+// index sits at a fixed place after the header, so a look-up is one load
+// from the table and one from its entry.
 struct FScriptOperands
 {
-    const BYTE*            Code;        // the script the table was made from
-    INT                    Size;
-    TArray<WORD>           At;          // per code offset: 1 + the entry of the operand there, 0 for none
-    TArray<FScriptOperand> Entries;
-    TArray<FScriptParm>    Parms;       // a function's parameters, in order
-    TArray<FScriptOwnedResult> Owned;   // by code offset
+    const BYTE*           Code;         // the script the table was made from
+    INT                   Size;         // its bytes, and the words of the index
+    INT                   NumParms;
+    const FScriptOperand* Entries;      // entry 0 matches no operand: offsets without one read it
+    const FScriptParm*    Parms;        // a function's parameters, in order
+    INT                   NumOwned;
+    const FScriptOwnedResult* Owned;    // by code offset
+
+    const WORD* At() const { return (const WORD*)(this + 1); }
 };
 
 // An object operand as the verifier resolved it: the offset of its 4 bytes in the code.
@@ -129,18 +137,17 @@ SCRIPT_OPERAND_INLINE const FScriptOperands* ScriptOperandsOf(const FFrame& Stac
 SCRIPT_OPERAND_INLINE const FScriptOperand* FindScriptOperand(const FScriptOperands* const Table, const BYTE* const Operand,
                                                               const BYTE Token)
 {
-    if (!Table)
+    if (!Table) [[unlikely]]
         return nullptr;
     const uintptr_t At = (uintptr_t)Operand - (uintptr_t)Table->Code;
-    if (At >= (uintptr_t)Table->Size)
+    if (At >= (uintptr_t)Table->Size) [[unlikely]]
         return nullptr;
-    const WORD Index = Table->At.GetData()[At];
-    if (!Index)
-        return nullptr;
-    const FScriptOperand* const Entry = Table->Entries.GetData() + (Index - 1);
+    const FScriptOperand* const Entry = Table->Entries + Table->At()[At];
     DWORD Handle;
     std::memcpy(&Handle, Operand, sizeof(Handle));
-    return Handle == Entry->Handle && Entry->Token == Token ? Entry : nullptr;
+    if (Handle != Entry->Handle || Entry->Token != Token) [[unlikely]]
+        return nullptr;
+    return Entry;
 }
 
 SCRIPT_OPERAND_INLINE void CopyScriptOperand(const FScriptOperand& Entry, void* const Dest, BYTE* const Src)
@@ -222,14 +229,14 @@ SCRIPT_OPERAND_INLINE UBOOL ReadTableVariable(UObject* const Context, FFrame& St
     return 1;
 }
 
-// The parameters of Function as its table lists them; null when it has no
-// table, or one made from other code.
-SCRIPT_OPERAND_INLINE const TArray<FScriptParm>* ScriptParmsOf(UFunction* const Function)
+// The table of Function when it was made from the function's present
+// code (its parameter list serves then); null otherwise.
+SCRIPT_OPERAND_INLINE const FScriptOperands* ScriptParmsOf(UFunction* const Function)
 {
     const FScriptOperands* const Table = Function->ScriptOperands;
     if (!Table || Table->Code != Function->Script.GetData() || Table->Size != Function->Script.Num())
         return nullptr;
-    return &Table->Parms;
+    return Table;
 }
 
 // Runs the expression at Stack.Code into Result, as stepping it on the
