@@ -145,8 +145,11 @@ static FScriptOperands* PackScriptOperands(UStruct* Node, const TArray<WORD>& At
     std::memcpy((WORD*)(Table + 1), At.GetData(), sizeof(WORD) * (size_t)At.Num());
     std::memcpy(PackedEntries, Entries.GetData(), EntryBytes);
     FScriptOwnedResult* const PackedOwned = (FScriptOwnedResult*)((BYTE*)PackedParms + ParmBytes);
-    std::memcpy(PackedParms, Parms.GetData(), ParmBytes);
-    std::memcpy((void*)PackedOwned, Owned.GetData(), sizeof(FScriptOwnedResult) * (size_t)Owned.Num());
+    // An empty array has no block to copy from.
+    if (Parms.Num() > 0)
+        std::memcpy(PackedParms, Parms.GetData(), ParmBytes);
+    if (Owned.Num() > 0)
+        std::memcpy((void*)PackedOwned, Owned.GetData(), sizeof(FScriptOwnedResult) * (size_t)Owned.Num());
     Table->Entries = PackedEntries;
     Table->Parms = PackedParms;
     Table->Owned = PackedOwned;
