@@ -9,8 +9,7 @@
 #include <vector>
 
 #include "HuralAudio.h"
-#include "ErrorTrap.h"
-#include "FreshProcess.h"
+#include "../Engine/Classes/EngineClassTestSupport.h"
 #include "MemoryFileManager.h"
 #include "FakeAudioEngine.h"
 
@@ -49,16 +48,9 @@ inline const char* const FixtureSoundIni =
     "[Rolloff2]\r\nSaturDist   =10\r\nBackgroundDist=20\r\nTransitLinearDist=30\r\nInaudibleDist=40\r\n\r\n"
     "[Parameters]\r\nDopplerFactor=2.5\r\nPanFactor=-1\r\nStreamAmbFade=2\r\nLogSound=6\r\n";
 
-class HuralAudioTest : public ::testing::Test
+class HuralAudioTest : public EngineClassWorld
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!UObject::GetInitialized())
-            StartObjectSystem();
-        RegisterEngineClasses();
-    }
-
     void SetUp() override
     {
         GFakeAudio.Reset();
@@ -75,12 +67,6 @@ protected:
         GFileManager = SavedFiles;
     }
 
-    template<class T> static T* NewObject(UObject* Outer = nullptr)
-    {
-        return (T*)UObject::StaticConstructObject(T::StaticClass(), Outer ? Outer : UObject::GetTransientPackage(),
-                                                  NAME_None, 0, nullptr, GError);
-    }
-
     // Starts the device and forgets the start's calls.
     void Start()
     {
@@ -92,7 +78,8 @@ protected:
     // A viewport whose player controller looks through Target.
     UViewport* ListenerLookingThrough(AActor* Target)
     {
-        UViewport* const Viewport = NewObject<UHuralTestViewport>(NewObject<UHuralTestClient>());
+        UViewport* const Viewport = (UViewport*)UObject::StaticConstructObject(
+            UHuralTestViewport::StaticClass(), NewObject<UHuralTestClient>(), NAME_None, 0, nullptr, GError);
         APlayerController* const Controller = NewObject<APlayerController>();
         Controller->ViewTarget = Target;
         Viewport->Actor = Controller;

@@ -9,6 +9,8 @@
 =============================================================================*/
 #include "HuralAudioPrivate.h"
 
+#include <utility>
+
 static const DOUBLE WorldToAudio = 0.01;
 
 static void ToAudio(const FVector& V, _SND_tdstVectorFloat* Out)
@@ -62,6 +64,14 @@ static AActor* ListenerOf(const UHuralAudioSubsystem& Device, INT Index)
     Object callbacks.
 -----------------------------------------------------------------------------*/
 
+// Where a particle is and how fast it moves.
+static std::pair<FVector, FVector> ParticleMotion(void* Object)
+{
+    FVector Location, Velocity;
+    UParticleEmitter::GetParticleLocationAndVelocity(*(const FParticleHandle*)Object, Location, Velocity);
+    return { Location, Velocity };
+}
+
 void UHuralAudioSubsystem::GetActorPos(void* Object, _SND_tdstVectorFloat* Out)
 {
     if (!DeviceStarted())
@@ -81,12 +91,8 @@ void UHuralAudioSubsystem::GetActorPos(void* Object, _SND_tdstVectorFloat* Out)
         ToAudio(*(const FVector*)Object, Out);
         return;
     case SOK_Particle:
-    {
-        FVector Location, Velocity;
-        UParticleEmitter::GetParticleLocationAndVelocity(*(const FParticleHandle*)Object, Location, Velocity);
-        ToAudio(Location, Out);
+        ToAudio(ParticleMotion(Object).first, Out);
         return;
-    }
     case SOK_Snapshot:
         ToAudio(What.Snapshot->Location, Out);
         return;
@@ -112,12 +118,8 @@ void UHuralAudioSubsystem::GetActorSpeed(void* Object, _SND_tdstVectorFloat* Out
     case SOK_Null:
         return;
     case SOK_Particle:
-    {
-        FVector Location, Velocity;
-        UParticleEmitter::GetParticleLocationAndVelocity(*(const FParticleHandle*)Object, Location, Velocity);
-        ToAudio(Velocity, Out);
+        ToAudio(ParticleMotion(Object).second, Out);
         return;
-    }
     case SOK_Snapshot:
         ToAudio(What.Snapshot->Speed, Out);
         return;

@@ -226,33 +226,31 @@ void UHuralAudioSubsystem::CreateSoundTypes()
     Roll-off queries.
 -----------------------------------------------------------------------------*/
 
-static const SRolloffParams* PresetOf(const SRolloffParams (&Presets)[HURAL_ROLLOFF_PRESETS], INT Preset)
+// One distance of a preset; -1 for a preset that does not exist.
+static FLOAT PresetField(const SRolloffParams (&Presets)[HURAL_ROLLOFF_PRESETS], INT Preset,
+                         FLOAT SRolloffParams::*Field)
 {
-    return Preset >= 0 && Preset < HURAL_ROLLOFF_PRESETS ? &Presets[Preset] : nullptr;
+    return Preset >= 0 && Preset < HURAL_ROLLOFF_PRESETS ? Presets[Preset].*Field : -1.f;
 }
 
 FLOAT UHuralAudioSubsystem::GetRolloffSaturDist(INT Preset)
 {
-    const SRolloffParams* const P = PresetOf(m_RolloffParams, Preset);
-    return P ? P->m_fSaturDist : -1.f;
+    return PresetField(m_RolloffParams, Preset, &SRolloffParams::m_fSaturDist);
 }
 
 FLOAT UHuralAudioSubsystem::GetRolloffBackgroundDist(INT Preset)
 {
-    const SRolloffParams* const P = PresetOf(m_RolloffParams, Preset);
-    return P ? P->m_fBackgroundDist : -1.f;
+    return PresetField(m_RolloffParams, Preset, &SRolloffParams::m_fBackgroundDist);
 }
 
 FLOAT UHuralAudioSubsystem::GetRolloffTransitLinearDist(INT Preset)
 {
-    const SRolloffParams* const P = PresetOf(m_RolloffParams, Preset);
-    return P ? P->m_fTransitLinearDist : -1.f;
+    return PresetField(m_RolloffParams, Preset, &SRolloffParams::m_fTransitLinearDist);
 }
 
 FLOAT UHuralAudioSubsystem::GetRolloffInaudibleDist(INT Preset)
 {
-    const SRolloffParams* const P = PresetOf(m_RolloffParams, Preset);
-    return P ? P->m_fInaudibleDist : -1.f;
+    return PresetField(m_RolloffParams, Preset, &SRolloffParams::m_fInaudibleDist);
 }
 
 /*-----------------------------------------------------------------------------
