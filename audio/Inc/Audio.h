@@ -30,3 +30,4 @@
 // Wave markers, and the 3D layer of objects and requests.
 #include "SndWaveMarker.h"
 #include "Snd3D.h"
+#include "SndHostObject.h"

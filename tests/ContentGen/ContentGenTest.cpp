@@ -130,6 +130,20 @@ TEST_F(ContentGenTest, TheIniFilesNameTheMapsTheEngineAndThePaths)
     EXPECT_NE(ReadTree(Root)["System/gcnuser.ini"].find("[DefaultPlayer]\r\n"), std::string::npos);
 }
 
+// The audio device finds Sound.ini beside the system ini and its project
+// and bank in the sound master directory.
+TEST_F(ContentGenTest, TheSoundIniAndTheAudioProjectAreOnTheDisc)
+{
+    Generate(Root);
+    auto Tree = ReadTree(Root);
+    const std::string Sound = Tree["System/Sound.ini"];
+    for (const char* Line : { "[VolumeLines]\r\n", "[SoundChannels]\r\n", "Voice=0\r\n", "[Rolloff0]\r\n",
+                              "[Parameters]\r\n" })
+        EXPECT_NE(Sound.find(Line), std::string::npos) << Line;
+    EXPECT_EQ(Tree["Sounds/bin/Talvik.sp7"], SoundDataFiles()[0].second);
+    EXPECT_EQ(Tree["Sounds/bin/General.sb7"], SoundDataFiles()[1].second);
+}
+
 // The content cache finds the built-in maps on the disc and their records
 // in the record file the disc carries.
 TEST_F(ContentGenTest, TheCacheListsTheBuiltInMapsFromTheirRecords)

@@ -14,27 +14,7 @@
 
 #include <cstdint>
 
-#include "Snd3D.h"
-
-struct _HM_tdstAllRetSoundMicro
-{
-    void (*pfnPosition)(void* Micro, _SND_tdstVectorFloat* Out);
-    void (*pfnSpeed)(void* Micro, _SND_tdstVectorFloat* Out);
-    void (*pfnNormal)(void* Micro, _SND_tdstVectorFloat* Out);
-    void (*pfnTangent)(void* Micro, _SND_tdstVectorFloat* Out);
-};
-
-struct _HM_tdstAllRetSoundObject
-{
-    void    (*pfnPosition)(void* HostObject, _SND_tdstVectorFloat* Out);
-    void    (*pfnSpeed)(void* HostObject, _SND_tdstVectorFloat* Out);
-    void    (*pfnExtraCoef)(void* HostObject, SNDObjectHandle Block, float* C1, float* C2, float* C3);
-    int32_t (*pfnSwitch)(void* HostObject, int32_t Switch);
-    int32_t (*pfnMultiLayer)(void* HostObject, int32_t Index, int32_t Kind);
-    int32_t (*pfnOccObst)(void* HostObject, _SND_tdstOccObstParam* Out);
-};
-
-typedef int32_t (*HMRollOffCallback)(void* HostObject, _SND_tdstRollOffParam* Out);
+#include "SndHostObject.h"
 
 struct _HMMicro
 {
@@ -74,36 +54,9 @@ struct _HMSoundRequest
     uint32_t ulCopies;
 };
 
-bool  HM_fn_bInit();
-void  HM_fn_vDeInit();
-void* HM_fn_hCreateSoundMicro();
-void  HM_fn_vSetRetSoundMicros(_HM_tdstAllRetSoundMicro* Callbacks);
-void  HM_fn_vDestroyAllSoundMicros();
-void* HM_fn_hAddSoundObjectType(_HM_tdstAllRetSoundObject* Callbacks, void* UserData);
-void  HM_fn_vSetRetRollOffSoundObjectType(void* Type, HMRollOffCallback Callback);
-void  HM_fn_vRegisterWaveMarkerCallback(void* Type, SndWaveMarkerCallback Callback);
-void* HM_fn_hSendSoundRequest(void* HostObject, void* Type, SNDObjectHandle Event, int32_t CrossCom, int32_t X, float F,
-                              _SND_tdeFadeType Fade, _SND_tdeSynthExcitationType Excitation);
+// A request sent for one given virtual microphone.
 void* HM_fn_hSendSoundRequest(void* HostObject, void* Type, void* Micro, SNDObjectHandle Event, int32_t X, float F,
                               _SND_tdeFadeType Fade, _SND_tdeSynthExcitationType Excitation);
-bool  HM_fn_bIsSoundRequestPlaying(void* Request);
-void  HM_fn_vStopSoundRequest(void* Request, float Duration, _SND_tdeFadeType Fade);
-bool  HM_fn_bIsSoundObjectPlaying(void* HostObject, void* Type);
-void  HM_fn_vKillSoundObject(void* HostObject, void* Type, float Duration, _SND_tdeFadeType Fade);
-void  HM_fn_vPauseSoundObject(void* HostObject, void* Type, float Duration, _SND_tdeFadeType Fade);
-void  HM_fn_vResumeSoundObject(void* HostObject, void* Type, float Duration, _SND_tdeFadeType Fade);
-void  HM_fn_vChangeVolumeSoundObject(void* HostObject, void* Type, float Volume, float Duration, _SND_tdeFadeType Fade);
-void  HM_fn_vKillAllSoundObjects(void* Type, float Duration, _SND_tdeFadeType Fade);
-void  HM_fn_vPauseSoundObjectType(void* Type, float Duration, _SND_tdeFadeType Fade);
-void  HM_fn_vResumeSoundObjectType(void* Type, float Duration, _SND_tdeFadeType Fade);
-void  HM_fn_vChangeVolumeSoundObjectType(void* Type, float Volume, float Duration, _SND_tdeFadeType Fade);
-void  HM_fn_vPauseAllSoundObjectTypes(float Duration, _SND_tdeFadeType Fade);
-void  HM_fn_vResumeAllSoundObjectTypes(float Duration, _SND_tdeFadeType Fade);
-void  HM_fn_vChangeVolumeAllSoundObjectTypes(float Volume, float Duration, _SND_tdeFadeType Fade);
-float HM_fn_fGetVolumeSoundObject(void* HostObject, void* Type);
-float HM_fn_fGetVolumeSoundObjectType(void* Type);
-void* HM_fn_lGetSoundObjectFromHMObject(void* SoundObject);
-void  HM_fn_vSynchro();
 
 // For inspection: the layer's lists.
 uint32_t HM_fn_ulGetNbSoundObjects();

@@ -12,6 +12,7 @@
 #include "GCNStartupSteps.h"
 #include "Engine.h"
 #include "GCNViewport.h"
+#include "HuralAudio.h"
 
 // Every class of the list is known by name; those not built stay incomplete.
 #define NATIVE_CLASS(Package, Class) class Class;

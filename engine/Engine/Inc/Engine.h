@@ -46,4 +46,6 @@
 #include "MaterialServices.h"
 #include "ParticleServices.h"
 #include "SoundSetServices.h"
+// The sound asset and the enumerations of the audio interface.
+#include "Sound.h"
 #include "NetServices.h"

@@ -19,6 +19,7 @@ enum EInputAction : INT;
 class ALevelInfo;
 class ULevel;
 class AActor;
+class USound;
 
 // The engine's sound: the listener follows one viewport; destroying the
 // subsystem shuts the audio engine down.
@@ -88,6 +89,23 @@ class UAudioSubsystem : public USubsystem
     virtual void ZIK_Cac_Off() {}
     virtual void SetLastFightTime(DOUBLE Time, INT bIsAmbush) {}
     virtual void StopAmbient(AActor* ZoneSound) {}
+
+    // The length of a sound in seconds; below 0 when its resource has none.
+    virtual FLOAT GetDuration(USound* Sound) { return 0.f; }
+    // Always 0: no device measures a sound's play position.
+    virtual FLOAT GetPosition(AActor* Actor, INT Index) { return 0.f; }
+    virtual void SetReverbEffect(BYTE Type) {}
+    virtual void HandleSoundNotify(AActor* Actor, USound* Sound, BYTE A, BYTE B, FLOAT F) {}
+    virtual void* GetEffectImageDesc() { return nullptr; }
+    virtual void RemoveActorSwitches(AActor* Actor) {}
+    // The four distances of a roll-off preset of Sound.ini; -1 for no such preset.
+    virtual FLOAT GetRolloffSaturDist(INT Preset) { return -1.f; }
+    virtual FLOAT GetRolloffBackgroundDist(INT Preset) { return -1.f; }
+    virtual FLOAT GetRolloffTransitLinearDist(INT Preset) { return -1.f; }
+    virtual FLOAT GetRolloffInaudibleDist(INT Preset) { return -1.f; }
+
+    // The sound log switches, a bit mask read from Sound.ini.
+    INT m_LogSounds;
 };
 
 // The menus and the HUD. It sees every input event but cannot stop one.

@@ -23,6 +23,7 @@
 #include "Core.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // The map and save-game extensions the ini names (without the dot).
@@ -76,6 +77,13 @@ UBOOL WriteScriptPackage(UPackage* Package, std::vector<FContentFile>& Written);
 // Builds the named map (a level with its level info and actors) and writes
 // it as "../Maps/<Name>.qnr"; 0 on failure.
 UBOOL WriteMap(const char* Name, std::vector<FContentFile>& Written);
+
+// The audio device's data: Sound.ini (CR-LF lines), and the audio project
+// and its bank as paths relative to System with their bytes.
+std::string SoundIniText();
+std::vector<std::pair<std::string, std::string>> SoundDataFiles();
+// Writes Sound.ini and the audio project with its bank; 0 on failure.
+UBOOL WriteSoundData(std::vector<FContentFile>& Written);
 
 // Everything above; the files in the order written. 0 on failure.
 UBOOL WriteContent(std::vector<FContentFile>& Written);

@@ -265,6 +265,8 @@ UBOOL WriteContent(std::vector<FContentFile>& Written)
     for (UPackage* Package : ScriptPackagesToWrite())
         if (!WriteScriptPackage(Package, Written))
             return 0;
+    if (!WriteSoundData(Written))
+        return 0;
     for (const char* Map : { "Entry", "testleve2" })
         if (!WriteMap(Map, Written))
             return 0;

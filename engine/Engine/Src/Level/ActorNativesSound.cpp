@@ -12,8 +12,6 @@
 namespace
 {
 
-enum { FADE_LINEAR = 0 };
-
 UAudioSubsystem* AudioOf(AActor* Actor)
 {
     return Actor->XLevel && Actor->XLevel->Engine ? Actor->XLevel->Engine->Audio : nullptr;

@@ -1,0 +1,132 @@
+// The recording stand-in for the audio engine (FakeAudioEngine.h).
+#include "FakeAudioEngine.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+FFakeAudioEngine GFakeAudio;
+SND_SMemInterface* SND_SMemInterface::ms_poInstance = nullptr;
+
+std::vector<std::string> FFakeAudioEngine::Calls(const std::string& Prefix) const
+{
+    std::vector<std::string> Found;
+    for (const std::string& Line : Log)
+        if (Line.compare(0, Prefix.size(), Prefix) == 0)
+            Found.push_back(Line);
+    return Found;
+}
+
+// Lines are 0x1000 + n, types 0x2000 + n, microphones 0x3000 + n, events 0x4000 + id.
+void* FakeHandle(char Kind, int Number)
+{
+    const PTRINT Base = Kind == 'l' ? 0x1000 : Kind == 't' ? 0x2000 : Kind == 'm' ? 0x3000 : 0x4000;
+    return (void*)(Base + Number);
+}
+
+static std::string NameOf(void* Handle)
+{
+    const PTRINT H = (PTRINT)Handle;
+    const char* const Kind = H >= 0x4000 ? "event" : H >= 0x3000 ? "micro" : H >= 0x2000 ? "type" : H >= 0x1000 ? "line" : "?";
+    return Kind + std::to_string(H & 0xFFF);
+}
+
+template<class... TArgs> static void Record(const char* Name, const TArgs&... Args)
+{
+    std::ostringstream Line;
+    Line << Name;
+    ((Line << ' ' << Args), ...);
+    GFakeAudio.Log.push_back(Line.str());
+}
+
+void SND_fn_vSetMaxPrefetchBufferSize(float Size) { Record("SND_fn_vSetMaxPrefetchBufferSize", Size); }
+void SND_fn_vSwitchPrefetchBufferSize(bool bLoading) { Record("SND_fn_vSwitchPrefetchBufferSize", bLoading); }
+int32_t SND_fn_eInitSound(_SND_tdstInitStruct*) { Record("SND_fn_eInitSound"); return 1; }
+void SND_fn_vDesInitSound() { Record("SND_fn_vDesInitSound"); }
+void SND_fn_vDisableError() { Record("SND_fn_vDisableError"); }
+void SND_fn_vSetSoundDopplerFactor(float Factor) { Record("SND_fn_vSetSoundDopplerFactor", Factor); }
+void SND_fn_vSetDefaultSoundRollOff(const _SND_tdstRollOffParam* R)
+{
+    Record("SND_fn_vSetDefaultSoundRollOff", R->fSaturation, R->fBackground, R->fLinearTransition, R->fInaudible);
+}
+void* SND_fn_hAddSoundVolumeLine()
+{
+    void* const Line = FakeHandle('l', ++GFakeAudio.Lines);
+    Record("SND_fn_hAddSoundVolumeLine", NameOf(Line));
+    return Line;
+}
+void SND_fn_vSetSoundVolumeLine(void* Line, float dB) { Record("SND_fn_vSetSoundVolumeLine", NameOf(Line), dB); }
+void SND_fn_vSetMasterDirectory(const char* Path) { Record("SND_fn_vSetMasterDirectory", Path); }
+void SND_fn_vSetCurrentLanguage(const char* Language) { Record("SND_fn_vSetCurrentLanguage", Language); }
+int32_t SND_fn_bIsEAXCompatible() { Record("SND_fn_bIsEAXCompatible"); return 0; }
+int32_t SND_fn_bEnableEAX(int32_t Enable) { Record("SND_fn_bEnableEAX", Enable); return 0; }
+bool SND_fn_bInitDataLoadSnd(const char* Name) { Record("SND_fn_bInitDataLoadSnd", Name); return GFakeAudio.bDataLoads; }
+bool SND_fn_bDesInitDataLoadSnd() { Record("SND_fn_bDesInitDataLoadSnd"); return true; }
+int32_t SND_fn_vSetProjectDataLoadMode(_SND_tdeDataLoadMode Mode) { Record("SND_fn_vSetProjectDataLoadMode", (int)Mode); return 1; }
+void SND_fn_vSetSoundEffect(int32_t Effect) { Record("SND_fn_vSetSoundEffect", Effect); }
+void SND_fn_vSynchroSound() { Record("SND_fn_vSynchroSound"); }
+SNDObjectHandle SND_fn_hGetSoundEventHandleFromEditorId(uint32_t EditorId)
+{
+    Record("SND_fn_hGetSoundEventHandleFromEditorId", EditorId);
+    return GFakeAudio.EventLengths.count(EditorId) ? (SNDObjectHandle)FakeHandle('e', (int)EditorId) : nullptr;
+}
+float SND_fn_fGetLengthSoundEvent(const SNDObjectHandle& Event)
+{
+    Record("SND_fn_fGetLengthSoundEvent", NameOf(Event));
+    const auto Found = GFakeAudio.EventLengths.find((uint32_t)((PTRINT)Event - 0x4000));
+    return Event && Found != GFakeAudio.EventLengths.end() ? Found->second : -1.f;
+}
+
+bool HM_fn_bInit() { Record("HM_fn_bInit"); return true; }
+void HM_fn_vDeInit() { Record("HM_fn_vDeInit"); }
+void* HM_fn_hCreateSoundMicro()
+{
+    void* const Micro = FakeHandle('m', ++GFakeAudio.Micros);
+    Record("HM_fn_hCreateSoundMicro", NameOf(Micro));
+    return Micro;
+}
+void HM_fn_vSetRetSoundMicros(_HM_tdstAllRetSoundMicro*) { Record("HM_fn_vSetRetSoundMicros"); }
+void HM_fn_vDestroyAllSoundMicros() { Record("HM_fn_vDestroyAllSoundMicros"); }
+void* HM_fn_hAddSoundObjectType(_HM_tdstAllRetSoundObject*, void* Line)
+{
+    void* const Type = FakeHandle('t', ++GFakeAudio.Types);
+    Record("HM_fn_hAddSoundObjectType", NameOf(Line), NameOf(Type));
+    return Type;
+}
+void HM_fn_vChangeVolumeSoundObjectType(void* Type, float Volume, float Duration, _SND_tdeFadeType Fade)
+{
+    Record("HM_fn_vChangeVolumeSoundObjectType", NameOf(Type), Volume, Duration, (int)Fade);
+}
+void HM_fn_vSetRetRollOffSoundObjectType(void* Type, HMRollOffCallback Callback)
+{
+    GFakeAudio.RollOffs[Type] = Callback;
+    Record("HM_fn_vSetRetRollOffSoundObjectType", NameOf(Type));
+}
+void HM_fn_vRegisterWaveMarkerCallback(void* Type, SndWaveMarkerCallback) { Record("HM_fn_vRegisterWaveMarkerCallback", NameOf(Type)); }
+void* HM_fn_lGetSoundObjectFromHMObject(void* SoundObject)
+{
+    const auto Found = GFakeAudio.MarkerObjects.find(SoundObject);
+    return Found != GFakeAudio.MarkerObjects.end() ? Found->second : (void*)~(PTRINT)0;
+}
+void HM_fn_vSynchro() { Record("HM_fn_vSynchro"); }
+
+// Wave-marker occurrences as the audio engine keeps them: an owned copy of the name.
+_SND_tdstWaveMarkerOccurence::_SND_tdstWaveMarkerOccurence(void* Object, const char* Name) : hObjectId(Object) { SetName(Name); }
+_SND_tdstWaveMarkerOccurence::_SND_tdstWaveMarkerOccurence(const _SND_tdstWaveMarkerOccurence& Other)
+    : hObjectId(Other.hObjectId) { SetName(Other.pszName); }
+_SND_tdstWaveMarkerOccurence& _SND_tdstWaveMarkerOccurence::operator=(const _SND_tdstWaveMarkerOccurence& Other)
+{
+    if (this != &Other)
+    {
+        hObjectId = Other.hObjectId;
+        SetName(Other.pszName);
+    }
+    return *this;
+}
+_SND_tdstWaveMarkerOccurence::~_SND_tdstWaveMarkerOccurence() { std::free(pszName); }
+bool _SND_tdstWaveMarkerOccurence::SetName(const char* Name)
+{
+    std::free(pszName);
+    pszName = Name ? strdup(Name) : nullptr;
+    return true;
+}

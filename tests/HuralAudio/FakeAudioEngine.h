@@ -1,0 +1,32 @@
+// A recording stand-in for the audio engine's SND_fn_ and HM_fn_ interface,
+// linked by the audio device's tests in place of the audio engine: every
+// call is logged as one line ("name arg arg"), handles are small numbers
+// named in the log (line1, type1, micro1), and a test decides what the data
+// load answers, which host object a wave marker's object record stands for,
+// and how long events are.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "HuralAudio.h"
+
+struct FFakeAudioEngine
+{
+    std::vector<std::string> Log;
+    bool bDataLoads = true;
+    std::map<void*, void*> MarkerObjects;           // object record -> host object
+    std::map<uint32_t, float> EventLengths;         // editor id -> seconds
+    std::map<void*, HMRollOffCallback> RollOffs;    // object type -> its roll-off callback
+    int Lines = 0, Types = 0, Micros = 0;
+
+    void Reset() { *this = FFakeAudioEngine(); }
+    // The log lines that begin with Prefix.
+    std::vector<std::string> Calls(const std::string& Prefix) const;
+};
+
+extern FFakeAudioEngine GFakeAudio;
+
+// The handle a fake creation hands out, and its name in the log.
+void* FakeHandle(char Kind, int Number);

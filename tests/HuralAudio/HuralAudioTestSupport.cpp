@@ -1,0 +1,5 @@
+#include "HuralAudioTestSupport.h"
+
+IMPLEMENT_CLASS(UHuralTestClient)
+IMPLEMENT_CLASS(UHuralTestViewport)
+IMPLEMENT_CLASS(AHuralTestSpeaker)
