@@ -555,7 +555,8 @@ ANavigationPoint* APawn::breadthPathTo(NodeEvaluator NodeEval, ANavigationPoint*
         for (INT i = 0; i < Current->PathList.Num(); i++)
         {
             UReachSpec* const Spec = Current->PathList(i);
-            ANavigationPoint* const End = Spec ? Spec->End : nullptr;
+            // A spec of the map without its start or with a negative length is no path.
+            ANavigationPoint* const End = Spec && Spec->Start && Spec->Distance >= 0 ? Spec->End : nullptr;
             if (!End || End->bAlreadyVisited || !Spec->supports(iRadius, iHeight, moveFlags, iMaxFallSpeed)
                 || (bSuperSize && End->bNoSuperSize) || End->bBlocked || (End->bMayCausePain && HurtByVolume(End)))
                 continue;
