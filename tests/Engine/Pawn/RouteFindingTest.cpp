@@ -33,7 +33,7 @@ class ARouteTestOtherPoint : public ARouteTestPoint
 };
 IMPLEMENT_CLASS(ARouteTestOtherPoint)
 
-class RouteFinding : public PawnMovement
+class RouteFinding : public PawnMoves
 {
 protected:
     static void SetUpTestSuite()
@@ -54,7 +54,7 @@ protected:
 
     void SetUp() override
     {
-        PawnMovement::SetUp();
+        PawnMoves::SetUp();
         // A failed start anchor is remembered by the level time: start away from the pawn's 0.
         Info->TimeSeconds = 10.f;
         ARouteTestPoint::DetourAnswers.clear();
@@ -68,7 +68,7 @@ protected:
     void TearDown() override
     {
         ARouteTestPoint::Inside = nullptr;
-        PawnMovement::TearDown();
+        PawnMoves::TearDown();
     }
 
     // A point of the level's list (appended), big enough for the pawn.
@@ -412,4 +412,92 @@ TEST_F(RouteFinding, FindPathTowardNearestMatchesTheExactClassOnly)
     EXPECT_EQ(Call<AActor*>(Controller, &AController::execFindPathToward,
                             [&](FScriptAssembler& A) { A.ObjectConst(nullptr); }),
               nullptr);
+}
+
+TEST_F(RouteFinding, SpecsWithoutAStartOrWithANegativeLengthAreNoPath)
+{
+    // Anchor 0 -> 1 (the short way, spoiled per case) -> 2, and 0 -> 3 -> 2 the long way.
+    Chain(3, 100);
+    ANavigationPoint* const Long = Point(FVector(200.f, 200.f, 40.3f));
+    Link(Points[0], Long, 1000);
+    Link(Long, Points[2], 1000);
+    UReachSpec* const Short = Points[0]->PathList(0);
+    struct { const char* Case; ANavigationPoint* Start; INT Distance; ANavigationPoint* Next; } Cases[] = {
+        { "sound", Points[0], 100, Points[1] },
+        { "no start", nullptr, 100, Long },
+        { "negative length", Points[0], -5, Long },
+    };
+    for (const auto& Case : Cases)
+    {
+        Short->Start = Case.Start;
+        Short->Distance = Case.Distance;
+        EXPECT_EQ(Pawn->findPathToward(Points[2], FVector(0.f, 0.f, 0.f), nullptr, 0.f, 0), 2.f) << Case.Case;
+        EXPECT_EQ(Controller->RouteCache[0], Case.Next) << Case.Case;
+    }
+}
+
+TEST_F(RouteFinding, APickupRegistersAtTheNearestFreeReachablePoint)
+{
+    Controller->bIsPlayer = 1;
+    Info->ControllerList = Controller;
+    struct { const char* Case; FVector PointAt; FLOAT HeldBy; UBOOL bHeldGone; UBOOL bTaken; } Cases[] = {
+        // The pickup, of the pawn's size, stands on the floor at (0, 0, 40.3).
+        { "near and free", FVector(100.f, 0.f, 40.3f), -1.f, 0, 1 },
+        { "exactly 1200 away", FVector(1200.f, 0.f, 40.3f), -1.f, 0, 0 },
+        { "the pickup 99 above the point", FVector(100.f, 0.f, -58.7f), -1.f, 0, 0 },
+        { "held by a more desirable pickup", FVector(100.f, 0.f, 40.3f), 2.f, 0, 0 },
+        { "held by an equal pickup", FVector(100.f, 0.f, 40.3f), 1.f, 0, 1 },
+        { "held by a pickup being destroyed", FVector(100.f, 0.f, 40.3f), 2.f, 1, 1 },
+    };
+    for (const auto& Case : Cases)
+    {
+        Points.clear();
+        Last = nullptr;
+        ANavigationPoint* const Nav = Point(Case.PointAt);
+        APickup* const Item = Spawn<APickup>(FVector(0.f, 0.f, 40.3f), 20.f, 40.f);
+        Item->MaxDesireability = 1.f;
+        APickup* const Holder = Case.HeldBy >= 0.f ? Spawn<APickup>(FVector(0.f, 300.f, 40.3f)) : nullptr;
+        if (Holder)
+        {
+            Holder->MaxDesireability = Case.HeldBy;
+            Holder->bDeleteMe = Case.bHeldGone;
+            Nav->InventoryCache = Holder;
+        }
+        // The old pairing goes first.
+        ANavigationPoint* const Old = Spawn<APathNode>(FVector(-3000.f, 0.f, 40.3f));
+        Old->InventoryCache = Item;
+        Item->PickupCache = Old;
+        Call(Item, &APickup::execAddToNavigation, [](FScriptAssembler&) {});
+        EXPECT_EQ(Old->InventoryCache, nullptr) << Case.Case;
+        EXPECT_EQ(Item->PickupCache == Nav, (bool)Case.bTaken) << Case.Case;
+        EXPECT_EQ(Nav->InventoryCache == Item, (bool)Case.bTaken) << Case.Case;
+        if (Case.bTaken)
+        {
+            EXPECT_EQ(Nav->InventoryDist, (Item->Location - Nav->Location).Size()) << Case.Case;
+            Call(Item, &APickup::execRemoveFromNavigation, [](FScriptAssembler&) {});
+            EXPECT_EQ(Nav->InventoryCache, nullptr);
+            EXPECT_EQ(Item->PickupCache, Nav) << "the pickup keeps its side";
+        }
+        Holder ? (void)(Holder->bDeleteMe = 0) : (void)0;
+    }
+    // Without a player that has a pawn, nothing registers.
+    Controller->bIsPlayer = 0;
+    APickup* const Lone = Spawn<APickup>(FVector(0.f, 0.f, 100.3f));
+    Call(Lone, &APickup::execAddToNavigation, [](FScriptAssembler&) {});
+    EXPECT_EQ(Lone->PickupCache, nullptr);
+}
+
+TEST_F(RouteFinding, AHoverPathIsForFliersAndHoveringVehiclesOnly)
+{
+    AHoverPathNode* const Hover = Spawn<AHoverPathNode>();
+    AVehicle* const Hoverer = Spawn<AVehicle>();
+    Hoverer->bCanHover = 1;
+    AVehicle* const Car = Spawn<AVehicle>();
+    APawn* const Flier = Spawn<APawnTestWalker>();
+    Flier->bCanFly = 1;
+    struct { const char* Case; APawn* P; INT Expected; } Cases[] = {
+        { "flier", Flier, 0 }, { "hovering vehicle", Hoverer, 0 }, { "other vehicle", Car, 1 }, { "walker", Pawn, 1 },
+    };
+    for (const auto& Case : Cases)
+        EXPECT_EQ(Hover->NotReachableBy(Case.P), Case.Expected) << Case.Case;
 }

@@ -48,6 +48,14 @@ void ANavigationPoint::ClearForPathFinding()
     TransientCost = 0;
 }
 
+INT AHoverPathNode::NotReachableBy(APawn* P)
+{
+    if (P->bCanFly)
+        return 0;
+    AVehicle* const Vehicle = Cast<AVehicle>(P);
+    return !(Vehicle && Vehicle->bCanHover);
+}
+
 void ANavigationPoint::SetBaseDistance(INT BaseNum, FLOAT CurrentDist)
 {
     if (BaseNum < 0 || BaseNum >= (INT)ARRAY_COUNT(BaseDist))
