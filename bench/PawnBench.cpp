@@ -1,7 +1,13 @@
 // Walking pawns at scale: one level tick of 100 and of 1,000 pawns walking
 // on a flat floor, each driven by its controller's acceleration. Each
-// reports its tick as a share of the 16.7 ms frame.
+// reports its tick as a share of the 16.7 ms frame. Route finding: one
+// search across a 10,000-point grid network, against a plain shortest-path
+// search over the same specs on std::priority_queue.
 #include <benchmark/benchmark.h>
+#include <functional>
+#include <queue>
+#include <random>
+#include <vector>
 #include "LevelBenchSupport.h"
 
 namespace
@@ -94,6 +100,139 @@ void WalkingTick(benchmark::State& State, INT Count)
     // How far the last pawn walked: it moves while the level ticks.
     State.counters["walked"] = First->Location.X - StartX;
 }
+
+// A level with a Side x Side grid of path nodes 100 apart, each linked to
+// its neighbours along +X and +Y by walking specs of random length (one way,
+// so that the console's memory holds the network), and a pawn standing
+// on the first node as its anchor.
+struct FGridNetwork
+{
+    ULevel*                        Level = nullptr;
+    APawn*                         Pawn = nullptr;
+    std::vector<ANavigationPoint*> Points;
+};
+
+FGridNetwork NewGridNetwork(INT Side)
+{
+    static FFlatFloor Floor;
+    FGridNetwork Net;
+    Net.Level = NewLevel("RouteBenchMap");
+    ALevelInfo* const Info = Net.Level->GetLevelInfo();
+    Info->TimeSeconds = 1.f;
+    Net.Level->ModelChecks = &Floor;
+    ANavigationPoint* Last = nullptr;
+    for (INT i = 0; i < Side * Side; i++)
+    {
+        const FVector At((FLOAT)(i % Side) * 100.f, (FLOAT)(i / Side) * 100.f, 44.5f);
+        ANavigationPoint* const Nav =
+            (ANavigationPoint*)Net.Level->SpawnActor(APathNode::StaticClass(), NAME_None, At, FRotator(0, 0, 0), nullptr, 1);
+        Nav->MaxPathSize = FVector(100.f, 100.f, 100.f);
+        (Last ? Last->nextNavigationPoint : Info->NavigationPointList) = Nav;
+        Last = Nav;
+        Net.Points.push_back(Nav);
+    }
+    std::mt19937 Random(5);
+    std::uniform_int_distribution<INT> Length(100, 400);
+    auto Link = [&](ANavigationPoint* A, ANavigationPoint* B) {
+        UReachSpec* const Spec = (UReachSpec*)UObject::StaticConstructObject(UReachSpec::StaticClass(), Net.Level,
+                                                                            NAME_None, 0, nullptr, GError);
+        Spec->Start = A;
+        Spec->End = B;
+        Spec->Distance = Length(Random);
+        Spec->CollisionRadius = Spec->CollisionHeight = 100;
+        Spec->reachFlags = REACH_Walk;
+        A->PathList.AddItem(Spec);
+    };
+    for (INT i = 0; i < Side * Side; i++)
+    {
+        if (i % Side + 1 < Side)
+            Link(Net.Points[i], Net.Points[i + 1]);
+        if (i + Side < Side * Side)
+            Link(Net.Points[i], Net.Points[i + Side]);
+    }
+    Net.Pawn = (APawn*)Net.Level->SpawnActor(APawn::StaticClass(), NAME_None, Net.Points[0]->Location,
+                                             FRotator(0, 0, 0), nullptr, 1);
+    AController* const Controller = (AController*)Net.Level->SpawnActor(AController::StaticClass(), NAME_None,
+                                                                        Net.Points[0]->Location, FRotator(0, 0, 0),
+                                                                        nullptr, 1);
+    Net.Pawn->CollisionRadius = 25.f;
+    Net.Pawn->CollisionHeight = 44.f;
+    Net.Pawn->bCanWalk = 1;
+    Net.Pawn->Controller = Controller;
+    Controller->Pawn = Net.Pawn;
+    Net.Pawn->Anchor = Net.Points[0];
+    return Net;
+}
+
+// The one 100 x 100 network both route benchmarks search.
+FGridNetwork& SharedGridNetwork()
+{
+    static FGridNetwork Net = NewGridNetwork(100);
+    return Net;
+}
+
+void BM_FindPathTowardAcross10000Points(benchmark::State& State)
+{
+    StartLevelWorld();
+    FGridNetwork& Net = SharedGridNetwork();
+    ANavigationPoint* const Goal = Net.Points.back();
+    FLOAT Weight = 0.f;
+    for (auto _ : State)
+    {
+        Weight = Net.Pawn->findPathToward(Goal, FVector(0.f, 0.f, 0.f), nullptr, 0.f, 0);
+        benchmark::DoNotOptimize(Weight);
+    }
+    ReportShare(State);
+    State.counters["route_dist"] = Net.Pawn->Controller->RouteDist;
+    State.counters["found"] = Weight;
+}
+BENCHMARK(BM_FindPathTowardAcross10000Points)->Unit(benchmark::kMillisecond);
+
+void BM_PriorityQueueShortestPathAcross10000Points(benchmark::State& State)
+{
+    StartLevelWorld();
+    FGridNetwork& Net = SharedGridNetwork();
+    ANavigationPoint* const Start = Net.Points.front();
+    ANavigationPoint* const Goal = Net.Points.back();
+    using FEntry = std::pair<INT, ANavigationPoint*>;
+    INT Found = 0;
+    for (auto _ : State)
+    {
+        for (ANavigationPoint* Nav : Net.Points)
+        {
+            Nav->visitedWeight = 10000000;
+            Nav->previousPath = nullptr;
+        }
+        std::priority_queue<FEntry, std::vector<FEntry>, std::greater<FEntry>> Open;
+        Start->visitedWeight = 0;
+        Open.push({ 0, Start });
+        while (!Open.empty())
+        {
+            const auto [D, N] = Open.top();
+            Open.pop();
+            if (D != N->visitedWeight)
+                continue;
+            if (N == Goal)
+                break;
+            for (INT i = 0; i < N->PathList.Num(); i++)
+            {
+                UReachSpec* const S = N->PathList(i);
+                const INT Next = D + S->Distance;
+                if (Next < S->End->visitedWeight)
+                {
+                    S->End->visitedWeight = Next;
+                    S->End->previousPath = N;
+                    Open.push({ Next, S->End });
+                }
+            }
+        }
+        Found = Goal->visitedWeight;
+        benchmark::DoNotOptimize(Found);
+    }
+    ReportShare(State);
+    State.counters["route_dist"] = Found;
+}
+BENCHMARK(BM_PriorityQueueShortestPathAcross10000Points)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -203,12 +203,13 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
         ASSERT_NE(Map, nullptr);
         ULevel* const Level = FindObject<ULevel>(Map, "MyLevel");
         ASSERT_NE(Level, nullptr);
-        ASSERT_EQ(Level->Actors.Num(), 11);
+        ASSERT_EQ(Level->Actors.Num(), 14);
         ALevelInfo* const Info = Cast<ALevelInfo>(Level->Actors(0));
         ASSERT_NE(Info, nullptr);
         EXPECT_STREQ(*Info->Title, "testleve2");
         const char* const Classes[] = { "LevelInfo", "PlayerStart", "Light", "Note", "Trigger", "Decoration", "Pawn",
-                                        "AIController", "Pawn", "AIController", "Emitter" };
+                                        "AIController", "Pawn", "AIController", "Emitter", "PathNode", "PathNode",
+                                        "PathNode" };
         for (INT i = 0; i < Level->Actors.Num(); i++)
         {
             AActor* const Actor = Level->Actors(i);
@@ -241,6 +242,28 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
         EXPECT_EQ(Sprites->AddLocationFromOtherEmitter, -1);
         EXPECT_TRUE(Sprites->Initialized);
         EXPECT_EQ(Sprites->TablesSize, 8);
+        // The navigation network: the player start and the path nodes in row order, each linked both ways
+        // with the one before it by a walking spec of their distance.
+        ANavigationPoint* Expected[] = { Cast<ANavigationPoint>(Level->Actors(1)), Cast<ANavigationPoint>(Level->Actors(11)),
+                                         Cast<ANavigationPoint>(Level->Actors(12)),
+                                         Cast<ANavigationPoint>(Level->Actors(13)) };
+        ANavigationPoint* Nav = Info->NavigationPointList;
+        for (ANavigationPoint* Point : Expected)
+        {
+            ASSERT_NE(Point, nullptr);
+            EXPECT_EQ(Nav, Point);
+            Nav = Point->nextNavigationPoint;
+        }
+        EXPECT_EQ(Nav, nullptr);
+        ANavigationPoint* const Middle = Expected[2];
+        ASSERT_EQ(Middle->PathList.Num(), 2);
+        UReachSpec* const Spec = Middle->PathList(1);
+        ASSERT_NE(Spec, nullptr);
+        EXPECT_EQ(Spec->Start, Middle);
+        EXPECT_EQ(Spec->End, Expected[3]);
+        EXPECT_EQ(Spec->Distance, 256);
+        EXPECT_EQ(Spec->reachFlags, REACH_Walk);
+        EXPECT_EQ(Middle->MaxPathSize, FVector(100.0f, 100.0f, 100.0f));
 
         UPackage* const Entry = Load("Entry");
         ASSERT_NE(Entry, nullptr);

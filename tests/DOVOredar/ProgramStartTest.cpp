@@ -252,8 +252,14 @@ TEST_F(ProgramStartTest, AServerRunsTheStartMapOfTheBuiltInContentAndExitsCleanl
                                 "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
     EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
     EXPECT_TRUE(Has(Run.Output, "No network driver: testleve2 plays without connections")) << Run.Output;
-    // The level info, ten placed actors, the game and the default physics volume.
-    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 13 actors, at most 30 frames a second")) << Run.Output;
+    // The level info, thirteen placed actors, the game and the default physics volume.
+    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 16 actors, at most 30 frames a second")) << Run.Output;
+    // The player start and the three path nodes come back as the level's list, in order, each spec
+    // leading to its neighbour.
+    EXPECT_TRUE(Has(Run.Output, "Navigation point PlayerStart1: paths to PathNode0\n"
+                                "Navigation point PathNode0: paths to PlayerStart1 PathNode1\n"
+                                "Navigation point PathNode1: paths to PathNode0 PathNode2\n"
+                                "Navigation point PathNode2: paths to PathNode1\n")) << Run.Output;
     EXPECT_TRUE(Has(Run.Output, "Start map model: 5 nodes, 3 leaves, 1 sections")) << Run.Output;
     // Where each pawn ended: the walker stays on its floor (top at Z 16, the
     // pawn 22 high) and its acceleration takes it along X; the faller,

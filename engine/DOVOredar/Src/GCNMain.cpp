@@ -147,6 +147,27 @@ static void ReportStartMap(UEngine* Engine)
                    Model->Sections.Num());
 }
 
+// One line per navigation point of the start map, in the level's list: the points its reach specs lead to.
+static void ReportNavigation(UEngine* Engine)
+{
+    ULevel* const Level = PlayedLevel(Engine);
+    ALevelInfo* const Info = Level ? Level->GetLevelInfo() : nullptr;
+    if (!Info)
+        return;
+    INT Count = 0;
+    for (ANavigationPoint* Nav = Info->NavigationPointList; Nav && Count < Level->Actors.Num();
+         Nav = Nav->nextNavigationPoint, Count++)
+    {
+        FString Ends;
+        for (INT i = 0; i < Nav->PathList.Num(); i++)
+        {
+            UReachSpec* const Spec = Nav->PathList(i);
+            Ends += FString::Printf(" %s", Spec && Spec->End ? Spec->End->GetName() : "None");
+        }
+        GLog->Logf("Navigation point %s: paths to%s", Nav->GetName(), Ends.Len() ? *Ends : " nothing");
+    }
+}
+
 // One line per pawn of the level the run ends in: where its moves took it.
 static void ReportPawns(UEngine* Engine)
 {
@@ -203,6 +224,7 @@ UEngine* InitEngine()
     InitWPAD();
     Engine->Init();
     ReportStartMap(Engine);
+    ReportNavigation(Engine);
     return Engine;
 }
 

@@ -182,11 +182,16 @@ class APawn : public ENGINE_SUPER(APawn)
     // code (TODO #66): until then the pawn finds none.
     virtual INT PickWallAdjust(FVector WallHitNormal, AActor* HitActor) { return 0; }
     // The route search toward a goal or a point, weighing nodes by NodeEval
-    // (none: the goal's end points); the best weight, 0 without a route. It
-    // joins with route finding (TODO #64): until then no route is found.
+    // (none: the goal's end points); the best weight, 0 without a route.
+    // The route goes to the controller's RouteCache (RouteFinding.cpp).
     typedef FLOAT (*NodeEvaluator)(ANavigationPoint* Node, APawn* Seeker, FLOAT BestWeight);
     virtual FLOAT findPathToward(AActor* Goal, FVector GoalLocation, NodeEvaluator NodeEval, FLOAT BestWeight,
-                                 INT bWeightDetours) { return 0.f; }
+                                 INT bWeightDetours);
+    // The best-first search from Start: the best point, its weight in *Weight.
+    ANavigationPoint* breadthPathTo(NodeEvaluator NodeEval, ANavigationPoint* Start, INT moveFlags, FLOAT* Weight,
+                                    INT bWeightDetours);
+    // Lets the route pass a neighbour of the anchor the neighbour asks for.
+    ANavigationPoint* CheckDetour(ANavigationPoint* BestDest, ANavigationPoint* Start, INT bWeightDetours);
 
     // Control queries.
     UBOOL IsHumanControlled();
@@ -332,6 +337,8 @@ class AController : public ENGINE_SUPER(AController)
     // intermediate goals kept on GoalList.
     AActor* SetPath(INT bInitialPath = 1);
     AActor* HandleSpecial(AActor* BestPath);
+    // Turns the last search's back links from EndPath into RouteCache.
+    void SetRouteCache(ANavigationPoint* EndPath, FLOAT StartDist, FLOAT EndDist);
     // The latent moves' polls (LatentMoves.cpp); DeltaSeconds is the tick's.
     void PollMoveTo();
     void PollMoveToward();

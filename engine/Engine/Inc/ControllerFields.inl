@@ -263,7 +263,11 @@
     F(ObjN, AAvoidMarker, FearSpots, 2) \
     F(Obj, AActor, LastFailedReach) \
     F(Float, FailedReachTime) \
-    F(Struct, FVector, FailedReachLocation)
+    F(Struct, FVector, FailedReachLocation) \
+    F(Float, RouteDist) \
+    F(Float, LastRouteFind) \
+    F(Struct, FVector, DirectionHint) \
+    F(Float, RespawnPredictionTime)
 
 // A move correction the server still owes its client; the other members join with the network code.
 #define FIELDS_FClientAdjustment(F) \
@@ -327,7 +331,8 @@
     F(Int, UseFixedVisibility) \
     F(Struct, FVector, FixedLocation) \
     F(Struct, FRotator, FixedRotation) \
-    F(Int, EnemyTurnSpeed)
+    F(Int, EnemyTurnSpeed) \
+    F(Struct, FVector, FailedPathStart)
 
 #define FIELDS_FSVehicleIcon(F) \
     F(Obj, UMaterial, Material) \

@@ -462,7 +462,7 @@
     N(AVerlet, AddImpulse, NATIVE_ByName, Physics,      Call, Stub)
 
 #define ENGINE_NATIVES_ANavigationPoint(N) \
-    N(ANavigationPoint, SetBaseDistance, NATIVE_ByName, Pawns,        Call, Stub)
+    N(ANavigationPoint, SetBaseDistance, NATIVE_ByName, Pawns,        Call, Body)
 
 #define ENGINE_NATIVES_AVolume(N) \
     N(AVolume, Encompasses, NATIVE_ByName, Actors,       Call, Body)
@@ -492,7 +492,7 @@
     N(APlayerController, StopAllAccFilters,       NATIVE_ByName, Pawns,        Call, Body)
 
 #define ENGINE_NATIVES_AController(N) \
-    N(AController, CanMakePathTo,         NATIVE_ByName, Pawns,        Call, Stub) \
+    N(AController, CanMakePathTo,         NATIVE_ByName, Pawns,        Call, Body) \
     N(AController, EndClimbLadder,        NATIVE_ByName, Pawns,        Call, Body) \
     N(AController, StopWaiting,           NATIVE_ByName, Pawns,        Call, Body) \
     N(AController, InLatentExecution,     NATIVE_ByName, Pawns,        Call, Body) \
@@ -500,18 +500,18 @@
     N(AController, PickTarget,            531,           Pawns,        Call, Body) \
     N(AController, RemoveController,      530,           Pawns,        Call, Body) \
     N(AController, AddController,         529,           Pawns,        Call, Body) \
-    N(AController, FindBestSuperPickup,   NATIVE_ByName, Pawns,        Call, Stub) \
-    N(AController, FindBestInventoryPath, 540,           Pawns,        Call, Stub) \
+    N(AController, FindBestSuperPickup,   NATIVE_ByName, Pawns,        Call, Body) \
+    N(AController, FindBestInventoryPath, 540,           Pawns,        Call, Body) \
     N(AController, WaitForLanding,        527,           Pawns,        Call, Body) \
     N(AController, PickWallAdjust,        526,           Pawns,        Call, Stub) \
     N(AController, actorReachable,        520,           Pawns,        Call, Body) \
     N(AController, pointReachable,        521,           Pawns,        Call, Body) \
     N(AController, EAdjustJump,           523,           Pawns,        Call, Body) \
-    N(AController, FindRandomDest,        525,           Pawns,        Call, Stub) \
-    N(AController, FindPathTowardNearest, NATIVE_ByName, Pawns,        Call, Stub) \
-    N(AController, FindPathToIntercept,   NATIVE_ByName, Pawns,        Call, Stub) \
-    N(AController, FindPathToward,        517,           Pawns,        Call, Stub) \
-    N(AController, FindPathTo,            518,           Pawns,        Call, Stub) \
+    N(AController, FindRandomDest,        525,           Pawns,        Call, Body) \
+    N(AController, FindPathTowardNearest, NATIVE_ByName, Pawns,        Call, Body) \
+    N(AController, FindPathToIntercept,   NATIVE_ByName, Pawns,        Call, Body) \
+    N(AController, FindPathToward,        517,           Pawns,        Call, Body) \
+    N(AController, FindPathTo,            518,           Pawns,        Call, Body) \
     N(AController, CanSee,                533,           Pawns,        Call, Body) \
     N(AController, LineOfSightTo,         514,           Pawns,        Call, Body) \
     N(AController, FinishRotation,        508,           Pawns,        Call, Body) \
@@ -524,8 +524,8 @@
     N(AAIController, WaitToSeeEnemy,       510,           Pawns,        Call, Body)
 
 #define ENGINE_NATIVES_APickup(N) \
-    N(APickup, RemoveFromNavigation, NATIVE_ByName, Pawns,        Call, Stub) \
-    N(APickup, AddToNavigation,      NATIVE_ByName, Pawns,        Call, Stub)
+    N(APickup, RemoveFromNavigation, NATIVE_ByName, Pawns,        Call, Body) \
+    N(APickup, AddToNavigation,      NATIVE_ByName, Pawns,        Call, Body)
 
 #define ENGINE_NATIVES_AHUD(N) \
     N(AHUD, StaticDrawCanvasLine, NATIVE_ByName, Actors,       Call, Body) \

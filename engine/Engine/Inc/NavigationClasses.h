@@ -18,6 +18,26 @@ class AxPickUpBase;
 class AMover;
 
 class APawn;
+class AInventorySpot;
+
+// Candidate points of one search, nearest first: at most 32, sorted by an
+// integer key (a squared distance). A full list drops its last entry for a
+// nearer candidate and drops a candidate farther than all 32.
+struct FSortedPathList
+{
+    enum { MaxPoints = 32 };
+    ANavigationPoint* Path[MaxPoints];
+    INT               Dist[MaxPoints];
+    INT               numPoints = 0;
+
+    // Inserts Nav before every entry of a key not below Dist.
+    void addPath(ANavigationPoint* Nav, INT Dist);
+    // The first candidate, nearest first, from which the goal (or EndLocation)
+    // is in sight and reachable; with bAnyVisible the nearest one in sight
+    // when none is reachable. The searcher ends where it stood.
+    ANavigationPoint* findEndAnchor(APawn* Searcher, AActor* GoalActor, FVector EndLocation, INT bAnyVisible,
+                                    INT bOnlyCheckVisible);
+};
 
 // The movement abilities a reach spec needs and a pawn has.
 enum EReachFlags
@@ -49,6 +69,13 @@ class ANavigationPoint : public ENGINE_SUPER(ANavigationPoint)
     UReachSpec* GetReachSpecTo(ANavigationPoint* Nav);
     // Whether the pawn can never use the point; the point kinds that bar pawns join with the navigation code.
     virtual INT NotReachableBy(APawn* P) { return 0; }
+    // Resets the point's search fields for a new route search.
+    virtual void ClearForPathFinding();
+    // Whether the pawn standing at Location is inside the point's own area.
+    virtual INT BigAnchor(APawn* P, FVector Location) { return 0; }
+    virtual AInventorySpot* GetAInventorySpot() { return nullptr; }
+    // Floods the network distance from base BaseNum (0 or 1) along the specs.
+    void SetBaseDistance(INT BaseNum, FLOAT CurrentDist);
 };
 
 class APathNode : public ENGINE_SUPER(APathNode)
@@ -79,6 +106,7 @@ class APlayerStart : public ENGINE_SUPER(APlayerStart)
 class AInventorySpot : public ENGINE_SUPER(AInventorySpot)
 {
     DECLARE_ENGINE_CLASS(AInventorySpot)
+    virtual AInventorySpot* GetAInventorySpot() override { return this; }
 };
 
 class AAIMarker : public ENGINE_SUPER(AAIMarker)

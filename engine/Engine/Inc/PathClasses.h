@@ -76,4 +76,6 @@ class ARoadPathNode : public ENGINE_SUPER(ARoadPathNode)
 class AHoverPathNode : public ENGINE_SUPER(AHoverPathNode)
 {
     DECLARE_ENGINE_CLASS(AHoverPathNode)
+    // Only fliers and hovering vehicles use a hover path.
+    virtual INT NotReachableBy(APawn* P) override;
 };

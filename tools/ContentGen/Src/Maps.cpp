@@ -43,6 +43,8 @@ namespace
         "Z=(Min=4.0,Max=4.0))";
     // An AI controller that ticks: its sight is paced and its pawn offered to the others.
     const char* const ThinkerProperties = "bIsActive=True";
+    // A path node on the floor, big enough for every pawn of the map.
+    const char* const PathNodeProperties = "MaxPathSize=(X=100.0,Y=100.0,Z=100.0)";
 
     // After the level info, in this order.
     const FMapActor MapActors[] =
@@ -58,6 +60,9 @@ namespace
         { "testleve2", "Pawn",         -512.0f, 1024.0f, 238.0f, FallerProperties },
         { "testleve2", "AIController", -512.0f, 1024.0f, 238.0f, ThinkerProperties },
         { "testleve2", "Emitter",      256.0f,  -256.0f, 64.0f,  EmitterProperties },
+        { "testleve2", "PathNode",     512.0f,  -512.0f, 40.0f,  PathNodeProperties },
+        { "testleve2", "PathNode",     768.0f,  -512.0f, 40.0f,  PathNodeProperties },
+        { "testleve2", "PathNode",     768.0f,  -768.0f, 40.0f,  PathNodeProperties },
     };
 
     /*-------------------------------------------------------------------------
@@ -182,6 +187,36 @@ namespace
         return 1;
     }
 
+    // A walking path from one point to another, saved with the map as an
+    // object of its package, in the first point's list.
+    UBOOL AddReachSpec(ANavigationPoint* From, ANavigationPoint* To)
+    {
+        UReachSpec* const Spec = ConstructObject<UReachSpec>(UReachSpec::StaticClass(), From->GetOuter(), NAME_None,
+                                                             ObjectFlags_Transactional);
+        if (!Spec)
+            return 0;
+        Spec->Start = From;
+        Spec->End = To;
+        Spec->Distance = appTrunc((To->Location - From->Location).Size());
+        Spec->CollisionRadius = 100;
+        Spec->CollisionHeight = 100;
+        Spec->reachFlags = REACH_Walk;
+        From->PathList.AddItem(Spec);
+        return 1;
+    }
+
+    // A navigation point joins the level's list after Last, linked both ways with it.
+    UBOOL AddToNetwork(ALevelInfo* Info, ANavigationPoint* Nav, ANavigationPoint* Last)
+    {
+        if (!Last)
+        {
+            Info->NavigationPointList = Nav;
+            return 1;
+        }
+        Last->nextNavigationPoint = Nav;
+        return AddReachSpec(Last, Nav) && AddReachSpec(Nav, Last);
+    }
+
     // An emitter actor gets one sprite emitter, saved with the map.
     UBOOL AddSpriteEmitter(AActor* Actor)
     {
@@ -209,6 +244,7 @@ UBOOL WriteMap(const char* Name, std::vector<FContentFile>& Written)
         return 0;
     Info->Title = Name;
     Info->DefaultGameType = "Engine.GameInfo";
+    ANavigationPoint* LastNav = nullptr;
     for (const FMapActor& Row : MapActors)
     {
         if (appStricmp(Row.Map, Name) != 0)
@@ -220,6 +256,13 @@ UBOOL WriteMap(const char* Name, std::vector<FContentFile>& Written)
         {
             GWarn->Logf("Map %s: no actor of class %s", Name, Row.Class);
             return 0;
+        }
+        // The navigation points make a chain in row order.
+        if (ANavigationPoint* const Nav = Cast<ANavigationPoint>(Actor))
+        {
+            if (!AddToNetwork(Info, Nav, LastNav))
+                return 0;
+            LastNav = Nav;
         }
         // A controller possesses the pawn placed just before it.
         AController* const Controller = Cast<AController>(Actor);

@@ -90,6 +90,10 @@ static const FNativeSignature GEngineBodySignatures[] =
     { 527, "Controller", "=" },             // WaitForLanding
     { 529, "Controller", "=" },             // AddController
     { 530, "Controller", "=" },             // RemoveController
+    { 517, "Controller", "o=o?u" },         // FindPathToward
+    { 518, "Controller", "o=v" },           // FindPathTo
+    { 525, "Controller", "o=" },            // FindRandomDest
+    { 540, "Controller", "o=&f" },          // FindBestInventoryPath
     { 1421, "AIController", "=o" },         // LockNavPoint
     { 1549, "AIController", "=ouu" },       // UpdatePlayerLocation
 

@@ -24,11 +24,6 @@ static constexpr FLOAT LANDING_LongFallSeconds = 4.f;
 // Movers, level geometry and world-geometry actors, stopped at the first hit.
 static constexpr DWORD MOVE_FirstHitTrace = 0x286;
 
-static INT LatentOf(AActor* Actor)
-{
-    return Actor->StateFrame ? Actor->StateFrame->LatentAction : 0;
-}
-
 static void SetLatent(AActor* Actor, INT Number)
 {
     if (Actor->StateFrame)

@@ -72,6 +72,12 @@ inline void TurnTo(AActor* Actor, const FRotator& NewRotation)
     Actor->XLevel->MoveActor(Actor, FVector(0.f, 0.f, 0.f), NewRotation, Hit);
 }
 
+// The latent native the actor's state code waits in, 0 when none.
+inline INT LatentOf(AActor* Actor)
+{
+    return Actor->StateFrame ? Actor->StateFrame->LatentAction : 0;
+}
+
 // A probed event with a boolean answer; false when the receiver does not probe it.
 UBOOL BoolEvent(UObject* Receiver, FName Event, void* Parms, INT ReturnOffset);
 

@@ -23,8 +23,6 @@ static constexpr FLOAT SIGHT_FogMargin = 500.f;
 // Beyond these distances only the centre of a non-enemy is checked (squared: 8000 and 2000 units).
 static constexpr FLOAT SIGHT_PlayerFarDistSq = 64000000.f;
 static constexpr FLOAT SIGHT_FarDistSq = 4000000.f;
-// Around-corner hearing weighs at most this many sound-propagating points.
-static constexpr INT HEARING_MaxCornerPoints = 32;
 static constexpr INT LATENT_WaitToSeeEnemy = 511;
 
 namespace
@@ -442,33 +440,20 @@ UBOOL HeardThroughWall(AController* C, const FVector& ViewLoc, const FVector& No
 UBOOL HeardAroundCorners(AController* C, const FVector& ViewLoc, const FVector& NoiseLoc, AActor* Other,
                          FLOAT Perceived)
 {
-    struct FCandidate { ANavigationPoint* Point; INT Weight; };
-    FCandidate Candidates[HEARING_MaxCornerPoints];
-    INT Count = 0;
+    FSortedPathList Candidates;
     for (ANavigationPoint* Nav = C->Level->NavigationPointList; Nav; Nav = Nav->nextNavigationPoint)
     {
         if (!Nav->bPropagatesSound)
             continue;
         const FLOAT D1 = (Nav->Location - C->Pawn->Location).SizeSquared();
         const FLOAT D2 = (Nav->Location - Other->Location).SizeSquared();
-        if (D1 >= Perceived || D2 >= Perceived)
-            continue;
-        const INT Weight = appTrunc(D1 + D2);
-        INT At = Count;
-        while (At > 0 && Candidates[At - 1].Weight > Weight)
-            At--;
-        if (At >= HEARING_MaxCornerPoints)
-            continue;
-        const INT Last = Min(Count, HEARING_MaxCornerPoints - 1);
-        for (INT i = Last; i > At; i--)
-            Candidates[i] = Candidates[i - 1];
-        Candidates[At] = { Nav, Weight };
-        Count = Min(Count + 1, HEARING_MaxCornerPoints);
+        if (D1 < Perceived && D2 < Perceived)
+            Candidates.addPath(Nav, appTrunc(D1 + D2));
     }
     FLevelModelChecks* const Model = C->XLevel->ModelChecks;
-    for (INT i = 0; i < Count && Model; i++)
+    for (INT i = 0; i < Candidates.numPoints && Model; i++)
     {
-        const FVector Point = Candidates[i].Point->Location;
+        const FVector Point = Candidates.Path[i]->Location;
         if (Model->FastLineCheck(NoiseLoc, Point) && Model->FastLineCheck(ViewLoc, Point))
             return 1;
     }
