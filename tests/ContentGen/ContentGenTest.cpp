@@ -189,12 +189,12 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
         ASSERT_NE(Map, nullptr);
         ULevel* const Level = FindObject<ULevel>(Map, "MyLevel");
         ASSERT_NE(Level, nullptr);
-        ASSERT_EQ(Level->Actors.Num(), 11);
+        ASSERT_EQ(Level->Actors.Num(), 13);
         ALevelInfo* const Info = Cast<ALevelInfo>(Level->Actors(0));
         ASSERT_NE(Info, nullptr);
         EXPECT_STREQ(*Info->Title, "testleve2");
         const char* const Classes[] = { "LevelInfo", "PlayerStart", "Light", "Note", "Trigger", "Decoration", "Pawn",
-                                        "AIController", "Pawn", "AIController", "Emitter" };
+                                        "AIController", "Pawn", "AIController", "Emitter", "Emitter", "Emitter" };
         for (INT i = 0; i < Level->Actors.Num(); i++)
         {
             AActor* const Actor = Level->Actors(i);
@@ -227,6 +227,21 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
         EXPECT_EQ(Sprites->AddLocationFromOtherEmitter, -1);
         EXPECT_TRUE(Sprites->Initialized);
         EXPECT_EQ(Sprites->TablesSize, 8);
+        // A beam and a spark effect, one emitter each, their tables rebuilt at load.
+        AEmitter* const BeamEffect = Cast<AEmitter>(Level->Actors(11));
+        AEmitter* const SparkEffect = Cast<AEmitter>(Level->Actors(12));
+        ASSERT_TRUE(BeamEffect && SparkEffect);
+        ASSERT_EQ(BeamEffect->Emitters.Num(), 1);
+        ASSERT_EQ(SparkEffect->Emitters.Num(), 1);
+        UBeamEmitter* const Beam = Cast<UBeamEmitter>(BeamEffect->Emitters(0));
+        ASSERT_NE(Beam, nullptr);
+        ASSERT_EQ(Beam->BeamEndPoints.Num(), 1);
+        EXPECT_EQ(Beam->BeamEndPoints(0).OffsetRange.Z.Max, 200.0f);
+        EXPECT_EQ(Beam->HFPoints.Num(), 4 * 10);
+        USparkEmitter* const Sparks = Cast<USparkEmitter>(SparkEffect->Emitters(0));
+        ASSERT_NE(Sparks, nullptr);
+        EXPECT_EQ(Sparks->NumSegments, 4);
+        EXPECT_EQ(Sparks->SparkData.Num(), 8);
 
         UPackage* const Entry = Load("Entry");
         ASSERT_NE(Entry, nullptr);

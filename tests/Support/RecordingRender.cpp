@@ -274,16 +274,22 @@ void FRecordingRenderInterface::DrawQuads(INT FirstVertex, INT NumPrimitives)
 
 void FRecordingRenderInterface::CreateDisplayLists()
 {
+    if (!bRecordDisplayLists)
+        return FRenderInterface::CreateDisplayLists();
     Record("CreateDisplayLists");
 }
 
 void FRecordingRenderInterface::EndCreateDisplayLists()
 {
+    if (!bRecordDisplayLists)
+        return FRenderInterface::EndCreateDisplayLists();
     Record("EndCreateDisplayLists");
 }
 
 void* FRecordingRenderInterface::BeginDisplayList(INT Flags)
 {
+    if (!bRecordDisplayLists)
+        return FRenderInterface::BeginDisplayList(Flags);
     DisplayLists.push_back(std::make_unique<INT>((INT)DisplayLists.size() + 1));
     RecordingList = *DisplayLists.back();
     Record("BeginDisplayList", std::to_string(Flags) + " -> " + std::to_string(RecordingList));
@@ -292,12 +298,16 @@ void* FRecordingRenderInterface::BeginDisplayList(INT Flags)
 
 void FRecordingRenderInterface::EndDisplayList(void* List)
 {
+    if (!bRecordDisplayLists)
+        return FRenderInterface::EndDisplayList(List);
     Record("EndDisplayList", std::to_string(ListId(List)));
     RecordingList = 0;
 }
 
 INT FRecordingRenderInterface::CallDisplayList(void* List, INT Mode)
 {
+    if (!bRecordDisplayLists)
+        return FRenderInterface::CallDisplayList(List, Mode);
     const INT Id = ListId(List);
     Record("CallDisplayList", std::to_string(Id) + " " + std::to_string(Mode));
     if (!bCountOnly)
@@ -307,12 +317,16 @@ INT FRecordingRenderInterface::CallDisplayList(void* List, INT Mode)
 
 void* FRecordingRenderInterface::PatchDL_Stream(void* List, FVertexStream* Stream)
 {
+    if (!bRecordDisplayLists)
+        return FRenderInterface::PatchDL_Stream(List, Stream);
     Record("PatchDL_Stream", std::to_string(ListId(List)) + (Stream ? " stream" : " none"));
     return List;
 }
 
 void FRecordingRenderInterface::DestroyDisplayList(void* List)
 {
+    if (!bRecordDisplayLists)
+        return FRenderInterface::DestroyDisplayList(List);
     Record("DestroyDisplayList", std::to_string(ListId(List)));
 }
 

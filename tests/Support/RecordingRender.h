@@ -6,7 +6,7 @@
     0 0 640 480"), the state it was left in (with a ten-level stack as the
     console device has), the four transforms, the bytes it pulled from
     dynamic streams and index buffers, and every draw with its ranges.
-    Display lists are numbered from 1 in the order BeginDisplayList makes
+    With bRecordDisplayLists set, display lists are numbered from 1 in the order BeginDisplayList makes
     them; the handle handed out points at that number. CallDisplayList
     records the list and the mode (1 material, 0 geometry) and answers 0 for
     a material list, as for a list the device flags invalid, so the caller
@@ -87,6 +87,8 @@ public:
     std::vector<std::unique_ptr<INT>> DisplayLists;
     std::vector<std::pair<INT, INT>> ListCalls;
     INT RecordingList = 0;      // the list between BeginDisplayList and EndDisplayList, 0 for none
+    // Off: the display-list calls are the base interface's quiet defaults.
+    bool bRecordDisplayLists = false;
 
     void Reset();
 

@@ -75,6 +75,7 @@ protected:
         GParticleMeshSource = &Source;
         OldMeshServices = GMeshServices;
         GMeshServices = &Services;
+        RI.bRecordDisplayLists = true;
     }
     void TearDown() override
     {
