@@ -134,9 +134,8 @@ TEST_F(BeamEmitterTest, ThreeSheetsAreTurnedBySixtyDegreesEach)
     FRecordingRenderInterface RI;
     ASSERT_EQ(E->RenderParticles(nullptr, View, nullptr, &RI), 1);
     ASSERT_EQ(RI.StreamBytes.size(), 1u);
-    ASSERT_EQ(RI.StreamBytes[0].size(), 3u * 4u * sizeof(FBeamVertex));
-    std::vector<FBeamVertex> V(12);
-    std::memcpy(V.data(), RI.StreamBytes[0].data(), RI.StreamBytes[0].size());
+    const std::vector<FBeamVertex> V = LastStream<FBeamVertex>(RI);
+    ASSERT_EQ(V.size(), 3u * 4u);
     // Each sheet starts with the pair of its first point: half the pair's span is its side.
     const FVector Side0 = (V[0].Position - V[1].Position) * 0.5f;
     EXPECT_NEAR(Side0.Size(), 1.f, 1e-4f);

@@ -5,6 +5,9 @@
 
 #include "../Level/LevelTestSupport.h"
 #include "NativeCalls.h"
+#include "RecordingRender.h"
+
+#include <cstring>
 
 #include <functional>
 #include <type_traits>
@@ -48,6 +51,17 @@ protected:
         E->Initialize(E->MaxParticles);
         E->Owner = Actor;
         return E;
+    }
+
+    // The vertices of the last dynamic stream the device pulled.
+    template<class TVertex> static std::vector<TVertex> LastStream(const FRecordingRenderInterface& RI)
+    {
+        std::vector<TVertex> Vertices;
+        if (RI.StreamBytes.empty())
+            return Vertices;
+        Vertices.resize(RI.StreamBytes.back().size() / sizeof(TVertex));
+        std::memcpy(Vertices.data(), RI.StreamBytes.back().data(), Vertices.size() * sizeof(TVertex));
+        return Vertices;
     }
 
     static INT Alive(UParticleEmitter* E)

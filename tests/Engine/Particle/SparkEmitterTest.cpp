@@ -13,12 +13,7 @@ protected:
     {
         E->Texture = reinterpret_cast<UMaterial*>(NewObject<USpriteEmitter>());
         EXPECT_EQ(E->RenderParticles(nullptr, FParticleView(), nullptr, &RI), Expected);
-        std::vector<FSparkVertex> V;
-        if (RI.StreamBytes.empty())
-            return V;
-        V.resize(RI.StreamBytes.back().size() / sizeof(FSparkVertex));
-        std::memcpy(V.data(), RI.StreamBytes.back().data(), V.size() * sizeof(FSparkVertex));
-        return V;
+        return LastStream<FSparkVertex>(RI);
     }
 
     FRecordingRenderInterface RI;

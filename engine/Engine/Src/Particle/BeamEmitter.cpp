@@ -24,6 +24,19 @@ namespace
         return Max(Max(R.X.Max - R.X.Min, R.Y.Max - R.Y.Min), R.Z.Max - R.Z.Min);
     }
 
+    // One point's noise: a draw of Range, scaled by the keys at p when they
+    // apply; where no key reaches, Noise keeps the previous point's.
+    void DrawNoise(const FRangeVector& Range, const TArray<FBeamNoiseScale>* Keys, FLOAT Repeats, FLOAT p,
+                   FVector& Noise)
+    {
+        const FVector Drawn = Range.GetRand();
+        FVector Scale;
+        if (!Keys)
+            Noise = Drawn;
+        else if (UBeamEmitter::NoiseScaleAt(*Keys, Repeats, p, Scale))
+            Noise = Drawn * Scale;
+    }
+
     struct FTriggerParms
     {
         AActor* Other;
@@ -242,12 +255,8 @@ void UBeamEmitter::BuildBeam(INT i, const FVector& Dir, const FVector* End, UBOO
     FVector Noise(0.f, 0.f, 0.f);
     for (INT n = 1; n < L; n++)
     {
-        FVector Drawn = LowFrequencyNoiseRange.GetRand();
-        FVector S;
-        if (!UseLowFrequencyScale)
-            Noise = Drawn;
-        else if (NoiseScaleAt(LFScaleFactors, LFScaleRepeats, (FLOAT)n / L, S))
-            Noise = Drawn * S;
+        DrawNoise(LowFrequencyNoiseRange, UseLowFrequencyScale ? &LFScaleFactors : nullptr, LFScaleRepeats,
+                  (FLOAT)n / L, Noise);
         LF[n] = Location + Dir * ((FLOAT)n / (L - 1)) + Noise;
     }
     if (End)
@@ -261,12 +270,8 @@ void UBeamEmitter::BuildBeam(INT i, const FVector& Dir, const FVector* End, UBOO
     Noise = FVector(0.f, 0.f, 0.f);
     for (INT k = 1; k < H; k++)
     {
-        FVector Drawn = HighFrequencyNoiseRange.GetRand();
-        FVector S;
-        if (!UseHighFrequencyScale)
-            Noise = Drawn;
-        else if (NoiseScaleAt(HFScaleFactors, HFScaleRepeats, (FLOAT)k / H, S))
-            Noise = Drawn * S;
+        DrawNoise(HighFrequencyNoiseRange, UseHighFrequencyScale ? &HFScaleFactors : nullptr, HFScaleRepeats,
+                  (FLOAT)k / H, Noise);
         const FLOAT f = s * (L - 1);
         const FVector Point = Seg + 1 < L ? LF[Seg] * (1.f - f) + LF[Seg + 1] * f + Noise : LF[Seg] + Noise;
         HF[k].Location = Point;
