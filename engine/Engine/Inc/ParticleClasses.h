@@ -25,6 +25,7 @@
 #include "EngineClassBase.h"
 #include "Actor.h"
 #include "RenderResources.h"
+#include "GameplayClasses.h"
 
 class FDynamicActor;
 class FDynamicLight;
