@@ -203,13 +203,13 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
         ASSERT_NE(Map, nullptr);
         ULevel* const Level = FindObject<ULevel>(Map, "MyLevel");
         ASSERT_NE(Level, nullptr);
-        ASSERT_EQ(Level->Actors.Num(), 14);
+        ASSERT_EQ(Level->Actors.Num(), 16);
         ALevelInfo* const Info = Cast<ALevelInfo>(Level->Actors(0));
         ASSERT_NE(Info, nullptr);
         EXPECT_STREQ(*Info->Title, "testleve2");
         const char* const Classes[] = { "LevelInfo", "PlayerStart", "Light", "Note", "Trigger", "Decoration", "Pawn",
                                         "AIController", "Pawn", "AIController", "Emitter", "PathNode", "PathNode",
-                                        "PathNode" };
+                                        "PathNode", "Emitter", "Emitter" };
         for (INT i = 0; i < Level->Actors.Num(); i++)
         {
             AActor* const Actor = Level->Actors(i);
@@ -264,6 +264,21 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
         EXPECT_EQ(Spec->Distance, 256);
         EXPECT_EQ(Spec->reachFlags, REACH_Walk);
         EXPECT_EQ(Middle->MaxPathSize, FVector(100.0f, 100.0f, 100.0f));
+        // A beam and a spark effect, one emitter each, their tables rebuilt at load.
+        AEmitter* const BeamEffect = Cast<AEmitter>(Level->Actors(14));
+        AEmitter* const SparkEffect = Cast<AEmitter>(Level->Actors(15));
+        ASSERT_TRUE(BeamEffect && SparkEffect);
+        ASSERT_EQ(BeamEffect->Emitters.Num(), 1);
+        ASSERT_EQ(SparkEffect->Emitters.Num(), 1);
+        UBeamEmitter* const Beam = Cast<UBeamEmitter>(BeamEffect->Emitters(0));
+        ASSERT_NE(Beam, nullptr);
+        ASSERT_EQ(Beam->BeamEndPoints.Num(), 1);
+        EXPECT_EQ(Beam->BeamEndPoints(0).OffsetRange.Z.Max, 200.0f);
+        EXPECT_EQ(Beam->HFPoints.Num(), 4 * 10);
+        USparkEmitter* const Sparks = Cast<USparkEmitter>(SparkEffect->Emitters(0));
+        ASSERT_NE(Sparks, nullptr);
+        EXPECT_EQ(Sparks->NumSegments, 4);
+        EXPECT_EQ(Sparks->SparkData.Num(), 8);
 
         UPackage* const Entry = Load("Entry");
         ASSERT_NE(Entry, nullptr);

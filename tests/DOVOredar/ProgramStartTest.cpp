@@ -252,8 +252,8 @@ TEST_F(ProgramStartTest, AServerRunsTheStartMapOfTheBuiltInContentAndExitsCleanl
                                 "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
     EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
     EXPECT_TRUE(Has(Run.Output, "No network driver: testleve2 plays without connections")) << Run.Output;
-    // The level info, thirteen placed actors, the game and the default physics volume.
-    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 16 actors, at most 30 frames a second")) << Run.Output;
+    // The level info, fifteen placed actors, the game and the default physics volume.
+    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 18 actors, at most 30 frames a second")) << Run.Output;
     // The player start and the three path nodes come back as the level's list, in order, each spec
     // leading to its neighbour.
     EXPECT_TRUE(Has(Run.Output, "Navigation point PlayerStart1: paths to PathNode0\n"
@@ -285,6 +285,9 @@ TEST_F(ProgramStartTest, AServerRunsTheStartMapOfTheBuiltInContentAndExitsCleanl
     // The emitter stays (no auto destruction) and its ring of 8 sprites, fed
     // 10 a second for two seconds, is full.
     EXPECT_TRUE(Has(Run.Output, "Emitter Emitter0: 1 emitters, 8 live particles")) << Run.Output;
+    // The beam's ring of 4 and the sparks' ring of 8 are full too.
+    EXPECT_TRUE(Has(Run.Output, "Emitter Emitter1: 1 emitters, 4 live particles")) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "Emitter Emitter2: 1 emitters, 8 live particles")) << Run.Output;
     // Two seconds at the server's 30 frames a second.
     EXPECT_TRUE(Has(Run.Output, "Exiting after 60 frames")) << Run.Output;
     EXPECT_FALSE(Has(Run.Output, "Exiting due to error")) << Run.Output;

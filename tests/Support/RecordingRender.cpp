@@ -56,6 +56,9 @@ void FRecordingRenderInterface::Reset()
     Draws.clear();
     StreamBytes.clear();
     IndexBytes.clear();
+    TransformLog.clear();
+    ListCalls.clear();
+    RecordingList = 0;
     NumStreams = 0;
     IndexBuffer = nullptr;
     BaseVertexIndex = 0;
@@ -172,6 +175,8 @@ void FRecordingRenderInterface::SetGlobalColor(FColor Color) { Record("SetGlobal
 void FRecordingRenderInterface::SetTransform(ETransformType Type, const FMatrix& Matrix)
 {
     Record("SetTransform", std::to_string((INT)Type));
+    if (!bCountOnly)
+        TransformLog.emplace_back((INT)Type, Matrix);
     if ((INT)Type >= 0 && (INT)Type < (INT)State.Transforms.size())
         State.Transforms[(INT)Type] = Matrix;
 }
@@ -265,4 +270,70 @@ void FRecordingRenderInterface::DrawQuads(INT FirstVertex, INT NumPrimitives)
 {
     Record("DrawQuads", std::to_string(FirstVertex) + " " + std::to_string(NumPrimitives));
     RecordDraw(PT_QuadList, FirstVertex, NumPrimitives, FirstVertex, FirstVertex + 4 * NumPrimitives - 1);
+}
+
+void FRecordingRenderInterface::CreateDisplayLists()
+{
+    if (!bRecordDisplayLists)
+        return FRenderInterface::CreateDisplayLists();
+    Record("CreateDisplayLists");
+}
+
+void FRecordingRenderInterface::EndCreateDisplayLists()
+{
+    if (!bRecordDisplayLists)
+        return FRenderInterface::EndCreateDisplayLists();
+    Record("EndCreateDisplayLists");
+}
+
+void* FRecordingRenderInterface::BeginDisplayList(INT Flags)
+{
+    if (!bRecordDisplayLists)
+        return FRenderInterface::BeginDisplayList(Flags);
+    DisplayLists.push_back(std::make_unique<INT>((INT)DisplayLists.size() + 1));
+    RecordingList = *DisplayLists.back();
+    Record("BeginDisplayList", std::to_string(Flags) + " -> " + std::to_string(RecordingList));
+    return DisplayLists.back().get();
+}
+
+void FRecordingRenderInterface::EndDisplayList(void* List)
+{
+    if (!bRecordDisplayLists)
+        return FRenderInterface::EndDisplayList(List);
+    Record("EndDisplayList", std::to_string(ListId(List)));
+    RecordingList = 0;
+}
+
+INT FRecordingRenderInterface::CallDisplayList(void* List, INT Mode)
+{
+    if (!bRecordDisplayLists)
+        return FRenderInterface::CallDisplayList(List, Mode);
+    const INT Id = ListId(List);
+    Record("CallDisplayList", std::to_string(Id) + " " + std::to_string(Mode));
+    if (!bCountOnly)
+        ListCalls.emplace_back(Id, Mode);
+    return Mode == 0 && Id != 0;
+}
+
+void* FRecordingRenderInterface::PatchDL_Stream(void* List, FVertexStream* Stream)
+{
+    if (!bRecordDisplayLists)
+        return FRenderInterface::PatchDL_Stream(List, Stream);
+    Record("PatchDL_Stream", std::to_string(ListId(List)) + (Stream ? " stream" : " none"));
+    return List;
+}
+
+void FRecordingRenderInterface::DestroyDisplayList(void* List)
+{
+    if (!bRecordDisplayLists)
+        return FRenderInterface::DestroyDisplayList(List);
+    Record("DestroyDisplayList", std::to_string(ListId(List)));
+}
+
+INT FRecordingRenderInterface::ListId(void* List) const
+{
+    for (const std::unique_ptr<INT>& Made : DisplayLists)
+        if (Made.get() == List)
+            return *Made;
+    return 0;
 }

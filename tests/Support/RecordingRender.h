@@ -6,6 +6,11 @@
     0 0 640 480"), the state it was left in (with a ten-level stack as the
     console device has), the four transforms, the bytes it pulled from
     dynamic streams and index buffers, and every draw with its ranges.
+    With bRecordDisplayLists set, display lists are numbered from 1 in the order BeginDisplayList makes
+    them; the handle handed out points at that number. CallDisplayList
+    records the list and the mode (1 material, 0 geometry) and answers 0 for
+    a material list, as for a list the device flags invalid, so the caller
+    sets the material itself. Every SetTransform is also kept in order.
     Echo, when set, also receives the short line of each call whose name is
     in EchoNames, so a test can merge chosen calls into its own log.
     bCountOnly turns recording into counting (calls by name and primitives
@@ -19,6 +24,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -75,6 +81,14 @@ public:
     INT BaseVertexIndex = 0;
     // Where the next dynamic stream's vertices start, as a device that appends them.
     INT DynamicVertexBase = 0;
+    // Every SetTransform: its type and matrix, in call order.
+    std::vector<std::pair<INT, FMatrix>> TransformLog;
+    // The display lists made so far (ids from 1) and each CallDisplayList: list id and mode.
+    std::vector<std::unique_ptr<INT>> DisplayLists;
+    std::vector<std::pair<INT, INT>> ListCalls;
+    INT RecordingList = 0;      // the list between BeginDisplayList and EndDisplayList, 0 for none
+    // Off: the display-list calls are the base interface's quiet defaults.
+    bool bRecordDisplayLists = false;
 
     void Reset();
 
@@ -107,6 +121,15 @@ public:
     void DrawPrimitive(EPrimitiveType PrimitiveType, INT FirstIndex, INT NumPrimitives, INT MinIndex,
                        INT MaxIndex) override;
     void DrawQuads(INT FirstVertex, INT NumPrimitives) override;
+    void CreateDisplayLists() override;
+    void EndCreateDisplayLists() override;
+    void* BeginDisplayList(INT Flags) override;
+    void EndDisplayList(void* List) override;
+    INT CallDisplayList(void* List, INT Mode) override;
+    void* PatchDL_Stream(void* List, FVertexStream* Stream) override;
+    void DestroyDisplayList(void* List) override;
+    // The id of a list handle this interface made; 0 for any other.
+    INT ListId(void* List) const;
 
     // The calls recorded so far whose line starts with Prefix.
     std::vector<std::string> CallsStartingWith(const std::string& Prefix) const;

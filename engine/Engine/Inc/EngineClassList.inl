@@ -146,3 +146,8 @@ ENGINE_CLASS(AInterfaceComputedRope, AActor,                0,                  
 ENGINE_CLASS(UParticleEmitter,       UObject,               0,                                                "System")
 ENGINE_CLASS(USpriteEmitter,         UParticleEmitter,      0,                                                "System")
 ENGINE_CLASS(AEmitter,               AActor,                0,                                                "System")
+ENGINE_CLASS(UBeamEmitter,           UParticleEmitter,      0,                                                "System")
+ENGINE_CLASS(USparkEmitter,          UParticleEmitter,      0,                                                "System")
+ENGINE_CLASS(UMeshEmitter,           UParticleEmitter,      0,                                                "System")
+ENGINE_CLASS(UAnimMeshEmitter,       UParticleEmitter,      0,                                                "System")
+ENGINE_CLASS(AParticleEmitterPoint,  AKeypoint,             0,                                                "System")

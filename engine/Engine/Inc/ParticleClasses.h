@@ -25,6 +25,7 @@
 #include "EngineClassBase.h"
 #include "Actor.h"
 #include "RenderResources.h"
+#include "GameplayClasses.h"
 
 class FDynamicActor;
 class FDynamicLight;
@@ -177,6 +178,11 @@ class UParticleEmitter : public ENGINE_SUPER(UParticleEmitter)
     // back) into the owner's list; null without an owner or emitters.
     UParticleEmitter* OtherEmitter(INT& Index) const;
 
+protected:
+    // The shared particle material as line-like kinds draw: the emitter's
+    // texture, blending and tests, two-sided, no constant colour.
+    void SetUpParticleMaterial(const FParticleView& View, UBOOL bBlendFrames) const;
+
 private:
     void AllocateTables(INT N);
     void SpawnRing(INT Count, FLOAT Leftover, FLOAT Rate, FLOAT DeltaTime, UBOOL bMoved);
@@ -196,6 +202,7 @@ private:
     void ClampAndSlowParticles(INT N, FLOAT DeltaTime);
     void FinishUpdate(INT N);
     FVector BoneLocation() const;
+    void SpawnAtKeyPoint(INT Index);
 };
 
 class USpriteEmitter : public ENGINE_SUPER(USpriteEmitter)
@@ -242,6 +249,170 @@ private:
     void TickEmitter(UParticleEmitter* E, FLOAT DeltaTime, UBOOL& bAllDead, UBOOL& bNoneUpdated);
 };
 
+struct FBeamEndPointInfo
+{
+    FIELDS_FBeamEndPointInfo(ENGINE_FIELD_DECL)
+};
+
+struct FBeamNoiseScale
+{
+    FIELDS_FBeamNoiseScale(ENGINE_FIELD_DECL)
+};
+
+struct FParticleBeamData
+{
+    FIELDS_FParticleBeamData(ENGINE_FIELD_DECL)
+};
+
+struct FSparkData
+{
+    FIELDS_FSparkData(ENGINE_FIELD_DECL)
+};
+
+// Beams: each particle is a jagged ribbon from where it spawned to an end
+// point, built from a few bending low-frequency points and many crackling
+// high-frequency points between them, drawn as one or more sheets turned
+// about the beam.
+class UBeamEmitter : public ENGINE_SUPER(UBeamEmitter)
+{
+    DECLARE_ENGINE_CLASS(UBeamEmitter)
+
+    // 16-bit indices: one draw's vertices stay below this.
+    enum { MaxDrawVertices = 65536 };
+
+    void PostEditChange() override;
+    void Initialize(INT NewMaxParticles) override;
+    void CleanUp() override;
+    void Scale(FLOAT ScaleFactor) override;
+    void SpawnParticle(INT Index, FLOAT SpawnTime, INT Flags, INT SpawnFlags,
+                       const FVector& LocalLocationOffset) override;
+    void UpdateParticles(FLOAT DeltaTime) override;
+    INT RenderParticles(FDynamicActor* Actor, const FParticleView& View, FDynamicLight** Lights,
+                        FRenderInterface* RI) override;
+    virtual void UpdateActorHitList();
+    virtual void UpdateBeamLength(FLOAT DeltaTime);
+
+    // The per-axis noise scale of a key curve at p along the beam; 0 when
+    // no key reaches that far (the previous point's noise is reused).
+    static UBOOL NoiseScaleAt(const TArray<FBeamNoiseScale>& Keys, FLOAT Repeats, FLOAT p, FVector& Scale);
+    // Beams one draw holds: MaxParticles, fewer when their vertices would pass 16-bit indices.
+    INT DrawableBeams() const;
+
+private:
+    void BuildBeam(INT i, const FVector& Dir, const FVector* End, UBOOL bBranch, FLOAT SpawnTime);
+    void Branch(INT i, INT k, const FVector& Point, FLOAT SpawnTime);
+    FVector DistanceDirection(INT i, UBOOL bBySize);
+};
+
+// Sparks: each particle is a chain of segments along the ballistic path it
+// has flown since its launch, recomputed at every draw.
+class USparkEmitter : public ENGINE_SUPER(USparkEmitter)
+{
+    DECLARE_ENGINE_CLASS(USparkEmitter)
+
+    void PostEditChange() override;
+    void Initialize(INT NewMaxParticles) override;
+    void CleanUp() override;
+    void SpawnParticle(INT Index, FLOAT SpawnTime, INT Flags, INT SpawnFlags,
+                       const FVector& LocalLocationOffset) override;
+    INT RenderParticles(FDynamicActor* Actor, const FParticleView& View, FDynamicLight** Lights,
+                        FRenderInterface* RI) override;
+    // Writes the segments of at most MaxSparks live sparks into Dest.
+    void FillSegments(void* Dest, INT MaxSparks);
+};
+
+// A mesh section as the particle code draws it: its material, its index
+// range and the display list the device records for it (kept with the mesh).
+struct FParticleMeshSection
+{
+    UMaterial* Material = nullptr;
+    UBOOL      IsStrip = 0;
+    INT        FirstIndex = 0;
+    INT        NumPrimitives = 0;
+    INT        MinIndex = 0;
+    INT        MaxIndex = 0;
+    void**     DisplayList = nullptr;
+};
+
+// A static mesh's render data: its box, the streams (vertices, then the
+// texture-coordinate sets), its indices and its sections.
+struct FParticleStaticMesh
+{
+    FBox                          BoundingBox = FBox(0);
+    TArray<FVertexStream*>        Streams;
+    FIndexBuffer*                 IndexBuffer = nullptr;
+    TArray<FParticleMeshSection>  Sections;
+};
+
+// A skeletal mesh skinned for its owner this frame: the skin stream, the
+// first level of detail's smooth indices and sections.
+struct FParticleSkinnedMesh
+{
+    FVertexStream*                SkinStream = nullptr;
+    FIndexBuffer*                 IndexBuffer = nullptr;
+    TArray<FParticleMeshSection>  Sections;
+};
+
+// Where mesh emitters find the render data of their meshes. The mesh
+// classes answer here once they exist; until then (null) a mesh emitter
+// draws nothing and keeps its extent.
+class FParticleMeshSource
+{
+public:
+    virtual ~FParticleMeshSource() {}
+    virtual const FParticleStaticMesh* StaticMesh(UStaticMesh* Mesh) = 0;
+    // Computes the owner's current skinned frame of Mesh; null when the
+    // mesh is not skeletal.
+    virtual const FParticleSkinnedMesh* SkinnedFrame(UMesh* Mesh, AActor* Owner) = 0;
+    virtual FBox MeshBounds(UMesh* Mesh) = 0;
+};
+extern FParticleMeshSource* GParticleMeshSource;
+
+// Static-mesh particles: each live particle replays the mesh's section
+// display lists under its own transform and colour.
+class UMeshEmitter : public ENGINE_SUPER(UMeshEmitter)
+{
+    DECLARE_ENGINE_CLASS(UMeshEmitter)
+
+    void PostEditChange() override;
+    void Initialize(INT NewMaxParticles) override;
+    void UpdateParticles(FLOAT DeltaTime) override;
+    INT RenderParticles(FDynamicActor* Actor, const FParticleView& View, FDynamicLight** Lights,
+                        FRenderInterface* RI) override;
+};
+
+// Animated-mesh particles: one skinned pose shared by all particles, a
+// playlist of animations, and particles that fly along emitter points.
+class UAnimMeshEmitter : public ENGINE_SUPER(UAnimMeshEmitter)
+{
+    DECLARE_ENGINE_CLASS(UAnimMeshEmitter)
+
+    void PostEditChange() override;
+    void Initialize(INT NewMaxParticles) override;
+    void UpdateParticles(FLOAT DeltaTime) override;
+    void UpdateParticle(FLOAT DeltaTime, INT Index) override;
+    INT RenderParticles(FDynamicActor* Actor, const FParticleView& View, FDynamicLight** Lights,
+                        FRenderInterface* RI) override;
+    UBOOL UseOldLocation() override { return FollowDirection; }
+    UBOOL UseSpecificUpdate() override { return SpawnLocations.Num() > 0; }
+
+    // Plays of the playlist entry Index: a byte above 128 counts 256 minus it, a missing one 1.
+    INT RepeatCount(INT Index) const;
+
+private:
+    void StepPlaylist(FLOAT DeltaTime);
+    FMatrix ParticleTransform(FDynamicActor* Actor, INT i) const;
+};
+
+// A key point that particles spawn at and travel along.
+class AParticleEmitterPoint : public ENGINE_SUPER(AParticleEmitterPoint)
+{
+    DECLARE_ENGINE_CLASS(AParticleEmitterPoint)
+
+    // The next point of the path, or null where the path ends (also a point that links to itself).
+    AParticleEmitterPoint* Next() const { return NextKeyPoint != this ? NextKeyPoint : nullptr; }
+};
+
 // Sprite vertices as the device reads them: four per particle, host order.
 struct FSpriteParticleVertex1
 {
@@ -279,6 +450,24 @@ struct FSpriteParticleVertex2
 };
 static_assert(sizeof(FSpriteParticleVertex2) == 36, "two-colour sprite vertex");
 
+// Beam and spark vertices: position, colour and one texture coordinate.
+struct FBeamVertex
+{
+    FVector Position;
+    FColor  Color;
+    FLOAT   U, V;
+
+    static INT GetComponents(FVertexComponent* C)
+    {
+        C[0] = { CT_Float3, FVF_Position };
+        C[1] = { CT_Color, FVF_Diffuse };
+        C[2] = { CT_Float2, FVF_TexCoord0 };
+        return 3;
+    }
+};
+static_assert(sizeof(FBeamVertex) == 24, "beam vertex");
+typedef FBeamVertex FSparkVertex;
+
 // The dynamic vertex stream every particle kind hands the device: a fresh
 // cache id each time, so the device never reuses an earlier frame's data.
 template<class T> class FParticleVertexStream : public FVertexStream
@@ -299,6 +488,20 @@ public:
             appMemcpy(Dest, &Vertices(0), GetSize());
     }
     void GetRawStreamData(void** Dest, INT FirstVertex) override { *Dest = &Vertices(FirstVertex); }
+};
+
+// The spark stream holds no vertices either: the device's copy calls the
+// emitter, which writes the segments of NumParticles live sparks.
+class FSparkVertexStream : public FParticleVertexStream<FSparkVertex>
+{
+public:
+    USparkEmitter* Emitter;
+    INT            NumParticles;
+
+    FSparkVertexStream(USparkEmitter* InEmitter, INT InNumParticles)
+        : Emitter(InEmitter), NumParticles(InNumParticles) {}
+    INT GetSize() override { return NumParticles * Emitter->VerticesPerParticle * (INT)sizeof(FSparkVertex); }
+    void GetStreamData(void* Dest) override { Emitter->FillSegments(Dest, NumParticles); }
 };
 
 // The sprite streams hold no vertices: the device's copy calls the

@@ -211,3 +211,96 @@
     F(Float, TimeTillReset) \
     F(BitsBegin) F(Bit, UseParticleProjectors) F(Bit, DeleteParticleEmitters) F(Bit, ActorForcesEnabled) \
     F(BitsEnd)
+
+// Beams: a candidate end point, a noise-scale key along the beam, and one
+// high-frequency point of a beam (t runs 0 at the start to 1 at the end).
+#define FIELDS_FBeamEndPointInfo(F) \
+    F(Name, TargetTag) \
+    F(Struct, FRangeVector, OffsetRange) \
+    F(Float, ChoiceWeight)
+
+#define FIELDS_FBeamNoiseScale(F) \
+    F(Struct, FVector, NoiseScale) \
+    F(Float, KeyPosition)
+
+#define FIELDS_FParticleBeamData(F) \
+    F(Struct, FVector, Location) \
+    F(Float, t)
+
+#define FIELDS_UBeamEmitter(F) \
+    F(Struct, FRange, BeamDistanceRange) \
+    F(ArrStruct, FBeamEndPointInfo, BeamEndPoints) \
+    F(Byte, DetermineEndPointBy) \
+    F(Float, BeamTextureUScale) \
+    F(Float, BeamTextureVScale) \
+    F(Int, RotatingSheets) \
+    F(BitsBegin) F(Bit, TriggerEndpoint) F(BitsEnd) \
+    F(Struct, FRangeVector, LowFrequencyNoiseRange) \
+    F(Int, LowFrequencyPoints) \
+    F(Struct, FRangeVector, HighFrequencyNoiseRange) \
+    F(Int, HighFrequencyPoints) \
+    F(ArrStruct, FBeamNoiseScale, LFScaleFactors) \
+    F(ArrStruct, FBeamNoiseScale, HFScaleFactors) \
+    F(Float, LFScaleRepeats) \
+    F(Float, HFScaleRepeats) \
+    F(BitsBegin) F(Bit, UseHighFrequencyScale) F(Bit, UseLowFrequencyScale) F(Bit, NoiseDeterminesEndPoint) \
+    F(BitsEnd) \
+    F(Struct, FRangeVector, DynamicHFNoiseRange) \
+    F(Struct, FRange, DynamicHFNoisePointsRange) \
+    F(Struct, FRange, DynamicTimeBetweenNoiseRange) \
+    F(BitsBegin) F(Bit, UseBranching) F(BitsEnd) \
+    F(Struct, FRange, BranchProbability) \
+    F(Struct, FRange, BranchHFPointsRange) \
+    F(Int, BranchEmitter) \
+    F(Struct, FRange, BranchSpawnAmountRange) \
+    F(BitsBegin) F(Bit, LinkupLifetime) F(BitsEnd) \
+    F(Int, SheetsUsed) \
+    F(Int, VerticesPerParticle) \
+    F(Int, IndicesPerParticle) \
+    F(Int, PrimitivesPerParticle) \
+    F(Float, BeamValueSum) \
+    F(ArrStruct, FParticleBeamData, HFPoints) \
+    F(ArrStruct, FVector, LFPoints) \
+    F(ArrObj, AActor, HitActors) \
+    F(Float, TimeSinceLastDynamicNoise)
+
+// Sparks: what each slot was launched with.
+#define FIELDS_FSparkData(F) \
+    F(Float, TimeBeforeVisible) \
+    F(Float, TimeBetweenSegments) \
+    F(Struct, FVector, LaunchLocation) \
+    F(Struct, FVector, LaunchVelocity)
+
+#define FIELDS_USparkEmitter(F) \
+    F(Struct, FRange, LineSegmentsRange) \
+    F(Struct, FRange, TimeBeforeVisibleRange) \
+    F(Struct, FRange, TimeBetweenSegmentsRange) \
+    F(ArrStruct, FSparkData, SparkData) \
+    F(Ptr, FVertexStream, VertexBuffer) \
+    F(Ptr, FIndexBuffer, IndexBuffer) \
+    F(Int, NumSegments) \
+    F(Int, VerticesPerParticle) \
+    F(Int, IndicesPerParticle) \
+    F(Int, PrimitivesPerParticle)
+
+#define FIELDS_UMeshEmitter(F) \
+    F(Obj, UStaticMesh, StaticMesh) \
+    F(BitsBegin) F(Bit, UseMeshBlendMode) F(Bit, UseMeshLighting) F(Bit, RenderTwoSided) F(Bit, UseParticleColor) \
+    F(BitsEnd) \
+    F(Struct, FVector, MeshExtent)
+
+#define FIELDS_UAnimMeshEmitter(F) \
+    F(Obj, UMesh, Mesh) \
+    F(ArrStr, AnimationName) \
+    F(ArrByte, AnimationCount) \
+    F(BitsBegin) F(Bit, UseMeshBlendMode) F(Bit, RenderTwoSided) F(Bit, UseParticleColor) F(Bit, FollowDirection) \
+    F(BitsEnd) \
+    F(Int, AnimIndex) \
+    F(Int, AnimCount) \
+    F(Struct, FVector, MeshExtent)
+
+#define FIELDS_AParticleEmitterPoint(F) \
+    F(Struct, FRangeVector, StartVelocityRange) \
+    F(ArrStruct, FVector, ParticleAcceleration) \
+    F(Struct, FRangeVector, RandomAcceleration) \
+    F(Obj, AParticleEmitterPoint, NextKeyPoint)

@@ -5,6 +5,12 @@
 
 #include "../Level/LevelTestSupport.h"
 #include "NativeCalls.h"
+#include "RecordingRender.h"
+
+#include <cstring>
+
+#include <functional>
+#include <type_traits>
 
 class ParticleWorld : public LevelWorld, public FNativeCalls
 {
@@ -18,11 +24,11 @@ protected:
         Actor = Spawn<AEmitter>(FVector(0.f, 0.f, 0.f));
     }
 
-    // A sprite emitter of N slots in Actor's list, not initialised yet.
-    USpriteEmitter* AddEmitter(INT N, AEmitter* Owner = nullptr)
+    // An emitter (sprites unless told) of N slots in Actor's list, not initialised yet.
+    template<class T = USpriteEmitter> T* AddEmitter(INT N, AEmitter* Owner = nullptr)
     {
         Owner = Owner ? Owner : Actor;
-        USpriteEmitter* const E = NewObject<USpriteEmitter>();
+        T* const E = NewObject<T>();
         const FRange One(1.f, 1.f);
         E->ColorMultiplierRange = FRangeVector(One, One, One);
         E->DampingFactorRange = FRangeVector(One, One, One);
@@ -36,14 +42,26 @@ protected:
     }
 
     // An emitter initialised and owned by Actor, ready for direct updates.
-    USpriteEmitter* ReadyEmitter(INT N, const std::function<void(USpriteEmitter*)>& Settings = nullptr)
+    template<class T = USpriteEmitter>
+    T* ReadyEmitter(INT N, const std::type_identity_t<std::function<void(T*)>>& Settings = nullptr)
     {
-        USpriteEmitter* const E = AddEmitter(N);
+        T* const E = AddEmitter<T>(N);
         if (Settings)
             Settings(E);
         E->Initialize(E->MaxParticles);
         E->Owner = Actor;
         return E;
+    }
+
+    // The vertices of the last dynamic stream the device pulled.
+    template<class TVertex> static std::vector<TVertex> LastStream(const FRecordingRenderInterface& RI)
+    {
+        std::vector<TVertex> Vertices;
+        if (RI.StreamBytes.empty())
+            return Vertices;
+        Vertices.resize(RI.StreamBytes.back().size() / sizeof(TVertex));
+        std::memcpy(Vertices.data(), RI.StreamBytes.back().data(), Vertices.size() * sizeof(TVertex));
+        return Vertices;
     }
 
     static INT Alive(UParticleEmitter* E)

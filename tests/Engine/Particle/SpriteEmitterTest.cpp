@@ -28,12 +28,7 @@ protected:
         E->UpdateParticles(0.f);
         Actor->Initialized = 1;
         Actor->Render(nullptr, View, nullptr, &RI);
-        std::vector<TVertex> Vertices;
-        if (RI.StreamBytes.empty())
-            return Vertices;
-        Vertices.resize(RI.StreamBytes.back().size() / sizeof(TVertex));
-        std::memcpy(Vertices.data(), RI.StreamBytes.back().data(), Vertices.size() * sizeof(TVertex));
-        return Vertices;
+        return LastStream<TVertex>(RI);
     }
 
     FParticleView             View;

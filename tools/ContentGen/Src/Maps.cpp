@@ -16,6 +16,10 @@ namespace
         // Properties set on the placed actor: "Name=Value" pairs, each
         // value in the text form of its property, separated by '|'.
         const char* Properties;
+        // An emitter actor's one particle emitter: its class (sprites when
+        // none) and its properties (the sprite effect's when none).
+        UClass* (*EmitterClass)() = nullptr;
+        const char* EmitterProperties = nullptr;
     };
 
     // A wide, flat blocking cylinder under the walker: the map has no
@@ -41,6 +45,18 @@ namespace
         "MaxParticles=8|InitialParticlesPerSecond=10.0|ParticlesPerSecond=10.0|LifetimeRange=(Min=10.0,Max=10.0)|"
         "StartVelocityRange=(Z=(Min=20.0,Max=20.0))|StartSizeRange=(X=(Min=4.0,Max=4.0),Y=(Min=4.0,Max=4.0),"
         "Z=(Min=4.0,Max=4.0))";
+    // A beam of 10 points and 2 sheets that reaches 200 units up with some
+    // crackle, and sparks falling back under gravity; both keep going.
+    const char* const BeamEmitterProperties =
+        "MaxParticles=4|InitialParticlesPerSecond=4.0|ParticlesPerSecond=4.0|LifetimeRange=(Min=10.0,Max=10.0)|"
+        "DetermineEndPointBy=2|BeamEndPoints=((OffsetRange=(Z=(Min=200.0,Max=200.0)),ChoiceWeight=1.0))|"
+        "HighFrequencyPoints=10|LowFrequencyPoints=3|RotatingSheets=2|BranchEmitter=-1|"
+        "HighFrequencyNoiseRange=(X=(Min=-4.0,Max=4.0),Y=(Min=-4.0,Max=4.0))|"
+        "StartSizeRange=(X=(Min=4.0,Max=4.0),Y=(Min=4.0,Max=4.0),Z=(Min=4.0,Max=4.0))";
+    const char* const SparkEmitterProperties =
+        "MaxParticles=8|InitialParticlesPerSecond=10.0|ParticlesPerSecond=10.0|LifetimeRange=(Min=10.0,Max=10.0)|"
+        "StartVelocityRange=(X=(Min=-50.0,Max=50.0),Z=(Min=100.0,Max=100.0))|Acceleration=(Z=-100.0)|"
+        "LineSegmentsRange=(Min=4.0,Max=4.0)|TimeBetweenSegmentsRange=(Min=0.05,Max=0.05)";
     // An AI controller that ticks: its sight is paced and its pawn offered to the others.
     const char* const ThinkerProperties = "bIsActive=True";
     // A path node on the floor, big enough for every pawn of the map.
@@ -63,6 +79,10 @@ namespace
         { "testleve2", "PathNode",     512.0f,  -512.0f, 40.0f,  PathNodeProperties },
         { "testleve2", "PathNode",     768.0f,  -512.0f, 40.0f,  PathNodeProperties },
         { "testleve2", "PathNode",     768.0f,  -768.0f, 40.0f,  PathNodeProperties },
+        { "testleve2", "Emitter",      512.0f,  -256.0f, 64.0f,  EmitterProperties, &UBeamEmitter::StaticClass,
+          BeamEmitterProperties },
+        { "testleve2", "Emitter",      768.0f,  -256.0f, 64.0f,  EmitterProperties, &USparkEmitter::StaticClass,
+          SparkEmitterProperties },
     };
 
     /*-------------------------------------------------------------------------
@@ -217,17 +237,19 @@ namespace
         return AddReachSpec(Last, Nav) && AddReachSpec(Nav, Last);
     }
 
-    // An emitter actor gets one sprite emitter, saved with the map.
-    UBOOL AddSpriteEmitter(AActor* Actor)
+    // An emitter actor gets its one particle emitter, saved with the map.
+    UBOOL AddParticleEmitter(AActor* Actor, const FMapActor& Row)
     {
         AEmitter* const Emitter = Cast<AEmitter>(Actor);
         if (!Emitter)
             return 1;
-        USpriteEmitter* const Sprite = ConstructObject<USpriteEmitter>(USpriteEmitter::StaticClass(), Actor->GetOuter(),
-                                                                      NAME_None, ObjectFlags_Transactional);
-        if (!Sprite || !SetProperties(Sprite, SpriteEmitterProperties))
+        UClass* const Class = Row.EmitterClass ? Row.EmitterClass() : USpriteEmitter::StaticClass();
+        UParticleEmitter* const Particles = ConstructObject<UParticleEmitter>(Class, Actor->GetOuter(), NAME_None,
+                                                                              ObjectFlags_Transactional);
+        if (!Particles
+            || !SetProperties(Particles, Row.EmitterProperties ? Row.EmitterProperties : SpriteEmitterProperties))
             return 0;
-        Emitter->Emitters.AddItem(Sprite);
+        Emitter->Emitters.AddItem(Particles);
         return 1;
     }
 }
@@ -252,7 +274,7 @@ UBOOL WriteMap(const char* Name, std::vector<FContentFile>& Written)
         UClass* const Class = FindObject<UClass>(OUTER_Any, Row.Class);
         AActor* const Actor = Class && Class->IsChildOf(AActor::StaticClass())
                                   ? PlaceActor(Level, Class, FVector(Row.X, Row.Y, Row.Z)) : nullptr;
-        if (!Actor || !SetProperties(Actor, Row.Properties) || !AddSpriteEmitter(Actor))
+        if (!Actor || !SetProperties(Actor, Row.Properties) || !AddParticleEmitter(Actor, Row))
         {
             GWarn->Logf("Map %s: no actor of class %s", Name, Row.Class);
             return 0;

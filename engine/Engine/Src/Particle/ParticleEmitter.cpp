@@ -213,6 +213,23 @@ INT UParticleEmitter::RenderParticles(FDynamicActor* Actor, const FParticleView&
     return 0;
 }
 
+void UParticleEmitter::SetUpParticleMaterial(const FParticleView& View, UBOOL bBlendFrames) const
+{
+    FParticleMaterialSettings& M = GParticleMaterialSettings;
+    M.ParticleBlending = DrawStyle;
+    M.Material = View.RendMap == 7 ? nullptr : Texture;
+    M.BlendBetweenAnimationFrame = bBlendFrames;
+    M.RenderTwoSided = 1;
+    M.UseTFactor = 0;
+    M.AlphaTest = AlphaTest;
+    M.AlphaRef = AlphaRef;
+    M.AcceptsProjectors = AcceptsProjectors;
+    M.ZTest = ZTest;
+    M.ZWrite = ZWrite;
+    M.Wireframe = View.bWire;
+    M.IsSprite = 0;
+}
+
 UParticleEmitter* UParticleEmitter::OtherEmitter(INT& Index) const
 {
     if (!Owner || Owner->Emitters.Num() == 0)

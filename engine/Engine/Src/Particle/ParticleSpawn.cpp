@@ -142,6 +142,49 @@ void UParticleEmitter::SpawnParticle(INT Index, FLOAT SpawnTime, INT Flags, INT 
             Tables.AnimOffsetTable[Index] = (signed char)(appRand() % Cells);
         AllParticlesDead = 0;
     }
+    SpawnAtKeyPoint(Index);
+}
+
+// A particle starts at one of the emitter's points, avoiding the last few
+// picks, and heads for the point's next one. The slot's entry was cleared
+// by the spawn, so an empty pick leaves no point behind.
+void UParticleEmitter::SpawnAtKeyPoint(INT Index)
+{
+    const INT K = SpawnLocations.Num();
+    if (K == 0 || !Tables.SpawnLocationTable)
+        return;
+    INT j = 0;
+    if (K > 1)
+    {
+        const INT Remembered = Min(K - 1, (INT)ARRAY_COUNT(SpawnLocationMemory));
+        auto Recent = [&](INT Pick) {
+            for (INT m = 0; m < Remembered; m++)
+                if (SpawnLocationMemory[m] == Pick)
+                    return true;
+            return false;
+        };
+        j = appRand() % K;
+        while (Recent(j))
+            j = Min(appTrunc(appFrand() * K), K - 1);
+        for (INT m = ARRAY_COUNT(SpawnLocationMemory) - 1; m > 0; m--)
+            SpawnLocationMemory[m] = SpawnLocationMemory[m - 1];
+        SpawnLocationMemory[0] = j;
+    }
+    AParticleEmitterPoint* const P = Cast<AParticleEmitterPoint>(SpawnLocations(j));
+    if (!P)
+    {
+        Tables.SpawnLocationTable[Index].KeyPath = nullptr;
+        return;
+    }
+    Tables.SpawnLocationTable[Index] = { j, P };
+    if (IsA(USpriteEmitter::StaticClass()))
+        Tables.LocationTable[Index] += P->Location - (Owner ? Owner->Location : FVector(0.f, 0.f, 0.f));
+    else
+        Tables.LocationTable[Index] = P->Location;
+    FVector Velocity = P->StartVelocityRange.GetRand();
+    if (AParticleEmitterPoint* const Next = P->Next())
+        Velocity = (Next->Location - P->Location).SafeNormal() * Velocity.Size();
+    Tables.VelocityTable[Index] = Velocity;
 }
 
 // Steps 1-23 of a spawn: one slot set up as a particle born SpawnTime ago.

@@ -95,19 +95,9 @@ INT USpriteEmitter::RenderParticles(FDynamicActor* Actor, const FParticleView& V
                                           ? FRotationMatrix(Owner->Rotation) * FTranslationMatrix(Owner->Location)
                                           : FMatrix::Identity);
 
+    SetUpParticleMaterial(View, BlendBetweenAnimationFrame && UsesBlendFormat());
     FParticleMaterialSettings& M = GParticleMaterialSettings;
-    M.ParticleBlending = DrawStyle;
-    M.Material = View.RendMap == 7 ? nullptr : Texture;
-    M.BlendBetweenAnimationFrame = BlendBetweenAnimationFrame && UsesBlendFormat();
-    M.RenderTwoSided = 1;
-    M.UseTFactor = 0;
-    M.AlphaTest = AlphaTest;
-    M.AlphaRef = AlphaRef;
-    M.AcceptsProjectors = AcceptsProjectors;
-    M.ZTest = ZTest;
-    M.ZWrite = ZWrite;
     M.GlowParticle = GlowParticle;
-    M.Wireframe = View.bWire;
     M.IsSprite = UsesBlendFormat();
     M.GlowColor = GlowColor;
 
