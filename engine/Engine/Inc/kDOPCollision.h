@@ -10,6 +10,7 @@
 =============================================================================*/
 #pragma once
 
+#include "Level.h"
 #include "StaticMeshLayouts.h"
 
 // The axes of every bounding volume: X, Y and Z.
@@ -72,6 +73,20 @@ public:
                              const TArray<FStaticMeshVertex>& InVertices, const FkDOPMaterials& InMaterials,
                              const FVector& InLocation, const FVector& InExtent);
 };
+
+// Where a segment (Start + Dir x t, t in [0, 1]) enters a box: 0 when it
+// starts inside; the entry point must lie within 0.1 of the box.
+UBOOL LineEntersBox(const FBox& Box, const FVector& Start, const FVector& Dir, const FVector& OneOverDir,
+                    FLOAT& HitTime);
+
+// How far (a fraction of a segment Dist long) a hit on a mesh or volume is
+// pulled back: 0.1 of the segment, at least 0.1 and at most MaxUnits units.
+inline FLOAT HitPullBack(FLOAT Dist, FLOAT MaxUnits)
+{
+    if (Dist <= 0.f)
+        return 0.f;
+    return 0.1f < 0.1f / Dist ? 0.1f / Dist : 0.1f >= MaxUnits / Dist ? MaxUnits / Dist : 0.1f;
+}
 
 // The swept-box test of one triangle: 0 no hit, 1 hit (HitTime and
 // HitNormal written), 2 the box overlaps the triangle at the start.

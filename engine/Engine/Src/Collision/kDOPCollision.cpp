@@ -20,45 +20,13 @@ namespace
         return SquareSum >= 1e-8 ? V * (FLOAT)(1.0 / appSqrt(SquareSum)) : FVector(0.f, 0.f, 0.f);
     }
 
-    // Where a local segment enters a volume grown by Grow on every side;
-    // a start inside enters at 0.
+    // Where a local segment enters a volume grown by Grow on every side.
     UBOOL LineCheckBounds(const FkDOP& Volume, const FVector& Grow, const FkDOPLineCollisionCheck& Check,
                           FLOAT& HitTime)
     {
-        FLOAT Times[3] = { 0.f, 0.f, 0.f };
-        UBOOL bInside = 1;
-        for (INT a = 0; a < 3; a++)
-        {
-            const FLOAT Min = Volume.Min[a] - Grow[a], Max = Volume.Max[a] + Grow[a];
-            const FLOAT S = Check.LocalStart[a], D = Check.LocalDir[a];
-            if (S < Min)
-            {
-                if (D <= 0.f)
-                    return 0;
-                Times[a] = (Min - S) * Check.LocalOneOverDir[a];
-                bInside = 0;
-            }
-            else if (S > Max)
-            {
-                if (D >= 0.f)
-                    return 0;
-                Times[a] = (Max - S) * Check.LocalOneOverDir[a];
-                bInside = 0;
-            }
-        }
-        if (bInside)
-        {
-            HitTime = 0.f;
-            return 1;
-        }
-        HitTime = Max(Times[0], Max(Times[1], Times[2]));
-        if (HitTime < 0.f || HitTime > 1.f)
-            return 0;
-        const FVector P = Check.LocalStart + Check.LocalDir * HitTime;
-        for (INT a = 0; a < 3; a++)
-            if (!(Volume.Min[a] - Grow[a] - 0.1f < P[a] && P[a] < Volume.Max[a] + Grow[a] + 0.1f))
-                return 0;
-        return 1;
+        const FBox Box(FVector(Volume.Min[0], Volume.Min[1], Volume.Min[2]) - Grow,
+                       FVector(Volume.Max[0], Volume.Max[1], Volume.Max[2]) + Grow);
+        return LineEntersBox(Box, Check.LocalStart, Check.LocalDir, Check.LocalOneOverDir, HitTime);
     }
 
     UBOOL Contains(const FkDOP& Volume, const FVector& Grow, const FVector& P)
@@ -340,6 +308,43 @@ namespace
     Check records.
 -----------------------------------------------------------------------------*/
 
+UBOOL LineEntersBox(const FBox& Box, const FVector& Start, const FVector& Dir, const FVector& OneOverDir,
+                    FLOAT& HitTime)
+{
+    FLOAT Times[3] = { 0.f, 0.f, 0.f };
+    UBOOL bInside = 1;
+    for (INT a = 0; a < 3; a++)
+    {
+        if (Start[a] < Box.Min[a])
+        {
+            if (Dir[a] <= 0.f)
+                return 0;
+            Times[a] = (Box.Min[a] - Start[a]) * OneOverDir[a];
+            bInside = 0;
+        }
+        else if (Start[a] > Box.Max[a])
+        {
+            if (Dir[a] >= 0.f)
+                return 0;
+            Times[a] = (Box.Max[a] - Start[a]) * OneOverDir[a];
+            bInside = 0;
+        }
+    }
+    if (bInside)
+    {
+        HitTime = 0.f;
+        return 1;
+    }
+    HitTime = Max(Times[0], Max(Times[1], Times[2]));
+    if (HitTime < 0.f || HitTime > 1.f)
+        return 0;
+    const FVector P = Start + Dir * HitTime;
+    for (INT a = 0; a < 3; a++)
+        if (!(Box.Min[a] - 0.1f < P[a] && P[a] < Box.Max[a] + 0.1f))
+            return 0;
+    return 1;
+}
+
 FkDOPLineCollisionCheck::FkDOPLineCollisionCheck(FCheckResult& InResult, AActor* InOwner, const FkDOPTree& InTree,
                                                  const TArray<FStaticMeshVertex>& InVertices,
                                                  const FkDOPMaterials& InMaterials, const FVector& InStart,
@@ -517,8 +522,7 @@ UBOOL kDOPMeshLineCheck(FCheckResult& Result, AActor* Owner, const FkDOPTree& Tr
     Result.Normal = HitNormal;
     Result.Actor = Owner;
     const FLOAT D = (End - HitStart).Size();
-    const FLOAT PullBack = D > 0.f ? (0.1f < 0.1f / D ? 0.1f / D : 0.1f >= 4.f / D ? 4.f / D : 0.1f) : 0.f;
-    Result.Time = Clamp(Result.Time - PullBack, 0.f, 1.f);
+    Result.Time = Clamp(Result.Time - HitPullBack(D, 4.f), 0.f, 1.f);
     Result.Location = HitStart + (End - HitStart) * Result.Time;
     return 0;
 }
