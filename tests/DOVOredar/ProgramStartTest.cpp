@@ -261,6 +261,9 @@ TEST_F(ProgramStartTest, AServerRunsTheStartMapOfTheBuiltInContentAndExitsCleanl
                                 "Navigation point PathNode1: paths to PathNode0 PathNode2\n"
                                 "Navigation point PathNode2: paths to PathNode1\n")) << Run.Output;
     EXPECT_TRUE(Has(Run.Output, "Start map model: 5 nodes, 3 leaves, 1 sections")) << Run.Output;
+    // The player start (0, 0, 64) lies in the room's east zone, and a trace
+    // straight down meets the floor at Z 0, pulled back half a unit.
+    EXPECT_TRUE(Has(Run.Output, "Player start in zone 2, floor below at Z 0.5\n")) << Run.Output;
     // Where each pawn ended: the walker stays on its floor (top at Z 16, the
     // pawn 22 high) and its acceleration takes it along X; the faller,
     // dropped 200 units above the floor, lands there and walks.

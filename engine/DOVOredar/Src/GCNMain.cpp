@@ -145,6 +145,23 @@ static void ReportStartMap(UEngine* Engine)
     if (const UModel* const Model = Level->Model)
         GLog->Logf("Start map model: %i nodes, %i leaves, %i sections", Model->Nodes.Num(), Model->Leaves.Num(),
                    Model->Sections.Num());
+    // Where the player starts in the world's geometry: its zone, and the
+    // floor a trace straight down from it meets.
+    FLevelModelChecks* const Checks = Level->ModelChecks;
+    for (INT i = 0; Checks && i < Level->Actors.Num(); i++)
+    {
+        AActor* const Start = Level->Actors(i);
+        if (!Start || !Start->IsA(APlayerStart::StaticClass()))
+            continue;
+        const FPointRegion Region = Checks->PointRegion(Level->GetLevelInfo(), Start->Location);
+        FCheckResult Hit;
+        const FVector Below = Start->Location - FVector(0.f, 0.f, 65536.f);
+        if (Checks->LineCheck(Hit, nullptr, Below, Start->Location, FVector(0.f, 0.f, 0.f), 0, TRACE_Level) == 0)
+            GLog->Logf("Player start in zone %i, floor below at Z %.1f", Region.ZoneNumber, Hit.Location.Z);
+        else
+            GLog->Logf("Player start in zone %i, no floor below", Region.ZoneNumber);
+        break;
+    }
 }
 
 // One line per navigation point of the start map, in the level's list: the points its reach specs lead to.

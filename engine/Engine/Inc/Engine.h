@@ -43,6 +43,8 @@
 #include "RenderServices.h"
 #include "ConvexVolume.h"
 #include "Model.h"
+#include "kDOPCollision.h"
+#include "ConvexVolumeShape.h"
 #include "MaterialServices.h"
 #include "ParticleServices.h"
 #include "SoundSetServices.h"

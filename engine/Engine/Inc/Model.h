@@ -10,10 +10,9 @@
     BoxLeaves walks the tree on one shared stack, NodeCache, so it is not
     reentrant; the game engine frees the stack when a map loads.
 
-    The model also answers the level's model checks (FModelChecks). The
-    collision half (point, line and fast-line checks) answers as a level
-    without world geometry until the model's collision lands (TODO #69);
-    the point region walks the tree.
+    The model also answers the level's model checks (FModelChecks): its
+    collision (point, line and fast-line checks, Collision/ModelCollision)
+    and the region of a point.
 =============================================================================*/
 #pragma once
 
@@ -108,6 +107,22 @@ public:
 
     // UPrimitive.
     void Illuminate(AActor* Owner, UBOOL bDynamic) override;
+    UBOOL PointCheck(FCheckResult& Result, AActor* Owner, const FVector& Location, const FVector& Extent,
+                     DWORD ExtraNodeFlags) override;
+    UBOOL LineCheck(FCheckResult& Result, AActor* Owner, const FVector& End, const FVector& Start,
+                    const FVector& Extent, DWORD ExtraNodeFlags, DWORD TraceFlags) override;
+    FBox GetRenderBoundingBox(const AActor* Owner) override;
+    FBox GetCollisionBoundingBox(const AActor* Owner) const override;
+    UBOOL UseCylinderCollision(const AActor* Owner) override;
+    FVector GetEncroachExtent(AActor* Owner) override;
+    FVector GetEncroachCenter(AActor* Owner) override;
+
+    // 1 when the segment crosses no solid space (line of sight).
+    BYTE FastLineCheck(const FVector& End, const FVector& Start);
+    // The node of the coplanar chain from iNode whose polygon holds the
+    // point, or INDEX_NONE; with a matrix the polygons are placed by it.
+    static INT ClipNode(UModel* Model, INT iNode, const FVector& HitLocation);
+    static INT ClipNode(UModel* Model, const FMatrix* Matrix, INT iNode, const FVector& HitLocation);
 
     // Drops the tree, its light maps and sections; the surfaces and polygons on request.
     void EmptyModel(INT EmptySurfInfo, INT EmptyPolys);

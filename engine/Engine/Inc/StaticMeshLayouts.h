@@ -127,10 +127,24 @@ struct FkDOPCollisionTriangle
     WORD Word0 = 0, Word1 = 0, Word2 = 0, Word3 = 0;
 };
 
+class FkDOPLineCollisionCheck;
+class FkDOPBoxCollisionCheck;
+class FkDOPPointCollisionCheck;
+
 struct FkDOPTree
 {
     TArray<FkDOPNode>              Nodes;
     TArray<FkDOPCollisionTriangle> Triangles;
+
+    // The queries (kDOPCollision.h); each needs at least one node and
+    // returns 1 when a triangle was hit.
+    UBOOL LineCheck(FkDOPLineCollisionCheck& Check) const;
+    UBOOL BoxCheck(FkDOPBoxCollisionCheck& Check) const;
+    UBOOL PointCheck(FkDOPPointCollisionCheck& Check) const;
+    // Whether a loaded tree is safe to walk over NumVertices vertices:
+    // children in range forming a tree from node 0, leaf runs inside the
+    // triangles, corners inside the vertices.
+    UBOOL Fits(INT NumVertices) const;
 };
 
 FArchive& operator<<(FArchive& Ar, FkDOPNode& N);

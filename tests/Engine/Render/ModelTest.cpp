@@ -290,6 +290,18 @@ TEST_F(ModelWorld, StoredIndicesOutOfRangeAreTheLoadersError)
         { "light map outside its page", [](UModel* M) { M->LightMaps(0).OffsetX = 120; } },
         { "page member past the maps", [](UModel* M) { M->LightMapTextures(0).LightMaps(0) = 1; } },
         { "portal node past the nodes", [](UModel* M) { M->Zones[2].TransitionPortalNodes(0) = 3; } },
+        { "collision hull past the hulls", [](UModel* M) { M->Nodes(1).iCollisionBound = 1; } },
+        { "hull plane past the nodes", [](UModel* M) {
+              M->Nodes(1).iCollisionBound = 0;
+              for (INT i = 0; i < 7; i++)
+                  M->LeafHulls.AddItem(INDEX_NONE);
+          } },
+        { "hull box cut short", [](UModel* M) {
+              M->LeafHulls(0) = 2 | 0x40000000;
+              M->Nodes(1).iCollisionBound = 0;
+              for (INT i = 0; i < 6; i++)
+                  M->LeafHulls.AddItem(INDEX_NONE);
+          } },
     };
     for (const FCase& C : Cases)
     {

@@ -91,6 +91,7 @@ namespace
         east; zone 0 is the solid outside). Node 0 splits, nodes 1 and 2
         are the floors, 3 and 4 the ceilings above them; all four polygons
         share one material and no fog, so they make one render section.
+        Each floor and ceiling node names the hull of the solid behind it.
     -------------------------------------------------------------------------*/
     const FLOAT RoomHalf = 2048.0f, RoomHeight = 1024.0f;
 
@@ -135,6 +136,21 @@ namespace
         Node.ZoneMask = ((QWORD)1 << ZoneBack) | ((QWORD)1 << ZoneFront);
     }
 
+    // The hull of the solid behind node iNode, bounded by [Min, Max]: its one
+    // plane, the list's end, then the box as six floats. Returns its start.
+    INT AddRoomHull(UModel* Model, INT iNode, const FVector& Min, const FVector& Max)
+    {
+        const INT Start = Model->LeafHulls.AddItem(iNode);
+        Model->LeafHulls.AddItem(INDEX_NONE);
+        for (const FLOAT Bound : { Min.X, Min.Y, Min.Z, Max.X, Max.Y, Max.Z })
+        {
+            INT Bits;
+            appMemcpy(&Bits, &Bound, sizeof(Bits));
+            Model->LeafHulls.AddItem(Bits);
+        }
+        return Start;
+    }
+
     UModel* BuildRoom(UPackage* Package)
     {
         UModel* const Model = ConstructObject<UModel>(UModel::StaticClass(), Package, NAME_None, ObjectFlags_Transactional);
@@ -159,6 +175,14 @@ namespace
         Link(Nodes[2], INDEX_NONE, 4, 0, INDEX_NONE, 0, 2);
         Link(Nodes[3], INDEX_NONE, INDEX_NONE, 0, 1, 0, 1);
         Link(Nodes[4], INDEX_NONE, INDEX_NONE, 0, 2, 0, 2);
+        // Each floor and ceiling is a slab of solid 256 thick, for boxes to rest against.
+        const FLOAT Slab = 256.0f;
+        Nodes[1].iCollisionBound = AddRoomHull(Model, 1, FVector(-RoomHalf, -RoomHalf, -Slab), FVector(0.0f, RoomHalf, 0.0f));
+        Nodes[2].iCollisionBound = AddRoomHull(Model, 2, FVector(0.0f, -RoomHalf, -Slab), FVector(RoomHalf, RoomHalf, 0.0f));
+        Nodes[3].iCollisionBound =
+            AddRoomHull(Model, 3, FVector(-RoomHalf, -RoomHalf, RoomHeight), FVector(0.0f, RoomHalf, RoomHeight + Slab));
+        Nodes[4].iCollisionBound =
+            AddRoomHull(Model, 4, FVector(0.0f, -RoomHalf, RoomHeight), FVector(RoomHalf, RoomHalf, RoomHeight + Slab));
         for (const FBspNode& Node : Nodes)
             Model->Nodes.AddItem(Node);
         for (INT iZone = 0; iZone < 3; iZone++)

@@ -206,8 +206,23 @@ static UBOOL NodeLinksFormATree(const TArray<FBspNode>& Nodes)
     return 1;
 }
 
-// What a node names: its polygon's surface and vertices, its bounds, zones,
-// leaves, light map, and its place in a render section.
+// A hull list: plane node indices (bit 0x40000000 flips one), its -1 end,
+// then the hull's box as six floats, all inside LeafHulls.
+static UBOOL HullListFits(const UModel& M, INT Start)
+{
+    const TArray<INT>& Entries = M.LeafHulls;
+    for (INT i = Start; i < Entries.Num(); i++)
+    {
+        if (Entries(i) == INDEX_NONE)
+            return i + 6 < Entries.Num();
+        if (Entries(i) < 0 || !InRange(Entries(i) & ~0x40000000, M.Nodes.Num()))
+            return 0;
+    }
+    return 0;
+}
+
+// What a node names: its polygon's surface and vertices, its collision hull,
+// bounds, zones, leaves, light map, and its place in a render section.
 static UBOOL NodeFits(const UModel& M, const FBspNode& N)
 {
     const INT ZoneCount = Max(M.NumZones, 1);
@@ -217,7 +232,9 @@ static UBOOL NodeFits(const UModel& M, const FBspNode& N)
         return 0;
     if (!bPolygon && !NoneOrInRange(N.iSurf, M.Surfs.Num()))
         return 0;
-    if (!NoneOrInRange(N.iCollisionBound, M.Bounds.Num()) || !NoneOrInRange(N.iRenderBound, M.Bounds.Num())
+    if (N.iCollisionBound != INDEX_NONE && !HullListFits(M, N.iCollisionBound))
+        return 0;
+    if (!NoneOrInRange(N.iRenderBound, M.Bounds.Num())
         || N.iZone[0] >= ZoneCount || N.iZone[1] >= ZoneCount
         || !NoneOrInRange(N.iLeaf[0], M.Leaves.Num()) || !NoneOrInRange(N.iLeaf[1], M.Leaves.Num())
         || !NoneOrInRange(N.iLightMap, M.LightMaps.Num()) || !NoneOrInRange(N.iSection, M.Sections.Num()))

@@ -66,7 +66,7 @@ FPointRegion UModel::PointRegion(AZoneInfo* Zone, const FVector& Location) const
     }
     const FBspNode& Last = Nodes(iParent);
     Region.iLeaf = Last.iLeaf[Side];
-    Region.ZoneNumber = Last.iZone[Side];
+    Region.ZoneNumber = NumZones ? Last.iZone[Side] : 0;
     if (AZoneInfo* const Actor = Zones[Region.ZoneNumber].ZoneActor)
         Region.Zone = Actor;
     return Region;
@@ -113,26 +113,6 @@ FLOAT UModel::CheckSphereDistToNode(UModel* Model, FBspNode& Node, const FVector
 /*-----------------------------------------------------------------------------
     The level's model checks.
 -----------------------------------------------------------------------------*/
-
-// TODO #69: the model's own point, line and fast-line checks. Until then
-// the model blocks nothing, as a level without world geometry.
-UBOOL FModelChecks::PointCheck(FCheckResult& Hit, AActor* Owner, const FVector& Location, const FVector& Extent,
-                               DWORD ExtraNodeFlags)
-{
-    return 1;
-}
-
-UBOOL FModelChecks::LineCheck(FCheckResult& Hit, AActor* Owner, const FVector& End, const FVector& Start,
-                              const FVector& Extent, DWORD ExtraNodeFlags, DWORD TraceFlags)
-{
-    Hit.Time = 1.f;
-    return 1;
-}
-
-BYTE FModelChecks::FastLineCheck(const FVector& End, const FVector& Start)
-{
-    return 1;
-}
 
 FPointRegion FModelChecks::PointRegion(AZoneInfo* Zone, const FVector& Location)
 {

@@ -1,0 +1,145 @@
+/*=============================================================================
+    kDOPCollision.h: lines, swept boxes and boxes at a point against a
+    static mesh's collision tree, and the static mesh's choice of tree.
+
+    Every query runs in the mesh's local space through a check record that
+    holds the owner's transforms, the query in local terms, the tree and
+    its vertices, and the caller's result, updated in place. The materials
+    a hit reports come from the owner's skins or the mesh's material slots
+    (or its collision materials), handed to the record by the mesh.
+=============================================================================*/
+#pragma once
+
+#include "Level.h"
+#include "StaticMeshLayouts.h"
+
+// The axes of every bounding volume: X, Y and Z.
+extern const FVector kDOPPlaneNormals[3];
+
+// The materials of one mesh that a hit triangle may report, by slot.
+struct FkDOPMaterials
+{
+    const TArray<UMaterial*>* Slots = nullptr;          // the mesh's (or its collision) materials
+    UBOOL                     bUseCollisionMaterial = 0;
+};
+
+class FkDOPLineCollisionCheck
+{
+public:
+    FCheckResult&                    Result;
+    AActor*                          Owner;
+    const FVector&                   Start;
+    const FVector&                   End;
+    FMatrix                          LocalToWorld, LocalToWorldTA, WorldToLocal;
+    FLOAT                            Determinant;
+    FVector                          LocalStart, LocalEnd, LocalDir, LocalOneOverDir;
+    FVector                          LocalHitNormal = FVector(0.f, 0.f, 0.f);
+    const FkDOPTree&                 kDOPTree;
+    const TArray<FkDOPNode>&         Nodes;
+    const TArray<FkDOPCollisionTriangle>& CollisionTriangles;
+    const TArray<FStaticMeshVertex>& Triangles;          // the corners' vertices
+    FkDOPMaterials                   Materials;
+
+    // Without an owner the mesh stands untransformed at the origin.
+    FkDOPLineCollisionCheck(FCheckResult& InResult, AActor* InOwner, const FkDOPTree& InTree,
+                            const TArray<FStaticMeshVertex>& InVertices, const FkDOPMaterials& InMaterials,
+                            const FVector& InStart, const FVector& InEnd);
+
+    // The material to report for a triangle of this slot.
+    UMaterial* GetSkin(INT MaterialIndex) const;
+    // A corner of a triangle.
+    const FVector& Corner(WORD Index) const { return Triangles(Index).Position; }
+};
+
+class FkDOPBoxCollisionCheck : public FkDOPLineCollisionCheck
+{
+public:
+    const FVector& Extent;
+    FVector        LocalExtent, LocalBoxX, LocalBoxY, LocalBoxZ;
+    UBOOL          bUseHack = 0;      // a triangle already overlapped the box at the start
+
+    FkDOPBoxCollisionCheck(FCheckResult& InResult, AActor* InOwner, const FkDOPTree& InTree,
+                           const TArray<FStaticMeshVertex>& InVertices, const FkDOPMaterials& InMaterials,
+                           const FVector& InStart, const FVector& InEnd, const FVector& InExtent);
+};
+
+class FkDOPPointCollisionCheck : public FkDOPBoxCollisionCheck
+{
+public:
+    FLOAT   BestDistance = 100000.f;
+    FVector LocalHitLocation = FVector(0.f, 0.f, 0.f);
+
+    FkDOPPointCollisionCheck(FCheckResult& InResult, AActor* InOwner, const FkDOPTree& InTree,
+                             const TArray<FStaticMeshVertex>& InVertices, const FkDOPMaterials& InMaterials,
+                             const FVector& InLocation, const FVector& InExtent);
+};
+
+// Where a segment (Start + Dir x t, t in [0, 1]) enters a box: 0 when it
+// starts inside; the entry point must lie within 0.1 of the box.
+UBOOL LineEntersBox(const FBox& Box, const FVector& Start, const FVector& Dir, const FVector& OneOverDir,
+                    FLOAT& HitTime);
+
+// How far (a fraction of a segment Dist long) a hit on a mesh or volume is
+// pulled back: 0.1 of the segment, at least 0.1 and at most MaxUnits units.
+inline FLOAT HitPullBack(FLOAT Dist, FLOAT MaxUnits)
+{
+    if (Dist <= 0.f)
+        return 0.f;
+    return 0.1f < 0.1f / Dist ? 0.1f / Dist : 0.1f >= MaxUnits / Dist ? MaxUnits / Dist : 0.1f;
+}
+
+// The swept-box test of one triangle: 0 no hit, 1 hit (HitTime and
+// HitNormal written), 2 the box overlaps the triangle at the start.
+INT FindSeparatingAxis(const FVector& V0, const FVector& V1, const FVector& V2, const FVector& Start,
+                       const FVector& End, const FVector& BoxExtent, const FVector& BoxX, const FVector& BoxY,
+                       const FVector& BoxZ, FLOAT& HitTime, FVector& HitNormal);
+
+/*-----------------------------------------------------------------------------
+    The static mesh's collision.
+
+    CollisionParameters is one 32-bit word: five two-bit block fields at
+    its bottom (each: 0 the detailed tree, 1 the simplified collision,
+    2 or 3 nothing) under twelve pierce flags (bits 21 to 10).
+-----------------------------------------------------------------------------*/
+
+enum ECollisionBlockShift
+{
+    BLOCK_Char     = 0,
+    BLOCK_Detect   = 2,
+    BLOCK_Novodex  = 4,
+    BLOCK_2DWeapon = 6,
+    BLOCK_3DWeapon = 8,
+};
+
+inline INT CollisionBlockValue(DWORD CollisionParameters, ECollisionBlockShift Field)
+{
+    return (INT)((CollisionParameters >> Field) & 3);
+}
+
+// Trace flags the static mesh reads.
+enum
+{
+    TRACE_DetailedStaticMesh = 0x100,
+    TRACE_DetectBlock        = 0x10000,
+    TRACE_2DWeaponBlock      = 0x80000,
+    TRACE_3DWeaponBlock      = 0x100000,
+};
+
+// Which source answers a static mesh's line check: a block value (0
+// detailed, 1 simplified, 2 or 3 nothing), or -1 for the owner's cylinder.
+INT StaticMeshLineSource(DWORD CollisionParameters, UBOOL bOwnerUsesCylinder, DWORD TraceFlags,
+                         const FVector& Extent);
+
+// A static mesh's line check against one tree, in world terms: the swept
+// box retried once from 5 units back when it started touching a triangle,
+// the hit pulled back by 0.1 of the segment (at least 0.1, at most 4 units).
+// Result.Primitive is left to the mesh. 0 on a hit, 1 on a miss.
+UBOOL kDOPMeshLineCheck(FCheckResult& Result, AActor* Owner, const FkDOPTree& Tree,
+                        const TArray<FStaticMeshVertex>& Vertices, const FkDOPMaterials& Materials,
+                        const FVector& End, const FVector& Start, const FVector& Extent);
+
+// A static mesh's point check against one tree: the box pushed out along
+// the normal of least penetration. 0 on a hit, 1 on a miss.
+UBOOL kDOPMeshPointCheck(FCheckResult& Result, AActor* Owner, const FkDOPTree& Tree,
+                         const TArray<FStaticMeshVertex>& Vertices, const FkDOPMaterials& Materials,
+                         const FVector& Location, const FVector& Extent);

@@ -1,0 +1,242 @@
+// The BSP model's collision: zero-extent lines through the tree, points,
+// the fast line test, boxes swept and resting against the leaf hulls, a
+// moved model, and the level answering through its model.
+#include "Level/LevelTestSupport.h"
+
+namespace
+{
+
+const FVector NoExtent(0.f, 0.f, 0.f);
+const FVector Box10(10.f, 10.f, 10.f);
+
+class ModelCollision : public LevelWorld
+{
+protected:
+    // A node on Plane whose polygon is the square [-1000, 1000]^2 at height
+    // Z, naming the hull of the solid behind it: its own plane, bounded by
+    // [Min, Max].
+    static void AddSlabNode(UModel* M, const FPlane& Plane, FLOAT Z, const FVector& Min, const FVector& Max)
+    {
+        FBspSurf Surf;
+        Surf.Plane = Plane;
+        M->Points.AddItem(FVector(0.f, 0.f, Z));
+        M->Vectors.AddItem(Plane);
+        Surf.pBase = M->Points.Num() - 1;
+        Surf.vNormal = Surf.vTextureU = Surf.vTextureV = M->Vectors.Num() - 1;
+        FBspNode Node;
+        Node.Plane = Plane;
+        Node.iSurf = M->Surfs.AddItem(Surf);
+        Node.iVertPool = M->Verts.Num();
+        for (const FVector& Corner : { FVector(-1000.f, -1000.f, Z), FVector(1000.f, -1000.f, Z),
+                                       FVector(1000.f, 1000.f, Z), FVector(-1000.f, 1000.f, Z) })
+            M->Verts.AddItem(FVert{ M->Points.AddItem(Corner), 0 });
+        Node.NumVertices = 4;
+        Node.iCollisionBound = M->LeafHulls.AddItem(M->Nodes.Num());
+        M->LeafHulls.AddItem(INDEX_NONE);
+        for (const FLOAT Bound : { Min.X, Min.Y, Min.Z, Max.X, Max.Y, Max.Z })
+        {
+            INT Bits;
+            appMemcpy(&Bits, &Bound, sizeof(Bits));
+            M->LeafHulls.AddItem(Bits);
+        }
+        M->Nodes.AddItem(Node);
+    }
+
+    // One room: empty space between a floor at Z 0 (node 0, solid below)
+    // and a ceiling at Z 100 (node 1, solid above), each slab 100 thick.
+    static UModel* NewRoom()
+    {
+        UModel* const M = ConstructObject<UModel>(UModel::StaticClass(), UObject::GetTransientPackage());
+        AddSlabNode(M, FPlane(0.f, 0.f, 1.f, 0.f), 0.f, FVector(-1000.f, -1000.f, -100.f), FVector(1000.f, 1000.f, 0.f));
+        AddSlabNode(M, FPlane(0.f, 0.f, -1.f, -100.f), 100.f, FVector(-1000.f, -1000.f, 100.f),
+                    FVector(1000.f, 1000.f, 200.f));
+        M->Nodes(0).iFront = 1;
+        M->RootOutside = 1;
+        M->BoundingBox = FBox(FVector(-1000.f, -1000.f, -100.f), FVector(1000.f, 1000.f, 200.f));
+        return M;
+    }
+};
+
+} // namespace
+
+TEST_F(ModelCollision, ZeroExtentLinesStopWhereTheyEnterSolid)
+{
+    UModel* const Room = NewRoom();
+    struct FCase
+    {
+        const char* What;
+        FVector Start, End;
+        DWORD ExtraNodeFlags;
+        UBOOL Expected;
+        FLOAT Time, NormalZ;
+    };
+    const FCase Cases[] = {
+        { "100 units down, hit mid-way", FVector(0.f, 0.f, 50.f), FVector(0.f, 0.f, -50.f), 0, 0, 0.495f, 1.f },
+        { "up into the ceiling", FVector(5.f, 5.f, 50.f), FVector(5.f, 5.f, 150.f), 0, 0, 0.495f, -1.f },
+        { "starting in solid", FVector(0.f, 0.f, -50.f), FVector(0.f, 0.f, 150.f), 0, 0, 0.f, -1.f },
+        { "starting in solid, passing", FVector(0.f, 0.f, -50.f), FVector(0.f, 0.f, 150.f), 0x10, 0, 0.7475f, -1.f },
+        { "inside the room", FVector(0.f, 0.f, 10.f), FVector(100.f, 0.f, 90.f), 0, 1, 0.f, 0.f },
+        { "grazing the floor", FVector(0.f, 0.f, 0.0005f), FVector(100.f, 0.f, -0.0005f), 0, 1, 0.f, 0.f },
+        { "no length, in solid", FVector(0.f, 0.f, -10.f), FVector(0.f, 0.f, -10.f), 0, 0, 0.f, 1.f },
+    };
+    for (const FCase& C : Cases)
+    {
+        FCheckResult Hit;
+        EXPECT_EQ(Room->LineCheck(Hit, nullptr, C.End, C.Start, NoExtent, C.ExtraNodeFlags, 0), C.Expected) << C.What;
+        if (C.Expected)
+            continue;
+        EXPECT_NEAR(Hit.Time, C.Time, 1e-5f) << C.What;
+        EXPECT_NEAR(Hit.Normal.Z, C.NormalZ, 1e-6f) << C.What;
+        const FVector Location = C.Start + (C.End - C.Start) * Hit.Time;
+        EXPECT_NEAR((Hit.Location - Location).Size(), 0.f, 1e-3f) << C.What;
+        EXPECT_EQ(Hit.Primitive, Room) << C.What;
+    }
+}
+
+TEST_F(ModelCollision, PassThroughSurfacesStopNothingAndHitsReportTheirMaterial)
+{
+    UModel* const Room = NewRoom();
+    UMaterial* const Material = reinterpret_cast<UMaterial*>(&Room->Surfs(0));
+    Room->Surfs(0).Material = Material;
+    FCheckResult Hit;
+    ASSERT_EQ(Room->LineCheck(Hit, nullptr, FVector(0.f, 0.f, -50.f), FVector(0.f, 0.f, 50.f), NoExtent, 0, 0x1000), 0);
+    EXPECT_EQ(Hit.Material, Material);
+    EXPECT_EQ(Hit.Item, 0);
+    FCheckResult Plain;
+    Room->LineCheck(Plain, nullptr, FVector(0.f, 0.f, -50.f), FVector(0.f, 0.f, 50.f), NoExtent, 0, 0);
+    EXPECT_EQ(Plain.Material, nullptr);
+    for (const DWORD PolyFlags : { 0x01u, 0x80u })
+    {
+        Room->Surfs(0).PolyFlags = PolyFlags;
+        FCheckResult Through;
+        EXPECT_EQ(Room->LineCheck(Through, nullptr, FVector(0.f, 0.f, -50.f), FVector(0.f, 0.f, 50.f), NoExtent, 0, 0), 1)
+            << PolyFlags;
+    }
+    // A hit outside every polygon of the plane names no node and no material.
+    Room->Surfs(0).PolyFlags = 0x01;
+    FCheckResult Outside;
+    ASSERT_EQ(Room->LineCheck(Outside, nullptr, FVector(2000.f, 0.f, -50.f), FVector(2000.f, 0.f, 50.f), NoExtent, 0,
+                              0x1000), 0);
+    EXPECT_EQ(Outside.Item, INDEX_NONE);
+    EXPECT_EQ(Outside.Material, nullptr);
+}
+
+TEST_F(ModelCollision, PointsAndTheFastLineTest)
+{
+    UModel* const Room = NewRoom();
+    FCheckResult Hit;
+    EXPECT_EQ(Room->PointCheck(Hit, nullptr, FVector(0.f, 0.f, 50.f), NoExtent, 0), 1);
+    EXPECT_EQ(Hit.Item, 3);                                   // in front of node 1
+    EXPECT_EQ(Room->PointCheck(Hit, nullptr, FVector(0.f, 0.f, -5.f), NoExtent, 0), 0);
+    EXPECT_EQ(Hit.Item, 0);                                   // behind node 0
+    // On the floor's plane a point is behind it; for the fast test, in front.
+    EXPECT_EQ(Room->PointCheck(Hit, nullptr, FVector(0.f, 0.f, 0.f), NoExtent, 0), 0);
+    EXPECT_EQ(Room->FastLineCheck(FVector(0.f, 0.f, 50.f), FVector(0.f, 0.f, 0.f)), 1);
+    EXPECT_EQ(Room->FastLineCheck(FVector(30.f, 40.f, 90.f), FVector(0.f, 0.f, 10.f)), 1);
+    EXPECT_EQ(Room->FastLineCheck(FVector(0.f, 0.f, -50.f), FVector(0.f, 0.f, 50.f)), 0);
+    EXPECT_EQ(Room->FastLineCheck(FVector(0.f, 0.f, 150.f), FVector(0.f, 0.f, 50.f)), 0);
+
+    // Without nodes every check answers the outside.
+    UModel* const Empty = ConstructObject<UModel>(UModel::StaticClass(), UObject::GetTransientPackage());
+    for (const INT RootOutside : { 0, 1 })
+    {
+        Empty->RootOutside = RootOutside;
+        FCheckResult Untouched;
+        EXPECT_EQ(Empty->LineCheck(Untouched, nullptr, FVector(0.f, 0.f, 0.f), FVector(0.f, 0.f, 9.f), NoExtent, 0, 0),
+                  RootOutside);
+        EXPECT_EQ(Untouched.Time, 1.f);
+        EXPECT_EQ(Empty->LineCheck(Untouched, nullptr, FVector(0.f, 0.f, 0.f), FVector(0.f, 0.f, 9.f), Box10, 0, 0),
+                  RootOutside);
+        EXPECT_EQ(Empty->PointCheck(Untouched, nullptr, FVector(0.f, 0.f, 0.f), NoExtent, 0), RootOutside);
+        EXPECT_EQ(Empty->FastLineCheck(FVector(0.f, 0.f, 0.f), FVector(0.f, 0.f, 9.f)), RootOutside);
+    }
+}
+
+TEST_F(ModelCollision, SweptBoxesAgainstTheLeafHulls)
+{
+    UModel* const Room = NewRoom();
+    struct FCase
+    {
+        const char* What;
+        FVector Start, End;
+        UBOOL Expected;
+        FLOAT Time;
+    };
+    const FCase Cases[] = {
+        // The box's bottom meets the floor at 0.4, pulled back 1% of that.
+        { "down onto the floor", FVector(0.f, 0.f, 50.f), FVector(0.f, 0.f, -50.f), 0, 0.396f },
+        { "starting within the pushed-out floor", FVector(0.f, 0.f, 9.5f), FVector(0.f, 0.f, -50.f), 0, 0.f },
+        { "parallel to the floor", FVector(0.f, 0.f, 20.f), FVector(100.f, 0.f, 20.f), 1, 0.f },
+        // Entry at 40 / 39.95 of the way, back within the pull-back.
+        { "entry just beyond the end", FVector(0.f, 0.f, 50.f), FVector(0.f, 0.f, 10.05f), 0, 1.00125f - 0.0100125f },
+        { "entry well beyond the end", FVector(0.f, 0.f, 50.f), FVector(0.f, 0.f, 20.f), 1, 0.f },
+    };
+    for (const FCase& C : Cases)
+    {
+        FCheckResult Hit;
+        EXPECT_EQ(Room->LineCheck(Hit, nullptr, C.End, C.Start, Box10, 0, 0), C.Expected) << C.What;
+        if (C.Expected)
+            continue;
+        EXPECT_NEAR(Hit.Time, C.Time, 1e-4f) << C.What;
+        EXPECT_EQ(Hit.Normal, FVector(0.f, 0.f, 1.f)) << C.What;
+        EXPECT_NEAR((Hit.Location - (C.Start + (C.End - C.Start) * Hit.Time)).Size(), 0.f, 1e-3f) << C.What;
+        EXPECT_EQ(Hit.Primitive, Room) << C.What;
+    }
+}
+
+TEST_F(ModelCollision, BoxesAtAPointArePushedOutOfTheNearestPlane)
+{
+    UModel* const Room = NewRoom();
+    FCheckResult Clear;
+    EXPECT_EQ(Room->PointCheck(Clear, nullptr, FVector(0.f, 0.f, 50.f), Box10, 0), 1);
+    // Just above the floor: the hull box's top face, 0.1 above the floor,
+    // is the nearest plane in front of the centre.
+    FCheckResult Hit;
+    ASSERT_EQ(Room->PointCheck(Hit, nullptr, FVector(0.f, 0.f, 8.f), Box10, 0), 0);
+    EXPECT_EQ(Hit.Normal, FVector(0.f, 0.f, 1.f));
+    EXPECT_NEAR(Hit.Location.Z, 8.f + 1.02f * (10.f - 7.9f), 1e-4f);
+    EXPECT_EQ(Hit.Time, 0.f);
+    // A centre behind every plane of the hull stays where it is, with no normal.
+    FCheckResult Deep;
+    ASSERT_EQ(Room->PointCheck(Deep, nullptr, FVector(0.f, 0.f, -50.f), Box10, 0), 0);
+    EXPECT_EQ(Deep.Normal, FVector(0.f, 0.f, 0.f));
+    EXPECT_EQ(Deep.Location, FVector(0.f, 0.f, -50.f));
+}
+
+TEST_F(ModelCollision, AMovedAndScaledModelIsTestedInWorldSpace)
+{
+    UModel* const Room = NewRoom();
+    ALevelTestActor* const Owner = Spawn(FVector(0.f, 0.f, 500.f));
+    Owner->DrawScale3D = FVector(1.f, 1.f, 2.f);
+    // The floor now lies at Z 500, the ceiling at 700.
+    FCheckResult Hit;
+    ASSERT_EQ(Room->LineCheck(Hit, Owner, FVector(10.f, 0.f, 400.f), FVector(0.f, 0.f, 600.f), NoExtent, 0, 0), 0);
+    EXPECT_NEAR(Hit.Location.Z, 500.f, 0.6f);
+    EXPECT_NEAR(Hit.Normal.Size(), 1.f, 1e-5f);
+    EXPECT_GT(Hit.Normal.Z, 0.99f);
+    EXPECT_EQ(Hit.Actor, Owner);
+    FCheckResult Up;
+    ASSERT_EQ(Room->LineCheck(Up, Owner, FVector(0.f, 0.f, 800.f), FVector(0.f, 0.f, 600.f), NoExtent, 0, 0), 0);
+    EXPECT_NEAR(Up.Location.Z, 700.f, 0.6f);
+    EXPECT_NEAR(Up.Normal.Z, -1.f, 1e-5f);
+    FCheckResult Box;
+    ASSERT_EQ(Room->LineCheck(Box, Owner, FVector(0.f, 0.f, 400.f), FVector(0.f, 0.f, 600.f), Box10, 0, 0), 0);
+    EXPECT_NEAR(Box.Location.Z, 510.f, 1.f);
+    const FBox Bounds = Room->GetCollisionBoundingBox(Owner);
+    EXPECT_NEAR(Bounds.Min.Z, 300.f, 1e-3f);
+    EXPECT_NEAR(Bounds.Max.Z, 900.f, 1e-3f);
+}
+
+TEST_F(ModelCollision, TheLevelAnswersThroughItsModel)
+{
+    Level->Model = NewRoom();
+    Level->PostLoad();
+    FLevelModelChecks* const Checks = Level->ModelChecks;
+    ASSERT_NE(Checks, nullptr);
+    FCheckResult Hit;
+    EXPECT_EQ(Checks->LineCheck(Hit, nullptr, FVector(0.f, 0.f, -50.f), FVector(0.f, 0.f, 50.f), NoExtent, 0, 0), 0);
+    EXPECT_NEAR(Hit.Time, 0.495f, 1e-5f);
+    EXPECT_EQ(Checks->PointCheck(Hit, nullptr, FVector(0.f, 0.f, 5.f), Box10, 0), 0);
+    EXPECT_EQ(Checks->FastLineCheck(FVector(0.f, 0.f, -50.f), FVector(0.f, 0.f, 50.f)), 0);
+    EXPECT_EQ(Checks->FastLineCheck(FVector(0.f, 0.f, 60.f), FVector(0.f, 0.f, 50.f)), 1);
+}
