@@ -31,6 +31,14 @@ struct FCanvasMaterials
     UMaterial* (*MakeLineMaterial)(FBaseTexture* Texture) = nullptr;
     // The line material's depth test and write flags.
     void (*SetLineDepth)(UMaterial* Material, UBOOL ZTest, UBOOL ZWrite) = nullptr;
+    // Whether the material is a bitmap, which the canvas wraps for its style.
+    UBOOL (*IsBitmap)(UMaterial* Material) = nullptr;
+    // A final blend made in the transient package, or null.
+    UMaterial* (*MakeFinalBlend)() = nullptr;
+    // Points the final blend at Material with ZWrite, ZTest and TwoSided
+    // clear; each setting of -1 keeps the blend's value.
+    void (*SetFinalBlend)(UMaterial* FinalBlend, UMaterial* Material, INT FrameBufferBlending, INT AlphaTest,
+                          INT AlphaRef) = nullptr;
 };
 extern FCanvasMaterials GCanvasMaterials;
 
@@ -125,6 +133,83 @@ private:
     void SendBatch(UBOOL bPushState);
     void AddTileVertices(const FVector* Corners, FLOAT Z, FLOAT SU1, FLOAT SV1, FLOAT SU2, FLOAT SV2, FColor Color);
 };
+
+/*-----------------------------------------------------------------------------
+    UCanvas: the 2D drawing surface of a viewport.
+-----------------------------------------------------------------------------*/
+
+class UViewport;
+
+class UCanvas : public UObject
+{
+    DECLARE_CLASS(UCanvas, UObject, 0x8, Engine)
+
+public:
+    UFont*       Font;
+    FLOAT        FontScaleX, FontScaleY;
+    FLOAT        SpaceX, SpaceY;
+    FLOAT        OrgX, OrgY;
+    FLOAT        ClipX, ClipY;
+    FLOAT        CurX, CurY;
+    FLOAT        Z;
+    BYTE         Style;
+    FLOAT        CurYL;
+    FColor       Color;
+    DWORD        bCenter : 1;
+    DWORD        bNoSmooth : 1;
+    INT          SizeX, SizeY;
+    INT          Rotation;
+    FPlane       ColorModulate;
+    UBOOL        bForceAlpha;
+    FLOAT        ForcedAlpha;
+    UBOOL        bRenderLevel;
+    UFont*       TinyFont;
+    UFont*       SmallFont;
+    UFont*       MedFont;
+    FString      TinyFontName, SmallFontName, MedFontName;
+    UViewport*   Viewport;
+    FCanvasUtil* pCanvasUtil;
+
+    UCanvas() {}
+    void Destroy() override;
+
+    virtual void Init(UViewport* InViewport);
+    virtual void Update();
+    virtual void DrawTile(UMaterial* Material, FLOAT X, FLOAT Y, FLOAT XL, FLOAT YL, FLOAT U, FLOAT V, FLOAT UL,
+                          FLOAT VL, FLOAT InZ, FPlane InColor, FPlane Fog);
+    virtual void DrawIcon(UMaterial* Material, FLOAT X, FLOAT Y, FLOAT XL, FLOAT YL, FLOAT InZ, FPlane InColor,
+                          FPlane Fog);
+    virtual void DrawPattern(UMaterial* Material, FLOAT X, FLOAT Y, FLOAT XL, FLOAT YL, FLOAT Scale, FLOAT InOrgX,
+                             FLOAT InOrgY, FLOAT InZ, FPlane InColor, FPlane Fog);
+    virtual void DrawLine(FLOAT X1, FLOAT Y1, FLOAT X2, FLOAT Y2, FColor LineColor);
+    virtual void DrawBox(FLOAT X1, FLOAT Y1, FLOAT X2, FLOAT Y2, FColor LineColor);
+    virtual void DrawTileStretched(UMaterial* Material, FLOAT Left, FLOAT Top, FLOAT Width, FLOAT Height);
+    virtual void DrawTileScaled(UMaterial* Material, FLOAT X, FLOAT Y, FLOAT ScaleX, FLOAT ScaleY);
+    virtual void DrawTileBound(UMaterial* Material, FLOAT X, FLOAT Y, FLOAT Width, FLOAT Height);
+    virtual void DrawTileJustified(UMaterial* Material, FLOAT X, FLOAT Y, FLOAT Width, FLOAT Height, BYTE Justification);
+    virtual void DrawTileScaleBound(UMaterial* Material, FLOAT X, FLOAT Y, FLOAT Width, FLOAT Height);
+    virtual void DrawTileStretchedOrScaled(UMaterial* Material, FLOAT Left, FLOAT Top, FLOAT Width, FLOAT Height,
+                                           FLOAT Unused1, FLOAT Unused2);
+    virtual void SetDynLightForDrawTile(UBOOL State);
+    virtual void SetClip(INT X, INT Y, INT XL, INT YL);
+
+    // A tile at the cursor in the canvas colour (not drawn in STY_None); the cursor moves on.
+    void DrawTileAtCursor(UMaterial* Material, FLOAT XL, FLOAT YL, FLOAT U, FLOAT V, FLOAT UL, FLOAT VL);
+    // The same, cut to the clip region with its texels cut in proportion.
+    void DrawTileClipped(UMaterial* Material, FLOAT XL, FLOAT YL, FLOAT U, FLOAT V, FLOAT UL, FLOAT VL);
+
+    void eventReset();
+
+private:
+    // DrawTile in the canvas colour, depth 0 and no fog.
+    void DrawColoredTile(UMaterial* Material, FLOAT X, FLOAT Y, FLOAT XL, FLOAT YL, FLOAT U, FLOAT V, FLOAT UL,
+                         FLOAT VL);
+    void DrawNineSlices(UMaterial* Material, FLOAT Left, FLOAT Top, FLOAT Width, FLOAT Height, UBOOL bScaleCorners);
+};
+
+// The material's size in texels (0 without a material or a size).
+INT CanvasMaterialUSize(UMaterial* Material);
+INT CanvasMaterialVSize(UMaterial* Material);
 
 /*-----------------------------------------------------------------------------
     FLineBatcher: coloured 3D lines drawn in one call, in whatever space the

@@ -87,7 +87,8 @@ void FCanvasUtil::GetRawStreamData(void** Dest, INT FirstVertex)
 
 void FCanvasUtil::SendBatch(UBOOL bPushState)
 {
-    if (NumPrimitives < 1)
+    // A batcher made before its viewport had a render interface keeps its batch.
+    if (NumPrimitives < 1 || !RI)
         return;
     static const FMatrix GCNTranslation = FTranslationMatrix(FVector(0.0f, 0.0f, 1.0f));
     static const FMatrix GCNOrtho = PixelProjectionRequest();
