@@ -10,9 +10,7 @@ using LineBatcher = CanvasWorld;
 
 void ExpectNear(const FVector& A, const FVector& B, const char* What)
 {
-    EXPECT_NEAR(A.X, B.X, 1e-4f) << What;
-    EXPECT_NEAR(A.Y, B.Y, 1e-4f) << What;
-    EXPECT_NEAR(A.Z, B.Z, 1e-4f) << What;
+    EXPECT_LT((A - B).Size(), 1e-4f) << What;
 }
 
 } // namespace

@@ -8,6 +8,21 @@
 
 FCanvasMaterials GCanvasMaterials;
 
+// Makes a line material over White into Slot when Slot is empty; the slot is
+// registered with the global temporary objects, which empty it at each
+// garbage collection. The line batcher shares it.
+UMaterial* MakeLineMaterialOnce(UMaterial*& Slot, FBaseTexture* White);
+UMaterial* MakeLineMaterialOnce(UMaterial*& Slot, FBaseTexture* White)
+{
+    if (!Slot && GCanvasMaterials.MakeLineMaterial)
+    {
+        Slot = GCanvasMaterials.MakeLineMaterial(White);
+        if (Slot && GGlobalTempObjects)
+            GGlobalTempObjects->AddGlobalObject((UObject**)&Slot);
+    }
+    return Slot;
+}
+
 namespace
 {
     // A material's texel size; a null material (or no material room yet) scales by 1.
@@ -17,25 +32,12 @@ namespace
         return 1.0f / (FLOAT)Texels;
     }
 
-    // The white texture behind every line, kept until exit.
-    FSolidColorTexture& WhiteTexture()
-    {
-        static FSolidColorTexture Texture(FColor(255, 255, 255, 255));
-        return Texture;
-    }
-
-    // The canvas's line material: made on first use and again after each
-    // garbage collection, which nulls the registered pointer.
+    // The canvas's line material and its white texture.
     UMaterial* CanvasLineMaterial()
     {
+        static FSolidColorTexture WhiteTexture(FColor(255, 255, 255, 255));
         static UMaterial* LineMaterial = nullptr;
-        if (!LineMaterial && GCanvasMaterials.MakeLineMaterial)
-        {
-            LineMaterial = GCanvasMaterials.MakeLineMaterial(&WhiteTexture());
-            if (LineMaterial && GGlobalTempObjects)
-                GGlobalTempObjects->AddGlobalObject((UObject**)&LineMaterial);
-        }
-        return LineMaterial;
+        return MakeLineMaterialOnce(LineMaterial, &WhiteTexture);
     }
 
     // The console's render interface reads a camera-to-screen matrix whose

@@ -4,26 +4,15 @@
 =============================================================================*/
 #include "EnginePrivate.h"
 
-namespace
-{
-    FSolidColorTexture& LineWhiteTexture()
-    {
-        static FSolidColorTexture Texture(FColor(255, 255, 255, 255));
-        return Texture;
-    }
+// Makes a line material over White into Slot when Slot is empty (CanvasUtil.cpp).
+UMaterial* MakeLineMaterialOnce(UMaterial*& Slot, FBaseTexture* White);
 
-    // Made on the first flush with lines, and again after each garbage collection.
-    UMaterial* LineBatchMaterial()
-    {
-        static UMaterial* LineMaterial = nullptr;
-        if (!LineMaterial && GCanvasMaterials.MakeLineMaterial)
-        {
-            LineMaterial = GCanvasMaterials.MakeLineMaterial(&LineWhiteTexture());
-            if (LineMaterial && GGlobalTempObjects)
-                GGlobalTempObjects->AddGlobalObject((UObject**)&LineMaterial);
-        }
-        return LineMaterial;
-    }
+// The batcher's own line material and white texture, apart from the canvas's.
+static UMaterial* LineBatchMaterial()
+{
+    static FSolidColorTexture WhiteTexture(FColor(255, 255, 255, 255));
+    static UMaterial* LineMaterial = nullptr;
+    return MakeLineMaterialOnce(LineMaterial, &WhiteTexture);
 }
 
 FLineBatcher::FLineBatcher(FRenderInterface* InRI, INT InZTest)
