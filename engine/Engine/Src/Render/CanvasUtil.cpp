@@ -89,7 +89,10 @@ void FCanvasUtil::GetRawStreamData(void** Dest, INT FirstVertex)
 
 void FCanvasUtil::SendBatch(UBOOL bPushState)
 {
-    // A batcher made before its viewport had a render interface keeps its batch.
+    // A batcher made before its viewport had a render interface keeps its
+    // batch; primitives whose vertices were released are not drawn.
+    if (Vertices.Num() == 0)
+        NumPrimitives = 0;
     if (NumPrimitives < 1 || !RI)
         return;
     static const FMatrix GCNTranslation = FTranslationMatrix(FVector(0.0f, 0.0f, 1.0f));
