@@ -127,6 +127,7 @@ TEST_F(ContentGenTest, TheIniFilesNameTheMapsTheEngineAndThePaths)
                               "GameEngine=Engine.GameEngine\r\n", "[Core.System]\r\n", "Paths=../System/*.q\r\n",
                               "Paths=../Maps/*.qnr\r\n" })
         EXPECT_NE(Game.find(Line), std::string::npos) << Line;
+    EXPECT_NE(Game.find("Canvas=Engine.Canvas\r\n"), std::string::npos);
     EXPECT_NE(ReadTree(Root)["System/gcnuser.ini"].find("[DefaultPlayer]\r\n"), std::string::npos);
 }
 

@@ -55,6 +55,7 @@ void FRecordingRenderInterface::Reset()
     Stack.clear();
     Draws.clear();
     StreamBytes.clear();
+    Materials.clear();
     IndexBytes.clear();
     TransformLog.clear();
     ListCalls.clear();
@@ -185,6 +186,8 @@ void FRecordingRenderInterface::SetMaterial(UMaterial* InMaterial, FString* Erro
                                             INT* NumPasses)
 {
     Record("SetMaterial", InMaterial ? "material" : "none");
+    if (!bCountOnly)
+        Materials.push_back(InMaterial);
 }
 
 void FRecordingRenderInterface::SetStencilOp(ECompareFunction Test, DWORD Ref, DWORD Mask, EStencilOp FailOp,

@@ -72,6 +72,8 @@ public:
     FRecordedRenderState State;
     std::vector<FRecordedRenderState> Stack;
     std::vector<FRecordedDraw> Draws;
+    // The material of each SetMaterial, in call order.
+    std::vector<UMaterial*> Materials;
     // Bytes copied by each SetDynamicStream and SetDynamicIndexBuffer, in call order.
     std::vector<std::vector<BYTE>> StreamBytes;
     std::vector<std::vector<BYTE>> IndexBytes;
@@ -140,6 +142,27 @@ private:
     void RecordDraw(EPrimitiveType Type, INT First, INT Num, INT Min, INT Max);
 
     std::vector<BYTE> Scratch;
+};
+
+// A render target of a given size with no texels, for drawing tests.
+class FRecordingRenderTarget : public FRenderTarget
+{
+public:
+    INT Width, Height;
+    QWORD CacheId = MakeCacheID(CID_RenderTexture);
+
+    FRecordingRenderTarget(INT InWidth = 640, INT InHeight = 480) : Width(InWidth), Height(InHeight) {}
+    QWORD GetCacheId() override { return CacheId; }
+    INT GetRevision() override { return 1; }
+    INT GetWidth() override { return Width; }
+    INT GetHeight() override { return Height; }
+    INT GetFirstMip() override { return 0; }
+    INT GetNumMips() override { return 1; }
+    ETextureFormat GetFormat() override { return TEXF_RGBA8; }
+    ETexClampMode GetUClamp() override { return TC_Clamp; }
+    ETexClampMode GetVClamp() override { return TC_Clamp; }
+    FLOAT GetFOVMultX() override { return 1.0f; }
+    FLOAT GetFOVMultY() override { return 1.0f; }
 };
 
 class URecordingRenderDevice : public URenderDevice

@@ -42,6 +42,7 @@
 #include "MeshServices.h"
 #include "RenderServices.h"
 #include "ConvexVolume.h"
+#include "Canvas.h"
 #include "Model.h"
 #include "kDOPCollision.h"
 #include "ConvexVolumeShape.h"

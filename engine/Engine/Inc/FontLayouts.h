@@ -14,7 +14,12 @@ class UTexture;
 
 struct FFontCharacter
 {
-    INT  Rect[4];
+    // The glyph's rectangle on its page, in texels.
+    union
+    {
+        INT Rect[4];
+        struct { INT CellU, CellV, CellWidth, CellHeight; };
+    };
     BYTE PageIndex;
 };
 

@@ -58,6 +58,7 @@ std::string GameIniText()
         { "SaveGameDevice", "Engine.SaveGameDevice" },
         { "Console", "Engine.Console" },
         { "Input", "Engine.Input" },
+        { "Canvas", "Engine.Canvas" },
         { "DefaultGame", "Engine.GameInfo" },
         { "DefaultServerGame", "Engine.GameInfo" },
         { "NetworkDevice", "IpDrv.TcpNetDriver" },

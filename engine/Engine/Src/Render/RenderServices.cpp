@@ -8,7 +8,12 @@
 void FRenderServices::BSPGlobalInit() {}
 void FRenderServices::BSPGlobalRelease() {}
 UCanvas* FRenderServices::CreateCanvas(UViewport* Viewport) { return nullptr; }
-void FRenderServices::ReleaseCanvasUtil(UCanvas* Canvas) {}
+void FRenderServices::ReleaseCanvasUtil(UCanvas* Canvas)
+{
+    if (Canvas && Canvas->pCanvasUtil)
+        Canvas->pCanvasUtil->ReleaseInternalData();
+}
+
 void FRenderServices::SetRenderLevel(UCanvas* Canvas) {}
 void FRenderServices::DisplaySavingBeforeBrowse() {}
 void FRenderServices::UseAltAddressForDisplayList() {}
@@ -60,8 +65,19 @@ void FRenderServices::Clear(FRenderInterface* RI, UBOOL UseColor, FColor Color, 
         RI->Clear(UseColor, Color, UseDepth, Depth, UseStencil, StencilValue);
 }
 void FRenderServices::PrecacheStaticMeshes(ULevel* Level, FRenderInterface* RI) {}
-void FRenderServices::FlushCanvas(UViewport* Viewport) {}
-void FRenderServices::UpdateCanvas(UCanvas* Canvas) {}
+void FRenderServices::FlushCanvas(UViewport* Viewport)
+{
+    UCanvas* const Canvas = Viewport ? Viewport->Canvas : nullptr;
+    if (Canvas && Canvas->pCanvasUtil)
+        Canvas->pCanvasUtil->Flush();
+}
+
+void FRenderServices::UpdateCanvas(UCanvas* Canvas)
+{
+    if (Canvas && Canvas->Viewport)
+        Canvas->Update();
+}
+
 void FRenderServices::DrawVignette(AVignette* Vignette, UCanvas* Canvas, FLOAT Progress) {}
 FLOAT FRenderServices::FovAngle(APlayerController* Controller) { return 90.0f; }
 UBOOL FRenderServices::DemoOwner(APlayerController* Controller) { return 0; }
@@ -156,13 +172,14 @@ FRenderServices* GRenderServices = &GDefaultRenderServices;
 
 void ListRenderEmptySlots(TArray<FString>& Names)
 {
-    // RenderBoundingBox, RenderBoundingSphere and the render-interface calls have their bodies.
+    // RenderBoundingBox, RenderBoundingSphere, the render-interface calls and the
+    // canvas's release, flush and update have their bodies.
     static const char* const Defaults[] = {
-        "BSPGlobalInit", "BSPGlobalRelease", "CreateCanvas", "ReleaseCanvasUtil", "SetRenderLevel",
+        "BSPGlobalInit", "BSPGlobalRelease", "CreateCanvas", "SetRenderLevel",
         "DisplaySavingBeforeBrowse", "UseAltAddressForDisplayList", "UseStdAddressForDisplayList",
         "DestroyDisplayLists", "CreateShadowTexture", "ClearShadowProjector", "NewSceneNode", "RenderScene",
         "DeleteSceneNode", "ViewOrigin", "ViewFrustum", "WorldToCanvas", "CanvasToWorld",
-        "PrecacheStaticMeshes", "FlushCanvas", "UpdateCanvas",
+        "PrecacheStaticMeshes",
         "DrawVignette", "FovAngle", "DemoOwner", "RenderLevel", "SetFixedViewMatrix", "FinishedPrecaching",
         "FillPrecacheArrays", "ShadowProjectorTable", "ShadowProjectorsUsed", "NbrShadowUsed", "ShadowActorReady",
         "ShadowActorLocation", "UpdateBox", "ShadowTexture", "LinkToShadowTexture", "UnlinkShadowTexture",

@@ -1,0 +1,256 @@
+/*=============================================================================
+    Canvas.h: 2D drawing: bitmap fonts, the canvas batcher that turns tiles,
+    quads, lines and strings into draws, and the batcher of 3D lines.
+
+    Both batchers are vertex streams themselves: a flush hands the render
+    interface the batcher. What they need of materials (a material's size in
+    texels, the white line material) comes through GCanvasMaterials, which
+    the material room fills; without it every material scales texels by 1
+    and lines draw with no material.
+=============================================================================*/
+#pragma once
+
+#include "Core.h"
+#include "FontLayouts.h"
+#include "RenderInterface.h"
+#include "RenderResources.h"
+
+class UMaterial;
+class UTexture;
+
+/*-----------------------------------------------------------------------------
+    What the batchers ask of materials.
+-----------------------------------------------------------------------------*/
+
+struct FCanvasMaterials
+{
+    // The material's size in texels (MaterialUSize, MaterialVSize).
+    INT (*USize)(UMaterial* Material) = nullptr;
+    INT (*VSize)(UMaterial* Material) = nullptr;
+    // A final blend over a proxy of the texture, made in the transient package.
+    UMaterial* (*MakeLineMaterial)(FBaseTexture* Texture) = nullptr;
+    // The line material's depth test and write flags.
+    void (*SetLineDepth)(UMaterial* Material, UBOOL ZTest, UBOOL ZWrite) = nullptr;
+    // Whether the material is a bitmap, which the canvas wraps for its style.
+    UBOOL (*IsBitmap)(UMaterial* Material) = nullptr;
+    // A final blend made in the transient package, or null.
+    UMaterial* (*MakeFinalBlend)() = nullptr;
+    // Points the final blend at Material with ZWrite, ZTest and TwoSided
+    // clear; each setting of -1 keeps the blend's value.
+    void (*SetFinalBlend)(UMaterial* FinalBlend, UMaterial* Material, INT FrameBufferBlending, INT AlphaTest,
+                          INT AlphaRef) = nullptr;
+};
+extern FCanvasMaterials GCanvasMaterials;
+
+/*-----------------------------------------------------------------------------
+    UFont: a bitmap font, glyph rectangles on texture pages.
+-----------------------------------------------------------------------------*/
+
+class UFont : public UObject
+{
+    DECLARE_CLASS(UFont, UObject, 0, Engine)
+
+public:
+    TArray<FFontCharacter> Characters;
+    TArray<UTexture*>      Textures;
+    TMap<char, char>       CharRemap;
+    INT                    IsRemapped = 0;
+    INT                    Kerning = 0;
+    FLOAT                  ScaleFactor = 1.0f;      // never stored
+
+    UFont() {}
+    void Serialize(FArchive& Ar) override;
+    void CountMem(FCountMem& Count) override;
+
+    // The glyph index of a character: remapped ('X' when the map has none) or itself.
+    BYTE RemapChar(char Ch) const;
+    // The glyph of a glyph index and its page, or null when either is missing.
+    const FFontCharacter* FindGlyph(BYTE Index, UTexture** Page) const;
+};
+
+// The first licensee version that stores a flat glyph table.
+constexpr INT FONT_FlatGlyphsLicenseeVer = 29;
+
+/*-----------------------------------------------------------------------------
+    FCanvasUtil: batched 2D drawing in pixels of a render target.
+-----------------------------------------------------------------------------*/
+
+struct FCanvasVertex
+{
+    FVector Position;
+    FColor  Diffuse;
+    FLOAT   U, V;
+
+    FCanvasVertex() = default;
+    FCanvasVertex(const FVector& InPosition, FColor InDiffuse, FLOAT InU, FLOAT InV)
+    :   Position(InPosition), Diffuse(InDiffuse), U(InU), V(InV) {}
+};
+static_assert(sizeof(FCanvasVertex) == 24, "a canvas vertex is 24 bytes");
+
+class FCanvasUtil : public FVertexStream
+{
+public:
+    EPrimitiveType         PrimitiveType;
+    UMaterial*             Material;
+    INT                    NumPrimitives;
+    FRenderInterface*      RI;
+    FMatrix                ScreenToCanvas;
+    FMatrix                CanvasToScreen;
+    TArray<FCanvasVertex>  Vertices;
+    QWORD                  CacheId;
+    INT                    DynLight;
+
+    FCanvasUtil(FRenderTarget* RenderTarget, FRenderInterface* InRI);
+    ~FCanvasUtil() override;
+
+    QWORD GetCacheId() override { return CacheId; }
+    INT GetRevision() override { return 1; }
+    INT GetStride() override { return sizeof(FCanvasVertex); }
+    INT GetSize() override { return Vertices.Num() * (INT)sizeof(FCanvasVertex); }
+    INT GetComponents(FVertexComponent* Components) override;
+    void GetStreamData(void* Dest) override;
+    void GetRawStreamData(void** Dest, INT FirstVertex) override;
+
+    void Flush();
+    // Flush for callers that keep the render state themselves.
+    void FlushNoPush();
+    void BeginPrimitive(EPrimitiveType InType, UMaterial* InMaterial);
+    void SetDynLightForDrawTile(INT State);
+    // Drops the pending vertices undrawn and frees their memory.
+    void ReleaseInternalData();
+
+    void DrawTile(FLOAT X1, FLOAT Y1, FLOAT X2, FLOAT Y2, FLOAT U1, FLOAT V1, FLOAT U2, FLOAT V2, FLOAT Z,
+                  UMaterial* InMaterial, FColor Color);
+    void DrawTileWithRotation(FLOAT X1, FLOAT Y1, FLOAT X2, FLOAT Y2, FLOAT U1, FLOAT V1, FLOAT U2, FLOAT V2,
+                              FLOAT Z, UMaterial* InMaterial, FColor Color, INT Rotation);
+    void DrawQuad(const FCanvasVertex& Vertex1, const FCanvasVertex& Vertex2, const FCanvasVertex& Vertex3,
+                  const FCanvasVertex& Vertex4, UMaterial* InMaterial);
+    void DrawLine(FLOAT X1, FLOAT Y1, FLOAT X2, FLOAT Y2, FColor Color);
+    // The total advance in pixels.
+    INT DrawString(INT StartX, INT StartY, const char* Text, UFont* Font, FColor Color);
+
+private:
+    void SendBatch(UBOOL bPushState);
+    void AddTileVertices(const FVector* Corners, FLOAT Z, FLOAT SU1, FLOAT SV1, FLOAT SU2, FLOAT SV2, FColor Color);
+};
+
+/*-----------------------------------------------------------------------------
+    UCanvas: the 2D drawing surface of a viewport.
+-----------------------------------------------------------------------------*/
+
+class UViewport;
+
+class UCanvas : public UObject
+{
+    DECLARE_CLASS(UCanvas, UObject, 0x8, Engine)
+
+public:
+    UFont*       Font;
+    FLOAT        FontScaleX, FontScaleY;
+    FLOAT        SpaceX, SpaceY;
+    FLOAT        OrgX, OrgY;
+    FLOAT        ClipX, ClipY;
+    FLOAT        CurX, CurY;
+    FLOAT        Z;
+    BYTE         Style;
+    FLOAT        CurYL;
+    FColor       Color;
+    DWORD        bCenter : 1;
+    DWORD        bNoSmooth : 1;
+    INT          SizeX, SizeY;
+    INT          Rotation;
+    FPlane       ColorModulate;
+    UBOOL        bForceAlpha;
+    FLOAT        ForcedAlpha;
+    UBOOL        bRenderLevel;
+    UFont*       TinyFont;
+    UFont*       SmallFont;
+    UFont*       MedFont;
+    FString      TinyFontName, SmallFontName, MedFontName;
+    UViewport*   Viewport;
+    FCanvasUtil* pCanvasUtil;
+
+    UCanvas() {}
+    void Destroy() override;
+
+    virtual void Init(UViewport* InViewport);
+    virtual void Update();
+    virtual void DrawTile(UMaterial* Material, FLOAT X, FLOAT Y, FLOAT XL, FLOAT YL, FLOAT U, FLOAT V, FLOAT UL,
+                          FLOAT VL, FLOAT InZ, FPlane InColor, FPlane Fog);
+    virtual void DrawIcon(UMaterial* Material, FLOAT X, FLOAT Y, FLOAT XL, FLOAT YL, FLOAT InZ, FPlane InColor,
+                          FPlane Fog);
+    virtual void DrawPattern(UMaterial* Material, FLOAT X, FLOAT Y, FLOAT XL, FLOAT YL, FLOAT Scale, FLOAT InOrgX,
+                             FLOAT InOrgY, FLOAT InZ, FPlane InColor, FPlane Fog);
+    virtual void DrawLine(FLOAT X1, FLOAT Y1, FLOAT X2, FLOAT Y2, FColor LineColor);
+    virtual void DrawBox(FLOAT X1, FLOAT Y1, FLOAT X2, FLOAT Y2, FColor LineColor);
+    virtual void DrawTileStretched(UMaterial* Material, FLOAT Left, FLOAT Top, FLOAT Width, FLOAT Height);
+    virtual void DrawTileScaled(UMaterial* Material, FLOAT X, FLOAT Y, FLOAT ScaleX, FLOAT ScaleY);
+    virtual void DrawTileBound(UMaterial* Material, FLOAT X, FLOAT Y, FLOAT Width, FLOAT Height);
+    virtual void DrawTileJustified(UMaterial* Material, FLOAT X, FLOAT Y, FLOAT Width, FLOAT Height, BYTE Justification);
+    virtual void DrawTileScaleBound(UMaterial* Material, FLOAT X, FLOAT Y, FLOAT Width, FLOAT Height);
+    virtual void DrawTileStretchedOrScaled(UMaterial* Material, FLOAT Left, FLOAT Top, FLOAT Width, FLOAT Height,
+                                           FLOAT Unused1, FLOAT Unused2);
+    virtual void SetDynLightForDrawTile(UBOOL State);
+    virtual void SetClip(INT X, INT Y, INT XL, INT YL);
+
+    // A tile at the cursor in the canvas colour (not drawn in STY_None); the cursor moves on.
+    void DrawTileAtCursor(UMaterial* Material, FLOAT XL, FLOAT YL, FLOAT U, FLOAT V, FLOAT UL, FLOAT VL);
+    // The same, cut to the clip region with its texels cut in proportion.
+    void DrawTileClipped(UMaterial* Material, FLOAT XL, FLOAT YL, FLOAT U, FLOAT V, FLOAT UL, FLOAT VL);
+
+    void eventReset();
+
+private:
+    // DrawTile in the canvas colour, depth 0 and no fog.
+    void DrawColoredTile(UMaterial* Material, FLOAT X, FLOAT Y, FLOAT XL, FLOAT YL, FLOAT U, FLOAT V, FLOAT UL,
+                         FLOAT VL);
+    void DrawNineSlices(UMaterial* Material, FLOAT Left, FLOAT Top, FLOAT Width, FLOAT Height, UBOOL bScaleCorners);
+};
+
+// The material's size in texels (0 without a material or a size).
+INT CanvasMaterialUSize(UMaterial* Material);
+INT CanvasMaterialVSize(UMaterial* Material);
+
+/*-----------------------------------------------------------------------------
+    FLineBatcher: coloured 3D lines drawn in one call, in whatever space the
+    caller has set.
+-----------------------------------------------------------------------------*/
+
+struct FLineVertex
+{
+    FVector Position;
+    FColor  Color;
+};
+static_assert(sizeof(FLineVertex) == 16, "a line vertex is 16 bytes");
+
+class FLineBatcher : public FVertexStream
+{
+public:
+    TArray<FLineVertex> Vertices;
+    QWORD               CacheId;
+    INT                 ZTest;
+    INT                 ZWrite;
+    FRenderInterface*   RI;
+
+    FLineBatcher(FRenderInterface* InRI, INT InZTest = 1);
+    ~FLineBatcher() override;
+
+    QWORD GetCacheId() override { return CacheId; }
+    INT GetRevision() override { return 1; }
+    INT GetStride() override { return sizeof(FLineVertex); }
+    INT GetSize() override { return Vertices.Num() * (INT)sizeof(FLineVertex); }
+    INT GetComponents(FVertexComponent* Components) override;
+    void GetStreamData(void* Dest) override;
+    void GetRawStreamData(void** Dest, INT FirstVertex) override;
+
+    void Flush(DWORD Unused = 0);
+    void DrawLine(const FVector& P1, const FVector& P2, FColor Color);
+    void DrawBox(const FBox& Box, FColor Color);
+    void DrawCircle(const FVector& Base, const FVector& X, const FVector& Y, FColor Color, FLOAT Radius,
+                    INT NumSides);
+    void DrawSphere(const FVector& Base, FColor Color, FLOAT Radius, INT NumDivisions);
+    void DrawCylinder(FRenderInterface* Unused, const FVector& Base, const FVector& X, const FVector& Y,
+                      const FVector& Z, FColor Color, FLOAT Radius, FLOAT HalfHeight, INT NumSides);
+    void DrawDirectionalArrow(const FVector& InLocation, const FRotator& Rotation, FColor InColor,
+                              FLOAT InDrawScale, INT SmallArrow);
+};

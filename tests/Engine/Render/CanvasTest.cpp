@@ -1,0 +1,202 @@
+// The canvas: styles and the shared final blend, forced alpha, tiles at and
+// clipped to the cursor, nine-slice, scaled and justified tiles, boxes.
+#include "CanvasTestSupport.h"
+
+namespace
+{
+
+class Canvas : public CanvasWorld
+{
+protected:
+    UCanvas* C = nullptr;
+    static inline std::vector<std::vector<INT>> BlendSettings;
+
+    void SetUp() override
+    {
+        CanvasWorld::SetUp();
+        BlendSettings.clear();
+        GCanvasMaterials.IsBitmap = [](UMaterial* M) -> UBOOL { return M != FinalBlend(); };
+        GCanvasMaterials.MakeFinalBlend = []() { return FinalBlend(); };
+        GCanvasMaterials.SetFinalBlend = [](UMaterial* FB, UMaterial* M, INT Blending, INT AlphaTest, INT AlphaRef) {
+            BlendSettings.push_back({ Blending, AlphaTest, AlphaRef });
+        };
+        C = NewObject<UCanvas>();
+        C->ColorModulate = FPlane(1, 1, 1, 1);
+        C->Color = FColor(255, 255, 255, 255);
+        C->Style = STY_Normal;
+        C->ClipX = 100;
+        C->ClipY = 100;
+        C->pCanvasUtil = new FCanvasUtil(&Target, &RI);
+    }
+    void TearDown() override
+    {
+        delete C->pCanvasUtil;
+        C->pCanvasUtil = nullptr;
+        CanvasWorld::TearDown();
+    }
+    static UMaterial* FinalBlend() { return (UMaterial*)(void*)Storage[2]; }
+
+    // The rectangles (X1, Y1, X2, Y2) and texel fractions (U1, V1, U2, V2) of the flushed tiles.
+    std::vector<std::array<FLOAT, 8>> Tiles()
+    {
+        C->pCanvasUtil->Flush();
+        std::vector<std::array<FLOAT, 8>> Out;
+        for (size_t s = 0; s < RI.StreamBytes.size(); s++)
+        {
+            const std::vector<FCanvasVertex> V = Pulled<FCanvasVertex>(s);
+            for (size_t i = 0; i + 5 < V.size(); i += 6)
+                Out.push_back({ V[i].Position.X, V[i].Position.Y, V[i + 2].Position.X, V[i + 2].Position.Y,
+                                V[i].U, V[i].V, V[i + 2].U, V[i + 2].V });
+        }
+        return Out;
+    }
+};
+
+void ExpectTile(const std::array<FLOAT, 8>& Tile, const std::array<FLOAT, 8>& Expected, const char* What)
+{
+    for (INT i = 0; i < 8; i++)
+        EXPECT_NEAR(Tile[i], Expected[i], 1e-4f) << What << " item " << i;
+}
+
+} // namespace
+
+TEST_F(Canvas, JustifiedTilesKeepTheMaterialsAspect)
+{
+    UMaterial* const M = FakeMaterial(0, 64, 32);
+    C->DrawTileJustified(M, 0, 0, 100, 100, 1);
+    C->DrawTileJustified(M, 0, 0, 100, 100, 2);
+    C->DrawTileJustified(M, 0, 0, 100, 100, 0);
+    C->DrawTileJustified(M, 0, 0, 20, 100, 1);     // wider than the area: full width
+    C->DrawTileJustified(FakeMaterial(1, 0, 32), 0, 0, 100, 100, 1);
+    const auto T = Tiles();
+    ASSERT_EQ(T.size(), 4u);
+    ExpectTile(T[0], { 0, 25, 100, 75, 0, 0, 1, 1 }, "centred");
+    ExpectTile(T[1], { 0, 50, 100, 100, 0, 0, 1, 1 }, "bottom");
+    ExpectTile(T[2], { 0, 0, 100, 50, 0, 0, 1, 1 }, "top");
+    ExpectTile(T[3], { 0, 45, 20, 55, 0, 0, 1, 1 }, "narrow");
+}
+
+TEST_F(Canvas, StretchedTilesDrawCornersAndSpans)
+{
+    UMaterial* const M = FakeMaterial(0, 32, 32);
+    C->DrawTileStretched(M, 10, 10, 32, 32);
+    auto T = Tiles();
+    ASSERT_EQ(T.size(), 4u) << "at the material's size only the corners";
+    ExpectTile(T[0], { 10, 10, 26, 26, 0, 0, 0.5f, 0.5f }, "top left");
+    ExpectTile(T[3], { 26, 26, 42, 42, 0.5f, 0.5f, 1, 1 }, "bottom right");
+
+    RI.Reset();
+    C->DrawTileStretched(M, 0, 0, 64, 48);
+    T = Tiles();
+    ASSERT_EQ(T.size(), 9u);
+    ExpectTile(T[0], { 16, 0, 48, 16, 0.5f, 0, 0.5f + 1 / 32.0f, 0.5f }, "top span");
+    ExpectTile(T[4], { 16, 16, 48, 32, 0.5f, 0.5f, 0.5f + 1 / 32.0f, 0.5f + 1 / 32.0f }, "centre");
+
+    // Narrower than the material: no spans, the corners cut to half the area...
+    RI.Reset();
+    C->DrawTileStretched(M, 0, 0, 16, 32);
+    T = Tiles();
+    ASSERT_EQ(T.size(), 4u);
+    ExpectTile(T[0], { 0, 0, 8, 16, 0, 0, 0.25f, 0.5f }, "cut top left");
+    ExpectTile(T[1], { 8, 0, 16, 16, 0.75f, 0, 1, 0.5f }, "cut top right");
+    // ...or scaled down whole.
+    RI.Reset();
+    C->DrawTileStretchedOrScaled(M, 0, 0, 16, 32, 0, 0);
+    T = Tiles();
+    ASSERT_EQ(T.size(), 4u);
+    ExpectTile(T[0], { 0, 0, 8, 16, 0, 0, 0.5f, 0.5f }, "scaled top left");
+    ExpectTile(T[1], { 8, 0, 16, 16, 0.5f, 0, 1, 0.5f }, "scaled top right");
+    EXPECT_EQ(C->CurX, 0.0f);
+
+    RI.Reset();
+    C->Style = STY_None;
+    C->DrawTileStretched(M, 5, 6, 64, 64);
+    EXPECT_TRUE(Tiles().empty());
+    EXPECT_EQ(C->CurY, 6.0f);
+}
+
+TEST_F(Canvas, BitmapsTakeTheStylesBlendAndForcedAlphaWins)
+{
+    UMaterial* const A = FakeMaterial(0, 16, 16);
+    UMaterial* const B = FakeMaterial(1, 16, 16);
+    C->Style = STY_Masked;
+    C->DrawTileScaled(A, 0, 0, 1, 1);
+    C->DrawTileScaled(A, 0, 0, 1, 1);
+    C->Style = STY_Normal;
+    C->DrawTileScaled(A, 0, 0, 1, 1);
+    C->DrawTileScaled(B, 0, 0, 1, 1);
+    C->pCanvasUtil->Flush();
+    EXPECT_EQ(BlendSettings, (std::vector<std::vector<INT>>{ { 0, 1, 127 }, { 0, 1, 127 }, { -1, -1, -1 },
+                                                              { -1, -1, -1 } }));
+    // Masked tiles go through the final blend; a normal bitmap goes as it is.
+    EXPECT_EQ(RI.Materials, (std::vector<UMaterial*>{ FinalBlend(), A, B }));
+    EXPECT_EQ(RI.CallsStartingWith("DrawPrimitive").size(), 3u);
+
+    RI.Reset();
+    C->Style = STY_Translucent;
+    C->bForceAlpha = 1;
+    C->ForcedAlpha = 0.5f;
+    C->ColorModulate = FPlane(0.5f, 1, 1, 1);
+    C->DrawTileBound(A, 0, 0, 4, 4);
+    C->pCanvasUtil->Flush();
+    EXPECT_EQ(C->Style, STY_Alpha);
+    EXPECT_EQ(BlendSettings.back(), (std::vector<INT>{ 2, 1, 0 }));
+    const std::vector<FCanvasVertex> V = Pulled<FCanvasVertex>(0);
+    ASSERT_FALSE(V.empty());
+    EXPECT_EQ(V[0].Diffuse, FColor(127, 255, 255, 127));
+}
+
+TEST_F(Canvas, ClippedTilesCutTheirTexelsAndMoveTheCursor)
+{
+    UMaterial* const M = FakeMaterial(0, 1, 1);
+    C->OrgX = 5;
+    C->SpaceX = 2;
+    C->CurX = -10;
+    C->DrawTileClipped(M, 20, 10, 0, 0, 40, 10);
+    EXPECT_EQ(C->CurX, 12.0f) << "its clipped right edge plus SpaceX";
+    EXPECT_EQ(C->CurYL, 10.0f);
+    // Cut on the right: half the tile lies past ClipX.
+    C->CurX = 90;
+    C->DrawTileClipped(M, 20, 10, 0, 0, 40, 10);
+    // At or past the clip edge: nothing, and the cursor stays.
+    C->CurX = 120;
+    C->DrawTileClipped(M, 20, 10, 0, 0, 40, 10);
+    C->CurX = 0;
+    C->DrawTileClipped(M, 0, 10, 0, 0, 40, 10);
+    EXPECT_EQ(C->CurX, 0.0f);
+    const auto T = Tiles();
+    ASSERT_EQ(T.size(), 2u);
+    ExpectTile(T[0], { 5, 0, 15, 10, 20, 0, 40, 10 }, "left cut");
+    ExpectTile(T[1], { 95, 0, 105, 10, 0, 0, 20, 10 }, "right cut");
+}
+
+TEST_F(Canvas, BoxesAreFourLinesAndClipResetsTheCursor)
+{
+    C->DrawBox(1, 2, 3, 4, FColor(1, 1, 1, 1));
+    C->pCanvasUtil->Flush();
+    EXPECT_EQ(RI.CallsStartingWith("DrawPrimitive"), (std::vector<std::string>{ "DrawPrimitive 4 0 4 0 7" }));
+    const std::vector<FCanvasVertex> V = Pulled<FCanvasVertex>(0);
+    EXPECT_EQ(V[2].Position, FVector(3, 2, 0));
+    EXPECT_EQ(V[3].Position, FVector(3, 4, 0));
+    C->CurX = C->CurY = 7;
+    C->SetClip(10, 20, 300, 200);
+    EXPECT_EQ(C->OrgX, 10.0f);
+    EXPECT_EQ(C->ClipY, 200.0f);
+    EXPECT_EQ(C->CurX, 0.0f);
+    EXPECT_EQ(C->CurY, 0.0f);
+}
+
+TEST_F(Canvas, TheRenderServicesReleaseAndFlushACanvasesBatcher)
+{
+    FRenderServices Services;
+    UMaterial* const M = FakeMaterial(0, 1, 1);
+    C->DrawTileScaled(M, 0, 0, 1, 1);
+    Services.ReleaseCanvasUtil(C);
+    C->pCanvasUtil->Flush();
+    EXPECT_TRUE(RI.Calls.empty()) << "released vertices are not drawn";
+    Services.ReleaseCanvasUtil(nullptr);
+    Services.FlushCanvas(nullptr);
+    Services.UpdateCanvas(nullptr);
+    Services.UpdateCanvas(C);       // a canvas not yet given its viewport
+    EXPECT_EQ(C->SizeX, 0);
+}

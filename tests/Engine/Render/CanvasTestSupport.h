@@ -1,0 +1,54 @@
+// Stand-in materials for the batchers: distinct addresses with texel sizes,
+// and a line material made on request, until the material classes exist.
+#pragma once
+
+#include <map>
+#include "Classes/EngineClassTestSupport.h"
+#include "RecordingRender.h"
+
+class CanvasWorld : public EngineClassWorld
+{
+protected:
+    static inline std::map<UMaterial*, std::pair<INT, INT>> Sizes;
+    static inline BYTE Storage[4][16];
+    static inline INT LineMaterialsMade = 0;
+    static inline std::vector<std::pair<UBOOL, UBOOL>> LineDepths;
+    FCanvasMaterials Saved;
+    FRecordingRenderInterface RI;
+    FRecordingRenderTarget Target{ 640, 480 };
+
+    // A material of the given size in texels.
+    static UMaterial* FakeMaterial(INT Index, INT USize, INT VSize)
+    {
+        UMaterial* const Material = (UMaterial*)(void*)Storage[Index];
+        Sizes[Material] = { USize, VSize };
+        return Material;
+    }
+    static UMaterial* LineMaterial() { return (UMaterial*)(void*)Storage[3]; }
+
+    void SetUp() override
+    {
+        Saved = GCanvasMaterials;
+        Sizes.clear();
+        LineDepths.clear();
+        GCanvasMaterials.USize = [](UMaterial* M) { return Sizes.count(M) ? Sizes[M].first : 1; };
+        GCanvasMaterials.VSize = [](UMaterial* M) { return Sizes.count(M) ? Sizes[M].second : 1; };
+        GCanvasMaterials.MakeLineMaterial = [](FBaseTexture* White) {
+            LineMaterialsMade++;
+            return LineMaterial();
+        };
+        GCanvasMaterials.SetLineDepth = [](UMaterial*, UBOOL ZTest, UBOOL ZWrite) {
+            LineDepths.push_back({ ZTest, ZWrite });
+        };
+    }
+    void TearDown() override { GCanvasMaterials = Saved; }
+
+    // The vertices of the n-th dynamic stream the interface pulled.
+    template<class T> std::vector<T> Pulled(size_t n) const
+    {
+        const std::vector<BYTE>& Bytes = RI.StreamBytes.at(n);
+        std::vector<T> Out(Bytes.size() / sizeof(T));
+        memcpy(Out.data(), Bytes.data(), Out.size() * sizeof(T));
+        return Out;
+    }
+};
