@@ -44,6 +44,7 @@
 #include "ConvexVolume.h"
 #include "Model.h"
 #include "MaterialServices.h"
+#include "GCTex.h"
 #include "ParticleServices.h"
 #include "SoundSetServices.h"
 #include "NetServices.h"
