@@ -33,7 +33,8 @@ enum EMaterialTypeFamily : DWORD
 // (a cycle in package data would otherwise never end).
 enum { MATERIAL_CHAIN_LIMIT = 64 };
 
-struct FSurfaceTypeProperties
+// Script structs take whole 32-bit words: the three bytes sit in one.
+struct alignas(4) FSurfaceTypeProperties
 {
     FIELDS_FSurfaceTypeProperties(ENGINE_FIELD_DECL)
 };
