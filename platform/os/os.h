@@ -84,6 +84,8 @@ void OSUnlockMutex(OSMutex* Mutex);
 -----------------------------------------------------------------------------*/
 
 void OSReport(const char* Format, ...) __attribute__((format(printf, 1, 2)));
+// Writes a range back from the data cache for the GPU; the host's memory is coherent.
+inline void DCFlushRange(void* Start, uint32_t Bytes) {}
 void OSVReport(const char* Format, va_list Args);
 
 // Non-zero when a debugger is attached to the process.

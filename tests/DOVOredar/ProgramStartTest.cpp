@@ -370,10 +370,9 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         // The loading screen's canvas text: no canvas yet.
         "LoadingRenderHooks.CanvasReady", "LoadingRenderHooks.DrawStringDirect",
         // Materials and textures: not built yet.
-        "Material.DefaultMaterial", "Material.DisplayList", "Material.LinkWithStreamedData",
-        "Material.MaterialType", "Material.ModifierColor", "Material.ModifierMaterial",
+        "Material.LinkWithStreamedData",
         "Material.RelinkWithStreamedData", "Material.RemoveCubemaps", "Material.StreamerRefs",
-        "Material.UnlinkFromStreamedData", "Material.UpdateDrawFlags",
+        "Material.UnlinkFromStreamedData",
         // Meshes and animation: not built yet.
         "Mesh.ActiveAnim", "Mesh.BlocksNothing", "Mesh.CaptureCheckpointAnims", "Mesh.CollisionParameters",
         "Mesh.CreateAnimationCache", "Mesh.CreateSkeletalPool", "Mesh.DestroySkeletalPool",

@@ -47,6 +47,7 @@
 #include "kDOPCollision.h"
 #include "ConvexVolumeShape.h"
 #include "MaterialServices.h"
+#include "GCTex.h"
 #include "ParticleServices.h"
 #include "SoundSetServices.h"
 // The sound asset and the enumerations of the audio interface.

@@ -39,6 +39,7 @@ class AVoiceChatRoom;
 #include "VerletFields.inl"
 #include "AnimSetFields.inl"
 #include "ParticleFields.inl"
+#include "MaterialFields.inl"
 
 // Native functions, which the classes declare.
 #include "EngineNatives.h"

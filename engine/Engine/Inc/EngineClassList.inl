@@ -151,3 +151,17 @@ ENGINE_CLASS(USparkEmitter,          UParticleEmitter,      0,                  
 ENGINE_CLASS(UMeshEmitter,           UParticleEmitter,      0,                                                "System")
 ENGINE_CLASS(UAnimMeshEmitter,       UParticleEmitter,      0,                                                "System")
 ENGINE_CLASS(AParticleEmitterPoint,  AKeypoint,             0,                                                "System")
+
+// Materials: the base classes and the simple materials.
+ENGINE_CLASS(UMaterial,              UObject,               ClassFlags_Abstract,                              "System")
+ENGINE_CLASS(URenderedMaterial,      UMaterial,             ClassFlags_Abstract,                              "System")
+ENGINE_CLASS(UBitmapMaterial,        URenderedMaterial,     ClassFlags_Abstract,                              "System")
+ENGINE_CLASS(UProxyBitmapMaterial,   UBitmapMaterial,       0,                                                "System")
+ENGINE_CLASS(UTexCoordMaterial,      URenderedMaterial,     0,                                                "System")
+ENGINE_CLASS(UShader,                URenderedMaterial,     0,                                                "System")
+ENGINE_CLASS(UConstantMaterial,      URenderedMaterial,     0,                                                "System")
+ENGINE_CLASS(UConstantColor,         UConstantMaterial,     0,                                                "System")
+ENGINE_CLASS(UFadeColor,             UConstantMaterial,     0,                                                "System")
+ENGINE_CLASS(UCombiner,              UMaterial,             0,                                                "System")
+ENGINE_CLASS(UModifier,              UMaterial,             0,                                                "System")
+ENGINE_CLASS(UColorModifier,         UModifier,             0,                                                "System")

@@ -37,6 +37,7 @@
 #include "VerletClasses.h"
 #include "AnimSetClasses.h"
 #include "ParticleClasses.h"
+#include "MaterialClasses.h"
 
 // Creates and registers every native class of the engine package.
 void RegisterEngineClasses();

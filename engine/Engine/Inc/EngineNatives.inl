@@ -47,7 +47,7 @@
     C(UTrailEmitter,      StandIn, Engine) \
     C(UParticleEmitter,   Native,  Engine) \
     C(ATrail,             StandIn, Engine) \
-    C(UMaterial,          StandIn, Own) \
+    C(UMaterial,          Native,  Own) \
     C(ATerrainInfo,       StandIn, Own) \
     C(ASVehicle,          StandIn, Engine) \
     C(APawn,              Native,  Engine) \
@@ -344,8 +344,8 @@
     N(ATrail, Init,             NATIVE_ByName, Particles,    Call, Stub)
 
 #define ENGINE_NATIVES_UMaterial(N) \
-    N(UMaterial, MaterialVSize, NATIVE_ByName, Materials,    Call, Stub) \
-    N(UMaterial, MaterialUSize, NATIVE_ByName, Materials,    Call, Stub)
+    N(UMaterial, MaterialVSize, NATIVE_ByName, Materials,    Call, Body) \
+    N(UMaterial, MaterialUSize, NATIVE_ByName, Materials,    Call, Body)
 
 #define ENGINE_NATIVES_ATerrainInfo(N) \
     N(ATerrainInfo, PokeTerrain, NATIVE_ByName, Animation,    Call, Stub)

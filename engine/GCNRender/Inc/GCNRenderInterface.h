@@ -11,8 +11,8 @@
     first. The state stack holds ten levels; a push past them or a pop of
     nothing is refused with a warning and changes nothing.
 
-    Texture binding, streams and drawing land with TODO #90, materials with
-    TODO #91; until then they keep what is bound and draw nothing.
+    Texture binding, streams and drawing are in GCNRenderDraw.cpp; materials
+    land with TODO #91 and until then keep what is bound.
 =============================================================================*/
 #pragma once
 
@@ -127,7 +127,8 @@ public:
     INT SetIndexBuffer(FIndexBuffer* IndexBuffer, INT BaseVertexIndex) override;
     INT SetDynamicIndexBuffer(FIndexBuffer* IndexBuffer, INT BaseVertexIndex) override;
     void DrawPrimitive(EPrimitiveType PrimitiveType, INT FirstIndex, INT NumPrimitives, INT MinIndex,
-                       INT MaxIndex) override {}                    // TODO #90
+                       INT MaxIndex) override;
+    void DrawQuads(INT FirstVertex, INT NumPrimitives) override;
     void ApplyPostEffectBeforeTransp() override { PostEffectManager->ApplyPostEffectBeforeTransp(); }
     void ApplyPostEffect() override { PostEffectManager->ApplyPostEffect(); }
     void BeginGlowPass() override { PostEffectManager->BeginGlowPass(); }
@@ -145,7 +146,7 @@ public:
     virtual INT Exec(const TCHAR* Cmd, FOutputDevice& Ar);
     virtual void Clear(INT UseColor, FColor Color, INT UseDepth, FLOAT Depth) {}
     virtual void UpdateGamma(UViewport* Viewport) {}
-    virtual void SetTexture(INT TextureIndex, FBaseTexture* Texture) {}    // TODO #90
+    virtual void SetTexture(INT TextureIndex, FBaseTexture* Texture);
     virtual void ReadPixels(UViewport* Viewport, FColor* Pixels) {}
 
     // The frame starts here (see the banner).
@@ -154,6 +155,10 @@ public:
     // Bit 0: a diffuse vertex colour; bit 1: a specular one (3: both).
     void SetLighting(INT NbVtxColor);
     // Clears by drawing a rectangle over the given pixels.
+    // Screen-space primitives for the post effects: no matrix, no lighting set-up.
+    void Draw2DPrimitive(EPrimitiveType PrimitiveType, INT FirstIndex, INT NumPrimitives);
+    // Reserves Size bytes of the frame's vertex space (32-aligned); null when it is full.
+    BYTE* ReserveVertexSpace(INT Size);
     void SetZ(INT UseColor, const FColor& Color, INT TopInPix, INT BottomInPix, INT LeftInPix, INT RightInPix,
               INT UseDepth);
 
@@ -162,6 +167,12 @@ private:
     void SendFog(FLOAT ZNear, FLOAT ZFar);
     void SetScreenOrthoProjection(FLOAT FarZ);
     void BuildLight(GXLightObj& Light, const FDynamicLight& Info);
+    const BYTE* StreamData(INT i, INT FirstVertex);
+    void DrawDirect(EPrimitiveType PrimitiveType, INT FirstIndex, INT Count, UBOOL bFlat);
+    void DrawIndexed(EPrimitiveType PrimitiveType, INT FirstIndex, INT Count);
+    void* FindOrRecordIndexList(EPrimitiveType PrimitiveType, INT FirstIndex, INT Count, UBOOL bPacked);
+
+    void* LastDynamicStreamAddress = nullptr;
 };
 
 // The last TT_CameraToScreen was orthographic.

@@ -355,7 +355,7 @@ void FGCNRenderInterface::EndShadowRendering(FAuxRenderTarget* ShadowTexture, FL
 }
 
 /*-----------------------------------------------------------------------------
-    Streams and index buffers: bound for the draw (drawing lands with TODO #90).
+    Streams and index buffers: bound for the draw (GCNRenderDraw.cpp draws).
 -----------------------------------------------------------------------------*/
 
 INT FGCNRenderInterface::SetVertexStreams(EVertexShader Shader, FVertexStream** Streams, INT NumStreams)
@@ -368,26 +368,10 @@ INT FGCNRenderInterface::SetVertexStreams(EVertexShader Shader, FVertexStream** 
     return 0;
 }
 
-INT FGCNRenderInterface::SetDynamicStream(EVertexShader Shader, FVertexStream* Stream)
-{
-    SavedVertexStreams[0] = Stream;
-    SavedNumVertexStreams = 1;
-    isDynamicStream = 1;
-    return 0;
-}
-
 INT FGCNRenderInterface::SetIndexBuffer(FIndexBuffer* IndexBuffer, INT BaseVertexIndex)
 {
     SavedIndexBuffer = IndexBuffer;
     SavedBaseIndex = BaseVertexIndex;
     isDynamicIndex = 0;
-    return 0;
-}
-
-INT FGCNRenderInterface::SetDynamicIndexBuffer(FIndexBuffer* IndexBuffer, INT BaseVertexIndex)
-{
-    SavedIndexBuffer = IndexBuffer;
-    SavedBaseIndex = BaseVertexIndex;
-    isDynamicIndex = 1;
     return 0;
 }

@@ -12,13 +12,6 @@
 
 static GXColor ToGX(const FColor& C) { return GXColor{ C.R, C.G, C.B, C.A }; }
 
-// The first three rows of a column-form matrix, as the GPU takes them.
-static void ToMtx(const FMatrix& Source, Mtx Dest)
-{
-    for (INT Row = 0; Row < 3; Row++)
-        for (INT Col = 0; Col < 4; Col++)
-            Dest[Row][Col] = Source.M[Row][Col];
-}
 
 static FMatrix FromMtx(const Mtx Source)
 {
@@ -32,8 +25,8 @@ static FMatrix FromMtx(const Mtx Source)
 void FGCNRenderInterface::RecomputeLocalToCamera()
 {
     Mtx WorldToCamera, LocalToWorld, LocalToCamera;
-    ToMtx(SavedWorldToCamera, WorldToCamera);
-    ToMtx(SavedLocalToWorld, LocalToWorld);
+    GCNToMtx(SavedWorldToCamera, WorldToCamera);
+    GCNToMtx(SavedLocalToWorld, LocalToWorld);
     PSMTXConcat(WorldToCamera, LocalToWorld, LocalToCamera);
     SavedLocalToCamera = FromMtx(LocalToCamera);
 }
@@ -118,7 +111,7 @@ static BYTE LightByte(FLOAT Value)
 void FGCNRenderInterface::BuildLight(GXLightObj& Light, const FDynamicLight& Info)
 {
     Mtx WorldToCamera;
-    ToMtx(SavedWorldToCamera, WorldToCamera);
+    GCNToMtx(SavedWorldToCamera, WorldToCamera);
     Vec Position = { Info.Position.X, Info.Position.Y, Info.Position.Z };
     PSMTXMultVec(WorldToCamera, &Position, &Position);
     const Vec D = { Info.Direction.X, Info.Direction.Y, Info.Direction.Z };
@@ -218,7 +211,7 @@ void FGCNRenderInterface::SetLighting(INT NbVtxColor)
     if (HardwareLighting)
     {
         Mtx LocalToCamera, Normal;
-        ToMtx(SavedLocalToCamera, LocalToCamera);
+        GCNToMtx(SavedLocalToCamera, LocalToCamera);
         if (!PSMTXInverse(LocalToCamera, Normal))
             PSMTXIdentity(Normal);          // a flattened transform: normals keep their direction
         PSMTXTranspose(Normal, Normal);

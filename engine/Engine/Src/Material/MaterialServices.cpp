@@ -1,15 +1,35 @@
 /*=============================================================================
-    MaterialServices.cpp: the material subsystem's defaults until it is
-    built: the base material's answers, and textures without streamed data.
+    MaterialServices.cpp: what actors ask of materials, and the texture
+    defaults until textures are built (no cube maps, no streamed data).
 =============================================================================*/
 #include "EnginePrivate.h"
 
-DWORD FMaterialServices::UpdateDrawFlags(UMaterial* Material) { return MDF_Opaque; }
-UMaterial* FMaterialServices::DefaultMaterial() { return nullptr; }
-DWORD FMaterialServices::MaterialType(UMaterial* Material) { return 0; }
-UMaterial* FMaterialServices::ModifierMaterial(UMaterial* Material) { return nullptr; }
-FColor* FMaterialServices::ModifierColor(UMaterial* Material) { return nullptr; }
-void* FMaterialServices::DisplayList(UMaterial* Material) { return nullptr; }
+DWORD FMaterialServices::UpdateDrawFlags(UMaterial* Material)
+{
+    Material->UpdateDrawFlags();
+    return (DWORD)Material->DrawFlags;
+}
+
+UMaterial* FMaterialServices::DefaultMaterial()
+{
+    return ((UMaterial*)UMaterial::StaticClass()->GetDefaultObject())->DefaultMaterial;
+}
+
+DWORD FMaterialServices::MaterialType(UMaterial* Material) { return (DWORD)Material->MaterialType; }
+
+UMaterial* FMaterialServices::ModifierMaterial(UMaterial* Material)
+{
+    return Material->IsA(MTF_Modifier, UModifier::StaticClass()) ? ((UModifier*)Material)->Material : nullptr;
+}
+
+FColor* FMaterialServices::ModifierColor(UMaterial* Material)
+{
+    return Material->IsA(MTF_ColorModifier, UColorModifier::StaticClass()) ? &((UColorModifier*)Material)->Color
+                                                                            : nullptr;
+}
+
+// The render device's handle, passed on as it gave it.
+void* FMaterialServices::DisplayList(UMaterial* Material) { return (void*)(PTRINT)Material->gcnDispList; }
 void FMaterialServices::RemoveCubemaps() {}
 INT FMaterialServices::StreamerRefs(UObject* Texture) { return 0; }
 void FMaterialServices::LinkWithStreamedData(UObject* Texture, void* Data) {}
@@ -22,7 +42,6 @@ FMaterialServices* GMaterialServices = &GDefaultMaterialServices;
 void ListMaterialEmptySlots(TArray<FString>& Names)
 {
     static const char* const Defaults[] = {
-        "UpdateDrawFlags", "DefaultMaterial", "MaterialType", "ModifierMaterial", "ModifierColor", "DisplayList",
         "RemoveCubemaps", "StreamerRefs", "LinkWithStreamedData", "UnlinkFromStreamedData",
         "RelinkWithStreamedData",
     };

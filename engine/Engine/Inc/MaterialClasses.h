@@ -1,0 +1,173 @@
+/*=============================================================================
+    MaterialClasses.h: the material class tree's base classes and simple
+    materials.
+
+    A material tells the renderer how to colour a surface. Materials come
+    from packages; their fields are class defaults and package data, so the
+    native side answers questions (sizes, draw passes, colours) and keeps
+    DrawFlags current. Wrapping materials (modifiers, shaders, combiners)
+    ask the materials they name; package data can make those references
+    form a cycle, so every walk down a chain is bounded by
+    MATERIAL_CHAIN_LIMIT links and answers as the base material past it.
+
+    All material code runs on the main thread.
+=============================================================================*/
+#pragma once
+
+#include "EngineClassBase.h"
+#include "ActorServices.h"
+
+class FBaseTexture;
+class UViewport;
+
+// Bits of MaterialType: the families a material belongs to, from its class
+// defaults. Keep in step with EMaterialTypeBits (ActorServices.h).
+enum EMaterialTypeFamily : DWORD
+{
+    MTF_Modifier = 0x1, MTF_Combiner = 0x2, MTF_Shader = 0x4, MTF_ColorModifier = 0x8, MTF_FinalBlend = 0x10,
+    MTF_BitmapMaterial = 0x40, MTF_ProjectorMaterial = 0x80, MTF_RevPartMat = 0x200, MTF_ConstantMaterial = 0x400,
+    MTF_TexModifier = 0x1000, MTF_Texture = 0x2000, MTF_GlowMaterial = 0x8000, MTF_FresnelModifier = 0x10000,
+};
+
+// Links a walk down a chain of wrapping materials follows before it gives up
+// (a cycle in package data would otherwise never end).
+enum { MATERIAL_CHAIN_LIMIT = 64 };
+
+// Script structs take whole 32-bit words: the three bytes sit in one.
+struct alignas(4) FSurfaceTypeProperties
+{
+    FIELDS_FSurfaceTypeProperties(ENGINE_FIELD_DECL)
+};
+
+class UMaterial : public ENGINE_SUPER(UMaterial)
+{
+public:
+    DECLARE_ENGINE_CLASS(UMaterial)
+    DECLARE_ENGINE_NATIVES(UMaterial)
+
+    // UObject.
+    void PostLoad() override;
+    void Destroy() override;
+    void CountMem(FCountMem& Count) override;
+    void PostEditChange() override;
+
+    // Drops the recorded display list.
+    virtual void DestroyDL();
+    virtual INT CheckCircularReferences(TArray<UMaterial*>& History) { return 1; }
+    // Called by the render interface before it translates the material.
+    virtual void PreSetMaterial(UViewport* Viewport) {}
+    virtual INT MaterialUSize() { return 0; }
+    virtual INT MaterialVSize() { return 0; }
+    virtual void UpdateDrawFlags() { DrawFlags = MDF_Opaque; }
+
+    // Whether the material belongs to the family of Bit: the bit when
+    // MaterialType is set, else the class hierarchy (Class).
+    UBOOL IsA(DWORD Bit, UClass* Class) const;
+};
+
+class URenderedMaterial : public ENGINE_SUPER(URenderedMaterial)
+{
+public:
+    DECLARE_ENGINE_CLASS(URenderedMaterial)
+};
+
+class UBitmapMaterial : public ENGINE_SUPER(UBitmapMaterial)
+{
+public:
+    DECLARE_ENGINE_CLASS(UBitmapMaterial)
+
+    INT MaterialUSize() override { return USize; }
+    INT MaterialVSize() override { return VSize; }
+    // Every concrete bitmap material supplies its render view; the abstract
+    // base (built only for its defaults) has none.
+    virtual FBaseTexture* GetRenderInterface() { return nullptr; }
+};
+
+class UProxyBitmapMaterial : public ENGINE_SUPER(UProxyBitmapMaterial)
+{
+public:
+    DECLARE_ENGINE_CLASS(UProxyBitmapMaterial)
+
+    FBaseTexture* GetRenderInterface() override { return TextureInterface; }
+};
+
+class UTexCoordMaterial : public ENGINE_SUPER(UTexCoordMaterial)
+{
+public:
+    DECLARE_ENGINE_CLASS(UTexCoordMaterial)
+
+    INT MaterialUSize() override;
+    INT MaterialVSize() override;
+};
+
+class UConstantMaterial : public ENGINE_SUPER(UConstantMaterial)
+{
+public:
+    DECLARE_ENGINE_CLASS(UConstantMaterial)
+
+    virtual FColor GetColor(FLOAT TimeSeconds) { return FColor(0, 0, 0, 0); }
+
+    // Typed creation; an outer of (UObject*)-1 means the transient package.
+    static UConstantMaterial* Create(UClass* Class, UObject* Outer, FName Name, DWORD Flags);
+};
+
+class UConstantColor : public ENGINE_SUPER(UConstantColor)
+{
+public:
+    DECLARE_ENGINE_CLASS(UConstantColor)
+
+    FColor GetColor(FLOAT TimeSeconds) override { return Color; }
+    static UConstantColor* Create(UObject* Outer, FName Name, DWORD Flags);
+};
+
+class UFadeColor : public ENGINE_SUPER(UFadeColor)
+{
+public:
+    DECLARE_ENGINE_CLASS(UFadeColor)
+
+    FColor GetColor(FLOAT TimeSeconds) override;
+};
+
+class UModifier : public ENGINE_SUPER(UModifier)
+{
+public:
+    DECLARE_ENGINE_CLASS(UModifier)
+
+    void PostEditChange() override;
+    void PreSetMaterial(UViewport* Viewport) override;
+    INT MaterialUSize() override;
+    INT MaterialVSize() override;
+    void UpdateDrawFlags() override;
+};
+
+class UColorModifier : public ENGINE_SUPER(UColorModifier)
+{
+public:
+    DECLARE_ENGINE_CLASS(UColorModifier)
+};
+
+class UShader : public ENGINE_SUPER(UShader)
+{
+public:
+    DECLARE_ENGINE_CLASS(UShader)
+
+    void PostEditChange() override;
+    void PreSetMaterial(UViewport* Viewport) override;
+    INT MaterialUSize() override;
+    INT MaterialVSize() override;
+    void UpdateDrawFlags() override;
+};
+
+class UCombiner : public ENGINE_SUPER(UCombiner)
+{
+public:
+    DECLARE_ENGINE_CLASS(UCombiner)
+
+    void PostEditChange() override;
+    void PreSetMaterial(UViewport* Viewport) override;
+    INT MaterialUSize() override;
+    INT MaterialVSize() override;
+    void UpdateDrawFlags() override { DrawFlags = MDF_Opaque; }
+
+    static UCombiner* Create(UObject* Outer, FName Name, DWORD Flags);
+};

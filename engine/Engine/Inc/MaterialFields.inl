@@ -1,0 +1,96 @@
+// MaterialFields.inl: the field lists of the material classes, in
+// declaration order (see NativeFields.h for the row kinds).
+
+// What the systems that react to surfaces read of a material.
+#define FIELDS_FSurfaceTypeProperties(F) \
+    F(Byte, NxMaterial) \
+    F(Byte, Sound) \
+    F(Byte, ImpactSFX)
+
+#define FIELDS_UMaterial(F) \
+    F(Obj, UMaterial, DefaultMaterial) \
+    F(Int, MaterialType) \
+    F(Struct, FSurfaceTypeProperties, MaterialSurfaceType) \
+    F(Byte, SurfaceType) \
+    F(Byte, SoundMaterialSurfaceTypePlaceholder) \
+    F(Byte, SFXMaterialSurfaceTypePlaceholder) \
+    F(Int, DrawFlags) \
+    F(Int, gcnDispList)
+
+#define FIELDS_URenderedMaterial(F) \
+    F(Int, renderedmaterial_dummy)
+
+#define FIELDS_UBitmapMaterial(F) \
+    F(Byte, Format) \
+    F(Byte, UClampMode) \
+    F(Byte, VClampMode) \
+    F(Byte, WClampMode) \
+    F(Byte, UBits) \
+    F(Byte, VBits) \
+    F(Byte, TextureType) \
+    F(Byte, FilterType) \
+    F(Int, USize) \
+    F(Int, VSize) \
+    F(Int, WSize) \
+    F(Int, UClamp) \
+    F(Int, VClamp)
+
+#define FIELDS_UProxyBitmapMaterial(F) \
+    F(Ptr, FBaseTexture, TextureInterface)
+
+#define FIELDS_UTexCoordMaterial(F) \
+    F(Obj, UBitmapMaterial, Texture) \
+    F(Obj, UObject, TextureCoords)
+
+#define FIELDS_UConstantMaterial(F)
+
+#define FIELDS_UConstantColor(F) \
+    F(Struct, FColor, Color)
+
+#define FIELDS_UFadeColor(F) \
+    F(Struct, FColor, Color1) \
+    F(Struct, FColor, Color2) \
+    F(Float, FadePeriod) \
+    F(Float, FadePhase) \
+    F(Byte, ColorFadeType)
+
+#define FIELDS_UModifier(F) \
+    F(Obj, UMaterial, Material)
+
+#define FIELDS_UColorModifier(F) \
+    F(Struct, FColor, Color) \
+    F(BitsBegin) \
+    F(Bit, RenderTwoSided) \
+    F(Bit, AlphaBlend) \
+    F(BitsEnd)
+
+#define FIELDS_UShader(F) \
+    F(Obj, UMaterial, Diffuse) \
+    F(Obj, UMaterial, Opacity) \
+    F(Obj, UMaterial, Specular) \
+    F(Obj, UMaterial, SpecularityMask) \
+    F(Obj, UMaterial, SelfIllumination) \
+    F(Obj, UMaterial, SelfIlluminationMask) \
+    F(Obj, UMaterial, Detail) \
+    F(Float, DetailScale) \
+    F(Byte, OutputBlending) \
+    F(BitsBegin) \
+    F(Bit, TwoSided) \
+    F(Bit, Wireframe) \
+    F(Bit, ModulateStaticLighting2X) \
+    F(Bit, PerformLightingOnSpecularPass) \
+    F(Bit, ModulateSpecular2X) \
+    F(BitsEnd)
+
+#define FIELDS_UCombiner(F) \
+    F(Int, combiner_dummy) \
+    F(Byte, CombineOperation) \
+    F(Byte, AlphaOperation) \
+    F(Obj, UMaterial, Material1) \
+    F(Obj, UMaterial, Material2) \
+    F(Obj, UMaterial, Mask) \
+    F(BitsBegin) \
+    F(Bit, InvertMask) \
+    F(Bit, Modulate2X) \
+    F(Bit, Modulate4X) \
+    F(BitsEnd)

@@ -1,0 +1,98 @@
+/*=============================================================================
+    OmGCTex.cpp: tiling images into the console GPU's texel layouts.
+=============================================================================*/
+#include "EnginePrivate.h"
+
+#include <cstring>
+
+void GCTex::GetNbTexelsPerTile(INT Kind, INT& Width, INT& Height)
+{
+    Width = Height = 0;
+    switch (Kind)
+    {
+    case 0:  Width = 2; Height = 2; break;     // blocks of 4 x 4 texels
+    case 8:  Width = 8; Height = 4; break;
+    case 16:
+    case 32: Width = 4; Height = 4; break;
+    }
+}
+
+INT GCTex::ComputeNeededSizeForDolphinFormat(INT Kind, INT Width, INT Height, INT Mips)
+{
+    INT TileW, TileH;
+    GetNbTexelsPerTile(Kind, TileW, TileH);
+    INT Total = 0;
+    for (; Mips > 0 && TileW; Mips--)
+    {
+        const INT Tiles = ((Width + TileW - 1) / TileW) * ((Height + TileH - 1) / TileH);
+        Total += Tiles * (Kind == 32 ? 64 : 32);
+        Width = Width / 2 > 1 ? Width / 2 : 1;
+        Height = Height / 2 > 1 ? Height / 2 : 1;
+    }
+    return Total;
+}
+
+// A little-endian DXT1 block into the GPU's order: colours big-endian, the
+// leftmost texel of each row in the highest two bits.
+static void SwapBlock(BYTE* Block)
+{
+    Exchange(Block[0], Block[1]);
+    Exchange(Block[2], Block[3]);
+    for (INT Row = 4; Row < 8; Row++)
+    {
+        const BYTE B = Block[Row];
+        Block[Row] = (BYTE)((B & 0x03) << 6 | (B & 0x0C) << 2 | (B & 0x30) >> 2 | (B & 0xC0) >> 6);
+    }
+}
+
+INT GCTex::ConvertImageToDolphinFormat2(BYTE* Dst, INT Kind, BYTE* Src, INT SrcSize, INT Width, INT Height)
+{
+    Width = Max(Width, 1);
+    Height = Max(Height, 1);
+    const INT BytesEach = Kind == 0 ? 8 : Kind == 8 ? 1 : Kind == 32 ? 4 : 0;
+    // The image comes from outside: it must hold every texel it claims.
+    if (!Src || !Dst || !BytesEach || SrcSize < 0 || (QWORD)Width * Height * BytesEach > (QWORD)SrcSize)
+        return 0;
+    INT TileW, TileH;
+    GetNbTexelsPerTile(Kind, TileW, TileH);
+    if (Kind == 0)
+        for (INT Block = 0; Block < SrcSize / 8; Block++)
+            SwapBlock(Src + Block * 8);
+    BYTE* Out = Dst;
+    for (INT TileY = 0; TileY < Height; TileY += TileH)
+        for (INT TileX = 0; TileX < Width; TileX += TileW)
+        {
+            if (Kind == 32)
+            {
+                // The AR plane, then the GB plane.
+                for (INT t = 0; t < 16; t++)
+                {
+                    const INT X = TileX + t % 4, Y = TileY + t / 4;
+                    const UBOOL bIn = X < Width && Y < Height;
+                    const BYTE* const In = Src + 4 * (Y * Width + X);
+                    Out[2 * t] = bIn ? In[3] : 0;
+                    Out[2 * t + 1] = bIn ? In[0] : 0;
+                    Out[32 + 2 * t] = bIn ? In[1] : 0;
+                    Out[33 + 2 * t] = bIn ? In[2] : 0;
+                }
+                Out += 64;
+                continue;
+            }
+            for (INT Y = TileY; Y < TileY + TileH; Y++)
+                for (INT X = TileX; X < TileX + TileW; X++)
+                {
+                    const UBOOL bIn = X < Width && Y < Height;
+                    if (Kind == 8)
+                        *Out++ = bIn ? Src[Y * Width + X] : 0;
+                    else
+                    {
+                        if (bIn)
+                            memcpy(Out, Src + 8 * (Y * Width + X), 8);
+                        else
+                            memset(Out, 0, 8);
+                        Out += 8;
+                    }
+                }
+        }
+    return 1;
+}

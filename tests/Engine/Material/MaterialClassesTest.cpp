@@ -1,0 +1,171 @@
+// The material base classes: draw passes, sizes through wrapping materials,
+// fades, edits that drop self-references, and what actors ask of materials.
+#include "../Classes/EngineClassTestSupport.h"
+
+namespace
+{
+class MaterialClasses : public EngineClassWorld
+{
+protected:
+    static UProxyBitmapMaterial* Bitmap(INT USize, INT VSize)
+    {
+        UProxyBitmapMaterial* const B = NewObject<UProxyBitmapMaterial>();
+        B->USize = USize;
+        B->VSize = VSize;
+        return B;
+    }
+};
+
+TEST_F(MaterialClasses, ShaderDrawsTranslucentForItsBlendingsAndForOpacityWithoutBlending)
+{
+    struct FCase { BYTE Blending; UBOOL bOpacity; INT Flags; };
+    const FCase Cases[] = {
+        { 0, 0, MDF_Opaque }, { 0, 1, MDF_Transparent }, { 1, 1, MDF_Opaque }, { 2, 0, MDF_Transparent },
+        { 3, 0, MDF_Transparent }, { 4, 0, MDF_Opaque }, { 5, 0, MDF_Transparent }, { 6, 0, MDF_Transparent },
+        { 7, 1, MDF_Opaque },
+    };
+    UShader* const Shader = NewObject<UShader>();
+    for (const FCase& C : Cases)
+    {
+        Shader->OutputBlending = C.Blending;
+        Shader->Opacity = C.bOpacity ? Bitmap(4, 4) : nullptr;
+        Shader->UpdateDrawFlags();
+        EXPECT_EQ(Shader->DrawFlags, C.Flags) << "blending " << (INT)C.Blending;
+    }
+}
+
+TEST_F(MaterialClasses, ModifierCopiesItsMaterialsFlagsAndSizes)
+{
+    UShader* const Shader = NewObject<UShader>();
+    Shader->OutputBlending = 2;
+    Shader->SelfIllumination = Bitmap(32, 16);
+    UModifier* const Modifier = NewObject<UColorModifier>();
+    Modifier->Material = Shader;
+
+    EXPECT_EQ(GMaterialServices->UpdateDrawFlags(Modifier), (DWORD)MDF_Transparent);
+    EXPECT_EQ(Modifier->MaterialUSize(), 32);
+    EXPECT_EQ(Modifier->MaterialVSize(), 16);
+    Modifier->Material = nullptr;
+    Modifier->UpdateDrawFlags();
+    EXPECT_EQ(Modifier->DrawFlags, MDF_Opaque);
+    EXPECT_EQ(Modifier->MaterialUSize(), 0);
+}
+
+TEST_F(MaterialClasses, CombinerIsAsWideAsItsWiderMaterial)
+{
+    UCombiner* const Combiner = UCombiner::Create((UObject*)-1, NAME_None, 0);
+    ASSERT_TRUE(Combiner);
+    EXPECT_EQ(Combiner->GetOuter(), UObject::GetTransientPackage());
+    Combiner->Material1 = Bitmap(64, 8);
+    Combiner->Material2 = Bitmap(128, 4);
+    EXPECT_EQ(Combiner->MaterialUSize(), 128);
+    EXPECT_EQ(Combiner->MaterialVSize(), 8);
+    Combiner->Material2 = nullptr;
+    EXPECT_EQ(Combiner->MaterialUSize(), 64);
+}
+
+// Package data can make wrapping materials name each other: the walks end.
+TEST_F(MaterialClasses, CyclesOfWrappingMaterialsAnswerAsTheBaseMaterial)
+{
+    UModifier* const A = NewObject<UModifier>();
+    UCombiner* const B = NewObject<UCombiner>();
+    A->Material = B;
+    B->Material1 = A;
+    B->Material2 = Bitmap(16, 16);
+    UShader* const C = NewObject<UShader>();
+    C->Diffuse = A;
+
+    A->UpdateDrawFlags();
+    EXPECT_EQ(A->DrawFlags, MDF_Opaque);
+    EXPECT_EQ(C->MaterialUSize(), 16);
+    A->PreSetMaterial(nullptr);
+
+    UModifier* const Self = NewObject<UModifier>();
+    Self->Material = Self;
+    Self->UpdateDrawFlags();
+    EXPECT_EQ(Self->DrawFlags, MDF_Opaque);
+    EXPECT_EQ(Self->MaterialVSize(), 0);
+}
+
+TEST_F(MaterialClasses, EditsDropReferencesToTheMaterialItself)
+{
+    UCombiner* const Combiner = NewObject<UCombiner>();
+    UMaterial* const Other = Bitmap(2, 2);
+    Combiner->Material1 = Combiner;
+    Combiner->Material2 = Other;
+    Combiner->Mask = Combiner;
+    Combiner->PostEditChange();
+    EXPECT_EQ(Combiner->Material1, nullptr);
+    EXPECT_EQ(Combiner->Material2, Other);
+    EXPECT_EQ(Combiner->Mask, Combiner);    // the mask is not a wrapped material
+
+    UShader* const Shader = NewObject<UShader>();
+    Shader->Diffuse = Shader;
+    Shader->Detail = Shader;
+    Shader->Specular = Other;
+    Shader->PostEditChange();
+    EXPECT_EQ(Shader->Diffuse, nullptr);
+    EXPECT_EQ(Shader->Detail, nullptr);
+    EXPECT_EQ(Shader->Specular, Other);
+}
+
+TEST_F(MaterialClasses, FadeColorFollowsItsCurve)
+{
+    UFadeColor* const Fade = NewObject<UFadeColor>();
+    Fade->Color1 = FColor(255, 0, 100, 255);
+    Fade->Color2 = FColor(0, 255, 100, 55);
+    Fade->FadePeriod = 2.f;
+    Fade->FadePhase = 0.f;
+    struct FCase { BYTE Type; FLOAT Time; FColor Expected; };
+    const FCase Cases[] = {
+        { 0, 0.f, FColor(255, 0, 100, 255) }, { 0, 2.f, FColor(0, 255, 100, 55) },
+        { 0, 4.f, FColor(255, 0, 100, 255) }, { 0, 1.f, FColor(127, 127, 100, 155) },
+        { 1, 0.f, FColor(255, 0, 100, 255) }, { 1, 4.f, FColor(0, 255, 100, 55) },
+        { 1, 8.f, FColor(255, 0, 100, 255) }, { 7, 3.f, FColor(255, 0, 100, 255) },
+    };
+    for (const FCase& C : Cases)
+    {
+        Fade->ColorFadeType = C.Type;
+        const FColor Got = Fade->GetColor(C.Time);
+        EXPECT_TRUE(Got == C.Expected) << "type " << (INT)C.Type << " at " << C.Time << ": "
+            << (INT)Got.R << "," << (INT)Got.G << "," << (INT)Got.B << "," << (INT)Got.A;
+    }
+    EXPECT_TRUE(UConstantColor::Create((UObject*)-1, NAME_None, 0)->GetColor(5.f) == FColor(0, 0, 0, 0));
+}
+
+// A set MaterialType names the families; zero leaves them to the class tree.
+TEST_F(MaterialClasses, ServicesFollowTheTypeBitsElseTheClassTree)
+{
+    UColorModifier* const Modifier = NewObject<UColorModifier>();
+    UMaterial* const Inner = Bitmap(8, 8);
+    Modifier->Material = Inner;
+    Modifier->Color = FColor(1, 2, 3, 4);
+
+    EXPECT_EQ(GMaterialServices->ModifierMaterial(Modifier), Inner);
+    EXPECT_EQ(GMaterialServices->ModifierColor(Modifier), &Modifier->Color);
+    EXPECT_EQ(GMaterialServices->ModifierMaterial(Inner), nullptr);
+    EXPECT_EQ(GMaterialServices->ModifierColor(Inner), nullptr);
+
+    Modifier->MaterialType = MTF_Modifier;
+    EXPECT_EQ(GMaterialServices->MaterialType(Modifier), (DWORD)MTF_Modifier);
+    EXPECT_EQ(GMaterialServices->ModifierMaterial(Modifier), Inner);
+    EXPECT_EQ(GMaterialServices->ModifierColor(Modifier), nullptr);
+    Modifier->MaterialType = MTF_Texture;
+    EXPECT_EQ(GMaterialServices->ModifierMaterial(Modifier), nullptr);
+
+    UMaterial* const Defaults = (UMaterial*)UMaterial::StaticClass()->GetDefaultObject();
+    ASSERT_TRUE(Defaults);
+    Defaults->DefaultMaterial = Inner;
+    EXPECT_EQ(GMaterialServices->DefaultMaterial(), Inner);
+    Defaults->DefaultMaterial = nullptr;
+}
+
+TEST_F(MaterialClasses, BaseClassesAreAbstractAndRegisterTheirNativesByName)
+{
+    for (UClass* Class : { UMaterial::StaticClass(), URenderedMaterial::StaticClass(), UBitmapMaterial::StaticClass() })
+        EXPECT_TRUE(Class->ClassFlags & ClassFlags_Abstract) << Class->GetName();
+    EXPECT_FALSE(UShader::StaticClass()->ClassFlags & ClassFlags_Abstract);
+    EXPECT_TRUE(FindEngineUMaterialNative("intUMaterialexecMaterialUSize"));
+    EXPECT_TRUE(FindEngineUMaterialNative("intUMaterialexecMaterialVSize"));
+}
+}
