@@ -120,6 +120,8 @@ class UStruct : public UField
     // mask), other fields after them: the order a binary read and write of
     // the struct and a loaded copy's linking follow.
     void OrderPropertiesByOffset();
+    // True while the struct's own layout is being worked out.
+    UBOOL IsBeingLinked() const;
 
 protected:
     void CountStructMembers(FCountMem& Count);

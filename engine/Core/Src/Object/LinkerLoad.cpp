@@ -542,6 +542,9 @@ UObject* ULinkerLoad::CreateExport(INT i)
         UObject* const Parent = IndexToObject(Export.SuperIndex);
         if (Parent && !Parent->IsA(UStruct::StaticClass()))
             RejectFile(this, "parent of a struct is not a struct");
+        // Binding a class reads its parent as a class.
+        if (Parent && Object->IsA(UClass::StaticClass()) && !Parent->IsA(UClass::StaticClass()))
+            RejectFile(this, "parent of a class is not a class");
         // An import can lead back to this very struct; a parent chain must end.
         for (UStruct* Ancestor = (UStruct*)Parent; Ancestor; Ancestor = Ancestor->GetSuperStruct())
             if (Ancestor == Object)

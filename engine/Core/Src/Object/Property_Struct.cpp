@@ -63,6 +63,17 @@ void UStructProperty::Link(FArchive& Ar, UProperty* Prev)
 {
     check(Struct);
     Ar.Preload(Struct);
+    // A struct held by value inside itself (a file can nest one so, directly
+    // or through other structs) would make every walk of its members endless.
+    if (Struct->IsBeingLinked() && !GetOuter()->IsA(UArrayProperty::StaticClass())
+        && !GetOuter()->IsA(UMapProperty::StaticClass()))
+    {
+        Struct = nullptr;
+        ElementSize = 0;
+        Offset = AlignedOuterSize(1);
+        Ar.SetError();
+        return;
+    }
     ElementSize = (SWORD)Struct->GetPropertiesSize();
     Offset = AlignedOuterSize(GetMinAlignment());
     if (Struct->ConstructorLink && !(PropertyFlags & PropertyFlags_Native))

@@ -317,10 +317,23 @@ static UBOOL CutLoopedChains(FArchive& Ar, UStruct* Struct)
     return bWhole;
 }
 
+// The structs whose linking is under way.
+static TArray<const UStruct*> GStructsBeingLinked;
+
+UBOOL UStruct::IsBeingLinked() const
+{
+    return GStructsBeingLinked.FindItemIndex(this) != INDEX_NONE;
+}
+
 void UStruct::Link(FArchive& Ar, UBOOL Relink)
 {
     if (!CutLoopedChains(Ar, this))
         return;
+    struct FLinking
+    {
+        explicit FLinking(const UStruct* Struct) { GStructsBeingLinked.AddItem(Struct); }
+        ~FLinking() { GStructsBeingLinked.Remove(GStructsBeingLinked.Num() - 1); }
+    } Linking(this);
     LinkOwnProperties(Ar, Relink);
     BuildRefLink();
     BuildReplicationAndChains();
