@@ -458,6 +458,12 @@ TEST_F(ContainerWorld, ElementPropertiesThatLoopOrHoldStaticArraysAreRefusedWhen
     Fixed->Inner = Fixed;
     Fixed->Count = 2;
 
+    // A member of a struct named as an array's element: linked as the
+    // element, it would take an offset in the struct's block.
+    UStruct* const Elsewhere = NewStruct("ElementElsewhere");
+    UArrayProperty* const Borrowing = NewAlone<UArrayProperty>("BorrowedInner");
+    Borrowing->Inner = NewProperty<UIntProperty>(Elsewhere, "Member");
+
     UMapProperty* const Map = NewAlone<UMapProperty>("LoopMap");
     UArrayProperty* const MapValue = Make<UArrayProperty>(Map, "Value");
     Map->Key = Make<UNameProperty>(Map, "Key");
@@ -469,6 +475,7 @@ TEST_F(ContainerWorld, ElementPropertiesThatLoopOrHoldStaticArraysAreRefusedWhen
         { "an array of itself", Self, (UProperty**)&Self->Inner },
         { "an array of an array of it", Outer, (UProperty**)&Outer->Inner },
         { "a static array as the element", Dimmed, (UProperty**)&Dimmed->Inner },
+        { "a property of another owner", Borrowing, (UProperty**)&Borrowing->Inner },
         { "a fixed array of itself", Fixed, (UProperty**)&Fixed->Inner },
         { "a map whose value holds it", Map, (UProperty**)&Map->Value },
     };

@@ -57,14 +57,15 @@ static UBOOL LeadsBackTo(const UProperty* From, const UProperty* Container, INT 
     return 0;
 }
 
-// Loads and links a container's element property. Elements are laid out one
-// value apart, so an element property holding a static array of its own, or
-// one leading back to the container, is refused: the container is left
-// without it (holding nothing) and the load fails.
+// Loads and links a container's element property. An element property lives
+// inside its container (linked elsewhere, it would take an offset in another
+// block); elements are laid out one value apart, so one holding a static
+// array of its own is refused, as is one leading back to the container: the
+// container is left without it (holding nothing) and the load fails.
 static UBOOL LinkElementProperty(FArchive& Ar, const UProperty* Container, UProperty*& Element)
 {
     Ar.Preload(Element);
-    if (Element->ArrayDim != 1 || LeadsBackTo(Element, Container, 0))
+    if (Element->GetOuter() != Container || Element->ArrayDim != 1 || LeadsBackTo(Element, Container, 0))
     {
         Element = nullptr;
         Ar.SetError();
