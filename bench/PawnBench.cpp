@@ -2,7 +2,7 @@
 // on a flat floor, each driven by its controller's acceleration. Each
 // reports its tick as a share of the 16.7 ms frame. Route finding: one
 // search across a 10,000-point grid network, against a plain shortest-path
-// search over the same specs on std::priority_queue.
+// search over the same paths on std::priority_queue.
 #include <benchmark/benchmark.h>
 #include <functional>
 #include <queue>
@@ -102,7 +102,7 @@ void WalkingTick(benchmark::State& State, INT Count)
 }
 
 // A level with a Side x Side grid of path nodes 100 apart, each linked to
-// its neighbours along +X and +Y by walking specs of random length (one way,
+// its neighbours along +X and +Y by walking paths of random length (one way,
 // so that the console's memory holds the network), and a pawn standing
 // on the first node as its anchor.
 struct FGridNetwork

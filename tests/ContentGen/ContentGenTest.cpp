@@ -244,7 +244,7 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
         EXPECT_TRUE(Sprites->Initialized);
         EXPECT_EQ(Sprites->TablesSize, 8);
         // The navigation network: the player start and the path nodes in row order, each linked both ways
-        // with the one before it by a walking spec of their distance.
+        // with the one before it by a walking path of their distance.
         ANavigationPoint* Expected[] = { Cast<ANavigationPoint>(Level->Actors(1)), Cast<ANavigationPoint>(Level->Actors(11)),
                                          Cast<ANavigationPoint>(Level->Actors(12)),
                                          Cast<ANavigationPoint>(Level->Actors(13)) };

@@ -254,7 +254,7 @@ TEST_F(ProgramStartTest, AServerRunsTheStartMapOfTheBuiltInContentAndExitsCleanl
     EXPECT_TRUE(Has(Run.Output, "No network driver: testleve2 plays without connections")) << Run.Output;
     // The level info, fifteen placed actors, the game and the default physics volume.
     EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 18 actors, at most 30 frames a second")) << Run.Output;
-    // The player start and the three path nodes come back as the level's list, in order, each spec
+    // The player start and the three path nodes come back as the level's list, in order, each path
     // leading to its neighbour.
     EXPECT_TRUE(Has(Run.Output, "Navigation point PlayerStart1: paths to PathNode0\n"
                                 "Navigation point PathNode0: paths to PlayerStart1 PathNode1\n"

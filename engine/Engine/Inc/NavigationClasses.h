@@ -65,7 +65,7 @@ class ANavigationPoint : public ENGINE_SUPER(ANavigationPoint)
     DECLARE_ENGINE_CLASS(ANavigationPoint)
     DECLARE_ENGINE_NATIVES(ANavigationPoint)
     void CheckForErrors() override;
-    // The first spec of PathList that ends at Nav; null when none does.
+    // The first path of PathList that ends at Nav; null when none does.
     UReachSpec* GetReachSpecTo(ANavigationPoint* Nav);
     // Whether the pawn can never use the point; the point kinds that bar pawns join with the navigation code.
     virtual INT NotReachableBy(APawn* P) { return 0; }
@@ -74,7 +74,7 @@ class ANavigationPoint : public ENGINE_SUPER(ANavigationPoint)
     // Whether the pawn standing at Location is inside the point's own area.
     virtual INT BigAnchor(APawn* P, FVector Location) { return 0; }
     virtual AInventorySpot* GetAInventorySpot() { return nullptr; }
-    // Floods the network distance from base BaseNum (0 or 1) along the specs.
+    // Floods the network distance from base BaseNum (0 or 1) along the paths.
     void SetBaseDistance(INT BaseNum, FLOAT CurrentDist);
 };
 

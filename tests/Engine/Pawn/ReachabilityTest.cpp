@@ -156,13 +156,13 @@ TEST_F(PawnReach, NavigationGoalsTakeTheAnchorShortcutsAndTheNearerLimit)
     Level->FarMoveActor(Far, FVector(848.f, 0.f, 40.3f), 0, 1);
     EXPECT_NE(Unmoved([&] { return Pawn->actorReachable(Far, 1, 1); }), 0);
 
-    // A spec from the anchor that supports the pawn answers at once, however far.
+    // A path from the anchor that supports the pawn answers at once, however far.
     Level->FarMoveActor(Far, FVector(1100.f, 0.f, 40.3f), 0, 1);
     Near->MaxPathSize = FVector(100.f, 100.f, 100.f);
     UReachSpec* const Spec = Path(Near, Far, REACH_Walk);
     EXPECT_EQ(Pawn->actorReachable(Far, 1, 0), 1);
     Spec->CollisionRadius = 19;
-    EXPECT_EQ(Unmoved([&] { return Pawn->actorReachable(Far, 1, 0); }), 0) << "the spec is too narrow";
+    EXPECT_EQ(Unmoved([&] { return Pawn->actorReachable(Far, 1, 0); }), 0) << "the path is too narrow";
     Pawn->bSuperSize = 1;
     Far->bNoSuperSize = 1;
     Level->FarMoveActor(Far, FVector(300.f, 0.f, 40.3f), 0, 1);

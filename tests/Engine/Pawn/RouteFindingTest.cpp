@@ -86,7 +86,7 @@ protected:
         return Nav;
     }
 
-    // A walking spec of the given length.
+    // A walking path of the given length.
     UReachSpec* Link(ANavigationPoint* From, ANavigationPoint* To, INT Distance, INT Flags = REACH_Walk)
     {
         UReachSpec* const Spec = Path(From, To, Flags);
@@ -104,7 +104,7 @@ protected:
         Pawn->Anchor = Points[0];
     }
 
-    // The plain search: the shortest distance and route from Start to Goal over every spec.
+    // The plain search: the shortest distance and route from Start to Goal over every path.
     std::pair<INT, std::vector<ANavigationPoint*>> Shortest(ANavigationPoint* Start, ANavigationPoint* Goal)
     {
         std::map<ANavigationPoint*, INT> Dist;
@@ -204,7 +204,7 @@ TEST_F(RouteFinding, ATwentyPointRouteFillsTheCacheWithItsFirstSixteen)
     for (INT i = 0; i < 16; i++)
         EXPECT_EQ(Controller->RouteCache[i], Points[i + 1]) << i;
     EXPECT_EQ(Controller->RouteDist, 2000.f);
-    // The radius of the spec between the first two entries.
+    // The radius of the path between the first two entries.
     EXPECT_EQ(Pawn->NextPathRadius, 20.f);
 }
 
@@ -301,7 +301,7 @@ TEST_F(RouteFinding, DetoursAreTakenOnlyNearAndBackOverAPlainSpecAndWhenTheContr
     struct { const char* Case; INT OutDistance; UBOOL bBackForced; UBOOL bAllow; UBOOL bTaken; } Cases[] = {
         { "near, plain back, allowed", 300, 0, 1, 1 },
         { "beyond 2400", 2400, 0, 1, 0 },
-        { "back over a forced spec", 300, 1, 1, 0 },
+        { "back over a forced path", 300, 1, 1, 0 },
         { "vetoed by the controller", 300, 0, 0, 0 },
     };
     for (const auto& Case : Cases)

@@ -42,7 +42,7 @@ UReachSpec* ANavigationPoint::GetReachSpecTo(ANavigationPoint* Nav)
     return nullptr;
 }
 
-// Whether the spec accepts the pawn: its size and landing speed truncated, its move flags.
+// Whether the path accepts the pawn: its size and landing speed truncated, its move flags.
 static UBOOL SpecAccepts(UReachSpec* Spec, APawn* Pawn)
 {
     return Spec && Spec->supports(appTrunc(Pawn->CollisionRadius), appTrunc(Pawn->CollisionHeight),

@@ -61,7 +61,7 @@ void ANavigationPoint::SetBaseDistance(INT BaseNum, FLOAT CurrentDist)
     if (BaseNum < 0 || BaseNum >= (INT)ARRAY_COUNT(BaseDist))
         return;
     // Depth first as a recursion would go, on a stack of its own: the
-    // children go on in reverse so that the first spec is followed first.
+    // children go on in reverse so that the first path is followed first.
     struct FStep { ANavigationPoint* Point; FLOAT Dist; };
     std::vector<FStep> Stack;
     Stack.push_back({ this, CurrentDist });
@@ -563,7 +563,7 @@ ANavigationPoint* APawn::breadthPathTo(NodeEvaluator NodeEval, ANavigationPoint*
         for (INT i = 0; i < Current->PathList.Num(); i++)
         {
             UReachSpec* const Spec = Current->PathList(i);
-            // A spec of the map without its start or with a negative length is no path.
+            // A link of the map without its start or with a negative length leads nowhere.
             ANavigationPoint* const End = Spec && Spec->Start && Spec->Distance >= 0 ? Spec->End : nullptr;
             if (!End || End->bAlreadyVisited || !Spec->supports(iRadius, iHeight, moveFlags, iMaxFallSpeed)
                 || (bSuperSize && End->bNoSuperSize) || End->bBlocked || (End->bMayCausePain && HurtByVolume(End)))
