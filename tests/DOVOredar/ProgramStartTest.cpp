@@ -367,6 +367,8 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         // The player controller's fields that join with the pawn code.
         "Controller.ClearForceFeedback", "Controller.CommandTargets", "Controller.IsSpaceFighter",
         "Controller.ProgressTimeOut",
+        // The render interface's material set-up and global colour: not built yet.
+        "GCNRender.SetGlobalColor", "GCNRender.SetMaterial",
         // The loading screen's canvas text: no canvas yet.
         "LoadingRenderHooks.CanvasReady", "LoadingRenderHooks.DrawStringDirect",
         // Materials and textures: not built yet.
@@ -391,7 +393,7 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         "Net.SendJoin", "Net.ServerLink", "Net.StartDemoPlayback", "Net.StartDemoRecording", "Net.Tick",
         "Net.TrySkipFile", "Net.URL",
         // Particles and trails: not built yet.
-        "Particle.CreateParticleMaterial", "Particle.TrailGlobalInit", "Particle.TrailGlobalRelease",
+        "Particle.CreateParticleMaterial", "Particle.MeshSource", "Particle.TrailGlobalInit", "Particle.TrailGlobalRelease",
         "Particle.TrailMaterial",
         // Pawns: not built yet.
         "Pawn.ControllerButton", "Pawn.ControllerPawn", "Pawn.LocalPlayerControllers", "Pawn.ShootOrientation",
@@ -400,7 +402,7 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         "Physics.InitLevel",
         // Rendering and the BSP model: not built yet.
         "Render.AddAmbientToStaticMeshLighting", "Render.AnimatesShadow", "Render.BSPGlobalInit",
-        "Render.BSPGlobalRelease", "Render.CanvasToWorld",
+        "Render.BSPGlobalRelease", "Render.CanvasMaterials", "Render.CanvasToWorld",
         "Render.ClearShadowProjector", "Render.CreateCanvas", "Render.CreateShadowTexture",
         "Render.DeleteSceneNode", "Render.DemoOwner", "Render.DestroyDisplayLists",
         "Render.DisplaySavingBeforeBrowse", "Render.DrawVignette", "Render.FillPrecacheArrays",

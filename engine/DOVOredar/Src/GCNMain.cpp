@@ -76,6 +76,7 @@ static void FillEngineHooks()
     GCNFillRenderHooks();
     appAddEmptySlotLister(&GCNLoadingListEmptySlots);
     appAddEmptySlotLister(&GCNListEmptyStartupSteps);
+    appAddEmptySlotLister(&GCNRenderListEmptySlots);
 }
 
 void InitializeGCN()

@@ -18,6 +18,12 @@ void InitGCNRenderPackage()
     UGCNRenderDevice::StaticClass();
 }
 
+void GCNRenderListEmptySlots(TArray<FString>& Names)
+{
+    Names.AddItem(FString("GCNRender.SetGlobalColor"));
+    Names.AddItem(FString("GCNRender.SetMaterial"));
+}
+
 void UGCNRenderDevice::Tick(FLOAT DeltaTime)
 {
     if (GCNRenderInterface)

@@ -64,4 +64,6 @@ void ListParticleEmptySlots(TArray<FString>& Names)
         AppendEmptySlots(Names, "Particle", AfterInstall);
     else
         AppendEmptySlots(Names, "Particle", Defaults);
+    if (!GParticleMeshSource)
+        Names.AddItem(FString("Particle.MeshSource"));
 }

@@ -187,4 +187,9 @@ void ListRenderEmptySlots(TArray<FString>& Names)
         "LastUpdateTime", "UpdateShadowTexture", "PointZone", "PortalTransitionDists",
     };
     AppendEmptySlots(Names, "Render", Defaults);
+    // The canvas's questions to the materials, one name for the table.
+    const FCanvasMaterials& M = GCanvasMaterials;
+    if (!M.USize || !M.VSize || !M.MakeLineMaterial || !M.SetLineDepth || !M.IsBitmap || !M.MakeFinalBlend ||
+        !M.SetFinalBlend)
+        Names.AddItem(FString("Render.CanvasMaterials"));
 }
