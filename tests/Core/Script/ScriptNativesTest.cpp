@@ -639,9 +639,14 @@ TEST_F(ScriptNatives, PropertiesAsTextEnumsAndFinding)
     EXPECT_EQ(Run<FName>([&](FScriptAssembler& A) { A.Final(GetEnum).ObjectConst(Enum).IntOne().EndParms(); }), Enum->Names(1));
     EXPECT_EQ(Run<FName>([&](FScriptAssembler& A) { A.Final(GetEnum).ObjectConst(Enum).IntConst(2).EndParms(); }), FName(NAME_None));
 
+    // Found in a package of the test's own: other tests leave top-level
+    // objects named like the shared one behind.
     UFunction* const Find = ByName("FindObject");
-    EXPECT_EQ(Run<UObject*>([&](FScriptAssembler& A) { A.Final(Find).StringConst(Object->GetPathName()).ObjectConst(Class).EndParms(); }),
-              Object);
+    UObject* const Package = Make<UTestPackageStandIn>(nullptr, "NativesFindPkg");
+    UScriptFixture* const Found = Make<UScriptFixture>(Package, "Findable");
+    Found->Class = Class;
+    EXPECT_EQ(Run<UObject*>([&](FScriptAssembler& A) { A.Final(Find).StringConst(Found->GetPathName()).ObjectConst(Class).EndParms(); }),
+              Found);
     EXPECT_EQ(Run<UObject*>([&](FScriptAssembler& A) { A.Final(Find).StringConst("Core.Nobody").ObjectConst(Class).EndParms(); }),
               nullptr);
 }
