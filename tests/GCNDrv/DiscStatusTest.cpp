@@ -56,15 +56,28 @@ TEST_F(ScreenTest, MessageScreenLastsUntilTheDriveIsClean)
     DVDTestSetDriveStatus(5);
     std::atomic<INT> Result{-1};
     std::thread Game([&Result] { Result = DVDCheckLoading(nullptr); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Steps on the screen's own progress, not on sleeps, so a loaded
+    // machine cannot skip a state: each status is seen drawn once more.
+    std::vector<std::string> Trace;
+    const auto WaitForMessages = [&Trace](size_t Messages)
+    {
+        for (int Tries = 0; Count(Trace, "trcErrorMessage") < Messages && Tries < 20000; Tries++)
+        {
+            for (std::string& Call : OSTestTakeTrace())
+                Trace.push_back(std::move(Call));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
+    WaitForMessages(1);
     DVDTestSetDriveStatus(1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    WaitForMessages(Count(Trace, "trcErrorMessage") + 2);
     EXPECT_EQ(Result.load(), -1);           // still on screen: busy keeps the message
     DVDTestSetDriveStatus(0);
     Game.join();
     DVDTestClearDriveStatus();
     EXPECT_EQ(Result.load(), 0);
-    const std::vector<std::string> Trace = OSTestTakeTrace();
+    for (std::string& Call : OSTestTakeTrace())
+        Trace.push_back(std::move(Call));
     OSTestSetTracing(0);
     EXPECT_EQ(Count(Trace, "trcErrorBeforeMessage"), 1u);
     EXPECT_GE(Count(Trace, "trcErrorMessage"), 2u);
