@@ -1,8 +1,8 @@
 /*=============================================================================
     EngineSubsystems.h: the abstract bases of the engine's replaceable parts
     that the engine object creates from class names in the ini: the audio
-    subsystem, the user-interface subsystem, and the save-game device
-    (SaveGameDevice.h, concrete itself).
+    subsystem, the user-interface subsystem with the HUD objects it hands
+    out, and the save-game device (SaveGameDevice.h, concrete itself).
 
     The engine reaches the audio engine and the UI engine only through these
     bases; the concrete classes live with their own subsystems. The base answers are the quiet ones: Init fails (0), the
@@ -108,7 +108,40 @@ class UAudioSubsystem : public USubsystem
     INT m_LogSounds;
 };
 
+// The HUD of one viewport: a plain interface (not a reflected object) that
+// the script HUD's natives drive. Only the set-up and the operations the
+// engine itself calls are declared so far; each later HUD run adds its own.
+class UHUDInterfaceSubsystem
+{
+public:
+    virtual void Init(ULevel* Level) {}
+    virtual void Load(const FString& Name) {}
+    virtual UBOOL Draw(UViewport* Viewport) { return 0; }
+    virtual UBOOL Exec(const char* Cmd, FOutputDevice& Ar) { return 0; }
+    // The checkpoint-saved notice.
+    virtual void DisplayCheckPoint() {}
+    virtual void Tick(FLOAT DeltaTime) {}
+    virtual ~UHUDInterfaceSubsystem() {}
+};
+
+// The tutorial overlay of viewport 0.
+class UHUDTutorialSubsystem
+{
+public:
+    virtual void Init(ULevel* Level) {}
+    virtual ~UHUDTutorialSubsystem() {}
+};
+
+// The split-screen scoreboard of one viewport.
+class UHUDScoreboardSubsystem
+{
+public:
+    virtual void Init() {}
+    virtual ~UHUDScoreboardSubsystem() {}
+};
+
 // The menus and the HUD. It sees every input event but cannot stop one.
+// The operations keep their slot order; the base answers are the quiet ones.
 class UUserInterfaceSubsystem : public USubsystem
 {
     DECLARE_ABSTRACT_CLASS(UUserInterfaceSubsystem, USubsystem, ClassFlags_Transient | ClassFlags_Config, Engine)
@@ -116,16 +149,28 @@ class UUserInterfaceSubsystem : public USubsystem
 
     // Non-zero when the UI engine came up.
     virtual UBOOL Init() { return 0; }
-    virtual void SetUGameEngine(UEngine* InEngine) {}
-    // Sees every input event; its answer never stops the engine's chain.
-    virtual UBOOL ProcessInput(UViewport* Viewport, EInputKey Key, EInputAction Action, FLOAT Delta, FVector Position) { return 0; }
     // Loads the menu and HUD set for a map.
     virtual void Load(const FString& MapName, const FString& Options) {}
+    // Draws the pages of one viewport; 0 when the UI is not shown.
+    virtual UBOOL Draw(UViewport* Viewport) { return 0; }
+    // Sees every input event; its answer never stops the engine's chain.
+    virtual UBOOL ProcessInput(UViewport* Viewport, EInputKey Key, EInputAction Action, FLOAT Delta, FVector Position) { return 0; }
+    virtual void SetUGameEngine(UEngine* InEngine) {}
+    // The HUD, tutorial and scoreboard objects of a viewport (0 to 3), or null.
+    virtual UHUDInterfaceSubsystem* GetHUD(INT ViewportIndex) { return nullptr; }
+    virtual UHUDTutorialSubsystem* GetTutorial() { return nullptr; }
     virtual void Unload(bool bFull) {}
+    // The game-over page, with the failed objective's text key when bText.
+    virtual void StartQuitPage(bool bText, FString* Text) {}
     // Message boxes: 1 flash memory corrupted, 2 checkpoint file corrupted,
     // 3 free blocks required (Extra: their number), 4 free entries required,
     // 5 save failed.
     virtual void StartDialogBox(INT Type, INT ExtraParam) {}
+    // Applies each viewport's menu options to the game.
+    virtual void UpdateOptionsFromMenu() {}
+    virtual UHUDScoreboardSubsystem* GetScoreboard(INT ViewportIndex) { return nullptr; }
+    // Counts a won round for a team in the statistics.
+    virtual void SetTeamVictory(INT Team) {}
     // The checkpoint notice on the HUD of a viewport, when it has one.
     virtual void DisplayCheckPoint(INT Viewport) {}
 };

@@ -1,0 +1,176 @@
+/*=============================================================================
+    TuffaMenus.h: what the user-interface subsystem uses around its pages.
+
+    TuffaIniLoader reads "Tuffa.ini" through the ini cache: the packages and
+    pages of a menu set and whether the set is shown. TuffaMsgBoxManager
+    opens message boxes, pages of the package "Common" pushed on the main
+    stack, and keeps one record per open box. The profile manager, the HUD,
+    tutorial and scoreboard objects and the per-viewport parameters are
+    only what the subsystem creates and hands out so far; their menus fill
+    them in. Every object here lives on the game thread.
+=============================================================================*/
+#pragma once
+
+#include "Engine.h"
+#include "Tuffa.h"
+
+class PageOmbrix;
+class EngineOmbrix;
+class UTuffaUISubsystem;
+
+typedef std::vector<tuffa::Package*> FTuffaPackageList;
+typedef std::vector<std::pair<tuffa::Package*, tuffa::Page*>> FTuffaPageList;
+
+class TuffaIniLoader : public tuffa::Singleton<TuffaIniLoader>
+{
+public:
+    static const char* const packageKey;
+    static const char* const pageKey;
+    static const char* const TutorialKey;
+    static const char* const visibleKey;
+    static const char* const tuffaPath;
+
+    // Loads the set's "PACKAGE" lines in file order; a failed load is skipped.
+    void LoadPackages(const char* szIniFilename, const char* menuSet, FTuffaPackageList& vect);
+    // The pages under szKeyName, each from the latest package that holds it.
+    void GetPagesToPush(const char* szIniFilename, const char* menuSet, const char* szKeyName,
+                        const FTuffaPackageList& vect, FTuffaPageList& pages);
+    bool GetVisible(const char* szIniFilename, const char* menuSet);
+    // Every page gets the "Cursor" area of the first package that has one.
+    void GetAndPushCursor(const char* szIniFilename, const FTuffaPackageList& packages);
+    // Wires handlers, events and buttons of the listed pages.
+    void InitPages(const char* szIniFilename, const FTuffaPackageList& packages);
+};
+
+enum eMessageBoxType : INT
+{
+    MsgBoxOk, MsgBoxCancel, MsgBoxOkCancel, MsgBoxYesNo, MsgBoxConfirmationYesNo, MsgBoxContinueCancel,
+    MsgBoxContinueManage, MsgBoxRetryCancel, MsgBoxSave, MsgBoxManage, MsgBoxProfile, MsgBoxMax
+};
+
+enum eMessageBoxAction : INT
+{
+    MsgBoxActionCheckpointFileCorrupted = 53,
+    MsgBoxActionCheckpointFlashCorrupted = 54,
+    MsgBoxActionCheckpointFreeSpaceRequired = 55,
+    MsgBoxActionCheckpointFreeEntriesRequired = 56,
+    MsgBoxActionSaveMapFileCorrupted = 58,
+    MsgBoxActionSaveMapFlashCorrupted = 59,
+    MsgBoxActionMax = 60,
+};
+
+// One open box: its page (of the package) and its message text, if any.
+class TuffaMsgBox
+{
+    TUFFA_HEAP_OPERATORS
+public:
+    TuffaMsgBox(eMessageBoxType Type, eMessageBoxAction Action, tuffa::Page* Page);
+    // Puts Value where Marker first stands in the shown text, which then keeps its own string.
+    void ReplaceStringMarker(tuffa::ustring Marker, tuffa::ustring Value);
+
+    eMessageBoxType m_eType;
+    eMessageBoxAction m_eAction;
+    tuffa::Page* m_pPage;
+    tuffa::Text* m_pText = nullptr;
+};
+
+class TuffaMsgBoxManager : public tuffa::Singleton<TuffaMsgBoxManager>
+{
+    TUFFA_HEAP_OPERATORS
+public:
+    TuffaMsgBoxManager() {}
+    ~TuffaMsgBoxManager() { Desinit(); }
+    void Init(tuffa::Package* Package);
+    void Desinit();
+    void DoMessageBox(eMessageBoxType Type, eMessageBoxAction Action);
+    void PopMessageBox(tuffa::Page& Page);
+    void PopTopMessageBox();
+    void PopAllMessageBox();
+    TuffaMsgBox* GetTopMsgBox() const { return m_msgBoxVec.empty() ? nullptr : m_msgBoxVec.back(); }
+
+    tuffa::Id m_MsgBoxInfo[MsgBoxMax];
+    tuffa::Package* m_pPackage = nullptr;
+    std::vector<TuffaMsgBox*> m_msgBoxVec;
+};
+
+// The stored profiles and the current one.
+class ProfileManager : public tuffa::Singleton<ProfileManager>
+{
+public:
+    struct FProfileRecord
+    {
+        FString Name;
+    };
+    ~ProfileManager() { RemoveAll(); }
+    void RemoveAll();
+
+    FString m_CurrentProfileName;
+    bool m_bCorrupted = false;
+    std::vector<FProfileRecord*> m_Profiles;
+};
+
+enum viewportMode : INT
+{
+    SingleViewport = 0, HorizDoubleViewport = 1, VerticDoubleViewport = 2, ThreeViewport = 3, QuadViewport = 4
+};
+
+// A split-screen match's settings.
+struct MultiplayerParameters
+{
+    viewportMode m_eViewportMode = SingleViewport;
+    INT m_iPlayerCount = 1;
+    bool m_bTeamDeathMatch = false;
+};
+
+// One player's options; exchanged with the game in both directions.
+struct OptionParameters
+{
+    // 1: read from the game, 0: apply to the game.
+    void DoDataExchange(INT bLoad);
+    INT m_iAssociatedWiewportIndex = 0;
+};
+
+// One player's statistics.
+struct StatParameters
+{
+    void SetTeamVictory(INT Team);
+    INT m_iAssociatedWiewportIndex = 0;
+};
+
+// The single-player HUD of one viewport over its HUD page.
+class HUDImplementation : public UHUDInterfaceSubsystem
+{
+public:
+    void Init(ULevel* Level) override;
+    void DisplayCheckPoint() override;
+
+    tuffa::Page* m_pPage = nullptr;
+    tuffa::Package* m_pPackage = nullptr;
+    ULevel* m_pCurLevel = nullptr;
+};
+
+// The split-screen HUD.
+class HUDMulti : public HUDImplementation
+{
+};
+
+class HUDTutorial : public UHUDTutorialSubsystem
+{
+public:
+    void Init(ULevel* Level) override;
+
+    tuffa::Page* m_pPage = nullptr;
+    tuffa::Package* m_pPackage = nullptr;
+};
+
+class MultiScoreboard : public UHUDScoreboardSubsystem
+{
+public:
+    MultiScoreboard(EngineOmbrix* Engine, UTuffaUISubsystem* UI, INT ViewportIndex)
+        : m_pEngine(Engine), m_pUI(UI), m_iViewportIndex(ViewportIndex) {}
+
+    tuffa::Page* m_pScoreboardPage = nullptr;
+    EngineOmbrix* m_pEngine;
+    UTuffaUISubsystem* m_pUI;
+    INT m_iViewportIndex;
+};

@@ -1,0 +1,62 @@
+#include "TuffaIntegrationPrivate.h"
+
+TUFFA_DEFINE_POOL(ImageOmbrix)
+TUFFA_DEFINE_POOL(RectShapeOmbrix)
+TUFFA_DEFINE_POOL(TextureOmbrix)
+TUFFA_DEFINE_POOL(PageOmbrix)
+
+// The reader sizes the pools from the package's counts before it reads the
+// objects; the host's makers build these classes, so their pools are sized.
+void BinaryLoadVisitorOmbrix::AllocateImagePoolChunk(int Count)
+{
+    if (Count > 0)
+        ImageOmbrix::ms_pool.AllocateChunk((uint32_t)Count, nullptr);
+}
+
+void BinaryLoadVisitorOmbrix::AllocateRectShapePoolChunk(int Count)
+{
+    if (Count > 0)
+        RectShapeOmbrix::ms_pool.AllocateChunk((uint32_t)Count, nullptr);
+}
+
+void BinaryLoadVisitorOmbrix::AllocateTexturePoolChunk(int Count)
+{
+    if (Count > 0)
+        TextureOmbrix::ms_pool.AllocateChunk((uint32_t)Count, nullptr);
+}
+
+void BinaryLoadVisitorOmbrix::AllocatePagePoolChunk(int Count)
+{
+    if (Count > 0)
+        PageOmbrix::ms_pool.AllocateChunk((uint32_t)Count, nullptr);
+}
+
+void BinaryLoadVisitorOmbrix::EnableImagePool(bool bEnabled) { ImageOmbrix::ms_pool.Enable(bEnabled); }
+void BinaryLoadVisitorOmbrix::EnableRectShapePool(bool bEnabled) { RectShapeOmbrix::ms_pool.Enable(bEnabled); }
+void BinaryLoadVisitorOmbrix::EnableTexturePool(bool bEnabled) { TextureOmbrix::ms_pool.Enable(bEnabled); }
+void BinaryLoadVisitorOmbrix::EnablePagePool(bool bEnabled) { PageOmbrix::ms_pool.Enable(bEnabled); }
+
+// Engine textures and fonts come with the rendering adapter.
+bool TextureOmbrix::Load(const tuffa::FileName*)
+{
+    return false;
+}
+
+tuffa::Font* FontFactoryOmbrix::MakeFont(const tuffa::FontType&)
+{
+    return nullptr;
+}
+
+void PageOmbrix::Init()
+{
+}
+
+void ListTuffaIntegrationEmptySlots(TArray<FString>& Names)
+{
+    static const char* const Empty[] = {
+        "UI.DoDataExchange", "UI.HUDDisplayCheckPoint", "UI.HUDInit", "UI.IniInitPages", "UI.MakeFont",
+        "UI.MatrixStack", "UI.PageInit", "UI.Render", "UI.SetTeamVictory", "UI.TextureLoad", "UI.TutorialInit",
+    };
+    for (const char* Name : Empty)
+        Names.AddItem(FString(Name));
+}
