@@ -1,0 +1,364 @@
+// The user-interface subsystem over generated UI packages and a generated
+// "Tuffa.ini": menu sets, page stacks per viewport, input, pause, dialogs.
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "TuffaIntegration.h"
+#include "../Engine/Classes/EngineClassTestSupport.h"
+#include "MemoryFileManager.h"
+#include "PackageWriter.h"
+#include "Tuffa.h"
+
+using namespace tuffa_writer;
+
+class UTuffaTestClient : public UClient
+{
+    DECLARE_CLASS(UTuffaTestClient, UClient, 0, Engine)
+    UTuffaTestClient() {}
+};
+IMPLEMENT_CLASS(UTuffaTestClient)
+
+class UTuffaTestViewport : public UViewport
+{
+    DECLARE_CLASS(UTuffaTestViewport, UViewport, 0, Engine)
+    UTuffaTestViewport() {}
+};
+IMPLEMENT_CLASS(UTuffaTestViewport)
+
+// Records what pausing asks of the sound.
+class UTuffaRecordingAudio : public UAudioSubsystem
+{
+    DECLARE_CLASS(UTuffaRecordingAudio, UAudioSubsystem, 0, Engine)
+    UTuffaRecordingAudio() {}
+    void PauseSound(FString Kind) override { Calls.push_back(std::string("PauseSound ") + *Kind); }
+    void ResumeSound(FString Kind) override { Calls.push_back(std::string("ResumeSound ") + *Kind); }
+    void PauseMusicChrono() override { Calls.push_back("PauseMusicChrono"); }
+    void ResumeMusicChrono() override { Calls.push_back("ResumeMusicChrono"); }
+    std::vector<std::string> Calls;
+};
+IMPLEMENT_CLASS(UTuffaRecordingAudio)
+
+namespace
+{
+    // Records the time steps its page is ticked with.
+    struct FTickRecorder : tuffa::PageHandler
+    {
+        FTickRecorder() : tuffa::PageHandler(true) {}
+        bool OnTick(tuffa::Page&, unsigned int Ms) override { Steps.push_back(Ms); return false; }
+        std::vector<unsigned> Steps;
+    };
+
+    WArea Page(const char* Name, std::vector<WElement> Elements = {})
+    {
+        WArea Area;
+        Area.type = 0;
+        Area.name = Name;
+        Area.elements = std::move(Elements);
+        return Area;
+    }
+
+    std::string Bytes(const WPackage& Package)
+    {
+        const std::vector<uint8_t> Data = Write(Package, false);
+        return std::string(Data.begin(), Data.end());
+    }
+
+    const char* const Ini =
+        "[MAIN]\r\nPACKAGE=main.tfb\r\npackage=common.tfb\r\nPAGE=Title\r\nVISIBLE=1\r\n"
+        "[INGAME]\r\nPACKAGE=hud.tfb\r\nPACKAGE=common.tfb\r\nPAGE=Hud0\r\nVISIBLE=1\r\n"
+        "[INGAMEMP]\r\nPACKAGE=hud.tfb\r\nPAGE=Hud0\r\nPAGE=Hud1\r\nPAGE=Hud2\r\nPAGE=Hud3\r\nPAGE=Hud4\r\nVISIBLE=10\r\n"
+        "[INGAMETUTO]\r\nPACKAGE=hud.tfb\r\nPAGE=Hud0\r\nVISIBLE=0\r\n";
+}
+
+class TuffaUITest : public EngineClassWorld
+{
+protected:
+    void SetUp() override
+    {
+        WPackage Main;
+        Main.name = "main";
+        WArea Cursor;
+        Cursor.type = 4;
+        Cursor.name = "Cursor";
+        Main.areas = { Page("Title"), Page("Main"), Page("Chapters"), Cursor };
+        WPackage Hud;
+        Hud.name = "hud";
+        Hud.areas = { Page("Hud0"), Page("Hud1"), Page("Hud2"), Page("Hud3"), Page("Hud4"), Page("Pause_Main_00") };
+        WElement Holder;
+        Holder.widget = 0;
+        Holder.name = "Ainst_Text";
+        Holder.hasLink = true;
+        Holder.link.area = "BoxText";
+        Holder.single = true;
+        WElement Text;
+        Text.widget = 8;
+        Text.name = "Text";
+        Text.text = u"Free <X> blocks";
+        Text.single = true;
+        WArea BoxText;
+        BoxText.name = "BoxText";
+        BoxText.elements = { Text };
+        WPackage Common;
+        Common.name = "Common";
+        Common.areas = { BoxText, Page("MsgBox_Ok", { Holder }) };
+        Files.Files["Tuffa.ini"] = Ini;
+        Files.Files["../tuffa/main.tfb"] = Bytes(Main);
+        Files.Files["../tuffa/hud.tfb"] = Bytes(Hud);
+        Files.Files["../tuffa/common.tfb"] = Bytes(Common);
+        SavedFiles = GFileManager;
+        GFileManager = &Files;
+        SavedConfig = GConfig;
+        GConfig = FConfigCacheIni::Factory();
+        UI = NewObject<UTuffaUISubsystem>();
+        ASSERT_TRUE(UI->Init());
+        Host = UI->m_pEngine;
+    }
+
+    void TearDown() override
+    {
+        delete UI;
+        delete GConfig;
+        GConfig = SavedConfig;
+        GFileManager = SavedFiles;
+    }
+
+    // A viewport of a game engine with a recording sound, registered by drawing once.
+    UViewport* Viewport(INT Index = 0)
+    {
+        if (!Game)
+        {
+            Game = NewObject<UGameEngine>();
+            Game->Client = NewObject<UTuffaTestClient>();
+            Game->Audio = Audio = NewObject<UTuffaRecordingAudio>();
+            UI->SetUGameEngine(Game);
+        }
+        UViewport* const Result = (UViewport*)UObject::StaticConstructObject(
+            UTuffaTestViewport::StaticClass(), Game->Client, NAME_None, 0, nullptr, GError);
+        Result->ViewportIndex = Index;
+        Result->SizeX = 320;
+        Result->SizeY = 240;
+        Game->Client->Viewports.AddItem(Result);
+        UI->Draw(Result);
+        return Result;
+    }
+
+    std::string TopOf(INT Stack)
+    {
+        tuffa::Page* const Top = Host->GetStack(Stack)->GetNbPages() ? Host->GetStack(Stack)->Peek(false, 127) : nullptr;
+        static const char* const Names[] = { "Title", "Main", "Chapters", "Hud0", "Hud1", "Hud2", "Hud3", "Hud4",
+                                             "Pause_Main_00", "MsgBox_Ok" };
+        for (const char* Name : Names)
+            if (Top && Top->GetId() == tuffa::Id::Hash(Name))
+                return Name;
+        return Top ? "?" : "";
+    }
+
+    FMemoryFileManager Files;
+    FFileManager* SavedFiles = nullptr;
+    FConfigCache* SavedConfig = nullptr;
+    UTuffaUISubsystem* UI = nullptr;
+    EngineOmbrix* Host = nullptr;
+    UGameEngine* Game = nullptr;
+    UTuffaRecordingAudio* Audio = nullptr;
+};
+
+TEST(TuffaMenuSets, MapNamesPickTheirMenuSet)
+{
+    struct FCase { const char* Map; eMenuType Type; };
+    static const FCase Cases[] = {
+        { "MenuOut.x", eMain }, { "MENUOUT", eMain }, { "menuout.a.b", eInGame }, { "K01Restaurant", eInGameTuto },
+        { "K01RestaurantB.qnr", eInGameTuto }, { "M04Multi", eInGameMP }, { "Credits", eCredits }, { "KDemo", eInGameDemo },
+        { "Empty", eLinearize }, { "testleve2", eInGame }, { "", eInGame },
+    };
+    for (const FCase& C : Cases)
+        EXPECT_EQ(EngineOmbrix::GetMenuToLoad(FString(C.Map)), C.Type) << C.Map;
+}
+
+TEST(TuffaHostFiles, NamesResolveCompareAndTypeAsTheUIExpects)
+{
+    FileNameOmbrix Base, Name;
+    Base.SetIdentifier("ui/menus/main.tfb");
+    Name.SetIdentifier(&Base, "../tex/a.tga");
+    EXPECT_EQ(Name.GetIdentifier(), "ui/tex/a.tga");
+    EXPECT_EQ(Name.GetFileType(), tuffa::TEXTURE_TGA);
+    Base.SetIdentifier("main.tfb");
+    Name.SetIdentifier(&Base, "../tex/a.tga");
+    EXPECT_EQ(Name.GetIdentifier(), "../tex/a.tga");
+    Base.SetIdentifier("../tuffa/");
+    Name.SetIdentifier(&Base, "hud.tfb");
+    EXPECT_EQ(Name.GetIdentifier(), "../tuffa/hud.tfb");
+
+    Name.SetIdentifier("a\\b\\c.tfb");
+    EXPECT_EQ(Name.GetIdentifier(), "a/b/c.tfb");
+    EXPECT_TRUE(Name.IsEqual("A/B/C.TFB"));
+    EXPECT_TRUE(Name.IsEqual("a\\b\\c.tfb"));
+    EXPECT_FALSE(Name.IsEqual("a/b/c.tfbx"));
+    Name.SetIdentifier("X.TFB");
+    EXPECT_EQ(Name.GetFileType(), tuffa::PACKAGE_TFB);
+    Name.SetIdentifier("x.png");
+    EXPECT_EQ(Name.GetFileType(), tuffa::UNKNOWN);
+}
+
+TEST(TuffaHostKeys, KeysMeanTheirWidgetActions)
+{
+    KeyMapperOmbrix Keys;
+    tuffa::KeyInput Key;
+    Key.m_keyCode = 46;
+    EXPECT_TRUE(Keys.IsMatchingKeyEditBox(10, Key));
+    Key.m_keyCode = 8;
+    EXPECT_FALSE(Keys.IsMatchingKeyEditBox(10, Key));
+    EXPECT_TRUE(Keys.IsMatchingKeyEditBox(9, Key));
+    EXPECT_TRUE(Keys.IsMatchingKeyListBox(7, Key));
+    for (int Code : { 0, 8, 38, 1536, -1 })
+    {
+        Key.m_keyCode = Code;
+        EXPECT_FALSE(Keys.IsMatchingKeyListBox(6, Key)) << Code;
+        EXPECT_FALSE(Keys.IsMatchingKeyButtonInstance(0, Key)) << Code;
+        EXPECT_FALSE(Keys.IsMatchingKeySlider(8, Key)) << Code;
+        EXPECT_FALSE(Keys.IsMatchingKeyEditBox(-1, Key)) << Code;
+    }
+    struct FCase { INT EngineKey; INT UIKey; };
+    static const FCase Cases[] = {
+        { IK_A, 0 }, { IK_Escape, 27 }, { IK_Joy8, 0x606 }, { IK_F1, 0x602 }, { IK_Joy9, 0x605 }, { IK_Joy1, 38 },
+        { IK_Z, -1 }, { IK_MouseX, -1 },
+    };
+    for (const FCase& C : Cases)
+        EXPECT_EQ(UTuffaUISubsystem::MapKey(C.EngineKey), C.UIKey) << C.EngineKey;
+}
+
+TEST_F(TuffaUITest, TheMainMenuIsSingleAndPausesAtItsFirstDrawAndGotoChaptersOpensTheChapters)
+{
+    UI->Load(FString("MenuOut"), FString("?GotoChapters"));
+    EXPECT_EQ(Host->m_eCurrentMenuType, eMain);
+    EXPECT_EQ(Host->m_eViewportMode, SingleViewport);
+    EXPECT_EQ(UI->m_menuPackages.size(), 2u);
+    EXPECT_EQ(Host->GetStack(0)->GetNbPages(), 3u);   // the title, the main page, the chapters
+    EXPECT_EQ(TopOf(0), "Chapters");
+    EXPECT_FALSE(Host->m_bGamePaused);
+    Viewport();
+    EXPECT_TRUE(Host->m_bGamePaused);
+    // The menu has no pause page; its sounds play on.
+    EXPECT_EQ(Host->GetStack(0)->GetNbPages(), 3u);
+    EXPECT_EQ(Audio->Calls, (std::vector<std::string>{ "PauseMusicChrono", "PauseSound All", "ResumeSound All" }));
+}
+
+TEST_F(TuffaUITest, AMultiplayerMapInSingleModeGoesQuadAndFillsFourStacksFromTheLastEntry)
+{
+    Host->m_eViewportMode = SingleViewport;
+    UI->Load(FString("M01Multi"), FString(""));
+    EXPECT_EQ(Host->m_eViewportMode, QuadViewport);
+    // Five entries: the last is viewport 0's, the first has no viewport left.
+    const char* const Expected[] = { "Hud4", "Hud3", "Hud2", "Hud1" };
+    for (INT i = 0; i < 4; i++)
+    {
+        EXPECT_EQ(TopOf(i), Expected[i]) << i;
+        EXPECT_EQ(Host->GetStack(i)->GetNbPages(), 1u) << i;
+        EXPECT_NE(UI->GetHUD(i), nullptr) << i;
+        EXPECT_NE(UI->GetScoreboard(i), nullptr) << i;
+    }
+    EXPECT_EQ(UI->GetHUD(4), nullptr);
+    EXPECT_EQ(UI->GetHUD(-1), nullptr);
+    EXPECT_TRUE(UI->m_visible);
+
+    // The next map's load takes every page and HUD away again.
+    UI->Load(FString("K01Restaurant"), FString(""));
+    EXPECT_EQ(Host->m_eCurrentMenuType, eInGameTuto);
+    EXPECT_EQ(Host->m_eViewportMode, QuadViewport);
+    EXPECT_EQ(TopOf(0), "Hud0");
+    EXPECT_EQ(Host->GetStack(1)->GetNbPages(), 0u);
+    EXPECT_EQ(UI->GetScoreboard(0), nullptr);
+    EXPECT_FALSE(UI->m_visible);
+}
+
+TEST_F(TuffaUITest, ReleasingEscapeInGameTogglesPauseOnlyWhileTheGameIsNotOver)
+{
+    UI->Load(FString("testleve2"), FString(""));
+    EXPECT_EQ(Host->m_eCurrentMenuType, eInGame);
+    UViewport* const View = Viewport();
+    EXPECT_EQ(UI->ProcessInput(View, IK_Escape, IST_Press, 0.f, FVector(0, 0, 0)), 1);
+    EXPECT_FALSE(Host->m_bGamePaused);
+    UI->ProcessInput(View, IK_Escape, IST_Release, 0.f, FVector(0, 0, 0));
+    EXPECT_TRUE(Host->m_bGamePaused);
+    EXPECT_EQ(TopOf(0), "Pause_Main_00");
+    EXPECT_EQ(Audio->Calls, (std::vector<std::string>{ "PauseMusicChrono", "PauseSound All" }));
+    UI->ProcessInput(View, IK_Escape, IST_Release, 0.f, FVector(0, 0, 0));
+    EXPECT_FALSE(Host->m_bGamePaused);
+    EXPECT_EQ(TopOf(0), "Hud0");
+
+    Host->m_bGameOver = true;
+    UI->ProcessInput(View, IK_Escape, IST_Release, 0.f, FVector(0, 0, 0));
+    EXPECT_FALSE(Host->m_bGamePaused);
+    // A viewport that never drew is not the UI's.
+    UViewport* const Other = (UViewport*)UObject::StaticConstructObject(UTuffaTestViewport::StaticClass(), Game->Client,
+                                                                        NAME_None, 0, nullptr, GError);
+    EXPECT_EQ(UI->ProcessInput(Other, IK_A, IST_Press, 0.f, FVector(0, 0, 0)), 0);
+    EXPECT_EQ(UI->ProcessInput(View, IK_A, IST_Press, 0.f, FVector(0, 0, 0)), 1);
+}
+
+TEST_F(TuffaUITest, PausingTwicePushesOnePageAndResumingWithoutTheFlagPopsNone)
+{
+    UI->Load(FString("testleve2"), FString(""));
+    Host->PauseGame(true, nullptr, true);
+    Host->PauseGame(true, nullptr, true);
+    EXPECT_EQ(Host->GetStack(0)->GetNbPages(), 2u);
+    Host->PauseGame(false, nullptr, false);
+    EXPECT_FALSE(Host->m_bGamePaused);
+    EXPECT_EQ(Host->GetStack(0)->GetNbPages(), 2u);
+}
+
+TEST_F(TuffaUITest, PointerAxesPassWhileAMenuPageStillPlays)
+{
+    UI->Load(FString("MenuOut"), FString("?GotoMain"));
+    UViewport* const View = Viewport();
+    ASSERT_FALSE(Host->AreInputEnable(0));
+    EXPECT_EQ(UI->ProcessInput(View, IK_Escape, IST_Release, 0.f, FVector(0, 0, 0)), 0);
+    EXPECT_EQ(UI->ProcessInput(View, IK_MouseX, IST_Axis, 160.f, FVector(0, 0, 0)), 1);
+    // Half the viewport's width is half the display's.
+    EXPECT_FLOAT_EQ(UI->m_mousePointX[0], 160.f * tuffa::DisplayStack::ms_singleton->m_displayWidth / 320.f);
+}
+
+TEST_F(TuffaUITest, ALongFrameTicksThePagesByOneStep)
+{
+    UI->Load(FString("testleve2"), FString(""));
+    FTickRecorder* const Recorder = new FTickRecorder();
+    Host->GetStack(0)->Peek(false, 127)->PushPageHandler(tuffa::RefPtr<tuffa::PageHandler>(Recorder));
+    UI->Tick(50.f);
+    UI->Tick(20.f);
+    EXPECT_EQ(Recorder->Steps, (std::vector<unsigned>{ 33, 20 }));
+    UI->m_active = 0;
+    UI->Tick(20.f);
+    EXPECT_EQ(Recorder->Steps.size(), 2u);
+}
+
+TEST_F(TuffaUITest, TheFreeSpaceDialogShowsTheNumberAndPausesWithoutPauseKey)
+{
+    UI->Load(FString("testleve2"), FString(""));
+    UI->StartDialogBox(3, 40);
+    EXPECT_EQ(TopOf(0), "MsgBox_Ok");
+    EXPECT_TRUE(Host->m_bGamePaused);
+    EXPECT_FALSE(Host->m_bCanPauseByInput);
+    TuffaMsgBox* const Box = TuffaMsgBoxManager::ms_singleton->GetTopMsgBox();
+    ASSERT_NE(Box, nullptr);
+    EXPECT_EQ(Box->m_eAction, MsgBoxActionCheckpointFreeSpaceRequired);
+    ASSERT_NE(Box->m_pText, nullptr);
+    EXPECT_TRUE(Box->m_pText->GetString() == u"Free 40 blocks");
+    // Any other kind opens nothing.
+    UI->StartDialogBox(6, 0);
+    EXPECT_EQ(TuffaMsgBoxManager::ms_singleton->m_msgBoxVec.size(), 1u);
+}
+
+TEST_F(TuffaUITest, APoolSizedTooSmallHandsOutHeapObjects)
+{
+    ImageOmbrix::ms_pool.AllocateChunk(1, nullptr);
+    ImageOmbrix::ms_pool.Enable(true);
+    ImageOmbrix* const First = new ImageOmbrix();
+    ImageOmbrix* const Second = new ImageOmbrix();
+    ASSERT_NE(First, nullptr);
+    ASSERT_NE(Second, nullptr);
+    EXPECT_TRUE(ImageOmbrix::ms_pool.ContainsObject(First));
+    EXPECT_FALSE(ImageOmbrix::ms_pool.ContainsObject(Second));
+    ImageOmbrix::ms_pool.Enable(false);
+    delete Second;
+    delete First;
+}
