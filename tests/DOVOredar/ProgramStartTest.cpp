@@ -485,20 +485,21 @@ TEST_F(ProgramStartTest, AFailedLoadNamesTheObjectThatWasNotFound)
 {
     ASSERT_TRUE(GenerateContent(Root / "disc"));
     const FRun Run = RunProgram(Root / "disc", "testleve2", "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
-    EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Critical: Failed to find object 'Class \\w+\\.\\w+'")))
+    EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Critical: Failed to find object '(Class|Enum) \\w+\\.\\w+'")))
         << Run.Output;
     EXPECT_FALSE(Has(Run.Output, ".ERRORS.")) << Run.Output;
 }
 
-// A client start makes the console's render device the generated ini names
-// and goes on to the user interface's class, which is not built yet; an ini
-// naming a device class that does not exist stops at it with the engine's error.
-TEST_F(ProgramStartTest, AClientStartPassesTheRenderDeviceAndStopsAtTheUserInterface)
+// A client start makes the console's render device the generated ini names,
+// brings the user interface up from the ini's class and goes on to the input
+// keys, which the built-in content does not have yet; an ini naming a device
+// class that does not exist stops at it with the engine's error.
+TEST_F(ProgramStartTest, AClientStartPassesTheRenderDeviceAndTheUserInterfaceAndStopsAtTheInputKeys)
 {
     ASSERT_TRUE(GenerateContent(Root / "disc"));
     const FRun Run = RunProgram(Root / "disc", "testleve2 -novideo", "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
-    EXPECT_TRUE(Has(Run.Output, "Critical: Failed to find object 'Class TuffaIntegration.TuffaUISubsystem'"))
-        << Run.Output;
+    EXPECT_FALSE(Has(Run.Output, "TuffaUISubsystem'")) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "Critical: Failed to find object 'Enum Interactions.EInputKey'")) << Run.Output;
     EXPECT_FALSE(Has(Run.Output, "RenderDevice'")) << Run.Output;
     EXPECT_TRUE(InOrder(Run.Trace, { "GCNRenderPreInitRM", "GCNRenderPreInitGX", "GXInit", "VIWaitForRetrace",
                                      "VISetPostRetraceCallback", "InitGCNRenderPackage" })) << Run.Output;

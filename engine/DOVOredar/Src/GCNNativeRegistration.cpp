@@ -13,6 +13,7 @@
 #include "Engine.h"
 #include "GCNViewport.h"
 #include "HuralAudio.h"
+#include "TuffaIntegration.h"
 
 // Every class of the list is known by name; those not built stay incomplete.
 #define NATIVE_CLASS(Package, Class) class Class;

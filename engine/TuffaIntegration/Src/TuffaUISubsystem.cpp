@@ -114,6 +114,8 @@ void UTuffaUISubsystem::Load(const FString& MapName, const FString& Options)
     PushMenuPages(Pages, Options);
     PushTutorialPages(TutorialPages);
     m_visible = m_active = Ini->GetVisible(IniFile, Name);
+    GLog->Logf("User interface for map %s: menu set %s, %i packages, %i pages", *MapName, Name,
+               (INT)m_menuPackages.size(), (INT)(Pages.size() + TutorialPages.size()));
 
     if (m_pEngine->m_eCurrentMenuType == eMain || m_pEngine->m_eCurrentMenuType == eCredits)
         m_pEngine->SoundInit(FString("Menu_Main"));

@@ -5,6 +5,7 @@
     System/gcnuser.ini, the default-language texts of the engine's
     messages (System/Core.int, System/Engine.int), one script package per package of native classes
     (System/<Package>.qgx: each class with its properties and defaults),
+    the UI ini System/Tuffa.ini with its menu packages in tuffa/,
     and the maps Maps/Entry.qnr and Maps/testleve2.qnr (a level, its level
     info and a few actors each). Packages are written by the engine's own
     package saver.
@@ -78,12 +79,23 @@ UBOOL WriteScriptPackage(UPackage* Package, std::vector<FContentFile>& Written);
 // it as "../Maps/<Name>.qnr"; 0 on failure.
 UBOOL WriteMap(const char* Name, std::vector<FContentFile>& Written);
 
+// Writes Bytes as a file at Path (relative to System); 0 on failure.
+UBOOL WriteContentBytes(const std::string& Path, const std::string& Bytes);
+
 // The audio device's data: Sound.ini (CR-LF lines), and the audio project
 // and its bank as paths relative to System with their bytes.
 std::string SoundIniText();
 std::vector<std::pair<std::string, std::string>> SoundDataFiles();
 // Writes Sound.ini and the audio project with its bank; 0 on failure.
 UBOOL WriteSoundData(std::vector<FContentFile>& Written);
+
+// The UI ini "Tuffa.ini" (CR-LF lines) and the UI packages of the menu
+// sets as paths relative to System with their bytes: a main menu page and
+// an in-game HUD page.
+std::string TuffaIniText();
+std::vector<std::pair<std::string, std::string>> MenuPackageFiles();
+// Writes Tuffa.ini and the UI packages; 0 on failure.
+UBOOL WriteMenuData(std::vector<FContentFile>& Written);
 
 // Everything above; the files in the order written. 0 on failure.
 UBOOL WriteContent(std::vector<FContentFile>& Written);

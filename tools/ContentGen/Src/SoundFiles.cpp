@@ -32,7 +32,7 @@ std::vector<std::pair<std::string, std::string>> SoundDataFiles()
     return { { "../Sounds/bin/Talvik.sp7", Project.Bytes() }, { "../Sounds/bin/General.sb7", Bank.Bytes() } };
 }
 
-static UBOOL WriteBytes(const std::string& Path, const std::string& Bytes)
+UBOOL WriteContentBytes(const std::string& Path, const std::string& Bytes)
 {
     FArchive* const Writer = GFileManager->CreateFileWriter(Path.c_str(), 0, GNull);
     if (!Writer)
@@ -51,7 +51,7 @@ UBOOL WriteSoundData(std::vector<FContentFile>& Written)
     GFileManager->MakeDirectory("../Sounds/bin", 1);
     for (const auto& [Path, Bytes] : SoundDataFiles())
     {
-        if (!WriteBytes(Path, Bytes))
+        if (!WriteContentBytes(Path, Bytes))
             return 0;
         Written.push_back({ "", Path });
     }

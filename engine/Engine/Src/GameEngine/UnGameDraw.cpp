@@ -128,7 +128,12 @@ void UGameEngine::DrawNormalFrame(UViewport* Viewport, AActor* ViewActor, FVecto
     if (Audio)
         Audio->Update((FLOAT)GLevel->TimeSeconds);
     if (!bSkip)
+    {
         GRenderServices->RenderScene(Scene, Viewport->RI);
+        // The menus and the HUD lie over the scene and the interactions' post-render.
+        if (UserInterface)
+            UserInterface->Draw(Viewport);
+    }
     GRenderServices->FlushCanvas(Viewport);
     Viewport->LodSceneNode = nullptr;
     Viewport->Unlock();

@@ -1,8 +1,9 @@
 /*=============================================================================
-    PackageWriter.h: writes UI package files for tests, benchmarks and fuzz
-    seeds from a C++ description, in either byte order, with the pool
-    counts the description needs. Only what the tests vary is described;
-    everything else is written with its default.
+    PackageWriter.h: writes UI package files for the content generator's
+    menus, tests, benchmarks and fuzz seeds from a C++ description, in
+    either byte order, with the pool counts the description needs. Only what
+    the callers vary is described; everything else is written with its
+    default.
 =============================================================================*/
 #pragma once
 
