@@ -6,6 +6,7 @@
 
 #include "TuffaIntegration.h"
 #include "../Engine/Classes/EngineClassTestSupport.h"
+#include "ContentGen.h"
 #include "MemoryFileManager.h"
 #include "PackageWriter.h"
 #include "Tuffa.h"
@@ -361,4 +362,26 @@ TEST_F(TuffaUITest, APoolSizedTooSmallHandsOutHeapObjects)
     ImageOmbrix::ms_pool.Enable(false);
     delete Second;
     delete First;
+}
+
+// The built-in content's menu sets: the main page for the front-end map, the
+// HUD page (with its HUD) for any level.
+TEST_F(TuffaUITest, TheGeneratedMenuSetsLoad)
+{
+    Files.Files["Tuffa.ini"] = TuffaIniText();
+    for (const auto& [Path, Bytes] : MenuPackageFiles())
+        Files.Files[Path] = Bytes;
+    delete GConfig;
+    GConfig = FConfigCacheIni::Factory();
+    UI->Load(FString("testleve2"), FString(""));
+    EXPECT_EQ(Host->m_eCurrentMenuType, eInGame);
+    ASSERT_EQ(Host->GetStack(0)->GetNbPages(), 1u);
+    EXPECT_EQ(Host->GetStack(0)->Peek(false, 127)->GetId(), tuffa::Id::Hash("HUD"));
+    EXPECT_NE(UI->GetHUD(0), nullptr);
+    EXPECT_TRUE(UI->m_visible);
+    UI->Load(FString("MenuOut"), FString(""));
+    EXPECT_EQ(Host->m_eCurrentMenuType, eMain);
+    ASSERT_EQ(Host->GetStack(0)->GetNbPages(), 1u);
+    EXPECT_EQ(Host->GetStack(0)->Peek(false, 127)->GetId(), tuffa::Id::Hash("Main"));
+    EXPECT_EQ(UI->GetHUD(0), nullptr);
 }
