@@ -28,11 +28,17 @@ void UTuffaUISubsystem::Destroy()
 {
     UUserInterfaceSubsystem::Destroy();
     Unload(true);
+    // The HUD, tutorial and scoreboard objects are the subsystem's to free.
+    ClearViewportObjects();
+    if (m_pEngine)
+    {
+        delete m_pEngine->m_pTutorial;
+        m_pEngine->m_pTutorial = nullptr;
+    }
     EngineOmbrix* const Host = m_pEngine;
     m_pEngine = nullptr;
     if (Host)
     {
-        ClearViewportObjects();
         Host->~EngineOmbrix();
         tuffa::Free(Host);
     }
