@@ -106,6 +106,7 @@ struct FScriptOperands
     const FScriptParm*    Parms;        // a function's parameters, in order
     INT                   NumOwned;
     const FScriptOwnedResult* Owned;    // by code offset
+    struct FScriptRegisterCode* Registers;  // the statements compiled to the register form; null for none
 
     const WORD* At() const { return (const WORD*)(this + 1); }
 };
@@ -118,9 +119,10 @@ struct FResolvedOperand
 };
 
 // Keeps the variable operands of Node's code, which the verifier has just
-// passed, and the statements whose values own storage.
+// passed, and the statements whose values own storage, and compiles what it
+// can of the statements (which start at Statements, in code order).
 void BuildScriptOperands(UStruct* Node, const TArray<FResolvedOperand>& Resolved,
-                         const TArray<FScriptOwnedResult>& Owned);
+                         const TArray<FScriptOwnedResult>& Owned, const TArray<INT>& Statements);
 void ForgetScriptOperands(UStruct* Node);
 
 // Parameter Property as a call passes its argument, its value copied as Copy says.
