@@ -247,6 +247,13 @@ public:
         Calls++;
         execAdd_IntInt(Stack, Result);
     }
+    // A native that wraps the int addition while script runs.
+    void execWrapAdd(FFrame& Stack, void* const Result)
+    {
+        P_FINISH;
+        GNatives[146] = static_cast<Native>(&UCountingAdd::execCountedAdd);
+        *(INT*)Result = 7;
+    }
 };
 
 TEST_F(ScriptFastPath, AWrappedOperatorRunsThroughItsHandlerInCompiledStatements)
@@ -318,6 +325,35 @@ TEST_F(ScriptFastPath, CompiledStatementsServeOnlyTheirBytesAndAnObjectThatHolds
     Growing.Into(Grow);
     UScriptFixture* const Bare = NewFixture(UObject::StaticClass(), "Bare");
     EXPECT_FATAL("lies outside the object", RunInt(Bare, Grow));
+}
+
+TEST_F(ScriptFastPath, AHandlerWrappedDuringACallServesTheRestOfTheCaller)
+{
+    UFunction* const Wrap = NewFunction(Class, "WrapAdd", { {S::Int, "ReturnValue", Ret} }, FunctionFlags_Native);
+    Wrap->Func = static_cast<Native>(&UCountingAdd::execWrapAdd);
+    UFunction* const Loop = NewFunction(Class, "WrapLoop",
+        { {S::Int, "ReturnValue", Ret}, {S::Int, "I", 0}, {S::Int, "J", 0}, {S::Int, "Sum", 0} });
+    Finish(Class, { Wrap, Loop });
+    UProperty* const I = Parm(Loop, "I");
+    UProperty* const J = Parm(Loop, "J");
+    UProperty* const Sum = Parm(Loop, "Sum");
+    // while (I < 3) { Sum = Sum + J; J = WrapAdd(); I = I + 1; } return Sum
+    FScriptAssembler A;
+    A.Label("Top").JumpIfNot("Done").Native(150).Local(I).IntConst(3).EndParms();
+    A.Let().Local(Sum).Native(146).Local(Sum).Local(J).EndParms();
+    A.Let().Local(J).Final(Wrap).EndParms();
+    A.Let().Local(I).Native(146).Local(I).IntOne().EndParms();
+    A.Jump("Top");
+    A.Label("Done").Return().Local(Sum);
+    A.Into(Loop);
+
+    const Native Saved = GNatives[146];
+    UCountingAdd::Calls = 0;
+    const INT Result = RunInt(Object, Loop);
+    GNatives[146] = Saved;
+    EXPECT_EQ(Result, 14);
+    // Every addition after the first call went through the wrapper.
+    EXPECT_EQ(UCountingAdd::Calls, 5);
 }
 
 } // namespace

@@ -413,8 +413,6 @@ void UObject::ProcessInternal(FFrame& Stack, void* Result)
     const FScriptOperands* const Table = Function->ScriptOperands;
     const FScriptRegisterCode* const Registers = Table && Table->Registers && ScriptRegistersServe(*Table->Registers, Stack)
                                                ? Table->Registers : nullptr;
-    // Anything run outside the register form may have swapped a handler it stands for.
-    UBOOL bHandlersChecked = 0;
     alignas(16) BYTE Scratch[SCRIPT_StatementScratch];
     BYTE* Code = Stack.Code;
     for (;;)
@@ -423,14 +421,14 @@ void UObject::ProcessInternal(FFrame& Stack, void* Result)
         Stack.CheckInScript();
         if (*Code == EX_Return)
             break;
+        // Anything run since the last run may have swapped a handler the program stands for.
         if (Registers)
             if (const WORD Entry = Registers->EntryAt(INT(Code - Function->Script.GetData())))
-                if (bHandlersChecked || (bHandlersChecked = ScriptRegisterHandlersStandard(*Registers)))
+                if (ScriptRegisterHandlersStandard(*Registers))
                 {
                     Code = RunScriptRegisters(Stack, *Registers, Entry - 1);
                     continue;
                 }
-        bHandlersChecked = 0;
         if (BYTE* const Next = RunHotStatement(Stack, Table, Code))
         {
             Code = Next;

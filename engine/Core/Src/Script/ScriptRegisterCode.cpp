@@ -16,6 +16,7 @@ enum EScriptRegOpcode : BYTE
     SCRIPT_HOT_BINARIES(SCRIPT_REG_OP)          // unless A op B, go to operation OffD
 #undef SCRIPT_REG_OP
     REGOP_Move,                                 // D = A
+    REGOP_CallLet,                              // D = the call Calls(OffA), by its handler
     REGOP_Jump,                                 // go to operation OffD
     REGOP_Exit,                                 // leave at code offset OffD
     REGOP_Count
@@ -58,6 +59,7 @@ Native StandardHotHandler(BYTE Token)
     case EX_Let:       return &UObject::execLet;
     case EX_Jump:      return &UObject::execJump;
     case EX_JumpIfNot: return &UObject::execJumpIfNot;
+    case EX_FinalFunction: return &UObject::execFinalFunction;
     }
     return nullptr;
 }
@@ -93,6 +95,7 @@ private:
     UBOOL Constant(INT& At, FRegOperand& Out);
     UBOOL Operator(INT& At, INT Depth, FRegOperand& Out);
     UBOOL Let(INT At, INT Next);
+    UBOOL CallLet(INT Cursor, INT Next, FRegOperand Target);
     UBOOL JumpIfNot(INT At, INT Next);
     UBOOL Jump(INT At, INT Next);
     void NeedHandler(INT Token);
@@ -208,6 +211,8 @@ UBOOL FRegCompiler::Let(INT At, INT Next)
         return 0;
     if (Target.Base == REGBASE_Object && (LastVar.Property->PropertyFlags & PropertyFlags_Net))
         return 0;
+    if (Code[Cursor] == EX_FinalFunction)
+        return CallLet(Cursor, Next, Target);
     const INT FirstOp = Program.Ops.Num();
     FRegOperand Value;
     if (!Expr(Cursor, 0, Value) || Cursor != Next)
@@ -222,6 +227,19 @@ UBOOL FRegCompiler::Let(INT At, INT Next)
         Emit(REGOP_Move, Value, {}, Target);
     Program.Ops.Last().KeepFlags = ~(DWORD)RUNTIME_ArrayLength;
     NeedHandler(EX_Let);
+    return 1;
+}
+
+// Target = a final call of a function the operand table names.
+UBOOL FRegCompiler::CallLet(INT Cursor, INT Next, FRegOperand Target)
+{
+    const FScriptOperand* const Entry = FindScriptOperand(&Table, Code + Cursor + 1, EX_FinalFunction);
+    if (!Entry || !Entry->Function || Next > Size)
+        return 0;
+    const INT Call = Program.Calls.AddItem({ Entry->Function, Cursor + 1 + SCRIPT_SlotSize, Next });
+    Emit(REGOP_CallLet, { 0, Call }, {}, Target);
+    NeedHandler(EX_Let);
+    NeedHandler(EX_FinalFunction);
     return 1;
 }
 
@@ -259,6 +277,7 @@ UBOOL FRegCompiler::Statement(INT At, INT Next)
     const INT Ops = Program.Ops.Num();
     const INT Consts = Program.Consts.Num();
     const INT Handlers = Program.Handlers.Num();
+    const INT Calls = Program.Calls.Num();
     const UBOOL bLocals = Program.bLocals;
     const INT InstanceEnd = Program.InstanceEnd;
     bReadVar = 0;
@@ -277,6 +296,7 @@ UBOOL FRegCompiler::Statement(INT At, INT Next)
         Program.Vars.Remove(Ops, Program.Vars.Num() - Ops);
         Program.Consts.Remove(Consts, Program.Consts.Num() - Consts);
         Program.Handlers.Remove(Handlers, Program.Handlers.Num() - Handlers);
+        Program.Calls.Remove(Calls, Program.Calls.Num() - Calls);
         Program.bLocals = bLocals;
         Program.InstanceEnd = InstanceEnd;
         return 0;
@@ -385,13 +405,6 @@ UBOOL ScriptRegistersServe(const FScriptRegisterCode& Program, const FFrame& Sta
     return !Program.InstanceEnd || (Stack.Object && Program.InstanceEnd <= Stack.Object->GetClass()->PropertiesSize);
 }
 
-UBOOL ScriptRegisterHandlersStandard(const FScriptRegisterCode& Program)
-{
-    for (const FScriptRegHandler& H : Program.Handlers)
-        if (std::memcmp(&GNatives[H.Token], &H.Handler, sizeof(Native)) != 0)
-            return 0;
-    return 1;
-}
 
 template<class T> static inline __attribute__((always_inline)) T ReadReg(BYTE* const* Bases, BYTE Base, INT Offset)
 {
@@ -404,6 +417,14 @@ template<class T> static inline __attribute__((always_inline)) void WriteReg(BYT
 {
     static_assert(sizeof(T) == 4, "registers hold words");
     std::memcpy(Bases[Base] + Offset, &Value, sizeof(T));
+}
+
+// The storage globals as reading Var leaves them.
+static inline void SetStorageGlobals(const FFrame& Stack, const FScriptRegVar& Var, BYTE* const* Bases)
+{
+    GProperty = Var.Property;
+    GPropAddr = Bases[Var.Base] + Var.Offset;
+    GPropObject = Var.Base == REGBASE_Object ? Stack.Object : nullptr;
 }
 
 BYTE* RunScriptRegisters(FFrame& Stack, const FScriptRegisterCode& Program, INT First)
@@ -422,7 +443,7 @@ BYTE* RunScriptRegisters(FFrame& Stack, const FScriptRegisterCode& Program, INT 
 #define SCRIPT_REG_LABEL(Name, Type, TypeR, Expr) &&JumpIfNot_##Name,
         SCRIPT_HOT_BINARIES(SCRIPT_REG_LABEL)
 #undef SCRIPT_REG_LABEL
-        &&Move, &&Jump, &&Exit,
+        &&Move, &&CallLet, &&Jump, &&Exit,
     };
 #define SCRIPT_REG_NEXT goto *Labels[Op->Op]
     SCRIPT_REG_NEXT;
@@ -458,17 +479,29 @@ Move:
     Last = Op;
     Op++;
     SCRIPT_REG_NEXT;
+CallLet:
+    {
+        // As the assignment's handler: the target designated, the left-over
+        // length flag dropped, then the call by its own handler into the target.
+        const FScriptRegCall& Call = Program.Calls(Op->OffA);
+        SetStorageGlobals(Stack, Program.Vars(INT(Op - Ops)), Bases);
+        GRuntimeUCFlags &= ~RUNTIME_ArrayLength;
+        BYTE* const Script = Stack.Node->Script.GetData();
+        Stack.Code = Script + Call.ArgsAt;
+        Stack.Object->CallFunction(Stack, Bases[Op->BaseD] + Op->OffD, Call.Function);
+        // The call left the globals as it ran, and may have swapped a handler.
+        Last = nullptr;
+        if (Stack.Code != Script + Call.Next || !ScriptRegisterHandlersStandard(Program)) [[unlikely]]
+            return Stack.Code;
+        Op++;
+        SCRIPT_REG_NEXT;
+    }
 Jump:
     Op = Ops + Op->OffD;
     SCRIPT_REG_NEXT;
 Exit:
 #undef SCRIPT_REG_NEXT
     if (Last)
-    {
-        const FScriptRegVar& Var = Program.Vars(INT(Last - Ops));
-        GProperty = Var.Property;
-        GPropAddr = Bases[Var.Base] + Var.Offset;
-        GPropObject = Var.Base == REGBASE_Object ? Stack.Object : nullptr;
-    }
+        SetStorageGlobals(Stack, Program.Vars(INT(Last - Ops)), Bases);
     return Stack.Node->Script.GetData() + Op->OffD;
 }

@@ -8,15 +8,19 @@
     every operand is a word variable of the operand table, an int or float
     constant, or one of the hot operators over such operands. Each becomes
     a few three-address operations over four bases: the locals, the object,
-    the program's constants and a block of temporaries. A run of compiled
-    statements chains by operation index without returning to the body
-    loop; it leaves at the first statement that was not compiled (a call,
-    a return, anything else), which the body loop runs as before.
+    the program's constants and a block of temporaries. An assignment of a
+    final call's value to such a variable is compiled too: the call runs by
+    its own handler, arguments and all, straight into the variable. A run
+    of compiled statements chains by operation index without returning to
+    the body loop; it leaves at the first statement that was not compiled
+    (a return, a string, anything else), which the body loop runs as before.
 
     What a run does is what the handlers do: the same values, the same
     storage globals when it leaves (those of the last variable the last
-    statement read), the left-over array length flag dropped by every
-    assignment. Nothing in a run calls out, fails or allocates.
+    statement read, or what a call left), the left-over array length flag
+    dropped by every assignment. Nothing but a call calls out, fails or
+    allocates; after a call the handlers are checked again before the run
+    goes on.
 
     Rules for callers:
     - Built only with the operand table of verified code
@@ -25,10 +29,12 @@
       handlers of every token it stands for, a locals block when it reads
       locals, and an object that holds every instance variable it reads:
       ScriptRegistersServe tells (once per body), ScriptRegisterHandlersStandard
-      tells whether the handlers are still the standard ones (again after
-      anything else ran, as a program may wrap a handler at any time).
+      tells whether the handlers are still the standard ones (before each
+      run and after each call, as a program may wrap a handler at any time).
 =============================================================================*/
 #pragma once
+
+#include <cstring>
 
 struct FScriptOperands;
 
@@ -69,6 +75,15 @@ struct FScriptRegHandler
     Native Handler;
 };
 
+// A call whose value an assignment takes: run by the call's own handler,
+// with the arguments as the code holds them.
+struct FScriptRegCall
+{
+    UFunction* Function;
+    INT        ArgsAt;      // the code offset of the first argument
+    INT        Next;        // the code offset of the statement after
+};
+
 // A compiled statement's bytes, kept so the program serves only the code it was made from.
 struct FScriptRegSpan
 {
@@ -83,6 +98,7 @@ struct FScriptRegisterCode
     TArray<DWORD>             Consts;
     TArray<WORD>              EntryAt;      // by code offset: 1 + the operation a statement starts at; 0 none
     TArray<FScriptRegHandler> Handlers;
+    TArray<FScriptRegCall>    Calls;
     TArray<FScriptRegSpan>    Spans;
     TArray<BYTE>              Bytes;        // the spans' bytes, in order
     INT                       InstanceEnd = 0;  // the object must hold this many bytes of properties
@@ -97,7 +113,22 @@ void FreeScriptRegisters(FScriptRegisterCode* Program);
 // Whether Program may run in Stack's body: made from its present code, with
 // the locals and the object it reads.
 UBOOL ScriptRegistersServe(const FScriptRegisterCode& Program, const FFrame& Stack);
-UBOOL ScriptRegisterHandlersStandard(const FScriptRegisterCode& Program);
+
+// Whether every handler Program stands for is the standard one: read before
+// each run, so compared without a branch per handler.
+inline UBOOL ScriptRegisterHandlersStandard(const FScriptRegisterCode& Program)
+{
+    static_assert(sizeof(Native) == 2 * sizeof(QWORD), "a handler is a function and an adjustment");
+    QWORD Diff = 0;
+    for (const FScriptRegHandler& H : Program.Handlers)
+    {
+        QWORD Now[2], Want[2];
+        std::memcpy(Now, &GNatives[H.Token], sizeof(Now));
+        std::memcpy(Want, &H.Handler, sizeof(Want));
+        Diff |= (Now[0] ^ Want[0]) | (Now[1] ^ Want[1]);
+    }
+    return Diff == 0;
+}
 
 // Runs Program from operation First; answers the code of the statement it left at.
 BYTE* RunScriptRegisters(FFrame& Stack, const FScriptRegisterCode& Program, INT First);
