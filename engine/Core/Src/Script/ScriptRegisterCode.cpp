@@ -373,6 +373,11 @@ FScriptRegisterCode* CompileScriptRegisters(UStruct* Node, const FScriptOperands
         return nullptr;
     }
     Compiler.ResolveTargets();
+    // In table order, so the check before each run walks the native table forwards.
+    Sort(Program->Handlers.GetData(), Program->Handlers.Num(), [](const FScriptRegHandler& A, const FScriptRegHandler& B) -> INT
+    {
+        return A.Token - B.Token;
+    });
     return Program;
 }
 
