@@ -356,4 +356,52 @@ TEST_F(ScriptFastPath, AHandlerWrappedDuringACallServesTheRestOfTheCaller)
     EXPECT_EQ(UCountingAdd::Calls, 5);
 }
 
+TEST_F(ScriptFastPath, ACompiledCallPassesWordsAndLeavesTheStorageGlobalsAsTheHandlerWould)
+{
+    // Mix(A, B, C) = A * 100 + B + C
+    UFunction* const Mix = NewFunction(Class, "Mix", { {S::Int, "A", In}, {S::Int, "B", In}, {S::Int, "C", In},
+                                                       {S::Int, "ReturnValue", Ret} });
+    FScriptAssembler MixBody;
+    MixBody.Return().Native(146).Native(146).Native(144).Local(Parm(Mix, "A")).IntConst(100).EndParms()
+           .Local(Parm(Mix, "B")).EndParms().Local(Parm(Mix, "C")).EndParms();
+    MixBody.Into(Mix);
+    UFunction* const Seven = NewFunction(Class, "Seven", { {S::Float, "X", In}, {S::Int, "ReturnValue", Ret} });
+    FScriptAssembler SevenBody;
+    SevenBody.Return().IntConst(7);
+    SevenBody.Into(Seven);
+
+    UFunction* const Caller = NewFunction(Class, "MixCaller", { {S::Int, "ReturnValue", Ret}, {S::Int, "I", 0} });
+    UProperty* const I = Parm(Caller, "I");
+    FScriptAssembler Call;
+    Call.Let().Local(I).IntConst(3);
+    Call.Let().Local(I).Final(Mix).Native(146).Local(I).IntOne().EndParms().IntConst(5).IntConst(20).EndParms();
+    Call.Return().Local(I);
+    Call.Into(Caller);
+    EXPECT_EQ(RunInt(Object, Caller), 425);
+
+    // A callee that reads nothing leaves what passing the arguments left.
+    struct FCase
+    {
+        const char* Name;
+        UBOOL       bInstanceArgument;
+    };
+    for (const FCase& C : { FCase{ "SevenOfRatio", 1 }, FCase{ "SevenOfTwo", 0 } })
+    {
+        UFunction* const Function = NewFunction(Class, C.Name, { {S::Int, "ReturnValue", Ret}, {S::Int, "N", 0} });
+        UProperty* const N = Parm(Function, "N");
+        FScriptAssembler A;
+        A.Let().Local(N).Final(Seven);
+        if (C.bInstanceArgument)
+            A.Instance(P.Ratio);
+        else
+            A.FloatConst(2.f);
+        A.EndParms().Nothing().Return().IntConst(1);
+        A.Into(Function);
+        EXPECT_EQ(RunInt(Object, Function), 1) << C.Name;
+        EXPECT_EQ(GProperty, C.bInstanceArgument ? (UProperty*)P.Ratio : N) << C.Name;
+        EXPECT_EQ(GPropAddr, C.bInstanceArgument ? (BYTE*)&Object->Ratio : nullptr) << C.Name;
+        EXPECT_EQ(GPropObject, C.bInstanceArgument ? (UObject*)Object : nullptr) << C.Name;
+    }
+}
+
 } // namespace

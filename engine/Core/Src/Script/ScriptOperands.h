@@ -241,6 +241,13 @@ SCRIPT_OPERAND_INLINE const FScriptOperands* ScriptParmsOf(UFunction* const Func
     return Table;
 }
 
+// Whether Function is a script function whose first NumArgs parameters
+// take plain words (no out or bool parameters), by its present parameter list.
+UBOOL ScriptCallTakesWords(UFunction* Function, INT NumArgs);
+// Calls such a function on Object with its first parameters set to Args,
+// as a final call from script would pass them; its value goes to Result.
+void CallScriptWithWords(UObject* Object, UFunction* Function, void* Result, const DWORD* Args, INT NumArgs);
+
 // Runs the expression at Stack.Code into Result, as stepping it on the
 // frame's object would: variables read through the table, int and float
 // constants and the hot operators evaluated here, the rest by its handler.

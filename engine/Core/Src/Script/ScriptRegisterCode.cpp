@@ -88,6 +88,17 @@ private:
     const INT                    Size;
     FScriptRegVar                LastVar{};     // of the statement being compiled
     UBOOL                        bReadVar = 0;
+    INT                          VarReads = 0;
+
+    // What a statement, or a part of one that does not compile, adds to the program.
+    struct FMark
+    {
+        INT   Ops, Consts, Handlers, Calls, Args, InstanceEnd;
+        UBOOL bLocals;
+    };
+    FMark Mark() const;
+    void RollBack(const FMark& To);
+    UBOOL CallArgs(INT ArgsAt, INT Next, FScriptRegCall& Call);
 
     INT Emit(BYTE Op, FRegOperand A, FRegOperand B, FRegOperand D);
     UBOOL Expr(INT& At, INT Depth, FRegOperand& Out);
@@ -139,6 +150,7 @@ UBOOL FRegCompiler::Variable(INT& At, FRegOperand& Out)
         Program.InstanceEnd = Max(Program.InstanceEnd, Entry->End);
     LastVar = { Entry->Property, Entry->Offset, Out.Base };
     bReadVar = 1;
+    VarReads++;
     At += 1 + SCRIPT_SlotSize;
     return 1;
 }
@@ -236,11 +248,63 @@ UBOOL FRegCompiler::CallLet(INT Cursor, INT Next, FRegOperand Target)
     const FScriptOperand* const Entry = FindScriptOperand(&Table, Code + Cursor + 1, EX_FinalFunction);
     if (!Entry || !Entry->Function || Next > Size)
         return 0;
-    const INT Call = Program.Calls.AddItem({ Entry->Function, Cursor + 1 + SCRIPT_SlotSize, Next });
-    Emit(REGOP_CallLet, { 0, Call }, {}, Target);
+    FScriptRegCall Call{ Entry->Function, Cursor + 1 + SCRIPT_SlotSize, Next, INDEX_NONE, Program.Args.Num(), LastVar, {} };
+    const FMark Before = Mark();
+    if (!CallArgs(Call.ArgsAt, Next, Call))
+    {
+        RollBack(Before);
+        LastVar = Call.Target;
+        Call.NumArgs = INDEX_NONE;
+    }
+    const INT Index = Program.Calls.AddItem(Call);
+    Emit(REGOP_CallLet, { 0, Index }, {}, Target);
     NeedHandler(EX_Let);
     NeedHandler(EX_FinalFunction);
     return 1;
+}
+
+// A call's arguments, each a word expression into its own temporary and
+// upwards, up to the end of parameters, which ends the statement with no
+// debug record joining the call.
+UBOOL FRegCompiler::CallArgs(INT ArgsAt, INT Next, FScriptRegCall& Call)
+{
+    INT Cursor = ArgsAt;
+    INT NumArgs = 0;
+    while (Cursor < Size && Code[Cursor] != EX_EndFunctionParms)
+    {
+        // Each argument starts with no storage designated; one that reads no variable leaves it so.
+        const INT Reads = VarReads;
+        FRegOperand Arg;
+        if (NumArgs >= SCRIPT_RegTemps || !Expr(Cursor, NumArgs, Arg))
+            return 0;
+        Call.AfterArgs = VarReads > Reads ? LastVar : FScriptRegVar{ LastVar.Property, 0, REGBASE_None };
+        Program.Args.AddItem({ Arg.Base, Arg.Offset });
+        NumArgs++;
+    }
+    if (Cursor + 1 != Next || (Next < Size && Code[Next] == EX_DebugInfo))
+        return 0;
+    if (NumArgs == 0)
+        Call.AfterArgs = Call.Target;
+    Call.NumArgs = NumArgs;
+    return 1;
+}
+
+FRegCompiler::FMark FRegCompiler::Mark() const
+{
+    return { Program.Ops.Num(), Program.Consts.Num(), Program.Handlers.Num(), Program.Calls.Num(), Program.Args.Num(),
+             Program.InstanceEnd, Program.bLocals };
+}
+
+void FRegCompiler::RollBack(const FMark& To)
+{
+    Program.Ops.Remove(To.Ops, Program.Ops.Num() - To.Ops);
+    Program.Vars.Remove(To.Ops, Program.Vars.Num() - To.Ops);
+    Program.Consts.Remove(To.Consts, Program.Consts.Num() - To.Consts);
+    Program.Handlers.Remove(To.Handlers, Program.Handlers.Num() - To.Handlers);
+    Program.Calls.Remove(To.Calls, Program.Calls.Num() - To.Calls);
+    Program.Args.Remove(To.Args, Program.Args.Num() - To.Args);
+    Program.InstanceEnd = To.InstanceEnd;
+    Program.bLocals = To.bLocals;
 }
 
 // Unless a comparison (any hot operator) holds, jump; the target waits for ResolveTargets.
@@ -274,12 +338,8 @@ UBOOL FRegCompiler::Jump(INT At, INT Next)
 
 UBOOL FRegCompiler::Statement(INT At, INT Next)
 {
-    const INT Ops = Program.Ops.Num();
-    const INT Consts = Program.Consts.Num();
-    const INT Handlers = Program.Handlers.Num();
-    const INT Calls = Program.Calls.Num();
-    const UBOOL bLocals = Program.bLocals;
-    const INT InstanceEnd = Program.InstanceEnd;
+    const FMark Before = Mark();
+    const INT Ops = Before.Ops;
     bReadVar = 0;
     UBOOL bDone = 0;
     switch (Code[At])
@@ -292,13 +352,7 @@ UBOOL FRegCompiler::Statement(INT At, INT Next)
     if (!bDone || Program.Ops.Num() >= (INT)MAXWORD - 1)
     {
         // Nothing of a statement that does not fit stays behind.
-        Program.Ops.Remove(Ops, Program.Ops.Num() - Ops);
-        Program.Vars.Remove(Ops, Program.Vars.Num() - Ops);
-        Program.Consts.Remove(Consts, Program.Consts.Num() - Consts);
-        Program.Handlers.Remove(Handlers, Program.Handlers.Num() - Handlers);
-        Program.Calls.Remove(Calls, Program.Calls.Num() - Calls);
-        Program.bLocals = bLocals;
-        Program.InstanceEnd = InstanceEnd;
+        RollBack(Before);
         return 0;
     }
     if (bReadVar)
@@ -428,8 +482,25 @@ template<class T> static inline __attribute__((always_inline)) void WriteReg(BYT
 static inline void SetStorageGlobals(const FFrame& Stack, const FScriptRegVar& Var, BYTE* const* Bases)
 {
     GProperty = Var.Property;
-    GPropAddr = Bases[Var.Base] + Var.Offset;
+    GPropAddr = Var.Base == REGBASE_None ? nullptr : Bases[Var.Base] + Var.Offset;
     GPropObject = Var.Base == REGBASE_Object ? Stack.Object : nullptr;
+}
+
+// A call whose arguments compiled, when the callee takes them as plain words.
+static inline UBOOL CallWithWords(FFrame& Stack, const FScriptRegisterCode& Program, const FScriptRegCall& Call,
+                                  BYTE* const* Bases, void* const Result)
+{
+    if (Call.NumArgs < 0 || !ScriptCallTakesWords(Call.Function, Call.NumArgs))
+        return 0;
+    DWORD Args[SCRIPT_RegTemps];
+    for (INT i = 0; i < Call.NumArgs; i++)
+    {
+        const FScriptRegArg& Arg = Program.Args(Call.FirstArg + i);
+        Args[i] = ReadReg<DWORD>(Bases, Arg.Base, Arg.Offset);
+    }
+    SetStorageGlobals(Stack, Call.AfterArgs, Bases);
+    CallScriptWithWords(Stack.Object, Call.Function, Result, Args, Call.NumArgs);
+    return 1;
 }
 
 BYTE* RunScriptRegisters(FFrame& Stack, const FScriptRegisterCode& Program, INT First)
@@ -489,15 +560,21 @@ CallLet:
         // As the assignment's handler: the target designated, the left-over
         // length flag dropped, then the call by its own handler into the target.
         const FScriptRegCall& Call = Program.Calls(Op->OffA);
-        SetStorageGlobals(Stack, Program.Vars(INT(Op - Ops)), Bases);
+        SetStorageGlobals(Stack, Call.Target, Bases);
         GRuntimeUCFlags &= ~RUNTIME_ArrayLength;
         BYTE* const Script = Stack.Node->Script.GetData();
-        Stack.Code = Script + Call.ArgsAt;
-        Stack.Object->CallFunction(Stack, Bases[Op->BaseD] + Op->OffD, Call.Function);
+        BYTE* const Into = Bases[Op->BaseD] + Op->OffD;
+        if (!CallWithWords(Stack, Program, Call, Bases, Into))
+        {
+            Stack.Code = Script + Call.ArgsAt;
+            Stack.Object->CallFunction(Stack, Into, Call.Function);
+            if (Stack.Code != Script + Call.Next) [[unlikely]]
+                return Stack.Code;
+        }
         // The call left the globals as it ran, and may have swapped a handler.
         Last = nullptr;
-        if (Stack.Code != Script + Call.Next || !ScriptRegisterHandlersStandard(Program)) [[unlikely]]
-            return Stack.Code;
+        if (!ScriptRegisterHandlersStandard(Program)) [[unlikely]]
+            return Script + Call.Next;
         Op++;
         SCRIPT_REG_NEXT;
     }

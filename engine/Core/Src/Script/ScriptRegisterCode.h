@@ -9,8 +9,10 @@
     constant, or one of the hot operators over such operands. Each becomes
     a few three-address operations over four bases: the locals, the object,
     the program's constants and a block of temporaries. An assignment of a
-    final call's value to such a variable is compiled too: the call runs by
-    its own handler, arguments and all, straight into the variable. A run
+    final call's value to such a variable is compiled too, its value going
+    straight into the variable: word arguments compiled like any operand
+    and passed by the call itself to a script function taking plain words,
+    anything else by the call's own handler. A run
     of compiled statements chains by operation index without returning to
     the body loop; it leaves at the first statement that was not compiled
     (a return, a string, anything else), which the body loop runs as before.
@@ -45,7 +47,8 @@ enum EScriptRegBase : BYTE
     REGBASE_Object,
     REGBASE_Consts,
     REGBASE_Temps,
-    REGBASE_Count
+    REGBASE_Count,
+    REGBASE_None = REGBASE_Count,   // of a storage globals record: no address, no object
 };
 
 // Temporaries a statement may use: deeper expressions are not compiled.
@@ -65,7 +68,7 @@ struct FScriptRegVar
 {
     UProperty* Property;
     INT        Offset;
-    BYTE       Base;            // REGBASE_Locals or REGBASE_Object
+    BYTE       Base;            // REGBASE_Locals, REGBASE_Object or REGBASE_None
 };
 
 // A token the program stands for, with the handler that must be registered for it.
@@ -75,13 +78,26 @@ struct FScriptRegHandler
     Native Handler;
 };
 
-// A call whose value an assignment takes: run by the call's own handler,
-// with the arguments as the code holds them.
+// An operand of a call's argument.
+struct FScriptRegArg
+{
+    BYTE Base;
+    INT  Offset;
+};
+
+// A call whose value an assignment takes. When its arguments compiled and
+// the callee is a script function taking them as plain words, the call
+// passes the words itself; otherwise its handler runs it, with the
+// arguments as the code holds them.
 struct FScriptRegCall
 {
-    UFunction* Function;
-    INT        ArgsAt;      // the code offset of the first argument
-    INT        Next;        // the code offset of the statement after
+    UFunction*    Function;
+    INT           ArgsAt;       // the code offset of the first argument
+    INT           Next;         // the code offset of the statement after
+    INT           NumArgs;      // INDEX_NONE: the arguments did not compile
+    INT           FirstArg;     // in Args
+    FScriptRegVar Target;       // the assignment's target, as it leaves the storage globals
+    FScriptRegVar AfterArgs;    // the storage globals as passing the arguments leaves them
 };
 
 // A compiled statement's bytes, kept so the program serves only the code it was made from.
@@ -99,6 +115,7 @@ struct FScriptRegisterCode
     TArray<WORD>              EntryAt;      // by code offset: 1 + the operation a statement starts at; 0 none
     TArray<FScriptRegHandler> Handlers;
     TArray<FScriptRegCall>    Calls;
+    TArray<FScriptRegArg>     Args;
     TArray<FScriptRegSpan>    Spans;
     TArray<BYTE>              Bytes;        // the spans' bytes, in order
     INT                       InstanceEnd = 0;  // the object must hold this many bytes of properties
