@@ -69,7 +69,7 @@ class FRegCompiler
 {
 public:
     FRegCompiler(UStruct* InNode, const FScriptOperands& InTable, FScriptRegisterCode& InProgram)
-        : Node(InNode), Table(InTable), Program(InProgram), Code(InNode->Script.GetData()), Size(InNode->Script.Num())
+        : Table(InTable), Program(InProgram), Code(InNode->Script.GetData()), Size(InNode->Script.Num())
     {
     }
 
@@ -81,7 +81,6 @@ public:
     void Exit(INT At) { Emit(REGOP_Exit, {}, {}, { 0, At }); }
 
 private:
-    UStruct* const               Node;
     const FScriptOperands&       Table;
     FScriptRegisterCode&         Program;
     const BYTE* const            Code;
