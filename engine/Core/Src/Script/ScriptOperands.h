@@ -13,7 +13,9 @@
     value copies inline by its size instead of through the property. A
     final call's operand gets an entry too (the function it calls), and a
     function's parameters are listed in order with their offsets and kinds,
-    so a call passes its arguments without walking the properties.
+    so a call passes its arguments without walking the properties. The
+    table also carries the statements of the code that compile to the
+    register form (ScriptRegisterCode.h), made and dropped with it.
 
     Rules for callers:
     - Only the verifier builds a table (BuildScriptOperands, after it passed
