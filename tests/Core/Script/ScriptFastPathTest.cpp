@@ -54,34 +54,63 @@ protected:
         Frame.Step(Object, &ByHandler);
     }
 
+    // Native Number on A and B in the statements the machine compiles to
+    // its register form: an assignment of the value, and a jump unless it
+    // holds (bFellThrough: the jump was not taken).
+    template<class T> void InStatements(INT Number, T A, T B, DWORD& Value, INT& bFellThrough)
+    {
+        const S::EKind Kind = std::is_same_v<T, FLOAT> ? S::Float : S::Int;
+        const std::string Name = "Statements" + std::to_string(OpCount++);
+        UFunction* const Function = NewFunction(Class, Name.c_str(),
+            { {Kind, "A", In}, {Kind, "B", In}, {S::Int, "J", In}, {S::Int, "ReturnValue", Ret} });
+        UProperty* const PA = Parm(Function, "A");
+        UProperty* const PB = Parm(Function, "B");
+        UProperty* const J = Parm(Function, "J");
+        UProperty* const R = Parm(Function, "ReturnValue");
+        FScriptAssembler Body;
+        Body.Let().Local(R).Native(Number).Local(PA).Local(PB).EndParms();
+        Body.Let().Local(J).IntZero();
+        Body.JumpIfNot("Skip").Native(Number).Local(PA).Local(PB).EndParms();
+        Body.Let().Local(J).IntOne();
+        Body.Label("Skip").Return().Local(R);
+        Body.Into(Function);
+        struct { T A; T B; INT J; DWORD ReturnValue; } Parms = { A, B, -1, 0 };
+        Object->ProcessEvent(Function, &Parms);
+        Value = Parms.ReturnValue;
+        bFellThrough = Parms.J;
+    }
+
     UClass* Class = nullptr;
     UScriptFixture* Object = nullptr;
     static inline INT ClassCount = 0;
     INT OpCount = 0;
 };
 
+// The hot operators at their edges: wrapping, division by zero, the most
+// negative int over -1, infinities and NaNs.
+const INT Big = std::numeric_limits<INT>::max(), Small = std::numeric_limits<INT>::min();
+struct FIntCase { INT Number; INT A; INT B; };
+const FIntCase Ints[] = {
+    { 144, Big, 2 }, { 144, -7, 6 }, { 145, 7, 0 }, { 145, Small, -1 }, { 145, -7, 2 }, { 146, Big, 1 },
+    { 147, Small, 1 }, { 150, -1, 0 }, { 150, 0, 0 }, { 151, 1, 0 }, { 152, 0, 0 }, { 153, -1, 0 },
+    { 154, 5, 5 }, { 155, 5, 5 }, { 155, 5, 6 },
+};
+const FLOAT NaN = std::numeric_limits<FLOAT>::quiet_NaN(), Inf = std::numeric_limits<FLOAT>::infinity();
+struct FFloatCase { INT Number; FLOAT A; FLOAT B; };
+const FFloatCase Floats[] = {
+    { 171, 1.5f, -2.f }, { 172, 1.f, 0.f }, { 172, 1.f, 3.f }, { 174, Inf, -Inf }, { 175, 0.1f, 0.2f },
+    { 176, NaN, 1.f }, { 177, 2.f, 1.f }, { 178, NaN, NaN }, { 179, 1.f, 1.f }, { 180, NaN, NaN },
+    { 181, NaN, NaN }, { 181, 1.f, 1.f },
+};
+
 TEST_F(ScriptFastPath, HotOperatorsGiveWhatTheirNativesGive)
 {
-    const INT Big = std::numeric_limits<INT>::max(), Small = std::numeric_limits<INT>::min();
-    struct FIntCase { INT Number; INT A; INT B; };
-    const FIntCase Ints[] = {
-        { 144, Big, 2 }, { 144, -7, 6 }, { 145, 7, 0 }, { 145, Small, -1 }, { 145, -7, 2 }, { 146, Big, 1 },
-        { 147, Small, 1 }, { 150, -1, 0 }, { 150, 0, 0 }, { 151, 1, 0 }, { 152, 0, 0 }, { 153, -1, 0 },
-        { 154, 5, 5 }, { 155, 5, 5 }, { 155, 5, 6 },
-    };
     for (const FIntCase& C : Ints)
     {
         DWORD ByHandler = 0, InBody = 0;
         Both<INT>(C.Number, C.A, C.B, ByHandler, InBody);
         EXPECT_EQ(InBody, ByHandler) << "native " << C.Number << " on " << C.A << ", " << C.B;
     }
-    const FLOAT NaN = std::numeric_limits<FLOAT>::quiet_NaN(), Inf = std::numeric_limits<FLOAT>::infinity();
-    struct FFloatCase { INT Number; FLOAT A; FLOAT B; };
-    const FFloatCase Floats[] = {
-        { 171, 1.5f, -2.f }, { 172, 1.f, 0.f }, { 172, 1.f, 3.f }, { 174, Inf, -Inf }, { 175, 0.1f, 0.2f },
-        { 176, NaN, 1.f }, { 177, 2.f, 1.f }, { 178, NaN, NaN }, { 179, 1.f, 1.f }, { 180, NaN, NaN },
-        { 181, NaN, NaN }, { 181, 1.f, 1.f },
-    };
     for (const FFloatCase& C : Floats)
     {
         DWORD ByHandler = 0, InBody = 0;
@@ -184,6 +213,195 @@ TEST_F(ScriptFastPath, CallsPassArgumentsByTheCalleesParameterListWhileItsCodeSt
     Replaced.Return().Native(147).Local(Parm(Sum, "A")).Local(Parm(Sum, "B")).EndParms().Op(EX_Nothing);
     Replaced.IntoUnchecked(Sum);
     EXPECT_EQ(RunInt(Object, Caller), 38);
+}
+
+TEST_F(ScriptFastPath, CompiledAssignmentsAndJumpsGiveWhatTheHandlersGive)
+{
+    auto Check = [&](INT Number, auto A, auto B, DWORD ByHandler) {
+        DWORD Value = 0;
+        INT bFellThrough = -1;
+        InStatements(Number, A, B, Value, bFellThrough);
+        EXPECT_EQ(Value, ByHandler) << "native " << Number << " on " << A << ", " << B;
+        EXPECT_EQ(bFellThrough, ByHandler != 0) << "jump on native " << Number << " on " << A << ", " << B;
+    };
+    for (const FIntCase& C : Ints)
+    {
+        DWORD ByHandler = 0, InBody = 0;
+        Both<INT>(C.Number, C.A, C.B, ByHandler, InBody);
+        Check(C.Number, C.A, C.B, ByHandler);
+    }
+    for (const FFloatCase& C : Floats)
+    {
+        DWORD ByHandler = 0, InBody = 0;
+        Both<FLOAT>(C.Number, C.A, C.B, ByHandler, InBody);
+        Check(C.Number, C.A, C.B, ByHandler);
+    }
+}
+
+class UCountingAdd : public UObject
+{
+public:
+    static inline INT Calls = 0;
+    void execCountedAdd(FFrame& Stack, void* const Result)
+    {
+        Calls++;
+        execAdd_IntInt(Stack, Result);
+    }
+    // A native that wraps the int addition while script runs.
+    void execWrapAdd(FFrame& Stack, void* const Result)
+    {
+        P_FINISH;
+        GNatives[146] = static_cast<Native>(&UCountingAdd::execCountedAdd);
+        *(INT*)Result = 7;
+    }
+};
+
+TEST_F(ScriptFastPath, AWrappedOperatorRunsThroughItsHandlerInCompiledStatements)
+{
+    UFunction* const Loop = NewFunction(Class, "Loop",
+        { {S::Int, "ReturnValue", Ret}, {S::Int, "N", 0}, {S::Int, "I", 0}, {S::Int, "Sum", 0} });
+    UProperty* const N = Parm(Loop, "N");
+    UProperty* const I = Parm(Loop, "I");
+    UProperty* const Sum = Parm(Loop, "Sum");
+    // N = 10; Sum = 0; I = 0; while (I < N) { Sum = Sum + I * 3 - 1; I = I + 1; } return Sum
+    FScriptAssembler A;
+    A.Let().Local(N).IntConst(10).Let().Local(Sum).IntZero().Let().Local(I).IntZero();
+    A.Label("Top").JumpIfNot("Done").Native(150).Local(I).Local(N).EndParms();
+    A.Let().Local(Sum).Native(147).Native(146).Local(Sum).Native(144).Local(I).IntConst(3).EndParms().EndParms()
+     .IntOne().EndParms();
+    A.Let().Local(I).Native(146).Local(I).IntOne().EndParms();
+    A.Jump("Top");
+    A.Label("Done").Return().Local(Sum);
+    A.Into(Loop);
+    EXPECT_EQ(RunInt(Object, Loop), 125);
+
+    UCountingAdd::Calls = 0;
+    {
+        FNativeSlot Wrapped{ 146, &UCountingAdd::execCountedAdd };
+        EXPECT_EQ(RunInt(Object, Loop), 125);
+    }
+    EXPECT_EQ(UCountingAdd::Calls, 20);
+    EXPECT_EQ(RunInt(Object, Loop), 125);
+    EXPECT_EQ(UCountingAdd::Calls, 20);
+}
+
+TEST_F(ScriptFastPath, CompiledStatementsLeaveTheStorageGlobalsOfTheLastVariableRead)
+{
+    UFunction* const Function = NewFunction(Class, "Scale",
+        { {S::Int, "ReturnValue", Ret}, {S::Int, "N", 0}, {S::Float, "F", 0} });
+    UProperty* const N = Parm(Function, "N");
+    FScriptAssembler Body;
+    Body.Let().Instance(P.Ratio).Native(171).Instance(P.Ratio).FloatConst(2.f).EndParms();
+    Body.Let().Local(N).Native(146).Local(N).IntOne().EndParms();
+    Body.Let().Instance(P.Ratio).Native(174).Local(Parm(Function, "F")).Instance(P.Ratio).EndParms();
+    Body.Nothing().Return().IntConst(3);
+    Body.Into(Function);
+    Object->Ratio = 1.5f;
+    GRuntimeUCFlags |= RUNTIME_ArrayLength;
+    EXPECT_EQ(RunInt(Object, Function), 3);
+    EXPECT_EQ(Object->Ratio, 3.f);
+    EXPECT_EQ(GProperty, P.Ratio);
+    EXPECT_EQ(GPropAddr, (BYTE*)&Object->Ratio);
+    EXPECT_EQ(GPropObject, Object);
+    EXPECT_EQ(GRuntimeUCFlags & RUNTIME_ArrayLength, 0u);
+}
+
+TEST_F(ScriptFastPath, CompiledStatementsServeOnlyTheirBytesAndAnObjectThatHoldsTheirVariables)
+{
+    UFunction* const Function = NewFunction(Class, "Forty", { {S::Int, "ReturnValue", Ret}, {S::Int, "N", 0} });
+    UProperty* const N = Parm(Function, "N");
+    FScriptAssembler Body;
+    Body.Let().Local(N).IntConst(41).Let().Local(N).Native(146).Local(N).IntOne().EndParms().Return().Local(N);
+    Body.Into(Function);
+    EXPECT_EQ(RunInt(Object, Function), 42);
+    // The constant changed in place: the code runs as it now stands.
+    const INT Seven = 7;
+    std::memcpy(Function->Script.GetData() + 7, &Seven, sizeof(Seven));
+    EXPECT_EQ(RunInt(Object, Function), 8);
+
+    UFunction* const Grow = NewFunction(Class, "Grow", {});
+    FScriptAssembler Growing;
+    Growing.Let().Instance(P.Ratio).Native(174).Instance(P.Ratio).FloatConst(1.f).EndParms();
+    Growing.Into(Grow);
+    UScriptFixture* const Bare = NewFixture(UObject::StaticClass(), "Bare");
+    EXPECT_FATAL("lies outside the object", RunInt(Bare, Grow));
+}
+
+TEST_F(ScriptFastPath, AHandlerWrappedDuringACallServesTheRestOfTheCaller)
+{
+    UFunction* const Wrap = NewFunction(Class, "WrapAdd", { {S::Int, "ReturnValue", Ret} }, FunctionFlags_Native);
+    Wrap->Func = static_cast<Native>(&UCountingAdd::execWrapAdd);
+    UFunction* const Loop = NewFunction(Class, "WrapLoop",
+        { {S::Int, "ReturnValue", Ret}, {S::Int, "I", 0}, {S::Int, "J", 0}, {S::Int, "Sum", 0} });
+    Finish(Class, { Wrap, Loop });
+    UProperty* const I = Parm(Loop, "I");
+    UProperty* const J = Parm(Loop, "J");
+    UProperty* const Sum = Parm(Loop, "Sum");
+    // while (I < 3) { Sum = Sum + J; J = WrapAdd(); I = I + 1; } return Sum
+    FScriptAssembler A;
+    A.Label("Top").JumpIfNot("Done").Native(150).Local(I).IntConst(3).EndParms();
+    A.Let().Local(Sum).Native(146).Local(Sum).Local(J).EndParms();
+    A.Let().Local(J).Final(Wrap).EndParms();
+    A.Let().Local(I).Native(146).Local(I).IntOne().EndParms();
+    A.Jump("Top");
+    A.Label("Done").Return().Local(Sum);
+    A.Into(Loop);
+
+    const Native Saved = GNatives[146];
+    UCountingAdd::Calls = 0;
+    const INT Result = RunInt(Object, Loop);
+    GNatives[146] = Saved;
+    EXPECT_EQ(Result, 14);
+    // Every addition after the first call went through the wrapper.
+    EXPECT_EQ(UCountingAdd::Calls, 5);
+}
+
+TEST_F(ScriptFastPath, ACompiledCallPassesWordsAndLeavesTheStorageGlobalsAsTheHandlerWould)
+{
+    // Mix(A, B, C) = A * 100 + B + C
+    UFunction* const Mix = NewFunction(Class, "Mix", { {S::Int, "A", In}, {S::Int, "B", In}, {S::Int, "C", In},
+                                                       {S::Int, "ReturnValue", Ret} });
+    FScriptAssembler MixBody;
+    MixBody.Return().Native(146).Native(146).Native(144).Local(Parm(Mix, "A")).IntConst(100).EndParms()
+           .Local(Parm(Mix, "B")).EndParms().Local(Parm(Mix, "C")).EndParms();
+    MixBody.Into(Mix);
+    UFunction* const Seven = NewFunction(Class, "Seven", { {S::Float, "X", In}, {S::Int, "ReturnValue", Ret} });
+    FScriptAssembler SevenBody;
+    SevenBody.Return().IntConst(7);
+    SevenBody.Into(Seven);
+
+    UFunction* const Caller = NewFunction(Class, "MixCaller", { {S::Int, "ReturnValue", Ret}, {S::Int, "I", 0} });
+    UProperty* const I = Parm(Caller, "I");
+    FScriptAssembler Call;
+    Call.Let().Local(I).IntConst(3);
+    Call.Let().Local(I).Final(Mix).Native(146).Local(I).IntOne().EndParms().IntConst(5).IntConst(20).EndParms();
+    Call.Return().Local(I);
+    Call.Into(Caller);
+    EXPECT_EQ(RunInt(Object, Caller), 425);
+
+    // A callee that reads nothing leaves what passing the arguments left.
+    struct FCase
+    {
+        const char* Name;
+        UBOOL       bInstanceArgument;
+    };
+    for (const FCase& C : { FCase{ "SevenOfRatio", 1 }, FCase{ "SevenOfTwo", 0 } })
+    {
+        UFunction* const Function = NewFunction(Class, C.Name, { {S::Int, "ReturnValue", Ret}, {S::Int, "N", 0} });
+        UProperty* const N = Parm(Function, "N");
+        FScriptAssembler A;
+        A.Let().Local(N).Final(Seven);
+        if (C.bInstanceArgument)
+            A.Instance(P.Ratio);
+        else
+            A.FloatConst(2.f);
+        A.EndParms().Nothing().Return().IntConst(1);
+        A.Into(Function);
+        EXPECT_EQ(RunInt(Object, Function), 1) << C.Name;
+        EXPECT_EQ(GProperty, C.bInstanceArgument ? (UProperty*)P.Ratio : N) << C.Name;
+        EXPECT_EQ(GPropAddr, C.bInstanceArgument ? (BYTE*)&Object->Ratio : nullptr) << C.Name;
+        EXPECT_EQ(GPropObject, C.bInstanceArgument ? (UObject*)Object : nullptr) << C.Name;
+    }
 }
 
 } // namespace

@@ -263,6 +263,33 @@ static void PassArguments(FFrame& Stack, UFunction* Function, BYTE* const Block,
     }
 }
 
+UBOOL ScriptCallTakesWords(UFunction* Function, INT NumArgs)
+{
+    if (Function->iNative || (Function->FunctionFlags & FunctionFlags_Native))
+        return 0;
+    const FScriptOperands* const Table = ScriptParmsOf(Function);
+    if (!Table || NumArgs > Table->NumParms)
+        return 0;
+    for (INT i = 0; i < NumArgs; i++)
+        if (Table->Parms[i].Copy != OPERAND_CopyWord || Table->Parms[i].Flags)
+            return 0;
+    return 1;
+}
+
+void CallScriptWithWords(UObject* Object, UFunction* Function, void* Result, const DWORD* Args, INT NumArgs)
+{
+    FCallGraphScope CallGraph(Function);
+    FScriptLocals Locals(Function->PropertiesSize);
+    BYTE* const Block = Function->PropertiesSize > 0 ? Locals.GetData() : nullptr;
+    FFrame NewStack(Object, Function, Function->Script.GetData(), Block);
+    const FScriptParm* const Parms = Function->ScriptOperands->Parms;
+    for (INT i = 0; i < NumArgs; i++)
+        std::memcpy(Block + Parms[i].Offset, &Args[i], sizeof(DWORD));
+    Object->ProcessInternal(NewStack, Result);
+    if (Block)
+        DestroyLocals(Function, Block, 0);
+}
+
 void UObject::CallFunction(FFrame& Stack, void* Result, UFunction* Function)
 {
     FCallGraphScope CallGraph(Function);

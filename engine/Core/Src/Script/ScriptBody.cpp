@@ -16,6 +16,7 @@
 #include "CorePrivate.h"
 #include "Script/ScriptHotNatives.h"
 #include "Script/ScriptOperands.h"
+#include "Script/ScriptRegisterCode.h"
 #include <array>
 
 // Script calls running now, nested; bounded by SCRIPT_MaxCallDepth.
@@ -410,6 +411,8 @@ void UObject::ProcessInternal(FFrame& Stack, void* Result)
 
     // A function frame keeps its node: its table is read once.
     const FScriptOperands* const Table = Function->ScriptOperands;
+    const FScriptRegisterCode* const Registers = Table && Table->Registers && ScriptRegistersServe(*Table->Registers, Stack)
+                                               ? Table->Registers : nullptr;
     alignas(16) BYTE Scratch[SCRIPT_StatementScratch];
     BYTE* Code = Stack.Code;
     for (;;)
@@ -418,6 +421,14 @@ void UObject::ProcessInternal(FFrame& Stack, void* Result)
         Stack.CheckInScript();
         if (*Code == EX_Return)
             break;
+        // Anything run since the last run may have swapped a handler the program stands for.
+        if (Registers)
+            if (const WORD Entry = Registers->EntryAt(INT(Code - Function->Script.GetData())))
+                if (ScriptRegisterHandlersStandard(*Registers))
+                {
+                    Code = RunScriptRegisters(Stack, *Registers, Entry - 1);
+                    continue;
+                }
         if (BYTE* const Next = RunHotStatement(Stack, Table, Code))
         {
             Code = Next;

@@ -4,6 +4,7 @@
 =============================================================================*/
 #include "CorePrivate.h"
 #include "Script/ScriptOperands.h"
+#include "Script/ScriptRegisterCode.h"
 #include <algorithm>
 #include <new>
 
@@ -153,11 +154,12 @@ static FScriptOperands* PackScriptOperands(UStruct* Node, const TArray<WORD>& At
     Table->Entries = PackedEntries;
     Table->Parms = PackedParms;
     Table->Owned = PackedOwned;
+    Table->Registers = nullptr;
     return Table;
 }
 
 void BuildScriptOperands(UStruct* Node, const TArray<FResolvedOperand>& Resolved,
-                         const TArray<FScriptOwnedResult>& Owned)
+                         const TArray<FScriptOwnedResult>& Owned, const TArray<INT>& Statements)
 {
     ForgetScriptOperands(Node);
     const INT Size = Node->Script.Num();
@@ -189,6 +191,8 @@ void BuildScriptOperands(UStruct* Node, const TArray<FResolvedOperand>& Resolved
     });
     if (Entries.Num() > 1 || Parms.Num() > 0 || Kept.Num() > 0)
         Node->ScriptOperands = PackScriptOperands(Node, At, Entries, Parms, Kept);
+    if (Node->ScriptOperands)
+        Node->ScriptOperands->Registers = CompileScriptRegisters(Node, *Node->ScriptOperands, Statements);
 }
 
 void ForgetScriptOperands(UStruct* Node)
@@ -197,6 +201,7 @@ void ForgetScriptOperands(UStruct* Node)
     if (!Table)
         return;
     Node->ScriptOperands = nullptr;
+    FreeScriptRegisters(Table->Registers);
     appFree(Table);
 }
 

@@ -13,7 +13,9 @@
     value copies inline by its size instead of through the property. A
     final call's operand gets an entry too (the function it calls), and a
     function's parameters are listed in order with their offsets and kinds,
-    so a call passes its arguments without walking the properties.
+    so a call passes its arguments without walking the properties. The
+    table also carries the statements of the code that compile to the
+    register form (ScriptRegisterCode.h), made and dropped with it.
 
     Rules for callers:
     - Only the verifier builds a table (BuildScriptOperands, after it passed
@@ -106,6 +108,7 @@ struct FScriptOperands
     const FScriptParm*    Parms;        // a function's parameters, in order
     INT                   NumOwned;
     const FScriptOwnedResult* Owned;    // by code offset
+    struct FScriptRegisterCode* Registers;  // the statements compiled to the register form; null for none
 
     const WORD* At() const { return (const WORD*)(this + 1); }
 };
@@ -118,9 +121,10 @@ struct FResolvedOperand
 };
 
 // Keeps the variable operands of Node's code, which the verifier has just
-// passed, and the statements whose values own storage.
+// passed, and the statements whose values own storage, and compiles what it
+// can of the statements (which start at Statements, in code order).
 void BuildScriptOperands(UStruct* Node, const TArray<FResolvedOperand>& Resolved,
-                         const TArray<FScriptOwnedResult>& Owned);
+                         const TArray<FScriptOwnedResult>& Owned, const TArray<INT>& Statements);
 void ForgetScriptOperands(UStruct* Node);
 
 // Parameter Property as a call passes its argument, its value copied as Copy says.
@@ -238,6 +242,13 @@ SCRIPT_OPERAND_INLINE const FScriptOperands* ScriptParmsOf(UFunction* const Func
         return nullptr;
     return Table;
 }
+
+// Whether Function is a script function whose first NumArgs parameters
+// take plain words (no out or bool parameters), by its present parameter list.
+UBOOL ScriptCallTakesWords(UFunction* Function, INT NumArgs);
+// Calls such a function on Object with its first parameters set to Args,
+// as a final call from script would pass them; its value goes to Result.
+void CallScriptWithWords(UObject* Object, UFunction* Function, void* Result, const DWORD* Args, INT NumArgs);
 
 // Runs the expression at Stack.Code into Result, as stepping it on the
 // frame's object would: variables read through the table, int and float

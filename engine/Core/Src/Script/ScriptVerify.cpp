@@ -314,6 +314,8 @@ public:
     const TArray<FResolvedOperand>& Operands() const { return Resolved; }
     // Every statement and discarded case value whose value owns storage.
     const TArray<FScriptOwnedResult>& OwnedResults() const { return Owned; }
+    // Where each statement of the code starts, in order.
+    const TArray<INT>& StatementStarts() const { return Statements; }
 
 private:
     enum ELanding { LAND_Any, LAND_Case, LAND_IteratorPop, LAND_LabelTable };
@@ -330,6 +332,7 @@ private:
     TArray<FTarget>  Targets;
     TArray<FResolvedOperand> Resolved;
     TArray<FScriptOwnedResult> Owned;
+    TArray<INT>      Statements;
     INT              At = 0;        // the offset of the instruction being checked
     UBOOL            bStatement = 0;    // the next expression stands alone
     INT              IteratorAt = -1;   // where the call of an iterator loop stands
@@ -407,7 +410,10 @@ UBOOL FScriptVerifier::Run(FString& Error)
             Refuse("the code does not end with its end marker");
         INT iCode = 0;
         while (iCode < Size - 1)
+        {
+            Statements.AddItem(iCode);
             Statement(iCode);
+        }
         if (iCode != Size - 1)
             Refuse("an instruction runs over the end marker");
         Starts(Size - 1) = 1;
@@ -1239,7 +1245,7 @@ UBOOL VerifyScriptCode(UStruct* Node, UClass* Owner, FString& Error, FArchive* P
         ForgetScriptOperands(Node);
         return 0;
     }
-    BuildScriptOperands(Node, Verifier.Operands(), Verifier.OwnedResults());
+    BuildScriptOperands(Node, Verifier.Operands(), Verifier.OwnedResults(), Verifier.StatementStarts());
     return 1;
 }
 

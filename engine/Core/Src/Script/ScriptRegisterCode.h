@@ -1,0 +1,151 @@
+/*=============================================================================
+    ScriptRegisterCode.h: a verified function's hottest statements compiled,
+    when its code links, into a register form run by one tight loop.
+
+    The statements compiled are those whose work is plain word arithmetic:
+    an assignment of an int or float expression to a local or instance
+    variable, a conditional jump on a comparison, and a plain jump, where
+    every operand is a word variable of the operand table, an int or float
+    constant, or one of the hot operators over such operands. Each becomes
+    a few three-address operations over four bases: the locals, the object,
+    the program's constants and a block of temporaries. An assignment of a
+    final call's value to such a variable is compiled too, its value going
+    straight into the variable: word arguments compiled like any operand
+    and passed by the call itself to a script function taking plain words,
+    anything else by the call's own handler. A run
+    of compiled statements chains by operation index without returning to
+    the body loop; it leaves at the first statement that was not compiled
+    (a return, a string, anything else), which the body loop runs as before.
+
+    What a run does is what the handlers do: the same values, the same
+    storage globals when it leaves (those of the last variable the last
+    statement read, or what a call left), the left-over array length flag
+    dropped by every assignment. Nothing but a call calls out, fails or
+    allocates; after a call the handlers are checked again before the run
+    goes on.
+
+    Rules for callers:
+    - Built only with the operand table of verified code
+      (BuildScriptOperands), dropped with it.
+    - A program serves only the code it was made from, the standard
+      handlers of every token it stands for, a locals block when it reads
+      locals, and an object that holds every instance variable it reads:
+      ScriptRegistersServe tells (once per body), ScriptRegisterHandlersStandard
+      tells whether the handlers are still the standard ones (before each
+      run and after each call, as a program may wrap a handler at any time).
+=============================================================================*/
+#pragma once
+
+#include <cstring>
+
+struct FScriptOperands;
+
+// Where an operand lives.
+enum EScriptRegBase : BYTE
+{
+    REGBASE_Locals,
+    REGBASE_Object,
+    REGBASE_Consts,
+    REGBASE_Temps,
+    REGBASE_Count,
+    REGBASE_None = REGBASE_Count,   // of a storage globals record: no address, no object
+};
+
+// Temporaries a statement may use: deeper expressions are not compiled.
+enum { SCRIPT_RegTemps = 16 };
+
+struct FScriptRegOp
+{
+    BYTE  Op;                   // EScriptRegOpcode
+    BYTE  BaseA, BaseB, BaseD;  // EScriptRegBase
+    INT   OffA, OffB;
+    INT   OffD;                 // the result's offset; a jump's target operation; an exit's code offset
+    DWORD KeepFlags;            // GRuntimeUCFlags &= KeepFlags: an assignment drops the array length flag
+};
+
+// The variable a statement read last, as it leaves the storage globals.
+struct FScriptRegVar
+{
+    UProperty* Property;
+    INT        Offset;
+    BYTE       Base;            // REGBASE_Locals, REGBASE_Object or REGBASE_None
+};
+
+// A token the program stands for, with the handler that must be registered for it.
+struct FScriptRegHandler
+{
+    INT    Token;
+    Native Handler;
+};
+
+// An operand of a call's argument.
+struct FScriptRegArg
+{
+    BYTE Base;
+    INT  Offset;
+};
+
+// A call whose value an assignment takes. When its arguments compiled and
+// the callee is a script function taking them as plain words, the call
+// passes the words itself; otherwise its handler runs it, with the
+// arguments as the code holds them.
+struct FScriptRegCall
+{
+    UFunction*    Function;
+    INT           ArgsAt;       // the code offset of the first argument
+    INT           Next;         // the code offset of the statement after
+    INT           NumArgs;      // INDEX_NONE: the arguments did not compile
+    INT           FirstArg;     // in Args
+    FScriptRegVar Target;       // the assignment's target, as it leaves the storage globals
+    FScriptRegVar AfterArgs;    // the storage globals as passing the arguments leaves them
+};
+
+// A compiled statement's bytes, kept so the program serves only the code it was made from.
+struct FScriptRegSpan
+{
+    INT At;
+    INT Size;
+};
+
+struct FScriptRegisterCode
+{
+    TArray<FScriptRegOp>      Ops;
+    TArray<FScriptRegVar>     Vars;         // by operation: what its statement leaves in the storage globals
+    TArray<DWORD>             Consts;
+    TArray<WORD>              EntryAt;      // by code offset: 1 + the operation a statement starts at; 0 none
+    TArray<FScriptRegHandler> Handlers;
+    TArray<FScriptRegCall>    Calls;
+    TArray<FScriptRegArg>     Args;
+    TArray<FScriptRegSpan>    Spans;
+    TArray<BYTE>              Bytes;        // the spans' bytes, in order
+    INT                       InstanceEnd = 0;  // the object must hold this many bytes of properties
+    UBOOL                     bLocals = 0;
+};
+
+// Compiles what it can of Node's verified code, whose statements start at
+// Statements (in code order); null when nothing compiles.
+FScriptRegisterCode* CompileScriptRegisters(UStruct* Node, const FScriptOperands& Table, const TArray<INT>& Statements);
+void FreeScriptRegisters(FScriptRegisterCode* Program);
+
+// Whether Program may run in Stack's body: made from its present code, with
+// the locals and the object it reads.
+UBOOL ScriptRegistersServe(const FScriptRegisterCode& Program, const FFrame& Stack);
+
+// Whether every handler Program stands for is the standard one: read before
+// each run, so compared without a branch per handler.
+inline UBOOL ScriptRegisterHandlersStandard(const FScriptRegisterCode& Program)
+{
+    static_assert(sizeof(Native) == 2 * sizeof(QWORD), "a handler is a function and an adjustment");
+    QWORD Diff = 0;
+    for (const FScriptRegHandler& H : Program.Handlers)
+    {
+        QWORD Now[2], Want[2];
+        std::memcpy(Now, &GNatives[H.Token], sizeof(Now));
+        std::memcpy(Want, &H.Handler, sizeof(Want));
+        Diff |= (Now[0] ^ Want[0]) | (Now[1] ^ Want[1]);
+    }
+    return Diff == 0;
+}
+
+// Runs Program from operation First; answers the code of the statement it left at.
+BYTE* RunScriptRegisters(FFrame& Stack, const FScriptRegisterCode& Program, INT First);
