@@ -810,7 +810,7 @@ static_assert(sizeof(FFluidSurfaceVertexSta) == 24, "static fluid vertex");
 
 // The three render resources of a surface, each owning a table it
 // refills from the surface on InitFromFluid.
-class FFluidSurfaceVertexStreamDyn : public FVertexStream
+template<class TVertex> class FFluidSurfaceVertexStream : public FVertexStream
 {
 public:
     BYTE*              VertexTable = nullptr;
@@ -818,38 +818,47 @@ public:
     QWORD              CacheId;
     INT                Revision = 0;
 
-    explicit FFluidSurfaceVertexStreamDyn(AFluidSurfaceInfo* InFluid)
+    explicit FFluidSurfaceVertexStream(AFluidSurfaceInfo* InFluid)
         : Fluid(InFluid), CacheId(MakeCacheID(CID_RenderVertices)) {}
-    ~FFluidSurfaceVertexStreamDyn() override;
+    ~FFluidSurfaceVertexStream() override
+    {
+        if (VertexTable)
+            appFree(VertexTable);
+    }
     QWORD GetCacheId() override { return CacheId; }
     INT GetRevision() override { return Revision; }
-    INT GetStride() override { return (INT)sizeof(FFluidSurfaceVertexDyn); }
-    INT GetSize() override;
-    INT GetComponents(FVertexComponent* C) override;
-    void GetStreamData(void* Dest) override;
-    void GetRawStreamData(void** Dest, INT FirstVertex) override;
-    virtual void InitFromFluid();
+    INT GetStride() override { return (INT)sizeof(TVertex); }
+    INT GetSize() override { return Fluid->FluidXSize * Fluid->FluidYSize * (INT)sizeof(TVertex); }
+    void GetStreamData(void* Dest) override
+    {
+        if (VertexTable)
+            appMemcpy(Dest, VertexTable, GetSize());
+    }
+    void GetRawStreamData(void** Dest, INT FirstVertex) override
+    {
+        *Dest = VertexTable ? VertexTable + FirstVertex * sizeof(TVertex) : nullptr;
+    }
+    virtual void InitFromFluid() = 0;
 };
 
-class FFluidSurfaceVertexStreamSta : public FVertexStream
+// Positions: refilled from the shown heights whenever the device reads them.
+class FFluidSurfaceVertexStreamDyn : public FFluidSurfaceVertexStream<FFluidSurfaceVertexDyn>
 {
 public:
-    BYTE*              VertexTable = nullptr;
-    AFluidSurfaceInfo* Fluid;
-    QWORD              CacheId;
-    INT                Revision = 0;
-
-    explicit FFluidSurfaceVertexStreamSta(AFluidSurfaceInfo* InFluid)
-        : Fluid(InFluid), CacheId(MakeCacheID(CID_RenderVertices)) {}
-    ~FFluidSurfaceVertexStreamSta() override;
-    QWORD GetCacheId() override { return CacheId; }
-    INT GetRevision() override { return Revision; }
-    INT GetStride() override { return (INT)sizeof(FFluidSurfaceVertexSta); }
-    INT GetSize() override;
+    using FFluidSurfaceVertexStream::FFluidSurfaceVertexStream;
     INT GetComponents(FVertexComponent* C) override;
     void GetStreamData(void* Dest) override;
     void GetRawStreamData(void** Dest, INT FirstVertex) override;
-    virtual void InitFromFluid();
+    void InitFromFluid() override;
+};
+
+// Normals, colours and texture coordinates, built once.
+class FFluidSurfaceVertexStreamSta : public FFluidSurfaceVertexStream<FFluidSurfaceVertexSta>
+{
+public:
+    using FFluidSurfaceVertexStream::FFluidSurfaceVertexStream;
+    INT GetComponents(FVertexComponent* C) override;
+    void InitFromFluid() override;
 };
 
 class FFluidSurfaceIndexBuffer : public FIndexBuffer

@@ -50,11 +50,6 @@ namespace
     The tables.
 -----------------------------------------------------------------------------*/
 
-INT FFluidSurfaceVertexStreamDyn::GetSize()
-{
-    return Fluid->FluidXSize * Fluid->FluidYSize * (INT)sizeof(FFluidSurfaceVertexDyn);
-}
-
 INT FFluidSurfaceVertexStreamDyn::GetComponents(FVertexComponent* C)
 {
     C[0] = { CT_Float3, FVF_Position };
@@ -63,17 +58,16 @@ INT FFluidSurfaceVertexStreamDyn::GetComponents(FVertexComponent* C)
 
 void FFluidSurfaceVertexStreamDyn::GetStreamData(void* Dest)
 {
-    if (!VertexTable)
-        return;
-    Fluid->FillVertexBufferDyn(VertexTable);
-    appMemcpy(Dest, VertexTable, GetSize());
+    if (VertexTable)
+        Fluid->FillVertexBufferDyn(VertexTable);
+    FFluidSurfaceVertexStream::GetStreamData(Dest);
 }
 
 void FFluidSurfaceVertexStreamDyn::GetRawStreamData(void** Dest, INT FirstVertex)
 {
     if (VertexTable)
         Fluid->FillVertexBufferDyn(VertexTable);
-    *Dest = VertexTable ? VertexTable + FirstVertex * sizeof(FFluidSurfaceVertexDyn) : nullptr;
+    FFluidSurfaceVertexStream::GetRawStreamData(Dest, FirstVertex);
 }
 
 void FFluidSurfaceVertexStreamDyn::InitFromFluid()
@@ -81,16 +75,6 @@ void FFluidSurfaceVertexStreamDyn::InitFromFluid()
     VertexTable = Resize(VertexTable, GetSize(), "FFluidSurfaceVertexStreamDyn");
     if (VertexTable)
         Fluid->InitVertexBufferDyn(VertexTable);
-}
-
-FFluidSurfaceVertexStreamDyn::~FFluidSurfaceVertexStreamDyn()
-{
-    Resize(VertexTable, 0, "FFluidSurfaceVertexStreamDyn");
-}
-
-INT FFluidSurfaceVertexStreamSta::GetSize()
-{
-    return Fluid->FluidXSize * Fluid->FluidYSize * (INT)sizeof(FFluidSurfaceVertexSta);
 }
 
 INT FFluidSurfaceVertexStreamSta::GetComponents(FVertexComponent* C)
@@ -101,17 +85,6 @@ INT FFluidSurfaceVertexStreamSta::GetComponents(FVertexComponent* C)
     return 3;
 }
 
-void FFluidSurfaceVertexStreamSta::GetStreamData(void* Dest)
-{
-    if (VertexTable)
-        appMemcpy(Dest, VertexTable, GetSize());
-}
-
-void FFluidSurfaceVertexStreamSta::GetRawStreamData(void** Dest, INT FirstVertex)
-{
-    *Dest = VertexTable ? VertexTable + FirstVertex * sizeof(FFluidSurfaceVertexSta) : nullptr;
-}
-
 // The GPU reads this stream in place: 32-byte aligned.
 void FFluidSurfaceVertexStreamSta::InitFromFluid()
 {
@@ -120,11 +93,6 @@ void FFluidSurfaceVertexStreamSta::InitFromFluid()
     GMalloc->PopAlignment();
     if (VertexTable)
         Fluid->InitVertexBufferSta(VertexTable);
-}
-
-FFluidSurfaceVertexStreamSta::~FFluidSurfaceVertexStreamSta()
-{
-    Resize(VertexTable, 0, "FFluidSurfaceVertexStreamSta");
 }
 
 INT FFluidSurfaceIndexBuffer::GetSize()
