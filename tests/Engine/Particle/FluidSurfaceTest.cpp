@@ -144,6 +144,12 @@ TEST_F(FluidSurfaceTest, PlingsLiftASphericalCapOfInteriorUnmaskedVertices)
         EXPECT_EQ(Height(H, 10, y), 0.f) << y;
     EXPECT_GT(Height(H, 9, 5), 0.f);
 
+    // Script plings the same way.
+    AFluidSurfaceInfo* const Scripted = NewSurface();
+    Call(Scripted, &AFluidSurfaceInfo::execPling,
+         [](FScriptAssembler& A) { A.VectorConst(0.f, 0.f, 0.f).FloatConst(2.f).FloatConst(3.f * S); });
+    EXPECT_FLOAT_EQ(Height(Scripted, 7, 5), Height(G, 7, 5));
+
     // A masked vertex is left alone.
     AFluidSurfaceInfo* const M = NewSurface();
     M->ClampBitmap(60 / 32) |= 1 << (60 % 32);      // vertex (5, 5)

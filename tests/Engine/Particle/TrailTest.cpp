@@ -191,3 +191,20 @@ TEST_F(TrailTest, ScriptBuildsTheRibbon)
     EXPECT_TRUE(Trail->IsCut);
     EXPECT_EQ(Trail->CurSectionNbr, 5);
 }
+
+TEST_F(TrailTest, TheEngineGetsTheTrailsMaterialAndItsSharedBuffersFromTheParticleRoom)
+{
+    InstallParticleServices();
+    ATrail* const Trail = NewTrail();
+    UMaterial* const Material = NewObject<UShader>();
+    Trail->TrailMaterial = Material;
+    EXPECT_EQ(GParticleServices->TrailMaterial(Trail), Material);
+    EXPECT_EQ(GParticleServices->TrailMaterial(Spawn<ALevelTestActor>()), nullptr);
+    GParticleServices->TrailGlobalRelease();
+    EXPECT_EQ(GTrailIndexBuffer, nullptr);
+    EXPECT_EQ(GTrailVertexBuffer, nullptr);
+    GParticleServices->TrailGlobalInit();
+    ASSERT_NE(GTrailIndexBuffer, nullptr);
+    EXPECT_EQ(GTrailIndexBuffer->GetSize(), 800);
+    EXPECT_EQ(GTrailVertexBuffer->GetRevision(), 0);
+}
