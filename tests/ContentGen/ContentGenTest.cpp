@@ -204,13 +204,13 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
         ASSERT_NE(Map, nullptr);
         ULevel* const Level = FindObject<ULevel>(Map, "MyLevel");
         ASSERT_NE(Level, nullptr);
-        ASSERT_EQ(Level->Actors.Num(), 16);
+        ASSERT_EQ(Level->Actors.Num(), 17);
         ALevelInfo* const Info = Cast<ALevelInfo>(Level->Actors(0));
         ASSERT_NE(Info, nullptr);
         EXPECT_STREQ(*Info->Title, "testleve2");
         const char* const Classes[] = { "LevelInfo", "PlayerStart", "Light", "Note", "Trigger", "Decoration", "Pawn",
                                         "AIController", "Pawn", "AIController", "Emitter", "PathNode", "PathNode",
-                                        "PathNode", "Emitter", "Emitter" };
+                                        "PathNode", "Emitter", "Emitter", "FluidSurfaceInfo" };
         for (INT i = 0; i < Level->Actors.Num(); i++)
         {
             AActor* const Actor = Level->Actors(i);

@@ -252,8 +252,8 @@ TEST_F(ProgramStartTest, AServerRunsTheStartMapOfTheBuiltInContentAndExitsCleanl
                                 "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
     EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
     EXPECT_TRUE(Has(Run.Output, "No network driver: testleve2 plays without connections")) << Run.Output;
-    // The level info, fifteen placed actors, the game and the default physics volume.
-    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 18 actors, at most 30 frames a second")) << Run.Output;
+    // The level info, sixteen placed actors, the game and the default physics volume.
+    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 19 actors, at most 30 frames a second")) << Run.Output;
     // The player start and the three path nodes come back as the level's list, in order, each path
     // leading to its neighbour.
     EXPECT_TRUE(Has(Run.Output, "Navigation point PlayerStart1: paths to PathNode0\n"
@@ -393,8 +393,7 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         "Net.SendJoin", "Net.ServerLink", "Net.StartDemoPlayback", "Net.StartDemoRecording", "Net.Tick",
         "Net.TrySkipFile", "Net.URL",
         // Particles and trails: not built yet.
-        "Particle.CreateParticleMaterial", "Particle.MeshSource", "Particle.TrailGlobalInit", "Particle.TrailGlobalRelease",
-        "Particle.TrailMaterial",
+        "Particle.CreateParticleMaterial", "Particle.MeshSource",
         // Pawns: not built yet.
         "Pawn.ControllerButton", "Pawn.ControllerPawn", "Pawn.LocalPlayerControllers", "Pawn.ShootOrientation",
         "Pawn.ViewTarget",

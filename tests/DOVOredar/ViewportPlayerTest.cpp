@@ -117,4 +117,32 @@ TEST(ViewportPlayer, TheStartMapsTriggerIsFiledInItsCollisionHash)
     });
 }
 
+// The start map's fluid surface collides as its slab: a trace straight down
+// at its centre stops on the slab's top face, 8 units above its plane.
+TEST(StartMapFluid, ATraceDownAtTheSurfaceCentreStopsAtItsSlab)
+{
+    RunInFreshProcess([] {
+        const fs::path Root = fs::temp_directory_path() / ("ashgrove-fluid-" + std::to_string(::getpid()));
+        UGameEngine* const Engine = StartOnGeneratedContent(Root);
+        ASSERT_NE(Engine, nullptr);
+        ULevel* const Level = Engine->GLevel;
+        ASSERT_TRUE(Level && Level->Hash);
+        AFluidSurfaceInfo* Fluid = nullptr;
+        for (INT i = 0; i < Level->Actors.Num(); i++)
+            if (AFluidSurfaceInfo* const F = Cast<AFluidSurfaceInfo>(Level->Actors(i)))
+                Fluid = F;
+        ASSERT_NE(Fluid, nullptr);
+        EXPECT_EQ(Fluid->Verts0.Num(), 16 * 16) << "the load made the grid";
+
+        FCheckResult Hit;
+        const FVector Centre = Fluid->Location;
+        EXPECT_EQ(Level->SingleLineCheck(Hit, nullptr, Centre - FVector(0.f, 0.f, 200.f), Centre + FVector(0.f, 0.f, 200.f),
+                                         TRACE_AllColliding), 0);
+        EXPECT_EQ(Hit.Actor, Fluid);
+        EXPECT_NEAR(Hit.Location.Z, Centre.Z + 8.f, 1.f);
+        EXPECT_EQ(Hit.Normal, FVector(0.f, 0.f, 1.f));
+        fs::remove_all(Root);
+    });
+}
+
 #endif

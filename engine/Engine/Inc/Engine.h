@@ -46,6 +46,7 @@
 #include "Model.h"
 #include "kDOPCollision.h"
 #include "ConvexVolumeShape.h"
+#include "FluidSurfacePrimitive.h"
 #include "MaterialServices.h"
 #include "GCTex.h"
 #include "ParticleServices.h"

@@ -151,6 +151,10 @@ ENGINE_CLASS(USparkEmitter,          UParticleEmitter,      0,                  
 ENGINE_CLASS(UMeshEmitter,           UParticleEmitter,      0,                                                "System")
 ENGINE_CLASS(UAnimMeshEmitter,       UParticleEmitter,      0,                                                "System")
 ENGINE_CLASS(AParticleEmitterPoint,  AKeypoint,             0,                                                "System")
+ENGINE_CLASS(UTrailEmitter,          UParticleEmitter,      0,                                                "System")
+ENGINE_CLASS(ATrail,                 AActor,                0,                                                "System")
+ENGINE_CLASS(AFluidSurfaceInfo,      AInfo,                 0,                                                "System")
+ENGINE_CLASS(AFluidSurfaceOscillator, AActor,               0,                                                "System")
 
 // Materials: the base classes and the simple materials.
 ENGINE_CLASS(UMaterial,              UObject,               ClassFlags_Abstract,                              "System")

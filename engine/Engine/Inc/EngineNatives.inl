@@ -44,9 +44,9 @@
     C(AActor,             Native,  Engine) \
     C(UTuningInteraction, Native,  Engine) \
     C(UInteraction,       Native,  Engine) \
-    C(UTrailEmitter,      StandIn, Engine) \
+    C(UTrailEmitter,      Native,  Engine) \
     C(UParticleEmitter,   Native,  Engine) \
-    C(ATrail,             StandIn, Engine) \
+    C(ATrail,             Native,  Engine) \
     C(UMaterial,          Native,  Own) \
     C(ATerrainInfo,       StandIn, Own) \
     C(ASVehicle,          StandIn, Engine) \
@@ -59,7 +59,7 @@
     C(AEmitter,           Native,  Engine) \
     C(ALevelAnimLoader,   Native,  Engine) \
     C(UInteractionMaster, StandIn, Engine) \
-    C(AFluidSurfaceInfo,  StandIn, Own) \
+    C(AFluidSurfaceInfo,  Native,  Own) \
     C(UCanvas,            StandIn, Own) \
     C(UCacheManager,      StandIn, Own) \
     C(AVerlet,            Native,  Engine) \
@@ -329,7 +329,7 @@
     N(UInteraction, Initialize,     NATIVE_ByName, GameEngine,   Call, Body)
 
 #define ENGINE_NATIVES_UTrailEmitter(N) \
-    N(UTrailEmitter, ResetTrail, NATIVE_ByName, Particles,    Call, Stub)
+    N(UTrailEmitter, ResetTrail, NATIVE_ByName, Particles,    Call, Body)
 
 #define ENGINE_NATIVES_UParticleEmitter(N) \
     N(UParticleEmitter, SetMaxParticles, NATIVE_ByName, Particles,    Call, Body) \
@@ -338,10 +338,10 @@
     N(UParticleEmitter, SpawnParticle,   NATIVE_ByName, Particles,    Call, Body)
 
 #define ENGINE_NATIVES_ATrail(N) \
-    N(ATrail, AddCut,           NATIVE_ByName, Particles,    Call, Stub) \
-    N(ATrail, AddSmoothSection, NATIVE_ByName, Particles,    Call, Stub) \
-    N(ATrail, AddSection,       NATIVE_ByName, Particles,    Call, Stub) \
-    N(ATrail, Init,             NATIVE_ByName, Particles,    Call, Stub)
+    N(ATrail, AddCut,           NATIVE_ByName, Particles,    Call, Body) \
+    N(ATrail, AddSmoothSection, NATIVE_ByName, Particles,    Call, Body) \
+    N(ATrail, AddSection,       NATIVE_ByName, Particles,    Call, Body) \
+    N(ATrail, Init,             NATIVE_ByName, Particles,    Call, Body)
 
 #define ENGINE_NATIVES_UMaterial(N) \
     N(UMaterial, MaterialVSize, NATIVE_ByName, Materials,    Call, Body) \
@@ -410,7 +410,7 @@
     N(UInteractionMaster, Travel, NATIVE_ByName, GameEngine,   Call, Stub)
 
 #define ENGINE_NATIVES_AFluidSurfaceInfo(N) \
-    N(AFluidSurfaceInfo, Pling, NATIVE_ByName, Particles,    Call, Stub)
+    N(AFluidSurfaceInfo, Pling, NATIVE_ByName, Particles,    Call, Body)
 
 #define ENGINE_NATIVES_UCanvas(N) \
     N(UCanvas, DrawActorClipped,         NATIVE_ByName, Rendering,    Call, Stub) \

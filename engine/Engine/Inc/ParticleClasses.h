@@ -118,6 +118,7 @@ struct FParticleView
     INT     RendMap = 0;            // of the viewing player controller
     UBOOL   bHasPlayer = 0;         // the view has a player controller
     UBOOL   bWire = 0;
+    UBOOL   bLit = 1;               // the viewport draws lit (BF_IsLit)
 };
 
 enum : DWORD { SHOW_Particles = 0x01000000, DRAW_GlowPasses = 0x08 | 0x10 };
@@ -518,6 +519,370 @@ public:
     INT GetSize() override { return NumParticles * 4 * (INT)sizeof(T); }
     void GetStreamData(void* Dest) override { Emitter->FillVertexBuffer(Dest, View, Format, NumParticles); }
 };
+
+/*-----------------------------------------------------------------------------
+    Trail emitters: every live particle keeps a ring of points and is drawn
+    as a strip of quads along them, all strips of an emitter in one draw.
+-----------------------------------------------------------------------------*/
+
+struct FTrailPoint
+{
+    FIELDS_FTrailPoint(ENGINE_FIELD_DECL)
+};
+
+struct FTrailParticleState
+{
+    FIELDS_FTrailParticleState(ENGINE_FIELD_DECL)
+};
+
+struct FTrailVertex
+{
+    FVector Position;
+    FColor  Diffuse;
+    FLOAT   U, V;
+
+    static INT GetComponents(FVertexComponent* C)
+    {
+        C[0] = { CT_Float3, FVF_Position };
+        C[1] = { CT_Color, FVF_Diffuse };
+        C[2] = { CT_Float2, FVF_TexCoord0 };
+        return 3;
+    }
+};
+static_assert(sizeof(FTrailVertex) == 24, "trail vertex");
+
+class UTrailEmitter : public ENGINE_SUPER(UTrailEmitter)
+{
+    DECLARE_ENGINE_CLASS(UTrailEmitter)
+    DECLARE_ENGINE_NATIVES(UTrailEmitter)
+
+    // 16-bit indices: one draw's vertices stay within this.
+    enum { MaxDrawVertices = 65536, MaxPoints = MaxDrawVertices / 4 };
+
+    void PostEditChange() override;
+    void Initialize(INT NewMaxParticles) override;
+    void CleanUp() override;
+    void SpawnParticle(INT Index, FLOAT SpawnTime, INT Flags, INT SpawnFlags,
+                       const FVector& LocalLocationOffset) override;
+    void UpdateParticle(FLOAT DeltaTime, INT Index) override;
+    INT RenderParticles(FDynamicActor* Actor, const FParticleView& View, FDynamicLight** Lights,
+                        FRenderInterface* RI) override;
+    UBOOL UseSpecificUpdate() override { return 1; }
+    virtual FColor SetInitialPointColor(FColor C);
+
+    // Writes the strips of the first MaxTrails drawable trails; the index
+    // list of the same strips, vertex numbers running on across them.
+    void FillVertices(FTrailVertex* Out, const FParticleView& View, INT MaxTrails);
+    void FillIndices(WORD* Out, INT MaxTrails);
+
+    // The point j steps older than the newest of slot Index.
+    FTrailPoint& Point(INT Index, INT j)
+    {
+        const FTrailParticleState& S = TrailInfo(Index);
+        const INT Ring = MaxPointsPerTrail;
+        return TrailData(Index * Ring + ((S.HeadIndex - j) % Ring + Ring) % Ring);
+    }
+
+private:
+    // The settings' minimums, applied whenever the rings are sized.
+    void ApplyMinimums();
+    UBOOL HasTrail(INT Index) const;
+    FLOAT Now() const;
+    FColor Scaled(FColor C, FLOAT f) const;
+    void Stamp(FTrailPoint& P, INT Index, const FVector& Location, FLOAT At);
+    void LayPoints(INT Index, FTrailParticleState& S, FLOAT At);
+    void ShadePoints(INT Index, const FTrailParticleState& S, FLOAT At);
+};
+
+// The trail stream holds no vertices: the device's copy generates them.
+class FTrailEmitterVertexStream : public FParticleVertexStream<FTrailVertex>
+{
+public:
+    UTrailEmitter*       Emitter;
+    INT                  NumVerts;
+    INT                  NumTrails;
+    const FParticleView& View;
+
+    FTrailEmitterVertexStream(UTrailEmitter* InEmitter, INT InNumVerts, INT InNumTrails, const FParticleView& InView)
+        : Emitter(InEmitter), NumVerts(InNumVerts), NumTrails(InNumTrails), View(InView) {}
+    INT GetSize() override { return NumVerts * (INT)sizeof(FTrailVertex); }
+    void GetStreamData(void* Dest) override { Emitter->FillVertices((FTrailVertex*)Dest, View, NumTrails); }
+};
+
+class FTrailEmitterIndexBuffer : public FIndexBuffer
+{
+public:
+    WORD*          ptrGCNData = nullptr;
+    UTrailEmitter* Emitter;
+    INT            NumIndices;
+    INT            NumTrails;
+    QWORD          CacheId;
+
+    FTrailEmitterIndexBuffer(UTrailEmitter* InEmitter, INT InNumIndices, INT InNumTrails)
+        : Emitter(InEmitter), NumIndices(InNumIndices), NumTrails(InNumTrails),
+          CacheId(MakeCacheID(CID_RenderIndices)) {}
+    ~FTrailEmitterIndexBuffer() override;
+    QWORD GetCacheId() override { return CacheId; }
+    INT GetRevision() override { return 1; }
+    INT GetSize() override { return NumIndices * (INT)sizeof(WORD); }
+    void GetContents(void* Dest) override { Emitter->FillIndices((WORD*)Dest, NumTrails); }
+    void GetContentsPtr(WORD** Out) override;
+    INT GetIndexSize() override { return (INT)sizeof(WORD); }
+};
+
+/*-----------------------------------------------------------------------------
+    Ribbon trails: script appends sections (pairs of world positions), which
+    fade over SectionFadeTime and are drawn as one strip through buffers
+    that all trails share.
+-----------------------------------------------------------------------------*/
+
+struct FTrailSection
+{
+    FIELDS_FTrailSection(ENGINE_FIELD_DECL)
+};
+
+class ATrail : public ENGINE_SUPER(ATrail)
+{
+    DECLARE_ENGINE_CLASS(ATrail)
+    DECLARE_ENGINE_NATIVES(ATrail)
+
+    // The shared index list bounds one strip to this many sections.
+    enum { MaxSections = 200, MaxIndices = 2 * MaxSections };
+
+    UBOOL Tick(FLOAT DeltaTime, ELevelTick TickType) override;
+
+    virtual void Init();
+    virtual void AddFirstSection(FVector& V0, FVector& V1);
+    virtual void AddOneSection(FVector& V0, FVector& V1, INT Cut);
+    virtual void AddUserSection(FVector& V0, FVector& V1);
+    virtual void AddSmoothSection(FVector& V0, FVector& V1, INT Steps);
+    virtual void AddCut();
+    virtual void Render(FDynamicActor* Actor, const FParticleView& View, FRenderInterface* RI);
+    virtual void UpdateTrail();
+    void RefreshBoundingBox();
+    // Writes two vertices per live section, oldest first.
+    void FillVertexBuffer(void* Dest);
+
+    // The ring entry of the k-th live section, oldest first.
+    FTrailSection& Section(INT k) { return SectionTable((FirstSectionInd + k) % MaxNbrSection); }
+
+private:
+    // Whether Init has sized the ring to MaxNbrSection entries.
+    UBOOL HasRing() const { return MaxNbrSection > 0 && SectionTable.Num() == MaxNbrSection; }
+    void AddCutPair(FVector& V0, FVector& V1);
+    void TouchRenderData();
+};
+
+// The buffers all ribbon trails share, made at engine start.
+class FTrailIndexBuffer : public FIndexBuffer
+{
+public:
+    WORD* IndexTable = nullptr;
+    QWORD CacheId = 0;
+
+    ~FTrailIndexBuffer() override;
+    QWORD GetCacheId() override { return CacheId; }
+    INT GetRevision() override { return 1; }
+    INT GetSize() override { return ATrail::MaxIndices * (INT)sizeof(WORD); }
+    void GetContents(void* Dest) override { appMemcpy(Dest, IndexTable, GetSize()); }
+    void GetContentsPtr(WORD** Out) override { *Out = IndexTable; }
+    INT GetIndexSize() override { return (INT)sizeof(WORD); }
+};
+
+class FTrailVertexStream : public FVertexStream
+{
+public:
+    ATrail* Trail = nullptr;
+    QWORD   CacheId = 0;
+    INT     Revision = 0;
+
+    QWORD GetCacheId() override { return CacheId; }
+    INT GetRevision() override { return Revision; }
+    INT GetStride() override { return 24; }
+    INT GetSize() override { return Trail ? Trail->CurSectionNbr * 2 * 24 : 0; }
+    INT GetComponents(FVertexComponent* C) override { return FTrailVertex::GetComponents(C); }
+    void GetStreamData(void* Dest) override
+    {
+        if (Trail)
+            Trail->FillVertexBuffer(Dest);
+    }
+    // Trails are drawn only through the dynamic stream.
+    void GetRawStreamData(void** Dest, INT FirstVertex) override {}
+};
+
+extern FTrailIndexBuffer*  GTrailIndexBuffer;
+extern FTrailVertexStream* GTrailVertexBuffer;
+// Make the shared trail buffers when missing; free them.
+void TrailGlobalInit();
+void TrailGlobalRelease();
+
+/*-----------------------------------------------------------------------------
+    Fluid surfaces: a square grid of heights stepped at a fixed rate by a
+    damped wave equation, disturbed by touching actors, noise, oscillators
+    and plings; it advances only when drawn (Render calls Update).
+-----------------------------------------------------------------------------*/
+
+class UFluidSurfacePrimitive;
+class FFluidSurfaceVertexStreamDyn;
+class FFluidSurfaceVertexStreamSta;
+class FFluidSurfaceIndexBuffer;
+
+class AFluidSurfaceInfo : public ENGINE_SUPER(AFluidSurfaceInfo)
+{
+    DECLARE_ENGINE_CLASS(AFluidSurfaceInfo)
+    DECLARE_ENGINE_NATIVES(AFluidSurfaceInfo)
+
+    // Vertices along an axis; indices stay within 16 bits.
+    enum { MaxGridSize = 255 };
+    // Steps one update may run; the rest of a long frame is dropped.
+    enum { MaxStepsPerUpdate = 1024 };
+
+    void PostLoad() override;
+    void Destroy() override;
+    void CountMem(FCountMem& Count) override;
+    void PostEditChange() override;
+    UBOOL Tick(FLOAT DeltaTime, ELevelTick TickType) override;
+    void PostEditMove() override;
+    void Spawned() override;
+    UBOOL ShouldTrace(AActor* Other, DWORD TraceFlags) override;
+    UPrimitive* GetPrimitive() override;
+
+    void Init();
+    void Update();
+    void UpdateSimulation(FLOAT DeltaTime);
+    void Pling(const FVector& Position, FLOAT Strength, FLOAT Radius);
+    void Render(FDynamicActor* Actor, const FParticleView& View, FDynamicLight** Lights, FRenderInterface* RI);
+
+    void InitVertexBufferDyn(void* Dest);
+    void FillVertexBufferDyn(void* Dest);
+    void InitVertexBufferSta(void* Dest);
+    void FillIndexBuffer(void* Dest);
+
+    // The buffer disturbances go to, and the one drawn (a step older).
+    TArray<FLOAT>& Newest() { return LatestVerts ? Verts0 : Verts1; }
+    TArray<FLOAT>& Shown() { return LatestVerts ? Verts1 : Verts0; }
+    UBOOL IsInterior(INT X, INT Y) const { return X >= 1 && Y >= 1 && X <= FluidXSize - 2 && Y <= FluidYSize - 2; }
+    UBOOL IsClamped(INT i) const;
+
+private:
+    // Sizes, spacing and rate a step can use without dividing by zero or looping forever.
+    void ApplyMinimums();
+    void GatherOscillators();
+    void TouchRipples();
+    void Noise(FLOAT DeltaTime);
+    void DriveOscillators(FLOAT DeltaTime);
+    void WaveStep(FLOAT DeltaTime);
+    void AddHeight(INT X, INT Y, FLOAT Amount);
+    void SetLighting(const FParticleView& View, FDynamicLight** Lights, FRenderInterface* RI);
+    void SetSkinMaterial(FRenderInterface* RI);
+    void DrawGrid(FRenderInterface* RI);
+    void DrawBoundingBox(FRenderInterface* RI);
+    void ReleaseRenderData();
+};
+
+// The render interface that recorded the surfaces' display lists, which
+// destroys them again.
+extern FRenderInterface* GFluidDisplayListInterface;
+
+class AFluidSurfaceOscillator : public ENGINE_SUPER(AFluidSurfaceOscillator)
+{
+    DECLARE_ENGINE_CLASS(AFluidSurfaceOscillator)
+
+    void Destroy() override;
+    void PostEditChange() override;
+};
+
+// Vertex formats of the surface: positions change every frame, the rest
+// is built once.
+struct FFluidSurfaceVertexDyn
+{
+    FVector Position;
+};
+static_assert(sizeof(FFluidSurfaceVertexDyn) == 12, "dynamic fluid vertex");
+
+struct FFluidSurfaceVertexSta
+{
+    FVector Normal;
+    FColor  Color;
+    FLOAT   U, V;
+};
+static_assert(sizeof(FFluidSurfaceVertexSta) == 24, "static fluid vertex");
+
+// The three render resources of a surface, each owning a table it
+// refills from the surface on InitFromFluid.
+template<class TVertex> class FFluidSurfaceVertexStream : public FVertexStream
+{
+public:
+    BYTE*              VertexTable = nullptr;
+    AFluidSurfaceInfo* Fluid;
+    QWORD              CacheId;
+    INT                Revision = 0;
+
+    explicit FFluidSurfaceVertexStream(AFluidSurfaceInfo* InFluid)
+        : Fluid(InFluid), CacheId(MakeCacheID(CID_RenderVertices)) {}
+    ~FFluidSurfaceVertexStream() override
+    {
+        if (VertexTable)
+            appFree(VertexTable);
+    }
+    QWORD GetCacheId() override { return CacheId; }
+    INT GetRevision() override { return Revision; }
+    INT GetStride() override { return (INT)sizeof(TVertex); }
+    INT GetSize() override { return Fluid->FluidXSize * Fluid->FluidYSize * (INT)sizeof(TVertex); }
+    void GetStreamData(void* Dest) override
+    {
+        if (VertexTable)
+            appMemcpy(Dest, VertexTable, GetSize());
+    }
+    void GetRawStreamData(void** Dest, INT FirstVertex) override
+    {
+        *Dest = VertexTable ? VertexTable + FirstVertex * sizeof(TVertex) : nullptr;
+    }
+    virtual void InitFromFluid() = 0;
+};
+
+// Positions: refilled from the shown heights whenever the device reads them.
+class FFluidSurfaceVertexStreamDyn : public FFluidSurfaceVertexStream<FFluidSurfaceVertexDyn>
+{
+public:
+    using FFluidSurfaceVertexStream::FFluidSurfaceVertexStream;
+    INT GetComponents(FVertexComponent* C) override;
+    void GetStreamData(void* Dest) override;
+    void GetRawStreamData(void** Dest, INT FirstVertex) override;
+    void InitFromFluid() override;
+};
+
+// Normals, colours and texture coordinates, built once.
+class FFluidSurfaceVertexStreamSta : public FFluidSurfaceVertexStream<FFluidSurfaceVertexSta>
+{
+public:
+    using FFluidSurfaceVertexStream::FFluidSurfaceVertexStream;
+    INT GetComponents(FVertexComponent* C) override;
+    void InitFromFluid() override;
+};
+
+class FFluidSurfaceIndexBuffer : public FIndexBuffer
+{
+public:
+    BYTE*              IndexTable = nullptr;
+    AFluidSurfaceInfo* Fluid;
+    QWORD              CacheId;
+
+    explicit FFluidSurfaceIndexBuffer(AFluidSurfaceInfo* InFluid)
+        : Fluid(InFluid), CacheId(MakeCacheID(CID_RenderIndices)) {}
+    ~FFluidSurfaceIndexBuffer() override;
+    QWORD GetCacheId() override { return CacheId; }
+    INT GetRevision() override { return 1; }
+    INT GetSize() override;
+    void GetContents(void* Dest) override;
+    void GetContentsPtr(WORD** Out) override { *Out = (WORD*)IndexTable; }
+    INT GetIndexSize() override { return (INT)sizeof(WORD); }
+    virtual void InitFromFluid();
+};
+
+// A render table of Size bytes (Old resized, or a new one); running out of
+// memory is reported and fatal.
+void* ParticleAllocOrFail(void* Old, INT Size, const char* Tag, const char* Operation);
 
 // Fills the particle room's answers to the rest of the engine (GParticleServices).
 void InstallParticleServices();

@@ -304,3 +304,115 @@
     F(ArrStruct, FVector, ParticleAcceleration) \
     F(Struct, FRangeVector, RandomAcceleration) \
     F(Obj, AParticleEmitterPoint, NextKeyPoint)
+
+// Trails behind particles: one ring of points per particle slot.
+#define FIELDS_FTrailPoint(F) \
+    F(Struct, FVector, Location) \
+    F(Struct, FColor, Color) \
+    F(Float, Size) \
+    F(Float, ExpiryTime)
+
+#define FIELDS_FTrailParticleState(F) \
+    F(Int, HeadIndex) \
+    F(Int, NumPoints) \
+    F(Struct, FVector, LastLocation) \
+    F(Struct, FVector, LastOwnerLocation)
+
+#define FIELDS_UTrailEmitter(F) \
+    F(Byte, TrailShadeType) \
+    F(Byte, TrailLocation) \
+    F(Int, MaxPointsPerTrail) \
+    F(Float, DistanceThreshold) \
+    F(BitsBegin) F(Bit, UseCrossedSheets) F(BitsEnd) \
+    F(Int, MaxTrailTwistAngle) \
+    F(Float, PointLifeTime) \
+    F(ArrStruct, FTrailPoint, TrailData) \
+    F(ArrStruct, FTrailParticleState, TrailInfo) \
+    F(Ptr, FVertexStream, VertexBuffer) \
+    F(Ptr, FIndexBuffer, IndexBuffer) \
+    F(Int, VerticesPerParticle) \
+    F(Int, IndicesPerParticle) \
+    F(Int, PrimitivesPerParticle)
+
+// Ribbon trails built by script: a ring of sections, oldest first.
+#define FIELDS_FTrailSection(F) \
+    F(StructN, FVector, Vertex, 2) \
+    F(Struct, FColor, Color) \
+    F(Float, TexCoordV) \
+    F(Float, Fade)
+
+#define FIELDS_ATrail(F) \
+    F(Int, MaxNbrSection) \
+    F(Float, TileLenght) \
+    F(Float, SectionFadeTime) \
+    F(Struct, FColor, CurrentColor) \
+    F(Obj, UMaterial, TrailMaterial) \
+    F(ArrStruct, FTrailSection, SectionTable) \
+    F(Int, CurSectionNbr) \
+    F(Int, FirstSectionInd) \
+    F(BitsBegin) F(Bit, IsCut) F(Bit, BlackFade) F(Bit, GreyFade) F(BitsEnd) \
+    F(Float, TileSpeed) \
+    F(Float, CurrentDeltaTime) \
+    F(Struct, FBox, BoundingBox) \
+    F(Float, BoundingBoxRefreshTime) \
+    F(StructN, FVector, CurSpeed, 2)
+
+// Fluid surfaces: a square grid of heights stepped at a fixed rate, and the
+// oscillators that push it.
+#define FIELDS_AFluidSurfaceInfo(F) \
+    F(Float, FluidGridSpacing) \
+    F(Int, FluidXSize) \
+    F(Int, FluidYSize) \
+    F(Float, FluidHeightScale) \
+    F(Float, FluidSpeed) \
+    F(Float, FluidTimeScale) \
+    F(Float, FluidDamping) \
+    F(Float, FluidNoiseFrequency) \
+    F(Struct, FRange, FluidNoiseStrength) \
+    F(BitsBegin) F(Bit, TestRipple) F(BitsEnd) \
+    F(Float, TestRippleSpeed) \
+    F(Float, TestRippleStrength) \
+    F(Float, TestRippleRadius) \
+    F(Float, UTiles) \
+    F(Float, UOffset) \
+    F(Float, VTiles) \
+    F(Float, VOffset) \
+    F(Float, ShootStrength) \
+    F(Float, ShootRadius) \
+    F(Float, RippleVelocityFactor) \
+    F(Float, TouchStrength) \
+    F(Class, ShootEffect) \
+    F(BitsBegin) F(Bit, OrientShootEffect) F(Bit, UseAnimationMask) F(BitsEnd) \
+    F(Class, TouchEffect) \
+    F(BitsBegin) F(Bit, OrientTouchEffect) F(BitsEnd) \
+    F(ArrInt, ClampBitmap) \
+    F(Obj, AActor, ClampTerrain) \
+    F(BitsBegin) F(Bit, bShowBoundingBox) F(Bit, bUseNoRenderZ) F(BitsEnd) \
+    F(Float, NoRenderZ) \
+    F(Float, WarmUpTime) \
+    F(Float, BaseBVHeight) \
+    F(Float, UpdateRate) \
+    F(Struct, FColor, FluidColor) \
+    F(ArrFloat, Verts0) \
+    F(ArrFloat, Verts1) \
+    F(Int, LatestVerts) \
+    F(Struct, FBox, FluidBoundingBox) \
+    F(Struct, FVector, FluidOrigin) \
+    F(Float, TimeRollover) \
+    F(Float, TestRippleAng) \
+    F(Obj, UFluidSurfacePrimitive, Primitive) \
+    F(ArrObj, AFluidSurfaceOscillator, Oscillators) \
+    F(Int, bHasWarmedUp) \
+    F(Ptr, FFluidSurfaceVertexStreamDyn, VertexStreamDyn) \
+    F(Ptr, FFluidSurfaceVertexStreamSta, VertexStreamSta) \
+    F(Ptr, FFluidSurfaceIndexBuffer, IndexBuffer) \
+    F(Ptr, void, gcnDispList) \
+    F(Float, LastDeltaTime)
+
+#define FIELDS_AFluidSurfaceOscillator(F) \
+    F(Obj, AFluidSurfaceInfo, FluidInfo) \
+    F(Float, Frequency) \
+    F(Byte, Phase) \
+    F(Float, Strength) \
+    F(Float, Radius) \
+    F(Float, OscTime)

@@ -57,6 +57,13 @@ namespace
         "MaxParticles=8|InitialParticlesPerSecond=10.0|ParticlesPerSecond=10.0|LifetimeRange=(Min=10.0,Max=10.0)|"
         "StartVelocityRange=(X=(Min=-50.0,Max=50.0),Z=(Min=100.0,Max=100.0))|Acceleration=(Z=-100.0)|"
         "LineSegmentsRange=(Min=4.0,Max=4.0)|TimeBetweenSegmentsRange=(Min=0.05,Max=0.05)";
+    // A pool of 16 x 16 vertices 24 apart with a slab 8 units either side of
+    // its plane, rippled by noise, that stops traces.
+    const char* const FluidSurfaceProperties =
+        "DrawType=12|FluidGridSpacing=24.0|FluidXSize=16|FluidYSize=16|FluidHeightScale=1.0|FluidSpeed=170.0|"
+        "FluidTimeScale=1.0|FluidDamping=0.5|FluidNoiseFrequency=20.0|FluidNoiseStrength=(Min=-40.0,Max=40.0)|"
+        "UpdateRate=30.0|BaseBVHeight=8.0|UTiles=1.0|VTiles=1.0|FluidColor=(R=64,G=96,B=128,A=255)|"
+        "bCollideActors=True|bBlockZeroExtentTraces=True|bBlockNonZeroExtentTraces=True";
     // An AI controller that ticks: its sight is paced and its pawn offered to the others.
     const char* const ThinkerProperties = "bIsActive=True";
     // A path node on the floor, big enough for every pawn of the map.
@@ -83,6 +90,7 @@ namespace
           BeamEmitterProperties },
         { "testleve2", "Emitter",      768.0f,  -256.0f, 64.0f,  EmitterProperties, &USparkEmitter::StaticClass,
           SparkEmitterProperties },
+        { "testleve2", "FluidSurfaceInfo", -768.0f, -512.0f, 64.0f, FluidSurfaceProperties },
     };
 
     /*-------------------------------------------------------------------------

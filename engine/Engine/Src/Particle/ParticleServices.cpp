@@ -16,7 +16,7 @@ void FParticleServices::SetArbitraryNameClasses() {}
 
 namespace
 {
-    // The emitter actor's answers; trails and the material stay defaults.
+    // The emitter actor's and the trails' answers; the material stays a default.
     class FEmitterServices : public FParticleServices
     {
     public:
@@ -29,6 +29,13 @@ namespace
             return 1;
         }
         UBOOL IsEmitter(AActor* Actor) override { return Cast<AEmitter>(Actor) != nullptr; }
+        UMaterial* TrailMaterial(AActor* Actor) override
+        {
+            ATrail* const Trail = Cast<ATrail>(Actor);
+            return Trail ? Trail->TrailMaterial : nullptr;
+        }
+        void TrailGlobalInit() override { ::TrailGlobalInit(); }
+        void TrailGlobalRelease() override { ::TrailGlobalRelease(); }
 
         // Unnamed emitters, and the other effect classes that are loaded,
         // take recycled names.
@@ -57,9 +64,7 @@ void ListParticleEmptySlots(TArray<FString>& Names)
         "EmitterDrawFlags", "IsEmitter", "TrailMaterial", "CreateParticleMaterial", "TrailGlobalInit",
         "TrailGlobalRelease", "SetArbitraryNameClasses",
     };
-    static const char* const AfterInstall[] = {
-        "TrailMaterial", "CreateParticleMaterial", "TrailGlobalInit", "TrailGlobalRelease",
-    };
+    static const char* const AfterInstall[] = { "CreateParticleMaterial" };
     if (GParticleServices == &GEmitterServices)
         AppendEmptySlots(Names, "Particle", AfterInstall);
     else
