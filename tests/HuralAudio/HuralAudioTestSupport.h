@@ -75,6 +75,16 @@ protected:
         GFakeAudio.Log.clear();
     }
 
+    // A sound whose event the audio engine has loaded.
+    static USound* SoundNamed(const char* Name, DWORD EventId)
+    {
+        USound* const Sound = (USound*)UObject::StaticConstructObject(
+            USound::StaticClass(), UObject::GetTransientPackage(), FName(Name, FNAME_Add), 0, nullptr, GError);
+        Sound->EventId = EventId;
+        GFakeAudio.EventLengths[EventId] = 1.f;
+        return Sound;
+    }
+
     // A viewport whose player controller looks through Target.
     UViewport* ListenerLookingThrough(AActor* Target)
     {
@@ -89,4 +99,20 @@ protected:
     FMemoryFileManager Files;
     FFileManager* SavedFiles = nullptr;
     UHuralAudioSubsystem* Device = nullptr;
+};
+
+// A started device with an actor to play on and a sound "Shot" (event 7).
+class HuralPlayingTest : public HuralAudioTest
+{
+protected:
+    void SetUp() override
+    {
+        HuralAudioTest::SetUp();
+        Start();
+        Actor = NewObject<AHuralTestSpeaker>();
+        Shot = SoundNamed("Shot", 7);
+    }
+
+    AHuralTestSpeaker* Actor = nullptr;
+    USound* Shot = nullptr;
 };

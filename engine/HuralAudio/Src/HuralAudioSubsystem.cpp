@@ -104,7 +104,24 @@ UHuralAudioSubsystem::UHuralAudioSubsystem()
     LastFightTime = -1.0;
     LastPausedDuration = 0.f;
     MenuInGameSoundSet = nullptr;
+    LastVoice = &VoiceRecord;
+    LastStrAmb = &StrAmbRecord;
+    VoiceFade = 0.f;
+    VoiceFadeType = SND_E_FADE_LINEAR;
+    m_Level = nullptr;
+    m_ZikManager = nullptr;
+    for (INT& Zone : m_CurrentZISindex)
+        Zone = -1;
+    LastPausedTime = 0.0;
+    PausedMusicTime = 0.f;
+    HuralForgetAmbianceCopies();
     InstallMemoryInterface();
+}
+
+// Destroying an actor stops its sounds before the actor goes.
+static void StopDestroyedActorSounds(UAudioSubsystem* Audio, AActor* Actor)
+{
+    Audio->StopSoundActor(Actor, "All");
 }
 
 UBOOL UHuralAudioSubsystem::Init()
@@ -116,6 +133,7 @@ UBOOL UHuralAudioSubsystem::Init()
     m_bDisplaySoundLog = 1;
     m_fStreamBufferSize = 0.7f;
     m_fStrAmbStopFadeDuration = 1.f;
+    GStopActorSounds = &StopDestroyedActorSounds;
     return 1;
 }
 
@@ -290,6 +308,24 @@ void UHuralAudioSubsystem::Destroy()
     s_poCriticalSection = nullptr;
     delete CSwitches::m_paActorSwitches;
     CSwitches::m_paActorSwitches = nullptr;
+    if (GStopActorSounds == &StopDestroyedActorSounds)
+        GStopActorSounds = nullptr;
+    FreePlayRecords();
+}
+
+// The audio engine is down: nothing calls back with these objects any more.
+void UHuralAudioSubsystem::FreePlayRecords()
+{
+    ForgetPendingRecords();
+    for (FVector* const Position : m_oSoundPositions)
+        GMalloc->Free(Position);
+    m_oSoundPositions.Empty();
+    for (FParticleHandle* const Particle : m_oSoundParticles)
+        GMalloc->Free(Particle);
+    m_oSoundParticles.Empty();
+    ChannelsPolyphonie.Empty();
+    ActorsPolyphonie.Empty();
+    RequestIds.Empty();
 }
 
 void UHuralAudioSubsystem::ShutdownAfterError()
