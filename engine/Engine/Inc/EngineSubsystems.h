@@ -102,6 +102,8 @@ class UAudioSubsystem : public USubsystem
         return nullptr;
     }
     virtual void StopRandomFX(void* RandomFX) {}
+    // A sound of a zone's breakable ambience, registered as it plays.
+    virtual void AddBreakAmbient(AActor* Actor, USound* Sound, FString Channel) {}
     virtual void StopSound(USound* Sound, FLOAT Fade, BYTE FadeType) {}
     // Called while a load waits, so a device may free what it no longer needs.
     virtual void FlushFree() {}

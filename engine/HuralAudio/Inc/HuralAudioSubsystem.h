@@ -19,6 +19,7 @@
 
 #include "Engine.h"
 #include "Audio.h"
+#include "SoundSet.h"
 
 struct FParticleHandle;
 class AZikManager;
@@ -130,9 +131,6 @@ struct UDelayedPosPlay : FDelayedPlayBase
 {
     FVector m_poPos;
 };
-
-enum EMix_Type { EMix_VolumeLine, EMix_Channel, EMix_Actor, EMix_Max };
-enum ESlot_Type { ESlot_All, ESlot_One, ESlot_AllButOne, ESlot_Max };
 
 // A volume change replayed by the update once its delay has passed.
 struct UDelayedMix

@@ -129,6 +129,8 @@ UBOOL UHuralAudioSubsystem::Init()
     if (!s_poCriticalSection)
         s_poCriticalSection = new FCriticalSection();
     USound::Audio = this;
+    USoundBehavior::AudioSystem = this;
+    USoundSet::AudioSystem = this;
     GAudio = this;
     m_bDisplaySoundLog = 1;
     m_fStreamBufferSize = 0.7f;
@@ -302,6 +304,10 @@ void UHuralAudioSubsystem::Destroy()
     UAudioSubsystem::Destroy();
     if (USound::Audio == this)
         USound::Audio = nullptr;
+    if (USoundBehavior::AudioSystem == this)
+        USoundBehavior::AudioSystem = nullptr;
+    if (USoundSet::AudioSystem == this)
+        USoundSet::AudioSystem = nullptr;
     GAudio = nullptr;
     MenuInGameSoundSet = nullptr;
     delete s_poCriticalSection;
