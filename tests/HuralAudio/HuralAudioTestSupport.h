@@ -5,6 +5,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -116,3 +119,20 @@ protected:
     AHuralTestSpeaker* Actor = nullptr;
     USound* Shot = nullptr;
 };
+
+// A fuzz target's seeds, then every input of its folder under fuzz/regressions, with their names.
+inline std::vector<std::pair<std::string, std::string>> FuzzInputs(const std::vector<std::string>& Seeds,
+                                                                   const char* Folder)
+{
+    std::vector<std::pair<std::string, std::string>> Inputs;
+    for (const std::string& Seed : Seeds)
+        Inputs.push_back({ "seed", Seed });
+    const std::filesystem::path Dir = std::filesystem::path(ASHGROVE_SOURCE_DIR) / "fuzz/regressions" / Folder;
+    for (const auto& Entry : std::filesystem::directory_iterator(Dir))
+    {
+        std::ifstream In(Entry.path(), std::ios::binary);
+        Inputs.push_back({ Entry.path().filename().string(),
+                           std::string((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>()) });
+    }
+    return Inputs;
+}
