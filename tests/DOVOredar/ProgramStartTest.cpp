@@ -356,9 +356,6 @@ TEST_F(ProgramStartTest, TheServerFlagAndALongerRunGiveMoreFrames)
 TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
 {
     static const std::set<std::string> Allowed = {
-        // The sound sets of the engine's audio: not built yet.
-        "Audio.PlayBehavior", "Audio.PlayBehaviorOnPosition", "Audio.PlayBehaviorOnWiimote", "Audio.SoundDuration",
-        "Audio.StopBehavior",
         // Shapes other than the cylinder and the physics kit: not built yet.
         "Collision.KCreateLevelTrilist", "Collision.KInitActorNovodex",
         "Collision.KInitGameNovodex", "Collision.KSwitchStaticMeshForNovodex", "Collision.KTermActorNovodex",

@@ -14,12 +14,42 @@
 
 struct FFakeAudioEngine
 {
+    // One request sent: handles are 0x5000 + n, in order.
+    struct FRequest
+    {
+        void* Handle;
+        void* Object;
+        void* Type;
+        void* Event;
+        float Fade;
+        int FadeType;
+        bool bPlaying;
+    };
+
     std::vector<std::string> Log;
     bool bDataLoads = true;
     std::map<void*, void*> MarkerObjects;           // object record -> host object
-    std::map<uint32_t, float> EventLengths;         // editor id -> seconds
+    std::map<uint32_t, float> EventLengths;         // editor id -> seconds; an id here is a loaded event
     std::map<void*, HMRollOffCallback> RollOffs;    // object type -> its roll-off callback
     int Lines = 0, Types = 0, Micros = 0;
+
+    // Volumes as set, in dB.
+    std::map<void*, float> LineVolumes, TypeVolumes;
+    std::map<std::pair<void*, void*>, float> ObjectVolumes;     // (object, type)
+    std::vector<FRequest> Requests;
+    bool bRefuseRequests = false;
+
+    // Bank sets the project has, the bank files each one loads, what is
+    // loaded, and the list of the last bank files loaded (ten entries).
+    std::map<std::string, std::vector<std::string>> BankSets;
+    std::vector<std::string> LoadedBankSets;
+    std::vector<std::string> LastBankFiles;
+    int AsyncSteps = 0;                             // steps left of the pending load
+    std::map<std::string, uint32_t> EventNames;     // event name -> editor id
+
+    // The requests sent for an object, in order.
+    std::vector<FRequest*> RequestsOn(void* Object);
+    void EndRequest(void* Handle);
 
     void Reset() { *this = FFakeAudioEngine(); }
     // The log lines that begin with Prefix.

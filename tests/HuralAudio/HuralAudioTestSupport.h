@@ -5,6 +5,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -75,6 +78,16 @@ protected:
         GFakeAudio.Log.clear();
     }
 
+    // A sound whose event the audio engine has loaded.
+    static USound* SoundNamed(const char* Name, DWORD EventId)
+    {
+        USound* const Sound = (USound*)UObject::StaticConstructObject(
+            USound::StaticClass(), UObject::GetTransientPackage(), FName(Name, FNAME_Add), 0, nullptr, GError);
+        Sound->EventId = EventId;
+        GFakeAudio.EventLengths[EventId] = 1.f;
+        return Sound;
+    }
+
     // A viewport whose player controller looks through Target.
     UViewport* ListenerLookingThrough(AActor* Target)
     {
@@ -90,3 +103,36 @@ protected:
     FFileManager* SavedFiles = nullptr;
     UHuralAudioSubsystem* Device = nullptr;
 };
+
+// A started device with an actor to play on and a sound "Shot" (event 7).
+class HuralPlayingTest : public HuralAudioTest
+{
+protected:
+    void SetUp() override
+    {
+        HuralAudioTest::SetUp();
+        Start();
+        Actor = NewObject<AHuralTestSpeaker>();
+        Shot = SoundNamed("Shot", 7);
+    }
+
+    AHuralTestSpeaker* Actor = nullptr;
+    USound* Shot = nullptr;
+};
+
+// A fuzz target's seeds, then every input of its folder under fuzz/regressions, with their names.
+inline std::vector<std::pair<std::string, std::string>> FuzzInputs(const std::vector<std::string>& Seeds,
+                                                                   const char* Folder)
+{
+    std::vector<std::pair<std::string, std::string>> Inputs;
+    for (const std::string& Seed : Seeds)
+        Inputs.push_back({ "seed", Seed });
+    const std::filesystem::path Dir = std::filesystem::path(ASHGROVE_SOURCE_DIR) / "fuzz/regressions" / Folder;
+    for (const auto& Entry : std::filesystem::directory_iterator(Dir))
+    {
+        std::ifstream In(Entry.path(), std::ios::binary);
+        Inputs.push_back({ Entry.path().filename().string(),
+                           std::string((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>()) });
+    }
+    return Inputs;
+}

@@ -137,7 +137,12 @@ TEST_F(HuralAudioTest, DestroyStopsTheAudioEngineInOrderAndClearsTheClassWidePoi
     Start();
     Device->AddActorSwitch(nullptr, 1, 2);
     Device->ConditionalDestroy();
-    EXPECT_EQ(GFakeAudio.Log, (std::vector<std::string>{ "HM_fn_vSynchro", "SND_fn_vSynchroSound",
+    EXPECT_EQ(GFakeAudio.Log, (std::vector<std::string>{ "HM_fn_vKillAllSoundObjects type1",
+                                                         "HM_fn_vKillAllSoundObjects type2",
+                                                         "SND_fn_vKillAllSoundObjects null",
+                                                         "HM_fn_vChangeVolumeSoundObjectType type1 -2 0 0",
+                                                         "HM_fn_vChangeVolumeSoundObjectType type2 -1 0 0",
+                                                         "HM_fn_vSynchro", "SND_fn_vSynchroSound",
                                                          "HM_fn_vDestroyAllSoundMicros", "SND_fn_bDesInitDataLoadSnd",
                                                          "HM_fn_vDeInit", "SND_fn_vDesInitSound" }));
     EXPECT_FALSE(UHuralAudioSubsystem::m_bInitialized);

@@ -20,6 +20,8 @@ class ALevelInfo;
 class ULevel;
 class AActor;
 class USound;
+class USoundSet;
+struct FParticleHandle;
 
 // The engine's sound: the listener follows one viewport; destroying the
 // subsystem shuts the audio engine down.
@@ -89,6 +91,42 @@ class UAudioSubsystem : public USubsystem
     virtual void ZIK_Cac_Off() {}
     virtual void SetLastFightTime(DOUBLE Time, INT bIsAmbush) {}
     virtual void StopAmbient(AActor* ZoneSound) {}
+
+    // Plays without an actor of their own, random repeats and stops by sound.
+    virtual INT PlaySoundOnPosition(FVector Position, USound* Sound, FString Slot, FLOAT Fade, BYTE FadeType,
+                                    FLOAT Delay) { return 0; }
+    virtual INT PlaySoundOnParticle(FParticleHandle* Particle, USound* Sound, FString Slot, FLOAT Fade,
+                                    BYTE FadeType) { return 0; }
+    virtual void* AddRandomFX(AActor* Actor, USound* Sound, FLOAT DelayMin, FLOAT DelayMax, FString Slot)
+    {
+        return nullptr;
+    }
+    virtual void StopRandomFX(void* RandomFX) {}
+    // A sound of a zone's breakable ambience, registered as it plays.
+    virtual void AddBreakAmbient(AActor* Actor, USound* Sound, FString Channel) {}
+    virtual void StopSound(USound* Sound, FLOAT Fade, BYTE FadeType) {}
+    // Called while a load waits, so a device may free what it no longer needs.
+    virtual void FlushFree() {}
+
+    // Volumes of actors, lines and channels: queries and resets to their
+    // Sound.ini values.
+    virtual FLOAT GetActorSoundVolume(AActor* Actor, FString Slot) { return 0.f; }
+    virtual void GetActorAllSoundVolume(AActor* Actor, TMap<FString, FLOAT>& Volumes) {}
+    virtual void ResetVolumeLine(FString Line) {}
+    virtual void ResetAllVolumeLines() {}
+    virtual void ResetAllVolumeLinesButOne(FString Line) {}
+    virtual void ResetChannelVolume(FString Channel) {}
+    virtual void ResetAllChannelsVolumeButOne(FString Channel) {}
+    virtual void GetAllVolumeLineValue(TMap<FString, FLOAT>& Volumes) {}
+    virtual void GetAllChannelVolume(TMap<FString, FLOAT>& Volumes) {}
+    virtual INT iGetNumChannels() const { return 0; }
+    virtual BYTE bIsChannelValid(INT Index) const { return 0; }
+    virtual const FString& rsGetChannelName(INT Index) const;
+    virtual INT iGetNumVolumeLines() const { return 0; }
+    virtual const FString& rsGetVolumeLineName(INT Index) const;
+    virtual INT iGetIdFromChannelName(const FString& Name) const { return -1; }
+    // Whether the audio project names an event so.
+    virtual BYTE bIsResourceOnDisk(const FString& EventName) const { return 0; }
 
     // The length of a sound in seconds; below 0 when its resource has none.
     virtual FLOAT GetDuration(USound* Sound) { return 0.f; }

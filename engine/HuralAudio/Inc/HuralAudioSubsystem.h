@@ -19,8 +19,10 @@
 
 #include "Engine.h"
 #include "Audio.h"
+#include "SoundSet.h"
 
 struct FParticleHandle;
+class AZikManager;
 
 // One volume line of Sound.ini.
 struct S_VolumeLineInfo
@@ -66,6 +68,115 @@ struct UDeletedActorParams
     FLOAT   m_fBackgroundDist;
     FLOAT   m_fTransitLinearDist;
     FLOAT   m_fInaudibleDist;
+    FLOAT   ActorSoundVol;      // dB; its base volume, applied to its first sounds
+    INT     ActorPolyphonie;    // 0: no limit
+
+    GMALLOC_CLASS_OPERATORS
+};
+
+// A streamed voice (also the streamed ambience): the request last started.
+struct UVoice
+{
+    void*   Handle = nullptr;   // the audio engine's request; null when none
+    AActor* Actor;              // all bits set for a voice without an actor
+    FString Slot;
+    USound* Sound = nullptr;
+    INT     SoundIndex = -1;    // the behaviour of a streamed ambience
+    BYTE    IsPlaying = 0;
+
+    UVoice();
+    GMALLOC_CLASS_OPERATORS
+};
+
+// A sound repeated on an actor at random intervals.
+struct URandomFX
+{
+    USound* m_poSound = nullptr;
+    AActor* m_poActor = nullptr;
+    FString m_strSlot;
+    INT     m_iSlot = 0;
+    DOUBLE  m_fLastPlayTime = 0.0;
+    FLOAT   m_fDelayMin = 0.f;  // seconds
+    FLOAT   m_fDelayMax = 0.f;
+    FLOAT   m_fDelay = 0.f;     // the interval drawn for the next play
+
+    // Bounds in milliseconds; draws the first interval.
+    void Init(AActor* Actor, USound* Sound, FLOAT MinMs, FLOAT MaxMs, INT Channel, const FString& Slot);
+    void DrawDelay();
+    GMALLOC_CLASS_OPERATORS
+};
+
+// A play that waits for its delay: on an actor, or on a position.
+struct FDelayedPlayBase
+{
+    DOUBLE  m_fPlayTime = 0.0;  // appSeconds when queued
+    FLOAT   m_fDelay = 0.f;     // seconds
+    USound* m_poSound = nullptr;
+    FString m_strSlot;
+    FLOAT   m_fFade = 0.f;
+    ESoundFadeType m_eFadeType = FADE_LINEAR;
+    INT     m_bHasBeenPaused = 0;
+    FLOAT   m_fPauseDuration = 0.f;
+    INT     m_bIsStoppable = 1;
+
+    GMALLOC_CLASS_OPERATORS
+};
+
+struct UDelayedPlay : FDelayedPlayBase
+{
+    AActor* m_poActor = nullptr;
+};
+
+struct UDelayedPosPlay : FDelayedPlayBase
+{
+    FVector m_poPos;
+};
+
+// A volume change replayed by the update once its delay has passed.
+struct UDelayedMix
+{
+    EMix_Type  m_eMixType = EMix_VolumeLine;
+    ESlot_Type m_eSlotType = ESlot_All;
+    DOUBLE  m_fPlayTime = 0.0;
+    FLOAT   m_fDelay = 0.f;
+    FString m_strVolumeLine;
+    FString m_strSlot;
+    AActor* m_poActor = nullptr;
+    FLOAT   m_fFade = 0.f;
+    ESoundFadeType m_eFadeType = FADE_LINEAR;
+    FLOAT   m_fVolume = 0.f;
+    INT     m_bRelativeVol = 0;
+    INT     m_bHasBeenPaused = 0;
+    FLOAT   m_fPauseDuration = 0.f;
+
+    GMALLOC_CLASS_OPERATORS
+};
+
+// The 32-bit request ids handed to script, for the audio engine's
+// pointer-sized request handles. Ids count up from 1 and skip 0, -1 and -2,
+// which mean nothing started, refused, and any sound of an actor. A handle
+// that comes back for a new request (its record was reused) drops the id it
+// had, and ids of finished requests are pruned, so the table stays small.
+class FHuralRequestIds
+{
+public:
+    // The id of a new request: 0 for no handle, -1 for the audio engine's refusal.
+    INT Issue(void* Handle, USound* Sound);
+    // The handle of an id; the audio engine's "none" (all bits set) when unknown.
+    void* Find(INT Id) const;
+    // Every handle issued for Sound that the table still holds.
+    void HandlesOf(const USound* Sound, TArray<void*>& Out) const;
+    // Drops the ids whose requests no longer play.
+    void Prune();
+    void Empty();
+    INT Num() const { return Entries.Num(); }
+
+private:
+    struct FEntry { INT Id; void* Handle; USound* Sound; };
+    enum { MinPruneAt = 64 };
+    TArray<FEntry> Entries;
+    INT NextId = 1;
+    INT PruneAt = MinPruneAt;
 };
 
 typedef int32_t (*FHuralRolloffCallback)(void* Object, _SND_tdstRollOffParam* Out);
@@ -104,6 +215,32 @@ public:
     TArray<FVector*> m_oSoundPositions;
     TArray<FParticleHandle*> m_oSoundParticles;
     TArray<UDeletedActorParams*> m_oDeletedActorsParams;
+
+    // Plays and their bookkeeping: polyphony by channel name (the key
+    // compares ignoring case) and by actor, pending plays, random repeats.
+    TMap<FString, TArray<void*>> ChannelsPolyphonie;
+    TMap<AActor*, TArray<void*>> ActorsPolyphonie;
+    TArray<UDelayedPlay*> m_oListDelayedSounds;
+    TArray<UDelayedPosPlay*> m_oListDelayedPosSounds;
+    TArray<UDelayedMix*> m_oListDelayedMix;
+    TArray<URandomFX*> m_oListRandomFX;
+    UVoice*     LastVoice;          // never null: one of the two records below
+    UVoice      VoiceRecord;
+    UVoice      StrAmbRecord;
+    TArray<UVoice*> VoicesToPlay;
+    FLOAT       VoiceFade;
+    _SND_tdeFadeType VoiceFadeType;
+    UVoice*     LastStrAmb;
+    FHuralRequestIds RequestIds;
+
+    // Maps.
+    ULevel*     m_Level;
+    AZikManager* m_ZikManager;
+    INT         m_CurrentZISindex[HURAL_MAX_VIEWPORTS];
+
+    // Pauses.
+    DOUBLE      LastPausedTime;
+    FLOAT       PausedMusicTime;
 
     static UHuralAudioSubsystem* GAudio;
     static INT m_bInitialized;
@@ -159,6 +296,77 @@ public:
     void AddActorSwitch(AActor* Actor, INT Switch, INT Value) override;
     void RemoveActorSwitches(AActor* Actor) override;
 
+    // Volume lines, channels, actor volumes, pauses and queued mixes.
+    void ChangeActorSoundVolume(AActor* Actor, FLOAT Volume, FString Slot, FLOAT Fade, BYTE FadeType,
+                                FLOAT Delay) override;
+    FLOAT GetActorSoundVolume(AActor* Actor, FString Slot) override;
+    void GetActorAllSoundVolume(AActor* Actor, TMap<FString, FLOAT>& Volumes) override;
+    void ResetVolumeLine(FString Line) override;
+    void ResetAllVolumeLines() override;
+    void ResetAllVolumeLinesButOne(FString Line) override;
+    void ResetChannelVolume(FString Channel) override;
+    void ResetAllChannelsVolume() override;
+    void ResetAllChannelsVolumeButOne(FString Channel) override;
+    void SetAllVolumeLineValueBut(FString Line, FLOAT Volume, INT bRelative, FLOAT Delay) override;
+    void SetVolumeLineValue(FString Line, FLOAT Volume, INT bRelative, FLOAT Delay) override;
+    FLOAT GetVolumeLineValue(FString Line) override;
+    void GetAllVolumeLineValue(TMap<FString, FLOAT>& Volumes) override;
+    void SetAllChannelVolumeBut(FString Channel, FLOAT Volume, FLOAT Fade, BYTE FadeType, INT bRelative,
+                                FLOAT Delay) override;
+    void SetChannelVolume(FString Channel, FLOAT Volume, FLOAT Fade, BYTE FadeType, INT bRelative,
+                          FLOAT Delay) override;
+    FLOAT GetChannelVolume(FString Channel) override;
+    void GetAllChannelVolume(TMap<FString, FLOAT>& Volumes) override;
+    void PauseSound(FString Slot) override;
+    void ResumeSound(FString Slot) override;
+    void PauseSoundActor(AActor* Actor, FString Slot) override;
+    void ResumeSoundActor(AActor* Actor, FString Slot) override;
+    INT iGetNumChannels() const override;
+    BYTE bIsChannelValid(INT Index) const override;
+    const FString& rsGetChannelName(INT Index) const override;
+    INT iGetNumVolumeLines() const override;
+    const FString& rsGetVolumeLineName(INT Index) const override;
+    INT iGetIdFromChannelName(const FString& Name) const override;
+    void PlayMix(UDelayedMix* Mix);
+
+    // Playing and stopping sounds.
+    INT PlayStreamedVoice(AActor* Actor, UObject* Sound, FString Slot, BYTE VoicePrio) override;
+    INT PlaySound(AActor* Actor, UObject* Sound, FString Slot, FLOAT Delay, FLOAT Fade, BYTE FadeType,
+                  INT bIsStoppable) override;
+    INT PlaySoundOnPosition(FVector Position, USound* Sound, FString Slot, FLOAT Fade, BYTE FadeType,
+                            FLOAT Delay) override;
+    INT PlaySoundOnParticle(FParticleHandle* Particle, USound* Sound, FString Slot, FLOAT Fade,
+                            BYTE FadeType) override;
+    INT PlaySoundRemote(UObject* Sound, INT Remote) override;
+    void StopSoundRemote(INT Handle) override;
+    void* AddRandomFX(AActor* Actor, USound* Sound, FLOAT DelayMin, FLOAT DelayMax, FString Slot) override;
+    void StopRandomFX(void* RandomFX) override;
+    UBOOL IsPlaying(INT Handle, AActor* Actor, FString Slot) override;
+    void StopSoundInstance(AActor* Actor, INT Handle, FLOAT Fade, BYTE FadeType) override;
+    void StopSoundActor(AActor* Actor, FString Slot) override;
+    void StopAllSoundsButCinematic() override;
+    void StopSounds(FString Slot) override;
+    void StopSound(USound* Sound, FLOAT Fade, BYTE FadeType) override;
+    void FlushFree() override;
+    void ActorDied(AActor* Actor) override;
+    INT PlaySoundOnDestroyedActor(UDeletedActorParams* Snapshot, USound* Sound, FString Slot, FLOAT Fade,
+                                  BYTE FadeType);
+    // The first channel of that name, else 0; -1 when there is no channel at all.
+    INT iGetChannelFromName(const char* Name) const;
+
+    // The frame.
+    void Update(FLOAT DeltaTime) override;
+    void SynchroSound() override;
+    // The first snapshot of a destroyed actor, or null.
+    UDeletedActorParams* SnapshotOf(const AActor* Actor) const;
+
+    // Maps and banks.
+    void UnloadMap() override;
+    void LoadMap(const FString& MapName, ULevel* Level) override;
+    void LoadBankset(FString Name) override;
+    void UnloadBankset(FString Name) override;
+    BYTE bIsResourceOnDisk(const FString& EventName) const override;
+
     // The audio engine's callbacks.
     static void GetMicroPos(void* Micro, _SND_tdstVectorFloat* Out);
     static void GetMicroSpeed(void* Micro, _SND_tdstVectorFloat* Out);
@@ -189,7 +397,44 @@ public:
 private:
     void StartAudioEngine();
     void InstallMemoryInterface();
+
+    // Plays.
+    UBOOL PolyphonyAllows(void* Actor, INT ActorLimit, INT Channel, const FString& Slot, USound* Sound,
+                          UBOOL bPrune);
+    void RecordPlay(void* Request, void* Actor, INT ActorLimit, INT Channel, const FString& Slot, USound* Sound);
+    void ApplyBaseVolume(void* Object, FLOAT& ActorSoundVol);
+    INT PlayOnActorObject(void* Object, INT ActorLimit, FLOAT* BaseVolume, USound* Sound, INT Channel,
+                          const FString& Slot, FLOAT Fade, BYTE FadeType);
+    UBOOL IsRequestPlaying(void* Request, AActor* Actor, const FString& Slot, UBOOL bAnyOfActor);
+    void StopRequest(AActor* Actor, void* Request, FLOAT Fade, BYTE FadeType);
+    void ForgetPendingRecords();
+    void FreePlayRecords();
+    void KillEveryChannel(const char* Spared);
+    void CancelDelayedPlays(AActor* Actor, const char* Slot, USound* Sound);
+
+    // Mixes.
+    UBOOL QueueMix(EMix_Type Type, ESlot_Type SlotType, FLOAT Delay, UDelayedMix& Fields);
+    void SetChannelTypeVolume(INT Channel, FLOAT Volume, FLOAT Fade, BYTE FadeType, INT bRelative);
+
+    // Maps.
+    void CopyStreamedAmbiences();
+
+    // The frame's steps.
+    void* RequestOfId(INT Id) const;
+    void StartQueuedVoice();
+    void FireDelayedPlays(DOUBLE Now);
+    void DropIdleSnapshots();
+    void FireDelayedPositionPlays(DOUBLE Now);
+    void FireDelayedMixes(DOUBLE Now);
+    void FireRandomEffects(DOUBLE Now);
+    UBOOL AnyChannelPlaysOn(void* Object) const;
+    void DropIdleObjects();
+    TArray<AActor*> FramePendingActors;     // actors with a pending play, this frame
+    TArray<BYTE> FrameFired;                // per record of the list being walked
 };
+
+// The file name of a path: folders end at "\" only, the extension at the first ".".
+FString GetFilenameOnly(FString Path);
 
 // The device's lock for the span of a scope; nothing while no device made one.
 class HuralAudioCriticalSection

@@ -339,7 +339,5 @@ void* UHuralAudioSubsystem::GetEffectImageDesc()
 
 FLOAT UHuralAudioSubsystem::GetDuration(USound* Sound)
 {
-    if (!Sound->EventHandle)
-        Sound->EventHandle = SND_fn_hGetSoundEventHandleFromEditorId(Sound->EventId);
-    return SND_fn_fGetLengthSoundEvent((SNDObjectHandle)Sound->EventHandle);
+    return SND_fn_fGetLengthSoundEvent(HuralResolveEvent(Sound));
 }

@@ -19,3 +19,25 @@ struct FSoundObject
 
 // The caller holds HuralAudioCriticalSection: the snapshot list is shared with ActorDied.
 FSoundObject ClassifySoundObject(const UHuralAudioSubsystem& Device, void* Object);
+
+// Volumes reach the audio engine between its floor and full level, in dB.
+inline FLOAT HuralClampVolume(FLOAT Volume)
+{
+    const FLOAT Floored = Volume < -96.f ? -96.f : Volume;
+    return Floored > 0.f ? 0.f : Floored;
+}
+
+// The audio engine's "no request" handle: all bits set, like the object of a sound without an actor.
+inline void* HuralNoRequest() { return reinterpret_cast<void*>(~(PTRINT)0); }
+
+// The sound's event, resolved from its editor id on first use and kept; null when no loaded bank has it.
+SNDObjectHandle HuralResolveEvent(USound* Sound);
+
+// Forgets the flash copies of streamed ambiences: a new device knows none.
+void HuralForgetAmbianceCopies();
+
+// "All" in any case: every channel, line or slot where an operation allows it.
+inline UBOOL HuralIsAll(const FString& Name)
+{
+    return appStricmp(*Name, "All") == 0;
+}

@@ -104,7 +104,24 @@ UHuralAudioSubsystem::UHuralAudioSubsystem()
     LastFightTime = -1.0;
     LastPausedDuration = 0.f;
     MenuInGameSoundSet = nullptr;
+    LastVoice = &VoiceRecord;
+    LastStrAmb = &StrAmbRecord;
+    VoiceFade = 0.f;
+    VoiceFadeType = SND_E_FADE_LINEAR;
+    m_Level = nullptr;
+    m_ZikManager = nullptr;
+    for (INT& Zone : m_CurrentZISindex)
+        Zone = -1;
+    LastPausedTime = 0.0;
+    PausedMusicTime = 0.f;
+    HuralForgetAmbianceCopies();
     InstallMemoryInterface();
+}
+
+// Destroying an actor stops its sounds before the actor goes.
+static void StopDestroyedActorSounds(UAudioSubsystem* Audio, AActor* Actor)
+{
+    Audio->StopSoundActor(Actor, "All");
 }
 
 UBOOL UHuralAudioSubsystem::Init()
@@ -112,10 +129,13 @@ UBOOL UHuralAudioSubsystem::Init()
     if (!s_poCriticalSection)
         s_poCriticalSection = new FCriticalSection();
     USound::Audio = this;
+    USoundBehavior::AudioSystem = this;
+    USoundSet::AudioSystem = this;
     GAudio = this;
     m_bDisplaySoundLog = 1;
     m_fStreamBufferSize = 0.7f;
     m_fStrAmbStopFadeDuration = 1.f;
+    GStopActorSounds = &StopDestroyedActorSounds;
     return 1;
 }
 
@@ -284,12 +304,34 @@ void UHuralAudioSubsystem::Destroy()
     UAudioSubsystem::Destroy();
     if (USound::Audio == this)
         USound::Audio = nullptr;
+    if (USoundBehavior::AudioSystem == this)
+        USoundBehavior::AudioSystem = nullptr;
+    if (USoundSet::AudioSystem == this)
+        USoundSet::AudioSystem = nullptr;
     GAudio = nullptr;
     MenuInGameSoundSet = nullptr;
     delete s_poCriticalSection;
     s_poCriticalSection = nullptr;
     delete CSwitches::m_paActorSwitches;
     CSwitches::m_paActorSwitches = nullptr;
+    if (GStopActorSounds == &StopDestroyedActorSounds)
+        GStopActorSounds = nullptr;
+    FreePlayRecords();
+}
+
+// The audio engine is down: nothing calls back with these objects any more.
+void UHuralAudioSubsystem::FreePlayRecords()
+{
+    ForgetPendingRecords();
+    for (FVector* const Position : m_oSoundPositions)
+        GMalloc->Free(Position);
+    m_oSoundPositions.Empty();
+    for (FParticleHandle* const Particle : m_oSoundParticles)
+        GMalloc->Free(Particle);
+    m_oSoundParticles.Empty();
+    ChannelsPolyphonie.Empty();
+    ActorsPolyphonie.Empty();
+    RequestIds.Empty();
 }
 
 void UHuralAudioSubsystem::ShutdownAfterError()

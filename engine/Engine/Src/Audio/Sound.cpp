@@ -33,3 +33,16 @@ FLOAT USound::GetDuration()
         Duration = Audio->GetDuration(this);
     return Duration;
 }
+
+// A device without channels or lines names none of them.
+static const FString GNoAudioName;
+
+const FString& UAudioSubsystem::rsGetChannelName(INT Index) const
+{
+    return GNoAudioName;
+}
+
+const FString& UAudioSubsystem::rsGetVolumeLineName(INT Index) const
+{
+    return GNoAudioName;
+}
