@@ -281,6 +281,8 @@ class AScout : public ENGINE_SUPER(AScout)
     DECLARE_ENGINE_CLASS(AScout)
     // The path-building scout is hurt by nothing.
     virtual UBOOL HurtByVolume(AActor* A) override { return 0; }
+    // The scout never reports a start position.
+    INT findStart(FVector Point) { return 0; }
 };
 
 class AAIPawn : public ENGINE_SUPER(AAIPawn)
@@ -437,6 +439,7 @@ class AVehiclePart : public ENGINE_SUPER(AVehiclePart)
 class ASVehicleFactory : public ENGINE_SUPER(ASVehicleFactory)
 {
     DECLARE_ENGINE_CLASS(ASVehicleFactory)
+    INT AddMyMarker(AActor* S) override { return 1; }
 };
 
 class ASVehicleTrigger : public ENGINE_SUPER(ASVehicleTrigger)
@@ -449,4 +452,6 @@ class ASVehicleTrigger : public ENGINE_SUPER(ASVehicleTrigger)
 class AAIScript : public ENGINE_SUPER(AAIScript)
 {
     DECLARE_ENGINE_CLASS(AAIScript)
+    INT AddMyMarker(AActor* S) override { return 1; }
+    void ClearMarker() override { myMarker = nullptr; }
 };
