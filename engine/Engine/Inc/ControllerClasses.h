@@ -207,8 +207,7 @@ class APawn : public ENGINE_SUPER(APawn)
     UBOOL CanCrouchWalk(const FVector& StartLocation, const FVector& EndLocation, AActor* HitActor);
 
     // What the modes not yet built do for a pawn: swimming, spider walking,
-    // ladders and hovering move it nowhere; water never starts; crouching
-    // and leaning up change nothing, so the pawn keeps its standing size.
+    // ladders and hovering move it nowhere; water never starts.
     void physSwimming(FLOAT DeltaTime, INT Iterations) {}
     void physSpider(FLOAT DeltaTime, INT Iterations) {}
     void physLadder(FLOAT DeltaTime, INT Iterations) {}
@@ -263,11 +262,14 @@ class APawn : public ENGINE_SUPER(APawn)
     // toward its target.
     virtual UBOOL bGetRootMotionInfos(FVector* ResultDeltaPos, FRotator* ResultDeltaRot, FVector* ResultScale,
                                       INT* ResultScaleFound, INT bForceScaleSearch) override;
-    virtual void Crouch(INT bTest) {}
-    virtual void UnCrouch(INT bTest) {}
-    virtual void LeanUp(INT bTest) {}
-    virtual void UnLeanUp(INT bTest) {}
-    void vUpdateCollisionSizeForWalkingPhysic() {}
+    // Cylinder changes (PawnCrouch.cpp). With bTest only the size changes
+    // and the move is a test: the caller undoes it with the opposite call.
+    virtual void Crouch(INT bTest);
+    virtual void UnCrouch(INT bTest);
+    virtual void LeanUp(INT bTest);
+    virtual void UnLeanUp(INT bTest);
+    // The current animation set's cylinder for walking, settled on the floor.
+    void vUpdateCollisionSizeForWalkingPhysic();
 
 private:
     void ApplyFakePhysics(INT VelocityFlag, INT AccelerationFlag, INT SizeFlag);

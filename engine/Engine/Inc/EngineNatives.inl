@@ -355,7 +355,7 @@
     N(ASVehicle, GraphData,     NATIVE_ByName, ContentCache, Call, Stub)
 
 #define ENGINE_NATIVES_APawn(N) \
-    N(APawn, ForceCrouch,                NATIVE_ByName, Pawns,        Call, Stub) \
+    N(APawn, ForceCrouch,                NATIVE_ByName, Pawns,        Call, Body) \
     N(APawn, ReachedDestination,         NATIVE_ByName, Pawns,        Call, Body) \
     N(APawn, SetTwistLook,               NATIVE_ByName, Pawns,        Call, Body) \
     N(APawn, SetViewPitch,               NATIVE_ByName, Pawns,        Call, Body) \

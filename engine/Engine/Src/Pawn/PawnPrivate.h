@@ -78,6 +78,10 @@ inline INT LatentOf(AActor* Actor)
     return Actor->StateFrame ? Actor->StateFrame->LatentAction : 0;
 }
 
+// Gives the actor a new cylinder and settles it by a downward sweep from
+// half a unit above its old bottom; it stays put when the sweep hits nothing.
+void SettleResized(AActor* Actor, FLOAT NewRadius, FLOAT NewHeight);
+
 // A probed event with a boolean answer; false when the receiver does not probe it.
 UBOOL BoolEvent(UObject* Receiver, FName Event, void* Parms, INT ReturnOffset);
 
