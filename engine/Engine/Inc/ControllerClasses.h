@@ -178,9 +178,11 @@ class APawn : public ENGINE_SUPER(APawn)
     INT ValidAnchor();
     // Where the segment from OutofWater to InWater crosses a water surface.
     FVector findWaterLine(FVector InWater, FVector OutofWater);
-    // A way around the wall just hit. Wall adjustment joins with its own
-    // code (TODO #66): until then the pawn finds none.
-    virtual INT PickWallAdjust(FVector WallHitNormal, AActor* HitActor) { return 0; }
+    // A way around the wall just hit: a jump over it or a point to steer to
+    // first (PawnWallAdjust.cpp); 0 when there is none.
+    virtual INT PickWallAdjust(FVector WallHitNormal, AActor* HitActor);
+    // The same for fliers and swimmers, who may also go over or under.
+    INT Pick3DWallAdjust(FVector WallHitNormal, AActor* HitActor);
     // The route search toward a goal or a point, weighing nodes by NodeEval
     // (none: the goal's end points); the best weight, 0 without a route.
     // The route goes to the controller's RouteCache (RouteFinding.cpp).

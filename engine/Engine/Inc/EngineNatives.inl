@@ -503,7 +503,7 @@
     N(AController, FindBestSuperPickup,   NATIVE_ByName, Pawns,        Call, Body) \
     N(AController, FindBestInventoryPath, 540,           Pawns,        Call, Body) \
     N(AController, WaitForLanding,        527,           Pawns,        Call, Body) \
-    N(AController, PickWallAdjust,        526,           Pawns,        Call, Stub) \
+    N(AController, PickWallAdjust,        526,           Pawns,        Call, Body) \
     N(AController, actorReachable,        520,           Pawns,        Call, Body) \
     N(AController, pointReachable,        521,           Pawns,        Call, Body) \
     N(AController, EAdjustJump,           523,           Pawns,        Call, Body) \
