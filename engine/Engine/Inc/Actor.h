@@ -195,7 +195,7 @@ class AActor : public ENGINE_SUPER(AActor)
     virtual void processLanded(FVector HitNormal, AActor* HitActor, FLOAT RemainingTime, INT Iterations);
     virtual void physFalling(FLOAT DeltaTime, INT Iterations);
     virtual void physWalking(FLOAT DeltaTime, INT Iterations);
-    virtual void physFlying(FLOAT DeltaTime, INT Iterations) {}
+    virtual void physFlying(FLOAT DeltaTime, INT Iterations);
     virtual void physRootMotion(FLOAT DeltaTime);
     virtual void physRootMotionWalking(FLOAT DeltaTime);
     virtual void physRootMotionCinematic(FLOAT DeltaTime);

@@ -121,6 +121,8 @@ class APawn : public ENGINE_SUPER(APawn)
     virtual void processHitWall(FVector HitNormal, AActor* HitActor) override;
     virtual void physWalking(FLOAT DeltaTime, INT Iterations) override;
     virtual void physFalling(FLOAT DeltaTime, INT Iterations) override;
+    // Flying (PawnSwimming.cpp): air speed, a minimum speed along the facing, currents.
+    virtual void physFlying(FLOAT DeltaTime, INT Iterations) override;
     virtual void processLanded(FVector HitNormal, AActor* HitActor, FLOAT RemainingTime, INT Iterations) override;
     virtual FRotator FindSlopeRotation(FVector FloorNormal, FRotator NewRotation) override;
     virtual void SmoothHitWall(FVector HitNormal, AActor* HitActor) override;
@@ -208,14 +210,16 @@ class APawn : public ENGINE_SUPER(APawn)
     FVector CheckForLedges(FVector AccelDir, FVector Delta, FVector GravDir, INT& bCheckedFall, INT& bMustJump);
     UBOOL CanCrouchWalk(const FVector& StartLocation, const FVector& EndLocation, AActor* HitActor);
 
-    // What the modes not yet built do for a pawn: swimming, spider walking,
-    // ladders and hovering move it nowhere; water never starts.
-    void physSwimming(FLOAT DeltaTime, INT Iterations) {}
+    // Water (PawnSwimming.cpp): one swimming step, and the rest of a
+    // sub-step whose move entered the water.
+    void physSwimming(FLOAT DeltaTime, INT Iterations);
+    void startSwimming(FVector OldLocation, FVector OldVelocity, FLOAT TimeTick, FLOAT RemainingTime,
+                       INT Iterations);
+    // What the modes not yet built do for a pawn: spider walking, ladders
+    // and hovering move it nowhere.
     void physSpider(FLOAT DeltaTime, INT Iterations) {}
     void physLadder(FLOAT DeltaTime, INT Iterations) {}
     void physHovering(FLOAT DeltaTime, INT Iterations) {}
-    void startSwimming(FVector OldLocation, FVector OldVelocity, FLOAT TimeTick, FLOAT RemainingTime,
-                       INT Iterations) {}
     // The yaw rate of the current animation set; a pawn without one turns at its own rate.
     INT GetRotationRateFromAnimSet();
 
