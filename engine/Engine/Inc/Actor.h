@@ -195,7 +195,7 @@ class AActor : public ENGINE_SUPER(AActor)
     virtual void processLanded(FVector HitNormal, AActor* HitActor, FLOAT RemainingTime, INT Iterations);
     virtual void physFalling(FLOAT DeltaTime, INT Iterations);
     virtual void physWalking(FLOAT DeltaTime, INT Iterations);
-    virtual void physFlying(FLOAT DeltaTime, INT Iterations) {}
+    virtual void physFlying(FLOAT DeltaTime, INT Iterations);
     virtual void physRootMotion(FLOAT DeltaTime);
     virtual void physRootMotionWalking(FLOAT DeltaTime);
     virtual void physRootMotionCinematic(FLOAT DeltaTime);
@@ -213,7 +213,8 @@ class AActor : public ENGINE_SUPER(AActor)
     virtual void* getNxActor() const { return nullptr; }
     virtual UBOOL ReachedBy(APawn* P, FVector TestPosition) { return 0; }
     virtual UBOOL NoReachDistance() { return 0; }
-    virtual AActor* AddMyMarker(AActor* S) { return nullptr; }
+    // Whether the actor stands for a navigation point (0, 1, or 2 for a ladder volume); S is the path scout.
+    virtual INT AddMyMarker(AActor* S) { return 0; }
     virtual void ClearMarker() {}
     virtual AActor* AssociatedLevelGeometry() { return bWorldGeometry ? this : nullptr; }
     virtual UBOOL HasAssociatedLevelGeometry(AActor* Other) { return bWorldGeometry && Other == this; }

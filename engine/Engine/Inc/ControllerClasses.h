@@ -121,6 +121,8 @@ class APawn : public ENGINE_SUPER(APawn)
     virtual void processHitWall(FVector HitNormal, AActor* HitActor) override;
     virtual void physWalking(FLOAT DeltaTime, INT Iterations) override;
     virtual void physFalling(FLOAT DeltaTime, INT Iterations) override;
+    // Flying (PawnSwimming.cpp): air speed, a minimum speed along the facing, currents.
+    virtual void physFlying(FLOAT DeltaTime, INT Iterations) override;
     virtual void processLanded(FVector HitNormal, AActor* HitActor, FLOAT RemainingTime, INT Iterations) override;
     virtual FRotator FindSlopeRotation(FVector FloorNormal, FRotator NewRotation) override;
     virtual void SmoothHitWall(FVector HitNormal, AActor* HitActor) override;
@@ -178,9 +180,11 @@ class APawn : public ENGINE_SUPER(APawn)
     INT ValidAnchor();
     // Where the segment from OutofWater to InWater crosses a water surface.
     FVector findWaterLine(FVector InWater, FVector OutofWater);
-    // A way around the wall just hit. Wall adjustment joins with its own
-    // code (TODO #66): until then the pawn finds none.
-    virtual INT PickWallAdjust(FVector WallHitNormal, AActor* HitActor) { return 0; }
+    // A way around the wall just hit: a jump over it or a point to steer to
+    // first (PawnWallAdjust.cpp); 0 when there is none.
+    virtual INT PickWallAdjust(FVector WallHitNormal, AActor* HitActor);
+    // The same for fliers and swimmers, who may also go over or under.
+    INT Pick3DWallAdjust(FVector WallHitNormal, AActor* HitActor);
     // The route search toward a goal or a point, weighing nodes by NodeEval
     // (none: the goal's end points); the best weight, 0 without a route.
     // The route goes to the controller's RouteCache (RouteFinding.cpp).
@@ -206,15 +210,16 @@ class APawn : public ENGINE_SUPER(APawn)
     FVector CheckForLedges(FVector AccelDir, FVector Delta, FVector GravDir, INT& bCheckedFall, INT& bMustJump);
     UBOOL CanCrouchWalk(const FVector& StartLocation, const FVector& EndLocation, AActor* HitActor);
 
-    // What the modes not yet built do for a pawn: swimming, spider walking,
-    // ladders and hovering move it nowhere; water never starts; crouching
-    // and leaning up change nothing, so the pawn keeps its standing size.
-    void physSwimming(FLOAT DeltaTime, INT Iterations) {}
+    // Water (PawnSwimming.cpp): one swimming step, and the rest of a
+    // sub-step whose move entered the water.
+    void physSwimming(FLOAT DeltaTime, INT Iterations);
+    void startSwimming(FVector OldLocation, FVector OldVelocity, FLOAT TimeTick, FLOAT RemainingTime,
+                       INT Iterations);
+    // What the modes not yet built do for a pawn: spider walking, ladders
+    // and hovering move it nowhere.
     void physSpider(FLOAT DeltaTime, INT Iterations) {}
     void physLadder(FLOAT DeltaTime, INT Iterations) {}
     void physHovering(FLOAT DeltaTime, INT Iterations) {}
-    void startSwimming(FVector OldLocation, FVector OldVelocity, FLOAT TimeTick, FLOAT RemainingTime,
-                       INT Iterations) {}
     // The yaw rate of the current animation set; a pawn without one turns at its own rate.
     INT GetRotationRateFromAnimSet();
 
@@ -263,11 +268,14 @@ class APawn : public ENGINE_SUPER(APawn)
     // toward its target.
     virtual UBOOL bGetRootMotionInfos(FVector* ResultDeltaPos, FRotator* ResultDeltaRot, FVector* ResultScale,
                                       INT* ResultScaleFound, INT bForceScaleSearch) override;
-    virtual void Crouch(INT bTest) {}
-    virtual void UnCrouch(INT bTest) {}
-    virtual void LeanUp(INT bTest) {}
-    virtual void UnLeanUp(INT bTest) {}
-    void vUpdateCollisionSizeForWalkingPhysic() {}
+    // Cylinder changes (PawnCrouch.cpp). With bTest only the size changes
+    // and the move is a test: the caller undoes it with the opposite call.
+    virtual void Crouch(INT bTest);
+    virtual void UnCrouch(INT bTest);
+    virtual void LeanUp(INT bTest);
+    virtual void UnLeanUp(INT bTest);
+    // The current animation set's cylinder for walking, settled on the floor.
+    void vUpdateCollisionSizeForWalkingPhysic();
 
 private:
     void ApplyFakePhysics(INT VelocityFlag, INT AccelerationFlag, INT SizeFlag);
@@ -281,6 +289,8 @@ class AScout : public ENGINE_SUPER(AScout)
     DECLARE_ENGINE_CLASS(AScout)
     // The path-building scout is hurt by nothing.
     virtual UBOOL HurtByVolume(AActor* A) override { return 0; }
+    // The scout never reports a start position.
+    INT findStart(FVector Point) { return 0; }
 };
 
 class AAIPawn : public ENGINE_SUPER(AAIPawn)
@@ -437,6 +447,7 @@ class AVehiclePart : public ENGINE_SUPER(AVehiclePart)
 class ASVehicleFactory : public ENGINE_SUPER(ASVehicleFactory)
 {
     DECLARE_ENGINE_CLASS(ASVehicleFactory)
+    INT AddMyMarker(AActor* S) override { return 1; }
 };
 
 class ASVehicleTrigger : public ENGINE_SUPER(ASVehicleTrigger)
@@ -449,4 +460,6 @@ class ASVehicleTrigger : public ENGINE_SUPER(ASVehicleTrigger)
 class AAIScript : public ENGINE_SUPER(AAIScript)
 {
     DECLARE_ENGINE_CLASS(AAIScript)
+    INT AddMyMarker(AActor* S) override { return 1; }
+    void ClearMarker() override { myMarker = nullptr; }
 };

@@ -355,7 +355,7 @@
     N(ASVehicle, GraphData,     NATIVE_ByName, ContentCache, Call, Stub)
 
 #define ENGINE_NATIVES_APawn(N) \
-    N(APawn, ForceCrouch,                NATIVE_ByName, Pawns,        Call, Stub) \
+    N(APawn, ForceCrouch,                NATIVE_ByName, Pawns,        Call, Body) \
     N(APawn, ReachedDestination,         NATIVE_ByName, Pawns,        Call, Body) \
     N(APawn, SetTwistLook,               NATIVE_ByName, Pawns,        Call, Body) \
     N(APawn, SetViewPitch,               NATIVE_ByName, Pawns,        Call, Body) \
@@ -503,7 +503,7 @@
     N(AController, FindBestSuperPickup,   NATIVE_ByName, Pawns,        Call, Body) \
     N(AController, FindBestInventoryPath, 540,           Pawns,        Call, Body) \
     N(AController, WaitForLanding,        527,           Pawns,        Call, Body) \
-    N(AController, PickWallAdjust,        526,           Pawns,        Call, Stub) \
+    N(AController, PickWallAdjust,        526,           Pawns,        Call, Body) \
     N(AController, actorReachable,        520,           Pawns,        Call, Body) \
     N(AController, pointReachable,        521,           Pawns,        Call, Body) \
     N(AController, EAdjustJump,           523,           Pawns,        Call, Body) \

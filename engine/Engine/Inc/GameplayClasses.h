@@ -88,6 +88,8 @@ class ATriggers : public ENGINE_SUPER(ATriggers)
     DECLARE_ENGINE_CLASS(ATriggers)
     // Counted under "Actor.Triggers" around the actor's own count.
     void CountMem(FCountMem& Count) override;
+    // A trigger that collides is arrived at by touching it.
+    UBOOL ReachedBy(APawn* P, FVector TestPosition) override { return bCollideActors; }
 };
 
 class ATrigger : public ENGINE_SUPER(ATrigger)

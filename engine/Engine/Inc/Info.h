@@ -94,6 +94,7 @@ class AWarpZoneInfo : public ENGINE_SUPER(AWarpZoneInfo)
 {
     DECLARE_ENGINE_CLASS(AWarpZoneInfo)
     DECLARE_ENGINE_NATIVES(AWarpZoneInfo)
+    INT AddMyMarker(AActor* S) override { return 1; }
 };
 
 class ASavedMove : public ENGINE_SUPER(ASavedMove)

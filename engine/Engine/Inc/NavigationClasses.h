@@ -56,6 +56,9 @@ enum ETestMoveResult
 class UReachSpec : public ENGINE_SUPER(UReachSpec)
 {
     DECLARE_ENGINE_CLASS(UReachSpec)
+    void CountMem(FCountMem& Count) override;
+    // Back to an empty path: no ends, no size, no flags.
+    void Init();
     // Whether a pawn of that size, move flags and fall speed may take the path.
     INT supports(INT iRadius, INT iHeight, INT moveFlags, INT iMaxFallVelocity);
 };
@@ -65,6 +68,19 @@ class ANavigationPoint : public ENGINE_SUPER(ANavigationPoint)
     DECLARE_ENGINE_CLASS(ANavigationPoint)
     DECLARE_ENGINE_NATIVES(ANavigationPoint)
     void CheckForErrors() override;
+    void CountMem(FCountMem& Count) override;
+    // Placing or moving a point makes the level's paths stale.
+    void PostEditMove() override;
+    void Spawned() override;
+    void RenderEditorInfo(FLevelSceneNode* SceneNode, FRenderInterface* RI, FDynamicActor* FDA) override;
+    // The actor's volume assignment, then whether the point's physics volume hurts.
+    void SetVolumes(const TArray<AVolume*>& Volumes) override;
+    void SetVolumes() override;
+    INT AddMyMarker(AActor* S) override { return 1; }
+    // Whether the point belongs on the floor: not in water and not marked otherwise.
+    virtual INT ShouldBeBased();
+    // Whether the point answers to that object name (its own, or what it stands for).
+    virtual INT IsIdentifiedAs(FName Name);
     // The first path of PathList that ends at Nav; null when none does.
     UReachSpec* GetReachSpecTo(ANavigationPoint* Nav);
     // Whether the pawn can never use the point; the point kinds that bar pawns join with the navigation code.
@@ -81,6 +97,8 @@ class ANavigationPoint : public ENGINE_SUPER(ANavigationPoint)
 class APathNode : public ENGINE_SUPER(APathNode)
 {
     DECLARE_ENGINE_CLASS(APathNode)
+    // The level then holds path nodes.
+    INT AddMyMarker(AActor* S) override;
 };
 
 class ASmallNavigationPoint : public ENGINE_SUPER(ASmallNavigationPoint)
@@ -96,6 +114,9 @@ class ATeleportPoint : public ENGINE_SUPER(ATeleportPoint)
 class ATeleporter : public ENGINE_SUPER(ATeleporter)
 {
     DECLARE_ENGINE_CLASS(ATeleporter)
+    // A teleporter that collides is arrived at only by touching it.
+    UBOOL ReachedBy(APawn* P, FVector TestPosition) override { return bCollideActors; }
+    UBOOL NoReachDistance() override { return bCollideActors; }
 };
 
 class APlayerStart : public ENGINE_SUPER(APlayerStart)
@@ -107,16 +128,19 @@ class AInventorySpot : public ENGINE_SUPER(AInventorySpot)
 {
     DECLARE_ENGINE_CLASS(AInventorySpot)
     virtual AInventorySpot* GetAInventorySpot() override { return this; }
+    INT IsIdentifiedAs(FName Name) override;
 };
 
 class AAIMarker : public ENGINE_SUPER(AAIMarker)
 {
     DECLARE_ENGINE_CLASS(AAIMarker)
+    INT IsIdentifiedAs(FName Name) override;
 };
 
 class AWarpZoneMarker : public ENGINE_SUPER(AWarpZoneMarker)
 {
     DECLARE_ENGINE_CLASS(AWarpZoneMarker)
+    INT IsIdentifiedAs(FName Name) override;
 };
 
 class ALiftCenter : public ENGINE_SUPER(ALiftCenter)

@@ -24,16 +24,24 @@ class ALadderVolume;
 class ALadder : public ENGINE_SUPER(ALadder)
 {
     DECLARE_ENGINE_CLASS(ALadder)
+    // Arrived when the pawn is on a ladder and level with the point along that ladder's axis.
+    UBOOL ReachedBy(APawn* P, FVector TestPosition) override;
+    UBOOL NoReachDistance() override { return 1; }
 };
 
 class AAutoLadder : public ENGINE_SUPER(AAutoLadder)
 {
     DECLARE_ENGINE_CLASS(AAutoLadder)
+    INT IsIdentifiedAs(FName Name) override;
 };
 
 class ADoor : public ENGINE_SUPER(ADoor)
 {
     DECLARE_ENGINE_CLASS(ADoor)
+    // A door stands for its mover.
+    AActor* AssociatedLevelGeometry() override;
+    UBOOL HasAssociatedLevelGeometry(AActor* Other) override;
+    INT IsIdentifiedAs(FName Name) override;
 };
 
 class AAutoDoor : public ENGINE_SUPER(AAutoDoor)
@@ -66,6 +74,11 @@ class AAvoidMarker : public ENGINE_SUPER(AAvoidMarker)
 class AFlyingPathNode : public ENGINE_SUPER(AFlyingPathNode)
 {
     DECLARE_ENGINE_CLASS(AFlyingPathNode)
+    // Arrived inside the node's own cylinder, for fliers or in water.
+    UBOOL ReachedBy(APawn* P, FVector TestPosition) override;
+    UBOOL NoReachDistance() override { return 1; }
+    INT ShouldBeBased() override { return 0; }
+    INT BigAnchor(APawn* P, FVector Location) override { return ReachedBy(P, Location); }
 };
 
 class ARoadPathNode : public ENGINE_SUPER(ARoadPathNode)

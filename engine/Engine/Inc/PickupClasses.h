@@ -23,6 +23,9 @@ class APickup : public ENGINE_SUPER(APickup)
     DECLARE_ENGINE_CLASS(APickup)
     DECLARE_ENGINE_NATIVES(APickup)
     void CheckForErrors() override {}
+    // A pickup is stood for by its inventory spot; it makes no point itself.
+    INT AddMyMarker(AActor* S) override { return 0; }
+    void ClearMarker() override { myMarker = nullptr; }
 };
 
 class AAmmo : public ENGINE_SUPER(AAmmo)

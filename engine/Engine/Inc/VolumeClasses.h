@@ -70,6 +70,10 @@ class ATriggerVolume : public ENGINE_SUPER(ATriggerVolume)
 class ALadderVolume : public ENGINE_SUPER(ALadderVolume)
 {
     DECLARE_ENGINE_CLASS(ALadderVolume)
+    // A ladder volume stands for the ladder points inside it.
+    INT AddMyMarker(AActor* S) override { return 2; }
+    void ClearMarker() override { LadderList = nullptr; }
+    FVector FindCenter() { return FVector(0.f, 0.f, 0.f); }
 };
 
 class ABlockingVolume : public ENGINE_SUPER(ABlockingVolume)

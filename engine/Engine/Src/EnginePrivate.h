@@ -4,3 +4,6 @@
 #pragma once
 
 #include "Engine.h"
+
+// Counts the actor's own memory inside a category of its kind.
+void CountActorInCategory(AActor* Actor, FCountMem& Count, const char* Category);

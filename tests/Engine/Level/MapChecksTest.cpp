@@ -111,3 +111,35 @@ TEST_F(MapChecks, NavigationPointsEightUnitsApartWarnNineDoNot)
     EXPECT_EQ(List.Reports.size(), 0u) << "without path nodes only the actor checks run";
     APathNode::StaticClass()->ClassFlags = SavedFlags;
 }
+
+TEST_F(MapChecks, APlaceablePointWithoutABaseIsReportedUnlessItNeedsNone)
+{
+    Info->bHasPathNodes = 1;
+    const char* const Text = "Navigation point not on valid base, or too close to steep slope";
+    const DWORD SavedFlags = APathNode::StaticClass()->ClassFlags;
+    const DWORD SavedFlyingFlags = AFlyingPathNode::StaticClass()->ClassFlags;
+    ANavigationPoint* const A = Point(FVector(0.f, 0.f, 0.f));
+    ANavigationPoint* const Flying = (ANavigationPoint*)Level->SpawnActor(
+        AFlyingPathNode::StaticClass(), NAME_None, FVector(500.f, 0.f, 0.f), FRotator(0, 0, 0), nullptr, 1, 0, nullptr,
+        nullptr, 1);
+    Flying->bDestinationOnly = 1;
+    Flying->Region.ZoneNumber = 1;
+    struct { const char* Case; ANavigationPoint* Nav; DWORD ClassFlags; UBOOL bNotBased; AActor* Base; INT Reports; } Cases[] = {
+        { "placeable, no base", A, 0x200, 0, nullptr, 1 },
+        { "on a base", A, 0x200, 0, Info, 0 },
+        { "marked not based", A, 0x200, 1, nullptr, 0 },
+        { "not placeable", A, 0, 0, nullptr, 0 },
+        { "a flying node", Flying, 0x200, 0, nullptr, 0 },
+    };
+    for (const auto& Case : Cases)
+    {
+        List.Reports.clear();
+        Case.Nav->GetClass()->ClassFlags = (Case.Nav->GetClass()->ClassFlags & ~0x200u) | Case.ClassFlags;
+        Case.Nav->bNotBased = Case.bNotBased;
+        Case.Nav->Base = Case.Base;
+        Case.Nav->CheckForErrors();
+        EXPECT_EQ(Count(Text), Case.Reports) << Case.Case;
+    }
+    APathNode::StaticClass()->ClassFlags = SavedFlags;
+    AFlyingPathNode::StaticClass()->ClassFlags = SavedFlyingFlags;
+}

@@ -62,6 +62,9 @@ protected:
         Set.m_fMoveCycleDistance = 200.f;
         Set.m_bUseFrontMoveOnly = bFrontOnly;
         Set.m_fTweenTime_AnimSetChange_InstantStopping = 0.2f;
+        // The set's walking cylinder is the pawn's own: walking keeps its size.
+        Set.m_fCollisionRadius = Pawn->CollisionRadius;
+        Set.m_fCollisionHeight = Pawn->CollisionHeight;
         return Set;
     }
 

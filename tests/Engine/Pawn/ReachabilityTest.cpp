@@ -90,6 +90,7 @@ TEST_F(PawnReach, APainfulVolumeEndsAWalkButAFlightOnlyInWater)
 TEST_F(PawnReach, AGoalOnThePawnsOwnLadderIsReachedByClimbingWithoutAMove)
 {
     ALadderVolume* const Ladder = Volume<ALadderVolume>(FVector(0.f, 0.f, 200.f), 100.f, 200.f);
+    Ladder->ClimbDir = FVector(0.f, 0.f, 1.f);
     ALadder* const Rung = Spawn<ALadder>(FVector(0.f, 0.f, 350.f), 30.f, 60.f);
     Rung->MyLadder = Ladder;
     Pawn->OnLadder = Ladder;

@@ -21,8 +21,23 @@ class ARouteTestPoint : public APathNode
     {
         *(FLOAT*)Result = Inside ? Inside() : DetourAnswers[this];
     }
+    // A controller's desire for a pickup, bound on the controllers' class.
+    static inline std::map<APickup*, FLOAT> PickupAnswers;
+    void execPickupAnswer(FFrame& Stack, void* const Result)
+    {
+        *(FLOAT*)Result = PickupAnswers[*(APickup**)Stack.Locals];
+    }
 };
 IMPLEMENT_CLASS(ARouteTestPoint)
+
+// A decoration told when no route leads to it.
+class ARouteTestDecoration : public ADecoration
+{
+    DECLARE_CLASS(ARouteTestDecoration, ADecoration, 0, Engine)
+    ARouteTestDecoration() {}
+    void StaticConstructor() {}
+};
+IMPLEMENT_CLASS(ARouteTestDecoration)
 
 // A path node of another class, for the class queries.
 class ARouteTestOtherPoint : public ARouteTestPoint
@@ -49,7 +64,14 @@ protected:
         HashNativeEvents(ARouteTestPoint::StaticClass());
         AddNativeEvent(APawnTestMind::StaticClass(), "AllowDetourTo",
                        static_cast<Native>(&ALevelTestActor::execRecord), 12, 8);
+        // SuperDesireability(Pickup) -> float.
+        AddNativeEvent(APawnTestMind::StaticClass(), "SuperDesireability",
+                       static_cast<Native>(&ARouteTestPoint::execPickupAnswer), 16, 8);
         HashNativeEvents(APawnTestMind::StaticClass());
+        // NotReachableBy(Pawn): the pawn is recorded.
+        AddNativeEvent(ARouteTestDecoration::StaticClass(), "NotReachableBy",
+                       static_cast<Native>(&ALevelTestActor::execRecord), sizeof(AActor*));
+        HashNativeEvents(ARouteTestDecoration::StaticClass());
     }
 
     void SetUp() override
@@ -58,6 +80,7 @@ protected:
         // A failed start anchor is remembered by the level time: start away from the pawn's 0.
         Info->TimeSeconds = 10.f;
         ARouteTestPoint::DetourAnswers.clear();
+        ARouteTestPoint::PickupAnswers.clear();
         ARouteTestPoint::Inside = nullptr;
         Pawn = Walker();
         Pawn->bCanWalk = 1;
@@ -500,4 +523,167 @@ TEST_F(RouteFinding, AHoverPathIsForFliersAndHoveringVehiclesOnly)
     };
     for (const auto& Case : Cases)
         EXPECT_EQ(Hover->NotReachableBy(Case.P), Case.Expected) << Case.Case;
+}
+
+TEST_F(RouteFinding, ADecorationWithoutAnEndAnchorIsToldAndOneNearAPointKeepsItsAnchor)
+{
+    Chain(3, 100);
+    // Beyond 1200 units of every point, with no road node to fall back on.
+    ARouteTestDecoration* const Far = Spawn<ARouteTestDecoration>(FVector(3000.f, 0.f, 40.3f), 20.f, 40.f);
+    GSeenEvents().clear();
+    EXPECT_EQ(Pawn->findPathToward(Far, FVector(0.f, 0.f, 0.f), nullptr, 0.f, 0), 0.f);
+    ASSERT_EQ(EventNames(Far), std::vector<std::string>{ "NotReachableBy" });
+    EXPECT_EQ(GSeenEvents()[0].Other, Pawn);
+
+    // One in reach of the last point takes it as its anchor and is told nothing.
+    ARouteTestDecoration* const Near = Spawn<ARouteTestDecoration>(FVector(450.f, 0.f, 40.3f), 20.f, 40.f);
+    GSeenEvents().clear();
+    EXPECT_EQ(Pawn->findPathToward(Near, FVector(0.f, 0.f, 0.f), nullptr, 0.f, 0), 2.f);
+    EXPECT_TRUE(EventNames(Near).empty());
+    EXPECT_EQ(Near->LastAnchor, Points[2]);
+    EXPECT_EQ(Near->LastValidAnchorTime, Info->TimeSeconds);
+    EXPECT_EQ(Controller->RouteDist, 200.f + 50.f);
+}
+
+TEST_F(RouteFinding, AnInterceptorHeadsForTheNearestPointOfTheGoalsFreshRoute)
+{
+    // 0 -> 1 -> 2 -> 3 -> 4; the goal pawn stands on 4, its controller heading back along 3 and 2.
+    Chain(5, 100);
+    AController* const Mine = Controller;
+    APawnTestWalker* const Goal = Walker(Points[4]->Location);
+    AController* const GoalC = Controller;
+    Controller = Mine;
+    Goal->bIsAPawn = 1;
+    Goal->Anchor = Points[4];
+    AActor* const NotAPoint = Spawn(FVector(0.f, 900.f, 0.f));
+    struct
+    {
+        const char* Case; FLOAT RouteAge; AActor* Cache[3]; AActor* MoveTarget; AActor* Other; AActor* RouteGoal;
+    } Cases[] = {
+        { "fresh route", 0.f, { Points[3], NotAPoint, Points[2] }, nullptr, Points[4], Points[2] },
+        { "its move target counts too", 0.5f, { Points[3], Points[2] }, Points[1], Points[4], Points[1] },
+        { "a stale route: straight for the goal", 0.75f, { Points[3], Points[2] }, nullptr, Points[4], Points[4] },
+        { "a route through the interceptor's anchor", 0.f, { Points[1], Points[0] }, nullptr, Points[4], Points[4] },
+        { "no route goal of its own", 0.f, { Points[3], Points[2] }, nullptr, nullptr, Points[4] },
+    };
+    for (const auto& Case : Cases)
+    {
+        for (INT i = 0; i < 16; i++)
+            GoalC->RouteCache[i] = i < 3 ? Case.Cache[i] : nullptr;
+        GoalC->MoveTarget = Case.MoveTarget;
+        GoalC->LastRouteFind = Info->TimeSeconds - Case.RouteAge;
+        AActor* const Next = Call<AActor*>(Controller, &AController::execFindPathToIntercept, [&](FScriptAssembler& A) {
+            A.ObjectConst(Goal);
+            A.ObjectConst(Case.Other);
+        });
+        EXPECT_EQ(Controller->RouteGoal, Case.RouteGoal) << Case.Case;
+        EXPECT_EQ(Next, Points[1]) << Case.Case;
+    }
+}
+
+TEST_F(RouteFinding, TheBestSuperPickupIsTheNearestWantedOneWithinTheDistance)
+{
+    // Two super pickup spots off point 2: A nearer (300 along the paths), B farther (500).
+    Chain(3, 100);
+    AInventorySpot* const SpotA = Point<AInventorySpot>(FVector(600.f, 0.f, 40.3f));
+    AInventorySpot* const SpotB = Point<AInventorySpot>(FVector(400.f, 300.f, 40.3f));
+    Link(Points[2], SpotA, 100);
+    Link(Points[2], SpotB, 300);
+    APickup* const ItemA = Spawn<APickup>(SpotA->Location);
+    APickup* const ItemB = Spawn<APickup>(SpotB->Location);
+    SpotA->markedItem = ItemA;
+    SpotB->markedItem = ItemB;
+    struct
+    {
+        const char* Case; UBOOL bSuperA; UBOOL bGoneA; FLOAT WantA; FLOAT MaxDist; AActor* RouteGoal; UBOOL bNext;
+    } Cases[] = {
+        { "both wanted: the nearer", 1, 0, 1.f, 1000.f, SpotA, 1 },
+        { "A not super", 0, 0, 1.f, 1000.f, SpotB, 1 },
+        { "A being destroyed", 1, 1, 1.f, 1000.f, SpotB, 1 },
+        { "A not wanted", 1, 0, 0.f, 1000.f, SpotB, 1 },
+        { "the route longer than allowed", 1, 0, 1.f, 299.f, SpotA, 0 },
+    };
+    for (const auto& Case : Cases)
+    {
+        SpotA->bSuperPickup = Case.bSuperA;
+        SpotB->bSuperPickup = 1;
+        ItemA->bDeleteMe = Case.bGoneA;
+        ARouteTestPoint::PickupAnswers[ItemA] = Case.WantA;
+        ARouteTestPoint::PickupAnswers[ItemB] = 0.5f;
+        Controller->bPreparingMove = 1;
+        AActor* const Next = Call<AActor*>(Controller, &AController::execFindBestSuperPickup,
+                                           [&](FScriptAssembler& A) { A.FloatConst(Case.MaxDist); });
+        EXPECT_EQ(Controller->RouteGoal, Case.RouteGoal) << Case.Case;
+        EXPECT_EQ(Next, Case.bNext ? Points[1] : nullptr) << Case.Case;
+        EXPECT_FALSE(Controller->bPreparingMove) << Case.Case;
+        EXPECT_EQ(Controller->LastRouteFind, Info->TimeSeconds) << Case.Case;
+    }
+    ItemA->bDeleteMe = 0;
+}
+
+TEST_F(RouteFinding, AShortcutNeedsWalkingPathsAndALinePassingTheNextPoint)
+{
+    // The pawn on point 0 heads for point 1 over CurrentPath; N lies beyond point 1.
+    Chain(2, 100);
+    ANavigationPoint* const N = Point(FVector(400.f, 30.f, 40.3f));
+    UReachSpec* const Current = Points[0]->PathList(0);
+    UReachSpec* const Next = Link(Points[1], N, 200);
+    auto CanMakePathTo = [&](AActor* A) {
+        return Call<DWORD>(Controller, &AController::execCanMakePathTo, [&](FScriptAssembler& S) { S.ObjectConst(A); });
+    };
+    struct { const char* Case; INT CurrentFlags; INT NextFlags; FLOAT NY; DWORD Expected; } Cases[] = {
+        { "walking, the line 15 from point 1", REACH_Walk, REACH_Walk, 30.f, 1 },
+        { "forced paths count as walking", REACH_Walk | REACH_Forced, REACH_Forced, 30.f, 1 },
+        { "the line 30 from point 1", REACH_Walk, REACH_Walk, 60.f, 0 },
+        { "a jump on the current path", REACH_Walk | REACH_Jump, REACH_Walk, 30.f, 0 },
+        { "flying on the next path", REACH_Walk, REACH_Walk | REACH_Fly, 30.f, 0 },
+        { "swimming", REACH_Walk, REACH_Swim, 30.f, 0 },
+        { "a ladder", REACH_Ladder, REACH_Walk, 30.f, 0 },
+        { "a door", REACH_Walk, REACH_Walk | REACH_Door, 30.f, 0 },
+        { "a special path", REACH_Walk | REACH_Special, REACH_Walk, 30.f, 0 },
+    };
+    for (const auto& Case : Cases)
+    {
+        Current->reachFlags = Case.CurrentFlags;
+        Next->reachFlags = Case.NextFlags;
+        N->Location = FVector(400.f, Case.NY, 40.3f);
+        Controller->CurrentPath = Current;
+        EXPECT_EQ(CanMakePathTo(N), Case.Expected) << Case.Case;
+    }
+    Current->reachFlags = Next->reachFlags = REACH_Walk;
+    N->Location = FVector(400.f, 30.f, 40.3f);
+    // A next path too narrow for the pawn, no next path, no current path, or a goal that is no point.
+    Next->CollisionRadius = 10;
+    EXPECT_EQ(CanMakePathTo(N), 0u);
+    Next->CollisionRadius = 20;
+    EXPECT_EQ(CanMakePathTo(Points[0]), 0u);
+    EXPECT_EQ(CanMakePathTo(Spawn(N->Location)), 0u);
+    Controller->CurrentPath = nullptr;
+    EXPECT_EQ(CanMakePathTo(N), 0u);
+    Controller->CurrentPath = Current;
+    EXPECT_EQ(CanMakePathTo(N), 1u);
+    // A wall across the line of sight.
+    Floor(FVector(300.f, -100.f, 0.f), FVector(320.f, 100.f, 300.f));
+    EXPECT_EQ(CanMakePathTo(N), 0u);
+}
+
+TEST_F(RouteFinding, APawnGoalOnItsAnchorAddsItsDistanceAlsoWhenItIsHeadingThere)
+{
+    Chain(3, 100);
+    AController* const Mine = Controller;
+    APawnTestWalker* const Goal = Walker(Points[2]->Location + FVector(10.f, 0.f, 0.f));
+    Controller = Mine;
+    AAIController* const GoalAI = (AAIController*)Level->SpawnActor(AAIController::StaticClass(), NAME_None,
+                                                                    Goal->Location, FRotator(0, 0, 0), nullptr, 1);
+    GoalAI->Pawn = Goal;
+    Goal->Controller = GoalAI;
+    Goal->bIsAPawn = 1;
+    Goal->Anchor = Points[2];
+    for (AActor* const Target : { (AActor*)nullptr, (AActor*)Points[2] })
+    {
+        GoalAI->MoveTarget = Target;
+        EXPECT_EQ(Pawn->findPathToward(Goal, FVector(0.f, 0.f, 0.f), nullptr, 0.f, 0), 2.f);
+        EXPECT_EQ(Controller->RouteGoal, Points[2]);
+        EXPECT_EQ(Controller->RouteDist, 200.f + 10.f) << (Target ? "heading for its anchor" : "standing");
+    }
 }

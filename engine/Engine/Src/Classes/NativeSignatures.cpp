@@ -87,6 +87,7 @@ static const FNativeSignature GEngineBodySignatures[] =
     { 520, "Controller", "u=o" },           // actorReachable
     { 521, "Controller", "u=v" },           // pointReachable
     { 523, "Controller", "v=ff" },          // EAdjustJump
+    { 526, "Controller", "u=v" },           // PickWallAdjust
     { 527, "Controller", "=" },             // WaitForLanding
     { 529, "Controller", "=" },             // AddController
     { 530, "Controller", "=" },             // RemoveController

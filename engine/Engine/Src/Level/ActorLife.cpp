@@ -168,7 +168,7 @@ void AZoneInfo::PostEditChange()
     RealDistanceFogEnd = DistanceFogEnd;
 }
 
-static void CountInCategory(AActor* Actor, FCountMem& Count, const char* Category)
+void CountActorInCategory(AActor* Actor, FCountMem& Count, const char* Category)
 {
     Count.BeginUObject(Actor, Category);
     Actor->AActor::CountMem(Count);
@@ -177,17 +177,17 @@ static void CountInCategory(AActor* Actor, FCountMem& Count, const char* Categor
 
 void ALight::CountMem(FCountMem& Count)
 {
-    CountInCategory(this, Count, "Actor.Lights");
+    CountActorInCategory(this, Count, "Actor.Lights");
 }
 
 void ATriggers::CountMem(FCountMem& Count)
 {
-    CountInCategory(this, Count, "Actor.Triggers");
+    CountActorInCategory(this, Count, "Actor.Triggers");
 }
 
 void AInfo::CountMem(FCountMem& Count)
 {
-    CountInCategory(this, Count, "Actor.Infos");
+    CountActorInCategory(this, Count, "Actor.Infos");
 }
 
 void AWeapon::DoCleanup()

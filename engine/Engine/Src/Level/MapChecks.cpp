@@ -129,6 +129,8 @@ void ANavigationPoint::CheckForErrors()
         return;
     if (!bDestinationOnly && !PathList.Num())
         Report(MAPCHECK_Warning, this, FString::Printf("No paths from %s", GetName()));
+    if (!Base && ShouldBeBased() && (GetClass()->ClassFlags & CLASS_Placeable))
+        Report(MAPCHECK_Error, this, "Navigation point not on valid base, or too close to steep slope");
     if (Base && Base->bPathColliding)
         Report(MAPCHECK_Error, this,
                FString::Printf("This type of NavigationPoint cannot be based on %s", Base->GetName()));

@@ -129,17 +129,22 @@ static UBOOL SlideOnInTheAir(AActor* Actor, const FVector& Adjusted, FVector Del
     return 0;
 }
 
+UBOOL FellBelowKillZ(AActor* Actor)
+{
+    AZoneInfo* const Zone = Actor->Region.Zone;
+    if (!Zone)
+        return 0;
+    const FLOAT KillHeight = Zone->bSoftKillZ ? Zone->KillZ - 2500.f : Zone->KillZ;
+    if (Actor->Location.Z >= KillHeight)
+        return 0;
+    SendFellOutOfWorld(Actor, Zone->KillZType);
+    return 1;
+}
+
 void AActor::physFalling(FLOAT DeltaTime, INT Iterations)
 {
-    if (AZoneInfo* const Zone = Region.Zone)
-    {
-        const FLOAT KillHeight = Zone->bSoftKillZ ? Zone->KillZ - 2500.f : Zone->KillZ;
-        if (Location.Z < KillHeight)
-        {
-            SendFellOutOfWorld(this, Zone->KillZType);
-            return;
-        }
-    }
+    if (FellBelowKillZ(this))
+        return;
     if (Region.ZoneNumber == 0 && !bIgnoreOutOfWorld)
     {
         SendFellOutOfWorld(this, 0);

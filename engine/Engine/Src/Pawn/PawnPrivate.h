@@ -78,6 +78,14 @@ inline INT LatentOf(AActor* Actor)
     return Actor->StateFrame ? Actor->StateFrame->LatentAction : 0;
 }
 
+// Gives the actor a new cylinder and settles it by a downward sweep from
+// half a unit above its old bottom; it stays put when the sweep hits nothing.
+void SettleResized(AActor* Actor, FLOAT NewRadius, FLOAT NewHeight);
+
+// Below the zone's kill height (a soft kill zone reaches 2500 lower): the
+// actor is told it fell out of the world, and the answer is 1.
+UBOOL FellBelowKillZ(AActor* Actor);
+
 // A probed event with a boolean answer; false when the receiver does not probe it.
 UBOOL BoolEvent(UObject* Receiver, FName Event, void* Parms, INT ReturnOffset);
 

@@ -177,6 +177,26 @@ void AActor::physRootMotionCinematic(FLOAT DeltaTime)
     Velocity = FVector(0.f, 0.f, 0.f);
 }
 
+void SettleResized(AActor* Actor, FLOAT NewRadius, FLOAT NewHeight)
+{
+    const FLOAT MaxSizeZ = Max(NewHeight, Actor->CollisionHeight) + 8.f;
+    const FLOAT DeltaHeight = Actor->CollisionHeight - NewHeight;
+    Actor->SetCollisionSize(NewRadius, NewHeight);
+    // Keep the cylinder's bottom half a unit above where it was, then settle it.
+    const FVector Start = Actor->Location + FVector(0.f, 0.f, 0.5f - DeltaHeight);
+    const FVector End = Start - FVector(0.f, 0.f, Abs(MaxSizeZ));
+    if (!Actor->XLevel)
+        return;
+    FCheckResult Hit(1.f);
+    Actor->XLevel->SingleLineCheck(Hit, Actor, End, Start, MOVE_FloorTrace,
+                                   FVector(Actor->CollisionRadius, Actor->CollisionRadius, Actor->CollisionHeight));
+    if (Hit.Actor)
+    {
+        FCheckResult MoveHit(1.f);
+        Actor->XLevel->MoveActor(Actor, Hit.Location - Actor->Location, Actor->Rotation, MoveHit);
+    }
+}
+
 void AActor::AdaptCollisionSizeWithRootMotionPhysic()
 {
     if (Physics != PHYS_RootMotion2)
@@ -184,24 +204,7 @@ void AActor::AdaptCollisionSizeWithRootMotionPhysic()
         FVector Scale(1.f, 1.f, 1.f);
         INT bScaleFound = 0;
         bGetRootMotionInfos(nullptr, nullptr, &Scale, &bScaleFound, 1);
-        const FLOAT NewHeight = ROOT_HalfHeight * Scale.Z;
-        const FLOAT MaxSizeZ = Max(NewHeight, CollisionHeight) + 8.f;
-        const FLOAT DeltaHeight = CollisionHeight - NewHeight;
-        SetCollisionSize(ROOT_Radius * Scale.X, NewHeight);
-        // Keep the cylinder's bottom half a unit above where it was, then settle it.
-        const FVector Start = Location + FVector(0.f, 0.f, 0.5f - DeltaHeight);
-        const FVector End = Start - FVector(0.f, 0.f, Abs(MaxSizeZ));
-        if (XLevel)
-        {
-            FCheckResult Hit(1.f);
-            XLevel->SingleLineCheck(Hit, this, End, Start, MOVE_FloorTrace,
-                                    FVector(CollisionRadius, CollisionRadius, CollisionHeight));
-            if (Hit.Actor)
-            {
-                FCheckResult MoveHit(1.f);
-                XLevel->MoveActor(this, Hit.Location - Location, Rotation, MoveHit);
-            }
-        }
+        SettleResized(this, ROOT_Radius * Scale.X, ROOT_HalfHeight * Scale.Z);
     }
     if (FMeshInstanceOps* const Instance = SkeletalInstance(this))
         Instance->LockRootMotion(ROOTMOTION_DummyRoot);

@@ -3,16 +3,13 @@
     tied to the navigation network by a start and an end anchor; a
     best-first search over the reach specs then runs from the start anchor
     until a weight function is satisfied, and the route goes into the
-    controller's RouteCache. Also the network's run-time services: the
-    search reset, the candidate lists and the distance flood from a base.
+    controller's RouteCache. Also the candidate lists of anchors.
 
     A search keeps its state in the points' search fields, shared by every
     search of the level: a search started from a script event inside a
     running one would reset them under it, so it finds nothing.
 =============================================================================*/
 #include "PawnPrivate.h"
-
-#include <vector>
 
 // Candidates for an anchor lie within 1200 units; road nodes count beyond the nearer limit.
 static constexpr FLOAT ROUTE_MaxAnchorDistSq = 1440000.f;
@@ -21,7 +18,6 @@ static constexpr FLOAT ROUTE_RoadMinDistSq = 720000.f;
 static constexpr DWORD ROUTE_Trace = 0x286;
 // What a flier pays for a point not meant for flying.
 static constexpr INT ROUTE_FlyingExtraCost = 4000;
-static constexpr INT ROUTE_UnvisitedWeight = 10000000;
 // The expansion budget: points taken before a search with something useful stops.
 static constexpr INT ROUTE_Budget = 200;
 static constexpr INT ROUTE_BudgetRestart = 150;
@@ -32,63 +28,6 @@ static constexpr INT ROUTE_CacheSize = 16;
 static constexpr FLOAT ROUTE_RoadFallbackWeight = 10.f;
 // The poll of MoveToward: a controller waiting in it heads for its MoveTarget.
 static constexpr INT ROUTE_MoveTowardPoll = 503;
-
-/*-----------------------------------------------------------------------------
-    The points' run-time services.
------------------------------------------------------------------------------*/
-
-void ANavigationPoint::ClearForPathFinding()
-{
-    bEndPoint = bTransientEndPoint;
-    bTransientEndPoint = 0;
-    bAlreadyVisited = 0;
-    visitedWeight = ROUTE_UnvisitedWeight;
-    nextOrdered = prevOrdered = previousPath = nullptr;
-    cost = FearCost + ExtraCost + TransientCost;
-    TransientCost = 0;
-}
-
-INT AHoverPathNode::NotReachableBy(APawn* P)
-{
-    if (P->bCanFly)
-        return 0;
-    AVehicle* const Vehicle = Cast<AVehicle>(P);
-    return !(Vehicle && Vehicle->bCanHover);
-}
-
-void ANavigationPoint::SetBaseDistance(INT BaseNum, FLOAT CurrentDist)
-{
-    if (BaseNum < 0 || BaseNum >= (INT)ARRAY_COUNT(BaseDist))
-        return;
-    // Depth first as a recursion would go, on a stack of its own: the
-    // children go on in reverse so that the first path is followed first.
-    struct FStep { ANavigationPoint* Point; FLOAT Dist; };
-    std::vector<FStep> Stack;
-    Stack.push_back({ this, CurrentDist });
-    while (!Stack.empty())
-    {
-        const FStep Step = Stack.back();
-        Stack.pop_back();
-        ANavigationPoint* const Nav = Step.Point;
-        if (Nav->BaseDist[BaseNum] <= Step.Dist)
-            continue;
-        Nav->BaseDist[BaseNum] = Step.Dist;
-        for (INT i = Nav->PathList.Num() - 1; i >= 0; i--)
-        {
-            UReachSpec* const Spec = Nav->PathList(i);
-            if (!Spec || !Spec->End || (Spec->reachFlags & REACH_Proscribed) || Spec->Distance < 0)
-                continue;
-            Stack.push_back({ Spec->End, Step.Dist + Spec->Distance });
-        }
-    }
-}
-
-void ANavigationPoint::execSetBaseDistance(FFrame& Stack, void* const Result)
-{
-    P_GET_INT(BaseNum);
-    P_FINISH;
-    SetBaseDistance(BaseNum, 0.f);
-}
 
 /*-----------------------------------------------------------------------------
     Candidate lists.
@@ -263,12 +202,14 @@ FLOAT APawn::findPathToward(AActor* Goal, FVector GoalLocation, NodeEvaluator No
         {
             AAIController* const GoalAI = Cast<AAIController>(G->Controller);
             APlayerController* const GoalPC = Cast<APlayerController>(G->Controller);
+            UBOOL bToMoveTarget = 0;
             if (G->ValidAnchor())
                 EndAnchor = G->Anchor;
             else if (GoalAI && LatentOf(GoalAI) == ROUTE_MoveTowardPoll && Cast<ANavigationPoint>(GoalAI->MoveTarget))
             {
                 // The point the goal is on its way to; the end distance stays 0.
                 EndAnchor = (ANavigationPoint*)GoalAI->MoveTarget;
+                bToMoveTarget = 1;
             }
             else if (RecentLastAnchorSeen(this, G, 0.25f))
                 EndAnchor = G->LastAnchor;
@@ -281,7 +222,7 @@ FLOAT APawn::findPathToward(AActor* Goal, FVector GoalLocation, NodeEvaluator No
             }
             else if (GoalPC && GoalPC->FailedPathStart == G->Location)
                 bOnlyCheckVisible = 1;
-            if (EndAnchor && EndAnchor != (GoalAI ? GoalAI->MoveTarget : nullptr))
+            if (EndAnchor && !bToMoveTarget)
                 EndDist = (EndAnchor->Location - GoalLocation).Size();
         }
         else if (ADecoration* const D = Cast<ADecoration>(Goal))
