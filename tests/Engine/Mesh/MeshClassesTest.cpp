@@ -197,3 +197,23 @@ TEST_F(MeshClasses, ALegacyLodMeshDropsItsOldTables)
     EXPECT_EQ(Loaded->LODZDisplace, 1.5f);
     EXPECT_EQ(Loaded->bImpostorPresent, 0);
 }
+
+// The default instance travels with the mesh in memory only: a stored mesh
+// does not name it.
+TEST_F(MeshClasses, OnlyAnArchiveInMemoryCarriesTheDefaultInstance)
+{
+    ULodMesh* const Mesh = NewMesh<ULodMesh>();
+    UMeshInstance* const Default = Mesh->MeshGetInstance(nullptr);
+    for (const UBOOL bPersistent : { 0, 1 })
+    {
+        FLayoutArchive Save(0, bPersistent);
+        Save.Objects = { Default };
+        Mesh->Serialize(Save);
+        ULodMesh* const Loaded = NewMesh<ULodMesh>();
+        FLayoutArchive Load(1, bPersistent, Save.Bytes);
+        Load.Objects = { Default };
+        Loaded->Serialize(Load);
+        EXPECT_EQ(Load.Tell(), Load.TotalSize()) << bPersistent;
+        EXPECT_EQ(Loaded->DefMeshInstance, bPersistent ? nullptr : Default) << bPersistent;
+    }
+}
