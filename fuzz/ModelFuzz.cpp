@@ -1,13 +1,15 @@
 // Fuzz target for the BSP model's package layout: tree, surfaces, zones,
-// leaves, render sections, light maps and their pages. A loaded model must
-// be safe to walk: each input that loads is then walked by every query and
-// built into render sections, and saved again. Damaged bytes must end in
+// leaves, collision hulls, render sections, light maps and their pages. A
+// loaded model must be safe to walk: each input that loads is then walked
+// by every query, traced through by lines, boxes and points, built into
+// render sections, and saved again. Damaged bytes must end in
 // the loader's error, never in a crash, an overrun or a hang.
 //
 // Input: the licensee version (a byte, modulo the current one plus one), the
 // package version (120 plus a byte modulo 31), then the model's bytes.
 #include "FuzzSupport.h"
 #include "GameEngine/EngineTestSupport.h"
+#include "CollisionShapes.h"
 #include "Layouts/LayoutArchive.h"
 
 namespace
@@ -59,6 +61,17 @@ struct FModelFuzzWorld
         Page.LightMaps.AddItem(0);
         M->LightMapTextures.AddItem(Page);
         M->BuildRenderData();
+        return Bytes(M, LicenseeVer);
+    }
+
+    // A floor with a 2 x 2 grid of pillars, each with its hull.
+    std::string PillarBytes()
+    {
+        return Bytes(NewPillarModel(2, 2, 32.f, 16.f, 24.f), PACKAGE_FILE_VERSION_LICENSEE);
+    }
+
+    static std::string Bytes(UModel* M, INT LicenseeVer)
+    {
         FLayoutArchive Ar(0, 1);
         Ar.ArLicenseeVer = LicenseeVer;
         M->Serialize(Ar);
@@ -96,8 +109,38 @@ struct FModelFuzzWorld
             Checks.LeafLights(i, Lights);
             (void)Checks.LeafZone(i);
         }
+        Trace();
         FLayoutArchive Save(0, 1);
         Model->Serialize(Save);
+    }
+
+    // Lines and boxes across the seeds' space, from every side and through
+    // the middle, boxes at points in it, and the nodes within a volume.
+    void Trace()
+    {
+        static const FVector Extents[] = { FVector(0.f, 0.f, 0.f), FVector(4.f, 4.f, 4.f), FVector(12.f, 2.f, 30.f) };
+        static const FVector Ends[][2] = {
+            { FVector(0.f, 0.f, 64.f), FVector(0.f, 0.f, -64.f) },   { FVector(-64.f, 3.f, 8.f), FVector(64.f, 3.f, 8.f) },
+            { FVector(5.f, -64.f, 4.f), FVector(5.f, 64.f, 20.f) }, { FVector(-60.f, -50.f, 40.f), FVector(70.f, 60.f, -9.f) },
+            { FVector(32.f, 32.f, 60.f), FVector(32.f, 32.f, 10.f) }, { FVector(1.f, 2.f, 3.f), FVector(1.f, 2.f, 3.f) },
+        };
+        for (const FVector& Extent : Extents)
+            for (const auto& Segment : Ends)
+            {
+                for (const DWORD ExtraNodeFlags : { 0u, 0x10u })
+                {
+                    FCheckResult Hit;
+                    (void)Model->LineCheck(Hit, nullptr, Segment[1], Segment[0], Extent, ExtraNodeFlags, 0x1000);
+                }
+                FCheckResult At;
+                (void)Model->PointCheck(At, nullptr, Segment[0], Extent, 0);
+            }
+        for (const auto& Segment : Ends)
+            (void)Model->FastLineCheck(Segment[1], Segment[0]);
+        const FPlane Planes[2] = { FPlane(1.f, 0.f, 0.f, -8.f), FPlane(0.f, 0.f, -1.f, -40.f) };
+        TArray<INT> Nodes;
+        (void)Model->ConvexVolumeMultiCheck(FBox(FVector(-40.f, -40.f, -8.f), FVector(40.f, 40.f, 40.f)), Planes, 2,
+                                            FVector(0.f, 0.f, -1.f), Nodes);
     }
 };
 
@@ -107,7 +150,8 @@ FModelFuzzWorld* GWorld = nullptr;
 
 std::vector<std::string> FuzzSeeds()
 {
-    return { GWorld->ValidBytes(PACKAGE_FILE_VERSION_LICENSEE), GWorld->ValidBytes(95), GWorld->ValidBytes(70) };
+    return { GWorld->ValidBytes(PACKAGE_FILE_VERSION_LICENSEE), GWorld->ValidBytes(95), GWorld->ValidBytes(70),
+             GWorld->PillarBytes() };
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)

@@ -138,6 +138,15 @@ public:
     static FLOAT CheckSphereDistToNode(UModel* Model, FBspNode& Node, const FVector& Centre, FLOAT Radius);
     // The zone, leaf and zone number at a point; Zone stands for zones with no actor.
     FPointRegion PointRegion(AZoneInfo* Zone, const FVector& Location) const;
+    // The nodes whose polygons lie within a box and in front of every one
+    // of the planes, facing against Normal (what a projector is cast on);
+    // surfaces with poly flag 0x01 are kept without the planes' test.
+    // Fills Result and returns its count.
+    INT ConvexVolumeMultiCheck(const FBox& Box, const FPlane* Planes, INT NumPlanes, const FVector& Normal,
+                               TArray<INT>& Result);
+    // Gathers the nodes a box at Point straddles that face against Normal.
+    static void BoxPointMultiCheckWorker(UModel* Model, INT iNode, const FVector& Point, const FVector& Extent,
+                                         const FVector& Normal, TArray<INT>& Result);
 
 private:
     void SerializeZones(FArchive& Ar);

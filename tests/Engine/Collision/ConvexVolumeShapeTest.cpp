@@ -1,5 +1,7 @@
 // A convex volume's line check: the pull-back table, lines that start
-// inside, parallel faces, extent traces answered as lines, a moved volume.
+// inside, parallel faces, extent traces answered as lines, a moved volume,
+// and a volume saved and loaded again.
+#include "Layouts/LayoutArchive.h"
 #include "Level/LevelTestSupport.h"
 
 namespace
@@ -84,4 +86,41 @@ TEST_F(ConvexVolumeShape, AMovedVolumeIsHitInWorldSpace)
     const FBox Box = Cube->GetCollisionBoundingBox(Owner);
     EXPECT_NEAR(Box.Min.X, 80.f, 1e-3f);
     EXPECT_EQ(Cube->GetRenderBoundingBox(Owner).Min.X, -20.f);
+}
+
+// Saved and loaded again, a volume keeps its faces with their polygons, its
+// edges and its box, and answers the same trace the same way.
+TEST_F(ConvexVolumeShape, AVolumeLoadsAsItWasSaved)
+{
+    UConvexVolume* const Cube = NewCube();
+    Cube->Faces(0).Vertices.AddItem(FVector(10.f, -10.f, -10.f));
+    Cube->Faces(0).Vertices.AddItem(FVector(10.f, 10.f, 10.f));
+    Cube->Edges.AddItem(FConvexVolumeEdge{ { 0, 1, -2, 3 } });
+    FLayoutArchive Save(0, 1);
+    Cube->Serialize(Save);
+
+    UConvexVolume* const Loaded = ConstructObject<UConvexVolume>(UConvexVolume::StaticClass(),
+                                                                 UObject::GetTransientPackage());
+    FLayoutArchive Load(1, 1, Save.Bytes);
+    Loaded->Serialize(Load);
+    EXPECT_FALSE(Load.IsError());
+    EXPECT_EQ(Load.Tell(), Load.TotalSize());
+    ASSERT_EQ(Loaded->Faces.Num(), 6);
+    for (INT i = 0; i < 6; i++)
+    {
+        EXPECT_EQ(Loaded->Faces(i).Plane, Cube->Faces(i).Plane) << i;
+        EXPECT_EQ(Loaded->Faces(i).Vertices.Num(), Cube->Faces(i).Vertices.Num()) << i;
+    }
+    EXPECT_EQ(Loaded->Faces(0).Vertices(1), FVector(10.f, 10.f, 10.f));
+    ASSERT_EQ(Loaded->Edges.Num(), 1);
+    EXPECT_EQ(Loaded->Edges(0).Ints[2], -2);
+    EXPECT_EQ(Loaded->BoundingBox.Min, Cube->BoundingBox.Min);
+    EXPECT_EQ(Loaded->BoundingBox.Max, Cube->BoundingBox.Max);
+    EXPECT_EQ(Loaded->BoundingBox.IsValid, Cube->BoundingBox.IsValid);
+    FCheckResult Before, After;
+    const FVector Start(-30.f, 1.f, 2.f), End(30.f, 1.f, 2.f);
+    ASSERT_EQ(Cube->LineCheck(Before, nullptr, End, Start, FVector(0.f, 0.f, 0.f), 0, 0), 0);
+    ASSERT_EQ(Loaded->LineCheck(After, nullptr, End, Start, FVector(0.f, 0.f, 0.f), 0, 0), 0);
+    EXPECT_EQ(After.Time, Before.Time);
+    EXPECT_EQ(After.Normal, Before.Normal);
 }

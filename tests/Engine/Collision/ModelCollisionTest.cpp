@@ -1,6 +1,9 @@
 // The BSP model's collision: zero-extent lines through the tree, points,
 // the fast line test, boxes swept and resting against the leaf hulls, a
-// moved model, and the level answering through its model.
+// moved model, the level answering through its model, the nodes found
+// within a convex volume, and a model of many solids loaded from its bytes.
+#include "CollisionShapes.h"
+#include "Layouts/LayoutArchive.h"
 #include "Level/LevelTestSupport.h"
 
 namespace
@@ -17,29 +20,10 @@ protected:
     // [Min, Max].
     static void AddSlabNode(UModel* M, const FPlane& Plane, FLOAT Z, const FVector& Min, const FVector& Max)
     {
-        FBspSurf Surf;
-        Surf.Plane = Plane;
-        M->Points.AddItem(FVector(0.f, 0.f, Z));
-        M->Vectors.AddItem(Plane);
-        Surf.pBase = M->Points.Num() - 1;
-        Surf.vNormal = Surf.vTextureU = Surf.vTextureV = M->Vectors.Num() - 1;
-        FBspNode Node;
-        Node.Plane = Plane;
-        Node.iSurf = M->Surfs.AddItem(Surf);
-        Node.iVertPool = M->Verts.Num();
-        for (const FVector& Corner : { FVector(-1000.f, -1000.f, Z), FVector(1000.f, -1000.f, Z),
-                                       FVector(1000.f, 1000.f, Z), FVector(-1000.f, 1000.f, Z) })
-            M->Verts.AddItem(FVert{ M->Points.AddItem(Corner), 0 });
-        Node.NumVertices = 4;
-        Node.iCollisionBound = M->LeafHulls.AddItem(M->Nodes.Num());
-        M->LeafHulls.AddItem(INDEX_NONE);
-        for (const FLOAT Bound : { Min.X, Min.Y, Min.Z, Max.X, Max.Y, Max.Z })
-        {
-            INT Bits;
-            appMemcpy(&Bits, &Bound, sizeof(Bits));
-            M->LeafHulls.AddItem(Bits);
-        }
-        M->Nodes.AddItem(Node);
+        const INT iNode = AddPolygonNode(M, Plane,
+                                         { FVector(-1000.f, -1000.f, Z), FVector(1000.f, -1000.f, Z),
+                                           FVector(1000.f, 1000.f, Z), FVector(-1000.f, 1000.f, Z) });
+        AddHull(M, iNode, { iNode }, FBox(Min, Max));
     }
 
     // One room: empty space between a floor at Z 0 (node 0, solid below)
@@ -239,4 +223,95 @@ TEST_F(ModelCollision, TheLevelAnswersThroughItsModel)
     EXPECT_EQ(Checks->PointCheck(Hit, nullptr, FVector(0.f, 0.f, 5.f), Box10, 0), 0);
     EXPECT_EQ(Checks->FastLineCheck(FVector(0.f, 0.f, -50.f), FVector(0.f, 0.f, 50.f)), 0);
     EXPECT_EQ(Checks->FastLineCheck(FVector(0.f, 0.f, 60.f), FVector(0.f, 0.f, 50.f)), 1);
+}
+
+TEST_F(ModelCollision, NodesWithinAConvexVolumeFacingAgainstANormal)
+{
+    UModel* const Room = NewRoom();
+    const FBox WholeRoom(FVector(-50.f, -50.f, -10.f), FVector(50.f, 50.f, 110.f));
+    const FBox NearCeiling(FVector(-50.f, -50.f, 90.f), FVector(50.f, 50.f, 110.f));
+    const FPlane EastHalf(1.f, 0.f, 0.f, 500.f), BeyondTheFloor(1.f, 0.f, 0.f, 1000.f);
+    struct FCase
+    {
+        const char* What;
+        FBox Box;
+        std::vector<FPlane> Planes;
+        FVector Normal;
+        DWORD FloorFlags;
+        std::vector<INT> Nodes;
+    };
+    const FCase Cases[] = {
+        { "floor facing up, against a downward normal", WholeRoom, {}, FVector(0.f, 0.f, -1.f), 0, { 0 } },
+        { "ceiling facing down, against an upward normal", WholeRoom, {}, FVector(0.f, 0.f, 1.f), 0, { 1 } },
+        { "perpendicular to the normal", WholeRoom, {}, FVector(1.f, 0.f, 0.f), 0, {} },
+        { "box away from the floor", NearCeiling, {}, FVector(0.f, 0.f, -1.f), 0, {} },
+        { "polygon partly in front of a plane", WholeRoom, { EastHalf }, FVector(0.f, 0.f, -1.f), 0, { 0 } },
+        { "polygon only touching a plane", WholeRoom, { EastHalf, BeyondTheFloor }, FVector(0.f, 0.f, -1.f), 0, {} },
+        { "poly flag 0x01 skips the planes", WholeRoom, { BeyondTheFloor }, FVector(0.f, 0.f, -1.f), 0x01, { 0 } },
+    };
+    for (const FCase& C : Cases)
+    {
+        Room->Surfs(0).PolyFlags = C.FloorFlags;
+        TArray<INT> Result;
+        Result.AddItem(99);
+        const INT Count = Room->ConvexVolumeMultiCheck(C.Box, C.Planes.data(), (INT)C.Planes.size(), C.Normal, Result);
+        EXPECT_EQ(Count, (INT)C.Nodes.size()) << C.What;
+        EXPECT_EQ(std::vector<INT>(Result.begin(), Result.end()), C.Nodes) << C.What;
+    }
+    UModel* const Empty = ConstructObject<UModel>(UModel::StaticClass(), UObject::GetTransientPackage());
+    TArray<INT> Result;
+    Result.AddItem(99);
+    EXPECT_EQ(Empty->ConvexVolumeMultiCheck(WholeRoom, nullptr, 0, FVector(0.f, 0.f, -1.f), Result), 0);
+    EXPECT_EQ(Result.Num(), 0);
+}
+
+// A model of many solids: a floor bearing a grid of pillars, split between
+// them by planes without polygons. Saved and loaded again (through the load
+// checks), it answers as it did when built.
+TEST_F(ModelCollision, AGridOfPillarsAnswersAsBuiltAfterLoading)
+{
+    // Pillars 16 wide and 24 tall, centred 32 apart at (0|32, 0|32).
+    UModel* const Built = NewPillarModel(2, 2, 32.f, 16.f, 24.f);
+    FLayoutArchive Save(0, 1);
+    Built->Serialize(Save);
+    UModel* const Loaded = ConstructObject<UModel>(UModel::StaticClass(), UObject::GetTransientPackage());
+    FLayoutArchive Load(1, 1, Save.Bytes);
+    Loaded->Serialize(Load);
+    ASSERT_FALSE(Load.IsError());
+    const FVector Box4(4.f, 4.f, 4.f);
+    struct FCase
+    {
+        const char* What;
+        FVector Start, End, Extent;
+        UBOOL bHit;
+        FVector Normal;         // (0, 0, 0): not compared
+        FLOAT StopX, StopZ;     // where the hit stops
+    };
+    const FCase Cases[] = {
+        { "down onto a pillar", FVector(32.f, 0.f, 60.f), FVector(32.f, 0.f, -20.f), NoExtent, 1, FVector(0.f, 0.f, 1.f),
+          32.f, 24.5f },
+        { "down between the pillars", FVector(16.f, 16.f, 60.f), FVector(16.f, 16.f, -20.f), NoExtent, 1,
+          FVector(0.f, 0.f, 1.f), 16.f, 0.5f },
+        { "along the gap", FVector(-20.f, 16.f, 10.f), FVector(60.f, 16.f, 10.f), NoExtent, 0, FVector(), 0.f, 0.f },
+        // A line reports the plane of the last node it passed before the
+        // solid, here the pillar's bottom, not the face it entered.
+        { "into a pillar's side", FVector(-20.f, 32.f, 10.f), FVector(60.f, 32.f, 10.f), NoExtent, 1, FVector(), -8.5f,
+          10.f },
+        { "a box into a pillar's side", FVector(-30.f, 32.f, 12.f), FVector(50.f, 32.f, 12.f), Box4, 1,
+          FVector(-1.f, 0.f, 0.f), -12.f, 12.f },
+    };
+    for (UModel* const M : { Built, Loaded })
+        for (const FCase& C : Cases)
+        {
+            FCheckResult Hit;
+            EXPECT_EQ(M->LineCheck(Hit, nullptr, C.End, C.Start, C.Extent, 0, 0), C.bHit ? 0 : 1) << C.What;
+            if (!C.bHit)
+                continue;
+            if (!C.Normal.IsZero())
+            {
+                EXPECT_EQ(Hit.Normal, C.Normal) << C.What;
+            }
+            EXPECT_NEAR(Hit.Location.X, C.StopX, 0.5f) << C.What;
+            EXPECT_NEAR(Hit.Location.Z, C.StopZ, 0.05f) << C.What;
+        }
 }

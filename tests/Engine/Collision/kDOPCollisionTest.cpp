@@ -225,3 +225,29 @@ TEST_F(kDOPTwoTriangles, TreesThatCannotBeWalkedAreRefused)
         EXPECT_FALSE(Bad.Fits(Vertices.Num())) << C.What;
     }
 }
+
+// A triangle whose slot has no material, with no slot to fall back on, reports
+// the material of empty slots; so does an empty slot of the collision materials.
+TEST_F(kDOPTwoTriangles, ASlotWithoutAMaterialReportsTheDefaultMaterial)
+{
+    UMaterial* const Defaults = (UMaterial*)UMaterial::StaticClass()->GetDefaultObject();
+    ASSERT_TRUE(Defaults);
+    UMaterial* const Fallback = reinterpret_cast<UMaterial*>(&Vertices);
+    Defaults->DefaultMaterial = Fallback;
+    const FVector Start(-5.f, 5.f, 10.f), End(-5.f, 5.f, -10.f);
+    for (const UBOOL bCollision : { 0, 1 })
+    {
+        Slots(1) = nullptr;
+        Materials.bUseCollisionMaterial = bCollision;
+        FCheckResult Hit;
+        ASSERT_EQ(kDOPMeshLineCheck(Hit, nullptr, Tree, Vertices, Materials, End, Start, NoExtent), 0);
+        EXPECT_EQ(Hit.Material, Fallback) << bCollision;
+        Slots.Empty();
+        FCheckResult NoSlots;
+        ASSERT_EQ(kDOPMeshLineCheck(NoSlots, nullptr, Tree, Vertices, Materials, End, Start, NoExtent), 0);
+        EXPECT_EQ(NoSlots.Material, Fallback) << bCollision;
+        Slots.AddItem(nullptr);
+        Slots.AddItem(nullptr);
+    }
+    Defaults->DefaultMaterial = nullptr;
+}

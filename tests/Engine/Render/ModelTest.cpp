@@ -291,6 +291,7 @@ TEST_F(ModelWorld, StoredIndicesOutOfRangeAreTheLoadersError)
         { "page member past the maps", [](UModel* M) { M->LightMapTextures(0).LightMaps(0) = 1; } },
         { "portal node past the nodes", [](UModel* M) { M->Zones[2].TransitionPortalNodes(0) = 3; } },
         { "collision hull past the hulls", [](UModel* M) { M->Nodes(1).iCollisionBound = 1; } },
+        { "collision hull before the hulls", [](UModel* M) { M->Nodes(1).iCollisionBound = -2; } },
         { "hull plane past the nodes", [](UModel* M) {
               M->Nodes(1).iCollisionBound = 0;
               for (INT i = 0; i < 7; i++)

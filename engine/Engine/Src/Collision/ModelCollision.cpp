@@ -587,3 +587,62 @@ BYTE FModelChecks::FastLineCheck(const FVector& End, const FVector& Start)
 {
     return Model->FastLineCheck(End, Start);
 }
+
+/*-----------------------------------------------------------------------------
+    Nodes within a convex volume.
+-----------------------------------------------------------------------------*/
+
+void UModel::BoxPointMultiCheckWorker(UModel* Model, INT iNode, const FVector& Point, const FVector& Extent,
+                                      const FVector& Normal, TArray<INT>& Result)
+{
+    while (iNode != INDEX_NONE)
+    {
+        const FBspNode& Node = Model->Nodes(iNode);
+        const FLOAT P = FBoxPushOut(Node.Plane, Extent);
+        const FLOAT D = Node.Plane.PlaneDot(Point);
+        if (D > P)
+            iNode = Node.iFront;
+        else if (D < -P)
+            iNode = Node.iBack;
+        else
+        {
+            for (INT iPlane = iNode; iPlane != INDEX_NONE; iPlane = Model->Nodes(iPlane).iPlane)
+                if ((Model->Nodes(iPlane).Plane | Normal) < -0.0001f)
+                    Result.AddItem(iPlane);
+            BoxPointMultiCheckWorker(Model, Node.iFront, Point, Extent, Normal, Result);
+            iNode = Node.iBack;
+        }
+    }
+}
+
+INT UModel::ConvexVolumeMultiCheck(const FBox& Box, const FPlane* Planes, INT NumPlanes, const FVector& Normal,
+                                   TArray<INT>& Result)
+{
+    Result.Empty();
+    if (!Nodes.Num())
+        return 0;
+    const FVector Extent = (Box.Max - Box.Min) * 0.5f * 1.1f;
+    const FVector Center = (Box.Min + Box.Max) * 0.5f;
+    BoxPointMultiCheckWorker(this, 0, Center, Extent, Normal, Result);
+    for (INT i = 0; i < Result.Num();)
+    {
+        const FBspNode& Node = Nodes(Result(i));
+        // A node without a polygon names no surface; it has no vertex in front of any plane.
+        UBOOL bKeep = Node.NumVertices > 0 && (Surfs(Node.iSurf).PolyFlags & 0x01);
+        if (!bKeep)
+        {
+            bKeep = 1;
+            for (INT p = 0; p < NumPlanes && bKeep; p++)
+            {
+                bKeep = 0;
+                for (INT k = 0; k < Node.NumVertices && !bKeep; k++)
+                    bKeep = Planes[p].PlaneDot(Points(Verts(Node.iVertPool + k).Index0)) > 0.f;
+            }
+        }
+        if (bKeep)
+            i++;
+        else
+            Result.Remove(i);
+    }
+    return Result.Num();
+}

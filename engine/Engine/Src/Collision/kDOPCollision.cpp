@@ -364,15 +364,17 @@ FkDOPLineCollisionCheck::FkDOPLineCollisionCheck(FCheckResult& InResult, AActor*
     Result.Time = 3.4028235e38f;
 }
 
+// The owner's skin of the slot (unless the collision materials answer), else
+// the slot's material or the first slot's, else the material of empty slots.
 UMaterial* FkDOPLineCollisionCheck::GetSkin(INT MaterialIndex) const
 {
+    if (!Materials.bUseCollisionMaterial && Owner && MaterialIndex < Owner->Skins.Num()
+        && Owner->Skins(MaterialIndex))
+        return Owner->Skins(MaterialIndex);
     const TArray<UMaterial*>* const Slots = Materials.Slots;
     const INT Count = Slots ? Slots->Num() : 0;
-    if (Materials.bUseCollisionMaterial)
-        return MaterialIndex < Count ? (*Slots)(MaterialIndex) : Count ? (*Slots)(0) : nullptr;
-    if (Owner && MaterialIndex < Owner->Skins.Num() && Owner->Skins(MaterialIndex))
-        return Owner->Skins(MaterialIndex);
-    return MaterialIndex < Count ? (*Slots)(MaterialIndex) : Count ? (*Slots)(0) : nullptr;
+    UMaterial* const Slot = MaterialIndex < Count ? (*Slots)(MaterialIndex) : Count ? (*Slots)(0) : nullptr;
+    return Slot ? Slot : GMaterialServices->DefaultMaterial();
 }
 
 FkDOPBoxCollisionCheck::FkDOPBoxCollisionCheck(FCheckResult& InResult, AActor* InOwner, const FkDOPTree& InTree,

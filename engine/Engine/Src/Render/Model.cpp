@@ -211,6 +211,8 @@ static UBOOL NodeLinksFormATree(const TArray<FBspNode>& Nodes)
 static UBOOL HullListFits(const UModel& M, INT Start)
 {
     const TArray<INT>& Entries = M.LeafHulls;
+    if (Start < 0)
+        return 0;
     for (INT i = Start; i < Entries.Num(); i++)
     {
         if (Entries(i) == INDEX_NONE)

@@ -1,0 +1,219 @@
+/*=============================================================================
+    MeshClasses.h: the mesh base classes and their instances.
+
+    A mesh is an asset shared by every actor that shows it; what belongs to
+    one actor lives in the mesh instance the mesh hands out on request
+    (MeshGetInstance), one per actor, replaced when the actor shows another
+    mesh. ULodMesh adds the data of meshes with levels of detail. The base
+    instance answers every animation question with "nothing": no
+    sequences, no bones, no attachment points.
+=============================================================================*/
+#pragma once
+
+#include "AnimationLayouts.h"
+#include "MeshLayouts.h"
+#include "Primitive.h"
+
+class UMeshInstance;
+class USkeletalMesh;
+class USkeletalMeshInstance;
+class UAnimNotify;
+class FDynamicActor;
+class FLevelSceneNode;
+class FDynamicLight;
+class FProjectorRenderInfo;
+class FRenderInterface;
+template<class T> class TList;
+
+// Object flags of an instance the mesh makes: public, transient, standalone.
+enum { MESH_InstanceObjectFlags = 0x84004 };
+
+/*-----------------------------------------------------------------------------
+    Meshes.
+-----------------------------------------------------------------------------*/
+
+class UMesh : public UPrimitive
+{
+    DECLARE_CLASS(UMesh, UPrimitive, 0, Engine)
+
+public:
+    UMeshInstance* DefMeshInstance = nullptr;   // the shared instance, made on first request
+
+    UMesh() {}
+    void Serialize(FArchive& Ar) override;
+
+    // The class of this mesh's instances (null: UMeshInstance).
+    virtual UClass* MeshGetInstanceClass() { return nullptr; }
+    // The actor's instance of this mesh, made or replaced as needed; the
+    // default instance without an actor or for one being destroyed.
+    virtual UMeshInstance* MeshGetInstance(const AActor* InActor);
+    virtual USkeletalMesh* GetUSkeletalMesh() { return nullptr; }
+};
+
+struct FImpostorProps
+{
+    UMaterial* Material = nullptr;
+    FVector    Scale3D = FVector(0.f, 0.f, 0.f);
+    FRotator   RelativeRotation = FRotator(0, 0, 0);
+    FVector    RelativeLocation = FVector(0.f, 0.f, 0.f);
+    FColor     ImpColor = FColor(0, 0, 0, 0);
+    INT        ImpSpaceMode = 0, ImpDrawMode = 0, ImpLightMode = 0;
+};
+
+// The layout version a mesh is written with.
+enum { LODMESH_InternalVersion = 4 };
+
+// The focal correction of level of detail a file older than licensee 86 gets.
+extern const FLOAT LODMESH_DefaultFocaleMin, LODMESH_DefaultFocaleMax, LODMESH_DefaultValueMin,
+    LODMESH_DefaultValueMax;
+
+class ULodMesh : public UMesh
+{
+    DECLARE_CLASS(ULodMesh, UMesh, 0x40, Engine)
+
+public:
+    INT                   InternalVersion = 0;
+    INT                   ModelVerts = 0;
+    TArray<FMeshVert>     Verts;
+    TArray<UMaterial*>    Materials;
+    FVector               Scale = FVector(0.f, 0.f, 0.f);
+    FVector               Origin = FVector(0.f, 0.f, 0.f);
+    FRotator              RotOrigin = FRotator(0, 0, 0);
+    TArray<WORD>         FaceLevel;
+    TArray<FMeshFace>     Faces;
+    TArray<WORD>         CollapseWedgeThus;
+    TArray<FMeshWedge>    Wedges;
+    TArray<FMeshMaterial> MeshMaterials;
+    FLOAT                 MeshScaleMax = 0.f;
+    FLOAT                 LODStrength = 0.f;
+    INT                   LODMinVerts = 0;
+    FLOAT                 LODMorph = 0.f;
+    FLOAT                 LODZDisplace = 0.f;
+    FLOAT                 LODHysteresis = 0.f;
+    FLOAT                 m_fFOVModifier_FocaleMin = 0.f;
+    FLOAT                 m_fFOVModifier_FocaleMax = 0.f;
+    FLOAT                 m_fFOVModifier_ValueMin = 0.f;
+    FLOAT                 m_fFOVModifier_ValueMax = 0.f;
+    INT                   bImpostorPresent = 0;
+    FImpostorProps        ImpostorProps;
+    FLOAT                 SkinTesselationFactor = 0.f;
+    DWORD                 Reserved = 0;     // kept with the skeletal mesh's data; read by nothing here
+
+    ULodMesh() {}
+    void Serialize(FArchive& Ar) override;
+    void CountMem(FCountMem& Count) override;
+
+    UClass* MeshGetInstanceClass() override;
+    virtual INT MemFootprint(INT) { return 0; }
+};
+
+/*-----------------------------------------------------------------------------
+    Mesh instances.
+-----------------------------------------------------------------------------*/
+
+class UMeshInstance : public UPrimitive
+{
+    DECLARE_CLASS(UMeshInstance, UPrimitive, 0, Engine)
+
+public:
+    UMeshInstance() {}
+    void CountMem(FCountMem& Count) override;
+
+    // The primitive's questions go to the mesh.
+    UBOOL PointCheck(FCheckResult& Result, AActor* Owner, const FVector& Location, const FVector& Extent,
+                     DWORD ExtraNodeFlags) override;
+    UBOOL LineCheck(FCheckResult& Result, AActor* Owner, const FVector& End, const FVector& Start,
+                    const FVector& Extent, DWORD ExtraNodeFlags, DWORD TraceFlags) override;
+    FBox GetRenderBoundingBox(const AActor* Owner) override;
+    FSphere GetRenderBoundingSphere(const AActor* Owner) override;
+    FBox GetCollisionBoundingBox(const AActor* Owner) const override;
+
+    virtual USkeletalMeshInstance* GetUSkeletalMeshInstance() { return nullptr; }
+    virtual AActor* GetActor() const { return nullptr; }
+    virtual void SetActor(AActor*) {}
+    virtual UMesh* GetMesh() const { return nullptr; }
+    virtual void SetMesh(UMesh*) {}
+    virtual void SetStatus(INT) {}
+    virtual INT GetStatus() const { return 0; }
+
+    // Animation: a plain instance has none.
+    virtual UBOOL UpdateAnimation(FLOAT DeltaSeconds) { return 0; }
+    virtual UBOOL PlayAnim(INT Channel, FName Sequence, FLOAT Rate, FLOAT TweenTime, INT bLooping) { return 0; }
+    virtual UBOOL IsLoopAnim(FName) { return 0; }
+    virtual INT GetAnimCount() { return 0; }
+    virtual void* GetAnimIndexed(INT) { return nullptr; }
+    virtual void* GetAnimNamed(FName) { return nullptr; }
+    virtual FName AnimGetName(void*) { return NAME_None; }
+    virtual FName AnimGetGroup(void*) { return NAME_None; }
+    virtual UBOOL AnimIsInGroup(void*, FName) { return 0; }
+    virtual FLOAT AnimGetFrameCount(void*) { return 0.f; }
+    virtual FLOAT AnimGetRate(void*) { return 15.f; }
+    virtual INT AnimGetNotifyCount(void*) { return 0; }
+    virtual FLOAT AnimGetNotifyTime(void*, INT) { return 0.f; }
+    virtual const TCHAR* AnimGetNotifyText(void*, INT) { return ""; }
+    virtual UAnimNotify* AnimGetNotifyObject(void*, INT) { return nullptr; }
+    virtual UBOOL IsAnimating(INT Channel) { return 0; }
+    virtual UBOOL StopAnimating() { return 0; }
+    virtual UBOOL FreezeAnimAt(FLOAT, INT) { return 0; }
+    virtual UBOOL IsAnimTweening(INT) { return 0; }
+    virtual UBOOL IsAnimLooping(INT) { return 0; }
+    virtual UBOOL IsAnimPastLastFrame(INT) { return 0; }
+    virtual UBOOL AnimStopLooping(INT) { return 0; }
+    virtual FName GetActiveAnimSequence(INT) { return NAME_None; }
+    virtual FLOAT GetActiveAnimRate(INT) { return 0.f; }
+    virtual FLOAT GetActiveAnimFrame(INT) { return 0.f; }
+    virtual FLOAT GetActiveAnimDuration(INT) { return 0.f; }
+    virtual UBOOL SetBlendParams(INT Channel, FLOAT Alpha, FLOAT InTime, FLOAT OutTime, FName Bone, INT bGlobalPose)
+    {
+        return 1;
+    }
+    virtual INT GetAttachCount() { return 0; }
+    virtual UBOOL GetAttachIdx(INT, FName&, FMatrix&) { return 0; }
+    virtual UBOOL CheckAnimFinished(INT) { return 1; }
+    virtual UBOOL SetBoneLocation(FName, FVector, FLOAT) { return 0; }
+    virtual UBOOL SetBoneRotation(FName, FRotator, INT, FLOAT) { return 0; }
+    virtual UBOOL SetBoneScale(INT, FLOAT, FName) { return 0; }
+    virtual INT MatchRefBone(FName) { return INDEX_NONE; }
+    virtual void DrawVolume(AActor*, FRenderInterface*, FVector) {}
+    virtual UBOOL InitSkeletalPhysics() { return 0; }
+    virtual UBOOL TickSkeletalPhysics(FLOAT) { return 0; }
+    virtual void SetAnimFrame(INT Channel, FLOAT Frame, INT bFrameUnits) {}
+    virtual UBOOL AnimForcePose(FName, FLOAT Frame, FLOAT Delta, INT Channel) { return 0; }
+    virtual UMaterial* GetMaterial(INT Index, AActor*) { return nullptr; }
+    virtual FMatrix MeshToWorld() { return FMatrix::Identity; }
+    virtual void Render(FDynamicActor*, FLevelSceneNode*, FDynamicLight**, TList<FProjectorRenderInfo*>*,
+                        FRenderInterface*)
+    {
+    }
+    virtual void SetScale(FVector) {}
+    virtual void MeshBuildBounds() {}
+
+    // The attachment point nearest to a location; the distance is written
+    // only when one is nearer than about 100,000 units.
+    FName GetClosestBoneAndDistance(FVector& Location, FLOAT* ResultDist);
+};
+
+class ULodMeshInstance : public UMeshInstance
+{
+    DECLARE_CLASS(ULodMeshInstance, UMeshInstance, 0x8, Engine)
+
+public:
+    ULodMesh* OurMesh = nullptr;
+    AActor*   OurActor = nullptr;
+    INT       StatusFlags = 0;      // bit 0: in use, kept when its actor gets another instance
+    QWORD     LastGTicks = 0;
+    FLOAT     LastAnimFrame = 0.f;
+    INT       bForceWireframe = 0, bForceBackfaceCulling = 0, bForceRawOffset = 0, bIgnoreMeshOffset = 0;
+
+    ULodMeshInstance() {}
+    void CountMem(FCountMem& Count) override;
+
+    AActor* GetActor() const override { return OurActor; }
+    void SetActor(AActor* InActor) override { OurActor = InActor; }
+    UMesh* GetMesh() const override { return OurMesh; }
+    void SetMesh(UMesh* InMesh) override { OurMesh = (ULodMesh*)InMesh; }
+    INT GetStatus() const override { return StatusFlags; }
+    void SetStatus(INT InStatus) override { StatusFlags = InStatus; }
+    UMaterial* GetMaterial(INT Index, AActor*) override { return nullptr; }
+    virtual void GetMeshVerts(AActor*, FVector* Verts, INT Size, INT& Count) {}
+};

@@ -1,0 +1,206 @@
+/*=============================================================================
+    MeshClasses.cpp: the mesh base classes, their layouts and the making of
+    instances.
+=============================================================================*/
+#include "EnginePrivate.h"
+
+IMPLEMENT_CLASS(UMesh)
+IMPLEMENT_CLASS(ULodMesh)
+IMPLEMENT_CLASS(UMeshInstance)
+IMPLEMENT_CLASS(ULodMeshInstance)
+
+const FLOAT LODMESH_DefaultFocaleMin = 0.1745329f;     // 10 degrees
+const FLOAT LODMESH_DefaultFocaleMax = 1.32645f;       // 76 degrees
+const FLOAT LODMESH_DefaultValueMin = 0.05f;
+const FLOAT LODMESH_DefaultValueMax = 1.0f;
+
+namespace
+{
+    // Licensee versions of the focal correction: stored from 73, kept from 86.
+    enum { VER_FocalStored = 73, VER_FocalKept = 86 };
+
+    template<class T> void CountArray(FCountMem& Count, const TArray<T>& Array)
+    {
+        Array.CountMemExternal(Count, (INT)sizeof(T));
+    }
+}
+
+/*-----------------------------------------------------------------------------
+    UMesh.
+-----------------------------------------------------------------------------*/
+
+void UMesh::Serialize(FArchive& Ar)
+{
+    UPrimitive::Serialize(Ar);
+    // The default instance lives with the mesh in memory, never in a file.
+    if (!Ar.ArIsPersistent)
+        Ar << *(UObject**)&DefMeshInstance;
+}
+
+UMeshInstance* UMesh::MeshGetInstance(const AActor* InActor)
+{
+    UMeshInstance** Slot = &DefMeshInstance;
+    if (InActor && !InActor->bDeleteMe)
+    {
+        AActor* const Actor = const_cast<AActor*>(InActor);
+        UMeshInstance* const Current = Actor->MeshInstance;
+        if (Current && Current->GetActor() == InActor && Current->GetMesh() == this)
+            return Current;
+        if (Current)
+        {
+            if (Current->GetStatus() & 1)
+                Current->SetStatus(2);      // in its own update: it deletes itself when that ends
+            else
+                delete Current;
+            Actor->MeshInstance = nullptr;
+        }
+        Slot = &Actor->MeshInstance;
+    }
+    else if (DefMeshInstance)
+        return DefMeshInstance;
+    UClass* const Class = MeshGetInstanceClass() ? MeshGetInstanceClass() : UMeshInstance::StaticClass();
+    UMeshInstance* const Instance = (UMeshInstance*)StaticConstructObject(Class, GetOuter(), NAME_None,
+                                                                          MESH_InstanceObjectFlags, nullptr, GError);
+    *Slot = Instance;
+    Instance->SetMesh(this);
+    Instance->SetActor(const_cast<AActor*>(InActor));
+    return Instance;
+}
+
+/*-----------------------------------------------------------------------------
+    ULodMesh.
+-----------------------------------------------------------------------------*/
+
+UClass* ULodMesh::MeshGetInstanceClass()
+{
+    return ULodMeshInstance::StaticClass();
+}
+
+void ULodMesh::Serialize(FArchive& Ar)
+{
+    UMesh::Serialize(Ar);
+    if (Ar.IsSaving())
+        InternalVersion = LODMESH_InternalVersion;
+    Ar << InternalVersion << ModelVerts << Verts;
+    if (InternalVersion < 2)
+    {
+        TArray<FMeshTri> Tris;      // read and dropped
+        Ar << Tris;
+    }
+    Ar << *(TArray<UObject*>*)&Materials << Scale << Origin << RotOrigin;
+    if (InternalVersion < 2)
+    {
+        TArray<WORD> Dropped;
+        Ar << Dropped;
+    }
+    Ar << FaceLevel << Faces << CollapseWedgeThus << Wedges << MeshMaterials;
+    Ar << MeshScaleMax << LODHysteresis << LODStrength << LODMinVerts << LODMorph << LODZDisplace;
+    if (InternalVersion >= 3)
+    {
+        FImpostorProps& I = ImpostorProps;
+        Ar << bImpostorPresent << *(UObject**)&I.Material << I.RelativeLocation << I.RelativeRotation << I.Scale3D;
+        Ar << I.ImpColor << I.ImpSpaceMode << I.ImpDrawMode << I.ImpLightMode;
+    }
+    if (InternalVersion >= 4)
+        Ar << SkinTesselationFactor;
+    if (Ar.LicenseeVer() >= VER_FocalStored)
+        Ar << m_fFOVModifier_FocaleMin << m_fFOVModifier_FocaleMax << m_fFOVModifier_ValueMin << m_fFOVModifier_ValueMax;
+    if (Ar.IsLoading() && Ar.LicenseeVer() < VER_FocalKept)
+    {
+        m_fFOVModifier_FocaleMin = LODMESH_DefaultFocaleMin;
+        m_fFOVModifier_FocaleMax = LODMESH_DefaultFocaleMax;
+        m_fFOVModifier_ValueMin = LODMESH_DefaultValueMin;
+        m_fFOVModifier_ValueMax = LODMESH_DefaultValueMax;
+    }
+}
+
+void ULodMesh::CountMem(FCountMem& Count)
+{
+    Count.BeginUObject(this, "LODMesh");
+    UMesh::CountMem(Count);
+    Count.Add(sizeof(ULodMesh) - sizeof(UMesh));
+    CountArray(Count, Verts);
+    CountArray(Count, Materials);
+    CountArray(Count, FaceLevel);
+    CountArray(Count, Faces);
+    CountArray(Count, CollapseWedgeThus);
+    CountArray(Count, Wedges);
+    CountArray(Count, MeshMaterials);
+    Count.EndUObject(false);
+}
+
+/*-----------------------------------------------------------------------------
+    Instances.
+-----------------------------------------------------------------------------*/
+
+// The primitive's questions go to the mesh; a plain instance keeps no mesh
+// and answers as a bare primitive.
+UBOOL UMeshInstance::PointCheck(FCheckResult& Result, AActor* Owner, const FVector& Location, const FVector& Extent,
+                                DWORD ExtraNodeFlags)
+{
+    UMesh* const Mesh = GetMesh();
+    return Mesh ? Mesh->PointCheck(Result, Owner, Location, Extent, ExtraNodeFlags)
+                : UPrimitive::PointCheck(Result, Owner, Location, Extent, ExtraNodeFlags);
+}
+
+UBOOL UMeshInstance::LineCheck(FCheckResult& Result, AActor* Owner, const FVector& End, const FVector& Start,
+                               const FVector& Extent, DWORD ExtraNodeFlags, DWORD TraceFlags)
+{
+    UMesh* const Mesh = GetMesh();
+    return Mesh ? Mesh->LineCheck(Result, Owner, End, Start, Extent, ExtraNodeFlags, TraceFlags)
+                : UPrimitive::LineCheck(Result, Owner, End, Start, Extent, ExtraNodeFlags, TraceFlags);
+}
+
+FBox UMeshInstance::GetRenderBoundingBox(const AActor* Owner)
+{
+    UMesh* const Mesh = GetMesh();
+    return Mesh ? Mesh->GetRenderBoundingBox(Owner) : UPrimitive::GetRenderBoundingBox(Owner);
+}
+
+FSphere UMeshInstance::GetRenderBoundingSphere(const AActor* Owner)
+{
+    UMesh* const Mesh = GetMesh();
+    return Mesh ? Mesh->GetRenderBoundingSphere(Owner) : UPrimitive::GetRenderBoundingSphere(Owner);
+}
+
+FBox UMeshInstance::GetCollisionBoundingBox(const AActor* Owner) const
+{
+    const UMesh* const Mesh = GetMesh();
+    return Mesh ? Mesh->GetCollisionBoundingBox(Owner) : UPrimitive::GetCollisionBoundingBox(Owner);
+}
+
+void UMeshInstance::CountMem(FCountMem& Count)
+{
+    Count.BeginUObject(this, "LODMeshInstance");
+    UPrimitive::CountMem(Count);
+    Count.EndUObject(false);
+}
+
+FName UMeshInstance::GetClosestBoneAndDistance(FVector& Location, FLOAT* ResultDist)
+{
+    FLOAT Best = 99999.8984375f;
+    FName Result = NAME_None;
+    for (INT i = 0; i < GetAttachCount(); i++)
+    {
+        FName Name = NAME_None;
+        FMatrix Matrix = FMatrix::Identity;
+        if (!GetAttachIdx(i, Name, Matrix))
+            continue;
+        const FLOAT Dist = (Location - FVector(Matrix.M[3][0], Matrix.M[3][1], Matrix.M[3][2])).Size();
+        if (Dist < Best)
+        {
+            Best = Dist;
+            Result = Name;
+            if (ResultDist)
+                *ResultDist = Dist;
+        }
+    }
+    return Result;
+}
+
+void ULodMeshInstance::CountMem(FCountMem& Count)
+{
+    Count.BeginUObject(this, "LODMeshInstance");
+    UMeshInstance::CountMem(Count);
+    Count.EndUObject(false);
+}
