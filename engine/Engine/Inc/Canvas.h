@@ -235,6 +235,9 @@ public:
     void ClippedPrint(UFont* InFont, FLOAT ScaleX, FLOAT ScaleY, UBOOL bCenterText, const char* Text);
     // Lines of at most Width pixels appended to Lines; EndOfLine (0: none) also ends a line.
     void WrapStringToArray(const char* Text, TArray<FString>* Lines, FLOAT Width, UFont* InFont, char EndOfLine);
+    // Cuts one line of at most Width pixels off the front of Text into Line,
+    // after the last white space that fits (else where it stops fitting).
+    void WrapText(FString& Text, FString& Line, FLOAT Width, UFont* InFont, FLOAT FontScale);
     // One line centred vertically in the box and justified (0 left, 1 centre, 2 right).
     void DrawTextJustified(BYTE Justification, FLOAT X1, FLOAT Y1, FLOAT X2, FLOAT Y2, const char* Fmt, ...);
 

@@ -253,3 +253,26 @@ TEST_F(CanvasText, ScreenLightsOutsideTheEightAreIgnored)
     EXPECT_EQ(Location, FVector(1, 2, 3));
     EXPECT_EQ(C->WorldToScreen(Location), FVector(0, 0, 0));
 }
+
+TEST_F(CanvasText, WrapTextCutsOneLineAfterTheLastSpaceThatFits)
+{
+    struct FCase { const char* Text; FLOAT Width; const char* Line; const char* Rest; };
+    const FCase Cases[] = {
+        { "ab cd ef", 40.f, "ab cd", "ef" },       // the first character's width never counts
+        { "abcdef", 0.f, "a", "bcdef" },            // no space seen: cut after the first character
+        { "ab  \t cd", 16.f, "ab", "cd" },          // the white space after the cut is dropped
+        { "abc", 100.f, "abc", "" },
+        { "", 10.f, "", "" },
+    };
+    for (const FCase& Row : Cases)
+    {
+        FString Text(Row.Text), Line;
+        C->WrapText(Text, Line, Row.Width, Font, 1.f);
+        EXPECT_STREQ(*Line, Row.Line) << Row.Text;
+        EXPECT_STREQ(*Text, Row.Rest) << Row.Text;
+    }
+    FString Text("whole text"), Line;
+    C->WrapText(Text, Line, 0.f, nullptr, 1.f);
+    EXPECT_STREQ(*Line, "whole text") << "no font: the whole text";
+    EXPECT_STREQ(*Text, "");
+}

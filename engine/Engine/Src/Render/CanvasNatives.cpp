@@ -180,7 +180,6 @@ void UCanvas::execWrapStringToArray(FFrame& Stack, void* const Result)
     WrapStringToArray(*Text, Lines, Width, Font, EndOfLine.Len() ? (*EndOfLine)[0] : 0);
 }
 
-// Cuts one line off the front of Text; the first character's width never counts.
 void UCanvas::execWrapText(FFrame& Stack, void* const Result)
 {
     P_GET_REF(FString, Text);
@@ -189,14 +188,20 @@ void UCanvas::execWrapText(FFrame& Stack, void* const Result)
     P_GET_OBJECT(UFont, InFont);
     P_GET_FLOAT(FontScale);
     P_FINISH;
-    const INT L = Text->Len();
+    WrapText(*Text, *Line, Width, InFont, FontScale);
+}
+
+// The first character's width never counts towards Width.
+void UCanvas::WrapText(FString& Text, FString& Line, FLOAT Width, UFont* InFont, FLOAT FontScale)
+{
+    const INT L = Text.Len();
     if (!InFont || L == 0)
     {
-        *Line = *Text;
-        *Text = FString();
+        Line = Text;
+        Text = FString();
         return;
     }
-    const char* const Chars = **Text;
+    const char* const Chars = *Text;
     const FLOAT Scale = FontScale * InFont->ScaleFactor;
     INT i = 0, LastSpace = 0;
     FLOAT X = 0.f;
@@ -210,14 +215,14 @@ void UCanvas::execWrapText(FFrame& Stack, void* const Result)
             INT Next = Cut;
             while (Next < L && IsWhiteSpace(Chars[Next]))
                 Next++;
-            *Line = Text->Left(Cut);
-            *Text = Text->Mid(Next);
+            Line = Text.Left(Cut);
+            Text = Text.Mid(Next);
             return;
         }
         if (i >= L)
         {
-            *Line = *Text;
-            *Text = FString();
+            Line = Text;
+            Text = FString();
             return;
         }
         const char c = Chars[i];
