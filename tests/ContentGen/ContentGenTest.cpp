@@ -200,6 +200,10 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
         EXPECT_EQ(((AActor*)APlayerStart::StaticClass()->GetDefaultObject())->Role, ROLE_Authority);
         EXPECT_EQ(((ALevelInfo*)ALevelInfo::StaticClass()->GetDefaultObject())->TimeDilation, 1.0f);
 
+        // The canvas's fallback font is in the engine's package.
+        EXPECT_NE(UObject::StaticLoadObject(UFont::StaticClass(), nullptr, "Engine.DefaultFont", nullptr,
+                                            LoadFlags_None, nullptr), nullptr);
+
         UPackage* const Map = Load("testleve2");
         ASSERT_NE(Map, nullptr);
         ULevel* const Level = FindObject<ULevel>(Map, "MyLevel");
@@ -301,6 +305,10 @@ TEST_F(ContentGenTest, TheStartMapHoldsARoomOfTwoZonesInOneSection)
         StartReader(Root, Memory);
         ASSERT_NE(Load("Core"), nullptr);
         ASSERT_NE(Load("Engine"), nullptr);
+        // The canvas's fallback font is in the engine's package.
+        EXPECT_NE(UObject::StaticLoadObject(UFont::StaticClass(), nullptr, "Engine.DefaultFont", nullptr,
+                                            LoadFlags_None, nullptr), nullptr);
+
         UPackage* const Map = Load("testleve2");
         ASSERT_NE(Map, nullptr);
         ULevel* const Level = FindObject<ULevel>(Map, "MyLevel");

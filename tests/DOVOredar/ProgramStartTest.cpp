@@ -366,8 +366,6 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         "Controller.ProgressTimeOut",
         // The render interface's material set-up and global colour: not built yet.
         "GCNRender.SetGlobalColor", "GCNRender.SetMaterial",
-        // The loading screen's canvas text: no canvas yet.
-        "LoadingRenderHooks.CanvasReady", "LoadingRenderHooks.DrawStringDirect",
         // Materials and textures: not built yet.
         "Material.LinkWithStreamedData",
         "Material.RelinkWithStreamedData", "Material.RemoveCubemaps", "Material.StreamerRefs",
@@ -398,22 +396,25 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         "Physics.InitLevel",
         // Rendering and the BSP model: not built yet.
         "Render.AddAmbientToStaticMeshLighting", "Render.AnimatesShadow", "Render.BSPGlobalInit",
-        "Render.BSPGlobalRelease", "Render.CanvasMaterials", "Render.CanvasToWorld",
-        "Render.ClearShadowProjector", "Render.CreateCanvas", "Render.CreateShadowTexture",
-        "Render.DeleteSceneNode", "Render.DemoOwner", "Render.DestroyDisplayLists",
+        "Render.BSPGlobalRelease", "Render.CanvasMaterials",
+        "Render.ClearShadowProjector", "Render.CreateShadowTexture",
+        "Render.DemoOwner", "Render.DestroyDisplayLists",
         "Render.DisplaySavingBeforeBrowse", "Render.DrawVignette", "Render.FillPrecacheArrays",
-        "Render.FinishedPrecaching", "Render.FovAngle", "Render.IsDirty",
-        "Render.LastUpdateTime", "Render.LinkToShadowTexture", "Render.NbrShadowUsed", "Render.NewSceneNode",
+        "Render.FinishedPrecaching", "Render.IsDirty",
+        "Render.LastUpdateTime", "Render.LinkToShadowTexture", "Render.NbrShadowUsed",
         "Render.PointZone", "Render.PortalTransitionDists",
         "Render.PrecacheStaticMeshes", "Render.ProjectorPostEditChange",
-        "Render.RefreshShadowActor", "Render.RenderLevel", "Render.RenderScene",
-        "Render.SetDirty", "Render.SetFixedViewMatrix", "Render.SetRenderLevel",
+        "Render.RefreshShadowActor", "Render.RenderScene",
+        "Render.SetDirty", "Render.SetFixedViewMatrix",
         "Render.ShadowActorLocation", "Render.ShadowActorReady",
         "Render.ShadowProjectorTable", "Render.ShadowProjectorsUsed", "Render.ShadowTexture",
         "Render.TextureProjector",
         "Render.UnlinkShadowTexture", "Render.UpdateAttach", "Render.UpdateBox",
         "Render.UpdateShadowTexture", "Render.UseAltAddressForDisplayList", "Render.UseStdAddressForDisplayList",
-        "Render.ViewFrustum", "Render.ViewOrigin", "Render.WorldToCanvas",
+        // The actor drawers of meshes, static meshes, emitters, fluid surfaces, soft bodies and trails.
+        "Render.MeshBounds", "Render.StaticMeshBounds", "Render.VerletBounds", "Render.RenderMesh",
+        "Render.RenderStaticMesh", "Render.RenderEmitter", "Render.RenderFluidSurface", "Render.RenderVerlet",
+        "Render.RenderTrail",
         // Saving a game: no mover class yet whose saved position it resets.
         "SaveGame.ResetMoverSavedPositions",
         // The game content's start-up step.

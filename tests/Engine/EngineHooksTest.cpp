@@ -14,7 +14,7 @@ TEST(EngineHooks, EveryRoomNamesItsDefaultsAndNoneOfItsBodies)
 
     const char* const Defaults[] = {
         "Pawn.ControllerButton", "Collision.KInitGameNovodex", "Collision.PrimitivePointCheck", "Mesh.MatchRefBone",
-        "Mesh.CaptureCheckpointAnims", "Render.PointZone", "Render.NewSceneNode", "Material.StreamerRefs",
+        "Mesh.CaptureCheckpointAnims", "Render.PointZone", "Render.RenderScene", "Material.StreamerRefs",
         "Particle.CreateParticleMaterial", "Net.NewNetPendingLevel", "Net.Listen",
     };
     for (const char* Name : Defaults)

@@ -86,6 +86,27 @@ TEST(GCNViewports, AFourByThreeScreenIsLetterBoxed)
     });
 }
 
+TEST(GCNViewports, TheCanvasClipFollowsTheViewportsArea)
+{
+    RunInFreshProcess([] {
+        FGCNInputWorld W(1);
+        UGCNViewport* const V = W.Viewport(0);
+        V->Canvas = (UCanvas*)UObject::StaticConstructObject(UCanvas::StaticClass(), UObject::GetTransientPackage(),
+                                                            NAME_None, 0, nullptr, GError);
+        V->Canvas->CurX = 7.f;
+        V->fPosX = 0.25f;
+        V->fPosY = 0.f;
+        V->fRatioX = 0.5f;
+        V->fRatioY = 1.f;
+        V->UpdateSizeAndOffset(640, 480);
+        EXPECT_EQ(V->Canvas->OrgX, 160.f);
+        EXPECT_EQ(V->Canvas->OrgY, 60.f);
+        EXPECT_EQ(V->Canvas->ClipX, 320.f);
+        EXPECT_EQ(V->Canvas->ClipY, 360.f);
+        EXPECT_EQ(V->Canvas->CurX, 0.f);
+    });
+}
+
 TEST(GCNViewports, KeysOutsideTheTableGoNowhere)
 {
     RunInFreshProcess([] {

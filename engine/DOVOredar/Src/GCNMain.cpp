@@ -221,6 +221,7 @@ static void ReportEmitters(UEngine* Engine)
 
 UEngine* InitEngine()
 {
+    EngineInstallCanvas();
     MatchScriptColorLayout();
     UClass* const EngineClass = UObject::StaticLoadClass(UGameEngine::StaticClass(), nullptr,
                                                          "ini:Engine.Engine.GameEngine", nullptr, 1, nullptr);

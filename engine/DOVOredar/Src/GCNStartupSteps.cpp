@@ -20,6 +20,33 @@ static void ClearRenderInterface()
     GCNRenderInterface->PopState();
 }
 
+// The loading screen's text canvas draws through a batcher of its own on the
+// text target, made on first use; nothing while the render interface is down.
+static UBOOL CanvasReady(UObject* Object, FTextRenderTarget* Target)
+{
+    UCanvas* const Canvas = Cast<UCanvas>(Object);
+    if (!Canvas || !GCNRenderInterface)
+        return 0;
+    if (!Canvas->pCanvasUtil)
+        Canvas->pCanvasUtil = new FCanvasUtil(Target, GCNRenderInterface);
+    Canvas->pCanvasUtil->RI = GCNRenderInterface;
+    return 1;
+}
+
+// One string drawn and sent at once, in the text target's 360-line view.
+static void DrawStringDirect(UObject* Object, UObject* Font, FLOAT ScaleX, FLOAT ScaleY, INT X, INT Y,
+                             const char* Text, const FPlane& Color)
+{
+    UCanvas* const Canvas = Cast<UCanvas>(Object);
+    if (!Canvas || !Canvas->pCanvasUtil || !GCNRenderInterface)
+        return;
+    GCNRenderInterface->PushState();
+    GCNRenderInterface->SetViewport(0, 0, FTextRenderTarget::Width, FTextRenderTarget::Height);
+    Canvas->DrawStringDirect(Cast<UFont>(Font), ScaleX, ScaleY, X, Y, Text, Color);
+    Canvas->pCanvasUtil->Flush();
+    GCNRenderInterface->PopState();
+}
+
 static UBOOL IsLoadingLevel()
 {
     return gbLoading.load();
@@ -30,6 +57,8 @@ void GCNFillRenderHooks()
     GLoadingRenderHooks.RemoveGXBuffers = &GCNRemoveGXBuffers;
     GLoadingRenderHooks.RestoreGXBuffers = &GCNRestoreGXBuffers;
     GLoadingRenderHooks.ClearRenderInterface = &ClearRenderInterface;
+    GLoadingRenderHooks.CanvasReady = &CanvasReady;
+    GLoadingRenderHooks.DrawStringDirect = &DrawStringDirect;
     GGCNRenderHooks.IsLoading = &IsLoadingLevel;
 }
 

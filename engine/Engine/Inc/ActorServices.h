@@ -17,6 +17,22 @@
 
 class UMeshAnimation;
 class USkeletalMesh;
+class FLevelSceneNode;
+class FDynamicActor;
+class FDynamicLight;
+class FRenderInterface;
+struct FProjectorRenderInfo;
+
+// The projectors that reach an actor this frame, a list on the scene memory.
+struct FProjectorList
+{
+    FProjectorRenderInfo* Info;
+    FProjectorList*       Next;
+};
+
+// One drawer of an actor kind: the record, the view, its lights and projectors.
+typedef void (*FActorDrawer)(FDynamicActor* Record, FLevelSceneNode* SceneNode, FDynamicLight** Lights,
+                             FProjectorList* Projectors, FRenderInterface* RI);
 
 /*-----------------------------------------------------------------------------
     Render records.
@@ -34,24 +50,51 @@ enum EMaterialTypeBits : DWORD
     MT_Modifier = 0x01, MT_ColorModifier = 0x08,
 };
 
-// The renderer's record of one actor: its bounds, the box that the
-// leaves were found for, and its ambient light.
+// The renderer's record of one actor: its transforms, its render bounds,
+// the box that the leaves were found for, and its ambient light. Render
+// draws it by its draw type through GActorDrawing.
 class FDynamicActor
 {
 public:
     AActor* Actor;
     INT     Revision;
+    FMatrix LocalToWorld;
+    FMatrix WorldToLocal;
+    FLOAT   Determinant;        // negative for a mirrored actor
     FBox    BoundingBox;
     FSphere BoundingSphere;
     FColor  AmbientColor;
+    DWORD   VisibilityTag;
     FBox    PredictedBox;
     FVector AmbientVector;
 
     explicit FDynamicActor(AActor* InActor);
-    // The bounds of the actor's primitive where it stands now; the record
+    // Transforms and world bounds where the actor stands now; the record
     // is current afterwards.
     void Update();
+    // Lights: up to four, null-terminated. Projectors: a list, maybe empty.
+    void Render(FLevelSceneNode* SceneNode, FDynamicLight** Lights, FProjectorList* Projectors,
+                FRenderInterface* RI);
 };
+
+// What draws each kind of actor, filled by the mesh, static-mesh, particle,
+// fluid and soft-body rooms. A record whose drawer is missing draws nothing
+// for that actor; bounds a room cannot give fall back to the actor's place.
+struct FActorDrawing
+{
+    // Local bounds of the actor's mesh, static mesh or soft body; 0 when unknown.
+    UBOOL (*MeshBounds)(AActor* Actor, FBox& Box, FSphere& Sphere) = nullptr;
+    UBOOL (*StaticMeshBounds)(AActor* Actor, FBox& Box, FSphere& Sphere) = nullptr;
+    UBOOL (*VerletBounds)(AActor* Actor, FBox& Box, FSphere& Sphere) = nullptr;
+    // The mesh instance, static mesh, emitter, fluid surface, soft body and trail renderers.
+    FActorDrawer RenderMesh = nullptr;
+    FActorDrawer RenderStaticMesh = nullptr;
+    FActorDrawer RenderEmitter = nullptr;
+    FActorDrawer RenderFluidSurface = nullptr;
+    FActorDrawer RenderVerlet = nullptr;
+    FActorDrawer RenderTrail = nullptr;
+};
+extern FActorDrawing GActorDrawing;
 
 // The renderer's record of a light actor.
 class FDynamicLight

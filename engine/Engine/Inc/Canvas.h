@@ -14,6 +14,7 @@
 #include "FontLayouts.h"
 #include "RenderInterface.h"
 #include "RenderResources.h"
+#include "EngineNatives.h"
 
 class UMaterial;
 class UTexture;
@@ -39,7 +40,19 @@ struct FCanvasMaterials
     // clear; each setting of -1 keeps the blend's value.
     void (*SetFinalBlend)(UMaterial* FinalBlend, UMaterial* Material, INT FrameBufferBlending, INT AlphaTest,
                           INT AlphaRef) = nullptr;
+
+    // Sprites. Whether the material is a texture, and its flags (SPRITE_Masked, SPRITE_AlphaTexture).
+    UBOOL (*IsTexture)(UMaterial* Material) = nullptr;
+    DWORD (*TextureFlags)(UMaterial* Texture) = nullptr;
+    // Points the final blend at Texture, two-sided with the depth test on;
+    // each other setting of -1 keeps the blend's value.
+    void (*SetSpriteBlend)(UMaterial* FinalBlend, UMaterial* Texture, INT FrameBufferBlending, INT ZWrite,
+                           INT AlphaTest, INT AlphaRef) = nullptr;
 };
+// A final blend kept in Slot: made on first use and again after each
+// garbage collection, which sets the slot back to null.
+UMaterial* TempFinalBlend(UMaterial*& Slot);
+enum ESpriteTextureFlags : DWORD { SPRITE_Masked = 1, SPRITE_AlphaTexture = 2 };
 extern FCanvasMaterials GCanvasMaterials;
 
 /*-----------------------------------------------------------------------------
@@ -110,6 +123,8 @@ public:
     INT GetComponents(FVertexComponent* Components) override;
     void GetStreamData(void* Dest) override;
     void GetRawStreamData(void** Dest, INT FirstVertex) override;
+    // Position, colour and one texture coordinate: the canvas's and the sprites' vertices.
+    static INT PositionColorUV(FVertexComponent* Components);
 
     void Flush();
     // Flush for callers that keep the render state themselves.
@@ -143,6 +158,7 @@ class UViewport;
 class UCanvas : public UObject
 {
     DECLARE_CLASS(UCanvas, UObject, 0x8, Engine)
+    DECLARE_ENGINE_NATIVES(UCanvas)
 
 public:
     UFont*       Font;
@@ -200,12 +216,60 @@ public:
 
     void eventReset();
 
+    // Text. In-band codes: 0 ends the text, 2 and 3 are ignored, ESC R G B
+    // sets the colour (a component of 0 keeps its value), and with
+    // underline handling 4 underlines the next character.
+    void DrawStringDirect(UFont* InFont, FLOAT XScale, FLOAT YScale, INT DrawX, INT DrawY, const char* Text,
+                          FPlane InColor);
+    // Word-wrapped text from the cursor into the clip region; draws unless
+    // InStyle is STY_None. XL, YL: the size taken. The cursor moves on.
+    void WrappedPrint(BYTE InStyle, INT& XL, INT& YL, UFont* InFont, FLOAT ScaleX, FLOAT ScaleY, UBOOL bCenterText,
+                      const char* Text);
+    void WrappedStrLenf(UFont* InFont, INT& XL, INT& YL, const char* Fmt, ...);
+    void WrappedStrLenf(UFont* InFont, FLOAT ScaleX, FLOAT ScaleY, INT& XL, INT& YL, const char* Fmt, ...);
+    void WrappedPrintf(UFont* InFont, UBOOL bCenterText, const char* Fmt, ...);
+    void WrappedPrintf(UFont* InFont, FLOAT ScaleX, FLOAT ScaleY, UBOOL bCenterText, const char* Fmt, ...);
+    // The size of one unwrapped line (colour codes not counted).
+    void ClippedStrLen(UFont* InFont, FLOAT ScaleX, FLOAT ScaleY, FLOAT& XL, FLOAT& YL, const char* Text);
+    // One line at the cursor, clipped; the cursor stays.
+    void ClippedPrint(UFont* InFont, FLOAT ScaleX, FLOAT ScaleY, UBOOL bCenterText, const char* Text);
+    // Lines of at most Width pixels appended to Lines; EndOfLine (0: none) also ends a line.
+    void WrapStringToArray(const char* Text, TArray<FString>* Lines, FLOAT Width, UFont* InFont, char EndOfLine);
+    // Cuts one line of at most Width pixels off the front of Text into Line,
+    // after the last white space that fits (else where it stops fitting).
+    void WrapText(FString& Text, FString& Line, FLOAT Width, UFont* InFont, FLOAT FontScale);
+    // One line centred vertically in the box and justified (0 left, 1 centre, 2 right).
+    void DrawTextJustified(BYTE Justification, FLOAT X1, FLOAT Y1, FLOAT X2, FLOAT Y2, const char* Fmt, ...);
+
+    // 3D views. The world direction under a screen position given in
+    // fractions of the viewport (made pixels in place), from the player's
+    // camera, which CameraLocation and CameraRotation receive.
+    FVector ScreenToWorld(FVector& ScreenPos, FVector& CameraLocation, FRotator& CameraRotation);
+    // The canvas position of a world point seen from the player's camera; zero without a viewport.
+    FVector WorldToScreen(const FVector& Location);
+    // The player's camera after its PlayerCalcView; zeros without a viewport.
+    void GetCameraLocation(FVector& CameraLocation, FRotator& CameraRotation);
+
 private:
     // DrawTile in the canvas colour, depth 0 and no fog.
     void DrawColoredTile(UMaterial* Material, FLOAT X, FLOAT Y, FLOAT XL, FLOAT YL, FLOAT U, FLOAT V, FLOAT UL,
                          FLOAT VL);
     void DrawNineSlices(UMaterial* Material, FLOAT Left, FLOAT Top, FLOAT Width, FLOAT Height, UBOOL bScaleCorners);
 };
+
+// Hands the canvas's natives to the script machine: by number where the
+// table gives one, else by name. Once, at the program's start-up.
+void RegisterCanvasNatives();
+
+// The canvas's eight screen lights; a light of radius 0 is off.
+enum { CANVAS_ScreenLights = 8 };
+class FDynamicLight;
+FDynamicLight& CanvasScreenLight(INT Index);
+
+// Draws Text glyph by glyph from (DrawX, DrawY) past the canvas origin, in
+// Color (changed by colour codes); the advance in pixels, 0 without a batcher.
+INT CanvasDrawString(UCanvas* Canvas, UFont* Font, FLOAT XScale, FLOAT YScale, INT DrawX, INT DrawY, const char* Text,
+                     FPlane& Color, UBOOL bClip, UBOOL bHandleUnderline);
 
 // The material's size in texels (0 without a material or a size).
 INT CanvasMaterialUSize(UMaterial* Material);

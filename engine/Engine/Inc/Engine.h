@@ -44,6 +44,8 @@
 #include "RenderServices.h"
 #include "ConvexVolume.h"
 #include "Canvas.h"
+#include "SceneNode.h"
+#include "Sprite.h"
 #include "Model.h"
 #include "kDOPCollision.h"
 #include "ConvexVolumeShape.h"

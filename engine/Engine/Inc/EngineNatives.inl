@@ -60,7 +60,7 @@
     C(ALevelAnimLoader,   Native,  Engine) \
     C(UInteractionMaster, StandIn, Engine) \
     C(AFluidSurfaceInfo,  Native,  Own) \
-    C(UCanvas,            StandIn, Own) \
+    C(UCanvas,            Native,  Own) \
     C(UCacheManager,      StandIn, Own) \
     C(AVerlet,            Native,  Engine) \
     C(ANavigationPoint,   Native,  Engine) \
@@ -414,28 +414,28 @@
 
 #define ENGINE_NATIVES_UCanvas(N) \
     N(UCanvas, DrawActorClipped,         NATIVE_ByName, Rendering,    Call, Stub) \
-    N(UCanvas, DrawTextJustified,        NATIVE_ByName, Rendering,    Call, Stub) \
-    N(UCanvas, DrawTileScaled,           NATIVE_ByName, Rendering,    Call, Stub) \
-    N(UCanvas, DrawTileJustified,        NATIVE_ByName, Rendering,    Call, Stub) \
-    N(UCanvas, DrawTileStretched,        NATIVE_ByName, Rendering,    Call, Stub) \
-    N(UCanvas, DrawTilePartialStretched, NATIVE_ByName, Rendering,    Call, Stub) \
-    N(UCanvas, WrapText,                 NATIVE_ByName, Rendering,    Call, Stub) \
-    N(UCanvas, WrapStringToArray,        NATIVE_ByName, Rendering,    Call, Stub) \
-    N(UCanvas, Clear,                    NATIVE_ByName, Rendering,    Call, Stub) \
+    N(UCanvas, DrawTextJustified,        NATIVE_ByName, Rendering,    Call, Body) \
+    N(UCanvas, DrawTileScaled,           NATIVE_ByName, Rendering,    Call, Body) \
+    N(UCanvas, DrawTileJustified,        NATIVE_ByName, Rendering,    Call, Body) \
+    N(UCanvas, DrawTileStretched,        NATIVE_ByName, Rendering,    Call, Body) \
+    N(UCanvas, DrawTilePartialStretched, NATIVE_ByName, Rendering,    Call, Body) \
+    N(UCanvas, WrapText,                 NATIVE_ByName, Rendering,    Call, Body) \
+    N(UCanvas, WrapStringToArray,        NATIVE_ByName, Rendering,    Call, Body) \
+    N(UCanvas, Clear,                    NATIVE_ByName, Rendering,    Call, Body) \
     N(UCanvas, DrawScreenActor,          NATIVE_ByName, Rendering,    Call, Stub) \
-    N(UCanvas, SetScreenProjector,       NATIVE_ByName, Rendering,    Call, Stub) \
-    N(UCanvas, SetScreenLight,           NATIVE_ByName, Rendering,    Call, Stub) \
-    N(UCanvas, GetCameraLocation,        NATIVE_ByName, Rendering,    Call, Stub) \
-    N(UCanvas, ScreenToWorld,            NATIVE_ByName, Rendering,    Call, Stub) \
-    N(UCanvas, WorldToScreen,            NATIVE_ByName, Rendering,    Call, Stub) \
+    N(UCanvas, SetScreenProjector,       NATIVE_ByName, Rendering,    Call, Body) \
+    N(UCanvas, SetScreenLight,           NATIVE_ByName, Rendering,    Call, Body) \
+    N(UCanvas, GetCameraLocation,        NATIVE_ByName, Rendering,    Call, Body) \
+    N(UCanvas, ScreenToWorld,            NATIVE_ByName, Rendering,    Call, Body) \
+    N(UCanvas, WorldToScreen,            NATIVE_ByName, Rendering,    Call, Body) \
     N(UCanvas, DrawPortal,               480,           Rendering,    Call, Stub) \
-    N(UCanvas, TextSize,                 470,           Rendering,    Call, Stub) \
-    N(UCanvas, DrawTextClipped,          469,           Rendering,    Call, Stub) \
-    N(UCanvas, DrawTileClipped,          468,           Rendering,    Call, Stub) \
+    N(UCanvas, TextSize,                 470,           Rendering,    Call, Body) \
+    N(UCanvas, DrawTextClipped,          469,           Rendering,    Call, Body) \
+    N(UCanvas, DrawTileClipped,          468,           Rendering,    Call, Body) \
     N(UCanvas, DrawActor,                467,           Rendering,    Call, Stub) \
-    N(UCanvas, DrawTile,                 466,           Rendering,    Call, Stub) \
-    N(UCanvas, DrawText,                 465,           Rendering,    Call, Stub) \
-    N(UCanvas, StrLen,                   464,           Rendering,    Call, Stub)
+    N(UCanvas, DrawTile,                 466,           Rendering,    Call, Body) \
+    N(UCanvas, DrawText,                 465,           Rendering,    Call, Body) \
+    N(UCanvas, StrLen,                   464,           Rendering,    Call, Body)
 
 #define ENGINE_NATIVES_UCacheManager(N) \
     N(UCacheManager, GetAnnouncerRecord, 883,           ContentCache, Call, Stub) \

@@ -81,6 +81,9 @@ class ADecoration : public ENGINE_SUPER(ADecoration)
 class AProjectile : public ENGINE_SUPER(AProjectile)
 {
     DECLARE_ENGINE_CLASS(AProjectile)
+    // With bScriptPostRender: script's PostRender2D gets the canvas and the
+    // screen place of the projectile's top.
+    void PostRender(FLevelSceneNode* SceneNode, FRenderInterface* RI) override;
 };
 
 class ATriggers : public ENGINE_SUPER(ATriggers)

@@ -137,5 +137,9 @@ public:
 
 extern FRenderServices* GRenderServices;
 
+// The program's start-up, before the engine: viewports get canvases from
+// now on, the canvas's natives are registered and the scene memory is set up.
+void EngineInstallCanvas();
+
 // Appends the renderer's places that are still defaults.
 void ListRenderEmptySlots(TArray<FString>& Names);

@@ -59,7 +59,8 @@ void UGCNViewport::UpdateSizeAndOffset(INT NewSizeX, INT NewSizeY)
     SizeY = (INT)(Height * fRatioY);
     if (!GIsWideScreen)
         OffY += 60;
-    // The canvas clip follows once the canvas exists.
+    if (Canvas)
+        Canvas->SetClip(OffX, OffY, SizeX, SizeY);
 }
 
 void UGCNViewport::Repaint(UBOOL Last)

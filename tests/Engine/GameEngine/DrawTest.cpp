@@ -66,6 +66,8 @@ public:
         SceneAt = Location;
         return (void*)this;
     }
+    void DeleteSceneNode(void*) override {}
+    FVector ViewOrigin(void*) override { return FVector(0, 0, 0); }
     void SetFixedViewMatrix(APlayerController*, UViewport*, const FVector&, const FRotator&, INT RendMap) override
     {
         LogCall("SetFixedViewMatrix " + std::to_string(RendMap));

@@ -37,6 +37,32 @@ TEST_F(LevelCheckWorld, ALineThatHitsNothingAnswersNullAndTimeOne)
     EXPECT_EQ(Hit.Actor, nullptr);
 }
 
+TEST_F(LevelCheckWorld, LineChecksAreShownWhenTheLevelAsks)
+{
+    FTempLineBatcher Lines;
+    FTempLineBatcher* const Saved = GTempLineBatcher;
+    GTempLineBatcher = &Lines;
+    const FVector Start(0.f, 0.f, 0.f), End(100.f, 0.f, 0.f), Extent(5.f, 5.f, 5.f), None(0.f, 0.f, 0.f);
+    FMemMark Mark(GMem);
+    Level->MultiLineCheck(GMem, End, Start, None, Info, TRACE_AllColliding, nullptr);
+    EXPECT_EQ(Lines.LineStart.Num(), 0) << "not asked";
+    Level->bShowLineChecks = 1;
+    Level->MultiLineCheck(GMem, End, Start, None, Info, TRACE_AllColliding, nullptr);
+    Level->MultiLineCheck(GMem, End, Start, Extent, Info, TRACE_AllColliding, nullptr);
+    ASSERT_EQ(Lines.LineColor.Num(), 1) << "extent lines have a switch of their own";
+    EXPECT_EQ(Lines.LineColor(0), FColor(0, 255, 128, 255));
+    Level->bShowExtentLineChecks = 1;
+    Level->MultiLineCheck(GMem, End, Start, Extent, Info, TRACE_AllColliding, nullptr);
+    ASSERT_EQ(Lines.LineColor.Num(), 2);
+    EXPECT_EQ(Lines.LineColor(1), FColor(0, 255, 255, 255));
+    ASSERT_EQ(Lines.BoxArray.Num(), 1);
+    EXPECT_EQ(Lines.BoxArray(0).Min, FVector(95.f, -5.f, -5.f));
+    EXPECT_EQ(Lines.BoxArray(0).Max, FVector(105.f, 5.f, 5.f));
+    Mark.Pop();
+    Level->bShowLineChecks = Level->bShowExtentLineChecks = 0;
+    GTempLineBatcher = Saved;
+}
+
 TEST_F(LevelCheckWorld, TheModelHitLimitsTheActorSearchToFiveUnitsBehindIt)
 {
     Model->Solids.push_back(FBox(FVector(100.f, -50.f, -50.f), FVector(120.f, 50.f, 50.f)));

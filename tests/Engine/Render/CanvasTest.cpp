@@ -20,18 +20,11 @@ protected:
         GCanvasMaterials.SetFinalBlend = [](UMaterial* FB, UMaterial* M, INT Blending, INT AlphaTest, INT AlphaRef) {
             BlendSettings.push_back({ Blending, AlphaTest, AlphaRef });
         };
-        C = NewObject<UCanvas>();
-        C->ColorModulate = FPlane(1, 1, 1, 1);
-        C->Color = FColor(255, 255, 255, 255);
-        C->Style = STY_Normal;
-        C->ClipX = 100;
-        C->ClipY = 100;
-        C->pCanvasUtil = new FCanvasUtil(&Target, &RI);
+        C = NewCanvas();
     }
     void TearDown() override
     {
-        delete C->pCanvasUtil;
-        C->pCanvasUtil = nullptr;
+        FreeBatcher(C);
         CanvasWorld::TearDown();
     }
     static UMaterial* FinalBlend() { return (UMaterial*)(void*)Storage[2]; }

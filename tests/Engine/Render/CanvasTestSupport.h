@@ -26,6 +26,24 @@ protected:
     }
     static UMaterial* LineMaterial() { return (UMaterial*)(void*)Storage[3]; }
 
+    // A canvas of 100 x 100 pixels in opaque white and the normal style, batching into RI.
+    UCanvas* NewCanvas()
+    {
+        UCanvas* const C = NewObject<UCanvas>();
+        C->ColorModulate = FPlane(1, 1, 1, 1);
+        C->Color = FColor(255, 255, 255, 255);
+        C->Style = STY_Normal;
+        C->ClipX = 100;
+        C->ClipY = 100;
+        C->pCanvasUtil = new FCanvasUtil(&Target, &RI);
+        return C;
+    }
+    static void FreeBatcher(UCanvas* C)
+    {
+        delete C->pCanvasUtil;
+        C->pCanvasUtil = nullptr;
+    }
+
     void SetUp() override
     {
         Saved = GCanvasMaterials;

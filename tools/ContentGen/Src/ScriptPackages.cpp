@@ -171,6 +171,8 @@ static UBOOL IsObjectSystemClass(UClass* Class)
 // file describes.
 static UBOOL BelongsInFile(UObject* Object, const std::set<UClass*>& Described)
 {
+    if (Object->IsA(UFont::StaticClass()))
+        return 1;
     for (UObject* Outer = Object; Outer; Outer = Outer->GetOuter())
     {
         if (UClass* const Class = Cast<UClass>(Outer))
@@ -246,9 +248,21 @@ UBOOL WriteScriptPackage(UPackage* Package, std::vector<FContentFile>& Written)
     return 1;
 }
 
+// The font the canvas falls back on when a stock font is missing: the
+// engine's package holds it under the name the canvas looks for. It has no
+// glyphs yet, so text in it draws nothing.
+static void MakeDefaultFont()
+{
+    UPackage* const Engine = UObject::CreatePackage(nullptr, "Engine");
+    if (!FindObject<UFont>(Engine, "DefaultFont"))
+        UObject::StaticConstructObject(UFont::StaticClass(), Engine, FName("DefaultFont", FNAME_Add), ObjectFlags_Public,
+                                       nullptr, GError);
+}
+
 UBOOL WriteContent(std::vector<FContentFile>& Written)
 {
     SetScriptDefaults();
+    MakeDefaultFont();
     const std::pair<const char*, std::string> Texts[] = {
         { "gcngame.ini", GameIniText() },
         { "gcnuser.ini", UserIniText() },

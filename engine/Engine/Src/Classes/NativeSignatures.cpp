@@ -107,6 +107,14 @@ static const FNativeSignature GEngineBodySignatures[] =
     { 533, "Controller", "u=o" },           // CanSee
     { 534, "Controller", "o=&f&fvv" },      // PickAnyTarget
 
+    // The canvas.
+    { 464, "Canvas", "=s&f&f" },            // StrLen
+    { 465, "Canvas", "=s?u" },              // DrawText
+    { 466, "Canvas", "=offffff" },          // DrawTile
+    { 468, "Canvas", "=offffff" },          // DrawTileClipped
+    { 469, "Canvas", "=s?u" },              // DrawTextClipped
+    { 470, "Canvas", "=s&f&f" },            // TextSize
+
     // The polls of the latent natives: the state machine runs them, code may not.
     { 302, "Actor", "!" },                  // FinishInterpolation's poll
     { 384, "Actor", "!" },                  // Sleep's poll

@@ -340,10 +340,16 @@ void AGameInfo::execLoadSRGrammar(FFrame& Stack, void* const Result)
 }
 
 /*-----------------------------------------------------------------------------
-    AHUD: lines need the viewport's line batcher and canvas utility, which
-    the renderer owns; until it lands they read their arguments and draw
-    nothing.
+    AHUD: lines drawn at once, through a batcher of their own on the
+    viewport of the HUD's local player.
 -----------------------------------------------------------------------------*/
+
+// The viewport of the HUD's player; null for a player behind a connection.
+static UViewport* HUDViewport(AHUD* HUD)
+{
+    UPlayer* const Player = HUD->PlayerOwner ? HUD->PlayerOwner->Player : nullptr;
+    return Player && Player->IsA(UViewport::StaticClass()) ? (UViewport*)Player : nullptr;
+}
 
 void AHUD::execDraw3DLine(FFrame& Stack, void* const Result)
 {
@@ -351,6 +357,11 @@ void AHUD::execDraw3DLine(FFrame& Stack, void* const Result)
     P_GET_STRUCT(FVector, End);
     P_GET_STRUCT(FColor, LineColor);
     P_FINISH;
+    UViewport* const Viewport = HUDViewport(this);
+    if (!Viewport || !Viewport->RI)
+        return;
+    FLineBatcher Lines(Viewport->RI, 1);
+    Lines.DrawLine(Start, End, LineColor);
 }
 
 void AHUD::execDrawCanvasLine(FFrame& Stack, void* const Result)
@@ -361,15 +372,22 @@ void AHUD::execDrawCanvasLine(FFrame& Stack, void* const Result)
     P_GET_FLOAT(Y2);
     P_GET_STRUCT(FColor, LineColor);
     P_FINISH;
+    UViewport* const Viewport = HUDViewport(this);
+    if (!Viewport || !Viewport->RI)
+        return;
+    FCanvasUtil Canvas(&Viewport->RenderTarget, Viewport->RI);
+    Canvas.DrawLine(X1, Y1, X2, Y2, LineColor);
 }
 
 void AHUD::execStaticDrawCanvasLine(FFrame& Stack, void* const Result)
 {
-    P_GET_OBJECT(UObject, C);
+    P_GET_OBJECT(UCanvas, C);
     P_GET_FLOAT(X1);
     P_GET_FLOAT(Y1);
     P_GET_FLOAT(X2);
     P_GET_FLOAT(Y2);
     P_GET_STRUCT(FColor, LineColor);
     P_FINISH;
+    if (C && C->pCanvasUtil)
+        C->pCanvasUtil->DrawLine(X1, Y1, X2, Y2, LineColor);
 }

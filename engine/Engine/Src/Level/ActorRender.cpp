@@ -489,3 +489,14 @@ FLOAT AActor::ComputeDynLightComplexity()
     }
     return (FLOAT)(Sum / 50000.0);
 }
+
+void AProjectile::PostRender(FLevelSceneNode* SceneNode, FRenderInterface* RI)
+{
+    UCanvas* const Canvas = SceneNode && SceneNode->Viewport ? SceneNode->Viewport->Canvas : nullptr;
+    if (!bScriptPostRender || !Canvas)
+        return;
+    const FPlane P = SceneNode->Project(Location + FVector(0.f, 0.f, CollisionHeight));
+    struct { UCanvas* Canvas; FLOAT ScreenX, ScreenY; } Parms = { Canvas, 0.5f * Canvas->ClipX * (1.f + P.X),
+                                                                0.5f * Canvas->ClipY * (1.f - P.Y) };
+    SendEvent(ENGINE_PostRender2D, &Parms, 0);
+}

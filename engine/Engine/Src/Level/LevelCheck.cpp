@@ -45,12 +45,31 @@ static FCheckResult* LinkHits(FMemStack& Mem, FCheckResult* Hits, INT NumHits)
     Lines.
 -----------------------------------------------------------------------------*/
 
+// The line checks the level's console commands asked to see: zero-extent
+// lines in green, extent lines in cyan with the box at their end.
+static void ShowLineCheck(const ULevel& Level, const FVector& Start, const FVector& End, const FVector& Extent)
+{
+    FTempLineBatcher* const Lines = GTempLineBatcher;
+    const UBOOL bZeroExtent = Extent.IsZero();
+    if (!Lines || !(bZeroExtent ? Level.bShowLineChecks : Level.bShowExtentLineChecks))
+        return;
+    const FColor Color = bZeroExtent ? FColor(0, 255, 128, 255) : FColor(0, 255, 255, 255);
+    Lines->LineStart.AddItem(Start);
+    Lines->LineEnd.AddItem(End);
+    Lines->LineColor.AddItem(Color);
+    if (bZeroExtent)
+        return;
+    Lines->BoxArray.AddItem(FBox(End - Extent, End + Extent));
+    Lines->BoxColor.AddItem(Color);
+}
+
 FCheckResult* ULevel::MultiLineCheck(FMemStack& Mem, const FVector& OriginalEnd, const FVector& Start,
                                      const FVector& Extent, ALevelInfo* LevelInfo, DWORD TraceFlags,
                                      AActor* SourceActor)
 {
     if (GetFlags() & ObjectFlags_Unreachable)
         return nullptr;
+    ShowLineCheck(*this, Start, OriginalEnd, Extent);
     FVector End = OriginalEnd;
     FLOAT Dilation = 1.f;
     INT NumHits = 0;

@@ -7,6 +7,14 @@
 
 IMPLEMENT_CLASS(UCanvas)
 
+void RegisterCanvasNatives()
+{
+#define CANVAS_NATIVE_REGISTER(TClass, Name, Number, Owner, Shape, Body) \
+    GRegisterNative(Number, static_cast<Native>(&UCanvas::exec##Name));
+    ENGINE_NATIVES_UCanvas(CANVAS_NATIVE_REGISTER)
+#undef CANVAS_NATIVE_REGISTER
+}
+
 INT CanvasMaterialUSize(UMaterial* Material)
 {
     return Material && GCanvasMaterials.USize ? GCanvasMaterials.USize(Material) : 0;
@@ -15,6 +23,17 @@ INT CanvasMaterialUSize(UMaterial* Material)
 INT CanvasMaterialVSize(UMaterial* Material)
 {
     return Material && GCanvasMaterials.VSize ? GCanvasMaterials.VSize(Material) : 0;
+}
+
+UMaterial* TempFinalBlend(UMaterial*& Slot)
+{
+    if (!Slot && GCanvasMaterials.MakeFinalBlend)
+    {
+        Slot = GCanvasMaterials.MakeFinalBlend();
+        if (Slot && GGlobalTempObjects)
+            GGlobalTempObjects->AddGlobalObject((UObject**)&Slot);
+    }
+    return Slot;
 }
 
 namespace
@@ -27,13 +46,7 @@ namespace
 
     UMaterial* CanvasFinalBlend()
     {
-        if (!GFinalBlend && GCanvasMaterials.MakeFinalBlend)
-        {
-            GFinalBlend = GCanvasMaterials.MakeFinalBlend();
-            if (GFinalBlend && GGlobalTempObjects)
-                GGlobalTempObjects->AddGlobalObject((UObject**)&GFinalBlend);
-        }
-        return GFinalBlend;
+        return TempFinalBlend(GFinalBlend);
     }
 
     // Frame-buffer blending, alpha test and alpha reference of a style; -1 keeps the blend's value.

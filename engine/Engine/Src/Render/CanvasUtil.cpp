@@ -70,6 +70,11 @@ FCanvasUtil::~FCanvasUtil()
 
 INT FCanvasUtil::GetComponents(FVertexComponent* Components)
 {
+    return PositionColorUV(Components);
+}
+
+INT FCanvasUtil::PositionColorUV(FVertexComponent* Components)
+{
     Components[0] = { CT_Float3, FVF_Position };
     Components[1] = { CT_Color, FVF_Diffuse };
     Components[2] = { CT_Float2, FVF_TexCoord0 };

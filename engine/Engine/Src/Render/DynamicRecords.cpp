@@ -3,21 +3,109 @@
     colour service.
 =============================================================================*/
 #include "EnginePrivate.h"
+#include "ScriptFields.h"
 
 /*-----------------------------------------------------------------------------
     FDynamicActor, FDynamicLight.
 -----------------------------------------------------------------------------*/
 
+FActorDrawing GActorDrawing;
+
 FDynamicActor::FDynamicActor(AActor* InActor)
-    : Actor(InActor), Revision(-1), BoundingBox(0), BoundingSphere(FVector(0.f, 0.f, 0.f), 0.f),
-      AmbientColor(0, 0, 0, 0), PredictedBox(0), AmbientVector(0.f, 0.f, 0.f)
+    : Actor(InActor), Revision(-1), LocalToWorld(FMatrix::Identity), WorldToLocal(FMatrix::Identity),
+      Determinant(1.f), BoundingBox(0), BoundingSphere(FVector(0.f, 0.f, 0.f), 0.f), AmbientColor(0, 0, 0, 0),
+      VisibilityTag(0), PredictedBox(0), AmbientVector(0.f, 0.f, 0.f)
 {
+}
+
+// Local bounds carried into the world.
+static void TransformBounds(FDynamicActor& Record, const FBox& Box, const FSphere& Sphere)
+{
+    Record.BoundingBox = Box.TransformBy(Record.LocalToWorld);
+    const FVector Centre = Record.LocalToWorld.TransformFVector(FVector(Sphere.X, Sphere.Y, Sphere.Z));
+    const FLOAT Scale = appSqrt(Max(Record.LocalToWorld.TransformNormal(FVector(1.f, 0.f, 0.f)).SizeSquared(),
+                                    Max(Record.LocalToWorld.TransformNormal(FVector(0.f, 1.f, 0.f)).SizeSquared(),
+                                        Record.LocalToWorld.TransformNormal(FVector(0.f, 0.f, 1.f)).SizeSquared())));
+    Record.BoundingSphere = FSphere(Centre, Sphere.W * Scale);
+}
+
+// Bounds of a room that keeps its own box: the box as it is, a sphere of radius 2 at its centre.
+static void OwnBoxBounds(FDynamicActor& Record, const FBox& Box)
+{
+    Record.BoundingBox = Box;
+    Record.BoundingSphere = FSphere(Box.GetCenter(), 2.0f);
+}
+
+// The world box an emitter or a trail keeps of itself; 0 for an actor that keeps none.
+static UBOOL OwnRenderBox(AActor* Actor, FBox& Box)
+{
+    if (AEmitter* const Emitter = Cast<AEmitter>(Actor))
+    {
+        Box = Emitter->BoundingBox;
+        return 1;
+    }
+    FBox* const Field = ScriptFieldPtr<FBox>(Actor, "BoundingBox");
+    if (Field)
+        Box = *Field;
+    return Field != nullptr;
+}
+
+// The collision box, as the visibility pass has found leaves for it so far.
+static void CollisionBounds(FDynamicActor& Record)
+{
+    Record.BoundingBox = GRenderServices->RenderBoundingBox(Record.Actor);
+    Record.BoundingSphere = FSphere(Record.BoundingBox.GetCenter(), Record.BoundingBox.GetExtent().Size());
+}
+
+// The empty box grown to the actor's place; the sphere is left as it was.
+static void PlaceBounds(FDynamicActor& Record)
+{
+    Record.BoundingBox = FBox(0);
+    Record.BoundingBox += Record.Actor->Location;
+}
+
+// Bounds from one of the rooms' answers, or the actor's place without one.
+static void RoomBounds(FDynamicActor& Record, UBOOL (*Bounds)(AActor*, FBox&, FSphere&))
+{
+    FBox Box(0);
+    FSphere Sphere(FVector(0.f, 0.f, 0.f), 0.f);
+    if (Bounds && Bounds(Record.Actor, Box, Sphere))
+        TransformBounds(Record, Box, Sphere);
+    else
+        PlaceBounds(Record);
 }
 
 void FDynamicActor::Update()
 {
-    BoundingBox = GRenderServices->RenderBoundingBox(Actor);
-    BoundingSphere = FSphere(BoundingBox.GetCenter(), BoundingBox.GetExtent().Size());
+    LocalToWorld = Actor->DrawType == DT_Mesh && Actor->Mesh ? GMeshServices->MeshToWorld(Actor)
+                                                               : Actor->LocalToWorld();
+    WorldToLocal = LocalToWorld.Inverse();
+    Determinant = LocalToWorld.Determinant();
+    switch (Actor->DrawType)
+    {
+        case DT_Mesh:
+            RoomBounds(*this, Actor->Mesh ? GActorDrawing.MeshBounds : nullptr);
+            break;
+        case DT_StaticMesh:
+            RoomBounds(*this, Actor->StaticMesh ? GActorDrawing.StaticMeshBounds : nullptr);
+            break;
+        case DT_Particle:
+        case DT_Trail:
+        {
+            FBox Box(0);
+            if (OwnRenderBox(Actor, Box))
+                OwnBoxBounds(*this, Box);
+            else
+                CollisionBounds(*this);
+            break;
+        }
+        case DT_Verlet:
+            RoomBounds(*this, GActorDrawing.VerletBounds);
+            break;
+        default:
+            CollisionBounds(*this);
+            break;
+    }
     Revision = Actor->RenderRevision;
 }
 
@@ -58,4 +146,121 @@ FPlane FGetHSV(BYTE H, BYTE S, BYTE V)
         case 4:  return FPlane(T, P, Value, 0.f);
         default: return FPlane(Value, P, Q, 0.f);
     }
+}
+
+/*-----------------------------------------------------------------------------
+    Drawing an actor by its draw type.
+-----------------------------------------------------------------------------*/
+
+static void Draw(FActorDrawer Drawer, FDynamicActor* Record, FLevelSceneNode* SceneNode, FDynamicLight** Lights,
+                 FProjectorList* Projectors, FRenderInterface* RI)
+{
+    if (Drawer)
+        Drawer(Record, SceneNode, Lights, Projectors, RI);
+}
+
+// A pawn's corona: its texture as an additive sprite pushed away from the eye,
+// its size growing with distance up to 2500 units.
+static void DrawPawnCorona(AActor* Pawn, FLevelSceneNode* SceneNode, FRenderInterface* RI)
+{
+    const FVector Location = Pawn->Location, DrawScale3D = Pawn->DrawScale3D;
+    const FLOAT DrawScale = Pawn->DrawScale;
+    const BYTE Style = Pawn->Style, DrawType = Pawn->DrawType;
+    const FVector FromEye = Pawn->Location - SceneNode->ViewOrigin;
+    const FLOAT Dist = FromEye.Size();
+    const FLOAT k = 0.02f * appSqrt(0.0004f * Min(Dist, 2500.f)) * Pawn->CollisionHeight;
+    Pawn->DrawScale3D = FVector(0.45f * k, k, 0.f);
+    Pawn->DrawScale = 1.0f;
+    if (Dist > 0.f)
+        Pawn->Location += FromEye * (0.8f * Pawn->CollisionRadius / Dist);
+    Pawn->Style = STY_Additive;
+    Pawn->DrawType = DT_Sprite;
+    DrawSprite(Pawn, SceneNode, RI);
+    Pawn->Location = Location;
+    Pawn->DrawScale3D = DrawScale3D;
+    Pawn->DrawScale = DrawScale;
+    Pawn->Style = Style;
+    Pawn->DrawType = DrawType;
+}
+
+// Whether an attachment passes the node's filters (its bone emptied for the
+// actor filter, which would reject it) and the distance cull.
+static UBOOL DrawsAttachment(AActor* Owner, AActor* B, FLevelSceneNode* SceneNode)
+{
+    const FName Bone = B->AttachmentBone;
+    B->AttachmentBone = NAME_None;
+    const INT bPasses = SceneNode->FilterActor(B);
+    B->AttachmentBone = Bone;
+    if (!bPasses || !SceneNode->FilterAttachment(B))
+        return 0;
+    UViewport* const Viewport = SceneNode->Viewport;
+    if (B->CullDistance <= 0.f || (Viewport && Viewport->Precaching))
+        return 1;
+    const FLOAT FOVBias = ScriptValue<FLOAT>(SceneNode->Controller(), "FOVBias", 1.f);
+    return (SceneNode->ViewOrigin - Owner->Location).SizeSquared() * Square(FOVBias) <= Square(B->CullDistance);
+}
+
+static void DrawBoneAttachments(AActor* Owner, FLevelSceneNode* SceneNode, FDynamicLight** Lights,
+                                FProjectorList* Projectors, FRenderInterface* RI)
+{
+    for (INT i = 0; i < Owner->Attached.Num(); i++)
+    {
+        AActor* const B = Owner->Attached(i);
+        if (!B || B->bDeleteMe || B->AttachmentBone == NAME_None || !DrawsAttachment(Owner, B, SceneNode))
+            continue;
+        GMeshServices->SetSkeletalAttachmentLocation(Owner, B);
+        B->ClearRenderData();
+        B->GetActorRenderData()->Render(SceneNode, Lights, Projectors, RI);
+    }
+}
+
+void FDynamicActor::Render(FLevelSceneNode* SceneNode, FDynamicLight** Lights, FProjectorList* Projectors,
+                           FRenderInterface* RI)
+{
+    ALevelInfo* const Info = Actor->XLevel ? Actor->XLevel->GetLevelInfo() : nullptr;
+    if (Info)
+        Actor->LastRenderTime = Info->TimeSeconds;
+    APlayerController* const PC = SceneNode->Controller();
+    BYTE DrawType = Actor->DrawType;
+    if (DrawType == DT_Sprite && (!Actor->Texture || (PC && PC->RendMap == 30)))
+        DrawType = DT_FluidSurface;
+    switch (DrawType)
+    {
+        case DT_Sprite:
+            DrawSprite(Actor, SceneNode, RI);
+            break;
+        case DT_Mesh:
+            if (!Actor->Mesh)
+                break;
+            if (Actor->IsA(APawn::StaticClass()) && Actor->Texture && ScriptFlag(Actor, "bDrawCorona"))
+                DrawPawnCorona(Actor, SceneNode, RI);
+            Draw(GActorDrawing.RenderMesh, this, SceneNode, Lights, Projectors, RI);
+            if (GMeshServices->IsSkeletalMesh(Actor->Mesh))
+                DrawBoneAttachments(Actor, SceneNode, Lights, Projectors, RI);
+            break;
+        case DT_StaticMesh:
+            if (Actor->StaticMesh)
+                Draw(GActorDrawing.RenderStaticMesh, this, SceneNode, Lights, Projectors, RI);
+            break;
+        case DT_Particle:
+            // An actor of this type that is no emitter is looked at once only.
+            if (Actor->IsA(AEmitter::StaticClass()))
+                Draw(GActorDrawing.RenderEmitter, this, SceneNode, Lights, Projectors, RI);
+            else
+                Actor->DrawType = DT_None;
+            break;
+        case DT_FluidSurface:
+            Draw(GActorDrawing.RenderFluidSurface, this, SceneNode, Lights, Projectors, RI);
+            break;
+        case DT_Verlet:
+            if (AVerlet* const Verlet = Cast<AVerlet>(Actor); Verlet && Verlet->mb_Init)
+                Draw(GActorDrawing.RenderVerlet, this, SceneNode, Lights, Projectors, RI);
+            break;
+        case DT_Trail:
+            Draw(GActorDrawing.RenderTrail, this, SceneNode, Lights, Projectors, RI);
+            break;
+        default:
+            break;
+    }
+    Actor->PostRender(SceneNode, RI);
 }

@@ -4,35 +4,125 @@
     an actor's render bounds are its collision extent.
 =============================================================================*/
 #include "EnginePrivate.h"
+#include "ScriptFields.h"
 
 void FRenderServices::BSPGlobalInit() {}
 void FRenderServices::BSPGlobalRelease() {}
-UCanvas* FRenderServices::CreateCanvas(UViewport* Viewport) { return nullptr; }
+// Viewports get canvases once the program asks for them; tests' viewports go without.
+static UBOOL GCanvasInstalled = 0;
+
+void EngineInstallCanvas()
+{
+    if (GCanvasInstalled)
+        return;
+    GCanvasInstalled = 1;
+    GSceneMem.Init(32768);
+    RegisterCanvasNatives();
+}
+
+UCanvas* FRenderServices::CreateCanvas(UViewport* Viewport)
+{
+    if (!GCanvasInstalled)
+        return nullptr;
+    UClass* const CanvasClass = UObject::StaticLoadClass(UCanvas::StaticClass(), nullptr, "ini:Engine.Engine.Canvas",
+                                                         nullptr, LoadFlags_Fatal, nullptr);
+    if (!CanvasClass)
+        return nullptr;
+    // A stock font that cannot be loaded falls back on the built-in one, found in memory.
+    UObject::StaticLoadObject(UFont::StaticClass(), nullptr, "Engine.DefaultFont", nullptr, LoadFlags_NoWarning,
+                              nullptr);
+    UCanvas* const Canvas = (UCanvas*)UObject::StaticConstructObject(CanvasClass, UObject::GetTransientPackage(),
+                                                                     NAME_None, 0, nullptr, GError);
+    Canvas->Init(Viewport);
+    return Canvas;
+}
 void FRenderServices::ReleaseCanvasUtil(UCanvas* Canvas)
 {
     if (Canvas && Canvas->pCanvasUtil)
         Canvas->pCanvasUtil->ReleaseInternalData();
 }
 
-void FRenderServices::SetRenderLevel(UCanvas* Canvas) {}
+void FRenderServices::SetRenderLevel(UCanvas* Canvas)
+{
+    if (Canvas)
+        Canvas->bRenderLevel = 1;
+}
 void FRenderServices::DisplaySavingBeforeBrowse() {}
 void FRenderServices::UseAltAddressForDisplayList() {}
 void FRenderServices::UseStdAddressForDisplayList() {}
 void FRenderServices::DestroyDisplayLists() {}
 UObject* FRenderServices::CreateShadowTexture() { return nullptr; }
 void FRenderServices::ClearShadowProjector(UObject* ShadowTexture) {}
+namespace
+{
+    // The player's view of a frame and its frustum, made once for the shadow pass.
+    struct FFrameScene
+    {
+        FPlayerSceneNode Node;
+        FConvexVolume    Frustum;
+        UBOOL            bFrustum = 0;
+
+        FFrameScene(UViewport* Viewport, AActor* ViewActor, const FVector& Location, const FRotator& Rotation,
+                    FLOAT FovAngle)
+            : Node(Viewport, &Viewport->RenderTarget, ViewActor, Location, Rotation, FovAngle)
+        {
+        }
+    };
+}
+
 void* FRenderServices::NewSceneNode(UViewport* Viewport, AActor* ViewActor, const FVector& Location,
-                                    const FRotator& Rotation, FLOAT FovAngle) { return nullptr; }
+                                    const FRotator& Rotation, FLOAT FovAngle)
+{
+    return Viewport ? new FFrameScene(Viewport, ViewActor, Location, Rotation, FovAngle) : nullptr;
+}
+
 void FRenderServices::RenderScene(void* SceneNode, FRenderInterface* RI) {}
-void FRenderServices::DeleteSceneNode(void* SceneNode) {}
-FVector FRenderServices::ViewOrigin(void* SceneNode) { return FVector(0, 0, 0); }
-const FVisibilityVolume* FRenderServices::ViewFrustum(void* SceneNode) { return nullptr; }
+void FRenderServices::DeleteSceneNode(void* SceneNode)
+{
+    delete (FFrameScene*)SceneNode;
+}
+
+FVector FRenderServices::ViewOrigin(void* SceneNode)
+{
+    return SceneNode ? ((FFrameScene*)SceneNode)->Node.ViewOrigin : FVector(0, 0, 0);
+}
+
+const FVisibilityVolume* FRenderServices::ViewFrustum(void* SceneNode)
+{
+    FFrameScene* const Scene = (FFrameScene*)SceneNode;
+    if (!Scene)
+        return nullptr;
+    if (!Scene->bFrustum)
+    {
+        Scene->Frustum = Scene->Node.GetViewFrustum();
+        Scene->bFrustum = 1;
+    }
+    return &Scene->Frustum;
+}
+
+// The canvas position of a world point, its depth in Z, through the camera.
 FVector FRenderServices::WorldToCanvas(UViewport* Viewport, AActor* ViewActor, const FVector& CameraLocation,
-                                       const FRotator& CameraRotation, FLOAT FovAngle,
-                                       const FVector& Point) { return FVector(0, 0, 0); }
+                                       const FRotator& CameraRotation, FLOAT FovAngle, const FVector& Point)
+{
+    if (!Viewport)
+        return FVector(0, 0, 0);
+    FCameraSceneNode Node(Viewport, &Viewport->RenderTarget, ViewActor, CameraLocation, CameraRotation, FovAngle);
+    FCanvasUtil Canvas(&Viewport->RenderTarget, nullptr);
+    const FPlane Screen = Node.Project(Point);
+    return Canvas.ScreenToCanvas.TransformFVector(FVector(Screen.X, Screen.Y, Screen.Z));
+}
+
+// The world point under a canvas position, at the near clipping distance.
 FVector FRenderServices::CanvasToWorld(UViewport* Viewport, AActor* ViewActor, const FVector& CameraLocation,
-                                       const FRotator& CameraRotation, FLOAT FovAngle,
-                                       const FVector& Point) { return FVector(0, 0, 0); }
+                                       const FRotator& CameraRotation, FLOAT FovAngle, const FVector& Point)
+{
+    if (!Viewport)
+        return FVector(0, 0, 0);
+    FCameraSceneNode Node(Viewport, &Viewport->RenderTarget, ViewActor, CameraLocation, CameraRotation, FovAngle);
+    FCanvasUtil Canvas(&Viewport->RenderTarget, nullptr);
+    const FVector Screen = Canvas.CanvasToScreen.TransformFVector(Point);
+    return Node.Deproject(FPlane(Screen.X, Screen.Y, 0.f, (FLOAT)NEAR_CLIPPING_PLANE));
+}
 // A device whose Lock gave no interface draws nothing.
 void FRenderServices::SetPrecacheMode(FRenderInterface* RI, INT Mode)
 {
@@ -79,9 +169,15 @@ void FRenderServices::UpdateCanvas(UCanvas* Canvas)
 }
 
 void FRenderServices::DrawVignette(AVignette* Vignette, UCanvas* Canvas, FLOAT Progress) {}
-FLOAT FRenderServices::FovAngle(APlayerController* Controller) { return 90.0f; }
+FLOAT FRenderServices::FovAngle(APlayerController* Controller)
+{
+    return ScriptValue<FLOAT>(Controller, "FovAngle", 90.0f);
+}
 UBOOL FRenderServices::DemoOwner(APlayerController* Controller) { return 0; }
-UBOOL* FRenderServices::RenderLevel(UViewport* Viewport) { return nullptr; }
+UBOOL* FRenderServices::RenderLevel(UViewport* Viewport)
+{
+    return Viewport && Viewport->Canvas ? &Viewport->Canvas->bRenderLevel : nullptr;
+}
 void FRenderServices::SetFixedViewMatrix(APlayerController* Controller, UViewport* Viewport, const FVector& Location,
                                          const FRotator& Rotation, INT RendMap) {}
 UBOOL* FRenderServices::FinishedPrecaching(ULevel* Level) { return nullptr; }
@@ -175,12 +271,11 @@ void ListRenderEmptySlots(TArray<FString>& Names)
     // RenderBoundingBox, RenderBoundingSphere, the render-interface calls and the
     // canvas's release, flush and update have their bodies.
     static const char* const Defaults[] = {
-        "BSPGlobalInit", "BSPGlobalRelease", "CreateCanvas", "SetRenderLevel",
+        "BSPGlobalInit", "BSPGlobalRelease",
         "DisplaySavingBeforeBrowse", "UseAltAddressForDisplayList", "UseStdAddressForDisplayList",
-        "DestroyDisplayLists", "CreateShadowTexture", "ClearShadowProjector", "NewSceneNode", "RenderScene",
-        "DeleteSceneNode", "ViewOrigin", "ViewFrustum", "WorldToCanvas", "CanvasToWorld",
+        "DestroyDisplayLists", "CreateShadowTexture", "ClearShadowProjector", "RenderScene",
         "PrecacheStaticMeshes",
-        "DrawVignette", "FovAngle", "DemoOwner", "RenderLevel", "SetFixedViewMatrix", "FinishedPrecaching",
+        "DrawVignette", "DemoOwner", "SetFixedViewMatrix", "FinishedPrecaching",
         "FillPrecacheArrays", "ShadowProjectorTable", "ShadowProjectorsUsed", "NbrShadowUsed", "ShadowActorReady",
         "ShadowActorLocation", "UpdateBox", "ShadowTexture", "LinkToShadowTexture", "UnlinkShadowTexture",
         "AnimatesShadow", "UpdateAttach", "RefreshShadowActor", "TextureProjector", "IsDirty", "SetDirty",
@@ -190,6 +285,22 @@ void ListRenderEmptySlots(TArray<FString>& Names)
     // The canvas's questions to the materials, one name for the table.
     const FCanvasMaterials& M = GCanvasMaterials;
     if (!M.USize || !M.VSize || !M.MakeLineMaterial || !M.SetLineDepth || !M.IsBitmap || !M.MakeFinalBlend ||
-        !M.SetFinalBlend)
+        !M.SetFinalBlend || !M.IsTexture || !M.TextureFlags || !M.SetSpriteBlend)
         Names.AddItem(FString("Render.CanvasMaterials"));
+    // The actor drawers, one name each: an empty one draws nothing.
+    const FActorDrawing& D = GActorDrawing;
+    const struct { const char* Name; bool bFilled; } Drawers[] = {
+        { "Render.MeshBounds", D.MeshBounds != nullptr },
+        { "Render.StaticMeshBounds", D.StaticMeshBounds != nullptr },
+        { "Render.VerletBounds", D.VerletBounds != nullptr },
+        { "Render.RenderMesh", D.RenderMesh != nullptr },
+        { "Render.RenderStaticMesh", D.RenderStaticMesh != nullptr },
+        { "Render.RenderEmitter", D.RenderEmitter != nullptr },
+        { "Render.RenderFluidSurface", D.RenderFluidSurface != nullptr },
+        { "Render.RenderVerlet", D.RenderVerlet != nullptr },
+        { "Render.RenderTrail", D.RenderTrail != nullptr },
+    };
+    for (const auto& Drawer : Drawers)
+        if (!Drawer.bFilled)
+            Names.AddItem(FString(Drawer.Name));
 }

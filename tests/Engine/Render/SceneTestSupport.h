@@ -1,0 +1,30 @@
+// A level seen through one viewport of 640 x 480 whose player controller
+// draws solid (a level without BSP is wireframe in most render maps), and a
+// render target of the same size, for the scene-node and render-record tests.
+#pragma once
+
+#include "Level/LevelTestSupport.h"
+#include "RecordingRender.h"
+
+class SceneWorld : public LevelWorld
+{
+protected:
+    static constexpr INT Solid = 16;
+
+    ALevelTestPlayer* PC = nullptr;
+    UViewport* Viewport = nullptr;
+    FRecordingRenderTarget Target{ 640, 480 };
+
+    void SetUp() override
+    {
+        LevelWorld::SetUp();
+        Level->BuiltRenderData = 1;
+        PC = SeatViewportPlayer();
+        Viewport = (UViewport*)PC->Player;
+        Viewport->SizeX = 640;
+        Viewport->SizeY = 480;
+        Viewport->ScaleX = Viewport->ScaleY = 1.f;
+        Viewport->FOVRatioXY = 1.3333334f;
+        PC->RendMap = Solid;
+    }
+};
