@@ -371,10 +371,6 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         "GCNRender.SetGlobalColor", "GCNRender.SetMaterial",
         // The loading screen's canvas text: no canvas yet.
         "LoadingRenderHooks.CanvasReady", "LoadingRenderHooks.DrawStringDirect",
-        // Materials and textures: not built yet.
-        "Material.LinkWithStreamedData",
-        "Material.RelinkWithStreamedData", "Material.RemoveCubemaps", "Material.StreamerRefs",
-        "Material.UnlinkFromStreamedData",
         // Meshes and animation: not built yet.
         "Mesh.ActiveAnim", "Mesh.BlocksNothing", "Mesh.CaptureCheckpointAnims", "Mesh.CollisionParameters",
         "Mesh.CreateAnimationCache", "Mesh.CreateSkeletalPool", "Mesh.DestroySkeletalPool",
@@ -402,7 +398,7 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         "Physics.InitLevel",
         // Rendering and the BSP model: not built yet.
         "Render.AddAmbientToStaticMeshLighting", "Render.AnimatesShadow", "Render.BSPGlobalInit",
-        "Render.BSPGlobalRelease", "Render.CanvasMaterials", "Render.CanvasToWorld",
+        "Render.BSPGlobalRelease", "Render.CanvasToWorld",
         "Render.ClearShadowProjector", "Render.CreateCanvas", "Render.CreateShadowTexture",
         "Render.DeleteSceneNode", "Render.DemoOwner", "Render.DestroyDisplayLists",
         "Render.DisplaySavingBeforeBrowse", "Render.DrawVignette", "Render.FillPrecacheArrays",
@@ -422,8 +418,6 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         "SaveGame.ResetMoverSavedPositions",
         // The game content's start-up step.
         "Startup.RegisterNamesGameContent",
-        // Texture streaming: not built yet.
-        "Texture.InitStreaming",
     };
     ASSERT_TRUE(GenerateContent(Root / "disc"));
     const FRun Run = RunProgram(Root / "disc", "SERVER testleve2 -novideo QUITAFTER=1",

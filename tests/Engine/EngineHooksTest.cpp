@@ -14,7 +14,7 @@ TEST(EngineHooks, EveryRoomNamesItsDefaultsAndNoneOfItsBodies)
 
     const char* const Defaults[] = {
         "Pawn.ControllerButton", "Collision.KInitGameNovodex", "Collision.PrimitivePointCheck", "Mesh.MatchRefBone",
-        "Mesh.CaptureCheckpointAnims", "Render.PointZone", "Render.NewSceneNode", "Material.StreamerRefs",
+        "Mesh.CaptureCheckpointAnims", "Render.PointZone", "Render.NewSceneNode",
         "Particle.CreateParticleMaterial", "Audio.PlayBehavior", "Net.NewNetPendingLevel", "Net.Listen",
     };
     for (const char* Name : Defaults)
@@ -24,6 +24,7 @@ TEST(EngineHooks, EveryRoomNamesItsDefaultsAndNoneOfItsBodies)
     const char* const Bodies[] = {
         "Mesh.IsAnimating", "Mesh.UpdateAnimation", "Mesh.MeshToWorld", "Render.RenderBoundingBox",
         "Render.RenderBoundingSphere", "Net.DemoSystemTime", "Pawn.PawnWeapon", "Content.RefreshContentCache",
+        "Material.StreamerRefs",
     };
     for (const char* Name : Bodies)
         EXPECT_FALSE(Listed(Name)) << Name;

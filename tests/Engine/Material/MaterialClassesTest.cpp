@@ -169,3 +169,56 @@ TEST_F(MaterialClasses, BaseClassesAreAbstractAndRegisterTheirNativesByName)
     EXPECT_TRUE(FindEngineUMaterialNative("intUMaterialexecMaterialVSize"));
 }
 }
+
+TEST_F(MaterialClasses, FinalBlendDrawsInThePassOfItsBlending)
+{
+    const INT Flags[10] = { MDF_Opaque, MDF_Transparent, MDF_Transparent, MDF_Transparent, MDF_Transparent,
+                            MDF_Transparent, MDF_Transparent, MDF_Opaque, MDF_Transparent, MDF_Opaque };
+    UFinalBlend* const Blend = NewObject<UFinalBlend>();
+    Blend->Material = Bitmap(8, 8);
+    for (INT Blending = 0; Blending < 10; Blending++)
+    {
+        Blend->FrameBufferBlending = (BYTE)Blending;
+        Blend->UpdateDrawFlags();
+        EXPECT_EQ(Blend->DrawFlags, Flags[Blending]) << Blending;
+    }
+}
+
+// The canvas's questions: sizes, the line material over a texture, and the
+// final blend it points at a bitmap with a style's settings.
+TEST_F(MaterialClasses, CanvasMaterialsWrapTexturesInFinalBlends)
+{
+    const FCanvasMaterials& M = GCanvasMaterials;
+    ASSERT_TRUE(M.USize && M.VSize && M.MakeLineMaterial && M.SetLineDepth && M.IsBitmap && M.MakeFinalBlend
+                && M.SetFinalBlend);
+    UProxyBitmapMaterial* const Page = Bitmap(64, 32);
+    EXPECT_EQ(M.USize(Page), 64);
+    EXPECT_EQ(M.VSize(Page), 32);
+    EXPECT_TRUE(M.IsBitmap(Page));
+
+    FSolidColorTexture White(FColor(255, 255, 255, 255));
+    UFinalBlend* const Line = (UFinalBlend*)M.MakeLineMaterial(&White);
+    ASSERT_TRUE(Line);
+    EXPECT_EQ(Line->GetOuter(), UObject::GetTransientPackage());
+    UProxyBitmapMaterial* const Proxy = (UProxyBitmapMaterial*)Line->Material;
+    ASSERT_TRUE(Proxy);
+    EXPECT_EQ(Proxy->GetRenderInterface(), &White);
+    EXPECT_EQ(Proxy->MaterialUSize(), 4);
+    EXPECT_EQ(Proxy->Format, TEXF_RGBA8);
+    EXPECT_FALSE(M.IsBitmap(Line));
+    M.SetLineDepth(Line, 3, 0);
+    EXPECT_EQ(Line->ZTest, 1u);
+    EXPECT_EQ(Line->ZWrite, 0u);
+
+    UFinalBlend* const Blend = (UFinalBlend*)M.MakeFinalBlend();
+    ASSERT_TRUE(Blend);
+    Blend->ZWrite = Blend->TwoSided = 1;
+    Blend->AlphaRef = 9;
+    M.SetFinalBlend(Blend, Page, 2, 1, -1);
+    EXPECT_EQ(Blend->Material, Page);
+    EXPECT_EQ(Blend->FrameBufferBlending, 2);
+    EXPECT_EQ(Blend->AlphaTest, 1u);
+    EXPECT_EQ(Blend->AlphaRef, 9);
+    EXPECT_EQ(Blend->ZWrite, 0u);
+    EXPECT_EQ(Blend->TwoSided, 0u);
+}
