@@ -95,8 +95,8 @@
     F(Bit, Modulate4X) \
     F(BitsEnd)
 
-// Textures (TextureClasses.h): the reflected head of the texture; the mips,
-// stream state and render view follow as native members.
+// Textures (TextureClasses.h). Construction sets the texture's defaults as
+// it makes the render view.
 #define FIELDS_UTexture(F) \
     F(Obj, UPalette, Palette) \
     F(Obj, UMaterial, Detail) \
@@ -125,13 +125,25 @@
     F(Byte, LODSet) \
     F(Int, NormalLOD) \
     F(Int, MinLOD) \
-    F(Int, MaxLOD)
+    F(Int, MaxLOD) \
+    F(Native, TArray<FMipmap>, Mips) \
+    F(Byte, OLDCompFormat) \
+    F(Byte, m_bStreamed) \
+    F(Byte, m_iSimplifiedNumMips) \
+    F(Byte, m_iSourceNumMips) \
+    F(Int, m_iSourceUSize) \
+    F(Int, m_iSourceVSize) \
+    F(Int, m_iStreamerRefs) \
+    F(Ptr, BYTE, m_pStreamedData) \
+    F(Ptr, _TextureImportInfo, pTextureInfoStruct) \
+    F(PtrInit, FStaticTexture, RenderInterface, ConstructTexture())
 
 #define FIELDS_UPalette(F) \
     F(ArrStruct, FColor, Colors)
 
 #define FIELDS_UCubemap(F) \
-    F(ObjN, UTexture, Faces, 6)
+    F(ObjN, UTexture, Faces, 6) \
+    F(PtrInit, FStaticCubemap, CubemapRenderInterface, ConstructCubemap())
 
 // The frame-buffer blend, depth and alpha test of the wrapped material.
 #define FIELDS_UFinalBlend(F) \

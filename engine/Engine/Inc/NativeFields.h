@@ -10,8 +10,10 @@
       proves at start-up that every C++ offset and bool mask is the one the
       host's layout rules give (a drift is a fatal error, not a corrupt load).
 
-    Kinds: Byte, Int, Float, Name, Str, Bit, BitField(Width) (native only,
-    inside a bit group, never reflected), Obj(Type), Class, Ptr(Type),
+    Kinds: Byte, Int, Float, Name, Str, Bit, BitField(Width) (inside a bit
+    group, never reflected), Native(Type) (a C++ member built by its own
+    constructor, never reflected), PtrInit(Type, Init) (a pointer the
+    object's construction sets to Init), Obj(Type), Class, Ptr(Type),
     Struct(Type), Delegate, the fixed arrays <Kind>N(..., Count) and the
     dynamic arrays Arr<Kind>(...). Value structs named by Struct rows carry a
     field list of their own (NativeStructs.inl) and are reflected once.
@@ -43,6 +45,8 @@
 #define ENGINE_DECL_BitsEnd()                };
 #define ENGINE_DECL_Bit(N)                   DWORD N : 1;
 #define ENGINE_DECL_BitField(N, W)           DWORD N : W;
+#define ENGINE_DECL_Native(T, N)             T N;
+#define ENGINE_DECL_PtrInit(T, N, I)         T* N = I;
 #define ENGINE_DECL_Byte(N)                  BYTE N;
 #define ENGINE_DECL_Int(N)                   INT N;
 #define ENGINE_DECL_Float(N)                 FLOAT N;
@@ -83,6 +87,8 @@
 #define ENGINE_REFLECT_BitsEnd()
 #define ENGINE_REFLECT_Bit(N)                D.Bit(#N, sizeof(ThisClass), [](void* Obj) { ((ThisClass*)Obj)->N = 1; });
 #define ENGINE_REFLECT_BitField(N, W)
+#define ENGINE_REFLECT_Native(T, N)
+#define ENGINE_REFLECT_PtrInit(T, N, I)      D.Plain<UPointerProperty>(#N, ENGINE_FIELD_AT(N), 1);
 #define ENGINE_REFLECT_Byte(N)               D.Plain<UByteProperty>(#N, ENGINE_FIELD_AT(N), 1);
 #define ENGINE_REFLECT_Int(N)                D.Plain<UIntProperty>(#N, ENGINE_FIELD_AT(N), 1);
 #define ENGINE_REFLECT_Float(N)              D.Plain<UFloatProperty>(#N, ENGINE_FIELD_AT(N), 1);

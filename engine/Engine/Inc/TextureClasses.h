@@ -77,20 +77,7 @@ class UTexture : public ENGINE_SUPER(UTexture)
 public:
     DECLARE_ENGINE_CLASS(UTexture)
 
-    // Native state, never reflected.
-    TArray<FMipmap>     Mips;
-    BYTE                OLDCompFormat = 0;
-    BYTE                m_bStreamed = 0;
-    BYTE                m_iSimplifiedNumMips = 0;
-    BYTE                m_iSourceNumMips = 0;
-    INT                 m_iSourceUSize = 0;
-    INT                 m_iSourceVSize = 0;
-    INT                 m_iStreamerRefs = 0;
-    BYTE*               m_pStreamedData = nullptr;      // not owned
-    _TextureImportInfo* pTextureInfoStruct = nullptr;   // owned
-    FStaticTexture*     RenderInterface = nullptr;      // owned
-    // Sets the constructed defaults; runs as the object is built.
-    BYTE                Constructed_ = ConstructTexture();
+    // m_pStreamedData is not owned; pTextureInfoStruct and RenderInterface are.
 
     // UObject.
     void Serialize(FArchive& Ar) override;
@@ -122,7 +109,8 @@ public:
     void ForceLoad();
 
 private:
-    BYTE ConstructTexture();
+    // Sets the constructed defaults and makes the render view.
+    FStaticTexture* ConstructTexture();
     void SerializeMips(FArchive& Ar);
     void LoadMip(FArchive& Ar, FMipmap& Mip);
     void EmptyMips();
@@ -133,14 +121,13 @@ class UCubemap : public ENGINE_SUPER(UCubemap)
 public:
     DECLARE_ENGINE_CLASS(UCubemap)
 
-    FStaticCubemap* CubemapRenderInterface = nullptr;   // owned
-    BYTE            CubemapConstructed_ = ConstructCubemap();
+    // CubemapRenderInterface is owned.
 
     void Destroy() override;
     FBaseTexture* GetRenderInterface() override;
 
 private:
-    BYTE ConstructCubemap();
+    FStaticCubemap* ConstructCubemap();
 };
 
 /*-----------------------------------------------------------------------------

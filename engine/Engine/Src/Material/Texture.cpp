@@ -84,9 +84,8 @@ void UPalette::CountMem(FCountMem& Count)
     Construction and teardown.
 -----------------------------------------------------------------------------*/
 
-BYTE UTexture::ConstructTexture()
+FStaticTexture* UTexture::ConstructTexture()
 {
-    RenderInterface = new FStaticTexture(this);
     Format = TEXF_P8;
     Palette = nullptr;
     UBits = VBits = 0;
@@ -96,7 +95,11 @@ BYTE UTexture::ConstructTexture()
     OLDbHasComp = 0;
     Day = Month = Year = 0;
     OLDSpecular = 1.0f;
-    return 1;
+    m_bStreamed = 0;
+    m_iStreamerRefs = 0;
+    m_pStreamedData = nullptr;
+    pTextureInfoStruct = nullptr;
+    return new FStaticTexture(this);
 }
 
 void UTexture::Destroy()
@@ -489,11 +492,7 @@ INT UTexture::UnlinkFromStreamedData(BYTE* Data)
     UCubemap.
 -----------------------------------------------------------------------------*/
 
-BYTE UCubemap::ConstructCubemap()
-{
-    CubemapRenderInterface = new FStaticCubemap(this);
-    return 1;
-}
+FStaticCubemap* UCubemap::ConstructCubemap() { return new FStaticCubemap(this); }
 
 void UCubemap::Destroy()
 {
