@@ -11,8 +11,9 @@
       host's layout rules give (a drift is a fatal error, not a corrupt load).
 
     Kinds: Byte, Int, Float, Name, Str, Bit, BitField(Width) (inside a bit
-    group, never reflected), Native(Type) (a C++ member built by its own
-    constructor, never reflected), PtrInit(Type, Init) (a pointer the
+    group, never reflected), NativeArr(Type) (a dynamic array of a native
+    type: its room is reflected, its elements are native code's alone),
+    PtrInit(Type, Init) (a pointer the
     object's construction sets to Init), Obj(Type), Class, Ptr(Type),
     Struct(Type), Delegate, the fixed arrays <Kind>N(..., Count) and the
     dynamic arrays Arr<Kind>(...). Value structs named by Struct rows carry a
@@ -45,7 +46,7 @@
 #define ENGINE_DECL_BitsEnd()                };
 #define ENGINE_DECL_Bit(N)                   DWORD N : 1;
 #define ENGINE_DECL_BitField(N, W)           DWORD N : W;
-#define ENGINE_DECL_Native(T, N)             T N;
+#define ENGINE_DECL_NativeArr(T, N)          TArray<T> N;
 #define ENGINE_DECL_PtrInit(T, N, I)         T* N = I;
 #define ENGINE_DECL_Byte(N)                  BYTE N;
 #define ENGINE_DECL_Int(N)                   INT N;
@@ -87,7 +88,7 @@
 #define ENGINE_REFLECT_BitsEnd()
 #define ENGINE_REFLECT_Bit(N)                D.Bit(#N, sizeof(ThisClass), [](void* Obj) { ((ThisClass*)Obj)->N = 1; });
 #define ENGINE_REFLECT_BitField(N, W)
-#define ENGINE_REFLECT_Native(T, N)
+#define ENGINE_REFLECT_NativeArr(T, N)       D.NativeArray(#N, ENGINE_FIELD_AT(N));
 #define ENGINE_REFLECT_PtrInit(T, N, I)      D.Plain<UPointerProperty>(#N, ENGINE_FIELD_AT(N), 1);
 #define ENGINE_REFLECT_Byte(N)               D.Plain<UByteProperty>(#N, ENGINE_FIELD_AT(N), 1);
 #define ENGINE_REFLECT_Int(N)                D.Plain<UIntProperty>(#N, ENGINE_FIELD_AT(N), 1);
@@ -145,6 +146,8 @@ public:
     void ObjectArray(const char* Name, INT Offset);
     void ClassArray(const char* Name, INT Offset);
     void StructArray(const char* Name, INT Offset, UStruct* Type);
+    // An array whose elements native code builds, copies, frees and stores.
+    void NativeArray(const char* Name, INT Offset);
 
     // A property of kind T inside Where (a struct, class or array property); null
     // when object creation refused it (reported on GError already).

@@ -110,6 +110,7 @@ void UTexture::Destroy()
     RenderInterface = nullptr;
     delete pTextureInfoStruct;
     pTextureInfoStruct = nullptr;
+    EmptyMips();
     Super::Destroy();
 }
 
