@@ -126,7 +126,7 @@
     F(Int, NormalLOD) \
     F(Int, MinLOD) \
     F(Int, MaxLOD) \
-    F(NativeArr, FMipmap, Mips) \
+    F(NativeArr, FMipmap*, Mips) \
     F(Byte, OLDCompFormat) \
     F(Byte, m_bStreamed) \
     F(Byte, m_iSimplifiedNumMips) \

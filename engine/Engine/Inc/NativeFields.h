@@ -11,8 +11,9 @@
       host's layout rules give (a drift is a fatal error, not a corrupt load).
 
     Kinds: Byte, Int, Float, Name, Str, Bit, BitField(Width) (inside a bit
-    group, never reflected), NativeArr(Type) (a dynamic array of a native
-    type: its room is reflected, its elements are native code's alone),
+    group, never reflected), NativeArr(Type) (a dynamic array of pointers
+    to native records: its room is reflected, what the pointers name is
+    native code's alone),
     PtrInit(Type, Init) (a pointer the
     object's construction sets to Init), Obj(Type), Class, Ptr(Type),
     Struct(Type), Delegate, the fixed arrays <Kind>N(..., Count) and the
@@ -146,7 +147,7 @@ public:
     void ObjectArray(const char* Name, INT Offset);
     void ClassArray(const char* Name, INT Offset);
     void StructArray(const char* Name, INT Offset, UStruct* Type);
-    // An array whose elements native code builds, copies, frees and stores.
+    // An array of pointers whose records native code builds, frees and stores.
     void NativeArray(const char* Name, INT Offset);
 
     // A property of kind T inside Where (a struct, class or array property); null

@@ -31,8 +31,8 @@ enum ETextureArithOp
     TAO_AssignLtoR, TAO_AssignLtoG, TAO_AssignLtoB, TAO_AssignLtoA,
 };
 
-// One mip level. Not copyable: the package archive keeps the address of
-// its texel array as a lazy loader.
+// One mip level, owned by its texture through a pointer. Not copyable: the
+// package archive keeps the address of its texel array as a lazy loader.
 struct FMipmap
 {
     BYTE*            DataPtr = nullptr;         // never read
@@ -107,6 +107,8 @@ public:
 
     // Loads every mip's texels (unless the texels are made at run time).
     void ForceLoad();
+    // Appends a new empty mip.
+    FMipmap& AddMip();
 
 private:
     // Sets the constructed defaults and makes the render view.

@@ -108,7 +108,7 @@ TEST_F(Textures, RecordReadsWhatEachVersionStores)
         ASSERT_TRUE(Load(Texture, F, C.Ver, C.Licensee, &End)) << C.Ver << "/" << C.Licensee;
         EXPECT_EQ(End, (INT)F.Bytes.size()) << C.Ver << "/" << C.Licensee;
         ASSERT_EQ(Texture->Mips.Num(), 1);
-        EXPECT_EQ(Texture->Mips(0).DataArray.Num(), 32);
+        EXPECT_EQ(Texture->Mips(0)->DataArray.Num(), 32);
         EXPECT_EQ((INT)Texture->Day, 17);
         EXPECT_EQ((INT)Texture->Month, 9);
         EXPECT_EQ((INT)Texture->Year, 5);
@@ -142,8 +142,8 @@ TEST_F(Textures, StreamedMipKeepsOnlyTheBytesPastItsSkipAndRefusesASkipOutsideTh
     Texture->m_bStreamed = 1;
     ASSERT_TRUE(Load(Texture, Streamed(768), 129, 83));
     ASSERT_EQ(Texture->Mips.Num(), 1);
-    ASSERT_EQ(Texture->Mips(0).DataArray.Num(), 256);
-    EXPECT_EQ(Texture->Mips(0).DataArray(1), 1);              // byte 769 of the stored 1024
+    ASSERT_EQ(Texture->Mips(0)->DataArray.Num(), 256);
+    EXPECT_EQ(Texture->Mips(0)->DataArray(1), 1);              // byte 769 of the stored 1024
     EXPECT_EQ(Texture->USize, 16);                            // the first mip's sizes
     EXPECT_FALSE(FMipmap::ms_bTransientShouldSkip);
 
@@ -171,7 +171,7 @@ TEST_F(Textures, PackageNotConvertedForTheConsoleIsReportedAndKeepsEveryByte)
     EXPECT_TRUE(Load(Texture, F, 129, 83));
     OSTestSetReportHook(Saved);
     EXPECT_NE(Reported.find("ERROR: TEXTURE NOT PRECONVERTED in package"), std::string::npos) << Reported;
-    EXPECT_EQ(Texture->Mips(0).DataArray.Num(), 1024);
+    EXPECT_EQ(Texture->Mips(0)->DataArray.Num(), 1024);
 }
 
 TEST_F(Textures, PostLoadGivesPaletteTexturesAGreyPaletteAndFindsTheLastDetailedMip)
@@ -182,7 +182,7 @@ TEST_F(Textures, PostLoadGivesPaletteTexturesAGreyPaletteAndFindsTheLastDetailed
     const INT Sizes[4][2] = { { 256, 128 }, { 128, 64 }, { 64, 32 }, { 32, 16 } };
     for (const auto& Size : Sizes)
     {
-        FMipmap& Mip = *new(Texture->Mips.GetData() + Texture->Mips.Add()) FMipmap();
+        FMipmap& Mip = Texture->AddMip();
         Mip.USize = Size[0];
         Mip.VSize = Size[1];
     }
@@ -218,7 +218,7 @@ TEST_F(Textures, ArithmeticCombinesTexelsPerOperation)
         Texture->Clear(D);
         Texture->ArithOp(Operand, C.Op);
         FColor Got;
-        memcpy(&Got, &Texture->Mips(0).DataArray(12), 4);     // the last texel
+        memcpy(&Got, &Texture->Mips(0)->DataArray(12), 4);     // the last texel
         EXPECT_EQ(Got, C.Result) << (INT)C.Op;
     }
     // An operand that is not RGBA8 counts as all zero.
@@ -227,7 +227,7 @@ TEST_F(Textures, ArithmeticCombinesTexelsPerOperation)
     Texture->Clear(D);
     Operand->Format = TEXF_DXT1;
     Texture->ArithOp(Operand, TAO_Assign);
-    EXPECT_EQ(Texture->Mips(0).DataArray(0), 0);
+    EXPECT_EQ(Texture->Mips(0)->DataArray(0), 0);
 }
 
 TEST_F(Textures, StreamLinksChangeSizesMipCountAndRevision)
@@ -277,7 +277,7 @@ TEST_F(Textures, ViewCopiesMipsIntoTheFormatAsked)
     // A 2 x 2 DXT1 mip is one whole 8-byte block.
     UTexture* const Dxt = NewTexture(TEXF_DXT1, 2, 2);
     Dxt->Mips.Empty(1);
-    FMipmap& Small = *new(Dxt->Mips.GetData() + Dxt->Mips.Add()) FMipmap();
+    FMipmap& Small = Dxt->AddMip();
     Small.USize = Small.VSize = 2;
     for (INT i = 0; i < 8; i++)
         Small.DataArray.AddItem((BYTE)(i + 1));
@@ -294,7 +294,7 @@ TEST_F(Textures, ViewCopiesMipsIntoTheFormatAsked)
     P8->Init(16, 16);
     P8->PostLoad();
     P8->Palette->Colors(0) = FColor(9, 9, 9, 9);
-    P8->Mips(0).DataArray(16) = 7;                            // texel (0, 1)
+    P8->Mips(0)->DataArray(16) = 7;                            // texel (0, 1)
     std::vector<BYTE> Rgba(64 * 16, 0xEE);
     P8->GetRenderInterface()->GetTextureInterface()->GetTextureData(0, Rgba.data(), 64, TEXF_RGBA8, 0);
     EXPECT_EQ(Rgba[0], 0);
@@ -304,7 +304,7 @@ TEST_F(Textures, ViewCopiesMipsIntoTheFormatAsked)
 
     // A mip shorter than its sizes, a mip past the list and a palette
     // texture without a palette write nothing.
-    P8->Mips(0).DataArray.Remove(0, 10);
+    P8->Mips(0)->DataArray.Remove(0, 10);
     std::vector<BYTE> Untouched(64 * 16, 0xEE);
     FTexture* const View = P8->GetRenderInterface()->GetTextureInterface();
     View->GetTextureData(0, Untouched.data(), 64, TEXF_RGBA8, 0);
@@ -333,7 +333,7 @@ TEST_F(Textures, ColouredModesPaintBySizeAndMipLevel)
         Texture->Mips.Empty(41);
         for (INT i = 0; i <= 40; i++)
         {
-            FMipmap& Mip = *new(Texture->Mips.GetData() + Texture->Mips.Add()) FMipmap();
+            FMipmap& Mip = Texture->AddMip();
             Mip.USize = Mip.VSize = 4;
             Mip.DataArray.AddZeroed(64);
         }
@@ -381,4 +381,28 @@ TEST_F(Textures, CubeMapAnswersFromItsFirstFaceAndIsDroppedForADeviceWithoutThem
     EXPECT_FALSE(Combiner->Material2);
     EXPECT_FALSE(Shader->Specular);
     EXPECT_EQ(Shader->Diffuse, Face);
+}
+
+TEST_F(Textures, ColorizingFillsTheFirstMipWithOneOpaqueColour)
+{
+    UTexture* const Dxt = NewTexture(TEXF_DXT1, 8, 8);
+    Dxt->Init(8, 8);                                          // 64 bytes: eight blocks
+    GCTex::ColorizeTexture(Dxt, 255, 0, 255);
+    const BYTE Block[8] = { 0xF8, 0x1F, 0, 0, 0, 0, 0, 0 };
+    for (INT i = 0; i < 64; i++)
+        ASSERT_EQ(Dxt->Mips(0)->DataArray(i), Block[i % 8]) << i;
+
+    UTexture* const Rgba = NewTexture(TEXF_RGBA8, 2, 1);
+    Rgba->Init(2, 1);
+    GCTex::ColorizeTexture(Rgba, 255, 255, 0);
+    EXPECT_EQ(Rgba->Mips(0)->DataArray(4), 255);
+    EXPECT_EQ(Rgba->Mips(0)->DataArray(6), 0);
+    EXPECT_EQ(Rgba->Mips(0)->DataArray(7), 255);
+
+    // Other formats, and a texture without mips, are left alone.
+    UTexture* const P8 = NewTexture(TEXF_P8, 4, 4);
+    P8->Init(4, 4);
+    GCTex::ColorizeTexture(P8, 1, 2, 3);
+    EXPECT_EQ(P8->Mips(0)->DataArray(0), 0);
+    GCTex::ColorizeTexture(NewTexture(TEXF_RGBA8, 4, 4), 1, 2, 3);
 }

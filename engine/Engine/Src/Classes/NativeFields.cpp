@@ -53,7 +53,7 @@ void FNativeFieldDeclarer::NativeArray(const char* Name, INT Offset)
     if (UArrayProperty* const Outer = Declare<UArrayProperty>(Owner, Name, Offset))
     {
         Outer->PropertyFlags |= PropertyFlags_Native;
-        Declare<UByteProperty>(Outer, Name, 0);
+        Declare<UPointerProperty>(Outer, Name, 0);
     }
 }
 

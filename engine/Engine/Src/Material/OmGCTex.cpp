@@ -121,7 +121,7 @@ void GCTex::ColorizeTexture(UTexture* Texture, BYTE R, BYTE G, BYTE B)
         Pattern[3] = 255;
         PatternBytes = 4;
     }
-    TArray<BYTE>& Data = Texture->Mips(0).DataArray;
+    TArray<BYTE>& Data = Texture->Mips(0)->DataArray;
     for (INT i = 0; PatternBytes && i < Data.Num(); i++)
         Data(i) = Pattern[i % PatternBytes];
 }

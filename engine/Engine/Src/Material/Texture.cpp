@@ -57,7 +57,7 @@ namespace
             return nullptr;
         Width = Max(Texture->USize, 0);
         Height = Max(Texture->VSize, 0);
-        TArray<BYTE>& Data = Texture->Mips(0).DataArray;
+        TArray<BYTE>& Data = Texture->Mips(0)->DataArray;
         return (QWORD)Width * Height * 4 <= (QWORD)Data.Num() ? Data.GetData() : nullptr;
     }
 }
@@ -119,7 +119,16 @@ FBaseTexture* UTexture::GetRenderInterface() { return RenderInterface; }
 // Each texel array detaches from its loader as it goes.
 void UTexture::EmptyMips()
 {
+    for (FMipmap* Mip : Mips)
+        delete Mip;
     Mips.Empty();
+}
+
+FMipmap& UTexture::AddMip()
+{
+    FMipmap* const Mip = new FMipmap();
+    Mips.AddItem(Mip);
+    return *Mip;
 }
 
 /*-----------------------------------------------------------------------------
@@ -140,18 +149,18 @@ void UTexture::Serialize(FArchive& Ar)
     }
     const UBOOL bGenerated = bParametric && (Ar.IsLoading() || Ar.IsSaving());
     if (bGenerated)
-        for (FMipmap& Mip : Mips)
-            Mip.DataArray.Empty();
+        for (FMipmap* Mip : Mips)
+            Mip->DataArray.Empty();
     SerializeMips(Ar);
     if (Ar.IsLoading() && Ar.LicenseeVer() < LVER_StreamedSizes)
         m_iSourceNumMips = m_iSimplifiedNumMips = (BYTE)Mips.Num();
     if (bGenerated)
-        for (FMipmap& Mip : Mips)
+        for (FMipmap* Mip : Mips)
         {
-            const QWORD Texels = (QWORD)Max(Mip.USize, 0) * (QWORD)Max(Mip.VSize, 0);
-            Mip.DataArray.Empty();
+            const QWORD Texels = (QWORD)Max(Mip->USize, 0) * (QWORD)Max(Mip->VSize, 0);
+            Mip->DataArray.Empty();
             if (Texels <= MaxGeneratedTexels)
-                Mip.DataArray.AddZeroed((INT)Texels);
+                Mip->DataArray.AddZeroed((INT)Texels);
         }
 
     if (Ar.Ver() >= VER_TextureImportInfo)
@@ -208,16 +217,16 @@ void UTexture::SerializeMips(FArchive& Ar)
     {
         FCompactIndex Count(Mips.Num());
         Ar << Count;
-        for (FMipmap& Mip : Mips)
+        for (FMipmap* Mip : Mips)
         {
             {
                 const FAlign32 Align;
                 if (bStamped)
-                    Ar << Mip.HighDetailBytesToSkip;
+                    Ar << Mip->HighDetailBytesToSkip;
                 const FFastTexels Fast;
-                Ar << Mip.DataArray;
+                Ar << Mip->DataArray;
             }
-            Ar << Mip.USize << Mip.VSize << Mip.UBits << Mip.VBits;
+            Ar << Mip->USize << Mip->VSize << Mip->UBits << Mip->VBits;
         }
         return;
     }
@@ -231,9 +240,6 @@ void UTexture::SerializeMips(FArchive& Ar)
         return;
     }
     EmptyMips();
-    // Room for every mip now: growing would move texel arrays the archive
-    // holds as lazy loaders.
-    Mips.Empty(Count.Value);
 
     UObject* Outermost = this;
     while (Outermost->GetOuter())
@@ -252,7 +258,7 @@ void UTexture::SerializeMips(FArchive& Ar)
     GLazyLoad = 0;
     for (INT i = 0; i < Count.Value && !Ar.IsError(); i++)
     {
-        FMipmap& Mip = *new(Mips.GetData() + Mips.Add()) FMipmap();
+        FMipmap& Mip = AddMip();
         {
             const FAlign32 Align;
             if (bStamped)
@@ -269,13 +275,13 @@ void UTexture::SerializeMips(FArchive& Ar)
     {
         if (bSkipped)
         {
-            USize = Mips(0).USize;
-            VSize = Mips(0).VSize;
+            USize = Mips(0)->USize;
+            VSize = Mips(0)->VSize;
         }
         else
         {
-            Mips(0).USize = USize;
-            Mips(0).VSize = VSize;
+            Mips(0)->USize = USize;
+            Mips(0)->VSize = VSize;
         }
     }
 
@@ -314,7 +320,7 @@ void UTexture::PostLoad()
     MaxLOD = Mips.Num() - 1;
     for (INT i = 0; i < Mips.Num(); i++)
     {
-        const FMipmap& Mip = Mips(i);
+        const FMipmap& Mip = *Mips(i);
         if (Mip.USize < 64 || (Mip.VSize < 64 && Mip.USize < 256 && Mip.VSize < 256))
         {
             MaxLOD = i;
@@ -340,10 +346,10 @@ void UTexture::CountMem(FCountMem& Count)
         return;
     Count.BeginUObject(this, "Texture");
     Super::CountMem(Count);
-    Count.Add((size_t)Mips.ArrayMax * sizeof(FMipmap));
+    Count.Add((size_t)Mips.Num() * sizeof(FMipmap) + (size_t)Mips.ArrayMax * sizeof(FMipmap*));
     if (Mips.Num())
     {
-        const size_t Texels = (size_t)Mips(0).DataArray.Num();
+        const size_t Texels = (size_t)Mips(0)->DataArray.Num();
         Count.Add(Format == TEXF_DXT3 || Format == TEXF_DXT5 ? Texels * 4 : Texels);
     }
     Count.Add(sizeof(FStaticTexture));
@@ -361,8 +367,7 @@ void UTexture::Init(INT InUSize, INT InVSize)
     UBits = (BYTE)appCeilLogTwo((DWORD)Max(InUSize, 0));
     VBits = (BYTE)appCeilLogTwo((DWORD)Max(InVSize, 0));
     EmptyMips();
-    Mips.Empty(1);
-    FMipmap& Mip = *new(Mips.GetData() + Mips.Add()) FMipmap();
+    FMipmap& Mip = AddMip();
     Mip.USize = 1 << UBits;
     Mip.VSize = 1 << VBits;
     Mip.UBits = UBits;
@@ -378,11 +383,11 @@ void UTexture::Clear(DWORD ClearFlags)
 {
     if (!(ClearFlags & 2))
         return;
-    for (FMipmap& Mip : Mips)
+    for (FMipmap* Mip : Mips)
     {
-        Mip.HighDetailBytesToSkip = 0;
-        if (Mip.DataArray.Num())
-            memset(Mip.DataArray.GetData(), 0, (size_t)Mip.DataArray.Num());
+        Mip->HighDetailBytesToSkip = 0;
+        if (Mip->DataArray.Num())
+            memset(Mip->DataArray.GetData(), 0, (size_t)Mip->DataArray.Num());
     }
 }
 
@@ -400,7 +405,7 @@ void UTexture::ArithOp(UTexture* Operand, ETextureArithOp Operation)
 {
     if (!Operand || Operand->Mips.Num() == 0)
         return;
-    Operand->Mips(0).DataArray.Load();
+    Operand->Mips(0)->DataArray.Load();
     INT Width, Height;
     BYTE* const Texels = Rgba8Texels(this, Width, Height);
     if (!Texels)
@@ -441,8 +446,8 @@ void UTexture::ForceLoad()
 {
     if (bParametric)
         return;
-    for (FMipmap& Mip : Mips)
-        Mip.DataArray.Load();
+    for (FMipmap* Mip : Mips)
+        Mip->DataArray.Load();
 }
 
 /*-----------------------------------------------------------------------------

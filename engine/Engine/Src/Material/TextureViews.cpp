@@ -108,13 +108,13 @@ void* FStaticTexture::GetRawTextureData(INT MipIndex)
         return Texture->m_pStreamedData;
     if (MipIndex < 0 || MipIndex >= Texture->Mips.Num())
         return nullptr;
-    return Texture->Mips(MipIndex).DataArray.GetData();
+    return Texture->Mips(MipIndex)->DataArray.GetData();
 }
 
 void FStaticTexture::UnloadRawTextureData(INT MipIndex)
 {
     if (!Texture->bParametric && MipIndex >= 0 && MipIndex < Texture->Mips.Num())
-        Texture->Mips(MipIndex).DataArray.Unload();
+        Texture->Mips(MipIndex)->DataArray.Unload();
 }
 
 // The streamed block starts with one int32 offset per mip of the full
@@ -136,7 +136,7 @@ BYTE* FStaticTexture::MipSource(INT MipIndex, INT& Bytes)
         Bytes = INT_MAX;
         return Texture->m_pStreamedData + Offset;
     }
-    TArray<BYTE>& Data = Texture->Mips(MipIndex).DataArray;
+    TArray<BYTE>& Data = Texture->Mips(MipIndex)->DataArray;
     Bytes = Data.Num();
     return Data.Num() ? Data.GetData() : nullptr;
 }
@@ -186,7 +186,7 @@ void FStaticTexture::GetTextureData(INT MipIndex, void* Dest, INT DestStride, ET
 {
     if (MipIndex < 0 || MipIndex >= Texture->Mips.Num() || !Dest)
         return;
-    FMipmap& Mip = Texture->Mips(MipIndex);
+    FMipmap& Mip = *Texture->Mips(MipIndex);
     const UBOOL bKeep = Texture->bParametric || Texture->IsLinked();
     if (!bKeep)
         Mip.DataArray.Load();
@@ -288,7 +288,7 @@ void FStaticTexture::GetVolumeTextureData(INT MipIndex, void* Dest, INT RowPitch
 {
     if (MipIndex < 0 || MipIndex >= Texture->Mips.Num() || !Dest || DestFormat != Texture->Format)
         return;
-    FMipmap& Mip = Texture->Mips(MipIndex);
+    FMipmap& Mip = *Texture->Mips(MipIndex);
     Mip.DataArray.Load();
     const INT Width = Max(Mip.USize, 0), Height = Max(Mip.VSize, 0);
     const INT Slices = Max(MipIndex < 31 ? Texture->WSize >> MipIndex : 0, 1);
