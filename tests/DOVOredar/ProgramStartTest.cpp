@@ -366,10 +366,6 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         "Controller.ProgressTimeOut",
         // The render interface's material set-up and global colour: not built yet.
         "GCNRender.SetGlobalColor", "GCNRender.SetMaterial",
-        // Materials and textures: not built yet.
-        "Material.LinkWithStreamedData",
-        "Material.RelinkWithStreamedData", "Material.RemoveCubemaps", "Material.StreamerRefs",
-        "Material.UnlinkFromStreamedData",
         // Meshes and animation: not built yet.
         "Mesh.ActiveAnim", "Mesh.BlocksNothing", "Mesh.CaptureCheckpointAnims", "Mesh.CollisionParameters",
         "Mesh.CreateAnimationCache", "Mesh.CreateSkeletalPool", "Mesh.DestroySkeletalPool",
@@ -396,7 +392,7 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         "Physics.InitLevel",
         // Rendering and the BSP model: not built yet.
         "Render.AddAmbientToStaticMeshLighting", "Render.AnimatesShadow", "Render.BSPGlobalInit",
-        "Render.BSPGlobalRelease", "Render.CanvasMaterials",
+        "Render.BSPGlobalRelease",
         "Render.ClearShadowProjector", "Render.CreateShadowTexture",
         "Render.DemoOwner", "Render.DestroyDisplayLists",
         "Render.DisplaySavingBeforeBrowse", "Render.DrawVignette", "Render.FillPrecacheArrays",
@@ -419,8 +415,6 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         "SaveGame.ResetMoverSavedPositions",
         // The game content's start-up step.
         "Startup.RegisterNamesGameContent",
-        // Texture streaming: not built yet.
-        "Texture.InitStreaming",
     };
     ASSERT_TRUE(GenerateContent(Root / "disc"));
     const FRun Run = RunProgram(Root / "disc", "SERVER testleve2 -novideo QUITAFTER=1",

@@ -169,3 +169,8 @@ ENGINE_CLASS(UFadeColor,             UConstantMaterial,     0,                  
 ENGINE_CLASS(UCombiner,              UMaterial,             0,                                                "System")
 ENGINE_CLASS(UModifier,              UMaterial,             0,                                                "System")
 ENGINE_CLASS(UColorModifier,         UModifier,             0,                                                "System")
+ENGINE_CLASS(UFinalBlend,            UModifier,             0,                                                "System")
+// Textures, their palettes and cube maps.
+ENGINE_CLASS(UTexture,               UBitmapMaterial,       0,                                                "System")
+ENGINE_CLASS(UPalette,               UObject,               0,                                                "System")
+ENGINE_CLASS(UCubemap,               UTexture,              0,                                                "System")

@@ -146,6 +146,16 @@ public:
     DECLARE_ENGINE_CLASS(UColorModifier)
 };
 
+// Frame-buffer blendings 1 to 6 and 8 draw in the translucent pass; 0, 7
+// and the values the devices ignore (9 and above) in the opaque one.
+class UFinalBlend : public ENGINE_SUPER(UFinalBlend)
+{
+public:
+    DECLARE_ENGINE_CLASS(UFinalBlend)
+
+    void UpdateDrawFlags() override;
+};
+
 class UShader : public ENGINE_SUPER(UShader)
 {
 public:

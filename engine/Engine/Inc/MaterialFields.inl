@@ -94,3 +94,64 @@
     F(Bit, Modulate2X) \
     F(Bit, Modulate4X) \
     F(BitsEnd)
+
+// Textures (TextureClasses.h). Construction sets the texture's defaults as
+// it makes the render view.
+#define FIELDS_UTexture(F) \
+    F(Obj, UPalette, Palette) \
+    F(Obj, UMaterial, Detail) \
+    F(Float, DetailScale) \
+    F(Struct, FColor, MipZero) \
+    F(Struct, FColor, MaxColor) \
+    F(Obj, UTexture, OLDDetailTexture) \
+    F(Obj, UTexture, OLDEnvironmentMap) \
+    F(Byte, OLDEnvMapTransformType) \
+    F(Float, OLDSpecular) \
+    F(BitsBegin) \
+    F(Bit, bMasked) \
+    F(Bit, bAlphaTexture) \
+    F(Bit, bTwoSided) \
+    F(Bit, bHighColorQuality) \
+    F(Bit, bHighTextureQuality) \
+    F(Bit, bRealtime) \
+    F(Bit, bParametric) \
+    F(Bit, bRealtimeChanged) \
+    F(Bit, OLDbHasComp) \
+    F(Bit, bUnlit) \
+    F(BitField, Day, 5) \
+    F(BitField, Month, 4) \
+    F(BitField, Year, 3) \
+    F(BitsEnd) \
+    F(Byte, LODSet) \
+    F(Int, NormalLOD) \
+    F(Int, MinLOD) \
+    F(Int, MaxLOD) \
+    F(NativeArr, FMipmap*, Mips) \
+    F(Byte, OLDCompFormat) \
+    F(Byte, m_bStreamed) \
+    F(Byte, m_iSimplifiedNumMips) \
+    F(Byte, m_iSourceNumMips) \
+    F(Int, m_iSourceUSize) \
+    F(Int, m_iSourceVSize) \
+    F(Int, m_iStreamerRefs) \
+    F(Ptr, BYTE, m_pStreamedData) \
+    F(Ptr, _TextureImportInfo, pTextureInfoStruct) \
+    F(PtrInit, FStaticTexture, RenderInterface, ConstructTexture())
+
+#define FIELDS_UPalette(F) \
+    F(ArrStruct, FColor, Colors)
+
+#define FIELDS_UCubemap(F) \
+    F(ObjN, UTexture, Faces, 6) \
+    F(PtrInit, FStaticCubemap, CubemapRenderInterface, ConstructCubemap())
+
+// The frame-buffer blend, depth and alpha test of the wrapped material.
+#define FIELDS_UFinalBlend(F) \
+    F(Byte, FrameBufferBlending) \
+    F(BitsBegin) \
+    F(Bit, ZWrite) \
+    F(Bit, ZTest) \
+    F(Bit, AlphaTest) \
+    F(Bit, TwoSided) \
+    F(BitsEnd) \
+    F(Byte, AlphaRef)

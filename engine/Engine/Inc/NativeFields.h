@@ -10,7 +10,12 @@
       proves at start-up that every C++ offset and bool mask is the one the
       host's layout rules give (a drift is a fatal error, not a corrupt load).
 
-    Kinds: Byte, Int, Float, Name, Str, Bit, Obj(Type), Class, Ptr(Type),
+    Kinds: Byte, Int, Float, Name, Str, Bit, BitField(Width) (inside a bit
+    group, never reflected), NativeArr(Type) (a dynamic array of pointers
+    to native records: its room is reflected, what the pointers name is
+    native code's alone),
+    PtrInit(Type, Init) (a pointer the
+    object's construction sets to Init), Obj(Type), Class, Ptr(Type),
     Struct(Type), Delegate, the fixed arrays <Kind>N(..., Count) and the
     dynamic arrays Arr<Kind>(...). Value structs named by Struct rows carry a
     field list of their own (NativeStructs.inl) and are reflected once.
@@ -41,6 +46,9 @@
 #define ENGINE_DECL_BitsBegin()              struct {
 #define ENGINE_DECL_BitsEnd()                };
 #define ENGINE_DECL_Bit(N)                   DWORD N : 1;
+#define ENGINE_DECL_BitField(N, W)           DWORD N : W;
+#define ENGINE_DECL_NativeArr(T, N)          TArray<T> N;
+#define ENGINE_DECL_PtrInit(T, N, I)         T* N = I;
 #define ENGINE_DECL_Byte(N)                  BYTE N;
 #define ENGINE_DECL_Int(N)                   INT N;
 #define ENGINE_DECL_Float(N)                 FLOAT N;
@@ -80,6 +88,9 @@
 #define ENGINE_REFLECT_BitsBegin()
 #define ENGINE_REFLECT_BitsEnd()
 #define ENGINE_REFLECT_Bit(N)                D.Bit(#N, sizeof(ThisClass), [](void* Obj) { ((ThisClass*)Obj)->N = 1; });
+#define ENGINE_REFLECT_BitField(N, W)
+#define ENGINE_REFLECT_NativeArr(T, N)       D.NativeArray(#N, ENGINE_FIELD_AT(N));
+#define ENGINE_REFLECT_PtrInit(T, N, I)      D.Plain<UPointerProperty>(#N, ENGINE_FIELD_AT(N), 1);
 #define ENGINE_REFLECT_Byte(N)               D.Plain<UByteProperty>(#N, ENGINE_FIELD_AT(N), 1);
 #define ENGINE_REFLECT_Int(N)                D.Plain<UIntProperty>(#N, ENGINE_FIELD_AT(N), 1);
 #define ENGINE_REFLECT_Float(N)              D.Plain<UFloatProperty>(#N, ENGINE_FIELD_AT(N), 1);
@@ -136,6 +147,8 @@ public:
     void ObjectArray(const char* Name, INT Offset);
     void ClassArray(const char* Name, INT Offset);
     void StructArray(const char* Name, INT Offset, UStruct* Type);
+    // An array of pointers whose records native code builds, frees and stores.
+    void NativeArray(const char* Name, INT Offset);
 
     // A property of kind T inside Where (a struct, class or array property); null
     // when object creation refused it (reported on GError already).

@@ -169,3 +169,97 @@ TEST_F(MaterialClasses, BaseClassesAreAbstractAndRegisterTheirNativesByName)
     EXPECT_TRUE(FindEngineUMaterialNative("intUMaterialexecMaterialVSize"));
 }
 }
+
+TEST_F(MaterialClasses, FinalBlendDrawsInThePassOfItsBlending)
+{
+    const INT Flags[10] = { MDF_Opaque, MDF_Transparent, MDF_Transparent, MDF_Transparent, MDF_Transparent,
+                            MDF_Transparent, MDF_Transparent, MDF_Opaque, MDF_Transparent, MDF_Opaque };
+    UFinalBlend* const Blend = NewObject<UFinalBlend>();
+    Blend->Material = Bitmap(8, 8);
+    for (INT Blending = 0; Blending < 10; Blending++)
+    {
+        Blend->FrameBufferBlending = (BYTE)Blending;
+        Blend->UpdateDrawFlags();
+        EXPECT_EQ(Blend->DrawFlags, Flags[Blending]) << Blending;
+    }
+}
+
+// The canvas's questions: sizes, the line material over a texture, and the
+// final blend it points at a bitmap with a style's settings.
+TEST_F(MaterialClasses, CanvasMaterialsWrapTexturesInFinalBlends)
+{
+    const FCanvasMaterials& M = GCanvasMaterials;
+    ASSERT_TRUE(M.USize && M.VSize && M.MakeLineMaterial && M.SetLineDepth && M.IsBitmap && M.MakeFinalBlend
+                && M.SetFinalBlend);
+    UProxyBitmapMaterial* const Page = Bitmap(64, 32);
+    EXPECT_EQ(M.USize(Page), 64);
+    EXPECT_EQ(M.VSize(Page), 32);
+    EXPECT_TRUE(M.IsBitmap(Page));
+
+    FSolidColorTexture White(FColor(255, 255, 255, 255));
+    UFinalBlend* const Line = (UFinalBlend*)M.MakeLineMaterial(&White);
+    ASSERT_TRUE(Line);
+    EXPECT_EQ(Line->GetOuter(), UObject::GetTransientPackage());
+    UProxyBitmapMaterial* const Proxy = (UProxyBitmapMaterial*)Line->Material;
+    ASSERT_TRUE(Proxy);
+    EXPECT_EQ(Proxy->GetRenderInterface(), &White);
+    EXPECT_EQ(Proxy->MaterialUSize(), 4);
+    EXPECT_EQ(Proxy->Format, TEXF_RGBA8);
+    EXPECT_FALSE(M.IsBitmap(Line));
+    M.SetLineDepth(Line, 3, 0);
+    EXPECT_EQ(Line->ZTest, 1u);
+    EXPECT_EQ(Line->ZWrite, 0u);
+
+    UFinalBlend* const Blend = (UFinalBlend*)M.MakeFinalBlend();
+    ASSERT_TRUE(Blend);
+    Blend->ZWrite = Blend->TwoSided = 1;
+    Blend->AlphaRef = 9;
+    M.SetFinalBlend(Blend, Page, 2, 1, -1);
+    EXPECT_EQ(Blend->Material, Page);
+    EXPECT_EQ(Blend->FrameBufferBlending, 2);
+    EXPECT_EQ(Blend->AlphaTest, 1u);
+    EXPECT_EQ(Blend->AlphaRef, 9);
+    EXPECT_EQ(Blend->ZWrite, 0u);
+    EXPECT_EQ(Blend->TwoSided, 0u);
+}
+
+// The sprite's questions: which materials are textures, their masked and
+// alpha flags, and the shared blend pointed at a texture two-sided with the
+// depth test on, -1 keeping a setting.
+TEST_F(MaterialClasses, SpriteMaterialsAnswerTextureFlagsAndBlends)
+{
+    const FCanvasMaterials& M = GCanvasMaterials;
+    ASSERT_TRUE(M.IsTexture && M.TextureFlags && M.SetSpriteBlend);
+    UTexture* const Texture = NewObject<UTexture>();
+    EXPECT_TRUE(M.IsTexture(Texture));
+    EXPECT_FALSE(M.IsTexture(Bitmap(8, 8)));
+    EXPECT_FALSE(M.IsTexture(nullptr));
+    EXPECT_EQ(M.TextureFlags(Bitmap(8, 8)), 0u);
+
+    const struct { UBOOL bMasked, bAlpha; DWORD Flags; } Cases[] = {
+        { 0, 0, 0 }, { 1, 0, SPRITE_Masked }, { 0, 1, SPRITE_AlphaTexture }, { 1, 1, SPRITE_Masked | SPRITE_AlphaTexture },
+    };
+    for (const auto& C : Cases)
+    {
+        Texture->bMasked = C.bMasked;
+        Texture->bAlphaTexture = C.bAlpha;
+        EXPECT_EQ(M.TextureFlags(Texture), C.Flags) << C.bMasked << C.bAlpha;
+    }
+
+    UFinalBlend* const Blend = (UFinalBlend*)M.MakeFinalBlend();
+    ASSERT_TRUE(Blend);
+    Blend->ZWrite = 1;
+    Blend->AlphaRef = 9;
+    M.SetSpriteBlend(Blend, Texture, 4, -1, 0, -1);
+    EXPECT_EQ(Blend->Material, Texture);
+    EXPECT_EQ(Blend->FrameBufferBlending, 4);
+    EXPECT_EQ(Blend->ZWrite, 1u);
+    EXPECT_EQ(Blend->AlphaTest, 0u);
+    EXPECT_EQ(Blend->AlphaRef, 9);
+    EXPECT_EQ(Blend->TwoSided, 1u);
+    EXPECT_EQ(Blend->ZTest, 1u);
+    M.SetSpriteBlend(Blend, Texture, 0, 0, 1, 127);
+    EXPECT_EQ(Blend->ZWrite, 0u);
+    EXPECT_EQ(Blend->AlphaTest, 1u);
+    EXPECT_EQ(Blend->AlphaRef, 127);
+}

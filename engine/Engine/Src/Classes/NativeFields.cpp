@@ -48,6 +48,15 @@ void FNativeFieldDeclarer::StructArray(const char* Name, INT Offset, UStruct* Ty
         Declare<UStructProperty>(Outer, Name, 0, Type);
 }
 
+void FNativeFieldDeclarer::NativeArray(const char* Name, INT Offset)
+{
+    if (UArrayProperty* const Outer = Declare<UArrayProperty>(Owner, Name, Offset))
+    {
+        Outer->PropertyFlags |= PropertyFlags_Native;
+        Declare<UPointerProperty>(Outer, Name, 0);
+    }
+}
+
 // A bit-field has no address: set it in a zeroed instance and find the bit.
 void FNativeFieldDeclarer::Bit(const char* Name, size_t OwnerSize, void (*SetBit)(void*))
 {

@@ -259,11 +259,13 @@ void ALevelInfo::execUpdateDistanceFogLOD(FFrame& Stack, void* const Result)
     UpdateDistanceFogLOD(DistanceFogLOD);
 }
 
-// Textures load their mips with the texture subsystem; nothing to preload here.
+// Reads every mip's texels now rather than on first use.
 void ALevelInfo::execForceLoadTexture(FFrame& Stack, void* const Result)
 {
-    P_GET_OBJECT(UObject, Texture);
+    P_GET_OBJECT(UTexture, Texture);
     P_FINISH;
+    if (Texture)
+        Texture->ForceLoad();
 }
 
 void ALevelInfo::execGetLocalURL(FFrame& Stack, void* const Result)

@@ -4,7 +4,7 @@
     versions it is stamped with, the game's script events, the volumes each
     actor starts in, and each actor's own steps (roles, bases, zones).
 
-    Steps whose subsystems are not built (rigid bodies, texture streaming,
+    Steps whose subsystems are not built (rigid bodies,
     the static-mesh lighting, replicated mesh animation, projectors) do
     nothing yet; ListBringUpEmptySlots names them.
 =============================================================================*/
@@ -64,8 +64,11 @@ void ULevel::PlayStep(ELevelPlayStep Step, UEngine* InEngine)
     case LPS_UpdateTime:
         UpdateTime(Info);
         break;
+    case LPS_StartTextureStreaming:
+        for (TObjectIterator<UTexture> It; It; ++It)
+            It->InitStreaming();
+        break;
     case LPS_InitPhysics:               // no rigid-body kit
-    case LPS_StartTextureStreaming:     // no texture streaming
     default:
         break;
     }
@@ -204,7 +207,6 @@ void AActor::PlayEvent(FName Event, UBOOL bProbed)
 void ListBringUpEmptySlots(TArray<FString>& Names)
 {
     Names.AddItem(FString("Physics.InitLevel"));
-    Names.AddItem(FString("Texture.InitStreaming"));
     Names.AddItem(FString("Render.AddAmbientToStaticMeshLighting"));
     Names.AddItem(FString("Render.ProjectorPostEditChange"));
     Names.AddItem(FString("Mesh.PlayReplicatedAnim"));

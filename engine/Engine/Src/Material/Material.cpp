@@ -188,6 +188,16 @@ void UModifier::UpdateDrawFlags()
 }
 
 /*-----------------------------------------------------------------------------
+    UFinalBlend: the wrapped material's flags do not count.
+-----------------------------------------------------------------------------*/
+
+void UFinalBlend::UpdateDrawFlags()
+{
+    const UBOOL bTranslucent = (FrameBufferBlending >= 1 && FrameBufferBlending <= 6) || FrameBufferBlending == 8;
+    DrawFlags = bTranslucent ? MDF_Transparent : MDF_Opaque;
+}
+
+/*-----------------------------------------------------------------------------
     UShader.
 -----------------------------------------------------------------------------*/
 

@@ -1,6 +1,7 @@
 /*=============================================================================
-    MaterialServices.cpp: what actors ask of materials, and the texture
-    defaults until textures are built (no cube maps, no streamed data).
+    MaterialServices.cpp: what actors ask of materials, cube maps dropped
+    for a device without them, the stream linker's texture links and the
+    texture report's walk.
 =============================================================================*/
 #include "EnginePrivate.h"
 
@@ -30,20 +31,201 @@ FColor* FMaterialServices::ModifierColor(UMaterial* Material)
 
 // The render device's handle, passed on as it gave it.
 void* FMaterialServices::DisplayList(UMaterial* Material) { return (void*)(PTRINT)Material->gcnDispList; }
-void FMaterialServices::RemoveCubemaps() {}
-INT FMaterialServices::StreamerRefs(UObject* Texture) { return 0; }
-void FMaterialServices::LinkWithStreamedData(UObject* Texture, void* Data) {}
-void FMaterialServices::UnlinkFromStreamedData(UObject* Texture, void* Data) {}
-void FMaterialServices::RelinkWithStreamedData(UObject* Texture, void* Data) {}
+
+// For a render device without cube maps: every reference to one is dropped;
+// a combiner whose first material was one takes its second in its place.
+void FMaterialServices::RemoveCubemaps()
+{
+    const auto IsCube = [](UMaterial* Material) { return Material && Material->UObject::IsA(UCubemap::StaticClass()); };
+    for (TObjectIterator<UModifier> It; It; ++It)
+        if (IsCube(It->Material))
+            It->Material = nullptr;
+    for (TObjectIterator<UCombiner> It; It; ++It)
+    {
+        if (IsCube(It->Material1))
+        {
+            It->Material1 = It->Material2;
+            It->Material2 = nullptr;
+        }
+        if (IsCube(It->Material2))
+            It->Material2 = nullptr;
+    }
+    for (TObjectIterator<UShader> It; It; ++It)
+        for (UMaterial** Part : { &It->Diffuse, &It->Opacity, &It->Specular, &It->SpecularityMask,
+                                  &It->SelfIllumination, &It->SelfIlluminationMask, &It->Detail })
+            if (IsCube(*Part))
+                *Part = nullptr;
+}
+
+// The stream linker hands any object; only textures take streamed data.
+static UTexture* AsTexture(UObject* Object)
+{
+    return Object && Object->IsA(UTexture::StaticClass()) ? (UTexture*)Object : nullptr;
+}
+
+INT FMaterialServices::StreamerRefs(UObject* Object)
+{
+    UTexture* const Texture = AsTexture(Object);
+    return Texture ? Texture->m_iStreamerRefs : 0;
+}
+
+void FMaterialServices::LinkWithStreamedData(UObject* Object, void* Data)
+{
+    if (UTexture* const Texture = AsTexture(Object))
+        Texture->LinkWithStreamedData((BYTE*)Data);
+}
+
+void FMaterialServices::UnlinkFromStreamedData(UObject* Object, void* Data)
+{
+    if (UTexture* const Texture = AsTexture(Object))
+        Texture->UnlinkFromStreamedData((BYTE*)Data);
+}
+
+void FMaterialServices::RelinkWithStreamedData(UObject* Object, void* Data)
+{
+    if (UTexture* const Texture = AsTexture(Object))
+        Texture->RelinkWithStreamedData((BYTE*)Data);
+}
 
 static FMaterialServices GDefaultMaterialServices;
 FMaterialServices* GMaterialServices = &GDefaultMaterialServices;
 
-void ListMaterialEmptySlots(TArray<FString>& Names)
+// Every material answer has its body now.
+void ListMaterialEmptySlots(TArray<FString>& Names) {}
+
+/*-----------------------------------------------------------------------------
+    The texture report's walk over the textures the render device holds.
+-----------------------------------------------------------------------------*/
+
+static void ForEachCachedTexture(void (*Visit)(const FCachedTextureInfo& Info, void* Context), void* Context)
 {
-    static const char* const Defaults[] = {
-        "RemoveCubemaps", "StreamerRefs", "LinkWithStreamedData", "UnlinkFromStreamedData",
-        "RelinkWithStreamedData",
-    };
-    AppendEmptySlots(Names, "Material", Defaults);
+    for (TObjectIterator<UBitmapMaterial> It; It; ++It)
+    {
+        FBaseTexture* const View = It->GetRenderInterface();
+        FTexture* const Texture = View ? View->GetTextureInterface() : nullptr;
+        if (!Texture || !GEngine || !GEngine->GRenDev || !GEngine->GRenDev->ResourceCached(Texture->GetCacheId()))
+            continue;
+        const FCachedTextureInfo Info = { *It, Texture->GetWidth(), Texture->GetHeight(), Texture->GetFirstMip(),
+                                          Texture->GetNumMips(), (INT)Texture->GetFormat() };
+        Visit(Info, Context);
+    }
+}
+
+// The hook holds no value before dynamic initialisation, so setting it here
+// cannot be undone by its own definition.
+static const UBOOL GCachedTextureWalkSet = (GForEachCachedTexture = &ForEachCachedTexture, 1);
+
+/*-----------------------------------------------------------------------------
+    What the canvas and the line batchers ask of materials.
+-----------------------------------------------------------------------------*/
+
+namespace
+{
+    UFinalBlend* NewFinalBlend()
+    {
+        return (UFinalBlend*)UObject::StaticConstructObject(UFinalBlend::StaticClass(), UObject::GetTransientPackage(),
+                                                            NAME_None, 0, nullptr, GError, nullptr);
+    }
+
+    // A proxy over the texture, taking its format, clamping and sizes.
+    UMaterial* MakeLineMaterial(FBaseTexture* Texture)
+    {
+        UProxyBitmapMaterial* const Proxy = (UProxyBitmapMaterial*)UObject::StaticConstructObject(
+            UProxyBitmapMaterial::StaticClass(), UObject::GetTransientPackage(), NAME_None, 0, nullptr, GError, nullptr);
+        UFinalBlend* const Blend = NewFinalBlend();
+        if (!Proxy || !Blend)
+            return nullptr;
+        Proxy->TextureInterface = Texture;
+        if (Texture)
+        {
+            Proxy->Format = (BYTE)Texture->GetFormat();
+            Proxy->UClampMode = (BYTE)Texture->GetUClamp();
+            Proxy->VClampMode = (BYTE)Texture->GetVClamp();
+            Proxy->USize = Texture->GetWidth();
+            Proxy->VSize = Texture->GetHeight();
+            Proxy->UBits = (BYTE)appCeilLogTwo((DWORD)Max(Proxy->USize, 0));
+            Proxy->VBits = (BYTE)appCeilLogTwo((DWORD)Max(Proxy->VSize, 0));
+        }
+        Blend->Material = Proxy;
+        return Blend;
+    }
+
+    UFinalBlend* AsFinalBlend(UMaterial* Material)
+    {
+        return Material && Material->IsA(MTF_FinalBlend, UFinalBlend::StaticClass()) ? (UFinalBlend*)Material
+                                                                                     : nullptr;
+    }
+
+    void SetLineDepth(UMaterial* Material, UBOOL ZTest, UBOOL ZWrite)
+    {
+        if (UFinalBlend* const Blend = AsFinalBlend(Material))
+        {
+            Blend->ZTest = ZTest & 1;
+            Blend->ZWrite = ZWrite & 1;
+        }
+    }
+
+    void SetFinalBlend(UMaterial* Material, UMaterial* Wrapped, INT FrameBufferBlending, INT AlphaTest, INT AlphaRef)
+    {
+        UFinalBlend* const Blend = AsFinalBlend(Material);
+        if (!Blend)
+            return;
+        Blend->Material = Wrapped;
+        Blend->ZWrite = Blend->ZTest = Blend->TwoSided = 0;
+        if (FrameBufferBlending >= 0)
+            Blend->FrameBufferBlending = (BYTE)FrameBufferBlending;
+        if (AlphaTest >= 0)
+            Blend->AlphaTest = AlphaTest & 1;
+        if (AlphaRef >= 0)
+            Blend->AlphaRef = (BYTE)AlphaRef;
+    }
+
+    // The sprite's blend: the texture two-sided with the depth test on.
+    void SetSpriteBlend(UMaterial* Material, UMaterial* Texture, INT FrameBufferBlending, INT ZWrite, INT AlphaTest,
+                        INT AlphaRef)
+    {
+        UFinalBlend* const Blend = AsFinalBlend(Material);
+        if (!Blend)
+            return;
+        Blend->Material = Texture;
+        Blend->TwoSided = 1;
+        Blend->ZTest = 1;
+        if (FrameBufferBlending >= 0)
+            Blend->FrameBufferBlending = (BYTE)FrameBufferBlending;
+        if (ZWrite >= 0)
+            Blend->ZWrite = ZWrite & 1;
+        if (AlphaTest >= 0)
+            Blend->AlphaTest = AlphaTest & 1;
+        if (AlphaRef >= 0)
+            Blend->AlphaRef = (BYTE)AlphaRef;
+    }
+
+    UBOOL IsTexture(UMaterial* Material)
+    {
+        return Material && Material->IsA(MTF_Texture, UTexture::StaticClass());
+    }
+
+    DWORD TextureFlags(UMaterial* Material)
+    {
+        if (!IsTexture(Material))
+            return 0;
+        const UTexture* const Texture = static_cast<UTexture*>(Material);
+        return (Texture->bMasked ? SPRITE_Masked : 0) | (Texture->bAlphaTexture ? SPRITE_AlphaTexture : 0);
+    }
+
+    const UBOOL GCanvasMaterialsSet = [] {
+        GCanvasMaterials.USize = [](UMaterial* Material) { return Material->MaterialUSize(); };
+        GCanvasMaterials.VSize = [](UMaterial* Material) { return Material->MaterialVSize(); };
+        GCanvasMaterials.MakeLineMaterial = MakeLineMaterial;
+        GCanvasMaterials.SetLineDepth = SetLineDepth;
+        GCanvasMaterials.IsBitmap = [](UMaterial* Material) -> UBOOL {
+            return Material->IsA(MTF_BitmapMaterial, UBitmapMaterial::StaticClass());
+        };
+        GCanvasMaterials.MakeFinalBlend = []() -> UMaterial* { return NewFinalBlend(); };
+        GCanvasMaterials.SetFinalBlend = SetFinalBlend;
+        GCanvasMaterials.IsTexture = IsTexture;
+        GCanvasMaterials.TextureFlags = TextureFlags;
+        GCanvasMaterials.SetSpriteBlend = SetSpriteBlend;
+        return (UBOOL)1;
+    }();
 }

@@ -96,3 +96,32 @@ INT GCTex::ConvertImageToDolphinFormat2(BYTE* Dst, INT Kind, BYTE* Src, INT SrcS
         }
     return 1;
 }
+
+// The pattern fills the first mip's bytes from the start; a last partial
+// pattern is cut at the array's end.
+void GCTex::ColorizeTexture(UTexture* Texture, BYTE R, BYTE G, BYTE B)
+{
+    if (!Texture || Texture->Mips.Num() == 0)
+        return;
+    BYTE Pattern[8] = {};
+    INT PatternBytes = 0;
+    if (Texture->Format == TEXF_DXT1)
+    {
+        // Colour 0 in RGB565, big-endian; colour 1 and every index 0.
+        const WORD C = (WORD)((R & 0xF8) << 8 | (G & 0xFC) << 3 | B >> 3);
+        Pattern[0] = (BYTE)(C >> 8);
+        Pattern[1] = (BYTE)C;
+        PatternBytes = 8;
+    }
+    else if (Texture->Format == TEXF_RGBA8)
+    {
+        Pattern[0] = R;
+        Pattern[1] = G;
+        Pattern[2] = B;
+        Pattern[3] = 255;
+        PatternBytes = 4;
+    }
+    TArray<BYTE>& Data = Texture->Mips(0)->DataArray;
+    for (INT i = 0; PatternBytes && i < Data.Num(); i++)
+        Data(i) = Pattern[i % PatternBytes];
+}
