@@ -112,6 +112,15 @@ UHuralAudioSubsystem::UHuralAudioSubsystem()
     m_ZikManager = nullptr;
     for (INT& Zone : m_CurrentZISindex)
         Zone = -1;
+    m_bInitAmbientArrays = 0;
+    for (INT& Playing : m_IsPlayingZis)
+        Playing = 0;
+    for (AZoneSoundInfo*& Info : m_CurrentZIS)
+        Info = nullptr;
+    NextStrAmb = nullptr;
+    bMusicChronoPaused = 0;
+    LastMusicChronoPausedTime = 0.0;
+    MusicChronoPauseDuration = 0.f;
     LastPausedTime = 0.0;
     PausedMusicTime = 0.f;
     HuralForgetAmbianceCopies();
@@ -317,6 +326,9 @@ void UHuralAudioSubsystem::Destroy()
     if (GStopActorSounds == &StopDestroyedActorSounds)
         GStopActorSounds = nullptr;
     FreePlayRecords();
+    EmptyAmbientLists();
+    delete NextStrAmb;
+    NextStrAmb = nullptr;
 }
 
 // The audio engine is down: nothing calls back with these objects any more.
