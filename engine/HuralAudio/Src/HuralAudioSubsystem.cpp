@@ -264,6 +264,10 @@ void UHuralAudioSubsystem::StartAudioEngine()
     SND_fn_vSetSoundDopplerFactor(0.f);
     GLog->Logf("SOUND : ____project data mode : bank");
     SND_fn_vSetProjectDataLoadMode(SND_E_LOAD_MODE_BANK);
+    // The in-game menu's sounds; without the menu package the menu is silent.
+    UObject* const Menu = StaticLoadObject(USoundSet::StaticClass(), nullptr, "Menu.Menu_Ingame", nullptr,
+                                           LoadFlags_NoWarning, nullptr);
+    MenuInGameSoundSet = Menu ? CastChecked<USoundSet>(Menu) : nullptr;
 }
 
 /*-----------------------------------------------------------------------------
