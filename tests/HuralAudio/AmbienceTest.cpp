@@ -71,11 +71,7 @@ protected:
         OSTestSetVirtualClock(0, 0);
     }
 
-    template<class T> static T* Make()
-    {
-        return (T*)UObject::StaticConstructObject(T::StaticClass(), UObject::GetTransientPackage(), NAME_None, 0,
-                                                  nullptr, GError);
-    }
+    template<class T> static T* Make() { return MakeTransient<T>(); }
 
     AZoneSoundInfo* Info(INT Index)
     {
@@ -95,14 +91,7 @@ protected:
         return Actor;
     }
 
-    USoundBehavior* Event(INT Number, const char* Channel)
-    {
-        USoundBehavior* const Behavior = Make<USoundBehavior>();
-        Behavior->m_iIdentValue = Number;
-        Behavior->SoundEvent = Hum;
-        Behavior->m_strChannel = Channel;
-        return Behavior;
-    }
+    USoundBehavior* Event(INT Number, const char* Channel) { return EventBehavior(Number, Hum, Channel); }
 
     static USoundSet* Set(std::initializer_list<USoundBehavior*> Behaviors)
     {
@@ -352,4 +341,53 @@ TEST_F(HuralMusicTest, ACheckpointRestoreRelaunchesTheZoneAsNewlyEntered)
     EXPECT_EQ(SendsOn(InA), Before + 1);
     EXPECT_TRUE(A->ChangedZik);
     EXPECT_EQ(Device->m_CurrentZISindex[0], 1);
+}
+
+TEST_F(HuralMusicTest, ThemesFollowFightsRebirthAndTheEndOfCloseCombat)
+{
+    Device->Update(0.f);
+    Device->Update(0.f);
+    Device->PlayMusic(ZIK_Fight, 9);
+    EXPECT_TRUE(Zik->bIsFight);
+    EXPECT_EQ(Device->LastFightTime, appSeconds());
+    Device->PlayMusic(ZIK_Explo, 9);
+    EXPECT_FALSE(Zik->bIsFight);
+
+    A->ZIS_Reinit_Zik = 3;
+    size_t Before = SendsOn(Zik);
+    Device->RebirthMusic();
+    EXPECT_EQ(SendsOn(Zik), Before + 1);
+    EXPECT_FALSE(GFakeAudio.RequestsOn(Zik)[Before - 1]->bPlaying) << "the music before was stopped";
+
+    Zik->CaCSoundset = Set({ Event(5, "music") });
+    A->ZIS_Reinit_Zik = -2;
+    Before = SendsOn(Zik);
+    Device->ZIK_Cac_Off();
+    EXPECT_EQ(SendsOn(Zik), Before + 1) << "the close-combat set's behaviour 5";
+
+    Device->m_ZikManager = nullptr;
+    GFakeAudio.Log.clear();
+    Device->StopMusic();
+    Device->RebirthMusic();
+    Device->PlayMusic(ZIK_Fight, 9);
+    EXPECT_TRUE(GFakeAudio.Calls("HM_fn").empty()) << "nothing without a manager";
+}
+
+TEST_F(HuralMusicTest, APauseOfTheFightTimerLengthensTheFight)
+{
+    Device->Update(0.f);
+    Device->Update(0.f);
+    Device->SetLastFightTime(appSeconds(), 1);
+    const size_t Before = SendsOn(Zik);
+    Advance(1.0);
+    Device->PauseMusicChrono();
+    Advance(2.0);
+    Device->Update(0.f);
+    Device->ResumeMusicChrono();
+    Advance(5.9);
+    Device->Update(0.f);
+    EXPECT_EQ(SendsOn(Zik), Before) << "8.9 s in, 2 s of them paused";
+    Advance(0.2);
+    Device->Update(0.f);
+    EXPECT_EQ(SendsOn(Zik), Before + 1);
 }

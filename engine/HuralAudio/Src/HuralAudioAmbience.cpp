@@ -360,18 +360,29 @@ void UHuralAudioSubsystem::PlayMusic(BYTE MusicType, INT Behavior)
     }
 }
 
+// Without a manager there is no music: a null actor would reach the audio engine's kills.
 void UHuralAudioSubsystem::StopMusic()
 {
-    StopSoundActor(m_ZikManager, "All");
+    if (m_ZikManager)
+        StopSoundActor(m_ZikManager, "All");
+}
+
+// The music manager with its fight over; null without one.
+static AZikManager* EndFight(AZikManager* Zik)
+{
+    if (Zik)
+    {
+        Zik->bIsFight = 0;
+        Zik->bAlreadyFightInZIS = 0;
+    }
+    return Zik;
 }
 
 void UHuralAudioSubsystem::RebirthMusic()
 {
-    AZikManager* const Zik = m_ZikManager;
+    AZikManager* const Zik = EndFight(m_ZikManager);
     if (!Zik)
         return;
-    Zik->bIsFight = 0;
-    Zik->bAlreadyFightInZIS = 0;
     StopSoundActor(Zik, "All");
     if (m_CurrentZIS[0] && m_CurrentZIS[0]->ZIS_Reinit_Zik >= 0 && Zik->SoundSet)
         Zik->SoundSet->PlayBehavior(Zik, m_CurrentZIS[0]->ZIS_Reinit_Zik, 0.f, FADE_LINEAR);
@@ -379,11 +390,9 @@ void UHuralAudioSubsystem::RebirthMusic()
 
 void UHuralAudioSubsystem::ZIK_Cac_Off()
 {
-    AZikManager* const Zik = m_ZikManager;
+    AZikManager* const Zik = EndFight(m_ZikManager);
     if (!Zik)
         return;
-    Zik->bIsFight = 0;
-    Zik->bAlreadyFightInZIS = 0;
     AZoneSoundInfo* const Info = m_CurrentZIS[0];
     if (!Info)
         return;
