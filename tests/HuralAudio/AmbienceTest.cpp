@@ -391,3 +391,16 @@ TEST_F(HuralMusicTest, APauseOfTheFightTimerLengthensTheFight)
     Device->Update(0.f);
     EXPECT_EQ(SendsOn(Zik), Before + 1);
 }
+
+TEST_F(HuralMusicTest, UnloadingTheMapForgetsTheListenersZonesAndTheWaitingStream)
+{
+    Device->Update(0.f);
+    ASSERT_EQ(Device->m_CurrentZIS[0], A);
+    ASSERT_TRUE(Device->NextStrAmb);
+    Device->UnloadMap();
+    EXPECT_EQ(Device->m_CurrentZIS[0], nullptr);
+    EXPECT_EQ(Device->NextStrAmb, nullptr);
+    const size_t Before = GFakeAudio.Requests.size();
+    Device->Update(0.f);
+    EXPECT_EQ(GFakeAudio.Requests.size(), Before) << "no stream of the old map starts";
+}

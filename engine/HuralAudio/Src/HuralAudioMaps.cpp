@@ -95,8 +95,12 @@ BYTE UHuralAudioSubsystem::bIsResourceOnDisk(const FString& EventName) const
 void UHuralAudioSubsystem::UnloadMap()
 {
     StopAllSoundsButCinematic();
-    // The lists point at the actors of the level that goes.
+    // The lists, the listeners' zones and the waiting stream point at actors of the level that goes.
     EmptyAmbientLists();
+    for (AZoneSoundInfo*& Info : m_CurrentZIS)
+        Info = nullptr;
+    delete NextStrAmb;
+    NextStrAmb = nullptr;
     // Each channel's running fade ends where it stands.
     if (m_bInitialized)
         for (const SChannelInfo& Channel : m_aChannels)
