@@ -120,6 +120,23 @@ protected:
     USound* Shot = nullptr;
 };
 
+// An object of class T in the transient package.
+template<class T> T* MakeTransient()
+{
+    return (T*)UObject::StaticConstructObject(T::StaticClass(), UObject::GetTransientPackage(), NAME_None, 0, nullptr,
+                                              GError);
+}
+
+// An event behaviour of that number playing Sound on Channel.
+inline USoundBehavior* EventBehavior(INT Number, USound* Sound, const char* Channel)
+{
+    USoundBehavior* const Behavior = MakeTransient<USoundBehavior>();
+    Behavior->m_iIdentValue = Number;
+    Behavior->SoundEvent = Sound;
+    Behavior->m_strChannel = Channel;
+    return Behavior;
+}
+
 // A fuzz target's seeds, then every input of its folder under fuzz/regressions, with their names.
 inline std::vector<std::pair<std::string, std::string>> FuzzInputs(const std::vector<std::string>& Seeds,
                                                                    const char* Folder)

@@ -8,20 +8,9 @@
 class HuralSoundSetTest : public HuralPlayingTest
 {
 protected:
-    template<class T> static T* Make()
-    {
-        return (T*)UObject::StaticConstructObject(T::StaticClass(), UObject::GetTransientPackage(), NAME_None, 0,
-                                                  nullptr, GError);
-    }
+    template<class T> static T* Make() { return MakeTransient<T>(); }
 
-    USoundBehavior* Event(INT Number, const char* Channel)
-    {
-        USoundBehavior* const Behavior = Make<USoundBehavior>();
-        Behavior->m_iIdentValue = Number;
-        Behavior->SoundEvent = Shot;
-        Behavior->m_strChannel = Channel;
-        return Behavior;
-    }
+    USoundBehavior* Event(INT Number, const char* Channel) { return EventBehavior(Number, Shot, Channel); }
 };
 
 TEST_F(HuralSoundSetTest, BehavioursComeFromTheSetOrItsFathersAndLoopsEnd)

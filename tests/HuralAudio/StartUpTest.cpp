@@ -175,3 +175,17 @@ TEST_F(HuralAudioTest, MemoryCallbacksAllocateAlignedOnTheEnginesAllocator)
     EXPECT_EQ(GMalloc->CurrentBlockIndex(), Before) << "the audio block is popped again";
     Memory->pfnAramFree(Audio);
 }
+
+TEST_F(HuralAudioTest, TheStartKeepsTheInGameMenusSoundSetWhenItIsThere)
+{
+    Start();
+    EXPECT_EQ(Device->MenuInGameSoundSet, nullptr) << "no menu package: a silent menu";
+    delete Device;
+    UObject* const Menu = UObject::StaticConstructObject(
+        USoundSet::StaticClass(), UObject::CreatePackage(nullptr, "Menu"), FName("Menu_Ingame", FNAME_Add), 0,
+        nullptr, GError);
+    Device = NewObject<UHuralAudioSubsystem>();
+    Device->Init();
+    Start();
+    EXPECT_EQ(Device->MenuInGameSoundSet, Menu);
+}

@@ -23,6 +23,7 @@
 
 struct FParticleHandle;
 class AZikManager;
+class AZoneSoundInfo;
 
 // One volume line of Sound.ini.
 struct S_VolumeLineInfo
@@ -152,6 +153,26 @@ struct UDelayedMix
     GMALLOC_CLASS_OPERATORS
 };
 
+// A sound an ambient behaviour played on an actor, replayed with its zone's ambience.
+struct UBreakAmbient
+{
+    AActor* Actor = nullptr;
+    USound* SoundEvent = nullptr;
+    FString m_strChannel = FString("Ambient");
+
+    GMALLOC_CLASS_OPERATORS
+};
+
+// A streamed ambience waiting for the one playing to end.
+struct UStrAmb
+{
+    AActor*    Actor = nullptr;
+    USoundSet* SoundSet = nullptr;
+    INT        SoundIndex = -1;
+
+    GMALLOC_CLASS_OPERATORS
+};
+
 // The 32-bit request ids handed to script, for the audio engine's
 // pointer-sized request handles. Ids count up from 1 and skip 0, -1 and -2,
 // which mean nothing started, refused, and any sound of an actor. A handle
@@ -181,7 +202,7 @@ private:
 
 typedef int32_t (*FHuralRolloffCallback)(void* Object, _SND_tdstRollOffParam* Out);
 
-enum { HURAL_MAX_VIEWPORTS = 4, HURAL_ROLLOFF_PRESETS = 5 };
+enum { HURAL_MAX_VIEWPORTS = 4, HURAL_ROLLOFF_PRESETS = 5, HURAL_MAX_ZONE_SOUNDS = 64 };
 
 class UHuralAudioSubsystem : public UAudioSubsystem
 {
@@ -237,6 +258,25 @@ public:
     ULevel*     m_Level;
     AZikManager* m_ZikManager;
     INT         m_CurrentZISindex[HURAL_MAX_VIEWPORTS];
+
+    // Zone ambiences: per zone-sound entry of m_Level, the ambient actors
+    // and the break ambiences; the default zone's; those on channels that
+    // ignore zones. The lists own their break-ambience records.
+    INT         m_bInitAmbientArrays;
+    TArray<TArray<AActor*>> m_aAmbientActors;
+    TArray<AActor*> m_aDefaultAmbientActors;
+    TArray<AActor*> m_aWithoutZisAmbientActors;
+    TArray<TArray<UBreakAmbient*>> m_aBreakAmbient;
+    TArray<UBreakAmbient*> m_aDefaultBreakAmbient;
+    TArray<UBreakAmbient*> m_aWithoutZisBreakAmbient;
+    INT         m_IsPlayingZis[HURAL_MAX_ZONE_SOUNDS];
+    AZoneSoundInfo* m_CurrentZIS[HURAL_MAX_VIEWPORTS];
+    UStrAmb*    NextStrAmb;
+
+    // The fight timer's own pause.
+    INT         bMusicChronoPaused;
+    DOUBLE      LastMusicChronoPausedTime;
+    FLOAT       MusicChronoPauseDuration;
 
     // Pauses.
     DOUBLE      LastPausedTime;
@@ -367,6 +407,28 @@ public:
     void UnloadBankset(FString Name) override;
     BYTE bIsResourceOnDisk(const FString& EventName) const override;
 
+    // Zone ambiences, streamed ambiences, music and checkpoints.
+    void GetAllAmbientActors();
+    void AddBreakAmbient(AActor* Actor, USound* Sound, FString Channel) override;
+    void LaunchAmbient(AActor* ZoneSound, INT bWithGlobal) override;
+    void ChangeVolumeAmbient(AZoneSoundInfo* Info, FLOAT Weight);
+    void StopAmbient(AActor* ZoneSound) override;
+    void RemoveActorAmbient(AActor* Actor);
+    void LaunchZik(AActor* ZoneSound) override;
+    virtual INT PlayStreamedAmbient(AActor* Actor, USoundSet* Set, INT Behavior);
+    void PlayMusic(BYTE MusicType, INT Behavior) override;
+    virtual void StopMusic();
+    void RebirthMusic() override;
+    void ZIK_Cac_Off() override;
+    void PauseMusicChrono() override;
+    void ResumeMusicChrono() override;
+    void SetLastFightTime(DOUBLE Time, INT bAmbush) override;
+    void CacheSoundParametersAtCheckpoint(ALevelInfo* LevelInfo) override;
+    void RestoreCachedSoundParametersAtCheckpoint(ALevelInfo* LevelInfo) override;
+    // The zone sound info of a zone-sound entry of Level: its own, else the
+    // level's default; null for an index outside the level's table.
+    static AZoneSoundInfo* ZoneSoundInfoOf(ULevel* Level, INT Index);
+
     // The audio engine's callbacks.
     static void GetMicroPos(void* Micro, _SND_tdstVectorFloat* Out);
     static void GetMicroSpeed(void* Micro, _SND_tdstVectorFloat* Out);
@@ -419,6 +481,17 @@ private:
     // Maps.
     void CopyStreamedAmbiences();
 
+    // Ambience lists.
+    void EmptyAmbientLists();
+    // The entry list of an actor's zone-sound index, or INDEX_NONE for the default lists.
+    INT AmbientEntryOf(AActor* Actor) const;
+    void AddAmbientActor(AActor* Actor, INT Entry);
+    void PlayAmbientActor(AActor* Actor);
+    void PlayBreakAmbiences(const TArray<UBreakAmbient*>& Records);
+    // The entries whose lists sound with an info: its linked infos' entries, or
+    // INDEX_NONE alone for the default lists; false for an index outside the table.
+    UBOOL AmbientEntriesOf(AZoneSoundInfo* Info, TArray<INT>& Entries) const;
+
     // The frame's steps.
     void* RequestOfId(INT Id) const;
     void StartQueuedVoice();
@@ -429,6 +502,9 @@ private:
     void FireRandomEffects(DOUBLE Now);
     UBOOL AnyChannelPlaysOn(void* Object) const;
     void DropIdleObjects();
+    void StartStreamedAmbience();
+    void RunZonePass();
+    void RunFightTimer(DOUBLE Now);
     TArray<AActor*> FramePendingActors;     // actors with a pending play, this frame
     TArray<BYTE> FrameFired;                // per record of the list being walked
 };

@@ -95,6 +95,12 @@ BYTE UHuralAudioSubsystem::bIsResourceOnDisk(const FString& EventName) const
 void UHuralAudioSubsystem::UnloadMap()
 {
     StopAllSoundsButCinematic();
+    // The lists, the listeners' zones and the waiting stream point at actors of the level that goes.
+    EmptyAmbientLists();
+    for (AZoneSoundInfo*& Info : m_CurrentZIS)
+        Info = nullptr;
+    delete NextStrAmb;
+    NextStrAmb = nullptr;
     // Each channel's running fade ends where it stands.
     if (m_bInitialized)
         for (const SChannelInfo& Channel : m_aChannels)
@@ -215,6 +221,7 @@ void UHuralAudioSubsystem::LoadMap(const FString& MapName, ULevel* Level)
     }
     if (m_CurrentMapName.Len() < AMBIANCE_SlotChars && SND_fn_bTestBankSetExist(*m_CurrentMapName))
         SND_fn_hLoadBankSetASync(*m_CurrentMapName, (_SND_tdeASyncLoadMode)0);
+    GetAllAmbientActors();
     for (INT& Zone : m_CurrentZISindex)
         Zone = -1;
     LastFightTime = -1.0;

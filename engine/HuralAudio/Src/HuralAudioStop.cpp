@@ -201,6 +201,7 @@ void UHuralAudioSubsystem::ActorDied(AActor* Actor)
         m_oDeletedActorsParams.AddItem(Snapshot);
     }
     StopSoundActor(Actor, "All");
+    RemoveActorAmbient(Actor);
     RemoveActorSwitches(Actor);
     CancelWhere(m_oListRandomFX, [Actor](const URandomFX& Effect) { return Effect.m_poActor == Actor; });
     // A queued mix of the actor would reach it after it is gone.

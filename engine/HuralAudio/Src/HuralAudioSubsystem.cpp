@@ -112,6 +112,15 @@ UHuralAudioSubsystem::UHuralAudioSubsystem()
     m_ZikManager = nullptr;
     for (INT& Zone : m_CurrentZISindex)
         Zone = -1;
+    m_bInitAmbientArrays = 0;
+    for (INT& Playing : m_IsPlayingZis)
+        Playing = 0;
+    for (AZoneSoundInfo*& Info : m_CurrentZIS)
+        Info = nullptr;
+    NextStrAmb = nullptr;
+    bMusicChronoPaused = 0;
+    LastMusicChronoPausedTime = 0.0;
+    MusicChronoPauseDuration = 0.f;
     LastPausedTime = 0.0;
     PausedMusicTime = 0.f;
     HuralForgetAmbianceCopies();
@@ -255,6 +264,10 @@ void UHuralAudioSubsystem::StartAudioEngine()
     SND_fn_vSetSoundDopplerFactor(0.f);
     GLog->Logf("SOUND : ____project data mode : bank");
     SND_fn_vSetProjectDataLoadMode(SND_E_LOAD_MODE_BANK);
+    // The in-game menu's sounds; without the menu package the menu is silent.
+    UObject* const Menu = StaticLoadObject(USoundSet::StaticClass(), nullptr, "Menu.Menu_Ingame", nullptr,
+                                           LoadFlags_NoWarning, nullptr);
+    MenuInGameSoundSet = Menu ? CastChecked<USoundSet>(Menu) : nullptr;
 }
 
 /*-----------------------------------------------------------------------------
@@ -317,6 +330,9 @@ void UHuralAudioSubsystem::Destroy()
     if (GStopActorSounds == &StopDestroyedActorSounds)
         GStopActorSounds = nullptr;
     FreePlayRecords();
+    EmptyAmbientLists();
+    delete NextStrAmb;
+    NextStrAmb = nullptr;
 }
 
 // The audio engine is down: nothing calls back with these objects any more.

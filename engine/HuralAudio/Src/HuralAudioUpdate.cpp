@@ -1,10 +1,13 @@
 /*=============================================================================
     HuralAudioUpdate.cpp: the device's work once per drawn frame: queued
-    voices, delayed plays, queued mixes and random repeats fire when due,
+    voices, the streamed ambience, delayed plays, queued mixes and random repeats fire when due,
     their waits lengthened by the pauses of their channel; snapshots of
     destroyed actors, position and particle objects go once nothing plays
     on them; the polyphony lists drop ended requests; last, the audio
     engine synchronises.
+
+    Then the zones near the listeners drive the ambiences, music and
+    reverb, and the fight timer of the music runs out.
 
     Records that fire are played through the same operations as a direct
     call, so limits and base volumes apply then; a refused play is not
@@ -201,6 +204,162 @@ void UHuralAudioSubsystem::FireRandomEffects(DOUBLE Now)
 }
 
 /*-----------------------------------------------------------------------------
+    Streamed ambience, zones and the fight timer.
+-----------------------------------------------------------------------------*/
+
+// The current zone's stream starts again once the one before has ended; a
+// change that entering a zone prepared starts only if the zone still wants it.
+void UHuralAudioSubsystem::StartStreamedAmbience()
+{
+    if (LastStrAmb->IsPlaying)
+    {
+        if (!IsRequestPlaying(LastStrAmb->Handle, LastStrAmb->Actor, LastStrAmb->Slot, 0))
+            LastStrAmb->IsPlaying = 0;
+        return;
+    }
+    AZoneSoundInfo* const Current = m_CurrentZIS[0];
+    if (NextStrAmb && Current && NextStrAmb->SoundIndex == Current->ZIS_N_StrAmb)
+        PlayStreamedAmbient(NextStrAmb->Actor, NextStrAmb->SoundSet, NextStrAmb->SoundIndex);
+    else if (Current && m_ZikManager)
+        PlayStreamedAmbient(m_ZikManager, m_ZikManager->StrAmbSoundset, Current->ZIS_N_StrAmb);
+}
+
+// The viewport of listener i, or null.
+static UViewport* ListenerViewport(const UHuralAudioSubsystem& Device, INT i)
+{
+    return Device.m_bMulti ? Device.MultiViewports[i] : Device.Viewport;
+}
+
+// Launches the ambience of every zone near a listener, fades each zone to
+// the listeners' mean weight, stops the zones no listener is near, and lets
+// the music and reverb follow a single listener's heaviest zone. Zone-sound
+// indices outside the fixed tables are skipped.
+void UHuralAudioSubsystem::RunZonePass()
+{
+    FLOAT Weights[HURAL_MAX_VIEWPORTS][HURAL_MAX_ZONE_SOUNDS] = {};
+    UBOOL bMet[HURAL_MAX_ZONE_SOUNDS] = {};
+    INT Listeners = m_bMulti ? NbViewports : 1;
+    Listeners = Listeners < 0 ? 0 : Listeners > HURAL_MAX_VIEWPORTS ? HURAL_MAX_VIEWPORTS : Listeners;
+    for (INT i = 0; i < Listeners; i++)
+    {
+        UViewport* const View = ListenerViewport(*this, i);
+        ULevel* const Level = View && View->Actor ? View->Actor->XLevel : nullptr;
+        if (!Level || !Level->ModelChecks)
+            continue;
+        const INT End = View->SoundNearZoneInd + View->SoundNearZoneNbr;
+        for (INT j = View->SoundNearZoneInd; j < End; j++)
+        {
+            if (j >= View->NearZoneIndexes.Num() || j >= View->NearZoneWeight.Num())
+                break;
+            const INT Index = Level->ModelChecks->ZoneSoundIndex(View->NearZoneIndexes(j));
+            if (Index < 0 || Index >= HURAL_MAX_ZONE_SOUNDS)
+                continue;
+            if (!m_IsPlayingZis[Index])
+            {
+                LaunchAmbient(ZoneSoundInfoOf(Level, Index), 0);
+                m_IsPlayingZis[Index] = 1;
+            }
+            Weights[i][Index] += View->NearZoneWeight(j);
+            bMet[Index] = 1;
+        }
+    }
+    for (INT i = 0; i < Listeners; i++)
+    {
+        INT Best = 0;
+        FLOAT BestWeight = 0.f;
+        for (INT k = 0; k < HURAL_MAX_ZONE_SOUNDS; k++)
+            if (Weights[i][k] > BestWeight)
+            {
+                Best = k;
+                BestWeight = Weights[i][k];
+            }
+        if (Best == m_CurrentZISindex[i])
+            continue;
+        m_CurrentZISindex[i] = Best;
+        if (m_bMulti)
+        {
+            m_CurrentZIS[i] = ZoneSoundInfoOf(m_Level, Best);
+            continue;
+        }
+        AZoneSoundInfo* const Own = m_Level && Best < m_Level->ZonesSoundTable.Num()
+                                        ? Cast<AZoneSoundInfo>(m_Level->ZonesSoundTable(Best).ZoneSoundActor)
+                                        : nullptr;
+        if (!Own)
+        {
+            m_CurrentZIS[0] = m_Level ? m_Level->GetZoneSoundInfo() : nullptr;
+            continue;
+        }
+        m_CurrentZIS[0] = Own;
+        LaunchZik(Own);
+        SND_fn_vSetSoundEffect(Own->ReverbId > 0 ? Own->ReverbId : 0);
+    }
+    const INT Entries = m_Level ? m_Level->ZonesSoundTable.Num() : 0;
+    for (INT k = 0; k < Entries && Listeners > 0; k++)
+    {
+        FLOAT Sum = 0.f;
+        for (INT i = 0; k < HURAL_MAX_ZONE_SOUNDS && i < Listeners; i++)
+            Sum += Weights[i][k];
+        ChangeVolumeAmbient(ZoneSoundInfoOf(m_Level, k), Sum / Listeners);
+    }
+    for (INT k = 0; k < HURAL_MAX_ZONE_SOUNDS; k++)
+    {
+        if (!m_IsPlayingZis[k] || bMet[k])
+            continue;
+        AZoneSoundInfo* const Info = ZoneSoundInfoOf(m_Level, k);
+        StopAmbient(Info);
+        if (Info)
+        {
+            const BYTE Zone = Info->Region.ZoneNumber;
+            for (INT r = m_oListRandomFX.Num() - 1; r >= 0; r--)
+                if (m_oListRandomFX(r)->m_poActor && m_oListRandomFX(r)->m_poActor->Region.ZoneNumber == Zone)
+                {
+                    delete m_oListRandomFX(r);
+                    m_oListRandomFX.Remove(r);
+                }
+        }
+        m_IsPlayingZis[k] = 0;
+    }
+}
+
+// Fight music gives way to the exploration theme once no shot has restarted
+// the timer for its time, not counting the pauses of the music channel or
+// of the timer itself.
+void UHuralAudioSubsystem::RunFightTimer(DOUBLE Now)
+{
+    AZikManager* const Zik = m_ZikManager;
+    if (!Zik || LastFightTime <= 0.0)
+        return;
+    const SChannelInfo* const Music = MusicChannelIndex >= 0 && MusicChannelIndex < m_aChannels.Num()
+                                          ? &m_aChannels(MusicChannelIndex)
+                                          : nullptr;
+    const UBOOL bMusicPaused = Music && Music->m_bIsPaused;
+    if (bMusicChronoPaused || bMusicPaused)
+    {
+        if (bMusicChronoPaused)
+            Zik->bChronoHasBeenPaused = 1;
+        if (bMusicPaused)
+            Zik->bHasBeenPaused = 1;
+        return;
+    }
+    if (Zik->bHasBeenPaused)
+    {
+        Zik->PausedTime += Music ? Music->m_fLastPauseDuration : 0.f;
+        Zik->bHasBeenPaused = 0;
+    }
+    if (Zik->bChronoHasBeenPaused)
+    {
+        Zik->PausedTime += MusicChronoPauseDuration;
+        Zik->bChronoHasBeenPaused = 0;
+    }
+    if (Now - LastFightTime < (FLOAT)Zik->SND_Zik_Fight_Time + Zik->PausedTime)
+        return;
+    if (Zik->SoundSet && !Zik->bCorpsACorps)
+        Zik->SoundSet->PlayBehavior(Zik, Zik->SND_Explo_Theme, 0.f, FADE_LINEAR);
+    LastFightTime = -1.0;
+    Zik->bIsFight = 0;
+}
+
+/*-----------------------------------------------------------------------------
     Bookkeeping.
 -----------------------------------------------------------------------------*/
 
@@ -257,12 +416,16 @@ void UHuralAudioSubsystem::Update(FLOAT DeltaTime)
         return;
     const DOUBLE Now = appSeconds();
     FramePendingActors.Empty(FramePendingActors.Num());
+    StartStreamedAmbience();
     StartQueuedVoice();
     FireDelayedPlays(Now);
     DropIdleSnapshots();
     FireDelayedPositionPlays(Now);
     FireDelayedMixes(Now);
     FireRandomEffects(Now);
+    if (m_bInitAmbientArrays)
+        RunZonePass();
+    RunFightTimer(Now);
     DropIdleObjects();
     HM_fn_vSynchro();
     SND_fn_vSynchroSound();
