@@ -65,6 +65,22 @@ inline UBOOL MoveBy(AActor* Actor, const FVector& Delta, FCheckResult& Hit)
     return Actor->XLevel->MoveActor(Actor, Delta, Actor->Rotation, Hit);
 }
 
+// The rest of a slide after a second wall (Hit) when the first had
+// OldHitNormal: along the corner in a crease, else along the new wall;
+// never against DesiredDir.
+inline FVector SlideOnSecondWall(const FVector& Delta, const FCheckResult& Hit, const FVector& OldHitNormal,
+                                 const FVector& DesiredDir)
+{
+    if ((Hit.Normal | OldHitNormal) <= 0.f)
+    {
+        const FVector NewDir = (Hit.Normal ^ OldHitNormal).SafeNormal();
+        const FVector Slide = NewDir * ((Delta | NewDir) * (1.f - Hit.Time));
+        return (DesiredDir | Slide) < 0.f ? -Slide : Slide;
+    }
+    const FVector Slide = (Delta - Hit.Normal * (Delta | Hit.Normal)) * (1.f - Hit.Time);
+    return (Slide | DesiredDir) <= 0.f ? FVector(0.f, 0.f, 0.f) : Slide;
+}
+
 // Turns the actor in place.
 inline void TurnTo(AActor* Actor, const FRotator& NewRotation)
 {

@@ -78,19 +78,7 @@ void HitWhileFloating(APawn* Pawn, const FVector& Adjusted, FCheckResult& Hit, F
     if (Hit.Time >= 1.f)
         return;
     Pawn->processHitWall(Hit.Normal, Hit.Actor);
-    if ((Hit.Normal | OldHitNormal) <= 0.f)
-    {
-        FVector NewDir = (Hit.Normal ^ OldHitNormal).SafeNormal();
-        Delta = NewDir * ((Delta | NewDir) * (1.f - Hit.Time));
-        if ((DesiredDir | Delta) < 0.f)
-            Delta = -Delta;
-    }
-    else
-    {
-        Delta = (Delta - Hit.Normal * (Delta | Hit.Normal)) * (1.f - Hit.Time);
-        if ((Delta | DesiredDir) <= 0.f)
-            Delta = FVector(0.f, 0.f, 0.f);
-    }
+    Delta = SlideOnSecondWall(Delta, Hit, OldHitNormal, DesiredDir);
     WaterTime = MoveAndSurface(Pawn, Delta, Hit, bSwimming);
     Remaining *= (1.f - Hit.Time) * WaterTime;
 }
