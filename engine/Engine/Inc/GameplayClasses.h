@@ -81,6 +81,12 @@ class ADecoration : public ENGINE_SUPER(ADecoration)
 class AProjectile : public ENGINE_SUPER(AProjectile)
 {
     DECLARE_ENGINE_CLASS(AProjectile)
+    virtual AProjectile* GetAProjectile() override { return this; }
+    // Bounded by MaxSpeed.
+    virtual void BoundProjectileVelocity() override;
+    // Once, when a line along its path is free: the cylinder shrinks to
+    // nothing until HitActor no longer touches it.
+    virtual UBOOL ShrinkCollision(AActor* HitActor, const FVector& StartLocation) override;
 };
 
 class ATriggers : public ENGINE_SUPER(ATriggers)

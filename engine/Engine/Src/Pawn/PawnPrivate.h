@@ -81,6 +81,14 @@ inline FVector SlideOnSecondWall(const FVector& Delta, const FCheckResult& Hit, 
     return (Slide | DesiredDir) <= 0.f ? FVector(0.f, 0.f, 0.f) : Slide;
 }
 
+// Straight flight for DeltaTime: a wall hit is told to the actor, which a
+// bounce gives the rest of the time twice at most. A projectile bounds its
+// speed and moves each pass by the time left; a flying actor by the whole step.
+void FlyWithBounces(AActor* Actor, FLOAT DeltaTime, INT Iterations, UBOOL bProjectile);
+// Below the kill height (handed to script) or outside the world (destroyed,
+// unless it may be there): the flight ends before it starts, and the answer is 1.
+UBOOL FlightEnded(AActor* Actor);
+
 // Turns the actor in place.
 inline void TurnTo(AActor* Actor, const FRotator& NewRotation)
 {
