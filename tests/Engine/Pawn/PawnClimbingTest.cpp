@@ -164,6 +164,24 @@ TEST_F(PawnClimbing, AStillSpiderRestingOnItsBaseIsLeftAlone)
     }
 }
 
+TEST_F(PawnClimbing, ASpiderRunningIntoATallWallTurnsOntoItAndClimbs)
+{
+    Floor(FVector(30.f, -500.f, 0.f), FVector(200.f, 500.f, 1000.f));
+    Level->FarMoveActor(Pawn, FVector(0.f, 0.f, 40.3f), 0, 1);
+    Pawn->setPhysics(PHYS_Spider);
+    Pawn->SetBase(Info, FVector(0.f, 0.f, 1.f), 0);
+    Pawn->Floor = FVector(0.f, 0.f, 1.f);
+    Pawn->Velocity = FVector(400.f, 0.f, 0.f);
+    Pawn->Acceleration = FVector(2048.f, 0.f, 0.f);
+    Pawn->physSpider(0.1f, 0);
+    // The move into the wall is carried over into the wall's frame: upward.
+    EXPECT_NEAR(Pawn->Floor.X, -1.f, 0.001f);
+    EXPECT_NEAR(Pawn->Floor.Z, 0.f, 0.001f);
+    EXPECT_GT(Pawn->Location.Z, 40.3f + 35.f);
+    EXPECT_LE(Pawn->Location.X, 10.01f);
+    EXPECT_EQ(Pawn->Physics, PHYS_Spider);
+}
+
 TEST_F(PawnClimbing, TheHoverSpringPushesUpBelowItsRestLengthPullsDownAboveAndDamps)
 {
     struct { FLOAT Len; FVector Vel; FLOAT ForceZ; FLOAT HTerm; } Cases[] = {
