@@ -190,7 +190,8 @@ class AActor : public ENGINE_SUPER(AActor)
     virtual void PostBeginPlay();
     virtual void setPhysics(BYTE NewPhysics, AActor* NewFloor = nullptr, FVector NewFloorV = FVector(0.f, 0.f, 1.f));
     virtual void performPhysics(FLOAT DeltaSeconds);
-    virtual void BoundProjectileVelocity() {}
+    // Bounds a projectile's speed: by the length of its acceleration, when it has one.
+    virtual void BoundProjectileVelocity();
     virtual void processHitWall(FVector HitNormal, AActor* HitActor);
     virtual void processLanded(FVector HitNormal, AActor* HitActor, FLOAT RemainingTime, INT Iterations);
     virtual void physFalling(FLOAT DeltaTime, INT Iterations);
@@ -202,6 +203,7 @@ class AActor : public ENGINE_SUPER(AActor)
     virtual FRotator FindSlopeRotation(FVector FloorNormal, FRotator NewRotation);
     virtual void SmoothHitWall(FVector HitNormal, AActor* HitActor);
     virtual void stepUp(FVector GravDir, FVector DesiredDir, FVector Delta, FCheckResult& Hit);
+    // Whether the actor gave up its cylinder to pass HitActor, grazed on a move from StartLocation.
     virtual UBOOL ShrinkCollision(AActor* HitActor, const FVector& StartLocation) { return 0; }
     // The root motion since the previous query (each out-pointer may be
     // null: that item is neither read nor consumed); 0 without a skeletal
@@ -337,10 +339,10 @@ class AActor : public ENGINE_SUPER(AActor)
     INT fixedTurn(INT Current, INT Desired, INT TurnStep);
     // Turns Rotation toward DesiredRotation at RotationRate.
     void physicsRotation(FLOAT DeltaTime);
-    // Projectiles and trailers move with their own code, still to come:
-    // until then neither mode moves the actor.
-    void physProjectile(FLOAT DeltaTime, INT Iterations) {}
-    void physTrailer(FLOAT DeltaTime) {}
+    // Straight flight with up to two bounces a step (ProjectilePhysics.cpp),
+    // and an effect glued to its owner.
+    void physProjectile(FLOAT DeltaTime, INT Iterations);
+    void physTrailer(FLOAT DeltaTime);
     // Raises EncroachingOn; true when the encroachment is refused.
     UBOOL eventEncroachingOn(AActor* Other);
 

@@ -215,11 +215,15 @@ class APawn : public ENGINE_SUPER(APawn)
     void physSwimming(FLOAT DeltaTime, INT Iterations);
     void startSwimming(FVector OldLocation, FVector OldVelocity, FLOAT TimeTick, FLOAT RemainingTime,
                        INT Iterations);
-    // What the modes not yet built do for a pawn: spider walking, ladders
-    // and hovering move it nowhere.
-    void physSpider(FLOAT DeltaTime, INT Iterations) {}
-    void physLadder(FLOAT DeltaTime, INT Iterations) {}
-    void physHovering(FLOAT DeltaTime, INT Iterations) {}
+    // Off the plain floor (PawnClimbing.cpp): walking on any surface,
+    // climbing in a ladder volume and hovering; findNewFloor bases a spider
+    // on the first surface around it (1) or lets it fall (0), SpiderstepUp
+    // climbs over or onto what stopped a spider's move.
+    void physSpider(FLOAT DeltaTime, INT Iterations);
+    void physLadder(FLOAT DeltaTime, INT Iterations);
+    void physHovering(FLOAT DeltaTime, INT Iterations);
+    INT findNewFloor(FVector OldLocation, FLOAT DeltaTime, FLOAT RemainingTime, INT Iterations);
+    void SpiderstepUp(FVector DesiredDir, FVector Delta, FCheckResult& Hit);
     // The yaw rate of the current animation set; a pawn without one turns at its own rate.
     INT GetRotationRateFromAnimSet();
 
@@ -283,6 +287,11 @@ private:
     // Puts the pawn back where its walking step began and ends its controller's move.
     void StopAtEdge(const FVector& OldLocation, AActor* OldBase, const FVector& OldFloor);
 };
+
+// The hover spring along Z for a length Len (capped at RestLen x MaxRatio)
+// and velocity Vel: pushes up below RestLen, pulls down above it, damps
+// the speed along it. rhTerm gets the height term; a zero length leaves it.
+void OneWaySpring(FVector& rForce, FLOAT Len, FLOAT MaxRatio, FVector Vel, FLOAT RestLen, FLOAT& rhTerm);
 
 class AScout : public ENGINE_SUPER(AScout)
 {

@@ -84,6 +84,12 @@ class AProjectile : public ENGINE_SUPER(AProjectile)
     // With bScriptPostRender: script's PostRender2D gets the canvas and the
     // screen place of the projectile's top.
     void PostRender(FLevelSceneNode* SceneNode, FRenderInterface* RI) override;
+    virtual AProjectile* GetAProjectile() override { return this; }
+    // Bounded by MaxSpeed.
+    virtual void BoundProjectileVelocity() override;
+    // Once, when a line along its path is free: the cylinder shrinks to
+    // nothing until HitActor no longer touches it.
+    virtual UBOOL ShrinkCollision(AActor* HitActor, const FVector& StartLocation) override;
 };
 
 class ATriggers : public ENGINE_SUPER(ATriggers)

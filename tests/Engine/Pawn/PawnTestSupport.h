@@ -16,12 +16,16 @@ class FPawnModel : public FTestModel
 {
 public:
     std::vector<FVector> UnstickStarts;
+    // The directions of the surface probes (a box swept with trace flags 0x86).
+    std::vector<FVector> SurfaceProbes;
     FVector TopNormal = FVector(0.f, 0.f, 1.f);
     UBOOL LineCheck(FCheckResult& Hit, AActor* Owner, const FVector& End, const FVector& Start, const FVector& Extent,
                     DWORD ExtraNodeFlags, DWORD TraceFlags) override
     {
         if ((TraceFlags & 0xFF) == 0x04 && Extent.IsZero())
             UnstickStarts.push_back(Start);
+        if ((TraceFlags & 0xFF) == 0x86 && !Extent.IsZero())
+            SurfaceProbes.push_back((End - Start).SafeNormal());
         const UBOOL bClear = FTestModel::LineCheck(Hit, Owner, End, Start, Extent, ExtraNodeFlags, TraceFlags);
         if (!bClear && Hit.Normal == FVector(0.f, 0.f, 1.f))
             Hit.Normal = TopNormal;

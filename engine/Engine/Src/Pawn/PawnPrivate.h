@@ -65,6 +65,30 @@ inline UBOOL MoveBy(AActor* Actor, const FVector& Delta, FCheckResult& Hit)
     return Actor->XLevel->MoveActor(Actor, Delta, Actor->Rotation, Hit);
 }
 
+// The rest of a slide after a second wall (Hit) when the first had
+// OldHitNormal: along the corner in a crease, else along the new wall;
+// never against DesiredDir.
+inline FVector SlideOnSecondWall(const FVector& Delta, const FCheckResult& Hit, const FVector& OldHitNormal,
+                                 const FVector& DesiredDir)
+{
+    if ((Hit.Normal | OldHitNormal) <= 0.f)
+    {
+        const FVector NewDir = (Hit.Normal ^ OldHitNormal).SafeNormal();
+        const FVector Slide = NewDir * ((Delta | NewDir) * (1.f - Hit.Time));
+        return (DesiredDir | Slide) < 0.f ? -Slide : Slide;
+    }
+    const FVector Slide = (Delta - Hit.Normal * (Delta | Hit.Normal)) * (1.f - Hit.Time);
+    return (Slide | DesiredDir) <= 0.f ? FVector(0.f, 0.f, 0.f) : Slide;
+}
+
+// Straight flight for DeltaTime: a wall hit is told to the actor, which a
+// bounce gives the rest of the time twice at most. A projectile bounds its
+// speed and moves each pass by the time left; a flying actor by the whole step.
+void FlyWithBounces(AActor* Actor, FLOAT DeltaTime, INT Iterations, UBOOL bProjectile);
+// Below the kill height (handed to script) or outside the world (destroyed,
+// unless it may be there): the flight ends before it starts, and the answer is 1.
+UBOOL FlightEnded(AActor* Actor);
+
 // Turns the actor in place.
 inline void TurnTo(AActor* Actor, const FRotator& NewRotation)
 {

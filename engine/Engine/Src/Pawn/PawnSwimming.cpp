@@ -78,19 +78,7 @@ void HitWhileFloating(APawn* Pawn, const FVector& Adjusted, FCheckResult& Hit, F
     if (Hit.Time >= 1.f)
         return;
     Pawn->processHitWall(Hit.Normal, Hit.Actor);
-    if ((Hit.Normal | OldHitNormal) <= 0.f)
-    {
-        FVector NewDir = (Hit.Normal ^ OldHitNormal).SafeNormal();
-        Delta = NewDir * ((Delta | NewDir) * (1.f - Hit.Time));
-        if ((DesiredDir | Delta) < 0.f)
-            Delta = -Delta;
-    }
-    else
-    {
-        Delta = (Delta - Hit.Normal * (Delta | Hit.Normal)) * (1.f - Hit.Time);
-        if ((Delta | DesiredDir) <= 0.f)
-            Delta = FVector(0.f, 0.f, 0.f);
-    }
+    Delta = SlideOnSecondWall(Delta, Hit, OldHitNormal, DesiredDir);
     WaterTime = MoveAndSurface(Pawn, Delta, Hit, bSwimming);
     Remaining *= (1.f - Hit.Time) * WaterTime;
 }
@@ -213,42 +201,7 @@ void APawn::physFlying(FLOAT DeltaTime, INT Iterations)
 
 void AActor::physFlying(FLOAT DeltaTime, INT Iterations)
 {
-    if (FellBelowKillZ(this))
+    if (FlightEnded(this))
         return;
-    if (Region.ZoneNumber == 0 && !bIgnoreOutOfWorld)
-    {
-        XLevel->DestroyActor(this);
-        return;
-    }
-    FLOAT Remaining = DeltaTime;
-    INT NumBounces = 0;
-    bJustTeleported = 0;
-    // Time comes back only from one successful shrink and two bounces, so the loop ends.
-    while (Remaining > 0.f)
-    {
-        Iterations++;
-        if (!Acceleration.IsZero())
-            Velocity = Velocity + Acceleration * Remaining;
-        const FLOAT TimeTick = Remaining;
-        Remaining = 0.f;
-        // Each pass moves by the whole step's time, not what is left of it.
-        const FVector Start = Location;
-        FCheckResult Hit(1.f);
-        MoveBy(this, Velocity * DeltaTime, Hit);
-        if (Hit.Time >= 1.f || bDeleteMe || bJustTeleported)
-            continue;
-        if (ShrinkCollision(Hit.Actor, Start))
-        {
-            Remaining = TimeTick * (1.f - Hit.Time);
-            continue;
-        }
-        SendHitWall(this, Hit.Normal, Hit.Actor);
-        if (!bBounce)
-            continue;
-        if (NumBounces < 2)
-            Remaining = TimeTick * (1.f - Hit.Time);
-        NumBounces++;
-        if (Physics == PHYS_Falling)
-            physFalling(Remaining, Iterations);
-    }
+    FlyWithBounces(this, DeltaTime, Iterations, 0);
 }
