@@ -430,26 +430,31 @@ void MotionChunk::vUncompressedBufferIsLost()
         Track->vExternalDataHasBeenLost();
 }
 
-static FArchive& SerializeTracks(FArchive& Ar, TArray<AnalogTrack*>& Tracks)
+// An array of records the array owns one by one: a count, then each record.
+// Loading deletes what the array held first.
+template<class T> static FArchive& SerializeOwned(FArchive& Ar, TArray<T*>& Records)
 {
-    FCompactIndex Count(Tracks.Num());
+    FCompactIndex Count(Records.Num());
     Ar << Count;
     if (!Ar.IsLoading())
     {
-        for (AnalogTrack* const Track : Tracks)
-            Ar << *Track;
+        for (T* const Record : Records)
+            Ar << *Record;
         return Ar;
     }
-    if (!Ar.CountFits(Count.Value, ArchiveMinElementBytes<AnalogTrack>()))
+    for (T* const Record : Records)
+        delete Record;
+    Records.Empty();
+    if (!Ar.CountFits(Count.Value, ArchiveMinElementBytes<T>()))
     {
         Ar.SetError();
         return Ar;
     }
     for (INT i = 0; i < Count.Value && !Ar.IsError(); i++)
     {
-        AnalogTrack* const Track = new AnalogTrack;
-        Tracks.AddItem(Track);
-        Ar << *Track;
+        T* const Record = new T;
+        Records.AddItem(Record);
+        Ar << *Record;
     }
     return Ar;
 }
@@ -459,7 +464,7 @@ FArchive& operator<<(FArchive& Ar, MotionChunk& M)
     if (Ar.IsLoading())
         M.Erase();
     Ar << M.RootSpeed3D << M.TrackTime << M.StartBone << M.MotionFlags << M.AnimTrackIndexesToAnimRefBoneIndexes;
-    SerializeTracks(Ar, M.AnimTracks);
+    SerializeOwned(Ar, M.AnimTracks);
     const INT Ver = Ar.LicenseeVer();
     if (Ver >= LVER_MotionCompressed)
     {
@@ -497,27 +502,5 @@ FArchive& operator<<(FArchive& Ar, MotionChunk& M)
 
 FArchive& operator<<(FArchive& Ar, TArray<MotionChunk*>& Moves)
 {
-    FCompactIndex Count(Moves.Num());
-    Ar << Count;
-    if (!Ar.IsLoading())
-    {
-        for (MotionChunk* const Move : Moves)
-            Ar << *Move;
-        return Ar;
-    }
-    for (MotionChunk* const Move : Moves)
-        delete Move;
-    Moves.Empty();
-    if (!Ar.CountFits(Count.Value, ArchiveMinElementBytes<MotionChunk>()))
-    {
-        Ar.SetError();
-        return Ar;
-    }
-    for (INT i = 0; i < Count.Value && !Ar.IsError(); i++)
-    {
-        MotionChunk* const Move = new MotionChunk;
-        Moves.AddItem(Move);
-        Ar << *Move;
-    }
-    return Ar;
+    return SerializeOwned(Ar, Moves);
 }
