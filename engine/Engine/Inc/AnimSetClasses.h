@@ -3,20 +3,60 @@
     wants with.
 
     A level only loads sets and hands them to the mesh instances of its
-    pawns (ULevel::vPostLoadAnimSets); what a set holds joins with the
-    animation code.
+    pawns (ULevel::vPostLoadAnimSets). A set's motion stays compressed
+    until a sequence is first asked for with its motion.
 =============================================================================*/
 #pragma once
 
 #include "EngineClassBase.h"
 #include "Actor.h"
+#include "AnimationLayouts.h"
+#include "MotionChunk.h"
 
-// An animation set: a package object whose bones, sequences and motion
-// join with the animation code; it has no script fields.
+class USkeletalMesh;
+
+// Import work data of a set being prepared by the import tools; the
+// tools' own key records are theirs and are not kept here.
+struct AnimImportHelpObject
+{
+    INT   RawNumFrames = 0;
+    FLOAT CompFactor = 100.f;
+};
+
+// An animation set: the bones it animates, its sequences and one motion
+// chunk per sequence, in the order of the sequences.
 class UMeshAnimation : public UObject
 {
-    DECLARE_CLASS(UMeshAnimation, UObject, 0, Engine)
+    DECLARE_CLASS(UMeshAnimation, UObject, 0x40, Engine)
+
+public:
+    INT                   InternalVersion = 0;
+    TArray<FNamedBone>    RefBones;
+    TArray<FMeshAnimSeq>  AnimSeqs;
+    AnimImportHelpObject* DigestHelper = nullptr;
+    TArray<MotionChunk*>  Moves;            // owned
+
     UMeshAnimation() {}
+    void Destroy() override;
+    void Serialize(FArchive& Ar) override;
+    void CountMem(FCountMem& Count) override;
+
+    // The first sequence of that name and its motion, made usable; null
+    // outputs when the set does not hold it. Either output may be null.
+    virtual void vGetAnimSeqAndMovement(FName Seq, FMeshAnimSeq** OutSeq, MotionChunk** OutMove);
+    virtual void InitForDigestion();
+    virtual INT AdjustMovement(FName, FCoords) { return 0; }
+    virtual void ConformBones(UMeshAnimation*, USkeletalMesh*) {}
+    virtual INT MemFootprint();
+    virtual INT SequenceMemFootprint(FName Seq);
+};
+
+// A class of its own beside the sets; it holds and stores nothing.
+class UAnimation : public UObject
+{
+    DECLARE_CLASS(UAnimation, UObject, 0x40, Engine)
+    UAnimation() {}
+    void Serialize(FArchive& Ar) override {}
 };
 
 // The map's animation sets, in the order pawns search them.

@@ -48,9 +48,9 @@ struct FMeshAnimSeq
 // A bone of an animation set.
 struct FNamedBone
 {
-    FName Name;
-    DWORD Flags;
-    INT   Index;
+    FName Name = NAME_None;
+    DWORD Flags = 0;
+    INT   ParentIndex = 0;
 };
 
 // One animation channel of a skeletal mesh instance.

@@ -30,7 +30,7 @@ FArchive& operator<<(FArchive& Ar, FMeshAnimSeq& S)
 
 FArchive& operator<<(FArchive& Ar, FNamedBone& B)
 {
-    return Ar << B.Name << B.Flags << B.Index;
+    return Ar << B.Name << B.Flags << B.ParentIndex;
 }
 
 FArchive& operator<<(FArchive& Ar, MeshAnimChannel& C)
@@ -67,5 +67,3 @@ FArchive& operator<<(FArchive& Ar, MeshBoneDirector& D)
 {
     return Ar << D.Bone << D.BoneName << D.Turn << D.Trans << D.TurnAlpha << D.TransAlpha;
 }
-
-IMPLEMENT_CLASS(UMeshAnimation)
