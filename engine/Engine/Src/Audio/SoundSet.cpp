@@ -48,21 +48,28 @@ static FLOAT RandomBetween(FLOAT Min, FLOAT Max)
 -----------------------------------------------------------------------------*/
 
 // An enumeration stored as a compact index.
-template<class TEnum> static void SerializeIndexEnum(FArchive& Ar, TEnum& Value)
+// A stored kind outside the enumeration's Count values is the loader's error
+// and reads as the first kind.
+template<class TEnum> static void SerializeIndexEnum(FArchive& Ar, TEnum& Value, INT Count)
 {
     INT Stored = (INT)Value;
     Ar << AR_INDEX(Stored);
+    if (Stored < 0 || Stored >= Count)
+    {
+        Ar.SetError();
+        Stored = 0;
+    }
     Value = (TEnum)Stored;
 }
 
 FArchive& operator<<(FArchive& Ar, FMixBehavior& M)
 {
-    SerializeIndexEnum(Ar, M.MixType);
-    SerializeIndexEnum(Ar, M.SlotType);
+    SerializeIndexEnum(Ar, M.MixType, EMix_Max);
+    SerializeIndexEnum(Ar, M.SlotType, ESlot_Max);
     Ar << M.bUseRelativeVol << M.PlayFade;
-    SerializeIndexEnum(Ar, M.PlayFadeType);
+    SerializeIndexEnum(Ar, M.PlayFadeType, FADE_INV_SCURVE_5_75 + 1);
     Ar << M.StopFade;
-    SerializeIndexEnum(Ar, M.StopFadeType);
+    SerializeIndexEnum(Ar, M.StopFadeType, FADE_INV_SCURVE_5_75 + 1);
     Ar << M.Duration << M.Volume << M.Slot;
     SerializeObjectRef(Ar, M.Actor);
     if (Ar.LicenseeVer() >= LVER_MixResetVol)
@@ -170,7 +177,7 @@ void USoundBehavior::Serialize(FArchive& Ar)
         m_iIdentValue = iGetIdFromName(IdentName);
         SSPNumber = 0;
     }
-    SerializeIndexEnum(Ar, Type);
+    SerializeIndexEnum(Ar, Type, EBehavior_Max);
     SerializeKindFields(Ar);
     if (L >= LVER_BehaviorMix && Type == EBehavior_Mix)
         Ar << Mix;
