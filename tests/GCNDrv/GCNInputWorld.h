@@ -73,7 +73,8 @@ struct FGCNInputWorld
     UInputTestEngine* Engine = nullptr;
     UGCNClient*       Client = nullptr;
 
-    explicit FGCNInputWorld(INT Viewports = 1)
+    // ExtraIni is appended to the engine's ini section (e.g. a canvas class).
+    explicit FGCNInputWorld(INT Viewports = 1, const std::string& ExtraIni = "") : World(ExtraIni)
     {
         WPADTestReset();
         KPADTestReset();

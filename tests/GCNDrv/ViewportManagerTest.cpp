@@ -107,6 +107,47 @@ TEST(GCNViewports, TheCanvasClipFollowsTheViewportsArea)
     });
 }
 
+// With the canvas installed, every viewport the client makes gets a canvas
+// of its own, of the ini's class, pointing back at it; the frame's update
+// resets each one to its own viewport's area.
+TEST(GCNViewports, EachViewportGetsItsOwnCanvasResetToItsArea)
+{
+    RunInFreshProcess([] {
+        FGCNInputWorld W(0, "Canvas=Engine.Canvas\r\n");
+        EngineInstallCanvas();
+        // The built-in font the stock fonts fall back on.
+        UObject::StaticConstructObject(UFont::StaticClass(), UCanvas::StaticClass()->GetOuter(),
+                                       FName("DefaultFont", FNAME_Add), ObjectFlags_Public, nullptr, GError);
+        W.Client->WantedNumberOfActiveViewports = 2;
+        for (INT i = 0; i < 2; i++)
+            ConstructObject<UGCNViewport>(UGCNViewport::StaticClass(), W.Client)->ViewportIndex = i;
+        ASSERT_EQ(W.Client->Viewports.Num(), 2);
+        UCanvas* const First = W.Viewport(0)->Canvas;
+        UCanvas* const Second = W.Viewport(1)->Canvas;
+        ASSERT_TRUE(First && Second);
+        EXPECT_NE(First, Second);
+        W.Viewport(1)->SizeX = 320;
+        W.Viewport(1)->SizeY = 240;
+        for (INT i = 0; i < 2; i++)
+        {
+            UCanvas* const Canvas = W.Viewport(i)->Canvas;
+            EXPECT_EQ(Canvas->GetClass(), UCanvas::StaticClass());
+            EXPECT_EQ(Canvas->Viewport, W.Viewport(i));
+            EXPECT_NE(Canvas->SmallFont, nullptr) << "the stock fonts fall back on the built-in one";
+            // Two frames: what a frame's drawing left on the canvas is gone at the next.
+            for (INT Frame = 0; Frame < 2; Frame++)
+            {
+                Canvas->ClipX = Canvas->ClipY = 5.f;
+                GRenderServices->UpdateCanvas(Canvas);
+                EXPECT_EQ(Canvas->ClipX, (FLOAT)W.Viewport(i)->SizeX);
+                EXPECT_EQ(Canvas->ClipY, (FLOAT)W.Viewport(i)->SizeY);
+                EXPECT_EQ(Canvas->SizeX, W.Viewport(i)->SizeX);
+                EXPECT_NE(Canvas->pCanvasUtil, nullptr);
+            }
+        }
+    });
+}
+
 TEST(GCNViewports, KeysOutsideTheTableGoNowhere)
 {
     RunInFreshProcess([] {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 #include "EngineTestSupport.h"
+#include "ContentGen.h"
+#include "TuffaIntegration.h"
 
 namespace
 {
@@ -78,6 +80,14 @@ class UTestMapLevel : public ULevel
     void SetGrammar() override { LogCall("SetGrammar"); }
     INT IsMultiPlayer() override { return MultiPlayer; }
     void SetVolumes(const TArray<AVolume*>& Volumes) override { LogCall("SetVolumes " + std::to_string(Volumes.Num())); }
+    // A viewport's player is a plain controller: these levels have no game to log in to.
+    APlayerController* SpawnPlayActor(UPlayer* Player, ENetRole, const FURL&, FString&) override
+    {
+        APlayerController* const Controller = Cast<APlayerController>(SpawnActor(APlayerController::StaticClass()));
+        if (Controller)
+            Controller->SetPlayer(Player);
+        return Controller;
+    }
 };
 IMPLEMENT_CLASS(UTestMapLevel)
 
@@ -366,5 +376,66 @@ TEST(LoadMap, ASinglePlayerMapSavesACheckpointFourFramesLater)
         EXPECT_EQ(SavedOnFrame, 4);
         // The player's settings of the URL were stored for the next start.
         EXPECT_STREQ(GConfig->GetStr("DefaultPlayer", "Name", "User"), "Hero");
+    });
+}
+
+// The game's user interface, logging each unload and load the engine asks of it.
+class UMapChangeUI : public UTuffaUISubsystem
+{
+    DECLARE_CLASS(UMapChangeUI, UTuffaUISubsystem, 0, Engine)
+    UMapChangeUI() {}
+    void Unload(bool bUnpauseGame) override
+    {
+        LogCall("UI.Unload " + std::to_string(bUnpauseGame) + " packages " + std::to_string(m_menuPackages.size()));
+        UTuffaUISubsystem::Unload(bUnpauseGame);
+    }
+    void Load(const FString& MapName, const FString& Options) override
+    {
+        LogCall(std::string("UI.Load ") + *MapName + " packages " + std::to_string(m_menuPackages.size()));
+        UTuffaUISubsystem::Load(MapName, Options);
+    }
+};
+IMPLEMENT_CLASS(UMapChangeUI)
+
+// A map change from the front end reaches the game's own user interface: the
+// old menu set is unloaded before the new map's is loaded, and the map's HUD
+// page is what its viewport's stack holds.
+TEST(LoadMap, AMapChangeUnloadsTheMenusThenLoadsTheNewMapsSet)
+{
+    RunInFreshProcess([] {
+        FMapWorld W;
+        W.World.Disk.Put("Tuffa.ini", TuffaIniText());
+        for (const auto& [Path, Bytes] : MenuPackageFiles())
+            W.World.Disk.Put(Path.c_str(), Bytes);
+        UMapChangeUI* const UI = FEngineWorld::New<UMapChangeUI>();
+        UI->AddToRoot();
+        ASSERT_TRUE(UI->Init());
+        UI->SetUGameEngine(W.Engine);
+        W.Engine->UserInterface = UI;
+
+        ASSERT_NE(W.Load("Entry.qnr"), nullptr);
+        W.Engine->GEntry = W.Engine->GLevel;
+        GameEngineIsInitialized = 1;            // viewports are connected from now on
+        UI->Load(FString("MenuOut"), FString(""));
+        ASSERT_EQ(UI->m_pEngine->m_eCurrentMenuType, eMain);
+        W.Engine->Client = FEngineWorld::New<URecordingClient>();
+        W.Engine->Client->AddToRoot();
+        W.Engine->Client->WantedNumberOfActiveViewports = 1;
+        ConstructObject<URecordingViewport>(URecordingViewport::StaticClass(), W.Engine->Client);
+
+        GCalls().clear();
+        ASSERT_NE(W.Load("Start.qnr"), nullptr);
+        std::vector<std::string> Calls;
+        for (const std::string& Call : GCalls())
+            if (Call.rfind("UI.", 0) == 0)
+                Calls.push_back(Call);
+        // Loading unloads again on its own (with the game let go), after the map's unload.
+        const std::vector<std::string> Expected = { "UI.Unload 0 packages 1", "UI.Load Start.qnr packages 0",
+                                                    "UI.Unload 1 packages 0" };
+        EXPECT_EQ(Calls, Expected);
+        EXPECT_EQ(UI->m_pEngine->m_eCurrentMenuType, eInGame);
+        ASSERT_EQ(UI->m_pEngine->GetStack(0)->GetNbPages(), 1u);
+        EXPECT_EQ(UI->m_pEngine->GetStack(0)->Peek(false, 127)->GetId(), tuffa::Id::Hash("HUD"));
+        EXPECT_NE(UI->GetHUD(0), nullptr);
     });
 }
