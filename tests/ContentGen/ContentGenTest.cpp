@@ -143,6 +143,11 @@ TEST_F(ContentGenTest, TheSoundIniAndTheAudioProjectAreOnTheDisc)
         EXPECT_NE(Sound.find(Line), std::string::npos) << Line;
     EXPECT_EQ(Tree["Sounds/bin/Talvik.sp7"], SoundDataFiles()[0].second);
     EXPECT_EQ(Tree["Sounds/bin/General.sb7"], SoundDataFiles()[1].second);
+    // The test level's streamed ambience: its bank and, beside it, the stream the device copies to flash.
+    for (const auto& [Path, Bytes] : SoundDataFiles())
+        EXPECT_EQ(Tree[Path.substr(3)], Bytes) << Path;
+    for (const char* File : { "Sounds/bin/mg_testleve2.sb7", "Sounds/bin/mg_testleve2.ss7" })
+        EXPECT_FALSE(Tree[File].empty()) << File;
 }
 
 // The content cache finds the built-in maps on the disc and their records

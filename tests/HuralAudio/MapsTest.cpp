@@ -3,6 +3,7 @@
 // stand-ins in a fresh folder.
 #include "HuralAudioTestSupport.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -146,6 +147,36 @@ TEST_F(HuralMapsTest, StreamedAmbiencesAreCopiedWithinTheirLimitsAndKeptForTheNe
     EXPECT_FALSE(OnFlash(2));
     EXPECT_TRUE(OnFlash(0));
 }
+
+#ifdef ASHGROVE_CONTENTGEN
+// The content generator's disc: the test level's ambience bank set
+// "mg_testleve2" loads its one bank, and the stream beside that bank is
+// copied to flash as it is. The fake holds the bank sets the generated
+// project lists.
+TEST_F(HuralMapsTest, TheGeneratedTestLevelLoadsItsBankSetsAndCopiesItsAmbience)
+{
+    const std::string Generate = "'" ASHGROVE_CONTENTGEN "' '" + (Root / "disc").string() + "' > /dev/null 2>&1";
+    ASSERT_EQ(std::system(Generate.c_str()), 0);
+    const fs::path StreamFile = Root / "disc" / "Sounds" / "bin" / "mg_testleve2.ss7";
+    ASSERT_TRUE(fs::exists(Root / "disc" / "Sounds" / "bin" / "mg_testleve2.sb7"));
+    ASSERT_TRUE(fs::exists(StreamFile));
+    std::ifstream StreamIn(StreamFile, std::ios::binary);
+    const std::string Stream(std::istreambuf_iterator<char>(StreamIn), {});
+    GFakeAudio.BankSets["testleve2"] = { "Sounds/bin/General.sb7" };
+    GFakeAudio.BankSets["__mg_testleve2"] = { "Sounds/bin/mg_testleve2.sb7" };
+    AmbienceNamed("mg_testleve2");
+
+    LoadMap("testleve2");
+    EXPECT_EQ(GFakeAudio.LoadedBankSets, (std::vector<std::string>{ "__mg_testleve2", "testleve2" }));
+    ASSERT_TRUE(OnFlash(0));
+    std::ifstream Copy(NANDTestHostPath("/tmp/kvsdst/amb0.ss7"), std::ios::binary);
+    const std::string Copied(std::istreambuf_iterator<char>(Copy), {});
+    // The copy is the stream, padded to whole 32-byte disc reads.
+    EXPECT_EQ(Copied.size(), (Stream.size() + 31) & ~size_t(31));
+    EXPECT_TRUE(Copied.compare(0, Stream.size(), Stream) == 0) << "the copy differs from the disc's stream";
+    EXPECT_EQ(GetNandCharFilenameOf("Sounds/bin/mg_testleve2.ss7"), std::string("/tmp/kvsdst/amb0.ss7"));
+}
+#endif
 
 TEST_F(HuralMapsTest, UnloadingAMapWithItsOwnBankSetForgetsEveryEvent)
 {

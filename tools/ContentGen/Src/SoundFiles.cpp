@@ -3,8 +3,13 @@
     and the audio project "Talvik" with its one bank in Sounds/bin, written
     as the sound tools store them (big-endian).
 
-    The bank holds one event: a second of silence, editor id 0x100, in the
-    bank set of the test level.
+    The bank "General" holds one event: a second of silence, editor id
+    0x100, in the bank set of the test level. The bank "mg_testleve2" holds
+    the test level's streamed ambience: a looping event (editor id 0x300)
+    on a track streamed from "mg_testleve2.ss7" beside the bank, the file
+    the audio device copies to flash memory. Script and the loading screen
+    load its bank set by the name "mg_testleve2", which the device prefixes
+    with "__".
 =============================================================================*/
 #include "ContentGen.h"
 
@@ -27,9 +32,19 @@ std::vector<std::pair<std::string, std::string>> SoundDataFiles()
     SndData::FBank Bank;
     Bank.Resources = { SndData::SilenceResource(0x200, 1.f) };
     Bank.Events = { SndData::PlayEvent(0x100, 0) };
+    // Two seconds of quiet mono, in four chunks.
+    SndData::FPcmTrack Track;
+    Track.Frames = 64000;
+    Track.Value = 0;
+    SndData::FBank Ambience;
+    Ambience.Resources = { SndData::MultiTrackResource(0x400, Ambience.Extra, { Track }, "mg_testleve2.ss7", 9, true) };
+    Ambience.Events = { SndData::PlayEvent(0x300, 0) };
     SndData::FProject Project;
-    Project.Sets = { { "testleve2", { "General" } } };
-    return { { "../Sounds/bin/Talvik.sp7", Project.Bytes() }, { "../Sounds/bin/General.sb7", Bank.Bytes() } };
+    Project.Sets = { { "testleve2", { "General" } }, { "__mg_testleve2", { "mg_testleve2" } } };
+    return { { "../Sounds/bin/Talvik.sp7", Project.Bytes() },
+             { "../Sounds/bin/General.sb7", Bank.Bytes() },
+             { "../Sounds/bin/mg_testleve2.sb7", Ambience.Bytes() },
+             { "../Sounds/bin/mg_testleve2.ss7", SndData::PcmMtt({ Track }) } };
 }
 
 UBOOL WriteContentBytes(const std::string& Path, const std::string& Bytes)
