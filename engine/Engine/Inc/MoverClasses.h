@@ -19,8 +19,16 @@ class AMover : public ENGINE_SUPER(AMover)
     virtual void physMovingBrush(FLOAT DeltaTime);
     virtual void SetMarker(ANavigationPoint* Marker) { myMarker = Marker; }
     virtual ANavigationPoint* GetMarker(INT) { return myMarker; }
+    // Put the mover at WorldRaytraceKey (none when 255) or BrushRaytraceKey
+    // for the lighting's raytrace; both keys are clamped to the last key.
+    virtual void SetWorldRaytraceKey();
+    virtual void SetBrushRaytraceKey();
 
     // Overrides.
+    void PreRaytrace() override;
+    void PostRaytrace() override;
+    // Only traces that look for movers hit one.
+    UBOOL ShouldTrace(AActor* SourceActor, DWORD TraceFlags) override;
     void performPhysics(FLOAT DeltaSeconds) override;
     INT AddMyMarker(AActor* S) override { return 1; }
     void ClearMarker() override { myMarker = nullptr; }

@@ -248,3 +248,28 @@ TEST_F(MoverPhysics, TheMoverStandsForItsMarkerAndItsDoor)
     EXPECT_EQ(Door->AssociatedLevelGeometry(), M);
     EXPECT_TRUE(Door->HasAssociatedLevelGeometry(M));
 }
+
+TEST_F(MoverPhysics, RaytraceKeysPlaceTheMoverWithoutTheBaseRotation)
+{
+    AMoverTestLift* const M = Lift(FVector(0.f, 0.f, 500.f), 1, 1.f);
+    M->BaseRot = FRotator(0, 16384, 0);
+    M->KeyRot[2] = FRotator(0, 100, 0);
+    M->SavedPos = FVector(5.f, 5.f, 5.f);
+    // 255: no world key, the mover stays.
+    M->WorldRaytraceKey = 255;
+    M->PreRaytrace();
+    EXPECT_EQ(M->Location, FVector(0.f, 0.f, 500.f));
+    EXPECT_EQ(M->SavedPos, FVector(0.f, 0.f, 0.f));
+    M->WorldRaytraceKey = 2;
+    M->SetWorldRaytraceKey();
+    EXPECT_EQ(M->Location, FVector(200.f, 0.f, 700.f));
+    EXPECT_EQ(M->Rotation.Yaw, 16484);
+    M->BrushRaytraceKey = 99;
+    M->SetBrushRaytraceKey();
+    EXPECT_EQ(M->BrushRaytraceKey, MOVER_KEYS - 1);
+    EXPECT_EQ(M->Location, FVector(0.f, 0.f, 500.f));
+    M->PostRaytrace();
+    EXPECT_EQ(M->Location, FVector(0.f, 0.f, 700.f));
+    EXPECT_TRUE(M->ShouldTrace(nullptr, TRACE_Movers));
+    EXPECT_FALSE(M->ShouldTrace(nullptr, TRACE_AllColliding & ~TRACE_Movers));
+}

@@ -5,6 +5,11 @@
 #include "PawnPrivate.h"
 #include "SkeletalMath.h"
 
+UBOOL AMover::ShouldTrace(AActor* SourceActor, DWORD TraceFlags)
+{
+    return (TraceFlags & TRACE_Movers) != 0;
+}
+
 static void SetAntiPortals(AMover* Mover, EDrawType Type)
 {
     for (INT i = 0; i < Mover->AntiPortals.Num(); i++)
@@ -92,4 +97,48 @@ void AMover::physMovingBrush(FLOAT DeltaTime)
     }
     if (TotalTime > 0.f)
         Velocity = (Location - OldLocation) / TotalTime;
+}
+
+/*-----------------------------------------------------------------------------
+    Placement for the lighting's raytrace.
+-----------------------------------------------------------------------------*/
+
+// The key offset is added without the base rotation, as the lighting expects.
+static void PlaceAtKey(AMover* Mover, INT Key)
+{
+    FCollisionHashBase* const Hash = Mover->XLevel ? Mover->XLevel->Hash : nullptr;
+    if (Mover->bCollideActors && Hash)
+        Hash->RemoveActor(Mover);
+    Mover->Location = Mover->BasePos + Mover->KeyPos[Key];
+    Mover->Rotation = Mover->BaseRot + Mover->KeyRot[Key];
+    if (Mover->bCollideActors && Hash)
+        Hash->AddActor(Mover);
+}
+
+void AMover::SetWorldRaytraceKey()
+{
+    if (WorldRaytraceKey == 255)
+        return;
+    WorldRaytraceKey = Min<INT>(WorldRaytraceKey, MOVER_KEYS - 1);
+    PlaceAtKey(this, WorldRaytraceKey);
+}
+
+void AMover::SetBrushRaytraceKey()
+{
+    BrushRaytraceKey = Min<INT>(BrushRaytraceKey, MOVER_KEYS - 1);
+    PlaceAtKey(this, BrushRaytraceKey);
+}
+
+void AMover::PreRaytrace()
+{
+    SavedPos = FVector(0.f, 0.f, 0.f);
+    SavedRot = FRotator(0, 0, 0);
+    SetWorldRaytraceKey();
+}
+
+void AMover::PostRaytrace()
+{
+    PlaceAtKey(this, Min<INT>(KeyNum, MOVER_KEYS - 1));
+    SavedPos = FVector(0.f, 0.f, 0.f);
+    SavedRot = FRotator(0, 0, 0);
 }
