@@ -411,8 +411,6 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         "Render.MeshBounds", "Render.StaticMeshBounds", "Render.VerletBounds", "Render.RenderMesh",
         "Render.RenderStaticMesh", "Render.RenderEmitter", "Render.RenderFluidSurface", "Render.RenderVerlet",
         "Render.RenderTrail",
-        // Saving a game: no mover class yet whose saved position it resets.
-        "SaveGame.ResetMoverSavedPositions",
         // The game content's start-up step.
         "Startup.RegisterNamesGameContent",
     };

@@ -40,6 +40,7 @@ class AVoiceChatRoom;
 #include "AnimSetFields.inl"
 #include "ParticleFields.inl"
 #include "MaterialFields.inl"
+#include "MoverFields.inl"
 
 // Native functions, which the classes declare.
 #include "EngineNatives.h"

@@ -38,6 +38,7 @@
 #include "AnimSetClasses.h"
 #include "ParticleClasses.h"
 #include "MaterialClasses.h"
+#include "MoverClasses.h"
 #include "TextureClasses.h"
 
 // Creates and registers every native class of the engine package.

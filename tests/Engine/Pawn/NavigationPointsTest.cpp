@@ -46,9 +46,8 @@ TEST_F(NavigationPoints, PointsAnswerToObjectNamesOfWhatTheyStandFor)
     AWarpZoneMarker* const Warp = Spawn<AWarpZoneMarker>();
     Warp->markedWarpZone = Spawn<AWarpZoneInfo>();
     ADoor* const Door = Spawn<ADoor>();
-    // Any actor stands in for the door's mover here: only its name is read.
-    AActor* const DoorMover = Spawn();
-    Door->MyDoor = reinterpret_cast<AMover*>(DoorMover);
+    AMover* const DoorMover = Spawn<AMover>();
+    Door->MyDoor = DoorMover;
     APathNode* const Plain = Spawn<APathNode>();
     ALadder* const PlainLadder = Spawn<ALadder>();
     PlainLadder->MyLadder = Ladder->MyLadder;

@@ -222,6 +222,18 @@ TEST(SaveGame, TwoDigitSlotsWouldCollideWithHubCopiesAndAreRefused)
     });
 }
 
+// A save leaves every mover's saved position at (-1, -1, -1).
+TEST(SaveGame, ASaveResetsTheMoversSavedPositions)
+{
+    RunInFreshProcess([] {
+        FSaveWorld W;
+        AMover* const Lift = (AMover*)PlaceTestActor(W.Level, AMover::StaticClass(), "Lift");
+        Lift->SavedPos = FVector(-12345.f, -12345.f, -12345.f);
+        W.Engine->SaveGame(3);
+        EXPECT_EQ(Lift->SavedPos, FVector(-1.f, -1.f, -1.f));
+    });
+}
+
 TEST(Checkpoint, FlashErrorsShowTheirDialogAndSwitchCheckpointsOff)
 {
     struct FCase { INT Code; const char* Dialog; };

@@ -142,10 +142,9 @@ INT AHoverPathNode::NotReachableBy(APawn* P)
     return !(Vehicle && Vehicle->bCanHover);
 }
 
-// A mover is an actor; its class is declared with the movers.
 AActor* ADoor::AssociatedLevelGeometry()
 {
-    return reinterpret_cast<AActor*>(MyDoor);
+    return MyDoor;
 }
 
 UBOOL ADoor::HasAssociatedLevelGeometry(AActor* Other)

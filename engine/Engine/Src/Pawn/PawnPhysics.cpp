@@ -29,7 +29,7 @@ void SendHitWall(AActor* Actor, const FVector& HitNormal, AActor* Wall)
 }
 
 // Serves at most one actor of the pending-touch chain.
-static void ServePendingTouch(AActor* Actor)
+void ServePendingTouch(AActor* Actor)
 {
     if (Actor->PendingTouch)
         Actor->PendingTouch->SendEvent(NAME_PostTouch, Actor);

@@ -46,6 +46,9 @@ inline INT WrapAdd(INT A, INT B)
     return (INT)((DWORD)A + (DWORD)B);
 }
 
+// Sends PostTouch to the first of the actor's pending touches and unlinks it.
+void ServePendingTouch(AActor* Actor);
+
 inline INT Reduce16(INT Angle)
 {
     return Angle & 0xFFFF;

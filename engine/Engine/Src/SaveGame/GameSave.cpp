@@ -87,10 +87,15 @@ void StopPawnFire(APlayerController* Controller)
     }
 }
 
-// The movers' saved positions (-1, -1, -1) after a save: no mover class is
-// built yet, so there are none to reset.
-void ResetMoverSavedPositions(ULevel*)
+// After a save, successful or not, every mover's saved position is (-1, -1, -1).
+void ResetMoverSavedPositions(ULevel* Level)
 {
+    if (!Level)
+        return;
+    ForEachActor(Level, [](AActor* Actor) {
+        if (AMover* const Mover = Cast<AMover>(Actor))
+            Mover->SavedPos = FVector(-1.f, -1.f, -1.f);
+    });
 }
 
 // What a checkpoint load carries across the reload of the level's package:
@@ -385,9 +390,8 @@ UBOOL UGameEngine::LoadCheckpoint(const TCHAR* Filename)
     return 1;
 }
 
-void ListSaveGameEmptySlots(TArray<FString>& Names)
+void ListSaveGameEmptySlots(TArray<FString>&)
 {
-    Names.AddItem(FString("SaveGame.ResetMoverSavedPositions"));
 }
 
 /*-----------------------------------------------------------------------------

@@ -1,0 +1,275 @@
+// Movers: key-frame interpolation (arrival, left-over time, easing, the
+// shortest turn, riding another mover, bad keys), the quaternion helpers,
+// the movement step's unseen-rotation skip and the path markers.
+#include "PawnTestSupport.h"
+#include "SkeletalMath.h"
+
+// A mover whose KeyFrameReached is recorded.
+class AMoverTestLift : public AMover
+{
+    DECLARE_CLASS(AMoverTestLift, AMover, 0, Engine)
+    AMoverTestLift() {}
+    void StaticConstructor() {}
+};
+IMPLEMENT_CLASS(AMoverTestLift)
+
+class MoverPhysics : public PawnMovement
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        PawnMovement::SetUpTestSuite();
+        static bool bOnce = false;
+        if (bOnce)
+            return;
+        bOnce = true;
+        AddRecorders(AMoverTestLift::StaticClass());
+        AddNativeEvent(AMoverTestLift::StaticClass(), "KeyFrameReached",
+                       static_cast<Native>(&ALevelTestActor::execRecord), 0);
+        HashNativeEvents(AMoverTestLift::StaticClass());
+    }
+
+    void SetUp() override
+    {
+        PawnMovement::SetUp();
+        GSeenEvents().clear();
+    }
+
+    void TearDown() override
+    {
+        GEventReactions().erase("KeyFrameReached");
+        PawnMovement::TearDown();
+    }
+
+    // A lift at rest on key 0 at Base, with key 1 at +200 Z and key 2 at +200 X; it starts toward Key.
+    AMoverTestLift* Lift(FVector Base, BYTE Key, FLOAT Rate)
+    {
+        AMoverTestLift* const M = Spawn<AMoverTestLift>(Base, 0.f, 0.f);
+        M->bIsAMover = 1;
+        M->BasePos = M->OldPos = Base;
+        M->BaseRot = M->OldRot = FRotator(0, 0, 0);
+        M->KeyPos[1] = FVector(0.f, 0.f, 200.f);
+        M->KeyPos[2] = FVector(200.f, 0.f, 200.f);
+        M->Physics = PHYS_MovingBrush;
+        M->KeyNum = Key;
+        M->PhysAlpha = 0.f;
+        M->PhysRate = Rate;
+        M->bInterpolating = 1;
+        return M;
+    }
+
+    static INT Count(AActor* A, const char* Event)
+    {
+        INT N = 0;
+        for (const std::string& Name : EventNames(A))
+            N += Name == Event;
+        return N;
+    }
+
+    static INT Unwound(INT Yaw) { return (INT)(SWORD)(WORD)Yaw; }
+};
+
+TEST_F(MoverPhysics, ArrivalLandsOnTheKeyAndLeavesTheRestForTheNextMove)
+{
+    AMoverTestLift* const M = Lift(FVector(0.f, 0.f, 500.f), 1, 2.f);
+    M->PhysAlpha = 0.5f;
+    M->OldPos = FVector(0.f, 0.f, 600.f);
+    M->Location = M->OldPos;
+    // KeyFrameReached starts the move on to key 2 from where the lift stands.
+    GEventReactions()["KeyFrameReached"] = [](AActor* A, AActor*) {
+        AMover* const Mover = (AMover*)A;
+        EXPECT_EQ(Mover->Location, FVector(0.f, 0.f, 700.f));
+        EXPECT_FALSE(Mover->bInterpolating);
+        Mover->OldPos = Mover->Location;
+        Mover->KeyNum = 2;
+        Mover->PhysAlpha = 0.f;
+        Mover->bInterpolating = 1;
+    };
+    // 0.5 of the way costs 0.25 s; the other 0.25 s carries it half way to key 2.
+    M->physMovingBrush(0.5f);
+    EXPECT_EQ(Count(M, "KeyFrameReached"), 1);
+    EXPECT_FLOAT_EQ(M->PhysAlpha, 0.5f);
+    EXPECT_TRUE(M->bInterpolating);
+    EXPECT_NEAR(M->Location.X, 100.f, 1e-3f);
+    EXPECT_NEAR(M->Location.Z, 700.f, 1e-3f);
+    // The velocity is the whole step's displacement over its time.
+    EXPECT_NEAR(M->Velocity.X, 200.f, 1e-2f);
+    EXPECT_NEAR(M->Velocity.Z, 200.f, 1e-2f);
+}
+
+TEST_F(MoverPhysics, ArrivalWithoutAFollowUpStopsExactlyOnTheKey)
+{
+    AMoverTestLift* const M = Lift(FVector(0.f, 0.f, 500.f), 1, 1.f);
+    M->physMovingBrush(3.f);
+    EXPECT_EQ(M->Location, FVector(0.f, 0.f, 700.f));
+    EXPECT_EQ(M->PhysAlpha, 1.f);
+    EXPECT_FALSE(M->bInterpolating);
+    EXPECT_EQ(Count(M, "KeyFrameReached"), 1);
+    // A stopped mover does not move again or report a second arrival.
+    M->physMovingBrush(1.f);
+    EXPECT_EQ(Count(M, "KeyFrameReached"), 1);
+    EXPECT_EQ(M->Velocity, FVector(0.f, 0.f, 0.f));
+}
+
+TEST_F(MoverPhysics, GlideTypeOneEasesInAndOut)
+{
+    struct { BYTE Glide; FLOAT Alpha; FLOAT Covered; } Cases[] = {
+        { 0, 0.25f, 0.25f }, { 1, 0.25f, 0.15625f }, { 1, 0.5f, 0.5f }, { 1, 0.75f, 0.84375f },
+    };
+    for (const auto& C : Cases)
+    {
+        AMoverTestLift* const M = Lift(FVector(0.f, 0.f, 500.f), 1, 1.f);
+        M->MoverGlideType = C.Glide;
+        M->physMovingBrush(C.Alpha);
+        EXPECT_NEAR(M->Location.Z, 500.f + 200.f * C.Covered, 1e-3f) << (int)C.Glide << " " << C.Alpha;
+        EXPECT_TRUE(M->bInterpolating);
+    }
+}
+
+TEST_F(MoverPhysics, ShortestRotationTurnsTheShortWayRound)
+{
+    struct { UBOOL bShortest; FLOAT Alpha; INT Yaw; INT Tolerance; } Cases[] = {
+        { 0, 0.5f, 32500, 0 },    // per component: the long way, through half a turn
+        { 1, 0.5f, -268, 2 },     // 536 units back, half of them
+        { 1, 1.f, -536, 2 },
+    };
+    for (const auto& C : Cases)
+    {
+        AMoverTestLift* const M = Lift(FVector(0.f, 0.f, 500.f), 1, 1.f);
+        M->KeyPos[1] = FVector(0.f, 0.f, 0.f);
+        M->KeyRot[1] = FRotator(0, 65000, 0);
+        M->bUseShortestRotation = C.bShortest;
+        M->physMovingBrush(C.Alpha);
+        const INT Yaw = C.bShortest ? Unwound(M->Rotation.Yaw) : M->Rotation.Yaw;
+        EXPECT_NEAR(Yaw, C.Yaw, C.Tolerance) << C.bShortest << " " << C.Alpha;
+    }
+}
+
+TEST_F(MoverPhysics, AMoverOnAMoverOnlyTurns)
+{
+    AMoverTestLift* const Carrier = Lift(FVector(0.f, 0.f, 500.f), 0, 0.f);
+    Carrier->bInterpolating = 0;
+    AMoverTestLift* const M = Lift(FVector(0.f, 0.f, 500.f), 1, 1.f);
+    M->KeyRot[1] = FRotator(0, 1000, 0);
+    M->Base = Carrier;
+    M->physMovingBrush(0.5f);
+    EXPECT_EQ(M->Location, FVector(0.f, 0.f, 500.f));
+    EXPECT_EQ(M->Rotation.Yaw, 500);
+}
+
+TEST_F(MoverPhysics, BadKeysAndZeroTimeAreHarmless)
+{
+    // A key from script or replication past the arrays is the last key.
+    AMoverTestLift* const M = Lift(FVector(0.f, 0.f, 500.f), 200, 1.f);
+    M->KeyPos[MOVER_KEYS - 1] = FVector(0.f, 0.f, 100.f);
+    M->physMovingBrush(1.f);
+    EXPECT_EQ(M->Location, FVector(0.f, 0.f, 600.f));
+    // No time: nothing moves and the velocity is left as it was.
+    AMoverTestLift* const Still = Lift(FVector(0.f, 0.f, 500.f), 1, 1.f);
+    Still->Velocity = FVector(1.f, 2.f, 3.f);
+    Still->physMovingBrush(0.f);
+    EXPECT_EQ(Still->Velocity, FVector(1.f, 2.f, 3.f));
+    EXPECT_EQ(Still->PhysAlpha, 0.f);
+}
+
+TEST_F(MoverPhysics, AnUnseenIrrelevantRotatingMoverStandsStill)
+{
+    struct { UBOOL bNoAIRelevance; FLOAT SinceSeen; bool bTurns; } Cases[] = {
+        { 1, 2.f, false }, { 1, 1.9f, true }, { 0, 10.f, true },
+    };
+    for (const auto& C : Cases)
+    {
+        AMoverTestLift* const M = Lift(FVector(0.f, 0.f, 500.f), 0, 0.f);
+        M->bInterpolating = 0;
+        M->Physics = PHYS_Rotating;
+        M->RotationRate = FRotator(0, 1000, 0);
+        M->bFixedRotationDir = 1;
+        M->bNoAIRelevance = C.bNoAIRelevance;
+        Info->TimeSeconds = 100.f;
+        M->LastRenderTime = 100.f - C.SinceSeen;
+        M->performPhysics(0.1f);
+        EXPECT_EQ(M->Rotation.Yaw != 0, C.bTurns) << C.bNoAIRelevance << " " << C.SinceSeen;
+    }
+}
+
+TEST(MoverQuat, FastSlerpPicksItsWeightsByTheAngle)
+{
+    const FQuat A(0.f, 0.f, 0.f, 1.f);
+    struct { const char* Case; FQuat B; FLOAT Alpha; FQuat Expected; } Cases[] = {
+        // Dot -0.6: linear weights, B negated: 0.5 A - 0.5 B, normalised.
+        { "close, opposite sign", FQuat(0.8f, 0.f, 0.f, -0.6f), 0.5f, FQuat(-0.4472136f, 0.f, 0.f, 0.8944272f) },
+        // Dot 0.5 (60 degrees apart): a quarter of the arc is 15 degrees.
+        { "far", FQuat(0.8660254f, 0.f, 0.f, 0.5f), 0.25f, FQuat(0.2588190f, 0.f, 0.f, 0.9659258f) },
+        { "the same rotation", FQuat(0.f, 0.f, 0.f, 1.f), 0.3f, FQuat(0.f, 0.f, 0.f, 1.f) },
+    };
+    for (const auto& C : Cases)
+    {
+        const FQuat R = FastSlerpNormQuat(A, C.B, C.Alpha);
+        EXPECT_NEAR(R.X, C.Expected.X, 1e-5f) << C.Case;
+        EXPECT_NEAR(R.W, C.Expected.W, 1e-5f) << C.Case;
+    }
+    // A blend with no length is the identity.
+    EXPECT_EQ(FastSlerpNormQuat(FQuat(0.f, 0.f, 0.f, 0.f), FQuat(0.f, 0.f, 0.f, 0.f), 0.5f), FQuat(0.f, 0.f, 0.f, 1.f));
+}
+
+TEST(MoverQuat, MatrixToQuatAndBackKeepsTheRotation)
+{
+    // Every branch: a positive trace, and a largest X, Y or Z diagonal.
+    const FRotator Cases[] = {
+        FRotator(0, 0, 0), FRotator(1000, 2000, 3000), FRotator(0, 32768, 0), FRotator(0, 0, 32768),
+        FRotator(16000, 32768, 0), FRotator(-8000, 30000, 31000),
+    };
+    for (const FRotator& R : Cases)
+    {
+        const FQuat Q = MatrixToQuat(FRotationMatrix(R));
+        EXPECT_NEAR(Q | Q, 1.f, 1e-4f);
+        const FCoords Back = QuatToCoords(Q);
+        const FMatrix M = FRotationMatrix(R);
+        for (INT i = 0; i < 3; i++)
+        {
+            EXPECT_NEAR(Back.XAxis[i], M.M[0][i], 1e-4f) << R.Pitch << " " << R.Yaw << " " << R.Roll;
+            EXPECT_NEAR(Back.YAxis[i], M.M[1][i], 1e-4f) << R.Pitch << " " << R.Yaw << " " << R.Roll;
+            EXPECT_NEAR(Back.ZAxis[i], M.M[2][i], 1e-4f) << R.Pitch << " " << R.Yaw << " " << R.Roll;
+        }
+    }
+}
+
+TEST_F(MoverPhysics, TheMoverStandsForItsMarkerAndItsDoor)
+{
+    AMover* const M = Spawn<AMover>();
+    ANavigationPoint* const Point = Spawn<APathNode>();
+    M->SetMarker(Point);
+    EXPECT_EQ(M->GetMarker(7), Point);
+    EXPECT_EQ(M->AddMyMarker(nullptr), 1);
+    M->ClearMarker();
+    EXPECT_EQ(M->GetMarker(0), nullptr);
+    ADoor* const Door = Spawn<ADoor>();
+    Door->MyDoor = M;
+    EXPECT_EQ(Door->AssociatedLevelGeometry(), M);
+    EXPECT_TRUE(Door->HasAssociatedLevelGeometry(M));
+}
+
+TEST_F(MoverPhysics, RaytraceKeysPlaceTheMoverWithoutTheBaseRotation)
+{
+    AMoverTestLift* const M = Lift(FVector(0.f, 0.f, 500.f), 1, 1.f);
+    M->BaseRot = FRotator(0, 16384, 0);
+    M->KeyRot[2] = FRotator(0, 100, 0);
+    M->SavedPos = FVector(5.f, 5.f, 5.f);
+    // 255: no world key, the mover stays.
+    M->WorldRaytraceKey = 255;
+    M->PreRaytrace();
+    EXPECT_EQ(M->Location, FVector(0.f, 0.f, 500.f));
+    EXPECT_EQ(M->SavedPos, FVector(0.f, 0.f, 0.f));
+    M->WorldRaytraceKey = 2;
+    M->SetWorldRaytraceKey();
+    EXPECT_EQ(M->Location, FVector(200.f, 0.f, 700.f));
+    EXPECT_EQ(M->Rotation.Yaw, 16484);
+    M->BrushRaytraceKey = 99;
+    M->SetBrushRaytraceKey();
+    EXPECT_EQ(M->BrushRaytraceKey, MOVER_KEYS - 1);
+    EXPECT_EQ(M->Location, FVector(0.f, 0.f, 500.f));
+    M->PostRaytrace();
+    EXPECT_EQ(M->Location, FVector(0.f, 0.f, 700.f));
+    EXPECT_TRUE(M->ShouldTrace(nullptr, TRACE_Movers));
+    EXPECT_FALSE(M->ShouldTrace(nullptr, TRACE_AllColliding & ~TRACE_Movers));
+}
