@@ -370,7 +370,7 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         "Mesh.ActiveAnim", "Mesh.BlocksNothing", "Mesh.CaptureCheckpointAnims", "Mesh.CollisionParameters",
         "Mesh.CreateAnimationCache", "Mesh.CreateSkeletalPool", "Mesh.DestroySkeletalPool",
         "Mesh.DropCheckpointAnims", "Mesh.DummyPosition", "Mesh.ForceGetFrame", "Mesh.GetBoneCoords",
-        "Mesh.IsSkeletalMesh", "Mesh.MatchRefBone", "Mesh.MeshGetInstance", "Mesh.NumMaterials",
+        "Mesh.IsSkeletalMesh", "Mesh.MatchRefBone", "Mesh.MeshGetInstance", "Mesh.MotionBuffers", "Mesh.NumMaterials",
         "Mesh.PlayReplicatedAnim", "Mesh.ResetSkeletalPool", "Mesh.RestoreCheckpointAnims",
         "Mesh.SetDummyAttachmentLocation", "Mesh.SetLipSyncMood", "Mesh.SetLipSyncTarget", "Mesh.SetPlayingLipSync",
         "Mesh.SetSimAnim", "Mesh.SetSkeletalAttachmentLocation", "Mesh.SetStaticMeshAttachmentLocation",

@@ -3,6 +3,7 @@
     instances, bones, dummies, slots, snapshots, animation cache or pool.
 =============================================================================*/
 #include "EnginePrivate.h"
+#include "MotionChunk.h"
 
 UAnimationCache* FMeshServices::CreateAnimationCache(UEngine* Engine) { return nullptr; }
 void FMeshServices::CreateSkeletalPool() {}
@@ -76,4 +77,7 @@ void ListMeshEmptySlots(TArray<FString>& Names)
         "SetSimAnim", "CaptureCheckpointAnims", "DropCheckpointAnims", "RestoreCheckpointAnims",
     };
     AppendEmptySlots(Names, "Mesh", Defaults);
+    // Without the animation cache a compressed motion chunk stays compressed.
+    if (!GMotionBuffers.GetBuffer || !GMotionBuffers.ReleaseBuffer || !GMotionBuffers.TouchBuffer)
+        Names.AddItem(FString("Mesh.MotionBuffers"));
 }
