@@ -368,14 +368,14 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         "GCNRender.SetGlobalColor", "GCNRender.SetMaterial",
         // Meshes and animation: not built yet.
         "Mesh.ActiveAnim", "Mesh.BlocksNothing", "Mesh.CaptureCheckpointAnims", "Mesh.CollisionParameters",
-        "Mesh.CreateAnimationCache", "Mesh.CreateSkeletalPool", "Mesh.DestroySkeletalPool",
+        "Mesh.CreateAnimationCache",
         "Mesh.DropCheckpointAnims", "Mesh.DummyPosition", "Mesh.ForceGetFrame", "Mesh.GetBoneCoords",
         "Mesh.IsSkeletalMesh", "Mesh.MatchRefBone", "Mesh.MeshGetInstance", "Mesh.MotionBuffers", "Mesh.NumMaterials",
-        "Mesh.PlayReplicatedAnim", "Mesh.ResetSkeletalPool", "Mesh.RestoreCheckpointAnims",
+        "Mesh.PlayReplicatedAnim", "Mesh.RestoreCheckpointAnims",
         "Mesh.SetDummyAttachmentLocation", "Mesh.SetLipSyncMood", "Mesh.SetLipSyncTarget", "Mesh.SetPlayingLipSync",
         "Mesh.SetSimAnim", "Mesh.SetSkeletalAttachmentLocation", "Mesh.SetStaticMeshAttachmentLocation",
         "Mesh.SkeletalInstanceInitGlobal", "Mesh.SkeletalInstanceReleaseGlobal", "Mesh.SlotMaterial",
-        "Mesh.StartLipSync", "Mesh.StaticMeshLightNames", "Mesh.StopLipSync", "Mesh.TickSkeletalPool",
+        "Mesh.StartLipSync", "Mesh.StaticMeshLightNames", "Mesh.StopLipSync",
         "Mesh.UpdateAnimationCache",
         // The network and demo drivers: not built yet.
         "Net.CloseControlChannel", "Net.CloseNetLinks", "Net.Delete", "Net.DeleteDrivers", "Net.DetachDrivers",

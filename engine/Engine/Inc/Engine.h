@@ -40,6 +40,7 @@
 #include "PawnServices.h"
 #include "CollisionServices.h"
 #include "MeshServices.h"
+#include "SkeletalPool.h"
 #include "MeshClasses.h"
 #include "RenderServices.h"
 #include "ConvexVolume.h"

@@ -4,8 +4,9 @@
 
     The mesh subsystem answers through GMeshServices. Until it is built,
     the default (Src/Mesh) answers as a world without meshes would: no
-    instances, no bones, no dummies, no slots, no animation cache or
-    skeletal pool; ListMeshEmptySlots names what is still a default.
+    instances, no bones, no dummies, no slots, no animation cache (the
+    skeletal pose pool is built: SkeletalPool.h); ListMeshEmptySlots names
+    what is still a default.
 =============================================================================*/
 #pragma once
 

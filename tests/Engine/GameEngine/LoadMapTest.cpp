@@ -439,3 +439,17 @@ TEST(LoadMap, AMapChangeUnloadsTheMenusThenLoadsTheNewMapsSet)
         EXPECT_NE(UI->GetHUD(0), nullptr);
     });
 }
+
+// The old level's instances go with it: a map change leaves no pose slot owned.
+TEST(LoadMap, AMapChangeDropsEveryPoseSlot)
+{
+    RunInFreshProcess([] {
+        FMapWorld W;
+        ASSERT_NE(W.Load("Entry.qnr"), nullptr);
+        GMeshServices->CreateSkeletalPool();
+        UObject* const Owner = W.Engine->GLevel;        // only compared
+        ASSERT_NE(GSkeletalMeshDataPool->pRequestAssociatedData(Owner), nullptr);
+        ASSERT_NE(W.Load("Start.qnr"), nullptr);
+        EXPECT_EQ(GSkeletalMeshDataPool->pFindAssociatedData(Owner), nullptr);
+    });
+}

@@ -1,15 +1,12 @@
 /*=============================================================================
     MeshServices.cpp: the mesh subsystem's defaults until it is built: no
-    instances, bones, dummies, slots, snapshots, animation cache or pool.
+    instances, bones, dummies, slots, snapshots or animation cache. The
+    pose pool's start-up, tick, reset and shut-down are in SkeletalPool.cpp.
 =============================================================================*/
 #include "EnginePrivate.h"
 #include "MotionChunk.h"
 
 UAnimationCache* FMeshServices::CreateAnimationCache(UEngine* Engine) { return nullptr; }
-void FMeshServices::CreateSkeletalPool() {}
-void FMeshServices::DestroySkeletalPool() {}
-void FMeshServices::TickSkeletalPool() {}
-void FMeshServices::ResetSkeletalPool() {}
 void FMeshServices::UpdateAnimationCache() {}
 void FMeshServices::SkeletalInstanceInitGlobal() {}
 void FMeshServices::SkeletalInstanceReleaseGlobal() {}
@@ -68,8 +65,8 @@ void ListMeshEmptySlots(TArray<FString>& Names)
     // IsAnimating, UpdateAnimation and MeshToWorld have their bodies: they
     // ask the instance and the actor.
     static const char* const Defaults[] = {
-        "CreateAnimationCache", "CreateSkeletalPool", "DestroySkeletalPool", "TickSkeletalPool",
-        "ResetSkeletalPool", "UpdateAnimationCache", "SkeletalInstanceInitGlobal", "SkeletalInstanceReleaseGlobal",
+        "CreateAnimationCache",
+        "UpdateAnimationCache", "SkeletalInstanceInitGlobal", "SkeletalInstanceReleaseGlobal",
         "NumMaterials", "SlotMaterial", "DummyPosition", "CollisionParameters", "BlocksNothing",
         "StaticMeshLightNames", "SetStaticMeshAttachmentLocation", "SetDummyAttachmentLocation", "MeshGetInstance",
         "IsSkeletalMesh", "MatchRefBone", "ForceGetFrame", "SetSkeletalAttachmentLocation", "GetBoneCoords",
