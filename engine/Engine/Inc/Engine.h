@@ -41,6 +41,7 @@
 #include "CollisionServices.h"
 #include "MeshServices.h"
 #include "MeshClasses.h"
+#include "SkeletalMeshClasses.h"
 #include "RenderServices.h"
 #include "ConvexVolume.h"
 #include "Canvas.h"
