@@ -42,6 +42,7 @@
 #include "MeshServices.h"
 #include "SkeletalPool.h"
 #include "MeshClasses.h"
+#include "SkeletalMeshClasses.h"
 #include "RenderServices.h"
 #include "ConvexVolume.h"
 #include "Canvas.h"

@@ -12,6 +12,7 @@
 
 #include "AnimationLayouts.h"
 #include "MeshLayouts.h"
+#include "MeshServices.h"
 #include "Primitive.h"
 
 class UMeshInstance;
@@ -111,12 +112,45 @@ public:
     Mesh instances.
 -----------------------------------------------------------------------------*/
 
+// What the engine's animation code asks of an actor's mesh instance
+// (GMeshServices->MeshGetInstance): the instance's own answers.
+class FMeshInstanceOpsOf : public FMeshInstanceOps
+{
+public:
+    UMeshInstance* Instance = nullptr;
+
+    UBOOL IsSkeletal() override;
+    UBOOL PlayAnim(INT Channel, FName Sequence, FLOAT Rate, FLOAT TweenTime, INT Loop) override;
+    UBOOL IsAnimating(INT Channel) override;
+    UBOOL IsLoopAnim(FName Sequence) override;
+    UBOOL IsAnimTweening(INT Channel) override;
+    void StopAnimating() override;
+    void AnimStopLooping(INT Channel) override;
+    void FreezeAnimAt(FLOAT Time, INT Channel) override;
+    void SetAnimFrame(INT Channel, FLOAT Frame, INT UnitFlag) override;
+    UBOOL GetAnimNamed(FName Sequence) override;
+    FName GetActiveAnimSequence(INT Channel) override;
+    FLOAT GetActiveAnimFrame(INT Channel) override;
+    FLOAT GetActiveAnimRate(INT Channel) override;
+    FLOAT GetActiveAnimDuration(INT Channel) override;
+    UBOOL IsAnimPastLastFrame(INT Channel) override;
+    void SetBlendParams(INT Channel, FLOAT Alpha, FLOAT InRate, FLOAT OutRate, FName StartBone, UBOOL bGlobalPose) override;
+    FName GetClosestBoneAndDistance(FVector Location, FLOAT& Distance) override;
+    void SetBoneScale(INT Slot, FLOAT Scale, FName Bone) override;
+    void SetBoneLocation(FName Bone, FVector Translation, FLOAT Alpha) override;
+    void UpdateAnimation(FLOAT DeltaSeconds) override;
+    void SetMesh(UMesh* NewMesh) override;
+    void vCreateNewDynamicMeshBone(FName Bone) override;
+};
+
 class UMeshInstance : public UPrimitive
 {
     DECLARE_CLASS(UMeshInstance, UPrimitive, 0, Engine)
 
 public:
-    UMeshInstance() {}
+    FMeshInstanceOpsOf Ops;     // refers back to this instance
+
+    UMeshInstance() { Ops.Instance = this; }
     void CountMem(FCountMem& Count) override;
 
     // The primitive's questions go to the mesh.

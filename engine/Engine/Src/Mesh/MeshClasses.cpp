@@ -204,3 +204,50 @@ void ULodMeshInstance::CountMem(FCountMem& Count)
     UMeshInstance::CountMem(Count);
     Count.EndUObject(false);
 }
+
+/*-----------------------------------------------------------------------------
+    What the engine's animation code asks of an instance.
+-----------------------------------------------------------------------------*/
+
+UBOOL FMeshInstanceOpsOf::IsSkeletal() { return Instance->GetUSkeletalMeshInstance() != nullptr; }
+UBOOL FMeshInstanceOpsOf::PlayAnim(INT Channel, FName Sequence, FLOAT Rate, FLOAT TweenTime, INT Loop)
+{
+    return Instance->PlayAnim(Channel, Sequence, Rate, TweenTime, Loop);
+}
+UBOOL FMeshInstanceOpsOf::IsAnimating(INT Channel) { return Instance->IsAnimating(Channel); }
+UBOOL FMeshInstanceOpsOf::IsLoopAnim(FName Sequence) { return Instance->IsLoopAnim(Sequence); }
+UBOOL FMeshInstanceOpsOf::IsAnimTweening(INT Channel) { return Instance->IsAnimTweening(Channel); }
+void FMeshInstanceOpsOf::StopAnimating() { Instance->StopAnimating(); }
+void FMeshInstanceOpsOf::AnimStopLooping(INT Channel) { Instance->AnimStopLooping(Channel); }
+void FMeshInstanceOpsOf::FreezeAnimAt(FLOAT Time, INT Channel) { Instance->FreezeAnimAt(Time, Channel); }
+void FMeshInstanceOpsOf::SetAnimFrame(INT Channel, FLOAT Frame, INT UnitFlag)
+{
+    Instance->SetAnimFrame(Channel, Frame, UnitFlag);
+}
+UBOOL FMeshInstanceOpsOf::GetAnimNamed(FName Sequence) { return Instance->GetAnimNamed(Sequence) != nullptr; }
+FName FMeshInstanceOpsOf::GetActiveAnimSequence(INT Channel) { return Instance->GetActiveAnimSequence(Channel); }
+FLOAT FMeshInstanceOpsOf::GetActiveAnimFrame(INT Channel) { return Instance->GetActiveAnimFrame(Channel); }
+FLOAT FMeshInstanceOpsOf::GetActiveAnimRate(INT Channel) { return Instance->GetActiveAnimRate(Channel); }
+FLOAT FMeshInstanceOpsOf::GetActiveAnimDuration(INT Channel) { return Instance->GetActiveAnimDuration(Channel); }
+UBOOL FMeshInstanceOpsOf::IsAnimPastLastFrame(INT Channel) { return Instance->IsAnimPastLastFrame(Channel); }
+void FMeshInstanceOpsOf::SetBlendParams(INT Channel, FLOAT Alpha, FLOAT InRate, FLOAT OutRate, FName StartBone,
+                                        UBOOL bGlobalPose)
+{
+    Instance->SetBlendParams(Channel, Alpha, InRate, OutRate, StartBone, bGlobalPose);
+}
+FName FMeshInstanceOpsOf::GetClosestBoneAndDistance(FVector Location, FLOAT& Distance)
+{
+    return Instance->GetClosestBoneAndDistance(Location, &Distance);
+}
+void FMeshInstanceOpsOf::SetBoneScale(INT Slot, FLOAT Scale, FName Bone) { Instance->SetBoneScale(Slot, Scale, Bone); }
+void FMeshInstanceOpsOf::SetBoneLocation(FName Bone, FVector Translation, FLOAT Alpha)
+{
+    Instance->SetBoneLocation(Bone, Translation, Alpha);
+}
+void FMeshInstanceOpsOf::UpdateAnimation(FLOAT DeltaSeconds) { Instance->UpdateAnimation(DeltaSeconds); }
+void FMeshInstanceOpsOf::SetMesh(UMesh* NewMesh) { Instance->SetMesh(NewMesh); }
+void FMeshInstanceOpsOf::vCreateNewDynamicMeshBone(FName Bone)
+{
+    if (USkeletalMeshInstance* const Skeletal = Instance->GetUSkeletalMeshInstance())
+        Skeletal->vCreateNewDynamicMeshBone(Bone);
+}

@@ -1,0 +1,454 @@
+/*=============================================================================
+    SkeletalMeshClasses.h: the skeletal mesh asset and the per-actor
+    skeletal instance.
+
+    A skeletal mesh holds its reference skeleton, its level-of-detail
+    models, its tags and its bone collision shapes; the raw import arrays
+    stay in the package until something asks for them. Every index the
+    file carries (bone parents, wedges, faces, sections, influences, the
+    skinning streams) is checked against what it indexes while loading: a
+    bad one is the loader's error.
+
+    The instance keeps what persists for one actor from frame to frame;
+    the evaluated pose lives in a slot of the shared pose pool, which the
+    instance finds by passing itself as the slot's owner.
+=============================================================================*/
+#pragma once
+
+#include "MeshClasses.h"
+#include "MeshServices.h"
+
+class UMeshAnimation;
+class UStaticMesh;
+class USkeletalMeshInstance;
+class FSkeletalMeshTransientPool;
+struct FSkeletalMeshTransientData;
+
+/*-----------------------------------------------------------------------------
+    Records of the skeletal mesh.
+-----------------------------------------------------------------------------*/
+
+// A section of a level-of-detail model: a run of triangles of one material.
+struct FSkelMeshSection
+{
+    WORD  MaterialIndex = 0;
+    WORD  FirstIndex = 0;
+    WORD  MinIndex = 0;
+    WORD  MaxIndex = 0;
+    WORD  TotalVerts = 0;
+    WORD  TotalWedges = 0;      // not stored
+    WORD  MaxInfluences = 0;
+    WORD  ShaderIndex = 0;
+    WORD  FirstFace = 0;
+    WORD  TotalFaces = 0;
+    void* gcnDispList = nullptr;    // the section's recorded display list; never stored
+};
+
+struct FSkinPoint
+{
+    FVector   Point = FVector(0.f, 0.f, 0.f);
+    FMeshNorm Normal = {};
+};
+
+STORED_RECORD_MIN_BYTES(FSkelMeshSection, 18)
+STORED_RECORD_MIN_BYTES(FSkinPoint, 16)
+
+// The rigid vertex stream of a model and the skin stream of an instance.
+class FSkinVertexStream : public FVertexStream
+{
+public:
+    USkeletalMesh*          AnimMesh = nullptr;
+    USkeletalMeshInstance*  MeshInstance = nullptr;
+    QWORD                   CacheId;
+    INT                     Revision = 1;
+    INT                     bPartial = 0;
+    INT                     bStreamCallback = 0;
+    TArray<FAnimMeshVertex> Vertices;
+
+    FSkinVertexStream()
+    :   CacheId(MakeCacheID(CID_RenderVertices))
+    {}
+
+    QWORD GetCacheId() override { return CacheId; }
+    INT GetRevision() override { return Revision; }
+    INT GetStride() override { return (INT)sizeof(FAnimMeshVertex); }
+    INT GetSize() override;
+    INT GetComponents(FVertexComponent* Components) override;
+    void GetStreamData(void* Dest) override;
+    void GetRawStreamData(void** Dest, INT FirstVertex) override;
+};
+
+struct FLitSpriteVertex
+{
+    FVector Position;
+    FVector Normal;
+    FColor  Diffuse;
+    FLOAT   U, V;
+};
+
+// The fixed quad impostors are drawn with.
+class FLitSpriteVertexStream : public FVertexStream
+{
+public:
+    FLitSpriteVertex Vertices[4] = {};
+    QWORD            CacheId;
+
+    FLitSpriteVertexStream()
+    :   CacheId(MakeCacheID(CID_RenderVertices))
+    {}
+
+    QWORD GetCacheId() override { return CacheId; }
+    INT GetRevision() override { return 1; }
+    INT GetStride() override { return (INT)sizeof(FLitSpriteVertex); }
+    INT GetSize() override { return 4 * (INT)sizeof(FLitSpriteVertex); }
+    INT GetComponents(FVertexComponent* Components) override;
+    void GetStreamData(void* Dest) override;
+    void GetRawStreamData(void** Dest, INT FirstVertex) override;
+};
+
+// One level of detail. Its lazy arrays register with the archive that
+// loads them, so a model never moves once loaded: the mesh's array of
+// models is sized before the first one is read.
+struct FStaticLODModel
+{
+    TArray<DWORD>             SkinningStream;     // see SkinningStream.h
+    TArray<FSkinPoint>        SmoothVerts;
+    INT                       SmoothStreamWedges = 0;
+    TArray<DWORD>             UVW2s;
+    TArray<FSkelMeshSection>  SmoothSections;
+    TArray<FSkelMeshSection>  RigidSections;
+    FRawIndexBuffer           SmoothIndexBuffer;
+    FRawIndexBuffer           RigidIndexBuffer;
+    FSkinVertexStream         RigidVertexStream;
+    TArray<WORD>              ActiveBoneIndices;
+    TLazyArray<FVertInfluence> Influences;
+    TLazyArray<FMeshWedge>    Wedges;
+    TLazyArray<FMeshFace>     Faces;
+    TLazyArray<FVector>       Points;
+    FLOAT                     DisplayFactor = 0.f;
+    FLOAT                     LODHysteresis = 0.f;
+    INT                       DupVertCount = 0;
+    INT                       MaxInfluences = 0;
+    INT                       bUniqueSubset = 0;
+    INT                       bUseSmoothing = 0;
+
+    // Bytes held by the model and its arrays, not counting the mesh object.
+    INT iGetCountMem_UObjExcluded() const;
+};
+
+FArchive& operator<<(FArchive& Ar, FStaticLODModel& Model);
+
+// A legacy level-of-detail chunk; it travels only through archives that
+// are not packages.
+struct FMeshLODChunk
+{
+    FLOAT                   LODFactor = 0.f;
+    FRawIndexBuffer         IndexBuffer;
+    TArray<FLODMeshSection> Sections;
+};
+
+class UKMeshProps;
+
+/*-----------------------------------------------------------------------------
+    USkeletalMesh.
+-----------------------------------------------------------------------------*/
+
+// The layout version below which a skeletal mesh carries legacy sections.
+enum { SKELMESH_FirstLodModelVersion = 2 };
+
+// Licensee versions at which the skeletal mesh's layout changed.
+enum ESkeletalMeshVersionGate
+{
+    LVER_SkelMeshDate      = 39,    // the stamp date
+    LVER_SkelMeshUVW2s     = 52,    // raw and mesh second texture coordinates
+    LVER_SkelLodModelUVW2s = 55,    // each model's second texture coordinates
+    LVER_SkelMeshTagScales = 80,    // one scale per tag
+};
+// The engine version from which the collision static mesh is stored.
+enum { VER_SkelMeshCollisionStaticMesh = 127 };
+
+class USkeletalMesh : public ULodMesh
+{
+    DECLARE_CLASS(USkeletalMesh, ULodMesh, 0x40, Engine)
+
+public:
+    TLazyArray<FVector>        RawVerts;
+    TLazyArray<FMeshNorm>      RawNormals;         // never stored
+    TLazyArray<FMeshWedge>     RawWedges;
+    TLazyArray<VTriangle>      RawFaces;
+    TLazyArray<FVertInfluence> RawInfluences;
+    TLazyArray<WORD>           RawCollapseWedges;
+    TLazyArray<WORD>           RawFaceLevel;
+    TLazyArray<DWORD>          RawUVW2s;
+    TArray<FMeshBone>          RefSkeleton;
+    INT                        SkeletalDepth = 0;
+    TArray<FStaticLODModel>    LODModels;
+    TArray<FVector>            Points;
+    TArray<VWeightIndex>       MultiBlends;
+    TArray<VBoneInfluence>     Weights;
+    UMeshAnimation*            DefaultAnim = nullptr;
+    USkeletalMesh*             DefaultRefMesh = nullptr;
+    FMeshLODChunk              LODChunks[4];
+    TArray<FCoords>            RefBasesInverse;
+    TArray<VertInfIndex>       InfluenceIndex;
+    TArray<FName>              TagAliases;
+    TArray<FName>              TagNames;
+    TArray<FCoords>            TagCoords;
+    TArray<FVector>            TagScales;
+    TArray<FSkelBoneSphere>    BoneCollisionSpheres;
+    TArray<FSkelBoneBox>       BoneCollisionBoxes;
+    TArray<UModel*>            BoneCollisionBoxModels;     // owned
+    UStaticMesh*               CollisionStaticMesh = nullptr;
+    UKMeshProps*               KPhysicsProps = nullptr;    // owned
+    DWORD                      DateWord = 0;       // day, month, year from the most significant bit
+    TArray<DWORD>              UVW2s;
+
+    USkeletalMesh() {}
+    void Serialize(FArchive& Ar) override;
+    void PostLoad() override;
+    void Destroy() override;
+    void CountMem(FCountMem& Count) override;
+
+    UClass* MeshGetInstanceClass() override;
+    USkeletalMesh* GetUSkeletalMesh() override { return this; }
+
+    // The stamp date, 5, 4 and 3 bits wide; a wider value keeps its low bits.
+    DWORD GetDay() const { return DateWord >> 27; }
+    DWORD GetMonth() const { return (DateWord >> 23) & 0xF; }
+    DWORD GetYear() const { return (DateWord >> 20) & 0x7; }
+    void SetDate(DWORD Day, DWORD Month, DWORD Year)
+    {
+        DateWord = (DateWord & 0xFFFFF) | ((Day & 0x1F) << 27) | ((Month & 0xF) << 23) | ((Year & 0x7) << 20);
+    }
+
+    // Whether every index the mesh's arrays in memory carry points inside
+    // what it indexes (arrays still in the package are not looked at).
+    UBOOL HasValidIndices() const;
+};
+
+// What the mesh tools do for a loaded mesh: rebuild the raw mesh of a
+// legacy file, generate a level of detail, prepare a model's skinning
+// stream for drawing. Unset tools are passed over with a log line.
+struct FSkeletalMeshTools
+{
+    void (*ReconstructRawMesh)(USkeletalMesh* Mesh) = nullptr;
+    void (*GenerateLodModel)(USkeletalMesh* Mesh, INT LodLevel, FLOAT ReductionFactor, FLOAT DisplayFactor,
+                             INT MaxInfluences, UBOOL bSlowTaskAllowed) = nullptr;
+    void (*PatchSkinningStream)(FStaticLODModel& Model) = nullptr;
+};
+extern FSkeletalMeshTools GSkeletalMeshTools;
+
+/*-----------------------------------------------------------------------------
+    Records of the skeletal instance.
+-----------------------------------------------------------------------------*/
+
+// Channels, scalers and directors: AnimationLayouts.h.
+
+// One animation set linked to the instance, with the map from the mesh's
+// bones to the set's bones.
+struct MeshAnimLinkup
+{
+    UMeshAnimation* Anim = nullptr;
+    UMesh*          Mesh = nullptr;
+    UMesh*          RefMesh = nullptr;
+    TArray<INT>     m_aiCachedMeshRefSkeletonToMeshAnimRefBone;
+};
+
+struct MeshBoneParentDirector
+{
+    INT      Bone = 0;
+    INT      Active = 0;
+    FName    BoneName = NAME_None;
+    FRotator Turn = FRotator(0, 0, 0);
+    FCoords  m_ResultingParentOrientation;
+};
+
+enum skm_ERootMotionMode
+{
+    skm_ERootMotionMode_Off = 0, skm_ERootMotionMode_Root = 1, skm_ERootMotionMode_Cinematic = 2,
+    skm_ERootMotionMode_DummyRoot = 3,
+};
+
+// The root-motion record; every byte zero when made.
+struct skm_SRootMotionInfos
+{
+    skm_ERootMotionMode m_eRootMotionMode;
+    FVector             m_RootLocation;
+    FRotator            m_RootRotation;
+    INT                 m_iBoneIndexForRoot;
+    FVector             m_LastRootLocation;
+    FRotator            m_LastRootRotation;
+    FCoords             m_LockedLocalTrafo;
+    INT                 m_bRootTrafoStale;
+    INT                 m_bRelockRoot;
+    FCoords             m_LockedTrafo;
+    FRotator            m_LockedTrafoOrthoRotation;
+    FCoords             m_NewRootRaw;
+    FCoords             m_NewRootTrafo;
+    INT                 m_ActualRootInfosValid;
+    FCoords             m_ActualRootBeforeRMTransformation;
+};
+
+// A procedural (pendulum) bone of the physics glue.
+struct skm_ProcBone
+{
+    INT     m_BoneId = 0;
+    FVector m_vInitMatrixLocalToParent[3];
+    FVector m_PointAttach[3];
+    FVector m_PointPendulum[3];
+    FLOAT   m_Angle1 = 0.f, m_Angle2 = 0.f, m_MaxAngle1 = 0.f, m_MaxAngle2 = 0.f;
+};
+
+// The solver state of one inverse-kinematics chain and the lip-sync
+// controller belong to the code that drives them; the instance only owns
+// and deletes them.
+struct skm_IKBonesChain
+{
+    virtual ~skm_IKBonesChain() {}
+};
+class LipSyncController
+{
+public:
+    virtual ~LipSyncController() {}
+};
+
+struct skm_SConstraintBoxIK_Infos
+{
+    INT   m_iFlag = 0;      // 0: no box
+    FLOAT m_fMinX = 0.f, m_fMaxX = 0.f, m_fMinY = 0.f, m_fMaxY = 0.f, m_fMinZ = 0.f, m_fMaxZ = 0.f;
+};
+
+struct skm_SIKChainInfos
+{
+    skm_IKBonesChain*          m_pChain = nullptr;     // owned
+    FLOAT                      m_fTimeToReach = 0.f;
+    USkeletalMeshInstance*     m_pOtherMesh = nullptr;
+    INT                        m_iOtherMeshBoneIndex = 0;
+    INT                        m_iDirectionFlag = 0;
+    INT                        m_iDirectionBoneIndex = INDEX_NONE;
+    FLOAT                      m_fDirectionOffset = 0.f;
+    skm_SConstraintBoxIK_Infos m_stConstraintBoxIKInfos;
+    INT                        m_iConstraintBoxBoneIndex = 0;
+};
+
+// The bones one smoothing type cross-fades: two lists, each owned.
+struct skm_PrecomputedHierachy
+{
+    TArray<INT>* m_paiBones = nullptr;
+    TArray<INT>* m_paiSecondBones = nullptr;
+};
+
+enum skm_ESmoothTimerType
+{
+    skm_ESmoothTimerType_AllBones = 0, skm_ESmoothTimerType_BodyBones = 1, skm_ESmoothTimerType_FaceBones = 2,
+    skm_ESmoothTimerType_FemaleFaceBones = 3, skm_ESmoothTimerType_EyeBrows = 4, skm_ESmoothTimerType_BodySpine2 = 5,
+    skm_ESmoothTimerType_MAX = 6,
+};
+
+// A debug influence of the instance: counted and released, never read.
+struct FDebugInfluence
+{
+    INT   Bone;
+    FLOAT Weight;
+};
+
+// The name of the bone root motion is read from, made on first use.
+FName skm_GetRootMotionBoneName();
+extern const char* const AnimTalvik_szRootMotionName;
+
+/*-----------------------------------------------------------------------------
+    USkeletalMeshInstance.
+-----------------------------------------------------------------------------*/
+
+class USkeletalMeshInstance : public ULodMeshInstance
+{
+    DECLARE_CLASS(USkeletalMeshInstance, ULodMeshInstance, 0x8, Engine)
+
+public:
+    FSkinVertexStream               SkinStream;
+    TArray<MeshAnimLinkup>          AnimLinkups;
+    FCoords                         CachedMeshTrafo;
+    INT                             CurrentLODLevel = 0;
+    FLOAT                           LastLodFactor = 0.f;
+    FLOAT                           m_fDeltaTimeForUpdate = 0.f;
+    TArray<MeshAnimChannel>         Blends;
+    TArray<MeshBoneScaler>          Scalers;
+    TArray<MeshBoneDirector>        Directors;
+    TArray<MeshBoneDirector>        WorldSpacers;
+    TArray<MeshBoneParentDirector>  m_WorldParentSpacers;
+    TArray<INT>                     m_aiSynchronizationChannels;
+    INT                             LastNotifyStage = 0;
+    INT                             LastAnimEndStage = 0;
+    FLOAT                           CachedFrame = 0.f;
+    FName                           CachedSeq = NAME_None;
+    USkeletalMesh*                  CachedMesh = nullptr;
+    FLOAT                           TweenIndicator = 0.f;
+    TArray<FVector>                 DebugPivots;
+    TArray<INT>                     DebugParents;
+    TArray<FDebugInfluence>         DebugInfluences;
+    INT                             ForcedLodModel = 0;
+    INT                             bForceRefpose = 0;
+    INT                             bPrintBoneNames = 0;
+    INT                             bDisplayNormals = 0;
+    INT                             bNoAnim = 0;
+    FVector                         ViewPosition = FVector(0.f, 0.f, 0.f);
+    FLOAT                           FresnelIntensity = 0.5f;
+    FVector                         FresnelDirection = FVector(0.f, 0.f, 0.f);
+    TArray<void*>                   KSkelModels;    // physics-kit actors, one per reference bone
+    TArray<void*>                   KSkelJoints;    // physics-kit joints
+    FCoords                         KInvRefMatrix;
+    TArray<INT>                     NoRefPose;
+    FVector                         RootLocation = FVector(0.f, 0.f, 0.f);
+    FRotator                        RootRotation = FRotator(0, 0, 0);
+    skm_SRootMotionInfos*           m_pstRootMotionInfos = nullptr;     // owned
+    TArray<skm_SIKChainInfos>       m_aIKChainInfos;
+    TArray<INT>                     m_aIKBonesUpdateInfos;
+    INT                             m_bExternalControlIsOn = 0;
+    INT                             m_bExternalControlPositionsInWorldCoordinates = 0;
+    INT                             m_iNbExternalBonesPositions = 0;
+    FVector**                       m_aExternalBonesPositions = nullptr;
+    INT*                            m_aiExternalBonesPositionIndexes = nullptr;
+    INT                             m_bUseAutoSmooth = 0;
+    FLOAT                           m_fAutoSmoothDuration = 0.f;
+    skm_ESmoothTimerType            m_eAutoSmoothType = skm_ESmoothTimerType_AllBones;
+    FLOAT                           m_afPendingSmoothRequests[skm_ESmoothTimerType_MAX] = {};
+    LipSyncController*              m_poLipSyncController = nullptr;    // owned
+    TArray<skm_ProcBone>            KProcBones;
+    INT                             m_iGetFrameCount = 0;
+
+    static FSkeletalMeshTransientPool*     ms_pDataPool;
+    static TArray<skm_PrecomputedHierachy> m_aPrecomputedHierarchies;
+
+    USkeletalMeshInstance();
+    void Destroy() override;
+
+    USkeletalMeshInstance* GetUSkeletalMeshInstance() override { return this; }
+    void SetMesh(UMesh* InMesh) override;
+    INT MatchRefBone(FName Name) override;
+
+    USkeletalMesh* GetSkeletalMesh() const;
+
+    // Sizes a pose slot's cached arrays to the mesh's bone count when they
+    // are sized otherwise; 1 when it did.
+    INT bAllocateCachedDataWhenNecessary(FSkeletalMeshTransientData* Data);
+    // Adds a bone of that name to the mesh (shared by all its instances)
+    // unless one exists.
+    void vCreateNewDynamicMeshBone(FName BoneName);
+    // Makes the root-motion record and its bone, once.
+    void vCreateRootMotionInfos();
+};
+
+/*-----------------------------------------------------------------------------
+    The mesh services of the built mesh classes.
+-----------------------------------------------------------------------------*/
+
+class FSkeletalMeshServices : public FMeshServices
+{
+public:
+    FMeshInstanceOps* MeshGetInstance(AActor* Actor) override;
+    UBOOL IsSkeletalMesh(UMesh* Mesh) override;
+    INT MatchRefBone(AActor* Owner, FName BoneName) override;
+};
+
+// The program's start-up: actors' meshes hand out their instances from now on.
+void EngineInstallMeshServices();

@@ -1,0 +1,246 @@
+/*=============================================================================
+    SkeletalMeshInstance.cpp: the skeletal instance's state: construction,
+    run-time bones, the root-motion record and destruction; and the mesh
+    services the engine asks for actors' instances through.
+
+    The pose itself lives in the shared pose pool; an instance reaches its
+    slot through ms_pDataPool, and does without one while there is no pool.
+=============================================================================*/
+#include "EnginePrivate.h"
+#include "SkeletalMeshClasses.h"
+#if __has_include("SkeletalPool.h")
+#include "SkeletalPool.h"
+#define SKELETAL_POOL_BUILT 1
+#else
+#define SKELETAL_POOL_BUILT 0
+#endif
+
+IMPLEMENT_CLASS(USkeletalMeshInstance)
+
+TArray<skm_PrecomputedHierachy> USkeletalMeshInstance::m_aPrecomputedHierarchies;
+
+const char* const AnimTalvik_szRootMotionName = "StandAlone_RootMotion";
+
+FName skm_GetRootMotionBoneName()
+{
+    static FName Name = NAME_None;
+    if (Name == NAME_None)
+        Name = FName(AnimTalvik_szRootMotionName, FNAME_Add);
+    return Name;
+}
+
+#if SKELETAL_POOL_BUILT
+// Frees every slot the instance holds; their arrays keep their memory.
+static void ReleasePoolSlots(USkeletalMeshInstance* Owner)
+{
+    FSkeletalMeshTransientPool* const Pool = USkeletalMeshInstance::ms_pDataPool;
+    if (!Pool)
+        return;
+    if (Pool->m_pLastAccessOwner == Owner)
+    {
+        Pool->m_pLastAccessOwner = nullptr;
+        Pool->m_pLastAccessData = nullptr;
+    }
+    for (FSkeletalMeshTransientData& Slot : Pool->m_aPool)
+        if (Slot.m_pOwner == Owner)
+            Slot.m_pOwner = nullptr;
+}
+#endif
+
+USkeletalMeshInstance::USkeletalMeshInstance()
+{
+    // The skin stream is refreshed every frame: its previous buffer may be reused.
+    SkinStream.CheckReUse = 1;
+}
+
+USkeletalMesh* USkeletalMeshInstance::GetSkeletalMesh() const
+{
+    UMesh* const Mesh = GetMesh();
+    return Mesh ? Mesh->GetUSkeletalMesh() : nullptr;
+}
+
+void USkeletalMeshInstance::Destroy()
+{
+    delete m_pstRootMotionInfos;
+    m_pstRootMotionInfos = nullptr;
+    delete m_poLipSyncController;
+    m_poLipSyncController = nullptr;
+    // The mesh rebuilds its inverse reference bases when next asked.
+    if (USkeletalMesh* const Mesh = GetSkeletalMesh())
+        Mesh->RefBasesInverse.Empty();
+    for (skm_SIKChainInfos& Chain : m_aIKChainInfos)
+        delete Chain.m_pChain;
+    m_aIKChainInfos.Empty();
+    for (skm_PrecomputedHierachy& Hierarchy : m_aPrecomputedHierarchies)
+    {
+        delete Hierarchy.m_paiBones;
+        delete Hierarchy.m_paiSecondBones;
+    }
+    m_aPrecomputedHierarchies.Empty();
+#if SKELETAL_POOL_BUILT
+    // A slot left naming a destroyed instance would pass to the next object
+    // made at the same address.
+    ReleasePoolSlots(this);
+#endif
+    UObject::Destroy();
+}
+
+void USkeletalMeshInstance::SetMesh(UMesh* InMesh)
+{
+#if SKELETAL_POOL_BUILT
+    // The pose of another mesh is of no use: the slot goes back to the pool.
+    ReleasePoolSlots(this);
+#endif
+    ULodMeshInstance::SetMesh(InMesh);
+}
+
+INT USkeletalMeshInstance::MatchRefBone(FName Name)
+{
+    USkeletalMesh* const Mesh = GetSkeletalMesh();
+    if (Name == NAME_None || !Mesh)
+        return INDEX_NONE;
+    // A tag stands for the bone it hangs on.
+    for (INT i = 0; i < Mesh->TagAliases.Num(); i++)
+        if (Mesh->TagAliases(i) == Name)
+        {
+            if (i < Mesh->TagNames.Num())
+                Name = Mesh->TagNames(i);
+            break;
+        }
+    for (INT i = 0; i < Mesh->RefSkeleton.Num(); i++)
+        if (Mesh->RefSkeleton(i).Name == Name)
+            return i;
+    return INDEX_NONE;
+}
+
+#if SKELETAL_POOL_BUILT
+INT USkeletalMeshInstance::bAllocateCachedDataWhenNecessary(FSkeletalMeshTransientData* Data)
+{
+    USkeletalMesh* const Mesh = GetSkeletalMesh();
+    if (!Mesh || !Data)
+        return 0;
+    const INT N = Mesh->RefSkeleton.Num();
+    if (Data->CachedOrientations.Num() == N)
+        return 0;
+    Data->CachedPositions.Empty(Data->CachedPositions.Max());
+    Data->CachedScale.Empty(Data->CachedScale.Max());
+    Data->CachedOrientations.Empty(N);
+    for (INT i = 0; i < N; i++)
+    {
+        Data->CachedOrientations.AddItem(FQuat(0.f, 0.f, 0.f, 0.f));
+        Data->CachedPositions.AddItem(FVector(0.f, 0.f, 0.f));
+        Data->CachedScale.AddItem(FVector(1.f, 1.f, 1.f));
+    }
+    // The additive layers are filled by the evaluation that uses them.
+    Data->CachedOrientationsAdditive.Empty(N);
+    Data->CachedOrientationsAdditive.Add(N);
+    Data->CachedPositionsAdditive.Empty(N);
+    Data->CachedPositionsAdditive.Add(N);
+    for (MeshAnimChannel& Channel : Blends)
+        Channel.CachedFrame = 0.f;      // the next evaluation starts its tweens anew
+    Data->m_aiTimersWhenSmoothOperationActiveForThisBone.Empty(
+        Data->m_aiTimersWhenSmoothOperationActiveForThisBone.Max());
+    return 1;
+}
+#endif
+
+void USkeletalMeshInstance::vCreateNewDynamicMeshBone(FName BoneName)
+{
+    USkeletalMesh* const Mesh = GetSkeletalMesh();
+    if (!Mesh)
+        return;
+    for (const FMeshBone& Bone : Mesh->RefSkeleton)
+        if (Bone.Name == BoneName)
+            return;
+
+#if SKELETAL_POOL_BUILT
+    FSkeletalMeshTransientData* Slot = nullptr;
+    if (FSkeletalMeshTransientPool* const Pool = ms_pDataPool)
+    {
+        Slot = Pool->pFindAssociatedData(this);
+        if (Slot)
+        {
+            // Renewed as if claimed now, its pose emptied for the new bone count.
+            Pool->m_iLastUseInFrameCounter++;
+            Slot->m_pOwner = this;
+            Slot->m_iWasUpdated = FSkeletalMeshTransientData::ms_iDeactivateFrameDelay;
+            Slot->m_iLastUseInFrame = (INT)Pool->m_iLastUseInFrameCounter;
+            Slot->SpaceBases.Empty(Slot->SpaceBases.Max());
+            Slot->CachedOrientations.Empty(Slot->CachedOrientations.Max());
+            Slot->CachedPositions.Empty(Slot->CachedPositions.Max());
+            Slot->CachedScale.Empty(Slot->CachedScale.Max());
+            Slot->CachedOrientationsAdditive.Empty(Slot->CachedOrientationsAdditive.Max());
+            Slot->CachedPositionsAdditive.Empty(Slot->CachedPositionsAdditive.Max());
+            Slot->m_aiTimersWhenSmoothOperationActiveForThisBone.Empty(
+                Slot->m_aiTimersWhenSmoothOperationActiveForThisBone.Max());
+            for (INT i = 0; i < skm_ESmoothTimerType_MAX; i++)
+                Slot->m_afSmoothDurations[i] = Slot->m_afSmoothTimers[i] = 0.f;
+        }
+        else
+            Slot = Pool->pAllocateSlot(this);
+        bAllocateCachedDataWhenNecessary(Slot);
+    }
+#endif
+
+    FMeshBone Bone;
+    Bone.Name = BoneName;
+    Bone.Flags = 1;
+    Bone.BonePos.Orientation = FQuat(0.f, 0.f, 0.f, 1.f);
+    Bone.BonePos.Position = FVector(0.f, 0.f, 0.f);
+    Bone.BonePos.Length = Bone.BonePos.XSize = Bone.BonePos.YSize = Bone.BonePos.ZSize = 0.f;
+    Bone.ParentIndex = Mesh->RefSkeleton.Num();
+    Bone.NumChildren = 0;
+    Bone.Depth = 0;
+    Mesh->RefSkeleton.AddItem(Bone);
+
+#if SKELETAL_POOL_BUILT
+    if (Slot)
+    {
+        Slot->CachedOrientations.AddItem(FQuat(0.f, 0.f, 0.f, 1.f));
+        Slot->CachedPositions.AddItem(FVector(0.f, 0.f, 0.f));
+        Slot->CachedScale.AddItem(FVector(1.f, 1.f, 1.f));
+        Slot->CachedOrientationsAdditive.AddItem(FQuat(0.f, 0.f, 0.f, 1.f));
+        Slot->CachedPositionsAdditive.AddItem(FVector(0.f, 0.f, 0.f));
+    }
+#endif
+}
+
+void USkeletalMeshInstance::vCreateRootMotionInfos()
+{
+    if (m_pstRootMotionInfos)
+        return;
+    m_pstRootMotionInfos = new skm_SRootMotionInfos();
+    vCreateNewDynamicMeshBone(skm_GetRootMotionBoneName());
+    m_pstRootMotionInfos->m_ActualRootInfosValid = 0;
+}
+
+/*-----------------------------------------------------------------------------
+    The mesh services.
+-----------------------------------------------------------------------------*/
+
+FMeshInstanceOps* FSkeletalMeshServices::MeshGetInstance(AActor* Actor)
+{
+    if (!Actor || !Actor->Mesh)
+        return nullptr;
+    UMeshInstance* const Instance = Actor->Mesh->MeshGetInstance(Actor);
+    return Instance ? &Instance->Ops : nullptr;
+}
+
+UBOOL FSkeletalMeshServices::IsSkeletalMesh(UMesh* Mesh)
+{
+    return Mesh && Mesh->GetUSkeletalMesh();
+}
+
+INT FSkeletalMeshServices::MatchRefBone(AActor* Owner, FName BoneName)
+{
+    if (!Owner || !IsSkeletalMesh(Owner->Mesh))
+        return INDEX_NONE;
+    UMeshInstance* const Instance = Owner->Mesh->MeshGetInstance(Owner);
+    return Instance ? Instance->MatchRefBone(BoneName) : INDEX_NONE;
+}
+
+void EngineInstallMeshServices()
+{
+    static FSkeletalMeshServices Services;
+    GMeshServices = &Services;
+}

@@ -1,0 +1,99 @@
+// Fuzz target for skeletal meshes as a package stores them: the
+// level-of-detail mesh part, the skeleton, tags, level-of-detail models
+// with their skinning streams and sections, raw arrays and collision
+// shapes. Counts past the data and indices past what they index must end
+// in the loader's error; a mesh that loads has every skinning stream
+// walked, a bone looked up through an instance and a run-time bone added,
+// then is saved again.
+//
+// Input: one byte choosing the versions (modulo the table below), then
+// the mesh's bytes.
+#include "FuzzSupport.h"
+#include "GameEngine/EngineTestSupport.h"
+#include "Mesh/SkeletalMeshSamples.h"
+#include "SkinningStream.h"
+
+namespace
+{
+
+struct FVersions
+{
+    INT Ver, LicenseeVer;
+};
+const FVersions GVersions[] = { { 126, 38 }, { 127, 51 }, { 150, 54 }, { 150, 79 }, { 150, PACKAGE_FILE_VERSION_LICENSEE } };
+
+struct FSkeletalMeshFuzzWorld
+{
+    FEngineWorld World;
+
+    static void Prepare(FLayoutArchive& Ar, const FVersions& V)
+    {
+        Ar.Objects = { FakeObject(1) };
+        Ar.ArVer = V.Ver;
+        Ar.ArLicenseeVer = V.LicenseeVer;
+    }
+
+    std::string ValidBytes(INT Choice)
+    {
+        USkeletalMesh* const Source = FEngineWorld::New<USkeletalMesh>();
+        FillSampleSkeletalMesh(Source);
+        FLayoutArchive Ar(0, 1);
+        Prepare(Ar, GVersions[Choice]);
+        Source->Serialize(Ar);
+        Source->ConditionalDestroy();
+        return std::string(1, (char)Choice) + std::string(Ar.Bytes.begin(), Ar.Bytes.end());
+    }
+
+    void Run(const FVersions& V, const std::string& Bytes)
+    {
+        USkeletalMesh* const Mesh = FEngineWorld::New<USkeletalMesh>();
+        FLayoutArchive Ar(1, 1, std::vector<BYTE>(Bytes.begin(), Bytes.end()));
+        Prepare(Ar, V);
+        Mesh->Serialize(Ar);
+        if (!Ar.IsError())
+        {
+            for (const FStaticLODModel& Model : Mesh->LODModels)
+                ReadSkinStream(Model, Mesh->RefSkeleton.Num(), [](const FSkinStreamVertex&, void*) {});
+            USkeletalMeshInstance* const Instance = FEngineWorld::New<USkeletalMeshInstance>();
+            Instance->SetMesh(Mesh);
+            (void)Instance->MatchRefBone(Mesh->TagAliases.Num() ? Mesh->TagAliases(0) : FName("Root"));
+            Instance->vCreateRootMotionInfos();
+            Instance->ConditionalDestroy();
+            FCountMem Count;
+            Mesh->CountMem(Count);
+            FLayoutArchive Save(0, 1);
+            Prepare(Save, V);
+            Mesh->Serialize(Save);
+        }
+        Mesh->ConditionalDestroy();
+    }
+};
+
+FSkeletalMeshFuzzWorld* GWorld = nullptr;
+
+} // namespace
+
+std::vector<std::string> FuzzSeeds()
+{
+    std::vector<std::string> Seeds;
+    for (INT i = 0; i < (INT)ARRAY_COUNT(GVersions); i++)
+        Seeds.push_back(GWorld->ValidBytes(i));
+    return Seeds;
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    FuzzStartQuiet();
+    GWorld = new FSkeletalMeshFuzzWorld;
+    FuzzWriteSeedsIfAsked();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+{
+    FFuzzInput In = { Data, Size };
+    const FVersions& V = GVersions[In.Byte() % ARRAY_COUNT(GVersions)];
+    const std::string Rest = In.Rest();
+    FuzzGuarded([&] { GWorld->Run(V, Rest); });
+    return 0;
+}
