@@ -504,3 +504,76 @@ TEST_F(MoverPhysics, AStaticMeshGivesTheExtentAndTheRigidBodyParameters)
     M->UpdateNovodexStaticMeshParams();
     EXPECT_EQ(Kit.Pushes, 1);
 }
+
+namespace
+{
+
+class FMoverMapChecks : public FFeedbackContext
+{
+public:
+    std::vector<std::pair<INT, std::string>> Reports;
+    void Serialize(const TCHAR*, EName) override {}
+    INT YesNof(const TCHAR*, ...) override { return 0; }
+    void BeginSlowTask(const TCHAR*, UBOOL) override {}
+    void EndSlowTask() override {}
+    UBOOL StatusUpdatef(INT, INT, const TCHAR*, ...) override { return 1; }
+    void SetContext(FContextSupplier*) override {}
+    void MapCheck_Add(INT Kind, UObject*, const TCHAR* Message) override { Reports.push_back({ Kind, Message }); }
+};
+
+// A class named as static meshes are, made at run time over the model (a primitive).
+UClass* StaticMeshStandInClass()
+{
+    static UClass* Class = nullptr;
+    if (Class)
+        return Class;
+    Class = (UClass*)UObject::StaticConstructObject(UClass::StaticClass(), UObject::GetTransientPackage(),
+                                                   FName("StaticMesh", FNAME_Add), ObjectFlags_Transient, nullptr,
+                                                   GError);
+    Class->SuperField = UModel::StaticClass();
+    FArchive Ar;
+    Class->Link(Ar, 0);
+    Class->PropertiesSize = UModel::StaticClass()->PropertiesSize;
+    Class->Bind();
+    return Class;
+}
+
+} // namespace
+
+TEST_F(MoverPhysics, AMoverWithAStateReportsTheStaticMeshesThatWeaponsHitOnTheirVisual)
+{
+    FMoverMapChecks Checks;
+    FFeedbackContext* const SavedWarn = GWarn;
+    GWarn = &Checks;
+    FMoverMeshes Meshes;
+    FMeshServices* const SavedMeshes = GMeshServices;
+    GMeshServices = &Meshes;
+
+    AMover* const M = Spawn<AMover>();
+    UModel* const Mesh = (UModel*)UObject::StaticConstructObject(StaticMeshStandInClass(), Level->GetOuter(),
+                                                                 FName("Door", FNAME_Add), 0, nullptr, GError);
+    ASSERT_NE(Mesh, nullptr);
+    // The mesh refers on to its polygons, as a mesh does to its materials.
+    Mesh->Polys = ConstructObject<UPolys>(UPolys::StaticClass(), Level->GetOuter());
+    M->StaticMesh = (UStaticMesh*)(void*)Mesh;
+    const std::string Text = std::string("Mover ") + M->GetName() + " : is referencing a staticmesh with Coll flags "
+                             "Weapon3D on Visual: Door";
+    struct { FName State; DWORD Rules; bool bReported; } Cases[] = {
+        { NAME_None, Rules(0, 0, 0, 0, 0), false },                   // no state: no mesh is looked at
+        { FName("BumpOpenTimed", FNAME_Add), Rules(0, 0, 0, 0, 0), true },
+        { FName("BumpOpenTimed", FNAME_Add), Rules(0, 0, 0, 0, 1), false },
+    };
+    for (const auto& C : Cases)
+    {
+        Checks.Reports.clear();
+        M->InitialState = C.State;
+        Meshes.Rules = C.Rules;
+        M->CheckForErrors();
+        const bool bReported = std::find(Checks.Reports.begin(), Checks.Reports.end(),
+                                         std::pair<INT, std::string>(0, Text)) != Checks.Reports.end();
+        EXPECT_EQ(bReported, C.bReported) << *C.State << " " << C.Rules;
+    }
+    M->StaticMesh = nullptr;
+    GMeshServices = SavedMeshes;
+    GWarn = SavedWarn;
+}
