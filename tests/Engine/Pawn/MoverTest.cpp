@@ -6,6 +6,7 @@
 #include "PawnTestSupport.h"
 #include "SkeletalMath.h"
 #include "kDOPCollision.h"
+#include "MapCheckList.h"
 
 // A mover whose KeyFrameReached is recorded.
 class AMoverTestLift : public AMover
@@ -508,19 +509,6 @@ TEST_F(MoverPhysics, AStaticMeshGivesTheExtentAndTheRigidBodyParameters)
 namespace
 {
 
-class FMoverMapChecks : public FFeedbackContext
-{
-public:
-    std::vector<std::pair<INT, std::string>> Reports;
-    void Serialize(const TCHAR*, EName) override {}
-    INT YesNof(const TCHAR*, ...) override { return 0; }
-    void BeginSlowTask(const TCHAR*, UBOOL) override {}
-    void EndSlowTask() override {}
-    UBOOL StatusUpdatef(INT, INT, const TCHAR*, ...) override { return 1; }
-    void SetContext(FContextSupplier*) override {}
-    void MapCheck_Add(INT Kind, UObject*, const TCHAR* Message) override { Reports.push_back({ Kind, Message }); }
-};
-
 // A class named as static meshes are, made at run time over the model (a primitive).
 UClass* StaticMeshStandInClass()
 {
@@ -542,7 +530,7 @@ UClass* StaticMeshStandInClass()
 
 TEST_F(MoverPhysics, AMoverWithAStateReportsTheStaticMeshesThatWeaponsHitOnTheirVisual)
 {
-    FMoverMapChecks Checks;
+    FMapCheckList Checks;
     FFeedbackContext* const SavedWarn = GWarn;
     GWarn = &Checks;
     FMoverMeshes Meshes;
