@@ -198,7 +198,7 @@ void AMover::Spawned()
 void AMover::PostLoad()
 {
     AActor::PostLoad();
-    // Values no saved pose can have: the save code knows nothing was saved yet.
+    // Marker values that no real pose takes: nothing has been saved since loading.
     SavedPos = FVector(-12345.f, -12345.f, -12345.f);
     SavedRot = FRotator(123, 456, 789);
     if (Brush && Brush->Polys)
