@@ -213,13 +213,13 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
         ASSERT_NE(Map, nullptr);
         ULevel* const Level = FindObject<ULevel>(Map, "MyLevel");
         ASSERT_NE(Level, nullptr);
-        ASSERT_EQ(Level->Actors.Num(), 17);
+        ASSERT_EQ(Level->Actors.Num(), 18);
         ALevelInfo* const Info = Cast<ALevelInfo>(Level->Actors(0));
         ASSERT_NE(Info, nullptr);
         EXPECT_STREQ(*Info->Title, "testleve2");
         const char* const Classes[] = { "LevelInfo", "PlayerStart", "Light", "Note", "Trigger", "Decoration", "Pawn",
                                         "AIController", "Pawn", "AIController", "Emitter", "PathNode", "PathNode",
-                                        "PathNode", "Emitter", "Emitter", "FluidSurfaceInfo" };
+                                        "PathNode", "Emitter", "Emitter", "FluidSurfaceInfo", "Mover" };
         for (INT i = 0; i < Level->Actors.Num(); i++)
         {
             AActor* const Actor = Level->Actors(i);
@@ -289,6 +289,17 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
         ASSERT_NE(Sparks, nullptr);
         EXPECT_EQ(Sparks->NumSegments, 4);
         EXPECT_EQ(Sparks->SparkData.Num(), 8);
+
+        // The lift: a mover by its class's defaults, on its way to its second key.
+        AMover* const Lift = Cast<AMover>(Level->Actors(17));
+        ASSERT_NE(Lift, nullptr);
+        EXPECT_TRUE(((AActor*)AMover::StaticClass()->GetDefaultObject())->bIsAMover);
+        EXPECT_TRUE(Lift->bIsAMover);
+        EXPECT_EQ(Lift->Physics, PHYS_MovingBrush);
+        EXPECT_TRUE(Lift->bInterpolating);
+        EXPECT_EQ(Lift->KeyNum, 1);
+        EXPECT_EQ(Lift->BasePos, FVector(1024.0f, 512.0f, 64.0f));
+        EXPECT_EQ(Lift->KeyPos[1], FVector(0.0f, 0.0f, 256.0f));
 
         UPackage* const Entry = Load("Entry");
         ASSERT_NE(Entry, nullptr);

@@ -252,8 +252,8 @@ TEST_F(ProgramStartTest, AServerRunsTheStartMapOfTheBuiltInContentAndExitsCleanl
                                 "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
     EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
     EXPECT_TRUE(Has(Run.Output, "No network driver: testleve2 plays without connections")) << Run.Output;
-    // The level info, sixteen placed actors, the game and the default physics volume.
-    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 19 actors, at most 30 frames a second")) << Run.Output;
+    // The level info, seventeen placed actors, the game and the default physics volume.
+    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 20 actors, at most 30 frames a second")) << Run.Output;
     // The player start and the three path nodes come back as the level's list, in order, each path
     // leading to its neighbour.
     EXPECT_TRUE(Has(Run.Output, "Navigation point PlayerStart1: paths to PathNode0\n"
@@ -285,6 +285,9 @@ TEST_F(ProgramStartTest, AServerRunsTheStartMapOfTheBuiltInContentAndExitsCleanl
     EXPECT_EQ(Faller.Physics, 1) << Run.Output;
     EXPECT_EQ(Faller.X, -512.f);
     EXPECT_NEAR(Faller.Z, 38.f, 0.5f);
+    // The lift, already moving up from key 0 at one move a second, arrives
+    // at key 1, 256 units higher, within the two seconds and stays there.
+    EXPECT_TRUE(Has(Run.Output, "Mover Mover0 at (1024.0, 512.0, 320.0), key 1, interpolating 0")) << Run.Output;
     // The emitter stays (no auto destruction) and its ring of 8 sprites, fed
     // 10 a second for two seconds, is full.
     EXPECT_TRUE(Has(Run.Output, "Emitter Emitter0: 1 emitters, 8 live particles")) << Run.Output;

@@ -219,6 +219,21 @@ static void ReportEmitters(UEngine* Engine)
     }
 }
 
+// One line per mover of the level the run ends in: where its keys took it.
+static void ReportMovers(UEngine* Engine)
+{
+    ULevel* const Level = PlayedLevel(Engine);
+    if (!Level)
+        return;
+    for (INT i = 0; i < Level->Actors.Num(); i++)
+    {
+        AMover* const Mover = Cast<AMover>(Level->Actors(i));
+        if (Mover && !Mover->bDeleteMe)
+            GLog->Logf("Mover %s at (%.1f, %.1f, %.1f), key %i, interpolating %i", Mover->GetName(), Mover->Location.X,
+                       Mover->Location.Y, Mover->Location.Z, (INT)Mover->KeyNum, (INT)Mover->bInterpolating);
+    }
+}
+
 UEngine* InitEngine()
 {
     EngineInstallCanvas();
@@ -369,6 +384,7 @@ static void GuardedMain()
         MainLoop(Engine);
         ReportPawns(Engine);
         ReportEmitters(Engine);
+        ReportMovers(Engine);
     }
 
     GFileManager->Delete("Running.ini", 0, 0);

@@ -115,7 +115,7 @@ ENGINE_CLASS(ALadderVolume,          APhysicsVolume,        0,                  
 ENGINE_CLASS(APotentialClimbWatcher, AInfo,                 0,                                                "System")
 ENGINE_CLASS(ABlockingVolume,        AVolume,               0,                                                "System")
 ENGINE_CLASS(AAntiPortalActor,       AActor,                0,                                                "System")
-ENGINE_CLASS(AMover,                 AActor,                0,                                                "System")
+ENGINE_CLASS(AMover,                 AActor,                ClassFlags_NativeReplication,                     "System")
 
 // Game state, teams, mutators, announcers and records. The voice-chat
 // replication info's record sits here because its teardown does.

@@ -19,17 +19,45 @@ class AMover : public ENGINE_SUPER(AMover)
     virtual void physMovingBrush(FLOAT DeltaTime);
     virtual void SetMarker(ANavigationPoint* Marker) { myMarker = Marker; }
     virtual ANavigationPoint* GetMarker(INT) { return myMarker; }
+    // An open mover lets sound through.
+    virtual UBOOL PassNoise() { return !bClosed; }
     // Put the mover at WorldRaytraceKey (none when 255) or BrushRaytraceKey
     // for the lighting's raytrace; both keys are clamped to the last key.
     virtual void SetWorldRaytraceKey();
     virtual void SetBrushRaytraceKey();
 
     // Overrides.
+    // Marks the saved pose as never saved and numbers the brush's polygons.
+    void PostLoad() override;
+    void CountMem(FCountMem& Count) override;
+    // Clamps KeyNum, puts the mover at that key, then writes the key back.
+    void PostEditChange() override;
+    // Replicates the interpolation state while the server has authority.
+    INT* GetOptimizedRepList(BYTE* Recent, FPropertyRetirement* Retire, INT* Ptr, UPackageMap* Map,
+                             UActorChannel* Channel) override;
+    // The pose the mover was moved to becomes its base (key 0) or its current key.
+    void PostEditMove() override;
     void PreRaytrace() override;
     void PostRaytrace() override;
+    // The base pose is where it was spawned; it gets its rigid-body parameters.
+    void Spawned() override;
+    // Around received properties: a new SimInterpolate starts the move it describes.
+    void PreNetReceive() override;
+    void PostNetReceive() override;
+    // A static-mesh mover: half its mesh's collision box; else its cylinder.
+    FVector GetCollisionExtent() override;
     // Only traces that look for movers hit one.
     UBOOL ShouldTrace(AActor* SourceActor, DWORD TraceFlags) override;
     void performPhysics(FLOAT DeltaSeconds) override;
     INT AddMyMarker(AActor* S) override { return 1; }
     void ClearMarker() override { myMarker = nullptr; }
+    // Static meshes a mover with a state uses must collide with weapons and the physics kit.
+    void CheckForErrors() override;
+    // The collision flags come from the static mesh's collision rules.
+    void UpdateActorCollisionFlags() override;
+    void UpdateNovodexStaticMeshParams() override;
 };
+
+// Sets an actor's collision flags from its static mesh's collision rules,
+// in which a block value of 2 lets that kind of contact through.
+void SetCollisionFlagsFromMesh(AActor* Actor, DWORD CollisionParameters);

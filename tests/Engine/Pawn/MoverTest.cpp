@@ -1,8 +1,12 @@
 // Movers: key-frame interpolation (arrival, left-over time, easing, the
 // shortest turn, riding another mover, bad keys), the quaternion helpers,
-// the movement step's unseen-rotation skip and the path markers.
+// the movement step's unseen-rotation skip, the path markers, placing keys
+// in the editor, spawning and loading, replicated moves, and the collision
+// settings a static mesh gives.
 #include "PawnTestSupport.h"
 #include "SkeletalMath.h"
+#include "kDOPCollision.h"
+#include "MapCheckList.h"
 
 // A mover whose KeyFrameReached is recorded.
 class AMoverTestLift : public AMover
@@ -272,4 +276,292 @@ TEST_F(MoverPhysics, RaytraceKeysPlaceTheMoverWithoutTheBaseRotation)
     EXPECT_EQ(M->Location, FVector(0.f, 0.f, 700.f));
     EXPECT_TRUE(M->ShouldTrace(nullptr, TRACE_Movers));
     EXPECT_FALSE(M->ShouldTrace(nullptr, TRACE_AllColliding & ~TRACE_Movers));
+}
+
+TEST_F(MoverPhysics, EditingAKeyWritesItBackInTheBaseFrame)
+{
+    AMoverTestLift* const M = Lift(FVector(0.f, 0.f, 500.f), 0, 0.f);
+    M->bInterpolating = 0;
+    // Moved by hand at key 0: the pose becomes the base.
+    M->Location = FVector(100.f, 0.f, 500.f);
+    M->Rotation = FRotator(0, 16384, 0);
+    M->PostEditMove();
+    EXPECT_EQ(M->BasePos, FVector(100.f, 0.f, 500.f));
+    EXPECT_EQ(M->BaseRot, FRotator(0, 16384, 0));
+    // At key 2, the offset is stored unturned by the base's quarter turn.
+    M->KeyNum = 2;
+    M->Location = FVector(100.f, 50.f, 600.f);
+    M->Rotation = FRotator(0, 16484, 0);
+    M->PostEditMove();
+    EXPECT_NEAR(M->KeyPos[2].X, 50.f, 1e-3f);
+    EXPECT_NEAR(M->KeyPos[2].Y, 0.f, 1e-3f);
+    EXPECT_NEAR(M->KeyPos[2].Z, 100.f, 1e-3f);
+    EXPECT_EQ(M->KeyRot[2], FRotator(0, 100, 0));
+
+    // An edited key past the arrays is the last one; the mover goes to it,
+    // turned by the base, and writes the same key back.
+    M->KeyPos[MOVER_KEYS - 1] = FVector(40.f, 0.f, 0.f);
+    M->KeyRot[MOVER_KEYS - 1] = FRotator(0, 10, 0);
+    M->KeyNum = 200;
+    M->PostEditChange();
+    EXPECT_EQ(M->KeyNum, MOVER_KEYS - 1);
+    EXPECT_NEAR(M->Location.X, 100.f, 1e-3f);
+    EXPECT_NEAR(M->Location.Y, 40.f, 1e-3f);
+    EXPECT_EQ(M->Rotation, FRotator(0, 16394, 0));
+    EXPECT_NEAR(M->KeyPos[MOVER_KEYS - 1].X, 40.f, 1e-3f);
+    EXPECT_NEAR(M->KeyPos[MOVER_KEYS - 1].Y, 0.f, 1e-3f);
+    // Key 0: back at the base.
+    M->KeyNum = 0;
+    M->PostEditChange();
+    EXPECT_EQ(M->Location, FVector(100.f, 0.f, 500.f));
+    EXPECT_EQ(M->Rotation, FRotator(0, 16384, 0));
+}
+
+TEST_F(MoverPhysics, ASpawnedMoverStartsFromItsSpawnPoseWithRigidBodyParameters)
+{
+    AMover* const M = (AMover*)Level->SpawnActor(AMover::StaticClass(), NAME_None, FVector(10.f, 20.f, 30.f),
+                                                 FRotator(0, 1000, 0), nullptr, 1);
+    ASSERT_NE(M, nullptr);
+    EXPECT_EQ(M->BasePos, FVector(10.f, 20.f, 30.f));
+    EXPECT_EQ(M->BaseRot, FRotator(0, 1000, 0));
+    ASSERT_NE(M->KinemParamsPtr, nullptr);
+    EXPECT_TRUE(M->bIsNewKParam);
+    EXPECT_EQ(M->KinemParamsPtr->KMass, 100.f);
+    // A record it already has is kept.
+    KParams* const Record = M->KinemParamsPtr;
+    M->Spawned();
+    EXPECT_EQ(M->KinemParamsPtr, Record);
+}
+
+TEST_F(MoverPhysics, ALoadedMoverHasNoSavedPoseAndItsBrushPolygonsAreNumbered)
+{
+    AMover* const M = Spawn<AMover>();
+    UModel* const Brush = ConstructObject<UModel>(UModel::StaticClass(), Level->GetOuter());
+    Brush->Polys = ConstructObject<UPolys>(UPolys::StaticClass(), Level->GetOuter());
+    Brush->Polys->Element.AddZeroed(3);
+    Brush->Polys->Element(1).iLink = 7;
+    M->Brush = Brush;
+    M->SavedPos = FVector(1.f, 2.f, 3.f);
+    M->PostLoad();
+    EXPECT_EQ(M->SavedPos, FVector(-12345.f, -12345.f, -12345.f));
+    EXPECT_EQ(M->SavedRot, FRotator(123, 456, 789));
+    for (INT i = 0; i < 3; i++)
+        EXPECT_EQ(Brush->Polys->Element(i).iLink, i);
+    M->Brush = nullptr;
+}
+
+TEST_F(MoverPhysics, AReceivedInterpolationStartsTheMoveItDescribes)
+{
+    AMoverTestLift* const M = Lift(FVector(0.f, 0.f, 500.f), 0, 0.f);
+    M->bInterpolating = 0;
+    M->Physics = PHYS_None;
+    M->PreNetReceive();
+    M->SimOldPos = FVector(0.f, 0.f, 520.f);
+    M->SimOldRotYaw = 300;
+    M->SimInterpolate = FVector(25.f, 50.f, 515.f);
+    M->PostNetReceive();
+    EXPECT_EQ(M->OldPos, FVector(0.f, 0.f, 520.f));
+    EXPECT_EQ(M->OldRot, FRotator(0, 300, 0));
+    EXPECT_FLOAT_EQ(M->PhysAlpha, 0.25f);
+    EXPECT_FLOAT_EQ(M->PhysRate, 0.5f);
+    EXPECT_EQ(M->KeyNum, 3);
+    EXPECT_EQ(M->PrevKeyNum, 2);
+    EXPECT_EQ(M->Physics, PHYS_MovingBrush);
+    EXPECT_TRUE(M->bInterpolating);
+
+    // The same values again start nothing; a new stop position switches the physics.
+    M->bInterpolating = 0;
+    M->KeyNum = 1;
+    M->PreNetReceive();
+    M->StoppedPosition = 1;
+    M->PostNetReceive();
+    EXPECT_FALSE(M->bInterpolating);
+    EXPECT_EQ(M->KeyNum, 1);
+    EXPECT_EQ(M->ClientStop, 1);
+    EXPECT_EQ(M->Physics, PHYS_None);
+    M->PreNetReceive();
+    M->StoppedPosition = 0;
+    M->PostNetReceive();
+    EXPECT_EQ(M->ClientStop, 0);
+    EXPECT_EQ(M->Physics, PHYS_MovingBrush);
+}
+
+TEST_F(MoverPhysics, TheServerListsTheInterpolationStateThatChanged)
+{
+    AMover* const M = Spawn<AMover>();
+    std::vector<BYTE> Recent((BYTE*)M, (BYTE*)M + AMover::StaticClass()->GetPropertiesSize());
+    const auto Listed = [&]() {
+        INT List[32];
+        return (INT)(M->GetOptimizedRepList(Recent.data(), nullptr, List, nullptr, nullptr) - List);
+    };
+    EXPECT_EQ(Listed(), 0) << "nothing changed since the last send";
+    M->SimInterpolate.Z = 515.f;
+    M->Velocity.X = -0.f;       // a change of sign alone is a change
+    M->StoppedPosition = 1;
+    EXPECT_EQ(Listed(), 3);
+    M->Role = ROLE_SimulatedProxy;
+    EXPECT_EQ(Listed(), 0) << "only the authority sends";
+}
+
+TEST_F(MoverPhysics, OnlyAnOpenMoverPassesNoise)
+{
+    AMover* const M = Spawn<AMover>();
+    M->bClosed = 0;
+    EXPECT_TRUE(M->PassNoise());
+    M->bClosed = 1;
+    EXPECT_FALSE(M->PassNoise());
+}
+
+namespace
+{
+
+// Static meshes whose collision rules the test sets.
+class FMoverMeshes : public FMeshServices
+{
+public:
+    DWORD Rules = 0;
+    DWORD CollisionParameters(UStaticMesh*) override { return Rules; }
+};
+
+// A physics kit that counts the pushes of static-mesh parameters.
+class FMoverKit : public FCollisionServices
+{
+public:
+    INT Pushes = 0;
+    void UpdatePhysicsMeshParams(AActor*) override { Pushes++; }
+};
+
+DWORD Rules(INT Char, INT Detect, INT Novodex, INT Weapon2D, INT Weapon3D)
+{
+    return (DWORD)(Char << BLOCK_Char | Detect << BLOCK_Detect | Novodex << BLOCK_Novodex | Weapon2D << BLOCK_2DWeapon
+                   | Weapon3D << BLOCK_3DWeapon);
+}
+
+} // namespace
+
+TEST_F(MoverPhysics, AStaticMeshsCollisionRulesSetTheMoversCollisionFlags)
+{
+    FMoverMeshes Meshes;
+    FMeshServices* const SavedMeshes = GMeshServices;
+    GMeshServices = &Meshes;
+    AMover* const M = Spawn<AMover>();
+    // Without a mesh the flags stay as they are.
+    M->bCollideActors = M->bBlockActors = 1;
+    Meshes.Rules = Rules(2, 2, 2, 2, 2);
+    M->UpdateActorCollisionFlags();
+    EXPECT_TRUE(M->bCollideActors && M->bBlockActors);
+    M->StaticMesh = (UStaticMesh*)(void*)M;
+
+    struct { DWORD Rules; UBOOL SeeThrough, Shoot2D, Shoot3D, ZeroExtent, NonZeroExtent, Collide, Block, Karma,
+             Projectiles; } Cases[] = {
+        { Rules(0, 1, 0, 0, 1), 0, 0, 0, 1, 1, 1, 1, 1, 1 },
+        // Characters and projectiles pass, traces that look do not: zero-extent traces only.
+        { Rules(2, 0, 0, 1, 2), 0, 0, 1, 1, 0, 1, 0, 1, 0 },
+        { Rules(2, 2, 2, 2, 2), 1, 1, 1, 0, 0, 0, 0, 0, 0 },
+        // 3 is no pass-through value.
+        { Rules(3, 3, 3, 3, 3), 0, 0, 0, 1, 1, 1, 1, 1, 1 },
+    };
+    for (const auto& C : Cases)
+    {
+        Meshes.Rules = C.Rules;
+        M->UpdateActorCollisionFlags();
+        EXPECT_EQ((UBOOL)M->bCanSeeThrough, C.SeeThrough) << C.Rules;
+        EXPECT_EQ((UBOOL)M->bCanShootThroughWithRayCastingWeapon, C.Shoot2D) << C.Rules;
+        EXPECT_EQ((UBOOL)M->bCanShootThroughWithProjectile, C.Shoot3D) << C.Rules;
+        EXPECT_EQ((UBOOL)M->bBlockZeroExtentTraces, C.ZeroExtent) << C.Rules;
+        EXPECT_EQ((UBOOL)M->bBlockNonZeroExtentTraces, C.NonZeroExtent) << C.Rules;
+        EXPECT_EQ((UBOOL)M->bCollideActors, C.Collide) << C.Rules;
+        EXPECT_EQ((UBOOL)M->bBlockActors, C.Block) << C.Rules;
+        EXPECT_EQ((UBOOL)M->bBlockKarma, C.Karma) << C.Rules;
+        EXPECT_EQ((UBOOL)M->bBlockProjectiles, C.Projectiles) << C.Rules;
+    }
+    M->StaticMesh = nullptr;
+    GMeshServices = SavedMeshes;
+}
+
+TEST_F(MoverPhysics, AStaticMeshGivesTheExtentAndTheRigidBodyParameters)
+{
+    AMover* const M = Spawn<AMover>(FVector(0.f, 0.f, 500.f), 30.f, 60.f);
+    EXPECT_EQ(M->GetCollisionExtent(), FVector(30.f, 30.f, 60.f));
+    // A mesh standing in as a primitive: half its box, whatever the cylinder.
+    UModel* const Mesh = ConstructObject<UModel>(UModel::StaticClass(), Level->GetOuter());
+    Mesh->BoundingBox = FBox(FVector(-100.f, -20.f, 0.f), FVector(100.f, 20.f, 10.f));
+    M->StaticMesh = (UStaticMesh*)(void*)Mesh;
+    const FVector Extent = M->GetCollisionExtent();
+    EXPECT_NEAR(Extent.X, 100.f, 1e-3f);
+    EXPECT_NEAR(Extent.Y, 20.f, 1e-3f);
+    EXPECT_NEAR(Extent.Z, 5.f, 1e-3f);
+
+    // The mesh's parameters reach the kit only with both a mesh and a record.
+    FMoverKit Kit;
+    GCollisionServices = &Kit;
+    M->UpdateNovodexStaticMeshParams();
+    EXPECT_EQ(Kit.Pushes, 1);
+    KParams* const Record = M->KinemParamsPtr;
+    M->KinemParamsPtr = nullptr;
+    M->UpdateNovodexStaticMeshParams();
+    M->KinemParamsPtr = Record;
+    M->StaticMesh = nullptr;
+    M->UpdateNovodexStaticMeshParams();
+    EXPECT_EQ(Kit.Pushes, 1);
+}
+
+namespace
+{
+
+// A class named as static meshes are, made at run time over the model (a primitive).
+UClass* StaticMeshStandInClass()
+{
+    static UClass* Class = nullptr;
+    if (Class)
+        return Class;
+    Class = (UClass*)UObject::StaticConstructObject(UClass::StaticClass(), UObject::GetTransientPackage(),
+                                                   FName("StaticMesh", FNAME_Add), ObjectFlags_Transient, nullptr,
+                                                   GError);
+    Class->SuperField = UModel::StaticClass();
+    FArchive Ar;
+    Class->Link(Ar, 0);
+    Class->PropertiesSize = UModel::StaticClass()->PropertiesSize;
+    Class->Bind();
+    return Class;
+}
+
+} // namespace
+
+TEST_F(MoverPhysics, AMoverWithAStateReportsTheStaticMeshesThatWeaponsHitOnTheirVisual)
+{
+    FMapCheckList Checks;
+    FFeedbackContext* const SavedWarn = GWarn;
+    GWarn = &Checks;
+    FMoverMeshes Meshes;
+    FMeshServices* const SavedMeshes = GMeshServices;
+    GMeshServices = &Meshes;
+
+    AMover* const M = Spawn<AMover>();
+    UModel* const Mesh = (UModel*)UObject::StaticConstructObject(StaticMeshStandInClass(), Level->GetOuter(),
+                                                                 FName("Door", FNAME_Add), 0, nullptr, GError);
+    ASSERT_NE(Mesh, nullptr);
+    // The mesh refers on to its polygons, as a mesh does to its materials.
+    Mesh->Polys = ConstructObject<UPolys>(UPolys::StaticClass(), Level->GetOuter());
+    M->StaticMesh = (UStaticMesh*)(void*)Mesh;
+    const std::string Text = std::string("Mover ") + M->GetName() + " : is referencing a staticmesh with Coll flags "
+                             "Weapon3D on Visual: Door";
+    struct { FName State; DWORD Rules; bool bReported; } Cases[] = {
+        { NAME_None, Rules(0, 0, 0, 0, 0), false },                   // no state: no mesh is looked at
+        { FName("BumpOpenTimed", FNAME_Add), Rules(0, 0, 0, 0, 0), true },
+        { FName("BumpOpenTimed", FNAME_Add), Rules(0, 0, 0, 0, 1), false },
+    };
+    for (const auto& C : Cases)
+    {
+        Checks.Reports.clear();
+        M->InitialState = C.State;
+        Meshes.Rules = C.Rules;
+        M->CheckForErrors();
+        const bool bReported = std::find(Checks.Reports.begin(), Checks.Reports.end(),
+                                         std::pair<INT, std::string>(0, Text)) != Checks.Reports.end();
+        EXPECT_EQ(bReported, C.bReported) << *C.State << " " << C.Rules;
+    }
+    M->StaticMesh = nullptr;
+    GMeshServices = SavedMeshes;
+    GWarn = SavedWarn;
 }

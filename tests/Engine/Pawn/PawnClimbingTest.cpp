@@ -1,7 +1,27 @@
 // Ladders, spiders and hovering: climbing up, down and sideways, the exit
 // over the top and off the bottom, a spider's search for a surface, its
-// rest above its base, and the hover spring with its wall and water rules.
+// rest above its base and its split steps, and the hover spring with its
+// wall and water rules and the noise ring every hoverer shares.
 #include "PawnTestSupport.h"
+
+namespace
+{
+
+// The pawn model, also remembering where each floor check after a move started.
+class FFloorCheckModel : public FPawnModel
+{
+public:
+    std::vector<FLOAT> FloorCheckX;
+    UBOOL LineCheck(FCheckResult& Hit, AActor* Owner, const FVector& End, const FVector& Start, const FVector& Extent,
+                    DWORD ExtraNodeFlags, DWORD TraceFlags) override
+    {
+        if ((TraceFlags & 0xFF) == 0xDF && !Extent.IsZero() && End.Z < Start.Z && End.X == Start.X)
+            FloorCheckX.push_back(Start.X);
+        return FPawnModel::LineCheck(Hit, Owner, End, Start, Extent, ExtraNodeFlags, TraceFlags);
+    }
+};
+
+} // namespace
 
 class PawnClimbing : public PawnMoves
 {
@@ -262,4 +282,69 @@ TEST_F(PawnClimbing, AHovererOutsideTheWorldWaitsIfAPlayerAndIsDestroyedOtherwis
         P->physHovering(0.1f, 0);
         EXPECT_EQ(P->bDeleteMe != 0, !bPlayer) << bPlayer;
     }
+}
+
+TEST_F(PawnClimbing, AFastSpiderSplitsItsStepAndChecksItsFloorAfterEachPiece)
+{
+    FFloorCheckModel* const Checks = new FFloorCheckModel;
+    Checks->Solids = Model->Solids;
+    Checks->Zones = Model->Zones;
+    delete Level->ModelChecks;
+    Level->ModelChecks = Model = Checks;
+    // 400 a second over 0.2 s is more than its radius: halves while over
+    // 0.05 s are left, never below 0.05 s. 50 a second moves in one piece.
+    struct { FLOAT Speed; std::vector<FLOAT> Steps; } Cases[] = {
+        { 400.f, { 40.f, 20.f, 20.f } },
+        { 50.f, { 10.f } },
+    };
+    for (const auto& Case : Cases)
+    {
+        Level->FarMoveActor(Pawn, FVector(0.f, 0.f, 40.3f), 0, 1);
+        Pawn->setPhysics(PHYS_Spider);
+        Pawn->SetBase(Info, FVector(0.f, 0.f, 1.f), 0);
+        Pawn->Floor = FVector(0.f, 0.f, 1.f);
+        Pawn->GroundSpeed = Case.Speed;
+        Pawn->Velocity = FVector(Case.Speed, 0.f, 0.f);
+        Pawn->Acceleration = FVector(2048.f, 0.f, 0.f);
+        Checks->FloorCheckX.clear();
+        Pawn->physSpider(0.2f, 0);
+        ASSERT_EQ(Checks->FloorCheckX.size(), Case.Steps.size()) << Case.Speed;
+        FLOAT X = 0.f;
+        for (size_t i = 0; i < Case.Steps.size(); i++)
+        {
+            EXPECT_NEAR(Checks->FloorCheckX[i] - X, Case.Steps[i], 0.01f) << Case.Speed << " piece " << i;
+            X = Checks->FloorCheckX[i];
+        }
+        EXPECT_EQ(Pawn->Physics, PHYS_Spider);
+    }
+}
+
+TEST_F(PawnClimbing, EveryHovererSharesOneRingOfThirtyNoiseSamples)
+{
+    Info->GetDefaultPhysicsVolume()->Gravity = FVector(0.f, 0.f, 0.f);
+    APawnTestWalker* const Other = Walker(FVector(500.f, 0.f, 500.f));
+    Other->setPhysics(PHYS_Hovering);
+    // The hover height is 1.8 times the half-height times (0.9 + the ring's
+    // mean); below it the spring pushes up by 4 per unit short of it. The
+    // other hoverer's steps fill the ring before the pawn's one step.
+    const auto VelocityAfter = [&](INT OtherSteps) {
+        appRandInit(1234);
+        for (INT i = 0; i < OtherSteps; i++)
+            Other->physHovering(0.01f, 0);
+        Level->FarMoveActor(Pawn, FVector(0.f, 0.f, 50.f), 0, 1);
+        Pawn->setPhysics(PHYS_Hovering);
+        Pawn->Velocity = Pawn->Acceleration = FVector(0.f, 0.f, 0.f);
+        Pawn->physHovering(0.05f, 0);
+        return Pawn->Velocity.Z;
+    };
+    const FLOAT After30 = VelocityAfter(30), After31 = VelocityAfter(31);
+    // One more step of the other hoverer swaps the ring's oldest sample, the
+    // second draw, for the thirty-second.
+    appRandInit(1234);
+    std::vector<FLOAT> Draws;
+    for (INT i = 0; i < 32; i++)
+        Draws.push_back(appFrand() * 0.1f);
+    const FLOAT MeanChange = (Draws[31] - Draws[1]) / 30.f;
+    ASSERT_GT(Abs(MeanChange), 0.0005f) << "pick a seed whose draws differ";
+    EXPECT_NEAR(After31 - After30, 4.f * 1.8f * Pawn->CollisionHeight * MeanChange, 0.002f);
 }

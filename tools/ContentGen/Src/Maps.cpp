@@ -68,6 +68,11 @@ namespace
     const char* const ThinkerProperties = "bIsActive=True";
     // A path node on the floor, big enough for every pawn of the map.
     const char* const PathNodeProperties = "MaxPathSize=(X=100.0,Y=100.0,Z=100.0)";
+    // A lift with two keys, key 1 256 units above key 0 where it stands,
+    // already on its way up at one move a second: no script starts it.
+    const char* const LiftProperties =
+        "Physics=8|bInterpolating=True|KeyNum=1|PhysRate=1.0|BasePos=(X=1024.0,Y=512.0,Z=64.0)|"
+        "OldPos=(X=1024.0,Y=512.0,Z=64.0)|KeyPos[1]=(X=0.0,Y=0.0,Z=256.0)";
 
     // After the level info, in this order.
     const FMapActor MapActors[] =
@@ -91,6 +96,7 @@ namespace
         { "testleve2", "Emitter",      768.0f,  -256.0f, 64.0f,  EmitterProperties, &USparkEmitter::StaticClass,
           SparkEmitterProperties },
         { "testleve2", "FluidSurfaceInfo", -768.0f, -512.0f, 64.0f, FluidSurfaceProperties },
+        { "testleve2", "Mover",        1024.0f, 512.0f,  64.0f,  LiftProperties },
     };
 
     /*-------------------------------------------------------------------------
@@ -219,6 +225,17 @@ namespace
         return Actor;
     }
 
+    // The fixed-array property a "Name[i]" names, with i inside its elements; null otherwise.
+    UProperty* ElementOf(UObject* Object, const FString& Name, INT& Index)
+    {
+        const INT Open = Name.InStr("[");
+        if (Open <= 0 || Name.Right(1) != "]")
+            return nullptr;
+        UProperty* const Property = FindField<UProperty>(Object->GetClass(), *Name.Left(Open));
+        Index = appAtoi(*Name.Mid(Open + 1));
+        return Property && Index >= 0 && Index < Property->ArrayDim ? Property : nullptr;
+    }
+
     UBOOL SetProperties(UObject* Object, const char* Properties)
     {
         TArray<FString> Pairs;
@@ -230,7 +247,11 @@ namespace
             FString Name, Value;
             UProperty* const Property = Pair.Split("=", &Name, &Value) ? FindField<UProperty>(Object->GetClass(), *Name)
                                                                        : nullptr;
-            if (!Property || !Property->ImportText(*Value, (BYTE*)Object + Property->Offset, 0))
+            // "Name[i]" sets element i of a fixed array.
+            INT Index = 0;
+            UProperty* const Element = Property ? Property : ElementOf(Object, Name, Index);
+            if (!Element
+                || !Element->ImportText(*Value, (BYTE*)Object + Element->Offset + Index * Element->ElementSize, 0))
             {
                 GWarn->Logf("%s: no property to set from %s", Object->GetClass()->GetName(), *Pair);
                 return 0;

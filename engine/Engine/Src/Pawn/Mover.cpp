@@ -1,9 +1,12 @@
 /*=============================================================================
-    Mover.cpp: the mover's movement step and key-frame interpolation, and
-    its path markers.
+    Mover.cpp: the mover's movement step and key-frame interpolation, its
+    placement at keys for the editor and the lighting, its life (spawning,
+    loading, receiving replicated moves), its collision settings and its
+    map checks.
 =============================================================================*/
 #include "PawnPrivate.h"
 #include "SkeletalMath.h"
+#include "kDOPCollision.h"
 
 UBOOL AMover::ShouldTrace(AActor* SourceActor, DWORD TraceFlags)
 {
@@ -103,16 +106,22 @@ void AMover::physMovingBrush(FLOAT DeltaTime)
     Placement for the lighting's raytrace.
 -----------------------------------------------------------------------------*/
 
-// The key offset is added without the base rotation, as the lighting expects.
-static void PlaceAtKey(AMover* Mover, INT Key)
+// Puts the mover at a pose directly, keeping the collision hash right.
+static void PlaceAt(AMover* Mover, const FVector& NewLocation, const FRotator& NewRotation)
 {
     FCollisionHashBase* const Hash = Mover->XLevel ? Mover->XLevel->Hash : nullptr;
     if (Mover->bCollideActors && Hash)
         Hash->RemoveActor(Mover);
-    Mover->Location = Mover->BasePos + Mover->KeyPos[Key];
-    Mover->Rotation = Mover->BaseRot + Mover->KeyRot[Key];
+    Mover->Location = NewLocation;
+    Mover->Rotation = NewRotation;
     if (Mover->bCollideActors && Hash)
         Hash->AddActor(Mover);
+}
+
+// The key offset is added without the base rotation, as the lighting expects.
+static void PlaceAtKey(AMover* Mover, INT Key)
+{
+    PlaceAt(Mover, Mover->BasePos + Mover->KeyPos[Key], Mover->BaseRot + Mover->KeyRot[Key]);
 }
 
 void AMover::SetWorldRaytraceKey()
@@ -141,4 +150,200 @@ void AMover::PostRaytrace()
     PlaceAtKey(this, Min<INT>(KeyNum, MOVER_KEYS - 1));
     SavedPos = FVector(0.f, 0.f, 0.f);
     SavedRot = FRotator(0, 0, 0);
+}
+
+/*-----------------------------------------------------------------------------
+    Placing keys in the editor.
+-----------------------------------------------------------------------------*/
+
+void AMover::PostEditMove()
+{
+    if (KeyNum == 0)
+    {
+        BasePos = Location;
+        BaseRot = Rotation;
+        return;
+    }
+    const INT Key = Min<INT>(KeyNum, MOVER_KEYS - 1);
+    KeyPos[Key] = FRotationMatrix(BaseRot).Transpose().TransformNormal(Location - BasePos);
+    KeyRot[Key] = Rotation - BaseRot;
+}
+
+void AMover::PostEditChange()
+{
+    AActor::PostEditChange();
+    KeyNum = Min<INT>(KeyNum, MOVER_KEYS - 1);
+    if (KeyNum == 0)
+        PlaceAt(this, BasePos, BaseRot);
+    else
+        PlaceAt(this, BasePos + FRotationMatrix(BaseRot).TransformNormal(KeyPos[KeyNum]), BaseRot + KeyRot[KeyNum]);
+    PostEditMove();
+}
+
+/*-----------------------------------------------------------------------------
+    Spawning, loading and memory.
+-----------------------------------------------------------------------------*/
+
+void AMover::Spawned()
+{
+    BasePos = Location;
+    BaseRot = Rotation;
+    if (!KinemParamsPtr)
+    {
+        KinemParamsPtr = new KParams;
+        bIsNewKParam = 1;
+    }
+}
+
+void AMover::PostLoad()
+{
+    AActor::PostLoad();
+    // Marker values that no real pose takes: nothing has been saved since loading.
+    SavedPos = FVector(-12345.f, -12345.f, -12345.f);
+    SavedRot = FRotator(123, 456, 789);
+    if (Brush && Brush->Polys)
+        for (INT i = 0; i < Brush->Polys->Element.Num(); i++)
+            Brush->Polys->Element(i).iLink = i;
+}
+
+void AMover::CountMem(FCountMem& Count)
+{
+    CountActorInCategory(this, Count, "Actor.Movers");
+}
+
+/*-----------------------------------------------------------------------------
+    Replication.
+-----------------------------------------------------------------------------*/
+
+// Only one actor receives at a time, so one saved value serves every mover.
+static FVector GSavedSimInterpolate(0.f, 0.f, 0.f);
+
+INT* AMover::GetOptimizedRepList(BYTE* Recent, FPropertyRetirement* Retire, INT* Ptr, UPackageMap* Map,
+                                 UActorChannel* Channel)
+{
+    Ptr = AActor::GetOptimizedRepList(Recent, Retire, Ptr, Map, Channel);
+    if (!(AMover::StaticClass()->ClassFlags & ClassFlags_NativeReplication) || Role != ROLE_Authority)
+        return Ptr;
+    // Vectors, rotators, ints and bytes: changed when any bit differs from what was sent last.
+    static const char* const Names[] = { "SimOldPos",      "SimOldRotPitch", "SimOldRotYaw",
+                                         "SimOldRotRoll",  "SimInterpolate", "RealPosition",
+                                         "RealRotation",   "StoppedPosition", "Velocity" };
+    for (const char* Name : Names)
+    {
+        UProperty* const Property = FindField<UProperty>(AMover::StaticClass(), Name);
+        if (!Property)
+            GError->Logf("Mover replication: no property %s", Name);
+        else if (appMemcmp((BYTE*)this + Property->Offset, Recent + Property->Offset, Property->GetSize()) != 0)
+            *Ptr++ = Property->RepIndex;
+    }
+    return Ptr;
+}
+
+void AMover::PreNetReceive()
+{
+    GSavedSimInterpolate = SimInterpolate;
+    AActor::PreNetReceive();
+}
+
+void AMover::PostNetReceive()
+{
+    AActor::PostNetReceive();
+    if (SimInterpolate != GSavedSimInterpolate)
+    {
+        // X and Y carry the progress and rate in hundredths; Z the target key
+        // in its low byte and the key left in the next.
+        OldPos = SimOldPos;
+        OldRot = FRotator(SimOldRotPitch, SimOldRotYaw, SimOldRotRoll);
+        PhysAlpha = 0.01f * SimInterpolate.X;
+        PhysRate = 0.01f * SimInterpolate.Y;
+        const INT Keys = appTrunc(SimInterpolate.Z);
+        KeyNum = (BYTE)Keys;
+        PrevKeyNum = (BYTE)(Keys >> 8);
+        setPhysics(PHYS_MovingBrush, nullptr, FVector(0.f, 0.f, 1.f));
+        bInterpolating = 1;
+    }
+    if (StoppedPosition != ClientStop)
+    {
+        ClientStop = StoppedPosition;
+        setPhysics(ClientStop == 0 ? PHYS_MovingBrush : PHYS_None, nullptr, FVector(0.f, 0.f, 1.f));
+    }
+}
+
+/*-----------------------------------------------------------------------------
+    Collision.
+-----------------------------------------------------------------------------*/
+
+// The mover's static mesh as a primitive, once the mesh's class is one.
+static UPrimitive* MeshPrimitive(AActor* Actor)
+{
+    UObject* const Mesh = (UObject*)(void*)Actor->StaticMesh;
+    return Mesh && Mesh->IsA(UPrimitive::StaticClass()) ? (UPrimitive*)Mesh : nullptr;
+}
+
+FVector AMover::GetCollisionExtent()
+{
+    if (UPrimitive* const Mesh = MeshPrimitive(this))
+        return Mesh->GetCollisionBoundingBox(this).GetExtent();
+    return AActor::GetCollisionExtent();
+}
+
+void SetCollisionFlagsFromMesh(AActor* Actor, DWORD CollisionParameters)
+{
+    const auto PassesThrough = [&](ECollisionBlockShift Field) {
+        return CollisionBlockValue(CollisionParameters, Field) == 2;
+    };
+    Actor->bCanSeeThrough = PassesThrough(BLOCK_Detect);
+    Actor->bCanShootThroughWithRayCastingWeapon = PassesThrough(BLOCK_2DWeapon);
+    Actor->bCanShootThroughWithProjectile = PassesThrough(BLOCK_3DWeapon);
+    Actor->bBlockZeroExtentTraces = !(PassesThrough(BLOCK_Detect) && PassesThrough(BLOCK_2DWeapon));
+    Actor->bBlockNonZeroExtentTraces = !(PassesThrough(BLOCK_Char) && PassesThrough(BLOCK_3DWeapon));
+    Actor->bCollideActors = Actor->bBlockZeroExtentTraces || Actor->bBlockNonZeroExtentTraces;
+    Actor->bBlockActors = Actor->bBlockNonZeroExtentTraces;
+    Actor->bBlockKarma = !PassesThrough(BLOCK_Novodex);
+    Actor->bBlockProjectiles = !PassesThrough(BLOCK_3DWeapon);
+}
+
+void AMover::UpdateActorCollisionFlags()
+{
+    if (StaticMesh)
+        SetCollisionFlagsFromMesh(this, GMeshServices->CollisionParameters(StaticMesh));
+}
+
+void AMover::UpdateNovodexStaticMeshParams()
+{
+    // The mesh's rigid-body parameters go into the mover's own record.
+    if (StaticMesh && KinemParamsPtr)
+        AActor::UpdateNovodexStaticMeshParams();
+}
+
+/*-----------------------------------------------------------------------------
+    Map checks.
+-----------------------------------------------------------------------------*/
+
+// Whether the object is a static mesh (of that class or one derived from it).
+static UBOOL IsStaticMesh(UObject* Object)
+{
+    for (UClass* Class = Object->GetClass(); Class; Class = Class->GetSuperClass())
+        if (Class->GetFName() == FName("StaticMesh"))
+            return 1;
+    return 0;
+}
+
+void AMover::CheckForErrors()
+{
+    AActor::CheckForErrors();
+    if (InitialState == NAME_None)
+        return;
+    TArray<UObject*> Refs;
+    UObject::GetReferences(this, Refs, 2);
+    for (INT i = 0; i < Refs.Num(); i++)
+    {
+        UObject* const Mesh = Refs(i);
+        if (!Mesh || Mesh == this || !IsStaticMesh(Mesh))
+            continue;
+        if (CollisionBlockValue(GMeshServices->CollisionParameters((UStaticMesh*)(void*)Mesh), BLOCK_3DWeapon) == 0)
+            GWarn->MapCheck_Add(0, this,
+                                *FString::Printf("Mover %s : is referencing a staticmesh with Coll flags Weapon3D on "
+                                                 "Visual: %s", GetName(), Mesh->GetName()));
+    }
 }

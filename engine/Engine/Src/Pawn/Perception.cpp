@@ -360,14 +360,10 @@ void AController::execPickAnyTarget(FFrame& Stack, void* const Result)
 namespace
 {
 
-// A door passes sound while it is open. Movers are script classes for now,
-// so their closed flag is read by its property name; anything without one counts as closed.
+// A door passes sound while it is open; a link to anything but a mover counts as closed.
 UBOOL PassNoise(UObject* Mover)
 {
-    if (!Mover)
-        return 0;
-    UBoolProperty* const Closed = FindField<UBoolProperty>(Mover->GetClass(), "bClosed");
-    return Closed && !(*(DWORD*)((BYTE*)Mover + Closed->Offset) & Closed->BitMask);
+    return Mover && Mover->IsA(AMover::StaticClass()) && ((AMover*)Mover)->PassNoise();
 }
 
 // Whether every link of a zone's table leads into the level's table.
