@@ -200,7 +200,9 @@
     F(Class, HitDamageType) \
     F(Struct, FVector, TakeHitLocation) \
     F(ArrName, TauntAnims) \
-    F(StrN, TauntAnimNames, 16)
+    F(StrN, TauntAnimNames, 16) \
+    F(BitsBegin) F(Bit, bScriptPostRender) F(Bit, bNoTeamBeacon) \
+    F(BitsEnd)
 
 // An anim-driven pawn's animation set. The two selection lists are the
 // script's alone; their entries are kept as bytes.
@@ -267,7 +269,8 @@
     F(Float, RouteDist) \
     F(Float, LastRouteFind) \
     F(Struct, FVector, DirectionHint) \
-    F(Float, RespawnPredictionTime)
+    F(Float, RespawnPredictionTime) \
+    F(Float, GroundPitchTime)
 
 // A move correction the server still owes its client; the other members join with the network code.
 #define FIELDS_FClientAdjustment(F) \
@@ -277,8 +280,12 @@
     F(Str, ChatRoomName) \
     F(Str, ChatRoomPassword)
 
+// One name queued for the next frame: its text, colour and screen place.
 #define FIELDS_FPlayerNameInfo(F) \
-    F(Str, PlayerName)
+    F(Str, PlayerName) \
+    F(Struct, FColor, NameColor) \
+    F(Float, XPos) \
+    F(Float, YPos)
 
 #define FIELDS_APlayerController(F) \
     F(Obj, AGameReplicationInfo, GameReplicationInfo) \
@@ -332,7 +339,19 @@
     F(Struct, FVector, FixedLocation) \
     F(Struct, FRotator, FixedRotation) \
     F(Int, EnemyTurnSpeed) \
-    F(Struct, FVector, FailedPathStart)
+    F(Struct, FVector, FailedPathStart) \
+    F(Obj, AController, RealViewTarget) \
+    F(Obj, UObject, CheatManager) \
+    F(Obj, UObject, AdminManager) \
+    F(Float, LastPlayerCalcView) \
+    F(Obj, AHUD, myHUD) \
+    F(Obj, UTexture, TeamBeaconTexture) \
+    F(Obj, UTexture, SpeakingBeaconTexture) \
+    F(Float, TeamBeaconMaxDist) \
+    F(Float, TeamBeaconPlayerInfoMaxDist) \
+    F(BitsBegin) F(Bit, bHideSpectatorBeacons) F(Bit, bHideVehicleNoEntryIndicator) \
+    F(Bit, bEnableGUIForceFeedback) F(Bit, bForceFeedbackSupported) \
+    F(BitsEnd)
 
 #define FIELDS_FSVehicleIcon(F) \
     F(Obj, UMaterial, Material) \

@@ -477,17 +477,17 @@
     N(APlayerController, ClientTravel,            NATIVE_ByName, Actors,       Call, Body) \
     N(APlayerController, GetServerNetworkAddress, NATIVE_ByName, Actors,       Call, Body) \
     N(APlayerController, GetPlayerNetworkAddress, NATIVE_ByName, Actors,       Call, Body) \
-    N(APlayerController, FindStairRotation,       524,           Pawns,        Call, Stub) \
-    N(APlayerController, CheckSpeedHack,          NATIVE_ByName, Pawns,        Call, Stub) \
-    N(APlayerController, GetDefaultURL,           NATIVE_ByName, Pawns,        Call, Stub) \
-    N(APlayerController, SetViewTarget,           NATIVE_ByName, Pawns,        Call, Stub) \
-    N(APlayerController, ResetInput,              NATIVE_ByName, Pawns,        Call, Stub) \
-    N(APlayerController, ResetKeyboard,           544,           Pawns,        Call, Stub) \
-    N(APlayerController, GetEntryLevel,           NATIVE_ByName, Pawns,        Call, Stub) \
-    N(APlayerController, ConsoleCommand,          NATIVE_ByName, Pawns,        Call, Stub) \
-    N(APlayerController, GetPlayerIDHash,         NATIVE_ByName, Pawns,        Call, Stub) \
-    N(APlayerController, SetNetSpeed,             NATIVE_ByName, Pawns,        Call, Stub) \
-    N(APlayerController, AccFollowG,              NATIVE_ByName, Pawns,        Call, Stub) \
+    N(APlayerController, FindStairRotation,       524,           Pawns,        Call, Body) \
+    N(APlayerController, CheckSpeedHack,          NATIVE_ByName, Pawns,        Call, Body) \
+    N(APlayerController, GetDefaultURL,           NATIVE_ByName, Pawns,        Call, Body) \
+    N(APlayerController, SetViewTarget,           NATIVE_ByName, Pawns,        Call, Body) \
+    N(APlayerController, ResetInput,              NATIVE_ByName, Pawns,        Call, Body) \
+    N(APlayerController, ResetKeyboard,           544,           Pawns,        Call, Body) \
+    N(APlayerController, GetEntryLevel,           NATIVE_ByName, Pawns,        Call, Body) \
+    N(APlayerController, ConsoleCommand,          NATIVE_ByName, Pawns,        Call, Body) \
+    N(APlayerController, GetPlayerIDHash,         NATIVE_ByName, Pawns,        Call, Body) \
+    N(APlayerController, SetNetSpeed,             NATIVE_ByName, Pawns,        Call, Body) \
+    N(APlayerController, AccFollowG,              NATIVE_ByName, Pawns,        Call, Body) \
     N(APlayerController, AddAccFilter,            NATIVE_ByName, Pawns,        Call, Body) \
     N(APlayerController, StopAllAccFilters,       NATIVE_ByName, Pawns,        Call, Body)
 
