@@ -503,6 +503,19 @@ private:
     UBOOL TickLocalPlayer(FLOAT DeltaSeconds);
 };
 
+class ASVehicle : public ENGINE_SUPER(ASVehicle)
+{
+    DECLARE_ENGINE_CLASS(ASVehicle)
+    DECLARE_ENGINE_NATIVES(ASVehicle)
+    // Script recomputes the vehicle's physics parameters after an edit.
+    virtual void PostEditChange() override;
+};
+
+class USVehicleWheel : public ENGINE_SUPER(USVehicleWheel)
+{
+    DECLARE_ENGINE_CLASS(USVehicleWheel)
+};
+
 class AVehiclePart : public ENGINE_SUPER(AVehiclePart)
 {
     DECLARE_ENGINE_CLASS(AVehiclePart)

@@ -498,6 +498,63 @@
     F(ObjN, UMaterial, SpawnOverlay, 2) \
     F(Struct, FSVehicleIcon, VehicleIcon)
 
+// A wheeled vehicle and one wheel of it: script and package data fill them;
+// no native code simulates them here.
+#define FIELDS_ASVehicle(F) \
+    F(ArrObj, USVehicleWheel, Wheels) \
+    F(BitsBegin) F(Bit, bVehicleOnGround) F(BitsEnd) \
+    F(Float, VehicleMass) \
+    F(Float, FlipTorque) \
+    F(Float, FlipTime) \
+    F(Float, FlipScale) \
+    F(Float, FlipTimeLeft) \
+    F(Struct, FVector, FlipAxis) \
+    F(Class, DestroyEffectClass)
+
+#define FIELDS_USVehicleWheel(F) \
+    F(Float, Steer) \
+    F(Float, DriveForce) \
+    F(Float, LongFriction) \
+    F(Float, LatFriction) \
+    F(Float, LongSlip) \
+    F(Float, LatSlip) \
+    F(Float, ChassisTorque) \
+    F(BitsBegin) F(Bit, bPoweredWheel) F(Bit, bHandbrakeWheel) F(Bit, bTrackWheel) F(Bit, bLeftTrack) F(BitsEnd) \
+    F(Byte, SteerType) \
+    F(Name, BoneName) \
+    F(Byte, BoneRollAxis) \
+    F(Byte, BoneSteerAxis) \
+    F(Struct, FVector, BoneOffset) \
+    F(Float, WheelRadius) \
+    F(Float, Softness) \
+    F(Float, PenScale) \
+    F(Float, PenOffset) \
+    F(Float, Restitution) \
+    F(Float, Adhesion) \
+    F(Float, WheelInertia) \
+    F(Float, SuspensionTravel) \
+    F(Float, SuspensionOffset) \
+    F(Float, HandbrakeSlipFactor) \
+    F(Float, HandbrakeFrictionFactor) \
+    F(Float, SuspensionMaxRenderTravel) \
+    F(Name, SupportBoneName) \
+    F(Byte, SupportBoneAxis) \
+    F(Struct, FInterpCurve, LongFrictionFunc) \
+    F(Struct, FInterpCurve, LatSlipFunc) \
+    F(Struct, FVector, WheelPosition) \
+    F(Float, SupportPivotDistance) \
+    F(BitsBegin) F(Bit, bWheelOnGround) F(BitsEnd) \
+    F(Float, TireLoad) \
+    F(Struct, FVector, WheelDir) \
+    F(Struct, FVector, WheelAxle) \
+    F(Float, SpinVel) \
+    F(Float, TrackVel) \
+    F(Float, SlipAngle) \
+    F(Float, SlipVel) \
+    F(Float, SuspensionPosition) \
+    F(Float, CurrentRotation) \
+    F(Int, KContact)
+
 #define FIELDS_AVehiclePart(F) \
     F(BitsBegin) F(Bit, bUpdating) \
     F(BitsEnd)

@@ -49,7 +49,7 @@
     C(ATrail,             Native,  Engine) \
     C(UMaterial,          Native,  Own) \
     C(ATerrainInfo,       StandIn, Own) \
-    C(ASVehicle,          StandIn, Engine) \
+    C(ASVehicle,          Native,  Engine) \
     C(APawn,              Native,  Engine) \
     C(ASecurity,          StandIn, Engine) \
     C(UScriptedTexture,   StandIn, Engine) \
@@ -351,8 +351,8 @@
     N(ATerrainInfo, PokeTerrain, NATIVE_ByName, Animation,    Call, Stub)
 
 #define ENGINE_NATIVES_ASVehicle(N) \
-    N(ASVehicle, UpdateVehicle, NATIVE_ByName, ContentCache, Call, Stub) \
-    N(ASVehicle, GraphData,     NATIVE_ByName, ContentCache, Call, Stub)
+    N(ASVehicle, UpdateVehicle, NATIVE_ByName, ContentCache, Call, Body) \
+    N(ASVehicle, GraphData,     NATIVE_ByName, ContentCache, Call, Body)
 
 #define ENGINE_NATIVES_APawn(N) \
     N(APawn, ForceCrouch,                NATIVE_ByName, Pawns,        Call, Body) \

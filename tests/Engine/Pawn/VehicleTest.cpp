@@ -248,3 +248,33 @@ TEST_F(Vehicles, TickWarnsOfLocksAndHurtsInWater)
     EXPECT_EQ(EventNames(Car), std::vector<std::string>{ "TakeWaterDamage" }) << "no warning without a player";
     Water->bWaterVolume = Water->bDamagesVehicles = 0;
 }
+
+class ASVehicleTestCar : public ASVehicle
+{
+    DECLARE_CLASS(ASVehicleTestCar, ASVehicle, 0, Engine)
+    ASVehicleTestCar() {}
+    void StaticConstructor() {}
+};
+IMPLEMENT_CLASS(ASVehicleTestCar)
+
+TEST_F(Vehicles, AWheeledVehicleTellsScriptOfEditsAndItsNativesOnlyReadTheirArguments)
+{
+    static bool bOnce = false;
+    if (!bOnce)
+    {
+        bOnce = true;
+        AddNativeEvent(ASVehicleTestCar::StaticClass(), "SVehicleUpdateParams",
+                       static_cast<Native>(&ALevelTestActor::execRecord), 0);
+        HashNativeEvents(ASVehicleTestCar::StaticClass());
+    }
+    ASVehicle* const Wheeled = Spawn<ASVehicleTestCar>();
+    Wheeled->VehicleMass = 3.f;
+    GSeenEvents().clear();
+    Wheeled->PostEditChange();
+    EXPECT_EQ(EventNames(Wheeled), std::vector<std::string>{ "SVehicleUpdateParams" });
+
+    Call(Wheeled, &ASVehicle::execUpdateVehicle, [](FScriptAssembler& A) { A.FloatConst(0.1f); });
+    Call(Wheeled, &ASVehicle::execGraphData, [](FScriptAssembler& A) { A.StringConst("Speed").FloatConst(5.f); });
+    EXPECT_EQ(Wheeled->VehicleMass, 3.f);
+    EXPECT_EQ(CountEvents("SVehicleUpdateParams", Wheeled), 1);
+}
