@@ -27,6 +27,8 @@ class AWeapon;
 class AVehicle;
 class APlayerController;
 class AAvoidMarker;
+class FSceneNode;
+struct FOverlayViewer;
 
 // A chat room and its password, as a player controller remembers them.
 struct FStoredChatPassword
@@ -106,6 +108,10 @@ class APawn : public ENGINE_SUPER(APawn)
     // "Actor.Pawns".
     virtual void Destroy() override;
     virtual void CountMem(FCountMem& Count) override;
+    // The overlay for the scene node's viewer: the script's, or a team
+    // mate's beacon with a name queued on the viewer (PawnOverlays.cpp).
+    virtual void PostRender(FLevelSceneNode* SceneNode, FRenderInterface* RI) override;
+    void DrawTeamBeacon(FLevelSceneNode* SceneNode, const FOverlayViewer& View, APlayerReplicationInfo* PRI, INT Team);
     virtual FLOAT GetNetPriority(FVector& ViewPos, FVector& ViewDir, AActor* Recent, FLOAT Time, FLOAT Lag) override;
     virtual UBOOL DelayScriptReplication(FLOAT LastFullUpdateTime) override;
     virtual UBOOL ShouldTrace(AActor* SourceActor, DWORD TraceFlags) override;
@@ -315,6 +321,38 @@ class AVehicle : public ENGINE_SUPER(AVehicle)
     DECLARE_ENGINE_CLASS(AVehicle)
     // A controller moving toward a vehicle goes to its entry point.
     virtual FVector GetDestination(AController* C) override;
+
+    // Driving (Vehicle.cpp): AI movement becomes Throttle, Steering and Rise.
+    virtual UBOOL Tick(FLOAT DeltaTime, ELevelTick TickType) override;
+    virtual void PreNetReceive() override;
+    virtual void PostNetReceive() override;
+    // Stalls above the level's StallZ (Rise -1 until it sinks below), then moves as a pawn.
+    virtual void performPhysics(FLOAT DeltaSeconds) override;
+    // The no-entry sign, the team beacon with its health bar, and the driver's icon and name.
+    virtual void PostRender(FLevelSceneNode* SceneNode, FRenderInterface* RI) override;
+    // The pawn's time plus slack for turning, more for a goal behind.
+    virtual void setMoveTimer(FVector MoveDir) override;
+    virtual void rotateToward(FLOAT DeltaSeconds, AActor* Focus, FVector FocalPoint) override;
+    // The vehicle's move poll; 1 when arrived.
+    virtual INT moveToward(const FVector& Dest, AActor* GoalActor);
+    // Stuck when slow without throttle for a while; a verdict holds for a second.
+    virtual INT IsStuck();
+    // Sets Rise for a flying vehicle; 1 when arrived.
+    virtual INT AdjustFlight(FLOAT ZDiff, INT bFlyingDown, FLOAT Distance, AActor* GoalActor);
+    // Throttle, Steering and Rise toward a horizontal direction.
+    void SteerVehicle(FVector Direction);
+    // The head yaw a driver gets for a view Angle units to the side (0 to 65535).
+    static INT DriverHeadYaw(INT Angle);
+
+private:
+    void SteerAround(const FVector& Direction, const FVector& Facing, const FVector& Right, FLOAT Dot);
+    void HandbrakeTurn(FVector Direction, const FVector& Facing);
+    void TurnDriversHead();
+    UBOOL SkipAheadOnRoute(FVector& AdjustedDest, AActor*& Goal);
+    void DrawNoEntrySign(FLevelSceneNode* SceneNode, const FOverlayViewer& View);
+    void DrawVehicleBeacon(FLevelSceneNode* SceneNode, FRenderInterface* RI, const FOverlayViewer& View,
+                           UBOOL bSpectating, INT ViewerTeam);
+    UBOOL DriverHiddenFrom(FSceneNode* SceneNode);
 };
 
 class AController : public ENGINE_SUPER(AController)
@@ -406,8 +444,25 @@ class APlayerController : public ENGINE_SUPER(APlayerController)
     // A walking or crouching player does not fall off edges; a player never stops at one.
     virtual INT WantsLedgeCheck() override;
     virtual INT StopAtLedge() override { return 0; }
-    // What the view follows: the view target, else the pawn, else the controller.
+    // What the view follows: the spectated controller's view, else the view
+    // target, else the pawn, else the controller; repairs a lost target.
     virtual AActor* GetViewTarget() override;
+
+    // The natives' work (PlayerControllerNatives.cpp).
+    void SetViewTarget(AActor* NewViewTarget);
+    // Whether a client move claiming NewDeltaTime seconds is accepted; a
+    // server runs it before each client move.
+    UBOOL CheckSpeedHack(FLOAT NewDeltaTime);
+    // The view pitch that looks up rising and down falling stairs ahead.
+    INT FindStairRotation(FLOAT DeltaTime);
+    // Runs a script's console line through the player, else the engine.
+    FString ConsoleCommand(const FString& Command, UBOOL bWriteToLog);
+    void SetNetSpeed(INT NewSpeed);
+    // Prints the names queued this frame, once; the scene calls it after drawing.
+    using AActor::PostRender;
+    virtual void PostRender(FSceneNode* SceneNode);
+    // Deletes the input, admin and cheat objects the controller owns.
+    virtual void CleanupSubObjects() override;
     // The controller's native command hook, after the engine's commands; no
     // controller class takes a line here.
     virtual UBOOL NativeExec(const TCHAR* Cmd) { return 0; }
@@ -446,6 +501,19 @@ private:
     void TickRemotePlayer(FLOAT DeltaSeconds);
     void TickIdleCheck();
     UBOOL TickLocalPlayer(FLOAT DeltaSeconds);
+};
+
+class ASVehicle : public ENGINE_SUPER(ASVehicle)
+{
+    DECLARE_ENGINE_CLASS(ASVehicle)
+    DECLARE_ENGINE_NATIVES(ASVehicle)
+    // Script recomputes the vehicle's physics parameters after an edit.
+    virtual void PostEditChange() override;
+};
+
+class USVehicleWheel : public ENGINE_SUPER(USVehicleWheel)
+{
+    DECLARE_ENGINE_CLASS(USVehicleWheel)
 };
 
 class AVehiclePart : public ENGINE_SUPER(AVehiclePart)

@@ -200,7 +200,9 @@
     F(Class, HitDamageType) \
     F(Struct, FVector, TakeHitLocation) \
     F(ArrName, TauntAnims) \
-    F(StrN, TauntAnimNames, 16)
+    F(StrN, TauntAnimNames, 16) \
+    F(BitsBegin) F(Bit, bScriptPostRender) F(Bit, bNoTeamBeacon) \
+    F(BitsEnd)
 
 // An anim-driven pawn's animation set. The two selection lists are the
 // script's alone; their entries are kept as bytes.
@@ -267,7 +269,8 @@
     F(Float, RouteDist) \
     F(Float, LastRouteFind) \
     F(Struct, FVector, DirectionHint) \
-    F(Float, RespawnPredictionTime)
+    F(Float, RespawnPredictionTime) \
+    F(Float, GroundPitchTime)
 
 // A move correction the server still owes its client; the other members join with the network code.
 #define FIELDS_FClientAdjustment(F) \
@@ -277,8 +280,12 @@
     F(Str, ChatRoomName) \
     F(Str, ChatRoomPassword)
 
+// One name queued for the next frame: its text, colour and screen place.
 #define FIELDS_FPlayerNameInfo(F) \
-    F(Str, PlayerName)
+    F(Str, PlayerName) \
+    F(Struct, FColor, NameColor) \
+    F(Float, XPos) \
+    F(Float, YPos)
 
 #define FIELDS_APlayerController(F) \
     F(Obj, AGameReplicationInfo, GameReplicationInfo) \
@@ -332,7 +339,19 @@
     F(Struct, FVector, FixedLocation) \
     F(Struct, FRotator, FixedRotation) \
     F(Int, EnemyTurnSpeed) \
-    F(Struct, FVector, FailedPathStart)
+    F(Struct, FVector, FailedPathStart) \
+    F(Obj, AController, RealViewTarget) \
+    F(Obj, UObject, CheatManager) \
+    F(Obj, UObject, AdminManager) \
+    F(Float, LastPlayerCalcView) \
+    F(Obj, AHUD, myHUD) \
+    F(Obj, UTexture, TeamBeaconTexture) \
+    F(Obj, UTexture, SpeakingBeaconTexture) \
+    F(Float, TeamBeaconMaxDist) \
+    F(Float, TeamBeaconPlayerInfoMaxDist) \
+    F(BitsBegin) F(Bit, bHideSpectatorBeacons) F(Bit, bHideVehicleNoEntryIndicator) \
+    F(Bit, bEnableGUIForceFeedback) F(Bit, bForceFeedbackSupported) \
+    F(BitsEnd)
 
 #define FIELDS_FSVehicleIcon(F) \
     F(Obj, UMaterial, Material) \
@@ -478,6 +497,63 @@
     F(Float, HUDOverlayFOV) \
     F(ObjN, UMaterial, SpawnOverlay, 2) \
     F(Struct, FSVehicleIcon, VehicleIcon)
+
+// A wheeled vehicle and one wheel of it: script and package data fill them;
+// no native code simulates them here.
+#define FIELDS_ASVehicle(F) \
+    F(ArrObj, USVehicleWheel, Wheels) \
+    F(BitsBegin) F(Bit, bVehicleOnGround) F(BitsEnd) \
+    F(Float, VehicleMass) \
+    F(Float, FlipTorque) \
+    F(Float, FlipTime) \
+    F(Float, FlipScale) \
+    F(Float, FlipTimeLeft) \
+    F(Struct, FVector, FlipAxis) \
+    F(Class, DestroyEffectClass)
+
+#define FIELDS_USVehicleWheel(F) \
+    F(Float, Steer) \
+    F(Float, DriveForce) \
+    F(Float, LongFriction) \
+    F(Float, LatFriction) \
+    F(Float, LongSlip) \
+    F(Float, LatSlip) \
+    F(Float, ChassisTorque) \
+    F(BitsBegin) F(Bit, bPoweredWheel) F(Bit, bHandbrakeWheel) F(Bit, bTrackWheel) F(Bit, bLeftTrack) F(BitsEnd) \
+    F(Byte, SteerType) \
+    F(Name, BoneName) \
+    F(Byte, BoneRollAxis) \
+    F(Byte, BoneSteerAxis) \
+    F(Struct, FVector, BoneOffset) \
+    F(Float, WheelRadius) \
+    F(Float, Softness) \
+    F(Float, PenScale) \
+    F(Float, PenOffset) \
+    F(Float, Restitution) \
+    F(Float, Adhesion) \
+    F(Float, WheelInertia) \
+    F(Float, SuspensionTravel) \
+    F(Float, SuspensionOffset) \
+    F(Float, HandbrakeSlipFactor) \
+    F(Float, HandbrakeFrictionFactor) \
+    F(Float, SuspensionMaxRenderTravel) \
+    F(Name, SupportBoneName) \
+    F(Byte, SupportBoneAxis) \
+    F(Struct, FInterpCurve, LongFrictionFunc) \
+    F(Struct, FInterpCurve, LatSlipFunc) \
+    F(Struct, FVector, WheelPosition) \
+    F(Float, SupportPivotDistance) \
+    F(BitsBegin) F(Bit, bWheelOnGround) F(BitsEnd) \
+    F(Float, TireLoad) \
+    F(Struct, FVector, WheelDir) \
+    F(Struct, FVector, WheelAxle) \
+    F(Float, SpinVel) \
+    F(Float, TrackVel) \
+    F(Float, SlipAngle) \
+    F(Float, SlipVel) \
+    F(Float, SuspensionPosition) \
+    F(Float, CurrentRotation) \
+    F(Int, KContact)
 
 #define FIELDS_AVehiclePart(F) \
     F(BitsBegin) F(Bit, bUpdating) \

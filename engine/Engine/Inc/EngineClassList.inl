@@ -68,6 +68,8 @@ ENGINE_CLASS(AAIController,          AController,           0,                  
 ENGINE_CLASS(AAIPawn,                APawn,                 ClassFlags_Config,                                "System")
 ENGINE_CLASS(APlayerController,      AController,           ClassFlags_Config | ClassFlags_NativeReplication, "System")
 ENGINE_CLASS(AVehicle,               APawn,                 ClassFlags_Config | ClassFlags_NativeReplication, "System")
+ENGINE_CLASS(ASVehicle,              AVehicle,              0,                                                "System")
+ENGINE_CLASS(USVehicleWheel,         UObject,               0,                                                "System")
 ENGINE_CLASS(AVehiclePart,           AActor,                0,                                                "System")
 ENGINE_CLASS(ASVehicleFactory,       AActor,                0,                                                "System")
 ENGINE_CLASS(ASVehicleTrigger,       ATriggers,             0,                                                "System")

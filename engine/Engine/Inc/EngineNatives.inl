@@ -49,7 +49,7 @@
     C(ATrail,             Native,  Engine) \
     C(UMaterial,          Native,  Own) \
     C(ATerrainInfo,       StandIn, Own) \
-    C(ASVehicle,          StandIn, Engine) \
+    C(ASVehicle,          Native,  Engine) \
     C(APawn,              Native,  Engine) \
     C(ASecurity,          StandIn, Engine) \
     C(UScriptedTexture,   StandIn, Engine) \
@@ -351,8 +351,8 @@
     N(ATerrainInfo, PokeTerrain, NATIVE_ByName, Animation,    Call, Stub)
 
 #define ENGINE_NATIVES_ASVehicle(N) \
-    N(ASVehicle, UpdateVehicle, NATIVE_ByName, ContentCache, Call, Stub) \
-    N(ASVehicle, GraphData,     NATIVE_ByName, ContentCache, Call, Stub)
+    N(ASVehicle, UpdateVehicle, NATIVE_ByName, ContentCache, Call, Body) \
+    N(ASVehicle, GraphData,     NATIVE_ByName, ContentCache, Call, Body)
 
 #define ENGINE_NATIVES_APawn(N) \
     N(APawn, ForceCrouch,                NATIVE_ByName, Pawns,        Call, Body) \
@@ -477,17 +477,17 @@
     N(APlayerController, ClientTravel,            NATIVE_ByName, Actors,       Call, Body) \
     N(APlayerController, GetServerNetworkAddress, NATIVE_ByName, Actors,       Call, Body) \
     N(APlayerController, GetPlayerNetworkAddress, NATIVE_ByName, Actors,       Call, Body) \
-    N(APlayerController, FindStairRotation,       524,           Pawns,        Call, Stub) \
-    N(APlayerController, CheckSpeedHack,          NATIVE_ByName, Pawns,        Call, Stub) \
-    N(APlayerController, GetDefaultURL,           NATIVE_ByName, Pawns,        Call, Stub) \
-    N(APlayerController, SetViewTarget,           NATIVE_ByName, Pawns,        Call, Stub) \
-    N(APlayerController, ResetInput,              NATIVE_ByName, Pawns,        Call, Stub) \
-    N(APlayerController, ResetKeyboard,           544,           Pawns,        Call, Stub) \
-    N(APlayerController, GetEntryLevel,           NATIVE_ByName, Pawns,        Call, Stub) \
-    N(APlayerController, ConsoleCommand,          NATIVE_ByName, Pawns,        Call, Stub) \
-    N(APlayerController, GetPlayerIDHash,         NATIVE_ByName, Pawns,        Call, Stub) \
-    N(APlayerController, SetNetSpeed,             NATIVE_ByName, Pawns,        Call, Stub) \
-    N(APlayerController, AccFollowG,              NATIVE_ByName, Pawns,        Call, Stub) \
+    N(APlayerController, FindStairRotation,       524,           Pawns,        Call, Body) \
+    N(APlayerController, CheckSpeedHack,          NATIVE_ByName, Pawns,        Call, Body) \
+    N(APlayerController, GetDefaultURL,           NATIVE_ByName, Pawns,        Call, Body) \
+    N(APlayerController, SetViewTarget,           NATIVE_ByName, Pawns,        Call, Body) \
+    N(APlayerController, ResetInput,              NATIVE_ByName, Pawns,        Call, Body) \
+    N(APlayerController, ResetKeyboard,           544,           Pawns,        Call, Body) \
+    N(APlayerController, GetEntryLevel,           NATIVE_ByName, Pawns,        Call, Body) \
+    N(APlayerController, ConsoleCommand,          NATIVE_ByName, Pawns,        Call, Body) \
+    N(APlayerController, GetPlayerIDHash,         NATIVE_ByName, Pawns,        Call, Body) \
+    N(APlayerController, SetNetSpeed,             NATIVE_ByName, Pawns,        Call, Body) \
+    N(APlayerController, AccFollowG,              NATIVE_ByName, Pawns,        Call, Body) \
     N(APlayerController, AddAccFilter,            NATIVE_ByName, Pawns,        Call, Body) \
     N(APlayerController, StopAllAccFilters,       NATIVE_ByName, Pawns,        Call, Body)
 

@@ -115,6 +115,8 @@ class AReplicationInfo : public ENGINE_SUPER(AReplicationInfo)
 class APlayerReplicationInfo : public ENGINE_SUPER(APlayerReplicationInfo)
 {
     DECLARE_ENGINE_CLASS(APlayerReplicationInfo)
+    // The script's call sign of a bot, for its beacon.
+    FString eventGetNameCallSign();
 };
 
 class ALinkedReplicationInfo : public ENGINE_SUPER(ALinkedReplicationInfo)

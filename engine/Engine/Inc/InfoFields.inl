@@ -97,7 +97,10 @@
     F(Float, AnimMeshGlobalLOD) \
     F(Float, NextSwitchCountdown) \
     F(Obj, AController, ControllerList) \
-    F(Obj, ANavigationPoint, NavigationPointList)
+    F(Obj, ANavigationPoint, NavigationPointList) \
+    F(Float, TimeMarginSlack) \
+    F(Float, MinTimeMargin) \
+    F(Float, StallZ)
 
 #define FIELDS_ASkyZoneInfo(F)
 

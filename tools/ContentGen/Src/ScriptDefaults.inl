@@ -26,3 +26,5 @@ SCRIPT_DEFAULT("ParticleEmitter", "Opacity",                     "1.0")
 SCRIPT_DEFAULT("ParticleEmitter", "ColorMultiplierRange",
                "(X=(Min=1.0,Max=1.0),Y=(Min=1.0,Max=1.0),Z=(Min=1.0,Max=1.0))")
 SCRIPT_DEFAULT("Mover",         "bIsAMover",        "True")
+// Vehicles stall only far above any map.
+SCRIPT_DEFAULT("LevelInfo",  "StallZ",        "1000000.0")

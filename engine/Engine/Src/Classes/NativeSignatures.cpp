@@ -97,6 +97,8 @@ static const FNativeSignature GEngineBodySignatures[] =
     { 540, "Controller", "o=&f" },          // FindBestInventoryPath
     { 1421, "AIController", "=o" },         // LockNavPoint
     { 1549, "AIController", "=ouu" },       // UpdatePlayerLocation
+    { 524, "PlayerController", "i=f" },     // FindStairRotation
+    { 544, "PlayerController", "=" },       // ResetKeyboard
 
     // Sight, hearing and targets.
     { 510, "AIController", "=v?o?f" },      // WaitToSeeEnemy

@@ -107,13 +107,6 @@ APlayerController* APlayerController::LocalPlayerController()
     return Player && Player->IsA(UViewport::StaticClass()) ? this : nullptr;
 }
 
-AActor* APlayerController::GetViewTarget()
-{
-    if (!ViewTarget || ViewTarget->bDeleteMe)
-        ViewTarget = Pawn && !Pawn->bDeleteMe ? (AActor*)Pawn : (AActor*)this;
-    return ViewTarget;
-}
-
 UBOOL APlayerController::Tick(FLOAT DeltaSeconds, ELevelTick TickType)
 {
     bTicked = XLevel->Ticked;
