@@ -148,6 +148,25 @@ inline const std::vector<std::string>& ActorParmEvents()
     return Names;
 }
 
+// A warning device that keeps the map checks: the kind and text of each, and the object it is on.
+class FMapCheckList : public FFeedbackContext
+{
+public:
+    std::vector<std::pair<INT, std::string>> Reports;
+    std::vector<UObject*> On;
+    void Serialize(const TCHAR*, EName) override {}
+    INT YesNof(const TCHAR*, ...) override { return 0; }
+    void BeginSlowTask(const TCHAR*, UBOOL) override {}
+    void EndSlowTask() override {}
+    UBOOL StatusUpdatef(INT, INT, const TCHAR*, ...) override { return 1; }
+    void SetContext(FContextSupplier*) override {}
+    void MapCheck_Add(INT Kind, UObject* Object, const TCHAR* Message) override
+    {
+        Reports.push_back({ Kind, Message });
+        On.push_back(Object);
+    }
+};
+
 class LevelWorld : public EngineClassWorld
 {
 protected:

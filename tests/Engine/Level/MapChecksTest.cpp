@@ -2,24 +2,6 @@
 // device's map check list, and in which order.
 #include "LevelTestSupport.h"
 
-namespace
-{
-
-class FMapCheckList : public FFeedbackContext
-{
-public:
-    std::vector<std::pair<INT, std::string>> Reports;
-    void Serialize(const TCHAR*, EName) override {}
-    INT YesNof(const TCHAR*, ...) override { return 0; }
-    void BeginSlowTask(const TCHAR*, UBOOL) override {}
-    void EndSlowTask() override {}
-    UBOOL StatusUpdatef(INT, INT, const TCHAR*, ...) override { return 1; }
-    void SetContext(FContextSupplier*) override {}
-    void MapCheck_Add(INT Kind, UObject*, const TCHAR* Message) override { Reports.push_back({ Kind, Message }); }
-};
-
-} // namespace
-
 class MapChecks : public LevelWorld
 {
 protected:
