@@ -69,6 +69,11 @@ class AKActor : public ENGINE_SUPER(AKActor)
 class AKSplineActor : public ENGINE_SUPER(AKSplineActor)
 {
     DECLARE_ENGINE_CLASS(AKSplineActor)
+    // While interpolating, travels its chain of interpolation points
+    // (SplineActor.cpp); in any other mode the ordinary step.
+    void performPhysics(FLOAT DeltaSeconds) override;
+    // Fires the current point's entries whose offset lies in [Step, Step + Delta).
+    void playSoundsAndEvents(FLOAT Step, FLOAT Delta);
 };
 
 class ADecoration : public ENGINE_SUPER(ADecoration)

@@ -53,6 +53,9 @@ enum ETestMoveResult
     TESTMOVE_Stopped = 0, TESTMOVE_Moved = 1, TESTMOVE_Fell = 2, TESTMOVE_HitGoal = 5,
 };
 
+class AScout;
+class ULevel;
+
 class UReachSpec : public ENGINE_SUPER(UReachSpec)
 {
     DECLARE_ENGINE_CLASS(UReachSpec)
@@ -61,6 +64,10 @@ class UReachSpec : public ENGINE_SUPER(UReachSpec)
     void Init();
     // Whether a pawn of that size, move flags and fall speed may take the path.
     INT supports(INT iRadius, INT iHeight, INT moveFlags, INT iMaxFallVelocity);
+    // Path building: tests whether a pawn gets from start to end and fills
+    // the spec with the way found; 0 when none (the scout moves and stays moved).
+    INT defineFor(ANavigationPoint* Start, ANavigationPoint* End, APawn* ScoutPawn);
+    INT findBestReachable(AScout* Scout);
 };
 
 class ANavigationPoint : public ENGINE_SUPER(ANavigationPoint)
@@ -92,13 +99,46 @@ class ANavigationPoint : public ENGINE_SUPER(ANavigationPoint)
     virtual AInventorySpot* GetAInventorySpot() { return nullptr; }
     // Floods the network distance from base BaseNum (0 or 1) along the paths.
     void SetBaseDistance(INT BaseNum, FLOAT CurrentDist);
+
+    // Path building (PathBuilder.cpp, PathPoints.cpp), run by BuildLevelPaths:
+    // 0 when an automatic path to Nav may be tested, 1 when none may be, 2
+    // when Nav is proscribed by name.
+    virtual INT ProscribedPathTo(ANavigationPoint* Nav);
+    // Makes the reach specs that leave this point; with bOnlyChanged only
+    // toward or from points whose paths changed.
+    virtual void addReachSpecs(APawn* Scout, INT bOnlyChanged);
+    // Once every point has its links: a point may still edit other points' lists.
+    virtual void PostaddReachSpecs(APawn* Scout) {}
+    virtual void InitForPathFinding() {}
+    // A forced path into this point was just made.
+    virtual void SetupForcedPath(APawn* Scout, UReachSpec* Path) {}
+    virtual INT IsReachableFromPoint(ANavigationPoint* Nav) { return 1; }
+    virtual void ClearPaths();
+    // Checks the finished network around this point; map checks report what is wrong.
+    virtual INT ReviewPath(APawn* Scout);
+    virtual void CheckSymmetry(ANavigationPoint* Other) {}
+    // Whether Dest is reached along the specs within a distance budget Dist;
+    // with bUseMemo a point already known to reach it answers at once.
+    INT CanReach(ANavigationPoint* Dest, FLOAT Dist, INT bUseMemo);
+    // A point that blocks stops blocking the scout during a test, and back.
+    void PrePath() override;
+    void PostPath() override;
 };
+
+// Builds the level's navigation network: the list of its points, their
+// specs, the review and the largest pawn each point serves. A scout is
+// spawned for the build and destroyed after it (its slot in Actors is left
+// empty). With bOnlyChanged only pairs with a changed point are connected.
+// The scout is an AScout, or of ScoutClass when that is a kind of scout.
+void BuildLevelPaths(ULevel* Level, UBOOL bOnlyChanged = 0, UClass* ScoutClass = nullptr);
 
 class APathNode : public ENGINE_SUPER(APathNode)
 {
     DECLARE_ENGINE_CLASS(APathNode)
     // The level then holds path nodes.
     INT AddMyMarker(AActor* S) override;
+    INT ReviewPath(APawn* Scout) override;
+    void CheckSymmetry(ANavigationPoint* Other) override;
 };
 
 class ASmallNavigationPoint : public ENGINE_SUPER(ASmallNavigationPoint)
@@ -117,11 +157,13 @@ class ATeleporter : public ENGINE_SUPER(ATeleporter)
     // A teleporter that collides is arrived at only by touching it.
     UBOOL ReachedBy(APawn* P, FVector TestPosition) override { return bCollideActors; }
     UBOOL NoReachDistance() override { return bCollideActors; }
+    void addReachSpecs(APawn* Scout, INT bOnlyChanged) override;
 };
 
 class APlayerStart : public ENGINE_SUPER(APlayerStart)
 {
     DECLARE_ENGINE_CLASS(APlayerStart)
+    void addReachSpecs(APawn* Scout, INT bOnlyChanged) override;
 };
 
 class AInventorySpot : public ENGINE_SUPER(AInventorySpot)
@@ -141,11 +183,13 @@ class AWarpZoneMarker : public ENGINE_SUPER(AWarpZoneMarker)
 {
     DECLARE_ENGINE_CLASS(AWarpZoneMarker)
     INT IsIdentifiedAs(FName Name) override;
+    void addReachSpecs(APawn* Scout, INT bOnlyChanged) override;
 };
 
 class ALiftCenter : public ENGINE_SUPER(ALiftCenter)
 {
     DECLARE_ENGINE_CLASS(ALiftCenter)
+    void addReachSpecs(APawn* Scout, INT bOnlyChanged) override;
 };
 
 class ALiftExit : public ENGINE_SUPER(ALiftExit)

@@ -27,6 +27,11 @@ class ALadder : public ENGINE_SUPER(ALadder)
     // Arrived when the pawn is on a ladder and level with the point along that ladder's axis.
     UBOOL ReachedBy(APawn* P, FVector TestPosition) override;
     UBOOL NoReachDistance() override { return 1; }
+    INT ProscribedPathTo(ANavigationPoint* Nav) override;
+    void addReachSpecs(APawn* Scout, INT bOnlyChanged) override;
+    // Joins the ladder volume that holds the point.
+    void InitForPathFinding() override;
+    void ClearPaths() override;
 };
 
 class AAutoLadder : public ENGINE_SUPER(AAutoLadder)
@@ -42,6 +47,14 @@ class ADoor : public ENGINE_SUPER(ADoor)
     AActor* AssociatedLevelGeometry() override;
     UBOOL HasAssociatedLevelGeometry(AActor* Other) override;
     INT IsIdentifiedAs(FName Name) override;
+    // Finds the door's mover by DoorTag and marks it.
+    void InitForPathFinding() override;
+    void PrePath() override;
+    void PostPath() override;
+    // Whether Nav lies on this door's side of its mover.
+    INT IsReachableFromPoint(ANavigationPoint* Nav) override;
+    // Keeps the forced links and one link each way with the nearest point.
+    void PostaddReachSpecs(APawn* Scout) override;
 };
 
 class AAutoDoor : public ENGINE_SUPER(AAutoDoor)
@@ -52,6 +65,8 @@ class AAutoDoor : public ENGINE_SUPER(AAutoDoor)
 class AJumpPad : public ENGINE_SUPER(AJumpPad)
 {
     DECLARE_ENGINE_CLASS(AJumpPad)
+    // Links as any point, then aims the jump at the nearest linked point.
+    void addReachSpecs(APawn* Scout, INT bOnlyChanged) override;
 };
 
 class AJumpDest : public ENGINE_SUPER(AJumpDest)
@@ -64,6 +79,10 @@ class AJumpDest : public ENGINE_SUPER(AJumpDest)
     INT GetNumUpstreamPaths() const { return Clamp<INT>(NumUpstreamPaths, 0, MaxUpstreamPaths); }
     // Records one more upstream path; 0 when all eight are in use (the caller warns).
     UBOOL AddUpstreamPath(UReachSpec* Path, const FVector& Jump, FLOAT GravityZ);
+    // Works out the jump the forced path needs.
+    void SetupForcedPath(APawn* Scout, UReachSpec* Path) override;
+    void ClearPaths() override;
+    INT ReviewPath(APawn* Scout) override;
 };
 
 class AAvoidMarker : public ENGINE_SUPER(AAvoidMarker)
@@ -79,11 +98,19 @@ class AFlyingPathNode : public ENGINE_SUPER(AFlyingPathNode)
     UBOOL NoReachDistance() override { return 1; }
     INT ShouldBeBased() override { return 0; }
     INT BigAnchor(APawn* P, FVector Location) override { return ReachedBy(P, Location); }
+    INT ProscribedPathTo(ANavigationPoint* Nav) override;
+    // Links by the overlap of the nodes' cylinders instead of a walk.
+    void addReachSpecs(APawn* Scout, INT bOnlyChanged) override;
+    // Grows the node's cylinder to the free space around it.
+    void InitForPathFinding() override;
+    INT ReviewPath(APawn* Scout) override { return 1; }
 };
 
 class ARoadPathNode : public ENGINE_SUPER(ARoadPathNode)
 {
     DECLARE_ENGINE_CLASS(ARoadPathNode)
+    INT ProscribedPathTo(ANavigationPoint* Nav) override;
+    INT ReviewPath(APawn* Scout) override { return 1; }
 };
 
 class AHoverPathNode : public ENGINE_SUPER(AHoverPathNode)

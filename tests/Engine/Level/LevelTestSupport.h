@@ -11,6 +11,7 @@
 
 #include "../Classes/EngineClassTestSupport.h"
 #include "NativeEvents.h"
+#include "MapCheckList.h"
 
 // One raised event: its name, the receiver and its actor parameter (if any).
 struct FSeenEvent
