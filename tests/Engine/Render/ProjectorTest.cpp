@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "CollisionShapes.h"
 #include "Level/LevelTestSupport.h"
 #include "NativeCalls.h"
 #include "RecordingRender.h"
@@ -35,6 +36,8 @@ public:
     {
         Calls.push_back(std::string("Mesh ") + Actor->GetName());
     }
+    // A projector collides as its cylinder until its own primitive is built.
+    UPrimitive* ProjectorPrimitive(AProjector* Projector) override { return nullptr; }
 };
 
 bool Near(const FVector& A, const FVector& B, FLOAT Tolerance)
@@ -425,6 +428,82 @@ TEST_F(ProjectorWorld, StaticAttachHandsTheRecordOnlyToAnActorThatTakesIt)
         EXPECT_EQ(Receivers.Calls, Expected) << C.bAccepts << C.bOwner << C.bNoOwner << C.bOnMesh << C.bMesh;
         Target->StaticMesh = nullptr;
     }
+}
+
+TEST_F(ProjectorWorld, AStaticProjectorHandsTheModelTheNodesItReaches)
+{
+    // A floor at Z 0 facing up, solid below.
+    UModel* const Floor = ConstructObject<UModel>(UModel::StaticClass(), UObject::GetTransientPackage());
+    const INT iNode = AddPolygonNode(Floor, FPlane(0.f, 0.f, 1.f, 0.f),
+                                     { FVector(-1000.f, -1000.f, 0.f), FVector(1000.f, -1000.f, 0.f),
+                                       FVector(1000.f, 1000.f, 0.f), FVector(-1000.f, 1000.f, 0.f) });
+    AddHull(Floor, iNode, { iNode }, FBox(FVector(-1000.f, -1000.f, -100.f), FVector(1000.f, 1000.f, 0.f)));
+    Floor->RootOutside = 1;
+    Floor->BoundingBox = FBox(FVector(-1000.f, -1000.f, -100.f), FVector(1000.f, 1000.f, 0.f));
+    Level->Model = Floor;
+    for (UBOOL bClip : { 0, 1 })
+    {
+        Receivers.Calls.clear();
+        AProjectorTestActor* const P = Projector(1.f, 0, FVector(0.f, 0.f, 50.f));
+        P->Rotation = FRotator(-16384, 0, 0);       // looking down
+        P->bProjectOnBSP = 1;
+        P->bClipBSP = bClip;
+        P->Attach(0.f);
+        EXPECT_EQ(Receivers.Calls, std::vector<std::string>{ bClip ? "Node 0 clipped" : "Node 0" });
+
+        // Looking up, it reaches no floor.
+        Receivers.Calls.clear();
+        P->Rotation = FRotator(16384, 0, 0);
+        P->PostEditChange();
+        EXPECT_TRUE(Receivers.Calls.empty());
+    }
+    Level->Model = nullptr;
+}
+
+TEST_F(ProjectorWorld, StaticMeshesInReachTakeTheProjectionByTheirOwnRules)
+{
+    Level->SetActorCollision(1);
+    ASSERT_NE(Level->Hash, nullptr);
+    UStaticMesh* const Mesh = (UStaticMesh*)Texture;     // only its presence counts here
+    struct FCase { const char* Name; UBOOL bStatic, bAccepts, bMesh, bOwner; FName Tag; };
+    const FName Excluded("NoDecals", FNAME_Add);
+    const FCase Cases[] = {
+        { "taken", 1, 1, 1, 0, NAME_None },
+        { "moving", 0, 1, 1, 0, NAME_None },
+        { "refusing", 1, 0, 1, 0, NAME_None },
+        { "meshless", 1, 1, 0, 0, NAME_None },
+        { "owner", 1, 1, 1, 1, NAME_None },
+        { "excluded", 1, 1, 1, 0, Excluded },
+    };
+    AProjectorTestActor* const P = Projector(1.f, 0, FVector(0.f, 0.f, 0.f));
+    P->CollisionRadius = P->CollisionHeight = 300.f;
+    P->bProjectOnStaticMesh = 1;
+    P->bNoProjectOnOwner = 1;
+    P->ExcludeTag = Excluded;
+    std::vector<std::string> Expected;
+    for (const FCase& C : Cases)
+    {
+        AActor* const A = Spawn(FVector(100.f, 0.f, 0.f), 10.f, 10.f);
+        A->bStatic = C.bStatic;
+        A->bAcceptsProjectors = C.bAccepts;
+        A->StaticMesh = C.bMesh ? Mesh : nullptr;
+        A->Tag = C.Tag;
+        if (C.bOwner)
+            P->Owner = A;
+        Collide(A);
+        if (!appStrcmp(C.Name, "taken"))
+            Expected.push_back(std::string("Mesh ") + A->GetName());
+    }
+    AActor* const Far = Spawn(FVector(5000.f, 0.f, 0.f), 10.f, 10.f);
+    Far->bStatic = Far->bAcceptsProjectors = 1;
+    Far->StaticMesh = Mesh;
+    Collide(Far);
+
+    P->Attach(0.f);
+    EXPECT_EQ(Receivers.Calls, Expected);
+    for (AActor* A : Level->Actors)
+        if (A && A->StaticMesh == Mesh)
+            A->StaticMesh = nullptr;
 }
 
 /*-----------------------------------------------------------------------------
