@@ -737,3 +737,27 @@ TEST_F(ProjectorEngine, TheGradientRunsAlongTheFrustumFromTheProjector)
     P->CalcMatrix();
     EXPECT_EQ(P->GradientMatrix, Before);
 }
+
+TEST_F(ProjectorWorld, TheWireframeDrawsTheFrustumEdgesThenTheBoxInOneBatch)
+{
+    AProjectorTestActor* const P = Projector(1.f, 0, FVector(0.f, 0.f, 0.f));
+    P->CalcMatrix();
+    FRecordingRenderInterface RI;
+    RI.State.Transforms[TT_LocalToWorld] = FTranslationMatrix(FVector(5.f, 5.f, 5.f));
+    P->RenderWireframe(&RI);
+    EXPECT_EQ(RI.State.Transforms[TT_LocalToWorld], FMatrix::Identity);
+    ASSERT_EQ(RI.Draws.size(), 1u);
+    EXPECT_EQ(RI.Draws[0].Type, PT_LineList);
+    EXPECT_EQ(RI.Draws[0].NumPrimitives, 24);
+    ASSERT_EQ(RI.StreamBytes.size(), 1u);
+    ASSERT_EQ(RI.StreamBytes[0].size(), 48u * sizeof(FLineVertex));
+    const FLineVertex* const V = (const FLineVertex*)RI.StreamBytes[0].data();
+    // The first edge runs from corner 0 to corner 1 in cyan; the twelve edges end
+    // with the join of corners 7 and 3; the box follows in yellow.
+    EXPECT_TRUE(Near(V[0].Position, P->FrustumVertices[0], 1e-4f));
+    EXPECT_TRUE(Near(V[1].Position, P->FrustumVertices[1], 1e-4f));
+    EXPECT_TRUE(Near(V[22].Position, P->FrustumVertices[7], 1e-4f));
+    EXPECT_TRUE(Near(V[23].Position, P->FrustumVertices[3], 1e-4f));
+    EXPECT_EQ(V[0].Color, FColor(0, 255, 255, 255));
+    EXPECT_EQ(V[24].Color, FColor(255, 255, 0, 255));
+}
