@@ -402,6 +402,24 @@ TEST_F(ProjectorWorld, AStaticProjectorReplacesItsRecordOnReattach)
     Old->RemoveReference();
 }
 
+TEST_F(ProjectorWorld, AnEditMoveReattachesOnlyWhenTheProjectorMoved)
+{
+    AProjectorTestActor* const P = Projector();
+    P->OldLocation = P->Location;
+    P->Attach(0.f);
+    FProjectorRenderInfo* const First = P->RenderInfo;
+    First->AddReference();                      // a receiver keeps it
+    P->PostEditMove();
+    EXPECT_EQ(P->RenderInfo, First);
+    EXPECT_EQ(First->Projector, P);
+    P->Location.Z += 1.f;
+    P->PostEditMove();
+    EXPECT_NE(P->RenderInfo, nullptr);
+    EXPECT_NE(P->RenderInfo, First);
+    EXPECT_EQ(First->Projector, nullptr);
+    First->RemoveReference();
+}
+
 TEST_F(ProjectorWorld, StaticAttachHandsTheRecordOnlyToAnActorThatTakesIt)
 {
     UStaticMesh* const Mesh = (UStaticMesh*)Texture;     // only its presence counts here
