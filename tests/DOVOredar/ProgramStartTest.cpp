@@ -402,7 +402,7 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         "Render.FinishedPrecaching", "Render.IsDirty",
         "Render.LastUpdateTime", "Render.LinkToShadowTexture", "Render.NbrShadowUsed",
         "Render.PointZone", "Render.PortalTransitionDists",
-        "Render.PrecacheStaticMeshes", "Render.ProjectorPostEditChange",
+        "Render.PrecacheStaticMeshes",
         "Render.RefreshShadowActor", "Render.RenderScene",
         "Render.SetDirty", "Render.SetFixedViewMatrix",
         "Render.ShadowActorLocation", "Render.ShadowActorReady",

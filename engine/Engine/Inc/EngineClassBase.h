@@ -41,6 +41,7 @@ class AVoiceChatRoom;
 #include "ParticleFields.inl"
 #include "MaterialFields.inl"
 #include "MoverFields.inl"
+#include "ProjectorFields.inl"
 
 // Native functions, which the classes declare.
 #include "EngineNatives.h"

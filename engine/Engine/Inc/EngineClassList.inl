@@ -177,3 +177,8 @@ ENGINE_CLASS(UFinalBlend,            UModifier,             0,                  
 ENGINE_CLASS(UTexture,               UBitmapMaterial,       0,                                                "System")
 ENGINE_CLASS(UPalette,               UObject,               0,                                                "System")
 ENGINE_CLASS(UCubemap,               UTexture,              0,                                                "System")
+
+// Projectors and the material that draws a projection.
+ENGINE_CLASS(AProjector,             AActor,                0,                                                "System")
+ENGINE_CLASS(AShadowProjector,       AProjector,            ClassFlags_Transient,                             "System")
+ENGINE_CLASS(UProjectorMaterial,     URenderedMaterial,     0,                                                "System")

@@ -39,6 +39,7 @@
 #include "ParticleClasses.h"
 #include "MaterialClasses.h"
 #include "MoverClasses.h"
+#include "ProjectorClasses.h"
 #include "TextureClasses.h"
 
 // Creates and registers every native class of the engine package.

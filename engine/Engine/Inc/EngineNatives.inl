@@ -54,7 +54,7 @@
     C(ASecurity,          StandIn, Engine) \
     C(UScriptedTexture,   StandIn, Engine) \
     C(ASceneManager,      StandIn, Engine) \
-    C(AProjector,         StandIn, Engine) \
+    C(AProjector,         Native,  Engine) \
     C(UPlayInfo,          StandIn, Engine) \
     C(AEmitter,           Native,  Engine) \
     C(ALevelAnimLoader,   Native,  Engine) \
@@ -382,11 +382,11 @@
     N(ASceneManager, GetTotalSceneTime, NATIVE_ByName, Animation,    Call, Stub)
 
 #define ENGINE_NATIVES_AProjector(N) \
-    N(AProjector, DetachActor,      NATIVE_ByName, Rendering,    Call, Stub) \
-    N(AProjector, AttachActor,      NATIVE_ByName, Rendering,    Call, Stub) \
-    N(AProjector, AbandonProjector, NATIVE_ByName, Rendering,    Call, Stub) \
-    N(AProjector, DetachProjector,  NATIVE_ByName, Rendering,    Call, Stub) \
-    N(AProjector, AttachProjector,  NATIVE_ByName, Rendering,    Call, Stub)
+    N(AProjector, DetachActor,      NATIVE_ByName, Rendering,    Call, Body) \
+    N(AProjector, AttachActor,      NATIVE_ByName, Rendering,    Call, Body) \
+    N(AProjector, AbandonProjector, NATIVE_ByName, Rendering,    Call, Body) \
+    N(AProjector, DetachProjector,  NATIVE_ByName, Rendering,    Call, Body) \
+    N(AProjector, AttachProjector,  NATIVE_ByName, Rendering,    Call, Body)
 
 #define ENGINE_NATIVES_UPlayInfo(N) \
     N(UPlayInfo, Sort,         709,           ContentCache, Call, Stub) \

@@ -2,6 +2,7 @@
 // bringing its level up: hub depth, begin-play events in their passes, the
 // restore of a saved game, the three runs of the actor list, and the
 // checkpoint save a few frames after a single-player map.
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
@@ -16,7 +17,7 @@ namespace
 struct FActorFlags
 {
     UBOOL bStatic = 0, bNoDelete = 0, bAlwaysRelevant = 0, bClientAuthoritative = 0;
-    UBOOL bScriptInitialized = 0, bIsAVolume = 0, bIsAntiPortal = 0;
+    UBOOL bScriptInitialized = 0, bIsAVolume = 0, bIsAntiPortal = 0, bIsProjector = 0;
 };
 
 // The number of a map's actor: its object is named "T<number>" (the level info
@@ -61,6 +62,22 @@ class ALoadMapTestVolume : public AVolume
     void PlayStep(EActorPlayStep Step) override { LogStep(this, Step); }
 };
 IMPLEMENT_CLASS(ALoadMapTestVolume)
+
+// A projector of a map: its re-attach is logged.
+class ALoadMapTestProjector : public AProjector
+{
+    DECLARE_CLASS(ALoadMapTestProjector, AProjector, 0, Engine)
+    ALoadMapTestProjector() {}
+    void StaticConstructor() {}
+    void PlayEvent(FName Event, UBOOL) override { LogEvent(this, Event); }
+    void PlayStep(EActorPlayStep Step) override
+    {
+        if (Step == APS_ProjectorChanged)
+            LogActor(this, "Reattach");
+        LogStep(this, Step);
+    }
+};
+IMPLEMENT_CLASS(ALoadMapTestProjector)
 
 class AAntiPortalTestActor : public AAntiPortalActor
 {
@@ -147,6 +164,7 @@ struct FMapWorld
         ALoadMapTestActor::StaticClass();
         ALoadMapTestVolume::StaticClass();
         AAntiPortalTestActor::StaticClass();
+        ALoadMapTestProjector::StaticClass();
         ULoadMapTestEngine::StaticClass();
         GLoaded = &Levels;
         GNetServices = &Net;
@@ -188,7 +206,8 @@ struct FMapWorld
             }
             const FActorFlags F = Levels.Flags[Number];
             UClass* const Class = F.bIsAVolume ? ALoadMapTestVolume::StaticClass()
-                                : F.bIsAntiPortal ? AAntiPortalTestActor::StaticClass() : ALoadMapTestActor::StaticClass();
+                                : F.bIsAntiPortal ? AAntiPortalTestActor::StaticClass()
+                                : F.bIsProjector  ? ALoadMapTestProjector::StaticClass() : ALoadMapTestActor::StaticClass();
             AActor* const A = PlaceTestActor(Level, Class, *FString::Printf("T%i", Number));
             A->bStatic = F.bStatic;
             A->bNoDelete = F.bNoDelete;
@@ -323,6 +342,28 @@ TEST(LoadMap, ASavedGameIsRestoredInsteadOfBegun)
         GCalls().clear();
         ASSERT_NE(W.Load("Start.qnr"), nullptr);
         EXPECT_TRUE(EventsOnly().empty());
+    });
+}
+
+TEST(LoadMap, ProjectorsReattachOnceTheirLevelIsBegunOrRestored)
+{
+    RunInFreshProcess([] {
+        FMapWorld W;
+        FActorFlags Projector;
+        Projector.bIsProjector = 1;
+        W.AddActor(2, FActorFlags());
+        W.AddActor(3, Projector);
+        ASSERT_NE(W.Load("Start.qnr"), nullptr);
+        const std::vector<std::string> Begun = EventsOnly();
+        ASSERT_FALSE(Begun.empty());
+        EXPECT_EQ(Begun.back(), "Reattach 3") << "after every begin-play pass";
+        EXPECT_EQ(std::count(Begun.begin(), Begun.end(), "Reattach 3"), 1);
+
+        W.Levels.bBegunPlay = W.Levels.bIsSaveGame = 1;
+        GCalls().clear();
+        ASSERT_NE(W.Load("Start.qnr"), nullptr);
+        EXPECT_EQ(EventsOnly(), (std::vector<std::string>{ "Step10 2", "PostLoadSavedGame 2", "Step10 3",
+                                                           "PostLoadSavedGame 3", "Reattach 3" }));
     });
 }
 

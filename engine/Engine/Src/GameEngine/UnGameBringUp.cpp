@@ -115,6 +115,13 @@ template<class F> static void ForEachActor(TArray<AActor*>& Actors, F Body)
             Body(Actors(i));
 }
 
+// A projector of a loaded level computes its frustum again and re-attaches.
+static void ReattachProjector(AActor* Actor)
+{
+    if (Actor->IsA(AProjector::StaticClass()))
+        Actor->PlayStep(APS_ProjectorChanged);
+}
+
 void UGameEngine::BeginPlay(const FString& Options)
 {
     TArray<AActor*>& Actors = GLevel->Actors;
@@ -161,6 +168,7 @@ void UGameEngine::BeginPlay(const FString& Options)
     ForEachNewActor(Actors, [](AActor* Actor) { Actor->PlayEvent(ENGINE_SetInitialState, 0); });
 
     ForEachActor(Actors, [](AActor* Actor) { Actor->PlayStep(APS_SetBase); });
+    ForEachActor(Actors, ReattachProjector);
     ForEachActor(Actors, [](AActor* Actor) { Actor->PlayStep(APS_AmbientLighting); });
     GLevel->PlayStep(LPS_EndStartup);
 }
@@ -176,6 +184,7 @@ void UGameEngine::RestoreSavedGame()
     ForEachActor(GLevel->Actors, [](AActor* Actor) {
         Actor->PlayStep(APS_ReplayAnim);
         Actor->PlayEvent(ENGINE_PostLoadSavedGame, 0);
+        ReattachProjector(Actor);
     });
     GLevel->PlayStep(LPS_EndSavedGame);
 }

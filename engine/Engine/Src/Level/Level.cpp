@@ -109,6 +109,10 @@ void ULevel::Destroy()
     PawnLight = nullptr;
     delete Hash;
     Hash = nullptr;
+    // The list holds one reference to each record it names.
+    for (FProjectorRenderInfo* const Info : DynamicProjectors)
+        if (Info)
+            Info->RemoveReference();
     DynamicProjectors.Empty();
     GCollisionServices->KTermLevelNovodex(this);
     if (ZoneIAConnectivity)

@@ -208,6 +208,5 @@ void ListBringUpEmptySlots(TArray<FString>& Names)
 {
     Names.AddItem(FString("Physics.InitLevel"));
     Names.AddItem(FString("Render.AddAmbientToStaticMeshLighting"));
-    Names.AddItem(FString("Render.ProjectorPostEditChange"));
     Names.AddItem(FString("Mesh.PlayReplicatedAnim"));
 }
