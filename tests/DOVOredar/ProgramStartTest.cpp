@@ -414,7 +414,7 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         // overlay, the vertex pools, light-map texels and BSP projections: not built yet.
         "Render.RenderLevel", "Render.CameraEffectPreRender", "Render.CameraEffectPostRender",
         "Render.ControllerPostRender", "Render.UpdateVertexPools", "Render.LightMapTextureData",
-        "Render.BatchNodeProjections",
+        "Render.BatchNodeProjections", "Render.ActorProjectors",
         // The game content's start-up step.
         "Startup.RegisterNamesGameContent",
     };

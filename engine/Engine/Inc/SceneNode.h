@@ -39,6 +39,8 @@ class UModel;
 class UViewport;
 struct FLightMap;
 struct FProjectorRenderInfo;
+struct FProjectorList;
+class FDynamicActor;
 
 class FLevelSceneNode;
 class FCameraSceneNode;
@@ -101,8 +103,16 @@ struct FFrameDrawing
     // A BSP node's projections, its static ones then the dynamic projectors given, queued for drawing.
     void (*BatchNodeProjections)(UModel* Model, INT iNode, FProjectorRenderInfo** Projectors, INT NumProjectors,
                                  FLevelSceneNode* SceneNode) = nullptr;
+    // The level's dynamic projectors that reach an actor drawn alone, each
+    // refreshed for the frame (expired ones leave the level's list), as a
+    // list on GSceneMem.
+    FProjectorList* (*ActorProjectors)(FActorSceneNode* SceneNode, FDynamicActor* Record) = nullptr;
 };
 extern FFrameDrawing GFrameDrawing;
+
+// Moves on once per light gathering of an actor view; a light record
+// stamped with the current value was already taken.
+extern DWORD GConsideredTag;
 
 // Bit of GUglyHackFlags set while the HUD draws its overlay.
 enum { HACK_HUDPostRender = 1 };
@@ -219,6 +229,8 @@ public:
                     const FVector& ViewLocation, const FRotator& InViewRotation, FLOAT FOV, FLOAT NearClip);
 
     FActorSceneNode* GetActorSceneNode() override { return this; }
+    // The actor alone with up to four lights of its leaves and its projectors.
+    void Render(FRenderInterface* RI) override;
 };
 
 class FSkySceneNode : public FLevelSceneNode

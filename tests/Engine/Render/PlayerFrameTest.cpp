@@ -272,3 +272,55 @@ TEST_F(LevelViews, AChildViewsStencilTileIsDrawnOnlyWithDeviceStencil)
     Root.Render(&RI);
     EXPECT_EQ(RI.State.FogEnable, 0);
 }
+
+namespace
+{
+std::vector<FDynamicLight*> GActorLights;
+} // namespace
+
+TEST_F(LevelViews, AnActorDrawnAloneTakesThePawnLightFirstAndAtMostFourOfItsGroup)
+{
+    const FActorDrawing Saved = GActorDrawing;
+    GActorDrawing.RenderFluidSurface = [](FDynamicActor*, FLevelSceneNode*, FDynamicLight** Lights, FProjectorList*,
+                                          FRenderInterface*) {
+        GActorLights.clear();
+        for (FDynamicLight** L = Lights; *L; L++)
+            GActorLights.push_back(*L);
+    };
+    UModel* const M = ConstructObject<UModel>(UModel::StaticClass(), UObject::GetTransientPackage());
+    M->Leaves.AddItem(FLeaf{ 0, 0, 0, 0, 1 });
+    Level->Model = M;
+    std::vector<AActor*> L;
+    for (INT i = 0; i < 6; i++)
+    {
+        L.push_back(Spawn(FVector(10.f * i, 0.f, 0.f)));
+        L.back()->LightGroup03_DefaultSkinMesh = i != 1;     // the second is of no group of the actor's
+        L.back()->LightRadius = 255;
+        M->Lights.AddItem(L.back());
+    }
+    M->Lights.AddItem(nullptr);
+    FDynamicLight PawnLight(nullptr);
+    Level->PawnLight = &PawnLight;
+    AActor* const Actor = Spawn();
+    Actor->DrawType = DT_FluidSurface;
+    Actor->Leaves.AddItem(0);
+    FActorSceneNode Node(Viewport, &Target, Actor, PC, FVector(-100, 0, 0), FRotator(0, 0, 0), 90.f, 10.f);
+
+    struct FCase { INT RendMap; BYTE LightGroup; std::vector<FDynamicLight*> Lights; };
+    const FCase Cases[] = {
+        { 5, 2, { &PawnLight, L[0]->GetLightRenderData(), L[2]->GetLightRenderData(), L[3]->GetLightRenderData() } },
+        { 5, 40, {} },                      // no such group: no light, and no shift past the word
+        { Solid, 2, {} },                   // a view without lights
+    };
+    for (const FCase& C : Cases)
+    {
+        PC->RendMap = C.RendMap;
+        Actor->LightGroup = C.LightGroup;
+        RI.Reset();
+        Node.Render(&RI);
+        EXPECT_EQ(GActorLights, C.Lights) << (INT)C.LightGroup;
+        EXPECT_TRUE(RI.Stack.empty());
+    }
+    Level->PawnLight = nullptr;
+    GActorDrawing = Saved;
+}

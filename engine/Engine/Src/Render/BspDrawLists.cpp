@@ -12,7 +12,6 @@ enum
     RENDMAP_MaterialColors = 3,
     RENDMAP_White = 4,
     RENDMAP_LightPassesWhite = 7,
-    RENDMAP_Lit16 = 16,
     RENDMAP_ZoneAIColors = 35,
     RENDMAP_ZoneSoundColors = 36,
     SHOW_SelectedSurfaces = 0x00020000,
@@ -272,14 +271,6 @@ namespace
         return BspSelectionFinalBlend;
     }
 
-    UBOOL LightMappedView(const APlayerController* PC)
-    {
-        if (!PC)
-            return 0;
-        const INT R = PC->RendMap;
-        return R == 5 || R == 7 || R == 8 || R == 30 || (R == RENDMAP_Lit16 && PC->Misc1);
-    }
-
     UBOOL ColourView(INT RendMap)
     {
         return RendMap == RENDMAP_ZoneColors || RendMap == RENDMAP_MaterialColors || RendMap == RENDMAP_White
@@ -414,7 +405,7 @@ void FBspDrawList::Render(FLevelSceneNode* SceneNode, FRenderInterface* RI)
     FBspSection& S = Section();
     RI->PushState();
     RI->SetTransform(TT_LocalToWorld, FMatrix::Identity);
-    const UBOOL bLightMapped = LightMappedView(PC);
+    const UBOOL bLightMapped = Viewport->IsLit();
     FLightMapPageTexture PageView(nullptr);
     FBaseTexture* const LightMap = SectionLightMap(*this, bLightMapped, PageView);
     FVertexStream* Stream = &S.Vertices;

@@ -1,12 +1,13 @@
 /*=============================================================================
     PlayerFrame.cpp: rendering scene nodes: a level view with its fog and
-    stencil bit, a camera view, the player's whole frame and the
-    depth-complexity overlay.
+    stencil bit, a camera view, the player's whole frame, the
+    depth-complexity overlay and one actor drawn alone with its lights.
 =============================================================================*/
 #include "RenderMaterials.h"
 #include "ScriptFields.h"
 
 FFrameDrawing GFrameDrawing;
+DWORD GConsideredTag = 0;
 
 // Set when the program shows fog in its views; the editor could clear it.
 static UBOOL GEdShowFogInViewports = 1;
@@ -351,4 +352,74 @@ void FPlayerSceneNode::Render(FRenderInterface* RI)
         DrawDepthComplexity(Viewport, RI);
     UpdateVertexPools(Viewport);
     FlushCanvas(Viewport);
+}
+
+/*-----------------------------------------------------------------------------
+    One actor drawn alone.
+-----------------------------------------------------------------------------*/
+
+enum { ACTOR_MaxLights = 4, LIGHTGROUP_Pawn = 2 };
+
+// Whether light L may light the actor: its group, the mesh's own static
+// lighting, this gathering's stamp and its reach. Groups are the sixteen
+// flags of the light; a group number past them names none.
+static UBOOL TakesLight(AActor* Actor, const FDynamicActor& Record, AActor* L, const FDynamicLight& Light)
+{
+    if (Actor->DrawType == DT_StaticMesh && Actor->bStatic && !Actor->bLightChanged && !Light.Dynamic
+        && !Light.Changed)
+        return 0;
+    if (!LightGroupFlag(L, Actor->LightGroup))
+        return 0;
+    if (Light.ConsideredTag == GConsideredTag)
+        return 0;
+    const FSphere& Bound = Record.BoundingSphere;
+    return L->LightEffect == 2
+        || (Light.Position - FVector(Bound.X, Bound.Y, Bound.Z)).SizeSquared() <= Square(Light.Radius + Bound.W);
+}
+
+// Up to four lights permeating the actor's leaves (the pawn light first for
+// a pawn-lit actor), then a null entry.
+static void GatherActorLights(AActor* Actor, const FDynamicActor& Record, FDynamicLight** Lights)
+{
+    INT Count = 0;
+    GConsideredTag++;
+    ULevel* const Level = Actor->XLevel;
+    if (Actor->LightGroup == LIGHTGROUP_Pawn && Level && Level->PawnLight)
+        Lights[Count++] = Level->PawnLight;
+    UModel* const Model = Level ? Level->Model : nullptr;
+    for (INT i = 0; Model && i < Actor->Leaves.Num() && Count < ACTOR_MaxLights; i++)
+    {
+        const INT iLeaf = Actor->Leaves(i);
+        if (iLeaf < 0 || iLeaf >= Model->Leaves.Num() || Model->Leaves(iLeaf).iPermeating == INDEX_NONE)
+            continue;
+        for (INT j = Model->Leaves(iLeaf).iPermeating; j < Model->Lights.Num() && Model->Lights(j); j++)
+        {
+            AActor* const L = Model->Lights(j);
+            FDynamicLight* const Light = L->GetLightRenderData();
+            if (Count >= ACTOR_MaxLights || !Light || !TakesLight(Actor, Record, L, *Light))
+                continue;
+            Light->ConsideredTag = GConsideredTag;
+            Lights[Count++] = Light;
+        }
+    }
+    Lights[Count] = nullptr;
+}
+
+void FActorSceneNode::Render(FRenderInterface* RI)
+{
+    APlayerController* const PC = Controller();
+    FMemMark Mark(GSceneMem);
+    RI->PushState();
+    RI->SetTransform(TT_WorldToCamera, PC && PC->UseFixedVisibility ? PC->RenderWorldToCamera : WorldToCamera);
+    RI->SetTransform(TT_CameraToScreen, GCNCameraToScreen);
+    FDynamicActor* const Record = RenderActor->GetActorRenderData();
+    FDynamicLight* Lights[ACTOR_MaxLights + 1] = {};
+    if (Viewport && Viewport->IsLit())
+        GatherActorLights(RenderActor, *Record, Lights);
+    FProjectorList* const Projectors = RenderActor->bAcceptsProjectors && GFrameDrawing.ActorProjectors
+                                     ? GFrameDrawing.ActorProjectors(this, Record) : nullptr;
+    RI->SetCullMode((ECullMode)(Determinant * Record->Determinant < 0.f ? 1 : 0));
+    Record->Render(this, Lights, Projectors, RI);
+    RI->PopState();
+    Mark.Pop();
 }

@@ -316,6 +316,7 @@ void ListRenderEmptySlots(TArray<FString>& Names)
         { "Render.UpdateVertexPools", F.UpdateVertexPools != nullptr },
         { "Render.LightMapTextureData", F.LightMapTextureData != nullptr },
         { "Render.BatchNodeProjections", F.BatchNodeProjections != nullptr },
+        { "Render.ActorProjectors", F.ActorProjectors != nullptr },
     };
     for (const auto& Entry : Frame)
         if (!Entry.bFilled)
