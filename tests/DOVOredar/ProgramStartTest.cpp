@@ -394,8 +394,7 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         // The physics kit's level start: not built yet.
         "Physics.InitLevel",
         // Rendering and the BSP model: not built yet.
-        "Render.AddAmbientToStaticMeshLighting", "Render.AnimatesShadow", "Render.BSPGlobalInit",
-        "Render.BSPGlobalRelease",
+        "Render.AddAmbientToStaticMeshLighting", "Render.AnimatesShadow",
         "Render.ClearShadowProjector", "Render.CreateShadowTexture",
         "Render.DemoOwner", "Render.DestroyDisplayLists",
         "Render.DisplaySavingBeforeBrowse", "Render.DrawVignette", "Render.FillPrecacheArrays",
@@ -403,7 +402,7 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         "Render.LastUpdateTime", "Render.LinkToShadowTexture", "Render.NbrShadowUsed",
         "Render.PointZone", "Render.PortalTransitionDists",
         "Render.PrecacheStaticMeshes",
-        "Render.RefreshShadowActor", "Render.RenderScene",
+        "Render.RefreshShadowActor",
         "Render.SetDirty", "Render.SetFixedViewMatrix",
         "Render.ShadowActorLocation", "Render.ShadowActorReady",
         "Render.ShadowProjectorTable", "Render.ShadowProjectorsUsed", "Render.ShadowTexture",
@@ -414,6 +413,11 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         "Render.MeshBounds", "Render.StaticMeshBounds", "Render.VerletBounds", "Render.RenderMesh",
         "Render.RenderStaticMesh", "Render.RenderEmitter", "Render.RenderFluidSurface", "Render.RenderVerlet",
         "Render.RenderTrail",
+        // What the player's frame hands to the level's visibility pass, camera effects, the controller's
+        // overlay, the vertex pools, light-map texels and BSP projections: not built yet.
+        "Render.RenderLevel", "Render.CameraEffectPreRender", "Render.CameraEffectPostRender",
+        "Render.ControllerPostRender", "Render.UpdateVertexPools", "Render.LightMapTextureData",
+        "Render.BatchNodeProjections", "Render.ActorProjectors",
         // The game content's start-up step.
         "Startup.RegisterNamesGameContent",
     };

@@ -171,6 +171,14 @@ void FRecordingRenderInterface::SetDistanceFog(INT Enable, FLOAT FogStart, FLOAT
     State.FogColor = Color;
 }
 
+void FRecordingRenderInterface::SetDistanceFog(INT Enable, FLOAT FogStart, FLOAT FogEnd, FColor Color, FLOAT ZNear,
+                                               FLOAT ZFar)
+{
+    SetDistanceFog(Enable, FogStart, FogEnd, Color);
+}
+
+void FRecordingRenderInterface::PixoSetHint(DWORD Hint) { Record("PixoSetHint", std::to_string(Hint)); }
+void FRecordingRenderInterface::ApplyPostEffect() { Record("ApplyPostEffect"); }
 void FRecordingRenderInterface::SetGlobalColor(FColor Color) { Record("SetGlobalColor", Text(Color)); }
 
 void FRecordingRenderInterface::SetTransform(ETransformType Type, const FMatrix& Matrix)

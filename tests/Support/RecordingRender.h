@@ -108,6 +108,9 @@ public:
     void SetLight(INT LightIndex, FDynamicLight* LightInfo) override;
     void UnSetAllLight() override;
     void SetDistanceFog(INT Enable, FLOAT FogStart, FLOAT FogEnd, FColor Color) override;
+    void SetDistanceFog(INT Enable, FLOAT FogStart, FLOAT FogEnd, FColor Color, FLOAT ZNear, FLOAT ZFar) override;
+    void PixoSetHint(DWORD Hint) override;
+    void ApplyPostEffect() override;
     void SetGlobalColor(FColor Color) override;
     void SetTransform(ETransformType Type, const FMatrix& Matrix) override;
     void SetMaterial(UMaterial* InMaterial, FString* ErrorString, UMaterial** FresnelMaterial,

@@ -107,6 +107,8 @@ public:
     FVector Direction = FVector(0.f, 0.f, 0.f);         // where a spot or directional light shines
     FLOAT   Radius;
     DWORD   ConsideredTag;      // the last influence scan that took this light
+    WORD    Dynamic = 0;        // the light moves or changes: drawn as a dynamic light
+    WORD    Changed = 0;
     BYTE    LightrAttenuationCurve;
     BYTE    LightEffect;
     BYTE    LightCone = 0;
@@ -114,6 +116,12 @@ public:
     explicit FDynamicLight(AActor* InActor);
     void Update();
 };
+
+// The light's flag among LightGroup01_DefaultBSP ... LightGroup16 at a
+// position (0 the first); 0 for a position outside them.
+UBOOL LightGroupFlag(const AActor* Light, INT Group);
+// One of the light's LightingExcludeZones has the zone number.
+UBOOL ExcludesZone(const AActor* Light, INT iZone);
 
 // The colour of a hue, saturation and brightness (0-255 each) as red,
 // green and blue from 0 to 1; W is 0.

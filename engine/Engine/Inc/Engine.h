@@ -49,6 +49,7 @@
 #include "SceneNode.h"
 #include "Sprite.h"
 #include "Model.h"
+#include "BspDrawLists.h"
 #include "kDOPCollision.h"
 #include "ConvexVolumeShape.h"
 #include "FluidSurfacePrimitive.h"

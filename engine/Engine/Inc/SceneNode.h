@@ -12,7 +12,15 @@
     Matrices compose left to right: a point is a row vector, P * A * B
     applies A first. Callers ask a node for its level, camera, actor, sky,
     mirror or warp-zone form through the Get... operations instead of
-    reading m_eType. Render draws nothing until the frame's drawing lands.
+    reading m_eType.
+
+    Rendering a player node draws the whole frame in a fixed order: clear,
+    the canvas's reset and the interactions' pre-render, the level (the
+    viewport letterboxed while it draws), camera effects and the post
+    effect, the controller's and the HUD's overlays, the interactions'
+    post-render and the menus. The level itself, camera effects, the
+    controller's overlay and the vertex pools belong to rooms reached
+    through GFrameDrawing; an empty entry draws nothing.
 =============================================================================*/
 #pragma once
 
@@ -29,6 +37,10 @@ class FRenderTarget;
 class ULevel;
 class UModel;
 class UViewport;
+struct FLightMap;
+struct FProjectorRenderInfo;
+struct FProjectorList;
+class FDynamicActor;
 
 class FLevelSceneNode;
 class FCameraSceneNode;
@@ -72,6 +84,38 @@ struct FZoneTransitionInfo
     FLOAT   GlowIntensity, GodsRayIntensity;
     FVector GodsRayDirection;
 };
+
+// What a frame hands to the rooms that draw the level and the effects.
+struct FFrameDrawing
+{
+    // The visibility pass and drawing of the level for a level node.
+    void (*RenderLevel)(FLevelSceneNode* SceneNode, FRenderInterface* RI) = nullptr;
+    // A camera effect's work before and after the level is drawn.
+    void (*CameraEffectPreRender)(UObject* Effect, UViewport* Viewport, FRenderInterface* RI) = nullptr;
+    void (*CameraEffectPostRender)(UObject* Effect, UViewport* Viewport, FRenderInterface* RI) = nullptr;
+    // The player controller's own overlay after the world.
+    void (*ControllerPostRender)(APlayerController* Controller, FSceneNode* SceneNode) = nullptr;
+    // End-of-frame bookkeeping of the dynamic vertex pools.
+    void (*UpdateVertexPools)(UViewport* Viewport) = nullptr;
+    // A light map's SizeX x SizeY texels from its bitmaps and lights, as
+    // 4-byte RGBA rows Stride bytes apart.
+    void (*LightMapTextureData)(FLightMap& LightMap, void* Dest, INT Stride) = nullptr;
+    // A BSP node's projections, its static ones then the dynamic projectors given, queued for drawing.
+    void (*BatchNodeProjections)(UModel* Model, INT iNode, FProjectorRenderInfo** Projectors, INT NumProjectors,
+                                 FLevelSceneNode* SceneNode) = nullptr;
+    // The level's dynamic projectors that reach an actor drawn alone, each
+    // refreshed for the frame (expired ones leave the level's list), as a
+    // list on GSceneMem.
+    FProjectorList* (*ActorProjectors)(FActorSceneNode* SceneNode, FDynamicActor* Record) = nullptr;
+};
+extern FFrameDrawing GFrameDrawing;
+
+// Moves on once per light gathering of an actor view; a light record
+// stamped with the current value was already taken.
+extern DWORD GConsideredTag;
+
+// Bit of GUglyHackFlags set while the HUD draws its overlay.
+enum { HACK_HUDPostRender = 1 };
 
 class FSceneNode
 {
@@ -141,6 +185,9 @@ public:
     // The viewport's player controller, or null.
     APlayerController* Controller() const;
 
+    // The world with its fog, inside this view's stencil bit when it has one.
+    void Render(FRenderInterface* RI) override;
+
 private:
     void BlendZones();
 };
@@ -157,6 +204,8 @@ public:
                      FLOAT InZClipFactor = 1.0f);
 
     FCameraSceneNode* GetCameraSceneNode() override { return this; }
+    // A level view without the HUD.
+    void Render(FRenderInterface* RI) override;
     // Every matrix again from the fields (and the viewport's ScaleY).
     virtual void UpdateMatrices();
 };
@@ -166,6 +215,9 @@ class FPlayerSceneNode : public FCameraSceneNode
 public:
     FPlayerSceneNode(UViewport* InViewport, FRenderTarget* InRenderTarget, AActor* InViewActor,
                      const FVector& ViewLocation, const FRotator& InViewRotation, FLOAT FOV);
+
+    // The player's whole frame (see the banner).
+    void Render(FRenderInterface* RI) override;
 };
 
 class FActorSceneNode : public FCameraSceneNode
@@ -177,6 +229,8 @@ public:
                     const FVector& ViewLocation, const FRotator& InViewRotation, FLOAT FOV, FLOAT NearClip);
 
     FActorSceneNode* GetActorSceneNode() override { return this; }
+    // The actor alone with up to four lights of its leaves and its projectors.
+    void Render(FRenderInterface* RI) override;
 };
 
 class FSkySceneNode : public FLevelSceneNode

@@ -180,6 +180,9 @@ class UViewport : public UPlayer
     void InitInput(TCHAR ViewportID);
     // The renderer draws wire frames for this view.
     UBOOL IsWire();
+    // The view shows light maps and dynamic lights (render maps 5, 7, 8,
+    // 30, and 16 with Misc1 set); never without a player.
+    UBOOL IsLit();
     // The two near-zone runs around the camera (a step of Lock).
     void UpdateNearZones();
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include "ErrorTrap.h"
 #include "Layouts/LayoutArchive.h"
-#include "Level/LevelTestSupport.h"
+#include "ModelTestSupport.h"
 
 namespace
 {
@@ -16,49 +16,6 @@ protected:
     {
         LevelWorld::SetUp();
         Model = NewModel();
-    }
-
-    static UModel* NewModel()
-    {
-        return ConstructObject<UModel>(UModel::StaticClass(), UObject::GetTransientPackage());
-    }
-
-    // Adds a point and a vertex-pool entry for it; returns the pool index.
-    static INT AddVertex(UModel* M, const FVector& P)
-    {
-        M->Points.AddItem(P);
-        return M->Verts.AddItem(FVert{ M->Points.Num() - 1, 0 });
-    }
-
-    // A square polygon on the floor plane Z = 0 spanning [X0, X1] x [-1, 1].
-    static INT AddFloorNode(UModel* M, FLOAT X0, FLOAT X1, INT iSurf, BYTE Zone)
-    {
-        FBspNode Node;
-        Node.Plane = FPlane(0.f, 0.f, 1.f, 0.f);
-        Node.iVertPool = AddVertex(M, FVector(X0, -1.f, 0.f));
-        AddVertex(M, FVector(X1, -1.f, 0.f));
-        AddVertex(M, FVector(X1, 1.f, 0.f));
-        AddVertex(M, FVector(X0, 1.f, 0.f));
-        Node.NumVertices = 4;
-        Node.iSurf = iSurf;
-        Node.iZone[0] = Node.iZone[1] = Zone;
-        return M->Nodes.AddItem(Node);
-    }
-
-    static INT AddSurface(UModel* M, UMaterial* Material = nullptr)
-    {
-        M->Vectors.AddItem(FVector(0.f, 0.f, 1.f));
-        M->Vectors.AddItem(FVector(0.5f, 0.f, 0.f));
-        M->Vectors.AddItem(FVector(0.f, 0.25f, 0.f));
-        M->Points.AddItem(FVector(0.f, 0.f, 0.f));
-        FBspSurf Surf;
-        Surf.Material = Material;
-        Surf.PolyFlags = 0x02400100u | 0x1u;
-        Surf.pBase = M->Points.Num() - 1;
-        Surf.vNormal = M->Vectors.Num() - 3;
-        Surf.vTextureU = M->Vectors.Num() - 2;
-        Surf.vTextureV = M->Vectors.Num() - 1;
-        return M->Surfs.AddItem(Surf);
     }
 
     // Root X = 0 with two children Y = 0; leaves 0..3 in quadrant order
@@ -287,6 +244,8 @@ TEST_F(ModelWorld, StoredIndicesOutOfRangeAreTheLoadersError)
         { "leaf zone past the zones", [](UModel* M) { M->Leaves(0).iZone = 3; } },
         { "leaf light past the lights", [](UModel* M) { M->Leaves(0).iPermeating = 2; } },
         { "section page past the pages", [](UModel* M) { M->Sections(0).iLightMapTexture = 1; } },
+        { "section of more nodes than the model", [](UModel* M) { M->Sections(0).NumNodes = 4; } },
+        { "section of fewer than no nodes", [](UModel* M) { M->Sections(0).NumNodes = -1; } },
         { "light map outside its page", [](UModel* M) { M->LightMaps(0).OffsetX = 120; } },
         { "page member past the maps", [](UModel* M) { M->LightMapTextures(0).LightMaps(0) = 1; } },
         { "portal node past the nodes", [](UModel* M) { M->Zones[2].TransitionPortalNodes(0) = 3; } },

@@ -128,12 +128,7 @@ void UGameEngine::DrawNormalFrame(UViewport* Viewport, AActor* ViewActor, FVecto
     if (Audio)
         Audio->Update((FLOAT)GLevel->TimeSeconds);
     if (!bSkip)
-    {
-        GRenderServices->RenderScene(Scene, Viewport->RI);
-        // The menus and the HUD lie over the scene and the interactions' post-render.
-        if (UserInterface)
-            UserInterface->Draw(Viewport);
-    }
+        GRenderServices->RenderScene(Scene, Viewport->RI);     // the menus are the frame's last layer
     GRenderServices->FlushCanvas(Viewport);
     Viewport->LodSceneNode = nullptr;
     Viewport->Unlock();

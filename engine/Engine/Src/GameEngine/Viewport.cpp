@@ -147,6 +147,14 @@ INT UViewport::SetDrag(INT NewDrag)
     return OldDrag;
 }
 
+UBOOL UViewport::IsLit()
+{
+    if (!Actor)
+        return 0;
+    const INT R = Actor->RendMap;
+    return R == 5 || R == 7 || R == 8 || R == 30 || (R == 16 && Actor->Misc1);
+}
+
 UBOOL UViewport::IsWire()
 {
     if (!Actor)

@@ -103,6 +103,37 @@ BYTE AmbientByte(FLOAT V, BYTE Glow)
     return (BYTE)Clamp(appFloor((V + Glow / 255.f) * 255.f), 0, 255);
 }
 
+void AddUniqueName(TArray<FString>& Names, const FString& Name)
+{
+    for (INT i = 0; i < Names.Num(); i++)
+        if (!appStricmp(*Names(i), *Name))
+            return;
+    Names.AddItem(Name);
+}
+
+DWORD GLightScanTag = 0;
+
+// The distance test of a scan: a sun light reaches everything.
+UBOOL LightReaches(AActor* L, const FSphere& Sphere)
+{
+    FDynamicLight* const Record = L->LightRenderData;
+    if (L->LightEffect == 2)
+        return 1;
+    const FVector Centre(Sphere.X, Sphere.Y, Sphere.Z);
+    return (Record->Position - Centre).SizeSquared() <= Square(Record->Radius + Sphere.W);
+}
+
+void TakeLight(AActor* L, const FSphere& Sphere, TArray<FString>& Names)
+{
+    FDynamicLight* const Record = L->LightRenderData;
+    if (Record->ConsideredTag == GLightScanTag || !LightReaches(L, Sphere))
+        return;
+    Record->ConsideredTag = GLightScanTag;
+    AddUniqueName(Names, L->GetName());
+}
+
+} // namespace
+
 // The light's flag among LightGroup01_DefaultBSP ... LightGroup16 at a position.
 UBOOL LightGroupFlag(const AActor* L, INT Group)
 {
@@ -128,14 +159,6 @@ UBOOL LightGroupFlag(const AActor* L, INT Group)
     }
 }
 
-void AddUniqueName(TArray<FString>& Names, const FString& Name)
-{
-    for (INT i = 0; i < Names.Num(); i++)
-        if (!appStricmp(*Names(i), *Name))
-            return;
-    Names.AddItem(Name);
-}
-
 UBOOL ExcludesZone(const AActor* L, INT iZone)
 {
     for (INT i = 0; i < L->LightingExcludeZones.Num(); i++)
@@ -146,29 +169,6 @@ UBOOL ExcludesZone(const AActor* L, INT iZone)
     }
     return 0;
 }
-
-DWORD GLightScanTag = 0;
-
-// The distance test of a scan: a sun light reaches everything.
-UBOOL LightReaches(AActor* L, const FSphere& Sphere)
-{
-    FDynamicLight* const Record = L->LightRenderData;
-    if (L->LightEffect == 2)
-        return 1;
-    const FVector Centre(Sphere.X, Sphere.Y, Sphere.Z);
-    return (Record->Position - Centre).SizeSquared() <= Square(Record->Radius + Sphere.W);
-}
-
-void TakeLight(AActor* L, const FSphere& Sphere, TArray<FString>& Names)
-{
-    FDynamicLight* const Record = L->LightRenderData;
-    if (Record->ConsideredTag == GLightScanTag || !LightReaches(L, Sphere))
-        return;
-    Record->ConsideredTag = GLightScanTag;
-    AddUniqueName(Names, L->GetName());
-}
-
-} // namespace
 
 /*-----------------------------------------------------------------------------
     Records.

@@ -271,8 +271,10 @@ UBOOL UModel::StoredIndicesFit(FString& Error) const
             || !NoneOrInRange(L.iFirstDynLight, Lights.Num()) || !NoneOrInRange(L.iFirstPawnLight, Lights.Num()))
             return Fail(Error, "leaf", i);
     }
+    // A section's node count sizes the draw lists of every frame.
     for (INT i = 0; i < Sections.Num(); i++)
-        if (!NoneOrInRange(Sections(i).iLightMapTexture, LightMapTextures.Num()))
+        if (!NoneOrInRange(Sections(i).iLightMapTexture, LightMapTextures.Num()) || Sections(i).NumNodes < 0
+            || Sections(i).NumNodes > Nodes.Num())
             return Fail(Error, "section", i);
     for (INT i = 0; i < LightMaps.Num(); i++)
     {

@@ -119,23 +119,23 @@ void UModel::BuildRenderData()
     Light-map pages.
 -----------------------------------------------------------------------------*/
 
-// Where texel (X, Y) of a page starts in the tiled layout: its tile's 64
-// bytes, then its (A, R) pair among the first 32.
-static INT TiledOffset(INT X, INT Y)
+// Where texel (X, Y) of an image Width texels wide starts in the tiled
+// layout: its tile's 64 bytes, then its (A, R) pair among the first 32.
+static INT TiledOffset(INT X, INT Y, INT Width)
 {
-    const INT TilesPerRow = LIGHTMAP_PageSize / 4;
+    const INT TilesPerRow = Width / 4;
     const INT Tile = (Y / 4) * TilesPerRow + X / 4;
     const INT InTile = (Y % 4) * 4 + X % 4;
     return Tile * 64 + InTile * 2;
 }
 
-void ConvertLightMap32FromGC(BYTE* Dest, const BYTE* Src)
+void ConvertRGBA8FromTiled(BYTE* Dest, const BYTE* Src, INT Width, INT Height)
 {
-    for (INT Y = 0; Y < LIGHTMAP_PageSize; Y++)
-        for (INT X = 0; X < LIGHTMAP_PageSize; X++)
+    for (INT Y = 0; Y < Height; Y++)
+        for (INT X = 0; X < Width; X++)
         {
-            const BYTE* const In = Src + TiledOffset(X, Y);
-            BYTE* const Out = Dest + (Y * LIGHTMAP_PageSize + X) * 4;
+            const BYTE* const In = Src + TiledOffset(X, Y, Width);
+            BYTE* const Out = Dest + (Y * Width + X) * 4;
             Out[0] = In[1];             // R
             Out[1] = In[32];            // G
             Out[2] = In[33];            // B
@@ -143,16 +143,26 @@ void ConvertLightMap32FromGC(BYTE* Dest, const BYTE* Src)
         }
 }
 
-void ConvertLightMap32ToGC(BYTE* Dest, const BYTE* Src)
+void ConvertRGBA8ToTiled(BYTE* Dest, const BYTE* Src, INT Width, INT Height)
 {
-    for (INT Y = 0; Y < LIGHTMAP_PageSize; Y++)
-        for (INT X = 0; X < LIGHTMAP_PageSize; X++)
+    for (INT Y = 0; Y < Height; Y++)
+        for (INT X = 0; X < Width; X++)
         {
-            const BYTE* const In = Src + (Y * LIGHTMAP_PageSize + X) * 4;
-            BYTE* const Out = Dest + TiledOffset(X, Y);
+            const BYTE* const In = Src + (Y * Width + X) * 4;
+            BYTE* const Out = Dest + TiledOffset(X, Y, Width);
             Out[0] = In[3];
             Out[1] = In[0];
             Out[32] = In[1];
             Out[33] = In[2];
         }
+}
+
+void ConvertLightMap32FromGC(BYTE* Dest, const BYTE* Src)
+{
+    ConvertRGBA8FromTiled(Dest, Src, LIGHTMAP_PageSize, LIGHTMAP_PageSize);
+}
+
+void ConvertLightMap32ToGC(BYTE* Dest, const BYTE* Src)
+{
+    ConvertRGBA8ToTiled(Dest, Src, LIGHTMAP_PageSize, LIGHTMAP_PageSize);
 }

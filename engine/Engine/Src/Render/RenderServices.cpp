@@ -1,14 +1,15 @@
 /*=============================================================================
-    RenderServices.cpp: the renderer's defaults until it is built: nothing
-    is drawn, the BSP has no nodes or zones, no shadow projector exists, and
-    an actor's render bounds are its collision extent.
+    RenderServices.cpp: what the renderer answers the rest of the engine.
+    Until the program installs it, no frame is drawn and the BSP's shared
+    texture is not made; the parts not built yet answer their defaults: the
+    BSP has no zones, no shadow projector exists, and an actor's render
+    bounds are its collision extent.
 =============================================================================*/
 #include "EnginePrivate.h"
 #include "ScriptFields.h"
 
-void FRenderServices::BSPGlobalInit() {}
-void FRenderServices::BSPGlobalRelease() {}
-// Viewports get canvases once the program asks for them; tests' viewports go without.
+// Viewports get canvases and frames are drawn once the program asks for
+// them; tests' viewports go without.
 static UBOOL GCanvasInstalled = 0;
 
 void EngineInstallCanvas()
@@ -18,6 +19,17 @@ void EngineInstallCanvas()
     GCanvasInstalled = 1;
     GSceneMem.Init(32768);
     RegisterCanvasNatives();
+}
+
+void FRenderServices::BSPGlobalInit()
+{
+    if (GCanvasInstalled)
+        ::BSPGlobalInit();
+}
+
+void FRenderServices::BSPGlobalRelease()
+{
+    ::BSPGlobalRelease();
 }
 
 UCanvas* FRenderServices::CreateCanvas(UViewport* Viewport)
@@ -76,7 +88,15 @@ void* FRenderServices::NewSceneNode(UViewport* Viewport, AActor* ViewActor, cons
     return Viewport ? new FFrameScene(Viewport, ViewActor, Location, Rotation, FovAngle) : nullptr;
 }
 
-void FRenderServices::RenderScene(void* SceneNode, FRenderInterface* RI) {}
+// The player's frame, drawn inside the viewport's lock; its scene memory goes with it.
+void FRenderServices::RenderScene(void* SceneNode, FRenderInterface* RI)
+{
+    if (!GCanvasInstalled || !SceneNode || !RI)
+        return;
+    FMemMark Mark(GSceneMem);
+    ((FFrameScene*)SceneNode)->Node.Render(RI);
+    Mark.Pop();
+}
 void FRenderServices::DeleteSceneNode(void* SceneNode)
 {
     delete (FFrameScene*)SceneNode;
@@ -271,9 +291,8 @@ void ListRenderEmptySlots(TArray<FString>& Names)
     // RenderBoundingBox, RenderBoundingSphere, the render-interface calls and the
     // canvas's release, flush and update have their bodies.
     static const char* const Defaults[] = {
-        "BSPGlobalInit", "BSPGlobalRelease",
         "DisplaySavingBeforeBrowse", "UseAltAddressForDisplayList", "UseStdAddressForDisplayList",
-        "DestroyDisplayLists", "CreateShadowTexture", "ClearShadowProjector", "RenderScene",
+        "DestroyDisplayLists", "CreateShadowTexture", "ClearShadowProjector",
         "PrecacheStaticMeshes",
         "DrawVignette", "DemoOwner", "SetFixedViewMatrix", "FinishedPrecaching",
         "FillPrecacheArrays", "ShadowProjectorTable", "ShadowProjectorsUsed", "NbrShadowUsed", "ShadowActorReady",
@@ -282,6 +301,26 @@ void ListRenderEmptySlots(TArray<FString>& Names)
         "LastUpdateTime", "UpdateShadowTexture", "PointZone", "PortalTransitionDists",
     };
     AppendEmptySlots(Names, "Render", Defaults);
+    if (!GCanvasInstalled)
+    {
+        static const char* const Uninstalled[] = { "BSPGlobalInit", "BSPGlobalRelease", "RenderScene" };
+        AppendEmptySlots(Names, "Render", Uninstalled);
+    }
+    // What the frame hands to rooms not built yet, one name each.
+    const FFrameDrawing& F = GFrameDrawing;
+    const struct { const char* Name; bool bFilled; } Frame[] = {
+        { "Render.RenderLevel", F.RenderLevel != nullptr },
+        { "Render.CameraEffectPreRender", F.CameraEffectPreRender != nullptr },
+        { "Render.CameraEffectPostRender", F.CameraEffectPostRender != nullptr },
+        { "Render.ControllerPostRender", F.ControllerPostRender != nullptr },
+        { "Render.UpdateVertexPools", F.UpdateVertexPools != nullptr },
+        { "Render.LightMapTextureData", F.LightMapTextureData != nullptr },
+        { "Render.BatchNodeProjections", F.BatchNodeProjections != nullptr },
+        { "Render.ActorProjectors", F.ActorProjectors != nullptr },
+    };
+    for (const auto& Entry : Frame)
+        if (!Entry.bFilled)
+            Names.AddItem(FString(Entry.Name));
     // The canvas's questions to the materials, one name for the table.
     const FCanvasMaterials& M = GCanvasMaterials;
     if (!M.USize || !M.VSize || !M.MakeLineMaterial || !M.SetLineDepth || !M.IsBitmap || !M.MakeFinalBlend ||

@@ -1,0 +1,326 @@
+// The player's frame drawn through the game engine's Draw into the recording
+// device: the order of its layers, camera effects up to the final one, the
+// letterboxed level and the HUD's area; a level view's stencil tile; the
+// depth-complexity overlay.
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include "GameEngine/EngineTestSupport.h"
+#include "FreshProcess.h"
+#include "SceneTestSupport.h"
+
+namespace
+{
+
+// A camera effect of script: only its FinalEffect flag.
+class UTestCameraEffect : public UObject
+{
+    DECLARE_CLASS(UTestCameraEffect, UObject, 0, Engine)
+    DWORD FinalEffect = 0;
+    UTestCameraEffect() {}
+    void StaticConstructor()
+    {
+        UObject* const Memory = StaticAllocateObject(UBoolProperty::StaticClass(), GetClass(),
+                                                     FName("FinalEffect", FNAME_Add), ObjectFlags_Public, nullptr,
+                                                     GError, nullptr, nullptr);
+        UBoolProperty* const Flag =
+            new(Memory) UBoolProperty(EC_CppProperty, (INT)offsetof(UTestCameraEffect, FinalEffect), "Effect", 0);
+        Flag->BitMask = 1;
+    }
+};
+
+class UFrameUI : public URecordingUI
+{
+    DECLARE_CLASS(UFrameUI, URecordingUI, 0, Engine)
+    UFrameUI() {}
+    UBOOL Draw(UViewport*) override { LogCall("UI.Draw"); return 1; }
+};
+
+class UFrameMaster : public UInteractionMaster
+{
+    DECLARE_CLASS(UFrameMaster, UInteractionMaster, 0, Engine)
+    UFrameMaster() {}
+    void eventProcess_PreRender(TArray<UInteraction*>, UCanvas*) override { LogCall("Master.PreRender"); }
+    void eventProcess_PostRender(TArray<UInteraction*>, UCanvas*) override { LogCall("Master.PostRender"); }
+};
+
+std::vector<UTestCameraEffect*> GEffects;
+
+INT EffectIndex(UObject* Effect)
+{
+    for (size_t i = 0; i < GEffects.size(); i++)
+        if (GEffects[i] == Effect)
+            return (INT)i;
+    return -1;
+}
+
+// A viewport of 640 x 480 with a canvas that draws the level, its player
+// in a lit solid view, an interaction master and a user interface; the
+// frame's rooms log what they are asked.
+struct FFrameWorld
+{
+    FEngineWorld World;
+    UGameEngine* Engine = nullptr;
+    URecordingClient* Client = nullptr;
+    URecordingViewport* Viewport = nullptr;
+    URecordingRenderDevice* Device = nullptr;
+    APlayerController* PC = nullptr;
+
+    FFrameWorld()
+    {
+        EngineInstallCanvas();
+        GIsRunning = 1;
+        ULevel* const Level = NewTestLevel("Frame");
+        Level->AddToRoot();
+        Level->BuiltRenderData = 1;
+        PC = (APlayerController*)PlaceTestActor(Level, APlayerController::StaticClass());
+        PC->RendMap = 16;
+        Engine = FEngineWorld::New<UGameEngine>();
+        Engine->GLevel = Level;
+        GEngine = Engine;
+        Engine->UserInterface = FEngineWorld::New<UFrameUI>();
+        Client = FEngineWorld::New<URecordingClient>();
+        Client->InteractionMaster = FEngineWorld::New<UFrameMaster>();
+        Viewport = ConstructObject<URecordingViewport>(URecordingViewport::StaticClass(), Client);
+        Device = FEngineWorld::New<URecordingRenderDevice>();
+        Viewport->RenDev = Device;
+        Viewport->Actor = PC;
+        Viewport->SizeX = 640;
+        Viewport->SizeY = 480;
+        Viewport->ScaleX = Viewport->ScaleY = 1.f;
+        Viewport->RenderTarget = FViewportRenderTarget(Viewport);
+        UCanvas* const Canvas = ConstructObject<UCanvas>(UCanvas::StaticClass());
+        Canvas->Viewport = Viewport;
+        Canvas->bRenderLevel = 1;
+        Viewport->Canvas = Canvas;
+        Device->RI.Echo = LogCall;
+        Device->RI.EchoNames = { "SetViewport", "Clear", "ApplyPostEffect", "PixoSetHint" };
+        GFrameDrawing.RenderLevel = [](FLevelSceneNode*, FRenderInterface* RI) {
+            const FRecordedRenderState& S = ((FRecordingRenderInterface*)RI)->State;
+            LogCall("RenderLevel rows " + std::to_string(S.ViewY) + "+" + std::to_string(S.ViewHeight));
+        };
+        GFrameDrawing.CameraEffectPreRender = [](UObject* E, UViewport*, FRenderInterface*) {
+            LogCall("Pre " + std::to_string(EffectIndex(E)));
+        };
+        GFrameDrawing.CameraEffectPostRender = [](UObject* E, UViewport*, FRenderInterface*) {
+            LogCall("Post " + std::to_string(EffectIndex(E)));
+        };
+        GFrameDrawing.ControllerPostRender = [](APlayerController*, FSceneNode*) { LogCall("Controller.PostRender"); };
+        GFrameDrawing.UpdateVertexPools = [](UViewport*) { LogCall("UpdateVertexPools"); };
+        GCalls().clear();
+    }
+
+    // Camera effects 0 .. Count - 1, the one at Final (if any) flagged final.
+    void SetEffects(INT Count, INT Final)
+    {
+        GEffects.clear();
+        PC->CameraEffects.Empty();
+        for (INT i = 0; i < Count; i++)
+        {
+            UTestCameraEffect* const Effect = FEngineWorld::New<UTestCameraEffect>();
+            Effect->FinalEffect = i == Final;
+            GEffects.push_back(Effect);
+            PC->CameraEffects.AddItem(reinterpret_cast<UCameraEffect*>(Effect));
+        }
+    }
+
+    std::vector<std::string> Draw()
+    {
+        GCalls().clear();
+        Engine->Draw(Viewport, 1, nullptr, nullptr);
+        return GCalls();
+    }
+};
+
+using FCalls = std::vector<std::string>;
+
+} // namespace
+
+IMPLEMENT_CLASS(UTestCameraEffect)
+IMPLEMENT_CLASS(UFrameUI)
+IMPLEMENT_CLASS(UFrameMaster)
+
+TEST(PlayerFrame, LayersDrawInOrderAroundTheLetterboxedLevel)
+{
+    RunInFreshProcess([] {
+        FFrameWorld W;
+        W.SetEffects(4, 2);
+        W.Viewport->bRenderCinematics = 1;
+        W.Viewport->CinematicsRatio = 1.25f;
+        const FCalls Expected = {
+            "RenDev.Lock", "Clear 0 FFFFFFFF", "Master.PreRender",
+            "Clear 1 00000000", "SetViewport 640x384", "Pre 3", "Pre 2", "RenderLevel rows 48+384",
+            "SetViewport 640x480", "ApplyPostEffect", "Post 2", "Controller.PostRender",
+            "PixoSetHint 2", "Master.PostRender", "UI.Draw", "UpdateVertexPools", "RenDev.Unlock",
+        };
+        EXPECT_EQ(W.Draw(), Expected);
+        EXPECT_FLOAT_EQ(W.Viewport->ScaleY, 1.0f);
+        EXPECT_EQ(W.Device->RI.CallsStartingWith("SetViewport 0 48"), FCalls{ "SetViewport 0 48 640 384" });
+        // The canvas took the viewport's size and is left green.
+        EXPECT_EQ(W.Viewport->Canvas->ClipX, 640.f);
+        EXPECT_EQ(W.Viewport->Canvas->Color, FColor(0, 255, 0, 255));
+        EXPECT_TRUE(W.Device->RI.Stack.empty());
+    });
+}
+
+TEST(PlayerFrame, CameraEffectsRunToTheFinalOneAndPostRenderFromThere)
+{
+    RunInFreshProcess([] {
+        FFrameWorld W;
+        struct FCase { INT Count, Final; FCalls Effects; };
+        const FCase Cases[] = {
+            { 4, 2, { "Pre 3", "Pre 2", "Post 2" } },
+            { 4, -1, { "Pre 3", "Pre 2", "Pre 1", "Pre 0", "Post 0", "Post 1", "Post 2", "Post 3" } },
+            { 3, 0, { "Pre 2", "Pre 1", "Pre 0", "Post 0" } },
+            { 0, -1, {} },
+        };
+        for (const FCase& C : Cases)
+        {
+            W.SetEffects(C.Count, C.Final);
+            FCalls Effects;
+            for (const std::string& Call : W.Draw())
+                if (Call.rfind("Pre ", 0) == 0 || Call.rfind("Post ", 0) == 0)
+                    Effects.push_back(Call);
+            EXPECT_EQ(Effects, C.Effects) << C.Count << " effects, final " << C.Final;
+        }
+    });
+}
+
+TEST(PlayerFrame, HudScaleNarrowsOnlyStrictlyBetweenZeroAndOne)
+{
+    RunInFreshProcess([] {
+        FFrameWorld W;
+        struct FCase { FLOAT Scale; FCalls Viewports; };
+        const FCase Cases[] = {
+            { 0.f, {} }, { 1.f, {} }, { 0.5f, { "SetViewport 320 0 320 480", "SetViewport 0 0 640 480" } },
+        };
+        for (const FCase& C : Cases)
+        {
+            W.Client->ScaleHUDX = C.Scale;
+            W.Draw();
+            EXPECT_EQ(W.Device->RI.CallsStartingWith("SetViewport"), C.Viewports) << C.Scale;
+            W.Device->RI.Reset();
+        }
+    });
+}
+
+TEST(PlayerFrame, AHiddenLevelIsClearedAndNotDrawn)
+{
+    RunInFreshProcess([] {
+        FFrameWorld W;
+        W.Viewport->Canvas->bRenderLevel = 0;
+        const FCalls Expected = { "RenDev.Lock", "Clear 0 FFFFFFFF", "Clear 1 00000000", "Master.PreRender",
+                                  "PixoSetHint 2", "Master.PostRender", "UI.Draw", "UpdateVertexPools",
+                                  "RenDev.Unlock" };
+        EXPECT_EQ(W.Draw(), Expected);
+    });
+}
+
+TEST(PlayerFrame, DepthComplexityCountsInTheStencilAndShowsSixteenLevels)
+{
+    RunInFreshProcess([] {
+        FFrameWorld W;
+        W.PC->RendMap = 8;
+        W.Draw();
+        const std::vector<std::string> Stencil = W.Device->RI.CallsStartingWith("SetStencilOp 3");
+        ASSERT_EQ(Stencil.size(), 16u);
+        EXPECT_EQ(Stencil.front(), "SetStencilOp 3 FFFFFFF1 0000000F");
+        EXPECT_EQ(Stencil.back(), "SetStencilOp 3 FFFFFFF0 0000000F");
+        // The overlay and the legend: one tile each per level.
+        INT Tiles = 0;
+        for (const FRecordedDraw& D : W.Device->RI.Draws)
+            Tiles += D.Type == PT_TriangleList && D.NumPrimitives == 2;
+        EXPECT_EQ(Tiles, 32);
+        EXPECT_EQ(W.Device->RI.CallsStartingWith("SetStencilOp 8 00000000 00000000").size(), 17u);
+    });
+}
+
+namespace
+{
+class LevelViews : public SceneWorld
+{
+protected:
+    FRecordingRenderInterface RI;
+    URecordingRenderDevice* Device = nullptr;
+
+    void SetUp() override
+    {
+        SceneWorld::SetUp();
+        Device = ConstructObject<URecordingRenderDevice>(URecordingRenderDevice::StaticClass());
+        Viewport->RenDev = Device;
+    }
+};
+} // namespace
+
+TEST_F(LevelViews, AChildViewsStencilTileIsDrawnOnlyWithDeviceStencil)
+{
+    FCameraSceneNode Root(Viewport, &Target, PC, FVector(0, 0, 0), FRotator(0, 0, 0), 90.f);
+    for (const UBOOL bStencil : { 0, 1 })
+    {
+        Device->UseStencil = bStencil;
+        Viewport->NextStencilMask = 4;
+        FSkySceneNode Sky(&Root, 0);
+        RI.Reset();
+        Sky.Render(&RI);
+        EXPECT_EQ(RI.Draws.size(), bStencil ? 2u : 0u) << bStencil;
+        EXPECT_EQ(RI.CallsStartingWith("SetStencilOp").front(),
+                  bStencil ? "SetStencilOp 6 00000004 00000004" : "SetStencilOp 8 FFFFFFFF FFFFFFFF");
+        EXPECT_TRUE(RI.Stack.empty());
+    }
+    // A root view without fog of its volume takes the zones' fog, off unless shown.
+    RI.Reset();
+    Root.Render(&RI);
+    EXPECT_EQ(RI.State.FogEnable, 0);
+}
+
+namespace
+{
+std::vector<FDynamicLight*> GActorLights;
+} // namespace
+
+TEST_F(LevelViews, AnActorDrawnAloneTakesThePawnLightFirstAndAtMostFourOfItsGroup)
+{
+    const FActorDrawing Saved = GActorDrawing;
+    GActorDrawing.RenderFluidSurface = [](FDynamicActor*, FLevelSceneNode*, FDynamicLight** Lights, FProjectorList*,
+                                          FRenderInterface*) {
+        GActorLights.clear();
+        for (FDynamicLight** L = Lights; *L; L++)
+            GActorLights.push_back(*L);
+    };
+    UModel* const M = ConstructObject<UModel>(UModel::StaticClass(), UObject::GetTransientPackage());
+    M->Leaves.AddItem(FLeaf{ 0, 0, 0, 0, 1 });
+    Level->Model = M;
+    std::vector<AActor*> L;
+    for (INT i = 0; i < 6; i++)
+    {
+        L.push_back(Spawn(FVector(10.f * i, 0.f, 0.f)));
+        L.back()->LightGroup03_DefaultSkinMesh = i != 1;     // the second is of no group of the actor's
+        L.back()->LightRadius = 255;
+        M->Lights.AddItem(L.back());
+    }
+    M->Lights.AddItem(nullptr);
+    FDynamicLight PawnLight(nullptr);
+    Level->PawnLight = &PawnLight;
+    AActor* const Actor = Spawn();
+    Actor->DrawType = DT_FluidSurface;
+    Actor->Leaves.AddItem(0);
+    FActorSceneNode Node(Viewport, &Target, Actor, PC, FVector(-100, 0, 0), FRotator(0, 0, 0), 90.f, 10.f);
+
+    struct FCase { INT RendMap; BYTE LightGroup; std::vector<FDynamicLight*> Lights; };
+    const FCase Cases[] = {
+        { 5, 2, { &PawnLight, L[0]->GetLightRenderData(), L[2]->GetLightRenderData(), L[3]->GetLightRenderData() } },
+        { 5, 40, {} },                      // no such group: no light, and no shift past the word
+        { Solid, 2, {} },                   // a view without lights
+    };
+    for (const FCase& C : Cases)
+    {
+        PC->RendMap = C.RendMap;
+        Actor->LightGroup = C.LightGroup;
+        RI.Reset();
+        Node.Render(&RI);
+        EXPECT_EQ(GActorLights, C.Lights) << (INT)C.LightGroup;
+        EXPECT_TRUE(RI.Stack.empty());
+    }
+    Level->PawnLight = nullptr;
+    GActorDrawing = Saved;
+}
