@@ -1,0 +1,62 @@
+/*=============================================================================
+    gx_pixel.h: the fill of one screen-space triangle and the pixel
+    pipeline behind it (combiner stages, alpha test, depth, fog, blending,
+    the pixel format), shared by the rasteriser's sources (not for callers).
+=============================================================================*/
+#pragma once
+
+#include "gx/gx_raster.h"
+
+namespace gxrast
+{
+    // Varyings of a vertex: the two colour channels (R, G, B, A from 0 to
+    // 255), then S, T, Q of each generated texture coordinate.
+    enum { VARY_COLOR0 = 0, VARY_COLOR1 = 4, VARY_TEX = 8, MAX_VARY = VARY_TEX + 3 * GX_MAX_TEXCOORD };
+
+    // A vertex on the screen: pixels, depth from 0 to 1, 1/w, and its
+    // varyings divided by w (so that they interpolate in perspective).
+    struct FScreenVertex
+    {
+        float X, Y, Z, IW;
+        float V[MAX_VARY];
+    };
+
+    // A combiner stage with its choices resolved.
+    struct FStageSetup
+    {
+        int      Coord, Map;                // -1: no texture
+        int      Chan;                      // 0, 1, or -1 for zero
+        uint32_t ColorIn[4], AlphaIn[4];
+        uint32_t ColorOp, ColorBias, ColorScale, ColorOut;
+        uint32_t AlphaOp, AlphaBias, AlphaScale, AlphaOut;
+        bool     bColorClamp, bAlphaClamp;
+        int      Konst[4];                  // the konstant inputs: colour, then alpha
+        uint8_t  RasSwap[4], TexSwap[4];
+    };
+
+    // What a draw needs, resolved once from the state before its vertices.
+    struct FDrawSetup
+    {
+        const GXTestState* State = nullptr;
+        Mtx      PosMtx, NrmMtx;
+        Mtx44    Proj;
+        float    VpX, VpY, VpW, VpH, VpN, VpF;
+        int      NumChans, NumTexGens, NumVary;
+        bool     bNothingDrawn;             // every write masked off, or an empty scissor
+        int      ScLeft, ScTop, ScRight, ScBottom;  // the scissor inside the EFB, right and bottom excluded
+        int      NumStages;
+        FStageSetup Stages[GX_MAX_TEVSTAGE];
+        FSampler Samplers[GX_MAX_TEXMAP];
+        bool     bNeedLod[GX_MAX_TEXMAP];
+        bool     bDepthTest, bDepthWrite, bEarlyDepth, bDepth16;
+        uint32_t ZFunc;
+        bool     bAlphaTest;
+        bool     bColorWrite, bAlphaWrite, bDstAlpha;
+        uint32_t PixelFmt;
+        bool     bFog, bFogOrtho;
+        float    FogStart, FogEnd, FogNear, FogFar;
+    };
+
+    void SetupPixels(FDrawSetup& D, const GXTestState& S);
+    void FillTriangle(const FDrawSetup& D, const FScreenVertex& A, const FScreenVertex& B, const FScreenVertex& C);
+}
