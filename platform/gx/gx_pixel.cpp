@@ -359,12 +359,11 @@ namespace
 
     void ShadePixel(const FDrawSetup& D, int X, int Y, float Z01, float IW, const float* Vw, const FGradients& G)
     {
-        FEfb& E = Efb();
         const size_t Index = (size_t)Y * EFB_WIDTH + X;
         uint32_t Depth = (uint32_t)(Z01 * (float)MAX_Z24 + 0.5f);
         if (D.bDepth16)
             Depth = (Depth >> 8) << 8 | Depth >> 16;
-        uint32_t& Stored = E.Depth[Index];
+        uint32_t& Stored = D.Depth[Index];
         if (D.bDepthTest && D.bEarlyDepth)
         {
             if (!Compare(D.ZFunc, Depth, Stored))
@@ -417,7 +416,7 @@ namespace
             for (int i = 0; i < 3; i++)
                 Out[i] = Clamp255((int)((float)Out[i] + ((float)Fog[i] - (float)Out[i]) * F + 0.5f));
         }
-        GXColor& Pixel = E.Color[Index];
+        GXColor& Pixel = D.Color[Index];
         const int Dst[4] = { Pixel.r, Pixel.g, Pixel.b, D.bDstAlpha ? Pixel.a : 255 };
         int Blended[4];
         Blend(S, Out, Dst, Blended);
@@ -446,6 +445,9 @@ namespace
 
 void SetupPixels(FDrawSetup& D, const GXTestState& S)
 {
+    FEfb& E = Efb();
+    D.Color = E.Color.data();
+    D.Depth = E.Depth.data();
     D.ScLeft = (int)std::min<uint32_t>(S.Scissor[0], EFB_WIDTH);
     D.ScTop = (int)std::min<uint32_t>(S.Scissor[1], EFB_HEIGHT);
     D.ScRight = (int)std::min<uint64_t>((uint64_t)S.Scissor[0] + S.Scissor[2], EFB_WIDTH);

@@ -53,6 +53,8 @@ namespace gxrast
         bool     bAlphaTest;
         bool     bColorWrite, bAlphaWrite, bDstAlpha;
         uint32_t PixelFmt;
+        GXColor* Color;                     // the EFB's pixels and depths
+        uint32_t* Depth;
         bool     bFog, bFogOrtho;
         float    FogStart, FogEnd, FogNear, FogFar;
     };

@@ -18,12 +18,12 @@ GXRenderModeObj GXMpal480IntDf         = { VI_TVMODE_MPAL_INT, 640, 480, 480, 40
 void gxrec::ResetState(GXTestState& S)
 {
     // What the GPU starts with: the whole 640 x 480 frame, depth tested and
-    // written, back faces culled, every pixel passing the alpha test.
+    // written, every pixel passing the alpha test. No culling: callers keep
+    // their own copy of the cull mode and send only changes to it.
     const float Viewport[6] = { 0.f, 0.f, 640.f, 480.f, 0.f, 1.f };
     std::memcpy(S.Viewport, Viewport, sizeof(Viewport));
     S.Scissor[2] = 640;
     S.Scissor[3] = 480;
-    S.CullMode = GX_CULL_BACK;
     S.bZCompare = S.bZUpdate = GX_TRUE;
     S.ZFunc = GX_LEQUAL;
     S.AlphaComp0 = S.AlphaComp1 = GX_ALWAYS;
