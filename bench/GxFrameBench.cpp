@@ -139,6 +139,7 @@ namespace
         {
             Scene();
             GXCopyDisp(nullptr, GX_TRUE);
+            benchmark::DoNotOptimize(GXTestLastDisplayCopy());  // rasterising waits for a look
             GXTestTakeFrames();         // the recorder keeps no frames between iterations
         }
         State.counters["x60Hz"] = benchmark::Counter((double)State.iterations() / 60.0, benchmark::Counter::kIsRate);

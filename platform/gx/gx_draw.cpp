@@ -250,8 +250,7 @@ void GXCopyDisp(void* Dest, GXBool bClear)
     if (R.Frames.size() > GX_TEST_KEPT_FRAMES)
         R.Frames.pop_front();
     R.FrameCount++;
-    R.LastCopy = gxrast::CopyOut(R.State, bClear != 0);
-    WriteFrameFile(R);
+    QueueCopy(R, bClear != 0);
 }
 
 void GXDrawDone(void)
@@ -317,6 +316,7 @@ void GXTestReset(void)
     R.Invalidated.clear();
     R.bInDraw = false;
     R.RasterVertices.clear();
+    DropQueue(R);
     gxrast::ResetEfb(R.Efb);
     R.LastCopy = GXTestBuffer{};
 }

@@ -6,6 +6,11 @@
     count frames); files are frame_NNNNNN.png, numbered by frames copied
     since the program started. The setting is read at every copy, so a
     changed setting starts counting again.
+
+    Draws are rasterised when a picture is wanted (a frame file, or a test
+    reading the buffers), not as they come: a run that looks at no picture
+    pays only for recording, and a frame wiped by the next clearing copy
+    before anyone looked is never filled.
 =============================================================================*/
 #include "gx/gx_raster.h"
 #include "gx/gx_recorder.h"
@@ -13,6 +18,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -92,36 +98,162 @@ bool gxrast::WritePng(const char* Path, const GXTestBuffer& Picture)
     return std::fclose(File) == 0 && bDone;
 }
 
-void gxrec::WriteFrameFile(FRecorder& R)
+namespace
 {
-    const char* const Env = std::getenv("ASHGROVE_FRAMES");
-    if (!Env || !*Env)
-        return;
-    if (R.FramesSetting != Env)
+    // Bounds on what may wait: past them the queue is drawn at once.
+    constexpr size_t MAX_PENDING_VERTICES = 1u << 21, MAX_PENDING_JOBS = 16384;
+
+    // Whether rectangle A (left, top, width, height) lies inside rectangle B.
+    bool Inside(const uint32_t* A, const uint32_t* B)
     {
-        R.FramesSetting = Env;
-        R.FramesWritten = 0;
+        return A[2] == 0 || A[3] == 0 ||
+               (A[0] >= B[0] && A[1] >= B[1] && A[0] + A[2] <= B[0] + B[2] && A[1] + A[3] <= B[1] + B[3]);
     }
-    std::string Folder;
-    uint32_t Count;
-    if (R.FramesWritten == FAILED || !ParseSetting(R.FramesSetting, Folder, Count) || (Count && R.FramesWritten >= Count))
+
+    void CopyRectOf(const GXTestState& S, uint32_t* Rect)
+    {
+        gxrast::CopyRect(S, Rect[0], Rect[1], Rect[2], Rect[3]);
+    }
+
+    void ScissorOf(const GXTestState& S, uint32_t* Rect)
+    {
+        Rect[0] = std::min<uint32_t>(S.Scissor[0], gxrast::EFB_WIDTH);
+        Rect[1] = std::min<uint32_t>(S.Scissor[1], gxrast::EFB_HEIGHT);
+        Rect[2] = std::min<uint32_t>(S.Scissor[2], gxrast::EFB_WIDTH - Rect[0]);
+        Rect[3] = std::min<uint32_t>(S.Scissor[3], gxrast::EFB_HEIGHT - Rect[1]);
+    }
+
+    // A clearing copy that follows an earlier one wipes what was drawn between
+    // them, when every draw lay inside it: the frames before the newest one are
+    // then never rasterised, only the earlier copy's clear is kept to apply.
+    void DropCoveredFrames(gxrec::FRecorder& R)
+    {
+        std::vector<gxrec::FRasterJob>& Jobs = R.Pending;
+        if (Jobs.size() < 2 || !Jobs.back().bClear)
+            return;
+        size_t Earlier = Jobs.size() - 1;
+        while (Earlier > 0 && !(Jobs[Earlier - 1].bCopy && Jobs[Earlier - 1].bClear))
+            Earlier--;
+        if (Earlier == 0)
+            return;
+        const gxrec::FRasterJob& Copy = Jobs[Earlier - 1];
+        uint32_t CopyRect[4], Rect[4];
+        CopyRectOf(Copy.State, CopyRect);
+        if (R.bBaseline)
+        {
+            CopyRectOf(R.Baseline, Rect);
+            if (!Inside(Rect, CopyRect))
+                return;
+        }
+        for (size_t i = 0; i + 1 < Earlier; i++)
+        {
+            if (Jobs[i].bCopy)
+                continue;
+            ScissorOf(Jobs[i].State, Rect);
+            if (!Inside(Rect, CopyRect))
+                return;
+        }
+        R.Baseline = Copy.State;
+        R.bBaseline = true;
+        Jobs.erase(Jobs.begin(), Jobs.begin() + (std::ptrdiff_t)Earlier);
+        R.PendingVertices = 0;
+        for (const gxrec::FRasterJob& Job : Jobs)
+            R.PendingVertices += Job.Vertices.size();
+    }
+
+    // The file the setting asks this frame to be written to; false for none.
+    bool FrameFileWanted(gxrec::FRecorder& R, std::string& Path)
+    {
+        const char* const Env = std::getenv("ASHGROVE_FRAMES");
+        if (!Env || !*Env)
+            return false;
+        if (R.FramesSetting != Env)
+        {
+            R.FramesSetting = Env;
+            R.FramesWritten = 0;
+        }
+        std::string Folder;
+        uint32_t Count;
+        if (R.FramesWritten == FAILED || !ParseSetting(R.FramesSetting, Folder, Count) || (Count && R.FramesWritten >= Count))
+            return false;
+        if (!MakeFolders(Folder))
+        {
+            OSReport("GX: cannot make the frame folder %s\n", Folder.c_str());
+            R.FramesWritten = FAILED;           // said once, not every frame
+            return false;
+        }
+        char Name[32];
+        std::snprintf(Name, sizeof(Name), "/frame_%06llu.png", (unsigned long long)R.FrameCount);
+        Path = Folder + Name;
+        return true;
+    }
+}
+
+void gxrec::QueueDraw(FRecorder& R)
+{
+    FRasterJob Job;
+    Job.State = R.Current.State;
+    Job.Primitive = R.Current.Primitive;
+    Job.Vertices.swap(R.RasterVertices);
+    R.PendingVertices += Job.Vertices.size();
+    R.Pending.push_back(std::move(Job));
+    if (R.PendingVertices > MAX_PENDING_VERTICES || R.Pending.size() > MAX_PENDING_JOBS)
+        Materialise(R);
+}
+
+void gxrec::QueueCopy(FRecorder& R, bool bClear)
+{
+    FRasterJob Job;
+    Job.State = R.State;
+    Job.bCopy = true;
+    Job.bClear = bClear;
+    R.Pending.push_back(std::move(Job));
+    DropCoveredFrames(R);
+    std::string Path;
+    if (!FrameFileWanted(R, Path))
         return;
-    char Name[32];
-    std::snprintf(Name, sizeof(Name), "/frame_%06llu.png", (unsigned long long)R.FrameCount);
-    const std::string Path = Folder + Name;
-    if (!MakeFolders(Folder) || !gxrast::WritePng(Path.c_str(), R.LastCopy))
+    Materialise(R);
+    if (!gxrast::WritePng(Path.c_str(), R.LastCopy))
     {
         OSReport("GX: cannot write the frame %s\n", Path.c_str());
-        R.FramesWritten = FAILED;           // said once, not every frame
+        R.FramesWritten = FAILED;
         return;
     }
     R.FramesWritten++;
+}
+
+void gxrec::Materialise(FRecorder& R)
+{
+    if (R.bBaseline)
+        gxrast::CopyOut(R.Baseline, true, nullptr);
+    R.bBaseline = false;
+    size_t LastCopy = R.Pending.size();
+    for (size_t i = 0; i < R.Pending.size(); i++)
+        if (R.Pending[i].bCopy)
+            LastCopy = i;
+    for (size_t i = 0; i < R.Pending.size(); i++)
+    {
+        const FRasterJob& Job = R.Pending[i];
+        if (Job.bCopy)
+            gxrast::CopyOut(Job.State, Job.bClear, i == LastCopy ? &R.LastCopy : nullptr);
+        else
+            gxrast::DrawPrimitive(Job.State, Job.Primitive, Job.Vertices.data(), Job.Vertices.size());
+    }
+    DropQueue(R);
+}
+
+void gxrec::DropQueue(FRecorder& R)
+{
+    R.Pending.clear();
+    R.PendingVertices = 0;
+    R.bBaseline = false;
 }
 
 GXTestBuffer GXTestReadEfb(void)
 {
     gxrec::FRecorder& R = gxrec::Recorder();
     std::lock_guard<std::mutex> Guard(R.Lock);
+    gxrec::Materialise(R);
     const gxrast::FEfb& E = gxrast::Efb();
     GXTestBuffer Buffer;
     Buffer.Width = gxrast::EFB_WIDTH;
@@ -135,5 +267,6 @@ GXTestBuffer GXTestLastDisplayCopy(void)
 {
     gxrec::FRecorder& R = gxrec::Recorder();
     std::lock_guard<std::mutex> Guard(R.Lock);
+    gxrec::Materialise(R);
     return R.LastCopy;
 }

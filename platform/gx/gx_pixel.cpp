@@ -579,15 +579,17 @@ void CopyRect(const GXTestState& S, uint32_t& Left, uint32_t& Top, uint32_t& Wid
     Height = std::min<uint32_t>(Height, EFB_HEIGHT - Top);
 }
 
-GXTestBuffer CopyOut(const GXTestState& S, bool bClear)
+void CopyOut(const GXTestState& S, bool bClear, GXTestBuffer* Picture)
 {
     FEfb& E = Efb();
     uint32_t Left, Top, Width, Height;
     CopyRect(S, Left, Top, Width, Height);
-    GXTestBuffer Picture;
-    Picture.Width = (uint16_t)Width;
-    Picture.Height = (uint16_t)Height;
-    Picture.Color.resize((size_t)Width * Height);
+    if (Picture)
+    {
+        Picture->Width = (uint16_t)Width;
+        Picture->Height = (uint16_t)Height;
+        Picture->Color.resize((size_t)Width * Height);
+    }
     // The clear colour is stored as the pixel format keeps it.
     FDrawSetup Format;
     Format.PixelFmt = S.PixelFmt;
@@ -602,12 +604,12 @@ GXTestBuffer CopyOut(const GXTestState& S, bool bClear)
     for (uint32_t Y = 0; Y < Height; Y++)
     {
         const size_t Row = (size_t)(Top + Y) * EFB_WIDTH + Left;
-        std::copy(&E.Color[Row], &E.Color[Row] + Width, &Picture.Color[(size_t)Y * Width]);
+        if (Picture)
+            std::copy(&E.Color[Row], &E.Color[Row] + Width, &Picture->Color[(size_t)Y * Width]);
         if (!bClear)
             continue;
         std::fill(&E.Color[Row], &E.Color[Row] + Width, ClearPixel);
         std::fill(&E.Depth[Row], &E.Depth[Row] + Width, ClearZ);
     }
-    return Picture;
 }
 }

@@ -55,8 +55,8 @@ namespace gxrast
     // The copy rectangle of the state (the whole 640 x 480 frame when none is set),
     // held inside the EFB.
     void CopyRect(const GXTestState& S, uint32_t& Left, uint32_t& Top, uint32_t& Width, uint32_t& Height);
-    // Reads the copy rectangle out; clears it after when asked.
-    GXTestBuffer CopyOut(const GXTestState& S, bool bClear);
+    // Reads the copy rectangle out when Picture is given; clears it after when asked.
+    void CopyOut(const GXTestState& S, bool bClear, GXTestBuffer* Picture);
 
     /*-------------------------------------------------------------------------
         Textures.

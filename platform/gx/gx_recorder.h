@@ -15,6 +15,15 @@
 
 namespace gxrec
 {
+    // A draw or a display copy waiting to be rasterised.
+    struct FRasterJob
+    {
+        GXTestState                  State;
+        uint32_t                     Primitive = 0;
+        std::vector<gxrast::FVertex> Vertices;
+        bool                         bCopy = false, bClear = false;
+    };
+
     struct FRecorder
     {
         std::mutex                      Lock;
@@ -40,6 +49,12 @@ namespace gxrec
 
         gxrast::FEfb                    Efb;
         GXTestBuffer                    LastCopy;
+        // Rasterising waits until a picture is asked for (gx_frames.cpp);
+        // Baseline, when set, is a clearing copy still to apply first.
+        std::vector<FRasterJob>         Pending;
+        size_t                          PendingVertices = 0;
+        bool                            bBaseline = false;
+        GXTestState                     Baseline{};
         std::string                     FramesSetting;      // ASHGROVE_FRAMES as last seen
         uint32_t                        FramesWritten = 0;
     };
@@ -54,8 +69,13 @@ namespace gxrec
         Change(R.State);
     }
 
-    // Writes the last copy as a PNG file when ASHGROVE_FRAMES asks for it.
-    void WriteFrameFile(FRecorder& R);
+    // The draw just ended and the display copy just asked, queued for the rasteriser.
+    void QueueDraw(FRecorder& R);
+    void QueueCopy(FRecorder& R, bool bClear);
+    // Rasterises what is queued: the EFB and the last copy are then up to date.
+    void Materialise(FRecorder& R);
+    // Forgets what is queued.
+    void DropQueue(FRecorder& R);
 
     // The reset state: every stage passes its colour on, no texture, no
     // lights, identity matrices, depth test on.

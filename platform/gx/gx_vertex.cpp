@@ -244,7 +244,7 @@ namespace
     void EndLocked(FRecorder& R)
     {
         R.bInDraw = false;
-        gxrast::DrawPrimitive(R.Current.State, R.Current.Primitive, R.RasterVertices.data(), R.RasterVertices.size());
+        QueueDraw(R);
         R.Draws.push_back(std::move(R.Current));
         R.RasterVertices.clear();
     }

@@ -587,4 +587,30 @@ TEST_F(GxRasterTest, TheDisplayCopyTakesTheFrameOutClearsItAndWritesPngFiles)
     EXPECT_EQ(P[1], 0);
     std::filesystem::remove_all(Folder);
 }
+TEST_F(GxRasterTest, FramesNobodyLookedAtKeepWhatLiesOutsideTheirCopies)
+{
+    GXSetDispCopySrc(0, 0, 320, 240);
+    GXSetCopyClear(GXColor{ 0, 0, 64, 255 }, 0xFFFFFF);
+    const GXColor Colours[3] = { Red, Green, Blue };
+    // Drawn inside the copy every frame: each clear wipes the frame before.
+    GXSetScissor(0, 0, 320, 240);
+    for (const GXColor& C : Colours)
+    {
+        Quad(10, 10, 20, 20, -1.f, C);
+        GXCopyDisp(nullptr, GX_TRUE);
+    }
+    EXPECT_COLOR(GXTestLastDisplayCopy().At(15, 15), Blue);
+    EXPECT_COLOR(At(15, 15), (GXColor{ 0, 0, 64, 255 }));
+    // A draw reaching past the copy leaves pixels that no clear touches.
+    GXSetScissor(0, 0, 640, 480);
+    Quad(400, 300, 420, 320, -1.f, Red);
+    for (const GXColor& C : Colours)
+    {
+        Quad(10, 10, 20, 20, -1.f, C);
+        GXCopyDisp(nullptr, GX_TRUE);
+    }
+    EXPECT_COLOR(GXTestLastDisplayCopy().At(15, 15), Blue);
+    EXPECT_COLOR(At(410, 310), Red);
+    EXPECT_COLOR(At(15, 15), (GXColor{ 0, 0, 64, 255 }));
+}
 } // namespace
