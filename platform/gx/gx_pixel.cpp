@@ -72,8 +72,20 @@ namespace
         F.Map = (Map & GX_TEX_DISABLE) || (Map & 0xFF) >= GX_MAX_TEXMAP ? -1 : (int)(Map & 0xFF);
         F.Coord = T.TexCoord < (uint32_t)NumTexGens ? (int)T.TexCoord : -1;
         F.Chan = ChanOf(T.Channel);
-        std::memcpy(F.ColorIn, T.ColorIn, sizeof(F.ColorIn));
-        std::memcpy(F.AlphaIn, T.AlphaIn, sizeof(F.AlphaIn));
+        // Each colour input reads a source's colour or its alpha everywhere.
+        static const uint8_t ColorSource[16] = { SRC_PREV, SRC_PREV, SRC_REG0, SRC_REG0, SRC_REG1, SRC_REG1,
+                                                 SRC_REG2, SRC_REG2, SRC_TEX, SRC_TEX, SRC_RAS, SRC_RAS,
+                                                 SRC_ONE, SRC_HALF, SRC_KONST, SRC_ZERO };
+        static const uint8_t AlphaSource[8] = { SRC_PREV, SRC_REG0, SRC_REG1, SRC_REG2, SRC_TEX, SRC_RAS,
+                                                SRC_KONST, SRC_ZERO };
+        for (int In = 0; In < 4; In++)
+        {
+            const uint32_t Arg = T.ColorIn[In] < 16 ? T.ColorIn[In] : GX_CC_ZERO;
+            const bool bAlpha = Arg < GX_CC_ONE && (Arg & 1);
+            for (int i = 0; i < 3; i++)
+                F.ColorAt[In][i] = (uint8_t)(ColorSource[Arg] * 4 + (bAlpha ? 3 : i));
+            F.AlphaAt[In] = (uint8_t)(AlphaSource[T.AlphaIn[In] < 8 ? T.AlphaIn[In] : GX_CA_ZERO] * 4 + 3);
+        }
         F.ColorOp = T.ColorOp; F.ColorBias = T.ColorBias; F.ColorScale = T.ColorScale; F.ColorOut = T.ColorOut & 3;
         F.AlphaOp = T.AlphaOp; F.AlphaBias = T.AlphaBias; F.AlphaScale = T.AlphaScale; F.AlphaOut = T.AlphaOut & 3;
         F.bColorClamp = T.bColorClamp;
@@ -99,52 +111,14 @@ namespace
         The combiner.
     -------------------------------------------------------------------------*/
 
+    // A pixel going through the stages: its sources (registers, texture,
+    // channel colour, konstant, fixed values) and the last stage's output.
     struct FPixel
     {
-        FColor4 Regs[4];            // PREV, REG0, REG1, REG2
+        int     In[NUM_SRC * 4];
         FColor4 Ras[2];
-        FColor4 Tex;
-        FColor4 RasStage;           // the stage's channel colour, swapped
-        FColor4 Result;             // the last stage's output: the pixel's colour
+        FColor4 Result;
     };
-
-    inline int ColorArg(const FPixel& P, const FStageSetup& F, uint32_t Arg, int i)
-    {
-        switch (Arg)
-        {
-        case GX_CC_CPREV: return P.Regs[0].C[i];
-        case GX_CC_APREV: return P.Regs[0].C[3];
-        case GX_CC_C0:    return P.Regs[1].C[i];
-        case GX_CC_A0:    return P.Regs[1].C[3];
-        case GX_CC_C1:    return P.Regs[2].C[i];
-        case GX_CC_A1:    return P.Regs[2].C[3];
-        case GX_CC_C2:    return P.Regs[3].C[i];
-        case GX_CC_A2:    return P.Regs[3].C[3];
-        case GX_CC_TEXC:  return P.Tex.C[i];
-        case GX_CC_TEXA:  return P.Tex.C[3];
-        case GX_CC_RASC:  return P.RasStage.C[i];
-        case GX_CC_RASA:  return P.RasStage.C[3];
-        case GX_CC_ONE:   return 255;
-        case GX_CC_HALF:  return 128;
-        case GX_CC_KONST: return F.Konst[i];
-        default:          return 0;
-        }
-    }
-
-    inline int AlphaArg(const FPixel& P, const FStageSetup& F, uint32_t Arg)
-    {
-        switch (Arg)
-        {
-        case GX_CA_APREV: return P.Regs[0].C[3];
-        case GX_CA_A0:    return P.Regs[1].C[3];
-        case GX_CA_A1:    return P.Regs[2].C[3];
-        case GX_CA_A2:    return P.Regs[3].C[3];
-        case GX_CA_TEXA:  return P.Tex.C[3];
-        case GX_CA_RASA:  return P.RasStage.C[3];
-        case GX_CA_KONST: return F.Konst[3];
-        default:          return 0;
-        }
-    }
 
     // d +/- a..b mixed by c, biased and scaled; a, b and c read as 8 bits.
     inline int Combine(int A, int B, int C, int D, uint32_t Op, uint32_t Bias, uint32_t Scale, bool bClamp)
@@ -184,15 +158,15 @@ namespace
         int A[4], B[4], C[4], D[4];
         for (int i = 0; i < 3; i++)
         {
-            A[i] = Clamp255(ColorArg(P, F, F.ColorIn[0], i));
-            B[i] = Clamp255(ColorArg(P, F, F.ColorIn[1], i));
-            C[i] = ColorArg(P, F, F.ColorIn[2], i);
-            D[i] = ColorArg(P, F, F.ColorIn[3], i);
+            A[i] = Clamp255(P.In[F.ColorAt[0][i]]);
+            B[i] = Clamp255(P.In[F.ColorAt[1][i]]);
+            C[i] = P.In[F.ColorAt[2][i]];
+            D[i] = P.In[F.ColorAt[3][i]];
         }
-        A[3] = Clamp255(AlphaArg(P, F, F.AlphaIn[0]));
-        B[3] = Clamp255(AlphaArg(P, F, F.AlphaIn[1]));
-        C[3] = AlphaArg(P, F, F.AlphaIn[2]);
-        D[3] = AlphaArg(P, F, F.AlphaIn[3]);
+        A[3] = Clamp255(P.In[F.AlphaAt[0]]);
+        B[3] = Clamp255(P.In[F.AlphaAt[1]]);
+        C[3] = P.In[F.AlphaAt[2]];
+        D[3] = P.In[F.AlphaAt[3]];
         FColor4 Out;
         for (int i = 0; i < 3; i++)
             Out.C[i] = F.ColorOp >= GX_TEV_COMP_R8_GT
@@ -206,9 +180,11 @@ namespace
         }
         else
             Out.C[3] = Combine(A[3], B[3], C[3], D[3], F.AlphaOp, F.AlphaBias, F.AlphaScale, F.bAlphaClamp);
-        for (int i = 0; i < 3; i++)
-            P.Regs[F.ColorOut].C[i] = Out.C[i];
-        P.Regs[F.AlphaOut].C[3] = Out.C[3];
+        int* const ColorReg = &P.In[F.ColorOut * 4];
+        ColorReg[0] = Out.C[0];
+        ColorReg[1] = Out.C[1];
+        ColorReg[2] = Out.C[2];
+        P.In[F.AlphaOut * 4 + 3] = Out.C[3];
         P.Result = Out;
     }
 
@@ -299,15 +275,21 @@ namespace
     {
         if (D.bColorWrite)
         {
-            const int Bits[3] = { D.PixelFmt == GX_PF_RGBA6_Z24 ? 6 : D.PixelFmt == GX_PF_RGB565_Z16 ? 5 : 8,
-                                  D.PixelFmt == GX_PF_RGBA6_Z24 || D.PixelFmt == GX_PF_RGB565_Z16 ? 6 : 8,
-                                  D.PixelFmt == GX_PF_RGBA6_Z24 ? 6 : D.PixelFmt == GX_PF_RGB565_Z16 ? 5 : 8 };
-            Pixel.r = Cut(C[0], Bits[0]);
-            Pixel.g = Cut(C[1], Bits[1]);
-            Pixel.b = Cut(C[2], Bits[2]);
+            Pixel.r = Cut(C[0], D.ColorBits[0]);
+            Pixel.g = Cut(C[1], D.ColorBits[1]);
+            Pixel.b = Cut(C[2], D.ColorBits[2]);
         }
         if (D.bDstAlpha && D.bAlphaWrite)
-            Pixel.a = Cut(C[3], 6);
+            Pixel.a = Cut(C[3], D.ColorBits[3]);
+    }
+
+    void SetupFormat(FDrawSetup& D, uint32_t PixelFmt)
+    {
+        D.PixelFmt = PixelFmt;
+        D.bDstAlpha = PixelFmt == GX_PF_RGBA6_Z24;
+        const int Six[4] = { 6, 6, 6, 6 }, FiveSixFive[4] = { 5, 6, 5, 8 }, Eight[4] = { 8, 8, 8, 8 };
+        const int* const Bits = PixelFmt == GX_PF_RGBA6_Z24 ? Six : PixelFmt == GX_PF_RGB565_Z16 ? FiveSixFive : Eight;
+        std::memcpy(D.ColorBits, Bits, sizeof(D.ColorBits));
     }
 
     /*-------------------------------------------------------------------------
@@ -334,11 +316,11 @@ namespace
         return Rho2 > 0.f ? 0.5f * std::log2(Rho2) : -16.f;
     }
 
-    void Texture(const FDrawSetup& D, const FStageSetup& F, const float* Vw, const FGradients& G, FColor4& Out)
+    void Texture(const FDrawSetup& D, const FStageSetup& F, const float* Vw, const FGradients& G, int* Out)
     {
         if (F.Map < 0)
         {
-            Out = FColor4{ { 0, 0, 0, 0 } };
+            Out[0] = Out[1] = Out[2] = Out[3] = 0;
             return;
         }
         float S = 0.f, T = 0.f;
@@ -354,7 +336,7 @@ namespace
         const GXColor C = Sample(Sm, S, T, Lod);
         const int Raw[4] = { C.r, C.g, C.b, C.a };
         for (int i = 0; i < 4; i++)
-            Out.C[i] = Raw[F.TexSwap[i]];
+            Out[i] = Raw[F.TexSwap[i]];
     }
 
     void ShadePixel(const FDrawSetup& D, int X, int Y, float Z01, float IW, const float* Vw, const FGradients& G)
@@ -373,21 +355,19 @@ namespace
         }
         const GXTestState& S = *D.State;
         FPixel P;
-        for (int r = 0; r < 4; r++)
-        {
-            const GXColor& C = S.TevColors[r];
-            P.Regs[r] = FColor4{ { C.r, C.g, C.b, C.a } };
-        }
+        std::memcpy(P.In, D.Sources, sizeof(P.In));
         const float W = IW != 0.f ? 1.f / IW : 0.f;
-        for (int Chan = 0; Chan < 2; Chan++)
+        for (int Chan = 0; Chan < D.NumChans; Chan++)
             for (int i = 0; i < 4; i++)
-                P.Ras[Chan].C[i] = Chan < D.NumChans ? Clamp255((int)(Vw[4 * Chan + i] * W + 0.5f)) : 0;
+                P.Ras[Chan].C[i] = Clamp255((int)(Vw[4 * Chan + i] * W + 0.5f));
         for (int s = 0; s < D.NumStages; s++)
         {
             const FStageSetup& F = D.Stages[s];
-            Texture(D, F, Vw, G, P.Tex);
+            Texture(D, F, Vw, G, &P.In[SRC_TEX * 4]);
+            int* const Ras = &P.In[SRC_RAS * 4];
             for (int i = 0; i < 4; i++)
-                P.RasStage.C[i] = F.Chan >= 0 ? P.Ras[F.Chan].C[F.RasSwap[i]] : 0;
+                Ras[i] = F.Chan >= 0 && F.Chan < D.NumChans ? P.Ras[F.Chan].C[F.RasSwap[i]] : 0;
+            std::memcpy(&P.In[SRC_KONST * 4], F.Konst, sizeof(F.Konst));
             RunStage(P, F);
         }
         int Out[4];
@@ -452,8 +432,19 @@ void SetupPixels(FDrawSetup& D, const GXTestState& S)
     D.ScTop = (int)std::min<uint32_t>(S.Scissor[1], EFB_HEIGHT);
     D.ScRight = (int)std::min<uint64_t>((uint64_t)S.Scissor[0] + S.Scissor[2], EFB_WIDTH);
     D.ScBottom = (int)std::min<uint64_t>((uint64_t)S.Scissor[1] + S.Scissor[3], EFB_HEIGHT);
-    D.PixelFmt = S.PixelFmt;
-    D.bDstAlpha = S.PixelFmt == GX_PF_RGBA6_Z24;
+    SetupFormat(D, S.PixelFmt);
+    for (int r = 0; r < 4; r++)
+    {
+        const GXColor& C = S.TevColors[r];
+        const int Reg[4] = { C.r, C.g, C.b, C.a };
+        std::memcpy(&D.Sources[r * 4], Reg, sizeof(Reg));
+    }
+    for (int i = 0; i < 4; i++)
+    {
+        D.Sources[SRC_ONE * 4 + i] = 255;
+        D.Sources[SRC_HALF * 4 + i] = 128;
+        D.Sources[SRC_ZERO * 4 + i] = 0;
+    }
     D.bDepth16 = S.PixelFmt == GX_PF_RGB565_Z16;
     D.bColorWrite = S.bColorUpdate;
     D.bAlphaWrite = S.bAlphaUpdate;
@@ -528,7 +519,7 @@ void FillTriangle(const FDrawSetup& D, const FScreenVertex& A, const FScreenVert
     std::memcpy(G.DX, DFDX + 2, sizeof(float) * D.NumVary);
     std::memcpy(G.DY, DFDY + 2, sizeof(float) * D.NumVary);
 
-    float Value[MAX_VARY + 2];
+    float RowStart[MAX_VARY + 2], Value[MAX_VARY + 2];
     for (int Y = MinY; Y < MaxY; Y++)
     {
         const int64_t PY = (int64_t)Y * 16 + 8, PX = (int64_t)MinX * 16 + 8;
@@ -536,17 +527,22 @@ void FillTriangle(const FDrawSetup& D, const FScreenVertex& A, const FScreenVert
         int64_t W1 = E[1].A * PX + E[1].B * PY + E[1].C + E[1].Bias;
         int64_t W2 = E[2].A * PX + E[2].B * PY + E[2].C + E[2].Bias;
         const float CX = (float)MinX + 0.5f - P0->X, CY = (float)Y + 0.5f - P0->Y;
-        for (int i = 0; i < N; i++)
-            Value[i] = F0[i] + DFDX[i] * CX + DFDY[i] * CY;
-        for (int X = MinX; X < MaxX; X++)
+        bool bRowStarted = false;
+        for (int X = MinX; X < MaxX; X++, W0 += E[0].A * 16, W1 += E[1].A * 16, W2 += E[2].A * 16)
         {
-            if ((W0 | W1 | W2) >= 0)
-                ShadePixel(D, X, Y, std::clamp(Value[0], 0.f, 1.f), Value[1], Value + 2, G);
-            W0 += E[0].A * 16;
-            W1 += E[1].A * 16;
-            W2 += E[2].A * 16;
+            if ((W0 | W1 | W2) < 0)
+                continue;
+            // The planes are read only where a pixel is covered.
+            if (!bRowStarted)
+            {
+                for (int i = 0; i < N; i++)
+                    RowStart[i] = F0[i] + DFDX[i] * CX + DFDY[i] * CY;
+                bRowStarted = true;
+            }
+            const float DX = (float)(X - MinX);
             for (int i = 0; i < N; i++)
-                Value[i] += DFDX[i];
+                Value[i] = RowStart[i] + DFDX[i] * DX;
+            ShadePixel(D, X, Y, std::clamp(Value[0], 0.f, 1.f), Value[1], Value + 2, G);
         }
     }
 }
@@ -592,9 +588,8 @@ void CopyOut(const GXTestState& S, bool bClear, GXTestBuffer* Picture)
     }
     // The clear colour is stored as the pixel format keeps it.
     FDrawSetup Format;
-    Format.PixelFmt = S.PixelFmt;
+    SetupFormat(Format, S.PixelFmt);
     Format.bColorWrite = Format.bAlphaWrite = true;
-    Format.bDstAlpha = S.PixelFmt == GX_PF_RGBA6_Z24;
     const int Clear[4] = { S.CopyClearColor.r, S.CopyClearColor.g, S.CopyClearColor.b, S.CopyClearColor.a };
     GXColor ClearPixel{ 0, 0, 0, 255 };
     Store(Format, ClearPixel, Clear);

@@ -21,12 +21,15 @@ namespace gxrast
         float V[MAX_VARY];
     };
 
+    // The sources a combiner stage reads, four numbers each (R, G, B, A).
+    enum { SRC_PREV, SRC_REG0, SRC_REG1, SRC_REG2, SRC_TEX, SRC_RAS, SRC_KONST, SRC_ONE, SRC_HALF, SRC_ZERO, NUM_SRC };
+
     // A combiner stage with its choices resolved.
     struct FStageSetup
     {
         int      Coord, Map;                // -1: no texture
         int      Chan;                      // 0, 1, or -1 for zero
-        uint32_t ColorIn[4], AlphaIn[4];
+        uint8_t  ColorAt[4][3], AlphaAt[4]; // where each input's components lie among the sources
         uint32_t ColorOp, ColorBias, ColorScale, ColorOut;
         uint32_t AlphaOp, AlphaBias, AlphaScale, AlphaOut;
         bool     bColorClamp, bAlphaClamp;
@@ -46,6 +49,8 @@ namespace gxrast
         int      ScLeft, ScTop, ScRight, ScBottom;  // the scissor inside the EFB, right and bottom excluded
         int      NumStages;
         FStageSetup Stages[GX_MAX_TEVSTAGE];
+        int      Sources[NUM_SRC * 4];      // every pixel's sources before its first stage
+        int      ColorBits[4];              // bits the pixel format keeps of R, G, B, A
         FSampler Samplers[GX_MAX_TEXMAP];
         bool     bNeedLod[GX_MAX_TEXMAP];
         bool     bDepthTest, bDepthWrite, bEarlyDepth, bDepth16;

@@ -207,8 +207,11 @@ namespace
         const float FU = std::floor(U), FV = std::floor(V);
         const int32_t X = (int32_t)FU, Y = (int32_t)FV;
         const uint32_t WX = (uint32_t)((U - FU) * 256.f), WY = (uint32_t)((V - FV) * 256.f);
-        const GXColor Top = Mix(Fetch(Sm, L, X, Y), Fetch(Sm, L, X + 1, Y), WX);
-        const GXColor Bottom = Mix(Fetch(Sm, L, X, Y + 1), Fetch(Sm, L, X + 1, Y + 1), WX);
+        const int32_t W = (int32_t)L.Width, H = (int32_t)L.Height;
+        const uint32_t X0 = (uint32_t)Wrap(X, W, Sm.WrapS), X1 = (uint32_t)Wrap(X + 1, W, Sm.WrapS);
+        const uint32_t Y0 = (uint32_t)Wrap(Y, H, Sm.WrapT), Y1 = (uint32_t)Wrap(Y + 1, H, Sm.WrapT);
+        const GXColor Top = Mix(Sm.Decode(L.Data, L.TilesPerRow, X0, Y0), Sm.Decode(L.Data, L.TilesPerRow, X1, Y0), WX);
+        const GXColor Bottom = Mix(Sm.Decode(L.Data, L.TilesPerRow, X0, Y1), Sm.Decode(L.Data, L.TilesPerRow, X1, Y1), WX);
         return Mix(Top, Bottom, WY);
     }
 
