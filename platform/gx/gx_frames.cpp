@@ -101,7 +101,7 @@ bool gxrast::WritePng(const char* Path, const GXTestBuffer& Picture)
 namespace
 {
     // Bounds on what may wait: past them the queue is drawn at once.
-    constexpr size_t MAX_PENDING_VERTICES = 1u << 21, MAX_PENDING_JOBS = 16384;
+    constexpr size_t MAX_PENDING_VERTICES = 1u << 20, MAX_PENDING_JOBS = 1024;
 
     // Whether rectangle A (left, top, width, height) lies inside rectangle B.
     bool Inside(const uint32_t* A, const uint32_t* B)
