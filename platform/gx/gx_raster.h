@@ -2,11 +2,12 @@
     gx_raster.h: the stand-in's rasteriser, shared by its sources (not for
     callers).
 
-    Every draw the recorder closes is also drawn: its vertices are moved
-    through the position matrix and the projection, lit by the colour
-    channels, given their texture coordinates by the generators, clipped to
-    the near and far planes, mapped through the viewport and filled, within
-    the scissor, into the embedded frame buffer (EFB). Each pixel runs the
+    Every draw the recorder closes is also drawn, when a picture is wanted
+    (gx_frames.cpp): its vertices are moved through the position matrix and
+    the projection, lit by the colour channels, given their texture
+    coordinates by the generators, clipped to the near and far planes,
+    mapped through the viewport and filled, within the scissor, into the
+    embedded frame buffer (EFB). Each pixel runs the
     combiner stages over the sampled textures and the rasterised colours,
     the alpha test, the depth test, fog and blending, and is stored in the
     pixel format set. The copy to the display takes a rectangle of the EFB
