@@ -383,6 +383,17 @@ TEST_F(GxRasterTest, ChannelsLightTexGensMoveCoordinatesAndFogMixes)
     EXPECT_NEAR(Mid.r, 128, 2);
     EXPECT_NEAR(Mid.b, 128, 2);
     EXPECT_COLOR(At(45, 5), Blue);
+
+    // In perspective the fog follows the distance from the eye: none at 10, all at 50.
+    SetUp();
+    Mtx44 Perspective;
+    C_MTXPerspective(Perspective, 90.f, 640.f / 480.f, 1.f, 100.f);
+    GXSetProjection(Perspective, GX_PERSPECTIVE);
+    GXSetFog(GX_FOG_PERSP_LIN, 20.f, 40.f, 1.f, 100.f, GXColor{ 0, 0, 255, 255 });
+    Quad(-1, -1, 1, 1, -10.f, Red);             // around the centre of the screen
+    EXPECT_COLOR(At(320, 240), Red);
+    Quad(-60, -60, -40, -40, -50.f, Red);       // lower left, behind the fog
+    EXPECT_COLOR(At(80, 450), Blue);       // x from 32 to 128, y from 432 down
 }
 
 // One tile of each format, the texels it holds where they lie.
