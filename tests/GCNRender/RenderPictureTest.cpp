@@ -114,28 +114,12 @@ namespace
     };
 
     // A 4 x 4 texture tiled by the engine from linear texels.
-    class FPictureTexture : public FTexture
+    void Tiled(FTestTexture& Texture, const std::vector<BYTE>& Linear)
     {
-    public:
-        std::vector<BYTE> Texels;
-        explicit FPictureTexture(const std::vector<BYTE>& Linear) : Texels(GCTex::ComputeNeededSizeForDolphinFormat(32, 4, 4, 1))
-        {
-            GCTex::ConvertImageToDolphinFormat2(Texels.data(), 32, (BYTE*)Linear.data(), (INT)Linear.size(), 4, 4);
-        }
-        QWORD GetCacheId() override { return (QWORD)(PTRINT)this; }
-        INT GetRevision() override { return 1; }
-        INT GetWidth() override { return 4; }
-        INT GetHeight() override { return 4; }
-        INT GetFirstMip() override { return 0; }
-        INT GetNumMips() override { return 1; }
-        ETextureFormat GetFormat() override { return TEXF_RGBA8; }
-        void* GetRawTextureData(INT) override { return Texels.data(); }
-        ETexClampMode GetUClamp() override { return TC_Clamp; }
-        ETexClampMode GetVClamp() override { return TC_Clamp; }
-        void GetTextureData(INT, void*, INT, ETextureFormat, INT) override {}
-        void UnloadRawTextureData(INT) override {}
-        UTexture* GetUTexture() override { return nullptr; }
-    };
+        Texture.Texels.assign(GCTex::ComputeNeededSizeForDolphinFormat(32, 4, 4, 1), 0);
+        GCTex::ConvertImageToDolphinFormat2(Texture.Texels.data(), 32, (BYTE*)Linear.data(), (INT)Linear.size(), 4, 4);
+        Texture.UClamp = TC_Clamp;
+    }
 
     class RenderPictureTest : public GCNRenderTest
     {
@@ -170,7 +154,9 @@ namespace
             Split.insert(Split.end(), { (BYTE)(bLeft ? 255 : 0), 0, (BYTE)(bLeft ? 0 : 255), 255 });
             Plain.insert(Plain.end(), { 0, 255, 0, 255 });
         }
-        FPictureTexture Picture(Split), Green(Plain);
+        FTestTexture Picture, Green;
+        Tiled(Picture, Split);
+        Tiled(Green, Plain);
         UGCNViewport* const Viewport = FRenderViewports::Get().Viewports[0];
         RI.Lock(Viewport, nullptr, nullptr);
         RI.SetTransform(TT_LocalToWorld, FMatrix::Identity);
