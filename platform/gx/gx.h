@@ -5,11 +5,15 @@
     fog, vertex formats and arrays, immediate-mode drawing and copies to the
     frame buffer.
 
-    The stand-in records what it is asked and rasterises nothing: a texture
+    The stand-in records what it is asked and rasterises it: a texture
     object keeps the values it was initialised with; every GXBegin...GXEnd
-    becomes a recorded draw carrying its vertices and a copy of the state
-    model at GXBegin; GXCopyDisp ends a frame (gx_test.h). The enumeration
-    values are the stand-in's own; callers use the names.
+    (and every draw command of a called display list) becomes a recorded
+    draw carrying its vertices and a copy of the state model at GXBegin, and
+    is drawn into the embedded frame buffer; GXCopyDisp ends a frame and
+    takes the picture out (gx_test.h), written as a PNG file when the
+    environment's ASHGROVE_FRAMES names a folder ("folder" or
+    "folder,count": at most count frames). The enumeration values are the
+    stand-in's own; callers use the names.
 =============================================================================*/
 #pragma once
 
@@ -246,6 +250,7 @@ struct GXLightObj
     float   Pos[3], Dir[3];
     float   SpotCutoff;         // as given to GXInitLightSpot
     uint32_t SpotFn;
+    GXBool  bSpotAngles;        // the spot, not GXInitLightAttn, set the angle attenuation last
 };
 
 void GXInitLightColor(GXLightObj* Light, GXColor Color);

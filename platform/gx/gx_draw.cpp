@@ -227,43 +227,6 @@ void GXSetArray(GXAttr Attr, const void* Base, uint8_t Stride)
         Set([&](GXTestState& S) { S.ArrayBase[Attr] = Base; S.ArrayStride[Attr] = Stride; });
 }
 
-void GXBegin(GXPrimitive Primitive, GXVtxFmt Fmt, uint16_t NumVertices)
-{
-    FRecorder& R = Recorder();
-    std::lock_guard<std::mutex> Guard(R.Lock);
-    R.bInDraw = true;
-    R.Current = GXTestDraw{};
-    R.Current.Primitive = Primitive;
-    R.Current.VtxFmt = Fmt;
-    R.Current.Vertices.reserve(NumVertices);
-    R.Current.State = R.State;
-}
-
-void GXPosition3s16(int16_t X, int16_t Y, int16_t Z)
-{
-    StartVertex([&](GXTestVertex& V) { V.X = X; V.Y = Y; V.Z = Z; });
-}
-
-void GXTexCoord2s16(int16_t S, int16_t T)
-{
-    SetLastVertex([&](GXTestVertex& V) { V.S = S; V.T = T; });
-}
-
-void GXColor4u8(uint8_t Red, uint8_t Green, uint8_t Blue, uint8_t Alpha)
-{
-    SetLastVertex([&](GXTestVertex& V) { V.R = Red; V.G = Green; V.B = Blue; V.A = Alpha; });
-}
-
-void GXEnd(void)
-{
-    FRecorder& R = Recorder();
-    std::lock_guard<std::mutex> Guard(R.Lock);
-    if (!R.bInDraw)
-        return;
-    R.bInDraw = false;
-    R.Draws.push_back(std::move(R.Current));
-}
-
 /*-----------------------------------------------------------------------------
     Frames.
 -----------------------------------------------------------------------------*/
@@ -287,6 +250,7 @@ void GXCopyDisp(void* Dest, GXBool bClear)
     if (R.Frames.size() > GX_TEST_KEPT_FRAMES)
         R.Frames.pop_front();
     R.FrameCount++;
+    QueueCopy(R, bClear != 0);
 }
 
 void GXDrawDone(void)
@@ -351,25 +315,10 @@ void GXTestReset(void)
     R.ListCalls.clear();
     R.Invalidated.clear();
     R.bInDraw = false;
-}
-
-// The whole-number copy of a float position, held to the 16-bit range (NaN as 0).
-static int16_t ToS16(float Value)
-{
-    if (!(Value == Value))
-        return 0;
-    return (int16_t)(Value < -32768.0f ? -32768.0f : Value > 32767.0f ? 32767.0f : Value);
-}
-
-void GXPosition3f32(float X, float Y, float Z)
-{
-    GXPosition3s16(ToS16(X), ToS16(Y), ToS16(Z));
-    SetLastVertex([&](GXTestVertex& V) { V.Xf = X; V.Yf = Y; V.Zf = Z; });
-}
-
-void GXTexCoord2f32(float S, float T)
-{
-    SetLastVertex([&](GXTestVertex& V) { V.Sf = S; V.Tf = T; });
+    R.RasterVertices.clear();
+    DropQueue(R);
+    gxrast::ResetEfb(R.Efb);
+    R.LastCopy = GXTestBuffer{};
 }
 
 void GXSetDispCopySrc(uint16_t Left, uint16_t Top, uint16_t Width, uint16_t Height)

@@ -5,14 +5,25 @@
 #pragma once
 
 #include "gx/gx.h"
+#include "gx/gx_raster.h"
 #include "gx/gx_test.h"
 
 #include <deque>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace gxrec
 {
+    // A draw or a display copy waiting to be rasterised.
+    struct FRasterJob
+    {
+        GXTestState                  State;
+        uint32_t                     Primitive = 0;
+        std::vector<gxrast::FVertex> Vertices;
+        bool                         bCopy = false, bClear = false;
+    };
+
     struct FRecorder
     {
         std::mutex                      Lock;
@@ -28,6 +39,24 @@ namespace gxrec
         std::vector<GXTestListCall>     ListCalls;
         std::vector<const GXTexRegion*> Invalidated;
         GXFifoObj                       Fifo{};
+
+        // The current draw's vertices as the rasteriser takes them, and
+        // which colour and coordinate each write of a vertex fills: the
+        // attributes the vertex description declares, in order.
+        std::vector<gxrast::FVertex>    RasterVertices;
+        uint8_t                         ColorAttrs[2] = { 0, 1 }, NumColorAttrs = 0, NextColor = 0;
+        uint8_t                         TexAttrs[GX_MAX_TEXCOORD] = {}, NumTexAttrs = 0, NextTex = 0;
+
+        gxrast::FEfb                    Efb;
+        GXTestBuffer                    LastCopy;
+        // Rasterising waits until a picture is asked for (gx_frames.cpp);
+        // Baseline, when set, is a clearing copy still to apply first.
+        std::vector<FRasterJob>         Pending;
+        size_t                          PendingVertices = 0;
+        bool                            bBaseline = false;
+        GXTestState                     Baseline{};
+        std::string                     FramesSetting;      // ASHGROVE_FRAMES as last seen
+        uint32_t                        FramesWritten = 0;
     };
 
     FRecorder& Recorder();
@@ -40,26 +69,13 @@ namespace gxrec
         Change(R.State);
     }
 
-    // Runs Change on the draw's last vertex under the recorder's lock; an
-    // attribute with no vertex before it is dropped.
-    template <typename F> void SetLastVertex(F&& Change)
-    {
-        FRecorder& R = Recorder();
-        std::lock_guard<std::mutex> Guard(R.Lock);
-        if (!R.Current.Vertices.empty())
-            Change(R.Current.Vertices.back());
-    }
-
-    // A new vertex, started by its position (direct or indexed).
-    template <typename F> void StartVertex(F&& Fill)
-    {
-        FRecorder& R = Recorder();
-        std::lock_guard<std::mutex> Guard(R.Lock);
-        GXTestVertex V{};
-        V.PosIndex = V.NrmIndex = V.ClrIndex = V.TexIndex = -1;
-        Fill(V);
-        R.Current.Vertices.push_back(V);
-    }
+    // The draw just ended and the display copy just asked, queued for the rasteriser.
+    void QueueDraw(FRecorder& R);
+    void QueueCopy(FRecorder& R, bool bClear);
+    // Rasterises what is queued: the EFB and the last copy are then up to date.
+    void Materialise(FRecorder& R);
+    // Forgets what is queued.
+    void DropQueue(FRecorder& R);
 
     // The reset state: every stage passes its colour on, no texture, no
     // lights, identity matrices, depth test on.

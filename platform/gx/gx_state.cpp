@@ -17,6 +17,18 @@ GXRenderModeObj GXMpal480IntDf         = { VI_TVMODE_MPAL_INT, 640, 480, 480, 40
 
 void gxrec::ResetState(GXTestState& S)
 {
+    // What the GPU starts with: the whole 640 x 480 frame, depth tested and
+    // written, every pixel passing the alpha test. No culling: callers keep
+    // their own copy of the cull mode and send only changes to it.
+    const float Viewport[6] = { 0.f, 0.f, 640.f, 480.f, 0.f, 1.f };
+    std::memcpy(S.Viewport, Viewport, sizeof(Viewport));
+    S.Scissor[2] = 640;
+    S.Scissor[3] = 480;
+    S.bZCompare = S.bZUpdate = GX_TRUE;
+    S.ZFunc = GX_LEQUAL;
+    S.AlphaComp0 = S.AlphaComp1 = GX_ALWAYS;
+    S.bColorUpdate = S.bAlphaUpdate = GX_TRUE;
+    S.CopyClearZ = gxrast::MAX_Z24;
     for (GXTestTevStage& Stage : S.Tev)
     {
         Stage.TexCoord = GX_TEXCOORD_NULL;
@@ -113,6 +125,7 @@ void GXInitLightAttn(GXLightObj* Light, float A0, float A1, float A2, float K0, 
         return;
     Light->A0 = A0; Light->A1 = A1; Light->A2 = A2;
     Light->K0 = K0; Light->K1 = K1; Light->K2 = K2;
+    Light->bSpotAngles = GX_FALSE;
 }
 
 void GXInitLightAttnK(GXLightObj* Light, float K0, float K1, float K2)
@@ -128,6 +141,7 @@ void GXInitLightSpot(GXLightObj* Light, float CutoffDegrees, GXSpotFn Fn)
         return;
     Light->SpotCutoff = CutoffDegrees;
     Light->SpotFn = Fn;
+    Light->bSpotAngles = GX_TRUE;
 }
 
 void GXInitLightPos(GXLightObj* Light, float X, float Y, float Z)
@@ -367,24 +381,10 @@ void GXInvalidateTexRegion(const GXTexRegion* Region)
     R.Invalidated.push_back(Region);
 }
 
-// Texels are stored in 32-byte tiles (two for the 32-bit format, whose tile
-// holds its alpha-red and green-blue halves apart); the tile's size in texels.
-static void TileSize(uint32_t Format, uint32_t& Width, uint32_t& Height, uint32_t& Bytes)
-{
-    Bytes = 32;
-    switch (Format)
-    {
-    case GX_TF_I4: case GX_TF_CI4: case GX_TF_CMPR: Width = 8; Height = 8; break;
-    case GX_TF_I8: case GX_TF_IA4: case GX_TF_CI8:  Width = 8; Height = 4; break;
-    case GX_TF_RGBA8:                               Width = 4; Height = 4; Bytes = 64; break;
-    default:                                        Width = 4; Height = 4; break;
-    }
-}
-
 uint32_t GXGetTexBufferSize(uint16_t Width, uint16_t Height, uint32_t Format, GXBool bMipmap, uint8_t MaxLod)
 {
     uint32_t TileW, TileH, TileBytes;
-    TileSize(Format, TileW, TileH, TileBytes);
+    gxrast::TileOf(Format, TileW, TileH, TileBytes);
     const uint32_t Levels = bMipmap ? (uint32_t)MaxLod + 1 : 1;
     uint32_t W = Width, H = Height, Total = 0;
     for (uint32_t Level = 0; Level < Levels; Level++)
@@ -396,36 +396,6 @@ uint32_t GXGetTexBufferSize(uint16_t Width, uint16_t Height, uint32_t Format, GX
         H = H > 1 ? H / 2 : 1;
     }
     return Total;
-}
-
-/*-----------------------------------------------------------------------------
-    More vertex writers.
------------------------------------------------------------------------------*/
-
-void GXPosition2f32(float X, float Y) { GXPosition3f32(X, Y, 0.0f); }
-
-void GXNormal3f32(float X, float Y, float Z)
-{
-    SetLastVertex([&](GXTestVertex& V) { V.NX = X; V.NY = Y; V.NZ = Z; });
-}
-
-void GXColor1u32(uint32_t RGBA)
-{
-    GXColor4u8((uint8_t)(RGBA >> 24), (uint8_t)(RGBA >> 16), (uint8_t)(RGBA >> 8), (uint8_t)RGBA);
-}
-
-void GXPosition1x16(uint16_t Index) { StartVertex([&](GXTestVertex& V) { V.PosIndex = Index; }); }
-void GXPosition1x8(uint8_t Index)   { StartVertex([&](GXTestVertex& V) { V.PosIndex = Index; }); }
-void GXNormal1x16(uint16_t Index)   { SetLastVertex([&](GXTestVertex& V) { V.NrmIndex = Index; }); }
-void GXColor1x16(uint16_t Index)    { SetLastVertex([&](GXTestVertex& V) { V.ClrIndex = Index; }); }
-void GXTexCoord1x16(uint16_t Index) { SetLastVertex([&](GXTestVertex& V) { V.TexIndex = Index; }); }
-
-void GXCallDisplayList(const void* List, uint32_t Size)
-{
-    OSTraceCall("GXCallDisplayList");
-    FRecorder& R = Recorder();
-    std::lock_guard<std::mutex> Guard(R.Lock);
-    R.ListCalls.push_back(GXTestListCall{ List, Size });
 }
 
 /*-----------------------------------------------------------------------------

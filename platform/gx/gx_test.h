@@ -10,9 +10,16 @@
     after them hold every slot. Frames end at GXCopyDisp; only the
     last GX_TEST_KEPT_FRAMES frames are kept (a screen waiting on a test may
     draw many), GXTestFrameCount counts them all.
+
+    Draws are also rasterised into the embedded frame buffer, which tests
+    read with GXTestReadEfb; GXTestLastDisplayCopy is the picture the last
+    GXCopyDisp took out of it (GXCopyDisp clears the buffer after copying
+    when asked, so a frame is read there). GXTestDecodeTexel and
+    GXTestSampleTexture read a texture object as the combiner stages see it.
 =============================================================================*/
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -193,3 +200,26 @@ std::vector<GXTestListCall>     GXTestTakeListCalls(void);
 std::vector<const GXTexRegion*> GXTestTakeInvalidatedRegions(void);
 // GXDrawDone calls so far.
 uint64_t                 GXTestDrawDoneCount(void);
+
+// A picture of the frame buffer: colours as R, G, B, A (alpha 255 where the
+// pixel format keeps none), depth as 24-bit numbers, row by row from the top.
+struct GXTestBuffer
+{
+    uint16_t              Width = 0, Height = 0;
+    std::vector<GXColor>  Color;
+    std::vector<uint32_t> Depth;        // empty for a display copy
+
+    GXColor  At(uint32_t X, uint32_t Y) const { return Color[(size_t)Y * Width + X]; }
+    uint32_t DepthAt(uint32_t X, uint32_t Y) const { return Depth[(size_t)Y * Width + X]; }
+};
+
+// The whole embedded frame buffer (640 x 528) as it stands.
+GXTestBuffer GXTestReadEfb(void);
+// The copy rectangle of the last GXCopyDisp; empty before the first.
+GXTestBuffer GXTestLastDisplayCopy(void);
+// Texel (X, Y) of mip Level of the texture, decoded from its tiled layout;
+// black for a texture without data or a texel outside the level.
+GXColor      GXTestDecodeTexel(const GXTexObj* Obj, uint32_t Level, uint32_t X, uint32_t Y);
+// The texture sampled at (S, T), fractions of its size, with its filters and
+// wrap modes at level of detail Lod (log2 of texels per pixel).
+GXColor      GXTestSampleTexture(const GXTexObj* Obj, float S, float T, float Lod);

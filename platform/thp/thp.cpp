@@ -34,6 +34,7 @@ namespace
         uint32_t            Width = 0, Height = 0, MaxFrame = 0;
         std::vector<FFrame> Frames;
         uint8_t*            Buffer = nullptr;
+        std::vector<uint8_t> Texels;        // the decoded frame in the GPU's RGBA8 tiles
         int32_t             State = THP_STATE_STOP;
         int32_t             Current = 0;
         bool                bLoop = false;
@@ -110,10 +111,30 @@ namespace
                 tjDecompress2(P.Decoder, Jpeg.data(), (unsigned long)Jpeg.size(), Rgb, Width, 0, Height, TJPF_RGB, 0) == 0;
     }
 
-    void DrawQuad(uint8_t* Pixels, uint32_t Width, uint32_t Height, uint32_t X, uint32_t Y, uint32_t W, uint32_t H)
+    // The GPU reads 32-bit texels in 4 x 4 tiles of an alpha-red and a green-blue plane.
+    void TileRgb(const uint8_t* Rgb, uint32_t Width, uint32_t Height, std::vector<uint8_t>& Out)
     {
+        Out.assign(GXGetTexBufferSize((uint16_t)Width, (uint16_t)Height, GX_TF_RGBA8, GX_FALSE, 0), 0);
+        const uint32_t TilesPerRow = (Width + 3) / 4;
+        for (uint32_t Y = 0; Y < Height; Y++)
+            for (uint32_t X = 0; X < Width; X++)
+            {
+                uint8_t* const Tile = &Out[((size_t)(Y / 4) * TilesPerRow + X / 4) * 64];
+                const uint32_t T = 2 * ((Y % 4) * 4 + X % 4);
+                const uint8_t* const Src = Rgb + ((size_t)Y * Width + X) * 3;
+                Tile[T] = 255;
+                Tile[T + 1] = Src[0];
+                Tile[32 + T] = Src[1];
+                Tile[33 + T] = Src[2];
+            }
+    }
+
+    void DrawQuad(FPlayer& P, uint32_t X, uint32_t Y, uint32_t W, uint32_t H)
+    {
+        TileRgb(P.Buffer, P.Width, P.Height, P.Texels);
         GXTexObj Texture;
-        GXInitTexObj(&Texture, Pixels, (uint16_t)Width, (uint16_t)Height, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+        GXInitTexObj(&Texture, P.Texels.data(), (uint16_t)P.Width, (uint16_t)P.Height, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP,
+                     GX_FALSE);
         GXLoadTexObj(&Texture, GX_TEXMAP0);
         GXBegin(GX_QUADS, GX_VTXFMT0, 4);
         const float Corners[4][4] = { { (float)X, (float)Y, 0, 0 }, { (float)(X + W), (float)Y, 1, 0 },
@@ -251,7 +272,7 @@ int32_t THPPlayerDrawCurrentFrame(const GXRenderModeObj*, uint32_t X, uint32_t Y
         P.Log.BadFrames++;
         return -1;
     }
-    DrawQuad(P.Buffer, P.Width, P.Height, X, Y, Width, Height);
+    DrawQuad(P, X, Y, Width, Height);
     P.Log.FramesDrawn++;
     P.Log.FrameIndices.push_back(P.Current);
     P.Log.LastPixels.assign(P.Buffer, P.Buffer + P.Width * P.Height * 3);

@@ -78,6 +78,30 @@ struct FRenderViewports
     }
 };
 
+// A 4 x 4 RGBA8 texture of the test's own texels (already in the GPU's
+// layout), wrapping in U and clamped in V unless the test says otherwise.
+class FTestTexture : public FTexture
+{
+public:
+    std::vector<BYTE> Texels = std::vector<BYTE>(4 * 4 * 4, 0x80);
+    INT Revision = 1;
+    ETextureFormat Format = TEXF_RGBA8;
+    ETexClampMode UClamp = TC_Wrap, VClamp = TC_Clamp;
+    QWORD GetCacheId() override { return 0x200; }
+    INT GetRevision() override { return Revision; }
+    INT GetWidth() override { return 4; }
+    INT GetHeight() override { return 4; }
+    INT GetFirstMip() override { return 0; }
+    INT GetNumMips() override { return 1; }
+    ETextureFormat GetFormat() override { return Format; }
+    void* GetRawTextureData(INT) override { return Texels.data(); }
+    ETexClampMode GetUClamp() override { return UClamp; }
+    ETexClampMode GetVClamp() override { return VClamp; }
+    void GetTextureData(INT, void*, INT, ETextureFormat, INT) override {}
+    void UnloadRawTextureData(INT) override {}
+    UTexture* GetUTexture() override { return nullptr; }
+};
+
 class GCNRenderTest : public ::testing::Test
 {
 protected:

@@ -55,27 +55,6 @@ namespace
         INT GetIndexSize() override { return 2; }
     };
 
-    class FTestTexture : public FTexture
-    {
-    public:
-        std::vector<BYTE> Texels = std::vector<BYTE>(4 * 4 * 4, 0x80);
-        INT Revision = 1;
-        ETextureFormat Format = TEXF_RGBA8;
-        QWORD GetCacheId() override { return 0x200; }
-        INT GetRevision() override { return Revision; }
-        INT GetWidth() override { return 4; }
-        INT GetHeight() override { return 4; }
-        INT GetFirstMip() override { return 0; }
-        INT GetNumMips() override { return 1; }
-        ETextureFormat GetFormat() override { return Format; }
-        void* GetRawTextureData(INT) override { return Texels.data(); }
-        ETexClampMode GetUClamp() override { return TC_Wrap; }
-        ETexClampMode GetVClamp() override { return TC_Clamp; }
-        void GetTextureData(INT, void*, INT, ETextureFormat, INT) override {}
-        void UnloadRawTextureData(INT) override {}
-        UTexture* GetUTexture() override { return nullptr; }
-    };
-
     class RenderDrawTest : public GCNRenderTest
     {
     protected:

@@ -1,0 +1,272 @@
+/*=============================================================================
+    gx_frames.cpp: frames as pictures: the display copy written as a PNG
+    file (the host's television) and the frame buffers handed to tests.
+
+    ASHGROVE_FRAMES is "folder" (every frame) or "folder,count" (the first
+    count frames); files are frame_NNNNNN.png, numbered by frames copied
+    since the program started. The setting is read at every copy, so a
+    changed setting starts counting again.
+
+    Draws are rasterised when a picture is wanted (a frame file, or a test
+    reading the buffers), not as they come: a run that looks at no picture
+    pays only for recording, and a frame wiped by the next clearing copy
+    before anyone looked is never filled.
+=============================================================================*/
+#include "gx/gx_raster.h"
+#include "gx/gx_recorder.h"
+#include "os/os.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+
+namespace
+{
+    constexpr uint32_t FAILED = 0xFFFFFFFFu;
+
+    // Makes Folder and the folders above it; false when one cannot be made.
+    bool MakeFolders(const std::string& Folder)
+    {
+        for (size_t Cut = Folder.find('/', 1); ; Cut = Folder.find('/', Cut + 1))
+        {
+            const std::string Part = Folder.substr(0, Cut);
+            if (!Part.empty() && mkdir(Part.c_str(), 0777) != 0 && errno != EEXIST)
+                return false;
+            if (Cut == std::string::npos)
+                return true;
+        }
+    }
+
+    // The folder and the frame count of a setting; count 0 is every frame.
+    bool ParseSetting(const std::string& Setting, std::string& Folder, uint32_t& Count)
+    {
+        const size_t Comma = Setting.rfind(',');
+        Folder = Setting.substr(0, Comma);
+        Count = 0;
+        if (Comma != std::string::npos)
+        {
+            const std::string Number = Setting.substr(Comma + 1);
+            char* End = nullptr;
+            const unsigned long Value = std::strtoul(Number.c_str(), &End, 10);
+            if (Number.empty() || *End || Value == 0 || Value > 0xFFFFFFFFul)
+                return false;
+            Count = (uint32_t)Value;
+        }
+        return !Folder.empty();
+    }
+}
+
+bool gxrast::WritePng(const char* Path, const GXTestBuffer& Picture)
+{
+    if (!Picture.Width || !Picture.Height)
+        return false;
+    FILE* const File = std::fopen(Path, "wb");
+    if (!File)
+        return false;
+    png_structp Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop Info = Png ? png_create_info_struct(Png) : nullptr;
+    std::vector<png_byte> Row((size_t)Picture.Width * 3);
+    bool bDone = false;
+    if (Info && !setjmp(png_jmpbuf(Png)))
+    {
+        png_init_io(Png, File);
+        png_set_IHDR(Png, Info, Picture.Width, Picture.Height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_set_compression_level(Png, 3);          // frames are many: speed over size
+        png_write_info(Png, Info);
+        for (uint32_t Y = 0; Y < Picture.Height; Y++)
+        {
+            for (uint32_t X = 0; X < Picture.Width; X++)
+            {
+                const GXColor C = Picture.At(X, Y);
+                Row[X * 3] = C.r;
+                Row[X * 3 + 1] = C.g;
+                Row[X * 3 + 2] = C.b;
+            }
+            png_write_row(Png, Row.data());
+        }
+        png_write_end(Png, nullptr);
+        bDone = true;
+    }
+    png_destroy_write_struct(&Png, &Info);
+    return std::fclose(File) == 0 && bDone;
+}
+
+namespace
+{
+    // Bounds on what may wait: past them the queue is drawn at once.
+    constexpr size_t MAX_PENDING_VERTICES = 1u << 20, MAX_PENDING_JOBS = 1024;
+
+    // Whether rectangle A (left, top, width, height) lies inside rectangle B.
+    bool Inside(const uint32_t* A, const uint32_t* B)
+    {
+        return A[2] == 0 || A[3] == 0 ||
+               (A[0] >= B[0] && A[1] >= B[1] && A[0] + A[2] <= B[0] + B[2] && A[1] + A[3] <= B[1] + B[3]);
+    }
+
+    void CopyRectOf(const GXTestState& S, uint32_t* Rect)
+    {
+        gxrast::CopyRect(S, Rect[0], Rect[1], Rect[2], Rect[3]);
+    }
+
+    void ScissorOf(const GXTestState& S, uint32_t* Rect)
+    {
+        Rect[0] = std::min<uint32_t>(S.Scissor[0], gxrast::EFB_WIDTH);
+        Rect[1] = std::min<uint32_t>(S.Scissor[1], gxrast::EFB_HEIGHT);
+        Rect[2] = std::min<uint32_t>(S.Scissor[2], gxrast::EFB_WIDTH - Rect[0]);
+        Rect[3] = std::min<uint32_t>(S.Scissor[3], gxrast::EFB_HEIGHT - Rect[1]);
+    }
+
+    // A clearing copy that follows an earlier one wipes what was drawn between
+    // them, when every draw lay inside it: the frames before the newest one are
+    // then never rasterised, only the earlier copy's clear is kept to apply.
+    void DropCoveredFrames(gxrec::FRecorder& R)
+    {
+        std::vector<gxrec::FRasterJob>& Jobs = R.Pending;
+        if (Jobs.size() < 2 || !Jobs.back().bClear)
+            return;
+        size_t Earlier = Jobs.size() - 1;
+        while (Earlier > 0 && !(Jobs[Earlier - 1].bCopy && Jobs[Earlier - 1].bClear))
+            Earlier--;
+        if (Earlier == 0)
+            return;
+        const gxrec::FRasterJob& Copy = Jobs[Earlier - 1];
+        uint32_t CopyRect[4], Rect[4];
+        CopyRectOf(Copy.State, CopyRect);
+        if (R.bBaseline)
+        {
+            CopyRectOf(R.Baseline, Rect);
+            if (!Inside(Rect, CopyRect))
+                return;
+        }
+        for (size_t i = 0; i + 1 < Earlier; i++)
+        {
+            if (Jobs[i].bCopy)
+                continue;
+            ScissorOf(Jobs[i].State, Rect);
+            if (!Inside(Rect, CopyRect))
+                return;
+        }
+        R.Baseline = Copy.State;
+        R.bBaseline = true;
+        Jobs.erase(Jobs.begin(), Jobs.begin() + (std::ptrdiff_t)Earlier);
+        R.PendingVertices = 0;
+        for (const gxrec::FRasterJob& Job : Jobs)
+            R.PendingVertices += Job.Vertices.size();
+    }
+
+    // The file the setting asks this frame to be written to; false for none.
+    bool FrameFileWanted(gxrec::FRecorder& R, std::string& Path)
+    {
+        const char* const Env = std::getenv("ASHGROVE_FRAMES");
+        if (!Env || !*Env)
+            return false;
+        if (R.FramesSetting != Env)
+        {
+            R.FramesSetting = Env;
+            R.FramesWritten = 0;
+        }
+        std::string Folder;
+        uint32_t Count;
+        if (R.FramesWritten == FAILED || !ParseSetting(R.FramesSetting, Folder, Count) || (Count && R.FramesWritten >= Count))
+            return false;
+        if (!MakeFolders(Folder))
+        {
+            OSReport("GX: cannot make the frame folder %s\n", Folder.c_str());
+            R.FramesWritten = FAILED;           // said once, not every frame
+            return false;
+        }
+        char Name[32];
+        std::snprintf(Name, sizeof(Name), "/frame_%06llu.png", (unsigned long long)R.FrameCount);
+        Path = Folder + Name;
+        return true;
+    }
+}
+
+void gxrec::QueueDraw(FRecorder& R)
+{
+    FRasterJob Job;
+    Job.State = R.Current.State;
+    Job.Primitive = R.Current.Primitive;
+    Job.Vertices.swap(R.RasterVertices);
+    R.PendingVertices += Job.Vertices.size();
+    R.Pending.push_back(std::move(Job));
+    if (R.PendingVertices > MAX_PENDING_VERTICES || R.Pending.size() > MAX_PENDING_JOBS)
+        Materialise(R);
+}
+
+void gxrec::QueueCopy(FRecorder& R, bool bClear)
+{
+    FRasterJob Job;
+    Job.State = R.State;
+    Job.bCopy = true;
+    Job.bClear = bClear;
+    R.Pending.push_back(std::move(Job));
+    DropCoveredFrames(R);
+    std::string Path;
+    if (!FrameFileWanted(R, Path))
+        return;
+    Materialise(R);
+    if (!gxrast::WritePng(Path.c_str(), R.LastCopy))
+    {
+        OSReport("GX: cannot write the frame %s\n", Path.c_str());
+        R.FramesWritten = FAILED;
+        return;
+    }
+    R.FramesWritten++;
+}
+
+void gxrec::Materialise(FRecorder& R)
+{
+    if (R.bBaseline)
+        gxrast::CopyOut(R.Baseline, true, nullptr);
+    R.bBaseline = false;
+    size_t LastCopy = R.Pending.size();
+    for (size_t i = 0; i < R.Pending.size(); i++)
+        if (R.Pending[i].bCopy)
+            LastCopy = i;
+    for (size_t i = 0; i < R.Pending.size(); i++)
+    {
+        const FRasterJob& Job = R.Pending[i];
+        if (Job.bCopy)
+            gxrast::CopyOut(Job.State, Job.bClear, i == LastCopy ? &R.LastCopy : nullptr);
+        else
+            gxrast::DrawPrimitive(Job.State, Job.Primitive, Job.Vertices.data(), Job.Vertices.size());
+    }
+    DropQueue(R);
+}
+
+void gxrec::DropQueue(FRecorder& R)
+{
+    R.Pending.clear();
+    R.PendingVertices = 0;
+    R.bBaseline = false;
+}
+
+GXTestBuffer GXTestReadEfb(void)
+{
+    gxrec::FRecorder& R = gxrec::Recorder();
+    std::lock_guard<std::mutex> Guard(R.Lock);
+    gxrec::Materialise(R);
+    const gxrast::FEfb& E = gxrast::Efb();
+    GXTestBuffer Buffer;
+    Buffer.Width = gxrast::EFB_WIDTH;
+    Buffer.Height = gxrast::EFB_HEIGHT;
+    Buffer.Color = E.Color;
+    Buffer.Depth = E.Depth;
+    return Buffer;
+}
+
+GXTestBuffer GXTestLastDisplayCopy(void)
+{
+    gxrec::FRecorder& R = gxrec::Recorder();
+    std::lock_guard<std::mutex> Guard(R.Lock);
+    gxrec::Materialise(R);
+    return R.LastCopy;
+}

@@ -1,0 +1,610 @@
+/*=============================================================================
+    gx_pixel.cpp: the fill of screen-space triangles and the pixel pipeline.
+
+    Edges are walked in fixed point (sixteenths of a pixel) with the
+    top-left rule, so triangles sharing an edge cover each pixel once.
+    The combiner works as the hardware does, in whole numbers: inputs of
+    0..255, results of -1024..1023 unless clamped to 0..255.
+=============================================================================*/
+#include "gx/gx_pixel.h"
+#include "gx/gx_recorder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace gxrast
+{
+namespace
+{
+    struct FColor4
+    {
+        int C[4];
+    };
+
+    inline int Clamp255(int V) { return V < 0 ? 0 : V > 255 ? 255 : V; }
+
+    inline bool Compare(uint32_t Func, uint32_t A, uint32_t B)
+    {
+        switch (Func)
+        {
+        case GX_NEVER:   return false;
+        case GX_LESS:    return A < B;
+        case GX_EQUAL:   return A == B;
+        case GX_LEQUAL:  return A <= B;
+        case GX_GREATER: return A > B;
+        case GX_NEQUAL:  return A != B;
+        case GX_GEQUAL:  return A >= B;
+        default:         return true;
+        }
+    }
+
+    // The konstant value a selection gives: fractions of one, a whole
+    // konstant colour, or one component of it everywhere.
+    int KonstOf(const GXTestState& S, uint32_t Sel, int Component)
+    {
+        static const int Fractions[8] = { 255, 223, 191, 159, 127, 95, 63, 31 };
+        if (Sel < 8)
+            return Fractions[Sel];
+        if (Sel >= GX_TEV_KCSEL_K0 && Sel <= GX_TEV_KCSEL_K3)
+            return (&S.KColors[Sel - GX_TEV_KCSEL_K0].r)[Component];
+        if (Sel >= GX_TEV_KCSEL_K0_R && Sel <= GX_TEV_KCSEL_K3_A)
+        {
+            const uint32_t i = Sel - GX_TEV_KCSEL_K0_R;
+            return (&S.KColors[i % 4].r)[i / 4];
+        }
+        return 255;
+    }
+
+    int ChanOf(uint32_t Channel)
+    {
+        switch (Channel)
+        {
+        case GX_COLOR0: case GX_ALPHA0: case GX_COLOR0A0: return 0;
+        case GX_COLOR1: case GX_ALPHA1: case GX_COLOR1A1: return 1;
+        default:                                          return -1;
+        }
+    }
+
+    void SetupStage(FStageSetup& F, const GXTestState& S, const GXTestTevStage& T, int NumTexGens)
+    {
+        const uint32_t Map = T.TexMap;
+        F.Map = (Map & GX_TEX_DISABLE) || (Map & 0xFF) >= GX_MAX_TEXMAP ? -1 : (int)(Map & 0xFF);
+        F.Coord = T.TexCoord < (uint32_t)NumTexGens ? (int)T.TexCoord : -1;
+        F.Chan = ChanOf(T.Channel);
+        // Each colour input reads a source's colour or its alpha everywhere.
+        static const uint8_t ColorSource[16] = { SRC_PREV, SRC_PREV, SRC_REG0, SRC_REG0, SRC_REG1, SRC_REG1,
+                                                 SRC_REG2, SRC_REG2, SRC_TEX, SRC_TEX, SRC_RAS, SRC_RAS,
+                                                 SRC_ONE, SRC_HALF, SRC_KONST, SRC_ZERO };
+        static const uint8_t AlphaSource[8] = { SRC_PREV, SRC_REG0, SRC_REG1, SRC_REG2, SRC_TEX, SRC_RAS,
+                                                SRC_KONST, SRC_ZERO };
+        for (int In = 0; In < 4; In++)
+        {
+            const uint32_t Arg = T.ColorIn[In] < 16 ? T.ColorIn[In] : GX_CC_ZERO;
+            const bool bAlpha = Arg < GX_CC_ONE && (Arg & 1);
+            for (int i = 0; i < 3; i++)
+                F.ColorAt[In][i] = (uint8_t)(ColorSource[Arg] * 4 + (bAlpha ? 3 : i));
+            F.AlphaAt[In] = (uint8_t)(AlphaSource[T.AlphaIn[In] < 8 ? T.AlphaIn[In] : GX_CA_ZERO] * 4 + 3);
+        }
+        F.ColorOp = T.ColorOp; F.ColorBias = T.ColorBias; F.ColorScale = T.ColorScale; F.ColorOut = T.ColorOut & 3;
+        F.AlphaOp = T.AlphaOp; F.AlphaBias = T.AlphaBias; F.AlphaScale = T.AlphaScale; F.AlphaOut = T.AlphaOut & 3;
+        F.bColorClamp = T.bColorClamp;
+        F.bAlphaClamp = T.bAlphaClamp;
+        for (int i = 0; i < 3; i++)
+            F.Konst[i] = KonstOf(S, T.KColorSel, i);
+        F.Konst[3] = KonstOf(S, T.KAlphaSel, 3);
+        for (int i = 0; i < 4; i++)
+        {
+            F.RasSwap[i] = S.SwapTable[T.RasSwap & 3][i] & 3;
+            F.TexSwap[i] = S.SwapTable[T.TexSwap & 3][i] & 3;
+        }
+    }
+
+    // Whether a sampler's level of detail can change what it returns.
+    bool NeedsLod(const FSampler& Sm)
+    {
+        const bool bMinLinear = Sm.MinFilter != GX_NEAR && Sm.MinFilter != GX_NEAR_MIP_NEAR && Sm.MinFilter != GX_NEAR_MIP_LIN;
+        return Sm.Decode && (Sm.NumLevels > 1 || bMinLinear != (Sm.MagFilter != GX_NEAR));
+    }
+
+    /*-------------------------------------------------------------------------
+        The combiner.
+    -------------------------------------------------------------------------*/
+
+    // A pixel going through the stages: its sources (registers, texture,
+    // channel colour, konstant, fixed values) and the last stage's output.
+    struct FPixel
+    {
+        int     In[NUM_SRC * 4];
+        FColor4 Ras[2];
+        FColor4 Result;
+    };
+
+    // d +/- a..b mixed by c, biased and scaled; a, b and c read as 8 bits.
+    inline int Combine(int A, int B, int C, int D, uint32_t Op, uint32_t Bias, uint32_t Scale, bool bClamp)
+    {
+        A = Clamp255(A); B = Clamp255(B); C = Clamp255(C);
+        const int C1 = C + (C >> 7);
+        const int Mixed = (A * (256 - C1) + B * C1) >> 8;
+        int V = Op == GX_TEV_SUB ? D - Mixed : D + Mixed;
+        V += Bias == GX_TB_ADDHALF ? 128 : Bias == GX_TB_SUBHALF ? -128 : 0;
+        switch (Scale)
+        {
+        case GX_CS_SCALE_2:  V *= 2; break;
+        case GX_CS_SCALE_4:  V *= 4; break;
+        case GX_CS_DIVIDE_2: V >>= 1; break;
+        default: break;
+        }
+        return bClamp ? Clamp255(V) : std::clamp(V, -1024, 1023);
+    }
+
+    // The comparison operations: d plus c where a compares to b as asked.
+    inline bool CompareInputs(uint32_t Op, const int* A, const int* B, int i)
+    {
+        const bool bEqual = Op & 1;
+        uint32_t X, Y;
+        switch (Op & ~1u)
+        {
+        case GX_TEV_COMP_R8_GT:    X = (uint32_t)A[0]; Y = (uint32_t)B[0]; break;
+        case GX_TEV_COMP_GR16_GT:  X = (uint32_t)(A[1] << 8 | A[0]); Y = (uint32_t)(B[1] << 8 | B[0]); break;
+        case GX_TEV_COMP_BGR24_GT: X = (uint32_t)(A[2] << 16 | A[1] << 8 | A[0]); Y = (uint32_t)(B[2] << 16 | B[1] << 8 | B[0]); break;
+        default:                   X = (uint32_t)A[i]; Y = (uint32_t)B[i]; break;
+        }
+        return bEqual ? X == Y : X > Y;
+    }
+
+    void RunStage(FPixel& P, const FStageSetup& F)
+    {
+        int A[4], B[4], C[4], D[4];
+        for (int i = 0; i < 3; i++)
+        {
+            A[i] = Clamp255(P.In[F.ColorAt[0][i]]);
+            B[i] = Clamp255(P.In[F.ColorAt[1][i]]);
+            C[i] = P.In[F.ColorAt[2][i]];
+            D[i] = P.In[F.ColorAt[3][i]];
+        }
+        A[3] = Clamp255(P.In[F.AlphaAt[0]]);
+        B[3] = Clamp255(P.In[F.AlphaAt[1]]);
+        C[3] = P.In[F.AlphaAt[2]];
+        D[3] = P.In[F.AlphaAt[3]];
+        FColor4 Out;
+        for (int i = 0; i < 3; i++)
+            Out.C[i] = F.ColorOp >= GX_TEV_COMP_R8_GT
+                ? (F.bColorClamp ? Clamp255 : [](int V) { return std::clamp(V, -1024, 1023); })(
+                      D[i] + (CompareInputs(F.ColorOp, A, B, i) ? Clamp255(C[i]) : 0))
+                : Combine(A[i], B[i], C[i], D[i], F.ColorOp, F.ColorBias, F.ColorScale, F.bColorClamp);
+        if (F.AlphaOp >= GX_TEV_COMP_R8_GT)
+        {
+            const int V = D[3] + (CompareInputs(F.AlphaOp, A, B, 3) ? Clamp255(C[3]) : 0);
+            Out.C[3] = F.bAlphaClamp ? Clamp255(V) : std::clamp(V, -1024, 1023);
+        }
+        else
+            Out.C[3] = Combine(A[3], B[3], C[3], D[3], F.AlphaOp, F.AlphaBias, F.AlphaScale, F.bAlphaClamp);
+        int* const ColorReg = &P.In[F.ColorOut * 4];
+        ColorReg[0] = Out.C[0];
+        ColorReg[1] = Out.C[1];
+        ColorReg[2] = Out.C[2];
+        P.In[F.AlphaOut * 4 + 3] = Out.C[3];
+        P.Result = Out;
+    }
+
+    /*-------------------------------------------------------------------------
+        Fog, blending and the pixel format.
+    -------------------------------------------------------------------------*/
+
+    float FogAmount(const FDrawSetup& D, float Z01, float IW)
+    {
+        const float Eye = D.bFogOrtho ? D.FogNear + (D.FogFar - D.FogNear) * Z01 : 1.f / IW;
+        const float Range = D.FogEnd - D.FogStart;
+        const float F = Range != 0.f ? std::clamp((Eye - D.FogStart) / Range, 0.f, 1.f) : (Eye >= D.FogStart ? 1.f : 0.f);
+        switch (D.State->FogType & 7)
+        {
+        case 4: return 1.f - std::exp2(-8.f * F);
+        case 5: return 1.f - std::exp2(-8.f * F * F);
+        case 6: return std::exp2(-8.f * (1.f - F));
+        case 7: return std::exp2(-8.f * (1.f - F) * (1.f - F));
+        default: return F;
+        }
+    }
+
+    int BlendFactor(uint32_t Factor, bool bSource, const int* Src, const int* Dst, int i)
+    {
+        // The colour factors name the other side's colour.
+        const int* const Other = bSource ? Dst : Src;
+        switch (Factor)
+        {
+        case GX_BL_ZERO:        return 0;
+        case GX_BL_ONE:         return 255;
+        case GX_BL_SRCCLR:      return Other[i];
+        case GX_BL_INVSRCCLR:   return 255 - Other[i];
+        case GX_BL_SRCALPHA:    return Src[3];
+        case GX_BL_INVSRCALPHA: return 255 - Src[3];
+        case GX_BL_DSTALPHA:    return Dst[3];
+        default:                return 255 - Dst[3];
+        }
+    }
+
+    int Logic(uint32_t Op, int S, int D)
+    {
+        switch (Op)
+        {
+        case GX_LO_CLEAR:   return 0;
+        case GX_LO_AND:     return S & D;
+        case GX_LO_REVAND:  return S & ~D;
+        case GX_LO_COPY:    return S;
+        case GX_LO_INVAND:  return ~S & D;
+        case GX_LO_NOOP:    return D;
+        case GX_LO_XOR:     return S ^ D;
+        case GX_LO_OR:      return S | D;
+        case GX_LO_NOR:     return ~(S | D);
+        case GX_LO_EQUIV:   return ~(S ^ D);
+        case GX_LO_INV:     return ~D;
+        case GX_LO_REVOR:   return S | ~D;
+        case GX_LO_INVCOPY: return ~S;
+        case GX_LO_INVOR:   return ~S | D;
+        case GX_LO_NAND:    return ~(S & D);
+        default:            return 0xFF;
+        }
+    }
+
+    void Blend(const GXTestState& S, const int* Src, const int* Dst, int* Out)
+    {
+        for (int i = 0; i < 4; i++)
+        {
+            switch (S.BlendMode)
+            {
+            case GX_BM_BLEND:
+                Out[i] = Clamp255((Src[i] * BlendFactor(S.BlendSrc, true, Src, Dst, i) +
+                                   Dst[i] * BlendFactor(S.BlendDst, false, Src, Dst, i) + 127) / 255);
+                break;
+            case GX_BM_SUBTRACT: Out[i] = Clamp255(Dst[i] - Src[i]); break;
+            case GX_BM_LOGIC:    Out[i] = Logic(S.BlendLogic, Src[i], Dst[i]) & 0xFF; break;
+            default:             Out[i] = Src[i]; break;
+            }
+        }
+    }
+
+    // A colour cut to the bits the pixel format keeps, widened back to 8 bits.
+    inline uint8_t Cut(int V, int Bits)
+    {
+        const int Kept = V >> (8 - Bits);
+        return (uint8_t)(Kept << (8 - Bits) | Kept >> (2 * Bits - 8));
+    }
+
+    void Store(const FDrawSetup& D, GXColor& Pixel, const int* C)
+    {
+        if (D.bColorWrite)
+        {
+            Pixel.r = Cut(C[0], D.ColorBits[0]);
+            Pixel.g = Cut(C[1], D.ColorBits[1]);
+            Pixel.b = Cut(C[2], D.ColorBits[2]);
+        }
+        if (D.bDstAlpha && D.bAlphaWrite)
+            Pixel.a = Cut(C[3], D.ColorBits[3]);
+    }
+
+    void SetupFormat(FDrawSetup& D, uint32_t PixelFmt)
+    {
+        D.PixelFmt = PixelFmt;
+        D.bDstAlpha = PixelFmt == GX_PF_RGBA6_Z24;
+        const int Six[4] = { 6, 6, 6, 6 }, FiveSixFive[4] = { 5, 6, 5, 8 }, Eight[4] = { 8, 8, 8, 8 };
+        const int* const Bits = PixelFmt == GX_PF_RGBA6_Z24 ? Six : PixelFmt == GX_PF_RGB565_Z16 ? FiveSixFive : Eight;
+        std::memcpy(D.ColorBits, Bits, sizeof(D.ColorBits));
+    }
+
+    /*-------------------------------------------------------------------------
+        One pixel.
+    -------------------------------------------------------------------------*/
+
+    struct FGradients
+    {
+        float DX[MAX_VARY], DY[MAX_VARY];
+    };
+
+    // The level of detail of coordinate Coord at this pixel: log2 of the texels a pixel step covers.
+    float LodOf(const FSampler& Sm, const float* Vw, const FGradients& G, int Coord)
+    {
+        const int I = VARY_TEX + 3 * Coord;
+        const float S = Vw[I], T = Vw[I + 1], Q = Vw[I + 2];
+        if (Q == 0.f)
+            return 0.f;
+        const float Q2 = Q * Q;
+        const float W = (float)Sm.Levels[0].Width, H = (float)Sm.Levels[0].Height;
+        const float DSX = (G.DX[I] * Q - S * G.DX[I + 2]) / Q2 * W, DTX = (G.DX[I + 1] * Q - T * G.DX[I + 2]) / Q2 * H;
+        const float DSY = (G.DY[I] * Q - S * G.DY[I + 2]) / Q2 * W, DTY = (G.DY[I + 1] * Q - T * G.DY[I + 2]) / Q2 * H;
+        const float Rho2 = std::max(DSX * DSX + DTX * DTX, DSY * DSY + DTY * DTY);
+        return Rho2 > 0.f ? 0.5f * std::log2(Rho2) : -16.f;
+    }
+
+    void Texture(const FDrawSetup& D, const FStageSetup& F, const float* Vw, const FGradients& G, int* Out)
+    {
+        if (F.Map < 0)
+        {
+            Out[0] = Out[1] = Out[2] = Out[3] = 0;
+            return;
+        }
+        float S = 0.f, T = 0.f;
+        if (F.Coord >= 0)
+        {
+            const float Q = Vw[VARY_TEX + 3 * F.Coord + 2];
+            const float InvQ = Q != 0.f ? 1.f / Q : 0.f;
+            S = Vw[VARY_TEX + 3 * F.Coord] * InvQ;
+            T = Vw[VARY_TEX + 3 * F.Coord + 1] * InvQ;
+        }
+        const FSampler& Sm = D.Samplers[F.Map];
+        const float Lod = D.bNeedLod[F.Map] && F.Coord >= 0 ? LodOf(Sm, Vw, G, F.Coord) : 0.f;
+        const GXColor C = Sample(Sm, S, T, Lod);
+        const int Raw[4] = { C.r, C.g, C.b, C.a };
+        for (int i = 0; i < 4; i++)
+            Out[i] = Raw[F.TexSwap[i]];
+    }
+
+    void ShadePixel(const FDrawSetup& D, int X, int Y, float Z01, float IW, const float* Vw, const FGradients& G)
+    {
+        const size_t Index = (size_t)Y * EFB_WIDTH + X;
+        uint32_t Depth = (uint32_t)(Z01 * (float)MAX_Z24 + 0.5f);
+        if (D.bDepth16)
+            Depth = (Depth >> 8) << 8 | Depth >> 16;
+        uint32_t& Stored = D.Depth[Index];
+        if (D.bDepthTest && D.bEarlyDepth)
+        {
+            if (!Compare(D.ZFunc, Depth, Stored))
+                return;
+            if (D.bDepthWrite)
+                Stored = Depth;
+        }
+        const GXTestState& S = *D.State;
+        FPixel P;
+        std::memcpy(P.In, D.Sources, sizeof(P.In));
+        const float W = IW != 0.f ? 1.f / IW : 0.f;
+        for (int Chan = 0; Chan < D.NumChans; Chan++)
+            for (int i = 0; i < 4; i++)
+                P.Ras[Chan].C[i] = Clamp255((int)(Vw[4 * Chan + i] * W + 0.5f));
+        for (int s = 0; s < D.NumStages; s++)
+        {
+            const FStageSetup& F = D.Stages[s];
+            Texture(D, F, Vw, G, &P.In[SRC_TEX * 4]);
+            int* const Ras = &P.In[SRC_RAS * 4];
+            for (int i = 0; i < 4; i++)
+                Ras[i] = F.Chan >= 0 && F.Chan < D.NumChans ? P.Ras[F.Chan].C[F.RasSwap[i]] : 0;
+            std::memcpy(&P.In[SRC_KONST * 4], F.Konst, sizeof(F.Konst));
+            RunStage(P, F);
+        }
+        int Out[4];
+        for (int i = 0; i < 4; i++)
+            Out[i] = Clamp255(P.Result.C[i]);
+        if (D.bAlphaTest)
+        {
+            const bool A = Compare(S.AlphaComp0, (uint32_t)Out[3], S.AlphaRef0);
+            const bool B = Compare(S.AlphaComp1, (uint32_t)Out[3], S.AlphaRef1);
+            const bool bPass = S.AlphaOp == GX_AOP_AND ? A && B : S.AlphaOp == GX_AOP_OR ? A || B
+                             : S.AlphaOp == GX_AOP_XOR ? A != B : A == B;
+            if (!bPass)
+                return;
+        }
+        if (D.bDepthTest && !D.bEarlyDepth)
+        {
+            if (!Compare(D.ZFunc, Depth, Stored))
+                return;
+            if (D.bDepthWrite)
+                Stored = Depth;
+        }
+        if (D.bFog)
+        {
+            const float F = FogAmount(D, Z01, IW);
+            const int Fog[3] = { S.FogColor.r, S.FogColor.g, S.FogColor.b };
+            for (int i = 0; i < 3; i++)
+                Out[i] = Clamp255((int)((float)Out[i] + ((float)Fog[i] - (float)Out[i]) * F + 0.5f));
+        }
+        GXColor& Pixel = D.Color[Index];
+        const int Dst[4] = { Pixel.r, Pixel.g, Pixel.b, D.bDstAlpha ? Pixel.a : 255 };
+        int Blended[4];
+        Blend(S, Out, Dst, Blended);
+        Store(D, Pixel, Blended);
+    }
+
+    struct FEdge
+    {
+        int64_t A, B, C;        // A x + B y + C, at sixteenths of a pixel
+        int64_t Bias;           // 0 on a top or left edge, -1 elsewhere
+    };
+
+    FEdge MakeEdge(int64_t X0, int64_t Y0, int64_t X1, int64_t Y1)
+    {
+        FEdge E;
+        E.A = -(Y1 - Y0);
+        E.B = X1 - X0;
+        E.C = (Y1 - Y0) * X0 - (X1 - X0) * Y0;
+        const bool bTopLeft = Y1 - Y0 < 0 || (Y1 == Y0 && X1 - X0 > 0);
+        E.Bias = bTopLeft ? 0 : -1;
+        return E;
+    }
+
+    inline int64_t Fixed(float V) { return (int64_t)std::lround((double)V * 16.0); }
+}
+
+void SetupPixels(FDrawSetup& D, const GXTestState& S)
+{
+    FEfb& E = Efb();
+    D.Color = E.Color.data();
+    D.Depth = E.Depth.data();
+    D.ScLeft = (int)std::min<uint32_t>(S.Scissor[0], EFB_WIDTH);
+    D.ScTop = (int)std::min<uint32_t>(S.Scissor[1], EFB_HEIGHT);
+    D.ScRight = (int)std::min<uint64_t>((uint64_t)S.Scissor[0] + S.Scissor[2], EFB_WIDTH);
+    D.ScBottom = (int)std::min<uint64_t>((uint64_t)S.Scissor[1] + S.Scissor[3], EFB_HEIGHT);
+    SetupFormat(D, S.PixelFmt);
+    for (int r = 0; r < 4; r++)
+    {
+        const GXColor& C = S.TevColors[r];
+        const int Reg[4] = { C.r, C.g, C.b, C.a };
+        std::memcpy(&D.Sources[r * 4], Reg, sizeof(Reg));
+    }
+    for (int i = 0; i < 4; i++)
+    {
+        D.Sources[SRC_ONE * 4 + i] = 255;
+        D.Sources[SRC_HALF * 4 + i] = 128;
+        D.Sources[SRC_ZERO * 4 + i] = 0;
+    }
+    D.bDepth16 = S.PixelFmt == GX_PF_RGB565_Z16;
+    D.bColorWrite = S.bColorUpdate;
+    D.bAlphaWrite = S.bAlphaUpdate;
+    // With the compare off, the depth buffer is neither read nor written.
+    D.bDepthTest = S.bZCompare;
+    D.bDepthWrite = S.bZCompare && S.bZUpdate;
+    D.bEarlyDepth = S.bZCompBeforeTex;
+    D.ZFunc = S.ZFunc;
+    D.bAlphaTest = !(S.AlphaComp0 == GX_ALWAYS && S.AlphaComp1 == GX_ALWAYS);
+    D.bNothingDrawn = D.ScLeft >= D.ScRight || D.ScTop >= D.ScBottom ||
+                      (!D.bColorWrite && !(D.bAlphaWrite && D.bDstAlpha) && !D.bDepthWrite);
+    D.bFog = S.FogType != GX_FOG_NONE;
+    D.bFogOrtho = S.FogType >= 8;
+    D.FogStart = S.FogStart; D.FogEnd = S.FogEnd; D.FogNear = S.FogNear; D.FogFar = S.FogFar;
+    D.NumStages = std::clamp<int>(S.NumTevStages, 1, GX_MAX_TEVSTAGE);
+    bool bMapUsed[GX_MAX_TEXMAP] = {};
+    for (int s = 0; s < D.NumStages; s++)
+    {
+        SetupStage(D.Stages[s], S, S.Tev[s], D.NumTexGens);
+        if (D.Stages[s].Map >= 0)
+            bMapUsed[D.Stages[s].Map] = true;
+    }
+    for (int m = 0; m < GX_MAX_TEXMAP; m++)
+    {
+        if (bMapUsed[m])
+            PrepareSampler(D.Samplers[m], S.TexMaps[m]);
+        D.bNeedLod[m] = bMapUsed[m] && NeedsLod(D.Samplers[m]);
+    }
+}
+
+void FillTriangle(const FDrawSetup& D, const FScreenVertex& A, const FScreenVertex& B, const FScreenVertex& C)
+{
+    const FScreenVertex* P0 = &A;
+    const FScreenVertex* P1 = &B;
+    const FScreenVertex* P2 = &C;
+    float Area = (P1->X - P0->X) * (P2->Y - P0->Y) - (P2->X - P0->X) * (P1->Y - P0->Y);
+    if (Area < 0.f)
+    {
+        std::swap(P1, P2);
+        Area = -Area;
+    }
+    if (!(Area > 0.f))
+        return;
+    const int64_t X0 = Fixed(P0->X), Y0 = Fixed(P0->Y), X1 = Fixed(P1->X), Y1 = Fixed(P1->Y);
+    const int64_t X2 = Fixed(P2->X), Y2 = Fixed(P2->Y);
+    if ((X1 - X0) * (Y2 - Y0) - (X2 - X0) * (Y1 - Y0) <= 0)
+        return;                     // thinner than the grid
+    const int MinX = std::max(D.ScLeft, (int)std::floor(std::min({ P0->X, P1->X, P2->X })));
+    const int MaxX = std::min(D.ScRight, (int)std::ceil(std::max({ P0->X, P1->X, P2->X })));
+    const int MinY = std::max(D.ScTop, (int)std::floor(std::min({ P0->Y, P1->Y, P2->Y })));
+    const int MaxY = std::min(D.ScBottom, (int)std::ceil(std::max({ P0->Y, P1->Y, P2->Y })));
+    if (MinX >= MaxX || MinY >= MaxY)
+        return;
+    const FEdge E[3] = { MakeEdge(X1, Y1, X2, Y2), MakeEdge(X2, Y2, X0, Y0), MakeEdge(X0, Y0, X1, Y1) };
+
+    // Planes of depth, 1/w and the varyings over the screen, from P0.
+    const int N = D.NumVary + 2;
+    float F0[MAX_VARY + 2], F1[MAX_VARY + 2], F2[MAX_VARY + 2];
+    F0[0] = P0->Z; F1[0] = P1->Z; F2[0] = P2->Z;
+    F0[1] = P0->IW; F1[1] = P1->IW; F2[1] = P2->IW;
+    std::memcpy(F0 + 2, P0->V, sizeof(float) * D.NumVary);
+    std::memcpy(F1 + 2, P1->V, sizeof(float) * D.NumVary);
+    std::memcpy(F2 + 2, P2->V, sizeof(float) * D.NumVary);
+    const float DX1 = P1->X - P0->X, DY1 = P1->Y - P0->Y, DX2 = P2->X - P0->X, DY2 = P2->Y - P0->Y;
+    float DFDX[MAX_VARY + 2], DFDY[MAX_VARY + 2];
+    for (int i = 0; i < N; i++)
+    {
+        DFDX[i] = ((F1[i] - F0[i]) * DY2 - (F2[i] - F0[i]) * DY1) / Area;
+        DFDY[i] = ((F2[i] - F0[i]) * DX1 - (F1[i] - F0[i]) * DX2) / Area;
+    }
+    FGradients G;
+    std::memcpy(G.DX, DFDX + 2, sizeof(float) * D.NumVary);
+    std::memcpy(G.DY, DFDY + 2, sizeof(float) * D.NumVary);
+
+    float RowStart[MAX_VARY + 2], Value[MAX_VARY + 2];
+    for (int Y = MinY; Y < MaxY; Y++)
+    {
+        const int64_t PY = (int64_t)Y * 16 + 8, PX = (int64_t)MinX * 16 + 8;
+        int64_t W0 = E[0].A * PX + E[0].B * PY + E[0].C + E[0].Bias;
+        int64_t W1 = E[1].A * PX + E[1].B * PY + E[1].C + E[1].Bias;
+        int64_t W2 = E[2].A * PX + E[2].B * PY + E[2].C + E[2].Bias;
+        const float CX = (float)MinX + 0.5f - P0->X, CY = (float)Y + 0.5f - P0->Y;
+        bool bRowStarted = false;
+        for (int X = MinX; X < MaxX; X++, W0 += E[0].A * 16, W1 += E[1].A * 16, W2 += E[2].A * 16)
+        {
+            if ((W0 | W1 | W2) < 0)
+                continue;
+            // The planes are read only where a pixel is covered.
+            if (!bRowStarted)
+            {
+                for (int i = 0; i < N; i++)
+                    RowStart[i] = F0[i] + DFDX[i] * CX + DFDY[i] * CY;
+                bRowStarted = true;
+            }
+            const float DX = (float)(X - MinX);
+            for (int i = 0; i < N; i++)
+                Value[i] = RowStart[i] + DFDX[i] * DX;
+            ShadePixel(D, X, Y, std::clamp(Value[0], 0.f, 1.f), Value[1], Value + 2, G);
+        }
+    }
+}
+
+/*-----------------------------------------------------------------------------
+    The EFB and the copy out of it.
+-----------------------------------------------------------------------------*/
+
+FEfb& Efb()
+{
+    FEfb& E = gxrec::Recorder().Efb;
+    if (E.Color.empty())
+        ResetEfb(E);
+    return E;
+}
+
+void ResetEfb(FEfb& E)
+{
+    E.Color.assign((size_t)EFB_WIDTH * EFB_HEIGHT, GXColor{ 0, 0, 0, 255 });
+    E.Depth.assign((size_t)EFB_WIDTH * EFB_HEIGHT, MAX_Z24);
+}
+
+void CopyRect(const GXTestState& S, uint32_t& Left, uint32_t& Top, uint32_t& Width, uint32_t& Height)
+{
+    Left = std::min<uint32_t>(S.CopySrc[0], EFB_WIDTH);
+    Top = std::min<uint32_t>(S.CopySrc[1], EFB_HEIGHT);
+    Width = S.CopySrc[2] ? S.CopySrc[2] : 640;
+    Height = S.CopySrc[3] ? S.CopySrc[3] : 480;
+    Width = std::min<uint32_t>(Width, EFB_WIDTH - Left);
+    Height = std::min<uint32_t>(Height, EFB_HEIGHT - Top);
+}
+
+void CopyOut(const GXTestState& S, bool bClear, GXTestBuffer* Picture)
+{
+    FEfb& E = Efb();
+    uint32_t Left, Top, Width, Height;
+    CopyRect(S, Left, Top, Width, Height);
+    if (Picture)
+    {
+        Picture->Width = (uint16_t)Width;
+        Picture->Height = (uint16_t)Height;
+        Picture->Color.resize((size_t)Width * Height);
+    }
+    // The clear colour is stored as the pixel format keeps it.
+    FDrawSetup Format;
+    SetupFormat(Format, S.PixelFmt);
+    Format.bColorWrite = Format.bAlphaWrite = true;
+    const int Clear[4] = { S.CopyClearColor.r, S.CopyClearColor.g, S.CopyClearColor.b, S.CopyClearColor.a };
+    GXColor ClearPixel{ 0, 0, 0, 255 };
+    Store(Format, ClearPixel, Clear);
+    uint32_t ClearZ = std::min<uint32_t>(S.CopyClearZ, MAX_Z24);
+    if (S.PixelFmt == GX_PF_RGB565_Z16)
+        ClearZ = (ClearZ >> 8) << 8 | ClearZ >> 16;
+    for (uint32_t Y = 0; Y < Height; Y++)
+    {
+        const size_t Row = (size_t)(Top + Y) * EFB_WIDTH + Left;
+        if (Picture)
+            std::copy(&E.Color[Row], &E.Color[Row] + Width, &Picture->Color[(size_t)Y * Width]);
+        if (!bClear)
+            continue;
+        std::fill(&E.Color[Row], &E.Color[Row] + Width, ClearPixel);
+        std::fill(&E.Depth[Row], &E.Depth[Row] + Width, ClearZ);
+    }
+}
+}

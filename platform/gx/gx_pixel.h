@@ -1,0 +1,69 @@
+/*=============================================================================
+    gx_pixel.h: the fill of one screen-space triangle and the pixel
+    pipeline behind it (combiner stages, alpha test, depth, fog, blending,
+    the pixel format), shared by the rasteriser's sources (not for callers).
+=============================================================================*/
+#pragma once
+
+#include "gx/gx_raster.h"
+
+namespace gxrast
+{
+    // Varyings of a vertex: the two colour channels (R, G, B, A from 0 to
+    // 255), then S, T, Q of each generated texture coordinate.
+    enum { VARY_COLOR0 = 0, VARY_COLOR1 = 4, VARY_TEX = 8, MAX_VARY = VARY_TEX + 3 * GX_MAX_TEXCOORD };
+
+    // A vertex on the screen: pixels, depth from 0 to 1, 1/w, and its
+    // varyings divided by w (so that they interpolate in perspective).
+    struct FScreenVertex
+    {
+        float X, Y, Z, IW;
+        float V[MAX_VARY];
+    };
+
+    // The sources a combiner stage reads, four numbers each (R, G, B, A).
+    enum { SRC_PREV, SRC_REG0, SRC_REG1, SRC_REG2, SRC_TEX, SRC_RAS, SRC_KONST, SRC_ONE, SRC_HALF, SRC_ZERO, NUM_SRC };
+
+    // A combiner stage with its choices resolved.
+    struct FStageSetup
+    {
+        int      Coord, Map;                // -1: no texture
+        int      Chan;                      // 0, 1, or -1 for zero
+        uint8_t  ColorAt[4][3], AlphaAt[4]; // where each input's components lie among the sources
+        uint32_t ColorOp, ColorBias, ColorScale, ColorOut;
+        uint32_t AlphaOp, AlphaBias, AlphaScale, AlphaOut;
+        bool     bColorClamp, bAlphaClamp;
+        int      Konst[4];                  // the konstant inputs: colour, then alpha
+        uint8_t  RasSwap[4], TexSwap[4];
+    };
+
+    // What a draw needs, resolved once from the state before its vertices.
+    struct FDrawSetup
+    {
+        const GXTestState* State = nullptr;
+        Mtx      PosMtx, NrmMtx;
+        Mtx44    Proj;
+        float    VpX, VpY, VpW, VpH, VpN, VpF;
+        int      NumChans, NumTexGens, NumVary;
+        bool     bNothingDrawn;             // every write masked off, or an empty scissor
+        int      ScLeft, ScTop, ScRight, ScBottom;  // the scissor inside the EFB, right and bottom excluded
+        int      NumStages;
+        FStageSetup Stages[GX_MAX_TEVSTAGE];
+        int      Sources[NUM_SRC * 4];      // every pixel's sources before its first stage
+        int      ColorBits[4];              // bits the pixel format keeps of R, G, B, A
+        FSampler Samplers[GX_MAX_TEXMAP];
+        bool     bNeedLod[GX_MAX_TEXMAP];
+        bool     bDepthTest, bDepthWrite, bEarlyDepth, bDepth16;
+        uint32_t ZFunc;
+        bool     bAlphaTest;
+        bool     bColorWrite, bAlphaWrite, bDstAlpha;
+        uint32_t PixelFmt;
+        GXColor* Color;                     // the EFB's pixels and depths
+        uint32_t* Depth;
+        bool     bFog, bFogOrtho;
+        float    FogStart, FogEnd, FogNear, FogFar;
+    };
+
+    void SetupPixels(FDrawSetup& D, const GXTestState& S);
+    void FillTriangle(const FDrawSetup& D, const FScreenVertex& A, const FScreenVertex& B, const FScreenVertex& C);
+}

@@ -1,0 +1,99 @@
+/*=============================================================================
+    gx_raster.h: the stand-in's rasteriser, shared by its sources (not for
+    callers).
+
+    Every draw the recorder closes is also drawn, when a picture is wanted
+    (gx_frames.cpp): its vertices are moved through the position matrix and
+    the projection, lit by the colour channels, given their texture
+    coordinates by the generators, clipped to the near and far planes,
+    mapped through the viewport and filled, within the scissor, into the
+    embedded frame buffer (EFB). Each pixel runs the
+    combiner stages over the sampled textures and the rasterised colours,
+    the alpha test, the depth test, fog and blending, and is stored in the
+    pixel format set. The copy to the display takes a rectangle of the EFB
+    out as a picture (and, when asked, a PNG file).
+
+    The EFB holds a pixel as R, G, B, A bytes already cut to the pixel
+    format's bits, and depth as a 24-bit number (16 bits widened for the
+    16-bit format). Everything here runs under the recorder's lock.
+=============================================================================*/
+#pragma once
+
+#include "gx/gx.h"
+#include "gx/gx_test.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace gxrast
+{
+    // The largest frame the embedded buffer holds.
+    enum { EFB_WIDTH = 640, EFB_HEIGHT = 528, MAX_Z24 = 0xFFFFFF };
+
+    // A vertex as the writers and display lists give it, before transform.
+    struct FVertex
+    {
+        float   Pos[3];
+        float   Nrm[3];
+        GXColor Clr[2];
+        float   Tex[GX_MAX_TEXCOORD][2];
+    };
+
+    struct FEfb
+    {
+        std::vector<GXColor>  Color;
+        std::vector<uint32_t> Depth;
+    };
+
+    // The EFB, cleared to black and the farthest depth on first use.
+    FEfb& Efb();
+    void  ResetEfb(FEfb& Efb);
+
+    // Fills the draw's primitives into the EFB.
+    void DrawPrimitive(const GXTestState& S, uint32_t Primitive, const FVertex* Vertices, size_t Count);
+
+    // The copy rectangle of the state (the whole 640 x 480 frame when none is set),
+    // held inside the EFB.
+    void CopyRect(const GXTestState& S, uint32_t& Left, uint32_t& Top, uint32_t& Width, uint32_t& Height);
+    // Reads the copy rectangle out when Picture is given; clears it after when asked.
+    void CopyOut(const GXTestState& S, bool bClear, GXTestBuffer* Picture);
+
+    /*-------------------------------------------------------------------------
+        Textures.
+    -------------------------------------------------------------------------*/
+
+    typedef GXColor (*FDecode)(const uint8_t* Level, uint32_t TilesPerRow, uint32_t X, uint32_t Y);
+
+    struct FLevel
+    {
+        const uint8_t* Data;
+        uint32_t       Width, Height, TilesPerRow;
+    };
+
+    enum { MAX_LEVELS = 12 };
+
+    // A texture object made ready for sampling: its levels located in its
+    // data and the decoder of its format.
+    struct FSampler
+    {
+        FDecode  Decode = nullptr;          // null: no data, samples are black
+        FLevel   Levels[MAX_LEVELS];
+        uint32_t NumLevels = 0;
+        uint32_t WrapS = GX_CLAMP, WrapT = GX_CLAMP;
+        uint32_t MinFilter = GX_NEAR, MagFilter = GX_NEAR;
+        float    MinLod = 0, MaxLod = 0, LodBias = 0;
+    };
+
+    void    PrepareSampler(FSampler& Sampler, const GXTexObj& Obj);
+    // Texture coordinates are fractions of the texture's size; Lod is the
+    // base-2 logarithm of texels per pixel.
+    GXColor Sample(const FSampler& Sampler, float S, float T, float Lod);
+    GXColor DecodeTexel(const FSampler& Sampler, uint32_t Level, uint32_t X, uint32_t Y);
+
+    // The tile of a texture format in texels and bytes.
+    void TileOf(uint32_t Format, uint32_t& Width, uint32_t& Height, uint32_t& Bytes);
+
+    // Writes an RGB picture as a PNG file; false when it cannot.
+    bool WritePng(const char* Path, const GXTestBuffer& Picture);
+}

@@ -1,0 +1,318 @@
+/*=============================================================================
+    gx_texture.cpp: texel formats and texture sampling.
+
+    Texels lie in tiles of 32 bytes (64 for the 32-bit format), tiles left
+    to right and rows of tiles top to bottom, each mip level padded to whole
+    tiles and following the one before. Reads never leave the bytes
+    GXGetTexBufferSize gives for the object: a level's texel is found only
+    for coordinates inside the level. Multi-byte texels are big-endian.
+    No palette is ever loaded on this system, so a colour-index texel reads
+    as its index, as intensity.
+=============================================================================*/
+#include "gx/gx_raster.h"
+#include "gx/gx_recorder.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace gxrast
+{
+namespace
+{
+    inline uint32_t Be16(const uint8_t* P) { return (uint32_t)P[0] << 8 | P[1]; }
+    inline uint8_t  Expand4(uint32_t V) { return (uint8_t)(V << 4 | V); }
+    inline uint8_t  Expand5(uint32_t V) { return (uint8_t)(V << 3 | V >> 2); }
+    inline uint8_t  Expand6(uint32_t V) { return (uint8_t)(V << 2 | V >> 4); }
+    inline uint8_t  Expand3(uint32_t V) { return (uint8_t)(V << 5 | V << 2 | V >> 1); }
+    inline GXColor  Grey(uint8_t I, uint8_t A) { return GXColor{ I, I, I, A }; }
+
+    // The start of the tile holding (X, Y) and the texel's place inside it.
+    template <uint32_t TW, uint32_t TH, uint32_t Bytes>
+    inline const uint8_t* Tile(const uint8_t* Level, uint32_t TilesPerRow, uint32_t& X, uint32_t& Y)
+    {
+        const uint8_t* const P = Level + ((size_t)(Y / TH) * TilesPerRow + X / TW) * Bytes;
+        X %= TW;
+        Y %= TH;
+        return P;
+    }
+
+    GXColor DecodeI4(const uint8_t* L, uint32_t N, uint32_t X, uint32_t Y)
+    {
+        const uint8_t* const P = Tile<8, 8, 32>(L, N, X, Y);
+        const uint8_t B = P[Y * 4 + X / 2];
+        const uint8_t I = Expand4(X & 1 ? B & 15 : B >> 4);
+        return Grey(I, I);
+    }
+
+    GXColor DecodeI8(const uint8_t* L, uint32_t N, uint32_t X, uint32_t Y)
+    {
+        const uint8_t I = Tile<8, 4, 32>(L, N, X, Y)[Y * 8 + X];
+        return Grey(I, I);
+    }
+
+    GXColor DecodeIA4(const uint8_t* L, uint32_t N, uint32_t X, uint32_t Y)
+    {
+        const uint8_t B = Tile<8, 4, 32>(L, N, X, Y)[Y * 8 + X];
+        return Grey(Expand4(B & 15), Expand4(B >> 4));
+    }
+
+    GXColor DecodeIA8(const uint8_t* L, uint32_t N, uint32_t X, uint32_t Y)
+    {
+        const uint8_t* const P = Tile<4, 4, 32>(L, N, X, Y) + 2 * (Y * 4 + X);
+        return Grey(P[1], P[0]);
+    }
+
+    GXColor Color565(uint32_t V)
+    {
+        return GXColor{ Expand5(V >> 11 & 31), Expand6(V >> 5 & 63), Expand5(V & 31), 255 };
+    }
+
+    GXColor DecodeRGB565(const uint8_t* L, uint32_t N, uint32_t X, uint32_t Y)
+    {
+        return Color565(Be16(Tile<4, 4, 32>(L, N, X, Y) + 2 * (Y * 4 + X)));
+    }
+
+    // The top bit picks opaque 5-5-5 or 3-bit alpha with 4-4-4.
+    GXColor DecodeRGB5A3(const uint8_t* L, uint32_t N, uint32_t X, uint32_t Y)
+    {
+        const uint32_t V = Be16(Tile<4, 4, 32>(L, N, X, Y) + 2 * (Y * 4 + X));
+        if (V & 0x8000)
+            return GXColor{ Expand5(V >> 10 & 31), Expand5(V >> 5 & 31), Expand5(V & 31), 255 };
+        return GXColor{ Expand4(V >> 8 & 15), Expand4(V >> 4 & 15), Expand4(V & 15), Expand3(V >> 12 & 7) };
+    }
+
+    // Alpha-red plane, then green-blue plane.
+    GXColor DecodeRGBA8(const uint8_t* L, uint32_t N, uint32_t X, uint32_t Y)
+    {
+        const uint8_t* const P = Tile<4, 4, 64>(L, N, X, Y);
+        const uint32_t T = 2 * (Y * 4 + X);
+        return GXColor{ P[T + 1], P[32 + T], P[33 + T], P[T] };
+    }
+
+    GXColor DecodeCI4(const uint8_t* L, uint32_t N, uint32_t X, uint32_t Y)
+    {
+        const uint8_t B = Tile<8, 8, 32>(L, N, X, Y)[Y * 4 + X / 2];
+        return Grey(Expand4(X & 1 ? B & 15 : B >> 4), 255);
+    }
+
+    GXColor DecodeCI8(const uint8_t* L, uint32_t N, uint32_t X, uint32_t Y)
+    {
+        return Grey(Tile<8, 4, 32>(L, N, X, Y)[Y * 8 + X], 255);
+    }
+
+    GXColor DecodeCI14(const uint8_t* L, uint32_t N, uint32_t X, uint32_t Y)
+    {
+        const uint32_t V = Be16(Tile<4, 4, 32>(L, N, X, Y) + 2 * (Y * 4 + X)) & 0x3FFF;
+        return Grey((uint8_t)(V >> 6), 255);
+    }
+
+    // Four 4 x 4 blocks a tile: two RGB565 colours, then a byte of 2-bit
+    // indices per row, the leftmost texel in the top bits. With the first
+    // colour not above the second, index 3 is transparent black.
+    GXColor DecodeCMPR(const uint8_t* L, uint32_t N, uint32_t X, uint32_t Y)
+    {
+        const uint8_t* Block = Tile<8, 8, 32>(L, N, X, Y);
+        Block += ((Y / 4) * 2 + X / 4) * 8;
+        X %= 4;
+        Y %= 4;
+        const uint32_t C0 = Be16(Block), C1 = Be16(Block + 2);
+        const uint32_t Index = Block[4 + Y] >> (6 - 2 * X) & 3;
+        const GXColor A = Color565(C0), B = Color565(C1);
+        switch (Index)
+        {
+        case 0: return A;
+        case 1: return B;
+        case 2:
+            if (C0 > C1)
+                return GXColor{ (uint8_t)((2 * A.r + B.r) / 3), (uint8_t)((2 * A.g + B.g) / 3),
+                                (uint8_t)((2 * A.b + B.b) / 3), 255 };
+            return GXColor{ (uint8_t)((A.r + B.r) / 2), (uint8_t)((A.g + B.g) / 2), (uint8_t)((A.b + B.b) / 2), 255 };
+        default:
+            if (C0 > C1)
+                return GXColor{ (uint8_t)((A.r + 2 * B.r) / 3), (uint8_t)((A.g + 2 * B.g) / 3),
+                                (uint8_t)((A.b + 2 * B.b) / 3), 255 };
+            return GXColor{ 0, 0, 0, 0 };
+        }
+    }
+
+    FDecode DecoderOf(uint32_t Format)
+    {
+        switch (Format)
+        {
+        case GX_TF_I4:     return DecodeI4;
+        case GX_TF_I8:     return DecodeI8;
+        case GX_TF_IA4:    return DecodeIA4;
+        case GX_TF_IA8:    return DecodeIA8;
+        case GX_TF_RGB565: return DecodeRGB565;
+        case GX_TF_RGB5A3: return DecodeRGB5A3;
+        case GX_TF_RGBA8:  return DecodeRGBA8;
+        case GX_TF_CI4:    return DecodeCI4;
+        case GX_TF_CI8:    return DecodeCI8;
+        case GX_TF_CI14:   return DecodeCI14;
+        case GX_TF_CMPR:   return DecodeCMPR;
+        default:           return nullptr;
+        }
+    }
+
+    // A texel coordinate brought inside Size by the wrap mode.
+    inline int32_t Wrap(int32_t I, int32_t Size, uint32_t Mode)
+    {
+        switch (Mode)
+        {
+        case GX_REPEAT:
+            I %= Size;
+            return I < 0 ? I + Size : I;
+        case GX_MIRROR:
+        {
+            int32_t M = I % (2 * Size);
+            if (M < 0)
+                M += 2 * Size;
+            return M < Size ? M : 2 * Size - 1 - M;
+        }
+        default:
+            return I < 0 ? 0 : I >= Size ? Size - 1 : I;
+        }
+    }
+
+    // Float coordinates far outside the texture are held where the integer
+    // maths cannot overflow; wrapping repeats long before that.
+    inline float Hold(float V) { return !(V == V) ? 0.f : std::clamp(V, -1.0e6f, 1.0e6f); }
+
+    GXColor Fetch(const FSampler& Sm, const FLevel& L, int32_t X, int32_t Y)
+    {
+        return Sm.Decode(L.Data, L.TilesPerRow, (uint32_t)Wrap(X, (int32_t)L.Width, Sm.WrapS),
+                         (uint32_t)Wrap(Y, (int32_t)L.Height, Sm.WrapT));
+    }
+
+    GXColor Nearest(const FSampler& Sm, uint32_t Level, float S, float T)
+    {
+        const FLevel& L = Sm.Levels[Level];
+        return Fetch(Sm, L, (int32_t)std::floor(Hold(S * L.Width)), (int32_t)std::floor(Hold(T * L.Height)));
+    }
+
+    inline uint8_t Mix(uint8_t A, uint8_t B, uint32_t F)   // F in 1/256ths of B
+    {
+        return (uint8_t)((A * (256 - F) + B * F + 128) >> 8);
+    }
+
+    inline GXColor Mix(GXColor A, GXColor B, uint32_t F)
+    {
+        return GXColor{ Mix(A.r, B.r, F), Mix(A.g, B.g, F), Mix(A.b, B.b, F), Mix(A.a, B.a, F) };
+    }
+
+    GXColor Bilinear(const FSampler& Sm, uint32_t Level, float S, float T)
+    {
+        const FLevel& L = Sm.Levels[Level];
+        const float U = Hold(S * L.Width - 0.5f), V = Hold(T * L.Height - 0.5f);
+        const float FU = std::floor(U), FV = std::floor(V);
+        const int32_t X = (int32_t)FU, Y = (int32_t)FV;
+        const uint32_t WX = (uint32_t)((U - FU) * 256.f), WY = (uint32_t)((V - FV) * 256.f);
+        const int32_t W = (int32_t)L.Width, H = (int32_t)L.Height;
+        const uint32_t X0 = (uint32_t)Wrap(X, W, Sm.WrapS), X1 = (uint32_t)Wrap(X + 1, W, Sm.WrapS);
+        const uint32_t Y0 = (uint32_t)Wrap(Y, H, Sm.WrapT), Y1 = (uint32_t)Wrap(Y + 1, H, Sm.WrapT);
+        const GXColor Top = Mix(Sm.Decode(L.Data, L.TilesPerRow, X0, Y0), Sm.Decode(L.Data, L.TilesPerRow, X1, Y0), WX);
+        const GXColor Bottom = Mix(Sm.Decode(L.Data, L.TilesPerRow, X0, Y1), Sm.Decode(L.Data, L.TilesPerRow, X1, Y1), WX);
+        return Mix(Top, Bottom, WY);
+    }
+
+    GXColor Filtered(const FSampler& Sm, uint32_t Level, float S, float T, bool bLinear)
+    {
+        return bLinear ? Bilinear(Sm, Level, S, T) : Nearest(Sm, Level, S, T);
+    }
+}
+
+void TileOf(uint32_t Format, uint32_t& Width, uint32_t& Height, uint32_t& Bytes)
+{
+    Bytes = 32;
+    switch (Format)
+    {
+    case GX_TF_I4: case GX_TF_CI4: case GX_TF_CMPR: Width = 8; Height = 8; break;
+    case GX_TF_I8: case GX_TF_IA4: case GX_TF_CI8:  Width = 8; Height = 4; break;
+    case GX_TF_RGBA8:                               Width = 4; Height = 4; Bytes = 64; break;
+    default:                                        Width = 4; Height = 4; break;
+    }
+}
+
+void PrepareSampler(FSampler& Sm, const GXTexObj& Obj)
+{
+    Sm = FSampler{};
+    Sm.Decode = Obj.Image && Obj.Width && Obj.Height ? DecoderOf(Obj.Format) : nullptr;
+    if (!Sm.Decode)
+        return;
+    Sm.WrapS = Obj.WrapS;
+    Sm.WrapT = Obj.WrapT;
+    Sm.MinFilter = Obj.MinFilter;
+    Sm.MagFilter = Obj.MagFilter;
+    Sm.LodBias = Obj.LODBias;
+    // Levels as GXGetTexBufferSize counts them: down to MaxLOD, and never below 1 x 1.
+    const float MaxLod = Obj.bMipmap ? std::clamp(Obj.MaxLOD, 0.f, (float)(MAX_LEVELS - 1)) : 0.f;
+    const uint32_t Wanted = (uint32_t)MaxLod + 1;
+    uint32_t TW, TH, Bytes;
+    TileOf(Obj.Format, TW, TH, Bytes);
+    const uint8_t* Data = (const uint8_t*)Obj.Image;
+    uint32_t W = Obj.Width, H = Obj.Height;
+    while (Sm.NumLevels < Wanted)
+    {
+        const uint32_t TilesPerRow = (W + TW - 1) / TW;
+        Sm.Levels[Sm.NumLevels++] = FLevel{ Data, W, H, TilesPerRow };
+        Data += (size_t)TilesPerRow * ((H + TH - 1) / TH) * Bytes;
+        if (W == 1 && H == 1)
+            break;
+        W = W > 1 ? W / 2 : 1;
+        H = H > 1 ? H / 2 : 1;
+    }
+    Sm.MinLod = std::clamp(Obj.MinLOD, 0.f, (float)(Sm.NumLevels - 1));
+    Sm.MaxLod = std::clamp(MaxLod, Sm.MinLod, (float)(Sm.NumLevels - 1));
+}
+
+GXColor DecodeTexel(const FSampler& Sm, uint32_t Level, uint32_t X, uint32_t Y)
+{
+    if (!Sm.Decode || Level >= Sm.NumLevels || X >= Sm.Levels[Level].Width || Y >= Sm.Levels[Level].Height)
+        return GXColor{ 0, 0, 0, 255 };
+    const FLevel& L = Sm.Levels[Level];
+    return Sm.Decode(L.Data, L.TilesPerRow, X, Y);
+}
+
+GXColor Sample(const FSampler& Sm, float S, float T, float Lod)
+{
+    if (!Sm.Decode)
+        return GXColor{ 0, 0, 0, 255 };
+    Lod += Sm.LodBias;
+    if (!(Lod > 0.f))
+        return Filtered(Sm, 0, S, T, Sm.MagFilter != GX_NEAR);
+    Lod = std::clamp(Lod, Sm.MinLod, Sm.MaxLod);
+    switch (Sm.MinFilter)
+    {
+    case GX_NEAR:   return Nearest(Sm, 0, S, T);
+    case GX_LINEAR: return Bilinear(Sm, 0, S, T);
+    case GX_NEAR_MIP_NEAR:
+    case GX_LIN_MIP_NEAR:
+        return Filtered(Sm, (uint32_t)(Lod + 0.5f), S, T, Sm.MinFilter == GX_LIN_MIP_NEAR);
+    default:
+    {
+        const uint32_t Level = (uint32_t)Lod;
+        const bool bLinear = Sm.MinFilter == GX_LIN_MIP_LIN;
+        const GXColor A = Filtered(Sm, Level, S, T, bLinear);
+        if (Level + 1 >= Sm.NumLevels)
+            return A;
+        return Mix(A, Filtered(Sm, Level + 1, S, T, bLinear), (uint32_t)((Lod - (float)Level) * 256.f));
+    }
+    }
+}
+}
+
+GXColor GXTestDecodeTexel(const GXTexObj* Obj, uint32_t Level, uint32_t X, uint32_t Y)
+{
+    gxrast::FSampler Sampler;
+    if (Obj)
+        gxrast::PrepareSampler(Sampler, *Obj);
+    return gxrast::DecodeTexel(Sampler, Level, X, Y);
+}
+
+GXColor GXTestSampleTexture(const GXTexObj* Obj, float S, float T, float Lod)
+{
+    gxrast::FSampler Sampler;
+    if (Obj)
+        gxrast::PrepareSampler(Sampler, *Obj);
+    return gxrast::Sample(Sampler, S, T, Lod);
+}

@@ -1,0 +1,443 @@
+/*=============================================================================
+    gx_vertex.cpp: vertices: the writers between GXBegin and GXEnd, indexed
+    attributes read from their arrays, and the draw commands of display
+    lists.
+
+    A position starts a vertex; the colours and texture coordinates that
+    follow it fill, in order, the ones the vertex description declares.
+    Whole-number components are divided by 2^Frac of the vertex format.
+    Arrays are read in place, in the host's byte order (colours byte by
+    byte: R, G, B, A); display lists are big-endian.
+=============================================================================*/
+#include "gx/gx.h"
+#include "gx/gx_recorder.h"
+#include "gx/gx_test.h"
+#include "os/os_system.h"
+
+#include <cmath>
+#include <cstring>
+
+using namespace gxrec;
+
+namespace
+{
+    // The whole-number copy of a float position, held to the 16-bit range (NaN as 0).
+    int16_t ToS16(float Value)
+    {
+        if (!(Value == Value))
+            return 0;
+        return (int16_t)(Value < -32768.0f ? -32768.0f : Value > 32767.0f ? 32767.0f : Value);
+    }
+
+    const GXTestVtxAttrFmt& FormatOf(const FRecorder& R, uint32_t Attr)
+    {
+        return R.Current.State.VtxAttrFmt[R.Current.VtxFmt % GX_MAX_VTXFMT][Attr];
+    }
+
+    float FracScale(const FRecorder& R, uint32_t Attr)
+    {
+        const GXTestVtxAttrFmt& F = FormatOf(R, Attr);
+        return F.Type == GX_F32 ? 1.f : std::ldexp(1.f, -(int)(F.Frac & 31));
+    }
+
+    void StartVertex(FRecorder& R, const GXTestVertex& Recorded, const float* Pos)
+    {
+        R.Current.Vertices.push_back(Recorded);
+        gxrast::FVertex V{};
+        std::memcpy(V.Pos, Pos, sizeof(V.Pos));
+        V.Clr[0] = V.Clr[1] = GXColor{ 255, 255, 255, 255 };
+        R.RasterVertices.push_back(V);
+        R.NextColor = R.NextTex = 0;
+    }
+
+    GXTestVertex NewVertex()
+    {
+        GXTestVertex V{};
+        V.PosIndex = V.NrmIndex = V.ClrIndex = V.TexIndex = -1;
+        return V;
+    }
+
+    // The colour and coordinate slots the next writes fill.
+    int NextColorSlot(FRecorder& R)
+    {
+        const int n = R.NextColor++;
+        return n < R.NumColorAttrs ? R.ColorAttrs[n] : n > 1 ? 1 : n;
+    }
+
+    int NextTexSlot(FRecorder& R)
+    {
+        const int n = R.NextTex++;
+        return n < R.NumTexAttrs ? R.TexAttrs[n] : n >= GX_MAX_TEXCOORD ? GX_MAX_TEXCOORD - 1 : n;
+    }
+
+    void PutNormal(FRecorder& R, const float* N, int32_t Index)
+    {
+        if (R.Current.Vertices.empty())
+            return;
+        GXTestVertex& V = R.Current.Vertices.back();
+        V.NX = N[0]; V.NY = N[1]; V.NZ = N[2];
+        if (Index >= 0)
+            V.NrmIndex = Index;
+        std::memcpy(R.RasterVertices.back().Nrm, N, sizeof(float) * 3);
+    }
+
+    void PutColor(FRecorder& R, GXColor C, int32_t Index)
+    {
+        if (R.Current.Vertices.empty())
+            return;
+        GXTestVertex& V = R.Current.Vertices.back();
+        V.R = C.r; V.G = C.g; V.B = C.b; V.A = C.a;
+        if (Index >= 0)
+            V.ClrIndex = Index;
+        R.RasterVertices.back().Clr[NextColorSlot(R)] = C;
+    }
+
+    void PutTexCoord(FRecorder& R, const float* T, int32_t Index)
+    {
+        if (R.Current.Vertices.empty())
+            return;
+        GXTestVertex& V = R.Current.Vertices.back();
+        V.Sf = T[0]; V.Tf = T[1];
+        if (Index >= 0)
+            V.TexIndex = Index;
+        const int Slot = NextTexSlot(R);
+        std::memcpy(R.RasterVertices.back().Tex[Slot], T, sizeof(float) * 2);
+    }
+
+    /*-------------------------------------------------------------------------
+        Components in memory: arrays in the host's order, lists big-endian.
+    -------------------------------------------------------------------------*/
+
+    uint32_t TypeBytes(uint32_t Type)
+    {
+        switch (Type)
+        {
+        case GX_U8: case GX_S8:   return 1;
+        case GX_U16: case GX_S16: return 2;
+        default:                  return 4;
+        }
+    }
+
+    float ReadNumber(const uint8_t* P, uint32_t Type, bool bBig)
+    {
+        uint8_t B[4];
+        const uint32_t Size = TypeBytes(Type);
+        for (uint32_t i = 0; i < Size; i++)
+            B[i] = bBig ? P[Size - 1 - i] : P[i];      // little-endian host
+        switch (Type)
+        {
+        case GX_U8:  return (float)B[0];
+        case GX_S8:  return (float)(int8_t)B[0];
+        case GX_U16: { uint16_t V; std::memcpy(&V, B, 2); return (float)V; }
+        case GX_S16: { int16_t V; std::memcpy(&V, B, 2); return (float)V; }
+        default:     { float V; std::memcpy(&V, B, 4); return V; }
+        }
+    }
+
+    uint32_t ColorBytes(uint32_t Type)
+    {
+        switch (Type)
+        {
+        case GX_RGB565: case GX_RGBA4: return 2;
+        case GX_RGB8: case GX_RGBA6:   return 3;
+        default:                       return 4;
+        }
+    }
+
+    GXColor ReadColor(const uint8_t* P, uint32_t Type)
+    {
+        const uint32_t V16 = (uint32_t)P[0] << 8 | P[1];
+        const uint32_t V24 = V16 << 8 | (Type == GX_RGBA6 ? P[2] : 0);
+        auto Widen = [](uint32_t V, int Bits) { return (uint8_t)((V << (8 - Bits)) | (V >> (2 * Bits - 8))); };
+        switch (Type)
+        {
+        case GX_RGB565: return GXColor{ Widen(V16 >> 11, 5), Widen(V16 >> 5 & 63, 6), Widen(V16 & 31, 5), 255 };
+        case GX_RGB8:
+        case GX_RGBX8:  return GXColor{ P[0], P[1], P[2], 255 };
+        case GX_RGBA4:  return GXColor{ Widen(V16 >> 12, 4), Widen(V16 >> 8 & 15, 4), Widen(V16 >> 4 & 15, 4), Widen(V16 & 15, 4) };
+        case GX_RGBA6:  return GXColor{ Widen(V24 >> 18, 6), Widen(V24 >> 12 & 63, 6), Widen(V24 >> 6 & 63, 6), Widen(V24 & 63, 6) };
+        default:        return GXColor{ P[0], P[1], P[2], P[3] };
+        }
+    }
+
+    // Components of an attribute and the bytes one value of it takes.
+    uint32_t Components(uint32_t Attr, const GXTestVtxAttrFmt& F)
+    {
+        if (Attr == GX_VA_POS)
+            return F.Count == GX_POS_XY ? 2 : 3;
+        if (Attr == GX_VA_NRM)
+            return F.Count == GX_NRM_XYZ ? 3 : 9;
+        return F.Count == GX_TEX_S ? 1 : 2;
+    }
+
+    uint32_t AttrBytes(uint32_t Attr, const GXTestVtxAttrFmt& F)
+    {
+        if (Attr == GX_VA_CLR0 || Attr == GX_VA_CLR1)
+            return ColorBytes(F.Type);
+        return Components(Attr, F) * TypeBytes(F.Type);
+    }
+
+    // One attribute's value at P, handed to the vertex being built.
+    void PutValue(FRecorder& R, uint32_t Attr, const uint8_t* P, bool bBig, int32_t Index)
+    {
+        const GXTestVtxAttrFmt& F = FormatOf(R, Attr);
+        if (Attr == GX_VA_CLR0 || Attr == GX_VA_CLR1)
+        {
+            PutColor(R, ReadColor(P, F.Type), Index);
+            return;
+        }
+        float V[3] = { 0.f, 0.f, 0.f };
+        const uint32_t Count = Components(Attr, F) > 3 ? 3 : Components(Attr, F);
+        const float Scale = FracScale(R, Attr);
+        for (uint32_t i = 0; i < Count; i++)
+            V[i] = ReadNumber(P + i * TypeBytes(F.Type), F.Type, bBig) * Scale;
+        if (Attr == GX_VA_POS)
+        {
+            GXTestVertex Recorded = NewVertex();
+            Recorded.X = ToS16(V[0]); Recorded.Y = ToS16(V[1]); Recorded.Z = ToS16(V[2]);
+            Recorded.Xf = V[0]; Recorded.Yf = V[1]; Recorded.Zf = V[2];
+            Recorded.PosIndex = Index;
+            StartVertex(R, Recorded, V);
+        }
+        else if (Attr == GX_VA_NRM)
+            PutNormal(R, V, Index);
+        else
+            PutTexCoord(R, V, Index);
+    }
+
+    // An indexed attribute, read from its array; an attribute without an array reads as zeros.
+    void PutIndexed(FRecorder& R, uint32_t Attr, uint32_t Index)
+    {
+        static const uint8_t Zeros[36] = {};
+        const uint8_t* const Base = (const uint8_t*)R.Current.State.ArrayBase[Attr];
+        const uint8_t* const P = Base ? Base + (size_t)Index * R.Current.State.ArrayStride[Attr] : Zeros;
+        PutValue(R, Attr, P, false, (int32_t)Index);
+    }
+
+    template <typename F> void Locked(F&& Do)
+    {
+        FRecorder& R = Recorder();
+        std::lock_guard<std::mutex> Guard(R.Lock);
+        if (R.bInDraw)
+            Do(R);
+    }
+
+    void BeginLocked(FRecorder& R, uint32_t Primitive, uint32_t Fmt, uint32_t NumVertices)
+    {
+        R.bInDraw = true;
+        R.Current = GXTestDraw{};
+        R.Current.Primitive = Primitive;
+        R.Current.VtxFmt = Fmt;
+        R.Current.Vertices.reserve(NumVertices);
+        R.Current.State = R.State;
+        R.RasterVertices.clear();
+        R.RasterVertices.reserve(NumVertices);
+        R.NumColorAttrs = R.NumTexAttrs = 0;
+        for (uint32_t Attr = GX_VA_CLR0; Attr <= GX_VA_CLR1; Attr++)
+            if (R.State.VtxDesc[Attr] != GX_NONE)
+                R.ColorAttrs[R.NumColorAttrs++] = (uint8_t)(Attr - GX_VA_CLR0);
+        for (uint32_t Attr = GX_VA_TEX0; Attr <= GX_VA_TEX7; Attr++)
+            if (R.State.VtxDesc[Attr] != GX_NONE)
+                R.TexAttrs[R.NumTexAttrs++] = (uint8_t)(Attr - GX_VA_TEX0);
+    }
+
+    void EndLocked(FRecorder& R)
+    {
+        R.bInDraw = false;
+        QueueDraw(R);
+        R.Draws.push_back(std::move(R.Current));
+        R.RasterVertices.clear();
+    }
+}
+
+void GXBegin(GXPrimitive Primitive, GXVtxFmt Fmt, uint16_t NumVertices)
+{
+    FRecorder& R = Recorder();
+    std::lock_guard<std::mutex> Guard(R.Lock);
+    BeginLocked(R, Primitive, Fmt, NumVertices);
+}
+
+void GXEnd(void)
+{
+    Locked([](FRecorder& R) { EndLocked(R); });
+}
+
+void GXPosition3s16(int16_t X, int16_t Y, int16_t Z)
+{
+    Locked([&](FRecorder& R) {
+        GXTestVertex Recorded = NewVertex();
+        Recorded.X = X; Recorded.Y = Y; Recorded.Z = Z;
+        const float Scale = FracScale(R, GX_VA_POS);
+        const float Pos[3] = { X * Scale, Y * Scale, Z * Scale };
+        StartVertex(R, Recorded, Pos);
+    });
+}
+
+void GXPosition3f32(float X, float Y, float Z)
+{
+    Locked([&](FRecorder& R) {
+        GXTestVertex Recorded = NewVertex();
+        Recorded.X = ToS16(X); Recorded.Y = ToS16(Y); Recorded.Z = ToS16(Z);
+        Recorded.Xf = X; Recorded.Yf = Y; Recorded.Zf = Z;
+        const float Pos[3] = { X, Y, Z };
+        StartVertex(R, Recorded, Pos);
+    });
+}
+
+void GXPosition2f32(float X, float Y) { GXPosition3f32(X, Y, 0.0f); }
+
+void GXNormal3f32(float X, float Y, float Z)
+{
+    const float N[3] = { X, Y, Z };
+    Locked([&](FRecorder& R) { PutNormal(R, N, -1); });
+}
+
+void GXColor4u8(uint8_t Red, uint8_t Green, uint8_t Blue, uint8_t Alpha)
+{
+    Locked([&](FRecorder& R) { PutColor(R, GXColor{ Red, Green, Blue, Alpha }, -1); });
+}
+
+void GXColor1u32(uint32_t RGBA)
+{
+    GXColor4u8((uint8_t)(RGBA >> 24), (uint8_t)(RGBA >> 16), (uint8_t)(RGBA >> 8), (uint8_t)RGBA);
+}
+
+void GXTexCoord2s16(int16_t S, int16_t T)
+{
+    Locked([&](FRecorder& R) {
+        if (R.Current.Vertices.empty())
+            return;
+        const float Scale = FracScale(R, GX_VA_TEX0 + (R.NextTex < R.NumTexAttrs ? R.TexAttrs[R.NextTex] : 0));
+        const float Coord[2] = { S * Scale, T * Scale };
+        PutTexCoord(R, Coord, -1);
+        GXTestVertex& V = R.Current.Vertices.back();
+        V.S = S; V.T = T;
+        V.Sf = V.Tf = 0.f;          // a whole-number coordinate: the float copy stays unset
+    });
+}
+
+void GXTexCoord2f32(float S, float T)
+{
+    const float Coord[2] = { S, T };
+    Locked([&](FRecorder& R) { PutTexCoord(R, Coord, -1); });
+}
+
+void GXPosition1x16(uint16_t Index) { Locked([&](FRecorder& R) { PutIndexed(R, GX_VA_POS, Index); }); }
+void GXPosition1x8(uint8_t Index)   { Locked([&](FRecorder& R) { PutIndexed(R, GX_VA_POS, Index); }); }
+void GXNormal1x16(uint16_t Index)   { Locked([&](FRecorder& R) { PutIndexed(R, GX_VA_NRM, Index); }); }
+
+void GXColor1x16(uint16_t Index)
+{
+    Locked([&](FRecorder& R) {
+        const uint32_t Slot = R.NextColor < R.NumColorAttrs ? R.ColorAttrs[R.NextColor] : 0;
+        PutIndexed(R, GX_VA_CLR0 + Slot, Index);
+    });
+}
+
+void GXTexCoord1x16(uint16_t Index)
+{
+    Locked([&](FRecorder& R) {
+        const uint32_t Slot = R.NextTex < R.NumTexAttrs ? R.TexAttrs[R.NextTex] : 0;
+        PutIndexed(R, GX_VA_TEX0 + Slot, Index);
+    });
+}
+
+/*-----------------------------------------------------------------------------
+    Display lists: no-operations and draw commands. A draw command is its
+    primitive with the vertex format in the low bits, a 16-bit vertex
+    count, then per vertex each declared attribute in attribute order (an
+    index of 8 or 16 bits, or the value itself). Decoding stops at a
+    command it does not know or a draw cut short by the list's end.
+-----------------------------------------------------------------------------*/
+
+namespace
+{
+    bool IsDrawCommand(uint8_t Op)
+    {
+        switch (Op & 0xF8)
+        {
+        case GX_QUADS: case GX_TRIANGLES: case GX_TRIANGLESTRIP: case GX_TRIANGLEFAN:
+        case GX_LINES: case GX_LINESTRIP: case GX_POINTS:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    // Bytes one vertex takes in a list under the current description.
+    uint32_t VertexBytes(const FRecorder& R, uint32_t Fmt)
+    {
+        uint32_t Bytes = 0;
+        for (uint32_t Attr = 0; Attr < GX_VA_MAX_ATTR; Attr++)
+        {
+            switch (R.State.VtxDesc[Attr])
+            {
+            case GX_INDEX8:  Bytes += 1; break;
+            case GX_INDEX16: Bytes += 2; break;
+            case GX_DIRECT:
+                Bytes += Attr < GX_VA_POS ? 1 : AttrBytes(Attr, R.State.VtxAttrFmt[Fmt][Attr]);
+                break;
+            default: break;
+            }
+        }
+        return Bytes;
+    }
+
+    void DecodeVertex(FRecorder& R, const uint8_t*& P)
+    {
+        for (uint32_t Attr = 0; Attr < GX_VA_MAX_ATTR; Attr++)
+        {
+            const uint32_t Type = R.Current.State.VtxDesc[Attr];
+            if (Type == GX_NONE)
+                continue;
+            if (Attr < GX_VA_POS)
+            {
+                P += 1;             // matrix indices: every vertex uses the current matrix
+                continue;
+            }
+            if (Type == GX_INDEX8)
+                PutIndexed(R, Attr, *P++);
+            else if (Type == GX_INDEX16)
+            {
+                PutIndexed(R, Attr, (uint32_t)P[0] << 8 | P[1]);
+                P += 2;
+            }
+            else
+            {
+                PutValue(R, Attr, P, true, -1);
+                P += AttrBytes(Attr, FormatOf(R, Attr));
+            }
+        }
+    }
+
+    void DecodeList(FRecorder& R, const uint8_t* P, const uint8_t* End)
+    {
+        while (P < End)
+        {
+            const uint8_t Op = *P++;
+            if (Op == 0)
+                continue;
+            if (!IsDrawCommand(Op) || End - P < 2)
+                return;
+            const uint32_t Count = (uint32_t)P[0] << 8 | P[1];
+            P += 2;
+            const uint32_t Fmt = Op & 7;
+            if ((uint64_t)Count * VertexBytes(R, Fmt) > (uint64_t)(End - P))
+                return;
+            BeginLocked(R, Op & 0xF8, Fmt, Count);
+            for (uint32_t v = 0; v < Count; v++)
+                DecodeVertex(R, P);
+            EndLocked(R);
+        }
+    }
+}
+
+void GXCallDisplayList(const void* List, uint32_t Size)
+{
+    OSTraceCall("GXCallDisplayList");
+    FRecorder& R = Recorder();
+    std::lock_guard<std::mutex> Guard(R.Lock);
+    R.ListCalls.push_back(GXTestListCall{ List, Size });
+    if (List && !R.bInDraw)
+        DecodeList(R, (const uint8_t*)List, (const uint8_t*)List + Size);
+}

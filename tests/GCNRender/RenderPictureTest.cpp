@@ -1,0 +1,193 @@
+// What the render device draws, as pictures: texels tiled by the engine
+// read back by the GPU stand-in, and a textured quad drawn through the
+// render interface that shows its texels on the copied frame.
+#include "GCNRenderFixture.h"
+#include "GCTex.h"
+#include "Model.h"
+
+#include <cstring>
+
+namespace
+{
+    bool Same(GXColor A, GXColor B) { return A.r == B.r && A.g == B.g && A.b == B.b && A.a == B.a; }
+
+    std::string Text(GXColor C)
+    {
+        return "(" + std::to_string(C.r) + ", " + std::to_string(C.g) + ", " + std::to_string(C.b) + ", " +
+               std::to_string(C.a) + ")";
+    }
+
+    GXTexObj TextureOf(void* Data, INT Width, INT Height, uint32_t Format)
+    {
+        GXTexObj Obj;
+        GXInitTexObj(&Obj, Data, (uint16_t)Width, (uint16_t)Height, Format, GX_CLAMP, GX_CLAMP, GX_FALSE);
+        return Obj;
+    }
+
+    // The engine tiles linear images; the GPU stand-in reads every texel back where it was.
+    TEST(GCNPicture, TheEnginesTilingReadsBackTexelForTexel)
+    {
+        const INT W = 10, H = 6;
+        std::vector<BYTE> Grey(W * H), Rgba(W * H * 4);
+        for (INT i = 0; i < W * H; i++)
+        {
+            Grey[i] = (BYTE)(i * 3 + 1);
+            const BYTE Texel[4] = { (BYTE)i, (BYTE)(2 * i), (BYTE)(255 - i), (BYTE)(100 + i) };
+            memcpy(&Rgba[i * 4], Texel, 4);
+        }
+        std::vector<BYTE> Tiled8(GCTex::ComputeNeededSizeForDolphinFormat(8, W, H, 1));
+        std::vector<BYTE> Tiled32(GCTex::ComputeNeededSizeForDolphinFormat(32, W, H, 1));
+        ASSERT_EQ(GCTex::ConvertImageToDolphinFormat2(Tiled8.data(), 8, Grey.data(), (INT)Grey.size(), W, H), 1);
+        ASSERT_EQ(GCTex::ConvertImageToDolphinFormat2(Tiled32.data(), 32, Rgba.data(), (INT)Rgba.size(), W, H), 1);
+        EXPECT_EQ(Tiled8.size(), GXGetTexBufferSize(W, H, GX_TF_I8, GX_FALSE, 0));
+        EXPECT_EQ(Tiled32.size(), GXGetTexBufferSize(W, H, GX_TF_RGBA8, GX_FALSE, 0));
+        const GXTexObj I8 = TextureOf(Tiled8.data(), W, H, GX_TF_I8);
+        const GXTexObj RGBA8 = TextureOf(Tiled32.data(), W, H, GX_TF_RGBA8);
+        for (INT Y = 0; Y < H; Y++)
+            for (INT X = 0; X < W; X++)
+            {
+                const INT i = Y * W + X;
+                EXPECT_EQ(GXTestDecodeTexel(&I8, 0, X, Y).r, Grey[i]) << X << ", " << Y;
+                const GXColor C = GXTestDecodeTexel(&RGBA8, 0, X, Y);
+                EXPECT_TRUE(Same(C, GXColor{ Rgba[i * 4], Rgba[i * 4 + 1], Rgba[i * 4 + 2], Rgba[i * 4 + 3] }))
+                    << X << ", " << Y << ": " << Text(C);
+            }
+
+        // A compressed block of red and blue, leftmost texel in the low bits of each row.
+        std::vector<BYTE> Dxt = { 0x00, 0xF8, 0x1F, 0x00, 0xE4, 0x1B, 0x00, 0xFF };
+        std::vector<BYTE> Cmpr(GCTex::ComputeNeededSizeForDolphinFormat(0, 1, 1, 1));
+        ASSERT_EQ(GCTex::ConvertImageToDolphinFormat2(Cmpr.data(), 0, Dxt.data(), (INT)Dxt.size(), 1, 1), 1);
+        const GXTexObj Block = TextureOf(Cmpr.data(), 4, 4, GX_TF_CMPR);
+        const GXColor Red{ 255, 0, 0, 255 }, Blue{ 0, 0, 255, 255 };
+        const GXColor Row0[4] = { Red, Blue, { 170, 0, 85, 255 }, { 85, 0, 170, 255 } };
+        for (INT X = 0; X < 4; X++)
+            EXPECT_TRUE(Same(GXTestDecodeTexel(&Block, 0, X, 0), Row0[X])) << X;
+        EXPECT_TRUE(Same(GXTestDecodeTexel(&Block, 0, 0, 1), GXColor{ 85, 0, 170, 255 }));   // row 1 reversed
+        EXPECT_TRUE(Same(GXTestDecodeTexel(&Block, 0, 0, 2), Red));
+        EXPECT_TRUE(Same(GXTestDecodeTexel(&Block, 0, 0, 3), GXColor{ 85, 0, 170, 255 }));
+
+        // Light maps: red, green and blue kept.
+        std::vector<BYTE> Linear(128 * 128 * 4), Light(GCTex::ComputeNeededSizeForDolphinFormat(32, 128, 128, 1));
+        for (size_t i = 0; i < Linear.size(); i++)
+            Linear[i] = (BYTE)(i * 7);
+        ConvertLightMap32ToGC(Light.data(), Linear.data());
+        const GXTexObj Map = TextureOf(Light.data(), 128, 128, GX_TF_RGBA8);
+        for (INT i : { 0, 5, 129, 128 * 77 + 93, 128 * 128 - 1 })
+        {
+            const GXColor C = GXTestDecodeTexel(&Map, 0, i % 128, i / 128);
+            EXPECT_TRUE(C.r == Linear[i * 4] && C.g == Linear[i * 4 + 1] && C.b == Linear[i * 4 + 2]) << i << Text(C);
+        }
+    }
+
+    struct FPictureVertex
+    {
+        FLOAT X, Y, Z;
+        FColor Color;
+        FLOAT U, V;
+    };
+
+    class FQuadStream : public FVertexStream
+    {
+    public:
+        std::vector<FPictureVertex> Vertices;
+        QWORD GetCacheId() override { return 0x4100; }
+        INT GetRevision() override { return 1; }
+        INT GetStride() override { return sizeof(FPictureVertex); }
+        INT GetSize() override { return (INT)(Vertices.size() * sizeof(FPictureVertex)); }
+        INT GetComponents(FVertexComponent* Out) override
+        {
+            const FVertexComponent Components[] = {
+                { CT_Float3, FVF_Position }, { CT_Color, FVF_Diffuse }, { CT_Float2, FVF_TexCoord0 } };
+            memcpy(Out, Components, sizeof(Components));
+            return 3;
+        }
+        void GetStreamData(void* Dest) override { memcpy(Dest, Vertices.data(), GetSize()); }
+        void GetRawStreamData(void** Dest, INT FirstVertex) override { *Dest = Vertices.data() + FirstVertex; }
+
+        // A screen rectangle at depth Z, wound as the device's culling keeps.
+        void AddQuad(FLOAT X0, FLOAT Y0, FLOAT X1, FLOAT Y1, FLOAT Z)
+        {
+            const FLOAT Corners[4][4] = { { X0, Y0, 0, 0 }, { X0, Y1, 0, 1 }, { X1, Y1, 1, 1 }, { X1, Y0, 1, 0 } };
+            for (const auto& C : Corners)
+                Vertices.push_back({ C[0], C[1], Z, FColor(255, 255, 255, 255), C[2], C[3] });
+        }
+    };
+
+    // A 4 x 4 texture tiled by the engine from linear texels.
+    void Tiled(FTestTexture& Texture, const std::vector<BYTE>& Linear)
+    {
+        Texture.Texels.assign(GCTex::ComputeNeededSizeForDolphinFormat(32, 4, 4, 1), 0);
+        GCTex::ConvertImageToDolphinFormat2(Texture.Texels.data(), 32, (BYTE*)Linear.data(), (INT)Linear.size(), 4, 4);
+        Texture.UClamp = TC_Clamp;
+    }
+
+    class RenderPictureTest : public GCNRenderTest
+    {
+    protected:
+        void SetUp() override
+        {
+            GCNRenderTest::SetUp();
+            GiveBuffers();
+            RI.Init();
+            GXTestReset();
+        }
+        FGCNRenderInterface RI;
+    };
+
+    // What an unlit material does for one texture: map 0 through coordinate 0, as it is.
+    void ReplaceWithMapZero()
+    {
+        GXSetNumTexGens(1);
+        GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+        GXSetNumTevStages(1);
+        GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR_NULL);
+        GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
+    }
+
+    TEST_F(RenderPictureTest, ATexturedQuadShowsItsTexelsOnTheFrameAndNearerHidesFarther)
+    {
+        // Left half red, right half blue; and one all green.
+        std::vector<BYTE> Split, Plain;
+        for (INT i = 0; i < 16; i++)
+        {
+            const bool bLeft = i % 4 < 2;
+            Split.insert(Split.end(), { (BYTE)(bLeft ? 255 : 0), 0, (BYTE)(bLeft ? 0 : 255), 255 });
+            Plain.insert(Plain.end(), { 0, 255, 0, 255 });
+        }
+        FTestTexture Picture, Green;
+        Tiled(Picture, Split);
+        Tiled(Green, Plain);
+        UGCNViewport* const Viewport = FRenderViewports::Get().Viewports[0];
+        RI.Lock(Viewport, nullptr, nullptr);
+        RI.SetTransform(TT_LocalToWorld, FMatrix::Identity);
+        RI.SetTransform(TT_WorldToCamera, FMatrix::Identity);
+        FMatrix Screen = FMatrix::Identity;
+        Screen.M[0][0] = 1.f;               // the viewport's own pixels
+        RI.SetTransform(TT_CameraToScreen, Screen);
+
+        FQuadStream Near, Far;
+        Near.AddQuad(40, 40, 120, 120, 100.f);
+        Far.AddQuad(80, 80, 200, 200, 5000.f);
+        FVertexStream* Streams[1];
+        ReplaceWithMapZero();
+        RI.SetTexture(0, &Picture);
+        Streams[0] = &Near;
+        RI.SetVertexStreams(VS_FixedFunction, Streams, 1);
+        RI.DrawQuads(0, 1);
+        RI.SetTexture(0, &Green);           // drawn after, but farther
+        Streams[0] = &Far;
+        RI.SetVertexStreams(VS_FixedFunction, Streams, 1);
+        RI.DrawQuads(0, 1);
+
+        RI.Lock(Viewport, nullptr, nullptr);        // the next frame's lock shows this one
+        const GXTestBuffer Frame = GXTestLastDisplayCopy();
+        ASSERT_GE(Frame.Width, 320);
+        ASSERT_GE(Frame.Height, 240);
+        const GXColor Red{ 255, 0, 0, 255 }, Blue{ 0, 0, 255, 255 }, Lime{ 0, 255, 0, 255 };
+        EXPECT_TRUE(Same(Frame.At(50, 60), Red)) << Text(Frame.At(50, 60));
+        EXPECT_TRUE(Same(Frame.At(110, 60), Blue)) << Text(Frame.At(110, 60));
+        EXPECT_TRUE(Same(Frame.At(110, 110), Blue)) << Text(Frame.At(110, 110));  // the nearer quad
+        EXPECT_TRUE(Same(Frame.At(150, 150), Lime)) << Text(Frame.At(150, 150));
+        EXPECT_TRUE(Same(Frame.At(20, 20), GXColor{ 0, 0, 0, 255 })) << Text(Frame.At(20, 20));
+    }
+}

@@ -1,0 +1,627 @@
+// The GPU stand-in's rasteriser: coverage, depth, the combiner, alpha test,
+// blending, pixel formats, lighting, texture coordinates, fog, texel
+// formats and sampling, display lists and frames written as PNG files.
+#include <gtest/gtest.h>
+
+#include "gx/gx.h"
+#include "gx/gx_test.h"
+
+#include <png.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+bool Same(GXColor A, GXColor B) { return A.r == B.r && A.g == B.g && A.b == B.b && A.a == B.a; }
+
+std::string Text(GXColor C)
+{
+    return "(" + std::to_string(C.r) + ", " + std::to_string(C.g) + ", " + std::to_string(C.b) + ", " +
+           std::to_string(C.a) + ")";
+}
+
+#define EXPECT_COLOR(Actual, Expected) EXPECT_TRUE(Same(Actual, Expected)) << Text(Actual) << " is not " << Text(Expected)
+
+// Pixel coordinates: x right, y down, eye depth 0..-1000; one unlit channel
+// of the vertex colour passed on by one stage; no culling.
+class GxRasterTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GXTestReset();
+        Mtx44 Projection;
+        C_MTXOrtho(Projection, 0.f, 480.f, 0.f, 640.f, 0.f, 1000.f);
+        GXSetProjection(Projection, GX_ORTHOGRAPHIC);
+        Mtx Identity;
+        PSMTXIdentity(Identity);
+        GXLoadPosMtxImm(Identity, GX_PNMTX0);
+        GXSetCurrentMtx(GX_PNMTX0);
+        GXSetNumChans(1);
+        GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, GX_LIGHT_NULL, GX_DF_NONE, GX_AF_NONE);
+        GXSetNumTexGens(0);
+        GXSetNumTevStages(1);
+        GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+        GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+        GXClearVtxDesc();
+        GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+        GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+        GXSetCullMode(GX_CULL_NONE);
+    }
+
+    // A rectangle wound clockwise on the screen.
+    static void Quad(float X0, float Y0, float X1, float Y1, float Z, GXColor C)
+    {
+        GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+        const float Corners[4][2] = { { X0, Y0 }, { X1, Y0 }, { X1, Y1 }, { X0, Y1 } };
+        for (const auto& P : Corners)
+        {
+            GXPosition3f32(P[0], P[1], Z);
+            GXColor4u8(C.r, C.g, C.b, C.a);
+        }
+        GXEnd();
+    }
+
+    // A rectangle with texture coordinates 0..1 from its top-left corner.
+    static void TexturedQuad(float X0, float Y0, float X1, float Y1, GXColor C)
+    {
+        GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+        const float Corners[4][4] = { { X0, Y0, 0, 0 }, { X1, Y0, 1, 0 }, { X1, Y1, 1, 1 }, { X0, Y1, 0, 1 } };
+        for (const auto& P : Corners)
+        {
+            GXPosition3f32(P[0], P[1], -1.f);
+            GXColor4u8(C.r, C.g, C.b, C.a);
+            GXTexCoord2f32(P[2], P[3]);
+        }
+        GXEnd();
+    }
+
+    // Texture map 0 read through coordinate 0 and modulated by the vertex colour.
+    static void UseTexture(GXTexObj& Tex)
+    {
+        GXLoadTexObj(&Tex, GX_TEXMAP0);
+        GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+        GXSetNumTexGens(1);
+        GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+        GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+        GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
+    }
+
+    static GXColor At(uint32_t X, uint32_t Y) { return GXTestReadEfb().At(X, Y); }
+};
+
+const GXColor Red{ 255, 0, 0, 255 }, Green{ 0, 255, 0, 255 }, Blue{ 0, 0, 255, 255 }, Black{ 0, 0, 0, 255 };
+
+TEST_F(GxRasterTest, NearerHidesFartherWhateverTheOrderAndDepthIsKept)
+{
+    Quad(10, 10, 50, 50, -100.f, Red);          // near
+    Quad(30, 30, 70, 70, -500.f, Green);        // far, drawn after: hidden where they overlap
+    Quad(60, 10, 100, 40, -900.f, Blue);
+    Quad(60, 10, 100, 40, -50.f, Red);          // nearer, drawn after: covers
+    const GXTestBuffer Efb = GXTestReadEfb();
+    EXPECT_COLOR(Efb.At(40, 40), Red);
+    EXPECT_COLOR(Efb.At(60, 60), Green);
+    EXPECT_COLOR(Efb.At(80, 20), Red);
+    EXPECT_COLOR(Efb.At(5, 5), Black);
+    // Eye depth 100 of 1000 is a tenth of the 24-bit range; untouched pixels keep the farthest.
+    EXPECT_NEAR((double)Efb.DepthAt(20, 20), 0.1 * 0xFFFFFF, 2.0);
+    EXPECT_EQ(Efb.DepthAt(5, 5), 0xFFFFFFu);
+
+    // Without the compare the depth buffer is neither tested nor written.
+    GXSetZMode(GX_FALSE, GX_LEQUAL, GX_TRUE);
+    Quad(10, 10, 20, 20, -999.f, Blue);
+    EXPECT_COLOR(At(15, 15), Blue);
+    EXPECT_NEAR((double)GXTestReadEfb().DepthAt(15, 15), 0.1 * 0xFFFFFF, 2.0);
+}
+
+TEST_F(GxRasterTest, EveryPrimitiveCoversItsPixelsOnceAndTheScissorCuts)
+{
+    // Additive blending shows a pixel filled twice; depth off so both halves land.
+    GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+    GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_ONE, GX_LO_COPY);
+    const GXColor Step{ 10, 10, 10, 255 };
+    struct FCase { GXPrimitive Primitive; std::vector<std::pair<float, float>> Points; };
+    const FCase Cases[] = {
+        { GX_TRIANGLES, { { 0, 0 }, { 16, 0 }, { 0, 16 }, { 16, 0 }, { 16, 16 }, { 0, 16 } } },
+        { GX_TRIANGLESTRIP, { { 0, 0 }, { 16, 0 }, { 0, 8 }, { 16, 8 }, { 0, 16 }, { 16, 16 } } },
+        { GX_TRIANGLEFAN, { { 8, 8 }, { 0, 0 }, { 16, 0 }, { 16, 16 }, { 0, 16 }, { 0, 0 } } },
+        { GX_QUADS, { { 0, 0 }, { 8, 0 }, { 8, 16 }, { 0, 16 }, { 8, 0 }, { 16, 0 }, { 16, 16 }, { 8, 16 } } },
+    };
+    for (const FCase& C : Cases)
+    {
+        SetUp();
+        GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+        GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_ONE, GX_LO_COPY);
+        GXSetCopyClear(GXColor{ 0, 0, 0, 255 }, 0xFFFFFF);
+        GXBegin(C.Primitive, GX_VTXFMT0, (uint16_t)C.Points.size());
+        for (const auto& P : C.Points)
+        {
+            GXPosition3f32(P.first + 100.f, P.second + 100.f, -1.f);
+            GXColor4u8(Step.r, Step.g, Step.b, Step.a);
+        }
+        GXEnd();
+        const GXTestBuffer Efb = GXTestReadEfb();
+        int Once = 0, Other = 0;
+        for (uint32_t Y = 96; Y < 120; Y++)
+            for (uint32_t X = 96; X < 120; X++)
+            {
+                const bool bInside = X >= 100 && X < 116 && Y >= 100 && Y < 116;
+                const GXColor Pixel = Efb.At(X, Y);
+                (bInside && Pixel.r == 10) || (!bInside && Pixel.r == 0) ? Once++ : Other++;
+            }
+        EXPECT_EQ(Other, 0) << "primitive " << C.Primitive;
+    }
+
+    SetUp();
+    GXSetScissor(20, 30, 10, 5);
+    Quad(0, 0, 100, 100, -1.f, Red);
+    const GXTestBuffer Efb = GXTestReadEfb();
+    EXPECT_COLOR(Efb.At(20, 30), Red);
+    EXPECT_COLOR(Efb.At(29, 34), Red);
+    EXPECT_COLOR(Efb.At(30, 34), Black);
+    EXPECT_COLOR(Efb.At(29, 35), Black);
+    EXPECT_COLOR(Efb.At(19, 30), Black);
+}
+
+TEST_F(GxRasterTest, CullingFollowsTheWindingOnTheScreen)
+{
+    // Clockwise on the screen faces the viewer.
+    struct FCase { GXCullMode Mode; bool bClockwiseDrawn, bCounterDrawn; };
+    const FCase Cases[] = {
+        { GX_CULL_NONE, true, true }, { GX_CULL_BACK, true, false }, { GX_CULL_FRONT, false, true },
+        { GX_CULL_ALL, false, false },
+    };
+    for (const FCase& C : Cases)
+    {
+        SetUp();
+        GXSetCullMode(C.Mode);
+        Quad(10, 10, 20, 20, -1.f, Red);
+        GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
+        const float Points[3][2] = { { 30, 10 }, { 30, 20 }, { 40, 10 } };
+        for (const auto& P : Points)
+        {
+            GXPosition3f32(P[0], P[1], -1.f);
+            GXColor4u8(0, 255, 0, 255);
+        }
+        GXEnd();
+        EXPECT_EQ(Same(At(12, 12), Red), C.bClockwiseDrawn) << C.Mode;
+        EXPECT_EQ(Same(At(31, 11), Green), C.bCounterDrawn) << C.Mode;
+    }
+}
+
+TEST_F(GxRasterTest, PerspectiveDrawsAreClippedAtTheNearPlane)
+{
+    Mtx44 Projection;
+    C_MTXPerspective(Projection, 90.f, 640.f / 480.f, 1.f, 100.f);
+    GXSetProjection(Projection, GX_PERSPECTIVE);
+    // A floor from behind the eye to far ahead: only what lies past the near plane is drawn.
+    GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+    const float Corners[4][3] = { { -10, -1, 5 }, { 10, -1, 5 }, { 10, -1, -50 }, { -10, -1, -50 } };
+    for (const auto& P : Corners)
+    {
+        GXPosition3f32(P[0], P[1], P[2]);
+        GXColor4u8(255, 0, 0, 255);
+    }
+    GXEnd();
+    const GXTestBuffer Efb = GXTestReadEfb();
+    EXPECT_COLOR(Efb.At(320, 470), Red);        // just ahead of the eye, low on the screen
+    EXPECT_COLOR(Efb.At(320, 200), Black);      // above the horizon
+    // Depth grows with distance: lower rows are nearer.
+    EXPECT_LT(Efb.DepthAt(320, 470), Efb.DepthAt(320, 260));
+    EXPECT_LT(Efb.DepthAt(320, 260), 0xFFFFFFu);
+}
+
+TEST_F(GxRasterTest, CombinerStagesKonstantsAndRegisters)
+{
+    // Stage 0: REG0 = vertex colour x konstant 1/2; stage 1: PREV = REG0 + C1, alpha from the konstant colour.
+    GXSetNumTevStages(2);
+    GXSetTevKColorSel(GX_TEVSTAGE0, GX_TEV_KCSEL_1_2);
+    GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_RASC, GX_CC_KONST, GX_CC_ZERO);
+    GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA);
+    GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVREG0);
+    GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVREG0);
+    GXSetTevOrder(GX_TEVSTAGE1, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR_NULL);
+    GXSetTevColor(GX_TEVREG1, GXColor{ 10, 20, 30, 40 });
+    GXSetTevKColor(GX_KCOLOR2, GXColor{ 1, 2, 3, 77 });
+    GXSetTevKAlphaSel(GX_TEVSTAGE1, GX_TEV_KASEL_K2_A);
+    GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_C0);
+    GXSetTevAlphaIn(GX_TEVSTAGE1, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_KONST);
+    GXSetTevColorOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+    GXSetTevAlphaOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+    // C1 added to the stage's D input through a second register read.
+    GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_C0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_C1);
+    GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_ZERO, GX_CC_C0, GX_CC_ONE, GX_CC_C1);
+    GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+    Quad(0, 0, 10, 10, -1.f, GXColor{ 200, 100, 40, 255 });
+    // Each sum is kept as 6 bits and widened again: v >> 2, then k << 2 | k >> 4.
+    const GXColor P = At(5, 5);
+    EXPECT_EQ(P.r, 109);        // 200 x 128/256 + 10 = 110 -> 27 -> 109
+    EXPECT_EQ(P.g, 69);         // 50 + 20 = 70 -> 17 -> 69
+    EXPECT_EQ(P.b, 48);         // 20 + 30 = 50 -> 12 -> 48
+    EXPECT_EQ(P.a, 77);         // 77 -> 19 -> 77
+
+    // Subtraction clamps, bias and scale apply before it.
+    SetUp();
+    GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_RASC);
+    GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_SUBHALF, GX_CS_SCALE_2, GX_TRUE, GX_TEVPREV);
+    Quad(0, 0, 10, 10, -1.f, GXColor{ 200, 100, 40, 255 });
+    EXPECT_COLOR(At(5, 5), (GXColor{ 144, 0, 0, 255 }));
+    // A comparison stage: d + (a.r > b.r ? c : 0).
+    GXSetTevColor(GX_TEVREG0, GXColor{ 50, 0, 0, 0 });
+    GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_RASC, GX_CC_C0, GX_CC_ONE, GX_CC_ZERO);
+    GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_COMP_R8_GT, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+    Quad(0, 0, 10, 10, -1.f, GXColor{ 60, 0, 0, 255 });
+    Quad(20, 0, 30, 10, -1.f, GXColor{ 40, 0, 0, 255 });
+    EXPECT_COLOR(At(5, 5), (GXColor{ 255, 255, 255, 255 }));
+    EXPECT_COLOR(At(25, 5), (GXColor{ 0, 0, 0, 255 }));
+}
+
+TEST_F(GxRasterTest, AlphaTestBlendingAndMasks)
+{
+    GXSetAlphaCompare(GX_GREATER, 100, GX_AOP_AND, GX_ALWAYS, 0);
+    Quad(0, 0, 10, 10, -1.f, GXColor{ 255, 0, 0, 50 });     // fails the test: no colour, no depth
+    Quad(20, 0, 30, 10, -1.f, GXColor{ 255, 0, 0, 150 });
+    EXPECT_COLOR(At(5, 5), Black);
+    EXPECT_EQ(GXTestReadEfb().DepthAt(5, 5), 0xFFFFFFu);
+    EXPECT_COLOR(At(25, 5), Red);
+    // Depth compared before texturing is written even where alpha then fails.
+    GXSetZCompLoc(GX_TRUE);
+    Quad(0, 0, 10, 10, -1.f, GXColor{ 255, 0, 0, 50 });
+    EXPECT_LT(GXTestReadEfb().DepthAt(5, 5), 0xFFFFFFu);
+    GXSetZCompLoc(GX_FALSE);
+    GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
+
+    struct FCase { GXBlendMode Mode; GXBlendFactor Src, Dst; GXLogicOp Logic; GXColor Expected; };
+    const GXColor Under{ 200, 100, 0, 255 }, Over{ 100, 100, 100, 64 };
+    const FCase Cases[] = {
+        { GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_COPY, { 100, 100, 100, 255 } },
+        { GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY, { 175, 100, 25, 255 } },
+        { GX_BM_BLEND, GX_BL_DSTCLR, GX_BL_ZERO, GX_LO_COPY, { 78, 39, 0, 255 } },     // src x dst
+        { GX_BM_SUBTRACT, GX_BL_ONE, GX_BL_ONE, GX_LO_COPY, { 100, 0, 0, 255 } },
+        { GX_BM_LOGIC, GX_BL_ONE, GX_BL_ONE, GX_LO_XOR, { 200 ^ 100, 0, 100, 255 } },
+    };
+    for (const FCase& C : Cases)
+    {
+        SetUp();
+        GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+        Quad(0, 0, 10, 10, -1.f, Under);
+        GXSetBlendMode(C.Mode, C.Src, C.Dst, C.Logic);
+        Quad(0, 0, 10, 10, -1.f, Over);
+        EXPECT_COLOR(At(5, 5), C.Expected) << "mode " << C.Mode;
+    }
+
+    SetUp();
+    GXSetColorUpdate(GX_FALSE);
+    Quad(0, 0, 10, 10, -1.f, Red);
+    EXPECT_COLOR(At(5, 5), Black);
+    EXPECT_LT(GXTestReadEfb().DepthAt(5, 5), 0xFFFFFFu);
+}
+
+TEST_F(GxRasterTest, PixelFormatsKeepTheirBits)
+{
+    struct FCase { GXPixelFmt Format; GXColor Expected; };
+    const FCase Cases[] = {
+        { GX_PF_RGB8_Z24, { 201, 102, 53, 255 } },
+        { GX_PF_RGBA6_Z24, { 203, 101, 52, 12 } },
+        { GX_PF_RGB565_Z16, { 206, 101, 49, 255 } },
+    };
+    for (const FCase& C : Cases)
+    {
+        SetUp();
+        GXSetPixelFmt(C.Format, GX_ZC_LINEAR);
+        Quad(0, 0, 10, 10, -1.f, GXColor{ 201, 102, 53, 14 });
+        EXPECT_COLOR(At(5, 5), C.Expected) << "format " << C.Format;
+    }
+    EXPECT_EQ(GXTestReadEfb().DepthAt(5, 5) & 0xFF, GXTestReadEfb().DepthAt(5, 5) >> 16);     // 16 bits widened
+}
+
+TEST_F(GxRasterTest, ChannelsLightTexGensMoveCoordinatesAndFogMixes)
+{
+    // A light straight in front of a surface facing it: full diffuse; at 60 degrees: half.
+    GXLightObj Light{};
+    GXInitLightColor(&Light, GXColor{ 255, 255, 255, 255 });
+    GXInitLightPos(&Light, 0.f, 0.f, 1.0e6f);
+    GXInitLightAttn(&Light, 1, 0, 0, 1, 0, 0);
+    GXLoadLightObjImm(&Light, GX_LIGHT0);
+    GXSetVtxDesc(GX_VA_NRM, GX_DIRECT);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_NRM, GX_NRM_XYZ, GX_F32, 0);
+    GXSetChanCtrl(GX_COLOR0, GX_TRUE, GX_SRC_REG, GX_SRC_REG, GX_LIGHT0, GX_DF_CLAMP, GX_AF_NONE);
+    GXSetChanAmbColor(GX_COLOR0A0, GXColor{ 0, 0, 0, 255 });
+    GXSetChanMatColor(GX_COLOR0A0, GXColor{ 200, 100, 50, 255 });
+    const float Normals[2][3] = { { 0, 0, 1 }, { 0.8660254f, 0, 0.5f } };
+    for (int i = 0; i < 2; i++)
+    {
+        GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+        const float Corners[4][2] = { { 0, 0 }, { 10, 0 }, { 10, 10 }, { 0, 10 } };
+        for (const auto& P : Corners)
+        {
+            GXPosition3f32(P[0] + 20.f * i, P[1], -1.f);
+            GXNormal3f32(Normals[i][0], Normals[i][1], Normals[i][2]);
+            GXColor4u8(0, 0, 0, 255);
+        }
+        GXEnd();
+    }
+    EXPECT_COLOR(At(5, 5), (GXColor{ 200, 100, 50, 255 }));
+    const GXColor Half = At(25, 5);
+    EXPECT_NEAR(Half.r, 100, 1);
+    EXPECT_NEAR(Half.g, 50, 1);
+
+    // A texture matrix halving S samples the left half of a two-texel-wide texture only.
+    SetUp();
+    alignas(32) static uint8_t I8[32] = {};
+    I8[0] = 40; I8[1] = 240;
+    GXTexObj Tex;
+    GXInitTexObj(&Tex, I8, 2, 1, GX_TF_I8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+    GXInitTexObjLOD(&Tex, GX_NEAR, GX_NEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    UseTexture(Tex);
+    Mtx Half2;
+    PSMTXScale(Half2, 0.5f, 1.f, 1.f);
+    GXLoadTexMtxImm(Half2, GX_TEXMTX0, GX_MTX2x4);
+    GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_TEXMTX0);
+    TexturedQuad(0, 0, 40, 10, GXColor{ 255, 255, 255, 255 });
+    EXPECT_EQ(At(5, 5).r, 40);
+    EXPECT_EQ(At(35, 5).r, 40);
+    GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+    TexturedQuad(0, 0, 40, 10, GXColor{ 255, 255, 255, 255 });
+    EXPECT_EQ(At(35, 5).r, 240);
+
+    // Linear fog from eye depth 100 to 300 in an orthographic view: halfway at 200.
+    SetUp();
+    GXSetFog(GX_FOG_ORTHO_LIN, 100.f, 300.f, 0.f, 1000.f, GXColor{ 0, 0, 255, 255 });
+    Quad(0, 0, 10, 10, -50.f, Red);
+    Quad(20, 0, 30, 10, -200.f, Red);
+    Quad(40, 0, 50, 10, -600.f, Red);
+    EXPECT_COLOR(At(5, 5), Red);
+    const GXColor Mid = At(25, 5);
+    EXPECT_NEAR(Mid.r, 128, 2);
+    EXPECT_NEAR(Mid.b, 128, 2);
+    EXPECT_COLOR(At(45, 5), Blue);
+
+    // In perspective the fog follows the distance from the eye: none at 10, all at 50.
+    SetUp();
+    Mtx44 Perspective;
+    C_MTXPerspective(Perspective, 90.f, 640.f / 480.f, 1.f, 100.f);
+    GXSetProjection(Perspective, GX_PERSPECTIVE);
+    GXSetFog(GX_FOG_PERSP_LIN, 20.f, 40.f, 1.f, 100.f, GXColor{ 0, 0, 255, 255 });
+    Quad(-1, -1, 1, 1, -10.f, Red);             // around the centre of the screen
+    EXPECT_COLOR(At(320, 240), Red);
+    Quad(-60, -60, -40, -40, -50.f, Red);       // lower left, behind the fog
+    EXPECT_COLOR(At(80, 450), Blue);       // x from 32 to 128, y from 432 down
+}
+
+// One tile of each format, the texels it holds where they lie.
+TEST(GxTexels, EveryFormatDecodesFromItsTiles)
+{
+    struct FCase { uint32_t Format; uint16_t W, H; std::vector<std::pair<int, uint8_t>> Bytes; uint32_t X, Y; GXColor Expected; };
+    const FCase Cases[] = {
+        { GX_TF_I4, 8, 8, { { 0, 0x4F } }, 0, 0, { 0x44, 0x44, 0x44, 0x44 } },
+        { GX_TF_I4, 8, 8, { { 0, 0x4F } }, 1, 0, { 0xFF, 0xFF, 0xFF, 0xFF } },
+        { GX_TF_I4, 8, 8, { { 5, 0x0C } }, 3, 1, { 0xCC, 0xCC, 0xCC, 0xCC } },
+        { GX_TF_I8, 8, 4, { { 19, 0x7B } }, 3, 2, { 0x7B, 0x7B, 0x7B, 0x7B } },
+        { GX_TF_IA4, 8, 4, { { 9, 0xA5 } }, 1, 1, { 0x55, 0x55, 0x55, 0xAA } },
+        { GX_TF_IA8, 4, 4, { { 10, 0x30 }, { 11, 0x90 } }, 1, 1, { 0x90, 0x90, 0x90, 0x30 } },
+        { GX_TF_RGB565, 4, 4, { { 0, 0xF8 }, { 1, 0x00 } }, 0, 0, { 255, 0, 0, 255 } },
+        { GX_TF_RGB565, 4, 4, { { 30, 0x07 }, { 31, 0xE0 } }, 3, 3, { 0, 255, 0, 255 } },
+        { GX_TF_RGB5A3, 4, 4, { { 2, 0xFC }, { 3, 0x00 } }, 1, 0, { 255, 0, 0, 255 } },          // opaque 5-5-5
+        { GX_TF_RGB5A3, 4, 4, { { 2, 0x3F }, { 3, 0x0A } }, 1, 0, { 255, 0, 170, 109 } },        // 3-bit alpha, 4-4-4
+        { GX_TF_RGBA8, 4, 4, { { 10, 40 }, { 11, 10 }, { 42, 20 }, { 43, 30 } }, 1, 1, { 10, 20, 30, 40 } },
+        { GX_TF_CI8, 8, 4, { { 8, 0x12 } }, 0, 1, { 0x12, 0x12, 0x12, 255 } },
+        { GX_TF_CI14, 4, 4, { { 0, 0x3F }, { 1, 0xC0 } }, 0, 0, { 0xFF, 0xFF, 0xFF, 255 } },
+        // Compressed: red and blue, four colours; then a block whose second colour is larger.
+        { GX_TF_CMPR, 8, 8, { { 0, 0xF8 }, { 2, 0x00 }, { 3, 0x1F }, { 4, 0x1B } }, 0, 0, { 255, 0, 0, 255 } },
+        { GX_TF_CMPR, 8, 8, { { 0, 0xF8 }, { 2, 0x00 }, { 3, 0x1F }, { 4, 0x1B } }, 1, 0, { 0, 0, 255, 255 } },
+        { GX_TF_CMPR, 8, 8, { { 0, 0xF8 }, { 2, 0x00 }, { 3, 0x1F }, { 4, 0x1B } }, 2, 0, { 170, 0, 85, 255 } },
+        { GX_TF_CMPR, 8, 8, { { 0, 0xF8 }, { 2, 0x00 }, { 3, 0x1F }, { 4, 0x1B } }, 3, 0, { 85, 0, 170, 255 } },
+        { GX_TF_CMPR, 8, 8, { { 24, 0x00 }, { 25, 0x1F }, { 26, 0xF8 }, { 30, 0x03 } }, 7, 6, { 0, 0, 0, 0 } },
+        { GX_TF_CMPR, 8, 8, { { 24, 0x00 }, { 25, 0x1F }, { 26, 0xF8 }, { 30, 0x02 } }, 7, 6, { 127, 0, 127, 255 } },
+    };
+    for (const FCase& C : Cases)
+    {
+        alignas(32) uint8_t Tile[64] = {};
+        for (const auto& B : C.Bytes)
+            Tile[B.first] = B.second;
+        GXTexObj Tex;
+        GXInitTexObj(&Tex, Tile, C.W, C.H, C.Format, GX_CLAMP, GX_CLAMP, GX_FALSE);
+        EXPECT_COLOR(GXTestDecodeTexel(&Tex, 0, C.X, C.Y), C.Expected) << "format " << C.Format << " at " << C.X << ", " << C.Y;
+    }
+}
+
+TEST(GxTexels, TilesRowsAndMipLevelsFollowEachOther)
+{
+    // 16 x 8 I8: two tiles a row, two rows, then the 8 x 4 level.
+    std::vector<uint8_t> Data(GXGetTexBufferSize(16, 8, GX_TF_I8, GX_TRUE, 1), 0);
+    ASSERT_EQ(Data.size(), 4u * 32 + 32);
+    Data[32 + 1 * 8 + 1] = 11;      // texel (9, 1): second tile
+    Data[64 + 2 * 8 + 3] = 22;      // texel (3, 6): first tile of the second row
+    Data[128 + 3 * 8 + 7] = 33;     // texel (7, 3) of level 1
+    GXTexObj Tex;
+    GXInitTexObj(&Tex, Data.data(), 16, 8, GX_TF_I8, GX_CLAMP, GX_CLAMP, GX_TRUE);
+    GXInitTexObjLOD(&Tex, GX_NEAR_MIP_NEAR, GX_NEAR, 0, 1, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    EXPECT_EQ(GXTestDecodeTexel(&Tex, 0, 9, 1).r, 11);
+    EXPECT_EQ(GXTestDecodeTexel(&Tex, 0, 3, 6).r, 22);
+    EXPECT_EQ(GXTestDecodeTexel(&Tex, 1, 7, 3).r, 33);
+    // Past the level, past the levels there are, and no data at all: black.
+    EXPECT_COLOR(GXTestDecodeTexel(&Tex, 1, 8, 0), Black);
+    EXPECT_COLOR(GXTestDecodeTexel(&Tex, 2, 0, 0), Black);
+    GXTexObj Empty;
+    GXInitTexObj(&Empty, nullptr, 16, 8, GX_TF_I8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+    EXPECT_COLOR(GXTestSampleTexture(&Empty, 0.5f, 0.5f, 0.f), Black);
+    // Sampling picks the level by its detail.
+    EXPECT_EQ(GXTestSampleTexture(&Tex, 7.5f / 8.f, 3.5f / 4.f, 1.f).r, 33);
+}
+
+TEST(GxTexels, FiltersAndWrapModes)
+{
+    // An 8 x 1 I8 texture: 0, 100, 200, 60, then zeros.
+    alignas(32) uint8_t Tile[32] = { 0, 100, 200, 60 };
+    GXTexObj Tex;
+    struct FCase { GXTexWrapMode Wrap; GXTexFilter Filter; float S; uint8_t Expected; };
+    const FCase Cases[] = {
+        { GX_CLAMP, GX_NEAR, 2.4f / 8.f, 200 },
+        { GX_CLAMP, GX_NEAR, 1.70f, 0 },
+        { GX_CLAMP, GX_NEAR, -0.5f, 0 },
+        { GX_REPEAT, GX_NEAR, 1.f + 1.5f / 8.f, 100 },
+        { GX_REPEAT, GX_NEAR, -0.5f / 8.f, 0 },             // texel -1 is texel 7
+        { GX_CLAMP, GX_LINEAR, 2.f / 8.f, 150 },            // halfway between texels 1 and 2
+        { GX_CLAMP, GX_LINEAR, 1.75f / 8.f, 125 },
+        { GX_MIRROR, GX_NEAR, 1.f + 0.5f / 8.f, 0 },        // texel 8 mirrors to 7
+        { GX_MIRROR, GX_NEAR, 1.f + 4.5f / 8.f, 60 },       // texel 12 mirrors to 3
+        { GX_MIRROR, GX_NEAR, -1.5f / 8.f, 100 },           // texel -2 mirrors to 1
+    };
+    for (const FCase& C : Cases)
+    {
+        GXInitTexObj(&Tex, Tile, 8, 1, GX_TF_I8, C.Wrap, C.Wrap, GX_FALSE);
+        GXInitTexObjLOD(&Tex, C.Filter, C.Filter, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+        const uint8_t Got = GXTestSampleTexture(&Tex, C.S, 0.5f, 0.f).r;
+        EXPECT_NEAR(Got, C.Expected, 1) << "wrap " << C.Wrap << " filter " << C.Filter << " s " << C.S;
+    }
+}
+
+TEST_F(GxRasterTest, ATexturedQuadShowsItsTexelsModulatedByTheVertexColour)
+{
+    // 4 x 4 RGBA8: left half red, right half blue.
+    alignas(32) uint8_t Tiles[64] = {};
+    for (int t = 0; t < 16; t++)
+    {
+        const bool bLeft = t % 4 < 2;
+        Tiles[2 * t] = 255;
+        Tiles[2 * t + 1] = bLeft ? 255 : 0;
+        Tiles[33 + 2 * t] = bLeft ? 0 : 255;
+    }
+    GXTexObj Tex;
+    GXInitTexObj(&Tex, Tiles, 4, 4, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+    GXInitTexObjLOD(&Tex, GX_NEAR, GX_NEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    UseTexture(Tex);
+    TexturedQuad(100, 100, 140, 140, GXColor{ 255, 255, 255, 128 });
+    EXPECT_COLOR(At(105, 120), (GXColor{ 255, 0, 0, 255 }));
+    EXPECT_COLOR(At(135, 120), (GXColor{ 0, 0, 255, 255 }));
+    // A swap table can read the texture's red as blue.
+    GXSetTevSwapModeTable(GX_TEV_SWAP1, GX_CH_BLUE, GX_CH_GREEN, GX_CH_RED, GX_CH_ALPHA);
+    GXSetTevSwapMode(GX_TEVSTAGE0, GX_TEV_SWAP0, GX_TEV_SWAP1);
+    TexturedQuad(100, 100, 140, 140, GXColor{ 255, 255, 255, 128 });
+    EXPECT_COLOR(At(105, 120), (GXColor{ 0, 0, 255, 255 }));
+}
+
+TEST_F(GxRasterTest, IndexedVerticesAndDisplayListsReadTheirArrays)
+{
+    struct FVertex { float X, Y, Z; uint8_t R, G, B, A; };
+    static const FVertex Vertices[4] = {
+        { 10, 10, -1, 0, 255, 0, 255 }, { 30, 10, -1, 0, 255, 0, 255 },
+        { 30, 30, -1, 0, 255, 0, 255 }, { 10, 30, -1, 0, 255, 0, 255 },
+    };
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_INDEX16);
+    GXSetVtxDesc(GX_VA_CLR0, GX_INDEX16);
+    GXSetArray(GX_VA_POS, &Vertices[0].X, sizeof(FVertex));
+    GXSetArray(GX_VA_CLR0, &Vertices[0].R, sizeof(FVertex));
+    // A list of one quad: command, big-endian count, then position and colour indices.
+    alignas(32) uint8_t List[32] = { 0x80, 0, 4, 0, 0, 0, 0, 0, 1, 0, 1, 0, 2, 0, 2, 0, 3, 0, 3 };
+    GXCallDisplayList(List, sizeof(List));
+    EXPECT_COLOR(At(20, 20), Green);
+    const std::vector<GXTestDraw> Draws = GXTestTakeDraws();
+    ASSERT_EQ(Draws.size(), 1u);
+    EXPECT_EQ(Draws[0].Vertices[2].PosIndex, 2);
+    EXPECT_FLOAT_EQ(Draws[0].Vertices[2].Xf, 30.f);
+
+    // A list cut inside its draw draws nothing; an unknown command ends the list.
+    SetUp();
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_INDEX16);
+    GXSetArray(GX_VA_POS, &Vertices[0].X, sizeof(FVertex));
+    alignas(32) uint8_t Cut[32] = { 0x80, 0, 200 };
+    GXCallDisplayList(Cut, sizeof(Cut));
+    alignas(32) uint8_t Unknown[32] = { 0x61, 0x80, 0, 4, 0, 0, 0, 1, 0, 2, 0, 3 };
+    GXCallDisplayList(Unknown, sizeof(Unknown));
+    EXPECT_TRUE(GXTestTakeDraws().empty());
+
+    // Whole-number positions are divided by their fraction bits.
+    SetUp();
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+    GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_POS, GX_POS_XYZ, GX_S16, 4);
+    GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+    GXBegin(GX_QUADS, GX_VTXFMT1, 4);
+    const int16_t Corners[4][2] = { { 160, 160 }, { 320, 160 }, { 320, 320 }, { 160, 320 } };
+    for (const auto& P : Corners)
+    {
+        GXPosition3s16(P[0], P[1], -16);
+        GXColor4u8(0, 0, 255, 255);
+    }
+    GXEnd();
+    EXPECT_COLOR(At(15, 15), Blue);
+    EXPECT_COLOR(At(21, 15), Black);
+}
+
+TEST_F(GxRasterTest, TheDisplayCopyTakesTheFrameOutClearsItAndWritesPngFiles)
+{
+    const std::filesystem::path Folder = std::filesystem::temp_directory_path() / ("gxframes_" + std::to_string(getpid()));
+    std::filesystem::remove_all(Folder);
+    setenv("ASHGROVE_FRAMES", (Folder.string() + ",2").c_str(), 1);
+    GXSetCopyClear(GXColor{ 0, 0, 64, 255 }, 0xFFFFFF);
+    GXSetDispCopySrc(0, 0, 320, 240);
+    for (int Frame = 0; Frame < 3; Frame++)
+    {
+        Quad(10, 20, 30, 40, -1.f, Frame == 0 ? Red : Green);
+        GXCopyDisp(nullptr, GX_TRUE);
+    }
+    unsetenv("ASHGROVE_FRAMES");
+    const GXTestBuffer Copy = GXTestLastDisplayCopy();
+    ASSERT_EQ(Copy.Width, 320);
+    ASSERT_EQ(Copy.Height, 240);
+    EXPECT_COLOR(Copy.At(15, 25), Green);
+    EXPECT_COLOR(Copy.At(100, 100), (GXColor{ 0, 0, 64, 255 }));        // cleared by the copy before
+    EXPECT_COLOR(At(15, 25), (GXColor{ 0, 0, 64, 255 }));               // and cleared again after it
+
+    std::vector<std::filesystem::path> Files;
+    for (const auto& Entry : std::filesystem::directory_iterator(Folder))
+        Files.push_back(Entry.path());
+    std::sort(Files.begin(), Files.end());
+    ASSERT_EQ(Files.size(), 2u);
+    png_image Image{};
+    Image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&Image, Files[0].c_str()));
+    Image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> Pixels(PNG_IMAGE_SIZE(Image));
+    ASSERT_TRUE(png_image_finish_read(&Image, nullptr, Pixels.data(), 0, nullptr));
+    EXPECT_EQ(Image.width, 320u);
+    EXPECT_EQ(Image.height, 240u);
+    const uint8_t* const P = &Pixels[(25 * 320 + 15) * 3];
+    EXPECT_EQ(P[0], 255);
+    EXPECT_EQ(P[1], 0);
+    std::filesystem::remove_all(Folder);
+}
+TEST_F(GxRasterTest, FramesNobodyLookedAtKeepWhatLiesOutsideTheirCopies)
+{
+    GXSetDispCopySrc(0, 0, 320, 240);
+    GXSetCopyClear(GXColor{ 0, 0, 64, 255 }, 0xFFFFFF);
+    const GXColor Colours[3] = { Red, Green, Blue };
+    // Drawn inside the copy every frame: each clear wipes the frame before.
+    GXSetScissor(0, 0, 320, 240);
+    for (const GXColor& C : Colours)
+    {
+        Quad(10, 10, 20, 20, -1.f, C);
+        GXCopyDisp(nullptr, GX_TRUE);
+    }
+    EXPECT_COLOR(GXTestLastDisplayCopy().At(15, 15), Blue);
+    EXPECT_COLOR(At(15, 15), (GXColor{ 0, 0, 64, 255 }));
+    // A draw reaching past the copy leaves pixels that no clear touches.
+    GXSetScissor(0, 0, 640, 480);
+    Quad(400, 300, 420, 320, -1.f, Red);
+    for (const GXColor& C : Colours)
+    {
+        Quad(10, 10, 20, 20, -1.f, C);
+        GXCopyDisp(nullptr, GX_TRUE);
+    }
+    EXPECT_COLOR(GXTestLastDisplayCopy().At(15, 15), Blue);
+    EXPECT_COLOR(At(410, 310), Red);
+    EXPECT_COLOR(At(15, 15), (GXColor{ 0, 0, 64, 255 }));
+}
+} // namespace
