@@ -507,6 +507,20 @@ TEST_F(GxRasterTest, ATexturedQuadShowsItsTexelsModulatedByTheVertexColour)
     GXSetTevSwapMode(GX_TEVSTAGE0, GX_TEV_SWAP0, GX_TEV_SWAP1);
     TexturedQuad(100, 100, 140, 140, GXColor{ 255, 255, 255, 128 });
     EXPECT_COLOR(At(105, 120), (GXColor{ 0, 0, 255, 255 }));
+
+    // Drawn at half its size a mipmapped texture reads its second level; at full size, its first.
+    SetUp();
+    std::vector<uint8_t> Levels(GXGetTexBufferSize(8, 8, GX_TF_I8, GX_TRUE, 1));
+    std::fill(Levels.begin(), Levels.begin() + 64, 10);
+    std::fill(Levels.begin() + 64, Levels.end(), 200);
+    GXTexObj Mipmapped;
+    GXInitTexObj(&Mipmapped, Levels.data(), 8, 8, GX_TF_I8, GX_CLAMP, GX_CLAMP, GX_TRUE);
+    GXInitTexObjLOD(&Mipmapped, GX_NEAR_MIP_NEAR, GX_NEAR, 0, 1, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    UseTexture(Mipmapped);
+    TexturedQuad(0, 0, 4, 4, GXColor{ 255, 255, 255, 255 });
+    TexturedQuad(10, 0, 18, 8, GXColor{ 255, 255, 255, 255 });
+    EXPECT_EQ(At(2, 2).r, 200);
+    EXPECT_EQ(At(14, 4).r, 10);
 }
 
 TEST_F(GxRasterTest, IndexedVerticesAndDisplayListsReadTheirArrays)
