@@ -353,6 +353,34 @@ TEST_F(GxRasterTest, ChannelsLightTexGensMoveCoordinatesAndFogMixes)
     EXPECT_NEAR(Half.r, 100, 1);
     EXPECT_NEAR(Half.g, 50, 1);
 
+    // A spot of 30 degrees shining straight down on (100, 100) lights what lies
+    // near its axis and not what lies 50 pixels aside; attenuation set after
+    // the spot replaces the spot's angles.
+    GXInitLightPos(&Light, 100.f, 100.f, 0.f);
+    GXInitLightDir(&Light, 0.f, 0.f, -1.f);
+    GXInitLightSpot(&Light, 30.f, GX_SP_COS2);
+    GXLoadLightObjImm(&Light, GX_LIGHT0);
+    GXSetChanCtrl(GX_COLOR0, GX_TRUE, GX_SRC_REG, GX_SRC_REG, GX_LIGHT0, GX_DF_CLAMP, GX_AF_SPOT);
+    const auto Patch = [](float X, float Y) {
+        GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+        const float Corners[4][2] = { { -2, -2 }, { 2, -2 }, { 2, 2 }, { -2, 2 } };
+        for (const auto& P : Corners)
+        {
+            GXPosition3f32(X + P[0], Y + P[1], -10.f);
+            GXNormal3f32(0.f, 0.f, 1.f);
+            GXColor4u8(0, 0, 0, 255);
+        }
+        GXEnd();
+    };
+    Patch(100, 100);
+    Patch(150, 100);
+    EXPECT_GT(At(100, 100).r, 100);         // 16 degrees off the axis at the corners: about two thirds
+    EXPECT_EQ(At(150, 100).r, 0);
+    GXInitLightAttn(&Light, 1, 0, 0, 1, 0, 0);
+    GXLoadLightObjImm(&Light, GX_LIGHT0);
+    Patch(150, 100);
+    EXPECT_GT(At(150, 100).r, 30);
+
     // A texture matrix halving S samples the left half of a two-texel-wide texture only.
     SetUp();
     alignas(32) static uint8_t I8[32] = {};
