@@ -1,6 +1,7 @@
 // The GPU stand-in's fill rate: frames of a generated 640 x 448 scene (a
 // textured background, a perspective grid of lit, textured, depth-tested
-// triangles and 200 blended sprites) rasterised per second, against the 60
+// triangles and 200 blended sprites) rasterised per second of wall time (the
+// stand-in fills bands of rows on up to four threads), against the 60
 // frames a second the console shows ("x60Hz" is the rate over 60). And the
 // engine's tiling of a 512 x 512 RGBA8 image into the GPU's layout against
 // a plain copy of the same bytes. Buffers come from the program's allocator.
@@ -145,7 +146,7 @@ namespace
         State.counters["x60Hz"] = benchmark::Counter((double)State.iterations() / 60.0, benchmark::Counter::kIsRate);
         appFree(Texels);
     }
-    BENCHMARK(BM_RasteriseFrame640x448)->Unit(benchmark::kMillisecond);
+    BENCHMARK(BM_RasteriseFrame640x448)->Unit(benchmark::kMillisecond)->UseRealTime();
 
     constexpr INT TileSide = 512;
 

@@ -25,6 +25,8 @@
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 
 namespace
 {
@@ -222,8 +224,47 @@ void gxrec::QueueCopy(FRecorder& R, bool bClear)
     R.FramesWritten++;
 }
 
+namespace
+{
+    // Draws jobs Begin..End-1 in order. Bands of rows are filled at once by
+    // several threads: each draws every job into its own rows only, so each
+    // pixel still sees the draws in order.
+    void DrawJobs(const std::vector<gxrec::FRasterJob>& Jobs, size_t Begin, size_t End)
+    {
+        const unsigned Threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+        const auto Band = [&](unsigned i) {
+            const int Top = (int)(gxrast::EFB_HEIGHT * i / Threads), Bottom = (int)(gxrast::EFB_HEIGHT * (i + 1) / Threads);
+            for (size_t j = Begin; j < End; j++)
+                gxrast::DrawPrimitive(Jobs[j].State, Jobs[j].Primitive, Jobs[j].Vertices.data(),
+                                      Jobs[j].Vertices.size(), Top, Bottom);
+        };
+        if (End - Begin < 2 || Threads == 1)
+        {
+            for (size_t j = Begin; j < End; j++)
+                gxrast::DrawPrimitive(Jobs[j].State, Jobs[j].Primitive, Jobs[j].Vertices.data(), Jobs[j].Vertices.size());
+            return;
+        }
+        std::vector<std::thread> Workers;
+        for (unsigned i = 1; i < Threads; i++)
+        {
+            try
+            {
+                Workers.emplace_back(Band, i);
+            }
+            catch (const std::system_error&)
+            {
+                Band(i);                // no thread to be had: this one draws the band
+            }
+        }
+        Band(0);
+        for (std::thread& Worker : Workers)
+            Worker.join();
+    }
+}
+
 void gxrec::Materialise(FRecorder& R)
 {
+    gxrast::Efb();                      // made before any band is drawn
     if (R.bBaseline)
         gxrast::CopyOut(R.Baseline, true, nullptr);
     R.bBaseline = false;
@@ -231,13 +272,15 @@ void gxrec::Materialise(FRecorder& R)
     for (size_t i = 0; i < R.Pending.size(); i++)
         if (R.Pending[i].bCopy)
             LastCopy = i;
-    for (size_t i = 0; i < R.Pending.size(); i++)
+    size_t First = 0;
+    for (size_t i = 0; i <= R.Pending.size(); i++)
     {
-        const FRasterJob& Job = R.Pending[i];
-        if (Job.bCopy)
-            gxrast::CopyOut(Job.State, Job.bClear, i == LastCopy ? &R.LastCopy : nullptr);
-        else
-            gxrast::DrawPrimitive(Job.State, Job.Primitive, Job.Vertices.data(), Job.Vertices.size());
+        if (i < R.Pending.size() && !R.Pending[i].bCopy)
+            continue;
+        DrawJobs(R.Pending, First, i);
+        First = i + 1;
+        if (i < R.Pending.size())
+            gxrast::CopyOut(R.Pending[i].State, R.Pending[i].bClear, i == LastCopy ? &R.LastCopy : nullptr);
     }
     DropQueue(R);
 }

@@ -423,15 +423,15 @@ namespace
     inline int64_t Fixed(float V) { return (int64_t)std::lround((double)V * 16.0); }
 }
 
-void SetupPixels(FDrawSetup& D, const GXTestState& S)
+void SetupPixels(FDrawSetup& D, const GXTestState& S, int Top, int Bottom)
 {
     FEfb& E = Efb();
     D.Color = E.Color.data();
     D.Depth = E.Depth.data();
     D.ScLeft = (int)std::min<uint32_t>(S.Scissor[0], EFB_WIDTH);
-    D.ScTop = (int)std::min<uint32_t>(S.Scissor[1], EFB_HEIGHT);
+    D.ScTop = std::max(Top, (int)std::min<uint32_t>(S.Scissor[1], EFB_HEIGHT));
     D.ScRight = (int)std::min<uint64_t>((uint64_t)S.Scissor[0] + S.Scissor[2], EFB_WIDTH);
-    D.ScBottom = (int)std::min<uint64_t>((uint64_t)S.Scissor[1] + S.Scissor[3], EFB_HEIGHT);
+    D.ScBottom = std::min(Bottom, (int)std::min<uint64_t>((uint64_t)S.Scissor[1] + S.Scissor[3], EFB_HEIGHT));
     SetupFormat(D, S.PixelFmt);
     for (int r = 0; r < 4; r++)
     {

@@ -64,6 +64,6 @@ namespace gxrast
         float    FogStart, FogEnd, FogNear, FogFar;
     };
 
-    void SetupPixels(FDrawSetup& D, const GXTestState& S);
+    void SetupPixels(FDrawSetup& D, const GXTestState& S, int Top, int Bottom);
     void FillTriangle(const FDrawSetup& D, const FScreenVertex& A, const FScreenVertex& B, const FScreenVertex& C);
 }

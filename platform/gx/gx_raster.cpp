@@ -382,7 +382,7 @@ namespace
         FillTriangle(D, Q[0], Q[2], Q[3]);
     }
 
-    void Setup(FDrawSetup& D, const GXTestState& S)
+    void Setup(FDrawSetup& D, const GXTestState& S, int Top, int Bottom)
     {
         D.State = &S;
         const int PosSlot = std::max(Slot(S.CurrentMtx, GX_PNMTX0, 10), 0);
@@ -394,16 +394,17 @@ namespace
         D.NumChans = std::min<int>(S.NumChans, 2);
         D.NumTexGens = std::min<int>(S.NumTexGens, GX_MAX_TEXCOORD);
         D.NumVary = VARY_TEX + 3 * D.NumTexGens;
-        SetupPixels(D, S);
+        SetupPixels(D, S, Top, Bottom);
     }
 }
 
-void DrawPrimitive(const GXTestState& S, uint32_t Primitive, const FVertex* Vertices, size_t Count)
+void DrawPrimitive(const GXTestState& S, uint32_t Primitive, const FVertex* Vertices, size_t Count, int Top,
+                   int Bottom)
 {
     if (!Count || Count > 0xFFFF)
         return;
     static thread_local FDrawSetup D;
-    Setup(D, S);
+    Setup(D, S, Top, Bottom);
     if (D.bNothingDrawn)
         return;
     static thread_local std::vector<FClipVertex> Clip;

@@ -50,8 +50,10 @@ namespace gxrast
     FEfb& Efb();
     void  ResetEfb(FEfb& Efb);
 
-    // Fills the draw's primitives into the EFB.
-    void DrawPrimitive(const GXTestState& S, uint32_t Primitive, const FVertex* Vertices, size_t Count);
+    // Fills the draw's primitives into rows Top..Bottom-1 of the EFB (the
+    // scissor still applies); draws into rows apart may run at once.
+    void DrawPrimitive(const GXTestState& S, uint32_t Primitive, const FVertex* Vertices, size_t Count,
+                       int Top = 0, int Bottom = EFB_HEIGHT);
 
     // The copy rectangle of the state (the whole 640 x 480 frame when none is set),
     // held inside the EFB.

@@ -353,6 +353,34 @@ TEST_F(GxRasterTest, ChannelsLightTexGensMoveCoordinatesAndFogMixes)
     EXPECT_NEAR(Half.r, 100, 1);
     EXPECT_NEAR(Half.g, 50, 1);
 
+    // A spot of 30 degrees shining straight down on (100, 100) lights what lies
+    // near its axis and not what lies 50 pixels aside; attenuation set after
+    // the spot replaces the spot's angles.
+    GXInitLightPos(&Light, 100.f, 100.f, 0.f);
+    GXInitLightDir(&Light, 0.f, 0.f, -1.f);
+    GXInitLightSpot(&Light, 30.f, GX_SP_COS2);
+    GXLoadLightObjImm(&Light, GX_LIGHT0);
+    GXSetChanCtrl(GX_COLOR0, GX_TRUE, GX_SRC_REG, GX_SRC_REG, GX_LIGHT0, GX_DF_CLAMP, GX_AF_SPOT);
+    const auto Patch = [](float X, float Y) {
+        GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+        const float Corners[4][2] = { { -2, -2 }, { 2, -2 }, { 2, 2 }, { -2, 2 } };
+        for (const auto& P : Corners)
+        {
+            GXPosition3f32(X + P[0], Y + P[1], -10.f);
+            GXNormal3f32(0.f, 0.f, 1.f);
+            GXColor4u8(0, 0, 0, 255);
+        }
+        GXEnd();
+    };
+    Patch(100, 100);
+    Patch(150, 100);
+    EXPECT_GT(At(100, 100).r, 100);         // 16 degrees off the axis at the corners: about two thirds
+    EXPECT_EQ(At(150, 100).r, 0);
+    GXInitLightAttn(&Light, 1, 0, 0, 1, 0, 0);
+    GXLoadLightObjImm(&Light, GX_LIGHT0);
+    Patch(150, 100);
+    EXPECT_GT(At(150, 100).r, 30);
+
     // A texture matrix halving S samples the left half of a two-texel-wide texture only.
     SetUp();
     alignas(32) static uint8_t I8[32] = {};
@@ -507,6 +535,20 @@ TEST_F(GxRasterTest, ATexturedQuadShowsItsTexelsModulatedByTheVertexColour)
     GXSetTevSwapMode(GX_TEVSTAGE0, GX_TEV_SWAP0, GX_TEV_SWAP1);
     TexturedQuad(100, 100, 140, 140, GXColor{ 255, 255, 255, 128 });
     EXPECT_COLOR(At(105, 120), (GXColor{ 0, 0, 255, 255 }));
+
+    // Drawn at half its size a mipmapped texture reads its second level; at full size, its first.
+    SetUp();
+    std::vector<uint8_t> Levels(GXGetTexBufferSize(8, 8, GX_TF_I8, GX_TRUE, 1));
+    std::fill(Levels.begin(), Levels.begin() + 64, 10);
+    std::fill(Levels.begin() + 64, Levels.end(), 200);
+    GXTexObj Mipmapped;
+    GXInitTexObj(&Mipmapped, Levels.data(), 8, 8, GX_TF_I8, GX_CLAMP, GX_CLAMP, GX_TRUE);
+    GXInitTexObjLOD(&Mipmapped, GX_NEAR_MIP_NEAR, GX_NEAR, 0, 1, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    UseTexture(Mipmapped);
+    TexturedQuad(0, 0, 4, 4, GXColor{ 255, 255, 255, 255 });
+    TexturedQuad(10, 0, 18, 8, GXColor{ 255, 255, 255, 255 });
+    EXPECT_EQ(At(2, 2).r, 200);
+    EXPECT_EQ(At(14, 4).r, 10);
 }
 
 TEST_F(GxRasterTest, IndexedVerticesAndDisplayListsReadTheirArrays)
