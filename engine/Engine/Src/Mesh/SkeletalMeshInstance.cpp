@@ -122,8 +122,8 @@ INT USkeletalMeshInstance::bAllocateCachedDataWhenNecessary(FSkeletalMeshTransie
     const INT N = Mesh->RefSkeleton.Num();
     if (Data->CachedOrientations.Num() == N)
         return 0;
-    Data->CachedPositions.Empty(Data->CachedPositions.Max());
-    Data->CachedScale.Empty(Data->CachedScale.Max());
+    Data->CachedPositions.Empty(Data->CachedPositions.Num());
+    Data->CachedScale.Empty(Data->CachedScale.Num());
     Data->CachedOrientations.Empty(N);
     for (INT i = 0; i < N; i++)
     {
@@ -138,8 +138,7 @@ INT USkeletalMeshInstance::bAllocateCachedDataWhenNecessary(FSkeletalMeshTransie
     Data->CachedPositionsAdditive.Add(N);
     for (MeshAnimChannel& Channel : Blends)
         Channel.CachedFrame = 0.f;      // the next evaluation starts its tweens anew
-    Data->m_aiTimersWhenSmoothOperationActiveForThisBone.Empty(
-        Data->m_aiTimersWhenSmoothOperationActiveForThisBone.Max());
+    Data->m_aiTimersWhenSmoothOperationActiveForThisBone.Empty(Data->m_aiTimersWhenSmoothOperationActiveForThisBone.Num());
     return 1;
 }
 #endif
@@ -165,14 +164,13 @@ void USkeletalMeshInstance::vCreateNewDynamicMeshBone(FName BoneName)
             Slot->m_pOwner = this;
             Slot->m_iWasUpdated = FSkeletalMeshTransientData::ms_iDeactivateFrameDelay;
             Slot->m_iLastUseInFrame = (INT)Pool->m_iLastUseInFrameCounter;
-            Slot->SpaceBases.Empty(Slot->SpaceBases.Max());
-            Slot->CachedOrientations.Empty(Slot->CachedOrientations.Max());
-            Slot->CachedPositions.Empty(Slot->CachedPositions.Max());
-            Slot->CachedScale.Empty(Slot->CachedScale.Max());
-            Slot->CachedOrientationsAdditive.Empty(Slot->CachedOrientationsAdditive.Max());
-            Slot->CachedPositionsAdditive.Empty(Slot->CachedPositionsAdditive.Max());
-            Slot->m_aiTimersWhenSmoothOperationActiveForThisBone.Empty(
-                Slot->m_aiTimersWhenSmoothOperationActiveForThisBone.Max());
+            Slot->SpaceBases.Empty(Slot->SpaceBases.Num());
+            Slot->CachedOrientations.Empty(Slot->CachedOrientations.Num());
+            Slot->CachedPositions.Empty(Slot->CachedPositions.Num());
+            Slot->CachedScale.Empty(Slot->CachedScale.Num());
+            Slot->CachedOrientationsAdditive.Empty(Slot->CachedOrientationsAdditive.Num());
+            Slot->CachedPositionsAdditive.Empty(Slot->CachedPositionsAdditive.Num());
+            Slot->m_aiTimersWhenSmoothOperationActiveForThisBone.Empty(Slot->m_aiTimersWhenSmoothOperationActiveForThisBone.Num());
             for (INT i = 0; i < skm_ESmoothTimerType_MAX; i++)
                 Slot->m_afSmoothDurations[i] = Slot->m_afSmoothTimers[i] = 0.f;
         }
