@@ -1,7 +1,7 @@
-// A tone through the whole audio path: a sound project and bank on the disc
-// stand-in, started and loaded by the audio device, played on an actor by
-// the engine's play call, run by the device's frame update and mixed by the
-// real audio engine on the DSP stand-in. The mix is written as a WAV file
+// Sounds through the whole audio path: a sound project and banks on the disc
+// stand-in, started and loaded by the audio device, played by the engine's
+// play call, run by the device's frame update and mixed by the real audio
+// engine on the DSP stand-in. A tone's mix is written as a WAV file
 // (ToneThroughTheDevice.wav in the test's folder) to listen to, and read back.
 #include <gtest/gtest.h>
 #include <cmath>
@@ -41,8 +41,10 @@ const char* const SoundIni = "[VolumeLines]\r\nMaster=0\r\ndefault=Master\r\n\r\
                              "[Sfx]\r\nbUseZis=0\r\n\r\n"
                              "[Parameters]\r\nDopplerFactor=1\r\nPanFactor=1\r\nLogSound=0\r\n";
 
+typedef std::vector<std::pair<std::string, std::string>> FDiscFiles;     // path in Sounds/bin, bytes
+
 // A second of a 500 Hz tone (editor id 0x100) in the bank set "__tone" of the project the device loads.
-void WriteDisc(const fs::path& Bin)
+FDiscFiles ToneDisc()
 {
     const uint32_t Frames = DspRate;
     std::string Pcm(Frames * 2, '\0');
@@ -54,32 +56,44 @@ void WriteDisc(const fs::path& Bin)
     Bank.Events = { SndData::PlayEvent(0x100, 0) };
     SndData::FProject Project;
     Project.Sets = { { "__tone", { "Tone" } } };
-    fs::create_directories(Bin);
-    std::ofstream(Bin / "Tone.sb7", std::ios::binary) << Bank.Bytes();
-    std::ofstream(Bin / "Talvik.sp7", std::ios::binary) << Project.Bytes();
+    return { { "Tone.sb7", Bank.Bytes() }, { "Talvik.sp7", Project.Bytes() } };
 }
 
-class ToneThroughTheDevice : public EngineClassWorld
+class DeviceOnTheAudioEngine : public EngineClassWorld
 {
 protected:
-    void SetUp() override
+    // The disc's sound files and Sound.ini, then the device started as the program's first viewport starts it.
+    void Start(const FDiscFiles& Disc, const std::string& Ini)
     {
-        Root = FreshTempPath("ashgrove-tone");
-        WriteDisc(Root / "disc" / "Sounds" / "bin");
+        Root = FreshTempPath("ashgrove-devicesound");
+        fs::create_directories(Root / "disc" / "Sounds" / "bin");
+        for (const auto& [Name, Bytes] : Disc)
+            std::ofstream(Root / "disc" / "Sounds" / "bin" / Name, std::ios::binary) << Bytes;
         DVDTestSetRoot((Root / "disc").c_str());
         DVDInit();
         AXTestReset();
         SavedClock = SndTestSetClock(VirtualClock);
-        Files.Files["Sound.ini"] = SoundIni;
+        Files.Files["Sound.ini"] = Ini;
         SavedFiles = GFileManager;
         GFileManager = &Files;
         Device = NewObject<UHuralAudioSubsystem>();
         Device->Init();
         Device->SetViewport(nullptr);
+        ASSERT_TRUE(UHuralAudioSubsystem::m_bInitialized) << "the device did not start the audio engine";
+    }
+
+    static USound* SoundOfEvent(DWORD EventId)
+    {
+        USound* const Sound = (USound*)UObject::StaticConstructObject(USound::StaticClass(), UObject::GetTransientPackage(),
+                                                                      NAME_None, 0, nullptr, GError);
+        Sound->EventId = EventId;
+        return Sound;
     }
 
     void TearDown() override
     {
+        if (!Device)
+            return;
         delete Device;
         GFileManager = SavedFiles;
         SndTestSetClock(SavedClock);
@@ -141,19 +155,20 @@ FStretch Measure(const std::vector<int16_t>& Samples, size_t First, size_t Last)
 
 } // namespace
 
-TEST_F(ToneThroughTheDevice, TheWavIsSilentBeforeThePlayAndHoldsTheToneAfterIt)
+TEST_F(DeviceOnTheAudioEngine, TheWavIsSilentBeforeATonesPlayAndHoldsTheToneAfterIt)
 {
-    ASSERT_TRUE(UHuralAudioSubsystem::m_bInitialized) << "the device did not start the audio engine";
+    Start(ToneDisc(), SoundIni);
     Device->LoadBankset("tone");
-    USound* const Tone = (USound*)UObject::StaticConstructObject(USound::StaticClass(), UObject::GetTransientPackage(),
-                                                                 FName("Tone", FNAME_Add), 0, nullptr, GError);
-    Tone->EventId = 0x100;
+    USound* const Tone = SoundOfEvent(0x100);
     AActor* const Player = NewObject<AActor>();
 
     RunFrames(30);
     const size_t PlayedAt = Mix.size() / 2;
-    EXPECT_NE(Device->PlaySound(Player, Tone, "Sfx", 0.f, 0.f, FADE_LINEAR, 1), 0);
-    RunFrames(60);
+    const INT Played = Device->PlaySound(Player, Tone, "Sfx", 0.f, 0.f, FADE_LINEAR, 1);
+    EXPECT_NE(Played, 0);
+    RunFrames(10);
+    EXPECT_TRUE(Device->IsPlaying(Played, Player, "Sfx"));
+    RunFrames(50);
     ASSERT_TRUE(SndWav::Write(WavName, Mix, DspRate));
 
     std::ifstream In(WavName, std::ios::binary);
@@ -165,3 +180,4 @@ TEST_F(ToneThroughTheDevice, TheWavIsSilentBeforeThePlayAndHoldsTheToneAfterIt)
     EXPECT_GT(During.Peak, 1000);
     EXPECT_NEAR(During.CrossingsPerSecond, 2 * ToneHz, 2 * ToneHz * 0.05);
 }
+
