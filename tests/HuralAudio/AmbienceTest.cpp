@@ -8,24 +8,7 @@
 
 #include "os/os.h"
 #include "os/os_test.h"
-
-// Zone n of the model names the zone-sound entry Indices[n].
-class FHuralZonesModel : public FLevelModelChecks
-{
-public:
-    std::vector<INT> Indices;
-    UBOOL PointCheck(FCheckResult&, AActor*, const FVector&, const FVector&, DWORD) override { return 1; }
-    UBOOL LineCheck(FCheckResult&, AActor*, const FVector&, const FVector&, const FVector&, DWORD, DWORD) override
-    {
-        return 1;
-    }
-    BYTE FastLineCheck(const FVector&, const FVector&) override { return 1; }
-    FPointRegion PointRegion(AZoneInfo* Zone, const FVector&) override { return { Zone, 0, 0 }; }
-    INT ZoneSoundIndex(INT iZone) override
-    {
-        return iZone >= 0 && iZone < (INT)Indices.size() ? Indices[iZone] : INDEX_NONE;
-    }
-};
+#include "HuralZonesModel.h"
 
 // Sound.ini: "Ambient" follows zones, "music" ignores them. A level whose
 // zones 0 to 3 name entries 0, 1, 2 and 70; entry 0 has an info of its own
@@ -73,14 +56,7 @@ protected:
 
     template<class T> static T* Make() { return MakeTransient<T>(); }
 
-    AZoneSoundInfo* Info(INT Index)
-    {
-        AZoneSoundInfo* const Made = Make<AZoneSoundInfo>();
-        Made->ZISindex = Index;
-        Made->ZIS_N_StrAmb = -1;
-        Made->ZIS_Change_Zik = -2;
-        return Made;
-    }
+    static AZoneSoundInfo* Info(INT Index) { return NewQuietZoneSoundInfo(Index); }
 
     AActor* Ambient(BYTE Zone)
     {

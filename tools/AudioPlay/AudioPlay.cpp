@@ -19,6 +19,7 @@
 #include "ConsoleStartup.h"
 #include "SndDataWriter.h"
 #include "SndSample.h"
+#include "WavFile.h"
 #include "ax/ax_test.h"
 #include "dvd/dvd.h"
 #include "dvd/dvd_test.h"
@@ -74,30 +75,6 @@ void WriteDemo(const std::filesystem::path& Root)
     Project.Sets = { { "All", { "Demo" } } };
     WriteFile(Root / "Sound/Demo.sb7", Bank.Bytes());
     WriteFile(Root / "Sound/Demo.sp7", Project.Bytes());
-}
-
-void Put16(std::string& Out, uint16_t V) { Out += (char)(V & 0xFF); Out += (char)(V >> 8); }
-void Put32(std::string& Out, uint32_t V) { Put16(Out, (uint16_t)V); Put16(Out, (uint16_t)(V >> 16)); }
-
-bool WriteWav(const std::string& Path, const std::vector<int16_t>& Samples)
-{
-    std::string Out = "RIFF";
-    Put32(Out, 36 + (uint32_t)Samples.size() * 2);
-    Out += "WAVEfmt ";
-    Put32(Out, 16);
-    Put16(Out, 1);
-    Put16(Out, 2);
-    Put32(Out, DSP_RATE);
-    Put32(Out, DSP_RATE * 4);
-    Put16(Out, 4);
-    Put16(Out, 16);
-    Out += "data";
-    Put32(Out, (uint32_t)Samples.size() * 2);
-    for (int16_t S : Samples)
-        Put16(Out, (uint16_t)S);
-    std::ofstream File(Path, std::ios::binary);
-    File.write(Out.data(), (std::streamsize)Out.size());
-    return (bool)File;
 }
 
 int Usage()
@@ -184,7 +161,7 @@ int main(int Argc, char** Argv)
                     Mix.insert(Mix.end(), Samples, Samples + FRAME_SAMPLES * 2);
                 }
             }
-            Status = WriteWav(Out, Mix) ? 0 : 1;
+            Status = SndWav::Write(Out, Mix, DSP_RATE) ? 0 : 1;
             printf("AudioPlay: %.2f s of event 0x%x written to %s\n", Mix.size() / 2.0 / DSP_RATE, EventId, Out.c_str());
         }
     }

@@ -59,4 +59,6 @@
 #include "SoundSetServices.h"
 // The sound asset and the enumerations of the audio interface.
 #include "Sound.h"
+// Sound sets and their behaviours.
+#include "SoundSet.h"
 #include "NetServices.h"
