@@ -329,3 +329,37 @@ TEST_F(Vehicles, AWheeledVehicleTellsScriptOfEditsAndItsNativesOnlyReadTheirArgu
     EXPECT_EQ(Wheeled->VehicleMass, 3.f);
     EXPECT_EQ(CountEvents("SVehicleUpdateParams", Wheeled), 1);
 }
+
+TEST_F(Vehicles, WithoutItsOwnBeaconADrivenVehicleShowsThePawnsBeacon)
+{
+    Car->PlayerReplicationInfo = Replication(0);
+    Car->PostRender(&Node, &RI);
+    const std::vector<FDrawnTile> Drawn = Tiles();
+    ASSERT_EQ(Drawn.size(), 1u);
+    const FLOAT Size = 32.f * 0.224f;
+    ExpectTile(Drawn[0], 400.f - 0.5f * Size, 300.f - 0.5f * Size, Size, Size, FPlane(1.f, 0.25f, 0.25f, 1.f), "pawn's");
+    ASSERT_EQ(Viewer->PlayerNameArray.Num(), 1);
+    EXPECT_EQ(Viewer->PlayerNameArray(0).PlayerName, FString("Ada (100)"));
+
+    Car->bDrawDriverInTP = 1;
+    Car->PostRender(&Node, &RI);
+    EXPECT_EQ(Tiles().size(), 0u) << "a vehicle that shows its driver needs one to show";
+}
+
+TEST_F(Vehicles, AVehicleAlreadyOnTheNextPathTakesItAtOnce)
+{
+    Car->Physics = PHYS_Karma;
+    Car->Location = FVector(500.f, 10.f, 200.f);
+    APathNode* const From = Spawn<APathNode>(FVector(-500.f, 0.f, 200.f));
+    APathNode* const Start = Spawn<APathNode>(FVector(0.f, 0.f, 200.f));
+    APathNode* const End = Spawn<APathNode>(FVector(1000.f, 0.f, 200.f));
+    Mind->CurrentPath = Path(From, Start, 0);
+    Mind->NextRoutePath = Path(Start, End, 0);
+    Mind->NextRoutePath->CollisionRadius = 50;
+    Mind->MoveTarget = Mind->Focus = Start;
+    Car->moveToward(Start->Location, Start);
+    EXPECT_EQ(Mind->MoveTarget, End);
+    EXPECT_EQ(Mind->Focus, End);
+    EXPECT_EQ(Mind->CurrentPath->End, End);
+    EXPECT_EQ(Mind->NextRoutePath, nullptr);
+}
