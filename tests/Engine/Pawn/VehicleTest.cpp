@@ -137,6 +137,57 @@ TEST_F(Vehicles, SteeringReversesTowardGoalsBehindUntilTheyAreWellAhead)
     EXPECT_EQ(Car->OldSteering, -1.f);
 }
 
+TEST_F(Vehicles, FlightRisesTowardGoalsAboveAndSinksTowardGoalsBelow)
+{
+    APathNode* const Node = Spawn<APathNode>();
+    Node->bMustBeReachable = 1;
+    struct FCase { FLOAT ZDiff; INT bDown; FLOAT Distance, VelZ; FLOAT Rise; INT Arrived; const char* What; };
+    // The car is 40 high: level or above is over -28, well below under -40.
+    const FCase Cases[] = {
+        { 0.f, 0, 500.f, 0.f, 1.f, 0, "above" },
+        { 0.f, 1, 500.f, 0.f, 1.f, 1, "coming down onto a node that must be reached" },
+        { -300.f, 0, 1000.f, 0.f, -1.f, 0, "far below" },
+        { -100.f, 0, 1000.f, 0.f, 0.f, 0, "below but far off" },
+        { -100.f, 0, 300.f, 0.f, -1.f, 0, "below and near" },
+        { -100.f, 1, 350.f, 0.f, 1.f, 0, "coming down from far enough" },
+        { -100.f, 1, 300.f, -900.f, 1.f, 0, "coming down too fast" },
+        { -35.f, 1, 300.f, -300.f, 1.f, 0, "just below, sinking fast" },
+        { -35.f, 1, 300.f, 0.f, -1.f, 0, "just below, coming down" },
+        { -35.f, 0, 300.f, -150.f, 1.f, 0, "just below, falling" },
+        { -35.f, 0, 300.f, 900.f, -1.f, 0, "just below, climbing fast" },
+        { -35.f, 0, 300.f, 0.f, 0.f, 0, "just below, steady" },
+    };
+    for (const FCase& C : Cases)
+    {
+        Car->Rise = 0.f;
+        Car->Velocity = FVector(0.f, 0.f, C.VelZ);
+        EXPECT_EQ(Car->AdjustFlight(C.ZDiff, C.bDown, C.Distance, Node), C.Arrived) << C.What;
+        EXPECT_EQ(Car->Rise, C.Rise) << C.What;
+    }
+}
+
+TEST_F(Vehicles, AKitVehicleDrivesTowardItsGoalAndEasesOffNearIt)
+{
+    Info->TimeSeconds = 10.f;
+    Car->Physics = PHYS_Karma;
+    EXPECT_EQ(Car->moveToward(FVector(1000.f, 0.f, 200.f), nullptr), 0);
+    EXPECT_EQ(Car->Throttle, 1.f);
+    EXPECT_EQ(Car->Steering, 0.f);
+    EXPECT_EQ(Car->VehicleMovingTime, 10.f);
+
+    Car->Velocity = FVector(500.f, 0.f, 0.f);
+    EXPECT_EQ(Car->moveToward(FVector(200.f, 0.f, 200.f), nullptr), 0);
+    EXPECT_NEAR(Car->Throttle, 0.8f, 1e-5f) << "slowed to reach it in half a second";
+
+    // Turning to look: the controller faces the focus; without the move poll this tick, full throttle.
+    Car->bFollowLookDir = 1;
+    Info->TimeSeconds = 11.f;
+    Car->rotateToward(0.1f, nullptr, FVector(0.f, 1000.f, 200.f + Car->BaseEyeHeight));
+    EXPECT_NEAR(Mind->Rotation.Yaw, 16384, 1);
+    EXPECT_NEAR(Car->DesiredRotation.Yaw, 16384, 1);
+    EXPECT_EQ(Car->Throttle, 1.f);
+}
+
 TEST_F(Vehicles, ReplicatedChangesAreReportedOnce)
 {
     Car->Team = 1;
@@ -277,4 +328,38 @@ TEST_F(Vehicles, AWheeledVehicleTellsScriptOfEditsAndItsNativesOnlyReadTheirArgu
     Call(Wheeled, &ASVehicle::execGraphData, [](FScriptAssembler& A) { A.StringConst("Speed").FloatConst(5.f); });
     EXPECT_EQ(Wheeled->VehicleMass, 3.f);
     EXPECT_EQ(CountEvents("SVehicleUpdateParams", Wheeled), 1);
+}
+
+TEST_F(Vehicles, WithoutItsOwnBeaconADrivenVehicleShowsThePawnsBeacon)
+{
+    Car->PlayerReplicationInfo = Replication(0);
+    Car->PostRender(&Node, &RI);
+    const std::vector<FDrawnTile> Drawn = Tiles();
+    ASSERT_EQ(Drawn.size(), 1u);
+    const FLOAT Size = 32.f * 0.224f;
+    ExpectTile(Drawn[0], 400.f - 0.5f * Size, 300.f - 0.5f * Size, Size, Size, FPlane(1.f, 0.25f, 0.25f, 1.f), "pawn's");
+    ASSERT_EQ(Viewer->PlayerNameArray.Num(), 1);
+    EXPECT_EQ(Viewer->PlayerNameArray(0).PlayerName, FString("Ada (100)"));
+
+    Car->bDrawDriverInTP = 1;
+    Car->PostRender(&Node, &RI);
+    EXPECT_EQ(Tiles().size(), 0u) << "a vehicle that shows its driver needs one to show";
+}
+
+TEST_F(Vehicles, AVehicleAlreadyOnTheNextPathTakesItAtOnce)
+{
+    Car->Physics = PHYS_Karma;
+    Car->Location = FVector(500.f, 10.f, 200.f);
+    APathNode* const From = Spawn<APathNode>(FVector(-500.f, 0.f, 200.f));
+    APathNode* const Start = Spawn<APathNode>(FVector(0.f, 0.f, 200.f));
+    APathNode* const End = Spawn<APathNode>(FVector(1000.f, 0.f, 200.f));
+    Mind->CurrentPath = Path(From, Start, 0);
+    Mind->NextRoutePath = Path(Start, End, 0);
+    Mind->NextRoutePath->CollisionRadius = 50;
+    Mind->MoveTarget = Mind->Focus = Start;
+    Car->moveToward(Start->Location, Start);
+    EXPECT_EQ(Mind->MoveTarget, End);
+    EXPECT_EQ(Mind->Focus, End);
+    EXPECT_EQ(Mind->CurrentPath->End, End);
+    EXPECT_EQ(Mind->NextRoutePath, nullptr);
 }

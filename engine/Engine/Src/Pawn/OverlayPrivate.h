@@ -21,8 +21,9 @@ UBOOL OverlayViewerOf(FLevelSceneNode* SceneNode, FOverlayViewer& Out);
 // Canvas pixels of a world point.
 FVector2D OverlayScreenPoint(FSceneNode* SceneNode, UCanvas* Canvas, const FVector& Point);
 
-// Raises PostRender2D on the actor with the canvas and the screen point of Point.
-void OverlayScriptPostRender(AActor* Actor, FSceneNode* SceneNode, UCanvas* Canvas, const FVector& Point);
+// The viewer of a pawn's beacon; 0 without one, for a pawn that shows no
+// beacon, or when the pawn's script draws its own overlay (raised here).
+UBOOL OverlayBegin(APawn* Pawn, FLevelSceneNode* SceneNode, FOverlayViewer& Out);
 
 // Red, blue, green, then yellow for every other team.
 FPlane OverlayTeamColor(INT TeamIndex);

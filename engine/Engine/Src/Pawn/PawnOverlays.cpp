@@ -25,11 +25,19 @@ FVector2D OverlayScreenPoint(FSceneNode* SceneNode, UCanvas* Canvas, const FVect
     return FVector2D(0.5f * Canvas->ClipX * (1.f + P.X), 0.5f * Canvas->ClipY * (1.f - P.Y));
 }
 
-void OverlayScriptPostRender(AActor* Actor, FSceneNode* SceneNode, UCanvas* Canvas, const FVector& Point)
+UBOOL OverlayBegin(APawn* Pawn, FLevelSceneNode* SceneNode, FOverlayViewer& Out)
 {
-    const FVector2D Screen = OverlayScreenPoint(SceneNode, Canvas, Point);
-    struct { UCanvas* Canvas; FLOAT ScreenLocX, ScreenLocY; } Parms = { Canvas, Screen.X, Screen.Y };
-    Actor->SendEvent(ENGINE_PostRender2D, &Parms, 0);
+    if (!OverlayViewerOf(SceneNode, Out))
+        return 0;
+    if (Pawn->bScriptPostRender)
+    {
+        const FVector2D Screen = OverlayScreenPoint(SceneNode, Out.Canvas,
+                                                    Pawn->Location + FVector(0.f, 0.f, Pawn->CollisionHeight));
+        struct { UCanvas* Canvas; FLOAT ScreenLocX, ScreenLocY; } Parms = { Out.Canvas, Screen.X, Screen.Y };
+        Pawn->SendEvent(ENGINE_PostRender2D, &Parms, 0);
+        return 0;
+    }
+    return !Pawn->bNoTeamBeacon;
 }
 
 FPlane OverlayTeamColor(INT TeamIndex)
@@ -116,16 +124,9 @@ static UBOOL IsOwnView(APawn* Pawn, APlayerController* Viewer)
 void APawn::PostRender(FLevelSceneNode* SceneNode, FRenderInterface* RI)
 {
     FOverlayViewer View;
-    if (!OverlayViewerOf(SceneNode, View))
+    if (!OverlayBegin(this, SceneNode, View) || IsOwnView(this, View.Viewer))
         return;
-    if (bScriptPostRender)
-    {
-        OverlayScriptPostRender(this, SceneNode, View.Canvas, Location + FVector(0.f, 0.f, CollisionHeight));
-        return;
-    }
     APlayerController* const Viewer = View.Viewer;
-    if (bNoTeamBeacon || IsOwnView(this, Viewer))
-        return;
     const UBOOL bSpectating = OverlayIsSpectating(Viewer);
     const INT ViewerTeam = OverlayTeamOf(Viewer->PlayerReplicationInfo);
     if (!bSpectating && ViewerTeam != 0 && ViewerTeam != 1)

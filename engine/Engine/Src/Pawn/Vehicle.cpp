@@ -478,15 +478,10 @@ UBOOL AVehicle::DriverHiddenFrom(FSceneNode* SceneNode)
 void AVehicle::PostRender(FLevelSceneNode* SceneNode, FRenderInterface* RI)
 {
     FOverlayViewer View;
-    if (!OverlayViewerOf(SceneNode, View))
+    if (!OverlayBegin(this, SceneNode, View))
         return;
-    if (bScriptPostRender)
-    {
-        OverlayScriptPostRender(this, SceneNode, View.Canvas, Location + FVector(0.f, 0.f, CollisionHeight));
-        return;
-    }
     APlayerController* const Viewer = View.Viewer;
-    if (bNoTeamBeacon || (Viewer->ViewTarget == this && Viewer->Pawn == this))
+    if (Viewer->ViewTarget == this && Viewer->Pawn == this)
         return;
     const UBOOL bSpectating = OverlayIsSpectating(Viewer);
     // The viewer's team is known before the no-entry sign, which a viewer may
