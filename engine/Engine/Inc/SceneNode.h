@@ -42,6 +42,7 @@ struct FProjectorRenderInfo;
 struct FProjectorList;
 class FDynamicActor;
 
+class FSceneNode;
 class FLevelSceneNode;
 class FCameraSceneNode;
 class FActorSceneNode;

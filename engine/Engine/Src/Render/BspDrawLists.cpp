@@ -260,15 +260,11 @@ namespace
         static FSolidColorTexture SelectionTexture(FColor(10, 5, 60, 255));
         static UProxyBitmapMaterial* BspSelectionBitmapMaterial = nullptr;
         static UFinalBlend* BspSelectionFinalBlend = nullptr;
-        UProxyBitmapMaterial* const Proxy = TempProxyMaterial(BspSelectionBitmapMaterial, &SelectionTexture);
-        if (!BspSelectionFinalBlend)
-        {
-            TempMaterial(BspSelectionFinalBlend);
-            BspSelectionFinalBlend->FrameBufferBlending = 6;
-            BspSelectionFinalBlend->ZWrite = 0;
-        }
-        BspSelectionFinalBlend->Material = Proxy;
-        return BspSelectionFinalBlend;
+        return TempFinalBlendOver(BspSelectionFinalBlend,
+                                  TempProxyMaterial(BspSelectionBitmapMaterial, &SelectionTexture), [](UFinalBlend* B) {
+                                      B->FrameBufferBlending = 6;
+                                      B->ZWrite = 0;
+                                  });
     }
 
     UBOOL ColourView(INT RendMap)

@@ -203,16 +203,12 @@ namespace
         static FSolidColorTexture StencilTexture(FColor(128, 128, 128, 255));
         static UProxyBitmapMaterial* StencilTextureMaterial = nullptr;
         static UFinalBlend* StencilFinalBlend = nullptr;
-        UProxyBitmapMaterial* const Proxy = TempProxyMaterial(StencilTextureMaterial, &StencilTexture);
-        if (!StencilFinalBlend)
-        {
-            TempMaterial(StencilFinalBlend);
-            StencilFinalBlend->FrameBufferBlending = 0;
-            StencilFinalBlend->ZWrite = 1;
-            StencilFinalBlend->TwoSided = 1;
-        }
-        StencilFinalBlend->Material = Proxy;
-        return StencilFinalBlend;
+        return TempFinalBlendOver(StencilFinalBlend, TempProxyMaterial(StencilTextureMaterial, &StencilTexture),
+                                  [](UFinalBlend* B) {
+                                      B->FrameBufferBlending = 0;
+                                      B->ZWrite = 1;
+                                      B->TwoSided = 1;
+                                  });
     }
 
     // What the light pass draws with: the surface's colour source, what

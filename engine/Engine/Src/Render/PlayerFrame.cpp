@@ -45,16 +45,11 @@ namespace
         static FSolidColorTexture BlackTexture(FColor(0, 0, 0, 255));
         static UProxyBitmapMaterial* HackMaterial = nullptr;
         static UFinalBlend* StencilFinalBlend = nullptr;
-        UProxyBitmapMaterial* const Proxy = TempProxyMaterial(HackMaterial, &BlackTexture);
-        if (!StencilFinalBlend)
-        {
-            TempMaterial(StencilFinalBlend);
-            StencilFinalBlend->FrameBufferBlending = 7;
-            StencilFinalBlend->ZWrite = 1;
-            StencilFinalBlend->ZTest = 0;
-        }
-        StencilFinalBlend->Material = Proxy;
-        return StencilFinalBlend;
+        return TempFinalBlendOver(StencilFinalBlend, TempProxyMaterial(HackMaterial, &BlackTexture), [](UFinalBlend* B) {
+            B->FrameBufferBlending = 7;
+            B->ZWrite = 1;
+            B->ZTest = 0;
+        });
     }
 
     // White with the depth test off: the depth-complexity overlay.
@@ -63,14 +58,8 @@ namespace
         static FSolidColorTexture WhiteTexture(FColor(255, 255, 255, 255));
         static UProxyBitmapMaterial* HackMaterial = nullptr;
         static UFinalBlend* Blend = nullptr;
-        UProxyBitmapMaterial* const Proxy = TempProxyMaterial(HackMaterial, &WhiteTexture);
-        if (!Blend)
-        {
-            TempMaterial(Blend);
-            Blend->ZTest = 0;
-        }
-        Blend->Material = Proxy;
-        return Blend;
+        return TempFinalBlendOver(Blend, TempProxyMaterial(HackMaterial, &WhiteTexture),
+                                  [](UFinalBlend* B) { B->ZTest = 0; });
     }
 
     // One tile drawn by a batcher of its own.

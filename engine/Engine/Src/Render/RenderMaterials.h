@@ -26,3 +26,12 @@ template<class T> T* TempMaterial(T*& Slot)
 // A proxy over Texture in Slot, made first when the slot is empty: it takes
 // the texture's format, clamping, sizes and size exponents.
 UProxyBitmapMaterial* TempProxyMaterial(UProxyBitmapMaterial*& Slot, FBaseTexture* Texture);
+
+// A final blend in Slot over Material; a blend made anew gets its settings from Setup.
+template<class F> UFinalBlend* TempFinalBlendOver(UFinalBlend*& Slot, UMaterial* Material, F Setup)
+{
+    if (!Slot)
+        Setup(TempMaterial(Slot));
+    Slot->Material = Material;
+    return Slot;
+}

@@ -306,28 +306,15 @@ void ListRenderEmptySlots(TArray<FString>& Names)
         static const char* const Uninstalled[] = { "BSPGlobalInit", "BSPGlobalRelease", "RenderScene" };
         AppendEmptySlots(Names, "Render", Uninstalled);
     }
-    // What the frame hands to rooms not built yet, one name each.
-    const FFrameDrawing& F = GFrameDrawing;
-    const struct { const char* Name; bool bFilled; } Frame[] = {
-        { "Render.RenderLevel", F.RenderLevel != nullptr },
-        { "Render.CameraEffectPreRender", F.CameraEffectPreRender != nullptr },
-        { "Render.CameraEffectPostRender", F.CameraEffectPostRender != nullptr },
-        { "Render.ControllerPostRender", F.ControllerPostRender != nullptr },
-        { "Render.UpdateVertexPools", F.UpdateVertexPools != nullptr },
-        { "Render.LightMapTextureData", F.LightMapTextureData != nullptr },
-        { "Render.BatchNodeProjections", F.BatchNodeProjections != nullptr },
-        { "Render.ActorProjectors", F.ActorProjectors != nullptr },
-    };
-    for (const auto& Entry : Frame)
-        if (!Entry.bFilled)
-            Names.AddItem(FString(Entry.Name));
     // The canvas's questions to the materials, one name for the table.
     const FCanvasMaterials& M = GCanvasMaterials;
     if (!M.USize || !M.VSize || !M.MakeLineMaterial || !M.SetLineDepth || !M.IsBitmap || !M.MakeFinalBlend ||
         !M.SetFinalBlend || !M.IsTexture || !M.TextureFlags || !M.SetSpriteBlend)
         Names.AddItem(FString("Render.CanvasMaterials"));
-    // The actor drawers, one name each: an empty one draws nothing.
+    // The actor drawers and what the frame hands to rooms not built yet, one
+    // name each: an empty one draws nothing.
     const FActorDrawing& D = GActorDrawing;
+    const FFrameDrawing& F = GFrameDrawing;
     const struct { const char* Name; bool bFilled; } Drawers[] = {
         { "Render.MeshBounds", D.MeshBounds != nullptr },
         { "Render.StaticMeshBounds", D.StaticMeshBounds != nullptr },
@@ -338,6 +325,14 @@ void ListRenderEmptySlots(TArray<FString>& Names)
         { "Render.RenderFluidSurface", D.RenderFluidSurface != nullptr },
         { "Render.RenderVerlet", D.RenderVerlet != nullptr },
         { "Render.RenderTrail", D.RenderTrail != nullptr },
+        { "Render.RenderLevel", F.RenderLevel != nullptr },
+        { "Render.CameraEffectPreRender", F.CameraEffectPreRender != nullptr },
+        { "Render.CameraEffectPostRender", F.CameraEffectPostRender != nullptr },
+        { "Render.ControllerPostRender", F.ControllerPostRender != nullptr },
+        { "Render.UpdateVertexPools", F.UpdateVertexPools != nullptr },
+        { "Render.LightMapTextureData", F.LightMapTextureData != nullptr },
+        { "Render.BatchNodeProjections", F.BatchNodeProjections != nullptr },
+        { "Render.ActorProjectors", F.ActorProjectors != nullptr },
     };
     for (const auto& Drawer : Drawers)
         if (!Drawer.bFilled)
