@@ -25,3 +25,5 @@ SCRIPT_DEFAULT("ParticleEmitter", "AddVelocityFromOtherEmitter", "-1")
 SCRIPT_DEFAULT("ParticleEmitter", "Opacity",                     "1.0")
 SCRIPT_DEFAULT("ParticleEmitter", "ColorMultiplierRange",
                "(X=(Min=1.0,Max=1.0),Y=(Min=1.0,Max=1.0),Z=(Min=1.0,Max=1.0))")
+// The path builder's scout: arrival allows for its full height, the taller test size.
+SCRIPT_DEFAULT("Scout",         "CollisionHeight",  "95.0")
