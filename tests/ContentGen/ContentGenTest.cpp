@@ -252,8 +252,9 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
         EXPECT_EQ(Sprites->AddLocationFromOtherEmitter, -1);
         EXPECT_TRUE(Sprites->Initialized);
         EXPECT_EQ(Sprites->TablesSize, 8);
-        // The navigation network: the player start and the path nodes in row order, each linked both ways
-        // with the one before it by a walking path of their distance.
+        // The navigation network: the player start and the path nodes in row order, linked by the path
+        // builder with walking paths of their distance, nearest first; a node serves the largest scout
+        // that its paths took.
         ANavigationPoint* Expected[] = { Cast<ANavigationPoint>(Level->Actors(1)), Cast<ANavigationPoint>(Level->Actors(11)),
                                          Cast<ANavigationPoint>(Level->Actors(12)),
                                          Cast<ANavigationPoint>(Level->Actors(13)) };
@@ -273,7 +274,7 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
         EXPECT_EQ(Spec->End, Expected[3]);
         EXPECT_EQ(Spec->Distance, 256);
         EXPECT_EQ(Spec->reachFlags, REACH_Walk);
-        EXPECT_EQ(Middle->MaxPathSize, FVector(100.0f, 100.0f, 100.0f));
+        EXPECT_EQ(Middle->MaxPathSize, FVector(35.0f, 35.0f, 95.0f));
         // A beam and a spark effect, one emitter each, their tables rebuilt at load.
         AEmitter* const BeamEffect = Cast<AEmitter>(Level->Actors(14));
         AEmitter* const SparkEffect = Cast<AEmitter>(Level->Actors(15));

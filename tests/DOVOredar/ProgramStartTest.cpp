@@ -254,12 +254,13 @@ TEST_F(ProgramStartTest, AServerRunsTheStartMapOfTheBuiltInContentAndExitsCleanl
     EXPECT_TRUE(Has(Run.Output, "No network driver: testleve2 plays without connections")) << Run.Output;
     // The level info, seventeen placed actors, the game and the default physics volume.
     EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 20 actors, at most 30 frames a second")) << Run.Output;
-    // The player start and the three path nodes come back as the level's list, in order, each path
-    // leading to its neighbour.
+    // The player start and the three path nodes come back as the level's list, in order. The path
+    // builder linked each to the points its scout walks to (a walk to a point ends past 848 units),
+    // nearest first, paths of equal length in the list's order.
     EXPECT_TRUE(Has(Run.Output, "Navigation point PlayerStart1: paths to PathNode0\n"
-                                "Navigation point PathNode0: paths to PlayerStart1 PathNode1\n"
+                                "Navigation point PathNode0: paths to PathNode1 PathNode2 PlayerStart1\n"
                                 "Navigation point PathNode1: paths to PathNode0 PathNode2\n"
-                                "Navigation point PathNode2: paths to PathNode1\n")) << Run.Output;
+                                "Navigation point PathNode2: paths to PathNode1 PathNode0\n")) << Run.Output;
     EXPECT_TRUE(Has(Run.Output, "Start map model: 5 nodes, 3 leaves, 1 sections")) << Run.Output;
     // The player start (0, 0, 64) lies in the room's east zone, and a trace
     // straight down meets the floor at Z 0, pulled back half a unit.

@@ -384,3 +384,43 @@ TEST_F(PathBuilding, ADoorKeepsItsForcedLinksAndItsNearestNeighbour)
     ASSERT_NE(Near->GetReachSpecTo(Door), nullptr);
     EXPECT_TRUE(Near->GetReachSpecTo(Door)->reachFlags & REACH_Door);
 }
+
+TEST_F(PathBuilding, AFlyingNodeGrowsIntoItsFreeSpaceButNotBelowTwoUnits)
+{
+    Floor(FVector(-2000.f, -2000.f, 600.f), FVector(2000.f, 2000.f, 800.f));       // a ceiling
+    AFlyingPathNode* const Room = Point<AFlyingPathNode>(0.f, 0.f, 300.f);
+    Room->InitForPathFinding();
+    // A cube of 298 between floor and ceiling, as tall, then six times as wide.
+    EXPECT_EQ(Room->CollisionHeight, 298.f);
+    EXPECT_EQ(Room->CollisionRadius, 1788.f);
+    AFlyingPathNode* const Squeezed = Point<AFlyingPathNode>(0.f, 0.f, 1.f);
+    Squeezed->InitForPathFinding();
+    EXPECT_EQ(Squeezed->CollisionRadius, 2.f);
+    EXPECT_EQ(Squeezed->CollisionHeight, 2.f);
+}
+
+TEST_F(PathBuilding, FlyingNodesLinkWhereTheirCylindersOverlapAndLinkOtherPointsBothWays)
+{
+    AFlyingPathNode* const A = Point<AFlyingPathNode>(0.f, 0.f, 300.f);
+    AFlyingPathNode* const B = Point<AFlyingPathNode>(150.f, 0.f, 300.f);
+    APathNode* const Below = Point(50.f, 0.f, 250.f);
+    APathNode* const Outside = Point(400.f, 0.f, 300.f);
+    for (AFlyingPathNode* Node : { A, B })
+    {
+        Node->CollisionRadius = 100.f;
+        Node->CollisionHeight = 100.f;
+    }
+    LinkPoints();
+    A->addReachSpecs(TestScout(), 0);
+    ASSERT_EQ(Ends(A), (std::vector<ANavigationPoint*>{ B, Below }));
+    // The half-width of the lens the two discs share: sqrt(100^2 - 75^2).
+    EXPECT_EQ(A->PathList(0)->CollisionRadius, 66);
+    EXPECT_EQ(A->PathList(0)->CollisionHeight, 200);
+    EXPECT_EQ(A->PathList(0)->reachFlags, REACH_Fly);
+    EXPECT_EQ(A->PathList(0)->Distance, 150);
+    EXPECT_EQ(A->PathList(1)->CollisionRadius, 75);
+    ASSERT_EQ(Ends(Below), std::vector<ANavigationPoint*>{ A }) << "the way back is made for it";
+    EXPECT_EQ(Below->PathList(0)->CollisionHeight, 75);
+    EXPECT_EQ(Ends(B), std::vector<ANavigationPoint*>{}) << "another flying node makes its own";
+    EXPECT_EQ(Ends(Outside), std::vector<ANavigationPoint*>{});
+}

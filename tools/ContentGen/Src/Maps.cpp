@@ -66,8 +66,8 @@ namespace
         "bCollideActors=True|bBlockZeroExtentTraces=True|bBlockNonZeroExtentTraces=True";
     // An AI controller that ticks: its sight is paced and its pawn offered to the others.
     const char* const ThinkerProperties = "bIsActive=True";
-    // A path node on the floor, big enough for every pawn of the map.
-    const char* const PathNodeProperties = "MaxPathSize=(X=100.0,Y=100.0,Z=100.0)";
+    // A path node on the floor; the path builder sizes it from its links.
+    const char* const PathNodeProperties = "";
     // A lift with two keys, key 1 256 units above key 0 where it stands,
     // already on its way up at one move a second: no script starts it.
     const char* const LiftProperties =
@@ -260,34 +260,43 @@ namespace
         return 1;
     }
 
-    // A walking path from one point to another, saved with the map as an
-    // object of its package, in the first point's list.
-    UBOOL AddReachSpec(ANavigationPoint* From, ANavigationPoint* To)
+    // The map's navigation network, made by the engine's path builder over
+    // the room's model and the actors placed in it. What the build makes
+    // (its scout, the default physics volume the scout moves in, a fluid
+    // surface's collision primitive made on first use) is not part of the
+    // map: the level keeps only the actors placed before it, as they were.
+    void BuildNetwork(ULevel* Level)
     {
-        UReachSpec* const Spec = ConstructObject<UReachSpec>(UReachSpec::StaticClass(), From->GetOuter(), NAME_None,
-                                                             ObjectFlags_Transactional);
-        if (!Spec)
-            return 0;
-        Spec->Start = From;
-        Spec->End = To;
-        Spec->Distance = appTrunc((To->Location - From->Location).Size());
-        Spec->CollisionRadius = 100;
-        Spec->CollisionHeight = 100;
-        Spec->reachFlags = REACH_Walk;
-        From->PathList.AddItem(Spec);
-        return 1;
-    }
-
-    // A navigation point joins the level's list after Last, linked both ways with it.
-    UBOOL AddToNetwork(ALevelInfo* Info, ANavigationPoint* Nav, ANavigationPoint* Last)
-    {
-        if (!Last)
+        ALevelInfo* const Info = Level->GetLevelInfo();
+        const INT Placed = Level->Actors.Num();
+        std::vector<UFluidSurfacePrimitive*> Primitives;
+        for (INT i = 0; i < Placed; i++)
         {
-            Info->NavigationPointList = Nav;
-            return 1;
+            AFluidSurfaceInfo* const Fluid = Cast<AFluidSurfaceInfo>(Level->Actors(i));
+            Primitives.push_back(Fluid ? Fluid->Primitive : nullptr);
         }
-        Last->nextNavigationPoint = Nav;
-        return AddReachSpec(Last, Nav) && AddReachSpec(Nav, Last);
+        APhysicsVolume* const Volume = Info->PhysicsVolume;
+        // The room's model is the world the scout walks on.
+        const UBOOL bWorldGeometry = Info->bWorldGeometry;
+        Info->bWorldGeometry = 1;
+        Level->ModelChecks = Level->Model ? new FModelChecks(Level->Model) : nullptr;
+        Level->SetActorCollision(1);
+        BuildLevelPaths(Level);
+        Level->SetActorCollision(0);
+        delete Level->ModelChecks;
+        Level->ModelChecks = nullptr;
+        for (INT i = Placed; i < Level->Actors.Num(); i++)
+            if (Level->Actors(i))
+                Level->Actors(i)->SetFlags(ObjectFlags_Transient);
+        for (AActor* Gone = Level->FirstDeleted; Gone; Gone = Gone->Deleted)
+            Gone->SetFlags(ObjectFlags_Transient);
+        if (Level->Actors.Num() > Placed)
+            Level->Actors.Remove(Placed, Level->Actors.Num() - Placed);
+        for (INT i = 0; i < Placed; i++)
+            if (AFluidSurfaceInfo* const Fluid = Cast<AFluidSurfaceInfo>(Level->Actors(i)))
+                Fluid->Primitive = Primitives[i];
+        Info->PhysicsVolume = Volume;
+        Info->bWorldGeometry = bWorldGeometry;
     }
 
     // An emitter actor gets its one particle emitter, saved with the map.
@@ -319,7 +328,7 @@ UBOOL WriteMap(const char* Name, std::vector<FContentFile>& Written)
         return 0;
     Info->Title = Name;
     Info->DefaultGameType = "Engine.GameInfo";
-    ANavigationPoint* LastNav = nullptr;
+    UBOOL bNavigation = 0;
     for (const FMapActor& Row : MapActors)
     {
         if (appStricmp(Row.Map, Name) != 0)
@@ -332,13 +341,7 @@ UBOOL WriteMap(const char* Name, std::vector<FContentFile>& Written)
             GWarn->Logf("Map %s: no actor of class %s", Name, Row.Class);
             return 0;
         }
-        // The navigation points make a chain in row order.
-        if (ANavigationPoint* const Nav = Cast<ANavigationPoint>(Actor))
-        {
-            if (!AddToNetwork(Info, Nav, LastNav))
-                return 0;
-            LastNav = Nav;
-        }
+        bNavigation |= Actor->IsA(ANavigationPoint::StaticClass());
         // A controller possesses the pawn placed just before it.
         AController* const Controller = Cast<AController>(Actor);
         APawn* const Pawn = Controller ? Cast<APawn>(Level->Actors(Level->Actors.Num() - 2)) : nullptr;
@@ -354,6 +357,8 @@ UBOOL WriteMap(const char* Name, std::vector<FContentFile>& Written)
             Info->ControllerList = Controller;
         }
     }
+    if (bNavigation)
+        BuildNetwork(Level);
     const FString Path = FString::Printf("../Maps/%s.%s", Name, ContentMapExt);
     if (!UObject::SavePackage(Package, Level, 0, *Path, GWarn, nullptr))
         return 0;

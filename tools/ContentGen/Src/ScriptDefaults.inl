@@ -28,3 +28,5 @@ SCRIPT_DEFAULT("ParticleEmitter", "ColorMultiplierRange",
 SCRIPT_DEFAULT("Mover",         "bIsAMover",        "True")
 // Vehicles stall only far above any map.
 SCRIPT_DEFAULT("LevelInfo",  "StallZ",        "1000000.0")
+// The path builder's scout: arrival allows for its full height, the taller test size.
+SCRIPT_DEFAULT("Scout",         "CollisionHeight",  "95.0")

@@ -442,10 +442,10 @@ static AScout* SpawnScout(ULevel* Level, UClass* ScoutClass)
                                                          FRotator(0, 0, 0), nullptr, 1));
     if (!Scout)
         return nullptr;
-    // It must meet the world and what blocks a pawn, and block nothing itself.
+    // It meets the world and what blocks a pawn, as a pawn does.
     Scout->bCollideWorld = 1;
     Scout->bMovable = 1;
-    Scout->SetCollision(1, 0);
+    Scout->SetCollision(1, 1);
     return Scout;
 }
 
