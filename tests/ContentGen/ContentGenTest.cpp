@@ -15,6 +15,7 @@
 #include "ContentGen.h"
 #include "Engine.h"
 #include "FreshProcess.h"
+#include "SkinningStream.h"
 
 namespace fs = std::filesystem;
 
@@ -350,5 +351,37 @@ TEST_F(ContentGenTest, TheStartMapHoldsARoomOfTwoZonesInOneSection)
         TArray<INT> Leaves;
         Level->ModelChecks->BoxLeaves(FBox(FVector(-8.0f, 0.0f, 8.0f), FVector(8.0f, 8.0f, 16.0f)), Leaves);
         EXPECT_EQ(Leaves.Num(), 2);
+    });
+}
+
+// The character's mesh loads back whole and checked, its raw and lazy
+// arrays left on the disc; the four shared animation sets load by the
+// paths a map without its own asks for.
+TEST_F(ContentGenTest, TheCharacterMeshAndTheSharedAnimationSetsLoadBack)
+{
+    Generate(Root);
+    RunInFreshProcess([&] {
+        FConsoleMemory Memory{MALLOCDL_ThisBuild, 0};
+        StartReader(Root, Memory);
+        ASSERT_NE(Load("Engine"), nullptr);
+        USkeletalMesh* const Mesh = Cast<USkeletalMesh>(UObject::StaticLoadObject(
+            USkeletalMesh::StaticClass(), nullptr, "NpcMale.NpcMale", nullptr, LoadFlags_None, nullptr));
+        ASSERT_NE(Mesh, nullptr);
+        ASSERT_EQ(Mesh->RefSkeleton.Num(), 3);
+        EXPECT_EQ(Mesh->RefSkeleton(2).ParentIndex, 1);
+        ASSERT_EQ(Mesh->LODModels.Num(), 1);
+        const FStaticLODModel& Model = Mesh->LODModels(0);
+        EXPECT_EQ(Model.SmoothIndexBuffer.Indices.Num(), 12);
+        EXPECT_EQ(Model.Faces.Num(), 0);        // lazy: still in the package
+        EXPECT_TRUE(ReadSkinStream(Model, Mesh->RefSkeleton.Num()));
+        for (const char* Path : { "NpcMaleAsetING.AnimSetMaleA", "NpcMaleAsetCAC.AnimCACMaleA", "FPSCharacter.FPSAnimING",
+                                  "NpcMaleAMultiAnimations.AnimSetMaleMulti" })
+        {
+            UMeshAnimation* const Set = Cast<UMeshAnimation>(UObject::StaticLoadObject(
+                UMeshAnimation::StaticClass(), nullptr, Path, nullptr, LoadFlags_None, nullptr));
+            ASSERT_NE(Set, nullptr) << Path;
+            EXPECT_EQ(Set->RefBones.Num(), 3) << Path;
+            EXPECT_EQ(Set->AnimSeqs.Num(), 1) << Path;
+        }
     });
 }

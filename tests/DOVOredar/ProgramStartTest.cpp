@@ -283,6 +283,8 @@ TEST_F(ProgramStartTest, AServerRunsTheStartMapOfTheBuiltInContentAndExitsCleanl
     EXPECT_GT(Walker.X, 50.f);
     EXPECT_EQ(Walker.Y, 1024.f);
     EXPECT_NEAR(Walker.Z, 38.f, 0.5f);
+    // The walker shows the character's skeletal mesh through its own instance.
+    EXPECT_TRUE(Has(Run.Output, "Pawn Pawn0: mesh NpcMale, instance SkeletalMeshInstance")) << Run.Output;
     EXPECT_EQ(Faller.Physics, 1) << Run.Output;
     EXPECT_EQ(Faller.X, -512.f);
     EXPECT_NEAR(Faller.Z, 38.f, 0.5f);
@@ -374,7 +376,7 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         "Mesh.ActiveAnim", "Mesh.BlocksNothing", "Mesh.CaptureCheckpointAnims", "Mesh.CollisionParameters",
         "Mesh.CreateAnimationCache",
         "Mesh.DropCheckpointAnims", "Mesh.DummyPosition", "Mesh.ForceGetFrame", "Mesh.GetBoneCoords",
-        "Mesh.IsSkeletalMesh", "Mesh.MatchRefBone", "Mesh.MeshGetInstance", "Mesh.MotionBuffers", "Mesh.NumMaterials",
+        "Mesh.MotionBuffers", "Mesh.NumMaterials",
         "Mesh.PlayReplicatedAnim", "Mesh.RestoreCheckpointAnims",
         "Mesh.SetDummyAttachmentLocation", "Mesh.SetLipSyncMood", "Mesh.SetLipSyncTarget", "Mesh.SetPlayingLipSync",
         "Mesh.SetSimAnim", "Mesh.SetSkeletalAttachmentLocation", "Mesh.SetStaticMeshAttachmentLocation",

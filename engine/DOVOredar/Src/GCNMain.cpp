@@ -186,7 +186,8 @@ static void ReportNavigation(UEngine* Engine)
     }
 }
 
-// One line per pawn of the level the run ends in: where its moves took it.
+// One line per pawn of the level the run ends in: where its moves took it;
+// a pawn that shows a mesh has a second: its mesh and the instance it got.
 static void ReportPawns(UEngine* Engine)
 {
     ULevel* const Level = PlayedLevel(Engine);
@@ -196,8 +197,13 @@ static void ReportPawns(UEngine* Engine)
     {
         APawn* const Pawn = Cast<APawn>(Level->Actors(i));
         if (Pawn && !Pawn->bDeleteMe)
+        {
             GLog->Logf("Pawn %s at (%.1f, %.1f, %.1f), physics %i", Pawn->GetName(), Pawn->Location.X, Pawn->Location.Y,
                        Pawn->Location.Z, (INT)Pawn->Physics);
+            if (Pawn->Mesh)
+                GLog->Logf("Pawn %s: mesh %s, instance %s", Pawn->GetName(), Pawn->Mesh->GetName(),
+                           Pawn->MeshInstance ? Pawn->MeshInstance->GetClass()->GetName() : "none");
+        }
     }
 }
 
@@ -237,6 +243,7 @@ static void ReportMovers(UEngine* Engine)
 UEngine* InitEngine()
 {
     EngineInstallCanvas();
+    EngineInstallMeshServices();
     MatchScriptColorLayout();
     UClass* const EngineClass = UObject::StaticLoadClass(UGameEngine::StaticClass(), nullptr,
                                                          "ini:Engine.Engine.GameEngine", nullptr, 1, nullptr);

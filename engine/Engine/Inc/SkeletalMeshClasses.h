@@ -452,3 +452,4 @@ public:
 
 // The program's start-up: actors' meshes hand out their instances from now on.
 void EngineInstallMeshServices();
+UBOOL MeshServicesInstalled();

@@ -75,6 +75,11 @@ UBOOL ContentClassLayoutIsDescribed(UClass* Class);
 // Writes one script package as "../System/<Name>.qgx"; 0 on failure.
 UBOOL WriteScriptPackage(UPackage* Package, std::vector<FContentFile>& Written);
 
+// Writes the character's skeletal mesh ("../System/NpcMale.qgx") and the
+// four shared animation sets, each in its own package; 0 on failure. The
+// mesh stays in memory for the maps to refer to.
+UBOOL WriteMeshData(std::vector<FContentFile>& Written);
+
 // Builds the named map (a level with its level info and actors) and writes
 // it as "../Maps/<Name>.qnr"; 0 on failure.
 UBOOL WriteMap(const char* Name, std::vector<FContentFile>& Written);

@@ -357,6 +357,15 @@ UBOOL WriteMap(const char* Name, std::vector<FContentFile>& Written)
             Info->ControllerList = Controller;
         }
     }
+    // The walker, the map's first pawn, shows the character (Meshes.cpp).
+    if (appStricmp(Name, "testleve2") == 0)
+        for (INT i = 0; i < Level->Actors.Num(); i++)
+            if (APawn* const Pawn = Cast<APawn>(Level->Actors(i)))
+            {
+                if (!SetProperties(Pawn, "DrawType=2|Mesh=SkeletalMesh'NpcMale.NpcMale'"))
+                    return 0;
+                break;
+            }
     if (bNavigation)
         BuildNetwork(Level);
     const FString Path = FString::Printf("../Maps/%s.%s", Name, ContentMapExt);

@@ -283,6 +283,8 @@ UBOOL WriteContent(std::vector<FContentFile>& Written)
         return 0;
     if (!WriteMenuData(Written))
         return 0;
+    if (!WriteMeshData(Written))
+        return 0;
     for (const char* Map : { "Entry", "testleve2" })
         if (!WriteMap(Map, Written))
             return 0;

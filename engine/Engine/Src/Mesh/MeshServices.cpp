@@ -5,6 +5,7 @@
 =============================================================================*/
 #include "EnginePrivate.h"
 #include "MotionChunk.h"
+#include "SkeletalMeshClasses.h"
 
 UAnimationCache* FMeshServices::CreateAnimationCache(UEngine* Engine) { return nullptr; }
 void FMeshServices::UpdateAnimationCache() {}
@@ -73,7 +74,16 @@ void ListMeshEmptySlots(TArray<FString>& Names)
         "StartLipSync", "StopLipSync", "SetPlayingLipSync", "SetLipSyncTarget", "SetLipSyncMood", "ActiveAnim",
         "SetSimAnim", "CaptureCheckpointAnims", "DropCheckpointAnims", "RestoreCheckpointAnims",
     };
-    AppendEmptySlots(Names, "Mesh", Defaults);
+    // Once installed, the mesh classes hand out instances and bones.
+    static const char* const Installed[] = { "MeshGetInstance", "IsSkeletalMesh", "MatchRefBone" };
+    for (const char* const Slot : Defaults)
+    {
+        UBOOL bFilled = 0;
+        for (const char* const Name : Installed)
+            bFilled |= MeshServicesInstalled() && !appStrcmp(Slot, Name);
+        if (!bFilled)
+            AppendEmptySlots(Names, "Mesh", &Slot, 1);
+    }
     // Without the animation cache a compressed motion chunk stays compressed.
     if (!GMotionBuffers.GetBuffer || !GMotionBuffers.ReleaseBuffer || !GMotionBuffers.TouchBuffer)
         Names.AddItem(FString("Mesh.MotionBuffers"));

@@ -237,8 +237,14 @@ INT FSkeletalMeshServices::MatchRefBone(AActor* Owner, FName BoneName)
     return Instance ? Instance->MatchRefBone(BoneName) : INDEX_NONE;
 }
 
+static FSkeletalMeshServices GSkeletalMeshServices;
+
 void EngineInstallMeshServices()
 {
-    static FSkeletalMeshServices Services;
-    GMeshServices = &Services;
+    GMeshServices = &GSkeletalMeshServices;
+}
+
+UBOOL MeshServicesInstalled()
+{
+    return GMeshServices == &GSkeletalMeshServices;
 }
