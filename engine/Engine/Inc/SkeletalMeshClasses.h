@@ -416,7 +416,7 @@ public:
     TArray<skm_ProcBone>            KProcBones;
     INT                             m_iGetFrameCount = 0;
 
-    static FSkeletalMeshTransientPool*     ms_pDataPool;
+    static FSkeletalMeshTransientPool*&    ms_pDataPool;   // the engine's one pool (GSkeletalMeshDataPool)
     static TArray<skm_PrecomputedHierachy> m_aPrecomputedHierarchies;
 
     USkeletalMeshInstance();

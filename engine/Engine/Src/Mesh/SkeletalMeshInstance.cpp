@@ -8,12 +8,7 @@
 =============================================================================*/
 #include "EnginePrivate.h"
 #include "SkeletalMeshClasses.h"
-#if __has_include("SkeletalPool.h")
 #include "SkeletalPool.h"
-#define SKELETAL_POOL_BUILT 1
-#else
-#define SKELETAL_POOL_BUILT 0
-#endif
 
 IMPLEMENT_CLASS(USkeletalMeshInstance)
 
@@ -29,23 +24,12 @@ FName skm_GetRootMotionBoneName()
     return Name;
 }
 
-#if SKELETAL_POOL_BUILT
 // Frees every slot the instance holds; their arrays keep their memory.
 static void ReleasePoolSlots(USkeletalMeshInstance* Owner)
 {
-    FSkeletalMeshTransientPool* const Pool = USkeletalMeshInstance::ms_pDataPool;
-    if (!Pool)
-        return;
-    if (Pool->m_pLastAccessOwner == Owner)
-    {
-        Pool->m_pLastAccessOwner = nullptr;
-        Pool->m_pLastAccessData = nullptr;
-    }
-    for (FSkeletalMeshTransientData& Slot : Pool->m_aPool)
-        if (Slot.m_pOwner == Owner)
-            Slot.m_pOwner = nullptr;
+    if (FSkeletalMeshTransientPool* const Pool = USkeletalMeshInstance::ms_pDataPool)
+        Pool->ReleaseOwner(Owner);
 }
-#endif
 
 USkeletalMeshInstance::USkeletalMeshInstance()
 {
@@ -77,20 +61,16 @@ void USkeletalMeshInstance::Destroy()
         delete Hierarchy.m_paiSecondBones;
     }
     m_aPrecomputedHierarchies.Empty();
-#if SKELETAL_POOL_BUILT
     // A slot left naming a destroyed instance would pass to the next object
     // made at the same address.
     ReleasePoolSlots(this);
-#endif
     UObject::Destroy();
 }
 
 void USkeletalMeshInstance::SetMesh(UMesh* InMesh)
 {
-#if SKELETAL_POOL_BUILT
     // The pose of another mesh is of no use: the slot goes back to the pool.
     ReleasePoolSlots(this);
-#endif
     ULodMeshInstance::SetMesh(InMesh);
 }
 
@@ -113,7 +93,6 @@ INT USkeletalMeshInstance::MatchRefBone(FName Name)
     return INDEX_NONE;
 }
 
-#if SKELETAL_POOL_BUILT
 INT USkeletalMeshInstance::bAllocateCachedDataWhenNecessary(FSkeletalMeshTransientData* Data)
 {
     USkeletalMesh* const Mesh = GetSkeletalMesh();
@@ -122,8 +101,8 @@ INT USkeletalMeshInstance::bAllocateCachedDataWhenNecessary(FSkeletalMeshTransie
     const INT N = Mesh->RefSkeleton.Num();
     if (Data->CachedOrientations.Num() == N)
         return 0;
-    Data->CachedPositions.Empty(Data->CachedPositions.Num());
-    Data->CachedScale.Empty(Data->CachedScale.Num());
+    Data->CachedPositions.RemoveWithoutRealloc(0, Data->CachedPositions.Num());
+    Data->CachedScale.RemoveWithoutRealloc(0, Data->CachedScale.Num());
     Data->CachedOrientations.Empty(N);
     for (INT i = 0; i < N; i++)
     {
@@ -138,10 +117,10 @@ INT USkeletalMeshInstance::bAllocateCachedDataWhenNecessary(FSkeletalMeshTransie
     Data->CachedPositionsAdditive.Add(N);
     for (MeshAnimChannel& Channel : Blends)
         Channel.CachedFrame = 0.f;      // the next evaluation starts its tweens anew
-    Data->m_aiTimersWhenSmoothOperationActiveForThisBone.Empty(Data->m_aiTimersWhenSmoothOperationActiveForThisBone.Num());
+    Data->m_aiTimersWhenSmoothOperationActiveForThisBone.RemoveWithoutRealloc(
+        0, Data->m_aiTimersWhenSmoothOperationActiveForThisBone.Num());
     return 1;
 }
-#endif
 
 void USkeletalMeshInstance::vCreateNewDynamicMeshBone(FName BoneName)
 {
@@ -152,7 +131,6 @@ void USkeletalMeshInstance::vCreateNewDynamicMeshBone(FName BoneName)
         if (Bone.Name == BoneName)
             return;
 
-#if SKELETAL_POOL_BUILT
     FSkeletalMeshTransientData* Slot = nullptr;
     if (FSkeletalMeshTransientPool* const Pool = ms_pDataPool)
     {
@@ -164,13 +142,7 @@ void USkeletalMeshInstance::vCreateNewDynamicMeshBone(FName BoneName)
             Slot->m_pOwner = this;
             Slot->m_iWasUpdated = FSkeletalMeshTransientData::ms_iDeactivateFrameDelay;
             Slot->m_iLastUseInFrame = (INT)Pool->m_iLastUseInFrameCounter;
-            Slot->SpaceBases.Empty(Slot->SpaceBases.Num());
-            Slot->CachedOrientations.Empty(Slot->CachedOrientations.Num());
-            Slot->CachedPositions.Empty(Slot->CachedPositions.Num());
-            Slot->CachedScale.Empty(Slot->CachedScale.Num());
-            Slot->CachedOrientationsAdditive.Empty(Slot->CachedOrientationsAdditive.Num());
-            Slot->CachedPositionsAdditive.Empty(Slot->CachedPositionsAdditive.Num());
-            Slot->m_aiTimersWhenSmoothOperationActiveForThisBone.Empty(Slot->m_aiTimersWhenSmoothOperationActiveForThisBone.Num());
+            Slot->EmptyArrays(0);
             for (INT i = 0; i < skm_ESmoothTimerType_MAX; i++)
                 Slot->m_afSmoothDurations[i] = Slot->m_afSmoothTimers[i] = 0.f;
         }
@@ -178,7 +150,6 @@ void USkeletalMeshInstance::vCreateNewDynamicMeshBone(FName BoneName)
             Slot = Pool->pAllocateSlot(this);
         bAllocateCachedDataWhenNecessary(Slot);
     }
-#endif
 
     FMeshBone Bone;
     Bone.Name = BoneName;
@@ -191,7 +162,6 @@ void USkeletalMeshInstance::vCreateNewDynamicMeshBone(FName BoneName)
     Bone.Depth = 0;
     Mesh->RefSkeleton.AddItem(Bone);
 
-#if SKELETAL_POOL_BUILT
     if (Slot)
     {
         Slot->CachedOrientations.AddItem(FQuat(0.f, 0.f, 0.f, 1.f));
@@ -200,7 +170,6 @@ void USkeletalMeshInstance::vCreateNewDynamicMeshBone(FName BoneName)
         Slot->CachedOrientationsAdditive.AddItem(FQuat(0.f, 0.f, 0.f, 1.f));
         Slot->CachedPositionsAdditive.AddItem(FVector(0.f, 0.f, 0.f));
     }
-#endif
 }
 
 void USkeletalMeshInstance::vCreateRootMotionInfos()

@@ -6,6 +6,7 @@
 #include <new>
 
 FSkeletalMeshTransientPool* GSkeletalMeshDataPool = nullptr;
+FSkeletalMeshTransientPool*& USkeletalMeshInstance::ms_pDataPool = GSkeletalMeshDataPool;
 
 // A slot outlives one frame in which its owner is not drawn.
 static constexpr INT NormalFrameDelay = 2;
