@@ -516,6 +516,22 @@ class USVehicleWheel : public ENGINE_SUPER(USVehicleWheel)
     DECLARE_ENGINE_CLASS(USVehicleWheel)
 };
 
+// The cheat, input and admin objects a player controller owns.
+class UCheatManager : public ENGINE_SUPER(UCheatManager)
+{
+    DECLARE_ENGINE_CLASS(UCheatManager)
+};
+
+class UPlayerInput : public ENGINE_SUPER(UPlayerInput)
+{
+    DECLARE_ENGINE_CLASS(UPlayerInput)
+};
+
+class UAdminBase : public ENGINE_SUPER(UAdminBase)
+{
+    DECLARE_ENGINE_CLASS(UAdminBase)
+};
+
 class AVehiclePart : public ENGINE_SUPER(AVehiclePart)
 {
     DECLARE_ENGINE_CLASS(AVehiclePart)

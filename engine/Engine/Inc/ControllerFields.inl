@@ -576,3 +576,7 @@
     F(BitsEnd) \
     F(Obj, AAIMarker, myMarker)
 
+// The player controller's own objects: script gives them their contents.
+#define FIELDS_UCheatManager(F)
+#define FIELDS_UPlayerInput(F)
+#define FIELDS_UAdminBase(F)

@@ -52,7 +52,10 @@ TEST_F(EngineClassRecords, EveryClassMatchesItsRowAndItsLayout)
         INT End = 0;
         for (TFieldFlagIterator<UProperty, ClassFlags_IsAProperty> It(Class); It; ++It)
             End = Max(End, It->Offset + It->GetSize());
-        EXPECT_EQ((size_t)Align(End, 8), Row.NativeSize) << Row.NativeName;
+        if (End == 0)   // a class of no fields of its own or inherited is its parent's size
+            EXPECT_EQ((size_t)Parent->GetPropertiesSize(), Row.NativeSize) << Row.NativeName;
+        else
+            EXPECT_EQ((size_t)Align(End, 8), Row.NativeSize) << Row.NativeName;
     }
 }
 

@@ -121,7 +121,10 @@ TEST_F(LevelCameras, AViewActorIsAnEditorCameraBoundBothWays)
                   (DWORD)(ObjectFlags_NotForClient | ObjectFlags_NotForServer));
         EXPECT_EQ(Camera->ShowFlags, 0x33C6844D);
         EXPECT_EQ(Camera->RendMap, 5);
-        EXPECT_EQ(Camera->PlayerInput, nullptr) << "no input class to make one of";
+        // Script made no input object, so the camera gets a plain one of its own.
+        ASSERT_NE(Camera->PlayerInput, nullptr);
+        EXPECT_EQ(Camera->PlayerInput->GetClass(), UPlayerInput::StaticClass());
+        EXPECT_EQ(Camera->PlayerInput->GetOuter(), Camera);
     }
     EXPECT_NE(Viewport(1)->Actor, Free);
 }
