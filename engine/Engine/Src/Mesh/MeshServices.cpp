@@ -87,4 +87,12 @@ void ListMeshEmptySlots(TArray<FString>& Names)
     // Without the animation cache a compressed motion chunk stays compressed.
     if (!GMotionBuffers.GetBuffer || !GMotionBuffers.ReleaseBuffer || !GMotionBuffers.TouchBuffer)
         Names.AddItem(FString("Mesh.MotionBuffers"));
+    // Without the mesh tools a legacy mesh keeps no raw mesh, a mesh without
+    // levels of detail gets none, and skinning streams are drawn as loaded.
+    if (!GSkeletalMeshTools.ReconstructRawMesh)
+        Names.AddItem(FString("Mesh.ReconstructRawMesh"));
+    if (!GSkeletalMeshTools.GenerateLodModel)
+        Names.AddItem(FString("Mesh.GenerateLodModel"));
+    if (!GSkeletalMeshTools.PatchSkinningStream)
+        Names.AddItem(FString("Mesh.PatchSkinningStream"));
 }
