@@ -429,17 +429,17 @@ static FProjectorList* GatherActorProjectors(FActorSceneNode* Node, AActor* Acto
     FProjectorList* Taken = nullptr;
     for (INT i = 0; i < Projectors.Num();)
     {
-        FProjectorRenderInfo* const Projector = Projectors(i);
-        if (!Projector || !Projector->UpdateForTime(Info->TimeSeconds))
+        FProjectorRenderInfo* const Entry = Projectors(i);
+        if (!Entry || !Entry->UpdateForTime(Info->TimeSeconds))
         {
             Projectors(i) = Projectors(Projectors.Num() - 1);
             Projectors.Remove(Projectors.Num() - 1);
-            if (Projector)
-                Projector->RemoveReference();
+            if (Entry)
+                Entry->RemoveReference();
             continue;
         }
-        if (ProjectorReaches(Node, Actor, *Projector, Record.BoundingBox))
-            Taken = new (GSceneMem) FProjectorList{ Projector, Taken };
+        if (ProjectorReaches(Node, Actor, *Entry, Record.BoundingBox))
+            Taken = new (GSceneMem) FProjectorList{ Entry, Taken };
         i++;
     }
     return Taken;
