@@ -1,9 +1,12 @@
 // A frame's filtering and draw-list building at scale: N sprite actors
 // filtered and drawn through their render records, and a BSP of N / 4
 // floor squares sorted into section draw lists with two dynamic lights and
-// drawn, all into the recording interface's counting mode. Each size
-// reports its frame time as a share of the 16.7 ms frame budget.
+// drawn, all into the recording interface's counting mode; and the same N
+// actors drawn alone, each meeting the level's full budget of moving
+// projectors. Each size reports its frame time as a share of the 16.7 ms
+// frame budget.
 #include <benchmark/benchmark.h>
+#include <map>
 #include "LevelBenchSupport.h"
 #include "RecordingRender.h"
 
@@ -121,6 +124,32 @@ struct FFrameWorld
         }
     }
 
+    // Moving projectors left on the level by their projectors; every other
+    // one's frustum lies far above the actors.
+    void AddProjectors(INT Count)
+    {
+        for (INT i = 0; i < Count; i++)
+        {
+            FProjectorRenderInfo* const Info = new FProjectorRenderInfo(nullptr);
+            if (i % 2)
+                Info->FrustumPlanes[0] = FPlane(0.f, 0.f, 1.f, 100000.f);
+            Level->DynamicProjectors.AddItem(Info);
+        }
+        for (AActor* Actor : Actors)
+            Actor->bAcceptsProjectors = 1;
+    }
+
+    // Each actor in a view of its own, as the canvas draws an actor.
+    void DrawActorsAlone()
+    {
+        for (AActor* Actor : Actors)
+        {
+            FActorSceneNode Node(Viewport, &Target, Actor, Viewport->Actor, Actor->Location - FVector(100.f, 0.f, 0.f),
+                                 FRotator(0, 0, 0), 90.f, 10.f);
+            Node.Render(&RI);
+        }
+    }
+
     void DrawFrame(FLevelSceneNode& Node)
     {
         FMemMark Mark(GSceneMem);
@@ -145,6 +174,17 @@ struct FFrameWorld
     }
 };
 
+// One world of each size serves every run of both benchmarks: the console
+// heap does not hold a fresh one per run.
+FFrameWorld& WorldOf(INT NumActors)
+{
+    static std::map<INT, FFrameWorld*> Worlds;
+    FFrameWorld*& World = Worlds[NumActors];
+    if (!World)
+        World = new FFrameWorld(NumActors);
+    return *World;
+}
+
 } // namespace
 
 IMPLEMENT_CLASS(UFrameBenchClient)
@@ -152,16 +192,29 @@ IMPLEMENT_CLASS(UFrameBenchViewport)
 
 static void BM_FilterAndDrawLists(benchmark::State& State)
 {
-    FFrameWorld World((INT)State.range(0));
+    FFrameWorld& World = WorldOf((INT)State.range(0));
     FCameraSceneNode Node(World.Viewport, &World.Target, nullptr, FVector(0, 0, 100), FRotator(0, 0, 0), 90.f);
     Node.Level = World.Level;
     Node.Model = World.Model;
+    const double DrawnBefore = (double)World.RI.PrimitivesDrawn;
     for (auto _ : State)
         World.DrawFrame(Node);
     State.counters["budget_share"] = benchmark::Counter(FrameBudgetMs / 1000.0 * (double)State.iterations(),
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    State.counters["primitives"] = (double)World.RI.PrimitivesDrawn / (double)State.iterations();
+    State.counters["primitives"] = ((double)World.RI.PrimitivesDrawn - DrawnBefore) / (double)State.iterations();
 }
 BENCHMARK(BM_FilterAndDrawLists)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+static void BM_ActorsDrawnAloneWithProjectors(benchmark::State& State)
+{
+    FFrameWorld& World = WorldOf((INT)State.range(0));
+    if (World.Level->DynamicProjectors.Num() == 0)
+        World.AddProjectors(ProjectorDynamicBudget);
+    for (auto _ : State)
+        World.DrawActorsAlone();
+    State.counters["budget_share"] = benchmark::Counter(FrameBudgetMs / 1000.0 * (double)State.iterations(),
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ActorsDrawnAloneWithProjectors)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

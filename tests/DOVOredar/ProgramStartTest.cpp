@@ -417,11 +417,11 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         "Render.MeshBounds", "Render.StaticMeshBounds", "Render.VerletBounds", "Render.RenderMesh",
         "Render.RenderStaticMesh", "Render.RenderEmitter", "Render.RenderFluidSurface", "Render.RenderVerlet",
         "Render.RenderTrail",
-        // What the player's frame hands to the level's visibility pass, camera effects, the controller's
-        // overlay, the vertex pools, light-map texels and BSP projections: not built yet.
+        // What the player's frame hands to the level's visibility pass, camera effects, the vertex pools,
+        // light-map texels and BSP projections: not built yet.
         "Render.RenderLevel", "Render.CameraEffectPreRender", "Render.CameraEffectPostRender",
-        "Render.ControllerPostRender", "Render.UpdateVertexPools", "Render.LightMapTextureData",
-        "Render.BatchNodeProjections", "Render.ActorProjectors",
+        "Render.UpdateVertexPools", "Render.LightMapTextureData",
+        "Render.BatchNodeProjections",
         // The game content's start-up step.
         "Startup.RegisterNamesGameContent",
     };

@@ -39,8 +39,6 @@ class UModel;
 class UViewport;
 struct FLightMap;
 struct FProjectorRenderInfo;
-struct FProjectorList;
-class FDynamicActor;
 
 class FSceneNode;
 class FLevelSceneNode;
@@ -94,8 +92,6 @@ struct FFrameDrawing
     // A camera effect's work before and after the level is drawn.
     void (*CameraEffectPreRender)(UObject* Effect, UViewport* Viewport, FRenderInterface* RI) = nullptr;
     void (*CameraEffectPostRender)(UObject* Effect, UViewport* Viewport, FRenderInterface* RI) = nullptr;
-    // The player controller's own overlay after the world.
-    void (*ControllerPostRender)(APlayerController* Controller, FSceneNode* SceneNode) = nullptr;
     // End-of-frame bookkeeping of the dynamic vertex pools.
     void (*UpdateVertexPools)(UViewport* Viewport) = nullptr;
     // A light map's SizeX x SizeY texels from its bitmaps and lights, as
@@ -104,10 +100,6 @@ struct FFrameDrawing
     // A BSP node's projections, its static ones then the dynamic projectors given, queued for drawing.
     void (*BatchNodeProjections)(UModel* Model, INT iNode, FProjectorRenderInfo** Projectors, INT NumProjectors,
                                  FLevelSceneNode* SceneNode) = nullptr;
-    // The level's dynamic projectors that reach an actor drawn alone, each
-    // refreshed for the frame (expired ones leave the level's list), as a
-    // list on GSceneMem.
-    FProjectorList* (*ActorProjectors)(FActorSceneNode* SceneNode, FDynamicActor* Record) = nullptr;
 };
 extern FFrameDrawing GFrameDrawing;
 

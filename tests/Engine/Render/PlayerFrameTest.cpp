@@ -1,7 +1,8 @@
 // The player's frame drawn through the game engine's Draw into the recording
 // device: the order of its layers, camera effects up to the final one, the
-// letterboxed level and the HUD's area; a level view's stencil tile; the
-// depth-complexity overlay.
+// letterboxed level, the HUD's area and its overlay, the controller's names;
+// a level view's stencil tile; the depth-complexity overlay; an actor drawn
+// alone with its lights and the level's moving projectors.
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -26,6 +27,36 @@ class UTestCameraEffect : public UObject
         UBoolProperty* const Flag =
             new(Memory) UBoolProperty(EC_CppProperty, (INT)offsetof(UTestCameraEffect, FinalEffect), "Effect", 0);
         Flag->BitMask = 1;
+    }
+};
+
+// A player controller whose overlay after the world is logged before it draws.
+class AFrameController : public APlayerController
+{
+    DECLARE_CLASS(AFrameController, APlayerController, 0, Engine)
+    AFrameController() {}
+    using APlayerController::PostRender;
+    void PostRender(FSceneNode* SceneNode) override
+    {
+        LogCall("Controller.PostRender");
+        APlayerController::PostRender(SceneNode);
+    }
+};
+
+// The canvas of the frame being drawn.
+UCanvas* GFrameCanvas = nullptr;
+
+// A HUD whose script PostRender logs whether it got the frame's canvas and
+// ran inside the HUD flag.
+class AFrameHUD : public AHUD
+{
+    DECLARE_CLASS(AFrameHUD, AHUD, 0, Engine)
+    AFrameHUD() {}
+    void execPostRender(FFrame& Stack, void* const)
+    {
+        const bool bFrameCanvas = *(UCanvas**)Stack.Locals == GFrameCanvas;
+        LogCall(std::string("HUD.PostRender") + (bFrameCanvas ? " canvas" : "") +
+                ((GUglyHackFlags & HACK_HUDPostRender) ? " flagged" : ""));
     }
 };
 
@@ -73,7 +104,7 @@ struct FFrameWorld
         ULevel* const Level = NewTestLevel("Frame");
         Level->AddToRoot();
         Level->BuiltRenderData = 1;
-        PC = (APlayerController*)PlaceTestActor(Level, APlayerController::StaticClass());
+        PC = (APlayerController*)PlaceTestActor(Level, AFrameController::StaticClass());
         PC->RendMap = 16;
         Engine = FEngineWorld::New<UGameEngine>();
         Engine->GLevel = Level;
@@ -105,7 +136,6 @@ struct FFrameWorld
         GFrameDrawing.CameraEffectPostRender = [](UObject* E, UViewport*, FRenderInterface*) {
             LogCall("Post " + std::to_string(EffectIndex(E)));
         };
-        GFrameDrawing.ControllerPostRender = [](APlayerController*, FSceneNode*) { LogCall("Controller.PostRender"); };
         GFrameDrawing.UpdateVertexPools = [](UViewport*) { LogCall("UpdateVertexPools"); };
         GCalls().clear();
     }
@@ -137,6 +167,8 @@ using FCalls = std::vector<std::string>;
 } // namespace
 
 IMPLEMENT_CLASS(UTestCameraEffect)
+IMPLEMENT_CLASS(AFrameController)
+IMPLEMENT_CLASS(AFrameHUD)
 IMPLEMENT_CLASS(UFrameUI)
 IMPLEMENT_CLASS(UFrameMaster)
 
@@ -213,6 +245,56 @@ TEST(PlayerFrame, AHiddenLevelIsClearedAndNotDrawn)
                                   "PixoSetHint 2", "Master.PostRender", "UI.Draw", "UpdateVertexPools",
                                   "RenDev.Unlock" };
         EXPECT_EQ(W.Draw(), Expected);
+    });
+}
+
+TEST(PlayerFrame, TheHudDrawsOnTheFramesCanvasWhenShownOverADrawnLevel)
+{
+    RunInFreshProcess([] {
+        FFrameWorld W;
+        GIsScriptable = 1;                       // script events run in a level that has begun play
+        W.Engine->GLevel->GetLevelInfo()->bBegunPlay = 1;
+        AddNativeEvent(AFrameHUD::StaticClass(), "PostRender", static_cast<Native>(&AFrameHUD::execPostRender),
+                       sizeof(UCanvas*));
+        HashNativeEvents(AFrameHUD::StaticClass());
+        AFrameHUD* const HUD = (AFrameHUD*)PlaceTestActor(W.Engine->GLevel, AFrameHUD::StaticClass());
+        GFrameCanvas = W.Viewport->Canvas;
+        enum { ShowHUD = 0x100 };
+        struct FCase { DWORD ShowFlags; UBOOL bRenderLevel; UBOOL bHUD; bool bDrawn; };
+        const FCase Cases[] = {
+            { ShowHUD, 1, 1, true }, { 0, 1, 1, false }, { ShowHUD, 0, 1, false }, { ShowHUD, 1, 0, false },
+        };
+        for (const FCase& C : Cases)
+        {
+            W.PC->ShowFlags = C.ShowFlags;
+            W.PC->myHUD = C.bHUD ? HUD : nullptr;
+            W.Viewport->Canvas->bRenderLevel = C.bRenderLevel;
+            const FCalls Calls = W.Draw();
+            FCalls Expected = { "PixoSetHint 2", "Master.PostRender" };
+            if (C.bDrawn)
+                Expected.insert(Expected.begin() + 1, "HUD.PostRender canvas flagged");
+            FCalls Seen;
+            for (const std::string& Call : Calls)
+                if (Call == "PixoSetHint 2" || Call.rfind("HUD.", 0) == 0 || Call == "Master.PostRender")
+                    Seen.push_back(Call);
+            EXPECT_EQ(Seen, Expected) << C.ShowFlags << C.bRenderLevel << C.bHUD;
+            EXPECT_EQ(GUglyHackFlags & HACK_HUDPostRender, 0u);
+        }
+    });
+}
+
+TEST(PlayerFrame, TheControllersQueuedNamesLastOneFrameOfADrawnLevel)
+{
+    RunInFreshProcess([] {
+        FFrameWorld W;
+        for (const UBOOL bRenderLevel : { 0, 1 })
+        {
+            W.PC->PlayerNameArray.Empty();
+            W.PC->PlayerNameArray.AddZeroed(1);
+            W.Viewport->Canvas->bRenderLevel = bRenderLevel;
+            W.Draw();
+            EXPECT_EQ(W.PC->PlayerNameArray.Num(), bRenderLevel ? 0 : 1) << bRenderLevel;
+        }
     });
 }
 
@@ -323,4 +405,119 @@ TEST_F(LevelViews, AnActorDrawnAloneTakesThePawnLightFirstAndAtMostFourOfItsGrou
     }
     Level->PawnLight = nullptr;
     GActorDrawing = Saved;
+}
+
+namespace
+{
+std::vector<FProjectorRenderInfo*> GActorProjectors;
+
+void CaptureActorProjectors(FDynamicActor*, FLevelSceneNode*, FDynamicLight**, FProjectorList* Projectors,
+                            FRenderInterface*)
+{
+    GActorProjectors.clear();
+    for (FProjectorList* P = Projectors; P; P = P->Next)
+        GActorProjectors.push_back(P->Info);
+}
+
+using FRecords = std::vector<FProjectorRenderInfo*>;
+
+// A level whose moving projectors' records reach an actor drawn alone
+// through a drawer that captures the projector list it is handed.
+class ActorProjectors : public LevelViews
+{
+protected:
+    FActorDrawing Saved;
+    AActor* Actor = nullptr;
+
+    void SetUp() override
+    {
+        LevelViews::SetUp();
+        Saved = GActorDrawing;
+        GActorDrawing.RenderFluidSurface = CaptureActorProjectors;
+        Info->TimeSeconds = 20.f;
+        Actor = Spawn();
+        Actor->DrawType = DT_FluidSurface;
+        Actor->bAcceptsProjectors = 1;
+    }
+
+    void TearDown() override
+    {
+        Actor->Mesh = nullptr;
+        Actor->StaticMesh = nullptr;
+        GActorDrawing = Saved;
+        LevelViews::TearDown();
+    }
+
+    // A record of Projector (none: abandoned) on the level's list, which holds its one reference.
+    FProjectorRenderInfo* Listed(AProjector* Projector)
+    {
+        FProjectorRenderInfo* const R = new FProjectorRenderInfo(nullptr);
+        R->Projector = Projector;
+        Level->DynamicProjectors.AddItem(R);
+        return R;
+    }
+
+    FRecords Draw()
+    {
+        FActorSceneNode Node(Viewport, &Target, Actor, PC, FVector(-100, 0, 0), FRotator(0, 0, 0), 90.f, 10.f);
+        GActorProjectors.clear();
+        Node.Render(&RI);
+        return GActorProjectors;
+    }
+};
+} // namespace
+
+TEST_F(ActorProjectors, OnlyLiveRecordsInViewAndInTheFrustumReachTheActor)
+{
+    AProjector* const Hidden = Spawn<AProjector>();
+    Hidden->bOnlyOwnerSee = 1;                  // not the viewer's
+    FProjectorRenderInfo* const Abandoned = Listed(nullptr);
+    FProjectorRenderInfo* const Expired = Listed(Spawn<AProjector>());
+    Expired->Expires = 19.f;
+    Expired->AddReference();                    // kept here to see the list let go
+    FProjectorRenderInfo* const Away = Listed(Spawn<AProjector>());
+    Away->FrustumPlanes[3] = FPlane(1.f, 0.f, 0.f, 1000.f);     // only X beyond 1000 is inside
+    Listed(Hidden);
+    FProjectorRenderInfo* const Live = Listed(Spawn<AProjector>());
+    // The expired record left at once, the last entry taking its place; the
+    // list handed to the drawer has the last one met first.
+    EXPECT_EQ(Draw(), (FRecords{ Live, Abandoned }));
+    ASSERT_EQ(Level->DynamicProjectors.Num(), 4);
+    EXPECT_EQ(Level->DynamicProjectors(1), Live);
+    EXPECT_EQ(Level->DynamicProjectors(2), Away);
+    EXPECT_EQ(Expired->ReferenceCount, 1);
+    EXPECT_EQ(Live->ReferenceCount, 1);
+    EXPECT_EQ(Live->LastRenderTime, 20.f);
+    Expired->RemoveReference();
+    // An actor that takes no projectors is not asked about them.
+    Actor->bAcceptsProjectors = 0;
+    Info->TimeSeconds = 40.f;
+    Abandoned->Expires = 30.f;
+    EXPECT_EQ(Draw(), FRecords{});
+    EXPECT_EQ(Level->DynamicProjectors.Num(), 4);
+}
+
+TEST_F(ActorProjectors, AMeshOrStaticMeshTakesOnlyProjectorsMeantForIt)
+{
+    // A record without its projector answers by the flags it was made with.
+    FProjectorRenderInfo* const Live = Listed(Spawn<AProjector>());
+    FProjectorRenderInfo* const Orphan = Listed(nullptr);
+    UMesh* const Mesh = (UMesh*)(void*)Viewport;                // only its presence counts here
+    UStaticMesh* const StaticMesh = (UStaticMesh*)(void*)Viewport;
+    struct FCase { bool bMesh, bStaticMesh; UBOOL bOnSkeletal, bOnStaticMesh; bool bTaken; };
+    const FCase Cases[] = {
+        { true, false, 1, 0, true }, { true, false, 0, 1, false }, { false, true, 0, 1, true },
+        { false, true, 1, 0, false }, { true, true, 1, 1, true }, { false, false, 0, 0, true },
+    };
+    for (const FCase& C : Cases)
+    {
+        Actor->Mesh = C.bMesh ? Mesh : nullptr;
+        Actor->StaticMesh = C.bStaticMesh ? StaticMesh : nullptr;
+        Live->Projector->bProjectOnSkeletal = C.bOnSkeletal;
+        Live->Projector->bProjectOnStaticMesh = C.bOnStaticMesh;
+        Orphan->ProjectorFlags = (C.bOnSkeletal ? PRF_ProjectOnSkeletal : 0u) |
+                                 (C.bOnStaticMesh ? PRF_ProjectOnStaticMesh : 0u);
+        EXPECT_EQ(Draw(), C.bTaken ? (FRecords{ Orphan, Live }) : FRecords{})
+            << C.bMesh << C.bStaticMesh << C.bOnSkeletal << C.bOnStaticMesh;
+    }
 }

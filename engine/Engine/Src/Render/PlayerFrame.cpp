@@ -200,11 +200,10 @@ namespace
 
     void SendHUDPostRender(APlayerController* PC, UCanvas* Canvas)
     {
-        AActor* const HUD = ScriptValue<AActor*>(PC, "myHUD", nullptr);
-        if (!HUD || !Canvas || !Canvas->bRenderLevel)
+        if (!PC->myHUD || !Canvas || !Canvas->bRenderLevel)
             return;
         struct { UCanvas* Canvas; } Parms = { Canvas };
-        HUD->SendEvent(ENGINE_PostRender, &Parms, 0);
+        PC->myHUD->SendEvent(ENGINE_PostRender, &Parms, 0);
     }
 }
 
@@ -309,8 +308,7 @@ void FPlayerSceneNode::Render(FRenderInterface* RI)
         PostRenderCameraEffects(PC, FirstPostEffect, Viewport, RI);
         if (PC)
         {
-            if (GFrameDrawing.ControllerPostRender)
-                GFrameDrawing.ControllerPostRender(PC, this);
+            PC->PostRender(this);
             FlushCanvas(Viewport);
         }
     }
@@ -394,6 +392,59 @@ static void GatherActorLights(AActor* Actor, const FDynamicActor& Record, FDynam
     Lights[Count] = nullptr;
 }
 
+// Whether a projector's live record reaches the actor: the view lets the
+// projector show, the projector takes the actor's kind of mesh, and the
+// actor's box is not wholly outside any plane of the frustum. A record whose
+// projector is gone still shows, by the flags it was made with.
+static UBOOL ProjectorReaches(FActorSceneNode* Node, AActor* Actor, const FProjectorRenderInfo& Info,
+                              const FBox& Bounds)
+{
+    AProjector* const Projector = Info.Projector;
+    if (!Node->FilterProjector(Projector))
+        return 0;
+    const UBOOL bOnSkeletal = Projector ? Projector->bProjectOnSkeletal : (Info.ProjectorFlags & PRF_ProjectOnSkeletal);
+    const UBOOL bOnStaticMesh =
+        Projector ? Projector->bProjectOnStaticMesh : (Info.ProjectorFlags & PRF_ProjectOnStaticMesh);
+    if ((Actor->Mesh && !bOnSkeletal) || (Actor->StaticMesh && !bOnStaticMesh))
+        return 0;
+    FVector Center, Extent;
+    Bounds.GetCenterAndExtents(Center, Extent);
+    for (const FPlane& Plane : Info.FrustumPlanes)
+        if (Plane.PlaneDot(Center) < -(Abs(Plane.X * Extent.X) + Abs(Plane.Y * Extent.Y) + Abs(Plane.Z * Extent.Z)))
+            return 0;
+    return 1;
+}
+
+// The level's moving projectors that reach the actor, refreshed for the
+// frame, as a list on the scene memory (the last one met first). A record
+// that is over leaves the level's list at once, the last entry taking its
+// place, so no later drawing of the frame meets it.
+static FProjectorList* GatherActorProjectors(FActorSceneNode* Node, AActor* Actor, const FDynamicActor& Record)
+{
+    ULevel* const Level = Actor->XLevel;
+    ALevelInfo* const Info = Level ? Level->GetLevelInfo() : nullptr;
+    if (!Info)
+        return nullptr;
+    TArray<FProjectorRenderInfo*>& Projectors = Level->DynamicProjectors;
+    FProjectorList* Taken = nullptr;
+    for (INT i = 0; i < Projectors.Num();)
+    {
+        FProjectorRenderInfo* const Entry = Projectors(i);
+        if (!Entry || !Entry->UpdateForTime(Info->TimeSeconds))
+        {
+            Projectors(i) = Projectors(Projectors.Num() - 1);
+            Projectors.Remove(Projectors.Num() - 1);
+            if (Entry)
+                Entry->RemoveReference();
+            continue;
+        }
+        if (ProjectorReaches(Node, Actor, *Entry, Record.BoundingBox))
+            Taken = new (GSceneMem) FProjectorList{ Entry, Taken };
+        i++;
+    }
+    return Taken;
+}
+
 void FActorSceneNode::Render(FRenderInterface* RI)
 {
     APlayerController* const PC = Controller();
@@ -405,8 +456,8 @@ void FActorSceneNode::Render(FRenderInterface* RI)
     FDynamicLight* Lights[ACTOR_MaxLights + 1] = {};
     if (Viewport && Viewport->IsLit())
         GatherActorLights(RenderActor, *Record, Lights);
-    FProjectorList* const Projectors = RenderActor->bAcceptsProjectors && GFrameDrawing.ActorProjectors
-                                     ? GFrameDrawing.ActorProjectors(this, Record) : nullptr;
+    FProjectorList* const Projectors =
+        RenderActor->bAcceptsProjectors ? GatherActorProjectors(this, RenderActor, *Record) : nullptr;
     RI->SetCullMode((ECullMode)(Determinant * Record->Determinant < 0.f ? 1 : 0));
     Record->Render(this, Lights, Projectors, RI);
     RI->PopState();

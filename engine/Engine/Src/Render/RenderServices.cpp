@@ -328,11 +328,9 @@ void ListRenderEmptySlots(TArray<FString>& Names)
         { "Render.RenderLevel", F.RenderLevel != nullptr },
         { "Render.CameraEffectPreRender", F.CameraEffectPreRender != nullptr },
         { "Render.CameraEffectPostRender", F.CameraEffectPostRender != nullptr },
-        { "Render.ControllerPostRender", F.ControllerPostRender != nullptr },
         { "Render.UpdateVertexPools", F.UpdateVertexPools != nullptr },
         { "Render.LightMapTextureData", F.LightMapTextureData != nullptr },
         { "Render.BatchNodeProjections", F.BatchNodeProjections != nullptr },
-        { "Render.ActorProjectors", F.ActorProjectors != nullptr },
     };
     for (const auto& Drawer : Drawers)
         if (!Drawer.bFilled)
