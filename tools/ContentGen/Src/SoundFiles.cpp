@@ -8,9 +8,8 @@
     the test level's streamed ambience: a looping event (editor id 0x300)
     on a multitrack of two tracks of soft wind streamed from
     "mg_testleve2.ss7" beside the bank, the file the audio device copies to
-    flash memory. Script and the loading screen
-    load its bank set by the name "mg_testleve2", which the device prefixes
-    with "__".
+    flash memory. Script and the loading screen load its bank set by the
+    name "mg_testleve2", which the device prefixes with "__".
 =============================================================================*/
 #include "ContentGen.h"
 
@@ -38,7 +37,7 @@ const uint32_t WindFrames = 64000;      // two seconds at 32 kHz
 const uint32_t WindBlend = 4000;        // the end blended into the start
 const uint32_t WindChunks = 4;
 
-// A track of soft wind: white noise through two one-pole low-passes, about
+// A track of soft wind: white noise through two one-pole low-passes, some
 // 30 dB below full scale. The frames past the loop's end are blended into
 // its first ones, so that the loop closes without a click. Integer
 // arithmetic only: every generation writes the same bytes.
