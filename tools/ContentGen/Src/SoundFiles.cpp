@@ -35,7 +35,9 @@ namespace
 
 const uint32_t WindFrames = 64000;      // two seconds at 32 kHz
 const uint32_t WindBlend = 4000;        // the end blended into the start
-const uint32_t WindChunks = 4;
+// Quarter-second chunks: the stream's ring (some 70 KB) holds the next
+// chunk while one plays, so the wind streams from the disc without a gap.
+const uint32_t WindChunks = 8;
 
 // A track of soft wind: white noise through two one-pole low-passes, some
 // 30 dB below full scale. The frames past the loop's end are blended into
