@@ -15,18 +15,7 @@
 #include "../Engine/Classes/EngineClassTestSupport.h"
 #include "MemoryFileManager.h"
 #include "FakeAudioEngine.h"
-
-class UHuralTestClient : public UClient
-{
-    DECLARE_CLASS(UHuralTestClient, UClient, 0, Engine)
-    UHuralTestClient() {}
-};
-
-class UHuralTestViewport : public UViewport
-{
-    DECLARE_CLASS(UHuralTestViewport, UViewport, 0, Engine)
-    UHuralTestViewport() {}
-};
+#include "HuralWorld.h"
 
 // Records the lip-sync calls it receives, in order.
 class AHuralTestSpeaker : public AActor
@@ -88,17 +77,6 @@ protected:
         return Sound;
     }
 
-    // A viewport whose player controller looks through Target.
-    UViewport* ListenerLookingThrough(AActor* Target)
-    {
-        UViewport* const Viewport = (UViewport*)UObject::StaticConstructObject(
-            UHuralTestViewport::StaticClass(), NewObject<UHuralTestClient>(), NAME_None, 0, nullptr, GError);
-        APlayerController* const Controller = NewObject<APlayerController>();
-        Controller->ViewTarget = Target;
-        Viewport->Actor = Controller;
-        return Viewport;
-    }
-
     FMemoryFileManager Files;
     FFileManager* SavedFiles = nullptr;
     UHuralAudioSubsystem* Device = nullptr;
@@ -119,23 +97,6 @@ protected:
     AHuralTestSpeaker* Actor = nullptr;
     USound* Shot = nullptr;
 };
-
-// An object of class T in the transient package.
-template<class T> T* MakeTransient()
-{
-    return (T*)UObject::StaticConstructObject(T::StaticClass(), UObject::GetTransientPackage(), NAME_None, 0, nullptr,
-                                              GError);
-}
-
-// An event behaviour of that number playing Sound on Channel.
-inline USoundBehavior* EventBehavior(INT Number, USound* Sound, const char* Channel)
-{
-    USoundBehavior* const Behavior = MakeTransient<USoundBehavior>();
-    Behavior->m_iIdentValue = Number;
-    Behavior->SoundEvent = Sound;
-    Behavior->m_strChannel = Channel;
-    return Behavior;
-}
 
 // A fuzz target's seeds, then every input of its folder under fuzz/regressions, with their names.
 inline std::vector<std::pair<std::string, std::string>> FuzzInputs(const std::vector<std::string>& Seeds,

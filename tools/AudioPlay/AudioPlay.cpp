@@ -3,10 +3,13 @@
     writes what the DSP stand-in mixed as a 32 kHz stereo WAV file.
 
     AudioPlay <data dir> <project> <bank set> <event id> [seconds] [out.wav]
-    The project is read from <data dir>/Sound/<project>.sp7. Without
+    The project is read from <data dir>/Sound/<project>.sp7, or from
+    <data dir>/Sounds/bin on a disc the content generator wrote. Without
     arguments a generated demo project is written to ./AudioPlayDemo first
-    and its event 0x100 is played.
+    and its event 0x100 is played. Disc reads complete as the DSP frames run,
+    so that a stream never starves for want of host time.
 =============================================================================*/
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -118,6 +121,8 @@ int main(int Argc, char** Argv)
     const std::string Root = std::filesystem::absolute(Data).string();
     DVDTestSetRoot(Root.c_str());
     DVDInit();
+    DVDTestSetManualCompletion(1);
+    const char* const Master = std::filesystem::exists(Root + "/Sound/" + Project + ".sp7") ? "/Sound/" : "/Sounds/bin/";
     AXTestReset();
     if (SND_fn_eInitSound(nullptr) != 1)
     {
@@ -125,16 +130,19 @@ int main(int Argc, char** Argv)
         return 1;
     }
     SND_fn_bInitStreamAsyncSnd(1);
-    SND_fn_vSetMasterDirectory("/Sound/");
+    SND_fn_vSetMasterDirectory(Master);
     int Status = 1;
     if (!SND_fn_bInitDataLoadSnd(Project.c_str()))
-        fprintf(stderr, "AudioPlay: project %s not loaded from %s/Sound\n", Project.c_str(), Root.c_str());
+        fprintf(stderr, "AudioPlay: project %s not loaded from %s%s\n", Project.c_str(), Root.c_str(), Master);
     else if (!SND_fn_hLoadBankSetASync(Set.c_str(), SND_E_ASYNC_LOAD_IMMEDIATE))
         fprintf(stderr, "AudioPlay: no bank set %s\n", Set.c_str());
     else
     {
         for (int Step = 0; Step < 1000000 && SND_fn_bIsAsyncLoading(); Step++)
+        {
             SND_fn_vSynchroASyncLoad(0.0f);
+            DVDTestPump(INT32_MAX);
+        }
         const SNDObjectHandle Event = SND_fn_hGetSoundEventHandleFromEditorId(EventId);
         const int32_t Request = Event ? SND_fn_lSendSoundRequest((void*)-1, nullptr, Event, 0, SND_E_SYNTH_EXCITATION_NONE, 0.0f,
                                                                  SND_E_FADE_LINEAR)
@@ -156,6 +164,7 @@ int main(int Argc, char** Argv)
                 {
                     AXTestRunFrames(1);
                     fn_v_updateStreamBuffer();
+                    DVDTestPump(INT32_MAX);
                     int16_t Samples[FRAME_SAMPLES * 2];
                     AXTestGetOutput(Samples, 1);
                     Mix.insert(Mix.end(), Samples, Samples + FRAME_SAMPLES * 2);
@@ -167,6 +176,7 @@ int main(int Argc, char** Argv)
     }
     SND_fn_vDesInitSound();
     SND_fn_vDesInitStreamAsyncSnd();
+    DVDTestSetManualCompletion(0);
     SndTestSetClock(nullptr);
     return Status;
 }

@@ -3,8 +3,12 @@
 // play call, run by the device's frame update and mixed by the real audio
 // engine on the DSP stand-in. A tone's mix is written as a WAV file
 // (ToneThroughTheDevice.wav in the test's folder) to listen to, and read back.
+// The generated content's zone ambience is played as a client run of its
+// test level plays it: the map load, the zone pass and the stream from flash.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,7 +17,11 @@
 
 #include "HuralAudio.h"
 #include "../../Engine/Classes/EngineClassTestSupport.h"
+#include "../HuralWorld.h"
+#include "../HuralZonesModel.h"
 #include "AudioInternal.h"
+#include "GCNNandCopy.h"
+#include "GCNSoundPlatform.h"
 #include "MemoryFileManager.h"
 #include "SndDataWriter.h"
 #include "SndSample.h"
@@ -22,6 +30,8 @@
 #include "ax/ax_test.h"
 #include "dvd/dvd.h"
 #include "dvd/dvd_test.h"
+#include "nand/nand.h"
+#include "nand/nand_test.h"
 
 namespace fs = std::filesystem;
 
@@ -69,6 +79,16 @@ protected:
         fs::create_directories(Root / "disc" / "Sounds" / "bin");
         for (const auto& [Name, Bytes] : Disc)
             std::ofstream(Root / "disc" / "Sounds" / "bin" / Name, std::ios::binary) << Bytes;
+        StartDevice(Ini);
+    }
+
+    // The device on the disc under Root, with the program's flash memory for streamed ambiences.
+    void StartDevice(const std::string& Ini)
+    {
+        NANDTestSetRoot((Root / "flash").c_str());
+        NANDInit();
+        InitNandDrv();
+        GCNInstallSoundPlatform();
         DVDTestSetRoot((Root / "disc").c_str());
         DVDInit();
         AXTestReset();
@@ -97,7 +117,12 @@ protected:
         delete Device;
         GFileManager = SavedFiles;
         SndTestSetClock(SavedClock);
+        SndSetPlatformHooks(nullptr);
         AXTestReset();
+        for (DvdNandFilename& Entry : GDvdNandFilename)
+            if (Entry.DvdFilename)
+                DeleteNandFile(Entry.NandFilename);
+        NANDTestSetRoot(nullptr);
         DVDTestSetRoot(nullptr);
         fs::remove_all(Root);
     }
@@ -181,3 +206,63 @@ TEST_F(DeviceOnTheAudioEngine, TheWavIsSilentBeforeATonesPlayAndHoldsTheToneAfte
     EXPECT_NEAR(During.CrossingsPerSecond, 2 * ToneHz, 2 * ToneHz * 0.05);
 }
 
+
+#ifdef ASHGROVE_CONTENTGEN
+// The client's run of the generated test level, from its map load: the map
+// names the ambience bank set "mg_testleve2" through its music manager, the
+// device loads it and copies its stream to flash, and a listener in a zone
+// whose info asks for stream 1 starts the ambience on the zone pass. The
+// generated map carries no zone-sound actors yet: they are made here as
+// the map would hold them. After two seconds the mix carries the wind.
+TEST_F(DeviceOnTheAudioEngine, TheGeneratedTestLevelsZoneAmbienceIsHeardAfterTwoSeconds)
+{
+    Root = FreshTempPath("ashgrove-devicesound");
+    const std::string Generate = "'" ASHGROVE_CONTENTGEN "' '" + (Root / "disc").string() + "' > /dev/null 2>&1";
+    ASSERT_EQ(std::system(Generate.c_str()), 0);
+    std::ifstream IniFile(Root / "disc" / "System" / "Sound.ini", std::ios::binary);
+    StartDevice(std::string(std::istreambuf_iterator<char>(IniFile), {}));
+
+    ULevel* const Level = MakeTransient<ULevel>();
+    FHuralZonesModel* const Model = new FHuralZonesModel;
+    Model->Indices = { 0, 1 };
+    Level->ModelChecks = Model;
+    Level->DefaultZoneSoundInfo = NewQuietZoneSoundInfo(-1);
+    Level->ZonesSoundTable.AddItem(FZoneSoundProperties());
+    Level->ZonesSoundTable.AddItem(FZoneSoundProperties());
+    AZoneSoundInfo* const Zone = NewQuietZoneSoundInfo(1);
+    Zone->ZIS_N_StrAmb = 1;
+    Level->ZonesSoundTable(1).ZoneSoundActor = Zone;
+    Level->ZonesSoundTable(1).LinkedZISTable.AddItem(Zone);
+    AZikManager* const Zik = MakeTransient<AZikManager>();
+    USoundSet* const Ambiences = (USoundSet*)UObject::StaticConstructObject(
+        USoundSet::StaticClass(), UObject::GetTransientPackage(), FName("mg_testleve2", FNAME_Add), 0, nullptr, GError);
+    Ambiences->ArrayBehavior.AddItem(EventBehavior(1, SoundOfEvent(0x300), "Ambient"));
+    Zik->StrAmbSoundset = Ambiences;
+    Zik->SND_LastZone = Zik->SND_StrAmb = -2;
+
+    Device->LoadMap("testleve2", Level);
+    EXPECT_TRUE(GetNandCharFilenameOf("../Sounds/bin/mg_testleve2.ss7")) << "the stream was not copied to flash";
+    NANDTestLogCalls(1);
+    UViewport* const View = ListenerLookingThrough(nullptr);
+    View->Actor->XLevel = Level;
+    View->NearZoneIndexes.AddItem(1);
+    View->NearZoneWeight.AddItem(1.f);
+    View->SoundNearZoneNbr = 1;
+    Device->Viewport = View;
+
+    RunFrames(120);
+    const std::vector<NANDTestCall> Flash = NANDTestTakeCalls();
+    NANDTestLogCalls(0);
+    EXPECT_TRUE(std::any_of(Flash.begin(), Flash.end(), [](const NANDTestCall& Call) {
+        return Call.Call == "NANDRead" && Call.Path == "/tmp/kvsdst/amb0.ss7" && Call.Result > 0;
+    })) << "the ambience did not stream from its copy in flash";
+    ASSERT_TRUE(SndWav::Write("GeneratedAmbience.wav", Mix, DspRate));
+    EXPECT_TRUE(Device->LastStrAmb->IsPlaying) << "the update found the stream's request ended";
+    // The last quarter second: low, but wind, not silence and not a constant.
+    const size_t End = Mix.size() / 2;
+    const FStretch Heard = Measure(Mix, End - DspRate / 4, End);
+    EXPECT_GT(Heard.Peak, 100);
+    EXPECT_LT(Heard.Peak, 8000);
+    EXPECT_GT(Heard.CrossingsPerSecond, 20.0);
+}
+#endif

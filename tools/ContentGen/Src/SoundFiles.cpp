@@ -6,14 +6,17 @@
     The bank "General" holds one event: a second of silence, editor id
     0x100, in the bank set of the test level. The bank "mg_testleve2" holds
     the test level's streamed ambience: a looping event (editor id 0x300)
-    on a track streamed from "mg_testleve2.ss7" beside the bank, the file
-    the audio device copies to flash memory. Script and the loading screen
-    load its bank set by the name "mg_testleve2", which the device prefixes
-    with "__".
+    on a multitrack of two tracks of soft wind streamed from
+    "mg_testleve2.ss7" beside the bank, the file the audio device copies to
+    flash memory. Script and the loading screen load its bank set by the
+    name "mg_testleve2", which the device prefixes with "__".
 =============================================================================*/
 #include "ContentGen.h"
 
 #include "SndDataWriter.h"
+
+#include <algorithm>
+#include <cstdint>
 
 std::string SoundIniText()
 {
@@ -27,24 +30,80 @@ std::string SoundIniText()
            "[Parameters]\r\nDopplerFactor=1\r\nPanFactor=1\r\nLogSound=0\r\nStreamBufferSize=0.7\r\nStreamAmbFade=1\r\n";
 }
 
+namespace
+{
+
+const uint32_t WindFrames = 64000;      // two seconds at 32 kHz
+const uint32_t WindBlend = 4000;        // the end blended into the start
+// Quarter-second chunks: the stream's ring (some 70 KB) holds the next
+// chunk while one plays, so the wind streams from the disc without a gap.
+const uint32_t WindChunks = 8;
+
+// A track of soft wind: white noise through two one-pole low-passes, some
+// 30 dB below full scale. The frames past the loop's end are blended into
+// its first ones, so that the loop closes without a click. Integer
+// arithmetic only: every generation writes the same bytes.
+std::vector<int16_t> WindTrack(uint32_t Seed)
+{
+    std::vector<int32_t> Noise(WindFrames + WindBlend);
+    int32_t Low = 0, Lower = 0;
+    for (int32_t& Value : Noise)
+    {
+        Seed = Seed * 1664525u + 1013904223u;
+        const int32_t White = (int32_t)(Seed >> 16) - 32768;
+        Low += (White - Low) / 16;
+        Lower += (Low - Lower) / 16;
+        Value = Lower;
+    }
+    std::vector<int16_t> Track(WindFrames);
+    for (uint32_t i = 0; i < WindFrames; i++)
+    {
+        int32_t Value = Noise[i];
+        if (i < WindBlend)
+            Value = (Noise[i] * (int32_t)i + Noise[WindFrames + i] * (int32_t)(WindBlend - i)) / (int32_t)WindBlend;
+        Track[i] = (int16_t)std::clamp(Value / 4, -32768, 32767);
+    }
+    return Track;
+}
+
+// The MTT stream of the tracks (little-endian 16-bit frames), in even chunks.
+std::string WindMtt(const std::vector<std::vector<int16_t>>& Tracks)
+{
+    std::vector<SndData::FMttTrack> Mtt(Tracks.size());
+    for (size_t t = 0; t < Tracks.size(); t++)
+        for (uint32_t c = 0; c < WindChunks; c++)
+        {
+            std::string Bytes;
+            for (uint32_t i = WindFrames * c / WindChunks; i < WindFrames * (c + 1) / WindChunks; i++)
+            {
+                Bytes += (char)(uint8_t)Tracks[t][i];
+                Bytes += (char)(uint8_t)((uint16_t)Tracks[t][i] >> 8);
+            }
+            Mtt[t].Chunks.push_back(Bytes);
+        }
+    return SndData::MttFile(Mtt);
+}
+
+} // namespace
+
 std::vector<std::pair<std::string, std::string>> SoundDataFiles()
 {
     SndData::FBank Bank;
     Bank.Resources = { SndData::SilenceResource(0x200, 1.f) };
     Bank.Events = { SndData::PlayEvent(0x100, 0) };
-    // Two seconds of quiet mono, in four chunks.
+    // A multitrack has two tracks at least: two gusts of wind.
     SndData::FPcmTrack Track;
-    Track.Frames = 64000;
-    Track.Value = 0;
+    Track.Frames = WindFrames;
+    const std::vector<std::vector<int16_t>> Wind = { WindTrack(0x5EED0001u), WindTrack(0x5EED0002u) };
     SndData::FBank Ambience;
-    Ambience.Resources = { SndData::MultiTrackResource(0x400, Ambience.Extra, { Track }, "mg_testleve2.ss7", 9, true) };
+    Ambience.Resources = { SndData::MultiTrackResource(0x400, Ambience.Extra, { Track, Track }, "mg_testleve2.ss7", 9, true) };
     Ambience.Events = { SndData::PlayEvent(0x300, 0) };
     SndData::FProject Project;
     Project.Sets = { { "testleve2", { "General" } }, { "__mg_testleve2", { "mg_testleve2" } } };
     return { { "../Sounds/bin/Talvik.sp7", Project.Bytes() },
              { "../Sounds/bin/General.sb7", Bank.Bytes() },
              { "../Sounds/bin/mg_testleve2.sb7", Ambience.Bytes() },
-             { "../Sounds/bin/mg_testleve2.ss7", SndData::PcmMtt({ Track }) } };
+             { "../Sounds/bin/mg_testleve2.ss7", WindMtt(Wind) } };
 }
 
 UBOOL WriteContentBytes(const std::string& Path, const std::string& Bytes)

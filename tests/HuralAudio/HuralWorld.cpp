@@ -1,0 +1,4 @@
+#include "HuralWorld.h"
+
+IMPLEMENT_CLASS(UHuralTestClient)
+IMPLEMENT_CLASS(UHuralTestViewport)
