@@ -1,6 +1,7 @@
 // The user-interface subsystem over generated UI packages and a generated
 // "Tuffa.ini": menu sets, page stacks per viewport, input, pause, dialogs.
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -384,4 +385,29 @@ TEST_F(TuffaUITest, TheGeneratedMenuSetsLoad)
     ASSERT_EQ(Host->GetStack(0)->GetNbPages(), 1u);
     EXPECT_EQ(Host->GetStack(0)->Peek(false, 127)->GetId(), tuffa::Id::Hash("Main"));
     EXPECT_EQ(UI->GetHUD(0), nullptr);
+}
+
+TEST_F(TuffaUITest, PageActionsWorkOnThePausedPlayersStackOnlyInTheMultiplayerSet)
+{
+    UI->Load(FString("M04Multi"), FString(""));
+    tuffa::Page* const Pause = Host->FindPage("Pause_Main_00");
+    ASSERT_NE(Pause, nullptr);
+    std::unique_ptr<tuffa::ActionPushPage> Push(tuffa::Factory::ms_singleton->m_actionFactory->MakeActionPushPage());
+    std::unique_ptr<tuffa::ActionPopPage> Pop(tuffa::Factory::ms_singleton->m_actionFactory->MakeActionPopPage());
+    ASSERT_TRUE(Push && Pop);
+
+    Host->m_iPausedViewportindex = 2;
+    const size_t Below = Host->GetStack(2)->GetNbPages();
+    Push->GetAreaLink().SetArea(nullptr, Pause);
+    Push->Execute();
+    EXPECT_EQ(Host->GetStack(2)->GetNbPages(), Below + 1);
+    EXPECT_EQ(Host->GetStack(2)->Peek(false, 127), Pause);
+    Pop->Execute();
+    EXPECT_EQ(Host->GetStack(2)->GetNbPages(), Below);
+
+    Host->m_eCurrentMenuType = eMain;
+    const size_t Main = Host->GetStack(0)->GetNbPages();
+    Push->Execute();
+    EXPECT_EQ(Host->GetStack(0)->GetNbPages(), Main + 1);
+    EXPECT_EQ(Host->GetStack(2)->GetNbPages(), Below);
 }

@@ -83,16 +83,25 @@ public:
     bool IsMatchingKeySlider(int action, const tuffa::KeyInput& key) override;
 };
 
-// The host's widgets; drawing them is the rendering adapter's.
+// The host's widgets: drawn under the display stack's colour, images with
+// their drop shadow, rectangle shapes blanked while they write the mask.
 class ImageOmbrix : public tuffa::Image
 {
     TUFFA_POOLED_CLASS(ImageOmbrix)
+public:
+    void Draw() override;
 };
 
 class RectShapeOmbrix : public tuffa::RectShape
 {
     TUFFA_POOLED_CLASS(RectShapeOmbrix)
+public:
+    void Draw() override;
 };
+
+// A widget colour under the display stack's colour, channel by channel
+// (display x widget) / 256; the display stack is left as it was.
+tuffa::ScreenColor ModulateByDisplayColor(const tuffa::ScreenColor& Color);
 
 // A UI texture over an engine texture package; loads nothing yet.
 class TextureOmbrix : public tuffa::Texture
@@ -107,20 +116,57 @@ public:
     int m_height = 0;
 };
 
-// The game's page: what its buttons push, whether it takes input.
+class TuffaHandler;
+
+// The game's page: the menu buttons of the UI ini (the page each leads to,
+// its screen animations and sound), the button being dragged, the head
+// piece, and the per-frame tick of its buttons' event handlers.
 class PageOmbrix : public tuffa::Page
 {
     TUFFA_POOLED_CLASS(PageOmbrix)
 public:
-    // Wires the page's buttons and handlers once its package is read.
-    void Init();
-    void SetEnabled(bool bEnabled) { m_bEnabled = bEnabled; }
-    bool IsEnabled() const { return m_bEnabled; }
-    // The page a pressed button leads to, or the one set by BranchTo*.
-    tuffa::Page* GetPageToPush() const { return m_nextPageToPush; }
+    struct ButtonInfo
+    {
+        tuffa::Focusable* button = nullptr;
+        tuffa::Page* pageToPush = nullptr;
+        tuffa::Area* screenAnim = nullptr;
+        tuffa::Area* backScreenAnim = nullptr;
+        signed char soundPlayIndex = -1;
+        signed char soundStopIndex = -1;
+        INT soundID = -1;
+    };
 
+    // Finds the screen-animation holders, the head piece and the dragging frame.
+    void Init();
+    void PushHandlerOnElementType(TuffaHandler* HandlerManager, const char* szHandlerName,
+                                  tuffa::WidgetType widgetTypeToPushOn, tuffa::ElementType elementToParse);
+    void AddPageButtonInfos(const ButtonInfo& Info) { m_buttonInfos.AddItem(Info); }
+    void SetScreenAnimation(bool applyToBack, bool applyToFront, bool play, tuffa::ButtonInstance* button);
+    void StopScreenAnimations();
+    ButtonInfo* GetDraggingButtonInfo();
+    tuffa::Area* GetButtonScreenAnim(tuffa::Focusable* Button) const;
+    tuffa::Area* GetScreenAnim() const;
+    // Clearing it keeps the page to push, so the host can still push the page of the button just dropped.
+    void SetDraggingButton(tuffa::ButtonInstance* Button);
+    tuffa::Page* GetPageToPush() const { return m_nextPageToPush; }
+    void SwitchSelected(tuffa::Focusable* ToDisable, tuffa::Focusable* ToEnable1, tuffa::Focusable* ToEnable2);
+    // Enables or disables every page handler and every event handler on its focusables.
+    void SetEnabled(bool bEnabled);
+    void Tick(unsigned int ms) override;
+    void Draw() override;
+
+    tuffa::AreaInstance* m_backScreenAnim = nullptr;
+    tuffa::AreaInstance* m_screenAnim = nullptr;
+    tuffa::Element* m_DraggingAnim = nullptr;
+    tuffa::ButtonInstance* m_pDraggingButton = nullptr;
     tuffa::Page* m_nextPageToPush = nullptr;
-    bool m_bEnabled = true;
+    TArray<ButtonInfo> m_buttonInfos;
+    tuffa::Text* m_headPiece = nullptr;
+    bool m_bValidateOptionChange = false;
+
+private:
+    const ButtonInfo* FindButtonInfo(const tuffa::Widget* Button) const;
+    void PlayScreenAnimation(bool applyToBack, bool applyToFront, const ButtonInfo* Info);
 };
 
 class AreaFactoryOmbrix : public tuffa::AreaFactory
@@ -137,11 +183,24 @@ public:
     tuffa::Texture* MakeTexture() override { return new TextureOmbrix(); }
 };
 
+// Page pushes and pops of the keyframes go to the host's per-viewport stacks.
+class ActionPushPageOmbrix : public tuffa::ActionPushPage
+{
+public:
+    void Execute() override;
+};
+
+class ActionPopPageOmbrix : public tuffa::ActionPopPage
+{
+public:
+    void Execute() override;
+};
+
 class ActionFactoryOmbrix : public tuffa::ActionFactory
 {
 public:
-    tuffa::ActionPushPage* MakeActionPushPage() const override { return new tuffa::ActionPushPage(); }
-    tuffa::ActionPopPage* MakeActionPopPage() const override { return new tuffa::ActionPopPage(); }
+    tuffa::ActionPushPage* MakeActionPushPage() const override { return new ActionPushPageOmbrix(); }
+    tuffa::ActionPopPage* MakeActionPopPage() const override { return new ActionPopPageOmbrix(); }
 };
 
 class SerializerFactoryOmbrix : public tuffa::SerializerFactory

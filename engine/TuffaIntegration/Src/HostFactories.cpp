@@ -47,15 +47,11 @@ tuffa::Font* FontFactoryOmbrix::MakeFont(const tuffa::FontType&)
     return nullptr;
 }
 
-void PageOmbrix::Init()
-{
-}
-
 void ListTuffaIntegrationEmptySlots(TArray<FString>& Names)
 {
     static const char* const Empty[] = {
-        "UI.DoDataExchange", "UI.HUDDisplayCheckPoint", "UI.HUDInit", "UI.IniInitPages", "UI.MakeFont",
-        "UI.MatrixStack", "UI.PageInit", "UI.Render", "UI.SetTeamVictory", "UI.TextureLoad", "UI.TutorialInit",
+        "UI.DoDataExchange", "UI.HUDDisplayCheckPoint", "UI.HUDInit", "UI.MakeFont",
+        "UI.MatrixStack", "UI.Render", "UI.SetTeamVictory", "UI.TextureLoad", "UI.TutorialInit",
     };
     for (const char* Name : Empty)
         Names.AddItem(FString(Name));
