@@ -411,3 +411,139 @@ TEST_F(TuffaUITest, PageActionsWorkOnThePausedPlayersStackOnlyInTheMultiplayerSe
     EXPECT_EQ(Host->GetStack(0)->GetNbPages(), Main + 1);
     EXPECT_EQ(Host->GetStack(2)->GetNbPages(), Below);
 }
+
+namespace
+{
+    // Event handlers told apart by their class.
+    template <int N> struct FTagEvent : EventHandlerOmbrix {};
+    template <int N> struct FTagPage : tuffa::PageHandler {};
+
+    template <int N> bool HasHandler(tuffa::Focusable* Element, int Index)
+    {
+        return Element && Index < Element->GetNbEventHandlers() &&
+               dynamic_cast<FTagEvent<N>*>(Element->GetEventHandler(Index).Get()) != nullptr;
+    }
+
+    WElement Widget(const char* Name, int32_t Type)
+    {
+        WElement Element;
+        Element.widget = Type;
+        Element.name = Name;
+        Element.single = true;
+        return Element;
+    }
+}
+
+// "Tuffa.ini" wires packages, pages, handlers, events and buttons.
+TEST_F(TuffaUITest, TheIniLoaderWiresPagesFromTheLatestOrEarliestPackageAsEachLineAsks)
+{
+    const std::string LongWord(600, 'x');
+    Files.Files["Tuffa.ini"] =
+        "[TEST]\r\npackage=a.tfb\r\nPACKAGE=ingamelocalization.TFB\r\nPACKAGE=missing.tfb\r\nPACKAGE=b.tfb\r\n"
+        "PAGE=Shared\r\nTUTO_PAGE=Only\r\n"
+        "[MENU_PAGES_LIST]\r\nPAGE=Shared\r\nPAGE=Nowhere\r\n"
+        "[HUD_PAGES_LIST]\r\nPAGE=Only\r\n"
+        "[PAGE_Shared]\r\nHANDLER=First\r\nHANDLER=Second\r\nHANDLER=Unknown\r\n"
+        "EVENT=Box,Ev1\r\nEVENT=Radio Ev1\r\nEVENT=Text,Ev1\r\n"
+        "BUTTON=Play,Next,Anim,Back,Ev2,3\r\nBUTTON=Quit,Next,,,NoSuchHandler\r\n"
+        "BUTTON=Play,Next,Anim,Back," + LongWord + "\r\nBUTTON=Missing,Next,Anim,Back,Ev2\r\n"
+        "[PAGE_Only]\r\nEVENT=Box,Ev1\r\nEVENT=Radio,Ev1\r\nEVENT=Play,\r\n";
+    WPackage A;
+    A.name = "A";
+    A.areas = { Page("Shared", { Widget("Play", 3), Widget("Quit", 3), Widget("Box", 4), Widget("Radio", 5),
+                                 Widget("Text", 8) }),
+                Page("Next"), Page("Anim") };
+    WPackage Loc;
+    Loc.name = "Loc";
+    WPackage B;
+    B.name = "Pause";
+    B.areas = { Page("Shared", { Widget("Resume", 3) }), Page("Next"), Page("Anim"),
+                Page("Only", { Widget("Box", 4), Widget("Radio", 5) }) };
+    Files.Files["../tuffa/a.tfb"] = Bytes(A);
+    Files.Files["../Tuffa/localization/XBOXWIDESCREEN/FRE/ingamelocalization.TFB"] = Bytes(Loc);
+    Files.Files["../tuffa/b.tfb"] = Bytes(B);
+    const std::string Language = UObject::GetLanguage();
+    UObject::SetLanguage("fre");
+
+    TuffaIniLoader& Loader = *TuffaIniLoader::ms_singleton;
+    FTuffaPackageList Packages;
+    Loader.LoadPackages("Tuffa.ini", "TEST", Packages);
+    UObject::SetLanguage(Language.c_str());
+    ASSERT_EQ(Packages.size(), 3u);
+    EXPECT_EQ(Packages[0]->GetName(), "A");
+    EXPECT_EQ(Packages[1]->GetName(), "Loc");
+    EXPECT_EQ(Packages[2]->GetName(), "Pause");
+
+    FTuffaPageList Pushed;
+    Loader.GetPagesToPush("Tuffa.ini", "TEST", "PAGE", Packages, Pushed);
+    ASSERT_EQ(Pushed.size(), 1u);
+    EXPECT_EQ(Pushed[0].first, Packages[2]);
+
+    TuffaHandler Handlers;
+    Handlers.RegisterHandler("first", (TuffaHandler::FPageCreate)&CreateTuffaHandlerObject<FTagPage<1>>);
+    Handlers.RegisterHandler("second", (TuffaHandler::FPageCreate)&CreateTuffaHandlerObject<FTagPage<2>>);
+    Handlers.RegisterHandler("ev1", (TuffaHandler::FEventCreate)&CreateTuffaHandlerObject<FTagEvent<1>>);
+    Handlers.RegisterHandler("ev2", (TuffaHandler::FEventCreate)&CreateTuffaHandlerObject<FTagEvent<2>>);
+    Handlers.RegisterHandler("SoundEventHandler", (TuffaHandler::FEventCreate)&CreateTuffaHandlerObject<FTagEvent<3>>);
+    Handlers.RegisterHandler("SoundInGameEventHandler",
+                             (TuffaHandler::FEventCreate)&CreateTuffaHandlerObject<FTagEvent<4>>);
+    Loader.InitPages(Handlers, "Tuffa.ini", Packages);
+
+    // The page lists configure the earlier package's page.
+    PageOmbrix* const Menu = static_cast<PageOmbrix*>(tuffa::Util::FindPage(Packages[0], "Shared"));
+    ASSERT_EQ(Menu->m_pageHandlers.size(), 2u);
+    EXPECT_NE(dynamic_cast<FTagPage<2>*>(Menu->m_pageHandlers.back().Get()), nullptr);
+    tuffa::Focusable* const Box = tuffa::Util::FindFocusable(Menu, "Box");
+    tuffa::Focusable* const Radio = tuffa::Util::FindFocusable(Menu, "Radio");
+    tuffa::Focusable* const Play = tuffa::Util::FindFocusable(Menu, "Play");
+    tuffa::Focusable* const Quit = tuffa::Util::FindFocusable(Menu, "Quit");
+    // Checkbox: its event, then the click sound on top; a radio on a menu page takes no event.
+    ASSERT_EQ(Box->GetNbEventHandlers(), 2);
+    EXPECT_TRUE(HasHandler<1>(Box, 0));
+    EXPECT_TRUE(HasHandler<3>(Box, 1));
+    EXPECT_EQ(Radio->GetNbEventHandlers(), 1);
+    EXPECT_TRUE(HasHandler<3>(Radio, 0));
+    ASSERT_EQ(Play->GetNbEventHandlers(), 2);
+    EXPECT_TRUE(HasHandler<2>(Play, 0));
+    EXPECT_TRUE(HasHandler<3>(Play, 1));
+    EXPECT_EQ(static_cast<EventHandlerOmbrix*>(Play->GetEventHandler(0).Get())->m_page, Menu);
+    EXPECT_EQ(Quit->GetNbEventHandlers(), 1);
+
+    // Two records: the line with an overlong word and the one without a button are skipped.
+    ASSERT_EQ(Menu->m_buttonInfos.Num(), 2);
+    const PageOmbrix::ButtonInfo& PlayInfo = Menu->m_buttonInfos(0);
+    EXPECT_EQ(PlayInfo.button, Play);
+    EXPECT_EQ(PlayInfo.pageToPush, tuffa::Util::FindPage(Packages[2], "Next"));
+    EXPECT_EQ(PlayInfo.screenAnim, tuffa::Util::FindAreaInPackage(Packages[2], "Anim"));
+    EXPECT_EQ(PlayInfo.backScreenAnim, nullptr);
+    EXPECT_EQ(PlayInfo.soundPlayIndex, 3);
+    EXPECT_EQ(PlayInfo.soundStopIndex, 15);
+    EXPECT_EQ(PlayInfo.soundID, -1);
+    const PageOmbrix::ButtonInfo& QuitInfo = Menu->m_buttonInfos(1);
+    EXPECT_EQ(QuitInfo.button, Quit);
+    EXPECT_EQ(QuitInfo.screenAnim, nullptr);
+    EXPECT_EQ(QuitInfo.soundPlayIndex, -1);
+    EXPECT_EQ(QuitInfo.soundStopIndex, -1);
+
+    // A HUD page takes events on radios too, and no click sounds; the package "Pause" gets the in-game sound.
+    PageOmbrix* const Hud = static_cast<PageOmbrix*>(tuffa::Util::FindPage(Packages[2], "Only"));
+    EXPECT_TRUE(HasHandler<1>(tuffa::Util::FindFocusable(Hud, "Radio"), 0));
+    tuffa::Focusable* const HudBox = tuffa::Util::FindFocusable(Hud, "Box");
+    ASSERT_EQ(HudBox->GetNbEventHandlers(), 2);
+    EXPECT_TRUE(HasHandler<1>(HudBox, 0));
+    EXPECT_TRUE(HasHandler<4>(HudBox, 1));
+    tuffa::Focusable* const Resume =
+        tuffa::Util::FindFocusable(tuffa::Util::FindPage(Packages[2], "Shared"), "Resume");
+    ASSERT_EQ(Resume->GetNbEventHandlers(), 1);
+    EXPECT_TRUE(HasHandler<4>(Resume, 0));
+    for (tuffa::Package*& Package : Packages)
+        Host->UnloadPackage(Package);
+}
+
+TEST(TuffaIniWords, CommasBecomeSpacesInPlace)
+{
+    char Text[] = "a,b,,c";
+    EXPECT_EQ(TuffaIniLoader::ReplaceCommaBySpaces(Text), Text);
+    EXPECT_STREQ(Text, "a b  c");
+    EXPECT_EQ(TuffaIniLoader::ReplaceCommaBySpaces(nullptr), nullptr);
+}
