@@ -8,6 +8,8 @@
 #include "TuffaIntegration.h"
 #include "../Engine/Classes/EngineClassTestSupport.h"
 #include "ContentGen.h"
+#include "MaterialClasses.h"
+#include "TextureClasses.h"
 #include "MemoryFileManager.h"
 #include "PackageWriter.h"
 #include "Tuffa.h"
@@ -546,4 +548,71 @@ TEST(TuffaIniWords, CommasBecomeSpacesInPlace)
     EXPECT_EQ(TuffaIniLoader::ReplaceCommaBySpaces(Text), Text);
     EXPECT_STREQ(Text, "a b  c");
     EXPECT_EQ(TuffaIniLoader::ReplaceCommaBySpaces(nullptr), nullptr);
+}
+
+TEST(TuffaTextures, UIFileNamesBecomeEngineObjectNames)
+{
+    struct FCase { const char* File; const char* Name; };
+    static const FCase Cases[] = {
+        { "dir\\my pic.tga", "MYPIC" }, { "ui/menus/a b.c.dds", "AB.C" }, { "plain", "PLAIN" }, { "", "" },
+        { "x/y\\z.tga", "Y\\Z" },
+    };
+    for (const FCase& C : Cases)
+        EXPECT_STREQ(*TextureOmbrix::TextureName(C.File), C.Name) << C.File;
+}
+
+namespace
+{
+    UTexture* SizedTexture(UObject* Outer, const char* Name, INT USize, INT VSize)
+    {
+        UTexture* const Texture = ConstructObject<UTexture>(UTexture::StaticClass(), Outer, FName(Name),
+                                                            ObjectFlags_Public | ObjectFlags_Standalone);
+        Texture->USize = USize;
+        Texture->VSize = VSize;
+        return Texture;
+    }
+}
+
+// A UI package's pictures come from its texture package, shader first.
+TEST_F(TuffaUITest, UITexturesLoadTheShaderOrElseTheTextureOfTheirPackageAndCountLargeOnes)
+{
+    TArray<FString> SavedSearch = GPackageSearchPaths;
+    GPackageSearchPaths.Empty();
+    GPackageSearchPaths.AddItem(FString("../Textures/*.qtx"));
+    GPackageSearchPaths.AddItem(FString("../System/*.u"));
+    UObject::SavePackage(FindObject<UPackage>(nullptr, "Core"), nullptr, 0, "../System/Core.u", GNull, nullptr);
+    UObject::SavePackage(FindObject<UPackage>(nullptr, "Engine"), nullptr, 0, "../System/Engine.u", GNull, nullptr);
+    UPackage* const Package = UObject::CreatePackage(nullptr, "tfm_Common");
+    Package->PackageFlags |= 0x100;     // converted for the console: no conversion complaint
+    UShader* const Shader = ConstructObject<UShader>(UShader::StaticClass(), Package, FName("MYPIC_SHD"),
+                                                     ObjectFlags_Public | ObjectFlags_Standalone);
+    Shader->Diffuse = SizedTexture(Package, "MYPIC_DIF", 1024, 512);
+    SizedTexture(Package, "MYPIC", 64, 64);
+    SizedTexture(Package, "SMALL", 256, 256);
+    ASSERT_TRUE(UObject::SavePackage(Package, nullptr, ObjectFlags_Standalone, "../Textures/tfm_Common.qtx", GNull,
+                                     nullptr));
+
+    Host->m_eCurrentMenuType = eMain;
+    Host->m_currentPackageName = "Common";
+    numberOfTuffaTexture256InFast = 0;
+    struct FCase { const char* File; const char* Loaded; INT Width; INT Counted; };
+    static const FCase Cases[] = {
+        { "dir\\my pic.tga", "MYPIC_SHD", 1024, 1 }, { "small.tga", "SMALL", 256, 1 }, { "none.tga", nullptr, 0, 1 },
+    };
+    for (const FCase& C : Cases)
+    {
+        FileNameOmbrix Name;
+        Name.SetIdentifier(C.File);
+        TextureOmbrix Texture;
+        EXPECT_EQ(Texture.Load(&Name), C.Loaded != nullptr) << C.File;
+        EXPECT_EQ(Texture.GetWidth(), C.Width) << C.File;
+        if (C.Loaded && Texture.m_pUMaterial)
+        {
+            EXPECT_STREQ(Texture.m_pUMaterial->GetName(), C.Loaded);
+        }
+        EXPECT_EQ(numberOfTuffaTexture256InFast, C.Counted) << C.File;
+        EXPECT_EQ(GTexturesUseFastMemory, 0);
+        EXPECT_EQ(GMaxSizeAllocationBeforeRetry, -1);
+    }
+    GPackageSearchPaths = SavedSearch;
 }

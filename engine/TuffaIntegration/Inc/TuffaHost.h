@@ -103,17 +103,36 @@ public:
 // (display x widget) / 256; the display stack is left as it was.
 tuffa::ScreenColor ModulateByDisplayColor(const tuffa::ScreenColor& Color);
 
-// A UI texture over an engine texture package; loads nothing yet.
+// A UI texture drawn with an engine shader or texture of the UI package's
+// texture package "tfm_<package>.qtx"; sized by that material.
 class TextureOmbrix : public tuffa::Texture
 {
     TUFFA_POOLED_CLASS(TextureOmbrix)
 public:
     bool Load(const tuffa::FileName* file) override;
-    int GetWidth() const override { return m_width; }
-    int GetHeight() const override { return m_height; }
+    int GetWidth() const override;
+    int GetHeight() const override;
 
-    int m_width = 0;
-    int m_height = 0;
+    // The engine object name of a UI image file name: upper case, no folder, extension or space.
+    static FString TextureName(const char* Identifier);
+
+    UMaterial* m_pUMaterial = nullptr;
+};
+
+// Large textures loaded for the menus since the last map load; after
+// maxNumberOfTuffaTexture256InFast of them, main-menu loads retry later in Main memory.
+extern INT numberOfTuffaTexture256InFast;
+constexpr INT maxNumberOfTuffaTexture256InFast = 4;
+
+// The UI's bitmap font: glyph pages are engine textures; always drawn with
+// normal blending, and not at all in a transparent colour.
+class PixmapFontOmbrix : public tuffa::PixmapFont
+{
+public:
+    void DrawString(const char16_t* text, int x, int y, const Style& style, float spaceExtra, int count) override;
+
+protected:
+    tuffa::BlendingMode GetGlyphBlendingMode() const override { return tuffa::BLENDING_NORMAL; }
 };
 
 class TuffaHandler;
