@@ -1,6 +1,7 @@
 // The handler registry and the game's page: handlers made by name, button
 // records, screen animations, selection moves and per-frame ticks.
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -258,16 +259,18 @@ namespace
     struct FColorRender : tuffa::Render
     {
         void ApplyMaskMode(tuffa::MaskMode) override {}
-        void ApplyBlendingMode(tuffa::BlendingMode) override {}
+        void ApplyBlendingMode(tuffa::BlendingMode Mode) override { Blending = Mode; }
         void ApplyAddressingMode(tuffa::AddressingMode, tuffa::AddressingMode) override {}
         void SetTransformMatrix() override {}
         void ResetTransformMatrix() override {}
-        void BeginQuad(tuffa::Material*) override {}
+        void BeginQuad(tuffa::Material*) override { Quads++; }
         void EndQuad() override {}
         void SetVertex(int, float, float, float) override {}
         void SetColor(int, const tuffa::ScreenColor& C) override { Colors.push_back(C.GetValue()); }
         void SetUV(int, float, float) override {}
         std::vector<uint32_t> Colors;
+        int Quads = 0;
+        int Blending = -1;
     };
     struct FNoMatrices : tuffa::MatrixStack
     {
@@ -322,4 +325,27 @@ TEST_F(FDrawWorld, WidgetColoursGoUnderTheDisplayColourAndAMaskShapeDrawsBlank)
     Display.SetColor(tuffa::ScreenColor(0, 255, 255, 255));
     Shape.Draw();
     EXPECT_TRUE(Render.Colors.empty());
+}
+
+TEST_F(FDrawWorld, TheUIFontDrawsNormallyBlendedGlyphsAndNothingInATransparentColour)
+{
+    FontFactoryOmbrix Factory;
+    std::unique_ptr<tuffa::Font> Made(Factory.MakeFont(tuffa::FontType::PIXMAP));
+    EXPECT_NE(dynamic_cast<PixmapFontOmbrix*>(Made.get()), nullptr);
+    EXPECT_EQ(Factory.MakeFont(tuffa::FontType::EXTERNAL), nullptr);
+
+    PixmapFontOmbrix Font;
+    Font.m_nbGlyph = 1;
+    Font.m_glyphMetrics = new (tuffa::Malloc(sizeof(tuffa::GlyphFont::GlyphMetrics), nullptr)) tuffa::GlyphFont::GlyphMetrics();
+    Font.m_glyphMetrics->m_width = 4;
+    Font.m_glyphMetrics->m_advance = 5;
+    tuffa::Font::Style Style;
+    Style.m_underlined = true;
+    Style.m_color = tuffa::ScreenColor(0, 255, 255, 255);
+    Font.DrawString(u"AB", 0, 0, Style, 0.0f, 2);
+    EXPECT_EQ(Render.Quads, 0);
+    Style.m_color = tuffa::ScreenColor(255, 255, 255, 255);
+    Font.DrawString(u"AB", 0, 0, Style, 0.0f, 2);
+    EXPECT_EQ(Render.Quads, 3);     // two glyphs and the underline
+    EXPECT_EQ(Render.Blending, tuffa::BLENDING_NORMAL);
 }
