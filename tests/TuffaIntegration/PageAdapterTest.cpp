@@ -349,3 +349,32 @@ TEST_F(FDrawWorld, TheUIFontDrawsNormallyBlendedGlyphsAndNothingInATransparentCo
     EXPECT_EQ(Render.Quads, 3);     // two glyphs and the underline
     EXPECT_EQ(Render.Blending, tuffa::BLENDING_NORMAL);
 }
+
+TEST(TuffaMatrixStack, TransformsComposeRotateAboutAPointAndTheStackKeepsItsBounds)
+{
+    MatrixStackOmbrix Stack;
+    Stack.Push();
+    Stack.Translate(10, 20, 0);
+    Stack.Scale(2, 3, 1);
+    // Scaled first, then moved.
+    const FVector P = Stack.Current().TransformFVector(FVector(1, 1, 0));
+    EXPECT_FLOAT_EQ(P.X, 12.0f);
+    EXPECT_FLOAT_EQ(P.Y, 23.0f);
+    Stack.Pop();
+    Stack.Rotate(320, 240, 0, 90);
+    const FVector R = Stack.Current().TransformFVector(FVector(420, 240, 0));
+    EXPECT_NEAR(R.X, 320.0f, 0.5f);
+    EXPECT_NEAR(std::abs(R.Y - 240.0f), 100.0f, 0.5f);
+
+    // Sixteen levels: a push on the last and a pop on the first are refused.
+    MatrixStackOmbrix Deep;
+    for (int i = 0; i < 20; i++)
+        Deep.Push();
+    EXPECT_EQ(Deep.m_stackIndex, 15u);
+    for (int i = 0; i < 20; i++)
+        Deep.Pop();
+    EXPECT_EQ(Deep.m_stackIndex, 0u);
+    void* Current = nullptr;
+    Deep.GetCurrentMatrix(Current);
+    EXPECT_EQ(Current, &Deep.m_matrixStack[0]);
+}

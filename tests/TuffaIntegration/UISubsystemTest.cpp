@@ -12,6 +12,7 @@
 #include "TextureClasses.h"
 #include "MemoryFileManager.h"
 #include "PackageWriter.h"
+#include "RecordingRender.h"
 #include "Tuffa.h"
 
 using namespace tuffa_writer;
@@ -615,4 +616,61 @@ TEST_F(TuffaUITest, UITexturesLoadTheShaderOrElseTheTextureOfTheirPackageAndCoun
         EXPECT_EQ(GMaxSizeAllocationBeforeRetry, -1);
     }
     GPackageSearchPaths = SavedSearch;
+}
+
+// The UI's quads reach the canvas utility scaled to the viewport, in engine colours, batched by material.
+TEST_F(TuffaUITest, UIQuadsAreScaledToTheirViewportAndBatchedUntilASettingChanges)
+{
+    UI->Load(FString("MenuOut"), FString(""));
+    UViewport* const View = Viewport();
+    View->SizeX = 640;
+    View->SizeY = 240;
+    View->RenderTarget = FViewportRenderTarget(View);
+    FRecordingRenderInterface RI;
+    View->RI = &RI;
+    tuffa::DisplayStack& Display = *tuffa::DisplayStack::ms_singleton;
+    Display.SetDisplay(640, 480, 0, 0);
+    RenderOmbrix& Render = *RenderOmbrix::S();
+    Render.m_fRatioX = 0.5f;
+
+    Render.BeginRendering();
+    ASSERT_NE(Render.m_canvasUtil, nullptr);
+    Render.BeginPageRendering();
+    auto Quad = [&](tuffa::ScreenColor Color) {
+        Render.BeginQuad(nullptr);
+        const float X[4] = { 0, 640, 640, 0 }, Y[4] = { 0, 0, 480, 480 };
+        for (int i = 0; i < 4; i++)
+        {
+            Render.SetVertex(i, X[i], Y[i], 0.1f * (i + 1));
+            Render.SetColor(i, Color);
+            Render.SetUV(i, 0, 0);
+        }
+        Render.EndQuad();
+    };
+    Quad(tuffa::ScreenColor(128, 0, 64, 255));
+    // Half size in both directions, moved right by a quarter of the viewport: centred.
+    EXPECT_FLOAT_EQ(Render.m_vertex[0].Position.X, 160.0f);
+    EXPECT_FLOAT_EQ(Render.m_vertex[2].Position.X, 480.0f);
+    EXPECT_FLOAT_EQ(Render.m_vertex[2].Position.Y, 240.0f);
+    for (const FCanvasVertex& Vertex : Render.m_vertex)
+        EXPECT_FLOAT_EQ(Vertex.Position.Z, 100.0f);
+    const FColor Engine = Render.m_vertex[0].Diffuse;
+    EXPECT_EQ((INT)Engine.R, 255);
+    EXPECT_EQ((INT)Engine.G, 64);
+    EXPECT_EQ((INT)Engine.B, 0);
+    EXPECT_EQ((INT)Engine.A, 128);
+
+    Quad(tuffa::ScreenColor());
+    EXPECT_TRUE(RI.CallsStartingWith("DrawPrimitive").empty());
+    Render.ApplyBlendingMode(tuffa::BLENDING_DARKEN);
+    EXPECT_EQ(RI.CallsStartingWith("DrawPrimitive").size(), 1u);
+    EXPECT_EQ(Render.m_currentMaterial->FrameBufferBlending, 5);
+    Render.EndPageRendering();
+    Render.EndRendering();
+    void* Top = nullptr;
+    tuffa::MatrixStack::ms_singleton->GetCurrentMatrix(Top);
+    EXPECT_EQ(Top, &static_cast<MatrixStackOmbrix*>(tuffa::MatrixStack::ms_singleton)->m_matrixStack[0]);
+    Render.Desinit();
+    Render.m_fRatioX = 1.0f;
+    View->RI = nullptr;
 }

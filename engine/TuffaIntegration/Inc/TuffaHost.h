@@ -258,37 +258,77 @@ public:
     tuffa::Font* MakeFont(const tuffa::FontType& type) override;
 };
 
-// The renderer adapter: the split-screen ratios and the draw calls.
+class FCanvasUtil;
+class UFinalBlend;
+class UProxyBitmapMaterial;
+class FSolidColorTexture;
+
+// The UI's quads as quads of the engine's canvas utility, all drawn with one
+// blend material whose inner material is each quad's texture; the UI's mask,
+// blending and addressing modes become that material's settings. Quads are
+// placed by the matrix stack, and a page is scaled to its viewport (half
+// size and centred on a split screen).
 class RenderOmbrix : public tuffa::Render
 {
 public:
     static RenderOmbrix* S() { return static_cast<RenderOmbrix*>(ms_singleton); }
-    void ApplyMaskMode(tuffa::MaskMode) override {}
-    void ApplyBlendingMode(tuffa::BlendingMode) override {}
-    void ApplyAddressingMode(tuffa::AddressingMode, tuffa::AddressingMode) override {}
+    RenderOmbrix();
+    ~RenderOmbrix() override;
+
+    void ApplyMaskMode(tuffa::MaskMode Mode) override;
+    void ApplyBlendingMode(tuffa::BlendingMode Mode) override;
+    void ApplyAddressingMode(tuffa::AddressingMode U, tuffa::AddressingMode V) override;
     void SetTransformMatrix() override {}
     void ResetTransformMatrix() override {}
-    void BeginQuad(tuffa::Material*) override {}
-    void EndQuad() override {}
-    void SetVertex(int, float, float, float) override {}
-    void SetColor(int, const tuffa::ScreenColor&) override {}
-    void SetUV(int, float, float) override {}
-    // Drops what the adapter holds for the current menu set.
-    static void Desinit() {}
+    void BeginRendering() override;
+    void EndRendering() override;
+    void BeginPageRendering() override;
+    void EndPageRendering() override;
+    void BeginQuad(tuffa::Material* Material) override;
+    void EndQuad() override;
+    void SetType(const tuffa::WidgetType& Type) override { m_type = Type; }
+    void SetVertex(int Index, float X, float Y, float Z) override;
+    void SetColor(int Index, const tuffa::ScreenColor& Color) override;
+    void SetUV(int Index, float U, float V) override;
+    // Drops the canvas utility; the next draw makes it again.
+    void Desinit();
 
+    FCanvasUtil* m_canvasUtil = nullptr;
+    FCanvasVertex m_vertex[4];
     FLOAT m_fRatioX = 1.0f;
     FLOAT m_fRatioY = 1.0f;
+    tuffa::AddressingMode m_addressingModeU = tuffa::ADDRESSING_WRAP;
+    tuffa::AddressingMode m_addressingModeV = tuffa::ADDRESSING_WRAP;
+    tuffa::WidgetType m_type = tuffa::WidgetType::NB_TYPES;
+
+    // Shared by every renderer; garbage collection clears them and the next BeginRendering remakes them.
+    static UFinalBlend* m_currentMaterial;
+    static UProxyBitmapMaterial* m_whiteMaterial;
+    static FSolidColorTexture m_whiteTexture;
+
+private:
+    void Flush();
+    void SetInnerMaterial(UMaterial* Material);
 };
 
+// The UI's transform stack as engine matrices (row vectors: A * B applies A
+// first). It holds 16 matrices; a push on the last or a pop on the first is refused.
 class MatrixStackOmbrix : public tuffa::MatrixStack
 {
 public:
-    void GetCurrentMatrix(void*& matrix) override { matrix = nullptr; }
-    void Push() override {}
-    void Pop() override {}
-    void Translate(float, float, float) override {}
-    void Scale(float, float, float) override {}
-    void Rotate(float, float, float, float) override {}
+    enum { MAX_MATRICES = 16 };
+    MatrixStackOmbrix();
+    void GetCurrentMatrix(void*& matrix) override { matrix = &m_matrixStack[m_stackIndex]; }
+    void Push() override;
+    void Pop() override;
+    void Translate(float x, float y, float z) override;
+    void Scale(float x, float y, float z) override;
+    // By angle degrees about the axis out of the screen through (x, y, z).
+    void Rotate(float x, float y, float z, float angle) override;
+    const FMatrix& Current() const { return m_matrixStack[m_stackIndex]; }
+
+    FMatrix m_matrixStack[MAX_MATRICES];
+    uint32_t m_stackIndex = 0;
 };
 
 // Names the host places that still have no body.
