@@ -17,6 +17,7 @@
 =============================================================================*/
 #pragma once
 
+#include "Display.h"
 #include "TuffaObject.h"
 #include "Geometry.h"
 
