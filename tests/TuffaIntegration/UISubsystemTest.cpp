@@ -1,14 +1,18 @@
 // The user-interface subsystem over generated UI packages and a generated
 // "Tuffa.ini": menu sets, page stacks per viewport, input, pause, dialogs.
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "TuffaIntegration.h"
 #include "../Engine/Classes/EngineClassTestSupport.h"
 #include "ContentGen.h"
+#include "MaterialClasses.h"
+#include "TextureClasses.h"
 #include "MemoryFileManager.h"
 #include "PackageWriter.h"
+#include "RecordingRender.h"
 #include "Tuffa.h"
 
 using namespace tuffa_writer;
@@ -384,4 +388,289 @@ TEST_F(TuffaUITest, TheGeneratedMenuSetsLoad)
     ASSERT_EQ(Host->GetStack(0)->GetNbPages(), 1u);
     EXPECT_EQ(Host->GetStack(0)->Peek(false, 127)->GetId(), tuffa::Id::Hash("Main"));
     EXPECT_EQ(UI->GetHUD(0), nullptr);
+}
+
+TEST_F(TuffaUITest, PageActionsWorkOnThePausedPlayersStackOnlyInTheMultiplayerSet)
+{
+    UI->Load(FString("M04Multi"), FString(""));
+    tuffa::Page* const Pause = Host->FindPage("Pause_Main_00");
+    ASSERT_NE(Pause, nullptr);
+    std::unique_ptr<tuffa::ActionPushPage> Push(tuffa::Factory::ms_singleton->m_actionFactory->MakeActionPushPage());
+    std::unique_ptr<tuffa::ActionPopPage> Pop(tuffa::Factory::ms_singleton->m_actionFactory->MakeActionPopPage());
+    ASSERT_TRUE(Push && Pop);
+
+    Host->m_iPausedViewportindex = 2;
+    const size_t Below = Host->GetStack(2)->GetNbPages();
+    Push->GetAreaLink().SetArea(nullptr, Pause);
+    Push->Execute();
+    EXPECT_EQ(Host->GetStack(2)->GetNbPages(), Below + 1);
+    EXPECT_EQ(Host->GetStack(2)->Peek(false, 127), Pause);
+    Pop->Execute();
+    EXPECT_EQ(Host->GetStack(2)->GetNbPages(), Below);
+
+    Host->m_eCurrentMenuType = eMain;
+    const size_t Main = Host->GetStack(0)->GetNbPages();
+    Push->Execute();
+    EXPECT_EQ(Host->GetStack(0)->GetNbPages(), Main + 1);
+    EXPECT_EQ(Host->GetStack(2)->GetNbPages(), Below);
+}
+
+namespace
+{
+    // Event handlers told apart by their class.
+    template <int N> struct FTagEvent : EventHandlerOmbrix {};
+    template <int N> struct FTagPage : tuffa::PageHandler {};
+
+    template <int N> bool HasHandler(tuffa::Focusable* Element, int Index)
+    {
+        return Element && Index < Element->GetNbEventHandlers() &&
+               dynamic_cast<FTagEvent<N>*>(Element->GetEventHandler(Index).Get()) != nullptr;
+    }
+
+    WElement Widget(const char* Name, int32_t Type)
+    {
+        WElement Element;
+        Element.widget = Type;
+        Element.name = Name;
+        Element.single = true;
+        return Element;
+    }
+}
+
+// "Tuffa.ini" wires packages, pages, handlers, events and buttons.
+TEST_F(TuffaUITest, TheIniLoaderWiresPagesFromTheLatestOrEarliestPackageAsEachLineAsks)
+{
+    const std::string LongWord(600, 'x');
+    Files.Files["Tuffa.ini"] =
+        "[TEST]\r\npackage=a.tfb\r\nPACKAGE=ingamelocalization.TFB\r\nPACKAGE=missing.tfb\r\nPACKAGE=b.tfb\r\n"
+        "PAGE=Shared\r\nTUTO_PAGE=Only\r\n"
+        "[MENU_PAGES_LIST]\r\nPAGE=Shared\r\nPAGE=Nowhere\r\n"
+        "[HUD_PAGES_LIST]\r\nPAGE=Only\r\n"
+        "[PAGE_Shared]\r\nHANDLER=First\r\nHANDLER=Second\r\nHANDLER=Unknown\r\n"
+        "EVENT=Box,Ev1\r\nEVENT=Radio Ev1\r\nEVENT=Text,Ev1\r\n"
+        "BUTTON=Play,Next,Anim,Back,Ev2,3\r\nBUTTON=Quit,Next,,,NoSuchHandler\r\n"
+        "BUTTON=Play,Next,Anim,Back," + LongWord + "\r\nBUTTON=Missing,Next,Anim,Back,Ev2\r\n"
+        "[PAGE_Only]\r\nEVENT=Box,Ev1\r\nEVENT=Radio,Ev1\r\nEVENT=Play,\r\n";
+    WPackage A;
+    A.name = "A";
+    A.areas = { Page("Shared", { Widget("Play", 3), Widget("Quit", 3), Widget("Box", 4), Widget("Radio", 5),
+                                 Widget("Text", 8) }),
+                Page("Next"), Page("Anim") };
+    WPackage Loc;
+    Loc.name = "Loc";
+    WPackage B;
+    B.name = "Pause";
+    B.areas = { Page("Shared", { Widget("Resume", 3) }), Page("Next"), Page("Anim"),
+                Page("Only", { Widget("Box", 4), Widget("Radio", 5) }) };
+    Files.Files["../tuffa/a.tfb"] = Bytes(A);
+    Files.Files["../Tuffa/localization/XBOXWIDESCREEN/FRE/ingamelocalization.TFB"] = Bytes(Loc);
+    Files.Files["../tuffa/b.tfb"] = Bytes(B);
+    const std::string Language = UObject::GetLanguage();
+    UObject::SetLanguage("fre");
+
+    TuffaIniLoader& Loader = *TuffaIniLoader::ms_singleton;
+    FTuffaPackageList Packages;
+    Loader.LoadPackages("Tuffa.ini", "TEST", Packages);
+    UObject::SetLanguage(Language.c_str());
+    ASSERT_EQ(Packages.size(), 3u);
+    EXPECT_EQ(Packages[0]->GetName(), "A");
+    EXPECT_EQ(Packages[1]->GetName(), "Loc");
+    EXPECT_EQ(Packages[2]->GetName(), "Pause");
+
+    FTuffaPageList Pushed;
+    Loader.GetPagesToPush("Tuffa.ini", "TEST", "PAGE", Packages, Pushed);
+    ASSERT_EQ(Pushed.size(), 1u);
+    EXPECT_EQ(Pushed[0].first, Packages[2]);
+
+    TuffaHandler Handlers;
+    Handlers.RegisterHandler("first", (TuffaHandler::FPageCreate)&CreateTuffaHandlerObject<FTagPage<1>>);
+    Handlers.RegisterHandler("second", (TuffaHandler::FPageCreate)&CreateTuffaHandlerObject<FTagPage<2>>);
+    Handlers.RegisterHandler("ev1", (TuffaHandler::FEventCreate)&CreateTuffaHandlerObject<FTagEvent<1>>);
+    Handlers.RegisterHandler("ev2", (TuffaHandler::FEventCreate)&CreateTuffaHandlerObject<FTagEvent<2>>);
+    Handlers.RegisterHandler("SoundEventHandler", (TuffaHandler::FEventCreate)&CreateTuffaHandlerObject<FTagEvent<3>>);
+    Handlers.RegisterHandler("SoundInGameEventHandler",
+                             (TuffaHandler::FEventCreate)&CreateTuffaHandlerObject<FTagEvent<4>>);
+    Loader.InitPages(Handlers, "Tuffa.ini", Packages);
+
+    // The page lists configure the earlier package's page.
+    PageOmbrix* const Menu = static_cast<PageOmbrix*>(tuffa::Util::FindPage(Packages[0], "Shared"));
+    ASSERT_EQ(Menu->m_pageHandlers.size(), 2u);
+    EXPECT_NE(dynamic_cast<FTagPage<2>*>(Menu->m_pageHandlers.back().Get()), nullptr);
+    tuffa::Focusable* const Box = tuffa::Util::FindFocusable(Menu, "Box");
+    tuffa::Focusable* const Radio = tuffa::Util::FindFocusable(Menu, "Radio");
+    tuffa::Focusable* const Play = tuffa::Util::FindFocusable(Menu, "Play");
+    tuffa::Focusable* const Quit = tuffa::Util::FindFocusable(Menu, "Quit");
+    // Checkbox: its event, then the click sound on top; a radio on a menu page takes no event.
+    ASSERT_EQ(Box->GetNbEventHandlers(), 2);
+    EXPECT_TRUE(HasHandler<1>(Box, 0));
+    EXPECT_TRUE(HasHandler<3>(Box, 1));
+    EXPECT_EQ(Radio->GetNbEventHandlers(), 1);
+    EXPECT_TRUE(HasHandler<3>(Radio, 0));
+    ASSERT_EQ(Play->GetNbEventHandlers(), 2);
+    EXPECT_TRUE(HasHandler<2>(Play, 0));
+    EXPECT_TRUE(HasHandler<3>(Play, 1));
+    EXPECT_EQ(static_cast<EventHandlerOmbrix*>(Play->GetEventHandler(0).Get())->m_page, Menu);
+    EXPECT_EQ(Quit->GetNbEventHandlers(), 1);
+
+    // Two records: the line with an overlong word and the one without a button are skipped.
+    ASSERT_EQ(Menu->m_buttonInfos.Num(), 2);
+    const PageOmbrix::ButtonInfo& PlayInfo = Menu->m_buttonInfos(0);
+    EXPECT_EQ(PlayInfo.button, Play);
+    EXPECT_EQ(PlayInfo.pageToPush, tuffa::Util::FindPage(Packages[2], "Next"));
+    EXPECT_EQ(PlayInfo.screenAnim, tuffa::Util::FindAreaInPackage(Packages[2], "Anim"));
+    EXPECT_EQ(PlayInfo.backScreenAnim, nullptr);
+    EXPECT_EQ(PlayInfo.soundPlayIndex, 3);
+    EXPECT_EQ(PlayInfo.soundStopIndex, 15);
+    EXPECT_EQ(PlayInfo.soundID, -1);
+    const PageOmbrix::ButtonInfo& QuitInfo = Menu->m_buttonInfos(1);
+    EXPECT_EQ(QuitInfo.button, Quit);
+    EXPECT_EQ(QuitInfo.screenAnim, nullptr);
+    EXPECT_EQ(QuitInfo.soundPlayIndex, -1);
+    EXPECT_EQ(QuitInfo.soundStopIndex, -1);
+
+    // A HUD page takes events on radios too, and no click sounds; the package "Pause" gets the in-game sound.
+    PageOmbrix* const Hud = static_cast<PageOmbrix*>(tuffa::Util::FindPage(Packages[2], "Only"));
+    EXPECT_TRUE(HasHandler<1>(tuffa::Util::FindFocusable(Hud, "Radio"), 0));
+    tuffa::Focusable* const HudBox = tuffa::Util::FindFocusable(Hud, "Box");
+    ASSERT_EQ(HudBox->GetNbEventHandlers(), 2);
+    EXPECT_TRUE(HasHandler<1>(HudBox, 0));
+    EXPECT_TRUE(HasHandler<4>(HudBox, 1));
+    tuffa::Focusable* const Resume =
+        tuffa::Util::FindFocusable(tuffa::Util::FindPage(Packages[2], "Shared"), "Resume");
+    ASSERT_EQ(Resume->GetNbEventHandlers(), 1);
+    EXPECT_TRUE(HasHandler<4>(Resume, 0));
+    for (tuffa::Package*& Package : Packages)
+        Host->UnloadPackage(Package);
+}
+
+TEST(TuffaIniWords, CommasBecomeSpacesInPlace)
+{
+    char Text[] = "a,b,,c";
+    EXPECT_EQ(TuffaIniLoader::ReplaceCommaBySpaces(Text), Text);
+    EXPECT_STREQ(Text, "a b  c");
+    EXPECT_EQ(TuffaIniLoader::ReplaceCommaBySpaces(nullptr), nullptr);
+}
+
+TEST(TuffaTextures, UIFileNamesBecomeEngineObjectNames)
+{
+    struct FCase { const char* File; const char* Name; };
+    static const FCase Cases[] = {
+        { "dir\\my pic.tga", "MYPIC" }, { "ui/menus/a b.c.dds", "AB.C" }, { "plain", "PLAIN" }, { "", "" },
+        { "x/y\\z.tga", "Y\\Z" },
+    };
+    for (const FCase& C : Cases)
+        EXPECT_STREQ(*TextureOmbrix::TextureName(C.File), C.Name) << C.File;
+}
+
+namespace
+{
+    UTexture* SizedTexture(UObject* Outer, const char* Name, INT USize, INT VSize)
+    {
+        UTexture* const Texture = ConstructObject<UTexture>(UTexture::StaticClass(), Outer, FName(Name),
+                                                            ObjectFlags_Public | ObjectFlags_Standalone);
+        Texture->USize = USize;
+        Texture->VSize = VSize;
+        return Texture;
+    }
+}
+
+// A UI package's pictures come from its texture package, shader first.
+TEST_F(TuffaUITest, UITexturesLoadTheShaderOrElseTheTextureOfTheirPackageAndCountLargeOnes)
+{
+    TArray<FString> SavedSearch = GPackageSearchPaths;
+    GPackageSearchPaths.Empty();
+    GPackageSearchPaths.AddItem(FString("../Textures/*.qtx"));
+    GPackageSearchPaths.AddItem(FString("../System/*.u"));
+    UObject::SavePackage(FindObject<UPackage>(nullptr, "Core"), nullptr, 0, "../System/Core.u", GNull, nullptr);
+    UObject::SavePackage(FindObject<UPackage>(nullptr, "Engine"), nullptr, 0, "../System/Engine.u", GNull, nullptr);
+    UPackage* const Package = UObject::CreatePackage(nullptr, "tfm_Common");
+    Package->PackageFlags |= 0x100;     // converted for the console: no conversion complaint
+    UShader* const Shader = ConstructObject<UShader>(UShader::StaticClass(), Package, FName("MYPIC_SHD"),
+                                                     ObjectFlags_Public | ObjectFlags_Standalone);
+    Shader->Diffuse = SizedTexture(Package, "MYPIC_DIF", 1024, 512);
+    SizedTexture(Package, "MYPIC", 64, 64);
+    SizedTexture(Package, "SMALL", 256, 256);
+    ASSERT_TRUE(UObject::SavePackage(Package, nullptr, ObjectFlags_Standalone, "../Textures/tfm_Common.qtx", GNull,
+                                     nullptr));
+
+    Host->m_eCurrentMenuType = eMain;
+    Host->m_currentPackageName = "Common";
+    numberOfTuffaTexture256InFast = 0;
+    struct FCase { const char* File; const char* Loaded; INT Width; INT Counted; };
+    static const FCase Cases[] = {
+        { "dir\\my pic.tga", "MYPIC_SHD", 1024, 1 }, { "small.tga", "SMALL", 256, 1 }, { "none.tga", nullptr, 0, 1 },
+    };
+    for (const FCase& C : Cases)
+    {
+        FileNameOmbrix Name;
+        Name.SetIdentifier(C.File);
+        TextureOmbrix Texture;
+        EXPECT_EQ(Texture.Load(&Name), C.Loaded != nullptr) << C.File;
+        EXPECT_EQ(Texture.GetWidth(), C.Width) << C.File;
+        if (C.Loaded && Texture.m_pUMaterial)
+        {
+            EXPECT_STREQ(Texture.m_pUMaterial->GetName(), C.Loaded);
+        }
+        EXPECT_EQ(numberOfTuffaTexture256InFast, C.Counted) << C.File;
+        EXPECT_EQ(GTexturesUseFastMemory, 0);
+        EXPECT_EQ(GMaxSizeAllocationBeforeRetry, -1);
+    }
+    GPackageSearchPaths = SavedSearch;
+}
+
+// The UI's quads reach the canvas utility scaled to the viewport, in engine colours, batched by material.
+TEST_F(TuffaUITest, UIQuadsAreScaledToTheirViewportAndBatchedUntilASettingChanges)
+{
+    UI->Load(FString("MenuOut"), FString(""));
+    UViewport* const View = Viewport();
+    View->SizeX = 640;
+    View->SizeY = 240;
+    View->RenderTarget = FViewportRenderTarget(View);
+    FRecordingRenderInterface RI;
+    View->RI = &RI;
+    tuffa::DisplayStack& Display = *tuffa::DisplayStack::ms_singleton;
+    Display.SetDisplay(640, 480, 0, 0);
+    RenderOmbrix& Render = *RenderOmbrix::S();
+    Render.m_fRatioX = 0.5f;
+
+    Render.BeginRendering();
+    ASSERT_NE(Render.m_canvasUtil, nullptr);
+    Render.BeginPageRendering();
+    auto Quad = [&](tuffa::ScreenColor Color) {
+        Render.BeginQuad(nullptr);
+        const float X[4] = { 0, 640, 640, 0 }, Y[4] = { 0, 0, 480, 480 };
+        for (int i = 0; i < 4; i++)
+        {
+            Render.SetVertex(i, X[i], Y[i], 0.1f * (i + 1));
+            Render.SetColor(i, Color);
+            Render.SetUV(i, 0, 0);
+        }
+        Render.EndQuad();
+    };
+    Quad(tuffa::ScreenColor(128, 0, 64, 255));
+    // Half size in both directions, moved right by a quarter of the viewport: centred.
+    EXPECT_FLOAT_EQ(Render.m_vertex[0].Position.X, 160.0f);
+    EXPECT_FLOAT_EQ(Render.m_vertex[2].Position.X, 480.0f);
+    EXPECT_FLOAT_EQ(Render.m_vertex[2].Position.Y, 240.0f);
+    for (const FCanvasVertex& Vertex : Render.m_vertex)
+        EXPECT_FLOAT_EQ(Vertex.Position.Z, 100.0f);
+    const FColor Engine = Render.m_vertex[0].Diffuse;
+    EXPECT_EQ((INT)Engine.R, 255);
+    EXPECT_EQ((INT)Engine.G, 64);
+    EXPECT_EQ((INT)Engine.B, 0);
+    EXPECT_EQ((INT)Engine.A, 128);
+
+    Quad(tuffa::ScreenColor());
+    EXPECT_TRUE(RI.CallsStartingWith("DrawPrimitive").empty());
+    Render.ApplyBlendingMode(tuffa::BLENDING_DARKEN);
+    EXPECT_EQ(RI.CallsStartingWith("DrawPrimitive").size(), 1u);
+    EXPECT_EQ(Render.m_currentMaterial->FrameBufferBlending, 5);
+    Render.EndPageRendering();
+    Render.EndRendering();
+    void* Top = nullptr;
+    tuffa::MatrixStack::ms_singleton->GetCurrentMatrix(Top);
+    EXPECT_EQ(Top, &static_cast<MatrixStackOmbrix*>(tuffa::MatrixStack::ms_singleton)->m_matrixStack[0]);
+    Render.Desinit();
+    Render.m_fRatioX = 1.0f;
+    View->RI = nullptr;
 }

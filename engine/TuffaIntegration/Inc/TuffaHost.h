@@ -83,44 +83,109 @@ public:
     bool IsMatchingKeySlider(int action, const tuffa::KeyInput& key) override;
 };
 
-// The host's widgets; drawing them is the rendering adapter's.
+// The host's widgets: drawn under the display stack's colour, images with
+// their drop shadow, rectangle shapes blanked while they write the mask.
 class ImageOmbrix : public tuffa::Image
 {
     TUFFA_POOLED_CLASS(ImageOmbrix)
+public:
+    void Draw() override;
 };
 
 class RectShapeOmbrix : public tuffa::RectShape
 {
     TUFFA_POOLED_CLASS(RectShapeOmbrix)
+public:
+    void Draw() override;
 };
 
-// A UI texture over an engine texture package; loads nothing yet.
+// A widget colour under the display stack's colour, channel by channel
+// (display x widget) / 256; the display stack is left as it was.
+tuffa::ScreenColor ModulateByDisplayColor(const tuffa::ScreenColor& Color);
+
+// A UI texture drawn with an engine shader or texture of the UI package's
+// texture package "tfm_<package>.qtx"; sized by that material.
 class TextureOmbrix : public tuffa::Texture
 {
     TUFFA_POOLED_CLASS(TextureOmbrix)
 public:
     bool Load(const tuffa::FileName* file) override;
-    int GetWidth() const override { return m_width; }
-    int GetHeight() const override { return m_height; }
+    int GetWidth() const override;
+    int GetHeight() const override;
 
-    int m_width = 0;
-    int m_height = 0;
+    // The engine object name of a UI image file name: upper case, no folder, extension or space.
+    static FString TextureName(const char* Identifier);
+
+    UMaterial* m_pUMaterial = nullptr;
 };
 
-// The game's page: what its buttons push, whether it takes input.
+// Large textures loaded for the menus since the last map load; after
+// maxNumberOfTuffaTexture256InFast of them, main-menu loads retry later in Main memory.
+extern INT numberOfTuffaTexture256InFast;
+constexpr INT maxNumberOfTuffaTexture256InFast = 4;
+
+// The UI's bitmap font: glyph pages are engine textures; always drawn with
+// normal blending, and not at all in a transparent colour.
+class PixmapFontOmbrix : public tuffa::PixmapFont
+{
+public:
+    void DrawString(const char16_t* text, int x, int y, const Style& style, float spaceExtra, int count) override;
+
+protected:
+    tuffa::BlendingMode GetGlyphBlendingMode() const override { return tuffa::BLENDING_NORMAL; }
+};
+
+class TuffaHandler;
+
+// The game's page: the menu buttons of the UI ini (the page each leads to,
+// its screen animations and sound), the button being dragged, the head
+// piece, and the per-frame tick of its buttons' event handlers.
 class PageOmbrix : public tuffa::Page
 {
     TUFFA_POOLED_CLASS(PageOmbrix)
 public:
-    // Wires the page's buttons and handlers once its package is read.
-    void Init();
-    void SetEnabled(bool bEnabled) { m_bEnabled = bEnabled; }
-    bool IsEnabled() const { return m_bEnabled; }
-    // The page a pressed button leads to, or the one set by BranchTo*.
-    tuffa::Page* GetPageToPush() const { return m_nextPageToPush; }
+    struct ButtonInfo
+    {
+        tuffa::Focusable* button = nullptr;
+        tuffa::Page* pageToPush = nullptr;
+        tuffa::Area* screenAnim = nullptr;
+        tuffa::Area* backScreenAnim = nullptr;
+        signed char soundPlayIndex = -1;
+        signed char soundStopIndex = -1;
+        INT soundID = -1;
+    };
 
+    // Finds the screen-animation holders, the head piece and the dragging frame.
+    void Init();
+    void PushHandlerOnElementType(TuffaHandler* HandlerManager, const char* szHandlerName,
+                                  tuffa::WidgetType widgetTypeToPushOn, tuffa::ElementType elementToParse);
+    void AddPageButtonInfos(const ButtonInfo& Info) { m_buttonInfos.AddItem(Info); }
+    void SetScreenAnimation(bool applyToBack, bool applyToFront, bool play, tuffa::ButtonInstance* button);
+    void StopScreenAnimations();
+    ButtonInfo* GetDraggingButtonInfo();
+    tuffa::Area* GetButtonScreenAnim(tuffa::Focusable* Button) const;
+    tuffa::Area* GetScreenAnim() const;
+    // Clearing it keeps the page to push, so the host can still push the page of the button just dropped.
+    void SetDraggingButton(tuffa::ButtonInstance* Button);
+    tuffa::Page* GetPageToPush() const { return m_nextPageToPush; }
+    void SwitchSelected(tuffa::Focusable* ToDisable, tuffa::Focusable* ToEnable1, tuffa::Focusable* ToEnable2);
+    // Enables or disables every page handler and every event handler on its focusables.
+    void SetEnabled(bool bEnabled);
+    void Tick(unsigned int ms) override;
+    void Draw() override;
+
+    tuffa::AreaInstance* m_backScreenAnim = nullptr;
+    tuffa::AreaInstance* m_screenAnim = nullptr;
+    tuffa::Element* m_DraggingAnim = nullptr;
+    tuffa::ButtonInstance* m_pDraggingButton = nullptr;
     tuffa::Page* m_nextPageToPush = nullptr;
-    bool m_bEnabled = true;
+    TArray<ButtonInfo> m_buttonInfos;
+    tuffa::Text* m_headPiece = nullptr;
+    bool m_bValidateOptionChange = false;
+
+private:
+    const ButtonInfo* FindButtonInfo(const tuffa::Widget* Button) const;
+    void PlayScreenAnimation(bool applyToBack, bool applyToFront, const ButtonInfo* Info);
 };
 
 class AreaFactoryOmbrix : public tuffa::AreaFactory
@@ -137,11 +202,24 @@ public:
     tuffa::Texture* MakeTexture() override { return new TextureOmbrix(); }
 };
 
+// Page pushes and pops of the keyframes go to the host's per-viewport stacks.
+class ActionPushPageOmbrix : public tuffa::ActionPushPage
+{
+public:
+    void Execute() override;
+};
+
+class ActionPopPageOmbrix : public tuffa::ActionPopPage
+{
+public:
+    void Execute() override;
+};
+
 class ActionFactoryOmbrix : public tuffa::ActionFactory
 {
 public:
-    tuffa::ActionPushPage* MakeActionPushPage() const override { return new tuffa::ActionPushPage(); }
-    tuffa::ActionPopPage* MakeActionPopPage() const override { return new tuffa::ActionPopPage(); }
+    tuffa::ActionPushPage* MakeActionPushPage() const override { return new ActionPushPageOmbrix(); }
+    tuffa::ActionPopPage* MakeActionPopPage() const override { return new ActionPopPageOmbrix(); }
 };
 
 class SerializerFactoryOmbrix : public tuffa::SerializerFactory
@@ -180,37 +258,77 @@ public:
     tuffa::Font* MakeFont(const tuffa::FontType& type) override;
 };
 
-// The renderer adapter: the split-screen ratios and the draw calls.
+class FCanvasUtil;
+class UFinalBlend;
+class UProxyBitmapMaterial;
+class FSolidColorTexture;
+
+// The UI's quads as quads of the engine's canvas utility, all drawn with one
+// blend material whose inner material is each quad's texture; the UI's mask,
+// blending and addressing modes become that material's settings. Quads are
+// placed by the matrix stack, and a page is scaled to its viewport (half
+// size and centred on a split screen).
 class RenderOmbrix : public tuffa::Render
 {
 public:
     static RenderOmbrix* S() { return static_cast<RenderOmbrix*>(ms_singleton); }
-    void ApplyMaskMode(tuffa::MaskMode) override {}
-    void ApplyBlendingMode(tuffa::BlendingMode) override {}
-    void ApplyAddressingMode(tuffa::AddressingMode, tuffa::AddressingMode) override {}
+    RenderOmbrix();
+    ~RenderOmbrix() override;
+
+    void ApplyMaskMode(tuffa::MaskMode Mode) override;
+    void ApplyBlendingMode(tuffa::BlendingMode Mode) override;
+    void ApplyAddressingMode(tuffa::AddressingMode U, tuffa::AddressingMode V) override;
     void SetTransformMatrix() override {}
     void ResetTransformMatrix() override {}
-    void BeginQuad(tuffa::Material*) override {}
-    void EndQuad() override {}
-    void SetVertex(int, float, float, float) override {}
-    void SetColor(int, const tuffa::ScreenColor&) override {}
-    void SetUV(int, float, float) override {}
-    // Drops what the adapter holds for the current menu set.
-    static void Desinit() {}
+    void BeginRendering() override;
+    void EndRendering() override;
+    void BeginPageRendering() override;
+    void EndPageRendering() override;
+    void BeginQuad(tuffa::Material* Material) override;
+    void EndQuad() override;
+    void SetType(const tuffa::WidgetType& Type) override { m_type = Type; }
+    void SetVertex(int Index, float X, float Y, float Z) override;
+    void SetColor(int Index, const tuffa::ScreenColor& Color) override;
+    void SetUV(int Index, float U, float V) override;
+    // Drops the canvas utility; the next draw makes it again.
+    void Desinit();
 
+    FCanvasUtil* m_canvasUtil = nullptr;
+    FCanvasVertex m_vertex[4];
     FLOAT m_fRatioX = 1.0f;
     FLOAT m_fRatioY = 1.0f;
+    tuffa::AddressingMode m_addressingModeU = tuffa::ADDRESSING_WRAP;
+    tuffa::AddressingMode m_addressingModeV = tuffa::ADDRESSING_WRAP;
+    tuffa::WidgetType m_type = tuffa::WidgetType::NB_TYPES;
+
+    // Shared by every renderer; garbage collection clears them and the next BeginRendering remakes them.
+    static UFinalBlend* m_currentMaterial;
+    static UProxyBitmapMaterial* m_whiteMaterial;
+    static FSolidColorTexture m_whiteTexture;
+
+private:
+    void Flush();
+    void SetInnerMaterial(UMaterial* Material);
 };
 
+// The UI's transform stack as engine matrices (row vectors: A * B applies A
+// first). It holds 16 matrices; a push on the last or a pop on the first is refused.
 class MatrixStackOmbrix : public tuffa::MatrixStack
 {
 public:
-    void GetCurrentMatrix(void*& matrix) override { matrix = nullptr; }
-    void Push() override {}
-    void Pop() override {}
-    void Translate(float, float, float) override {}
-    void Scale(float, float, float) override {}
-    void Rotate(float, float, float, float) override {}
+    enum { MAX_MATRICES = 16 };
+    MatrixStackOmbrix();
+    void GetCurrentMatrix(void*& matrix) override { matrix = &m_matrixStack[m_stackIndex]; }
+    void Push() override;
+    void Pop() override;
+    void Translate(float x, float y, float z) override;
+    void Scale(float x, float y, float z) override;
+    // By angle degrees about the axis out of the screen through (x, y, z).
+    void Rotate(float x, float y, float z, float angle) override;
+    const FMatrix& Current() const { return m_matrixStack[m_stackIndex]; }
+
+    FMatrix m_matrixStack[MAX_MATRICES];
+    uint32_t m_stackIndex = 0;
 };
 
 // Names the host places that still have no body.

@@ -14,6 +14,8 @@
 
 // Host classes of the UI engine: files, keys, factories, pages.
 #include "TuffaHost.h"
+// Handlers made by the class names of the UI ini.
+#include "TuffaHandler.h"
 // What the menu sets use: ini loader, message boxes, profiles, HUD objects.
 #include "TuffaMenus.h"
 // The host engine and the engine's user-interface subsystem.

@@ -21,6 +21,8 @@ class UTuffaUISubsystem;
 typedef std::vector<tuffa::Package*> FTuffaPackageList;
 typedef std::vector<std::pair<tuffa::Package*, tuffa::Page*>> FTuffaPageList;
 
+class TuffaHandler;
+
 class TuffaIniLoader : public tuffa::Singleton<TuffaIniLoader>
 {
 public:
@@ -28,7 +30,18 @@ public:
     static const char* const pageKey;
     static const char* const TutorialKey;
     static const char* const visibleKey;
+    static const char* const menuPageListKey;
+    static const char* const hudPageListKey;
+    static const char* const handlerKey;
+    static const char* const eventKey;
+    static const char* const buttonKey;
     static const char* const tuffaPath;
+    static const char* const tuffaPathEng;
+    static const char* const tuffaPathFre;
+    static const char* const tuffaPathGer;
+    static const char* const tuffaPathIta;
+    static const char* const tuffaPathJpn;
+    static const char* const tuffaPathSpa;
 
     // Loads the set's "PACKAGE" lines in file order; a failed load is skipped.
     void LoadPackages(const char* szIniFilename, const char* menuSet, FTuffaPackageList& vect);
@@ -38,8 +51,23 @@ public:
     bool GetVisible(const char* szIniFilename, const char* menuSet);
     // Every page gets the "Cursor" area of the first package that has one.
     void GetAndPushCursor(const char* szIniFilename, const FTuffaPackageList& packages);
-    // Wires handlers, events and buttons of the listed pages.
+    // Wires handlers, events and buttons of the listed pages with the game's handler classes.
     void InitPages(const char* szIniFilename, const FTuffaPackageList& packages);
+    // The same with the given registry's classes.
+    void InitPages(TuffaHandler& handlerManager, const char* szIniFilename, const FTuffaPackageList& packages);
+    // Every "," of string becomes a space, in place; answers string.
+    static char* ReplaceCommaBySpaces(char* string);
+
+private:
+    typedef TMap<FString, PageOmbrix*> FPageMap;
+    void GetPages(const char* szIniFilename, const char* listSection, const FTuffaPackageList& packages, FPageMap& map);
+    void ParseMenuPageSection(TuffaHandler& handlerManager, const char* szIniFilename, const char* szSection,
+                              PageOmbrix* page, const FTuffaPackageList& packages);
+    void ParseHudPageSection(TuffaHandler& handlerManager, const char* szIniFilename, const char* szSection,
+                             PageOmbrix* page, const FTuffaPackageList& packages);
+    // "HANDLER" and "EVENT" lines; events go on elements of the accepted exact types.
+    FConfigSection* ParsePageSection(TuffaHandler& handlerManager, const char* szIniFilename, const char* szSection,
+                                     PageOmbrix* page, bool bRadioToo);
 };
 
 enum eMessageBoxType : INT

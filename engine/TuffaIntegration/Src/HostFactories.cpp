@@ -36,26 +36,11 @@ void BinaryLoadVisitorOmbrix::EnableRectShapePool(bool bEnabled) { RectShapeOmbr
 void BinaryLoadVisitorOmbrix::EnableTexturePool(bool bEnabled) { TextureOmbrix::ms_pool.Enable(bEnabled); }
 void BinaryLoadVisitorOmbrix::EnablePagePool(bool bEnabled) { PageOmbrix::ms_pool.Enable(bEnabled); }
 
-// Engine textures and fonts come with the rendering adapter.
-bool TextureOmbrix::Load(const tuffa::FileName*)
-{
-    return false;
-}
-
-tuffa::Font* FontFactoryOmbrix::MakeFont(const tuffa::FontType&)
-{
-    return nullptr;
-}
-
-void PageOmbrix::Init()
-{
-}
-
 void ListTuffaIntegrationEmptySlots(TArray<FString>& Names)
 {
     static const char* const Empty[] = {
-        "UI.DoDataExchange", "UI.HUDDisplayCheckPoint", "UI.HUDInit", "UI.IniInitPages", "UI.MakeFont",
-        "UI.MatrixStack", "UI.PageInit", "UI.Render", "UI.SetTeamVictory", "UI.TextureLoad", "UI.TutorialInit",
+        "UI.DoDataExchange", "UI.HUDDisplayCheckPoint", "UI.HUDInit",
+        "UI.SetTeamVictory", "UI.TutorialInit",
     };
     for (const char* Name : Empty)
         Names.AddItem(FString(Name));

@@ -1,6 +1,10 @@
 #include "TuffaIntegrationPrivate.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 // ----------------------------------------------------------------------------
 // Ini loader.
@@ -9,7 +13,18 @@ const char* const TuffaIniLoader::packageKey = "PACKAGE";
 const char* const TuffaIniLoader::pageKey = "PAGE";
 const char* const TuffaIniLoader::TutorialKey = "TUTO_PAGE";
 const char* const TuffaIniLoader::visibleKey = "VISIBLE";
+const char* const TuffaIniLoader::menuPageListKey = "MENU_PAGES_LIST";
+const char* const TuffaIniLoader::hudPageListKey = "HUD_PAGES_LIST";
+const char* const TuffaIniLoader::handlerKey = "HANDLER";
+const char* const TuffaIniLoader::eventKey = "EVENT";
+const char* const TuffaIniLoader::buttonKey = "BUTTON";
 const char* const TuffaIniLoader::tuffaPath = "../tuffa/";
+const char* const TuffaIniLoader::tuffaPathEng = "../Tuffa/localization/XBOXWIDESCREEN/ENG/";
+const char* const TuffaIniLoader::tuffaPathFre = "../Tuffa/localization/XBOXWIDESCREEN/FRE/";
+const char* const TuffaIniLoader::tuffaPathGer = "../Tuffa/localization/XBOXWIDESCREEN/GER/";
+const char* const TuffaIniLoader::tuffaPathIta = "../Tuffa/localization/XBOXWIDESCREEN/ITA/";
+const char* const TuffaIniLoader::tuffaPathJpn = "../Tuffa/localization/XBOXWIDESCREEN/JPN/";
+const char* const TuffaIniLoader::tuffaPathSpa = "../Tuffa/localization/XBOXWIDESCREEN/SPA/";
 
 // The localised package comes from the language's folder.
 static const char* PackageDirectory(const FString& Package)
@@ -18,9 +33,9 @@ static const char* PackageDirectory(const FString& Package)
         return TuffaIniLoader::tuffaPath;
     struct FLanguageDir { const char* Language; const char* Dir; };
     static const FLanguageDir Dirs[] = {
-        { "int", "../Tuffa/localization/XBOXWIDESCREEN/ENG/" }, { "fre", "../Tuffa/localization/XBOXWIDESCREEN/FRE/" },
-        { "ger", "../Tuffa/localization/XBOXWIDESCREEN/GER/" }, { "jpn", "../Tuffa/localization/XBOXWIDESCREEN/JPN/" },
-        { "ita", "../Tuffa/localization/XBOXWIDESCREEN/ITA/" }, { "spa", "../Tuffa/localization/XBOXWIDESCREEN/SPA/" },
+        { "int", TuffaIniLoader::tuffaPathEng }, { "fre", TuffaIniLoader::tuffaPathFre },
+        { "ger", TuffaIniLoader::tuffaPathGer }, { "jpn", TuffaIniLoader::tuffaPathJpn },
+        { "ita", TuffaIniLoader::tuffaPathIta }, { "spa", TuffaIniLoader::tuffaPathSpa },
     };
     const char* const Language = UObject::GetLanguage();
     for (const FLanguageDir& D : Dirs)
@@ -91,9 +106,166 @@ void TuffaIniLoader::GetAndPushCursor(const char*, const FTuffaPackageList& Pack
                 static_cast<tuffa::Page*>(Area)->PushMouseCursor(Cursor, true);
 }
 
-// The pages' handlers, events and buttons come with the handler registry.
-void TuffaIniLoader::InitPages(const char*, const FTuffaPackageList&)
+// ----------------------------------------------------------------------------
+// Page sections. The ini is outside data: words and section names are
+// bounded, and a line with a longer word is skipped whole.
+// ----------------------------------------------------------------------------
+static const size_t MaxIniWord = 511;
+static const size_t MaxPageSectionName = 127;
+
+char* TuffaIniLoader::ReplaceCommaBySpaces(char* String)
 {
+    if (String)
+        for (char* C = String; *C; C++)
+            if (*C == ',')
+                *C = ' ';
+    return String;
+}
+
+// Up to Count words of a value whose commas separate like spaces; missing words
+// are empty. False when a word is longer than the format allows.
+static bool ReadWords(const FString& Value, std::string* Words, INT Count)
+{
+    std::string Line(*Value);
+    TuffaIniLoader::ReplaceCommaBySpaces(Line.data());
+    size_t At = 0;
+    for (INT i = 0; i < Count; i++)
+    {
+        Words[i].clear();
+        At = Line.find_first_not_of(" \t\r\n", At);
+        if (At == std::string::npos)
+            continue;
+        const size_t End = std::min(Line.find_first_of(" \t\r\n", At), Line.size());
+        if (End - At > MaxIniWord)
+            return false;
+        Words[i] = Line.substr(At, End - At);
+        At = End;
+    }
+    return true;
+}
+
+void TuffaIniLoader::InitPages(const char* IniFile, const FTuffaPackageList& Packages)
+{
+    TuffaHandler Handlers;
+    Handlers.RegisterHandlers();
+    InitPages(Handlers, IniFile, Packages);
+}
+
+void TuffaIniLoader::InitPages(TuffaHandler& Handlers, const char* IniFile, const FTuffaPackageList& Packages)
+{
+    FPageMap Pages;
+    GetPages(IniFile, menuPageListKey, Packages, Pages);
+    for (FPageMap::TIterator It(Pages); It; ++It)
+    {
+        ParseMenuPageSection(Handlers, IniFile, *It.Key(), It.Value(), Packages);
+        It.Value()->PushHandlerOnElementType(&Handlers, "SoundEventHandler", tuffa::WidgetType::BUTTON_INSTANCE,
+                                             tuffa::ElementType::FOCUSABLE);
+    }
+    Pages.Empty();
+    GetPages(IniFile, hudPageListKey, Packages, Pages);
+    for (FPageMap::TIterator It(Pages); It; ++It)
+        ParseHudPageSection(Handlers, IniFile, *It.Key(), It.Value(), Packages);
+    for (tuffa::Package* Package : Packages)
+    {
+        if (Package->GetName() != "Pause")
+            continue;
+        for (tuffa::Area* Area : Package->m_areas)
+            if (Area->IsExactType(tuffa::AreaType::PAGE))
+                static_cast<PageOmbrix*>(Area)->PushHandlerOnElementType(
+                    &Handlers, "SoundInGameEventHandler", tuffa::WidgetType::BUTTON_INSTANCE,
+                    tuffa::ElementType::FOCUSABLE);
+        break;
+    }
+}
+
+void TuffaIniLoader::GetPages(const char* IniFile, const char* ListSection, const FTuffaPackageList& Packages,
+                              FPageMap& Map)
+{
+    FConfigSection* const Section = IniSection(IniFile, ListSection);
+    if (!Section)
+        return;
+    TArray<FString> Names;
+    Section->MultiFind(FString(pageKey), Names);
+    for (INT i = 0; i < Names.Num(); i++)
+        for (tuffa::Package* Package : Packages)
+            if (tuffa::Page* const Page = tuffa::Util::FindPage(Package, *Names(i)))
+            {
+                Map.Set(Names(i), static_cast<PageOmbrix*>(Page));
+                break;
+            }
+}
+
+FConfigSection* TuffaIniLoader::ParsePageSection(TuffaHandler& Handlers, const char* IniFile, const char* PageName,
+                                                 PageOmbrix* Page, bool bRadioToo)
+{
+    if (!PageName || std::strlen("PAGE_") + std::strlen(PageName) > MaxPageSectionName)
+        return nullptr;
+    const std::string SectionName = std::string("PAGE_") + PageName;
+    FConfigSection* const Section = IniSection(IniFile, SectionName.c_str());
+    if (!Section)
+        return nullptr;
+    for (FConfigSection::TIterator It(*Section); It; ++It)
+        if (It.Key() == handlerKey)
+            Handlers.PushPageHandler(*It.Value(), Page);
+    for (FConfigSection::TIterator It(*Section); It; ++It)
+    {
+        std::string Words[2];
+        if (!(It.Key() == eventKey) || !ReadWords(It.Value(), Words, 2))
+            continue;
+        tuffa::Element* const Element = tuffa::Util::FindElementInArea(Page, Words[0].c_str());
+        if (!Element)
+            continue;
+        const tuffa::ElementType Type = Element->GetType();
+        if (Type == tuffa::ElementType::FOCUSABLE || Type == tuffa::ElementType::CHECKABLE ||
+            (bRadioToo && Type == tuffa::ElementType::RADIOABLE))
+            Handlers.PushEventHandler(Words[1].c_str(), static_cast<tuffa::Focusable*>(Element), Page);
+    }
+    return Section;
+}
+
+void TuffaIniLoader::ParseMenuPageSection(TuffaHandler& Handlers, const char* IniFile, const char* PageName,
+                                          PageOmbrix* Page, const FTuffaPackageList& Packages)
+{
+    FConfigSection* const Section = ParsePageSection(Handlers, IniFile, PageName, Page, false);
+    if (!Section)
+        return;
+    for (FConfigSection::TIterator It(*Section); It; ++It)
+    {
+        std::string Words[6];
+        if (!(It.Key() == buttonKey) || !ReadWords(It.Value(), Words, 6))
+            continue;
+        tuffa::Focusable* const Button = tuffa::Util::FindFocusable(Page, Words[0].c_str());
+        if (!Button)
+            continue;
+        PageOmbrix::ButtonInfo Info;
+        Info.button = Button;
+        if (!Words[5].empty())
+        {
+            Info.soundPlayIndex = (signed char)std::atoi(Words[5].c_str());
+            Info.soundStopIndex = 15;
+        }
+        Handlers.PushEventHandler(Words[4].c_str(), Button, Page);
+        // An empty word names nothing.
+        for (tuffa::Package* Package : Packages)
+        {
+            if (Words[1].empty() && Words[2].empty() && Words[3].empty())
+                break;
+            if (tuffa::Page* const Next = tuffa::Util::FindPage(Package, Words[1].c_str()))
+                Info.pageToPush = Next;
+            if (tuffa::Area* const Anim = tuffa::Util::FindAreaInPackage(Package, Words[2].c_str()))
+                Info.screenAnim = Anim;
+            if (tuffa::Area* const Back = tuffa::Util::FindAreaInPackage(Package, Words[3].c_str()))
+                Info.backScreenAnim = Back;
+        }
+        Info.soundID = -1;
+        Page->AddPageButtonInfos(Info);
+    }
+}
+
+void TuffaIniLoader::ParseHudPageSection(TuffaHandler& Handlers, const char* IniFile, const char* PageName,
+                                         PageOmbrix* Page, const FTuffaPackageList&)
+{
+    ParsePageSection(Handlers, IniFile, PageName, Page, true);
 }
 
 // ----------------------------------------------------------------------------

@@ -222,7 +222,8 @@ void UTuffaUISubsystem::Unload(bool bUnpauseGame)
         m_pEngine->PauseGame(false, nullptr, true);
     if (TuffaMsgBoxManager::ms_singleton)
         TuffaMsgBoxManager::ms_singleton->Desinit();
-    RenderOmbrix::Desinit();
+    if (RenderOmbrix* const Render = RenderOmbrix::S())
+        Render->Desinit();
 }
 
 void UTuffaUISubsystem::PopAllPages()

@@ -17,6 +17,7 @@
 =============================================================================*/
 #pragma once
 
+#include "Display.h"
 #include "TuffaObject.h"
 #include "Geometry.h"
 
@@ -153,6 +154,10 @@ public:
     Vector<TextureInfo> m_textureInfos;
     uint8_t m_nbPage = 0;
     bool m_isUsingColors = false;
+
+protected:
+    // The blending of the glyph quads; a font without colours draws its coverage only.
+    virtual BlendingMode GetGlyphBlendingMode() const { return m_isUsingColors ? BLENDING_NORMAL : BLENDING_ONLY_ALPHA; }
 
 private:
     void DrawGlyphQuad(const GlyphMetrics& glyph, float x0, float x1, float y0, float y1, float shear, float z,

@@ -190,7 +190,7 @@ void PixmapFont::DrawString(const char16_t* text, int x, int y, const Style& sty
     if (!render || !display || !text || !m_glyphMetrics)
         return;
     render->SetType(WidgetType(WidgetType::TEXT));
-    render->ApplyBlendingMode(m_isUsingColors ? BLENDING_NORMAL : BLENDING_ONLY_ALPHA);
+    render->ApplyBlendingMode(GetGlyphBlendingMode());
     render->ApplyAddressingMode(ADDRESSING_WRAP, ADDRESSING_WRAP);
     render->ApplyMaskMode(display->GetMaskMode());
     render->SetTransformMatrix();

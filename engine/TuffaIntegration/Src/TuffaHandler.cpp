@@ -1,0 +1,79 @@
+#include "TuffaIntegrationPrivate.h"
+
+template <class Map, class Create>
+static void AddEntry(Map& Entries, const char* Name, Create Make)
+{
+    if (!Name || !Make)
+        return;
+    for (const auto& Entry : Entries)
+        if (appStricmp(Entry.first, Name) == 0)
+            return;
+    Entries.emplace_back(Name, Make);
+}
+
+template <class Map>
+static auto FindEntry(const Map& Entries, const char* Name) -> decltype(Entries.front().second)
+{
+    if (Name)
+        for (const auto& Entry : Entries)
+            if (appStricmp(Entry.first, Name) == 0)
+                return Entry.second;
+    return nullptr;
+}
+
+TuffaHandler::~TuffaHandler()
+{
+    m_factoryEventMap.clear();
+    m_factoryPageMap.clear();
+}
+
+// The handler classes are registered here as each one is built; a name the
+// table does not have makes nothing, which the ini loader skips quietly.
+void TuffaHandler::RegisterHandlers()
+{
+}
+
+void TuffaHandler::RegisterHandler(const char* Name, FEventCreate Create)
+{
+    AddEntry(m_factoryEventMap, Name, Create);
+}
+
+void TuffaHandler::RegisterHandler(const char* Name, FPageCreate Create)
+{
+    AddEntry(m_factoryPageMap, Name, Create);
+}
+
+EventHandlerOmbrix* TuffaHandler::CreateEventHandler(const char* EventClassName) const
+{
+    const FEventCreate Create = FindEntry(m_factoryEventMap, EventClassName);
+    return Create ? Create() : nullptr;
+}
+
+tuffa::PageHandler* TuffaHandler::CreatePageHandler(const char* Name) const
+{
+    const FPageCreate Create = FindEntry(m_factoryPageMap, Name);
+    return Create ? Create() : nullptr;
+}
+
+bool TuffaHandler::PushEventHandler(const char* Name, tuffa::Focusable* Foc, tuffa::Page* Page) const
+{
+    if (!Foc)
+        return false;
+    EventHandlerOmbrix* const Handler = CreateEventHandler(Name);
+    if (!Handler)
+        return false;
+    Handler->m_page = Page;
+    Foc->PushEventHandler(tuffa::RefPtr<tuffa::EventHandler>(Handler));
+    return true;
+}
+
+bool TuffaHandler::PushPageHandler(const char* Name, tuffa::Page* Page) const
+{
+    if (!Page)
+        return false;
+    tuffa::PageHandler* const Handler = CreatePageHandler(Name);
+    if (!Handler)
+        return false;
+    Page->PushPageHandler(tuffa::RefPtr<tuffa::PageHandler>(Handler));
+    return true;
+}
