@@ -19,6 +19,7 @@
 #include "Engine.h"
 #include "gx/gx.h"
 #include "GCNPostEffects.h"
+#include "GCNMaterial.h"
 
 class FGCNDisplayListCache : public TMap<QWORD, void*>
 {
@@ -97,6 +98,12 @@ public:
     FGCNRenderInterface();
     ~FGCNRenderInterface() override;
 
+    // The texture-coordinate generation of stage currentTexStage and the TEV
+    // order of currentTEVStage, from a folded chain; no counter moves.
+    void ApplyTexModifier(const FModifierInfo* Info);
+    // The blend, fog override, depth, culling and alpha test of a folded chain.
+    void ApplyFinalBlend(FModifierInfo* Info);
+
     // FRenderInterface, in slot order.
     void PushState() override;
     void PopState() override;
@@ -115,7 +122,7 @@ public:
     void UnSetAllLight() override { LightMask = 0; }
     void SetDistanceFog(INT Enable, FLOAT InFogStart, FLOAT InFogEnd, FColor Color) override;
     void SetDistanceFog(INT Enable, FLOAT InFogStart, FLOAT InFogEnd, FColor Color, FLOAT ZNear, FLOAT ZFar) override;
-    void SetGlobalColor(FColor Color) override {}                   // TODO #91
+    void SetGlobalColor(FColor Color) override;
     void SetTransform(ETransformType Type, const FMatrix& Matrix) override;
     void SetMaterial(UMaterial* InMaterial, FString* ErrorString, UMaterial** FresnelMaterial,
                      INT* NumPasses) override {}                    // TODO #91
