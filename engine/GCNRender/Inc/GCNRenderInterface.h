@@ -104,6 +104,19 @@ public:
     // The blend, fog override, depth, culling and alpha test of a folded chain.
     void ApplyFinalBlend(FModifierInfo* Info);
 
+    // Material recipes: each appends stages at the counters and answers 0
+    // when the material cannot be built (the stages set so far stay).
+    INT SetSimpleMaterial(UMaterial* InMaterial, FModifierInfo& InModifierInfo);
+    INT HandleCombinedMaterial(UMaterial* InMaterial, const FModifierInfo& InModifierInfo, INT SaveStages,
+                               INT InvertOutputAlpha);
+    // Stage builders the recipes share.
+    void HandleDiffuse_Patch(GXTevStageID Stage, INT InvertOutputAlpha, INT DoubleAlpha);
+    void HandleLightmap_SP(FModifierInfo* Info);
+    void HandleOpacityBitmap(UBitmapMaterial* Bitmap, INT ModulateAlpha, INT UseVertexColor);
+    void HandleSpecular_SP(UBitmapMaterial* Bitmap, INT UseSpecularity, INT UseConstantSpecularity, GXColor TFactor,
+                           INT ModulateSpecular2X);
+    void HandleTFactor_SP(const FModifierInfo* Info);
+
     // FRenderInterface, in slot order.
     void PushState() override;
     void PopState() override;
@@ -159,6 +172,17 @@ public:
     // The frame starts here (see the banner).
     void Lock(UViewport* Viewport, BYTE* HitData, INT* HitSize);
     void SetGXCullMode(GXCullMode Mode);
+
+    // Room for one more stage (and texture coordinate); a warning when not.
+    UBOOL StageRoom(UBOOL bTexture);
+    // Loads the next konstant colour and selects it on Stage; 0 past the fourth.
+    UBOOL Konstant(INT Stage, FColor Color, UBOOL bColor, UBOOL bAlpha);
+    // A texture stage: the bitmap bound, then its inputs, then its coordinates and the counters.
+    UBOOL BeginTextureStage(UBitmapMaterial* Bitmap);
+    void EndTextureStage(const FModifierInfo* Info);
+    // A stage that samples no texture.
+    UBOOL PlainStage(GXChannelID Channel);
+    void DetailStage(UMaterial* Detail, FLOAT DetailScale, const FModifierInfo& R);
     // Bit 0: a diffuse vertex colour; bit 1: a specular one (3: both).
     void SetLighting(INT NbVtxColor);
     // Clears by drawing a rectangle over the given pixels.
@@ -186,3 +210,7 @@ private:
 extern INT g_bOrtho;
 // The mesh index being drawn (particle meshes).
 extern WORD g_wMeshID;
+
+// The operation and scale of the last colour and alpha operation a recipe
+// set, read back to redirect a stage's output into a register.
+extern INT gxlastTevColOp, gxlastTevColScale, gxlastTevAlpOp, gxlastTevAlpScale;
