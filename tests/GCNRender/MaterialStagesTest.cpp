@@ -177,3 +177,96 @@ TEST_F(MaterialStagesTest, StagesStopAtTheGPUsLimits)
     EXPECT_EQ(RI.currentKonstant, 4);
 }
 }
+
+namespace
+{
+std::vector<std::string> GReports;
+
+class ShaderStagesTest : public MaterialStagesTest
+{
+protected:
+    void SetUp() override
+    {
+        MaterialStagesTest::SetUp();
+        GReports.clear();
+        Previous = OSTestSetReportHook([](const char* Text) { GReports.push_back(Text); });
+    }
+    void TearDown() override
+    {
+        OSTestSetReportHook(Previous);
+        MaterialStagesTest::TearDown();
+    }
+    OSReportHook Previous = nullptr;
+};
+
+TEST_F(ShaderStagesTest, ConstantSpecularityMaskOnATranslucentShaderIsNotBuilt)
+{
+    UShader* const Shader = New<UShader>();
+    Shader->Diffuse = Bitmap();
+    Shader->Opacity = Bitmap();
+    Shader->Specular = Bitmap();
+    Shader->SpecularityMask = New<UConstantColor>();
+    FModifierInfo Info;
+    EXPECT_EQ(RI.SetShaderMaterial(Shader, Info), 0);
+    EXPECT_EQ(GReports, (std::vector<std::string>{ "TODO: constant SpecularityMask with multipass specular\n" }));
+    // Diffuse, opacity and the specular were added before the mask was looked at.
+    EXPECT_EQ(RI.currentTEVStage, 3);
+}
+
+TEST_F(ShaderStagesTest, SelfIlluminationAloneDrawsAsAnUnlitDiffuse)
+{
+    UShader* const Shader = New<UShader>();
+    Shader->SelfIllumination = Bitmap();
+    RI.HardwareLighting = 1;
+    FModifierInfo Info;
+    EXPECT_EQ(RI.SetShaderMaterial(Shader, Info), 1);
+    EXPECT_EQ(RI.currentTEVStage, 1);
+    EXPECT_EQ(ColorIn(0), (std::vector<uint32_t>{ GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_TEXC }));
+    const GXTestState State = GXTestGetState();
+    EXPECT_EQ(State.BlendMode, (uint32_t)GX_BM_NONE);
+    EXPECT_TRUE(State.bZUpdate);
+}
+
+TEST_F(ShaderStagesTest, OutputBlendingSetsBlendAlphaTestAndDepth)
+{
+    struct FCase { BYTE Blending; UBOOL bOpacity; uint32_t Mode, Src, Dst, AlphaComp; uint8_t Ref; GXBool bZUpdate; };
+    const FCase Cases[] = {
+        { 0, 1, GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_GREATER, 0, GX_FALSE },
+        { 0, 0, GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_ALWAYS, 0, GX_TRUE },
+        { 1, 0, GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_GREATER, 127, GX_TRUE },
+        { 3, 0, GX_BM_BLEND, GX_BL_ONE, GX_BL_INVSRCCLR, GX_ALWAYS, 0, GX_FALSE },
+        { 6, 0, GX_BM_BLEND, GX_BL_ZERO, GX_BL_INVSRCCLR, GX_ALWAYS, 0, GX_FALSE },
+    };
+    for (const FCase& C : Cases)
+    {
+        RI.currentTEVStage = RI.currentTexStage = RI.currentKonstant = 0;
+        UShader* const Shader = New<UShader>();
+        Shader->Diffuse = Bitmap();
+        Shader->Opacity = C.bOpacity ? Bitmap() : nullptr;
+        Shader->OutputBlending = C.Blending;
+        FModifierInfo Info;
+        EXPECT_EQ(RI.SetShaderMaterial(Shader, Info), 1);
+        const GXTestState State = GXTestGetState();
+        EXPECT_EQ(State.BlendMode, C.Mode) << (INT)C.Blending << " opacity " << C.bOpacity;
+        EXPECT_EQ(State.BlendSrc, C.Src) << (INT)C.Blending;
+        EXPECT_EQ(State.BlendDst, C.Dst) << (INT)C.Blending;
+        EXPECT_EQ(State.AlphaComp0, C.AlphaComp) << (INT)C.Blending;
+        EXPECT_EQ(State.AlphaRef0, C.Ref) << (INT)C.Blending;
+        EXPECT_EQ(State.bZUpdate, C.bZUpdate) << (INT)C.Blending;
+    }
+
+    // A final blend in the chain decides instead, two-sidedness included.
+    UShader* const Shader = New<UShader>();
+    Shader->Diffuse = Bitmap();
+    Shader->OutputBlending = 3;
+    Shader->TwoSided = 1;
+    RI.gxCullMode = GX_CULL_FRONT;
+    FModifierInfo Info;
+    Info.ModifyFramebufferBlending = 1;
+    Info.FrameBufferBlending = 8;
+    RI.SetShaderMaterial(Shader, Info);
+    EXPECT_EQ(GXTestGetState().BlendSrc, (uint32_t)GX_BL_ONE);
+    EXPECT_EQ(GXTestGetState().BlendDst, (uint32_t)GX_BL_ONE);
+    EXPECT_EQ(RI.gxCullMode, GX_CULL_FRONT);
+}
+}

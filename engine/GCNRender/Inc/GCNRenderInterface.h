@@ -107,6 +107,7 @@ public:
     // Material recipes: each appends stages at the counters and answers 0
     // when the material cannot be built (the stages set so far stay).
     INT SetSimpleMaterial(UMaterial* InMaterial, FModifierInfo& InModifierInfo);
+    INT SetShaderMaterial(UShader* InShader, FModifierInfo& BaseModifierInfo);
     INT HandleCombinedMaterial(UMaterial* InMaterial, const FModifierInfo& InModifierInfo, INT SaveStages,
                                INT InvertOutputAlpha);
     // Stage builders the recipes share.
@@ -183,6 +184,10 @@ public:
     // A stage that samples no texture.
     UBOOL PlainStage(GXChannelID Channel);
     void DetailStage(UMaterial* Detail, FLOAT DetailScale, const FModifierInfo& R);
+    UBOOL OpacityStage(UBitmapMaterial* Bitmap, INT ModulateAlpha, INT UseVertexColor, const FModifierInfo& Info);
+    void ShaderDetail(UShader* Shader, UMaterial* Base, const FModifierInfo& R);
+    // Blend, depth, alpha test and tint of a shader after its stages.
+    void ShaderOutput(UShader* Shader, FModifierInfo& R);
     // Bit 0: a diffuse vertex colour; bit 1: a specular one (3: both).
     void SetLighting(INT NbVtxColor);
     // Clears by drawing a rectangle over the given pixels.

@@ -423,3 +423,266 @@ void FGCNRenderInterface::DetailStage(UMaterial* Detail, FLOAT DetailScale, cons
     Stage(currentTEVStage, { GX_CC_ZERO, GX_CC_TEXC, GX_CC_CPREV, GX_CC_ZERO }, APassPrev, GX_TEV_ADD, GX_CS_SCALE_2);
     EndTextureStage(&Info);
 }
+
+/*-----------------------------------------------------------------------------
+    Shaders.
+-----------------------------------------------------------------------------*/
+
+namespace
+{
+    // Sends the last stage's result into Register instead of the previous
+    // colour, so that a later pass can blend with it.
+    void RedirectLastStage(INT Stage, GXTevRegID Register)
+    {
+        GXSetTevColorOp((GXTevStageID)Stage, (GXTevOp)gxlastTevColOp, GX_TB_ZERO, (GXTevScale)gxlastTevColScale,
+                        GX_TRUE, Register);
+        GXSetTevAlphaOp((GXTevStageID)Stage, (GXTevOp)gxlastTevAlpOp, GX_TB_ZERO, (GXTevScale)gxlastTevAlpScale,
+                        GX_TRUE, Register);
+    }
+
+    // Lit vertex colour times what the stages made.
+    const FColorIn CTimesRas = { GX_CC_ZERO, GX_CC_CPREV, GX_CC_RASC, GX_CC_ZERO };
+    const FAlphaIn ATimesRas = { GX_CA_ZERO, GX_CA_APREV, GX_CA_RASA, GX_CA_ZERO };
+}
+
+// An opacity or mask bitmap that only feeds alpha: bound, coordinates, counters.
+UBOOL FGCNRenderInterface::OpacityStage(UBitmapMaterial* Bitmap, INT ModulateAlpha, INT UseVertexColor,
+                                        const FModifierInfo& Info)
+{
+    if (!StageRoom(1))
+        return 0;
+    HandleOpacityBitmap(Bitmap, ModulateAlpha, UseVertexColor);
+    EndTextureStage(&Info);
+    return 1;
+}
+
+INT FGCNRenderInterface::SetShaderMaterial(UShader* InShader, FModifierInfo& BaseModifierInfo)
+{
+    UShader* const S = InShader;
+    FModifierInfo& R = BaseModifierInfo;
+    UMaterial* Base = S->Diffuse;
+    UBOOL bUseLightmap = SavedLightmap != nullptr;
+    UBOOL bUseLighting = HardwareLighting || useStaticLighting;
+    UBOOL bSelfIllumAsDiffuse = 0;
+    if (S->SelfIllumination && !S->SelfIlluminationMask)
+    {
+        Base = S->SelfIllumination;
+        bSelfIllumAsDiffuse = 1;
+        bUseLighting = bUseLightmap = 0;
+    }
+    if (R.ForceUnlit)
+        bUseLighting = bUseLightmap = 0;
+
+    if (!HandleCombinedMaterial(Base, R, 0, 0))
+        return 0;
+
+    if (!S->Opacity)
+    {
+        if (currentTEVStage == 1)
+        {
+            if (bUseLighting)
+                HandleDiffuse_Patch(GX_TEVSTAGE0, 0, 0);
+            if (bUseLightmap)
+                HandleLightmap_SP(&R);
+        }
+        else if (bUseLightmap && !bUseLighting)
+            HandleLightmap_SP(&R);
+        else if (bUseLighting && !bUseLightmap && PlainStage(GX_COLOR0A0))
+            Stage(currentTEVStage++, CTimesRas, ATimesRas);
+
+        if (!bSelfIllumAsDiffuse && S->SelfIllumination)
+        {
+            FModifierInfo SI = R, MI = R;
+            UBitmapMaterial* const Illum = FindBitmap(this, S->SelfIllumination, &SI);
+            UBitmapMaterial* const Mask = FindBitmap(this, S->SelfIlluminationMask, &MI);
+            if (Illum && Mask && OpacityStage(Mask, 0, 0, MI) && BeginTextureStage(Illum))
+            {
+                Stage(currentTEVStage, { GX_CC_CPREV, GX_CC_TEXC, GX_CC_APREV, GX_CC_CPREV }, APassPrev);
+                EndTextureStage(&SI);
+            }
+        }
+        ShaderDetail(S, Base, R);
+
+        if (S->Specular)
+        {
+            FModifierInfo P = R, Q = R;
+            UBitmapMaterial* const Specular = FindBitmap(this, S->Specular, &P);
+            UBitmapMaterial* const MaskBitmap = FindBitmap(this, S->SpecularityMask, &Q);
+            UConstantMaterial* const MaskConstant =
+                CheckMaterial<UConstantMaterial, MTF_ConstantMaterial>(this, S->SpecularityMask, &Q);
+            if (Specular && (!S->SpecularityMask || S->SpecularityMask == S->Diffuse || MaskConstant))
+            {
+                GXColor TFactor = { 0, 0, 0, 0 };
+                if (MaskConstant)
+                {
+                    const BYTE A = MaskConstant->GetColor(ViewportTime(LockedViewport)).A;
+                    TFactor = { A, A, A, A };
+                }
+                if (StageRoom(1))
+                {
+                    HandleSpecular_SP(Specular, S->SpecularityMask != nullptr, MaskConstant != nullptr, TFactor,
+                                      S->ModulateSpecular2X);
+                    EndTextureStage(&P);
+                }
+            }
+            else if (Specular && MaskBitmap && OpacityStage(MaskBitmap, 0, 0, Q) && StageRoom(1))
+            {
+                HandleSpecular_SP(Specular, 1, 0, GXColor{ 0, 0, 0, 0 }, S->ModulateSpecular2X);
+                EndTextureStage(&P);
+            }
+        }
+    }
+    else
+    {
+        if (bUseLighting)
+        {
+            if (currentTEVStage == 1)
+                HandleDiffuse_Patch(GX_TEVSTAGE0, 0, 0);
+            else if (PlainStage(GX_COLOR0A0))
+                Stage(currentTEVStage++, CTimesRas, ATimesRas);
+        }
+        if (bUseLightmap)
+            HandleLightmap_SP(&R);
+
+        if (S->Opacity != Base)
+        {
+            FModifierInfo O = R;
+            UBitmapMaterial* const Opacity = FindBitmap(this, S->Opacity, &O);
+            if (!Opacity || !OpacityStage(Opacity, 1, 1, O))
+                return 0;
+        }
+
+        if (!bSelfIllumAsDiffuse && S->SelfIllumination)
+        {
+            RedirectLastStage(currentTEVStage - 1, GX_TEVREG0);
+            FModifierInfo O = R, M = R;
+            UBitmapMaterial* const Opacity = FindBitmap(this, S->Opacity, &O);
+            if (!Opacity)
+                return 0;
+            UBitmapMaterial* const Mask = FindBitmap(this, S->SelfIlluminationMask, &M);
+            if (!HandleCombinedMaterial(S->SelfIllumination, R, 0, 0) || !Mask)
+                return 0;
+            if (!OpacityStage(Mask, 0, 0, M) || !OpacityStage(Opacity, 1, 0, O) || !PlainStage(GX_COLOR_NULL))
+                return 0;
+            Stage(currentTEVStage++, { GX_CC_C0, GX_CC_CPREV, GX_CC_APREV, GX_CC_ZERO },
+                  { GX_CA_A0, GX_CA_APREV, GX_CA_APREV, GX_CA_ZERO });
+        }
+        ShaderDetail(S, Base, R);
+
+        if (S->Specular)
+        {
+            FModifierInfo O = R, Q = R;
+            UBitmapMaterial* const Opacity = FindBitmap(this, S->Opacity, &O);
+            if (!Opacity)
+            {
+                OSReport("Opacity must be a simple bitmap when using SelfIllumination\n");
+                return 0;
+            }
+            UBitmapMaterial* const MaskBitmap = FindBitmap(this, S->SpecularityMask, &Q);
+            UConstantMaterial* const MaskConstant =
+                CheckMaterial<UConstantMaterial, MTF_ConstantMaterial>(this, S->SpecularityMask, &Q);
+            RedirectLastStage(currentTEVStage - 1, GX_TEVREG1);
+            if (!HandleCombinedMaterial(S->Specular, R, 0, 0))
+                return 0;
+            if (!S->SpecularityMask)
+            {
+                if (!OpacityStage(Opacity, 0, 0, O))
+                    return 0;
+            }
+            else if (MaskConstant)
+            {
+                OSReport("TODO: constant SpecularityMask with multipass specular\n");
+                return 0;
+            }
+            else if (MaskBitmap)
+            {
+                if (!OpacityStage(MaskBitmap, 0, 0, Q) || !OpacityStage(Opacity, 1, 0, O))
+                    return 0;
+            }
+            else
+            {
+                OSReport("SpecularityMask must be a simple bitmap\n");
+                return 0;
+            }
+            if (!PlainStage(GX_COLOR_NULL))
+                return 0;
+            Stage(currentTEVStage++, { GX_CC_ZERO, GX_CC_CPREV, GX_CC_APREV, GX_CC_C1 },
+                  { GX_CA_ZERO, GX_CA_APREV, GX_CA_APREV, GX_CA_A1 });
+        }
+    }
+
+    ShaderOutput(S, R);
+    return 1;
+}
+
+// The shader's own detail, else its base texture's.
+void FGCNRenderInterface::ShaderDetail(UShader* Shader, UMaterial* Base, const FModifierInfo& R)
+{
+    if (Shader->Detail)
+        DetailStage(Shader->Detail, Shader->DetailScale, R);
+    else if (UTexture* const Texture = CheckMaterial<UTexture, MTF_Texture>(this, Base, nullptr))
+    {
+        if (Texture->Detail)
+            DetailStage(Texture->Detail, Texture->DetailScale, R);
+    }
+}
+
+void FGCNRenderInterface::ShaderOutput(UShader* S, FModifierInfo& R)
+{
+    if (R.ModifyFramebufferBlending)
+        ApplyFinalBlend(&R);
+    else
+    {
+        enum EFog { FOG_Keep, FOG_Black, FOG_Grey };
+        struct FOutput { GXBlendMode Mode; GXBlendFactor Src, Dst; EFog Fog; };
+        static const FOutput Outputs[] = {
+            { GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, FOG_Keep },            // 0 (opaque; with opacity below)
+            { GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, FOG_Keep },
+            { GX_BM_BLEND, GX_BL_DSTCLR, GX_BL_SRCCLR, FOG_Grey },
+            { GX_BM_BLEND, GX_BL_ONE, GX_BL_INVSRCCLR, FOG_Black },
+            { GX_BM_BLEND, GX_BL_ZERO, GX_BL_ONE, FOG_Keep },
+            { GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_ONE, FOG_Black },
+            { GX_BM_BLEND, GX_BL_ZERO, GX_BL_INVSRCCLR, FOG_Black },
+        };
+        const BYTE Blending = S->OutputBlending;
+        if (Blending == 0 && S->Opacity)
+        {
+            GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
+            GXSetZCompLoc(GX_FALSE);
+            GXSetAlphaCompare(GX_GREATER, 0, GX_AOP_AND, GX_ALWAYS, 0);
+            GXSetZMode(GX_TRUE, GX_LEQUAL, GX_FALSE);
+        }
+        else if (Blending < ARRAY_COUNT(Outputs))
+        {
+            const FOutput& Out = Outputs[Blending];
+            GXSetBlendMode(Out.Mode, Out.Src, Out.Dst, GX_LO_COPY);
+            if (Blending == 1)
+            {
+                GXSetZCompLoc(GX_FALSE);
+                GXSetAlphaCompare(GX_GREATER, 127, GX_AOP_AND, GX_ALWAYS, 0);
+                AlphaTest = 1;
+            }
+            else
+            {
+                GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_OR, GX_ALWAYS, 0);
+                GXSetZCompLoc(GX_TRUE);
+            }
+            GXSetZMode(GX_TRUE, GX_LEQUAL, Blending <= 1 ? GX_TRUE : GX_FALSE);
+            if (Blending <= 1)
+                AlphaBlending = 0;
+            if (Out.Fog != FOG_Keep)
+            {
+                bOverrideFogColor = 1;
+                OverriddenFogColor = Out.Fog == FOG_Grey ? FColor(127, 127, 127, 0) : FColor(0, 0, 0, 0);
+            }
+        }
+        if (S->TwoSided)
+            SetGXCullMode(GX_CULL_NONE);
+    }
+    if (R.ModifyColor)
+    {
+        if (R.AlphaBlend && (S->OutputBlending == 1 || (S->OutputBlending == 0 && !S->Opacity)))
+            GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
+        HandleTFactor_SP(&R);
+    }
+}
