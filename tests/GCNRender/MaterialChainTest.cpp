@@ -4,25 +4,9 @@
 
 namespace
 {
-class MaterialChainTest : public GCNRenderTest
+class MaterialChainTest : public GCNMaterialTest
 {
 protected:
-    void SetUp() override
-    {
-        GCNRenderTest::SetUp();
-        FRenderViewports::Get();
-        RegisterEngineClasses();
-        GiveBuffers();
-        RI.Init();
-        RI.LockedViewport = FRenderViewports::Get().Viewports[0];
-        GXTestReset();
-    }
-
-    template<class T> static T* New()
-    {
-        return (T*)UObject::StaticConstructObject(T::StaticClass(), UObject::GetTransientPackage(), NAME_None, 0,
-                                                  nullptr, GError);
-    }
     template<class T> static T* Wrap(UMaterial* Inner)
     {
         T* const Modifier = New<T>();
@@ -46,7 +30,6 @@ protected:
         return B;
     }
 
-    FGCNRenderInterface RI;
 };
 
 // The inner final blend wins; the scaler's matrix reaches the GPU transposed.

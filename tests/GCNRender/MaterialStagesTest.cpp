@@ -4,25 +4,9 @@
 
 namespace
 {
-class MaterialStagesTest : public GCNRenderTest
+class MaterialStagesTest : public GCNMaterialTest
 {
 protected:
-    void SetUp() override
-    {
-        GCNRenderTest::SetUp();
-        FRenderViewports::Get();
-        RegisterEngineClasses();
-        GiveBuffers();
-        RI.Init();
-        RI.LockedViewport = FRenderViewports::Get().Viewports[0];
-        GXTestReset();
-    }
-
-    template<class T> static T* New()
-    {
-        return (T*)UObject::StaticConstructObject(T::StaticClass(), UObject::GetTransientPackage(), NAME_None, 0,
-                                                  nullptr, GError);
-    }
     UProxyBitmapMaterial* Bitmap()
     {
         UProxyBitmapMaterial* const B = New<UProxyBitmapMaterial>();
@@ -54,7 +38,6 @@ protected:
     }
 
     FTestTexture Texels;
-    FGCNRenderInterface RI;
 };
 
 TEST_F(MaterialStagesTest, MaskedAndAlphaTexturesSetTheirOwnAlphaTestAndDepth)

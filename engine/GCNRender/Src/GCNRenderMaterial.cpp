@@ -256,9 +256,7 @@ void FGCNRenderInterface::ApplyTexModifier(const FModifierInfo* Info)
 
 void FGCNRenderInterface::ApplyFinalBlend(FModifierInfo* Info)
 {
-    enum EFog { FOG_Keep, FOG_Black, FOG_Grey };
-    struct FBlend { GXBlendMode Mode; GXBlendFactor Src, Dst; EFog Fog; };
-    static const FBlend Blends[] = {
+    static const FGCNBlend Blends[] = {
         { GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, FOG_Keep },
         { GX_BM_BLEND, GX_BL_DSTCLR, GX_BL_SRCCLR, FOG_Grey },
         { GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, FOG_Keep },
@@ -272,15 +270,9 @@ void FGCNRenderInterface::ApplyFinalBlend(FModifierInfo* Info)
     // Past the table the previous material's blend stays.
     if (Info->FrameBufferBlending < ARRAY_COUNT(Blends))
     {
-        const FBlend& Blend = Blends[Info->FrameBufferBlending];
-        GXSetBlendMode(Blend.Mode, Blend.Src, Blend.Dst, GX_LO_CLEAR);
+        SetBlendAndFog(*this, Blends[Info->FrameBufferBlending], GX_LO_CLEAR);
         if (Info->FrameBufferBlending == 0)
             AlphaBlending = 0;
-        if (Blend.Fog != FOG_Keep)
-        {
-            bOverrideFogColor = 1;
-            OverriddenFogColor = Blend.Fog == FOG_Grey ? FColor(127, 127, 127, 0) : FColor(0, 0, 0, 0);
-        }
     }
 
     if (Info->ZWrite)

@@ -633,9 +633,7 @@ void FGCNRenderInterface::ShaderOutput(UShader* S, FModifierInfo& R)
         ApplyFinalBlend(&R);
     else
     {
-        enum EFog { FOG_Keep, FOG_Black, FOG_Grey };
-        struct FOutput { GXBlendMode Mode; GXBlendFactor Src, Dst; EFog Fog; };
-        static const FOutput Outputs[] = {
+        static const FGCNBlend Outputs[] = {
             { GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, FOG_Keep },            // 0 (opaque; with opacity below)
             { GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, FOG_Keep },
             { GX_BM_BLEND, GX_BL_DSTCLR, GX_BL_SRCCLR, FOG_Grey },
@@ -654,8 +652,7 @@ void FGCNRenderInterface::ShaderOutput(UShader* S, FModifierInfo& R)
         }
         else if (Blending < ARRAY_COUNT(Outputs))
         {
-            const FOutput& Out = Outputs[Blending];
-            GXSetBlendMode(Out.Mode, Out.Src, Out.Dst, GX_LO_COPY);
+            SetBlendAndFog(*this, Outputs[Blending], GX_LO_COPY);
             if (Blending == 1)
             {
                 GXSetZCompLoc(GX_FALSE);
@@ -670,11 +667,6 @@ void FGCNRenderInterface::ShaderOutput(UShader* S, FModifierInfo& R)
             GXSetZMode(GX_TRUE, GX_LEQUAL, Blending <= 1 ? GX_TRUE : GX_FALSE);
             if (Blending <= 1)
                 AlphaBlending = 0;
-            if (Out.Fog != FOG_Keep)
-            {
-                bOverrideFogColor = 1;
-                OverriddenFogColor = Out.Fog == FOG_Grey ? FColor(127, 127, 127, 0) : FColor(0, 0, 0, 0);
-            }
         }
         if (S->TwoSided)
             SetGXCullMode(GX_CULL_NONE);

@@ -12,6 +12,17 @@ namespace
     {
         return Viewport && Viewport->RI ? Viewport->RI->CurRenderingMode : ERenMode_Normal;
     }
+
+    // What the pass draws is run-time state and is never stored; the
+    // internals are rebuilt after whatever the save did to them.
+    template<class T> void SerializeWithoutPassMaterial(T* Self, FArchive& Ar)
+    {
+        if (Ar.IsSaving())
+            Self->Material = nullptr;
+        Self->T::Super::Serialize(Ar);
+        if (Ar.IsSaving())
+            Self->UpdateInternal();
+    }
 }
 
 /*-----------------------------------------------------------------------------
@@ -44,16 +55,7 @@ void UGlowMaterial::PostLoad()
     Super::PostLoad();
 }
 
-// What this pass draws is run-time state; the internals are rebuilt after
-// whatever the save did to them.
-void UGlowMaterial::Serialize(FArchive& Ar)
-{
-    if (Ar.IsSaving())
-        Material = nullptr;
-    Super::Serialize(Ar);
-    if (Ar.IsSaving())
-        UpdateInternal();
-}
+void UGlowMaterial::Serialize(FArchive& Ar) { SerializeWithoutPassMaterial(this, Ar); }
 
 void UGlowMaterial::PostEditChange()
 {
@@ -102,14 +104,7 @@ void URefractMaterial::PostLoad()
     Super::PostLoad();
 }
 
-void URefractMaterial::Serialize(FArchive& Ar)
-{
-    if (Ar.IsSaving())
-        Material = nullptr;
-    Super::Serialize(Ar);
-    if (Ar.IsSaving())
-        UpdateInternal();
-}
+void URefractMaterial::Serialize(FArchive& Ar) { SerializeWithoutPassMaterial(this, Ar); }
 
 void URefractMaterial::PreSetMaterial(UViewport* Viewport)
 {
