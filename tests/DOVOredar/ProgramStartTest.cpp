@@ -370,8 +370,8 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         // The player controller's fields that join with the pawn code.
         "Controller.ClearForceFeedback", "Controller.CommandTargets", "Controller.IsSpaceFighter",
         "Controller.ProgressTimeOut",
-        // The render interface's material set-up and global colour: not built yet.
-        "GCNRender.SetGlobalColor", "GCNRender.SetMaterial",
+        // The render interface's material set-up: not built yet.
+        "GCNRender.SetMaterial",
         // Meshes and animation: not built yet.
         "Mesh.ActiveAnim", "Mesh.BlocksNothing", "Mesh.CaptureCheckpointAnims", "Mesh.CollisionParameters",
         "Mesh.CreateAnimationCache",

@@ -128,3 +128,29 @@ protected:
     FSavedRenderSetup Saved;
     std::vector<BYTE> Vertex, Copy;
 };
+
+// Materials on a fresh render interface of the first viewport: the engine
+// classes registered, the GPU's recorder reset.
+class GCNMaterialTest : public GCNRenderTest
+{
+protected:
+    void SetUp() override
+    {
+        GCNRenderTest::SetUp();
+        FRenderViewports::Get();
+        RegisterEngineClasses();
+        GiveBuffers();
+        RI.Init();
+        RI.LockedViewport = FRenderViewports::Get().Viewports[0];
+        GXTestReset();
+    }
+
+    // A new object of T in the transient package.
+    template<class T> static T* New()
+    {
+        return (T*)UObject::StaticConstructObject(T::StaticClass(), UObject::GetTransientPackage(), NAME_None, 0,
+                                                  nullptr, GError);
+    }
+
+    FGCNRenderInterface RI;
+};

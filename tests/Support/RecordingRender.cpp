@@ -180,6 +180,7 @@ void FRecordingRenderInterface::SetDistanceFog(INT Enable, FLOAT FogStart, FLOAT
 void FRecordingRenderInterface::PixoSetHint(DWORD Hint) { Record("PixoSetHint", std::to_string(Hint)); }
 void FRecordingRenderInterface::ApplyPostEffect() { Record("ApplyPostEffect"); }
 void FRecordingRenderInterface::SetGlobalColor(FColor Color) { Record("SetGlobalColor", Text(Color)); }
+void FRecordingRenderInterface::SetMaterialSequence() { Record("SetMaterialSequence", ""); }
 
 void FRecordingRenderInterface::SetTransform(ETransformType Type, const FMatrix& Matrix)
 {

@@ -102,6 +102,7 @@ public:
     void PushHit(const BYTE* Data, INT Count) override;
     void PopHit(INT Count, INT bForce) override;
     void SetCullMode(ECullMode CullMode) override;
+    void SetMaterialSequence() override;
     void SetAmbientLight(FColor Color) override;
     void EnableLighting(INT DynamicLighting, INT StaticLighting, INT Modulate, FBaseTexture* Lightmap,
                         INT LightingOnly, FSphere LitSphere) override;

@@ -42,6 +42,8 @@ typedef void (*FActorDrawer)(FDynamicActor* Record, FLevelSceneNode* SceneNode, 
 enum EMaterialDrawFlags : DWORD
 {
     MDF_Opaque = 0x01, MDF_Transparent = 0x02, MDF_Glow = 0x04, MDF_Refract = 0x20,
+    // The glow pass's opaque and translucent stages, and the refraction pass.
+    MDF_GlowOpaqueStage = 0x08, MDF_GlowTranslucentStage = 0x10, MDF_RefractPass = 0x40,
 };
 
 // Material type bits.

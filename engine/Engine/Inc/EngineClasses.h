@@ -41,6 +41,7 @@
 #include "MoverClasses.h"
 #include "ProjectorClasses.h"
 #include "TextureClasses.h"
+#include "MaterialModifierClasses.h"
 
 // Creates and registers every native class of the engine package.
 void RegisterEngineClasses();

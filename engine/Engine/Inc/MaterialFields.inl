@@ -155,3 +155,138 @@
     F(Bit, TwoSided) \
     F(BitsEnd) \
     F(Byte, AlphaRef)
+
+// Texture-coordinate modifiers (MaterialModifierClasses.h).
+#define FIELDS_UTexModifier(F) \
+    F(Byte, TexCoordSource) \
+    F(Byte, TexCoordCount) \
+    F(BitsBegin) \
+    F(Bit, TexCoordProjected) \
+    F(BitsEnd)
+
+#define FIELDS_UTexPanner(F) \
+    F(Struct, FRotator, PanDirection) \
+    F(Float, PanRate) \
+    F(Struct, FMatrix, M)
+
+#define FIELDS_UTexPannerTriggered(F) \
+    F(Byte, RetriggerAction) \
+    F(Float, StopAfterPeriod) \
+    F(Float, TriggeredTime) \
+    F(BitsBegin) \
+    F(Bit, Reverse) \
+    F(Bit, Triggered) \
+    F(BitsEnd)
+
+#define FIELDS_UVariableTexPanner(F) \
+    F(Struct, FRotator, PanDirection) \
+    F(Float, PanRate) \
+    F(Struct, FMatrix, M) \
+    F(Float, LastTime) \
+    F(Float, PanOffset)
+
+#define FIELDS_UTexScaler(F) \
+    F(Struct, FMatrix, M) \
+    F(Float, UScale) \
+    F(Float, VScale) \
+    F(Float, UOffset) \
+    F(Float, VOffset)
+
+#define FIELDS_UTexRotator(F) \
+    F(Struct, FMatrix, M) \
+    F(Byte, TexRotationType) \
+    F(Struct, FRotator, Rotation) \
+    F(BitsBegin) \
+    F(Bit, ConstantRotation) \
+    F(BitsEnd) \
+    F(Float, UOffset) \
+    F(Float, VOffset) \
+    F(Struct, FRotator, OscillationRate) \
+    F(Struct, FRotator, OscillationAmplitude) \
+    F(Struct, FRotator, OscillationPhase)
+
+#define FIELDS_UTexOscillator(F) \
+    F(Float, UOscillationRate) \
+    F(Float, VOscillationRate) \
+    F(Float, UOscillationPhase) \
+    F(Float, VOscillationPhase) \
+    F(Float, UOscillationAmplitude) \
+    F(Float, VOscillationAmplitude) \
+    F(Byte, UOscillationType) \
+    F(Byte, VOscillationType) \
+    F(Float, UOffset) \
+    F(Float, VOffset) \
+    F(Struct, FMatrix, M) \
+    F(Float, LastSu) \
+    F(Float, LastSv) \
+    F(Float, CurrentUJitter) \
+    F(Float, CurrentVJitter)
+
+#define FIELDS_UTexOscillatorTriggered(F) \
+    F(Byte, RetriggerAction) \
+    F(Float, StopAfterPeriod) \
+    F(Float, TriggeredTime) \
+    F(BitsBegin) \
+    F(Bit, Reverse) \
+    F(Bit, Triggered) \
+    F(BitsEnd)
+
+#define FIELDS_UTexEnvMap(F) \
+    F(Byte, EnvMapType) \
+    F(Float, WorldSpaceScaleU) \
+    F(Float, WorldSpaceScaleV)
+
+#define FIELDS_UTexMatrix(F) \
+    F(Struct, FMatrix, Matrix)
+
+#define FIELDS_UTexCoordSource(F) \
+    F(Int, SourceChannel)
+
+// Blends, switches, sequences and the modifiers that only carry properties.
+#define FIELDS_FMaterialSequenceItem(F) \
+    F(Obj, UMaterial, Material) \
+    F(Float, Time) \
+    F(Byte, Action)
+
+#define FIELDS_UVertexColor(F)
+
+#define FIELDS_UMaterialSwitch(F) \
+    F(Int, Current) \
+    F(ArrObj, UMaterial, Materials)
+
+#define FIELDS_UMaterialSequence(F) \
+    F(ArrStruct, FMaterialSequenceItem, SequenceItems) \
+    F(Byte, TriggerAction) \
+    F(BitsBegin) \
+    F(Bit, Loop) \
+    F(Bit, Paused) \
+    F(BitsEnd) \
+    F(Float, CurrentTime) \
+    F(Float, LastTime) \
+    F(Float, TotalTime)
+
+#define FIELDS_UOpacityModifier(F) \
+    F(Obj, UMaterial, Opacity) \
+    F(BitsBegin) \
+    F(Bit, bOverrideTexModifier) \
+    F(BitsEnd)
+
+#define FIELDS_UFresnelModifier(F) \
+    F(Obj, UMaterial, FresnelTexture) \
+    F(Struct, FColor, Color)
+
+// Glow and refraction: a second appearance for the level's extra passes.
+#define FIELDS_UGlowMaterial(F) \
+    F(Obj, UMaterial, BaseMaterial) \
+    F(Obj, UMaterial, GlowMaterial) \
+    F(BitsBegin) \
+    F(Bit, Unlit) \
+    F(Bit, AlphaGlow) \
+    F(BitsEnd) \
+    F(Struct, FColor, GlowColor) \
+    F(Obj, UColorModifier, IntColModifier) \
+    F(Obj, UMaterial, IntGlowMaterial)
+
+#define FIELDS_URefractMaterial(F) \
+    F(Obj, UMaterial, BaseMaterial) \
+    F(Obj, UMaterial, RefractMaterial)

@@ -19,6 +19,7 @@
 #include "Engine.h"
 #include "gx/gx.h"
 #include "GCNPostEffects.h"
+#include "GCNMaterial.h"
 
 class FGCNDisplayListCache : public TMap<QWORD, void*>
 {
@@ -97,6 +98,26 @@ public:
     FGCNRenderInterface();
     ~FGCNRenderInterface() override;
 
+    // The texture-coordinate generation of stage currentTexStage and the TEV
+    // order of currentTEVStage, from a folded chain; no counter moves.
+    void ApplyTexModifier(const FModifierInfo* Info);
+    // The blend, fog override, depth, culling and alpha test of a folded chain.
+    void ApplyFinalBlend(FModifierInfo* Info);
+
+    // Material recipes: each appends stages at the counters and answers 0
+    // when the material cannot be built (the stages set so far stay).
+    INT SetSimpleMaterial(UMaterial* InMaterial, FModifierInfo& InModifierInfo);
+    INT SetShaderMaterial(UShader* InShader, FModifierInfo& BaseModifierInfo);
+    INT HandleCombinedMaterial(UMaterial* InMaterial, const FModifierInfo& InModifierInfo, INT SaveStages,
+                               INT InvertOutputAlpha);
+    // Stage builders the recipes share.
+    void HandleDiffuse_Patch(GXTevStageID Stage, INT InvertOutputAlpha, INT DoubleAlpha);
+    void HandleLightmap_SP(FModifierInfo* Info);
+    void HandleOpacityBitmap(UBitmapMaterial* Bitmap, INT ModulateAlpha, INT UseVertexColor);
+    void HandleSpecular_SP(UBitmapMaterial* Bitmap, INT UseSpecularity, INT UseConstantSpecularity, GXColor TFactor,
+                           INT ModulateSpecular2X);
+    void HandleTFactor_SP(const FModifierInfo* Info);
+
     // FRenderInterface, in slot order.
     void PushState() override;
     void PopState() override;
@@ -115,7 +136,7 @@ public:
     void UnSetAllLight() override { LightMask = 0; }
     void SetDistanceFog(INT Enable, FLOAT InFogStart, FLOAT InFogEnd, FColor Color) override;
     void SetDistanceFog(INT Enable, FLOAT InFogStart, FLOAT InFogEnd, FColor Color, FLOAT ZNear, FLOAT ZFar) override;
-    void SetGlobalColor(FColor Color) override {}                   // TODO #91
+    void SetGlobalColor(FColor Color) override;
     void SetTransform(ETransformType Type, const FMatrix& Matrix) override;
     void SetMaterial(UMaterial* InMaterial, FString* ErrorString, UMaterial** FresnelMaterial,
                      INT* NumPasses) override {}                    // TODO #91
@@ -152,6 +173,21 @@ public:
     // The frame starts here (see the banner).
     void Lock(UViewport* Viewport, BYTE* HitData, INT* HitSize);
     void SetGXCullMode(GXCullMode Mode);
+
+    // Room for one more stage (and texture coordinate); a warning when not.
+    UBOOL StageRoom(UBOOL bTexture);
+    // Loads the next konstant colour and selects it on Stage; 0 past the fourth.
+    UBOOL Konstant(INT Stage, FColor Color, UBOOL bColor, UBOOL bAlpha);
+    // A texture stage: the bitmap bound, then its inputs, then its coordinates and the counters.
+    UBOOL BeginTextureStage(UBitmapMaterial* Bitmap);
+    void EndTextureStage(const FModifierInfo* Info);
+    // A stage that samples no texture.
+    UBOOL PlainStage(GXChannelID Channel);
+    void DetailStage(UMaterial* Detail, FLOAT DetailScale, const FModifierInfo& R);
+    UBOOL OpacityStage(UBitmapMaterial* Bitmap, INT ModulateAlpha, INT UseVertexColor, const FModifierInfo& Info);
+    void ShaderDetail(UShader* Shader, UMaterial* Base, const FModifierInfo& R);
+    // Blend, depth, alpha test and tint of a shader after its stages.
+    void ShaderOutput(UShader* Shader, FModifierInfo& R);
     // Bit 0: a diffuse vertex colour; bit 1: a specular one (3: both).
     void SetLighting(INT NbVtxColor);
     // Clears by drawing a rectangle over the given pixels.
@@ -179,3 +215,7 @@ private:
 extern INT g_bOrtho;
 // The mesh index being drawn (particle meshes).
 extern WORD g_wMeshID;
+
+// The operation and scale of the last colour and alpha operation a recipe
+// set, read back to redirect a stage's output into a register.
+extern INT gxlastTevColOp, gxlastTevColScale, gxlastTevAlpOp, gxlastTevAlpScale;

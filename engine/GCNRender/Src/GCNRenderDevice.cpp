@@ -20,7 +20,6 @@ void InitGCNRenderPackage()
 
 void GCNRenderListEmptySlots(TArray<FString>& Names)
 {
-    Names.AddItem(FString("GCNRender.SetGlobalColor"));
     Names.AddItem(FString("GCNRender.SetMaterial"));
 }
 

@@ -3,53 +3,9 @@
     passes, sizes, the pre-draw update, and edits that drop self-references.
 =============================================================================*/
 #include "EnginePrivate.h"
+#include "MaterialChain.h"
 
 #include <cmath>
-
-/*-----------------------------------------------------------------------------
-    Chain walks. Wrapping materials ask the materials they name; a cycle in
-    package data would recurse without end, so the depth is bounded and a
-    walk past the bound answers as the base material would.
------------------------------------------------------------------------------*/
-
-namespace
-{
-    thread_local INT GMaterialChainDepth = 0;
-
-    // Open while one wrapping material asks the next; Deep() once the chain is too long.
-    struct FMaterialChainStep
-    {
-        FMaterialChainStep() { GMaterialChainDepth++; }
-        ~FMaterialChainStep() { GMaterialChainDepth--; }
-        static UBOOL Deep() { return GMaterialChainDepth > MATERIAL_CHAIN_LIMIT; }
-    };
-
-    INT USizeOf(UMaterial* Material)
-    {
-        const FMaterialChainStep Step;
-        return Material && !Step.Deep() ? Material->MaterialUSize() : 0;
-    }
-
-    INT VSizeOf(UMaterial* Material)
-    {
-        const FMaterialChainStep Step;
-        return Material && !Step.Deep() ? Material->MaterialVSize() : 0;
-    }
-
-    void PreSet(UMaterial* Material, UViewport* Viewport)
-    {
-        const FMaterialChainStep Step;
-        if (Material && !Step.Deep())
-            Material->PreSetMaterial(Viewport);
-    }
-
-    // A wrapper that names itself wraps nothing.
-    template<class T> void ClearSelf(UMaterial*& Reference, T* Self)
-    {
-        if (Reference == Self)
-            Reference = nullptr;
-    }
-}
 
 /*-----------------------------------------------------------------------------
     UMaterial.
@@ -175,17 +131,7 @@ void UModifier::PreSetMaterial(UViewport* Viewport) { PreSet(Material, Viewport)
 INT UModifier::MaterialUSize() { return USizeOf(Material); }
 INT UModifier::MaterialVSize() { return VSizeOf(Material); }
 
-void UModifier::UpdateDrawFlags()
-{
-    const FMaterialChainStep Step;
-    if (!Material || Step.Deep())
-    {
-        DrawFlags = MDF_Opaque;
-        return;
-    }
-    Material->UpdateDrawFlags();
-    DrawFlags = Material->DrawFlags;
-}
+void UModifier::UpdateDrawFlags() { DrawFlags = DrawFlagsOf(Material, MDF_Opaque); }
 
 /*-----------------------------------------------------------------------------
     UFinalBlend: the wrapped material's flags do not count.

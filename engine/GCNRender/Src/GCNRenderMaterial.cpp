@@ -1,0 +1,304 @@
+/*=============================================================================
+    GCNRenderMaterial.cpp: modifier chains folded into one record, texture-
+    coordinate generation from it, and the final blend, depth and alpha test.
+
+    Texture matrices are kept in the engine's row-vector form; the GPU takes
+    column vectors, so they go to it transposed.
+=============================================================================*/
+#include "GCNRenderPrivate.h"
+#include "mtx/mtx.h"
+
+/*-----------------------------------------------------------------------------
+    The record and the chain walk.
+-----------------------------------------------------------------------------*/
+
+void FModifierInfo::SetDetailTextureScale(FLOAT Scale)
+{
+    ModifyTextureTransforms = 1;
+    StaticUVTransform = 1;
+    FMatrix S = FMatrix::Identity;
+    S.M[0][0] = Scale;
+    S.M[1][1] = Scale;
+    Matrix = Matrix * S;
+}
+
+namespace
+{
+    // The level clock of the player the locked viewport draws for.
+    FLOAT LevelTimeOf(FGCNRenderInterface* RI)
+    {
+        UViewport* const Viewport = RI ? RI->LockedViewport : nullptr;
+        if (!Viewport || !Viewport->Actor || !Viewport->Actor->Level)
+            return 0.f;
+        return (FLOAT)Viewport->Actor->Level->TimeSeconds;
+    }
+
+    void FoldModifier(FGCNRenderInterface* RI, UModifier* Modifier, FModifierInfo* Info, UBOOL& bSourceFree)
+    {
+        if (Modifier->IsA(MTF_TexModifier, UTexModifier::StaticClass()))
+        {
+            UTexModifier* const Tex = (UTexModifier*)Modifier;
+            if (const FMatrix* const Matrix = Tex->GetMatrix(LevelTimeOf(RI)))
+            {
+                Info->ModifyTextureTransforms = 1;
+                Info->Matrix = Info->Matrix * *Matrix;
+            }
+            if (bSourceFree && Tex->TexCoordSource != TCS_NoChange)
+            {
+                Info->ModifyTextureTransforms = 1;
+                Info->TexCoordSource = Tex->TexCoordSource;
+                Info->TexCoordCount = Tex->TexCoordCount;
+                Info->TexCoordProjected = Tex->TexCoordProjected;
+                bSourceFree = 0;
+            }
+            // Only an environment map names this source.
+            if (Tex->TexCoordSource == TCS_WorldEnvMapCoords && Tex->GetClass()->IsChildOf(UTexEnvMap::StaticClass()))
+            {
+                Info->WorldSpaceScaleU = ((UTexEnvMap*)Tex)->WorldSpaceScaleU;
+                Info->WorldSpaceScaleV = ((UTexEnvMap*)Tex)->WorldSpaceScaleV;
+            }
+        }
+        if (Modifier->IsA(MTF_FinalBlend, UFinalBlend::StaticClass()))
+        {
+            UFinalBlend* const Blend = (UFinalBlend*)Modifier;
+            Info->ModifyFramebufferBlending = 1;
+            Info->FrameBufferBlending = Blend->FrameBufferBlending;
+            Info->ZWrite = Blend->ZWrite;
+            Info->ZTest = Blend->ZTest;
+            Info->AlphaTest = Blend->AlphaTest;
+            Info->TwoSided = Blend->TwoSided;
+            Info->AlphaRef = Blend->AlphaRef;
+        }
+        if (Modifier->IsA(MTF_ColorModifier, UColorModifier::StaticClass()))
+        {
+            UColorModifier* const Color = (UColorModifier*)Modifier;
+            Info->ModifyColor = 1;
+            Info->AlphaBlend = Info->AlphaBlend || Color->AlphaBlend;
+            Info->TwoSided = Info->TwoSided || Color->RenderTwoSided;
+            Info->TFactorColor = Color->Color;
+        }
+        if (Modifier->IsA(MTF_GlowMaterial, UGlowMaterial::StaticClass()))
+        {
+            UGlowMaterial* const Glow = (UGlowMaterial*)Modifier;
+            Info->ForceUnlit = Glow->Unlit;
+            Info->AlphaGlow = Glow->AlphaGlow;
+        }
+    }
+
+    UBOOL IsModifier(UMaterial* Material) { return Material->IsA(MTF_Modifier, UModifier::StaticClass()); }
+}
+
+UMaterial* CheckMaterialKind(FGCNRenderInterface* RI, UMaterial* Material, FModifierInfo* Info, DWORD Bit,
+                             UClass* Class)
+{
+    if (!Material)
+        return nullptr;
+    if (Material->IsA(Bit, Class))
+        return Material;
+    UMaterial* Inner = Material;
+    INT Links = 0;
+    while (Inner && IsModifier(Inner))
+    {
+        if (++Links > MATERIAL_CHAIN_LIMIT)
+            return nullptr;
+        Inner = ((UModifier*)Inner)->Material;
+    }
+    if (!Inner || !Inner->IsA(Bit, Class))
+        return nullptr;
+    if (Info)
+    {
+        UBOOL bSourceFree = 1;
+        for (UMaterial* Link = Material; Link != Inner; Link = ((UModifier*)Link)->Material)
+            FoldModifier(RI, (UModifier*)Link, Info, bSourceFree);
+    }
+    return Inner;
+}
+
+/*-----------------------------------------------------------------------------
+    Texture-coordinate generation.
+-----------------------------------------------------------------------------*/
+
+namespace
+{
+    // The row-vector matrix in the GPU's column form.
+    void Transposed(const FMatrix& Source, Mtx Dest)
+    {
+        for (INT Row = 0; Row < 3; Row++)
+            for (INT Col = 0; Col < 4; Col++)
+                Dest[Row][Col] = Source.M[Col][Row];
+    }
+
+    UBOOL IsIdentity(const FMatrix& M)
+    {
+        for (INT Row = 0; Row < 4; Row++)
+            for (INT Col = 0; Col < 4; Col++)
+                if (M.M[Row][Col] != FMatrix::Identity.M[Row][Col])
+                    return 0;
+        return 1;
+    }
+
+    void Translate(Mtx M, FLOAT X, FLOAT Y, FLOAT Z)
+    {
+        PSMTXIdentity(M);
+        M[0][3] = X;
+        M[1][3] = Y;
+        M[2][3] = Z;
+    }
+
+    // Normals go through the inverse transpose of the rotation part.
+    void NormalMatrix(Mtx X)
+    {
+        X[0][3] = X[1][3] = X[2][3] = 0.f;
+        PSMTXInverse(X, X);
+        PSMTXTranspose(X, X);
+    }
+
+    // The post matrix that maps a unit vector into the sphere map's square.
+    void LoadEnvPostMatrix(FLOAT ScaleX, FLOAT ScaleY)
+    {
+        Mtx T, S, P;
+        Translate(T, 0.5f, 0.5f, 1.f);
+        PSMTXScale(S, ScaleX, ScaleY, 0.f);
+        PSMTXConcat(T, S, P);
+        GXLoadTexMtxImm(P, GX_PTTEXMTX0, GX_MTX3x4);
+    }
+}
+
+void FGCNRenderInterface::ApplyTexModifier(const FModifierInfo* Info)
+{
+    const GXTexCoordID S = (GXTexCoordID)currentTexStage;
+    const uint32_t N = GX_TEXMTX0 + 3 * currentTexStage;
+    const GXChannelID Channel = (HardwareLighting || useStaticLighting) ? GX_COLOR0A0 : GX_COLOR_NULL;
+    const GXTexGenType Gen = Info->TexCoordProjected ? GX_TG_MTX3x4 : GX_TG_MTX2x4;
+    const GXTexMtxType Type = Info->TexCoordProjected ? GX_MTX3x4 : GX_MTX2x4;
+    Mtx LocalToWorld, WorldToCamera, LocalToCamera, M, X;
+    GCNToMtx(SavedLocalToWorld, LocalToWorld);
+    GCNToMtx(SavedWorldToCamera, WorldToCamera);
+    GCNToMtx(SavedLocalToCamera, LocalToCamera);
+    Transposed(Info->Matrix, M);
+    const UBOOL bIdentity = IsIdentity(Info->Matrix);
+
+    const INT Source = Info->ModifyTextureTransforms ? Info->TexCoordSource : TCS_NoChange;
+    switch (Source)
+    {
+    case TCS_Stream0: case 1: case 2: case 3: case 4: case 5: case 6: case TCS_Stream7:
+        if (bIdentity)
+            GXSetTexCoordGen2(S, Gen, (GXTexGenSrc)(GX_TG_TEX0 + Source), GX_IDENTITY, GX_FALSE, GX_PTIDENTITY);
+        else
+        {
+            GXLoadTexMtxImm(M, N, Type);
+            GXSetTexCoordGen2(S, Gen, (GXTexGenSrc)(GX_TG_TEX0 + Source), N, GX_FALSE, GX_PTIDENTITY);
+        }
+        break;
+    case TCS_WorldCoords:
+    case TCS_CameraCoords:
+    {
+        const Mtx& Space = Source == TCS_WorldCoords ? LocalToWorld : LocalToCamera;
+        if (bIdentity)
+            PSMTXCopy(Space, X);
+        else
+            PSMTXConcat(M, Space, X);
+        GXLoadTexMtxImm(X, N, Type);
+        GXSetTexCoordGen2(S, Gen, GX_TG_POS, N, GX_FALSE, GX_PTIDENTITY);
+        break;
+    }
+    case TCS_WorldEnvMapCoords:
+    {
+        Mtx Scale, Move;
+        PSMTXConcat(WorldToCamera, LocalToWorld, X);
+        PSMTXScale(Scale, 0.01f * Info->WorldSpaceScaleU, -0.01f * Info->WorldSpaceScaleV, 0.f);
+        PSMTXConcat(Scale, X, X);
+        Translate(Move, 0.5f, -0.5f, 0.f);
+        PSMTXConcat(Move, X, X);
+        GXLoadTexMtxImm(X, N, Type);
+        GXSetTexCoordGen2(S, Gen, GX_TG_POS, N, GX_FALSE, GX_PTIDENTITY);
+        break;
+    }
+    case TCS_CameraEnvMapCoords:
+    case TCS_CharacterEnvMapCoords:
+        if (Source == TCS_CameraEnvMapCoords)
+            PSMTXConcat(WorldToCamera, LocalToWorld, X);
+        else
+        {
+            // Seen from a camera that looks at the object's origin.
+            Mtx CameraToWorld, View;
+            PSMTXInverse(WorldToCamera, CameraToWorld);
+            const Vec Eye = { CameraToWorld[0][3], CameraToWorld[1][3], CameraToWorld[2][3] };
+            const Vec Up = { CameraToWorld[0][1], CameraToWorld[1][1], CameraToWorld[2][1] };
+            const Vec Target = { LocalToWorld[0][3], LocalToWorld[1][3], LocalToWorld[2][3] };
+            C_MTXLookAt(View, &Eye, &Up, &Target);
+            PSMTXConcat(View, LocalToWorld, X);
+        }
+        NormalMatrix(X);
+        GXLoadTexMtxImm(X, N, GX_MTX3x4);
+        LoadEnvPostMatrix(0.5f, -0.5f);
+        GXSetTexCoordGen2(S, GX_TG_MTX3x4, GX_TG_NRM, N, GX_TRUE, GX_PTTEXMTX0);
+        break;
+    case TCS_NoChange:
+        GXSetTexCoordGen2(S, Gen, GX_TG_TEX0, GX_IDENTITY, GX_FALSE, GX_PTIDENTITY);
+        break;
+    case TCS_RenormalizeZ:
+        PSMTXConcat(WorldToCamera, LocalToWorld, X);
+        GXLoadTexMtxImm(X, N, GX_MTX3x4);
+        LoadEnvPostMatrix(1.f, -1.f);
+        GXSetTexCoordGen2(S, GX_TG_MTX3x4, GX_TG_POS, N, GX_TRUE, GX_PTTEXMTX0);
+        break;
+    default:
+        GError->Logf("Unknown TexCoordSource %d", Source);
+        return;
+    }
+    GXSetTevOrder((GXTevStageID)currentTEVStage, S, (GXTexMapID)currentTexStage, Channel);
+}
+
+/*-----------------------------------------------------------------------------
+    Blend, depth, culling and alpha test.
+-----------------------------------------------------------------------------*/
+
+void FGCNRenderInterface::ApplyFinalBlend(FModifierInfo* Info)
+{
+    static const FGCNBlend Blends[] = {
+        { GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, FOG_Keep },
+        { GX_BM_BLEND, GX_BL_DSTCLR, GX_BL_SRCCLR, FOG_Grey },
+        { GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, FOG_Keep },
+        { GX_BM_BLEND, GX_BL_ONE, GX_BL_INVSRCALPHA, FOG_Black },
+        { GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_ONE, FOG_Black },
+        { GX_BM_BLEND, GX_BL_ZERO, GX_BL_INVSRCCLR, FOG_Black },
+        { GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_ONE, FOG_Black },
+        { GX_BM_BLEND, GX_BL_ZERO, GX_BL_ONE, FOG_Black },
+        { GX_BM_BLEND, GX_BL_ONE, GX_BL_ONE, FOG_Keep },
+    };
+    // Past the table the previous material's blend stays.
+    if (Info->FrameBufferBlending < ARRAY_COUNT(Blends))
+    {
+        SetBlendAndFog(*this, Blends[Info->FrameBufferBlending], GX_LO_CLEAR);
+        if (Info->FrameBufferBlending == 0)
+            AlphaBlending = 0;
+    }
+
+    if (Info->ZWrite)
+        GXSetZMode(GX_TRUE, Info->ZTest ? GX_LEQUAL : GX_ALWAYS, GX_TRUE);
+    else if (Info->ZTest)
+        GXSetZMode(GX_TRUE, GX_LEQUAL, GX_FALSE);
+    else
+        GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+
+    if (Info->TwoSided)
+        SetGXCullMode(GX_CULL_NONE);
+
+    if (Info->AlphaTest)
+    {
+        GXSetZCompLoc(GX_FALSE);
+        GXSetAlphaCompare(GX_GREATER, Info->AlphaRef, GX_AOP_OR, GX_NEVER, 0);
+        AlphaTest = 1;
+    }
+    else
+    {
+        GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_OR, GX_ALWAYS, 0);
+        GXSetZCompLoc(GX_TRUE);
+    }
+}
+
+void FGCNRenderInterface::SetGlobalColor(FColor Color)
+{
+    GXSetTevKColor(GX_KCOLOR0, GXColor{ Color.R, Color.G, Color.B, Color.A });
+}
