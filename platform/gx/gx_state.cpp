@@ -386,16 +386,19 @@ uint32_t GXGetTexBufferSize(uint16_t Width, uint16_t Height, uint32_t Format, GX
     uint32_t TileW, TileH, TileBytes;
     gxrast::TileOf(Format, TileW, TileH, TileBytes);
     const uint32_t Levels = bMipmap ? (uint32_t)MaxLod + 1 : 1;
-    uint32_t W = Width, H = Height, Total = 0;
+    uint32_t W = Width, H = Height;
+    uint64_t Total = 0;
     for (uint32_t Level = 0; Level < Levels; Level++)
     {
-        Total += ((W + TileW - 1) / TileW) * ((H + TileH - 1) / TileH) * TileBytes;
+        Total += (uint64_t)((W + TileW - 1) / TileW) * ((H + TileH - 1) / TileH) * TileBytes;
         if (W == 1 && H == 1)
             break;
         W = W > 1 ? W / 2 : 1;
         H = H > 1 ? H / 2 : 1;
     }
-    return Total;
+    // The largest sizes do not fit the answer: saying "all of memory" keeps
+    // a caller that checks data against it from accepting a wrapped size.
+    return Total > UINT32_MAX ? UINT32_MAX : (uint32_t)Total;
 }
 
 /*-----------------------------------------------------------------------------
