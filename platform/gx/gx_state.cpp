@@ -39,6 +39,15 @@ void gxrec::ResetState(GXTestState& S)
     for (int Table = 0; Table < 4; Table++)
         for (int Chan = 0; Chan < 4; Chan++)
             S.SwapTable[Table][Chan] = (uint8_t)Chan;
+    // Both colour channels unlit, taking the vertex colour, over a black
+    // ambient and a white material register.
+    for (GXTestChanCtrl& Chan : S.Chans)
+        Chan = GXTestChanCtrl{ GX_FALSE, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE };
+    for (int Chan = 0; Chan < 2; Chan++)
+    {
+        S.AmbColors[Chan] = GXColor{ 0, 0, 0, 0 };
+        S.MatColors[Chan] = GXColor{ 255, 255, 255, 255 };
+    }
     for (GXTestTexGen& Gen : S.TexGens)
         Gen = GXTestTexGen{ GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY, GX_FALSE, GX_PTIDENTITY };
     for (int i = 0; i < 10; i++)
