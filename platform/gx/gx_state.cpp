@@ -39,6 +39,15 @@ void gxrec::ResetState(GXTestState& S)
     for (int Table = 0; Table < 4; Table++)
         for (int Chan = 0; Chan < 4; Chan++)
             S.SwapTable[Table][Chan] = (uint8_t)Chan;
+    // Both colour channels unlit, taking the vertex colour, over a black
+    // ambient and a white material register.
+    for (GXTestChanCtrl& Chan : S.Chans)
+        Chan = GXTestChanCtrl{ GX_FALSE, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE };
+    for (int Chan = 0; Chan < 2; Chan++)
+    {
+        S.AmbColors[Chan] = GXColor{ 0, 0, 0, 0 };
+        S.MatColors[Chan] = GXColor{ 255, 255, 255, 255 };
+    }
     for (GXTestTexGen& Gen : S.TexGens)
         Gen = GXTestTexGen{ GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY, GX_FALSE, GX_PTIDENTITY };
     for (int i = 0; i < 10; i++)
@@ -386,16 +395,19 @@ uint32_t GXGetTexBufferSize(uint16_t Width, uint16_t Height, uint32_t Format, GX
     uint32_t TileW, TileH, TileBytes;
     gxrast::TileOf(Format, TileW, TileH, TileBytes);
     const uint32_t Levels = bMipmap ? (uint32_t)MaxLod + 1 : 1;
-    uint32_t W = Width, H = Height, Total = 0;
+    uint32_t W = Width, H = Height;
+    uint64_t Total = 0;
     for (uint32_t Level = 0; Level < Levels; Level++)
     {
-        Total += ((W + TileW - 1) / TileW) * ((H + TileH - 1) / TileH) * TileBytes;
+        Total += (uint64_t)((W + TileW - 1) / TileW) * ((H + TileH - 1) / TileH) * TileBytes;
         if (W == 1 && H == 1)
             break;
         W = W > 1 ? W / 2 : 1;
         H = H > 1 ? H / 2 : 1;
     }
-    return Total;
+    // The largest sizes do not fit the answer: saying "all of memory" keeps
+    // a caller that checks data against it from accepting a wrapped size.
+    return Total > UINT32_MAX ? UINT32_MAX : (uint32_t)Total;
 }
 
 /*-----------------------------------------------------------------------------

@@ -3,6 +3,7 @@
     checked against the file's length before it is followed.
 =============================================================================*/
 #include "tpl/tpl.h"
+#include "gx/gx.h"
 
 #include <cstring>
 #include <new>
@@ -61,6 +62,13 @@ namespace
             return false;
         const uint32_t Data = R.U32(At + 8);
         if (!R.Holds(Data, 1))
+            return false;
+        // The sampler reads every level the header names, so all of them
+        // must be in the file.
+        const uint8_t MinLod = R.Bytes[At + 33], MaxLod = R.Bytes[At + 34];
+        const uint32_t Image = GXGetTexBufferSize(R.U16(At + 2), R.U16(At), R.U32(At + 4),
+                                                  TPLHasMipmaps(MinLod, MaxLod), MaxLod);
+        if (!R.Holds(Data, Image))
             return false;
         Out.height = R.U16(At);
         Out.width = R.U16(At + 2);

@@ -8,8 +8,10 @@
     - the version must be 0x0020AF30;
     - the descriptor count is at most TPL_MAX_DESCRIPTORS and the descriptor
       array, every texture and palette header and the start of every data
-      block lie inside the file (data sizes depend on the format, which the
-      reader does not interpret);
+      block lie inside the file;
+    - a texture's data holds GXGetTexBufferSize bytes for its size, format
+      and levels (a palette's data is never read on this system, so only
+      its start is checked);
     - a zero header offset means "absent".
     TPLBind answers 1 and fills Palette, or 0 and leaves it empty.
 =============================================================================*/
@@ -43,6 +45,10 @@ struct TPLDescriptor
     TPLHeader*     textureHeader;      // null when absent
     TPLClutHeader* CLUTHeader;         // null when absent
 };
+
+// A texture is mipmapped when its levels span more than one: the levels
+// then run from the first down to MaxLOD.
+inline bool TPLHasMipmaps(uint8_t MinLOD, uint8_t MaxLOD) { return MinLOD != MaxLOD; }
 
 // What the caller keeps for one file: the records and the bytes they point into.
 struct TPLPalette

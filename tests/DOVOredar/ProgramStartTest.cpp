@@ -22,6 +22,8 @@
 #include "hio2/hio2_peer.h"
 #include "thp/thp_test.h"
 
+#include <png.h>
+
 namespace fs = std::filesystem;
 
 #ifdef ASHGROVE_PROGRAM
@@ -304,6 +306,70 @@ TEST_F(ProgramStartTest, AServerRunsTheStartMapOfTheBuiltInContentAndExitsCleanl
     // gives the game's retrace callback back.
     EXPECT_TRUE(InOrder(Run.Trace, { "InitGCNRenderPackage", "VISetPostRetraceCallback", "OSCreateThread",
                                      "OSResumeThread", "VISetPostRetraceCallback", "OSCheckHeap" })) << Run.Output;
+}
+
+namespace
+{
+    // A frame file as red, green, blue bytes, row by row; empty when unreadable.
+    std::vector<uint8_t> ReadFrame(const fs::path& File, uint32_t& Width, uint32_t& Height)
+    {
+        png_image Image{};
+        Image.version = PNG_IMAGE_VERSION;
+        if (!png_image_begin_read_from_file(&Image, File.c_str()))
+            return {};
+        Image.format = PNG_FORMAT_RGB;
+        std::vector<uint8_t> Pixels(PNG_IMAGE_SIZE(Image));
+        if (!png_image_finish_read(&Image, nullptr, Pixels.data(), 0, nullptr))
+            return {};
+        Width = Image.width;
+        Height = Image.height;
+        return Pixels;
+    }
+
+    // Whether pixel (X, Y) is within a few steps of the colour (the frame
+    // buffer keeps six bits a channel).
+    bool Near(const std::vector<uint8_t>& Pixels, uint32_t Width, uint32_t X, uint32_t Y, std::array<int, 3> Colour)
+    {
+        const uint8_t* const P = &Pixels[((size_t)Y * Width + X) * 3];
+        for (int i = 0; i < 3; i++)
+            if (std::abs(P[i] - Colour[i]) > 4)
+                return false;
+        return true;
+    }
+}
+
+// Every frame a run copies to the screen becomes a picture: the first ones
+// show the generated wrist-strap warning, fading in, then held.
+TEST_F(ProgramStartTest, ARunsFramesBecomePngFilesShowingTheStrapWarning)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const fs::path Frames = Root / "frames";
+    const FRun Run = RunProgram(Root / "disc", "SERVER testleve2 QUITAFTER=1",
+                                "ASHGROVE_CLOCK=virtual ASHGROVE_FRAMES='" + Frames.string() + ",60'");
+    EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+    std::set<std::string> Names;
+    for (const fs::directory_entry& Entry : fs::directory_iterator(Frames))
+        Names.insert(Entry.path().filename().string());
+    ASSERT_EQ(Names.size(), 60u);
+    EXPECT_EQ(*Names.begin(), "frame_000001.png");
+    EXPECT_EQ(*Names.rbegin(), "frame_000060.png");
+
+    // The picture fills the 640 x 480 frame: a blue ground with light bands,
+    // the widest over the middle.
+    uint32_t Width = 0, Height = 0;
+    const std::vector<uint8_t> Held = ReadFrame(Frames / "frame_000060.png", Width, Height);
+    ASSERT_EQ(Width, 640u);
+    ASSERT_EQ(Height, 480u);
+    EXPECT_TRUE(Near(Held, Width, 320, 240, { 240, 240, 240 }));
+    EXPECT_TRUE(Near(Held, Width, 600, 240, { 240, 240, 240 }));
+    EXPECT_TRUE(Near(Held, Width, 320, 40, { 32, 64, 160 }));
+    EXPECT_TRUE(Near(Held, Width, 100, 440, { 32, 64, 160 }));
+    // Fading in, a frame is the same picture, darker.
+    const std::vector<uint8_t> Early = ReadFrame(Frames / "frame_000010.png", Width, Height);
+    ASSERT_FALSE(Early.empty());
+    const uint8_t* const Middle = &Early[((size_t)240 * Width + 320) * 3];
+    EXPECT_GT(Middle[0], 8);
+    EXPECT_LT(Middle[0], 200);
 }
 
 // Linear loading on a disc without its archive: a replay ("ll") reads the

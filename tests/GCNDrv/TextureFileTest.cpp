@@ -64,7 +64,8 @@ TEST_F(TextureFileTest, WrapFollowsPowerOfTwoSizes)
     EXPECT_EQ(Palette, nullptr);
     TEXFreeTexture(&Palette);
 
-    Palette = Load(OneTexture(1024, 2048, 0, 3));
+    // Four bits a texel, so that the largest sizes fit the loader's memory.
+    Palette = Load(OneTexture(1024, 2048, 0, 3, GX_TF_I4));
     ASSERT_NE(Palette, nullptr);
     TPLGetGXTexObjFromPalette(Palette, &Obj, 0);
     EXPECT_EQ(Obj.WrapS, (DWORD)GX_REPEAT);
@@ -103,7 +104,7 @@ TEST_F(TextureFileTest, BadFilesStayNotLoaded)
         { "texture header past the end", 12, 100 },
         { "texture data past the end", 40, 128 },
         { "palette header past the end", 16, 0xFFFFFFF0 },
-        { "palette data past the end", 88, 4096 },
+        { "palette data past the end", 88, 0x00100000 },
     };
     for (const FCase& C : Cases)
     {
@@ -126,4 +127,41 @@ TEST_F(TextureFileTest, BadFilesStayNotLoaded)
     TPLPalette* Kept = (TPLPalette*)&Kept;
     TPLGetPalette(&Kept, "/missing.tpl");
     EXPECT_EQ(Kept, (TPLPalette*)&Kept);
+}
+
+// The sampler reads every level the header names: a file holding less is
+// refused, however the header's sizes are stated.
+TEST_F(TextureFileTest, ImageDataMustHoldEveryLevel)
+{
+    const std::vector<BYTE> Whole = OneTexture(64, 64);
+    ASSERT_EQ(Whole.size(), 96u + 64 * 64 * 4);
+    TPLPalette* Palette = Load(Whole);
+    EXPECT_NE(Palette, nullptr);
+    TEXFreeTexture(&Palette);
+    EXPECT_EQ(Load(std::vector<BYTE>(Whole.begin(), Whole.end() - 1)), nullptr);
+
+    struct FCase { const char* What; WORD Width, Height; BYTE MinLOD, MaxLOD; size_t Cut; };
+    const FCase Cases[] = {
+        // 16 x 16 with three levels: 1024 + 256 + 64 bytes; the last level short.
+        { "last mip level short", 16, 16, 0, 2, 1 },
+        // Sizes whose byte count overflows 32 bits must not wrap to a small one.
+        { "size past 32 bits", 16, 16, 0, 0, 0 },
+    };
+    for (const FCase& C : Cases)
+    {
+        std::vector<BYTE> Bytes = OneTexture(C.Width, C.Height, C.MinLOD, C.MaxLOD);
+        Bytes.resize(Bytes.size() - C.Cut);
+        if (C.Cut == 0)
+        {
+            Put16(Bytes, 32, 0xFFFF);
+            Put16(Bytes, 34, 0xFFFF);
+        }
+        EXPECT_EQ(Load(Bytes), nullptr) << C.What;
+    }
+    // Equal levels are not a mip chain: one level is enough.
+    std::vector<BYTE> OneLevel = OneTexture(16, 16, 2, 2);
+    EXPECT_EQ(OneLevel.size(), 96u + 1024);
+    Palette = Load(OneLevel);
+    EXPECT_NE(Palette, nullptr);
+    TEXFreeTexture(&Palette);
 }

@@ -2,6 +2,7 @@
 // with a palette.
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include "GCNDrv.h"
@@ -19,11 +20,15 @@ inline void Put16(std::vector<BYTE>& B, size_t At, WORD V)
     B[At] = (BYTE)(V >> 8); B[At + 1] = (BYTE)V;
 }
 
-// One texture of Width x Height with a palette: header at 0, descriptor
-// at 12, texture header at 32, palette header at 80, data at 96.
-inline std::vector<BYTE> OneTexture(WORD Width, WORD Height, BYTE MinLOD = 0, BYTE MaxLOD = 0)
+// One texture of Width x Height (RGBA8 unless asked) with a palette: header
+// at 0, descriptor at 12, texture header at 32, palette header at 80,
+// texture data at 96 running to the end of the file, the palette's inside
+// it at 112.
+inline std::vector<BYTE> OneTexture(WORD Width, WORD Height, BYTE MinLOD = 0, BYTE MaxLOD = 0,
+                                    DWORD Format = GX_TF_RGBA8)
 {
-    std::vector<BYTE> B(128, 0);
+    const DWORD Image = GXGetTexBufferSize(Width, Height, Format, TPLHasMipmaps(MinLOD, MaxLOD), MaxLOD);
+    std::vector<BYTE> B(96 + std::max<size_t>(Image, 32), 0);
     Put32(B, 0, TPL_VERSION);
     Put32(B, 4, 1);
     Put32(B, 8, 12);
@@ -31,7 +36,7 @@ inline std::vector<BYTE> OneTexture(WORD Width, WORD Height, BYTE MinLOD = 0, BY
     Put32(B, 16, 80);
     Put16(B, 32, Height);
     Put16(B, 34, Width);
-    Put32(B, 36, 6);            // format
+    Put32(B, 36, Format);
     Put32(B, 40, 96);           // data
     Put32(B, 44, 0);            // wrap S and T in the file: not used
     Put32(B, 48, 0);
@@ -43,7 +48,7 @@ inline std::vector<BYTE> OneTexture(WORD Width, WORD Height, BYTE MinLOD = 0, BY
     Put16(B, 80, 16);
     Put32(B, 84, 5);
     Put32(B, 88, 112);
-    for (size_t i = 96; i < 128; i++)
+    for (size_t i = 96; i < B.size(); i++)
         B[i] = (BYTE)i;
     return B;
 }

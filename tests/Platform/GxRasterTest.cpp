@@ -31,7 +31,11 @@ std::string Text(GXColor C)
 class GxRasterTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    void SetUp() override { Prepare(true); }
+
+    // The fixture's state over a reset GPU; without bSetChannel the colour
+    // channel stays as the GPU starts.
+    static void Prepare(bool bSetChannel)
     {
         GXTestReset();
         Mtx44 Projection;
@@ -42,7 +46,8 @@ protected:
         GXLoadPosMtxImm(Identity, GX_PNMTX0);
         GXSetCurrentMtx(GX_PNMTX0);
         GXSetNumChans(1);
-        GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, GX_LIGHT_NULL, GX_DF_NONE, GX_AF_NONE);
+        if (bSetChannel)
+            GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, GX_LIGHT_NULL, GX_DF_NONE, GX_AF_NONE);
         GXSetNumTexGens(0);
         GXSetNumTevStages(1);
         GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
@@ -119,6 +124,19 @@ TEST_F(GxRasterTest, NearerHidesFartherWhateverTheOrderAndDepthIsKept)
     Quad(10, 10, 20, 20, -999.f, Blue);
     EXPECT_COLOR(At(15, 15), Blue);
     EXPECT_NEAR((double)GXTestReadEfb().DepthAt(15, 15), 0.1 * 0xFFFFFF, 2.0);
+}
+
+// Code that never sets the colour channels (the console's start-up screens)
+// gets unlit vertex colours, as the GPU starts.
+TEST_F(GxRasterTest, UntilSetTheColourChannelsPassTheVertexColour)
+{
+    Prepare(false);
+    Quad(10, 10, 30, 30, -1.f, GXColor{ 40, 80, 120, 255 });
+    EXPECT_COLOR(GXTestReadEfb().At(20, 20), (GXColor{ 40, 80, 120, 255 }));
+    // The material register, once a channel takes it, starts white.
+    GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_REG, GX_LIGHT_NULL, GX_DF_NONE, GX_AF_NONE);
+    Quad(40, 10, 60, 30, -1.f, GXColor{ 40, 80, 120, 255 });
+    EXPECT_COLOR(GXTestReadEfb().At(50, 20), (GXColor{ 255, 255, 255, 255 }));
 }
 
 TEST_F(GxRasterTest, EveryPrimitiveCoversItsPixelsOnceAndTheScissorCuts)

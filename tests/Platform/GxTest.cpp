@@ -19,6 +19,7 @@ TEST(Gx, TextureBufferSizesFollowTheTileOfEachFormat)
         { 10, 10, GX_TF_RGB565, GX_FALSE, 0, 3 * 3 * 32 },     // 4 x 4 tiles
         { 16, 16, GX_TF_CMPR, GX_TRUE, 4, 128 + 32 + 32 + 32 + 32 },
         { 8, 2, GX_TF_IA8, GX_TRUE, 10, 64 + 32 + 32 + 32 },   // levels stop at 1 x 1
+        { 65535, 65535, GX_TF_RGBA8, GX_FALSE, 0, 0xFFFFFFFF }, // 2^34 bytes: no wrap to a small size
     };
     for (const FCase& C : Cases)
         EXPECT_EQ(GXGetTexBufferSize(C.W, C.H, C.Format, C.bMip, C.MaxLod), C.Bytes)

@@ -82,7 +82,7 @@ void TPLGetGXTexObjFromPalette(TPLPalette* Palette, GXTexObj* Object, DWORD Inde
     if (!Palette || !Object || Index >= Palette->numDescriptors || !Palette->descriptorArray[Index].textureHeader)
         return;
     const TPLHeader& Header = *Palette->descriptorArray[Index].textureHeader;
-    const GXBool bMipmap = Header.maxLOD != Header.minLOD;
+    const GXBool bMipmap = TPLHasMipmaps(Header.minLOD, Header.maxLOD);
     GXInitTexObj(Object, (void*)Header.data, Header.width, Header.height, Header.format,
                  WrapFor(Header.width), WrapFor(Header.height), bMipmap);
     GXInitTexObjLOD(Object, FilterFor(Header.minFilter), FilterFor(Header.magFilter), Header.minLOD,

@@ -6,6 +6,7 @@
     messages (System/Core.int, System/Engine.int), one script package per package of native classes
     (System/<Package>.qgx: each class with its properties and defaults),
     the UI ini System/Tuffa.ini with its menu packages in tuffa/,
+    the start-up screens' pictures legal.tpl and straps/strap_43.<lang>.tpl,
     and the maps Maps/Entry.qnr and Maps/testleve2.qnr (a level, its level
     info and a few actors each). Packages are written by the engine's own
     package saver.
@@ -101,6 +102,31 @@ std::string TuffaIniText();
 std::vector<std::pair<std::string, std::string>> MenuPackageFiles();
 // Writes Tuffa.ini and the UI packages; 0 on failure.
 UBOOL WriteMenuData(std::vector<FContentFile>& Written);
+
+// The start-up screens' pictures: a ground colour with bands of rows
+// [first, end) in another colour, STRAP_PictureWidth x STRAP_PictureHeight
+// RGBA8 texels, at Path relative to System.
+enum { STRAP_PictureWidth = 64, STRAP_PictureHeight = 48 };
+struct FStrapPicture
+{
+    const char* Path;
+    FColor      Ground;
+    FColor      Band;
+    struct FBands
+    {
+        INT Num;
+        INT Rows[3][2];
+        UBOOL Contains(INT Y) const;
+    } Bands;
+};
+const FStrapPicture& StrapWarningPicture();     // "../straps/strap_43.int.tpl"
+const FStrapPicture& LegalNoticePicture();      // "../legal.tpl"
+// Where the warning's picture goes: "../straps/strap_43.int.tpl" and the
+// same name for every language code the program turns the console's
+// language into.
+std::vector<std::string> StrapWarningPaths();
+// Writes the legal notice and the warning as texture files; 0 on failure.
+UBOOL WriteStrapPictures(std::vector<FContentFile>& Written);
 
 // Everything above; the files in the order written. 0 on failure.
 UBOOL WriteContent(std::vector<FContentFile>& Written);

@@ -285,6 +285,8 @@ UBOOL WriteContent(std::vector<FContentFile>& Written)
         return 0;
     if (!WriteMeshData(Written))
         return 0;
+    if (!WriteStrapPictures(Written))
+        return 0;
     for (const char* Map : { "Entry", "testleve2" })
         if (!WriteMap(Map, Written))
             return 0;
