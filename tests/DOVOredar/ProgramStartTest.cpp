@@ -429,10 +429,7 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
 {
     static const std::set<std::string> Allowed = {
         // Shapes other than the cylinder and the physics kit: not built yet.
-        "Collision.KCreateLevelTrilist", "Collision.KInitActorNovodex",
-        "Collision.KInitGameNovodex", "Collision.KSwitchStaticMeshForNovodex", "Collision.KTermActorNovodex",
-        "Collision.KTermGameNovodex", "Collision.KTermLevelNovodex", "Collision.KTickLevelNovodex",
-        "Collision.PrimitivePointCheck", "Collision.UpdatePhysicsMeshParams", "Collision.VerletInit",
+        "Collision.KInitActorNovodex", "Collision.KSwitchStaticMeshForNovodex", "Collision.PrimitivePointCheck", "Collision.UpdatePhysicsMeshParams", "Collision.VerletInit",
         // The player controller's fields that join with the pawn code.
         "Controller.ClearForceFeedback", "Controller.CommandTargets", "Controller.IsSpaceFighter",
         "Controller.ProgressTimeOut",
@@ -462,7 +459,6 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         "Pawn.ControllerButton", "Pawn.ControllerPawn", "Pawn.LocalPlayerControllers", "Pawn.ShootOrientation",
         "Pawn.ViewTarget",
         // The physics kit's level start: not built yet.
-        "Physics.InitLevel",
         // Rendering and the BSP model: not built yet.
         "Render.AddAmbientToStaticMeshLighting", "Render.AnimatesShadow",
         "Render.ClearShadowProjector", "Render.CreateShadowTexture",

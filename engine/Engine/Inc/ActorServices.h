@@ -162,6 +162,9 @@ struct KParams
     FLOAT   KSleepAngularSpeed = 100.f;
     FLOAT   KTimeAsleep = -1.f;
 
+    // Pushes the record into its kit actor, writing only what differs.
+    void UpdateToNovodex();
+
     KParams() : eType(0) {}
     virtual ~KParams() {}
 };

@@ -35,7 +35,8 @@ public:
     virtual void KInitActorNovodex(AActor* Actor);
     virtual void KTermActorNovodex(AActor* Actor);
     virtual void KSwitchStaticMeshForNovodex(AActor* Actor, UStaticMesh* NewStaticMesh);
-    // A level's rigid-body scene: its end, its step, and its cooked triangle list.
+    // A level's rigid-body scene: its start, end, step, and its cooked triangle list.
+    virtual void KInitLevelNovodex(ULevel* Level);
     virtual void KTermLevelNovodex(ULevel* Level);
     virtual void KTickLevelNovodex(ULevel* Level, FLOAT DeltaSeconds);
     virtual void KCreateLevelTrilist(ULevel* Level);
@@ -50,6 +51,10 @@ public:
 };
 
 extern FCollisionServices* GCollisionServices;
+
+// Makes GCollisionServices answer with the physics kit's glue, unless a
+// caller already put its own services in place.
+void InstallPhysicsKit();
 
 // Appends the collision subsystem's places that are still defaults.
 void ListCollisionEmptySlots(TArray<FString>& Names);

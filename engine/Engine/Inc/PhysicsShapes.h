@@ -60,6 +60,21 @@ FArchive& operator<<(FArchive& Ar, FKCylinderElem& E);
 FArchive& operator<<(FArchive& Ar, FKCapsuleElem& E);
 FArchive& operator<<(FArchive& Ar, FKConvexElem& E);
 
+// A mesh's simple collision geometry.
+struct FKAggregateGeom
+{
+    TArray<FKSphereElem>   SphereElems;
+    TArray<FKBoxElem>      BoxElems;
+    TArray<FKCylinderElem> CylinderElems;
+    TArray<FKCapsuleElem>  CapsuleElems;
+    TArray<FKConvexElem>   ConvexElems;
+
+    INT GetElementCount() const
+    {
+        return SphereElems.Num() + BoxElems.Num() + CylinderElems.Num() + CapsuleElems.Num() + ConvexElems.Num();
+    }
+};
+
 STORED_RECORD_MIN_BYTES(FKSphereElem, 68)
 STORED_RECORD_MIN_BYTES(FKBoxElem, 76)
 STORED_RECORD_MIN_BYTES(FKCylinderElem, 72)

@@ -18,6 +18,7 @@ void FCollisionServices::KTermGameNovodex() {}
 void FCollisionServices::KInitActorNovodex(AActor* Actor) {}
 void FCollisionServices::KTermActorNovodex(AActor* Actor) {}
 void FCollisionServices::KSwitchStaticMeshForNovodex(AActor* Actor, UStaticMesh* NewStaticMesh) {}
+void FCollisionServices::KInitLevelNovodex(ULevel* Level) {}
 void FCollisionServices::KTermLevelNovodex(ULevel* Level) {}
 void FCollisionServices::KTickLevelNovodex(ULevel* Level, FLOAT DeltaSeconds) {}
 void FCollisionServices::KCreateLevelTrilist(ULevel* Level) {}
@@ -46,6 +47,21 @@ UBOOL FCollisionServices::PrimitivePointCheck(FCheckResult& Hit, AActor* Owner, 
 static FCollisionServices GDefaultCollisionServices;
 FCollisionServices* GCollisionServices = &GDefaultCollisionServices;
 
+// The collision services with the physics kit's glue (PhysicsKit.cpp).
+FCollisionServices* PhysicsKitServices();
+
+// Services a caller put in place stay; only the defaults give way to the kit.
+void InstallPhysicsKit()
+{
+    if (GCollisionServices == &GDefaultCollisionServices)
+        GCollisionServices = PhysicsKitServices();
+}
+
+static bool PhysicsKitInstalled()
+{
+    return GCollisionServices == PhysicsKitServices();
+}
+
 void ListCollisionEmptySlots(TArray<FString>& Names)
 {
     static const char* const Defaults[] = {
@@ -53,5 +69,12 @@ void ListCollisionEmptySlots(TArray<FString>& Names)
         "KTermActorNovodex", "KSwitchStaticMeshForNovodex", "KTermLevelNovodex", "KTickLevelNovodex",
         "KCreateLevelTrilist", "UpdatePhysicsMeshParams", "PrimitivePointCheck",
     };
-    AppendEmptySlots(Names, "Collision", Defaults);
+    static const char* const AfterKit[] = {
+        "VerletInit", "KInitActorNovodex", "KSwitchStaticMeshForNovodex", "UpdatePhysicsMeshParams",
+        "PrimitivePointCheck",
+    };
+    if (PhysicsKitInstalled())
+        AppendEmptySlots(Names, "Collision", AfterKit);
+    else
+        AppendEmptySlots(Names, "Collision", Defaults);
 }

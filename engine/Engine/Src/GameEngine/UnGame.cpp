@@ -38,6 +38,7 @@ static const UGameEngine::FStartURL* GivenStartURL = nullptr;
 
 void UGameEngine::Init()
 {
+    InstallPhysicsKit();
     GCollisionServices->KInitGameNovodex();
     Streaming::FStreamManager::S_vCreate(&GSLinker);
     GCollisionServices->KInitGameNovodex();

@@ -257,9 +257,43 @@ void ULevel::SerializeCookedTriList(FArchive& Ar)
 
 void MemoryWriteBuffer::storeBuffer(const void* Data, DWORD Size)
 {
+    const INT Needed = Bytes.Num() + (INT)Size;
+    if (Needed > MaxSize)
+    {
+        MaxSize = Needed + 4096;
+        Bytes.SetMax(MaxSize);
+    }
     const INT At = Bytes.Add((INT)Size);
-    appMemcpy(&Bytes(At), Data, (INT)Size);
+    if (Size)
+        appMemcpy(&Bytes(At), Data, (INT)Size);
     Appends++;
+}
+
+void MemoryWriteBuffer::storeWord(WORD Value)
+{
+    const BYTE B[2] = { (BYTE)(Value >> 8), (BYTE)Value };
+    storeBuffer(B, 2);
+}
+
+void MemoryWriteBuffer::storeDword(DWORD Value)
+{
+    const BYTE B[4] = { (BYTE)(Value >> 24), (BYTE)(Value >> 16), (BYTE)(Value >> 8), (BYTE)Value };
+    storeBuffer(B, 4);
+}
+
+void MemoryWriteBuffer::storeFloat(FLOAT Value)
+{
+    DWORD D;
+    appMemcpy(&D, &Value, 4);
+    storeDword(D);
+}
+
+void MemoryWriteBuffer::storeDouble(DOUBLE Value)
+{
+    QWORD Q;
+    appMemcpy(&Q, &Value, 8);
+    storeDword((DWORD)(Q >> 32));
+    storeDword((DWORD)Q);
 }
 
 /*-----------------------------------------------------------------------------

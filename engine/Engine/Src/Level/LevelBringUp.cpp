@@ -4,9 +4,9 @@
     versions it is stamped with, the game's script events, the volumes each
     actor starts in, and each actor's own steps (roles, bases, zones).
 
-    Steps whose subsystems are not built (rigid bodies,
-    the static-mesh lighting, replicated mesh animation, projectors) do
-    nothing yet; ListBringUpEmptySlots names them.
+    Steps whose subsystems are not built (the static-mesh lighting,
+    replicated mesh animation, projectors) do nothing yet;
+    ListBringUpEmptySlots names them.
 =============================================================================*/
 #include "EnginePrivate.h"
 
@@ -68,7 +68,9 @@ void ULevel::PlayStep(ELevelPlayStep Step, UEngine* InEngine)
         for (TObjectIterator<UTexture> It; It; ++It)
             It->InitStreaming();
         break;
-    case LPS_InitPhysics:               // no rigid-body kit
+    case LPS_InitPhysics:
+        GCollisionServices->KInitLevelNovodex(this);
+        break;
     default:
         break;
     }
@@ -206,7 +208,6 @@ void AActor::PlayEvent(FName Event, UBOOL bProbed)
 
 void ListBringUpEmptySlots(TArray<FString>& Names)
 {
-    Names.AddItem(FString("Physics.InitLevel"));
     Names.AddItem(FString("Render.AddAmbientToStaticMeshLighting"));
     Names.AddItem(FString("Mesh.PlayReplicatedAnim"));
 }

@@ -1,0 +1,153 @@
+/*=============================================================================
+    PhysicsKit.h: the engine's connection to the rigid-body kit.
+
+    One globals block (KNovodexData, null while no kit runs) holds the SDK
+    and what belongs to the level's scene; a level other than "Entry" gets
+    the one scene, stepped once per level tick: push the engine's view of
+    the bodies it drives, simulate, pull the kit's result into the bodies
+    it drives. Kit lengths are engine lengths × 0.01.
+    InstallPhysicsKit (CollisionServices.h) makes GCollisionServices
+    answer with this glue.
+=============================================================================*/
+#pragma once
+
+#include "Engine.h"
+#include "PhysicsShapes.h"
+#include "physics/NxPhysics.h"
+
+struct _FKSimParams
+{
+    FLOAT SkinWidth, SleepLinVelSquared, SleepAngVelSquared, BounceTreshold, DynFrictScaling, StaFrictScaling,
+        MaxAngularVelocity, ContinuousCD;
+};
+
+struct NovodexGlobals
+{
+    NxPhysicsSDK*            PhysicsSDK;
+    _FKSimParams             SimParams;
+    TArray<NxTriangleMesh*>  TriangleMeshes;
+    TArray<NxConvexMesh*>    ConvexMeshes;
+    TArray<NxActor*>         Actors;
+    INT                      DebugDrawOpt;
+};
+
+struct NovodexMaterialsParams
+{
+    FLOAT fStatFriction, fDynFriction, fRestitution;
+};
+
+enum { NOVODEX_NUM_MATERIALS = 20 };
+
+extern NovodexGlobals* KNovodexData;
+extern const NovodexMaterialsParams g_st_NovodexMat[NOVODEX_NUM_MATERIALS];
+// Kit actors whose release waits for the next tick.
+extern TArray<NxActor*> a_NxActorsToDestroy;
+
+// The kit allocator: every kit allocation goes through the engine allocator.
+class PHY_cl_NovodexAllocator : public NxUserAllocator
+{
+public:
+    void* mallocDEBUG(size_t Size, const char* FileName, int Line) override;
+    void* malloc(size_t Size) override;
+    void* realloc(void* Memory, size_t Size) override;
+    void free(void* Memory) override;
+};
+
+// Turns the kit's contacts into contact regions and Bump / KImpact events.
+class PHY_cl_NovodexContactReport : public NxUserContactReport
+{
+public:
+    void onContactNotify(NxContactPair& Pair, NxU32 Events) override;
+};
+
+// The scene, or null without kit or scene.
+NxScene* NovodexScene();
+
+void KInitGameNovodex();
+void KTermGameNovodex();
+void KInitLevelNovodex(ULevel* Level);
+void KTermLevelNovodex(ULevel* Level);
+void InitNovodexMaterials();
+void KTickLevelNovodex(ULevel* Level, FLOAT DeltaTime);
+
+// The kit material of a surface material: its physics byte, kept to the 20 kit materials.
+NxU16 NovodexMaterialIndex(UMaterial* Material);
+
+// Cooked triangle meshes: the level's BSP into Level->pNovodexTriList
+// (nothing when it already has one), and the fixed kit actor made from a
+// cooked stream. A stream that does not read back as a mesh is cooked
+// again from the level's geometry once.
+void KCreateLevelTrilist(ULevel* Level);
+NxActor* KCreateShapeFromTrilist(MemoryWriteBuffer* Cooked, ULevel* Level);
+
+// Kit actors of engine actors.
+NxActor* KAggregateShape(FKAggregateGeom* uGeom, const TArray<UMaterial*>* Materials, bool bDynamic, FLOAT fScale);
+void KRescaleNovodexActor(NxActor* Act, FLOAT fScale);
+void ReleaseNxActor(NxActor& nxAct, bool bDestroyNow);
+void KTermActorNovodex(AActor* Actor);
+void UpdateNovodexActorFromActor(NxActor* nxAct, AActor* Actor, FLOAT DeltaSeconds);
+void UpdateActorFromNovodexActor(ULevel* Level, AActor* Actor, NxActor* nxAct, FLOAT DeltaTime);
+FRotator GetRotatorFromMatrix(const NxMat33& M);
+
+// The level's own physics settings (gravity along Z in engine units, kit
+// time scale, frozen kinematics).
+struct FLevelPhysicsSettings
+{
+    FLOAT DefaultGravity = -950.f;
+    FLOAT KTimeScale = 1.f;
+    UBOOL bFreezeKinem = 0;
+};
+FLevelPhysicsSettings LevelPhysicsSettings(ULevel* Level);
+
+// The kit's streams over engine memory: a write stream appends to a
+// MemoryWriteBuffer; a read stream reads a byte range and fails (zeros,
+// readOk false) past its end.
+class FNovodexWriteStream final : public NxStream
+{
+public:
+    explicit FNovodexWriteStream(MemoryWriteBuffer& InBuffer) : Buffer(InBuffer) {}
+    NxU8 readByte() const override { return 0; }
+    NxU16 readWord() const override { return 0; }
+    NxU32 readDword() const override { return 0; }
+    NxF32 readFloat() const override { return 0.f; }
+    NxF64 readDouble() const override { return 0.0; }
+    void readBuffer(void*, NxU32) const override {}
+    NxStream& storeByte(NxU8 B) override { Buffer.storeByte(B); return *this; }
+    NxStream& storeWord(NxU16 W) override { Buffer.storeWord(W); return *this; }
+    NxStream& storeDword(NxU32 D) override { Buffer.storeDword(D); return *this; }
+    NxStream& storeFloat(NxF32 F) override { Buffer.storeFloat(F); return *this; }
+    NxStream& storeDouble(NxF64 F) override { Buffer.storeDouble(F); return *this; }
+    NxStream& storeBuffer(const void* B, NxU32 Size) override { Buffer.storeBuffer(B, Size); return *this; }
+
+private:
+    MemoryWriteBuffer& Buffer;
+};
+
+class FNovodexReadStream final : public NxStream
+{
+public:
+    FNovodexReadStream(const BYTE* InData, INT InLength) : Data(InData), Length(InLength) {}
+    NxU8 readByte() const override;
+    NxU16 readWord() const override;
+    NxU32 readDword() const override;
+    NxF32 readFloat() const override;
+    NxF64 readDouble() const override;
+    void readBuffer(void* Out, NxU32 Size) const override;
+    NxStream& storeByte(NxU8) override { return *this; }
+    NxStream& storeWord(NxU16) override { return *this; }
+    NxStream& storeDword(NxU32) override { return *this; }
+    NxStream& storeFloat(NxF32) override { return *this; }
+    NxStream& storeDouble(NxF64) override { return *this; }
+    NxStream& storeBuffer(const void*, NxU32) override { return *this; }
+    bool readOk() const override { return Ok; }
+
+private:
+    bool Take(void* Out, INT Size) const;
+    const BYTE* Data;
+    INT Length;
+    mutable INT At = 0;
+    mutable bool Ok = true;
+};
+
+// The collision services that answer with this glue.
+FCollisionServices* PhysicsKitServices();

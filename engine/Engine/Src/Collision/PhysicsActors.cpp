@@ -1,0 +1,540 @@
+/*=============================================================================
+    PhysicsActors.cpp: kit actors of engine actors: shapes from simple
+    collision geometry and cooked triangles, release, the parameter record
+    pushed into the kit, and the per-tick push and pull.
+=============================================================================*/
+#include "EnginePrivate.h"
+#include "PhysicsKit.h"
+
+#include <cmath>
+
+// Rotation units per second into the kit's radians per second, and back.
+static const FLOAT RotToKit = 9.5875264e-05f;
+static const FLOAT KitToRot = 10430.21875f;
+
+/*-----------------------------------------------------------------------------
+    Streams.
+-----------------------------------------------------------------------------*/
+
+bool FNovodexReadStream::Take(void* Out, INT Size) const
+{
+    if (!Ok || Size > Length - At)
+    {
+        appMemset(Out, 0, Size);
+        Ok = false;
+        return false;
+    }
+    appMemcpy(Out, Data + At, Size);
+    At += Size;
+    return true;
+}
+
+NxU8 FNovodexReadStream::readByte() const
+{
+    BYTE B = 0;
+    Take(&B, 1);
+    return B;
+}
+
+NxU16 FNovodexReadStream::readWord() const
+{
+    BYTE B[2];
+    Take(B, 2);
+    return (NxU16)(B[0] << 8 | B[1]);
+}
+
+NxU32 FNovodexReadStream::readDword() const
+{
+    BYTE B[4];
+    Take(B, 4);
+    return (NxU32)B[0] << 24 | (NxU32)B[1] << 16 | (NxU32)B[2] << 8 | B[3];
+}
+
+NxF32 FNovodexReadStream::readFloat() const
+{
+    const NxU32 D = readDword();
+    FLOAT F;
+    appMemcpy(&F, &D, 4);
+    return F;
+}
+
+NxF64 FNovodexReadStream::readDouble() const
+{
+    const QWORD Q = (QWORD)readDword() << 32 | readDword();
+    DOUBLE D;
+    appMemcpy(&D, &Q, 8);
+    return D;
+}
+
+void FNovodexReadStream::readBuffer(void* Out, NxU32 Size) const
+{
+    Take(Out, (INT)Size);
+}
+
+/*-----------------------------------------------------------------------------
+    The level's geometry.
+-----------------------------------------------------------------------------*/
+
+enum { BSP_MAX_POLY_VERTICES = 16 };
+
+// Appends node iNode's polygon and those below it (front, back, coplanar),
+// as triangle fans in kit units, each polygon with its own vertices.
+static void CollectNodeTriangles(UModel* Model, INT iNode, TArray<FLOAT>& Points, TArray<NxU32>& Tris,
+                                 TArray<NxU16>& Mats, INT Depth)
+{
+    // The tree's depth is bounded by its node count; a loop in a bad file ends here.
+    if (iNode < 0 || iNode >= Model->Nodes.Num() || Depth > Model->Nodes.Num())
+        return;
+    const FBspNode& Node = Model->Nodes(iNode);
+    if (Model->Surfs.IsValidIndex(Node.iSurf))
+    {
+        const FBspSurf& Surf = Model->Surfs(Node.iSurf);
+        const INT N = Node.NumVertices;
+        // A node past the polygon's 16 vertex entries is not one the BSP builder makes.
+        const bool bPolygon = !(Surf.PolyFlags & (0x08 | 0x80)) && N >= 3 && N <= BSP_MAX_POLY_VERTICES
+                              && Node.iVertPool >= 0 && Node.iVertPool + N <= Model->Verts.Num();
+        bool bPointsOk = bPolygon;
+        for (INT i = 0; bPointsOk && i < N; i++)
+            bPointsOk = Model->Points.IsValidIndex(Model->Verts(Node.iVertPool + i).Index0);
+        if (bPointsOk)
+        {
+            const NxU32 Base = (NxU32)(Points.Num() / 3);
+            for (INT i = 0; i < N; i++)
+            {
+                const FVector& P = Model->Points(Model->Verts(Node.iVertPool + i).Index0);
+                Points.AddItem(P.X * 0.01f);
+                Points.AddItem(P.Y * 0.01f);
+                Points.AddItem(P.Z * 0.01f);
+            }
+            const NxU16 Mat = NovodexMaterialIndex(Surf.Material);
+            for (INT t = 0; t < N - 2; t++)
+            {
+                Tris.AddItem(Base);
+                Tris.AddItem(Base + t + 1);
+                Tris.AddItem(Base + t + 2);
+                Mats.AddItem(Mat);
+            }
+        }
+    }
+    CollectNodeTriangles(Model, Node.iFront, Points, Tris, Mats, Depth + 1);
+    CollectNodeTriangles(Model, Node.iBack, Points, Tris, Mats, Depth + 1);
+    CollectNodeTriangles(Model, Node.iPlane, Points, Tris, Mats, Depth + 1);
+}
+
+// Cooks the level's BSP into Cooked; false when there is nothing to cook.
+static bool CookLevelGeometry(ULevel* Level, MemoryWriteBuffer& Cooked)
+{
+    UModel* Model = Level ? Level->Model : nullptr;
+    if (!Model || !Model->Nodes.Num())
+        return false;
+    TArray<FLOAT> Points;
+    TArray<NxU32> Tris;
+    TArray<NxU16> Mats;
+    CollectNodeTriangles(Model, 0, Points, Tris, Mats, 0);
+    if (!Tris.Num())
+        return false;
+    NxTriangleMeshDesc Desc;
+    Desc.numVertices = (NxU32)(Points.Num() / 3);
+    Desc.numTriangles = (NxU32)(Tris.Num() / 3);
+    Desc.points = &Points(0);
+    Desc.triangles = &Tris(0);
+    Desc.materialIndices = &Mats(0);
+    FNovodexWriteStream Stream(Cooked);
+    return NxCookTriangleMesh(Desc, Stream);
+}
+
+void KCreateLevelTrilist(ULevel* Level)
+{
+    if (!KNovodexData || !Level || Level->pNovodexTriList)
+        return;
+    MemoryWriteBuffer* Cooked = new MemoryWriteBuffer;
+    if (CookLevelGeometry(Level, *Cooked))
+        Level->pNovodexTriList = Cooked;
+    else
+        delete Cooked;
+}
+
+NxActor* KCreateShapeFromTrilist(MemoryWriteBuffer* Cooked, ULevel* Level)
+{
+    NxScene* Scene = NovodexScene();
+    if (!Scene || !Cooked)
+        return nullptr;
+    NxPhysicsSDK* Sdk = KNovodexData->PhysicsSDK;
+    NxTriangleMesh* Mesh = Sdk->createTriangleMesh(FNovodexReadStream(Cooked->data(), Cooked->currentSize()));
+    if (!Mesh && Level && Cooked == Level->pNovodexTriList)
+    {
+        // Cooked by another build of the kit, or damaged: cook the geometry again.
+        delete Level->pNovodexTriList;
+        Level->pNovodexTriList = nullptr;
+        KCreateLevelTrilist(Level);
+        Cooked = Level->pNovodexTriList;
+        if (Cooked)
+            Mesh = Sdk->createTriangleMesh(FNovodexReadStream(Cooked->data(), Cooked->currentSize()));
+    }
+    if (!Mesh)
+        return nullptr;
+    KNovodexData->TriangleMeshes.AddItem(Mesh);
+    NxActorDesc Desc;
+    NxShapeDesc Shape;
+    Shape.type = NX_SHAPE_MESH;
+    Shape.meshData = Mesh;
+    Desc.shapes.push_back(Shape);
+    return Scene->createActor(Desc);
+}
+
+/*-----------------------------------------------------------------------------
+    Simple collision geometry.
+-----------------------------------------------------------------------------*/
+
+static NxMat33 ElementRotation(const FMatrix& TM)
+{
+    NxMat33 R;
+    for (INT c = 0; c < 3; c++)
+        R.m[0][c] = -TM.M[c][0];
+    for (INT c = 0; c < 3; c++)
+        R.m[1][c] = TM.M[c][1];
+    for (INT c = 0; c < 3; c++)
+        R.m[2][c] = TM.M[c][2];
+    return R;
+}
+
+static NxMat33 Rows(NxReal a, NxReal b, NxReal c, NxReal d, NxReal e, NxReal f, NxReal g, NxReal h, NxReal i)
+{
+    NxMat33 M;
+    const NxReal V[9] = { a, b, c, d, e, f, g, h, i };
+    for (INT k = 0; k < 9; k++)
+        M.m[k / 3][k % 3] = V[k];
+    return M;
+}
+
+NxActor* KAggregateShape(FKAggregateGeom* uGeom, const TArray<UMaterial*>* Materials, bool bDynamic, FLOAT fScale)
+{
+    NxScene* Scene = NovodexScene();
+    if (!Scene || !uGeom || !uGeom->GetElementCount())
+        return nullptr;
+    const FLOAT k = 0.01f * fScale;
+    NxActorDesc Desc;
+    const auto Base = [&](const FKElem& E, NxShapeType Type)
+    {
+        NxShapeDesc S;
+        S.type = Type;
+        S.localPose.M = ElementRotation(E.TM);
+        S.localPose.t = NxVec3(E.TM.M[3][0] * k, E.TM.M[3][1] * k, E.TM.M[3][2] * k);
+        S.materialIndex = Materials && E.MaterialID >= 0 && E.MaterialID < Materials->Num()
+                              ? NovodexMaterialIndex((*Materials)(E.MaterialID))
+                              : 0;
+        S.density = 1000.f;
+        return S;
+    };
+    for (INT i = 0; i < uGeom->SphereElems.Num(); i++)
+    {
+        NxShapeDesc S = Base(uGeom->SphereElems(i), NX_SHAPE_SPHERE);
+        S.radius = Abs(uGeom->SphereElems(i).Radius * k);
+        Desc.shapes.push_back(S);
+    }
+    for (INT i = 0; i < uGeom->BoxElems.Num(); i++)
+    {
+        const FKBoxElem& B = uGeom->BoxElems(i);
+        NxShapeDesc S = Base(B, NX_SHAPE_BOX);
+        S.dimensions = NxVec3(0.5f * Abs(B.X * k) + 0.002f, 0.5f * Abs(B.Y * k) + 0.002f, 0.5f * Abs(B.Z * k) + 0.002f);
+        Desc.shapes.push_back(S);
+    }
+    const FLOAT Sin45 = 0.70710678f, Sin60 = 0.86602540f;
+    for (INT i = 0; i < uGeom->CylinderElems.Num(); i++)
+    {
+        const FKCylinderElem& C = uGeom->CylinderElems(i);
+        const NxShapeDesc E = Base(C, NX_SHAPE_BOX);
+        const FLOAT R = Abs(C.Radius * k), H = Abs(C.Height * k);
+        if (C.Height > 2.f * C.Radius)
+        {
+            // A capsule for the sides and two flat boxes for the square ends.
+            NxShapeDesc Cap = E;
+            Cap.type = NX_SHAPE_CAPSULE;
+            Cap.radius = R;
+            Cap.height = Abs((C.Height - 2.f * C.Radius) * k);
+            Cap.localPose.M = E.localPose.M * Rows(0, 0, 1, 1, 0, 0, 0, 1, 0);
+            Desc.shapes.push_back(Cap);
+            const NxVec3 Along = E.localPose.M * NxVec3(0, 0, 0.5f * (C.Height - C.Radius) * k);
+            for (FLOAT Sign : { -1.f, 1.f })
+            {
+                NxShapeDesc End = E;
+                End.dimensions = NxVec3(Sin45 * R, Sin45 * R, 0.5f * R);
+                End.localPose.t = E.localPose.t + Along * Sign;
+                Desc.shapes.push_back(End);
+            }
+        }
+        else
+        {
+            // Three boxes turned 60° apart about the axis.
+            const NxMat33 Turn = Rows(0.5f, -Sin60, 0, Sin60, 0.5f, 0, 0, 0, 1);
+            NxMat33 Rot = E.localPose.M;
+            for (INT b = 0; b < 3; b++)
+            {
+                NxShapeDesc Box = E;
+                Box.dimensions = NxVec3(0.5f * R, Sin60 * R, 0.5f * H);
+                Box.localPose.M = Rot;
+                Desc.shapes.push_back(Box);
+                Rot = Rot * Turn;
+            }
+        }
+    }
+    for (INT i = 0; i < uGeom->CapsuleElems.Num(); i++)
+    {
+        const FKCapsuleElem& C = uGeom->CapsuleElems(i);
+        NxShapeDesc S = Base(C, NX_SHAPE_CAPSULE);
+        S.radius = Abs(C.Radius * k);
+        S.height = Abs(C.Height * k);
+        S.localPose.M = S.localPose.M * Rows(1, 0, 0, 0, 0, 1, 0, -1, 0);
+        Desc.shapes.push_back(S);
+    }
+    if (Desc.shapes.empty())
+        return nullptr;   // convex elements make no shapes
+    NxBodyDesc Body;
+    Desc.body = bDynamic ? &Body : nullptr;
+    Desc.density = 1000.f;
+    NxActor* Actor = Scene->createActor(Desc);
+    if (Actor)
+        Actor->updateMassFromShapes(1000.f, 0.f);
+    return Actor;
+}
+
+void KRescaleNovodexActor(NxActor* Act, FLOAT fScale)
+{
+    if (!Act || fScale <= 0.f)
+        return;
+    for (NxU32 i = 0; i < Act->getNbShapes(); i++)
+    {
+        NxShape* S = Act->getShapes()[i];
+        S->setLocalPosition(S->getLocalPosition() * fScale);
+        switch (S->getType())
+        {
+        case NX_SHAPE_SPHERE: S->setRadius(S->getRadius() * fScale); break;
+        case NX_SHAPE_BOX: S->setDimensions(S->getDimensions() * fScale); break;
+        case NX_SHAPE_CAPSULE:
+            S->setHeight(S->getHeight() * fScale);
+            S->setRadius(S->getRadius() * fScale);
+            break;
+        default: break;
+        }
+    }
+}
+
+/*-----------------------------------------------------------------------------
+    Release.
+-----------------------------------------------------------------------------*/
+
+void ReleaseNxActor(NxActor& nxAct, bool bDestroyNow)
+{
+    NxScene* Scene = NovodexScene();
+    if (!Scene)
+        return;
+    for (NxU32 i = 0; i < nxAct.getNbShapes(); i++)
+    {
+        NxShape* S = nxAct.getShapes()[i];
+        if (NxCCDSkeleton* Skeleton = S->getCCDSkeleton())
+        {
+            S->setCCDSkeleton(nullptr);
+            KNovodexData->PhysicsSDK->releaseCCDSkeleton(*Skeleton);
+        }
+    }
+    if (bDestroyNow)
+        Scene->releaseActor(nxAct);
+    else
+        a_NxActorsToDestroy.AddUniqueItem(&nxAct);
+}
+
+void KTermActorNovodex(AActor* Actor)
+{
+    KParams* P = Actor ? Actor->KinemParamsPtr : nullptr;
+    NxActor* Kit = P ? (NxActor*)P->NovodexData : nullptr;
+    if (!Kit)
+        return;
+    ReleaseNxActor(*Kit, false);
+    P->NovodexData = nullptr;
+    Actor->setPhysics(PHYS_None);
+}
+
+/*-----------------------------------------------------------------------------
+    The parameter record into the kit.
+-----------------------------------------------------------------------------*/
+
+// True when the kit value, read back in record units, is off by more than
+// one part in ten thousand of the record's value.
+static bool FarFrom(FLOAT KitValue, DOUBLE Factor, FLOAT Wanted)
+{
+    return Abs((DOUBLE)KitValue * Factor - (DOUBLE)Wanted) > 0.0001 * (DOUBLE)Wanted;
+}
+
+void KParams::UpdateToNovodex()
+{
+    NxActor* Kit = (NxActor*)NovodexData;
+    if (!Kit || !Kit->isDynamic())
+        return;
+    AActor* Owner = (AActor*)Kit->userData;
+    if (!Owner)
+        return;
+    const FVector s = Owner->DrawScale3D * Owner->DrawScale;
+    if (KScale != Owner->DrawScale)
+    {
+        KRescaleNovodexActor(Kit, KScale != 0.f ? Owner->DrawScale / KScale : 0.f);
+        KScale = Owner->DrawScale;
+    }
+    if (KScale3D != Owner->DrawScale3D)
+        KScale3D = Owner->DrawScale3D;
+    const NxVec3 COM(KCOMOffset.X * s.X * 0.01f, KCOMOffset.Y * s.Y * 0.01f, KCOMOffset.Z * s.Z * 0.01f);
+    if (COM != Kit->getCMassLocalPosition())
+        Kit->setCMassOffsetLocalPosition(COM);
+    if (KMass != Kit->getMass())
+    {
+        Kit->setMass(KMass);
+        Kit->updateMassFromShapes(0.f, KMass);
+        Owner->Mass = KMass;
+    }
+    const NxVec3 T(KInertiaTensor[0] * s.Y * s.Z, KInertiaTensor[3] * s.X * s.Z, KInertiaTensor[5] * s.X * s.Y);
+    if (T.x != 0.f && T.y != 0.f && T.z != 0.f && T != Kit->getMassSpaceInertiaTensor())
+        Kit->setMassSpaceInertiaTensor(T);
+    if (KAngularDamping != Kit->getAngularDamping())
+        Kit->setAngularDamping(KAngularDamping);
+    if (KLinearDamping != Kit->getLinearDamping())
+        Kit->setLinearDamping(KLinearDamping);
+    const bool bFrozenX = Kit->readBodyFlag(NX_BF_FROZEN_ROT_X), bFrozenY = Kit->readBodyFlag(NX_BF_FROZEN_ROT_Y);
+    if (bKStayUpright && !(bFrozenX && bFrozenY))
+    {
+        Kit->raiseBodyFlag(NX_BF_FROZEN_ROT_X);
+        Kit->raiseBodyFlag(NX_BF_FROZEN_ROT_Y);
+    }
+    else if (!bKStayUpright && (bFrozenX || bFrozenY))
+    {
+        Kit->clearBodyFlag(NX_BF_FROZEN_ROT_X);
+        Kit->clearBodyFlag(NX_BF_FROZEN_ROT_Y);
+    }
+    NxPhysicsSDK* Sdk = KNovodexData ? KNovodexData->PhysicsSDK : nullptr;
+    if (KSleepLinearSpeed == 0.f && Sdk)
+        KSleepLinearSpeed = 100.f * appSqrt(Sdk->getParameter(NX_DEFAULT_SLEEP_LIN_VEL_SQUARED));
+    if (KSleepAngularSpeed == 0.f && Sdk)
+        KSleepAngularSpeed = KitToRot * appSqrt(Sdk->getParameter(NX_DEFAULT_SLEEP_ANG_VEL_SQUARED));
+    if (FarFrom(Kit->getMaxAngularVelocity(), KitToRot, KMaxAngularSpeed))
+        Kit->setMaxAngularVelocity(KMaxAngularSpeed * RotToKit);
+    if (FarFrom(Kit->getSleepLinearVelocity(), 100.0, KSleepLinearSpeed))
+        Kit->setSleepLinearVelocity(KSleepLinearSpeed * 0.01f);
+    if (FarFrom(Kit->getSleepAngularVelocity(), KitToRot, KSleepAngularSpeed))
+        Kit->setSleepAngularVelocity(KSleepAngularSpeed * RotToKit);
+}
+
+/*-----------------------------------------------------------------------------
+    Push and pull.
+-----------------------------------------------------------------------------*/
+
+static bool IsBad(const FVector& V)
+{
+    return std::isnan(V.X) || std::isnan(V.Y) || std::isnan(V.Z);
+}
+
+static NxMat34 KitPoseOf(AActor* Actor)
+{
+    const FMatrix L = Actor->LocalToWorld();
+    NxMat34 Pose;
+    for (INT Axis = 0; Axis < 3; Axis++)
+    {
+        FVector Row(L.M[Axis][0], L.M[Axis][1], L.M[Axis][2]);
+        const FLOAT Size = Row.Size();
+        if (Size > 0.f)
+            Row = Row * (1.f / Size);
+        // The engine's rows are the axes; the kit's columns are.
+        Pose.M.m[0][Axis] = Row.X;
+        Pose.M.m[1][Axis] = Row.Y;
+        Pose.M.m[2][Axis] = Row.Z;
+    }
+    Pose.t = NxVec3(L.M[3][0] * 0.01f, L.M[3][1] * 0.01f, L.M[3][2] * 0.01f);
+    return Pose;
+}
+
+void UpdateNovodexActorFromActor(NxActor* nxAct, AActor* Actor, FLOAT DeltaSeconds)
+{
+    if (!nxAct || !Actor)
+        return;
+    const bool bSimulated = Actor->KEnabled && (Actor->Physics == PHYS_Karma || Actor->Physics == PHYS_KarmaRagDoll);
+    if (IsBad(Actor->Location))
+        Actor->setPhysics(PHYS_None, nullptr, FVector(0.f, 0.f, 1.f));
+    const bool bKinematic = nxAct->readBodyFlag(NX_BF_KINEMATIC);
+    if (bSimulated && bKinematic)
+        nxAct->clearBodyFlag(NX_BF_KINEMATIC);
+    else if (!bSimulated && !bKinematic && nxAct->isDynamic())
+        nxAct->raiseBodyFlag(NX_BF_KINEMATIC);
+    if (!bSimulated || DeltaSeconds == 0.f)
+    {
+        const NxMat34 Target = KitPoseOf(Actor);
+        const NxMat34 Current = nxAct->getGlobalPose();
+        // d = Target⁻¹ × Current: the body's offset seen from where it should be.
+        const NxMat33 Inv = Target.M.transposed();
+        const NxVec3 dT = Inv * (Current.t - Target.t);
+        const NxMat33 dM = Inv * Current.M;
+        const FLOAT SleepSq = KNovodexData ? KNovodexData->PhysicsSDK->getParameter(NX_DEFAULT_SLEEP_LIN_VEL_SQUARED) : 0.f;
+        bool bClose = dT.dot(dT) < SleepSq * DeltaSeconds * DeltaSeconds;
+        for (INT r = 0; bClose && r < 3; r++)
+            for (INT c = 0; bClose && c < 3; c++)
+                bClose = dM.m[r][c] - (r == c ? 1.f : 0.f) < 0.1f;
+        if (!bClose)
+            nxAct->setGlobalPose(Target);
+    }
+    KParams* P = Actor->KinemParamsPtr;
+    if (P && Actor->Physics == PHYS_Karma)
+        P->UpdateToNovodex();
+}
+
+FRotator GetRotatorFromMatrix(const NxMat33& M)
+{
+    const DOUBLE k = 65535.0 / (2.0 * PI);
+    FRotator R(0, 0, 0);
+    R.Pitch = (INT)(atan2((DOUBLE)M.m[2][0], sqrt((DOUBLE)M.m[0][0] * M.m[0][0] + (DOUBLE)M.m[1][0] * M.m[1][0])) * k);
+    if (R.Pitch == 16383 || R.Pitch == -16383)
+    {
+        R.Yaw = (INT)(-atan2((DOUBLE)M.m[0][1], (DOUBLE)M.m[1][1]) * k);
+        R.Roll = 0;
+        return R;
+    }
+    R.Yaw = (INT)(atan2((DOUBLE)M.m[1][0], (DOUBLE)M.m[0][0]) * k);
+    const auto Normal = [](FVector V) { const FLOAT S = V.Size(); return S > 0.f ? V * (1.f / S) : V; };
+    const FVector X = Normal(FVector(M.m[0][0], M.m[1][0], M.m[2][0]));
+    const FVector S = Normal(FVector(M.m[1][0], -M.m[0][0], 0.f));
+    const FVector Y = Normal(FVector(M.m[0][1], M.m[1][1], M.m[2][1]));
+    const FVector SxY = S ^ Y;
+    R.Roll = (INT)(asin(Min<DOUBLE>(SxY.Size(), 1.0)) * k);
+    if ((S | Y) > 0.f)
+        R.Roll = (INT)(32767.5 - R.Roll);
+    if ((SxY | X) < 0.f)
+        R.Roll = -R.Roll;
+    return R;
+}
+
+void UpdateActorFromNovodexActor(ULevel* Level, AActor* Actor, NxActor* nxAct, FLOAT DeltaTime)
+{
+    const NxVec3 v = nxAct->getLinearVelocity();
+    Actor->Velocity = FVector(v.x * 100.f, v.y * 100.f, v.z * 100.f);
+    const FLOAT s = v.magnitude();
+    if (KParams* P = Actor->KinemParamsPtr)
+    {
+        // KLastVel keeps the velocity after the last step; its length is the speed.
+        const FLOAT Last = P->KLastVel.Size();
+        if (Last > P->KVelDropBelowThreshold && 100.f * s < P->KVelDropBelowThreshold)
+            Actor->SendEvent(ENGINE_KVelDropBelow, (void*)nullptr);
+        if (s > 0.f && DeltaTime > 0.f)
+        {
+            const FLOAT Scale = (100.f * s - Last) / DeltaTime / s;
+            P->KAcceleration = FVector(v.x * Scale, v.y * Scale, v.z * Scale);
+        }
+        P->KLastVel = Actor->Velocity;
+    }
+    const NxVec3 Pos = nxAct->getGlobalPosition();
+    const FVector NewLocation(Pos.x * 100.f, Pos.y * 100.f, Pos.z * 100.f);
+    const FLOAT Limit = 262144.f;
+    if (IsBad(NewLocation) || Abs(NewLocation.X) > Limit || Abs(NewLocation.Y) > Limit || Abs(NewLocation.Z) > Limit
+        || s > 20.f)
+    {
+        Actor->setPhysics(PHYS_None, nullptr, FVector(0.f, 0.f, 1.f));
+        return;
+    }
+    FCheckResult Hit(1.f);
+    Level->MoveActor(Actor, NewLocation - Actor->Location, GetRotatorFromMatrix(nxAct->getGlobalOrientation()), Hit,
+                     0, 0, 0, 1);
+}

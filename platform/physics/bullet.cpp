@@ -1,0 +1,265 @@
+/*=============================================================================
+    bullet.cpp: the real backend over the rigid-body library. Each scene
+    gets a dynamics world and each kit actor a rigid body mirroring it; a
+    step pushes what callers changed, steps the world, reads poses,
+    velocities and sleep back, and turns contact manifolds into contact
+    pairs. The kit's mass-centre offset stays in the object model: bodies
+    here turn about the actor's origin.
+=============================================================================*/
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include "physics/NxBackends.h"
+
+namespace
+{
+btVector3 ToBt(const NxVec3& V) { return btVector3(V.x, V.y, V.z); }
+NxVec3 ToNx(const btVector3& V) { return NxVec3((NxReal)V.x(), (NxReal)V.y(), (NxReal)V.z()); }
+
+btTransform ToBt(const NxMat34& P)
+{
+    btMatrix3x3 B(P.M.m[0][0], P.M.m[0][1], P.M.m[0][2], P.M.m[1][0], P.M.m[1][1], P.M.m[1][2], P.M.m[2][0],
+                  P.M.m[2][1], P.M.m[2][2]);
+    return btTransform(B, ToBt(P.t));
+}
+
+NxMat34 ToNx(const btTransform& T)
+{
+    NxMat34 P;
+    for (int r = 0; r < 3; r++)
+        for (int c = 0; c < 3; c++)
+            P.M.m[r][c] = (NxReal)T.getBasis()[r][c];
+    P.t = ToNx(T.getOrigin());
+    return P;
+}
+
+struct FBody
+{
+    std::unique_ptr<btRigidBody> Body;
+    std::unique_ptr<btCompoundShape> Compound;
+    std::vector<std::unique_ptr<btCollisionShape>> Shapes;
+    std::vector<std::unique_ptr<btTriangleIndexVertexArray>> MeshArrays;
+    NxU32 Revision = 0, ShapeRevision = 0;
+};
+
+struct FWorld
+{
+    btDefaultCollisionConfiguration Config;
+    btCollisionDispatcher Dispatcher{ &Config };
+    btDbvtBroadphase Broadphase;
+    btSequentialImpulseConstraintSolver Solver;
+    btDiscreteDynamicsWorld World{ &Dispatcher, &Broadphase, &Solver, &Config };
+};
+
+std::unique_ptr<btCollisionShape> MakeShape(const NxShapeDesc& D, FBody& B)
+{
+    switch (D.type)
+    {
+    case NX_SHAPE_SPHERE:
+        return std::make_unique<btSphereShape>(D.radius);
+    case NX_SHAPE_BOX:
+        return std::make_unique<btBoxShape>(ToBt(D.dimensions));
+    case NX_SHAPE_CAPSULE:
+        return std::make_unique<btCapsuleShape>(D.radius, D.height);
+    case NX_SHAPE_MESH:
+    {
+        NxTriangleMesh* M = D.meshData;
+        if (!M || M->Indices.empty())
+            return nullptr;
+        auto Array = std::make_unique<btTriangleIndexVertexArray>(
+            (int)(M->Indices.size() / 3), (int*)M->Indices.data(), 3 * (int)sizeof(NxU32), (int)M->Vertices.size(),
+            &M->Vertices[0].x, (int)sizeof(NxVec3));
+        auto Shape = std::make_unique<btBvhTriangleMeshShape>(Array.get(), true);
+        B.MeshArrays.push_back(std::move(Array));
+        return Shape;
+    }
+    default:
+        return nullptr;
+    }
+}
+
+struct FBullet final : NxBackend
+{
+    static FWorld* WorldOf(NxScene& Scene) { return static_cast<FWorld*>(Scene.BackendData); }
+    static FBody* BodyOf(NxActor& A) { return static_cast<FBody*>(A.BackendData); }
+
+    static bool Kinematic(const NxActor& A) { return A.Dynamic && (A.BodyFlags & NX_BF_KINEMATIC); }
+
+    void RemoveBody(FWorld* W, NxActor& A)
+    {
+        FBody* B = BodyOf(A);
+        if (!B)
+            return;
+        if (W && B->Body)
+            W->World.removeRigidBody(B->Body.get());
+        delete B;
+        A.BackendData = nullptr;
+    }
+
+    void BuildBody(FWorld& W, NxActor& A)
+    {
+        RemoveBody(&W, A);
+        FBody* B = new FBody;
+        A.BackendData = B;
+        B->Compound = std::make_unique<btCompoundShape>();
+        for (NxShape* S : A.Shapes)
+        {
+            if (S->Desc.shapeFlags & NX_SF_DISABLE_COLLISION)
+                continue;
+            auto Shape = MakeShape(S->Desc, *B);
+            if (!Shape)
+                continue;
+            B->Compound->addChildShape(ToBt(S->Desc.localPose), Shape.get());
+            B->Shapes.push_back(std::move(Shape));
+        }
+        const bool Moving = A.Dynamic && !Kinematic(A);
+        const btScalar Mass = Moving && !B->Shapes.empty() ? std::max<btScalar>(A.Mass, 1e-3f) : 0;
+        btRigidBody::btRigidBodyConstructionInfo Info(Mass, nullptr, B->Compound.get(), Moving ? ToBt(A.Inertia) : btVector3(0, 0, 0));
+        Info.m_startWorldTransform = ToBt(A.Pose);
+        B->Body = std::make_unique<btRigidBody>(Info);
+        B->Body->setUserPointer(&A);
+        // A body without collision shapes only carries its actor's motion.
+        if (B->Shapes.empty() || (A.ActorFlags & NX_AF_DISABLE_COLLISION))
+            B->Body->setCollisionFlags(B->Body->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        W.World.addRigidBody(B->Body.get());
+        B->ShapeRevision = A.ShapeRevision;
+        B->Revision = 0;
+    }
+
+    void Push(NxScene& Scene, NxActor& A)
+    {
+        FBody* B = BodyOf(A);
+        if (B->Revision == A.Revision)
+            return;
+        B->Revision = A.Revision;
+        btRigidBody& R = *B->Body;
+        R.setWorldTransform(ToBt(A.Pose));
+        R.setInterpolationWorldTransform(R.getWorldTransform());
+        if (!A.Dynamic)
+            return;
+        int Flags = R.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+        if (Kinematic(A))
+        {
+            R.setCollisionFlags(Flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+            R.setMassProps(0, btVector3(0, 0, 0));
+            R.setActivationState(DISABLE_DEACTIVATION);
+            R.setLinearVelocity(btVector3(0, 0, 0));
+            R.setAngularVelocity(btVector3(0, 0, 0));
+            return;
+        }
+        R.setCollisionFlags(Flags);
+        R.setMassProps(std::max<btScalar>(A.Mass, 1e-3f), ToBt(A.Inertia));
+        R.updateInertiaTensor();
+        R.setLinearVelocity(ToBt(A.LinearVelocity));
+        R.setAngularVelocity(ToBt(A.AngularVelocity));
+        if (!A.PendingForce.isZero())
+        {
+            R.applyCentralForce(ToBt(A.PendingForce));
+            A.PendingForce = NxVec3();
+        }
+        R.setDamping(std::clamp<btScalar>(A.LinearDamping, 0, 1), std::clamp<btScalar>(A.AngularDamping, 0, 1));
+        R.setAngularFactor(btVector3((A.BodyFlags & NX_BF_FROZEN_ROT_X) ? 0 : 1,
+                                     (A.BodyFlags & NX_BF_FROZEN_ROT_Y) ? 0 : 1, 1));
+        const NxPhysicsSDK* Sdk = Scene.Sdk;
+        const btScalar Lin = A.SleepLinear >= 0 ? A.SleepLinear
+                                                : std::sqrt(Sdk->getParameter(NX_DEFAULT_SLEEP_LIN_VEL_SQUARED));
+        const btScalar Ang = A.SleepAngular >= 0 ? A.SleepAngular
+                                                 : std::sqrt(Sdk->getParameter(NX_DEFAULT_SLEEP_ANG_VEL_SQUARED));
+        R.setSleepingThresholds(Lin, Ang);
+        if (A.Sleeping)
+            R.setActivationState(ISLAND_SLEEPING);
+        else
+            R.forceActivationState(ACTIVE_TAG), R.setDeactivationTime(0);
+    }
+
+    void Step(NxScene& Scene, NxReal Elapsed) override
+    {
+        if (!Scene.BackendData)
+            Scene.BackendData = new FWorld;
+        FWorld& W = *WorldOf(Scene);
+        W.World.setGravity(ToBt(Scene.Gravity));
+        for (NxActor* A : Scene.Actors)
+        {
+            if (!A->BackendData || BodyOf(*A)->ShapeRevision != A->ShapeRevision)
+                BuildBody(W, *A);
+            Push(Scene, *A);
+        }
+        if (Elapsed > 0)
+            W.World.stepSimulation(Elapsed, (int)std::max<NxU32>(Scene.MaxIterations, 1),
+                                   Scene.FixedStep ? Scene.Timestep : Elapsed);
+        for (NxActor* A : Scene.Actors)
+        {
+            if (!A->Dynamic || Kinematic(*A))
+                continue;
+            FBody* B = BodyOf(*A);
+            btRigidBody& R = *B->Body;
+            btVector3 Spin = R.getAngularVelocity();
+            if (A->MaxAngular > 0 && Spin.length() > A->MaxAngular)
+                R.setAngularVelocity(Spin * (A->MaxAngular / Spin.length()));
+            A->Pose = ToNx(R.getWorldTransform());
+            A->LinearVelocity = ToNx(R.getLinearVelocity());
+            A->AngularVelocity = ToNx(R.getAngularVelocity());
+            A->Sleeping = !R.isActive();
+            // What was read back is now what both sides hold.
+            B->Revision = A->Revision;
+        }
+        CollectContacts(Scene, W, Elapsed);
+    }
+
+    void CollectContacts(NxScene& Scene, FWorld& W, NxReal Elapsed)
+    {
+        const btScalar Step = Scene.FixedStep ? Scene.Timestep : std::max<NxReal>(Elapsed, 1e-4f);
+        const int N = W.Dispatcher.getNumManifolds();
+        for (int I = 0; I < N; I++)
+        {
+            btPersistentManifold* M = W.Dispatcher.getManifoldByIndexInternal(I);
+            if (M->getNumContacts() == 0)
+                continue;
+            NxActor* A0 = static_cast<NxActor*>(M->getBody0()->getUserPointer());
+            NxActor* A1 = static_cast<NxActor*>(M->getBody1()->getUserPointer());
+            if (!A0 || !A1)
+                continue;
+            NxContactPair Pair;
+            Pair.actors[0] = A0;
+            Pair.actors[1] = A1;
+            NxContactPatch Patch;
+            // The library's normal points from body 1 to body 0; the kit's from 0 to 1.
+            Patch.normal = ToNx(-M->getContactPoint(0).m_normalWorldOnB);
+            for (int P = 0; P < M->getNumContacts(); P++)
+            {
+                const btManifoldPoint& Point = M->getContactPoint(P);
+                const NxReal Force = (NxReal)(Point.getAppliedImpulse() / Step);
+                Patch.points.push_back({ ToNx(Point.getPositionWorldOnB()), Force });
+                Pair.sumNormalForce = Pair.sumNormalForce + Patch.normal * Force;
+            }
+            Pair.patches.push_back(std::move(Patch));
+            Scene.Pending.push_back(std::move(Pair));
+        }
+    }
+
+    void ForgetScene(NxScene& Scene) override
+    {
+        FWorld* W = WorldOf(Scene);
+        for (NxActor* A : Scene.Actors)
+            RemoveBody(W, *A);
+        delete W;
+        Scene.BackendData = nullptr;
+    }
+
+    void ForgetActor(NxScene& Scene, NxActor& Actor) override
+    {
+        RemoveBody(WorldOf(Scene), Actor);
+    }
+};
+} // namespace
+
+NxBackend* NxBulletBackend()
+{
+    static FBullet Backend;
+    return &Backend;
+}

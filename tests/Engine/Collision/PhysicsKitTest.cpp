@@ -1,0 +1,366 @@
+// The physics kit's glue over the scripted backend: the kit's start, the
+// level's scene, the tick's order and timing, contacts into events, the
+// parameter record's writes, shapes from simple geometry, the level's
+// cooked BSP and the cooked-list buffer.
+#include "CollisionShapes.h"
+#include "Level/LevelTestSupport.h"
+#include "PhysicsKit.h"
+
+namespace
+{
+
+class PhysicsGlue : public LevelWorld
+{
+protected:
+    void SetUp() override
+    {
+        LevelWorld::SetUp();
+        NxSetBackend(NxBackendKind::Scripted);
+        Saved = GCollisionServices;
+        GCollisionServices = PhysicsKitServices();
+        KInitGameNovodex();
+        ASSERT_NE(KNovodexData, nullptr);
+    }
+    void TearDown() override
+    {
+        KTermLevelNovodex(nullptr);
+        KTermGameNovodex();
+        GCollisionServices = Saved;
+        LevelWorld::TearDown();
+    }
+
+    // An engine actor with a rigid-body record and a dynamic kit box.
+    AActor* Body(NxScene* Scene, const FVector& At, BYTE Physics = PHYS_None)
+    {
+        AActor* const A = Level->SpawnActor(ALevelTestActor::StaticClass(), NAME_None, At);
+        A->KinemParamsPtr = new KParams;
+        A->Physics = Physics;
+        A->KEnabled = 1;
+        A->DrawScale = 1.f;
+        A->DrawScale3D = FVector(1.f, 1.f, 1.f);
+        NxActorDesc Desc;
+        NxShapeDesc Box;
+        Box.type = NX_SHAPE_BOX;
+        Box.dimensions = NxVec3(0.5f, 0.5f, 0.5f);
+        Desc.shapes.push_back(Box);
+        NxBodyDesc BodyDesc;
+        Desc.body = &BodyDesc;
+        Desc.density = 1.f;
+        Desc.userData = A;
+        Desc.globalPose.t = NxVec3(At.X * 0.01f, At.Y * 0.01f, At.Z * 0.01f);
+        NxActor* Kit = Scene->createActor(Desc);
+        A->KinemParamsPtr->NovodexData = Kit;
+        return A;
+    }
+    static NxActor* KitOf(AActor* A) { return (NxActor*)A->KinemParamsPtr->NovodexData; }
+
+    static NxContactPair Touch(NxActor* A0, NxActor* A1)
+    {
+        NxContactPair Pair;
+        Pair.actors[0] = A0;
+        Pair.actors[1] = A1;
+        Pair.patches.push_back({ NxVec3(0.f, 0.f, 1.f), { { NxVec3(0.f, 0.f, 1.f), 2.f } } });
+        return Pair;
+    }
+
+    FCollisionServices* Saved = nullptr;
+};
+
+} // namespace
+
+TEST_F(PhysicsGlue, StartSetsTheKitParametersOnceAndEndClearsTheGlobals)
+{
+    NovodexGlobals* const First = KNovodexData;
+    NxPhysicsSDK* const Sdk = First->PhysicsSDK;
+    EXPECT_FLOAT_EQ(Sdk->getParameter(NX_SKIN_WIDTH), 0.002f);
+    EXPECT_FLOAT_EQ(Sdk->getParameter(NX_DEFAULT_SLEEP_LIN_VEL_SQUARED), 0.001f);
+    EXPECT_FLOAT_EQ(Sdk->getParameter(NX_BOUNCE_THRESHOLD), -2.f);
+    EXPECT_FLOAT_EQ(Sdk->getParameter(NX_MAX_ANGULAR_VELOCITY), 20.f);
+    EXPECT_FLOAT_EQ(Sdk->getParameter(NX_CONTINUOUS_CD), 1.f);
+    EXPECT_FLOAT_EQ(Sdk->getParameter(NX_CCD_EPSILON), 0.002f);
+    KInitGameNovodex();
+    EXPECT_EQ(KNovodexData, First);
+    EXPECT_EQ(KNovodexData->PhysicsSDK, Sdk);
+}
+
+TEST_F(PhysicsGlue, EntryGetsNoSceneAndANewLevelReleasesTheOldSceneFirst)
+{
+    Level->URL.Map = "entry";
+    KInitLevelNovodex(Level);
+    EXPECT_EQ(NovodexScene(), nullptr);
+    KTickLevelNovodex(Level, 1.f / 60.f);
+
+    Level->URL.Map = "testleve2";
+    KInitLevelNovodex(Level);
+    NxScene* const First = NovodexScene();
+    ASSERT_NE(First, nullptr);
+    EXPECT_EQ(First->getNbMaterials(), 20u);
+    EXPECT_FLOAT_EQ(First->getMaterialFromIndex(2)->getDynamicFriction(), 1.0f);
+    EXPECT_EQ(First->getMaterialFromIndex(2)->getFrictionCombineMode(), NX_CM_MULTIPLY);
+    EXPECT_EQ(First->getActorGroupPairFlags(0, 0), (NxU32)(NX_NOTIFY_ON_START_TOUCH | NX_NOTIFY_ON_TOUCH));
+    EXPECT_EQ(First->getActorGroupPairFlags(0, 1), (NxU32)NX_IGNORE_PAIR);
+    AActor* const A = Body(First, FVector(0.f, 0.f, 100.f));
+    ReleaseNxActor(*KitOf(A), false);
+    ASSERT_EQ(a_NxActorsToDestroy.Num(), 1);
+
+    ULevel* const Second = NewLevel();
+    Second->URL.Map = "other";
+    KInitLevelNovodex(Second);
+    NxScene* const Next = NovodexScene();
+    ASSERT_NE(Next, nullptr);
+    EXPECT_EQ(Next->getNbActors(), 0u);
+    EXPECT_EQ(Next->getNbMaterials(), 20u);
+    EXPECT_EQ(KNovodexData->TriangleMeshes.Num(), 0);
+    // Nothing that waited for release outlives its scene.
+    EXPECT_EQ(a_NxActorsToDestroy.Num(), 0);
+}
+
+TEST_F(PhysicsGlue, ATickStepsOnceAtTheFixedStepAfterReleasingTheDeferredActors)
+{
+    Level->URL.Map = "testleve2";
+    KInitLevelNovodex(Level);
+    NxScene* const Scene = NovodexScene();
+    AActor* const A = Body(Scene, FVector(0.f, 0.f, 100.f));
+    AActor* const Gone = Body(Scene, FVector(0.f, 0.f, 300.f));
+    ReleaseNxActor(*KitOf(Gone), false);
+    EXPECT_EQ(Scene->getNbActors(), 2u);
+    KTickLevelNovodex(Level, 1.f / 60.f);
+    EXPECT_FLOAT_EQ(Scene->LastElapsed, 1.f / 60.f);
+    NxReal Step;
+    NxU32 SubSteps;
+    bool bFixed;
+    Scene->getTiming(Step, SubSteps, bFixed);
+    EXPECT_FLOAT_EQ(Step, 0.035f);
+    EXPECT_EQ(SubSteps, 1u);
+    EXPECT_EQ(Scene->getNbActors(), 1u);
+    EXPECT_EQ(a_NxActorsToDestroy.Num(), 0);
+    // A body the engine drives (not in rigid-body physics) is kinematic and placed.
+    EXPECT_TRUE(KitOf(A)->readBodyFlag(NX_BF_KINEMATIC));
+    // Asleep: time counts from the first sleeping tick.
+    KitOf(A)->raiseBodyFlag(NX_BF_KINEMATIC);
+    NxScriptedInjectSleep(*KitOf(A), true);
+    KTickLevelNovodex(Level, 0.5f);
+    EXPECT_FLOAT_EQ(A->KinemParamsPtr->KTimeAsleep, 0.f);
+    KTickLevelNovodex(Level, 0.5f);
+    EXPECT_FLOAT_EQ(A->KinemParamsPtr->KTimeAsleep, 0.5f);
+}
+
+TEST_F(PhysicsGlue, ContactsBumpAboveOneHundredAndMarkLevelContact)
+{
+    Level->URL.Map = "testleve2";
+    KInitLevelNovodex(Level);
+    NxScene* const Scene = NovodexScene();
+    AActor* const A = Body(Scene, FVector(0.f, 0.f, 100.f));
+    AActor* const B = Body(Scene, FVector(0.f, 0.f, 300.f));
+    struct FCase { NxReal Speed; INT Bumps; };
+    for (const FCase C : { FCase{ 1.0f, 0 }, FCase{ 1.01f, 2 } })
+    {
+        GSeenEvents().clear();
+        KitOf(A)->setLinearVelocity(NxVec3(0.f, 0.f, 0.f));
+        KitOf(B)->setLinearVelocity(NxVec3(C.Speed, 0.f, 0.f));
+        NxScriptedInjectContact(*Scene, Touch(KitOf(A), KitOf(B)));
+        KTickLevelNovodex(Level, 1.f / 60.f);
+        EXPECT_EQ(CountEvents("Bump"), C.Bumps) << C.Speed;
+    }
+
+    // Against level geometry (no engine actor) the body marks its contact
+    // region; the next tick's push clears the mark.
+    NxActorDesc FloorDesc;
+    NxShapeDesc Box;
+    Box.type = NX_SHAPE_BOX;
+    FloorDesc.shapes.push_back(Box);
+    NxActor* const Floor = Scene->createActor(FloorDesc);
+    NxScriptedInjectContact(*Scene, Touch(KitOf(A), Floor));
+    KTickLevelNovodex(Level, 1.f / 60.f);
+    KParams* const P = A->KinemParamsPtr;
+    EXPECT_TRUE(P->bContactingLevel);
+    EXPECT_EQ(P->ContactRegionCenter, FVector(0.f, 0.f, 100.f));
+    EXPECT_EQ(P->ContactRegionNormal, FVector(0.f, 0.f, -1.f));
+    EXPECT_FLOAT_EQ(P->ContactRegionNormalForce, 200.f);
+    KTickLevelNovodex(Level, 1.f / 60.f);
+    EXPECT_FALSE(P->bContactingLevel);
+
+    // A report naming an actor that waits for release is ignored.
+    ReleaseNxActor(*KitOf(B), false);
+    PHY_cl_NovodexContactReport Report;
+    NxContactPair Pair = Touch(KitOf(A), KitOf(B));
+    Report.onContactNotify(Pair, 0);
+    EXPECT_FALSE(P->bContactingLevel);
+}
+
+TEST_F(PhysicsGlue, TheRecordWritesOnlyWhatDiffersAndRescalesShapesWithDrawScale)
+{
+    Level->URL.Map = "testleve2";
+    KInitLevelNovodex(Level);
+    AActor* const A = Body(NovodexScene(), FVector(0.f, 0.f, 100.f), PHYS_Karma);
+    NxActor* const Kit = KitOf(A);
+    KParams* const P = A->KinemParamsPtr;
+    P->KInertiaTensor[0] = 2.f;   // yy and zz stay 0: the tensor is not sent
+    P->UpdateToNovodex();
+    EXPECT_FLOAT_EQ(Kit->getMass(), 100.f);
+    EXPECT_FLOAT_EQ(A->Mass, 100.f);
+    EXPECT_FLOAT_EQ(Kit->getLinearDamping(), 0.2f);
+    EXPECT_FLOAT_EQ(Kit->getSleepLinearVelocity(), 0.15f);
+    EXPECT_NE(Kit->getMassSpaceInertiaTensor().x, 2.f);
+    const NxU32 Calls = Kit->SetCalls;
+    P->UpdateToNovodex();
+    EXPECT_EQ(Kit->SetCalls, Calls);
+
+    // One part in twenty thousand stays below the tolerance; one in a thousand does not.
+    P->KMaxAngularSpeed *= 1.00005f;
+    P->UpdateToNovodex();
+    EXPECT_EQ(Kit->SetCalls, Calls);
+    P->KMaxAngularSpeed *= 1.001f;
+    P->UpdateToNovodex();
+    EXPECT_EQ(Kit->SetCalls, Calls + 1);
+
+    // Only DrawScale rescales the shapes.
+    A->DrawScale3D = FVector(1.f, 1.f, 3.f);
+    P->UpdateToNovodex();
+    EXPECT_EQ(Kit->getShapes()[0]->getDimensions(), NxVec3(0.5f, 0.5f, 0.5f));
+    A->DrawScale = 2.f;
+    P->UpdateToNovodex();
+    EXPECT_EQ(Kit->getShapes()[0]->getDimensions(), NxVec3(1.f, 1.f, 1.f));
+    EXPECT_FLOAT_EQ(P->KScale, 2.f);
+}
+
+TEST_F(PhysicsGlue, ThePullDropsBodiesThatLeaveTheWorldOrGoTooFast)
+{
+    Level->URL.Map = "testleve2";
+    KInitLevelNovodex(Level);
+    struct FCase { const char* What; NxVec3 Position, Velocity; BYTE Physics; };
+    const FCase Cases[] = {
+        { "inside, slow", NxVec3(10.f, 0.f, 1.f), NxVec3(0.f, 0.f, -1.f), PHYS_Karma },
+        { "past 262144", NxVec3(2621.45f, 0.f, 1.f), NxVec3(0.f, 0.f, -1.f), PHYS_None },
+        { "faster than 20 kit units", NxVec3(10.f, 0.f, 1.f), NxVec3(0.f, 20.5f, 0.f), PHYS_None },
+    };
+    for (const FCase& C : Cases)
+    {
+        AActor* const A = Body(NovodexScene(), FVector(0.f, 0.f, 100.f), PHYS_Karma);
+        KitOf(A)->setGlobalPosition(C.Position);
+        KitOf(A)->setLinearVelocity(C.Velocity);
+        UpdateActorFromNovodexActor(Level, A, KitOf(A), 1.f / 60.f);
+        EXPECT_EQ(A->Physics, C.Physics) << C.What;
+        if (C.Physics == PHYS_Karma)
+            EXPECT_EQ(A->Velocity, FVector(C.Velocity.x * 100.f, C.Velocity.y * 100.f, C.Velocity.z * 100.f));
+    }
+}
+
+TEST_F(PhysicsGlue, KitMatricesBecomeRotators)
+{
+    const FRotator Flat = GetRotatorFromMatrix(NxMat33());
+    EXPECT_EQ(Flat.Pitch, 0);
+    EXPECT_EQ(Flat.Yaw, 0);
+    EXPECT_EQ(Flat.Roll, 0);
+    NxMat33 Over;
+    Over.m[1][1] = Over.m[2][2] = -1.f;   // 180° about X
+    EXPECT_EQ(GetRotatorFromMatrix(Over).Roll, 32767);
+}
+
+TEST_F(PhysicsGlue, CylindersBecomeACapsuleWithEndsOrThreeTurnedBoxes)
+{
+    Level->URL.Map = "testleve2";
+    KInitLevelNovodex(Level);
+    struct FCase { FLOAT Height; std::vector<NxShapeType> Types; };
+    const FCase Cases[] = {
+        { 100.f, { NX_SHAPE_CAPSULE, NX_SHAPE_BOX, NX_SHAPE_BOX } },
+        { 20.f, { NX_SHAPE_BOX, NX_SHAPE_BOX, NX_SHAPE_BOX } },
+    };
+    for (const FCase& C : Cases)
+    {
+        FKAggregateGeom Geom;
+        FKCylinderElem Cylinder;
+        Cylinder.TM = FMatrix::Identity;
+        Cylinder.Radius = 10.f;
+        Cylinder.Height = C.Height;
+        Geom.CylinderElems.AddItem(Cylinder);
+        NxActor* const Kit = KAggregateShape(&Geom, nullptr, true, 1.f);
+        ASSERT_NE(Kit, nullptr);
+        ASSERT_EQ(Kit->getNbShapes(), 3u) << C.Height;
+        for (NxU32 i = 0; i < 3; i++)
+            EXPECT_EQ(Kit->getShapes()[i]->getType(), C.Types[i]) << C.Height << " shape " << i;
+        if (C.Height == 100.f)
+        {
+            EXPECT_FLOAT_EQ(Kit->getShapes()[0]->getHeight(), 0.8f);
+            EXPECT_FLOAT_EQ(Kit->getShapes()[1]->getLocalPosition().z, -0.45f);   // the lower end first
+            EXPECT_FLOAT_EQ(Kit->getShapes()[2]->getLocalPosition().z, 0.45f);
+        }
+        else
+            EXPECT_NEAR(Kit->getShapes()[1]->getLocalPose().M.m[0][0], -0.5f, 1e-5f);
+    }
+    FKAggregateGeom OnlyConvex;
+    OnlyConvex.ConvexElems.AddZeroed(1);
+    EXPECT_EQ(KAggregateShape(&OnlyConvex, nullptr, true, 1.f), nullptr);
+}
+
+TEST_F(PhysicsGlue, TheLevelsBspCooksIntoTriangleFansAndIsRecookedWhenUnreadable)
+{
+    UModel* const M = ConstructObject<UModel>(UModel::StaticClass(), UObject::GetTransientPackage());
+    const FPlane Up(0.f, 0.f, 1.f, 0.f);
+    AddPolygonNode(M, Up, { FVector(0, 0, 0), FVector(100, 0, 0), FVector(100, 100, 0), FVector(0, 100, 0) });
+    const INT Hidden = AddPolygonNode(M, Up, { FVector(0, 0, 5), FVector(1, 0, 5), FVector(1, 1, 5) });
+    M->Surfs(M->Nodes(Hidden).iSurf).PolyFlags = 0x08;
+    std::vector<FVector> Many;
+    for (INT i = 0; i < 17; i++)
+        Many.push_back(FVector(appCos(i * 0.3f) * 50.f, appSin(i * 0.3f) * 50.f, 9.f));
+    const INT Big = AddPolygonNode(M, Up, { Many[0], Many[1], Many[2] });
+    M->Nodes(Big).iVertPool = M->Verts.Num();
+    for (const FVector& P : Many)
+        M->Verts.AddItem(FVert{ M->Points.AddItem(P), 0 });
+    M->Nodes(Big).NumVertices = 17;
+    const INT Second = AddPolygonNode(M, Up, { FVector(0, 0, 10), FVector(100, 0, 10), FVector(100, 100, 10), FVector(0, 100, 10) });
+    UMaterial* const Stone = NewObject<UShader>();
+    Stone->MaterialSurfaceType.NxMaterial = 25;
+    M->Surfs(M->Nodes(Second).iSurf).Material = Stone;
+    M->Nodes(0).iFront = Hidden;
+    M->Nodes(Hidden).iBack = Big;
+    M->Nodes(Big).iPlane = Second;
+    Level->Model = M;
+
+    KCreateLevelTrilist(Level);
+    ASSERT_NE(Level->pNovodexTriList, nullptr);
+    NxTriangleMesh* const Mesh = KNovodexData->PhysicsSDK->createTriangleMesh(
+        FNovodexReadStream(Level->pNovodexTriList->data(), Level->pNovodexTriList->currentSize()));
+    ASSERT_NE(Mesh, nullptr);
+    EXPECT_EQ(Mesh->Vertices.size(), 8u);
+    EXPECT_EQ(Mesh->Indices, (std::vector<NxU32>{ 0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7 }));
+    EXPECT_EQ(Mesh->Materials, (std::vector<NxU16>{ 0, 0, 19, 19 }));
+    EXPECT_FLOAT_EQ(Mesh->Vertices[5].x, 1.f);
+    KNovodexData->PhysicsSDK->releaseTriangleMesh(*Mesh);
+
+    // Bytes from some other cooking are cooked again from the geometry.
+    Level->pNovodexTriList->Bytes(3) ^= 0xFF;
+    Level->URL.Map = "testleve2";
+    KInitLevelNovodex(Level);
+    ASSERT_EQ(NovodexScene()->getNbActors(), 1u);
+    EXPECT_EQ(NovodexScene()->getActors()[0]->getShapes()[0]->getTriangleMesh()->Indices.size(), 12u);
+    EXPECT_EQ(Level->pNovodexTriList->data()[3], (BYTE)(NX_COOKED_MESH_MAGIC & 0xFF));
+}
+
+TEST(CookedList, GrowsByWhatIsMissingPlus4096AndStoresBigEndian)
+{
+    MemoryWriteBuffer Buffer;
+    Buffer.storeByte(1);
+    EXPECT_EQ(Buffer.maxSize(), 4097);
+    BYTE Block[4096] = {};
+    Buffer.storeBuffer(Block, 4096);
+    EXPECT_EQ(Buffer.maxSize(), 4097);
+    Buffer.storeByte(2);
+    EXPECT_EQ(Buffer.maxSize(), 8194);
+
+    MemoryWriteBuffer Words;
+    Words.storeDword(0x11223344);
+    Words.storeWord(0x5566);
+    Words.storeFloat(1.f);
+    const BYTE Expected[] = { 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x3F, 0x80, 0x00, 0x00 };
+    ASSERT_EQ(Words.currentSize(), (INT)sizeof(Expected));
+    EXPECT_EQ(0, appMemcmp(Words.data(), Expected, sizeof(Expected)));
+
+    FNovodexReadStream Reader(Words.data(), Words.currentSize());
+    EXPECT_EQ(Reader.readDword(), 0x11223344u);
+    EXPECT_EQ(Reader.readWord(), 0x5566);
+    EXPECT_FLOAT_EQ(Reader.readFloat(), 1.f);
+    EXPECT_TRUE(Reader.readOk());
+    EXPECT_EQ(Reader.readByte(), 0);
+    EXPECT_FALSE(Reader.readOk());
+}
