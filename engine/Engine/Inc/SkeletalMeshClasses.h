@@ -356,6 +356,51 @@ struct FDebugInfluence
 FName skm_GetRootMotionBoneName();
 extern const char* const AnimTalvik_szRootMotionName;
 
+// One sampled local transform of a bone (Flags 1: an additive sample).
+struct skm_Twitch
+{
+    FQuat   Rot;
+    FVector Pos;
+    FVector Scale;
+    INT     Bone;
+    INT     Channel;
+    DWORD   Flags;
+};
+
+// A mesh-space target of a bone (Flags 1: made while tweening in, weighted by Alpha).
+struct skm_Bend
+{
+    FCoords Coords;
+    INT     Bone;
+    INT     Channel;
+    DWORD   Flags;
+    FLOAT   Alpha;
+};
+
+// A request to sample one bone of one sequence.
+struct skm_GetTrackInfoParams
+{
+    const MotionChunk*    m_ThisMove = nullptr;
+    const MeshAnimLinkup* m_ThisLinkup = nullptr;
+    INT                   m_iMeshBone = 0;
+    FLOAT                 m_fTime = 0.f;        // key-time units, 0 .. TrackTime - 1
+    INT                   m_bRootTrafoOnly = 0;
+    FQuat*                m_pOutRot = nullptr;
+    FVector*              m_pOutPos = nullptr;
+    FLOAT*                m_pfPrevFrameForLoop = nullptr;
+};
+
+struct skm_GetTrackScaleInfoParams
+{
+    const AnalogTrack* m_pTrack = nullptr;
+    INT                m_iKeyA = 0;
+    INT                m_iKeyB = 0;
+    INT                m_iWrap = 0;
+    FLOAT              m_fKeyAlpha = 0.f;
+    INT                m_bPrevFrameForLoopOverTime = 0;
+    FVector*           m_pOutScale = nullptr;
+};
+
 /*-----------------------------------------------------------------------------
     USkeletalMeshInstance.
 -----------------------------------------------------------------------------*/
@@ -436,6 +481,35 @@ public:
     void vCreateNewDynamicMeshBone(FName BoneName);
     // Makes the root-motion record and its bone, once.
     void vCreateRootMotionInfos();
+
+    // Pose sampling: every weighted channel's local transforms at its play
+    // position (Twitches) and its mesh-space start-bone targets (Bends);
+    // Mask gets 2 for bones that keep last evaluation's values.
+    void vPreprocessBlendInformation(FSkeletalMeshTransientData* Data, TArray<skm_Twitch>& Twitches,
+                                     TArray<skm_Bend>& Bends, TArray<BYTE>& Mask);
+    void vPreprocessBlendInformation_UpdateBoneInGraph(INT Bone, TArray<INT>& Graph, MeshAnimChannel& Channel);
+    INT GetTrackRotPos(skm_GetTrackInfoParams& Params, FVector* OutScale);
+    INT GetTrackScale(skm_GetTrackInfoParams& Params);
+    static INT GetTrackScaleInternal(skm_GetTrackScaleInfoParams& Params);
+    static INT GetTrackTimeKeys(const AnalogTrack* Track, const MotionChunk*, const MeshAnimLinkup*, INT MeshBone,
+                                FLOAT Time, INT& KeyA, INT& KeyB, INT& Wrap);
+    void SetupChannelPose(FCoords& Out, INT StartBone, TArray<FQuat32>& Rotations, TArray<FVector>& Positions,
+                          skm_GetTrackInfoParams& Params);
+    // The linkup a channel plays through, or null.
+    MeshAnimLinkup* ChannelLinkup(const MeshAnimChannel& Channel);
+
+    // Pose assembly: Flags 3 evaluates the root transform only.
+    void GetFrame(AActor* Actor, DWORD Flags);
+    void vGetFrame_ApplyHierarchicalChaining(FSkeletalMeshTransientData* Data, INT bFirstPass, TArray<INT>& ChainList,
+                                             TArray<skm_Bend>& Bends);
+    void vCreatePrecomputedHierarchy(skm_ESmoothTimerType Type);
+    void vActivatePrecomputedHierarchiesBonesSmoothing(INT bOn, FLOAT Duration, skm_ESmoothTimerType Type);
+    void vActivatePrecomputedHierarchiesBonesAutoSmoothing(INT bOn, FLOAT Duration, skm_ESmoothTimerType Type);
+    // Rebuilds the bone map of every linkup made for another mesh or bone
+    // count (of every one when bForce is 1).
+    void ActualizeAnimLinkups(INT bForce);
+    // A channel's weight in the blend, with its fade-in.
+    FLOAT ChannelWeight(const MeshAnimChannel& Channel) const;
 };
 
 /*-----------------------------------------------------------------------------
