@@ -473,6 +473,52 @@ public:
 
     USkeletalMesh* GetSkeletalMesh() const;
 
+    // Playback on numbered channels (0 .. 256; channel 0 always has full weight).
+    UBOOL UpdateAnimation(FLOAT DeltaSeconds) override;
+    UBOOL PlayAnim(INT Channel, FName Sequence, FLOAT Rate, FLOAT TweenTime, INT bLooping) override;
+    UBOOL IsLoopAnim(FName Sequence) override;
+    INT GetAnimCount() override;
+    void* GetAnimIndexed(INT Index) override;
+    void* GetAnimNamed(FName Sequence) override;
+    FName AnimGetName(void* Seq) override;
+    FName AnimGetGroup(void* Seq) override;
+    UBOOL AnimIsInGroup(void* Seq, FName Group) override;
+    FLOAT AnimGetFrameCount(void* Seq) override;
+    FLOAT AnimGetRate(void* Seq) override;
+    INT AnimGetNotifyCount(void* Seq) override;
+    FLOAT AnimGetNotifyTime(void* Seq, INT Index) override;
+    const TCHAR* AnimGetNotifyText(void* Seq, INT Index) override;
+    UBOOL IsAnimating(INT Channel) override;
+    UBOOL StopAnimating() override { return StopAnimating(0); }
+    UBOOL FreezeAnimAt(FLOAT Time, INT Channel) override;
+    UBOOL IsAnimTweening(INT Channel) override;
+    UBOOL IsAnimLooping(INT Channel) override;
+    UBOOL IsAnimPastLastFrame(INT Channel) override;
+    UBOOL AnimStopLooping(INT Channel) override;
+    FName GetActiveAnimSequence(INT Channel) override;
+    FLOAT GetActiveAnimRate(INT Channel) override;
+    FLOAT GetActiveAnimFrame(INT Channel) override;
+    FLOAT GetActiveAnimDuration(INT Channel) override;
+    UBOOL SetBlendParams(INT Channel, FLOAT Alpha, FLOAT InTime, FLOAT OutTime, FName Bone, INT bGlobalPose) override;
+    void SetAnimFrame(INT Channel, FLOAT Frame, INT bFrameUnits) override;
+    UBOOL AnimForcePose(FName Sequence, FLOAT Frame, FLOAT Delta, INT Channel) override;
+
+    // Grows Blends to hold Channel; 0 when Channel is outside 0 .. 256.
+    UBOOL ValidateAnimChannel(INT Channel);
+    UBOOL IsValidChannel(INT Channel) const { return Channel >= 0 && Channel < Blends.Num(); }
+    UBOOL StopAnimating(INT bClear);
+    UBOOL IsAnimMarkedAsLoopAnim(INT Channel);
+    FLOAT GetActiveAnimFramePercentage(INT Channel);
+    UBOOL ActiveAnimJustLooped(INT Channel);
+    void SynchronizeChannel(INT Channel, INT Master);
+    UBOOL SetSkelAnim(UMeshAnimation* Anim, USkeletalMesh* RefMesh);
+    void SetAnimRate(INT Channel, FLOAT Rate);
+    void BlendToAlpha(INT Channel, FLOAT Alpha, FLOAT Time);
+    void EnableChannelNotify(INT Channel, INT bOn);
+    void vClearChannel(INT Channel);
+    UMeshAnimation* FindAnimObjectForSequence(FName Sequence);
+    UMeshAnimation* CurrentSkelAnim(INT Channel);
+
     // Sizes a pose slot's cached arrays to the mesh's bone count when they
     // are sized otherwise; 1 when it did.
     INT bAllocateCachedDataWhenNecessary(FSkeletalMeshTransientData* Data);
