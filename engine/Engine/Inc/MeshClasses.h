@@ -141,6 +141,22 @@ public:
     void UpdateAnimation(FLOAT DeltaSeconds) override;
     void SetMesh(UMesh* NewMesh) override;
     void vCreateNewDynamicMeshBone(FName Bone) override;
+
+    // Skeletal instances only (the others keep the defaults' answers).
+    UBOOL IsAnimMarkedAsLoopAnim(INT Channel) override;
+    FLOAT GetActiveAnimFramePercentage(INT Channel) override;
+    void StopAnimating(UBOOL bClearAllButBase) override;
+    void SetAnimRate(INT Channel, FLOAT Rate) override;
+    void BlendToAlpha(INT Channel, FLOAT TargetAlpha, FLOAT TimeInterval) override;
+    void EnableChannelNotify(INT Channel, INT Switch) override;
+    INT LastNotifyStage() override;
+    INT NumChannels() override;
+    void vClearChannel(INT Channel) override;
+    UBOOL ActiveAnimJustLooped(INT Channel) override;
+    void SynchronizeChannel(INT Channel, INT Master) override;
+    void vActivatePrecomputedHierarchiesBonesSmoothing(UBOOL bOn, FLOAT Duration, INT TimerType) override;
+    void vActivatePrecomputedHierarchiesBonesAutoSmoothing(UBOOL bOn, FLOAT Duration, INT TimerType) override;
+    void SetSkelAnim(UMeshAnimation* Anim, USkeletalMesh* Mesh) override;
 };
 
 class UMeshInstance : public UPrimitive

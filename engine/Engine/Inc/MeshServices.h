@@ -254,5 +254,13 @@ public:
 
 extern FMeshServices* GMeshServices;
 
+// The state code's poll number while FinishAnim waits.
+enum { LATENT_FinishAnimPoll = 385 };
+
+// Whether the animated actor's channel still has frames to play: a looping
+// channel is first told to stop looping (bStopLooping) so that it can end.
+// An actor without a mesh has none.
+UBOOL AnimStillPlaying(AActor* Animated, INT Channel, UBOOL bStopLooping);
+
 // Appends the mesh subsystem's places that are still defaults.
 void ListMeshEmptySlots(TArray<FString>& Names);

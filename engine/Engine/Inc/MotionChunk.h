@@ -17,6 +17,7 @@
 #include "StoredLayout.h"
 
 class MotionChunk;
+struct MeshAnimLinkup;
 
 enum EAnalogTrackDataType : DWORD
 {
@@ -54,6 +55,24 @@ public:
     virtual INT iSizeOf() const = 0;
     virtual void vEmpty() = 0;
     virtual INT iGetKeyTimeNum() const = 0;
+    // Key reads (times in frame units, ascending). The packed forms read
+    // their blocks with the track code; until then they answer no keys.
+    virtual FLOAT fGetKeyTime(INT i) const { return 0.f; }
+    virtual FQuat32 oGetKeyQuat(INT i) const { return FQuat32(FQuat(0.f, 0.f, 0.f, 1.f)); }
+    virtual INT iGetKeyQuatNum() const { return 0; }
+    virtual FVector oGetKeyPos(INT i) const { return FVector(0.f, 0.f, 0.f); }
+    virtual INT iGetKeyPosNum() const { return 0; }
+    virtual FVector oGetKeyScale(INT i) const { return FVector(1.f, 1.f, 1.f); }
+    virtual INT iGetKeyScaleNum() const { return 0; }
+    // Key A minus key B, with per-key values; else nothing.
+    FVector oGetKeyPosDiff(INT A, INT B) const
+    {
+        return iGetKeyPosNum() >= 2 ? oGetKeyPos(A) - oGetKeyPos(B) : FVector(0.f, 0.f, 0.f);
+    }
+    FVector oGetKeyScaleDiff(INT A, INT B) const
+    {
+        return iGetKeyScaleNum() >= 2 ? oGetKeyScale(A) - oGetKeyScale(B) : FVector(0.f, 0.f, 0.f);
+    }
     virtual void vUncompress() {}
     virtual INT iSetData(BYTE* Block) { return 0; }
     virtual void vExternalDataHasBeenLost() {}
@@ -74,6 +93,19 @@ public:
     INT iSizeOf() const override;
     void vEmpty() override;
     INT iGetKeyTimeNum() const override { return KeyTime.Num(); }
+    FLOAT fGetKeyTime(INT i) const override { return (FLOAT)KeyTime(i); }
+    FQuat32 oGetKeyQuat(INT i) const override { return KeyQuat(i); }
+    INT iGetKeyQuatNum() const override { return KeyQuat.Num(); }
+    FVector oGetKeyPos(INT i) const override
+    {
+        return KeyPos.Num() == 0 ? FVector(0.f, 0.f, 0.f) : KeyPos(KeyPos.Num() == 1 ? 0 : i);
+    }
+    INT iGetKeyPosNum() const override { return KeyPos.Num(); }
+    FVector oGetKeyScale(INT i) const override
+    {
+        return KeyScale.Num() == 0 ? FVector(1.f, 1.f, 1.f) : KeyScale(KeyScale.Num() == 1 ? 0 : i);
+    }
+    INT iGetKeyScaleNum() const override { return KeyScale.Num(); }
     // The form of files older than licensee 66: float times and whole quaternions.
     void SerializeOld(FArchive& Ar);
 };
@@ -164,6 +196,12 @@ public:
     }
     // Deletes the data object unless it lives in its chunk's memory.
     void DestroyData();
+
+    // Whether every key time has its rotation, and positions and scales are
+    // absent, constant or one per key: only such a track is sampled.
+    UBOOL bHasUsableKeys() const;
+    // The rotations of two keys blended by Alpha the short way, unit length.
+    FQuat oGetFastSlerpNormQuat(INT KeyA, INT KeyB, FLOAT Alpha) const;
 };
 
 FArchive& operator<<(FArchive& Ar, AnalogTrack& T);
@@ -203,6 +241,8 @@ public:
     void Erase();
     INT MemFootprint(INT) const;
     void vUncompress();
+    // The track animating a mesh bone through a linkup's bone map, or null.
+    AnalogTrack* pGetAnalogTrackFromMeshBoneIndex(const MeshAnimLinkup* Linkup, INT MeshBone) const;
     void vUncompressedBufferIsLost();
 
 private:

@@ -74,3 +74,81 @@ inline FCoords QuatToCoords(const FQuat& Q)
                    FVector(2.f * (Q.X * Q.Y - Q.W * Q.Z), 1.f - 2.f * (Q.X * Q.X + Q.Z * Q.Z), 2.f * (Q.Y * Q.Z + Q.W * Q.X)),
                    FVector(2.f * (Q.X * Q.Z + Q.W * Q.Y), 2.f * (Q.Y * Q.Z - Q.W * Q.X), 1.f - 2.f * (Q.X * Q.X + Q.Y * Q.Y)));
 }
+
+// Bone poses use the opposite handedness of the pair above: the axes of a
+// bone's local frame are the columns of that matrix. A conjugate turns one
+// convention into the other.
+inline FQuat QuatConjugate(const FQuat& Q)
+{
+    return FQuat(-Q.X, -Q.Y, -Q.Z, Q.W);
+}
+
+// The local frame of a bone from its rotation, placed at Origin.
+inline void FQuatToFCoordsFast(const FQuat& Q, const FVector& Origin, FCoords& Out)
+{
+    Out = QuatToCoords(QuatConjugate(Q));
+    Out.Origin = Origin;
+}
+
+inline FCoords FQuaternionCoords(const FQuat& Q)
+{
+    FCoords Out;
+    FQuatToFCoordsFast(Q, FVector(0.f, 0.f, 0.f), Out);
+    return Out;
+}
+
+// The rotation of a bone frame: the inverse of FQuatToFCoordsFast.
+inline FQuat FCoordsQuaternion(const FCoords& C)
+{
+    FMatrix M = FMatrix::Identity;
+    const FVector* const Axes[3] = { &C.XAxis, &C.YAxis, &C.ZAxis };
+    for (INT Column = 0; Column < 3; Column++)
+    {
+        M.M[0][Column] = Axes[Column]->X;
+        M.M[1][Column] = Axes[Column]->Y;
+        M.M[2][Column] = Axes[Column]->Z;
+    }
+    return MatrixToQuat(M);
+}
+
+// Added applied after Base (the Hamilton product Added x Base).
+inline FQuat ComposeAddedQuat(const FQuat& Base, const FQuat& Added)
+{
+    const FQuat& A = Added;
+    const FQuat& B = Base;
+    return FQuat(A.W * B.X + A.X * B.W + A.Y * B.Z - A.Z * B.Y,
+                 A.W * B.Y + A.Y * B.W + A.Z * B.X - A.X * B.Z,
+                 A.W * B.Z + A.Z * B.W + A.X * B.Y - A.Y * B.X,
+                 A.W * B.W - A.X * B.X - A.Y * B.Y - A.Z * B.Z);
+}
+
+// Unit length; a quaternion too short to carry a direction becomes
+// (0, 0, 0.1, 0) and the answer is 0.
+inline UBOOL NormalizeQuat(FQuat& Q)
+{
+    const FLOAT SizeSq = Q | Q;
+    if (SizeSq >= 0.00001f)
+    {
+        Q = Q * (1.f / std::sqrt(SizeSq));
+        return 1;
+    }
+    Q = FQuat(0.f, 0.f, 0.1f, 0.f);
+    return 0;
+}
+
+// Child's frame relative to Parent's, for orthonormal Parent axes:
+// UndoPivot(C.ApplyPivot(P), P) == C.
+inline FCoords UndoPivot(const FCoords& Child, const FCoords& Parent)
+{
+    const FVector Delta = Child.Origin - Parent.Origin;
+    FCoords Out;
+    Out.Origin = Delta.X * Parent.XAxis + Delta.Y * Parent.YAxis + Delta.Z * Parent.ZAxis;
+    // Each local axis gathers one component of the child's three axes.
+    const FVector CX = Child.XAxis.X * Parent.XAxis + Child.YAxis.X * Parent.YAxis + Child.ZAxis.X * Parent.ZAxis;
+    const FVector CY = Child.XAxis.Y * Parent.XAxis + Child.YAxis.Y * Parent.YAxis + Child.ZAxis.Y * Parent.ZAxis;
+    const FVector CZ = Child.XAxis.Z * Parent.XAxis + Child.YAxis.Z * Parent.YAxis + Child.ZAxis.Z * Parent.ZAxis;
+    Out.XAxis = CX;
+    Out.YAxis = CY;
+    Out.ZAxis = CZ;
+    return Out;
+}

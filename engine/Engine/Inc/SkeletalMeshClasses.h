@@ -356,6 +356,51 @@ struct FDebugInfluence
 FName skm_GetRootMotionBoneName();
 extern const char* const AnimTalvik_szRootMotionName;
 
+// One sampled local transform of a bone (Flags 1: an additive sample).
+struct skm_Twitch
+{
+    FQuat   Rot;
+    FVector Pos;
+    FVector Scale;
+    INT     Bone;
+    INT     Channel;
+    DWORD   Flags;
+};
+
+// A mesh-space target of a bone (Flags 1: made while tweening in, weighted by Alpha).
+struct skm_Bend
+{
+    FCoords Coords;
+    INT     Bone;
+    INT     Channel;
+    DWORD   Flags;
+    FLOAT   Alpha;
+};
+
+// A request to sample one bone of one sequence.
+struct skm_GetTrackInfoParams
+{
+    const MotionChunk*    m_ThisMove = nullptr;
+    const MeshAnimLinkup* m_ThisLinkup = nullptr;
+    INT                   m_iMeshBone = 0;
+    FLOAT                 m_fTime = 0.f;        // key-time units, 0 .. TrackTime - 1
+    INT                   m_bRootTrafoOnly = 0;
+    FQuat*                m_pOutRot = nullptr;
+    FVector*              m_pOutPos = nullptr;
+    FLOAT*                m_pfPrevFrameForLoop = nullptr;
+};
+
+struct skm_GetTrackScaleInfoParams
+{
+    const AnalogTrack* m_pTrack = nullptr;
+    INT                m_iKeyA = 0;
+    INT                m_iKeyB = 0;
+    INT                m_iWrap = 0;
+    FLOAT              m_fKeyAlpha = 0.f;
+    INT                m_bPrevFrameForLoopOverTime = 0;
+    FVector*           m_pOutScale = nullptr;
+};
+
 /*-----------------------------------------------------------------------------
     USkeletalMeshInstance.
 -----------------------------------------------------------------------------*/
@@ -428,6 +473,52 @@ public:
 
     USkeletalMesh* GetSkeletalMesh() const;
 
+    // Playback on numbered channels (0 .. 256; channel 0 always has full weight).
+    UBOOL UpdateAnimation(FLOAT DeltaSeconds) override;
+    UBOOL PlayAnim(INT Channel, FName Sequence, FLOAT Rate, FLOAT TweenTime, INT bLooping) override;
+    UBOOL IsLoopAnim(FName Sequence) override;
+    INT GetAnimCount() override;
+    void* GetAnimIndexed(INT Index) override;
+    void* GetAnimNamed(FName Sequence) override;
+    FName AnimGetName(void* Seq) override;
+    FName AnimGetGroup(void* Seq) override;
+    UBOOL AnimIsInGroup(void* Seq, FName Group) override;
+    FLOAT AnimGetFrameCount(void* Seq) override;
+    FLOAT AnimGetRate(void* Seq) override;
+    INT AnimGetNotifyCount(void* Seq) override;
+    FLOAT AnimGetNotifyTime(void* Seq, INT Index) override;
+    const TCHAR* AnimGetNotifyText(void* Seq, INT Index) override;
+    UBOOL IsAnimating(INT Channel) override;
+    UBOOL StopAnimating() override { return StopAnimating(0); }
+    UBOOL FreezeAnimAt(FLOAT Time, INT Channel) override;
+    UBOOL IsAnimTweening(INT Channel) override;
+    UBOOL IsAnimLooping(INT Channel) override;
+    UBOOL IsAnimPastLastFrame(INT Channel) override;
+    UBOOL AnimStopLooping(INT Channel) override;
+    FName GetActiveAnimSequence(INT Channel) override;
+    FLOAT GetActiveAnimRate(INT Channel) override;
+    FLOAT GetActiveAnimFrame(INT Channel) override;
+    FLOAT GetActiveAnimDuration(INT Channel) override;
+    UBOOL SetBlendParams(INT Channel, FLOAT Alpha, FLOAT InTime, FLOAT OutTime, FName Bone, INT bGlobalPose) override;
+    void SetAnimFrame(INT Channel, FLOAT Frame, INT bFrameUnits) override;
+    UBOOL AnimForcePose(FName Sequence, FLOAT Frame, FLOAT Delta, INT Channel) override;
+
+    // Grows Blends to hold Channel; 0 when Channel is outside 0 .. 256.
+    UBOOL ValidateAnimChannel(INT Channel);
+    UBOOL IsValidChannel(INT Channel) const { return Channel >= 0 && Channel < Blends.Num(); }
+    UBOOL StopAnimating(INT bClear);
+    UBOOL IsAnimMarkedAsLoopAnim(INT Channel);
+    FLOAT GetActiveAnimFramePercentage(INT Channel);
+    UBOOL ActiveAnimJustLooped(INT Channel);
+    void SynchronizeChannel(INT Channel, INT Master);
+    UBOOL SetSkelAnim(UMeshAnimation* Anim, USkeletalMesh* RefMesh);
+    void SetAnimRate(INT Channel, FLOAT Rate);
+    void BlendToAlpha(INT Channel, FLOAT Alpha, FLOAT Time);
+    void EnableChannelNotify(INT Channel, INT bOn);
+    void vClearChannel(INT Channel);
+    UMeshAnimation* FindAnimObjectForSequence(FName Sequence);
+    UMeshAnimation* CurrentSkelAnim(INT Channel);
+
     // Sizes a pose slot's cached arrays to the mesh's bone count when they
     // are sized otherwise; 1 when it did.
     INT bAllocateCachedDataWhenNecessary(FSkeletalMeshTransientData* Data);
@@ -436,6 +527,35 @@ public:
     void vCreateNewDynamicMeshBone(FName BoneName);
     // Makes the root-motion record and its bone, once.
     void vCreateRootMotionInfos();
+
+    // Pose sampling: every weighted channel's local transforms at its play
+    // position (Twitches) and its mesh-space start-bone targets (Bends);
+    // Mask gets 2 for bones that keep last evaluation's values.
+    void vPreprocessBlendInformation(FSkeletalMeshTransientData* Data, TArray<skm_Twitch>& Twitches,
+                                     TArray<skm_Bend>& Bends, TArray<BYTE>& Mask);
+    void vPreprocessBlendInformation_UpdateBoneInGraph(INT Bone, TArray<INT>& Graph, MeshAnimChannel& Channel);
+    INT GetTrackRotPos(skm_GetTrackInfoParams& Params, FVector* OutScale);
+    INT GetTrackScale(skm_GetTrackInfoParams& Params);
+    static INT GetTrackScaleInternal(skm_GetTrackScaleInfoParams& Params);
+    static INT GetTrackTimeKeys(const AnalogTrack* Track, const MotionChunk*, const MeshAnimLinkup*, INT MeshBone,
+                                FLOAT Time, INT& KeyA, INT& KeyB, INT& Wrap);
+    void SetupChannelPose(FCoords& Out, INT StartBone, TArray<FQuat32>& Rotations, TArray<FVector>& Positions,
+                          skm_GetTrackInfoParams& Params);
+    // The linkup a channel plays through, or null.
+    MeshAnimLinkup* ChannelLinkup(const MeshAnimChannel& Channel);
+
+    // Pose assembly: Flags 3 evaluates the root transform only.
+    void GetFrame(AActor* Actor, DWORD Flags);
+    void vGetFrame_ApplyHierarchicalChaining(FSkeletalMeshTransientData* Data, INT bFirstPass, TArray<INT>& ChainList,
+                                             TArray<skm_Bend>& Bends);
+    void vCreatePrecomputedHierarchy(skm_ESmoothTimerType Type);
+    void vActivatePrecomputedHierarchiesBonesSmoothing(INT bOn, FLOAT Duration, skm_ESmoothTimerType Type);
+    void vActivatePrecomputedHierarchiesBonesAutoSmoothing(INT bOn, FLOAT Duration, skm_ESmoothTimerType Type);
+    // Rebuilds the bone map of every linkup made for another mesh or bone
+    // count (of every one when bForce is 1).
+    void ActualizeAnimLinkups(INT bForce);
+    // A channel's weight in the blend, with its fade-in.
+    FLOAT ChannelWeight(const MeshAnimChannel& Channel) const;
 };
 
 /*-----------------------------------------------------------------------------

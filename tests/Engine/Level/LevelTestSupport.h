@@ -281,7 +281,7 @@ public:
             "Timer", "Tick", "EncroachingOn", "EncroachedBy", "RanInto", "PostTouch", "ZoneChange",
             "PhysicsVolumeChange", "HeadVolumeChange", "ActorEntered", "ActorLeaving", "PawnEnteredVolume",
             "PawnLeavingVolume", "FootZoneChange", "RecoverFromBadStateCode", "Falling", "Landed", "HitWall",
-            "BeginState", "PlayerSeesMe", "ClientStartFire", "ClientStopFire", "IsReadyToStop",
+            "BeginState", "PlayerSeesMe", "ClientStartFire", "ClientStopFire", "IsReadyToStop", "AnimEnd",
         };
         for (const char* Name : Names)
         {
@@ -294,6 +294,8 @@ public:
                 Parms = sizeof(FLOAT);
             if (!appStrcmp(Name, "ClientStartFire") || !appStrcmp(Name, "ClientStopFire"))
                 Parms = 1;
+            if (!appStrcmp(Name, "AnimEnd"))
+                Parms = sizeof(INT);
             if (!appStrcmp(Name, "IsReadyToStop"))
             {
                 Parms = sizeof(DWORD);

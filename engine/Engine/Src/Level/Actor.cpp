@@ -79,8 +79,16 @@ UMaterial* AActor::GetSkin(INT Index)
     return Index >= 0 && Index < Skins.Num() ? Skins(Index) : nullptr;
 }
 
-void AActor::StartAnimPoll() {}
-UBOOL AActor::CheckAnimFinished(INT Channel) { return 1; }
+void AActor::StartAnimPoll()
+{
+    if (AnimStillPlaying(this, appTrunc(LatentFloat), 1) && StateFrame)
+        StateFrame->LatentAction = LATENT_FinishAnimPoll;
+}
+
+UBOOL AActor::CheckAnimFinished(INT Channel)
+{
+    return !AnimStillPlaying(this, Channel, 0);
+}
 
 void AActor::execToWorldFrame(FFrame& Stack, void* const Result)
 {

@@ -58,6 +58,18 @@ void FMeshServices::CaptureCheckpointAnims(ULevel* Level) {}
 void FMeshServices::DropCheckpointAnims(ULevel* Level) {}
 void FMeshServices::RestoreCheckpointAnims(ULevel* Level) {}
 
+UBOOL AnimStillPlaying(AActor* Animated, INT Channel, UBOOL bStopLooping)
+{
+    if (!Animated || !Animated->Mesh)
+        return 0;
+    FMeshInstanceOps* const Instance = GMeshServices->MeshGetInstance(Animated);
+    if (!Instance)
+        return 0;
+    if (bStopLooping && Instance->IsAnimMarkedAsLoopAnim(Channel))
+        Instance->AnimStopLooping(Channel);
+    return Animated->IsAnimating(Channel) && !Instance->IsAnimPastLastFrame(Channel);
+}
+
 static FMeshServices GDefaultMeshServices;
 FMeshServices* GMeshServices = &GDefaultMeshServices;
 

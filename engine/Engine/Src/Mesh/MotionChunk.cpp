@@ -4,6 +4,8 @@
 =============================================================================*/
 #include "EnginePrivate.h"
 #include "MotionChunk.h"
+#include "SkeletalMath.h"
+#include "SkeletalMeshClasses.h"
 #include <zlib.h>
 
 // Licensee versions at which track and chunk layouts changed.
@@ -503,4 +505,37 @@ FArchive& operator<<(FArchive& Ar, MotionChunk& M)
 FArchive& operator<<(FArchive& Ar, TArray<MotionChunk*>& Moves)
 {
     return SerializeOwned(Ar, Moves);
+}
+
+/*-----------------------------------------------------------------------------
+    Key access for sampling.
+-----------------------------------------------------------------------------*/
+
+UBOOL AnalogTrack::bHasUsableKeys() const
+{
+    if (!m_poTrackData)
+        return 0;
+    const INT N = m_poTrackData->iGetKeyTimeNum();
+    const INT Pos = m_poTrackData->iGetKeyPosNum();
+    const INT Scale = m_poTrackData->iGetKeyScaleNum();
+    return N > 0 && m_poTrackData->iGetKeyQuatNum() >= N && (Pos <= 1 || Pos >= N) && (Scale <= 1 || Scale >= N);
+}
+
+FQuat AnalogTrack::oGetFastSlerpNormQuat(INT KeyA, INT KeyB, FLOAT Alpha) const
+{
+    return FastSlerpNormQuat(m_poTrackData->oGetKeyQuat(KeyA).Quat(), m_poTrackData->oGetKeyQuat(KeyB).Quat(), Alpha);
+}
+
+AnalogTrack* MotionChunk::pGetAnalogTrackFromMeshBoneIndex(const MeshAnimLinkup* Linkup, INT MeshBone) const
+{
+    if (!Linkup || MeshBone < 0 || MeshBone >= Linkup->m_aiCachedMeshRefSkeletonToMeshAnimRefBone.Num())
+        return nullptr;
+    const INT AnimBone = Linkup->m_aiCachedMeshRefSkeletonToMeshAnimRefBone(MeshBone);
+    if (AnimBone < 0)
+        return nullptr;
+    const INT Count = Min(AnimTracks.Num(), AnimTrackIndexesToAnimRefBoneIndexes.Num());
+    for (INT i = 0; i < Count; i++)
+        if (AnimTrackIndexesToAnimRefBoneIndexes(i) == AnimBone)
+            return AnimTracks(i);
+    return nullptr;
 }

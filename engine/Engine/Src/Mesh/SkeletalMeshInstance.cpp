@@ -72,6 +72,11 @@ void USkeletalMeshInstance::SetMesh(UMesh* InMesh)
     // The pose of another mesh is of no use: the slot goes back to the pool.
     ReleasePoolSlots(this);
     ULodMeshInstance::SetMesh(InMesh);
+    // Controllers name bones of the old mesh.
+    Scalers.Empty();
+    Directors.Empty();
+    WorldSpacers.Empty();
+    ActualizeAnimLinkups(0);
 }
 
 INT USkeletalMeshInstance::MatchRefBone(FName Name)

@@ -700,26 +700,10 @@ void APawn::execRequestStopMoving(FFrame& Stack, void* const Result)
     A controller's FinishAnim waits for its pawn.
 -----------------------------------------------------------------------------*/
 
-// Whether the animated actor's channel still has frames to play: a looping
-// channel is first told to stop looping so that it can end.
-static UBOOL AnimStillPlaying(AActor* Animated, INT Channel, UBOOL bStopLooping)
-{
-    if (!Animated || !Animated->Mesh)
-        return 0;
-    FMeshInstanceOps* const Instance = GMeshServices->MeshGetInstance(Animated);
-    if (!Instance)
-        return 0;
-    if (bStopLooping && Instance->IsAnimMarkedAsLoopAnim(Channel))
-        Instance->AnimStopLooping(Channel);
-    return Animated->IsAnimating(Channel) && !Instance->IsAnimPastLastFrame(Channel);
-}
-
 void AController::StartAnimPoll()
 {
-    // The actor's FinishAnim poll number.
-    static constexpr INT LatentFinishAnim = 385;
     if (AnimStillPlaying(Pawn, appTrunc(LatentFloat), 1) && StateFrame)
-        StateFrame->LatentAction = LatentFinishAnim;
+        StateFrame->LatentAction = LATENT_FinishAnimPoll;
 }
 
 UBOOL AController::CheckAnimFinished(INT Channel)
