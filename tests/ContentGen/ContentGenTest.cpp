@@ -98,6 +98,18 @@ namespace
             return Cast<UPackage>(UObject::LoadPackage(nullptr, Name, LoadFlags_None));
         }
 
+        // A reader of Disc, the engine's packages, then the start map's level into Level.
+        static void LoadStartLevel(const fs::path& Disc, FConsoleMemory& Memory, ULevel*& Level)
+        {
+            StartReader(Disc, Memory);
+            ASSERT_NE(Load("Core"), nullptr);
+            ASSERT_NE(Load("Engine"), nullptr);
+            UPackage* const Map = Load("testleve2");
+            ASSERT_NE(Map, nullptr);
+            Level = FindObject<ULevel>(Map, "MyLevel");
+            ASSERT_NE(Level, nullptr);
+        }
+
         fs::path Root;
         bool bOwner = false;
     };
@@ -214,13 +226,14 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
         ASSERT_NE(Map, nullptr);
         ULevel* const Level = FindObject<ULevel>(Map, "MyLevel");
         ASSERT_NE(Level, nullptr);
-        ASSERT_EQ(Level->Actors.Num(), 18);
+        ASSERT_EQ(Level->Actors.Num(), 21);
         ALevelInfo* const Info = Cast<ALevelInfo>(Level->Actors(0));
         ASSERT_NE(Info, nullptr);
         EXPECT_STREQ(*Info->Title, "testleve2");
         const char* const Classes[] = { "LevelInfo", "PlayerStart", "Light", "Note", "Trigger", "Decoration", "Pawn",
                                         "AIController", "Pawn", "AIController", "Emitter", "PathNode", "PathNode",
-                                        "PathNode", "Emitter", "Emitter", "FluidSurfaceInfo", "Mover" };
+                                        "PathNode", "Emitter", "Emitter", "FluidSurfaceInfo", "Mover",
+                                        "ZoneSoundInfo", "ZoneSoundInfo", "ZikManager" };
         for (INT i = 0; i < Level->Actors.Num(); i++)
         {
             AActor* const Actor = Level->Actors(i);
@@ -320,17 +333,12 @@ TEST_F(ContentGenTest, TheStartMapHoldsARoomOfTwoZonesInOneSection)
     Generate(Root);
     RunInFreshProcess([&] {
         FConsoleMemory Memory{MALLOCDL_ThisBuild, 0};
-        StartReader(Root, Memory);
-        ASSERT_NE(Load("Core"), nullptr);
-        ASSERT_NE(Load("Engine"), nullptr);
+        ULevel* Level = nullptr;
+        LoadStartLevel(Root, Memory, Level);
+        ASSERT_NE(Level, nullptr);
         // The canvas's fallback font is in the engine's package.
         EXPECT_NE(UObject::StaticLoadObject(UFont::StaticClass(), nullptr, "Engine.DefaultFont", nullptr,
                                             LoadFlags_None, nullptr), nullptr);
-
-        UPackage* const Map = Load("testleve2");
-        ASSERT_NE(Map, nullptr);
-        ULevel* const Level = FindObject<ULevel>(Map, "MyLevel");
-        ASSERT_NE(Level, nullptr);
         UModel* const Model = Level->Model;
         ASSERT_NE(Model, nullptr);
         EXPECT_EQ(Model->Nodes.Num(), 5);
@@ -351,6 +359,53 @@ TEST_F(ContentGenTest, TheStartMapHoldsARoomOfTwoZonesInOneSection)
         TArray<INT> Leaves;
         Level->ModelChecks->BoxLeaves(FBox(FVector(-8.0f, 0.0f, 8.0f), FVector(8.0f, 8.0f, 16.0f)), Leaves);
         EXPECT_EQ(Leaves.Num(), 2);
+    });
+}
+
+// The start map's zone sounds load back as the audio device reads them: a
+// default info, the table entry whose zone streams ambience 1, and a music
+// manager whose streamed set names the ambience bank set and plays its wind.
+TEST_F(ContentGenTest, TheStartMapHoldsItsZoneSoundsAndTheAmbienceItStreams)
+{
+    Generate(Root);
+    RunInFreshProcess([&] {
+        FConsoleMemory Memory{MALLOCDL_ThisBuild, 0};
+        ULevel* Level = nullptr;
+        LoadStartLevel(Root, Memory, Level);
+        ASSERT_NE(Level, nullptr);
+
+        AZoneSoundInfo* const Default = Cast<AZoneSoundInfo>(Level->DefaultZoneSoundInfo);
+        ASSERT_NE(Default, nullptr);
+        EXPECT_EQ(Default->ZISindex, -1);
+        EXPECT_EQ(Default->ZIS_N_StrAmb, -1);
+        EXPECT_EQ(Default->ZIS_Change_Zik, -2);
+        ASSERT_EQ(Level->ZonesSoundTable.Num(), 2);
+        EXPECT_EQ(Level->ZonesSoundTable(0).ZoneSoundActor, nullptr);
+        AZoneSoundInfo* const Wind = Cast<AZoneSoundInfo>(Level->ZonesSoundTable(1).ZoneSoundActor);
+        ASSERT_NE(Wind, nullptr);
+        EXPECT_EQ(Wind->ZISindex, 1);
+        EXPECT_EQ(Wind->ZIS_N_StrAmb, 1);
+        EXPECT_EQ(Wind->ZIS_Change_Zik, -2);
+        ASSERT_EQ(Level->ZonesSoundTable(1).LinkedZISTable.Num(), 1);
+        EXPECT_EQ(Level->ZonesSoundTable(1).LinkedZISTable(0), Wind);
+
+        AZikManager* Zik = nullptr;
+        for (INT i = 0; i < Level->Actors.Num() && !Zik; i++)
+            Zik = Cast<AZikManager>(Level->Actors(i));
+        ASSERT_NE(Zik, nullptr);
+        EXPECT_EQ(Zik->SND_LastZone, -2);
+        EXPECT_EQ(Zik->SND_StrAmb, -2);
+        USoundSet* const Set = Zik->StrAmbSoundset;
+        ASSERT_NE(Set, nullptr);
+        EXPECT_STREQ(Set->GetName(), "mg_testleve2");
+        ASSERT_EQ(Set->ArrayBehavior.Num(), 1);
+        USoundBehavior* const Behavior = Set->ArrayBehavior(0);
+        ASSERT_NE(Behavior, nullptr);
+        EXPECT_EQ(Behavior->m_iIdentValue, 1);
+        EXPECT_EQ(Behavior->Type, EBehavior_Event);
+        EXPECT_STREQ(*Behavior->m_strChannel, "Ambient");
+        ASSERT_NE(Behavior->SoundEvent, nullptr);
+        EXPECT_EQ(Behavior->SoundEvent->EventId, 0x300u);
     });
 }
 

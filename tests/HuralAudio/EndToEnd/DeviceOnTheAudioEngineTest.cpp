@@ -211,9 +211,10 @@ TEST_F(DeviceOnTheAudioEngine, TheWavIsSilentBeforeATonesPlayAndHoldsTheToneAfte
 // The client's run of the generated test level, from its map load: the map
 // names the ambience bank set "mg_testleve2" through its music manager, the
 // device loads it and copies its stream to flash, and a listener in a zone
-// whose info asks for stream 1 starts the ambience on the zone pass. The
-// generated map carries no zone-sound actors yet: they are made here as
-// the map would hold them. After two seconds the mix carries the wind.
+// whose info asks for stream 1 starts the ambience on the zone pass. This
+// world loads no packages, so the zone-sound actors are made here as the
+// generated map holds them (the content's tests read them back from the
+// map). After two seconds the mix carries the wind.
 TEST_F(DeviceOnTheAudioEngine, TheGeneratedTestLevelsZoneAmbienceIsHeardAfterTwoSeconds)
 {
     Root = FreshTempPath("ashgrove-devicesound");

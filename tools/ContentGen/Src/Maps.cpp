@@ -73,6 +73,14 @@ namespace
     const char* const LiftProperties =
         "Physics=8|bInterpolating=True|KeyNum=1|PhysRate=1.0|BasePos=(X=1024.0,Y=512.0,Z=64.0)|"
         "OldPos=(X=1024.0,Y=512.0,Z=64.0)|KeyPos[1]=(X=0.0,Y=0.0,Z=256.0)";
+    // Zone sounds: the level's default info, of no table entry and no
+    // streamed ambience, and the info of entry 1, whose zone streams
+    // ambience 1; neither changes the music.
+    const char* const DefaultZoneSoundProperties = "ZISindex=-1|ZIS_N_StrAmb=-1|ZIS_Change_Zik=-2";
+    const char* const WindZoneSoundProperties = "ZISindex=1|ZIS_N_StrAmb=1|ZIS_Change_Zik=-2";
+    // The music manager, in no zone and streaming nothing yet; its streamed
+    // ambience set is made with the map (AddZoneSounds).
+    const char* const ZikManagerProperties = "SND_LastZone=-2|SND_StrAmb=-2";
 
     // After the level info, in this order.
     const FMapActor MapActors[] =
@@ -97,6 +105,9 @@ namespace
           SparkEmitterProperties },
         { "testleve2", "FluidSurfaceInfo", -768.0f, -512.0f, 64.0f, FluidSurfaceProperties },
         { "testleve2", "Mover",        1024.0f, 512.0f,  64.0f,  LiftProperties },
+        { "testleve2", "ZoneSoundInfo", 0.0f,   0.0f,    512.0f, DefaultZoneSoundProperties },
+        { "testleve2", "ZoneSoundInfo", -1024.0f, 0.0f,  512.0f, WindZoneSoundProperties },
+        { "testleve2", "ZikManager",   0.0f,    0.0f,    512.0f, ZikManagerProperties },
     };
 
     /*-------------------------------------------------------------------------
@@ -314,6 +325,55 @@ namespace
         Emitter->Emitters.AddItem(Particles);
         return 1;
     }
+
+    // The looping wind of the ambience bank set (SoundFiles.cpp).
+    const DWORD AmbienceEventId = 0x300;
+
+    // Each zone sound info takes the entry of the level's zone-sound table
+    // its index names (the table grows to hold it); the one of no entry is
+    // the level's default. A music manager streams the bank set "mg_<map>":
+    // a sound set of that name whose behaviour 1 plays the wind on the
+    // ambient channel, saved with the map.
+    UBOOL AddZoneSounds(UPackage* Package, ULevel* Level, const char* Name)
+    {
+        for (INT i = 0; i < Level->Actors.Num(); i++)
+        {
+            AZoneSoundInfo* const Info = Cast<AZoneSoundInfo>(Level->Actors(i));
+            if (!Info)
+                continue;
+            if (Info->ZISindex < 0)
+            {
+                Level->DefaultZoneSoundInfo = Info;
+                continue;
+            }
+            while (Level->ZonesSoundTable.Num() <= Info->ZISindex)
+                Level->ZonesSoundTable.AddItem(FZoneSoundProperties());
+            Level->ZonesSoundTable(Info->ZISindex).ZoneSoundActor = Info;
+            Level->ZonesSoundTable(Info->ZISindex).LinkedZISTable.AddItem(Info);
+        }
+        for (INT i = 0; i < Level->Actors.Num(); i++)
+        {
+            AZikManager* const Zik = Cast<AZikManager>(Level->Actors(i));
+            if (!Zik)
+                continue;
+            const FString SetName = FString::Printf("mg_%s", Name);
+            USoundSet* const Set = ConstructObject<USoundSet>(USoundSet::StaticClass(), Package,
+                                                              FName(*SetName, FNAME_Add), ObjectFlags_Public);
+            USoundBehavior* const Behavior = ConstructObject<USoundBehavior>(USoundBehavior::StaticClass(), Package,
+                                                                             NAME_None, ObjectFlags_Transactional);
+            USound* const Sound = ConstructObject<USound>(USound::StaticClass(), Package, NAME_None,
+                                                          ObjectFlags_Transactional);
+            if (!Set || !Behavior || !Sound)
+                return 0;
+            Sound->EventId = AmbienceEventId;
+            Behavior->m_iIdentValue = 1;
+            Behavior->SoundEvent = Sound;
+            Behavior->m_strChannel = "Ambient";
+            Set->ArrayBehavior.AddItem(Behavior);
+            Zik->StrAmbSoundset = Set;
+        }
+        return 1;
+    }
 }
 
 UBOOL WriteMap(const char* Name, std::vector<FContentFile>& Written)
@@ -366,6 +426,8 @@ UBOOL WriteMap(const char* Name, std::vector<FContentFile>& Written)
                     return 0;
                 break;
             }
+    if (!AddZoneSounds(Package, Level, Name))
+        return 0;
     if (bNavigation)
         BuildNetwork(Level);
     const FString Path = FString::Printf("../Maps/%s.%s", Name, ContentMapExt);
