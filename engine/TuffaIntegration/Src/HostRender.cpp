@@ -1,23 +1,11 @@
 #include "TuffaIntegrationPrivate.h"
 #include "MaterialClasses.h"
 #include "RenderResources.h"
+#include "TempMaterials.h"
 
 UFinalBlend* RenderOmbrix::m_currentMaterial = nullptr;
 UProxyBitmapMaterial* RenderOmbrix::m_whiteMaterial = nullptr;
 FSolidColorTexture RenderOmbrix::m_whiteTexture(FColor(255, 255, 255, 255));
-
-// A transient material in Slot, made and registered for clearing at garbage collection when missing.
-template <class T>
-static T* TransientMaterial(T*& Slot)
-{
-    if (Slot)
-        return Slot;
-    Slot = (T*)UObject::StaticConstructObject(T::StaticClass(), UObject::GetTransientPackage(), NAME_None, 0, nullptr,
-                                              GError, nullptr);
-    if (Slot && GGlobalTempObjects)
-        GGlobalTempObjects->AddGlobalObject((UObject**)&Slot);
-    return Slot;
-}
 
 RenderOmbrix::RenderOmbrix()
 {
@@ -55,20 +43,9 @@ void RenderOmbrix::BeginRendering()
     UViewport* const Viewport = FirstViewport();
     if (!m_canvasUtil && Viewport && Viewport->RI)
         m_canvasUtil = new FCanvasUtil(&Viewport->RenderTarget, Viewport->RI);
-    if (TransientMaterial(m_currentMaterial))
+    if (TempMaterial(m_currentMaterial))
         m_currentMaterial->Material = nullptr;
-    if (!m_whiteMaterial && TransientMaterial(m_whiteMaterial))
-    {
-        UProxyBitmapMaterial* const White = m_whiteMaterial;
-        White->TextureInterface = &m_whiteTexture;
-        White->Format = (BYTE)m_whiteTexture.GetFormat();
-        White->UClampMode = (BYTE)m_whiteTexture.GetUClamp();
-        White->VClampMode = (BYTE)m_whiteTexture.GetVClamp();
-        White->USize = White->UClamp = m_whiteTexture.GetWidth();
-        White->VSize = White->VClamp = m_whiteTexture.GetHeight();
-        White->UBits = (BYTE)appCeilLogTwo((DWORD)White->UClamp);
-        White->VBits = (BYTE)appCeilLogTwo((DWORD)White->VClamp);
-    }
+    TempProxyMaterial(m_whiteMaterial, &m_whiteTexture);
 }
 
 void RenderOmbrix::EndRendering()

@@ -10,22 +10,7 @@
 #pragma once
 
 #include "EnginePrivate.h"
-
-// The material in Slot, made first when the slot is empty.
-template<class T> T* TempMaterial(T*& Slot)
-{
-    if (Slot)
-        return Slot;
-    Slot = (T*)UObject::StaticConstructObject(T::StaticClass(), UObject::GetTransientPackage(), NAME_None, 0, nullptr,
-                                              GError, nullptr);
-    if (Slot && GGlobalTempObjects)
-        GGlobalTempObjects->AddGlobalObject((UObject**)&Slot);
-    return Slot;
-}
-
-// A proxy over Texture in Slot, made first when the slot is empty: it takes
-// the texture's format, clamping, sizes and size exponents.
-UProxyBitmapMaterial* TempProxyMaterial(UProxyBitmapMaterial*& Slot, FBaseTexture* Texture);
+#include "TempMaterials.h"
 
 // A final blend in Slot over Material; a blend made anew gets its settings from Setup.
 template<class F> UFinalBlend* TempFinalBlendOver(UFinalBlend*& Slot, UMaterial* Material, F Setup)
