@@ -65,7 +65,7 @@ class UReachSpec : public ENGINE_SUPER(UReachSpec)
     // Whether a pawn of that size, move flags and fall speed may take the path.
     INT supports(INT iRadius, INT iHeight, INT moveFlags, INT iMaxFallVelocity);
     // Path building: tests whether a pawn gets from start to end and fills
-    // the spec with the way found; 0 when none (the scout moves and stays moved).
+    // this reach path with the way found; 0 when none (the scout moves and stays moved).
     INT defineFor(ANavigationPoint* Start, ANavigationPoint* End, APawn* ScoutPawn);
     INT findBestReachable(AScout* Scout);
 };
@@ -117,7 +117,7 @@ class ANavigationPoint : public ENGINE_SUPER(ANavigationPoint)
     // Checks the finished network around this point; map checks report what is wrong.
     virtual INT ReviewPath(APawn* Scout);
     virtual void CheckSymmetry(ANavigationPoint* Other) {}
-    // Whether Dest is reached along the specs within a distance budget Dist;
+    // Whether Dest is reached along the reach paths within a distance budget Dist;
     // with bUseMemo a point already known to reach it answers at once.
     INT CanReach(ANavigationPoint* Dest, FLOAT Dist, INT bUseMemo);
     // A point that blocks stops blocking the scout during a test, and back.
@@ -126,7 +126,7 @@ class ANavigationPoint : public ENGINE_SUPER(ANavigationPoint)
 };
 
 // Builds the level's navigation network: the list of its points, their
-// specs, the review and the largest pawn each point serves. A scout is
+// reach paths, the review and the largest pawn each point serves. A scout is
 // spawned for the build and destroyed after it (its slot in Actors is left
 // empty). With bOnlyChanged only pairs with a changed point are connected.
 // The scout is an AScout, or of ScoutClass when that is a kind of scout.

@@ -173,7 +173,7 @@ TEST_F(PathBuilding, NamedLinksOverrideTheRangeAndProscribedWinsOverForced)
 
     BuildLevelPaths(Level);
 
-    // Sorted: the proscribed spec has no length.
+    // Sorted: the proscribed reach path has no length.
     ASSERT_EQ(Ends(A), (std::vector<ANavigationPoint*>{ Both, FarBoth }));
     const UReachSpec* const Proscribed = A->PathList(0);
     EXPECT_EQ(Proscribed->reachFlags, REACH_Proscribed);

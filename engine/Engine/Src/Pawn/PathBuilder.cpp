@@ -106,7 +106,7 @@ UBOOL TraceBlocked(AActor* Source, const FVector& End, const FVector& Start, DWO
     return Hit.Time < 1.f;
 }
 
-// Orders two PathList entries by their specs' Distance; a missing spec counts as nearest.
+// Orders two PathList entries by their reach paths' Distance; a missing path counts as nearest.
 static INT SortUReachSpecByDistance(UReachSpec* const* A, UReachSpec* const* B)
 {
     const INT DistA = *A ? (*A)->Distance : (INT)0x80000000, DistB = *B ? (*B)->Distance : (INT)0x80000000;

@@ -30,7 +30,7 @@ struct FPathLink
 
 // A map-check entry (0 error, 1 warning) on the actor.
 void PathMapCheck(INT Kind, AActor* Actor, const FString& Text);
-// A new spec with no name, saved with the level's package.
+// A new reach path with no name, saved with the level's package.
 UReachSpec* NewSpareSpec(ANavigationPoint* Nav);
 // The straight distance between the two points, truncated.
 INT StraightDistance(ANavigationPoint* A, ANavigationPoint* B);
