@@ -32,6 +32,10 @@
 extern const char* const ContentMapExt;         // "qnr"
 extern const char* const ContentSaveExt;        // "qsa"
 
+// The editor id of the looping wind in the test level's ambience bank: the
+// bank writes it and the map's music manager plays it.
+constexpr DWORD ContentAmbienceEventId = 0x300;
+
 // One package file the generator wrote: its package name and its path
 // relative to the disc's System folder.
 struct FContentFile

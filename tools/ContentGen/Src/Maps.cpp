@@ -326,9 +326,6 @@ namespace
         return 1;
     }
 
-    // The looping wind of the ambience bank set (SoundFiles.cpp).
-    const DWORD AmbienceEventId = 0x300;
-
     // Each zone sound info takes the entry of the level's zone-sound table
     // its index names (the table grows to hold it); the one of no entry is
     // the level's default. A music manager streams the bank set "mg_<map>":
@@ -365,7 +362,7 @@ namespace
                                                           ObjectFlags_Transactional);
             if (!Set || !Behavior || !Sound)
                 return 0;
-            Sound->EventId = AmbienceEventId;
+            Sound->EventId = ContentAmbienceEventId;
             Behavior->m_iIdentValue = 1;
             Behavior->SoundEvent = Sound;
             Behavior->m_strChannel = "Ambient";

@@ -97,7 +97,7 @@ std::vector<std::pair<std::string, std::string>> SoundDataFiles()
     const std::vector<std::vector<int16_t>> Wind = { WindTrack(0x5EED0001u), WindTrack(0x5EED0002u) };
     SndData::FBank Ambience;
     Ambience.Resources = { SndData::MultiTrackResource(0x400, Ambience.Extra, { Track, Track }, "mg_testleve2.ss7", 9, true) };
-    Ambience.Events = { SndData::PlayEvent(0x300, 0) };
+    Ambience.Events = { SndData::PlayEvent(ContentAmbienceEventId, 0) };
     SndData::FProject Project;
     Project.Sets = { { "testleve2", { "General" } }, { "__mg_testleve2", { "mg_testleve2" } } };
     return { { "../Sounds/bin/Talvik.sp7", Project.Bytes() },
