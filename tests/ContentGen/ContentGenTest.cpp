@@ -110,6 +110,21 @@ namespace
             ASSERT_NE(Level, nullptr);
         }
 
+        // Writes the content into Root, then in a process of its own reads
+        // the start map back and hands its level to Check.
+        template <class FCheck>
+        void CheckStartLevel(FCheck&& Check)
+        {
+            Generate(Root);
+            RunInFreshProcess([&] {
+                FConsoleMemory Memory{MALLOCDL_ThisBuild, 0};
+                ULevel* Level = nullptr;
+                LoadStartLevel(Root, Memory, Level);
+                ASSERT_NE(Level, nullptr);
+                Check(Level);
+            });
+        }
+
         fs::path Root;
         bool bOwner = false;
     };
@@ -330,12 +345,7 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
 // two zones either side of X = 0, and its one render section.
 TEST_F(ContentGenTest, TheStartMapHoldsARoomOfTwoZonesInOneSection)
 {
-    Generate(Root);
-    RunInFreshProcess([&] {
-        FConsoleMemory Memory{MALLOCDL_ThisBuild, 0};
-        ULevel* Level = nullptr;
-        LoadStartLevel(Root, Memory, Level);
-        ASSERT_NE(Level, nullptr);
+    CheckStartLevel([&](ULevel* Level) {
         // The canvas's fallback font is in the engine's package.
         EXPECT_NE(UObject::StaticLoadObject(UFont::StaticClass(), nullptr, "Engine.DefaultFont", nullptr,
                                             LoadFlags_None, nullptr), nullptr);
@@ -367,13 +377,7 @@ TEST_F(ContentGenTest, TheStartMapHoldsARoomOfTwoZonesInOneSection)
 // manager whose streamed set names the ambience bank set and plays its wind.
 TEST_F(ContentGenTest, TheStartMapHoldsItsZoneSoundsAndTheAmbienceItStreams)
 {
-    Generate(Root);
-    RunInFreshProcess([&] {
-        FConsoleMemory Memory{MALLOCDL_ThisBuild, 0};
-        ULevel* Level = nullptr;
-        LoadStartLevel(Root, Memory, Level);
-        ASSERT_NE(Level, nullptr);
-
+    CheckStartLevel([&](ULevel* Level) {
         AZoneSoundInfo* const Default = Cast<AZoneSoundInfo>(Level->DefaultZoneSoundInfo);
         ASSERT_NE(Default, nullptr);
         EXPECT_EQ(Default->ZISindex, -1);
