@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../Classes/EngineClassTestSupport.h"
@@ -149,16 +150,24 @@ inline const std::vector<std::string>& ActorParmEvents()
     return Names;
 }
 
+// True only the first time Fixture's suite set-up runs: every fixture derived
+// from it runs it again, and the recorders and native events it adds must be
+// added once.
+template <class Fixture>
+bool FirstSuiteSetUp()
+{
+    static bool bDone = false;
+    return !std::exchange(bDone, true);
+}
+
 class LevelWorld : public EngineClassWorld
 {
 protected:
     static void SetUpTestSuite()
     {
         EngineClassWorld::SetUpTestSuite();
-        static bool bOnce = false;
-        if (bOnce)
+        if (!FirstSuiteSetUp<LevelWorld>())
             return;
-        bOnce = true;
 #define ENGINE_NAME(Name) ENGINE_##Name = FName(#Name, FNAME_Intrinsic);
 #include "EngineNames.inl"
 #undef ENGINE_NAME

@@ -140,10 +140,8 @@ protected:
     static void SetUpTestSuite()
     {
         LevelWorld::SetUpTestSuite();
-        static bool bOnce = false;
-        if (bOnce)
+        if (!FirstSuiteSetUp<PlayerLoginWorld>())
             return;
-        bOnce = true;
         UClass* const Game = ALoginGame::StaticClass();
         const INT LoginParms = 3 * sizeof(FString) + sizeof(APlayerController*);
         AddNativeEvent(Game, "Login", static_cast<Native>(&ALoginGame::execLogin), LoginParms, 3 * sizeof(FString));

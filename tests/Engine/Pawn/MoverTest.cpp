@@ -23,10 +23,8 @@ protected:
     static void SetUpTestSuite()
     {
         PawnMovement::SetUpTestSuite();
-        static bool bOnce = false;
-        if (bOnce)
+        if (!FirstSuiteSetUp<MoverPhysics>())
             return;
-        bOnce = true;
         AddRecorders(AMoverTestLift::StaticClass());
         AddNativeEvent(AMoverTestLift::StaticClass(), "KeyFrameReached",
                        static_cast<Native>(&ALevelTestActor::execRecord), 0);

@@ -22,10 +22,8 @@ protected:
     static void SetUpTestSuite()
     {
         PawnMovement::SetUpTestSuite();
-        static bool bOnce = false;
-        if (bOnce)
+        if (!FirstSuiteSetUp<OverlayWorld>())
             return;
-        bOnce = true;
         // The canvas pointer and the two screen floats.
         AddNativeEvent(APawnTestWalker::StaticClass(), "PostRender2D",
                        static_cast<Native>(&ALevelTestActor::execRecord), 16);

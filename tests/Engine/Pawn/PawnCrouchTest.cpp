@@ -29,10 +29,8 @@ protected:
     static void SetUpTestSuite()
     {
         PawnMovement::SetUpTestSuite();
-        static bool bOnce = false;
-        if (bOnce)
+        if (!FirstSuiteSetUp<PawnCrouch>())
             return;
-        bOnce = true;
         for (const char* Name : { "StartCrouch", "EndCrouch", "StartLeanUp", "EndLeanUp" })
             AddNativeEvent(APawnTestWalker::StaticClass(), Name,
                            static_cast<Native>(&APawnCrouchEvents::execHeight), sizeof(FLOAT));

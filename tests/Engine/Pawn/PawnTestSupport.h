@@ -74,10 +74,8 @@ protected:
     static void SetUpTestSuite()
     {
         LevelWorld::SetUpTestSuite();
-        static bool bOnce = false;
-        if (bOnce)
+        if (!FirstSuiteSetUp<PawnMovement>())
             return;
-        bOnce = true;
         AddRecorders(APawnTestWalker::StaticClass());
         for (const char* Name : { "EndedRotation", "FellOutOfWorld", "PhysicsChangedFor", "BreathTimer", "UpdateEyeHeight",
                                   "SetWalking" })

@@ -54,10 +54,8 @@ protected:
     static void SetUpTestSuite()
     {
         PawnMovement::SetUpTestSuite();
-        static bool bOnce = false;
-        if (bOnce)
+        if (!FirstSuiteSetUp<PlayerControllerNatives>())
             return;
-        bOnce = true;
         AddNativeEvent(ALevelTestPlayer::StaticClass(), "ClientSetViewTarget",
                        static_cast<Native>(&ALevelTestActor::execRecord), sizeof(AActor*));
         HashNativeEvents(ALevelTestPlayer::StaticClass());

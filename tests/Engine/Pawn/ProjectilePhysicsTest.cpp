@@ -18,10 +18,8 @@ protected:
     static void SetUpTestSuite()
     {
         PawnMovement::SetUpTestSuite();
-        static bool bOnce = false;
-        if (bOnce)
+        if (!FirstSuiteSetUp<ProjectilePhysics>())
             return;
-        bOnce = true;
         AddRecorders(AProjectileTestShot::StaticClass());
         AddNativeEvent(AProjectileTestShot::StaticClass(), "FellOutOfWorld",
                        static_cast<Native>(&ALevelTestActor::execRecord), 0);

@@ -54,10 +54,8 @@ protected:
     static void SetUpTestSuite()
     {
         PawnMovement::SetUpTestSuite();
-        static bool bOnce = false;
-        if (bOnce)
+        if (!FirstSuiteSetUp<RouteFinding>())
             return;
-        bOnce = true;
         // DetourWeight(Pawn, float) -> float; AllowDetourTo(point) -> bool, answered per controller.
         AddNativeEvent(ARouteTestPoint::StaticClass(), "DetourWeight",
                        static_cast<Native>(&ARouteTestPoint::execDetourWeight), 16, 12);

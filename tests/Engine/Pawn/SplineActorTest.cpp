@@ -44,10 +44,8 @@ protected:
     static void SetUpTestSuite()
     {
         PawnMovement::SetUpTestSuite();
-        static bool bOnce = false;
-        if (bOnce)
+        if (!FirstSuiteSetUp<SplineActors>())
             return;
-        bOnce = true;
         AddNativeEvent(ASplineTestActor::StaticClass(), "TriggerEvent",
                        static_cast<Native>(&ASplineTestActor::execTriggerEvent), sizeof(ASplineTestActor::FParms));
         HashNativeEvents(ASplineTestActor::StaticClass());

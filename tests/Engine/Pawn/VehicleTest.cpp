@@ -18,10 +18,8 @@ protected:
     static void SetUpTestSuite()
     {
         OverlayWorld::SetUpTestSuite();
-        static bool bOnce = false;
-        if (bOnce)
+        if (!FirstSuiteSetUp<Vehicles>())
             return;
-        bOnce = true;
         UClass* const Class = AVehicleTestCar::StaticClass();
         for (const char* Name : { "Stalled", "UnStalled", "TeamChanged", "DrivingStatusChanged", "LockOnWarning",
                                   "UpdateTiltForceFeedback" })

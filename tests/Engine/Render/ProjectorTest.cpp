@@ -60,10 +60,8 @@ protected:
     static void SetUpTestSuite()
     {
         LevelWorld::SetUpTestSuite();
-        static bool bOnce = false;
-        if (bOnce)
+        if (!FirstSuiteSetUp<ProjectorWorld>())
             return;
-        bOnce = true;
         AddRecorders(AProjectorTestActor::StaticClass());
     }
 
