@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "HuralAudio.h"
+#include "HuralWorld.h"
 #include "HuralZonesModel.h"
 #include "LevelBenchSupport.h"
 #include "MemoryFileManager.h"
@@ -21,20 +22,6 @@
 #include "dvd/dvd_test.h"
 
 namespace fs = std::filesystem;
-
-class UBenchAudioClient : public UClient
-{
-    DECLARE_CLASS(UBenchAudioClient, UClient, 0, Engine)
-    UBenchAudioClient() {}
-};
-IMPLEMENT_CLASS(UBenchAudioClient)
-
-class UBenchAudioViewport : public UViewport
-{
-    DECLARE_CLASS(UBenchAudioViewport, UViewport, 0, Engine)
-    UBenchAudioViewport() {}
-};
-IMPLEMENT_CLASS(UBenchAudioViewport)
 
 namespace
 {
@@ -89,7 +76,7 @@ ULevel* ZonedLevel(USound* Sound)
 // Listener i stands among zones 4i .. 4i+3, a quarter in each.
 UViewport* Listener(ULevel* Level, INT i)
 {
-    UViewport* const View = Make<UBenchAudioViewport>(Make<UBenchAudioClient>());
+    UViewport* const View = Make<UHuralTestViewport>(Make<UHuralTestClient>());
     View->Actor = Make<APlayerController>();
     View->Actor->XLevel = Level;
     for (INT z = 0; z < ZonesPerListener; z++)

@@ -484,6 +484,8 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         "Render.RenderLevel", "Render.CameraEffectPreRender", "Render.CameraEffectPostRender",
         "Render.UpdateVertexPools", "Render.LightMapTextureData",
         "Render.BatchNodeProjections",
+        // The receivers of projections on BSP nodes and static meshes, and the projectors' collision primitive.
+        "Render.ProjectionAttachToNode", "Render.ProjectionClipStaticMesh", "Render.ProjectorPrimitive",
         // The game content's start-up step.
         "Startup.RegisterNamesGameContent",
     };

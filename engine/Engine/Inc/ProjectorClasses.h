@@ -156,3 +156,7 @@ public:
     INT MeshesHanded = 0;
 };
 extern FProjectionReceivers* GProjectionReceivers;
+
+// Whether code that stores and draws projections has replaced the base that
+// only counts; the program lists the receivers as empty slots until then.
+UBOOL ProjectionReceiversInstalled();

@@ -66,8 +66,8 @@ void ListCollisionEmptySlots(TArray<FString>& Names)
 {
     static const char* const Defaults[] = {
         "VerletInit", "KInitGameNovodex", "KTermGameNovodex", "KInitActorNovodex",
-        "KTermActorNovodex", "KSwitchStaticMeshForNovodex", "KTermLevelNovodex", "KTickLevelNovodex",
-        "KCreateLevelTrilist", "UpdatePhysicsMeshParams", "PrimitivePointCheck",
+        "KTermActorNovodex", "KSwitchStaticMeshForNovodex", "KInitLevelNovodex", "KTermLevelNovodex",
+        "KTickLevelNovodex", "KCreateLevelTrilist", "UpdatePhysicsMeshParams", "PrimitivePointCheck",
     };
     static const char* const AfterKit[] = {
         "VerletInit", "KInitActorNovodex", "KSwitchStaticMeshForNovodex", "UpdatePhysicsMeshParams",

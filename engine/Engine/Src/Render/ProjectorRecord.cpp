@@ -259,3 +259,8 @@ UPrimitive* FProjectionReceivers::ProjectorPrimitive(AProjector* Projector)
 
 static FProjectionReceivers GDefaultProjectionReceivers;
 FProjectionReceivers* GProjectionReceivers = &GDefaultProjectionReceivers;
+
+UBOOL ProjectionReceiversInstalled()
+{
+    return GProjectionReceivers != &GDefaultProjectionReceivers;
+}
