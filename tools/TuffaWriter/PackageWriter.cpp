@@ -296,7 +296,9 @@ public:
             Tag(e.slider);
             if (e.widget == 8)
             {
-                w.Str8("");
+                w.Str8(e.fontFamily);
+                if (!e.fontFamily.empty())
+                    w.Str8("");     // a family of this package
                 w.U8(0);
                 w.U8(0);
                 w.U8(0);
@@ -435,13 +437,22 @@ std::vector<uint8_t> Write(const WPackage& p, bool bigEndian)
             w.S16(v);
     }
     w.U32(0);   // substitutions
-    w.U32(0);   // fonts
-    w.U32(uint32_t(p.families.size()));
-    for (const std::string& f : p.families)
+    w.U32(uint32_t(p.fonts.size()));
+    for (const WPackageFont& f : p.fonts)
     {
-        w.U32(Crc(f));
-        w.Str8(f);
-        w.Str8("");     // no font
+        w.S32(f.type);
+        w.Str8(f.name);
+        w.Str8(f.file);
+    }
+    w.U32(uint32_t(p.families.size()));
+    for (size_t i = 0; i < p.families.size(); ++i)
+    {
+        const std::string font = i < p.familyFonts.size() ? p.familyFonts[i] : std::string();
+        w.U32(Crc(p.families[i]));
+        w.Str8(p.families[i]);
+        w.Str8(font);
+        if (!font.empty())
+            w.Str8("");     // this package's own font
     }
     for (int32_t count : PoolCounts(p))
         w.S32(count);

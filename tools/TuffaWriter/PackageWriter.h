@@ -113,6 +113,7 @@ struct WElement
     std::array<std::string, 4> entries;     // page instances
     std::string material;                   // images: a material of this package
     std::string slider;                     // texts and list boxes
+    std::string fontFamily;                 // texts: a font family of this package
     std::array<bool, 3> listLinks = {};     // list boxes: item, header, footer
     std::array<WLink, 3> listBoxLinks;
     // focusables
@@ -141,12 +142,22 @@ struct WMaterial
     std::array<int16_t, 4> region = {0, 0, 0, 0};   // left, top, right, bottom
 };
 
+// A font the package loads from a font file beside it.
+struct WPackageFont
+{
+    int32_t type = 0;           // 0 pixmap
+    std::string name;
+    std::string file;
+};
+
 struct WPackage
 {
     std::string name = "test";
     std::array<int16_t, 4> display = {640, 480, 0, 0};
     std::vector<WMaterial> materials;
+    std::vector<WPackageFont> fonts;
     std::vector<std::string> families;
+    std::vector<std::string> familyFonts;   // the font of each family (missing or empty: none)
     std::vector<WArea> areas;
     uint8_t stringTablePresence = 0;
     std::string stringTableName = "strings";

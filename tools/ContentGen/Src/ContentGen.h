@@ -5,7 +5,8 @@
     System/gcnuser.ini, the default-language texts of the engine's
     messages (System/Core.int, System/Engine.int), one script package per package of native classes
     (System/<Package>.qgx: each class with its properties and defaults),
-    the UI ini System/Tuffa.ini with its menu packages in tuffa/,
+    the UI ini System/Tuffa.ini with its menu packages in tuffa/ and their
+    textures in Textures/,
     the start-up screens' pictures legal.tpl and straps/strap_43.<lang>.tpl,
     and the maps Maps/Entry.qnr and Maps/testleve2.qnr (a level, its level
     info and a few actors each). Packages are written by the engine's own
@@ -100,11 +101,20 @@ std::vector<std::pair<std::string, std::string>> SoundDataFiles();
 UBOOL WriteSoundData(std::vector<FContentFile>& Written);
 
 // The UI ini "Tuffa.ini" (CR-LF lines) and the UI packages of the menu
-// sets as paths relative to System with their bytes: a main menu page and
-// an in-game HUD page.
+// sets with the menu font as paths relative to System with their bytes: a
+// main menu page (backdrop, title, button) and an in-game HUD page.
 std::string TuffaIniText();
 std::vector<std::pair<std::string, std::string>> MenuPackageFiles();
-// Writes Tuffa.ini and the UI packages; 0 on failure.
+// The menu font's size in display units, and the colours the main page's
+// backdrop, button and title are drawn in.
+enum { MENU_FontSize = 14 };
+extern const FColor MenuBackdropColor;
+extern const FColor MenuButtonColor;
+extern const FColor MenuTitleColor;
+// Writes each UI package's pictures as engine textures in
+// "../Textures/tfm_<package>.qtx"; 0 on failure.
+UBOOL WriteMenuTextures(std::vector<FContentFile>& Written);
+// Writes Tuffa.ini, the UI packages and their textures; 0 on failure.
 UBOOL WriteMenuData(std::vector<FContentFile>& Written);
 
 // The start-up screens' pictures: a ground colour with bands of rows

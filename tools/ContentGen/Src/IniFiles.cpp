@@ -74,6 +74,8 @@ std::string GameIniText()
         { "CacheExt", ".uxx" },
         { "Paths", "../System/*.q" },
         { "Paths", "../Maps/*.qnr" },
+        // The user interface's pictures: "tfm_<UI package>.qtx".
+        { "Paths", "../Textures/*.qtx" },
         { "CacheRecordPath", "../System/*.qcl" },
         // Until the UI engine resolves message keys, messages read their
         // texts from the localisation files the disc carries.

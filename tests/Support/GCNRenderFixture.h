@@ -1,7 +1,8 @@
 // The GPU render device's test set-up: the GPU's recorder and the video
 // output reset, retraces that do not wait, a frame buffer, vertex and copy
 // spaces of the test's own, and one console client with two viewports of
-// 320 x 480 side by side.
+// 320 x 480 side by side. The render device's tests and the user
+// interface's pictures draw through it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -58,7 +59,8 @@ struct FRenderViewports
     static FRenderViewports& Get()
     {
         static FRenderViewports World = [] {
-            StartObjectSystem();
+            if (!UObject::GetInitialized())
+                StartObjectSystem();
             FRenderViewports Made;
             Made.Client = ConstructObject<UGCNClient>(UGCNClient::StaticClass());
             for (INT i = 0; i < 2; i++)

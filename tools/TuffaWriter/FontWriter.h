@@ -1,6 +1,6 @@
 /*=============================================================================
     FontWriter.h: writes pixmap font files of any version in either byte
-    order for tests and fuzz seeds.
+    order for the content generator's menus, tests and fuzz seeds.
 =============================================================================*/
 #pragma once
 
