@@ -16,6 +16,7 @@
 #include "Engine.h"
 #include "FreshProcess.h"
 #include "SkinningStream.h"
+#include "TuffaIntegration.h"
 
 namespace fs = std::filesystem;
 
@@ -442,5 +443,66 @@ TEST_F(ContentGenTest, TheCharacterMeshAndTheSharedAnimationSetsLoadBack)
             EXPECT_EQ(Set->RefBones.Num(), 3) << Path;
             EXPECT_EQ(Set->AnimSeqs.Num(), 1) << Path;
         }
+    });
+}
+
+// The menu sets read back from the disc: Tuffa.ini names each set's
+// packages and pages, the pages take their pictures from the UI packages'
+// texture packages and their text from the menu font.
+TEST_F(ContentGenTest, TheMenuSetsLoadTheirPagesPicturesAndFontFromTheDisc)
+{
+    Generate(Root);
+    auto Tree = ReadTree(Root);
+    EXPECT_NE(Tree["System/gcngame.ini"].find("Paths=../Textures/*.qtx\r\n"), std::string::npos);
+    for (const char* Line : { "[PAGE_Main]\r\nHANDLER=StartPageHandler\r\n", "[PAGE_HUD]\r\nHANDLER=TutorialPageHandler\r\n" })
+        EXPECT_NE(Tree["System/Tuffa.ini"].find(Line), std::string::npos) << Line;
+    for (const char* File : { "Textures/tfm_Menus.qtx", "Textures/tfm_Hud.qtx", "tuffa/MenuFont.tff" })
+        EXPECT_FALSE(Tree[File].empty()) << File;
+
+    RunInFreshProcess([&] {
+        FConsoleMemory Memory{MALLOCDL_ThisBuild, 0};
+        StartReader(Root, Memory);
+        GPackageSearchPaths.AddItem("../Textures/*.qtx");
+        ASSERT_NE(Load("Core"), nullptr);
+        ASSERT_NE(Load("Engine"), nullptr);
+        UTuffaUISubsystem* const UI = (UTuffaUISubsystem*)UObject::StaticConstructObject(
+            UTuffaUISubsystem::StaticClass(), UObject::GetTransientPackage(), NAME_None, 0, nullptr, GError);
+        ASSERT_TRUE(UI->Init());
+
+        // The picture's engine texture, loaded from its UI package's texture package.
+        auto Picture = [](tuffa::Page* Page, const char* Name) -> UTexture* {
+            tuffa::Element* const Element = tuffa::Util::FindElementInArea(Page, Name);
+            tuffa::Image* const Image = Element ? dynamic_cast<tuffa::Image*>(Element->m_widget) : nullptr;
+            if (!Image || !Image->m_material)
+                return nullptr;
+            TextureOmbrix* const Texture = static_cast<TextureOmbrix*>(Image->m_material->GetTexture());
+            return Texture ? Cast<UTexture>(Texture->m_pUMaterial) : nullptr;
+        };
+        auto Top = [&] { return UI->m_pEngine->GetStack(0)->Peek(false, 127); };
+
+        UI->Load(FString("MenuOut"), FString(""));
+        ASSERT_EQ(UI->m_pEngine->GetStack(0)->GetNbPages(), 1u);
+        tuffa::Page* const Main = Top();
+        EXPECT_EQ(Main->GetId(), tuffa::Id::Hash("Main"));
+        UTexture* const Backdrop = Picture(Main, "Backdrop");
+        ASSERT_NE(Backdrop, nullptr);
+        EXPECT_STREQ(Backdrop->GetOuter()->GetName(), "tfm_Menus");
+        EXPECT_EQ(Backdrop->USize, 64);
+        ASSERT_EQ(Backdrop->Mips.Num(), 1);
+        EXPECT_EQ(Backdrop->Mips(0)->DataArray.Num(), 64 * 64 * 4);
+        tuffa::Element* const Title = tuffa::Util::FindElementInArea(Main, "Title");
+        tuffa::Text* const Text = Title ? dynamic_cast<tuffa::Text*>(Title->m_widget) : nullptr;
+        ASSERT_NE(Text, nullptr);
+        ASSERT_NE(Text->m_fontFamily, nullptr);
+        EXPECT_NE(dynamic_cast<const PixmapFontOmbrix*>(Text->m_fontFamily->GetFont()), nullptr);
+        EXPECT_NE(tuffa::Util::FindFocusable(Main, "Button_Play"), nullptr);
+
+        UI->Load(FString("testleve2"), FString(""));
+        ASSERT_EQ(UI->m_pEngine->GetStack(0)->GetNbPages(), 1u);
+        EXPECT_EQ(Top()->GetId(), tuffa::Id::Hash("HUD"));
+        UTexture* const Frame = Picture(Top(), "Frame");
+        ASSERT_NE(Frame, nullptr);
+        EXPECT_STREQ(Frame->GetOuter()->GetName(), "tfm_Hud");
+        delete UI;
     });
 }
