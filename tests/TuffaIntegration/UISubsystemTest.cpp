@@ -543,6 +543,37 @@ TEST_F(TuffaUITest, TheIniLoaderWiresPagesFromTheLatestOrEarliestPackageAsEachLi
         Host->UnloadPackage(Package);
 }
 
+// The localised package comes from the folder of the game's language; any
+// other language, and any other package, from the UI's own folder.
+TEST_F(TuffaUITest, TheLocalisedPackageComesFromTheFolderOfTheLanguage)
+{
+    Files.Files["Tuffa.ini"] = "[LOC]\r\nPACKAGE=IngameLocalization.tfb\r\n";
+    struct FCase { const char* Language; const char* Folder; };
+    static const FCase Cases[] = {
+        { "int", "ENG" }, { "fre", "FRE" }, { "GER", "GER" }, { "jpn", "JPN" }, { "ita", "ITA" }, { "spa", "SPA" },
+        { "nld", nullptr },
+    };
+    for (const FCase& C : Cases)
+    {
+        WPackage Package;
+        Package.name = C.Folder ? C.Folder : "UI";
+        const std::string Path = C.Folder ? std::string("../Tuffa/localization/XBOXWIDESCREEN/") + C.Folder + "/"
+                                          : std::string("../tuffa/");
+        Files.Files[Path + "IngameLocalization.tfb"] = Bytes(Package);
+    }
+    const std::string Language = UObject::GetLanguage();
+    for (const FCase& C : Cases)
+    {
+        UObject::SetLanguage(C.Language);
+        FTuffaPackageList Packages;
+        TuffaIniLoader::ms_singleton->LoadPackages("Tuffa.ini", "LOC", Packages);
+        ASSERT_EQ(Packages.size(), 1u) << C.Language;
+        EXPECT_EQ(Packages[0]->GetName(), C.Folder ? C.Folder : "UI") << C.Language;
+        Host->UnloadPackage(Packages[0]);
+    }
+    UObject::SetLanguage(Language.c_str());
+}
+
 TEST(TuffaIniWords, CommasBecomeSpacesInPlace)
 {
     char Text[] = "a,b,,c";
