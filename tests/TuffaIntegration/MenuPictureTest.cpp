@@ -27,18 +27,14 @@ namespace
         return "(" + std::to_string(C.r) + ", " + std::to_string(C.g) + ", " + std::to_string(C.b) + ")";
     }
 
-    class MenuPictureTest : public GCNRenderTest
+    // A fresh render interface of the first viewport, and the user interface
+    // over the generated menu sets in files of the test's own.
+    class MenuPictureTest : public GCNMaterialTest
     {
     protected:
         void SetUp() override
         {
-            GCNRenderTest::SetUp();
-            FRenderViewports::Get();
-            RegisterEngineClasses();
-            GiveBuffers();
-            RI.Init();
-            GXTestReset();
-
+            GCNMaterialTest::SetUp();
             SavedFiles = GFileManager;
             GFileManager = &Files;
             SavedConfig = GConfig;
@@ -68,10 +64,9 @@ namespace
             GConfig = SavedConfig;
             GFileManager = SavedFiles;
             GPackageSearchPaths = SavedSearch;
-            GCNRenderTest::TearDown();
+            GCNMaterialTest::TearDown();
         }
 
-        FGCNRenderInterface RI;
         FMemoryFileManager Files;
         FFileManager* SavedFiles = nullptr;
         FConfigCache* SavedConfig = nullptr;
