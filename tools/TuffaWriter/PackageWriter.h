@@ -142,10 +142,10 @@ struct WMaterial
     std::array<int16_t, 4> region = {0, 0, 0, 0};   // left, top, right, bottom
 };
 
-// A font the package loads from a font file beside it.
+// A pixmap font the package loads from a font file beside it.
 struct WPackageFont
 {
-    int32_t type = 0;           // 0 pixmap
+    int32_t type = 0;           // 0 pixmap (an external font's size record is not written)
     std::string name;
     std::string file;
 };
