@@ -9,10 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "TuffaIntegration.h"
-#include "../Engine/Classes/EngineClassTestSupport.h"
-#include "MemoryFileManager.h"
 #include "PackageWriter.h"
+#include "TuffaUIWorld.h"
 
 namespace hudtest
 {
@@ -197,18 +195,12 @@ inline std::u16string Str(const tuffa::Text* Text)
 } // namespace hudtest
 
 // The UI subsystem up with the game's host engine, and a level clock.
-class HudWorld : public EngineClassWorld
+class HudWorld : public TuffaUIWorld
 {
 protected:
     void SetUp() override
     {
-        SavedFiles = GFileManager;
-        GFileManager = &Files;
-        SavedConfig = GConfig;
-        GConfig = FConfigCacheIni::Factory();
-        UI = NewObject<UTuffaUISubsystem>();
-        ASSERT_TRUE(UI->Init());
-        Host = UI->m_pEngine;
+        TuffaUIWorld::SetUp();
         Level = NewObject<ULevel>();
         Info = (ALevelInfo*)UObject::StaticConstructObject(ALevelInfo::StaticClass(), Level, NAME_None, 0, nullptr, GError);
         Level->Actors.AddItem(Info);
@@ -218,10 +210,7 @@ protected:
     void TearDown() override
     {
         delete Hud;
-        delete UI;
-        delete GConfig;
-        GConfig = SavedConfig;
-        GFileManager = SavedFiles;
+        TuffaUIWorld::TearDown();
     }
 
     // Loads a package written from the description and answers it.
@@ -248,11 +237,6 @@ protected:
 
     tuffa::Area* Area(const char* Name) const { return tuffa::Util::FindAreaInPackage(Hud->m_pPackage, Name); }
 
-    FMemoryFileManager Files;
-    FFileManager* SavedFiles = nullptr;
-    FConfigCache* SavedConfig = nullptr;
-    UTuffaUISubsystem* UI = nullptr;
-    EngineOmbrix* Host = nullptr;
     ULevel* Level = nullptr;
     ALevelInfo* Info = nullptr;
     tuffa::Page* Page = nullptr;

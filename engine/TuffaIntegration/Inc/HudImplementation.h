@@ -379,8 +379,6 @@ public:
 private:
     tuffa::Area* ScopeArea() const;
     tuffa::Area* ScopeCursorArea() const;
-    void ShowPlayerBar(tuffa::Area* Bar, int& bOn, bool bWanted);
-    void HidePlayerBar(tuffa::Area* Bar, int& bOn);
     void SetMaskEdge(tuffa::Area* Bar, bool bLeft, int Edge);
     void HideArrows();
     void RemoveSubtitlesHandler();

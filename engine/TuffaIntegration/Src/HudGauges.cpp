@@ -8,8 +8,6 @@
 =============================================================================*/
 #include "HudPrivate.h"
 
-#include <cmath>
-
 using namespace hud;
 
 // Frames where the bars' sequences start.
@@ -19,42 +17,60 @@ static constexpr int BAR_HIDE_FRAME = 10;
 // ----------------------------------------------------------------------------
 // Showing and hiding the bars.
 // ----------------------------------------------------------------------------
-void HUDImplementation::ShowPlayerBar(tuffa::Area* Bar, int& bOn, bool bWanted)
+namespace
 {
-    if (!Bar)
-        return;
-    if (bWanted)
-    {
-        Show(Bar, true);
-        if (!bOn)
-            PlayFrom(Bar, BAR_SHOW_FRAME);
-        bOn = 1;
-    }
-    else
-        HidePlayerBar(Bar, bOn);
-}
+// A player bar's flag and operations, called through the table so that a
+// derived HUD can replace any one of them.
+struct FPlayerBar
+{
+    int HUDImplementation::*bOn;
+    bool (HUDImplementation::*IsVisible)();
+    void (HUDImplementation::*SetVisible)(bool);
+    void (HUDImplementation::*StartDisplay)();
+    void (HUDImplementation::*StartHide)();
+};
+} // namespace
 
-void HUDImplementation::HidePlayerBar(tuffa::Area* Bar, int& bOn)
+static const FPlayerBar PlayerBars[3] = {
+    { &HUDImplementation::m_bLifeOn, &HUDImplementation::IsLifeBarVisible, &HUDImplementation::SetLifeBarVisible,
+      &HUDImplementation::StartDisplayLifeBarAnimation, &HUDImplementation::StartHideLifeBarAnimation },
+    { &HUDImplementation::m_bArmorOn, &HUDImplementation::IsArmorBarVisible, &HUDImplementation::SetArmorBarVisible,
+      &HUDImplementation::StartDisplayArmorBarAnimation, &HUDImplementation::StartHideArmorBarAnimation },
+    { &HUDImplementation::m_bKatanaOn, &HUDImplementation::IsStaminaBarVisible, &HUDImplementation::SetStaminaBarVisible,
+      &HUDImplementation::StartDisplayStaminaBarAnimation, &HUDImplementation::StartHideStaminaBarAnimation },
+};
+
+static void HidePlayerBar(HUDImplementation& Hud, const FPlayerBar& Bar)
 {
-    if (!IsShown(Bar))
+    if (!(Hud.*Bar.IsVisible)())
         return;
-    if (bOn)
-        PlayFrom(Bar, BAR_HIDE_FRAME);
-    bOn = 0;
+    if (Hud.*Bar.bOn)
+        (Hud.*Bar.StartHide)();
+    Hud.*Bar.bOn = 0;
 }
 
 void HUDImplementation::DisplayJauges(bool bLife, bool bArmor, bool bStamina)
 {
-    ShowPlayerBar(m_pLife, m_bLifeOn, bLife);
-    ShowPlayerBar(m_pArmor, m_bArmorOn, bArmor);
-    ShowPlayerBar(m_pStamina, m_bKatanaOn, bStamina);
+    const bool bWanted[3] = { bLife, bArmor, bStamina };
+    for (INT i = 0; i < 3; i++)
+    {
+        const FPlayerBar& Bar = PlayerBars[i];
+        if (!bWanted[i])
+        {
+            HidePlayerBar(*this, Bar);
+            continue;
+        }
+        (this->*Bar.SetVisible)(true);
+        if (!(this->*Bar.bOn))
+            (this->*Bar.StartDisplay)();
+        this->*Bar.bOn = 1;
+    }
 }
 
 void HUDImplementation::HideJauges()
 {
-    HidePlayerBar(m_pLife, m_bLifeOn);
-    HidePlayerBar(m_pArmor, m_bArmorOn);
-    HidePlayerBar(m_pStamina, m_bKatanaOn);
+    for (const FPlayerBar& Bar : PlayerBars)
+        HidePlayerBar(*this, Bar);
 }
 
 void HUDImplementation::DisplayNPCJauges(bool bLife, bool bKatana, bool bStamina)
