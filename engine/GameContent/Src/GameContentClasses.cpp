@@ -12,29 +12,13 @@ const char* GGameContentPackage = "GameContent";
     they live inside its class and are saved and loaded with it.
 -----------------------------------------------------------------------------*/
 
-static UStruct* MakeControllerStruct(const char* TypeName, INT Size, void (*Reflect)(FNativeFieldDeclarer&))
-{
-    UStruct* const Struct = (UStruct*)UObject::StaticConstructObject(
-        UStruct::StaticClass(), APC_PlayerController::StaticClass(), FName(TypeName + 1, FNAME_Add),
-        ObjectFlags_Native | ObjectFlags_Transient | ObjectFlags_Public, nullptr, GError);
-    if (!Struct)
-        return nullptr;
-    Struct->PropertiesSize = (SWORD)Size;
-    FNativeFieldDeclarer D(Struct);
-    Reflect(D);
-    // Members in layout order: binary reads and writes go member by member.
-    Struct->OrderPropertiesByOffset();
-    FArchive NoArchive;
-    Struct->Link(NoArchive, 0);
-    return Struct;
-}
-
 #define GAMECONTENT_STRUCT(T) \
     template<> UStruct* TNativeStruct<T>::Get() \
     { \
         static UStruct* Struct = nullptr; \
         if (!Struct) \
-            Struct = MakeControllerStruct(#T, (INT)sizeof(T), [](FNativeFieldDeclarer& D) \
+            Struct = MakeNativeStruct(APC_PlayerController::StaticClass(), #T + 1, (INT)sizeof(T), \
+                                      [](FNativeFieldDeclarer& D) \
             { \
                 typedef T ThisClass; \
                 FIELDS_##T(ENGINE_FIELD_REFLECT) \

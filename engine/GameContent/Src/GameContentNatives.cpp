@@ -39,20 +39,10 @@ void RegisterNamesGameContent()
     };
 GAMECONTENT_NATIVE_CLASSES(GAMECONTENT_NATIVE_TABLE)
 
-static Native* FindGameContentNativeIn(FNativeEntry* Table, const char* NativeName)
-{
-    if (!NativeName)
-        return nullptr;
-    for (FNativeEntry* Entry = Table; Entry->Name; Entry++)
-        if (appStrcmp(Entry->Name, NativeName) == 0)
-            return &Entry->Pointer;
-    return nullptr;
-}
-
 #define GAMECONTENT_NATIVE_LOOKUP(TClass) \
     Native* FindGameContent##TClass##Native(const char* NativeName) \
     { \
-        return FindGameContentNativeIn(GGameContent##TClass##Natives, NativeName); \
+        return FindEngineNativeIn(GGameContent##TClass##Natives, NativeName); \
     }
 GAMECONTENT_NATIVE_CLASSES(GAMECONTENT_NATIVE_LOOKUP)
 
