@@ -18,33 +18,12 @@ namespace
         FGCNRenderInterface* RI = nullptr;
     };
 
-    // A 4 x 4 texture of grey texels in the GPU's layout.
-    class FGreyTexture : public FTexture
-    {
-    public:
-        BYTE Texels[64];
-        FGreyTexture() { appMemset(Texels, 0x80, sizeof(Texels)); }
-        QWORD GetCacheId() override { return 0x4200; }
-        INT GetRevision() override { return 1; }
-        INT GetWidth() override { return 4; }
-        INT GetHeight() override { return 4; }
-        INT GetFirstMip() override { return 0; }
-        INT GetNumMips() override { return 1; }
-        ETextureFormat GetFormat() override { return TEXF_RGBA8; }
-        void* GetRawTextureData(INT) override { return Texels; }
-        ETexClampMode GetUClamp() override { return TC_Wrap; }
-        ETexClampMode GetVClamp() override { return TC_Wrap; }
-        void GetTextureData(INT, void*, INT, ETextureFormat, INT) override {}
-        void UnloadRawTextureData(INT) override {}
-        UTexture* GetUTexture() override { return nullptr; }
-    };
-
     FWorld& World()
     {
         static FWorld W = [] {
             StartLevelWorld();
             FWorld Made;
-            Made.Texels = new FGreyTexture;
+            Made.Texels = new FChainTexels;
             Made.RI = new FGCNRenderInterface;
             return Made;
         }();

@@ -15,29 +15,10 @@
 namespace
 {
 
-class FFuzzTexels : public FTexture
-{
-public:
-    BYTE Texels[64] = {};
-    QWORD GetCacheId() override { return 0x4300; }
-    INT GetRevision() override { return 1; }
-    INT GetWidth() override { return 4; }
-    INT GetHeight() override { return 4; }
-    INT GetFirstMip() override { return 0; }
-    INT GetNumMips() override { return 1; }
-    ETextureFormat GetFormat() override { return TEXF_RGBA8; }
-    void* GetRawTextureData(INT) override { return Texels; }
-    ETexClampMode GetUClamp() override { return TC_Wrap; }
-    ETexClampMode GetVClamp() override { return TC_Clamp; }
-    void GetTextureData(INT, void*, INT, ETextureFormat, INT) override {}
-    void UnloadRawTextureData(INT) override {}
-    UTexture* GetUTexture() override { return nullptr; }
-};
-
 struct FChainFuzzWorld
 {
     FEngineWorld World;
-    FFuzzTexels Texels;
+    FChainTexels Texels;
     FGCNRenderInterface RI;
 
     void Run(const std::vector<FChainNode>& Nodes, BYTE Lighting)

@@ -29,6 +29,27 @@ struct FChainNode
     BYTE Kind, A, B;
 };
 
+// The 4 x 4 RGBA8 texture every bitmap of a graph shows.
+class FChainTexels : public FTexture
+{
+public:
+    BYTE Texels[64];
+    FChainTexels() { appMemset(Texels, 0x80, sizeof(Texels)); }
+    QWORD GetCacheId() override { return 0x4200; }
+    INT GetRevision() override { return 1; }
+    INT GetWidth() override { return 4; }
+    INT GetHeight() override { return 4; }
+    INT GetFirstMip() override { return 0; }
+    INT GetNumMips() override { return 1; }
+    ETextureFormat GetFormat() override { return TEXF_RGBA8; }
+    void* GetRawTextureData(INT) override { return Texels; }
+    ETexClampMode GetUClamp() override { return TC_Wrap; }
+    ETexClampMode GetVClamp() override { return TC_Clamp; }
+    void GetTextureData(INT, void*, INT, ETextureFormat, INT) override {}
+    void UnloadRawTextureData(INT) override {}
+    UTexture* GetUTexture() override { return nullptr; }
+};
+
 namespace MaterialChainsDetail
 {
     template<class T> T* New()

@@ -333,6 +333,18 @@ void FillMember(FLightMap& Map, void* Dest, INT Stride)
         }
 }
 
+// A member of 16 x 4 texels at (OffsetX, 2) added to the model and the page.
+void AddMember(UModel* Model, FLightMapTexture& Page, INT OffsetX, INT Revision)
+{
+    FLightMap Map;
+    Map.OffsetX = OffsetX;
+    Map.OffsetY = 2;
+    Map.SizeX = 16;
+    Map.SizeY = 4;
+    Map.Revision = Revision;
+    Page.LightMaps.AddItem(Model->LightMaps.AddItem(Map));
+}
+
 // A texel of the page as stored: linear, (B, G, R, A).
 FColor PageTexel(const FLightMapTexture& Page, INT X, INT Y)
 {
@@ -358,20 +370,10 @@ TEST_F(BspDrawLists, PageRefreshRewritesOnlyChangedMembersAndClipsToThePage)
 {
     FFrameDrawing Saved = GFrameDrawing;
     GFrameDrawing.LightMapTextureData = FillMember;
-    for (const INT OffsetX : { 0, 120 })
-    {
-        FLightMap Map;
-        Map.OffsetX = OffsetX;
-        Map.OffsetY = 2;
-        Map.SizeX = 16;
-        Map.SizeY = 4;
-        Map.Revision = 1;
-        M->LightMaps.AddItem(Map);
-    }
     FLightMapTexture& Page = M->LightMapTextures(0);
     Page.LightMaps = TArray<INT>();
-    Page.LightMaps.AddItem(0);
-    Page.LightMaps.AddItem(1);
+    for (const INT OffsetX : { 0, 120 })
+        AddMember(M, Page, OffsetX, 1);
     Page.bStaticLightmap = 1;
     Page.Revision = 5;
     GTexelWrites = 0;
@@ -404,15 +406,8 @@ TEST_F(BspDrawLists, ASaveAfterARefreshStoresLinearTexelsWhileDrawsReadTiledOnes
 {
     FFrameDrawing Saved = GFrameDrawing;
     GFrameDrawing.LightMapTextureData = FillMember;
-    FLightMap Map;
-    Map.OffsetX = 4;
-    Map.OffsetY = 2;
-    Map.SizeX = 16;
-    Map.SizeY = 4;
-    Map.Revision = 7;
-    M->LightMaps.AddItem(Map);
     FLightMapTexture& Page = M->LightMapTextures(0);
-    Page.LightMaps.AddItem(0);
+    AddMember(M, Page, 4, 7);
     Page.bStaticLightmap = 1;
     Page.Revision = 1;
     for (const INT Revision : { 7, 8 })     // the rebuild, then a refresh of a changed member
