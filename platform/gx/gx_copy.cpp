@@ -39,6 +39,18 @@ namespace
         return P;
     }
 
+    bool IsCopyFormat(uint32_t Format)
+    {
+        switch (Format)
+        {
+        case GX_TF_I4: case GX_TF_I8: case GX_CTF_R8: case GX_TF_IA4: case GX_TF_IA8:
+        case GX_TF_RGB565: case GX_TF_RGB5A3: case GX_TF_RGBA8:
+            return true;
+        default:
+            return false;
+        }
+    }
+
     // Writes one texel of a copy format; false for a format a copy cannot make.
     bool Encode(uint32_t Format, uint8_t* Level, uint32_t TilesPerRow, uint32_t X, uint32_t Y, const GXColor& C)
     {
@@ -138,9 +150,7 @@ void CopyToTexture(const GXTestState& S, void* Dest, bool bClear)
     uint32_t TW, TH, TileBytes;
     TileOf(S.TexCopyFormat, TW, TH, TileBytes);
     const FEfb& E = Efb();
-    const GXColor Probe{};
-    uint8_t Scratch[64] = {};
-    if (Dest && W && H && Encode(S.TexCopyFormat, Scratch, 1, 0, 0, Probe))
+    if (Dest && W && H && IsCopyFormat(S.TexCopyFormat))
     {
         const uint32_t TilesPerRow = (W + TW - 1) / TW;
         std::memset(Dest, 0, GXGetTexBufferSize((uint16_t)W, (uint16_t)H, S.TexCopyFormat, GX_FALSE, 0));
