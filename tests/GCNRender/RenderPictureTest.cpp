@@ -267,25 +267,50 @@ namespace
     // becomes a picture file when frames are asked for: the checker's two
     // colours, brightened by the detail's white stripes (a detail doubles
     // what is under it) and kept by its grey ones.
-    TEST_F(CombinerPictureTest, TheStartMapsSurfaceDrawsIntoAFrameFile)
+    TEST_F(CombinerPictureTest, TheStartMapsSurfaceDrawsIntoAFrameFileAndPansOnTheLevelClock)
     {
         namespace fs = std::filesystem;
         const fs::path Folder = fs::temp_directory_path() / ("roomframes_" + std::to_string(getpid()));
         fs::remove_all(Folder);
         UMaterial* const Room = MakeRoomMaterial(UObject::GetTransientPackage());
         ASSERT_NE(Room, nullptr);
+        // The viewport's player and its level clock.
+        UGCNViewport* const Viewport = FRenderViewports::Get().Viewports[0];
+        ALevelInfo* const Info = New<ALevelInfo>();
+        APlayerController* const Player = New<APlayerController>();
+        Player->Level = Info;
+        Viewport->Actor = Player;
+        const auto Draw = [&](FLOAT Seconds) {
+            Info->TimeSeconds = Seconds;
+            return Drawn([&] {
+                FModifierInfo Info;
+                UShader* const Shader = CheckMaterial<UShader, MTF_Shader>(&RI, Room, &Info);
+                return Shader ? RI.SetShaderMaterial(Shader, Info) : 0;
+            });
+        };
         setenv("ASHGROVE_FRAMES", Folder.c_str(), 1);
-        const GXTestBuffer Frame = Drawn([&] {
-            FModifierInfo Info;
-            UShader* const Shader = CheckMaterial<UShader, MTF_Shader>(&RI, Room, &Info);
-            return Shader ? RI.SetShaderMaterial(Shader, Info) : 0;
-        });
+        const GXTestBuffer Frame = Draw(0.f);
+        const GXTestBuffer Later = Draw(1.f);
         unsetenv("ASHGROVE_FRAMES");
+        Viewport->Actor = nullptr;
         INT Files = 0;
         for (const fs::directory_entry& Entry : fs::directory_iterator(Folder))
             Files += Entry.path().extension() == ".png";
-        EXPECT_GE(Files, 1);
+        EXPECT_GE(Files, 2);
         fs::remove_all(Folder);
+
+        // A second later the checker has moved a quarter of the texture, one
+        // of its cells (20 pixels of the quad), along X: every pixel shows
+        // what the pixel a cell over showed, and the stripes stay in step.
+        INT Moved = 0, Shifted = 0, Sampled = 0;
+        for (INT Y = 44; Y < 116; Y += 3)
+            for (INT X = 64; X < 96; X += 3, Sampled++)
+            {
+                Moved += !Same(Later.At(X, Y), Frame.At(X, Y));
+                Shifted += Same(Later.At(X, Y), Frame.At(X + 20, Y));
+            }
+        EXPECT_EQ(Moved, Sampled);
+        EXPECT_EQ(Shifted, Sampled);
 
         // The checker's colours show, plain and doubled (pixels between texels blend them).
         const INT Expected[4][3] = { { 200, 120, 40 }, { 255, 240, 80 }, { 40, 80, 160 }, { 80, 160, 255 } };
