@@ -127,7 +127,8 @@ enum GXTexMtxType     { GX_MTX3x4 = 0, GX_MTX2x4 = 1 };
 enum GXProjectionType { GX_PERSPECTIVE = 0, GX_ORTHOGRAPHIC = 1 };
 enum GXTexFmt         { GX_TF_I4 = 0, GX_TF_I8 = 1, GX_TF_IA4 = 2, GX_TF_IA8 = 3, GX_TF_RGB565 = 4,
                         GX_TF_RGB5A3 = 5, GX_TF_RGBA8 = 6, GX_TF_CI4 = 8, GX_TF_CI8 = 9, GX_TF_CI14 = 10,
-                        GX_TF_CMPR = 14 };
+                        GX_TF_CMPR = 14,
+                        GX_CTF_R8 = 0x28 };     // a copy of the red channel, read back as intensity
 enum GXBlendMode      { GX_BM_NONE = 0, GX_BM_BLEND = 1, GX_BM_LOGIC = 2, GX_BM_SUBTRACT = 3 };
 enum GXBlendFactor    { GX_BL_ZERO = 0, GX_BL_ONE = 1, GX_BL_SRCCLR = 2, GX_BL_INVSRCCLR = 3, GX_BL_SRCALPHA = 4,
                         GX_BL_INVSRCALPHA = 5, GX_BL_DSTALPHA = 6, GX_BL_INVDSTALPHA = 7,
@@ -342,6 +343,9 @@ void  GXSetZCompLoc(GXBool bBeforeTex);
 // The copy from the embedded frame buffer into a texture.
 void  GXSetTexCopySrc(uint16_t Left, uint16_t Top, uint16_t Width, uint16_t Height);
 void  GXSetTexCopyDst(uint16_t Width, uint16_t Height, uint32_t Format, GXBool bMipmap);
+// Draws what is queued, then writes the copy source into Dest in the
+// destination's format: Dest must hold GXGetTexBufferSize(width, height,
+// format, GX_FALSE, 0) bytes of the destination set.
 void  GXCopyTex(void* Dest, GXBool bClear);
 void  GXPixModeSync(void);
 

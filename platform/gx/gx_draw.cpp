@@ -6,7 +6,9 @@
 #include "gx/gx_test.h"
 #include "os/os_system.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 
 GXRenderModeObj GXNtsc480IntDf      = { 0, 640, 480, 480, 40, 0, 640, 480, 1, 0, 0 };
@@ -336,10 +338,15 @@ float GXGetYScaleFactor(uint16_t EfbHeight, uint16_t XfbHeight)
     return EfbHeight ? (float)XfbHeight / (float)EfbHeight : 1.0f;
 }
 
+// The answer is the number of lines the display copy writes.
 uint32_t GXSetDispCopyYScale(float Scale)
 {
-    Set([&](GXTestState& S) { S.CopyYScale = Scale; });
-    return 0;       // the stand-in copies no lines
+    uint32_t Lines = 0;
+    Set([&](GXTestState& S) {
+        S.CopyYScale = Scale;
+        Lines = (uint32_t)std::lround(std::clamp((S.CopySrc[3] ? S.CopySrc[3] : 480) * Scale, 0.f, 1024.f));
+    });
+    return Lines;
 }
 
 void GXSetCopyFilter(GXBool bAntiAlias, const uint8_t SamplePattern[12][2], GXBool bVertFilter,

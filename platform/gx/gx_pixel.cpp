@@ -66,6 +66,32 @@ namespace
         }
     }
 
+    // A warped stage reads an offset texture through one of the indirect
+    // stages: only the three plain offset matrices are kept by the state.
+    void SetupIndirect(FStageSetup& F, const GXTestState& S, const GXTestTevStage& T, int NumTexGens)
+    {
+        F.bIndirect = T.bIndirect && T.IndStage < S.NumIndStages && T.IndStage < 4;
+        F.IndCoord = F.IndMap = -1;
+        if (!F.bIndirect)
+            return;
+        const GXTestIndStage& I = S.IndStages[T.IndStage];
+        F.IndCoord = I.TexCoord < (uint32_t)NumTexGens ? (int)I.TexCoord : -1;
+        F.IndMap = I.TexMap < GX_MAX_TEXMAP ? (int)I.TexMap : -1;
+        F.IndScaleS = 1.f / (float)(1u << std::min<uint32_t>(I.ScaleS, GX_ITS_256));
+        F.IndScaleT = 1.f / (float)(1u << std::min<uint32_t>(I.ScaleT, GX_ITS_256));
+        F.bIndSigned = T.bIndSigned;
+        F.bIndReplace = T.bIndReplace;
+        std::memset(F.IndMtx, 0, sizeof(F.IndMtx));
+        if (T.IndMatrix >= GX_ITM_0 && T.IndMatrix <= GX_ITM_2)
+        {
+            const int Slot = (int)T.IndMatrix - GX_ITM_0;
+            const float Scale = std::ldexp(1.f, S.IndMtxScale[Slot]);
+            for (int r = 0; r < 2; r++)
+                for (int c = 0; c < 3; c++)
+                    F.IndMtx[r][c] = S.IndMtx[Slot][r][c] * Scale;
+        }
+    }
+
     void SetupStage(FStageSetup& F, const GXTestState& S, const GXTestTevStage& T, int NumTexGens)
     {
         const uint32_t Map = T.TexMap;
@@ -98,6 +124,7 @@ namespace
             F.RasSwap[i] = S.SwapTable[T.RasSwap & 3][i] & 3;
             F.TexSwap[i] = S.SwapTable[T.TexSwap & 3][i] & 3;
         }
+        SetupIndirect(F, S, T, NumTexGens);
     }
 
     // Whether a sampler's level of detail can change what it returns.
@@ -316,6 +343,27 @@ namespace
         return Rho2 > 0.f ? 0.5f * std::log2(Rho2) : -16.f;
     }
 
+    // The stage's coordinate moved (or replaced) by the offset texture: its
+    // alpha, blue and green give the offsets s, t and u, less 128 when
+    // signed, turned into texels by the matrix.
+    void Warp(const FDrawSetup& D, const FStageSetup& F, const FSampler& Sm, const float* Vw, float& S, float& T)
+    {
+        float Off[2] = { 0.f, 0.f };
+        if (F.IndCoord >= 0 && F.IndMap >= 0)
+        {
+            const float Q = Vw[VARY_TEX + 3 * F.IndCoord + 2];
+            const float InvQ = Q != 0.f ? 1.f / Q : 0.f;
+            const GXColor I = Sample(D.Samplers[F.IndMap], Vw[VARY_TEX + 3 * F.IndCoord] * InvQ * F.IndScaleS,
+                                     Vw[VARY_TEX + 3 * F.IndCoord + 1] * InvQ * F.IndScaleT, 0.f);
+            const float Bias = F.bIndSigned ? 128.f : 0.f;
+            const float V[3] = { I.a - Bias, I.b - Bias, I.g - Bias };
+            for (int r = 0; r < 2; r++)
+                Off[r] = F.IndMtx[r][0] * V[0] + F.IndMtx[r][1] * V[1] + F.IndMtx[r][2] * V[2];
+        }
+        S = (F.bIndReplace ? 0.f : S) + Off[0] / (float)Sm.Levels[0].Width;
+        T = (F.bIndReplace ? 0.f : T) + Off[1] / (float)Sm.Levels[0].Height;
+    }
+
     void Texture(const FDrawSetup& D, const FStageSetup& F, const float* Vw, const FGradients& G, int* Out)
     {
         if (F.Map < 0)
@@ -332,6 +380,8 @@ namespace
             T = Vw[VARY_TEX + 3 * F.Coord + 1] * InvQ;
         }
         const FSampler& Sm = D.Samplers[F.Map];
+        if (F.bIndirect && Sm.Decode)
+            Warp(D, F, Sm, Vw, S, T);
         const float Lod = D.bNeedLod[F.Map] && F.Coord >= 0 ? LodOf(Sm, Vw, G, F.Coord) : 0.f;
         const GXColor C = Sample(Sm, S, T, Lod);
         const int Raw[4] = { C.r, C.g, C.b, C.a };
@@ -466,6 +516,8 @@ void SetupPixels(FDrawSetup& D, const GXTestState& S, int Top, int Bottom)
         SetupStage(D.Stages[s], S, S.Tev[s], D.NumTexGens);
         if (D.Stages[s].Map >= 0)
             bMapUsed[D.Stages[s].Map] = true;
+        if (D.Stages[s].IndMap >= 0)
+            bMapUsed[D.Stages[s].IndMap] = true;
     }
     for (int m = 0; m < GX_MAX_TEXMAP; m++)
     {
@@ -606,5 +658,7 @@ void CopyOut(const GXTestState& S, bool bClear, GXTestBuffer* Picture)
         std::fill(&E.Color[Row], &E.Color[Row] + Width, ClearPixel);
         std::fill(&E.Depth[Row], &E.Depth[Row] + Width, ClearZ);
     }
+    if (Picture)
+        FinishDisplayCopy(S, *Picture);
 }
 }

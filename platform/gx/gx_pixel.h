@@ -35,6 +35,13 @@ namespace gxrast
         bool     bColorClamp, bAlphaClamp;
         int      Konst[4];                  // the konstant inputs: colour, then alpha
         uint8_t  RasSwap[4], TexSwap[4];
+        // Indirect warp: the offset texture's coordinate and map (-1: no
+        // warp), its coordinate scale, and the offset matrix with its
+        // exponent applied, giving texels of the stage's texture.
+        int      IndCoord = -1, IndMap = -1;
+        bool     bIndirect = false, bIndSigned = false, bIndReplace = false;
+        float    IndScaleS = 1.f, IndScaleT = 1.f;
+        float    IndMtx[2][3] = {};
     };
 
     // What a draw needs, resolved once from the state before its vertices.

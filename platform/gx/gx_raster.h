@@ -58,8 +58,13 @@ namespace gxrast
     // The copy rectangle of the state (the whole 640 x 480 frame when none is set),
     // held inside the EFB.
     void CopyRect(const GXTestState& S, uint32_t& Left, uint32_t& Top, uint32_t& Width, uint32_t& Height);
-    // Reads the copy rectangle out when Picture is given; clears it after when asked.
+    // Reads the copy rectangle out when Picture is given (scaled and
+    // gamma-corrected as the display copy asks); clears it after when asked.
     void CopyOut(const GXTestState& S, bool bClear, GXTestBuffer* Picture);
+    // The display copy's vertical scale and gamma applied to its picture.
+    void FinishDisplayCopy(const GXTestState& S, GXTestBuffer& Picture);
+    // A GXCopyTex with the state's copy source, destination and format.
+    void CopyToTexture(const GXTestState& S, void* Dest, bool bClear);
 
     /*-------------------------------------------------------------------------
         Textures.

@@ -439,6 +439,8 @@ void GXCopyTex(void* Dest, GXBool bClear)
     std::memcpy(Copy.Dst, R.State.TexCopyDst, sizeof(Copy.Dst));
     Copy.Format = R.State.TexCopyFormat;
     R.TexCopies.push_back(Copy);
+    Materialise(R);
+    gxrast::CopyToTexture(R.State, Dest, bClear);
 }
 
 void GXPixModeSync(void) {}

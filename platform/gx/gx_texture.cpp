@@ -140,7 +140,8 @@ namespace
         switch (Format)
         {
         case GX_TF_I4:     return DecodeI4;
-        case GX_TF_I8:     return DecodeI8;
+        case GX_TF_I8:
+        case GX_CTF_R8:    return DecodeI8;
         case GX_TF_IA4:    return DecodeIA4;
         case GX_TF_IA8:    return DecodeIA8;
         case GX_TF_RGB565: return DecodeRGB565;
@@ -227,7 +228,8 @@ void TileOf(uint32_t Format, uint32_t& Width, uint32_t& Height, uint32_t& Bytes)
     switch (Format)
     {
     case GX_TF_I4: case GX_TF_CI4: case GX_TF_CMPR: Width = 8; Height = 8; break;
-    case GX_TF_I8: case GX_TF_IA4: case GX_TF_CI8:  Width = 8; Height = 4; break;
+    case GX_TF_I8: case GX_TF_IA4: case GX_TF_CI8:
+    case GX_CTF_R8:                                 Width = 8; Height = 4; break;
     case GX_TF_RGBA8:                               Width = 4; Height = 4; Bytes = 64; break;
     default:                                        Width = 4; Height = 4; break;
     }

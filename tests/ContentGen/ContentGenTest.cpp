@@ -534,3 +534,35 @@ TEST_F(ContentGenTest, TheGameContentPackageLoadsBackOverItsRegisteredClasses)
             EXPECT_NE(FindObject<UClass>(OUTER_Any, Name), nullptr) << Name;
     });
 }
+
+// The start map's room surface comes back as the generator made it: a shader
+// whose diffuse pans a checker bitmap and whose detail is a second texture,
+// both textures with their texels in the GPU's layout.
+TEST_F(ContentGenTest, TheStartMapsSurfacePansABitmapUnderATwoTextureShader)
+{
+    CheckStartLevel([&](ULevel* Level) {
+        UModel* const Model = Level->Model;
+        ASSERT_NE(Model, nullptr);
+        ASSERT_GE(Model->Surfs.Num(), 2);
+        UShader* const Shader = Cast<UShader>(Model->Surfs(0).Material);
+        ASSERT_NE(Shader, nullptr);
+        EXPECT_EQ(Model->Surfs(1).Material, Shader);
+        EXPECT_EQ(Model->Sections(0).Material, Shader);
+        UTexPanner* const Panner = Cast<UTexPanner>(Shader->Diffuse);
+        ASSERT_NE(Panner, nullptr);
+        EXPECT_FLOAT_EQ(Panner->PanRate, 0.25f);
+        UTexture* const Checker = Cast<UTexture>(Panner->Material);
+        UTexture* const Stripes = Cast<UTexture>(Shader->Detail);
+        ASSERT_NE(Checker, nullptr);
+        ASSERT_NE(Stripes, nullptr);
+        for (UTexture* Texture : { Checker, Stripes })
+        {
+            EXPECT_EQ(Texture->Format, TEXF_RGBA8);
+            ASSERT_EQ(Texture->Mips.Num(), 1);
+            EXPECT_EQ(Texture->Mips(0)->DataArray.Num(), 16 * 16 * 4);
+        }
+        // Texel (0, 0) of the checker, red in its tile's alpha-red plane.
+        EXPECT_EQ(Checker->Mips(0)->DataArray(0), 255);
+        EXPECT_EQ(Checker->Mips(0)->DataArray(1), 200);
+    });
+}

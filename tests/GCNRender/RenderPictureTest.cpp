@@ -1,11 +1,15 @@
 // What the render device draws, as pictures: texels tiled by the engine
 // read back by the GPU stand-in, and a textured quad drawn through the
 // render interface that shows its texels on the copied frame.
+#include "ContentGen.h"
 #include "GCNRenderFixture.h"
 #include "GCTex.h"
 #include "Model.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <unistd.h>
 
 namespace
 {
@@ -189,5 +193,138 @@ namespace
         EXPECT_TRUE(Same(Frame.At(110, 110), Blue)) << Text(Frame.At(110, 110));  // the nearer quad
         EXPECT_TRUE(Same(Frame.At(150, 150), Lime)) << Text(Frame.At(150, 150));
         EXPECT_TRUE(Same(Frame.At(20, 20), GXColor{ 0, 0, 0, 255 })) << Text(Frame.At(20, 20));
+    }
+
+    // Two solid 4 x 4 textures, or a texture and a constant, combined by
+    // operation 4 and drawn over a quad through the render interface.
+    class CombinerPictureTest : public GCNMaterialTest
+    {
+    protected:
+        std::vector<BYTE> Solid(BYTE R, BYTE G, BYTE B)
+        {
+            std::vector<BYTE> Linear;
+            for (INT i = 0; i < 16; i++)
+                Linear.insert(Linear.end(), { R, G, B, 255 });
+            return Linear;
+        }
+        UProxyBitmapMaterial* Bitmap(FTestTexture& Texture)
+        {
+            UProxyBitmapMaterial* const B = New<UProxyBitmapMaterial>();
+            B->TextureInterface = &Texture;
+            B->USize = B->VSize = 4;
+            return B;
+        }
+        // The frame's pixel in the middle of a quad drawn with the combiner's stages.
+        GXColor Drawn(UCombiner* Combiner)
+        {
+            return Drawn([&] { return RI.HandleCombinedMaterial(Combiner, FModifierInfo(), 0, 0); }).At(80, 80);
+        }
+        // The frame of a quad over (40, 40)-(120, 120) drawn with the stages Translate makes.
+        template<class F> GXTestBuffer Drawn(F&& Translate)
+        {
+            UGCNViewport* const Viewport = FRenderViewports::Get().Viewports[0];
+            RI.Lock(Viewport, nullptr, nullptr);
+            RI.SetTransform(TT_LocalToWorld, FMatrix::Identity);
+            RI.SetTransform(TT_WorldToCamera, FMatrix::Identity);
+            RI.SetTransform(TT_CameraToScreen, FMatrix::Identity);
+            RI.currentTEVStage = RI.currentTexStage = RI.currentKonstant = 0;
+            EXPECT_EQ(Translate(), 1);
+            GXSetNumTevStages((uint8_t)RI.currentTEVStage);
+            GXSetNumTexGens((uint8_t)RI.currentTexStage);
+            FQuadStream Quad;
+            Quad.AddQuad(40, 40, 120, 120, 100.f);
+            FVertexStream* Streams[1] = { &Quad };
+            RI.SetVertexStreams(VS_FixedFunction, Streams, 1);
+            RI.DrawQuads(0, 1);
+            RI.Lock(Viewport, nullptr, nullptr);        // the next frame's lock shows this one
+            return GXTestLastDisplayCopy();
+        }
+    };
+
+    // Operation 4 shows Material2 - Material1 whichever of them the stages take first.
+    TEST_F(CombinerPictureTest, OperationFourShowsTheSecondMaterialLessTheFirst)
+    {
+        FTestTexture Light, Dark;
+        Tiled(Light, Solid(200, 180, 160));
+        Tiled(Dark, Solid(50, 60, 70));
+        UConstantColor* const Constant = New<UConstantColor>();
+        Constant->Color = FColor(200, 180, 160, 255);
+        for (UMaterial* Second : { (UMaterial*)Bitmap(Light), (UMaterial*)Constant })
+        {
+            UCombiner* const Combiner = New<UCombiner>();
+            Combiner->Material1 = Bitmap(Dark);
+            Combiner->Material2 = Second;
+            Combiner->CombineOperation = 4;
+            // Within the frame buffer's six bits a channel and the combiner's rounding.
+            const GXColor C = Drawn(Combiner);
+            EXPECT_NEAR(C.r, 150, 3) << Second->GetClass()->GetName() << " " << Text(C);
+            EXPECT_NEAR(C.g, 120, 3) << Second->GetClass()->GetName() << " " << Text(C);
+            EXPECT_NEAR(C.b, 90, 3) << Second->GetClass()->GetName() << " " << Text(C);
+        }
+    }
+
+    // The start map's surface, drawn through the device as the room shows it,
+    // becomes a picture file when frames are asked for: the checker's two
+    // colours, brightened by the detail's white stripes (a detail doubles
+    // what is under it) and kept by its grey ones.
+    TEST_F(CombinerPictureTest, TheStartMapsSurfaceDrawsIntoAFrameFileAndPansOnTheLevelClock)
+    {
+        namespace fs = std::filesystem;
+        const fs::path Folder = fs::temp_directory_path() / ("roomframes_" + std::to_string(getpid()));
+        fs::remove_all(Folder);
+        UMaterial* const Room = MakeRoomMaterial(UObject::GetTransientPackage());
+        ASSERT_NE(Room, nullptr);
+        // The viewport's player and its level clock.
+        UGCNViewport* const Viewport = FRenderViewports::Get().Viewports[0];
+        ALevelInfo* const Info = New<ALevelInfo>();
+        APlayerController* const Player = New<APlayerController>();
+        Player->Level = Info;
+        Viewport->Actor = Player;
+        const auto Draw = [&](FLOAT Seconds) {
+            Info->TimeSeconds = Seconds;
+            return Drawn([&] {
+                FModifierInfo Info;
+                UShader* const Shader = CheckMaterial<UShader, MTF_Shader>(&RI, Room, &Info);
+                return Shader ? RI.SetShaderMaterial(Shader, Info) : 0;
+            });
+        };
+        setenv("ASHGROVE_FRAMES", Folder.c_str(), 1);
+        const GXTestBuffer Frame = Draw(0.f);
+        const GXTestBuffer Later = Draw(1.f);
+        unsetenv("ASHGROVE_FRAMES");
+        Viewport->Actor = nullptr;
+        INT Files = 0;
+        for (const fs::directory_entry& Entry : fs::directory_iterator(Folder))
+            Files += Entry.path().extension() == ".png";
+        EXPECT_GE(Files, 2);
+        fs::remove_all(Folder);
+
+        // A second later the checker has moved a quarter of the texture, one
+        // of its cells (20 pixels of the quad), along X: every pixel shows
+        // what the pixel a cell over showed, and the stripes stay in step.
+        INT Moved = 0, Shifted = 0, Sampled = 0;
+        for (INT Y = 44; Y < 116; Y += 3)
+            for (INT X = 64; X < 96; X += 3, Sampled++)
+            {
+                Moved += !Same(Later.At(X, Y), Frame.At(X, Y));
+                Shifted += Same(Later.At(X, Y), Frame.At(X + 20, Y));
+            }
+        EXPECT_EQ(Moved, Sampled);
+        EXPECT_EQ(Shifted, Sampled);
+
+        // The checker's colours show, plain and doubled (pixels between texels blend them).
+        const INT Expected[4][3] = { { 200, 120, 40 }, { 255, 240, 80 }, { 40, 80, 160 }, { 80, 160, 255 } };
+        INT Seen[4] = {};
+        for (INT Y = 44; Y < 116; Y += 3)
+            for (INT X = 44; X < 116; X += 3)
+            {
+                const GXColor C = Frame.At(X, Y);
+                for (INT k = 0; k < 4; k++)
+                    if (std::abs(C.r - Expected[k][0]) <= 10 && std::abs(C.g - Expected[k][1]) <= 10
+                        && std::abs(C.b - Expected[k][2]) <= 10)
+                        Seen[k]++;
+            }
+        for (INT k = 0; k < 4; k++)
+            EXPECT_GT(Seen[k], 0) << "colour " << k;
     }
 }

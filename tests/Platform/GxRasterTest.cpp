@@ -684,4 +684,127 @@ TEST_F(GxRasterTest, FramesNobodyLookedAtKeepWhatLiesOutsideTheirCopies)
     EXPECT_COLOR(At(410, 310), Red);
     EXPECT_COLOR(At(15, 15), (GXColor{ 0, 0, 64, 255 }));
 }
+
+// A texture copy draws what waits first, writes the destination's texels in
+// its format and no byte past GXGetTexBufferSize, and clears when asked.
+TEST_F(GxRasterTest, TextureCopiesWriteTheFrameInTheirFormatWithinTheirBuffer)
+{
+    struct FCase { uint32_t Format; GXColor Texel; };
+    const FCase Cases[] = {
+        { GX_TF_RGBA8, { 200, 100, 50, 255 } }, { GX_TF_RGB565, { 206, 101, 49, 255 } },
+        { GX_TF_RGB5A3, { 206, 99, 49, 255 } }, { GX_TF_I8, { 124, 124, 124, 124 } },
+        { GX_TF_IA8, { 124, 124, 124, 255 } },  { GX_TF_I4, { 119, 119, 119, 119 } },
+        { GX_TF_IA4, { 119, 119, 119, 255 } },  { GX_CTF_R8, { 200, 200, 200, 200 } },
+    };
+    for (const FCase& C : Cases)
+    {
+        SetUp();
+        GXSetCopyClear(GXColor{ 0, 0, 64, 255 }, 0xFFFFFF);
+        Quad(0, 0, 8, 8, -1.f, GXColor{ 200, 100, 50, 255 });
+        GXSetTexCopySrc(0, 0, 16, 8);
+        GXSetTexCopyDst(16, 8, C.Format, GX_FALSE);
+        const uint32_t Size = GXGetTexBufferSize(16, 8, C.Format, GX_FALSE, 0);
+        std::vector<uint8_t> Buffer(Size + 32, 0xEE);
+        GXCopyTex(Buffer.data(), GX_TRUE);
+        GXTexObj Tex;
+        GXInitTexObj(&Tex, Buffer.data(), 16, 8, C.Format, GX_CLAMP, GX_CLAMP, GX_FALSE);
+        EXPECT_COLOR(GXTestDecodeTexel(&Tex, 0, 3, 5), C.Texel) << C.Format;
+        EXPECT_EQ(GXTestDecodeTexel(&Tex, 0, 12, 5).r, 0) << C.Format;      // the black beside the quad
+        for (uint32_t i = Size; i < Buffer.size(); i++)
+            ASSERT_EQ(Buffer[i], 0xEE) << C.Format << " wrote byte " << i;
+        EXPECT_COLOR(At(3, 5), (GXColor{ 0, 0, 64, 255 })) << C.Format;
+    }
+
+    // A half-size destination takes each 2 x 2 box of the source.
+    SetUp();
+    Quad(0, 0, 1, 8, -1.f, GXColor{ 200, 0, 0, 255 });
+    Quad(1, 0, 2, 8, -1.f, GXColor{ 100, 0, 0, 255 });
+    GXSetTexCopySrc(0, 0, 8, 8);
+    GXSetTexCopyDst(4, 4, GX_TF_RGBA8, GX_TRUE);
+    std::vector<uint8_t> Half(GXGetTexBufferSize(4, 4, GX_TF_RGBA8, GX_FALSE, 0));
+    GXCopyTex(Half.data(), GX_FALSE);
+    GXTexObj Tex;
+    GXInitTexObj(&Tex, Half.data(), 4, 4, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+    EXPECT_EQ(GXTestDecodeTexel(&Tex, 0, 0, 1).r, 150);
+    EXPECT_EQ(GXTestDecodeTexel(&Tex, 0, 1, 1).r, 0);
+    EXPECT_EQ(At(0, 0).r, 200);          // no clear asked
+}
+
+// An indirect stage moves the stage's texture coordinate by the offset
+// texture's alpha and blue, less 128 when signed, through the matrix.
+TEST_F(GxRasterTest, IndirectStagesWarpTheTextureCoordinate)
+{
+    alignas(32) uint8_t Ramp[32] = {};
+    for (int x = 0; x < 8; x++)
+        for (int y = 0; y < 4; y++)
+            Ramp[y * 8 + x] = (uint8_t)(30 * x);
+    alignas(32) uint8_t Offsets[64] = {};
+    for (int t = 0; t < 16; t++)
+    {
+        Offsets[2 * t] = 130;               // alpha: s = +2 texels
+        Offsets[32 + 2 * t] = 128;          // green: u = 0
+        Offsets[33 + 2 * t] = 128;          // blue: t = 0
+    }
+    GXTexObj Tex, Ind;
+    GXInitTexObj(&Tex, Ramp, 8, 4, GX_TF_I8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+    GXInitTexObjLOD(&Tex, GX_NEAR, GX_NEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    GXInitTexObj(&Ind, Offsets, 4, 4, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+    GXInitTexObjLOD(&Ind, GX_NEAR, GX_NEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    GXLoadTexObj(&Ind, GX_TEXMAP1);
+    UseTexture(Tex);
+    const float Identity[2][3] = { { 1.f, 0.f, 0.f }, { 0.f, 1.f, 0.f } };
+    GXSetIndTexMtx(GX_ITM_0, Identity, 0);
+    GXSetIndTexOrder(GX_INDTEXSTAGE0, GX_TEXCOORD0, GX_TEXMAP1);
+    GXSetIndTexCoordScale(GX_INDTEXSTAGE0, GX_ITS_1, GX_ITS_1);
+    GXSetTevIndWarp(GX_TEVSTAGE0, GX_INDTEXSTAGE0, GX_TRUE, GX_FALSE, GX_ITM_0);
+    const GXColor White{ 255, 255, 255, 255 };
+    struct FCase { const char* What; void (*Set)(); int X, Value; };
+    const FCase Cases[] = {
+        { "no indirect stage counted", [] {}, 1, 30 },
+        { "warped", [] { GXSetNumIndStages(1); }, 1, 90 },
+        { "warped past the edge", [] { GXSetNumIndStages(1); }, 6, 210 },
+        { "halved by the exponent", [] {
+              const float M[2][3] = { { 1.f, 0.f, 0.f }, { 0.f, 1.f, 0.f } };
+              GXSetNumIndStages(1); GXSetIndTexMtx(GX_ITM_0, M, -1); }, 1, 60 },
+        { "replacing", [] { GXSetNumIndStages(1); GXSetTevIndWarp(GX_TEVSTAGE0, GX_INDTEXSTAGE0, GX_TRUE, GX_TRUE, GX_ITM_0); }, 5, 60 },
+        { "unsigned", [] { GXSetNumIndStages(1); GXSetTevIndWarp(GX_TEVSTAGE0, GX_INDTEXSTAGE0, GX_FALSE, GX_TRUE, GX_ITM_0); }, 5, 210 },
+        { "direct again", [] { GXSetNumIndStages(1); GXSetTevDirect(GX_TEVSTAGE0); }, 1, 30 },
+    };
+    for (const FCase& C : Cases)
+    {
+        GXSetNumIndStages(0);
+        GXSetIndTexMtx(GX_ITM_0, Identity, 0);
+        GXSetTevIndWarp(GX_TEVSTAGE0, GX_INDTEXSTAGE0, GX_TRUE, GX_FALSE, GX_ITM_0);
+        C.Set();
+        TexturedQuad(0, 0, 8, 4, White);
+        EXPECT_EQ(At(C.X, 2).r, C.Value) << C.What;
+    }
+}
+
+// The display copy scales its rows by the vertical scale and applies its gamma.
+TEST_F(GxRasterTest, TheDisplayCopyScalesItsRowsAndAppliesItsGamma)
+{
+    Quad(0, 0, 16, 4, -1.f, Red);
+    Quad(0, 4, 16, 8, -1.f, GXColor{ 128, 128, 128, 255 });
+    GXSetDispCopySrc(0, 0, 16, 8);
+    EXPECT_EQ(GXSetDispCopyYScale(2.f), 16u);
+    GXCopyDisp(nullptr, GX_FALSE);
+    GXTestBuffer Copy = GXTestLastDisplayCopy();
+    ASSERT_EQ(Copy.Height, 16);
+    EXPECT_COLOR(Copy.At(3, 7), Red);
+    EXPECT_COLOR(Copy.At(3, 8), (GXColor{ 128, 128, 128, 255 }));
+    EXPECT_COLOR(Copy.At(3, 15), (GXColor{ 128, 128, 128, 255 }));
+
+    struct FCase { GXGamma Gamma; uint8_t Grey; };
+    for (const FCase& C : { FCase{ GX_GM_1_0, 128 }, FCase{ GX_GM_1_7, 170 }, FCase{ GX_GM_2_2, 186 } })
+    {
+        GXSetDispCopyYScale(1.f);
+        GXSetDispCopyGamma(C.Gamma);
+        GXCopyDisp(nullptr, GX_FALSE);
+        Copy = GXTestLastDisplayCopy();
+        ASSERT_EQ(Copy.Height, 8);
+        EXPECT_EQ(Copy.At(3, 6).g, C.Grey) << C.Gamma;
+        EXPECT_COLOR(Copy.At(3, 1), Red) << C.Gamma;
+    }
+}
 } // namespace

@@ -203,7 +203,8 @@ TEST(Gx, LoadingATextureAsksTheRegionCallbackAndIndexedVerticesKeepTheirIndices)
 
     GXSetTexCopySrc(0, 0, 320, 240);
     GXSetTexCopyDst(160, 120, GX_TF_RGB565, GX_FALSE);
-    GXCopyTex(List, GX_TRUE);
+    std::vector<uint8_t> Texels(GXGetTexBufferSize(160, 120, GX_TF_RGB565, GX_FALSE, 0));
+    GXCopyTex(Texels.data(), GX_TRUE);
     const std::vector<GXTestTexCopy> Copies = GXTestTakeTexCopies();
     ASSERT_EQ(Copies.size(), 1u);
     EXPECT_EQ(Copies[0].Src[2], 320);

@@ -342,6 +342,11 @@ void FRecordingRenderInterface::DestroyDisplayList(void* List)
     Record("DestroyDisplayList", std::to_string(ListId(List)));
 }
 
+void FRecordingRenderInterface::DestroyMaterialDisplayList(void* List)
+{
+    Record("DestroyMaterialDisplayList", std::to_string((PTRINT)List));
+}
+
 INT FRecordingRenderInterface::ListId(void* List) const
 {
     for (const std::unique_ptr<INT>& Made : DisplayLists)

@@ -134,6 +134,8 @@ public:
     INT CallDisplayList(void* List, INT Mode) override;
     void* PatchDL_Stream(void* List, FVertexStream* Stream) override;
     void DestroyDisplayList(void* List) override;
+    // Recorded with the handle as the material gave it.
+    void DestroyMaterialDisplayList(void* List) override;
     // The id of a list handle this interface made; 0 for any other.
     INT ListId(void* List) const;
 

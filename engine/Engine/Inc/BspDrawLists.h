@@ -126,8 +126,8 @@ public:
     INT GetIndexSize() override { return 2; }
 };
 
-// Brings a light-map page's texels up to its members' revisions; they are
-// left in the GPU's tiled layout, which the device reads as they are.
+// Brings a light-map page's stored texels up to its members' revisions and
+// has the render device convert them again.
 void UpdateLightmap(FLightMapTexture* Page, UModel* Model);
 
 // A page's stored texels seen as a texture, for one draw.
@@ -147,7 +147,11 @@ public:
     ETextureFormat GetFormat() override { return (ETextureFormat)Texture->Format; }
     ETexClampMode GetUClamp() override { return TC_Clamp; }
     ETexClampMode GetVClamp() override { return TC_Clamp; }
-    void* GetRawTextureData(INT MipIndex) override { return Texture->Data.GetData(); }
+    // The device's own copy; none until the device has converted the page.
+    void* GetRawTextureData(INT MipIndex) override
+    {
+        return Texture->bConverted ? Texture->DeviceData.GetData() : nullptr;
+    }
     // The stored bytes unchanged.
     void GetTextureData(INT MipIndex, void* Dest, INT DestStride, ETextureFormat DestFormat, INT bFlags) override;
     void UnloadRawTextureData(INT MipIndex) override {}

@@ -12,10 +12,11 @@
     count, a bitmap's stride after its size): files depend on it.
 
     The static light-map texture is handed to the render device after every
-    read or write (GStaticLightmapConverter). The device must convert into
-    buffers of its own and leave Data as it is: Data is what gets stored, so
-    converting it in place would write device texels into the next save and
-    convert them a second time when that save loads.
+    read or write (GStaticLightmapConverter). The device converts into
+    DeviceData, which the page owns and never stores, and leaves Data as it
+    is: Data is what gets stored, so converting it in place would write
+    device texels into the next save and convert them a second time when
+    that save loads. Data keeps the stored texel order (B, G, R, A).
 =============================================================================*/
 #pragma once
 
@@ -236,7 +237,8 @@ struct FStaticLightMapTexture
     INT          Height = 0;
     QWORD        CacheId = MakeCacheID(CID_RenderTexture);
     INT          Revision = 0;
-    INT          bConverted = 0;
+    INT          bConverted = 0;     // DeviceData holds Data in the device's layout
+    TArray<BYTE> DeviceData;         // never stored
 };
 
 // A page of several light maps.
@@ -250,9 +252,13 @@ struct FLightMapTexture
     TArray<INT>            LightMapsRevision;
 };
 
-// Set by the render device: turns a static light-map texture into the
-// device's texture format (see the banner for what it must leave alone).
+// Fills DeviceData from Data in the render device's texture format unless
+// bConverted is set (see the banner for what it must leave alone).
 extern void (*GStaticLightmapConverter)(FStaticLightMapTexture* Texture);
+// The converter into the GPU's tiled layouts that the hook starts with.
+// Pages whose Data is shorter than their size and format claim are left
+// unconverted (DeviceData empty).
+void ConvertStaticLightmapToGCN(FStaticLightMapTexture* Texture);
 
 FArchive& operator<<(FArchive& Ar, FLightBitmap& B);
 FArchive& operator<<(FArchive& Ar, FLightMap& M);

@@ -194,6 +194,9 @@ enum { LIGHTMAP_PageBytes = LIGHTMAP_PageSize * LIGHTMAP_PageSize * 4 };
 // Tiled to linear and back; Dest and Src are LIGHTMAP_PageBytes each and do not overlap.
 void ConvertLightMap32FromGC(BYTE* Dest, const BYTE* Src);
 void ConvertLightMap32ToGC(BYTE* Dest, const BYTE* Src);
+// Stored pages keep their texels as (B, G, R, A); the same swap turns them
+// into linear (R, G, B, A) order and back. Dest may be Src.
+void SwapLightMapRedBlue(BYTE* Dest, const BYTE* Src, INT Texels);
 // The same for any RGBA8 image whose sides are multiples of 4.
 void ConvertRGBA8FromTiled(BYTE* Dest, const BYTE* Src, INT Width, INT Height);
 void ConvertRGBA8ToTiled(BYTE* Dest, const BYTE* Src, INT Width, INT Height);

@@ -118,6 +118,7 @@ TEST(BspLayout, LightMapTextureVersionGatesAndTheDeviceConversion)
     Texture.LightMapsRevision.AddItem(9);
 
     GConversions = 0;
+    void (*const Installed)(FStaticLightMapTexture*) = GStaticLightmapConverter;
     GStaticLightmapConverter = CountConversion;
     const std::vector<BYTE> Bytes = SaveRecord(Texture);
     EXPECT_EQ(Bytes, FFixture().U8(1).U8(1).S32(3).S32(2).U8(1).U8(0xAB).U8(5).S32(16).S32(8).S32(1)
@@ -141,7 +142,7 @@ TEST(BspLayout, LightMapTextureVersionGatesAndTheDeviceConversion)
     EXPECT_EQ(FromOld.StaticTexture.Width, 16);
     EXPECT_EQ(FromOld.LightMapsRevision.Num(), 0);
     EXPECT_EQ(FromOld.bStaticLightmap, 7);
-    GStaticLightmapConverter = nullptr;
+    GStaticLightmapConverter = Installed;
 }
 
 TEST(BspLayout, NodesSurfacesAndPolygons)

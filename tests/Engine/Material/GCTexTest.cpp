@@ -1,6 +1,7 @@
 // Tiling images into the GPU's layouts: sizes, the 8-bit and 32-bit tiles,
 // and compressed blocks turned into the GPU's byte order.
 #include <gtest/gtest.h>
+#include <cstring>
 #include <vector>
 
 #include "Engine.h"
@@ -75,5 +76,58 @@ TEST(GCTex, ShortMissingOrUntileableImagesFail)
     EXPECT_EQ(GCTex::ConvertImageToDolphinFormat2(Dst.data(), 32, Src.data(), 16, 4, 4), 0);
     EXPECT_EQ(GCTex::ConvertImageToDolphinFormat2(Dst.data(), 16, Src.data(), 16, 2, 2), 0);
     EXPECT_EQ(Dst[0], 0xEE);
+}
+
+// Light-map pages come from packages: the device copy is made only when Data
+// holds every texel claimed, and Data itself is never changed.
+TEST(GCTex, StaticLightMapsConvertIntoTheirOwnCopyOnlyWhenWhole)
+{
+    struct FCase { const char* What; BYTE Format; INT Width, Height, Bytes, Converted; };
+    const FCase Cases[] = {
+        { "page", TEXF_RGBA8, 128, 128, 65536, 65536 },
+        { "short page", TEXF_RGBA8, 128, 128, 65535, 0 },
+        { "not a page", TEXF_RGBA8, 64, 64, 16384, 0 },
+        { "palette", TEXF_P8, 6, 5, 30, 64 },
+        { "short palette", TEXF_P8, 6, 5, 29, 0 },
+        { "no texels", TEXF_P8, 6, 5, 0, 0 },
+        { "blocks", TEXF_DXT1, 8, 4, 16, 32 },
+        { "short blocks", TEXF_DXT1, 8, 8, 16, 0 },
+        { "negative size", TEXF_DXT1, -8, 4, 16, 0 },
+        { "other format", TEXF_A8, 4, 4, 16, 0 },
+    };
+    for (const FCase& C : Cases)
+    {
+        FStaticLightMapTexture T;
+        T.Format = C.Format;
+        T.Width = C.Width;
+        T.Height = C.Height;
+        for (INT i = 0; i < C.Bytes; i++)
+            T.Data.AddItem((BYTE)(i * 7 + 1));
+        const TArray<BYTE> Stored = T.Data;
+        ConvertStaticLightmapToGCN(&T);
+        EXPECT_EQ(T.bConverted, C.Converted ? 1 : 0) << C.What;
+        EXPECT_EQ(T.DeviceData.Num(), C.Converted) << C.What;
+        EXPECT_TRUE(T.Data.Num() == Stored.Num() && !memcmp(T.Data.GetData(), Stored.GetData(), Stored.Num()))
+            << C.What;
+    }
+
+    // Stored (B, G, R, A) texels reach the device copy as red, green, blue.
+    FStaticLightMapTexture Page;
+    Page.Format = TEXF_RGBA8;
+    Page.Width = Page.Height = 128;
+    Page.Data.AddZeroed(65536);
+    Page.Data(0) = 30;
+    Page.Data(1) = 20;
+    Page.Data(2) = 10;
+    Page.Data(3) = 255;
+    ConvertStaticLightmapToGCN(&Page);
+    ASSERT_EQ(Page.DeviceData.Num(), 65536);
+    EXPECT_EQ(Page.DeviceData(1), 10);      // R of the AR plane
+    EXPECT_EQ(Page.DeviceData(32), 20);
+    EXPECT_EQ(Page.DeviceData(33), 30);
+    // A page already converted is left as it is.
+    Page.Data(2) = 99;
+    ConvertStaticLightmapToGCN(&Page);
+    EXPECT_EQ(Page.DeviceData(1), 10);
 }
 }

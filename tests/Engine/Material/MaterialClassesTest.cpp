@@ -1,6 +1,7 @@
 // The material base classes: draw passes, sizes through wrapping materials,
 // fades, edits that drop self-references, and what actors ask of materials.
 #include "../Classes/EngineClassTestSupport.h"
+#include "RecordingRender.h"
 
 namespace
 {
@@ -107,6 +108,30 @@ TEST_F(MaterialClasses, EditsDropReferencesToTheMaterialItself)
     EXPECT_EQ(Shader->Diffuse, nullptr);
     EXPECT_EQ(Shader->Detail, nullptr);
     EXPECT_EQ(Shader->Specular, Other);
+}
+
+// A material's recorded list goes back to the render device that made it,
+// by its handle, when the material goes; none is handed back twice.
+TEST_F(MaterialClasses, DestroyingAMaterialHandsItsDisplayListToTheDevice)
+{
+    UEngine* const SavedEngine = GEngine;
+    UGameEngine* const Engine = NewObject<UGameEngine>();
+    URecordingRenderDevice* const Device = NewObject<URecordingRenderDevice>();
+    Engine->GRenDev = Device;
+    GEngine = Engine;
+    UShader* const Recorded = NewObject<UShader>();
+    Recorded->gcnDispList = 7;
+    Recorded->DestroyDL();
+    Recorded->DestroyDL();
+    EXPECT_EQ(Recorded->gcnDispList, 0);
+    NewObject<UShader>()->DestroyDL();
+    EXPECT_EQ(Device->RI.CallsStartingWith("DestroyMaterialDisplayList"), std::vector<std::string>{ "DestroyMaterialDisplayList 7" });
+    // Without a device the handle is only dropped.
+    Engine->GRenDev = nullptr;
+    Recorded->gcnDispList = 8;
+    Recorded->DestroyDL();
+    EXPECT_EQ(Recorded->gcnDispList, 0);
+    GEngine = SavedEngine;
 }
 
 TEST_F(MaterialClasses, FadeColorFollowsItsCurve)

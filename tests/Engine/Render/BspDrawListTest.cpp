@@ -5,6 +5,7 @@
 #include <cstring>
 #include "ModelTestSupport.h"
 #include "SceneTestSupport.h"
+#include "Layouts/LayoutArchive.h"
 
 namespace
 {
@@ -332,10 +333,34 @@ void FillMember(FLightMap& Map, void* Dest, INT Stride)
         }
 }
 
+// A member of 16 x 4 texels at (OffsetX, 2) added to the model and the page.
+void AddMember(UModel* Model, FLightMapTexture& Page, INT OffsetX, INT Revision)
+{
+    FLightMap Map;
+    Map.OffsetX = OffsetX;
+    Map.OffsetY = 2;
+    Map.SizeX = 16;
+    Map.SizeY = 4;
+    Map.Revision = Revision;
+    Page.LightMaps.AddItem(Model->LightMaps.AddItem(Map));
+}
+
+// A texel of the page as stored: linear, (B, G, R, A).
 FColor PageTexel(const FLightMapTexture& Page, INT X, INT Y)
 {
+    const BYTE* const T = &Page.StaticTexture.Data((Y * LIGHTMAP_PageSize + X) * 4);
+    return FColor(T[2], T[1], T[0], T[3]);
+}
+
+// A texel of the device's tiled copy that a draw binds.
+FColor DrawnTexel(FStaticLightMapTexture& Texture, INT X, INT Y)
+{
+    FLightMapPageTexture View(&Texture);
+    const BYTE* const Tiled = (const BYTE*)View.GetRawTextureData(0);
+    if (!Tiled)
+        return FColor(0, 0, 0, 0);
     std::vector<BYTE> Linear(LIGHTMAP_PageBytes);
-    ConvertLightMap32FromGC(Linear.data(), Page.StaticTexture.Data.GetData());
+    ConvertLightMap32FromGC(Linear.data(), Tiled);
     const BYTE* const T = &Linear[(Y * LIGHTMAP_PageSize + X) * 4];
     return FColor(T[0], T[1], T[2], T[3]);
 }
@@ -345,20 +370,10 @@ TEST_F(BspDrawLists, PageRefreshRewritesOnlyChangedMembersAndClipsToThePage)
 {
     FFrameDrawing Saved = GFrameDrawing;
     GFrameDrawing.LightMapTextureData = FillMember;
-    for (const INT OffsetX : { 0, 120 })
-    {
-        FLightMap Map;
-        Map.OffsetX = OffsetX;
-        Map.OffsetY = 2;
-        Map.SizeX = 16;
-        Map.SizeY = 4;
-        Map.Revision = 1;
-        M->LightMaps.AddItem(Map);
-    }
     FLightMapTexture& Page = M->LightMapTextures(0);
     Page.LightMaps = TArray<INT>();
-    Page.LightMaps.AddItem(0);
-    Page.LightMaps.AddItem(1);
+    for (const INT OffsetX : { 0, 120 })
+        AddMember(M, Page, OffsetX, 1);
     Page.bStaticLightmap = 1;
     Page.Revision = 5;
     GTexelWrites = 0;
@@ -382,6 +397,33 @@ TEST_F(BspDrawLists, PageRefreshRewritesOnlyChangedMembersAndClipsToThePage)
     EXPECT_EQ(PageTexel(Page, 3, 2), FColor(1, 0, 9, 255));
     EXPECT_EQ(PageTexel(Page, 121, 2), FColor(2, 120, 9, 255));
     EXPECT_EQ(Page.LightMapsRevision(1), 2);
+    GFrameDrawing = Saved;
+}
+
+// The refreshed texels reach the next save as they were written, and a
+// draw reads the device's tiled copy of the same texels.
+TEST_F(BspDrawLists, ASaveAfterARefreshStoresLinearTexelsWhileDrawsReadTiledOnes)
+{
+    FFrameDrawing Saved = GFrameDrawing;
+    GFrameDrawing.LightMapTextureData = FillMember;
+    FLightMapTexture& Page = M->LightMapTextures(0);
+    AddMember(M, Page, 4, 7);
+    Page.bStaticLightmap = 1;
+    Page.Revision = 1;
+    for (const INT Revision : { 7, 8 })     // the rebuild, then a refresh of a changed member
+    {
+        M->LightMaps(0).Revision = Revision;
+        Page.Revision++;
+        UpdateLightmap(&Page, M);
+        const std::vector<BYTE> Bytes = SaveRecord(Page);
+        FLightMapTexture Back;
+        ASSERT_EQ(LoadRecord(Back, Bytes), (INT)Bytes.size());
+        EXPECT_EQ(PageTexel(Back, 5, 3), FColor((BYTE)Revision, 4, 9, 255)) << Revision;
+        EXPECT_EQ(PageTexel(Back, 3, 3), FColor(0, 0, 0, 0)) << Revision;
+        EXPECT_EQ(DrawnTexel(Page.StaticTexture, 5, 3), FColor((BYTE)Revision, 4, 9, 255)) << Revision;
+        EXPECT_EQ(DrawnTexel(Back.StaticTexture, 5, 3), FColor((BYTE)Revision, 4, 9, 255)) << Revision;
+        EXPECT_EQ(Back.StaticTexture.bConverted, 1);
+    }
     GFrameDrawing = Saved;
 }
 

@@ -89,6 +89,10 @@ UBOOL WriteMeshData(std::vector<FContentFile>& Written);
 // Builds the named map (a level with its level info and actors) and writes
 // it as "../Maps/<Name>.qnr"; 0 on failure.
 UBOOL WriteMap(const char* Name, std::vector<FContentFile>& Written);
+class UMaterial;
+// The start map's surfaces: a two-texture shader whose diffuse is a checker
+// bitmap panning along X, with a stripe texture as its detail, made in Outer.
+UMaterial* MakeRoomMaterial(UObject* Outer);
 
 // Writes Bytes as a file at Path (relative to System); 0 on failure.
 UBOOL WriteContentBytes(const std::string& Path, const std::string& Bytes);

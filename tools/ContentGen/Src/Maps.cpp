@@ -5,6 +5,7 @@
 =============================================================================*/
 #include "ContentGen.h"
 #include "Engine.h"
+#include "GCTex.h"
 
 namespace
 {
@@ -183,6 +184,10 @@ namespace
             return nullptr;
         const INT Floor = AddRoomSurface(Model, FVector(0.0f, 0.0f, 1.0f));
         const INT Ceiling = AddRoomSurface(Model, FVector(0.0f, 0.0f, -1.0f));
+        UMaterial* const Surface = MakeRoomMaterial(Package);
+        if (!Surface)
+            return nullptr;
+        Model->Surfs(Floor).Material = Model->Surfs(Ceiling).Material = Surface;
         const FPlane FloorPlane(0.0f, 0.0f, 1.0f, 0.0f), CeilingPlane(0.0f, 0.0f, -1.0f, -RoomHeight);
         FBspNode Split;
         Split.Plane = FPlane(1.0f, 0.0f, 0.0f, 0.0f);
@@ -371,6 +376,58 @@ namespace
         }
         return 1;
     }
+}
+
+/*-----------------------------------------------------------------------------
+    The start map's animated surface.
+-----------------------------------------------------------------------------*/
+
+namespace
+{
+    // A 16 x 16 RGBA8 texture of two colours in cells of Cell x 16 texels
+    // (stripes) or Cell x Cell (a checker), stored in the GPU's layout.
+    UTexture* RoomTexture(UObject* Outer, const char* Name, FColor A, FColor B, INT Cell, UBOOL bChecker)
+    {
+        const INT Size = 16;
+        UTexture* const Texture = ConstructObject<UTexture>(UTexture::StaticClass(), Outer, FName(Name, FNAME_Add),
+                                                            ObjectFlags_Public);
+        if (!Texture)
+            return nullptr;
+        Texture->Format = TEXF_RGBA8;
+        Texture->Init(Size, Size);
+        std::vector<BYTE> Linear((size_t)Size * Size * 4);
+        for (INT Y = 0; Y < Size; Y++)
+            for (INT X = 0; X < Size; X++)
+            {
+                const FColor C = ((X / Cell) + (bChecker ? Y / Cell : 0)) % 2 ? B : A;
+                const BYTE Texel[4] = { C.R, C.G, C.B, C.A };
+                appMemcpy(&Linear[((size_t)Y * Size + X) * 4], Texel, 4);
+            }
+        TArray<BYTE>& Mip = Texture->Mips(0)->DataArray;
+        if (Mip.Num() != GCTex::ComputeNeededSizeForDolphinFormat(32, Size, Size, 1)
+            || !GCTex::ConvertImageToDolphinFormat2(Mip.GetData(), 32, Linear.data(), (INT)Linear.size(), Size, Size))
+            return nullptr;
+        return Texture;
+    }
+}
+
+UMaterial* MakeRoomMaterial(UObject* Outer)
+{
+    UTexture* const Checker = RoomTexture(Outer, "RoomChecker", FColor(200, 120, 40), FColor(40, 80, 160), 4, 1);
+    UTexture* const Stripes = RoomTexture(Outer, "RoomStripes", FColor(255, 255, 255), FColor(128, 128, 128), 2, 0);
+    UTexPanner* const Panner = ConstructObject<UTexPanner>(UTexPanner::StaticClass(), Outer, FName("RoomPanner", FNAME_Add),
+                                                           ObjectFlags_Public);
+    UShader* const Shader = ConstructObject<UShader>(UShader::StaticClass(), Outer, FName("RoomShader", FNAME_Add),
+                                                     ObjectFlags_Public);
+    if (!Checker || !Stripes || !Panner || !Shader)
+        return nullptr;
+    Panner->Material = Checker;
+    Panner->PanDirection = FRotator(0, 0, 0);       // along X
+    Panner->PanRate = 0.25f;                        // a quarter of the texture a second
+    Shader->Diffuse = Panner;
+    Shader->Detail = Stripes;
+    Shader->DetailScale = 4.0f;
+    return Shader;
 }
 
 UBOOL WriteMap(const char* Name, std::vector<FContentFile>& Written)

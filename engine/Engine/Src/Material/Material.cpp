@@ -23,11 +23,13 @@ void UMaterial::Destroy()
     Super::Destroy();
 }
 
-// The recorded list belongs to the render device, which records and frees
-// it through its handle (TODO #91: the display-list recorder hands the
-// record back here).
+// The recorded list belongs to the render device, which frees it by the
+// handle it gave; the device's interface is had without a viewport.
 void UMaterial::DestroyDL()
 {
+    if (gcnDispList && GEngine && GEngine->GRenDev)
+        if (FRenderInterface* const RI = GEngine->GRenDev->Lock(nullptr, nullptr, nullptr))
+            RI->DestroyMaterialDisplayList((void*)(PTRINT)gcnDispList);
     gcnDispList = 0;
 }
 

@@ -125,3 +125,70 @@ void GCTex::ColorizeTexture(UTexture* Texture, BYTE R, BYTE G, BYTE B)
     for (INT i = 0; PatternBytes && i < Data.Num(); i++)
         Data(i) = Pattern[i % PatternBytes];
 }
+
+/*-----------------------------------------------------------------------------
+    Static light-map pages.
+-----------------------------------------------------------------------------*/
+
+// Sizes the page's device copy; its block is kept when the size holds.
+static BYTE* DeviceBuffer(FStaticLightMapTexture& Texture, INT Bytes)
+{
+    if (Texture.DeviceData.Num() != Bytes)
+    {
+        Texture.DeviceData.Empty();
+        Texture.DeviceData.AddZeroed(Bytes);
+    }
+    return Texture.DeviceData.GetData();
+}
+
+// Each conversion checks that Data holds every texel its size and format
+// claim (pages come from packages) and tiles a copy: Data itself is what
+// the next save stores.
+static UBOOL ConvertPage(FStaticLightMapTexture& Texture)
+{
+    const INT W = Texture.Width, H = Texture.Height, Bytes = Texture.Data.Num();
+    if (W <= 0 || H <= 0 || W > 1024 || H > 1024)
+        return 0;
+    FMemMark Mark(GMem);
+    switch (Texture.Format)
+    {
+    case TEXF_RGBA8:
+    {
+        // Only whole pages are made by this system.
+        if (W != LIGHTMAP_PageSize || H != LIGHTMAP_PageSize || Bytes != LIGHTMAP_PageBytes)
+            return 0;
+        BYTE* const Linear = (BYTE*)GMem.PushBytes(LIGHTMAP_PageBytes, MEM_STACK_DEFAULT_ALIGN);
+        SwapLightMapRedBlue(Linear, Texture.Data.GetData(), LIGHTMAP_PageSize * LIGHTMAP_PageSize);
+        ConvertLightMap32ToGC(DeviceBuffer(Texture, GCTex::ComputeNeededSizeForDolphinFormat(32, W, H, 1)), Linear);
+        return 1;
+    }
+    case TEXF_P8:
+        if (Bytes < W * H)
+            return 0;
+        return GCTex::ConvertImageToDolphinFormat2(DeviceBuffer(Texture, GCTex::ComputeNeededSizeForDolphinFormat(8, W, H, 1)),
+                                                   8, Texture.Data.GetData(), Bytes, W, H);
+    case TEXF_DXT1:
+    {
+        // The block conversion rewrites its source: it works on a copy.
+        const INT BW = Max(W / 4, 1), BH = Max(H / 4, 1);
+        if (Bytes < BW * BH * 8)
+            return 0;
+        BYTE* const Blocks = (BYTE*)GMem.PushBytes(Bytes, MEM_STACK_DEFAULT_ALIGN);
+        appMemcpy(Blocks, Texture.Data.GetData(), Bytes);
+        return GCTex::ConvertImageToDolphinFormat2(DeviceBuffer(Texture, GCTex::ComputeNeededSizeForDolphinFormat(0, BW, BH, 1)),
+                                                   0, Blocks, Bytes, BW, BH);
+    }
+    default:
+        return 0;
+    }
+}
+
+void ConvertStaticLightmapToGCN(FStaticLightMapTexture* Texture)
+{
+    if (!Texture || Texture->bConverted)
+        return;
+    if (ConvertPage(*Texture))
+        Texture->bConverted = 1;
+    else
+        Texture->DeviceData.Empty();
+}

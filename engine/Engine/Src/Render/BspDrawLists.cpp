@@ -214,7 +214,7 @@ void UpdateLightmap(FLightMapTexture* Page, UModel* Model)
     FMemMark Mark(GMem);
     BYTE* const Linear = (BYTE*)GMem.PushBytes(LIGHTMAP_PageBytes, MEM_STACK_DEFAULT_ALIGN);
     // A stored page, or one not of a page's size, is built afresh; every
-    // later refresh reads the tiled texels back and rewrites what changed.
+    // later refresh reads its texels back and rewrites what changed.
     const UBOOL bRebuild = Page->bStaticLightmap || Texture.Data.Num() != LIGHTMAP_PageBytes
                         || Page->LightMapsRevision.Num() != Page->LightMaps.Num();
     if (bRebuild)
@@ -226,11 +226,17 @@ void UpdateLightmap(FLightMapTexture* Page, UModel* Model)
         Texture.Data.Empty();
         Texture.Data.AddZeroed(LIGHTMAP_PageBytes);
         Texture.Format = TEXF_RGBA8;
+        Texture.Width = Texture.Height = LIGHTMAP_PageSize;
     }
     else
-        ConvertLightMap32FromGC(Linear, Texture.Data.GetData());
+        SwapLightMapRedBlue(Linear, Texture.Data.GetData(), LIGHTMAP_PageSize * LIGHTMAP_PageSize);
     WriteMembers(Page, Model, Linear, bRebuild);
-    ConvertLightMap32ToGC(Texture.Data.GetData(), Linear);
+    // Data stays linear in the stored order, so a save stores what is drawn;
+    // the device makes its own copy from it.
+    SwapLightMapRedBlue(Texture.Data.GetData(), Linear, LIGHTMAP_PageSize * LIGHTMAP_PageSize);
+    Texture.bConverted = 0;
+    if (GStaticLightmapConverter)
+        GStaticLightmapConverter(&Texture);
     Texture.Revision = Page->Revision;
     Mark.Pop();
 }

@@ -3,7 +3,8 @@
 =============================================================================*/
 #include "EnginePrivate.h"
 
-void (*GStaticLightmapConverter)(FStaticLightMapTexture* Texture) = nullptr;
+// Set before any code runs, so no page is read before the device can take it.
+void (*GStaticLightmapConverter)(FStaticLightMapTexture* Texture) = &ConvertStaticLightmapToGCN;
 
 /*-----------------------------------------------------------------------------
     Vertex pool, leaves, nodes and surfaces.

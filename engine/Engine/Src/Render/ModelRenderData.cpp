@@ -157,6 +157,18 @@ void ConvertRGBA8ToTiled(BYTE* Dest, const BYTE* Src, INT Width, INT Height)
         }
 }
 
+void SwapLightMapRedBlue(BYTE* Dest, const BYTE* Src, INT Texels)
+{
+    for (INT i = 0; i < Texels * 4; i += 4)
+    {
+        const BYTE First = Src[i];
+        Dest[i] = Src[i + 2];
+        Dest[i + 1] = Src[i + 1];
+        Dest[i + 2] = First;
+        Dest[i + 3] = Src[i + 3];
+    }
+}
+
 void ConvertLightMap32FromGC(BYTE* Dest, const BYTE* Src)
 {
     ConvertRGBA8FromTiled(Dest, Src, LIGHTMAP_PageSize, LIGHTMAP_PageSize);
