@@ -331,11 +331,13 @@ struct skm_SIKChainInfos
     INT                        m_iConstraintBoxBoneIndex = 0;
 };
 
-// The bones one smoothing type cross-fades: two lists, each owned.
+// The bones one smoothing type cross-fades: two lists, each owned, made
+// from the bones of one mesh.
 struct skm_PrecomputedHierachy
 {
     TArray<INT>* m_paiBones = nullptr;
     TArray<INT>* m_paiSecondBones = nullptr;
+    const UMesh* m_pMesh = nullptr;
 };
 
 enum skm_ESmoothTimerType
@@ -558,6 +560,9 @@ public:
     void vGetFrame_ApplyHierarchicalChaining(FSkeletalMeshTransientData* Data, INT bFirstPass, TArray<INT>& ChainList,
                                              TArray<skm_Bend>& Bends);
     void vCreatePrecomputedHierarchy(skm_ESmoothTimerType Type);
+    // The six smoothing lists of this instance's mesh (made empty on first
+    // use): lists of another skeleton would name the wrong bones.
+    skm_PrecomputedHierachy* PrecomputedHierarchiesOfMesh();
     void vActivatePrecomputedHierarchiesBonesSmoothing(INT bOn, FLOAT Duration, skm_ESmoothTimerType Type);
     void vActivatePrecomputedHierarchiesBonesAutoSmoothing(INT bOn, FLOAT Duration, skm_ESmoothTimerType Type);
     // Rebuilds the bone map of every linkup made for another mesh or bone

@@ -327,3 +327,18 @@ TEST_F(AnimPlayback, PlayStateTravelsInMemoryArchivesButNeverIntoPackages)
     Instance->CountMem(Count);
     EXPECT_GE(Count.iTotalSize, (DWORD)(4 * sizeof(MeshAnimChannel)));
 }
+
+// The level's own tick advances what an animation native started.
+TEST_F(AnimPlayback, ALevelTickAdvancesALoopStartedThroughTheActorsInstance)
+{
+    FMeshInstanceOps* const Ops = GMeshServices->MeshGetInstance(Actor);
+    ASSERT_TRUE(Ops && Ops->IsSkeletal());
+    ASSERT_TRUE(Ops->PlayAnim(0, FName("Walk"), 1.f, 0.f, 1));
+    const FLOAT Start = Ops->GetActiveAnimFrame(0);
+    Level->Tick(LEVELTICK_All, 0.25f);
+    EXPECT_NEAR(Ops->GetActiveAnimFrame(0), Start + 0.25f, 0.001f);
+    for (INT Tick = 0; Tick < 3; Tick++)
+        Level->Tick(LEVELTICK_All, 0.25f);
+    EXPECT_TRUE(Ops->ActiveAnimJustLooped(0));
+    EXPECT_EQ(CountEvents("AnimEnd", Actor), 1);
+}

@@ -275,3 +275,28 @@ TEST_F(PoseAssembly, AnActorAnimatedByItsOwnerCopiesTheOwnersBonesByName)
     Instance->GetFrame(Actor, 2);
     EXPECT_EQ(GSkeletalMeshDataPool->pFindAssociatedData(RiderInstance)->SpaceBases.Num(), 3);
 }
+
+TEST_F(PoseAssembly, EachMeshKeepsItsOwnSmoothingLists)
+{
+    USkeletalMesh* const FaceMesh =
+        ConstructObject<USkeletalMesh>(USkeletalMesh::StaticClass(), UObject::GetTransientPackage());
+    for (const char* const Name : { "Root", "A_NPC_Jaw" })
+    {
+        FMeshBone Bone = {};
+        Bone.Name = FName(Name, FNAME_Add);
+        FaceMesh->RefSkeleton.AddItem(Bone);
+    }
+    ALevelTestActor* const Face = Spawn();
+    Face->Mesh = FaceMesh;
+    ASSERT_TRUE(GMeshServices->MeshGetInstance(Face));
+    USkeletalMeshInstance* const FaceInstance = Cast<USkeletalMeshInstance>(Face->MeshInstance);
+    ASSERT_TRUE(FaceInstance);
+
+    Instance->vCreatePrecomputedHierarchy(skm_ESmoothTimerType_FaceBones);
+    FaceInstance->vCreatePrecomputedHierarchy(skm_ESmoothTimerType_FaceBones);
+    const TArray<INT>& Own = *Instance->PrecomputedHierarchiesOfMesh()[skm_ESmoothTimerType_FaceBones].m_paiBones;
+    const TArray<INT>& Other = *FaceInstance->PrecomputedHierarchiesOfMesh()[skm_ESmoothTimerType_FaceBones].m_paiBones;
+    EXPECT_EQ(Own.Num(), 0);
+    ASSERT_EQ(Other.Num(), 1);
+    EXPECT_EQ(Other(0), 1);
+}

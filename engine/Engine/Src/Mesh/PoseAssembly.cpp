@@ -60,13 +60,27 @@ FLOAT USkeletalMeshInstance::ChannelWeight(const MeshAnimChannel& Channel) const
     Smoothing.
 -----------------------------------------------------------------------------*/
 
+skm_PrecomputedHierachy* USkeletalMeshInstance::PrecomputedHierarchiesOfMesh()
+{
+    // One row of six lists per mesh, in the order the meshes first asked.
+    const UMesh* const Mesh = GetMesh();
+    const INT RowSize = skm_ESmoothTimerType_MAX;
+    for (INT Row = 0; Row + RowSize <= m_aPrecomputedHierarchies.Num(); Row += RowSize)
+        if (m_aPrecomputedHierarchies(Row).m_pMesh == Mesh)
+            return &m_aPrecomputedHierarchies(Row);
+    while (m_aPrecomputedHierarchies.Num() % RowSize)
+        m_aPrecomputedHierarchies.AddItem(skm_PrecomputedHierachy());
+    const INT Row = m_aPrecomputedHierarchies.Num();
+    for (INT k = 0; k < RowSize; k++)
+        m_aPrecomputedHierarchies(m_aPrecomputedHierarchies.AddItem(skm_PrecomputedHierachy())).m_pMesh = Mesh;
+    return &m_aPrecomputedHierarchies(Row);
+}
+
 void USkeletalMeshInstance::vCreatePrecomputedHierarchy(skm_ESmoothTimerType Type)
 {
     if (Type < 0 || Type >= skm_ESmoothTimerType_MAX)
         return;
-    while (m_aPrecomputedHierarchies.Num() < skm_ESmoothTimerType_MAX)
-        m_aPrecomputedHierarchies.AddItem(skm_PrecomputedHierachy());
-    skm_PrecomputedHierachy& Entry = m_aPrecomputedHierarchies(Type);
+    skm_PrecomputedHierachy& Entry = PrecomputedHierarchiesOfMesh()[Type];
     if (Entry.m_paiBones)
         return;
     Entry.m_paiBones = new TArray<INT>();
@@ -130,7 +144,7 @@ void USkeletalMeshInstance::vActivatePrecomputedHierarchiesBonesSmoothing(INT bO
     }
     m_afPendingSmoothRequests[Type] = 0.f;
     vCreatePrecomputedHierarchy(Type);
-    const TArray<INT>* const Bones = m_aPrecomputedHierarchies(Type).m_paiBones;
+    const TArray<INT>* const Bones = PrecomputedHierarchiesOfMesh()[Type].m_paiBones;
     if (!Bones || Bones->Num() == 0)
         return;
     TArray<SBYTE>& Types = Slot->m_aiTimersWhenSmoothOperationActiveForThisBone;
@@ -138,7 +152,7 @@ void USkeletalMeshInstance::vActivatePrecomputedHierarchiesBonesSmoothing(INT bO
     if (Types.Num() == 0)
         for (INT b = 0; b < NumBones; b++)
             Types.AddItem(-1);
-    // The list may come from another instance's mesh: only this mesh's bones are marked.
+    // Run-time bones may have changed the count since the list was made.
     for (const INT Bone : *Bones)
         if (Bone >= 0 && Bone < Types.Num())
             Types(Bone) = (SBYTE)Type;
