@@ -123,4 +123,9 @@ TEST_F(RootMotionSampling, TheDummyRootHoldsStillAndTheRealRootMovesRelativeToIt
     EXPECT_NEAR(Pose(0).Origin.X, 0.f, 0.01f);
     EXPECT_NEAR(Pose(0).Origin.Z, 5.f, 0.01f);
     EXPECT_NEAR(Pose(DummyBone).Origin.X, 50.f, 0.01f);
+
+    // A new base sequence is locked again from its own start.
+    ASSERT_TRUE(Instance->PlayAnim(0, FName("Run"), 1.f, 0.f, 1));
+    EXPECT_EQ(Instance->m_pstRootMotionInfos->m_eRootMotionMode, skm_ERootMotionMode_DummyRoot);
+    EXPECT_NEAR(Instance->m_pstRootMotionInfos->m_LockedTrafo.Origin.X, 0.f, 0.01f);
 }

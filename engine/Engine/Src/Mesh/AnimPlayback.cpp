@@ -441,6 +441,13 @@ UBOOL USkeletalMeshInstance::PlayAnim(INT Channel, FName Sequence, FLOAT Rate, F
         return 0;
     }
 
+    // A dummy-root lock is taken again from the new sequence once it starts.
+    const UBOOL bRelock = Channel == 0 && m_pstRootMotionInfos
+        && m_pstRootMotionInfos->m_eRootMotionMode == skm_ERootMotionMode_DummyRoot;
+    if (bRelock)
+        LockRootMotion(skm_ERootMotionMode_Off);
+    C = &Blends(Channel);
+
     INT Index = INDEX_NONE;
     for (INT i = 0; i < AnimLinkups.Num() && Index == INDEX_NONE; i++)
         if (AnimLinkups(i).Anim == Set)
@@ -532,6 +539,8 @@ UBOOL USkeletalMeshInstance::PlayAnim(INT Channel, FName Sequence, FLOAT Rate, F
     }
     if (Channel == 0)
         Blends(0).BlendAlpha = 1.f;
+    if (bRelock)
+        LockRootMotion(skm_ERootMotionMode_DummyRoot);
     if (m_bUseAutoSmooth)
         vActivatePrecomputedHierarchiesBonesSmoothing(1, m_fAutoSmoothDuration, m_eAutoSmoothType);
     return bStarted;
