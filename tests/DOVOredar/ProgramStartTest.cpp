@@ -438,7 +438,7 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         // Meshes and animation: not built yet.
         "Mesh.ActiveAnim", "Mesh.BlocksNothing", "Mesh.CaptureCheckpointAnims", "Mesh.CollisionParameters",
         "Mesh.CreateAnimationCache",
-        "Mesh.DropCheckpointAnims", "Mesh.DummyPosition", "Mesh.ForceGetFrame", "Mesh.GetBoneCoords",
+        "Mesh.DropCheckpointAnims", "Mesh.DummyPosition",
         "Mesh.GenerateLodModel", "Mesh.MotionBuffers", "Mesh.NumMaterials", "Mesh.PatchSkinningStream",
         "Mesh.ReconstructRawMesh",
         "Mesh.PlayReplicatedAnim", "Mesh.RestoreCheckpointAnims",

@@ -172,6 +172,8 @@ class AActor : public ENGINE_SUPER(AActor)
     virtual void NotifyBump(AActor* Other);
     virtual void SetBase(AActor* NewBase, FVector NewFloor = FVector(0.f, 0.f, 1.f), INT bNotifyActor = 1);
     virtual void NotifyAnimEnd(INT Channel);
+    // Records channel 0's play state in SimAnim for replication.
+    void ReplicateAnim(INT Channel, FName Sequence, FLOAT Rate, FLOAT Frame, FLOAT TweenRate, FLOAT Last, INT bLoop);
     virtual void UpdateAnimation(FLOAT DeltaSeconds);
     virtual void StartAnimPoll();
     virtual UBOOL CheckAnimFinished(INT Channel);

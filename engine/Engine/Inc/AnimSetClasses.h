@@ -65,3 +65,21 @@ class ALevelAnimLoader : public ENGINE_SUPER(ALevelAnimLoader)
     DECLARE_ENGINE_CLASS(ALevelAnimLoader)
     DECLARE_ENGINE_NATIVES(ALevelAnimLoader)
 };
+
+class UMeshInstance;
+
+// What a sequence's timed notify does when playback crosses it: the base
+// does nothing; content supplies notify objects of its subclasses.
+class UAnimNotify : public UObject
+{
+    DECLARE_CLASS(UAnimNotify, UObject, 0, Engine)
+    DECLARE_CONFIG_NAME("System")
+
+public:
+    INT Revision = 0;
+
+    UAnimNotify() {}
+    void PostEditChange() override;
+    void CountMem(FCountMem& Count) override;
+    virtual void Notify(UMeshInstance* Instance, AActor* Owner) {}
+};

@@ -157,6 +157,24 @@ public:
     void vActivatePrecomputedHierarchiesBonesSmoothing(UBOOL bOn, FLOAT Duration, INT TimerType) override;
     void vActivatePrecomputedHierarchiesBonesAutoSmoothing(UBOOL bOn, FLOAT Duration, INT TimerType) override;
     void SetSkelAnim(UMeshAnimation* Anim, USkeletalMesh* Mesh) override;
+    void ForceBoneRefresh() override;
+    FCoords GetCoordsBoneOrTag(FName Bone, UBOOL bForce) override;
+    FVector GetLocationBoneOrTag(FName Bone) override;
+    FRotator GetRotationBoneOrTag(FName Bone) override;
+    FName GetClosestBoneOrTag(FVector Location, FVector Ray, FName BiasBone, FLOAT BiasDist, BYTE SearchType) override;
+    INT NumWorldSpacers() override;
+    UBOOL bSetBoneDirectionForGivenArray(FName Bone, FRotator Turn, FVector Translation, FLOAT Alpha, INT Space) override;
+    void EmptyWorldSpacers() override;
+    INT NumDirectors() override;
+    UBOOL bSetDirector(FName Bone, FRotator Turn, FVector Translation, FLOAT Alpha, INT Space) override;
+    void SetForceRefpose(UBOOL bOn) override;
+    FVector GetRootMotionLocation() override;
+    FRotator GetRootMotionRotation() override;
+    UBOOL LockRootMotion(INT Mode) override;
+    FVector GetRootMotionLocationDelta() override;
+    FRotator GetRootMotionRotationDelta() override;
+    UBOOL ReadRootMotionScale(FVector& Scale, UBOOL bForce) override;
+    UBOOL bGetRootMotionSpan(FName Sequence, FVector* DeltaPos, FQuat* DeltaRot) override;
 };
 
 class UMeshInstance : public UPrimitive

@@ -137,12 +137,16 @@ public:
     {
         if (!ReadRootMotionScale(Scale, bForce))
             return 0;
+        ClampRootMotionScale(Scale);
+        return 1;
+    }
+    static void ClampRootMotionScale(FVector& Scale)
+    {
         if (Scale.X > 1.5f || Scale.Y > 1.5f)
             Scale.X = Scale.Y = 1.5f;
         else if (Scale.X < 0.25f || Scale.Y < 0.25f)
             Scale.X = Scale.Y = 0.25f;
         Scale.Z = Clamp(Scale.Z, 0.25f, 1.1f);
-        return 1;
     }
     virtual UBOOL ReadRootMotionScale(FVector& Scale, UBOOL bForce) { return 0; }
     // The root's displacement from the first to the last key of an

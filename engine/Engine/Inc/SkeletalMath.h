@@ -152,3 +152,19 @@ inline FCoords UndoPivot(const FCoords& Child, const FCoords& Parent)
     Out.ZAxis = CZ;
     return Out;
 }
+
+// V given in C's axes, back in the frame C is expressed in.
+inline FVector TransformVectorByTranspose(const FVector& V, const FCoords& C)
+{
+    return V.X * C.XAxis + V.Y * C.YAxis + V.Z * C.ZAxis;
+}
+
+// Turns the three axes of C about the unit Axis by Angle radians.
+inline void RotateAroundAxis(FCoords& C, const FVector& Axis, FLOAT Angle)
+{
+    const FLOAT S = std::sin(Angle), K = 1.f - std::cos(Angle);
+    auto Turn = [&](const FVector& V) { return V + (Axis ^ V) * S + (Axis ^ (Axis ^ V)) * K; };
+    C.XAxis = Turn(C.XAxis);
+    C.YAxis = Turn(C.YAxis);
+    C.ZAxis = Turn(C.ZAxis);
+}

@@ -331,11 +331,13 @@ struct skm_SIKChainInfos
     INT                        m_iConstraintBoxBoneIndex = 0;
 };
 
-// The bones one smoothing type cross-fades: two lists, each owned.
+// The bones one smoothing type cross-fades: two lists, each owned, made
+// from the bones of one mesh.
 struct skm_PrecomputedHierachy
 {
     TArray<INT>* m_paiBones = nullptr;
     TArray<INT>* m_paiSecondBones = nullptr;
+    const UMesh* m_pMesh = nullptr;
 };
 
 enum skm_ESmoothTimerType
@@ -350,6 +352,13 @@ struct FDebugInfluence
 {
     INT   Bone;
     FLOAT Weight;
+};
+
+// What GetClosestBoneOrTag searches.
+enum ska_GetClosestBoneParams
+{
+    ska_GetClosestBoneParams_ALL = 0, ska_GetClosestBoneParams_BONES_ONLY = 1, ska_GetClosestBoneParams_TAGS_ONLY = 2,
+    ska_MAX = 3,
 };
 
 // The name of the bone root motion is read from, made on first use.
@@ -460,6 +469,7 @@ public:
     LipSyncController*              m_poLipSyncController = nullptr;    // owned
     TArray<skm_ProcBone>            KProcBones;
     INT                             m_iGetFrameCount = 0;
+    INT                             m_bInGetFrame = 0;  // evaluating its owner's pose first
 
     static FSkeletalMeshTransientPool*&    ms_pDataPool;   // the engine's one pool (GSkeletalMeshDataPool)
     static TArray<skm_PrecomputedHierachy> m_aPrecomputedHierarchies;
@@ -488,6 +498,7 @@ public:
     INT AnimGetNotifyCount(void* Seq) override;
     FLOAT AnimGetNotifyTime(void* Seq, INT Index) override;
     const TCHAR* AnimGetNotifyText(void* Seq, INT Index) override;
+    UAnimNotify* AnimGetNotifyObject(void* Seq, INT Index) override;
     UBOOL IsAnimating(INT Channel) override;
     UBOOL StopAnimating() override { return StopAnimating(0); }
     UBOOL FreezeAnimAt(FLOAT Time, INT Channel) override;
@@ -549,6 +560,9 @@ public:
     void vGetFrame_ApplyHierarchicalChaining(FSkeletalMeshTransientData* Data, INT bFirstPass, TArray<INT>& ChainList,
                                              TArray<skm_Bend>& Bends);
     void vCreatePrecomputedHierarchy(skm_ESmoothTimerType Type);
+    // The six smoothing lists of this instance's mesh (made empty on first
+    // use): lists of another skeleton would name the wrong bones.
+    skm_PrecomputedHierachy* PrecomputedHierarchiesOfMesh();
     void vActivatePrecomputedHierarchiesBonesSmoothing(INT bOn, FLOAT Duration, skm_ESmoothTimerType Type);
     void vActivatePrecomputedHierarchiesBonesAutoSmoothing(INT bOn, FLOAT Duration, skm_ESmoothTimerType Type);
     // Rebuilds the bone map of every linkup made for another mesh or bone
@@ -556,6 +570,62 @@ public:
     void ActualizeAnimLinkups(INT bForce);
     // A channel's weight in the blend, with its fade-in.
     FLOAT ChannelWeight(const MeshAnimChannel& Channel) const;
+
+    // Bones and tags. A name may be a tag alias (answered as the tag) or a
+    // bone; queries without a pose, or for a name or bone that is not
+    // there, give their empty answer. "Evaluating" is GetFrame(actor, 2).
+    void vGetTagAndBoneIndexes(FName Name, INT& Tag, INT& Bone);
+    FCoords GetCoordsBoneOrTag(FName Name, INT bForce);
+    FVector GetLocationBoneOrTag(FName Name);
+    FRotator GetRotationBoneOrTag(FName Name);
+    FCoords GetBoneCoords(DWORD Bone, INT bForce);
+    void GetBoneLocation(INT Bone, FVector& Out);
+    void GetBoneAxis(INT Bone, FVector& X, FVector& Y, FVector& Z);
+    FName GetClosestBoneOrTag(FVector& Point, FVector& Direction, FName& Bias, FLOAT BiasDistance,
+                              ska_GetClosestBoneParams Params);
+    void ForceGetFrame();
+    virtual void ForceBoneRefresh();
+    FMatrix MeshToWorld() override;
+    void SetScale(FVector Scale) override;
+
+    // Bone controllers (applied by pose assembly).
+    UBOOL SetBoneScale(INT Slot, FLOAT Scale, FName Bone) override;
+    UBOOL bSetBoneDirectionForGivenArray(TArray<MeshBoneDirector>& Array, FName Bone, FRotator Turn, FVector Trans,
+                                         FLOAT Alpha, INT Flags);
+    UBOOL SetBoneLocation(FName Bone, FVector Trans, FLOAT Alpha) override;
+    UBOOL SetBoneRotation(FName Bone, FRotator Turn, INT Space, FLOAT Alpha) override;
+    UBOOL bSetBoneParentDirection(FName Bone, FRotator Turn, INT bActive);
+
+    // Root motion: the root-motion bone's movement, handed out as deltas.
+    UBOOL LockRootMotion(skm_ERootMotionMode Mode);
+    FVector GetRootMotionLocation();
+    FRotator GetRootMotionRotation();
+    FVector GetRootMotionLocationDelta();
+    FRotator GetRootMotionRotationDelta();
+    UBOOL bGetRootMotionScale(FVector& Scale, INT bForce);
+    // The scale track before the limits bGetRootMotionScale applies.
+    UBOOL bReadRootMotionScale(FVector& Scale, INT bForce);
+    UBOOL bGetRootMotionSpan(FName Sequence, FVector* Span, FQuat* Rotation);
+    // The root-only evaluation of GetFrame(actor, 3).
+    void vEvaluateRootTransform(AActor* Actor);
+
+    void Serialize(FArchive& Ar) override;
+    void CountMem(FCountMem& Count) override;
+
+private:
+    // The pose of an actor animated by its owner: the owner's bones by name.
+    void vCopyOwnerPose(FSkeletalMeshTransientData* Slot, USkeletalMeshInstance* Source, USkeletalMesh* SourceMesh);
+    // Whether a bone, or a bone above it short of the root, is scaled to 0.
+    UBOOL bIsScaledAway(INT Bone) const;
+    // A tag's mesh-space frame on the pose's bone.
+    FCoords TagCoordsInMesh(INT Tag, INT Bone, const TArray<FCoords>& Bases) const;
+    // The pose slot when it holds bones, else null.
+    FSkeletalMeshTransientData* PoseSlot();
+    UBOOL bPoseIsCurrent() const;
+    void vEvaluatePose();
+    void vReplaceDummyRootSamples(TArray<skm_Twitch>& Twitches);
+    // Starts the smoothing requests made while there was no pose slot.
+    void ReplayPendingSmoothing();
 };
 
 /*-----------------------------------------------------------------------------
@@ -568,6 +638,8 @@ public:
     FMeshInstanceOps* MeshGetInstance(AActor* Actor) override;
     UBOOL IsSkeletalMesh(UMesh* Mesh) override;
     INT MatchRefBone(AActor* Owner, FName BoneName) override;
+    UBOOL ForceGetFrame(AActor* Actor) override;
+    FCoords GetBoneCoords(AActor* Actor, INT Bone) override;
 };
 
 // The program's start-up: actors' meshes hand out their instances from now on.

@@ -3,8 +3,25 @@
 // frames set by script, and FinishAnim waiting for a channel's end.
 #include "Mesh/AnimPoseFixture.h"
 
+#include "ByteArchive.h"
+
 namespace
 {
+
+// A notify that writes down when it fires.
+class UTestNotify : public UAnimNotify
+{
+    DECLARE_CLASS(UTestNotify, UAnimNotify, 0, Engine)
+public:
+    static std::vector<std::pair<FLOAT, AActor*>>& Fired()
+    {
+        static std::vector<std::pair<FLOAT, AActor*>> List;
+        return List;
+    }
+    FLOAT Time = 0.f;
+    UTestNotify() {}
+    void Notify(UMeshInstance* Instance, AActor* Owner) override { Fired().push_back({ Time, Owner }); }
+};
 
 class AnimPlayback : public AnimPoseWorld
 {
@@ -31,6 +48,8 @@ protected:
 };
 
 } // namespace
+
+IMPLEMENT_CLASS(UTestNotify)
 
 TEST_F(AnimPlayback, ChannelsRunFromZeroTo256AndMissingSequencesClearTheChannel)
 {
@@ -207,4 +226,119 @@ TEST_F(AnimPlayback, FinishAnimWaitsForTheChannelsEnd)
     Actor->DrawType = DT_Sprite;
     Instance->UpdateAnimation(0.5f);
     EXPECT_FLOAT_EQ(Instance->Blends(0).AnimFrame, 0.001f);
+}
+
+TEST_F(AnimPlayback, NotifyObjectsFireInTimeOrderAndWhenAForcedPoseStepsOverThem)
+{
+    UTestNotify::Fired().clear();
+    for (const FLOAT Time : { 0.5f, 0.1f, 0.3f, 0.2f, 0.4f })
+    {
+        UTestNotify* const Object = ConstructObject<UTestNotify>(UTestNotify::StaticClass(), UObject::GetTransientPackage());
+        Object->Time = Time;
+        FMeshAnimNotify Notify;
+        Notify.Time = Time;
+        Notify.NotifyObject = Object;
+        Seq("Walk").Notifys.AddItem(Notify);
+    }
+    // A notify without an object stops the play but fires nothing.
+    FMeshAnimNotify Bare;
+    Bare.Time = 0.05f;
+    Seq("Walk").Notifys.AddItem(Bare);
+    EXPECT_EQ(Instance->AnimGetNotifyObject(&Seq("Walk"), 5), nullptr);
+    EXPECT_EQ(Instance->AnimGetNotifyObject(&Seq("Walk"), 0)->GetClass(), UTestNotify::StaticClass());
+
+    ASSERT_TRUE(Instance->PlayAnim(2, FName("Walk"), 1.f, 0.f, 0));
+    Instance->Blends(2).BlendAlpha = 1.f;
+    Instance->UpdateAnimation(0.8f);
+    const std::vector<std::pair<FLOAT, AActor*>> FirstUpdate = { { 0.1f, Actor }, { 0.2f, Actor }, { 0.3f, Actor } };
+    EXPECT_EQ(UTestNotify::Fired(), FirstUpdate);
+    EXPECT_EQ(Instance->LastNotifyStage, 2);
+    Instance->UpdateAnimation(0.8f);
+    EXPECT_EQ(UTestNotify::Fired().size(), 5u);
+    EXPECT_EQ(UTestNotify::Fired().back().first, 0.5f);
+
+    // A forced step forward fires what it crosses, also across the wrap.
+    UTestNotify::Fired().clear();
+    ASSERT_TRUE(Instance->AnimForcePose(FName("Walk"), 0.35f, 0.1f, 1));
+    ASSERT_EQ(UTestNotify::Fired().size(), 1u);
+    EXPECT_EQ(UTestNotify::Fired()[0].first, 0.3f);
+    EXPECT_EQ(Instance->Blends(1).AnimFrame, 0.35f);
+    ASSERT_TRUE(Instance->AnimForcePose(FName("Walk"), 0.15f, 0.8f, 1));     // from 0.35 over the wrap
+    EXPECT_EQ(UTestNotify::Fired().size(), 4u);
+    UTestNotify::Fired().clear();
+    ASSERT_TRUE(Instance->AnimForcePose(FName("Walk"), 0.2f, -0.25f, 1));     // back from 0.45
+    EXPECT_EQ(UTestNotify::Fired().size(), 3u);
+}
+
+TEST_F(AnimPlayback, TheBaseChannelIsRecordedForReplicationOnServersOnly)
+{
+    Actor->bReplicateAnimations = 1;
+    ALevelInfo* const Info = (ALevelInfo*)Actor->Level;
+    ASSERT_TRUE(Info);
+    Info->NetMode = NM_ListenServer;
+    ASSERT_TRUE(Instance->PlayAnim(0, FName("Walk"), 2.f, 0.f, 1));
+    Actor->bNetDirty = 0;
+    Instance->UpdateAnimation(0.1f);
+    EXPECT_EQ(Actor->SimAnim.AnimSequence, FName("Walk"));
+    EXPECT_EQ(Actor->SimAnim.AnimRate, 186);
+    EXPECT_TRUE(Actor->SimAnim.bAnimLoop);
+    EXPECT_EQ(Actor->SimAnim.AnimFrame, (BYTE)appTrunc(127.f * (1.f + Instance->Blends(0).AnimFrame)));
+    EXPECT_TRUE(Actor->bNetDirty);
+    // The frame moving on alone does not make the actor dirty.
+    Actor->bNetDirty = 0;
+    Instance->UpdateAnimation(0.1f);
+    EXPECT_FALSE(Actor->bNetDirty);
+    // A tween is sent as rate 0.
+    ASSERT_TRUE(Instance->PlayAnim(0, FName("Idle"), 1.f, 0.5f, 0));
+    Instance->UpdateAnimation(0.01f);
+    EXPECT_EQ(Actor->SimAnim.AnimRate, 124);
+
+    Info->NetMode = NM_Client;
+    ASSERT_TRUE(Instance->PlayAnim(0, FName("Walk"), 1.f, 0.f, 0));
+    Instance->UpdateAnimation(0.1f);
+    EXPECT_EQ(Actor->SimAnim.AnimSequence, FName("Idle"));
+}
+
+TEST_F(AnimPlayback, PlayStateTravelsInMemoryArchivesButNeverIntoPackages)
+{
+    ASSERT_TRUE(Instance->PlayAnim(3, FName("Walk"), 2.f, 0.f, 1));
+    Instance->SetBoneScale(1, 0.5f, FName("Arm"));
+    Instance->SetBoneLocation(FName("Head"), FVector(1.f, 2.f, 3.f), 1.f);
+    std::vector<BYTE> Package, Memory;
+    TMemoryArchive<std::vector<BYTE>> PackageWriter(Package, 0, 1);
+    TMemoryArchive<std::vector<BYTE>> MemoryWriter(Memory, 0, 0);
+    Instance->Serialize(PackageWriter);
+    Instance->Serialize(MemoryWriter);
+    EXPECT_GT(Memory.size(), Package.size() + sizeof(MeshAnimChannel));
+
+    USkeletalMeshInstance* const Copy =
+        ConstructObject<USkeletalMeshInstance>(USkeletalMeshInstance::StaticClass(), UObject::GetTransientPackage());
+    TMemoryArchive<std::vector<BYTE>> Reader(Memory, 1, 0);
+    Copy->Serialize(Reader);
+    EXPECT_FALSE(Reader.ArIsError);
+    ASSERT_EQ(Copy->Blends.Num(), 4);
+    EXPECT_EQ(Copy->Blends(3).AnimRate, Instance->Blends(3).AnimRate);
+    ASSERT_EQ(Copy->Scalers.Num(), 2);
+    EXPECT_EQ(Copy->Scalers(1).Bone, 3);
+    ASSERT_EQ(Copy->Directors.Num(), 1);
+    EXPECT_EQ(Copy->Directors(0).Trans, FVector(1.f, 2.f, 3.f));
+
+    FCountMem Count;
+    Instance->CountMem(Count);
+    EXPECT_GE(Count.iTotalSize, (DWORD)(4 * sizeof(MeshAnimChannel)));
+}
+
+// The level's own tick advances what an animation native started.
+TEST_F(AnimPlayback, ALevelTickAdvancesALoopStartedThroughTheActorsInstance)
+{
+    FMeshInstanceOps* const Ops = GMeshServices->MeshGetInstance(Actor);
+    ASSERT_TRUE(Ops && Ops->IsSkeletal());
+    ASSERT_TRUE(Ops->PlayAnim(0, FName("Walk"), 1.f, 0.f, 1));
+    const FLOAT Start = Ops->GetActiveAnimFrame(0);
+    Level->Tick(LEVELTICK_All, 0.25f);
+    EXPECT_NEAR(Ops->GetActiveAnimFrame(0), Start + 0.25f, 0.001f);
+    for (INT Tick = 0; Tick < 3; Tick++)
+        Level->Tick(LEVELTICK_All, 0.25f);
+    EXPECT_TRUE(Ops->ActiveAnimJustLooped(0));
+    EXPECT_EQ(CountEvents("AnimEnd", Actor), 1);
 }

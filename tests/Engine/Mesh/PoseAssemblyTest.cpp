@@ -227,3 +227,76 @@ TEST_F(PoseAssembly, SmoothingListsFollowBoneNamesAndEaseFromThePreviousPose)
     EXPECT_EQ(Instance->m_afPendingSmoothRequests[skm_ESmoothTimerType_EyeBrows], 0.f);
     EXPECT_EQ(Slot()->m_afSmoothTimers[skm_ESmoothTimerType_EyeBrows], 2.f);
 }
+
+TEST_F(PoseAssembly, AnActorAnimatedByItsOwnerCopiesTheOwnersBonesByName)
+{
+    AddPose("Lift", 4, 0.f, FVector(10.f, 0.f, 7.f));
+    SetChannel(0, "Lift", 0.f);
+
+    // A rider with three bones: two the owner has, one it lacks.
+    USkeletalMesh* const RiderMesh =
+        ConstructObject<USkeletalMesh>(USkeletalMesh::StaticClass(), UObject::GetTransientPackage());
+    for (const char* const Name : { "Hand", "Root", "Tail" })
+    {
+        FMeshBone Bone = {};
+        Bone.Name = FName(Name, FNAME_Add);
+        RiderMesh->RefSkeleton.AddItem(Bone);
+    }
+    ALevelTestActor* const Rider = Spawn();
+    Rider->Mesh = RiderMesh;
+    Rider->Owner = Actor;
+    Rider->bAnimByOwner = 1;
+    USkeletalMeshInstance* const RiderInstance =
+        GMeshServices->MeshGetInstance(Rider) ? Cast<USkeletalMeshInstance>(Rider->MeshInstance) : nullptr;
+    ASSERT_TRUE(RiderInstance);
+
+    GTicks++;
+    RiderInstance->GetFrame(Rider, 2);      // evaluates the owner first
+    const TArray<FCoords>& Bones = GSkeletalMeshDataPool->pFindAssociatedData(RiderInstance)->SpaceBases;
+    ASSERT_EQ(Bones.Num(), 3);
+    ExpectNear(Bones(0).Origin, FVector(30.f, 0.f, 7.f));
+    ExpectNear(Bones(1).Origin, FVector(0.f, 0.f, 0.f));
+    ExpectNear(Bones(2).Origin, GMath.UnitCoords.Origin);
+    EXPECT_EQ(Bones(2).XAxis, GMath.UnitCoords.XAxis);
+    EXPECT_EQ(Instance->LastGTicks, GTicks);
+
+    // The rider's channels stand still while the owner plays.
+    ASSERT_TRUE(RiderInstance->ValidateAnimChannel(0));
+    RiderInstance->Blends(0).AnimFrame = 0.25f;
+    RiderInstance->UpdateAnimation(1.f);
+    EXPECT_EQ(RiderInstance->Blends(0).AnimFrame, 0.25f);
+
+    // Owners animated by each other end their evaluation.
+    Actor->Owner = Rider;
+    Actor->bAnimByOwner = 1;
+    GTicks++;
+    RiderInstance->GetFrame(Rider, 2);
+    GTicks++;
+    Instance->GetFrame(Actor, 2);
+    EXPECT_EQ(GSkeletalMeshDataPool->pFindAssociatedData(RiderInstance)->SpaceBases.Num(), 3);
+}
+
+TEST_F(PoseAssembly, EachMeshKeepsItsOwnSmoothingLists)
+{
+    USkeletalMesh* const FaceMesh =
+        ConstructObject<USkeletalMesh>(USkeletalMesh::StaticClass(), UObject::GetTransientPackage());
+    for (const char* const Name : { "Root", "A_NPC_Jaw" })
+    {
+        FMeshBone Bone = {};
+        Bone.Name = FName(Name, FNAME_Add);
+        FaceMesh->RefSkeleton.AddItem(Bone);
+    }
+    ALevelTestActor* const Face = Spawn();
+    Face->Mesh = FaceMesh;
+    ASSERT_TRUE(GMeshServices->MeshGetInstance(Face));
+    USkeletalMeshInstance* const FaceInstance = Cast<USkeletalMeshInstance>(Face->MeshInstance);
+    ASSERT_TRUE(FaceInstance);
+
+    Instance->vCreatePrecomputedHierarchy(skm_ESmoothTimerType_FaceBones);
+    FaceInstance->vCreatePrecomputedHierarchy(skm_ESmoothTimerType_FaceBones);
+    const TArray<INT>& Own = *Instance->PrecomputedHierarchiesOfMesh()[skm_ESmoothTimerType_FaceBones].m_paiBones;
+    const TArray<INT>& Other = *FaceInstance->PrecomputedHierarchiesOfMesh()[skm_ESmoothTimerType_FaceBones].m_paiBones;
+    EXPECT_EQ(Own.Num(), 0);
+    ASSERT_EQ(Other.Num(), 1);
+    EXPECT_EQ(Other(0), 1);
+}

@@ -47,6 +47,13 @@ namespace
     }
 }
 
+// Lets a notify object act; objects of other classes are passed over.
+static void FireNotify(UObject* Object, USkeletalMeshInstance* Instance, AActor* Actor)
+{
+    if (UAnimNotify* const Notify = Cast<UAnimNotify>(Object))
+        Notify->Notify(Instance, Actor);
+}
+
 // Without linked sets the mesh's default set is linked first.
 static void LinkDefaultAnim(USkeletalMeshInstance* Instance)
 {
@@ -157,6 +164,12 @@ FLOAT USkeletalMeshInstance::AnimGetNotifyTime(void* Seq, INT Index)
 const TCHAR* USkeletalMeshInstance::AnimGetNotifyText(void* Seq, INT Index)
 {
     return Seq && Index >= 0 && Index < SeqOf(Seq)->Notifys.Num() ? *SeqOf(Seq)->Notifys(Index).Function : "";
+}
+
+UAnimNotify* USkeletalMeshInstance::AnimGetNotifyObject(void* Seq, INT Index)
+{
+    return Seq && Index >= 0 && Index < SeqOf(Seq)->Notifys.Num() ? Cast<UAnimNotify>(SeqOf(Seq)->Notifys(Index).NotifyObject)
+                                                                   : nullptr;
 }
 
 UBOOL USkeletalMeshInstance::IsLoopAnim(FName Sequence)
@@ -365,8 +378,17 @@ UBOOL USkeletalMeshInstance::AnimForcePose(FName Sequence, FLOAT Frame, FLOAT De
     UMeshAnimation* const Set = FindAnimObjectForSequence(Sequence);
     if (!Set)
         return 0;
-    // Notify objects act through the notify classes, which are not part of
-    // the instance; the channel takes the pose either way.
+    FMeshAnimSeq* Seq = nullptr;
+    Set->vGetAnimSeqAndMovement(Sequence, &Seq, nullptr);
+    if (Seq)
+        for (const FMeshAnimNotify& N : Seq->Notifys)
+        {
+            // A step forward also crosses notifies past a wrap of the sequence.
+            const UBOOL bCrossed = Delta > 0.f ? (Frame >= N.Time && N.Time > Frame - Delta) || N.Time > 1.f + (Frame - Delta)
+                                               : Delta < 0.f && Frame <= N.Time && N.Time < Frame - Delta;
+            if (bCrossed && N.NotifyObject)
+                FireNotify(N.NotifyObject, this, GetActor());
+        }
     INT Index = INDEX_NONE;
     for (INT i = 0; i < AnimLinkups.Num() && Index == INDEX_NONE; i++)
         if (AnimLinkups(i).Anim == Set)
@@ -418,6 +440,13 @@ UBOOL USkeletalMeshInstance::PlayAnim(INT Channel, FName Sequence, FLOAT Rate, F
     default:
         return 0;
     }
+
+    // A dummy-root lock is taken again from the new sequence once it starts.
+    const UBOOL bRelock = Channel == 0 && m_pstRootMotionInfos
+        && m_pstRootMotionInfos->m_eRootMotionMode == skm_ERootMotionMode_DummyRoot;
+    if (bRelock)
+        LockRootMotion(skm_ERootMotionMode_Off);
+    C = &Blends(Channel);
 
     INT Index = INDEX_NONE;
     for (INT i = 0; i < AnimLinkups.Num() && Index == INDEX_NONE; i++)
@@ -510,6 +539,8 @@ UBOOL USkeletalMeshInstance::PlayAnim(INT Channel, FName Sequence, FLOAT Rate, F
     }
     if (Channel == 0)
         Blends(0).BlendAlpha = 1.f;
+    if (bRelock)
+        LockRootMotion(skm_ERootMotionMode_DummyRoot);
     if (m_bUseAutoSmooth)
         vActivatePrecomputedHierarchiesBonesSmoothing(1, m_fAutoSmoothDuration, m_eAutoSmoothType);
     return bStarted;
@@ -573,7 +604,10 @@ UBOOL USkeletalMeshInstance::UpdateAnimation(FLOAT DeltaSeconds)
                         Remaining *= (C->AnimFrame - Nearest->Time) / (C->AnimFrame - Old);
                         C->AnimFrame = Nearest->Time;
                         if (Nearest->NotifyObject)
+                        {
                             LastNotifyStage = i;
+                            FireNotify(Nearest->NotifyObject, this, Actor);
+                        }
                         continue;
                     }
                 }
@@ -623,6 +657,13 @@ UBOOL USkeletalMeshInstance::UpdateAnimation(FLOAT DeltaSeconds)
                         Actor->NotifyAnimEnd(LastAnimEndStage);
                 }
             }
+        }
+        if (i == 0 && Actor)
+        {
+            const MeshAnimChannel& Base = Blends(0);
+            const FLOAT RateScale = Base.OrigRate > 0.f ? Base.AnimRate / Base.OrigRate : 0.f;
+            Actor->ReplicateAnim(0, Base.AnimSequence, RateScale, Base.AnimFrame, Base.TweenRate, Base.AnimLast,
+                                 Base.bAnimLoop);
         }
     }
 

@@ -60,13 +60,27 @@ FLOAT USkeletalMeshInstance::ChannelWeight(const MeshAnimChannel& Channel) const
     Smoothing.
 -----------------------------------------------------------------------------*/
 
+skm_PrecomputedHierachy* USkeletalMeshInstance::PrecomputedHierarchiesOfMesh()
+{
+    // One row of six lists per mesh, in the order the meshes first asked.
+    const UMesh* const Mesh = GetMesh();
+    const INT RowSize = skm_ESmoothTimerType_MAX;
+    for (INT Row = 0; Row + RowSize <= m_aPrecomputedHierarchies.Num(); Row += RowSize)
+        if (m_aPrecomputedHierarchies(Row).m_pMesh == Mesh)
+            return &m_aPrecomputedHierarchies(Row);
+    while (m_aPrecomputedHierarchies.Num() % RowSize)
+        m_aPrecomputedHierarchies.AddItem(skm_PrecomputedHierachy());
+    const INT Row = m_aPrecomputedHierarchies.Num();
+    for (INT k = 0; k < RowSize; k++)
+        m_aPrecomputedHierarchies(m_aPrecomputedHierarchies.AddItem(skm_PrecomputedHierachy())).m_pMesh = Mesh;
+    return &m_aPrecomputedHierarchies(Row);
+}
+
 void USkeletalMeshInstance::vCreatePrecomputedHierarchy(skm_ESmoothTimerType Type)
 {
     if (Type < 0 || Type >= skm_ESmoothTimerType_MAX)
         return;
-    while (m_aPrecomputedHierarchies.Num() < skm_ESmoothTimerType_MAX)
-        m_aPrecomputedHierarchies.AddItem(skm_PrecomputedHierachy());
-    skm_PrecomputedHierachy& Entry = m_aPrecomputedHierarchies(Type);
+    skm_PrecomputedHierachy& Entry = PrecomputedHierarchiesOfMesh()[Type];
     if (Entry.m_paiBones)
         return;
     Entry.m_paiBones = new TArray<INT>();
@@ -130,7 +144,7 @@ void USkeletalMeshInstance::vActivatePrecomputedHierarchiesBonesSmoothing(INT bO
     }
     m_afPendingSmoothRequests[Type] = 0.f;
     vCreatePrecomputedHierarchy(Type);
-    const TArray<INT>* const Bones = m_aPrecomputedHierarchies(Type).m_paiBones;
+    const TArray<INT>* const Bones = PrecomputedHierarchiesOfMesh()[Type].m_paiBones;
     if (!Bones || Bones->Num() == 0)
         return;
     TArray<SBYTE>& Types = Slot->m_aiTimersWhenSmoothOperationActiveForThisBone;
@@ -138,7 +152,7 @@ void USkeletalMeshInstance::vActivatePrecomputedHierarchiesBonesSmoothing(INT bO
     if (Types.Num() == 0)
         for (INT b = 0; b < NumBones; b++)
             Types.AddItem(-1);
-    // The list may come from another instance's mesh: only this mesh's bones are marked.
+    // Run-time bones may have changed the count since the list was made.
     for (const INT Bone : *Bones)
         if (Bone >= 0 && Bone < Types.Num())
             Types(Bone) = (SBYTE)Type;
@@ -257,25 +271,79 @@ void USkeletalMeshInstance::vGetFrame_ApplyHierarchicalChaining(FSkeletalMeshTra
     GetFrame.
 -----------------------------------------------------------------------------*/
 
+void USkeletalMeshInstance::vCopyOwnerPose(FSkeletalMeshTransientData* Slot, USkeletalMeshInstance* Source,
+                                           USkeletalMesh* SourceMesh)
+{
+    const TArray<FMeshBone>& Skeleton = GetSkeletalMesh()->RefSkeleton;
+    const UBOOL bLinked = AnimLinkups.Num() == 1 && AnimLinkups(0).Mesh == SourceMesh
+        && AnimLinkups(0).m_aiCachedMeshRefSkeletonToMeshAnimRefBone.Num() == Skeleton.Num();
+    if (!bLinked)
+    {
+        // One linkup without a set: its map names the owner's bone of each of ours.
+        AnimLinkups.Empty(1);
+        MeshAnimLinkup& Linkup = AnimLinkups(AnimLinkups.AddItem(MeshAnimLinkup()));
+        Linkup.Mesh = SourceMesh;
+        for (const FMeshBone& Bone : Skeleton)
+        {
+            INT Found = INDEX_NONE;
+            for (INT i = 0; i < SourceMesh->RefSkeleton.Num() && Found == INDEX_NONE; i++)
+                if (SourceMesh->RefSkeleton(i).Name == Bone.Name)
+                    Found = i;
+            Linkup.m_aiCachedMeshRefSkeletonToMeshAnimRefBone.AddItem(Found);
+        }
+    }
+    const TArray<INT>& Map = AnimLinkups(0).m_aiCachedMeshRefSkeletonToMeshAnimRefBone;
+    const FSkeletalMeshTransientData* const SourceSlot = ms_pDataPool->pFindAssociatedData(Source);
+    for (INT b = 0; b < Slot->SpaceBases.Num(); b++)
+    {
+        const INT From = b < Map.Num() ? Map(b) : INDEX_NONE;
+        Slot->SpaceBases(b) = SourceSlot && From >= 0 && From < SourceSlot->SpaceBases.Num()
+                                  ? SourceSlot->SpaceBases(From)
+                                  : GMath.UnitCoords;
+    }
+}
+
 void USkeletalMeshInstance::GetFrame(AActor* Actor, DWORD Flags)
 {
     USkeletalMesh* const Mesh = GetSkeletalMesh();
     FSkeletalMeshTransientPool* const Pool = ms_pDataPool;
-    if (!Mesh || !Pool)
+    if (!Mesh || !Pool || !Pool->pRequestAssociatedData(this))
         return;
-    FSkeletalMeshTransientData* const Slot = Pool->pRequestAssociatedData(this);
-    if (!Slot)
+    const UBOOL bRootOnly = Flags == 3;
+    if (bRootOnly && (!Actor || !m_pstRootMotionInfos || !m_pstRootMotionInfos->m_bRootTrafoStale))
         return;
-    // The root-only evaluation serves root motion, which extracts its own transform.
-    if (Flags == 3)
-        return;
-    if (Blends.Num() == 0)
-        Blends.AddZeroed(1);
+    ValidateAnimChannel(0);
 
-    const FLOAT SourceFrame = Blends(0).AnimFrame;
-    UBOOL bCurrent = LastGTicks == GTicks && LastAnimFrame == SourceFrame;
-    LastAnimFrame = SourceFrame;
-    LastGTicks = GTicks;
+    // An actor animated by an owner that shows a skeletal mesh takes that
+    // owner's pose. An owner with another kind of mesh keeps its own
+    // instance: the actor animates itself.
+    AActor* AnimOwner = Actor;
+    USkeletalMesh* SourceMesh = Mesh;
+    USkeletalMeshInstance* Source = this;
+    if (Actor && Actor->bAnimByOwner && Actor->Owner && Actor->Owner->Mesh && Actor->Owner->Mesh->GetUSkeletalMesh())
+    {
+        AnimOwner = Actor->Owner;
+        SourceMesh = AnimOwner->Mesh->GetUSkeletalMesh();
+        UMeshInstance* const OwnerInstance = SourceMesh->MeshGetInstance(AnimOwner);
+        Source = OwnerInstance ? OwnerInstance->GetUSkeletalMeshInstance() : nullptr;
+    }
+    const FLOAT SourceFrame = Source && Source->Blends.Num() ? Source->Blends(0).AnimFrame : -1.f;
+    UBOOL bCurrent = Source && Source->LastGTicks == GTicks && Source->LastAnimFrame == SourceFrame;
+    // Owners animated by each other would ask each other for ever: one in
+    // the middle of its own evaluation is taken as it stands.
+    if (AnimOwner != Actor && Source && !bCurrent && !Source->m_bInGetFrame)
+    {
+        m_bInGetFrame = 1;
+        Source->GetFrame(AnimOwner, Flags);
+        m_bInGetFrame = 0;
+    }
+    // The owner's evaluation may have taken the pool's last free slot.
+    FSkeletalMeshTransientData* const Slot = Pool->pRequestAssociatedData(this);
+    if (!bRootOnly)
+    {
+        LastAnimFrame = SourceFrame;
+        LastGTicks = GTicks;
+    }
 
     const TArray<FMeshBone>& Skeleton = Mesh->RefSkeleton;
     const INT NumBones = Skeleton.Num();
@@ -303,8 +371,28 @@ void USkeletalMeshInstance::GetFrame(AActor* Actor, DWORD Flags)
         }
     }
 
+    if (AnimOwner != Actor && Source)
+    {
+        const FSkeletalMeshTransientData* const SourceSlot = Pool->pFindAssociatedData(Source);
+        if (SourceSlot && SourceSlot->SpaceBases.Num())
+        {
+            vCopyOwnerPose(Slot, Source, SourceMesh);
+            return;
+        }
+    }
+
     ActualizeAnimLinkups(0);
-    if (!bCurrent)
+    if (bCurrent)
+    {
+        ReplayPendingSmoothing();
+        return;
+    }
+    CurrentSkelAnim(0);
+    if (bRootOnly)
+    {
+        vEvaluateRootTransform(Actor);
+        return;
+    }
     {
         TArray<skm_Twitch> Twitches;
         TArray<skm_Bend> Bends;
@@ -313,6 +401,7 @@ void USkeletalMeshInstance::GetFrame(AActor* Actor, DWORD Flags)
         Mask.AddZeroed(NumBones);
         AdditiveCount.AddZeroed(NumBones);
         vPreprocessBlendInformation(Slot, Twitches, Bends, Mask);
+        vReplaceDummyRootSamples(Twitches);
 
         UBOOL bSmoothing = 0;
         for (INT k = 0; k < skm_ESmoothTimerType_MAX; k++)
@@ -468,7 +557,11 @@ void USkeletalMeshInstance::GetFrame(AActor* Actor, DWORD Flags)
         m_fDeltaTimeForUpdate = 0.f;
         m_iGetFrameCount++;
     }
+    ReplayPendingSmoothing();
+}
 
+void USkeletalMeshInstance::ReplayPendingSmoothing()
+{
     for (INT k = 0; k < skm_ESmoothTimerType_MAX; k++)
     {
         const FLOAT Request = m_afPendingSmoothRequests[k];

@@ -186,6 +186,44 @@ void USkeletalMeshInstance::vCreateRootMotionInfos()
     m_pstRootMotionInfos->m_ActualRootInfosValid = 0;
 }
 
+void USkeletalMeshInstance::Serialize(FArchive& Ar)
+{
+    ULodMeshInstance::Serialize(Ar);
+    // The play state lives with the actor in memory, never in a package.
+    if (Ar.ArIsPersistent)
+        return;
+    Ar << Blends << Scalers << Directors << CurrentLODLevel << DebugPivots << DebugParents;
+}
+
+void USkeletalMeshInstance::CountMem(FCountMem& Count)
+{
+    Count.BeginUObject(this, "SkeletalMeshInstance");
+    ULodMeshInstance::CountMem(Count);
+    Count.Add(sizeof(USkeletalMeshInstance) - sizeof(ULodMeshInstance));
+    auto Array = [&Count](const auto& A) { A.CountMemExternal(Count, (INT)sizeof(A(0))); };
+    Array(Blends);
+    Array(AnimLinkups);
+    for (const MeshAnimLinkup& Linkup : AnimLinkups)
+        Array(Linkup.m_aiCachedMeshRefSkeletonToMeshAnimRefBone);
+    Array(Scalers);
+    Array(Directors);
+    Array(WorldSpacers);
+    Array(m_WorldParentSpacers);
+    Array(m_aiSynchronizationChannels);
+    Array(DebugPivots);
+    Array(DebugParents);
+    Array(DebugInfluences);
+    Array(m_aIKChainInfos);
+    Array(m_aIKBonesUpdateInfos);
+    Array(KProcBones);
+    Array(NoRefPose);
+    if (m_pstRootMotionInfos)
+        Count.Add(sizeof(skm_SRootMotionInfos));
+    if (m_poLipSyncController)
+        Count.Add(sizeof(LipSyncController));
+    Count.EndUObject(false);
+}
+
 /*-----------------------------------------------------------------------------
     The mesh services.
 -----------------------------------------------------------------------------*/
@@ -203,11 +241,34 @@ UBOOL FSkeletalMeshServices::IsSkeletalMesh(UMesh* Mesh)
     return Mesh && Mesh->GetUSkeletalMesh();
 }
 
+
+// The actor's skeletal instance, or null.
+static USkeletalMeshInstance* SkeletalInstanceOf(AActor* Actor)
+{
+    if (!Actor || !Actor->Mesh || !Actor->Mesh->GetUSkeletalMesh())
+        return nullptr;
+    UMeshInstance* const Instance = Actor->Mesh->MeshGetInstance(Actor);
+    return Instance ? Instance->GetUSkeletalMeshInstance() : nullptr;
+}
+
+UBOOL FSkeletalMeshServices::ForceGetFrame(AActor* Actor)
+{
+    USkeletalMeshInstance* const Instance = SkeletalInstanceOf(Actor);
+    if (!Instance)
+        return 0;
+    Instance->ForceGetFrame();
+    return 1;
+}
+
+FCoords FSkeletalMeshServices::GetBoneCoords(AActor* Actor, INT Bone)
+{
+    USkeletalMeshInstance* const Instance = SkeletalInstanceOf(Actor);
+    return Instance ? Instance->GetBoneCoords((DWORD)Bone, 0) : GMath.UnitCoords;
+}
+
 INT FSkeletalMeshServices::MatchRefBone(AActor* Owner, FName BoneName)
 {
-    if (!Owner || !IsSkeletalMesh(Owner->Mesh))
-        return INDEX_NONE;
-    UMeshInstance* const Instance = Owner->Mesh->MeshGetInstance(Owner);
+    USkeletalMeshInstance* const Instance = SkeletalInstanceOf(Owner);
     return Instance ? Instance->MatchRefBone(BoneName) : INDEX_NONE;
 }
 

@@ -1,0 +1,29 @@
+/*=============================================================================
+    AnimReplication.cpp: the authority's record of its base channel in the
+    actor's replicated animation state. Only the sequence, the rate and the
+    loop flag mark the actor dirty: a frame that moves on alone is not
+    worth a packet.
+=============================================================================*/
+#include "EnginePrivate.h"
+
+namespace
+{
+    // Rate byte of a tween: (124 - 124) / 31 plays at rate 0 on the other side.
+    const BYTE TweenRateByte = 124;
+}
+
+void AActor::ReplicateAnim(INT Channel, FName Sequence, FLOAT Rate, FLOAT Frame, FLOAT TweenRate, FLOAT Last, INT bLoop)
+{
+    if (!bReplicateAnimations || Channel != 0 || !Level || Level->NetMode == NM_Standalone
+        || Level->NetMode == NM_Client)
+        return;
+    const BYTE RateByte = Last == 0.f ? TweenRateByte : (BYTE)appTrunc(31.f * (4.f + Clamp(Rate, -4.f, 4.f)));
+    const UBOOL bLooping = bLoop != 0;
+    if (SimAnim.AnimSequence != Sequence || SimAnim.AnimRate != RateByte || (UBOOL)SimAnim.bAnimLoop != bLooping)
+        bNetDirty = 1;
+    SimAnim.AnimSequence = Sequence;
+    SimAnim.bAnimLoop = bLooping;
+    SimAnim.AnimRate = RateByte;
+    SimAnim.AnimFrame = (BYTE)appTrunc(127.f * (1.f + Clamp(Frame, -1.f, 1.f)));
+    SimAnim.TweenRate = (BYTE)appTrunc(4.f * Clamp(TweenRate, 0.f, 63.f));
+}
