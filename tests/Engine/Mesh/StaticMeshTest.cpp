@@ -202,6 +202,13 @@ TEST_F(StaticMeshTest, LicenseeGatesOfOldFiles)
     UStaticMesh* const Back = Load(Bytes, Zero);
     ASSERT_NE(Back, nullptr);
     EXPECT_EQ(Back->InternalVersion, 13);      // 11 saved, raised by 2
+    // Materials of files before projectors existed all take them.
+    UStaticMesh* const WithMaterial = NewMesh();
+    WithMaterial->Materials.AddZeroed(1);
+    FLayoutArchive Ar(1, 1, Bytes);
+    Prepare(Ar, Zero);
+    WithMaterial->Serialize(Ar);
+    EXPECT_TRUE(WithMaterial->Materials(0).Has(FStaticMeshMaterial::SMMAT_EnableProjector));
     EXPECT_EQ((INT)Back->Day, 0);
     for (const INT LV : { 22, 40, 84 })
     {
