@@ -436,16 +436,16 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         // The render interface's material set-up: not built yet.
         "GCNRender.SetMaterial",
         // Meshes and animation: not built yet.
-        "Mesh.ActiveAnim", "Mesh.BlocksNothing", "Mesh.CaptureCheckpointAnims", "Mesh.CollisionParameters",
+        "Mesh.ActiveAnim", "Mesh.CaptureCheckpointAnims",
         "Mesh.CreateAnimationCache",
-        "Mesh.DropCheckpointAnims", "Mesh.DummyPosition",
-        "Mesh.GenerateLodModel", "Mesh.MotionBuffers", "Mesh.NumMaterials", "Mesh.PatchSkinningStream",
+        "Mesh.DropCheckpointAnims",
+        "Mesh.GenerateLodModel", "Mesh.MotionBuffers", "Mesh.PatchSkinningStream",
         "Mesh.ReconstructRawMesh",
         "Mesh.PlayReplicatedAnim", "Mesh.RestoreCheckpointAnims",
-        "Mesh.SetDummyAttachmentLocation", "Mesh.SetLipSyncMood", "Mesh.SetLipSyncTarget", "Mesh.SetPlayingLipSync",
-        "Mesh.SetSimAnim", "Mesh.SetSkeletalAttachmentLocation", "Mesh.SetStaticMeshAttachmentLocation",
-        "Mesh.SkeletalInstanceInitGlobal", "Mesh.SkeletalInstanceReleaseGlobal", "Mesh.SlotMaterial",
-        "Mesh.StartLipSync", "Mesh.StaticMeshLightNames", "Mesh.StopLipSync",
+        "Mesh.SetLipSyncMood", "Mesh.SetLipSyncTarget", "Mesh.SetPlayingLipSync",
+        "Mesh.SetSimAnim", "Mesh.SetSkeletalAttachmentLocation",
+        "Mesh.SkeletalInstanceInitGlobal", "Mesh.SkeletalInstanceReleaseGlobal",
+        "Mesh.StartLipSync", "Mesh.StopLipSync",
         "Mesh.UpdateAnimationCache",
         // The network and demo drivers: not built yet.
         "Net.CloseControlChannel", "Net.CloseNetLinks", "Net.Delete", "Net.DeleteDrivers", "Net.DetachDrivers",

@@ -354,5 +354,13 @@ class AActor : public ENGINE_SUPER(AActor)
     void SendEvent(FName Event, AActor* Other, UBOOL bProbe = 1);
 };
 
+// TriggerEvent's parameters as script lays them out.
+struct FTriggerEventParms
+{
+    FName   EventName;
+    AActor* Other;
+    APawn*  EventInstigator;
+};
+
 // Raises a script event on any object; 0 (nothing done) when its class has no such function.
 UBOOL ObjectEvent(UObject* Object, FName Event, void* Parms = nullptr);

@@ -43,6 +43,8 @@
 #include "SkeletalPool.h"
 #include "MeshClasses.h"
 #include "SkeletalMeshClasses.h"
+#include "StaticMesh.h"
+#include "Matinee.h"
 #include "RenderServices.h"
 #include "ConvexVolume.h"
 #include "Canvas.h"

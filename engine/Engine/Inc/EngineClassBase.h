@@ -42,6 +42,7 @@ class AVoiceChatRoom;
 #include "MaterialFields.inl"
 #include "MoverFields.inl"
 #include "ProjectorFields.inl"
+#include "MatineeFields.inl"
 
 // Native functions, which the classes declare.
 #include "EngineNatives.h"

@@ -205,3 +205,17 @@ ENGINE_CLASS(UFresnelModifier,       UModifier,             0,                  
 ENGINE_CLASS(UOpacityModifier,       UModifier,             0,                                                "System")
 ENGINE_CLASS(UGlowMaterial,          UModifier,             0,                                                "System")
 ENGINE_CLASS(URefractMaterial,       UModifier,             0,                                                "System")
+
+// The actor that places a static mesh.
+ENGINE_CLASS(AStaticMeshActor,       AActor,                0,                                                "System")
+
+// Cut-scenes: the scene manager, its actions and sub-actions.
+ENGINE_CLASS(ASceneManager,          AInfo,                 ClassFlags_Config,                                "System")
+ENGINE_CLASS(UMatObject,             UObject,               0,                                                "System")
+ENGINE_CLASS(UMatAction,             UMatObject,            0,                                                "System")
+ENGINE_CLASS(UActionMoveCamera,      UMatAction,            ClassFlags_Config,                                "System")
+ENGINE_CLASS(UActionPause,           UMatAction,            0,                                                "System")
+ENGINE_CLASS(UMatSubAction,          UMatObject,            0,                                                "System")
+ENGINE_CLASS(AMatDemoActor,          AActor,                0,                                                "System")
+ENGINE_CLASS(ALookTarget,            AKeypoint,             0,                                                "System")
+ENGINE_CLASS(UMeshObject,            UObject,               0,                                                "System")

@@ -53,7 +53,7 @@
     C(APawn,              Native,  Engine) \
     C(ASecurity,          StandIn, Engine) \
     C(UScriptedTexture,   StandIn, Engine) \
-    C(ASceneManager,      StandIn, Engine) \
+    C(ASceneManager,      Native,  Engine) \
     C(AProjector,         Native,  Engine) \
     C(UPlayInfo,          StandIn, Engine) \
     C(AEmitter,           Native,  Engine) \
@@ -378,8 +378,8 @@
     N(UScriptedTexture, SetSize,    NATIVE_ByName, Rendering,    Call, Stub)
 
 #define ENGINE_NATIVES_ASceneManager(N) \
-    N(ASceneManager, AbortScene,        NATIVE_ByName, Animation,    Call, Stub) \
-    N(ASceneManager, GetTotalSceneTime, NATIVE_ByName, Animation,    Call, Stub)
+    N(ASceneManager, AbortScene,        NATIVE_ByName, Animation,    Call, Body) \
+    N(ASceneManager, GetTotalSceneTime, NATIVE_ByName, Animation,    Call, Body)
 
 #define ENGINE_NATIVES_AProjector(N) \
     N(AProjector, DetachActor,      NATIVE_ByName, Rendering,    Call, Body) \

@@ -429,6 +429,11 @@ private:
     INT MaxSize = 0;
 };
 
+// A cooked list in a package: an INT flag, 1 when a list follows, then its
+// DWORD byte count and the bytes. Saving writes what List holds; loading a
+// flag of 1 replaces List, a count beyond the data left is the archive's error.
+void SerializeCookedList(FArchive& Ar, MemoryWriteBuffer*& List);
+
 // What the level info says the level is doing (its LevelAction).
 enum ELevelAction
 {

@@ -197,10 +197,14 @@ template<class T> struct TEngineClassRecord;
 #define ENGINE_SUPER(TClass) TEngineClassRecord<TClass>::Super
 
 #define DECLARE_ENGINE_CLASS(TClass) \
+    DECLARE_ENGINE_CLASS_WITH_CONSTRUCTOR(TClass) \
+    TClass() {}
+
+// The same for a class that declares its own default constructor.
+#define DECLARE_ENGINE_CLASS_WITH_CONSTRUCTOR(TClass) \
     DECLARE_CLASS(TClass, TEngineClassRecord<TClass>::Super, TEngineClassRecord<TClass>::Flags, Engine) \
     static const char* StaticConfigName() { return TEngineClassRecord<TClass>::ConfigName; } \
     /* Reflects this level's field list when the class registers. */ \
     void StaticConstructor(); \
-    TClass() {} \
     alignas(8) BYTE NativeFieldsStart_[0]; \
     FIELDS_##TClass(ENGINE_FIELD_DECL)

@@ -213,14 +213,22 @@ void ULevel::SerializeCookedTriList(FArchive& Ar)
         pNovodexTriList = nullptr;
         GCollisionServices->KInitGameNovodex();
         GCollisionServices->KCreateLevelTrilist(this);
-        INT bHasList = pNovodexTriList ? 1 : 0;
+    }
+    SerializeCookedList(Ar, pNovodexTriList);
+}
+
+void SerializeCookedList(FArchive& Ar, MemoryWriteBuffer*& List)
+{
+    if (Ar.IsSaving())
+    {
+        INT bHasList = List ? 1 : 0;
         Ar << bHasList;
         if (bHasList)
         {
-            DWORD Size = (DWORD)pNovodexTriList->currentSize();
+            DWORD Size = (DWORD)List->currentSize();
             Ar << Size;
             if (Size)
-                Ar.Serialize(pNovodexTriList->Bytes.GetData(), (INT)Size);
+                Ar.Serialize(List->Bytes.GetData(), (INT)Size);
         }
         return;
     }
@@ -237,21 +245,21 @@ void ULevel::SerializeCookedTriList(FArchive& Ar)
         Ar.SetError();
         return;
     }
-    delete pNovodexTriList;
-    pNovodexTriList = new MemoryWriteBuffer;
+    delete List;
+    List = new MemoryWriteBuffer;
     INT Left = (INT)Size;
     BYTE Block[LEVEL_CookedBlock];
     while (Left > LEVEL_CookedBlock && !Ar.GetError())
     {
         Ar.Serialize(Block, LEVEL_CookedBlock);
-        pNovodexTriList->storeBuffer(Block, LEVEL_CookedBlock);
+        List->storeBuffer(Block, LEVEL_CookedBlock);
         Left -= LEVEL_CookedBlock;
     }
     for (; Left > 0 && !Ar.GetError(); Left--)
     {
         BYTE B = 0;
         Ar << B;
-        pNovodexTriList->storeByte(B);
+        List->storeByte(B);
     }
 }
 

@@ -12,14 +12,7 @@ void FMeshServices::UpdateAnimationCache() {}
 void FMeshServices::SkeletalInstanceInitGlobal() {}
 void FMeshServices::SkeletalInstanceReleaseGlobal() {}
 
-INT FMeshServices::NumMaterials(UStaticMesh* Mesh) { return 0; }
-UMaterial* FMeshServices::SlotMaterial(UStaticMesh* Mesh, INT Slot) { return nullptr; }
-UBOOL FMeshServices::DummyPosition(UStaticMesh* Mesh, FName Dummy, FVector& Position) { return 0; }
-DWORD FMeshServices::CollisionParameters(UStaticMesh* Mesh) { return 0; }
-UBOOL FMeshServices::BlocksNothing(UStaticMesh* Mesh) { return 0; }
-void FMeshServices::StaticMeshLightNames(AActor* Actor, TArray<FString>& Names) {}
-void FMeshServices::SetStaticMeshAttachmentLocation(AActor* Owner, AActor* Attached) {}
-UBOOL FMeshServices::SetDummyAttachmentLocation(AActor* Owner, AActor* Attachment) { return 0; }
+// The static-mesh answers are the static mesh's own (StaticMesh.cpp).
 
 FMeshInstanceOps* FMeshServices::MeshGetInstance(AActor* Actor) { return nullptr; }
 UBOOL FMeshServices::IsSkeletalMesh(UMesh* Mesh) { return 0; }
@@ -80,8 +73,7 @@ void ListMeshEmptySlots(TArray<FString>& Names)
     static const char* const Defaults[] = {
         "CreateAnimationCache",
         "UpdateAnimationCache", "SkeletalInstanceInitGlobal", "SkeletalInstanceReleaseGlobal",
-        "NumMaterials", "SlotMaterial", "DummyPosition", "CollisionParameters", "BlocksNothing",
-        "StaticMeshLightNames", "SetStaticMeshAttachmentLocation", "SetDummyAttachmentLocation", "MeshGetInstance",
+        "MeshGetInstance",
         "IsSkeletalMesh", "MatchRefBone", "ForceGetFrame", "SetSkeletalAttachmentLocation", "GetBoneCoords",
         "StartLipSync", "StopLipSync", "SetPlayingLipSync", "SetLipSyncTarget", "SetLipSyncMood", "ActiveAnim",
         "SetSimAnim", "CaptureCheckpointAnims", "DropCheckpointAnims", "RestoreCheckpointAnims",

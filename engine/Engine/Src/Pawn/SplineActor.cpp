@@ -20,14 +20,6 @@ static constexpr FLOAT SPLINE_HalfTurn = 3.14f;
 namespace
 {
 
-// TriggerEvent's parameters as script lays them out.
-struct FTriggerEventParms
-{
-    FName   EventName;
-    AActor* Other;
-    APawn*  EventInstigator;
-};
-
 // Sounds play only while someone listens: a viewport with a player controller.
 UBOOL AudioListens(AActor* Actor)
 {

@@ -1,0 +1,94 @@
+// MatineeFields.inl: the field lists of the cut-scene classes and of the
+// value structs they embed, in declaration order.
+
+#define FIELDS_FOrientation(F) \
+    F(Byte, CamOrientation) \
+    F(Obj, AActor, LookAt) \
+    F(Obj, AActor, DollyWith) \
+    F(Float, EaseInTime) \
+    F(Int, bReversePitch) \
+    F(Int, bReverseYaw) \
+    F(Int, bReverseRoll) \
+    F(Obj, UMatSubAction, MA) \
+    F(Float, PctInStart) \
+    F(Float, PctInEnd) \
+    F(Float, PctInDuration) \
+    F(Struct, FRotator, StartingRotation)
+
+#define FIELDS_FInterpolator(F) \
+    F(Int, bDone) \
+    F(Float, _value) \
+    F(Float, _remainingTime) \
+    F(Float, _totalTime) \
+    F(Float, _speed) \
+    F(Float, _acceleration)
+
+#define FIELDS_ASceneManager(F) \
+    F(ArrObj, UMatAction, Actions) \
+    F(Byte, Affect) \
+    F(Obj, AActor, AffectedActor) \
+    F(BitsBegin) F(Bit, bLooping) F(Bit, bCinematicView) \
+    F(BitsEnd) \
+    F(Name, PlayerScriptTag) \
+    F(Name, NextSceneTag) \
+    F(Name, EventStart) \
+    F(Name, EventEnd) \
+    F(BitsBegin) F(Bit, bHideHUD) \
+    F(BitsEnd) \
+    F(Float, PctSceneComplete) \
+    F(Obj, UMatAction, CurrentAction) \
+    F(Float, SceneSpeed) \
+    F(Float, TotalSceneTime) \
+    F(Obj, AActor, Viewer) \
+    F(Obj, APawn, OldPawn) \
+    F(BitsBegin) F(Bit, bIsRunning) F(Bit, bIsSceneStarted) \
+    F(BitsEnd) \
+    F(Float, CurrentTime) \
+    F(ArrStruct, FVector, SampleLocations) \
+    F(ArrObj, UMatSubAction, SubActions) \
+    F(Struct, FOrientation, CamOrientation) \
+    F(Struct, FOrientation, PrevOrientation) \
+    F(Struct, FInterpolator, RotInterpolator) \
+    F(Struct, FVector, CameraShake) \
+    F(Struct, FVector, DollyOffset) \
+    F(BitsBegin) F(Bit, bAbortCinematic) \
+    F(BitsEnd)
+
+#define FIELDS_UMatObject(F)
+
+#define FIELDS_UMatAction(F) \
+    F(Obj, AInterpolationPoint, IntPoint) \
+    F(Str, Comment) \
+    F(Float, Duration) \
+    F(ArrObj, UMatSubAction, SubActions) \
+    F(BitsBegin) F(Bit, bSmoothCorner) \
+    F(BitsEnd) \
+    F(Struct, FVector, StartControlPoint) \
+    F(Struct, FVector, EndControlPoint) \
+    F(BitsBegin) F(Bit, bConstantPathVelocity) \
+    F(BitsEnd) \
+    F(Float, PathVelocity) \
+    F(Float, PathLength) \
+    F(ArrStruct, FVector, SampleLocations) \
+    F(Float, PctStarting) \
+    F(Float, PctEnding) \
+    F(Float, PctDuration)
+
+#define FIELDS_UActionMoveCamera(F) \
+    F(Byte, PathStyle)
+
+#define FIELDS_UActionPause(F)
+
+#define FIELDS_UMatSubAction(F) \
+    F(Float, Delay) \
+    F(Float, Duration) \
+    F(Obj, UTexture, Icon) \
+    F(Byte, Status) \
+    F(Str, Desc) \
+    F(Float, PctStarting) \
+    F(Float, PctEnding) \
+    F(Float, PctDuration)
+
+#define FIELDS_AMatDemoActor(F)
+#define FIELDS_ALookTarget(F)
+#define FIELDS_UMeshObject(F)

@@ -1,0 +1,215 @@
+/*=============================================================================
+    StaticMesh.h: the static mesh asset, the lighting of a placed mesh and
+    the actor that places one.
+
+    A static mesh is rigid geometry: sections over one vertex stream, its
+    colours, texture sets and indices, a material entry per section, the
+    collision data (an optional collision model, the two collision trees
+    and their source triangles), the start parameters of a rigid body made
+    from it, named attachment points ("dummies") and one word of collision
+    rules saying, per kind of collider, whether the mesh blocks it with
+    its visible triangles, its simplified collision or not at all.
+=============================================================================*/
+#pragma once
+
+#include "Primitive.h"
+#include "StaticMeshLayouts.h"
+#include "kDOPCollision.h"
+
+class MemoryWriteBuffer;
+class UKMeshProps;
+
+// The static mesh actor adds no script fields.
+#define FIELDS_AStaticMeshActor(F)
+class UModel;
+
+/*-----------------------------------------------------------------------------
+    Collision rules.
+-----------------------------------------------------------------------------*/
+
+// How one kind of collider is blocked.
+enum ECollisionWith
+{
+    COL_WITH_Visual         = 0,    // by the visible triangles
+    COL_WITH_CollisionModel = 1,    // by the simplified collision geometry
+    COL_WITH_Nothing        = 2,    // not at all
+};
+
+// The rules word: five two-bit block fields at the bottom (ECollisionBlockShift)
+// and one pierce bit per weapon class above them (bits 10 to 21).
+struct CollFlagBitField
+{
+    DWORD l_number = STATICMESH_DefaultCollision;
+
+    enum : DWORD
+    {
+        STATICMESH_DefaultCollision = 0x115,
+        PIERCE_LightGun = 1u << 10, PIERCE_HeavyGun = 1u << 11, PIERCE_PM = 1u << 12, PIERCE_Pompe = 1u << 13,
+        PIERCE_Assault = 1u << 14, PIERCE_Sniper = 1u << 15, PIERCE_LightThrow = 1u << 16,
+        PIERCE_HeavyThrow = 1u << 17, PIERCE_LightExotic = 1u << 18, PIERCE_HeavyExotic = 1u << 19,
+        PIERCE_Rocket = 1u << 20, PIERCE_Grenade = 1u << 21,
+    };
+
+    INT Get(ECollisionBlockShift Field) const { return CollisionBlockValue(l_number, Field); }
+    void Set(ECollisionBlockShift Field, INT Value)
+    {
+        l_number = (l_number & ~(3u << Field)) | ((DWORD)(Value & 3) << Field);
+    }
+};
+
+/*-----------------------------------------------------------------------------
+    Materials, colours and rigid-body parameters.
+-----------------------------------------------------------------------------*/
+
+struct FStaticMeshMaterial
+{
+    enum : DWORD
+    {
+        SMMAT_EnableCollision    = 1u << 31,
+        SMMAT_EnableProjector    = 1u << 30,
+        SMMAT_SpherifyNormals    = 1u << 29,
+        SMMAT_OldEnableCollision = 1u << 28,    // the value the mesh was last built with
+        SMMAT_OldSpherifyNormals = 1u << 27,
+    };
+
+    UMaterial* Material = nullptr;
+    DWORD      Flags = 0;
+
+    UBOOL Has(DWORD Mask) const { return (Flags & Mask) != 0; }
+    void Put(DWORD Mask, UBOOL bOn) { Flags = bOn ? (Flags | Mask) : (Flags & ~Mask); }
+};
+
+// The per-vertex colours of a static mesh: the device reads them as the specular colour.
+class FStaticMeshColorStream : public FRawColorStream
+{
+public:
+    INT GetComponents(FVertexComponent* Components) override;
+};
+
+struct FStaticMeshKActorsParams
+{
+    FVector KCOMOffset = FVector(0.f, 0.f, 0.f);
+    FLOAT   KMass = 100.f;
+    FLOAT   KLinearDamping = 0.2f;
+    FLOAT   KAngularDamping = 0.2f;
+    INT     bKStayUpright = 0;
+    INT     bKStayUprightAllowRotate = 0;
+};
+
+/*-----------------------------------------------------------------------------
+    UStaticMesh.
+-----------------------------------------------------------------------------*/
+
+class UStaticMesh : public UPrimitive
+{
+    DECLARE_CLASS(UStaticMesh, UPrimitive, 0x2040, Engine)
+    DECLARE_CONFIG_NAME("System")
+
+public:
+    TArray<FStaticMeshSection>           Sections;
+    FStaticMeshVertexStream              VertexStream;
+    FStaticMeshColorStream               ColorStream;
+    TArray<FStaticMeshUVStream>          UVStreams;
+    FRawIndexBuffer                      IndexBuffer;
+    TArray<FStaticMeshMaterial>          Materials;
+    UModel*                              CollisionModel = nullptr;
+    TArray<FStaticMeshVertex>            CollisionVertices;
+    TLazyArray<FStaticMeshTriangle>      RawCollisionTriangles;
+    FkDOPTree                            SimplifiedCollisionkDOPTree;
+    FkDOPTree                            kDOPTree;
+    TArray<UMaterial*>                   ColMaterials;
+    TArray<UMaterial*>                   PrimitiveMaterials;
+    MemoryWriteBuffer*                   pNovodexTriList = nullptr;     // owned
+    INT                                  SortTransparentFaces = 0;
+    INT                                  UseSimpleLineCollision = 0;
+    INT                                  UseSimpleBoxCollision = 1;
+    INT                                  UseVertexColor = 0;
+    INT                                  UseSimpleKarmaCollision = 1;
+    FStaticMeshKActorsParams             KParamsInStaticMesh;
+    TLazyArray<FStaticMeshTriangle>      RawTriangles;
+    INT                                  InternalVersion = 0;
+    TArray<FLOAT>                        MaxSmoothingAngles;
+    DWORD                                Day : 5 = 0;
+    DWORD                                Month : 4 = 0;
+    DWORD                                Year : 3 = 0;
+    DWORD                                DisplayListComputed : 3 = 0;
+    DWORD                                Reserved = 0;                  // carried through unchanged
+    UKMeshProps*                         KPhysicsProps = nullptr;
+    TArray<DWORD>                        KCollisionGeom;                // counted, never saved
+    TMap<FName, FVector>                 DummiesCoords;
+    CollFlagBitField                     CollisionParameters;
+
+    enum { STATICMESH_SavedVersion = 11 };
+
+    UStaticMesh() {}
+    void StaticConstructor();
+
+    void Serialize(FArchive& Ar) override;
+    void PostLoad() override;
+    void Destroy() override;
+    void CountMem(FCountMem& Count) override;
+    void PostEditChange() override;
+    void Rename(const char* NewName = nullptr, UObject* NewOuter = nullptr) override;
+    FBox GetRenderBoundingBox(const AActor* Owner) override { return BoundingBox; }
+    FSphere GetRenderBoundingSphere(const AActor* Owner) override { return BoundingSphere; }
+    void Illuminate(AActor* Owner, UBOOL bDynamic) override {}
+    FVector GetEncroachExtent(AActor* Owner) override;
+    FVector GetEncroachCenter(AActor* Owner) override;
+    virtual void DestroyDL() {}
+    virtual void CheckForErrors() {}
+
+    // Brings the collision rules in line with the collision data the mesh has.
+    void CheckAndUpdateCollisionFlags();
+    // Moves Attached to its dummy on Actor (its AttachmentDummy names it);
+    // 0 without moving when the mesh has no such dummy.
+    UBOOL SetAttachmentLocation(AActor* Actor, AActor* Attached);
+
+private:
+    void SerializeDummies(FArchive& Ar);
+    void SerializeCookedList(FArchive& Ar);
+};
+
+/*-----------------------------------------------------------------------------
+    The lighting of one placed mesh, and the actor that places a mesh.
+-----------------------------------------------------------------------------*/
+
+class FLightingStream : public FVertexStream
+{
+public:
+    TArray<FLightingVertex> Data;
+    QWORD                   CacheId = MakeCacheID(CID_RenderVertices);
+    INT                     Revision = 0;
+
+    QWORD GetCacheId() override { return CacheId; }
+    INT GetRevision() override  { return Revision; }
+    INT GetStride() override    { return sizeof(FLightingVertex); }
+    INT GetSize() override      { return Data.Num() * (INT)sizeof(FLightingVertex); }
+    INT GetComponents(FVertexComponent* Components) override;
+    void GetStreamData(void* Dest) override;
+    void GetRawStreamData(void** Dest, INT FirstVertex) override;
+};
+
+class UStaticMeshInstance : public UObject
+{
+    DECLARE_CLASS(UStaticMeshInstance, UObject, 0, Engine)
+    DECLARE_CONFIG_NAME("System")
+
+public:
+    TArray<FStaticMeshLightInfo> Lights;
+    FLightingStream              LightingStream;
+
+    void Serialize(FArchive& Ar) override;
+    void CountMem(FCountMem& Count) override;
+};
+
+class AStaticMeshActor : public ENGINE_SUPER(AStaticMeshActor)
+{
+    DECLARE_ENGINE_CLASS(AStaticMeshActor)
+    void CountMem(FCountMem& Count) override;
+    void UpdateActorCollisionFlags() override;
+};
+
+// Cooks the mesh's collision for the physics kit into its pNovodexTriList,
+// after the rule its BlockNovodex field gives; a mesh that already has a
+// list, or has nothing to cook, keeps what it has.
+void KCreateStaticMeshTrilist(UStaticMesh* Mesh);

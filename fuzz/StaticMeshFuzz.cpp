@@ -1,0 +1,128 @@
+// Fuzz target for static meshes as a package stores them: sections,
+// streams, indices, the cooked list, the collision trees, the lazy
+// triangle arrays, dummies of every old form, the collision rules and the
+// rigid-body parameters. Counts past the data must end in the loader's
+// error; a mesh that loads (its lazy triangles read with it) has its
+// collision rules brought in line, its memory counted and is saved again.
+//
+// Input: one byte choosing the versions (modulo the table below), then
+// the mesh's bytes.
+#include "FuzzSupport.h"
+#include "GameEngine/EngineTestSupport.h"
+#include "Layouts/LayoutArchive.h"
+
+namespace
+{
+
+struct FVersions
+{
+    INT Ver, LicenseeVer;
+};
+const FVersions GVersions[] = { { 131, 20 }, { 135, 22 }, { 140, 40 }, { 146, 60 }, { 148, 60 },
+                                { 149, PACKAGE_FILE_VERSION_LICENSEE }, { 150, 0 } };
+
+struct FStaticMeshFuzzWorld
+{
+    FEngineWorld World;
+
+    static void Prepare(FLayoutArchive& Ar, const FVersions& V)
+    {
+        Ar.Objects = { FakeObject(1) };
+        Ar.ArVer = V.Ver;
+        Ar.ArLicenseeVer = V.LicenseeVer;
+    }
+
+    // Two triangles with their trees, a raw triangle, a material and three dummies.
+    static void Fill(UStaticMesh* Mesh)
+    {
+        for (INT i = 0; i < 4; i++)
+        {
+            FStaticMeshVertex V;
+            V.Position = FVector((FLOAT)(i & 1), (FLOAT)(i >> 1), 0.f);
+            V.Normal = FVector(0.f, 0.f, 1.f);
+            Mesh->VertexStream.Vertices.AddItem(V);
+            Mesh->CollisionVertices.AddItem(V);
+        }
+        Mesh->Sections.AddZeroed(1);
+        for (const WORD Index : { 0, 1, 2, 1, 3, 2 })
+            Mesh->IndexBuffer.Indices.AddItem(Index);
+        new(&Mesh->UVStreams(Mesh->UVStreams.Add())) FStaticMeshUVStream();
+        Mesh->UVStreams(0).UVs.AddZeroed(4);
+        Mesh->Materials.AddZeroed(1);
+        for (FkDOPTree* Tree : { &Mesh->kDOPTree, &Mesh->SimplifiedCollisionkDOPTree })
+        {
+            Tree->Nodes.AddItem(FkDOPNode());
+            FkDOPCollisionTriangle T;
+            T.Word0 = 0, T.Word1 = 1, T.Word2 = 2;
+            Tree->Triangles.AddItem(T);
+        }
+        FStaticMeshTriangle Tri = {};
+        Tri.NumUVs = 1;
+        Mesh->RawTriangles.AddItem(Tri);
+        Mesh->RawCollisionTriangles.AddItem(Tri);
+        Mesh->MaxSmoothingAngles.AddItem(45.f);
+        for (INT i = 0; i < 3; i++)
+            Mesh->DummiesCoords.Set(FName(*FString::Printf("Default%d", i), FNAME_Add), FVector((FLOAT)i, 0.f, 0.f));
+    }
+
+    std::string ValidBytes(INT Choice)
+    {
+        UStaticMesh* const Source = FEngineWorld::New<UStaticMesh>();
+        Fill(Source);
+        FLayoutArchive Ar(0, 1);
+        Prepare(Ar, GVersions[Choice]);
+        Source->Serialize(Ar);
+        Source->ConditionalDestroy();
+        return std::string(1, (char)Choice) + std::string(Ar.Bytes.begin(), Ar.Bytes.end());
+    }
+
+    void Run(const FVersions& V, const std::string& Bytes)
+    {
+        UStaticMesh* const Mesh = FEngineWorld::New<UStaticMesh>();
+        FLayoutArchive Ar(1, 1, std::vector<BYTE>(Bytes.begin(), Bytes.end()));
+        Prepare(Ar, V);
+        Mesh->Serialize(Ar);
+        if (!Ar.IsError())
+        {
+            Mesh->CheckAndUpdateCollisionFlags();
+            FCountMem Count;
+            Mesh->CountMem(Count);
+            if (!Ar.IsError())
+            {
+                FLayoutArchive Save(0, 1);
+                Prepare(Save, V);
+                Mesh->Serialize(Save);
+            }
+        }
+        Mesh->ConditionalDestroy();
+    }
+};
+
+FStaticMeshFuzzWorld* GWorld = nullptr;
+
+} // namespace
+
+std::vector<std::string> FuzzSeeds()
+{
+    std::vector<std::string> Seeds;
+    for (INT i = 0; i < (INT)ARRAY_COUNT(GVersions); i++)
+        Seeds.push_back(GWorld->ValidBytes(i));
+    return Seeds;
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    FuzzStartQuiet();
+    GWorld = new FStaticMeshFuzzWorld;
+    FuzzWriteSeedsIfAsked();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+{
+    FFuzzInput In = { Data, Size };
+    const FVersions& V = GVersions[In.Byte() % ARRAY_COUNT(GVersions)];
+    const std::string Rest = In.Rest();
+    FuzzGuarded([&] { GWorld->Run(V, Rest); });
+    return 0;
+}

@@ -1,0 +1,325 @@
+// Cut-scenes: navigating a scene's actions, sampling its path, the
+// timeline, and playing a scene: its events, speed, end, abort, loop and
+// next scene, and the viewer's rotation blend.
+#include "Level/LevelTestSupport.h"
+#include "NativeCalls.h"
+
+namespace
+{
+
+// The scene events as the scene raises them: the name, and the event name of TriggerEvent.
+std::vector<std::string>& SceneEvents()
+{
+    static std::vector<std::string> Events;
+    return Events;
+}
+
+class USceneEventRecorder : public UObject
+{
+public:
+    void execRecord(FFrame& Stack, void* const Result)
+    {
+        std::string Name = Stack.Node->GetName();
+        if (Name == "TriggerEvent")
+            Name += std::string(":") + *(*(FName*)Stack.Locals);
+        SceneEvents().push_back(Name);
+    }
+};
+
+class MatineeTest : public LevelWorld, public FNativeCalls
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        LevelWorld::SetUpTestSuite();
+        static bool bAdded = false;
+        if (std::exchange(bAdded, true))
+            return;
+        const Native Record = static_cast<Native>(&USceneEventRecorder::execRecord);
+        UClass* const Class = ASceneManager::StaticClass();
+        AddNativeEvent(Class, "SceneStarted", Record, 0);
+        AddNativeEvent(Class, "SceneEnded", Record, 0);
+        AddNativeEvent(Class, "TriggerEvent", Record, sizeof(FTriggerEventParms));
+        HashNativeEvents(Class);
+    }
+
+    void SetUp() override
+    {
+        LevelWorld::SetUp();
+        SceneEvents().clear();
+        Scene = (ASceneManager*)Level->SpawnActor(ASceneManager::StaticClass(), NAME_None, FVector(0.f, 0.f, 0.f),
+                                                  FRotator(0, 0, 0), nullptr, 1);
+        ASSERT_NE(Scene, nullptr);
+        MakeDriver(ALevelTestActor::StaticClass());
+    }
+
+    template<class T = UActionMoveCamera> T* AddAction(FVector At, FLOAT Duration)
+    {
+        T* const Action = ConstructObject<T>(T::StaticClass(), UObject::GetTransientPackage());
+        Action->IntPoint = Spawn<AInterpolationPoint>(At);
+        Action->Duration = Duration;
+        Scene->Actions.AddItem(Action);
+        return Action;
+    }
+
+    // Starts the scene with a viewer and plays its start tick.
+    AActor* Start(FLOAT DeltaTime = 0.1f)
+    {
+        AActor* const Viewer = Spawn(FVector(0.f, 0.f, 500.f));
+        Scene->Viewer = Viewer;
+        Scene->bIsRunning = 1;
+        Scene->Tick(DeltaTime, LEVELTICK_All);
+        return Viewer;
+    }
+
+    ASceneManager* Scene = nullptr;
+};
+
+} // namespace
+
+TEST_F(MatineeTest, NavigatesActionsRoundTheList)
+{
+    UMatAction* const X = AddAction(FVector(0.f, 0.f, 0.f), 1.f);
+    EXPECT_EQ(GMatineeTools.GetNextAction(Scene, X), X);
+    EXPECT_EQ(GMatineeTools.GetPrevAction(Scene, X), X);
+    UMatAction* const Y = AddAction(FVector(100.f, 0.f, 0.f), 1.f);
+    EXPECT_EQ(GMatineeTools.GetNextAction(Scene, Y), X);
+    EXPECT_EQ(GMatineeTools.GetPrevAction(Scene, X), Y);
+    UMatAction* const Foreign = ConstructObject<UActionPause>(UActionPause::StaticClass(), UObject::GetTransientPackage());
+    EXPECT_EQ(GMatineeTools.GetActionIdx(Scene, Foreign), -1);
+    EXPECT_EQ(GMatineeTools.GetNextAction(Scene, Foreign), X);
+    EXPECT_EQ(GMatineeTools.GetPrevAction(Scene, Foreign), Y);
+    EXPECT_EQ(GMatineeTools.GetActionIdx(nullptr, X), -1);
+    EXPECT_EQ(GMatineeTools.GetNextAction(nullptr, X), nullptr);
+
+    const struct { INT Mode; const char* Desc; } Descs[] = {
+        { 0, "None" }, { 1, "Look at Actor" }, { 2, "Face Path" }, { 3, "Interpolation" }, { 4, "Dolly" },
+        { 5, "None" }, { -1, "None" },
+    };
+    for (const auto& D : Descs)
+        EXPECT_STREQ(*GMatineeTools.GetOrientationDesc(D.Mode), D.Desc);
+}
+
+TEST_F(MatineeTest, StraightSegmentsAreSampledEvenly)
+{
+    UMatAction* const A = AddAction(FVector(0.f, 0.f, 0.f), 1.f);
+    UActionMoveCamera* const B = AddAction(FVector(297.f, 0.f, 0.f), 1.f);
+    B->EndControlPoint = FVector(0.f, 500.f, 0.f);     // ignored by a straight segment
+    TArray<FVector> Samples;
+    GMatineeTools.GetSamples(Scene, A, &Samples);
+    ASSERT_EQ(Samples.Num(), 100);
+    for (INT i = 0; i < 100; i++)
+    {
+        EXPECT_NEAR(Samples(i).X, 3.f * (FLOAT)i, 1e-3f);
+        EXPECT_EQ(Samples(i).Y, 0.f);
+    }
+    EXPECT_NEAR(B->PathLength, 297.f, 1e-3f);
+
+    // A zero-length segment: every sample the point, no length; a pause's segment is straight.
+    UActionPause* const C = AddAction<UActionPause>(FVector(297.f, 0.f, 0.f), 1.f);
+    C->EndControlPoint = FVector(0.f, 500.f, 0.f);
+    Samples.Empty();
+    GMatineeTools.GetSamples(Scene, B, &Samples);
+    ASSERT_EQ(Samples.Num(), 100);
+    EXPECT_EQ(Samples(99), FVector(297.f, 0.f, 0.f));
+    EXPECT_EQ(C->PathLength, 0.f);
+
+    // One action alone has no segment.
+    Scene->Actions.Empty();
+    Scene->Actions.AddItem(A);
+    Samples.Empty();
+    GMatineeTools.GetSamples(Scene, A, &Samples);
+    EXPECT_EQ(Samples.Num(), 0);
+}
+
+// A segment takes its start action's leaving handle and its end action's arriving handle.
+TEST_F(MatineeTest, BezierSegmentsUseTheirOwnHandles)
+{
+    UActionMoveCamera* const A = AddAction(FVector(0.f, 0.f, 0.f), 1.f);
+    UActionMoveCamera* const B = AddAction(FVector(300.f, 0.f, 0.f), 1.f);
+    B->PathStyle = 1;
+    A->StartControlPoint = FVector(0.f, 300.f, 0.f);
+    B->EndControlPoint = FVector(0.f, 300.f, 0.f);
+    B->StartControlPoint = FVector(0.f, 0.f, -999.f);  // shapes the next segment only
+    A->EndControlPoint = FVector(0.f, 0.f, -999.f);
+    TArray<FVector> Samples;
+    GMatineeTools.GetSamples(Scene, A, &Samples);
+    ASSERT_EQ(Samples.Num(), 100);
+    EXPECT_EQ(Samples(0), FVector(0.f, 0.f, 0.f));
+    EXPECT_NEAR(Samples(99).X, 300.f, 0.01f);
+    EXPECT_NEAR(Samples(99).Y, 0.f, 0.01f);
+    FLOAT Top = 0.f;
+    for (INT i = 0; i < 100; i++)
+    {
+        EXPECT_EQ(Samples(i).Z, 0.f);
+        Top = Max(Top, Samples(i).Y);
+    }
+    EXPECT_NEAR(Top, 225.f, 0.1f);     // the curve's peak, 3/4 of the handles' height
+    EXPECT_GT(B->PathLength, 300.f);
+}
+
+TEST_F(MatineeTest, TimelineWindowsAreSceneFractions)
+{
+    UMatAction* const Actions[3] = { AddAction(FVector(0.f, 0.f, 0.f), 2.f), AddAction(FVector(100.f, 0.f, 0.f), 0.f),
+                                     AddAction(FVector(200.f, 0.f, 0.f), 3.f) };
+    UMatSubAction* const Sub = ConstructObject<UMatSubAction>(UMatSubAction::StaticClass(),
+                                                              UObject::GetTransientPackage());
+    Sub->Delay = 0.5f;
+    Sub->Duration = 1.f;
+    Sub->Status = SASTATUS_Expired;
+    Actions[2]->SubActions.AddItem(Sub);
+    Scene->SetSceneStartTime();
+    EXPECT_EQ(Scene->TotalSceneTime, 5.f);
+    const FLOAT Windows[3][2] = { { 0.f, 0.4f }, { 0.4f, 0.4f }, { 0.4f, 1.f } };
+    for (INT i = 0; i < 3; i++)
+    {
+        EXPECT_FLOAT_EQ(Actions[i]->PctStarting, Windows[i][0]);
+        EXPECT_FLOAT_EQ(Actions[i]->PctEnding, Windows[i][1]);
+    }
+    EXPECT_EQ(Actions[2]->PctEnding, 1.f);
+    ASSERT_EQ(Scene->SubActions.Num(), 1);
+    EXPECT_EQ(Sub->Status, SASTATUS_Waiting);
+    EXPECT_FLOAT_EQ(Sub->PctStarting, 0.5f);
+    EXPECT_FLOAT_EQ(Sub->PctEnding, 0.7f);
+
+    // The status steps: strictly after the start, up to the end inclusive, one last update, then expired.
+    const struct { FLOAT Pct; BYTE Status; UBOOL Result; } Steps[] = {
+        { 0.5f, SASTATUS_Waiting, 1 }, { 0.6f, SASTATUS_Running, 1 }, { 0.7f, SASTATUS_Running, 1 },
+        { 0.8f, SASTATUS_Ending, 1 }, { 0.9f, SASTATUS_Expired, 0 },
+    };
+    for (const auto& S : Steps)
+    {
+        EXPECT_EQ(Sub->Update(S.Pct, Scene), S.Result);
+        EXPECT_EQ(Sub->Status, S.Status);
+    }
+}
+
+TEST_F(MatineeTest, PlaysAlongThePathAndEndsPastItsTime)
+{
+    AddAction(FVector(0.f, 0.f, 0.f), 5.f);
+    AddAction(FVector(1000.f, 0.f, 0.f), 5.f);
+    Scene->RebuildPath();
+    const INT Executing = GMatineeTools.ScenesExecuting;
+    AActor* const Viewer = Start(0.5f);
+    EXPECT_EQ(SceneEvents(), std::vector<std::string>{ "SceneStarted" });
+    EXPECT_TRUE(Scene->bIsSceneStarted);
+    EXPECT_EQ(Scene->CurrentTime, 0.f);
+    EXPECT_EQ(GMatineeTools.ScenesExecuting, Executing + 1);
+    EXPECT_TRUE(Viewer->bInterpolating);
+    // Placed at the start of the path; its jump counts as velocity over the tick.
+    EXPECT_NEAR(Viewer->Location.X, 1000.f, 1.f);
+    EXPECT_NEAR(Viewer->Velocity.Z, -1000.f, 1.f);
+
+    Scene->SceneSpeed = 2.f;
+    for (INT i = 0; i < 10; i++)
+        Scene->Tick(0.5f, LEVELTICK_All);
+    // Five seconds at double speed: the whole scene played, the fraction exactly 1.
+    EXPECT_TRUE(Scene->bIsRunning);
+    EXPECT_EQ(Scene->PctSceneComplete, 1.f);
+    const FVector Last = Viewer->Location;
+    Scene->Tick(0.5f, LEVELTICK_All);
+    EXPECT_FALSE(Scene->bIsRunning);
+    EXPECT_EQ(Viewer->Location, Last);
+    EXPECT_FALSE(Viewer->bInterpolating);
+    EXPECT_EQ(GMatineeTools.ScenesExecuting, Executing);
+    EXPECT_EQ(SceneEvents(), (std::vector<std::string>{ "SceneStarted", "SceneEnded" }));
+    EXPECT_EQ(Scene->SampleLocations.Num(), 0);
+}
+
+// How a scene ends: the next scene, its own tag again, or nothing after an abort.
+TEST_F(MatineeTest, EndEventsForNextSceneLoopAndAbort)
+{
+    const FName Next("NextScene", FNAME_Add), Own("OwnScene", FNAME_Add);
+    const struct { UBOOL bAbort; UBOOL bLoop; UBOOL bNext; std::vector<std::string> Events; } Cases[] = {
+        { 0, 0, 1, { "SceneStarted", "SceneEnded", "TriggerEvent:NextScene" } },
+        { 0, 1, 1, { "SceneStarted", "SceneEnded", "TriggerEvent:NextScene" } },
+        { 0, 1, 0, { "SceneStarted", "SceneEnded", "TriggerEvent:OwnScene" } },
+        { 1, 0, 1, { "SceneStarted", "SceneEnded" } },
+        { 1, 1, 1, { "SceneStarted", "SceneEnded", "TriggerEvent:OwnScene" } },
+    };
+    AddAction(FVector(0.f, 0.f, 0.f), 1.f);
+    AddAction(FVector(100.f, 0.f, 0.f), 1.f);
+    Scene->Tag = Own;
+    for (const auto& C : Cases)
+    {
+        SCOPED_TRACE(testing::Message() << C.bAbort << C.bLoop << C.bNext);
+        SceneEvents().clear();
+        Scene->bAbortCinematic = 0;
+        Scene->bLooping = C.bLoop;
+        Scene->NextSceneTag = C.bNext ? Next : NAME_None;
+        Scene->RebuildPath();
+        Start();
+        if (C.bAbort)
+        {
+            Call(Scene, &ASceneManager::execAbortScene, [](FScriptAssembler&) {});
+            Scene->Tick(0.1f, LEVELTICK_All);
+        }
+        else
+            for (INT i = 0; i < 21 && Scene->bIsRunning; i++)
+                Scene->Tick(0.1f, LEVELTICK_All);
+        EXPECT_FALSE(Scene->bIsRunning);
+        EXPECT_EQ(SceneEvents(), C.Events);
+    }
+}
+
+TEST_F(MatineeTest, ScenesThatCannotPlayEndAtOnce)
+{
+    // No viewer.
+    AddAction(FVector(0.f, 0.f, 0.f), 1.f);
+    Scene->NextSceneTag = FName("NextScene", FNAME_Add);
+    Scene->bIsRunning = 1;
+    Scene->Tick(0.1f, LEVELTICK_All);
+    EXPECT_FALSE(Scene->bIsRunning);
+    EXPECT_EQ(SceneEvents(), (std::vector<std::string>{ "SceneStarted", "SceneEnded" }));
+
+    // No time to play.
+    SceneEvents().clear();
+    Scene->Actions(0)->Duration = 0.f;
+    Start();
+    EXPECT_FALSE(Scene->bIsRunning);
+    EXPECT_EQ(SceneEvents(), (std::vector<std::string>{ "SceneStarted", "SceneEnded" }));
+}
+
+// A reversed axis turns the long way: 1000 to 3000 travels 2000 - 65535.
+TEST_F(MatineeTest, ReversedAxesTurnTheLongWay)
+{
+    AddAction(FVector(0.f, 0.f, 0.f), 1.f);
+    AddAction(FVector(100.f, 0.f, 0.f), 1.f);
+    Scene->SetSceneStartTime();
+    Scene->CamOrientation.CamOrientation = CAMORIENT_None;
+    Scene->CamOrientation.StartingRotation = FRotator(1000, 0, 0);
+    Scene->CamOrientation.bReversePitch = 1;
+    Scene->RotInterpolator._value = 1.f;
+    FRotator R = Scene->GetRotation(nullptr, 0.5f, FVector(0.f, 0.f, 0.f), FRotator(3000, 0, 0), nullptr, 0);
+    EXPECT_EQ(R.Pitch, 1000 - 63535);
+    Scene->RotInterpolator._value = 0.5f;
+    Scene->CameraShake = FVector(10.f, 0.f, 0.f);
+    R = Scene->GetRotation(nullptr, 0.5f, FVector(0.f, 0.f, 0.f), FRotator(3000, 0, 0), nullptr, 0);
+    EXPECT_EQ(R.Pitch, (INT)(1000.f - 63535.f * 0.5f + 10.f));
+
+    // The ease-in: a time of 0 keeps the value; a real time starts at 0 and ends past its time near 1.
+    FInterpolator Ease = Scene->RotInterpolator;
+    Ease.Start(0.f);
+    EXPECT_TRUE(Ease.bDone);
+    EXPECT_EQ(Ease._value, 0.5f);
+    Ease.Start(1.f);
+    EXPECT_EQ(Ease._value, 0.f);
+    for (INT i = 0; i < 100; i++)
+        Ease.Tick(0.01f);
+    EXPECT_FALSE(Ease.bDone);
+    Ease.Tick(0.01f);
+    EXPECT_TRUE(Ease.bDone);
+    EXPECT_NEAR(Ease._value, 1.f, 0.05f);
+}
+
+TEST_F(MatineeTest, TotalSceneTimeCountsActionsAddedLater)
+{
+    AddAction(FVector(0.f, 0.f, 0.f), 1.f);
+    AddAction(FVector(100.f, 0.f, 0.f), 2.f);
+    Scene->RebuildPath();
+    Start();
+    AddAction(FVector(200.f, 0.f, 0.f), 4.f);
+    Scene->Actions.AddItem(nullptr);
+    EXPECT_EQ(Call<FLOAT>(Scene, &ASceneManager::execGetTotalSceneTime, [](FScriptAssembler&) {}), 7.f);
+    EXPECT_EQ(Scene->TotalSceneTime, 3.f);
+}
