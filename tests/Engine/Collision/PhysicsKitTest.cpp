@@ -15,7 +15,7 @@ protected:
     void SetUp() override
     {
         LevelWorld::SetUp();
-        NxSetBackend(NxBackendKind::Scripted);
+        NxSetBackend(Backend());
         Saved = GCollisionServices;
         GCollisionServices = PhysicsKitServices();
         KInitGameNovodex();
@@ -53,6 +53,7 @@ protected:
         return A;
     }
     static NxActor* KitOf(AActor* A) { return (NxActor*)A->KinemParamsPtr->NovodexData; }
+    virtual NxBackendKind Backend() const { return NxBackendKind::Scripted; }
 
     static NxContactPair Touch(NxActor* A0, NxActor* A1)
     {
@@ -64,6 +65,13 @@ protected:
     }
 
     FCollisionServices* Saved = nullptr;
+};
+
+// The same glue over the real backend.
+class PhysicsGlueOverBullet : public PhysicsGlue
+{
+protected:
+    NxBackendKind Backend() const override { return NxBackendKind::Bullet; }
 };
 
 } // namespace
@@ -363,4 +371,137 @@ TEST(CookedList, GrowsByWhatIsMissingPlus4096AndStoresBigEndian)
     EXPECT_TRUE(Reader.readOk());
     EXPECT_EQ(Reader.readByte(), 0);
     EXPECT_FALSE(Reader.readOk());
+}
+
+TEST_F(PhysicsGlueOverBullet, ACrateDroppedOnTheCookedFloorLandsTouchesTheLevelAndSleeps)
+{
+    UModel* const M = ConstructObject<UModel>(UModel::StaticClass(), UObject::GetTransientPackage());
+    AddPolygonNode(M, FPlane(0.f, 0.f, 1.f, 0.f),
+                   { FVector(-1000, -1000, 0), FVector(1000, -1000, 0), FVector(1000, 1000, 0), FVector(-1000, 1000, 0) });
+    Level->Model = M;
+    Level->URL.Map = "testleve2";
+    Level->GetLevelInfo()->GetDefaultPhysicsVolume()->Gravity = FVector(0.f, 0.f, -950.f);
+    KInitLevelNovodex(Level);
+    ASSERT_EQ(NovodexScene()->getNbActors(), 1u);   // the floor, cooked from the level's BSP
+    // A crate 100 units a side, dropped from 200 units.
+    AActor* const Crate = Body(NovodexScene(), FVector(0.f, 0.f, 200.f), PHYS_Karma);
+    Crate->bMovable = 1;
+    KParams* const P = Crate->KinemParamsPtr;
+    bool bTouched = false;
+    for (INT Frame = 0; Frame < 30 * 10 && P->KTimeAsleep < 0.f; Frame++)
+    {
+        KTickLevelNovodex(Level, 1.f / 30.f);
+        bTouched |= P->bContactingLevel != 0;
+    }
+    EXPECT_TRUE(bTouched);
+    EXPECT_GE(P->KTimeAsleep, 0.f);
+    EXPECT_EQ(Crate->Physics, PHYS_Karma);
+    EXPECT_NEAR(Crate->Location.Z, 50.f, 3.f);
+    EXPECT_NEAR(Crate->Location.X, 0.f, 20.f);
+
+    // Knocked past the world's edge, it leaves rigid-body physics at the next pull.
+    NxMat34 Far = KitOf(Crate)->getGlobalPose();
+    Far.t.x = 2621.45f;
+    KitOf(Crate)->setGlobalPose(Far);
+    KitOf(Crate)->wakeUp();
+    KTickLevelNovodex(Level, 1.f / 30.f);
+    EXPECT_EQ(Crate->Physics, PHYS_None);
+}
+
+TEST_F(PhysicsGlue, AJointLinksTwoKitActorsOnlyOnceEitherWayRound)
+{
+    NxJointDesc Desc;
+    EXPECT_EQ(CreateJointIfDoesNotExist(Desc, nullptr, nullptr, false), nullptr);   // no scene yet
+    Level->URL.Map = "testleve2";
+    KInitLevelNovodex(Level);
+    AActor* const A = Body(NovodexScene(), FVector(0.f, 0.f, 100.f));
+    AActor* const B = Body(NovodexScene(), FVector(0.f, 0.f, 300.f));
+    NxJoint* const Joint = CreateJointIfDoesNotExist(Desc, KitOf(A), KitOf(B), true);
+    ASSERT_NE(Joint, nullptr);
+    EXPECT_EQ(Joint->Desc.globalAnchor, NxVec3(0.f, 0.f, 1.f));   // where the first actor stands
+    NxJointDesc Again;
+    EXPECT_EQ(CreateJointIfDoesNotExist(Again, KitOf(B), KitOf(A), false), nullptr);
+    EXPECT_EQ(CreateJointIfDoesNotExist(Again, KitOf(A), KitOf(B), false), nullptr);
+    AActor* const C = Body(NovodexScene(), FVector(0.f, 0.f, 500.f));
+    EXPECT_NE(CreateJointIfDoesNotExist(Again, KitOf(B), KitOf(C), false), nullptr);
+}
+
+TEST_F(PhysicsGlue, BspNodesBecomePolygonsDepthFirstAndOnlyWhereTheyDrawAPolygon)
+{
+    UModel* const M = ConstructObject<UModel>(UModel::StaticClass(), UObject::GetTransientPackage());
+    const FPlane Up(0.f, 0.f, 1.f, 0.f);
+    // Each node's triangle lies at the height of its place in the expected order.
+    const auto Node = [&](FLOAT Z) { return AddPolygonNode(M, Up, { FVector(0, 0, Z), FVector(9, 0, Z), FVector(9, 9, Z) }); };
+    const INT Root = Node(0.f), Front = Node(1.f), Back = Node(3.f), Coplanar = Node(4.f), FrontsFront = Node(2.f);
+    M->Nodes(Root).iFront = Front;
+    M->Nodes(Root).iBack = Back;
+    M->Nodes(Root).iPlane = Coplanar;
+    M->Nodes(Front).iFront = FrontsFront;
+    M->Surfs(M->Nodes(Root).iSurf).PolyFlags = 0xC3000001;   // the four editor-only bits go
+    Novodex_MakeEdPolys(M, 0);
+    ASSERT_EQ(M->Polys->Element.Num(), 5);
+    for (INT i = 0; i < 5; i++)
+        EXPECT_EQ(M->Polys->Element(i).Vertex[0].Z, (FLOAT)i);
+    EXPECT_EQ(M->Polys->Element(0).PolyFlags, 0x00000001u);
+
+    struct FCase { const char* What; DWORD Flags; BYTE Vertices; };
+    const FCase NoPolygon[] = {
+        { "a surface flagged 0x08", 0x08, 3 }, { "a surface flagged 0x80", 0x80, 3 }, { "two vertices", 0, 2 },
+    };
+    for (const FCase& C : NoPolygon)
+    {
+        const INT i = Node(9.f);
+        M->Surfs(M->Nodes(i).iSurf).PolyFlags = C.Flags;
+        M->Nodes(i).NumVertices = C.Vertices;
+        FPoly Poly;
+        EXPECT_EQ(Novodex_bspNodeToFPoly(M, i, &Poly), 0) << C.What;
+    }
+
+    // Cooking empties the list again, and leaves a stream that exists alone.
+    MemoryWriteBuffer* Cooked = nullptr;
+    M->Polys->Element.Empty();
+    KCreateTrilist(M, &Cooked);
+    ASSERT_NE(Cooked, nullptr);
+    EXPECT_EQ(M->Polys->Element.Num(), 0);
+    MemoryWriteBuffer* const First = Cooked;
+    KCreateTrilist(M, &Cooked);
+    EXPECT_EQ(Cooked, First);
+    delete Cooked;
+}
+
+TEST_F(PhysicsGlue, ACollisionTreeGivesEachTriangleItsOwnReversedCorners)
+{
+    TArray<FStaticMeshVertex> Vertices;
+    for (const FVector& P : { FVector(0, 0, 0), FVector(100, 0, 0), FVector(100, 100, 0), FVector(0, 100, 0) })
+        Vertices.AddItem(FStaticMeshVertex{ P, FVector(0, 0, 1) });
+    FkDOPTree Tree;
+    Tree.Triangles.AddItem(FkDOPCollisionTriangle{ 0, 1, 2, 1 });
+    Tree.Triangles.AddItem(FkDOPCollisionTriangle{ 0, 2, 3, 5 });   // its slot lies past the list
+    UMaterial* const Stone = NewObject<UShader>();
+    Stone->MaterialSurfaceType.NxMaterial = 4;
+    TArray<UMaterial*> Slots;
+    Slots.AddItem(nullptr);
+    Slots.AddItem(Stone);
+    INT NumVerts = 0, NumTriangles = 0;
+    NxU32* Indices = nullptr;
+    FLOAT* Points = nullptr;
+    NxU16* Materials = nullptr;
+    ASSERT_TRUE(bCreateTrianglesListFromkDOPTree(Tree, &Slots, Vertices, &NumVerts, &NumTriangles, &Indices, &Points,
+                                                 &Materials));
+    EXPECT_EQ(NumVerts, 6);
+    EXPECT_EQ(NumTriangles, 2);
+    EXPECT_EQ(std::vector<NxU32>(Indices, Indices + 6), (std::vector<NxU32>{ 0, 1, 2, 3, 4, 5 }));
+    // Corners 2, 1, 0 of the first triangle, in kit units.
+    EXPECT_EQ(std::vector<FLOAT>(Points, Points + 9), (std::vector<FLOAT>{ 1, 1, 0, 1, 0, 0, 0, 0, 0 }));
+    EXPECT_EQ(Materials[0], 4);
+    EXPECT_EQ(Materials[1], 0);
+    appFree(Indices);
+    appFree(Points);
+    appFree(Materials);
+
+    // A tree naming a vertex it lacks gives no list and no stream.
+    Tree.Triangles(1).Word0 = 4;
+    MemoryWriteBuffer* Cooked = nullptr;
+    KCreateTrilist(&Tree, &Slots, Vertices, &Cooked);
+    EXPECT_EQ(Cooked, nullptr);
 }
