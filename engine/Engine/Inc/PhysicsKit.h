@@ -99,6 +99,11 @@ NxActor* KCreateShapeFromTrilist(MemoryWriteBuffer* Cooked, ULevel* Level);
 // Kit actors of engine actors.
 NxActor* KAggregateShape(FKAggregateGeom* uGeom, const TArray<UMaterial*>* Materials, bool bDynamic, FLOAT fScale);
 void KRescaleNovodexActor(NxActor* Act, FLOAT fScale);
+// Gives every shape of an actor with a small shape (or any actor when
+// forced) a continuous-collision skeleton: a box of the shape's half size,
+// halved for a moving body; a fixed body's shapes take dynamic-dynamic
+// continuous collision instead.
+void InitCCDOnNxActor(NxActor* act, bool bIsDynamic, bool bForceCCD);
 void ReleaseNxActor(NxActor& nxAct, bool bDestroyNow);
 void KTermActorNovodex(AActor* Actor);
 // A joint between the two kit actors, unless one already links them (either

@@ -505,3 +505,36 @@ TEST_F(PhysicsGlue, ACollisionTreeGivesEachTriangleItsOwnReversedCorners)
     KCreateTrilist(&Tree, &Slots, Vertices, &Cooked);
     EXPECT_EQ(Cooked, nullptr);
 }
+
+TEST_F(PhysicsGlue, SmallShapesGetAContinuousCollisionSkeletonOfTheirHalfSize)
+{
+    Level->URL.Map = "testleve2";
+    KInitLevelNovodex(Level);
+    struct FCase { const char* What; NxReal Half; bool bDynamic, bForce, bSkeleton; NxReal SkeletonHalf; };
+    const FCase Cases[] = {
+        { "below 0.2, moving: half of its half size", 0.19f, true, false, true, 0.095f },
+        { "exactly 0.2", 0.2f, true, false, false, 0.f },
+        { "forced", 0.5f, true, true, true, 0.25f },
+        { "below 0.2, fixed: its half size and dynamic-dynamic CCD", 0.19f, false, false, true, 0.19f },
+    };
+    for (const FCase& C : Cases)
+    {
+        NxActorDesc Desc;
+        NxShapeDesc Box;
+        Box.type = NX_SHAPE_BOX;
+        Box.dimensions = NxVec3(C.Half, 1.f, 1.f);
+        Desc.shapes.push_back(Box);
+        NxActor* const Kit = NovodexScene()->createActor(Desc);
+        InitCCDOnNxActor(Kit, C.bDynamic, C.bForce);
+        NxShape* const Shape = Kit->getShapes()[0];
+        ASSERT_EQ(Shape->getCCDSkeleton() != nullptr, C.bSkeleton) << C.What;
+        EXPECT_EQ(Shape->getFlag(NX_SF_DYNAMIC_DYNAMIC_CCD), C.bSkeleton && !C.bDynamic) << C.What;
+        if (!C.bSkeleton)
+            continue;
+        EXPECT_FLOAT_EQ(Kit->getCCDMotionThreshold(), 1.f) << C.What;
+        const std::vector<NxVec3>& Points = Shape->getCCDSkeleton()->Points;
+        ASSERT_EQ(Points.size(), 8u);
+        EXPECT_FLOAT_EQ(Points[7].x, C.SkeletonHalf) << C.What;
+        EXPECT_EQ(Shape->getCCDSkeleton()->Indices.size(), 36u);
+    }
+}

@@ -465,6 +465,67 @@ void KRescaleNovodexActor(NxActor* Act, FLOAT fScale)
     }
 }
 
+// Below this size (kit units) a shape can pass through thin geometry in one step.
+static const NxReal CCDSmallShape = 0.2f;
+
+static bool HasSmallShape(const NxActor& Act)
+{
+    for (NxU32 i = 0; i < Act.getNbShapes(); i++)
+    {
+        const NxShape* S = Act.getShapes()[i];
+        const NxVec3 D = S->getDimensions();
+        switch (S->getType())
+        {
+        case NX_SHAPE_SPHERE:
+        case NX_SHAPE_CAPSULE:
+            if (S->getRadius() < CCDSmallShape)
+                return true;
+            break;
+        case NX_SHAPE_BOX:
+            if (D.x < CCDSmallShape || D.y < CCDSmallShape || D.z < CCDSmallShape)
+                return true;
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+void InitCCDOnNxActor(NxActor* act, bool bIsDynamic, bool bForceCCD)
+{
+    if (!act || !KNovodexData || (!bForceCCD && !HasSmallShape(*act)))
+        return;
+    NxUtilLib* const Util = NxGetUtilLib();
+    NxVec3 Half(0.01f, 0.01f, 0.01f);
+    for (NxU32 i = 0; i < act->getNbShapes(); i++)
+    {
+        NxShape* S = act->getShapes()[i];
+        const NxReal r = S->getRadius();
+        // Shapes of other kinds keep the size of the shape before them.
+        if (S->getType() == NX_SHAPE_CAPSULE)
+            Half = NxVec3(r, r + 0.5f * S->getHeight(), r);
+        else if (S->getType() == NX_SHAPE_SPHERE)
+            Half = NxVec3(r, r, r);
+        else if (S->getType() == NX_SHAPE_BOX)
+            Half = S->getDimensions();
+        NxVec3 Skeleton = Half;
+        if (bIsDynamic)
+            Skeleton = Skeleton * 0.5f;
+        else
+            S->setFlag(NX_SF_DYNAMIC_DYNAMIC_CCD, true);
+        act->setCCDMotionThreshold(1.f);
+        NxVec3 Points[8];
+        Util->NxComputeBoxPoints(NxVec3(), Skeleton, NxMat33(), Points);
+        NxSimpleTriangleMesh Box;
+        Box.numVertices = 8;
+        Box.numTriangles = 12;
+        Box.points = Points;
+        Box.triangles = Util->NxGetBoxTriangles();
+        S->setCCDSkeleton(KNovodexData->PhysicsSDK->createCCDSkeleton(Box));
+    }
+}
+
 /*-----------------------------------------------------------------------------
     Release.
 -----------------------------------------------------------------------------*/
