@@ -3,6 +3,7 @@
 // parameter record's writes, shapes from simple geometry, the level's
 // cooked BSP and the cooked-list buffer.
 #include "CollisionShapes.h"
+#include "Layouts/LayoutArchive.h"
 #include "Level/LevelTestSupport.h"
 #include "PhysicsKit.h"
 
@@ -536,5 +537,56 @@ TEST_F(PhysicsGlue, SmallShapesGetAContinuousCollisionSkeletonOfTheirHalfSize)
         ASSERT_EQ(Points.size(), 8u);
         EXPECT_FLOAT_EQ(Points[7].x, C.SkeletonHalf) << C.What;
         EXPECT_EQ(Shape->getCCDSkeleton()->Indices.size(), 36u);
+    }
+}
+
+TEST_F(PhysicsGlue, ARigidActorGetsItsRecordWhenSpawnedWithoutOne)
+{
+    AActor* const Crate = Level->SpawnActor(AKActor::StaticClass(), NAME_None, FVector(0.f, 0.f, 100.f));
+    ASSERT_NE(Crate, nullptr);
+    KParams* const Record = Crate->KinemParamsPtr;
+    ASSERT_NE(Record, nullptr);
+    EXPECT_TRUE(Crate->bIsNewKParam);
+    EXPECT_EQ(Record->eType, 0);
+    EXPECT_FLOAT_EQ(Record->KMass, 100.f);
+    EXPECT_FLOAT_EQ(Record->KImpactThreshold, 800.f);
+    EXPECT_FLOAT_EQ(Record->KTimeAsleep, -1.f);
+    Crate->bIsNewKParam = 0;
+    Crate->Spawned();
+    EXPECT_EQ(Crate->KinemParamsPtr, Record);
+    EXPECT_FALSE(Crate->bIsNewKParam);
+}
+
+TEST_F(PhysicsGlue, MeshPhysicsPropertiesComeBackAsStoredAndOlderFilesHaveNoCapsules)
+{
+    UKMeshProps* const Saved = NewObject<UKMeshProps>();
+    Saved->InertiaTensor[3] = 2.f;
+    Saved->COMOffset = FVector(1.f, 2.f, 3.f);
+    FKBoxElem Box;
+    Box.TM = FMatrix::Identity;
+    Box.MaterialID = 5;
+    Box.X = 10.f;
+    Saved->AggGeom.BoxElems.AddItem(Box);
+    FKCapsuleElem Capsule;
+    Capsule.TM = FMatrix::Identity;
+    Capsule.Radius = 4.f;
+    Saved->AggGeom.CapsuleElems.AddItem(Capsule);
+    for (const INT Version : { 133, 136, 137 })
+    {
+        FLayoutArchive Out(0, 1);
+        Out.ArVer = Version;
+        Saved->Serialize(Out);
+        UKMeshProps* const Loaded = NewObject<UKMeshProps>();
+        FLayoutArchive In(1, 1, Out.Bytes);
+        In.ArVer = Version;
+        Loaded->Serialize(In);
+        EXPECT_FALSE(In.IsError()) << Version;
+        EXPECT_EQ(In.Tell(), In.TotalSize()) << Version;
+        EXPECT_FLOAT_EQ(Loaded->InertiaTensor[3], 2.f);
+        EXPECT_EQ(Loaded->COMOffset, FVector(1.f, 2.f, 3.f));
+        ASSERT_EQ(Loaded->AggGeom.BoxElems.Num(), 1) << Version;
+        EXPECT_FLOAT_EQ(Loaded->AggGeom.BoxElems(0).X, 10.f);
+        EXPECT_EQ(Loaded->AggGeom.BoxElems(0).MaterialID, Version >= 137 ? 5 : INDEX_NONE) << Version;
+        EXPECT_EQ(Loaded->AggGeom.CapsuleElems.Num(), Version >= 134 ? 1 : 0) << Version;
     }
 }

@@ -585,6 +585,14 @@ NxJoint* CreateJointIfDoesNotExist(NxJointDesc& jdesc, NxActor* Actor1, NxActor*
     The parameter record into the kit.
 -----------------------------------------------------------------------------*/
 
+void AKActor::Spawned()
+{
+    if (KinemParamsPtr)
+        return;   // a record the actor came with stays as it is
+    KinemParamsPtr = new KParams;
+    bIsNewKParam = 1;
+}
+
 // True when the kit value, read back in record units, is off by more than
 // one part in ten thousand of the record's value.
 static bool FarFrom(FLOAT KitValue, DOUBLE Factor, FLOAT Wanted)
