@@ -7,7 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <vector>
 #include "LevelBenchSupport.h"
-#include "PhysicsKit.h"
+#include "KitBodies.h"
 
 namespace
 {
@@ -60,22 +60,7 @@ struct FCrateWorld
     // A crate of 60 units a side in rigid-body physics, its box a dynamic kit body.
     AActor* Crate(const FVector& At)
     {
-        AActor* const A = Level->SpawnActor(AKActor::StaticClass(), NAME_None, At, FRotator(0, 0, 0), nullptr, 1);
-        A->KinemParamsPtr = new KParams;
-        A->Physics = PHYS_Karma;
-        A->KEnabled = 1;
-        NxActorDesc Desc;
-        NxShapeDesc Box;
-        Box.type = NX_SHAPE_BOX;
-        Box.dimensions = NxVec3(0.3f, 0.3f, 0.3f);
-        Desc.shapes.push_back(Box);
-        NxBodyDesc Body;
-        Desc.body = &Body;
-        Desc.density = 1000.f;
-        Desc.userData = A;
-        Desc.globalPose.t = NxVec3(At.X * 0.01f, At.Y * 0.01f, At.Z * 0.01f);
-        A->KinemParamsPtr->NovodexData = NovodexScene()->createActor(Desc);
-        return A;
+        return SpawnKitBox(Level, AKActor::StaticClass(), At, 0.3f, 1000.f, PHYS_Karma);
     }
 
     void DropAgain()

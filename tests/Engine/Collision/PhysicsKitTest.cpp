@@ -3,6 +3,7 @@
 // parameter record's writes, shapes from simple geometry, the level's
 // cooked BSP and the cooked-list buffer.
 #include "CollisionShapes.h"
+#include "KitBodies.h"
 #include "Layouts/LayoutArchive.h"
 #include "Level/LevelTestSupport.h"
 #include "PhysicsKit.h"
@@ -30,28 +31,10 @@ protected:
         LevelWorld::TearDown();
     }
 
-    // An engine actor with a rigid-body record and a dynamic kit box.
-    AActor* Body(NxScene* Scene, const FVector& At, BYTE Physics = PHYS_None)
+    // An engine actor with a rigid-body record and a dynamic kit box of a metre.
+    AActor* Body(NxScene*, const FVector& At, BYTE Physics = PHYS_None)
     {
-        AActor* const A = Level->SpawnActor(ALevelTestActor::StaticClass(), NAME_None, At);
-        A->KinemParamsPtr = new KParams;
-        A->Physics = Physics;
-        A->KEnabled = 1;
-        A->DrawScale = 1.f;
-        A->DrawScale3D = FVector(1.f, 1.f, 1.f);
-        NxActorDesc Desc;
-        NxShapeDesc Box;
-        Box.type = NX_SHAPE_BOX;
-        Box.dimensions = NxVec3(0.5f, 0.5f, 0.5f);
-        Desc.shapes.push_back(Box);
-        NxBodyDesc BodyDesc;
-        Desc.body = &BodyDesc;
-        Desc.density = 1.f;
-        Desc.userData = A;
-        Desc.globalPose.t = NxVec3(At.X * 0.01f, At.Y * 0.01f, At.Z * 0.01f);
-        NxActor* Kit = Scene->createActor(Desc);
-        A->KinemParamsPtr->NovodexData = Kit;
-        return A;
+        return SpawnKitBox(Level, ALevelTestActor::StaticClass(), At, 0.5f, 1.f, Physics);
     }
     static NxActor* KitOf(AActor* A) { return (NxActor*)A->KinemParamsPtr->NovodexData; }
     virtual NxBackendKind Backend() const { return NxBackendKind::Scripted; }
