@@ -81,26 +81,6 @@ STORED_RECORD_MIN_BYTES(FKCylinderElem, 72)
 STORED_RECORD_MIN_BYTES(FKCapsuleElem, 72)
 STORED_RECORD_MIN_BYTES(FKConvexElem, 65)
 
-// Files before this version store no capsules in a mesh's physics properties.
-enum { VER_KMeshPropsCapsules = 134 };
-
-// A mesh's physics properties (a static or skeletal mesh's KPhysicsProps):
-// its inertia tensor (xx, xy, xz, yy, yz, zz), centre-of-mass offset and
-// simple collision geometry, from which its rigid bodies are built.
-class UKMeshProps : public UObject
-{
-    DECLARE_CLASS(UKMeshProps, UObject, 0, Engine)
-
-public:
-    FLOAT           InertiaTensor[6] = { 0.f, 0.f, 0.f, 0.f, 0.f, 0.f };
-    FVector         COMOffset = FVector(0.f, 0.f, 0.f);
-    FKAggregateGeom AggGeom;
-
-    UKMeshProps() {}
-    void Serialize(FArchive& Ar) override;
-    void CountMem(FCountMem& Count) override;
-};
-
 /*-----------------------------------------------------------------------------
     Convex volumes.
 -----------------------------------------------------------------------------*/

@@ -67,7 +67,17 @@ FArchive& operator<<(FArchive& Ar, FSBCollBox& B)
     return Ar << (FBox&)B;
 }
 
+IMPLEMENT_CLASS(UKParamsCollision)
+IMPLEMENT_CLASS(UKParams)
+IMPLEMENT_CLASS(UKParamsRBFull)
+IMPLEMENT_CLASS(UKParamsSkel)
 IMPLEMENT_CLASS(UKMeshProps)
+
+// The contact region lives in the actor's record; script's call has nothing to do.
+void UKParamsCollision::execCalcContactRegion(FFrame& Stack, void* const Result)
+{
+    P_FINISH;
+}
 
 void UKMeshProps::Serialize(FArchive& Ar)
 {
