@@ -77,6 +77,19 @@ public:
     virtual void free(void* Memory) = 0;
 };
 
+// The kit's memory: the objects below and everything the real backend
+// allocates come from the allocator of the SDK created last (the host heap
+// when it has none). Each block remembers the allocator that gave it, so it
+// goes back there even after the SDK has gone. Null when the allocator fails.
+void* NxKitMalloc(size_t Size);
+void NxKitFree(void* Memory);
+
+struct NxKitObject
+{
+    static void* operator new(size_t Size);
+    static void operator delete(void* Memory) { NxKitFree(Memory); }
+};
+
 // A byte stream; every store returns the stream itself.
 class NxStream
 {
@@ -157,7 +170,7 @@ struct NxMaterialDesc
     NxReal staticFriction = 0.5f, dynamicFriction = 0.5f, restitution = 0;
 };
 
-class NxMaterial
+class NxMaterial : public NxKitObject
 {
 public:
     NxU16 getMaterialIndex() const { return Index; }
@@ -186,7 +199,7 @@ struct NxTriangleMeshDesc
     NxU32 heightFieldVerticalAxis = 255;     // 255: not a height field
 };
 
-class NxTriangleMesh
+class NxTriangleMesh : public NxKitObject
 {
 public:
     std::vector<NxVec3> Vertices;
@@ -196,13 +209,13 @@ public:
     bool saveToDesc(NxTriangleMeshDesc& Desc) const;
 };
 
-class NxConvexMesh
+class NxConvexMesh : public NxKitObject
 {
 public:
     std::vector<NxVec3> Vertices;
 };
 
-class NxCCDSkeleton
+class NxCCDSkeleton : public NxKitObject
 {
 public:
     std::vector<NxVec3> Points;
@@ -237,7 +250,7 @@ struct NxShapeDesc
     NxU32 shapeFlags = NX_SF_VISUALIZATION;
 };
 
-class NxShape
+class NxShape : public NxKitObject
 {
 public:
     NxShapeType getType() const { return Desc.type; }
@@ -296,7 +309,7 @@ struct NxActorDesc
 
 class NxScene;
 
-class NxActor
+class NxActor : public NxKitObject
 {
 public:
     void* userData = nullptr;
@@ -377,7 +390,13 @@ private:
 };
 
 /*-----------------------------------------------------------------------------
-    Joints (the glue's ragdolls and clothes use them).
+    Joints (the glue's ragdolls and clothes use them). A joint holds its
+    two actors (null: the world) at the global anchor as the actors stand
+    when it is made: spherical keeps the anchor points together, revolute
+    too and turns only about the global axis, distance keeps them at most
+    maxDistance apart, D6 leaves every motion free. A limit point (on
+    actor 1) stays on the front side of every limit plane (on actor 0).
+    Anchors, axes, the point and the planes are kept in each actor's frame.
 -----------------------------------------------------------------------------*/
 
 enum NxJointType { NX_JOINT_SPHERICAL = 1, NX_JOINT_REVOLUTE = 2, NX_JOINT_D6 = 7, NX_JOINT_DISTANCE = 8 };
@@ -392,17 +411,22 @@ struct NxJointDesc
     void setGlobalAxis(const NxVec3& A) { globalAxis = A; }
 };
 
-class NxJoint
+class NxJoint : public NxKitObject
 {
 public:
     void getActors(NxActor** A0, NxActor** A1) const { *A0 = Desc.actor[0]; *A1 = Desc.actor[1]; }
     NxJointType getType() const { return Desc.type; }
-    void setLimitPoint(const NxVec3& P) { LimitPoint = P; }
-    void addLimitPlane(const NxVec3& Normal, const NxVec3& PointInPlane) { LimitPlanes.push_back({ Normal, PointInPlane }); }
+    void setLimitPoint(const NxVec3& P);
+    void addLimitPlane(const NxVec3& Normal, const NxVec3& PointInPlane);
     NxJointDesc Desc;
-    NxVec3 LimitPoint;
+    NxVec3 LocalAnchor[2], LocalAxis[2];
+    bool HasLimitPoint = false;
+    NxVec3 LimitPoint;   // in actor 1's frame
     struct Plane { NxVec3 normal, point; };
-    std::vector<Plane> LimitPlanes;
+    std::vector<Plane> LimitPlanes;   // in actor 0's frame
+    // Bumped by every change the backend mirrors.
+    NxU32 Revision = 1;
+    void* BackendData = nullptr;
 };
 
 /*-----------------------------------------------------------------------------
@@ -422,7 +446,7 @@ enum NxSimulationStatus { NX_RIGID_BODY_FINISHED = 1 };
 class NxBackend;
 class NxPhysicsSDK;
 
-class NxScene
+class NxScene : public NxKitObject
 {
 public:
     ~NxScene();
@@ -492,7 +516,7 @@ struct NxPhysicsSDKDesc
 {
 };
 
-class NxPhysicsSDK
+class NxPhysicsSDK : public NxKitObject
 {
 public:
     ~NxPhysicsSDK();
@@ -558,6 +582,7 @@ public:
     // The scene or an actor goes: drop what mirrors it.
     virtual void ForgetScene(NxScene& Scene) = 0;
     virtual void ForgetActor(NxScene& Scene, NxActor& Actor) = 0;
+    virtual void ForgetJoint(NxScene& Scene, NxJoint& Joint) = 0;
 };
 
 // Picks the backend of SDKs created from now on.

@@ -40,6 +40,7 @@ NxMat34 ToNx(const btTransform& T)
 
 struct FBody
 {
+    BT_DECLARE_ALIGNED_ALLOCATOR();
     std::unique_ptr<btRigidBody> Body;
     std::unique_ptr<btCompoundShape> Compound;
     std::vector<std::unique_ptr<btCollisionShape>> Shapes;
@@ -47,9 +48,21 @@ struct FBody
     NxU32 Revision = 0, ShapeRevision = 0;
 };
 
+// The library's default pools take some 4 MiB a world up front; a level's
+// few hundred bodies need far fewer, and a pool that runs dry falls back to
+// single allocations.
+static btDefaultCollisionConstructionInfo PoolSizes()
+{
+    btDefaultCollisionConstructionInfo Info;
+    Info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    Info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    return Info;
+}
+
 struct FWorld
 {
-    btDefaultCollisionConfiguration Config;
+    BT_DECLARE_ALIGNED_ALLOCATOR();
+    btDefaultCollisionConfiguration Config{ PoolSizes() };
     btCollisionDispatcher Dispatcher{ &Config };
     btDbvtBroadphase Broadphase;
     btSequentialImpulseConstraintSolver Solver;
@@ -83,6 +96,116 @@ std::unique_ptr<btCollisionShape> MakeShape(const NxShapeDesc& D, FBody& B)
     }
 }
 
+// Keeps a point of body B at most Max from a point of body A: a rope that only pulls.
+class FMaxDistanceConstraint final : public btTypedConstraint
+{
+public:
+    FMaxDistanceConstraint(btRigidBody& A, btRigidBody& B, const btVector3& InA, const btVector3& InB, btScalar InMax)
+        : btTypedConstraint(POINT2POINT_CONSTRAINT_TYPE, A, B), PivotA(InA), PivotB(InB), Max(InMax)
+    {
+    }
+    void getInfo1(btConstraintInfo1* Info) override
+    {
+        Info->m_numConstraintRows = Span().length() > Max ? 1 : 0;
+        Info->nub = 6 - Info->m_numConstraintRows;
+    }
+    void getInfo2(btConstraintInfo2* Info) override
+    {
+        const btVector3 D = Span();
+        const btScalar Length = D.length();
+        if (Length <= Max || Length <= SIMD_EPSILON)
+            return;
+        const btVector3 Dir = D / Length;
+        const btVector3 RA = m_rbA.getCenterOfMassTransform().getBasis() * PivotA;
+        const btVector3 RB = m_rbB.getCenterOfMassTransform().getBasis() * PivotB;
+        // Positive impulses draw A along Dir towards B and B back towards A.
+        Row(Info, 0, Dir, RA.cross(Dir), -Dir, -RB.cross(Dir), Info->fps * Info->erp * (Length - Max));
+    }
+    void setParam(int, btScalar, int) override {}
+    btScalar getParam(int, int) const override { return 0; }
+
+    // Fills row I with the two bodies' directions and the error to remove; the impulse only pushes.
+    static void Row(btConstraintInfo2* Info, int I, const btVector3& LinA, const btVector3& AngA, const btVector3& LinB,
+                    const btVector3& AngB, btScalar Error)
+    {
+        const int At = I * Info->rowskip;
+        for (int k = 0; k < 3; k++)
+        {
+            Info->m_J1linearAxis[At + k] = LinA[k];
+            Info->m_J1angularAxis[At + k] = AngA[k];
+            Info->m_J2linearAxis[At + k] = LinB[k];
+            Info->m_J2angularAxis[At + k] = AngB[k];
+        }
+        Info->m_constraintError[At] = Error;
+        Info->m_lowerLimit[At] = 0;
+        Info->m_upperLimit[At] = SIMD_INFINITY;
+    }
+
+private:
+    btVector3 Span() const
+    {
+        return m_rbB.getCenterOfMassTransform() * PivotB - m_rbA.getCenterOfMassTransform() * PivotA;
+    }
+    btVector3 PivotA, PivotB;
+    btScalar Max;
+};
+
+// Keeps a point of body B on the front side of planes that move with body A.
+class FLimitPlanesConstraint final : public btTypedConstraint
+{
+public:
+    struct FPlane { btVector3 Normal, Point; };
+    FLimitPlanesConstraint(btRigidBody& A, btRigidBody& B, const btVector3& InPoint, std::vector<FPlane> InPlanes)
+        : btTypedConstraint(D6_CONSTRAINT_TYPE, A, B), Point(InPoint), Planes(std::move(InPlanes))
+    {
+    }
+    void getInfo1(btConstraintInfo1* Info) override
+    {
+        int Rows = 0;
+        const btVector3 P = m_rbB.getCenterOfMassTransform() * Point;
+        for (const FPlane& Plane : Planes)
+            Rows += Depth(Plane, P) > 0 ? 1 : 0;
+        Info->m_numConstraintRows = Rows;
+        Info->nub = 6 - Rows;
+    }
+    void getInfo2(btConstraintInfo2* Info) override
+    {
+        const btVector3 P = m_rbB.getCenterOfMassTransform() * Point;
+        const btVector3 RA = P - m_rbA.getCenterOfMassPosition();
+        const btVector3 RB = P - m_rbB.getCenterOfMassPosition();
+        int Row = 0;
+        for (const FPlane& Plane : Planes)
+        {
+            const btScalar Behind = Depth(Plane, P);
+            if (Behind <= 0)
+                continue;
+            const btVector3 N = m_rbA.getCenterOfMassTransform().getBasis() * Plane.Normal;
+            FMaxDistanceConstraint::Row(Info, Row++, -N, -RA.cross(N), N, RB.cross(N), Info->fps * Info->erp * Behind);
+        }
+    }
+    void setParam(int, btScalar, int) override {}
+    btScalar getParam(int, int) const override { return 0; }
+
+private:
+    // How far P lies behind the plane (negative in front).
+    btScalar Depth(const FPlane& Plane, const btVector3& P) const
+    {
+        const btTransform& A = m_rbA.getCenterOfMassTransform();
+        return -(A.getBasis() * Plane.Normal).dot(P - A * Plane.Point);
+    }
+    btVector3 Point;
+    std::vector<FPlane> Planes;
+};
+
+// The constraints that mirror one kit joint, and the bodies they were made for.
+struct FJoint
+{
+    BT_DECLARE_ALIGNED_ALLOCATOR();
+    std::vector<std::unique_ptr<btTypedConstraint>> Constraints;
+    btRigidBody* Bodies[2] = { nullptr, nullptr };
+    NxU32 Revision = 0;
+};
+
 struct FBullet final : NxBackend
 {
     static FWorld* WorldOf(NxScene& Scene) { return static_cast<FWorld*>(Scene.BackendData); }
@@ -90,20 +213,102 @@ struct FBullet final : NxBackend
 
     static bool Kinematic(const NxActor& A) { return A.Dynamic && (A.BodyFlags & NX_BF_KINEMATIC); }
 
-    void RemoveBody(FWorld* W, NxActor& A)
+    static FJoint* JointOf(NxJoint& J) { return static_cast<FJoint*>(J.BackendData); }
+
+    void RemoveJoint(FWorld* W, NxJoint& J)
+    {
+        FJoint* F = JointOf(J);
+        if (!F)
+            return;
+        if (W)
+            for (auto& C : F->Constraints)
+                W->World.removeConstraint(C.get());
+        delete F;
+        J.BackendData = nullptr;
+    }
+
+    // The body of a joint's side: null for the world.
+    static btRigidBody* SideBody(NxJoint& J, int Side)
+    {
+        NxActor* A = J.Desc.actor[Side];
+        FBody* B = A ? BodyOf(*A) : nullptr;
+        return B ? B->Body.get() : nullptr;
+    }
+
+    void BuildJoint(FWorld& W, NxJoint& J)
+    {
+        RemoveJoint(&W, J);
+        btRigidBody* Body[2] = { SideBody(J, 0), SideBody(J, 1) };
+        if (!Body[0] && !Body[1])
+            return;
+        FJoint* F = new FJoint;
+        J.BackendData = F;
+        F->Bodies[0] = Body[0];
+        F->Bodies[1] = Body[1];
+        F->Revision = J.Revision;
+        btRigidBody& A = Body[0] ? *Body[0] : btTypedConstraint::getFixedBody();
+        btRigidBody& B = Body[1] ? *Body[1] : btTypedConstraint::getFixedBody();
+        const btVector3 PA = ToBt(J.LocalAnchor[0]), PB = ToBt(J.LocalAnchor[1]);
+        switch (J.Desc.type)
+        {
+        case NX_JOINT_SPHERICAL:
+            F->Constraints.push_back(std::make_unique<btPoint2PointConstraint>(A, B, PA, PB));
+            break;
+        case NX_JOINT_REVOLUTE:
+            F->Constraints.push_back(
+                std::make_unique<btHingeConstraint>(A, B, PA, PB, ToBt(J.LocalAxis[0]), ToBt(J.LocalAxis[1])));
+            break;
+        case NX_JOINT_DISTANCE:
+            F->Constraints.push_back(std::make_unique<FMaxDistanceConstraint>(A, B, PA, PB, J.Desc.maxDistance));
+            break;
+        default:
+            break;
+        }
+        if (J.HasLimitPoint && !J.LimitPlanes.empty())
+        {
+            std::vector<FLimitPlanesConstraint::FPlane> Planes;
+            for (const NxJoint::Plane& P : J.LimitPlanes)
+                Planes.push_back({ ToBt(P.normal), ToBt(P.point) });
+            F->Constraints.push_back(std::make_unique<FLimitPlanesConstraint>(A, B, ToBt(J.LimitPoint), std::move(Planes)));
+        }
+        for (auto& C : F->Constraints)
+            W.World.addConstraint(C.get(), true);   // joined bodies do not collide
+    }
+
+    // Joints follow their bodies: made once both sides have theirs, made again when one was rebuilt.
+    void SyncJoints(NxScene& Scene, FWorld& W)
+    {
+        for (auto& J : Scene.Joints)
+        {
+            FJoint* F = JointOf(*J);
+            if (!F || F->Revision != J->Revision || F->Bodies[0] != SideBody(*J, 0) || F->Bodies[1] != SideBody(*J, 1))
+                BuildJoint(W, *J);
+        }
+    }
+
+    void ForgetJoint(NxScene& Scene, NxJoint& Joint) override
+    {
+        RemoveJoint(WorldOf(Scene), Joint);
+    }
+
+    void RemoveBody(NxScene& Scene, FWorld* W, NxActor& A)
     {
         FBody* B = BodyOf(A);
         if (!B)
             return;
+        // A constraint never outlives a body it holds.
+        for (auto& J : Scene.Joints)
+            if (J->Desc.actor[0] == &A || J->Desc.actor[1] == &A)
+                RemoveJoint(W, *J);
         if (W && B->Body)
             W->World.removeRigidBody(B->Body.get());
         delete B;
         A.BackendData = nullptr;
     }
 
-    void BuildBody(FWorld& W, NxActor& A)
+    void BuildBody(NxScene& Scene, FWorld& W, NxActor& A)
     {
-        RemoveBody(&W, A);
+        RemoveBody(Scene, &W, A);
         FBody* B = new FBody;
         A.BackendData = B;
         B->Compound = std::make_unique<btCompoundShape>();
@@ -186,9 +391,10 @@ struct FBullet final : NxBackend
         for (NxActor* A : Scene.Actors)
         {
             if (!A->BackendData || BodyOf(*A)->ShapeRevision != A->ShapeRevision)
-                BuildBody(W, *A);
+                BuildBody(Scene, W, *A);
             Push(Scene, *A);
         }
+        SyncJoints(Scene, W);
         if (Elapsed > 0)
             W.World.stepSimulation(Elapsed, (int)std::max<NxU32>(Scene.MaxIterations, 1),
                                    Scene.FixedStep ? Scene.Timestep : Elapsed);
@@ -245,21 +451,26 @@ struct FBullet final : NxBackend
     void ForgetScene(NxScene& Scene) override
     {
         FWorld* W = WorldOf(Scene);
+        for (auto& J : Scene.Joints)
+            RemoveJoint(W, *J);
         for (NxActor* A : Scene.Actors)
-            RemoveBody(W, *A);
+            RemoveBody(Scene, W, *A);
         delete W;
         Scene.BackendData = nullptr;
     }
 
     void ForgetActor(NxScene& Scene, NxActor& Actor) override
     {
-        RemoveBody(WorldOf(Scene), Actor);
+        RemoveBody(Scene, WorldOf(Scene), Actor);
     }
 };
 } // namespace
 
 NxBackend* NxBulletBackend()
 {
+    // The library's memory is the kit's from its first allocation on.
+    static const bool bRouted = (btAlignedAllocSetCustom(NxKitMalloc, NxKitFree), true);
     static FBullet Backend;
+    (void)bRouted;
     return &Backend;
 }

@@ -8,8 +8,54 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "physics/NxBackends.h"
+
+/*-----------------------------------------------------------------------------
+    The kit's memory.
+-----------------------------------------------------------------------------*/
+
+static NxUserAllocator* GKitAllocator = nullptr;
+
+// In front of each block: the allocator that gave it (null: the host heap),
+// padded so the block keeps the alignment its allocator gave.
+enum { KIT_BLOCK_HEADER = 16 };
+
+void* NxKitMalloc(size_t Size)
+{
+    NxUserAllocator* const From = GKitAllocator;
+    if (Size > (size_t)-1 - KIT_BLOCK_HEADER)
+        return nullptr;
+    void* const Block = From ? From->malloc(Size + KIT_BLOCK_HEADER) : std::malloc(Size + KIT_BLOCK_HEADER);
+    if (!Block)
+        return nullptr;
+    std::memcpy(Block, &From, sizeof(From));
+    return (char*)Block + KIT_BLOCK_HEADER;
+}
+
+// Kept out of line: inlined into a class's delete, the compiler would take
+// the header step for a mismatch between new and free.
+[[gnu::noinline]] void NxKitFree(void* Memory)
+{
+    if (!Memory)
+        return;
+    void* const Block = (char*)Memory - KIT_BLOCK_HEADER;
+    NxUserAllocator* From;
+    std::memcpy(&From, Block, sizeof(From));
+    if (From)
+        From->free(Block);
+    else
+        std::free(Block);
+}
+
+void* NxKitObject::operator new(size_t Size)
+{
+    void* const Memory = NxKitMalloc(Size);
+    if (!Memory)
+        throw std::bad_alloc();
+    return Memory;
+}
 
 NxReal NxVec3::magnitude() const
 {
@@ -279,11 +325,10 @@ void NxScene::releaseActor(NxActor& Actor)
     ActorPairs.erase(std::remove_if(ActorPairs.begin(), ActorPairs.end(),
                                     [&](const PairFlags& P) { return P.a == &Actor || P.b == &Actor; }),
                      ActorPairs.end());
-    Joints.erase(std::remove_if(Joints.begin(), Joints.end(),
-                                [&](const std::unique_ptr<NxJoint>& J)
-                                { return J->Desc.actor[0] == &Actor || J->Desc.actor[1] == &Actor; }),
-                 Joints.end());
-    JointCursor = 0;
+    // Joints on the actor go with it, before the body they hold.
+    for (size_t i = Joints.size(); i-- > 0;)
+        if (Joints[i]->Desc.actor[0] == &Actor || Joints[i]->Desc.actor[1] == &Actor)
+            releaseJoint(*Joints[i]);
     if (Sdk && Sdk->Backend)
         Sdk->Backend->ForgetActor(*this, Actor);
     DestroyActor(&Actor);
@@ -316,18 +361,49 @@ NxMaterial* NxScene::getMaterialFromIndex(NxU16 Index) const
     return Index < Materials.size() ? Materials[Index].get() : nullptr;
 }
 
+// A global point or direction in an actor's frame (the world's when none).
+static NxVec3 ToLocal(const NxActor* A, const NxVec3& P)
+{
+    return A ? A->Pose.M.transposed() * (P - A->Pose.t) : P;
+}
+
+static NxVec3 ToLocalDirection(const NxActor* A, const NxVec3& D)
+{
+    return A ? A->Pose.M.transposed() * D : D;
+}
+
+void NxJoint::setLimitPoint(const NxVec3& P)
+{
+    LimitPoint = ToLocal(Desc.actor[1], P);
+    HasLimitPoint = true;
+    Revision++;
+}
+
+void NxJoint::addLimitPlane(const NxVec3& Normal, const NxVec3& PointInPlane)
+{
+    LimitPlanes.push_back({ ToLocalDirection(Desc.actor[0], Normal), ToLocal(Desc.actor[0], PointInPlane) });
+    Revision++;
+}
+
 NxJoint* NxScene::createJoint(const NxJointDesc& Desc)
 {
     if (!Desc.actor[0] && !Desc.actor[1])
         return nullptr;
     auto J = std::make_unique<NxJoint>();
     J->Desc = Desc;
+    for (int i = 0; i < 2; i++)
+    {
+        J->LocalAnchor[i] = ToLocal(Desc.actor[i], Desc.globalAnchor);
+        J->LocalAxis[i] = ToLocalDirection(Desc.actor[i], Desc.globalAxis);
+    }
     Joints.push_back(std::move(J));
     return Joints.back().get();
 }
 
 void NxScene::releaseJoint(NxJoint& Joint)
 {
+    if (Sdk && Sdk->Backend)
+        Sdk->Backend->ForgetJoint(*this, Joint);
     Joints.erase(std::remove_if(Joints.begin(), Joints.end(),
                                 [&](const std::unique_ptr<NxJoint>& J) { return J.get() == &Joint; }),
                  Joints.end());
@@ -568,6 +644,7 @@ NxPhysicsSDK* NxCreatePhysicsSDK(NxU32 Version, NxUserAllocator* Allocator, NxUs
 {
     if (Version != NX_PHYSICS_SDK_VERSION)
         return nullptr;
+    GKitAllocator = Allocator;
     NxPhysicsSDK* Sdk = new NxPhysicsSDK;
     Sdk->Allocator = Allocator;
     Sdk->Backend = NxBackendFor(NxGetBackend());
@@ -583,6 +660,8 @@ NxPhysicsSDK* NxCreatePhysicsSDK(NxU32 Version, NxUserAllocator* Allocator, NxUs
 
 void NxReleasePhysicsSDK(NxPhysicsSDK* Sdk)
 {
+    if (Sdk && GKitAllocator == Sdk->Allocator)
+        GKitAllocator = nullptr;
     delete Sdk;
 }
 

@@ -40,6 +40,7 @@ struct FScripted final : NxBackend
         for (NxActor* A : Scene.Actors)
             Sleep.erase(A);
     }
+    void ForgetJoint(NxScene&, NxJoint&) override {}
     void ForgetActor(NxScene& Scene, NxActor& Actor) override
     {
         Sleep.erase(&Actor);

@@ -577,6 +577,32 @@ TEST_F(ProgramStartTest, AClientStartPassesTheRenderDeviceAndTheUserInterfaceAnd
     EXPECT_TRUE(Has(Wrong.Output, "Critical: Failed to find object 'Class GCNDrv.NoSuchRenderDevice'")) << Wrong.Output;
 }
 
+// The start map gets its rigid-body scene holding the room's cooked floor
+// and ceiling (four quads, eight triangles), and every frame's level tick
+// steps it, over either backend.
+TEST_F(ProgramStartTest, TheStartMapsRigidBodySceneHoldsItsCookedRoomAndEveryTickStepsIt)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    for (const std::string Backend : { "bullet", "scripted" })
+    {
+        const FRun Run = RunProgram(Root / "disc", "SERVER testleve2 -novideo QUITAFTER=2",
+                                    "ASHGROVE_PHYSICS=" + Backend + " ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
+        EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+        int Actors = -1, Steps = -1, Triangles = -1, Frames = -1;
+        const size_t At = Run.Output.find("Physics scene: ");
+        ASSERT_NE(At, std::string::npos) << Backend << "\n" << Run.Output;
+        std::sscanf(Run.Output.c_str() + At, "Physics scene: %d kit actors, %d steps, level geometry of %d triangles",
+                    &Actors, &Steps, &Triangles);
+        const size_t Exit = Run.Output.find("Exiting after ");
+        if (Exit != std::string::npos)
+            std::sscanf(Run.Output.c_str() + Exit, "Exiting after %d frames", &Frames);
+        EXPECT_EQ(Actors, 1) << Backend;
+        EXPECT_EQ(Triangles, 8) << Backend;
+        EXPECT_GT(Steps, 0) << Backend;
+        EXPECT_LE(Steps, Frames) << Backend;
+    }
+}
+
 #if ASHGROVE_DEVELOPMENT
 
 // A line typed on the host's console runs as a console command of the engine

@@ -2,6 +2,8 @@
 // backend's exact behaviour, and a real drop over the rigid-body backend.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -315,4 +317,120 @@ TEST_F(PhysicsKit, RealBackendDropsACrateOntoACookedFloorWhereItRestsAndSleeps)
     S->simulate(1.f / 60.f);
     S->fetchResults(NX_RIGID_BODY_FINISHED, true);
     EXPECT_EQ(Crate->getGlobalPosition(), NxVec3(3, 4, 5));
+}
+
+namespace
+{
+// Counts the blocks it gives and takes back.
+struct FCountingAllocator final : NxUserAllocator
+{
+    int Live = 0, Given = 0;
+    void* mallocDEBUG(size_t Size, const char*, int) override { return malloc(Size); }
+    void* malloc(size_t Size) override { Live++, Given++; return std::malloc(Size); }
+    void* realloc(void* Memory, size_t Size) override { return std::realloc(Memory, Size); }
+    void free(void* Memory) override { Live--, std::free(Memory); }
+};
+} // namespace
+
+TEST(PhysicsKitMemory, EveryBlockOfTheKitAndTheRealBackendGoesBackToTheAllocatorThatGaveIt)
+{
+    FCountingAllocator Counting;
+    NxSetBackend(NxBackendKind::Bullet);
+    NxPhysicsSDK* Sdk = NxCreatePhysicsSDK(NX_PHYSICS_SDK_VERSION, &Counting, nullptr, NxPhysicsSDKDesc());
+    ASSERT_NE(Sdk, nullptr);
+    NxSceneDesc SceneDesc;
+    SceneDesc.gravity = { 0, 0, -9.81f };
+    NxScene* S = Sdk->createScene(SceneDesc);
+    NxActorDesc Desc;
+    NxShapeDesc Box;
+    Box.type = NX_SHAPE_BOX;
+    Desc.shapes.push_back(Box);
+    NxBodyDesc Body;
+    Desc.body = &Body;
+    Desc.density = 1;
+    S->createActor(Desc);
+    const int Before = Counting.Given;
+    S->simulate(1.f / 60.f);
+    S->fetchResults(NX_RIGID_BODY_FINISHED, true);
+    // The world and the body the backend made are the SDK allocator's too.
+    EXPECT_GT(Counting.Given, Before);
+
+    // An SDK without an allocator takes from the host heap; the first one's
+    // blocks still go back to the first allocator.
+    NxPhysicsSDK* Plain = NxCreatePhysicsSDK(NX_PHYSICS_SDK_VERSION, nullptr, nullptr, NxPhysicsSDKDesc());
+    const int Given = Counting.Given;
+    Plain->createScene(SceneDesc);
+    EXPECT_EQ(Counting.Given, Given);
+    NxReleasePhysicsSDK(Sdk);
+    EXPECT_EQ(Counting.Live, 0);
+    NxReleasePhysicsSDK(Plain);
+}
+
+TEST_F(PhysicsKit, RealBackendJointsHoldTheirBodies)
+{
+    Make(NxBackendKind::Bullet);
+    NxScene* S = Scene({ 0, 0, -9.81f });
+    const NxVec3 Anchor(0, 0, 10);
+    struct FCase
+    {
+        const char* What;
+        NxJointType Type;
+        NxVec3 Start;
+        NxReal MaxDistance;
+        bool Plane;
+    };
+    // Each body starts 1 unit beside or at the anchor; after 3 s of gravity:
+    const FCase Cases[] = {
+        { "spherical: swings at 1 from the anchor", NX_JOINT_SPHERICAL, { 1, 0, 10 }, 0, false },
+        { "revolute about Y: swings in the XZ plane", NX_JOINT_REVOLUTE, { 1, 0, 10 }, 0, false },
+        { "distance 2: hangs 2 below", NX_JOINT_DISTANCE, { 0, 0, 10 }, 2, false },
+        { "D6 with a floor plane 3 below: rests on it", NX_JOINT_D6, { 0, 0, 10 }, 0, true },
+    };
+    std::vector<NxActor*> Bodies;
+    for (const FCase& C : Cases)
+    {
+        // Far apart, so the bodies never meet.
+        const NxVec3 Offset((NxReal)(10 * Bodies.size()), 0, 0);
+        NxActor* Body = Box(S, C.Start + Offset, 0.2f, true);
+        NxJointDesc Desc;
+        Desc.type = C.Type;
+        Desc.actor[1] = Body;
+        Desc.globalAnchor = Anchor + Offset;
+        Desc.globalAxis = { 0, 1, 0 };
+        Desc.maxDistance = C.MaxDistance;
+        NxJoint* Joint = S->createJoint(Desc);
+        ASSERT_NE(Joint, nullptr) << C.What;
+        if (C.Plane)
+        {
+            Joint->setLimitPoint(Body->getGlobalPosition());
+            Joint->addLimitPlane({ 0, 0, 1 }, Anchor + Offset - NxVec3(0, 0, 3));
+        }
+        Bodies.push_back(Body);
+    }
+    NxReal Lowest[4] = { 1e9f, 1e9f, 1e9f, 1e9f };
+    for (int Frame = 0; Frame < 180; Frame++)
+    {
+        S->simulate(1.f / 60.f);
+        S->fetchResults(NX_RIGID_BODY_FINISHED, true);
+        for (size_t i = 0; i < Bodies.size(); i++)
+            Lowest[i] = std::min(Lowest[i], Bodies[i]->getGlobalPosition().z);
+    }
+    const auto Reach = [&](size_t i) { return (Bodies[i]->getGlobalPosition() - Anchor - NxVec3((NxReal)(10 * i), 0, 0)).magnitude(); };
+    EXPECT_NEAR(Reach(0), 1.f, 0.05f) << Cases[0].What;
+    EXPECT_LT(Lowest[0], 9.5f) << Cases[0].What;
+    EXPECT_NEAR(Reach(1), 1.f, 0.05f) << Cases[1].What;
+    EXPECT_NEAR(Bodies[1]->getGlobalPosition().y, 0.f, 0.01f) << Cases[1].What;
+    EXPECT_LT(Lowest[1], 9.5f) << Cases[1].What;
+    EXPECT_NEAR(Bodies[2]->getGlobalPosition().z, 8.f, 0.1f) << Cases[2].What;
+    EXPECT_NEAR(Bodies[3]->getGlobalPosition().z, 7.f, 0.1f) << Cases[3].What;
+
+    // A body released with its joint leaves nothing behind that holds it.
+    S->releaseActor(*Bodies[0]);
+    S->simulate(1.f / 60.f);
+    S->fetchResults(NX_RIGID_BODY_FINISHED, true);
+    S->resetJointIterator();
+    int Joints = 0;
+    while (S->getNextJoint())
+        Joints++;
+    EXPECT_EQ(Joints, 3);
 }

@@ -8,6 +8,7 @@
 #include "Engine.h"
 #include "EngineHooks.h"
 #include "EngineSeams.h"
+#include "PhysicsKit.h"
 #include "FileManagerNAND.h"
 #include "GCNViewport.h"
 #include "PointerSteadying.h"
@@ -239,6 +240,30 @@ static void ReportMovers(UEngine* Engine)
     }
 }
 
+// One line for the rigid-body scene of the level the run ends in: its kit
+// actors, how often the level's tick stepped it, and the triangles of the
+// level's own cooked geometry.
+static void ReportPhysics(UEngine* Engine)
+{
+    NxScene* const Scene = PlayedLevel(Engine) ? NovodexScene() : nullptr;
+    if (!Scene)
+    {
+        GLog->Logf("No physics scene");
+        return;
+    }
+    INT LevelTriangles = 0;
+    for (NxU32 i = 0; i < Scene->getNbActors(); i++)
+    {
+        NxActor* const Kit = Scene->getActors()[i];
+        if (Kit->userData || !Kit->getNbShapes())
+            continue;
+        if (NxTriangleMesh* const Mesh = Kit->getShapes()[0]->getTriangleMesh())
+            LevelTriangles += (INT)(Mesh->Indices.size() / 3);
+    }
+    GLog->Logf("Physics scene: %i kit actors, %i steps, level geometry of %i triangles", (INT)Scene->getNbActors(),
+               (INT)Scene->Steps, LevelTriangles);
+}
+
 UEngine* InitEngine()
 {
     EngineInstallCanvas();
@@ -391,6 +416,7 @@ static void GuardedMain()
         ReportPawns(Engine);
         ReportEmitters(Engine);
         ReportMovers(Engine);
+        ReportPhysics(Engine);
     }
 
     GFileManager->Delete("Running.ini", 0, 0);

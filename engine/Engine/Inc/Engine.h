@@ -54,6 +54,7 @@
 #include "BspDrawLists.h"
 #include "kDOPCollision.h"
 #include "ConvexVolumeShape.h"
+#include "PhysicsClasses.h"
 #include "FluidSurfacePrimitive.h"
 #include "MaterialServices.h"
 #include "GCTex.h"

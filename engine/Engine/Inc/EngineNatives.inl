@@ -79,7 +79,7 @@
     C(ALevelInfo,         Native,  Engine) \
     C(AWeapon,            Native,  Engine) \
     C(APattern,           StandIn, Engine) \
-    C(UKParamsCollision,  StandIn, Engine) \
+    C(UKParamsCollision,  Native,  Engine) \
     C(ASceneSubtitles,    StandIn, Engine) \
     C(AGameStats,         StandIn, Engine) \
     C(AFileLog,           StandIn, Engine)
@@ -590,7 +590,7 @@
     N(APattern, SleepSound,           NATIVE_ByName, GameContent,  Call, Stub)
 
 #define ENGINE_NATIVES_UKParamsCollision(N) \
-    N(UKParamsCollision, CalcContactRegion, NATIVE_ByName, Physics,      Call, Stub)
+    N(UKParamsCollision, CalcContactRegion, NATIVE_ByName, Physics,      Call, Body)
 
 #define ENGINE_NATIVES_ASceneSubtitles(N) \
     N(ASceneSubtitles, ProcessEvent, NATIVE_ByName, ContentCache, Call, Stub)

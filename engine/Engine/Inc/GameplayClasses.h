@@ -64,6 +64,8 @@ class AVignette : public ENGINE_SUPER(AVignette)
 class AKActor : public ENGINE_SUPER(AKActor)
 {
     DECLARE_ENGINE_CLASS(AKActor)
+    // A free rigid body: gets its rigid-body record when spawned without one.
+    void Spawned() override;
 };
 
 class AKSplineActor : public ENGINE_SUPER(AKSplineActor)

@@ -73,9 +73,25 @@ void KTickLevelNovodex(ULevel* Level, FLOAT DeltaTime);
 // The kit material of a surface material: its physics byte, kept to the 20 kit materials.
 NxU16 NovodexMaterialIndex(UMaterial* Material);
 
-// Cooked triangle meshes: the level's BSP into Level->pNovodexTriList
-// (nothing when it already has one), and the fixed kit actor made from a
-// cooked stream. A stream that does not read back as a mesh is cooked
+// Cooked triangle meshes. The BSP's polygons (each node's own, then those
+// of its front, back and coplanar nodes) go through the model's polygon
+// list, emptied again, into triangle fans; a static mesh's collision tree
+// gives each triangle its own three corners, reversed. Each list is cooked
+// into a new stream at *Out, unless *Out is already set. Arrays come from
+// the engine allocator ("Novodex cooking"); a failed allocation is reported
+// and gives no list.
+INT Novodex_bspNodeToFPoly(UModel* Model, INT iNode, FPoly* EdPoly);
+void Novodex_MakeEdPolys(UModel* Model, INT iNode);
+bool bCreateTrianglesListFromPolys(UModel* Model, INT& NumVerts, INT& NumTriangles, NxU32** Indices, FLOAT** Points,
+                                   NxU16** Materials);
+void KCreateTrilist(UModel* Model, MemoryWriteBuffer** Out);
+bool bCreateTrianglesListFromkDOPTree(FkDOPTree& Tree, const TArray<UMaterial*>* MeshMaterials,
+                                      TArray<FStaticMeshVertex>& Vertices, INT* NumVerts, INT* NumTriangles,
+                                      NxU32** Indices, FLOAT** Points, NxU16** Materials);
+void KCreateTrilist(FkDOPTree* Tree, const TArray<UMaterial*>* MeshMaterials, TArray<FStaticMeshVertex>& Vertices,
+                    MemoryWriteBuffer** Out);
+// The level's BSP into Level->pNovodexTriList, and the fixed kit actor made
+// from a cooked stream. A stream that does not read back as a mesh is cooked
 // again from the level's geometry once.
 void KCreateLevelTrilist(ULevel* Level);
 NxActor* KCreateShapeFromTrilist(MemoryWriteBuffer* Cooked, ULevel* Level);
@@ -83,8 +99,16 @@ NxActor* KCreateShapeFromTrilist(MemoryWriteBuffer* Cooked, ULevel* Level);
 // Kit actors of engine actors.
 NxActor* KAggregateShape(FKAggregateGeom* uGeom, const TArray<UMaterial*>* Materials, bool bDynamic, FLOAT fScale);
 void KRescaleNovodexActor(NxActor* Act, FLOAT fScale);
+// Gives every shape of an actor with a small shape (or any actor when
+// forced) a continuous-collision skeleton: a box of the shape's half size,
+// halved for a moving body; a fixed body's shapes take dynamic-dynamic
+// continuous collision instead.
+void InitCCDOnNxActor(NxActor* act, bool bIsDynamic, bool bForceCCD);
 void ReleaseNxActor(NxActor& nxAct, bool bDestroyNow);
 void KTermActorNovodex(AActor* Actor);
+// A joint between the two kit actors, unless one already links them (either
+// way round): then null. With bAnchor the joint sits where Actor1 stands.
+NxJoint* CreateJointIfDoesNotExist(NxJointDesc& jdesc, NxActor* Actor1, NxActor* Actor2, bool bAnchor);
 void UpdateNovodexActorFromActor(NxActor* nxAct, AActor* Actor, FLOAT DeltaSeconds);
 void UpdateActorFromNovodexActor(ULevel* Level, AActor* Actor, NxActor* nxAct, FLOAT DeltaTime);
 FRotator GetRotatorFromMatrix(const NxMat33& M);

@@ -3,6 +3,8 @@
 // parameter record's writes, shapes from simple geometry, the level's
 // cooked BSP and the cooked-list buffer.
 #include "CollisionShapes.h"
+#include "KitBodies.h"
+#include "Layouts/LayoutArchive.h"
 #include "Level/LevelTestSupport.h"
 #include "PhysicsKit.h"
 
@@ -15,7 +17,7 @@ protected:
     void SetUp() override
     {
         LevelWorld::SetUp();
-        NxSetBackend(NxBackendKind::Scripted);
+        NxSetBackend(Backend());
         Saved = GCollisionServices;
         GCollisionServices = PhysicsKitServices();
         KInitGameNovodex();
@@ -29,30 +31,13 @@ protected:
         LevelWorld::TearDown();
     }
 
-    // An engine actor with a rigid-body record and a dynamic kit box.
-    AActor* Body(NxScene* Scene, const FVector& At, BYTE Physics = PHYS_None)
+    // An engine actor with a rigid-body record and a dynamic kit box of a metre.
+    AActor* Body(NxScene*, const FVector& At, BYTE Physics = PHYS_None)
     {
-        AActor* const A = Level->SpawnActor(ALevelTestActor::StaticClass(), NAME_None, At);
-        A->KinemParamsPtr = new KParams;
-        A->Physics = Physics;
-        A->KEnabled = 1;
-        A->DrawScale = 1.f;
-        A->DrawScale3D = FVector(1.f, 1.f, 1.f);
-        NxActorDesc Desc;
-        NxShapeDesc Box;
-        Box.type = NX_SHAPE_BOX;
-        Box.dimensions = NxVec3(0.5f, 0.5f, 0.5f);
-        Desc.shapes.push_back(Box);
-        NxBodyDesc BodyDesc;
-        Desc.body = &BodyDesc;
-        Desc.density = 1.f;
-        Desc.userData = A;
-        Desc.globalPose.t = NxVec3(At.X * 0.01f, At.Y * 0.01f, At.Z * 0.01f);
-        NxActor* Kit = Scene->createActor(Desc);
-        A->KinemParamsPtr->NovodexData = Kit;
-        return A;
+        return SpawnKitBox(Level, ALevelTestActor::StaticClass(), At, 0.5f, 1.f, Physics);
     }
     static NxActor* KitOf(AActor* A) { return (NxActor*)A->KinemParamsPtr->NovodexData; }
+    virtual NxBackendKind Backend() const { return NxBackendKind::Scripted; }
 
     static NxContactPair Touch(NxActor* A0, NxActor* A1)
     {
@@ -64,6 +49,13 @@ protected:
     }
 
     FCollisionServices* Saved = nullptr;
+};
+
+// The same glue over the real backend.
+class PhysicsGlueOverBullet : public PhysicsGlue
+{
+protected:
+    NxBackendKind Backend() const override { return NxBackendKind::Bullet; }
 };
 
 } // namespace
@@ -363,4 +355,221 @@ TEST(CookedList, GrowsByWhatIsMissingPlus4096AndStoresBigEndian)
     EXPECT_TRUE(Reader.readOk());
     EXPECT_EQ(Reader.readByte(), 0);
     EXPECT_FALSE(Reader.readOk());
+}
+
+TEST_F(PhysicsGlueOverBullet, ACrateDroppedOnTheCookedFloorLandsTouchesTheLevelAndSleeps)
+{
+    UModel* const M = ConstructObject<UModel>(UModel::StaticClass(), UObject::GetTransientPackage());
+    AddPolygonNode(M, FPlane(0.f, 0.f, 1.f, 0.f),
+                   { FVector(-1000, -1000, 0), FVector(1000, -1000, 0), FVector(1000, 1000, 0), FVector(-1000, 1000, 0) });
+    Level->Model = M;
+    Level->URL.Map = "testleve2";
+    Level->GetLevelInfo()->GetDefaultPhysicsVolume()->Gravity = FVector(0.f, 0.f, -950.f);
+    KInitLevelNovodex(Level);
+    ASSERT_EQ(NovodexScene()->getNbActors(), 1u);   // the floor, cooked from the level's BSP
+    // A crate 100 units a side, dropped from 200 units.
+    AActor* const Crate = Body(NovodexScene(), FVector(0.f, 0.f, 200.f), PHYS_Karma);
+    Crate->bMovable = 1;
+    KParams* const P = Crate->KinemParamsPtr;
+    bool bTouched = false;
+    for (INT Frame = 0; Frame < 30 * 10 && P->KTimeAsleep < 0.f; Frame++)
+    {
+        KTickLevelNovodex(Level, 1.f / 30.f);
+        bTouched |= P->bContactingLevel != 0;
+    }
+    EXPECT_TRUE(bTouched);
+    EXPECT_GE(P->KTimeAsleep, 0.f);
+    EXPECT_EQ(Crate->Physics, PHYS_Karma);
+    EXPECT_NEAR(Crate->Location.Z, 50.f, 3.f);
+    EXPECT_NEAR(Crate->Location.X, 0.f, 20.f);
+
+    // Knocked past the world's edge, it leaves rigid-body physics at the next pull.
+    NxMat34 Far = KitOf(Crate)->getGlobalPose();
+    Far.t.x = 2621.45f;
+    KitOf(Crate)->setGlobalPose(Far);
+    KitOf(Crate)->wakeUp();
+    KTickLevelNovodex(Level, 1.f / 30.f);
+    EXPECT_EQ(Crate->Physics, PHYS_None);
+}
+
+TEST_F(PhysicsGlue, AJointLinksTwoKitActorsOnlyOnceEitherWayRound)
+{
+    NxJointDesc Desc;
+    EXPECT_EQ(CreateJointIfDoesNotExist(Desc, nullptr, nullptr, false), nullptr);   // no scene yet
+    Level->URL.Map = "testleve2";
+    KInitLevelNovodex(Level);
+    AActor* const A = Body(NovodexScene(), FVector(0.f, 0.f, 100.f));
+    AActor* const B = Body(NovodexScene(), FVector(0.f, 0.f, 300.f));
+    NxJoint* const Joint = CreateJointIfDoesNotExist(Desc, KitOf(A), KitOf(B), true);
+    ASSERT_NE(Joint, nullptr);
+    EXPECT_EQ(Joint->Desc.globalAnchor, NxVec3(0.f, 0.f, 1.f));   // where the first actor stands
+    NxJointDesc Again;
+    EXPECT_EQ(CreateJointIfDoesNotExist(Again, KitOf(B), KitOf(A), false), nullptr);
+    EXPECT_EQ(CreateJointIfDoesNotExist(Again, KitOf(A), KitOf(B), false), nullptr);
+    AActor* const C = Body(NovodexScene(), FVector(0.f, 0.f, 500.f));
+    EXPECT_NE(CreateJointIfDoesNotExist(Again, KitOf(B), KitOf(C), false), nullptr);
+}
+
+TEST_F(PhysicsGlue, BspNodesBecomePolygonsDepthFirstAndOnlyWhereTheyDrawAPolygon)
+{
+    UModel* const M = ConstructObject<UModel>(UModel::StaticClass(), UObject::GetTransientPackage());
+    const FPlane Up(0.f, 0.f, 1.f, 0.f);
+    // Each node's triangle lies at the height of its place in the expected order.
+    const auto Node = [&](FLOAT Z) { return AddPolygonNode(M, Up, { FVector(0, 0, Z), FVector(9, 0, Z), FVector(9, 9, Z) }); };
+    const INT Root = Node(0.f), Front = Node(1.f), Back = Node(3.f), Coplanar = Node(4.f), FrontsFront = Node(2.f);
+    M->Nodes(Root).iFront = Front;
+    M->Nodes(Root).iBack = Back;
+    M->Nodes(Root).iPlane = Coplanar;
+    M->Nodes(Front).iFront = FrontsFront;
+    M->Surfs(M->Nodes(Root).iSurf).PolyFlags = 0xC3000001;   // the four editor-only bits go
+    Novodex_MakeEdPolys(M, 0);
+    ASSERT_EQ(M->Polys->Element.Num(), 5);
+    for (INT i = 0; i < 5; i++)
+        EXPECT_EQ(M->Polys->Element(i).Vertex[0].Z, (FLOAT)i);
+    EXPECT_EQ(M->Polys->Element(0).PolyFlags, 0x00000001u);
+
+    struct FCase { const char* What; DWORD Flags; BYTE Vertices; };
+    const FCase NoPolygon[] = {
+        { "a surface flagged 0x08", 0x08, 3 }, { "a surface flagged 0x80", 0x80, 3 }, { "two vertices", 0, 2 },
+    };
+    for (const FCase& C : NoPolygon)
+    {
+        const INT i = Node(9.f);
+        M->Surfs(M->Nodes(i).iSurf).PolyFlags = C.Flags;
+        M->Nodes(i).NumVertices = C.Vertices;
+        FPoly Poly;
+        EXPECT_EQ(Novodex_bspNodeToFPoly(M, i, &Poly), 0) << C.What;
+    }
+
+    // Cooking empties the list again, and leaves a stream that exists alone.
+    MemoryWriteBuffer* Cooked = nullptr;
+    M->Polys->Element.Empty();
+    KCreateTrilist(M, &Cooked);
+    ASSERT_NE(Cooked, nullptr);
+    EXPECT_EQ(M->Polys->Element.Num(), 0);
+    MemoryWriteBuffer* const First = Cooked;
+    KCreateTrilist(M, &Cooked);
+    EXPECT_EQ(Cooked, First);
+    delete Cooked;
+}
+
+TEST_F(PhysicsGlue, ACollisionTreeGivesEachTriangleItsOwnReversedCorners)
+{
+    TArray<FStaticMeshVertex> Vertices;
+    for (const FVector& P : { FVector(0, 0, 0), FVector(100, 0, 0), FVector(100, 100, 0), FVector(0, 100, 0) })
+        Vertices.AddItem(FStaticMeshVertex{ P, FVector(0, 0, 1) });
+    FkDOPTree Tree;
+    Tree.Triangles.AddItem(FkDOPCollisionTriangle{ 0, 1, 2, 1 });
+    Tree.Triangles.AddItem(FkDOPCollisionTriangle{ 0, 2, 3, 5 });   // its slot lies past the list
+    UMaterial* const Stone = NewObject<UShader>();
+    Stone->MaterialSurfaceType.NxMaterial = 4;
+    TArray<UMaterial*> Slots;
+    Slots.AddItem(nullptr);
+    Slots.AddItem(Stone);
+    INT NumVerts = 0, NumTriangles = 0;
+    NxU32* Indices = nullptr;
+    FLOAT* Points = nullptr;
+    NxU16* Materials = nullptr;
+    ASSERT_TRUE(bCreateTrianglesListFromkDOPTree(Tree, &Slots, Vertices, &NumVerts, &NumTriangles, &Indices, &Points,
+                                                 &Materials));
+    EXPECT_EQ(NumVerts, 6);
+    EXPECT_EQ(NumTriangles, 2);
+    EXPECT_EQ(std::vector<NxU32>(Indices, Indices + 6), (std::vector<NxU32>{ 0, 1, 2, 3, 4, 5 }));
+    // Corners 2, 1, 0 of the first triangle, in kit units.
+    EXPECT_EQ(std::vector<FLOAT>(Points, Points + 9), (std::vector<FLOAT>{ 1, 1, 0, 1, 0, 0, 0, 0, 0 }));
+    EXPECT_EQ(Materials[0], 4);
+    EXPECT_EQ(Materials[1], 0);
+    appFree(Indices);
+    appFree(Points);
+    appFree(Materials);
+
+    // A tree naming a vertex it lacks gives no list and no stream.
+    Tree.Triangles(1).Word0 = 4;
+    MemoryWriteBuffer* Cooked = nullptr;
+    KCreateTrilist(&Tree, &Slots, Vertices, &Cooked);
+    EXPECT_EQ(Cooked, nullptr);
+}
+
+TEST_F(PhysicsGlue, SmallShapesGetAContinuousCollisionSkeletonOfTheirHalfSize)
+{
+    Level->URL.Map = "testleve2";
+    KInitLevelNovodex(Level);
+    struct FCase { const char* What; NxReal Half; bool bDynamic, bForce, bSkeleton; NxReal SkeletonHalf; };
+    const FCase Cases[] = {
+        { "below 0.2, moving: half of its half size", 0.19f, true, false, true, 0.095f },
+        { "exactly 0.2", 0.2f, true, false, false, 0.f },
+        { "forced", 0.5f, true, true, true, 0.25f },
+        { "below 0.2, fixed: its half size and dynamic-dynamic CCD", 0.19f, false, false, true, 0.19f },
+    };
+    for (const FCase& C : Cases)
+    {
+        NxActorDesc Desc;
+        NxShapeDesc Box;
+        Box.type = NX_SHAPE_BOX;
+        Box.dimensions = NxVec3(C.Half, 1.f, 1.f);
+        Desc.shapes.push_back(Box);
+        NxActor* const Kit = NovodexScene()->createActor(Desc);
+        InitCCDOnNxActor(Kit, C.bDynamic, C.bForce);
+        NxShape* const Shape = Kit->getShapes()[0];
+        ASSERT_EQ(Shape->getCCDSkeleton() != nullptr, C.bSkeleton) << C.What;
+        EXPECT_EQ(Shape->getFlag(NX_SF_DYNAMIC_DYNAMIC_CCD), C.bSkeleton && !C.bDynamic) << C.What;
+        if (!C.bSkeleton)
+            continue;
+        EXPECT_FLOAT_EQ(Kit->getCCDMotionThreshold(), 1.f) << C.What;
+        const std::vector<NxVec3>& Points = Shape->getCCDSkeleton()->Points;
+        ASSERT_EQ(Points.size(), 8u);
+        EXPECT_FLOAT_EQ(Points[7].x, C.SkeletonHalf) << C.What;
+        EXPECT_EQ(Shape->getCCDSkeleton()->Indices.size(), 36u);
+    }
+}
+
+TEST_F(PhysicsGlue, ARigidActorGetsItsRecordWhenSpawnedWithoutOne)
+{
+    AActor* const Crate = Level->SpawnActor(AKActor::StaticClass(), NAME_None, FVector(0.f, 0.f, 100.f));
+    ASSERT_NE(Crate, nullptr);
+    KParams* const Record = Crate->KinemParamsPtr;
+    ASSERT_NE(Record, nullptr);
+    EXPECT_TRUE(Crate->bIsNewKParam);
+    EXPECT_EQ(Record->eType, 0);
+    EXPECT_FLOAT_EQ(Record->KMass, 100.f);
+    EXPECT_FLOAT_EQ(Record->KImpactThreshold, 800.f);
+    EXPECT_FLOAT_EQ(Record->KTimeAsleep, -1.f);
+    Crate->bIsNewKParam = 0;
+    Crate->Spawned();
+    EXPECT_EQ(Crate->KinemParamsPtr, Record);
+    EXPECT_FALSE(Crate->bIsNewKParam);
+}
+
+TEST_F(PhysicsGlue, MeshPhysicsPropertiesComeBackAsStoredAndOlderFilesHaveNoCapsules)
+{
+    UKMeshProps* const Saved = NewObject<UKMeshProps>();
+    Saved->InertiaTensor[3] = 2.f;
+    Saved->COMOffset = FVector(1.f, 2.f, 3.f);
+    FKBoxElem Box;
+    Box.TM = FMatrix::Identity;
+    Box.MaterialID = 5;
+    Box.X = 10.f;
+    Saved->AggGeom.BoxElems.AddItem(Box);
+    FKCapsuleElem Capsule;
+    Capsule.TM = FMatrix::Identity;
+    Capsule.Radius = 4.f;
+    Saved->AggGeom.CapsuleElems.AddItem(Capsule);
+    for (const INT Version : { 133, 136, 137 })
+    {
+        FLayoutArchive Out(0, 1);
+        Out.ArVer = Version;
+        Saved->Serialize(Out);
+        UKMeshProps* const Loaded = NewObject<UKMeshProps>();
+        FLayoutArchive In(1, 1, Out.Bytes);
+        In.ArVer = Version;
+        Loaded->Serialize(In);
+        EXPECT_FALSE(In.IsError()) << Version;
+        EXPECT_EQ(In.Tell(), In.TotalSize()) << Version;
+        EXPECT_FLOAT_EQ(Loaded->InertiaTensor[3], 2.f);
+        EXPECT_EQ(Loaded->COMOffset, FVector(1.f, 2.f, 3.f));
+        ASSERT_EQ(Loaded->AggGeom.BoxElems.Num(), 1) << Version;
+        EXPECT_FLOAT_EQ(Loaded->AggGeom.BoxElems(0).X, 10.f);
+        EXPECT_EQ(Loaded->AggGeom.BoxElems(0).MaterialID, Version >= 137 ? 5 : INDEX_NONE) << Version;
+        EXPECT_EQ(Loaded->AggGeom.CapsuleElems.Num(), Version >= 134 ? 1 : 0) << Version;
+    }
 }

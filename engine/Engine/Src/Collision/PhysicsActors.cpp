@@ -72,86 +72,232 @@ void FNovodexReadStream::readBuffer(void* Out, NxU32 Size) const
 }
 
 /*-----------------------------------------------------------------------------
-    The level's geometry.
+    Fixed geometry as triangle lists: the BSP's polygons and a static mesh's
+    collision triangles, cooked into streams.
 -----------------------------------------------------------------------------*/
 
-enum { BSP_MAX_POLY_VERTICES = 16 };
+INT Novodex_bspNodeToFPoly(UModel* Model, INT iNode, FPoly* EdPoly)
+{
+    const FBspNode& Node = Model->Nodes(iNode);
+    // A pure splitter lies on no surface; indices come from the file and are checked.
+    if (!Model->Surfs.IsValidIndex(Node.iSurf))
+        return 0;
+    const FBspSurf& Surf = Model->Surfs(Node.iSurf);
+    if (!Model->Points.IsValidIndex(Surf.pBase) || !Model->Vectors.IsValidIndex(Surf.vNormal)
+        || !Model->Vectors.IsValidIndex(Surf.vTextureU) || !Model->Vectors.IsValidIndex(Surf.vTextureV))
+        return 0;
+    EdPoly->Base = Model->Points(Surf.pBase);
+    EdPoly->Normal = Model->Vectors(Surf.vNormal);
+    if (Surf.PolyFlags & (0x08 | 0x80))
+        return 0;
+    EdPoly->PolyFlags = Surf.PolyFlags & 0x3CFFFFFF;
+    EdPoly->iLink = Node.iSurf;
+    EdPoly->Material = Surf.Material;
+    EdPoly->Actor = Surf.Actor;
+    EdPoly->iBrushPoly = Surf.iBrushPoly;
+    EdPoly->ItemName = NAME_None;
+    EdPoly->TextureU = Model->Vectors(Surf.vTextureU);
+    EdPoly->TextureV = Model->Vectors(Surf.vTextureV);
+    EdPoly->LightMapScale = Surf.LightMapScale;
+    // A node past the polygon's 16 vertex entries is not one the BSP builder makes.
+    const INT N = Node.NumVertices;
+    if (N > FPOLY_MAX_VERTICES || Node.iVertPool < 0 || Node.iVertPool + N > Model->Verts.Num())
+        return 0;
+    for (INT i = 0; i < N; i++)
+    {
+        const INT iPoint = Model->Verts(Node.iVertPool + i).Index0;
+        if (!Model->Points.IsValidIndex(iPoint))
+            return 0;
+        EdPoly->Vertex[i] = Model->Points(iPoint);
+    }
+    EdPoly->NumVertices = N >= 3 ? N : 0;
+    EdPoly->RemoveColinears();
+    return EdPoly->NumVertices;
+}
 
-// Appends node iNode's polygon and those below it (front, back, coplanar),
-// as triangle fans in kit units, each polygon with its own vertices.
-static void CollectNodeTriangles(UModel* Model, INT iNode, TArray<FLOAT>& Points, TArray<NxU32>& Tris,
-                                 TArray<NxU16>& Mats, INT Depth)
+static void MakeEdPolys(UModel* Model, INT iNode, INT Depth)
 {
     // The tree's depth is bounded by its node count; a loop in a bad file ends here.
     if (iNode < 0 || iNode >= Model->Nodes.Num() || Depth > Model->Nodes.Num())
         return;
+    FPoly EdPoly;
+    if (Novodex_bspNodeToFPoly(Model, iNode, &EdPoly))
+        Model->Polys->Element.AddItem(EdPoly);
     const FBspNode& Node = Model->Nodes(iNode);
-    if (Model->Surfs.IsValidIndex(Node.iSurf))
-    {
-        const FBspSurf& Surf = Model->Surfs(Node.iSurf);
-        const INT N = Node.NumVertices;
-        // A node past the polygon's 16 vertex entries is not one the BSP builder makes.
-        const bool bPolygon = !(Surf.PolyFlags & (0x08 | 0x80)) && N >= 3 && N <= BSP_MAX_POLY_VERTICES
-                              && Node.iVertPool >= 0 && Node.iVertPool + N <= Model->Verts.Num();
-        bool bPointsOk = bPolygon;
-        for (INT i = 0; bPointsOk && i < N; i++)
-            bPointsOk = Model->Points.IsValidIndex(Model->Verts(Node.iVertPool + i).Index0);
-        if (bPointsOk)
-        {
-            const NxU32 Base = (NxU32)(Points.Num() / 3);
-            for (INT i = 0; i < N; i++)
-            {
-                const FVector& P = Model->Points(Model->Verts(Node.iVertPool + i).Index0);
-                Points.AddItem(P.X * 0.01f);
-                Points.AddItem(P.Y * 0.01f);
-                Points.AddItem(P.Z * 0.01f);
-            }
-            const NxU16 Mat = NovodexMaterialIndex(Surf.Material);
-            for (INT t = 0; t < N - 2; t++)
-            {
-                Tris.AddItem(Base);
-                Tris.AddItem(Base + t + 1);
-                Tris.AddItem(Base + t + 2);
-                Mats.AddItem(Mat);
-            }
-        }
-    }
-    CollectNodeTriangles(Model, Node.iFront, Points, Tris, Mats, Depth + 1);
-    CollectNodeTriangles(Model, Node.iBack, Points, Tris, Mats, Depth + 1);
-    CollectNodeTriangles(Model, Node.iPlane, Points, Tris, Mats, Depth + 1);
+    const INT Next[] = { Node.iFront, Node.iBack, Node.iPlane };
+    for (const INT iNext : Next)
+        if (iNext != INDEX_NONE)
+            MakeEdPolys(Model, iNext, Depth + 1);
 }
 
-// Cooks the level's BSP into Cooked; false when there is nothing to cook.
-static bool CookLevelGeometry(ULevel* Level, MemoryWriteBuffer& Cooked)
+void Novodex_MakeEdPolys(UModel* Model, INT iNode)
 {
-    UModel* Model = Level ? Level->Model : nullptr;
-    if (!Model || !Model->Nodes.Num())
+    if (!Model->Polys)
+        Model->Polys = ConstructObject<UPolys>(UPolys::StaticClass(), Model->GetOuter(), NAME_None, ObjectFlags_Transactional);
+    MakeEdPolys(Model, iNode, 0);
+}
+
+// The three arrays of a triangle list, freed together.
+struct FNovodexTriangles
+{
+    INT NumVerts = 0, NumTriangles = 0;
+    NxU32* Indices = nullptr;
+    FLOAT* Points = nullptr;
+    NxU16* Materials = nullptr;
+
+    // False (and nothing kept) when one of them cannot be had.
+    bool Allocate(INT Verts, INT Triangles)
+    {
+        Indices = (NxU32*)Take(12 * (size_t)Triangles);
+        Points = Indices ? (FLOAT*)Take(12 * (size_t)Verts) : nullptr;
+        Materials = Points ? (NxU16*)Take(2 * (size_t)Triangles) : nullptr;
+        if (Materials)
+            return true;
+        Free();
         return false;
-    TArray<FLOAT> Points;
-    TArray<NxU32> Tris;
-    TArray<NxU16> Mats;
-    CollectNodeTriangles(Model, 0, Points, Tris, Mats, 0);
-    if (!Tris.Num())
+    }
+    void Free()
+    {
+        appFree(Indices);
+        appFree(Points);
+        appFree(Materials);
+        Indices = nullptr;
+        Points = nullptr;
+        Materials = nullptr;
+    }
+
+private:
+    static void* Take(size_t Size)
+    {
+        void* Memory = appMalloc(Size, "Novodex cooking");
+        if (!Memory)
+            appMallocFailureMessage(Size, "Novodex cooking", "Malloc");
+        return Memory;
+    }
+};
+
+bool bCreateTrianglesListFromPolys(UModel* Model, INT& NumVerts, INT& NumTriangles, NxU32** Indices, FLOAT** Points,
+                                   NxU16** Materials)
+{
+    NumVerts = 0;
+    if (!Model->Polys || !Model->Polys->Element.Num())
         return false;
+    const TArray<FPoly>& Polys = Model->Polys->Element;
+    INT Verts = 0, Triangles = 0;
+    for (const FPoly& Poly : Polys)
+    {
+        Verts += Poly.NumVertices;
+        Triangles += Max(Poly.NumVertices - 2, 0);
+    }
+    FNovodexTriangles List;
+    if (!List.Allocate(Verts, Triangles))
+        return false;
+    INT Base = 0, Tri = 0;
+    for (const FPoly& Poly : Polys)
+    {
+        for (INT i = 0; i < Poly.NumVertices; i++)
+            for (INT a = 0; a < 3; a++)
+                List.Points[3 * (Base + i) + a] = Poly.Vertex[i][a] * 0.01f;
+        const NxU16 Material = NovodexMaterialIndex(Poly.Material);
+        for (INT t = 0; t < Poly.NumVertices - 2; t++, Tri++)
+        {
+            List.Indices[3 * Tri] = (NxU32)Base;
+            List.Indices[3 * Tri + 1] = (NxU32)(Base + t + 1);
+            List.Indices[3 * Tri + 2] = (NxU32)(Base + t + 2);
+            List.Materials[Tri] = Material;
+        }
+        Base += Poly.NumVertices;
+    }
+    NumVerts = Verts;
+    NumTriangles += Triangles;
+    *Indices = List.Indices;
+    *Points = List.Points;
+    *Materials = List.Materials;
+    return true;
+}
+
+// Cooks the list into a new stream at *Out (kept even when cooking refuses
+// the list: creating the mesh from it then fails), and frees the list.
+static void CookIntoStream(FNovodexTriangles& List, MemoryWriteBuffer** Out)
+{
     NxTriangleMeshDesc Desc;
-    Desc.numVertices = (NxU32)(Points.Num() / 3);
-    Desc.numTriangles = (NxU32)(Tris.Num() / 3);
-    Desc.points = &Points(0);
-    Desc.triangles = &Tris(0);
-    Desc.materialIndices = &Mats(0);
-    FNovodexWriteStream Stream(Cooked);
-    return NxCookTriangleMesh(Desc, Stream);
+    Desc.numVertices = (NxU32)List.NumVerts;
+    Desc.numTriangles = (NxU32)List.NumTriangles;
+    Desc.points = List.Points;
+    Desc.triangles = List.Indices;
+    Desc.materialIndices = List.Materials;
+    MemoryWriteBuffer* const Cooked = new MemoryWriteBuffer;
+    FNovodexWriteStream Stream(*Cooked);
+    NxCookTriangleMesh(Desc, Stream);
+    *Out = Cooked;
+    List.Free();
+}
+
+void KCreateTrilist(UModel* Model, MemoryWriteBuffer** Out)
+{
+    if (!Model || !Model->Nodes.Num() || *Out)
+        return;
+    Novodex_MakeEdPolys(Model, 0);
+    FNovodexTriangles List;
+    const bool bMade = bCreateTrianglesListFromPolys(Model, List.NumVerts, List.NumTriangles, &List.Indices,
+                                                     &List.Points, &List.Materials);
+    // The polygons only served the cooking.
+    Model->Polys->Element.Empty();
+    if (bMade)
+        CookIntoStream(List, Out);
 }
 
 void KCreateLevelTrilist(ULevel* Level)
 {
-    if (!KNovodexData || !Level || Level->pNovodexTriList)
+    if (!KNovodexData || !Level)
         return;
-    MemoryWriteBuffer* Cooked = new MemoryWriteBuffer;
-    if (CookLevelGeometry(Level, *Cooked))
-        Level->pNovodexTriList = Cooked;
-    else
-        delete Cooked;
+    KCreateTrilist(Level->Model, &Level->pNovodexTriList);
+}
+
+bool bCreateTrianglesListFromkDOPTree(FkDOPTree& Tree, const TArray<UMaterial*>* MeshMaterials,
+                                      TArray<FStaticMeshVertex>& Vertices, INT* NumVerts, INT* NumTriangles,
+                                      NxU32** Indices, FLOAT** Points, NxU16** Materials)
+{
+    *NumVerts = 0;
+    const INT n = Tree.Triangles.Num();
+    // Corner indices come from the file: a tree that names vertices it lacks gives no list.
+    if (!n || !Tree.Fits(Vertices.Num()))
+        return false;
+    FNovodexTriangles List;
+    if (!List.Allocate(3 * n, n))
+        return false;
+    for (INT i = 0; i < n; i++)
+    {
+        const FkDOPCollisionTriangle& T = Tree.Triangles(i);
+        // The corners go in reversed, so the kit sees the faces the other way round.
+        const WORD Corners[3] = { T.Word2, T.Word1, T.Word0 };
+        for (INT c = 0; c < 3; c++)
+        {
+            const FVector& P = Vertices(Corners[c]).Position;
+            for (INT a = 0; a < 3; a++)
+                List.Points[9 * i + 3 * c + a] = P[a] * 0.01f;
+            List.Indices[3 * i + c] = (NxU32)(3 * i + c);
+        }
+        const bool bSlot = MeshMaterials && T.Word3 < MeshMaterials->Num();
+        List.Materials[i] = bSlot ? NovodexMaterialIndex((*MeshMaterials)(T.Word3)) : 0;
+    }
+    *NumVerts = 3 * n;
+    *NumTriangles = n;
+    *Indices = List.Indices;
+    *Points = List.Points;
+    *Materials = List.Materials;
+    return true;
+}
+
+void KCreateTrilist(FkDOPTree* Tree, const TArray<UMaterial*>* MeshMaterials, TArray<FStaticMeshVertex>& Vertices,
+                    MemoryWriteBuffer** Out)
+{
+    if (!Tree || !Tree->Triangles.Num() || *Out)
+        return;
+    FNovodexTriangles List;
+    if (bCreateTrianglesListFromkDOPTree(*Tree, MeshMaterials, Vertices, &List.NumVerts, &List.NumTriangles,
+                                         &List.Indices, &List.Points, &List.Materials))
+        CookIntoStream(List, Out);
 }
 
 NxActor* KCreateShapeFromTrilist(MemoryWriteBuffer* Cooked, ULevel* Level)
@@ -319,6 +465,67 @@ void KRescaleNovodexActor(NxActor* Act, FLOAT fScale)
     }
 }
 
+// Below this size (kit units) a shape can pass through thin geometry in one step.
+static const NxReal CCDSmallShape = 0.2f;
+
+static bool HasSmallShape(const NxActor& Act)
+{
+    for (NxU32 i = 0; i < Act.getNbShapes(); i++)
+    {
+        const NxShape* S = Act.getShapes()[i];
+        const NxVec3 D = S->getDimensions();
+        switch (S->getType())
+        {
+        case NX_SHAPE_SPHERE:
+        case NX_SHAPE_CAPSULE:
+            if (S->getRadius() < CCDSmallShape)
+                return true;
+            break;
+        case NX_SHAPE_BOX:
+            if (D.x < CCDSmallShape || D.y < CCDSmallShape || D.z < CCDSmallShape)
+                return true;
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+void InitCCDOnNxActor(NxActor* act, bool bIsDynamic, bool bForceCCD)
+{
+    if (!act || !KNovodexData || (!bForceCCD && !HasSmallShape(*act)))
+        return;
+    NxUtilLib* const Util = NxGetUtilLib();
+    NxVec3 Half(0.01f, 0.01f, 0.01f);
+    for (NxU32 i = 0; i < act->getNbShapes(); i++)
+    {
+        NxShape* S = act->getShapes()[i];
+        const NxReal r = S->getRadius();
+        // Shapes of other kinds keep the size of the shape before them.
+        if (S->getType() == NX_SHAPE_CAPSULE)
+            Half = NxVec3(r, r + 0.5f * S->getHeight(), r);
+        else if (S->getType() == NX_SHAPE_SPHERE)
+            Half = NxVec3(r, r, r);
+        else if (S->getType() == NX_SHAPE_BOX)
+            Half = S->getDimensions();
+        NxVec3 Skeleton = Half;
+        if (bIsDynamic)
+            Skeleton = Skeleton * 0.5f;
+        else
+            S->setFlag(NX_SF_DYNAMIC_DYNAMIC_CCD, true);
+        act->setCCDMotionThreshold(1.f);
+        NxVec3 Points[8];
+        Util->NxComputeBoxPoints(NxVec3(), Skeleton, NxMat33(), Points);
+        NxSimpleTriangleMesh Box;
+        Box.numVertices = 8;
+        Box.numTriangles = 12;
+        Box.points = Points;
+        Box.triangles = Util->NxGetBoxTriangles();
+        S->setCCDSkeleton(KNovodexData->PhysicsSDK->createCCDSkeleton(Box));
+    }
+}
+
 /*-----------------------------------------------------------------------------
     Release.
 -----------------------------------------------------------------------------*/
@@ -354,9 +561,37 @@ void KTermActorNovodex(AActor* Actor)
     Actor->setPhysics(PHYS_None);
 }
 
+NxJoint* CreateJointIfDoesNotExist(NxJointDesc& jdesc, NxActor* Actor1, NxActor* Actor2, bool bAnchor)
+{
+    NxScene* Scene = NovodexScene();
+    if (!Scene)
+        return nullptr;
+    Scene->resetJointIterator();
+    while (NxJoint* Joint = Scene->getNextJoint())
+    {
+        NxActor *A0, *A1;
+        Joint->getActors(&A0, &A1);
+        if ((A0 == Actor1 && A1 == Actor2) || (A0 == Actor2 && A1 == Actor1))
+            return nullptr;
+    }
+    jdesc.actor[0] = Actor1;
+    jdesc.actor[1] = Actor2;
+    if (bAnchor && Actor1)
+        NxGetUtilLib()->NxJointDesc_SetGlobalAnchor(jdesc, Actor1->getGlobalPosition());
+    return Scene->createJoint(jdesc);
+}
+
 /*-----------------------------------------------------------------------------
     The parameter record into the kit.
 -----------------------------------------------------------------------------*/
+
+void AKActor::Spawned()
+{
+    if (KinemParamsPtr)
+        return;   // a record the actor came with stays as it is
+    KinemParamsPtr = new KParams;
+    bIsNewKParam = 1;
+}
 
 // True when the kit value, read back in record units, is off by more than
 // one part in ten thousand of the record's value.

@@ -66,3 +66,40 @@ FArchive& operator<<(FArchive& Ar, FSBCollBox& B)
 {
     return Ar << (FBox&)B;
 }
+
+IMPLEMENT_CLASS(UKParamsCollision)
+IMPLEMENT_CLASS(UKParams)
+IMPLEMENT_CLASS(UKParamsRBFull)
+IMPLEMENT_CLASS(UKParamsSkel)
+IMPLEMENT_CLASS(UKMeshProps)
+
+// The contact region lives in the actor's record; script's call has nothing to do.
+void UKParamsCollision::execCalcContactRegion(FFrame& Stack, void* const Result)
+{
+    P_FINISH;
+}
+
+void UKMeshProps::Serialize(FArchive& Ar)
+{
+    UObject::Serialize(Ar);
+    for (FLOAT& Element : InertiaTensor)
+        Ar << Element;
+    Ar << COMOffset;
+    Ar << AggGeom.SphereElems << AggGeom.BoxElems << AggGeom.CylinderElems;
+    if (Ar.Ver() >= VER_KMeshPropsCapsules)
+        Ar << AggGeom.CapsuleElems;
+    Ar << AggGeom.ConvexElems;
+}
+
+void UKMeshProps::CountMem(FCountMem& Count)
+{
+    Count.BeginUObject(this, "Novodex");
+    UObject::CountMem(Count);
+    Count.Add(sizeof(UKMeshProps) - sizeof(UObject));
+    AggGeom.SphereElems.CountMemExternal(Count, (INT)sizeof(FKSphereElem));
+    AggGeom.BoxElems.CountMemExternal(Count, (INT)sizeof(FKBoxElem));
+    AggGeom.CylinderElems.CountMemExternal(Count, (INT)sizeof(FKCylinderElem));
+    AggGeom.CapsuleElems.CountMemExternal(Count, (INT)sizeof(FKCapsuleElem));
+    AggGeom.ConvexElems.CountMemExternal(Count, (INT)sizeof(FKConvexElem));
+    Count.EndUObject(false);
+}
