@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Sets up, builds the program and its content generator, writes the built-in
-# content and runs the program on it: a server on the start map "testleve2"
-# for QUITAFTER seconds of the virtual clock, its log on standard output.
-# Exits with the program's status (0 for a clean exit).
+# content and runs the program on it twice, for QUITAFTER seconds of the
+# virtual clock each, the logs on standard output: a server on the start map
+# "testleve2", then a client that enters it with a player.
+# Exits with 0 when both runs end cleanly (the client's with its player in
+# place), else 1.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -23,3 +25,20 @@ if [ "$status" -ne 0 ] || ! grep -q "^Exiting after [0-9]* frames" "$BUILD/run.l
   exit 1
 fi
 echo "run: clean exit"
+
+echo "run: ashgrove testleve2 -novideo -nosound QUITAFTER=$QUITAFTER on $DISC"
+set +e
+ASHGROVE_DISC="$DISC" ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 \
+  "$BUILD/engine/ashgrove" testleve2 -novideo -nosound "QUITAFTER=$QUITAFTER" | tee "$BUILD/client.log"
+status=${PIPESTATUS[0]}
+set -e
+if [ "$status" -ne 0 ] || ! grep -q "^Exiting after [0-9]* frames" "$BUILD/client.log"; then
+  echo "run: the client did not exit cleanly (status $status)" >&2
+  exit 1
+fi
+if ! grep -q "^Player 0: controller [A-Za-z0-9_]* of class PC_PlayerController, pawn [A-Za-z0-9_]* at player start " \
+    "$BUILD/client.log"; then
+  echo "run: the client has no player controller of class PC_PlayerController with its pawn at the player start" >&2
+  exit 1
+fi
+echo "run: clean exit of the client, its player at the start"

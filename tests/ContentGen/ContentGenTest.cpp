@@ -112,6 +112,21 @@ namespace
             ASSERT_NE(Level, nullptr);
         }
 
+        // Writes the content into Root, then in a process of its own starts a
+        // reader of it with Core and Engine loaded and runs Check.
+        template <class FCheck>
+        void CheckEnginePackages(FCheck&& Check)
+        {
+            Generate(Root);
+            RunInFreshProcess([&] {
+                FConsoleMemory Memory{MALLOCDL_ThisBuild, 0};
+                StartReader(Root, Memory);
+                ASSERT_NE(Load("Core"), nullptr);
+                ASSERT_NE(Load("Engine"), nullptr);
+                Check();
+            });
+        }
+
         // Writes the content into Root, then in a process of its own reads
         // the start map back and hands its level to Check.
         template <class FCheck>
@@ -564,5 +579,43 @@ TEST_F(ContentGenTest, TheStartMapsSurfacePansABitmapUnderATwoTextureShader)
         // Texel (0, 0) of the checker, red in its tile's alpha-red plane.
         EXPECT_EQ(Checker->Mips(0)->DataArray(0), 255);
         EXPECT_EQ(Checker->Mips(0)->DataArray(1), 200);
+    });
+}
+
+// The script a client start runs loads back: the input keys inside
+// Interactions, the master's AddInteraction, whose call of the object base's
+// DynamicLoadObject reaches the declaration that Core's file keeps inside the
+// registered Object class (bound to its native there), and the single-player
+// game with its Login and PostLogin.
+TEST_F(ContentGenTest, TheClientScriptsLoadBackBoundToTheirNatives)
+{
+    CheckEnginePackages([] {
+        UEnum* const Keys = FindObject<UEnum>(UInteractions::StaticClass(), "EInputKey");
+        ASSERT_NE(Keys, nullptr);
+        ASSERT_EQ(Keys->Names.Num(), IK_MAX + 1);
+        EXPECT_EQ(Keys->Names(IK_Enter), FName("IK_Enter", FNAME_Find));
+
+        UFunction* const Add = FindField<UFunction>(UInteractionMaster::StaticClass(), "AddInteraction");
+        ASSERT_NE(Add, nullptr);
+        EXPECT_GT(Add->Script.Num(), 0);
+        UFunction* const DynamicLoad = FindObject<UFunction>(UObject::StaticClass(), "DynamicLoadObject");
+        ASSERT_NE(DynamicLoad, nullptr);
+        EXPECT_NE(DynamicLoad->GetLinker(), nullptr);
+        EXPECT_TRUE(DynamicLoad->Func == (Native)&UObject::execDynamicLoadObject);
+        UFunction* const Initialize = FindField<UFunction>(UInteraction::StaticClass(), "Initialize");
+        ASSERT_NE(Initialize, nullptr);
+        EXPECT_TRUE(Initialize->Func == (Native)&UInteraction::execInitialize);
+
+        UClass* const Game = UObject::StaticLoadClass(AGameInfo::StaticClass(), nullptr, ContentGameClass, nullptr,
+                                                      LoadFlags_None, nullptr);
+        ASSERT_NE(Game, nullptr);
+        for (const char* Event : { "Login", "PostLogin" })
+        {
+            UFunction* const Function = FindField<UFunction>(Game, Event);
+            ASSERT_NE(Function, nullptr) << Event;
+            EXPECT_GT(Function->Script.Num(), 0) << Event;
+        }
+        EXPECT_EQ(((AGameInfo*)Game->GetDefaultObject())->PlayerControllerClassName,
+                  FString("GameContent.PC_PlayerController"));
     });
 }

@@ -532,36 +532,46 @@ TEST_F(ProgramStartTest, TheLoadingScreenAndTheLevelStartTheSameMap)
 }
 
 // No words at all: the built-in start map, for the loading screen and for
-// the level (a client, whose parts the built-in content does not have yet,
-// so the run stops there).
+// the level (a client, which nothing on the command line ends: the disc
+// lacks the map's file, so the run stops at the level).
 TEST_F(ProgramStartTest, WithoutWordsTheLoadingScreenPlaysForTheBuiltInStartMap)
 {
     ASSERT_TRUE(GenerateContent(Root / "disc"));
+    fs::remove(Root / "disc" / "Maps" / "testleve2.qnr");
     const FRun Run = RunProgram(Root / "disc", "", "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
     EXPECT_TRUE(Has(Run.Output, "Loading screen for map testleve2\n")) << Run.Output;
 }
 
-// A client start stops at the first part the built-in content lacks; the
-// message says in words which object was not found, not a bare message key.
+// A client start stops at the first part the content lacks (here the ini
+// names a viewport manager class that does not exist); the message says in
+// words which object was not found, not a bare message key.
 TEST_F(ProgramStartTest, AFailedLoadNamesTheObjectThatWasNotFound)
 {
     ASSERT_TRUE(GenerateContent(Root / "disc"));
-    const FRun Run = RunProgram(Root / "disc", "testleve2", "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
+    const fs::path Ini = Root / "disc" / "System" / "gcngame.ini";
+    std::string Text = ReadFile(Ini);
+    const size_t At = Text.find("ViewportManager=GCNDrv.GCNClient");
+    ASSERT_NE(At, std::string::npos);
+    Text.replace(At, std::strlen("ViewportManager=GCNDrv.GCNClient"), "ViewportManager=GCNDrv.NoSuchClient");
+    std::ofstream(Ini, std::ios::binary) << Text;
+    const FRun Run = RunProgram(Root / "disc", "testleve2 QUITAFTER=1", "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
     EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Critical: Failed to find object '(Class|Enum) \\w+\\.\\w+'")))
         << Run.Output;
     EXPECT_FALSE(Has(Run.Output, ".ERRORS.")) << Run.Output;
 }
 
 // A client start makes the console's render device the generated ini names,
-// brings the user interface up from the ini's class and goes on to the input
-// keys, which the built-in content does not have yet; an ini naming a device
+// brings the user interface up from the ini's class and goes on past the
+// input keys and the console to the end of the run; an ini naming a device
 // class that does not exist stops at it with the engine's error.
-TEST_F(ProgramStartTest, AClientStartPassesTheRenderDeviceAndTheUserInterfaceAndStopsAtTheInputKeys)
+TEST_F(ProgramStartTest, AClientStartPassesTheRenderDeviceTheUserInterfaceAndTheInputKeys)
 {
     ASSERT_TRUE(GenerateContent(Root / "disc"));
-    const FRun Run = RunProgram(Root / "disc", "testleve2 -novideo", "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
+    const FRun Run = RunProgram(Root / "disc", "testleve2 -novideo QUITAFTER=1", "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
     EXPECT_FALSE(Has(Run.Output, "TuffaUISubsystem'")) << Run.Output;
-    EXPECT_TRUE(Has(Run.Output, "Critical: Failed to find object 'Enum Interactions.EInputKey'")) << Run.Output;
+    EXPECT_FALSE(Has(Run.Output, "Interactions.EInputKey")) << Run.Output;
+    EXPECT_FALSE(Has(Run.Output, "Error creating console")) << Run.Output;
+    EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Exiting after [0-9]+ frames"))) << Run.Output;
     EXPECT_FALSE(Has(Run.Output, "RenderDevice'")) << Run.Output;
     EXPECT_TRUE(InOrder(Run.Trace, { "GCNRenderPreInitRM", "GCNRenderPreInitGX", "GXInit", "VIWaitForRetrace",
                                      "VISetPostRetraceCallback", "InitGCNRenderPackage" })) << Run.Output;
@@ -572,7 +582,7 @@ TEST_F(ProgramStartTest, AClientStartPassesTheRenderDeviceAndTheUserInterfaceAnd
     ASSERT_NE(At, std::string::npos);
     Text.replace(At, std::strlen("GCNDrv.GCNRenderDevice"), "GCNDrv.NoSuchRenderDevice");
     std::ofstream(Ini, std::ios::binary) << Text;
-    const FRun Wrong = RunProgram(Root / "disc", "testleve2 -novideo", "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
+    const FRun Wrong = RunProgram(Root / "disc", "testleve2 -novideo QUITAFTER=1", "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
     EXPECT_TRUE(WIFEXITED(Wrong.Status) && WEXITSTATUS(Wrong.Status) == 3) << Wrong.Output;
     EXPECT_TRUE(Has(Wrong.Output, "Critical: Failed to find object 'Class GCNDrv.NoSuchRenderDevice'")) << Wrong.Output;
 }
@@ -601,6 +611,24 @@ TEST_F(ProgramStartTest, TheStartMapsRigidBodySceneHoldsItsCookedRoomAndEveryTic
         EXPECT_GT(Steps, 0) << Backend;
         EXPECT_LE(Steps, Frames) << Backend;
     }
+}
+
+// The client run of the README, from a fresh generation: the game class the
+// start map names logs the player in, its controller of the game's class
+// spawned at the player start and its pawn spawned and possessed there, and
+// the run ends cleanly.
+TEST_F(ProgramStartTest, AClientEntersTheStartMapWithAPlayerAndExitsCleanly)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const FRun Run = RunProgram(Root / "disc", "testleve2 -novideo -nosound QUITAFTER=2",
+                                "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
+    EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded")) << Run.Output;
+    EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Player 0: controller PC_PlayerController\\w* of class "
+                                                         "PC_PlayerController, pawn \\w+ at player start PlayerStart1\n")))
+        << Run.Output;
+    EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Exiting after [0-9]+ frames"))) << Run.Output;
+    EXPECT_FALSE(Has(Run.Output, "Critical:")) << Run.Output;
 }
 
 #if ASHGROVE_DEVELOPMENT

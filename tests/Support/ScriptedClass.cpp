@@ -113,23 +113,3 @@ FScriptedClass BuildScriptedClass(UObject* Package)
     S.CodeHolders = { S.Sum, S.Greet, S.Busy };
     return S;
 }
-
-void LinkScriptFunction(UFunction* Function)
-{
-    FArchive Ar;
-    Function->Link(Ar, 1);
-    Function->NumParms = 0;
-    Function->ParmsSize = 0;
-    Function->ReturnValueOffset = MAXWORD;
-    for (UField* Field = Function->Children; Field && Field->IsA(UProperty::StaticClass()); Field = Field->Next)
-    {
-        UProperty* const Property = (UProperty*)Field;
-        if (!(Property->PropertyFlags & PropertyFlags_Parm))
-            break;
-        Function->NumParms++;
-        Function->ParmsSize = (WORD)(Property->Offset + Property->GetSize());
-        if (Property->PropertyFlags & PropertyFlags_ReturnParm)
-            Function->ReturnValueOffset = (WORD)Property->Offset;
-    }
-    Function->Bind();
-}

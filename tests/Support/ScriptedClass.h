@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Core.h"
+#include "ScriptAssembler.h"     // LinkScriptFunction
 
 struct FScriptedClass
 {
@@ -25,6 +26,3 @@ struct FScriptedClass
 // Builds the class inside Package, linked and with its code in place.
 FScriptedClass BuildScriptedClass(UObject* Package);
 
-// Lays out a function whose parameters and locals are chained as its
-// children, derives its parameter figures and binds it, as loading does.
-void LinkScriptFunction(UFunction* Function);

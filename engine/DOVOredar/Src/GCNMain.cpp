@@ -264,6 +264,37 @@ static void ReportPhysics(UEngine* Engine)
                (INT)Scene->Steps, LevelTriangles);
 }
 
+// One line per player of the start map: its controller's class, and where its
+// pawn stands: at the level's first player start (Login and PostLogin put it
+// there), or elsewhere.
+static void ReportPlayers(UEngine* Engine)
+{
+    ULevel* const Level = PlayedLevel(Engine);
+    if (!Level || !Engine->Client)
+        return;
+    AActor* Start = nullptr;
+    for (INT i = 0; i < Level->Actors.Num() && !Start; i++)
+        if (Level->Actors(i) && Level->Actors(i)->IsA(APlayerStart::StaticClass()))
+            Start = Level->Actors(i);
+    for (INT i = 0; i < Engine->Client->Viewports.Num(); i++)
+    {
+        APlayerController* const Controller = Engine->Client->Viewports(i) ? Engine->Client->Viewports(i)->Actor : nullptr;
+        APawn* const Pawn = Controller ? Controller->Pawn : nullptr;
+        if (!Pawn)
+        {
+            GLog->Logf("Player %i: %s without a pawn", i, Controller ? Controller->GetClass()->GetName() : "no controller");
+            continue;
+        }
+        if (Start && Pawn->Location == Start->Location)
+            GLog->Logf("Player %i: controller %s of class %s, pawn %s at player start %s", i, Controller->GetName(),
+                       Controller->GetClass()->GetName(), Pawn->GetName(), Start->GetName());
+        else
+            GLog->Logf("Player %i: controller %s of class %s, pawn %s at (%.1f, %.1f, %.1f)", i, Controller->GetName(),
+                       Controller->GetClass()->GetName(), Pawn->GetName(), Pawn->Location.X, Pawn->Location.Y,
+                       Pawn->Location.Z);
+    }
+}
+
 UEngine* InitEngine()
 {
     EngineInstallCanvas();
@@ -290,6 +321,7 @@ UEngine* InitEngine()
     Engine->Init();
     ReportStartMap(Engine);
     ReportNavigation(Engine);
+    ReportPlayers(Engine);
     return Engine;
 }
 

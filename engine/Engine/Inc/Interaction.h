@@ -37,6 +37,8 @@ class UInteraction : public UInteractions
     DECLARE_CLASS(UInteraction, UInteractions, 0, Engine)
     DECLARE_ENGINE_NATIVES(UInteraction)
     UInteraction() {}
+    // Reflects the fields below, so that the script class loads over this one.
+    void StaticConstructor();
 
     DWORD bActive : 1;
     DWORD bVisible : 1;
@@ -152,6 +154,8 @@ class UInteractionMaster : public UInteractions
 {
     DECLARE_CLASS(UInteractionMaster, UInteractions, ClassFlags_Transient, Engine)
     UInteractionMaster() {}
+    // Reflects the fields below, so that the script class loads over this one.
+    void StaticConstructor();
 
     UClient*                    Client;
     UInteraction*               BaseMenu;

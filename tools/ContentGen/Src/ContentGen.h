@@ -146,5 +146,18 @@ std::vector<std::string> StrapWarningPaths();
 // Writes the legal notice and the warning as texture files; 0 on failure.
 UBOOL WriteStrapPictures(std::vector<FContentFile>& Written);
 
+// The script objects a client start needs inside the engine's classes
+// (the input key enumeration, script functions, the game class), made in
+// memory before the script packages are written; WriteContent does it.
+// 0 when the code check refuses the code (the reason on GWarn).
+UBOOL MakeClientScripts();
+// The package and the path of the single-player game class the start map
+// and the ini name: "GameContent", "GameContent.SPGameInfo".
+extern const char* const ContentGamePackage;
+extern const char* const ContentGameClass;
+// Writes the game class's package when the script packages did not
+// (its package has no native class); 0 on failure.
+UBOOL WriteClientScriptPackages(std::vector<FContentFile>& Written);
+
 // Everything above; the files in the order written. 0 on failure.
 UBOOL WriteContent(std::vector<FContentFile>& Written);

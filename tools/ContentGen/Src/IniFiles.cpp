@@ -59,7 +59,7 @@ std::string GameIniText()
         { "Console", "Engine.Console" },
         { "Input", "Engine.Input" },
         { "Canvas", "Engine.Canvas" },
-        { "DefaultGame", "Engine.GameInfo" },
+        { "DefaultGame", ContentGameClass },
         { "DefaultServerGame", "Engine.GameInfo" },
         { "NetworkDevice", "IpDrv.TcpNetDriver" },
         { "Language", "int" },
@@ -80,6 +80,21 @@ std::string GameIniText()
         // Until the UI engine resolves message keys, messages read their
         // texts from the localisation files the disc carries.
         { "UseTuffaLocalize", "False" },
+    });
+    // The viewport manager's display settings: one full-screen player, and
+    // the quarters the second to fourth players take.
+    AddSection(Text, "GCNDrv.GCNClient", {
+        { "FullscreenViewportX", "640" },
+        { "FullscreenViewportY", "480" },
+        { "FOVRatioXY", "1.0" },
+        { "Brightness", "0.5" },
+        { "Contrast", "0.5" },
+        { "Gamma", "1.7" },
+        { "WantedNumberOfActiveViewports", "1" },
+        { "VP1OffX", "0.0" }, { "VP2OffX", "0.5" }, { "VP3OffX", "0.0" }, { "VP4OffX", "0.5" },
+        { "VP1OffY", "0.0" }, { "VP2OffY", "0.5" }, { "VP3OffY", "0.5" }, { "VP4OffY", "0.0" },
+        { "VP1RatioX", "1.0" }, { "VP2RatioX", "0.5" }, { "VP3RatioX", "0.5" }, { "VP4RatioX", "0.5" },
+        { "VP1RatioY", "1.0" }, { "VP2RatioY", "0.5" }, { "VP3RatioY", "0.5" }, { "VP4RatioY", "0.5" },
     });
     return Text;
 }

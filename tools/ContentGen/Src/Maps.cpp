@@ -441,7 +441,8 @@ UBOOL WriteMap(const char* Name, std::vector<FContentFile>& Written)
     if (appStricmp(Name, "testleve2") == 0 && !(Level->Model = BuildRoom(Package)))
         return 0;
     Info->Title = Name;
-    Info->DefaultGameType = "Engine.GameInfo";
+    // The start map plays the single-player game; the entry map the engine's own.
+    Info->DefaultGameType = appStricmp(Name, "testleve2") == 0 ? ContentGameClass : "Engine.GameInfo";
     UBOOL bNavigation = 0;
     for (const FMapActor& Row : MapActors)
     {

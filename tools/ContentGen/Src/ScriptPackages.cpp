@@ -263,6 +263,8 @@ UBOOL WriteContent(std::vector<FContentFile>& Written)
 {
     SetScriptDefaults();
     MakeDefaultFont();
+    if (!MakeClientScripts())
+        return 0;
     const std::pair<const char*, std::string> Texts[] = {
         { "gcngame.ini", GameIniText() },
         { "gcnuser.ini", UserIniText() },
@@ -279,6 +281,8 @@ UBOOL WriteContent(std::vector<FContentFile>& Written)
     for (UPackage* Package : ScriptPackagesToWrite())
         if (!WriteScriptPackage(Package, Written))
             return 0;
+    if (!WriteClientScriptPackages(Written))
+        return 0;
     if (!WriteSoundData(Written))
         return 0;
     if (!WriteMenuData(Written))

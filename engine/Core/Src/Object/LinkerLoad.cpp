@@ -415,6 +415,19 @@ void ULinkerLoad::VerifyImport(INT i)
     ResolveImportInMemory(i, TopPackage);
 }
 
+// Whether the source's export with outer ExportOuter (a package index of the
+// source) sits inside the object this file's import OuterIndex names, when
+// neither file holds that object: both import it (a native class kept as
+// registered, holding a function declaration of the source's package).
+static UBOOL ImportsTheSameOuter(ULinkerLoad* Self, INT OuterIndex, ULinkerLoad* Source, INT ExportOuter)
+{
+    if (ExportOuter >= 0 || Self->ImportMap(OuterIndex).SourceIndex != INDEX_NONE)
+        return 0;
+    const INT SourceImport = -ExportOuter - 1;
+    return Source->ImportMap.IsValidIndex(SourceImport)
+           && Source->GetImportFullName(SourceImport) == Self->GetImportFullName(OuterIndex);
+}
+
 // Searches the source linker for the export import i names; 1 when settled.
 UBOOL ULinkerLoad::FindImportSource(INT i, UObject* TopPackage)
 {
@@ -429,7 +442,8 @@ UBOOL ULinkerLoad::FindImportSource(INT i, UObject* TopPackage)
             || Source->GetExportClassPackage(j) != Import.ClassPackage)
             continue;
         const UBOOL bOuterFits = !OuterImport || !OuterImport->SourceLinker || Export.PackageIndex == 0
-            || (OuterImport->SourceIndex != INDEX_NONE && Export.PackageIndex == OuterImport->SourceIndex + 1);
+            || (OuterImport->SourceIndex != INDEX_NONE && Export.PackageIndex == OuterImport->SourceIndex + 1)
+            || ImportsTheSameOuter(this, -Import.PackageIndex - 1, Source, Export.PackageIndex);
         if (!bOuterFits)
             continue;
         if (!(Export.GetObjectFlags() & ObjectFlags_Public))

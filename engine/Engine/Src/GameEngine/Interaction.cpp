@@ -4,10 +4,36 @@
 =============================================================================*/
 #include "GameEnginePrivate.h"
 
+#include <cstddef>
+
 IMPLEMENT_CLASS(UInteractions)
 IMPLEMENT_CLASS(UInteraction)
 IMPLEMENT_CLASS(UInteractionMaster)
 IMPLEMENT_CLASS(UConsole)
+
+// The fields in declaration order: laid out afresh when the class loads from
+// its package, they land where the members are.
+void UInteraction::StaticConstructor()
+{
+    FNativeFieldDeclarer D(GetClass());
+    D.Bit("bActive", sizeof(UInteraction), [](void* Object) { ((UInteraction*)Object)->bActive = 1; });
+    D.Bit("bVisible", sizeof(UInteraction), [](void* Object) { ((UInteraction*)Object)->bVisible = 1; });
+    D.Bit("bRequiresTick", sizeof(UInteraction), [](void* Object) { ((UInteraction*)Object)->bRequiresTick = 1; });
+    D.Bit("bNativeEvents", sizeof(UInteraction), [](void* Object) { ((UInteraction*)Object)->bNativeEvents = 1; });
+    D.Object("ViewportOwner", (INT)offsetof(UInteraction, ViewportOwner), 1);
+    D.Object("Master", (INT)offsetof(UInteraction, Master), 1);
+}
+
+void UInteractionMaster::StaticConstructor()
+{
+    FNativeFieldDeclarer D(GetClass());
+    D.Object("Client", (INT)offsetof(UInteractionMaster, Client), 1);
+    D.Object("BaseMenu", (INT)offsetof(UInteractionMaster, BaseMenu), 1);
+    D.Object("Console", (INT)offsetof(UInteractionMaster, Console), 1);
+    D.ObjectArray("GlobalInteractions", (INT)offsetof(UInteractionMaster, GlobalInteractions));
+    D.Bit("bRequireRawJoystick", sizeof(UInteractionMaster),
+          [](void* Object) { ((UInteractionMaster*)Object)->bRequireRawJoystick = 1; });
+}
 
 // The script function Name of Object, or none while script may not run.
 static UFunction* ScriptEvent(UObject* Object, FName Name)

@@ -252,6 +252,10 @@ void UGameEngine::Serialize(FArchive& Ar)
     Ar << *(UObject**)&GLevel << *(UObject**)&GEntry << *(UObject**)&GPendingLevel;
     for (INT i = 0; i < SHADOW_TEXTURES && ShadowTextures; i++)
         Ar << ShadowTextures[i];
+    // The save-game device this engine made lives as long as it does: the
+    // engine base does not report it, and the collector would free it while
+    // every frame still ticks it.
+    Ar << *(UObject**)&SaveGameDevice;
 }
 
 /*-----------------------------------------------------------------------------

@@ -1,4 +1,4 @@
-// The test bytecode writer: operands in host order, fix-ups for labels.
+// The bytecode writer: operands in host order, fix-ups for labels.
 #include "ScriptAssembler.h"
 
 #include <cstring>
@@ -127,7 +127,7 @@ void FScriptAssembler::Into(UStruct* Node)
     if (!Code.empty() && Code.back() != EX_EndOfScript)
         Op(EX_EndOfScript);
     IntoUnchecked(Node);
-    // What a test runs is what a package could load: it passes the verifier.
+    // Code is only stored in the form a package could load: it passes the verifier.
     FString Verdict;
     if (!VerifyScriptCode(Node, nullptr, Verdict))
         throw std::runtime_error(*Verdict);
@@ -148,4 +148,24 @@ void FScriptAssembler::IntoUnchecked(UStruct* Node)
     Node->Script.Empty();
     for (BYTE B : Code)
         Node->Script.AddItem(B);
+}
+
+void LinkScriptFunction(UFunction* Function)
+{
+    FArchive Ar;
+    Function->Link(Ar, 1);
+    Function->NumParms = 0;
+    Function->ParmsSize = 0;
+    Function->ReturnValueOffset = MAXWORD;
+    for (UField* Field = Function->Children; Field && Field->IsA(UProperty::StaticClass()); Field = Field->Next)
+    {
+        UProperty* const Property = (UProperty*)Field;
+        if (!(Property->PropertyFlags & PropertyFlags_Parm))
+            break;
+        Function->NumParms++;
+        Function->ParmsSize = (WORD)(Property->Offset + Property->GetSize());
+        if (Property->PropertyFlags & PropertyFlags_ReturnParm)
+            Function->ReturnValueOffset = (WORD)Property->Offset;
+    }
+    Function->Bind();
 }

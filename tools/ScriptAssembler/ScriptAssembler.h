@@ -1,7 +1,8 @@
 /*=============================================================================
-    ScriptAssembler.h: writes script bytecode for tests, in its in-memory
-    form (operands unaligned in host order, object operands as 4-byte
-    handles, names as name indices).
+    ScriptAssembler.h: writes script bytecode in its in-memory form
+    (operands unaligned in host order, object operands as 4-byte handles,
+    names as name indices): the built-in classes' code that the content
+    generator saves, and the code tests run.
 
     Expressions are written in prefix order, so nesting is just writing on:
 
@@ -13,7 +14,7 @@
         A.Into(Function);
 
     Labels may be used before they are defined; Into and Finish resolve
-    them and fail the test's check for a label that was never placed.
+    them and throw for a label that was never placed.
     Skip words (context members, && and ||) run from a mark to a label.
 =============================================================================*/
 #pragma once
@@ -106,7 +107,7 @@ public:
     // Resolves the labels; 0 (with the missing label in Error) when one was never placed.
     UBOOL Finish(std::string* Error = nullptr);
     // Finishes and stores the code as Node's script, with the end marker
-    // added when it is missing; code the verifier refuses fails the test.
+    // added when it is missing; code the verifier refuses throws.
     void Into(UStruct* Node);
     // Stores the code as written, unchecked: for tests of the run-time
     // checks that stand behind the verifier.
@@ -121,3 +122,7 @@ private:
     std::map<std::string, INT> Labels;
     std::vector<FFixup> Fixups;
 };
+
+// Lays out a function whose parameters and locals are chained as its
+// children, derives its parameter figures and binds it, as loading does.
+void LinkScriptFunction(UFunction* Function);

@@ -1,0 +1,361 @@
+/*=============================================================================
+    ClientScripts.cpp: the script a client start runs: the input key
+    enumeration of Interactions, the interaction master's AddInteraction,
+    and the single-player game class whose Login and PostLogin bring the
+    player into the level.
+
+    These objects are what the script compiler would have put into the
+    classes. They are made in memory before the script packages are written,
+    inside the classes they belong to, so each goes into its class's
+    package; the code is written with the bytecode writer and passes the
+    code check before it is stored.
+
+    The declarations of the natives the code calls by name are written
+    beside it: DynamicLoadObject inside Object (Core), Initialize inside
+    Interaction (Engine).
+=============================================================================*/
+#include "ContentGen.h"
+#include "Engine.h"
+#include "ScriptAssembler.h"
+
+#include <stdexcept>
+#include <type_traits>
+
+const char* const ContentGamePackage = "GameContent";
+const char* const ContentGameClass = "GameContent.SPGameInfo";
+
+namespace
+{
+    // Numbered natives of the object base and the actor.
+    enum
+    {
+        N_EqualEqualObject = 114,
+        N_NotEqualObject   = 119,
+        N_ConcatString     = 112,
+        N_Spawn            = 278,
+    };
+
+    const DWORD FieldFlags = ObjectFlags_Public | ObjectFlags_LoadForClient | ObjectFlags_LoadForServer |
+                             ObjectFlags_LoadForEdit;
+    const DWORD In = PropertyFlags_Parm;
+    const DWORD Optional = PropertyFlags_Parm | PropertyFlags_OptionalParm;
+    const DWORD Out = PropertyFlags_Parm | PropertyFlags_OutParm;
+    const DWORD Ret = PropertyFlags_Parm | PropertyFlags_ReturnParm;
+    const DWORD Local = 0;
+
+    template<class T> T* NewField(UObject* Outer, const char* Name, DWORD Flags = FieldFlags)
+    {
+        T* const Field = (T*)UObject::StaticConstructObject(T::StaticClass(), Outer, FName(Name, FNAME_Add), Flags,
+                                                            nullptr, GError);
+        if constexpr (std::is_base_of_v<UProperty, T>)
+            Field->ArrayDim = 1;
+        return Field;
+    }
+
+    // A function's parameters, return value and locals, chained in the order added.
+    class FFunctionBuilder
+    {
+    public:
+        FFunctionBuilder(UObject* Owner, const char* Name, DWORD FunctionFlags, DWORD ObjectFlags = FieldFlags)
+            : Function(NewField<UFunction>(Owner, Name, ObjectFlags)), Tail(&Function->Children)
+        {
+            Function->FunctionFlags = FunctionFlags;
+        }
+
+        template<class T> T* Add(const char* Name, DWORD PropertyFlags)
+        {
+            T* const Property = NewField<T>(Function, Name);
+            Property->PropertyFlags = PropertyFlags;
+            *Tail = Property;
+            Tail = &Property->Next;
+            return Property;
+        }
+        UObjectProperty* AddObject(const char* Name, UClass* Class, DWORD PropertyFlags)
+        {
+            UObjectProperty* const Property = Add<UObjectProperty>(Name, PropertyFlags);
+            Property->PropertyClass = Class;
+            return Property;
+        }
+        UClassProperty* AddClass(const char* Name, UClass* MetaClass, DWORD PropertyFlags)
+        {
+            UClassProperty* const Property = Add<UClassProperty>(Name, PropertyFlags);
+            Property->PropertyClass = UClass::StaticClass();
+            Property->MetaClass = MetaClass;
+            return Property;
+        }
+
+        // Lays the function out and, for a class, chains it before the class's fields.
+        UFunction* Finish()
+        {
+            *Tail = nullptr;
+            LinkScriptFunction(Function);
+            if (UClass* const Owner = Cast<UClass>(Function->GetOuter()); Owner && Owner != UObject::StaticClass())
+            {
+                Function->Next = Owner->Children;
+                Owner->Children = Function;
+            }
+            return Function;
+        }
+
+        UFunction* const Function;
+
+    private:
+        UField** Tail;
+    };
+
+    // An enumeration declared by a class's script: a field of the class,
+    // chained before its properties as the compiler chains it.
+    void MakeClassEnum(UClass* Class, const char* Name, std::initializer_list<const char*> Values)
+    {
+        if (FindObject<UEnum>(Class, Name))
+            return;
+        UEnum* const Enum = NewField<UEnum>(Class, Name);
+        for (const char* Value : Values)
+            Enum->Names.AddItem(FName(Value, FNAME_Add));
+        Enum->Next = Class->Children;
+        Class->Children = Enum;
+    }
+
+    struct FNatives
+    {
+        UFunction* DynamicLoadObject;
+        UFunction* Initialize;
+    };
+
+    // The declarations of the by-name natives the code below calls; the
+    // loader binds each to its native through the owner class's name.
+    FNatives DeclareNatives()
+    {
+        // Object stays as registered in the program: the declaration goes
+        // into the Core package inside it, as a native object of that class.
+        FFunctionBuilder Load(UObject::StaticClass(), "DynamicLoadObject", FunctionFlags_Native,
+                              FieldFlags | ObjectFlags_Native);
+        Load.Add<UStrProperty>("ObjectName", In);
+        Load.AddClass("ObjectClass", UObject::StaticClass(), In);
+        Load.Add<UBoolProperty>("MayFail", Optional);
+        Load.AddObject("ReturnValue", UObject::StaticClass(), Ret);
+
+        FFunctionBuilder Initialize(UInteraction::StaticClass(), "Initialize", FunctionFlags_Native);
+        return { Load.Finish(), Initialize.Finish() };
+    }
+
+    // class<Meta>(DynamicLoadObject(<name expression>, class'Class', MayFail)), the name written by Name.
+    template<class FName_> void LoadClass(FScriptAssembler& A, const FNatives& Natives, UClass* Meta, FName_&& Name,
+                                          UBOOL bMayFail)
+    {
+        A.MetaCast(Meta).Final(Natives.DynamicLoadObject);
+        Name(A);
+        A.ObjectConst(UClass::StaticClass());
+        if (bMayFail)
+            A.True();
+        A.EndParms();
+    }
+
+    // AddInteraction(InteractionName, AttachTo): a new interaction of the
+    // named class (an "ini:" path names the class through the ini), its
+    // master this one, initialised and kept in the master's global list;
+    // none when the class does not load. The player's own list is not
+    // reachable from script in this build, so an interaction for one player
+    // is refused (the start-up ignores that answer).
+    void MakeAddInteraction(const FNatives& Natives)
+    {
+        UClass* const Master = UInteractionMaster::StaticClass();
+        UClass* const Interaction = UInteraction::StaticClass();
+        FFunctionBuilder F(Master, "AddInteraction", 0);
+        UStrProperty* const Name = F.Add<UStrProperty>("InteractionName", In);
+        UObjectProperty* const AttachTo = F.AddObject("AttachTo", UPlayer::StaticClass(), Optional);
+        F.AddObject("ReturnValue", Interaction, Ret);
+        UClassProperty* const NewClass = F.AddClass("NewInteractionClass", Interaction, Local);
+        UObjectProperty* const NewInteraction = F.AddObject("NewInteraction", Interaction, Local);
+        UFunction* const Function = F.Finish();
+
+        UProperty* const ViewportOwner = FindField<UProperty>(Interaction, "ViewportOwner");
+        UProperty* const MasterField = FindField<UProperty>(Interaction, "Master");
+        UProperty* const Global = FindField<UProperty>(Master, "GlobalInteractions");
+        check(ViewportOwner && MasterField && Global);
+
+        FScriptAssembler A;
+        A.JumpIfNot("Global").Native(N_NotEqualObject).Local(AttachTo).NoObject().EndParms();
+        A.Return().NoObject();
+        A.Label("Global").Let().Local(NewClass);
+        LoadClass(A, Natives, Interaction, [&](FScriptAssembler& Code) { Code.Local(Name); }, 1);
+        A.JumpIfNot("Loaded").Native(N_EqualEqualObject).Local(NewClass).NoObject().EndParms();
+        A.Return().NoObject();
+        A.Label("Loaded").Let().Local(NewInteraction);
+        A.Op(EX_New).NoObject().StringConst("").IntZero().Local(NewClass);
+        A.JumpIfNot("Made").Native(N_EqualEqualObject).Local(NewInteraction).NoObject().EndParms();
+        A.Return().NoObject();
+        A.Label("Made").Let().Context().Local(NewInteraction).ContextMember("Owner", sizeof(UObject*));
+        A.Instance(ViewportOwner).Label("Owner").Local(AttachTo);
+        A.Let().Context().Local(NewInteraction).ContextMember("Master", sizeof(UObject*));
+        A.Instance(MasterField).Label("Master").Self();
+        A.Let().Op(EX_DynArrayElement).Op(EX_DynArrayLength).Instance(Global).Instance(Global).Local(NewInteraction);
+        A.Context().Local(NewInteraction).ContextMember("Initialized", 0);
+        A.Final(Natives.Initialize).EndParms().Label("Initialized");
+        A.Return().Local(NewInteraction);
+        A.Into(Function);
+    }
+
+    // A script class of the game under Super, in Package, with its parent's defaults.
+    UClass* MakeScriptClass(UPackage* Package, const char* Name, UClass* Super)
+    {
+        if (UClass* const Existing = FindObject<UClass>(Package, Name))
+            return Existing;
+        UClass* const Class = NewField<UClass>(Package, Name, FieldFlags | ObjectFlags_Standalone);
+        Class->SuperField = Super;
+        Class->ClassFlags = Super->ClassFlags & ClassFlags_Inherit;
+        Class->ClassWithin = Super->ClassWithin;
+        Class->ClassConfigName = Super->ClassConfigName;
+        Class->ClassConstructor = Super->ClassConstructor;
+        Class->PropertiesSize = Super->PropertiesSize;
+        Class->ProbeMask = Super->ProbeMask;
+        Class->IgnoreMask = Super->IgnoreMask;
+        FArchive NoArchive;
+        Class->Link(NoArchive, 1);
+        UObject::InitClassDefaultObject(Class, 1);
+        return Class;
+    }
+
+    void SetDefault(UClass* Class, const char* Property, const char* Value)
+    {
+        UProperty* const Field = FindField<UProperty>(Class, Property);
+        check(Field && Class->Defaults.Num() >= Field->Offset + Field->ElementSize);
+        Field->ImportText(Value, &Class->Defaults(Field->Offset), 0);
+    }
+
+    // Login(Portal, Options, out Error): a player controller of the game's
+    // class (loaded from PlayerControllerClassName on first use) spawned at
+    // the first player start of the level's navigation list; none, with
+    // Error set, when the class does not load or there is no start.
+    void MakeLogin(UClass* Game, const FNatives& Natives)
+    {
+        FFunctionBuilder F(Game, "Login", 0);
+        F.Add<UStrProperty>("Portal", In);
+        F.Add<UStrProperty>("Options", In);
+        UStrProperty* const Error = F.Add<UStrProperty>("Error", Out);
+        F.AddObject("ReturnValue", APlayerController::StaticClass(), Ret);
+        UObjectProperty* const Nav = F.AddObject("N", ANavigationPoint::StaticClass(), Local);
+        UObjectProperty* const Start = F.AddObject("Start", APlayerStart::StaticClass(), Local);
+        UFunction* const Function = F.Finish();
+
+        UProperty* const ControllerClass = FindField<UProperty>(Game, "PlayerControllerClass");
+        UProperty* const ControllerClassName = FindField<UProperty>(Game, "PlayerControllerClassName");
+        UProperty* const LevelField = FindField<UProperty>(Game, "Level");
+        UProperty* const NavList = FindField<UProperty>(ALevelInfo::StaticClass(), "NavigationPointList");
+        UProperty* const NextNav = FindField<UProperty>(ANavigationPoint::StaticClass(), "nextNavigationPoint");
+        UProperty* const Location = FindField<UProperty>(AActor::StaticClass(), "Location");
+        UProperty* const Rotation = FindField<UProperty>(AActor::StaticClass(), "Rotation");
+        check(ControllerClass && ControllerClassName && LevelField && NavList && NextNav && Location && Rotation);
+
+        FScriptAssembler A;
+        A.JumpIfNot("HaveClass").Native(N_EqualEqualObject).Instance(ControllerClass).NoObject().EndParms();
+        A.Let().Instance(ControllerClass);
+        LoadClass(A, Natives, APlayerController::StaticClass(),
+                  [&](FScriptAssembler& Code) { Code.Instance(ControllerClassName); }, 0);
+        A.JumpIfNot("HaveClass").Native(N_EqualEqualObject).Instance(ControllerClass).NoObject().EndParms();
+        A.Let().Local(Error).Native(N_ConcatString).StringConst("No player controller class ");
+        A.Instance(ControllerClassName).EndParms();
+        A.Return().NoObject();
+        A.Label("HaveClass").Let().Local(Nav).Context().Instance(LevelField).ContextMember("ListHead", sizeof(UObject*));
+        A.Instance(NavList).Label("ListHead");
+        A.Label("Next").JumpIfNot("Searched").Native(N_NotEqualObject).Local(Nav).NoObject().EndParms();
+        A.Let().Local(Start).DynamicCast(APlayerStart::StaticClass()).Local(Nav);
+        A.JumpIfNot("Advance").Native(N_NotEqualObject).Local(Start).NoObject().EndParms();
+        A.Jump("Searched");
+        A.Label("Advance").Let().Local(Nav).Context().Local(Nav).ContextMember("NextNav", sizeof(UObject*));
+        A.Instance(NextNav).Label("NextNav");
+        A.Jump("Next");
+        A.Label("Searched").JumpIfNot("Found").Native(N_EqualEqualObject).Local(Start).NoObject().EndParms();
+        A.Let().Local(Error).StringConst("No player start");
+        A.Return().NoObject();
+        A.Label("Found").Return().DynamicCast(APlayerController::StaticClass()).Native(N_Spawn);
+        A.Instance(ControllerClass).NoObject().NameConst(NAME_None);
+        A.Context().Local(Start).ContextMember("StartLocation", sizeof(FVector)).Instance(Location).Label("StartLocation");
+        A.Context().Local(Start).ContextMember("StartRotation", sizeof(FRotator)).Instance(Rotation).Label("StartRotation");
+        A.EndParms();
+        A.Into(Function);
+    }
+
+    // PostLogin(NewPlayer): the default pawn (DefaultPlayerClassName)
+    // spawned where the controller stands, and possessed by it.
+    void MakePostLogin(UClass* Game, const FNatives& Natives)
+    {
+        FFunctionBuilder F(Game, "PostLogin", 0);
+        UObjectProperty* const NewPlayer = F.AddObject("NewPlayer", APlayerController::StaticClass(), In);
+        UClassProperty* const PawnClass = F.AddClass("PawnClass", APawn::StaticClass(), Local);
+        UObjectProperty* const Pawn = F.AddObject("P", APawn::StaticClass(), Local);
+        UFunction* const Function = F.Finish();
+
+        UProperty* const PawnClassName = FindField<UProperty>(Game, "DefaultPlayerClassName");
+        UProperty* const Location = FindField<UProperty>(AActor::StaticClass(), "Location");
+        UProperty* const Rotation = FindField<UProperty>(AActor::StaticClass(), "Rotation");
+        UProperty* const ControllerPawn = FindField<UProperty>(AController::StaticClass(), "Pawn");
+        UProperty* const PawnController = FindField<UProperty>(APawn::StaticClass(), "Controller");
+        check(PawnClassName && Location && Rotation && ControllerPawn && PawnController);
+
+        FScriptAssembler A;
+        A.Let().Local(PawnClass);
+        LoadClass(A, Natives, APawn::StaticClass(), [&](FScriptAssembler& Code) { Code.Instance(PawnClassName); }, 0);
+        A.JumpIfNot("Loaded").Native(N_EqualEqualObject).Local(PawnClass).NoObject().EndParms();
+        A.Return().Nothing();
+        A.Label("Loaded").Let().Local(Pawn).DynamicCast(APawn::StaticClass()).Native(N_Spawn);
+        A.Local(PawnClass).NoObject().NameConst(NAME_None);
+        A.Context().Local(NewPlayer).ContextMember("At", sizeof(FVector)).Instance(Location).Label("At");
+        A.Context().Local(NewPlayer).ContextMember("Facing", sizeof(FRotator)).Instance(Rotation).Label("Facing");
+        A.EndParms();
+        A.JumpIfNot("Spawned").Native(N_EqualEqualObject).Local(Pawn).NoObject().EndParms();
+        A.Return().Nothing();
+        A.Label("Spawned").Let().Context().Local(NewPlayer).ContextMember("Possessed", sizeof(UObject*));
+        A.Instance(ControllerPawn).Label("Possessed").Local(Pawn);
+        A.Let().Context().Local(Pawn).ContextMember("PossessedBy", sizeof(UObject*));
+        A.Instance(PawnController).Label("PossessedBy").Local(NewPlayer);
+        A.Return().Nothing();
+        A.Into(Function);
+    }
+
+    void MakeGameClass(const FNatives& Natives)
+    {
+        UPackage* const Package = UObject::CreatePackage(nullptr, ContentGamePackage);
+        const char* const Name = appStrchr(ContentGameClass, '.') + 1;
+        if (FindObject<UClass>(Package, Name))
+            return;
+        UClass* const Game = MakeScriptClass(Package, Name, AGameInfo::StaticClass());
+        MakeLogin(Game, Natives);
+        MakePostLogin(Game, Natives);
+        SetDefault(Game, "PlayerControllerClassName", "GameContent.PC_PlayerController");
+        SetDefault(Game, "DefaultPlayerClassName", "Engine.Pawn");
+        SetDefault(Game, "GameName", "Single Player");
+    }
+}
+
+UBOOL MakeClientScripts()
+{
+    MakeClassEnum(UInteractions::StaticClass(), "EInputKey", {
+#define INPUT_KEY(Name, Value) #Name,
+#include "InputKeys.inl"
+#undef INPUT_KEY
+    });
+    if (FindObject<UFunction>(UObject::StaticClass(), "DynamicLoadObject"))
+        return 1;
+    try
+    {
+        const FNatives Natives = DeclareNatives();
+        MakeAddInteraction(Natives);
+        MakeGameClass(Natives);
+    }
+    catch (const std::exception& Refused)
+    {
+        GWarn->Logf("%s", Refused.what());
+        return 0;
+    }
+    return 1;
+}
+
+UBOOL WriteClientScriptPackages(std::vector<FContentFile>& Written)
+{
+    for (const FContentFile& File : Written)
+        if (File.Package == ContentGamePackage)
+            return 1;
+    UPackage* const Package = FindObject<UPackage>(nullptr, ContentGamePackage);
+    return Package ? WriteScriptPackage(Package, Written) : 0;
+}
