@@ -476,7 +476,7 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         "Render.UnlinkShadowTexture", "Render.UpdateAttach", "Render.UpdateBox",
         "Render.UpdateShadowTexture", "Render.UseAltAddressForDisplayList", "Render.UseStdAddressForDisplayList",
         // The actor drawers of meshes, static meshes, emitters, fluid surfaces, soft bodies and trails.
-        "Render.MeshBounds", "Render.StaticMeshBounds", "Render.VerletBounds", "Render.RenderMesh",
+        "Render.StaticMeshBounds", "Render.VerletBounds", "Render.RenderMesh",
         "Render.RenderStaticMesh", "Render.RenderEmitter", "Render.RenderFluidSurface", "Render.RenderVerlet",
         "Render.RenderTrail",
         // What the player's frame hands to the level's visibility pass, camera effects, the vertex pools,

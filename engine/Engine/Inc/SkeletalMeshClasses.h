@@ -211,6 +211,9 @@ public:
 
     UClass* MeshGetInstanceClass() override;
     USkeletalMesh* GetUSkeletalMesh() override { return this; }
+    // Render bounds come from the actor's instance of the mesh, in mesh space.
+    FBox GetRenderBoundingBox(const AActor* Owner) override;
+    FSphere GetRenderBoundingSphere(const AActor* Owner) override;
 
     // The stamp date, 5, 4 and 3 bits wide; a wider value keeps its low bits.
     DWORD GetDay() const { return DateWord >> 27; }
@@ -477,6 +480,10 @@ public:
     USkeletalMeshInstance();
     void Destroy() override;
 
+    // The mesh's stored bounds, whatever the pose: the skeleton's animated
+    // extent is not tracked. Without a mesh, the instance's own (empty) bounds.
+    FBox GetRenderBoundingBox(const AActor* Owner) override;
+    FSphere GetRenderBoundingSphere(const AActor* Owner) override;
     USkeletalMeshInstance* GetUSkeletalMeshInstance() override { return this; }
     void SetMesh(UMesh* InMesh) override;
     INT MatchRefBone(FName Name) override;

@@ -260,15 +260,18 @@ class SkeletalInstance : public SkeletalMesh
 {
 protected:
     FMeshServices* Saved = nullptr;
+    FActorDrawing SavedDrawing;
     void SetUp() override
     {
         SkeletalMesh::SetUp();
         Saved = GMeshServices;
+        SavedDrawing = GActorDrawing;
         EngineInstallMeshServices();
     }
     void TearDown() override
     {
         GMeshServices = Saved;
+        GActorDrawing = SavedDrawing;
         SkeletalMesh::TearDown();
     }
 
@@ -324,6 +327,57 @@ TEST_F(SkeletalInstance, AnActorGetsOneInstanceUntilItsMeshChanges)
     EXPECT_EQ(GMeshServices->MatchRefBone(Actor, FName("Head")), INDEX_NONE);
     Actor->Mesh = nullptr;
     EXPECT_EQ(GMeshServices->MeshGetInstance(Actor), nullptr);
+}
+
+// Render bounds are the mesh's stored ones, unchanged and in mesh space,
+// never the owner's collision cylinder; the renderer's mesh room passes them on.
+TEST_F(SkeletalInstance, RenderBoundsAreTheMeshsOwnThroughTheActorsInstance)
+{
+    struct { const char* What; FBox Box; } const Cases[] = {
+        { "valid box", FBox(FVector(-16.f, -16.f, 0.f), FVector(16.f, 16.f, 64.f)) },
+        { "empty box", FBox(0) },
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.What);
+        USkeletalMesh* const Mesh = SampleMesh();
+        Mesh->BoundingBox = Case.Box;
+        Mesh->BoundingSphere = FSphere(FVector(0.f, 0.f, 32.f), 40.f);
+        ALevelTestActor* const Actor = Spawn(FVector(100.f, 0.f, 0.f), 200.f);
+        Actor->Mesh = Mesh;
+        ASSERT_EQ(Actor->MeshInstance, nullptr);
+
+        // The mesh makes the actor's instance when it has none yet.
+        const FBox Box = Mesh->GetRenderBoundingBox(Actor);
+        ASSERT_NE(InstanceOf(Actor), nullptr);
+        EXPECT_EQ(InstanceOf(Actor)->GetMesh(), Mesh);
+        EXPECT_EQ(Box.IsValid, Case.Box.IsValid);
+        EXPECT_EQ(Box.Min, Case.Box.Min);
+        EXPECT_EQ(Box.Max, Case.Box.Max);
+        const FSphere Sphere = Mesh->GetRenderBoundingSphere(Actor);
+        EXPECT_EQ(FVector(Sphere.X, Sphere.Y, Sphere.Z), FVector(0.f, 0.f, 32.f));
+        EXPECT_EQ(Sphere.W, 40.f);
+
+        // The instance, asked as a primitive, answers the same.
+        UMeshInstance* const Instance = Actor->MeshInstance;
+        EXPECT_EQ(Instance->GetRenderBoundingBox(Actor).Max, Case.Box.Max);
+        EXPECT_EQ(Instance->GetRenderBoundingSphere(Actor).W, 40.f);
+        // Without an actor: the mesh's default instance.
+        EXPECT_EQ(Mesh->GetRenderBoundingBox(nullptr).Max, Case.Box.Max);
+        EXPECT_EQ(Mesh->GetRenderBoundingSphere(nullptr).W, 40.f);
+
+        // The render record's room: the mesh's answer when the box is valid,
+        // else nothing, so the record falls back to the actor's place.
+        ASSERT_TRUE(GActorDrawing.MeshBounds);
+        FBox RoomBox(0);
+        FSphere RoomSphere(FVector(0.f, 0.f, 0.f), 0.f);
+        EXPECT_EQ(GActorDrawing.MeshBounds(Actor, RoomBox, RoomSphere), Case.Box.IsValid);
+        if (Case.Box.IsValid)
+        {
+            EXPECT_EQ(RoomBox.Max, Case.Box.Max);
+            EXPECT_EQ(RoomSphere.W, 40.f);
+        }
+    }
 }
 
 TEST_F(SkeletalInstance, ARunTimeBoneIsAddedOnceToTheSharedMesh)

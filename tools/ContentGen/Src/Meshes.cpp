@@ -53,6 +53,9 @@ namespace
         Mesh->Scale = FVector(1.f, 1.f, 1.f);
         const FVector Corners[] = { FVector(-16.f, -16.f, 0.f), FVector(16.f, -16.f, 0.f), FVector(0.f, 16.f, 0.f),
                                     FVector(0.f, 0.f, 64.f) };
+        // The drawing bounds: without them the renderer would see an empty mesh.
+        Mesh->BoundingBox = FBox(Corners, ARRAY_COUNT(Corners));
+        Mesh->BoundingSphere = FSphere(Corners, ARRAY_COUNT(Corners));
         const INT CornerBone[] = { 1, 1, 1, 2 };
         const WORD Triangles[][3] = { { 0, 1, 3 }, { 1, 2, 3 }, { 2, 0, 3 }, { 0, 2, 1 } };
 

@@ -196,9 +196,29 @@ void FLitSpriteVertexStream::GetRawStreamData(void** Dest, INT FirstVertex)
     USkeletalMesh.
 -----------------------------------------------------------------------------*/
 
+static USkeletalMeshInstance* SkeletalInstanceFor(USkeletalMesh* Mesh, const AActor* Owner)
+{
+    UMeshInstance* const Instance = Mesh->MeshGetInstance(Owner);
+    return Instance ? Instance->GetUSkeletalMeshInstance() : nullptr;
+}
+
 UClass* USkeletalMesh::MeshGetInstanceClass()
 {
     return USkeletalMeshInstance::StaticClass();
+}
+
+// The answer is the actor's instance's. An instance of another class would
+// hand the question straight back to the mesh, so the mesh answers it then.
+FBox USkeletalMesh::GetRenderBoundingBox(const AActor* Owner)
+{
+    USkeletalMeshInstance* const Instance = SkeletalInstanceFor(this, Owner);
+    return Instance ? Instance->GetRenderBoundingBox(Owner) : BoundingBox;
+}
+
+FSphere USkeletalMesh::GetRenderBoundingSphere(const AActor* Owner)
+{
+    USkeletalMeshInstance* const Instance = SkeletalInstanceFor(this, Owner);
+    return Instance ? Instance->GetRenderBoundingSphere(Owner) : BoundingSphere;
 }
 
 void USkeletalMesh::Serialize(FArchive& Ar)

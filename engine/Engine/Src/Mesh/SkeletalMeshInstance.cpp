@@ -79,6 +79,18 @@ void USkeletalMeshInstance::SetMesh(UMesh* InMesh)
     ActualizeAnimLinkups(0);
 }
 
+FBox USkeletalMeshInstance::GetRenderBoundingBox(const AActor* Owner)
+{
+    const USkeletalMesh* const Mesh = GetSkeletalMesh();
+    return Mesh ? Mesh->BoundingBox : BoundingBox;
+}
+
+FSphere USkeletalMeshInstance::GetRenderBoundingSphere(const AActor* Owner)
+{
+    const USkeletalMesh* const Mesh = GetSkeletalMesh();
+    return Mesh ? Mesh->BoundingSphere : BoundingSphere;
+}
+
 INT USkeletalMeshInstance::MatchRefBone(FName Name)
 {
     USkeletalMesh* const Mesh = GetSkeletalMesh();
@@ -274,9 +286,22 @@ INT FSkeletalMeshServices::MatchRefBone(AActor* Owner, FName BoneName)
 
 static FSkeletalMeshServices GSkeletalMeshServices;
 
+// The render record's mesh bounds: what the actor's mesh answers as a
+// primitive. A mesh with no valid box leaves the record at the actor's place.
+static UBOOL MeshRenderBounds(AActor* Actor, FBox& Box, FSphere& Sphere)
+{
+    UMesh* const Mesh = Actor ? Actor->Mesh : nullptr;
+    if (!Mesh)
+        return 0;
+    Box = Mesh->GetRenderBoundingBox(Actor);
+    Sphere = Mesh->GetRenderBoundingSphere(Actor);
+    return Box.IsValid;
+}
+
 void EngineInstallMeshServices()
 {
     GMeshServices = &GSkeletalMeshServices;
+    GActorDrawing.MeshBounds = MeshRenderBounds;
 }
 
 UBOOL MeshServicesInstalled()
