@@ -61,15 +61,17 @@ struct CollFlagBitField
     Materials, colours and rigid-body parameters.
 -----------------------------------------------------------------------------*/
 
+// The flags word holds five one-bit booleans in declaration order, first in
+// the lowest bit: the bits the reflected bools of the word take when linked.
 struct FStaticMeshMaterial
 {
     enum : DWORD
     {
-        SMMAT_EnableCollision    = 1u << 31,
-        SMMAT_EnableProjector    = 1u << 30,
-        SMMAT_SpherifyNormals    = 1u << 29,
-        SMMAT_OldEnableCollision = 1u << 28,    // the value the mesh was last built with
-        SMMAT_OldSpherifyNormals = 1u << 27,
+        SMMAT_EnableCollision    = 1u << 0,
+        SMMAT_EnableProjector    = 1u << 1,
+        SMMAT_SpherifyNormals    = 1u << 2,
+        SMMAT_OldEnableCollision = 1u << 3,     // the value the mesh was last built with
+        SMMAT_OldSpherifyNormals = 1u << 4,
     };
 
     UMaterial* Material = nullptr;
@@ -92,8 +94,9 @@ struct FStaticMeshKActorsParams
     FLOAT   KMass = 100.f;
     FLOAT   KLinearDamping = 0.2f;
     FLOAT   KAngularDamping = 0.2f;
-    INT     bKStayUpright = 0;
-    INT     bKStayUprightAllowRotate = 0;
+    // Two booleans in a row share one word, as their reflected bools do.
+    DWORD   bKStayUpright : 1 = 0;
+    DWORD   bKStayUprightAllowRotate : 1 = 0;
 };
 
 /*-----------------------------------------------------------------------------
@@ -106,26 +109,30 @@ class UStaticMesh : public UPrimitive
     DECLARE_CONFIG_NAME("System")
 
 public:
+    // The members that script sees come first, in the order linking places
+    // them from the end of the parent; the native ones follow.
+    alignas(8) BYTE                      NativeFieldsStart_[0];
+    TArrayNoInit<FStaticMeshMaterial>    Materials;
+    INT                                  SortTransparentFaces = 0;
+    FStaticMeshKActorsParams             KParamsInStaticMesh;
+    INT                                  UseVertexColor = 0;
+    TArrayNoInit<UMaterial*>             ColMaterials;
+    TArrayNoInit<UMaterial*>             PrimitiveMaterials;
+
     TArray<FStaticMeshSection>           Sections;
     FStaticMeshVertexStream              VertexStream;
     FStaticMeshColorStream               ColorStream;
     TArray<FStaticMeshUVStream>          UVStreams;
     FRawIndexBuffer                      IndexBuffer;
-    TArray<FStaticMeshMaterial>          Materials;
     UModel*                              CollisionModel = nullptr;
     TArray<FStaticMeshVertex>            CollisionVertices;
     TLazyArray<FStaticMeshTriangle>      RawCollisionTriangles;
     FkDOPTree                            SimplifiedCollisionkDOPTree;
     FkDOPTree                            kDOPTree;
-    TArray<UMaterial*>                   ColMaterials;
-    TArray<UMaterial*>                   PrimitiveMaterials;
     MemoryWriteBuffer*                   pNovodexTriList = nullptr;     // owned
-    INT                                  SortTransparentFaces = 0;
     INT                                  UseSimpleLineCollision = 0;
     INT                                  UseSimpleBoxCollision = 1;
-    INT                                  UseVertexColor = 0;
     INT                                  UseSimpleKarmaCollision = 1;
-    FStaticMeshKActorsParams             KParamsInStaticMesh;
     TLazyArray<FStaticMeshTriangle>      RawTriangles;
     INT                                  InternalVersion = 0;
     TArray<FLOAT>                        MaxSmoothingAngles;

@@ -156,7 +156,8 @@ TEST_F(StaticMeshTest, OldVersionsLoadTheDefaults)
         EXPECT_EQ(Back->KParamsInStaticMesh.KMass, C.Mass);
         EXPECT_EQ(Back->KParamsInStaticMesh.KLinearDamping, C.Damping);
         EXPECT_EQ(Back->KParamsInStaticMesh.KAngularDamping, 0.2f);
-        EXPECT_EQ(Back->KParamsInStaticMesh.bKStayUprightAllowRotate, C.Ver > 135 ? 1 : 0);
+        // Old layouts leave it as the script properties loaded it.
+        EXPECT_EQ(Back->KParamsInStaticMesh.bKStayUprightAllowRotate, 1);
         EXPECT_EQ(Back->SimplifiedCollisionkDOPTree.Triangles.Num(), C.Ver >= 141 ? 1 : 0);
         EXPECT_EQ(Back->pNovodexTriList != nullptr, C.Ver >= 149);
     }
@@ -386,4 +387,70 @@ TEST_F(StaticMeshTest, InstanceLightingRoundTrips)
     EXPECT_EQ(Back->LightingStream.Revision, 7);
     ASSERT_EQ(Back->Lights.Num(), 1);
     EXPECT_EQ(Back->Lights(0).Applied, 1);
+}
+
+// Materials, their switches and the drawing switches reach a loaded mesh only
+// through the script properties written ahead of the native layout.
+TEST_F(StaticMeshTest, ScriptPropertiesCarryMaterialsAndSwitches)
+{
+    UStaticMesh* const Mesh = SampleMesh();
+    Mesh->Materials(0).Put(FStaticMeshMaterial::SMMAT_SpherifyNormals, 1);
+    FStaticMeshMaterial Second;     // past the sections, so cooking never reads its material
+    Second.Material = (UMaterial*)FakeObject(2);
+    Second.Put(FStaticMeshMaterial::SMMAT_EnableProjector, 1);
+    Mesh->Materials.AddItem(Second);
+    Mesh->UseVertexColor = 1;
+    Mesh->SortTransparentFaces = 1;
+    Mesh->PrimitiveMaterials.AddItem((UMaterial*)FakeObject(3));
+    Mesh->ColMaterials.AddItem((UMaterial*)FakeObject(1));
+
+    UStaticMesh* const Back = Load(Save(Mesh));
+    ASSERT_NE(Back, nullptr);
+    ASSERT_EQ(Back->Materials.Num(), 2);
+    EXPECT_EQ(Back->Materials(1).Material, (UMaterial*)FakeObject(2));
+    const DWORD Switches = FStaticMeshMaterial::SMMAT_EnableCollision | FStaticMeshMaterial::SMMAT_EnableProjector
+                         | FStaticMeshMaterial::SMMAT_SpherifyNormals;
+    EXPECT_EQ(Back->Materials(0).Flags & Switches,
+              (DWORD)(FStaticMeshMaterial::SMMAT_EnableCollision | FStaticMeshMaterial::SMMAT_SpherifyNormals));
+    EXPECT_EQ(Back->Materials(1).Flags & Switches, (DWORD)FStaticMeshMaterial::SMMAT_EnableProjector);
+    EXPECT_EQ(Back->Materials(0).Material, nullptr);
+    EXPECT_EQ(Back->UseVertexColor, 1);
+    EXPECT_EQ(Back->SortTransparentFaces, 1);
+    ASSERT_EQ(Back->PrimitiveMaterials.Num(), 1);
+    EXPECT_EQ(Back->PrimitiveMaterials(0), (UMaterial*)FakeObject(3));
+    ASSERT_EQ(Back->ColMaterials.Num(), 1);
+    EXPECT_EQ(Back->ColMaterials(0), (UMaterial*)FakeObject(1));
+}
+
+// The rigid-body settings as script sees them: the centre-of-mass vector and
+// the two stay-upright booleans that share one word keep their own values.
+TEST_F(StaticMeshTest, RigidBodySettingsTravelAsTaggedStruct)
+{
+    UStructProperty* const Settings = FindField<UStructProperty>(UStaticMesh::StaticClass(), "SettingsForKActors");
+    ASSERT_NE(Settings, nullptr);
+    ASSERT_NE(Settings->Struct, nullptr);
+    EXPECT_EQ(Settings->Struct->GetPropertiesSize(), (INT)sizeof(FStaticMeshKActorsParams));
+
+    FStaticMeshKActorsParams Params;
+    Params.KCOMOffset = FVector(1.f, 2.f, 3.f);
+    Params.KMass = 7.f;
+    Params.KLinearDamping = 0.3f;
+    Params.KAngularDamping = 0.4f;
+    Params.bKStayUpright = 1;
+    FLayoutArchive Out(0, 1);
+    Prepare(Out, {});
+    Settings->Struct->SerializeTaggedProperties(Out, (BYTE*)&Params, nullptr);
+
+    FStaticMeshKActorsParams Back;
+    Back.bKStayUprightAllowRotate = 1;
+    FLayoutArchive In(1, 1, Out.Bytes);
+    Prepare(In, {});
+    Settings->Struct->SerializeTaggedProperties(In, (BYTE*)&Back, nullptr);
+    ASSERT_FALSE(In.IsError());
+    EXPECT_EQ(Back.KCOMOffset, FVector(1.f, 2.f, 3.f));
+    EXPECT_EQ(Back.KMass, 7.f);
+    EXPECT_EQ(Back.KLinearDamping, 0.3f);
+    EXPECT_EQ(Back.KAngularDamping, 0.4f);
+    EXPECT_EQ((INT)Back.bKStayUpright, 1);
+    EXPECT_EQ((INT)Back.bKStayUprightAllowRotate, 0);
 }

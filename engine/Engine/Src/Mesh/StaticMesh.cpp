@@ -88,8 +88,97 @@ void FLightingStream::GetRawStreamData(void** Dest, INT FirstVertex)
     Defaults.
 -----------------------------------------------------------------------------*/
 
+namespace
+{
+    // Property flag bits the mesh's script properties carry.
+    enum : DWORD
+    {
+        MeshPropertyEdit            = 0x00000001,
+        MeshPropertyEditConstArray  = 0x00000040,
+        MeshPropertyEditInline      = 0x00020000,
+    };
+
+    template<class T, class... TArgs> T* MeshProperty(UField* Where, const char* Name, INT Offset, DWORD Flags,
+                                                      TArgs... Args)
+    {
+        T* const Property = FNativeFieldDeclarer::Declare<T>(Where, Name, Offset, Args...);
+        if (Property)
+            Property->PropertyFlags |= Flags;
+        return Property;
+    }
+
+    void MeshBool(UField* Where, const char* Name, INT Offset, DWORD Mask)
+    {
+        if (UBoolProperty* const Property = MeshProperty<UBoolProperty>(Where, Name, Offset, MeshPropertyEdit))
+            Property->BitMask = Mask;
+    }
+
+    // An array of material references.
+    void MaterialArray(UClass* Class, const char* Name, const char* InnerName, INT Offset)
+    {
+        if (UArrayProperty* const Array = MeshProperty<UArrayProperty>(
+                Class, Name, Offset, MeshPropertyEdit | MeshPropertyEditConstArray | MeshPropertyEditInline))
+            Array->Inner = MeshProperty<UObjectProperty>(Array, InnerName, 0, MeshPropertyEdit | MeshPropertyEditInline,
+                                                         UMaterial::StaticClass());
+    }
+
+    // A value struct of the class, sized to its native type and linked at
+    // once, so that linking proves its members sit where C++ put them.
+    template<class T> UStruct* MeshStruct(UClass* Class, const char* Name, void (*Members)(UStruct*))
+    {
+        UStruct* const Struct = new(Class, Name, ObjectFlags_Public) UStruct(nullptr);
+        Members(Struct);
+        Struct->PropertiesSize = (SWORD)sizeof(T);
+        Struct->OrderPropertiesByOffset();
+        FArchive NoArchive;
+        Struct->Link(NoArchive, 0);
+        return Struct;
+    }
+}
+
 void UStaticMesh::StaticConstructor()
 {
+    UClass* const Class = GetClass();
+
+    // The centre-of-mass offset is a vector of its own name; it needs its
+    // size and link like the others, or its members would take no room.
+    static UStruct* Offset;
+    Offset = MeshStruct<FVector>(Class, "COMOffsetVector", [](UStruct* S)
+    {
+        MeshProperty<UFloatProperty>(S, "X", (INT)offsetof(FVector, X), MeshPropertyEdit);
+        MeshProperty<UFloatProperty>(S, "Y", (INT)offsetof(FVector, Y), MeshPropertyEdit);
+        MeshProperty<UFloatProperty>(S, "Z", (INT)offsetof(FVector, Z), MeshPropertyEdit);
+    });
+    UStruct* const KParams = MeshStruct<FStaticMeshKActorsParams>(Class, "StaticMeshKActorsParams", [](UStruct* S)
+    {
+        // The two booleans share their word: the first is bit 0, the second bit 1.
+        const INT Bits = (INT)offsetof(FStaticMeshKActorsParams, KAngularDamping) + (INT)sizeof(FLOAT);
+        MeshBool(S, "KStayUpright", Bits, 1u << 0);
+        MeshBool(S, "KStayUprightAllowRotate", Bits, 1u << 1);
+        MeshProperty<UFloatProperty>(S, "KDampingAngular", (INT)offsetof(FStaticMeshKActorsParams, KAngularDamping), MeshPropertyEdit);
+        MeshProperty<UFloatProperty>(S, "KDampingLinear", (INT)offsetof(FStaticMeshKActorsParams, KLinearDamping), MeshPropertyEdit);
+        MeshProperty<UStructProperty>(S, "KCOMOffset", (INT)offsetof(FStaticMeshKActorsParams, KCOMOffset), MeshPropertyEdit, Offset);
+        MeshProperty<UFloatProperty>(S, "fMass", (INT)offsetof(FStaticMeshKActorsParams, KMass), MeshPropertyEdit);
+    });
+    MeshProperty<UStructProperty>(Class, "SettingsForKActors", (INT)offsetof(UStaticMesh, KParamsInStaticMesh), MeshPropertyEdit, KParams);
+    MeshBool(Class, "SortTransparentFaces", (INT)offsetof(UStaticMesh, SortTransparentFaces), 1);
+
+    UStruct* const Material = MeshStruct<FStaticMeshMaterial>(Class, "StaticMeshMaterial", [](UStruct* S)
+    {
+        const INT Flags = (INT)offsetof(FStaticMeshMaterial, Flags);
+        MeshProperty<UObjectProperty>(S, "Material", (INT)offsetof(FStaticMeshMaterial, Material), MeshPropertyEdit,
+                                      UMaterial::StaticClass());
+        MeshBool(S, "SpherifyNormals", Flags, FStaticMeshMaterial::SMMAT_SpherifyNormals);
+        MeshBool(S, "EnableProjector", Flags, FStaticMeshMaterial::SMMAT_EnableProjector);
+        MeshBool(S, "EnableCollision", Flags, FStaticMeshMaterial::SMMAT_EnableCollision);
+    });
+    MaterialArray(Class, "PrimitiveMaterials", "PrimitiveMaterialProperty0", (INT)offsetof(UStaticMesh, PrimitiveMaterials));
+    MaterialArray(Class, "CollisionMaterials", "CollMaterialProperty0", (INT)offsetof(UStaticMesh, ColMaterials));
+    if (UArrayProperty* const Materials = MeshProperty<UArrayProperty>(
+            Class, "Materials", (INT)offsetof(UStaticMesh, Materials), MeshPropertyEdit | MeshPropertyEditConstArray))
+        Materials->Inner = MeshProperty<UStructProperty>(Materials, "StructProperty0", 0, MeshPropertyEdit, Material);
+    MeshBool(Class, "UseVertexColor&&Transparency", (INT)offsetof(UStaticMesh, UseVertexColor), 1);
+
     // Every other default is the member's own initialiser.
     CollisionParameters.l_number = CollFlagBitField::STATICMESH_DefaultCollision;
     KParamsInStaticMesh = FStaticMeshKActorsParams();
@@ -237,8 +326,13 @@ void UStaticMesh::Serialize(FArchive& Ar)
 
     FStaticMeshKActorsParams& K = KParamsInStaticMesh;
     if (Ver > VER_StaticMeshKParams)
-        Ar << K.KCOMOffset << K.KMass << K.KLinearDamping << K.KAngularDamping << K.bKStayUpright
-           << K.bKStayUprightAllowRotate;
+    {
+        // The two booleans are whole INTs in the package.
+        INT StayUpright = K.bKStayUpright, AllowRotate = K.bKStayUprightAllowRotate;
+        Ar << K.KCOMOffset << K.KMass << K.KLinearDamping << K.KAngularDamping << StayUpright << AllowRotate;
+        K.bKStayUpright = StayUpright != 0;
+        K.bKStayUprightAllowRotate = AllowRotate != 0;
+    }
     else if (Ar.IsLoading())
     {
         K.KCOMOffset = FVector(0.f, 0.f, 0.f);
