@@ -443,7 +443,7 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         "Mesh.ReconstructRawMesh",
         "Mesh.PlayReplicatedAnim", "Mesh.RestoreCheckpointAnims",
         "Mesh.SetDummyAttachmentLocation", "Mesh.SetLipSyncMood", "Mesh.SetLipSyncTarget", "Mesh.SetPlayingLipSync",
-        "Mesh.SetSimAnim", "Mesh.SetSkeletalAttachmentLocation", "Mesh.SetStaticMeshAttachmentLocation",
+        "Mesh.SetSimAnim", "Mesh.SetStaticMeshAttachmentLocation",
         "Mesh.SkeletalInstanceInitGlobal", "Mesh.SkeletalInstanceReleaseGlobal", "Mesh.SlotMaterial",
         "Mesh.StartLipSync", "Mesh.StaticMeshLightNames", "Mesh.StopLipSync",
         "Mesh.UpdateAnimationCache",

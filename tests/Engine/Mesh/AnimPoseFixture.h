@@ -152,3 +152,9 @@ protected:
         return Slot()->SpaceBases;
     }
 };
+
+// Where a bone's pose frame takes the bone's own X axis: its first column.
+inline FVector BoneDirection(const FCoords& C)
+{
+    return FVector(C.XAxis.X, C.YAxis.X, C.ZAxis.X);
+}
