@@ -6,18 +6,6 @@
 namespace
 {
 
-FName N(const char* Name)
-{
-    return FName(Name, FNAME_Add);
-}
-
-void ExpectNear(const FVector& A, const FVector& B, FLOAT Tolerance = 0.001f)
-{
-    EXPECT_NEAR(A.X, B.X, Tolerance);
-    EXPECT_NEAR(A.Y, B.Y, Tolerance);
-    EXPECT_NEAR(A.Z, B.Z, Tolerance);
-}
-
 class ExternalBones : public AnimPoseWorld
 {
 protected:
@@ -27,7 +15,7 @@ protected:
 
     void Install(UBOOL bOn)
     {
-        const FName Bones[2] = { N("Arm"), N("Hand") };
+        const FName Bones[2] = { Named("Arm"), Named("Hand") };
         Instance->Ops.vSetExternalBonesControllers(2, Bones, Pointers, 1);
         Instance->Ops.SetExternalControl(bOn);
     }
@@ -42,8 +30,8 @@ TEST_F(ExternalBones, InstalledButOffLeavesTheAnimatedPose)
     for (INT b = 0; b < NumBones; b++)
         EXPECT_EQ(Instance->bBoneIsUnderExternalControl(b), 0) << b;
     const TArray<FCoords>& Pose = Evaluate();
-    ExpectNear(Pose(3).Origin, FVector(20.f, 0.f, 0.f));
-    ExpectNear(Pose(4).Origin, FVector(30.f, 0.f, 0.f));
+    ExpectNearVector(Pose(3).Origin, FVector(20.f, 0.f, 0.f), 0.001f);
+    ExpectNearVector(Pose(4).Origin, FVector(30.f, 0.f, 0.f), 0.001f);
 }
 
 TEST_F(ExternalBones, ControlledBonesFollowTheirPointsAndPointAtTheNextOne)
@@ -55,32 +43,32 @@ TEST_F(ExternalBones, ControlledBonesFollowTheirPointsAndPointAtTheNextOne)
     EXPECT_EQ(Instance->bBoneIsUnderExternalControl(4), 1);
     EXPECT_EQ(Instance->bBoneIsUnderExternalControl(1), 0);
     const TArray<FCoords>& Pose = Evaluate();
-    ExpectNear(Pose(3).Origin, Points[0]);
-    ExpectNear(Pose(4).Origin, Points[1]);
+    ExpectNearVector(Pose(3).Origin, Points[0], 0.001f);
+    ExpectNearVector(Pose(4).Origin, Points[1], 0.001f);
     // The Arm turns to point at the Hand; the Hand, last, keeps its rotation.
-    ExpectNear(BoneDirection(Pose(3)), FVector(0.f, 0.f, 1.f));
+    ExpectNearVector(BoneDirection(Pose(3)), FVector(0.f, 0.f, 1.f), 0.001f);
     EXPECT_NEAR(Pose(3).YAxis | Pose(3).XAxis, 0.f, 0.001f);
     EXPECT_NEAR(Pose(3).ZAxis.Size(), 1.f, 0.001f);
-    ExpectNear(BoneDirection(Pose(4)), FVector(1.f, 0.f, 0.f));
+    ExpectNearVector(BoneDirection(Pose(4)), FVector(1.f, 0.f, 0.f), 0.001f);
 
     // The points move; the bones follow on the next frame.
     Points[1] = FVector(10.f, 0.f, 0.f);
     const TArray<FCoords>& Next = Evaluate();
-    ExpectNear(Next(4).Origin, Points[1]);
-    ExpectNear(BoneDirection(Next(3)), FVector(0.f, -1.f, 0.f));
+    ExpectNearVector(Next(4).Origin, Points[1], 0.001f);
+    ExpectNearVector(BoneDirection(Next(3)), FVector(0.f, -1.f, 0.f), 0.001f);
 }
 
 TEST_F(ExternalBones, PointsInTheActorsSpaceGoThroughItsPlacement)
 {
     Actor->Location = FVector(100.f, 0.f, 0.f);
-    const FName Bones[1] = { N("Hand") };
+    const FName Bones[1] = { Named("Hand") };
     Instance->Ops.vSetExternalBonesControllers(1, Bones, Pointers, 0);
     Instance->Ops.SetExternalControl(1);
     // Local (10, 10, 0) is world (110, 10, 0), mesh (10, 10, 0) again.
     const TArray<FCoords>& Pose = Evaluate();
-    ExpectNear(Pose(4).Origin, Points[0]);
+    ExpectNearVector(Pose(4).Origin, Points[0], 0.001f);
     // A single controlled bone only moves.
-    ExpectNear(Pose(4).XAxis, FVector(1.f, 0.f, 0.f));
+    ExpectNearVector(Pose(4).XAxis, FVector(1.f, 0.f, 0.f), 0.001f);
 }
 
 TEST_F(ExternalBones, WhileSmoothingTheBonesKeepTheirPlaces)
@@ -90,19 +78,19 @@ TEST_F(ExternalBones, WhileSmoothingTheBonesKeepTheirPlaces)
     Slot()->m_afSmoothDurations[0] = Slot()->m_afSmoothTimers[0] = 1.f;
     Points[1] = FVector(20.f, 10.f, 0.f);   // the Hand's point is off to the side
     const TArray<FCoords>& Pose = Evaluate();
-    ExpectNear(Pose(3).Origin, FVector(20.f, 0.f, 0.f));
-    ExpectNear(Pose(4).Origin, FVector(30.f, 0.f, 0.f));
+    ExpectNearVector(Pose(3).Origin, FVector(20.f, 0.f, 0.f), 0.001f);
+    ExpectNearVector(Pose(4).Origin, FVector(30.f, 0.f, 0.f), 0.001f);
 }
 
 TEST_F(ExternalBones, AnUnknownBoneRefusesTheWholeInstallation)
 {
     Install(1);
-    const FName Bones[2] = { N("Arm"), N("Tail") };
+    const FName Bones[2] = { Named("Arm"), Named("Tail") };
     Instance->Ops.vSetExternalBonesControllers(2, Bones, Pointers, 1);
     EXPECT_EQ(Instance->m_iNbExternalBonesPositions, 0);
     EXPECT_EQ(Instance->bBoneIsUnderExternalControl(3), 0);
     const TArray<FCoords>& Pose = Evaluate();
-    ExpectNear(Pose(3).Origin, FVector(20.f, 0.f, 0.f));
+    ExpectNearVector(Pose(3).Origin, FVector(20.f, 0.f, 0.f), 0.001f);
 }
 
 TEST_F(ExternalBones, TheInverseReferenceBasesAreBuiltOnceForTheBoneCount)
@@ -113,7 +101,7 @@ TEST_F(ExternalBones, TheInverseReferenceBasesAreBuiltOnceForTheBoneCount)
     EXPECT_EQ(Instance->bMeshRefBasesAlreadyAllocated(Slot(), 0), 1);
     ASSERT_EQ(Mesh->RefBasesInverse.Num(), NumBones);
     // Hand sits at (30, 0, 0) in mesh space: its inverse takes it home.
-    ExpectNear(Mesh->RefBasesInverse(4).Origin, FVector(-30.f, 0.f, 0.f));
-    ExpectNear(Mesh->RefBasesInverse(6).Origin, FVector(-20.f, 0.f, 0.f));
+    ExpectNearVector(Mesh->RefBasesInverse(4).Origin, FVector(-30.f, 0.f, 0.f), 0.001f);
+    ExpectNearVector(Mesh->RefBasesInverse(6).Origin, FVector(-20.f, 0.f, 0.f), 0.001f);
     EXPECT_EQ(Instance->bMeshRefBasesAlreadyAllocated(Slot(), 1), 0);
 }

@@ -9,11 +9,6 @@ namespace
 
 const FName Chain("RightArm", FNAME_Add);
 
-FName N(const char* Name)
-{
-    return FName(Name, FNAME_Add);
-}
-
 class IKChains : public AnimPoseWorld
 {
 protected:
@@ -47,30 +42,23 @@ protected:
     // Spine (base) -> Arm -> Hand (end effector), aimed at the other's Spine.
     void ArmOnOther(FLOAT TimeToReach)
     {
-        Instance->vCreateIKChain(Chain, N("Spine"), N("Hand"));
-        ASSERT_TRUE(Instance->bAttachIKChainToOtherMesh(Chain, Other, N("Spine"), NAME_None, 0));
+        Instance->vCreateIKChain(Chain, Named("Spine"), Named("Hand"));
+        ASSERT_TRUE(Instance->bAttachIKChainToOtherMesh(Chain, Other, Named("Spine"), NAME_None, 0));
         Instance->vUpdateInfosForLinkedIKChain(Chain, 0.f, TimeToReach);
         Instance->vToggleIKChainActivation(Chain, 1);
     }
 };
-
-void ExpectNear(const FVector& A, const FVector& B, FLOAT Tolerance = 0.01f)
-{
-    EXPECT_NEAR(A.X, B.X, Tolerance);
-    EXPECT_NEAR(A.Y, B.Y, Tolerance);
-    EXPECT_NEAR(A.Z, B.Z, Tolerance);
-}
 
 } // namespace
 
 TEST_F(IKChains, OnlyAnEndTwoBonesBelowItsStartMakesAChain)
 {
     Evaluate();
-    Instance->vCreateIKChain(N("Short"), N("Arm"), N("Hand"));      // end's parent is the start
-    Instance->vCreateIKChain(N("Long"), N("Root"), N("Hand"));      // three bones apart
-    Instance->vCreateIKChain(N("Missing"), N("Spine"), N("Nose"));
-    Instance->vCreateIKChain(Chain, N("Spine"), N("Hand"));
-    Instance->vCreateIKChain(Chain, N("Root"), N("Foot"));          // the name is taken: no second chain
+    Instance->vCreateIKChain(Named("Short"), Named("Arm"), Named("Hand"));      // end's parent is the start
+    Instance->vCreateIKChain(Named("Long"), Named("Root"), Named("Hand"));      // three bones apart
+    Instance->vCreateIKChain(Named("Missing"), Named("Spine"), Named("Nose"));
+    Instance->vCreateIKChain(Chain, Named("Spine"), Named("Hand"));
+    Instance->vCreateIKChain(Chain, Named("Root"), Named("Foot"));          // the name is taken: no second chain
     ASSERT_EQ(Instance->m_aIKChainInfos.Num(), 4);
     for (INT i = 0; i < 3; i++)
         EXPECT_EQ(Instance->m_aIKChainInfos(i).m_pChain->m_eType, skm_EInverseKinematicType_Invalid);
@@ -87,16 +75,16 @@ TEST_F(IKChains, OnlyAnEndTwoBonesBelowItsStartMakesAChain)
     EXPECT_FLOAT_EQ(Valid->m_afDistanceToParent[2], -1.f);
 
     // Unknown chain names are passed over.
-    EXPECT_FALSE(Instance->bAttachIKChainToOtherMesh(N("Nobody"), Instance, N("Head"), NAME_None, 0));
-    EXPECT_EQ(Instance->pGetIKOtherMeshToSnapOnto(N("Nobody")), nullptr);
-    Instance->vToggleIKChainActivation(N("Nobody"), 1);
+    EXPECT_FALSE(Instance->bAttachIKChainToOtherMesh(Named("Nobody"), Instance, Named("Head"), NAME_None, 0));
+    EXPECT_EQ(Instance->pGetIKOtherMeshToSnapOnto(Named("Nobody")), nullptr);
+    Instance->vToggleIKChainActivation(Named("Nobody"), 1);
     EXPECT_EQ(Instance->m_aIKBonesUpdateInfos.Num(), 0);
 }
 
 TEST_F(IKChains, ActivationMarksChainBonesAndTheirDescendants)
 {
     Evaluate();
-    Instance->vCreateIKChain(Chain, N("Spine"), N("Hand"));
+    Instance->vCreateIKChain(Chain, Named("Spine"), Named("Hand"));
     Instance->vToggleIKChainActivation(Chain, 1);
     //                         Root Spine Head Arm Hand Leg Foot
     const INT Active[NumBones] = { 0, 1, 2, 1, 1, 0, 0 };
@@ -121,12 +109,12 @@ TEST_F(IKChains, NoTimeToReachLandsOnTheTargetInOneFrameAndKeepsTheBoneLengths)
     ArmOnOther(0.f);
     const TArray<FCoords>& Pose = Frame(1.f / 60.f);
     const FVector Target(15.f, 10.f, 0.f);
-    ExpectNear(Pose(4).Origin, Target);
+    ExpectNearVector(Pose(4).Origin, Target, 0.01f);
     EXPECT_NEAR((Pose(3).Origin - Pose(1).Origin).Size(), 10.f, 0.01f);
     EXPECT_NEAR((Pose(4).Origin - Pose(3).Origin).Size(), 10.f, 1.f);
     // The base stays; the middle bone's frame points at the end effector.
-    ExpectNear(Pose(1).Origin, FVector(10.f, 0.f, 0.f));
-    ExpectNear(BoneDirection(Pose(3)), (Pose(4).Origin - Pose(3).Origin).SafeNormal(), 0.001f);
+    ExpectNearVector(Pose(1).Origin, FVector(10.f, 0.f, 0.f), 0.01f);
+    ExpectNearVector(BoneDirection(Pose(3)), (Pose(4).Origin - Pose(3).Origin).SafeNormal(), 0.001f);
     EXPECT_NEAR(Pose(3).XAxis | Pose(3).YAxis, 0.f, 0.001f);
     EXPECT_NEAR(Pose(3).ZAxis.Size(), 1.f, 0.001f);
 }
@@ -140,7 +128,7 @@ TEST_F(IKChains, ATimeToReachClosesTheGapAtItsRate)
     const FVector Target(15.f, 10.f, 0.f);
     const FVector Reached = Frame(1.f / 60.f)(4).Origin;
     // 1/60 s of 0.5 s: a thirtieth of the gap, along it.
-    ExpectNear(Reached, Start + (Target - Start) / 30.f, 0.001f);
+    ExpectNearVector(Reached, Start + (Target - Start) / 30.f, 0.001f);
 }
 
 TEST_F(IKChains, AnUnreachableTargetStretchesTheArmStraightAtIt)
@@ -201,7 +189,7 @@ TEST_F(IKChains, AChainWithABoxKeepsItsMiddleBoneInside)
     AddOther(FVector(5.f, 10.f, 0.f));
     WarmUp();
     ArmOnOther(0.f);
-    Instance->vSetConstraintIKInfos(Chain, N("Root"), 100.f, -100.f, -100.f, 100.f, 100.f, 3.f);
+    Instance->vSetConstraintIKInfos(Chain, Named("Root"), 100.f, -100.f, -100.f, 100.f, 100.f, 3.f);
     Instance->vToggleSetConstraintIKInfos(Chain, 2 | 16);
     const TArray<FCoords>& Pose = Frame(1.f / 60.f);
     // The other's Root is at z = 0: the elbow may not drop below z = 3 there.
@@ -214,6 +202,6 @@ TEST_F(IKChains, CreatingAChainOnAnInstanceWithoutActorOrPoseIsFatal)
         ConstructObject<USkeletalMeshInstance>(USkeletalMeshInstance::StaticClass(), UObject::GetTransientPackage());
     Loose->SetMesh(Mesh);
     FErrorTrap Trap;
-    EXPECT_FATAL("without linked actor", Loose->vCreateIKChain(Chain, N("Spine"), N("Hand")));
+    EXPECT_FATAL("without linked actor", Loose->vCreateIKChain(Chain, Named("Spine"), Named("Hand")));
     EXPECT_EQ(Loose->m_aIKChainInfos.Num(), 0);
 }
