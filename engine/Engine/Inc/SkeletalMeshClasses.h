@@ -22,6 +22,7 @@ class UMeshAnimation;
 class UStaticMesh;
 class USkeletalMeshInstance;
 class FSkeletalMeshTransientPool;
+class FLevelSceneNode;
 struct FSkeletalMeshTransientData;
 
 /*-----------------------------------------------------------------------------
@@ -650,6 +651,11 @@ public:
     UBOOL bGetRootMotionSpan(FName Sequence, FVector* Span, FQuat* Rotation);
     // The root-only evaluation of GetFrame(actor, 3).
     void vEvaluateRootTransform(AActor* Actor);
+
+    // Level of detail: the factor grows with the distance to the view; 0
+    // from bUpdateCurrentLOD when the impostor is drawn instead of the mesh.
+    FLOAT fGetCurrentLODFactor(FLevelSceneNode* SceneNode);
+    INT bUpdateCurrentLOD(FLevelSceneNode* SceneNode);
 
     // IK chains (pulled onto bones of another instance after the pose).
     void vCreateIKChain(FName Chain, FName StartBone, FName EndBone);
