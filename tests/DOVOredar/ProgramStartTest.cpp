@@ -443,7 +443,7 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         "Mesh.ReconstructRawMesh",
         "Mesh.PlayReplicatedAnim", "Mesh.RestoreCheckpointAnims",
         "Mesh.SetLipSyncMood", "Mesh.SetLipSyncTarget", "Mesh.SetPlayingLipSync",
-        "Mesh.SetSimAnim", "Mesh.SetSkeletalAttachmentLocation",
+        "Mesh.SetSimAnim",
         "Mesh.SkeletalInstanceInitGlobal", "Mesh.SkeletalInstanceReleaseGlobal",
         "Mesh.StartLipSync", "Mesh.StopLipSync",
         "Mesh.UpdateAnimationCache",

@@ -175,6 +175,8 @@ public:
     FRotator GetRootMotionRotationDelta() override;
     UBOOL ReadRootMotionScale(FVector& Scale, UBOOL bForce) override;
     UBOOL bGetRootMotionSpan(FName Sequence, FVector* DeltaPos, FQuat* DeltaRot) override;
+    void vSetExternalBonesControllers(INT Count, const FName* Bones, FVector** Positions, UBOOL bWorld) override;
+    void SetExternalControl(UBOOL bOn) override;
 };
 
 class UMeshInstance : public UPrimitive

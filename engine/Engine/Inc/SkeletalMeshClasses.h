@@ -22,6 +22,7 @@ class UMeshAnimation;
 class UStaticMesh;
 class USkeletalMeshInstance;
 class FSkeletalMeshTransientPool;
+class FLevelSceneNode;
 struct FSkeletalMeshTransientData;
 
 /*-----------------------------------------------------------------------------
@@ -227,6 +228,11 @@ public:
     // Whether every index the mesh's arrays in memory carry points inside
     // what it indexes (arrays still in the package are not looked at).
     UBOOL HasValidIndices() const;
+
+    // Places AttachedActor on its AttachmentBone (a tag alias or a bone) of
+    // Actor's last evaluated pose; 0 with the child untouched when there is
+    // no such spot or no pose.
+    INT SetAttachmentLocation(AActor* Actor, AActor* AttachedActor);
 };
 
 // What the mesh tools do for a loaded mesh: rebuild the raw mesh of a
@@ -302,23 +308,58 @@ struct skm_ProcBone
     FLOAT   m_Angle1 = 0.f, m_Angle2 = 0.f, m_MaxAngle1 = 0.f, m_MaxAngle2 = 0.f;
 };
 
-// The solver state of one inverse-kinematics chain and the lip-sync
-// controller belong to the code that drives them; the instance only owns
-// and deletes them.
-struct skm_IKBonesChain
-{
-    virtual ~skm_IKBonesChain() {}
-};
 class LipSyncController
 {
 public:
     virtual ~LipSyncController() {}
 };
 
+// A constraint box of an IK chain. Flag bits: 1 = constrain the middle bone
+// once placed near the target, 2 = again once placed at its distance from
+// the base, 4/8/16 = limit along X/Y/Z. For X and Z element 0 is the upper
+// limit and element 1 the lower one; for Y element 0 is the lower one.
 struct skm_SConstraintBoxIK_Infos
 {
-    INT   m_iFlag = 0;      // 0: no box
-    FLOAT m_fMinX = 0.f, m_fMaxX = 0.f, m_fMinY = 0.f, m_fMaxY = 0.f, m_fMinZ = 0.f, m_fMaxZ = 0.f;
+    INT   m_iConstraintBoxIKFlag = 0;     // 0: no box
+    FLOAT m_afIntervalX[2] = {};
+    FLOAT m_afIntervalY[2] = {};
+    FLOAT m_afIntervalZ[2] = {};
+};
+
+enum skm_EInverseKinematicType
+{
+    skm_EInverseKinematicType_Invalid = 0, skm_EInverseKinematicType_2Bones = 1,
+};
+
+// A two-bone chain: [0] end effector, [1] middle bone, [2] base bone.
+struct skm_IKBonesChain
+{
+    FName                       m_iChainName = NAME_None;
+    skm_EInverseKinematicType   m_eType = skm_EInverseKinematicType_Invalid;
+    INT                         m_bIsActive = 0;
+    INT                         m_iNbBones = 0;
+    INT                         m_aiBonesIndexes[3] = { INDEX_NONE, INDEX_NONE, INDEX_NONE };
+    FLOAT                       m_afDistanceToParent[3] = {};
+    USkeletalMeshInstance*      m_pPersistantSkeletalMeshInstance = nullptr;
+    INT                         m_bInterpolateEndEffectorAxes = 0;
+    FVector                     m_EndEffectorWishedPosition = FVector(0.f, 0.f, 0.f);
+    FVector                     m_EndEffectorWishedXAxis = FVector(0.f, 0.f, 0.f);
+    FVector                     m_EndEffectorWishedYAxis = FVector(0.f, 0.f, 0.f);
+    FVector                     m_EndEffectorWishedZAxis = FVector(0.f, 0.f, 0.f);
+    FLOAT                       m_fTimeToReachPosition = 0.f;
+    FLOAT                       m_fRemainingTimeToReachPosition = 0.f;
+    FLOAT                       m_fTimeToReachOrientation = 0.f;       // kept, not consulted
+    FLOAT                       m_fRemainingTimeToReachOrientation = 0.f;
+    skm_SConstraintBoxIK_Infos* m_pstConstraintBoxIKInfos = nullptr;
+    FVector                     m_ConstraintBox_Origin = FVector(0.f, 0.f, 0.f);
+    FVector                     m_ConstraintBox_RefXAxis = FVector(0.f, 0.f, 0.f);
+    FVector                     m_ConstraintBox_RefYAxis = FVector(0.f, 0.f, 0.f);
+    FVector                     m_ConstraintBox_RefZAxis = FVector(0.f, 0.f, 0.f);
+
+    virtual ~skm_IKBonesChain() {}
+    void vCreate(FName Chain, USkeletalMeshInstance* Owner, FName EndEffector, FName StopBone);
+    void vUpdate(FLOAT TimeStep);
+    void vComputeConstraint(FVector& Candidate);
 };
 
 struct skm_SIKChainInfos
@@ -332,6 +373,8 @@ struct skm_SIKChainInfos
     FLOAT                      m_fDirectionOffset = 0.f;
     skm_SConstraintBoxIK_Infos m_stConstraintBoxIKInfos;
     INT                        m_iConstraintBoxBoneIndex = 0;
+
+    FName ChainName() const { return m_pChain ? m_pChain->m_iChainName : NAME_None; }
 };
 
 // The bones one smoothing type cross-fades: two lists, each owned, made
@@ -616,6 +659,34 @@ public:
     // The root-only evaluation of GetFrame(actor, 3).
     void vEvaluateRootTransform(AActor* Actor);
 
+    // Level of detail: the factor grows with the distance to the view; 0
+    // from bUpdateCurrentLOD when the impostor is drawn instead of the mesh.
+    FLOAT fGetCurrentLODFactor(FLevelSceneNode* SceneNode);
+    INT bUpdateCurrentLOD(FLevelSceneNode* SceneNode);
+
+    // IK chains (pulled onto bones of another instance after the pose).
+    void vCreateIKChain(FName Chain, FName StartBone, FName EndBone);
+    void vToggleIKChainActivation(FName Chain, INT bOn);
+    USkeletalMeshInstance* pGetIKOtherMeshToSnapOnto(FName Chain);
+    UBOOL bAttachIKChainToOtherMesh(FName Chain, USkeletalMeshInstance* Other, FName OtherBone, FName DirectionBone,
+                                    INT DirectionFlag);
+    void vSetConstraintIKInfos(FName Chain, FName Bone, FLOAT MinX, FLOAT MaxX, FLOAT MinY, FLOAT MaxY, FLOAT MinZ,
+                               FLOAT MaxZ);
+    void vToggleSetConstraintIKInfos(FName Chain, INT Flags);
+    void vUpdateInfosForLinkedIKChain(FName Chain, FLOAT Offset, FLOAT Time);
+    void vGetFrame_UpdateIKChains(FSkeletalMeshTransientData* Slot, DWORD TaskFlag);
+    skm_SIKChainInfos* FindIKChain(FName Chain);
+
+    // External controllers: a run of bones follows positions kept by the
+    // caller. An installation naming a bone the mesh lacks is refused and
+    // leaves no controller installed.
+    void vSetExternalBonesControllers(INT Count, const FName* BoneNames, FVector** Positions, INT bWorldCoordinates);
+    INT bBoneIsUnderExternalControl(INT Bone) const;
+    void vUpdateExternalControllers(FSkeletalMeshTransientData* Slot, FLOAT DeltaTime);
+    // The mesh's inverse reference bases: 1 when already built for this
+    // pose's bone count, else builds them and answers 0.
+    INT bMeshRefBasesAlreadyAllocated(FSkeletalMeshTransientData* Slot, INT bForceAllocation);
+
     void Serialize(FArchive& Ar) override;
     void CountMem(FCountMem& Count) override;
 
@@ -647,6 +718,7 @@ public:
     INT MatchRefBone(AActor* Owner, FName BoneName) override;
     UBOOL ForceGetFrame(AActor* Actor) override;
     FCoords GetBoneCoords(AActor* Actor, INT Bone) override;
+    void SetSkeletalAttachmentLocation(AActor* Owner, AActor* Attached) override;
 };
 
 // The program's start-up: actors' meshes hand out their instances from now on.

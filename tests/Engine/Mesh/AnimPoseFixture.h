@@ -152,3 +152,22 @@ protected:
         return Slot()->SpaceBases;
     }
 };
+
+// Where a bone's pose frame takes the bone's own X axis: its first column.
+inline FVector BoneDirection(const FCoords& C)
+{
+    return FVector(C.XAxis.X, C.YAxis.X, C.ZAxis.X);
+}
+
+// A bone or chain name of the tests.
+inline FName Named(const char* Name)
+{
+    return FName(Name, FNAME_Add);
+}
+
+inline void ExpectNearVector(const FVector& A, const FVector& B, FLOAT Tolerance = 0.001f)
+{
+    EXPECT_NEAR(A.X, B.X, Tolerance);
+    EXPECT_NEAR(A.Y, B.Y, Tolerance);
+    EXPECT_NEAR(A.Z, B.Z, Tolerance);
+}

@@ -80,7 +80,7 @@ void ListMeshEmptySlots(TArray<FString>& Names)
     };
     // Once installed, the mesh classes hand out instances and bones.
     static const char* const Installed[] = { "MeshGetInstance", "IsSkeletalMesh", "MatchRefBone", "ForceGetFrame",
-                                             "GetBoneCoords" };
+                                             "GetBoneCoords", "SetSkeletalAttachmentLocation" };
     for (const char* const Slot : Defaults)
     {
         UBOOL bFilled = 0;

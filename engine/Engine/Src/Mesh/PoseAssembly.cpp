@@ -201,6 +201,8 @@ void USkeletalMeshInstance::vGetFrame_ApplyHierarchicalChaining(FSkeletalMeshTra
                 continue;
             }
         }
+        if (bBoneIsUnderExternalControl(b))
+            continue;
         const INT Parent = Skeleton(b).ParentIndex;
         // A parent at or after its child has no mesh-space frame yet.
         const UBOOL bChained = Parent != b && Parent >= 0 && Parent < b;
@@ -356,6 +358,8 @@ void USkeletalMeshInstance::GetFrame(AActor* Actor, DWORD Flags)
             Slot->SpaceBases.AddItem(GMath.UnitCoords);
         bCurrent = 0;
     }
+    if (!bMeshRefBasesAlreadyAllocated(Slot, 0))
+        bCurrent = 0;
 
     if (Actor)
     {
@@ -484,7 +488,8 @@ void USkeletalMeshInstance::GetFrame(AActor* Actor, DWORD Flags)
         const skm_SRootMotionInfos* const Root = m_pstRootMotionInfos;
         for (INT b = 0; b < NumBones; b++)
         {
-            if (m_iGetFrameCount > 5 && b < m_aIKBonesUpdateInfos.Num() && m_aIKBonesUpdateInfos(b) == 1)
+            if ((m_iGetFrameCount > 5 && b < m_aIKBonesUpdateInfos.Num() && m_aIKBonesUpdateInfos(b) == 1)
+                || bBoneIsUnderExternalControl(b))
                 continue;
             if (Mask(b) == 0 || bForceRefpose)
             {
@@ -542,8 +547,12 @@ void USkeletalMeshInstance::GetFrame(AActor* Actor, DWORD Flags)
 
         TArray<INT> ChainList;
         vGetFrame_ApplyHierarchicalChaining(Slot, 1, ChainList, Bends);
+        vUpdateExternalControllers(Slot, m_fDeltaTimeForUpdate);
         if (m_iGetFrameCount > 5)
+        {
+            vGetFrame_UpdateIKChains(Slot, Flags);
             vGetFrame_ApplyHierarchicalChaining(Slot, 0, ChainList, Bends);
+        }
 
         for (const INT b : ChainList)
         {

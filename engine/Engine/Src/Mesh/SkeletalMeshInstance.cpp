@@ -55,6 +55,11 @@ void USkeletalMeshInstance::Destroy()
     for (skm_SIKChainInfos& Chain : m_aIKChainInfos)
         delete Chain.m_pChain;
     m_aIKChainInfos.Empty();
+    delete[] m_aExternalBonesPositions;
+    delete[] m_aiExternalBonesPositionIndexes;
+    m_aExternalBonesPositions = nullptr;
+    m_aiExternalBonesPositionIndexes = nullptr;
+    m_iNbExternalBonesPositions = 0;
     for (skm_PrecomputedHierachy& Hierarchy : m_aPrecomputedHierarchies)
     {
         delete Hierarchy.m_paiBones;

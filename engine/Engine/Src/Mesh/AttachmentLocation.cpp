@@ -1,0 +1,77 @@
+/*=============================================================================
+    AttachmentLocation.cpp: an actor hanging on a bone or a tag of another
+    actor's skeletal mesh, placed from the pose the parent's last
+    evaluation left in its pool slot.
+
+    The relative location is measured along the bone's (or tag's) axes in
+    mesh space and carried into the world with the parent's cached mesh
+    transform, scale included; the relative rotation turns the child
+    within the bone's frame. The pose is not evaluated here: that is the
+    callers' duty.
+=============================================================================*/
+#include "EnginePrivate.h"
+#include "Level.h"
+#include "SkeletalMeshClasses.h"
+#include "SkeletalPool.h"
+
+INT USkeletalMesh::SetAttachmentLocation(AActor* Actor, AActor* AttachedActor)
+{
+    if (!Actor || !AttachedActor)
+        return 0;
+    const FName Spot = AttachedActor->AttachmentBone;
+    INT Bone = INDEX_NONE;
+    FCoords AttachTagCoords = GMath.UnitCoords;
+    INT RealIndex = INDEX_NONE;
+    for (INT t = 0; t < TagAliases.Num(); t++)
+        if (TagAliases(t) == Spot)
+        {
+            RealIndex = t;
+            break;
+        }
+    // A tag names its bone; a tag of a bone the mesh lacks is no spot.
+    const FName BoneName = RealIndex == INDEX_NONE ? Spot : RealIndex < TagNames.Num() ? TagNames(RealIndex) : NAME_None;
+    if (RealIndex != INDEX_NONE)
+    {
+        if (RealIndex >= TagCoords.Num())
+            return 0;
+        AttachTagCoords = TagCoords(RealIndex);
+    }
+    for (INT b = 0; b < RefSkeleton.Num() && BoneName != NAME_None; b++)
+        if (RefSkeleton(b).Name == BoneName)
+        {
+            Bone = b;
+            break;
+        }
+    if (Bone == INDEX_NONE)
+        return 0;
+
+    UMeshInstance* const Instance = MeshGetInstance(Actor);
+    USkeletalMeshInstance* const Skel = Instance ? Instance->GetUSkeletalMeshInstance() : nullptr;
+    FSkeletalMeshTransientData* const Slot =
+        Skel && USkeletalMeshInstance::ms_pDataPool ? USkeletalMeshInstance::ms_pDataPool->pFindAssociatedData(Skel) : nullptr;
+    if (!Slot || Bone >= Slot->SpaceBases.Num())
+        return 0;
+
+    FCoords C = AttachTagCoords.ApplyPivot(Slot->SpaceBases(Bone));
+    const FVector& Rel = AttachedActor->RelativeLocation;
+    const FVector RelLoc(Rel | C.XAxis, Rel | C.YAxis, Rel | C.ZAxis);
+    const FCoords RelRotCoords = GMath.UnitCoords / AttachedActor->RelativeRotation;
+    FCollisionHashBase* const Hash =
+        AttachedActor->bCollideActors && AttachedActor->XLevel ? AttachedActor->XLevel->Hash : nullptr;
+    if (Hash)
+        Hash->RemoveActor(AttachedActor);
+    C.Origin += RelLoc;
+    AttachedActor->Location = (C * Skel->CachedMeshTrafo).Origin;
+    C = C * RelRotCoords;
+    AttachedActor->Rotation = (C.Transpose() * Skel->CachedMeshTrafo).OrthoRotation();
+    if (Hash)
+        Hash->AddActor(AttachedActor);
+    return 1;
+}
+
+void FSkeletalMeshServices::SetSkeletalAttachmentLocation(AActor* Owner, AActor* Attached)
+{
+    if (Owner && Owner->Mesh)
+        if (USkeletalMesh* const Mesh = Owner->Mesh->GetUSkeletalMesh())
+            Mesh->SetAttachmentLocation(Owner, Attached);
+}
