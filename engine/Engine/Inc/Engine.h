@@ -43,6 +43,7 @@
 #include "SkeletalPool.h"
 #include "MeshClasses.h"
 #include "SkeletalMeshClasses.h"
+#include "AnimationCache.h"
 #include "RenderServices.h"
 #include "ConvexVolume.h"
 #include "Canvas.h"

@@ -568,6 +568,8 @@ public:
     FMeshInstanceOps* MeshGetInstance(AActor* Actor) override;
     UBOOL IsSkeletalMesh(UMesh* Mesh) override;
     INT MatchRefBone(AActor* Owner, FName BoneName) override;
+    UAnimationCache* CreateAnimationCache(UEngine* Engine) override;
+    void UpdateAnimationCache() override;
 };
 
 // The program's start-up: actors' meshes hand out their instances from now on.

@@ -87,7 +87,8 @@ void ListMeshEmptySlots(TArray<FString>& Names)
         "SetSimAnim", "CaptureCheckpointAnims", "DropCheckpointAnims", "RestoreCheckpointAnims",
     };
     // Once installed, the mesh classes hand out instances and bones.
-    static const char* const Installed[] = { "MeshGetInstance", "IsSkeletalMesh", "MatchRefBone" };
+    static const char* const Installed[] = { "MeshGetInstance", "IsSkeletalMesh", "MatchRefBone", "CreateAnimationCache",
+                                             "UpdateAnimationCache" };
     for (const char* const Slot : Defaults)
     {
         UBOOL bFilled = 0;
