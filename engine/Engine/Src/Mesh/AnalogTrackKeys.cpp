@@ -76,6 +76,23 @@ namespace
         return Bits && !(Bits & (Bits - 1));
     }
 
+    // Where the position (bScale 0) or scale (1) of key i lies in a block:
+    // NoBit is the group's "none" bit, twice it the constant and four times
+    // it the per-key bit. -1 when the block holds no such value.
+    INT ValueOffset(const AnalogTrackDataVariable& K, INT i, INT NoBit, UBOOL bScale)
+    {
+        if (!K.m_pcDataArray)
+            return -1;
+        const FKeyBlockLayout L(K.m_iFormatDesc, K.m_iNumKeys);
+        if (K.m_iFormatDesc & (NoBit << 2))
+            return i < 0 || i >= K.m_iNumKeys
+                ? -1
+                : (INT)(L.RecordStart + i * L.RecordSize + (bScale ? L.ScaleInRecord : L.PosInRecord));
+        if (K.m_iFormatDesc & (NoBit << 1))
+            return (INT)(bScale ? L.ConstScale : L.ConstPos);
+        return -1;
+    }
+
     FVector KeyDiff(FVector (AnalogTrackData::*Get)(INT) const, const AnalogTrackData& Keys, INT A, INT B)
     {
         return (Keys.*Get)(A) - (Keys.*Get)(B);
@@ -174,15 +191,12 @@ INT AnalogTrackDataVariable::RecordOffset(INT i) const
 
 INT AnalogTrackDataVariable::ConstPosOffset() const
 {
-    return m_pcDataArray && (m_iFormatDesc & TRACKFMT_ConstPos) ? (INT)FKeyBlockLayout(m_iFormatDesc, m_iNumKeys).ConstPos
-                                                                : -1;
+    return ValueOffset(*this, 0, TRACKFMT_NoPos, 0);
 }
 
 INT AnalogTrackDataVariable::ConstScaleOffset() const
 {
-    return m_pcDataArray && (m_iFormatDesc & TRACKFMT_ConstScale)
-        ? (INT)FKeyBlockLayout(m_iFormatDesc, m_iNumKeys).ConstScale
-        : -1;
+    return ValueOffset(*this, 0, TRACKFMT_NoScale, 1);
 }
 
 FLOAT AnalogTrackDataVariable::fGetKeyTime(INT i) const
@@ -223,42 +237,26 @@ void AnalogTrackDataVariable::vSetKeyQuat(INT i, FQuat32 Quat)
 
 FVector AnalogTrackDataVariable::oGetKeyPos(INT i) const
 {
-    INT At = -1;
-    if (m_iFormatDesc & TRACKFMT_KeyPos)
-        At = RecordOffset(i) < 0 ? -1 : RecordOffset(i) + 4;
-    else if (m_iFormatDesc & TRACKFMT_ConstPos)
-        At = ConstPosOffset();
+    const INT At = ValueOffset(*this, i, TRACKFMT_NoPos, 0);
     return At < 0 ? FVector(0.f, 0.f, 0.f) : LoadBEVector(m_pcDataArray + At);
 }
 
 void AnalogTrackDataVariable::vSetKeyPos(INT i, const FVector& Pos)
 {
-    INT At = -1;
-    if (m_iFormatDesc & TRACKFMT_KeyPos)
-        At = RecordOffset(i) < 0 ? -1 : RecordOffset(i) + 4;
-    else if (m_iFormatDesc & TRACKFMT_ConstPos)
-        At = ConstPosOffset();
+    const INT At = ValueOffset(*this, i, TRACKFMT_NoPos, 0);
     if (At >= 0)
         StoreBEVector(m_pcDataArray + At, Pos);
 }
 
 FVector AnalogTrackDataVariable::oGetKeyScale(INT i) const
 {
-    INT At = -1;
-    if (m_iFormatDesc & TRACKFMT_KeyScale)
-        At = RecordOffset(i) < 0 ? -1 : RecordOffset(i) + (INT)FKeyBlockLayout(m_iFormatDesc, 0).ScaleInRecord;
-    else if (m_iFormatDesc & TRACKFMT_ConstScale)
-        At = ConstScaleOffset();
+    const INT At = ValueOffset(*this, i, TRACKFMT_NoScale, 1);
     return At < 0 ? FVector(1.f, 1.f, 1.f) : LoadBEVector(m_pcDataArray + At);
 }
 
 void AnalogTrackDataVariable::vSetKeyScale(INT i, const FVector& Scale)
 {
-    INT At = -1;
-    if (m_iFormatDesc & TRACKFMT_KeyScale)
-        At = RecordOffset(i) < 0 ? -1 : RecordOffset(i) + (INT)FKeyBlockLayout(m_iFormatDesc, 0).ScaleInRecord;
-    else if (m_iFormatDesc & TRACKFMT_ConstScale)
-        At = ConstScaleOffset();
+    const INT At = ValueOffset(*this, i, TRACKFMT_NoScale, 1);
     if (At >= 0)
         StoreBEVector(m_pcDataArray + At, Scale);
 }
