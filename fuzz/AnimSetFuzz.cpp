@@ -1,7 +1,8 @@
 // Fuzz target for animation sets as a package stores them: bones,
 // sequences and one motion chunk per sequence with its tracks and zlib
 // block. Each input that loads has every sequence looked up with its
-// motion (decompressing into a lent buffer), then is saved again. Counts,
+// motion (decompressing into a lent buffer) and every key read, then is
+// saved again. Counts,
 // key blocks and sizes past the data must end in the loader's error, and
 // a decompressed buffer must never be read or written past its end.
 //
@@ -93,6 +94,25 @@ struct FAnimSetFuzzWorld
         return std::string(1, (char)Choice) + std::string(Ar.Bytes.begin(), Ar.Bytes.end());
     }
 
+    // Every key of every track, and each track converted to the other forms.
+    static void ReadKeys(const MotionChunk& Move)
+    {
+        volatile FLOAT Sink = 0.f;
+        for (const AnalogTrack* const Track : Move.AnimTracks)
+        {
+            const AnalogTrackData* const Keys = Track->m_poTrackData;
+            if (!Keys || !Track->bHasUsableKeys())
+                continue;
+            for (INT i = 0; i < Keys->iGetKeyTimeNum(); i++)
+                Sink = Sink + Keys->fGetKeyTime(i) + Keys->oGetKeyPos(i).X + Keys->oGetKeyScale(i).Y
+                       + Keys->oGetKeyPosDiff(i, 0).Z + Track->oGetFastSlerpNormQuat(i, 0, 0.5f).W;
+            AnalogTrackDataComplete Complete;
+            Complete = *Keys;
+            AnalogTrackDataVariable Packed;
+            Packed = (const AnalogTrackData&)Complete;
+        }
+    }
+
     void Run(INT LicenseeVer, const std::string& Bytes)
     {
         FLayoutArchive Ar(1, 1, std::vector<BYTE>(Bytes.begin(), Bytes.end()));
@@ -104,6 +124,8 @@ struct FAnimSetFuzzWorld
             {
                 MotionChunk* Move = nullptr;
                 Set->vGetAnimSeqAndMovement(Seq.Name, nullptr, &Move);
+                if (Move)
+                    ReadKeys(*Move);
             }
             (void)Set->MemFootprint();
             FLayoutArchive Save(0, 1);

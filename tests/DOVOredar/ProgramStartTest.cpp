@@ -437,16 +437,14 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         "GCNRender.SetMaterial",
         // Meshes and animation: not built yet.
         "Mesh.ActiveAnim", "Mesh.CaptureCheckpointAnims",
-        "Mesh.CreateAnimationCache",
         "Mesh.DropCheckpointAnims",
-        "Mesh.GenerateLodModel", "Mesh.MotionBuffers", "Mesh.PatchSkinningStream",
+        "Mesh.GenerateLodModel", "Mesh.PatchSkinningStream",
         "Mesh.ReconstructRawMesh",
         "Mesh.PlayReplicatedAnim", "Mesh.RestoreCheckpointAnims",
         "Mesh.SetLipSyncMood", "Mesh.SetLipSyncTarget", "Mesh.SetPlayingLipSync",
         "Mesh.SetSimAnim",
         "Mesh.SkeletalInstanceInitGlobal", "Mesh.SkeletalInstanceReleaseGlobal",
         "Mesh.StartLipSync", "Mesh.StopLipSync",
-        "Mesh.UpdateAnimationCache",
         // The network and demo drivers: not built yet.
         "Net.CloseControlChannel", "Net.CloseNetLinks", "Net.Delete", "Net.DeleteDrivers", "Net.DetachDrivers",
         "Net.Error", "Net.HasNetDriver", "Net.IsDemoPlayPendingLevel", "Net.IsDemoPlayback", "Net.IsLonePlayer",

@@ -25,6 +25,14 @@
 extern "C" void* ZLibCalloc(unsigned Items, unsigned Size);
 extern "C" void  ZLibFree(void* Block);
 
+// zlib's one-shot compression (the stream zlib's compress writes, default
+// level) and decompression, allocating through the hooks above. Compress
+// answers 1 with the packed length when the whole stream fit in OutCapacity.
+// Uncompress answers the unpacked length of a complete stream that fit in
+// OutCapacity, else -1.
+UBOOL ZLibCompress(const BYTE* In, INT InLength, BYTE* Out, INT OutCapacity, INT& OutLength);
+INT   ZLibUncompress(const BYTE* In, INT InLength, BYTE* Out, INT OutCapacity);
+
 // Told how far a copy has come (0 to 1); answering 0 cancels it.
 class FCopyProgress
 {

@@ -45,6 +45,7 @@
 #include "SkeletalMeshClasses.h"
 #include "StaticMesh.h"
 #include "Matinee.h"
+#include "AnimationCache.h"
 #include "RenderServices.h"
 #include "ConvexVolume.h"
 #include "Canvas.h"

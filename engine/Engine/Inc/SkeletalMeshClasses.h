@@ -719,6 +719,8 @@ public:
     UBOOL ForceGetFrame(AActor* Actor) override;
     FCoords GetBoneCoords(AActor* Actor, INT Bone) override;
     void SetSkeletalAttachmentLocation(AActor* Owner, AActor* Attached) override;
+    UAnimationCache* CreateAnimationCache(UEngine* Engine) override;
+    void UpdateAnimationCache() override;
 };
 
 // The program's start-up: actors' meshes hand out their instances from now on.

@@ -5,51 +5,10 @@
 #include "CorePrivate.h"
 #include "FileManagerHost.h"
 
-#include <zlib.h>
-
 namespace
 {
-    voidpf ZAlloc(voidpf, uInt Items, uInt Size) { return ZLibCalloc(Items, Size); }
-    void   ZFree(voidpf, voidpf Block)           { ZLibFree(Block); }
-
     void PutLE32(BYTE* P, DWORD V) { P[0] = (BYTE)V; P[1] = (BYTE)(V >> 8); P[2] = (BYTE)(V >> 16); P[3] = (BYTE)(V >> 24); }
     DWORD GetLE32(const BYTE* P)   { return P[0] | ((DWORD)P[1] << 8) | ((DWORD)P[2] << 16) | ((DWORD)P[3] << 24); }
-
-    // zlib's one-shot compress at the default level, allocating through the hooks.
-    UBOOL Deflate(const BYTE* In, INT InLength, BYTE* Out, INT OutCapacity, INT& OutLength)
-    {
-        z_stream Stream{};
-        Stream.zalloc = ZAlloc;
-        Stream.zfree = ZFree;
-        if (deflateInit(&Stream, Z_DEFAULT_COMPRESSION) != Z_OK)
-            return 0;
-        Stream.next_in = const_cast<Bytef*>(In);
-        Stream.avail_in = (uInt)InLength;
-        Stream.next_out = Out;
-        Stream.avail_out = (uInt)OutCapacity;
-        const int Result = deflate(&Stream, Z_FINISH);
-        OutLength = (INT)Stream.total_out;
-        deflateEnd(&Stream);
-        return Result == Z_STREAM_END;
-    }
-
-    // The whole stream must fit and give exactly Expected bytes.
-    UBOOL Inflate(const BYTE* In, INT InLength, BYTE* Out, INT Expected)
-    {
-        z_stream Stream{};
-        Stream.zalloc = ZAlloc;
-        Stream.zfree = ZFree;
-        if (inflateInit(&Stream) != Z_OK)
-            return 0;
-        Stream.next_in = const_cast<Bytef*>(In);
-        Stream.avail_in = (uInt)InLength;
-        Stream.next_out = Out;
-        Stream.avail_out = (uInt)COPY_ChunkSize;
-        const int Result = inflate(&Stream, Z_FINISH);
-        const UBOOL Whole = Result == Z_STREAM_END && (INT)Stream.total_out == Expected;
-        inflateEnd(&Stream);
-        return Whole;
-    }
 
     struct FCopyJob
     {
@@ -105,7 +64,7 @@ namespace
         {
             return Chunks(Chunk, [&](INT Length) -> DWORD {
                 INT PackedLength = 0;
-                if (!Deflate(Chunk, Length, Packed, COPY_CompressedMax, PackedLength))
+                if (!ZLibCompress(Chunk, Length, Packed, COPY_CompressedMax, PackedLength))
                     return COPY_Compress;
                 BYTE Sizes[8];
                 PutLE32(Sizes, (DWORD)PackedLength);
@@ -132,7 +91,7 @@ namespace
                 Source->Serialize(Packed, (INT)PackedLength);
                 if (Source->ArIsError)
                     return COPY_ReadFail;
-                if (!Inflate(Packed, (INT)PackedLength, Chunk, (INT)Length))
+                if (ZLibUncompress(Packed, (INT)PackedLength, Chunk, COPY_ChunkSize) != (INT)Length)
                     return COPY_Decompress;
                 if (const DWORD Code = Write(Chunk, (INT)Length))
                     return Code;

@@ -79,8 +79,10 @@ void ListMeshEmptySlots(TArray<FString>& Names)
         "SetSimAnim", "CaptureCheckpointAnims", "DropCheckpointAnims", "RestoreCheckpointAnims",
     };
     // Once installed, the mesh classes hand out instances and bones.
-    static const char* const Installed[] = { "MeshGetInstance", "IsSkeletalMesh", "MatchRefBone", "ForceGetFrame",
-                                             "GetBoneCoords", "SetSkeletalAttachmentLocation" };
+    static const char* const Installed[] = { "MeshGetInstance",      "IsSkeletalMesh",
+                                             "MatchRefBone",         "ForceGetFrame",
+                                             "GetBoneCoords",        "SetSkeletalAttachmentLocation",
+                                             "CreateAnimationCache", "UpdateAnimationCache" };
     for (const char* const Slot : Defaults)
     {
         UBOOL bFilled = 0;

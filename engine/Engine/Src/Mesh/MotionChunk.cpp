@@ -6,7 +6,7 @@
 #include "MotionChunk.h"
 #include "SkeletalMath.h"
 #include "SkeletalMeshClasses.h"
-#include <zlib.h>
+#include "FileManagerHost.h"
 
 // Licensee versions at which track and chunk layouts changed.
 enum
@@ -24,25 +24,6 @@ FMotionBufferSource GMotionBuffers;
 /*-----------------------------------------------------------------------------
     Key blocks.
 -----------------------------------------------------------------------------*/
-
-INT AnalogTrackBlockSize(INT FormatDesc, INT NumKeys)
-{
-    if (NumKeys < 0)
-        return -1;
-    const SQWORD N = NumKeys;
-    const SQWORD TimeBytes = (FormatDesc & TRACKFMT_WordTime) ? 2 * N : N;
-    SQWORD Record = 4;
-    if (FormatDesc & TRACKFMT_KeyPos)
-        Record += 12;
-    if (FormatDesc & TRACKFMT_KeyScale)
-        Record += 12;
-    SQWORD Size = ((TimeBytes + 3) & ~(SQWORD)3) + N * Record;
-    if (FormatDesc & TRACKFMT_ConstPos)
-        Size += 12;
-    if (FormatDesc & TRACKFMT_ConstScale)
-        Size += 12;
-    return Size > MAXINT ? -1 : (INT)Size;
-}
 
 // Reads or writes Size raw bytes into a block; a loading archive gets a new
 // block, or an error (and no block) when the bytes cannot be there.
@@ -68,6 +49,18 @@ static UBOOL SerializeBlock(FArchive& Ar, BYTE*& Block, INT Size, const char* Ta
 
 void AnalogTrackDataComplete::vSerialize(FArchive& Ar)
 {
+    if (Ar.IsSaving())
+    {
+        // Times are stored one byte each: a later time would come back as
+        // another one, so such a track is not written at all.
+        for (const WORD Time : KeyTime)
+            if (Time > 255)
+            {
+                GLog->Logf("Analog track not saved: key time %i does not fit its byte", (INT)Time);
+                Ar.SetError();
+                return;
+            }
+    }
     Ar << KeyQuat << KeyPos;
     if (!Ar.IsLoading() && !Ar.IsSaving())
         Ar << KeyTime;                  // counting and reference walks see the real width
@@ -81,7 +74,6 @@ void AnalogTrackDataComplete::vSerialize(FArchive& Ar)
     }
     else
     {
-        // The stored width is a byte; a longer time keeps its low byte.
         TArray<BYTE> Times;
         Times.Empty(KeyTime.Num());
         for (INT i = 0; i < KeyTime.Num(); i++)
@@ -153,7 +145,7 @@ void AnalogTrackDataVariable::vEmpty()
 UBOOL AnalogTrackDataVariable::SerializeHeader(FArchive& Ar)
 {
     Ar << m_iFormatDesc << m_iNumKeys;
-    if (Ar.IsLoading() && BlockSize() < 0)
+    if (Ar.IsLoading() && (BlockSize() < 0 || !AnalogTrackFormatIsValid(m_iFormatDesc)))
     {
         m_iNumKeys = 0;
         Ar.SetError();
@@ -199,18 +191,6 @@ void AnalogTrackDataVariableCompress::vSerialize(FArchive& Ar)
 INT AnalogTrackDataVariableCompress::iSizeOf() const
 {
     return (INT)sizeof(*this) + m_iCompressedArraySize;
-}
-
-void AnalogTrackDataVariableCompress::vUncompress()
-{
-    DropBlock();
-    const INT Size = BlockSize();
-    if (Size <= 0)
-        return;
-    m_pcDataArray = (BYTE*)appMalloc(Size, "TrackKeys");
-    appMemset(m_pcDataArray, 0, Size);
-    uLongf Capacity = (uLongf)Size;
-    uncompress(m_pcDataArray, &Capacity, m_pcCompressedDataArray, (uLong)m_iCompressedArraySize);
 }
 
 void AnalogTrackDataVariableExcludeData::vSerialize(FArchive& Ar)
@@ -265,6 +245,7 @@ void AnalogTrack::Erase()
 {
     if (m_poTrackData)
         m_poTrackData->vEmpty();
+    m_oRawData.Empty();
 }
 
 INT AnalogTrack::MemFootprint() const
@@ -405,8 +386,14 @@ void MotionChunk::vUncompress()
         m_pcUncompressedData = GMotionBuffers.GetBuffer(this, (INT)m_iUncompressedDataSize);
         if (m_pcUncompressedData)
         {
-            uLongf Capacity = m_iUncompressedDataSize;
-            uncompress(m_pcUncompressedData, &Capacity, m_pcCompressedData, m_iCompressedDataSize);
+            // A stream that does not unpack to the stated size gives the
+            // buffer back: the tracks get no keys.
+            if (ZLibUncompress(m_pcCompressedData, (INT)m_iCompressedDataSize, m_pcUncompressedData,
+                               (INT)m_iUncompressedDataSize) != (INT)m_iUncompressedDataSize)
+            {
+                ReleaseCacheBuffer();
+                return;
+            }
             // Each track points at its block; a track whose block would end
             // past the buffer (a file whose sizes disagree) gets none.
             DWORD Offset = 0;
@@ -513,17 +500,12 @@ FArchive& operator<<(FArchive& Ar, TArray<MotionChunk*>& Moves)
 
 UBOOL AnalogTrack::bHasUsableKeys() const
 {
-    if (!m_poTrackData)
+    if (!m_poTrackData || !m_poTrackData->bHasKeyData())
         return 0;
     const INT N = m_poTrackData->iGetKeyTimeNum();
     const INT Pos = m_poTrackData->iGetKeyPosNum();
     const INT Scale = m_poTrackData->iGetKeyScaleNum();
     return N > 0 && m_poTrackData->iGetKeyQuatNum() >= N && (Pos <= 1 || Pos >= N) && (Scale <= 1 || Scale >= N);
-}
-
-FQuat AnalogTrack::oGetFastSlerpNormQuat(INT KeyA, INT KeyB, FLOAT Alpha) const
-{
-    return FastSlerpNormQuat(m_poTrackData->oGetKeyQuat(KeyA).Quat(), m_poTrackData->oGetKeyQuat(KeyB).Quat(), Alpha);
 }
 
 AnalogTrack* MotionChunk::pGetAnalogTrackFromMeshBoneIndex(const MeshAnimLinkup* Linkup, INT MeshBone) const
