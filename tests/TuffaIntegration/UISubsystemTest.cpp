@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "TuffaIntegration.h"
-#include "../Engine/Classes/EngineClassTestSupport.h"
+#include "TuffaUIWorld.h"
 #include "ContentGen.h"
 #include "MaterialClasses.h"
 #include "TextureClasses.h"
@@ -76,7 +76,7 @@ namespace
         "[INGAMETUTO]\r\nPACKAGE=hud.tfb\r\nPAGE=Hud0\r\nVISIBLE=0\r\n";
 }
 
-class TuffaUITest : public EngineClassWorld
+class TuffaUITest : public TuffaUIWorld
 {
 protected:
     void SetUp() override
@@ -111,21 +111,7 @@ protected:
         Files.Files["../tuffa/main.tfb"] = Bytes(Main);
         Files.Files["../tuffa/hud.tfb"] = Bytes(Hud);
         Files.Files["../tuffa/common.tfb"] = Bytes(Common);
-        SavedFiles = GFileManager;
-        GFileManager = &Files;
-        SavedConfig = GConfig;
-        GConfig = FConfigCacheIni::Factory();
-        UI = NewObject<UTuffaUISubsystem>();
-        ASSERT_TRUE(UI->Init());
-        Host = UI->m_pEngine;
-    }
-
-    void TearDown() override
-    {
-        delete UI;
-        delete GConfig;
-        GConfig = SavedConfig;
-        GFileManager = SavedFiles;
+        TuffaUIWorld::SetUp();
     }
 
     // A viewport of a game engine with a recording sound, registered by drawing once.
@@ -159,11 +145,6 @@ protected:
         return Top ? "?" : "";
     }
 
-    FMemoryFileManager Files;
-    FFileManager* SavedFiles = nullptr;
-    FConfigCache* SavedConfig = nullptr;
-    UTuffaUISubsystem* UI = nullptr;
-    EngineOmbrix* Host = nullptr;
     UGameEngine* Game = nullptr;
     UTuffaRecordingAudio* Audio = nullptr;
 };

@@ -146,29 +146,8 @@ class UAudioSubsystem : public USubsystem
     INT m_LogSounds;
 };
 
-// The HUD of one viewport: a plain interface (not a reflected object) that
-// the script HUD's natives drive. Only the set-up and the operations the
-// engine itself calls are declared so far; each later HUD run adds its own.
-class UHUDInterfaceSubsystem
-{
-public:
-    virtual void Init(ULevel* Level) {}
-    virtual void Load(const FString& Name) {}
-    virtual UBOOL Draw(UViewport* Viewport) { return 0; }
-    virtual UBOOL Exec(const char* Cmd, FOutputDevice& Ar) { return 0; }
-    // The checkpoint-saved notice.
-    virtual void DisplayCheckPoint() {}
-    virtual void Tick(FLOAT DeltaTime) {}
-    virtual ~UHUDInterfaceSubsystem() {}
-};
-
-// The tutorial overlay of viewport 0.
-class UHUDTutorialSubsystem
-{
-public:
-    virtual void Init(ULevel* Level) {}
-    virtual ~UHUDTutorialSubsystem() {}
-};
+// The HUD and tutorial objects of the viewports.
+#include "HudSubsystems.h"
 
 // The split-screen scoreboard of one viewport.
 class UHUDScoreboardSubsystem

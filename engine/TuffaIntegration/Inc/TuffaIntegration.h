@@ -18,6 +18,9 @@
 #include "TuffaHandler.h"
 // What the menu sets use: ini loader, message boxes, profiles, HUD objects.
 #include "TuffaMenus.h"
+// The HUD of each viewport and the tutorial overlay.
+#include "HudImplementation.h"
+#include "HudTutorial.h"
 // The host engine and the engine's user-interface subsystem.
 #include "EngineOmbrix.h"
 #include "TuffaUISubsystem.h"

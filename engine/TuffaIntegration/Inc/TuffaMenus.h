@@ -22,6 +22,8 @@ typedef std::vector<tuffa::Package*> FTuffaPackageList;
 typedef std::vector<std::pair<tuffa::Package*, tuffa::Page*>> FTuffaPageList;
 
 class TuffaHandler;
+class HUDImplementation;
+class HUDTutorial;
 
 class TuffaIniLoader : public tuffa::Singleton<TuffaIniLoader>
 {
@@ -163,32 +165,6 @@ struct StatParameters
 {
     void SetTeamVictory(INT Team);
     INT m_iAssociatedWiewportIndex = 0;
-};
-
-// The single-player HUD of one viewport over its HUD page.
-class HUDImplementation : public UHUDInterfaceSubsystem
-{
-public:
-    void Init(ULevel* Level) override;
-    void DisplayCheckPoint() override;
-
-    tuffa::Page* m_pPage = nullptr;
-    tuffa::Package* m_pPackage = nullptr;
-    ULevel* m_pCurLevel = nullptr;
-};
-
-// The split-screen HUD.
-class HUDMulti : public HUDImplementation
-{
-};
-
-class HUDTutorial : public UHUDTutorialSubsystem
-{
-public:
-    void Init(ULevel* Level) override;
-
-    tuffa::Page* m_pPage = nullptr;
-    tuffa::Package* m_pPackage = nullptr;
 };
 
 class MultiScoreboard : public UHUDScoreboardSubsystem

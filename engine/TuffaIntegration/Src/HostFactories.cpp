@@ -39,8 +39,7 @@ void BinaryLoadVisitorOmbrix::EnablePagePool(bool bEnabled) { PageOmbrix::ms_poo
 void ListTuffaIntegrationEmptySlots(TArray<FString>& Names)
 {
     static const char* const Empty[] = {
-        "UI.DoDataExchange", "UI.HUDDisplayCheckPoint", "UI.HUDInit",
-        "UI.SetTeamVictory", "UI.TutorialInit",
+        "UI.DoDataExchange", "UI.SetTeamVictory",
     };
     for (const char* Name : Empty)
         Names.AddItem(FString(Name));

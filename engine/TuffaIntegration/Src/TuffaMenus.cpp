@@ -397,16 +397,3 @@ void OptionParameters::DoDataExchange(INT)
 void StatParameters::SetTeamVictory(INT)
 {
 }
-
-void HUDImplementation::Init(ULevel* Level)
-{
-    m_pCurLevel = Level;
-}
-
-void HUDImplementation::DisplayCheckPoint()
-{
-}
-
-void HUDTutorial::Init(ULevel*)
-{
-}

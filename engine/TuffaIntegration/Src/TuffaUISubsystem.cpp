@@ -189,7 +189,6 @@ void UTuffaUISubsystem::PushMenuPages(const FTuffaPageList& Pages, const FString
 void UTuffaUISubsystem::PushTutorialPages(const FTuffaPageList& Pages)
 {
     EngineOmbrix& Host = *m_pEngine;
-    ULevel* const Level = Host.m_pUGameEngine ? Host.m_pUGameEngine->GLevel : nullptr;
     for (size_t i = Pages.size(); i-- > 0;)
     {
         tuffa::Page* const Page = Pages[i].second;
@@ -199,7 +198,7 @@ void UTuffaUISubsystem::PushTutorialPages(const FTuffaPageList& Pages)
         Page->PopMouseCursor();
         Host.m_pTutorial->m_pPage = Page;
         Host.m_pTutorial->m_pPackage = Pages[i].first;
-        Host.m_pTutorial->Init(Level);
+        Host.m_pTutorial->Init();
     }
 }
 
