@@ -15,6 +15,7 @@
 #include "ContentGen.h"
 #include "Engine.h"
 #include "FreshProcess.h"
+#include "GameContent.h"
 #include "SkinningStream.h"
 #include "TuffaIntegration.h"
 
@@ -504,5 +505,32 @@ TEST_F(ContentGenTest, TheMenuSetsLoadTheirPagesPicturesAndFontFromTheDisc)
         ASSERT_NE(Frame, nullptr);
         EXPECT_STREQ(Frame->GetOuter()->GetName(), "tfm_Hud");
         delete UI;
+    });
+}
+
+// The game's package is written by itself and loads back over the classes
+// the start-up registered: the player controller found by its path, with
+// its save records where the C++ members are.
+TEST_F(ContentGenTest, TheGameContentPackageLoadsBackOverItsRegisteredClasses)
+{
+    Generate(Root);
+    RunInFreshProcess([&] {
+        FConsoleMemory Memory{MALLOCDL_ThisBuild, 0};
+        StartReader(Root, Memory);
+        ASSERT_NE(Load("Engine"), nullptr);
+        ASSERT_NE(Load("GameContent"), nullptr);
+        UClass* const Controller = UObject::StaticLoadClass(APlayerController::StaticClass(), nullptr,
+                                                            "GameContent.PC_PlayerController", nullptr, LoadFlags_None,
+                                                            nullptr);
+        ASSERT_EQ(Controller, APC_PlayerController::StaticClass());
+        EXPECT_NE(Controller->GetLinker(), nullptr);
+        EXPECT_EQ(Controller->GetPropertiesSize(), (INT)sizeof(APC_PlayerController));
+        UStructProperty* const Slots = FindField<UStructProperty>(Controller, "Slots");
+        ASSERT_NE(Slots, nullptr);
+        EXPECT_EQ(Slots->Offset, (INT)offsetof(APC_PlayerController, Slots));
+        EXPECT_EQ(Slots->ArrayDim, 4);
+        EXPECT_EQ(Slots->Struct->GetPropertiesSize(), (INT)sizeof(FSlotInfos));
+        for (const char* Name : { "HUD_BaseHud", "MPHudNative", "DoorSwinging", "WP_Root", "EquilibriumVolume" })
+            EXPECT_NE(FindObject<UClass>(OUTER_Any, Name), nullptr) << Name;
     });
 }

@@ -2,10 +2,12 @@
 
 #include "GCNMain.h"
 #include "Engine.h"
+#include "GameContent.h"
 #include "FreshProcess.h"
 
 // The Core's two lookups first, then each engine class's lookup in the
-// class order, whether its class is built yet or not; nothing after them.
+// class order, whether its class is built yet or not, then the game
+// content's; nothing after them.
 TEST(NativeRegistration, LookupsFollowTheClassOrder)
 {
     RunInFreshProcess([] {
@@ -18,7 +20,10 @@ TEST(NativeRegistration, LookupsFollowTheClassOrder)
         EXPECT_EQ(GNativeLookupFuncs[13], &FindEngineASecurityNative);
         for (INT i = 0; i < ENGINE_NativeClassCount; i++)
             EXPECT_EQ(GNativeLookupFuncs[2 + i], GEngineNativeLookups[i].Lookup) << GEngineNativeLookups[i].ClassName;
-        EXPECT_EQ(GNativeLookupFuncs[2 + ENGINE_NativeClassCount], nullptr);
+        for (INT i = 0; i < GAMECONTENT_NativeClassCount; i++)
+            EXPECT_EQ(GNativeLookupFuncs[2 + ENGINE_NativeClassCount + i], GGameContentNativeLookups[i].Lookup)
+                << GGameContentNativeLookups[i].ClassName;
+        EXPECT_EQ(GNativeLookupFuncs[2 + ENGINE_NativeClassCount + GAMECONTENT_NativeClassCount], nullptr);
 
         // Built classes exist, registered in the fixed order: a class's
         // object comes before those of classes listed after it.
@@ -38,5 +43,14 @@ TEST(NativeRegistration, LookupsFollowTheClassOrder)
         ASSERT_NE(ViewportClass, nullptr);
         EXPECT_LT(GameEngineClass->GetIndex(), ClientClass->GetIndex());
         EXPECT_LT(ClientClass->GetIndex(), ViewportClass->GetIndex());
+        // The game's classes come last, their names entered before them.
+        UClass* const SampleClass = Find("Sample");
+        UClass* const ControllerClass = Find("PC_PlayerController");
+        ASSERT_NE(SampleClass, nullptr);
+        ASSERT_NE(ControllerClass, nullptr);
+        EXPECT_LT(ViewportClass->GetIndex(), SampleClass->GetIndex());
+        EXPECT_LT(SampleClass->GetIndex(), ControllerClass->GetIndex());
+        EXPECT_NE(Find("EquilibriumVolume"), nullptr);
+        EXPECT_STREQ(*GAMECONTENT_DoDumpPlayerStats, "DoDumpPlayerStats");
     });
 }

@@ -486,8 +486,6 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         "Render.BatchNodeProjections",
         // The receivers of projections on BSP nodes and static meshes, and the projectors' collision primitive.
         "Render.ProjectionAttachToNode", "Render.ProjectionClipStaticMesh", "Render.ProjectorPrimitive",
-        // The game content's start-up step.
-        "Startup.RegisterNamesGameContent",
     };
     ASSERT_TRUE(GenerateContent(Root / "disc"));
     const FRun Run = RunProgram(Root / "disc", "SERVER testleve2 -novideo QUITAFTER=1",

@@ -75,7 +75,6 @@ static void FillEngineHooks()
     GCNDrvFillEngineHooks();
     GCNFillRenderHooks();
     appAddEmptySlotLister(&GCNLoadingListEmptySlots);
-    appAddEmptySlotLister(&GCNListEmptyStartupSteps);
     appAddEmptySlotLister(&GCNRenderListEmptySlots);
 }
 

@@ -14,6 +14,7 @@
 #include "GCNViewport.h"
 #include "HuralAudio.h"
 #include "TuffaIntegration.h"
+#include "GameContent.h"
 
 // Every class of the list is known by name; those not built stay incomplete.
 #define NATIVE_CLASS(Package, Class) class Class;
@@ -47,14 +48,21 @@ namespace
     };
     static_assert(ARRAY_COUNT(NativeClassRows) == 332, "the program registers 332 native classes");
 
+    template<INT N> FNativeLookup LookupIn(const FEngineNativeLookup (&Lookups)[N], const char* Class)
+    {
+        for (const FEngineNativeLookup& Entry : Lookups)
+            if (appStrcmp(Entry.ClassName, Class) == 0)
+                return Entry.Lookup;
+        return nullptr;
+    }
+
     // The lookup of a class's natives; null when the class has none.
     FNativeLookup LookupOf(const FNativeClassRow& Row)
     {
-        if (appStrcmp(Row.Package, "Engine") != 0)
-            return nullptr;
-        for (const FEngineNativeLookup& Entry : GEngineNativeLookups)
-            if (appStrcmp(Entry.ClassName, Row.Class) == 0)
-                return Entry.Lookup;
+        if (appStrcmp(Row.Package, "Engine") == 0)
+            return LookupIn(GEngineNativeLookups, Row.Class);
+        if (appStrcmp(Row.Package, GGameContentPackage) == 0)
+            return LookupIn(GGameContentNativeLookups, Row.Class);
         return nullptr;
     }
 
@@ -73,7 +81,7 @@ void RegisterNativeClasses()
     const char* Package = "";
     for (const FNativeClassRow& Row : NativeClassRows)
     {
-        if (appStrcmp(Row.Package, Package) != 0 && appStrcmp(Row.Package, "GameContent") == 0)
+        if (appStrcmp(Row.Package, Package) != 0 && appStrcmp(Row.Package, GGameContentPackage) == 0)
             RegisterNamesGameContent();
         Package = Row.Package;
         if (Row.Register)

@@ -1,7 +1,6 @@
 /*=============================================================================
     GCNStartupSteps.cpp: the render device's hooks as the start-up fills
-    them, the game content package's start-up step, which is not built
-    yet, and the logo process as the start-up and the engine's map loads
+    them, and the logo process as the start-up and the engine's map loads
     call it.
 =============================================================================*/
 #include "GCNStartupSteps.h"
@@ -60,13 +59,6 @@ void GCNFillRenderHooks()
     GLoadingRenderHooks.CanvasReady = &CanvasReady;
     GLoadingRenderHooks.DrawStringDirect = &DrawStringDirect;
     GGCNRenderHooks.IsLoading = &IsLoadingLevel;
-}
-
-void RegisterNamesGameContent()         { OSTraceCall("RegisterNamesGameContent"); }
-
-void GCNListEmptyStartupSteps(TArray<FString>& Names)
-{
-    Names.AddItem(FString("Startup.RegisterNamesGameContent"));
 }
 
 void GCN_InitLogoProcess(INT Mode, const char* MapName, UEngine* Engine)

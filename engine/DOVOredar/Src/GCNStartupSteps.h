@@ -1,8 +1,6 @@
 /*=============================================================================
     GCNStartupSteps.h: the start-up and frame steps of the program, from the
-    subsystems that provide them, and the one whose subsystem is not
-    built yet (see GCNStartupSteps.cpp). The stand-ins carry the names the
-    real routines will have, so callers do not change when they land.
+    subsystems that provide them.
 =============================================================================*/
 #pragma once
 
@@ -14,6 +12,7 @@
 #include "HostChannel.h"
 #include "trcConsole.h"
 #include "GCNRender.h"
+#include "GameContent.h"
 
 /*-----------------------------------------------------------------------------
     Linear loading ("ll" replays, "sl" records).
@@ -26,17 +25,13 @@ void LinearLoadingInit(const char* CmdLine);
 FFileManager* GCNLinearFileManager();
 
 /*-----------------------------------------------------------------------------
-    The render device's side of the start-up and of the loading screen, and
-    the game's content package (not built).
+    The render device's side of the start-up and of the loading screen.
 -----------------------------------------------------------------------------*/
 
 // The render device's answers to the loading screen (its buffers freed and
 // restored, the interface cleared) and its question about it (a level loading).
 // The texture-region callbacks are set where the GPU comes up.
 void GCNFillRenderHooks();
-void RegisterNamesGameContent();
-// Names the step above, which does nothing yet (a lister of EmptySlots.h).
-void GCNListEmptyStartupSteps(TArray<FString>& Names);
 
 /*-----------------------------------------------------------------------------
     The logo process: the loading screen played while a map loads.

@@ -42,6 +42,10 @@ ENGINE_NATIVE_CLASSES(DECLARE_ENGINE_NATIVE_LOOKUP)
 enum { ENGINE_NativeClassCount = 0 ENGINE_NATIVE_CLASSES(COUNT_ENGINE_NATIVE_CLASS) };
 #undef COUNT_ENGINE_NATIVE_CLASS
 
+// The entry of a null-terminated name table whose name equals NativeName
+// exactly, with case, or null; what every lookup of a class runs.
+Native* FindEngineNativeIn(FNativeEntry* Table, const char* NativeName);
+
 // One class's lookup, in the order the start-up enters them.
 struct FEngineNativeLookup
 {

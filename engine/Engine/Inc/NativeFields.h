@@ -179,6 +179,13 @@ template<class T> struct TNativeStruct
     static UStruct* Get();
 };
 
+// A struct descriptor of Size bytes named Name, inside Outer (the engine's
+// value structs live in the object class, where the script declares them:
+// loading that script reuses them in place), its members declared by
+// Reflect; linking proves their offsets. Made while classes register, which
+// may be before the transient package exists; null when creation failed.
+UStruct* MakeNativeStruct(UObject* Outer, const char* Name, INT Size, void (*Reflect)(FNativeFieldDeclarer&));
+
 /*-----------------------------------------------------------------------------
     The declaration of an engine class: registration family, field members
     and the static constructor that reflects them.

@@ -84,14 +84,10 @@ void FNativeFieldDeclarer::Bit(const char* Name, size_t OwnerSize, void (*SetBit
     Reflected value structs.
 -----------------------------------------------------------------------------*/
 
-// A struct descriptor named after the type (ScriptStructName below), inside
-// the object class, where the script declares the value structs: loading that
-// script reuses it in place. Linking proves its members' offsets. Made while
-// classes register, which may be before the transient package exists.
-static UStruct* MakeNativeStruct(const char* Name, INT Size, void (*Reflect)(FNativeFieldDeclarer&))
+UStruct* MakeNativeStruct(UObject* Outer, const char* Name, INT Size, void (*Reflect)(FNativeFieldDeclarer&))
 {
     UStruct* const Struct = (UStruct*)UObject::StaticConstructObject(
-        UStruct::StaticClass(), UObject::StaticClass(), FName(Name, FNAME_Add),
+        UStruct::StaticClass(), Outer, FName(Name, FNAME_Add),
         ObjectFlags_Native | ObjectFlags_Transient | ObjectFlags_Public, nullptr, GError);
     if (!Struct)
         return nullptr;
@@ -120,7 +116,8 @@ static const char* ScriptStructName(const char* TypeName)
     { \
         static UStruct* Struct = nullptr; \
         if (!Struct) \
-            Struct = MakeNativeStruct(ScriptStructName(#T), (INT)sizeof(T), [](FNativeFieldDeclarer& D) \
+            Struct = MakeNativeStruct(UObject::StaticClass(), ScriptStructName(#T), (INT)sizeof(T), \
+                                      [](FNativeFieldDeclarer& D) \
             { \
                 typedef T ThisClass; \
                 Fields \

@@ -37,8 +37,7 @@ ENGINE_NATIVE_CLASSES(ENGINE_NATIVE_TABLE)
     Lookups.
 -----------------------------------------------------------------------------*/
 
-// The row whose name equals NativeName exactly, with case; the null row ends the search.
-static Native* FindEngineNativeIn(FNativeEntry* Table, const char* NativeName)
+Native* FindEngineNativeIn(FNativeEntry* Table, const char* NativeName)
 {
     if (!NativeName)
         return nullptr;

@@ -1,0 +1,180 @@
+/*=============================================================================
+    GameContentClasses.h: the game's own native actor classes, which live in
+    the script package GameContent.
+
+    Each class is declared from one row of GameContentClassList.inl and its
+    field list (GameContentFields.inl), exactly as the engine's classes are:
+    the C++ members and the reflected properties expand the same list, so
+    linking the class at registration proves its layout. The classes
+    register through their StaticClass, parents first; the program does it
+    in its fixed class order (no static registration).
+=============================================================================*/
+#pragma once
+
+#include "Engine.h"
+
+#define GAMECONTENT_CLASS(TClass, TSuper, TFlags) class TClass;
+#include "GameContentClassList.inl"
+#undef GAMECONTENT_CLASS
+
+template<class T> struct TGameContentClassRecord;
+#define GAMECONTENT_CLASS(TClass, TSuper, TFlags) \
+    template<> struct TGameContentClassRecord<TClass> \
+    { \
+        typedef TSuper Super; \
+        enum : DWORD { Flags = (TFlags) }; \
+    };
+#include "GameContentClassList.inl"
+#undef GAMECONTENT_CLASS
+
+#include "GameContentFields.inl"
+#include "GameContentNatives.inl"
+
+#define GAMECONTENT_SUPER(TClass) TGameContentClassRecord<TClass>::Super
+
+// Registration family, field members and the static constructor that
+// reflects them (see DECLARE_ENGINE_CLASS).
+#define DECLARE_GAMECONTENT_CLASS(TClass) \
+    DECLARE_CLASS(TClass, TGameContentClassRecord<TClass>::Super, TGameContentClassRecord<TClass>::Flags, GameContent) \
+    static const char* StaticConfigName() { return "System"; } \
+    void StaticConstructor(); \
+    TClass() {} \
+    alignas(8) BYTE NativeFieldsStart_[0]; \
+    FIELDS_##TClass(ENGINE_FIELD_DECL)
+
+#define DECLARE_GAMECONTENT_NATIVE_MEMBER(TClass, Name, Body) \
+    void exec##Name(FFrame& Stack, void* const Result);
+#define DECLARE_GAMECONTENT_NATIVES(TClass) \
+public: \
+    GAMECONTENT_NATIVES_##TClass(DECLARE_GAMECONTENT_NATIVE_MEMBER)
+
+/*-----------------------------------------------------------------------------
+    Records of the player controller's save progress.
+-----------------------------------------------------------------------------*/
+
+struct FsDeadZoneRotationParam         { FIELDS_FsDeadZoneRotationParam(ENGINE_FIELD_DECL) };
+struct FsPlayerControllerPointerConfig { FIELDS_FsPlayerControllerPointerConfig(ENGINE_FIELD_DECL) };
+struct FSMapInfo                       { FIELDS_FSMapInfo(ENGINE_FIELD_DECL) };
+struct FSavedMapProgression            { FIELDS_FSavedMapProgression(ENGINE_FIELD_DECL) };
+struct FPlayerPracticeLevel            { FIELDS_FPlayerPracticeLevel(ENGINE_FIELD_DECL) };
+struct FStatsPlayer                    { FIELDS_FStatsPlayer(ENGINE_FIELD_DECL) };
+struct FSlotInfos                      { FIELDS_FSlotInfos(ENGINE_FIELD_DECL) };
+
+// Keep in step with the field list of APC_PlayerController.
+enum { GAMECONTENT_MapCount = 19, GAMECONTENT_SlotCount = 4 };
+
+/*-----------------------------------------------------------------------------
+    The classes.
+-----------------------------------------------------------------------------*/
+
+// A template class: one native, no fields.
+class ASample : public GAMECONTENT_SUPER(ASample)
+{
+    DECLARE_GAMECONTENT_CLASS(ASample)
+    DECLARE_GAMECONTENT_NATIVES(ASample)
+};
+
+// The game's player controller. Script holds almost all of its behaviour;
+// the natives here do what script cannot: freeze mode, the save slots'
+// copy of the game variables, animation-set links, the game-over page and
+// the statistics dump.
+class APC_PlayerController : public GAMECONTENT_SUPER(APC_PlayerController)
+{
+    DECLARE_GAMECONTENT_CLASS(APC_PlayerController)
+    DECLARE_GAMECONTENT_NATIVES(APC_PlayerController)
+
+    // The work of the natives of the same names (PlayerController*.cpp).
+    void EnterFreezeMode(FLOAT Duration);
+    void ExitFreezeMode(FLOAT Duration);
+    UBOOL UpdateCacheFromVGame(INT Slot);
+    UBOOL UpdateVGameFromCache(INT Slot);
+    void LinkMeshToAnimSet(UMesh* Mesh, AActor* Actor);
+    void ShowGameOverMenuPage(UBOOL bText, FString& Text);
+    void DumpPlayerStats();
+};
+
+// The multiplayer killer-mode classes.
+class AMPKillerObjective : public GAMECONTENT_SUPER(AMPKillerObjective)
+{
+    DECLARE_GAMECONTENT_CLASS(AMPKillerObjective)
+};
+class AMPKillerObjectiveMultiples : public GAMECONTENT_SUPER(AMPKillerObjectiveMultiples)
+{
+    DECLARE_GAMECONTENT_CLASS(AMPKillerObjectiveMultiples)
+};
+class AMPKillerRound : public GAMECONTENT_SUPER(AMPKillerRound)
+{
+    DECLARE_GAMECONTENT_CLASS(AMPKillerRound)
+};
+class AMPKillerCycle : public GAMECONTENT_SUPER(AMPKillerCycle)
+{
+    DECLARE_GAMECONTENT_CLASS(AMPKillerCycle)
+    DECLARE_GAMECONTENT_NATIVES(AMPKillerCycle)
+};
+
+// The script HUD actors.
+class AHUD_BaseHud : public GAMECONTENT_SUPER(AHUD_BaseHud)
+{
+    DECLARE_GAMECONTENT_CLASS(AHUD_BaseHud)
+    DECLARE_GAMECONTENT_NATIVES(AHUD_BaseHud)
+};
+class AHUD_GCHud : public GAMECONTENT_SUPER(AHUD_GCHud)
+{
+    DECLARE_GAMECONTENT_CLASS(AHUD_GCHud)
+};
+class AMPHudNative : public GAMECONTENT_SUPER(AMPHudNative)
+{
+    DECLARE_GAMECONTENT_CLASS(AMPHudNative)
+    DECLARE_GAMECONTENT_NATIVES(AMPHudNative)
+};
+
+// Movers and doors.
+class AGameMover : public GAMECONTENT_SUPER(AGameMover)
+{
+    DECLARE_GAMECONTENT_CLASS(AGameMover)
+};
+class AMoverDoor : public GAMECONTENT_SUPER(AMoverDoor)
+{
+    DECLARE_GAMECONTENT_CLASS(AMoverDoor)
+};
+
+// The root of the game's weapon classes.
+class AWP_Root : public GAMECONTENT_SUPER(AWP_Root)
+{
+    DECLARE_GAMECONTENT_CLASS(AWP_Root)
+};
+
+class ADoorTrap : public GAMECONTENT_SUPER(ADoorTrap)
+{
+    DECLARE_GAMECONTENT_CLASS(ADoorTrap)
+};
+class ADoorSwinging : public GAMECONTENT_SUPER(ADoorSwinging)
+{
+    DECLARE_GAMECONTENT_CLASS(ADoorSwinging)
+};
+class ADoorSliding : public GAMECONTENT_SUPER(ADoorSliding)
+{
+    DECLARE_GAMECONTENT_CLASS(ADoorSliding)
+};
+
+// The AI's points and volumes, and the equilibrium volume.
+class ABypassVolume : public GAMECONTENT_SUPER(ABypassVolume)
+{
+    DECLARE_GAMECONTENT_CLASS(ABypassVolume)
+};
+class ABypassPoint : public GAMECONTENT_SUPER(ABypassPoint)
+{
+    DECLARE_GAMECONTENT_CLASS(ABypassPoint)
+};
+class APatrolPoint : public GAMECONTENT_SUPER(APatrolPoint)
+{
+    DECLARE_GAMECONTENT_CLASS(APatrolPoint)
+};
+class AStrategicPoint : public GAMECONTENT_SUPER(AStrategicPoint)
+{
+    DECLARE_GAMECONTENT_CLASS(AStrategicPoint)
+};
+class AEquilibriumVolume : public GAMECONTENT_SUPER(AEquilibriumVolume)
+{
+    DECLARE_GAMECONTENT_CLASS(AEquilibriumVolume)
+};

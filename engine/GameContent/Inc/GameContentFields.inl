@@ -1,0 +1,128 @@
+// GameContentFields.inl: the field lists of the game content classes and the
+// records they embed, in declaration order (see NativeFields.h for the row
+// kinds). A class lists the fields native code reads or writes; the script
+// class adds its own after them.
+
+#define FIELDS_FsDeadZoneRotationParam(F) \
+    F(Float, MaxXBeforeRotate) \
+    F(Float, MaxYBeforeRotateUp) \
+    F(Float, MaxYBeforeRotateDown) \
+    F(Float, YawSpeedMin) \
+    F(Float, YawSpeedMax) \
+    F(Float, PitchSpeedMin) \
+    F(Float, PitchSpeedMax) \
+    F(BitsBegin) F(Bit, RollZone) F(BitsEnd) \
+    F(Float, RollMaxAngle) \
+    F(Float, RollMaxSpeedCoeff) \
+    F(Float, RollMaxHorizonLeft) \
+    F(Float, RollMaxHorizonRight) \
+    F(Float, RollSpeedCoeffY)
+
+#define FIELDS_FsPlayerControllerPointerConfig(F) \
+    F(Struct, FsDeadZoneRotationParam, PreDeadZoneRotation) \
+    F(Struct, FsDeadZoneRotationParam, DeadZoneRotation) \
+    F(Float, PointerSensibilityX) \
+    F(Float, PointerSensibilityY) \
+    F(Float, PointerBorderX) \
+    F(Float, PointerBorderY) \
+    F(Float, InclinaisonRotationCoeff) \
+    F(Name, ConfigName)
+
+#define FIELDS_FSMapInfo(F) \
+    F(Str, NomMap) \
+    F(Int, iIndexMap) \
+    F(BitsBegin) F(Bit, bFinalMap) F(BitsEnd)
+
+#define FIELDS_FSavedMapProgression(F) \
+    F(Float, fTime) \
+    F(Int, iBFired) \
+    F(Int, iBHit) \
+    F(Int, iKAttacks) \
+    F(Int, iKHits) \
+    F(Int, iVuveredScore)
+
+#define FIELDS_FPlayerPracticeLevel(F) \
+    F(Byte, SwordDuel) \
+    F(Byte, StandShooting) \
+    F(Byte, Freeze) \
+    F(Byte, Dummy)
+
+// Ranks: 0 none, 1..5 the letters A..E.
+#define FIELDS_FStatsPlayer(F) \
+    F(Float, fStartTime) \
+    F(Float, fEndTime) \
+    F(Int, iBulletsFired) \
+    F(Int, iBHit) \
+    F(Int, iKatanaAttacks) \
+    F(Int, iKHit) \
+    F(Int, iKDodges) \
+    F(Int, iKParries) \
+    F(Int, iKCombos) \
+    F(Int, iNMICount) \
+    F(Int, iBKilled) \
+    F(Int, iKKilled) \
+    F(Int, iBNeutralized) \
+    F(Int, iKNeutralized) \
+    F(Int, iPlayerBHits) \
+    F(Int, iPlayerKHits) \
+    F(Int, iVuveredBonus) \
+    F(Int, iVuveredBonusEndOfMap) \
+    F(Int, iVuveredBonusAtLevelStart) \
+    F(Byte, RankTimeObtain) \
+    F(Byte, RankPrecisionObtain) \
+    F(Byte, RankVuverednPointObtain)
+
+#define FIELDS_FSlotInfos(F) \
+    F(Struct, FSavedMapProgression, PrevMapPart) \
+    F(Struct, FPlayerPracticeLevel, LevelOfPracticePlayer) \
+    F(Str, LastMapReached) \
+    F(Float, TotalTimeOnSlot) \
+    F(Int, ReachedVuveredScore) \
+    F(Str, VGameVariableValues) \
+    F(Struct, FStatsPlayer, currentStats)
+
+#define FIELDS_ASample(F)
+
+// Keep GAMECONTENT_MapCount and GAMECONTENT_SlotCount in step with the counts here.
+#define FIELDS_APC_PlayerController(F) \
+    F(ArrStr, m_aAnimSetNames) \
+    F(StructN, FStatsPlayer, LevelStats, 19) \
+    F(StructN, FSlotInfos, Slots, 4) \
+    F(Int, iCurrentSlot) \
+    F(StructN, FSMapInfo, MapsInfos, 42) \
+    F(StructN, FsPlayerControllerPointerConfig, PointerConfig, 3) \
+    F(Byte, InitialPointerConfig) \
+    F(Byte, PointerConfigCurrent) \
+    F(Byte, SliceControlMode) \
+    F(BitsBegin) F(Bit, FreezeShootIsActive) F(Bit, bAllowRumble) F(Bit, bAllowSpeaker) F(Bit, bIsLockAllowed) \
+    F(Bit, bDisplayCrossHair) \
+    F(BitsEnd) \
+    F(Float, GlobalSoundVolume) \
+    F(Float, SpeakerVolume) \
+    F(Float, fCrossHairX) \
+    F(Float, fCrossHairY) \
+    F(Struct, FVector, vCamLocation) \
+    F(Struct, FRotator, rCamRotation)
+
+#define FIELDS_AMPKillerObjective(F)
+#define FIELDS_AMPKillerObjectiveMultiples(F)
+#define FIELDS_AMPKillerRound(F)
+#define FIELDS_AMPKillerCycle(F)
+#define FIELDS_AHUD_BaseHud(F)
+#define FIELDS_AHUD_GCHud(F)
+#define FIELDS_AMPHudNative(F)
+#define FIELDS_AGameMover(F)
+#define FIELDS_AMoverDoor(F)
+
+#define FIELDS_AWP_Root(F) \
+    F(BitsBegin) F(Bit, bForceIronSightInit) F(BitsEnd) \
+    F(Byte, WeaponName)
+
+#define FIELDS_ADoorTrap(F)
+#define FIELDS_ADoorSwinging(F)
+#define FIELDS_ADoorSliding(F)
+#define FIELDS_ABypassVolume(F)
+#define FIELDS_ABypassPoint(F)
+#define FIELDS_APatrolPoint(F)
+#define FIELDS_AStrategicPoint(F)
+#define FIELDS_AEquilibriumVolume(F)

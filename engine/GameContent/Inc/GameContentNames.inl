@@ -1,0 +1,22 @@
+// GameContentNames.inl: the script events native code calls by name, entered
+// as intrinsic names in this order and kept in GAMECONTENT_<Name>.
+
+GAMECONTENT_NAME(VuveredGetEndOfMapBonus)
+GAMECONTENT_NAME(VuveredGetMapScoreDuringGamePlay)
+GAMECONTENT_NAME(VuveredGetScoreAtMapStart)
+GAMECONTENT_NAME(VuveredGetTotalScore)
+GAMECONTENT_NAME(DoDumpPlayerStats)
+GAMECONTENT_NAME(GetCurrentPrecision)
+GAMECONTENT_NAME(GetGameCompletion)
+GAMECONTENT_NAME(GetGlobalRanking)
+GAMECONTENT_NAME(GetLevelOfRespect)
+GAMECONTENT_NAME(GetLevelOfRespectForSlot)
+GAMECONTENT_NAME(GetMainObjective)
+GAMECONTENT_NAME(GetRespectPoints)
+GAMECONTENT_NAME(GetSaveSlotFromURLOptions)
+GAMECONTENT_NAME(GetSecondaryObjectives)
+GAMECONTENT_NAME(GetSpentTime)
+GAMECONTENT_NAME(GetSpentTimeOnSlot)
+GAMECONTENT_NAME(isChapterUnlocked)
+GAMECONTENT_NAME(LeavingIronsightIKReleased)
+GAMECONTENT_NAME(MySampleEvent)
