@@ -30,6 +30,14 @@ namespace
         return true;
     }
 
+    // The result of a script event without parameters; zero when there is no such event.
+    template<class T> T EventResult(UObject* Controller, const char* Name)
+    {
+        struct { T ReturnValue; } Parms = { T() };
+        CallEvent(Controller, Name, Parms);
+        return Parms.ReturnValue;
+    }
+
     tuffa::StringResourceExternalId LocalizedId(const FString& Key)
     {
         return { tuffa::Id::Hash(tuffa::TextBase::LOCALIZATION_TABLE).GetValue(), tuffa::Id::Hash(*Key).GetValue() };
@@ -139,9 +147,7 @@ const char* StatParameters::GetLastMapReachedForSlot(INT Slot) const
 
 INT StatParameters::GetZovozeroLevel() const
 {
-    struct { BYTE ReturnValue; } Parms = { 0 };
-    CallEvent(GetPC_PlayerController(), "GetLevelOfRespect", Parms);
-    return Parms.ReturnValue;
+    return EventResult<BYTE>(GetPC_PlayerController(), "GetLevelOfRespect");
 }
 
 INT StatParameters::GetRespectPointsForSlot(INT Slot) const
@@ -160,32 +166,22 @@ FLOAT StatParameters::GetSpentTimeOnSlot(INT Slot) const
 INT StatParameters::GetGameCompletion() const
 {
     APC_PlayerController* const PC = GetPC_PlayerController();
-    struct { INT ReturnValue; } Parms = { 0 };
-    if (!PC)
-        return -1;
-    CallEvent(PC, "GetGameCompletion", Parms);
-    return Parms.ReturnValue;
+    return PC ? EventResult<INT>(PC, "GetGameCompletion") : -1;
 }
 
 FLOAT StatParameters::GetElapsedTime() const
 {
-    struct { FLOAT ReturnValue; } Parms = { 0.0f };
-    CallEvent(GetPC_PlayerController(), "GetSpentTime", Parms);
-    return Parms.ReturnValue;
+    return EventResult<FLOAT>(GetPC_PlayerController(), "GetSpentTime");
 }
 
 FLOAT StatParameters::GetCurrentPrecision() const
 {
-    struct { FLOAT ReturnValue; } Parms = { 0.0f };
-    CallEvent(GetPC_PlayerController(), "GetCurrentPrecision", Parms);
-    return Parms.ReturnValue;
+    return EventResult<FLOAT>(GetPC_PlayerController(), "GetCurrentPrecision");
 }
 
 INT StatParameters::GetCurrentRespectPoints() const
 {
-    struct { INT ReturnValue; } Parms = { 0 };
-    CallEvent(GetPC_PlayerController(), "GetRespectPoints", Parms);
-    return Parms.ReturnValue;
+    return EventResult<INT>(GetPC_PlayerController(), "GetRespectPoints");
 }
 
 bool StatParameters::GetFreezeshotUnlocked() const
