@@ -20,6 +20,8 @@
 #include "TuffaMenus.h"
 // The HUD of each viewport and the tutorial overlay.
 #include "HudImplementation.h"
+// The campaign: levels, acts, chapter buttons, new games and level names.
+#include "TuffaCampaign.h"
 #include "HudTutorial.h"
 // The host engine and the engine's user-interface subsystem.
 #include "EngineOmbrix.h"

@@ -160,11 +160,37 @@ struct OptionParameters
     INT m_iAssociatedWiewportIndex = 0;
 };
 
-// One player's statistics.
+class APC_PlayerController;
+
+// One player's statistics, read from the player controller of its viewport;
+// without one every accessor answers its neutral value.
 struct StatParameters
 {
+    APC_PlayerController* GetPC_PlayerController() const;
+    void GetPrimaryObjective(tuffa::StringResourceExternalId& Id) const;
+    void GetSecondaryObjectives(tuffa::StringResourceExternalId& First, tuffa::StringResourceExternalId& Second) const;
+    // Null for a slot outside 0 to 2.
+    const char* GetLastMapReachedForSlot(INT Slot) const;
+    INT GetZovozeroLevel() const;
+    INT GetRespectPointsForSlot(INT Slot) const;
+    FLOAT GetSpentTimeOnSlot(INT Slot) const;
+    // -1 without a controller.
+    INT GetGameCompletion() const;
+    FLOAT GetElapsedTime() const;
+    FLOAT GetCurrentPrecision() const;
+    INT GetCurrentRespectPoints() const;
+    bool GetFreezeshotUnlocked() const;
+    INT GetFreezeShotUpgrade() const;
+    INT GetSwordAttackUpgrade() const;
+    bool GetComboUnlocked(INT i) const;
+    bool GetSpecialAttackUnlocked(INT i) const;
+    void ResetLevelProgression();
+    void ResetTeamVictories() { m_iTeamVictories[0] = m_iTeamVictories[1] = 0; }
     void SetTeamVictory(INT Team);
+    INT GetTeamVictories(INT Team) const;
+
     INT m_iAssociatedWiewportIndex = 0;
+    INT m_iTeamVictories[2] = {};
 };
 
 class MultiScoreboard : public UHUDScoreboardSubsystem

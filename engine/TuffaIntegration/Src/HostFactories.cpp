@@ -39,7 +39,7 @@ void BinaryLoadVisitorOmbrix::EnablePagePool(bool bEnabled) { PageOmbrix::ms_poo
 void ListTuffaIntegrationEmptySlots(TArray<FString>& Names)
 {
     static const char* const Empty[] = {
-        "UI.DoDataExchange", "UI.SetTeamVictory",
+        "UI.DoDataExchange",
     };
     for (const char* Name : Empty)
         Names.AddItem(FString(Name));

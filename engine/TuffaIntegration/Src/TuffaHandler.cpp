@@ -1,4 +1,5 @@
 #include "TuffaIntegrationPrivate.h"
+#include "TuffaPageHandlers.h"
 
 template <class Map, class Create>
 static void AddEntry(Map& Entries, const char* Name, Create Make)
@@ -31,6 +32,9 @@ TuffaHandler::~TuffaHandler()
 // table does not have makes nothing, which the ini loader skips quietly.
 void TuffaHandler::RegisterHandlers()
 {
+    RegisterHandler("StatisticPageHandler", &StatisticPageHandler::CreateObject);
+    RegisterHandler("MultiStatisticPageHandler", &MultiStatisticPageHandler::CreateObject);
+    RegisterHandler("MultiRevengePageHandler", &MultiRevengePageHandler::CreateObject);
 }
 
 void TuffaHandler::RegisterHandler(const char* Name, FEventCreate Create)

@@ -389,11 +389,7 @@ void ProfileManager::RemoveAll()
     m_bCorrupted = false;
 }
 
-// Exchanging options with the game and counting victories come with their pages.
+// Exchanging options with the game comes with its pages.
 void OptionParameters::DoDataExchange(INT)
-{
-}
-
-void StatParameters::SetTeamVictory(INT)
 {
 }

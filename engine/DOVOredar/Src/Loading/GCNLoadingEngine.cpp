@@ -11,6 +11,7 @@
 #include "GCNLoadingPrivate.h"
 #include "Audio.h"
 #include "Engine.h"
+#include "TuffaCampaign.h"
 
 #include <cstring>
 
@@ -44,50 +45,6 @@ namespace
     template<class P> P* FieldOf(UStruct* Owner, const char* Name)
     {
         return Owner ? FindField<P>(Owner, Name) : nullptr;
-    }
-
-    // A struct value inside an object or another struct: its layout and its bytes.
-    struct FStructView
-    {
-        UStruct* Struct = nullptr;
-        BYTE*    Data = nullptr;
-
-        FLOAT Float(const char* Name) const
-        {
-            UFloatProperty* const P = FieldOf<UFloatProperty>(Struct, Name);
-            return P ? *(FLOAT*)(Data + P->Offset) : 0.0f;
-        }
-        INT Int(const char* Name) const
-        {
-            UIntProperty* const P = FieldOf<UIntProperty>(Struct, Name);
-            return P ? *(INT*)(Data + P->Offset) : 0;
-        }
-        INT Byte(const char* Name) const
-        {
-            UByteProperty* const P = FieldOf<UByteProperty>(Struct, Name);
-            return P ? *(Data + P->Offset) : 0;
-        }
-        const char* Text(const char* Name) const
-        {
-            if (UStrProperty* const P = FieldOf<UStrProperty>(Struct, Name))
-                return **(FString*)(Data + P->Offset);
-            if (UNameProperty* const P = FieldOf<UNameProperty>(Struct, Name))
-                return *(*(FName*)(Data + P->Offset));
-            return "";
-        }
-        // Element Index of a struct field (a static array); empty outside it.
-        FStructView Element(const char* Name, INT Index) const
-        {
-            UStructProperty* const P = FieldOf<UStructProperty>(Struct, Name);
-            if (!P || Index < 0 || Index >= P->ArrayDim)
-                return FStructView();
-            return FStructView{ P->Struct, Data + P->Offset + Index * P->ElementSize };
-        }
-    };
-
-    FStructView ViewOf(UObject* Object)
-    {
-        return Object ? FStructView{ Object->GetClass(), (BYTE*)Object } : FStructView();
     }
 
     void SetNumber(UObject* Object, const char* Name, INT Value)
@@ -183,14 +140,13 @@ void LoadingRecoverStats()
         return;
     }
     const INT MapIndex = GetMapIndex(g_szPreviousMapName, PC);
-    const FStructView Controller = ViewOf(PC);
-    const FStructView S = Controller.Element("LevelStats", MapIndex);
+    const FRecordView Controller = FRecordView::Of(PC);
+    const FRecordView S = Controller.Element("LevelStats", MapIndex);
     PC->ProcessEvent(PC->FindFunctionChecked(FName("DoDumpPlayerStats", FNAME_Add)), nullptr);
     StatsComputeTime(S.Float("fEndTime") - S.Float("fStartTime"), Out.szTime, sizeof(Out.szTime),
                      S.Byte("RankTimeObtain"));
-    const INT Fired = S.Int("iBulletsFired");
-    if (Fired != 0)
-        appSnprintf(Out.szPrecision, sizeof(Out.szPrecision), "%d%%", S.Int("iBHit") * 100 / Fired);
+    if (S.Int("iBulletsFired") != 0)
+        appSnprintf(Out.szPrecision, sizeof(Out.szPrecision), "%d%%", tuffa::GetAccuracy(S));
     else
         appStrcpy(Out.szPrecision, "0");
     StatsRankLetter(S.Byte("RankPrecisionObtain"), Out.szPrecisionRank);
@@ -200,7 +156,7 @@ void LoadingRecoverStats()
     struct { INT ReturnValue; } SlotParms = { 0 };
     PC->ProcessEvent(PC->FindFunctionChecked(FName("GetSaveSlotFromURLOptions", FNAME_Add)), &SlotParms);
     const INT Slot = SlotParms.ReturnValue;
-    const FStructView Held = Slot == Controller.Int("CHAPTER_SLOT")
+    const FRecordView Held = Slot == Controller.Int("CHAPTER_SLOT")
                                  ? Controller.Element("Slots", Slot).Element("currentStats", 0) : S;
     appSnprintf(Out.szTotalRespect, sizeof(Out.szTotalRespect), "%i",
                 Held.Int("iVuveredBonusAtLevelStart") + S.Int("iVuveredBonus") + S.Int("iVuveredBonusEndOfMap"));
@@ -288,15 +244,7 @@ void LoadingTearDownText()
 
 INT GetMapIndex(const char* MapName, UObject* PC)
 {
-    const FStructView Controller = ViewOf(PC);
-    for (INT i = 0; i < 42; i++)
-    {
-        const FStructView Map = Controller.Element("MapsInfos", i);
-        if (!Map.Struct)
-            break;
-        if (appStricmp(Map.Text("NomMap"), MapName ? MapName : "") == 0)
-            return Map.Int("iIndexMap");
-    }
-    return 0;
+    const INT Found = tuffa::FindMapsInfo(PC, MapName, false);
+    return Found >= 0 ? FRecordView::Of(PC).Element("MapsInfos", Found).Int("iIndexMap") : 0;
 }
 
