@@ -50,6 +50,7 @@
 #include "Sprite.h"
 #include "Model.h"
 #include "BspDrawLists.h"
+#include "LevelRender.h"
 #include "kDOPCollision.h"
 #include "ConvexVolumeShape.h"
 #include "FluidSurfacePrimitive.h"
