@@ -161,3 +161,130 @@ TEST_F(LevelRender, ActorLightsFromTheLeaves)
 }
 
 }
+
+namespace
+{
+
+// Zone 1 (the viewer's, at the origin looking down +X) opens through a
+// door portal at x = 100 onto zone 2, whose one drawn node faces the
+// viewer at x = 300.
+class DoorPortal : public LevelRender
+{
+protected:
+    AMover* Door = nullptr;
+    UModel* M = nullptr;
+
+    void SetUp() override
+    {
+        LevelRender::SetUp();
+        M = Level->Model;
+        M->NumZones = 3;
+        M->Leaves.AddItem(FLeaf{ 1, INDEX_NONE, INDEX_NONE, INDEX_NONE, 0 });
+        M->Sections.AddItem(FBspSection{});
+        M->Sections(0).NumNodes = 2;
+        ABrush* const Brush = Spawn<ABrush>();
+        Brush->DrawScale = 1.f;                 // the test class's defaults scale to nothing
+        Brush->DrawScale3D = FVector(1.f, 1.f, 1.f);
+        Brush->ClearRenderData();
+        Brush->Brush = NewModel();
+        Brush->Brush->Polys = ConstructObject<UPolys>(UPolys::StaticClass(), UObject::GetTransientPackage());
+        FPoly Poly;
+        Poly.Init();
+        Poly.Normal = FVector(1.f, 0.f, 0.f);
+        Poly.Vertex[0] = FVector(100.f, 50.f, -50.f);
+        Poly.Vertex[1] = FVector(100.f, 50.f, 50.f);
+        Poly.Vertex[2] = FVector(100.f, -50.f, 50.f);
+        Poly.Vertex[3] = FVector(100.f, -50.f, -50.f);
+        Poly.NumVertices = 4;
+        Brush->Brush->Polys->Element.AddItem(Poly);
+        Door = Spawn<AMover>();
+        Brush->LinkedMover1 = Door;
+        const INT iPortal = AddSurface(M), iWall = AddSurface(M);
+        M->Surfs(iPortal).PolyFlags = 0x04000000u;
+        M->Surfs(iPortal).Actor = Brush;
+        M->Surfs(iPortal).iBrushPoly = 0;
+        M->Surfs(iWall).PolyFlags = 0;
+        FBspNode Portal;
+        Portal.Plane = FPlane(1.f, 0.f, 0.f, 100.f);
+        Portal.ZoneMask = 0x6;
+        Portal.iSurf = iPortal;
+        Portal.iFront = 1;
+        Portal.iZone[0] = 1;
+        Portal.iZone[1] = 2;
+        Portal.iLeaf[0] = 0;
+        Portal.ExclusiveSphereBound = FSphere(FVector(100.f, 0.f, 0.f), 70.f);
+        M->Nodes.AddItem(Portal);
+        FBspNode Wall;
+        Wall.Plane = FPlane(-1.f, 0.f, 0.f, -300.f);
+        Wall.ZoneMask = 0x4;
+        Wall.iSurf = iWall;
+        Wall.iZone[0] = Wall.iZone[1] = 2;
+        Wall.iSection = 0;
+        Wall.ExclusiveSphereBound = FSphere(FVector(300.f, 0.f, 0.f), 10.f);
+        M->Nodes.AddItem(Wall);
+        PC->ShowFlags |= 0x02000000;        // BSP shown
+    }
+
+    struct FWalk
+    {
+        FRenderState State{};
+        FZoneInfo    Zones[VIEW_MaxZones];
+    };
+
+    // The walk of the view from zone 1, with an anti-portal in zone 1 when given.
+    FWalk* Walk(FCameraSceneNode& Node, const FConvexVolume* AntiPortal)
+    {
+        FWalk* const W = new FWalk();
+        FRenderState& S = W->State;
+        S.SceneNode = &Node;
+        S.RI = &RI;
+        S.Level = Level;
+        S.Model = M;
+        S.Zones = W->Zones;
+        auto Zeroed = [](INT Bytes) {
+            BYTE* const P = (BYTE*)GSceneMem.PushBytes(Bytes, 16);
+            appMemset(P, 0, Bytes);
+            return P;
+        };
+        S.LeafLights = (FDynamicLight***)Zeroed(sizeof(void*) * M->Leaves.Num());
+        S.LeafProjectors = (FProjectorRenderInfo***)Zeroed(sizeof(void*) * M->Leaves.Num());
+        S.RenderedPortals = Zeroed(8);
+        S.BspDrawLists = (FBspDrawList**)Zeroed(sizeof(void*) * M->Sections.Num());
+        const FConvexVolume* const Frustum = new (GSceneMem) FConvexVolume(Node.GetViewFrustum());
+        W->Zones[1].Portals = new (GSceneMem) FZoneInfo::FVolumeNode{ Frustum, nullptr };
+        if (AntiPortal)
+            W->Zones[1].AntiPortals = new (GSceneMem) FZoneInfo::FVolumeNode{ AntiPortal, nullptr };
+        S.ActiveZones = new (GSceneMem) TList<INT>{ 1, nullptr };
+        S.ActiveZoneMask = 1ull << 1;
+        FDynamicLight* Lights[1] = {};
+        FProjectorRenderInfo* Projectors[1] = {};
+        TraverseBSP(&Node, S, Lights, Projectors, 0, 0);
+        return W;
+    }
+};
+
+TEST_F(DoorPortal, ADoorAtRestAndAWhollyCoveringAntiPortalKeepTheZoneUnreached)
+{
+    FConvexVolume Whole;                        // no planes: everything is inside
+    FConvexVolume Half;
+    Half.BoundingPlanes[Half.NumPlanes++] = FPlane(0.f, 1.f, 0.f, 0.f);
+    struct FCase { BYTE Key; const FConvexVolume* AntiPortal; bool bReached; };
+    const FCase Cases[] = {
+        { 0, nullptr, false }, { 1, nullptr, true }, { 1, &Whole, false }, { 1, &Half, true },
+    };
+    for (const FCase& C : Cases)
+    {
+        Door->KeyNum = C.Key;
+        FCameraSceneNode Node = View();
+        Node.ViewZone = 1;
+        FWalk* const W = Walk(Node, C.AntiPortal);
+        const INT Index = (INT)(&C - Cases);
+        EXPECT_EQ((W->State.ActiveZoneMask >> 2) & 1, C.bReached ? 1u : 0u) << Index;
+        EXPECT_EQ(W->State.SectionDrawList != nullptr, C.bReached) << Index;
+        // A partly covering anti-portal goes on to the zone behind the portal.
+        EXPECT_EQ(W->Zones[2].AntiPortals != nullptr, C.AntiPortal == &Half) << Index;
+        delete W;
+    }
+}
+
+}
