@@ -14,6 +14,7 @@
 
 #include "Core.h"
 
+class AActor;
 class FDynamicActor;
 class FDynamicLight;
 class FLevelSceneNode;

@@ -13,14 +13,11 @@ protected:
     void SetUp() override
     {
         LevelWorld::SetUp();
-        if (!GSceneMem.DefaultChunkSize)
-            GSceneMem.Init(32768);
-        Mark = new FMemMark(GSceneMem);
+        Mark = NewSceneMark();
     }
     void TearDown() override
     {
-        Mark->Pop();
-        delete Mark;
+        DropSceneMark(Mark);
         LevelWorld::TearDown();
     }
 

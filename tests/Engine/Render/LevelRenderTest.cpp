@@ -27,9 +27,7 @@ protected:
     void SetUp() override
     {
         SceneWorld::SetUp();
-        if (!GSceneMem.DefaultChunkSize)
-            GSceneMem.Init(32768);
-        Mark = new FMemMark(GSceneMem);
+        Mark = NewSceneMark();
         SavedDrawing = GActorDrawing;
         GActorDrawing.RenderFluidSurface = [](FDynamicActor*, FLevelSceneNode* Node, FDynamicLight**, FProjectorList*,
                                               FRenderInterface*) { DrawLog().push_back(Node->DrawFlags); };
@@ -40,8 +38,7 @@ protected:
     void TearDown() override
     {
         GActorDrawing = SavedDrawing;
-        Mark->Pop();
-        delete Mark;
+        DropSceneMark(Mark);
         SceneWorld::TearDown();
     }
 

@@ -16,9 +16,7 @@ protected:
     void SetUp() override
     {
         LevelWorld::SetUp();
-        if (!GSceneMem.DefaultChunkSize)
-            GSceneMem.Init(32768);
-        Mark = new FMemMark(GSceneMem);
+        Mark = NewSceneMark();
         M = NewModel();
         Node = new FLevelSceneNode(nullptr, nullptr);
         Node->Model = M;
@@ -27,8 +25,7 @@ protected:
     void TearDown() override
     {
         delete Node;
-        Mark->Pop();
-        delete Mark;
+        DropSceneMark(Mark);
         LevelWorld::TearDown();
     }
 
