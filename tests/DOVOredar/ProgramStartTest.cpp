@@ -477,10 +477,9 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         "Render.StaticMeshBounds", "Render.VerletBounds", "Render.RenderMesh",
         "Render.RenderStaticMesh", "Render.RenderEmitter", "Render.RenderFluidSurface", "Render.RenderVerlet",
         "Render.RenderTrail",
-        // What the player's frame hands to the level's visibility pass, camera effects, the vertex pools,
-        // light-map texels and BSP projections: not built yet.
-        "Render.RenderLevel", "Render.CameraEffectPreRender", "Render.CameraEffectPostRender",
-        "Render.UpdateVertexPools", "Render.LightMapTextureData",
+        // What the player's frame hands to camera effects, the vertex pools and BSP projections: not built yet.
+        "Render.CameraEffectPreRender", "Render.CameraEffectPostRender",
+        "Render.UpdateVertexPools",
         "Render.BatchNodeProjections",
         // The receivers of projections on BSP nodes and static meshes, and the projectors' collision primitive.
         "Render.ProjectionAttachToNode", "Render.ProjectionClipStaticMesh", "Render.ProjectorPrimitive",

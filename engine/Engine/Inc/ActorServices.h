@@ -98,7 +98,8 @@ struct FActorDrawing
 };
 extern FActorDrawing GActorDrawing;
 
-// The renderer's record of a light actor.
+// The renderer's record of a light actor: its colour after its animation
+// effect, its place, direction and reach. Update recomputes it from the actor.
 class FDynamicLight
 {
 public:
@@ -108,15 +109,19 @@ public:
     FVector Position;
     FVector Direction = FVector(0.f, 0.f, 0.f);         // where a spot or directional light shines
     FLOAT   Radius;
-    DWORD   ConsideredTag;      // the last influence scan that took this light
     WORD    Dynamic = 0;        // the light moves or changes: drawn as a dynamic light
     WORD    Changed = 0;
-    BYTE    LightrAttenuationCurve;
+    DWORD   ConsideredTag;      // the last influence scan that took this light
     BYTE    LightEffect;
     BYTE    LightCone = 0;
+    BYTE    LightrAttenuationCurve;
+    BYTE    bInfluenceShadowDir = 0;
 
+    // Made from the actor at once.
     explicit FDynamicLight(AActor* InActor);
     void Update();
+    // The light reaching a point with a normal; Curve is the attenuation curve (0-255).
+    FLOAT SampleIntensity(const FVector& SamplePosition, const FVector& SampleNormal, BYTE Curve) const;
 };
 
 // The light's flag among LightGroup01_DefaultBSP ... LightGroup16 at a

@@ -53,6 +53,7 @@
 #include "Sprite.h"
 #include "Model.h"
 #include "BspDrawLists.h"
+#include "LevelRender.h"
 #include "kDOPCollision.h"
 #include "ConvexVolumeShape.h"
 #include "PhysicsClasses.h"

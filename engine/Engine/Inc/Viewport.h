@@ -186,10 +186,12 @@ class UViewport : public UPlayer
     // The two near-zone runs around the camera (a step of Lock).
     void UpdateNearZones();
 
+    // The cached view-mode flags again, for the controller's render map and show flags.
+    void ClassifyView(APlayerController* Controller);
+
     using UObject::Serialize;
 
 private:
-    void ClassifyView(APlayerController* Controller);
     UBOOL ExecShot(const TCHAR* Cmd, FOutputDevice& Ar);
     UBOOL ExecRend(const TCHAR* Cmd);
     UBOOL ExecShow(const TCHAR* Cmd);

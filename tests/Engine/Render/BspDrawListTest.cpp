@@ -24,9 +24,7 @@ protected:
     void SetUp() override
     {
         SceneWorld::SetUp();
-        if (!GSceneMem.DefaultChunkSize)
-            GSceneMem.Init(32768);
-        Mark = new FMemMark(GSceneMem);
+        Mark = NewSceneMark();
         BSPGlobalInit();
         M = NewModel();
         const INT iSurf = AddSurface(M);
@@ -46,8 +44,7 @@ protected:
     }
     void TearDown() override
     {
-        Mark->Pop();
-        delete Mark;
+        DropSceneMark(Mark);
         BSPGlobalRelease();
         SceneWorld::TearDown();
     }

@@ -4,6 +4,21 @@
 
 #include "Level/LevelTestSupport.h"
 
+// A mark on the scene memory for one test (the memory made ready on first
+// use); DropSceneMark releases what the test took.
+inline FMemMark* NewSceneMark()
+{
+    if (!GSceneMem.DefaultChunkSize)
+        GSceneMem.Init(32768);
+    return new FMemMark(GSceneMem);
+}
+inline void DropSceneMark(FMemMark*& Mark)
+{
+    Mark->Pop();
+    delete Mark;
+    Mark = nullptr;
+}
+
 inline UModel* NewModel()
 {
     return ConstructObject<UModel>(UModel::StaticClass(), UObject::GetTransientPackage());

@@ -6,7 +6,7 @@
 #include "ScriptFields.h"
 
 /*-----------------------------------------------------------------------------
-    FDynamicActor, FDynamicLight.
+    FDynamicActor.
 -----------------------------------------------------------------------------*/
 
 FActorDrawing GActorDrawing;
@@ -106,19 +106,6 @@ void FDynamicActor::Update()
             CollisionBounds(*this);
             break;
     }
-    Revision = Actor->RenderRevision;
-}
-
-FDynamicLight::FDynamicLight(AActor* InActor)
-    : Actor(InActor), Revision(-1), Position(0.f, 0.f, 0.f), Radius(0.f), ConsideredTag(0), LightrAttenuationCurve(0),
-      LightEffect(0)
-{
-}
-
-void FDynamicLight::Update()
-{
-    Position = Actor->Location;
-    Radius = Actor->WorldLightRadius();
     Revision = Actor->RenderRevision;
 }
 

@@ -6,7 +6,7 @@
 #include "RenderMaterials.h"
 #include "ScriptFields.h"
 
-FFrameDrawing GFrameDrawing;
+FFrameDrawing GFrameDrawing{ .RenderLevel = RenderLevel, .LightMapTextureData = LightMapTextureData };
 DWORD GConsideredTag = 0;
 
 // Set when the program shows fog in its views; the editor could clear it.
