@@ -26,10 +26,10 @@ if [ "$status" -ne 0 ] || ! grep -q "^Exiting after [0-9]* frames" "$BUILD/run.l
 fi
 echo "run: clean exit"
 
-echo "run: ashgrove testleve2 -novideo -nosound QUITAFTER=$QUITAFTER on $DISC"
+echo "run: ashgrove testleve2 -novideo QUITAFTER=$QUITAFTER on $DISC"
 set +e
 ASHGROVE_DISC="$DISC" ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 \
-  "$BUILD/engine/ashgrove" testleve2 -novideo -nosound "QUITAFTER=$QUITAFTER" | tee "$BUILD/client.log"
+  "$BUILD/engine/ashgrove" testleve2 -novideo "QUITAFTER=$QUITAFTER" | tee "$BUILD/client.log"
 status=${PIPESTATUS[0]}
 set -e
 if [ "$status" -ne 0 ] || ! grep -q "^Exiting after [0-9]* frames" "$BUILD/client.log"; then

@@ -617,7 +617,7 @@ TEST_F(ProgramStartTest, TheStartMapsRigidBodySceneHoldsItsCookedRoomAndEveryTic
 TEST_F(ProgramStartTest, AClientEntersTheStartMapWithAPlayerAndExitsCleanly)
 {
     ASSERT_TRUE(GenerateContent(Root / "disc"));
-    const FRun Run = RunProgram(Root / "disc", "testleve2 -novideo -nosound QUITAFTER=2",
+    const FRun Run = RunProgram(Root / "disc", "testleve2 -novideo QUITAFTER=2",
                                 "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
     EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
     EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded")) << Run.Output;
