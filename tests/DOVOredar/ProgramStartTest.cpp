@@ -648,6 +648,53 @@ TEST_F(ProgramStartTest, AHostConsoleLineRunsAsACommand)
 
 #endif
 
+// In play the in-game set's HUD page draws over the level into the frame:
+// its frame picture, tinted (200, 200, 200), covers UI units (8, 8) to
+// (72, 40). The 640 x 480 page fills the viewport, which on a 4:3 screen is
+// the letterboxed 640 x 360 picture from row 60, so the frame lands on
+// pixels (8, 66) to (72, 90). The same run with the set made invisible
+// gives the level alone: the two frames differ where the frame is, and only
+// there. Without the strap warning ("-r") play starts within a few frames.
+TEST_F(ProgramStartTest, AClientRunDrawsTheHudPageIntoItsFrames)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const auto LastFrame = [&](const std::string& Folder, uint32_t& Width, uint32_t& Height) {
+        const fs::path Frames = Root / Folder;
+        const FRun Run = RunProgram(Root / "disc", "testleve2 -r QUITAFTER=1",
+                                    "ASHGROVE_CLOCK=virtual ASHGROVE_FRAMES='" + Frames.string() + ",40'");
+        EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+        return ReadFrame(Frames / "frame_000040.png", Width, Height);
+    };
+    uint32_t Width = 0, Height = 0;
+    const std::vector<uint8_t> WithHud = LastFrame("hud", Width, Height);
+    ASSERT_EQ(Width, 640u);
+    ASSERT_EQ(Height, 480u);
+
+    const fs::path Ini = Root / "disc" / "System" / "Tuffa.ini";
+    std::string Text = ReadFile(Ini);
+    const size_t Visible = Text.find("VISIBLE=1", Text.find("[INGAME]"));
+    ASSERT_NE(Visible, std::string::npos);
+    Text.replace(Visible, std::strlen("VISIBLE=1"), "VISIBLE=0");
+    std::ofstream(Ini, std::ios::binary) << Text;
+    const std::vector<uint8_t> Level = LastFrame("level", Width, Height);
+    ASSERT_EQ(Level.size(), WithHud.size());
+
+    const auto Pixel = [&](const std::vector<uint8_t>& Pixels, uint32_t X, uint32_t Y) {
+        const uint8_t* const P = &Pixels[((size_t)Y * Width + X) * 3];
+        return std::array<int, 3>{ P[0], P[1], P[2] };
+    };
+    // The frame's corners and middle.
+    for (const auto& [X, Y] : { std::pair{ 8u, 66u }, { 71u, 66u }, { 8u, 89u }, { 71u, 89u }, { 40u, 78u } })
+    {
+        EXPECT_TRUE(Near(WithHud, Width, X, Y, { 200, 200, 200 })) << X << ", " << Y;
+        EXPECT_NE(Pixel(WithHud, X, Y), Pixel(Level, X, Y)) << X << ", " << Y;
+    }
+    // Just past each edge, and far from it.
+    for (const auto& [X, Y] : { std::pair{ 7u, 78u }, { 72u, 78u }, { 40u, 65u }, { 40u, 90u }, { 4u, 4u }, { 320u, 240u },
+                                { 600u, 420u } })
+        EXPECT_EQ(Pixel(WithHud, X, Y), Pixel(Level, X, Y)) << X << ", " << Y;
+}
+
 #endif
 
 #endif
