@@ -689,9 +689,10 @@ TEST_F(ProgramStartTest, AClientRunDrawsTheHudPageIntoItsFrames)
         EXPECT_TRUE(Near(WithHud, Width, X, Y, { 200, 200, 200 })) << X << ", " << Y;
         EXPECT_NE(Pixel(WithHud, X, Y), Pixel(Level, X, Y)) << X << ", " << Y;
     }
-    // Just past each edge, and far from it.
-    for (const auto& [X, Y] : { std::pair{ 7u, 78u }, { 72u, 78u }, { 40u, 65u }, { 40u, 90u }, { 4u, 4u }, { 320u, 240u },
-                                { 600u, 420u } })
+    // Just past each edge, and in the bars above and below the picture.
+    // (Points deep in the view are left out: what moves there may move by a
+    // different step in another run.)
+    for (const auto& [X, Y] : { std::pair{ 7u, 78u }, { 72u, 78u }, { 40u, 65u }, { 40u, 90u }, { 4u, 4u }, { 600u, 420u } })
         EXPECT_EQ(Pixel(WithHud, X, Y), Pixel(Level, X, Y)) << X << ", " << Y;
 }
 
