@@ -687,13 +687,14 @@ TEST_F(ProgramStartTest, AClientRunDrawsTheHudPageIntoItsFrames)
     for (const auto& [X, Y] : { std::pair{ 8u, 66u }, { 71u, 66u }, { 8u, 89u }, { 71u, 89u }, { 40u, 78u } })
     {
         EXPECT_TRUE(Near(WithHud, Width, X, Y, { 200, 200, 200 })) << X << ", " << Y;
-        EXPECT_NE(Pixel(WithHud, X, Y), Pixel(Level, X, Y)) << X << ", " << Y;
+        EXPECT_FALSE(Near(WithHud, Width, X, Y, Pixel(Level, X, Y))) << X << ", " << Y;
     }
-    // Just past each edge, and in the bars above and below the picture.
-    // (Points deep in the view are left out: what moves there may move by a
-    // different step in another run.)
+    // Just past each edge, and in the bars above and below the picture, the
+    // level alone (within a few steps: the two runs' clocks may part by a
+    // few microseconds). Points deep in the view are left out: what moves
+    // there may move by a different step in another run.
     for (const auto& [X, Y] : { std::pair{ 7u, 78u }, { 72u, 78u }, { 40u, 65u }, { 40u, 90u }, { 4u, 4u }, { 600u, 420u } })
-        EXPECT_EQ(Pixel(WithHud, X, Y), Pixel(Level, X, Y)) << X << ", " << Y;
+        EXPECT_TRUE(Near(WithHud, Width, X, Y, Pixel(Level, X, Y))) << X << ", " << Y;
 }
 
 #endif
