@@ -5,6 +5,7 @@
 # "testleve2", then a client that enters it with a player.
 # Exits with 0 when both runs end cleanly (the client's with its player in
 # place), else 1.
+# The server's log must also show the start map's cut-scene starting and ending.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -25,6 +26,13 @@ if [ "$status" -ne 0 ] || ! grep -q "^Exiting after [0-9]* frames" "$BUILD/run.l
   exit 1
 fi
 echo "run: clean exit"
+for event in SceneStarted SceneEnded; do
+  if ! grep -q "^SceneManager0: $event\$" "$BUILD/run.log"; then
+    echo "run: the start map's cut-scene did not log $event" >&2
+    exit 1
+  fi
+done
+echo "run: the start map's cut-scene started and ended"
 
 echo "run: ashgrove testleve2 -novideo QUITAFTER=$QUITAFTER on $DISC"
 set +e

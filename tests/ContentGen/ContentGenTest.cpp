@@ -258,14 +258,15 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
         ASSERT_NE(Map, nullptr);
         ULevel* const Level = FindObject<ULevel>(Map, "MyLevel");
         ASSERT_NE(Level, nullptr);
-        ASSERT_EQ(Level->Actors.Num(), 21);
+        ASSERT_EQ(Level->Actors.Num(), 25);
         ALevelInfo* const Info = Cast<ALevelInfo>(Level->Actors(0));
         ASSERT_NE(Info, nullptr);
         EXPECT_STREQ(*Info->Title, "testleve2");
         const char* const Classes[] = { "LevelInfo", "PlayerStart", "Light", "Note", "Trigger", "Decoration", "Pawn",
                                         "AIController", "Pawn", "AIController", "Emitter", "PathNode", "PathNode",
                                         "PathNode", "Emitter", "Emitter", "FluidSurfaceInfo", "Mover",
-                                        "ZoneSoundInfo", "ZoneSoundInfo", "ZikManager" };
+                                        "ZoneSoundInfo", "ZoneSoundInfo", "ZikManager",
+                                        "InterpolationPoint", "InterpolationPoint", "MatDemoActor", "SceneManager" };
         for (INT i = 0; i < Level->Actors.Num(); i++)
         {
             AActor* const Actor = Level->Actors(i);
@@ -427,6 +428,45 @@ TEST_F(ContentGenTest, TheStartMapHoldsItsZoneSoundsAndTheAmbienceItStreams)
         EXPECT_STREQ(*Behavior->m_strChannel, "Ambient");
         ASSERT_NE(Behavior->SoundEvent, nullptr);
         EXPECT_EQ(Behavior->SoundEvent->EventId, 0x300u);
+    });
+}
+
+// The start map's cut-scene loads back requested, as script would leave it:
+// a move to each of its two points, the first taking no time, and the
+// hidden viewer that travels them.
+TEST_F(ContentGenTest, TheStartMapHoldsACutSceneOfOneSecondBetweenTwoPoints)
+{
+    CheckStartLevel([&](ULevel* Level) {
+        ASceneManager* Scene = nullptr;
+        std::vector<AInterpolationPoint*> Points;
+        for (INT i = 0; i < Level->Actors.Num(); i++)
+        {
+            if (AInterpolationPoint* const Point = Cast<AInterpolationPoint>(Level->Actors(i)))
+                Points.push_back(Point);
+            if (ASceneManager* const Found = Cast<ASceneManager>(Level->Actors(i)))
+                Scene = Found;
+        }
+        ASSERT_NE(Scene, nullptr);
+        ASSERT_EQ(Points.size(), 2u);
+        EXPECT_TRUE(Scene->bIsRunning);
+        EXPECT_FALSE(Scene->bIsSceneStarted);
+        ASSERT_EQ(Scene->Actions.Num(), 2);
+        const FLOAT Durations[] = { 0.0f, 1.0f };
+        for (INT i = 0; i < 2; i++)
+        {
+            UActionMoveCamera* const Action = Cast<UActionMoveCamera>(Scene->Actions(i));
+            ASSERT_NE(Action, nullptr) << i;
+            EXPECT_EQ(Action->IntPoint, Points[i]) << i;
+            EXPECT_EQ(Action->Duration, Durations[i]) << i;
+            EXPECT_EQ(Action->PathStyle, 0) << "a straight segment";
+        }
+        EXPECT_EQ(Points[0]->Location, FVector(-512.0f, -1024.0f, 256.0f));
+        EXPECT_EQ(Points[1]->Location, FVector(512.0f, -1024.0f, 256.0f));
+        AMatDemoActor* const Viewer = Cast<AMatDemoActor>(Scene->Viewer);
+        ASSERT_NE(Viewer, nullptr);
+        EXPECT_EQ(Viewer->XLevel, Level);
+        EXPECT_TRUE(Viewer->bHidden);
+        EXPECT_EQ(Viewer->Location, Points[0]->Location);
     });
 }
 

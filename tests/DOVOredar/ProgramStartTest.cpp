@@ -254,8 +254,8 @@ TEST_F(ProgramStartTest, AServerRunsTheStartMapOfTheBuiltInContentAndExitsCleanl
                                 "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
     EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
     EXPECT_TRUE(Has(Run.Output, "No network driver: testleve2 plays without connections")) << Run.Output;
-    // The level info, seventeen placed actors, the game and the default physics volume.
-    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 23 actors, at most 30 frames a second")) << Run.Output;
+    // The level info, twenty-four placed actors, the game and the default physics volume.
+    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 27 actors, at most 30 frames a second")) << Run.Output;
     // The player start and the three path nodes come back as the level's list, in order. The path
     // builder linked each to the points its scout walks to (a walk to a point ends past 848 units),
     // nearest first, paths of equal length in the list's order.
@@ -299,6 +299,10 @@ TEST_F(ProgramStartTest, AServerRunsTheStartMapOfTheBuiltInContentAndExitsCleanl
     // The beam's ring of 4 and the sparks' ring of 8 are full too.
     EXPECT_TRUE(Has(Run.Output, "Emitter Emitter1: 1 emitters, 4 live particles")) << Run.Output;
     EXPECT_TRUE(Has(Run.Output, "Emitter Emitter2: 1 emitters, 8 live particles")) << Run.Output;
+    // The cut-scene requested in the map starts with play and is over after its second.
+    const size_t SceneStart = Run.Output.find("SceneManager0: SceneStarted\n");
+    EXPECT_NE(SceneStart, std::string::npos) << Run.Output;
+    EXPECT_NE(Run.Output.find("SceneManager0: SceneEnded\n", SceneStart), std::string::npos) << Run.Output;
     // Two seconds at the server's 30 frames a second.
     EXPECT_TRUE(Has(Run.Output, "Exiting after 60 frames")) << Run.Output;
     EXPECT_FALSE(Has(Run.Output, "Exiting due to error")) << Run.Output;

@@ -176,6 +176,10 @@ private:
     void SerializeCookedList(FArchive& Ar);
 };
 
+// Readies a loaded mesh for the GPU: its raw triangles, of no use once its
+// display lists can be made from the streams, give their memory back.
+void PreCacheGCNStaticMesh(UStaticMesh* Mesh);
+
 /*-----------------------------------------------------------------------------
     The lighting of one placed mesh, and the actor that places a mesh.
 -----------------------------------------------------------------------------*/

@@ -323,3 +323,44 @@ TEST_F(MatineeTest, TotalSceneTimeCountsActionsAddedLater)
     EXPECT_EQ(Call<FLOAT>(Scene, &ASceneManager::execGetTotalSceneTime, [](FScriptAssembler&) {}), 7.f);
     EXPECT_EQ(Scene->TotalSceneTime, 3.f);
 }
+
+// The viewer's state code, "FinishInterpolation(); Tag = 'Arrived';", waits
+// while the scene plays and goes on in the level tick that ends it.
+TEST_F(MatineeTest, FinishInterpolationWaitsForTheEndOfTheScene)
+{
+    AddAction(FVector(0.f, 0.f, 0.f), 0.f);
+    AddAction(FVector(300.f, 0.f, 0.f), 1.f);
+    Scene->RebuildPath();
+    AActor* const Viewer = Spawn(FVector(0.f, 0.f, 0.f));
+    UState* const State = (UState*)UObject::StaticConstructObject(UState::StaticClass(), ALevelTestActor::StaticClass(),
+                                                                 NAME_None, 0, nullptr, GError);
+    UProperty* const Tag = FindField<UProperty>(AActor::StaticClass(), "Tag");
+    ASSERT_NE(Tag, nullptr);
+    const INT N_FinishInterpolation = 301;
+    FScriptAssembler A;
+    A.Label("Begin").Native(N_FinishInterpolation).EndParms();
+    A.Let().Instance(Tag).NameConst("Arrived");
+    A.Stop();
+    State->LabelTableOffset = (WORD)A.LabelTable({ { "Begin", "Begin" } });
+    A.Into(State);
+    ASSERT_NE(Viewer->StateFrame, nullptr);
+    Viewer->StateFrame->Node = Viewer->StateFrame->StateNode = State;
+    Viewer->StateFrame->Code = State->Script.GetData();
+    Scene->Viewer = Viewer;
+    Scene->bIsRunning = 1;
+
+    const FName Arrived("Arrived", FNAME_Add);
+    INT Ticks = 0;
+    for (; Ticks < 20 && Scene->bIsRunning; Ticks++)
+    {
+        EXPECT_NE(Viewer->Tag, Arrived) << "tick " << Ticks;
+        Level->Tick(LEVELTICK_All, 0.1f);
+    }
+    // The start tick, then ten of play: in single precision ten steps of 0.1
+    // add up to just past 1, so the tenth ends the scene where the ninth left the viewer.
+    EXPECT_EQ(Ticks, 11);
+    EXPECT_FALSE(Scene->bIsRunning);
+    EXPECT_EQ(Viewer->Tag, Arrived);
+    EXPECT_EQ(Viewer->StateFrame->LatentAction, 0);
+    EXPECT_NEAR(Viewer->Location.X, 270.f, 0.01f);
+}

@@ -256,6 +256,26 @@ TEST_F(StaticMeshTest, BadCountsAreTheLoadersError)
     EXPECT_EQ(Load(Bytes), nullptr);
 }
 
+// Loading readies the mesh for the GPU: raw triangles read in line give their
+// memory back; saving keeps them.
+TEST_F(StaticMeshTest, LoadingReleasesTheRawTriangles)
+{
+    UStaticMesh* const Mesh = SampleMesh();
+    FStaticMeshTriangle Tri = {};
+    Tri.NumUVs = 1;
+    for (INT i = 0; i < 3; i++)
+        Mesh->RawTriangles.AddItem(Tri);
+    const std::vector<BYTE> Bytes = Save(Mesh);
+    EXPECT_EQ(Mesh->RawTriangles.Num(), 3);
+    GUglyHackFlags |= HACK_InlineLazyArrays;
+    UStaticMesh* const Back = Load(Bytes);
+    GUglyHackFlags &= ~(DWORD)HACK_InlineLazyArrays;
+    ASSERT_NE(Back, nullptr);
+    EXPECT_EQ(Back->RawTriangles.Num(), 0);
+    EXPECT_EQ(Back->RawTriangles.ArrayMax, 0);
+    EXPECT_EQ(Back->RawTriangles.GetData(), nullptr);
+}
+
 // Without simplified collision the rules never name it; without visible
 // triangles they fall back to what is left. Fields of 3 and the pierce bits stay.
 TEST_F(StaticMeshTest, CollisionRulesFollowTheCollisionData)

@@ -82,6 +82,11 @@ namespace
     // The music manager, in no zone and streaming nothing yet; its streamed
     // ambience set is made with the map (AddZoneSounds).
     const char* const ZikManagerProperties = "SND_LastZone=-2|SND_StrAmb=-2";
+    // A cut-scene already requested when the map loads, as script would ask
+    // for it: its hidden viewer travels the two points' straight segment
+    // (AddCutScene gives it its actions) and the scene is over after 1 s.
+    const char* const CutSceneViewerProperties = "bHidden=True";
+    const char* const CutSceneProperties = "bIsRunning=True";
 
     // After the level info, in this order.
     const FMapActor MapActors[] =
@@ -109,6 +114,10 @@ namespace
         { "testleve2", "ZoneSoundInfo", 0.0f,   0.0f,    512.0f, DefaultZoneSoundProperties },
         { "testleve2", "ZoneSoundInfo", -1024.0f, 0.0f,  512.0f, WindZoneSoundProperties },
         { "testleve2", "ZikManager",   0.0f,    0.0f,    512.0f, ZikManagerProperties },
+        { "testleve2", "InterpolationPoint", -512.0f, -1024.0f, 256.0f, "" },
+        { "testleve2", "InterpolationPoint", 512.0f, -1024.0f, 256.0f, "" },
+        { "testleve2", "MatDemoActor", -512.0f, -1024.0f, 256.0f, CutSceneViewerProperties },
+        { "testleve2", "SceneManager", 0.0f,    -1024.0f, 512.0f, CutSceneProperties },
     };
 
     /*-------------------------------------------------------------------------
@@ -315,6 +324,42 @@ namespace
         Info->bWorldGeometry = bWorldGeometry;
     }
 
+    // A scene manager gets one camera move to each interpolation point of the
+    // map, in the order placed, and the map's demo actor as its viewer. The
+    // move to the first point takes no time, so the scene's time is the
+    // move to the second: the closing segment back to the first is never
+    // played. The actions are saved with the map.
+    UBOOL AddCutScene(UPackage* Package, ULevel* Level)
+    {
+        ASceneManager* Scene = nullptr;
+        AActor* Viewer = nullptr;
+        TArray<AInterpolationPoint*> Points;
+        for (INT i = 0; i < Level->Actors.Num(); i++)
+        {
+            AActor* const Actor = Level->Actors(i);
+            if (AInterpolationPoint* const Point = Cast<AInterpolationPoint>(Actor))
+                Points.AddItem(Point);
+            else if (Cast<AMatDemoActor>(Actor))
+                Viewer = Actor;
+            else if (!Scene)
+                Scene = Cast<ASceneManager>(Actor);
+        }
+        if (!Scene)
+            return 1;
+        for (INT i = 0; i < Points.Num(); i++)
+        {
+            UActionMoveCamera* const Action = ConstructObject<UActionMoveCamera>(UActionMoveCamera::StaticClass(), Package,
+                                                                                 NAME_None, ObjectFlags_Transactional);
+            if (!Action)
+                return 0;
+            Action->IntPoint = Points(i);
+            Action->Duration = i == 0 ? 0.0f : 1.0f;
+            Scene->Actions.AddItem(Action);
+        }
+        Scene->Viewer = Viewer;
+        return Points.Num() > 0 && Viewer != nullptr;
+    }
+
     // An emitter actor gets its one particle emitter, saved with the map.
     UBOOL AddParticleEmitter(AActor* Actor, const FMapActor& Row)
     {
@@ -483,6 +528,11 @@ UBOOL WriteMap(const char* Name, std::vector<FContentFile>& Written)
             }
     if (!AddZoneSounds(Package, Level, Name))
         return 0;
+    if (!AddCutScene(Package, Level))
+    {
+        GWarn->Logf("Map %s: a scene manager without interpolation points or a viewer", Name);
+        return 0;
+    }
     if (bNavigation)
         BuildNetwork(Level);
     const FString Path = FString::Printf("../Maps/%s.%s", Name, ContentMapExt);

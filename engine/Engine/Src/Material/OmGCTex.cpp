@@ -1,5 +1,6 @@
 /*=============================================================================
-    OmGCTex.cpp: tiling images into the console GPU's texel layouts.
+    OmGCTex.cpp: tiling images into the console GPU's texel layouts, and
+    readying loaded meshes for it.
 =============================================================================*/
 #include "EnginePrivate.h"
 
@@ -191,4 +192,9 @@ void ConvertStaticLightmapToGCN(FStaticLightMapTexture* Texture)
         Texture->bConverted = 1;
     else
         Texture->DeviceData.Empty();
+}
+
+void PreCacheGCNStaticMesh(UStaticMesh* Mesh)
+{
+    Mesh->RawTriangles.Empty();
 }

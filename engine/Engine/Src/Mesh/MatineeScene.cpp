@@ -78,6 +78,14 @@ UBOOL UMatSubAction::Update(FLOAT Pct, ASceneManager* Scene)
     The scene manager.
 -----------------------------------------------------------------------------*/
 
+// A scene's start and end go to its script, and to the log too: they are the
+// milestones of a level's run, whether or not a script listens.
+static void RaiseSceneEvent(ASceneManager* Scene, FName Event)
+{
+    GLog->Logf("%s: %s", Scene->GetName(), *Event);
+    ObjectEvent(Scene, Event, nullptr);
+}
+
 ASceneManager::ASceneManager()
 {
     CamOrientation = PrevOrientation = FOrientation::Default();
@@ -317,7 +325,7 @@ void ASceneManager::EndScene(UBOOL bPassedEnd)
     if (Viewer)
         Viewer->bInterpolating = 0;
     PrevOrientation.MA = nullptr;
-    ObjectEvent(this, ENGINE_SceneEnded, nullptr);
+    RaiseSceneEvent(this, ENGINE_SceneEnded);
     SampleLocations.Empty();
     GMatineeTools.ScenesExecuting--;
     APlayerController* const Player = Cast<APlayerController>(Viewer);
@@ -347,7 +355,7 @@ UBOOL ASceneManager::Tick(FLOAT DeltaTime, ELevelTick TickType)
         bIsRunning = 1;
         bIsSceneStarted = 1;
         SetSceneStartTime();
-        ObjectEvent(this, ENGINE_SceneStarted, nullptr);
+        RaiseSceneEvent(this, ENGINE_SceneStarted);
         SceneSpeed = 1.f;
         CurrentAction = nullptr;
         CamOrientation = FOrientation::Default();

@@ -357,6 +357,7 @@ void UStaticMesh::Serialize(FArchive& Ar)
     if (LV < LVER_StaticMeshProjector)
         for (FStaticMeshMaterial& Material : Materials)
             Material.Put(FStaticMeshMaterial::SMMAT_EnableProjector, 1);
+    PreCacheGCNStaticMesh(this);
     if (LV == 0 && InternalVersion >= 6)
         InternalVersion += 2;
 }
