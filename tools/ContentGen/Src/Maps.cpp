@@ -82,6 +82,12 @@ namespace
     // The music manager, in no zone and streaming nothing yet; its streamed
     // ambience set is made with the map (AddZoneSounds).
     const char* const ZikManagerProperties = "SND_LastZone=-2|SND_StrAmb=-2";
+    // The box mesh (CrateMesh.cpp) standing on the floor, and a crate of it
+    // dropped 150 units above the floor as a rigid body that comes to rest there.
+    const char* const BoxProperties =
+        "DrawType=8|StaticMesh=StaticMesh'testleve2.CrateBox'|bBlockKarma=True";
+    const char* const CrateProperties =
+        "DrawType=8|StaticMesh=StaticMesh'testleve2.CrateBox'|bBlockKarma=True|Physics=13|KEnabled=True";
 
     // After the level info, in this order.
     const FMapActor MapActors[] =
@@ -109,6 +115,8 @@ namespace
         { "testleve2", "ZoneSoundInfo", 0.0f,   0.0f,    512.0f, DefaultZoneSoundProperties },
         { "testleve2", "ZoneSoundInfo", -1024.0f, 0.0f,  512.0f, WindZoneSoundProperties },
         { "testleve2", "ZikManager",   0.0f,    0.0f,    512.0f, ZikManagerProperties },
+        { "testleve2", "StaticMeshActor", -1536.0f, -1536.0f, 50.0f, BoxProperties },
+        { "testleve2", "KActor",       1536.0f, -1536.0f, 200.0f, CrateProperties },
     };
 
     /*-------------------------------------------------------------------------
@@ -439,6 +447,8 @@ UBOOL WriteMap(const char* Name, std::vector<FContentFile>& Written)
         return 0;
     ALevelInfo* const Info = Level->GetLevelInfo();
     if (appStricmp(Name, "testleve2") == 0 && !(Level->Model = BuildRoom(Package)))
+        return 0;
+    if (appStricmp(Name, "testleve2") == 0 && !MakeCrateMesh(Package, FindObject<UMaterial>(Package, "RoomShader")))
         return 0;
     Info->Title = Name;
     // The start map plays the single-player game; the entry map the engine's own.
