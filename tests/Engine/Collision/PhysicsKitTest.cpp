@@ -40,6 +40,11 @@ protected:
     }
     static NxActor* KitOf(AActor* A) { return (NxActor*)A->KinemParamsPtr->NovodexData; }
     virtual NxBackendKind Backend() const { return NxBackendKind::Scripted; }
+    // The kit's mesh read back from a cooked list (the caller releases it).
+    static NxTriangleMesh* ReadBack(const MemoryWriteBuffer* Cooked)
+    {
+        return KNovodexData->PhysicsSDK->createTriangleMesh(FNovodexReadStream(Cooked->data(), Cooked->currentSize()));
+    }
 
     static NxContactPair Touch(NxActor* A0, NxActor* A1)
     {
@@ -313,8 +318,7 @@ TEST_F(PhysicsGlue, TheLevelsBspCooksIntoTriangleFansAndIsRecookedWhenUnreadable
 
     KCreateLevelTrilist(Level);
     ASSERT_NE(Level->pNovodexTriList, nullptr);
-    NxTriangleMesh* const Mesh = KNovodexData->PhysicsSDK->createTriangleMesh(
-        FNovodexReadStream(Level->pNovodexTriList->data(), Level->pNovodexTriList->currentSize()));
+    NxTriangleMesh* const Mesh = ReadBack(Level->pNovodexTriList);
     ASSERT_NE(Mesh, nullptr);
     EXPECT_EQ(Mesh->Vertices.size(), 8u);
     EXPECT_EQ(Mesh->Indices, (std::vector<NxU32>{ 0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7 }));
@@ -818,8 +822,7 @@ TEST_F(RigidActors, AMeshWithOnlyACollisionModelCooksTheModel)
                    { FVector(0, 0, 0), FVector(100, 0, 0), FVector(100, 100, 0), FVector(0, 100, 0) });
     KCreateStaticMeshTrilist(Mesh);
     ASSERT_NE(Mesh->pNovodexTriList, nullptr);
-    NxTriangleMesh* const Cooked = KNovodexData->PhysicsSDK->createTriangleMesh(
-        FNovodexReadStream(Mesh->pNovodexTriList->data(), Mesh->pNovodexTriList->currentSize()));
+    NxTriangleMesh* const Cooked = ReadBack(Mesh->pNovodexTriList);
     ASSERT_NE(Cooked, nullptr);
     EXPECT_EQ(Cooked->Indices.size(), 6u);
     KNovodexData->PhysicsSDK->releaseTriangleMesh(*Cooked);
