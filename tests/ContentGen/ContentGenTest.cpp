@@ -258,7 +258,7 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
         ASSERT_NE(Map, nullptr);
         ULevel* const Level = FindObject<ULevel>(Map, "MyLevel");
         ASSERT_NE(Level, nullptr);
-        ASSERT_EQ(Level->Actors.Num(), 25);
+        ASSERT_EQ(Level->Actors.Num(), 27);
         ALevelInfo* const Info = Cast<ALevelInfo>(Level->Actors(0));
         ASSERT_NE(Info, nullptr);
         EXPECT_STREQ(*Info->Title, "testleve2");
@@ -266,7 +266,8 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
                                         "AIController", "Pawn", "AIController", "Emitter", "PathNode", "PathNode",
                                         "PathNode", "Emitter", "Emitter", "FluidSurfaceInfo", "Mover",
                                         "ZoneSoundInfo", "ZoneSoundInfo", "ZikManager",
-                                        "InterpolationPoint", "InterpolationPoint", "MatDemoActor", "SceneManager" };
+                                        "InterpolationPoint", "InterpolationPoint", "MatDemoActor", "SceneManager",
+                                        "StaticMeshActor", "KActor" };
         for (INT i = 0; i < Level->Actors.Num(); i++)
         {
             AActor* const Actor = Level->Actors(i);
@@ -657,5 +658,37 @@ TEST_F(ContentGenTest, TheClientScriptsLoadBackBoundToTheirNatives)
         }
         EXPECT_EQ(((AGameInfo*)Game->GetDefaultObject())->PlayerControllerClassName,
                   FString("GameContent.PC_PlayerController"));
+    });
+}
+
+// The start map's box mesh comes back with its triangles, its collision tree
+// and its physics box, on a static-mesh actor standing on the floor and on a
+// crate above it in rigid-body physics.
+TEST_F(ContentGenTest, TheStartMapHoldsABoxMeshOnAStaticMeshActorAndARigidCrate)
+{
+    CheckStartLevel([](ULevel* Level) {
+        UStaticMesh* const Box = FindObject<UStaticMesh>(Level->GetOuter(), "CrateBox");
+        ASSERT_NE(Box, nullptr);
+        EXPECT_EQ(Box->IndexBuffer.Indices.Num(), 36);
+        EXPECT_EQ(Box->kDOPTree.Triangles.Num(), 12);
+        EXPECT_TRUE(Box->kDOPTree.Fits(Box->VertexStream.Vertices.Num()));
+        EXPECT_EQ(Box->CollisionParameters.Get(BLOCK_Novodex), (INT)COL_WITH_CollisionModel);
+        EXPECT_NE(Box->pNovodexTriList, nullptr);
+        ASSERT_NE(Box->KPhysicsProps, nullptr);
+        ASSERT_EQ(Box->KPhysicsProps->AggGeom.BoxElems.Num(), 1);
+        EXPECT_EQ(Box->KPhysicsProps->AggGeom.BoxElems(0).X, 100.0f);
+        EXPECT_EQ(Box->BoundingBox.Max, FVector(50.0f, 50.0f, 50.0f));
+
+        AActor* const Standing = Level->Actors(21);
+        ASSERT_TRUE(Standing->IsA(AStaticMeshActor::StaticClass()));
+        EXPECT_EQ(Standing->StaticMesh, Box);
+        EXPECT_EQ(Standing->DrawType, DT_StaticMesh);
+        EXPECT_EQ(Standing->Location, FVector(-1536.0f, -1536.0f, 50.0f));
+        AActor* const Crate = Level->Actors(22);
+        ASSERT_TRUE(Crate->IsA(AKActor::StaticClass()));
+        EXPECT_EQ(Crate->StaticMesh, Box);
+        EXPECT_EQ(Crate->Physics, PHYS_Karma);
+        EXPECT_TRUE(Crate->KEnabled && Crate->bBlockKarma);
+        EXPECT_EQ(Crate->Location, FVector(1536.0f, -1536.0f, 200.0f));
     });
 }

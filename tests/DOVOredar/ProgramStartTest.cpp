@@ -254,8 +254,8 @@ TEST_F(ProgramStartTest, AServerRunsTheStartMapOfTheBuiltInContentAndExitsCleanl
                                 "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
     EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
     EXPECT_TRUE(Has(Run.Output, "No network driver: testleve2 plays without connections")) << Run.Output;
-    // The level info, twenty-four placed actors, the game and the default physics volume.
-    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 27 actors, at most 30 frames a second")) << Run.Output;
+    // The level info, the placed actors, the game and the default physics volume.
+    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 29 actors, at most 30 frames a second")) << Run.Output;
     // The player start and the three path nodes come back as the level's list, in order. The path
     // builder linked each to the points its scout walks to (a walk to a point ends past 848 units),
     // nearest first, paths of equal length in the list's order.
@@ -432,8 +432,8 @@ TEST_F(ProgramStartTest, TheServerFlagAndALongerRunGiveMoreFrames)
 TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
 {
     static const std::set<std::string> Allowed = {
-        // Shapes other than the cylinder and the physics kit: not built yet.
-        "Collision.KInitActorNovodex", "Collision.KSwitchStaticMeshForNovodex", "Collision.PrimitivePointCheck", "Collision.UpdatePhysicsMeshParams", "Collision.VerletInit",
+        // Shapes other than the cylinder, and soft bodies: not built yet.
+        "Collision.PrimitivePointCheck", "Collision.VerletInit",
         // The player controller's fields that join with the pawn code.
         "Controller.ClearForceFeedback", "Controller.CommandTargets", "Controller.IsSpaceFighter",
         "Controller.ProgressTimeOut",
@@ -589,8 +589,9 @@ TEST_F(ProgramStartTest, AClientStartPassesTheRenderDeviceTheUserInterfaceAndThe
 }
 
 // The start map gets its rigid-body scene holding the room's cooked floor
-// and ceiling (four quads, eight triangles), and every frame's level tick
-// steps it, over either backend.
+// and ceiling (four quads, eight triangles), the box of its static-mesh
+// actor and its crate, and every frame's level tick steps it, over either
+// backend.
 TEST_F(ProgramStartTest, TheStartMapsRigidBodySceneHoldsItsCookedRoomAndEveryTickStepsIt)
 {
     ASSERT_TRUE(GenerateContent(Root / "disc"));
@@ -607,11 +608,36 @@ TEST_F(ProgramStartTest, TheStartMapsRigidBodySceneHoldsItsCookedRoomAndEveryTic
         const size_t Exit = Run.Output.find("Exiting after ");
         if (Exit != std::string::npos)
             std::sscanf(Run.Output.c_str() + Exit, "Exiting after %d frames", &Frames);
-        EXPECT_EQ(Actors, 1) << Backend;
+        EXPECT_EQ(Actors, 3) << Backend;
         EXPECT_EQ(Triangles, 8) << Backend;
         EXPECT_GT(Steps, 0) << Backend;
         EXPECT_LE(Steps, Frames) << Backend;
     }
+}
+
+// The start map's crate, a rigid body dropped 150 units above the floor,
+// falls under the kit's gravity, lands on the room's cooked floor (the box
+// is 100 units a side, so its centre rests 50 units up, a little off the
+// spot it fell on) and falls asleep there, still in rigid-body physics.
+TEST_F(ProgramStartTest, TheStartMapsCrateFallsAndComesToRestOnTheFloor)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const FRun Run = RunProgram(Root / "disc", "SERVER testleve2 -novideo QUITAFTER=10",
+                                "ASHGROVE_PHYSICS=bullet ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
+    EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+    float X = 0.f, Y = 0.f, Z = 0.f, Asleep = -1.f;
+    int Physics = -1, HasKitActor = -1;
+    const std::string Line = "Rigid body KActor0 at (";
+    const size_t At = Run.Output.find(Line);
+    ASSERT_NE(At, std::string::npos) << Run.Output;
+    std::sscanf(Run.Output.c_str() + At + Line.size(), "%f, %f, %f), physics %d, kit actor %d, asleep %f", &X, &Y,
+                &Z, &Physics, &HasKitActor, &Asleep);
+    EXPECT_EQ(Physics, 13) << Run.Output;
+    EXPECT_EQ(HasKitActor, 1) << Run.Output;
+    EXPECT_NEAR(Z, 50.f, 3.f) << Run.Output;
+    EXPECT_NEAR(X, 1536.f, 30.f) << Run.Output;
+    EXPECT_NEAR(Y, -1536.f, 30.f) << Run.Output;
+    EXPECT_GE(Asleep, 0.f) << Run.Output;
 }
 
 // The client run of the README, from a fresh generation: the game class the

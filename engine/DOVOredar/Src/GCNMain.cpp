@@ -264,6 +264,25 @@ static void ReportPhysics(UEngine* Engine)
                (INT)Scene->Steps, LevelTriangles);
 }
 
+// One line per rigid-body actor of the level the run ends in: where the kit
+// took it, its physics mode, and how long its body has slept (-1: awake).
+static void ReportRigidBodies(UEngine* Engine)
+{
+    ULevel* const Level = PlayedLevel(Engine);
+    if (!Level)
+        return;
+    for (INT i = 0; i < Level->Actors.Num(); i++)
+    {
+        AKActor* const Body = Cast<AKActor>(Level->Actors(i));
+        if (!Body || Body->bDeleteMe)
+            continue;
+        const KParams* const P = Body->KinemParamsPtr;
+        GLog->Logf("Rigid body %s at (%.1f, %.1f, %.1f), physics %i, kit actor %i, asleep %.2f", Body->GetName(),
+                   Body->Location.X, Body->Location.Y, Body->Location.Z, (INT)Body->Physics,
+                   Body->getNxActor() != nullptr, P ? P->KTimeAsleep : -1.f);
+    }
+}
+
 // One line per player of the start map: its controller's class, and where its
 // pawn stands: at the level's first player start (Login and PostLogin put it
 // there), or elsewhere.
@@ -449,6 +468,7 @@ static void GuardedMain()
         ReportEmitters(Engine);
         ReportMovers(Engine);
         ReportPhysics(Engine);
+        ReportRigidBodies(Engine);
     }
 
     GFileManager->Delete("Running.ini", 0, 0);

@@ -212,9 +212,8 @@ class AActor : public ENGINE_SUPER(AActor)
     // mesh and instance.
     virtual UBOOL bGetRootMotionInfos(FVector* ResultDeltaPos, FRotator* ResultDeltaRot, FVector* ResultScale,
                                       INT* ResultScaleFound, INT bForceScaleSearch);
-    // The physics kit keeps its actor in the rigid-body parameters; this
-    // build links no kit, so there is none.
-    virtual void* getNxActor() const { return nullptr; }
+    // The physics kit's actor, kept in the rigid-body record; null without one.
+    virtual void* getNxActor() const;
     virtual UBOOL ReachedBy(APawn* P, FVector TestPosition) { return 0; }
     virtual UBOOL NoReachDistance() { return 0; }
     // Whether the actor stands for a navigation point (0, 1, or 2 for a ladder volume); S is the path scout.
@@ -240,8 +239,9 @@ class AActor : public ENGINE_SUPER(AActor)
     virtual AProjectile* GetAProjectile() { return nullptr; }
     virtual APlayerController* GetTopPlayerController();
     virtual void UpdateActorCollisionFlags() {}
-    // The physics kit's parameters of the actor's static mesh (the collision subsystem's).
-    virtual void UpdateNovodexStaticMeshParams();
+    // The static mesh's rigid-body settings into the actor's record: only
+    // the actors that take them (rigid bodies, movers) do anything.
+    virtual void UpdateNovodexStaticMeshParams() {}
     // Opaque, transparent, glowing or refracting, from the actor's materials.
     virtual void UpdateTransparenceFlags();
     virtual void RecomputeStaticLighting() {}

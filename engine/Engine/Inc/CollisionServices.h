@@ -40,7 +40,8 @@ public:
     virtual void KTermLevelNovodex(ULevel* Level);
     virtual void KTickLevelNovodex(ULevel* Level, FLOAT DeltaSeconds);
     virtual void KCreateLevelTrilist(ULevel* Level);
-    // The actor's static-mesh physics parameters.
+    // The actor's static mesh's rigid-body settings into its record and the
+    // kit (for the actors whose UpdateNovodexStaticMeshParams takes them).
     virtual void UpdatePhysicsMeshParams(AActor* Actor);
 
     // The point test of an actor's own collision shape whose class is not

@@ -66,6 +66,10 @@ class AKActor : public ENGINE_SUPER(AKActor)
     DECLARE_ENGINE_CLASS(AKActor)
     // A free rigid body: gets its rigid-body record when spawned without one.
     void Spawned() override;
+    void UpdateNovodexStaticMeshParams() override;
+    // Reports meshes it references that give a moving body no shapes, or
+    // that block weapons with their visible triangles.
+    void CheckForErrors() override;
 };
 
 class AKSplineActor : public ENGINE_SUPER(AKSplineActor)

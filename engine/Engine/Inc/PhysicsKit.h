@@ -85,16 +85,19 @@ void Novodex_MakeEdPolys(UModel* Model, INT iNode);
 bool bCreateTrianglesListFromPolys(UModel* Model, INT& NumVerts, INT& NumTriangles, NxU32** Indices, FLOAT** Points,
                                    NxU16** Materials);
 void KCreateTrilist(UModel* Model, MemoryWriteBuffer** Out);
-bool bCreateTrianglesListFromkDOPTree(FkDOPTree& Tree, const TArray<UMaterial*>* MeshMaterials,
-                                      TArray<FStaticMeshVertex>& Vertices, INT* NumVerts, INT* NumTriangles,
-                                      NxU32** Indices, FLOAT** Points, NxU16** Materials);
-void KCreateTrilist(FkDOPTree* Tree, const TArray<UMaterial*>* MeshMaterials, TArray<FStaticMeshVertex>& Vertices,
-                    MemoryWriteBuffer** Out);
+// Mesh (may be null) gives each triangle its kit material through its slot.
+// A tree naming a corner outside Vertices gives no list at all: cooking what
+// is left would give the kit a surface with holes in it.
+bool bCreateTrianglesListFromkDOPTree(FkDOPTree& Tree, UStaticMesh* Mesh, TArray<FStaticMeshVertex>& Vertices,
+                                      INT* NumVerts, INT* NumTriangles, NxU32** Indices, FLOAT** Points,
+                                      NxU16** Materials);
+void KCreateTrilist(FkDOPTree* Tree, UStaticMesh* Mesh, TArray<FStaticMeshVertex>& Vertices, MemoryWriteBuffer** Out);
 // The level's BSP into Level->pNovodexTriList, and the fixed kit actor made
 // from a cooked stream. A stream that does not read back as a mesh is cooked
-// again from the level's geometry once.
+// again from the level's (or the static mesh's) geometry once.
 void KCreateLevelTrilist(ULevel* Level);
 NxActor* KCreateShapeFromTrilist(MemoryWriteBuffer* Cooked, ULevel* Level);
+NxActor* KCreateShapeFromStaticMeshTrilist(UStaticMesh* Mesh);
 
 // Kit actors of engine actors.
 NxActor* KAggregateShape(FKAggregateGeom* uGeom, const TArray<UMaterial*>* Materials, bool bDynamic, FLOAT fScale);
@@ -106,6 +109,28 @@ void KRescaleNovodexActor(NxActor* Act, FLOAT fScale);
 void InitCCDOnNxActor(NxActor* act, bool bIsDynamic, bool bForceCCD);
 void ReleaseNxActor(NxActor& nxAct, bool bDestroyNow);
 void KTermActorNovodex(AActor* Actor);
+
+// An engine actor's kit actor. KInitActorNovodex gives an actor that blocks
+// rigid bodies, or is one, its record and its kit actor: a moving body
+// (rigid-body physics, or the interpolating mode), a kinematic one, or
+// fixed geometry; a second call on an actor that has one makes nothing.
+// Shapes come from the static mesh (its simple collision geometry, or its
+// cooked triangles for actors that never move), the skeletal mesh's simple
+// geometry, or a blocking volume's brush.
+void KInitActorNovodex(AActor* Actor);
+void KInitActorCollisionNovodex(AActor* Actor, int block, int Physics);
+void KInitActorDynamicsNovodex(AActor* Actor);
+NxActor* KCreateActorShape(AActor* Actor);
+NxActor* KCreateActorShapeFromStaticMesh(AActor* Actor, UStaticMesh* Mesh);
+// A new static mesh: the old kit actor goes and a new one is made; an actor
+// left without one loses its record.
+void KSwitchStaticMeshForNovodex(AActor* Actor, UStaticMesh* NewStaticMesh);
+// The static mesh's rigid-body settings into the actor's record, then into the kit.
+void KUpdateStaticMeshParams(AActor* Actor);
+// The last actor whose ragdoll was started: only compared, never followed.
+extern AActor* GLastRagDollActor;
+// The kit pose of an actor: its axes without scale, its place in kit units.
+NxMat34 NovodexPoseOf(AActor* Actor);
 // A joint between the two kit actors, unless one already links them (either
 // way round): then null. With bAnchor the joint sits where Actor1 stands.
 NxJoint* CreateJointIfDoesNotExist(NxJointDesc& jdesc, NxActor* Actor1, NxActor* Actor2, bool bAnchor);

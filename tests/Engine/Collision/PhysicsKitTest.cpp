@@ -1,11 +1,13 @@
 // The physics kit's glue over the scripted backend: the kit's start, the
 // level's scene, the tick's order and timing, contacts into events, the
 // parameter record's writes, shapes from simple geometry, the level's
-// cooked BSP and the cooked-list buffer.
+// cooked BSP and the cooked-list buffer; rigid actors made from their
+// meshes, records and physics modes.
 #include "CollisionShapes.h"
 #include "KitBodies.h"
 #include "Layouts/LayoutArchive.h"
 #include "Level/LevelTestSupport.h"
+#include "MapCheckList.h"
 #include "PhysicsKit.h"
 
 namespace
@@ -38,6 +40,11 @@ protected:
     }
     static NxActor* KitOf(AActor* A) { return (NxActor*)A->KinemParamsPtr->NovodexData; }
     virtual NxBackendKind Backend() const { return NxBackendKind::Scripted; }
+    // The kit's mesh read back from a cooked list (the caller releases it).
+    static NxTriangleMesh* ReadBack(const MemoryWriteBuffer* Cooked)
+    {
+        return KNovodexData->PhysicsSDK->createTriangleMesh(FNovodexReadStream(Cooked->data(), Cooked->currentSize()));
+    }
 
     static NxContactPair Touch(NxActor* A0, NxActor* A1)
     {
@@ -311,8 +318,7 @@ TEST_F(PhysicsGlue, TheLevelsBspCooksIntoTriangleFansAndIsRecookedWhenUnreadable
 
     KCreateLevelTrilist(Level);
     ASSERT_NE(Level->pNovodexTriList, nullptr);
-    NxTriangleMesh* const Mesh = KNovodexData->PhysicsSDK->createTriangleMesh(
-        FNovodexReadStream(Level->pNovodexTriList->data(), Level->pNovodexTriList->currentSize()));
+    NxTriangleMesh* const Mesh = ReadBack(Level->pNovodexTriList);
     ASSERT_NE(Mesh, nullptr);
     EXPECT_EQ(Mesh->Vertices.size(), 8u);
     EXPECT_EQ(Mesh->Indices, (std::vector<NxU32>{ 0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7 }));
@@ -463,14 +469,14 @@ TEST_F(PhysicsGlue, ACollisionTreeGivesEachTriangleItsOwnReversedCorners)
     Tree.Triangles.AddItem(FkDOPCollisionTriangle{ 0, 2, 3, 5 });   // its slot lies past the list
     UMaterial* const Stone = NewObject<UShader>();
     Stone->MaterialSurfaceType.NxMaterial = 4;
-    TArray<UMaterial*> Slots;
-    Slots.AddItem(nullptr);
-    Slots.AddItem(Stone);
+    UStaticMesh* const Slots = NewObject<UStaticMesh>();
+    Slots->Materials.AddZeroed(2);
+    Slots->Materials(1).Material = Stone;
     INT NumVerts = 0, NumTriangles = 0;
     NxU32* Indices = nullptr;
     FLOAT* Points = nullptr;
     NxU16* Materials = nullptr;
-    ASSERT_TRUE(bCreateTrianglesListFromkDOPTree(Tree, &Slots, Vertices, &NumVerts, &NumTriangles, &Indices, &Points,
+    ASSERT_TRUE(bCreateTrianglesListFromkDOPTree(Tree, Slots, Vertices, &NumVerts, &NumTriangles, &Indices, &Points,
                                                  &Materials));
     EXPECT_EQ(NumVerts, 6);
     EXPECT_EQ(NumTriangles, 2);
@@ -486,7 +492,7 @@ TEST_F(PhysicsGlue, ACollisionTreeGivesEachTriangleItsOwnReversedCorners)
     // A tree naming a vertex it lacks gives no list and no stream.
     Tree.Triangles(1).Word0 = 4;
     MemoryWriteBuffer* Cooked = nullptr;
-    KCreateTrilist(&Tree, &Slots, Vertices, &Cooked);
+    KCreateTrilist(&Tree, Slots, Vertices, &Cooked);
     EXPECT_EQ(Cooked, nullptr);
 }
 
@@ -572,4 +578,252 @@ TEST_F(PhysicsGlue, MeshPhysicsPropertiesComeBackAsStoredAndOlderFilesHaveNoCaps
         EXPECT_EQ(Loaded->AggGeom.BoxElems(0).MaterialID, Version >= 137 ? 5 : INDEX_NONE) << Version;
         EXPECT_EQ(Loaded->AggGeom.CapsuleElems.Num(), Version >= 134 ? 1 : 0) << Version;
     }
+}
+
+namespace
+{
+
+// Rigid actors made from what the engine actor carries: its static mesh,
+// its record, its physics mode.
+class RigidActors : public PhysicsGlue
+{
+protected:
+    void SetUp() override
+    {
+        PhysicsGlue::SetUp();
+        Level->URL.Map = "testleve2";
+        KInitLevelNovodex(Level);
+        ASSERT_NE(NovodexScene(), nullptr);
+    }
+
+    // A floor quad of 100 units as two collision triangles, blocking rigid
+    // bodies in Mode; with bSimple its physics properties hold a box of 100.
+    static UStaticMesh* QuadMesh(ECollisionWith Mode, bool bSimple)
+    {
+        UStaticMesh* const M = NewObject<UStaticMesh>();
+        for (const FVector& P : { FVector(0, 0, 0), FVector(100, 0, 0), FVector(100, 100, 0), FVector(0, 100, 0) })
+            M->VertexStream.Vertices.AddItem(FStaticMeshVertex{ P, FVector(0, 0, 1) });
+        M->kDOPTree.Triangles.AddItem(FkDOPCollisionTriangle{ 0, 1, 2, 0 });
+        M->kDOPTree.Triangles.AddItem(FkDOPCollisionTriangle{ 0, 2, 3, 0 });
+        M->SimplifiedCollisionkDOPTree = M->kDOPTree;
+        M->CollisionVertices = M->VertexStream.Vertices;
+        M->CollisionParameters.Set(BLOCK_Novodex, Mode);
+        if (bSimple)
+        {
+            M->KPhysicsProps = NewObject<UKMeshProps>();
+            FKBoxElem Box;
+            Box.TM = FMatrix::Identity;
+            Box.X = Box.Y = Box.Z = 100.f;
+            M->KPhysicsProps->AggGeom.BoxElems.AddItem(Box);
+        }
+        return M;
+    }
+
+    AActor* Place(UClass* Class, UStaticMesh* Mesh, BYTE Physics, bool bBlockKarma)
+    {
+        AActor* const A = Level->SpawnActor(Class, NAME_None, FVector(0.f, 0.f, 200.f), FRotator(0, 0, 0), nullptr, 1);
+        A->StaticMesh = Mesh;
+        A->Physics = Physics;
+        A->bBlockKarma = bBlockKarma;
+        A->KEnabled = 1;
+        A->DrawScale = 1.f;
+        A->DrawScale3D = FVector(1.f, 1.f, 1.f);
+        return A;
+    }
+    static NxActor* KitOf(AActor* A) { return (NxActor*)A->getNxActor(); }
+};
+
+} // namespace
+
+TEST_F(RigidActors, EachActorGetsTheKitActorItsMeshAndModeAllow)
+{
+    enum EKit { None, Triangles, Moving, Kinematic };
+    struct FCase { const char* What; UClass* Class; ECollisionWith Mode; bool bSimple; BYTE Physics; bool bBlock;
+                   EKit Kit; };
+    const FCase Cases[] = {
+        { "a rigid body on triangles only", AKActor::StaticClass(), COL_WITH_Visual, false, PHYS_Karma, true, None },
+        { "the same mesh standing still", AStaticMeshActor::StaticClass(), COL_WITH_Visual, false, PHYS_None, true,
+          Triangles },
+        { "simplified triangles standing still", AStaticMeshActor::StaticClass(), COL_WITH_CollisionModel, false,
+          PHYS_None, true, Triangles },
+        { "a rigid body on simple geometry", AKActor::StaticClass(), COL_WITH_CollisionModel, true, PHYS_Karma, true,
+          Moving },
+        { "simple geometry the engine moves", AKActor::StaticClass(), COL_WITH_CollisionModel, true, PHYS_None, true,
+          Kinematic },
+        { "a mesh that lets rigid bodies through", AKActor::StaticClass(), COL_WITH_Nothing, true, PHYS_Karma, true,
+          None },
+    };
+    for (const FCase& C : Cases)
+    {
+        AActor* const A = Place(C.Class, QuadMesh(C.Mode, C.bSimple), C.Physics, C.bBlock);
+        delete A->KinemParamsPtr;   // the rigid-body actor's own record from spawning
+        A->KinemParamsPtr = nullptr;
+        KInitActorNovodex(A);
+        ASSERT_NE(A->KinemParamsPtr, nullptr) << C.What;
+        EXPECT_TRUE(A->bIsNewKParam) << C.What;
+        NxActor* const Kit = KitOf(A);
+        ASSERT_EQ(Kit != nullptr, C.Kit != None) << C.What;
+        if (!Kit)
+            continue;
+        EXPECT_EQ(Kit->userData, A) << C.What;
+        EXPECT_EQ(Kit->isDynamic(), C.Kit == Moving || C.Kit == Kinematic) << C.What;
+        if (Kit->isDynamic())
+            EXPECT_EQ(Kit->readBodyFlag(NX_BF_KINEMATIC), C.Kit == Kinematic) << C.What;
+        EXPECT_EQ(Kit->getShapes()[0]->getType(), C.Kit == Triangles ? NX_SHAPE_MESH : NX_SHAPE_BOX) << C.What;
+        EXPECT_EQ(Kit->getGlobalPosition(), NxVec3(0.f, 0.f, 2.f)) << C.What;
+        // A second start makes nothing new.
+        const NxU32 Before = NovodexScene()->getNbActors();
+        KInitActorNovodex(A);
+        EXPECT_EQ(NovodexScene()->getNbActors(), Before) << C.What;
+        EXPECT_EQ(KitOf(A), Kit) << C.What;
+    }
+
+    // A body in rigid-body physics that blocks nothing only carries its motion.
+    AActor* const Carried = Place(ALevelTestActor::StaticClass(), nullptr, PHYS_Karma, false);
+    KInitActorNovodex(Carried);
+    ASSERT_NE(KitOf(Carried), nullptr);
+    EXPECT_TRUE(KitOf(Carried)->getShapes()[0]->getFlag(NX_SF_DISABLE_COLLISION));
+    EXPECT_TRUE(KitOf(Carried)->getShapes()[0]->getFlag(NX_SF_DISABLE_RAYCASTING));
+    // Neither blocking nor moving: no record, no kit actor.
+    AActor* const Bystander = Place(ALevelTestActor::StaticClass(), QuadMesh(COL_WITH_Visual, false), PHYS_None, false);
+    KInitActorNovodex(Bystander);
+    EXPECT_EQ(Bystander->KinemParamsPtr, nullptr);
+}
+
+TEST_F(RigidActors, ABlockingVolumeAndAnUnreadableMeshListBecomeCookedTriangles)
+{
+    AActor* const Volume = Place(ABlockingVolume::StaticClass(), nullptr, PHYS_None, true);
+    Volume->Brush = ConstructObject<UModel>(UModel::StaticClass(), UObject::GetTransientPackage());
+    AddPolygonNode(Volume->Brush, FPlane(0.f, 0.f, 1.f, 0.f),
+                   { FVector(0, 0, 0), FVector(100, 0, 0), FVector(100, 100, 0), FVector(0, 100, 0) });
+    KInitActorNovodex(Volume);
+    ASSERT_NE(KitOf(Volume), nullptr);
+    EXPECT_EQ(KitOf(Volume)->getShapes()[0]->getTriangleMesh()->Indices.size(), 6u);
+
+    // A mesh's list from another cooking is cooked again from the mesh.
+    UStaticMesh* const Mesh = QuadMesh(COL_WITH_Visual, false);
+    KCreateStaticMeshTrilist(Mesh);
+    ASSERT_NE(Mesh->pNovodexTriList, nullptr);
+    Mesh->pNovodexTriList->Bytes(3) ^= 0xFF;
+    AActor* const Floor = Place(AStaticMeshActor::StaticClass(), Mesh, PHYS_None, true);
+    KInitActorNovodex(Floor);
+    ASSERT_NE(KitOf(Floor), nullptr);
+    EXPECT_EQ(KitOf(Floor)->getShapes()[0]->getTriangleMesh()->Indices.size(), 6u);
+    EXPECT_EQ(Mesh->pNovodexTriList->data()[3], (BYTE)(NX_COOKED_MESH_MAGIC & 0xFF));
+}
+
+TEST_F(RigidActors, AMovingBodyTakesItsRecordsMassDampingAndTheKitsInertiaPerUnitScale)
+{
+    AActor* const A = Place(AKActor::StaticClass(), QuadMesh(COL_WITH_CollisionModel, true), PHYS_Karma, true);
+    A->DrawScale = 2.f;
+    KParams* const P = A->KinemParamsPtr;
+    P->KMass = 40.f;
+    P->KLinearDamping = 0.5f;
+    P->bKStayUpright = 1;
+    KInitActorNovodex(A);
+    NxActor* const Kit = KitOf(A);
+    ASSERT_NE(Kit, nullptr);
+    EXPECT_FLOAT_EQ(Kit->getMass(), 40.f);
+    EXPECT_FLOAT_EQ(Kit->getLinearDamping(), 0.5f);
+    EXPECT_TRUE(Kit->readBodyFlag(NX_BF_FROZEN_ROT_X) && Kit->readBodyFlag(NX_BF_FROZEN_ROT_Y));
+    EXPECT_FALSE(Kit->readBodyFlag(NX_BF_KINEMATIC));
+    // The kit's tensor of the scaled box, kept for a scale of 1; off-diagonal entries 0.
+    const NxVec3 I = Kit->getMassSpaceInertiaTensor();
+    EXPECT_FLOAT_EQ(P->KInertiaTensor[0], I.x / 4.f);
+    EXPECT_FLOAT_EQ(P->KInertiaTensor[5], I.z / 4.f);
+    EXPECT_EQ(P->KInertiaTensor[1], 0.f);
+    // The shapes were made at twice the size: the record's scale says so.
+    EXPECT_FLOAT_EQ(P->KScale, 2.f);
+    EXPECT_NEAR(Kit->getShapes()[0]->getDimensions().x, 1.002f, 1e-5f);
+}
+
+TEST_F(RigidActors, ANewStaticMeshRemakesTheKitActorOrDropsTheRecord)
+{
+    AActor* const A = Place(AKActor::StaticClass(), QuadMesh(COL_WITH_CollisionModel, true), PHYS_Karma, true);
+    KInitActorNovodex(A);
+    NxActor* const Old = KitOf(A);
+    ASSERT_NE(Old, nullptr);
+    A->StaticMesh = QuadMesh(COL_WITH_CollisionModel, true);
+    KSwitchStaticMeshForNovodex(A, A->StaticMesh);
+    // Out of rigid-body physics, held by the engine, the old body gone at the next tick.
+    EXPECT_EQ(A->Physics, PHYS_None);
+    ASSERT_NE(KitOf(A), nullptr);
+    EXPECT_NE(KitOf(A), Old);
+    EXPECT_TRUE(KitOf(A)->readBodyFlag(NX_BF_KINEMATIC));
+    EXPECT_NE(a_NxActorsToDestroy.FindItemIndex(Old), INDEX_NONE);
+
+    // A mesh that lets rigid bodies through leaves no kit actor, and no record.
+    A->StaticMesh = QuadMesh(COL_WITH_Nothing, true);
+    KSwitchStaticMeshForNovodex(A, A->StaticMesh);
+    EXPECT_EQ(A->KinemParamsPtr, nullptr);
+}
+
+TEST_F(RigidActors, OnlyRigidBodiesTakeTheirStaticMeshsSettings)
+{
+    UStaticMesh* const Mesh = QuadMesh(COL_WITH_CollisionModel, true);
+    Mesh->KParamsInStaticMesh.KMass = 5.f;
+    Mesh->KParamsInStaticMesh.KAngularDamping = 0.7f;
+    Mesh->KParamsInStaticMesh.bKStayUpright = 1;
+    Mesh->KParamsInStaticMesh.bKStayUprightAllowRotate = 0;
+    AActor* const Crate = Place(AKActor::StaticClass(), Mesh, PHYS_Karma, true);
+    KInitActorNovodex(Crate);
+    Crate->UpdateNovodexStaticMeshParams();
+    KParams* const P = Crate->KinemParamsPtr;
+    EXPECT_FLOAT_EQ(P->KMass, 5.f);
+    EXPECT_FLOAT_EQ(P->KAngularDamping, 0.7f);
+    EXPECT_TRUE(P->bKStayUpright);
+    EXPECT_FALSE(P->bKAllowRotate);
+    EXPECT_FLOAT_EQ(KitOf(Crate)->getMass(), 5.f);
+    EXPECT_FLOAT_EQ(Crate->Mass, 5.f);
+
+    AActor* const Other = Place(ALevelTestActor::StaticClass(), Mesh, PHYS_Karma, true);
+    KInitActorNovodex(Other);
+    Other->UpdateNovodexStaticMeshParams();
+    EXPECT_FLOAT_EQ(Other->KinemParamsPtr->KMass, 100.f);
+}
+
+TEST_F(RigidActors, TheMapCheckNamesMeshesWithoutPrimitivesAndWeaponBlockingOnVisual)
+{
+    FMapCheckList Checks;
+    FFeedbackContext* const SavedWarn = GWarn;
+    GWarn = &Checks;
+    UStaticMesh* const Bare = QuadMesh(COL_WITH_Visual, false);
+    Bare->CollisionParameters.Set(BLOCK_3DWeapon, COL_WITH_Visual);
+    AActor* const Crate = Place(AKActor::StaticClass(), Bare, PHYS_None, false);
+    const auto MeshReports = [&] {
+        std::vector<std::pair<INT, std::string>> Found;
+        for (const auto& R : Checks.Reports)
+            if (R.second.rfind("Mover ", 0) == 0)
+                Found.push_back(R);
+        return Found;
+    };
+    Crate->CheckForErrors();
+    const std::string Name = Crate->GetName(), MeshName = Bare->GetName();
+    const std::vector<std::pair<INT, std::string>> Expected = {
+        { 0, "Mover " + Name + " : is referencing a staticmesh without primitives: " + MeshName },
+        { 0, "Mover " + Name + " : is referencing a staticmesh with Coll flags Weapon3D on Visual: " + MeshName },
+    };
+    EXPECT_EQ(MeshReports(), Expected);
+
+    Checks.Reports.clear();
+    Crate->StaticMesh = QuadMesh(COL_WITH_CollisionModel, true);
+    Crate->StaticMesh->CollisionParameters.Set(BLOCK_3DWeapon, COL_WITH_CollisionModel);
+    Crate->CheckForErrors();
+    EXPECT_TRUE(MeshReports().empty());
+    GWarn = SavedWarn;
+}
+
+TEST_F(RigidActors, AMeshWithOnlyACollisionModelCooksTheModel)
+{
+    UStaticMesh* const Mesh = QuadMesh(COL_WITH_CollisionModel, false);
+    Mesh->SimplifiedCollisionkDOPTree.Triangles.Empty();
+    Mesh->CollisionModel = ConstructObject<UModel>(UModel::StaticClass(), UObject::GetTransientPackage());
+    AddPolygonNode(Mesh->CollisionModel, FPlane(0.f, 0.f, 1.f, 0.f),
+                   { FVector(0, 0, 0), FVector(100, 0, 0), FVector(100, 100, 0), FVector(0, 100, 0) });
+    KCreateStaticMeshTrilist(Mesh);
+    ASSERT_NE(Mesh->pNovodexTriList, nullptr);
+    NxTriangleMesh* const Cooked = ReadBack(Mesh->pNovodexTriList);
+    ASSERT_NE(Cooked, nullptr);
+    EXPECT_EQ(Cooked->Indices.size(), 6u);
+    KNovodexData->PhysicsSDK->releaseTriangleMesh(*Cooked);
 }

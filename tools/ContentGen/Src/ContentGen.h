@@ -94,6 +94,12 @@ class UMaterial;
 // bitmap panning along X, with a stripe texture as its detail, made in Outer.
 UMaterial* MakeRoomMaterial(UObject* Outer);
 
+class UStaticMesh;
+// The start map's static mesh "CrateBox", made in Outer: a box 100 units a
+// side drawn with Material, with its collision tree and a physics box for
+// rigid bodies; null on failure.
+UStaticMesh* MakeCrateMesh(UObject* Outer, UMaterial* Material);
+
 // Writes Bytes as a file at Path (relative to System); 0 on failure.
 UBOOL WriteContentBytes(const std::string& Path, const std::string& Bytes);
 

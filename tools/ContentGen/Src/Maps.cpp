@@ -87,6 +87,12 @@ namespace
     // (AddCutScene gives it its actions) and the scene is over after 1 s.
     const char* const CutSceneViewerProperties = "bHidden=True";
     const char* const CutSceneProperties = "bIsRunning=True";
+    // The box mesh (CrateMesh.cpp) standing on the floor, and a crate of it
+    // dropped 150 units above the floor as a rigid body that comes to rest there.
+    const char* const BoxProperties =
+        "DrawType=8|StaticMesh=StaticMesh'testleve2.CrateBox'|bBlockKarma=True";
+    const char* const CrateProperties =
+        "DrawType=8|StaticMesh=StaticMesh'testleve2.CrateBox'|bBlockKarma=True|Physics=13|KEnabled=True";
 
     // After the level info, in this order.
     const FMapActor MapActors[] =
@@ -118,6 +124,8 @@ namespace
         { "testleve2", "InterpolationPoint", 512.0f, -1024.0f, 256.0f, "" },
         { "testleve2", "MatDemoActor", -512.0f, -1024.0f, 256.0f, CutSceneViewerProperties },
         { "testleve2", "SceneManager", 0.0f,    -1024.0f, 512.0f, CutSceneProperties },
+        { "testleve2", "StaticMeshActor", -1536.0f, -1536.0f, 50.0f, BoxProperties },
+        { "testleve2", "KActor",       1536.0f, -1536.0f, 200.0f, CrateProperties },
     };
 
     /*-------------------------------------------------------------------------
@@ -484,6 +492,8 @@ UBOOL WriteMap(const char* Name, std::vector<FContentFile>& Written)
         return 0;
     ALevelInfo* const Info = Level->GetLevelInfo();
     if (appStricmp(Name, "testleve2") == 0 && !(Level->Model = BuildRoom(Package)))
+        return 0;
+    if (appStricmp(Name, "testleve2") == 0 && !MakeCrateMesh(Package, FindObject<UMaterial>(Package, "RoomShader")))
         return 0;
     Info->Title = Name;
     // The start map plays the single-player game; the entry map the engine's own.

@@ -24,11 +24,6 @@ void FCollisionServices::KTickLevelNovodex(ULevel* Level, FLOAT DeltaSeconds) {}
 void FCollisionServices::KCreateLevelTrilist(ULevel* Level) {}
 void FCollisionServices::UpdatePhysicsMeshParams(AActor* Actor) {}
 
-void AActor::UpdateNovodexStaticMeshParams()
-{
-    GCollisionServices->UpdatePhysicsMeshParams(this);
-}
-
 UBOOL FCollisionServices::PrimitivePointCheck(FCheckResult& Hit, AActor* Owner, const FVector& Center,
                                               const FVector& Extent)
 {
@@ -69,10 +64,7 @@ void ListCollisionEmptySlots(TArray<FString>& Names)
         "KTermActorNovodex", "KSwitchStaticMeshForNovodex", "KInitLevelNovodex", "KTermLevelNovodex",
         "KTickLevelNovodex", "KCreateLevelTrilist", "UpdatePhysicsMeshParams", "PrimitivePointCheck",
     };
-    static const char* const AfterKit[] = {
-        "VerletInit", "KInitActorNovodex", "KSwitchStaticMeshForNovodex", "UpdatePhysicsMeshParams",
-        "PrimitivePointCheck",
-    };
+    static const char* const AfterKit[] = { "VerletInit", "PrimitivePointCheck" };
     if (PhysicsKitInstalled())
         AppendEmptySlots(Names, "Collision", AfterKit);
     else

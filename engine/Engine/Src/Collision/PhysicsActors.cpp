@@ -7,6 +7,7 @@
 #include "PhysicsKit.h"
 
 #include <cmath>
+#include <functional>
 
 // Rotation units per second into the kit's radians per second, and back.
 static const FLOAT RotToKit = 9.5875264e-05f;
@@ -254,14 +255,28 @@ void KCreateLevelTrilist(ULevel* Level)
     KCreateTrilist(Level->Model, &Level->pNovodexTriList);
 }
 
-bool bCreateTrianglesListFromkDOPTree(FkDOPTree& Tree, const TArray<UMaterial*>* MeshMaterials,
-                                      TArray<FStaticMeshVertex>& Vertices, INT* NumVerts, INT* NumTriangles,
-                                      NxU32** Indices, FLOAT** Points, NxU16** Materials)
+// Whether every triangle's corners lie among the vertices: they come from the file.
+static bool CornersFit(const FkDOPTree& Tree, INT NumVertices)
+{
+    for (const FkDOPCollisionTriangle& T : Tree.Triangles)
+        if (T.Word0 >= NumVertices || T.Word1 >= NumVertices || T.Word2 >= NumVertices)
+            return false;
+    return true;
+}
+
+// The kit material of a triangle's slot in the mesh's material list.
+static NxU16 SlotMaterial(UStaticMesh* Mesh, INT Slot)
+{
+    return Mesh && Mesh->Materials.IsValidIndex(Slot) ? NovodexMaterialIndex(Mesh->Materials(Slot).Material) : 0;
+}
+
+bool bCreateTrianglesListFromkDOPTree(FkDOPTree& Tree, UStaticMesh* Mesh, TArray<FStaticMeshVertex>& Vertices,
+                                      INT* NumVerts, INT* NumTriangles, NxU32** Indices, FLOAT** Points,
+                                      NxU16** Materials)
 {
     *NumVerts = 0;
     const INT n = Tree.Triangles.Num();
-    // Corner indices come from the file: a tree that names vertices it lacks gives no list.
-    if (!n || !Tree.Fits(Vertices.Num()))
+    if (!n || !CornersFit(Tree, Vertices.Num()))
         return false;
     FNovodexTriangles List;
     if (!List.Allocate(3 * n, n))
@@ -278,8 +293,7 @@ bool bCreateTrianglesListFromkDOPTree(FkDOPTree& Tree, const TArray<UMaterial*>*
                 List.Points[9 * i + 3 * c + a] = P[a] * 0.01f;
             List.Indices[3 * i + c] = (NxU32)(3 * i + c);
         }
-        const bool bSlot = MeshMaterials && T.Word3 < MeshMaterials->Num();
-        List.Materials[i] = bSlot ? NovodexMaterialIndex((*MeshMaterials)(T.Word3)) : 0;
+        List.Materials[i] = SlotMaterial(Mesh, T.Word3);
     }
     *NumVerts = 3 * n;
     *NumTriangles = n;
@@ -289,43 +303,66 @@ bool bCreateTrianglesListFromkDOPTree(FkDOPTree& Tree, const TArray<UMaterial*>*
     return true;
 }
 
-void KCreateTrilist(FkDOPTree* Tree, const TArray<UMaterial*>* MeshMaterials, TArray<FStaticMeshVertex>& Vertices,
-                    MemoryWriteBuffer** Out)
+void KCreateTrilist(FkDOPTree* Tree, UStaticMesh* Mesh, TArray<FStaticMeshVertex>& Vertices, MemoryWriteBuffer** Out)
 {
     if (!Tree || !Tree->Triangles.Num() || *Out)
         return;
     FNovodexTriangles List;
-    if (bCreateTrianglesListFromkDOPTree(*Tree, MeshMaterials, Vertices, &List.NumVerts, &List.NumTriangles,
-                                         &List.Indices, &List.Points, &List.Materials))
+    if (bCreateTrianglesListFromkDOPTree(*Tree, Mesh, Vertices, &List.NumVerts, &List.NumTriangles, &List.Indices,
+                                         &List.Points, &List.Materials))
         CookIntoStream(List, Out);
 }
 
-NxActor* KCreateShapeFromTrilist(MemoryWriteBuffer* Cooked, ULevel* Level)
+static NxTriangleMesh* ReadCookedMesh(const MemoryWriteBuffer* Cooked)
+{
+    if (!Cooked)
+        return nullptr;
+    return KNovodexData->PhysicsSDK->createTriangleMesh(FNovodexReadStream(Cooked->data(), Cooked->currentSize()));
+}
+
+// The fixed kit actor of one triangle-mesh shape over the cooked stream. A
+// stream that does not read back (cooked by another build of the kit, or
+// damaged) is handed to Recook, which cooks its owner's geometry again and
+// returns the new stream; a stream without an owner has no Recook.
+static NxActor* StaticActorFromStream(MemoryWriteBuffer* Cooked, const std::function<MemoryWriteBuffer*()>& Recook)
 {
     NxScene* Scene = NovodexScene();
     if (!Scene || !Cooked)
         return nullptr;
-    NxPhysicsSDK* Sdk = KNovodexData->PhysicsSDK;
-    NxTriangleMesh* Mesh = Sdk->createTriangleMesh(FNovodexReadStream(Cooked->data(), Cooked->currentSize()));
-    if (!Mesh && Level && Cooked == Level->pNovodexTriList)
-    {
-        // Cooked by another build of the kit, or damaged: cook the geometry again.
-        delete Level->pNovodexTriList;
-        Level->pNovodexTriList = nullptr;
-        KCreateLevelTrilist(Level);
-        Cooked = Level->pNovodexTriList;
-        if (Cooked)
-            Mesh = Sdk->createTriangleMesh(FNovodexReadStream(Cooked->data(), Cooked->currentSize()));
-    }
+    NxTriangleMesh* Mesh = ReadCookedMesh(Cooked);
+    if (!Mesh && Recook)
+        Mesh = ReadCookedMesh(Recook());
     if (!Mesh)
         return nullptr;
-    KNovodexData->TriangleMeshes.AddItem(Mesh);
+    KNovodexData->TriangleMeshes.AddUniqueItem(Mesh);
     NxActorDesc Desc;
     NxShapeDesc Shape;
     Shape.type = NX_SHAPE_MESH;
     Shape.meshData = Mesh;
     Desc.shapes.push_back(Shape);
     return Scene->createActor(Desc);
+}
+
+NxActor* KCreateShapeFromTrilist(MemoryWriteBuffer* Cooked, ULevel* Level)
+{
+    if (!Level || Cooked != Level->pNovodexTriList)
+        return StaticActorFromStream(Cooked, nullptr);
+    return StaticActorFromStream(Cooked, [Level] {
+        delete Level->pNovodexTriList;
+        Level->pNovodexTriList = nullptr;
+        KCreateLevelTrilist(Level);
+        return Level->pNovodexTriList;
+    });
+}
+
+NxActor* KCreateShapeFromStaticMeshTrilist(UStaticMesh* Mesh)
+{
+    return StaticActorFromStream(Mesh->pNovodexTriList, [Mesh] {
+        delete Mesh->pNovodexTriList;
+        Mesh->pNovodexTriList = nullptr;
+        KCreateStaticMeshTrilist(Mesh);
+        return Mesh->pNovodexTriList;
+    });
 }
 
 /*-----------------------------------------------------------------------------
@@ -665,7 +702,7 @@ static bool IsBad(const FVector& V)
     return std::isnan(V.X) || std::isnan(V.Y) || std::isnan(V.Z);
 }
 
-static NxMat34 KitPoseOf(AActor* Actor)
+NxMat34 NovodexPoseOf(AActor* Actor)
 {
     const FMatrix L = Actor->LocalToWorld();
     NxMat34 Pose;
@@ -698,7 +735,7 @@ void UpdateNovodexActorFromActor(NxActor* nxAct, AActor* Actor, FLOAT DeltaSecon
         nxAct->raiseBodyFlag(NX_BF_KINEMATIC);
     if (!bSimulated || DeltaSeconds == 0.f)
     {
-        const NxMat34 Target = KitPoseOf(Actor);
+        const NxMat34 Target = NovodexPoseOf(Actor);
         const NxMat34 Current = nxAct->getGlobalPose();
         // d = Target⁻¹ × Current: the body's offset seen from where it should be.
         const NxMat33 Inv = Target.M.transposed();

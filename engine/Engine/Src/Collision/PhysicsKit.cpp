@@ -360,7 +360,13 @@ namespace
     public:
         void KInitGameNovodex() override { ::KInitGameNovodex(); }
         void KTermGameNovodex() override { ::KTermGameNovodex(); }
+        void KInitActorNovodex(AActor* Actor) override { ::KInitActorNovodex(Actor); }
         void KTermActorNovodex(AActor* Actor) override { ::KTermActorNovodex(Actor); }
+        void KSwitchStaticMeshForNovodex(AActor* Actor, UStaticMesh* Mesh) override
+        {
+            ::KSwitchStaticMeshForNovodex(Actor, Mesh);
+        }
+        void UpdatePhysicsMeshParams(AActor* Actor) override { KUpdateStaticMeshParams(Actor); }
         void KInitLevelNovodex(ULevel* Level) override { ::KInitLevelNovodex(Level); }
         void KTermLevelNovodex(ULevel* Level) override { ::KTermLevelNovodex(Level); }
         void KTickLevelNovodex(ULevel* Level, FLOAT DeltaSeconds) override { ::KTickLevelNovodex(Level, DeltaSeconds); }

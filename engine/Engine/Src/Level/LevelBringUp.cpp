@@ -162,7 +162,7 @@ void AActor::PlayStep(EActorPlayStep Step)
         Touching.Empty();
         if (Level)
             PhysicsVolume = Level->GetDefaultPhysicsVolume();
-        GCollisionServices->UpdatePhysicsMeshParams(this);
+        UpdateNovodexStaticMeshParams();
         break;
     case APS_InitExecution:
         InitExecution();

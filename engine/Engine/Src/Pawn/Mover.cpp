@@ -313,7 +313,7 @@ void AMover::UpdateNovodexStaticMeshParams()
 {
     // The mesh's rigid-body parameters go into the mover's own record.
     if (StaticMesh && KinemParamsPtr)
-        AActor::UpdateNovodexStaticMeshParams();
+        GCollisionServices->UpdatePhysicsMeshParams(this);
 }
 
 /*-----------------------------------------------------------------------------

@@ -379,7 +379,7 @@ UBOOL UGameEngine::LoadCheckpoint(const TCHAR* Filename)
     ForEachActor(GLevel, [](AActor* Actor) {
         Actor->PlayEvent(ENGINE_PostCheckpointLoad, 0);
         Actor->PlayStep(APS_InitPhysics);
-        GCollisionServices->UpdatePhysicsMeshParams(Actor);
+        Actor->UpdateNovodexStaticMeshParams();
     });
     GLevel->vPostLoadAnimSets();
     if (UserInterface)
