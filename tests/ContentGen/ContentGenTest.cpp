@@ -679,13 +679,21 @@ TEST_F(ContentGenTest, TheStartMapHoldsABoxMeshOnAStaticMeshActorAndARigidCrate)
         EXPECT_EQ(Box->KPhysicsProps->AggGeom.BoxElems(0).X, 100.0f);
         EXPECT_EQ(Box->BoundingBox.Max, FVector(50.0f, 50.0f, 50.0f));
 
-        AActor* const Standing = Level->Actors(21);
-        ASSERT_TRUE(Standing->IsA(AStaticMeshActor::StaticClass()));
+        // Other placed actors come before and after these two; find them by class.
+        const auto FirstOf = [Level](UClass* Class) -> AActor*
+        {
+            for (INT i = 0; i < Level->Actors.Num(); i++)
+                if (Level->Actors(i) && Level->Actors(i)->GetClass() == Class)
+                    return Level->Actors(i);
+            return nullptr;
+        };
+        AActor* const Standing = FirstOf(AStaticMeshActor::StaticClass());
+        ASSERT_NE(Standing, nullptr);
         EXPECT_EQ(Standing->StaticMesh, Box);
         EXPECT_EQ(Standing->DrawType, DT_StaticMesh);
         EXPECT_EQ(Standing->Location, FVector(-1536.0f, -1536.0f, 50.0f));
-        AActor* const Crate = Level->Actors(22);
-        ASSERT_TRUE(Crate->IsA(AKActor::StaticClass()));
+        AActor* const Crate = FirstOf(AKActor::StaticClass());
+        ASSERT_NE(Crate, nullptr);
         EXPECT_EQ(Crate->StaticMesh, Box);
         EXPECT_EQ(Crate->Physics, PHYS_Karma);
         EXPECT_TRUE(Crate->KEnabled && Crate->bBlockKarma);
