@@ -61,7 +61,7 @@ public:
     bool OnExit(tuffa::Page& page) override;
 };
 
-class ProfileOmbrix;
+struct ProfileOmbrix;
 
 // The profile page: the list of profiles with the chosen one's name and
 // completion, validation and deletion.

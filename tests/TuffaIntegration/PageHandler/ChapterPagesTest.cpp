@@ -29,12 +29,6 @@ protected:
     {
         return tuffa::Util::FindFocusable(Page, Name);
     }
-    static tuffa::KeyInput Key(int Code)
-    {
-        tuffa::KeyInput K;
-        K.m_keyCode = Code;
-        return K;
-    }
 };
 
 TEST_F(ChapterPagesTest, AChapterButtonStartsItsLevelWithoutASaveSlot)

@@ -29,12 +29,6 @@ protected:
         OSTestSetVirtualClock(0, 0);
         MenuWorld::TearDown();
     }
-    static tuffa::KeyInput Key(int Code)
-    {
-        tuffa::KeyInput K;
-        K.m_keyCode = Code;
-        return K;
-    }
     // The kind of exit a call takes; 0 when it returns.
     template <class F> static int ExitOf(F Call)
     {

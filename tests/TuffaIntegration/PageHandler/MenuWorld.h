@@ -112,6 +112,12 @@ protected:
         MsgBoxEventHandler Handler;
         return Handler.OnMouseUp(Element, tuffa::MouseInput());
     }
+    static tuffa::KeyInput Key(int Code)
+    {
+        tuffa::KeyInput K;
+        K.m_keyCode = Code;
+        return K;
+    }
     TuffaMsgBox* Top() const { return TuffaMsgBoxManager::ms_singleton->GetTopMsgBox(); }
     size_t BoxCount() const { return TuffaMsgBoxManager::ms_singleton->m_msgBoxVec.size(); }
     static std::string Str(const tuffa::Text* Text)

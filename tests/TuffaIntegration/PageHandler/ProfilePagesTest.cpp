@@ -160,9 +160,7 @@ TEST_F(ProfilePagesTest, TheKeyboardTakesEightLettersDeletesAndEnablesValidation
     EXPECT_EQ(Keys[20]->GetNbEventHandlers(), 1);
     Board.OnExit(*Keyboard);
     EXPECT_EQ(Keys[20]->GetNbEventHandlers(), 0);
-    tuffa::KeyInput Back;
-    Back.m_keyCode = 8;
-    EXPECT_TRUE(Board.OnKeyUp(*Keyboard, Back));
+    EXPECT_TRUE(Board.OnKeyUp(*Keyboard, Key(8)));
 }
 
 TEST_F(ProfilePagesTest, ValidatingANameCreatesAsksOrRefusesByWhatTheFlashHolds)

@@ -43,19 +43,6 @@ namespace
                                                                            : nullptr;
     }
 
-    tuffa::Area* LinkedArea(tuffa::Element* Element)
-    {
-        tuffa::Widget* const Widget = Element ? Element->GetWidget() : nullptr;
-        return Widget && Widget->IsKindOf(tuffa::WidgetType::AREA_INSTANCE)
-                   ? static_cast<tuffa::AreaInstance*>(Widget)->GetAreaLink().GetArea()
-                   : nullptr;
-    }
-
-    void SetScreenAnimation(tuffa::Page& Page, bool bPlay, tuffa::ButtonInstance* Button)
-    {
-        if (PageOmbrix* const Adapter = dynamic_cast<PageOmbrix*>(&Page))
-            Adapter->SetScreenAnimation(false, true, bPlay, Button);
-    }
 }
 
 /*-----------------------------------------------------------------------------
@@ -210,7 +197,7 @@ bool ChaptersPageHandler::OnEnter(tuffa::Page& page)
     if (!m_statsArea)
         return false;
     m_iAct = tuffa::GetActIndex(page);
-    tuffa::Area* const Stats = LinkedArea(m_statsArea);
+    tuffa::Area* const Stats = menu::AreaShownBy(m_statsArea);
     m_rank = menu::TextElement(Stats, "RankingValue");
     m_accuracy = menu::TextElement(Stats, "AccuracyValue");
     m_time = menu::TextElement(Stats, "TimeValue");
@@ -272,12 +259,12 @@ bool ChaptersPageHandler::OnMouseMove(tuffa::Page& page, const tuffa::MouseInput
     }
     if (!Button)
     {
-        SetScreenAnimation(page, false, nullptr);
+        menu::SetScreenAnimation(page, false, nullptr);
         if (m_statsArea)
             m_statsArea->SetVisible(false);
         return true;
     }
-    SetScreenAnimation(page, true, Button);
+    menu::SetScreenAnimation(page, true, Button);
     const FStatsView Stats = tuffa::GetCurrentProfileStat(MapIndex);
     // Filled only while hidden: the values stay until the pointer leaves the buttons.
     if (!Stats.IsValid() || !m_statsArea || m_statsArea->IsVisible())
@@ -318,7 +305,7 @@ bool HeadPiecePageHandler::OnEnter(tuffa::Page& page)
 {
     PageOmbrix* const Adapter = dynamic_cast<PageOmbrix*>(&page);
     m_pHeadPiece = Adapter ? Adapter->m_headPiece : nullptr;
-    m_pHeadPieceArea = LinkedArea(tuffa::Util::FindElementInArea(&page, "Anim_EachButtonLegend"));
+    m_pHeadPieceArea = menu::AreaShownBy(tuffa::Util::FindElementInArea(&page, "Anim_EachButtonLegend"));
     if (m_pHeadPieceArea)
         m_pHeadPieceArea->SetVisible(false, false);
     return false;

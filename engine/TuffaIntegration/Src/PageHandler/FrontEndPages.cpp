@@ -101,19 +101,13 @@ namespace
         return -1;
     }
 
-    // The button being dragged, else the button under the pointer.
+    // The button being dragged, else the button the page last found under the pointer.
     tuffa::ButtonInstance* HoveredButton(tuffa::Page& Page)
     {
         PageOmbrix* const Adapter = dynamic_cast<PageOmbrix*>(&Page);
         if (Adapter && Adapter->m_pDraggingButton)
             return Adapter->m_pDraggingButton;
         return menu::ButtonOf(Page.m_pMouseOverElement);
-    }
-
-    void SetScreenAnimation(tuffa::Page& Page, bool bPlay, tuffa::ButtonInstance* Button)
-    {
-        if (PageOmbrix* const Adapter = dynamic_cast<PageOmbrix*>(&Page))
-            Adapter->SetScreenAnimation(false, true, bPlay, Button);
     }
 
     // The localised name of the slot's last level; empty when the table has none.
@@ -146,10 +140,7 @@ bool NewGamePageHandler::EnterSlotPage(tuffa::Page& page, bool bLoad)
     m_slotInfoArea = tuffa::Util::FindElementInArea(&page, "SlotInfo");
     if (!m_slotInfoArea)
         return false;
-    tuffa::Widget* const Widget = m_slotInfoArea->GetWidget();
-    tuffa::Area* const Info = Widget && Widget->IsKindOf(tuffa::WidgetType::AREA_INSTANCE)
-                                  ? static_cast<tuffa::AreaInstance*>(Widget)->GetAreaLink().GetArea()
-                                  : nullptr;
+    tuffa::Area* const Info = menu::AreaShownBy(m_slotInfoArea);
     m_lastMap = menu::TextElement(Info, "LastMapValue");
     m_spentTime = menu::TextElement(Info, "SpentTimeValue");
     m_zovozeroLevel = menu::TextElement(Info, "SamuraiLevelValue");
@@ -172,12 +163,12 @@ bool NewGamePageHandler::HoverSlot(tuffa::Page& page, bool bLoad)
     tuffa::ButtonInstance* const Button = HoveredButton(page);
     if (!Button)
     {
-        SetScreenAnimation(page, false, nullptr);
+        menu::SetScreenAnimation(page, false, nullptr);
         if (m_slotInfoArea)
             m_slotInfoArea->SetVisible(false);
         return true;
     }
-    SetScreenAnimation(page, true, Button);
+    menu::SetScreenAnimation(page, true, Button);
     const int Slot = SlotOf(page, Button);
     EngineOmbrix* const H = menu::Host();
     if (!m_slotInfoArea || m_slotInfoArea->IsVisible() || Slot < 0 || !H)

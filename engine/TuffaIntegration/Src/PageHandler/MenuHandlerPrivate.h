@@ -82,10 +82,22 @@ inline tuffa::ButtonInstance* ButtonOf(const tuffa::Element* Element)
                                                                          : nullptr;
 }
 
+// The area an element's area instance shows, or null.
+inline tuffa::Area* AreaShownBy(const tuffa::Element* Element)
+{
+    tuffa::Widget* const Widget = Element ? Element->GetWidget() : nullptr;
+    return Widget && Widget->IsKindOf(tuffa::WidgetType::AREA_INSTANCE)
+               ? static_cast<tuffa::AreaInstance*>(Widget)->GetAreaLink().GetArea()
+               : nullptr;
 }
 
-namespace menu
+// The front screen animation of a button, played or stopped; pages that are no menu page have none.
+inline void SetScreenAnimation(tuffa::Page& Page, bool bPlay, tuffa::ButtonInstance* Button)
 {
+    if (PageOmbrix* const Adapter = dynamic_cast<PageOmbrix*>(&Page))
+        Adapter->SetScreenAnimation(false, true, bPlay, Button);
+}
+
 // An element of the area or of the areas its instances show, depth first; a
 // few levels cover any page and stop a package whose links loop.
 inline tuffa::Element* FindElementDeep(const tuffa::Area* Area, tuffa::Id Id, int Depth = 8)
@@ -95,14 +107,8 @@ inline tuffa::Element* FindElementDeep(const tuffa::Area* Area, tuffa::Id Id, in
     if (tuffa::Element* const Found = Area->FindElement(Id))
         return Found;
     for (tuffa::Element* Element : Area->m_elements)
-    {
-        tuffa::Widget* const Widget = Element->GetWidget();
-        if (!Widget || !Widget->IsKindOf(tuffa::WidgetType::AREA_INSTANCE))
-            continue;
-        if (tuffa::Element* const Found =
-                FindElementDeep(static_cast<tuffa::AreaInstance*>(Widget)->GetAreaLink().GetArea(), Id, Depth - 1))
+        if (tuffa::Element* const Found = FindElementDeep(AreaShownBy(Element), Id, Depth - 1))
             return Found;
-    }
     return nullptr;
 }
 
@@ -116,3 +122,4 @@ inline tuffa::Text* TextElement(const tuffa::Area* Area, const char* Name, tuffa
     return Widget && Widget->IsKindOf(tuffa::WidgetType::TEXT) ? static_cast<tuffa::Text*>(Widget) : nullptr;
 }
 }
+

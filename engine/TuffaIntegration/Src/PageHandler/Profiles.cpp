@@ -144,14 +144,6 @@ namespace
         if (Holder)
             Holder->SetVisible(bVisible);
     }
-
-    tuffa::Area* LinkedAreaOf(tuffa::Element* Element)
-    {
-        tuffa::Widget* const Widget = Element ? Element->GetWidget() : nullptr;
-        return Widget && Widget->IsKindOf(tuffa::WidgetType::AREA_INSTANCE)
-                   ? static_cast<tuffa::AreaInstance*>(Widget)->GetAreaLink().GetArea()
-                   : nullptr;
-    }
 }
 
 tuffa::PageHandler* ProfilePageHandler::CreateObject()
@@ -241,7 +233,7 @@ void ProfilePageHandler::InsertNewSlot(const ProfileOmbrix& Profile)
 
 void ProfilePageHandler::SetProfileCount(tuffa::Page& page, int iProfileCount)
 {
-    tuffa::Area* const Panel = LinkedAreaOf(tuffa::Util::FindElementInArea(&page, "A_Panneau_Profil"));
+    tuffa::Area* const Panel = menu::AreaShownBy(tuffa::Util::FindElementInArea(&page, "A_Panneau_Profil"));
     char Text[16];
     snprintf(Text, sizeof(Text), "%.2i", iProfileCount);
     ShowTextElement(Panel, "Text_ProfileCount", Text, iProfileCount != 0);
@@ -251,7 +243,7 @@ void ProfilePageHandler::SetProfileCount(tuffa::Page& page, int iProfileCount)
 
 void ProfilePageHandler::DisplayProfileInfo(const char* wsName, float fCompletion, bool bVisible)
 {
-    tuffa::Area* const Panel = LinkedAreaOf(m_pProfileInfo);
+    tuffa::Area* const Panel = menu::AreaShownBy(m_pProfileInfo);
     char Completion[32] = {};
     if (fCompletion != -1.0f)
         snprintf(Completion, sizeof(Completion), "%2.2f %%", fCompletion);
