@@ -137,4 +137,35 @@ TEST_F(ChapterPagesTest, OneKeyNeverUnlocksAndAWrongPairIsDropped)
 #endif
 }
 
+TEST_F(ChapterPagesTest, TheHeadingShowsTheHoveredButtonsLabel)
+{
+    PageOmbrix* const Page = AddPage("Options");
+    tuffa::Text* const Heading = AddText(Page, "HeadPiece");
+    Page->m_headPiece = Heading;
+    tuffa::Area* const Legend = AddTextArea("Legend");
+    LinkArea(Page, "Anim_EachButtonLegend", Legend);
+    tuffa::Focusable* const Sound = AddButton(Page, "Button_Sound", "SOUND");
+    tuffa::Focusable* const Bare = AddButton(Page, "Button_Bare");
+    HeadPiecePageHandler Handler;
+    Legend->SetVisible(true, false);
+    Handler.OnEnter(*Page);
+    EXPECT_FALSE(Legend->IsVisible());
+    struct FCase { tuffa::Focusable* Under; const char* Shown; bool bLegend; };
+    const FCase Cases[] = {
+        { Sound, "SOUND", true }, { Bare, "SOUND", true },     // no label: nothing changes
+        { nullptr, "", false },
+    };
+    for (const FCase& C : Cases)
+    {
+        Page->m_pMouseOverElement = C.Under;
+        EXPECT_FALSE(Handler.OnMouseMove(*Page, tuffa::MouseInput()));
+        EXPECT_EQ(Str(Heading), C.Shown);
+        EXPECT_EQ(Legend->IsVisible(), C.bLegend);
+    }
+    Handler.OnExit(*Page);
+    Page->m_pMouseOverElement = Sound;
+    Handler.OnMouseMove(*Page, tuffa::MouseInput());        // left: no heading to write
+    EXPECT_EQ(Str(Heading), "");
+}
+
 }
