@@ -16,6 +16,7 @@
 #include "TuffaHost.h"
 // Handlers made by the class names of the UI ini.
 #include "TuffaHandler.h"
+#include "TuffaEventHandlers.h"
 // What the menu sets use: ini loader, message boxes, profiles, HUD objects.
 #include "TuffaMenus.h"
 // The HUD of each viewport and the tutorial overlay.

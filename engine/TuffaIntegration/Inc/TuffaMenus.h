@@ -78,8 +78,58 @@ enum eMessageBoxType : INT
     MsgBoxContinueManage, MsgBoxRetryCancel, MsgBoxSave, MsgBoxManage, MsgBoxProfile, MsgBoxMax
 };
 
+// The message of a box: its text is "P_MENUMSGBOX.MENU.MENUMSGBOX000%02d" of the value.
 enum eMessageBoxAction : INT
 {
+    MsgBoxActionAccessing = 1,
+    MsgBoxActionSaving = 2,
+    MsgBoxActionSaveSuccessful = 3,
+    MsgBoxActionContinueWithoutSaving = 4,
+    MsgBoxActionDisableAutosave = 5,
+    MsgBoxActionNotEnoughFreeSpace = 6,
+    MsgBoxActionUnformatted = 7,
+    MsgBoxActionDoYouWantToFormatCfm = 8,
+    MsgBoxActionFormatting = 9,
+    MsgBoxActionFormatSuccessful = 10,
+    MsgBoxActionDoYouWantToOverwriteProfile = 11,
+    MsgBoxActionLoading = 12,
+    MsgBoxActionSaveCorrupted = 13,
+    MsgBoxActionDeleting = 14,
+    MsgBoxActionDeleteSuccessful = 15,
+    MsgBoxActionFlashMemoryCorrupted = 16,
+    MsgBoxActionRetry = 19,
+    MsgBoxActionContinueWithoutSavingCfm = 20,
+    MsgBoxActionLoadSuccessfull = 21,
+    MsgBoxActionDoYouWantToFormat = 22,
+    MsgBoxActionYES = 23,
+    MsgBoxActionNO = 24,
+    MsgBoxActionCONTINUE = 25,
+    MsgBoxActionSAVING2 = 26,
+    MsgBoxActionSaveFailed = 27,
+    MsgBoxActionExitCfm = 28,
+    MsgBoxActionDoYouWantToOverwriteSave = 29,
+    MsgBoxActionPressAnyButton = 30,
+    MsgBoxActionErrorOccuredTurnOff = 31,
+    MsgBoxActionDiscCouldNotBeRead = 32,
+    MsgBoxActionInsertDisc = 34,
+    MsgBoxActionConnectNunchuk = 35,
+    MsgBoxActionSoundSettingsChange = 36,
+    MsgBoxActionNotEnoughFreeSpaceBlocks = 37,
+    MsgBoxActionNoFreeFiles = 38,
+    MsgBoxActionWiiSystemDamaged = 39,
+    MsgBoxActionContinueWithoutLoading = 40,
+    MsgBoxActionDelete = 41,
+    MsgBoxActionNotEnoughFreeSpaceMBytes = 42,
+    MsgBoxActionNoFreeFiles2 = 43,
+    MsgBoxActionCancel = 44,
+    MsgBoxActionOk = 45,
+    MsgBoxActionReturnToWiiMenu = 46,
+    MsgBoxActionDeleteFile = 47,
+    MsgBoxActionDeleteFailed = 48,
+    MsgBoxActionDoYouWantToDelete = 49,
+    MsgBoxActionDoYouWantToDeleteCfm = 50,
+    MsgBoxActionDoYouWantToOverwriteProfileCfm = 51,
+    MsgBoxActionDoYouWantToOverwriteSaveCfm = 52,
     MsgBoxActionCheckpointFileCorrupted = 53,
     MsgBoxActionCheckpointFlashCorrupted = 54,
     MsgBoxActionCheckpointFreeSpaceRequired = 55,
@@ -123,20 +173,45 @@ public:
     std::vector<TuffaMsgBox*> m_msgBoxVec;
 };
 
-// The stored profiles and the current one.
+// One profile as the menus show it; in the UI heap.
+struct ProfileOmbrix
+{
+    TUFFA_HEAP_OPERATORS
+public:
+    // Percent; -1 when none is known (shown empty).
+    float m_fCompletion = -1.0f;
+    // At most 15 characters, always terminated.
+    char m_wsName[16] = {};
+};
+
+// The profiles of the save-game device in its order, new ones appended, and
+// the current profile's name, which is also the device's user name.
 class ProfileManager : public tuffa::Singleton<ProfileManager>
 {
 public:
-    struct FProfileRecord
-    {
-        FString Name;
-    };
     ~ProfileManager() { RemoveAll(); }
+    // Frees every record; the corrupted flag is cleared.
     void RemoveAll();
+    // Rebuilds the list from the device; false (list empty) without one or
+    // while the game goes on without saving.
+    int Populate();
+    ProfileOmbrix* GetProfile(int Index) const;
+    // The last record of exactly that name, or null.
+    ProfileOmbrix* GetProfile(const char* Name) const;
+    // A record of the list; freed.
+    void RemoveProfile(ProfileOmbrix* Profile);
+    // Appends a record; null when the heap has no room.
+    ProfileOmbrix* AddProfile(const char* Name, float Completion);
+    // A name of 15 characters or more is ignored.
+    void SetCurrentProfileName(const char* szName);
+    // Development builds only: the name that, once confirmed, deletes every profile.
+    static bool IsMaintenanceName(const char* Name);
+    // Deletes every listed profile from the device and empties the list.
+    void DeleteAllProfiles();
 
-    FString m_CurrentProfileName;
-    bool m_bCorrupted = false;
-    std::vector<FProfileRecord*> m_Profiles;
+    char m_wscurrentProfileName[16] = {};
+    bool m_bCurrentProfileIsCorrupted = false;
+    static std::vector<ProfileOmbrix*> m_profiles;
 };
 
 enum viewportMode : INT

@@ -1,5 +1,6 @@
 #include "TuffaIntegrationPrivate.h"
 #include "TuffaPageHandlers.h"
+#include "TuffaEventHandlers.h"
 
 template <class Map, class Create>
 static void AddEntry(Map& Entries, const char* Name, Create Make)
@@ -32,9 +33,32 @@ TuffaHandler::~TuffaHandler()
 // table does not have makes nothing, which the ini loader skips quietly.
 void TuffaHandler::RegisterHandlers()
 {
+    RegisterHandler("ListboxKeyboardEventHandler", &ListboxKeyboardEventHandler::CreateObject);
+    RegisterHandler("DeleteKeyboardEventHandler", &DeleteKeyboardEventHandler::CreateObject);
+    RegisterHandler("ValidKeyboardEventHandler", &ValidKeyboardEventHandler::CreateObject);
+    RegisterHandler("SwitchKeyboardEventHandler", &SwitchKeyboardEventHandler::CreateObject);
+    RegisterHandler("ListboxProfileEventHandler", &ListboxProfileEventHandler::CreateObject);
+    RegisterHandler("ValidateProfileEventHandler", &ValidateProfileEventHandler::CreateObject);
+    RegisterHandler("ChaptersEventHandler", &ChaptersEventHandler::CreateObject);
+    RegisterHandler("MsgBoxEventHandler", &MsgBoxEventHandler::CreateObject);
+
+    RegisterHandler("ProfilePageHandler", &ProfilePageHandler::CreateObject);
+    RegisterHandler("VirtualKeyboardPageHandler", &VirtualKeyboardPageHandler::CreateObject);
+    RegisterHandler("ActPageHandler", &ActPageHandler::CreateObject);
+    RegisterHandler("ChaptersMainPageHandler", &ChaptersMainPageHandler::CreateObject);
+    RegisterHandler("ChaptersPageHandler", &ChaptersPageHandler::CreateObject);
+    RegisterHandler("HeadPiecePageHandler", &HeadPiecePageHandler::CreateObject);
+    RegisterHandler("BackPageHandler", &BackPageHandler::CreateObject);
+    RegisterHandler("WithAnimTransitionBackPageHandler", &WithAnimTransitionBackPageHandler::CreateObject);
+    RegisterHandler("LoadGamePageHandler", &LoadGamePageHandler::CreateObject);
+    RegisterHandler("NewGamePageHandler", &NewGamePageHandler::CreateObject);
+    RegisterHandler("StartPageHandler", &StartPageHandler::CreateObject);
+    RegisterHandler("CreditsPageHandler", &CreditsPageHandler::CreateObject);
+    RegisterHandler("TutorialPageHandler", &TutorialPageHandler::CreateObject);
     RegisterHandler("StatisticPageHandler", &StatisticPageHandler::CreateObject);
     RegisterHandler("MultiStatisticPageHandler", &MultiStatisticPageHandler::CreateObject);
     RegisterHandler("MultiRevengePageHandler", &MultiRevengePageHandler::CreateObject);
+    RegisterHandler("MsgBoxPageHandler", &MsgBoxPageHandler::CreateObject);
 }
 
 void TuffaHandler::RegisterHandler(const char* Name, FEventCreate Create)

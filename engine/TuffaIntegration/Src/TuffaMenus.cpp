@@ -376,19 +376,8 @@ void TuffaMsgBoxManager::PopAllMessageBox()
 }
 
 // ----------------------------------------------------------------------------
-// Profiles, parameters, HUD objects.
+// Parameters.
 // ----------------------------------------------------------------------------
-void ProfileManager::RemoveAll()
-{
-    for (FProfileRecord* Record : m_Profiles)
-    {
-        Record->~FProfileRecord();
-        tuffa::Free(Record);
-    }
-    m_Profiles.clear();
-    m_bCorrupted = false;
-}
-
 // Exchanging options with the game comes with its pages.
 void OptionParameters::DoDataExchange(INT)
 {

@@ -1,8 +1,7 @@
 /*=============================================================================
     Campaign.cpp: the campaign table, level start and level names.
 =============================================================================*/
-#include "TuffaIntegrationPrivate.h"
-#include "TuffaCampaign.h"
+#include "MenuHandlerPrivate.h"
 
 #include <cstring>
 
@@ -178,26 +177,9 @@ namespace
 
     char szMapNameStringKey[256];
 
-    EngineOmbrix* Host()
-    {
-        return dynamic_cast<EngineOmbrix*>(tuffa::Engine::ms_singleton);
-    }
-
-    UGameEngine* GameEngine()
-    {
-        EngineOmbrix* const H = Host();
-        return H ? H->m_pUGameEngine : nullptr;
-    }
-
-    USaveGameDevice* SaveDevice()
-    {
-        UGameEngine* const G = GameEngine();
-        return G ? G->SaveGameDevice : nullptr;
-    }
-
     FString CurrentProfileName()
     {
-        USaveGameDevice* const Device = SaveDevice();
+        USaveGameDevice* const Device = menu::SaveDevice();
         return Device ? Device->GetUserName() : FString();
     }
 }
@@ -240,7 +222,7 @@ FString tuffa::GetMapNameAccordingToProfileName(int& ZovozeroLevel)
 
 int tuffa::LoadLevel(const FString& level)
 {
-    UGameEngine* const G = GameEngine();
+    UGameEngine* const G = menu::GameEngine();
     UEngine* const Engine = G && G->GLevel ? G->GLevel->Engine : nullptr;
     if (!Engine)
         return 0;
@@ -250,7 +232,7 @@ int tuffa::LoadLevel(const FString& level)
 
 APlayerController* tuffa::GetPCPlayerController(int viewportIndex)
 {
-    UGameEngine* const G = GameEngine();
+    UGameEngine* const G = menu::GameEngine();
     UClient* const Client = G ? G->Client : nullptr;
     if (!Client)
         return nullptr;
@@ -267,7 +249,7 @@ APlayerController* tuffa::GetPCPlayerController(int viewportIndex)
 
 int tuffa::NewGame()
 {
-    USaveGameDevice* const Device = SaveDevice();
+    USaveGameDevice* const Device = menu::SaveDevice();
     const int Slot = Device ? Device->SlotNumber : -1;
     const int Level = GetZovozeroLevelAccordingToProfileName();
     int UrlLevel = Level;

@@ -2,9 +2,7 @@
     StatisticPages.cpp: the player's statistics for the menus and the pages
     that show them.
 =============================================================================*/
-#include "TuffaIntegrationPrivate.h"
-#include "TuffaCampaign.h"
-#include "TuffaPageHandlers.h"
+#include "MenuHandlerPrivate.h"
 #include "HudPrivate.h"
 #include "GameContent.h"
 
@@ -14,11 +12,6 @@
 namespace
 {
     enum { SLOT_Records = 4, SLOT_Usable = 3 };
-
-    EngineOmbrix* Host()
-    {
-        return dynamic_cast<EngineOmbrix*>(tuffa::Engine::ms_singleton);
-    }
 
     // Runs a script event of the controller; false (parameters untouched) when it has none.
     template<class P> bool CallEvent(UObject* Controller, const char* Name, P& Parms)
@@ -38,11 +31,6 @@ namespace
         return Parms.ReturnValue;
     }
 
-    tuffa::StringResourceExternalId LocalizedId(const FString& Key)
-    {
-        return { tuffa::Id::Hash(tuffa::TextBase::LOCALIZATION_TABLE).GetValue(), tuffa::Id::Hash(*Key).GetValue() };
-    }
-
     const FSlotInfos* SlotRecord(const APC_PlayerController* PC, INT Slot)
     {
         return PC && Slot >= 0 && Slot < SLOT_Records ? &PC->Slots[Slot] : nullptr;
@@ -58,12 +46,6 @@ namespace
         return Slot ? &Slot->LevelOfPracticePlayer : nullptr;
     }
 
-    void ShowText(tuffa::Area* Area, const char* Name, const char* Value)
-    {
-        if (tuffa::Text* const Text = HUDImplementation::RetrieveText(Area, Name))
-            Text->SetString(tuffa::StringUtil::ToUnicode(Value));
-    }
-
     void ShowResource(tuffa::Area* Area, const char* Name, const tuffa::StringResourceExternalId& Id)
     {
         tuffa::Text* const Text = HUDImplementation::RetrieveText(Area, Name);
@@ -73,19 +55,6 @@ namespace
             Text->SetStringResource(Id);
         else
             Text->SetString(tuffa::ustring());
-    }
-
-    tuffa::Focusable* FocusableNamed(tuffa::Area* Area, const char* Name)
-    {
-        tuffa::Element* const Element = Area ? tuffa::Util::FindElementInArea(Area, Name) : nullptr;
-        return Element && Element->IsKindOf(tuffa::ElementType::FOCUSABLE) ? static_cast<tuffa::Focusable*>(Element)
-                                                                           : nullptr;
-    }
-
-    void EnableNamed(tuffa::Area* Area, const char* Name, bool bEnable)
-    {
-        if (tuffa::Focusable* const Button = FocusableNamed(Area, Name))
-            Button->Enable(bEnable);
     }
 
     // Points the button's area link at an area of the package of that link; a missing area changes nothing.
@@ -99,10 +68,10 @@ namespace
             Instance->GetAreaLink().SetArea(Package, Shown);
     }
 
-    bool PageIs(const tuffa::Page& Page, const char* Name)
-    {
-        return Page.GetId() == tuffa::Id::Hash(Name);
-    }
+    using menu::EnableNamed;
+    using menu::Host;
+    using menu::PageIs;
+    using menu::ShowText;
 }
 
 /*-----------------------------------------------------------------------------
@@ -122,7 +91,7 @@ APC_PlayerController* StatParameters::GetPC_PlayerController() const
 void StatParameters::GetPrimaryObjective(tuffa::StringResourceExternalId& Id) const
 {
     struct { FString ReturnValue; } Parms;
-    Id = CallEvent(GetPC_PlayerController(), "GetMainObjective", Parms) ? LocalizedId(Parms.ReturnValue)
+    Id = CallEvent(GetPC_PlayerController(), "GetMainObjective", Parms) ? menu::LocalizedId(*Parms.ReturnValue)
                                                                          : tuffa::StringResourceExternalId();
 }
 
@@ -132,8 +101,8 @@ void StatParameters::GetSecondaryObjectives(tuffa::StringResourceExternalId& Fir
     struct { FString First, Second; } Parms;
     if (CallEvent(GetPC_PlayerController(), "GetSecondaryObjectives", Parms))
     {
-        First = LocalizedId(Parms.First);
-        Second = LocalizedId(Parms.Second);
+        First = menu::LocalizedId(*Parms.First);
+        Second = menu::LocalizedId(*Parms.Second);
     }
     else
         First = Second = tuffa::StringResourceExternalId();
@@ -346,7 +315,7 @@ void StatisticPageHandler::SetMasteringLevel(tuffa::Page& page)
     }
     FString Key = FString::Printf("P_MIGUSA.MENU.MIGUSA000%d", Level + 15);
     tuffa::StringServer* const Server = tuffa::StringServer::ms_singleton;
-    const tuffa::StringResource* const Resource = Server ? Server->FindStringResource(LocalizedId(Key)) : nullptr;
+    const tuffa::StringResource* const Resource = Server ? Server->FindStringResource(menu::LocalizedId(*Key)) : nullptr;
     if (!Resource)
         return;
     std::string Narrow;

@@ -1,0 +1,88 @@
+/*=============================================================================
+    TuffaEventHandlers.h: the single-player menus' event handlers, made by
+    class name through TuffaHandler and pushed on menu buttons, and the
+    profile operations that the message boxes carry out.
+=============================================================================*/
+#pragma once
+
+#include "Engine.h"
+#include "Tuffa.h"
+#include "TuffaHandler.h"
+
+namespace tuffa
+{
+// Makes the name the device's user and deletes that profile; whether the device deleted it.
+bool ManageDelete(FString name);
+// Makes the name the device's user with default settings; the game goes on without saving.
+bool ManageContinueWithoutSaving(FString name);
+// Creates the profile; on success it becomes the device's user and saving is on again.
+bool ManageSave(FString name);
+}
+
+// Carries out the button the player chose on the top message box.
+class MsgBoxEventHandler : public EventHandlerOmbrix
+{
+public:
+    static EventHandlerOmbrix* CreateObject();
+    bool OnMouseUp(tuffa::Focusable& element, const tuffa::MouseInput& mouse) override;
+};
+
+// The profile list box itself does nothing on activation.
+class ListboxProfileEventHandler : public EventHandlerOmbrix
+{
+public:
+    static EventHandlerOmbrix* CreateObject();
+    bool OnActivate(tuffa::Focusable&) override { return false; }
+};
+
+// Validating the chosen profile: the main menu, or the corrupted-profile box.
+class ValidateProfileEventHandler : public EventHandlerOmbrix
+{
+public:
+    static EventHandlerOmbrix* CreateObject();
+    bool OnActivate(tuffa::Focusable& element) override;
+};
+
+// The virtual keyboard's keys: a letter, delete, the case switch and validate.
+class ListboxKeyboardEventHandler : public EventHandlerOmbrix
+{
+public:
+    static EventHandlerOmbrix* CreateObject();
+    bool OnMouseUp(tuffa::Focusable& element, const tuffa::MouseInput& mouse) override;
+    // Appends the key's label to the name, which holds at most 8 characters.
+    static void ValidateKey(tuffa::Page& page, tuffa::Focusable& key);
+};
+
+class DeleteKeyboardEventHandler : public EventHandlerOmbrix
+{
+public:
+    static EventHandlerOmbrix* CreateObject();
+    bool OnMouseUp(tuffa::Focusable& element, const tuffa::MouseInput& mouse) override;
+    static void DeleteKey(tuffa::Page& page);
+};
+
+class SwitchKeyboardEventHandler : public EventHandlerOmbrix
+{
+public:
+    static EventHandlerOmbrix* CreateObject();
+    bool OnMouseUp(tuffa::Focusable& element, const tuffa::MouseInput& mouse) override;
+    // Labels keys 15 to 40 with the letters of the character set in use.
+    static void RefreshLetters(tuffa::Page& page);
+};
+
+class ValidKeyboardEventHandler : public EventHandlerOmbrix
+{
+public:
+    static EventHandlerOmbrix* CreateObject();
+    bool OnMouseUp(tuffa::Focusable& element, const tuffa::MouseInput& mouse) override;
+    // Creates the typed profile, or asks through a box what to do.
+    static void ValidateProfile(tuffa::Page& page);
+};
+
+// A chapter button starts its level, without a save slot.
+class ChaptersEventHandler : public EventHandlerOmbrix
+{
+public:
+    static EventHandlerOmbrix* CreateObject();
+    bool OnMouseUp(tuffa::Focusable& element, const tuffa::MouseInput& mouse) override;
+};
