@@ -3,7 +3,7 @@
 // with their skinning streams and sections, raw arrays and collision
 // shapes. Counts past the data and indices past what they index must end
 // in the loader's error; a mesh that loads has every skinning stream
-// walked, a bone looked up through an instance and a run-time bone added,
+// patched, a bone looked up through an instance and a run-time bone added,
 // then is saved again.
 //
 // Input: one byte choosing the versions (modulo the table below), then
@@ -52,8 +52,8 @@ struct FSkeletalMeshFuzzWorld
         Mesh->Serialize(Ar);
         if (!Ar.IsError())
         {
-            for (const FStaticLODModel& Model : Mesh->LODModels)
-                ReadSkinStream(Model, Mesh->RefSkeleton.Num(), [](const FSkinStreamVertex&, void*) {});
+            for (FStaticLODModel& Model : Mesh->LODModels)
+                PatchSkinningStream_GCN(&Model);
             USkeletalMeshInstance* const Instance = FEngineWorld::New<USkeletalMeshInstance>();
             Instance->SetMesh(Mesh);
             (void)Instance->MatchRefBone(Mesh->TagAliases.Num() ? Mesh->TagAliases(0) : FName("Root"));
