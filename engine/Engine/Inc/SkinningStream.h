@@ -86,9 +86,6 @@ void LODModelErase(FStaticLODModel* Model);
 // Reorders the faces so that each follows one sharing most of its wedges.
 void CoherenceFaceSort(FStaticLODModel* Model);
 
-// Points the mesh tools of the load path (GSkeletalMeshTools) at the above.
-void InstallSkeletalMeshTools();
-
 /*-----------------------------------------------------------------------------
     CPU skinning.
 -----------------------------------------------------------------------------*/
