@@ -52,26 +52,6 @@ namespace
         return M;
     }
 
-    FVector TransformPoint(const FBoneMatrix& M, const FVector& P)
-    {
-        return FVector(M.Row[0][0] * P.X + M.Row[0][1] * P.Y + M.Row[0][2] * P.Z + M.Row[0][3],
-                       M.Row[1][0] * P.X + M.Row[1][1] * P.Y + M.Row[1][2] * P.Z + M.Row[1][3],
-                       M.Row[2][0] * P.X + M.Row[2][1] * P.Y + M.Row[2][2] * P.Z + M.Row[2][3]);
-    }
-
-    FVector TransformNormal(const FBoneMatrix& M, const FVector& N)
-    {
-        return FVector(M.Row[0][0] * N.X + M.Row[0][1] * N.Y + M.Row[0][2] * N.Z,
-                       M.Row[1][0] * N.X + M.Row[1][1] * N.Y + M.Row[1][2] * N.Z,
-                       M.Row[2][0] * N.X + M.Row[2][1] * N.Y + M.Row[2][2] * N.Z);
-    }
-
-    // The packed normal as codes minus 511, not rescaled.
-    FVector UnpackNormal(const FMeshNorm& N)
-    {
-        return FVector((FLOAT)((INT)N.X - 511), (FLOAT)((INT)N.Y - 511), (FLOAT)((INT)N.Z - 511));
-    }
-
     // 1 / sqrt(X): an estimate refined by one Newton step.
     FLOAT RecipSqrt(FLOAT X)
     {
@@ -85,19 +65,19 @@ namespace
         FLOAT   Intensity;
     };
 
-    void FresnelFactors(const FFresnelView& View, const FVector& P, const FVector& N, FLOAT Out[2])
+    void FresnelFactors(const FFresnelView& View, const FVector& P, const FVector& N, FLOAT& Facing, FLOAT& Along)
     {
         const FVector ToView = View.ViewPosition - P;
         const FLOAT NN = N.SizeSquared(), VV = ToView.SizeSquared();
         // A zero normal or a vertex at the eye faces nowhere.
         if (NN <= 0.f || VV <= 0.f)
         {
-            Out[0] = Out[1] = 0.f;
+            Facing = Along = 0.f;
             return;
         }
         const FLOAT InvN = RecipSqrt(NN);
-        Out[0] = Max(0.f, (N | ToView) * InvN * RecipSqrt(VV));
-        Out[1] = Max(0.f, (0.5f * (N | View.Direction) * InvN + 0.5f) * View.Intensity);
+        Facing = Max(0.f, (N | ToView) * InvN * RecipSqrt(VV));
+        Along = Max(0.f, (0.5f * (N | View.Direction) * InvN + 0.5f) * View.Intensity);
     }
 
     // The bone table for this call: every bone the pose holds, and identity
@@ -122,6 +102,34 @@ namespace
         return *(const FBoneMatrix*)(Table + (((Word >> 16) & 0xFFF) << 3));
     }
 
+    // The position and normal of one vertex record: the point by each
+    // influence's matrix, the normal (codes minus 511, not rescaled) by its
+    // rotation, summed with weights w / 65536. One influence carries the
+    // vertex whole, whatever weight was stored.
+    void SkinVertex(const BYTE* Table, const DWORD* W, INT N, const FSkinPoint& Vert, FVector& Position, FVector& Normal)
+    {
+        const FLOAT Px = Vert.Point.X, Py = Vert.Point.Y, Pz = Vert.Point.Z;
+        const FLOAT Nx = (FLOAT)((INT)Vert.Normal.X - 511), Ny = (FLOAT)((INT)Vert.Normal.Y - 511),
+                    Nz = (FLOAT)((INT)Vert.Normal.Z - 511);
+        FLOAT X = 0.f, Y = 0.f, Z = 0.f, A = 0.f, B = 0.f, C = 0.f;
+        for (INT i = 0; i < N; i++)
+        {
+            const FBoneMatrix& M = BoneOf(Table, W[i]);
+            const FLOAT Weight = N == 1 ? 1.f : (FLOAT)(W[i] & 0xFFFF) * WeightScale;
+            const FLOAT* const R0 = M.Row[0];
+            const FLOAT* const R1 = M.Row[1];
+            const FLOAT* const R2 = M.Row[2];
+            X += Weight * (R0[0] * Px + R0[1] * Py + R0[2] * Pz + R0[3]);
+            Y += Weight * (R1[0] * Px + R1[1] * Py + R1[2] * Pz + R1[3]);
+            Z += Weight * (R2[0] * Px + R2[1] * Py + R2[2] * Pz + R2[3]);
+            A += Weight * (R0[0] * Nx + R0[1] * Ny + R0[2] * Nz);
+            B += Weight * (R1[0] * Nx + R1[1] * Ny + R1[2] * Nz);
+            C += Weight * (R2[0] * Nx + R2[1] * Ny + R2[2] * Nz);
+        }
+        Position = FVector(X, Y, Z);
+        Normal = FVector(A, B, C);
+    }
+
     template<UBOOL bFresnel>
     void SkinModel(const USkeletalMesh* Mesh, const FStaticLODModel& Model, const FSkeletalMeshTransientData* Slot,
                    BYTE* Out, INT Stride, const FFresnelView& View)
@@ -136,11 +144,16 @@ namespace
 
         for (const DWORD* W = Model.SkinningStream.GetData(); *W != SKIN_End; Out += Stride)
         {
-            FStoredVertex Result;
+            FVector Position, Normal;
+            FLOAT Facing = 0.f, Along = 0.f;
             const DWORD First = *W;
             if ((First & SKIN_TopBits) == SKIN_CopyTag)
             {
-                Result = *(const FStoredVertex*)(Store + (First & LowBits));
+                const FStoredVertex& Stored = *(const FStoredVertex*)(Store + (First & LowBits));
+                Position = Stored.Position;
+                Normal = Stored.Normal;
+                Facing = Stored.Fresnel[0];
+                Along = Stored.Fresnel[1];
                 W++;
             }
             else
@@ -149,36 +162,20 @@ namespace
                 if (Vert == VertEnd || ((First & SKIN_StoreBit) && NextStore == StoreEnd))
                     break;
                 const INT N = (INT)((First >> 28) & 7) + 1;
-                const FVector Normal = UnpackNormal(Vert->Normal);
-                if (N == 1)
-                {
-                    // One bone carries the vertex whole, whatever weight was stored.
-                    Result.Position = TransformPoint(BoneOf(Table, First), Vert->Point);
-                    Result.Normal = TransformNormal(BoneOf(Table, First), Normal);
-                }
-                else
-                {
-                    Result.Position = Result.Normal = FVector(0.f, 0.f, 0.f);
-                    for (INT i = 0; i < N; i++)
-                    {
-                        const FLOAT Weight = (FLOAT)(W[i] & 0xFFFF) * WeightScale;
-                        Result.Position += TransformPoint(BoneOf(Table, W[i]), Vert->Point) * Weight;
-                        Result.Normal += TransformNormal(BoneOf(Table, W[i]), Normal) * Weight;
-                    }
-                }
+                SkinVertex(Table, W, N, *Vert++, Position, Normal);
                 if (bFresnel)
-                    FresnelFactors(View, Result.Position, Result.Normal, Result.Fresnel);
+                    FresnelFactors(View, Position, Normal, Facing, Along);
                 if (First & SKIN_StoreBit)
-                    *NextStore++ = Result;
-                Vert++;
+                    *NextStore++ = FStoredVertex{ Position, Normal, { Facing, Along } };
                 W += N;
             }
             FLOAT* const V = (FLOAT*)Out;
-            V[0] = Result.Position.X, V[1] = Result.Position.Y, V[2] = Result.Position.Z;
-            V[3] = Result.Normal.X, V[4] = Result.Normal.Y, V[5] = Result.Normal.Z;
-            appMemcpy(&V[6], W, 2 * sizeof(DWORD));        // U and V as stored
+            V[0] = Position.X, V[1] = Position.Y, V[2] = Position.Z;
+            V[3] = Normal.X, V[4] = Normal.Y, V[5] = Normal.Z;
+            ((DWORD*)V)[6] = W[0];      // U and V as stored
+            ((DWORD*)V)[7] = W[1];
             if (bFresnel)
-                V[8] = Result.Fresnel[0], V[9] = Result.Fresnel[1];
+                V[8] = Facing, V[9] = Along;
             W += 2;
         }
         Mark.Pop();
