@@ -11,6 +11,8 @@
 #include "SkeletalPool.h"
 #include "SkinningStream.h"
 
+#include <cmath>
+
 namespace
 {
     // Rotation rows with the translation in the fourth column: 48 bytes, so
@@ -55,7 +57,7 @@ namespace
     // 1 / sqrt(X): an estimate refined by one Newton step.
     FLOAT RecipSqrt(FLOAT X)
     {
-        const FLOAT Estimate = 1.f / (FLOAT)appSqrt(X);
+        const FLOAT Estimate = 1.f / std::sqrt(X);
         return Estimate * (1.5f - 0.5f * X * Estimate * Estimate);
     }
 
