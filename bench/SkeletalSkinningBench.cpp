@@ -115,31 +115,31 @@ void Report(benchmark::State& State, INT Wedges)
         benchmark::Counter((double)Wedges * (double)State.iterations() * FrameMs / 1000.0, benchmark::Counter::kIsRate);
 }
 
-void BM_SkinVerts(benchmark::State& State)
-{
-    FSkinScene* const Scene = NewScene((INT)State.range(0));
-    INT Dummy = 0;
-    for (auto _ : State)
-    {
-        ComputeSkinVerts_GCN(Scene->Mesh, Scene->Instance, &Scene->Slot, Scene->Out.data(), 0, Dummy);
-        benchmark::ClobberMemory();
-    }
-    Report(State, (INT)Scene->Out.size());
-}
+using FSkinFunction = void (*)(USkeletalMesh*, USkeletalMeshInstance*, FSkeletalMeshTransientData*, void*, INT, INT&);
 
-void BM_SkinVertsWithFresnel(benchmark::State& State)
+void SkinEachIteration(benchmark::State& State, FSkinFunction Skin, FLOAT FresnelIntensity)
 {
     FSkinScene* const Scene = NewScene((INT)State.range(0));
-    Scene->Instance->FresnelIntensity = 0.7f;
+    Scene->Instance->FresnelIntensity = FresnelIntensity;
     Scene->Instance->FresnelDirection = FVector(0.f, 1.f, 1.f);
     Scene->Instance->ViewPosition = FVector(0.f, -300.f, 100.f);
     INT Dummy = 0;
     for (auto _ : State)
     {
-        ComputeSkinVertsWithFresnel_GCN(Scene->Mesh, Scene->Instance, &Scene->Slot, Scene->Out.data(), 0, Dummy);
+        Skin(Scene->Mesh, Scene->Instance, &Scene->Slot, Scene->Out.data(), 0, Dummy);
         benchmark::ClobberMemory();
     }
     Report(State, (INT)Scene->Out.size());
+}
+
+void BM_SkinVerts(benchmark::State& State)
+{
+    SkinEachIteration(State, ComputeSkinVerts_GCN, 0.f);
+}
+
+void BM_SkinVertsWithFresnel(benchmark::State& State)
+{
+    SkinEachIteration(State, ComputeSkinVertsWithFresnel_GCN, 0.7f);
 }
 
 // The reference: each wedge's influences through a palette of composed
