@@ -3,7 +3,7 @@
 // with their skinning streams and sections, raw arrays and collision
 // shapes. Counts past the data and indices past what they index must end
 // in the loader's error; a mesh that loads has every skinning stream
-// walked, a bone looked up through an instance and a run-time bone added,
+// patched and skinned, a bone looked up through an instance and a run-time bone added,
 // then is saved again.
 //
 // Input: one byte choosing the versions (modulo the table below), then
@@ -11,6 +11,7 @@
 #include "FuzzSupport.h"
 #include "GameEngine/EngineTestSupport.h"
 #include "Mesh/SkeletalMeshSamples.h"
+#include "SkeletalPool.h"
 #include "SkinningStream.h"
 
 namespace
@@ -44,6 +45,22 @@ struct FSkeletalMeshFuzzWorld
         return std::string(1, (char)Choice) + std::string(Ar.Bytes.begin(), Ar.Bytes.end());
     }
 
+    // Each model skinned in its reference pose into as many vertices as it says it has.
+    static void SkinEveryModel(USkeletalMesh* Mesh, USkeletalMeshInstance* Instance)
+    {
+        FSkeletalMeshTransientData Slot;
+        for (INT b = 0; b < Mesh->RefSkeleton.Num(); b++)
+            Slot.SpaceBases.AddItem(GMath.UnitCoords);
+        Instance->FresnelIntensity = 0.5f;
+        for (INT Lod = 0; Lod < Mesh->LODModels.Num(); Lod++)
+        {
+            std::vector<FAnimMeshVertex> Out(Mesh->LODModels(Lod).SmoothStreamWedges);
+            INT Dummy = 0;
+            Instance->CurrentLODLevel = Lod;
+            ComputeSkinVertsWithFresnel_GCN(Mesh, Instance, &Slot, Out.data(), 0, Dummy);
+        }
+    }
+
     void Run(const FVersions& V, const std::string& Bytes)
     {
         USkeletalMesh* const Mesh = FEngineWorld::New<USkeletalMesh>();
@@ -52,12 +69,13 @@ struct FSkeletalMeshFuzzWorld
         Mesh->Serialize(Ar);
         if (!Ar.IsError())
         {
-            for (const FStaticLODModel& Model : Mesh->LODModels)
-                ReadSkinStream(Model, Mesh->RefSkeleton.Num(), [](const FSkinStreamVertex&, void*) {});
+            for (FStaticLODModel& Model : Mesh->LODModels)
+                PatchSkinningStream_GCN(&Model);
             USkeletalMeshInstance* const Instance = FEngineWorld::New<USkeletalMeshInstance>();
             Instance->SetMesh(Mesh);
             (void)Instance->MatchRefBone(Mesh->TagAliases.Num() ? Mesh->TagAliases(0) : FName("Root"));
             Instance->vCreateRootMotionInfos();
+            SkinEveryModel(Mesh, Instance);
             Instance->ConditionalDestroy();
             FCountMem Count;
             Mesh->CountMem(Count);

@@ -16,6 +16,7 @@
 #include "Engine.h"
 #include "FreshProcess.h"
 #include "GameContent.h"
+#include "AnimationCache.h"
 #include "SkinningStream.h"
 #include "TuffaIntegration.h"
 
@@ -490,7 +491,7 @@ TEST_F(ContentGenTest, TheCharacterMeshAndTheSharedAnimationSetsLoadBack)
         const FStaticLODModel& Model = Mesh->LODModels(0);
         EXPECT_EQ(Model.SmoothIndexBuffer.Indices.Num(), 12);
         EXPECT_EQ(Model.Faces.Num(), 0);        // lazy: still in the package
-        EXPECT_TRUE(ReadSkinStream(Model, Mesh->RefSkeleton.Num()));
+        EXPECT_TRUE(SkinningStreamFits(Model, Mesh->RefSkeleton.Num()));
         for (const char* Path : { "NpcMaleAsetING.AnimSetMaleA", "NpcMaleAsetCAC.AnimCACMaleA", "FPSCharacter.FPSAnimING",
                                   "NpcMaleAMultiAnimations.AnimSetMaleMulti" })
         {
@@ -500,6 +501,45 @@ TEST_F(ContentGenTest, TheCharacterMeshAndTheSharedAnimationSetsLoadBack)
             EXPECT_EQ(Set->RefBones.Num(), 3) << Path;
             EXPECT_EQ(Set->AnimSeqs.Num(), 1) << Path;
         }
+    });
+}
+
+// The first shared set's idle reads back with one bone per stored form of
+// keys; asking for the sequence unpacks the chunk into the animation cache
+// and every track then answers its keys.
+TEST_F(ContentGenTest, TheSharedIdleHoldsEachStoredFormAndUnpacksIntoTheCache)
+{
+    Generate(Root);
+    RunInFreshProcess([&] {
+        FConsoleMemory Memory{MALLOCDL_ThisBuild, 0};
+        StartReader(Root, Memory);
+        ASSERT_NE(Load("Engine"), nullptr);
+        UMeshAnimation* const Set = Cast<UMeshAnimation>(UObject::StaticLoadObject(
+            UMeshAnimation::StaticClass(), nullptr, "NpcMaleAsetING.AnimSetMaleA", nullptr, LoadFlags_None, nullptr));
+        ASSERT_NE(Set, nullptr);
+        UAnimationCache* const Cache =
+            ConstructObject<UAnimationCache>(UAnimationCache::StaticClass(), UObject::GetTransientPackage());
+        Cache->vInitialize();
+        MotionChunk* Move = nullptr;
+        Set->vGetAnimSeqAndMovement(FName("Idle"), nullptr, &Move);
+        ASSERT_NE(Move, nullptr);
+        ASSERT_EQ(Move->AnimTracks.Num(), 3);
+        const EAnalogTrackDataType Forms[] = { EDataType_Complete, EDataType_VariableCompress, EDataType_VariableExcludeData };
+        for (INT b = 0; b < 3; b++)
+        {
+            SCOPED_TRACE(b);
+            const AnalogTrack* const Track = Move->AnimTracks(b);
+            EXPECT_EQ(Track->eGetType(), Forms[b]);
+            ASSERT_TRUE(Track->bHasUsableKeys());
+            ASSERT_EQ(Track->m_poTrackData->iGetKeyTimeNum(), 2);
+            EXPECT_EQ(Track->m_poTrackData->fGetKeyTime(1), 1.f);
+            // Halfway between a still key and a nod of 0.1 x (bone + 1) radians about X.
+            const FQuat Half = Track->oGetFastSlerpNormQuat(0, 1, 0.5f);
+            EXPECT_NEAR(Half.X, appSin(0.025f * (b + 1)), 5e-3f);
+            EXPECT_EQ(Track->m_poTrackData->oGetKeyPos(1), FVector(0.f, 0.f, b ? 32.f : 0.f));
+        }
+        EXPECT_NE(Move->m_pcUncompressedData, nullptr);
+        Cache->ConditionalDestroy();
     });
 }
 

@@ -442,8 +442,6 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         // Meshes and animation: not built yet.
         "Mesh.ActiveAnim", "Mesh.CaptureCheckpointAnims",
         "Mesh.DropCheckpointAnims",
-        "Mesh.GenerateLodModel", "Mesh.PatchSkinningStream",
-        "Mesh.ReconstructRawMesh",
         "Mesh.PlayReplicatedAnim", "Mesh.RestoreCheckpointAnims",
         "Mesh.SetLipSyncMood", "Mesh.SetLipSyncTarget", "Mesh.SetPlayingLipSync",
         "Mesh.SetSimAnim",

@@ -49,6 +49,9 @@ public:
     virtual void ConformBones(UMeshAnimation*, USkeletalMesh*) {}
     virtual INT MemFootprint();
     virtual INT SequenceMemFootprint(FName Seq);
+    // Editor tools: sequences keep their order here.
+    INT SortSequencesByName(TArray<FString>*) { return 0; }
+    INT MoveSequenceByIndex(INT, INT) { return -1; }
 };
 
 // A class of its own beside the sets; it holds and stores nothing.

@@ -113,6 +113,8 @@ public:
 struct FStaticLODModel
 {
     TArray<DWORD>             SkinningStream;     // see SkinningStream.h
+    INT                       bStreamPatched = 0; // drawing layout; never stored
+    INT                       StreamBones = 0;    // bones the drawing stream may name; never stored
     TArray<FSkinPoint>        SmoothVerts;
     INT                       SmoothStreamWedges = 0;
     TArray<DWORD>             UVW2s;
@@ -229,6 +231,15 @@ public:
     // what it indexes (arrays still in the package are not looked at).
     UBOOL HasValidIndices() const;
 
+    // Level-of-detail tools (SkeletalTools.cpp): builds model LodLevel (0 ..
+    // 8) from the raw arrays, or with ReductionFactor 0 removes it when it
+    // is the last; converts the oldest format's arrays into raw arrays.
+    void GenerateLodModel(INT LodLevel, FLOAT ReductionFactor, FLOAT DisplayFactor, INT MaxInfluences,
+                          INT bSlowTaskAllowed);
+    void ReconstructRawMesh();
+    // Bytes held; 0 also loads and counts the arrays left in the package.
+    INT MemFootprint(INT bLoadedOnly) override;
+
     // Places AttachedActor on its AttachmentBone (a tag alias or a bone) of
     // Actor's last evaluated pose; 0 with the child untouched when there is
     // no such spot or no pose.
@@ -240,6 +251,7 @@ public:
 // stream for drawing. Unset tools are passed over with a log line.
 struct FSkeletalMeshTools
 {
+    FSkeletalMeshTools();       // the engine's own tools
     void (*ReconstructRawMesh)(USkeletalMesh* Mesh) = nullptr;
     void (*GenerateLodModel)(USkeletalMesh* Mesh, INT LodLevel, FLOAT ReductionFactor, FLOAT DisplayFactor,
                              INT MaxInfluences, UBOOL bSlowTaskAllowed) = nullptr;
@@ -637,6 +649,8 @@ public:
     virtual void ForceBoneRefresh();
     FMatrix MeshToWorld() override;
     void SetScale(FVector Scale) override;
+    // The mesh's bounds from its raw vertices, with room for the feet and poses.
+    void MeshBuildBounds() override;
 
     // Bone controllers (applied by pose assembly).
     UBOOL SetBoneScale(INT Slot, FLOAT Scale, FName Bone) override;

@@ -1,58 +1,103 @@
 /*=============================================================================
-    SkinningStream.h: the portable form of a level-of-detail model's
-    skinning stream, the data its smooth sections are skinned from.
+    SkinningStream.h: the skinning stream of a level-of-detail model, the
+    tools that build a skeletal mesh's models on load, and the CPU skinning
+    that walks the stream each time an instance's vertices are filled.
 
-    The stream is an array of 32-bit words (little-endian in a package):
+    The stream is a flat list of 32-bit words, one record per wedge in
+    wedge order, then SKIN_End:
 
-        word 0      SKINSTREAM_Magic
-        word 1      vertex count V; equals the model's SmoothStreamWedges
-        then V vertices, each:
-            point index into the model's SmoothVerts
-            U, V        the texture coordinates, as float bit patterns
-            K           its influence count, 1 to SKINSTREAM_MaxInfluences
-            K words     bone index in the low 16 bits, weight in the high
-                        16 bits (weight times 65535, rounded)
+        vertex record   N influence words (N = 1 .. 7), then the wedge's U
+                        and V (float bit patterns)
+        copy record     one word SKIN_CopyTag + slot reference, then U, V
 
-    An empty array is a model without smooth skin. Nothing may follow the
-    last vertex. The stream is the same on every host: no pointers, no
-    host layouts, and every index is checked before it is used.
+    A vertex used by several wedges is transformed once: its first wedge's
+    record carries SKIN_StoreBit in its first word and its result goes to
+    the next entry of a store; the later wedges copy that entry.
+
+    Two layouts exist. Packages hold the compiled one; loading checks it
+    (SkinningStreamFits) and PatchSkinningStream_GCN turns it, once, into
+    the drawing one. The model remembers which it holds: saving always
+    writes the compiled layout, so a saved model is never patched twice.
+
+        bits     compiled                     drawing
+        31       store bit (first word only)  same
+        30-28    N - 1 (first word only)      same
+        27-12    weight x 65535               bone x 6
+        11-0     bone x 6                     (15-0) weight x 65535
+        copy     tag + slot x 6               tag + slot x 32 (byte offset)
+
+    Bone references are premultiplied so that the skinning loop turns them
+    into a matrix offset with one shift; copy references likewise.
 =============================================================================*/
 #pragma once
 
 #include "Core.h"
 
 struct FStaticLODModel;
+struct FSkeletalMeshTransientData;
+struct FMeshNorm;
+class USkeletalMesh;
+class USkeletalMeshInstance;
 
-enum
+enum : DWORD
 {
-    SKINSTREAM_Magic         = 0x534B4E31,      // "SKN1"
-    SKINSTREAM_MaxInfluences = 4,
+    SKIN_End            = 0xFFFFFFFF,
+    SKIN_CopyTag        = 0xF0000000,   // no vertex record has all four top bits set: N - 1 <= 6
+    SKIN_TopBits        = 0xF0000000,
+    SKIN_StoreBit       = 0x80000000,
+    SKIN_MaxInfluences  = 7,
+    SKIN_BoneStride     = 6,            // bone references are bone index x 6
+    SKIN_StoreBytes     = 32,           // one stored vertex: position, normal, two fresnel factors
+    SKIN_MaxBones       = 0xFFF / SKIN_BoneStride + 1,     // what 12 bits of bone x 6 can name
 };
 
-// One influence of a skinned vertex.
-struct FSkinInfluence
-{
-    INT   Bone;
-    FLOAT Weight;
-};
+// The compiled influence word (Weight from 0 to 1; Bone below SKIN_MaxBones).
+DWORD SkinCompiledInfluence(FLOAT Weight, INT Bone);
 
-// One skinned vertex as the stream holds it.
-struct FSkinStreamVertex
-{
-    INT            Point = 0;
-    FLOAT          U = 0.f, V = 0.f;
-    INT            NumInfluences = 0;
-    FSkinInfluence Influences[SKINSTREAM_MaxInfluences] = {};
-};
+// Whether a model's stream (in either layout) is a well-formed stream for NumBones
+// bones: every record inside the stream, N from 1 to 7, bones below
+// NumBones, copies only of entries already stored, as many stores as the
+// model's DupVertCount allows, as many records as SmoothStreamWedges and
+// no more vertex records than SmoothVerts. A model without smooth skin
+// (no words, no wedges) fits too.
+UBOOL SkinningStreamFits(const FStaticLODModel& Model, INT NumBones);
 
-// Starts an empty stream for Vertices vertices; append each with
-// AppendSkinStreamVertex.
-void BeginSkinStream(TArray<DWORD>& Stream, INT Vertices);
-void AppendSkinStreamVertex(TArray<DWORD>& Stream, const FSkinStreamVertex& Vertex);
+// Turns a compiled stream into the drawing layout, once; a second call does
+// nothing. A stream that does not fit is emptied (the model draws no smooth
+// skin) with a warning.
+void PatchSkinningStream_GCN(FStaticLODModel* Model);
 
-// Walks a stream: each vertex in order through Visit, after its indices
-// are checked against the model's points and NumBones bones. 0 when the
-// stream is malformed (Visit is not called past the fault); an empty stream
-// is well formed.
-UBOOL ReadSkinStream(const FStaticLODModel& Model, INT NumBones, void (*Visit)(const FSkinStreamVertex&, void*) = nullptr,
-                     void* Context = nullptr);
+// The model's stream in the compiled layout, whichever layout it holds.
+void CompiledSkinningStream(const FStaticLODModel& Model, TArray<DWORD>& Out);
+
+// The unit normal packed as three 10-bit codes trunc(511 c + 511).
+FMeshNorm PackSkinNormal(const FVector& Normal);
+
+/*-----------------------------------------------------------------------------
+    Level-of-detail tools, run while a mesh finishes loading.
+-----------------------------------------------------------------------------*/
+
+// Smooth vertices, normals, the compiled stream, index list and sections
+// from the model's Points, Wedges, Faces and Influences. A model whose
+// indices do not fit its own arrays gets none of them.
+void CreateSkinningStream(FStaticLODModel* NewLOD, USkeletalMesh* ParentMesh);
+void RecalculateSmoothNormals(FStaticLODModel* Model);
+void LODModelErase(FStaticLODModel* Model);
+// Reorders the faces so that each follows one sharing most of its wedges.
+void CoherenceFaceSort(FStaticLODModel* Model);
+
+/*-----------------------------------------------------------------------------
+    CPU skinning.
+-----------------------------------------------------------------------------*/
+
+// Skins the wedges of the instance's current model with the slot's pose
+// into Dest, one vertex every Stride bytes (0: the skin stream's own
+// 40-byte vertex): position, normal (unnormalised, about 511 long), U, V.
+// Bytes 32-39 are left alone; the fresnel variant writes its two factors
+// there. Nothing is written for a model whose stream is not in the drawing
+// layout, a missing slot or a stride too small for what is written.
+// Dummy is not used. Scratch comes from GMem and is given back.
+void ComputeSkinVerts_GCN(USkeletalMesh* Mesh, USkeletalMeshInstance* Inst, FSkeletalMeshTransientData* Slot,
+                          void* Dest, INT Stride, INT& Dummy);
+void ComputeSkinVertsWithFresnel_GCN(USkeletalMesh* Mesh, USkeletalMeshInstance* Inst,
+                                     FSkeletalMeshTransientData* Slot, void* Dest, INT Stride, INT& Dummy);

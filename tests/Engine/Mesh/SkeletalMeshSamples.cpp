@@ -1,5 +1,7 @@
 #include "Mesh/SkeletalMeshSamples.h"
 
+#include <bit>
+
 #include "SkinningStream.h"
 
 namespace
@@ -46,17 +48,15 @@ void FillSampleSkeletalMesh(USkeletalMesh* Mesh)
 
     FStaticLODModel& M = *new(&Mesh->LODModels(Mesh->LODModels.Add())) FStaticLODModel();
     M.SmoothStreamWedges = 3;
-    BeginSkinStream(M.SkinningStream, 3);
     for (INT i = 0; i < 3; i++)
     {
         M.SmoothVerts.AddItem(FSkinPoint{ FVector((FLOAT)i, 1.f, 0.f), FMeshNorm{ 1, 2, 3 } });
-        FSkinStreamVertex V;
-        V.Point = i;
-        V.U = 0.5f * (FLOAT)i;
-        V.NumInfluences = 2;
-        V.Influences[0] = { i, 0.75f };
-        V.Influences[1] = { 0, 0.25f };
-        AppendSkinStreamVertex(M.SkinningStream, V);
+        // Words 4i .. 4i + 3: two influences, then U and V.
+        const FLOAT U = 0.5f * (FLOAT)i, V = 0.f;
+        M.SkinningStream.AddItem(SkinCompiledInfluence(0.75f, i) | (1u << 28));
+        M.SkinningStream.AddItem(SkinCompiledInfluence(0.25f, 0));
+        M.SkinningStream.AddItem(std::bit_cast<DWORD>(U));
+        M.SkinningStream.AddItem(std::bit_cast<DWORD>(V));
         M.RigidVertexStream.Vertices.AddItem(FAnimMeshVertex{ FVector((FLOAT)i, 0.f, 0.f), FVector(0.f, 0.f, 1.f), 0.f, 1.f, 0.f, 0.f });
         M.Influences.AddItem(FVertInfluence{ 1.f, (WORD)i, (WORD)i });
         M.Wedges.AddItem(FMeshWedge{ (WORD)i, { 0.f, 0.f } });
@@ -66,6 +66,7 @@ void FillSampleSkeletalMesh(USkeletalMesh* Mesh)
         M.ActiveBoneIndices.AddItem((WORD)i);
         M.UVW2s.AddItem(0x100u + i);
     }
+    M.SkinningStream.AddItem(SKIN_End);
     M.SmoothSections.AddItem(Section());
     M.RigidSections.AddItem(Section());
     M.Faces.AddItem(FMeshFace{ { 0, 1, 2 }, 0 });

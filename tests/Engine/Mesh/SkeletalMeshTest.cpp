@@ -176,6 +176,11 @@ TEST_F(SkeletalMesh, AfterLoadAMeshWithoutModelsGetsFourAndEveryModelIsPatched)
 {
     static std::vector<std::tuple<INT, FLOAT, FLOAT, INT, UBOOL>> Generated;
     static INT Patched;
+    struct FToolsBack
+    {
+        FSkeletalMeshTools Saved = GSkeletalMeshTools;
+        ~FToolsBack() { GSkeletalMeshTools = Saved; }
+    } ToolsBack;
     Generated.clear();
     Patched = 0;
     GSkeletalMeshTools.GenerateLodModel = [](USkeletalMesh* Mesh, INT Lod, FLOAT Reduction, FLOAT Display, INT MaxInf,
@@ -223,17 +228,20 @@ TEST_F(SkeletalMesh, BadIndicesAreTheLoadersError)
         { "section's range upside down", [&](USkeletalMesh* M) { Model(M).SmoothSections(0).MinIndex = 2, Model(M).SmoothSections(0).MaxIndex = 1; } },
         { "index past the vertices", [&](USkeletalMesh* M) { Model(M).RigidIndexBuffer.Indices(1) = 3; } },
         { "negative smooth vertex count", [&](USkeletalMesh* M) { Model(M).SmoothStreamWedges = -1; } },
-        { "skin stream bone past the skeleton", [&](USkeletalMesh* M) { Model(M).SkinningStream(7) = 5; } },
-        { "skin stream point past the points", [&](USkeletalMesh* M) { Model(M).SkinningStream(2) = 3; } },
+        { "skin stream bone past the skeleton", [&](USkeletalMesh* M) { Model(M).SkinningStream(5) = SkinCompiledInfluence(0.25f, 3); } },
+        { "skin stream bone not a multiple of six", [&](USkeletalMesh* M) { Model(M).SkinningStream(5) = 5; } },
+        { "skin stream vertex past the smooth vertices", [&](USkeletalMesh* M) { Model(M).SmoothVerts.Remove(2); } },
         { "skin stream cut short", [&](USkeletalMesh* M) { Model(M).SkinningStream.Remove(Model(M).SkinningStream.Num() - 1); } },
-        { "skin stream too many influences", [&](USkeletalMesh* M) { Model(M).SkinningStream(5) = 9; } },
+        { "skin stream too many influences", [&](USkeletalMesh* M) { Model(M).SkinningStream(0) |= 7u << 28; } },
+        { "skin stream copies a vertex never stored", [&](USkeletalMesh* M) { Model(M).SkinningStream(8) = SKIN_CopyTag; } },
+        { "skin stream wedge count differs", [&](USkeletalMesh* M) { Model(M).SmoothStreamWedges = 4; } },
         { "raw wedge past the raw points", [](USkeletalMesh* M) { M->RawWedges(0).iVertex = 3; } },
         { "raw face past the raw wedges", [](USkeletalMesh* M) { M->RawFaces(0).WedgeIndex[0] = 3; } },
         { "raw influence past the bones", [](USkeletalMesh* M) { M->RawInfluences(2).BoneIndex = 3; } },
     };
     {
         USkeletalMesh* const Good = SampleMesh();
-        EXPECT_TRUE(ReadSkinStream(Good->LODModels(0), Good->RefSkeleton.Num()));
+        EXPECT_TRUE(SkinningStreamFits(Good->LODModels(0), Good->RefSkeleton.Num()));
         EXPECT_TRUE(RoundTrip(Good));
         const std::vector<BYTE> Bytes = Save(Good, {}, 1);
         FLazyLayoutArchive Lazy(1, 1, Bytes);

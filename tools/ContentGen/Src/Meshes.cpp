@@ -2,10 +2,13 @@
     Meshes.cpp: the built-in character: a small skeletal mesh, "NpcMale" in
     the package of that name, and the four shared animation sets every map
     without its own falls back on, each in its own package. The sets
-    animate the mesh's three bones with one still sequence each.
+    animate the mesh's three bones with one sequence each: the first set's
+    moves, its keys stored in every form a console package holds them in;
+    the others stand still.
 =============================================================================*/
 #include "ContentGen.h"
 #include "Engine.h"
+#include "FileManagerHost.h"
 #include "SkinningStream.h"
 
 namespace
@@ -62,39 +65,77 @@ namespace
         FStaticLODModel& Model = *new(&Mesh->LODModels(Mesh->LODModels.Add())) FStaticLODModel();
         Model.DisplayFactor = 1.f;
         Model.MaxInfluences = 1;
-        Model.SmoothStreamWedges = ARRAY_COUNT(Corners);
-        BeginSkinStream(Model.SkinningStream, ARRAY_COUNT(Corners));
         for (INT i = 0; i < (INT)ARRAY_COUNT(Corners); i++)
         {
             Mesh->Points.AddItem(Corners[i]);
             Model.Points.AddItem(Corners[i]);
-            Model.SmoothVerts.AddItem(FSkinPoint{ Corners[i], FMeshNorm{ 512, 512, 1023 } });
             Model.Wedges.AddItem(FMeshWedge{ (WORD)i, { 0.f, 0.f } });
             Model.Influences.AddItem(FVertInfluence{ 1.f, (WORD)i, (WORD)CornerBone[i] });
-            FSkinStreamVertex Vertex;
-            Vertex.Point = i;
-            Vertex.NumInfluences = 1;
-            Vertex.Influences[0] = { CornerBone[i], 1.f };
-            AppendSkinStreamVertex(Model.SkinningStream, Vertex);
         }
         for (const auto& Triangle : Triangles)
-        {
             Model.Faces.AddItem(FMeshFace{ { Triangle[0], Triangle[1], Triangle[2] }, 0 });
-            for (const WORD Index : Triangle)
-                Model.SmoothIndexBuffer.Indices.AddItem(Index);
-        }
-        FSkelMeshSection Section;
-        Section.MaxIndex = ARRAY_COUNT(Corners) - 1;
-        Section.TotalVerts = ARRAY_COUNT(Corners);
-        Section.TotalFaces = ARRAY_COUNT(Triangles);
-        Section.MaxInfluences = 1;
-        Model.SmoothSections.AddItem(Section);
+        // Smooth vertices, normals, the skinning stream, indices and the section.
+        CreateSkinningStream(&Model, Mesh);
+        Model.SmoothSections(0).MaxInfluences = 1;
         for (INT i = 0; i < (INT)ARRAY_COUNT(BoneNames); i++)
             Model.ActiveBoneIndices.AddItem((WORD)i);
         return Mesh;
     }
 
-    UMeshAnimation* BuildAnimSet(UPackage* Package, const char* Name)
+    // The keys of the first shared set's idle: a slow nod of each bone over
+    // two keys, each bone at its place in the reference pose.
+    AnalogTrackDataComplete IdleKeys(INT Bone)
+    {
+        AnalogTrackDataComplete Keys;
+        for (INT k = 0; k < 2; k++)
+        {
+            const FLOAT Half = 0.05f * (FLOAT)(k * (Bone + 1));
+            Keys.KeyTime.AddItem((WORD)k);
+            Keys.KeyQuat.AddItem(FQuat32(FQuat(appSin(Half), 0.f, 0.f, appCos(Half))));
+        }
+        Keys.KeyPos.AddItem(FVector(0.f, 0.f, Bone ? 32.f : 0.f));
+        return Keys;
+    }
+
+    // The idle of the first shared set, one bone per stored form of keys:
+    // the root's keys as arrays, the pelvis's as a zlib copy of its own
+    // block, the head's inside the chunk's zlib block, unpacked into the
+    // animation cache when the sequence is asked for.
+    MotionChunk* BuildIdleMotion()
+    {
+        MotionChunk* const Move = new MotionChunk;
+        Move->TrackTime = 2.f;
+        const AnalogTrackDataComplete Root = IdleKeys(0), Pelvis = IdleKeys(1), Head = IdleKeys(2);
+        auto* const Zipped = new AnalogTrackDataVariableCompress;
+        *Zipped = (const AnalogTrackData&)Pelvis;
+        AnalogTrackDataVariable Packed;
+        Packed = (const AnalogTrackData&)Head;
+        auto* const InChunk = new AnalogTrackDataVariableExcludeData;
+        InChunk->m_iFormatDesc = Packed.m_iFormatDesc;
+        InChunk->m_iNumKeys = Packed.m_iNumKeys;
+        AnalogTrackData* const Forms[] = { new AnalogTrackDataComplete(Root), Zipped, InChunk };
+        for (INT b = 0; b < (INT)ARRAY_COUNT(Forms); b++)
+        {
+            Move->AnimTracks.AddItem(new AnalogTrack);
+            Move->AnimTracks(b)->m_poTrackData = Forms[b];
+            Move->AnimTrackIndexesToAnimRefBoneIndexes.AddItem(b);
+        }
+        const INT Size = Packed.BlockSize();
+        BYTE Zip[256];
+        INT ZipSize = 0;
+        if (Size <= 0 || !ZLibCompress(Packed.m_pcDataArray, Size, Zip, sizeof(Zip), ZipSize))
+        {
+            delete Move;
+            return nullptr;
+        }
+        Move->m_pcCompressedData = (BYTE*)appMalloc(ZipSize, "MotionZip");
+        appMemcpy(Move->m_pcCompressedData, Zip, ZipSize);
+        Move->m_iCompressedDataSize = (DWORD)ZipSize;
+        Move->m_iUncompressedDataSize = (DWORD)Size;
+        return Move;
+    }
+
+    UMeshAnimation* BuildAnimSet(UPackage* Package, const char* Name, UBOOL bIdleMotion)
     {
         UMeshAnimation* const Set =
             ConstructObject<UMeshAnimation>(UMeshAnimation::StaticClass(), Package, FName(Name, FNAME_Add), AssetFlags);
@@ -104,10 +145,13 @@ namespace
             Set->RefBones.AddItem(FNamedBone{ FName(BoneNames[i], FNAME_Add), 0, i ? i - 1 : 0 });
         FMeshAnimSeq Idle;
         Idle.Name = FName("Idle", FNAME_Add);
-        Idle.NumFrames = 1;
+        Idle.NumFrames = bIdleMotion ? 2 : 1;
         Idle.Rate = 1.f;
         Set->AnimSeqs.AddItem(Idle);
-        Set->Moves.AddItem(new MotionChunk);
+        MotionChunk* const Move = bIdleMotion ? BuildIdleMotion() : new MotionChunk;
+        if (!Move)
+            return nullptr;
+        Set->Moves.AddItem(Move);
         return Set;
     }
 }
@@ -121,7 +165,7 @@ UBOOL WriteMeshData(std::vector<FContentFile>& Written)
     for (const auto& [PackageName, SetName] : AnimSets)
     {
         UPackage* const Package = UObject::CreatePackage(nullptr, PackageName);
-        UMeshAnimation* const Set = BuildAnimSet(Package, SetName);
+        UMeshAnimation* const Set = BuildAnimSet(Package, SetName, PackageName == AnimSets[0].first);
         if (!Set || !SaveAsset(Package, Set, Written))
             return 0;
     }

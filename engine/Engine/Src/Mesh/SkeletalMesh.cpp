@@ -69,7 +69,7 @@ namespace
 
     UBOOL ModelFits(const FStaticLODModel& M, INT NumBones)
     {
-        if (M.SmoothStreamWedges < 0 || !ReadSkinStream(M, NumBones)
+        if (M.SmoothStreamWedges < 0 || !SkinningStreamFits(M, NumBones)
             || !SectionsFit(M.SmoothSections, M.SmoothIndexBuffer, M.SmoothStreamWedges)
             || !SectionsFit(M.RigidSections, M.RigidIndexBuffer, M.RigidVertexStream.Vertices.Num()))
             return 0;
@@ -110,7 +110,21 @@ static FArchive& operator<<(FArchive& Ar, FSkelMeshSection& S)
 
 FArchive& operator<<(FArchive& Ar, FStaticLODModel& M)
 {
-    Ar << M.SkinningStream << M.SmoothVerts << M.SmoothStreamWedges << M.SmoothSections << M.RigidSections;
+    if (Ar.IsLoading())
+    {
+        Ar << M.SkinningStream;
+        M.bStreamPatched = M.StreamBones = 0;
+    }
+    else if (Ar.IsSaving() && M.bStreamPatched)
+    {
+        // Files hold the compiled layout only: a loaded model is patched once.
+        TArray<DWORD> Compiled;
+        CompiledSkinningStream(M, Compiled);
+        Ar << Compiled;
+    }
+    else
+        Ar << M.SkinningStream;
+    Ar << M.SmoothVerts << M.SmoothStreamWedges << M.SmoothSections << M.RigidSections;
     Ar << M.SmoothIndexBuffer << M.RigidIndexBuffer;
     FSkinVertexStream& Stream = M.RigidVertexStream;
     if (!Ar.IsPersistent())
