@@ -99,16 +99,7 @@ struct FLevelViewWorld
     void BuildModel()
     {
         Model = NewObject<UModel>();
-        Model->Vectors.AddItem(FVector(0.f, 0.f, 1.f));
-        Model->Vectors.AddItem(FVector(1.f, 0.f, 0.f));
-        Model->Vectors.AddItem(FVector(0.f, 1.f, 0.f));
-        Model->Points.AddItem(FVector(0.f, 0.f, 0.f));
-        FBspSurf Floor;
-        Floor.vNormal = 0;
-        Floor.vTextureU = 1;
-        Floor.vTextureV = 2;
-        Floor.Material = NewObject<UShader>();
-        Model->Surfs.AddItem(Floor);
+        const INT iFloor = AddShadedFloorSurface(Model);
 
         // One brush holds every portal's polygon; each portal surface names its own.
         ABrush* const Brush = (ABrush*)Level->SpawnActor(ABrush::StaticClass());
@@ -136,7 +127,7 @@ struct FLevelViewWorld
                 Poly.Vertex[2] = FVector(X1, -HalfWidth, Height);
                 Poly.Vertex[3] = FVector(X1, -HalfWidth, 0.f);
                 Poly.NumVertices = 4;
-                FBspSurf Portal = Floor;
+                FBspSurf Portal = Model->Surfs(iFloor);
                 Portal.Material = nullptr;
                 Portal.PolyFlags = PF_Portal | 0x1u;
                 Portal.Actor = Brush;
@@ -154,7 +145,7 @@ struct FLevelViewWorld
             }
             FBspNode Ground;
             Ground.Plane = FPlane(0.f, 0.f, 1.f, 0.f);
-            Ground.iSurf = 0;
+            Ground.iSurf = iFloor;
             Ground.iVertPool = AddVertex(Model, FVector(X0, -HalfWidth, 0.f));
             AddVertex(Model, FVector(X1, -HalfWidth, 0.f));
             AddVertex(Model, FVector(X1, HalfWidth, 0.f));

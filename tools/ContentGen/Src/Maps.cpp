@@ -258,43 +258,6 @@ namespace
         return nullptr;
     }
 
-    // A box of the given half size about its origin: its faces wound
-    // counter-clockwise seen from outside, each edge naming its two faces
-    // and where the edge starts in each.
-    UConvexVolume* BoxVolume(UObject* Outer, const FVector& Half)
-    {
-        UConvexVolume* const Box = ConstructObject<UConvexVolume>(UConvexVolume::StaticClass(), Outer, NAME_None,
-                                                                  ObjectFlags_Transactional);
-        if (!Box)
-            return nullptr;
-        const auto Corner = [&](INT i) {
-            return FVector(i & 1 ? Half.X : -Half.X, i & 2 ? Half.Y : -Half.Y, i & 4 ? Half.Z : -Half.Z);
-        };
-        const struct { FVector N; FLOAT W; INT C[4]; } Faces[] = {
-            { FVector(1.0f, 0.0f, 0.0f), Half.X, { 1, 3, 7, 5 } }, { FVector(-1.0f, 0.0f, 0.0f), Half.X, { 0, 4, 6, 2 } },
-            { FVector(0.0f, 1.0f, 0.0f), Half.Y, { 2, 6, 7, 3 } }, { FVector(0.0f, -1.0f, 0.0f), Half.Y, { 0, 1, 5, 4 } },
-            { FVector(0.0f, 0.0f, 1.0f), Half.Z, { 4, 5, 7, 6 } }, { FVector(0.0f, 0.0f, -1.0f), Half.Z, { 0, 2, 3, 1 } },
-        };
-        for (const auto& F : Faces)
-        {
-            FConvexVolumeFace Face;
-            Face.Plane = FPlane(F.N, F.W);
-            for (const INT C : F.C)
-                Face.Vertices.AddItem(Corner(C));
-            Box->Faces.AddItem(Face);
-        }
-        // Each edge once, from the face that meets it first; the other face runs it backwards.
-        for (INT f = 0; f < 6; f++)
-            for (INT k = 0; k < 4; k++)
-                for (INT g = f + 1; g < 6; g++)
-                    for (INT m = 0; m < 4; m++)
-                        if (Faces[g].C[m] == Faces[f].C[(k + 1) % 4] && Faces[g].C[(m + 1) % 4] == Faces[f].C[k])
-                            Box->Edges.AddItem(FConvexVolumeEdge{ { f, g, k, m } });
-        Box->BoundingBox = FBox(-Half, Half);
-        Box->BoundingSphere = FSphere(FVector(0.0f, 0.0f, 0.0f), Half.Size());
-        return Box;
-    }
-
     UBOOL AddDoorPortal(UPackage* Package, ULevel* Level)
     {
         ABrush* const Brush = LastPlaced<ABrush>(Level);
@@ -305,7 +268,7 @@ namespace
             return 0;
         UModel* const Shape = ConstructObject<UModel>(UModel::StaticClass(), Package, NAME_None, ObjectFlags_Transactional);
         UPolys* const Polys = ConstructObject<UPolys>(UPolys::StaticClass(), Package, NAME_None, ObjectFlags_Transactional);
-        UConvexVolume* const Box = BoxVolume(Package, AntiPortalHalf);
+        UConvexVolume* const Box = MakeBoxVolume(Package, AntiPortalHalf);
         if (!Shape || !Polys || !Box)
             return 0;
         FPoly Portal;
@@ -534,6 +497,40 @@ UMaterial* MakeRoomMaterial(UObject* Outer)
     Shader->Detail = Stripes;
     Shader->DetailScale = 4.0f;
     return Shader;
+}
+
+UConvexVolume* MakeBoxVolume(UObject* Outer, const FVector& Half)
+{
+    UConvexVolume* const Box = ConstructObject<UConvexVolume>(UConvexVolume::StaticClass(), Outer, NAME_None,
+                                                              ObjectFlags_Transactional);
+    if (!Box)
+        return nullptr;
+    const auto Corner = [&](INT i) {
+        return FVector(i & 1 ? Half.X : -Half.X, i & 2 ? Half.Y : -Half.Y, i & 4 ? Half.Z : -Half.Z);
+    };
+    const struct { FVector N; FLOAT W; INT C[4]; } Faces[] = {
+        { FVector(1.0f, 0.0f, 0.0f), Half.X, { 1, 3, 7, 5 } }, { FVector(-1.0f, 0.0f, 0.0f), Half.X, { 0, 4, 6, 2 } },
+        { FVector(0.0f, 1.0f, 0.0f), Half.Y, { 2, 6, 7, 3 } }, { FVector(0.0f, -1.0f, 0.0f), Half.Y, { 0, 1, 5, 4 } },
+        { FVector(0.0f, 0.0f, 1.0f), Half.Z, { 4, 5, 7, 6 } }, { FVector(0.0f, 0.0f, -1.0f), Half.Z, { 0, 2, 3, 1 } },
+    };
+    for (const auto& F : Faces)
+    {
+        FConvexVolumeFace Face;
+        Face.Plane = FPlane(F.N, F.W);
+        for (const INT C : F.C)
+            Face.Vertices.AddItem(Corner(C));
+        Box->Faces.AddItem(Face);
+    }
+    // Each edge once, from the face that meets it first; the other face runs it backwards.
+    for (INT f = 0; f < 6; f++)
+        for (INT k = 0; k < 4; k++)
+            for (INT g = f + 1; g < 6; g++)
+                for (INT m = 0; m < 4; m++)
+                    if (Faces[g].C[m] == Faces[f].C[(k + 1) % 4] && Faces[g].C[(m + 1) % 4] == Faces[f].C[k])
+                        Box->Edges.AddItem(FConvexVolumeEdge{ { f, g, k, m } });
+    Box->BoundingBox = FBox(-Half, Half);
+    Box->BoundingSphere = FSphere(FVector(0.0f, 0.0f, 0.0f), Half.Size());
+    return Box;
 }
 
 UBOOL WriteMap(const char* Name, std::vector<FContentFile>& Written)
