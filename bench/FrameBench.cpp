@@ -93,18 +93,7 @@ struct FFrameWorld
     {
         Model = (UModel*)UObject::StaticConstructObject(UModel::StaticClass(), UObject::GetTransientPackage(), NAME_None,
                                                         0, nullptr, GError);
-        Model->Vectors.AddItem(FVector(0.f, 0.f, 1.f));
-        Model->Vectors.AddItem(FVector(1.f, 0.f, 0.f));
-        Model->Vectors.AddItem(FVector(0.f, 1.f, 0.f));
-        Model->Points.AddItem(FVector(0.f, 0.f, 0.f));
-        FBspSurf Surf;
-        Surf.vNormal = 0;
-        Surf.vTextureU = 1;
-        Surf.vTextureV = 2;
-        Surf.PolyFlags = 0;
-        Surf.Material = (UMaterial*)UObject::StaticConstructObject(UShader::StaticClass(), UObject::GetTransientPackage(),
-                                                                   NAME_None, 0, nullptr, GError);
-        Model->Surfs.AddItem(Surf);
+        AddShadedFloorSurface(Model);
         for (INT i = 0; i < NumSquares; i++)
             AddSquare(Model, (FLOAT)(i % 64), (FLOAT)(i / 64));
         Model->BuildRenderData();

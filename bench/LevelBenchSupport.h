@@ -33,3 +33,22 @@ inline ULevel* NewLevel(const char* MapName = "BenchMap")
     Level->SetActorCollision(1);
     return Level;
 }
+
+// A surface of the model lying on the floor, its texture axes along X and
+// Y, drawn with a plain shader; returns its index.
+inline INT AddShadedFloorSurface(UModel* Model)
+{
+    const INT Base = Model->Vectors.Num();
+    Model->Vectors.AddItem(FVector(0.f, 0.f, 1.f));
+    Model->Vectors.AddItem(FVector(1.f, 0.f, 0.f));
+    Model->Vectors.AddItem(FVector(0.f, 1.f, 0.f));
+    FBspSurf Surf;
+    Surf.pBase = Model->Points.AddItem(FVector(0.f, 0.f, 0.f));
+    Surf.vNormal = Base;
+    Surf.vTextureU = Base + 1;
+    Surf.vTextureV = Base + 2;
+    Surf.PolyFlags = 0;
+    Surf.Material = (UMaterial*)UObject::StaticConstructObject(UShader::StaticClass(), UObject::GetTransientPackage(),
+                                                               NAME_None, 0, nullptr, GError);
+    return Model->Surfs.AddItem(Surf);
+}

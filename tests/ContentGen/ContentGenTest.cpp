@@ -259,7 +259,7 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
         ASSERT_NE(Map, nullptr);
         ULevel* const Level = FindObject<ULevel>(Map, "MyLevel");
         ASSERT_NE(Level, nullptr);
-        ASSERT_EQ(Level->Actors.Num(), 27);
+        ASSERT_EQ(Level->Actors.Num(), 30);
         ALevelInfo* const Info = Cast<ALevelInfo>(Level->Actors(0));
         ASSERT_NE(Info, nullptr);
         EXPECT_STREQ(*Info->Title, "testleve2");
@@ -268,7 +268,7 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
                                         "PathNode", "Emitter", "Emitter", "FluidSurfaceInfo", "Mover",
                                         "ZoneSoundInfo", "ZoneSoundInfo", "ZikManager",
                                         "InterpolationPoint", "InterpolationPoint", "MatDemoActor", "SceneManager",
-                                        "StaticMeshActor", "KActor" };
+                                        "StaticMeshActor", "KActor", "Brush", "Mover", "AntiPortalActor" };
         for (INT i = 0; i < Level->Actors.Num(); i++)
         {
             AActor* const Actor = Level->Actors(i);
@@ -389,6 +389,58 @@ TEST_F(ContentGenTest, TheStartMapHoldsARoomOfTwoZonesInOneSection)
         TArray<INT> Leaves;
         Level->ModelChecks->BoxLeaves(FBox(FVector(-8.0f, 0.0f, 8.0f), FVector(8.0f, 8.0f, 16.0f)), Leaves);
         EXPECT_EQ(Leaves.Num(), 2);
+    });
+}
+
+// The room's halves meet at a door portal: the splitter's surface is a
+// portal whose brush holds the room's cross-section and names the open
+// door; an anti-portal box west of it lists in the west zone; the light
+// pulses every frame.
+TEST_F(ContentGenTest, TheStartMapsDoorPortalAntiPortalAndPulsingLightLoadBack)
+{
+    CheckStartLevel([&](ULevel* Level) {
+        UModel* const Model = Level->Model;
+        ASSERT_NE(Model, nullptr);
+        const FBspNode& Split = Model->Nodes(0);
+        ASSERT_TRUE(Model->Surfs.IsValidIndex(Split.iSurf));
+        const FBspSurf& Surf = Model->Surfs(Split.iSurf);
+        EXPECT_EQ(Surf.PolyFlags, 0x04000001u);
+        EXPECT_EQ(Split.iZone[0], 1);
+        EXPECT_EQ(Split.iZone[1], 2);
+        EXPECT_GE(Split.ExclusiveSphereBound.W, 2048.0f);
+        ABrush* const Brush = Surf.Actor;
+        ASSERT_NE(Brush, nullptr);
+        ASSERT_TRUE(Brush->Brush && Brush->Brush->Polys);
+        ASSERT_EQ(Brush->Brush->Polys->Element.Num(), 1);
+        const FPoly& Portal = Brush->Brush->Polys->Element(Surf.iBrushPoly);
+        EXPECT_EQ(Portal.NumVertices, 4);
+        EXPECT_FLOAT_EQ(Portal.Area(), 2.0f * 4096.0f * 1024.0f);
+        AMover* const Door = Brush->LinkedMover1;
+        ASSERT_NE(Door, nullptr);
+        EXPECT_EQ(Door->KeyNum, 1);
+        EXPECT_FALSE(Door->bInterpolating);
+
+        AAntiPortalActor* const Occluder = Cast<AAntiPortalActor>(Level->Actors.Last());
+        ASSERT_NE(Occluder, nullptr);
+        EXPECT_EQ(Occluder->DrawType, DT_AntiPortal);
+        ASSERT_NE(Occluder->AntiPortal, nullptr);
+        EXPECT_EQ(Occluder->AntiPortal->Faces.Num(), 6);
+        EXPECT_EQ(Occluder->AntiPortal->Edges.Num(), 12);
+        Level->BuildRenderData();
+        ASSERT_GE(Level->ZoneRenderInfo.Num(), 2);
+        EXPECT_NE(Level->ZoneRenderInfo(1).FindItemIndex(Occluder), INDEX_NONE);
+
+        AActor* const Light = Level->Actors(2);
+        EXPECT_EQ(Light->LightType, 2);
+        EXPECT_NE(Level->DynamicLights.FindItemIndex(Light), INDEX_NONE);
+        FDynamicLight* const Record = Light->GetLightRenderData();
+        ALevelInfo* const Info = Level->GetLevelInfo();
+        Info->TimeSeconds = 0.0f;
+        Record->Update();
+        const FLOAT Early = Record->Color.X;
+        Info->TimeSeconds = 0.25f;
+        Record->Update();
+        EXPECT_NE(Record->Color.X, Early);
     });
 }
 

@@ -28,6 +28,9 @@ class ALight : public ENGINE_SUPER(ALight)
     DECLARE_ENGINE_CLASS(ALight)
     // Counted under "Actor.Lights" around the actor's own count.
     void CountMem(FCountMem& Count) override;
+    // Both keep the light's editor icon in step with its settings.
+    void PostEditChange() override;
+    void PostLoad() override;
 };
 
 class AKeypoint : public ENGINE_SUPER(AKeypoint)

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "Core.h"
+#include "RenderResources.h"
 
 class AActor;
 class FDynamicActor;
@@ -80,6 +81,37 @@ void MergeLightMap(BYTE* IlluminationMap, INT MinX, INT MinY, INT MaxX, INT MaxY
                    INT DestStride);
 // The lit texels of a light map as 4-byte R, G, B, A rows Stride bytes apart.
 void LightMapTextureData(FLightMap& LightMap, void* Dest, INT Stride);
+
+// A surface's light map seen as a texture: one level of 32-bit texels,
+// composed afresh on every read, clamped at its edges, with nothing kept
+// for the device to read in place.
+class FLightMapTextureView : public FTexture
+{
+public:
+    FLightMap& LightMap;
+
+    explicit FLightMapTextureView(FLightMap& InLightMap) : LightMap(InLightMap) {}
+
+    QWORD GetCacheId() override { return 0; }
+    INT GetRevision() override;
+    INT GetWidth() override;
+    INT GetHeight() override;
+    INT GetFirstMip() override { return 0; }
+    INT GetNumMips() override { return 1; }
+    ETextureFormat GetFormat() override { return TEXF_RGBA8; }
+    void* GetRawTextureData(INT MipIndex) override { return nullptr; }
+    ETexClampMode GetUClamp() override { return TC_Clamp; }
+    ETexClampMode GetVClamp() override { return TC_Clamp; }
+    // The lit texels as R, G, B, A bytes whatever format is asked for.
+    void GetTextureData(INT MipIndex, void* Dest, INT DestStride, ETextureFormat DestFormat, INT bFlags) override;
+    void UnloadRawTextureData(INT MipIndex) override {}
+    UTexture* GetUTexture() override { return nullptr; }
+};
+
+// Gives a light actor the engine's editor icon for its kind: sun, spot or
+// point, dynamic or not; glowing lights take the "Ch" icons and
+// transparent ones the "Mv" icons.
+void UpdateLightTexture(AActor* Light);
 
 /*-----------------------------------------------------------------------------
     A level view's state.

@@ -283,3 +283,94 @@ TEST_F(LightMaps, BitmapsThatDoNotFitAddNothing)
 }
 
 }
+
+namespace
+{
+
+// A light's editor icon follows its kind; glowing lights take the "Ch"
+// set before transparent ones take the "Mv" set. Editing or loading a
+// light picks it again.
+TEST_F(DynamicLights, EditorIconFollowsTheLightsKind)
+{
+    UGameEngine* const Engine = ConstructObject<UGameEngine>(UGameEngine::StaticClass(), UObject::GetTransientPackage());
+    UTexture** const Slots[] = {
+        &Engine->SunIconTex,   &Engine->DynSpotLightIconTex,   &Engine->SpotLightIconTex,   &Engine->DynLightIconTex,
+        &Engine->LightIconTex, &Engine->SunIconChTex,          &Engine->DynSpotLightIconChTex,
+        &Engine->SpotLightIconChTex, &Engine->DynLightIconChTex, &Engine->LightIconChTex, &Engine->SunIconMvTex,
+        &Engine->DynSpotLightIconMvTex, &Engine->SpotLightIconMvTex, &Engine->DynLightIconMvTex, &Engine->LightIconMvTex,
+    };
+    for (UTexture** Slot : Slots)
+        *Slot = ConstructObject<UTexture>(UTexture::StaticClass(), UObject::GetTransientPackage());
+    UEngine* const SavedEngine = GEngine;
+    GEngine = Engine;
+
+    struct FCase { BYTE Effect; bool bDynamic, bGlow, bTransparent; UTexture* Icon; };
+    const FCase Cases[] = {
+        { 2, true, false, false, Engine->SunIconTex },        { 1, true, false, false, Engine->DynSpotLightIconTex },
+        { 1, false, false, false, Engine->SpotLightIconTex }, { 0, true, false, false, Engine->DynLightIconTex },
+        { 0, false, false, false, Engine->LightIconTex },     { 5, false, true, true, Engine->LightIconChTex },
+        { 2, false, false, true, Engine->SunIconMvTex },      { 1, true, true, false, Engine->DynSpotLightIconChTex },
+        { 0, true, false, true, Engine->DynLightIconMvTex },
+    };
+    for (const FCase& C : Cases)
+    {
+        AActor* const A = Spawn();
+        A->LightEffect = C.Effect;
+        A->bDynamicLight = C.bDynamic;
+        A->bIsGlow = C.bGlow;
+        A->bIsTransparent = C.bTransparent;
+        UpdateLightTexture(A);
+        EXPECT_EQ(A->Texture, C.Icon) << (INT)(&C - Cases);
+    }
+
+    ALight* const Light = Spawn<ALight>();
+    Light->LightEffect = 1;
+    Light->PostEditChange();
+    EXPECT_EQ(Light->Texture, Engine->SpotLightIconTex);
+    Light->LightEffect = 2;
+    Light->PostLoad();
+    EXPECT_EQ(Light->Texture, Engine->SunIconTex);
+
+    // Without an engine there are no icons to take.
+    GEngine = nullptr;
+    Light->LightEffect = 0;
+    Light->PostEditChange();
+    EXPECT_EQ(Light->Texture, Engine->SunIconTex);
+    GEngine = SavedEngine;
+}
+
+}
+
+namespace
+{
+
+// The light map as a texture: its own size and revision, one clamped
+// RGBA8 level that the device cannot read in place, and texels composed
+// on each read into rows as far apart as the reader asks.
+TEST_F(LightMaps, TheTextureViewComposesIntoTheReadersRows)
+{
+    Map.Revision = 7;
+    Map.SizeX = 3;
+    Info->AmbientBrightness = 255;
+    FLightMapTextureView View(Map);
+    EXPECT_EQ(View.GetCacheId(), 0u);
+    EXPECT_EQ(View.GetRevision(), 7);
+    EXPECT_EQ(View.GetWidth(), 3);
+    EXPECT_EQ(View.GetHeight(), 4);
+    EXPECT_EQ(View.GetFirstMip(), 0);
+    EXPECT_EQ(View.GetNumMips(), 1);
+    EXPECT_EQ(View.GetFormat(), TEXF_RGBA8);
+    EXPECT_EQ(View.GetRawTextureData(0), nullptr);
+    EXPECT_EQ(View.GetUClamp(), TC_Clamp);
+    EXPECT_EQ(View.GetVClamp(), TC_Clamp);
+    EXPECT_EQ(View.GetUTexture(), nullptr);
+
+    // Rows 5 texels apart, whatever format is asked: the gap keeps what it held.
+    std::vector<FColor> Out(20, FColor(9, 9, 9, 9));
+    View.GetTextureData(0, Out.data(), 5 * sizeof(FColor), TEXF_DXT1, 0);
+    for (INT y = 0; y < 4; y++)
+        for (INT x = 0; x < 5; x++)
+            EXPECT_EQ(Out[y * 5 + x].A, x < 3 ? 127 : 9) << x << ", " << y;
+}
+
+}

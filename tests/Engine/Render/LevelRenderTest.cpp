@@ -1,5 +1,6 @@
 // A level view's passes: their order and draw masks, the list limits, and
 // the lights chosen for an actor from its leaves.
+#include "ContentGen.h"
 #include "ModelTestSupport.h"
 #include "SceneTestSupport.h"
 
@@ -157,6 +158,94 @@ TEST_F(LevelRender, ActorLightsFromTheLeaves)
     delete S;
 }
 
+
+// Seven actors in one leaf: six fill the first pack, the seventh starts a
+// new pack in front of it; a nested view takes the outermost view's packs.
+// The pawn light stands above the eye and to its side.
+TEST_F(LevelRender, ALeafsActorsPackSixToAPackNewestInFront)
+{
+    UModel* const M = Level->Model;
+    M->Leaves.AddItem(FLeaf{ 0, INDEX_NONE, INDEX_NONE, INDEX_NONE, 0 });
+    if (!Level->PawnLight)
+        Level->PawnLight = new FDynamicLight(nullptr);
+    std::vector<FDynamicActor*> Records;
+    for (INT i = 0; i < 7; i++)
+    {
+        AActor* const A = Spawn(FVector(200.f, 10.f * i, 0.f));
+        FDynamicActor* const Record = A->GetActorRenderData();
+        A->Leaves.Empty();
+        A->Leaves.AddItem(0);
+        Level->DynamicVisibleActorsFM.AddUniqueItem(Record);
+        Records.push_back(Record);
+    }
+    FCameraSceneNode Node = View();
+    Node.ZoneTransitionInfo.PawnLightHeigth = 30.f;
+    Node.ZoneTransitionInfo.PawnLightRight = 5.f;
+    FDynamicLight* Lights[VIEW_MaxLights];
+    FProjectorRenderInfo* Projectors[VIEW_MaxProjectors];
+    INT NumLights = 0, NumProjectors = 0;
+    auto NewState = [&] {
+        FRenderState* const S = new FRenderState{};
+        S->SceneNode = &Node;
+        S->Level = Level;
+        S->Model = M;
+        return S;
+    };
+    FRenderState* const Outer = NewState();
+    RenderSetup(&Node, *Outer, Lights, Projectors, NumLights, NumProjectors);
+    EXPECT_EQ(RootRenderState, Outer);
+    const FActorPack* const Head = Outer->LeafActors[0];
+    ASSERT_NE(Head, nullptr);
+    EXPECT_EQ(Head->NbrActors, 1);
+    EXPECT_EQ(Head->DynActorTable[0], Records[6]);
+    ASSERT_NE(Head->NextPack, nullptr);
+    ASSERT_EQ(Head->NextPack->NbrActors, 6);
+    for (INT k = 0; k < 6; k++)
+        EXPECT_EQ(Head->NextPack->DynActorTable[k], Records[k]) << k;
+    EXPECT_EQ(Head->NextPack->NextPack, nullptr);
+    EXPECT_EQ(Level->PawnLight->Position, Node.ViewOrigin + FVector(0.f, 0.f, 30.f) + Node.CameraXNorm * 5.f);
+
+    FRenderState* const Nested = NewState();
+    RenderSetup(&Node, *Nested, Lights, Projectors, NumLights, NumProjectors);
+    EXPECT_EQ(Nested->LeafActors, Outer->LeafActors);
+    EXPECT_EQ(RootRenderState, Outer);
+    RootRenderState = nullptr;
+    delete Nested;
+    delete Outer;
+}
+
+// An anti-portal box before the eye hides what lies behind the face it
+// turns to the eye, within its four silhouette edges; a shape of more
+// than 32 facing planes is cut at 32.
+TEST_F(LevelRender, AnAntiPortalHidesWhatLiesWithinItsSilhouette)
+{
+    AActor* const A = Spawn(FVector(100.f, 0.f, 0.f));
+    A->DrawScale = 1.f;                 // the test class's defaults scale to nothing
+    A->DrawScale3D = FVector(1.f, 1.f, 1.f);
+    A->AntiPortal = MakeBoxVolume(UObject::GetTransientPackage(), FVector(10.f, 50.f, 50.f));
+    A->ClearRenderData();
+    FDynamicActor* const Record = A->GetActorRenderData();
+    const FConvexVolume* const Volume = ExtrudeAntiPortal(FVector(0.f, 0.f, 0.f), Record);
+    EXPECT_EQ(Volume->NumPlanes, 5);
+    struct FCase { FVector Point; bool bHidden; };
+    const FCase Cases[] = {
+        { FVector(200.f, 0.f, 0.f), true },   { FVector(200.f, 90.f, 90.f), true },
+        { FVector(50.f, 0.f, 0.f), false },   { FVector(200.f, 200.f, 0.f), false },
+        { FVector(300.f, 0.f, 200.f), false }, { FVector(-200.f, 0.f, 0.f), false },
+    };
+    for (const FCase& C : Cases)
+        EXPECT_EQ(Volume->BoxCheck(C.Point, FVector(0.f, 0.f, 0.f)) == 1, C.bHidden) << (INT)(&C - Cases);
+
+    UConvexVolume* const Many = ConstructObject<UConvexVolume>(UConvexVolume::StaticClass(), UObject::GetTransientPackage());
+    for (INT i = 0; i < 40; i++)
+    {
+        FConvexVolumeFace Face;
+        Face.Plane = FPlane(-1.f, 0.f, 0.f, -10.f - i);
+        Many->Faces.AddItem(Face);
+    }
+    A->AntiPortal = Many;
+    EXPECT_EQ(ExtrudeAntiPortal(FVector(0.f, 0.f, 0.f), Record)->NumPlanes, (INT)FConvexVolume::MaxPlanes);
+}
 }
 
 namespace
@@ -259,6 +348,71 @@ protected:
         return W;
     }
 };
+
+// The wall behind the open door as a mirror: the walk opens one mirror
+// view for it, which its stencil list draws through; an invisible mirror
+// goes to the stencil list only, a visible one to its section as well.
+TEST_F(DoorPortal, AMirrorOpensOneChildViewAndItsStencilList)
+{
+    Door->KeyNum = 1;
+    const INT iWall = M->Nodes(1).iSurf;
+    for (const bool bInvisible : { true, false })
+    {
+        M->Surfs(iWall).PolyFlags = 0x20000000u | (bInvisible ? 0x1u : 0u);
+        Viewport->NextStencilMask = 1;
+        FCameraSceneNode Node = View();
+        Node.ViewZone = 1;
+        FWalk* const W = Walk(Node, nullptr);
+        const FRenderState& S = W->State;
+        ASSERT_NE(S.ChildSceneNodes, nullptr) << bInvisible;
+        EXPECT_EQ(S.ChildSceneNodes->Next, nullptr) << bInvisible;
+        FMirrorSceneNode* const Mirror = S.ChildSceneNodes->Element->GetMirrorSceneNode();
+        ASSERT_NE(Mirror, nullptr) << bInvisible;
+        EXPECT_EQ(Mirror->MirrorSurface, iWall);
+        EXPECT_EQ(Mirror->ViewZone, 2);
+        ASSERT_NE(S.StencilDrawLists, nullptr) << bInvisible;
+        EXPECT_EQ(S.StencilDrawLists->Element->StencilMask, Mirror->StencilMask);
+        EXPECT_EQ(S.SectionDrawList != nullptr, !bInvisible);
+        delete Mirror;
+        delete W;
+    }
+}
+
+// The wall behind the open door as sky, on two coplanar nodes: the east
+// zone's sky view opens once, its stencil mask is the view's sky mask, and
+// the surface itself is not drawn.
+TEST_F(DoorPortal, ASkySurfaceOpensItsSkyViewOnceAndIsNotDrawn)
+{
+    Door->KeyNum = 1;
+    M->NumZones = 4;
+    ASkyZoneInfo* const Sky = (ASkyZoneInfo*)Level->SpawnActor(ASkyZoneInfo::StaticClass());
+    AZoneInfo* const East = (AZoneInfo*)Level->SpawnActor(AZoneInfo::StaticClass());
+    ASSERT_TRUE(Sky && East);
+    Sky->Region.ZoneNumber = 3;
+    East->SkyZone = Sky;
+    M->Zones[2].ZoneActor = East;
+    M->Zones[3].ZoneActor = Sky;
+    M->Surfs(M->Nodes(1).iSurf).PolyFlags = 0x00000080u;
+    FBspNode Second = M->Nodes(1);
+    M->Nodes(1).iPlane = M->Nodes.AddItem(Second);
+    PC->ShowFlags |= 0x4;           // sky shown
+    Viewport->NextStencilMask = 1;
+    FCameraSceneNode Node = View();
+    Node.ViewZone = 1;
+    FWalk* const W = Walk(Node, nullptr);
+    const FRenderState& S = W->State;
+    ASSERT_NE(S.ChildSceneNodes, nullptr);
+    EXPECT_EQ(S.ChildSceneNodes->Next, nullptr);
+    FSkySceneNode* const SkyView = S.ChildSceneNodes->Element->GetSkySceneNode();
+    ASSERT_NE(SkyView, nullptr);
+    EXPECT_EQ(SkyView->ViewZone, 3);
+    EXPECT_NE(S.SkyStencilMask, 0u);
+    EXPECT_EQ(S.SkyStencilMask, SkyView->StencilMask);
+    EXPECT_EQ(S.SectionDrawList, nullptr);
+    EXPECT_EQ(S.StencilDrawLists, nullptr);
+    delete SkyView;
+    delete W;
+}
 
 TEST_F(DoorPortal, ADoorAtRestAndAWhollyCoveringAntiPortalKeepTheZoneUnreached)
 {

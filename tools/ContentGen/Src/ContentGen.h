@@ -99,6 +99,11 @@ class UStaticMesh;
 // side drawn with Material, with its collision tree and a physics box for
 // rigid bodies; null on failure.
 UStaticMesh* MakeCrateMesh(UObject* Outer, UMaterial* Material);
+class UConvexVolume;
+// A box of half size Half about its origin, made in Outer: six faces wound
+// counter-clockwise seen from outside, and twelve edges, each naming its
+// two faces and where it starts in each (the other face runs it backwards).
+UConvexVolume* MakeBoxVolume(UObject* Outer, const FVector& Half);
 
 // Writes Bytes as a file at Path (relative to System); 0 on failure.
 UBOOL WriteContentBytes(const std::string& Path, const std::string& Bytes);

@@ -94,12 +94,22 @@ namespace
     const char* const CrateProperties =
         "DrawType=8|StaticMesh=StaticMesh'testleve2.CrateBox'|bBlockKarma=True|Physics=13|KEnabled=True";
 
+    // The room's light pulses, redone every frame.
+    const char* const PulseLightProperties =
+        "LightType=2|LightPeriod=32|LightBrightness=200.0|LightRadius=16.0|bDynamicLight=True";
+    // The brush that holds the door portal's polygon: neither drawn nor colliding.
+    const char* const PortalBrushProperties = "bHidden=True|bCollideActors=False|bBlockActors=False";
+    // The door in the portal, open and at rest at its second key.
+    const char* const DoorProperties = "bHidden=True|KeyNum=1";
+    // An occluder west of the door, in front of part of it.
+    const char* const AntiPortalProperties = "DrawType=11|bCollideActors=False|bBlockActors=False";
+
     // After the level info, in this order.
     const FMapActor MapActors[] =
     {
         { "Entry",     "PlayerStart",  0.0f,    0.0f,    64.0f,  "" },
         { "testleve2", "PlayerStart",  0.0f,    0.0f,    64.0f,  "" },
-        { "testleve2", "Light",        256.0f,  0.0f,    256.0f, "" },
+        { "testleve2", "Light",        256.0f,  0.0f,    256.0f, PulseLightProperties },
         { "testleve2", "Note",         -128.0f, 128.0f,  32.0f,  "" },
         { "testleve2", "Trigger",      512.0f,  0.0f,    40.0f,  "" },
         { "testleve2", "Decoration",   0.0f,    1024.0f, 0.0f,   FloorProperties },
@@ -126,6 +136,9 @@ namespace
         { "testleve2", "SceneManager", 0.0f,    -1024.0f, 512.0f, CutSceneProperties },
         { "testleve2", "StaticMeshActor", -1536.0f, -1536.0f, 50.0f, BoxProperties },
         { "testleve2", "KActor",       1536.0f, -1536.0f, 200.0f, CrateProperties },
+        { "testleve2", "Brush",        0.0f,    0.0f,    0.0f,   PortalBrushProperties },
+        { "testleve2", "Mover",        0.0f,    -1024.0f, 64.0f, DoorProperties },
+        { "testleve2", "AntiPortalActor", -256.0f, 0.0f, 256.0f, AntiPortalProperties },
     };
 
     /*-------------------------------------------------------------------------
@@ -241,6 +254,62 @@ namespace
         Model->BoundingSphere = FSphere(&Model->Points(0), Model->Points.Num());
         Model->BuildRenderData();
         return Model;
+    }
+
+    /*-------------------------------------------------------------------------
+        The door between the room's halves: the splitter at X = 0 lies on a
+        portal surface, not drawn, whose polygon (the room's cross-section)
+        a brush holds; the brush's door, open, lets the east zone be seen
+        from the west. West of the door an anti-portal box stands in front
+        of part of it.
+    -------------------------------------------------------------------------*/
+    const DWORD PortalSurfaceFlags = 0x04000000u | 0x00000001u;
+    const FVector AntiPortalHalf(32.0f, 256.0f, 256.0f);
+
+    // The last actor placed of exactly this class.
+    template<class T> T* LastPlaced(ULevel* Level)
+    {
+        for (INT i = Level->Actors.Num() - 1; i >= 0; i--)
+            if (Level->Actors(i) && Level->Actors(i)->GetClass() == T::StaticClass())
+                return (T*)Level->Actors(i);
+        return nullptr;
+    }
+
+    UBOOL AddDoorPortal(UPackage* Package, ULevel* Level)
+    {
+        ABrush* const Brush = LastPlaced<ABrush>(Level);
+        AMover* const Door = LastPlaced<AMover>(Level);
+        AAntiPortalActor* const Occluder = LastPlaced<AAntiPortalActor>(Level);
+        UModel* const Model = Level->Model;
+        if (!Brush || !Door || !Occluder || !Model || !Model->Nodes.Num())
+            return 0;
+        UModel* const Shape = ConstructObject<UModel>(UModel::StaticClass(), Package, NAME_None, ObjectFlags_Transactional);
+        UPolys* const Polys = ConstructObject<UPolys>(UPolys::StaticClass(), Package, NAME_None, ObjectFlags_Transactional);
+        UConvexVolume* const Box = MakeBoxVolume(Package, AntiPortalHalf);
+        if (!Shape || !Polys || !Box)
+            return 0;
+        FPoly Portal;
+        Portal.Init();
+        Portal.Normal = FVector(1.0f, 0.0f, 0.0f);
+        Portal.Vertex[0] = FVector(0.0f, RoomHalf, 0.0f);
+        Portal.Vertex[1] = FVector(0.0f, RoomHalf, RoomHeight);
+        Portal.Vertex[2] = FVector(0.0f, -RoomHalf, RoomHeight);
+        Portal.Vertex[3] = FVector(0.0f, -RoomHalf, 0.0f);
+        Portal.NumVertices = 4;
+        Polys->Element.AddItem(Portal);
+        Shape->Polys = Polys;
+        Brush->Brush = Shape;
+        Brush->LinkedMover1 = Door;
+        Occluder->AntiPortal = Box;
+
+        const INT iPortal = AddRoomSurface(Model, Portal.Normal);
+        Model->Surfs(iPortal).PolyFlags = PortalSurfaceFlags;
+        Model->Surfs(iPortal).Actor = Brush;
+        Model->Surfs(iPortal).iBrushPoly = 0;
+        FBspNode& Split = Model->Nodes(0);
+        Split.iSurf = iPortal;
+        Split.ExclusiveSphereBound = FSphere(&Portal.Vertex[0], Portal.NumVertices);
+        return 1;
     }
 
     AActor* PlaceActor(ULevel* Level, UClass* Class, const FVector& Location)
@@ -483,6 +552,40 @@ UMaterial* MakeRoomMaterial(UObject* Outer)
     return Shader;
 }
 
+UConvexVolume* MakeBoxVolume(UObject* Outer, const FVector& Half)
+{
+    UConvexVolume* const Box = ConstructObject<UConvexVolume>(UConvexVolume::StaticClass(), Outer, NAME_None,
+                                                              ObjectFlags_Transactional);
+    if (!Box)
+        return nullptr;
+    const auto Corner = [&](INT i) {
+        return FVector(i & 1 ? Half.X : -Half.X, i & 2 ? Half.Y : -Half.Y, i & 4 ? Half.Z : -Half.Z);
+    };
+    const struct { FVector N; FLOAT W; INT C[4]; } Faces[] = {
+        { FVector(1.0f, 0.0f, 0.0f), Half.X, { 1, 3, 7, 5 } }, { FVector(-1.0f, 0.0f, 0.0f), Half.X, { 0, 4, 6, 2 } },
+        { FVector(0.0f, 1.0f, 0.0f), Half.Y, { 2, 6, 7, 3 } }, { FVector(0.0f, -1.0f, 0.0f), Half.Y, { 0, 1, 5, 4 } },
+        { FVector(0.0f, 0.0f, 1.0f), Half.Z, { 4, 5, 7, 6 } }, { FVector(0.0f, 0.0f, -1.0f), Half.Z, { 0, 2, 3, 1 } },
+    };
+    for (const auto& F : Faces)
+    {
+        FConvexVolumeFace Face;
+        Face.Plane = FPlane(F.N, F.W);
+        for (const INT C : F.C)
+            Face.Vertices.AddItem(Corner(C));
+        Box->Faces.AddItem(Face);
+    }
+    // Each edge once, from the face that meets it first; the other face runs it backwards.
+    for (INT f = 0; f < 6; f++)
+        for (INT k = 0; k < 4; k++)
+            for (INT g = f + 1; g < 6; g++)
+                for (INT m = 0; m < 4; m++)
+                    if (Faces[g].C[m] == Faces[f].C[(k + 1) % 4] && Faces[g].C[(m + 1) % 4] == Faces[f].C[k])
+                        Box->Edges.AddItem(FConvexVolumeEdge{ { f, g, k, m } });
+    Box->BoundingBox = FBox(-Half, Half);
+    Box->BoundingSphere = FSphere(FVector(0.0f, 0.0f, 0.0f), Half.Size());
+    return Box;
+}
+
 UBOOL WriteMap(const char* Name, std::vector<FContentFile>& Written)
 {
     UPackage* const Package = UObject::CreatePackage(nullptr, Name);
@@ -543,6 +646,8 @@ UBOOL WriteMap(const char* Name, std::vector<FContentFile>& Written)
         GWarn->Logf("Map %s: a scene manager without interpolation points or a viewer", Name);
         return 0;
     }
+    if (appStricmp(Name, "testleve2") == 0 && !AddDoorPortal(Package, Level))
+        return 0;
     if (bNavigation)
         BuildNetwork(Level);
     const FString Path = FString::Printf("../Maps/%s.%s", Name, ContentMapExt);

@@ -3,6 +3,7 @@
     where it is and how far it reaches, and the intensity it gives a point.
 =============================================================================*/
 #include "EnginePrivate.h"
+#include "LevelRender.h"
 #include "ScriptFields.h"
 
 namespace
@@ -165,4 +166,52 @@ FLOAT FDynamicLight::SampleIntensity(const FVector& SamplePosition, const FVecto
         return 0.f;
     const FLOAT Cos = Along / (appSqrt(DistSquared) * Direction.Size());
     return Cos > C0 ? I * Square((Cos - C0) / Cone) : 0.f;
+}
+
+/*-----------------------------------------------------------------------------
+    The light's editor icon.
+-----------------------------------------------------------------------------*/
+
+namespace
+{
+struct FLightIcons
+{
+    UTexture* Sun;
+    UTexture* DynamicSpot;
+    UTexture* Spot;
+    UTexture* Dynamic;
+    UTexture* Point;
+};
+}
+
+void UpdateLightTexture(AActor* Light)
+{
+    UEngine* const E = GEngine;
+    if (!E)
+        return;
+    const FLightIcons Plain{ E->SunIconTex, E->DynSpotLightIconTex, E->SpotLightIconTex, E->DynLightIconTex,
+                             E->LightIconTex };
+    const FLightIcons Glowing{ E->SunIconChTex, E->DynSpotLightIconChTex, E->SpotLightIconChTex, E->DynLightIconChTex,
+                               E->LightIconChTex };
+    const FLightIcons Transparent{ E->SunIconMvTex, E->DynSpotLightIconMvTex, E->SpotLightIconMvTex,
+                                   E->DynLightIconMvTex, E->LightIconMvTex };
+    const FLightIcons& Set = Light->bIsGlow ? Glowing : Light->bIsTransparent ? Transparent : Plain;
+    if (Light->LightEffect == EFFECT_Directional)
+        Light->Texture = Set.Sun;
+    else if (Light->LightEffect == EFFECT_Spot)
+        Light->Texture = Light->bDynamicLight ? Set.DynamicSpot : Set.Spot;
+    else
+        Light->Texture = Light->bDynamicLight ? Set.Dynamic : Set.Point;
+}
+
+void ALight::PostEditChange()
+{
+    AActor::PostEditChange();
+    UpdateLightTexture(this);
+}
+
+void ALight::PostLoad()
+{
+    AActor::PostLoad();
+    UpdateLightTexture(this);
 }

@@ -261,3 +261,24 @@ void LightMapTextureData(FLightMap& Map, void* Dest, INT Stride)
             Light->GetLightRenderData();
     Whole.Pop();
 }
+
+INT FLightMapTextureView::GetRevision()
+{
+    return LightMap.Revision;
+}
+
+INT FLightMapTextureView::GetWidth()
+{
+    return LightMap.SizeX;
+}
+
+INT FLightMapTextureView::GetHeight()
+{
+    return LightMap.SizeY;
+}
+
+void FLightMapTextureView::GetTextureData(INT MipIndex, void* Dest, INT DestStride, ETextureFormat DestFormat,
+                                          INT bFlags)
+{
+    LightMapTextureData(LightMap, Dest, DestStride);
+}

@@ -1,0 +1,147 @@
+// The generated start map drawn by the GPU device from its player start,
+// into picture files: the level view walks the room's BSP and the device
+// rasterises the floor of the zone it stands in.
+#include "ContentGen.h"
+#include "GCNRenderFixture.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+// The fresh processes find the parent's content folder through the environment.
+const char* const RootVariable = "ASHGROVE_LEVEL_PICTURE_ROOT";
+
+class LevelPictureTest : public GCNRenderTest
+{
+protected:
+    fs::path Root;
+    bool bOwner = false;
+
+    void SetUp() override
+    {
+        GCNRenderTest::SetUp();
+        GiveBuffers();
+        if (const char* const Inherited = std::getenv(RootVariable))
+        {
+            Root = Inherited;
+            return;
+        }
+        bOwner = true;
+        Root = fs::temp_directory_path() / ("ashgrove-level-picture-" + std::to_string(::getpid()));
+        fs::remove_all(Root);
+        ::setenv(RootVariable, Root.c_str(), 1);
+    }
+    void TearDown() override
+    {
+        GCNRenderTest::TearDown();
+        if (!bOwner)
+            return;
+        ::unsetenv(RootVariable);
+        fs::remove_all(Root);
+    }
+
+    // The content written into Root by a process of its own.
+    void Generate()
+    {
+        RunInFreshProcess([&] {
+            FConsoleMemory Memory{ MALLOCDL_ThisBuild, 0 };
+            StartContentObjectSystem(NewDiscWriterFiles(Root.string()), 0, &Memory.Malloc);
+            std::vector<FContentFile> Written;
+            EXPECT_TRUE(WriteContent(Written));
+        });
+    }
+
+    static UPackage* Load(const char* Name)
+    {
+        return Cast<UPackage>(UObject::LoadPackage(nullptr, Name, LoadFlags_None));
+    }
+};
+
+TEST_F(LevelPictureTest, TheStartMapFromItsPlayerStartDrawsTheEastFloorIntoAPictureFile)
+{
+    Generate();
+    RunInFreshProcess([&] {
+        FConsoleMemory Memory{ MALLOCDL_ThisBuild, 0 };
+        StartContentObjectSystem(NewDiscWriterFiles(Root.string()), 0, &Memory.Malloc);
+        GPackageSearchPaths.AddItem("../System/*.q");
+        GPackageSearchPaths.AddItem("../Maps/*.qnr");
+        ASSERT_NE(Load("Core"), nullptr);
+        ASSERT_NE(Load("Engine"), nullptr);
+        UPackage* const Map = Load("testleve2");
+        ASSERT_NE(Map, nullptr);
+        ULevel* const Level = FindObject<ULevel>(Map, "MyLevel");
+        ASSERT_NE(Level, nullptr);
+        APlayerStart* Start = nullptr;
+        for (INT i = 0; i < Level->Actors.Num() && !Start; i++)
+            Start = Cast<APlayerStart>(Level->Actors(i));
+        ASSERT_NE(Start, nullptr);
+        if (!GSceneMem.DefaultChunkSize)
+            GSceneMem.Init(65536);
+
+        // A viewport's input is of the configured class; its canvas takes
+        // the fallback font from the engine's package.
+        GConfig->SetString("Engine.Engine", "Input", "Engine.Input", "System");
+        ASSERT_NE(UObject::StaticLoadObject(UFont::StaticClass(), nullptr, "Engine.DefaultFont", nullptr, LoadFlags_None,
+                                            nullptr), nullptr);
+        // The first viewport's player sees the level lit, its surfaces shown.
+        UGCNViewport* const Viewport = FRenderViewports::Get().Viewports[0];
+        APlayerController* const Player =
+            ConstructObject<APlayerController>(APlayerController::StaticClass(), Map, NAME_None, 0);
+        ASSERT_NE(Player, nullptr);
+        Player->XLevel = Level;
+        Player->Level = Level->GetLevelInfo();
+        Player->RendMap = 5;
+        Player->ShowFlags = 0x02000000;
+        Player->Player = Viewport;
+        Viewport->Actor = Player;
+        Viewport->ClassifyView(Player);
+        FGCNRenderInterface RI;
+        RI.Init();
+        GiveBuffers();
+
+        const fs::path Folder = Root / "frames";
+        fs::create_directories(Folder);
+        setenv("ASHGROVE_FRAMES", Folder.c_str(), 1);
+        RI.Lock(Viewport, nullptr, nullptr);
+        {
+            // The player start lies on the door's plane, which counts it in the east zone.
+            FCameraSceneNode View(Viewport, &Viewport->RenderTarget, Player, Start->Location, Start->Rotation, 90.f);
+            EXPECT_EQ(View.ViewZone, 2);
+            View.Render(&RI);
+        }
+        const GXTestBuffer Drawn = GXTestReadEfb();
+        RI.Lock(Viewport, nullptr, nullptr);        // the next frame's lock shows this one
+        unsetenv("ASHGROVE_FRAMES");
+        Viewport->Actor = nullptr;
+        INT Files = 0;
+        for (const fs::directory_entry& Entry : fs::directory_iterator(Folder))
+            Files += Entry.path().extension() == ".png";
+        EXPECT_GE(Files, 1);
+        const GXTestBuffer Shown = GXTestLastDisplayCopy();
+        EXPECT_GE(Shown.Width, 320);
+        EXPECT_GE(Shown.Height, 480);
+
+        // Looking east along the floor from 64 units above it: every pixel
+        // below the horizon holds the floor, nearer lower down; the room
+        // has no far wall, so the band above the horizon stays at the
+        // cleared depth. (The surface's colours wait for the device's
+        // materials; its depths are the picture's test.)
+        ASSERT_EQ(Drawn.Depth.size(), (size_t)Drawn.Width * Drawn.Height);
+        const uint32_t Cleared = Drawn.DepthAt(160, 200);
+        for (INT X = 8; X < 320; X += 24)
+        {
+            EXPECT_EQ(Drawn.DepthAt(X, 200), Cleared) << X;
+            uint32_t Farther = Cleared;
+            for (INT Y = 260; Y < 480; Y += 20)
+            {
+                EXPECT_LT(Drawn.DepthAt(X, Y), Farther) << X << ", " << Y;
+                Farther = Drawn.DepthAt(X, Y);
+            }
+        }
+    });
+}
+}
