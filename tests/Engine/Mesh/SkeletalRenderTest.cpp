@@ -6,8 +6,6 @@
 #include "RecordingRender.h"
 #include "SceneNode.h"
 
-#include <set>
-
 // A pawn and a zone whose script classes carry the fresnel settings.
 class AFresnelTestPawn : public APawn
 {
@@ -353,7 +351,7 @@ TEST_F(SkeletalRender, LightingFollowsThePlayersViewAndTheSelection)
     }
 }
 
-TEST_F(SkeletalRender, TheLitSphereFollowsTheLightsGivenInOrder)
+TEST_F(SkeletalRender, LightsAreSetInTheOrderGiven)
 {
     AddModel();
     PC->RendMap = 5;
