@@ -445,7 +445,6 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         "Mesh.PlayReplicatedAnim", "Mesh.RestoreCheckpointAnims",
         "Mesh.SetLipSyncMood", "Mesh.SetLipSyncTarget", "Mesh.SetPlayingLipSync",
         "Mesh.SetSimAnim",
-        "Mesh.SkeletalInstanceInitGlobal", "Mesh.SkeletalInstanceReleaseGlobal",
         "Mesh.StartLipSync", "Mesh.StopLipSync",
         // The network and demo drivers: not built yet.
         "Net.CloseControlChannel", "Net.CloseNetLinks", "Net.Delete", "Net.DeleteDrivers", "Net.DetachDrivers",
@@ -476,7 +475,7 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         "Render.UnlinkShadowTexture", "Render.UpdateAttach", "Render.UpdateBox",
         "Render.UpdateShadowTexture", "Render.UseAltAddressForDisplayList", "Render.UseStdAddressForDisplayList",
         // The actor drawers of meshes, static meshes, emitters, fluid surfaces, soft bodies and trails.
-        "Render.StaticMeshBounds", "Render.VerletBounds", "Render.RenderMesh",
+        "Render.StaticMeshBounds", "Render.VerletBounds",
         "Render.RenderStaticMesh", "Render.RenderEmitter", "Render.RenderFluidSurface", "Render.RenderVerlet",
         "Render.RenderTrail",
         // What the player's frame hands to camera effects, the vertex pools and BSP projections: not built yet.

@@ -194,7 +194,9 @@ void FRecordingRenderInterface::SetTransform(ETransformType Type, const FMatrix&
 void FRecordingRenderInterface::SetMaterial(UMaterial* InMaterial, FString* ErrorString, UMaterial** FresnelMaterial,
                                             INT* NumPasses)
 {
-    Record("SetMaterial", InMaterial ? "material" : "none");
+    // Only skeletal sections record a fresnel stage with their material.
+    const bool bFresnel = FresnelMaterial && *FresnelMaterial;
+    Record("SetMaterial", std::string(InMaterial ? "material" : "none") + (bFresnel ? " fresnel" : ""));
     if (!bCountOnly)
         Materials.push_back(InMaterial);
 }
@@ -333,6 +335,13 @@ void* FRecordingRenderInterface::PatchDL_Stream(void* List, FVertexStream* Strea
         return FRenderInterface::PatchDL_Stream(List, Stream);
     Record("PatchDL_Stream", std::to_string(ListId(List)) + (Stream ? " stream" : " none"));
     return List;
+}
+
+void FRecordingRenderInterface::SetDL_FresnelColor(void* List, FColor Color)
+{
+    if (!bRecordDisplayLists)
+        return FRenderInterface::SetDL_FresnelColor(List, Color);
+    Record("SetDL_FresnelColor", std::to_string((PTRINT)List) + " " + Text(Color));
 }
 
 void FRecordingRenderInterface::DestroyDisplayList(void* List)

@@ -133,6 +133,8 @@ public:
     void EndDisplayList(void* List) override;
     INT CallDisplayList(void* List, INT Mode) override;
     void* PatchDL_Stream(void* List, FVertexStream* Stream) override;
+    // Recorded with the handle as the material gave it, and the colour.
+    void SetDL_FresnelColor(void* List, FColor Color) override;
     void DestroyDisplayList(void* List) override;
     // Recorded with the handle as the material gave it.
     void DestroyMaterialDisplayList(void* List) override;

@@ -24,6 +24,7 @@ class USkeletalMeshInstance;
 class FSkeletalMeshTransientPool;
 class FLevelSceneNode;
 struct FSkeletalMeshTransientData;
+class UFresnelModifier;
 
 /*-----------------------------------------------------------------------------
     Records of the skeletal mesh.
@@ -256,6 +257,15 @@ struct FSkeletalMeshTools
     void (*GenerateLodModel)(USkeletalMesh* Mesh, INT LodLevel, FLOAT ReductionFactor, FLOAT DisplayFactor,
                              INT MaxInfluences, UBOOL bSlowTaskAllowed) = nullptr;
     void (*PatchSkinningStream)(FStaticLODModel& Model) = nullptr;
+    // CPU skinning of the instance's current model with the slot's pose into
+    // Dest: Stride 0 writes the skin stream's own vertices, 40 writes 40-byte
+    // records that start with the position. The fresnel form also writes each
+    // vertex's two fresnel factors. Dummy is not read.
+    void (*ComputeSkinVerts_GCN)(USkeletalMesh* Mesh, USkeletalMeshInstance* Inst, FSkeletalMeshTransientData* Slot,
+                                 void* Dest, INT Stride, INT& Dummy) = nullptr;
+    void (*ComputeSkinVertsWithFresnel_GCN)(USkeletalMesh* Mesh, USkeletalMeshInstance* Inst,
+                                            FSkeletalMeshTransientData* Slot, void* Dest, INT Stride,
+                                            INT& Dummy) = nullptr;
 };
 extern FSkeletalMeshTools GSkeletalMeshTools;
 
@@ -678,6 +688,24 @@ public:
     FLOAT fGetCurrentLODFactor(FLevelSceneNode* SceneNode);
     INT bUpdateCurrentLOD(FLevelSceneNode* SceneNode);
 
+    // Drawing (SkeletalRender.h): pose, level of detail, transform, lighting
+    // and fresnel of one frame, then the sections from their display lists.
+    // The one fresnel modifier lives from InitGlobal to ReleaseGlobal.
+    static UFresnelModifier* FresnelModifier;
+    static void InitGlobal();
+    static void ReleaseGlobal();
+    UMaterial* GetMaterial(INT Index, AActor* Owner) override;
+    void Render(FDynamicActor* Owner, FLevelSceneNode* SceneNode, FDynamicLight** Lights,
+                TList<FProjectorRenderInfo*>* Projectors, FRenderInterface* RI) override;
+    // Count: the room for results on entry, the positions written on return.
+    void GetMeshVerts(AActor* Owner, FVector* Verts, INT Stride, INT& Count) override;
+    virtual void MeshSkinVertsCallback(void* Dest);
+    virtual INT ActiveVertStreamSize();
+    void UpdateFresnelIntensity(FDynamicActor* Owner, FLevelSceneNode* SceneNode);
+    void Render_GCNDL(FSkeletalMeshTransientData* Slot, FDynamicActor* Owner, FLevelSceneNode* SceneNode,
+                      FDynamicLight** Lights, TList<FProjectorRenderInfo*>* Projectors, FRenderInterface* RI,
+                      UFresnelModifier* Fresnel);
+
     // IK chains (pulled onto bones of another instance after the pose).
     void vCreateIKChain(FName Chain, FName StartBone, FName EndBone);
     void vToggleIKChainActivation(FName Chain, INT bOn);
@@ -735,6 +763,10 @@ public:
     void SetSkeletalAttachmentLocation(AActor* Owner, AActor* Attached) override;
     UAnimationCache* CreateAnimationCache(UEngine* Engine) override;
     void UpdateAnimationCache() override;
+    void SkeletalInstanceInitGlobal() override;
+    void SkeletalInstanceReleaseGlobal() override;
+    // A skeletal mesh's actor draws where its instance places the mesh.
+    FMatrix MeshToWorld(AActor* Actor) override;
 };
 
 // The program's start-up: actors' meshes hand out their instances from now on.

@@ -13,6 +13,7 @@
 class AActor;
 class FLevelSceneNode;
 class FRenderInterface;
+class UMaterial;
 
 struct FSpriteVertex
 {
@@ -42,3 +43,8 @@ public:
 // Draws the actor's Texture as a quad centred on its Location; the caller
 // makes sure it has one.
 void DrawSprite(AActor* Actor, FLevelSceneNode* SceneNode, FRenderInterface* RI);
+
+// The material a camera-facing quad draws with: a texture through the final
+// blend kept in Slot, set for the texture's flags and the style; any other
+// material as it is.
+UMaterial* SpriteBlendMaterial(UMaterial* Material, BYTE Style, UMaterial*& Slot);

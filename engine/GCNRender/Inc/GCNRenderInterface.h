@@ -213,7 +213,7 @@ private:
 
 // The last TT_CameraToScreen was orthographic.
 extern INT g_bOrtho;
-// The mesh index being drawn (particle meshes).
+// The mesh section being drawn: the engine's (SkeletalRender.h).
 extern WORD g_wMeshID;
 
 // The operation and scale of the last colour and alpha operation a recipe

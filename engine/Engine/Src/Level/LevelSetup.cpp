@@ -44,6 +44,8 @@ void ULevel::BuildRenderData()
             Actor->bIsRegisterAsVisible = 0;
             Actor->UpdateRegisterDynamicVisible();
         }
+    for (TObjectIterator<USkeletalMesh> It; It; ++It)
+        CreateDisplayListForSkeletalMesh(*It);
     // The light that pawns get, which no actor carries.
     if (!PawnLight)
     {

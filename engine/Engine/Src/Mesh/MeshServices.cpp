@@ -82,7 +82,8 @@ void ListMeshEmptySlots(TArray<FString>& Names)
     static const char* const Installed[] = { "MeshGetInstance",      "IsSkeletalMesh",
                                              "MatchRefBone",         "ForceGetFrame",
                                              "GetBoneCoords",        "SetSkeletalAttachmentLocation",
-                                             "CreateAnimationCache", "UpdateAnimationCache" };
+                                             "CreateAnimationCache", "UpdateAnimationCache",
+                                             "SkeletalInstanceInitGlobal", "SkeletalInstanceReleaseGlobal" };
     for (const char* const Slot : Defaults)
     {
         UBOOL bFilled = 0;
@@ -96,10 +97,13 @@ void ListMeshEmptySlots(TArray<FString>& Names)
         Names.AddItem(FString("Mesh.MotionBuffers"));
     // Without the mesh tools a legacy mesh keeps no raw mesh, a mesh without
     // levels of detail gets none, and skinning streams are drawn as loaded.
+    // The skinning that reads the patched stream comes with it: without it
+    // smooth sections are drawn unskinned.
     if (!GSkeletalMeshTools.ReconstructRawMesh)
         Names.AddItem(FString("Mesh.ReconstructRawMesh"));
     if (!GSkeletalMeshTools.GenerateLodModel)
         Names.AddItem(FString("Mesh.GenerateLodModel"));
-    if (!GSkeletalMeshTools.PatchSkinningStream)
+    if (!GSkeletalMeshTools.PatchSkinningStream || !GSkeletalMeshTools.ComputeSkinVerts_GCN
+        || !GSkeletalMeshTools.ComputeSkinVertsWithFresnel_GCN)
         Names.AddItem(FString("Mesh.PatchSkinningStream"));
 }

@@ -160,10 +160,12 @@ INT FStaticLODModel::iGetCountMem_UObjExcluded() const
     Vertex streams.
 -----------------------------------------------------------------------------*/
 
-// The skin callback fills an instance's stream at draw time; until the
-// drawing side supplies it the stream hands out its own vertices.
+// An instance's skin stream is filled at draw time by the instance's skinning
+// callback; any other stream hands out its own vertices.
 INT FSkinVertexStream::GetSize()
 {
+    if (bStreamCallback && MeshInstance)
+        return MeshInstance->ActiveVertStreamSize() * (INT)sizeof(FAnimMeshVertex);
     return Vertices.Num() * (INT)sizeof(FAnimMeshVertex);
 }
 
@@ -178,6 +180,8 @@ INT FSkinVertexStream::GetComponents(FVertexComponent* Out)
 
 void FSkinVertexStream::GetStreamData(void* Dest)
 {
+    if (bStreamCallback && MeshInstance)
+        return MeshInstance->MeshSkinVertsCallback(Dest);
     if (Vertices.Num())
         appMemcpy(Dest, Vertices.GetData(), (size_t)Vertices.Num() * sizeof(FAnimMeshVertex));
 }
@@ -384,6 +388,7 @@ void USkeletalMesh::PostLoad()
 
 void USkeletalMesh::Destroy()
 {
+    DestroySkeletalDisplayLists(this);
     if (!GIsGarbageCollecting)
     {
         for (UModel*& Model : BoneCollisionBoxModels)

@@ -307,6 +307,7 @@ void EngineInstallMeshServices()
 {
     GMeshServices = &GSkeletalMeshServices;
     GActorDrawing.MeshBounds = MeshRenderBounds;
+    GActorDrawing.RenderMesh = RenderMeshInstance;
 }
 
 UBOOL MeshServicesInstalled()

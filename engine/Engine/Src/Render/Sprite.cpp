@@ -52,20 +52,19 @@ namespace
         }
     }
 
-    // The material a sprite draws with: textures through the shared blend, anything else as it is.
-    UMaterial* SpriteMaterial(AActor* Actor)
-    {
-        UMaterial* const Texture = Actor->Texture;
-        if (!GCanvasMaterials.IsTexture || !GCanvasMaterials.IsTexture(Texture))
-            return Texture;
-        UMaterial* const Blend = TempFinalBlend(GSpriteBlend);
-        if (!Blend || !GCanvasMaterials.SetSpriteBlend)
-            return Texture;
-        const DWORD Flags = GCanvasMaterials.TextureFlags ? GCanvasMaterials.TextureFlags(Texture) : 0;
-        const FSpriteSettings S = SpriteSettings(Flags, Actor->Style);
-        GCanvasMaterials.SetSpriteBlend(Blend, Texture, S.FrameBufferBlending, S.ZWrite, S.AlphaTest, S.AlphaRef);
-        return Blend;
-    }
+}
+
+UMaterial* SpriteBlendMaterial(UMaterial* Material, BYTE Style, UMaterial*& Slot)
+{
+    if (!GCanvasMaterials.IsTexture || !GCanvasMaterials.IsTexture(Material))
+        return Material;
+    UMaterial* const Blend = TempFinalBlend(Slot);
+    if (!Blend || !GCanvasMaterials.SetSpriteBlend)
+        return Material;
+    const DWORD Flags = GCanvasMaterials.TextureFlags ? GCanvasMaterials.TextureFlags(Material) : 0;
+    const FSpriteSettings S = SpriteSettings(Flags, Style);
+    GCanvasMaterials.SetSpriteBlend(Blend, Material, S.FrameBufferBlending, S.ZWrite, S.AlphaTest, S.AlphaRef);
+    return Blend;
 }
 
 void DrawSprite(AActor* Actor, FLevelSceneNode* SceneNode, FRenderInterface* RI)
@@ -76,7 +75,7 @@ void DrawSprite(AActor* Actor, FLevelSceneNode* SceneNode, FRenderInterface* RI)
     const FVector SpriteY = SceneNode->CameraYNorm * Actor->DrawScale * Actor->DrawScale3D.Y *
                             (FLOAT)CanvasMaterialVSize(Texture) * 0.5f;
     const FColor White(FPlane(1.f, 1.f, 1.f, 1.f));
-    UMaterial* const Material = SpriteMaterial(Actor);
+    UMaterial* const Material = SpriteBlendMaterial(Texture, Actor->Style, GSpriteBlend);
     const FVector L = Actor->Location;
     FSpriteVertexStream Stream;
     Stream.Vertices[0] = { L - SpriteX - SpriteY, White, 0.f, 0.f };
