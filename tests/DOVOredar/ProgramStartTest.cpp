@@ -436,13 +436,10 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         // The render interface's material set-up: not built yet.
         "GCNRender.SetMaterial",
         // Meshes and animation: not built yet.
-        "Mesh.ActiveAnim", "Mesh.CaptureCheckpointAnims",
-        "Mesh.DropCheckpointAnims",
         "Mesh.GenerateLodModel", "Mesh.PatchSkinningStream",
         "Mesh.ReconstructRawMesh",
-        "Mesh.PlayReplicatedAnim", "Mesh.RestoreCheckpointAnims",
+        "Mesh.PlayReplicatedAnim",
         "Mesh.SetLipSyncMood", "Mesh.SetLipSyncTarget", "Mesh.SetPlayingLipSync",
-        "Mesh.SetSimAnim",
         "Mesh.SkeletalInstanceInitGlobal", "Mesh.SkeletalInstanceReleaseGlobal",
         "Mesh.StartLipSync", "Mesh.StopLipSync",
         // The network and demo drivers: not built yet.
