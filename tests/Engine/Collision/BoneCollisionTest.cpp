@@ -135,3 +135,18 @@ TEST_F(BoneCollision, TheBoundsCoverThePosedBoxesAndABoxOnAMissingBoneSitsAtTheO
     ASSERT_EQ(Trace(Hit), 0);
     EXPECT_NEAR(Hit.Location.X, 2.5f, 0.01f);
 }
+
+TEST_F(BoneCollision, TracesThatAskForTheCollisionStaticMeshGetItAtTheMeshesScale)
+{
+    AddBox("Hand");
+    Mesh->Scale = FVector(2.f, 2.f, 2.f);
+    Mesh->CollisionStaticMesh = ConstructObject<UStaticMesh>(UStaticMesh::StaticClass(), UObject::GetTransientPackage());
+    FCheckResult Hit;
+    // A static mesh without geometry of its own answers as the owner's
+    // cylinder (radius 5), not as the bone box.
+    ASSERT_EQ(Mesh->LineCheck(Hit, Actor, FVector(-50.f, 0.f, 0.f), FVector(50.f, 0.f, 0.f), FVector(0.f, 0.f, 0.f),
+                              0x100, 0),
+              0);
+    EXPECT_NEAR(Hit.Location.X, 5.f, 0.6f);
+    ExpectOwnerUnmoved();
+}
