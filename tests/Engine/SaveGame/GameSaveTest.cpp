@@ -309,16 +309,21 @@ TEST(Checkpoint, AFailedLoadGivesTheLevelBackItsCollision)
     });
 }
 
+// Loading resolves the imports of Core and Engine through (empty) package files.
+static void SaveNativePackages()
+{
+    GPackageSearchPaths.Empty();
+    GPackageSearchPaths.AddItem(FString("../System/*.u"));
+    for (const char* Native : { "Core", "Engine" })
+        ASSERT_TRUE(UObject::SavePackage(FindObject<UPackage>(nullptr, Native), nullptr, 0,
+                                         *(FString(Native) + ".u"), GNull, nullptr));
+}
+
 TEST(Checkpoint, RoundTripRestoresTheLevel)
 {
     RunInFreshProcess([] {
         FSaveWorld W;
-        // Loading resolves the imports of Core and Engine through (empty) package files.
-        GPackageSearchPaths.Empty();
-        GPackageSearchPaths.AddItem(FString("../System/*.u"));
-        for (const char* Native : { "Core", "Engine" })
-            ASSERT_TRUE(UObject::SavePackage(FindObject<UPackage>(nullptr, Native), nullptr, 0,
-                                             *(FString(Native) + ".u"), GNull, nullptr));
+        SaveNativePackages();
         W.Info()->TimeSeconds = 42.0f;
         ASSERT_TRUE(W.Engine->SaveCheckpoint("Chckpt.sav"));
         W.Engine->NbDeathSinceLastCheckpoint = 2;
@@ -369,11 +374,7 @@ TEST(Checkpoint, ARoundTripKeepsAPawnsRootMotionRecord)
 {
     RunInFreshProcess([] {
         FSaveWorld W;
-        GPackageSearchPaths.Empty();
-        GPackageSearchPaths.AddItem(FString("../System/*.u"));
-        for (const char* Native : { "Core", "Engine" })
-            ASSERT_TRUE(UObject::SavePackage(FindObject<UPackage>(nullptr, Native), nullptr, 0,
-                                             *(FString(Native) + ".u"), GNull, nullptr));
+        SaveNativePackages();
         EngineInstallMeshServices();
         USkeletalMesh* const Mesh =
             ConstructObject<USkeletalMesh>(USkeletalMesh::StaticClass(), W.Level->GetOuter(), FName("Body", FNAME_Add));
