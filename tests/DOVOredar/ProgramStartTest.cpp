@@ -440,11 +440,8 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         // The render interface's material set-up: not built yet.
         "GCNRender.SetMaterial",
         // Meshes and animation: not built yet.
-        "Mesh.ActiveAnim", "Mesh.CaptureCheckpointAnims",
-        "Mesh.DropCheckpointAnims",
-        "Mesh.PlayReplicatedAnim", "Mesh.RestoreCheckpointAnims",
+        "Mesh.PlayReplicatedAnim",
         "Mesh.SetLipSyncMood", "Mesh.SetLipSyncTarget", "Mesh.SetPlayingLipSync",
-        "Mesh.SetSimAnim",
         "Mesh.StartLipSync", "Mesh.StopLipSync",
         // The network and demo drivers: not built yet.
         "Net.CloseControlChannel", "Net.CloseNetLinks", "Net.Delete", "Net.DeleteDrivers", "Net.DetachDrivers",

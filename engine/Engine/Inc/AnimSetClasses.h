@@ -72,17 +72,56 @@ class ALevelAnimLoader : public ENGINE_SUPER(ALevelAnimLoader)
 class UMeshInstance;
 
 // What a sequence's timed notify does when playback crosses it: the base
-// does nothing; content supplies notify objects of its subclasses.
-class UAnimNotify : public UObject
+// does nothing; content supplies notify objects of its subclasses. Notify
+// objects are data, loaded with their animation sets.
+class UAnimNotify : public ENGINE_SUPER(UAnimNotify)
 {
-    DECLARE_CLASS(UAnimNotify, UObject, 0, Engine)
-    DECLARE_CONFIG_NAME("System")
+    DECLARE_ENGINE_CLASS(UAnimNotify)
 
-public:
-    INT Revision = 0;
-
-    UAnimNotify() {}
     void PostEditChange() override;
     void CountMem(FCountMem& Count) override;
     virtual void Notify(UMeshInstance* Instance, AActor* Owner) {}
+};
+
+// Spawns an effect actor at a bone of the owner's pose (or at the owner),
+// offset and turned, and optionally attaches it to that bone.
+class UAnimNotify_Effect : public ENGINE_SUPER(UAnimNotify_Effect)
+{
+    DECLARE_ENGINE_CLASS(UAnimNotify_Effect)
+    void Notify(UMeshInstance* Instance, AActor* Owner) override;
+};
+
+// Destroys the owner's effects of a tag, or lets its emitters die out.
+class UAnimNotify_DestroyEffect : public ENGINE_SUPER(UAnimNotify_DestroyEffect)
+{
+    DECLARE_ENGINE_CLASS(UAnimNotify_DestroyEffect)
+    void Notify(UMeshInstance* Instance, AActor* Owner) override;
+};
+
+// Plays a behaviour of the owner's sound set.
+class UAnimNotify_Sound : public ENGINE_SUPER(UAnimNotify_Sound)
+{
+    DECLARE_ENGINE_CLASS(UAnimNotify_Sound)
+    void Notify(UMeshInstance* Instance, AActor* Owner) override;
+};
+
+// Calls a parameterless script function of the owner's script target, else of the owner.
+class UAnimNotify_Script : public ENGINE_SUPER(UAnimNotify_Script)
+{
+    DECLARE_ENGINE_CLASS(UAnimNotify_Script)
+    void Notify(UMeshInstance* Instance, AActor* Owner) override;
+};
+
+// Raises the script event Notify(Actor Owner) on the notify object itself.
+class UAnimNotify_Scripted : public ENGINE_SUPER(UAnimNotify_Scripted)
+{
+    DECLARE_ENGINE_CLASS(UAnimNotify_Scripted)
+    void Notify(UMeshInstance* Instance, AActor* Owner) override;
+};
+
+// Starts a sub-action in the level's running scene.
+class UAnimNotify_MatSubAction : public ENGINE_SUPER(UAnimNotify_MatSubAction)
+{
+    DECLARE_ENGINE_CLASS(UAnimNotify_MatSubAction)
+    void Notify(UMeshInstance* Instance, AActor* Owner) override;
 };

@@ -144,6 +144,7 @@
     F(StructN, FLinearCurve, m_apLookAtParametersCurves_LeftRight, 3) \
     F(StructN, FLinearCurve, m_apLookAtParametersCurves_UpDown, 3) \
     F(ArrStruct, FAnimationSetDesc, m_aAnimationSets) \
+    F(Obj, UInfoOfAnim, AnimInfo) \
     F(BitsBegin) F(Bit, m_bAutoChangeSet_MovementProcess) F(Bit, m_bBrakingProcedure_PreferLeftFoot) \
     F(Bit, bIsIdle) F(Bit, bWaitForAnim) F(Bit, bWasCrouched) F(Bit, FootTurning) F(Bit, bIsTyping) \
     F(Bit, bIsFemale) F(Bit, bDoTorsoTwist) F(Bit, m_bLookAtParametersChanged) \

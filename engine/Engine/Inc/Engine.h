@@ -44,6 +44,7 @@
 #include "MeshClasses.h"
 #include "SkeletalMeshClasses.h"
 #include "SkeletalRender.h"
+#include "SkeletalSnapshot.h"
 #include "StaticMesh.h"
 #include "Matinee.h"
 #include "AnimationCache.h"

@@ -12,6 +12,7 @@
 #include "EngineClassList.inl"
 #undef ENGINE_CLASS
 class AVoiceChatRoom;
+class UInfoOfAnim;
 
 // The registration records.
 #define ENGINE_CLASS(TClass, TSuper, TFlags, TConfig) \

@@ -219,3 +219,12 @@ ENGINE_CLASS(UMatSubAction,          UMatObject,            0,                  
 ENGINE_CLASS(AMatDemoActor,          AActor,                0,                                                "System")
 ENGINE_CLASS(ALookTarget,            AKeypoint,             0,                                                "System")
 ENGINE_CLASS(UMeshObject,            UObject,               0,                                                "System")
+
+// The notifies animation sequences carry.
+ENGINE_CLASS(UAnimNotify,            UObject,               0,                                                "System")
+ENGINE_CLASS(UAnimNotify_Effect,     UAnimNotify,           0,                                                "System")
+ENGINE_CLASS(UAnimNotify_DestroyEffect, UAnimNotify,        0,                                                "System")
+ENGINE_CLASS(UAnimNotify_Sound,      UAnimNotify,           0,                                                "System")
+ENGINE_CLASS(UAnimNotify_Script,     UAnimNotify,           0,                                                "System")
+ENGINE_CLASS(UAnimNotify_Scripted,   UAnimNotify,           0,                                                "System")
+ENGINE_CLASS(UAnimNotify_MatSubAction, UAnimNotify,         0,                                                "System")

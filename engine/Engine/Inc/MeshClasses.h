@@ -177,6 +177,7 @@ public:
     UBOOL bGetRootMotionSpan(FName Sequence, FVector* DeltaPos, FQuat* DeltaRot) override;
     void vSetExternalBonesControllers(INT Count, const FName* Bones, FVector** Positions, UBOOL bWorld) override;
     void SetExternalControl(UBOOL bOn) override;
+    void SetFemale(UBOOL bFemale) override;
 };
 
 class UMeshInstance : public UPrimitive

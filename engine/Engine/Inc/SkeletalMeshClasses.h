@@ -23,6 +23,8 @@ class UStaticMesh;
 class USkeletalMeshInstance;
 class FSkeletalMeshTransientPool;
 class FLevelSceneNode;
+class UInfoOfAnim;
+class LipSyncController;
 struct FSkeletalMeshTransientData;
 class UFresnelModifier;
 
@@ -245,7 +247,19 @@ public:
     // Actor's last evaluated pose; 0 with the child untouched when there is
     // no such spot or no pose.
     INT SetAttachmentLocation(AActor* Actor, AActor* AttachedActor);
+
+    // Collision: the owner's cylinder, or the bone boxes' models placed on
+    // the current pose, or the collision static mesh for traces that ask.
+    UBOOL LineCheck(FCheckResult& Result, AActor* Owner, const FVector& End, const FVector& Start,
+                    const FVector& Extent, DWORD ExtraNodeFlags, DWORD TraceFlags) override;
+    UBOOL PointCheck(FCheckResult& Result, AActor* Owner, const FVector& Location, const FVector& Extent,
+                     DWORD ExtraNodeFlags) override;
+    UBOOL UseCylinderCollision(const AActor* Owner) override;
+    FBox GetCollisionBoundingBox(const AActor* Owner) const override;
 };
+
+// The world box around the bone collision shapes of the instance's current pose.
+FBox CalcPrimBox(USkeletalMeshInstance* Instance);
 
 // What the mesh tools do for a loaded mesh: rebuild the raw mesh of a
 // legacy file, generate a level of detail, prepare a model's skinning
@@ -266,6 +280,8 @@ struct FSkeletalMeshTools
     void (*ComputeSkinVertsWithFresnel_GCN)(USkeletalMesh* Mesh, USkeletalMeshInstance* Inst,
                                             FSkeletalMeshTransientData* Slot, void* Dest, INT Stride,
                                             INT& Dummy) = nullptr;
+    // A new lip-sync controller; without one, faces do not speak.
+    LipSyncController* (*NewLipSyncController)() = nullptr;
 };
 extern FSkeletalMeshTools GSkeletalMeshTools;
 
@@ -330,10 +346,36 @@ struct skm_ProcBone
     FLOAT   m_Angle1 = 0.f, m_Angle2 = 0.f, m_MaxAngle1 = 0.f, m_MaxAngle2 = 0.f;
 };
 
+// What a lip-sync controller asks the face to show now.
+struct LipSyncPoseInfo
+{
+    FName m_oAnimName = NAME_None;      // the mouth and face sequence
+    FName m_oBlinkName = NAME_None;     // a blink to start now, or None
+    FLOAT m_fFrame = 0.f;               // the frame of m_oAnimName to hold
+    FLOAT m_iAlpha = 0.f;               // the face channel's weight
+    INT   m_iAnimChannel = 0;
+    INT   m_iBlinkChannel = 0;
+    BYTE  m_bActiveBlend = 0;           // a change of pose to smooth
+    FLOAT m_fBlendingTime = 0.f;
+};
+
+// Turns mouth shapes, mood and sex into face poses; one per speaking
+// instance, made by the mesh tools' NewLipSyncController. The base never
+// becomes active, so an instance holding one keeps a still face.
 class LipSyncController
 {
 public:
     virtual ~LipSyncController() {}
+    virtual void Start() {}
+    virtual void Stop() {}
+    virtual UBOOL bIsActive() const { return 0; }
+    virtual void SetPlayingLipSync(bool bPlaying) {}
+    virtual void SetFemale(bool bFemale) {}
+    virtual void SetLipSyncTarget(ELipSync_MouthType Mouth, INT Duration) {}
+    virtual void SetLipSyncMood(ELipSync_Mood Mood, FName AnimSequence) {}
+    virtual void Update(FLOAT DeltaSeconds) {}
+    virtual LipSyncPoseInfo GetPoseInfo() { return LipSyncPoseInfo(); }
+    virtual void CountMem(FCountMem& Count) { Count.Add(sizeof(LipSyncController)); }
 };
 
 // A constraint box of an IK chain. Flag bits: 1 = constrain the middle bone
@@ -729,6 +771,20 @@ public:
     // pose's bone count, else builds them and answers 0.
     INT bMeshRefBasesAlreadyAllocated(FSkeletalMeshTransientData* Slot, INT bForceAllocation);
 
+    // Lip sync: the forwarders do nothing until StartLipSync has made the controller.
+    void StartLipSync();
+    void StopLipSync();
+    void SetPlayingLipSync(bool bPlaying);
+    void SetLipSyncTarget(ELipSync_MouthType Mouth, INT Duration);
+    void SetLipSyncMood(ELipSync_Mood Mood, FName AnimSequence);
+    void SetFemale(bool bFemale);
+    // Poses the face and blink channels from the controller, once per update.
+    void vUpdateFaceAnimation(FLOAT DeltaSeconds);
+
+    // Checkpoint snapshots of the root-motion record.
+    void GetAnimInfo(UInfoOfAnim* AnimInfo);
+    void SetAnimInfo(UInfoOfAnim* AnimInfo);
+
     void Serialize(FArchive& Ar) override;
     void CountMem(FCountMem& Count) override;
 
@@ -767,7 +823,20 @@ public:
     void SkeletalInstanceReleaseGlobal() override;
     // A skeletal mesh's actor draws where its instance places the mesh.
     FMatrix MeshToWorld(AActor* Actor) override;
+    void StartLipSync(AActor* Actor) override;
+    void StopLipSync(AActor* Actor) override;
+    void SetPlayingLipSync(AActor* Actor, bool bPlaying) override;
+    void SetLipSyncTarget(AActor* Actor, ELipSync_MouthType Mouth, INT Intensity) override;
+    void SetLipSyncMood(AActor* Actor, ELipSync_Mood Mood, FName Name) override;
+    UBOOL ActiveAnim(AActor* Actor, FActiveAnim& Anim) override;
+    void SetSimAnim(AActor* Actor, const FSimAnimBytes& SimAnim) override;
+    void CaptureCheckpointAnims(ULevel* Level) override;
+    void DropCheckpointAnims(ULevel* Level) override;
+    void RestoreCheckpointAnims(ULevel* Level) override;
 };
+
+// The actor's skeletal instance (made when it has none yet), or null.
+USkeletalMeshInstance* SkeletalMeshInstanceOf(AActor* Actor);
 
 // The program's start-up: actors' meshes hand out their instances from now on.
 void EngineInstallMeshServices();

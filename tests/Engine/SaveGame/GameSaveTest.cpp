@@ -309,16 +309,21 @@ TEST(Checkpoint, AFailedLoadGivesTheLevelBackItsCollision)
     });
 }
 
+// Loading resolves the imports of Core and Engine through (empty) package files.
+static void SaveNativePackages()
+{
+    GPackageSearchPaths.Empty();
+    GPackageSearchPaths.AddItem(FString("../System/*.u"));
+    for (const char* Native : { "Core", "Engine" })
+        ASSERT_TRUE(UObject::SavePackage(FindObject<UPackage>(nullptr, Native), nullptr, 0,
+                                         *(FString(Native) + ".u"), GNull, nullptr));
+}
+
 TEST(Checkpoint, RoundTripRestoresTheLevel)
 {
     RunInFreshProcess([] {
         FSaveWorld W;
-        // Loading resolves the imports of Core and Engine through (empty) package files.
-        GPackageSearchPaths.Empty();
-        GPackageSearchPaths.AddItem(FString("../System/*.u"));
-        for (const char* Native : { "Core", "Engine" })
-            ASSERT_TRUE(UObject::SavePackage(FindObject<UPackage>(nullptr, Native), nullptr, 0,
-                                             *(FString(Native) + ".u"), GNull, nullptr));
+        SaveNativePackages();
         W.Info()->TimeSeconds = 42.0f;
         ASSERT_TRUE(W.Engine->SaveCheckpoint("Chckpt.sav"));
         W.Engine->NbDeathSinceLastCheckpoint = 2;
@@ -359,5 +364,49 @@ TEST(Checkpoint, TheFlashFileIsCreatedAtFullSizeOncePerRun)
         ASSERT_TRUE(W.Engine->SaveCheckpoint("Chckpt.sav"));
         EXPECT_EQ(std::count(Flash.Opened.begin(), Flash.Opened.end(), std::string("Chckpt.sav")), 1);
         GPersistFileManager = &W.World.Disk;
+    });
+}
+
+// With the mesh services of the built meshes, a pawn's root-motion record
+// goes into the checkpoint package in its snapshot and comes back into the
+// pawn's instance after the load; no snapshot is left on the pawn.
+TEST(Checkpoint, ARoundTripKeepsAPawnsRootMotionRecord)
+{
+    RunInFreshProcess([] {
+        FSaveWorld W;
+        SaveNativePackages();
+        EngineInstallMeshServices();
+        USkeletalMesh* const Mesh =
+            ConstructObject<USkeletalMesh>(USkeletalMesh::StaticClass(), W.Level->GetOuter(), FName("Body", FNAME_Add));
+        for (INT b = 0; b < 2; b++)
+        {
+            FMeshBone Bone = {};
+            Bone.Name = FName(b ? "Pelvis" : "Root", FNAME_Add);
+            Bone.BonePos.Orientation = FQuat(0.f, 0.f, 0.f, 1.f);
+            Mesh->RefSkeleton.AddItem(Bone);
+        }
+        APawn* const Pawn = W.Local->Pawn;
+        Pawn->Mesh = Mesh;
+        Pawn->DrawType = DT_Mesh;
+        USkeletalMeshInstance* const Before = SkeletalMeshInstanceOf(Pawn);
+        ASSERT_TRUE(Before);
+        Before->m_pstRootMotionInfos = new skm_SRootMotionInfos();
+        Before->m_pstRootMotionInfos->m_eRootMotionMode = skm_ERootMotionMode_Root;
+        Before->m_pstRootMotionInfos->m_iBoneIndexForRoot = 1;
+        Before->m_pstRootMotionInfos->m_RootLocation = FVector(3.f, 4.f, 5.f);
+
+        ASSERT_TRUE(W.Engine->SaveCheckpoint("Chckpt.sav"));
+        EXPECT_EQ(Pawn->AnimInfo, nullptr);
+        delete Before->m_pstRootMotionInfos;
+        Before->m_pstRootMotionInfos = nullptr;
+        ASSERT_TRUE(W.Engine->LoadCheckpoint("Chckpt.sav"));
+
+        EXPECT_EQ(W.Local->Pawn->AnimInfo, nullptr);
+        USkeletalMeshInstance* const After = SkeletalMeshInstanceOf(W.Local->Pawn);
+        ASSERT_TRUE(After);
+        ASSERT_NE(After->m_pstRootMotionInfos, nullptr);
+        EXPECT_EQ(After->m_pstRootMotionInfos->m_eRootMotionMode, skm_ERootMotionMode_Root);
+        EXPECT_EQ(After->m_pstRootMotionInfos->m_iBoneIndexForRoot, 1);
+        EXPECT_EQ(After->m_pstRootMotionInfos->m_RootLocation, FVector(3.f, 4.f, 5.f));
     });
 }

@@ -562,6 +562,7 @@ UBOOL USkeletalMeshInstance::UpdateAnimation(FLOAT DeltaSeconds)
     }
     SetStatus(1);
     m_fDeltaTimeForUpdate = DeltaSeconds;
+    vUpdateFaceAnimation(DeltaSeconds);
     if (m_pstRootMotionInfos)
         m_pstRootMotionInfos->m_bRootTrafoStale = 1;
 

@@ -83,12 +83,20 @@ void ListMeshEmptySlots(TArray<FString>& Names)
                                              "MatchRefBone",         "ForceGetFrame",
                                              "GetBoneCoords",        "SetSkeletalAttachmentLocation",
                                              "CreateAnimationCache", "UpdateAnimationCache",
-                                             "SkeletalInstanceInitGlobal", "SkeletalInstanceReleaseGlobal" };
+                                             "SkeletalInstanceInitGlobal", "SkeletalInstanceReleaseGlobal",
+                                             "ActiveAnim",           "SetSimAnim",
+                                             "CaptureCheckpointAnims", "DropCheckpointAnims",
+                                             "RestoreCheckpointAnims" };
+    // Faces speak once the mesh tools make lip-sync controllers.
+    static const char* const LipSync[] = { "StartLipSync", "StopLipSync", "SetPlayingLipSync", "SetLipSyncTarget",
+                                           "SetLipSyncMood" };
     for (const char* const Slot : Defaults)
     {
         UBOOL bFilled = 0;
         for (const char* const Name : Installed)
             bFilled |= MeshServicesInstalled() && !appStrcmp(Slot, Name);
+        for (const char* const Name : LipSync)
+            bFilled |= MeshServicesInstalled() && GSkeletalMeshTools.NewLipSyncController && !appStrcmp(Slot, Name);
         if (!bFilled)
             AppendEmptySlots(Names, "Mesh", &Slot, 1);
     }

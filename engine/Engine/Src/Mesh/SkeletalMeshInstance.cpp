@@ -237,7 +237,7 @@ void USkeletalMeshInstance::CountMem(FCountMem& Count)
     if (m_pstRootMotionInfos)
         Count.Add(sizeof(skm_SRootMotionInfos));
     if (m_poLipSyncController)
-        Count.Add(sizeof(LipSyncController));
+        m_poLipSyncController->CountMem(Count);
     Count.EndUObject(false);
 }
 
@@ -259,8 +259,7 @@ UBOOL FSkeletalMeshServices::IsSkeletalMesh(UMesh* Mesh)
 }
 
 
-// The actor's skeletal instance, or null.
-static USkeletalMeshInstance* SkeletalInstanceOf(AActor* Actor)
+USkeletalMeshInstance* SkeletalMeshInstanceOf(AActor* Actor)
 {
     if (!Actor || !Actor->Mesh || !Actor->Mesh->GetUSkeletalMesh())
         return nullptr;
@@ -270,7 +269,7 @@ static USkeletalMeshInstance* SkeletalInstanceOf(AActor* Actor)
 
 UBOOL FSkeletalMeshServices::ForceGetFrame(AActor* Actor)
 {
-    USkeletalMeshInstance* const Instance = SkeletalInstanceOf(Actor);
+    USkeletalMeshInstance* const Instance = SkeletalMeshInstanceOf(Actor);
     if (!Instance)
         return 0;
     Instance->ForceGetFrame();
@@ -279,13 +278,13 @@ UBOOL FSkeletalMeshServices::ForceGetFrame(AActor* Actor)
 
 FCoords FSkeletalMeshServices::GetBoneCoords(AActor* Actor, INT Bone)
 {
-    USkeletalMeshInstance* const Instance = SkeletalInstanceOf(Actor);
+    USkeletalMeshInstance* const Instance = SkeletalMeshInstanceOf(Actor);
     return Instance ? Instance->GetBoneCoords((DWORD)Bone, 0) : GMath.UnitCoords;
 }
 
 INT FSkeletalMeshServices::MatchRefBone(AActor* Owner, FName BoneName)
 {
-    USkeletalMeshInstance* const Instance = SkeletalInstanceOf(Owner);
+    USkeletalMeshInstance* const Instance = SkeletalMeshInstanceOf(Owner);
     return Instance ? Instance->MatchRefBone(BoneName) : INDEX_NONE;
 }
 

@@ -333,5 +333,7 @@ FSkeletalMeshTools::FSkeletalMeshTools()
 :   ReconstructRawMesh([](USkeletalMesh* Mesh) { Mesh->ReconstructRawMesh(); }),
     GenerateLodModel([](USkeletalMesh* Mesh, INT Lod, FLOAT Reduction, FLOAT Display, INT MaxInfluences, UBOOL bSlow)
                      { Mesh->GenerateLodModel(Lod, Reduction, Display, MaxInfluences, bSlow); }),
-    PatchSkinningStream([](FStaticLODModel& Model) { PatchSkinningStream_GCN(&Model); })
+    PatchSkinningStream([](FStaticLODModel& Model) { PatchSkinningStream_GCN(&Model); }),
+    ComputeSkinVerts_GCN(&::ComputeSkinVerts_GCN),
+    ComputeSkinVertsWithFresnel_GCN(&::ComputeSkinVertsWithFresnel_GCN)
 {}
