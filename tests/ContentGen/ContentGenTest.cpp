@@ -377,6 +377,8 @@ TEST_F(ContentGenTest, TheStartMapHoldsARoomOfTwoZonesInOneSection)
         ASSERT_EQ(Model->Sections.Num(), 1);
         EXPECT_EQ(Model->Sections(0).NumNodes, 4);
         EXPECT_EQ(Model->Surfs(0).Nodes.Num(), 2);          // rebuilt after loading
+        // Its textures are stored in the console's layout and the map says so.
+        EXPECT_TRUE(((UPackage*)Level->GetOuter())->PackageFlags & 0x100);
         ASSERT_NE(Level->ModelChecks, nullptr);
         AZoneInfo* const Info = Level->GetLevelInfo();
         const FPointRegion West = Level->ModelChecks->PointRegion(Info, FVector(-512.0f, 1024.0f, 238.0f));

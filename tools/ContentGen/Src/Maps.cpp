@@ -589,6 +589,11 @@ UConvexVolume* MakeBoxVolume(UObject* Outer, const FVector& Half)
 UBOOL WriteMap(const char* Name, std::vector<FContentFile>& Written)
 {
     UPackage* const Package = UObject::CreatePackage(nullptr, Name);
+    if (!Package)
+        return 0;
+    // The room's textures are written with their texels already in the
+    // console's layout (RoomTexture), as the texture packages are.
+    Package->PackageFlags |= 0x100;
     ULevel* const Level = ConstructObject<ULevel>(ULevel::StaticClass(), Package, FName("MyLevel", FNAME_Add),
                                                   ObjectFlags_Public | ObjectFlags_Standalone | ObjectFlags_Transactional);
     if (!Level || !PlaceActor(Level, ALevelInfo::StaticClass(), FVector(0.0f, 0.0f, 0.0f)))
