@@ -43,6 +43,7 @@
 #include "SkeletalPool.h"
 #include "MeshClasses.h"
 #include "SkeletalMeshClasses.h"
+#include "VertMeshClasses.h"
 #include "StaticMesh.h"
 #include "Matinee.h"
 #include "AnimationCache.h"
