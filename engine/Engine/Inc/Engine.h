@@ -45,6 +45,7 @@
 #include "SkeletalMeshClasses.h"
 #include "SkeletalRender.h"
 #include "SkeletalSnapshot.h"
+#include "VertMeshClasses.h"
 #include "StaticMesh.h"
 #include "Matinee.h"
 #include "AnimationCache.h"

@@ -1,0 +1,133 @@
+// Fuzz target for vertex meshes as a package stores them: the level-of-
+// detail data, the render vertices, the packed frames and normals, the
+// sequences with their notifies, and the frame bounds. Counts past the
+// data, and sequences whose frames run past the mesh's, must end in the
+// loader's error; a mesh that loads plays each sequence on an actor's
+// instance, is bounded at a frame of it, and is saved again.
+//
+// Input: one byte choosing the versions (modulo the table below), then
+// the mesh's bytes.
+#include "FuzzSupport.h"
+#include "GameEngine/EngineTestSupport.h"
+#include "Layouts/LayoutArchive.h"
+
+namespace
+{
+
+struct FVersions
+{
+    INT Ver, LicenseeVer;
+};
+const FVersions GVersions[] = { { 128, 20 }, { 140, 80 }, { 150, PACKAGE_FILE_VERSION_LICENSEE } };
+
+struct FVertMeshFuzzWorld
+{
+    FEngineWorld World;
+
+    static void Prepare(FLayoutArchive& Ar, const FVersions& V)
+    {
+        Ar.Objects = { FakeObject(1) };
+        Ar.ArVer = V.Ver;
+        Ar.ArLicenseeVer = V.LicenseeVer;
+    }
+
+    // Four frames of three vertices, one wedge and face, two sequences.
+    static void Fill(UVertMesh* Mesh)
+    {
+        Mesh->ModelVerts = Mesh->FrameVerts = 3;
+        Mesh->AnimFrames = 4;
+        for (INT i = 0; i < 12; i++)
+        {
+            FMeshVert V;
+            V.X = i;
+            V.Y = -i;
+            V.Z = i * 2;
+            Mesh->Verts.AddItem(V);
+            FMeshNorm N;
+            N.X = N.Y = 512;
+            N.Z = 1023;
+            Mesh->AnimNormals.AddItem(N);
+        }
+        Mesh->Wedges.AddZeroed(3);
+        Mesh->Faces.AddZeroed(1);
+        Mesh->VertexStream.Vertices.AddZeroed(3);
+        for (const INT Start : { 0, 2 })
+        {
+            FMeshAnimSeq Seq;
+            Seq.Name = FName(Start ? "Wave" : "Walk", FNAME_Add);
+            Seq.StartFrame = Start;
+            Seq.NumFrames = 2;
+            Seq.Rate = 10.f;
+            FMeshAnimNotify Notify;
+            Notify.Time = 0.5f;
+            Seq.Notifys.AddItem(Notify);
+            Mesh->AnimSeqs.AddItem(Seq);
+        }
+        Mesh->BoundingBoxes.AddZeroed(4);
+        Mesh->BoundingSpheres.AddZeroed(4);
+    }
+
+    std::string ValidBytes(INT Choice)
+    {
+        UVertMesh* const Source = FEngineWorld::New<UVertMesh>();
+        Fill(Source);
+        FLayoutArchive Ar(0, 1);
+        Prepare(Ar, GVersions[Choice]);
+        Source->Serialize(Ar);
+        Source->ConditionalDestroy();
+        return std::string(1, (char)Choice) + std::string(Ar.Bytes.begin(), Ar.Bytes.end());
+    }
+
+    void Run(const FVersions& V, const std::string& Bytes)
+    {
+        UVertMesh* const Mesh = FEngineWorld::New<UVertMesh>();
+        FLayoutArchive Ar(1, 1, std::vector<BYTE>(Bytes.begin(), Bytes.end()));
+        Prepare(Ar, V);
+        Mesh->Serialize(Ar);
+        if (!Ar.IsError())
+        {
+            UVertMeshInstance* const Instance = Cast<UVertMeshInstance>(Mesh->MeshGetInstance(nullptr));
+            for (INT i = 0; Instance && i < Instance->GetAnimCount(); i++)
+            {
+                Instance->AnimForcePose(Mesh->AnimSeqs(i).Name, 0.75f, 0.f, 0);
+                Instance->SetAnimFrame(0, 1.f, 1);
+                Instance->GetRenderBoundingBox(nullptr);
+            }
+            FCountMem Count;
+            Mesh->CountMem(Count);
+            FLayoutArchive Save(0, 1);
+            Prepare(Save, V);
+            Mesh->Serialize(Save);
+        }
+        Mesh->ConditionalDestroy();
+    }
+};
+
+FVertMeshFuzzWorld* GWorld = nullptr;
+
+} // namespace
+
+std::vector<std::string> FuzzSeeds()
+{
+    std::vector<std::string> Seeds;
+    for (INT i = 0; i < (INT)ARRAY_COUNT(GVersions); i++)
+        Seeds.push_back(GWorld->ValidBytes(i));
+    return Seeds;
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    FuzzStartQuiet();
+    GWorld = new FVertMeshFuzzWorld;
+    FuzzWriteSeedsIfAsked();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+{
+    FFuzzInput In = { Data, Size };
+    const FVersions& V = GVersions[In.Byte() % ARRAY_COUNT(GVersions)];
+    const std::string Rest = In.Rest();
+    FuzzGuarded([&] { GWorld->Run(V, Rest); });
+    return 0;
+}
