@@ -12,6 +12,7 @@
 #include "GCNStartupSteps.h"
 #include "Engine.h"
 #include "GCNViewport.h"
+#include "PackageMapLevel.h"
 #include "HuralAudio.h"
 #include "TuffaIntegration.h"
 #include "GameContent.h"

@@ -1,11 +1,15 @@
 // The natives that bridge script to the engine: console commands (cut to
 // 1,000 characters), colour arithmetic modulo 256, kill-message markers,
-// the detail mode and fatal script errors.
+// the detail mode, fatal script errors and packages joining a server's
+// master map.
 #include <algorithm>
 
 #include "ErrorTrap.h"
+#include "FreshProcess.h"
 #include "LevelTestSupport.h"
+#include "MemoryFileManager.h"
 #include "NativeCalls.h"
+#include "NetConnection.h"
 
 // Records the commands it is given and prints a line for each.
 class ULevelExecEngine : public UEngine
@@ -121,4 +125,54 @@ TEST_F(ActorGameNatives, PatternsNamedAfterAnotherMapAreDroppedWithAQuotedMessag
     EXPECT_NE(Command.find("PatternName = Other'Door\nMapName = Bridge."), std::string::npos);
     EXPECT_EQ(Info->SPatterns.Num(), 0);
     Level->Engine = nullptr;
+}
+
+// A package file to add, with Core's beside it for its imports.
+TEST_F(ActorGameNatives, PackagesJoinTheMasterMapOnlyWhileAServerStartsItsGame)
+{
+    RunInFreshProcess([this] {
+        FMemoryFileManager Files;
+        FFileManager* const SavedFiles = GFileManager;
+        GFileManager = &Files;
+        GPackageSearchPaths.Empty();
+        GPackageSearchPaths.AddItem(FString("*.u"));
+        ASSERT_TRUE(UObject::SavePackage(FindObject<UPackage>(nullptr, "Core"), nullptr, 0, "Core.u", GNull, nullptr));
+        UPackage* const Extra = UObject::CreatePackage(nullptr, "NetExtra");
+        ConstructObject<UTextBuffer>(UTextBuffer::StaticClass(), Extra, FName("Note", FNAME_Add),
+                                     ObjectFlags_Public | ObjectFlags_Standalone);
+        ASSERT_TRUE(UObject::SavePackage(Extra, nullptr, ObjectFlags_Standalone, "NetExtra.u", GNull, nullptr));
+
+        AGameInfo* const Game = (AGameInfo*)Level->SpawnActor(AGameInfo::StaticClass(), NAME_None,
+                                                              FVector(0.f, 0.f, 0.f), FRotator(0, 0, 0), nullptr, 1, 0,
+                                                              nullptr, nullptr, 1);
+        ASSERT_TRUE(Game);
+        Info->Game = Game;
+        UNetDriver* const Driver = ConstructObject<UNetDriver>(UNetDriver::StaticClass());
+        UPackageMap* const Map = ConstructObject<UPackageMap>(UPackageMap::StaticClass());
+        Driver->MasterMap = Map;
+        Level->NetDriver = Driver;
+        auto Listed = [&] {
+            for (INT i = 0; i < Map->List.Num(); i++)
+                if (Map->List(i).Parent == Extra)
+                    return Map->GetMaxObjectIndex() > 0;    // computed, too
+            return false;
+        };
+
+        struct FCase { BYTE NetMode; UBOOL bGameStarted; const char* Package; bool bListed; };
+        const FCase Cases[] = {
+            { NM_Standalone, 0, "NetExtra", false },
+            { NM_Client, 0, "NetExtra", false },
+            { NM_DedicatedServer, 1, "NetExtra", false },
+            { NM_ListenServer, 0, "NoSuchPackage", false },
+            { NM_ListenServer, 0, "NetExtra", true },
+        };
+        for (const FCase& C : Cases)
+        {
+            Info->NetMode = C.NetMode;
+            Game->bScriptInitialized = C.bGameStarted;
+            Call(Self, &AActor::execAddToPackageMap, [&](FScriptAssembler& A) { A.StringConst(C.Package); });
+            EXPECT_EQ(Listed(), C.bListed) << "net mode " << (INT)C.NetMode << ", " << C.Package;
+        }
+        GFileManager = SavedFiles;
+    });
 }

@@ -5,6 +5,7 @@
     text, colour arithmetic and the HUD's lines.
 =============================================================================*/
 #include "LevelPrivate.h"
+#include "NetConnection.h"
 
 UBOOL GIsPixomatic = 0;
 
@@ -126,12 +127,44 @@ void AActor::execError(FFrame& Stack, void* const Result)
         XLevel->DestroyActor(this, 0);
 }
 
-// Only a server building its package map during game start-up adds to it;
-// this console plays no network games, so there is never a map to add to.
+// The master map that packages may still join: a server's, while its game
+// initialises (clients learn the map when they join, so it is fixed after).
+static UPackageMap* OpenMasterMap(ULevel* Level)
+{
+    if (!Level || !Level->NetDriver || !Level->NetDriver->MasterMap)
+        return nullptr;
+    ALevelInfo* const Info = Level->GetLevelInfo();
+    if (!Info || !Info->Game || Info->Game->bScriptInitialized)
+        return nullptr;
+    if (Info->NetMode != NM_DedicatedServer && Info->NetMode != NM_ListenServer)
+        return nullptr;
+    return Level->NetDriver->MasterMap;
+}
+
 void AActor::execAddToPackageMap(FFrame& Stack, void* const Result)
 {
     P_GET_STR_OPTX(PackageName, "");
     P_FINISH;
+    UPackageMap* const Map = OpenMasterMap(XLevel);
+    if (!Map)
+        return;
+    if (appStricmp(*PackageName, "") == 0)
+    {
+        if (ULinkerLoad* const Linker = GetClass()->GetLinker())
+        {
+            Map->AddLinker(Linker);
+            Map->Compute();
+        }
+        return;
+    }
+    UObject::BeginLoad();
+    if (ULinkerLoad* const Linker = UObject::GetPackageLinker(nullptr, *PackageName, LoadFlags_NoWarning, nullptr,
+                                                              nullptr))
+    {
+        Map->AddLinker(Linker);
+        Map->Compute();
+    }
+    UObject::EndLoad();
 }
 
 void AActor::execUpdateURL(FFrame& Stack, void* const Result)

@@ -1,0 +1,3 @@
+#include "NetTestConnection.h"
+
+IMPLEMENT_CLASS(UTestDemoDriver)
