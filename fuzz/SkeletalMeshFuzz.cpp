@@ -8,7 +8,7 @@
 //
 // Input: one byte choosing the versions (modulo the table below), then
 // the mesh's bytes.
-#include "FuzzSupport.h"
+#include "VersionedRecordFuzz.h"
 #include "GameEngine/EngineTestSupport.h"
 #include "Mesh/SkeletalMeshSamples.h"
 #include "SkeletalPool.h"
@@ -17,22 +17,13 @@
 namespace
 {
 
-struct FVersions
-{
-    INT Ver, LicenseeVer;
-};
-const FVersions GVersions[] = { { 126, 38 }, { 127, 51 }, { 150, 54 }, { 150, 79 }, { 150, PACKAGE_FILE_VERSION_LICENSEE } };
+const FFuzzVersions GVersions[] = { { 126, 38 }, { 127, 51 }, { 150, 54 }, { 150, 79 }, { 150, PACKAGE_FILE_VERSION_LICENSEE } };
 
 struct FSkeletalMeshFuzzWorld
 {
     FEngineWorld World;
 
-    static void Prepare(FLayoutArchive& Ar, const FVersions& V)
-    {
-        Ar.Objects = { FakeObject(1) };
-        Ar.ArVer = V.Ver;
-        Ar.ArLicenseeVer = V.LicenseeVer;
-    }
+    static void Prepare(FLayoutArchive& Ar, const FFuzzVersions& V) { FuzzPrepareVersions(Ar, V); }
 
     std::string ValidBytes(INT Choice)
     {
@@ -61,7 +52,7 @@ struct FSkeletalMeshFuzzWorld
         }
     }
 
-    void Run(const FVersions& V, const std::string& Bytes)
+    void Run(const FFuzzVersions& V, const std::string& Bytes)
     {
         USkeletalMesh* const Mesh = FEngineWorld::New<USkeletalMesh>();
         FLayoutArchive Ar(1, 1, std::vector<BYTE>(Bytes.begin(), Bytes.end()));
@@ -87,31 +78,23 @@ struct FSkeletalMeshFuzzWorld
     }
 };
 
-FSkeletalMeshFuzzWorld* GWorld = nullptr;
+TVersionedRecordFuzz<FSkeletalMeshFuzzWorld, ARRAY_COUNT(GVersions)> GFuzz(GVersions);
 
 } // namespace
 
 std::vector<std::string> FuzzSeeds()
 {
-    std::vector<std::string> Seeds;
-    for (INT i = 0; i < (INT)ARRAY_COUNT(GVersions); i++)
-        Seeds.push_back(GWorld->ValidBytes(i));
-    return Seeds;
+    return GFuzz.Seeds();
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    FuzzStartQuiet();
-    GWorld = new FSkeletalMeshFuzzWorld;
-    FuzzWriteSeedsIfAsked();
+    GFuzz.Initialize();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
-    FFuzzInput In = { Data, Size };
-    const FVersions& V = GVersions[In.Byte() % ARRAY_COUNT(GVersions)];
-    const std::string Rest = In.Rest();
-    FuzzGuarded([&] { GWorld->Run(V, Rest); });
+    GFuzz.TestOneInput(Data, Size);
     return 0;
 }

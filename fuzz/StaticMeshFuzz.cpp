@@ -7,30 +7,21 @@
 //
 // Input: one byte choosing the versions (modulo the table below), then
 // the mesh's bytes.
-#include "FuzzSupport.h"
+#include "VersionedRecordFuzz.h"
 #include "GameEngine/EngineTestSupport.h"
 #include "Layouts/LayoutArchive.h"
 
 namespace
 {
 
-struct FVersions
-{
-    INT Ver, LicenseeVer;
-};
-const FVersions GVersions[] = { { 131, 20 }, { 135, 22 }, { 140, 40 }, { 146, 60 }, { 148, 60 },
+const FFuzzVersions GVersions[] = { { 131, 20 }, { 135, 22 }, { 140, 40 }, { 146, 60 }, { 148, 60 },
                                 { 149, PACKAGE_FILE_VERSION_LICENSEE }, { 150, 0 } };
 
 struct FStaticMeshFuzzWorld
 {
     FEngineWorld World;
 
-    static void Prepare(FLayoutArchive& Ar, const FVersions& V)
-    {
-        Ar.Objects = { FakeObject(1) };
-        Ar.ArVer = V.Ver;
-        Ar.ArLicenseeVer = V.LicenseeVer;
-    }
+    static void Prepare(FLayoutArchive& Ar, const FFuzzVersions& V) { FuzzPrepareVersions(Ar, V); }
 
     // Two triangles with their trees, a raw triangle, a material and three dummies.
     static void Fill(UStaticMesh* Mesh)
@@ -76,7 +67,7 @@ struct FStaticMeshFuzzWorld
         return std::string(1, (char)Choice) + std::string(Ar.Bytes.begin(), Ar.Bytes.end());
     }
 
-    void Run(const FVersions& V, const std::string& Bytes)
+    void Run(const FFuzzVersions& V, const std::string& Bytes)
     {
         UStaticMesh* const Mesh = FEngineWorld::New<UStaticMesh>();
         FLayoutArchive Ar(1, 1, std::vector<BYTE>(Bytes.begin(), Bytes.end()));
@@ -98,31 +89,23 @@ struct FStaticMeshFuzzWorld
     }
 };
 
-FStaticMeshFuzzWorld* GWorld = nullptr;
+TVersionedRecordFuzz<FStaticMeshFuzzWorld, ARRAY_COUNT(GVersions)> GFuzz(GVersions);
 
 } // namespace
 
 std::vector<std::string> FuzzSeeds()
 {
-    std::vector<std::string> Seeds;
-    for (INT i = 0; i < (INT)ARRAY_COUNT(GVersions); i++)
-        Seeds.push_back(GWorld->ValidBytes(i));
-    return Seeds;
+    return GFuzz.Seeds();
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    FuzzStartQuiet();
-    GWorld = new FStaticMeshFuzzWorld;
-    FuzzWriteSeedsIfAsked();
+    GFuzz.Initialize();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
-    FFuzzInput In = { Data, Size };
-    const FVersions& V = GVersions[In.Byte() % ARRAY_COUNT(GVersions)];
-    const std::string Rest = In.Rest();
-    FuzzGuarded([&] { GWorld->Run(V, Rest); });
+    GFuzz.TestOneInput(Data, Size);
     return 0;
 }

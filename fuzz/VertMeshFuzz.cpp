@@ -7,29 +7,20 @@
 //
 // Input: one byte choosing the versions (modulo the table below), then
 // the mesh's bytes.
-#include "FuzzSupport.h"
+#include "VersionedRecordFuzz.h"
 #include "GameEngine/EngineTestSupport.h"
 #include "Layouts/LayoutArchive.h"
 
 namespace
 {
 
-struct FVersions
-{
-    INT Ver, LicenseeVer;
-};
-const FVersions GVersions[] = { { 128, 20 }, { 140, 80 }, { 150, PACKAGE_FILE_VERSION_LICENSEE } };
+const FFuzzVersions GVersions[] = { { 128, 20 }, { 140, 80 }, { 150, PACKAGE_FILE_VERSION_LICENSEE } };
 
 struct FVertMeshFuzzWorld
 {
     FEngineWorld World;
 
-    static void Prepare(FLayoutArchive& Ar, const FVersions& V)
-    {
-        Ar.Objects = { FakeObject(1) };
-        Ar.ArVer = V.Ver;
-        Ar.ArLicenseeVer = V.LicenseeVer;
-    }
+    static void Prepare(FLayoutArchive& Ar, const FFuzzVersions& V) { FuzzPrepareVersions(Ar, V); }
 
     // Four frames of three vertices, one wedge and face, two sequences.
     static void Fill(UVertMesh* Mesh)
@@ -78,7 +69,7 @@ struct FVertMeshFuzzWorld
         return std::string(1, (char)Choice) + std::string(Ar.Bytes.begin(), Ar.Bytes.end());
     }
 
-    void Run(const FVersions& V, const std::string& Bytes)
+    void Run(const FFuzzVersions& V, const std::string& Bytes)
     {
         UVertMesh* const Mesh = FEngineWorld::New<UVertMesh>();
         FLayoutArchive Ar(1, 1, std::vector<BYTE>(Bytes.begin(), Bytes.end()));
@@ -103,31 +94,23 @@ struct FVertMeshFuzzWorld
     }
 };
 
-FVertMeshFuzzWorld* GWorld = nullptr;
+TVersionedRecordFuzz<FVertMeshFuzzWorld, ARRAY_COUNT(GVersions)> GFuzz(GVersions);
 
 } // namespace
 
 std::vector<std::string> FuzzSeeds()
 {
-    std::vector<std::string> Seeds;
-    for (INT i = 0; i < (INT)ARRAY_COUNT(GVersions); i++)
-        Seeds.push_back(GWorld->ValidBytes(i));
-    return Seeds;
+    return GFuzz.Seeds();
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    FuzzStartQuiet();
-    GWorld = new FVertMeshFuzzWorld;
-    FuzzWriteSeedsIfAsked();
+    GFuzz.Initialize();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
-    FFuzzInput In = { Data, Size };
-    const FVersions& V = GVersions[In.Byte() % ARRAY_COUNT(GVersions)];
-    const std::string Rest = In.Rest();
-    FuzzGuarded([&] { GWorld->Run(V, Rest); });
+    GFuzz.TestOneInput(Data, Size);
     return 0;
 }
