@@ -161,47 +161,36 @@ HUD_NATIVE(StopShowSubTitle, , StopDisplaySubtitles())
 #undef HUD_NATIVE
 #undef FIRST_HUD_NATIVE
 
-void AHUD_BaseHud::execStartDrawHudPrimaryObjective(FFrame& Stack, void* const Result)
-{
-    P_GET_STR(StrToDisplay);
-    P_FINISH;
-    UHUDInterfaceSubsystem* const Hud = GetHUD();
-    *(DWORD*)Result = Hud && Hud->DisplayPrimaryObjective(StrToDisplay);
-}
-
-void AHUD_BaseHud::execStartDrawHudSecondaryObjective(FFrame& Stack, void* const Result)
-{
-    P_GET_STR(StrToDisplay);
-    P_FINISH;
-    UHUDInterfaceSubsystem* const Hud = GetHUD();
-    *(DWORD*)Result = Hud && Hud->DisplaySecondaryObjective(StrToDisplay);
-}
-
-void AHUD_BaseHud::execSetHudChronoVisible(FFrame& Stack, void* const Result)
-{
-    P_GET_UBOOL(bVisible);
-    P_FINISH;
-    if (UHUDInterfaceSubsystem* const Hud = GetHUD())
-    {
-        if (bVisible)
-            Hud->DisplayChrono();
-        else
-            Hud->HideChrono();
+// The objectives answer what the HUD answers, false without one.
+#define OBJECTIVE_NATIVE(Name, Call) \
+    void AHUD_BaseHud::exec##Name(FFrame& Stack, void* const Result) \
+    { \
+        P_GET_STR(StrToDisplay); \
+        P_FINISH; \
+        UHUDInterfaceSubsystem* const Hud = GetHUD(); \
+        *(DWORD*)Result = Hud && Hud->Call(StrToDisplay); \
     }
-}
+OBJECTIVE_NATIVE(StartDrawHudPrimaryObjective, DisplayPrimaryObjective)
+OBJECTIVE_NATIVE(StartDrawHudSecondaryObjective, DisplaySecondaryObjective)
+#undef OBJECTIVE_NATIVE
 
-void AHUD_BaseHud::execSetHudTutoCounterVisible(FFrame& Stack, void* const Result)
-{
-    P_GET_UBOOL(bVisible);
-    P_FINISH;
-    if (UHUDInterfaceSubsystem* const Hud = GetHUD())
-    {
-        if (bVisible)
-            Hud->DisplayTutoCounter();
-        else
-            Hud->HideTutoCounter();
+// One flag chooses between a show and a hide operation.
+#define VISIBILITY_NATIVE(Name, Show, Hide) \
+    void AHUD_BaseHud::exec##Name(FFrame& Stack, void* const Result) \
+    { \
+        P_GET_UBOOL(bVisible); \
+        P_FINISH; \
+        if (UHUDInterfaceSubsystem* const Hud = GetHUD()) \
+        { \
+            if (bVisible) \
+                Hud->Show(); \
+            else \
+                Hud->Hide(); \
+        } \
     }
-}
+VISIBILITY_NATIVE(SetHudChronoVisible, DisplayChrono, HideChrono)
+VISIBILITY_NATIVE(SetHudTutoCounterVisible, DisplayTutoCounter, HideTutoCounter)
+#undef VISIBILITY_NATIVE
 
 /*-----------------------------------------------------------------------------
     The tutorial overlay.
