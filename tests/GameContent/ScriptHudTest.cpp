@@ -465,7 +465,208 @@ TEST_F(ScriptHudSpriteTest, PivotsAndTheHudCanvasScale)
     }
 }
 
+/*-----------------------------------------------------------------------------
+    Target lock. The camera sits at the origin looking along +X; the canvas
+    is 640 x 480 with the crosshair in its centre, and a world point
+    (X, Y, Z) lands at (320 + Y, 240 - Z): one world unit is one pixel.
+-----------------------------------------------------------------------------*/
+
+class FFlatProjection : public FRenderServices
+{
+public:
+    FVector WorldToCanvas(UViewport*, AActor*, const FVector&, const FRotator&, FLOAT, const FVector& Point) override
+    {
+        return FVector(320.f + Point.Y, 240.f - Point.Z, Point.X);
+    }
+};
+
+// A player controller whose script keeps the chosen line of fire.
+#define FIELDS_AAimingController(F) \
+    F(Struct, FVector, vShootDirection)
+
+class AAimingController : public APC_PlayerController
+{
+    DECLARE_CLASS(AAimingController, APC_PlayerController, 0, Engine)
+    AAimingController() {}
+    alignas(8) BYTE NativeFieldsStart_[0];
+    FIELDS_AAimingController(ENGINE_FIELD_DECL)
+    void StaticConstructor()
+    {
+        FNativeFieldDeclarer D(GetClass());
+        FIELDS_AAimingController(ENGINE_FIELD_REFLECT)
+    }
+};
+
+class ScriptHudLockTest : public ScriptHudTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ScriptHudTest::SetUpTestSuite();
+        AAimingController::StaticClass();
+    }
+
+    void SetUp() override
+    {
+        ScriptHudTest::SetUp();
+        SavedRender = GRenderServices;
+        GRenderServices = &Projection;
+        Level->ModelChecks = new FTestModel;
+        Level->SetActorCollision(1);
+        Engine->Client = NewObject<ULevelTestClient>();
+        Viewport = (UViewport*)UObject::StaticConstructObject(ULevelTestViewport::StaticClass(), Engine->Client,
+                                                              NAME_None, 0, nullptr, GError);
+        if (Engine->Client->Viewports.FindItemIndex(Viewport) == INDEX_NONE)
+            Engine->Client->Viewports.AddItem(Viewport);
+        PC = (AAimingController*)Level->SpawnActor(AAimingController::StaticClass(), NAME_None,
+                                                   FVector(0.f, 0.f, 0.f), FRotator(0, 0, 0), nullptr, 1);
+        ASSERT_NE(PC, nullptr);
+        Viewport->Actor = PC;
+        PC->Player = Viewport;
+        PC->fCrossHairX = PC->fCrossHairY = 0.5f;
+        Canvas = NewObject<URecordingCanvas>();
+        Canvas->ClipX = 640.f;
+        Canvas->ClipY = 480.f;
+
+        Shooter = Spawn<ALevelTestPawn>(FVector(0.f, 0.f, 0.f), 10.f, 10.f);
+        Shooter->Controller = PC;
+        Shooter->Weapon = (AWeapon*)Level->SpawnActor(AWeapon::StaticClass(), NAME_None, FVector(0.f, 0.f, 0.f),
+                                                      FRotator(0, 0, 0), nullptr, 1);
+        ASSERT_NE(Shooter->Weapon, nullptr);
+        for (INT i = 0; i < 2; i++)
+            Shooter->Weapon->FireMode[i] = NewObject<UWeaponFire>();
+        SetLock(0, 100.f, 1000.f);
+        SetLock(1, 0.f, 0.f);
+        Info->ActivePawns.Empty();
+    }
+
+    void TearDown() override
+    {
+        GRenderServices = SavedRender;
+        ScriptHudTest::TearDown();
+    }
+
+    void SetLock(INT Mode, FLOAT Radius, FLOAT Distance)
+    {
+        Shooter->Weapon->FireMode[Mode]->WP_LockRadius = Radius;
+        Shooter->Weapon->FireMode[Mode]->WP_MaxLockDistance = Distance;
+    }
+
+    // An active, blocking pawn that an active AI controls, listed last.
+    ALevelTestPawn* Candidate(FVector At, FLOAT Radius, FLOAT Height)
+    {
+        ALevelTestPawn* const T = Spawn<ALevelTestPawn>(At, Radius, Height);
+        Collide(T);
+        AAIController* const AI = (AAIController*)Level->SpawnActor(AAIController::StaticClass(), NAME_None, At,
+                                                                    FRotator(0, 0, 0), nullptr, 1);
+        AI->bIsActive = 1;
+        T->Controller = AI;
+        Info->ActivePawns.AddItem(T);
+        return T;
+    }
+
+    AActor* Lock() { return Hud->CheckPawnTarget(Canvas, Shooter); }
+
+    FFlatProjection Projection;
+    FRenderServices* SavedRender = nullptr;
+    UViewport* Viewport = nullptr;
+    AAimingController* PC = nullptr;
+    URecordingCanvas* Canvas = nullptr;
+    ALevelTestPawn* Shooter = nullptr;
+};
+
+// Of two pawns in the lock square with clear lines of fire the later in the
+// list answers: one under the crosshair, one whose box only reaches into the
+// square's lower-left corner.
+TEST_F(ScriptHudLockTest, TheLaterOfTwoLockablePawnsAnswers)
+{
+    ALevelTestPawn* const Centre = Candidate(FVector(600.f, 0.f, 0.f), 20.f, 40.f);
+    ALevelTestPawn* const Corner = Candidate(FVector(500.f, -45.f, 0.f), 25.f, 90.f);
+    EXPECT_EQ(Lock(), Corner);
+    Info->ActivePawns.Empty();
+    Info->ActivePawns.AddItem(Corner);
+    Info->ActivePawns.AddItem(Centre);
+    EXPECT_EQ(Lock(), Centre);
+
+    Info->ActivePawns.Empty();
+    Info->ActivePawns.AddItem(Corner);
+    EXPECT_EQ(Lock(), Corner) << "alone";
+    // Aimed where the square's lower-left corner falls in the pawn's box.
+    const FVector Aim = FVector(500.f, -50.f, -50.f).SafeNormal();
+    EXPECT_NEAR(PC->vShootDirection.X, Aim.X, 1e-4f);
+    EXPECT_NEAR(PC->vShootDirection.Y, Aim.Y, 1e-4f);
+    EXPECT_NEAR(PC->vShootDirection.Z, Aim.Z, 1e-4f);
+
+    Shooter->Weapon->bIsIronSight = 1;
+    EXPECT_EQ(Lock(), nullptr) << "the iron sight's fire mode has no lock";
+    SetLock(1, 100.f, 1000.f);
+    EXPECT_EQ(Lock(), Corner);
+}
+
+// Behind, dead, beyond the lock distance plus the radius, without an active
+// controller, off the square or behind another pawn: never, whatever the crosshair.
+TEST_F(ScriptHudLockTest, PawnsThatCannotBeLockedNeverAnswer)
+{
+    ALevelTestPawn* const T = Candidate(FVector(600.f, 0.f, 0.f), 20.f, 40.f);
+    ASSERT_EQ(Lock(), T);
+
+    struct FCase { const char* What; std::function<void()> Change; };
+    const FCase Cases[] = {
+        { "behind", [&] { T->Location = FVector(-600.f, 0.f, 0.f); } },
+        { "dead", [&] { T->bIsDead = 1; } },
+        { "death played", [&] { T->bPlayedDeath = 1; } },
+        { "beyond the distance plus the radius", [&] { T->Location = FVector(1020.f, 0.f, 0.f); } },
+        { "no controller", [&] { T->Controller = nullptr; } },
+        { "inactive AI", [&] { ((AAIController*)T->Controller)->bIsActive = 0; } },
+        { "off the square", [&] { PC->fCrossHairX = 0.1f; } },
+        { "the shooter itself", [&] { Info->ActivePawns(0) = Shooter; } },
+        { "no local viewport", [&] { PC->Player = nullptr; } },
+        { "no weapon", [&] { Shooter->Weapon = nullptr; } },
+    };
+    for (const FCase& C : Cases)
+    {
+        const FVector Saved = T->Location;
+        AController* const SavedController = T->Controller;
+        AWeapon* const SavedWeapon = Shooter->Weapon;
+        C.Change();
+        EXPECT_EQ(Lock(), nullptr) << C.What;
+        T->Location = Saved;
+        T->bIsDead = T->bPlayedDeath = 0;
+        T->Controller = SavedController;
+        ((AAIController*)SavedController)->bIsActive = 1;
+        PC->fCrossHairX = 0.5f;
+        Info->ActivePawns(0) = T;
+        PC->Player = Viewport;
+        Shooter->Weapon = SavedWeapon;
+        ASSERT_EQ(Lock(), T) << "restored after " << C.What;
+    }
+
+    // Just within the distance plus the radius; a player's pawn counts too.
+    T->Location = FVector(1015.f, 0.f, 0.f);
+    EXPECT_EQ(Lock(), T);
+    T->Location = FVector(600.f, 0.f, 0.f);
+    ((AAIController*)T->Controller)->bIsActive = 0;
+    T->Controller->bIsPlayer = 1;
+    EXPECT_EQ(Lock(), T);
+
+    // A nearer pawn off the square blocks the line of fire.
+    Candidate(FVector(300.f, 0.f, -60.f), 10.f, 70.f);
+    Info->ActivePawns.Empty();
+    Info->ActivePawns.AddItem(T);
+    EXPECT_EQ(Lock(), nullptr);
+}
+
+// The native answers what the check answers.
+TEST_F(ScriptHudLockTest, TheNativeAnswersTheLockedPawn)
+{
+    ALevelTestPawn* const T = Candidate(FVector(600.f, 0.f, 0.f), 20.f, 40.f);
+    AActor* const Answer = Call<AActor*, AHUD_BaseHud>(
+        Hud, &AHUD_BaseHud::execNCheckTarget, [&](FScriptAssembler& A) { A.ObjectConst(Canvas).ObjectConst(Shooter); });
+    EXPECT_EQ(Answer, T);
+}
+
 } // namespace
 
 IMPLEMENT_CLASS(UHudTestInterface)
 IMPLEMENT_CLASS(URecordingCanvas)
+IMPLEMENT_CLASS(AAimingController)

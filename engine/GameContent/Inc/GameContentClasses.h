@@ -136,6 +136,10 @@ class AHUD_BaseHud : public GAMECONTENT_SUPER(AHUD_BaseHud)
     void DrawSpriteWidget(UCanvas* C, FSpriteWidgetBis& W);
     // Moves (X, Y) from the point Pivot designates to the widget's upper left.
     static void CalcPivotCoords(BYTE Pivot, FLOAT& X, FLOAT& Y, FLOAT Width, FLOAT Height);
+    // The pawn the crosshair of Shooter locks onto: of the level's active
+    // pawns in the lock square with a clear line of fire, the last; null
+    // when there is none or Shooter's player has no local viewport.
+    AActor* CheckPawnTarget(UCanvas* C, APawn* Shooter);
 
 private:
     UUserInterfaceSubsystem* UserInterface() const;

@@ -166,5 +166,5 @@
     N(AHUD_BaseHud, StopShowSubTitle, Body) \
     N(AHUD_BaseHud, StartDrawTutorial, Body) \
     N(AHUD_BaseHud, StopDrawTutorial, Body) \
-    N(AHUD_BaseHud, NCheckTarget, Stub) \
+    N(AHUD_BaseHud, NCheckTarget, Body) \
     N(AHUD_BaseHud, DrawSpriteWidget, Body)

@@ -307,3 +307,117 @@ void AHUD_BaseHud::execDrawSpriteWidget(FFrame& Stack, void* const Result)
     P_FINISH;
     DrawSpriteWidget(C, *W);
 }
+
+/*-----------------------------------------------------------------------------
+    Target lock.
+-----------------------------------------------------------------------------*/
+
+// The trace of the line of fire: what a shot would stop on.
+static constexpr DWORD LockTraceFlags = 0xBF;
+
+// Script declares where the chosen line of fire is kept; a controller class
+// without it keeps none.
+static void StoreShootDirection(APlayerController* PC, const FVector& Direction)
+{
+    UStructProperty* const Property = FindField<UStructProperty>(PC->GetClass(), "vShootDirection");
+    if (Property && Property->ElementSize == (INT)sizeof(FVector))
+        *(FVector*)((BYTE*)PC + Property->Offset) = Direction;
+}
+
+AActor* AHUD_BaseHud::CheckPawnTarget(UCanvas* C, APawn* Shooter)
+{
+    if (!C || !Shooter || !XLevel)
+        return nullptr;
+    // Iron sight locks with the weapon's second fire mode.
+    FLOAT LockRadius = 0.f, LockDistance = 0.f;
+    if (AWeapon* const Weapon = Shooter->Weapon)
+        if (UWeaponFire* const Fire = Weapon->FireMode[Weapon->bIsIronSight ? 1 : 0])
+        {
+            LockRadius = Fire->WP_LockRadius;
+            LockDistance = Fire->WP_MaxLockDistance;
+        }
+
+    APC_PlayerController* const PC =
+        Cast<APC_PlayerController>(Shooter->Controller ? Shooter->Controller->GetAPlayerController() : nullptr);
+    if (!PC)
+        return nullptr;
+    // Only a local player has a view to project through.
+    UViewport* const Viewport = Cast<UViewport>(PC->Player);
+    if (!Viewport)
+        return nullptr;
+    const FVector Start = PC->vCamLocation;
+    const FCoords Axes = GMath.UnitCoords / PC->rCamRotation;
+    const FVector X = Axes.XAxis, Y = Axes.YAxis, Z = Axes.ZAxis;
+    const FLOAT CrossX = C->ClipX * PC->fCrossHairX;
+    const FLOAT CrossY = C->ClipY * PC->fCrossHairY;
+    const FLOAT Half = LockRadius / 2;
+
+    AActor* ViewActor = nullptr;
+    FVector ViewLocation(0.f, 0.f, 0.f);
+    FRotator ViewRotation(0, 0, 0);
+    PC->eventPlayerCalcView(ViewActor, ViewLocation, ViewRotation);
+    const FLOAT Fov = GRenderServices->FovAngle(PC);
+    const auto Project = [&](const FVector& Point) {
+        return GRenderServices->WorldToCanvas(Viewport, ViewActor, ViewLocation, ViewRotation, Fov, Point);
+    };
+
+    // The candidates are the pawns of the first local player's level.
+    UClient* const Client = XLevel->Engine ? XLevel->Engine->Client : nullptr;
+    UViewport* const First = Client && Client->Viewports.Num() ? Client->Viewports(0) : nullptr;
+    ALevelInfo* const Info = First && First->Actor ? First->Actor->Level : nullptr;
+    if (!Info)
+        return nullptr;
+
+    AActor* Target = nullptr;
+    for (INT i = 0; i < Info->ActivePawns.Num(); i++)
+    {
+        APawn* const T = Info->ActivePawns(i);
+        if (!T || T->bIsDead || T->bPlayedDeath || T == Shooter)
+            continue;
+        if ((T->Location - Start).Size() >= LockDistance + T->CollisionRadius)
+            continue;
+        if ((X | (T->Location - Shooter->Location).SafeNormal()) <= 0.f)
+            continue;                                   // behind
+        AController* const TC = T->Controller;
+        AAIController* const AI = Cast<AAIController>(TC);
+        if (!TC || !((AI && AI->bIsActive) || TC->bIsPlayer))
+            continue;
+
+        const FVector UL = Project(T->Location - Y * T->CollisionRadius + Z * T->CollisionHeight);
+        const FVector BR = Project(T->Location + Y * T->CollisionRadius - Z * T->CollisionHeight);
+        if (BR.Y <= CrossY - Half || UL.Y >= CrossY + Half || BR.X <= CrossX - Half || UL.X >= CrossX + Half)
+            continue;                                   // misses the lock square
+        // A box without width or height on screen has no point to aim at.
+        if (BR.X - UL.X <= 0.f || BR.Y - UL.Y <= 0.f)
+            continue;
+        const FVector M = Project(T->Location);
+        FLOAT AimX = CrossX, AimY = CrossY;
+        if (!(UL.X < CrossX && CrossX < BR.X && UL.Y < CrossY && CrossY < BR.Y))
+        {
+            AimY = BR.Y > CrossY + Half ? CrossY + Half : CrossY - Half;
+            AimX = BR.X > CrossX + Half ? CrossX + Half : CrossX - Half;
+        }
+        const FLOAT RatioX = (AimX - M.X) / ((BR.X - UL.X) * 0.5f);
+        const FLOAT RatioY = (AimY - M.Y) / ((BR.Y - UL.Y) * 0.5f);
+        const FVector Aim = T->Location + Y * (RatioX * T->CollisionRadius) + Z * (-RatioY * T->CollisionHeight);
+
+        const FVector Direction = (Aim - Start).SafeNormal();
+        FCheckResult Hit(1.f);
+        XLevel->SingleLineCheck(Hit, Shooter, Start + Direction * LockDistance, Start, LockTraceFlags,
+                                FVector(0.f, 0.f, 0.f));
+        if (Hit.Actor == T)
+        {
+            StoreShootDirection(PC, Direction);
+            Target = T;
+        }
+    }
+    return Target;
+}
+
+void AHUD_BaseHud::execNCheckTarget(FFrame& Stack, void* const Result)
+{
+    P_GET_OBJECT(UCanvas, _C);
+    P_GET_OBJECT(APawn, _Instigator);
+    P_FINISH;
+    *(AActor**)Result = CheckPawnTarget(_C, _Instigator);
+}
