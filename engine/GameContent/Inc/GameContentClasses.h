@@ -112,11 +112,39 @@ class AMPKillerCycle : public GAMECONTENT_SUPER(AMPKillerCycle)
     DECLARE_GAMECONTENT_NATIVES(AMPKillerCycle)
 };
 
-// The script HUD actors.
+// The script HUD actors. Their natives keep no state: each finds the HUD
+// object of its viewport anew and forwards its call to it.
+struct FSpriteTextureCoords            { FIELDS_FSpriteTextureCoords(ENGINE_FIELD_DECL) };
+struct FSpriteWidgetBis                { FIELDS_FSpriteWidgetBis(ENGINE_FIELD_DECL) };
+
+class UHUDInterfaceSubsystem;
+class UHUDTutorialSubsystem;
+
 class AHUD_BaseHud : public GAMECONTENT_SUPER(AHUD_BaseHud)
 {
     DECLARE_GAMECONTENT_CLASS(AHUD_BaseHud)
     DECLARE_GAMECONTENT_NATIVES(AHUD_BaseHud)
+
+    // The HUD of this actor's viewport (the owner's PlayerID - 1, 0 without
+    // a replication info), or null without level, engine or user interface.
+    virtual UHUDInterfaceSubsystem* GetHUD();
+    // The one tutorial overlay of all viewports, or null.
+    virtual UHUDTutorialSubsystem* GetTutorial();
+
+    // Draws W on C with this HUD's scaling rules; W.Scale is left clamped to
+    // 0..1 whenever the widget is drawn.
+    void DrawSpriteWidget(UCanvas* C, FSpriteWidgetBis& W);
+    // Moves (X, Y) from the point Pivot designates to the widget's upper left.
+    static void CalcPivotCoords(BYTE Pivot, FLOAT& X, FLOAT& Y, FLOAT Width, FLOAT Height);
+    // The pawn the crosshair of Shooter locks onto: of the level's active
+    // pawns in the lock square with a clear line of fire, the last; null
+    // when there is none or Shooter's player has no local viewport.
+    AActor* CheckPawnTarget(UCanvas* C, APawn* Shooter);
+
+private:
+    UUserInterfaceSubsystem* UserInterface() const;
+    // The HUD of viewport 0, whoever owns this actor.
+    UHUDInterfaceSubsystem* FirstHUD() const;
 };
 class AHUD_GCHud : public GAMECONTENT_SUPER(AHUD_GCHud)
 {

@@ -108,6 +108,26 @@
 #define FIELDS_AMPKillerObjectiveMultiples(F)
 #define FIELDS_AMPKillerRound(F)
 #define FIELDS_AMPKillerCycle(F)
+#define FIELDS_FSpriteTextureCoords(F) \
+    F(Int, X1) \
+    F(Int, Y1) \
+    F(Int, X2) \
+    F(Int, Y2)
+
+#define FIELDS_FSpriteWidgetBis(F) \
+    F(Obj, UMaterial, WidgetTexture) \
+    F(Byte, RenderStyle) \
+    F(Struct, FSpriteTextureCoords, TextureCoords) \
+    F(Float, TextureScale) \
+    F(Byte, DrawPivot) \
+    F(Float, PosX) \
+    F(Float, PosY) \
+    F(Int, OffsetX) \
+    F(Int, OffsetY) \
+    F(Float, Scale) \
+    F(Byte, ScaleMode) \
+    F(Struct, FColor, Tint)
+
 #define FIELDS_AHUD_BaseHud(F)
 #define FIELDS_AHUD_GCHud(F)
 #define FIELDS_AMPHudNative(F)
