@@ -59,6 +59,8 @@ void TuffaHandler::RegisterHandlers()
     RegisterHandler("MultiStatisticPageHandler", &MultiStatisticPageHandler::CreateObject);
     RegisterHandler("MultiRevengePageHandler", &MultiRevengePageHandler::CreateObject);
     RegisterHandler("MsgBoxPageHandler", &MsgBoxPageHandler::CreateObject);
+    RegisterHandler("ButtonDragPageHandler", &ButtonDragPageHandler::CreateObject);
+    RegisterHandler("AreaDropPageHandler", &AreaDropPageHandler::CreateObject);
 }
 
 void TuffaHandler::RegisterHandler(const char* Name, FEventCreate Create)
