@@ -41,6 +41,9 @@ void TuffaHandler::RegisterHandlers()
     RegisterHandler("ValidateProfileEventHandler", &ValidateProfileEventHandler::CreateObject);
     RegisterHandler("ChaptersEventHandler", &ChaptersEventHandler::CreateObject);
     RegisterHandler("MsgBoxEventHandler", &MsgBoxEventHandler::CreateObject);
+    RegisterHandler("NewGameEventHandler", &NewGameEventHandler::CreateObject);
+    RegisterHandler("LoadSavedGameEventHandler", &LoadSavedGameEventHandler::CreateObject);
+    RegisterHandler("LoadGameEventHandler", &LoadGameEventHandler::CreateObject);
 
     RegisterHandler("ProfilePageHandler", &ProfilePageHandler::CreateObject);
     RegisterHandler("VirtualKeyboardPageHandler", &VirtualKeyboardPageHandler::CreateObject);
