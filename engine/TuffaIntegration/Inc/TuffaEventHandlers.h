@@ -86,3 +86,40 @@ public:
     static EventHandlerOmbrix* CreateObject();
     bool OnMouseUp(tuffa::Focusable& element, const tuffa::MouseInput& mouse) override;
 };
+
+// The save-slot buttons of the new-game and load-game pages: they act on a
+// release only when the button was dropped on a target.
+class LevelLoadingEventHandler : public EventHandlerOmbrix
+{
+public:
+    // Whether the element is a button and the page's dragged button reached a target.
+    static bool TargetDropInScreen(tuffa::Page& page, tuffa::Element& element);
+    // "Button_Slot1" to "Button_Slot3" are slots 0 to 2; any other element -1.
+    static int ElementToSlotNumber(tuffa::Focusable& element);
+
+    bool m_NeedLoad = false;
+};
+
+// Starts a new campaign in the dropped slot, asking first when the slot holds a save.
+class NewGameEventHandler : public LevelLoadingEventHandler
+{
+public:
+    static EventHandlerOmbrix* CreateObject();
+    // Whether a new game was started.
+    bool OnMouseUp(tuffa::Focusable& element, const tuffa::MouseInput& mouse) override;
+};
+
+// Resumes the campaign saved in the dropped slot.
+class LoadSavedGameEventHandler : public LevelLoadingEventHandler
+{
+public:
+    static EventHandlerOmbrix* CreateObject();
+    bool OnMouseUp(tuffa::Focusable& element, const tuffa::MouseInput& mouse) override;
+};
+
+// Named by the load page's buttons; the drop itself does nothing.
+class LoadGameEventHandler : public LevelLoadingEventHandler
+{
+public:
+    static EventHandlerOmbrix* CreateObject();
+};

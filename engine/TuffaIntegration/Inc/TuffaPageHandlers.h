@@ -269,3 +269,42 @@ public:
     tuffa::Text* m_pHeadPiece = nullptr;
     tuffa::Area* m_pHeadPieceArea = nullptr;
 };
+
+class PageOmbrix;
+class EngineOmbrix;
+
+// Makes the grabbed button follow the pointer, keeping the spot where it was
+// grabbed under the pointer.
+class ButtonDragPageHandler : public tuffa::PageHandler
+{
+public:
+    ButtonDragPageHandler() : tuffa::PageHandler(true) {}
+    static tuffa::PageHandler* CreateObject();
+    bool OnMouseDown(tuffa::Page& page, const tuffa::MouseInput& mouse) override;
+    bool OnMouseMove(tuffa::Page& page, const tuffa::MouseInput& mouse) override;
+    bool OnTick(tuffa::Page& page, unsigned int ms) override;
+
+    tuffa::Point m_offset;
+    tuffa::Point m_initialMousePos;
+    tuffa::Point m_mousePosition;
+};
+
+// The drop zones of a page: hovering one with a dragged button plays the
+// button's sound and screen animations, and releasing over one marks the
+// button as having reached its target, so its own handlers act on the release.
+class AreaDropPageHandler : public tuffa::PageHandler
+{
+public:
+    AreaDropPageHandler() : tuffa::PageHandler(true) {}
+    static tuffa::PageHandler* CreateObject();
+    bool OnEnter(tuffa::Page& page) override;
+    bool OnMouseDown(tuffa::Page& page, const tuffa::MouseInput& mouse) override;
+    bool OnMouseMove(tuffa::Page& page, const tuffa::MouseInput& mouse) override;
+    bool OnMouseUp(tuffa::Page& page, const tuffa::MouseInput& mouse) override;
+
+    // The drop zone under the pointer, the later of overlapping ones; null when none.
+    static tuffa::AreaInstance* GetUnderDraggingElementAreaInstance(tuffa::Page& page, const tuffa::MouseInput& input);
+    // Starts the dragged button's hover sound unless it already plays.
+    void SoundPlayAnimation(PageOmbrix* page, EngineOmbrix* engine);
+    void SoundStopAnimation(PageOmbrix* page, EngineOmbrix* engine);
+};

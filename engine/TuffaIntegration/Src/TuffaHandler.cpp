@@ -41,6 +41,9 @@ void TuffaHandler::RegisterHandlers()
     RegisterHandler("ValidateProfileEventHandler", &ValidateProfileEventHandler::CreateObject);
     RegisterHandler("ChaptersEventHandler", &ChaptersEventHandler::CreateObject);
     RegisterHandler("MsgBoxEventHandler", &MsgBoxEventHandler::CreateObject);
+    RegisterHandler("NewGameEventHandler", &NewGameEventHandler::CreateObject);
+    RegisterHandler("LoadSavedGameEventHandler", &LoadSavedGameEventHandler::CreateObject);
+    RegisterHandler("LoadGameEventHandler", &LoadGameEventHandler::CreateObject);
 
     RegisterHandler("ProfilePageHandler", &ProfilePageHandler::CreateObject);
     RegisterHandler("VirtualKeyboardPageHandler", &VirtualKeyboardPageHandler::CreateObject);
@@ -59,6 +62,8 @@ void TuffaHandler::RegisterHandlers()
     RegisterHandler("MultiStatisticPageHandler", &MultiStatisticPageHandler::CreateObject);
     RegisterHandler("MultiRevengePageHandler", &MultiRevengePageHandler::CreateObject);
     RegisterHandler("MsgBoxPageHandler", &MsgBoxPageHandler::CreateObject);
+    RegisterHandler("ButtonDragPageHandler", &ButtonDragPageHandler::CreateObject);
+    RegisterHandler("AreaDropPageHandler", &AreaDropPageHandler::CreateObject);
 }
 
 void TuffaHandler::RegisterHandler(const char* Name, FEventCreate Create)

@@ -1,0 +1,155 @@
+// Dropping save-slot buttons on the new-game and load-game pages: which
+// slot the device gets, when a new game starts, when the overwrite question
+// comes and when a saved game is launched.
+#include "DragWorld.h"
+
+namespace
+{
+    class LevelLoadingTest : public DragWorld
+    {
+    protected:
+        void SetUp() override
+        {
+            DragWorld::SetUp();
+            for (int i = 0; i < 3; i++)
+                Slots[i] = AddDragButton(*FString::Printf("Button_Slot%d", i + 1), 50, 40 + 60 * i);
+            Main = AddDragButton("Main", 50, 220);
+            ASSERT_TRUE(NewProfile("Aki"));
+            SetProfile("Aki", -1);
+            NewGame.m_page = Page;
+            LoadSaved.m_page = Page;
+        }
+        void TearDown() override
+        {
+            Host->m_bContinueWithoutSaving = false;
+            DragWorld::TearDown();
+        }
+
+        // Writes a save into the slot.
+        void Occupy(INT Slot)
+        {
+            ASSERT_TRUE(Device->SetSlotNumber(Slot));
+            Device->SaveAtCheckpoint("Gate", "");
+            ASSERT_TRUE(Device->WriteToSaveSlot());
+            Device->SlotNumber = -1;
+        }
+        // The button was carried onto a drop zone and is being released there.
+        void Dropped(tuffa::Focusable* Element)
+        {
+            Page->m_pDraggingButton = Button(Element);
+            Button(Element)->m_bTargetReached = true;
+        }
+
+        tuffa::Focusable* Slots[3] = {};
+        tuffa::Focusable* Main = nullptr;
+        NewGameEventHandler NewGame;
+        LoadSavedGameEventHandler LoadSaved;
+    };
+}
+
+TEST_F(LevelLoadingTest, ADropOnAFreeSlotStartsTheNewGameInThatSlot)
+{
+    Dropped(Slots[1]);
+    EXPECT_TRUE(NewGame.OnMouseUp(*Slots[1], At(0, 0)));
+    EXPECT_EQ(Device->SlotNumber, 1);
+    EXPECT_EQ(Game->Commands, std::vector<std::string>{ "START K00TutoLook?SAVE_SLOT=1" });
+    EXPECT_EQ(BoxCount(), 0u);
+}
+
+TEST_F(LevelLoadingTest, AnOccupiedSlotStartsNothingUntilTheOverwriteIsConfirmedTwice)
+{
+    Occupy(0);
+    Dropped(Slots[0]);
+    EXPECT_FALSE(NewGame.OnMouseUp(*Slots[0], At(0, 0)));
+    EXPECT_EQ(Device->SlotNumber, 0);
+    ASSERT_NE(Top(), nullptr);
+    EXPECT_EQ(Top()->m_eAction, MsgBoxActionDoYouWantToOverwriteSave);
+    EXPECT_TRUE(Game->Commands.empty());
+    Press("Binst_Yes");
+    EXPECT_TRUE(Game->Commands.empty());
+    Press("Binst_Yes");
+    EXPECT_EQ(Game->Commands, std::vector<std::string>{ "START K00TutoLook?SAVE_SLOT=0" });
+}
+
+TEST_F(LevelLoadingTest, WithoutSavingAnyDroppedButtonStartsAndWithSavingMainAndOthersDoNothing)
+{
+    tuffa::Focusable* const Other = AddDragButton("Button_Back", 0, 0);
+    for (tuffa::Focusable* Element : { Main, Other })   // with saving: no slot to start in
+    {
+        Dropped(Element);
+        EXPECT_FALSE(NewGame.OnMouseUp(*Element, At(0, 0)));
+    }
+    EXPECT_TRUE(Game->Commands.empty());
+
+    Occupy(2);
+    Host->m_bContinueWithoutSaving = true;
+    for (tuffa::Focusable* Element : { Slots[2], Main })
+    {
+        Dropped(Element);
+        EXPECT_TRUE(NewGame.OnMouseUp(*Element, At(0, 0)));
+    }
+    EXPECT_EQ(Device->SlotNumber, -1);                  // the slot was never chosen, nor asked about
+    EXPECT_EQ(BoxCount(), 0u);
+    EXPECT_EQ(Game->Commands.size(), 2u);
+}
+
+TEST_F(LevelLoadingTest, AReleaseWithoutADropDoesNothingOnEitherPage)
+{
+    Occupy(0);
+    Page->m_pDraggingButton = Button(Slots[0]);         // dragged, but off every zone
+    EXPECT_FALSE(NewGame.OnMouseUp(*Slots[0], At(0, 0)));
+    EXPECT_FALSE(LoadSaved.OnMouseUp(*Slots[0], At(0, 0)));
+    Page->m_pDraggingButton = nullptr;                  // never dragged
+    Button(Slots[0])->m_bTargetReached = true;
+    EXPECT_FALSE(NewGame.OnMouseUp(*Slots[0], At(0, 0)));
+    EXPECT_EQ(Device->SlotNumber, -1);
+    EXPECT_EQ(Device->RestoreSavepoint, 0);
+    EXPECT_TRUE(Game->Commands.empty());
+    EXPECT_EQ(BoxCount(), 0u);
+
+    tuffa::Focusable Plain;                             // not a button at all
+    Plain.SetId(tuffa::Id::Hash("Button_Slot1"));
+    Page->m_pDraggingButton = Button(Slots[0]);
+    EXPECT_FALSE(LevelLoadingEventHandler::TargetDropInScreen(*Page, Plain));
+}
+
+TEST_F(LevelLoadingTest, TheLoadPageReadsTheDroppedSlotAndLaunchesOnlyWhatItRead)
+{
+    Occupy(2);
+    Dropped(Slots[2]);
+    EXPECT_FALSE(LoadSaved.OnMouseUp(*Slots[2], At(0, 0)));
+    EXPECT_EQ(Device->SlotNumber, 2);
+    EXPECT_EQ(Device->RestoreSavepoint, 1);
+
+    Device->RestoreSavepoint = 0;
+    Device->SetUserName("Nobody");                      // no profile to read from
+    Dropped(Slots[1]);
+    EXPECT_FALSE(LoadSaved.OnMouseUp(*Slots[1], At(0, 0)));
+    EXPECT_EQ(Device->SlotNumber, 1);
+    EXPECT_EQ(Device->RestoreSavepoint, 0);
+
+    Dropped(Main);                                      // names no slot: ignored
+    EXPECT_FALSE(LoadSaved.OnMouseUp(*Main, At(0, 0)));
+    EXPECT_EQ(Device->SlotNumber, 1);
+    EXPECT_EQ(Device->RestoreSavepoint, 0);
+}
+
+TEST_F(LevelLoadingTest, ADragOntoAZoneReachesTheSlotButtonsHandler)
+{
+    Page->PushPageHandler(tuffa::RefPtr<tuffa::PageHandler>(new ButtonDragPageHandler()));
+    Page->PushPageHandler(tuffa::RefPtr<tuffa::PageHandler>(new AreaDropPageHandler()));
+    AddZone("Screen", 200, 0, 400, 400);
+    TuffaHandler Registry;
+    Registry.RegisterHandlers();
+    ASSERT_TRUE(Registry.PushEventHandler("NewGameEventHandler", Slots[1], Page));
+    Grab(Slots[1], 60, 110);
+    MoveTo(300, 200);
+    Release(300, 200);
+    EXPECT_EQ(Game->Commands, std::vector<std::string>{ "START K00TutoLook?SAVE_SLOT=1" });
+    for (const char* Name : { "LoadSavedGameEventHandler", "LoadGameEventHandler" })
+    {
+        EventHandlerOmbrix* const Made = Registry.CreateEventHandler(Name);
+        EXPECT_NE(Made, nullptr) << Name;
+        delete Made;
+    }
+}
