@@ -6,8 +6,6 @@
 
 namespace
 {
-    const char* const SlotButtonNames[] = { "Button_Slot1", "Button_Slot2", "Button_Slot3" };
-
     // Whether the device lists the slot as holding a save; an unreadable list counts as free.
     bool SlotHoldsSave(USaveGameDevice& Device, int Slot)
     {
@@ -25,8 +23,8 @@ bool LevelLoadingEventHandler::TargetDropInScreen(tuffa::Page& page, tuffa::Elem
 
 int LevelLoadingEventHandler::ElementToSlotNumber(tuffa::Focusable& element)
 {
-    for (int i = 0; i < (int)(sizeof(SlotButtonNames) / sizeof(SlotButtonNames[0])); i++)
-        if (element.GetId() == tuffa::Id::Hash(SlotButtonNames[i]))
+    for (int i = 0; i < menu::SLOT_Count; i++)
+        if (element.GetId() == tuffa::Id::Hash(menu::SlotButtons[i]))
             return i;
     return -1;
 }

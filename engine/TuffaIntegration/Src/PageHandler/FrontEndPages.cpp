@@ -88,8 +88,8 @@ bool StartPageHandler::OnExit(tuffa::Page&)
 
 namespace
 {
-    enum { SLOT_Count = 3 };
-    const char* const SlotButtons[SLOT_Count] = { "Button_Slot1", "Button_Slot2", "Button_Slot3" };
+    using menu::SLOT_Count;
+    using menu::SlotButtons;
 
     // The slot whose button's widget this is; -1 for any other button.
     int SlotOf(tuffa::Page& Page, const tuffa::ButtonInstance* Button)

@@ -15,6 +15,10 @@
 
 namespace menu
 {
+// The three save slots' buttons, slot 0 first, on the slot pages.
+enum { SLOT_Count = 3 };
+inline const char* const SlotButtons[SLOT_Count] = { "Button_Slot1", "Button_Slot2", "Button_Slot3" };
+
 inline EngineOmbrix* Host()
 {
     return dynamic_cast<EngineOmbrix*>(tuffa::Engine::ms_singleton);
