@@ -1,23 +1,16 @@
 // The soft body's copy of its owner's parameters and shapes, and the
 // collision pass against planes, boxes, keep-in boxes, spheres and actors.
-#include "Level/LevelTestSupport.h"
+#include "SoftBodyFixture.h"
 
 namespace
 {
 
-class SoftBodyCollision : public LevelWorld
+class SoftBodyCollision : public SoftBodyWorld
 {
 protected:
-    AVerlet*   Owner = nullptr;
-    USoftBody* Body = nullptr;
-
     void SetUp() override
     {
-        LevelWorld::SetUp();
-        Owner = Spawn<AVerlet>();
-        ASSERT_NE(Owner, nullptr);
-        Body = NewObject<USoftBody>();
-        Body->Init(Owner);
+        SoftBodyWorld::SetUp();
         Body->deltaTime = 0.5f;
     }
 
@@ -34,9 +27,7 @@ protected:
 
 void ExpectNear(const FVector& Got, const FVector& Want, const char* What)
 {
-    EXPECT_NEAR(Got.X, Want.X, 1e-4f) << What;
-    EXPECT_NEAR(Got.Y, Want.Y, 1e-4f) << What;
-    EXPECT_NEAR(Got.Z, Want.Z, 1e-4f) << What;
+    ::ExpectNear(Got, Want, 1e-4f, What);
 }
 
 } // namespace

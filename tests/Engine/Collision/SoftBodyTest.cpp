@@ -1,40 +1,20 @@
 // The soft body's integrator: the step length, wind noise, forces, the
 // Verlet step with its position limit, drag, bounds and impulses.
 #include "Layouts/LayoutArchive.h"
-#include "Level/LevelTestSupport.h"
+#include "SoftBodyFixture.h"
 
 namespace
 {
 
-class SoftBody : public LevelWorld
+class SoftBody : public SoftBodyWorld
 {
 protected:
-    AVerlet*   Owner = nullptr;
-    USoftBody* Body = nullptr;
-
-    void SetUp() override
-    {
-        LevelWorld::SetUp();
-        Owner = Spawn<AVerlet>();
-        ASSERT_NE(Owner, nullptr);
-        Owner->mf_Damping = 1.f;
-        Body = NewObject<USoftBody>();
-        Body->Init(Owner);
-    }
-
     FSBVertex& AddAt(const FVector& Pos, VERTEXFLAG Flags = 0)
     {
         Body->AddVertex(Flags, Pos, 0.25f, 0.75f);
         return Body->vertices(Body->vertices.Num() - 1);
     }
 };
-
-void ExpectNear(const FVector& Got, const FVector& Want, FLOAT Tolerance = 1e-4f)
-{
-    EXPECT_NEAR(Got.X, Want.X, Tolerance);
-    EXPECT_NEAR(Got.Y, Want.Y, Tolerance);
-    EXPECT_NEAR(Got.Z, Want.Z, Tolerance);
-}
 
 } // namespace
 
