@@ -97,6 +97,9 @@ class AVerlet : public ENGINE_SUPER(AVerlet)
     INT GetNumConstraints() const { return Min<INT>(muc_Constraint, mpst_Constraint.Num()); }
     INT GetNumInterfaces() const { return Min<INT>(muc_Interface, mauw_Interface.Num()); }
 
+    // Nothing of the simulation is stored: loading rebuilds it, and files
+    // older than licensee version 54 are moved to the newer origin first.
+    void Serialize(FArchive& Ar) override;
     // Simulation: made when spawned or edited, freed when destroyed.
     void Spawned() override;
     void PostEditChange() override;

@@ -99,3 +99,67 @@ void AVerlet::Process(FLOAT DeltaTime)
     }
     mf_Dt -= Count * Step;
 }
+
+/*-----------------------------------------------------------------------------
+    Storage and script.
+-----------------------------------------------------------------------------*/
+
+void AVerlet::Serialize(FArchive& Ar)
+{
+    AInterfaceComputedRope::Serialize(Ar);
+
+    if (Ar.IsLoading() && Ar.LicenseeVer() < 54)
+    {
+        // The older layout kept the wind range here and four floats and two bytes no longer used.
+        Ar << windMin << windMax;
+        FLOAT Unused[4] = {};
+        BYTE UnusedBytes[2] = {};
+        Ar << Unused[0] << Unused[1] << Unused[2] << Unused[3] << UnusedBytes[0] << UnusedBytes[1];
+
+        // Older bodies hung from their centre; newer ones from their top edge.
+        FVector Offset(0.f, 0.f, 0.f);
+        if (IsA(AVerletRope::StaticClass()))
+            Offset = FVector(0.f, 0.f, 0.5f * ((AVerletRope*)this)->VerletSizeV);
+        else if (IsA(AVerletPatch::StaticClass()))
+            Offset = FVector(-0.5f * ((AVerletPatch*)this)->VerletSizeU, 0.f, 0.5f * ((AVerletPatch*)this)->VerletSizeV);
+        Location -= FRotationMatrix(Rotation).TransformNormal(Offset);
+        for (INT i = 0; i < collPlanes.Num(); i++)
+            collPlanes(i).Point += Offset;
+        for (TArray<FVerletBox>* Boxes : { &collBoxes, &collBoxesInverted })
+            for (INT i = 0; i < Boxes->Num(); i++)
+            {
+                FVerletBox& Box = (*Boxes)(i);
+                Box.MinX += Offset.X;
+                Box.MaxX += Offset.X;
+                Box.MinY += Offset.Y;
+                Box.MaxY += Offset.Y;
+                Box.MinZ += Offset.Z;
+                Box.MaxZ += Offset.Z;
+            }
+        for (INT i = 0; i < collSpheres.Num(); i++)
+            collSpheres(i).Center += Offset;
+    }
+
+    if (Ar.IsLoading())
+    {
+        muc_Element = 0;
+        muc_Interface = 0;
+        if (gVerletManager)
+            gVerletManager->ucCreateVerlet(this);
+    }
+    else if (!Ar.IsSaving())
+    {
+        // Reference collection keeps the slot's soft body alive.
+        if (USoftBody* Body = GetSoftBody())
+            Ar << *(UObject**)&Body;
+    }
+}
+
+void AVerlet::execAddImpulse(FFrame& Stack, void* const Result)
+{
+    P_GET_INT(Index);
+    P_GET_STRUCT(FVector, Impulse);
+    P_FINISH;
+    if (USoftBody* const Body = GetSoftBody())
+        Body->AddImpulse(Index, WorldToLocal().TransformNormal(Impulse));
+}
