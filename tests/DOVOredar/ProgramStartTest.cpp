@@ -433,8 +433,8 @@ TEST_F(ProgramStartTest, TheServerFlagAndALongerRunGiveMoreFrames)
 TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
 {
     static const std::set<std::string> Allowed = {
-        // Shapes other than the cylinder, and soft bodies: not built yet.
-        "Collision.PrimitivePointCheck", "Collision.VerletInit",
+        // Shapes other than the cylinder: not built yet.
+        "Collision.PrimitivePointCheck",
         // The player controller's fields that join with the pawn code.
         "Controller.ClearForceFeedback", "Controller.CommandTargets", "Controller.IsSpaceFighter",
         "Controller.ProgressTimeOut",

@@ -59,6 +59,7 @@
 #include "LevelRender.h"
 #include "kDOPCollision.h"
 #include "ConvexVolumeShape.h"
+#include "SoftBody.h"
 #include "PhysicsClasses.h"
 #include "FluidSurfacePrimitive.h"
 #include "MaterialServices.h"

@@ -459,7 +459,7 @@
     N(UCacheManager, InitCache,          800,           ContentCache, Call, Stub)
 
 #define ENGINE_NATIVES_AVerlet(N) \
-    N(AVerlet, AddImpulse, NATIVE_ByName, Physics,      Call, Stub)
+    N(AVerlet, AddImpulse, NATIVE_ByName, Physics,      Call, Body)
 
 #define ENGINE_NATIVES_ANavigationPoint(N) \
     N(ANavigationPoint, SetBaseDistance, NATIVE_ByName, Pawns,        Call, Body)

@@ -25,6 +25,7 @@
 #include "GameStateClasses.h"
 
 class AShadowProjector;
+class USoftBody;
 
 // One element's flags in one stored byte, from the most significant bit down:
 // acceleration (3 bits), mask (3 bits), static, free.
@@ -95,6 +96,33 @@ class AVerlet : public ENGINE_SUPER(AVerlet)
     INT GetNumElements() const { return Min<INT>(muc_Element, Min(mpv_Position.Num(), mpst_Mask.Num())); }
     INT GetNumConstraints() const { return Min<INT>(muc_Constraint, mpst_Constraint.Num()); }
     INT GetNumInterfaces() const { return Min<INT>(muc_Interface, mauw_Interface.Num()); }
+
+    // Nothing of the simulation is stored: loading rebuilds it, and files
+    // older than licensee version 54 are moved to the newer origin first.
+    void Serialize(FArchive& Ar) override;
+    // Simulation: made when spawned or edited, freed when destroyed.
+    void Spawned() override;
+    void PostEditChange() override;
+    void Destroy() override;
+    UBOOL Tick(FLOAT DeltaTime, ELevelTick TickType) override;
+    UPrimitive* GetPrimitive() override;
+
+    // The topology of a subclass; the base builds none and reports no earlier slot.
+    virtual UBOOL Create() { return 0; }
+    // An element's coordinates on the body (wind noise only).
+    virtual void GetUV(INT Element, FLOAT& U, FLOAT& V) { U = V = 0.f; }
+    // The actors the body carries; null when the kind carries none.
+    virtual TArray<AActor*>* GetAttachedActors() { return nullptr; }
+    // A trace against the body; the base answers as the actor's cylinder.
+    virtual UBOOL LineCheck(FCheckResult& Result, UPrimitive* Primitive, const FVector& End, const FVector& Start,
+                            const FVector& Extent, DWORD ExtraNodeFlags, DWORD TraceFlags);
+
+    // The soft body of the actor's slot; null when it has none.
+    USoftBody* GetSoftBody() const;
+    // Runs the accumulated time in fixed sub-steps of half mf_Frequency.
+    void Process(FLOAT DeltaTime);
+    // Relaxes the distance (and bend) constraints in place, muc_Iteration passes.
+    void ProcessConstraint();
 };
 
 class AVerletPatch : public ENGINE_SUPER(AVerletPatch)

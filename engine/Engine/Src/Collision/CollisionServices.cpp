@@ -1,7 +1,7 @@
 /*=============================================================================
     CollisionServices.cpp: the collision subsystem's services: the engine's
     shared cylinder primitive, and the defaults of what is not built yet:
-    no physics kit, no soft bodies, and the owner's collision box for the
+    no physics kit, and the owner's collision box for the
     point test of shapes whose classes are not built yet.
 =============================================================================*/
 #include "EnginePrivate.h"
@@ -12,7 +12,6 @@ UPrimitive* FCollisionServices::CreateCylinder()
     return ConstructObject<UPrimitive>(UPrimitive::StaticClass(), UObject::GetTransientPackage());
 }
 
-void FCollisionServices::VerletInit() {}
 void FCollisionServices::KInitGameNovodex() {}
 void FCollisionServices::KTermGameNovodex() {}
 void FCollisionServices::KInitActorNovodex(AActor* Actor) {}
@@ -60,11 +59,11 @@ static bool PhysicsKitInstalled()
 void ListCollisionEmptySlots(TArray<FString>& Names)
 {
     static const char* const Defaults[] = {
-        "VerletInit", "KInitGameNovodex", "KTermGameNovodex", "KInitActorNovodex",
+        "KInitGameNovodex", "KTermGameNovodex", "KInitActorNovodex",
         "KTermActorNovodex", "KSwitchStaticMeshForNovodex", "KInitLevelNovodex", "KTermLevelNovodex",
         "KTickLevelNovodex", "KCreateLevelTrilist", "UpdatePhysicsMeshParams", "PrimitivePointCheck",
     };
-    static const char* const AfterKit[] = { "VerletInit", "PrimitivePointCheck" };
+    static const char* const AfterKit[] = { "PrimitivePointCheck" };
     if (PhysicsKitInstalled())
         AppendEmptySlots(Names, "Collision", AfterKit);
     else
