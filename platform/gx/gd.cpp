@@ -10,6 +10,12 @@ GDLObj* __GDCurrentDL = nullptr;
 
 namespace
 {
+    // No array is physical address 0.
+    uint32_t Physical(const void* Base)
+    {
+        return Base ? OSCachedToPhysical(Base) : 0;
+    }
+
     const uint8_t CMD_CP = 0x08, CMD_XF = 0x10, CMD_BP = 0x61;
     const uint8_t CP_VCD_LO = 0x50, CP_VCD_HI = 0x60, CP_ARRAY_BASE = 0xA0, CP_ARRAY_STRIDE = 0xB0;
     const uint16_t XF_AMBIENT0 = 0x100A, XF_PROJECTION = 0x1020;
@@ -154,13 +160,13 @@ void GDSetArray(GXAttr Attr, const void* Base, uint8_t Stride)
     if (!Room(12))
         return;
     const uint8_t N = (uint8_t)(Attr - GX_VA_POS);
-    GDWriteCPCmd((uint8_t)(CP_ARRAY_BASE + N), OSCachedToPhysical(Base));
+    GDWriteCPCmd((uint8_t)(CP_ARRAY_BASE + N), Physical(Base));
     GDWriteCPCmd((uint8_t)(CP_ARRAY_STRIDE + N), Stride);
 }
 
 void GDPatchArrayPtr(const void* Base)
 {
-    GDWrite_u32(OSCachedToPhysical(Base));
+    GDWrite_u32(Physical(Base));
 }
 
 void GDSetVtxDescv(const GXVtxDescList* List)

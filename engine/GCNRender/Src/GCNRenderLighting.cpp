@@ -90,6 +90,11 @@ void FGCNRenderInterface::SetTransform(ETransformType Type, const FMatrix& Matri
 
 void FGCNRenderInterface::SetAmbientLight(FColor Color)
 {
+    if (isCreatingADL)
+    {
+        GCNDL_RI.SetAmbientLight(Color);
+        return;
+    }
     SavedAmbientColor = GXColor{ Color.R, Color.G, Color.B, 255 };
     GXSetChanAmbColor(GX_COLOR0A0, SavedAmbientColor);
 }
