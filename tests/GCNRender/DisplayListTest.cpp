@@ -14,6 +14,12 @@ namespace
     class DisplayListTest : public GCNDrawTest
     {
     protected:
+        void SetUp() override
+        {
+            GCNDrawTest::SetUp();
+            // Float positions, so that drawn vertices can be compared by place.
+            GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+        }
         void TearDown() override
         {
             for (GCNDisplayList* Record : Records)
@@ -184,6 +190,7 @@ namespace
         ASSERT_NE(DL, nullptr);
         EXPECT_TRUE(GXTestTakeDraws().empty()) << "recording draws nothing";
         GXTestReset();
+        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
         RI.bOverrideFogColor = 1;
         RI.OverriddenFogColor = FColor(127, 127, 127, 0);
         RI.mFogColor = FColor(1, 2, 3, 4);
@@ -199,6 +206,7 @@ namespace
             EXPECT_EQ(Replayed[0].Vertices[v].PosIndex, Immediate[0].Vertices[v].PosIndex) << v;
             EXPECT_EQ(Replayed[0].Vertices[v].ClrIndex, Immediate[0].Vertices[v].ClrIndex) << v;
             EXPECT_FLOAT_EQ(Replayed[0].Vertices[v].Xf, Immediate[0].Vertices[v].Xf) << v;
+            EXPECT_FLOAT_EQ(Replayed[0].Vertices[v].Yf, 2.f * (1 + Replayed[0].Vertices[v].PosIndex)) << v;
         }
         EXPECT_EQ(Replayed[0].State.FogColor.r, 127) << "drawn with the material's fog colour";
         const GXTestState After = GXTestGetState();
@@ -212,6 +220,73 @@ namespace
                 EXPECT_EQ(After.ArrayBase[A], ImmediateState.ArrayBase[A]) << A;
             }
         }
+    }
+
+    // Deformed geometry: the frame's copy points at the new vertices, the
+    // recorded list is untouched, and the colours are bound directly.
+    TEST_F(DisplayListTest, AStreamPatchRepointsTheCopysArraysAndRebindsTheColours)
+    {
+        FTestStream Recorded(4), Deformed(4);
+        for (FTestVertex& V : Deformed.Vertices)
+            V.X += 100.f;
+        FTestIndices Indices({ 0, 1, 2 }, 0x308);
+        Bind(Recorded, &Indices);
+        GCNDisplayList* const DL = Record(PT_TriangleList, 0, 1);
+        ASSERT_NE(DL, nullptr);
+        ASSERT_EQ(DL->offsetsArray->NormArrayOffset, -1);
+
+        GCNDisplayList* const Copy = (GCNDisplayList*)RI.PatchDL_Stream(DL, &Deformed);
+        ASSERT_NE(Copy, nullptr);
+        EXPECT_EQ(Copy->dlObj.length, DL->dlObj.length);
+        EXPECT_EQ(Copy->dlObjTransp.start, DL->dlObjTransp.start);
+        const BYTE* const Base = (const BYTE*)Deformed.Vertices.data();
+        EXPECT_EQ(ArrayAt(Copy->dlObj, DL->offsetsArray->PosArrayOffset), Base);
+        EXPECT_EQ(ArrayAt(Copy->dlObj, DL->offsetsArray->Tex0ArrayOffset), Base + 16);
+        EXPECT_EQ(ArrayAt(DL->dlObj, DL->offsetsArray->PosArrayOffset), (const void*)Recorded.Vertices.data());
+        EXPECT_EQ(GXTestGetState().ArrayBase[GX_VA_CLR0], Base + 12);
+
+        GXTestTakeDraws();
+        EXPECT_EQ(RI.CallDisplayList(Copy, 0), 1);
+        const std::vector<GXTestDraw> Draws = GXTestTakeDraws();
+        ASSERT_EQ(Draws.size(), 1u);
+        ASSERT_EQ(Draws[0].Vertices.size(), 3u);
+        EXPECT_FLOAT_EQ(Draws[0].Vertices[1].Xf, 101.f);
+
+        FTestStream Colours(4);
+        Colours.Components = { { CT_Color, FVF_Diffuse } };
+        RI.SetDL_ColorStream(&Colours);
+        EXPECT_EQ(GXTestGetState().ArrayBase[GX_VA_CLR0], (const void*)Colours.Vertices.data());
+        EXPECT_EQ(GXTestGetState().ArrayStride[GX_VA_CLR0], 4);
+    }
+
+    // Re-sorted indices are rewritten into the copy; one that would not fit
+    // where the recorded command was leaves the copy as recorded.
+    TEST_F(DisplayListTest, APrimitivePatchRewritesTheDrawFromTheDynamicIndices)
+    {
+        FTestStream Stream(8);
+        FTestIndices Indices({ 0, 1, 2, 3, 4, 5 }, 0x309);
+        Bind(Stream, &Indices);
+        GCNDisplayList* const DL = Record(PT_TriangleList, 0, 2);
+        ASSERT_NE(DL, nullptr);
+        WORD Sorted[] = { 5, 4, 3, 2, 1, 0, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7 };
+        RI.isDynamicIndex = 1;
+        RI.baseDynamicIndexAddress = Sorted;
+        auto FirstIndexOf = [](const GCNDisplayList* List, INT Vertex) {
+            const BYTE* const P = List->dlObjTransp.start + 3 + 2 * 3 * Vertex;
+            return (WORD)(P[0] << 8 | P[1]);
+        };
+
+        GCNDisplayList* Copy = (GCNDisplayList*)RI.PatchDL_DynamicPrimitive(DL, 0, PT_TriangleList, 0, 2, 0, 0);
+        ASSERT_NE(Copy, nullptr);
+        EXPECT_EQ(FirstIndexOf(Copy, 0), 5);
+        EXPECT_EQ(FirstIndexOf(Copy, 5), 0);
+        EXPECT_EQ(FirstIndexOf(DL, 0), 0) << "the recorded list is unchanged";
+
+        Copy = (GCNDisplayList*)RI.PatchDL_DynamicPrimitive(DL, 0, PT_TriangleList, 0, 8, 0, 0);
+        ASSERT_NE(Copy, nullptr);
+        EXPECT_EQ(FirstIndexOf(Copy, 0), 0) << "24 vertices do not fit where 6 were";
+        RI.isDynamicIndex = 0;
+        RI.baseDynamicIndexAddress = nullptr;
     }
 
     // Bad recordings keep nothing: a draw too big for the scratch buffer, a

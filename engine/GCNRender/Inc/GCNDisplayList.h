@@ -118,6 +118,11 @@ public:
     void DrawPrimitive(FGCNRenderInterface* RI, EPrimitiveType PrimitiveType, INT FirstIndex, INT NumPrimitives,
                        INT MinIndex, INT MaxIndex);
     void SetAmbientLight(FColor Color);
+    // This frame's copy of a geometry list whose arrays point into Stream;
+    // its diffuse colours are bound directly. Null without copy space.
+    void* PatchDL_Stream(FGCNRenderInterface* RI, GCNDisplayList* Original, FVertexStream* Stream);
+    // A colour stream as colour array 0 of the next geometry replay.
+    void SetDL_ColorStream(FGCNRenderInterface* RI, FVertexStream* Stream);
     void SetLight(INT LightIndex, FDynamicLight* LightInfo) {}
     // The entry level records into a block of its own: no frame has been
     // locked yet, so there is no vertex space.

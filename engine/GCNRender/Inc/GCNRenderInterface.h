@@ -165,6 +165,11 @@ public:
     void* BeginDisplayList(INT bIsTransp) override;
     void EndDisplayList(void* DisplayList) override;
     INT CallDisplayList(void* DisplayList, INT bMatDL) override;
+    void SetDL_ColorStream(FVertexStream* Stream) override;
+    // Both patches answer a copy valid for this frame (null without room).
+    void* PatchDL_Stream(void* DisplayList, FVertexStream* Stream) override;
+    void* PatchDL_DynamicPrimitive(void* DisplayList, INT, EPrimitiveType PrimitiveType, INT FirstIndex,
+                                   INT NumPrimitives, INT MinIndex, INT MaxIndex) override;
     void DestroyDisplayList(void* DisplayList) override;
     void DestroyMaterialDisplayList(void* DisplayList) override;
     INT IsDLTranspInitialized(void* DisplayList) override;

@@ -238,6 +238,144 @@ void FGDRenderInterface::UseStdAddressForDisplayList()
 }
 
 /*-----------------------------------------------------------------------------
+    Per-frame patches: a copy of one list and of the record in the frame's
+    copy space, rewritten at the offsets recorded with it. The writer never
+    passes the copied list's end, whatever the offsets say.
+-----------------------------------------------------------------------------*/
+
+namespace
+{
+    // The copy's list (bTransp: the second one) is the current GD list; null when there is no room.
+    GCNDisplayList* CopyForFrame(const GCNDisplayList* Original, UBOOL bTransp)
+    {
+        const _GDLObj& List = bTransp ? Original->dlObjTransp : Original->dlObj;
+        // Lists are padded to 32 bytes, so the record after the list stays aligned.
+        BYTE* const Mem = getDLCopySpace(List.length + (DWORD)sizeof(GCNDisplayList));
+        if (!Mem)
+            return nullptr;
+        if (List.length)
+            std::memcpy(Mem, List.start, List.length);
+        GCNDisplayList* const Copy = (GCNDisplayList*)(Mem + List.length);
+        *Copy = *Original;
+        _GDLObj& Copied = bTransp ? Copy->dlObjTransp : Copy->dlObj;
+        Copied.start = Copied.ptr = Mem;
+        Copied.top = Mem + List.length;
+        Copied.overflowed = 0;
+        GDSetCurrent(&Copied);
+        return Copy;
+    }
+
+    GCNDisplayList* EndCopy(GCNDisplayList* Copy)
+    {
+        GDFlushCurrToMem();
+        GDSetCurrent(nullptr);
+        return Copy;
+    }
+
+    // Where a stream's vertex 0 is for the GPU this frame.
+    const BYTE* StreamBase(const FGCNRenderInterface* RI, FVertexStream* Stream)
+    {
+        if (RI->isDynamicStream)
+        {
+            if (RI->baseDynamicStreamAddress)
+                DCFlushRange(RI->baseDynamicStreamAddress, Stream->GetSize());
+            return (const BYTE*)RI->baseDynamicStreamAddress;
+        }
+        void* Raw = nullptr;
+        Stream->GetRawStreamData(&Raw, 0);
+        return (const BYTE*)Raw;
+    }
+}
+
+void* FGDRenderInterface::PatchDL_Stream(FGCNRenderInterface* RI, GCNDisplayList* Original, FVertexStream* Stream)
+{
+    if (!Original || !Stream)
+        return nullptr;
+    GCNDisplayList* const Copy = CopyForFrame(Original, 0);
+    if (!Copy)
+        return nullptr;
+    const GCNDLPropertiesAndOffsets& P = *Original->offsetsArray;
+    const BYTE* const Base = StreamBase(RI, Stream);
+    const INT Stride = Stream->GetStride();
+    FVertexComponent Components[16];
+    const INT NumComponents = Min(Stream->GetComponents(Components), 16);
+    INT Offset = 0;
+    for (INT c = 0; c < NumComponents; c++)
+    {
+        long ArrayOffset = -1;
+        switch (Components[c].Function)
+        {
+        case FVF_Position:  ArrayOffset = P.PosArrayOffset; break;
+        case FVF_Normal:    ArrayOffset = P.NormArrayOffset; break;
+        case FVF_Specular:  ArrayOffset = P.SpecArrayOffset; break;
+        case FVF_TexCoord0: ArrayOffset = P.Tex0ArrayOffset; break;
+        case FVF_TexCoord1: ArrayOffset = P.Tex1ArrayOffset; break;
+        case FVF_Diffuse:
+            GXSetArray(GX_VA_CLR0, Base ? Base + Offset : nullptr, (uint8_t)Stride);
+            break;
+        default:
+            break;
+        }
+        if (ArrayOffset >= 0)
+        {
+            GDSetCurrOffset((uint32_t)ArrayOffset);
+            GDPatchArrayPtr(Base ? Base + Offset : nullptr);
+        }
+        Offset += ComponentSize(Components[c].Type, 1);
+    }
+    return EndCopy(Copy);
+}
+
+void FGDRenderInterface::SetDL_ColorStream(FGCNRenderInterface* RI, FVertexStream* Stream)
+{
+    if (!Stream)
+        return;
+    FVertexComponent Components[16];
+    if (Stream->GetComponents(Components) < 1)
+        return;
+    if (Components[0].Function == FVF_Diffuse || Components[0].Function == FVF_Specular)
+        GXSetArray(GX_VA_CLR0, StreamBase(RI, Stream), 4);
+}
+
+void FGCNRenderInterface::SetDL_ColorStream(FVertexStream* Stream)
+{
+    GCNDL_RI.SetDL_ColorStream(this, Stream);
+}
+
+void* FGCNRenderInterface::PatchDL_Stream(void* DisplayList, FVertexStream* Stream)
+{
+    return GCNDL_RI.PatchDL_Stream(this, (GCNDisplayList*)DisplayList, Stream);
+}
+
+void* FGCNRenderInterface::PatchDL_DynamicPrimitive(void* DisplayList, INT, EPrimitiveType PrimitiveType,
+                                                    INT FirstIndex, INT NumPrimitives, INT, INT)
+{
+    GCNDisplayList* const Original = (GCNDisplayList*)DisplayList;
+    if (!Original)
+        return nullptr;
+    GCNDisplayList* const Copy = CopyForFrame(Original, 1);
+    if (!Copy)
+        return nullptr;
+    const GCNDLPropertiesAndOffsets& P = *Original->offsetsArray;
+    const INT Count = VertexCount(PrimitiveType, NumPrimitives);
+    const QWORD Needed = 3 + 2 * (QWORD)Max(Count, 0) * (QWORD)Max<long>(P.numComponent, 0);
+    // A rewrite that does not fit where the recorded command was would be
+    // cut short mid-list: the copy is then left as recorded.
+    if (isDynamicIndex && baseDynamicIndexAddress && P.DynamicPrimitiveOffset >= 0 && Count > 0 &&
+        Count <= 0xFFFF && FirstIndex >= 0 && P.DynamicPrimitiveOffset + Needed <= Copy->dlObjTransp.length)
+    {
+        GDSetCurrOffset((uint32_t)P.DynamicPrimitiveOffset);
+        const WORD* const Indices = (const WORD*)baseDynamicIndexAddress + FirstIndex;
+        GDWrite_u8((BYTE)PrimitiveOf(PrimitiveType));
+        GDWrite_u16((WORD)Count);
+        for (INT v = 0; v < Count; v++)
+            for (long c = 0; c < P.numComponent; c++)
+                GDWrite_u16(Indices[v]);
+    }
+    return EndCopy(Copy);
+}
+
+/*-----------------------------------------------------------------------------
     Records.
 -----------------------------------------------------------------------------*/
 
