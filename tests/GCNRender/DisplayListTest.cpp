@@ -289,6 +289,59 @@ namespace
         RI.baseDynamicIndexAddress = nullptr;
     }
 
+    // While recording, transforms are kept for replay and only the
+    // projection goes into the list; a list can be recorded again.
+    TEST_F(DisplayListTest, TransformsAreKeptAndAListCanBeRecordedAgain)
+    {
+        FTestStream Stream(4);
+        FTestIndices Indices({ 0, 1, 2 }, 0x30A);
+        Bind(Stream, &Indices);
+        GCNDisplayList* const DL = Record(PT_TriangleList, 0, 1);
+        ASSERT_NE(DL, nullptr);
+        const BYTE* const DrawList = DL->dlObjTransp.start;
+
+        RI.BeginDisplayListOpaque(DL);
+        ASSERT_EQ(RI.isCreatingADL, 1);
+        EXPECT_EQ(DL->dlType, DL_TYPE_PLAIN);
+        FMatrix LocalToWorld = FMatrix::Identity;
+        LocalToWorld.M[3][0] = 5.f;         // a move along x
+        RI.SetTransform(TT_LocalToWorld, LocalToWorld);
+        RI.SetTransform(TT_WorldToCamera, FMatrix::Identity);
+        FMatrix Projection = FMatrix::Identity;
+        Projection.M[0][0] = 0.f;
+        Projection.M[0][1] = 90.f;
+        Projection.M[0][2] = 10.f;
+        Projection.M[0][3] = 1000.f;
+        RI.SetTransform(TT_CameraToScreen, Projection);
+        RI.EndDisplayList(DL);
+        RI.EndCreateDisplayLists();
+
+        EXPECT_FLOAT_EQ(GCNDL_RI.SavedLocalToCamera.M[0][3], 5.f);
+        EXPECT_FLOAT_EQ(GCNDL_RI.SavedLocalToCamera.M[2][2], -1.f) << "camera z flipped for the GPU";
+        EXPECT_EQ(RI.SavedLocalToWorld.M[0][3], 0.f) << "the interface's own transforms are untouched";
+        EXPECT_EQ(g_bOrtho, 0);
+        const std::vector<GDCommand> Commands = Decode(DL->dlObj);
+        ASSERT_EQ(Commands.size(), 1u);
+        EXPECT_EQ(Commands[0].xfAddr, 0x1020);
+        Mtx44 Expected;
+        C_MTXPerspective(Expected, 67.5f, 1.3333334f, 10.f, 1000.f);
+        Mtx44 Written;
+        GXProjectionType Type;
+        GDDecodeProjection(Commands[0].xf, Written, &Type);
+        EXPECT_EQ(Type, GX_PERSPECTIVE);
+        EXPECT_FLOAT_EQ(Written[1][1], Expected[1][1]);
+        EXPECT_FLOAT_EQ(Written[2][3], Expected[2][3]);
+        EXPECT_EQ(DL->dlObjTransp.start, DrawList) << "the other list is kept";
+        EXPECT_EQ(DL->offsetsArray->numComponent, 3) << "and so are the properties";
+
+        // Without a scratch buffer nothing is begun and the caller draws directly.
+        currentIndex = VERTEX_SPACE_SIZE;
+        retPosForDL = nullptr;
+        RI.BeginDisplayListTransp(DL);
+        EXPECT_EQ(RI.isCreatingADL, 0);
+        EXPECT_EQ(DL->dlObjTransp.start, DrawList);
+    }
+
     // Bad recordings keep nothing: a draw too big for the scratch buffer, a
     // draw outside its index buffer, an empty list, no scratch buffer.
     TEST_F(DisplayListTest, RecordingsThatCannotBeKeptLeaveTheListUnrecorded)

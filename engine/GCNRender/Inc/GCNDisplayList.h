@@ -118,6 +118,9 @@ public:
     void DrawPrimitive(FGCNRenderInterface* RI, EPrimitiveType PrimitiveType, INT FirstIndex, INT NumPrimitives,
                        INT MinIndex, INT MaxIndex);
     void SetAmbientLight(FColor Color);
+    // The transforms are kept for replay; only a projection is written
+    // into the list (a perspective one, or the 640 x 480 screen's).
+    void SetTransform(ETransformType Type, const FMatrix& Matrix);
     // This frame's copy of a geometry list whose arrays point into Stream;
     // its diffuse colours are bound directly. Null without copy space.
     void* PatchDL_Stream(FGCNRenderInterface* RI, GCNDisplayList* Original, FVertexStream* Stream);
@@ -128,6 +131,10 @@ public:
     // locked yet, so there is no vertex space.
     void UseAltAddressForDisplayList();
     void UseStdAddressForDisplayList();
+
+    // Re-records one list (bTransp: the second) of an existing record; its
+    // properties are kept. 0 when there is no scratch buffer: nothing is begun.
+    UBOOL BeginAgain(GCNDisplayList* Record, INT bTransp);
 
 private:
     BYTE* Scratch();

@@ -158,7 +158,7 @@ public:
     void EndRefractPass() override { PostEffectManager->EndRefractPass(); }
     void BeginShadowRendering(FAuxRenderTarget* ShadowTexture) override;
     void EndShadowRendering(FAuxRenderTarget* ShadowTexture, FLOAT BlurAmount) override;
-    // While creating, SetAmbientLight and DrawPrimitive record into the list
+    // While creating, SetTransform, SetAmbientLight and DrawPrimitive record into the list
     // being written instead of drawing.
     void CreateDisplayLists() override;
     void EndCreateDisplayLists() override;
@@ -170,6 +170,8 @@ public:
     void* PatchDL_Stream(void* DisplayList, FVertexStream* Stream) override;
     void* PatchDL_DynamicPrimitive(void* DisplayList, INT, EPrimitiveType PrimitiveType, INT FirstIndex,
                                    INT NumPrimitives, INT MinIndex, INT MaxIndex) override;
+    void BeginDisplayListTransp(void* DisplayList) override;
+    void BeginDisplayListOpaque(void* DisplayList) override;
     void DestroyDisplayList(void* DisplayList) override;
     void DestroyMaterialDisplayList(void* DisplayList) override;
     INT IsDLTranspInitialized(void* DisplayList) override;

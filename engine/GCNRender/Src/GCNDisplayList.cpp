@@ -221,6 +221,52 @@ void FGDRenderInterface::SetAmbientLight(FColor Color)
     GDSetChanAmbColor(GX_COLOR0A0, GXColor{ Color.R, Color.G, Color.B, 255 });
 }
 
+void FGDRenderInterface::SetTransform(ETransformType Type, const FMatrix& Matrix)
+{
+    switch (Type)
+    {
+    case TT_LocalToWorld:
+        SavedLocalToWorld = Matrix.Transpose();
+        SavedLocalToCamera = GCNConcat(SavedWorldToCamera, SavedLocalToWorld);
+        break;
+    case TT_WorldToCamera:
+        SavedWorldToCamera = GCNWorldToCamera(Matrix);
+        SavedLocalToCamera = GCNConcat(SavedWorldToCamera, SavedLocalToWorld);
+        break;
+    case TT_CameraToScreen:
+    {
+        // A first element of 0 marks a row of parameters: field of view, near, far.
+        const FLOAT* const P = Matrix.M[0];
+        g_bOrtho = 0;
+        if (P[0] == 0.f)
+        {
+            C_MTXPerspective(SavedCameraToScreen.M, 480.f * P[1] / 640.f, 1.3333334f, P[2], P[3]);
+            GDSetProjection(SavedCameraToScreen.M, GX_PERSPECTIVE);
+            break;
+        }
+        g_bOrtho = 1;
+        Mtx44 Ortho;
+        C_MTXOrtho(Ortho, 0.f, 480.f, 0.f, 640.f, 1.f, 65535.f);
+        GDSetProjection(Ortho, GX_ORTHOGRAPHIC);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+UBOOL FGDRenderInterface::BeginAgain(GCNDisplayList* Record, INT bTransp)
+{
+    BYTE* const Buffer = Record ? Scratch() : nullptr;
+    if (!Buffer)
+        return 0;
+    // The list recorded before is replaced: its memory goes now.
+    FreeList(bTransp ? Record->dlObjTransp : Record->dlObj);
+    BeginList(Record, Buffer, bTransp);
+    Record->dlType = DL_TYPE_PLAIN;
+    return 1;
+}
+
 void FGDRenderInterface::UseAltAddressForDisplayList()
 {
     if (altAdrForDisplayList)
@@ -502,6 +548,22 @@ void FGCNRenderInterface::DestroyMaterialDisplayList(void* DisplayList)
     GCN_DestroyDisplayList(M->gcnLMDL);
     GCN_DestroyDisplayList(M->gcnNoLMDL);
     appFree(M);
+}
+
+// Without a scratch buffer (a full vertex space) nothing is begun and the
+// caller's following calls draw directly, as for BeginDisplayList.
+void FGCNRenderInterface::BeginDisplayListTransp(void* DisplayList)
+{
+    isCreatingADL = 1;
+    if (!GCNDL_RI.BeginAgain((GCNDisplayList*)DisplayList, 1))
+        isCreatingADL = 0;
+}
+
+void FGCNRenderInterface::BeginDisplayListOpaque(void* DisplayList)
+{
+    isCreatingADL = 1;
+    if (!GCNDL_RI.BeginAgain((GCNDisplayList*)DisplayList, 0))
+        isCreatingADL = 0;
 }
 
 INT FGCNRenderInterface::IsDLTranspInitialized(void* DisplayList)

@@ -21,6 +21,11 @@ inline void GCNToMtx(const FMatrix& Source, Mtx Dest)
             Dest[Row][Col] = Source.M[Row][Col];
 }
 
+// A × B of two GPU-form (transposed) transforms, as 3 x 4 matrices.
+FMatrix GCNConcat(const FMatrix& A, const FMatrix& B);
+// The engine's world-to-camera transform in GPU form (z flipped, transposed).
+FMatrix GCNWorldToCamera(const FMatrix& Matrix);
+
 // Streams as the GPU reads them, shared by drawing and display-list recording.
 // Bytes a component takes in a vertex; packed normals take room only in indexed lists.
 inline INT ComponentSize(EComponentType Type, UBOOL bIndexed)
