@@ -40,13 +40,6 @@ FDsp& Dsp()
     return GDsp;
 }
 
-// Physical addresses: each window maps 64 MiB of host memory to one
-// 64 MiB slice of the 31-bit physical space (slice 0 is never used, so no
-// physical address is 0). Doubled into nibbles they still fit 32 bits.
-const uint32_t WINDOW_SHIFT = 26;
-const uint32_t WINDOWS = 32;
-uintptr_t GWindowBase[WINDOWS] = {};
-
 int16_t Clamp16(int32_t V) { return (int16_t)(V < -32768 ? -32768 : V > 32767 ? 32767 : V); }
 
 uint8_t ByteAt(uint32_t NibbleAddress)
@@ -166,30 +159,6 @@ void QueueRemoteFrame(const int32_t* Rmt)
 
 uint32_t OSGetSoundMode() { return Dsp().SoundMode; }
 
-uint32_t OSCachedToPhysical(const void* Address)
-{
-    std::lock_guard<std::recursive_mutex> Guard(Dsp().Lock);
-    const uintptr_t P = (uintptr_t)Address;
-    for (uint32_t W = 1; W < WINDOWS; ++W)
-        if (GWindowBase[W] && P >= GWindowBase[W] && P - GWindowBase[W] < (1u << WINDOW_SHIFT))
-            return (W << WINDOW_SHIFT) | (uint32_t)(P - GWindowBase[W]);
-    for (uint32_t W = 1; W < WINDOWS; ++W)
-        if (!GWindowBase[W])
-        {
-            GWindowBase[W] = P & ~(uintptr_t)31;
-            return (W << WINDOW_SHIFT) | (uint32_t)(P - GWindowBase[W]);
-        }
-    return 0;
-}
-
-void* OSPhysicalToCached(uint32_t Address)
-{
-    const uint32_t W = Address >> WINDOW_SHIFT;
-    if (W == 0 || W >= WINDOWS || !GWindowBase[W])
-        return nullptr;
-    return (void*)(GWindowBase[W] + (Address & ((1u << WINDOW_SHIFT) - 1)));
-}
-
 void AIInit(void*) { Dsp().AIReady = true; }
 int32_t AICheckInit() { return Dsp().AIReady ? 1 : 0; }
 void AIReset() { Dsp().AIReady = false; }
@@ -205,8 +174,7 @@ void AXQuit()
     Dsp().RemoteWritten = Dsp().RemoteRead = 0;
     // The mapping lives as long as the DSP runs: each start maps afresh, so a
     // program that starts and stops its audio many times never runs out of windows.
-    for (uint32_t W = 0; W < WINDOWS; ++W)
-        GWindowBase[W] = 0;
+    OSReleasePhysicalWindows();
 }
 
 AXCallback AXRegisterCallback(AXCallback Callback)

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 
+#include "os/os_address.h"
 #include "os/os_interrupt.h"
 
 struct AXPBADDR
@@ -135,9 +136,6 @@ int32_t AXRmtAdvancePtr(int32_t count);
 
 // The console's sound setting: 0 mono, 1 stereo, 2 surround.
 uint32_t OSGetSoundMode();
-// A host address in audio memory as the DSP's 32-bit physical byte address.
-uint32_t OSCachedToPhysical(const void* address);
-void*    OSPhysicalToCached(uint32_t address);
 
 // The interrupt guards (OSDisableInterrupts ...) are the os stand-in's: audio
 // frames and voice drops run under its interrupt lock, so no voice is

@@ -9,9 +9,11 @@
     Arrays are read in place, in the host's byte order (colours byte by
     byte: R, G, B, A); display lists are big-endian.
 =============================================================================*/
+#include "gx/gd.h"
 #include "gx/gx.h"
 #include "gx/gx_recorder.h"
 #include "gx/gx_test.h"
+#include "os/os_address.h"
 #include "os/os_system.h"
 
 #include <cmath>
@@ -343,7 +345,8 @@ void GXTexCoord1x16(uint16_t Index)
 }
 
 /*-----------------------------------------------------------------------------
-    Display lists: no-operations and draw commands. A draw command is its
+    Display lists: register writes the state model keeps, no-operations and
+    draw commands (gd.h). A draw command is its
     primitive with the vertex format in the low bits, a 16-bit vertex
     count, then per vertex each declared attribute in attribute order (an
     index of 8 or 16 bits, or the value itself). Decoding stops at a
@@ -352,18 +355,6 @@ void GXTexCoord1x16(uint16_t Index)
 
 namespace
 {
-    bool IsDrawCommand(uint8_t Op)
-    {
-        switch (Op & 0xF8)
-        {
-        case GX_QUADS: case GX_TRIANGLES: case GX_TRIANGLESTRIP: case GX_TRIANGLEFAN:
-        case GX_LINES: case GX_LINESTRIP: case GX_POINTS:
-            return true;
-        default:
-            return false;
-        }
-    }
-
     // Bytes one vertex takes in a list under the current description.
     uint32_t VertexBytes(const FRecorder& R, uint32_t Fmt)
     {
@@ -410,24 +401,64 @@ namespace
         }
     }
 
+    // The register writes a recorded list carries that the state model keeps.
+    void ApplyCommand(FRecorder& R, const GDCommand& C)
+    {
+        GXTestState& S = R.State;
+        if (C.kind == GD_CMD_CP)
+        {
+            if (C.reg == 0x50 || C.reg == 0x60)
+            {
+                // The pair is written together: take the other half from the model.
+                uint32_t Lo = 0, Hi = 0;
+                for (uint32_t A = GX_VA_POS; A <= GX_VA_CLR1; A++)
+                    Lo |= (S.VtxDesc[A] & 3) << (9 + 2 * (A - GX_VA_POS));
+                for (uint32_t A = GX_VA_TEX0; A < GX_VA_MAX_ATTR; A++)
+                    Hi |= (S.VtxDesc[A] & 3) << (2 * (A - GX_VA_TEX0));
+                (C.reg == 0x50 ? Lo : Hi) = C.value;
+                GDDecodeVtxDesc(Lo, Hi, S.VtxDesc);
+            }
+            else if (C.reg >= 0xA0 && C.reg < 0xA0 + GX_VA_MAX_ATTR - GX_VA_POS)
+                S.ArrayBase[GX_VA_POS + C.reg - 0xA0] = OSPhysicalToCached(C.value);
+            else if (C.reg >= 0xB0 && C.reg < 0xB0 + GX_VA_MAX_ATTR - GX_VA_POS)
+                S.ArrayStride[GX_VA_POS + C.reg - 0xB0] = (uint8_t)C.value;
+        }
+        else if (C.kind == GD_CMD_XF)
+        {
+            if ((C.xfAddr == 0x100A || C.xfAddr == 0x100B) && C.xfCount == 1)
+            {
+                const uint32_t V = C.xf[0];
+                S.AmbColors[C.xfAddr - 0x100A] = GXColor{ (uint8_t)(V >> 24), (uint8_t)(V >> 16), (uint8_t)(V >> 8), (uint8_t)V };
+            }
+            else if (C.xfAddr == 0x1020 && C.xfCount == 7)
+            {
+                GXProjectionType Type;
+                GDDecodeProjection(C.xf, S.Projection, &Type);
+                S.ProjectionType = Type;
+            }
+        }
+    }
+
     void DecodeList(FRecorder& R, const uint8_t* P, const uint8_t* End)
     {
-        while (P < End)
+        GDDecoder D(P, (uint32_t)(End - P));
+        GDCommand C;
+        while (D.Next(C))
         {
-            const uint8_t Op = *P++;
-            if (Op == 0)
+            if (C.kind != GD_CMD_DRAW)
+            {
+                ApplyCommand(R, C);
                 continue;
-            if (!IsDrawCommand(Op) || End - P < 2)
+            }
+            const uint64_t Bytes = (uint64_t)C.vertexCount * VertexBytes(R, C.vtxFmt);
+            if (Bytes > (uint64_t)(D.end - D.p))
                 return;
-            const uint32_t Count = (uint32_t)P[0] << 8 | P[1];
-            P += 2;
-            const uint32_t Fmt = Op & 7;
-            if ((uint64_t)Count * VertexBytes(R, Fmt) > (uint64_t)(End - P))
-                return;
-            BeginLocked(R, Op & 0xF8, Fmt, Count);
-            for (uint32_t v = 0; v < Count; v++)
-                DecodeVertex(R, P);
+            BeginLocked(R, C.primitive, C.vtxFmt, C.vertexCount);
+            const uint8_t* V = C.vertices;
+            for (uint32_t v = 0; v < C.vertexCount; v++)
+                DecodeVertex(R, V);
             EndLocked(R);
+            D.Skip(Bytes);
         }
     }
 }

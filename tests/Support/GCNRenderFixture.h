@@ -131,6 +131,31 @@ protected:
     std::vector<BYTE> Vertex, Copy;
 };
 
+// Drawing on a fresh render interface of the first viewport; the index
+// lists it caches are freed when the test ends.
+class GCNDrawTest : public GCNRenderTest
+{
+protected:
+    void SetUp() override
+    {
+        GCNRenderTest::SetUp();
+        GiveBuffers();
+        RI.Init();
+        RI.LockedViewport = FRenderViewports::Get().Viewports[0];
+        GXTestReset();
+    }
+    void TearDown() override
+    {
+        for (TMap<QWORD, void*>::TIterator It(RI.DisplayListCache); It; ++It)
+            GMalloc->Free(It.Value());
+        RI.DisplayListCache.Empty();
+        g_wMeshID = 0;
+        GCNRenderTest::TearDown();
+    }
+
+    FGCNRenderInterface RI;
+};
+
 // Materials on a fresh render interface of the first viewport: the engine
 // classes registered, the GPU's recorder reset.
 class GCNMaterialTest : public GCNRenderTest

@@ -1,16 +1,14 @@
 /*=============================================================================
-    GCNPostEffects.h: the two helpers the render interface owns or drives
-    whose work lands with later issues: the post-effect manager (TODO #94)
-    and the display-list recorder (TODO #93).
+    GCNPostEffects.h: the post-effect manager the render interface owns,
+    whose work lands with a later issue (TODO #94).
 
     Until then the manager keeps only its on/off switch (state 0), which the
-    state stack saves and restores, and draws nothing; the recorder keeps the
-    viewport and the lighting the render interface hands it and records
-    nothing (no display list is ever begun, so no call is forwarded to it).
+    state stack saves and restores, and draws nothing.
 =============================================================================*/
 #pragma once
 
 #include "Engine.h"
+#include "GCNDisplayList.h"
 
 class FAuxRenderTarget;
 
@@ -37,16 +35,3 @@ public:
     void ApplyBlur(FAuxRenderTarget* Target, FLOAT Amount) {}
 };
 
-class FGDRenderInterface
-{
-public:
-    UViewport*    Viewport = nullptr;
-    INT           HardwareLighting = 0;
-    INT           useStaticLighting = 0;
-    FBaseTexture* SavedLightmap = nullptr;
-
-    void Init(UViewport* InViewport) { Viewport = InViewport; }
-};
-
-// The one display-list recorder.
-extern FGDRenderInterface GCNDL_RI;

@@ -158,6 +158,26 @@ public:
     void EndRefractPass() override { PostEffectManager->EndRefractPass(); }
     void BeginShadowRendering(FAuxRenderTarget* ShadowTexture) override;
     void EndShadowRendering(FAuxRenderTarget* ShadowTexture, FLOAT BlurAmount) override;
+    // While creating, SetTransform, SetAmbientLight and DrawPrimitive record into the list
+    // being written instead of drawing.
+    void CreateDisplayLists() override;
+    void EndCreateDisplayLists() override;
+    void* BeginDisplayList(INT bIsTransp) override;
+    void EndDisplayList(void* DisplayList) override;
+    INT CallDisplayList(void* DisplayList, INT bMatDL) override;
+    void SetDL_ColorStream(FVertexStream* Stream) override;
+    // Both patches answer a copy valid for this frame (null without room).
+    void* PatchDL_Stream(void* DisplayList, FVertexStream* Stream) override;
+    void* PatchDL_DynamicPrimitive(void* DisplayList, INT, EPrimitiveType PrimitiveType, INT FirstIndex,
+                                   INT NumPrimitives, INT MinIndex, INT MaxIndex) override;
+    void BeginDisplayListTransp(void* DisplayList) override;
+    void BeginDisplayListOpaque(void* DisplayList) override;
+    void DestroyDisplayList(void* DisplayList) override;
+    void DestroyMaterialDisplayList(void* DisplayList) override;
+    INT IsDLTranspInitialized(void* DisplayList) override;
+    INT IsDLOpaqueInitialized(void* DisplayList) override;
+    void SetMaterialSequence() override;
+    void InvalidDisplayList(void* DisplayList) override;
 
     // The device's own operations, in this order.
     virtual INT SetRes(UViewport* Viewport, INT NewX, INT NewY, INT Fullscreen);
@@ -199,6 +219,7 @@ public:
               INT UseDepth);
 
 private:
+    friend class FGDRenderInterface;
     void RecomputeLocalToCamera();
     void SendFog(FLOAT ZNear, FLOAT ZFar);
     void SetScreenOrthoProjection(FLOAT FarZ);

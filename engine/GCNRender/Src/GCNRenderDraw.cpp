@@ -18,60 +18,6 @@
 
 namespace
 {
-    // Bytes a component takes in a vertex; packed normals take room only in indexed lists.
-    INT ComponentSize(EComponentType Type, UBOOL bIndexed)
-    {
-        switch (Type)
-        {
-        case CT_Float3:       return 12;
-        case CT_Float2:       return 8;
-        case CT_Color:        return 4;
-        case CT_NORMPACKED3:  return bIndexed ? 4 : 0;
-        default:              return 0;
-        }
-    }
-
-    // The GPU attribute a component feeds; GX_VA_NULL for one that is not sent.
-    GXAttr AttributeOf(EFixedVertexFunction Function, UBOOL bDiffuseSeen)
-    {
-        switch (Function)
-        {
-        case FVF_Position:  return GX_VA_POS;
-        case FVF_Normal:    return GX_VA_NRM;
-        case FVF_Diffuse:   return GX_VA_CLR0;
-        case FVF_Specular:  return bDiffuseSeen ? GX_VA_CLR1 : GX_VA_CLR0;
-        case FVF_TexCoord0: return GX_VA_TEX0;
-        case FVF_TexCoord1: return GX_VA_TEX1;
-        default:            return GX_VA_NULL;
-        }
-    }
-
-    // Vertices for NumPrimitives of a type; 0 for point lists, which are not drawn.
-    INT VertexCount(EPrimitiveType Type, INT NumPrimitives)
-    {
-        switch (Type)
-        {
-        case PT_TriangleList:  return 3 * NumPrimitives;
-        case PT_TriangleStrip:
-        case PT_TriangleFan:   return NumPrimitives + 2;
-        case PT_LineList:      return 2 * NumPrimitives;
-        case PT_QuadList:      return 4 * NumPrimitives;
-        default:               return 0;
-        }
-    }
-
-    GXPrimitive PrimitiveOf(EPrimitiveType Type)
-    {
-        switch (Type)
-        {
-        case PT_TriangleStrip: return GX_TRIANGLESTRIP;
-        case PT_TriangleFan:   return GX_TRIANGLEFAN;
-        case PT_LineList:      return GX_LINES;
-        case PT_QuadList:      return GX_QUADS;
-        default:               return GX_TRIANGLES;
-        }
-    }
-
     // One attribute sent directly: where it is read and how far each vertex moves it.
     struct FDirectAttribute
     {
@@ -301,6 +247,11 @@ const BYTE* FGCNRenderInterface::StreamData(INT i, INT FirstVertex)
 void FGCNRenderInterface::DrawPrimitive(EPrimitiveType PrimitiveType, INT FirstIndex, INT NumPrimitives, INT MinIndex,
                                         INT MaxIndex)
 {
+    if (isCreatingADL)
+    {
+        GCNDL_RI.DrawPrimitive(this, PrimitiveType, FirstIndex, NumPrimitives, MinIndex, MaxIndex);
+        return;
+    }
     Mtx LocalToCamera;
     GCNToMtx(SavedLocalToCamera, LocalToCamera);
     GXLoadPosMtxImm(LocalToCamera, GX_PNMTX0);

@@ -6,7 +6,6 @@
 #include "GCNRenderPrivate.h"
 
 INT  g_bOrtho = 0;
-FGDRenderInterface GCNDL_RI;
 
 static GXColor ToGX(const FColor& C) { return GXColor{ C.R, C.G, C.B, C.A }; }
 

@@ -22,19 +22,37 @@ static FMatrix FromMtx(const Mtx Source)
     return Result;
 }
 
+FMatrix GCNConcat(const FMatrix& A, const FMatrix& B)
+{
+    Mtx MA, MB, Product;
+    GCNToMtx(A, MA);
+    GCNToMtx(B, MB);
+    PSMTXConcat(MA, MB, Product);
+    return FromMtx(Product);
+}
+
+FMatrix GCNWorldToCamera(const FMatrix& Matrix)
+{
+    FMatrix Flipped = Matrix;
+    for (INT Row = 0; Row < 4; Row++)
+        Flipped.M[Row][2] = -Flipped.M[Row][2];      // camera-space z looks the other way on the GPU
+    return Flipped.Transpose();
+}
+
 void FGCNRenderInterface::RecomputeLocalToCamera()
 {
-    Mtx WorldToCamera, LocalToWorld, LocalToCamera;
-    GCNToMtx(SavedWorldToCamera, WorldToCamera);
-    GCNToMtx(SavedLocalToWorld, LocalToWorld);
-    PSMTXConcat(WorldToCamera, LocalToWorld, LocalToCamera);
-    SavedLocalToCamera = FromMtx(LocalToCamera);
+    SavedLocalToCamera = GCNConcat(SavedWorldToCamera, SavedLocalToWorld);
 }
 
 // The projection row: 0 for a perspective (field of view, near, far), 1 for
 // the screen's orthographic one, else the width of a centred orthographic one.
 void FGCNRenderInterface::SetTransform(ETransformType Type, const FMatrix& Matrix)
 {
+    if (isCreatingADL)
+    {
+        GCNDL_RI.SetTransform(Type, Matrix);
+        return;
+    }
     switch (Type)
     {
     case TT_LocalToWorld:
@@ -42,14 +60,9 @@ void FGCNRenderInterface::SetTransform(ETransformType Type, const FMatrix& Matri
         RecomputeLocalToCamera();
         break;
     case TT_WorldToCamera:
-    {
-        FMatrix Flipped = Matrix;
-        for (INT Row = 0; Row < 4; Row++)
-            Flipped.M[Row][2] = -Flipped.M[Row][2];      // camera-space z looks the other way on the GPU
-        SavedWorldToCamera = Flipped.Transpose();
+        SavedWorldToCamera = GCNWorldToCamera(Matrix);
         RecomputeLocalToCamera();
         break;
-    }
     case TT_CameraToScreen:
     {
         const FLOAT* const P = Matrix.M[0];
@@ -90,6 +103,11 @@ void FGCNRenderInterface::SetTransform(ETransformType Type, const FMatrix& Matri
 
 void FGCNRenderInterface::SetAmbientLight(FColor Color)
 {
+    if (isCreatingADL)
+    {
+        GCNDL_RI.SetAmbientLight(Color);
+        return;
+    }
     SavedAmbientColor = GXColor{ Color.R, Color.G, Color.B, 255 };
     GXSetChanAmbColor(GX_COLOR0A0, SavedAmbientColor);
 }

@@ -21,6 +21,66 @@ inline void GCNToMtx(const FMatrix& Source, Mtx Dest)
             Dest[Row][Col] = Source.M[Row][Col];
 }
 
+// A × B of two GPU-form (transposed) transforms, as 3 x 4 matrices.
+FMatrix GCNConcat(const FMatrix& A, const FMatrix& B);
+// The engine's world-to-camera transform in GPU form (z flipped, transposed).
+FMatrix GCNWorldToCamera(const FMatrix& Matrix);
+
+// Streams as the GPU reads them, shared by drawing and display-list recording.
+// Bytes a component takes in a vertex; packed normals take room only in indexed lists.
+inline INT ComponentSize(EComponentType Type, UBOOL bIndexed)
+{
+    switch (Type)
+    {
+    case CT_Float3:       return 12;
+    case CT_Float2:       return 8;
+    case CT_Color:        return 4;
+    case CT_NORMPACKED3:  return bIndexed ? 4 : 0;
+    default:              return 0;
+    }
+}
+
+// The GPU attribute a component feeds; GX_VA_NULL for one that is not sent.
+inline GXAttr AttributeOf(EFixedVertexFunction Function, UBOOL bDiffuseSeen)
+{
+    switch (Function)
+    {
+    case FVF_Position:  return GX_VA_POS;
+    case FVF_Normal:    return GX_VA_NRM;
+    case FVF_Diffuse:   return GX_VA_CLR0;
+    case FVF_Specular:  return bDiffuseSeen ? GX_VA_CLR1 : GX_VA_CLR0;
+    case FVF_TexCoord0: return GX_VA_TEX0;
+    case FVF_TexCoord1: return GX_VA_TEX1;
+    default:            return GX_VA_NULL;
+    }
+}
+
+// Vertices for NumPrimitives of a type; 0 for point lists, which are not drawn.
+inline INT VertexCount(EPrimitiveType Type, INT NumPrimitives)
+{
+    switch (Type)
+    {
+    case PT_TriangleList:  return 3 * NumPrimitives;
+    case PT_TriangleStrip:
+    case PT_TriangleFan:   return NumPrimitives + 2;
+    case PT_LineList:      return 2 * NumPrimitives;
+    case PT_QuadList:      return 4 * NumPrimitives;
+    default:               return 0;
+    }
+}
+
+inline GXPrimitive PrimitiveOf(EPrimitiveType Type)
+{
+    switch (Type)
+    {
+    case PT_TriangleStrip: return GX_TRIANGLESTRIP;
+    case PT_TriangleFan:   return GX_TRIANGLEFAN;
+    case PT_LineList:      return GX_LINES;
+    case PT_QuadList:      return GX_QUADS;
+    default:               return GX_TRIANGLES;
+    }
+}
+
 // A frame-buffer blend and the fog colour it draws with: black for the
 // additive and darkening blends, mid-grey for the modulating one.
 enum EBlendFog { FOG_Keep, FOG_Black, FOG_Grey };
