@@ -241,7 +241,9 @@ TEST_F(PhysicsGlue, ThePullDropsBodiesThatLeaveTheWorldOrGoTooFast)
         UpdateActorFromNovodexActor(Level, A, KitOf(A), 1.f / 60.f);
         EXPECT_EQ(A->Physics, C.Physics) << C.What;
         if (C.Physics == PHYS_Karma)
+        {
             EXPECT_EQ(A->Velocity, FVector(C.Velocity.x * 100.f, C.Velocity.y * 100.f, C.Velocity.z * 100.f));
+        }
     }
 }
 
@@ -668,7 +670,9 @@ TEST_F(RigidActors, EachActorGetsTheKitActorItsMeshAndModeAllow)
         EXPECT_EQ(Kit->userData, A) << C.What;
         EXPECT_EQ(Kit->isDynamic(), C.Kit == Moving || C.Kit == Kinematic) << C.What;
         if (Kit->isDynamic())
+        {
             EXPECT_EQ(Kit->readBodyFlag(NX_BF_KINEMATIC), C.Kit == Kinematic) << C.What;
+        }
         EXPECT_EQ(Kit->getShapes()[0]->getType(), C.Kit == Triangles ? NX_SHAPE_MESH : NX_SHAPE_BOX) << C.What;
         EXPECT_EQ(Kit->getGlobalPosition(), NxVec3(0.f, 0.f, 2.f)) << C.What;
         // A second start makes nothing new.
