@@ -38,6 +38,8 @@ public:
 
     UMeshAnimation() {}
     void Destroy() override;
+    // Converts the sequences' old notifies, made in the set's outer.
+    void PostLoad() override;
     void Serialize(FArchive& Ar) override;
     void CountMem(FCountMem& Count) override;
 

@@ -43,6 +43,10 @@ struct FMeshAnimSeq
     BYTE                    Year = 0;
     BYTE                    m_eAnimType = skm_EAnimType_Normal;
     BYTE                    m_eToCheck = 0;
+
+    // Notifies stored by older tools name a script function; each becomes
+    // a script notify object made in Outer (the transient package for none).
+    void UpdateOldNotifies(UObject* Outer);
 };
 
 // A bone of an animation set.

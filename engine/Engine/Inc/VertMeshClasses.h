@@ -31,6 +31,8 @@ public:
 
     UVertMesh() {}
     void Serialize(FArchive& Ar) override;
+    // Converts the sequences' old notifies, made in the mesh's outer.
+    void PostLoad() override;
     void CountMem(FCountMem& Count) override;
 
     UClass* MeshGetInstanceClass() override;

@@ -197,3 +197,36 @@ TEST_F(AnimNotifies, ASubActionNotifyStartsItInTheRunningSceneEachTimeItFires)
     EXPECT_FLOAT_EQ(Sub->PctDuration, 0.3f);
     EXPECT_EQ(Sub->Status, SASTATUS_Running);
 }
+
+// Sequences loaded from older files name a script function in a notify;
+// after loading, every such notify is a script notify object made in the
+// set's or mesh's outer, and notifies with objects are left as they were.
+TEST_F(AnimNotifies, OldFunctionNotifiesBecomeScriptNotifyObjectsAfterLoading)
+{
+    UPackage* const Outer = UObject::CreatePackage(nullptr, "OldNotifies");
+    UMeshAnimation* const Set = ConstructObject<UMeshAnimation>(UMeshAnimation::StaticClass(), Outer);
+    UVertMesh* const Mesh = ConstructObject<UVertMesh>(UVertMesh::StaticClass(), Outer);
+    UAnimNotify_Scripted* const Kept = ConstructObject<UAnimNotify_Scripted>(UAnimNotify_Scripted::StaticClass(), Outer);
+    for (TArray<FMeshAnimSeq>* Seqs : { &Set->AnimSeqs, &Mesh->AnimSeqs })
+    {
+        FMeshAnimSeq& Seq = (*Seqs)(Seqs->AddZeroed());
+        Seq.Notifys.AddZeroed(2);
+        Seq.Notifys(0).Time = 0.25f;
+        Seq.Notifys(0).Function = FName("AnimFootstep", FNAME_Add);
+        Seq.Notifys(1).NotifyObject = Kept;
+    }
+    Set->PostLoad();
+    Mesh->PostLoad();
+    for (TArray<FMeshAnimSeq>* Seqs : { &Set->AnimSeqs, &Mesh->AnimSeqs })
+    {
+        const FMeshAnimNotify& Converted = (*Seqs)(0).Notifys(0);
+        EXPECT_EQ(Converted.Function, NAME_None);
+        EXPECT_EQ(Converted.Time, 0.25f);
+        UAnimNotify_Script* const Script = Cast<UAnimNotify_Script>(Converted.NotifyObject);
+        ASSERT_NE(Script, nullptr);
+        EXPECT_EQ(Script->GetOuter(), Outer);
+        EXPECT_TRUE(Script->GetFlags() & ObjectFlags_Public);
+        EXPECT_EQ(Script->NotifyName, FName("AnimFootstep"));
+        EXPECT_EQ((*Seqs)(0).Notifys(1).NotifyObject, Kept);
+    }
+}

@@ -10,6 +10,36 @@
 #include "AnimSetClasses.h"
 #include "Matinee.h"
 
+void FMeshAnimSeq::UpdateOldNotifies(UObject* Outer)
+{
+    for (INT i = 0; i < Notifys.Num(); i++)
+    {
+        FMeshAnimNotify& Notify = Notifys(i);
+        if (Notify.Function == NAME_None)
+            continue;
+        UAnimNotify_Script* const Script = (UAnimNotify_Script*)UObject::StaticConstructObject(
+            UAnimNotify_Script::StaticClass(), Outer && Outer != OUTER_Any ? Outer : UObject::GetTransientPackage(), NAME_None,
+            ObjectFlags_Public, nullptr, GError);
+        Script->NotifyName = Notify.Function;
+        Notify.NotifyObject = Script;
+        Notify.Function = NAME_None;
+    }
+}
+
+void UMeshAnimation::PostLoad()
+{
+    UObject::PostLoad();
+    for (INT i = 0; i < AnimSeqs.Num(); i++)
+        AnimSeqs(i).UpdateOldNotifies(GetOuter());
+}
+
+void UVertMesh::PostLoad()
+{
+    ULodMesh::PostLoad();
+    for (INT i = 0; i < AnimSeqs.Num(); i++)
+        AnimSeqs(i).UpdateOldNotifies(GetOuter());
+}
+
 void UAnimNotify::PostEditChange()
 {
     // Editors watch the revision to know the notify changed.
