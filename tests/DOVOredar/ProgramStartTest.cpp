@@ -679,19 +679,23 @@ TEST_F(ProgramStartTest, AHostConsoleLineRunsAsACommand)
 // the letterboxed 640 x 360 picture from row 60, so the frame lands on
 // pixels (8, 66) to (72, 90). The same run with the set made invisible
 // gives the level alone: the two frames differ where the frame is, and only
-// there. Without the strap warning ("-r") play starts within a few frames.
-// Off for now: on this machine the same binary passed it and later wrote
-// one unchanging text screen into every frame of both runs; the cause is
-// still to be found.
-TEST_F(ProgramStartTest, DISABLED_AClientRunDrawsTheHudPageIntoItsFrames)
+// there. Without the strap warning ("-r") play starts once the map is loaded.
+TEST_F(ProgramStartTest, AClientRunDrawsTheHudPageIntoItsFrames)
 {
     ASSERT_TRUE(GenerateContent(Root / "disc"));
     const auto LastFrame = [&](const std::string& Folder, uint32_t& Width, uint32_t& Height) {
         const fs::path Frames = Root / Folder;
         const FRun Run = RunProgram(Root / "disc", "testleve2 -r QUITAFTER=1",
-                                    "ASHGROVE_CLOCK=virtual ASHGROVE_FRAMES='" + Frames.string() + ",40'");
+                                    "ASHGROVE_CLOCK=virtual ASHGROVE_FRAMES='" + Frames.string() + "'");
         EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
-        return ReadFrame(Frames / "frame_000040.png", Width, Height);
+        // The loading screen draws on its own thread in real time, so how
+        // many of the first frames are its own depends on the machine; the
+        // last frame written is always one of play.
+        fs::path Last;
+        for (const fs::directory_entry& Entry : fs::directory_iterator(Frames))
+            if (Entry.path().extension() == ".png" && Entry.path().filename() > Last.filename())
+                Last = Entry.path();
+        return ReadFrame(Last, Width, Height);
     };
     uint32_t Width = 0, Height = 0;
     const std::vector<uint8_t> WithHud = LastFrame("hud", Width, Height);
