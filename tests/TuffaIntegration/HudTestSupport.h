@@ -32,15 +32,7 @@ inline WElement Instance(const char* Name, const char* Area = "", int16_t X = 0,
 
 inline WElement Widget(int32_t Kind, const char* Name, int16_t L = 0, int16_t R = 20, int16_t T = 0, int16_t B = 20)
 {
-    WElement E;
-    E.widget = Kind;
-    E.name = Name;
-    E.single = true;
-    E.singleState.left = L;
-    E.singleState.right = R;
-    E.singleState.top = T;
-    E.singleState.bottom = B;
-    return E;
+    return SingleElement(Kind, Name, L, T, R, B);
 }
 
 inline WElement Shape(const char* Name, int16_t L = 0, int16_t R = 20, int16_t T = 0, int16_t B = 20)

@@ -122,6 +122,21 @@ struct WElement
     std::vector<std::array<std::vector<WAction>, 12>> handlers;
 };
 
+// An element of one state, standing in the box (Left, Top) to (Right, Bottom).
+inline WElement SingleElement(int32_t Widget, const char* Name, int16_t Left, int16_t Top, int16_t Right,
+                              int16_t Bottom)
+{
+    WElement Result;
+    Result.widget = Widget;
+    Result.name = Name;
+    Result.single = true;
+    Result.singleState.left = Left;
+    Result.singleState.top = Top;
+    Result.singleState.right = Right;
+    Result.singleState.bottom = Bottom;
+    return Result;
+}
+
 struct WArea
 {
     int32_t type = 1;

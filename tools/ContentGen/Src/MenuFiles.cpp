@@ -70,19 +70,6 @@ namespace
         return Result;
     }
 
-    WElement Element(int32_t Widget, const char* Name, int16_t Left, int16_t Top, int16_t Right, int16_t Bottom)
-    {
-        WElement Result;
-        Result.widget = Widget;
-        Result.name = Name;
-        Result.single = true;
-        Result.singleState.left = Left;
-        Result.singleState.top = Top;
-        Result.singleState.right = Right;
-        Result.singleState.bottom = Bottom;
-        return Result;
-    }
-
     WArea Area(int32_t Type, const char* Name, std::vector<WElement> Elements)
     {
         WArea Result;
@@ -102,13 +89,13 @@ namespace
         Package.families = { "Menu" };
         Package.familyFonts = { "MenuFont" };
 
-        WElement Face = Element(6, "Face", 0, 0, 200, 60);
+        WElement Face = SingleElement(6, "Face", 0, 0, 200, 60);
         Face.material = "BUTTON";
         Face.singleState.color = ColorWord(MenuButtonColor);
-        WElement Backdrop = Element(6, "Backdrop", 0, 0, 640, 480);
+        WElement Backdrop = SingleElement(6, "Backdrop", 0, 0, 640, 480);
         Backdrop.material = "BACKDROP";
         Backdrop.singleState.color = ColorWord(MenuBackdropColor);
-        WElement Title = Element(8, "Title", 120, 80, 520, 120);
+        WElement Title = SingleElement(8, "Title", 120, 80, 520, 120);
         Title.text = u"ASHGROVE";
         Title.fontFamily = "Menu";
         Title.singleState.color = ColorWord(MenuTitleColor);
@@ -132,7 +119,7 @@ namespace
         Package.name = "Hud";
         for (const FMenuPicture& Picture : HudPictures)
             Package.materials.push_back(Material(Picture));
-        WElement Frame = Element(6, "Frame", 8, 8, 72, 40);
+        WElement Frame = SingleElement(6, "Frame", 8, 8, 72, 40);
         Frame.material = "HUDFRAME";
         Frame.singleState.color = ColorWord(FColor(200, 200, 200, 255));
         Package.areas = { Area(0, "HUD", { Frame }) };
