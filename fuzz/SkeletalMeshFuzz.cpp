@@ -19,22 +19,11 @@ namespace
 
 const FFuzzVersions GVersions[] = { { 126, 38 }, { 127, 51 }, { 150, 54 }, { 150, 79 }, { 150, PACKAGE_FILE_VERSION_LICENSEE } };
 
-struct FSkeletalMeshFuzzWorld
+struct FSkeletalMeshFuzzTarget
 {
-    FEngineWorld World;
+    using FRecord = USkeletalMesh;
 
-    static void Prepare(FLayoutArchive& Ar, const FFuzzVersions& V) { FuzzPrepareVersions(Ar, V); }
-
-    std::string ValidBytes(INT Choice)
-    {
-        USkeletalMesh* const Source = FEngineWorld::New<USkeletalMesh>();
-        FillSampleSkeletalMesh(Source);
-        FLayoutArchive Ar(0, 1);
-        Prepare(Ar, GVersions[Choice]);
-        Source->Serialize(Ar);
-        Source->ConditionalDestroy();
-        return std::string(1, (char)Choice) + std::string(Ar.Bytes.begin(), Ar.Bytes.end());
-    }
+    static void Fill(USkeletalMesh* Mesh) { FillSampleSkeletalMesh(Mesh); }
 
     // Each model skinned in its reference pose into as many vertices as it says it has.
     static void SkinEveryModel(USkeletalMesh* Mesh, USkeletalMeshInstance* Instance)
@@ -52,33 +41,21 @@ struct FSkeletalMeshFuzzWorld
         }
     }
 
-    void Run(const FFuzzVersions& V, const std::string& Bytes)
+    // Every stream patched and skinned, a bone looked up and a run-time bone added.
+    static void Use(USkeletalMesh* Mesh)
     {
-        USkeletalMesh* const Mesh = FEngineWorld::New<USkeletalMesh>();
-        FLayoutArchive Ar(1, 1, std::vector<BYTE>(Bytes.begin(), Bytes.end()));
-        Prepare(Ar, V);
-        Mesh->Serialize(Ar);
-        if (!Ar.IsError())
-        {
-            for (FStaticLODModel& Model : Mesh->LODModels)
-                PatchSkinningStream_GCN(&Model);
-            USkeletalMeshInstance* const Instance = FEngineWorld::New<USkeletalMeshInstance>();
-            Instance->SetMesh(Mesh);
-            (void)Instance->MatchRefBone(Mesh->TagAliases.Num() ? Mesh->TagAliases(0) : FName("Root"));
-            Instance->vCreateRootMotionInfos();
-            SkinEveryModel(Mesh, Instance);
-            Instance->ConditionalDestroy();
-            FCountMem Count;
-            Mesh->CountMem(Count);
-            FLayoutArchive Save(0, 1);
-            Prepare(Save, V);
-            Mesh->Serialize(Save);
-        }
-        Mesh->ConditionalDestroy();
+        for (FStaticLODModel& Model : Mesh->LODModels)
+            PatchSkinningStream_GCN(&Model);
+        USkeletalMeshInstance* const Instance = FEngineWorld::New<USkeletalMeshInstance>();
+        Instance->SetMesh(Mesh);
+        (void)Instance->MatchRefBone(Mesh->TagAliases.Num() ? Mesh->TagAliases(0) : FName("Root"));
+        Instance->vCreateRootMotionInfos();
+        SkinEveryModel(Mesh, Instance);
+        Instance->ConditionalDestroy();
     }
 };
 
-TVersionedRecordFuzz<FSkeletalMeshFuzzWorld, ARRAY_COUNT(GVersions)> GFuzz(GVersions);
+TVersionedRecordFuzz<FSkeletalMeshFuzzTarget, ARRAY_COUNT(GVersions)> GFuzz(GVersions);
 
 } // namespace
 

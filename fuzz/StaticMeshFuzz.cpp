@@ -17,11 +17,9 @@ namespace
 const FFuzzVersions GVersions[] = { { 131, 20 }, { 135, 22 }, { 140, 40 }, { 146, 60 }, { 148, 60 },
                                 { 149, PACKAGE_FILE_VERSION_LICENSEE }, { 150, 0 } };
 
-struct FStaticMeshFuzzWorld
+struct FStaticMeshFuzzTarget
 {
-    FEngineWorld World;
-
-    static void Prepare(FLayoutArchive& Ar, const FFuzzVersions& V) { FuzzPrepareVersions(Ar, V); }
+    using FRecord = UStaticMesh;
 
     // Two triangles with their trees, a raw triangle, a material and three dummies.
     static void Fill(UStaticMesh* Mesh)
@@ -56,40 +54,10 @@ struct FStaticMeshFuzzWorld
             Mesh->DummiesCoords.Set(FName(*FString::Printf("Default%d", i), FNAME_Add), FVector((FLOAT)i, 0.f, 0.f));
     }
 
-    std::string ValidBytes(INT Choice)
-    {
-        UStaticMesh* const Source = FEngineWorld::New<UStaticMesh>();
-        Fill(Source);
-        FLayoutArchive Ar(0, 1);
-        Prepare(Ar, GVersions[Choice]);
-        Source->Serialize(Ar);
-        Source->ConditionalDestroy();
-        return std::string(1, (char)Choice) + std::string(Ar.Bytes.begin(), Ar.Bytes.end());
-    }
-
-    void Run(const FFuzzVersions& V, const std::string& Bytes)
-    {
-        UStaticMesh* const Mesh = FEngineWorld::New<UStaticMesh>();
-        FLayoutArchive Ar(1, 1, std::vector<BYTE>(Bytes.begin(), Bytes.end()));
-        Prepare(Ar, V);
-        Mesh->Serialize(Ar);
-        if (!Ar.IsError())
-        {
-            Mesh->CheckAndUpdateCollisionFlags();
-            FCountMem Count;
-            Mesh->CountMem(Count);
-            if (!Ar.IsError())
-            {
-                FLayoutArchive Save(0, 1);
-                Prepare(Save, V);
-                Mesh->Serialize(Save);
-            }
-        }
-        Mesh->ConditionalDestroy();
-    }
+    static void Use(UStaticMesh* Mesh) { Mesh->CheckAndUpdateCollisionFlags(); }
 };
 
-TVersionedRecordFuzz<FStaticMeshFuzzWorld, ARRAY_COUNT(GVersions)> GFuzz(GVersions);
+TVersionedRecordFuzz<FStaticMeshFuzzTarget, ARRAY_COUNT(GVersions)> GFuzz(GVersions);
 
 } // namespace
 

@@ -3,13 +3,15 @@
     table of package versions.
 
     Input: one byte choosing the versions (modulo the table), then the
-    record's bytes. The target's world answers ValidBytes(Choice), a good
-    record at the table's Choice-th versions (the seeds, one a row), and
-    Run(Versions, Bytes), which reads, uses and saves the record.
+    record's bytes. The target names its record class (FRecord), how a good
+    one is filled (Fill: the seeds are it saved at each row of the table)
+    and what a record that loads goes through (Use) before its memory is
+    counted and it is saved again.
 =============================================================================*/
 #pragma once
 
 #include "FuzzSupport.h"
+#include "GameEngine/EngineTestSupport.h"
 #include "Layouts/LayoutArchive.h"
 
 struct FFuzzVersions
@@ -25,9 +27,11 @@ inline void FuzzPrepareVersions(FLayoutArchive& Ar, const FFuzzVersions& V)
     Ar.ArLicenseeVer = V.LicenseeVer;
 }
 
-// The seeds and the two entry points of such a target, over its world.
-template<class TWorld, size_t N> class TVersionedRecordFuzz
+// The seeds and the two entry points of such a target, over its record.
+template<class TTarget, size_t N> class TVersionedRecordFuzz
 {
+    using FRecord = typename TTarget::FRecord;
+
 public:
     explicit TVersionedRecordFuzz(const FFuzzVersions (&InVersions)[N]) : Versions(InVersions) {}
 
@@ -35,14 +39,22 @@ public:
     {
         std::vector<std::string> Result;
         for (size_t i = 0; i < N; i++)
-            Result.push_back(World->ValidBytes((INT)i));
+        {
+            FRecord* const Source = FEngineWorld::New<FRecord>();
+            TTarget::Fill(Source);
+            FLayoutArchive Ar(0, 1);
+            FuzzPrepareVersions(Ar, Versions[i]);
+            Source->Serialize(Ar);
+            Source->ConditionalDestroy();
+            Result.push_back(std::string(1, (char)i) + std::string(Ar.Bytes.begin(), Ar.Bytes.end()));
+        }
         return Result;
     }
 
     void Initialize()
     {
         FuzzStartQuiet();
-        World = new TWorld;
+        World = new FEngineWorld;
         FuzzWriteSeedsIfAsked();
     }
 
@@ -51,10 +63,28 @@ public:
         FFuzzInput In = { Data, Size };
         const FFuzzVersions& V = Versions[In.Byte() % N];
         const std::string Rest = In.Rest();
-        FuzzGuarded([&] { World->Run(V, Rest); });
+        FuzzGuarded([&] { Run(V, Rest); });
     }
 
 private:
+    void Run(const FFuzzVersions& V, const std::string& Bytes)
+    {
+        FRecord* const Record = FEngineWorld::New<FRecord>();
+        FLayoutArchive Ar(1, 1, std::vector<BYTE>(Bytes.begin(), Bytes.end()));
+        FuzzPrepareVersions(Ar, V);
+        Record->Serialize(Ar);
+        if (!Ar.IsError())
+        {
+            TTarget::Use(Record);
+            FCountMem Count;
+            Record->CountMem(Count);
+            FLayoutArchive Save(0, 1);
+            FuzzPrepareVersions(Save, V);
+            Record->Serialize(Save);
+        }
+        Record->ConditionalDestroy();
+    }
+
     const FFuzzVersions (&Versions)[N];
-    TWorld* World = nullptr;
+    FEngineWorld* World = nullptr;
 };

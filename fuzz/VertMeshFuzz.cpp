@@ -16,11 +16,9 @@ namespace
 
 const FFuzzVersions GVersions[] = { { 128, 20 }, { 140, 80 }, { 150, PACKAGE_FILE_VERSION_LICENSEE } };
 
-struct FVertMeshFuzzWorld
+struct FVertMeshFuzzTarget
 {
-    FEngineWorld World;
-
-    static void Prepare(FLayoutArchive& Ar, const FFuzzVersions& V) { FuzzPrepareVersions(Ar, V); }
+    using FRecord = UVertMesh;
 
     // Four frames of three vertices, one wedge and face, two sequences.
     static void Fill(UVertMesh* Mesh)
@@ -58,43 +56,20 @@ struct FVertMeshFuzzWorld
         Mesh->BoundingSpheres.AddZeroed(4);
     }
 
-    std::string ValidBytes(INT Choice)
+    // Each sequence posed and bounded on an actor's instance.
+    static void Use(UVertMesh* Mesh)
     {
-        UVertMesh* const Source = FEngineWorld::New<UVertMesh>();
-        Fill(Source);
-        FLayoutArchive Ar(0, 1);
-        Prepare(Ar, GVersions[Choice]);
-        Source->Serialize(Ar);
-        Source->ConditionalDestroy();
-        return std::string(1, (char)Choice) + std::string(Ar.Bytes.begin(), Ar.Bytes.end());
-    }
-
-    void Run(const FFuzzVersions& V, const std::string& Bytes)
-    {
-        UVertMesh* const Mesh = FEngineWorld::New<UVertMesh>();
-        FLayoutArchive Ar(1, 1, std::vector<BYTE>(Bytes.begin(), Bytes.end()));
-        Prepare(Ar, V);
-        Mesh->Serialize(Ar);
-        if (!Ar.IsError())
+        UVertMeshInstance* const Instance = Cast<UVertMeshInstance>(Mesh->MeshGetInstance(nullptr));
+        for (INT i = 0; Instance && i < Instance->GetAnimCount(); i++)
         {
-            UVertMeshInstance* const Instance = Cast<UVertMeshInstance>(Mesh->MeshGetInstance(nullptr));
-            for (INT i = 0; Instance && i < Instance->GetAnimCount(); i++)
-            {
-                Instance->AnimForcePose(Mesh->AnimSeqs(i).Name, 0.75f, 0.f, 0);
-                Instance->SetAnimFrame(0, 1.f, 1);
-                Instance->GetRenderBoundingBox(nullptr);
-            }
-            FCountMem Count;
-            Mesh->CountMem(Count);
-            FLayoutArchive Save(0, 1);
-            Prepare(Save, V);
-            Mesh->Serialize(Save);
+            Instance->AnimForcePose(Mesh->AnimSeqs(i).Name, 0.75f, 0.f, 0);
+            Instance->SetAnimFrame(0, 1.f, 1);
+            Instance->GetRenderBoundingBox(nullptr);
         }
-        Mesh->ConditionalDestroy();
     }
 };
 
-TVersionedRecordFuzz<FVertMeshFuzzWorld, ARRAY_COUNT(GVersions)> GFuzz(GVersions);
+TVersionedRecordFuzz<FVertMeshFuzzTarget, ARRAY_COUNT(GVersions)> GFuzz(GVersions);
 
 } // namespace
 
