@@ -3,12 +3,18 @@
 =============================================================================*/
 
 #include "kpad/kpad_test.h"
+#include "os/os_script.h"
 #include "wpad/wpad_test.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
 
 #include <deque>
 #include <mutex>
+#include <vector>
 
 namespace
 {
@@ -19,6 +25,132 @@ int32_t                GInitCount, GResetCount;
 float                  GObjInterval;
 
 bool ValidChannel(int32_t Channel) { return Channel >= 0 && Channel < WPAD_MAX_CONTROLLERS; }
+
+/*-----------------------------------------------------------------------------
+    The run's script: "pad <channel> press|release <buttons>" and
+    "pad <channel> point <x> <y>" lines. A scripted channel answers every read
+    with one sample of the buttons held at that moment, edges against the
+    sample it answered last, so each press is seen exactly once.
+-----------------------------------------------------------------------------*/
+
+struct FPadEvent
+{
+    OSTime   At;
+    int32_t  Kind;          // 0 press, 1 release, 2 point
+    uint32_t Buttons;
+    float    X, Y;
+};
+
+struct FScriptedPad
+{
+    std::vector<FPadEvent> Events;   // by time, ties in script order
+    size_t   Next = 0;
+    uint32_t Hold = 0, LastHold = 0;
+    Vec2     Pos{0.f, 0.f};
+    bool     bPointing = false;
+};
+
+FScriptedPad GScripted[WPAD_MAX_CONTROLLERS];
+uint32_t     GScriptGeneration;      // of the script read into GScripted
+
+// "A", "A+B", … as the remote's button bits; false for a name it lacks.
+bool ParseButtons(const std::string& Names, uint32_t& Bits)
+{
+    static const struct { const char* Name; uint32_t Bit; } Table[] = {
+        { "LEFT", 0x0001 }, { "RIGHT", 0x0002 }, { "DOWN", 0x0004 }, { "UP", 0x0008 },
+        { "PLUS", 0x0010 }, { "2", 0x0100 }, { "1", 0x0200 }, { "B", 0x0400 },
+        { "A", 0x0800 }, { "MINUS", 0x1000 }, { "Z", 0x2000 }, { "C", 0x4000 }, { "HOME", 0x8000 },
+    };
+    Bits = 0;
+    size_t Start = 0;
+    while (Start <= Names.size())
+    {
+        size_t End = Names.find('+', Start);
+        if (End == std::string::npos)
+            End = Names.size();
+        const std::string Name = Names.substr(Start, End - Start);
+        Start = End + 1;
+        bool bFound = false;
+        for (const auto& Entry : Table)
+            if (strcasecmp(Entry.Name, Name.c_str()) == 0)
+                Bits |= Entry.Bit, bFound = true;
+        if (!bFound)
+            return false;
+    }
+    return Bits != 0;
+}
+
+bool ParseFloat(const std::string& Word, float& Value)
+{
+    char* End = nullptr;
+    Value = std::strtof(Word.c_str(), &End);
+    return !Word.empty() && End == Word.c_str() + Word.size() && std::isfinite(Value);
+}
+
+// Reads the pad lines again when the script changed. Called under GLock.
+void RefreshScript()
+{
+    const uint32_t Generation = OSScriptGeneration();
+    if (Generation == GScriptGeneration)
+        return;
+    GScriptGeneration = Generation;
+    for (FScriptedPad& Pad : GScripted)
+        Pad = FScriptedPad{};
+    for (const OSScriptLine& Line : OSScriptLines("pad"))
+    {
+        const std::vector<std::string>& W = Line.Words;
+        char* End = nullptr;
+        const long Channel = W.empty() ? -1 : std::strtol(W[0].c_str(), &End, 10);
+        FPadEvent Event{Line.At, -1, 0, 0.f, 0.f};
+        if (W.size() >= 3 && End && *End == 0 && ValidChannel((int32_t)Channel))
+        {
+            if (W.size() == 3 && W[1] == "press" && ParseButtons(W[2], Event.Buttons))
+                Event.Kind = 0;
+            else if (W.size() == 3 && W[1] == "release" && ParseButtons(W[2], Event.Buttons))
+                Event.Kind = 1;
+            else if (W.size() == 4 && W[1] == "point" && ParseFloat(W[2], Event.X) && ParseFloat(W[3], Event.Y))
+                Event.Kind = 2;
+        }
+        if (Event.Kind < 0)
+        {
+            OSReport("script: line %d: not a pad line (pad <0-3> press|release <buttons>, pad <0-3> point <x> <y>)\n",
+                     (int)Line.Number);
+            continue;
+        }
+        GScripted[Channel].Events.push_back(Event);
+    }
+    for (FScriptedPad& Pad : GScripted)
+        std::stable_sort(Pad.Events.begin(), Pad.Events.end(),
+                         [](const FPadEvent& A, const FPadEvent& B) { return A.At < B.At; });
+}
+
+// The scripted channel's sample now; false when the channel has no lines.
+bool ScriptedSample(int32_t Channel, KPADStatus& Sample)
+{
+    FScriptedPad& Pad = GScripted[Channel];
+    if (Pad.Events.empty())
+        return false;
+    const OSTime Now = OSGetTime();
+    for (; Pad.Next < Pad.Events.size() && Pad.Events[Pad.Next].At <= Now; Pad.Next++)
+    {
+        const FPadEvent& Event = Pad.Events[Pad.Next];
+        if (Event.Kind == 0)
+            Pad.Hold |= Event.Buttons;
+        else if (Event.Kind == 1)
+            Pad.Hold &= ~Event.Buttons;
+        else
+            Pad.Pos = Vec2{Event.X, Event.Y}, Pad.bPointing = true;
+    }
+    Sample = KPADStatus{};
+    Sample.hold = Pad.Hold;
+    Sample.trig = Pad.Hold & ~Pad.LastHold;
+    Sample.release = Pad.LastHold & ~Pad.Hold;
+    Pad.LastHold = Pad.Hold;
+    Sample.pos = Pad.Pos;
+    Sample.dpd_valid_fg = Pad.bPointing ? 1 : 0;
+    Sample.dist = 1.f;
+    return true;
+}
 } // namespace
 
 int32_t KPADRead(int32_t Channel, KPADStatus* Samples, uint32_t Length)
@@ -27,6 +159,9 @@ int32_t KPADRead(int32_t Channel, KPADStatus* Samples, uint32_t Length)
         return 0;
     std::lock_guard<std::mutex> Guard(GLock);
     std::deque<KPADStatus>& Queue = GQueue[Channel];
+    RefreshScript();
+    if (Queue.empty() && Length > 0 && ScriptedSample(Channel, Samples[0]))
+        return 1;
     // Samples older than the newest Length are lost, as on the console.
     while (Queue.size() > Length)
         Queue.pop_front();
@@ -117,6 +252,7 @@ void KPADTestReset()
         Setup = KPADTestSetup{};
     GInitCount = GResetCount = 0;
     GObjInterval = 0.f;
+    GScriptGeneration = 0;
 }
 
 int32_t KPADTestHold(int32_t Channel, const KPADStatus& Sample, const WPADFSStatus& Raw, float Seconds)

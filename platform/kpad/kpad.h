@@ -4,6 +4,11 @@
     - KPADRead hands out the samples queued for the channel since the last
       read, at most the asked count, newest first.
     - KPADGetWPADFSRingBuffer answers the channel's raw ring (wpad.h).
+    - A channel with "pad" lines in the run's script (os/os_script.h) answers
+      a read that finds nothing queued with one sample of what the script
+      holds at that moment: "pad 0 press A", "pad 0 release A+B",
+      "pad 0 point 0.2 -0.5" (pointer, −1 … 1). Trig and release are edges
+      against the sample answered before.
 =============================================================================*/
 #pragma once
 

@@ -25,3 +25,7 @@ void OSTestSetVirtualClock(int bOn, int64_t QuantumTicks);
 void OSTestAdvanceClock(int64_t Ticks);
 // 1 while the virtual clock is on (waits in the stand-ins then move it).
 int32_t OSTestVirtualClockOn(void);
+
+// Replaces the run's script (os_script.h) with Text, the lines separated by
+// ';' or new lines; null or "" leaves no script.
+void OSTestSetScript(const char* Text);

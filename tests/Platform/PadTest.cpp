@@ -2,6 +2,12 @@
 // 200 Hz, read newest first and at most ten; the motor and speaker states.
 #include <gtest/gtest.h>
 #include "kpad/kpad_test.h"
+#include "os/os.h"
+#include "os/os_test.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
 #include "wpad/wpad_test.h"
 
 TEST(PadStandIn, ProbesAnswerTheTypeBusyOrNone)
@@ -54,4 +60,75 @@ TEST(PadStandIn, MotorAndSpeakerFollowTheirCommands)
     EXPECT_EQ(WPADTestGetChannel(2).SpeakerCommandCount, 2);
     WPADControlSpeaker(2, WPAD_SPEAKER_OFF, nullptr);
     EXPECT_FALSE(WPADIsSpeakerEnabled(2));
+}
+
+// The run's script presses and releases buttons at their times: one sample
+// a read, each press and release seen once, queued samples first; bad lines
+// are reported and skipped.
+TEST(PadStandIn, ScriptedPressesReachReadsAtTheirTimes)
+{
+    std::vector<std::string> Reports;
+    static std::vector<std::string>* Sink;
+    Sink = &Reports;
+    const OSReportHook Previous = OSTestSetReportHook([](const char* Text) { Sink->push_back(Text); });
+    OSTestSetVirtualClock(1, 0);
+    KPADTestReset();
+    // Script times count from the program's start: the test starts on the
+    // next whole second of the clock and writes its times from there.
+    const long Base = (long)(OSGetTime() / OS_TIMER_CLOCK) + 1;
+    OSTestAdvanceClock(Base * (int64_t)OS_TIMER_CLOCK - OSGetTime());
+    const OSTime Start = OSGetTime();
+    char Script[512];
+    std::snprintf(Script, sizeof Script,
+                  "at %lds pad 0 press A+B; at r%ld pad 0 release B;at %lds pad 0 release A\n"
+                  "pad 2 point 0.5 -0.25; at 1s pad 0 press Q; at 3x pad 0 press A; at 1s hbm 3 choose 1",
+                  Base + 1, (Base * 2 + 3) * 30, Base + 2);
+    OSTestSetScript(Script);
+    auto ReadAt = [&](double Seconds, int32_t Channel) {
+        const OSTime Now = OSGetTime() - Start;
+        OSTestAdvanceClock((int64_t)(Seconds * OS_TIMER_CLOCK) - Now);
+        KPADStatus Sample[4] = {};
+        const int32_t Count = KPADRead(Channel, Sample, 4);
+        return std::make_pair(Count, Sample[0]);
+    };
+    struct { double At; uint32_t Hold, Trig, Release; } const Rows[] = {
+        { 0.5, 0, 0, 0 },
+        { 1.0, 0x0C00, 0x0C00, 0 },
+        { 1.2, 0x0C00, 0, 0 },
+        { 1.5, 0x0800, 0, 0x0400 },
+        { 2.5, 0, 0, 0x0800 },
+        { 3.0, 0, 0, 0 },
+    };
+    for (const auto& Row : Rows)
+    {
+        const auto [Count, Sample] = ReadAt(Row.At, 0);
+        EXPECT_EQ(Count, 1) << Row.At;
+        EXPECT_EQ(Sample.hold, Row.Hold) << Row.At;
+        EXPECT_EQ(Sample.trig, Row.Trig) << Row.At;
+        EXPECT_EQ(Sample.release, Row.Release) << Row.At;
+    }
+    const auto [Count2, Pointer] = ReadAt(3.1, 2);
+    EXPECT_EQ(Count2, 1);
+    EXPECT_FLOAT_EQ(Pointer.pos.x, 0.5f);
+    EXPECT_FLOAT_EQ(Pointer.pos.y, -0.25f);
+    EXPECT_EQ(Pointer.dpd_valid_fg, 1);
+    EXPECT_EQ(ReadAt(3.2, 1).first, 0);   // no lines: nothing to read
+
+    KPADStatus Queued = {};
+    Queued.hold = 0x0010;
+    KPADTestQueue(0, Queued);
+    EXPECT_EQ(ReadAt(3.3, 0).second.hold, 0x0010u);
+
+    std::string All;
+    for (const std::string& Report : Reports)
+        All += Report;
+    EXPECT_EQ(Reports.size(), 2u) << All;
+    EXPECT_NE(All.find("line 5: not a pad line"), std::string::npos) << All;
+    EXPECT_NE(All.find("line 6: cannot read the time \"3x\""), std::string::npos) << All;
+
+    OSTestSetScript(nullptr);
+    EXPECT_EQ(ReadAt(3.4, 0).first, 0);
+    OSTestSetVirtualClock(0, 0);
+    OSTestSetReportHook(Previous);
+    KPADTestReset();
 }
