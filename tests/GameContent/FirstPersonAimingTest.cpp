@@ -306,6 +306,37 @@ TEST_F(FirstPersonAimingTest, AReleaseHandlerThatChangesTheModeStopsTheSwitchToO
     EXPECT_EQ(PC->m_eCurrentFpsMode, pcpc_EFpsMode_Aiming);
 }
 
+// Without a screen direction the hand points at the eye point as the
+// weapon's field of view draws it: where the player's view draws the point,
+// seen through the weapon's narrower view, nearer the axis. The camera looks
+// along X from the origin; the upper arm too gets its roll.
+TEST_F(FirstPersonAimingTest, TheHandPointsAtTheEyePointAsTheWeaponsFieldOfViewDrawsIt)
+{
+    Pawn->Location = FVector(100.f, 50.f, 0.f);
+    Pawn->EyeHeight = 0.f;
+    struct FCase { FLOAT WeaponFov; FLOAT MappedY; };
+    const FCase Cases[] = {
+        { 90.f, 50.f },                                         // the same view: the point itself
+        { 45.f, 50.f * (FLOAT)appTan(22.5 * PI / 180.0) },      // tan 22.5 / tan 45 of the way off the axis
+    };
+    for (const FCase& C : Cases)
+    {
+        Weapon->DisplayFOV = C.WeaponFov;
+        Frame();
+        EXPECT_FLOAT_EQ(PC->m_fPerspectiveFOV_World, C.WeaponFov);
+        EXPECT_FLOAT_EQ(PC->m_fPerspectiveFOV_FPS, 90.f);
+        const FVector Hand = Arm()->GetLocationBoneOrTag(Named("Hand"));
+        const FRotator Expected = (FVector(100.f, C.MappedY, 0.f) - Hand).Rotation();
+        ASSERT_NE(HandParent(), nullptr);
+        EXPECT_NEAR(HandParent()->Turn.Yaw, Expected.Yaw, 3) << C.WeaponFov;
+        EXPECT_NEAR(HandParent()->Turn.Pitch, Expected.Pitch, 3) << C.WeaponFov;
+        EXPECT_EQ(HandParent()->Turn.Roll, 30000) << C.WeaponFov;
+        const MeshBoneDirector* const Upper = Director(Arm()->WorldSpacers, "UpperArm");
+        ASSERT_NE(Upper, nullptr);
+        EXPECT_EQ(Upper->Turn.Roll, 30000);
+    }
+}
+
 // Firing a one-handed weapon freezes the arm where it aims; the next idle
 // brings it back to aiming from the screen's centre, smoothed.
 TEST_F(FirstPersonAimingTest, FiringOneHandedFreezesTheAimUntilTheNextIdle)
