@@ -729,6 +729,30 @@ TEST_F(ProgramStartTest, AClientRunDrawsTheHudPageIntoItsFrames)
         EXPECT_TRUE(Near(WithHud, Width, X, Y, Pixel(Level, X, Y))) << X << ", " << Y;
 }
 
+// A client's player controller spawns the game's HUD actor for its viewport:
+// the actor's natives reach the HUD of viewport 0, whose set-up found every
+// group it needs. Each tick and drawn frame the HUD actor runs the
+// controller's first-person timers (the last frame's time is kept) and
+// aiming; the pawn holds no weapon, so the arm stays in mode 0 and the
+// weapon offset at zero.
+TEST_F(ProgramStartTest, AClientsControllerSpawnsTheGamesHudActorAndAimsItsArmEachFrame)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const FRun Run = RunProgram(Root / "disc", "testleve2 -novideo QUITAFTER=2",
+                                "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
+    EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "HUD of viewport 0: Init answered true\n")) << Run.Output;
+    EXPECT_FALSE(Has(Run.Output, "HUD loading error")) << Run.Output;
+    EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Player 0: HUD actor HUD_GCHud\\w* of class HUD_GCHud "
+                                                         "bound to viewport 0\n")))
+        << Run.Output;
+    EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Player 0: first-person arm in mode 0, last frame "
+                                                         "0\\.0[1-9][0-9] s, weapon offset \\(0\\.0, 0\\.0, 0\\.0\\)\n")))
+        << Run.Output;
+    EXPECT_FALSE(Has(Run.Output, "unbound native intAPC_PlayerControllerexec")) << Run.Output;
+    EXPECT_FALSE(Has(Run.Output, "Critical:")) << Run.Output;
+}
+
 #endif
 
 #endif

@@ -8,6 +8,7 @@
 #include "Engine.h"
 #include "EngineHooks.h"
 #include "EngineSeams.h"
+#include "GameContent.h"
 #include "PhysicsKit.h"
 #include "FileManagerNAND.h"
 #include "GCNViewport.h"
@@ -283,9 +284,30 @@ static void ReportRigidBodies(UEngine* Engine)
     }
 }
 
+// The HUD actor of a player's controller, and the viewport whose HUD its
+// natives reach (-1: none).
+static void ReportHudActor(UEngine* Engine, INT Player, APlayerController* Controller)
+{
+    AHUD* const Hud = Controller->myHUD;
+    if (!Hud)
+    {
+        GLog->Logf("Player %i: no HUD actor", Player);
+        return;
+    }
+    AHUD_BaseHud* const GameHud = Cast<AHUD_BaseHud>(Hud);
+    UHUDInterfaceSubsystem* const Reached = GameHud ? GameHud->GetHUD() : nullptr;
+    UUserInterfaceSubsystem* const Interface = Engine->GetUserInterface();
+    INT Bound = -1;
+    for (INT i = 0; Reached && Interface && i < Engine->Client->Viewports.Num() && Bound < 0; i++)
+        if (Interface->GetHUD(i) == Reached)
+            Bound = i;
+    GLog->Logf("Player %i: HUD actor %s of class %s bound to viewport %i", Player, Hud->GetName(),
+               Hud->GetClass()->GetName(), Bound);
+}
+
 // One line per player of the start map: its controller's class, and where its
 // pawn stands: at the level's first player start (Login and PostLogin put it
-// there), or elsewhere.
+// there), or elsewhere; then its HUD actor.
 static void ReportPlayers(UEngine* Engine)
 {
     ULevel* const Level = PlayedLevel(Engine);
@@ -311,6 +333,25 @@ static void ReportPlayers(UEngine* Engine)
             GLog->Logf("Player %i: controller %s of class %s, pawn %s at (%.1f, %.1f, %.1f)", i, Controller->GetName(),
                        Controller->GetClass()->GetName(), Pawn->GetName(), Pawn->Location.X, Pawn->Location.Y,
                        Pawn->Location.Z);
+        ReportHudActor(Engine, i, Controller);
+    }
+}
+
+// One line per player whose controller has a first-person arm: the arm's
+// mode, the frame time its timers last took and the weapon's real-time offset.
+static void ReportFirstPersonArms(UEngine* Engine)
+{
+    if (!PlayedLevel(Engine) || !Engine->Client)
+        return;
+    for (INT i = 0; i < Engine->Client->Viewports.Num(); i++)
+    {
+        UViewport* const Viewport = Engine->Client->Viewports(i);
+        const APC_PlayerController* const PC = Viewport ? Cast<APC_PlayerController>(Viewport->Actor) : nullptr;
+        if (!PC)
+            continue;
+        const FVector& Offset = PC->m_PreviousRealTimeOffset;
+        GLog->Logf("Player %i: first-person arm in mode %i, last frame %.3f s, weapon offset (%.1f, %.1f, %.1f)", i,
+                   (INT)PC->m_eCurrentFpsMode, PC->m_fDeltaT, Offset.X, Offset.Y, Offset.Z);
     }
 }
 
@@ -469,6 +510,7 @@ static void GuardedMain()
         ReportMovers(Engine);
         ReportPhysics(Engine);
         ReportRigidBodies(Engine);
+        ReportFirstPersonArms(Engine);
     }
 
     GFileManager->Delete("Running.ini", 0, 0);

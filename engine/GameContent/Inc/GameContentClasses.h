@@ -74,10 +74,38 @@ class ASample : public GAMECONTENT_SUPER(ASample)
     DECLARE_GAMECONTENT_NATIVES(ASample)
 };
 
+// What the first-person arm does this frame (m_eCurrentFpsMode). The _1F
+// modes last one frame: the frame's update takes their entry step and moves on.
+enum pcpc_EFpsMode
+{
+    pcpc_EFpsMode_Aiming = 0,
+    pcpc_EFpsMode_Aiming_Frozen = 1,
+    pcpc_EFpsMode_IN_Reload_Start_1F = 2,
+    pcpc_EFpsMode_IN_Reload_Start = 3,
+    pcpc_EFpsMode_IN_Reload_End_1F = 4,
+    pcpc_EFpsMode_IN_Reload_End = 5,
+    pcpc_EFpsMode_OUT_Reload_1F = 6,
+    pcpc_EFpsMode_OUT_Reload = 7,
+    pcpc_EFpsMode_IN_IronSight = 8,
+    pcpc_EFpsMode_IronSight = 9,
+    pcpc_EFpsMode_OUT_IronSight_IK_Still_ON = 10,
+    pcpc_EFpsMode_OUT_IronSight = 11,
+    pcpc_EFpsMode_IN_Grenade_1F = 12,
+    pcpc_EFpsMode_IN_Grenade = 13,
+    pcpc_EFpsMode_OUT_Grenade = 14,
+    pcpc_EFpsMode_OUT_Grenade_1F = 15,
+    pcpc_EFpsMode_IN_Tanto = 16,
+    pcpc_EFpsMode_IN_Tanto_1F = 17,
+    pcpc_EFpsMode_OUT_Tanto = 18,
+    pcpc_EFpsMode_OUT_Tanto_1F = 19,
+    pcpc_EFpsMode_IN_SelectWeaponDown = 20,
+    pcpc_MAX = 21,
+};
+
 // The game's player controller. Script holds almost all of its behaviour;
 // the natives here do what script cannot: freeze mode, the save slots'
-// copy of the game variables, animation-set links, the game-over page and
-// the statistics dump.
+// copy of the game variables, animation-set links, the game-over page,
+// the statistics dump, and the first-person arm and weapon aiming.
 class APC_PlayerController : public GAMECONTENT_SUPER(APC_PlayerController)
 {
     DECLARE_GAMECONTENT_CLASS(APC_PlayerController)
@@ -91,6 +119,23 @@ class APC_PlayerController : public GAMECONTENT_SUPER(APC_PlayerController)
     void LinkMeshToAnimSet(UMesh* Mesh, AActor* Actor);
     void ShowGameOverMenuPage(UBOOL bText, FString& Text);
     void DumpPlayerStats();
+
+    // First-person aiming (FirstPersonAiming.cpp). The per-frame update
+    // answers the weapon's real-time offset (zero without a first-person
+    // weapon). The notifications answer -1 when their step was taken and 0
+    // when it was not possible (no arm instance, no weapon, no skeletal
+    // weapon mesh, a refused IK attachment), the mode then unchanged.
+    FVector UpdateWeaponOrientationsForBones(UCanvas* Canvas);
+    void UpdateInternalTimers(FLOAT DeltaTime);
+    INT InternalNotifyStartFire();
+    INT InternalNotifyStartReload();
+    INT InternalNotifyEndReloadAnimationJustStarted();
+    INT InternalNotifyIronSight(UBOOL bEntering);
+    INT InternalNotifyGrenade(UBOOL bEntering);
+    INT InternalNotifyTanto(UBOOL bEntering);
+    INT InternalNotifySwitchWeapon(UBOOL bPuttingDown);
+    INT InternalNotifyWeaponPlayIdle();
+    void ReInitAfterCheckPoint();
 };
 
 // The multiplayer killer-mode classes.

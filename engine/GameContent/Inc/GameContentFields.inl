@@ -102,7 +102,38 @@
     F(Float, fCrossHairX) \
     F(Float, fCrossHairY) \
     F(Struct, FVector, vCamLocation) \
-    F(Struct, FRotator, rCamRotation)
+    F(Struct, FRotator, rCamRotation) \
+    F(Float, HandRollOffset) \
+    F(Obj, AActor, MyArm) \
+    F(Ptr, USkeletalMeshInstance, m_pCurrentMesh_Arm) \
+    F(Ptr, USkeletalMeshInstance, m_pCurrentMesh_Weapon) \
+    F(Name, pcpc_UpperArmBone) \
+    F(Name, pcpc_ForeArmBone) \
+    F(Name, pcpc_HandBone) \
+    F(Name, pcpc_RGunHelp) \
+    F(Name, pcpc_LeftArmIKChainName) \
+    F(Name, pcpc_LeftHandBone) \
+    F(Name, pcpc_LeftUpperArmBone) \
+    F(Float, m_fScreenCursorToAim_X) \
+    F(Float, m_fScreenCursorToAim_Y) \
+    F(Float, m_fInternalScreenCursorToAim_X) \
+    F(Float, m_fInternalScreenCursorToAim_Y) \
+    F(Float, m_fInternalScreenCursorToAim_X_BeforeSmooth) \
+    F(Float, m_fInternalScreenCursorToAim_Y_BeforeSmooth) \
+    F(Float, m_fPerspectiveFOV_World) \
+    F(Float, m_fPerspectiveFOV_FPS) \
+    F(Struct, FMatrix, m_InversePerspectiveMatrix_World) \
+    F(Struct, FMatrix, m_PerspectiveMatrix_FPS) \
+    F(Float, m_fCurrentPawnVelocity) \
+    F(Float, m_fSmoothDirection_Timer) \
+    F(Float, m_fSmoothDirection_Duration) \
+    F(Float, m_fSmoothCursor_Timer) \
+    F(Float, m_fSmoothCursor_Duration) \
+    F(Float, m_fGenericTimer) \
+    F(Float, m_fDeltaT) \
+    F(Byte, m_eCurrentFpsMode) \
+    F(Struct, FVector, m_PreviousRealTimeOffset) \
+    F(Float, m_fRealTimOffsetInertia)
 
 #define FIELDS_AMPKillerObjective(F)
 #define FIELDS_AMPKillerObjectiveMultiples(F)

@@ -23,18 +23,18 @@
 
 #define GAMECONTENT_NATIVES_APC_PlayerController(N) \
     N(APC_PlayerController, ShowGameOverMenuPage, Body) \
-    N(APC_PlayerController, ReInitAfterCheckPoint, Stub) \
+    N(APC_PlayerController, ReInitAfterCheckPoint, Body) \
     N(APC_PlayerController, GetDebugText, Body) \
-    N(APC_PlayerController, InternalNotifyStartFire, Stub) \
-    N(APC_PlayerController, InternalNotifyWeaponPlayIdle, Stub) \
-    N(APC_PlayerController, InternalNotifySwitchWeapon, Stub) \
-    N(APC_PlayerController, InternalNotifyTanto, Stub) \
-    N(APC_PlayerController, InternalNotifyGrenade, Stub) \
-    N(APC_PlayerController, InternalNotifyIronSight, Stub) \
-    N(APC_PlayerController, InternalNotifyEndReloadAnimationJustStarted, Stub) \
-    N(APC_PlayerController, InternalNotifyStartReload, Stub) \
-    N(APC_PlayerController, UpdateWeaponOrientationsForBones, Stub) \
-    N(APC_PlayerController, UpdateInternalTimers, Stub) \
+    N(APC_PlayerController, InternalNotifyStartFire, Body) \
+    N(APC_PlayerController, InternalNotifyWeaponPlayIdle, Body) \
+    N(APC_PlayerController, InternalNotifySwitchWeapon, Body) \
+    N(APC_PlayerController, InternalNotifyTanto, Body) \
+    N(APC_PlayerController, InternalNotifyGrenade, Body) \
+    N(APC_PlayerController, InternalNotifyIronSight, Body) \
+    N(APC_PlayerController, InternalNotifyEndReloadAnimationJustStarted, Body) \
+    N(APC_PlayerController, InternalNotifyStartReload, Body) \
+    N(APC_PlayerController, UpdateWeaponOrientationsForBones, Body) \
+    N(APC_PlayerController, UpdateInternalTimers, Body) \
     N(APC_PlayerController, LinkMeshToAnimSet, Body) \
     N(APC_PlayerController, ExitFreezeMode, Body) \
     N(APC_PlayerController, EnterFreezeMode, Body) \

@@ -165,7 +165,8 @@ void UTuffaUISubsystem::PushMenuPages(const FTuffaPageList& Pages, const FString
         HUD->m_pPage = Page;
         HUD->m_pPackage = Pages[i].first;
         Host.m_pHUD[Viewport] = HUD;
-        HUD->Init(Level);
+        const bool bReady = HUD->Init(Level);
+        GLog->Logf("HUD of viewport %i: Init answered %s", Viewport, bReady ? "true" : "false");
         Viewport++;
     }
     if (Host.m_eCurrentMenuType != eMain)

@@ -1,8 +1,9 @@
 /*=============================================================================
     ClientScripts.cpp: the script a client start runs: the input key
     enumeration of Interactions, the interaction master's AddInteraction,
-    and the single-player game class whose Login and PostLogin bring the
-    player into the level.
+    the single-player game class whose Login and PostLogin bring the
+    player into the level, the player controller's HUD for its viewport,
+    and that HUD's per-frame first-person aiming of the controller.
 
     These objects are what the script compiler would have put into the
     classes. They are made in memory before the script packages are written,
@@ -12,10 +13,12 @@
 
     The declarations of the natives the code calls by name are written
     beside it: DynamicLoadObject inside Object (Core), Initialize inside
-    Interaction (Engine).
+    Interaction (Engine), the aiming natives inside PC_PlayerController
+    (GameContent).
 =============================================================================*/
 #include "ContentGen.h"
 #include "Engine.h"
+#include "GameContent.h"
 #include "ScriptAssembler.h"
 
 #include <stdexcept>
@@ -32,6 +35,7 @@ namespace
         N_EqualEqualObject = 114,
         N_NotEqualObject   = 119,
         N_ConcatString     = 112,
+        N_OrIntInt         = 158,
         N_Spawn            = 278,
     };
 
@@ -313,6 +317,92 @@ namespace
         A.Into(Function);
     }
 
+    // InitInputSystem(), which the controller hears when it takes its
+    // viewport and then each frame while it has no input object: the game's
+    // HUD actor, owned by the controller and playing for it, made once, and
+    // the HUD shown (the show flag by which the player's frame draws the HUD
+    // actor; taking the viewport resets the flags after this event).
+    void MakeControllerHud()
+    {
+        const INT ShowHud = 0x100;
+        UClass* const Controller = APC_PlayerController::StaticClass();
+        FFunctionBuilder F(Controller, "InitInputSystem", 0);
+        UFunction* const Function = F.Finish();
+
+        UProperty* const MyHud = FindField<UProperty>(Controller, "myHUD");
+        UProperty* const PlayerOwner = FindField<UProperty>(AHUD::StaticClass(), "PlayerOwner");
+        UProperty* const Location = FindField<UProperty>(AActor::StaticClass(), "Location");
+        UProperty* const Rotation = FindField<UProperty>(AActor::StaticClass(), "Rotation");
+        UProperty* const ShowFlags = FindField<UProperty>(Controller, "ShowFlags");
+        check(MyHud && PlayerOwner && Location && Rotation && ShowFlags);
+
+        FScriptAssembler A;
+        A.JumpIfNot("Made").Native(N_EqualEqualObject).Instance(MyHud).NoObject().EndParms();
+        A.Let().Instance(MyHud).DynamicCast(AHUD::StaticClass()).Native(N_Spawn);
+        A.ObjectConst(AHUD_GCHud::StaticClass()).Self().NameConst(NAME_None).Instance(Location).Instance(Rotation);
+        A.EndParms();
+        A.Label("Made").JumpIfNot("Done").Native(N_NotEqualObject).Instance(MyHud).NoObject().EndParms();
+        A.Let().Context().Instance(MyHud).ContextMember("Owned", sizeof(UObject*));
+        A.Instance(PlayerOwner).Label("Owned").Self();
+        A.Let().Instance(ShowFlags).Native(N_OrIntInt).Instance(ShowFlags).IntConst(ShowHud).EndParms();
+        A.Label("Done").Return().Nothing();
+        A.Into(Function);
+    }
+
+    struct FAimingNatives
+    {
+        UFunction* UpdateWeaponOrientationsForBones;
+        UFunction* UpdateInternalTimers;
+    };
+
+    FAimingNatives DeclareAimingNatives()
+    {
+        UClass* const Controller = APC_PlayerController::StaticClass();
+        FFunctionBuilder Aim(Controller, "UpdateWeaponOrientationsForBones", FunctionFlags_Native);
+        Aim.AddObject("Canvas", UCanvas::StaticClass(), In);
+        Aim.Add<UStructProperty>("ReturnValue", Ret)->Struct = TNativeStruct<FVector>::Get();
+        FFunctionBuilder Timers(Controller, "UpdateInternalTimers", FunctionFlags_Native);
+        Timers.Add<UFloatProperty>("DeltaTime", In);
+        return { Aim.Finish(), Timers.Finish() };
+    }
+
+    // Event(Parm) of the game's HUD class: when its player is the game's
+    // controller, that controller's Aiming native with the parameter.
+    void MakeHudAimingEvent(const char* Event, UProperty* (*AddParm)(FFunctionBuilder&), UFunction* Aiming,
+                            BYTE ResultSize)
+    {
+        UClass* const Hud = AHUD_GCHud::StaticClass();
+        FFunctionBuilder F(Hud, Event, 0);
+        UProperty* const Parm = AddParm(F);
+        UObjectProperty* const Controller = F.AddObject("PC", APC_PlayerController::StaticClass(), Local);
+        UFunction* const Function = F.Finish();
+
+        UProperty* const PlayerOwner = FindField<UProperty>(AHUD::StaticClass(), "PlayerOwner");
+        check(PlayerOwner);
+
+        FScriptAssembler A;
+        A.Let().Local(Controller).DynamicCast(APC_PlayerController::StaticClass()).Instance(PlayerOwner);
+        A.JumpIfNot("Done").Native(N_NotEqualObject).Local(Controller).NoObject().EndParms();
+        A.Context().Local(Controller).ContextMember("Called", ResultSize);
+        A.Final(Aiming).Local(Parm).EndParms().Label("Called");
+        A.Label("Done").Return().Nothing();
+        A.Into(Function);
+    }
+
+    // The HUD drives the controller's first-person arm: its timers each
+    // tick, the aiming each drawn frame.
+    void MakeHudAiming()
+    {
+        const FAimingNatives Natives = DeclareAimingNatives();
+        MakeHudAimingEvent(
+            "Tick", [](FFunctionBuilder& F) -> UProperty* { return F.Add<UFloatProperty>("DeltaTime", In); },
+            Natives.UpdateInternalTimers, 0);
+        MakeHudAimingEvent(
+            "PostRender",
+            [](FFunctionBuilder& F) -> UProperty* { return F.AddObject("Canvas", UCanvas::StaticClass(), In); },
+            Natives.UpdateWeaponOrientationsForBones, (BYTE)sizeof(FVector));
+    }
+
     void MakeGameClass(const FNatives& Natives)
     {
         UPackage* const Package = UObject::CreatePackage(nullptr, ContentGamePackage);
@@ -342,6 +432,8 @@ UBOOL MakeClientScripts()
         const FNatives Natives = DeclareNatives();
         MakeAddInteraction(Natives);
         MakeGameClass(Natives);
+        MakeControllerHud();
+        MakeHudAiming();
     }
     catch (const std::exception& Refused)
     {

@@ -7,7 +7,7 @@
     The main menu set shows the page "Main" of Menus.tfb: a backdrop
     picture, a title in the menu font and a button; every other map loads
     the in-game set, the page "HUD" of Hud.tfb for viewport 0, with a frame
-    picture in its corner. Each set's page names one page handler. The
+    picture in its corner and an empty aiming group. Each set's page names one page handler. The
     pictures are plain white textures that their widgets tint, and the
     font's page is one too: each glyph draws as a block of the text's
     colour, standing for its letter.
@@ -122,7 +122,15 @@ namespace
         WElement Frame = SingleElement(6, "Frame", 8, 8, 72, 40);
         Frame.material = "HUDFRAME";
         Frame.singleState.color = ColorWord(FColor(200, 200, 200, 255));
-        Package.areas = { Area(0, "HUD", { Frame }) };
+        // The aiming group the HUD sets up its reticle from: empty, so
+        // nothing of it is drawn.
+        WElement Scope;
+        Scope.widget = 0;
+        Scope.name = "Ainst_Scope";
+        Scope.single = true;
+        Scope.hasLink = true;
+        Scope.link.area = "Scope";
+        Package.areas = { Area(1, "Scope", {}), Area(0, "HUD", { Frame, Scope }) };
         return Bytes(Write(Package, false));
     }
 
