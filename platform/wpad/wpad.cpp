@@ -40,6 +40,7 @@ struct FProbeScript
 std::mutex   GProbeLock;
 FProbeScript GProbes[WPAD_MAX_CONTROLLERS];
 uint8_t  GSpeakerSetting = 64;
+bool     GMotorSetting = true;
 
 bool ValidChannel(int32_t Channel) { return Channel >= 0 && Channel < WPAD_MAX_CONTROLLERS; }
 } // namespace
@@ -146,6 +147,8 @@ void WPADControlMotor(int32_t Channel, uint32_t Command)
 
 uint8_t WPADGetSpeakerVolume() { return GSpeakerSetting; }
 
+bool WPADIsMotorEnabled() { return GMotorSetting; }
+
 void WPADSetSpeakerVolume(uint8_t Volume)
 {
     for (FChannel& C : GChannels)
@@ -204,6 +207,8 @@ void WPADTestSetRadio(int32_t Channel, uint8_t Sensitivity)
 
 void WPADTestSetSpeakerVolumeSetting(uint8_t Volume) { GSpeakerSetting = Volume; }
 
+void WPADTestSetMotorEnabled(bool Enabled) { GMotorSetting = Enabled; }
+
 WPADTestChannel WPADTestGetChannel(int32_t Channel)
 {
     return ValidChannel(Channel) ? GChannels[Channel].State : WPADTestChannel();
@@ -222,6 +227,7 @@ void WPADTestReset()
             P = FProbeScript();
     }
     GSpeakerSetting = 64;
+    GMotorSetting = true;
     std::memset(GRing, 0, sizeof(GRing));
     std::memset(GLatest, 0, sizeof(GLatest));
     GAlloc = nullptr;

@@ -61,6 +61,8 @@ WPADExtensionCallback WPADSetExtensionCallback(int32_t Channel, WPADExtensionCal
 void    WPADControlMotor(int32_t Channel, uint32_t Command);
 // The console's speaker volume setting (0 … 127).
 uint8_t WPADGetSpeakerVolume();
+// The console setting that allows the remotes to rumble.
+bool    WPADIsMotorEnabled();
 void    WPADSetSpeakerVolume(uint8_t Volume);
 bool    WPADIsSpeakerEnabled(int32_t Channel);
 int32_t WPADControlSpeaker(int32_t Channel, uint32_t Command, WPADCallback Callback);

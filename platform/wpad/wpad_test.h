@@ -22,6 +22,8 @@ void WPADTestSetBusy(int32_t Channel, bool Busy);
 void WPADTestSetRadio(int32_t Channel, uint8_t Sensitivity);
 // The console setting that WPADGetSpeakerVolume answers.
 void WPADTestSetSpeakerVolumeSetting(uint8_t Volume);
+// The console setting that WPADIsMotorEnabled answers (on after a reset).
+void WPADTestSetMotorEnabled(bool Enabled);
 
 struct WPADTestChannel
 {

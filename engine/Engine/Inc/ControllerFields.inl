@@ -326,6 +326,7 @@
     F(Int, RendMap) \
     F(BitsBegin) F(Bit, bBehindView) F(Bit, bShortConnectTimeOut) F(Bit, bMainPadRumbleIsInfinite) \
     F(Bit, bMainPadRumbleStop) F(Bit, bMainPadRumblePause) F(Bit, MainPadRumbleActivate) \
+    F(Bit, bShowSubtitles) \
     F(BitsEnd) \
     F(Float, LastActiveTime) \
     F(Float, ServerTimeStamp) \
@@ -334,6 +335,7 @@
     F(Struct, FClientAdjustment, PendingAdjustment) \
     F(Float, MainPadRumbleDelay) \
     F(Float, MainPadRumbleIntensity) \
+    F(Float, MainPadNextRumbleStart) \
     F(Int, Misc1) \
     F(Float, NextSpeedChange) \
     F(Int, UseFixedVisibility) \

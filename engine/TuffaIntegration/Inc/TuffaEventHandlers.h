@@ -123,3 +123,144 @@ class LoadGameEventHandler : public LevelLoadingEventHandler
 public:
     static EventHandlerOmbrix* CreateObject();
 };
+
+// The pause menu's quit confirmation: yes leaves for the front end (after
+// restoring one full-screen viewport), no closes the confirmation and resumes.
+class PauseQuitEventHandler : public EventHandlerOmbrix
+{
+public:
+    static EventHandlerOmbrix* CreateObject();
+    bool OnMouseUp(tuffa::Focusable& element, const tuffa::MouseInput& mouse) override;
+};
+
+// Resumes and plays the level again from its start, forgetting what the
+// current slot gathered in it.
+class RestartLevelEventHandler : public EventHandlerOmbrix
+{
+public:
+    static EventHandlerOmbrix* CreateObject();
+    bool OnMouseUp(tuffa::Focusable& element, const tuffa::MouseInput& mouse) override;
+};
+
+class ReloadCheckpointEventHandler : public EventHandlerOmbrix
+{
+public:
+    static EventHandlerOmbrix* CreateObject();
+    bool OnMouseUp(tuffa::Focusable& element, const tuffa::MouseInput& mouse) override;
+};
+
+// Split screen: the player whose pause page holds the released button sees
+// the scoreboard on that player's own stack.
+class MultiPauseScoreboardEventHandler : public EventHandlerOmbrix
+{
+public:
+    static EventHandlerOmbrix* CreateObject();
+    bool OnMouseUp(tuffa::Focusable& element, const tuffa::MouseInput& mouse) override;
+};
+
+// The click on a choice of an option page: on and off, and the three aim
+// sensitivities. The clicked choice becomes current; the page stores it at
+// its next tick.
+bool GetFocusableToSwitch(tuffa::Page& page, tuffa::Focusable& clicked, tuffa::Focusable*& first,
+                          tuffa::Focusable*& second);
+bool Get2FocusableToSwitch(tuffa::Page& page, tuffa::Focusable& clicked, tuffa::Focusable*& first,
+                           tuffa::Focusable*& second);
+bool MouseUpForTwoFocusable(tuffa::Page* page, tuffa::Focusable& clicked);
+bool MouseUpForThreeFocusable(tuffa::Page* page, tuffa::Focusable& clicked);
+
+class OGSwitchSelectedEventHandler : public EventHandlerOmbrix
+{
+public:
+    static EventHandlerOmbrix* CreateObject();
+    bool OnMouseUp(tuffa::Focusable& element, const tuffa::MouseInput& mouse) override;
+};
+
+class IGSwitchSelectedEventHandler : public EventHandlerOmbrix
+{
+public:
+    static EventHandlerOmbrix* CreateObject();
+    bool OnMouseUp(tuffa::Focusable& element, const tuffa::MouseInput& mouse) override;
+};
+
+class OGControlsAimSensibilityEventHandler : public OGSwitchSelectedEventHandler
+{
+public:
+    static EventHandlerOmbrix* CreateObject();
+    bool OnMouseUp(tuffa::Focusable& element, const tuffa::MouseInput& mouse) override;
+};
+
+class IGControlsAimSensibilityEventHandler : public IGSwitchSelectedEventHandler
+{
+public:
+    static EventHandlerOmbrix* CreateObject();
+    bool OnMouseUp(tuffa::Focusable& element, const tuffa::MouseInput& mouse) override;
+};
+
+// The luminosity button only plays its screen animation.
+class VideoLuminosityEventHandler : public EventHandlerOmbrix
+{
+public:
+    static EventHandlerOmbrix* CreateObject();
+    bool OnMouseUp(tuffa::Focusable& element, const tuffa::MouseInput& mouse) override;
+};
+
+// The volume button shows the stored volume of the player whose stack shows the page.
+class SoundVolumeEventHandler : public EventHandlerOmbrix
+{
+public:
+    static EventHandlerOmbrix* CreateObject();
+    bool OnMouseUp(tuffa::Focusable& element, const tuffa::MouseInput& mouse) override;
+    static float GetVolumeValue(tuffa::Page& page, int viewport);
+    // The first viewport whose stack shows the page on top; -1 when none.
+    static int FindViewportIndexFromPage(tuffa::Page& page);
+};
+
+// Mono and stereo only switch which of the two buttons is current.
+class SoundMonoEventHandler : public EventHandlerOmbrix
+{
+public:
+    static EventHandlerOmbrix* CreateObject();
+    bool OnMouseUp(tuffa::Focusable& element, const tuffa::MouseInput& mouse) override;
+};
+
+class SoundStereoEventHandler : public EventHandlerOmbrix
+{
+public:
+    static EventHandlerOmbrix* CreateObject();
+    bool OnMouseUp(tuffa::Focusable& element, const tuffa::MouseInput& mouse) override;
+};
+
+// The pointer sounds of the menus out of game. At most one sound of each
+// kind plays at a time across every element (main thread only); a sound is
+// forgotten when it ends, and stopped when a button is dragged.
+class SoundEventHandler : public EventHandlerOmbrix
+{
+public:
+    enum { SOUND_Enter = 2, SOUND_Press = 3, SOUND_Release = 4 };
+
+    static EventHandlerOmbrix* CreateObject();
+    bool OnMouseEnter(tuffa::Focusable& element) override;
+    bool OnMouseLeave(tuffa::Focusable& element) override;
+    bool OnMouseDown(tuffa::Focusable& element, const tuffa::MouseInput& mouse) override;
+    bool OnMouseUp(tuffa::Focusable& element, const tuffa::MouseInput& mouse) override;
+    bool Tick(float DeltaMs, ELevelTick TickType) override;
+    void UpdateSound(int& handle);
+
+    static int m_iMouseOverSound;
+    static int m_iMouseEnterSound;
+    static int m_iMouseLeaveSound;
+};
+
+// The pointer sounds of the in-game menus.
+class SoundInGameEventHandler : public EventHandlerOmbrix
+{
+public:
+    enum { SOUND_Enter = 3, SOUND_Check = 7 };
+
+    static EventHandlerOmbrix* CreateObject();
+    bool OnMouseEnter(tuffa::Focusable& element) override;
+    bool OnMouseLeave(tuffa::Focusable& element) override;
+    bool OnMouseDown(tuffa::Focusable& element, const tuffa::MouseInput& mouse) override;
+
+    static int m_iMouseOverSound;
+};

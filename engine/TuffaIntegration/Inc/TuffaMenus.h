@@ -227,15 +227,55 @@ struct MultiplayerParameters
     bool m_bTeamDeathMatch = false;
 };
 
-// One player's options; exchanged with the game in both directions.
+class APC_PlayerController;
+
+// One player's options, a working copy of what the game keeps in the
+// viewport's player controller (and its class defaults, so controllers made
+// later start alike), in the audio's volume line "All" and in the viewport's
+// key bindings. Each setter leaves the game alone where its target is
+// missing; each getter then answers its neutral value.
 struct OptionParameters
 {
+    enum controlSensibility : INT { Low = 0, Medium = 1, High = 2 };
+    enum controlSwordMove : INT { Large = 0, Short = 1 };
+
+    // The player controller of the associated viewport, or null.
+    APC_PlayerController* GetPC_PlayerController() const;
+
+    void SetControlSensibility(controlSensibility Sensibility);
+    controlSensibility GetControlSensibility() const;
+    void SetControlSwordMove(controlSwordMove Move);
+    controlSwordMove GetControlSwordMove() const;
+    void SetControlLockSystemOn(INT bOn);
+    INT IsControlLockSystemOn() const;
+    // Fire on "JOY5" (else on "JOY6"); only viewport 0's bindings are saved.
+    void SetControlFireButtonA(INT bOn);
+    INT IsControlFireButtonA() const;
+    void SetSubtitleOn(INT bOn);
+    INT IsSubtitleOn() const;
+    void SetVibrationOn(INT bOn);
+    // A test rumble when on; off pauses the rumble.
+    void VibrationFeedback(INT bOn);
+    // The line "All" at -40 x (1 - Volume).
+    void SetGlobalVolume(FLOAT Volume);
+    FLOAT GetGlobalVolume() const;
+    void SetSpeakerVolume(FLOAT Volume);
     // 1: read from the game, 0: apply to the game.
     void DoDataExchange(INT bLoad);
-    INT m_iAssociatedWiewportIndex = 0;
-};
 
-class APC_PlayerController;
+    controlSensibility m_eControlSensibility = Low;
+    controlSwordMove m_eControlSwordMove = Large;
+    INT m_bControlLockSystemOn = 0;
+    INT m_bFireButtonA = 0;
+    INT m_bSubtitleOn = 0;
+    INT m_bVibrationOn = 0;
+    FLOAT m_fGlobalVol = 0.0f;
+    FLOAT m_fSpeakerVolume = 0.0f;
+    INT m_iAssociatedWiewportIndex = 0;
+
+private:
+    UViewport* AssociatedViewport() const;
+};
 
 // One player's statistics, read from the player controller of its viewport;
 // without one every accessor answers its neutral value.
@@ -273,6 +313,10 @@ class MultiScoreboard : public UHUDScoreboardSubsystem
 public:
     MultiScoreboard(EngineOmbrix* Engine, UTuffaUISubsystem* UI, INT ViewportIndex)
         : m_pEngine(Engine), m_pUI(UI), m_iViewportIndex(ViewportIndex) {}
+
+    // The scoreboard page of a kind (0 dead, 1 pause, 2 game over) for the
+    // kind of game being played; null for another kind or a missing page.
+    PageOmbrix* GetMultiScoreboardPage(int Kind) const;
 
     tuffa::Page* m_pScoreboardPage = nullptr;
     EngineOmbrix* m_pEngine;

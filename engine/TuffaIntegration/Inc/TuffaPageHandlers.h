@@ -308,3 +308,147 @@ public:
     void SoundPlayAnimation(PageOmbrix* page, EngineOmbrix* engine);
     void SoundStopAnimation(PageOmbrix* page, EngineOmbrix* engine);
 };
+
+struct OptionParameters;
+
+// Writes the user configuration when the options root page "Options" is
+// entered or left after an option changed.
+class OptionsPageHandler : public tuffa::PageHandler
+{
+public:
+    OptionsPageHandler() : tuffa::PageHandler(true) {}
+    static tuffa::PageHandler* CreateObject();
+    bool OnEnter(tuffa::Page& page) override;
+    bool OnExit(tuffa::Page& page) override;
+};
+
+// A page of two choices out of game: the current one is the disabled button.
+// A click changes the choice, which the next tick stores and applies.
+class OnOffFocusablePageHandler : public OptionsPageHandler
+{
+public:
+    bool OnEnter(tuffa::Page& page) override;
+    bool OnExit(tuffa::Page& page) override;
+    bool OnTick(tuffa::Page& page, unsigned int ms) override;
+    bool OnKeyUp(tuffa::Page& page, const tuffa::KeyInput& key) override;
+
+    // Stores the current choice in the options and applies them.
+    virtual void Valid() {}
+    // Whether the first choice is the stored one; loads the options first.
+    virtual bool GetInitialSettings() { return false; }
+    virtual tuffa::Focusable* GetButton1(tuffa::Area* area);
+    virtual tuffa::Focusable* GetButton2(tuffa::Area* area);
+
+    // The options of the player whose stack shows the page.
+    OptionParameters* Options() const;
+    // Whether the first choice is the current one on the page.
+    virtual bool IsFirstChoiceCurrent() const;
+    // The last viewport whose stack shows the page; kept when none does.
+    void FindStatIndex(tuffa::Page& page);
+
+    tuffa::Focusable* pB1 = nullptr;
+    tuffa::Focusable* pB2 = nullptr;
+    int m_bApplyValid = 0;
+    int m_iStatIndex = 0;
+};
+
+// The in-game form: the current choice is the checked box.
+class OnOffCheckablePageHandler : public OnOffFocusablePageHandler
+{
+public:
+    bool OnEnter(tuffa::Page& page) override;
+    bool IsFirstChoiceCurrent() const override;
+};
+
+#define TUFFA_TWO_CHOICE_PAGE(Name, Base)                                   \
+    class Name : public Base                                                \
+    {                                                                       \
+    public:                                                                 \
+        static tuffa::PageHandler* CreateObject();                          \
+        bool GetInitialSettings() override;                                 \
+        void Valid() override;                                              \
+    };
+TUFFA_TWO_CHOICE_PAGE(OGOptionsVibrationsPageHandler, OnOffFocusablePageHandler)
+TUFFA_TWO_CHOICE_PAGE(OGOptionsWiimoteSpeakerPageHandler, OnOffFocusablePageHandler)
+TUFFA_TWO_CHOICE_PAGE(OGOptionsSubtitlePageHandler, OnOffFocusablePageHandler)
+TUFFA_TWO_CHOICE_PAGE(OGOptionsSwordMovePageHandler, OnOffFocusablePageHandler)
+TUFFA_TWO_CHOICE_PAGE(OGOptionsFireSystemPageHandler, OnOffFocusablePageHandler)
+TUFFA_TWO_CHOICE_PAGE(OGOptionsLockSystemPageHandler, OnOffFocusablePageHandler)
+TUFFA_TWO_CHOICE_PAGE(IGOptionsVibrationsPageHandler, OnOffCheckablePageHandler)
+TUFFA_TWO_CHOICE_PAGE(IGOptionsSubtitlePageHandler, OnOffCheckablePageHandler)
+TUFFA_TWO_CHOICE_PAGE(IGOptionsSwordMovePageHandler, OnOffCheckablePageHandler)
+TUFFA_TWO_CHOICE_PAGE(IGOptionsFireSystemPageHandler, OnOffCheckablePageHandler)
+TUFFA_TWO_CHOICE_PAGE(IGOptionsLockSystemPageHandler, OnOffCheckablePageHandler)
+#undef TUFFA_TWO_CHOICE_PAGE
+
+// Aim sensitivity, three choices: "Binst_High", "Binst_Medium", "Binst_Low".
+class OGOptionsAimSensibilityPageHandler : public OnOffFocusablePageHandler
+{
+public:
+    static tuffa::PageHandler* CreateObject();
+    bool OnEnter(tuffa::Page& page) override;
+    bool OnMouseUp(tuffa::Page& page, const tuffa::MouseInput& mouse) override;
+    void Valid() override;
+    tuffa::Focusable* GetButton1(tuffa::Area* area) override;
+    tuffa::Focusable* GetButton2(tuffa::Area* area) override;
+
+    tuffa::Focusable* m_pSensibilityHigh = nullptr;
+    tuffa::Focusable* m_pSensibilityLow = nullptr;
+    tuffa::Focusable* m_pSensibilityMedium = nullptr;
+};
+
+class IGOptionsAimSensibilityPageHandler : public OnOffCheckablePageHandler
+{
+public:
+    static tuffa::PageHandler* CreateObject();
+    bool OnEnter(tuffa::Page& page) override;
+    void Valid() override;
+    tuffa::Focusable* GetButton1(tuffa::Area* area) override;
+    tuffa::Focusable* GetButton2(tuffa::Area* area) override;
+
+    tuffa::Checkable* m_pSensibilityHigh = nullptr;
+    tuffa::Checkable* m_pSensibilityLow = nullptr;
+    tuffa::Checkable* m_pSensibilityMedium = nullptr;
+};
+
+// The controls page shows the low sensitivity as current, whatever is stored.
+class ControlsPageHandler : public tuffa::PageHandler
+{
+public:
+    ControlsPageHandler() : tuffa::PageHandler(true) {}
+    static tuffa::PageHandler* CreateObject();
+    bool OnEnter(tuffa::Page& page) override;
+};
+
+// The volume page: dragging the gauge sideways sets the first player's
+// overall volume, 10 pointer units a step of 41, while a test sound plays.
+class SoundPageHandler : public tuffa::PageHandler
+{
+public:
+    static constexpr int VOLUME_Steps = 40;
+    static constexpr int VOLUME_PointerPerStep = 10;
+    enum { SOUND_Test = 16, SOUND_TestEnd = 17 };
+
+    SoundPageHandler() : tuffa::PageHandler(true) {}
+    static tuffa::PageHandler* CreateObject();
+    bool OnEnter(tuffa::Page& page) override;
+    bool OnExit(tuffa::Page& page) override;
+    bool OnMouseDown(tuffa::Page& page, const tuffa::MouseInput& mouse) override;
+    bool OnMouseMove(tuffa::Page& page, const tuffa::MouseInput& mouse) override;
+    bool OnMouseUp(tuffa::Page& page, const tuffa::MouseInput& mouse) override;
+
+    // The viewport's stored volume; one outside 0 to 1 (or not a number) reads as 1.
+    static float GetVolumeValue(tuffa::Page& page, int viewport);
+    static void SetVolumeValue(tuffa::Page& page, float volume, int viewport);
+    void StopVolumeSound(tuffa::Page& page);
+    // Whether the page shows its volume button's screen animation.
+    static bool IsVolumeAnimPlaying(tuffa::Page& page);
+    static tuffa::Area* GetVolumeArea(tuffa::Page& page);
+
+    bool m_slideMode = false;
+    int m_slideOrigin = 0;
+    int m_slideStartVolume = 0;
+    tuffa::Area* m_cursorArea = nullptr;
+    unsigned int m_uiElapsedTime = 0;
+    unsigned int m_uiSoundID = ~0u;
+};

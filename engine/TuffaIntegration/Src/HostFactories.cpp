@@ -36,11 +36,7 @@ void BinaryLoadVisitorOmbrix::EnableRectShapePool(bool bEnabled) { RectShapeOmbr
 void BinaryLoadVisitorOmbrix::EnableTexturePool(bool bEnabled) { TextureOmbrix::ms_pool.Enable(bEnabled); }
 void BinaryLoadVisitorOmbrix::EnablePagePool(bool bEnabled) { PageOmbrix::ms_pool.Enable(bEnabled); }
 
-void ListTuffaIntegrationEmptySlots(TArray<FString>& Names)
+// Every slot of the user interface has its body now; the lister stays for later ones.
+void ListTuffaIntegrationEmptySlots(TArray<FString>&)
 {
-    static const char* const Empty[] = {
-        "UI.DoDataExchange",
-    };
-    for (const char* Name : Empty)
-        Names.AddItem(FString(Name));
 }

@@ -44,6 +44,20 @@ void TuffaHandler::RegisterHandlers()
     RegisterHandler("NewGameEventHandler", &NewGameEventHandler::CreateObject);
     RegisterHandler("LoadSavedGameEventHandler", &LoadSavedGameEventHandler::CreateObject);
     RegisterHandler("LoadGameEventHandler", &LoadGameEventHandler::CreateObject);
+    RegisterHandler("PauseQuitEventHandler", &PauseQuitEventHandler::CreateObject);
+    RegisterHandler("RestartLevelEventHandler", &RestartLevelEventHandler::CreateObject);
+    RegisterHandler("ReloadCheckpointEventHandler", &ReloadCheckpointEventHandler::CreateObject);
+    RegisterHandler("MultiPauseScoreboardEventHandler", &MultiPauseScoreboardEventHandler::CreateObject);
+    RegisterHandler("OGSwitchSelectedEventHandler", &OGSwitchSelectedEventHandler::CreateObject);
+    RegisterHandler("IGSwitchSelectedEventHandler", &IGSwitchSelectedEventHandler::CreateObject);
+    RegisterHandler("OGControlsAimSensibilityEventHandler", &OGControlsAimSensibilityEventHandler::CreateObject);
+    RegisterHandler("IGControlsAimSensibilityEventHandler", &IGControlsAimSensibilityEventHandler::CreateObject);
+    RegisterHandler("VideoLuminosityEventHandler", &VideoLuminosityEventHandler::CreateObject);
+    RegisterHandler("SoundVolumeEventHandler", &SoundVolumeEventHandler::CreateObject);
+    RegisterHandler("SoundMonoEventHandler", &SoundMonoEventHandler::CreateObject);
+    RegisterHandler("SoundStereoEventHandler", &SoundStereoEventHandler::CreateObject);
+    RegisterHandler("SoundEventHandler", &SoundEventHandler::CreateObject);
+    RegisterHandler("SoundInGameEventHandler", &SoundInGameEventHandler::CreateObject);
 
     RegisterHandler("ProfilePageHandler", &ProfilePageHandler::CreateObject);
     RegisterHandler("VirtualKeyboardPageHandler", &VirtualKeyboardPageHandler::CreateObject);
@@ -64,6 +78,22 @@ void TuffaHandler::RegisterHandlers()
     RegisterHandler("MsgBoxPageHandler", &MsgBoxPageHandler::CreateObject);
     RegisterHandler("ButtonDragPageHandler", &ButtonDragPageHandler::CreateObject);
     RegisterHandler("AreaDropPageHandler", &AreaDropPageHandler::CreateObject);
+    RegisterHandler("OptionsPageHandler", &OptionsPageHandler::CreateObject);
+    RegisterHandler("OGOptionsVibrationsPageHandler", &OGOptionsVibrationsPageHandler::CreateObject);
+    RegisterHandler("OGOptionsWiimoteSpeakerPageHandler", &OGOptionsWiimoteSpeakerPageHandler::CreateObject);
+    RegisterHandler("OGOptionsSubtitlePageHandler", &OGOptionsSubtitlePageHandler::CreateObject);
+    RegisterHandler("OGOptionsSwordMovePageHandler", &OGOptionsSwordMovePageHandler::CreateObject);
+    RegisterHandler("OGOptionsFireSystemPageHandler", &OGOptionsFireSystemPageHandler::CreateObject);
+    RegisterHandler("OGOptionsLockSystemPageHandler", &OGOptionsLockSystemPageHandler::CreateObject);
+    RegisterHandler("OGOptionsAimSensibilityPageHandler", &OGOptionsAimSensibilityPageHandler::CreateObject);
+    RegisterHandler("IGOptionsVibrationsPageHandler", &IGOptionsVibrationsPageHandler::CreateObject);
+    RegisterHandler("IGOptionsSubtitlePageHandler", &IGOptionsSubtitlePageHandler::CreateObject);
+    RegisterHandler("IGOptionsSwordMovePageHandler", &IGOptionsSwordMovePageHandler::CreateObject);
+    RegisterHandler("IGOptionsFireSystemPageHandler", &IGOptionsFireSystemPageHandler::CreateObject);
+    RegisterHandler("IGOptionsLockSystemPageHandler", &IGOptionsLockSystemPageHandler::CreateObject);
+    RegisterHandler("IGOptionsAimSensibilityPageHandler", &IGOptionsAimSensibilityPageHandler::CreateObject);
+    RegisterHandler("ControlsPageHandler", &ControlsPageHandler::CreateObject);
+    RegisterHandler("SoundPageHandler", &SoundPageHandler::CreateObject);
 }
 
 void TuffaHandler::RegisterHandler(const char* Name, FEventCreate Create)

@@ -10,7 +10,8 @@
 #include "../TuffaUIWorld.h"
 #include "GameContent.h"
 
-// Records each console command and answers 1.
+// Records each console command and answers 1. With bPassOn, every command
+// but a map change or checkpoint load goes on down the engine's real chain.
 class UCampaignGameEngine : public UGameEngine
 {
     DECLARE_CLASS(UCampaignGameEngine, UGameEngine, 0, Engine)
@@ -18,9 +19,12 @@ class UCampaignGameEngine : public UGameEngine
     UBOOL Exec(const TCHAR* Cmd, FOutputDevice& Ar) override
     {
         Commands.push_back(Cmd);
-        return 1;
+        const TCHAR* Str = Cmd;
+        const bool bRecordOnly = ParseCommand(&Str, "START") || ParseCommand(&Str, "LOADCHECKPOINT");
+        return bPassOn && !bRecordOnly ? UGameEngine::Exec(Cmd, Ar) : 1;
     }
     std::vector<std::string> Commands;
+    bool bPassOn = false;
 };
 
 class UCampaignClient : public UClient

@@ -4,6 +4,9 @@
 // handles from 100 on; stopped handles are recorded by the audio.
 #pragma once
 
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "MenuWorld.h"
@@ -17,7 +20,12 @@ class UDragRecordingAudio : public UAudioSubsystem
         if (!Actor)
             Stopped.push_back(Handle);
     }
+    // A sound plays while its handle is listed in Playing.
+    UBOOL IsPlaying(INT Handle, AActor*, FString) override { return Playing.count(Handle) != 0; }
+    void SetVolumeLineValue(FString Line, FLOAT Volume, INT, FLOAT) override { Lines.push_back({ *Line, Volume }); }
     std::vector<INT> Stopped;
+    std::set<INT> Playing;
+    std::vector<std::pair<std::string, FLOAT>> Lines;
 };
 
 class FMenuSoundRecorder : public FSoundSetServices

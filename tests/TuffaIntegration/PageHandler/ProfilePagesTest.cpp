@@ -156,8 +156,8 @@ TEST_F(ProfilePagesTest, TheKeyboardTakesEightLettersDeletesAndEnablesValidation
     ListboxKeyboardEventHandler::ValidateKey(*Keyboard, *Keys[3]);   // a key the package labels
     EXPECT_EQ(Str(NameValue), "abcdEFG-");
 
-    // Each visit makes the keys' handlers afresh, and leaving takes them off.
-    EXPECT_EQ(Keys[20]->GetNbEventHandlers(), 1);
+    // Each visit makes the keys' handlers afresh (the letter and its pointer sounds), and leaving takes them off.
+    EXPECT_EQ(Keys[20]->GetNbEventHandlers(), 2);
     Board.OnExit(*Keyboard);
     EXPECT_EQ(Keys[20]->GetNbEventHandlers(), 0);
     EXPECT_TRUE(Board.OnKeyUp(*Keyboard, Key(8)));
