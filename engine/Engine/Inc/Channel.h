@@ -15,6 +15,8 @@
 =============================================================================*/
 #pragma once
 
+#include "NetConnection.h"
+
 class UChannelDownload;
 class FClassNetCache;
 struct FVoiceInfo;
