@@ -108,7 +108,8 @@ namespace
 INT* AActor::GetOptimizedRepList(BYTE* Recent, FPropertyRetirement* Retire, INT* Ptr, UPackageMap* Map,
                                  UActorChannel* Channel)
 {
-    if (!NativeReplication(AActor::StaticClass()) || Role != ROLE_Authority
+    // Object references are judged through the channel's map: without one there is nothing to judge by.
+    if (!Map || !Channel || !NativeReplication(AActor::StaticClass()) || Role != ROLE_Authority
         || (bSkipActorPropertyReplication && !bNetInitial))
         return Ptr;
     const FRepList L = { this, Recent, Map, Channel, Ptr };
