@@ -1,11 +1,31 @@
 /*=============================================================================
-    NetTestConnection.h: one side of a connection for the network tests,
-    in process: a driver (a plain one, or one that answers as the demo
-    recorder), a connection with its package map, and actor channels placed
-    at chosen indices. Deliver hands the bits of an outgoing bunch to
-    another side as a received bunch, as the packet reader would cut it.
+    NetTestConnection.h: both ends of a connection for the network tests,
+    in process.
+
+    FTestNetSide is one side: a driver (a plain one, or one that answers
+    as the demo recorder), a test connection with its package map, and a
+    notification object that records text lines and names the level that
+    receives actors. The test connection frames bunches into packets of
+    its own small format (not the real wire format):
+
+        packet: packet id (16 bits), then bunches until the end
+        bunch:  reliable bit, channel index (int < 1023), sequence
+                (int < 1024, reliable only), open bit, close bit,
+                channel type (int < 8), data bit count (int < MaxPacket*8),
+                data
+
+    and reads them back the way the connection's packet reader does:
+    reliable bunches not newer than InReliable are dropped, a channel is
+    made for a bunch of a known type that opens it or is reliable, every
+    count is checked and a packet that reads badly is dropped from there.
+
+    FTestNetPipe moves the flushed packets of one side to the other, losing
+    or reversing them on demand, and acknowledges (or, for a lost one,
+    negatively acknowledges) each packet on the sending side.
 =============================================================================*/
 #pragma once
+
+#include <functional>
 
 #include "Engine.h"
 #include "NetConnection.h"
@@ -20,60 +40,108 @@ class UTestDemoDriver : public UNetDriver
     UBOOL IsDemoDriver() override { return 1; }
 };
 
+// A map that numbers a fixed list of objects, standing in for loaded packages.
+class UNumberingPackageMap : public UPackageMapLevel
+{
+    DECLARE_CLASS(UNumberingPackageMap, UPackageMapLevel, ClassFlags_Transient, Engine)
+    UNumberingPackageMap() {}
+
+    static inline TArray<UObject*> Numbered;
+
+    INT ObjectToIndex(UObject* Object) override { return Object ? Numbered.FindItemIndex(Object) : INDEX_NONE; }
+    UObject* IndexToObject(INT Index, UBOOL Load) override
+    {
+        return Numbered.IsValidIndex(Index) ? Numbered(Index) : nullptr;
+    }
+    DWORD GetMaxObjectIndex() override { return (DWORD)Numbered.Num(); }
+};
+
+// Marks the named properties of Class replicated, as a script's replication
+// block would, and rebuilds the replication records of Class and then of
+// each of Subclasses (parents first).
+void MarkReplicated(UClass* Class, std::initializer_list<const char*> Names,
+                    std::initializer_list<UClass*> Subclasses = {});
+// Numbers the class, its parents and their replicated fields in the numbering map.
+void NumberForNet(UClass* Class);
+
+struct FTestPacket
+{
+    INT          PacketId = 0;
+    TArray<BYTE> Data;
+    INT          NumBits = 0;
+};
+
+class UTestNetConnection : public UNetConnection
+{
+    DECLARE_CLASS(UTestNetConnection, UNetConnection, ClassFlags_Transient, Engine)
+
+    INT                  OutPacketId;       // the packet being filled
+    TArray<FTestPacket>  Flushed;           // sent and not yet taken by the pipe
+    INT                  bNetReady;         // what IsNetReady answers
+    INT                  FlushCount;
+    APlayerController*   ClientPlayer;      // the controller HandleClientPlayer was given
+
+    UTestNetConnection() {}
+
+    // Sizes the packet writer for MaxPacket.
+    void ResetOut();
+
+    INT SendRawBunch(FOutBunch& Bunch, UBOOL InAllowMerge) override;
+    void FlushNet() override;
+    INT IsNetReady(UBOOL Saturate) override { return bNetReady; }
+    void HandleClientPlayer(APlayerController* PC) override;
+
+    // The packet reader: every bunch of the packet to its channel.
+    void ReceivedPacket(const BYTE* Data, INT NumBits);
+    void ReceivedAck(INT AckPacketId);
+    void ReceivedNak(INT NakPacketId);
+    void TickChannels();
+    // A channel of a known type; a free index from 1 (from 0 for the control channel) when Index is -1.
+    UChannel* CreateChannel(INT Type, UBOOL bOpenedLocally, INT Index = INDEX_NONE);
+};
+
+// Records text lines; answers with a level and a file permission.
+class FTestNetNotify : public FNetworkNotify
+{
+public:
+    ULevel*         Level = nullptr;
+    TArray<FString> Texts;
+    UBOOL           bAllowFiles = 1;
+
+    ULevel* NotifyGetLevel() override { return Level; }
+    void NotifyReceivedText(UNetConnection* Connection, const TCHAR* Text) override { Texts.AddItem(FString(Text)); }
+    UBOOL NotifySendingFile(UNetConnection* Connection, FGuid GUID) override { return bAllowFiles; }
+};
+
 struct FTestNetSide
 {
-    UNetDriver*       Driver     = nullptr;
-    UNetConnection*   Connection = nullptr;
-    UPackageMapLevel* Map        = nullptr;
+    UNetDriver*          Driver     = nullptr;
+    UTestNetConnection*  Connection = nullptr;
+    UPackageMapLevel*    Map        = nullptr;
+    FTestNetNotify       Notify;
 
     explicit FTestNetSide(UClass* DriverClass = UNetDriver::StaticClass(),
-                          UClass* MapClass = UPackageMapLevel::StaticClass(), INT MaxPacket = 512)
-    {
-        Driver = New<UNetDriver>(DriverClass);
-        Connection = New<UNetConnection>(UNetConnection::StaticClass());
-        Map = New<UPackageMapLevel>(MapClass);
-        Map->Connection = Connection;
-        Connection->Driver = Driver;
-        Connection->State = USOCK_Open;
-        Connection->PackageMap = Map;
-        Connection->MaxPacket = MaxPacket;
-    }
+                          UClass* MapClass = UPackageMapLevel::StaticClass(), INT MaxPacket = 512);
+    ~FTestNetSide();
 
-    // An open actor channel at Index that replicates Actor (none: an empty channel).
-    UActorChannel* OpenActorChannel(INT Index, AActor* Actor)
-    {
-        UActorChannel* const Channel = New<UActorChannel>(UActorChannel::StaticClass());
-        Channel->Connection = Connection;
-        Channel->ChIndex = Index;
-        Channel->ChType = CHTYPE_Actor;
-        Channel->OpenPacketId = INDEX_NONE;
-        Channel->Actor = Actor;
-        Channel->ActorClass = Actor ? Actor->GetClass() : nullptr;
-        Connection->Channels[Index] = Channel;
-        if (Actor)
-            Connection->ActorChannels.Set(Actor, Channel);
-        return Channel;
-    }
+    // An open actor channel at Index bound to Actor without the actor's
+    // replication set-up (none: an empty channel), for the bunch tests.
+    UActorChannel* OpenActorChannel(INT Index, AActor* Actor);
 
     // The bunch as this side receives it: the same bits and header.
-    FInBunch Deliver(const FOutBunch& Out)
-    {
-        FInBunch In(Connection);
-        FBitReader Bits(Out.GetData(), Out.GetNumBits());
-        In.SetData(Bits, Out.GetNumBits());
-        In.ChIndex = Out.ChIndex;
-        In.ChType = Out.ChType;
-        In.ChSequence = Out.ChSequence;
-        In.PacketId = Out.PacketId;
-        In.bOpen = Out.bOpen;
-        In.bClose = Out.bClose;
-        In.bReliable = Out.bReliable;
-        return In;
-    }
+    FInBunch Deliver(const FOutBunch& Out);
 
-private:
-    template<class T> static T* New(UClass* Class)
-    {
-        return (T*)UObject::StaticConstructObject(Class, UObject::GetTransientPackage(), NAME_None, 0, nullptr, GError);
-    }
+    // Makes this side a client of Server: its connection is the driver's server connection.
+    void BecomeClient() { Driver->ServerConnection = Connection; }
+};
+
+struct FTestNetPipe
+{
+    // Flushes From and hands its packets to To, in order or last first.
+    // A packet for which Lose answers true is not delivered and From gets
+    // its NAK; every other one is delivered and then acknowledged.
+    static void Transfer(FTestNetSide& From, FTestNetSide& To, std::function<bool(INT PacketId)> Lose = {},
+                         bool bReverse = false);
+    // Flushes From and answers its packets without delivering or acknowledging them.
+    static TArray<FTestPacket> Take(FTestNetSide& From);
 };

@@ -20,13 +20,21 @@
 
 #include "Engine.h"
 
+#include "Bunch.h"
+
 class UNetConnection;
 class UChannel;
 class UActorChannel;
-class FInBunch;
-class FOutBunch;
+class UVoiceChannel;
+class APlayerController;
+class UProperty;
 
-enum { MAX_CHANNELS = 1023 };   // channel indices travel as ints below this
+enum
+{
+    MAX_CHANNELS      = 1023,   // channel indices travel as ints below this
+    MAX_CHSEQUENCE    = 1024,   // reliable sequences travel as ints below this
+    MAX_VOICE_SLOTS   = 64,     // voice slots 0 to 63
+};
 
 enum EConnectionState
 {
@@ -47,6 +55,62 @@ enum EChannelType
 };
 
 /*-----------------------------------------------------------------------------
+    FNetworkNotify: what the level side answers to the network layer.
+-----------------------------------------------------------------------------*/
+
+class FNetworkNotify
+{
+public:
+    virtual ~FNetworkNotify() {}
+    // The level that receives replicated actors.
+    virtual ULevel* NotifyGetLevel() = 0;
+    // A text line that arrived on a connection's control channel.
+    virtual void NotifyReceivedText(UNetConnection* Connection, const TCHAR* Text) = 0;
+    // Whether the package file of this GUID may be sent to the connection.
+    virtual UBOOL NotifySendingFile(UNetConnection* Connection, FGuid GUID) = 0;
+};
+
+/*-----------------------------------------------------------------------------
+    Voice chat state of a driver.
+-----------------------------------------------------------------------------*/
+
+enum EVoiceCodec
+{
+    CODEC_None = 0,
+    CODEC_48NB = 1,
+    CODEC_96WB = 2,
+};
+
+enum EVoicePacketType
+{
+    VOICEPACKET_Initialize    = 128,
+    VOICEPACKET_AddChatter    = 129,
+    VOICEPACKET_RemoveChatter = 130,
+    VOICEPACKET_AckChatter    = 131,
+};
+
+// Ack states of a (talking slot, listening slot) pair.
+enum
+{
+    VOICEACK_None      = 1,     // not a chatter, or removed
+    VOICEACK_Announced = 2,     // chatter announced, awaiting acknowledgement
+    VOICEACK_Acked     = 3,     // voice data is relayed
+};
+
+struct FVoiceInfo
+{
+    UObject* VoiceSound;
+    INT      VoiceCodec;        // EVoiceCodec
+    INT      PlayerID;
+    INT      PacketSize;        // bytes of one voice packet
+    DWORD    ServerOptions;     // VOICEOPT_LocalBroadcast: the last relayed packet was local
+    BYTE*    PacketData;        // PacketSize bytes
+    BYTE     VoiceIndex;
+};
+
+enum { VOICEOPT_LocalBroadcast = 2 };
+
+/*-----------------------------------------------------------------------------
     UNetDriver.
 -----------------------------------------------------------------------------*/
 
@@ -59,8 +123,17 @@ class UNetDriver : public UObject
     UNetConnection*         ServerConnection;   // null on a server
     UPackageMap*            MasterMap;
     DOUBLE                  Time;               // driver clock in seconds
+    FNetworkNotify*         Notify;
+    FLOAT                   SpawnPrioritySeconds;
+    INT                     AllowDownloads;
+    INT                     MaxDownloadSize;    // bytes; 0 or less: no limit
+    UProperty*              RoleProperty;       // AActor's Role
+    UProperty*              RemoteRoleProperty; // AActor's RemoteRole
+    FVoiceInfo*             VoiceInfos[MAX_VOICE_SLOTS];
+    BYTE                    VoiceAckMap[MAX_VOICE_SLOTS][MAX_VOICE_SLOTS];  // [talker][listener]
 
-    UNetDriver() {}
+    // No slot is anyone's chatter yet.
+    UNetDriver() { appMemset(VoiceAckMap, VOICEACK_None, sizeof(VoiceAckMap)); }
 
     // Only the demo-recording driver answers true: its bunches are not packed for the wire.
     virtual UBOOL IsDemoDriver() { return 0; }
@@ -81,53 +154,46 @@ class UNetConnection : public UObject
     INT                              MaxPacket;     // bytes
     INT                              NegotiatedVer;
     UChannel*                        Channels[MAX_CHANNELS];
+    INT                              OutReliable[MAX_CHANNELS];     // last reliable sequence sent
+    INT                              InReliable[MAX_CHANNELS];      // last reliable sequence delivered
+    INT                              PendingOutRec[MAX_CHANNELS];   // first sequence a destroyed channel left unacknowledged
+    TArray<UChannel*>                OpenChannels;
+    TArray<AActor*>                  SentTemporaries;
     TMap<AActor*, UActorChannel*>    ActorChannels;
 
-    UNetConnection() {}
+    // Merging: the last bunch written into Out, its stored reliable copy,
+    // and the writer positions before and after it.
+    FOutBunch                        LastOut;
+    FOutBunch*                       LastOutBunch;
+    FBitWriterMark                   LastStart;
+    FBitWriterMark                   LastEnd;
+    INT                              AllowMerge;
+    FBitWriter                       Out;           // the packet being filled
+    INT                              OutBunAcc;     // bunches written
+    INT                              TimeSensitive;
+    UVoiceChannel*                   VoiceChannel;
+    FLOAT                            AverageFrameTime;
+    APlayerController*               Actor;         // the connection's player controller
+
+    UNetConnection() : LastOut(this), Out(0) {}
 
     // The channel at an index read from a peer: none outside the table.
     UChannel* ChannelAt(INT Index) const
     {
         return Index >= 0 && Index < MAX_CHANNELS ? Channels[Index] : nullptr;
     }
+
+    // The transport. A connection class supplies these; the base has no
+    // packet format and treats a call as the program's error.
+    // Writes the bunch's header and data into Out, stamps the bunch with
+    // the packet id and the driver time and answers the packet id.
+    virtual INT SendRawBunch(FOutBunch& Bunch, UBOOL InAllowMerge);
+    // Sends the packet being filled.
+    virtual void FlushNet();
+    // Whether the connection may send more this tick.
+    virtual INT IsNetReady(UBOOL Saturate);
+    // Binds the local player to its replicated controller and opens the connection.
+    virtual void HandleClientPlayer(APlayerController* PC);
 };
 
-/*-----------------------------------------------------------------------------
-    UChannel, UActorChannel: the state bunches and object references read.
------------------------------------------------------------------------------*/
-
-class UChannel : public UObject
-{
-    DECLARE_ABSTRACT_CLASS(UChannel, UObject, ClassFlags_Transient, Engine)
-    DECLARE_CONFIG_NAME("System")
-
-    UNetConnection* Connection;     // owner; null once destroyed
-    INT             OpenAcked;      // the other side acknowledged the opening bunch
-    INT             Closing;        // a closing bunch went out, or the channel is torn down
-    INT             ChIndex;
-    INT             OpenedLocally;
-    INT             OpenPacketId;   // -1 until the first send
-    INT             OpenTemporary;  // opened by an unreliable bunch
-    INT             ChType;         // EChannelType
-    INT             NumInRec;       // early reliable bunches held
-    INT             NumOutRec;      // reliable bunches sent and not acknowledged
-    INT             NegotiatedVer;
-    FInBunch*       InRec;
-    FOutBunch*      OutRec;
-    INT             Broken;
-    INT             bTornOff;
-
-    UChannel() {}
-};
-
-class UActorChannel : public UChannel
-{
-    DECLARE_CLASS(UActorChannel, UChannel, ClassFlags_Transient, Engine)
-    DECLARE_CONFIG_NAME("System")
-
-    ULevel*  Level;
-    AActor*  Actor;         // null once closed or torn off
-    UClass*  ActorClass;
-
-    UActorChannel() {}
-};
+#include "Channel.h"

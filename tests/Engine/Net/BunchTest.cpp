@@ -5,22 +5,6 @@
 #include "../Level/LevelTestSupport.h"
 #include "NetTestConnection.h"
 
-// A map that numbers a fixed list of objects, standing in for loaded packages.
-class UNumberingPackageMap : public UPackageMapLevel
-{
-    DECLARE_CLASS(UNumberingPackageMap, UPackageMapLevel, ClassFlags_Transient, Engine)
-    UNumberingPackageMap() {}
-
-    static inline TArray<UObject*> Numbered;
-
-    INT ObjectToIndex(UObject* Object) override { return Numbered.FindItemIndex(Object); }
-    UObject* IndexToObject(INT Index, UBOOL Load) override
-    {
-        return Numbered.IsValidIndex(Index) ? Numbered(Index) : nullptr;
-    }
-    DWORD GetMaxObjectIndex() override { return (DWORD)Numbered.Num(); }
-};
-IMPLEMENT_CLASS(UNumberingPackageMap)
 
 class NetBunches : public LevelWorld
 {

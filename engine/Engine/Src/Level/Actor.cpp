@@ -40,12 +40,6 @@ UBOOL ObjectEvent(UObject* Object, FName Event, void* Parms)
     Virtual defaults.
 -----------------------------------------------------------------------------*/
 
-INT* AActor::GetOptimizedRepList(BYTE* Recent, FPropertyRetirement* Retire, INT* Ptr, UPackageMap* Map,
-                                 UActorChannel* Channel)
-{
-    return Ptr;
-}
-
 FLOAT AActor::GetNetPriority(FVector& ViewPos, FVector& ViewDir, AActor* Sent, FLOAT Time, FLOAT Lag)
 {
     return NetPriority * Time;

@@ -8,7 +8,7 @@
 // Demo recordings keep values unpacked; every other connection packs them for the wire.
 static INT NetPackDataFor(UNetConnection* Connection)
 {
-    return Connection->Driver->IsDemoDriver() ? 0 : 1;
+    return Connection->Driver && Connection->Driver->IsDemoDriver() ? 0 : 1;
 }
 
 FOutBunch::FOutBunch(UNetConnection* InConnection)

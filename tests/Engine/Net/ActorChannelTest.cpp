@@ -1,0 +1,264 @@
+// Actor channels from a server to a client over the test pipe: the initial
+// data and the spawn, compressed locations, values that arrive out of order,
+// lost unreliable data sent again, the sequence gap a previous channel left,
+// and what a server refuses.
+#include <memory>
+
+#include "../Level/LevelTestSupport.h"
+#include "NetTestConnection.h"
+#include "ErrorTrap.h"
+
+class NetActors : public LevelWorld
+{
+protected:
+    std::unique_ptr<FTestNetSide> Server;
+    std::unique_ptr<FTestNetSide> Client;
+
+    static void SetUpTestSuite()
+    {
+        LevelWorld::SetUpTestSuite();
+        static bool bMarked = false;
+        if (bMarked)
+            return;
+        bMarked = true;
+        // What the actor script's replication block declares, for these tests.
+        MarkReplicated(AActor::StaticClass(),
+                       { "Location", "Rotation", "Velocity", "Physics", "Base", "Role", "RemoteRole", "bHidden",
+                         "DrawScale", "bNetOwner", "bTearOff", "CollisionRadius" },
+                       { APawn::StaticClass(), ALevelTestActor::StaticClass(), ALevelTestPawn::StaticClass() });
+    }
+
+    void SetUp() override
+    {
+        LevelWorld::SetUp();
+        Server = std::make_unique<FTestNetSide>(UNetDriver::StaticClass(), UNumberingPackageMap::StaticClass());
+        Client = std::make_unique<FTestNetSide>(UNetDriver::StaticClass(), UNumberingPackageMap::StaticClass());
+        Server->Notify.Level = Client->Notify.Level = Level;
+        Client->BecomeClient();
+        NumberForNet(ALevelTestActor::StaticClass());
+    }
+
+    void TearDown() override
+    {
+        Server.reset();
+        Client.reset();
+        UNumberingPackageMap::Numbered.Empty();
+        LevelWorld::TearDown();
+    }
+
+    // An actor this side has authority over, replicated as a simulated proxy.
+    ALevelTestActor* Moving(FVector At)
+    {
+        ALevelTestActor* const Actor = Spawn(At);
+        Actor->Role = ROLE_Authority;
+        Actor->RemoteRole = ROLE_SimulatedProxy;
+        Actor->bReplicateMovement = 1;
+        Actor->bUpdateSimulatedPosition = 1;
+        return Actor;
+    }
+
+    UActorChannel* Open(FTestNetSide& Side, AActor* Actor, INT Index = INDEX_NONE)
+    {
+        UActorChannel* const Channel = (UActorChannel*)Side.Connection->CreateChannel(CHTYPE_Actor, 1, Index);
+        Channel->SetChannelActor(Actor);
+        return Channel;
+    }
+
+    UActorChannel* Received(INT Index) { return (UActorChannel*)Client->Connection->ChannelAt(Index); }
+
+    INT CountActors(UClass* Class)
+    {
+        INT Count = 0;
+        for (AActor* Actor : Level->Actors)
+            Count += Actor && !Actor->bDeleteMe && Actor->GetClass() == Class;
+        return Count;
+    }
+};
+
+TEST_F(NetActors, CompressedLocationsKeepWholeUnitsUpToTwentyBits)
+{
+    const INT Edge = (1 << 20) - 1;
+    struct FCase { FVector In; FVector Out; };
+    const FCase Cases[] = {
+        { FVector(0.f, 0.f, 0.f), FVector(0.f, 0.f, 0.f) },
+        { FVector(1.f, -1.f, 0.f), FVector(1.f, -1.f, 0.f) },
+        { FVector(12.7f, -12.7f, 0.9f), FVector(12.f, -12.f, 0.f) },
+        { FVector((FLOAT)Edge, (FLOAT)-Edge, 3.f), FVector((FLOAT)Edge, (FLOAT)-Edge, 3.f) },
+        { FVector(2e6f, -2e6f, 0.f), FVector((FLOAT)Edge, (FLOAT)-Edge, 0.f) },
+    };
+    for (const FCase& C : Cases)
+    {
+        FBitWriter Writer(256);
+        FVector In = C.In;
+        SerializeCompressedLocation(Writer, In);
+        ASSERT_FALSE(Writer.IsError());
+        FBitReader Reader(Writer.GetData(), Writer.GetNumBits());
+        FVector Out(9.f, 9.f, 9.f);
+        SerializeCompressedLocation(Reader, Out);
+        EXPECT_FALSE(Reader.IsError());
+        EXPECT_EQ(Out, C.Out) << C.In.X;
+        EXPECT_TRUE(Reader.AtEnd());
+    }
+}
+
+TEST_F(NetActors, CompressedRotationsKeepTheHighByte)
+{
+    FBitWriter Writer(256);
+    FRotator In(0x1234, 0x00FF, -0x200);
+    SerializeCompressedRotation(Writer, In);
+    EXPECT_EQ(Writer.GetNumBits(), 1 + 8 + 1 + 1 + 8);
+    FBitReader Reader(Writer.GetData(), Writer.GetNumBits());
+    FRotator Out(1, 1, 1);
+    SerializeCompressedRotation(Reader, Out);
+    EXPECT_EQ(Out.Pitch, 0x1200);
+    EXPECT_EQ(Out.Yaw, 0);
+    EXPECT_EQ(Out.Roll, 0xFE00);
+}
+
+TEST_F(NetActors, TheFirstBunchSpawnsTheActorWhereItStands)
+{
+    ALevelTestActor* const Actor = Moving(FVector(100.5f, -200.f, 30.f));
+    UActorChannel* const Sending = Open(*Server, Actor);
+    const INT Before = CountActors(ALevelTestActor::StaticClass());
+    Sending->ReplicateActor();
+    EXPECT_EQ(Sending->NumOutRec, 1) << "the opening update is reliable";
+    EXPECT_TRUE(Sending->OutRec->bOpen);
+    FTestNetPipe::Transfer(*Server, *Client);
+
+    UActorChannel* const Receiving = Received(Sending->ChIndex);
+    ASSERT_NE(Receiving, nullptr);
+    ASSERT_NE(Receiving->Actor, nullptr);
+    EXPECT_NE(Receiving->Actor, Actor);
+    EXPECT_EQ(Receiving->Actor->GetClass(), ALevelTestActor::StaticClass());
+    EXPECT_EQ(Receiving->Actor->Location, FVector(100.f, -200.f, 30.f));
+    EXPECT_EQ(CountActors(ALevelTestActor::StaticClass()), Before + 1);
+    EXPECT_EQ(Client->Connection->ActorChannels.FindRef(Receiving->Actor), Receiving);
+    EXPECT_TRUE(Sending->OpenAcked);
+    EXPECT_EQ(Sending->NumOutRec, 0);
+}
+
+TEST_F(NetActors, AStaticActorsFirstBunchNamesTheActorItself)
+{
+    ALevelTestActor* const Actor = Moving(FVector(5.f, 5.f, 5.f));
+    Actor->bNoDelete = 1;
+    UNumberingPackageMap::Numbered.AddItem(Actor);
+    UActorChannel* const Sending = Open(*Server, Actor);
+    const INT Before = CountActors(ALevelTestActor::StaticClass());
+    Sending->ReplicateActor();
+    FTestNetPipe::Transfer(*Server, *Client);
+    ASSERT_NE(Received(Sending->ChIndex), nullptr);
+    EXPECT_EQ(Received(Sending->ChIndex)->Actor, Actor) << "bound, not spawned";
+    EXPECT_EQ(CountActors(ALevelTestActor::StaticClass()), Before);
+}
+
+TEST_F(NetActors, TheOlderOfTwoValuesIsDropped)
+{
+    ALevelTestActor* const Actor = Moving(FVector(0.f, 0.f, 0.f));
+    UActorChannel* const Sending = Open(*Server, Actor);
+    Sending->ReplicateActor();
+    FTestNetPipe::Transfer(*Server, *Client);
+    AActor* const Copy = Received(Sending->ChIndex)->Actor;
+    ASSERT_NE(Copy, nullptr);
+
+    Actor->Location = FVector(10.f, 0.f, 0.f);
+    Sending->ReplicateActor();
+    Server->Connection->FlushNet();
+    Actor->Location = FVector(20.f, 0.f, 0.f);
+    Sending->ReplicateActor();
+    EXPECT_EQ(Sending->NumOutRec, 0) << "updates after the first are unreliable";
+    FTestNetPipe::Transfer(*Server, *Client, {}, true);
+    EXPECT_EQ(Copy->Location, FVector(20.f, 0.f, 0.f)) << "the value from the older packet came last and was dropped";
+}
+
+TEST_F(NetActors, UnreliableDataLostOnTheWayIsSentAgain)
+{
+    ALevelTestActor* const Actor = Moving(FVector(0.f, 0.f, 0.f));
+    UActorChannel* const Sending = Open(*Server, Actor);
+    Sending->ReplicateActor();
+    FTestNetPipe::Transfer(*Server, *Client);
+    AActor* const Copy = Received(Sending->ChIndex)->Actor;
+    ASSERT_NE(Copy, nullptr);
+
+    Actor->Location = FVector(0.f, 64.f, 0.f);
+    Sending->ReplicateActor();
+    FTestNetPipe::Transfer(*Server, *Client, [](INT) { return true; });
+    EXPECT_EQ(Copy->Location, FVector(0.f, 0.f, 0.f));
+    EXPECT_TRUE(Sending->ActorDirty);
+    EXPECT_GT(Sending->Dirty.Num(), 0);
+
+    // Nothing changed since, yet the lost value goes out again.
+    Sending->ReplicateActor();
+    EXPECT_EQ(Sending->Dirty.Num(), 0);
+    FTestNetPipe::Transfer(*Server, *Client);
+    EXPECT_EQ(Copy->Location, FVector(0.f, 64.f, 0.f));
+}
+
+TEST_F(NetActors, ANewChannelSendsTheGapItsPredecessorLeftAsEmptyBunches)
+{
+    UTestNetConnection* const Connection = Server->Connection;
+    Connection->OutReliable[5] = 9;
+    Connection->PendingOutRec[5] = 7;
+    Client->Connection->InReliable[5] = 6;
+    UActorChannel* const Sending = Open(*Server, Moving(FVector(1.f, 2.f, 3.f)), 5);
+
+    ASSERT_EQ(Sending->NumOutRec, 3);
+    INT Expected = 7;
+    for (FOutBunch* Bunch = Sending->OutRec; Bunch; Bunch = Bunch->Next, Expected++)
+    {
+        EXPECT_EQ(Bunch->ChSequence, Expected);
+        EXPECT_EQ(Bunch->GetNumBits(), 0);
+        EXPECT_FALSE(Bunch->bOpen) << "the first real bunch opens the channel";
+    }
+    EXPECT_EQ(Connection->OutReliable[5], 9);
+    EXPECT_EQ(Connection->PendingOutRec[5], 0);
+    EXPECT_EQ(Sending->OpenPacketId, INDEX_NONE);
+
+    Sending->ReplicateActor();
+    EXPECT_EQ(Connection->OutReliable[5], 10);
+    FTestNetPipe::Transfer(*Server, *Client);
+    EXPECT_EQ(Client->Connection->InReliable[5], 10);
+    ASSERT_NE(Received(5), nullptr);
+    ASSERT_NE(Received(5)->Actor, nullptr);
+    EXPECT_EQ(Received(5)->Actor->Location, FVector(1.f, 2.f, 3.f));
+}
+
+TEST_F(NetActors, AGapLongerThanTheReliableLimitIsStillClosed)
+{
+    UTestNetConnection* const Connection = Server->Connection;
+    Connection->PendingOutRec[2] = 1;
+    Connection->OutReliable[2] = MAX_OUT_RELIABLE + 1;
+    UActorChannel* const Sending = Open(*Server, Moving(FVector(0.f, 0.f, 0.f)), 2);
+    EXPECT_EQ(Sending->NumOutRec, MAX_OUT_RELIABLE + 1);
+    EXPECT_EQ(Connection->PendingOutRec[2], 0);
+}
+
+TEST_F(NetActors, AServerRefusesActorChannelsItsClientOpens)
+{
+    // The client's side talks to the server's side, which has no server connection.
+    ALevelTestActor* const Actor = Moving(FVector(0.f, 0.f, 0.f));
+    UActorChannel* const Rogue = Open(*Client, Actor);
+    Rogue->ReplicateActor();
+    const INT Before = CountActors(ALevelTestActor::StaticClass());
+    FTestNetPipe::Transfer(*Client, *Server);
+    UActorChannel* const Refused = (UActorChannel*)Server->Connection->ChannelAt(Rogue->ChIndex);
+    ASSERT_NE(Refused, nullptr);
+    EXPECT_TRUE(Refused->Broken);
+    EXPECT_TRUE(Refused->Closing);
+    EXPECT_EQ(Refused->Actor, nullptr);
+    EXPECT_EQ(CountActors(ALevelTestActor::StaticClass()), Before);
+}
+
+TEST_F(NetActors, AFirstBunchNamingNoActorClassBreaksTheChannel)
+{
+    UNumberingPackageMap::Numbered.AddItem(UNetDriver::StaticClass());
+    UActorChannel* const Sending = (UActorChannel*)Server->Connection->CreateChannel(CHTYPE_Actor, 1, 4);
+    FOutBunch Bunch(Sending, 0);
+    UObject* NotAnActorClass = UNetDriver::StaticClass();
+    Bunch << NotAnActorClass;
+    Bunch.bReliable = 1;
+    Sending->SendBunch(&Bunch, 0);
+    FTestNetPipe::Transfer(*Server, *Client);
+    ASSERT_NE(Received(4), nullptr);
+    EXPECT_TRUE(Received(4)->Broken);
+    EXPECT_EQ(Received(4)->Actor, nullptr);
+}
