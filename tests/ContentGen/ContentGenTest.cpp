@@ -259,7 +259,7 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
         ASSERT_NE(Map, nullptr);
         ULevel* const Level = FindObject<ULevel>(Map, "MyLevel");
         ASSERT_NE(Level, nullptr);
-        ASSERT_EQ(Level->Actors.Num(), 30);
+        ASSERT_EQ(Level->Actors.Num(), 31);
         ALevelInfo* const Info = Cast<ALevelInfo>(Level->Actors(0));
         ASSERT_NE(Info, nullptr);
         EXPECT_STREQ(*Info->Title, "testleve2");
@@ -268,7 +268,7 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
                                         "PathNode", "Emitter", "Emitter", "FluidSurfaceInfo", "Mover",
                                         "ZoneSoundInfo", "ZoneSoundInfo", "ZikManager",
                                         "InterpolationPoint", "InterpolationPoint", "MatDemoActor", "SceneManager",
-                                        "StaticMeshActor", "KActor", "Brush", "Mover", "AntiPortalActor" };
+                                        "StaticMeshActor", "KActor", "Brush", "Mover", "AntiPortalActor", "VerletRope" };
         for (INT i = 0; i < Level->Actors.Num(); i++)
         {
             AActor* const Actor = Level->Actors(i);
@@ -422,7 +422,9 @@ TEST_F(ContentGenTest, TheStartMapsDoorPortalAntiPortalAndPulsingLightLoadBack)
         EXPECT_EQ(Door->KeyNum, 1);
         EXPECT_FALSE(Door->bInterpolating);
 
-        AAntiPortalActor* const Occluder = Cast<AAntiPortalActor>(Level->Actors.Last());
+        AAntiPortalActor* Occluder = nullptr;
+        for (INT i = 0; i < Level->Actors.Num() && !Occluder; i++)
+            Occluder = Cast<AAntiPortalActor>(Level->Actors(i));
         ASSERT_NE(Occluder, nullptr);
         EXPECT_EQ(Occluder->DrawType, DT_AntiPortal);
         ASSERT_NE(Occluder->AntiPortal, nullptr);

@@ -255,7 +255,7 @@ TEST_F(ProgramStartTest, AServerRunsTheStartMapOfTheBuiltInContentAndExitsCleanl
     EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
     EXPECT_TRUE(Has(Run.Output, "No network driver: testleve2 plays without connections")) << Run.Output;
     // The level info, the placed actors, the game and the default physics volume.
-    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 32 actors, at most 30 frames a second")) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 33 actors, at most 30 frames a second")) << Run.Output;
     EXPECT_FALSE(Has(Run.Output, "TEXTURE NOT PRECONVERTED")) << Run.Output;
     // The player start and the three path nodes come back as the level's list, in order. The path
     // builder linked each to the points its scout walks to (a walk to a point ends past 848 units),
@@ -473,8 +473,8 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         "Render.UnlinkShadowTexture", "Render.UpdateAttach", "Render.UpdateBox",
         "Render.UpdateShadowTexture", "Render.UseAltAddressForDisplayList", "Render.UseStdAddressForDisplayList",
         // The actor drawers of meshes, static meshes, emitters, fluid surfaces, soft bodies and trails.
-        "Render.StaticMeshBounds", "Render.VerletBounds",
-        "Render.RenderStaticMesh", "Render.RenderEmitter", "Render.RenderFluidSurface", "Render.RenderVerlet",
+        "Render.StaticMeshBounds",
+        "Render.RenderStaticMesh", "Render.RenderEmitter", "Render.RenderFluidSurface",
         "Render.RenderTrail",
         // What the player's frame hands to camera effects, the vertex pools and BSP projections: not built yet.
         "Render.CameraEffectPreRender", "Render.CameraEffectPostRender",
@@ -751,6 +751,33 @@ TEST_F(ProgramStartTest, AClientsControllerSpawnsTheGamesHudActorAndAimsItsArmEa
         << Run.Output;
     EXPECT_FALSE(Has(Run.Output, "unbound native intAPC_PlayerControllerexec")) << Run.Output;
     EXPECT_FALSE(Has(Run.Output, "Critical:")) << Run.Output;
+}
+
+// The start map's rope is laid out level, its top pinned; the server run
+// simulates it and it swings down to hang below its top, its links near
+// their rest length (240 over 12 links).
+TEST_F(ProgramStartTest, TheStartMapsRopeSwingsDownAndHangsBelowItsTop)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const FRun Run = RunProgram(Root / "disc", "SERVER testleve2 -novideo QUITAFTER=3",
+                                "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
+    EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+    const std::string Line = "Soft body VerletRope0 of ";
+    const size_t At = Run.Output.find(Line);
+    ASSERT_NE(At, std::string::npos) << Run.Output;
+    int Elements = 0;
+    float X0 = 0.f, Y0 = 0.f, Z0 = 0.f, X1 = 0.f, Y1 = 0.f, Z1 = 0.f;
+    ASSERT_EQ(std::sscanf(Run.Output.c_str() + At + Line.size(),
+                          "%d elements: first at (%f, %f, %f), last at (%f, %f, %f)", &Elements, &X0, &Y0, &Z0, &X1,
+                          &Y1, &Z1), 7) << Run.Output;
+    EXPECT_EQ(Elements, 13);
+    // The pinned top stays where the level put it: 120 along the rope's own
+    // up axis from the actor at (1024, -1024, 640), i.e. level with it.
+    EXPECT_NEAR(Z0, 640.f, 1.f) << Run.Output;
+    // The free end, laid out 240 along X, now hangs below it.
+    EXPECT_LT(Z1, Z0 - 200.f) << Run.Output;
+    EXPECT_NEAR(X1, X0, 120.f) << Run.Output;         // within 30 degrees of straight down, still swinging
+    EXPECT_NEAR(Y1, Y0, 1.f) << Run.Output;
 }
 
 #endif

@@ -305,6 +305,27 @@ static void ReportHudActor(UEngine* Engine, INT Player, APlayerController* Contr
                Hud->GetClass()->GetName(), Bound);
 }
 
+// One line per simulated soft body of the level the run ends in: its kind,
+// elements, and where its first and last elements are in the world.
+static void ReportSoftBodies(UEngine* Engine)
+{
+    ULevel* const Level = PlayedLevel(Engine);
+    if (!Level)
+        return;
+    for (INT i = 0; i < Level->Actors.Num(); i++)
+    {
+        AVerlet* const Body = Cast<AVerlet>(Level->Actors(i));
+        const INT Count = Body && !Body->bDeleteMe && Body->mb_Init ? Body->GetNumElements() : 0;
+        if (Count <= 0)
+            continue;
+        const FMatrix ToWorld = Body->LocalToWorld();
+        const FVector First = ToWorld.TransformFVector(Body->mpv_Position(0));
+        const FVector Last = ToWorld.TransformFVector(Body->mpv_Position(Count - 1));
+        GLog->Logf("Soft body %s of %i elements: first at (%.1f, %.1f, %.1f), last at (%.1f, %.1f, %.1f)",
+                   Body->GetName(), Count, First.X, First.Y, First.Z, Last.X, Last.Y, Last.Z);
+    }
+}
+
 // One line per player of the start map: its controller's class, and where its
 // pawn stands: at the level's first player start (Login and PostLogin put it
 // there), or elsewhere; then its HUD actor.
@@ -511,6 +532,7 @@ static void GuardedMain()
         ReportPhysics(Engine);
         ReportRigidBodies(Engine);
         ReportFirstPersonArms(Engine);
+        ReportSoftBodies(Engine);
     }
 
     GFileManager->Delete("Running.ini", 0, 0);

@@ -14,6 +14,9 @@
 #include "Primitive.h"
 
 class AVerlet;
+class FDynamicActor;
+class FLevelSceneNode;
+class FRenderInterface;
 
 // Two-dimensional gradient noise on a lattice of 256; the tables repeat
 // past 256 so that the corner lookups never wrap by hand.
@@ -101,6 +104,9 @@ public:
 
     USoftBody();
 
+    // The collision shapes and the wind range as lines, when the viewer shows them.
+    virtual void Render(FDynamicActor* DynActor, FLevelSceneNode* SceneNode, FRenderInterface* RI);
+
     // Never stored in a map: written for reference collection and copies,
     // and rebuilt from its owner on load (a loaded body reports the current version).
     void Serialize(FArchive& Ar) override;
@@ -136,6 +142,9 @@ public:
     virtual void Collision();
     // Pushes the vertex out of the nearby actor's cylinder; true when it was inside.
     virtual UBOOL MoveVertexOutCylinder(INT Vertex, INT Actor, FLOAT HalfHeight, FLOAT Radius);
+    // The same for the midpoint of an edge (its top 20 units lower); both ends move and get half the
+    // actor's push as an impulse. False when both ends are fixed or the midpoint is outside.
+    virtual UBOOL MoveSubDivOutCylinder(INT VertexA, INT VertexB, INT Actor, FLOAT HalfHeight, FLOAT Radius);
     virtual void UpdateAttachments();
     virtual void UpdateBounds();
     // Index out of range changes nothing; Impulse is in the local frame.

@@ -26,6 +26,13 @@
 
 class AShadowProjector;
 class USoftBody;
+class FSBRenderVertexBuffer;
+class FRawIndexBuffer;
+class FDynamicActor;
+class FLevelSceneNode;
+class FDynamicLight;
+class FRenderInterface;
+struct FProjectorList;
 
 // One element's flags in one stored byte, from the most significant bit down:
 // acceleration (3 bits), mask (3 bits), static, free.
@@ -106,9 +113,15 @@ class AVerlet : public ENGINE_SUPER(AVerlet)
     void Destroy() override;
     UBOOL Tick(FLOAT DeltaTime, ELevelTick TickType) override;
     UPrimitive* GetPrimitive() override;
+    void CountMem(FCountMem& Count) override;
 
     // The topology of a subclass; the base builds none and reports no earlier slot.
     virtual UBOOL Create() { return 0; }
+    // Refills the slot's render vertices (and its indices, once) from the elements.
+    virtual void UpdateBuffers(FRawIndexBuffer& IndexBuffer, FSBRenderVertexBuffer& VertexBuffer) {}
+    // Replays the actor's geometry list, recording it first when there is none.
+    virtual void Draw(FRenderInterface* RI, INT FirstIndex, FRawIndexBuffer& IndexBuffer,
+                      FSBRenderVertexBuffer& VertexBuffer);
     // An element's coordinates on the body (wind noise only).
     virtual void GetUV(INT Element, FLOAT& U, FLOAT& V) { U = V = 0.f; }
     // The actors the body carries; null when the kind carries none.
@@ -123,19 +136,54 @@ class AVerlet : public ENGINE_SUPER(AVerlet)
     void Process(FLOAT DeltaTime);
     // Relaxes the distance (and bend) constraints in place, muc_Iteration passes.
     void ProcessConstraint();
+    // Through the actor's slot; nothing without one.
+    void Render(FDynamicActor* DynActor, FLevelSceneNode* SceneNode, FDynamicLight** Lights,
+                FProjectorList* Projectors, FRenderInterface* RI);
+
+protected:
+    // Frees the slots and the geometry list of the old topology; the number of slots it had.
+    BYTE TearDownTopology();
+    // Sizes the arrays for Count elements and resets the timing; returns whether a slot existed before.
+    UBOOL BeginTopology(INT Count, BYTE ConstraintsPerElement);
+    // The sag a pinned top gives row Row of Rows when the links are shortened to offset it.
+    FLOAT SagCompensation(INT Row, INT Rows) const;
+    void Pin(INT Element, UBOOL bPinned);
+    // Hands the recorded geometry list back to the render device; the number is 0 afterwards.
+    void DestroyGeometryList();
 };
 
 class AVerletPatch : public ENGINE_SUPER(AVerletPatch)
 {
     DECLARE_ENGINE_CLASS(AVerletPatch)
+
+    UBOOL Create() override;
+    void GetUV(INT Element, FLOAT& U, FLOAT& V) override;
+    void UpdateBuffers(FRawIndexBuffer& IndexBuffer, FSBRenderVertexBuffer& VertexBuffer) override;
+    void Draw(FRenderInterface* RI, INT FirstIndex, FRawIndexBuffer& IndexBuffer,
+              FSBRenderVertexBuffer& VertexBuffer) override;
+    // The first triangle found along the trace (not the nearest); its quad's corners in hitVertex1..4.
+    UBOOL LineCheck(FCheckResult& Result, UPrimitive* Primitive, const FVector& End, const FVector& Start,
+                    const FVector& Extent, DWORD ExtraNodeFlags, DWORD TraceFlags) override;
 };
 
 class AVerletStripes : public ENGINE_SUPER(AVerletStripes)
 {
     DECLARE_ENGINE_CLASS(AVerletStripes)
+
+    UBOOL Create() override;
+    void GetUV(INT Element, FLOAT& U, FLOAT& V) override;
+    void UpdateBuffers(FRawIndexBuffer& IndexBuffer, FSBRenderVertexBuffer& VertexBuffer) override;
 };
 
 class AVerletRope : public ENGINE_SUPER(AVerletRope)
 {
     DECLARE_ENGINE_CLASS(AVerletRope)
+
+    UBOOL Create() override;
+    void GetUV(INT Element, FLOAT& U, FLOAT& V) override;
+    void UpdateBuffers(FRawIndexBuffer& IndexBuffer, FSBRenderVertexBuffer& VertexBuffer) override;
+    TArray<AActor*>* GetAttachedActors() override { return &AttachedActor; }
+    // Against the links as capsules of Radius (plus the X extent); the link's ends in hitVertex1, 2.
+    UBOOL LineCheck(FCheckResult& Result, UPrimitive* Primitive, const FVector& End, const FVector& Start,
+                    const FVector& Extent, DWORD ExtraNodeFlags, DWORD TraceFlags) override;
 };

@@ -150,3 +150,45 @@ TEST_F(SoftBodyCollision, NearbyActorsPushVerticesOutOfTheirCylinders)
         }
     }
 }
+
+// An edge whose midpoint lies in a cylinder (its top 20 units lower): both
+// free ends take the push and keep their velocity, and each gets half the
+// actor's push as an impulse; a fixed end stays; two fixed ends never move.
+TEST_F(SoftBodyCollision, AnEdgeMidpointInsideACylinderPushesBothFreeEnds)
+{
+    Body->collRepulse = 2.f;
+    Body->prevDT = 0.5f;
+    struct FCase
+    {
+        const char* What;
+        FVector A, B;
+        VERTEXFLAG FlagA, FlagB;
+        UBOOL bInside;
+        FVector WantA, WantB;
+    };
+    const FCase Cases[] = {
+        { "side", FVector(10.f, -5.f, 0.f), FVector(10.f, 5.f, 0.f), 0, 0, 1, FVector(20.f, -5.f, 0.f), FVector(20.f, 5.f, 0.f) },
+        // Inside the full height but above the lowered top: outside.
+        { "top band", FVector(1.f, 0.f, 40.f), FVector(1.f, 0.f, 40.f), 0, 0, 0, FVector(1.f, 0.f, 40.f), FVector(1.f, 0.f, 40.f) },
+        { "under the lowered top", FVector(1.f, -1.f, 25.f), FVector(1.f, 1.f, 25.f), 0, 0, 1, FVector(1.f, -1.f, 30.f), FVector(1.f, 1.f, 30.f) },
+        { "one end fixed", FVector(10.f, -5.f, 0.f), FVector(10.f, 5.f, 0.f), VERTEXFLAG_Fixed, 0, 1, FVector(10.f, -5.f, 0.f), FVector(20.f, 5.f, 0.f) },
+        { "both fixed", FVector(10.f, -5.f, 0.f), FVector(10.f, 5.f, 0.f), VERTEXFLAG_Fixed, VERTEXFLAG_Fixed, 0, FVector(10.f, -5.f, 0.f), FVector(10.f, 5.f, 0.f) },
+    };
+    for (const FCase& C : Cases)
+    {
+        Body->vertices.Empty();
+        Body->AddVertex(C.FlagA, C.A, 0.f, 0.f);
+        Body->AddVertex(C.FlagB, C.B, 0.f, 0.f);
+        Body->vertices(0).prevPos = C.A - FVector(0.f, 0.f, 1.f);
+        Body->collActors.Empty();
+        Body->collActors.AddItem(FSBLocalActor{ Owner, FVector(0.f, 0.f, 0.f), FVector(0.f, 3.f, 0.f) });
+        EXPECT_EQ(Body->MoveSubDivOutCylinder(0, 1, 0, 50.f, 20.f), C.bInside) << C.What;
+        ExpectNear(Body->vertices(0).pos, C.WantA, C.What);
+        ExpectNear(Body->vertices(1).pos, C.WantB, C.What);
+        // Velocity kept: the previous position is not reset.
+        ExpectNear(Body->vertices(0).prevPos, C.A - FVector(0.f, 0.f, 1.f), C.What);
+        const FVector Kick = C.bInside ? FVector(0.f, 3.f * 2.f * 0.5f / 0.5f, 0.f) : FVector(0.f, 0.f, 0.f);
+        ExpectNear(Body->vertices(1).instForce, Kick, C.What);
+    }
+    EXPECT_FALSE(Body->MoveSubDivOutCylinder(0, 2, 0, 50.f, 20.f)) << "an end past the vertices";
+}

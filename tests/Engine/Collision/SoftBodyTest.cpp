@@ -258,3 +258,29 @@ TEST_F(SoftBody, SavedAndLoadedKeepsItsStateButNotItsReactionsAndReportsTheCurre
     EXPECT_EQ(Loaded->hitDamping, 0.25f);
     EXPECT_EQ(Loader.Tell(), (INT)Saver.Bytes.size());
 }
+
+// A vertex count larger than the bytes that follow can hold is the
+// archive's error: no vertex is made from what is not there.
+TEST_F(SoftBody, AVertexCountBeyondTheBytesLeftLoadsNoVertices)
+{
+    FLayoutArchive Empty(0, 1);
+    Empty.Objects.push_back(Owner);
+    Body->Serialize(Empty);
+    for (INT i = 0; i < 3; i++)
+        AddAt(FVector((FLOAT)i, 0.f, 0.f));
+    FLayoutArchive Saver(0, 1);
+    Saver.Objects.push_back(Owner);
+    Body->Serialize(Saver);
+    // The vertex count is the first byte that differs; keep it and one vertex's worth.
+    size_t Count = 0;
+    while (Count < Empty.Bytes.size() && Empty.Bytes[Count] == Saver.Bytes[Count])
+        Count++;
+    ASSERT_LT(Count, Empty.Bytes.size());
+    std::vector<BYTE> Cut(Saver.Bytes.begin(), Saver.Bytes.begin() + Count + 1 + 4 + 17 * 4);
+    FLayoutArchive Loader(1, 1, Cut);
+    Loader.Objects.push_back(Owner);
+    USoftBody* const Loaded = NewObject<USoftBody>();
+    Loaded->Serialize(Loader);
+    EXPECT_TRUE(Loader.GetError());
+    EXPECT_EQ(Loaded->vertices.Num(), 0);
+}

@@ -104,6 +104,13 @@ namespace
     // An occluder west of the door, in front of part of it.
     const char* const AntiPortalProperties = "DrawType=11|bCollideActors=False|bBlockActors=False";
 
+    // A rope of 12 links, 240 long, laid out level along X (pitched a quarter
+    // turn, its top end pinned) so that it swings down and hangs from its top.
+    const char* const HangingRopeProperties =
+        "DrawType=13|Rotation=(Pitch=16384,Yaw=0,Roll=0)|VerletNbSectionV=12|VerletSizeV=240.0|Radius=3|"
+        "TextureTileV=1.0|Gravity=(X=0.0,Y=0.0,Z=-980.0)|muc_Iteration=8|mf_Damping=0.98|nbIter=1|hitDamping=1.0|"
+        "friction=0.5";
+
     // After the level info, in this order.
     const FMapActor MapActors[] =
     {
@@ -139,6 +146,8 @@ namespace
         { "testleve2", "Brush",        0.0f,    0.0f,    0.0f,   PortalBrushProperties },
         { "testleve2", "Mover",        0.0f,    -1024.0f, 64.0f, DoorProperties },
         { "testleve2", "AntiPortalActor", -256.0f, 0.0f, 256.0f, AntiPortalProperties },
+        // The soft-body rope, hanging from its top in the east half.
+        { "testleve2", "VerletRope",   1024.0f, -1024.0f, 640.0f, HangingRopeProperties },
     };
 
     /*-------------------------------------------------------------------------

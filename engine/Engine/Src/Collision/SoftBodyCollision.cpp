@@ -153,26 +153,68 @@ void USoftBody::SatisfyConstraints()
         Collision();
 }
 
+namespace
+{
+    // The shortest way out of a nearby actor's upright cylinder for the point P
+    // (up, down or sideways); false when P is not strictly inside. TopDrop
+    // lowers the top.
+    UBOOL CylinderPush(const FVector& P, const FSBLocalActor& Near, FLOAT HalfHeight, FLOAT Radius, FLOAT TopDrop,
+                       FVector& Push)
+    {
+        const FLOAT Top = Near.localPos.Z + HalfHeight - TopDrop, Bottom = Near.localPos.Z - HalfHeight;
+        FVector D = P - Near.localPos;
+        D.Z = 0.f;
+        const FLOAT Dist = D.Size();
+        if (!(Bottom < P.Z && P.Z < Top && Dist < Radius))
+            return 0;
+        const FLOAT Side = Radius - Dist, Up = Top - P.Z, Down = P.Z - Bottom;
+        Push = FVector(0.f, 0.f, 0.f);
+        if (Side > Up && Up < Down)
+            Push.Z = Up;
+        else if (Down < Side && Up > Down)
+            Push.Z = -Down;
+        else if (D.SizeSquared() >= 1e-8f)
+            Push = (D / Dist) * Side;
+        return 1;
+    }
+}
+
 UBOOL USoftBody::MoveVertexOutCylinder(INT Vertex, INT Actor, FLOAT HalfHeight, FLOAT Radius)
 {
     FSBVertex& V = vertices(Vertex);
     const FSBLocalActor& Near = collActors(Actor);
-    const FLOAT Top = Near.localPos.Z + HalfHeight, Bottom = Near.localPos.Z - HalfHeight;
-    FVector D = V.pos - Near.localPos;
-    D.Z = 0.f;
-    const FLOAT Dist = D.Size();
-    if (!(Bottom < V.pos.Z && V.pos.Z < Top && Dist < Radius))
+    FVector Push;
+    if (!CylinderPush(V.pos, Near, HalfHeight, Radius, 0.f, Push))
         return 0;
-    const FLOAT Side = Radius - Dist, Up = Top - V.pos.Z, Down = V.pos.Z - Bottom;
-    if (Side > Up && Up < Down)
-        V.pos.Z += Up;
-    else if (Down < Side && Up > Down)
-        V.pos.Z -= Down;
-    else if (D.SizeSquared() >= 1e-8f)
-        V.pos += (D / Dist) * Side;
+    V.pos += Push;
     HoldWithinSoftBodyLimit(V.pos);
     V.prevPos = V.pos;
     V.reactionForce += Near.localVel * collRepulse;
+    return 1;
+}
+
+UBOOL USoftBody::MoveSubDivOutCylinder(INT VertexA, INT VertexB, INT Actor, FLOAT HalfHeight, FLOAT Radius)
+{
+    if (VertexA < 0 || VertexA >= vertices.Num() || VertexB < 0 || VertexB >= vertices.Num() || Actor < 0
+        || Actor >= collActors.Num())
+        return 0;
+    FSBVertex& A = vertices(VertexA);
+    FSBVertex& B = vertices(VertexB);
+    if (IsFixed(A) && IsFixed(B))
+        return 0;
+    const FSBLocalActor& Near = collActors(Actor);
+    FVector Push;
+    if (!CylinderPush((A.pos + B.pos) * 0.5f, Near, HalfHeight, Radius, 20.f, Push))
+        return 0;
+    for (FSBVertex* V : { &A, &B })
+        if (!IsFixed(*V))
+        {
+            V->pos += Push;
+            HoldWithinSoftBodyLimit(V->pos);
+        }
+    const FVector Kick = Near.localVel * collRepulse * 0.5f;
+    AddImpulse(VertexA, Kick);
+    AddImpulse(VertexB, Kick);
     return 1;
 }
 

@@ -11,6 +11,7 @@ void FCollisionServices::VerletInit()
 {
     if (!gVerletManager)
         gVerletManager = new UVerletManager;
+    InstallVerletDrawing();
 }
 
 /*-----------------------------------------------------------------------------
@@ -51,6 +52,8 @@ void UVerletInterface::Purge()
         // Owned by the slot alone: gone at once rather than at the next collection.
         delete (UObject*)m_SoftBody;
         m_SoftBody = nullptr;
+        VertexBuffer.Vertices.Empty();
+        IndexBuffer.Indices.Empty();
     }
     muc_InterfaceType = TYPE_Free;
 }
@@ -114,5 +117,6 @@ BYTE UVerletManager::ucCreateVerlet(AVerlet* Actor)
     }
     Slot->DefineVerletSoftBodyInterface(Actor);
     Actor->muc_Interface = 1;
+    Slot->UpdateBuffers(Actor);
     return 0;
 }

@@ -20,19 +20,8 @@ void AVerlet::PostEditChange()
 
 void AVerlet::Destroy()
 {
-    if (muc_Element != 0)
-    {
-        if (mauw_Interface.Num() == 0)
-            muc_Interface = 0;
-        else if (gVerletManager)
-            for (INT i = 0; i < GetNumInterfaces(); i++)
-            {
-                const DWORD Index = (DWORD)mauw_Interface(i) & 0xFFFF;
-                if (Index < UVerletManager::NumInterfaces)
-                    gVerletManager->mao_Interface[Index].Purge();
-            }
-        muc_Element = 0;
-    }
+    TearDownTopology();
+    DestroyGeometryList();
     AActor::Destroy();
 }
 
@@ -144,6 +133,8 @@ void AVerlet::Serialize(FArchive& Ar)
     {
         muc_Element = 0;
         muc_Interface = 0;
+        // A stored list number names nothing in this run.
+        gcnDispList = 0;
         if (gVerletManager)
             gVerletManager->ucCreateVerlet(this);
     }
