@@ -104,6 +104,17 @@ namespace
     // An occluder west of the door, in front of part of it.
     const char* const AntiPortalProperties = "DrawType=11|bCollideActors=False|bBlockActors=False";
 
+    // A projector over the east floor looking down at a box of the crate's
+    // mesh: it reaches both the floor and the box, and stores its clipped
+    // projections on them when the level starts.
+    const char* const ProjectorProperties =
+        "Rotation=(Pitch=-16384,Yaw=0,Roll=0)|DrawScale=1.0|MaxTraceDistance=400|"
+        "ProjTexture=Texture'testleve2.RoomStripes'|bProjectOnBSP=True|bClipBSP=True|"
+        "bProjectOnStaticMesh=True|bClipStaticMesh=True";
+    const char* const ProjectedBoxProperties =
+        "DrawType=8|StaticMesh=StaticMesh'testleve2.CrateBox'|bStatic=True|bAcceptsProjectors=True|"
+        "bCollideActors=True|bBlockKarma=False";
+
     // After the level info, in this order.
     const FMapActor MapActors[] =
     {
@@ -139,6 +150,9 @@ namespace
         { "testleve2", "Brush",        0.0f,    0.0f,    0.0f,   PortalBrushProperties },
         { "testleve2", "Mover",        0.0f,    -1024.0f, 64.0f, DoorProperties },
         { "testleve2", "AntiPortalActor", -256.0f, 0.0f, 256.0f, AntiPortalProperties },
+        // A projector and the box it reaches, on the east floor.
+        { "testleve2", "Projector",    1536.0f, 1536.0f, 300.0f, ProjectorProperties },
+        { "testleve2", "StaticMeshActor", 1536.0f, 1536.0f, 50.0f, ProjectedBoxProperties },
     };
 
     /*-------------------------------------------------------------------------
