@@ -6,6 +6,7 @@
 # Exits with 0 when both runs end cleanly (the client's with its player in
 # place), else 1.
 # The server's log must also show the start map's cut-scene starting and ending.
+# The client's log must show the start map's projector attached with its projections.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -50,3 +51,9 @@ if ! grep -q "^Player 0: controller [A-Za-z0-9_]* of class PC_PlayerController, 
   exit 1
 fi
 echo "run: clean exit of the client, its player at the start"
+if ! grep -q "^Projector [A-Za-z0-9_]*: attached, [1-9][0-9]* BSP projections of [0-9]* vertices, [1-9][0-9]* static-mesh projections" \
+    "$BUILD/client.log"; then
+  echo "run: the start map's projector stored no projections on the floor and the box under it" >&2
+  exit 1
+fi
+echo "run: the start map's projector stored its projections"

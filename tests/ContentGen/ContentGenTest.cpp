@@ -259,7 +259,7 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
         ASSERT_NE(Map, nullptr);
         ULevel* const Level = FindObject<ULevel>(Map, "MyLevel");
         ASSERT_NE(Level, nullptr);
-        ASSERT_EQ(Level->Actors.Num(), 31);
+        ASSERT_EQ(Level->Actors.Num(), 33);
         ALevelInfo* const Info = Cast<ALevelInfo>(Level->Actors(0));
         ASSERT_NE(Info, nullptr);
         EXPECT_STREQ(*Info->Title, "testleve2");
@@ -268,7 +268,8 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
                                         "PathNode", "Emitter", "Emitter", "FluidSurfaceInfo", "Mover",
                                         "ZoneSoundInfo", "ZoneSoundInfo", "ZikManager",
                                         "InterpolationPoint", "InterpolationPoint", "MatDemoActor", "SceneManager",
-                                        "StaticMeshActor", "KActor", "Brush", "Mover", "AntiPortalActor", "VerletRope" };
+                                        "StaticMeshActor", "KActor", "Brush", "Mover", "AntiPortalActor", "VerletRope",
+                                        "Projector", "StaticMeshActor" };
         for (INT i = 0; i < Level->Actors.Num(); i++)
         {
             AActor* const Actor = Level->Actors(i);
@@ -794,5 +795,35 @@ TEST_F(ContentGenTest, TheStartMapHoldsABoxMeshOnAStaticMeshActorAndARigidCrate)
         EXPECT_EQ(Crate->Physics, PHYS_Karma);
         EXPECT_TRUE(Crate->KEnabled && Crate->bBlockKarma);
         EXPECT_EQ(Crate->Location, FVector(1536.0f, -1536.0f, 200.0f));
+    });
+}
+
+// A projector over the east floor, looking down with the room's stripes onto
+// the floor and a static box of the crate's mesh, whose section takes projections.
+TEST_F(ContentGenTest, TheStartMapHoldsAProjectorOverAStaticBox)
+{
+    CheckStartLevel([](ULevel* Level) {
+        AProjector* Projector = nullptr;
+        AActor* Box = nullptr;
+        for (INT i = 0; i < Level->Actors.Num(); i++)
+        {
+            AActor* const A = Level->Actors(i);
+            if (A && A->IsA(AProjector::StaticClass()))
+                Projector = (AProjector*)A;
+            else if (A && A->GetClass() == AStaticMeshActor::StaticClass() && A->bAcceptsProjectors)
+                Box = A;
+        }
+        ASSERT_NE(Projector, nullptr);
+        EXPECT_EQ(Projector->Rotation, FRotator(-16384, 0, 0));
+        EXPECT_EQ(Projector->MaxTraceDistance, 400);
+        ASSERT_NE(Projector->ProjTexture, nullptr);
+        EXPECT_STREQ(Projector->ProjTexture->GetName(), "RoomStripes");
+        EXPECT_TRUE(Projector->bProjectOnBSP && Projector->bClipBSP && Projector->bProjectOnStaticMesh
+                    && Projector->bClipStaticMesh);
+        ASSERT_NE(Box, nullptr);
+        EXPECT_TRUE(Box->bStatic);
+        EXPECT_EQ(Box->Location, FVector(1536.0f, 1536.0f, 50.0f));
+        ASSERT_TRUE(Box->StaticMesh && Box->StaticMesh->Materials.Num() == 1);
+        EXPECT_TRUE(Box->StaticMesh->Materials(0).Has(FStaticMeshMaterial::SMMAT_EnableProjector));
     });
 }

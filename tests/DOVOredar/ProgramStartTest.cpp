@@ -255,7 +255,7 @@ TEST_F(ProgramStartTest, AServerRunsTheStartMapOfTheBuiltInContentAndExitsCleanl
     EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
     EXPECT_TRUE(Has(Run.Output, "No network driver: testleve2 plays without connections")) << Run.Output;
     // The level info, the placed actors, the game and the default physics volume.
-    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 33 actors, at most 30 frames a second")) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 35 actors, at most 30 frames a second")) << Run.Output;
     EXPECT_FALSE(Has(Run.Output, "TEXTURE NOT PRECONVERTED")) << Run.Output;
     // The player start and the three path nodes come back as the level's list, in order. The path
     // builder linked each to the points its scout walks to (a walk to a point ends past 848 units),
@@ -476,12 +476,9 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         "Render.StaticMeshBounds",
         "Render.RenderStaticMesh", "Render.RenderEmitter", "Render.RenderFluidSurface",
         "Render.RenderTrail",
-        // What the player's frame hands to camera effects, the vertex pools and BSP projections: not built yet.
+        // What the player's frame hands to camera effects and the vertex pools: not built yet.
         "Render.CameraEffectPreRender", "Render.CameraEffectPostRender",
         "Render.UpdateVertexPools",
-        "Render.BatchNodeProjections",
-        // The receivers of projections on BSP nodes and static meshes, and the projectors' collision primitive.
-        "Render.ProjectionAttachToNode", "Render.ProjectionClipStaticMesh", "Render.ProjectorPrimitive",
     };
     ASSERT_TRUE(GenerateContent(Root / "disc"));
     const FRun Run = RunProgram(Root / "disc", "SERVER testleve2 -novideo QUITAFTER=1",
@@ -584,8 +581,8 @@ TEST_F(ProgramStartTest, AClientStartPassesTheRenderDeviceTheUserInterfaceAndThe
 }
 
 // The start map gets its rigid-body scene holding the room's cooked floor
-// and ceiling (four quads, eight triangles), the box of its static-mesh
-// actor and its crate, and every frame's level tick steps it, over either
+// and ceiling (four quads, eight triangles), the boxes of its two static-mesh
+// actors and its crate, and every frame's level tick steps it, over either
 // backend.
 TEST_F(ProgramStartTest, TheStartMapsRigidBodySceneHoldsItsCookedRoomAndEveryTickStepsIt)
 {
@@ -603,7 +600,7 @@ TEST_F(ProgramStartTest, TheStartMapsRigidBodySceneHoldsItsCookedRoomAndEveryTic
         const size_t Exit = Run.Output.find("Exiting after ");
         if (Exit != std::string::npos)
             std::sscanf(Run.Output.c_str() + Exit, "Exiting after %d frames", &Frames);
-        EXPECT_EQ(Actors, 3) << Backend;
+        EXPECT_EQ(Actors, 4) << Backend;
         EXPECT_EQ(Triangles, 8) << Backend;
         EXPECT_GT(Steps, 0) << Backend;
         EXPECT_LE(Steps, Frames) << Backend;
@@ -778,6 +775,39 @@ TEST_F(ProgramStartTest, TheStartMapsRopeSwingsDownAndHangsBelowItsTop)
     EXPECT_LT(Z1, Z0 - 200.f) << Run.Output;
     EXPECT_NEAR(X1, X0, 120.f) << Run.Output;         // within 30 degrees of straight down, still swinging
     EXPECT_NEAR(Y1, Y0, 1.f) << Run.Output;
+}
+
+// The client run of the README: when the start map starts, its projector
+// over the east floor cuts its projection to the one floor node it reaches
+// (the floor within its square: four vertices) and clips the box under it
+// (its top faces the projector: two triangles; faces edge-on to it may keep
+// the sliver of fade the rounding of its direction leaves them). A dedicated
+// server attaches no projector.
+TEST_F(ProgramStartTest, TheStartMapsProjectorStoresItsClippedProjectionsAtLevelStart)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const FRun Run = RunProgram(Root / "disc", "testleve2 -novideo QUITAFTER=1", "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
+    EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+    const std::string Line = "Projector Projector";
+    const size_t At = Run.Output.find(Line);
+    ASSERT_NE(At, std::string::npos) << Run.Output;
+    char State[32] = {};
+    int Nodes = -1, NodeVertices = -1, Meshes = -1, Triangles = -1;
+    ASSERT_EQ(std::sscanf(Run.Output.c_str() + At + Line.size(),
+                          "%*d: %31[a-z ], %d BSP projections of %d vertices, %d static-mesh projections of %d triangles",
+                          State, &Nodes, &NodeVertices, &Meshes, &Triangles),
+              5)
+        << Run.Output.substr(At, 200);
+    EXPECT_STREQ(State, "attached");
+    EXPECT_EQ(Nodes, 1);
+    EXPECT_EQ(NodeVertices, 4);
+    EXPECT_EQ(Meshes, 1);
+    EXPECT_GE(Triangles, 2);
+    EXPECT_LE(Triangles, 6);
+
+    const FRun Server = RunProgram(Root / "disc", "SERVER testleve2 -novideo QUITAFTER=1",
+                                   "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
+    EXPECT_TRUE(Has(Server.Output, "Projector Projector0: not attached, 0 BSP projections")) << Server.Output;
 }
 
 #endif

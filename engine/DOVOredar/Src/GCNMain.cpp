@@ -166,6 +166,41 @@ static void ReportStartMap(UEngine* Engine)
     }
 }
 
+// One line per projector of the start map: the projections of its record
+// that the level start stored on BSP nodes and on static-mesh actors.
+static void ReportProjections(UEngine* Engine)
+{
+    ULevel* const Level = PlayedLevel(Engine);
+    if (!Level)
+        return;
+    for (INT i = 0; i < Level->Actors.Num(); i++)
+    {
+        AProjector* const Projector = Cast<AProjector>(Level->Actors(i));
+        if (!Projector || Projector->bDeleteMe)
+            continue;
+        FProjectorRenderInfo* const Record = Projector->RenderInfo;
+        INT Nodes = 0, NodeVertices = 0, Meshes = 0, MeshTriangles = 0;
+        for (INT n = 0; Record && Level->Model && n < Level->Model->Nodes.Num(); n++)
+            for (const FStaticProjectorInfo* Info : Level->Model->Nodes(n).Projectors)
+                if (Info->RenderInfo == Record)
+                {
+                    Nodes++;
+                    NodeVertices += Info->Vertices.Num();
+                }
+        for (INT a = 0; Record && a < Level->Actors.Num(); a++)
+            if (AActor* const Actor = Level->Actors(a))
+                for (const FStaticProjectorInfo* Info : Actor->StaticMeshProjectors)
+                    if (Info->RenderInfo == Record)
+                    {
+                        Meshes++;
+                        MeshTriangles += Info->Indices.Num() / 3;
+                    }
+        GLog->Logf("Projector %s: %s, %i BSP projections of %i vertices, %i static-mesh projections of %i triangles",
+                   Projector->GetName(), Record ? "attached" : "not attached", Nodes, NodeVertices, Meshes,
+                   MeshTriangles);
+    }
+}
+
 // One line per navigation point of the start map, in the level's list: the points its reach specs lead to.
 static void ReportNavigation(UEngine* Engine)
 {
@@ -401,6 +436,7 @@ UEngine* InitEngine()
     InitWPAD();
     Engine->Init();
     ReportStartMap(Engine);
+    ReportProjections(Engine);
     ReportNavigation(Engine);
     ReportPlayers(Engine);
     return Engine;

@@ -71,3 +71,7 @@
 // Sound sets and their behaviours.
 #include "SoundSet.h"
 #include "NetServices.h"
+// Projector batches, projections on BSP nodes and on static meshes.
+#include "ProjectorPrimitive.h"
+#include "ProjectorBatches.h"
+#include "TriangleClipper.h"

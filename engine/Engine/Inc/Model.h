@@ -144,6 +144,10 @@ public:
     // Fills Result and returns its count.
     INT ConvexVolumeMultiCheck(const FBox& Box, const FPlane* Planes, INT NumPlanes, const FVector& Normal,
                                TArray<INT>& Result);
+    // Cuts a fixed projection to one node (to the six frustum planes when
+    // given, facing in) and keeps it on the node with one reference to its
+    // record; the node's projections that are over are dropped first.
+    void AttachProjector(INT iNode, FProjectorRenderInfo* RenderInfo, FPlane* FrustumPlanes);
     // Gathers the nodes a box at Point straddles that face against Normal.
     static void BoxPointMultiCheckWorker(UModel* Model, INT iNode, const FVector& Point, const FVector& Extent,
                                          const FVector& Normal, TArray<INT>& Result);

@@ -138,9 +138,8 @@ void CheckCountedDynamic(FLOAT LevelTime);
 
 // What attaching hands on to the code that stores and draws projections:
 // a BSP node's and a static mesh's own projections, and the primitive that
-// tests a projector's frustum in collision queries. Until that code lands
-// the base only counts what it was handed (a projector then collides as its
-// cylinder); tests install their own to record the calls.
+// tests a projector's frustum in collision queries. Tests install their own
+// to record the calls.
 class FProjectionReceivers
 {
 public:
@@ -151,12 +150,5 @@ public:
     virtual void ClipStaticMesh(AActor* Actor, FProjectorRenderInfo* Info);
     // The shared collision primitive of projectors.
     virtual UPrimitive* ProjectorPrimitive(AProjector* Projector);
-
-    INT NodesHanded = 0;
-    INT MeshesHanded = 0;
 };
 extern FProjectionReceivers* GProjectionReceivers;
-
-// Whether code that stores and draws projections has replaced the base that
-// only counts; the program lists the receivers as empty slots until then.
-UBOOL ProjectionReceiversInstalled();

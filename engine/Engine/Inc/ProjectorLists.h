@@ -68,14 +68,28 @@ struct FProjectorRenderInfo
 // says is over, releasing the list's reference to each; order is kept.
 void PruneProjectorList(TArray<FProjectorRenderInfo*>& List, FLOAT Time);
 
-// A projection fixed onto a static mesh or a BSP node.
+// One vertex of a fixed projection: where it is, how strongly the
+// projection shows there (0..1) and its projector texture coordinates.
+struct FStaticProjectorVertex
+{
+    FVector WorldPosition;
+    FLOAT   Attenuation;
+    FVector ProjectedPosition;
+};
+
+// A projection fixed onto a static mesh or a BSP node: the clipped polygon
+// (a BSP node's, drawn as a fan) or triangle list (a static mesh's, three
+// Indices a triangle), with the base material's texture coordinates per
+// vertex when there is a base material.
 struct FStaticProjectorInfo
 {
-    FProjectorRenderInfo* RenderInfo = nullptr;
-    UMaterial*            BaseMaterial = nullptr;
-    TArray<FVector>       Vertices;
-    TArray<FLOAT>         BaseUVs;
-    TArray<WORD>          Indices;
+    FProjectorRenderInfo*          RenderInfo = nullptr;
+    UMaterial*                     BaseMaterial = nullptr;
+    TArray<FStaticProjectorVertex> Vertices;
+    TArray<FVector2D>              BaseUVs;
+    TArray<WORD>                   Indices;
+
+    GMALLOC_CLASS_OPERATORS
 
     // Drops its reference to the render info and frees the record.
     static void Release(FStaticProjectorInfo* Info)

@@ -36,8 +36,6 @@ public:
     {
         Calls.push_back(std::string("Mesh ") + Actor->GetName());
     }
-    // A projector collides as its cylinder until its own primitive is built.
-    UPrimitive* ProjectorPrimitive(AProjector* Projector) override { return nullptr; }
 };
 
 bool Near(const FVector& A, const FVector& B, FLOAT Tolerance)

@@ -93,7 +93,8 @@ UStaticMesh* MakeCrateMesh(UObject* Outer, UMaterial* Material)
     Mesh->Sections.AddItem(Section);
     FStaticMeshMaterial Slot;
     Slot.Material = Material;
-    Slot.Flags = FStaticMeshMaterial::SMMAT_EnableCollision;
+    // Projectors may throw their material on the box.
+    Slot.Flags = FStaticMeshMaterial::SMMAT_EnableCollision | FStaticMeshMaterial::SMMAT_EnableProjector;
     Mesh->Materials.AddItem(Slot);
     const FVector Corners[] = { FVector(-CrateHalf, -CrateHalf, -CrateHalf), FVector(CrateHalf, CrateHalf, CrateHalf) };
     Mesh->BoundingBox = FBox(Corners, ARRAY_COUNT(Corners));

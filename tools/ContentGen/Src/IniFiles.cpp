@@ -95,6 +95,8 @@ std::string GameIniText()
         { "VP1OffY", "0.0" }, { "VP2OffY", "0.5" }, { "VP3OffY", "0.5" }, { "VP4OffY", "0.0" },
         { "VP1RatioX", "1.0" }, { "VP2RatioX", "0.5" }, { "VP3RatioX", "0.5" }, { "VP4RatioX", "0.5" },
         { "VP1RatioY", "1.0" }, { "VP2RatioY", "0.5" }, { "VP3RatioY", "0.5" }, { "VP4RatioY", "0.5" },
+        // Projectors throw their materials on the world.
+        { "Projectors", "True" },
     });
     return Text;
 }

@@ -110,6 +110,16 @@ namespace
         "DrawType=13|Rotation=(Pitch=16384,Yaw=0,Roll=0)|VerletNbSectionV=12|VerletSizeV=240.0|Radius=3|"
         "TextureTileV=1.0|Gravity=(X=0.0,Y=0.0,Z=-980.0)|muc_Iteration=8|mf_Damping=0.98|nbIter=1|hitDamping=1.0|"
         "friction=0.5";
+    // A projector over the east floor looking down at a box of the crate's
+    // mesh: it reaches both the floor and the box, and stores its clipped
+    // projections on them when the level starts.
+    const char* const ProjectorProperties =
+        "Rotation=(Pitch=-16384,Yaw=0,Roll=0)|DrawScale=1.0|MaxTraceDistance=400|"
+        "ProjTexture=Texture'testleve2.RoomStripes'|bProjectOnBSP=True|bClipBSP=True|"
+        "bProjectOnStaticMesh=True|bClipStaticMesh=True";
+    const char* const ProjectedBoxProperties =
+        "DrawType=8|StaticMesh=StaticMesh'testleve2.CrateBox'|bStatic=True|bAcceptsProjectors=True|"
+        "bCollideActors=True|bBlockKarma=False";
 
     // After the level info, in this order.
     const FMapActor MapActors[] =
@@ -148,6 +158,9 @@ namespace
         { "testleve2", "AntiPortalActor", -256.0f, 0.0f, 256.0f, AntiPortalProperties },
         // The soft-body rope, hanging from its top in the east half.
         { "testleve2", "VerletRope",   1024.0f, -1024.0f, 640.0f, HangingRopeProperties },
+        // A projector and the box it reaches, on the east floor.
+        { "testleve2", "Projector",    1536.0f, 1536.0f, 300.0f, ProjectorProperties },
+        { "testleve2", "StaticMeshActor", 1536.0f, 1536.0f, 50.0f, ProjectedBoxProperties },
     };
 
     /*-------------------------------------------------------------------------

@@ -642,6 +642,9 @@ void RenderLevel(FLevelSceneNode* SceneNode, FRenderInterface* RI)
     FProjectorRenderInfo* Projectors[VIEW_MaxProjectors];
     INT NumLights = 0, NumProjectors = 0;
     FMemMark Mark(GSceneMem);
+    // The view's projector batches live on GSceneMem with it; an enclosing view keeps its own.
+    TList<FProjectorRenderBatch*>* const OuterBatches = GProjectorBatchList;
+    GProjectorBatchList = nullptr;
 
     RenderInit(SceneNode, RI, S, ViewZoneInfo);
     RenderSetup(SceneNode, S, Lights, Projectors, NumLights, NumProjectors);
@@ -668,6 +671,7 @@ void RenderLevel(FLevelSceneNode* SceneNode, FRenderInterface* RI)
 
     // Child views that no pass drew (a software device's sky hack) are still deleted.
     DeleteChildViews(S);
+    GProjectorBatchList = OuterBatches;
     if (RootRenderState == &S)
         RootRenderState = nullptr;
     Mark.Pop();

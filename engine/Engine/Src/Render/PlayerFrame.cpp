@@ -6,7 +6,8 @@
 #include "RenderMaterials.h"
 #include "ScriptFields.h"
 
-FFrameDrawing GFrameDrawing{ .RenderLevel = RenderLevel, .LightMapTextureData = LightMapTextureData };
+FFrameDrawing GFrameDrawing{ .RenderLevel = RenderLevel, .LightMapTextureData = LightMapTextureData,
+                              .BatchNodeProjections = BatchNodeProjections };
 DWORD GConsideredTag = 0;
 
 // Set when the program shows fog in its views; the editor could clear it.

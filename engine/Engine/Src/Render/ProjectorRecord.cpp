@@ -244,23 +244,18 @@ UMaterial* FProjectorRenderInfo::GetMaterial(FSceneNode* SceneNode, UMaterial* I
 
 void FProjectionReceivers::AttachToNode(UModel* Model, INT iNode, FProjectorRenderInfo* Info, const FPlane* Planes)
 {
-    NodesHanded++;
+    Model->AttachProjector(iNode, Info, const_cast<FPlane*>(Planes));
 }
 
 void FProjectionReceivers::ClipStaticMesh(AActor* Actor, FProjectorRenderInfo* Info)
 {
-    MeshesHanded++;
+    FTriangleClipper Clipper(Actor, Info);
 }
 
 UPrimitive* FProjectionReceivers::ProjectorPrimitive(AProjector* Projector)
 {
-    return Projector->AActor::GetPrimitive();
+    return GetProjectorPrimitive();
 }
 
 static FProjectionReceivers GDefaultProjectionReceivers;
 FProjectionReceivers* GProjectionReceivers = &GDefaultProjectionReceivers;
-
-UBOOL ProjectionReceiversInstalled()
-{
-    return GProjectionReceivers != &GDefaultProjectionReceivers;
-}

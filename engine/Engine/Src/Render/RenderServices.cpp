@@ -311,14 +311,6 @@ void ListRenderEmptySlots(TArray<FString>& Names)
     if (!M.USize || !M.VSize || !M.MakeLineMaterial || !M.SetLineDepth || !M.IsBitmap || !M.MakeFinalBlend ||
         !M.SetFinalBlend || !M.IsTexture || !M.TextureFlags || !M.SetSpriteBlend)
         Names.AddItem(FString("Render.CanvasMaterials"));
-    // Projections attached to BSP nodes and static meshes are only counted,
-    // and a projector collides as its cylinder, until their receivers land.
-    if (!ProjectionReceiversInstalled())
-    {
-        static const char* const Receivers[] = { "ProjectionAttachToNode", "ProjectionClipStaticMesh",
-                                                 "ProjectorPrimitive" };
-        AppendEmptySlots(Names, "Render", Receivers);
-    }
     // The actor drawers and what the frame hands to rooms not built yet, one
     // name each: an empty one draws nothing.
     const FActorDrawing& D = GActorDrawing;
