@@ -207,8 +207,283 @@ void GDSetProjection(const Mtx44 M, GXProjectionType Type)
 }
 
 /*-----------------------------------------------------------------------------
+    Stages and pixel modes.
+-----------------------------------------------------------------------------*/
+
+namespace
+{
+    const uint8_t BP_ZMODE = 0x40, BP_BLEND = 0x41, BP_ORDER = 0x28, BP_TEV_COLOR = 0xC0, BP_KCOLOR = 0xE0,
+                  BP_ALPHA_COMPARE = 0xF3, BP_KSEL = 0xF6;
+    const uint8_t CP_MATINDEX_A = 0x30, CP_MATINDEX_B = 0x40;
+    const uint16_t XF_TEXGEN = 0x1040, XF_POST_MATRICES = 0x500;
+    // A konstant register's value carries this bit (a colour register's does not).
+    const uint32_t KONST_BIT = 1u << 23;
+
+    void BP(uint8_t Reg, uint32_t Value)
+    {
+        GDWriteBPCmd((uint32_t)Reg << 24 | (Value & 0xFFFFFF));
+    }
+
+    // A channel in four bits, 0xF for none.
+    uint32_t ChannelCode(GXChannelID Chan)
+    {
+        return (uint32_t)Chan <= GX_ALPHA_BUMPN ? (uint32_t)Chan : 0xF;
+    }
+
+    // One stage's order in twelve bits: map (3), coordinate (3), map enabled,
+    // channel (4), coordinate absent.
+    uint32_t OrderBits(GXTexCoordID Coord, GXTexMapID Map, GXChannelID Chan)
+    {
+        const bool bMap = (uint32_t)Map < GX_MAX_TEXMAP;
+        const bool bCoord = (uint32_t)Coord < GX_MAX_TEXCOORD;
+        return (bMap ? (uint32_t)Map : 0) | (bCoord ? (uint32_t)Coord : 0) << 3 | (bMap ? 1u : 0u) << 6 |
+               ChannelCode(Chan) << 7 | (bCoord ? 0u : 1u) << 11;
+    }
+
+    uint32_t XFAddrOfMatrix(uint32_t Id)
+    {
+        return Id >= GX_PTTEXMTX0 ? XF_POST_MATRICES + (Id - GX_PTTEXMTX0) * 4 : Id * 4;
+    }
+}
+
+void GDSetTevColorCalc(GXTevStageID Stage, GXTevColorArg A, GXTevColorArg B, GXTevColorArg C, GXTevColorArg D,
+                       GXTevOp Op, GXTevBias Bias, GXTevScale Scale, GXBool Clamp, GXTevRegID Out)
+{
+    BP((uint8_t)(BP_TEV_COLOR + 2 * ((uint32_t)Stage & 15)),
+       ((uint32_t)D & 15) | ((uint32_t)C & 15) << 4 | ((uint32_t)B & 15) << 8 | ((uint32_t)A & 15) << 12 |
+           ((uint32_t)Bias & 3) << 16 | (Op == GX_TEV_SUB ? 1u : 0u) << 18 | (Clamp ? 1u : 0u) << 19 |
+           ((uint32_t)Scale & 3) << 20 | ((uint32_t)Out & 3) << 22);
+}
+
+void GDSetTevAlphaCalcAndSwap(GXTevStageID Stage, GXTevAlphaArg A, GXTevAlphaArg B, GXTevAlphaArg C,
+                              GXTevAlphaArg D, GXTevOp Op, GXTevBias Bias, GXTevScale Scale, GXBool Clamp,
+                              GXTevRegID Out, GXTevSwapSel RasSwap, GXTevSwapSel TexSwap)
+{
+    BP((uint8_t)(BP_TEV_COLOR + 1 + 2 * ((uint32_t)Stage & 15)),
+       ((uint32_t)RasSwap & 3) | ((uint32_t)TexSwap & 3) << 2 | ((uint32_t)D & 7) << 4 | ((uint32_t)C & 7) << 7 |
+           ((uint32_t)B & 7) << 10 | ((uint32_t)A & 7) << 13 | ((uint32_t)Bias & 3) << 16 |
+           (Op == GX_TEV_SUB ? 1u : 0u) << 18 | (Clamp ? 1u : 0u) << 19 | ((uint32_t)Scale & 3) << 20 |
+           ((uint32_t)Out & 3) << 22);
+}
+
+void GDSetTevKColor(GXTevKColorID Id, GXColor Color)
+{
+    const uint8_t Reg = (uint8_t)(BP_KCOLOR + 2 * ((uint32_t)Id & 3));
+    BP(Reg, (uint32_t)Color.r | (uint32_t)Color.a << 12 | KONST_BIT);
+    BP((uint8_t)(Reg + 1), (uint32_t)Color.b | (uint32_t)Color.g << 12 | KONST_BIT);
+}
+
+void GDSetTevKonstantSel(GXTevStageID EvenStage, GXTevKColorSel KC0, GXTevKAlphaSel KA0, GXTevKColorSel KC1,
+                         GXTevKAlphaSel KA1)
+{
+    BP((uint8_t)(BP_KSEL + ((uint32_t)EvenStage & 15) / 2),
+       ((uint32_t)KC0 & 31) << 4 | ((uint32_t)KA0 & 31) << 9 | ((uint32_t)KC1 & 31) << 14 |
+           ((uint32_t)KA1 & 31) << 19);
+}
+
+void GDSetTevOrder(GXTevStageID EvenStage, GXTexCoordID Coord0, GXTexMapID Map0, GXChannelID Color0,
+                   GXTexCoordID Coord1, GXTexMapID Map1, GXChannelID Color1)
+{
+    BP((uint8_t)(BP_ORDER + ((uint32_t)EvenStage & 15) / 2),
+       OrderBits(Coord0, Map0, Color0) | OrderBits(Coord1, Map1, Color1) << 12);
+}
+
+void GDSetTexCoordGen(GXTexCoordID Dst, GXTexGenType Func, GXTexGenSrc Src, GXBool Normalize, uint32_t PostMtx)
+{
+    GDWriteXFCmdHdr((uint16_t)(XF_TEXGEN + ((uint32_t)Dst & 7)), 1);
+    GDWrite_u32(((uint32_t)Func & 15) | ((uint32_t)Src & 31) << 4 | (Normalize ? 1u : 0u) << 9 |
+                (PostMtx & 127) << 10);
+}
+
+// All three rows and the type go into the list, so a replay loads what an
+// immediate load would.
+void GDLoadTexMtxImm(const Mtx M, uint32_t Id, GXTexMtxType Type)
+{
+    GDWriteXFCmdHdr((uint16_t)XFAddrOfMatrix(Id), 13);
+    for (int Row = 0; Row < 3; Row++)
+        for (int Col = 0; Col < 4; Col++)
+            GDWrite_u32(FloatBits(M[Row][Col]));
+    GDWrite_u32((uint32_t)Type);
+}
+
+void GDSetCurrentMtx(uint32_t Pn, uint32_t T0, uint32_t T1, uint32_t T2, uint32_t T3, uint32_t T4, uint32_t T5,
+                     uint32_t T6, uint32_t T7)
+{
+    GDWriteCPCmd(CP_MATINDEX_A, (Pn & 63) | (T0 & 63) << 6 | (T1 & 63) << 12 | (T2 & 63) << 18 | (T3 & 63) << 24);
+    GDWriteCPCmd(CP_MATINDEX_B, (T4 & 63) | (T5 & 63) << 6 | (T6 & 63) << 12 | (T7 & 63) << 18);
+}
+
+void GDSetZMode(GXBool Compare, GXCompare Func, GXBool Update)
+{
+    BP(BP_ZMODE, (Compare ? 1u : 0u) | ((uint32_t)Func & 7) << 1 | (Update ? 1u : 0u) << 4);
+}
+
+void GDSetAlphaCompare(GXCompare Comp0, uint8_t Ref0, GXAlphaOp Op, GXCompare Comp1, uint8_t Ref1)
+{
+    BP(BP_ALPHA_COMPARE, (uint32_t)Ref0 | (uint32_t)Ref1 << 8 | ((uint32_t)Comp0 & 7) << 16 |
+                             ((uint32_t)Comp1 & 7) << 19 | ((uint32_t)Op & 3) << 22);
+}
+
+void GDSetBlendModeEtc(GXBlendMode Type, GXBlendFactor Src, GXBlendFactor Dst, GXLogicOp Op, GXBool ColorUpdate,
+                       GXBool AlphaUpdate, GXBool Dither)
+{
+    BP(BP_BLEND, ((uint32_t)Type & 3) | (Dither ? 1u : 0u) << 2 | (ColorUpdate ? 1u : 0u) << 3 |
+                     (AlphaUpdate ? 1u : 0u) << 4 | ((uint32_t)Dst & 7) << 5 | ((uint32_t)Src & 7) << 8 |
+                     ((uint32_t)Op & 15) << 12);
+}
+
+/*-----------------------------------------------------------------------------
     Decoding.
 -----------------------------------------------------------------------------*/
+
+namespace
+{
+    void DecodeOrder(uint32_t Bits, uint32_t& Coord, uint32_t& Map, uint32_t& Chan)
+    {
+        Map = (Bits >> 6) & 1 ? Bits & 7 : (uint32_t)GX_TEXMAP_NULL;
+        Coord = (Bits >> 11) & 1 ? (uint32_t)GX_TEXCOORD_NULL : (Bits >> 3) & 7;
+        const uint32_t C = (Bits >> 7) & 15;
+        Chan = C == 0xF ? (uint32_t)GX_COLOR_NULL : C;
+    }
+}
+
+bool GDDecodeStateChange(const GDCommand& C, GDStateChange& Out)
+{
+    std::memset(&Out, 0, sizeof(Out));
+    const uint32_t V = C.value;
+    if (C.kind == GD_CMD_BP)
+    {
+        if (C.reg >= BP_TEV_COLOR && C.reg < BP_TEV_COLOR + 32)
+        {
+            const bool bAlpha = (C.reg - BP_TEV_COLOR) & 1;
+            Out.kind = bAlpha ? GDStateChange::TEV_ALPHA : GDStateChange::TEV_COLOR;
+            Out.stage = (uint32_t)(C.reg - BP_TEV_COLOR) / 2;
+            if (bAlpha)
+            {
+                Out.rasSwap = V & 3;
+                Out.texSwap = (V >> 2) & 3;
+                Out.in[3] = (V >> 4) & 7;
+                Out.in[2] = (V >> 7) & 7;
+                Out.in[1] = (V >> 10) & 7;
+                Out.in[0] = (V >> 13) & 7;
+            }
+            else
+                for (int I = 0; I < 4; I++)
+                    Out.in[3 - I] = (V >> (4 * I)) & 15;
+            Out.bias = (V >> 16) & 3;
+            Out.op = (V >> 18) & 1 ? GX_TEV_SUB : GX_TEV_ADD;
+            Out.clamp = (V >> 19) & 1;
+            Out.scale = (V >> 20) & 3;
+            Out.out = (V >> 22) & 3;
+            return true;
+        }
+        if (C.reg >= BP_KCOLOR && C.reg < BP_KCOLOR + 8 && (V & KONST_BIT))
+        {
+            Out.kind = GDStateChange::KCOLOR;
+            Out.stage = (uint32_t)(C.reg - BP_KCOLOR) / 2;
+            Out.redAlpha = ((C.reg - BP_KCOLOR) & 1) == 0;
+            if (Out.redAlpha)
+            {
+                Out.rgba[0] = (uint8_t)V;
+                Out.rgba[3] = (uint8_t)(V >> 12);
+            }
+            else
+            {
+                Out.rgba[2] = (uint8_t)V;
+                Out.rgba[1] = (uint8_t)(V >> 12);
+            }
+            return true;
+        }
+        if (C.reg >= BP_KSEL && C.reg < BP_KSEL + 8)
+        {
+            Out.kind = GDStateChange::KSEL;
+            Out.stage = 2 * (uint32_t)(C.reg - BP_KSEL);
+            Out.kcsel[0] = (V >> 4) & 31;
+            Out.kasel[0] = (V >> 9) & 31;
+            Out.kcsel[1] = (V >> 14) & 31;
+            Out.kasel[1] = (V >> 19) & 31;
+            return true;
+        }
+        if (C.reg >= BP_ORDER && C.reg < BP_ORDER + 8)
+        {
+            Out.kind = GDStateChange::ORDER;
+            Out.stage = 2 * (uint32_t)(C.reg - BP_ORDER);
+            DecodeOrder(V & 0xFFF, Out.coord[0], Out.map[0], Out.chan[0]);
+            DecodeOrder(V >> 12, Out.coord[1], Out.map[1], Out.chan[1]);
+            return true;
+        }
+        if (C.reg == BP_ZMODE)
+        {
+            Out.kind = GDStateChange::ZMODE;
+            Out.enable = V & 1;
+            Out.comp[0] = (V >> 1) & 7;
+            Out.update = (V >> 4) & 1;
+            return true;
+        }
+        if (C.reg == BP_ALPHA_COMPARE)
+        {
+            Out.kind = GDStateChange::ALPHA_COMPARE;
+            Out.ref[0] = V & 0xFF;
+            Out.ref[1] = (V >> 8) & 0xFF;
+            Out.comp[0] = (V >> 16) & 7;
+            Out.comp[1] = (V >> 19) & 7;
+            Out.aop = (V >> 22) & 3;
+            return true;
+        }
+        if (C.reg == BP_BLEND)
+        {
+            Out.kind = GDStateChange::BLEND;
+            Out.blendMode = V & 3;
+            Out.dither = (V >> 2) & 1;
+            Out.colorUpdate = (V >> 3) & 1;
+            Out.alphaUpdate = (V >> 4) & 1;
+            Out.dst = (V >> 5) & 7;
+            Out.src2 = (V >> 8) & 7;
+            Out.logic = (V >> 12) & 15;
+            return true;
+        }
+        return false;
+    }
+    if (C.kind == GD_CMD_CP && (C.reg == CP_MATINDEX_A || C.reg == CP_MATINDEX_B))
+    {
+        Out.kind = GDStateChange::CURRENT_MTX;
+        Out.secondHalf = C.reg == CP_MATINDEX_B;
+        if (Out.secondHalf)
+            for (int I = 0; I < 4; I++)
+                Out.texMtx[4 + I] = (V >> (6 * I)) & 63;
+        else
+        {
+            Out.pn = V & 63;
+            for (int I = 0; I < 4; I++)
+                Out.texMtx[I] = (V >> (6 * (I + 1))) & 63;
+        }
+        return true;
+    }
+    if (C.kind == GD_CMD_XF)
+    {
+        if (C.xfAddr >= XF_TEXGEN && C.xfAddr < XF_TEXGEN + 8 && C.xfCount == 1)
+        {
+            Out.kind = GDStateChange::TEXGEN;
+            Out.texGen = C.xfAddr - XF_TEXGEN;
+            Out.func = C.xf[0] & 15;
+            Out.src = (C.xf[0] >> 4) & 31;
+            Out.normalize = (C.xf[0] >> 9) & 1;
+            Out.postMtx = (C.xf[0] >> 10) & 127;
+            return true;
+        }
+        const bool bPost = C.xfAddr >= XF_POST_MATRICES && C.xfAddr < XF_POST_MATRICES + 4 * 60;
+        if ((C.xfAddr < 64 * 4 || bPost) && C.xfAddr % 4 == 0 && C.xfCount == 13)
+        {
+            Out.kind = GDStateChange::TEXMTX;
+            Out.mtxId = bPost ? GX_PTTEXMTX0 + (C.xfAddr - XF_POST_MATRICES) / 4 : C.xfAddr / 4u;
+            Out.mtxType = C.xf[12] == GX_MTX2x4 ? GX_MTX2x4 : GX_MTX3x4;
+            for (int I = 0; I < 12; I++)
+                Out.mtx[I / 4][I % 4] = BitsFloat(C.xf[I]);
+            return true;
+        }
+    }
+    return false;
+}
 
 bool GDDecoder::Next(GDCommand& Out)
 {

@@ -69,6 +69,34 @@ void GDSetVtxDescv(const GXVtxDescList* list);
 void GDSetChanAmbColor(GXChannelID chan, GXColor color);
 void GDSetProjection(const Mtx44 m, GXProjectionType type);
 
+// Texture-environment stages and the pixel modes, as GPU register commands
+// (5 bytes each: 0x61, the register, 24 bits). A stage's colour command is
+// register 0xC0 + 2 x stage, its alpha command the next register, so a stage
+// can be rewritten in place at a known offset.
+void GDSetTevColorCalc(GXTevStageID stage, GXTevColorArg a, GXTevColorArg b, GXTevColorArg c, GXTevColorArg d,
+                       GXTevOp op, GXTevBias bias, GXTevScale scale, GXBool clamp, GXTevRegID out);
+void GDSetTevAlphaCalcAndSwap(GXTevStageID stage, GXTevAlphaArg a, GXTevAlphaArg b, GXTevAlphaArg c,
+                              GXTevAlphaArg d, GXTevOp op, GXTevBias bias, GXTevScale scale, GXBool clamp,
+                              GXTevRegID out, GXTevSwapSel rasSwap, GXTevSwapSel texSwap);
+void GDSetTevKColor(GXTevKColorID id, GXColor color);
+// The konstant selections of an even stage and the stage after it.
+void GDSetTevKonstantSel(GXTevStageID evenStage, GXTevKColorSel kcsel0, GXTevKAlphaSel kasel0,
+                         GXTevKColorSel kcsel1, GXTevKAlphaSel kasel1);
+// The orders of an even stage and the stage after it.
+void GDSetTevOrder(GXTevStageID evenStage, GXTexCoordID coord0, GXTexMapID map0, GXChannelID color0,
+                   GXTexCoordID coord1, GXTexMapID map1, GXChannelID color1);
+// A generator's type, source and post-transform matrix; its matrix comes from GDSetCurrentMtx.
+void GDSetTexCoordGen(GXTexCoordID dst, GXTexGenType func, GXTexGenSrc src, GXBool normalize, uint32_t postMtx);
+// A texture matrix (GX_TEXMTXn) or post-transform matrix (GX_PTTEXMTXn).
+void GDLoadTexMtxImm(const Mtx m, uint32_t id, GXTexMtxType type);
+// The position matrix and the texture matrix of each of the eight generators.
+void GDSetCurrentMtx(uint32_t pn, uint32_t t0, uint32_t t1, uint32_t t2, uint32_t t3, uint32_t t4, uint32_t t5,
+                     uint32_t t6, uint32_t t7);
+void GDSetZMode(GXBool compare, GXCompare func, GXBool update);
+void GDSetAlphaCompare(GXCompare comp0, uint8_t ref0, GXAlphaOp op, GXCompare comp1, uint8_t ref1);
+void GDSetBlendModeEtc(GXBlendMode type, GXBlendFactor src, GXBlendFactor dst, GXLogicOp op, GXBool colorUpdate,
+                       GXBool alphaUpdate, GXBool dither);
+
 /*-----------------------------------------------------------------------------
     Decoding.
 -----------------------------------------------------------------------------*/
@@ -109,3 +137,29 @@ struct GDDecoder
 void GDDecodeVtxDesc(uint32_t lo, uint32_t hi, uint32_t types[GX_VA_MAX_ATTR]);
 // The projection an XF projection write (seven values) describes.
 void GDDecodeProjection(const uint32_t values[7], Mtx44 m, GXProjectionType* type);
+
+// What a register command of the writers above sets, field by field. Decode
+// answers false for a command none of them writes.
+struct GDStateChange
+{
+    enum Kind { NONE, TEV_COLOR, TEV_ALPHA, KCOLOR, KSEL, ORDER, TEXGEN, TEXMTX, CURRENT_MTX, ZMODE, ALPHA_COMPARE,
+                BLEND } kind;
+    uint32_t stage;                     // TEV_*: the stage; KSEL and ORDER: the even stage; KCOLOR: the register
+    uint32_t in[4], op, bias, scale, out, rasSwap, texSwap;
+    bool     clamp;
+    uint8_t  rgba[4];                   // KCOLOR: the channels this command carries (R and A, or B and G)
+    bool     redAlpha;                  // KCOLOR: R and A (else B and G)
+    uint32_t kcsel[2], kasel[2];
+    uint32_t coord[2], map[2], chan[2];
+    uint32_t texGen, func, src, postMtx; // TEXGEN
+    bool     normalize;
+    uint32_t mtxId, mtxType;            // TEXMTX
+    float    mtx[3][4];
+    uint32_t pn, texMtx[8];             // CURRENT_MTX: pn and texMtx[0..3] (first half) or texMtx[4..7]
+    bool     secondHalf;
+    bool     enable, update;            // ZMODE
+    uint32_t comp[2], ref[2], aop;      // ALPHA_COMPARE (op in aop)
+    uint32_t blendMode, src2, dst, logic; // BLEND
+    bool     colorUpdate, alphaUpdate, dither;
+};
+bool GDDecodeStateChange(const GDCommand& command, GDStateChange& out);

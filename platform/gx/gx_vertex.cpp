@@ -439,6 +439,130 @@ namespace
         }
     }
 
+    int Slot(uint32_t Id, uint32_t First, int Count)
+    {
+        if (Id < First || (Id - First) % 3 != 0 || (int)((Id - First) / 3) >= Count)
+            return -1;
+        return (int)((Id - First) / 3);
+    }
+
+    // Stages, generators, matrices and pixel modes, as the immediate calls set them.
+    void ApplyStateChange(GXTestState& S, const GDStateChange& C)
+    {
+        switch (C.kind)
+        {
+        case GDStateChange::TEV_COLOR:
+        case GDStateChange::TEV_ALPHA:
+        {
+            GXTestTevStage& T = S.Tev[C.stage];
+            const bool bAlpha = C.kind == GDStateChange::TEV_ALPHA;
+            for (int I = 0; I < 4; I++)
+                (bAlpha ? T.AlphaIn : T.ColorIn)[I] = C.in[I];
+            (bAlpha ? T.AlphaOp : T.ColorOp) = C.op;
+            (bAlpha ? T.AlphaBias : T.ColorBias) = C.bias;
+            (bAlpha ? T.AlphaScale : T.ColorScale) = C.scale;
+            (bAlpha ? T.bAlphaClamp : T.bColorClamp) = C.clamp ? GX_TRUE : GX_FALSE;
+            (bAlpha ? T.AlphaOut : T.ColorOut) = C.out;
+            if (bAlpha)
+            {
+                T.RasSwap = C.rasSwap;
+                T.TexSwap = C.texSwap;
+            }
+            break;
+        }
+        case GDStateChange::KCOLOR:
+        {
+            GXColor& K = S.KColors[C.stage & 3];
+            if (C.redAlpha)
+            {
+                K.r = C.rgba[0];
+                K.a = C.rgba[3];
+            }
+            else
+            {
+                K.b = C.rgba[2];
+                K.g = C.rgba[1];
+            }
+            break;
+        }
+        case GDStateChange::KSEL:
+            for (uint32_t I = 0; I < 2 && C.stage + I < GX_MAX_TEVSTAGE; I++)
+            {
+                S.Tev[C.stage + I].KColorSel = C.kcsel[I];
+                S.Tev[C.stage + I].KAlphaSel = C.kasel[I];
+            }
+            break;
+        case GDStateChange::ORDER:
+            for (uint32_t I = 0; I < 2 && C.stage + I < GX_MAX_TEVSTAGE; I++)
+            {
+                S.Tev[C.stage + I].TexCoord = C.coord[I];
+                S.Tev[C.stage + I].TexMap = C.map[I];
+                S.Tev[C.stage + I].Channel = C.chan[I];
+            }
+            break;
+        case GDStateChange::TEXGEN:
+        {
+            GXTestTexGen& G = S.TexGens[C.texGen & 7];
+            G.Func = C.func;
+            G.Src = C.src;
+            G.bNormalize = C.normalize ? GX_TRUE : GX_FALSE;
+            G.PostMtx = C.postMtx;
+            if (C.texGen == 0)
+            {
+                S.TexGen0Func = C.func;
+                S.TexGen0Src = C.src;
+            }
+            break;
+        }
+        case GDStateChange::TEXMTX:
+        {
+            const int TexSlot = Slot(C.mtxId, GX_TEXMTX0, 10), PostSlot = Slot(C.mtxId, GX_PTTEXMTX0, 20);
+            if (TexSlot >= 0)
+            {
+                std::memcpy(S.TexMtx[TexSlot], C.mtx, sizeof(Mtx));
+                S.TexMtxType[TexSlot] = C.mtxType;
+            }
+            if (PostSlot >= 0)
+                std::memcpy(S.PostTexMtx[PostSlot], C.mtx, sizeof(Mtx));
+            if (C.mtxId == GX_TEXMTX0)
+                std::memcpy(S.TexMtx0, C.mtx, sizeof(Mtx));
+            break;
+        }
+        case GDStateChange::CURRENT_MTX:
+            if (!C.secondHalf)
+                S.CurrentMtx = C.pn;
+            for (int I = C.secondHalf ? 4 : 0, Last = I + 4; I < Last; I++)
+            {
+                S.TexGens[I].Mtx = C.texMtx[I];
+                if (I == 0)
+                    S.TexGen0Mtx = C.texMtx[0];
+            }
+            break;
+        case GDStateChange::ZMODE:
+            S.bZCompare = C.enable ? GX_TRUE : GX_FALSE;
+            S.ZFunc = C.comp[0];
+            S.bZUpdate = C.update ? GX_TRUE : GX_FALSE;
+            break;
+        case GDStateChange::ALPHA_COMPARE:
+            S.AlphaComp0 = C.comp[0];
+            S.AlphaRef0 = (uint8_t)C.ref[0];
+            S.AlphaComp1 = C.comp[1];
+            S.AlphaRef1 = (uint8_t)C.ref[1];
+            S.AlphaOp = C.aop;
+            break;
+        case GDStateChange::BLEND:
+            S.BlendMode = C.blendMode;
+            S.BlendSrc = C.src2;
+            S.BlendDst = C.dst;
+            S.BlendLogic = C.logic;
+            S.bColorUpdate = C.colorUpdate ? GX_TRUE : GX_FALSE;
+            S.bAlphaUpdate = C.alphaUpdate ? GX_TRUE : GX_FALSE;
+            break;
+        default:
+            break;
+        }
+    }
+
     void DecodeList(FRecorder& R, const uint8_t* P, const uint8_t* End)
     {
         GDDecoder D(P, (uint32_t)(End - P));
@@ -447,7 +571,11 @@ namespace
         {
             if (C.kind != GD_CMD_DRAW)
             {
-                ApplyCommand(R, C);
+                GDStateChange Change;
+                if (GDDecodeStateChange(C, Change))
+                    ApplyStateChange(R.State, Change);
+                else
+                    ApplyCommand(R, C);
                 continue;
             }
             const uint64_t Bytes = (uint64_t)C.vertexCount * VertexBytes(R, C.vtxFmt);

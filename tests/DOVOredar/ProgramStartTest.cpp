@@ -438,8 +438,8 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         // The player controller's fields that join with the pawn code.
         "Controller.ClearForceFeedback", "Controller.CommandTargets", "Controller.IsSpaceFighter",
         "Controller.ProgressTimeOut",
-        // The render interface's material set-up: not built yet.
-        "GCNRender.SetMaterial",
+        // The render interface's particle and projector materials: not built yet.
+        "GCNRender.SetParticleMaterial", "GCNRender.SetProjectorMaterial",
         // Meshes and animation: not built yet.
         "Mesh.PlayReplicatedAnim",
         "Mesh.SetLipSyncMood", "Mesh.SetLipSyncTarget", "Mesh.SetPlayingLipSync",
@@ -457,9 +457,9 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         "Pawn.ViewTarget",
         // The physics kit's level start: not built yet.
         // Rendering and the BSP model: not built yet.
-        "Render.AddAmbientToStaticMeshLighting", "Render.AnimatesShadow",
+        "Render.AnimatesShadow",
         "Render.ClearShadowProjector", "Render.CreateShadowTexture",
-        "Render.DemoOwner", "Render.DestroyDisplayLists",
+        "Render.DemoOwner",
         "Render.DisplaySavingBeforeBrowse", "Render.DrawVignette", "Render.FillPrecacheArrays",
         "Render.FinishedPrecaching", "Render.IsDirty",
         "Render.LastUpdateTime", "Render.LinkToShadowTexture", "Render.NbrShadowUsed",
@@ -471,10 +471,10 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         "Render.ShadowProjectorTable", "Render.ShadowProjectorsUsed", "Render.ShadowTexture",
         "Render.TextureProjector",
         "Render.UnlinkShadowTexture", "Render.UpdateAttach", "Render.UpdateBox",
-        "Render.UpdateShadowTexture", "Render.UseAltAddressForDisplayList", "Render.UseStdAddressForDisplayList",
+        "Render.UpdateShadowTexture",
         // The actor drawers of meshes, static meshes, emitters, fluid surfaces, soft bodies and trails.
         "Render.StaticMeshBounds",
-        "Render.RenderStaticMesh", "Render.RenderEmitter", "Render.RenderFluidSurface",
+        "Render.RenderEmitter", "Render.RenderFluidSurface",
         "Render.RenderTrail",
         // What the player's frame hands to camera effects and the vertex pools: not built yet.
         "Render.CameraEffectPreRender", "Render.CameraEffectPostRender",

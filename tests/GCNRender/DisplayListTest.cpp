@@ -408,7 +408,9 @@ namespace
 
         RI.InvalidDisplayList(nullptr);
         GCNMaterialDL Material = { A, B, nullptr };
-        RI.InvalidDisplayList(&Material);
+        const INT Handle = GCN_NewMaterialDLHandle(&Material);
+        RI.InvalidDisplayList((void*)(PTRINT)Handle);
+        GCN_FreeMaterialDLHandle((void*)(PTRINT)Handle);
         GXTestTakeDraws();
         GXTestTakeListCalls();
         EXPECT_EQ(RI.CallDisplayList(A, 0), 0);
@@ -468,7 +470,9 @@ namespace
             {
                 *Material = GCNMaterialDL{ B, A, nullptr };
                 B->offsetsArray->TabUVTransform = (stUVTransform*)appMalloc(sizeof(stUVTransform), "test");
-                RI.DestroyMaterialDisplayList(Material);
+                const INT Handle = GCN_NewMaterialDLHandle(Material);
+                RI.DestroyMaterialDisplayList((void*)(PTRINT)Handle);
+                EXPECT_EQ(GCN_MaterialDLOf((void*)(PTRINT)Handle), nullptr) << "the handle is free again";
             }
             RI.DestroyMaterialDisplayList(nullptr);
         }

@@ -3,6 +3,7 @@
 // render interface that shows its texels on the copied frame.
 #include "ContentGen.h"
 #include "GCNRenderFixture.h"
+#include "GCNTestStreams.h"
 #include "GCTex.h"
 #include "Model.h"
 
@@ -81,48 +82,6 @@ namespace
             const GXColor C = GXTestDecodeTexel(&Map, 0, i % 128, i / 128);
             EXPECT_TRUE(C.r == Linear[i * 4] && C.g == Linear[i * 4 + 1] && C.b == Linear[i * 4 + 2]) << i << Text(C);
         }
-    }
-
-    struct FPictureVertex
-    {
-        FLOAT X, Y, Z;
-        FColor Color;
-        FLOAT U, V;
-    };
-
-    class FQuadStream : public FVertexStream
-    {
-    public:
-        std::vector<FPictureVertex> Vertices;
-        QWORD GetCacheId() override { return 0x4100; }
-        INT GetRevision() override { return 1; }
-        INT GetStride() override { return sizeof(FPictureVertex); }
-        INT GetSize() override { return (INT)(Vertices.size() * sizeof(FPictureVertex)); }
-        INT GetComponents(FVertexComponent* Out) override
-        {
-            const FVertexComponent Components[] = {
-                { CT_Float3, FVF_Position }, { CT_Color, FVF_Diffuse }, { CT_Float2, FVF_TexCoord0 } };
-            memcpy(Out, Components, sizeof(Components));
-            return 3;
-        }
-        void GetStreamData(void* Dest) override { memcpy(Dest, Vertices.data(), GetSize()); }
-        void GetRawStreamData(void** Dest, INT FirstVertex) override { *Dest = Vertices.data() + FirstVertex; }
-
-        // A screen rectangle at depth Z, wound as the device's culling keeps.
-        void AddQuad(FLOAT X0, FLOAT Y0, FLOAT X1, FLOAT Y1, FLOAT Z)
-        {
-            const FLOAT Corners[4][4] = { { X0, Y0, 0, 0 }, { X0, Y1, 0, 1 }, { X1, Y1, 1, 1 }, { X1, Y0, 1, 0 } };
-            for (const auto& C : Corners)
-                Vertices.push_back({ C[0], C[1], Z, FColor(255, 255, 255, 255), C[2], C[3] });
-        }
-    };
-
-    // A 4 x 4 texture tiled by the engine from linear texels.
-    void Tiled(FTestTexture& Texture, const std::vector<BYTE>& Linear)
-    {
-        Texture.Texels.assign(GCTex::ComputeNeededSizeForDolphinFormat(32, 4, 4, 1), 0);
-        GCTex::ConvertImageToDolphinFormat2(Texture.Texels.data(), 32, (BYTE*)Linear.data(), (INT)Linear.size(), 4, 4);
-        Texture.UClamp = TC_Clamp;
     }
 
     class RenderPictureTest : public GCNRenderTest

@@ -182,3 +182,118 @@ TEST(Gd, AReplayedListSetsItsArraysAndDrawsItsIndexedVertices)
     EXPECT_EQ(Draws[0].Vertices[0].Y, 10);
     EXPECT_EQ(Draws[0].Vertices[1].X, 10);
 }
+
+// A stage's colour command: 0x61, 0xC0 + 2 x stage, d c b a in nibbles from
+// the bottom, then bias, subtract, clamp, scale and output; its alpha
+// command is the next register, five bytes later.
+TEST(Gd, StageCommandsCarryTheirFieldsAtFixedPlaces)
+{
+    FList L;
+    GDSetTevColorCalc(GX_TEVSTAGE3, GX_CC_ZERO, GX_CC_RASC, GX_CC_TEXC, GX_CC_CPREV, GX_TEV_SUB, GX_TB_ZERO,
+                      GX_CS_SCALE_2, GX_TRUE, GX_TEVREG1);
+    GDSetTevAlphaCalcAndSwap(GX_TEVSTAGE3, GX_CA_KONST, GX_CA_ZERO, GX_CA_TEXA, GX_CA_APREV, GX_TEV_ADD, GX_TB_ZERO,
+                             GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV, GX_TEV_SWAP0, GX_TEV_SWAP0);
+    ASSERT_EQ(GDGetCurrOffset(), 10u);
+    const uint32_t Color = 0x0 /*d CPREV*/ | 0x8 << 4 | 0xA << 8 | 0xF << 12 | 1 << 18 | 1 << 19 | 1 << 20 | 2 << 22;
+    const uint8_t Expected[] = { 0x61, 0xC6, (uint8_t)(Color >> 16), (uint8_t)(Color >> 8), (uint8_t)Color,
+                                 0x61, 0xC7 };
+    EXPECT_EQ(std::memcmp(L.Bytes, Expected, sizeof(Expected)), 0);
+    const uint32_t Alpha = 0 << 4 /*d APREV*/ | 4 << 7 | 7 << 10 | 6 << 13 | 1 << 19;
+    EXPECT_EQ((uint32_t)L.Bytes[7] << 16 | (uint32_t)L.Bytes[8] << 8 | L.Bytes[9], Alpha);
+
+    // Read back, every field is the one written.
+    GDDecoder D(L.Bytes, GDGetCurrOffset());
+    GDCommand C;
+    GDStateChange S;
+    ASSERT_TRUE(D.Next(C) && GDDecodeStateChange(C, S));
+    EXPECT_EQ(S.kind, GDStateChange::TEV_COLOR);
+    EXPECT_EQ(S.stage, 3u);
+    EXPECT_EQ(std::vector<uint32_t>(S.in, S.in + 4),
+              (std::vector<uint32_t>{ GX_CC_ZERO, GX_CC_RASC, GX_CC_TEXC, GX_CC_CPREV }));
+    EXPECT_EQ(S.op, (uint32_t)GX_TEV_SUB);
+    EXPECT_EQ(S.scale, (uint32_t)GX_CS_SCALE_2);
+    EXPECT_EQ(S.out, (uint32_t)GX_TEVREG1);
+    ASSERT_TRUE(D.Next(C) && GDDecodeStateChange(C, S));
+    EXPECT_EQ(S.kind, GDStateChange::TEV_ALPHA);
+    EXPECT_EQ(std::vector<uint32_t>(S.in, S.in + 4),
+              (std::vector<uint32_t>{ GX_CA_KONST, GX_CA_ZERO, GX_CA_TEXA, GX_CA_APREV }));
+}
+
+// Every state command a material list holds sets, when replayed, what the
+// immediate call sets.
+TEST(Gd, AReplayedStateListSetsWhatTheImmediateCallsSet)
+{
+    Mtx M;
+    for (int R = 0; R < 3; R++)
+        for (int C = 0; C < 4; C++)
+            M[R][C] = (float)(R * 4 + C) * 0.5f;
+    const auto Immediate = [&] {
+        GXSetTevKColor(GX_KCOLOR2, GXColor{ 1, 2, 3, 4 });
+        GXSetTevKColorSel(GX_TEVSTAGE4, GX_TEV_KCSEL_K2);
+        GXSetTevKAlphaSel(GX_TEVSTAGE4, GX_TEV_KASEL_K2_A);
+        GXSetTevKColorSel(GX_TEVSTAGE5, GX_TEV_KCSEL_1);
+        GXSetTevKAlphaSel(GX_TEVSTAGE5, GX_TEV_KASEL_1);
+        GXSetTevOrder(GX_TEVSTAGE4, GX_TEXCOORD2, GX_TEXMAP2, GX_COLOR0A0);
+        GXSetTevOrder(GX_TEVSTAGE5, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR_NULL);
+        GXSetTexCoordGen2(GX_TEXCOORD2, GX_TG_MTX3x4, GX_TG_NRM, GX_TEXMTX2, GX_TRUE, GX_PTTEXMTX0);
+        GXLoadTexMtxImm(M, GX_TEXMTX2, GX_MTX2x4);
+        GXLoadTexMtxImm(M, GX_PTTEXMTX0, GX_MTX3x4);
+        GXSetZMode(GX_TRUE, GX_LEQUAL, GX_FALSE);
+        GXSetAlphaCompare(GX_GREATER, 127, GX_AOP_AND, GX_ALWAYS, 0);
+        GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
+        GXSetColorUpdate(GX_TRUE);
+        GXSetAlphaUpdate(GX_FALSE);
+    };
+    GXTestReset();
+    Immediate();
+    const GXTestState Want = GXTestGetState();
+
+    FList L;
+    GDSetTevKColor(GX_KCOLOR2, GXColor{ 1, 2, 3, 4 });
+    GDSetTevKonstantSel(GX_TEVSTAGE4, GX_TEV_KCSEL_K2, GX_TEV_KASEL_K2_A, GX_TEV_KCSEL_1, GX_TEV_KASEL_1);
+    GDSetTevOrder(GX_TEVSTAGE4, GX_TEXCOORD2, GX_TEXMAP2, GX_COLOR0A0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL,
+                  GX_COLOR_NULL);
+    GDSetTexCoordGen(GX_TEXCOORD2, GX_TG_MTX3x4, GX_TG_NRM, GX_TRUE, GX_PTTEXMTX0);
+    GDSetCurrentMtx(GX_PNMTX0, GX_IDENTITY, GX_IDENTITY, GX_TEXMTX2, GX_IDENTITY, GX_IDENTITY, GX_IDENTITY,
+                    GX_IDENTITY, GX_IDENTITY);
+    GDLoadTexMtxImm(M, GX_TEXMTX2, GX_MTX2x4);
+    GDLoadTexMtxImm(M, GX_PTTEXMTX0, GX_MTX3x4);
+    GDSetZMode(GX_TRUE, GX_LEQUAL, GX_FALSE);
+    GDSetAlphaCompare(GX_GREATER, 127, GX_AOP_AND, GX_ALWAYS, 0);
+    GDSetBlendModeEtc(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY, GX_TRUE, GX_FALSE, GX_FALSE);
+    ASSERT_FALSE(GDOverflowed());
+    GXTestReset();
+    GXCallDisplayList(L.Bytes, GDGetCurrOffset());
+    const GXTestState Got = GXTestGetState();
+
+    EXPECT_EQ(std::memcmp(&Got.KColors[2], &Want.KColors[2], sizeof(GXColor)), 0);
+    for (int S : { 4, 5 })
+    {
+        EXPECT_EQ(Got.Tev[S].KColorSel, Want.Tev[S].KColorSel) << S;
+        EXPECT_EQ(Got.Tev[S].KAlphaSel, Want.Tev[S].KAlphaSel) << S;
+        EXPECT_EQ(Got.Tev[S].TexCoord, Want.Tev[S].TexCoord) << S;
+        EXPECT_EQ(Got.Tev[S].TexMap, Want.Tev[S].TexMap) << S;
+        EXPECT_EQ(Got.Tev[S].Channel, Want.Tev[S].Channel) << S;
+    }
+    const GXTestTexGen &G = Got.TexGens[2], &W = Want.TexGens[2];
+    EXPECT_EQ(G.Func, W.Func);
+    EXPECT_EQ(G.Src, W.Src);
+    EXPECT_EQ(G.Mtx, W.Mtx);
+    EXPECT_EQ(G.bNormalize, W.bNormalize);
+    EXPECT_EQ(G.PostMtx, W.PostMtx);
+    EXPECT_EQ(std::memcmp(Got.TexMtx[2], Want.TexMtx[2], sizeof(Mtx)), 0);
+    EXPECT_EQ(Got.TexMtxType[2], Want.TexMtxType[2]);
+    EXPECT_EQ(std::memcmp(Got.PostTexMtx[0], Want.PostTexMtx[0], sizeof(Mtx)), 0);
+    EXPECT_EQ(Got.bZCompare, Want.bZCompare);
+    EXPECT_EQ(Got.ZFunc, Want.ZFunc);
+    EXPECT_EQ(Got.bZUpdate, Want.bZUpdate);
+    EXPECT_EQ(Got.AlphaComp0, Want.AlphaComp0);
+    EXPECT_EQ(Got.AlphaRef0, Want.AlphaRef0);
+    EXPECT_EQ(Got.AlphaOp, Want.AlphaOp);
+    EXPECT_EQ(Got.BlendMode, Want.BlendMode);
+    EXPECT_EQ(Got.BlendSrc, Want.BlendSrc);
+    EXPECT_EQ(Got.BlendDst, Want.BlendDst);
+    EXPECT_EQ(Got.BlendLogic, Want.BlendLogic);
+    EXPECT_EQ(Got.bColorUpdate, Want.bColorUpdate);
+    EXPECT_EQ(Got.bAlphaUpdate, Want.bAlphaUpdate);
+}

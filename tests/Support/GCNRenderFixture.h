@@ -13,6 +13,7 @@
 #include "FreshProcess.h"
 #include "GCNRender.h"
 #include "GCNViewport.h"
+#include "GCTex.h"
 #include "trcDisc.h"
 #include "gx/gx_test.h"
 #include "os/os_exit.h"
@@ -103,6 +104,14 @@ public:
     void UnloadRawTextureData(INT) override {}
     UTexture* GetUTexture() override { return nullptr; }
 };
+
+// A 4 x 4 texture tiled by the engine from linear texels.
+inline void Tiled(FTestTexture& Texture, const std::vector<BYTE>& Linear)
+{
+    Texture.Texels.assign(GCTex::ComputeNeededSizeForDolphinFormat(32, 4, 4, 1), 0);
+    GCTex::ConvertImageToDolphinFormat2(Texture.Texels.data(), 32, (BYTE*)Linear.data(), (INT)Linear.size(), 4, 4);
+    Texture.UClamp = TC_Clamp;
+}
 
 class GCNRenderTest : public ::testing::Test
 {

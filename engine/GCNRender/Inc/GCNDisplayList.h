@@ -16,6 +16,7 @@
 #include "Engine.h"
 #include "gx/gd.h"
 #include "gx/gx.h"
+#include "GCNMaterial.h"
 
 class FGCNRenderInterface;
 
@@ -85,6 +86,20 @@ struct GCNMaterialDL
     UMaterial*      Material;
 };
 
+struct stTevKonst
+{
+    GXTevKColorSel color;
+    GXTevKAlphaSel alpha;
+};
+
+// A material keeps its record as a 32-bit handle (the field is stored with
+// the material's properties): an index into the device's table, plus one.
+// The interface's material slots take that handle as their void* argument.
+INT            GCN_NewMaterialDLHandle(GCNMaterialDL* Record);
+// The record behind a handle; null for 0 and for a handle already freed.
+GCNMaterialDL* GCN_MaterialDLOf(void* Handle);
+void           GCN_FreeMaterialDLHandle(void* Handle);
+
 class FGDRenderInterface
 {
 public:
@@ -99,6 +114,18 @@ public:
     INT             LightMask = 0;
     BYTE*           altAdrForDisplayList = nullptr;
     UViewport*      LockedViewport = nullptr;
+
+    // Material translation (recorded into a material list).
+    DWORD           texMatrixInd[8] = {};
+    stTevOrder      tevOrder[16] = {};
+    stTevKonst      tevKonst[16] = {};
+    DWORD           prevTEVDLOffset = 0, prevTEVAlphaDLOffset = 0, TEV0DLOffset = 0;
+    INT             bDiffusePatchUpdatePrevStage = 1;
+    INT             currentTexStage = 0, currentTEVStage = 0, currentKonstant = 0, currentOutput = 0;
+    GXBlendMode     BlendType = GX_BM_NONE;
+    GXBlendFactor   BlendSrcFactor = GX_BL_ONE, BlendDstFactor = GX_BL_ZERO;
+    GXLogicOp       BlendOp = GX_LO_CLEAR;
+    INT             AlphaBlending = 0, AlphaTest = 0;
 
     // Each frame's Lock: the frame's viewport, no light.
     void Init(UViewport* InViewport)
@@ -136,14 +163,80 @@ public:
     // properties are kept. 0 when there is no scratch buffer: nothing is begun.
     UBOOL BeginAgain(GCNDisplayList* Record, INT bTransp);
 
+    // Records a material into the list being written: stages, generators,
+    // fixed matrices and modes as bytes, the rest in its properties.
+    void SetMaterial(UMaterial* InMaterial, FString* ErrorString, UMaterial** FresnelMaterial, INT* NumPasses);
+    INT SetSimpleMaterial(UMaterial* InMaterial, FModifierInfo& InModifierInfo);
+    INT SetShaderMaterial(UShader* InShader, FModifierInfo& BaseModifierInfo);
+    void SetFresnelMaterial(UMaterial* Fresnel);
+    INT HandleCombinedMaterial(UMaterial* InMaterial, const FModifierInfo& InModifierInfo, INT SaveStages,
+                               INT InvertOutputAlpha);
+    void ApplyTexModifier(const FModifierInfo* ModifierInfo);
+    void ApplyFinalBlend(FModifierInfo* InModifierInfo);
+    void SetBlendMode(GXBlendMode Mode, GXBlendFactor Src, GXBlendFactor Dst, GXLogicOp Op);
+    void SetShaderBitmap(UBitmapMaterial* Bitmap);
+    // The stage writers: they remember where the stage's commands are and its arguments.
+    void gdSetTevColorCalc(GXTevStageID Stage, GXTevColorArg A, GXTevColorArg B, GXTevColorArg C, GXTevColorArg D,
+                           GXTevOp Op, GXTevBias Bias, GXTevScale Scale, GXBool Clamp, GXTevRegID Out);
+    void gdSetTevAlphaCalcAndSwap(GXTevStageID Stage, GXTevAlphaArg A, GXTevAlphaArg B, GXTevAlphaArg C,
+                                  GXTevAlphaArg D, GXTevOp Op, GXTevBias Bias, GXTevScale Scale, GXBool Clamp,
+                                  GXTevRegID Out, GXTevSwapSel RasSwap, GXTevSwapSel TexSwap);
+    void Set1TevOrder(INT Stage, GXTexCoordID Coord, GXTexMapID Map, GXChannelID Channel);
+    void Set1TevKonstSel(INT Stage, GXTevKColorSel KColorSel, GXTevKAlphaSel KAlphaSel);
+    void Set1TevKonstAlphaSel(INT Stage, GXTevKAlphaSel KAlphaSel);
+    void SetNumStages(INT TevStages, INT TexStages);
+    void IncrementTEVStage() { currentTEVStage++; }
+    void IncrementTexStage() { currentTexStage++; }
+    void IncrementKonstant() { currentKonstant++; }
+    // Shader stage builders.
+    void HandleDiffuse_Patch(GXTevStageID Stage, INT InvertOutputAlpha, INT DoubleAlpha);
+    void HandleLightmap_SP(FModifierInfo* Info);
+    void HandleDiffuse_Stage(INT Double);
+    void HandleOpacityBitmap(UBitmapMaterial* Bitmap, INT ModulateAlpha, INT UseVertexColor);
+    void HandleDetail(UBitmapMaterial* Bitmap, const FModifierInfo& InModifierInfo);
+    void HandleSelfIllumination_SP(UBitmapMaterial* Bitmap);
+    void HandleSpecular_SP(UBitmapMaterial* Bitmap, INT UseSpecularity, INT UseConstantSpecularity, GXColor TFactor,
+                           INT ModulateSpecular2X);
+    void HandleTFactor_SP(const FModifierInfo* Info);
+
+    // The level clock of the recorder's viewport (texture modifiers) and its own clock (constants).
+    FLOAT LevelTime() const;
+    FLOAT ViewportTime() const;
+    // Room for one more stage (and texture stage); a warning when not.
+    UBOOL StageRoom(UBOOL bTexture);
+    // The next konstant register: loads Color, selects it on Stage; 0 past the fourth.
+    UBOOL Konstant(INT Stage, FColor Color);
+
 private:
     BYTE* Scratch();
+    // A stage's colour and alpha with the default operation, bias, scale, clamp, output and swaps.
+    void Stage(INT Stage, GXTevColorArg CA, GXTevColorArg CB, GXTevColorArg CC, GXTevColorArg CD, GXTevAlphaArg AA,
+               GXTevAlphaArg AB, GXTevAlphaArg AC, GXTevAlphaArg AD, GXTevOp COp = GX_TEV_ADD,
+               GXTevScale CScale = GX_CS_SCALE_1);
+    // Rewrites the last stage's two commands in place with its output into Register.
+    void RedirectLastStage(GXTevRegID Register);
+    // A bitmap's stage at the counters: texture, inputs from Write, coordinates, counters.
+    UBOOL OpacityStage(UBitmapMaterial* Bitmap, INT ModulateAlpha, INT UseVertexColor, const FModifierInfo& Info);
+    void DetailOf(UShader* Shader, UMaterial* Diffuse, const FModifierInfo& Info);
+    void ShaderOutput(UShader* Shader, FModifierInfo& Info);
     // Starts writing the first (bTransp 0) or second list of Record in Buffer.
     void BeginList(GCNDisplayList* Record, BYTE* Buffer, INT bTransp);
 };
 
 // The one display-list recorder.
 extern FGDRenderInterface GCNDL_RI;
+
+// The material kind test of the recorder: as CheckMaterial, timed by the recorder's viewport.
+template<class T, DWORD Bit> T* CheckMaterialGD(FGDRenderInterface* RI, UMaterial* InMaterial,
+                                                FModifierInfo* ModifierInfo);
+
+// Loads the animated texture matrices of a material list for this draw.
+void PatchDL_TextureMatrices(FGCNRenderInterface* RI, GCNDisplayList* displayListOri);
+// Folds the texture modifiers of a material's chain into ModifierInfo.
+void CheckTexModifier(FGCNRenderInterface* RI, UMaterial* InMaterial, FModifierInfo* ModifierInfo);
+
+// Fills the engine's display-list hooks (alternate buffer, freeing on a map change).
+void GCNInstallDisplayListHooks();
 
 // Frees a record: its texture-transform table, its lists and its properties.
 void GCN_DestroyDisplayList(GCNDisplayList* Record);

@@ -53,6 +53,15 @@ struct FModifierInfo
 UMaterial* CheckMaterialKind(FGCNRenderInterface* RI, UMaterial* Material, FModifierInfo* Info, DWORD Bit,
                              UClass* Class);
 
+// The same walk at a given level time; *bTextureModified (when given) says
+// whether a texture modifier of the chain changed the matrix or the source.
+UMaterial* FoldMaterialChain(UMaterial* Material, FModifierInfo* Info, DWORD Bit, UClass* Class, FLOAT Time,
+                             UBOOL* bTextureModified);
+// Only the texture modifiers of Material's chain, folded into Info.
+void FoldTextureModifiers(UMaterial* Material, FModifierInfo* Info, FLOAT Time);
+// The level clock of the player a viewport draws for; 0 without one.
+FLOAT LevelTimeOfViewport(UViewport* Viewport);
+
 template<class T, DWORD Bit> T* CheckMaterial(FGCNRenderInterface* RI, UMaterial* Material, FModifierInfo* Info)
 {
     return (T*)CheckMaterialKind(RI, Material, Info, Bit, T::StaticClass());

@@ -16,6 +16,7 @@ class FPostEffectManager
 {
 public:
     BYTE DoPostEffect = 0;      // full-screen effects switched on for this view
+    BYTE InsideGlowPass = 0;    // the glow pass is being drawn
 
     // Lays the buffers out in GPostEffectBuffers.
     void Init() {}

@@ -12,7 +12,7 @@
     nothing is refused with a warning and changes nothing.
 
     Texture binding, streams and drawing are in GCNRenderDraw.cpp; materials
-    land with TODO #91 and until then keep what is bound.
+    in GCNRenderMaterial.cpp and GCNRenderStages.cpp.
 =============================================================================*/
 #pragma once
 
@@ -138,8 +138,9 @@ public:
     void SetDistanceFog(INT Enable, FLOAT InFogStart, FLOAT InFogEnd, FColor Color, FLOAT ZNear, FLOAT ZFar) override;
     void SetGlobalColor(FColor Color) override;
     void SetTransform(ETransformType Type, const FMatrix& Matrix) override;
+    // FresnelMaterial, when given, points at the fresnel modifier whose stage closes the material.
     void SetMaterial(UMaterial* InMaterial, FString* ErrorString, UMaterial** FresnelMaterial,
-                     INT* NumPasses) override {}                    // TODO #91
+                     INT* NumPasses) override;
     void SetStencilOp(ECompareFunction Test, DWORD Ref, DWORD Mask, EStencilOp FailOp, EStencilOp ZFailOp,
                       EStencilOp PassOp, DWORD WriteMask) override {}
     void SetZBias(INT Bias) override;
@@ -166,6 +167,8 @@ public:
     void EndDisplayList(void* DisplayList) override;
     INT CallDisplayList(void* DisplayList, INT bMatDL) override;
     void SetDL_ColorStream(FVertexStream* Stream) override;
+    // The fresnel colour of a material's list without a light map (recorded first when missing).
+    void SetDL_FresnelColor(void* DisplayList, FColor Color) override;
     // Both patches answer a copy valid for this frame (null without room).
     void* PatchDL_Stream(void* DisplayList, FVertexStream* Stream) override;
     void* PatchDL_DynamicPrimitive(void* DisplayList, INT, EPrimitiveType PrimitiveType, INT FirstIndex,
@@ -208,6 +211,10 @@ public:
     void ShaderDetail(UShader* Shader, UMaterial* Base, const FModifierInfo& R);
     // Blend, depth, alpha test and tint of a shader after its stages.
     void ShaderOutput(UShader* Shader, FModifierInfo& R);
+    // Records (once per light-map state) and replays the material's list; 0
+    // when there is no list to be had, and the material is then set directly.
+    UBOOL SetMaterialFromList(UMaterial* InMaterial, FString* ErrorString, UMaterial** FresnelMaterial,
+                              INT* NumPasses);
     // Bit 0: a diffuse vertex colour; bit 1: a specular one (3: both).
     void SetLighting(INT NbVtxColor);
     // Clears by drawing a rectangle over the given pixels.
@@ -240,3 +247,5 @@ extern WORD g_wMeshID;
 // The operation and scale of the last colour and alpha operation a recipe
 // set, read back to redirect a stage's output into a register.
 extern INT gxlastTevColOp, gxlastTevColScale, gxlastTevAlpOp, gxlastTevAlpScale;
+// The inputs of the last colour and alpha stage written, for the same purpose.
+extern INT gxlastTevCa, gxlastTevCb, gxlastTevCc, gxlastTevCd, gxlastTevAa, gxlastTevAb, gxlastTevAc, gxlastTevAd;

@@ -3,8 +3,10 @@
     display-list slots and geometry replay.
 =============================================================================*/
 #include "GCNRenderPrivate.h"
+#include "DisplayListHooks.h"
 
 #include <cstring>
+#include <vector>
 
 FGDRenderInterface GCNDL_RI;
 
@@ -425,6 +427,51 @@ void* FGCNRenderInterface::PatchDL_DynamicPrimitive(void* DisplayList, INT, EPri
     Records.
 -----------------------------------------------------------------------------*/
 
+namespace
+{
+    // Material records by handle - 1; freed slots are reused.
+    std::vector<GCNMaterialDL*> GMaterialDLs;
+    std::vector<INT>            GFreeMaterialDLs;
+
+    INT SlotOf(void* Handle)
+    {
+        const PTRINT H = (PTRINT)Handle;
+        return H > 0 && H <= (PTRINT)GMaterialDLs.size() ? (INT)(H - 1) : -1;
+    }
+}
+
+INT GCN_NewMaterialDLHandle(GCNMaterialDL* Record)
+{
+    if (!Record)
+        return 0;
+    if (!GFreeMaterialDLs.empty())
+    {
+        const INT Slot = GFreeMaterialDLs.back();
+        GFreeMaterialDLs.pop_back();
+        GMaterialDLs[Slot] = Record;
+        return Slot + 1;
+    }
+    if (GMaterialDLs.size() >= 0x7FFFFFFF)
+        return 0;
+    GMaterialDLs.push_back(Record);
+    return (INT)GMaterialDLs.size();
+}
+
+GCNMaterialDL* GCN_MaterialDLOf(void* Handle)
+{
+    const INT Slot = SlotOf(Handle);
+    return Slot >= 0 ? GMaterialDLs[Slot] : nullptr;
+}
+
+void GCN_FreeMaterialDLHandle(void* Handle)
+{
+    const INT Slot = SlotOf(Handle);
+    if (Slot < 0 || !GMaterialDLs[Slot])
+        return;
+    GMaterialDLs[Slot] = nullptr;
+    GFreeMaterialDLs.push_back(Slot);
+}
+
 void GCN_DestroyDisplayList(GCNDisplayList* Record)
 {
     if (!Record)
@@ -468,6 +515,35 @@ WORD* GCN_GetIndexBufferForStaticMeshSection(void* Record, long* NumComponent)
 }
 
 /*-----------------------------------------------------------------------------
+    What the engine asks of the device's display lists.
+-----------------------------------------------------------------------------*/
+
+namespace
+{
+    void UseAltAddressHook() { GCNDL_RI.UseAltAddressForDisplayList(); }
+    void UseStdAddressHook() { GCNDL_RI.UseStdAddressForDisplayList(); }
+
+    // A map change: every material's and static mesh's lists go, each once;
+    // they are recorded again when next drawn.
+    void DestroyDisplayListsHook()
+    {
+        for (TObjectIterator<UMaterial> It; It; ++It)
+            It->DestroyDL();
+        for (TObjectIterator<UStaticMesh> It; It; ++It)
+            DestroyStaticMeshDisplayLists(*It);
+    }
+}
+
+void GCNInstallDisplayListHooks()
+{
+    GDisplayListHooks.UseAltAddressForDisplayList = UseAltAddressHook;
+    GDisplayListHooks.UseStdAddressForDisplayList = UseStdAddressHook;
+    GDisplayListHooks.DestroyDisplayLists = DestroyDisplayListsHook;
+    GDisplayListHooks.ForceNumChans = GCN_ForceNumChans;
+    GDisplayListHooks.RestoreNumChans = GCN_RestoreNumChans;
+}
+
+/*-----------------------------------------------------------------------------
     The render interface's display-list slots.
 -----------------------------------------------------------------------------*/
 
@@ -499,12 +575,74 @@ void FGCNRenderInterface::EndDisplayList(void* DisplayList)
 
 INT FGCNRenderInterface::CallDisplayList(void* DisplayList, INT bMatDL)
 {
-    // Material lists come with the materials that record them (TODO #93):
-    // until then the caller sets its material directly, as for an invalid list.
-    GCNDisplayList* const DL = (GCNDisplayList*)DisplayList;
-    if (!DL || bMatDL || DL->dlType == DL_TYPE_INVALID)
+    GCNDisplayList* DL = nullptr;
+    INT StageCount = 0;
+    if (bMatDL)
+    {
+        GCNMaterialDL* const Material = GCN_MaterialDLOf(DisplayList);
+        if (!Material)
+            return 0;
+        DL = SavedLightmap ? Material->gcnLMDL : Material->gcnNoLMDL;
+        if (!DL)
+        {
+            // This light-map state's list is recorded now, and applied.
+            if (!Material->Material)
+                return 0;
+            const INT bWasCreating = isCreatingADL;
+            CreateDisplayLists();
+            SetMaterial(Material->Material, nullptr, nullptr, nullptr);
+            if (!bWasCreating)
+                EndCreateDisplayLists();
+            return 1;
+        }
+        // Mode 2 leaves out the last stage (a fresnel stage); a list of no stage keeps none.
+        StageCount = (BYTE)DL->offsetsArray->numTevStages;
+        if (bMatDL == 2)
+            StageCount = Max(StageCount - 1, 0);
+    }
+    else
+        DL = (GCNDisplayList*)DisplayList;
+    if (!DL || DL->dlType == DL_TYPE_INVALID)
         return 0;
     const GCNDLPropertiesAndOffsets& P = *DL->offsetsArray;
+
+    if (DL->dlType == DL_TYPE_MATERIAL)
+    {
+        bOverrideFogColor = P.bOverrideFogColor;
+        if (P.bOverrideFogColor)
+            OverriddenFogColor = P.OverriddenFogColor;
+        if (P.FresnelColorInd != 0xFF)
+            GXSetTevKColor((GXTevKColorID)(P.FresnelColorInd & 3), P.FresnelColor);
+        PatchDL_TextureMatrices(this, DL);
+        const GCNDisplayList* Replay = DL;
+        // A list recorded unlit drawn lit: this frame's copy lights stage 0.
+        if (P.TevStage0ForDiffuse != -1 && (useStaticLighting || HardwareLighting) && !(bMatDL & 4))
+            if (GCNDisplayList* const Copy = CopyForFrame(DL, 0))
+            {
+                GDSetCurrOffset((uint32_t)P.TevStage0ForDiffuse);
+                GDSetTevColorCalc(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_RASC, GX_CC_TEXC, GX_CC_ZERO, GX_TEV_ADD, GX_TB_ZERO,
+                                  GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+                GDSetTevAlphaCalcAndSwap(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_RASA, GX_CA_TEXA, GX_CA_ZERO, GX_TEV_ADD,
+                                         GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV, GX_TEV_SWAP0, GX_TEV_SWAP0);
+                Replay = EndCopy(Copy);
+            }
+        const INT NumTex = Clamp(P.numTexStages, 0, 8);
+        for (INT i = 0; i < NumTex; i++)
+            if (P.Textures[i])
+                SetTexture(i, i == (INT)P.iLightMapStage ? SavedLightmap : P.Textures[i]);
+        GXSetNumTexGens((uint8_t)NumTex);
+        if (StageCount)
+            GXSetNumTevStages((uint8_t)StageCount);
+        SetGXCullMode(P.cullMode == GX_CULL_ALL ? gxUserCullMode : P.cullMode);
+        const INT NumTev = Clamp(P.numTevStages, 0, 16);
+        for (INT i = 0; i < NumTev; i++)
+            GXSetTevOrder((GXTevStageID)i, P.gxTevOrder[i].coord, P.gxTevOrder[i].map, P.gxTevOrder[i].color);
+        GXFlush();
+        if (Replay->dlObj.length)
+            GXCallDisplayList(Replay->dlObj.start, Replay->dlObj.length);
+        return 1;
+    }
+
     const UBOOL bGeometry = DL->dlType == DL_TYPE_GEOMETRY;
     if (bGeometry)
     {
@@ -535,6 +673,29 @@ INT FGCNRenderInterface::CallDisplayList(void* DisplayList, INT bMatDL)
     return 1;
 }
 
+void FGCNRenderInterface::SetDL_FresnelColor(void* DisplayList, FColor Color)
+{
+    GCNMaterialDL* const Material = GCN_MaterialDLOf(DisplayList);
+    if (!Material)
+        return;
+    if (!Material->gcnNoLMDL && Material->Material)
+    {
+        // The list without a light map is the one this colour goes into.
+        FBaseTexture* const Lightmap = SavedLightmap;
+        SavedLightmap = GCNDL_RI.SavedLightmap = nullptr;
+        const INT bWasCreating = isCreatingADL;
+        CreateDisplayLists();
+        SetMaterial(Material->Material, nullptr, nullptr, nullptr);
+        if (!bWasCreating)
+            EndCreateDisplayLists();
+        SavedLightmap = GCNDL_RI.SavedLightmap = Lightmap;
+    }
+    // Both lists carry it, so that a fresnel list replayed with a light map loads it too.
+    for (GCNDisplayList* DL : { Material->gcnNoLMDL, Material->gcnLMDL })
+        if (DL)
+            DL->offsetsArray->FresnelColor = GXColor{ Color.R, Color.G, Color.B, Color.A };
+}
+
 void FGCNRenderInterface::DestroyDisplayList(void* DisplayList)
 {
     GCN_DestroyDisplayList((GCNDisplayList*)DisplayList);
@@ -542,9 +703,10 @@ void FGCNRenderInterface::DestroyDisplayList(void* DisplayList)
 
 void FGCNRenderInterface::DestroyMaterialDisplayList(void* DisplayList)
 {
-    GCNMaterialDL* const M = (GCNMaterialDL*)DisplayList;
+    GCNMaterialDL* const M = GCN_MaterialDLOf(DisplayList);
     if (!M)
         return;
+    GCN_FreeMaterialDLHandle(DisplayList);
     GCN_DestroyDisplayList(M->gcnLMDL);
     GCN_DestroyDisplayList(M->gcnNoLMDL);
     appFree(M);
@@ -584,7 +746,7 @@ void FGCNRenderInterface::SetMaterialSequence()
 
 void FGCNRenderInterface::InvalidDisplayList(void* DisplayList)
 {
-    GCNMaterialDL* const M = (GCNMaterialDL*)DisplayList;
+    GCNMaterialDL* const M = GCN_MaterialDLOf(DisplayList);
     if (!M)
         return;
     if (M->gcnNoLMDL)

@@ -16,11 +16,14 @@ void InitGCNRenderPackage()
 {
     OSTraceCall("InitGCNRenderPackage");
     UGCNRenderDevice::StaticClass();
+    GCNInstallDisplayListHooks();
 }
 
 void GCNRenderListEmptySlots(TArray<FString>& Names)
 {
-    Names.AddItem(FString("GCNRender.SetMaterial"));
+    // The particle and projector materials' recipes.
+    Names.AddItem(FString("GCNRender.SetParticleMaterial"));
+    Names.AddItem(FString("GCNRender.SetProjectorMaterial"));
 }
 
 void UGCNRenderDevice::Tick(FLOAT DeltaTime)

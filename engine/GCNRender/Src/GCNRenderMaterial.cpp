@@ -22,26 +22,28 @@ void FModifierInfo::SetDetailTextureScale(FLOAT Scale)
     Matrix = Matrix * S;
 }
 
+FLOAT LevelTimeOfViewport(UViewport* Viewport)
+{
+    if (!Viewport || !Viewport->Actor || !Viewport->Actor->Level)
+        return 0.f;
+    return (FLOAT)Viewport->Actor->Level->TimeSeconds;
+}
+
 namespace
 {
-    // The level clock of the player the locked viewport draws for.
-    FLOAT LevelTimeOf(FGCNRenderInterface* RI)
-    {
-        UViewport* const Viewport = RI ? RI->LockedViewport : nullptr;
-        if (!Viewport || !Viewport->Actor || !Viewport->Actor->Level)
-            return 0.f;
-        return (FLOAT)Viewport->Actor->Level->TimeSeconds;
-    }
-
-    void FoldModifier(FGCNRenderInterface* RI, UModifier* Modifier, FModifierInfo* Info, UBOOL& bSourceFree)
+    // Folds one modifier; bTextureModified is set when a texture modifier
+    // changed the matrix or the source.
+    void FoldModifier(UModifier* Modifier, FModifierInfo* Info, FLOAT Time, UBOOL& bSourceFree, UBOOL bTextureOnly,
+                      UBOOL& bTextureModified)
     {
         if (Modifier->IsA(MTF_TexModifier, UTexModifier::StaticClass()))
         {
             UTexModifier* const Tex = (UTexModifier*)Modifier;
-            if (const FMatrix* const Matrix = Tex->GetMatrix(LevelTimeOf(RI)))
+            if (const FMatrix* const Matrix = Tex->GetMatrix(Time))
             {
                 Info->ModifyTextureTransforms = 1;
                 Info->Matrix = Info->Matrix * *Matrix;
+                bTextureModified = 1;
             }
             if (bSourceFree && Tex->TexCoordSource != TCS_NoChange)
             {
@@ -50,6 +52,7 @@ namespace
                 Info->TexCoordCount = Tex->TexCoordCount;
                 Info->TexCoordProjected = Tex->TexCoordProjected;
                 bSourceFree = 0;
+                bTextureModified = 1;
             }
             // Only an environment map names this source.
             if (Tex->TexCoordSource == TCS_WorldEnvMapCoords && Tex->GetClass()->IsChildOf(UTexEnvMap::StaticClass()))
@@ -58,6 +61,8 @@ namespace
                 Info->WorldSpaceScaleV = ((UTexEnvMap*)Tex)->WorldSpaceScaleV;
             }
         }
+        if (bTextureOnly)
+            return;
         if (Modifier->IsA(MTF_FinalBlend, UFinalBlend::StaticClass()))
         {
             UFinalBlend* const Blend = (UFinalBlend*)Modifier;
@@ -88,8 +93,8 @@ namespace
     UBOOL IsModifier(UMaterial* Material) { return Material->IsA(MTF_Modifier, UModifier::StaticClass()); }
 }
 
-UMaterial* CheckMaterialKind(FGCNRenderInterface* RI, UMaterial* Material, FModifierInfo* Info, DWORD Bit,
-                             UClass* Class)
+UMaterial* FoldMaterialChain(UMaterial* Material, FModifierInfo* Info, DWORD Bit, UClass* Class, FLOAT Time,
+                             UBOOL* bTextureModified)
 {
     if (!Material)
         return nullptr;
@@ -107,11 +112,29 @@ UMaterial* CheckMaterialKind(FGCNRenderInterface* RI, UMaterial* Material, FModi
         return nullptr;
     if (Info)
     {
-        UBOOL bSourceFree = 1;
+        UBOOL bSourceFree = 1, bModified = 0;
         for (UMaterial* Link = Material; Link != Inner; Link = ((UModifier*)Link)->Material)
-            FoldModifier(RI, (UModifier*)Link, Info, bSourceFree);
+            FoldModifier((UModifier*)Link, Info, Time, bSourceFree, 0, bModified);
+        if (bTextureModified)
+            *bTextureModified = bModified;
     }
     return Inner;
+}
+
+UMaterial* CheckMaterialKind(FGCNRenderInterface* RI, UMaterial* Material, FModifierInfo* Info, DWORD Bit,
+                             UClass* Class)
+{
+    return FoldMaterialChain(Material, Info, Bit, Class, LevelTimeOfViewport(RI ? RI->LockedViewport : nullptr),
+                             nullptr);
+}
+
+void FoldTextureModifiers(UMaterial* Material, FModifierInfo* Info, FLOAT Time)
+{
+    UBOOL bSourceFree = 1, bModified = 0;
+    INT Links = 0;
+    for (UMaterial* Link = Material; Link && IsModifier(Link) && ++Links <= MATERIAL_CHAIN_LIMIT;
+         Link = ((UModifier*)Link)->Material)
+        FoldModifier((UModifier*)Link, Info, Time, bSourceFree, 1, bModified);
 }
 
 /*-----------------------------------------------------------------------------
@@ -301,4 +324,245 @@ void FGCNRenderInterface::ApplyFinalBlend(FModifierInfo* Info)
 void FGCNRenderInterface::SetGlobalColor(FColor Color)
 {
     GXSetTevKColor(GX_KCOLOR0, GXColor{ Color.R, Color.G, Color.B, Color.A });
+}
+
+/*-----------------------------------------------------------------------------
+    The material of a draw.
+-----------------------------------------------------------------------------*/
+
+namespace
+{
+    // An empty slot draws the material class default's DefaultMaterial, which must be a bitmap.
+    UMaterial* DefaultBitmapMaterial()
+    {
+        UMaterial* const Default = ((UMaterial*)UMaterial::StaticClass()->GetDefaultObject())->DefaultMaterial;
+        if (!Default || !Default->IsA(MTF_BitmapMaterial, UBitmapMaterial::StaticClass()))
+            GError->Logf("Cast of %s to %s failed", Default ? Default->GetFullName() : "NULL",
+                         UBitmapMaterial::StaticClass()->GetName());
+        return Default;
+    }
+
+    UBOOL IsFresnel(UMaterial* Material)
+    {
+        return Material && Material->IsA(MTF_FresnelModifier, UFresnelModifier::StaticClass());
+    }
+
+    UBitmapMaterial* FresnelBitmap(UMaterial* Fresnel)
+    {
+        UMaterial* const Texture = ((UFresnelModifier*)Fresnel)->FresnelTexture;
+        return Texture && Texture->IsA(MTF_BitmapMaterial, UBitmapMaterial::StaticClass()) ? (UBitmapMaterial*)Texture
+                                                                                           : nullptr;
+    }
+}
+
+void FGCNRenderInterface::SetMaterial(UMaterial* InMaterial, FString* ErrorString, UMaterial** FresnelMaterial,
+                                      INT* NumPasses)
+{
+    if (isCreatingADL && SetMaterialFromList(InMaterial, ErrorString, FresnelMaterial, NumPasses))
+        return;
+
+    AlphaBlending = 1;
+    AlphaTest = 0;
+    SetGXCullMode(gxUserCullMode);
+    GXSetTevSwapMode(GX_TEVSTAGE0, GX_TEV_SWAP0, GX_TEV_SWAP0);
+    currentTexStage = currentTEVStage = currentKonstant = 0;
+    currentOutput = GX_TEVREG0;
+    if (!InMaterial)
+        InMaterial = DefaultBitmapMaterial();
+    FModifierInfo Info;
+    if (InMaterial)
+        InMaterial->PreSetMaterial(LockedViewport);
+
+    if (UShader* const Shader = CheckMaterial<UShader, MTF_Shader>(this, InMaterial, &Info))
+        SetShaderMaterial(Shader, Info);
+    else if (UCombiner* const Combiner = CheckMaterial<UCombiner, MTF_Combiner>(this, InMaterial, &Info))
+        SetSimpleMaterial(Combiner, Info);
+    else if (UBitmapMaterial* const Bitmap = CheckMaterial<UBitmapMaterial, MTF_BitmapMaterial>(this, InMaterial, &Info))
+        SetSimpleMaterial(Bitmap, Info);
+    // Particle and projector materials have recipes of their own (TODO #94); until then they draw no stage.
+    else if (UConstantMaterial* const Constant =
+                 CheckMaterial<UConstantMaterial, MTF_ConstantMaterial>(this, InMaterial, &Info))
+        SetSimpleMaterial(Constant, Info);
+
+    // The fresnel term: second coordinate set, added on top.
+    UMaterial* const Fresnel = FresnelMaterial ? *FresnelMaterial : nullptr;
+    if (IsFresnel(Fresnel) && StageRoom(1) && currentKonstant < 4)
+    {
+        const INT Tex = currentTexStage, S = currentTEVStage;
+        UBitmapMaterial* const Bitmap = FresnelBitmap(Fresnel);
+        SetTexture(Tex, Bitmap ? Bitmap->GetRenderInterface() : nullptr);
+        GXSetTexCoordGen2((GXTexCoordID)Tex, GX_TG_MTX2x4, GX_TG_TEX1, GX_IDENTITY, GX_FALSE, GX_PTIDENTITY);
+        GXSetTevOrder((GXTevStageID)S, (GXTexCoordID)Tex, (GXTexMapID)Tex, GX_COLOR_NULL);
+        FColor Color = ((UFresnelModifier*)Fresnel)->Color;
+        Color.A = 255;
+        GXSetTevKColor((GXTevKColorID)currentKonstant, GXColor{ Color.R, Color.G, Color.B, Color.A });
+        GXSetTevKColorSel((GXTevStageID)S, (GXTevKColorSel)(GX_TEV_KCSEL_K0 + currentKonstant));
+        currentKonstant++;
+        GXSetTevColorIn((GXTevStageID)S, GX_CC_ZERO, GX_CC_KONST, GX_CC_TEXC, GX_CC_CPREV);
+        GXSetTevAlphaIn((GXTevStageID)S, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_APREV);
+        GXSetTevColorOp((GXTevStageID)S, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+        GXSetTevAlphaOp((GXTevStageID)S, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+        currentTEVStage++;
+        currentTexStage++;
+    }
+
+    GXSetNumTexGens((uint8_t)currentTexStage);
+    GXSetNumTevStages((uint8_t)currentTEVStage);
+
+    // The glow post effect keeps its mask in the frame buffer's alpha.
+    const UBOOL bPostEffects = PostEffectManager && PostEffectManager->DoPostEffect;
+    if (!bPostEffects)
+        GXSetAlphaUpdate(GX_TRUE);
+    else if (PostEffectManager->InsideGlowPass || AlphaBlending)
+        GXSetAlphaUpdate(Info.AlphaGlow ? GX_TRUE : GX_FALSE);
+    else if (AlphaTest)
+        GXSetAlphaUpdate(GX_TRUE);
+    else
+    {
+        GXSetAlphaUpdate(GX_TRUE);
+        if (currentTEVStage > 0)
+        {
+            const GXTevStageID Last = (GXTevStageID)(currentTEVStage - 1);
+            if (Info.AlphaGlow)
+                GXSetTevAlphaIn(Last, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO);
+            else
+            {
+                GXSetTevKAlphaSel(Last, GX_TEV_KASEL_1);
+                GXSetTevAlphaIn(Last, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_KONST);
+            }
+            GXSetTevAlphaOp(Last, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+        }
+    }
+}
+
+// While lists are being recorded the material is recorded once per
+// light-map state into its own list and replayed from it.
+UBOOL FGCNRenderInterface::SetMaterialFromList(UMaterial* InMaterial, FString* ErrorString,
+                                               UMaterial** FresnelMaterial, INT* NumPasses)
+{
+    if (!InMaterial)
+        InMaterial = DefaultBitmapMaterial();
+    if (!InMaterial)
+        return 0;
+    void* Handle = (void*)(PTRINT)InMaterial->gcnDispList;
+    GCNMaterialDL* Record = GCN_MaterialDLOf(Handle);
+    if (!Record)
+    {
+        Record = (GCNMaterialDL*)GMalloc->Malloc(sizeof(GCNMaterialDL), "DisplayList", nullptr);
+        if (!Record)
+        {
+            // No record to hang the list on: the material is set directly.
+            appMallocFailureMessage(sizeof(GCNMaterialDL), "DisplayList", "Malloc");
+            return 0;
+        }
+        *Record = GCNMaterialDL{ nullptr, nullptr, InMaterial };
+        const INT NewHandle = GCN_NewMaterialDLHandle(Record);
+        if (!NewHandle)
+        {
+            GMalloc->Free(Record);
+            return 0;
+        }
+        InMaterial->gcnDispList = NewHandle;
+        Handle = (void*)(PTRINT)NewHandle;
+    }
+    GCNDisplayList*& Slot = SavedLightmap ? Record->gcnLMDL : Record->gcnNoLMDL;
+    if (!Slot)
+    {
+        Slot = (GCNDisplayList*)BeginDisplayList(0);
+        // No scratch buffer: creation is off and the material is set directly.
+        if (!Slot)
+            return 0;
+        GCNDL_RI.SetMaterial(InMaterial, ErrorString, FresnelMaterial, NumPasses);
+        EndDisplayList(Slot);
+        CallDisplayList(Handle, 1);
+        return 1;
+    }
+    CallDisplayList(Handle, 1);
+    GCNDL_RI.SetNumStages(Slot->offsetsArray->numTevStages, Slot->offsetsArray->numTexStages);
+    return 1;
+}
+
+/*-----------------------------------------------------------------------------
+    Animated texture matrices of a material list, loaded at each replay.
+-----------------------------------------------------------------------------*/
+
+void CheckTexModifier(FGCNRenderInterface* RI, UMaterial* InMaterial, FModifierInfo* ModifierInfo)
+{
+    FoldTextureModifiers(InMaterial, ModifierInfo, LevelTimeOfViewport(RI ? RI->LockedViewport : nullptr));
+}
+
+void PatchDL_TextureMatrices(FGCNRenderInterface* RI, GCNDisplayList* displayListOri)
+{
+    const GCNDLPropertiesAndOffsets* const P = displayListOri ? displayListOri->offsetsArray : nullptr;
+    if (!P || !P->TabUVTransform)
+        return;
+    Mtx LocalToWorld, WorldToCamera, LocalToCamera;
+    GCNToMtx(RI->SavedLocalToWorld, LocalToWorld);
+    GCNToMtx(RI->SavedWorldToCamera, WorldToCamera);
+    GCNToMtx(RI->SavedLocalToCamera, LocalToCamera);
+    for (long i = 0; i < P->NbrUVTransform; i++)
+    {
+        const stUVTransform& Entry = P->TabUVTransform[i];
+        FModifierInfo Info;
+        for (INT j = 0; j < 2 && Entry.Materials[j]; j++)
+            CheckTexModifier(RI, Entry.Materials[j], &Info);
+        if (!Info.ModifyTextureTransforms)
+            continue;
+        GXTexMtxType Type = Info.TexCoordProjected ? GX_MTX3x4 : GX_MTX2x4;
+        Mtx M, X;
+        Transposed(Info.Matrix, M);
+        const UBOOL bIdentity = IsIdentity(Info.Matrix);
+        switch (Info.TexCoordSource)
+        {
+        case TCS_Stream0: case 1: case 2: case 3: case 4: case 5: case 6: case TCS_Stream7:
+            PSMTXCopy(M, X);
+            break;
+        case TCS_WorldCoords:
+        case TCS_CameraCoords:
+        {
+            const Mtx& Space = Info.TexCoordSource == TCS_WorldCoords ? LocalToWorld : LocalToCamera;
+            if (bIdentity)
+                PSMTXCopy(Space, X);
+            else
+                PSMTXConcat(M, Space, X);
+            break;
+        }
+        case TCS_WorldEnvMapCoords:
+        {
+            Mtx Scale, Move;
+            PSMTXConcat(WorldToCamera, LocalToWorld, X);
+            PSMTXScale(Scale, 0.01f * Info.WorldSpaceScaleU, -0.01f * Info.WorldSpaceScaleV, 0.f);
+            PSMTXConcat(Scale, X, X);
+            Translate(Move, 0.5f, -0.5f, 0.f);
+            PSMTXConcat(Move, X, X);
+            break;
+        }
+        case TCS_CameraEnvMapCoords:
+            PSMTXConcat(WorldToCamera, LocalToWorld, X);
+            NormalMatrix(X);
+            Type = GX_MTX3x4;
+            break;
+        case TCS_CharacterEnvMapCoords:
+        {
+            Mtx CameraToWorld, View;
+            PSMTXInverse(WorldToCamera, CameraToWorld);
+            const Vec Eye = { CameraToWorld[0][3], CameraToWorld[1][3], CameraToWorld[2][3] };
+            const Vec Up = { CameraToWorld[0][1], CameraToWorld[1][1], CameraToWorld[2][1] };
+            const Vec Target = { LocalToWorld[0][3], LocalToWorld[1][3], LocalToWorld[2][3] };
+            C_MTXLookAt(View, &Eye, &Up, &Target);
+            PSMTXConcat(View, LocalToWorld, X);
+            NormalMatrix(X);
+            Type = GX_MTX3x4;
+            break;
+        }
+        case TCS_RenormalizeZ:
+            PSMTXConcat(WorldToCamera, LocalToWorld, X);
+            Type = GX_MTX3x4;
+            break;
+        default:
+            GError->Logf("Unknown TexCoordSource %d", (INT)Info.TexCoordSource);
+            return;
+        }
+        GXLoadTexMtxImm(X, Entry.TexMtx, Type);
+    }
 }

@@ -25,11 +25,19 @@ namespace
 
     void ColorIn(INT Stage, const FColorIn& In)
     {
+        gxlastTevCa = In.A;
+        gxlastTevCb = In.B;
+        gxlastTevCc = In.C;
+        gxlastTevCd = In.D;
         GXSetTevColorIn((GXTevStageID)Stage, In.A, In.B, In.C, In.D);
     }
 
     void AlphaIn(INT Stage, const FAlphaIn& In)
     {
+        gxlastTevAa = In.A;
+        gxlastTevAb = In.B;
+        gxlastTevAc = In.C;
+        gxlastTevAd = In.D;
         GXSetTevAlphaIn((GXTevStageID)Stage, In.A, In.B, In.C, In.D);
     }
 

@@ -9,6 +9,8 @@
 =============================================================================*/
 #include "GameEnginePrivate.h"
 
+#include "StaticMeshRender.h"
+
 #include <initializer_list>
 
 // Guarded load: verify only, and throw the loader's text.
@@ -222,5 +224,7 @@ ULevel* UGameEngine::LoadMap(const FURL& URL, UPendingLevel* Pending, const FTra
         Info->DetailMode = !Device || Device->SuperHighDetailActors ? DM_SuperHigh : (Device->HighDetailActors ? DM_High : DM_Low);
     GLevel->iFirstNetRelevantActor = GLevel->iFirstDynamicActor = 0;
     BringUpLevel(URL, Options);
+    // Each placed static mesh takes the static lights that reach it into its colours.
+    BakeLevelStaticMeshLighting(GLevel);
     return GLevel;
 }

@@ -208,6 +208,5 @@ void AActor::PlayEvent(FName Event, UBOOL bProbed)
 
 void ListBringUpEmptySlots(TArray<FString>& Names)
 {
-    Names.AddItem(FString("Render.AddAmbientToStaticMeshLighting"));
     Names.AddItem(FString("Mesh.PlayReplicatedAnim"));
 }

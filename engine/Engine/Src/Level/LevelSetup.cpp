@@ -4,6 +4,7 @@
     lists) and its detail mode.
 =============================================================================*/
 #include "LevelPrivate.h"
+#include "StaticMeshRender.h"
 
 void ULevel::BuildRenderData()
 {
@@ -46,6 +47,8 @@ void ULevel::BuildRenderData()
         }
     for (TObjectIterator<USkeletalMesh> It; It; ++It)
         CreateDisplayListForSkeletalMesh(*It);
+    for (TObjectIterator<UStaticMesh> It; It; ++It)
+        CreateDisplayListForStaticMesh(*It);
     // The light that pawns get, which no actor carries.
     if (!PawnLight)
     {

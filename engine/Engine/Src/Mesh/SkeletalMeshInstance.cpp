@@ -9,6 +9,7 @@
 #include "EnginePrivate.h"
 #include "SkeletalMeshClasses.h"
 #include "SkeletalPool.h"
+#include "StaticMeshRender.h"
 
 IMPLEMENT_CLASS(USkeletalMeshInstance)
 
@@ -307,6 +308,7 @@ void EngineInstallMeshServices()
     GMeshServices = &GSkeletalMeshServices;
     GActorDrawing.MeshBounds = MeshRenderBounds;
     GActorDrawing.RenderMesh = RenderMeshInstance;
+    EngineInstallStaticMeshDrawing();
 }
 
 UBOOL MeshServicesInstalled()

@@ -5,6 +5,7 @@
 =============================================================================*/
 #include "EnginePrivate.h"
 #include "StaticMesh.h"
+#include "DisplayListHooks.h"
 
 #include <cstring>
 
@@ -395,8 +396,22 @@ void UStaticMesh::PostEditChange()
     }
 }
 
+void DestroyStaticMeshDisplayLists(UStaticMesh* Mesh)
+{
+    FRenderInterface* const RI =
+        GEngine && GEngine->GRenDev ? GEngine->GRenDev->Lock(nullptr, nullptr, nullptr) : nullptr;
+    for (FStaticMeshSection& Section : Mesh->Sections)
+    {
+        if (Section.gcnDispList && RI)
+            RI->DestroyDisplayList(Section.gcnDispList);
+        Section.gcnDispList = nullptr;
+    }
+    Mesh->DisplayListComputed = 0;
+}
+
 void UStaticMesh::Destroy()
 {
+    DestroyStaticMeshDisplayLists(this);
     delete pNovodexTriList;
     pNovodexTriList = nullptr;
     Super::Destroy();

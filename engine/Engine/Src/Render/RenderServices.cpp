@@ -7,6 +7,7 @@
 =============================================================================*/
 #include "EnginePrivate.h"
 #include "ScriptFields.h"
+#include "DisplayListHooks.h"
 
 // Viewports get canvases and frames are drawn once the program asks for
 // them; tests' viewports go without.
@@ -60,9 +61,25 @@ void FRenderServices::SetRenderLevel(UCanvas* Canvas)
         Canvas->bRenderLevel = 1;
 }
 void FRenderServices::DisplaySavingBeforeBrowse() {}
-void FRenderServices::UseAltAddressForDisplayList() {}
-void FRenderServices::UseStdAddressForDisplayList() {}
-void FRenderServices::DestroyDisplayLists() {}
+FDisplayListHooks GDisplayListHooks;
+
+void FRenderServices::UseAltAddressForDisplayList()
+{
+    if (GDisplayListHooks.UseAltAddressForDisplayList)
+        GDisplayListHooks.UseAltAddressForDisplayList();
+}
+
+void FRenderServices::UseStdAddressForDisplayList()
+{
+    if (GDisplayListHooks.UseStdAddressForDisplayList)
+        GDisplayListHooks.UseStdAddressForDisplayList();
+}
+
+void FRenderServices::DestroyDisplayLists()
+{
+    if (GDisplayListHooks.DestroyDisplayLists)
+        GDisplayListHooks.DestroyDisplayLists();
+}
 UObject* FRenderServices::CreateShadowTexture() { return nullptr; }
 void FRenderServices::ClearShadowProjector(UObject* ShadowTexture) {}
 namespace
@@ -291,8 +308,7 @@ void ListRenderEmptySlots(TArray<FString>& Names)
     // RenderBoundingBox, RenderBoundingSphere, the render-interface calls and the
     // canvas's release, flush and update have their bodies.
     static const char* const Defaults[] = {
-        "DisplaySavingBeforeBrowse", "UseAltAddressForDisplayList", "UseStdAddressForDisplayList",
-        "DestroyDisplayLists", "CreateShadowTexture", "ClearShadowProjector",
+        "DisplaySavingBeforeBrowse", "CreateShadowTexture", "ClearShadowProjector",
         "PrecacheStaticMeshes",
         "DrawVignette", "DemoOwner", "SetFixedViewMatrix", "FinishedPrecaching",
         "FillPrecacheArrays", "ShadowProjectorTable", "ShadowProjectorsUsed", "NbrShadowUsed", "ShadowActorReady",
@@ -301,6 +317,13 @@ void ListRenderEmptySlots(TArray<FString>& Names)
         "LastUpdateTime", "UpdateShadowTexture", "PointZone", "PortalTransitionDists",
     };
     AppendEmptySlots(Names, "Render", Defaults);
+    const FDisplayListHooks& H = GDisplayListHooks;
+    if (!H.UseAltAddressForDisplayList)
+        Names.AddItem(FString("Render.UseAltAddressForDisplayList"));
+    if (!H.UseStdAddressForDisplayList)
+        Names.AddItem(FString("Render.UseStdAddressForDisplayList"));
+    if (!H.DestroyDisplayLists)
+        Names.AddItem(FString("Render.DestroyDisplayLists"));
     if (!GCanvasInstalled)
     {
         static const char* const Uninstalled[] = { "BSPGlobalInit", "BSPGlobalRelease", "RenderScene" };

@@ -1,0 +1,27 @@
+/*=============================================================================
+    DisplayListHooks.h: the render device's part in display lists, which
+    the render services hand on: the alternate recording buffer around the
+    entry level's build, and freeing every list on a map change. The device
+    fills the hooks; while one is unset its service does nothing.
+=============================================================================*/
+#pragma once
+
+#include "Core.h"
+
+class UStaticMesh;
+
+struct FDisplayListHooks
+{
+    void (*UseAltAddressForDisplayList)() = nullptr;
+    void (*UseStdAddressForDisplayList)() = nullptr;
+    void (*DestroyDisplayLists)() = nullptr;
+    // A geometry list's colour channels replayed under another code, and back
+    // (one saved value: calls do not nest).
+    void (*ForceNumChans)(void* DisplayList, INT NumChans) = nullptr;
+    void (*RestoreNumChans)(void* DisplayList) = nullptr;
+};
+extern FDisplayListHooks GDisplayListHooks;
+
+// Hands each section's display list of the mesh back to the render device;
+// they are recorded again when the mesh is next drawn.
+void DestroyStaticMeshDisplayLists(UStaticMesh* Mesh);
