@@ -2,7 +2,8 @@
     ClientScripts.cpp: the script a client start runs: the input key
     enumeration of Interactions, the interaction master's AddInteraction,
     and the single-player game class whose Login and PostLogin bring the
-    player into the level.
+    player into the level; and the start map's waving flag, a decoration
+    whose PostBeginPlay loops its mesh's sequence.
 
     These objects are what the script compiler would have put into the
     classes. They are made in memory before the script packages are written,
@@ -23,6 +24,7 @@
 
 const char* const ContentGamePackage = "GameContent";
 const char* const ContentGameClass = "GameContent.SPGameInfo";
+const char* const ContentFlagClass = "WavingFlag";
 
 namespace
 {
@@ -33,6 +35,7 @@ namespace
         N_NotEqualObject   = 119,
         N_ConcatString     = 112,
         N_Spawn            = 278,
+        N_LoopAnim         = 260,
     };
 
     const DWORD FieldFlags = ObjectFlags_Public | ObjectFlags_LoadForClient | ObjectFlags_LoadForServer |
@@ -326,6 +329,22 @@ namespace
         SetDefault(Game, "DefaultPlayerClassName", "Engine.Pawn");
         SetDefault(Game, "GameName", "Single Player");
     }
+
+    // WavingFlag: a decoration whose PostBeginPlay event loops "Wave" at its
+    // own rate on channel 0, without a tween: LoopAnim('Wave', 1.0, 0.0, 0).
+    void MakeFlagClass()
+    {
+        UPackage* const Package = UObject::CreatePackage(nullptr, ContentGamePackage);
+        if (FindObject<UClass>(Package, ContentFlagClass))
+            return;
+        UClass* const Flag = MakeScriptClass(Package, ContentFlagClass, ADecoration::StaticClass());
+        FFunctionBuilder F(Flag, "PostBeginPlay", 0);
+        UFunction* const Function = F.Finish();
+        FScriptAssembler A;
+        A.Native(N_LoopAnim).NameConst("Wave").FloatConst(1.f).FloatConst(0.f).IntZero().EndParms();
+        A.Return().Nothing();
+        A.Into(Function);
+    }
 }
 
 UBOOL MakeClientScripts()
@@ -342,6 +361,7 @@ UBOOL MakeClientScripts()
         const FNatives Natives = DeclareNatives();
         MakeAddInteraction(Natives);
         MakeGameClass(Natives);
+        MakeFlagClass();
     }
     catch (const std::exception& Refused)
     {

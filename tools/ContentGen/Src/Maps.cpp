@@ -103,6 +103,8 @@ namespace
     const char* const DoorProperties = "bHidden=True|KeyNum=1";
     // An occluder west of the door, in front of part of it.
     const char* const AntiPortalProperties = "DrawType=11|bCollideActors=False|bBlockActors=False";
+    // The waving flag: drawn with the start map's vertex mesh.
+    const char* const FlagProperties = "DrawType=2|Mesh=VertMesh'testleve2.FlagMesh'";
 
     // After the level info, in this order.
     const FMapActor MapActors[] =
@@ -139,6 +141,8 @@ namespace
         { "testleve2", "Brush",        0.0f,    0.0f,    0.0f,   PortalBrushProperties },
         { "testleve2", "Mover",        0.0f,    -1024.0f, 64.0f, DoorProperties },
         { "testleve2", "AntiPortalActor", -256.0f, 0.0f, 256.0f, AntiPortalProperties },
+        // A flag on its vertex mesh, looping its two frames once play begins (FlagMesh.cpp).
+        { "testleve2", ContentFlagClass, 512.0f, 768.0f, 0.0f, FlagProperties },
     };
 
     /*-------------------------------------------------------------------------
@@ -602,6 +606,8 @@ UBOOL WriteMap(const char* Name, std::vector<FContentFile>& Written)
     if (appStricmp(Name, "testleve2") == 0 && !(Level->Model = BuildRoom(Package)))
         return 0;
     if (appStricmp(Name, "testleve2") == 0 && !MakeCrateMesh(Package, FindObject<UMaterial>(Package, "RoomShader")))
+        return 0;
+    if (appStricmp(Name, "testleve2") == 0 && !MakeFlagMesh(Package, FindObject<UMaterial>(Package, "RoomShader")))
         return 0;
     Info->Title = Name;
     // The start map plays the single-player game; the entry map the engine's own.
