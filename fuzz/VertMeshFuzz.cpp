@@ -2,8 +2,10 @@
 // detail data, the render vertices, the packed frames and normals, the
 // sequences with their notifies, and the frame bounds. Counts past the
 // data, and sequences whose frames run past the mesh's, must end in the
-// loader's error; a mesh that loads plays each sequence on an actor's
-// instance, is bounded at a frame of it, and is saved again.
+// loader's error; a mesh that loads plays each sequence on its instance,
+// is bounded and its frame built at a few places of it (some tweening),
+// has its render stream, sections and triangles made at several levels of
+// detail, and is saved again.
 //
 // Input: one byte choosing the versions (modulo the table below), then
 // the mesh's bytes.
@@ -56,16 +58,36 @@ struct FVertMeshFuzzTarget
         Mesh->BoundingSpheres.AddZeroed(4);
     }
 
-    // Each sequence posed and bounded on an actor's instance.
+    // Each sequence posed, bounded and its frame built, blended and
+    // tweened into, on the mesh's instance; the render stream, sections
+    // and each level of detail's triangles made from the faces.
     static void Use(UVertMesh* Mesh)
     {
         UVertMeshInstance* const Instance = Cast<UVertMeshInstance>(Mesh->MeshGetInstance(nullptr));
-        for (INT i = 0; Instance && i < Instance->GetAnimCount(); i++)
-        {
-            Instance->AnimForcePose(Mesh->AnimSeqs(i).Name, 0.75f, 0.f, 0);
-            Instance->SetAnimFrame(0, 1.f, 1);
-            Instance->GetRenderBoundingBox(nullptr);
-        }
+        if (!Instance)
+            return;
+        Mesh->RenderPreProcess();
+        TArray<FAnimMeshVertex> Stream;
+        Stream.AddZeroed(Mesh->Wedges.Num());
+        const INT Verts = Clamp(Mesh->ModelVerts, 0, 1 << 16);
+        for (INT i = 0; i < Instance->GetAnimCount(); i++)
+            for (const FLOAT Frame : { 0.75f, 0.3f, -0.25f, -0.125f })
+            {
+                Instance->AnimForcePose(Mesh->AnimSeqs(i).Name, Frame, 0.f, 0);
+                Instance->GetRenderBoundingBox(nullptr);
+                INT Count = Verts;
+                Instance->GetFrame(nullptr, nullptr, Stream.Num() ? &Stream(0).Position : nullptr,
+                                   (INT)sizeof(FAnimMeshVertex), Count, 0);
+            }
+        Instance->SetAnimFrame(0, 1.f, 1);
+        TArray<FVector> Points;
+        Points.AddZeroed(Verts);
+        INT Count = Verts;
+        Instance->GetFrame(nullptr, nullptr, Points.GetData(), (INT)sizeof(FVector), Count, 1);
+        TArray<WORD> Indices;
+        TArray<INT> FirstIndex, Kept;
+        for (const INT Level : { Verts, Verts / 2, 1, 0 })
+            Mesh->BuildLODIndices(Level, Indices, FirstIndex, Kept);
     }
 };
 

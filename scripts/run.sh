@@ -5,7 +5,8 @@
 # "testleve2", then a client that enters it with a player.
 # Exits with 0 when both runs end cleanly (the client's with its player in
 # place), else 1.
-# The server's log must also show the start map's cut-scene starting and ending.
+# The server's log must also show the start map's cut-scene starting and ending,
+# and its flag looping its vertex mesh's sequence past where the loop began.
 # The client's log must show the start map's projector attached with its projections.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -34,6 +35,13 @@ for event in SceneStarted SceneEnded; do
   fi
 done
 echo "run: the start map's cut-scene started and ended"
+frame=$(sed -n 's/^Vertex mesh FlagMesh of [A-Za-z0-9_]*: sequence Wave, frame \([0-9.]*\), .* looping 1, .*/\1/p' \
+  "$BUILD/run.log" | head -n 1)
+if [ -z "$frame" ] || ! awk -v f="$frame" 'BEGIN { exit !(f > 0.001) }'; then
+  echo "run: the start map's flag did not loop its sequence" >&2
+  exit 1
+fi
+echo "run: the start map's flag waved to frame $frame of its loop"
 
 echo "run: ashgrove testleve2 -novideo QUITAFTER=$QUITAFTER on $DISC"
 set +e

@@ -259,7 +259,7 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
         ASSERT_NE(Map, nullptr);
         ULevel* const Level = FindObject<ULevel>(Map, "MyLevel");
         ASSERT_NE(Level, nullptr);
-        ASSERT_EQ(Level->Actors.Num(), 33);
+        ASSERT_EQ(Level->Actors.Num(), 34);
         ALevelInfo* const Info = Cast<ALevelInfo>(Level->Actors(0));
         ASSERT_NE(Info, nullptr);
         EXPECT_STREQ(*Info->Title, "testleve2");
@@ -269,7 +269,7 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
                                         "ZoneSoundInfo", "ZoneSoundInfo", "ZikManager",
                                         "InterpolationPoint", "InterpolationPoint", "MatDemoActor", "SceneManager",
                                         "StaticMeshActor", "KActor", "Brush", "Mover", "AntiPortalActor", "VerletRope",
-                                        "Projector", "StaticMeshActor" };
+                                        "Projector", "StaticMeshActor", ContentFlagClass };
         for (INT i = 0; i < Level->Actors.Num(); i++)
         {
             AActor* const Actor = Level->Actors(i);
@@ -825,5 +825,54 @@ TEST_F(ContentGenTest, TheStartMapHoldsAProjectorOverAStaticBox)
         EXPECT_EQ(Box->Location, FVector(1536.0f, 1536.0f, 50.0f));
         ASSERT_TRUE(Box->StaticMesh && Box->StaticMesh->Materials.Num() == 1);
         EXPECT_TRUE(Box->StaticMesh->Materials(0).Has(FStaticMeshMaterial::SMMAT_EnableProjector));
+    });
+}
+
+// The start map's flag mesh comes back with both frames, their normals and
+// boxes and its looping sequence, on an actor of the flag class whose
+// PostBeginPlay carries its code; halfway through the sequence the mesh
+// shows its second frame, the free edge swung out.
+TEST_F(ContentGenTest, TheStartMapHoldsAFlagOnATwoFrameVertexMesh)
+{
+    CheckStartLevel([](ULevel* Level) {
+        UVertMesh* const Mesh = FindObject<UVertMesh>(Level->GetOuter(), "FlagMesh");
+        ASSERT_NE(Mesh, nullptr);
+        EXPECT_EQ(Mesh->AnimFrames, 2);
+        EXPECT_EQ(Mesh->ModelVerts, 4);
+        EXPECT_EQ(Mesh->Verts.Num(), 8);
+        EXPECT_EQ(Mesh->AnimNormals.Num(), 8);
+        EXPECT_EQ(Mesh->Faces.Num(), 2);
+        ASSERT_EQ(Mesh->Materials.Num(), 1);
+        EXPECT_NE(Mesh->Materials(0), nullptr);
+        ASSERT_EQ(Mesh->AnimSeqs.Num(), 1);
+        EXPECT_EQ(Mesh->AnimSeqs(0).Name, FName("Wave", FNAME_Find));
+        EXPECT_EQ(Mesh->AnimSeqs(0).NumFrames, 2);
+        EXPECT_EQ(Mesh->AnimSeqs(0).Rate, FlagWaveRate);
+        ASSERT_EQ(Mesh->BoundingBoxes.Num(), 2);
+        EXPECT_EQ(Mesh->BoundingBoxes(0).Max, FVector(64.f, 0.f, 64.f));
+        EXPECT_EQ(Mesh->BoundingBoxes(1).Max, FVector(64.f, (FLOAT)FlagSwing, 64.f));
+        EXPECT_EQ(Mesh->BoundingBox.Max, Mesh->BoundingBoxes(1).Max);
+
+        AActor* Flag = nullptr;
+        for (INT i = 0; i < Level->Actors.Num() && !Flag; i++)
+            if (Level->Actors(i) && !appStrcmp(Level->Actors(i)->GetClass()->GetName(), ContentFlagClass))
+                Flag = Level->Actors(i);
+        ASSERT_NE(Flag, nullptr);
+        EXPECT_EQ(Flag->Mesh, Mesh);
+        EXPECT_EQ(Flag->DrawType, DT_Mesh);
+        EXPECT_TRUE(Flag->IsA(ADecoration::StaticClass()));
+        UFunction* const Begin = FindField<UFunction>(Flag->GetClass(), "PostBeginPlay");
+        ASSERT_NE(Begin, nullptr);
+        EXPECT_GT(Begin->Script.Num(), 0);
+
+        UVertMeshInstance* const Instance = Cast<UVertMeshInstance>(Mesh->MeshGetInstance(Flag));
+        ASSERT_NE(Instance, nullptr);
+        ASSERT_TRUE(Instance->AnimForcePose(FName("Wave", FNAME_Find), 0.5f, 0.f, 0));
+        FVector Points[4];
+        INT Count = 4;
+        Instance->GetFrame(Flag, nullptr, Points, (INT)sizeof(FVector), Count, 1);
+        ASSERT_EQ(Count, 4);
+        EXPECT_EQ(Points[3], FVector(64.f, (FLOAT)FlagSwing, 0.f));
+        EXPECT_EQ(Points[1], FVector(0.f, 0.f, 64.f));
     });
 }

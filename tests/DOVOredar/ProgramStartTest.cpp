@@ -255,7 +255,7 @@ TEST_F(ProgramStartTest, AServerRunsTheStartMapOfTheBuiltInContentAndExitsCleanl
     EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
     EXPECT_TRUE(Has(Run.Output, "No network driver: testleve2 plays without connections")) << Run.Output;
     // The level info, the placed actors, the game and the default physics volume.
-    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 35 actors, at most 30 frames a second")) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 36 actors, at most 30 frames a second")) << Run.Output;
     EXPECT_FALSE(Has(Run.Output, "TEXTURE NOT PRECONVERTED")) << Run.Output;
     // The player start and the three path nodes come back as the level's list, in order. The path
     // builder linked each to the points its scout walks to (a walk to a point ends past 848 units),
@@ -808,6 +808,45 @@ TEST_F(ProgramStartTest, TheStartMapsProjectorStoresItsClippedProjectionsAtLevel
     const FRun Server = RunProgram(Root / "disc", "SERVER testleve2 -novideo QUITAFTER=1",
                                    "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
     EXPECT_TRUE(Has(Server.Output, "Projector Projector0: not attached, 0 BSP projections")) << Server.Output;
+}
+
+// The server run of the README ticks the start map's waving flag: it loops
+// its mesh's two-frame sequence from play's start, its frame has moved on
+// from where the loop began, and the mesh puts the flag's free edge where
+// that frame puts it: swung out by FlagSwing over the first half of the
+// loop, back over the second.
+TEST_F(ProgramStartTest, TheStartMapsFlagWavesOnItsLoopingVertexMesh)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const FRun Run = RunProgram(Root / "disc", "SERVER testleve2 -novideo QUITAFTER=2",
+                                "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
+    EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+    const std::string Line = "Vertex mesh FlagMesh of ";
+    const size_t At = Run.Output.find(Line);
+    ASSERT_NE(At, std::string::npos) << Run.Output;
+    char Actor[64] = {}, Sequence[64] = {};
+    float Frame = -1.f, Rate = 0.f, X = 0.f, Y = 0.f, Z = 0.f, VX = 0.f, VY = 0.f, VZ = 0.f;
+    int Looping = -1;
+    ASSERT_EQ(std::sscanf(Run.Output.c_str() + At + Line.size(),
+                          "%63[^:]: sequence %63[^,], frame %f, rate %f, looping %d, actor at (%f, %f, %f), "
+                          "last vertex at (%f, %f, %f)",
+                          Actor, Sequence, &Frame, &Rate, &Looping, &X, &Y, &Z, &VX, &VY, &VZ),
+              11)
+        << Run.Output;
+    EXPECT_EQ(std::string(Actor).rfind("WavingFlag", 0), 0u) << Actor;
+    EXPECT_STREQ(Sequence, "Wave");
+    EXPECT_EQ(Looping, 1);
+    EXPECT_FLOAT_EQ(Rate, 0.75f) << "1.5 frames a second of 2";
+    // The loop began at 0.0001; two seconds of ticks moved it on.
+    EXPECT_GT(Frame, 0.001f);
+    EXPECT_LT(Frame, 1.f);
+    // The last vertex is the free edge's bottom: 64 along X, swung along Y
+    // by the blend of the two frames around the frame reached.
+    const float P = 2.f * Frame;
+    const float Swing = 32.f * (P < 1.f ? P : 2.f - P);
+    EXPECT_NEAR(VX, X + 64.f, 0.01f);
+    EXPECT_NEAR(VY, Y + Swing, 0.01f);
+    EXPECT_NEAR(VZ, Z, 0.01f);
 }
 
 #endif

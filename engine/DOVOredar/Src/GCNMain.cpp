@@ -361,6 +361,36 @@ static void ReportSoftBodies(UEngine* Engine)
     }
 }
 
+// One line per actor drawn with a vertex mesh in the level the run ends in:
+// its channel's sequence, frame, rate and looping flag, where the actor
+// stands, and where the mesh puts its last vertex in the world at that frame.
+static void ReportVertexMeshes(UEngine* Engine)
+{
+    ULevel* const Level = PlayedLevel(Engine);
+    if (!Level)
+        return;
+    for (INT i = 0; i < Level->Actors.Num(); i++)
+    {
+        AActor* const Actor = Level->Actors(i);
+        if (!Actor || Actor->bDeleteMe || Actor->DrawType != DT_Mesh || !Cast<UVertMesh>(Actor->Mesh))
+            continue;
+        UVertMeshInstance* const Instance = Cast<UVertMeshInstance>(Actor->Mesh->MeshGetInstance(Actor));
+        UVertMesh* const Mesh = (UVertMesh*)Actor->Mesh;
+        if (!Instance || Mesh->ModelVerts <= 0)
+            continue;
+        TArray<FVector> Verts;
+        Verts.AddZeroed(Mesh->ModelVerts);
+        INT Count = Mesh->ModelVerts;
+        Instance->GetMeshVerts(Actor, Verts.GetData(), (INT)sizeof(FVector), Count);
+        const FVector Last = Count > 0 ? Verts(Count - 1) : Actor->Location;
+        GLog->Logf("Vertex mesh %s of %s: sequence %s, frame %.4f, rate %.4f, looping %i, actor at (%.2f, %.2f, %.2f), "
+                   "last vertex at (%.2f, %.2f, %.2f)",
+                   Mesh->GetName(), Actor->GetName(), *Instance->GetActiveAnimSequence(0),
+                   Instance->GetActiveAnimFrame(0), Instance->GetActiveAnimRate(0), (INT)Instance->IsAnimLooping(0),
+                   Actor->Location.X, Actor->Location.Y, Actor->Location.Z, Last.X, Last.Y, Last.Z);
+    }
+}
+
 // One line per player of the start map: its controller's class, and where its
 // pawn stands: at the level's first player start (Login and PostLogin put it
 // there), or elsewhere; then its HUD actor.
@@ -569,6 +599,7 @@ static void GuardedMain()
         ReportRigidBodies(Engine);
         ReportFirstPersonArms(Engine);
         ReportSoftBodies(Engine);
+        ReportVertexMeshes(Engine);
     }
 
     GFileManager->Delete("Running.ini", 0, 0);

@@ -108,6 +108,14 @@ public:
     virtual INT MemFootprint(INT) { return 0; }
 };
 
+// The transform from a level-of-detail mesh to the world for an actor
+// showing it: the actor's and the mesh's scales, the mesh's RotOrigin, the
+// actor's rotation, then its place. With bIgnoreMeshOffset only the scales,
+// the actor's rotation and its place; otherwise the place moves by
+// PrePivot and, with bTakeOffOrigin, the mesh's Origin is taken off in
+// mesh space.
+FMatrix LodMeshToWorld(const AActor* Actor, const ULodMesh* Mesh, UBOOL bIgnoreMeshOffset, UBOOL bTakeOffOrigin);
+
 /*-----------------------------------------------------------------------------
     Mesh instances.
 -----------------------------------------------------------------------------*/

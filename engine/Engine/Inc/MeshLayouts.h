@@ -78,19 +78,42 @@ struct FAnimMeshVertex
     FLOAT   U2, V2;
 };
 
-// The render vertices of a section; only its vertices and revision are stored.
-struct FAnimMeshVertexStream
+// The four components of an FAnimMeshVertex: position, normal and two
+// pairs of texture coordinates; returns 4.
+INT AnimMeshVertexComponents(FVertexComponent* Components);
+
+// The render vertices of a mesh or of a section; only its vertices and
+// revision are stored. A partial stream hands the device only its first
+// PartialVerts vertices.
+class FAnimMeshVertexStream : public FVertexStream
 {
+public:
     ULodMesh*               AnimMesh;
     TArray<FAnimMeshVertex> Vertices;
     QWORD                   CacheId;
     INT                     Revision;
     INT                     bPartial;
     INT                     bStreamCallback;
+    INT                     PartialVerts;
 
     FAnimMeshVertexStream()
-    :   AnimMesh(nullptr), CacheId(MakeCacheID(CID_RenderVertices)), Revision(0), bPartial(0), bStreamCallback(0)
+    :   AnimMesh(nullptr), CacheId(MakeCacheID(CID_RenderVertices)), Revision(0), bPartial(0), bStreamCallback(0),
+        PartialVerts(0)
     {}
+
+    QWORD GetCacheId() override { return CacheId; }
+    INT GetRevision() override { return Revision; }
+    INT GetStride() override { return (INT)sizeof(FAnimMeshVertex); }
+    INT GetSize() override { return GetPartialSize() * (INT)sizeof(FAnimMeshVertex); }
+    INT GetComponents(FVertexComponent* Components) override;
+    void GetStreamData(void* Dest) override;
+    void GetRawStreamData(void** Dest, INT FirstVertex) override;
+
+    // The vertices handed out: all of them, or the first PartialVerts.
+    INT GetPartialSize() const;
+    // N < 0 hands out every vertex again; otherwise the first N (at most
+    // all). Returns how many are handed out.
+    INT SetPartialSize(INT N);
 };
 
 struct FLODMeshSection

@@ -1,8 +1,10 @@
 // Vertex meshes: the instance an actor gets, playing once, looping and
 // tweening, the per-update advance with notifies and AnimEnd, FinishAnim
-// waiting for a one-shot, frame boxes, and the layout with its checks.
+// waiting for a one-shot (also from state code), frame boxes, and the
+// layout with its checks.
 #include "Layouts/LayoutArchive.h"
 #include "Level/LevelTestSupport.h"
+#include "ScriptAssembler.h"
 #include "AnimSetClasses.h"
 
 namespace
@@ -319,4 +321,42 @@ TEST_F(VertMesh, LayoutRoundTripsAndRefusesSequencesBeyondTheFrames)
         Load(Bad.Bytes, bError);
         EXPECT_TRUE(bError) << Start;
     }
+}
+
+// The actor's state code, "PlayAnim('Walk'); FinishAnim(); Tag = 'Done';",
+// waits while the one-shot plays and goes on in the level tick that brings
+// it to its last frame.
+TEST_F(VertMesh, ScriptFinishAnimReturnsAfterTheSequence)
+{
+    UState* const State = (UState*)UObject::StaticConstructObject(UState::StaticClass(), ALevelTestActor::StaticClass(),
+                                                                 NAME_None, 0, nullptr, GError);
+    UProperty* const Tag = FindField<UProperty>(AActor::StaticClass(), "Tag");
+    ASSERT_NE(Tag, nullptr);
+    const INT N_PlayAnim = 259, N_FinishAnim = 261;
+    FScriptAssembler A;
+    A.Label("Begin").Native(N_PlayAnim).NameConst("Walk").FloatConst(1.f).FloatConst(0.f).IntZero().EndParms();
+    A.Native(N_FinishAnim).IntZero().EndParms();
+    A.Let().Instance(Tag).NameConst("Done");
+    A.Stop();
+    State->LabelTableOffset = (WORD)A.LabelTable({ { "Begin", "Begin" } });
+    A.Into(State);
+    ASSERT_NE(Actor->StateFrame, nullptr);
+    Actor->StateFrame->Node = Actor->StateFrame->StateNode = State;
+    Actor->StateFrame->Code = State->Script.GetData();
+
+    const FName Done("Done", FNAME_Add);
+    INT Ticks = 0;
+    for (; Ticks < 30 && Actor->Tag != Done; Ticks++)
+    {
+        if (Ticks > 0)
+            EXPECT_NE(C().AnimRate, 0.f) << "playing before tick " << Ticks;
+        Level->Tick(LEVELTICK_All, 0.1f);
+    }
+    ASSERT_EQ(Actor->Tag, Done);
+    // 0.875 of the sequence at one a second, after the tick that started it.
+    EXPECT_EQ(Ticks, 10);
+    EXPECT_FLOAT_EQ(C().AnimFrame, C().AnimLast);
+    EXPECT_EQ(C().AnimRate, 0.f);
+    EXPECT_EQ(AnimEnds(), 1);
+    EXPECT_EQ(Actor->StateFrame->LatentAction, 0);
 }

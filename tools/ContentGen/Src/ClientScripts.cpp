@@ -3,7 +3,9 @@
     enumeration of Interactions, the interaction master's AddInteraction,
     the single-player game class whose Login and PostLogin bring the
     player into the level, the player controller's HUD for its viewport,
-    and that HUD's per-frame first-person aiming of the controller.
+    and that HUD's per-frame first-person aiming of the controller; and the
+    start map's waving flag, a decoration whose PostBeginPlay loops its
+    mesh's sequence.
 
     These objects are what the script compiler would have put into the
     classes. They are made in memory before the script packages are written,
@@ -26,6 +28,7 @@
 
 const char* const ContentGamePackage = "GameContent";
 const char* const ContentGameClass = "GameContent.SPGameInfo";
+const char* const ContentFlagClass = "WavingFlag";
 
 namespace
 {
@@ -37,6 +40,7 @@ namespace
         N_ConcatString     = 112,
         N_OrIntInt         = 158,
         N_Spawn            = 278,
+        N_LoopAnim         = 260,
     };
 
     const DWORD FieldFlags = ObjectFlags_Public | ObjectFlags_LoadForClient | ObjectFlags_LoadForServer |
@@ -416,6 +420,22 @@ namespace
         SetDefault(Game, "DefaultPlayerClassName", "Engine.Pawn");
         SetDefault(Game, "GameName", "Single Player");
     }
+
+    // WavingFlag: a decoration whose PostBeginPlay event loops "Wave" at its
+    // own rate on channel 0, without a tween: LoopAnim('Wave', 1.0, 0.0, 0).
+    void MakeFlagClass()
+    {
+        UPackage* const Package = UObject::CreatePackage(nullptr, ContentGamePackage);
+        if (FindObject<UClass>(Package, ContentFlagClass))
+            return;
+        UClass* const Flag = MakeScriptClass(Package, ContentFlagClass, ADecoration::StaticClass());
+        FFunctionBuilder F(Flag, "PostBeginPlay", 0);
+        UFunction* const Function = F.Finish();
+        FScriptAssembler A;
+        A.Native(N_LoopAnim).NameConst("Wave").FloatConst(1.f).FloatConst(0.f).IntZero().EndParms();
+        A.Return().Nothing();
+        A.Into(Function);
+    }
 }
 
 UBOOL MakeClientScripts()
@@ -434,6 +454,7 @@ UBOOL MakeClientScripts()
         MakeGameClass(Natives);
         MakeControllerHud();
         MakeHudAiming();
+        MakeFlagClass();
     }
     catch (const std::exception& Refused)
     {

@@ -99,6 +99,18 @@ class UStaticMesh;
 // side drawn with Material, with its collision tree and a physics box for
 // rigid bodies; null on failure.
 UStaticMesh* MakeCrateMesh(UObject* Outer, UMaterial* Material);
+class UVertMesh;
+// The start map's vertex-animated mesh "FlagMesh", made in Outer: a flag
+// 64 units wide and high on a pole along Z, its free edge FlagSwing units
+// along Y in its second frame, drawn with Material, with one looping
+// sequence "Wave" of its two frames at FlagWaveRate frames a second;
+// null on failure.
+constexpr INT FlagSwing = 32;
+constexpr FLOAT FlagWaveRate = 1.5f;
+UVertMesh* MakeFlagMesh(UObject* Outer, UMaterial* Material);
+// The start map's flag actor class, "WavingFlag" in the game's package: a
+// decoration that loops its mesh's "Wave" once play begins.
+extern const char* const ContentFlagClass;
 class UConvexVolume;
 // A box of half size Half about its origin, made in Outer: six faces wound
 // counter-clockwise seen from outside, and twelve edges, each naming its

@@ -103,6 +103,8 @@ namespace
     const char* const DoorProperties = "bHidden=True|KeyNum=1";
     // An occluder west of the door, in front of part of it.
     const char* const AntiPortalProperties = "DrawType=11|bCollideActors=False|bBlockActors=False";
+    // The waving flag: drawn with the start map's vertex mesh.
+    const char* const FlagProperties = "DrawType=2|Mesh=VertMesh'testleve2.FlagMesh'";
 
     // A rope of 12 links, 240 long, laid out level along X (pitched a quarter
     // turn, its top end pinned) so that it swings down and hangs from its top.
@@ -161,6 +163,8 @@ namespace
         // A projector and the box it reaches, on the east floor.
         { "testleve2", "Projector",    1536.0f, 1536.0f, 300.0f, ProjectorProperties },
         { "testleve2", "StaticMeshActor", 1536.0f, 1536.0f, 50.0f, ProjectedBoxProperties },
+        // A flag on its vertex mesh, looping its two frames once play begins (FlagMesh.cpp).
+        { "testleve2", ContentFlagClass, 512.0f, 768.0f, 0.0f, FlagProperties },
     };
 
     /*-------------------------------------------------------------------------
@@ -624,6 +628,8 @@ UBOOL WriteMap(const char* Name, std::vector<FContentFile>& Written)
     if (appStricmp(Name, "testleve2") == 0 && !(Level->Model = BuildRoom(Package)))
         return 0;
     if (appStricmp(Name, "testleve2") == 0 && !MakeCrateMesh(Package, FindObject<UMaterial>(Package, "RoomShader")))
+        return 0;
+    if (appStricmp(Name, "testleve2") == 0 && !MakeFlagMesh(Package, FindObject<UMaterial>(Package, "RoomShader")))
         return 0;
     Info->Title = Name;
     // The start map plays the single-player game; the entry map the engine's own.

@@ -100,10 +100,10 @@ void AActor::execFinishInterpolation(FFrame& Stack, void* const Result)
         StateFrame->LatentAction = LATENT_FinishInterpolation;
 }
 
-namespace
-{
-
-// The polls in the form the native table holds: the result points to the frame's time.
+// The polls in the form the native table holds: the result points to the
+// frame's time. The table has external linkage: no object of it is ever made
+// (the polls run on actors), and a class the compiler can see whole would let
+// it treat the polls' virtual calls as unreachable.
 class FLatentPollTable : public AActor
 {
 public:
@@ -120,8 +120,6 @@ public:
         PollFinishInterpolation();
     }
 };
-
-} // namespace
 
 // Calling again changes nothing: a slot that holds its poll is left alone.
 void RegisterLatentPolls(const FLatentPoll* Polls, INT Count)

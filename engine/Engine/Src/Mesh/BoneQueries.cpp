@@ -55,15 +55,7 @@ FMatrix USkeletalMeshInstance::MeshToWorld()
     ULodMesh* const Mesh = OurMesh;
     if (!Actor || !Mesh)
         return FMatrix::Identity;
-    const FScaleMatrix Scale(Actor->DrawScale * Actor->DrawScale3D * Mesh->Scale);
-    if (bIgnoreMeshOffset)
-        return Scale * FRotationMatrix(Actor->Rotation) * FTranslationMatrix(Actor->Location);
-    FMatrix M = Scale * FRotationMatrix(Mesh->RotOrigin) * FRotationMatrix(Actor->Rotation)
-                * FTranslationMatrix(Actor->Location + Actor->PrePivot);
-    if (!bForceRawOffset)
-        for (INT i = 0; i < 3; i++)
-            M.M[3][i] -= Mesh->Origin.X * M.M[0][i] + Mesh->Origin.Y * M.M[1][i] + Mesh->Origin.Z * M.M[2][i];
-    return M;
+    return LodMeshToWorld(Actor, Mesh, bIgnoreMeshOffset, !bForceRawOffset);
 }
 
 void USkeletalMeshInstance::SetScale(FVector Scale)

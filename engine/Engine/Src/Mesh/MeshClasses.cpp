@@ -129,6 +129,19 @@ void ULodMesh::CountMem(FCountMem& Count)
     Count.EndUObject(false);
 }
 
+FMatrix LodMeshToWorld(const AActor* Actor, const ULodMesh* Mesh, UBOOL bIgnoreMeshOffset, UBOOL bTakeOffOrigin)
+{
+    const FScaleMatrix Scale(Actor->DrawScale * Actor->DrawScale3D * Mesh->Scale);
+    if (bIgnoreMeshOffset)
+        return Scale * FRotationMatrix(Actor->Rotation) * FTranslationMatrix(Actor->Location);
+    FMatrix M = Scale * FRotationMatrix(Mesh->RotOrigin) * FRotationMatrix(Actor->Rotation)
+                * FTranslationMatrix(Actor->Location + Actor->PrePivot);
+    if (bTakeOffOrigin)
+        for (INT i = 0; i < 3; i++)
+            M.M[3][i] -= Mesh->Origin.X * M.M[0][i] + Mesh->Origin.Y * M.M[1][i] + Mesh->Origin.Z * M.M[2][i];
+    return M;
+}
+
 /*-----------------------------------------------------------------------------
     Instances.
 -----------------------------------------------------------------------------*/

@@ -57,6 +57,50 @@ FArchive& operator<<(FArchive& Ar, FAnimMeshVertex& V)
     return Ar << V.Position << V.Normal << V.U << V.V;
 }
 
+INT AnimMeshVertexComponents(FVertexComponent* Out)
+{
+    Out[0] = { CT_Float3, FVF_Position };
+    Out[1] = { CT_Float3, FVF_Normal };
+    Out[2] = { CT_Float2, FVF_TexCoord0 };
+    Out[3] = { CT_Float2, FVF_TexCoord1 };
+    return 4;
+}
+
+INT FAnimMeshVertexStream::GetComponents(FVertexComponent* Out)
+{
+    return AnimMeshVertexComponents(Out);
+}
+
+INT FAnimMeshVertexStream::GetPartialSize() const
+{
+    return bPartial ? Min(PartialVerts, Vertices.Num()) : Vertices.Num();
+}
+
+INT FAnimMeshVertexStream::SetPartialSize(INT N)
+{
+    if (N < 0)
+    {
+        PartialVerts = 0;
+        bPartial = 0;
+        return Vertices.Num();
+    }
+    PartialVerts = Min(N, Vertices.Num());
+    bPartial = 1;
+    return PartialVerts;
+}
+
+void FAnimMeshVertexStream::GetStreamData(void* Dest)
+{
+    const INT Count = GetPartialSize();
+    if (Count > 0)
+        appMemcpy(Dest, Vertices.GetData(), (size_t)Count * sizeof(FAnimMeshVertex));
+}
+
+void FAnimMeshVertexStream::GetRawStreamData(void** Dest, INT FirstVertex)
+{
+    *Dest = &Vertices(FirstVertex);
+}
+
 FArchive& operator<<(FArchive& Ar, FLODMeshSection& S)
 {
     Ar << S.MaterialIndex << S.FirstIndex << S.MinIndex << S.MaxIndex << S.TotalVerts

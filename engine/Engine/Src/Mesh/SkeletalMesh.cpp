@@ -171,11 +171,7 @@ INT FSkinVertexStream::GetSize()
 
 INT FSkinVertexStream::GetComponents(FVertexComponent* Out)
 {
-    Out[0] = { CT_Float3, FVF_Position };
-    Out[1] = { CT_Float3, FVF_Normal };
-    Out[2] = { CT_Float2, FVF_TexCoord0 };
-    Out[3] = { CT_Float2, FVF_TexCoord1 };
-    return 4;
+    return AnimMeshVertexComponents(Out);
 }
 
 void FSkinVertexStream::GetStreamData(void* Dest)

@@ -98,10 +98,15 @@ void FSkeletalMeshServices::SkeletalInstanceReleaseGlobal()
 
 FMatrix FSkeletalMeshServices::MeshToWorld(AActor* Actor)
 {
-    USkeletalMesh* const Mesh = Actor->Mesh ? Actor->Mesh->GetUSkeletalMesh() : nullptr;
-    UMeshInstance* const Instance = Mesh ? Mesh->MeshGetInstance(Actor) : nullptr;
-    USkeletalMeshInstance* const Skeletal = Instance ? Instance->GetUSkeletalMeshInstance() : nullptr;
-    return Skeletal ? Skeletal->MeshToWorld() : FMeshServices::MeshToWorld(Actor);
+    // Skeletal and vertex meshes are placed by their instance.
+    UMesh* const Mesh = Actor->Mesh;
+    const UBOOL bPlaced = Mesh && (Mesh->GetUSkeletalMesh() || Mesh->IsA(UVertMesh::StaticClass()));
+    UMeshInstance* const Instance = bPlaced ? Mesh->MeshGetInstance(Actor) : nullptr;
+    if (USkeletalMeshInstance* const Skeletal = Instance ? Instance->GetUSkeletalMeshInstance() : nullptr)
+        return Skeletal->MeshToWorld();
+    if (UVertMeshInstance* const Vertex = Cast<UVertMeshInstance>(Instance))
+        return Vertex->MeshToWorld();
+    return FMeshServices::MeshToWorld(Actor);
 }
 
 /*-----------------------------------------------------------------------------

@@ -52,7 +52,10 @@ void UVertMesh::Serialize(FArchive& Ar)
 
 UBOOL UVertMesh::HasValidFrames() const
 {
-    if (AnimFrames < 0 || FrameVerts < 0)
+    if (AnimFrames < 0 || FrameVerts < 0 || ModelVerts < 0)
+        return 0;
+    // Every frame holds ModelVerts positions: the frame cache is sized by it.
+    if ((SQWORD)Max(AnimFrames, 1) * ModelVerts > Verts.Num())
         return 0;
     for (const FMeshAnimSeq& Seq : AnimSeqs)
         if (Seq.StartFrame < 0 || Seq.NumFrames < 0 || Seq.StartFrame > AnimFrames - Seq.NumFrames
