@@ -259,7 +259,7 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
         ASSERT_NE(Map, nullptr);
         ULevel* const Level = FindObject<ULevel>(Map, "MyLevel");
         ASSERT_NE(Level, nullptr);
-        ASSERT_EQ(Level->Actors.Num(), 30);
+        ASSERT_EQ(Level->Actors.Num(), 31);
         ALevelInfo* const Info = Cast<ALevelInfo>(Level->Actors(0));
         ASSERT_NE(Info, nullptr);
         EXPECT_STREQ(*Info->Title, "testleve2");
@@ -268,7 +268,7 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
                                         "PathNode", "Emitter", "Emitter", "FluidSurfaceInfo", "Mover",
                                         "ZoneSoundInfo", "ZoneSoundInfo", "ZikManager",
                                         "InterpolationPoint", "InterpolationPoint", "MatDemoActor", "SceneManager",
-                                        "StaticMeshActor", "KActor", "Brush", "Mover", "AntiPortalActor" };
+                                        "StaticMeshActor", "KActor", "Brush", "Mover", "AntiPortalActor", "Pawn" };
         for (INT i = 0; i < Level->Actors.Num(); i++)
         {
             AActor* const Actor = Level->Actors(i);
@@ -422,7 +422,9 @@ TEST_F(ContentGenTest, TheStartMapsDoorPortalAntiPortalAndPulsingLightLoadBack)
         EXPECT_EQ(Door->KeyNum, 1);
         EXPECT_FALSE(Door->bInterpolating);
 
-        AAntiPortalActor* const Occluder = Cast<AAntiPortalActor>(Level->Actors.Last());
+        AAntiPortalActor* Occluder = nullptr;
+        for (INT i = 0; i < Level->Actors.Num() && !Occluder; i++)
+            Occluder = Cast<AAntiPortalActor>(Level->Actors(i));
         ASSERT_NE(Occluder, nullptr);
         EXPECT_EQ(Occluder->DrawType, DT_AntiPortal);
         ASSERT_NE(Occluder->AntiPortal, nullptr);
@@ -792,5 +794,40 @@ TEST_F(ContentGenTest, TheStartMapHoldsABoxMeshOnAStaticMeshActorAndARigidCrate)
         EXPECT_EQ(Crate->Physics, PHYS_Karma);
         EXPECT_TRUE(Crate->KEnabled && Crate->bBlockKarma);
         EXPECT_EQ(Crate->Location, FVector(1536.0f, -1536.0f, 200.0f));
+    });
+}
+
+// The start map's idle pawn loads back showing the character, naming the
+// first shared set and holding one current locomotion set whose still pose
+// is Idle; the player controller carries the statistics events the loading
+// screen raises by name.
+TEST_F(ContentGenTest, TheStartMapsIdlePawnNamesItsSetAndThePlayerControllerItsStatisticsEvents)
+{
+    CheckStartLevel([](ULevel* Level) {
+        APawn* Idler = nullptr;
+        for (INT i = 0; i < Level->Actors.Num() && !Idler; i++)
+            if (APawn* const Pawn = Cast<APawn>(Level->Actors(i)); Pawn && Pawn->m_bUseAnimDrivenPhysic)
+                Idler = Pawn;
+        ASSERT_NE(Idler, nullptr);
+        ASSERT_NE(Idler->Mesh, nullptr);
+        EXPECT_STREQ(Idler->Mesh->GetPathName(), "NpcMale.NpcMale");
+        EXPECT_TRUE(Idler->bPhysicsAnimUpdate);
+        ASSERT_EQ(Idler->m_aAnimSetNames.Num(), 1);
+        EXPECT_EQ(Idler->m_aAnimSetNames(0), FString("AnimSetMaleA"));
+        ASSERT_EQ(Idler->m_aAnimationSets.Num(), 1);
+        EXPECT_EQ(Idler->m_iCurrentAnimSet, 0);
+        ASSERT_EQ(Idler->m_aAnimationSets(0).m_aAnimNames.Num(), 1);
+        EXPECT_EQ(Idler->m_aAnimationSets(0).m_aAnimNames(ASDAnimAction_Still), FName("Idle", FNAME_Find));
+
+        UClass* const Controller = UObject::StaticLoadClass(APlayerController::StaticClass(), nullptr,
+                                                            "GameContent.PC_PlayerController", nullptr,
+                                                            LoadFlags_None, nullptr);
+        ASSERT_NE(Controller, nullptr);
+        for (const char* Event : { "DoDumpPlayerStats", "GetSaveSlotFromURLOptions", "GetGlobalRanking" })
+        {
+            UFunction* const Function = FindField<UFunction>(Controller, Event);
+            ASSERT_NE(Function, nullptr) << Event;
+            EXPECT_GT(Function->Script.Num(), 0) << Event;
+        }
     });
 }

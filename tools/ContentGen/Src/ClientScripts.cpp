@@ -2,7 +2,7 @@
     ClientScripts.cpp: the script a client start runs: the input key
     enumeration of Interactions, the interaction master's AddInteraction,
     and the single-player game class whose Login and PostLogin bring the
-    player into the level.
+    player into the level, and the player controller's statistics events.
 
     These objects are what the script compiler would have put into the
     classes. They are made in memory before the script packages are written,
@@ -313,6 +313,38 @@ namespace
         A.Into(Function);
     }
 
+    // The statistics events the loading screen raises by name on the player
+    // controller before it shows the results of the map left. The generated
+    // game keeps no statistics: nothing to bring up to date, no save slot
+    // (-1), and every map at the lowest global rank (5).
+    void MakeStatisticsEvents(UClass* Controller)
+    {
+        {
+            FFunctionBuilder F(Controller, "DoDumpPlayerStats", 0);
+            UFunction* const Function = F.Finish();
+            FScriptAssembler A;
+            A.Return().Nothing();
+            A.Into(Function);
+        }
+        {
+            FFunctionBuilder F(Controller, "GetSaveSlotFromURLOptions", 0);
+            F.Add<UIntProperty>("ReturnValue", Ret);
+            UFunction* const Function = F.Finish();
+            FScriptAssembler A;
+            A.Return().IntConst(-1);
+            A.Into(Function);
+        }
+        {
+            FFunctionBuilder F(Controller, "GetGlobalRanking", 0);
+            F.Add<UIntProperty>("MapIndex", In);
+            F.Add<UByteProperty>("ReturnValue", Ret);
+            UFunction* const Function = F.Finish();
+            FScriptAssembler A;
+            A.Return().ByteConst(5);
+            A.Into(Function);
+        }
+    }
+
     void MakeGameClass(const FNatives& Natives)
     {
         UPackage* const Package = UObject::CreatePackage(nullptr, ContentGamePackage);
@@ -325,6 +357,10 @@ namespace
         SetDefault(Game, "PlayerControllerClassName", "GameContent.PC_PlayerController");
         SetDefault(Game, "DefaultPlayerClassName", "Engine.Pawn");
         SetDefault(Game, "GameName", "Single Player");
+        UClass* const Controller = FindObject<UClass>(Package, "PC_PlayerController");
+        if (!Controller)
+            throw std::runtime_error("No player controller class PC_PlayerController");
+        MakeStatisticsEvents(Controller);
     }
 }
 

@@ -104,6 +104,16 @@ namespace
     // An occluder west of the door, in front of part of it.
     const char* const AntiPortalProperties = "DrawType=11|bCollideActors=False|bBlockActors=False";
 
+    // A pawn that stands still on the floor and shows the character,
+    // animated by its animation sets: the set it names (AnimSetMaleA,
+    // Meshes.cpp) is handed to its mesh when the map loads, and its one
+    // locomotion set, current, loops that set's Idle while it stands.
+    const char* const IdlerProperties =
+        "DrawType=2|Mesh=SkeletalMesh'NpcMale.NpcMale'|Physics=1|bPhysicsAnimUpdate=True|m_bUseAnimDrivenPhysic=True|"
+        "m_aAnimSetNames=(\"AnimSetMaleA\")|m_aAnimationSets=((m_aAnimNames=(Idle)))|m_iCurrentAnimSet=0|"
+        "GroundSpeed=400.0|AccelRate=400.0|bCollideActors=True|bBlockActors=True|bBlockPlayers=True|bCollideWorld=True|"
+        "bIgnoreOutOfWorld=True";
+
     // After the level info, in this order.
     const FMapActor MapActors[] =
     {
@@ -139,6 +149,8 @@ namespace
         { "testleve2", "Brush",        0.0f,    0.0f,    0.0f,   PortalBrushProperties },
         { "testleve2", "Mover",        0.0f,    -1024.0f, 64.0f, DoorProperties },
         { "testleve2", "AntiPortalActor", -256.0f, 0.0f, 256.0f, AntiPortalProperties },
+        // The idle pawn that plays the character's animation set.
+        { "testleve2", "Pawn",         -512.0f, 1536.0f, 40.0f,  IdlerProperties },
     };
 
     /*-------------------------------------------------------------------------
