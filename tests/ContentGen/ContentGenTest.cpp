@@ -259,7 +259,7 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
         ASSERT_NE(Map, nullptr);
         ULevel* const Level = FindObject<ULevel>(Map, "MyLevel");
         ASSERT_NE(Level, nullptr);
-        ASSERT_EQ(Level->Actors.Num(), 34);
+        ASSERT_EQ(Level->Actors.Num(), 35);
         ALevelInfo* const Info = Cast<ALevelInfo>(Level->Actors(0));
         ASSERT_NE(Info, nullptr);
         EXPECT_STREQ(*Info->Title, "testleve2");
@@ -269,7 +269,7 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
                                         "ZoneSoundInfo", "ZoneSoundInfo", "ZikManager",
                                         "InterpolationPoint", "InterpolationPoint", "MatDemoActor", "SceneManager",
                                         "StaticMeshActor", "KActor", "Brush", "Mover", "AntiPortalActor", "VerletRope",
-                                        "Projector", "StaticMeshActor", ContentFlagClass };
+                                        "Projector", "StaticMeshActor", ContentFlagClass, "Pawn" };
         for (INT i = 0; i < Level->Actors.Num(); i++)
         {
             AActor* const Actor = Level->Actors(i);
@@ -874,5 +874,40 @@ TEST_F(ContentGenTest, TheStartMapHoldsAFlagOnATwoFrameVertexMesh)
         ASSERT_EQ(Count, 4);
         EXPECT_EQ(Points[3], FVector(64.f, (FLOAT)FlagSwing, 0.f));
         EXPECT_EQ(Points[1], FVector(0.f, 0.f, 64.f));
+    });
+}
+
+// The start map's idle pawn loads back showing the character, naming the
+// first shared set and holding one current locomotion set whose still pose
+// is Idle; the player controller carries the statistics events the loading
+// screen raises by name.
+TEST_F(ContentGenTest, TheStartMapsIdlePawnNamesItsSetAndThePlayerControllerItsStatisticsEvents)
+{
+    CheckStartLevel([](ULevel* Level) {
+        APawn* Idler = nullptr;
+        for (INT i = 0; i < Level->Actors.Num() && !Idler; i++)
+            if (APawn* const Pawn = Cast<APawn>(Level->Actors(i)); Pawn && Pawn->m_bUseAnimDrivenPhysic)
+                Idler = Pawn;
+        ASSERT_NE(Idler, nullptr);
+        ASSERT_NE(Idler->Mesh, nullptr);
+        EXPECT_STREQ(Idler->Mesh->GetPathName(), "NpcMale.NpcMale");
+        EXPECT_TRUE(Idler->bPhysicsAnimUpdate);
+        ASSERT_EQ(Idler->m_aAnimSetNames.Num(), 1);
+        EXPECT_EQ(Idler->m_aAnimSetNames(0), FString("AnimSetMaleA"));
+        ASSERT_EQ(Idler->m_aAnimationSets.Num(), 1);
+        EXPECT_EQ(Idler->m_iCurrentAnimSet, 0);
+        ASSERT_EQ(Idler->m_aAnimationSets(0).m_aAnimNames.Num(), 1);
+        EXPECT_EQ(Idler->m_aAnimationSets(0).m_aAnimNames(ASDAnimAction_Still), FName("Idle", FNAME_Find));
+
+        UClass* const Controller = UObject::StaticLoadClass(APlayerController::StaticClass(), nullptr,
+                                                            "GameContent.PC_PlayerController", nullptr,
+                                                            LoadFlags_None, nullptr);
+        ASSERT_NE(Controller, nullptr);
+        for (const char* Event : { "DoDumpPlayerStats", "GetSaveSlotFromURLOptions", "GetGlobalRanking" })
+        {
+            UFunction* const Function = FindField<UFunction>(Controller, Event);
+            ASSERT_NE(Function, nullptr) << Event;
+            EXPECT_GT(Function->Script.Num(), 0) << Event;
+        }
     });
 }

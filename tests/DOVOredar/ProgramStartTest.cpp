@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <cstdio>
@@ -255,7 +256,7 @@ TEST_F(ProgramStartTest, AServerRunsTheStartMapOfTheBuiltInContentAndExitsCleanl
     EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
     EXPECT_TRUE(Has(Run.Output, "No network driver: testleve2 plays without connections")) << Run.Output;
     // The level info, the placed actors, the game and the default physics volume.
-    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 36 actors, at most 30 frames a second")) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 37 actors, at most 30 frames a second")) << Run.Output;
     EXPECT_FALSE(Has(Run.Output, "TEXTURE NOT PRECONVERTED")) << Run.Output;
     // The player start and the three path nodes come back as the level's list, in order. The path
     // builder linked each to the points its scout walks to (a walk to a point ends past 848 units),
@@ -848,6 +849,109 @@ TEST_F(ProgramStartTest, TheStartMapsFlagWavesOnItsLoopingVertexMesh)
     EXPECT_NEAR(VY, Y + Swing, 0.01f);
     EXPECT_NEAR(VZ, Z, 0.01f);
 }
+
+namespace
+{
+    // The end-of-run line of a pawn whose base channel plays the
+    // character's Idle: its frame and rate, whether it loops, and where the
+    // evaluated pose puts the head relative to the pawn.
+    struct FIdleLine
+    {
+        bool Found = false;
+        float Frame = -1.f, Rate = 0.f, X = 0.f, Y = 0.f, Z = 0.f;
+        int Looping = -1;
+    };
+
+    FIdleLine FindIdleLine(const std::string& Output)
+    {
+        FIdleLine Line;
+        std::smatch Match;
+        const std::regex Pattern("Pawn \\w+: channel 0 plays Idle at frame ([-0-9.]+), rate ([-0-9.]+), looping ([01]); "
+                                 "bone Head at \\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\\)");
+        if (!std::regex_search(Output, Match, Pattern))
+            return Line;
+        Line.Found = true;
+        Line.Frame = std::stof(Match[1]);
+        Line.Rate = std::stof(Match[2]);
+        Line.Looping = std::stoi(Match[3]);
+        Line.X = std::stof(Match[4]);
+        Line.Y = std::stof(Match[5]);
+        Line.Z = std::stof(Match[6]);
+        return Line;
+    }
+
+    int UnpackedChunks(const std::string& Output)
+    {
+        int Chunks = -1;
+        const size_t At = Output.find("Animation cache: ");
+        if (At != std::string::npos)
+            std::sscanf(Output.c_str() + At, "Animation cache: %d motion chunks unpacked", &Chunks);
+        return Chunks;
+    }
+}
+
+// The start map's idle pawn names the character's animation set and, in its
+// one locomotion set, Idle as its still pose: on a client the map load hands
+// it the set, the pawn loops Idle on channel 0 (two frames at rate 1: half
+// the sequence a second), and its pose is evaluated from the set's tracks,
+// the head's inside the chunk's zlib block, unpacked into the animation
+// cache. Without a pose a bone query answers the origin; with one the head
+// lies its 64 units from the pawn's root.
+TEST_F(ProgramStartTest, TheStartMapsIdlePawnLoopsTheCharactersIdleFromItsAnimationSet)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const FRun Run = RunProgram(Root / "disc", "testleve2 -novideo QUITAFTER=2", "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
+    EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+    const FIdleLine Idle = FindIdleLine(Run.Output);
+    ASSERT_TRUE(Idle.Found) << Run.Output;
+    EXPECT_EQ(Idle.Looping, 1);
+    EXPECT_NEAR(Idle.Rate, 0.5f, 1e-3f);
+    EXPECT_GE(Idle.Frame, 0.f);
+    EXPECT_LT(Idle.Frame, 1.f);
+    EXPECT_NEAR(std::sqrt(Idle.X * Idle.X + Idle.Y * Idle.Y + Idle.Z * Idle.Z), 64.f, 1.f) << Run.Output;
+    EXPECT_GE(UnpackedChunks(Run.Output), 1) << Run.Output;
+    EXPECT_FALSE(Has(Run.Output, "Critical:")) << Run.Output;
+}
+
+#if ASHGROVE_DEVELOPMENT
+
+// A single-player map takes a checkpoint a few frames after it loads, into
+// the 5,120,000-byte file on the flash memory; "LOADCHECKPOINT" typed on
+// the host's console (under automation, the run asks the host for files)
+// then reloads the level from it (the loading screen asks
+// the player controller for its statistics first). The idle pawn comes
+// back with its animation set handed to it again and loops Idle on channel
+// 0 as before the reload.
+TEST_F(ProgramStartTest, AReloadedCheckpointOfTheStartMapKeepsTheIdlePawnLoopingIdle)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    fs::create_directories(Root / "host");
+    FRun Run;
+    {
+        FHostForRun Host(Root, Root / "host", "LOADCHECKPOINT");
+        Run = RunProgram(Root / "disc", "testleve2 -novideo QUITAFTER=2 -AUTO",
+                         Host.Env() + " ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
+    }
+    // Under automation the host ends the program once it has exited its loop.
+    EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Exiting after [0-9]+ frames"))) << Run.Output;
+    const size_t Saved = Run.Output.find("Checkpoint saved to /tmp/Chckpt.sav\n");
+    const size_t Loaded = Run.Output.find("Checkpoint loaded from /tmp/Chckpt.sav\n");
+    ASSERT_NE(Saved, std::string::npos) << Run.Output;
+    ASSERT_NE(Loaded, std::string::npos) << Run.Output;
+    EXPECT_LT(Saved, Loaded);
+    const fs::path File = Root / "flash" / "tmp" / "Chckpt.sav";
+    ASSERT_TRUE(fs::exists(File));
+    EXPECT_EQ(fs::file_size(File), 5120000u);
+
+    const FIdleLine Idle = FindIdleLine(Run.Output.substr(Loaded));
+    ASSERT_TRUE(Idle.Found) << Run.Output;
+    EXPECT_EQ(Idle.Looping, 1);
+    EXPECT_NEAR(Idle.Rate, 0.5f, 1e-3f);
+    EXPECT_NEAR(std::sqrt(Idle.X * Idle.X + Idle.Y * Idle.Y + Idle.Z * Idle.Z), 64.f, 1.f) << Run.Output;
+    EXPECT_FALSE(Has(Run.Output, "Critical:")) << Run.Output;
+}
+
+#endif
 
 #endif
 

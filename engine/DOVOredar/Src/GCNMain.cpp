@@ -391,6 +391,43 @@ static void ReportVertexMeshes(UEngine* Engine)
     }
 }
 
+// The leaves of the animation cache that hold an unpacked motion chunk.
+static INT OccupiedCacheBlocks(AnimationBlockInfo* Block)
+{
+    if (!Block)
+        return 0;
+    if (Block->bIsLeaf())
+        return Block->bIsOccupied() ? 1 : 0;
+    return OccupiedCacheBlocks(Block->poGetFirstSon()) + OccupiedCacheBlocks(Block->poGetSecondSon());
+}
+
+// One line per pawn of the level the run ends in that animates a skeletal
+// mesh: the sequence its base channel plays, where in it, and where the
+// evaluated pose puts the mesh's last bone; then how many motion chunks the
+// animation cache holds unpacked.
+static void ReportAnimatedPawns(UEngine* Engine)
+{
+    ULevel* const Level = PlayedLevel(Engine);
+    if (!Level)
+        return;
+    for (INT i = 0; i < Level->Actors.Num(); i++)
+    {
+        APawn* const Pawn = Cast<APawn>(Level->Actors(i));
+        USkeletalMesh* const Mesh = Pawn && !Pawn->bDeleteMe && Pawn->Mesh ? Pawn->Mesh->GetUSkeletalMesh() : nullptr;
+        UMeshInstance* const Base = Mesh ? Mesh->MeshGetInstance(Pawn) : nullptr;
+        USkeletalMeshInstance* const Instance = Base ? Base->GetUSkeletalMeshInstance() : nullptr;
+        if (!Instance || Instance->GetActiveAnimSequence(0) == NAME_None || !Mesh->RefSkeleton.Num())
+            continue;
+        const FName Bone = Mesh->RefSkeleton(Mesh->RefSkeleton.Num() - 1).Name;
+        Instance->ForceGetFrame();
+        const FVector At = Instance->GetLocationBoneOrTag(Bone) - Pawn->Location;
+        GLog->Logf("Pawn %s: channel 0 plays %s at frame %.3f, rate %.3f, looping %i; bone %s at (%.2f, %.2f, %.2f)",
+                   Pawn->GetName(), *Instance->GetActiveAnimSequence(0), Instance->GetActiveAnimFrame(0),
+                   Instance->GetActiveAnimRate(0), (INT)Instance->IsAnimLooping(0), *Bone, At.X, At.Y, At.Z);
+    }
+    GLog->Logf("Animation cache: %i motion chunks unpacked", OccupiedCacheBlocks(AnimationBlockInfo::ms_poFirstBlock));
+}
+
 // One line per player of the start map: its controller's class, and where its
 // pawn stands: at the level's first player start (Login and PostLogin put it
 // there), or elsewhere; then its HUD actor.
@@ -600,6 +637,7 @@ static void GuardedMain()
         ReportFirstPersonArms(Engine);
         ReportSoftBodies(Engine);
         ReportVertexMeshes(Engine);
+        ReportAnimatedPawns(Engine);
     }
 
     GFileManager->Delete("Running.ini", 0, 0);

@@ -159,3 +159,23 @@ TEST_F(ActorSerialize, AVersion143RigidBodyFlagGivesADefaultParameterRecord)
     EXPECT_EQ(K.KTimeAsleep, -1.f);
     EXPECT_EQ(K.KSleepLinearSpeed, 15.f);
 }
+
+// The collision nodes an actor is filed in are the running hash's: a stored
+// actor loads back filed nowhere (the file holds their addresses cut to 32
+// bits), so filing it again in a new hash touches no node of the old one.
+TEST_F(ActorSerialize, ALoadedActorIsFiledInNoCollisionNode)
+{
+    AActor* const Source = Spawn();
+    if (!Level->Hash)
+        Level->SetActorCollision(1, 0);
+    Collide(Source);
+    ASSERT_GT(Source->OctreeNodes.Num(), 0);
+    FNameIndexByteArchive Writer(0, 1);
+    Source->Serialize(Writer);
+
+    AActor* const Loaded = Spawn();
+    FNameIndexByteArchive Reader(1, 1, Writer.Bytes);
+    Loaded->Serialize(Reader);
+    ASSERT_FALSE(Reader.GetError());
+    EXPECT_EQ(Loaded->OctreeNodes.Num(), 0);
+}

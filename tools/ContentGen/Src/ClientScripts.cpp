@@ -3,9 +3,9 @@
     enumeration of Interactions, the interaction master's AddInteraction,
     the single-player game class whose Login and PostLogin bring the
     player into the level, the player controller's HUD for its viewport,
-    and that HUD's per-frame first-person aiming of the controller; and the
-    start map's waving flag, a decoration whose PostBeginPlay loops its
-    mesh's sequence.
+    that HUD's per-frame first-person aiming of the controller and the
+    controller's statistics events; and the start map's waving flag, a
+    decoration whose PostBeginPlay loops its mesh's sequence.
 
     These objects are what the script compiler would have put into the
     classes. They are made in memory before the script packages are written,
@@ -407,6 +407,38 @@ namespace
             Natives.UpdateWeaponOrientationsForBones, (BYTE)sizeof(FVector));
     }
 
+    // The statistics events the loading screen raises by name on the player
+    // controller before it shows the results of the map left. The generated
+    // game keeps no statistics: nothing to bring up to date, no save slot
+    // (-1), and every map at the lowest global rank (5).
+    void MakeStatisticsEvents(UClass* Controller)
+    {
+        {
+            FFunctionBuilder F(Controller, "DoDumpPlayerStats", 0);
+            UFunction* const Function = F.Finish();
+            FScriptAssembler A;
+            A.Return().Nothing();
+            A.Into(Function);
+        }
+        {
+            FFunctionBuilder F(Controller, "GetSaveSlotFromURLOptions", 0);
+            F.Add<UIntProperty>("ReturnValue", Ret);
+            UFunction* const Function = F.Finish();
+            FScriptAssembler A;
+            A.Return().IntConst(-1);
+            A.Into(Function);
+        }
+        {
+            FFunctionBuilder F(Controller, "GetGlobalRanking", 0);
+            F.Add<UIntProperty>("MapIndex", In);
+            F.Add<UByteProperty>("ReturnValue", Ret);
+            UFunction* const Function = F.Finish();
+            FScriptAssembler A;
+            A.Return().ByteConst(5);
+            A.Into(Function);
+        }
+    }
+
     void MakeGameClass(const FNatives& Natives)
     {
         UPackage* const Package = UObject::CreatePackage(nullptr, ContentGamePackage);
@@ -419,6 +451,10 @@ namespace
         SetDefault(Game, "PlayerControllerClassName", "GameContent.PC_PlayerController");
         SetDefault(Game, "DefaultPlayerClassName", "Engine.Pawn");
         SetDefault(Game, "GameName", "Single Player");
+        UClass* const Controller = FindObject<UClass>(Package, "PC_PlayerController");
+        if (!Controller)
+            throw std::runtime_error("No player controller class PC_PlayerController");
+        MakeStatisticsEvents(Controller);
     }
 
     // WavingFlag: a decoration whose PostBeginPlay event loops "Wave" at its

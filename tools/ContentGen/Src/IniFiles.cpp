@@ -64,6 +64,10 @@ std::string GameIniText()
         { "NetworkDevice", "IpDrv.TcpNetDriver" },
         { "Language", "int" },
     });
+    // The game engine's own settings: single-player maps take checkpoints.
+    AddSection(Text, "Engine.GameEngine", {
+        { "bAllowCheckpoint", "True" },
+    });
     AddSection(Text, "IpDrv.TcpNetDriver", {
         { "NetServerMaxTickRate", "30" },
         { "LanServerMaxTickRate", "30" },

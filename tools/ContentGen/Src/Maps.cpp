@@ -123,6 +123,16 @@ namespace
         "DrawType=8|StaticMesh=StaticMesh'testleve2.CrateBox'|bStatic=True|bAcceptsProjectors=True|"
         "bCollideActors=True|bBlockKarma=False";
 
+    // A pawn that stands still on the floor and shows the character,
+    // animated by its animation sets: the set it names (AnimSetMaleA,
+    // Meshes.cpp) is handed to its mesh when the map loads, and its one
+    // locomotion set, current, loops that set's Idle while it stands.
+    const char* const IdlerProperties =
+        "DrawType=2|Mesh=SkeletalMesh'NpcMale.NpcMale'|Physics=1|bPhysicsAnimUpdate=True|m_bUseAnimDrivenPhysic=True|"
+        "m_aAnimSetNames=(\"AnimSetMaleA\")|m_aAnimationSets=((m_aAnimNames=(Idle)))|m_iCurrentAnimSet=0|"
+        "GroundSpeed=400.0|AccelRate=400.0|bCollideActors=True|bBlockActors=True|bBlockPlayers=True|bCollideWorld=True|"
+        "bIgnoreOutOfWorld=True";
+
     // After the level info, in this order.
     const FMapActor MapActors[] =
     {
@@ -165,6 +175,8 @@ namespace
         { "testleve2", "StaticMeshActor", 1536.0f, 1536.0f, 50.0f, ProjectedBoxProperties },
         // A flag on its vertex mesh, looping its two frames once play begins (FlagMesh.cpp).
         { "testleve2", ContentFlagClass, 512.0f, 768.0f, 0.0f, FlagProperties },
+        // The idle pawn that plays the character's animation set.
+        { "testleve2", "Pawn",         -512.0f, 1536.0f, 40.0f,  IdlerProperties },
     };
 
     /*-------------------------------------------------------------------------

@@ -20,6 +20,12 @@ UGameEngine::UGameEngine()
     PendingRecordMovie = "";
     DynStreamCurTime = -1.0f;
     DisplayShadow = 1;
+    // Whether checkpoints may be taken is a setting of the class, read from
+    // its section of the system ini as its config properties are; the
+    // native class reflects none of its flag bits, so it is read here.
+    UBOOL bAllow = 0;
+    if (GConfig && GetClass() && GConfig->GetBool(GetClass()->GetPathName(), "bAllowCheckpoint", bAllow))
+        bAllowCheckpoint = bAllow ? 1 : 0;
 }
 
 /*-----------------------------------------------------------------------------

@@ -63,6 +63,11 @@ void AActor::SerializeHardAttachment(FArchive& Ar)
 void AActor::Serialize(FArchive& Ar)
 {
     UObject::Serialize(Ar);
+    // The collision nodes an actor is filed in belong to the running level's
+    // hash: what a file holds of them (addresses cut to 32 bits) names
+    // nothing, and the level files its actors again once they are loaded.
+    if (Ar.IsLoading() && Ar.IsPersistent())
+        OctreeNodes.Empty();
     if (Ar.IsLoading() && bCorona)
     {
         DrawType = DT_None;

@@ -291,6 +291,7 @@ UBOOL UGameEngine::SaveCheckpoint(const TCHAR* Filename)
     GMeshServices->DropCheckpointAnims(GLevel);
     GIsCheckpointing = 0;
     bCheckpointAvailable = Result ? 1 : 0;
+    GLog->Logf(Result ? "Checkpoint saved to %s" : "Checkpoint not saved to %s", Filename);
     return Result;
 }
 
@@ -387,6 +388,7 @@ UBOOL UGameEngine::LoadCheckpoint(const TCHAR* Filename)
     if (APlayerController* const After = LocalPlayer(GLevel))
         AdaptDifficulty(After, NbDeathSinceLastCheckpoint);
     StopLogo();
+    GLog->Logf("Checkpoint loaded from %s", Filename ? Filename : DefaultCheckpointFile);
     return 1;
 }
 
