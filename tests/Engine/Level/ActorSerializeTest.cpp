@@ -179,3 +179,38 @@ TEST_F(ActorSerialize, ALoadedActorIsFiledInNoCollisionNode)
     ASSERT_FALSE(Reader.GetError());
     EXPECT_EQ(Loaded->OctreeNodes.Num(), 0);
 }
+
+// Projection records belong to the running level too: a receiver loads back
+// with no projections and a projector with no record, whatever addresses
+// the file holds.
+TEST_F(ActorSerialize, ALoadedActorHoldsNoProjectionRecords)
+{
+    AActor* const Source = Spawn();
+    AProjector* const Projector = (AProjector*)Level->SpawnActor(AProjector::StaticClass());
+    ASSERT_NE(Projector, nullptr);
+    // Addresses nothing reads: only the stored bytes matter.
+    Source->Projectors.AddItem((FProjectorRenderInfo*)(PTRINT)0x1000);
+    Source->StaticMeshProjectors.AddItem((FStaticProjectorInfo*)(PTRINT)0x2000);
+    FProjectorRenderInfo* const Kept = Projector->RenderInfo;
+    Projector->RenderInfo = (FProjectorRenderInfo*)(PTRINT)0x3000;
+    FNameIndexByteArchive Writer(0, 1), ProjectorWriter(0, 1);
+    Source->Serialize(Writer);
+    Projector->Serialize(ProjectorWriter);
+    Source->Projectors.Empty();
+    Source->StaticMeshProjectors.Empty();
+    Projector->RenderInfo = Kept;
+
+    AActor* const Loaded = Spawn();
+    FNameIndexByteArchive Reader(1, 1, Writer.Bytes);
+    Loaded->Serialize(Reader);
+    ASSERT_FALSE(Reader.GetError());
+    EXPECT_EQ(Loaded->Projectors.Num(), 0);
+    EXPECT_EQ(Loaded->StaticMeshProjectors.Num(), 0);
+
+    AProjector* const LoadedProjector = (AProjector*)Level->SpawnActor(AProjector::StaticClass());
+    ASSERT_NE(LoadedProjector, nullptr);
+    FNameIndexByteArchive ProjectorReader(1, 1, ProjectorWriter.Bytes);
+    LoadedProjector->Serialize(ProjectorReader);
+    ASSERT_FALSE(ProjectorReader.GetError());
+    EXPECT_EQ(LoadedProjector->RenderInfo, nullptr);
+}

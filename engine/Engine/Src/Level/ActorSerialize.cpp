@@ -67,7 +67,16 @@ void AActor::Serialize(FArchive& Ar)
     // hash: what a file holds of them (addresses cut to 32 bits) names
     // nothing, and the level files its actors again once they are loaded.
     if (Ar.IsLoading() && Ar.IsPersistent())
+    {
         OctreeNodes.Empty();
+        // Projection records are the running level's too: a checkpoint holds
+        // only their addresses. Emptied, the receiver has no projections and
+        // the projector no record until it attaches again.
+        Projectors.Empty();
+        StaticMeshProjectors.Empty();
+        if (AProjector* const Projector = Cast<AProjector>(this))
+            Projector->RenderInfo = nullptr;
+    }
     if (Ar.IsLoading() && bCorona)
     {
         DrawType = DT_None;
