@@ -537,32 +537,7 @@ INT FGDRenderInterface::SetSimpleMaterial(UMaterial* InMaterial, FModifierInfo& 
     UMaterial* Detail = nullptr;
     FLOAT DetailScale = 8.f;
     if (UTexture* const Texture = CheckMaterialGD<UTexture, MTF_Texture>(this, InMaterial, nullptr))
-    {
-        if (!R.ModifyFramebufferBlending)
-        {
-            if (Texture->bMasked)
-            {
-                R.ModifyFramebufferBlending = 1;
-                R.FrameBufferBlending = (R.ModifyColor && R.AlphaBlend) ? 2 : 0;
-                R.AlphaRef = 127;
-                R.ZWrite = R.ZTest = R.AlphaTest = 1;
-            }
-            else if (Texture->bAlphaTexture)
-            {
-                R.ModifyFramebufferBlending = 1;
-                R.FrameBufferBlending = 2;
-                R.ZWrite = 0;
-                R.ZTest = R.AlphaTest = 1;
-                R.AlphaRef = 0;
-            }
-            if (!R.ModifyColor)
-                R.TwoSided = Texture->bTwoSided;
-        }
-        if (Texture->bUnlit)
-            R.ForceUnlit = 1;
-        Detail = Texture->Detail;
-        DetailScale = Texture->DetailScale;
-    }
+        TakeTextureSettings(Texture, R, Detail, DetailScale);
 
     if (!HandleCombinedMaterial(InMaterial, R, 0, 0))
         return 0;

@@ -99,3 +99,8 @@ inline void SetBlendAndFog(FGCNRenderInterface& RI, const FGCNBlend& Blend, GXLo
     RI.bOverrideFogColor = 1;
     RI.OverriddenFogColor = Blend.Fog == FOG_Grey ? FColor(127, 127, 127, 0) : FColor(0, 0, 0, 0);
 }
+
+// What a plain texture asks of the draw, set immediately or recorded: the
+// frame-buffer blend its mask or alpha gives (unless a modifier chose one),
+// sidedness, unlit, and its detail texture with that texture's scale.
+void TakeTextureSettings(const UTexture* Texture, FModifierInfo& R, UMaterial*& Detail, FLOAT& DetailScale);
