@@ -467,7 +467,7 @@ void RenderStaticMesh_GCNDL(FDynamicActor* Owner, FLevelSceneNode* SceneNode, FD
         }
     }
     // Static projections that are over are freed here; the batches that draw
-    // the others belong to the projector batch lists (TODO #87).
+    // the others belong to the projector batch lists (TODO #93: queued into them once the batch step lands here).
     TArray<FStaticProjectorInfo*>& Static = Actor->StaticMeshProjectors;
     for (INT i = 0; i < Static.Num();)
     {
