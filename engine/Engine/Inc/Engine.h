@@ -75,3 +75,5 @@
 #include "ProjectorPrimitive.h"
 #include "ProjectorBatches.h"
 #include "TriangleClipper.h"
+// The render device that draws nothing.
+#include "NullRenderDevice.h"

@@ -224,6 +224,11 @@ public:
     virtual ETexClampMode GetVClamp() = 0;
 };
 
+// Frees a texture's GPU-ready texel block (null is allowed); the texture's
+// own pointer is the caller's to clear.
+void FreeInternalTextureData(void* Data);
+
+
 class FTexture : public FBaseTexture
 {
 public:

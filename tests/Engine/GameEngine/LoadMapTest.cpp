@@ -494,3 +494,20 @@ TEST(LoadMap, AMapChangeDropsEveryPoseSlot)
         EXPECT_EQ(GSkeletalMeshDataPool->pFindAssociatedData(Owner), nullptr);
     });
 }
+
+// A map change frees the GPU-ready copy of every texture, made again when
+// next drawn.
+TEST(LoadMap, AMapChangeFreesEveryTexturesGpuCopy)
+{
+    RunInFreshProcess([] {
+        FMapWorld W;
+        ASSERT_NE(W.Load("Entry.qnr"), nullptr);
+        UTexture* const Texture = ConstructObject<UTexture>(UTexture::StaticClass());
+        Texture->AddToRoot();
+        ASSERT_NE(Texture->GetRenderInterface(), nullptr);
+        Texture->GetRenderInterface()->gcnTexture = appMalloc(64, "test texels");
+        ASSERT_NE(W.Load("Start.qnr"), nullptr);
+        EXPECT_EQ(Texture->GetRenderInterface()->gcnTexture, nullptr);
+        Texture->RemoveFromRoot();
+    });
+}

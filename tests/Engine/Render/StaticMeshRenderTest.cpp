@@ -227,6 +227,63 @@ TEST_F(StaticMeshRender, ProjectionsThatAreOverAreDroppedAndFadingOnesDrawAtThei
     Ending->RemoveReference();
 }
 
+// Live static projections go to the view's projector batches: two that
+// share materials, blending and flags share a batch, other flags open
+// another; a batch that has reached 100,000 vertex bytes takes no more.
+TEST_F(StaticMeshRender, LiveStaticProjectionsAreQueuedIntoBatches)
+{
+    FDynamicActor* const Owner = Actor->GetActorRenderData();
+    PC->ShowFlags = 0x20000000;
+    Info->TimeSeconds = 10.f;
+    FMemMark Mark(GSceneMem);
+    TList<FProjectorRenderBatch*>* const SavedList = GProjectorBatchList;
+    GProjectorBatchList = nullptr;
+
+    auto Fixed = [&](DWORD Flags, INT NumVertices) {
+        FStaticProjectorInfo* const F = new FStaticProjectorInfo();
+        F->RenderInfo = new FProjectorRenderInfo();
+        F->RenderInfo->ProjectorFlags = Flags;
+        F->Vertices.AddZeroed(NumVertices);
+        F->Indices.AddZeroed(3);
+        Actor->StaticMeshProjectors.AddItem(F);
+        return F;
+    };
+    FStaticProjectorInfo* const A = Fixed(0, 3);
+    FStaticProjectorInfo* const B = Fixed(0, 4);
+    FStaticProjectorInfo* const C = Fixed(1, 3);
+    FLevelSceneNode N = Node();
+    RenderStaticMesh_GCNDL(Owner, &N, nullptr, nullptr, RI);
+
+    std::vector<FProjectorRenderBatch*> Batches;
+    for (TList<FProjectorRenderBatch*>* L = GProjectorBatchList; L; L = L->Next)
+        Batches.push_back(L->Element);
+    ASSERT_EQ(Batches.size(), 2u);
+    FProjectorRenderBatch* const Shared = Batches[1];
+    ASSERT_EQ(Shared->NumPrimitives, 2);
+    EXPECT_EQ(((FStaticProjectorPrimitive*)Shared->Primitive(0))->ProjectorInfo, A);
+    EXPECT_EQ(((FStaticProjectorPrimitive*)Shared->Primitive(1))->ProjectorInfo, B);
+    EXPECT_EQ(Shared->VertexBufferSize, 7 * 28);
+    EXPECT_EQ(Shared->IndexBufferSize, 2 * 3 * 2);
+    ASSERT_EQ(Batches[0]->NumPrimitives, 1);
+    EXPECT_EQ(((FStaticProjectorPrimitive*)Batches[0]->Primitive(0))->ProjectorInfo, C);
+    EXPECT_EQ(Actor->StaticMeshProjectors.Num(), 3) << "live projections stay on the actor";
+
+    // The next frame: the shared batch is full, so its two go to a new one.
+    Shared->VertexBufferSize = 100000;
+    Info->TimeSeconds = 10.5f;
+    RenderStaticMesh_GCNDL(Owner, &N, nullptr, nullptr, RI);
+    ASSERT_NE(GProjectorBatchList->Element, Shared);
+    EXPECT_EQ(GProjectorBatchList->Element->ProjectorFlags, 0);
+    EXPECT_EQ(GProjectorBatchList->Element->NumPrimitives, 2);
+    EXPECT_EQ(Shared->NumPrimitives, 2);
+
+    for (FStaticProjectorInfo* F : Actor->StaticMeshProjectors)
+        FStaticProjectorInfo::Release(F);
+    Actor->StaticMeshProjectors.Empty();
+    GProjectorBatchList = SavedList;
+    Mark.Pop();
+}
+
 // Sorted from a viewpoint: the farthest triangle first, indices shifted to
 // the buffer's first vertex; the copy a caller asks for is freed with it.
 TEST_F(StaticMeshRender, ASortedSectionComesFarthestTriangleFirst)

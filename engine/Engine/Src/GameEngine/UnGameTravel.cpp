@@ -212,9 +212,28 @@ void UGameEngine::NotifyLevelChange()
     GDemoPlayback = GPendingLevel && GNetServices->IsDemoPlayPendingLevel(GPendingLevel);
 }
 
+namespace
+{
+    void ReleaseTextureData(FBaseTexture* Texture)
+    {
+        if (!Texture || !Texture->gcnTexture)
+            return;
+        FreeInternalTextureData(Texture->gcnTexture);
+        Texture->gcnTexture = nullptr;
+    }
+}
+
+// A map change: the recorded lists go, and so does every texture's GPU-ready
+// copy; both are made again when next drawn.
 void UGameEngine::DestroyDisplayLists()
 {
     GRenderServices->DestroyDisplayLists();
+    for (TObjectIterator<UTexture> It; It; ++It)
+        ReleaseTextureData(It->GetRenderInterface());
+    for (INT i = 0; i < SHADOW_TEXTURES && ShadowTextures; i++)
+        if (UBitmapMaterial* const Shadow = Cast<UBitmapMaterial>(ShadowTextures[i]))
+            ReleaseTextureData(Shadow->GetRenderInterface());
+    ReleaseTextureData(LinearAttenuationTexture);
 }
 
 void UGameEngine::MatchViewportsToActors(ULevel* Level, const FString& MenuClassName)

@@ -55,10 +55,15 @@ void FRawIndexBuffer::GetContents(void* Dest)
         appMemcpy(Dest, Indices.GetData(), GetSize());
 }
 
+void FreeInternalTextureData(void* Data)
+{
+    if (Data)
+        appFree(Data);
+}
+
 FBaseTexture::~FBaseTexture()
 {
-    if (gcnTexture)
-        appFree(gcnTexture);
+    FreeInternalTextureData(gcnTexture);
     gcnTexture = nullptr;
 }
 

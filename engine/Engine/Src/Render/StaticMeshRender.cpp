@@ -466,14 +466,19 @@ void RenderStaticMesh_GCNDL(FDynamicActor* Owner, FLevelSceneNode* SceneNode, FD
             DrawSectionProjections(Owner, SceneNode, Info, RI);
         }
     }
-    // Static projections that are over are freed here; the batches that draw
-    // the others belong to the projector batch lists (TODO #93: queued into them once the batch step lands here).
+    // Static projections: those that are over are freed, the others are
+    // queued into the view's projector batches, which draw them later in the
+    // frame one call per material.
     TArray<FStaticProjectorInfo*>& Static = Actor->StaticMeshProjectors;
     for (INT i = 0; i < Static.Num();)
     {
         FStaticProjectorInfo* const Info = Static(i);
         if (Info && Info->RenderInfo && Info->RenderInfo->UpdateForTime(Now))
         {
+            FProjectorRenderInfo* const R = Info->RenderInfo;
+            FProjectorRenderBatch* const Batch =
+                FindProjectorBatch(Info->BaseMaterial, R->Material, R->FrameBufferBlendingOp, (INT)R->ProjectorFlags);
+            Batch->AddPrimitive(new (GSceneMem) FStaticProjectorPrimitive(Info));
             i++;
             continue;
         }
