@@ -911,3 +911,23 @@ TEST_F(ContentGenTest, TheStartMapsIdlePawnNamesItsSetAndThePlayerControllerItsS
         }
     });
 }
+
+// The start map's light loads back as a corona light: no sprite of its own,
+// shown, its first skin a texture, and in full brightness.
+TEST_F(ContentGenTest, TheStartMapsLightLoadsBackAsACoronaLight)
+{
+    CheckStartLevel([](ULevel* Level) {
+        ALight* Light = nullptr;
+        for (INT i = 0; i < Level->Actors.Num() && !Light; i++)
+            Light = Cast<ALight>(Level->Actors(i));
+        ASSERT_NE(Light, nullptr);
+        EXPECT_TRUE(Light->bCorona);
+        EXPECT_EQ(Light->DrawType, DT_None);
+        EXPECT_FALSE(Light->bHidden);
+        ASSERT_EQ(Light->Skins.Num(), 1);
+        ASSERT_NE(Cast<UTexture>(Light->Skins(0)), nullptr);
+        EXPECT_STREQ(Light->Skins(0)->GetName(), "RoomStripes");
+        EXPECT_EQ(Light->ScaleStaticBrightness, 1.0f);
+        EXPECT_EQ(Light->MaxCoronaSize, 1000.0f);
+    });
+}

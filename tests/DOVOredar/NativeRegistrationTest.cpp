@@ -54,3 +54,30 @@ TEST(NativeRegistration, LookupsFollowTheClassOrder)
         EXPECT_STREQ(*GAMECONTENT_DoDumpPlayerStats, "DoDumpPlayerStats");
     });
 }
+
+// The cut-scene sub-actions, the subtitle actor and the animation constants
+// register at their rows, with the engine's classes.
+TEST(NativeRegistration, TheCutSceneEffectClassesRegisterAtTheirRows)
+{
+    RunInFreshProcess([] {
+        StartObjectSystem();
+        RegisterNativeClasses();
+        auto Find = [](const char* Name) { return (UClass*)UObject::StaticFindObject(UClass::StaticClass(), OUTER_Any, Name); };
+        UClass* const Base = Find("MatSubAction");
+        ASSERT_NE(Base, nullptr);
+        for (const char* Name : { "SubActionFade", "SubActionTrigger", "SubActionFOV", "SubActionCameraShake",
+                                  "SubActionOrientation", "SubActionGameSpeed", "SubActionSceneSpeed",
+                                  "SubActionSubTitle" })
+        {
+            UClass* const Class = Find(Name);
+            ASSERT_NE(Class, nullptr) << Name;
+            EXPECT_EQ(Class->GetSuperClass(), Base) << Name;
+        }
+        UClass* const Subtitles = Find("SceneSubtitles");
+        ASSERT_NE(Subtitles, nullptr);
+        EXPECT_EQ(Subtitles->GetSuperClass(), AInfo::StaticClass());
+        EXPECT_LT(Find("SubActionFade")->GetIndex(), Subtitles->GetIndex());
+        EXPECT_NE(Find("AnimConstants"), nullptr);
+        EXPECT_NE(FindEngineASceneSubtitlesNative("intASceneSubtitlesexecProcessEvent"), nullptr);
+    });
+}

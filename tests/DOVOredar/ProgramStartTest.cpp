@@ -443,8 +443,6 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         "GCNRender.SetParticleMaterial", "GCNRender.SetProjectorMaterial",
         // Meshes and animation: not built yet.
         "Mesh.PlayReplicatedAnim",
-        "Mesh.SetLipSyncMood", "Mesh.SetLipSyncTarget", "Mesh.SetPlayingLipSync",
-        "Mesh.StartLipSync", "Mesh.StopLipSync",
         // The network and demo drivers: not built yet.
         "Net.CloseControlChannel", "Net.CloseNetLinks", "Net.Delete", "Net.DeleteDrivers", "Net.DetachDrivers",
         "Net.Error", "Net.HasNetDriver", "Net.IsDemoPlayPendingLevel", "Net.IsDemoPlayback", "Net.IsLonePlayer",

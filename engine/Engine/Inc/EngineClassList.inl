@@ -216,9 +216,21 @@ ENGINE_CLASS(UMatAction,             UMatObject,            0,                  
 ENGINE_CLASS(UActionMoveCamera,      UMatAction,            ClassFlags_Config,                                "System")
 ENGINE_CLASS(UActionPause,           UMatAction,            0,                                                "System")
 ENGINE_CLASS(UMatSubAction,          UMatObject,            0,                                                "System")
+ENGINE_CLASS(USubActionFade,         UMatSubAction,         0,                                                "System")
+ENGINE_CLASS(USubActionTrigger,      UMatSubAction,         0,                                                "System")
+ENGINE_CLASS(USubActionFOV,          UMatSubAction,         0,                                                "System")
+ENGINE_CLASS(USubActionCameraShake,  UMatSubAction,         0,                                                "System")
+ENGINE_CLASS(USubActionOrientation,  UMatSubAction,         0,                                                "System")
+ENGINE_CLASS(USubActionGameSpeed,    UMatSubAction,         0,                                                "System")
+ENGINE_CLASS(USubActionSceneSpeed,   UMatSubAction,         0,                                                "System")
+ENGINE_CLASS(USubActionSubTitle,     UMatSubAction,         0,                                                "System")
+ENGINE_CLASS(ASceneSubtitles,        AInfo,                 0,                                                "System")
 ENGINE_CLASS(AMatDemoActor,          AActor,                0,                                                "System")
 ENGINE_CLASS(ALookTarget,            AKeypoint,             0,                                                "System")
 ENGINE_CLASS(UMeshObject,            UObject,               0,                                                "System")
+
+// The animation channel numbers of faces, which script defines.
+ENGINE_CLASS(UAnimConstants,         UObject,               0,                                                "System")
 
 // The notifies animation sequences carry.
 ENGINE_CLASS(UAnimNotify,            UObject,               0,                                                "System")

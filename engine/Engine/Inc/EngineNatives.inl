@@ -80,7 +80,7 @@
     C(AWeapon,            Native,  Engine) \
     C(APattern,           StandIn, Engine) \
     C(UKParamsCollision,  Native,  Engine) \
-    C(ASceneSubtitles,    StandIn, Engine) \
+    C(ASceneSubtitles,    Native,  Engine) \
     C(AGameStats,         StandIn, Engine) \
     C(AFileLog,           StandIn, Engine)
 
@@ -593,7 +593,7 @@
     N(UKParamsCollision, CalcContactRegion, NATIVE_ByName, Physics,      Call, Body)
 
 #define ENGINE_NATIVES_ASceneSubtitles(N) \
-    N(ASceneSubtitles, ProcessEvent, NATIVE_ByName, ContentCache, Call, Stub)
+    N(ASceneSubtitles, ProcessEvent, NATIVE_ByName, ContentCache, Call, Body)
 
 #define ENGINE_NATIVES_AGameStats(N) \
     N(AGameStats, GetMapFileName,     NATIVE_ByName, ContentCache, Call, Stub) \

@@ -355,6 +355,8 @@ class ULevel : public ULevelBase
     virtual void ShrinkLevel() {}
     virtual void CompactActors();
     virtual UBOOL DestroyActor(AActor* ThisActor, UBOOL bNetForce = 0);
+    // The actor's place in Actors; one not listed is a fatal error.
+    INT GetActorIndex(AActor* Actor);
     virtual void CleanupDestroyed(UBOOL bForce);
     virtual AActor* SpawnActor(UClass* Class, FName InName = NAME_None, FVector Location = FVector(0.f, 0.f, 0.f),
                                FRotator Rotation = FRotator(0, 0, 0), AActor* Template = nullptr,

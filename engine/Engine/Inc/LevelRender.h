@@ -14,6 +14,7 @@
 
 #include "Core.h"
 #include "RenderResources.h"
+#include "Corona.h"
 
 class AActor;
 class FDynamicActor;
@@ -209,18 +210,6 @@ struct FPoly;
 class UViewport;
 class FVisibilityVolume;
 
-// The light actors whose coronas the outermost view draws.
-struct FCoronaRender
-{
-    enum { MaxVisible = 64 };
-    AActor* VisibleLights[MaxVisible] = {};
-    INT     iVisible = 0;
-
-    // Listed once; the count wraps past the last slot.
-    void AddVisibleLight(AActor* Light);
-    void Reset();
-};
-extern FCoronaRender GCoronaRender;
 
 extern FRenderState* RootRenderState;
 extern DWORD CurrentVisibilityTag;

@@ -73,13 +73,101 @@ class UActionPause : public ENGINE_SUPER(UActionPause)
     DECLARE_ENGINE_CLASS(UActionPause)
 };
 
+// A timed effect of a cut-scene's action. Its window, in scene fractions,
+// is laid out when the scene starts; each frame of the scene advances its
+// status and, while it runs (and once more on the first frame past its
+// window), applies its effect.
 class UMatSubAction : public ENGINE_SUPER(UMatSubAction)
 {
     DECLARE_ENGINE_CLASS(UMatSubAction)
+    void PostEditChange() override;
     // Advances Status for the scene fraction Pct: 0 when the sub-action
     // has just expired (its last update was the previous one), else 1.
     virtual UBOOL Update(FLOAT Pct, ASceneManager* Scene);
-    UBOOL IsRunning() const { return Status == SASTATUS_Running || Status == SASTATUS_Ending; }
+    // One line on the sub-action for the statistics view.
+    virtual FString GetStatString();
+    virtual UBOOL IsRunning();
+    // The name of the status, or "Unknown".
+    FString GetStatusDesc();
+
+protected:
+    // How far into its window the sub-action is: 0.0001 to 1, and 1 once it ends.
+    FLOAT RampPct(FLOAT Pct) const;
+};
+
+class USubActionFade : public ENGINE_SUPER(USubActionFade)
+{
+    DECLARE_ENGINE_CLASS(USubActionFade)
+    UBOOL Update(FLOAT Pct, ASceneManager* Scene) override;
+    FString GetStatString() override;
+};
+
+class USubActionTrigger : public ENGINE_SUPER(USubActionTrigger)
+{
+    DECLARE_ENGINE_CLASS(USubActionTrigger)
+    UBOOL Update(FLOAT Pct, ASceneManager* Scene) override;
+    FString GetStatString() override;
+};
+
+class USubActionFOV : public ENGINE_SUPER(USubActionFOV)
+{
+    DECLARE_ENGINE_CLASS(USubActionFOV)
+    UBOOL Update(FLOAT Pct, ASceneManager* Scene) override;
+    FString GetStatString() override;
+};
+
+class USubActionCameraShake : public ENGINE_SUPER(USubActionCameraShake)
+{
+    DECLARE_ENGINE_CLASS(USubActionCameraShake)
+    UBOOL Update(FLOAT Pct, ASceneManager* Scene) override;
+    FString GetStatString() override;
+};
+
+class USubActionOrientation : public ENGINE_SUPER(USubActionOrientation)
+{
+    DECLARE_ENGINE_CLASS_WITH_CONSTRUCTOR(USubActionOrientation)
+    // The default orientation.
+    USubActionOrientation();
+    void PostLoad() override;
+    UBOOL Update(FLOAT Pct, ASceneManager* Scene) override;
+    FString GetStatString() override;
+    UBOOL IsRunning() override;
+};
+
+class USubActionGameSpeed : public ENGINE_SUPER(USubActionGameSpeed)
+{
+    DECLARE_ENGINE_CLASS(USubActionGameSpeed)
+    UBOOL Update(FLOAT Pct, ASceneManager* Scene) override;
+    FString GetStatString() override;
+};
+
+class USubActionSceneSpeed : public ENGINE_SUPER(USubActionSceneSpeed)
+{
+    DECLARE_ENGINE_CLASS(USubActionSceneSpeed)
+    UBOOL Update(FLOAT Pct, ASceneManager* Scene) override;
+    FString GetStatString() override;
+};
+
+class USubActionSubTitle : public ENGINE_SUPER(USubActionSubTitle)
+{
+    DECLARE_ENGINE_CLASS(USubActionSubTitle)
+    UBOOL Update(FLOAT Pct, ASceneManager* Scene) override;
+    FString GetStatString() override;
+};
+
+// A subtitle mode. Mode 0 steps to the next line; the names and meanings of
+// the others belong to script.
+enum ESST_Mode : BYTE {};
+
+// The subtitle lines of a cut-scene and the one shown now; script draws them.
+class ASceneSubtitles : public ENGINE_SUPER(ASceneSubtitles)
+{
+    DECLARE_ENGINE_CLASS(ASceneSubtitles)
+    DECLARE_ENGINE_NATIVES(ASceneSubtitles)
+    // The script event of the object system stays reachable beside the subtitle step.
+    using UObject::ProcessEvent;
+    // Mode 0 moves to the next line (unchecked against the lines there are); other modes do nothing.
+    void ProcessEvent(ESST_Mode Mode);
 };
 
 class AMatDemoActor : public ENGINE_SUPER(AMatDemoActor)
@@ -95,6 +183,11 @@ class ALookTarget : public ENGINE_SUPER(ALookTarget)
 class UMeshObject : public ENGINE_SUPER(UMeshObject)
 {
     DECLARE_ENGINE_CLASS(UMeshObject)
+};
+
+class UAnimConstants : public ENGINE_SUPER(UAnimConstants)
+{
+    DECLARE_ENGINE_CLASS(UAnimConstants)
 };
 
 class ASceneManager : public ENGINE_SUPER(ASceneManager)

@@ -92,3 +92,36 @@
 #define FIELDS_AMatDemoActor(F)
 #define FIELDS_ALookTarget(F)
 #define FIELDS_UMeshObject(F)
+
+#define FIELDS_USubActionFade(F) \
+    F(Struct, FColor, FadeColor) \
+    F(BitsBegin) F(Bit, bFadeOut) \
+    F(BitsEnd)
+
+#define FIELDS_USubActionTrigger(F) \
+    F(Name, EventName)
+
+#define FIELDS_USubActionFOV(F) \
+    F(Struct, FRange, FOV)
+
+#define FIELDS_USubActionCameraShake(F) \
+    F(Struct, FRangeVector, Shake)
+
+#define FIELDS_USubActionOrientation(F) \
+    F(Struct, FOrientation, CamOrientation)
+
+#define FIELDS_USubActionGameSpeed(F) \
+    F(Struct, FRange, GameSpeed)
+
+#define FIELDS_USubActionSceneSpeed(F) \
+    F(Struct, FRange, SceneSpeed)
+
+#define FIELDS_USubActionSubTitle(F) \
+    F(Byte, SubTitleMode)
+
+#define FIELDS_ASceneSubtitles(F) \
+    F(ArrStr, SubTitles) \
+    F(Int, CurrentIndex)
+
+// The channel numbers are script's own properties, read by name.
+#define FIELDS_UAnimConstants(F)

@@ -359,23 +359,70 @@ struct LipSyncPoseInfo
     FLOAT m_fBlendingTime = 0.f;
 };
 
+// The blink state of a lip-sync controller.
+struct BlinkInfo
+{
+    FName m_oBlinkName = NAME_None;     // none until a mood is set
+    FLOAT m_fLatestBlink = 0.f;         // controller time of the last blink
+    FLOAT m_fBlinkFrequency = 0.f;      // seconds between blinks
+};
+
+// The pose a lip-sync target asks for.
+struct TargetInfo
+{
+    FName m_oAnimName = NAME_None;
+    FLOAT m_fPower = 0.f;               // handed out as the pose's frame
+    BYTE  m_bBlendIn = 0;
+};
+
+// The face sequence of a sex, mouth shape and mood: "FEM_"/"MAL_", "Face_",
+// the mood's piece and the shape's piece. Values outside the enumerations
+// add nothing.
+FString GetAnimationName(bool bFemale, ELipSync_MouthType MouthType, ELipSync_Mood Mood);
+// The pose of a mouth shape in a mood: its sequence, its frame and whether
+// the face blends into it.
+void GetVisemeTargetInfo(TargetInfo* Target, bool bFemale, ELipSync_MouthType MouthType, ELipSync_Mood Mood);
+
 // Turns mouth shapes, mood and sex into face poses; one per speaking
-// instance, made by the mesh tools' NewLipSyncController. The base never
-// becomes active, so an instance holding one keeps a still face.
+// instance, made by the mesh tools' NewLipSyncController. A target shape
+// is shown for its duration, the mood's rest pose between targets, and
+// blinks come at the mood's rhythm with a random spread.
 class LipSyncController
 {
 public:
-    virtual ~LipSyncController() {}
-    virtual void Start() {}
-    virtual void Stop() {}
-    virtual UBOOL bIsActive() const { return 0; }
-    virtual void SetPlayingLipSync(bool bPlaying) {}
-    virtual void SetFemale(bool bFemale) {}
-    virtual void SetLipSyncTarget(ELipSync_MouthType Mouth, INT Duration) {}
-    virtual void SetLipSyncMood(ELipSync_Mood Mood, FName AnimSequence) {}
-    virtual void Update(FLOAT DeltaSeconds) {}
-    virtual LipSyncPoseInfo GetPoseInfo() { return LipSyncPoseInfo(); }
-    virtual void CountMem(FCountMem& Count) { Count.Add(sizeof(LipSyncController)); }
+    ELipSync_MouthType m_eTargetMouthType;
+    ELipSync_Mood      m_eTargetMood;
+    FLOAT              m_fTargetMouthStartTime;
+    FLOAT              m_fTargetMouthEndTime;
+    FLOAT              m_fCurrentTime;          // the controller's clock, seconds
+    BYTE               m_bIsFemale;
+    BYTE               m_bIsPlaying;            // a target shape is shown
+    BYTE               m_bIsActive;
+    BYTE               m_bTargetJustChanged;    // a new target since the last pose query
+    FName              m_oWaitingAnimName;      // the sequence given with the last mood
+    INT                m_iAnimChannel;
+    INT                m_iBlinkChannel;
+    BlinkInfo*         m_poBlinkInfo;           // owned
+    TargetInfo*        m_poTargetInfo;          // owned
+
+    // Closed mouth, neutral female face, inactive; the channels are the
+    // script's animation constants.
+    LipSyncController();
+    virtual ~LipSyncController();
+    virtual void Start();
+    virtual void Stop();
+    virtual UBOOL bIsActive() const;
+    virtual void SetPlayingLipSync(bool bPlaying);
+    virtual void SetFemale(bool bFemale);
+    // A new target shown for Duration hundredths of a second.
+    virtual void SetLipSyncTarget(ELipSync_MouthType Mouth, INT Duration);
+    virtual void SetLipSyncMood(ELipSync_Mood Mood, FName AnimSequence);
+    virtual void Update(FLOAT DeltaSeconds);
+    virtual LipSyncPoseInfo GetPoseInfo();
+    virtual void CountMem(FCountMem& Count);
+
+    LipSyncController(const LipSyncController&) = delete;
+    LipSyncController& operator=(const LipSyncController&) = delete;
 };
 
 // A constraint box of an IK chain. Flag bits: 1 = constrain the middle bone

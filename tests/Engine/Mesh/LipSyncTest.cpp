@@ -174,3 +174,104 @@ TEST_F(LipSync, AFemalePawnsFaceUsesTheFemaleFaceBones)
     EXPECT_FLOAT_EQ(Data->m_afSmoothTimers[skm_ESmoothTimerType_FemaleFaceBones], 0.15f);
     EXPECT_FLOAT_EQ(Data->m_afSmoothTimers[skm_ESmoothTimerType_FaceBones], 0.f);
 }
+
+/*-----------------------------------------------------------------------------
+    The controller.
+-----------------------------------------------------------------------------*/
+
+TEST_F(LipSync, SequenceNamesJoinSexFaceMoodAndShapeAndTargetsTakeTheMoodsPower)
+{
+    struct FName_ { bool bFemale; ELipSync_MouthType Mouth; ELipSync_Mood Mood; const char* Expected; };
+    const FName_ Names[] = {
+        { true, LSMT_Opened_A, LSMO_Joy, "FEM_Face_Joy_A" },
+        { false, LSMT_Blink, LSMO_Neutral, "MAL_Face_Standard_blink" },
+        { false, LSMT_Type, LSMO_Anger, "MAL_Face_Anger_type" },
+        { true, LSMT_Opened_Ai, LSMO_Sadness, "FEM_Face_Sad_An" },
+        { true, (ELipSync_MouthType)LSMT_MAX, (ELipSync_Mood)LSMO_MAX, "FEM_Face_" },
+    };
+    for (const FName_& N : Names)
+        EXPECT_EQ(GetAnimationName(N.bFemale, N.Mouth, N.Mood), FString(N.Expected)) << N.Expected;
+
+    TargetInfo Target;
+    GetVisemeTargetInfo(&Target, false, LSMT_Opened_O, LSMO_Fear);
+    EXPECT_EQ(Target.m_oAnimName, FName("MAL_Face_Fear_O", FNAME_Find));
+    EXPECT_FLOAT_EQ(Target.m_fPower, 0.28f);
+    EXPECT_TRUE(Target.m_bBlendIn);
+    GetVisemeTargetInfo(&Target, false, LSMT_Closed, LSMO_Neutral);
+    EXPECT_FLOAT_EQ(Target.m_fPower, 0.495f);
+    EXPECT_FALSE(Target.m_bBlendIn);
+}
+
+TEST_F(LipSync, ATargetHoldsFullThenHalfWeightForItsHundredthsOfASecondThenTheMoodsRestPoseShows)
+{
+    LipSyncController Controller;
+    EXPECT_FALSE(Controller.bIsActive());
+    Controller.Start();
+    EXPECT_TRUE(Controller.bIsActive());
+    Controller.SetFemale(false);
+    Controller.SetLipSyncMood(LSMO_Fear, Named("Scared"));
+    EXPECT_EQ(Controller.m_oWaitingAnimName, Named("Scared"));
+    Controller.SetLipSyncTarget(LSMT_Opened_O, 100);
+    EXPECT_FLOAT_EQ(Controller.m_fTargetMouthEndTime, 1.f);
+
+    LipSyncPoseInfo Pose = Controller.GetPoseInfo();
+    EXPECT_EQ(Pose.m_oAnimName, FName("MAL_Face_Fear_O", FNAME_Find));
+    EXPECT_FLOAT_EQ(Pose.m_fFrame, 0.28f);
+    EXPECT_EQ(Pose.m_iAlpha, 1.f);
+    EXPECT_TRUE(Pose.m_bActiveBlend);
+    EXPECT_FLOAT_EQ(Pose.m_fBlendingTime, 0.1f);
+    Controller.Update(0.4f);
+    Pose = Controller.GetPoseInfo();
+    EXPECT_EQ(Pose.m_iAlpha, 1.f);
+    EXPECT_FALSE(Pose.m_bActiveBlend);
+    EXPECT_EQ(Pose.m_fBlendingTime, 0.f);
+    Controller.Update(0.2f);
+    EXPECT_EQ(Controller.GetPoseInfo().m_iAlpha, 0.5f);
+    Controller.Update(0.5f);
+    EXPECT_FALSE(Controller.m_bIsPlaying);
+    Pose = Controller.GetPoseInfo();
+    EXPECT_EQ(Pose.m_oAnimName, FName("MAL_Face_Fear_type", FNAME_Find));
+    EXPECT_EQ(Pose.m_iAlpha, 1.f);
+    EXPECT_FLOAT_EQ(Pose.m_fFrame, 0.99f);
+
+    FCountMem Count;
+    const QWORD Before = Count.iCurrentSizeInBits;
+    Controller.CountMem(Count);
+    EXPECT_EQ(Count.iCurrentSizeInBits - Before, 32u);
+}
+
+TEST_F(LipSync, BlinksComeOnlyOnceAMoodNamesThemAndAreRescheduledAtRandom)
+{
+    LipSyncController Controller;
+    Controller.Update(4.5f);        // past the neutral mood's four seconds
+    EXPECT_EQ(Controller.GetPoseInfo().m_oBlinkName, NAME_None);
+
+    // Replaying the generator gives the expected schedule of each next blink.
+    for (INT Seed = 1; Seed <= 8; Seed++)
+    {
+        LipSyncController Blinker;
+        Blinker.SetLipSyncMood(LSMO_Anger, NAME_None);
+        Blinker.SetLipSyncTarget(LSMT_Closed, 1);       // the anger mood's three seconds
+        Blinker.Update(3.5f);
+        appRandInit(Seed);
+        const FLOAT First = appFrand(), Second = appFrand();
+        appRandInit(Seed);
+        EXPECT_EQ(Blinker.GetPoseInfo().m_oBlinkName, FName("FEM_Face_Anger_blink", FNAME_Find));
+        const FLOAT Expected = First < 0.3f ? 3.5f - 3.f + 0.8f : 3.5f + (Second - 0.5f);
+        EXPECT_FLOAT_EQ(Blinker.m_poBlinkInfo->m_fLatestBlink, Expected) << Seed;
+        EXPECT_EQ(Blinker.GetPoseInfo().m_oBlinkName, NAME_None) << Seed;     // the next one is not due yet
+    }
+}
+
+TEST_F(LipSync, TheEnginesMeshToolsMakeRealControllersSoFacesSpeak)
+{
+    GSkeletalMeshTools.NewLipSyncController = SavedFactory;
+    ASSERT_NE(GSkeletalMeshTools.NewLipSyncController, nullptr);
+    GMeshServices->StartLipSync(Actor);
+    ASSERT_NE(Instance->m_poLipSyncController, nullptr);
+    EXPECT_TRUE(Instance->m_poLipSyncController->bIsActive());
+    GMeshServices->SetLipSyncTarget(Actor, LSMT_Opened_A, 50);
+    EXPECT_TRUE(Instance->m_poLipSyncController->m_bIsPlaying);
+    GMeshServices->StopLipSync(Actor);
+    EXPECT_FALSE(Instance->m_poLipSyncController->bIsActive());
+}

@@ -364,3 +364,251 @@ TEST_F(MatineeTest, FinishInterpolationWaitsForTheEndOfTheScene)
     EXPECT_EQ(Viewer->StateFrame->LatentAction, 0);
     EXPECT_NEAR(Viewer->Location.X, 270.f, 0.01f);
 }
+
+/*-----------------------------------------------------------------------------
+    Sub-actions.
+-----------------------------------------------------------------------------*/
+
+namespace
+{
+
+// A player controller with the view fields its script class declares.
+class ASubActionTestPlayer : public APlayerController
+{
+    DECLARE_CLASS(ASubActionTestPlayer, APlayerController, 0, Engine)
+    FVector FlashScale = FVector(0.f, 0.f, 0.f);
+    FVector FlashFog = FVector(0.f, 0.f, 0.f);
+    FLOAT   FovAngle = 0.f;
+    ASubActionTestPlayer() {}
+    void StaticConstructor()
+    {
+        FNativeFieldDeclarer D(GetClass());
+        D.Struct("FlashScale", (INT)offsetof(ASubActionTestPlayer, FlashScale), 1, TNativeStruct<FVector>::Get());
+        D.Struct("FlashFog", (INT)offsetof(ASubActionTestPlayer, FlashFog), 1, TNativeStruct<FVector>::Get());
+        D.Plain<UFloatProperty>("FovAngle", (INT)offsetof(ASubActionTestPlayer, FovAngle), 1);
+    }
+};
+
+class SubActions : public MatineeTest
+{
+protected:
+    ASubActionTestPlayer* Player = nullptr;
+
+    void SetUp() override
+    {
+        MatineeTest::SetUp();
+        Player = Spawn<ASubActionTestPlayer>(FVector(0.f, 0.f, 500.f));
+        Scene->Viewer = Player;
+        Scene->SceneSpeed = 1.f;
+    }
+
+    // A sub-action whose window runs from Start to End of the scene.
+    template<class T> T* Windowed(FLOAT Start, FLOAT End)
+    {
+        T* const Sub = ConstructObject<T>(T::StaticClass(), UObject::GetTransientPackage());
+        Sub->PctStarting = Start;
+        Sub->PctEnding = End;
+        Sub->PctDuration = End - Start;
+        return Sub;
+    }
+
+    INT Triggers(const char* Event)
+    {
+        return (INT)std::count(SceneEvents().begin(), SceneEvents().end(), std::string("TriggerEvent:") + Event);
+    }
+};
+
+} // namespace
+
+IMPLEMENT_CLASS(ASubActionTestPlayer)
+
+TEST_F(SubActions, TheStatusWaitsPastTheStartRunsToTheEndInclusiveEndsOnceAndThenExpiresWithoutEffect)
+{
+    USubActionTrigger* const Sub = Windowed<USubActionTrigger>(0.2f, 0.5f);
+    Sub->EventName = FName("Boom", FNAME_Add);
+    struct FStep { FLOAT Pct; BYTE Status; UBOOL Result; INT Fired; };
+    const FStep Steps[] = {
+        { 0.2f, SASTATUS_Waiting, 1, 0 },    { 0.2001f, SASTATUS_Running, 1, 1 }, { 0.5f, SASTATUS_Running, 1, 2 },
+        { 0.5001f, SASTATUS_Ending, 1, 3 },  { 0.6f, SASTATUS_Expired, 0, 3 },
+    };
+    for (const FStep& S : Steps)
+    {
+        EXPECT_EQ(Sub->Update(S.Pct, Scene), S.Result) << S.Pct;
+        EXPECT_EQ(Sub->Status, S.Status) << S.Pct;
+        EXPECT_EQ(Triggers("Boom"), S.Fired) << S.Pct;
+    }
+    EXPECT_FALSE(Sub->IsRunning());
+    Sub->Status = 7;
+    EXPECT_EQ(Sub->GetStatusDesc(), FString("Unknown"));
+}
+
+TEST_F(SubActions, ATriggerFiresOnceWithoutDurationAndFourTimesOverAWindowOfThreeUpdates)
+{
+    USubActionTrigger* const Instant = Windowed<USubActionTrigger>(0.3f, 0.3f);
+    Instant->EventName = FName("Once", FNAME_Add);
+    USubActionTrigger* const Spanning = Windowed<USubActionTrigger>(0.2f, 0.5f);
+    Spanning->EventName = FName("Four", FNAME_Add);
+    for (const FLOAT Pct : { 0.25f, 0.35f, 0.45f, 0.55f, 0.65f, 0.75f })
+        for (USubActionTrigger* Sub : { Instant, Spanning })
+            if (Sub->Status != SASTATUS_Expired)
+                Sub->Update(Pct, Scene);
+    EXPECT_EQ(Triggers("Once"), 1);
+    EXPECT_EQ(Triggers("Four"), 4);
+}
+
+TEST_F(SubActions, FadesRampTheFlashAndEndAtExactlyOneOrZero)
+{
+    for (const UBOOL bOut : { 0, 1 })
+    {
+        USubActionFade* const Fade = Windowed<USubActionFade>(0.2f, 0.6f);
+        Fade->FadeColor = FColor(255, 51, 0, 7);
+        Fade->bFadeOut = bOut;
+        Fade->Update(0.4f, Scene);
+        EXPECT_NEAR(Player->FlashScale.X, 0.5f, 1e-5f);
+        EXPECT_EQ(Player->FlashFog, FVector(1.f, 0.2f, 0.f));
+        Fade->Update(0.61f, Scene);
+        EXPECT_EQ(Player->FlashScale.X, bOut ? 0.f : 1.f);
+        Player->FlashScale.X = 0.25f;
+        Fade->Update(0.7f, Scene);      // expires and leaves the flash alone
+        EXPECT_EQ(Player->FlashScale.X, 0.25f);
+    }
+
+    // A viewer that is not a player controller is not faded.
+    USubActionFade* const Fade = Windowed<USubActionFade>(0.2f, 0.6f);
+    Scene->Viewer = Spawn(FVector(0.f, 0.f, 0.f));
+    EXPECT_EQ(Fade->Update(0.3f, Scene), 1);
+    EXPECT_EQ(Fade->Status, SASTATUS_Running);
+}
+
+TEST_F(SubActions, RangesWithoutAStartTakeTheCurrentValueAndKeepItForTheNextPlay)
+{
+    Player->FovAngle = 90.f;
+    Info->TimeDilation = 1.f;
+    Scene->SceneSpeed = 2.f;
+    USubActionFOV* const Fov = Windowed<USubActionFOV>(0.f, 0.5f);
+    Fov->FOV = FRange(0.f, 30.f);
+    USubActionGameSpeed* const Game = Windowed<USubActionGameSpeed>(0.f, 0.5f);
+    Game->GameSpeed = FRange(0.f, 0.5f);
+    USubActionSceneSpeed* const Speed = Windowed<USubActionSceneSpeed>(0.f, 0.5f);
+    Speed->SceneSpeed = FRange(0.f, 4.f);
+    for (UMatSubAction* Sub : std::initializer_list<UMatSubAction*>{ Fov, Game, Speed })
+        Sub->Update(0.25f, Scene);
+    EXPECT_EQ(Fov->FOV.Min, 90.f);
+    EXPECT_FLOAT_EQ(Player->FovAngle, 60.f);
+    EXPECT_EQ(Game->GameSpeed.Min, 1.f);
+    EXPECT_FLOAT_EQ(Info->TimeDilation, 0.75f);
+    EXPECT_EQ(Speed->SceneSpeed.Min, 2.f);
+    EXPECT_FLOAT_EQ(Scene->SceneSpeed, 3.f);
+    for (UMatSubAction* Sub : std::initializer_list<UMatSubAction*>{ Fov, Game, Speed })
+        Sub->Update(0.6f, Scene);
+    EXPECT_EQ(Player->FovAngle, 30.f);
+    EXPECT_EQ(Info->TimeDilation, 0.5f);
+    EXPECT_EQ(Scene->SceneSpeed, 4.f);
+
+    // The next play starts from the captured values, not from the ends reached.
+    Fov->Status = Game->Status = Speed->Status = SASTATUS_Waiting;
+    for (UMatSubAction* Sub : std::initializer_list<UMatSubAction*>{ Fov, Game, Speed })
+        Sub->Update(0.25f, Scene);
+    EXPECT_FLOAT_EQ(Player->FovAngle, 60.f);
+    EXPECT_FLOAT_EQ(Info->TimeDilation, 0.75f);
+    EXPECT_FLOAT_EQ(Scene->SceneSpeed, 3.f);
+}
+
+TEST_F(SubActions, CameraShakeAddsItsDrawToTheScenesShakeOnEveryUpdateOfItsWindow)
+{
+    USubActionCameraShake* const Still = Windowed<USubActionCameraShake>(0.f, 0.5f);
+    Still->Shake = FRangeVector(FRange(0.f, 0.f), FRange(0.f, 0.f), FRange(0.f, 0.f));
+    USubActionCameraShake* const Pitch = Windowed<USubActionCameraShake>(0.f, 0.5f);
+    Pitch->Shake = FRangeVector(FRange(100.f, 100.f), FRange(0.f, 0.f), FRange(0.f, 0.f));
+    Scene->CameraShake = FVector(0.f, 0.f, 0.f);
+    Still->Update(0.1f, Scene);
+    EXPECT_EQ(Scene->CameraShake, FVector(0.f, 0.f, 0.f));
+    Pitch->Update(0.1f, Scene);
+    Pitch->Update(0.2f, Scene);
+    EXPECT_EQ(Scene->CameraShake, FVector(200.f, 0.f, 0.f));
+    EXPECT_EQ(Pitch->GetStatString(), FString());
+}
+
+TEST_F(SubActions, AnOrientationSkippedWithinOneFrameStillAppliesOnceAndExpires)
+{
+    USubActionOrientation* const Turn = Windowed<USubActionOrientation>(0.2f, 0.3f);
+    EXPECT_EQ(Turn->CamOrientation.CamOrientation, CAMORIENT_FacePath);
+    AActor* const Dolly = Spawn(FVector(100.f, 0.f, 500.f));
+    Turn->CamOrientation.CamOrientation = CAMORIENT_Dolly;
+    Turn->CamOrientation.DollyWith = Dolly;
+    Turn->CamOrientation.EaseInTime = 0.5f;
+    Player->Rotation = FRotator(0, 16384, 0);
+    EXPECT_EQ(Turn->Update(0.5f, Scene), 1);
+    EXPECT_EQ(Turn->Status, SASTATUS_Expired);
+    EXPECT_EQ(Scene->CamOrientation.CamOrientation, CAMORIENT_Dolly);
+    EXPECT_EQ(Scene->CamOrientation.StartingRotation, FRotator(0, 16384, 0));
+    EXPECT_EQ(Scene->DollyOffset, FVector(100.f, 0.f, 0.f));
+    EXPECT_FALSE(Scene->RotInterpolator.bDone);
+}
+
+TEST_F(SubActions, SubtitlesStepTheHudsSubtitleActorWhileTheWindowRuns)
+{
+    AHUD* const HUD = Spawn<AHUD>();
+    ASceneSubtitles* const Lines = Spawn<ASceneSubtitles>();
+    ASSERT_NE(HUD, nullptr);
+    ASSERT_NE(Lines, nullptr);
+    Player->myHUD = HUD;
+    USubActionSubTitle* const Next = Windowed<USubActionSubTitle>(0.2f, 0.5f);
+    USubActionSubTitle* const Other = Windowed<USubActionSubTitle>(0.2f, 0.5f);
+    Other->SubTitleMode = 1;
+    Next->Update(0.3f, Scene);      // no subtitle actor yet
+    EXPECT_EQ(Lines->CurrentIndex, 0);
+    HUD->SubTitles = Lines;
+    for (const FLOAT Pct : { 0.4f, 0.6f, 0.7f })
+        for (USubActionSubTitle* Sub : { Next, Other })
+            Sub->Update(Pct, Scene);
+    EXPECT_EQ(Lines->CurrentIndex, 2);  // running and ending; the mode-1 one changes nothing
+
+    // The subtitle step stands beside the object system's script event, which stays reachable.
+    void (ASceneSubtitles::*ScriptEvent)(UFunction*, void*, void*) = &ASceneSubtitles::ProcessEvent;
+    EXPECT_EQ(ScriptEvent, static_cast<void (UObject::*)(UFunction*, void*, void*)>(&UObject::ProcessEvent));
+    Lines->ProcessEvent((ESST_Mode)0);
+    EXPECT_EQ(Lines->CurrentIndex, 3);
+}
+
+TEST_F(SubActions, StatusTextsAreExactAndScriptTextIsNeverAFormat)
+{
+    const auto Base = [](UMatSubAction* Sub) {
+        Sub->Desc = "Kind %s%n";
+        Sub->Delay = 1.25f;
+        Sub->Duration = 2.f;
+        return Sub;
+    };
+    const char* const Head = "TYPE : Kind %s%n, Status : SASTATUS_Waiting, Delay : 1.2, Duration : 2.0";
+    UMatSubAction* const Plain = Base(Windowed<UMatSubAction>(0.f, 1.f));
+    EXPECT_EQ(Plain->GetStatString(), FString(Head));
+
+    USubActionFade* const Fade = (USubActionFade*)Base(Windowed<USubActionFade>(0.f, 1.f));
+    Fade->FadeColor = FColor(1, 2, 3, 4);
+    Fade->bFadeOut = 1;
+    EXPECT_EQ(Fade->GetStatString(), FString(Head) + "Fade [Out], Color : 1,2,3\n");
+    USubActionTrigger* const Trigger = (USubActionTrigger*)Base(Windowed<USubActionTrigger>(0.f, 1.f));
+    Trigger->EventName = FName("DoorOpen", FNAME_Add);
+    EXPECT_EQ(Trigger->GetStatString(), FString(Head) + ", Event : DoorOpen\n");
+    USubActionFOV* const Fov = (USubActionFOV*)Base(Windowed<USubActionFOV>(0.f, 1.f));
+    Fov->FOV = FRange(85.f, 40.25f);
+    EXPECT_EQ(Fov->GetStatString(), FString(Head) + ", Start : 85.0, End : 40.2\n");
+    USubActionGameSpeed* const Game = (USubActionGameSpeed*)Base(Windowed<USubActionGameSpeed>(0.f, 1.f));
+    Game->GameSpeed = FRange(1.f, 0.5f);
+    EXPECT_EQ(Game->GetStatString(), FString(Head) + ", Start : 1.0, End : 0.5\n");
+    USubActionSceneSpeed* const Speed = (USubActionSceneSpeed*)Base(Windowed<USubActionSceneSpeed>(0.f, 1.f));
+    Speed->SceneSpeed = FRange(2.f, 3.f);
+    EXPECT_EQ(Speed->GetStatString(), FString(Head) + ", Start : 2.0, End : 3.0\n");
+    USubActionSubTitle* const Sub = (USubActionSubTitle*)Base(Windowed<USubActionSubTitle>(0.f, 1.f));
+    Sub->SubTitleMode = 3;
+    EXPECT_EQ(Sub->GetStatString(), FString(Head) + ", SubTitleMode : 3\n");
+
+    USubActionOrientation* const Turn = (USubActionOrientation*)Base(Windowed<USubActionOrientation>(0.f, 1.f));
+    Turn->CamOrientation.EaseInTime = 0.5f;
+    EXPECT_EQ(Turn->GetStatString(), FString(Head) + ", Orientation : Face Path, EaseInTime : 0.5\n");
+    Turn->CamOrientation.CamOrientation = CAMORIENT_LookAtActor;
+    EXPECT_EQ(Turn->GetStatString(), FString(Head) + ", Orientation : Look at Actor, Actor : NULL, EaseInTime : 0.5\n");
+    Turn->CamOrientation.LookAt = Player;
+    EXPECT_EQ(Turn->GetStatString(),
+              FString(Head) + ", Orientation : Look at Actor, Actor : " + Player->GetName() + ", EaseInTime : 0.5\n");
+}

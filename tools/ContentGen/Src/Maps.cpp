@@ -94,9 +94,10 @@ namespace
     const char* const CrateProperties =
         "DrawType=8|StaticMesh=StaticMesh'testleve2.CrateBox'|bBlockKarma=True|Physics=13|KEnabled=True";
 
-    // The room's light pulses, redone every frame.
+    // The room's light pulses, redone every frame, and glows with a corona of the stripes.
     const char* const PulseLightProperties =
-        "LightType=2|LightPeriod=32|LightBrightness=200.0|LightRadius=16.0|bDynamicLight=True";
+        "LightType=2|LightPeriod=32|LightBrightness=200.0|LightRadius=16.0|bDynamicLight=True|"
+        "bCorona=True|Skins=(Texture'testleve2.RoomStripes')|ScaleStaticBrightness=1.0|MaxCoronaSize=1000.0";
     // The brush that holds the door portal's polygon: neither drawn nor colliding.
     const char* const PortalBrushProperties = "bHidden=True|bCollideActors=False|bBlockActors=False";
     // The door in the portal, open and at rest at its second key.

@@ -118,6 +118,7 @@ void ULevel::Destroy()
     if (ZoneIAConnectivity)
         appFree(ZoneIAConnectivity);
     ZoneIAConnectivity = nullptr;
+    GCoronaRender.Reset();
     delete pNovodexTriList;
     pNovodexTriList = nullptr;
     if (NetDriver)

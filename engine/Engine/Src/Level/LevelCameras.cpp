@@ -83,6 +83,7 @@ void ULevel::RememberActors()
 
 void ULevel::ReconcileActors()
 {
+    GCoronaRender.Reset();
     for (INT i = 0; i < Actors.Num(); i++)
         if (APlayerController* const Controller = Actors(i) ? Actors(i)->GetAPlayerController() : nullptr)
             Controller->Player = nullptr;

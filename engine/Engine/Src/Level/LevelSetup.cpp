@@ -61,6 +61,7 @@ void ULevel::BuildRenderData()
 
 void ULevel::DetailChange(INT NewDetailMode)
 {
+    GCoronaRender.Reset();
     if (GIsPixomatic)
         NewDetailMode = DM_Low;
     ALevelInfo* const Info = GetLevelInfo();

@@ -226,6 +226,14 @@ void ULevel::CompactActors()
         Actors.Remove(Write, Actors.Num() - Write);
 }
 
+INT ULevel::GetActorIndex(AActor* Actor)
+{
+    const INT Index = Actors.FindItemIndex(Actor);
+    if (Index == INDEX_NONE)
+        GError->Logf("Actor not found: %s", Actor ? Actor->GetFullName() : "None");
+    return Index;
+}
+
 void ULevel::CleanupDestroyed(UBOOL bForce)
 {
     if (!bForce)
@@ -243,6 +251,7 @@ void ULevel::CleanupDestroyed(UBOOL bForce)
     for (INT i = 0; i < Actors.Num(); i++)
         if (Actors(i))
             Actors(i)->DoCleanup();
+    GCoronaRender.CleanupDestroyed();
     const UBOOL bSlowRefChecking = Engine && Engine->bSlowRefChecking;
     if (bSlowRefChecking)
         for (AActor* Actor = FirstDeleted; Actor; Actor = Actor->Deleted)

@@ -335,5 +335,6 @@ FSkeletalMeshTools::FSkeletalMeshTools()
                      { Mesh->GenerateLodModel(Lod, Reduction, Display, MaxInfluences, bSlow); }),
     PatchSkinningStream([](FStaticLODModel& Model) { PatchSkinningStream_GCN(&Model); }),
     ComputeSkinVerts_GCN(&::ComputeSkinVerts_GCN),
-    ComputeSkinVertsWithFresnel_GCN(&::ComputeSkinVertsWithFresnel_GCN)
+    ComputeSkinVertsWithFresnel_GCN(&::ComputeSkinVertsWithFresnel_GCN),
+    NewLipSyncController([]() { return new LipSyncController; })
 {}

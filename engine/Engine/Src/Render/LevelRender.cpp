@@ -6,7 +6,6 @@
 #include "RenderMaterials.h"
 #include "ScriptFields.h"
 
-FCoronaRender GCoronaRender;
 FRenderState* RootRenderState = nullptr;
 DWORD CurrentVisibilityTag = 0;
 FLOAT CullDistanceFOVBias = 1.f;
@@ -263,8 +262,13 @@ void RenderInit(FLevelSceneNode* SceneNode, FRenderInterface* RI, FRenderState& 
     NextVisibilityTag(S.Level);
     APlayerController* const PC = ControllerOf(S);
     SetFOVBias(PC);
+    // The outermost view lists its corona lights afresh; the coronas themselves stay.
     if (!SceneNode->Parent)
-        GCoronaRender.Reset();
+    {
+        GCoronaRender.iVisible = 0;
+        for (AActor*& Light : GCoronaRender.VisibleLights)
+            Light = nullptr;
+    }
     RI->SetTransform(TT_WorldToCamera,
                      PC && PC->UseFixedVisibility ? PC->RenderWorldToCamera : SceneNode->WorldToCamera);
     RI->SetTransform(TT_CameraToScreen, SceneNode->GCNCameraToScreen);
@@ -474,6 +478,12 @@ void RenderTranslucentBSPAndActors(FLevelSceneNode* SceneNode, FRenderInterface*
             DeferredFog.To(S, ZoneInfoOf(S, Deferred[i]->Actor->Region.ZoneNumber));
         RenderActor(S, Deferred[i]);
     }
+    if (!SceneNode->Parent && (ShowFlagsOf(S) & SHOW_Coronas))
+    {
+        RI->PushState();
+        GCoronaRender.RenderCoronas(SceneNode, RI);
+        RI->PopState();
+    }
 }
 
 void RenderGlowPass(FLevelSceneNode* SceneNode, FRenderInterface* RI, FRenderState& S, AZoneInfo* ViewZoneInfo)
@@ -571,22 +581,6 @@ UBOOL DrawsChildrenFirst(const FRenderState& S)
     return !Device->UseStencil && !(GIsPixomatic && Device->SkyboxHack);
 }
 } // namespace
-
-void FCoronaRender::AddVisibleLight(AActor* Light)
-{
-    for (const AActor* const Listed : VisibleLights)
-        if (Listed == Light)
-            return;
-    VisibleLights[iVisible] = Light;
-    iVisible = (iVisible + 1) % MaxVisible;
-}
-
-void FCoronaRender::Reset()
-{
-    iVisible = 0;
-    for (AActor*& Light : VisibleLights)
-        Light = nullptr;
-}
 
 void AddOpaqueActor(FRenderState& S, FDynamicActor* DynamicActor)
 {
