@@ -15,7 +15,7 @@ TEST(EngineHooks, EveryRoomNamesItsDefaultsAndNoneOfItsBodies)
     const char* const Defaults[] = {
         "Pawn.ControllerButton", "Collision.KInitGameNovodex", "Collision.PrimitivePointCheck", "Mesh.MatchRefBone",
         "Mesh.CaptureCheckpointAnims", "Render.PointZone", "Render.RenderScene",
-        "Particle.CreateParticleMaterial", "Net.NewNetPendingLevel", "Net.Listen",
+        "Particle.EmitterDrawFlags", "Net.NewNetPendingLevel", "Net.Listen",
     };
     for (const char* Name : Defaults)
         EXPECT_TRUE(Listed(Name)) << Name;
