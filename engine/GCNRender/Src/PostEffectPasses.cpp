@@ -235,7 +235,8 @@ void FPostEffectManager::AddGodsRay()
     MaterialGodRayInit->SetIntensity(255.f);
     Renderer2D->DrawTile(0.f, 0.f, 1.f, 1.f, 0.f, 0.f, 1.f, 1.f, MaterialGodRayInit, White);
     CopyGlowRect();
-    GlowViewport();
+
+    // The zooms keep the inset viewport; their coordinates skip the one-texel frame to match.
 
     const FLOAT DU = U - 0.5f, DV = V - 0.5f;
     const FLOAT D = std::sqrt(DU * DU + DV * DV);
