@@ -237,7 +237,9 @@ namespace
     {
         switch (Plane)
         {
-        case 0:  return V.P[2] + V.P[3];            // near: depth -1
+        // near: depth -1, within the clipper's precision (an orthographic
+        // projection from near 1 puts z = 0 a rounding step past it)
+        case 0:  return V.P[2] + V.P[3] * (1.f + 1e-6f);
         case 1:  return -V.P[2];                    // far: depth 0
         case 2:  return GUARD * V.P[3] - V.P[0];
         case 3:  return GUARD * V.P[3] + V.P[0];

@@ -36,9 +36,11 @@ void gxrec::ResetState(GXTestState& S)
         Stage.Channel = GX_COLOR_NULL;
         Stage.Mode = 0xff;
     }
+    // The standard swap tables: RGBA, then red, green and blue each spread
+    // over R, G and B with the alpha kept.
     for (int Table = 0; Table < 4; Table++)
         for (int Chan = 0; Chan < 4; Chan++)
-            S.SwapTable[Table][Chan] = (uint8_t)Chan;
+            S.SwapTable[Table][Chan] = (uint8_t)(Table == 0 || Chan == 3 ? Chan : Table - 1);
     // Both colour channels unlit, taking the vertex colour, over a black
     // ambient and a white material register.
     for (GXTestChanCtrl& Chan : S.Chans)

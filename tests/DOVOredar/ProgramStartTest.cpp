@@ -439,8 +439,6 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         // The player controller's fields that join with the pawn code.
         "Controller.ClearForceFeedback", "Controller.CommandTargets", "Controller.IsSpaceFighter",
         "Controller.ProgressTimeOut",
-        // The render interface's particle and projector materials: not built yet.
-        "GCNRender.SetParticleMaterial", "GCNRender.SetProjectorMaterial",
         // Meshes and animation: not built yet.
         "Mesh.PlayReplicatedAnim",
         // The network and demo drivers: not built yet.
@@ -450,7 +448,7 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         "Net.SendJoin", "Net.ServerLink", "Net.StartDemoPlayback", "Net.StartDemoRecording", "Net.Tick",
         "Net.TrySkipFile", "Net.URL",
         // Particles and trails: not built yet.
-        "Particle.CreateParticleMaterial", "Particle.MeshSource",
+        "Particle.MeshSource",
         // Pawns: not built yet.
         "Pawn.ControllerButton", "Pawn.ControllerPawn", "Pawn.LocalPlayerControllers", "Pawn.ShootOrientation",
         "Pawn.ViewTarget",

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <unistd.h>
 
 namespace
@@ -144,4 +145,112 @@ TEST_F(LevelPictureTest, TheStartMapFromItsPlayerStartDrawsTheEastFloorIntoAPict
         }
     });
 }
+}
+
+namespace
+{
+// The frames' folder: under ASHGROVE_FRAMES when the run names one, else
+// under the test's own root.
+fs::path PostEffectFrames(const fs::path& Root)
+{
+    const char* const Named = std::getenv("ASHGROVE_FRAMES");
+    return (Named && *Named ? fs::path(Named) : Root / "frames") / "post-effects";
+}
+
+INT Luma(const GXColor& C) { return (77 * C.r + 150 * C.g + 29 * C.b) >> 8; }
+}
+
+TEST_F(LevelPictureTest, TheStartMapWithTheDefaultGlowAndAStrongerContrastIntoPictureFiles)
+{
+    Generate();
+    const fs::path Folder = PostEffectFrames(Root);
+    RunInFreshProcess([&] {
+        FConsoleMemory Memory{ MALLOCDL_ThisBuild, 0 };
+        StartContentObjectSystem(NewDiscWriterFiles(Root.string()), 0, &Memory.Malloc);
+        GPackageSearchPaths.AddItem("../System/*.q");
+        GPackageSearchPaths.AddItem("../Maps/*.qnr");
+        ASSERT_NE(Load("Core"), nullptr);
+        ASSERT_NE(Load("Engine"), nullptr);
+        UPackage* const Map = Load("testleve2");
+        ASSERT_NE(Map, nullptr);
+        ULevel* const Level = FindObject<ULevel>(Map, "MyLevel");
+        ASSERT_NE(Level, nullptr);
+        APlayerStart* Start = nullptr;
+        for (INT i = 0; i < Level->Actors.Num() && !Start; i++)
+            Start = Cast<APlayerStart>(Level->Actors(i));
+        ASSERT_NE(Start, nullptr);
+        if (!GSceneMem.DefaultChunkSize)
+            GSceneMem.Init(65536);
+        GConfig->SetString("Engine.Engine", "Input", "Engine.Input", "System");
+        ASSERT_NE(UObject::StaticLoadObject(UFont::StaticClass(), nullptr, "Engine.DefaultFont", nullptr, LoadFlags_None,
+                                            nullptr), nullptr);
+        UGCNViewport* const Viewport = FRenderViewports::Get().Viewports[0];
+        APlayerController* const Player =
+            ConstructObject<APlayerController>(APlayerController::StaticClass(), Map, NAME_None, 0);
+        ASSERT_NE(Player, nullptr);
+        Player->XLevel = Level;
+        Player->Level = Level->GetLevelInfo();
+        Player->RendMap = 5;
+        Player->ShowFlags = 0x02000000;
+        Player->Player = Viewport;
+        Viewport->Actor = Player;
+        Viewport->ClassifyView(Player);
+        FGCNRenderInterface RI;
+        RI.Init();
+        GiveBuffers();
+        std::vector<BYTE> PostEffectBuffers(1536000 + 64);
+        GPostEffectBuffers = Align(PostEffectBuffers.data(), 32);
+        GCNRenderInterface = &RI;
+        RI.PostEffectManager->Init();
+        FPostEffectManager& Effects = *RI.PostEffectManager;
+
+        fs::create_directories(Folder);
+        setenv("ASHGROVE_FRAMES", Folder.c_str(), 1);
+        // One frame of the room, then the effect Apply draws over it.
+        auto Frame = [&](const std::function<void()>& Apply) {
+            RI.Lock(Viewport, nullptr, nullptr);
+            FCameraSceneNode View(Viewport, &Viewport->RenderTarget, Player, Start->Location, Start->Rotation, 90.f);
+            View.Render(&RI);
+            const GXTestBuffer Before = GXTestReadEfb();
+            Effects.SetPostEffectStates(PES_DoPostEffect, 1, 0.f, nullptr);
+            Apply();
+            Effects.ApplyPostEffect();
+            Effects.SetPostEffectStates(PES_DoPostEffect, 0, 0.f, nullptr);
+            return std::make_pair(Before, GXTestReadEfb());
+        };
+        const auto Glow = Frame([&] {
+            Effects.BeginGlowPass();
+            Effects.EndGlowPass();
+        });
+        const FLOAT Contrast[2] = { 1.5f, 0.f };
+        const auto Contrasted = Frame([&] { Effects.SetPostEffectStates(PES_ScreenContrast, 1, 0.f, (void*)Contrast); });
+        RI.Lock(Viewport, nullptr, nullptr);        // the next frame's lock shows the last one
+        unsetenv("ASHGROVE_FRAMES");
+        Viewport->Actor = nullptr;
+        INT Files = 0;
+        for (const fs::directory_entry& Entry : fs::directory_iterator(Folder))
+            Files += Entry.path().extension() == ".png";
+        EXPECT_GE(Files, 2);
+
+        // Nothing glows in the room: the glow adds nothing to the scene.
+        INT GlowChanged = 0, Brighter = 0, Darker = 0, Wrong = 0, ContrastChanged = 0;
+        for (INT Y = 0; Y < 480; Y += 4)
+            for (INT X = 0; X < 320; X += 4)
+            {
+                const GXColor A = Glow.first.At(X, Y), B = Glow.second.At(X, Y);
+                GlowChanged += std::abs(A.r - B.r) > 3 || std::abs(A.g - B.g) > 3 || std::abs(A.b - B.b) > 3;
+                // Stronger contrast: light parts lighter, dark parts darker.
+                const INT L = Luma(Contrasted.first.At(X, Y)), After = Luma(Contrasted.second.At(X, Y));
+                ContrastChanged += std::abs(After - L) > 8;
+                if (L > 160)
+                    (After >= L - 2 ? Brighter : Wrong)++;
+                else if (L < 60)
+                    (After <= L + 2 ? Darker : Wrong)++;
+            }
+        EXPECT_EQ(GlowChanged, 0);
+        EXPECT_EQ(Wrong, 0);
+        EXPECT_GT(Brighter + Darker, 0);
+        EXPECT_GT(ContrastChanged, 0);
+        GCNRenderInterface = nullptr;
+    });
 }

@@ -64,9 +64,9 @@ TEST_F(RenderDeviceTest, TheFixedAnswers)
     EXPECT_EQ(Device->GetRenderCaps(), Caps);
     EXPECT_EQ(Caps->MaxSimultaneousTerrainLayers, 1);
     EXPECT_EQ(Caps->HardwareTL, 0);
-    EXPECT_EQ(Device->SetPostEffectStates(PES_None, 1, 0.f, nullptr), 0);
+    EXPECT_EQ(Device->SetPostEffectStates(PES_DoPostEffect, 1, 0.f, nullptr), 0);
     EXPECT_EQ(GCNRenderInterface->PostEffectManager->DoPostEffect, 1);
-    Device->SetPostEffectStates(PES_None, 0, 0.f, nullptr);
+    Device->SetPostEffectStates(PES_DoPostEffect, 0, 0.f, nullptr);
 }
 
 TEST_F(RenderDeviceTest, FlushFreesTheCachedListsAndLeavesEightBuckets)

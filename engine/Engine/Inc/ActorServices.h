@@ -201,13 +201,8 @@ FString StepMapName(const TArray<FString>& Names, const FString& MapName, INT Di
 // not count): its GUID and published name, or 0 and both empty.
 UBOOL FindCacheEntry(INT Num, FString& Guid, FString& Filename);
 
-// Post-effect states the actor natives set on the render device, and the
-// screen-deformation texture's parameter block (a count and a reference).
-enum EActorPostEffects
-{
-    PES_Sharpen = 13, PES_RadialBlur = 14, PES_GaussianBlur = 16, PES_ScreenDeformTexture = 17,
-    PES_ScreenDeformScale = 18, PES_ScreenDeformScroll = 19, PES_ScreenDeformRotation = 20, PES_ScreenDeform = 21,
-};
+// The screen-deformation texture's parameter block the actor natives hand
+// the render device with PES_ScreenDeformTexture (a count and a reference).
 struct FScreenDeformTextureParams
 {
     INT      NbLayer;

@@ -176,6 +176,10 @@ ENGINE_CLASS(UCombiner,              UMaterial,             0,                  
 ENGINE_CLASS(UModifier,              UMaterial,             0,                                                "System")
 ENGINE_CLASS(UColorModifier,         UModifier,             0,                                                "System")
 ENGINE_CLASS(UFinalBlend,            UModifier,             0,                                                "System")
+// The console's own material kinds.
+ENGINE_CLASS(URevMat,                URenderedMaterial,     0,                                                "System")
+ENGINE_CLASS(URevStdMat,             URevMat,               0,                                                "System")
+ENGINE_CLASS(URevPartMat,            URevMat,               0,                                                "System")
 // Textures, their palettes and cube maps.
 ENGINE_CLASS(UTexture,               UBitmapMaterial,       0,                                                "System")
 ENGINE_CLASS(UPalette,               UObject,               0,                                                "System")

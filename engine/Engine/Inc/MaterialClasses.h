@@ -181,3 +181,48 @@ public:
 
     static UCombiner* Create(UObject* Outer, FName Name, DWORD Flags);
 };
+
+/*-----------------------------------------------------------------------------
+    The console's own material kinds.
+-----------------------------------------------------------------------------*/
+
+// Three float channels of the standard material's colours.
+struct FFloatColor
+{
+    FIELDS_FFloatColor(ENGINE_FIELD_DECL)
+};
+
+// One projector falling on the particles being drawn, copied from its render
+// record by the emitter; entries past NumProjectors hold stale values.
+struct FParticleProjectorInfo
+{
+    FIELDS_FParticleProjectorInfo(ENGINE_FIELD_DECL)
+};
+
+class URevMat : public ENGINE_SUPER(URevMat)
+{
+public:
+    DECLARE_ENGINE_CLASS(URevMat)
+
+    // An edit also asks the render device to rebuild what it made of the material.
+    void PostEditChange() override;
+    // Opaque pass without a blend mode, translucent pass with any.
+    void UpdateDrawFlags() override { DrawFlags = BlendMode == 0 ? MDF_Opaque : MDF_Transparent; }
+};
+
+class URevStdMat : public ENGINE_SUPER(URevStdMat)
+{
+public:
+    DECLARE_ENGINE_CLASS(URevStdMat)
+
+    INT MaterialUSize() override;
+    INT MaterialVSize() override;
+};
+
+// The engine's one particle material: the emitter drawing fills it, the
+// device reads it in the same draw call.
+class URevPartMat : public ENGINE_SUPER(URevPartMat)
+{
+public:
+    DECLARE_ENGINE_CLASS(URevPartMat)
+};

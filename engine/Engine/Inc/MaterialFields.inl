@@ -290,3 +290,92 @@
 #define FIELDS_URefractMaterial(F) \
     F(Obj, UMaterial, BaseMaterial) \
     F(Obj, UMaterial, RefractMaterial)
+
+// The console's own material kinds: the standard surface material and the
+// particle material every emitter fills before it draws.
+#define FIELDS_FFloatColor(F) \
+    F(Float, Red) \
+    F(Float, Green) \
+    F(Float, Blue)
+
+#define FIELDS_FParticleProjectorInfo(F) \
+    F(Obj, UBitmapMaterial, BitmapMaterial) \
+    F(Struct, FMatrix, Matrix) \
+    F(Int, Projected) \
+    F(Int, BlendMode)
+
+#define FIELDS_URevMat(F) \
+    F(Byte, BlendMode) \
+    F(Byte, RevType) \
+    F(BitsBegin) \
+    F(Bit, TwoSided) \
+    F(Bit, Masked) \
+    F(Bit, ShadowCast) \
+    F(Bit, PerVertexAlpha) \
+    F(BitsEnd) \
+    F(Int, InternalMat)
+
+#define FIELDS_URevStdMat(F) \
+    F(BitsBegin) \
+    F(Bit, UseAmbient) \
+    F(BitsEnd) \
+    F(Struct, FFloatColor, DiffuseColor) \
+    F(Struct, FFloatColor, SelfIllumColor) \
+    F(Obj, UMaterial, DiffuseTexture) \
+    F(Obj, UMaterial, DiffuseViewCurve) \
+    F(Float, EnvLightDiffuseIntensity) \
+    F(Float, EnvLightDiffuseBlur) \
+    F(Obj, UMaterial, NormalMap) \
+    F(Float, DetailScale) \
+    F(Float, DetailIntensity) \
+    F(Obj, UMaterial, NormalMapDetail) \
+    F(BitsBegin) \
+    F(Bit, UseOffsetBump) \
+    F(BitsEnd) \
+    F(Float, OffsetBumpIntensity) \
+    F(Byte, DetailModulation) \
+    F(BitsBegin) \
+    F(Bit, ApplySpecular) \
+    F(BitsEnd) \
+    F(Struct, FFloatColor, ShininessColor) \
+    F(Float, SpecularSize) \
+    F(Float, FresnelCoef) \
+    F(Byte, FresnelType) \
+    F(Obj, UMaterial, EnvMapTexture) \
+    F(Float, EnvMapIntensity) \
+    F(Float, EnvLightShinynessIntensity) \
+    F(Float, EnvLightShinynessBlur) \
+    F(Obj, UMaterial, ExtraTexture) \
+    F(BitsBegin) \
+    F(Bit, UseSelfIlumChannelR) \
+    F(Bit, UseSpecularSizeChannelG) \
+    F(Bit, UseFresnelChannelB) \
+    F(Bit, UseShininessChannelA) \
+    F(BitsEnd) \
+    F(Float, SecMapScale) \
+    F(BitsBegin) \
+    F(Bit, UseSecMapOnDiffuse) \
+    F(Bit, UseSecMapOnNormalMap) \
+    F(Bit, UseSecMapOnExtra) \
+    F(Bit, UseSecMapOnGlow) \
+    F(BitsEnd)
+
+#define FIELDS_URevPartMat(F) \
+    F(Int, ParticleBlending) \
+    F(Int, BlendBetweenAnimationFrame) \
+    F(Int, RenderTwoSided) \
+    F(Int, UseTFactor) \
+    F(Obj, UMaterial, Material) \
+    F(Int, AlphaTest) \
+    F(Int, AlphaRef) \
+    F(Int, ZTest) \
+    F(Int, ZWrite) \
+    F(Int, Wireframe) \
+    F(BitsBegin) \
+    F(Bit, IsSprite) \
+    F(Bit, GlowParticle) \
+    F(Bit, AcceptsProjectors) \
+    F(BitsEnd) \
+    F(Struct, FColor, GlowColor) \
+    F(Int, NumProjectors) \
+    F(StructN, FParticleProjectorInfo, Projectors, 8)

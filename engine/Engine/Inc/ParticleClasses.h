@@ -145,6 +145,9 @@ struct FParticleMaterialSettings
 
 // The shared particle material's settings, as the last emitter drawn left them.
 extern FParticleMaterialSettings GParticleMaterialSettings;
+// The engine's shared particle material with those settings in it (null
+// without an engine or a material): what an emitter draws with.
+UMaterial* SharedParticleMaterial();
 
 class UParticleEmitter : public ENGINE_SUPER(UParticleEmitter)
 {

@@ -3,9 +3,9 @@
     trails and the particle material.
 
     The particle subsystem answers through GParticleServices. Until it is
-    built, the default (Src/Particle) finds no emitter or trail and makes no
-    particle material; ListParticleEmptySlots names what is still a
-    default.
+    installed, the default (Src/Particle) finds no emitter or trail; both
+    make the shared particle material. ListParticleEmptySlots names what is
+    still a default.
 =============================================================================*/
 #pragma once
 

@@ -22,6 +22,7 @@
 
 class UMaterial;
 class UModel;
+class UProjectorMaterial;
 class AProjector;
 class FLevelSceneNode;
 
@@ -115,6 +116,52 @@ struct FProjectorRenderBatch : public FRenderBatch
 
     // Appends a primitive made on GSceneMem, opening a chunk when the last is full.
     void AddPrimitive(FProjectorRenderPrimitive* Primitive);
+    // Draws every primitive in one triangle list with the shared projector
+    // material; the render state is left as it was found.
+    void Render(FSceneNode* SceneNode, FRenderInterface* RI);
+};
+
+// A batch's vertices streamed straight from its primitives, for one draw.
+class FCompositeVertexStream : public FVertexStream
+{
+public:
+    FProjectorRenderBatch* Batch;
+    INT Size;       // bytes
+    INT Stride;     // bytes per vertex
+
+    FCompositeVertexStream(FProjectorRenderBatch* InBatch, INT InSize, INT InStride)
+        : Batch(InBatch), Size(InSize), Stride(InStride)
+    {
+    }
+    QWORD GetCacheId() override { return 0; }
+    INT GetRevision() override { return 1; }
+    INT GetStride() override { return Stride; }
+    INT GetSize() override { return Size; }
+    INT GetComponents(FVertexComponent* Components) override;
+    void GetStreamData(void* Dest) override;
+    void GetRawStreamData(void** Dest, INT FirstVertex) override { *Dest = nullptr; }
+};
+
+// A batch's indices, each primitive's shifted past the vertices before it.
+// The 16-bit copy GetContentsPtr makes is the buffer's and goes with it.
+class FCompositeIndexBuffer : public FIndexBuffer
+{
+public:
+    WORD* ptrGCNData = nullptr;
+    FProjectorRenderBatch* Batch;
+    INT Size;       // bytes
+
+    FCompositeIndexBuffer(FProjectorRenderBatch* InBatch, INT InSize) : Batch(InBatch), Size(InSize) {}
+    ~FCompositeIndexBuffer() override { delete[] ptrGCNData; }
+    FCompositeIndexBuffer(const FCompositeIndexBuffer&) = delete;
+    FCompositeIndexBuffer& operator=(const FCompositeIndexBuffer&) = delete;
+
+    QWORD GetCacheId() override { return 0; }
+    INT GetRevision() override { return 1; }
+    INT GetSize() override { return Size; }
+    void GetContents(void* Dest) override;
+    void GetContentsPtr(WORD** Out) override;
+    INT GetIndexSize() override { return 2; }
 };
 
 // The view's batches, newest at the head.

@@ -28,7 +28,16 @@ public:
 };
 
 enum EHardwareEmulationMode : INT { HEM_None = 0 };
-enum EPostEffectStates : INT { PES_None = 0 };
+// The full-screen effects' settings a device takes through SetPostEffectStates.
+enum EPostEffectStates : INT
+{
+    PES_DoPostEffect = 0, PES_GlowIntensity = 1, PES_GlowRemanence = 2, PES_GlowAddPass = 3,
+    PES_GlowBlurBrightness = 4, PES_AlphaGlowActivate = 5, PES_AlphaGlowIntensity = 6,
+    PES_AlphaGlowBorderIntensity = 7, PES_AlphaGlowBorderColor = 8, PES_GodsRay = 9, PES_CameraToScreen = 10,
+    PES_ScreenColor = 11, PES_ScreenContrast = 12, PES_Sharpen = 13, PES_RadialBlur = 14,
+    PES_ResetViewportEffects = 15, PES_GaussianBlur = 16, PES_ScreenDeformTexture = 17, PES_ScreenDeformScale = 18,
+    PES_ScreenDeformScroll = 19, PES_ScreenDeformRotation = 20, PES_ScreenDeform = 21,
+};
 
 class URenderDevice : public USubsystem
 {

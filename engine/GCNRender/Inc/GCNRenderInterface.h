@@ -110,6 +110,10 @@ public:
     INT SetShaderMaterial(UShader* InShader, FModifierInfo& BaseModifierInfo);
     INT HandleCombinedMaterial(UMaterial* InMaterial, const FModifierInfo& InModifierInfo, INT SaveStages,
                                INT InvertOutputAlpha);
+    // A projection over the surface under it, and the shared particle
+    // material. Neither adds a stage when it finds no bitmap to draw.
+    void SetProjectorMaterial(UProjectorMaterial* ProjectorMaterial, FModifierInfo* Info);
+    void SetParticleMaterial(URevPartMat* ParticleMaterial, FModifierInfo* Info);
     // Stage builders the recipes share.
     void HandleDiffuse_Patch(GXTevStageID Stage, INT InvertOutputAlpha, INT DoubleAlpha);
     void HandleLightmap_SP(FModifierInfo* Info);

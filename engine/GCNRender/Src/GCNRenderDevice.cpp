@@ -19,11 +19,9 @@ void InitGCNRenderPackage()
     GCNInstallDisplayListHooks();
 }
 
+// Every recipe of the device has its body: nothing is listed.
 void GCNRenderListEmptySlots(TArray<FString>& Names)
 {
-    // The particle and projector materials' recipes.
-    Names.AddItem(FString("GCNRender.SetParticleMaterial"));
-    Names.AddItem(FString("GCNRender.SetProjectorMaterial"));
 }
 
 void UGCNRenderDevice::Tick(FLOAT DeltaTime)

@@ -213,7 +213,7 @@ void FGCNRenderInterface::PopState()
              FogEnable ? ToGX(mFogColor) : GXColor{ 0, 0, 0, 0 });
     SetViewport((INT)PushedViewPX[i], (INT)PushedViewPY[i], (INT)PushedViewPWidth[i], (INT)PushedViewPHeight[i]);
     if (PostEffectManager)
-        PostEffectManager->SetPostEffectStates(PES_None, PushedDoPostEffect[i], 0.f, nullptr);
+        PostEffectManager->SetPostEffectStates(PES_DoPostEffect, PushedDoPostEffect[i], 0.f, nullptr);
 }
 
 /*-----------------------------------------------------------------------------
@@ -342,7 +342,7 @@ void FGCNRenderInterface::BeginShadowRendering(FAuxRenderTarget* ShadowTexture)
     ViewPWidth = ViewPHeight = Size;
     GXSetViewport(ViewPX, ViewPY, Size, Size, 0.f, 1.f);
     GXSetScissor((DWORD)ViewPX, (DWORD)ViewPY, (DWORD)Size, (DWORD)Size);
-    PostEffectManager->SetPostEffectStates(PES_None, 0, 0.f, nullptr);
+    PostEffectManager->SetPostEffectStates(PES_DoPostEffect, 0, 0.f, nullptr);
     Clear(1, FColor(128, 128, 128, 255), 1, 1.f, 0, 0);
 }
 

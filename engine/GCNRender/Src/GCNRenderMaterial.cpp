@@ -379,7 +379,11 @@ void FGCNRenderInterface::SetMaterial(UMaterial* InMaterial, FString* ErrorStrin
         SetSimpleMaterial(Combiner, Info);
     else if (UBitmapMaterial* const Bitmap = CheckMaterial<UBitmapMaterial, MTF_BitmapMaterial>(this, InMaterial, &Info))
         SetSimpleMaterial(Bitmap, Info);
-    // Particle and projector materials have recipes of their own (TODO #94); until then they draw no stage.
+    else if (URevPartMat* const Particle = CheckMaterial<URevPartMat, MTF_RevPartMat>(this, InMaterial, &Info))
+        SetParticleMaterial(Particle, &Info);
+    else if (UProjectorMaterial* const Projector =
+                 CheckMaterial<UProjectorMaterial, MTF_ProjectorMaterial>(this, InMaterial, &Info))
+        SetProjectorMaterial(Projector, &Info);
     else if (UConstantMaterial* const Constant =
                  CheckMaterial<UConstantMaterial, MTF_ConstantMaterial>(this, InMaterial, &Info))
         SetSimpleMaterial(Constant, Info);

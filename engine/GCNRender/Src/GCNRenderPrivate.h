@@ -104,3 +104,64 @@ inline void SetBlendAndFog(FGCNRenderInterface& RI, const FGCNBlend& Blend, GXLo
 // frame-buffer blend its mask or alpha gives (unless a modifier chose one),
 // sidedness, unlit, and its detail texture with that texture's scale.
 void TakeTextureSettings(const UTexture* Texture, FModifierInfo& R, UMaterial*& Detail, FLOAT& DetailScale);
+
+// Stage inputs and operations as the recipes write them: each call records
+// itself in the last-stage record, so that a later stage can redirect the
+// last one's output.
+namespace GCNTev
+{
+    struct FColorIn { GXTevColorArg A, B, C, D; };
+    struct FAlphaIn { GXTevAlphaArg A, B, C, D; };
+
+    inline const FColorIn CPassPrev = { GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_CPREV };
+    inline const FAlphaIn APassPrev = { GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_APREV };
+    // (1 - TEXA) through the konstant 1.
+    inline const FAlphaIn AInvertTex = { GX_CA_KONST, GX_CA_ZERO, GX_CA_TEXA, GX_CA_ZERO };
+
+    inline void ColorIn(INT Stage, const FColorIn& In)
+    {
+        gxlastTevCa = In.A;
+        gxlastTevCb = In.B;
+        gxlastTevCc = In.C;
+        gxlastTevCd = In.D;
+        GXSetTevColorIn((GXTevStageID)Stage, In.A, In.B, In.C, In.D);
+    }
+
+    inline void AlphaIn(INT Stage, const FAlphaIn& In)
+    {
+        gxlastTevAa = In.A;
+        gxlastTevAb = In.B;
+        gxlastTevAc = In.C;
+        gxlastTevAd = In.D;
+        GXSetTevAlphaIn((GXTevStageID)Stage, In.A, In.B, In.C, In.D);
+    }
+
+    // Operations go through here so that a later stage can redirect the
+    // output of the last one with the same operation.
+    inline void ColorOp(INT Stage, GXTevOp Op = GX_TEV_ADD, GXTevScale Scale = GX_CS_SCALE_1)
+    {
+        gxlastTevColOp = Op;
+        gxlastTevColScale = Scale;
+        GXSetTevColorOp((GXTevStageID)Stage, Op, GX_TB_ZERO, Scale, GX_TRUE, GX_TEVPREV);
+    }
+
+    inline void AlphaOp(INT Stage, GXTevOp Op = GX_TEV_ADD, GXTevScale Scale = GX_CS_SCALE_1)
+    {
+        gxlastTevAlpOp = Op;
+        gxlastTevAlpScale = Scale;
+        GXSetTevAlphaOp((GXTevStageID)Stage, Op, GX_TB_ZERO, Scale, GX_TRUE, GX_TEVPREV);
+    }
+
+    // Inputs and the default operations of one stage.
+    inline void Stage(INT Stage, const FColorIn& C, const FAlphaIn& A, GXTevOp COp = GX_TEV_ADD,
+                      GXTevScale CScale = GX_CS_SCALE_1)
+    {
+        ColorIn(Stage, C);
+        ColorOp(Stage, COp, CScale);
+        AlphaIn(Stage, A);
+        AlphaOp(Stage);
+    }
+
+    // The konstant 1 as the stage's alpha konstant.
+    inline void KonstantOne(INT Stage) { GXSetTevKAlphaSel((GXTevStageID)Stage, GX_TEV_KASEL_1); }
+}

@@ -15,59 +15,7 @@ INT gxlastTevAlpOp = GX_TEV_ADD, gxlastTevAlpScale = GX_CS_SCALE_1;
 
 namespace
 {
-    struct FColorIn { GXTevColorArg A, B, C, D; };
-    struct FAlphaIn { GXTevAlphaArg A, B, C, D; };
-
-    const FColorIn CPassPrev = { GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_CPREV };
-    const FAlphaIn APassPrev = { GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_APREV };
-    // (1 - TEXA) through the konstant 1.
-    const FAlphaIn AInvertTex = { GX_CA_KONST, GX_CA_ZERO, GX_CA_TEXA, GX_CA_ZERO };
-
-    void ColorIn(INT Stage, const FColorIn& In)
-    {
-        gxlastTevCa = In.A;
-        gxlastTevCb = In.B;
-        gxlastTevCc = In.C;
-        gxlastTevCd = In.D;
-        GXSetTevColorIn((GXTevStageID)Stage, In.A, In.B, In.C, In.D);
-    }
-
-    void AlphaIn(INT Stage, const FAlphaIn& In)
-    {
-        gxlastTevAa = In.A;
-        gxlastTevAb = In.B;
-        gxlastTevAc = In.C;
-        gxlastTevAd = In.D;
-        GXSetTevAlphaIn((GXTevStageID)Stage, In.A, In.B, In.C, In.D);
-    }
-
-    // Operations go through here so that a later stage can redirect the
-    // output of the last one with the same operation.
-    void ColorOp(INT Stage, GXTevOp Op = GX_TEV_ADD, GXTevScale Scale = GX_CS_SCALE_1)
-    {
-        gxlastTevColOp = Op;
-        gxlastTevColScale = Scale;
-        GXSetTevColorOp((GXTevStageID)Stage, Op, GX_TB_ZERO, Scale, GX_TRUE, GX_TEVPREV);
-    }
-
-    void AlphaOp(INT Stage, GXTevOp Op = GX_TEV_ADD, GXTevScale Scale = GX_CS_SCALE_1)
-    {
-        gxlastTevAlpOp = Op;
-        gxlastTevAlpScale = Scale;
-        GXSetTevAlphaOp((GXTevStageID)Stage, Op, GX_TB_ZERO, Scale, GX_TRUE, GX_TEVPREV);
-    }
-
-    // Inputs and the default operations of one stage.
-    void Stage(INT Stage, const FColorIn& C, const FAlphaIn& A, GXTevOp COp = GX_TEV_ADD,
-               GXTevScale CScale = GX_CS_SCALE_1)
-    {
-        ColorIn(Stage, C);
-        ColorOp(Stage, COp, CScale);
-        AlphaIn(Stage, A);
-        AlphaOp(Stage);
-    }
-
-    void KonstantOne(INT Stage) { GXSetTevKAlphaSel((GXTevStageID)Stage, GX_TEV_KASEL_1); }
+    using namespace GCNTev;
 
     UBitmapMaterial* FindBitmap(FGCNRenderInterface* RI, UMaterial* Material, FModifierInfo* Info)
     {

@@ -353,7 +353,7 @@ TEST(RenderDevice, SettingsLoadFromTheConcreteClassAndTheBaseAnswersQuietly)
         EXPECT_FALSE(Device->ResourceCached(0x1234));
         EXPECT_FALSE(Device->SetRes(nullptr, 640, 480, 1, 0, 1));
         EXPECT_EQ(Device->GetRenderCaps(), nullptr);
-        EXPECT_EQ(Device->SetPostEffectStates(PES_None, 0, 0.0f, nullptr), 0);
+        EXPECT_EQ(Device->SetPostEffectStates(PES_DoPostEffect, 0, 0.0f, nullptr), 0);
         Device->Tick(0.1f);
     });
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CollisionShapes.h"
+#include "RecordingRender.h"
 #include "Level/LevelTestSupport.h"
 
 namespace
@@ -614,4 +615,82 @@ TEST_F(MeshProjectionWorld, AProjectorAttachedToOneActorStoresLocalPositions)
     ASSERT_EQ(Stored.Num(), 2) << "the attach and the test's own call";
     ASSERT_TRUE(P->RenderInfo->IsStaticAttachActor);
     EXPECT_TRUE(Near(Stored(0)->Vertices(0).WorldPosition, Mesh->VertexStream.Vertices(0).Position));
+}
+
+/*-----------------------------------------------------------------------------
+    Drawing a batch.
+-----------------------------------------------------------------------------*/
+
+namespace
+{
+// A primitive whose vertices are Stride-byte blocks of its tag and whose
+// indices are its own list.
+class FTaggedPrimitive : public FProjectorRenderPrimitive
+{
+public:
+    FTaggedPrimitive(INT Vertices, std::vector<WORD> InIndices, INT InStride, BYTE InTag)
+        : Indices(std::move(InIndices)), Stride(InStride), Tag(InTag)
+    {
+        NumVertices = Vertices;
+        NumIndices = (INT)Indices.size();
+    }
+    void GetIndices(WORD* Dest, WORD BaseVertex) override
+    {
+        for (WORD Index : Indices)
+            *Dest++ = (WORD)(Index + BaseVertex);
+    }
+    void GetVertices(BYTE* Dest) override { appMemset(Dest, Tag, NumVertices * Stride); }
+
+    std::vector<WORD> Indices;
+    INT Stride;
+    BYTE Tag;
+};
+} // namespace
+
+TEST_F(ProjectionWorld, ABatchDrawsItsPiecesAsOneListThroughTheSharedProjectorMaterial)
+{
+    struct FCase { UBOOL bBase; INT Stride, Components; };
+    for (const FCase& C : { FCase{ 1, 36, 4 }, FCase{ 0, 28, 3 } })
+    {
+        GProjectorBatchList = nullptr;
+        UMaterial* const Base = C.bBase ? NewObject<UConstantColor>() : nullptr;
+        FProjectorRenderBatch* const Batch = FindProjectorBatch(Base, Texture, PB_Add, 0x21);
+        FTaggedPrimitive First(3, { 0, 1, 2 }, C.Stride, 1), Second(4, { 0, 1, 2, 0, 2, 3 }, C.Stride, 2);
+        Batch->AddPrimitive(&First);
+        Batch->AddPrimitive(&Second);
+
+        FVertexComponent Components[4];
+        EXPECT_EQ(FCompositeVertexStream(Batch, 0, C.Stride).GetComponents(Components), C.Components);
+        EXPECT_EQ(Components[2].Type, CT_Float3);
+
+        FRecordingRenderInterface RI;
+        Batch->Render(nullptr, &RI);
+        ASSERT_EQ(RI.StreamBytes.size(), 1u);
+        ASSERT_EQ(RI.StreamBytes[0].size(), (size_t)(7 * C.Stride));
+        EXPECT_EQ(RI.StreamBytes[0][3 * C.Stride - 1], 1);
+        EXPECT_EQ(RI.StreamBytes[0][3 * C.Stride], 2);
+        // The second piece's indices follow the first piece's three vertices.
+        ASSERT_EQ(RI.IndexBytes.size(), 1u);
+        std::vector<WORD> Indices(RI.IndexBytes[0].size() / 2);
+        appMemcpy(Indices.data(), RI.IndexBytes[0].data(), RI.IndexBytes[0].size());
+        EXPECT_EQ(Indices, (std::vector<WORD>{ 0, 1, 2, 3, 4, 5, 3, 5, 6 }));
+        ASSERT_EQ(RI.Draws.size(), 1u);
+        EXPECT_EQ(RI.Draws[0].NumPrimitives, 3);
+        EXPECT_EQ(RI.Draws[0].MinIndex, 0);
+        EXPECT_EQ(RI.Draws[0].MaxIndex, 6);
+
+        ASSERT_EQ(RI.Materials.size(), 1u);
+        UProjectorMaterial* const M = Cast<UProjectorMaterial>(RI.Materials[0]);
+        ASSERT_NE(M, nullptr);
+        EXPECT_EQ(M->ProjectorFlags, 0x4021);
+        EXPECT_EQ(M->GlobalAlpha, 255);
+        EXPECT_EQ(M->FrameBufferBlending, PB_Add);
+        EXPECT_EQ(M->BaseMaterial, Base);
+        EXPECT_EQ(M->Projected, Texture);
+        // The state is pushed around the draw and the depth bias put back.
+        EXPECT_EQ(RI.Calls.front(), "PushState");
+        EXPECT_EQ(RI.Calls.back(), "PopState");
+        EXPECT_EQ(RI.CallsStartingWith("SetZBias"), (std::vector<std::string>{ "SetZBias 5", "SetZBias 0" }));
+        EXPECT_EQ(RI.State.ZBias, 0);
+    }
 }

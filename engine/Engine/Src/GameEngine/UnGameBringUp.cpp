@@ -9,7 +9,6 @@
 
 enum { KEEP_NativeObjects = ObjectFlags_Native };
 // Post-effect state that a level starts with.
-enum { POSTEFFECT_LevelStart = 15 };
 // Frames between a single-player map's load and its checkpoint save.
 enum { CHECKPOINT_AfterLoadFrames = 4 };
 
@@ -144,7 +143,7 @@ void UGameEngine::BeginPlay(const FString& Options)
     if (GLevel->InitGame(Options))
         GLevel->SetGrammar();
     if (GEngine && GEngine->GRenDev)
-        GEngine->GRenDev->SetPostEffectStates((EPostEffectStates)POSTEFFECT_LevelStart, 0, 0.0f, nullptr);
+        GEngine->GRenDev->SetPostEffectStates(PES_ResetViewportEffects, 0, 0.0f, nullptr);
 
     ForEachNewActor(Actors, [](AActor* Actor) { Actor->PlayEvent(ENGINE_PreBeginPlay, 1); });
     ForEachNewActor(Actors, [](AActor* Actor) { Actor->PlayEvent(ENGINE_BeginPlay, 1); });

@@ -61,7 +61,7 @@ void UGameEngine::Draw(UViewport* Viewport, INT Blit, BYTE* HitData, INT* HitSiz
         Viewport->Present();
 
     if (Controller->RendMap == RENDMAP_PostEffect && Device)
-        Device->SetPostEffectStates(PES_None, 1, 0.0f, nullptr);
+        Device->SetPostEffectStates(PES_DoPostEffect, 1, 0.0f, nullptr);
     if (bPrecache)
         DrawPrecacheFrame(Viewport, ViewActor, Location, Rotation, HitData, HitSize, bSkip);
     else

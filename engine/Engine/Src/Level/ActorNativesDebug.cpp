@@ -18,10 +18,10 @@ URenderDevice* DeviceOf(AActor* Actor)
     return Actor->XLevel && Actor->XLevel->Engine ? Actor->XLevel->Engine->GRenDev : nullptr;
 }
 
-void PostEffect(AActor* Actor, INT State, INT Viewport, void* Block)
+void PostEffect(AActor* Actor, EPostEffectStates State, INT Viewport, void* Block)
 {
     if (URenderDevice* const Device = DeviceOf(Actor))
-        Device->SetPostEffectStates((EPostEffectStates)State, Viewport, 0.f, Block);
+        Device->SetPostEffectStates(State, Viewport, 0.f, Block);
 }
 
 FMatrix Perspective(FLOAT HalfFov, FLOAT MinZ, FLOAT MaxZ)

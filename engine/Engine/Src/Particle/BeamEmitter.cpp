@@ -449,7 +449,7 @@ INT UBeamEmitter::RenderParticles(FDynamicActor* Actor, const FParticleView& Vie
     {
         SetUpParticleMaterial(View, BlendBetweenAnimationFrame && !UseRandomSubdivision);
         RI->EnableLighting(0, 1, 0, nullptr, 0, FSphere(FVector(0.f, 0.f, 0.f), 0.f));
-        RI->SetMaterial(nullptr, nullptr, nullptr, nullptr);
+        RI->SetMaterial(SharedParticleMaterial(), nullptr, nullptr, nullptr);
         const INT First = RI->SetDynamicStream(VS_FixedFunction, &Stream);
         const INT FirstIndex = RI->SetDynamicIndexBuffer(&Indices, First);
         for (INT s = 0; s < Sheets; s++)

@@ -134,7 +134,7 @@ INT UMeshEmitter::RenderParticles(FDynamicActor* Actor, const FParticleView& Vie
             M.UseTFactor = !UseMeshLighting;
             if (!UseMeshLighting)
                 M.GlowColor = FColor(255, 255, 255, 255);
-            RI->SetMaterial(nullptr, nullptr, nullptr, nullptr);
+            RI->SetMaterial(SharedParticleMaterial(), nullptr, nullptr, nullptr);
         }
         else
             SetMeshMaterial(RI, Skin);

@@ -213,6 +213,29 @@ INT UParticleEmitter::RenderParticles(FDynamicActor* Actor, const FParticleView&
     return 0;
 }
 
+UMaterial* SharedParticleMaterial()
+{
+    URevPartMat* const M = GEngine ? GEngine->ParticleMaterial : nullptr;
+    if (!M)
+        return nullptr;
+    const FParticleMaterialSettings& S = GParticleMaterialSettings;
+    M->ParticleBlending = S.ParticleBlending;
+    M->Material = S.Material;
+    M->BlendBetweenAnimationFrame = S.BlendBetweenAnimationFrame;
+    M->RenderTwoSided = S.RenderTwoSided;
+    M->UseTFactor = S.UseTFactor;
+    M->AlphaTest = S.AlphaTest;
+    M->AlphaRef = S.AlphaRef;
+    M->AcceptsProjectors = S.AcceptsProjectors;
+    M->ZTest = S.ZTest;
+    M->ZWrite = S.ZWrite;
+    M->GlowParticle = S.GlowParticle;
+    M->Wireframe = S.Wireframe;
+    M->IsSprite = S.IsSprite;
+    M->GlowColor = S.GlowColor;
+    return M;
+}
+
 void UParticleEmitter::SetUpParticleMaterial(const FParticleView& View, UBOOL bBlendFrames) const
 {
     FParticleMaterialSettings& M = GParticleMaterialSettings;

@@ -1,22 +1,26 @@
 /*=============================================================================
     ParticleServices.cpp: what the rest of the engine asks of emitters,
     trails and the particle material. The defaults find no emitter or trail
-    and make no material; InstallParticleServices puts in the emitters'
-    answers, and the lister names what is still a default.
+    and make the shared particle material; InstallParticleServices puts in
+    the emitters' answers, and the lister names what is still a default.
 =============================================================================*/
 #include "EnginePrivate.h"
 
 UBOOL FParticleServices::EmitterDrawFlags(AActor* Actor, DWORD& F) { return 0; }
 UBOOL FParticleServices::IsEmitter(AActor* Actor) { return 0; }
 UMaterial* FParticleServices::TrailMaterial(AActor* Actor) { return nullptr; }
-URevPartMat* FParticleServices::CreateParticleMaterial() { return nullptr; }
+URevPartMat* FParticleServices::CreateParticleMaterial()
+{
+    return (URevPartMat*)UObject::StaticConstructObject(URevPartMat::StaticClass(), UObject::GetTransientPackage(),
+                                                        NAME_None, 0, nullptr, GError);
+}
 void FParticleServices::TrailGlobalInit() {}
 void FParticleServices::TrailGlobalRelease() {}
 void FParticleServices::SetArbitraryNameClasses() {}
 
 namespace
 {
-    // The emitter actor's and the trails' answers; the material stays a default.
+    // The emitter actor's and the trails' answers.
     class FEmitterServices : public FParticleServices
     {
     public:
@@ -61,13 +65,10 @@ void InstallParticleServices()
 void ListParticleEmptySlots(TArray<FString>& Names)
 {
     static const char* const Defaults[] = {
-        "EmitterDrawFlags", "IsEmitter", "TrailMaterial", "CreateParticleMaterial", "TrailGlobalInit",
-        "TrailGlobalRelease", "SetArbitraryNameClasses",
+        "EmitterDrawFlags", "IsEmitter", "TrailMaterial", "TrailGlobalInit", "TrailGlobalRelease",
+        "SetArbitraryNameClasses",
     };
-    static const char* const AfterInstall[] = { "CreateParticleMaterial" };
-    if (GParticleServices == &GEmitterServices)
-        AppendEmptySlots(Names, "Particle", AfterInstall);
-    else
+    if (GParticleServices != &GEmitterServices)
         AppendEmptySlots(Names, "Particle", Defaults);
     if (!GParticleMeshSource)
         Names.AddItem(FString("Particle.MeshSource"));

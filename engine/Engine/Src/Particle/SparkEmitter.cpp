@@ -68,7 +68,7 @@ INT USparkEmitter::RenderParticles(FDynamicActor* Actor, const FParticleView& Vi
     RI->EnableLighting(0, 1, 0, nullptr, 0, FSphere(FVector(0.f, 0.f, 0.f), 0.f));
     const INT First = RI->SetDynamicStream(VS_FixedFunction, &Stream);
     RI->SetIndexBuffer(nullptr, 0);
-    RI->SetMaterial(nullptr, nullptr, nullptr, nullptr);
+    RI->SetMaterial(SharedParticleMaterial(), nullptr, nullptr, nullptr);
     RI->DrawPrimitive(PT_LineList, First, N * PrimitivesPerParticle, -1, -1);
     return N;
 }

@@ -113,9 +113,7 @@ INT USpriteEmitter::RenderParticles(FDynamicActor* Actor, const FParticleView& V
         FSpriteParticleVertexStream<FSpriteParticleVertex1, 1> Stream(this, RenderableParticles, View);
         First = RI->SetDynamicStream(VS_FixedFunction, &Stream);
     }
-    // The shared particle material object is the material subsystem's; until
-    // it exists the device gets the settings alone.
-    RI->SetMaterial(nullptr, nullptr, nullptr, nullptr);
+    RI->SetMaterial(SharedParticleMaterial(), nullptr, nullptr, nullptr);
     RI->DrawQuads(First, RenderableParticles);
     return RenderableParticles;
 }

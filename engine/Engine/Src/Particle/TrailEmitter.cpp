@@ -247,7 +247,7 @@ INT UTrailEmitter::RenderParticles(FDynamicActor* Actor, const FParticleView& Vi
     RI->EnableLighting(0, 1, 0, nullptr, 0, FSphere(FVector(0.f, 0.f, 0.f), 0.f));
     const INT First = RI->SetDynamicStream(VS_FixedFunction, &Stream);
     const INT Base = RI->SetDynamicIndexBuffer(&Index, First);
-    RI->SetMaterial(nullptr, nullptr, nullptr, nullptr);
+    RI->SetMaterial(SharedParticleMaterial(), nullptr, nullptr, nullptr);
     RI->DrawPrimitive(PT_TriangleList, Base, Primitives * Sheets, 0, Vertices * Sheets - 1);
     return Trails;
 }

@@ -29,14 +29,6 @@ enum : INT
     LIGHTGROUP_SkinnedMesh = 2, LIGHTGROUP_Mover = 3, RENDMAP_Lit = 5, RENDMAP_Refract = 6,
 };
 
-// Post-effect states the level view sets on the render device.
-enum : INT
-{
-    POST_Refraction = 0, POST_GlowIntensity = 1, POST_GlowAddPass = 3, POST_AlphaGlow = 5,
-    POST_AlphaGlowIntensity = 6, POST_AlphaGlowBorderIntensity = 7, POST_AlphaGlowBorderColor = 8,
-    POST_GodRays = 9, POST_GodRaysProjection = 10, POST_ScreenColor = 11, POST_Contrast = 12,
-};
-
 APlayerController* ControllerOf(const FRenderState& S)
 {
     return S.SceneNode->Controller();
@@ -54,10 +46,10 @@ URenderDevice* DeviceOf(const FRenderState& S)
     return Viewport ? Viewport->RenDev : nullptr;
 }
 
-void SetPostEffect(const FRenderState& S, INT State, INT Param, FLOAT Value, void* Data)
+void SetPostEffect(const FRenderState& S, EPostEffectStates State, INT Param, FLOAT Value, void* Data)
 {
     if (URenderDevice* const Device = DeviceOf(S))
-        Device->SetPostEffectStates((EPostEffectStates)State, Param, Value, Data);
+        Device->SetPostEffectStates(State, Param, Value, Data);
 }
 
 UBOOL Precaching(const FRenderState& S)
@@ -368,6 +360,15 @@ FProjectorList* ActorProjectors(FRenderState& S, AActor* A, FDynamicActor* Recor
     The passes.
 -----------------------------------------------------------------------------*/
 
+// The projections batched so far drawn, one call each, and the list emptied.
+void RenderProjectorBatches(FLevelSceneNode* SceneNode, FRenderInterface* RI)
+{
+    if (!SceneNode->Viewport || !SceneNode->Viewport->HitTesting)
+        for (TList<FProjectorRenderBatch*>* Link = GProjectorBatchList; Link; Link = Link->Next)
+            Link->Element->Render(SceneNode, RI);
+    GProjectorBatchList = nullptr;
+}
+
 void RenderOpaqueBSPAndActors(FLevelSceneNode* SceneNode, FRenderInterface* RI, FRenderState& S, INT bFogPerZone)
 {
     RI->PushState();
@@ -385,6 +386,7 @@ void RenderOpaqueBSPAndActors(FLevelSceneNode* SceneNode, FRenderInterface* RI, 
             Fog.To(S, ZoneInfoOf(S, S.ActorDrawList[i]->Actor->Region.ZoneNumber));
         RenderActor(S, S.ActorDrawList[i]);
     }
+    RenderProjectorBatches(SceneNode, RI);
     RI->PopState();
     S.NbrOpaqueGlowActor = S.NbrGlowActor;
 }
@@ -410,10 +412,10 @@ void RenderPostEffectBeforeTransp(FLevelSceneNode* SceneNode, FRenderInterface* 
         RI->BeginRefractPass();
         RI->SetDistanceFog(0, 0.f, 1.f, FColor(0, 0, 0, 255));
         SceneNode->DrawFlags = DRAW_Refract;
-        SetPostEffect(S, POST_Refraction, 0, 0.f, nullptr);
+        SetPostEffect(S, PES_DoPostEffect, 0, 0.f, nullptr);
         for (INT i = 0; i < S.NbrRefractActor; i++)
             RenderActor(S, S.RefractActorList[i]);
-        SetPostEffect(S, POST_Refraction, 1, 0.f, nullptr);
+        SetPostEffect(S, PES_DoPostEffect, 1, 0.f, nullptr);
         RI->EndRefractPass();
         RI->CurRenderingMode = SavedMode;
     }
@@ -457,17 +459,16 @@ void RenderTranslucentBSPAndActors(FLevelSceneNode* SceneNode, FRenderInterface*
             if (bFogPerZone && iSection != INDEX_NONE)
                 Fog.To(S, ZoneInfoOf(S, S.Model->Sections(iSection).ZoneId));
             RenderLoneNode(S, Item, 1);
-            continue;
         }
-        AActor* const Actor = Item.DynamicActor->Actor;
-        if (Actor->bDeferRendering)
-        {
+        else if (Item.DynamicActor->Actor->bDeferRendering)
             Deferred[NumDeferred++] = Item.DynamicActor;
-            continue;
+        else
+        {
+            if (bFogPerZone)
+                Fog.To(S, ZoneInfoOf(S, Item.DynamicActor->Actor->Region.ZoneNumber));
+            RenderActor(S, Item.DynamicActor);
         }
-        if (bFogPerZone)
-            Fog.To(S, ZoneInfoOf(S, Actor->Region.ZoneNumber));
-        RenderActor(S, Item.DynamicActor);
+        RenderProjectorBatches(SceneNode, RI);
     }
     if (bFogPerZone)
         Fog.To(S, ViewZoneInfo);
@@ -477,6 +478,7 @@ void RenderTranslucentBSPAndActors(FLevelSceneNode* SceneNode, FRenderInterface*
         if (bFogPerZone)
             DeferredFog.To(S, ZoneInfoOf(S, Deferred[i]->Actor->Region.ZoneNumber));
         RenderActor(S, Deferred[i]);
+        RenderProjectorBatches(SceneNode, RI);
     }
     if (!SceneNode->Parent && (ShowFlagsOf(S) & SHOW_Coronas))
     {
@@ -492,12 +494,12 @@ void RenderGlowPass(FLevelSceneNode* SceneNode, FRenderInterface* RI, FRenderSta
     if (SceneNode->Parent || !(S.NbrGlowActor || S.NbrGlowBsp || ZTI.UseAlphaGlow) || !(ZTI.GlowIntensity > 0.f))
         return;
     const FColor& Border = ZTI.AlphaGlowBorderColor;
-    SetPostEffect(S, POST_GlowIntensity, 0, ZTI.GlowIntensity, nullptr);
-    SetPostEffect(S, POST_GlowAddPass, ScriptFlag(ViewZoneInfo, "GlowAddPass"), 0.f, nullptr);
-    SetPostEffect(S, POST_AlphaGlow, ZTI.UseAlphaGlow, 0.f, nullptr);
-    SetPostEffect(S, POST_AlphaGlowIntensity, 0, ZTI.AlphaGlowIntensity, nullptr);
-    SetPostEffect(S, POST_AlphaGlowBorderIntensity, 0, ZTI.AlphaGlowBorderIntensity, nullptr);
-    SetPostEffect(S, POST_AlphaGlowBorderColor, (INT)(((DWORD)Border.A << 24) | ((DWORD)Border.R << 16)
+    SetPostEffect(S, PES_GlowIntensity, 0, ZTI.GlowIntensity, nullptr);
+    SetPostEffect(S, PES_GlowAddPass, ScriptFlag(ViewZoneInfo, "GlowAddPass"), 0.f, nullptr);
+    SetPostEffect(S, PES_AlphaGlowActivate, ZTI.UseAlphaGlow, 0.f, nullptr);
+    SetPostEffect(S, PES_AlphaGlowIntensity, 0, ZTI.AlphaGlowIntensity, nullptr);
+    SetPostEffect(S, PES_AlphaGlowBorderIntensity, 0, ZTI.AlphaGlowBorderIntensity, nullptr);
+    SetPostEffect(S, PES_AlphaGlowBorderColor, (INT)(((DWORD)Border.A << 24) | ((DWORD)Border.R << 16)
                                                       | ((DWORD)Border.G << 8) | Border.B),
                   0.f, nullptr);
     S.StorePostEffectActor = 0;
@@ -530,7 +532,7 @@ void SetScreenColor(FLevelSceneNode* SceneNode, const FRenderState& S)
     const FZoneTransitionInfo& ZTI = SceneNode->ZoneTransitionInfo;
     if (!ZTI.UseScreenColor)
     {
-        SetPostEffect(S, POST_ScreenColor, 0, 0.f, nullptr);
+        SetPostEffect(S, PES_ScreenColor, 0, 0.f, nullptr);
         return;
     }
     const FColor Up = ZTI.ScreenColorUp, Down = ZTI.ScreenColorDown;
@@ -546,7 +548,7 @@ void SetScreenColor(FLevelSceneNode* SceneNode, const FRenderState& S)
         Colors[0] = FColor(Blend(Down.R, Up.R, -W), Blend(Down.G, Up.G, -W), Blend(Down.B, Up.B, -W), 0);
         Colors[1] = Down;
     }
-    SetPostEffect(S, POST_ScreenColor, 1, 0.f, Colors);
+    SetPostEffect(S, PES_ScreenColor, 1, 0.f, Colors);
 }
 
 void RenderPostEffect(FLevelSceneNode* SceneNode, FRenderInterface* RI, FRenderState& S, AZoneInfo* ViewZoneInfo)
@@ -554,21 +556,21 @@ void RenderPostEffect(FLevelSceneNode* SceneNode, FRenderInterface* RI, FRenderS
     APlayerController* const PC = ControllerOf(S);
     if (!PC || PC->RendMap != RENDMAP_Lit)
     {
-        SetPostEffect(S, POST_GodRays, 0, 0.f, nullptr);
+        SetPostEffect(S, PES_GodsRay, 0, 0.f, nullptr);
         return;
     }
     FZoneTransitionInfo& ZTI = SceneNode->ZoneTransitionInfo;
     FLOAT Contrast[2] = { ZTI.ContrastIntensity, ZTI.ContrastOffset };
-    SetPostEffect(S, POST_Contrast, ZTI.UseContrast, 0.f, Contrast);
+    SetPostEffect(S, PES_ScreenContrast, ZTI.UseContrast, 0.f, Contrast);
     SetScreenColor(SceneNode, S);
     if (ZTI.UseGodRay)
     {
         FVector Direction = SceneNode->WorldToCamera.TransformNormal(ZTI.GodsRayDirection);
-        SetPostEffect(S, POST_GodRays, 1, ZTI.GodsRayIntensity, &Direction);
-        SetPostEffect(S, POST_GodRaysProjection, 0, 0.f, &SceneNode->CameraToScreen);
+        SetPostEffect(S, PES_GodsRay, 1, ZTI.GodsRayIntensity, &Direction);
+        SetPostEffect(S, PES_CameraToScreen, 0, 0.f, &SceneNode->CameraToScreen);
     }
     else
-        SetPostEffect(S, POST_GodRays, 0, 0.f, nullptr);
+        SetPostEffect(S, PES_GodsRay, 0, 0.f, nullptr);
     RenderGlowPass(SceneNode, RI, S, ViewZoneInfo);
 }
 

@@ -305,7 +305,7 @@ void FPlayerSceneNode::Render(FRenderInterface* RI)
             EndLetterbox(this, Viewport, RI);
         RI->ApplyPostEffect();
         if (Viewport->RenDev)
-            Viewport->RenDev->SetPostEffectStates(PES_None, 0, 0.0f, nullptr);
+            Viewport->RenDev->SetPostEffectStates(PES_DoPostEffect, 0, 0.0f, nullptr);
         PostRenderCameraEffects(PC, FirstPostEffect, Viewport, RI);
         if (PC)
         {

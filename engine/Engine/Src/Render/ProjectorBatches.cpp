@@ -245,3 +245,96 @@ FProjectorRenderBatch* FindProjectorBatch(UMaterial* BaseMaterial, UMaterial* Pr
     GProjectorBatchList = new (GSceneMem) TList<FProjectorRenderBatch*>{ B, GProjectorBatchList };
     return B;
 }
+
+/*-----------------------------------------------------------------------------
+    Drawing a batch.
+-----------------------------------------------------------------------------*/
+
+namespace
+{
+    // Shared by every batch draw; made again after each garbage collection, which clears it.
+    UProjectorMaterial* GBatchProjectorMaterial = nullptr;
+
+    // The batch's primitives in order, chunk by chunk.
+    template<class F> void ForEachPrimitive(FProjectorRenderBatch* Batch, F&& Visit)
+    {
+        INT Left = Batch->NumPrimitives;
+        for (FRenderBatchChunk* Chunk = Batch->FirstChunk; Chunk && Left > 0; Chunk = Chunk->NextChunk)
+            for (INT i = 0; i < ProjectorBatchChunkSize && Left > 0; i++, Left--)
+                Visit(Chunk->Primitives[i]);
+    }
+}
+
+INT FCompositeVertexStream::GetComponents(FVertexComponent* Components)
+{
+    Components[0] = { CT_Float3, FVF_Position };
+    Components[1] = { CT_Color, FVF_Diffuse };
+    Components[2] = { CT_Float3, FVF_TexCoord0 };
+    if (!Batch->BaseMaterial)
+        return 3;
+    Components[3] = { CT_Float2, FVF_TexCoord1 };
+    return 4;
+}
+
+void FCompositeVertexStream::GetStreamData(void* Dest)
+{
+    BYTE* Out = (BYTE*)Dest;
+    ForEachPrimitive(Batch, [&](FProjectorRenderPrimitive* P) {
+        P->GetVertices(Out);
+        Out += P->NumVertices * Stride;
+    });
+}
+
+void FCompositeIndexBuffer::GetContents(void* Dest)
+{
+    WORD* Out = (WORD*)Dest;
+    WORD BaseVertex = 0;
+    ForEachPrimitive(Batch, [&](FProjectorRenderPrimitive* P) {
+        P->GetIndices(Out, BaseVertex);
+        Out += P->NumIndices;
+        BaseVertex = (WORD)(BaseVertex + P->NumVertices);
+    });
+}
+
+void FCompositeIndexBuffer::GetContentsPtr(WORD** Out)
+{
+    if (!ptrGCNData)
+    {
+        ptrGCNData = new WORD[Max(GetSize(), 0) / 2 + 1];
+        GetContents(ptrGCNData);
+    }
+    *Out = ptrGCNData;
+}
+
+void FProjectorRenderBatch::Render(FSceneNode* SceneNode, FRenderInterface* RI)
+{
+    if (!GBatchProjectorMaterial)
+    {
+        GBatchProjectorMaterial = (UProjectorMaterial*)UObject::StaticConstructObject(
+            UProjectorMaterial::StaticClass(), UObject::GetTransientPackage(), NAME_None, 0, nullptr, GError);
+        if (GGlobalTempObjects)
+            GGlobalTempObjects->AddGlobalObject((UObject**)&GBatchProjectorMaterial);
+    }
+    UProjectorMaterial* const M = GBatchProjectorMaterial;
+    M->Projected = ProjectedMaterial;
+    M->BaseMaterial = BaseMaterial;
+    M->FrameBufferBlending = (BYTE)FramebufferBlending;
+    // The vertices carry the projected coordinates and the fade already.
+    M->ProjectorFlags = ProjectorFlags | 0x4000;
+    M->GlobalAlpha = 255;
+
+    RI->PushState();
+    RI->SetCullMode((ECullMode)0);
+    RI->EnableLighting(0, 1, 0, nullptr, 0, FSphere(FVector(0.f, 0.f, 0.f), 0.f));
+    RI->SetMaterial(M, nullptr, nullptr, nullptr);
+    RI->SetTransform(TT_LocalToWorld, FMatrix::Identity);
+    RI->SetZBias(5);
+    FCompositeVertexStream Vertices(this, VertexBufferSize, BaseMaterial ? 36 : 28);
+    FCompositeIndexBuffer Indices(this, IndexBufferSize);
+    const INT BaseVertex = RI->SetDynamicStream(VS_FixedFunction, &Vertices);
+    const INT FirstIndex = RI->SetDynamicIndexBuffer(&Indices, BaseVertex);
+    RI->DrawPrimitive(PT_TriangleList, FirstIndex, IndexBufferSize / 6, 0,
+                      VertexStride ? VertexBufferSize / VertexStride - 1 : 0);
+    RI->SetZBias(0);
+    RI->PopState();
+}
