@@ -18,6 +18,8 @@ WPADAllocFunc GAlloc;
 WPADFreeFunc  GFree;
 
 // Every channel has a remote with a nunchuk until a test resets the stand-in.
+// Each remote has an address of its own (locally administered, numbered by
+// its channel), by which the program tells which player holds it.
 struct FChannel
 {
     uint32_t        Type = WPAD_DEV_FREESTYLE;
@@ -26,7 +28,15 @@ struct FChannel
     uint8_t         Radio = 100;
     WPADTestChannel State = {};
 };
-FChannel GChannels[WPAD_MAX_CONTROLLERS];
+FChannel RemoteOnChannel(uint8_t Number)
+{
+    FChannel Channel;
+    Channel.Address[0] = 0x02;
+    Channel.Address[5] = Number;
+    return Channel;
+}
+FChannel GChannels[WPAD_MAX_CONTROLLERS] = { RemoteOnChannel(1), RemoteOnChannel(2), RemoteOnChannel(3),
+                                             RemoteOnChannel(4) };
 
 // A scripted channel answers its probes one entry at a time, the last entry
 // staying, whatever its connection state says.

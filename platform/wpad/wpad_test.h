@@ -15,8 +15,8 @@ WPADAllocFunc WPADTestAllocHook();
 WPADFreeFunc  WPADTestFreeHook();
 
 // A remote of the type (WPAD_DEV_NONE: none; by default each channel has a
-// remote with a nunchuk) with an address on the
-// channel; Busy makes its probes answer busy.
+// remote with a nunchuk, addressed 02:00:00:00:00:<channel + 1>) with an
+// address on the channel; Busy makes its probes answer busy.
 void WPADTestConnect(int32_t Channel, uint32_t Type, const uint8_t Address[6]);
 void WPADTestSetBusy(int32_t Channel, bool Busy);
 void WPADTestSetRadio(int32_t Channel, uint8_t Sensitivity);

@@ -155,7 +155,7 @@ TEST_F(ContentGenTest, TwoGenerationsWriteTheSameFiles)
     const std::map<std::string, std::string> First = ReadTree(Root / "first");
     const std::map<std::string, std::string> Second = ReadTree(Root / "second");
     for (const char* Name : { "System/gcngame.ini", "System/gcnuser.ini", "System/Core.qgx", "System/Engine.qgx",
-                              "Maps/Entry.qnr", "Maps/testleve2.qnr" })
+                              "Maps/Entry.qnr", "Maps/testleve2.qnr", "Maps/MenuOut.qnr", "Maps/K00TutoLook.qnr" })
         EXPECT_EQ(First.count(Name), 1u) << Name;
     ASSERT_EQ(First.size(), Second.size());
     for (const auto& [Name, Bytes] : First)
@@ -215,10 +215,13 @@ TEST_F(ContentGenTest, TheCacheListsTheBuiltInMapsFromTheirRecords)
         FURL::DefaultMapExt = "qnr";
         UCacheManager* const Cache = UCacheManager::GetCache();
         Cache->InitCache("Map");
-        ASSERT_EQ(Cache->CacheMaps.Num(), 2);
+        // In the order of their names.
+        ASSERT_EQ(Cache->CacheMaps.Num(), 4);
         EXPECT_STREQ(*Cache->CacheMaps(0).MapName, "Entry");
-        EXPECT_STREQ(*Cache->CacheMaps(1).MapName, "testleve2");
-        EXPECT_STREQ(*Cache->CacheMaps(1).FriendlyName, "testleve2");
+        EXPECT_STREQ(*Cache->CacheMaps(1).MapName, "K00TutoLook");
+        EXPECT_STREQ(*Cache->CacheMaps(2).MapName, "MenuOut");
+        EXPECT_STREQ(*Cache->CacheMaps(3).MapName, "testleve2");
+        EXPECT_STREQ(*Cache->CacheMaps(3).FriendlyName, "testleve2");
     });
 }
 
@@ -359,6 +362,21 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
         ASSERT_EQ(EntryLevel->Actors.Num(), 2);
         EXPECT_NE(Cast<ALevelInfo>(EntryLevel->Actors(0)), nullptr);
         EXPECT_NE(Cast<APlayerStart>(EntryLevel->Actors(1)), nullptr);
+
+        // The front end's map holds only a player start; the tutorial level
+        // a new game starts on is the room. Both play the single-player game.
+        struct FMapRow { const char* Name; UBOOL bRoom; };
+        for (const FMapRow& Row : { FMapRow{ "MenuOut", 0 }, FMapRow{ "K00TutoLook", 1 } })
+        {
+            UPackage* const Package = Load(Row.Name);
+            ASSERT_NE(Package, nullptr) << Row.Name;
+            ULevel* const Level = FindObject<ULevel>(Package, "MyLevel");
+            ASSERT_NE(Level, nullptr) << Row.Name;
+            ASSERT_EQ(Level->Actors.Num(), 2) << Row.Name;
+            EXPECT_NE(Cast<APlayerStart>(Level->Actors(1)), nullptr) << Row.Name;
+            EXPECT_STREQ(*Level->GetLevelInfo()->DefaultGameType, ContentGameClass) << Row.Name;
+            EXPECT_EQ(Level->Model != nullptr && Level->Model->Nodes.Num() == 5, Row.bRoom != 0) << Row.Name;
+        }
     });
 }
 
@@ -608,9 +626,10 @@ TEST_F(ContentGenTest, TheMenuSetsLoadTheirPagesPicturesAndFontFromTheDisc)
     Generate(Root);
     auto Tree = ReadTree(Root);
     EXPECT_NE(Tree["System/gcngame.ini"].find("Paths=../Textures/*.qtx\r\n"), std::string::npos);
-    for (const char* Line : { "[PAGE_Main]\r\nHANDLER=StartPageHandler\r\n", "[PAGE_HUD]\r\nHANDLER=TutorialPageHandler\r\n" })
+    for (const char* Line : { "[PAGE_P_PressA]\r\nHANDLER=StartPageHandler\r\n", "[PAGE_HUD]\r\nHANDLER=TutorialPageHandler\r\n" })
         EXPECT_NE(Tree["System/Tuffa.ini"].find(Line), std::string::npos) << Line;
-    for (const char* File : { "Textures/tfm_Menus.qtx", "Textures/tfm_Hud.qtx", "tuffa/MenuFont.tff" })
+    for (const char* File : { "Textures/tfm_Menus.qtx", "Textures/tfm_Hud.qtx", "Textures/tfm_Common.qtx",
+                              "tuffa/MenuFont.tff", "tuffa/Common.tfb" })
         EXPECT_FALSE(Tree[File].empty()) << File;
 
     RunInFreshProcess([&] {
@@ -634,10 +653,13 @@ TEST_F(ContentGenTest, TheMenuSetsLoadTheirPagesPicturesAndFontFromTheDisc)
         };
         auto Top = [&] { return UI->m_pEngine->GetStack(0)->Peek(false, 127); };
 
+        // The front end starts on its title page; the main menu and the boxes are loaded with it.
         UI->Load(FString("MenuOut"), FString(""));
         ASSERT_EQ(UI->m_pEngine->GetStack(0)->GetNbPages(), 1u);
-        tuffa::Page* const Main = Top();
-        EXPECT_EQ(Main->GetId(), tuffa::Id::Hash("Main"));
+        EXPECT_EQ(Top()->GetId(), tuffa::Id::Hash("P_PressA"));
+        EXPECT_NE(UI->m_pEngine->FindPage("MsgBox_Save"), nullptr);
+        tuffa::Page* const Main = UI->m_pEngine->FindPage("Main");
+        ASSERT_NE(Main, nullptr);
         UTexture* const Backdrop = Picture(Main, "Backdrop");
         ASSERT_NE(Backdrop, nullptr);
         EXPECT_STREQ(Backdrop->GetOuter()->GetName(), "tfm_Menus");
@@ -657,6 +679,7 @@ TEST_F(ContentGenTest, TheMenuSetsLoadTheirPagesPicturesAndFontFromTheDisc)
         UTexture* const Frame = Picture(Top(), "Frame");
         ASSERT_NE(Frame, nullptr);
         EXPECT_STREQ(Frame->GetOuter()->GetName(), "tfm_Hud");
+        EXPECT_NE(UI->m_pEngine->FindPage("Pause_Main_00"), nullptr);
         delete UI;
     });
 }

@@ -22,6 +22,9 @@
 
 #include "hio2/hio2_peer.h"
 #include "thp/thp_test.h"
+#ifdef ASHGROVE_CONTENTGEN
+#include "ContentGen.h"
+#endif
 
 #include <png.h>
 
@@ -948,6 +951,147 @@ TEST_F(ProgramStartTest, AReloadedCheckpointOfTheStartMapKeepsTheIdlePawnLooping
 }
 
 #endif
+
+namespace
+{
+    // Script lines of remote 0 playing the menus from At seconds on, a step
+    // every StepSeconds; the pointer goes to points of the 640 x 480 pages.
+    class FMenuScript
+    {
+    public:
+        explicit FMenuScript(double InAt) : At(InAt) {}
+
+        // A press and release of Buttons where the pointer is.
+        FMenuScript& Press(const char* Buttons)
+        {
+            Line("press", Buttons);
+            At += 0.2;
+            Line("release", Buttons);
+            At += StepSeconds;
+            return *this;
+        }
+        // A, pointing at (X, Y).
+        FMenuScript& Click(int X, int Y)
+        {
+            Point(X, Y);
+            At += 0.1;
+            return Press("A");
+        }
+        // Grabs what stands at From with A and lets it go at To, moving on the way.
+        FMenuScript& Drag(int FromX, int FromY, int ToX, int ToY)
+        {
+            Point(FromX, FromY);
+            At += 0.1;
+            Line("press", "A");
+            for (int Step = 1; Step <= 4; Step++)
+            {
+                At += 0.1;
+                Point(FromX + (ToX - FromX) * Step / 4, FromY + (ToY - FromY) * Step / 4);
+            }
+            At += 0.2;
+            Line("release", "A");
+            At += StepSeconds;
+            return *this;
+        }
+        // A new game from the title on a fresh flash memory: the title's A,
+        // a profile named "ash" on the keyboard, saved from its box, the
+        // main menu's button, and save slot 1 dropped on the new-game page's zone.
+        FMenuScript& NewGame()
+        {
+            const auto Key = [](char Letter, int& X, int& Y) {
+                const int i = Letter - 'a';
+                X = MENU_KeyLeft + (i % 13) * MENU_KeyStep + MENU_KeySize / 2;
+                Y = MENU_KeyTop + (i / 13) * MENU_KeyStep + MENU_KeySize / 2;
+            };
+            Press("A");
+            Click(MENU_ButtonX + 100, MENU_ButtonY + 30);
+            for (const char Letter : { 'a', 's', 'h' })
+            {
+                int X = 0, Y = 0;
+                Key(Letter, X, Y);
+                Click(X, Y);
+            }
+            Click(MENU_ButtonX + 100, MENU_ValidY + 30);
+            Click(MENU_BoxSaveX + MENU_BoxButtonW / 2, MENU_BoxButtonY + MENU_BoxButtonH / 2);
+            Click(MENU_ButtonX + 100, MENU_ButtonY + 30);
+            return Drag(MENU_SlotX + MENU_SlotW / 2, MENU_SlotTop + MENU_SlotH / 2, MENU_DropZoneX + MENU_DropZoneW / 2,
+                        MENU_DropZoneY + MENU_DropZoneH / 2);
+        }
+
+        std::string Text;
+        double At;
+        static constexpr double StepSeconds = 0.8;
+
+    private:
+        void Line(const char* Action, const char* Buttons)
+        {
+            Text += "at " + std::to_string(At) + "s pad 0 " + Action + " " + Buttons + ";";
+        }
+        void Point(int X, int Y)
+        {
+            Text += "at " + std::to_string(At) + "s pad 0 point " + std::to_string(X / 320.0 - 1.0) + " " +
+                    std::to_string(Y / 240.0 - 1.0) + ";";
+        }
+    };
+
+    // Where Text first appears in Output at or after From; npos when it does not, or From is npos.
+    size_t FindFrom(const std::string& Output, const std::string& Text, size_t From)
+    {
+        return From == std::string::npos ? std::string::npos : Output.find(Text, From);
+    }
+}
+
+// The front end on a fresh flash memory: the title waits for A, a profile
+// is named on the keyboard and saved to the flash memory, and the first
+// save slot dropped on the new-game page starts the tutorial level with
+// that slot, which then loads with its in-game menus.
+TEST_F(ProgramStartTest, APlayerCreatesAProfileInTheFrontEndAndStartsANewGameOnTheTutorialLevel)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    FMenuScript Script(3.0);
+    Script.NewGame();
+    const FRun Run = RunProgram(Root / "disc", "MenuOut -novideo QUITAFTER=" + std::to_string((int)Script.At + 3),
+                                "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_SCRIPT='" + Script.Text + "'");
+    EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+    const size_t Menus = Run.Output.find("User interface for map MenuOut: menu set MAIN");
+    const size_t Created = FindFrom(Run.Output, "Profile ash created\n", Menus);
+    const size_t Started = FindFrom(Run.Output, "START K00TutoLook?SAVE_SLOT=0\n", Created);
+    const size_t Loaded = FindFrom(Run.Output, "User interface for map K00TutoLook: menu set INGAMETUTO", Started);
+    EXPECT_NE(Menus, std::string::npos) << Run.Output;
+    EXPECT_NE(Created, std::string::npos) << Run.Output;
+    EXPECT_NE(Started, std::string::npos) << Run.Output;
+    EXPECT_NE(Loaded, std::string::npos) << Run.Output;
+    // The profile's file is on the flash memory.
+    bool bProfileFile = false;
+    for (const fs::directory_entry& Entry : fs::recursive_directory_iterator(Root / "flash"))
+        bProfileFile = bProfileFile || Entry.path().filename() == "ash.prf";
+    EXPECT_TRUE(bProfileFile) << Run.Output;
+    EXPECT_FALSE(Has(Run.Output, "Critical:")) << Run.Output;
+}
+
+// In the level, the remote's pause button shows the pause page; its quit
+// button and the confirmation's yes go back to the front-end map, whose
+// main set loads again.
+TEST_F(ProgramStartTest, QuittingFromThePausePageGoesBackToTheFrontEndMap)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    FMenuScript Script(3.0);
+    Script.NewGame();
+    Script.At += 2.0;       // the level loads
+    Script.Press("PLUS");
+    Script.Click(MENU_PauseQuitX + MENU_PauseButtonW / 2, MENU_PauseQuitY + MENU_PauseButtonH / 2);
+    Script.Click(MENU_PauseYesX + MENU_PauseButtonW / 2, MENU_PauseYesY + MENU_PauseButtonH / 2);
+    const FRun Run = RunProgram(Root / "disc", "MenuOut -novideo QUITAFTER=" + std::to_string((int)Script.At + 3),
+                                "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_SCRIPT='" + Script.Text + "'");
+    EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+    const size_t Level = Run.Output.find("User interface for map K00TutoLook: menu set INGAMETUTO");
+    const size_t Quit = FindFrom(Run.Output, "START MenuOut\n", Level);
+    const size_t Back = FindFrom(Run.Output, "User interface for map MenuOut: menu set MAIN", Quit);
+    EXPECT_NE(Level, std::string::npos) << Run.Output;
+    EXPECT_NE(Quit, std::string::npos) << Run.Output;
+    EXPECT_NE(Back, std::string::npos) << Run.Output;
+    EXPECT_FALSE(Has(Run.Output, "Critical:")) << Run.Output;
+}
 
 #endif
 

@@ -13,7 +13,8 @@ std::string Event(INT Action, FLOAT Delta = 0.f)
     return std::to_string(Action) + " " + std::to_string(Delta);
 }
 
-TEST(GCNInput, HoldingAGivesItsKeyAndALeftClickOnceAndReleasesNext)
+// The left mouse button stays down while A is held, so the pointer can drag.
+TEST(GCNInput, HoldingAGivesItsKeyAndTheLeftMouseButtonUntilItIsLetGo)
 {
     RunInFreshProcess([] {
         FGCNInputWorld W(1);
@@ -21,7 +22,7 @@ TEST(GCNInput, HoldingAGivesItsKeyAndALeftClickOnceAndReleasesNext)
         KPADTestQueue(0, FGCNInputWorld::Sample(0x0800));
         W.Client->InputManager->Tick(0.02f);
         EXPECT_EQ(W.EventsFor(IK_Joy5), (std::vector<std::string>{ Event(IST_Press) }));
-        EXPECT_EQ(W.EventsFor(IK_LeftMouse), (std::vector<std::string>{ Event(IST_Press), Event(IST_Release) }));
+        EXPECT_EQ(W.EventsFor(IK_LeftMouse), (std::vector<std::string>{ Event(IST_Press) }));
         EXPECT_LT(W.IndexOf(IK_Joy5, IST_Press), W.IndexOf(IK_RevoDPDValid, IST_Release));
         EXPECT_EQ(g_iInputTick, 0);
         // Held on: nothing new; let go: one release.
@@ -33,6 +34,7 @@ TEST(GCNInput, HoldingAGivesItsKeyAndALeftClickOnceAndReleasesNext)
         KPADTestQueue(0, FGCNInputWorld::Sample(0));
         W.Client->InputManager->Tick(0.02f);
         EXPECT_EQ(W.EventsFor(IK_Joy5), (std::vector<std::string>{ Event(IST_Release) }));
+        EXPECT_EQ(W.EventsFor(IK_LeftMouse), (std::vector<std::string>{ Event(IST_Release) }));
     });
 }
 

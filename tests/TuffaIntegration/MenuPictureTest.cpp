@@ -75,7 +75,7 @@ namespace
     };
 }
 
-TEST_F(MenuPictureTest, TheMainPageShowsItsBackdropTitleAndButtonOnTheFrame)
+TEST_F(MenuPictureTest, TheTitlePageShowsItsBackdropTitleAndPressAOnTheFrame)
 {
     UI->Load(FString("MenuOut"), FString(""));
     ASSERT_EQ(UI->m_pEngine->GetStack(0)->GetNbPages(), 1u);
@@ -108,7 +108,7 @@ TEST_F(MenuPictureTest, TheMainPageShowsItsBackdropTitleAndButtonOnTheFrame)
     const FPixel Pixels[] = {
         { 10, 470, MenuBackdropColor, "backdrop, bottom left" },
         { 300, 10, MenuBackdropColor, "backdrop, top right" },
-        { 160, 330, MenuButtonColor, "button" },
+        { 160, 330, MenuButtonColor, "press A" },
         { 62, 86, MenuTitleColor, "title's first letter" },
         { 65, 86, MenuBackdropColor, "between the title's first two letters" },
     };

@@ -349,8 +349,8 @@ TEST_F(TuffaUITest, APoolSizedTooSmallHandsOutHeapObjects)
     delete First;
 }
 
-// The built-in content's menu sets: the main page for the front-end map, the
-// HUD page (with its HUD) for any level.
+// The built-in content's menu sets: the title page for the front-end map, the
+// HUD page (with its HUD) for any level, the tutorial level's set included.
 TEST_F(TuffaUITest, TheGeneratedMenuSetsLoad)
 {
     Files.Files["Tuffa.ini"] = TuffaIniText();
@@ -367,8 +367,13 @@ TEST_F(TuffaUITest, TheGeneratedMenuSetsLoad)
     UI->Load(FString("MenuOut"), FString(""));
     EXPECT_EQ(Host->m_eCurrentMenuType, eMain);
     ASSERT_EQ(Host->GetStack(0)->GetNbPages(), 1u);
-    EXPECT_EQ(Host->GetStack(0)->Peek(false, 127)->GetId(), tuffa::Id::Hash("Main"));
+    EXPECT_EQ(Host->GetStack(0)->Peek(false, 127)->GetId(), tuffa::Id::Hash("P_PressA"));
     EXPECT_EQ(UI->GetHUD(0), nullptr);
+    UI->Load(FString("K00TutoLook"), FString(""));
+    EXPECT_EQ(Host->m_eCurrentMenuType, eInGameTuto);
+    ASSERT_EQ(Host->GetStack(0)->GetNbPages(), 1u);
+    EXPECT_EQ(Host->GetStack(0)->Peek(false, 127)->GetId(), tuffa::Id::Hash("HUD"));
+    EXPECT_NE(UI->GetHUD(0), nullptr);
 }
 
 TEST_F(TuffaUITest, PageActionsWorkOnThePausedPlayersStackOnlyInTheMultiplayerSet)

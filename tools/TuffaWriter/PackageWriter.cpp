@@ -261,7 +261,7 @@ public:
         if (e.hasLink)
             Link(e.link);
         w.U32(0);
-        w.U8(0);
+        w.U8(e.dropZone);
     }
 
     void Widget(const WElement& e)
@@ -274,7 +274,8 @@ public:
             for (const std::string& entry : e.entries)
                 Tag(entry);
             return;
-        case 3: case 4: case 5: AreaInstance(e); return w.U8(0);
+        case 3: AreaInstance(e); return w.U8(e.draggable);
+        case 4: case 5: AreaInstance(e); return w.U8(0);
         case 6:
             w.U8(e.material.empty() ? 0 : 1);
             if (!e.material.empty())

@@ -110,6 +110,8 @@ struct WElement
     std::u16string text;
     bool hasLink = false;
     WLink link;
+    uint8_t dropZone = 0;                   // area instances: a zone buttons are dropped on
+    uint8_t draggable = 0;                  // button instances
     std::array<std::string, 4> entries;     // page instances
     std::string material;                   // images: a material of this package
     std::string slider;                     // texts and list boxes

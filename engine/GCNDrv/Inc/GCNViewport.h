@@ -210,7 +210,7 @@ private:
     void TickChannel(INT Channel, FLOAT DeltaSeconds, FLOAT RealDelta);
     void SendButtons(UGCNViewport* Viewport, const FGCNPadState& State);
     void SendValues(UGCNViewport* Viewport, const FRevolutionKPADStatus& KPad);
-    void SendClicks(UGCNViewport* Viewport, DWORD Pressed);
+    void SendClicks(UGCNViewport* Viewport, DWORD Pressed, DWORD Released);
     void SendPointer(UGCNViewport* Viewport, const FRevolutionKPADStatus& KPad);
     void SendSlices(UGCNViewport* Viewport, INT Channel, const FRevolutionKPADStatus& KPad);
     void Rumble(UGCNViewport* Viewport, INT Channel, FLOAT RealDelta);

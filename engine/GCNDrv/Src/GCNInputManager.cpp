@@ -214,7 +214,7 @@ void UGCNInputManager::TickChannel(INT Channel, FLOAT DeltaSeconds, FLOAT RealDe
     State.PadData = (DWORD)KPad.hold;
     SendButtons(Viewport, State);
     SendValues(Viewport, KPad);
-    SendClicks(Viewport, State.PadData & ~State.OldPadData);
+    SendClicks(Viewport, State.PadData & ~State.OldPadData, State.OldPadData & ~State.PadData);
     SendPointer(Viewport, KPad);
     SendSlices(Viewport, Channel, KPad);
     if (VibrationEnabled[Channel])
@@ -296,15 +296,12 @@ void UGCNInputManager::SendValues(UGCNViewport* Viewport, const FRevolutionKPADS
 
 }
 
-// A and B click the left mouse button, HOME clicks its key, once per press.
-void UGCNInputManager::SendClicks(UGCNViewport* Viewport, DWORD Pressed)
+// A and B hold the left mouse button down for as long as they are held, so
+// that the pointer can drag what they grabbed; HOME clicks its key, once per press.
+void UGCNInputManager::SendClicks(UGCNViewport* Viewport, DWORD Pressed, DWORD Released)
 {
     for (DWORD Bit : { 0x0800u, 0x0400u })
-        if (Pressed & Bit)
-        {
-            Viewport->CauseInputEvent(IK_LeftMouse, IST_Press, 0.f);
-            Viewport->CauseInputEvent(IK_LeftMouse, IST_Release, 0.f);
-        }
+        PressAndRelease(Viewport, IK_LeftMouse, Pressed & Bit, Released & Bit);
     if (Pressed & KPAD_BUTTON_HOME)
     {
         Viewport->CauseInputEvent(IK_Home, IST_Press, 0.f);

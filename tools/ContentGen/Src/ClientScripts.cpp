@@ -325,7 +325,9 @@ namespace
     // viewport and then each frame while it has no input object: the game's
     // HUD actor, owned by the controller and playing for it, made once, and
     // the HUD shown (the show flag by which the player's frame draws the HUD
-    // actor; taking the viewport resets the flags after this event).
+    // actor; taking the viewport resets the flags after this event); then
+    // the input object, made in the controller, from which on the player's
+    // frames read the viewport's devices (the remotes, and through them the menus).
     void MakeControllerHud()
     {
         const INT ShowHud = 0x100;
@@ -338,7 +340,8 @@ namespace
         UProperty* const Location = FindField<UProperty>(AActor::StaticClass(), "Location");
         UProperty* const Rotation = FindField<UProperty>(AActor::StaticClass(), "Rotation");
         UProperty* const ShowFlags = FindField<UProperty>(Controller, "ShowFlags");
-        check(MyHud && PlayerOwner && Location && Rotation && ShowFlags);
+        UProperty* const PlayerInput = FindField<UProperty>(Controller, "PlayerInput");
+        check(MyHud && PlayerOwner && Location && Rotation && ShowFlags && PlayerInput);
 
         FScriptAssembler A;
         A.JumpIfNot("Made").Native(N_EqualEqualObject).Instance(MyHud).NoObject().EndParms();
@@ -349,7 +352,9 @@ namespace
         A.Let().Context().Instance(MyHud).ContextMember("Owned", sizeof(UObject*));
         A.Instance(PlayerOwner).Label("Owned").Self();
         A.Let().Instance(ShowFlags).Native(N_OrIntInt).Instance(ShowFlags).IntConst(ShowHud).EndParms();
-        A.Label("Done").Return().Nothing();
+        A.Label("Done").JumpIfNot("Ready").Native(N_EqualEqualObject).Instance(PlayerInput).NoObject().EndParms();
+        A.Let().Instance(PlayerInput).Op(EX_New).Self().StringConst("").IntZero().ObjectConst(UPlayerInput::StaticClass());
+        A.Label("Ready").Return().Nothing();
         A.Into(Function);
     }
 

@@ -8,8 +8,9 @@
     the UI ini System/Tuffa.ini with its menu packages in tuffa/ and their
     textures in Textures/,
     the start-up screens' pictures legal.tpl and straps/strap_43.<lang>.tpl,
-    and the maps Maps/Entry.qnr and Maps/testleve2.qnr (a level, its level
-    info and a few actors each). Packages are written by the engine's own
+    and the maps Maps/Entry.qnr, Maps/testleve2.qnr, Maps/MenuOut.qnr (the
+    front end's) and Maps/K00TutoLook.qnr (the level a new game starts
+    on), each a level, its level info and a few actors. Packages are written by the engine's own
     package saver.
 
     The classes come from the program's native class registration, so a
@@ -86,6 +87,9 @@ UBOOL WriteScriptPackage(UPackage* Package, std::vector<FContentFile>& Written);
 // mesh stays in memory for the maps to refer to.
 UBOOL WriteMeshData(std::vector<FContentFile>& Written);
 
+// The maps written, in order: "Entry", the start map "testleve2", the
+// front end's "MenuOut" and the tutorial level "K00TutoLook".
+extern const char* const ContentMaps[4];
 // Builds the named map (a level with its level info and actors) and writes
 // it as "../Maps/<Name>.qnr"; 0 on failure.
 UBOOL WriteMap(const char* Name, std::vector<FContentFile>& Written);
@@ -128,13 +132,33 @@ std::vector<std::pair<std::string, std::string>> SoundDataFiles();
 UBOOL WriteSoundData(std::vector<FContentFile>& Written);
 
 // The UI ini "Tuffa.ini" (CR-LF lines) and the UI packages of the menu
-// sets with the menu font as paths relative to System with their bytes: a
-// main menu page (backdrop, title, button) and an in-game HUD page.
+// sets with the menu font as paths relative to System with their bytes:
+// the front end's pages (title, profiles, keyboard, main menu, new game)
+// with their message box, and the in-game HUD page with the pause pages.
 std::string TuffaIniText();
 std::vector<std::pair<std::string, std::string>> MenuPackageFiles();
 // The menu font's size in display units, and the colours the main page's
 // backdrop, button and title are drawn in.
 enum { MENU_FontSize = 14 };
+// Where the front end's and the pause's controls stand (top left corners,
+// in the units of the 640 x 480 pages), for whoever points at them: the
+// pages' 200 x 60 button and the keyboard's validate button below it; the
+// keyboard's 26 letter keys in rows of 13; the new-game page's three slot
+// buttons and the zone they are dropped on; the box's save, continue and
+// cancel buttons side by side; the pause page's quit button and the
+// confirmation's yes and no. The title page leaves for the profiles at
+// frame MENU_TitleLeaves of its animation.
+enum
+{
+    MENU_ButtonX = 220, MENU_ButtonY = 300, MENU_ValidY = 400,
+    MENU_KeyLeft = 20, MENU_KeyTop = 200, MENU_KeyStep = 46, MENU_KeySize = 40,
+    MENU_SlotX = 40, MENU_SlotTop = 120, MENU_SlotStep = 90, MENU_SlotW = 160, MENU_SlotH = 50,
+    MENU_DropZoneX = 340, MENU_DropZoneY = 140, MENU_DropZoneW = 240, MENU_DropZoneH = 200,
+    MENU_BoxSaveX = 70, MENU_BoxButtonY = 300, MENU_BoxButtonW = 140, MENU_BoxButtonH = 50,
+    MENU_PauseQuitX = 240, MENU_PauseQuitY = 200, MENU_PauseYesX = 140, MENU_PauseYesY = 260,
+    MENU_PauseButtonW = 160, MENU_PauseButtonH = 50,
+    MENU_TitleLeaves = 3,
+};
 extern const FColor MenuBackdropColor;
 extern const FColor MenuButtonColor;
 extern const FColor MenuTitleColor;

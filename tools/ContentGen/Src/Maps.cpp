@@ -178,7 +178,16 @@ namespace
         { "testleve2", ContentFlagClass, 512.0f, 768.0f, 0.0f, FlagProperties },
         // The idle pawn that plays the character's animation set.
         { "testleve2", "Pawn",         -512.0f, 1536.0f, 40.0f,  IdlerProperties },
+        // The front end's map, under its menus, and the tutorial level a new game starts on.
+        { "MenuOut",     "PlayerStart", 0.0f,   0.0f,    64.0f,  "" },
+        { "K00TutoLook", "PlayerStart", 0.0f,   0.0f,    64.0f,  "" },
     };
+
+    // The levels played with the single-player game, in the room.
+    UBOOL IsPlayedLevel(const char* Name)
+    {
+        return appStricmp(Name, "testleve2") == 0 || appStricmp(Name, "K00TutoLook") == 0;
+    }
 
     /*-------------------------------------------------------------------------
         The start map's room: a floor at Z 0 and a ceiling at Z 1024 over
@@ -625,6 +634,8 @@ UConvexVolume* MakeBoxVolume(UObject* Outer, const FVector& Half)
     return Box;
 }
 
+const char* const ContentMaps[4] = { "Entry", "testleve2", "MenuOut", "K00TutoLook" };
+
 UBOOL WriteMap(const char* Name, std::vector<FContentFile>& Written)
 {
     UPackage* const Package = UObject::CreatePackage(nullptr, Name);
@@ -638,15 +649,16 @@ UBOOL WriteMap(const char* Name, std::vector<FContentFile>& Written)
     if (!Level || !PlaceActor(Level, ALevelInfo::StaticClass(), FVector(0.0f, 0.0f, 0.0f)))
         return 0;
     ALevelInfo* const Info = Level->GetLevelInfo();
-    if (appStricmp(Name, "testleve2") == 0 && !(Level->Model = BuildRoom(Package)))
+    if (IsPlayedLevel(Name) && !(Level->Model = BuildRoom(Package)))
         return 0;
     if (appStricmp(Name, "testleve2") == 0 && !MakeCrateMesh(Package, FindObject<UMaterial>(Package, "RoomShader")))
         return 0;
     if (appStricmp(Name, "testleve2") == 0 && !MakeFlagMesh(Package, FindObject<UMaterial>(Package, "RoomShader")))
         return 0;
     Info->Title = Name;
-    // The start map plays the single-player game; the entry map the engine's own.
-    Info->DefaultGameType = appStricmp(Name, "testleve2") == 0 ? ContentGameClass : "Engine.GameInfo";
+    // Every map but the entry map plays the single-player game: the front
+    // end's map too, whose player the menus read and start games for.
+    Info->DefaultGameType = appStricmp(Name, "Entry") == 0 ? "Engine.GameInfo" : ContentGameClass;
     UBOOL bNavigation = 0;
     for (const FMapActor& Row : MapActors)
     {
@@ -708,7 +720,7 @@ UBOOL WriteMap(const char* Name, std::vector<FContentFile>& Written)
 std::string CacheRecordsText()
 {
     std::string Text;
-    for (const char* Map : { "Entry", "testleve2" })
+    for (const char* Map : ContentMaps)
     {
         if (!Text.empty())
             Text += "\n";

@@ -291,7 +291,7 @@ UBOOL WriteContent(std::vector<FContentFile>& Written)
         return 0;
     if (!WriteStrapPictures(Written))
         return 0;
-    for (const char* Map : { "Entry", "testleve2" })
+    for (const char* Map : ContentMaps)
         if (!WriteMap(Map, Written))
             return 0;
     return 1;

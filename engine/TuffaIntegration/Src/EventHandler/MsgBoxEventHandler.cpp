@@ -34,7 +34,11 @@ bool tuffa::ManageSave(FString name)
 {
     USaveGameDevice* const Device = menu::SaveDevice();
     if (!Device || !Device->CreateProfile(name))
+    {
+        GLog->Logf("Profile %s not created", *name);
         return false;
+    }
+    GLog->Logf("Profile %s created", *name);
     Device->SetUserName(name);
     if (EngineOmbrix* const H = menu::Host())
         H->SetContinueWithoutSaving(false);
