@@ -953,6 +953,44 @@ TEST_F(ProgramStartTest, AReloadedCheckpointOfTheStartMapKeepsTheIdlePawnLooping
 
 #endif
 
+// The start map's volume scatters its decoration list at the start of play:
+// two crate boxes (the list's count runs from 2 to 3, and a draw of exactly
+// 3 is all but impossible) inside the volume's box, in the server run.
+TEST_F(ProgramStartTest, TheStartMapsVolumeScattersItsDecorationsWhenPlayBegins)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const FRun Run = RunProgram(Root / "disc", "SERVER testleve2 -novideo QUITAFTER=1",
+                                "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
+    EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+    EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Decoration volume Volume\\w*: 2 decorations of "
+                                                         "DecorationList\\w* scattered\n")))
+        << Run.Output;
+    EXPECT_FALSE(Has(Run.Output, "Critical:")) << Run.Output;
+}
+
+#if ASHGROVE_DEVELOPMENT
+
+// "KTEST" typed on the host's console reaches the rigid-body kit through the
+// level's command chain in a single-player run: the crate named on the line
+// takes the mass it gives, which the end of the run reports.
+TEST_F(ProgramStartTest, AHostKTestLineSetsTheNamedCratesMass)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    fs::create_directories(Root / "host");
+    FRun Run;
+    {
+        FHostForRun Host(Root, Root / "host", "KTEST Name=KActor0 Mass=250");
+        Run = RunProgram(Root / "disc", "testleve2 -novideo QUITAFTER=2 -AUTO",
+                         Host.Env() + " ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
+    }
+    EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Rigid body KActor0 at \\([^)]*\\), physics 13, "
+                                                         "kit actor 1, asleep -?[0-9.]+, mass 250\\.0\n")))
+        << Run.Output;
+    EXPECT_FALSE(Has(Run.Output, "Critical:")) << Run.Output;
+}
+
+#endif
+
 #endif
 
 #endif
