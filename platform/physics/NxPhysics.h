@@ -45,6 +45,12 @@ struct NxVec3
     bool isZero() const { return x == 0 && y == 0 && z == 0; }
 };
 
+// A unit quaternion: x, y, z the vector part, w the scalar part.
+struct NxQuat
+{
+    NxReal x = 0, y = 0, z = 0, w = 1;
+};
+
 // Row-major 3×3 rotation: m[r][c]; column 0 is the body's X axis.
 struct NxMat33
 {
@@ -206,6 +212,7 @@ public:
     std::vector<NxU32> Indices;
     std::vector<NxU16> Materials;
     NxU32 RefCount = 0;
+    NxU32 HeightFieldVerticalAxis = 255;    // 255: not a height field
     bool saveToDesc(NxTriangleMeshDesc& Desc) const;
 };
 
@@ -318,6 +325,8 @@ public:
     bool isDynamic() const { return Dynamic; }
     bool isSleeping() const { return Sleeping; }
     void wakeUp();
+    // Awake for at least WakeCounter seconds of simulated time.
+    void wakeUp(NxReal WakeCounter);
     void putToSleep();
     void raiseActorFlag(NxActorFlag F);
     void clearActorFlag(NxActorFlag F);
@@ -332,6 +341,8 @@ public:
     void setGlobalPosition(const NxVec3& P);
     NxMat33 getGlobalOrientation() const { return Pose.M; }
     void setGlobalOrientation(const NxMat33& M);
+    NxQuat getGlobalOrientationQuat() const;
+    NxVec3 getCMassGlobalPosition() const { return Pose.transform(CMassLocal); }
 
     NxVec3 getLinearVelocity() const { return LinearVelocity; }
     void setLinearVelocity(const NxVec3& V);
@@ -339,6 +350,9 @@ public:
     void setAngularVelocity(const NxVec3& V);
     void addForce(const NxVec3& F, NxForceMode Mode = NX_FORCE);
     void addTorque(const NxVec3& T, NxForceMode Mode = NX_FORCE);
+    // A force at a world position: the force at the centre of mass plus the
+    // torque of its arm about it.
+    void addForceAtPos(const NxVec3& F, const NxVec3& Pos, NxForceMode Mode = NX_FORCE);
 
     NxReal getMass() const { return Mass; }
     void setMass(NxReal M);
@@ -378,6 +392,7 @@ public:
     NxVec3 LinearVelocity, AngularVelocity, PendingImpulse, PendingForce, Inertia{ 1, 1, 1 }, CMassLocal;
     NxReal Mass = 0, LinearDamping = 0, AngularDamping = 0.05f, SleepLinear = -1, SleepAngular = -1;
     NxReal MaxAngular = 7, CCDThreshold = 0;
+    NxReal WakeUpCounter = 0;
     NxU16 Group = 0;
     std::vector<NxShape*> Shapes;
     // Bumped when the caller changed what the backend mirrors: any body
@@ -443,6 +458,39 @@ struct NxSceneDesc
 
 enum NxSimulationStatus { NX_RIGID_BODY_FINISHED = 1 };
 
+// What the kit draws for debugging: points, lines and triangles in kit
+// units, each with a colour 0xAARRGGBB.
+struct NxDebugPoint
+{
+    NxVec3 p;
+    NxU32 color = 0;
+};
+struct NxDebugLine
+{
+    NxVec3 p0, p1;
+    NxU32 color = 0;
+};
+struct NxDebugTriangle
+{
+    NxVec3 p0, p1, p2;
+    NxU32 color = 0;
+};
+
+class NxDebugRenderable
+{
+public:
+    NxU32 getNbPoints() const { return (NxU32)Points.size(); }
+    const NxDebugPoint* getPoints() const { return Points.empty() ? nullptr : Points.data(); }
+    NxU32 getNbLines() const { return (NxU32)Lines.size(); }
+    const NxDebugLine* getLines() const { return Lines.empty() ? nullptr : Lines.data(); }
+    NxU32 getNbTriangles() const { return (NxU32)Triangles.size(); }
+    const NxDebugTriangle* getTriangles() const { return Triangles.empty() ? nullptr : Triangles.data(); }
+
+    std::vector<NxDebugPoint> Points;
+    std::vector<NxDebugLine> Lines;
+    std::vector<NxDebugTriangle> Triangles;
+};
+
 class NxBackend;
 class NxPhysicsSDK;
 
@@ -481,6 +529,14 @@ public:
     void simulate(NxReal Elapsed);
     bool fetchResults(NxSimulationStatus Status, bool Block);
     void flushStream() {}
+    // What the SDK's visualisation parameters ask to see of the scene as it
+    // stands; empty while the scale is 0. Actor and body axes, the shapes
+    // whose visualisation flag is up (boxes, the boxes around spheres and
+    // capsules, mesh triangles), velocities and the last contacts' points.
+    const NxDebugRenderable* getDebugRenderable();
+    NxDebugRenderable DebugRenderable;
+    // The contact points of the last fetchResults.
+    std::vector<NxVec3> LastContactPoints;
 
     // The last simulate's elapsed time (scripted tests read it).
     NxReal LastElapsed = 0;
@@ -509,7 +565,15 @@ enum NxParameter
 {
     NX_SKIN_WIDTH = 1, NX_DEFAULT_SLEEP_LIN_VEL_SQUARED = 2, NX_DEFAULT_SLEEP_ANG_VEL_SQUARED = 3,
     NX_BOUNCE_THRESHOLD = 4, NX_DYN_FRICT_SCALING = 5, NX_STA_FRICT_SCALING = 6, NX_MAX_ANGULAR_VELOCITY = 7,
-    NX_CONTINUOUS_CD = 8, NX_CCD_EPSILON = 69, NX_PARAMS_NUM_VALUES = 100,
+    NX_CONTINUOUS_CD = 8,
+    // Debug visualisation: the scale (0: off) and what is drawn.
+    NX_VISUALIZATION_SCALE = 9, NX_VISUALIZE_BODY_AXES = 11, NX_VISUALIZE_BODY_MASS_AXES = 12,
+    NX_VISUALIZE_BODY_LIN_VELOCITY = 13, NX_VISUALIZE_BODY_ANG_VELOCITY = 14, NX_VISUALIZE_BODY_LIN_ACCEL = 17,
+    NX_VISUALIZE_BODY_ANG_ACCEL = 18, NX_VISUALIZE_BODY_LIN_FORCE = 19, NX_VISUALIZE_BODY_ANG_FORCE = 20,
+    NX_VISUALIZE_JOINT_LOCAL_AXES = 27, NX_VISUALIZE_JOINT_LIMITS = 29, NX_VISUALIZE_CONTACT_POINT = 33,
+    NX_VISUALIZE_ACTOR_AXES = 37, NX_VISUALIZE_COLLISION_SHAPES = 39, NX_VISUALIZE_COLLISION_FNORMALS = 43,
+    NX_VISUALIZE_COLLISION_SPHERES = 45, NX_VISUALIZE_COLLISION_SAP = 46, NX_VISUALIZE_COLLISION_SKELETONS = 51,
+    NX_CCD_EPSILON = 69, NX_PARAMS_NUM_VALUES = 100,
 };
 
 struct NxPhysicsSDKDesc

@@ -109,7 +109,7 @@ bool NxTriangleMesh::saveToDesc(NxTriangleMeshDesc& Desc) const
     Desc.points = Vertices.empty() ? nullptr : &Vertices[0].x;
     Desc.triangles = Indices.empty() ? nullptr : Indices.data();
     Desc.materialIndices = Materials.empty() ? nullptr : Materials.data();
-    Desc.heightFieldVerticalAxis = 255;
+    Desc.heightFieldVerticalAxis = HeightFieldVerticalAxis;
     return true;
 }
 
@@ -139,6 +139,53 @@ void NxActor::wakeUp()
 {
     Sleeping = false;
     Revision++;
+}
+
+void NxActor::wakeUp(NxReal WakeCounter)
+{
+    WakeUpCounter = WakeCounter;
+    wakeUp();
+}
+
+NxQuat NxActor::getGlobalOrientationQuat() const
+{
+    // The usual conversion, led by the largest of the trace and the diagonal.
+    const NxReal(&m)[3][3] = Pose.M.m;
+    const NxReal Trace = m[0][0] + m[1][1] + m[2][2];
+    NxQuat Q;
+    if (Trace > 0)
+    {
+        const NxReal S = std::sqrt(Trace + 1) * 2;
+        Q.w = S / 4;
+        Q.x = (m[2][1] - m[1][2]) / S;
+        Q.y = (m[0][2] - m[2][0]) / S;
+        Q.z = (m[1][0] - m[0][1]) / S;
+    }
+    else if (m[0][0] > m[1][1] && m[0][0] > m[2][2])
+    {
+        const NxReal S = std::sqrt(1 + m[0][0] - m[1][1] - m[2][2]) * 2;
+        Q.w = (m[2][1] - m[1][2]) / S;
+        Q.x = S / 4;
+        Q.y = (m[0][1] + m[1][0]) / S;
+        Q.z = (m[0][2] + m[2][0]) / S;
+    }
+    else if (m[1][1] > m[2][2])
+    {
+        const NxReal S = std::sqrt(1 + m[1][1] - m[0][0] - m[2][2]) * 2;
+        Q.w = (m[0][2] - m[2][0]) / S;
+        Q.x = (m[0][1] + m[1][0]) / S;
+        Q.y = S / 4;
+        Q.z = (m[1][2] + m[2][1]) / S;
+    }
+    else
+    {
+        const NxReal S = std::sqrt(1 + m[2][2] - m[0][0] - m[1][1]) * 2;
+        Q.w = (m[1][0] - m[0][1]) / S;
+        Q.x = (m[0][2] + m[2][0]) / S;
+        Q.y = (m[1][2] + m[2][1]) / S;
+        Q.z = S / 4;
+    }
+    return Q;
 }
 
 void NxActor::putToSleep()
@@ -190,6 +237,15 @@ void NxActor::addTorque(const NxVec3& T, NxForceMode Mode)
         AngularVelocity = AngularVelocity + NxVec3(T.x / Inertia.x, T.y / Inertia.y, T.z / Inertia.z);
     Sleeping = false;
     Set();
+}
+
+void NxActor::addForceAtPos(const NxVec3& F, const NxVec3& Pos, NxForceMode Mode)
+{
+    if (!Dynamic)
+        return;
+    const NxVec3 Arm = Pos - getCMassGlobalPosition();
+    addForce(F, Mode);
+    addTorque(NxVec3(Arm.y * F.z - Arm.z * F.y, Arm.z * F.x - Arm.x * F.z, Arm.x * F.y - Arm.y * F.x), Mode);
 }
 
 // Volume and the diagonal inertia per unit mass of one shape about its centre.
@@ -464,6 +520,11 @@ bool NxScene::fetchResults(NxSimulationStatus, bool)
     Simulating = false;
     std::vector<NxContactPair> Reports;
     Reports.swap(Pending);
+    LastContactPoints.clear();
+    for (const NxContactPair& P : Reports)
+        for (const NxContactPatch& Patch : P.patches)
+            for (const NxContactPoint& Point : Patch.points)
+                LastContactPoints.push_back(Point.position);
     if (ContactReport)
         for (NxContactPair& P : Reports)
             if (P.actors[0] && P.actors[1])

@@ -262,7 +262,7 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
         ASSERT_NE(Map, nullptr);
         ULevel* const Level = FindObject<ULevel>(Map, "MyLevel");
         ASSERT_NE(Level, nullptr);
-        ASSERT_EQ(Level->Actors.Num(), 35);
+        ASSERT_EQ(Level->Actors.Num(), 37);
         ALevelInfo* const Info = Cast<ALevelInfo>(Level->Actors(0));
         ASSERT_NE(Info, nullptr);
         EXPECT_STREQ(*Info->Title, "testleve2");
@@ -272,7 +272,8 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
                                         "ZoneSoundInfo", "ZoneSoundInfo", "ZikManager",
                                         "InterpolationPoint", "InterpolationPoint", "MatDemoActor", "SceneManager",
                                         "StaticMeshActor", "KActor", "Brush", "Mover", "AntiPortalActor", "VerletRope",
-                                        "Projector", "StaticMeshActor", ContentFlagClass, "Pawn" };
+                                        "Projector", "StaticMeshActor", ContentFlagClass, "Pawn",
+                                        "DecorationList", "Volume" };
         for (INT i = 0; i < Level->Actors.Num(); i++)
         {
             AActor* const Actor = Level->Actors(i);
@@ -952,5 +953,30 @@ TEST_F(ContentGenTest, TheStartMapsLightLoadsBackAsACoronaLight)
         EXPECT_STREQ(Light->Skins(0)->GetName(), "RoomStripes");
         EXPECT_EQ(Light->ScaleStaticBrightness, 1.0f);
         EXPECT_EQ(Light->MaxCoronaSize, 1000.0f);
+    });
+}
+
+// The start map's volume loads back holding its decoration list (two to
+// three crate boxes, turned at random about Z) and a brush whose box bounds
+// the scatter.
+TEST_F(ContentGenTest, TheStartMapHoldsAVolumeWithADecorationList)
+{
+    CheckStartLevel([](ULevel* Level) {
+        AVolume* Volume = nullptr;
+        for (INT i = 0; i < Level->Actors.Num() && !Volume; i++)
+            if (Level->Actors(i) && Level->Actors(i)->GetClass() == AVolume::StaticClass())
+                Volume = (AVolume*)Level->Actors(i);
+        ASSERT_NE(Volume, nullptr);
+        ASSERT_NE(Volume->Brush, nullptr);
+        EXPECT_EQ(Volume->Brush->BoundingBox.Max, FVector(128.0f, 128.0f, 64.0f));
+        ASSERT_NE(Volume->DecoList, nullptr);
+        ASSERT_EQ(Volume->DecoList->Decorations.Num(), 1);
+        const FDecorationType& Entry = Volume->DecoList->Decorations(0);
+        ASSERT_NE(Entry.StaticMesh, nullptr);
+        EXPECT_STREQ(Entry.StaticMesh->GetName(), "CrateBox");
+        EXPECT_EQ(Entry.Count.Min, 2.0f);
+        EXPECT_EQ(Entry.Count.Max, 3.0f);
+        EXPECT_EQ(Entry.bRandomYaw, 1);
+        EXPECT_EQ(Entry.bRandomPitch, 0);
     });
 }

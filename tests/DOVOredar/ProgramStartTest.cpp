@@ -259,7 +259,7 @@ TEST_F(ProgramStartTest, AServerRunsTheStartMapOfTheBuiltInContentAndExitsCleanl
     EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
     EXPECT_TRUE(Has(Run.Output, "No network driver: testleve2 plays without connections")) << Run.Output;
     // The level info, the placed actors, the game and the default physics volume.
-    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 37 actors, at most 30 frames a second")) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 39 actors, at most 30 frames a second")) << Run.Output;
     EXPECT_FALSE(Has(Run.Output, "TEXTURE NOT PRECONVERTED")) << Run.Output;
     // The player start and the three path nodes come back as the level's list, in order. The path
     // builder linked each to the points its scout walks to (a walk to a point ends past 848 units),
@@ -1092,6 +1092,44 @@ TEST_F(ProgramStartTest, QuittingFromThePausePageGoesBackToTheFrontEndMap)
     EXPECT_NE(Back, std::string::npos) << Run.Output;
     EXPECT_FALSE(Has(Run.Output, "Critical:")) << Run.Output;
 }
+
+// The start map's volume scatters its decoration list at the start of play:
+// two crate boxes (the list's count runs from 2 to 3, and a draw of exactly
+// 3 is all but impossible) inside the volume's box, in the server run.
+TEST_F(ProgramStartTest, TheStartMapsVolumeScattersItsDecorationsWhenPlayBegins)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const FRun Run = RunProgram(Root / "disc", "SERVER testleve2 -novideo QUITAFTER=1",
+                                "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
+    EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+    EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Decoration volume Volume\\w*: 2 decorations of "
+                                                         "DecorationList\\w* scattered\n")))
+        << Run.Output;
+    EXPECT_FALSE(Has(Run.Output, "Critical:")) << Run.Output;
+}
+
+#if ASHGROVE_DEVELOPMENT
+
+// "KTEST" typed on the host's console reaches the rigid-body kit through the
+// level's command chain in a single-player run: the crate named on the line
+// takes the mass it gives, which the end of the run reports.
+TEST_F(ProgramStartTest, AHostKTestLineSetsTheNamedCratesMass)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    fs::create_directories(Root / "host");
+    FRun Run;
+    {
+        FHostForRun Host(Root, Root / "host", "KTEST Name=KActor0 Mass=250");
+        Run = RunProgram(Root / "disc", "testleve2 -novideo QUITAFTER=2 -AUTO",
+                         Host.Env() + " ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
+    }
+    EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Rigid body KActor0 at \\([^)]*\\), physics 13, "
+                                                         "kit actor 1, asleep -?[0-9.]+, mass 250\\.0\n")))
+        << Run.Output;
+    EXPECT_FALSE(Has(Run.Output, "Critical:")) << Run.Output;
+}
+
+#endif
 
 #endif
 

@@ -301,7 +301,8 @@ static void ReportPhysics(UEngine* Engine)
 }
 
 // One line per rigid-body actor of the level the run ends in: where the kit
-// took it, its physics mode, and how long its body has slept (-1: awake).
+// took it, its physics mode, how long its body has slept (-1: awake) and
+// its record's mass (-1: no record).
 static void ReportRigidBodies(UEngine* Engine)
 {
     ULevel* const Level = PlayedLevel(Engine);
@@ -313,9 +314,35 @@ static void ReportRigidBodies(UEngine* Engine)
         if (!Body || Body->bDeleteMe)
             continue;
         const KParams* const P = Body->KinemParamsPtr;
-        GLog->Logf("Rigid body %s at (%.1f, %.1f, %.1f), physics %i, kit actor %i, asleep %.2f", Body->GetName(),
-                   Body->Location.X, Body->Location.Y, Body->Location.Z, (INT)Body->Physics,
-                   Body->getNxActor() != nullptr, P ? P->KTimeAsleep : -1.f);
+        GLog->Logf("Rigid body %s at (%.1f, %.1f, %.1f), physics %i, kit actor %i, asleep %.2f, mass %.1f",
+                   Body->GetName(), Body->Location.X, Body->Location.Y, Body->Location.Z, (INT)Body->Physics,
+                   Body->getNxActor() != nullptr, P ? P->KTimeAsleep : -1.f, P ? P->KMass : -1.f);
+    }
+}
+
+// One line per volume of the level the run ends in that carries a decoration
+// list: how many decorations of the level stand inside its box, on the floor.
+static void ReportDecorationVolumes(UEngine* Engine)
+{
+    ULevel* const Level = PlayedLevel(Engine);
+    if (!Level)
+        return;
+    for (INT i = 0; i < Level->Actors.Num(); i++)
+    {
+        AVolume* const Volume = Cast<AVolume>(Level->Actors(i));
+        if (!Volume || Volume->bDeleteMe || !Volume->DecoList || !Volume->Brush)
+            continue;
+        const FBox Box = Volume->Brush->BoundingBox.TransformBy(Volume->LocalToWorld());
+        INT Inside = 0;
+        for (INT j = 0; j < Level->Actors.Num(); j++)
+        {
+            ADecoVolumeObject* const Decoration = Cast<ADecoVolumeObject>(Level->Actors(j));
+            Inside += Decoration && !Decoration->bDeleteMe && Decoration->Location.X >= Box.Min.X
+                      && Decoration->Location.X <= Box.Max.X && Decoration->Location.Y >= Box.Min.Y
+                      && Decoration->Location.Y <= Box.Max.Y;
+        }
+        GLog->Logf("Decoration volume %s: %i decorations of %s scattered", Volume->GetName(), Inside,
+                   Volume->DecoList->GetName());
     }
 }
 
@@ -634,6 +661,7 @@ static void GuardedMain()
         ReportMovers(Engine);
         ReportPhysics(Engine);
         ReportRigidBodies(Engine);
+        ReportDecorationVolumes(Engine);
         ReportFirstPersonArms(Engine);
         ReportSoftBodies(Engine);
         ReportVertexMeshes(Engine);

@@ -38,6 +38,7 @@ class FOctreeNode;
 class FProjectorRenderInfo;
 class FStaticProjectorInfo;
 class KParams;
+struct _FKRigidBodyState;
 class APawn;
 class AController;
 class APlayerController;
@@ -352,6 +353,26 @@ class AActor : public ENGINE_SUPER(AActor)
     // actor's state listens to it; nothing when the class has no such function.
     void SendEvent(FName Event, void* Parms = nullptr, UBOOL bProbe = 1);
     void SendEvent(FName Event, AActor* Other, UBOOL bProbe = 1);
+
+    // Script's hold on the actor's rigid body (RigidBodyNatives.cpp): each
+    // works on the kit actor; without the kit, a kit actor or (where the
+    // body must be one rigid body) rigid-body physics, it changes nothing
+    // and its outputs read zero or stay as they were.
+    void KGetRBQuaternion(FQuat& Out);
+    void KGetRigidBodyState(_FKRigidBodyState* State);
+    void KDrawRigidBodyState(const _FKRigidBodyState* State, INT AltColour);
+    void KGetCOMPosition(FVector* Out);
+    void KGetLinearVel(FVector* Out);
+    void KGetAngularVel(FVector* Out);
+    void KAddImpulse(FVector Impulse, FVector Position, FName BoneName);
+    void KAddAngularImpulse(FVector AngImpulse);
+    void KAddSpeeds(FVector LinSpeed, FVector AngSpeed);
+    void KWake();
+    UBOOL KIsAwake();
+    void KEnableCollisionWith(AActor* Other, UBOOL bEnable);
+    void KEnableCollisions(INT bEnable);
+    void KCreateStickPoint(FVector WorldPoint);
+    void KDeleteStickPoints();
 };
 
 // TriggerEvent's parameters as script lays them out.

@@ -186,6 +186,21 @@ struct KRagdollParams : KSkeletonParams
     TArray<FVector> StickPoints;
 };
 
+// A rigid body's state as script reads it: world position, orientation,
+// linear velocity (units per second) and angular velocity (rotation units
+// per second about each axis).
+struct _FKRBVec
+{
+    FLOAT X, Y, Z;
+};
+struct _FKRigidBodyState
+{
+    _FKRBVec Position;
+    FQuat    Quaternion;
+    _FKRBVec LinVel;
+    _FKRBVec AngVel;
+};
+
 // Set when the software renderer draws; nothing sets it on this console.
 extern UBOOL GIsPixomatic;
 

@@ -40,6 +40,8 @@ public:
     virtual void KTermLevelNovodex(ULevel* Level);
     virtual void KTickLevelNovodex(ULevel* Level, FLOAT DeltaSeconds);
     virtual void KCreateLevelTrilist(ULevel* Level);
+    // The kit's console commands: 1 when the line was one of them.
+    virtual UBOOL KExecCommandNovodex(const TCHAR* Cmd, FOutputDevice& Ar);
     // The actor's static mesh's rigid-body settings into its record and the
     // kit (for the actors whose UpdateNovodexStaticMeshParams takes them).
     virtual void UpdatePhysicsMeshParams(AActor* Actor);

@@ -244,3 +244,8 @@ ENGINE_CLASS(UAnimNotify_Sound,      UAnimNotify,           0,                  
 ENGINE_CLASS(UAnimNotify_Script,     UAnimNotify,           0,                                                "System")
 ENGINE_CLASS(UAnimNotify_Scripted,   UAnimNotify,           0,                                                "System")
 ENGINE_CLASS(UAnimNotify_MatSubAction, UAnimNotify,         0,                                                "System")
+
+// Decoration lists scattered by volumes, and the script's spline evaluator.
+ENGINE_CLASS(ADecorationList,        AKeypoint,             0,                                                "System")
+ENGINE_CLASS(ADecoVolumeObject,      AActor,                0,                                                "System")
+ENGINE_CLASS(USpline,                UObject,               0,                                                "System")

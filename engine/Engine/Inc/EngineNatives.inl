@@ -40,7 +40,7 @@
 =============================================================================*/
 
 #define ENGINE_NATIVE_CLASSES(C) \
-    C(USpline,            StandIn, Engine) \
+    C(USpline,            Native,  Engine) \
     C(AActor,             Native,  Engine) \
     C(UTuningInteraction, Native,  Engine) \
     C(UInteraction,       Native,  Engine) \
@@ -85,10 +85,10 @@
     C(AFileLog,           StandIn, Engine)
 
 #define ENGINE_NATIVES_USpline(N) \
-    N(USpline, NextSplineRot,  NATIVE_ByName, Physics,      Call, Stub) \
-    N(USpline, NextSplinePos,  NATIVE_ByName, Physics,      Call, Stub) \
-    N(USpline, InitSplineRot,  NATIVE_ByName, Physics,      Call, Stub) \
-    N(USpline, InitSplinePath, NATIVE_ByName, Physics,      Call, Stub)
+    N(USpline, NextSplineRot,  NATIVE_ByName, Physics,      Call, Body) \
+    N(USpline, NextSplinePos,  NATIVE_ByName, Physics,      Call, Body) \
+    N(USpline, InitSplineRot,  NATIVE_ByName, Physics,      Call, Body) \
+    N(USpline, InitSplinePath, NATIVE_ByName, Physics,      Call, Body)
 
 #define ENGINE_NATIVES_AActor(N) \
     N(AActor, Multiply_ColorFloat,                 552,           Actors,       Call, Body) \
@@ -272,49 +272,49 @@
     N(AActor, SetPhysics,                          3970,          Pawns,        Call, Body) \
     N(AActor, AutonomousPhysics,                   3971,          Pawns,        Call, Body) \
     N(AActor, MoveSmooth,                          3969,          Pawns,        Call, Body) \
-    N(AActor, KIsRagdollAvailable,                 NATIVE_ByName, Physics,      Call, Stub) \
-    N(AActor, KMakeRagdollAvailable,               NATIVE_ByName, Physics,      Call, Stub) \
-    N(AActor, KRemoveAllBoneLifters,               NATIVE_ByName, Physics,      Call, Stub) \
-    N(AActor, KRemoveLifterFromBone,               NATIVE_ByName, Physics,      Call, Stub) \
-    N(AActor, KAddBoneLifter,                      NATIVE_ByName, Physics,      Call, Stub) \
-    N(AActor, KScaleJointLimits,                   NATIVE_ByName, Physics,      Call, Stub) \
-    N(AActor, KFreezeRagdoll,                      NATIVE_ByName, Physics,      Call, Stub) \
-    N(AActor, KGetSkelMass,                        NATIVE_ByName, Physics,      Call, Stub) \
-    N(AActor, KSetSkelVel,                         NATIVE_ByName, Physics,      Call, Stub) \
-    N(AActor, KEnableCollisionWith,                NATIVE_ByName, Physics,      Call, Stub) \
-    N(AActor, KDisableCollisionWith,               NATIVE_ByName, Physics,      Call, Stub) \
-    N(AActor, KSetBlockKActors,                    NATIVE_ByName, Physics,      Call, Stub) \
-    N(AActor, KSetStayUpright,                     NATIVE_ByName, Physics,      Call, Stub) \
-    N(AActor, KAddAngularSpeed,                    NATIVE_ByName, Physics,      Call, Stub) \
-    N(AActor, KAddLinearSpeed,                     NATIVE_ByName, Physics,      Call, Stub) \
-    N(AActor, KGetLastVel,                         NATIVE_ByName, Physics,      Call, Stub) \
-    N(AActor, KGetAngularVel,                      NATIVE_ByName, Physics,      Call, Stub) \
-    N(AActor, KGetLinearVel,                       NATIVE_ByName, Physics,      Call, Stub) \
-    N(AActor, KGetAccel,                           NATIVE_ByName, Physics,      Call, Stub) \
+    N(AActor, KIsRagdollAvailable,                 NATIVE_ByName, Physics,      Call, Body) \
+    N(AActor, KMakeRagdollAvailable,               NATIVE_ByName, Physics,      Call, Body) \
+    N(AActor, KRemoveAllBoneLifters,               NATIVE_ByName, Physics,      Call, Body) \
+    N(AActor, KRemoveLifterFromBone,               NATIVE_ByName, Physics,      Call, Body) \
+    N(AActor, KAddBoneLifter,                      NATIVE_ByName, Physics,      Call, Body) \
+    N(AActor, KScaleJointLimits,                   NATIVE_ByName, Physics,      Call, Body) \
+    N(AActor, KFreezeRagdoll,                      NATIVE_ByName, Physics,      Call, Body) \
+    N(AActor, KGetSkelMass,                        NATIVE_ByName, Physics,      Call, Body) \
+    N(AActor, KSetSkelVel,                         NATIVE_ByName, Physics,      Call, Body) \
+    N(AActor, KEnableCollisionWith,                NATIVE_ByName, Physics,      Call, Body) \
+    N(AActor, KDisableCollisionWith,               NATIVE_ByName, Physics,      Call, Body) \
+    N(AActor, KSetBlockKActors,                    NATIVE_ByName, Physics,      Call, Body) \
+    N(AActor, KSetStayUpright,                     NATIVE_ByName, Physics,      Call, Body) \
+    N(AActor, KAddAngularSpeed,                    NATIVE_ByName, Physics,      Call, Body) \
+    N(AActor, KAddLinearSpeed,                     NATIVE_ByName, Physics,      Call, Body) \
+    N(AActor, KGetLastVel,                         NATIVE_ByName, Physics,      Call, Body) \
+    N(AActor, KGetAngularVel,                      NATIVE_ByName, Physics,      Call, Body) \
+    N(AActor, KGetLinearVel,                       NATIVE_ByName, Physics,      Call, Body) \
+    N(AActor, KGetAccel,                           NATIVE_ByName, Physics,      Call, Body) \
     N(AActor, KInitClothes,                        NATIVE_ByName, Physics,      Call, Stub) \
-    N(AActor, KDeleteStickPoints,                  NATIVE_ByName, Physics,      Call, Stub) \
-    N(AActor, KCreateStickPoint,                   NATIVE_ByName, Physics,      Call, Stub) \
-    N(AActor, KAddAngularImpulse,                  NATIVE_ByName, Physics,      Call, Stub) \
-    N(AActor, KAddImpulse,                         NATIVE_ByName, Physics,      Call, Stub) \
-    N(AActor, KIsAwake,                            NATIVE_ByName, Physics,      Call, Stub) \
-    N(AActor, KWake,                               NATIVE_ByName, Physics,      Call, Stub) \
-    N(AActor, KGetImpactThreshold,                 NATIVE_ByName, Physics,      Call, Stub) \
-    N(AActor, KSetImpactThreshold,                 NATIVE_ByName, Physics,      Call, Stub) \
-    N(AActor, KGetCOMPosition,                     NATIVE_ByName, Physics,      Call, Stub) \
-    N(AActor, KGetCOMOffset,                       NATIVE_ByName, Physics,      Call, Stub) \
-    N(AActor, KSetCOMOffset,                       NATIVE_ByName, Physics,      Call, Stub) \
-    N(AActor, KGetDampingProps,                    NATIVE_ByName, Physics,      Call, Stub) \
-    N(AActor, KSetDampingProps,                    NATIVE_ByName, Physics,      Call, Stub) \
-    N(AActor, KGetInertiaTensor,                   NATIVE_ByName, Physics,      Call, Stub) \
-    N(AActor, KSetInertiaTensor,                   NATIVE_ByName, Physics,      Call, Stub) \
-    N(AActor, KGetTimeAsleep,                      NATIVE_ByName, Physics,      Call, Stub) \
-    N(AActor, KGetMass,                            NATIVE_ByName, Physics,      Call, Stub) \
-    N(AActor, KSetMass,                            NATIVE_ByName, Physics,      Call, Stub) \
-    N(AActor, KRBVecFromVector,                    NATIVE_ByName, Physics,      Call, Stub) \
-    N(AActor, KRBVecToVector,                      NATIVE_ByName, Physics,      Call, Stub) \
-    N(AActor, KDrawRigidBodyState,                 NATIVE_ByName, Physics,      Call, Stub) \
-    N(AActor, KGetRigidBodyState,                  NATIVE_ByName, Physics,      Call, Stub) \
-    N(AActor, KGetRBQuaternion,                    NATIVE_ByName, Physics,      Call, Stub)
+    N(AActor, KDeleteStickPoints,                  NATIVE_ByName, Physics,      Call, Body) \
+    N(AActor, KCreateStickPoint,                   NATIVE_ByName, Physics,      Call, Body) \
+    N(AActor, KAddAngularImpulse,                  NATIVE_ByName, Physics,      Call, Body) \
+    N(AActor, KAddImpulse,                         NATIVE_ByName, Physics,      Call, Body) \
+    N(AActor, KIsAwake,                            NATIVE_ByName, Physics,      Call, Body) \
+    N(AActor, KWake,                               NATIVE_ByName, Physics,      Call, Body) \
+    N(AActor, KGetImpactThreshold,                 NATIVE_ByName, Physics,      Call, Body) \
+    N(AActor, KSetImpactThreshold,                 NATIVE_ByName, Physics,      Call, Body) \
+    N(AActor, KGetCOMPosition,                     NATIVE_ByName, Physics,      Call, Body) \
+    N(AActor, KGetCOMOffset,                       NATIVE_ByName, Physics,      Call, Body) \
+    N(AActor, KSetCOMOffset,                       NATIVE_ByName, Physics,      Call, Body) \
+    N(AActor, KGetDampingProps,                    NATIVE_ByName, Physics,      Call, Body) \
+    N(AActor, KSetDampingProps,                    NATIVE_ByName, Physics,      Call, Body) \
+    N(AActor, KGetInertiaTensor,                   NATIVE_ByName, Physics,      Call, Body) \
+    N(AActor, KSetInertiaTensor,                   NATIVE_ByName, Physics,      Call, Body) \
+    N(AActor, KGetTimeAsleep,                      NATIVE_ByName, Physics,      Call, Body) \
+    N(AActor, KGetMass,                            NATIVE_ByName, Physics,      Call, Body) \
+    N(AActor, KSetMass,                            NATIVE_ByName, Physics,      Call, Body) \
+    N(AActor, KRBVecFromVector,                    NATIVE_ByName, Physics,      Call, Body) \
+    N(AActor, KRBVecToVector,                      NATIVE_ByName, Physics,      Call, Body) \
+    N(AActor, KDrawRigidBodyState,                 NATIVE_ByName, Physics,      Call, Body) \
+    N(AActor, KGetRigidBodyState,                  NATIVE_ByName, Physics,      Call, Body) \
+    N(AActor, KGetRBQuaternion,                    NATIVE_ByName, Physics,      Call, Body)
 
 #define ENGINE_NATIVES_UTuningInteraction(N) \
     N(UTuningInteraction, DeactivateTuningMode, NATIVE_ByName, GameEngine,   Call, Body) \

@@ -119,3 +119,47 @@ class ATrigger : public ENGINE_SUPER(ATrigger)
 {
     DECLARE_ENGINE_CLASS(ATrigger)
 };
+
+// A volume's recipe of static meshes to scatter inside it when play begins.
+struct FDecorationType
+{
+    FIELDS_FDecorationType(ENGINE_FIELD_DECL)
+};
+
+class ADecorationList : public ENGINE_SUPER(ADecorationList)
+{
+    DECLARE_ENGINE_CLASS(ADecorationList)
+    void Destroy() override;
+};
+
+// One scattered decoration: an actor that shows its static mesh.
+class ADecoVolumeObject : public ENGINE_SUPER(ADecoVolumeObject)
+{
+    DECLARE_ENGINE_CLASS(ADecoVolumeObject)
+};
+
+// Moves a position or a rotation along one cubic segment in time, on a
+// clock of its own that can smooth the frame times fed to it over the last
+// five (Spline.cpp).
+class USpline : public ENGINE_SUPER(USpline)
+{
+    DECLARE_ENGINE_CLASS(USpline)
+    DECLARE_ENGINE_NATIVES(USpline)
+
+    // False (nothing changes) when the two times are equal.
+    UBOOL InitSplinePath(FLOAT StartTime, FVector StartPos, FVector StartTangent, FLOAT EndTime, FVector EndPos,
+                         FVector EndTangent);
+    UBOOL InitSplineRot(FLOAT StartTime, FRotator StartRot, FRotator StartTangent, FLOAT EndTime, FRotator EndRot,
+                        FRotator EndTangent);
+    // Advances the clock and evaluates; derivatives are with respect to the
+    // segment's parameter. False (outputs unwritten) before a segment is
+    // set or when the clock lies outside it.
+    UBOOL NextSplinePos(FLOAT DeltaTime, FVector& Position, FVector& Velocity, FVector& Acceleration,
+                        FLOAT& UsedDeltaTime, UBOOL bSmooth = 1, UBOOL bAccumulate = 1);
+    UBOOL NextSplineRot(FLOAT DeltaTime, FRotator& Rotation, FRotator& Velocity, FRotator& Acceleration,
+                        FLOAT& UsedDeltaTime, UBOOL bSmooth = 1, UBOOL bAccumulate = 1);
+
+private:
+    // The clock's step; false when the segment is not set or u falls outside [0, 1].
+    UBOOL Advance(FLOAT DeltaTime, FLOAT& UsedDeltaTime, UBOOL bSmooth, UBOOL bAccumulate, FLOAT& U);
+};

@@ -123,3 +123,40 @@
     F(BitsBegin) F(Bit, bSavedInitialCollision) F(Bit, bSavedInitialActive) \
     F(BitsEnd)
 
+
+// A decoration list's entry: the static mesh scattered, how many, at what
+// draw scale and with which orientation options (32-bit flags).
+#define FIELDS_FDecorationType(F) \
+    F(Obj, UStaticMesh, StaticMesh) \
+    F(Struct, FRange, Count) \
+    F(Struct, FRange, DrawScale) \
+    F(Int, bAlign) \
+    F(Int, bRandomPitch) \
+    F(Int, bRandomYaw) \
+    F(Int, bRandomRoll)
+
+#define FIELDS_ADecorationList(F) \
+    F(ArrStruct, FDecorationType, Decorations)
+
+#define FIELDS_ADecoVolumeObject(F)
+
+#define FIELDS_USpline(F) \
+    F(Struct, FVector, SplineA) \
+    F(Struct, FVector, SplineB) \
+    F(Struct, FVector, SplineC) \
+    F(Struct, FVector, SplineD) \
+    F(Struct, FRotator, SplineE) \
+    F(Struct, FRotator, SplineF) \
+    F(Struct, FRotator, SplineG) \
+    F(Struct, FRotator, SplineH) \
+    F(Float, mStartT) \
+    F(Float, mEndT) \
+    F(BitsBegin) F(Bit, mbInit) \
+    F(BitsEnd) \
+    F(Float, mTime) \
+    F(FloatN, maDeltaTimes, 5) \
+    F(Int, mIndex) \
+    F(Float, mTotalTime) \
+    F(BitsBegin) F(Bit, mbRotatorSpline) \
+    F(BitsEnd) \
+    F(Int, mCnt)

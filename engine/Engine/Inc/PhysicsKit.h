@@ -200,3 +200,25 @@ private:
 
 // The collision services that answer with this glue.
 FCollisionServices* PhysicsKitServices();
+
+// A ragdoll's total mass in kilograms, 85 at start; the console's RAG
+// command changes it.
+extern FLOAT g_fRagdollTotalMass;
+
+// The kit's console commands, "RAG", "KDRAW", "KTEST" and "KMAT": 1 when
+// the line was handled. Words are matched at the start of the line, values
+// anywhere after it.
+UBOOL KExecCommandNovodex(const char* Cmd, FOutputDevice* Ar);
+// The kit's debug drawing: 0 off, 1 fixed geometry, 2 moving bodies, 3 both.
+void NovodexSetRenderDebug(char t);
+
+// Turns the kit's debug output (kit units) into the engine's temporary
+// spheres and lines; the level's tick hands it the scene's output while
+// drawing is on.
+class PHY_clNovodexDebugRenderer
+{
+public:
+    virtual ~PHY_clNovodexDebugRenderer() {}
+    virtual void renderData(const NxDebugRenderable& Data) const;
+};
+extern PHY_clNovodexDebugRenderer NovodexDebugRenderer;

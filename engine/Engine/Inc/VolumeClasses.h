@@ -46,6 +46,11 @@ class AVolume : public ENGINE_SUPER(AVolume)
     virtual void SetVolumes() override {}
     // Whether the point lies inside the volume's brush.
     UBOOL Encompasses(FVector Point);
+    // After the actor's own start, scatters the decoration list's meshes
+    // inside the brush's box and drops each to the floor (DecorationVolumes.cpp).
+    void PostBeginPlay() override;
+    // Counted under "Actor.Volume" around the actor's own count.
+    void CountMem(FCountMem& Count) override;
 };
 
 class APhysicsVolume : public ENGINE_SUPER(APhysicsVolume)

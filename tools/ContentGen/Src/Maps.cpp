@@ -134,6 +134,14 @@ namespace
         "GroundSpeed=400.0|AccelRate=400.0|bCollideActors=True|bBlockActors=True|bBlockPlayers=True|bCollideWorld=True|"
         "bIgnoreOutOfWorld=True";
 
+    // The decoration list a volume scatters when play begins: two or three
+    // crate boxes (two unless the draw comes out exactly three), turned at
+    // random about Z.
+    const char* const DecorationListProperties =
+        "bHidden=True|Decorations=((StaticMesh=StaticMesh'testleve2.CrateBox',Count=(Min=2.0,Max=3.0),bRandomYaw=1))";
+    // The volume itself is neither drawn nor colliding.
+    const char* const DecorationVolumeProperties = "bHidden=True|bCollideActors=False|bBlockActors=False";
+
     // After the level info, in this order.
     const FMapActor MapActors[] =
     {
@@ -181,6 +189,9 @@ namespace
         // The front end's map, under its menus, and the tutorial level a new game starts on.
         { "MenuOut",     "PlayerStart", 0.0f,   0.0f,    64.0f,  "" },
         { "K00TutoLook", "PlayerStart", 0.0f,   0.0f,    64.0f,  "" },
+        // A volume in the west half and the decoration list it scatters (AddDecorationVolume).
+        { "testleve2", "DecorationList", -1536.0f, 768.0f, 256.0f, DecorationListProperties },
+        { "testleve2", "Volume",       -1536.0f, 768.0f, 128.0f, DecorationVolumeProperties },
     };
 
     // The levels played with the single-player game, in the room.
@@ -321,6 +332,22 @@ namespace
             if (Level->Actors(i) && Level->Actors(i)->GetClass() == T::StaticClass())
                 return (T*)Level->Actors(i);
         return nullptr;
+    }
+
+    // The last volume placed takes the last decoration list placed, and a
+    // brush whose box (256 by 256 by 128 around it) bounds the scatter.
+    UBOOL AddDecorationVolume(UPackage* Package, ULevel* Level)
+    {
+        AVolume* const Volume = LastPlaced<AVolume>(Level);
+        ADecorationList* const List = LastPlaced<ADecorationList>(Level);
+        UModel* const Shape =
+            ConstructObject<UModel>(UModel::StaticClass(), Package, NAME_None, ObjectFlags_Transactional);
+        if (!Volume || !List || !Shape)
+            return 0;
+        Shape->BoundingBox = FBox(FVector(-128.0f, -128.0f, -64.0f), FVector(128.0f, 128.0f, 64.0f));
+        Volume->Brush = Shape;
+        Volume->DecoList = List;
+        return 1;
     }
 
     UBOOL AddDoorPortal(UPackage* Package, ULevel* Level)
@@ -705,6 +732,8 @@ UBOOL WriteMap(const char* Name, std::vector<FContentFile>& Written)
         return 0;
     }
     if (appStricmp(Name, "testleve2") == 0 && !AddDoorPortal(Package, Level))
+        return 0;
+    if (appStricmp(Name, "testleve2") == 0 && !AddDecorationVolume(Package, Level))
         return 0;
     if (bNavigation)
         BuildNetwork(Level);

@@ -32,3 +32,5 @@ SCRIPT_DEFAULT("LevelInfo",  "StallZ",        "1000000.0")
 SCRIPT_DEFAULT("Scout",         "CollisionHeight",  "95.0")
 // A level's lights show at their own brightness.
 SCRIPT_DEFAULT("LevelInfo",  "Brightness",    "1.0")
+// A scattered decoration shows its static mesh.
+SCRIPT_DEFAULT("DecoVolumeObject", "DrawType", "8")

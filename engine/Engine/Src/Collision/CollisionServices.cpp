@@ -21,6 +21,7 @@ void FCollisionServices::KInitLevelNovodex(ULevel* Level) {}
 void FCollisionServices::KTermLevelNovodex(ULevel* Level) {}
 void FCollisionServices::KTickLevelNovodex(ULevel* Level, FLOAT DeltaSeconds) {}
 void FCollisionServices::KCreateLevelTrilist(ULevel* Level) {}
+UBOOL FCollisionServices::KExecCommandNovodex(const TCHAR* Cmd, FOutputDevice& Ar) { return 0; }
 void FCollisionServices::UpdatePhysicsMeshParams(AActor* Actor) {}
 
 UBOOL FCollisionServices::PrimitivePointCheck(FCheckResult& Hit, AActor* Owner, const FVector& Center,
@@ -61,7 +62,8 @@ void ListCollisionEmptySlots(TArray<FString>& Names)
     static const char* const Defaults[] = {
         "KInitGameNovodex", "KTermGameNovodex", "KInitActorNovodex",
         "KTermActorNovodex", "KSwitchStaticMeshForNovodex", "KInitLevelNovodex", "KTermLevelNovodex",
-        "KTickLevelNovodex", "KCreateLevelTrilist", "UpdatePhysicsMeshParams", "PrimitivePointCheck",
+        "KTickLevelNovodex", "KCreateLevelTrilist", "KExecCommandNovodex", "UpdatePhysicsMeshParams",
+        "PrimitivePointCheck",
     };
     static const char* const AfterKit[] = { "PrimitivePointCheck" };
     if (PhysicsKitInstalled())

@@ -272,6 +272,10 @@ void KTickLevelNovodex(ULevel* Level, FLOAT DeltaTime)
         else
             P->KTimeAsleep = P->KTimeAsleep == -1.f ? 0.f : P->KTimeAsleep + DeltaTime;
     }
+
+    // While debug drawing is on, the kit's view of the scene joins the frame's temporary lines.
+    if (KNovodexData->PhysicsSDK->getParameter(NX_VISUALIZATION_SCALE) != 0.f)
+        NovodexDebugRenderer.renderData(*Scene->getDebugRenderable());
 }
 
 /*-----------------------------------------------------------------------------
@@ -371,6 +375,10 @@ namespace
         void KTermLevelNovodex(ULevel* Level) override { ::KTermLevelNovodex(Level); }
         void KTickLevelNovodex(ULevel* Level, FLOAT DeltaSeconds) override { ::KTickLevelNovodex(Level, DeltaSeconds); }
         void KCreateLevelTrilist(ULevel* Level) override { ::KCreateLevelTrilist(Level); }
+        UBOOL KExecCommandNovodex(const TCHAR* Cmd, FOutputDevice& Ar) override
+        {
+            return ::KExecCommandNovodex(Cmd, &Ar);
+        }
     };
 
     FKitCollisionServices GKitCollisionServices;

@@ -1,6 +1,7 @@
 /*=============================================================================
     LevelExec.cpp: the level's console commands (demo recording, playback
-    and dumping to a movie, check displays, forced clean-up, actor debugging) and the
+    and dumping to a movie, check displays, forced clean-up, the rigid-body
+    kit's commands, actor debugging) and the
     queries others ask of it: audibility, the zone radius multiplier and
     dropping an actor to the floor.
 =============================================================================*/
@@ -210,6 +211,10 @@ UBOOL ULevel::Exec(const TCHAR* Cmd, FOutputDevice& Ar)
         CleanupDestroyed(1);
         return 1;
     }
+    // The rigid-body kit's commands, in a game of one only.
+    ALevelInfo* const Info = GetLevelInfo();
+    if (Info && Info->NetMode == NM_Standalone && GCollisionServices->KExecCommandNovodex(Cmd, Ar))
+        return 1;
     return AllActorsExecCommands(Cmd, Ar);
 }
 
