@@ -409,20 +409,57 @@ private:
     two actors (null: the world) at the global anchor as the actors stand
     when it is made: spherical keeps the anchor points together, revolute
     too and turns only about the global axis, distance keeps them at most
-    maxDistance apart, D6 leaves every motion free. A limit point (on
-    actor 1) stays on the front side of every limit plane (on actor 0).
-    Anchors, axes, the point and the planes are kept in each actor's frame.
+    maxDistance apart, D6 leaves every motion free unless its linear
+    motions are locked (then it holds the anchor points together). A
+    spherical joint's limits bound the twist about the axis and the swing
+    away from it; a revolute joint's limit bounds its angle, 0 where the
+    actors stood when it was made. Springs are kept in the description;
+    the real backend does not drive them. A limit point (on actor 1) stays
+    on the front side of every limit plane (on actor 0). Anchors, axes,
+    the point and the planes are kept in each actor's frame.
 -----------------------------------------------------------------------------*/
 
 enum NxJointType { NX_JOINT_SPHERICAL = 1, NX_JOINT_REVOLUTE = 2, NX_JOINT_D6 = 7, NX_JOINT_DISTANCE = 8 };
+
+enum NxSphericalJointFlag
+{
+    NX_SJF_TWIST_LIMIT_ENABLED = 1, NX_SJF_SWING_LIMIT_ENABLED = 2, NX_SJF_TWIST_SPRING_ENABLED = 4,
+    NX_SJF_SWING_SPRING_ENABLED = 8,
+};
+enum NxRevoluteJointFlag { NX_RJF_LIMIT_ENABLED = 1, NX_RJF_MOTOR_ENABLED = 2, NX_RJF_SPRING_ENABLED = 4 };
+enum NxDistanceJointFlag { NX_DJF_MAX_DISTANCE_ENABLED = 1, NX_DJF_MIN_DISTANCE_ENABLED = 2 };
+enum NxD6JointMotion { NX_D6JOINT_MOTION_LOCKED = 0, NX_D6JOINT_MOTION_LIMITED = 1, NX_D6JOINT_MOTION_FREE = 2 };
+
+// Angles in radians.
+struct NxJointLimitPairDesc
+{
+    NxReal low = 0, high = 0;
+};
+struct NxSpringDesc
+{
+    NxReal spring = 0, damper = 0, targetValue = 0;
+};
 
 struct NxJointDesc
 {
     NxJointType type = NX_JOINT_SPHERICAL;
     NxActor* actor[2] = { nullptr, nullptr };
     NxVec3 globalAnchor, globalAxis{ 0, 0, 1 };
+    NxU32 flags = 0;          // the type's own flags (above)
     NxReal maxDistance = 0;   // distance joints
-    void setGlobalAnchor(const NxVec3& A) { globalAnchor = A; }
+    // Spherical joints: twist about the axis, swing away from it, the swing spring.
+    NxJointLimitPairDesc twistLimit;
+    NxReal swingLimit = 0;
+    NxSpringDesc swingSpring;
+    // Revolute joints.
+    NxJointLimitPairDesc limit;
+    NxSpringDesc spring;
+    // D6 joints: the linear motions.
+    NxD6JointMotion xMotion = NX_D6JOINT_MOTION_FREE, yMotion = NX_D6JOINT_MOTION_FREE,
+                    zMotion = NX_D6JOINT_MOTION_FREE;
+    // An anchor never given (neither set nor assigned) puts each end at its actor's origin.
+    bool anchorSet = false;
+    void setGlobalAnchor(const NxVec3& A) { globalAnchor = A; anchorSet = true; }
     void setGlobalAxis(const NxVec3& A) { globalAxis = A; }
 };
 
@@ -434,7 +471,8 @@ public:
     void setLimitPoint(const NxVec3& P);
     void addLimitPlane(const NxVec3& Normal, const NxVec3& PointInPlane);
     NxJointDesc Desc;
-    NxVec3 LocalAnchor[2], LocalAxis[2];
+    // LocalNormal: one direction square to the axis, the same for both actors when made.
+    NxVec3 LocalAnchor[2], LocalAxis[2], LocalNormal[2];
     bool HasLimitPoint = false;
     NxVec3 LimitPoint;   // in actor 1's frame
     struct Plane { NxVec3 normal, point; };

@@ -227,6 +227,17 @@ struct FBullet final : NxBackend
         J.BackendData = nullptr;
     }
 
+    // A joint side's frame: the anchor, X along the axis, Y along the normal.
+    static btTransform Frame(const NxJoint& J, int Side)
+    {
+        const auto Unit = [](const btVector3& V, const btVector3& Else) { return V.length2() > 1e-12f ? V.normalized() : Else; };
+        const btVector3 X = Unit(ToBt(J.LocalAxis[Side]), btVector3(1, 0, 0));
+        const btVector3 Y = Unit(ToBt(J.LocalNormal[Side]), btVector3(0, 1, 0));
+        const btVector3 Z = X.cross(Y);
+        return btTransform(btMatrix3x3(X.x(), Y.x(), Z.x(), X.y(), Y.y(), Z.y(), X.z(), Y.z(), Z.z()),
+                           ToBt(J.LocalAnchor[Side]));
+    }
+
     // The body of a joint's side: null for the world.
     static btRigidBody* SideBody(NxJoint& J, int Side)
     {
@@ -249,17 +260,39 @@ struct FBullet final : NxBackend
         btRigidBody& A = Body[0] ? *Body[0] : btTypedConstraint::getFixedBody();
         btRigidBody& B = Body[1] ? *Body[1] : btTypedConstraint::getFixedBody();
         const btVector3 PA = ToBt(J.LocalAnchor[0]), PB = ToBt(J.LocalAnchor[1]);
-        switch (J.Desc.type)
+        const NxJointDesc& D = J.Desc;
+        switch (D.type)
         {
         case NX_JOINT_SPHERICAL:
-            F->Constraints.push_back(std::make_unique<btPoint2PointConstraint>(A, B, PA, PB));
+            if (D.flags & (NX_SJF_TWIST_LIMIT_ENABLED | NX_SJF_SWING_LIMIT_ENABLED))
+            {
+                // The library twists about each frame's X axis: the joint's axis.
+                auto Cone = std::make_unique<btConeTwistConstraint>(A, B, Frame(J, 0), Frame(J, 1));
+                const btScalar Swing = (D.flags & NX_SJF_SWING_LIMIT_ENABLED) ? std::fabs(D.swingLimit) : SIMD_HALF_PI;
+                const btScalar Twist = (D.flags & NX_SJF_TWIST_LIMIT_ENABLED)
+                                           ? std::max(std::fabs(D.twistLimit.low), std::fabs(D.twistLimit.high))
+                                           : SIMD_PI;
+                Cone->setLimit(Swing, Swing, Twist);
+                F->Constraints.push_back(std::move(Cone));
+            }
+            else
+                F->Constraints.push_back(std::make_unique<btPoint2PointConstraint>(A, B, PA, PB));
             break;
         case NX_JOINT_REVOLUTE:
-            F->Constraints.push_back(
-                std::make_unique<btHingeConstraint>(A, B, PA, PB, ToBt(J.LocalAxis[0]), ToBt(J.LocalAxis[1])));
+        {
+            auto Hinge = std::make_unique<btHingeConstraint>(A, B, PA, PB, ToBt(J.LocalAxis[0]), ToBt(J.LocalAxis[1]));
+            if ((D.flags & NX_RJF_LIMIT_ENABLED) && D.limit.low <= D.limit.high)
+                Hinge->setLimit(D.limit.low, D.limit.high);
+            F->Constraints.push_back(std::move(Hinge));
             break;
+        }
         case NX_JOINT_DISTANCE:
-            F->Constraints.push_back(std::make_unique<FMaxDistanceConstraint>(A, B, PA, PB, J.Desc.maxDistance));
+            F->Constraints.push_back(std::make_unique<FMaxDistanceConstraint>(A, B, PA, PB, D.maxDistance));
+            break;
+        case NX_JOINT_D6:
+            if (D.xMotion == NX_D6JOINT_MOTION_LOCKED && D.yMotion == NX_D6JOINT_MOTION_LOCKED
+                && D.zMotion == NX_D6JOINT_MOTION_LOCKED)
+                F->Constraints.push_back(std::make_unique<btPoint2PointConstraint>(A, B, PA, PB));
             break;
         default:
             break;
@@ -367,7 +400,9 @@ struct FBullet final : NxBackend
             R.applyCentralForce(ToBt(A.PendingForce));
             A.PendingForce = NxVec3();
         }
-        R.setDamping(std::clamp<btScalar>(A.LinearDamping, 0, 1), std::clamp<btScalar>(A.AngularDamping, 0, 1));
+        // The kit's damping is a rate per second; the library's the share of velocity lost in a second.
+        const auto Share = [](NxReal Rate) { return (btScalar)(1.0 - std::exp(-std::max<double>(Rate, 0.0))); };
+        R.setDamping(Share(A.LinearDamping), Share(A.AngularDamping));
         R.setAngularFactor(btVector3((A.BodyFlags & NX_BF_FROZEN_ROT_X) ? 0 : 1,
                                      (A.BodyFlags & NX_BF_FROZEN_ROT_Y) ? 0 : 1, 1));
         const NxPhysicsSDK* Sdk = Scene.Sdk;

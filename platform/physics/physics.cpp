@@ -447,10 +447,20 @@ NxJoint* NxScene::createJoint(const NxJointDesc& Desc)
         return nullptr;
     auto J = std::make_unique<NxJoint>();
     J->Desc = Desc;
+    // A direction square to the axis: the axis crossed with the world axis it leans on least.
+    const NxVec3 A = Desc.globalAxis;
+    const NxVec3 Pick = std::fabs(A.x) <= std::fabs(A.y) && std::fabs(A.x) <= std::fabs(A.z) ? NxVec3(1, 0, 0)
+                        : std::fabs(A.y) <= std::fabs(A.z)                                    ? NxVec3(0, 1, 0)
+                                                                                               : NxVec3(0, 0, 1);
+    NxVec3 Normal(A.y * Pick.z - A.z * Pick.y, A.z * Pick.x - A.x * Pick.z, A.x * Pick.y - A.y * Pick.x);
+    const NxReal Length = Normal.magnitude();
+    Normal = Length > 0 ? Normal * (1.f / Length) : NxVec3(1, 0, 0);
     for (int i = 0; i < 2; i++)
     {
-        J->LocalAnchor[i] = ToLocal(Desc.actor[i], Desc.globalAnchor);
+        J->LocalAnchor[i] = Desc.anchorSet || !Desc.globalAnchor.isZero() ? ToLocal(Desc.actor[i], Desc.globalAnchor)
+                                                                           : NxVec3();
         J->LocalAxis[i] = ToLocalDirection(Desc.actor[i], Desc.globalAxis);
+        J->LocalNormal[i] = ToLocalDirection(Desc.actor[i], Normal);
     }
     Joints.push_back(std::move(J));
     return Joints.back().get();

@@ -174,17 +174,44 @@ struct KParams
     virtual ~KParams() {}
 };
 
+// A skeleton's record: which preset set its bodies take their sizes from
+// and which preset rows get a body. A new one drives a kinematic skeleton
+// (set 1, every row off); its maker switches on the rows it wants.
 struct KSkeletonParams : KParams
 {
     FName  SkelBone = NAME_None;
     TArray<FName> BoneLifters;
+    INT    iSkelModel = 1;
+    BYTE   bBoneUsed[15] = {};
+    BYTE   bSkelFlags = 0;
+
+    KSkeletonParams() { eType = eUseSkeletonKParam; }
+    INT iGetSkelModel() const { return iSkelModel; }
+    UBOOL bGetBoneIsUsed(INT Row) const { return Row >= 0 && Row < 15 && bBoneUsed[Row]; }
 };
 
+// A ragdoll's record: set 0, rows 0 to 10 on.
 struct KRagdollParams : KSkeletonParams
 {
     TArray<FName> RagdollBones;
     TArray<FVector> StickPoints;
+    BYTE    bRagdollByte = 0;
+    FLOAT   fRagdollFloats[2] = { 0.f, 0.f };
+    FVector vRagdollVectors[2] = { FVector(0.f, 0.f, 0.f), FVector(0.f, 0.f, 0.f) };
+    FLOAT   fRagdollFloat = 0.f;
+    BYTE    bRagdollLastByte = 0;
+
+    KRagdollParams()
+    {
+        eType = eRagdollKParam;
+        iSkelModel = 0;
+        for (INT Row = 0; Row <= 10; Row++)
+            bBoneUsed[Row] = 1;
+    }
 };
+// The names the physics glue knows these records by.
+typedef KSkeletonParams KSkelParams;
+typedef KRagdollParams KParamsRagdoll;
 
 // A rigid body's state as script reads it: world position, orientation,
 // linear velocity (units per second) and angular velocity (rotation units

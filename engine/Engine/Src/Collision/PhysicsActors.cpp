@@ -5,6 +5,7 @@
 =============================================================================*/
 #include "EnginePrivate.h"
 #include "PhysicsKit.h"
+#include "PhysicsRagdoll.h"
 
 #include <cmath>
 #include <functional>
@@ -593,7 +594,31 @@ void KTermActorNovodex(AActor* Actor)
     NxActor* Kit = P ? (NxActor*)P->NovodexData : nullptr;
     if (!Kit)
         return;
-    ReleaseNxActor(*Kit, false);
+    USkeletalMeshInstance* const Skeletal = Actor->Mesh && Actor->Mesh->GetUSkeletalMesh() && Actor->MeshInstance
+                                                ? Actor->MeshInstance->GetUSkeletalMeshInstance()
+                                                : nullptr;
+    if (Skeletal)
+    {
+        // The bone bodies go with the actor's own body; their joints go with them.
+        if (Skeletal == g_MeshInstanceForClothes)
+            TermNovodexClothes();
+        bool bOwnAmongBones = false;
+        if (KNovodexData)
+            for (INT i = 0; i < Skeletal->KSkelModels.Num(); i++)
+                if (NxActor* const Body = (NxActor*)Skeletal->KSkelModels(i))
+                {
+                    ReleaseNxActor(*Body, false);
+                    bOwnAmongBones |= Body == Kit;
+                }
+        if (!bOwnAmongBones)
+            ReleaseNxActor(*Kit, false);
+        Skeletal->KSkelModels.Empty();
+        Skeletal->KSkelJoints.Empty();
+        SuppressActiveRagdollFromList(Actor);
+        GLastRagDollActor = nullptr;
+    }
+    else
+        ReleaseNxActor(*Kit, false);
     P->NovodexData = nullptr;
     Actor->setPhysics(PHYS_None);
 }

@@ -7,7 +7,6 @@
 #include "EnginePrivate.h"
 #include "PhysicsKit.h"
 
-FLOAT g_fRagdollTotalMass = 85.f;
 PHY_clNovodexDebugRenderer NovodexDebugRenderer;
 
 namespace

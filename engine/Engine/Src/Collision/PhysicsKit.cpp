@@ -4,6 +4,7 @@
 =============================================================================*/
 #include "EnginePrivate.h"
 #include "PhysicsKit.h"
+#include "PhysicsRagdoll.h"
 
 #include <new>
 
@@ -190,6 +191,8 @@ void KInitLevelNovodex(ULevel* Level)
 
 void KTermLevelNovodex(ULevel* Level)
 {
+    TermNovodexClothes();
+    FreeActiveRagdolls();
     if (!KNovodexData)
         return;
     NxPhysicsSDK* Sdk = KNovodexData->PhysicsSDK;
@@ -249,7 +252,11 @@ void KTickLevelNovodex(ULevel* Level, FLOAT DeltaTime)
             continue;
         UpdateNovodexActorFromActor(Kit, Actor, DeltaTime);
         if (KParams* P = ParamsOf(Actor))
+        {
             P->bContactingLevel = 0;
+            if (P->eType == eUseSkeletonKParam && Actor->Mesh && Actor->Mesh->GetUSkeletalMesh())
+                UpdateNovodexSkeleton(Actor);
+        }
     }
 
     Scene->simulate(KDelta);
@@ -260,6 +267,8 @@ void KTickLevelNovodex(ULevel* Level, FLOAT DeltaTime)
     {
         NxActor* Kit = Scene->getActors()[i];
         AActor* Actor = (AActor*)Kit->userData;
+        if (Actor && bRagdollDestroyedWhenNeeded(Actor, DeltaTime))
+            continue;
         KParams* P = ParamsOf(Actor);
         if (!Actor || !P || !Kit->isDynamic())
             continue;
@@ -268,11 +277,19 @@ void KTickLevelNovodex(ULevel* Level, FLOAT DeltaTime)
             P->KTimeAsleep = -1.f;
             if (Actor->Physics == PHYS_Karma && Actor->KEnabled)
                 UpdateActorFromNovodexActor(Level, Actor, Kit, DeltaTime);
+            else if (Actor->Physics == PHYS_KarmaRagDoll)
+                UpdateRagdollFromNovodex(Level, Actor, Kit);
         }
         else
             P->KTimeAsleep = P->KTimeAsleep == -1.f ? 0.f : P->KTimeAsleep + DeltaTime;
     }
 
+    // Cloth moves only while its actor is seen and is no ragdoll.
+    if (g_MeshInstanceForClothes)
+        if (AActor* const Owner = g_MeshInstanceForClothes->GetActor())
+            if (Owner->Level && Owner->Level->TimeSeconds - Owner->LastRenderTime < 0.5f
+                && Owner->Physics != PHYS_KarmaRagDoll)
+                UpdateClothesFromNovodex();
     // While debug drawing is on, the kit's view of the scene joins the frame's temporary lines.
     if (KNovodexData->PhysicsSDK->getParameter(NX_VISUALIZATION_SCALE) != 0.f)
         NovodexDebugRenderer.renderData(*Scene->getDebugRenderable());

@@ -5,6 +5,7 @@
 =============================================================================*/
 #include "EnginePrivate.h"
 #include "PhysicsKit.h"
+#include "PhysicsRagdoll.h"
 
 AActor* GLastRagDollActor = nullptr;
 
@@ -182,13 +183,15 @@ void KInitActorNovodex(AActor* Actor)
 {
     if (!KitTakes(Actor))
         return;
-    // TODO(#75): the actor's procedural bones are set up here.
+    vInitProcBonesOnActor(Actor);
     if (Actor->Physics == PHYS_KarmaRagDoll)
     {
         if (Actor == GLastRagDollActor)
             return;
         GLastRagDollActor = Actor;
-        // TODO(#75): a skeletal mesh with an instance builds its ragdoll here.
+        if (Actor->Mesh && Actor->Mesh->GetUSkeletalMesh() && Actor->MeshInstance)
+            if (USkeletalMeshInstance* const Skeletal = Actor->MeshInstance->GetUSkeletalMeshInstance())
+                KInitSkeletonNovodex(Skeletal, true);
         return;
     }
     if (!Actor->KinemParamsPtr && (Actor->bBlockKarma || Actor->Physics == PHYS_Karma))

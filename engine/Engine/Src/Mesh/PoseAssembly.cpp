@@ -13,6 +13,7 @@
 #include "SkeletalMath.h"
 #include "SkeletalMeshClasses.h"
 #include "SkeletalPool.h"
+#include "PhysicsRagdoll.h"
 
 namespace
 {
@@ -341,6 +342,10 @@ void USkeletalMeshInstance::GetFrame(AActor* Actor, DWORD Flags)
     }
     // The owner's evaluation may have taken the pool's last free slot.
     FSkeletalMeshTransientData* const Slot = Pool->pRequestAssociatedData(this);
+    // Procedural bones read the last pose: before there is one, asking
+    // for a bone would evaluate this very pose again.
+    if (KProcBones.Num() && Slot->SpaceBases.Num() == Mesh->RefSkeleton.Num())
+        vUpdateProcBonesOnActor(Actor, GDeltaTime);
     if (!bRootOnly)
     {
         LastAnimFrame = SourceFrame;
