@@ -442,7 +442,6 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         // The render interface's particle and projector materials: not built yet.
         "GCNRender.SetParticleMaterial", "GCNRender.SetProjectorMaterial",
         // Meshes and animation: not built yet.
-        "Mesh.PlayReplicatedAnim",
         "Mesh.SetLipSyncMood", "Mesh.SetLipSyncTarget", "Mesh.SetPlayingLipSync",
         "Mesh.StartLipSync", "Mesh.StopLipSync",
         // The network and demo drivers: not built yet.
