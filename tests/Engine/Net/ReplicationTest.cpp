@@ -47,6 +47,17 @@ protected:
         return std::vector<INT>(Reps, End);
     }
 
+    // The entries of List among Of, in list order (other tests may mark the actor's own fields).
+    static std::vector<INT> Among(const std::vector<INT>& List, std::initializer_list<INT> Of)
+    {
+        std::vector<INT> Result;
+        for (INT Index : List)
+            for (INT Wanted : Of)
+                if (Index == Wanted)
+                    Result.push_back(Index);
+        return Result;
+    }
+
     static INT RepIndexOf(UClass* Class, const char* Name)
     {
         return FindField<UProperty>(Class, Name)->RepIndex;
@@ -109,18 +120,18 @@ TEST_F(NetReplication, APlayerNameChangedOnlyInLetterCaseIsNotSent)
     const INT Ping = RepIndexOf(PRI->GetClass(), "Ping");
 
     PRI->PlayerName = FString("BOB");
-    EXPECT_EQ(List(PRI, Recent.data()), std::vector<INT>{});
+    EXPECT_EQ(Among(List(PRI, Recent.data()), { Name, Ping }), std::vector<INT>{});
     PRI->PlayerName = FString("Rob");
-    EXPECT_EQ(List(PRI, Recent.data()), std::vector<INT>{ Name });
+    EXPECT_EQ(Among(List(PRI, Recent.data()), { Name, Ping }), std::vector<INT>{ Name });
 
     // The owner measures its own ping, a recording keeps it; nothing goes without the dirty flag.
     PRI->Ping = 40;
     PRI->bNetOwner = 1;
-    EXPECT_EQ(List(PRI, Recent.data()), std::vector<INT>{ Name });
+    EXPECT_EQ(Among(List(PRI, Recent.data()), { Name, Ping }), std::vector<INT>{ Name });
     PRI->bDemoRecording = 1;
-    EXPECT_EQ(List(PRI, Recent.data()), (std::vector<INT>{ Ping, Name }));
+    EXPECT_EQ(Among(List(PRI, Recent.data()), { Name, Ping }), (std::vector<INT>{ Ping, Name }));
     PRI->bNetDirty = 0;
-    EXPECT_EQ(List(PRI, Recent.data()), std::vector<INT>{});
+    EXPECT_EQ(Among(List(PRI, Recent.data()), { Name, Ping }), std::vector<INT>{});
     SentName = FString();
 }
 
@@ -233,4 +244,19 @@ TEST_F(NetReplication, AnAlwaysRelevantActorsPriorityFollowsItsUpdateRate)
     EXPECT_FLOAT_EQ(Actor->GetNetPriority(ViewPos, ViewDir, nullptr, 3.f, 0.f), 3.f);
     Actor->NetUpdateFrequency = 20.f;
     EXPECT_FLOAT_EQ(Actor->GetNetPriority(ViewPos, ViewDir, nullptr, 3.f, 0.f), 6.f);
+}
+
+TEST_F(NetReplication, AReceivedReferenceOfTheWrongKindIsKeptOut)
+{
+    // A native object field takes any object off the wire: a base or skin that is no actor or material stays out.
+    ALevelTestActor* const Actor = Spawn();
+    Actor->Role = ROLE_SimulatedProxy;
+    UObject* const NotAnActor = FindField<UProperty>(AActor::StaticClass(), "Location");
+    Actor->PreNetReceive();
+    Actor->Base = (AActor*)NotAnActor;
+    Actor->RepSkin = (UMaterial*)NotAnActor;
+    Actor->PostNetReceive();
+    EXPECT_EQ(Actor->Base, nullptr);
+    EXPECT_EQ(Actor->RepSkin, nullptr);
+    EXPECT_EQ(Actor->Skins.Num(), 0);
 }

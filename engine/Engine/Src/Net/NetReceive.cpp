@@ -61,6 +61,12 @@ void AActor::PostNetReceive()
 {
     FNetReceiveSaved& S = GNetSaved;
 
+    // A received reference of the wrong kind is kept out: the old value stays.
+    if (Base && !((UObject*)Base)->IsA(AActor::StaticClass()))
+        Base = S.Base;
+    if (RepSkin && !((UObject*)RepSkin)->IsA(UMaterial::StaticClass()))
+        RepSkin = S.RepSkin;
+
     // 1. The actor is back in its old state; S holds what was received.
     Exchange(Location, S.Location);
     Exchange(Rotation, S.Rotation);

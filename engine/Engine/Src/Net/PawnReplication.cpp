@@ -166,7 +166,9 @@ void APawn::PostNetReceive()
         }
     }
 
-    // 2. Entering or leaving a vehicle.
+    // 2. Entering or leaving a vehicle (a received reference of the wrong kind is kept out).
+    if (DrivenVehicle && !((UObject*)DrivenVehicle)->IsA(AVehicle::StaticClass()))
+        DrivenVehicle = S.DrivenVehicle;
     if (DrivenVehicle != S.DrivenVehicle)
     {
         if (!DrivenVehicle)
