@@ -442,8 +442,6 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         // The player controller's fields that join with the pawn code.
         "Controller.ClearForceFeedback", "Controller.CommandTargets", "Controller.IsSpaceFighter",
         "Controller.ProgressTimeOut",
-        // Meshes and animation: not built yet.
-        "Mesh.PlayReplicatedAnim",
         // The network and demo drivers: not built yet.
         "Net.CloseControlChannel", "Net.CloseNetLinks", "Net.Delete", "Net.DeleteDrivers", "Net.DetachDrivers",
         "Net.Error", "Net.HasNetDriver", "Net.IsDemoPlayPendingLevel", "Net.IsDemoPlayback", "Net.IsLonePlayer",

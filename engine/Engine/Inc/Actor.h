@@ -156,9 +156,14 @@ class AActor : public ENGINE_SUPER(AActor)
     virtual void PreRaytrace() {}
     virtual void PostRaytrace() {}
     virtual void Spawned() {}
-    virtual void PreNetReceive() {}
-    virtual void PostNetReceive() {}
-    virtual void PostNetReceiveLocation() {}
+    // Received properties (NetReceive.cpp): PreNetReceive keeps the values
+    // that must go through setters, PostNetReceive puts them back and applies
+    // the received ones properly; PostNetReceiveLocation moves the actor there.
+    virtual void PreNetReceive();
+    virtual void PostNetReceive();
+    virtual void PostNetReceiveLocation();
+    // A replicated property set by script marks the actor dirty.
+    virtual void NetDirty(UProperty* Property) override;
     virtual UMaterial* GetSkin(INT Index);
     virtual UBOOL ShouldTickInEntry() { return 0; }
     virtual FCoords ToLocal() const;
@@ -175,6 +180,8 @@ class AActor : public ENGINE_SUPER(AActor)
     virtual void NotifyAnimEnd(INT Channel);
     // Records channel 0's play state in SimAnim for replication.
     void ReplicateAnim(INT Channel, FName Sequence, FLOAT Rate, FLOAT Frame, FLOAT TweenRate, FLOAT Last, INT bLoop);
+    // Plays SimAnim's sequence on channel 0 on the receiving side.
+    void PlayReplicatedAnim();
     virtual void UpdateAnimation(FLOAT DeltaSeconds);
     virtual void StartAnimPoll();
     virtual UBOOL CheckAnimFinished(INT Channel);

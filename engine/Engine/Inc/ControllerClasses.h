@@ -114,6 +114,13 @@ class APawn : public ENGINE_SUPER(APawn)
     void DrawTeamBeacon(FLevelSceneNode* SceneNode, const FOverlayViewer& View, APlayerReplicationInfo* PRI, INT Team);
     virtual FLOAT GetNetPriority(FVector& ViewPos, FVector& ViewDir, AActor* Recent, FLOAT Time, FLOAT Lag) override;
     virtual UBOOL DelayScriptReplication(FLOAT LastFullUpdateTime) override;
+    // Replication (PawnReplication.cpp): the compressed position and the full
+    // update at most every 0.09 s for a pawn the connection does not own.
+    INT* GetOptimizedRepList(BYTE* Recent, FPropertyRetirement* Retire, INT* Ptr, UPackageMap* Map,
+                             UActorChannel* Channel) override;
+    virtual void PreNetReceive() override;
+    virtual void PostNetReceive() override;
+    virtual void PostNetReceiveLocation() override;
     virtual UBOOL ShouldTrace(AActor* SourceActor, DWORD TraceFlags) override;
     virtual UBOOL ShouldUpdateRelativeLocation() override;
     virtual void NotifyBump(AActor* Other) override;
@@ -319,6 +326,8 @@ class AAIPawn : public ENGINE_SUPER(AAIPawn)
 class AVehicle : public ENGINE_SUPER(AVehicle)
 {
     DECLARE_ENGINE_CLASS(AVehicle)
+    INT* GetOptimizedRepList(BYTE* Recent, FPropertyRetirement* Retire, INT* Ptr, UPackageMap* Map,
+                             UActorChannel* Channel) override;
     // A controller moving toward a vehicle goes to its entry point.
     virtual FVector GetDestination(AController* C) override;
 
@@ -359,6 +368,8 @@ class AController : public ENGINE_SUPER(AController)
 {
     DECLARE_ENGINE_CLASS(AController)
     DECLARE_ENGINE_NATIVES(AController)
+    INT* GetOptimizedRepList(BYTE* Recent, FPropertyRetirement* Retire, INT* Ptr, UPackageMap* Map,
+                             UActorChannel* Channel) override;
 
     // Perception pacing, warnings, facing the focus and the monitored pawn; answers 1.
     virtual UBOOL Tick(FLOAT DeltaSeconds, ELevelTick TickType) override;
@@ -434,6 +445,8 @@ class APlayerController : public ENGINE_SUPER(APlayerController)
 {
     DECLARE_ENGINE_CLASS(APlayerController)
     DECLARE_ENGINE_NATIVES(APlayerController)
+    INT* GetOptimizedRepList(BYTE* Recent, FPropertyRetirement* Retire, INT* Ptr, UPackageMap* Map,
+                             UActorChannel* Channel) override;
 
     virtual APlayerController* GetAPlayerController() override { return this; }
     // Links the player (viewport or connection) and this controller.

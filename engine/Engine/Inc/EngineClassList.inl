@@ -77,7 +77,7 @@ ENGINE_CLASS(AVehiclePart,           AActor,                0,                  
 ENGINE_CLASS(ASVehicleFactory,       AActor,                0,                                                "System")
 ENGINE_CLASS(ASVehicleTrigger,       ATriggers,             0,                                                "System")
 ENGINE_CLASS(AAIScript,              AKeypoint,             0,                                                "System")
-ENGINE_CLASS(APawn,                  AActor,                0,                                                "System")
+ENGINE_CLASS(APawn,                  AActor,                ClassFlags_NativeReplication,                     "System")
 
 // Sound, music, speech-text and sorting-plane support.
 ENGINE_CLASS(AAmbientSound,          AKeypoint,             ClassFlags_Config,                                "System")

@@ -31,11 +31,15 @@ struct FVoiceChatCodec
 class AGameReplicationInfo : public ENGINE_SUPER(AGameReplicationInfo)
 {
     DECLARE_ENGINE_CLASS(AGameReplicationInfo)
+    INT* GetOptimizedRepList(BYTE* Recent, FPropertyRetirement* Retire, INT* Ptr, UPackageMap* Map,
+                             UActorChannel* Channel) override;
 };
 
 class ATeamInfo : public ENGINE_SUPER(ATeamInfo)
 {
     DECLARE_ENGINE_CLASS(ATeamInfo)
+    INT* GetOptimizedRepList(BYTE* Recent, FPropertyRetirement* Retire, INT* Ptr, UPackageMap* Map,
+                             UActorChannel* Channel) override;
 };
 
 class AMutator : public ENGINE_SUPER(AMutator)
@@ -81,4 +85,6 @@ class UGameProfile : public ENGINE_SUPER(UGameProfile)
 class AVoiceChatReplicationInfo : public ENGINE_SUPER(AVoiceChatReplicationInfo)
 {
     DECLARE_ENGINE_CLASS(AVoiceChatReplicationInfo)
+    INT* GetOptimizedRepList(BYTE* Recent, FPropertyRetirement* Retire, INT* Ptr, UPackageMap* Map,
+                             UActorChannel* Channel) override;
 };

@@ -49,6 +49,10 @@ class ALevelInfo : public ENGINE_SUPER(ALevelInfo)
 {
     DECLARE_ENGINE_CLASS(ALevelInfo)
     DECLARE_ENGINE_NATIVES(ALevelInfo)
+    INT* GetOptimizedRepList(BYTE* Recent, FPropertyRetirement* Retire, INT* Ptr, UPackageMap* Map,
+                             UActorChannel* Channel) override;
+    virtual void PreNetReceive() override;
+    virtual void PostNetReceive() override;
 
     // The level info is its own zone and belongs to no volume.
     virtual void SetZone(UBOOL bTest, UBOOL bForceRefresh) override;
@@ -110,11 +114,16 @@ class AInternetInfo : public ENGINE_SUPER(AInternetInfo)
 class AReplicationInfo : public ENGINE_SUPER(AReplicationInfo)
 {
     DECLARE_ENGINE_CLASS(AReplicationInfo)
+    INT* GetOptimizedRepList(BYTE* Recent, FPropertyRetirement* Retire, INT* Ptr, UPackageMap* Map,
+                             UActorChannel* Channel) override;
 };
 
 class APlayerReplicationInfo : public ENGINE_SUPER(APlayerReplicationInfo)
 {
     DECLARE_ENGINE_CLASS(APlayerReplicationInfo)
+    INT* GetOptimizedRepList(BYTE* Recent, FPropertyRetirement* Retire, INT* Ptr, UPackageMap* Map,
+                             UActorChannel* Channel) override;
+    virtual void PostNetReceive() override;
     // The script's call sign of a bot, for its beacon.
     FString eventGetNameCallSign();
 };

@@ -45,12 +45,16 @@ struct FFireProperties
 class AInventory : public ENGINE_SUPER(AInventory)
 {
     DECLARE_ENGINE_CLASS(AInventory)
+    INT* GetOptimizedRepList(BYTE* Recent, FPropertyRetirement* Retire, INT* Ptr, UPackageMap* Map,
+                             UActorChannel* Channel) override;
 };
 
 class AWeapon : public ENGINE_SUPER(AWeapon)
 {
     DECLARE_ENGINE_CLASS(AWeapon)
     DECLARE_ENGINE_NATIVES(AWeapon)
+    INT* GetOptimizedRepList(BYTE* Recent, FPropertyRetirement* Retire, INT* Ptr, UPackageMap* Map,
+                             UActorChannel* Channel) override;
 
     // The entries of FireMode, Ammo and AmmoCharge that are in use: never more than they hold.
     enum { MaxFireModes = 2 };

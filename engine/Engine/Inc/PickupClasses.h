@@ -22,6 +22,8 @@ class APickup : public ENGINE_SUPER(APickup)
 {
     DECLARE_ENGINE_CLASS(APickup)
     DECLARE_ENGINE_NATIVES(APickup)
+    INT* GetOptimizedRepList(BYTE* Recent, FPropertyRetirement* Retire, INT* Ptr, UPackageMap* Map,
+                             UActorChannel* Channel) override;
     void CheckForErrors() override {}
     // A pickup is stood for by its inventory spot; it makes no point itself.
     INT AddMyMarker(AActor* S) override { return 0; }
@@ -36,11 +38,15 @@ class AAmmo : public ENGINE_SUPER(AAmmo)
 class APowerups : public ENGINE_SUPER(APowerups)
 {
     DECLARE_ENGINE_CLASS(APowerups)
+    INT* GetOptimizedRepList(BYTE* Recent, FPropertyRetirement* Retire, INT* Ptr, UPackageMap* Map,
+                             UActorChannel* Channel) override;
 };
 
 class AAmmunition : public ENGINE_SUPER(AAmmunition)
 {
     DECLARE_ENGINE_CLASS(AAmmunition)
+    INT* GetOptimizedRepList(BYTE* Recent, FPropertyRetirement* Retire, INT* Ptr, UPackageMap* Map,
+                             UActorChannel* Channel) override;
 };
 
 class ADamageType : public ENGINE_SUPER(ADamageType)
@@ -51,9 +57,14 @@ class ADamageType : public ENGINE_SUPER(ADamageType)
 class AInventoryAttachment : public ENGINE_SUPER(AInventoryAttachment)
 {
     DECLARE_ENGINE_CLASS(AInventoryAttachment)
+    INT* GetOptimizedRepList(BYTE* Recent, FPropertyRetirement* Retire, INT* Ptr, UPackageMap* Map,
+                             UActorChannel* Channel) override;
 };
 
 class AWeaponAttachment : public ENGINE_SUPER(AWeaponAttachment)
 {
     DECLARE_ENGINE_CLASS(AWeaponAttachment)
+    INT* GetOptimizedRepList(BYTE* Recent, FPropertyRetirement* Retire, INT* Ptr, UPackageMap* Map,
+                             UActorChannel* Channel) override;
+    virtual void PostNetReceive() override;
 };

@@ -56,6 +56,8 @@ class AVolume : public ENGINE_SUPER(AVolume)
 class APhysicsVolume : public ENGINE_SUPER(APhysicsVolume)
 {
     DECLARE_ENGINE_CLASS(APhysicsVolume)
+    INT* GetOptimizedRepList(BYTE* Recent, FPropertyRetirement* Retire, INT* Ptr, UPackageMap* Map,
+                             UActorChannel* Channel) override;
     void CheckForErrors() override;
 
     // A physics volume's own volume is itself.

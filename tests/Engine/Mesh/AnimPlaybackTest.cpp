@@ -342,3 +342,30 @@ TEST_F(AnimPlayback, ALevelTickAdvancesALoopStartedThroughTheActorsInstance)
     EXPECT_TRUE(Ops->ActiveAnimJustLooped(0));
     EXPECT_EQ(CountEvents("AnimEnd", Actor), 1);
 }
+
+TEST_F(AnimPlayback, AReplicatedAnimationPlaysAtItsRateFromItsFrame)
+{
+    // What a server that played Walk at rate 2.0, looping, half way through, sent.
+    Actor->SimAnim.AnimSequence = FName("Walk");
+    Actor->SimAnim.AnimRate = 186;
+    Actor->SimAnim.bAnimLoop = 1;
+    Actor->SimAnim.AnimFrame = 127 + 63;
+    Actor->SimAnim.TweenRate = 0;
+    Actor->PlayReplicatedAnim();
+    const MeshAnimChannel& C = Instance->Blends(0);
+    EXPECT_EQ(C.AnimSequence, FName("Walk"));
+    EXPECT_FLOAT_EQ(C.AnimRate, 2.f);
+    EXPECT_TRUE(C.bAnimLoop);
+    EXPECT_FLOAT_EQ(C.AnimFrame, 63.f / 127.f);
+
+    // A tween goes as rate byte 124 and plays at rate 0; no sequence plays nothing.
+    Actor->SimAnim.AnimSequence = FName("Idle");
+    Actor->SimAnim.AnimRate = 124;
+    Actor->SimAnim.bAnimLoop = 0;
+    Actor->PlayReplicatedAnim();
+    EXPECT_EQ(C.AnimSequence, FName("Idle"));
+    EXPECT_EQ(C.AnimRate, 0.f);
+    Actor->SimAnim.AnimSequence = NAME_None;
+    Actor->PlayReplicatedAnim();
+    EXPECT_EQ(C.AnimSequence, FName("Idle"));
+}

@@ -36,6 +36,9 @@ protected:
         Server->Notify.Level = Client->Notify.Level = Level;
         Client->BecomeClient();
         NumberForNet(ALevelTestActor::StaticClass());
+        // The copies a client spawns move through the level's moves, as replicated actors can.
+        for (UClass* Class : { ALevelTestActor::StaticClass(), ALevelTestPawn::StaticClass() })
+            ((AActor*)Class->GetDefaultObject())->bMovable = 1;
     }
 
     void TearDown() override
@@ -43,6 +46,8 @@ protected:
         Server.reset();
         Client.reset();
         UNumberingPackageMap::Numbered.Empty();
+        for (UClass* Class : { ALevelTestActor::StaticClass(), ALevelTestPawn::StaticClass() })
+            ((AActor*)Class->GetDefaultObject())->bMovable = 0;
         LevelWorld::TearDown();
     }
 
@@ -261,4 +266,36 @@ TEST_F(NetActors, AFirstBunchNamingNoActorClassBreaksTheChannel)
     ASSERT_NE(Received(4), nullptr);
     EXPECT_TRUE(Received(4)->Broken);
     EXPECT_EQ(Received(4)->Actor, nullptr);
+}
+
+TEST_F(NetActors, APawnOthersSeeGetsAFullUpdateAtMostEveryNinetyMilliseconds)
+{
+    NumberForNet(ALevelTestPawn::StaticClass());
+    ALevelTestPawn* const Pawn = Spawn<ALevelTestPawn>();
+    Pawn->RemoteRole = ROLE_SimulatedProxy;
+    Pawn->bReplicateMovement = 1;
+    Pawn->bUpdateSimulatedPosition = 1;
+    Info->TimeSeconds = 10.f;
+    UActorChannel* const Sending = Open(*Server, Pawn);
+    Sending->ReplicateActor();
+    EXPECT_EQ(Sending->LastFullUpdateTime, 10.0);
+    FTestNetPipe::Transfer(*Server, *Client);
+    ASSERT_NE(Received(Sending->ChIndex), nullptr);
+    AActor* const Copy = Received(Sending->ChIndex)->Actor;
+    ASSERT_NE(Copy, nullptr);
+
+    // The location the copy has after each update: moves between full updates wait for the next.
+    struct FStep { FLOAT Time; FLOAT X; FLOAT Seen; };
+    const FStep Steps[] = {
+        { 10.05f, 50.f, 0.f }, { 10.08f, 60.f, 0.f }, { 10.1f, 70.f, 70.f }, { 10.15f, 80.f, 70.f },
+        { 10.2f, 90.f, 90.f },
+    };
+    for (const FStep& Step : Steps)
+    {
+        Info->TimeSeconds = Step.Time;
+        Pawn->Location.X = Step.X;
+        Sending->ReplicateActor();
+        FTestNetPipe::Transfer(*Server, *Client);
+        EXPECT_EQ(Copy->Location.X, Step.Seen) << Step.Time;
+    }
 }

@@ -42,6 +42,9 @@ UBOOL ObjectEvent(UObject* Object, FName Event, void* Parms)
 
 FLOAT AActor::GetNetPriority(FVector& ViewPos, FVector& ViewDir, AActor* Sent, FLOAT Time, FLOAT Lag)
 {
+    // An actor everyone gets waits its turn by how often it wants updates.
+    if (bAlwaysRelevant)
+        return NetPriority * Time * Min(0.1f * NetUpdateFrequency, 1.f);
     return NetPriority * Time;
 }
 

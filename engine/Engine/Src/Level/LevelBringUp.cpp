@@ -5,8 +5,7 @@
     actor starts in, and each actor's own steps (roles, bases, zones).
 
     Steps whose subsystems are not built (the static-mesh lighting,
-    replicated mesh animation, projectors) do nothing yet;
-    ListBringUpEmptySlots names them.
+    projectors) do nothing yet; ListBringUpEmptySlots names them.
 =============================================================================*/
 #include "EnginePrivate.h"
 
@@ -189,8 +188,11 @@ void AActor::PlayStep(EActorPlayStep Step)
     case APS_ForceAIAlwaysActive:
         ForceAIAlwaysActiveForSomeClasses();
         break;
+    case APS_ReplayAnim:
+        if (DrawType == DT_Mesh)
+            PlayReplicatedAnim();
+        break;
     case APS_AmbientLighting:           // no static-mesh lighting
-    case APS_ReplayAnim:                // no replicated mesh animation
     default:
         break;
     }
@@ -208,5 +210,4 @@ void AActor::PlayEvent(FName Event, UBOOL bProbed)
 
 void ListBringUpEmptySlots(TArray<FString>& Names)
 {
-    Names.AddItem(FString("Mesh.PlayReplicatedAnim"));
 }

@@ -27,3 +27,16 @@ void AActor::ReplicateAnim(INT Channel, FName Sequence, FLOAT Rate, FLOAT Frame,
     SimAnim.AnimFrame = (BYTE)appTrunc(127.f * (1.f + Clamp(Frame, -1.f, 1.f)));
     SimAnim.TweenRate = (BYTE)appTrunc(4.f * Clamp(TweenRate, 0.f, 63.f));
 }
+
+void AActor::PlayReplicatedAnim()
+{
+    if (SimAnim.AnimSequence == NAME_None || !Mesh)
+        return;
+    FMeshInstanceOps* const Instance = GMeshServices->MeshGetInstance(this);
+    if (!Instance)
+        return;
+    // A tween rate of 0 means no tween at all, not an endless one.
+    const FLOAT TweenTime = SimAnim.TweenRate ? 4.f / SimAnim.TweenRate : 0.f;
+    Instance->PlayAnim(0, SimAnim.AnimSequence, ((FLOAT)SimAnim.AnimRate - 124.f) / 31.f, TweenTime, SimAnim.bAnimLoop);
+    Instance->SetAnimFrame(0, ((FLOAT)SimAnim.AnimFrame - 127.f) / 127.f, 0);
+}

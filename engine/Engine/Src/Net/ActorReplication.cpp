@@ -11,95 +11,9 @@
 =============================================================================*/
 #include "EnginePrivate.h"
 #include "NetConnection.h"
+#include "RepList.h"
 
-namespace
-{
-    // A property of a replicated class, found once by name. A property the
-    // class must have is fatal when missing; an optional one (a field this
-    // game's class does not declare) is none and never appended.
-    UProperty* RepProperty(UClass* Class, const char* Name, UBOOL bOptional = 0)
-    {
-        UProperty* const Property = FindField<UProperty>(Class, Name);
-        if (!Property && !bOptional)
-            GError->Logf("Replication: %s has no property %s", Class->GetName(), Name);
-        return Property;
-    }
-
-    struct FRepList
-    {
-        AActor*        Actor;
-        BYTE*          Recent;
-        UPackageMap*   Map;
-        UActorChannel* Channel;
-        INT*&          Ptr;
-
-        // Whether the actor's element differs from the image of the last values sent.
-        UBOOL Changed(UProperty* Property, INT Element = 0) const
-        {
-            const INT Offset = Property->Offset + Element * Property->ElementSize;
-            BYTE* const Now = (BYTE*)Actor + Offset;
-            BYTE* const Sent = Recent + Offset;
-            if (Property->IsA(UObjectProperty::StaticClass()))
-            {
-                UObject* const Current = *(UObject**)Now;
-                if (Map->CanSerializeObject(Current))
-                    return Current != *(UObject**)Sent;
-                // None goes out now, the real value in a later update.
-                Channel->bActorMustStayDirty = 1;
-                return *(UObject**)Sent != nullptr;
-            }
-            if (UBoolProperty* const Bool = Cast<UBoolProperty>(Property))
-                return ((*(DWORD*)Now ^ *(DWORD*)Sent) & Bool->BitMask) != 0;
-            if (Property->IsA(UStrProperty::StaticClass()))
-                return appStricmp(**(FString*)Now, **(FString*)Sent) != 0;
-            if (UStructProperty* const Struct = Cast<UStructProperty>(Property))
-                if (Struct->Struct && Struct->Struct->GetFName() == FName("AnimRep"))
-                {
-                    // A frame or tween rate moving on alone is not worth a packet.
-                    const FAnimRep& A = *(FAnimRep*)Now;
-                    const FAnimRep& B = *(FAnimRep*)Sent;
-                    return A.AnimSequence != B.AnimSequence || A.AnimRate != B.AnimRate
-                        || A.bAnimLoop != B.bAnimLoop;
-                }
-            // Ints, bytes, names, colours, and floats, vectors and rotators by their bit patterns.
-            return appMemcmp(Now, Sent, Property->ElementSize) != 0;
-        }
-
-        // A property no replication block declares has no record to send.
-        void Add(UProperty* Property, INT Element = 0) const
-        {
-            if (Property && (Property->PropertyFlags & PropertyFlags_Net))
-                *Ptr++ = Property->RepIndex + Element;
-        }
-
-        void AddIfChanged(UProperty* Property, INT Element = 0) const
-        {
-            if (Property && Changed(Property, Element))
-                Add(Property, Element);
-        }
-
-        UBOOL Appended(UProperty* Property, INT* From) const
-        {
-            for (INT* It = From; It < Ptr; It++)
-                if (*It == Property->RepIndex)
-                    return 1;
-            return 0;
-        }
-    };
-
-#define REP_PROP(Class, Name) static UProperty* const P_##Name = RepProperty(Class::StaticClass(), #Name)
-#define REP_OPTIONAL(Class, Name) static UProperty* const P_##Name = RepProperty(Class::StaticClass(), #Name, 1)
-
-    UBOOL IsMeshDraw(const AActor* Actor)
-    {
-        return Actor->DrawType == DT_Mesh || Actor->DrawType == DT_StaticMesh;
-    }
-
-    UBOOL NativeReplication(UClass* Class)
-    {
-        return (Class->ClassFlags & ClassFlags_NativeReplication) != 0;
-    }
-}
+using namespace NetRep;
 
 /*-----------------------------------------------------------------------------
     Replication lists.
@@ -255,5 +169,292 @@ INT* AActor::GetOptimizedRepList(BYTE* Recent, FPropertyRetirement* Retire, INT*
         L.AddIfChanged(P_RemoteRole);
     L.AddIfChanged(P_bNetOwner);
     L.AddIfChanged(P_bTearOff);
+    return Ptr;
+}
+
+/*-----------------------------------------------------------------------------
+    Controllers.
+-----------------------------------------------------------------------------*/
+
+INT* AController::GetOptimizedRepList(BYTE* Recent, FPropertyRetirement* Retire, INT* Ptr, UPackageMap* Map,
+                                      UActorChannel* Channel)
+{
+    Ptr = AActor::GetOptimizedRepList(Recent, Retire, Ptr, Map, Channel);
+    if (!Map || !Channel || !NativeReplication(AController::StaticClass()))
+        return Ptr;
+    const FRepList L = { this, Recent, Map, Channel, Ptr };
+    REP_PROP(AController, Pawn);
+    if (bNetDirty && Role == ROLE_Authority)
+    {
+        REP_CHANGED(L, AController, "PlayerReplicationInfo", "Pawn");
+        if (bNetOwner)
+            REP_CHANGED(L, AController, "?Adrenaline", "?PawnClass", "?bAdrenalineEnabled");
+    }
+    // A recording keeps the controller's view whatever its role; Pawn may go twice.
+    if (bDemoRecording)
+    {
+        REP_PROP(AActor, Rotation); REP_PROP(AActor, Location);
+        L.AddIfChanged(P_Rotation);
+        L.AddIfChanged(P_Pawn);
+        if (RemoteRole == ROLE_AutonomousProxy)
+            L.AddIfChanged(P_Location);
+    }
+    return Ptr;
+}
+
+INT* APlayerController::GetOptimizedRepList(BYTE* Recent, FPropertyRetirement* Retire, INT* Ptr, UPackageMap* Map,
+                                            UActorChannel* Channel)
+{
+    Ptr = AController::GetOptimizedRepList(Recent, Retire, Ptr, Map, Channel);
+    if (!Map || !Channel || !NativeReplication(APlayerController::StaticClass()) || !bNetOwner
+        || Role != ROLE_Authority)
+        return Ptr;
+    const FRepList L = { this, Recent, Map, Channel, Ptr };
+    if (bNetDirty)
+        REP_CHANGED(L, APlayerController, "GameReplicationInfo", "?VoiceReplicationInfo", "?ChatManager");
+    if (GetViewTarget() != Pawn && ViewTarget && ViewTarget->IsA(APawn::StaticClass()))
+        REP_CHANGED(L, APlayerController, "TargetViewRotation", "TargetEyeHeight");
+    return Ptr;
+}
+
+INT* AVehicle::GetOptimizedRepList(BYTE* Recent, FPropertyRetirement* Retire, INT* Ptr, UPackageMap* Map,
+                                   UActorChannel* Channel)
+{
+    Ptr = APawn::GetOptimizedRepList(Recent, Retire, Ptr, Map, Channel);
+    if (!Map || !Channel || !NativeReplication(AVehicle::StaticClass()) || Role != ROLE_Authority)
+        return Ptr;
+    const FRepList L = { this, Recent, Map, Channel, Ptr };
+    if (bNetDirty)
+    {
+        REP_PROP(AVehicle, Driver);
+        REP_CHANGED(L, AVehicle, "bDriving", "bTeamLocked");
+        // A hidden driver of someone else's vehicle stays unknown to the connection.
+        if (bNetOwner || !Driver || !Driver->bHidden)
+            L.AddIfChanged(P_Driver);
+        REP_CHANGED(L, AVehicle, "Team", "bVehicleDestroyed", "WheelsScale");
+    }
+    if (bNetInitial)
+        REP_CHANGED(L, AVehicle, "bHUDTrackVehicle");
+    return Ptr;
+}
+
+/*-----------------------------------------------------------------------------
+    Volumes and the level.
+-----------------------------------------------------------------------------*/
+
+INT* APhysicsVolume::GetOptimizedRepList(BYTE* Recent, FPropertyRetirement* Retire, INT* Ptr, UPackageMap* Map,
+                                         UActorChannel* Channel)
+{
+    Ptr = AActor::GetOptimizedRepList(Recent, Retire, Ptr, Map, Channel);
+    if (!Map || !Channel || !NativeReplication(APhysicsVolume::StaticClass()) || Role != ROLE_Authority)
+        return Ptr;
+    const FRepList L = { this, Recent, Map, Channel, Ptr };
+    // The actor list sent nothing: a moving volume still sends where it is.
+    if (bSkipActorPropertyReplication && !bNetInitial)
+    {
+        REP_CHANGED(L, AActor, "Location", "Rotation", "Base");
+        if (Base && !Base->bWorldGeometry)
+            REP_CHANGED(L, AActor, "RelativeLocation", "RelativeRotation", "AttachmentBone");
+    }
+    if (bNetDirty)
+        REP_CHANGED(L, APhysicsVolume, "Gravity");
+    return Ptr;
+}
+
+INT* ALevelInfo::GetOptimizedRepList(BYTE* Recent, FPropertyRetirement* Retire, INT* Ptr, UPackageMap* Map,
+                                     UActorChannel* Channel)
+{
+    Ptr = AActor::GetOptimizedRepList(Recent, Retire, Ptr, Map, Channel);
+    if (!Map || !Channel || !NativeReplication(ALevelInfo::StaticClass()) || Role != ROLE_Authority)
+        return Ptr;
+    const FRepList L = { this, Recent, Map, Channel, Ptr };
+    if (bNetDirty)
+        REP_CHANGED(L, ALevelInfo, "Pauser", "TimeDilation", "?DefaultGravity");
+    if (bNetInitial)
+        REP_CHANGED(L, ALevelInfo, "?KTimeScale", "?RagdollTimeScale", "?KGravScale");
+    return Ptr;
+}
+
+/*-----------------------------------------------------------------------------
+    Replication infos.
+-----------------------------------------------------------------------------*/
+
+INT* AReplicationInfo::GetOptimizedRepList(BYTE* Recent, FPropertyRetirement* Retire, INT* Ptr, UPackageMap* Map,
+                                           UActorChannel* Channel)
+{
+    if (!bSkipActorPropertyReplication)
+        Ptr = AActor::GetOptimizedRepList(Recent, Retire, Ptr, Map, Channel);
+    return Ptr;
+}
+
+INT* APlayerReplicationInfo::GetOptimizedRepList(BYTE* Recent, FPropertyRetirement* Retire, INT* Ptr,
+                                                 UPackageMap* Map, UActorChannel* Channel)
+{
+    Ptr = AReplicationInfo::GetOptimizedRepList(Recent, Retire, Ptr, Map, Channel);
+    if (!Map || !Channel || !NativeReplication(APlayerReplicationInfo::StaticClass()) || Role != ROLE_Authority
+        || !bNetDirty)
+        return Ptr;
+    const FRepList L = { this, Recent, Map, Channel, Ptr };
+    REP_CHANGED(L, APlayerReplicationInfo, "Score", "Deaths");
+    REP_PROP(APlayerReplicationInfo, HasFlag);
+    if (bNetOwner || !HasFlag || Map->CanSerializeObject(HasFlag))
+        L.AddIfChanged(P_HasFlag);
+    // The owner measures its own ping; a recording keeps everyone's.
+    if (!bNetOwner || bDemoRecording)
+        REP_CHANGED(L, APlayerReplicationInfo, "Ping", "PacketLoss");
+    REP_CHANGED(L, APlayerReplicationInfo, "PlayerVolume", "PlayerZone", "PlayerName", "Team", "TeamID", "bAdmin",
+                "bIsFemale", "bIsSpectator", "bOnlySpectator", "bWaitingPlayer", "bReadyToPlay", "bOutOfLives",
+                "CharacterName", "ActiveChannel", "VoiceID", "VoiceMemberMask", "StartTime");
+    if (bNetInitial)
+        REP_CHANGED(L, APlayerReplicationInfo, "PlayerID", "VoiceTypeName", "bBot", "bNoTeam",
+                    "CustomReplicationInfo");
+    return Ptr;
+}
+
+INT* AGameReplicationInfo::GetOptimizedRepList(BYTE* Recent, FPropertyRetirement* Retire, INT* Ptr,
+                                               UPackageMap* Map, UActorChannel* Channel)
+{
+    Ptr = AReplicationInfo::GetOptimizedRepList(Recent, Retire, Ptr, Map, Channel);
+    if (!Map || !Channel || !NativeReplication(AGameReplicationInfo::StaticClass()) || Role != ROLE_Authority
+        || !bNetDirty)
+        return Ptr;
+    const FRepList L = { this, Recent, Map, Channel, Ptr };
+    REP_CHANGED(L, AGameReplicationInfo, "bStopCountDown", "bMatchHasBegun", "Winner", "FlagPos", "MatchID",
+                "FlagTarget", "FlagState", "Teams");
+    if (bNetInitial)
+        REP_CHANGED(L, AGameReplicationInfo, "GameName", "GameClass", "bTeamGame", "bNoTeamSkins", "bForceTeamSkins",
+                    "bForceNoPlayerLights", "bAllowPlayerLights", "bFastWeaponSwitching", "bNoTeamChanges",
+                    "RemainingTime", "ElapsedTime", "ServerName", "ShortName", "AdminName", "AdminEmail",
+                    "ServerRegion", "MessageOfTheDay", "GoalScore", "TimeLimit", "MaxLives", "VoiceReplicationInfo",
+                    "MinNetPlayers", "TeamSymbols", "BotDifficulty");
+    else
+        REP_CHANGED(L, AGameReplicationInfo, "RemainingMinute");
+    return Ptr;
+}
+
+INT* ATeamInfo::GetOptimizedRepList(BYTE* Recent, FPropertyRetirement* Retire, INT* Ptr, UPackageMap* Map,
+                                    UActorChannel* Channel)
+{
+    Ptr = AReplicationInfo::GetOptimizedRepList(Recent, Retire, Ptr, Map, Channel);
+    if (!Map || !Channel || !NativeReplication(ATeamInfo::StaticClass()) || Role != ROLE_Authority)
+        return Ptr;
+    const FRepList L = { this, Recent, Map, Channel, Ptr };
+    if (bNetDirty)
+        REP_CHANGED(L, ATeamInfo, "Score", "HomeBase");
+    if (bNetInitial)
+        REP_CHANGED(L, ATeamInfo, "TeamName", "TeamIndex", "TeamColor", "AltTeamColor");
+    return Ptr;
+}
+
+INT* AVoiceChatReplicationInfo::GetOptimizedRepList(BYTE* Recent, FPropertyRetirement* Retire, INT* Ptr,
+                                                    UPackageMap* Map, UActorChannel* Channel)
+{
+    Ptr = AReplicationInfo::GetOptimizedRepList(Recent, Retire, Ptr, Map, Channel);
+    if (!Map || !Channel || !NativeReplication(AVoiceChatReplicationInfo::StaticClass()) || Role != ROLE_Authority)
+        return Ptr;
+    const FRepList L = { this, Recent, Map, Channel, Ptr };
+    if (bNetInitial)
+        REP_CHANGED(L, AVoiceChatReplicationInfo, "bEnableVoiceChat");
+    if (!bEnableVoiceChat)
+        return Ptr;
+    if (bNetInitial)
+    {
+        REP_CHANGED(L, AVoiceChatReplicationInfo, "bPrivateChat");
+        if (bAllowLocalBroadcast)
+            REP_CHANGED(L, AVoiceChatReplicationInfo, "BroadcastRadius");
+    }
+    if (bNetDirty)
+        REP_CHANGED(L, AVoiceChatReplicationInfo, "PublicMask", "LocalMask");
+    if (bNetDirty || bNetInitial)
+        REP_CHANGED(L, AVoiceChatReplicationInfo, "DefaultChannel");
+    return Ptr;
+}
+
+/*-----------------------------------------------------------------------------
+    Pickups and inventory.
+-----------------------------------------------------------------------------*/
+
+INT* APickup::GetOptimizedRepList(BYTE* Recent, FPropertyRetirement* Retire, INT* Ptr, UPackageMap* Map,
+                                  UActorChannel* Channel)
+{
+    if (!Map || !Channel || !NativeReplication(APickup::StaticClass()))
+        return Ptr;
+    if (!bOnlyReplicateHidden)
+        return AActor::GetOptimizedRepList(Recent, Retire, Ptr, Map, Channel);
+    // A pickup that only shows and hides: whatever its role.
+    const FRepList L = { this, Recent, Map, Channel, Ptr };
+    REP_CHANGED(L, AActor, "bHidden");
+    if (bNetInitial)
+        REP_CHANGED(L, AActor, "Rotation");
+    return Ptr;
+}
+
+INT* AInventory::GetOptimizedRepList(BYTE* Recent, FPropertyRetirement* Retire, INT* Ptr, UPackageMap* Map,
+                                     UActorChannel* Channel)
+{
+    Ptr = AActor::GetOptimizedRepList(Recent, Retire, Ptr, Map, Channel);
+    if (!Map || !Channel || !NativeReplication(AInventory::StaticClass()) || Role != ROLE_Authority || !bNetDirty
+        || !bNetOwner)
+        return Ptr;
+    const FRepList L = { this, Recent, Map, Channel, Ptr };
+    REP_CHANGED(L, AInventory, "ThirdPersonActor", "Charge");
+    return Ptr;
+}
+
+INT* AWeapon::GetOptimizedRepList(BYTE* Recent, FPropertyRetirement* Retire, INT* Ptr, UPackageMap* Map,
+                                  UActorChannel* Channel)
+{
+    Ptr = AInventory::GetOptimizedRepList(Recent, Retire, Ptr, Map, Channel);
+    if (!Map || !Channel || !NativeReplication(AWeapon::StaticClass()) || !bNetOwner || Role != ROLE_Authority)
+        return Ptr;
+    const FRepList L = { this, Recent, Map, Channel, Ptr };
+    REP_CHANGED(L, AWeapon, "Ammo", "?AmmoCharge");
+    return Ptr;
+}
+
+INT* AAmmunition::GetOptimizedRepList(BYTE* Recent, FPropertyRetirement* Retire, INT* Ptr, UPackageMap* Map,
+                                      UActorChannel* Channel)
+{
+    Ptr = AInventory::GetOptimizedRepList(Recent, Retire, Ptr, Map, Channel);
+    if (!Map || !Channel || !NativeReplication(AAmmunition::StaticClass()) || Role != ROLE_Authority || !bNetDirty
+        || !bNetOwner)
+        return Ptr;
+    const FRepList L = { this, Recent, Map, Channel, Ptr };
+    REP_CHANGED(L, AAmmunition, "AmmoAmount");
+    return Ptr;
+}
+
+INT* APowerups::GetOptimizedRepList(BYTE* Recent, FPropertyRetirement* Retire, INT* Ptr, UPackageMap* Map,
+                                    UActorChannel* Channel)
+{
+    Ptr = AInventory::GetOptimizedRepList(Recent, Retire, Ptr, Map, Channel);
+    if (!Map || !Channel || !NativeReplication(APowerups::StaticClass()) || Role != ROLE_Authority || !bNetDirty
+        || !bNetOwner)
+        return Ptr;
+    const FRepList L = { this, Recent, Map, Channel, Ptr };
+    REP_CHANGED(L, APowerups, "bActivatable", "bActive", "NumCopies");
+    return Ptr;
+}
+
+INT* AInventoryAttachment::GetOptimizedRepList(BYTE* Recent, FPropertyRetirement* Retire, INT* Ptr,
+                                               UPackageMap* Map, UActorChannel* Channel)
+{
+    if (NativeReplication(AInventoryAttachment::StaticClass()))
+        Ptr = AActor::GetOptimizedRepList(Recent, Retire, Ptr, Map, Channel);
+    return Ptr;
+}
+
+INT* AWeaponAttachment::GetOptimizedRepList(BYTE* Recent, FPropertyRetirement* Retire, INT* Ptr, UPackageMap* Map,
+                                            UActorChannel* Channel)
+{
+    Ptr = AInventoryAttachment::GetOptimizedRepList(Recent, Retire, Ptr, Map, Channel);
+    if (!Map || !Channel || !NativeReplication(AWeaponAttachment::StaticClass()) || Role != ROLE_Authority
+        || !bNetDirty)
+        return Ptr;
+    const FRepList L = { this, Recent, Map, Channel, Ptr };
+    REP_CHANGED(L, AWeaponAttachment, "mHitLocation", "SpawnHitCount");
+    // The owner makes its own firing effects, except when recording.
+    if (!bNetOwner || bDemoRecording || bRepClientDemo)
+        REP_CHANGED(L, AWeaponAttachment, "FlashCount", "FiringMode", "bAutoFire");
     return Ptr;
 }
