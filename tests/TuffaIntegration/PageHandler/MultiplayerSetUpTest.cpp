@@ -281,3 +281,109 @@ TEST_F(MultiplayerSetUpTest, TwoPlayersPutAMatchTogetherWithTheirRemotesAndTheLa
 }
 
 } // namespace
+
+namespace
+{
+
+class MultiplayerTeamTest : public MultiplayerWorld
+{
+protected:
+    void SetUp() override
+    {
+        MultiplayerWorld::SetUp();
+        UseConsoleWithRemotes(4);
+        AddPlayerPages();
+        for (INT i = 0; i < 4; i++)
+        {
+            PageOmbrix* const Team =
+                AddHandledPage(("MultiplayerTeamChoice" + std::to_string(i)).c_str(), "MultiplayerTeamPageHandler");
+            for (const char* Name : { "Ainst_CurrentTeam", "Ainst_CurrentTeamB" })
+            {
+                tuffa::Area* const Shown = new tuffa::Area();
+                Shown->SetTimePerFrame(10);
+                Package->AppendArea(Shown);
+                LinkArea(Team, Name, Shown);
+            }
+            AddHandledButton(Team, "Binst_Switch", "MPConfigTeamChoiceEventHandler");
+            AddText(Team, "Element");
+        }
+        MP& P = Host->m_MultiParams;
+        P.m_iPlayerCount = 4;
+        P.m_eGameMode = MP::TeamDeathMatch;
+        P.UpdateSkinTable();                        // teams A, A, B, B on 4, 4, 10, 10
+    }
+    tuffa::Page* Team(INT i) const { return multiplayer::FindPage(("MultiplayerTeamChoice" + std::to_string(i)).c_str()); }
+    bool Shows(INT i, const char* Indicator) const { return Named(Team(i), Indicator)->IsVisible(); }
+    tuffa::Area* IndicatorArea(INT i, const char* Indicator) const
+    {
+        return static_cast<tuffa::AreaInstance*>(Named(Team(i), Indicator)->GetWidget())->GetAreaLink().GetArea();
+    }
+    // The page's entry and its indicators' sequences have played out.
+    void Settle(INT i)
+    {
+        Team(i)->SetPlaying(false, true);
+        for (const char* Name : { "Ainst_CurrentTeam", "Ainst_CurrentTeamB" })
+            IndicatorArea(i, Name)->SetPlaying(false, false);
+    }
+    void UpOrDown(INT Stack, int Code)
+    {
+        tuffa::KeyInput Key;
+        Key.m_keyCode = Code;
+        Host->GetStack(Stack)->KeyDown(Key);
+        Host->GetStack(Stack)->KeyUp(Key);
+    }
+};
+
+TEST_F(MultiplayerTeamTest, EachPlayerSeesTheOtherTeamsIndicatorAndATeamKeepsOnePlayer)
+{
+    Host->PushPage(Team(0), 0, true, 0);
+    EXPECT_EQ(Console->Viewports.Num(), 4);
+    DrawMenus();
+    EXPECT_EQ(TopOf(3), "MultiplayerTeamChoice3");
+    EXPECT_EQ(IndicatorArea(3, "Ainst_CurrentTeamB")->GetTime(), 60u) << "frame 6 of 10 ms";
+    EXPECT_TRUE(Shows(3, "Ainst_CurrentTeam"));
+
+    // The second tick shows a team-A player the indicator of team B.
+    for (INT i = 0; i < 4; i++)
+        Settle(i);
+    Team(0)->Tick(16);
+    EXPECT_TRUE(Shows(0, "Ainst_CurrentTeam"));
+    Team(0)->Tick(16);
+    EXPECT_TRUE(Shows(0, "Ainst_CurrentTeamB"));
+    EXPECT_FALSE(Shows(0, "Ainst_CurrentTeam"));
+
+    // Up and down both operate the switch: player 1 joins team B and its skin.
+    UpOrDown(1, TUFFA_KEY_Up);
+    MP& P = Host->m_MultiParams;
+    EXPECT_EQ(P.ma_iTeam[1], MP::TeamB);
+    EXPECT_EQ(P.ma_iSkinIndex[1], 10);
+    EXPECT_TRUE(Shows(1, "Ainst_CurrentTeam"));
+    EXPECT_FALSE(Shows(1, "Ainst_CurrentTeamB"));
+    EXPECT_TRUE(IndicatorArea(1, "Ainst_CurrentTeam")->IsPlaying());
+
+    // Player 0 is now alone in team A: the switch is refused, the indicators stay.
+    Settle(0);
+    tuffa::Focusable* const Switch = tuffa::Util::FindFocusable(Team(0), "Binst_Switch");
+    Switch->SetSelected(true);
+    UpOrDown(0, TUFFA_KEY_Down);
+    EXPECT_EQ(P.ma_iTeam[0], MP::TeamA);
+    EXPECT_TRUE(Shows(0, "Ainst_CurrentTeamB"));
+    EXPECT_FALSE(Switch->IsSelected());
+    UpOrDown(0, TUFFA_KEY_Left);
+    EXPECT_EQ(P.ma_iTeam[0], MP::TeamA);
+}
+
+TEST_F(MultiplayerTeamTest, ASkinChangeInATeamGameShowsOnEveryPlayerOfTheTeam)
+{
+    tuffa::Page* const Skin0 = multiplayer::FindPage("MultiplayerSkinChoice0");
+    Host->PushPage(Skin0, 0, true, 0);
+    DrawMenus();
+    tuffa::Util::FindFocusable(Skin0, "ButtonRight")->Activate();
+    const MP& P = Host->m_MultiParams;
+    EXPECT_EQ(P.ma_iSkinIndex[0], 11) << "team B's 10 is skipped";
+    EXPECT_EQ(P.ma_iSkinIndex[1], 11);
+    EXPECT_EQ(TextOf(multiplayer::FindPage("MultiplayerSkinChoice1"), "Text_Description"), MP::SkinNames[11]);
+    EXPECT_EQ(TextOf(multiplayer::FindPage("MultiplayerSkinChoice2"), "Text_Description"), MP::SkinNames[10]);
+}
+
+} // namespace
