@@ -23,7 +23,8 @@ protected:
         SavedRender = GCNRenderInterface;
         GCNRenderInterface = &Render;
         Host->m_MultiParams = MultiplayerParameters();
-        MultiplayerProfilePageHandler::m_dStartTime = 0.0;
+        // The last remote check lies well in the past.
+        MultiplayerProfilePageHandler::m_dStartTime = appSeconds() - 1.0;
     }
 
     void TearDown() override
