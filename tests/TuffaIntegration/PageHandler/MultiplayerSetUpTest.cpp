@@ -72,6 +72,20 @@ TEST_F(MultiplayerSetUpTest, TheSplitsLayTheViewportsOutOnlyOnceTheFirstHasAPlay
     EXPECT_EQ(ConsoleViewport(1)->SizeX, 320);
 }
 
+TEST_F(MultiplayerSetUpTest, BackingOutOfTheSetUpGivesTheFrontEndOneFullViewport)
+{
+    UseConsoleWithRemotes(4);
+    PageOmbrix* const Profiles = AddPage("MultiplayerProfiles0");
+    Host->PushPage(Profiles, 0, true, 0);
+    BackPageHandler Back;
+    tuffa::KeyInput Key;
+    Key.m_keyCode = TUFFA_KEY_Backspace;
+    EXPECT_FALSE(Back.OnKeyUp(*Profiles, Key));
+    EXPECT_EQ(Console->Viewports.Num(), 1);
+    EXPECT_EQ(Host->m_eViewportMode, SingleViewport);
+    EXPECT_EQ(Host->GetStack(0)->GetNbPages(), 0u);
+}
+
 TEST_F(MultiplayerSetUpTest, ThePlayerButtonsFollowTheConnectedRemotesAtMostEveryTenthOfASecond)
 {
     UseConsoleWithRemotes(2);
