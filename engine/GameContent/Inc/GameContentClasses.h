@@ -186,8 +186,12 @@ class AHUD_BaseHud : public GAMECONTENT_SUPER(AHUD_BaseHud)
     // when there is none or Shooter's player has no local viewport.
     AActor* CheckPawnTarget(UCanvas* C, APawn* Shooter);
 
-private:
+protected:
     UUserInterfaceSubsystem* UserInterface() const;
+    // The viewport of the actor's player: PlayerID - 1, 0 without a replication info.
+    INT ViewportIndex() const;
+
+private:
     // The HUD of viewport 0, whoever owns this actor.
     UHUDInterfaceSubsystem* FirstHUD() const;
 };
@@ -199,6 +203,10 @@ class AMPHudNative : public GAMECONTENT_SUPER(AMPHudNative)
 {
     DECLARE_GAMECONTENT_CLASS(AMPHudNative)
     DECLARE_GAMECONTENT_NATIVES(AMPHudNative)
+
+    // The scoreboard of this actor's viewport, or null without level,
+    // engine or user interface.
+    virtual UHUDScoreboardSubsystem* GetScoreboard();
 };
 
 // Movers and doors.

@@ -46,49 +46,49 @@
     N(AMPKillerCycle, ReadCycle, Stub)
 
 #define GAMECONTENT_NATIVES_AMPHudNative(N) \
-    N(AMPHudNative, StartDrawScore, Stub) \
-    N(AMPHudNative, StopDrawScore, Stub) \
-    N(AMPHudNative, SetScore, Stub) \
-    N(AMPHudNative, SetTeamForScore, Stub) \
-    N(AMPHudNative, StartDrawOtherKillMessage, Stub) \
-    N(AMPHudNative, StartDrawOwnKillMessage, Stub) \
-    N(AMPHudNative, SetOtherKillMessageInfo, Stub) \
-    N(AMPHudNative, SetOwnKillMessageInfo, Stub) \
-    N(AMPHudNative, SetPowerIcon, Stub) \
-    N(AMPHudNative, StartDrawPowerIcon, Stub) \
-    N(AMPHudNative, StopDrawPowerIcon, Stub) \
-    N(AMPHudNative, StartDrawObjectiveChrono, Stub) \
-    N(AMPHudNative, StopDrawObjectiveChrono, Stub) \
-    N(AMPHudNative, SetObjectiveChronoText, Stub) \
-    N(AMPHudNative, StartDrawObjectiveResult, Stub) \
-    N(AMPHudNative, StopDrawObjectiveResult, Stub) \
-    N(AMPHudNative, SetObjectiveResult, Stub) \
-    N(AMPHudNative, StartDrawObjectivePoints, Stub) \
-    N(AMPHudNative, StopDrawObjectivePoints, Stub) \
-    N(AMPHudNative, SetObjectivePoints, Stub) \
-    N(AMPHudNative, StartDrawKillerObjective, Stub) \
-    N(AMPHudNative, StopDrawKillerObjective, Stub) \
-    N(AMPHudNative, SetKillerObjectiveText, Stub) \
-    N(AMPHudNative, StartDrawKillerShoot, Stub) \
-    N(AMPHudNative, StopDrawKillerShoot, Stub) \
-    N(AMPHudNative, StartDrawKillerCounter, Stub) \
-    N(AMPHudNative, StopDrawKillerCounter, Stub) \
-    N(AMPHudNative, SetKillerCounter, Stub) \
-    N(AMPHudNative, StartDrawKO, Stub) \
-    N(AMPHudNative, StopDrawKO, Stub) \
-    N(AMPHudNative, StartDrawSuddenDeath, Stub) \
-    N(AMPHudNative, StopDrawSuddenDeath, Stub) \
-    N(AMPHudNative, StartDrawSonar, Stub) \
-    N(AMPHudNative, PlaySonar, Stub) \
-    N(AMPHudNative, StopDrawSonar, Stub) \
-    N(AMPHudNative, StartDrawTelephone, Stub) \
-    N(AMPHudNative, StopDrawTelephone, Stub) \
-    N(AMPHudNative, StartDrawScoreboard, Stub) \
-    N(AMPHudNative, StopDrawScoreboard, Stub) \
-    N(AMPHudNative, SetScoreboardScore, Stub) \
-    N(AMPHudNative, StartDisplayEndGame, Stub) \
-    N(AMPHudNative, SetTeamVictory, Stub) \
-    N(AMPHudNative, UpdateOptionsFromMenu, Stub)
+    N(AMPHudNative, SetTeamVictory, Body) \
+    N(AMPHudNative, SetScoreboardScore, Body) \
+    N(AMPHudNative, StopDrawScoreboard, Body) \
+    N(AMPHudNative, StartDrawScoreboard, Body) \
+    N(AMPHudNative, UpdateOptionsFromMenu, Body) \
+    N(AMPHudNative, StopDrawTelephone, Body) \
+    N(AMPHudNative, StartDrawTelephone, Body) \
+    N(AMPHudNative, StopDrawSonar, Body) \
+    N(AMPHudNative, PlaySonar, Body) \
+    N(AMPHudNative, StartDrawSonar, Body) \
+    N(AMPHudNative, StopDrawKO, Body) \
+    N(AMPHudNative, StartDrawKO, Body) \
+    N(AMPHudNative, StopDrawSuddenDeath, Body) \
+    N(AMPHudNative, StartDrawSuddenDeath, Body) \
+    N(AMPHudNative, StopDrawKillerCounter, Body) \
+    N(AMPHudNative, SetKillerCounter, Body) \
+    N(AMPHudNative, StartDrawKillerCounter, Body) \
+    N(AMPHudNative, StopDrawKillerShoot, Body) \
+    N(AMPHudNative, StartDrawKillerShoot, Body) \
+    N(AMPHudNative, SetKillerObjectiveText, Body) \
+    N(AMPHudNative, StopDrawKillerObjective, Body) \
+    N(AMPHudNative, StartDrawKillerObjective, Body) \
+    N(AMPHudNative, SetObjectivePoints, Body) \
+    N(AMPHudNative, StopDrawObjectivePoints, Body) \
+    N(AMPHudNative, StartDrawObjectivePoints, Body) \
+    N(AMPHudNative, SetObjectiveResult, Body) \
+    N(AMPHudNative, StopDrawObjectiveResult, Body) \
+    N(AMPHudNative, StartDrawObjectiveResult, Body) \
+    N(AMPHudNative, SetObjectiveChronoText, Body) \
+    N(AMPHudNative, StopDrawObjectiveChrono, Body) \
+    N(AMPHudNative, StartDrawObjectiveChrono, Body) \
+    N(AMPHudNative, StartDisplayEndGame, Body) \
+    N(AMPHudNative, SetPowerIcon, Body) \
+    N(AMPHudNative, StopDrawPowerIcon, Body) \
+    N(AMPHudNative, StartDrawPowerIcon, Body) \
+    N(AMPHudNative, SetOwnKillMessageInfo, Body) \
+    N(AMPHudNative, SetOtherKillMessageInfo, Body) \
+    N(AMPHudNative, StartDrawOwnKillMessage, Body) \
+    N(AMPHudNative, StartDrawOtherKillMessage, Body) \
+    N(AMPHudNative, SetScore, Body) \
+    N(AMPHudNative, SetTeamForScore, Body) \
+    N(AMPHudNative, StopDrawScore, Body) \
+    N(AMPHudNative, StartDrawScore, Body)
 
 #define GAMECONTENT_NATIVES_AHUD_BaseHud(N) \
     N(AHUD_BaseHud, SetScopeVisible, Body) \

@@ -18,12 +18,17 @@ UUserInterfaceSubsystem* AHUD_BaseHud::UserInterface() const
     return XLevel->Engine->GetUserInterface();
 }
 
+INT AHUD_BaseHud::ViewportIndex() const
+{
+    return PawnOwnerPRI ? PawnOwnerPRI->PlayerID - 1 : 0;
+}
+
 UHUDInterfaceSubsystem* AHUD_BaseHud::GetHUD()
 {
     UUserInterfaceSubsystem* const UI = UserInterface();
     if (!UI)
         return nullptr;
-    return UI->GetHUD(PawnOwnerPRI ? PawnOwnerPRI->PlayerID - 1 : 0);
+    return UI->GetHUD(ViewportIndex());
 }
 
 UHUDTutorialSubsystem* AHUD_BaseHud::GetTutorial()

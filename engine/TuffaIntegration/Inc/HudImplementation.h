@@ -388,6 +388,182 @@ private:
 // The split-screen HUD; it replaces single operations of the single-player one.
 class HUDMulti : public HUDImplementation
 {
+public:
+    enum { NB_ICONS = 5 };
+
+    HUDMulti() = default;
+
+    bool Init(ULevel* Level) override;
+    bool InitGauges() override;
+    bool InitObjectives() override;
+    bool InitFreezeShot() override;
+    void DisplayJauges(bool bLife, bool bArmor, bool bStamina) override;
+    void HideJauges() override;
+    // The mask's bottom edge rises from where it was loaded as the gauge empties.
+    void UpdateFreezeShot(float Value) override;
+    // The weapon crosshair is never shown in split screen.
+    void SetScopeCursorVisible(bool bVisible) override;
+
+    // What split screen does without: stamina and opponent bars, combo,
+    // objectives and the checkpoint notice.
+    void UpdateStamina(float) override {}
+    bool IsStaminaBarVisible() override { return false; }
+    void SetStaminaBarVisible(bool) override {}
+    void StartDisplayStaminaBarAnimation() override {}
+    void StartHideStaminaBarAnimation() override {}
+    void DisplayNPCJauges(bool, bool, bool) override {}
+    void HideNPCJauges() override {}
+    void UpdateNPCLife(float) override {}
+    void UpdateNPCKatana(float) override {}
+    void UpdateNPCStamina(float) override {}
+    bool IsNPCLifeBarVisible() override { return false; }
+    void SetNPCLifeBarVisible(bool) override {}
+    void StartDisplayNPCLifeBarAnimation() override {}
+    void StartHideNPCLifeBarAnimation() override {}
+    bool IsNPCKatanaBarVisible() override { return false; }
+    void SetNPCKatanaBarVisible(bool) override {}
+    void StartDisplayNPCKatanaBarAnimation() override {}
+    void StartHideNPCKatanaBarAnimation() override {}
+    bool IsNPCStaminaBarVisible() override { return false; }
+    void SetNPCStaminaBarVisible(bool) override {}
+    void StartDisplayNPCStaminaBarAnimation() override {}
+    void StartHideNPCStaminaBarAnimation() override {}
+    void DisplayCombo(int, int) override {}
+    void HideCombo() override {}
+    bool DisplayPrimaryObjective(FString&) override { return false; }
+    bool DisplaySecondaryObjective(FString&) override { return false; }
+    void HidePrimaryObjective() override {}
+    void HideSecondaryObjective() override {}
+    bool IsMainObjectiveVisible() override { return false; }
+    bool IsSecondaryObjectivesVisible() override { return false; }
+    void SetObjectiveText(tuffa::Text*, FString&) override {}
+    void ResetObjectiveText() override {}
+    void SetObjectiveVisible(tuffa::Area*, bool) override {}
+    void StartDisplayObjectiveAnimation(tuffa::Area*) override {}
+    void StartHideObjectiveAnimation(tuffa::Area*) override {}
+    void DisplayCheckPoint() override {}
+    void SetCheckPointVisible(bool) override {}
+    void StartDisplayCheckPoint() override {}
+
+    // The split-screen groups.
+    void DisplayScore() override;
+    void DisplayTeamScore() override;
+    void HideScore() override;
+    void HideTeamScore() override;
+    void SetScoreText(FString& Text) override;
+    void SetTeamScoreText(FString& Text) override;
+    void DisplayOtherKillMessage() override;
+    void DisplayOwnKillMessage() override;
+    void HideOtherKillMessage() override;
+    void HideOwnKillMessage() override;
+    void SetOtherKillMessageInfo(FString& Killer, FString& Killed, int Icon) override;
+    void SetOwnKillMessageInfo(FString& Killed, int Icon) override;
+    void SetPowerIcon(int Icon) override;
+    void DisplayPowerIcon() override;
+    void HidePowerIcon() override;
+    void DisplayKillerChrono() override;
+    void HideKillerChrono() override;
+    void SetKillerChrono(FString& Text) override;
+    void DisplayKillerResult() override;
+    void HideKillerResult() override;
+    void SetKillerResult(bool bWon) override;
+    void DisplayKillerPoints() override;
+    void HideKillerPoints() override;
+    void SetKillerPoints(FString& Text) override;
+    void DisplayKillerObjective() override;
+    void HideKillerObjective() override;
+    void SetKillerObjectiveText(FString& Text) override;
+    void DisplayKillerShoot() override;
+    void HideKillerShoot() override;
+    void DisplayKillerCounter() override;
+    void SetKillerCounter(int Count) override;
+    void HideKillerCounter() override;
+    void DisplaySonar() override;
+    void PlaySonar() override;
+    void HideSonar() override;
+    void DisplayTelephone() override;
+    void HideTelephone() override;
+    void DisplayKO() override;
+    void HideKO() override;
+    void DisplaySuddenDeath() override;
+    void HideSuddenDeath() override;
+
+    // HUDMulti's own operations.
+    virtual bool InitScore();
+    virtual void SetScoreVisible(bool bVisible);
+    virtual bool IsScoreVisible();
+    virtual void SetTeamScoreVisible(bool bVisible);
+    virtual bool IsTeamScoreVisible();
+    virtual void SetOtherTeamScoreVisible(bool bVisible);
+    virtual bool IsOtherTeamScoreVisible();
+    virtual void StartDisplayScoreAnimation() {}
+    virtual void StartDisplayTeamScoreAnimation() {}
+    virtual void StartDisplayOtherTeamScoreAnimation() {}
+    virtual void StartHideScoreAnimation() {}
+    virtual void StartHideTeamScoreAnimation() {}
+    virtual void StartHideOtherTeamScoreAnimation() {}
+    virtual bool InitKillMessages();
+    virtual void SetOtherKillMessageVisible(bool bVisible);
+    virtual bool IsOtherKillMessageVisible();
+    virtual void StartOtherKillMessageDisplayAnimation();
+    virtual void StartOtherKillMessageHideAnimation() {}
+    virtual void SetOwnKillMessageVisible(bool bVisible);
+    virtual bool IsOwnKillMessageVisible();
+    virtual void StartOwnKillMessageDisplayAnimation();
+    virtual void StartOwnKillMessageHideAnimation() {}
+    virtual bool InitPowerIcon();
+    virtual void SetPowerIconVisible(bool bVisible);
+    virtual bool IsPowerIconVisible();
+    virtual void StartPowerIconDisplayAnimation();
+    virtual void StartPowerIconHideAnimation();
+    virtual bool InitKiller();
+    virtual void SetKillerChronoVisible(bool bVisible);
+    virtual bool IsKillerChronoVisible();
+    virtual void StartKillerChronoDisplayAnimation();
+    virtual void StartKillerChronoHideAnimation();
+    virtual void SetKillerResultVisible(bool bVisible);
+    virtual bool IsKillerResultVisible();
+    virtual void StartKillerResultDisplayAnimation();
+    virtual void StartKillerResultHideAnimation();
+    virtual void SetKillerPointsVisible(bool bVisible);
+    virtual bool IsKillerPointsVisible();
+    virtual void StartKillerPointsDisplayAnimation();
+    virtual void StartKillerPointsHideAnimation();
+    virtual void InitKO();
+    virtual void InitSuddenDeath();
+    // Shows the widget's area and plays it from the frame.
+    virtual void DisplayAreaInstance(tuffa::AreaInstance* Widget, int Frame);
+    // Plays a shown widget's area from the frame; its own keyframes hide it.
+    virtual void HideAreaInstance(tuffa::AreaInstance* Widget, int Frame);
+
+    tuffa::Area* m_pOwnScore = nullptr;
+    tuffa::Text* m_pOwnScoreText = nullptr;
+    tuffa::Area* m_pTeamScore = nullptr;
+    tuffa::Text* m_pTeamScoreText = nullptr;
+    tuffa::Area* m_pOtherTeamScore = nullptr;
+    tuffa::Text* m_pOtherTeamScoreText = nullptr;
+    tuffa::Area* m_pOtherKillMessage = nullptr;
+    tuffa::Text* m_pOtherKillerName = nullptr;
+    tuffa::Text* m_pOtherKilledName = nullptr;
+    tuffa::AreaInstance* m_pOtherKillIcon = nullptr;
+    tuffa::Area* m_pKillMessageIcon[NB_ICONS] = {};
+    tuffa::Area* m_pOwnKillMessage = nullptr;
+    tuffa::Text* m_pOwnKilledName = nullptr;
+    tuffa::AreaInstance* m_pOwnKillIcon = nullptr;
+    tuffa::AreaInstance* m_pPowerIcon = nullptr;
+    tuffa::Area* m_pPowerIconTable[NB_ICONS] = {};
+    tuffa::Area* m_pKillerChrono = nullptr;
+    tuffa::AreaInstance* m_pKillerResult = nullptr;
+    tuffa::Area* m_pKillerWon = nullptr;
+    tuffa::Area* m_pKillerFailed = nullptr;
+    tuffa::Area* m_pKillerPoints = nullptr;
+    tuffa::AreaInstance* m_pKillerObjective = nullptr;
+    tuffa::AreaInstance* m_pKillerShoot = nullptr;
+    tuffa::AreaInstance* m_pKillerCounter = nullptr;
+    tuffa::AreaInstance* m_pSonar = nullptr;
+    tuffa::AreaInstance* m_pPhone = nullptr;
+    tuffa::AreaInstance* m_pKO = nullptr;
+    tuffa::AreaInstance* m_pSuddenDeath = nullptr;
 };
 
 // The level's time in seconds (its level information's clock), or the

@@ -17,6 +17,7 @@
 // Handlers made by the class names of the UI ini.
 #include "TuffaHandler.h"
 #include "TuffaEventHandlers.h"
+#include "TuffaMultiplayer.h"
 // What the menu sets use: ini loader, message boxes, profiles, HUD objects.
 #include "TuffaMenus.h"
 // The HUD of each viewport and the tutorial overlay.

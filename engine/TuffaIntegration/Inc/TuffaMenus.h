@@ -13,6 +13,7 @@
 
 #include "Engine.h"
 #include "Tuffa.h"
+#include "MultiScoreboardSubsystem.h"
 
 class PageOmbrix;
 class EngineOmbrix;
@@ -219,12 +220,63 @@ enum viewportMode : INT
     SingleViewport = 0, HorizDoubleViewport = 1, VerticDoubleViewport = 2, ThreeViewport = 3, QuadViewport = 4
 };
 
-// A split-screen match's settings.
+namespace tuffa
+{
+class Page;
+}
+
+// A split-screen match's settings as the set-up pages put them together; the
+// launch turns them into one travel command. One lives in the host engine,
+// so the menus offer the last match's settings again.
 struct MultiplayerParameters
 {
-    viewportMode m_eViewportMode = SingleViewport;
-    INT m_iPlayerCount = 1;
-    bool m_bTeamDeathMatch = false;
+    enum gameMode : INT { Killer = 0, DeathMatch = 1, TeamDeathMatch = 2 };
+    enum MyTeam : INT { TeamA = 0, TeamB = 1 };
+    enum { MAX_PLAYERS = 4, MAX_SKINS = 12, SKIN_Count = 12 };
+
+    // The skin table is built at once for the default mode and map: a skin
+    // change before the configuration page was left then steps over real skins.
+    MultiplayerParameters();
+
+    // Fills the skin table for the current mode and map and resets skins
+    // (and, in team mode, teams).
+    void UpdateSkinTable();
+    // Position of the player's skin among the offered skins; the size when absent.
+    INT GetSkinIndex(INT Player) const;
+    // False when two of the first m_iPlayerCount players wear the same skin.
+    bool AreAllSkinsDifferent() const;
+    INT GetFutureSkinIndex(INT Position, bool bForward) const;
+    void ChangeSkin(INT Player, bool bForward);
+    // Moves the player to the other team, unless the player is alone in its team.
+    void ChangeTeam(INT Player);
+    // Offsets of the skin's picture in the 4 x 3 atlas; true for skins 0 to 7.
+    bool GetSkinUV(INT Player, FLOAT& U, FLOAT& V) const;
+    // 0 to 3 for the skin pages "MultiplayerSkinChoice0" to "...3", else -1.
+    static INT GetViewportIndex(tuffa::Page& Page);
+    // Shows the skin of the page's player on a skin page.
+    static void UpdateSkinVisual(tuffa::Page& Page);
+
+    static const char* const SkinNames[SKIN_Count];
+
+    INT m_bValidate = 0;
+    INT m_iPlayerCount = 0;
+    FLOAT m_fTimeLimit = 0.0f;
+    FLOAT m_fScoreLimit = 0.0f;
+    INT m_iMapIndex = 0;
+    viewportMode m_eViewportMode = QuadViewport;
+    gameMode m_eGameMode = Killer;
+    INT m_bTimeLimitMode = 0;
+    INT m_bLock = 1;
+    INT ma_SkinTable[MAX_SKINS] = {};
+    INT m_iSkinTableSize = 0;
+    INT ma_iSkinIndex[MAX_PLAYERS] = { 0, 1, 2, 3 };
+    INT ma_iBonusIndex[MAX_PLAYERS] = { 0, 0, 0, 0 };
+    MyTeam ma_iTeam[MAX_PLAYERS] = { TeamA, TeamB, TeamA, TeamB };
+
+private:
+    // Fills the table for the mode and map; false (unchanged) for a map outside 0 to 3 in team mode.
+    bool FillSkinTable();
+    bool IsOffered(INT Skin) const;
 };
 
 class APC_PlayerController;
@@ -308,18 +360,39 @@ struct StatParameters
     INT m_iTeamVictories[2] = {};
 };
 
-class MultiScoreboard : public UHUDScoreboardSubsystem
+// The scoreboard of one split-screen viewport. The scoreboard pages are
+// found by name, so every viewport's scoreboard writes into the same pages.
+class MultiScoreboard : public UHUDMultiScoreboardSubsystem
 {
 public:
+    enum { NB_LINES = 4 };
+
     MultiScoreboard(EngineOmbrix* Engine, UTuffaUISubsystem* UI, INT ViewportIndex)
-        : m_pEngine(Engine), m_pUI(UI), m_iViewportIndex(ViewportIndex) {}
+        : m_pEngine(Engine), m_pTuffaIntegration(UI), m_nViewportIndex(ViewportIndex) {}
+
+    void ShowMultiScoreboard() override;
+    void HideMultiScoreboard() override;
+    void HideUnusedLines() override;
+    void UpdateMultiScoreboardLine(int Line, int Player, FString& PlayerName, int Score, int Kills, int Deaths,
+                                   int Team) override;
+    void StartMultiStatisticsBeforeQuitPage() override;
 
     // The scoreboard page of a kind (0 dead, 1 pause, 2 game over) for the
     // kind of game being played; null for another kind or a missing page.
     PageOmbrix* GetMultiScoreboardPage(int Kind) const;
+    // Empties the four texts of a line of one page.
+    void HideMultiScoreboardLine(PageOmbrix* Page, int Line);
+    // Writes a line of one page; on team pages its frame takes the team's colour.
+    void UpdateMultiScoreboardLine(PageOmbrix* Page, int Line, int Player, FString& PlayerName, int Score, int Kills,
+                                   int Deaths, int Team);
 
-    tuffa::Page* m_pScoreboardPage = nullptr;
+    // The page this object pushed and has not popped yet.
+    PageOmbrix* m_pMultiScoreboardPage = nullptr;
     EngineOmbrix* m_pEngine;
-    UTuffaUISubsystem* m_pUI;
-    INT m_iViewportIndex;
+    UTuffaUISubsystem* m_pTuffaIntegration;
+    INT m_nViewportIndex;
+
+private:
+    // Pushes a scoreboard page on this viewport.
+    void PushPage(PageOmbrix* Page);
 };

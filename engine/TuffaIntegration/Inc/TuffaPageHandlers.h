@@ -42,6 +42,15 @@ public:
     static double m_dStartTime;
 };
 
+// The split-screen pause statistics: the scoreboard of the player whose
+// stack shows the page blanks the lines of absent players.
+class MultiPauseStatisticPageHandler : public StatisticPageHandler
+{
+public:
+    static tuffa::PageHandler* CreateObject();
+    bool OnEnter(tuffa::Page& page) override;
+};
+
 // The rematch page: the teams' victories, and validating starts the match again.
 class MultiRevengePageHandler : public tuffa::PageHandler
 {

@@ -1,6 +1,7 @@
 #include "TuffaIntegrationPrivate.h"
 #include "TuffaPageHandlers.h"
 #include "TuffaEventHandlers.h"
+#include "TuffaMultiplayer.h"
 
 template <class Map, class Create>
 static void AddEntry(Map& Entries, const char* Name, Create Make)
@@ -58,6 +59,25 @@ void TuffaHandler::RegisterHandlers()
     RegisterHandler("SoundStereoEventHandler", &SoundStereoEventHandler::CreateObject);
     RegisterHandler("SoundEventHandler", &SoundEventHandler::CreateObject);
     RegisterHandler("SoundInGameEventHandler", &SoundInGameEventHandler::CreateObject);
+    RegisterHandler("MPConfigNbPlayersEventHandler", &MPConfigNbPlayersEventHandler::CreateObject);
+    // The class is MPConfigMapChoiceEventHandler; names compare without case.
+    RegisterHandler("MPConfigMapchoiceEventHandler", &MPConfigMapChoiceEventHandler::CreateObject);
+    RegisterHandler("MPConfigTimeLimitEventHandler", &MPConfigTimeLimitEventHandler::CreateObject);
+    RegisterHandler("MPConfigScoreLimitEventHandler", &MPConfigScoreLimitEventHandler::CreateObject);
+    RegisterHandler("MPConfigViewportTypeEventHandler", &MPConfigViewportTypeEventHandler::CreateObject);
+    RegisterHandler("MPConfigValidEventHandler", &MPConfigValidEventHandler::CreateObject);
+    RegisterHandler("MPConfigBackToMainEventHandler", &MPConfigBackToMainEventHandler::CreateObject);
+    RegisterHandler("MPConfigSwitchEventHandler", &MPConfigSwitchEventHandler::CreateObject);
+    RegisterHandler("MPTimeScoreSwitchEventHandler1", &MPTimeScoreSwitchEventHandler1::CreateObject);
+    RegisterHandler("MPLockSwitchEventHandler", &MPLockSwitchEventHandler::CreateObject);
+    RegisterHandler("MPTeamOrSkinPageEventHandler", &MPTeamOrSkinPageEventHandler::CreateObject);
+    RegisterHandler("MPConfigTeamChoiceEventHandler", &MPConfigTeamChoiceEventHandler::CreateObject);
+    RegisterHandler("MPConfigSkinChoiceEventHandler", &MPConfigSkinChoiceEventHandler::CreateObject);
+    RegisterHandler("MPBonusChoiceEventHandler", &MPBonusChoiceEventHandler::CreateObject);
+    RegisterHandler("SwitchToOneViewportEventHandler", &SwitchToOneViewportEventHandler::CreateObject);
+    RegisterHandler("SwitchToFourViewportsEventHandler", &SwitchToFourViewportsEventHandler::CreateObject);
+    RegisterHandler("SwitchToTwoHorizViewportEventHandler", &SwitchToTwoHorizViewportEventHandler::CreateObject);
+    RegisterHandler("SwitchToTwoVertViewportsEventHandler", &SwitchToTwoVertViewportsEventHandler::CreateObject);
 
     RegisterHandler("ProfilePageHandler", &ProfilePageHandler::CreateObject);
     RegisterHandler("VirtualKeyboardPageHandler", &VirtualKeyboardPageHandler::CreateObject);
@@ -94,6 +114,19 @@ void TuffaHandler::RegisterHandlers()
     RegisterHandler("IGOptionsAimSensibilityPageHandler", &IGOptionsAimSensibilityPageHandler::CreateObject);
     RegisterHandler("ControlsPageHandler", &ControlsPageHandler::CreateObject);
     RegisterHandler("SoundPageHandler", &SoundPageHandler::CreateObject);
+    RegisterHandler("MultiPauseStatisticPageHandler", &MultiPauseStatisticPageHandler::CreateObject);
+    RegisterHandler("MultiplayerConfigPageHandler", &MultiplayerConfigPageHandler::CreateObject);
+    RegisterHandler("MultiplayerCountPageHandler", &MultiplayerCountPageHandler::CreateObject);
+    RegisterHandler("MultiplayerProfilePageHandler", &MultiplayerProfilePageHandler::CreateObject);
+    RegisterHandler("MultiplayerTeamPageHandler", &MultiplayerTeamPageHandler::CreateObject);
+    RegisterHandler("MultiplayerSkinPageHandler", &MultiplayerSkinPageHandler::CreateObject);
+    RegisterHandler("MultiplayerBonusPageHandler", &MultiplayerBonusPageHandler::CreateObject);
+    RegisterHandler("MultiplayerWaitPageHandler", &MultiplayerWaitPageHandler::CreateObject);
+    // The option pages' two bases serve pages of their own too.
+    RegisterHandler("OnOffFocusablePageHandler",
+                    +[]() -> tuffa::PageHandler* { return CreateTuffaHandlerObject<OnOffFocusablePageHandler>(); });
+    RegisterHandler("OnOffCheckablePageHandler",
+                    +[]() -> tuffa::PageHandler* { return CreateTuffaHandlerObject<OnOffCheckablePageHandler>(); });
 }
 
 void TuffaHandler::RegisterHandler(const char* Name, FEventCreate Create)

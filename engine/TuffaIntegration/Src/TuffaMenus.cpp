@@ -374,19 +374,3 @@ void TuffaMsgBoxManager::PopAllMessageBox()
             PopMessageBox(*m_msgBoxVec.back()->m_pPage);
     }
 }
-
-
-// ----------------------------------------------------------------------------
-// Split-screen scoreboards.
-// ----------------------------------------------------------------------------
-PageOmbrix* MultiScoreboard::GetMultiScoreboardPage(int Kind) const
-{
-    static const char* const TeamPages[] = { "Dead_ScoreBoard_Multi_TDM00", "Pause_ScoreBoard_Multi_TDM00",
-                                             "GameOver_ScoreBoard_Multi_TDM00" };
-    static const char* const SoloPages[] = { "Dead_ScoreBoard_Multi_DM00", "Pause_ScoreBoard_Multi_DM00",
-                                             "GameOver_ScoreBoard_Multi_DM00" };
-    if (!m_pEngine || Kind < 0 || Kind > 2)
-        return nullptr;
-    const char* const Name = m_pEngine->m_MultiParams.m_bTeamDeathMatch ? TeamPages[Kind] : SoloPages[Kind];
-    return dynamic_cast<PageOmbrix*>(m_pEngine->FindPage(Name));
-}

@@ -3,6 +3,7 @@
     pages, the credits, the back key and the tutorial page.
 =============================================================================*/
 #include "MenuHandlerPrivate.h"
+#include "TuffaMultiplayer.h"
 #include "trcDisc.h"
 #include "vi/vi.h"
 
@@ -288,12 +289,17 @@ bool BackPageHandler::OnKeyUp(tuffa::Page& page, const tuffa::KeyInput& key)
     // Other players' skin pages go back only in team games, where the skin follows the team.
     const bool bSkinPage = menu::PageIs(page, "MultiplayerSkinChoice1") || menu::PageIs(page, "MultiplayerSkinChoice2") ||
                            menu::PageIs(page, "MultiplayerSkinChoice3");
-    if (bSkinPage && !H->m_MultiParams.m_bTeamDeathMatch)
+    if (bSkinPage && H->m_MultiParams.m_eGameMode != MultiplayerParameters::TeamDeathMatch)
         return false;
     if (H->m_eCurrentMenuType == eInGameMP)
         H->PopPage(H->m_iPausedViewportindex, false, 0);
     else
+    {
+        // Leaving the multiplayer set-up gives the front end its full screen back.
+        if (page.GetId() == Profiles)
+            SwitchToOneViewport();
         H->PopPage(UnSynchroPopPage(page), false, 0);
+    }
     return false;
 }
 

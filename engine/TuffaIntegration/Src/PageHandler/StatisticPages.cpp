@@ -396,6 +396,21 @@ bool MultiStatisticPageHandler::OnEnter(tuffa::Page& page)
     return false;
 }
 
+tuffa::PageHandler* MultiPauseStatisticPageHandler::CreateObject()
+{
+    return CreateTuffaHandlerObject<MultiPauseStatisticPageHandler>();
+}
+
+// A page on no player's stack has no scoreboard to tidy.
+bool MultiPauseStatisticPageHandler::OnEnter(tuffa::Page& page)
+{
+    m_iStatIndex = FindIndexFromPage(page);
+    EngineOmbrix* const H = menu::Host();
+    if (H && m_iStatIndex >= 0 && m_iStatIndex < EngineOmbrix::MAX_VIEWPORTS && H->m_pScoreboard[m_iStatIndex])
+        H->m_pScoreboard[m_iStatIndex]->HideUnusedLines();
+    return false;
+}
+
 bool MultiStatisticPageHandler::OnKeyUp(tuffa::Page& page, const tuffa::KeyInput& key)
 {
     EngineOmbrix* const H = Host();
