@@ -291,7 +291,7 @@
     N(AActor, KGetAngularVel,                      NATIVE_ByName, Physics,      Call, Body) \
     N(AActor, KGetLinearVel,                       NATIVE_ByName, Physics,      Call, Body) \
     N(AActor, KGetAccel,                           NATIVE_ByName, Physics,      Call, Body) \
-    N(AActor, KInitClothes,                        NATIVE_ByName, Physics,      Call, Stub) \
+    N(AActor, KInitClothes,                        NATIVE_ByName, Physics,      Call, Body) \
     N(AActor, KDeleteStickPoints,                  NATIVE_ByName, Physics,      Call, Body) \
     N(AActor, KCreateStickPoint,                   NATIVE_ByName, Physics,      Call, Body) \
     N(AActor, KAddAngularImpulse,                  NATIVE_ByName, Physics,      Call, Body) \

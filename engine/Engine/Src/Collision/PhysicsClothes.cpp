@@ -103,6 +103,13 @@ void vInitClothesOnActorWithItsSkeleton(AActor* A)
     KInitSkeletonNovodex(Inst, false);
 }
 
+// Script's way to put cloth on the actor's skeleton.
+void AActor::execKInitClothes(FFrame& Stack, void* const Result)
+{
+    P_FINISH;
+    vInitClothesOnActorWithItsSkeleton(this);
+}
+
 void InitNovodexClothes(USkeletalMeshInstance* Inst)
 {
     FStaticLODModel* const Model = ClothModel(Inst);
