@@ -11,6 +11,7 @@
 
 #include "RenderDevice.h"
 #include "RenderInterface.h"
+#include "RenderResources.h"
 
 class UNullRenderDevice;
 
