@@ -27,6 +27,7 @@ TEST(NullRenderDevice, IsChosenByNameAndDrawsIntoScratchThatOnlyGrows)
 {
     RunInFreshProcess([] {
         FEngineWorld World;
+        UNullRenderDevice::StaticClass();      // the program registers it at its row
         UClass* const Class = UObject::StaticLoadClass(URenderDevice::StaticClass(), nullptr,
                                                        "Engine.NullRenderDevice", nullptr, LoadFlags_Fatal, nullptr);
         ASSERT_EQ(Class, UNullRenderDevice::StaticClass());

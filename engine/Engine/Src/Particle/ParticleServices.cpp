@@ -11,6 +11,9 @@ UBOOL FParticleServices::IsEmitter(AActor* Actor) { return 0; }
 UMaterial* FParticleServices::TrailMaterial(AActor* Actor) { return nullptr; }
 URevPartMat* FParticleServices::CreateParticleMaterial()
 {
+    // An engine made before the object system is up (a bare frame loop) has none.
+    if (!UObject::GetInitialized())
+        return nullptr;
     return (URevPartMat*)UObject::StaticConstructObject(URevPartMat::StaticClass(), UObject::GetTransientPackage(),
                                                         NAME_None, 0, nullptr, GError);
 }
