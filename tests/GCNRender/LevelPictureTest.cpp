@@ -56,6 +56,48 @@ protected:
         });
     }
 
+    // The generated start map loaded in this process, seen by the first
+    // viewport's player from the player start, lit, its surfaces shown.
+    struct FStartView
+    {
+        APlayerStart*      Start = nullptr;
+        UGCNViewport*      Viewport = nullptr;
+        APlayerController* Player = nullptr;
+    };
+    void StartView(FConsoleMemory& Memory, FStartView& V)
+    {
+        StartContentObjectSystem(NewDiscWriterFiles(Root.string()), 0, &Memory.Malloc);
+        GPackageSearchPaths.AddItem("../System/*.q");
+        GPackageSearchPaths.AddItem("../Maps/*.qnr");
+        ASSERT_NE(Load("Core"), nullptr);
+        ASSERT_NE(Load("Engine"), nullptr);
+        UPackage* const Map = Load("testleve2");
+        ASSERT_NE(Map, nullptr);
+        ULevel* const Level = FindObject<ULevel>(Map, "MyLevel");
+        ASSERT_NE(Level, nullptr);
+        for (INT i = 0; i < Level->Actors.Num() && !V.Start; i++)
+            V.Start = Cast<APlayerStart>(Level->Actors(i));
+        ASSERT_NE(V.Start, nullptr);
+        if (!GSceneMem.DefaultChunkSize)
+            GSceneMem.Init(65536);
+
+        // A viewport's input is of the configured class; its canvas takes
+        // the fallback font from the engine's package.
+        GConfig->SetString("Engine.Engine", "Input", "Engine.Input", "System");
+        ASSERT_NE(UObject::StaticLoadObject(UFont::StaticClass(), nullptr, "Engine.DefaultFont", nullptr, LoadFlags_None,
+                                            nullptr), nullptr);
+        V.Viewport = FRenderViewports::Get().Viewports[0];
+        V.Player = ConstructObject<APlayerController>(APlayerController::StaticClass(), Map, NAME_None, 0);
+        ASSERT_NE(V.Player, nullptr);
+        V.Player->XLevel = Level;
+        V.Player->Level = Level->GetLevelInfo();
+        V.Player->RendMap = 5;
+        V.Player->ShowFlags = 0x02000000;
+        V.Player->Player = V.Viewport;
+        V.Viewport->Actor = V.Player;
+        V.Viewport->ClassifyView(V.Player);
+    }
+
     static UPackage* Load(const char* Name)
     {
         return Cast<UPackage>(UObject::LoadPackage(nullptr, Name, LoadFlags_None));
@@ -67,39 +109,11 @@ TEST_F(LevelPictureTest, TheStartMapFromItsPlayerStartDrawsTheEastFloorIntoAPict
     Generate();
     RunInFreshProcess([&] {
         FConsoleMemory Memory{ MALLOCDL_ThisBuild, 0 };
-        StartContentObjectSystem(NewDiscWriterFiles(Root.string()), 0, &Memory.Malloc);
-        GPackageSearchPaths.AddItem("../System/*.q");
-        GPackageSearchPaths.AddItem("../Maps/*.qnr");
-        ASSERT_NE(Load("Core"), nullptr);
-        ASSERT_NE(Load("Engine"), nullptr);
-        UPackage* const Map = Load("testleve2");
-        ASSERT_NE(Map, nullptr);
-        ULevel* const Level = FindObject<ULevel>(Map, "MyLevel");
-        ASSERT_NE(Level, nullptr);
-        APlayerStart* Start = nullptr;
-        for (INT i = 0; i < Level->Actors.Num() && !Start; i++)
-            Start = Cast<APlayerStart>(Level->Actors(i));
-        ASSERT_NE(Start, nullptr);
-        if (!GSceneMem.DefaultChunkSize)
-            GSceneMem.Init(65536);
-
-        // A viewport's input is of the configured class; its canvas takes
-        // the fallback font from the engine's package.
-        GConfig->SetString("Engine.Engine", "Input", "Engine.Input", "System");
-        ASSERT_NE(UObject::StaticLoadObject(UFont::StaticClass(), nullptr, "Engine.DefaultFont", nullptr, LoadFlags_None,
-                                            nullptr), nullptr);
-        // The first viewport's player sees the level lit, its surfaces shown.
-        UGCNViewport* const Viewport = FRenderViewports::Get().Viewports[0];
-        APlayerController* const Player =
-            ConstructObject<APlayerController>(APlayerController::StaticClass(), Map, NAME_None, 0);
-        ASSERT_NE(Player, nullptr);
-        Player->XLevel = Level;
-        Player->Level = Level->GetLevelInfo();
-        Player->RendMap = 5;
-        Player->ShowFlags = 0x02000000;
-        Player->Player = Viewport;
-        Viewport->Actor = Player;
-        Viewport->ClassifyView(Player);
+        FStartView V;
+        ASSERT_NO_FATAL_FAILURE(StartView(Memory, V));
+        APlayerStart* const Start = V.Start;
+        UGCNViewport* const Viewport = V.Viewport;
+        APlayerController* const Player = V.Player;
         FGCNRenderInterface RI;
         RI.Init();
         GiveBuffers();
@@ -166,35 +180,11 @@ TEST_F(LevelPictureTest, TheStartMapWithTheDefaultGlowAndAStrongerContrastIntoPi
     const fs::path Folder = PostEffectFrames(Root);
     RunInFreshProcess([&] {
         FConsoleMemory Memory{ MALLOCDL_ThisBuild, 0 };
-        StartContentObjectSystem(NewDiscWriterFiles(Root.string()), 0, &Memory.Malloc);
-        GPackageSearchPaths.AddItem("../System/*.q");
-        GPackageSearchPaths.AddItem("../Maps/*.qnr");
-        ASSERT_NE(Load("Core"), nullptr);
-        ASSERT_NE(Load("Engine"), nullptr);
-        UPackage* const Map = Load("testleve2");
-        ASSERT_NE(Map, nullptr);
-        ULevel* const Level = FindObject<ULevel>(Map, "MyLevel");
-        ASSERT_NE(Level, nullptr);
-        APlayerStart* Start = nullptr;
-        for (INT i = 0; i < Level->Actors.Num() && !Start; i++)
-            Start = Cast<APlayerStart>(Level->Actors(i));
-        ASSERT_NE(Start, nullptr);
-        if (!GSceneMem.DefaultChunkSize)
-            GSceneMem.Init(65536);
-        GConfig->SetString("Engine.Engine", "Input", "Engine.Input", "System");
-        ASSERT_NE(UObject::StaticLoadObject(UFont::StaticClass(), nullptr, "Engine.DefaultFont", nullptr, LoadFlags_None,
-                                            nullptr), nullptr);
-        UGCNViewport* const Viewport = FRenderViewports::Get().Viewports[0];
-        APlayerController* const Player =
-            ConstructObject<APlayerController>(APlayerController::StaticClass(), Map, NAME_None, 0);
-        ASSERT_NE(Player, nullptr);
-        Player->XLevel = Level;
-        Player->Level = Level->GetLevelInfo();
-        Player->RendMap = 5;
-        Player->ShowFlags = 0x02000000;
-        Player->Player = Viewport;
-        Viewport->Actor = Player;
-        Viewport->ClassifyView(Player);
+        FStartView V;
+        ASSERT_NO_FATAL_FAILURE(StartView(Memory, V));
+        APlayerStart* const Start = V.Start;
+        UGCNViewport* const Viewport = V.Viewport;
+        APlayerController* const Player = V.Player;
         FGCNRenderInterface RI;
         RI.Init();
         GiveBuffers();

@@ -26,6 +26,20 @@ template<class T> void Evaluate(const T& A, const T& B, const T& C, const T& D, 
     Acceleration = (A * 6.f) * U + B * 2.f;
 }
 
+// A new segment's clock: its span, time back at zero, no frame times kept.
+void StartClock(USpline& S, FLOAT StartTime, FLOAT EndTime)
+{
+    S.mStartT = StartTime;
+    S.mEndT = EndTime;
+    S.mbInit = 1;
+    S.mTime = 0.f;
+    S.mTotalTime = 0.f;
+    S.mIndex = 0;
+    S.mCnt = 0;
+    for (FLOAT& Slot : S.maDeltaTimes)
+        Slot = 0.f;
+}
+
 } // namespace
 
 UBOOL USpline::InitSplinePath(FLOAT StartTime, FVector StartPos, FVector StartTangent, FLOAT EndTime, FVector EndPos,
@@ -37,15 +51,7 @@ UBOOL USpline::InitSplinePath(FLOAT StartTime, FVector StartPos, FVector StartTa
     SplineC = StartTangent;
     SplineD = StartPos;
     mbRotatorSpline = 0;
-    mStartT = StartTime;
-    mEndT = EndTime;
-    mbInit = 1;
-    mTime = 0.f;
-    mTotalTime = 0.f;
-    mIndex = 0;
-    mCnt = 0;
-    for (FLOAT& Slot : maDeltaTimes)
-        Slot = 0.f;
+    StartClock(*this, StartTime, EndTime);
     return 1;
 }
 
@@ -57,15 +63,7 @@ UBOOL USpline::InitSplineRot(FLOAT StartTime, FRotator StartRot, FRotator StartT
     HermiteCoefficients(StartRot, StartTangent, EndRot, EndTangent, SplineE, SplineF);
     SplineG = StartTangent;
     SplineH = StartRot;
-    mStartT = StartTime;
-    mEndT = EndTime;
-    mbInit = 1;
-    mTime = 0.f;
-    mTotalTime = 0.f;
-    mIndex = 0;
-    mCnt = 0;
-    for (FLOAT& Slot : maDeltaTimes)
-        Slot = 0.f;
+    StartClock(*this, StartTime, EndTime);
     mbRotatorSpline = 1;
     return 1;
 }
