@@ -29,8 +29,11 @@ protected:
         Volume->Brush->BoundingBox = FBox(FVector(-100.f, -200.f, -50.f), FVector(100.f, 200.f, 50.f));
         // As placed in a map: the volume is not what the decorations land on.
         Volume->SetCollision(0, 0);
-        // As the class's script defaults have it: decorations can be moved to the floor.
-        ((AActor*)ADecoVolumeObject::StaticClass()->GetDefaultObject())->bMovable = 1;
+        // As the class's script defaults have it: decorations can be moved
+        // to the floor, and the level that spawns them may destroy them.
+        AActor* const Defaults = (AActor*)ADecoVolumeObject::StaticClass()->GetDefaultObject();
+        Defaults->bMovable = 1;
+        Defaults->Role = ROLE_Authority;
         appRandInit(1);
     }
 
@@ -104,10 +107,7 @@ TEST_F(DecorationVolumes, AnEntryScattersItsCountOnTheFloorInsideTheBox)
 }
 
 // A decoration that finds no floor goes at once; none replaces it.
-// Disabled: in this fixture the decorations dropped past the floor's edge
-// stay; whether the destroy is refused or the drop finds something is not
-// yet known.
-TEST_F(DecorationVolumes, DISABLED_ADecorationWithoutAFloorIsDestroyedAndNotReplaced)
+TEST_F(DecorationVolumes, ADecorationWithoutAFloorIsDestroyedAndNotReplaced)
 {
     Volume->Location = FVector(5000.f, 0.f, 200.f);
     Volume->DecoList = List;
