@@ -314,11 +314,11 @@ namespace
         return Taken;
     }
 
-    void RunCallback(FDisc& D, DVDFileInfo* File, int32_t Result)
+    void RunCallback(FDisc& D, DVDCallback Callback, DVDFileInfo* File, int32_t Result)
     {
         std::lock_guard<std::mutex> Guard(D.Interrupt);
-        if (File->cb.callback)
-            File->cb.callback(Result, File);
+        if (Callback)
+            Callback(Result, File);
     }
 
     // Does the read of the request that was just made Running, then its callback.
@@ -327,17 +327,20 @@ namespace
         DVDCommandBlock& Block = Request.File->cb;
         const int32_t Result = DoRead(Request.File, Block.addr, Block.length, Block.offset);
         LogRead(D, Request.File, Block.offset, Block.length, Block.prio, 1, Result, Request.ThreadId);
-        Block.transferredSize = Result >= 0 ? (uint32_t)Result : 0;
-        Block.state = Result >= 0 ? DVD_STATE_END : DVD_STATE_FATAL_ERROR;
+        // A reader without a callback polls the state and may drop the block
+        // the moment it reads "done": nothing of the block is touched after.
+        const DVDCallback Callback = Block.callback;
         {
             // The block is free for a new read from its own callback, but a
             // cancel still waits until the callback has returned.
             std::lock_guard<std::mutex> Guard(D.Lock);
+            Block.transferredSize = Result >= 0 ? (uint32_t)Result : 0;
+            Block.state = Result >= 0 ? DVD_STATE_END : DVD_STATE_FATAL_ERROR;
             D.Running = nullptr;
             D.Completing = &Block;
             D.CompletingThread = std::this_thread::get_id();
         }
-        RunCallback(D, Request.File, Result);
+        RunCallback(D, Callback, Request.File, Result);
         std::lock_guard<std::mutex> Guard(D.Lock);
         D.Completing = nullptr;
         D.Changed.notify_all();
@@ -593,9 +596,10 @@ int32_t DVDCancel(DVDCommandBlock* Block)
     }
     if (Dropped)
     {
-        Block->state = DVD_STATE_CANCELED;
+        const DVDCallback Callback = Block->callback;
         LogRead(D, Dropped, Block->offset, Block->length, Block->prio, 1, DVD_RESULT_CANCELED, ThreadId);
-        RunCallback(D, Dropped, DVD_RESULT_CANCELED);
+        Block->state = DVD_STATE_CANCELED;
+        RunCallback(D, Callback, Dropped, DVD_RESULT_CANCELED);
     }
     return 0;
 }
