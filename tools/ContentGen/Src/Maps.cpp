@@ -177,6 +177,8 @@ namespace
         { "testleve2", ContentFlagClass, 512.0f, 768.0f, 0.0f, FlagProperties },
         // The idle pawn that plays the character's animation set.
         { "testleve2", "Pawn",         -512.0f, 1536.0f, 40.0f,  IdlerProperties },
+        // A terrain actor shell: its stored form is empty and its checks answer no hit.
+        { "testleve2", "TerrainInfo",  0.0f,    0.0f,    0.0f,   "" },
     };
 
     /*-------------------------------------------------------------------------
