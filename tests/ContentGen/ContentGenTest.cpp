@@ -18,6 +18,7 @@
 #include "GameContent.h"
 #include "AnimationCache.h"
 #include "SkinningStream.h"
+#include "TerrainClasses.h"
 #include "TuffaIntegration.h"
 
 namespace fs = std::filesystem;
@@ -262,7 +263,7 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
         ASSERT_NE(Map, nullptr);
         ULevel* const Level = FindObject<ULevel>(Map, "MyLevel");
         ASSERT_NE(Level, nullptr);
-        ASSERT_EQ(Level->Actors.Num(), 37);
+        ASSERT_EQ(Level->Actors.Num(), 38);
         ALevelInfo* const Info = Cast<ALevelInfo>(Level->Actors(0));
         ASSERT_NE(Info, nullptr);
         EXPECT_STREQ(*Info->Title, "testleve2");
@@ -273,13 +274,16 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
                                         "InterpolationPoint", "InterpolationPoint", "MatDemoActor", "SceneManager",
                                         "StaticMeshActor", "KActor", "Brush", "Mover", "AntiPortalActor", "VerletRope",
                                         "Projector", "StaticMeshActor", ContentFlagClass, "Pawn",
-                                        "DecorationList", "Volume" };
+                                        "DecorationList", "Volume", "TerrainInfo" };
         for (INT i = 0; i < Level->Actors.Num(); i++)
         {
             AActor* const Actor = Level->Actors(i);
             ASSERT_NE(Actor, nullptr);
             EXPECT_STREQ(Actor->GetClass()->GetName(), Classes[i]);
-            EXPECT_EQ(Actor->Level, Info);
+            if (!Actor->IsA(ATerrainInfo::StaticClass()))      // a terrain's stored form is empty
+            {
+                EXPECT_EQ(Actor->Level, Info);
+            }
             EXPECT_EQ(Actor->XLevel, Level);
         }
         EXPECT_EQ(Level->Actors(2)->Location, FVector(256.0f, 0.0f, 256.0f));
@@ -978,5 +982,25 @@ TEST_F(ContentGenTest, TheStartMapHoldsAVolumeWithADecorationList)
         EXPECT_EQ(Entry.Count.Max, 3.0f);
         EXPECT_EQ(Entry.bRandomYaw, 1);
         EXPECT_EQ(Entry.bRandomPitch, 0);
+    });
+}
+
+// The start map's terrain shell loads with its class defaults, answers every
+// check with no hit, and a trace through it reaches what lies behind.
+TEST_F(ContentGenTest, TheStartMapsTerrainLoadsAsAShellThatNothingHits)
+{
+    CheckStartLevel([](ULevel* Level) {
+        ATerrainInfo* Terrain = nullptr;
+        for (INT i = 0; i < Level->Actors.Num() && !Terrain; i++)
+            Terrain = Cast<ATerrainInfo>(Level->Actors(i));
+        ASSERT_NE(Terrain, nullptr);
+        EXPECT_EQ(Terrain->Location, FVector(0.f, 0.f, 0.f)) << "nothing of its stored data is read";
+        EXPECT_EQ(Terrain->Sectors.Num(), 0);
+        EXPECT_EQ(Terrain->GetPrimitive(), Terrain->AActor::GetPrimitive()) << "the default primitive";
+        EXPECT_EQ(Terrain->Primitive, nullptr);
+        FCheckResult Hit;
+        Hit.Time = 0.25f;
+        EXPECT_EQ(Terrain->LineCheck(Hit, FVector(0, 0, -100), FVector(0, 0, 100), FVector(0, 0, 0), 0, 0), 1);
+        EXPECT_EQ(Hit.Time, 0.25f) << "the result is left as it was";
     });
 }

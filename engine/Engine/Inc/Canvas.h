@@ -249,6 +249,11 @@ public:
     FVector WorldToScreen(const FVector& Location);
     // The player's camera after its PlayerCalcView; zeros without a viewport.
     void GetCameraLocation(FVector& CameraLocation, FRotator& CameraRotation);
+    // The actor alone from the player's camera over the viewport; the depth
+    // cleared and the batcher flushed even without an actor.
+    void DrawActor(AActor* Actor, UBOOL bWireFrame, UBOOL bClearZ, FLOAT DisplayFOV, FLOAT NearClip = 1.0f);
+    // The actor in screen space, lit by the screen lights only.
+    void DrawScreenActor(AActor* Actor, UBOOL bWireFrame, UBOOL bClearZ, FLOAT DisplayFOV);
 
 private:
     // DrawTile in the canvas colour, depth 0 and no fog.

@@ -77,3 +77,6 @@
 #include "TriangleClipper.h"
 // The render device that draws nothing.
 #include "NullRenderDevice.h"
+// Vertex and index data objects, and the terrain shells.
+#include "RenderResourceObjects.h"
+#include "TerrainClasses.h"

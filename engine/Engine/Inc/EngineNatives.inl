@@ -48,7 +48,7 @@
     C(UParticleEmitter,   Native,  Engine) \
     C(ATrail,             Native,  Engine) \
     C(UMaterial,          Native,  Own) \
-    C(ATerrainInfo,       StandIn, Own) \
+    C(ATerrainInfo,       Native,  Own) \
     C(ASVehicle,          Native,  Engine) \
     C(APawn,              Native,  Engine) \
     C(ASecurity,          StandIn, Engine) \
@@ -348,7 +348,7 @@
     N(UMaterial, MaterialUSize, NATIVE_ByName, Materials,    Call, Body)
 
 #define ENGINE_NATIVES_ATerrainInfo(N) \
-    N(ATerrainInfo, PokeTerrain, NATIVE_ByName, Animation,    Call, Stub)
+    N(ATerrainInfo, PokeTerrain, NATIVE_ByName, Animation,    Call, Body)
 
 #define ENGINE_NATIVES_ASVehicle(N) \
     N(ASVehicle, UpdateVehicle, NATIVE_ByName, ContentCache, Call, Body) \
@@ -413,7 +413,7 @@
     N(AFluidSurfaceInfo, Pling, NATIVE_ByName, Particles,    Call, Body)
 
 #define ENGINE_NATIVES_UCanvas(N) \
-    N(UCanvas, DrawActorClipped,         NATIVE_ByName, Rendering,    Call, Stub) \
+    N(UCanvas, DrawActorClipped,         NATIVE_ByName, Rendering,    Call, Body) \
     N(UCanvas, DrawTextJustified,        NATIVE_ByName, Rendering,    Call, Body) \
     N(UCanvas, DrawTileScaled,           NATIVE_ByName, Rendering,    Call, Body) \
     N(UCanvas, DrawTileJustified,        NATIVE_ByName, Rendering,    Call, Body) \
@@ -422,17 +422,17 @@
     N(UCanvas, WrapText,                 NATIVE_ByName, Rendering,    Call, Body) \
     N(UCanvas, WrapStringToArray,        NATIVE_ByName, Rendering,    Call, Body) \
     N(UCanvas, Clear,                    NATIVE_ByName, Rendering,    Call, Body) \
-    N(UCanvas, DrawScreenActor,          NATIVE_ByName, Rendering,    Call, Stub) \
+    N(UCanvas, DrawScreenActor,          NATIVE_ByName, Rendering,    Call, Body) \
     N(UCanvas, SetScreenProjector,       NATIVE_ByName, Rendering,    Call, Body) \
     N(UCanvas, SetScreenLight,           NATIVE_ByName, Rendering,    Call, Body) \
     N(UCanvas, GetCameraLocation,        NATIVE_ByName, Rendering,    Call, Body) \
     N(UCanvas, ScreenToWorld,            NATIVE_ByName, Rendering,    Call, Body) \
     N(UCanvas, WorldToScreen,            NATIVE_ByName, Rendering,    Call, Body) \
-    N(UCanvas, DrawPortal,               480,           Rendering,    Call, Stub) \
+    N(UCanvas, DrawPortal,               480,           Rendering,    Call, Body) \
     N(UCanvas, TextSize,                 470,           Rendering,    Call, Body) \
     N(UCanvas, DrawTextClipped,          469,           Rendering,    Call, Body) \
     N(UCanvas, DrawTileClipped,          468,           Rendering,    Call, Body) \
-    N(UCanvas, DrawActor,                467,           Rendering,    Call, Stub) \
+    N(UCanvas, DrawActor,                467,           Rendering,    Call, Body) \
     N(UCanvas, DrawTile,                 466,           Rendering,    Call, Body) \
     N(UCanvas, DrawText,                 465,           Rendering,    Call, Body) \
     N(UCanvas, StrLen,                   464,           Rendering,    Call, Body)

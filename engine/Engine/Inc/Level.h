@@ -289,6 +289,8 @@ class ULevel : public ULevelBase
     virtual void ResetStaticFilterState(AActor* Actor);
     // After loading: static actors per leaf, the leaf and zone tables, the visible lists.
     virtual void BuildRenderData();
+    // Lists each terrain in its zone actor; the level info lists none.
+    void UpdateTerrainArrays();
     // The zone actor of a zone of the model, or the level info when the entry is empty.
     AActor* GetZoneActor(INT Zone);
     // The level info's detail mode (always low under the software renderer).

@@ -276,3 +276,39 @@ TEST_F(CanvasText, WrapTextCutsOneLineAfterTheLastSpaceThatFits)
     EXPECT_STREQ(*Line, "whole text") << "no font: the whole text";
     EXPECT_STREQ(*Text, "");
 }
+
+// StrLen and DrawText as compiled script calls them: by their numbers.
+TEST_F(CanvasText, TextNativesAnswerToTheirNumbers)
+{
+    EngineInstallCanvas();
+    UFunction* const Function = (UFunction*)UObject::StaticConstructObject(
+        UFunction::StaticClass(), UCanvas::StaticClass(), FName("NumberedTextDriver", FNAME_Add), 0, nullptr, GError);
+    UProperty* const XL = (UProperty*)UObject::StaticConstructObject(UFloatProperty::StaticClass(), Function,
+                                                                     FName("XL", FNAME_Add), 0, nullptr, GError);
+    UProperty* const YL = (UProperty*)UObject::StaticConstructObject(UFloatProperty::StaticClass(), Function,
+                                                                     FName("YL", FNAME_Add), 0, nullptr, GError);
+    XL->ArrayDim = YL->ArrayDim = 1;
+    Function->Children = XL;
+    XL->Next = YL;
+    YL->Next = nullptr;
+    FArchive NoArchive;
+    Function->Link(NoArchive, 1);
+    std::vector<BYTE> Locals(Function->PropertiesSize + 16, 0);
+
+    FScriptAssembler A;
+    A.Native(464).StringConst("abc").Local(XL).Local(YL).EndParms();
+    A.Native(465).StringConst("ab").False().EndParms();
+    A.Stop();
+    A.IntoArguments(Function);
+    C->CurX = 5.f;
+    FFrame Stack(C, Function, Function->Script.GetData(), Locals.data());
+    Stack.Step(Stack.Object, nullptr);
+    EXPECT_EQ(*(FLOAT*)(Locals.data() + XL->Offset), 24.f);
+    EXPECT_EQ(*(FLOAT*)(Locals.data() + YL->Offset), 10.f);
+    EXPECT_EQ(C->CurX, 5.f) << "measuring keeps the cursor";
+    C->CurX = 0.f;
+    Stack.Step(Stack.Object, nullptr);
+    EXPECT_EQ(Codes(Glyphs()), "ab");
+    EXPECT_EQ(C->CurX, 16.f) << "no carriage return: the cursor ends after the text";
+    EXPECT_EQ(*Stack.Code, EX_Stop);
+}

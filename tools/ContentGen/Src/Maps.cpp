@@ -192,6 +192,8 @@ namespace
         // A volume in the west half and the decoration list it scatters (AddDecorationVolume).
         { "testleve2", "DecorationList", -1536.0f, 768.0f, 256.0f, DecorationListProperties },
         { "testleve2", "Volume",       -1536.0f, 768.0f, 128.0f, DecorationVolumeProperties },
+        // A terrain actor shell: its stored form is empty and its checks answer no hit.
+        { "testleve2", "TerrainInfo",  0.0f,    0.0f,    0.0f,   "" },
     };
 
     // The levels played with the single-player game, in the room.

@@ -113,9 +113,11 @@ static const FNativeSignature GEngineBodySignatures[] =
     { 464, "Canvas", "=s&f&f" },            // StrLen
     { 465, "Canvas", "=s?u" },              // DrawText
     { 466, "Canvas", "=offffff" },          // DrawTile
+    { 467, "Canvas", "=ouu?f?f" },          // DrawActor
     { 468, "Canvas", "=offffff" },          // DrawTileClipped
     { 469, "Canvas", "=s?u" },              // DrawTextClipped
     { 470, "Canvas", "=s&f&f" },            // TextSize
+    { 480, "Canvas", "=iiiiovr?i?u" },      // DrawPortal
 
     // The polls of the latent natives: the state machine runs them, code may not.
     { 302, "Actor", "!" },                  // FinishInterpolation's poll

@@ -9,6 +9,7 @@
 =============================================================================*/
 #include "EnginePrivate.h"
 #include "EngineNativesStandIn.h"
+#include "TerrainClasses.h"
 
 /*-----------------------------------------------------------------------------
     Where each row's native is.

@@ -5,9 +5,35 @@
 =============================================================================*/
 #include "LevelPrivate.h"
 #include "StaticMeshRender.h"
+#include "TerrainClasses.h"
+
+// Each zone actor lists the terrains in its zone; the level info lists none.
+void ULevel::UpdateTerrainArrays()
+{
+    ULevel* const Level = this;
+    UModel* const Model = Level->Model;
+    if (!Model)
+        return;
+    for (INT i = 0; i < MODEL_MaxZones; i++)
+        if (AZoneInfo* const Zone = Model->Zones[i].ZoneActor)
+            Zone->Terrains.Empty();
+    for (INT i = 0; i < Level->Actors.Num(); i++)
+    {
+        ATerrainInfo* const Terrain = Cast<ATerrainInfo>(Level->Actors(i));
+        if (!Terrain || Terrain->bDeleteMe)
+            continue;
+        Terrain->SetZone(1, 0);
+        if (AZoneInfo* const Zone = Terrain->Region.Zone)
+            Zone->Terrains.AddUniqueItem(Terrain);
+    }
+    // Terrains of the default zone are listed nowhere.
+    if (ALevelInfo* const Info = Level->GetLevelInfo())
+        Info->Terrains.Empty();
+}
 
 void ULevel::BuildRenderData()
 {
+    UpdateTerrainArrays();
     const INT NumZones = ModelChecks ? ModelChecks->NumZones() : 0;
     INT NumLeaves = Model ? Model->Leaves.Num() : 0;
     for (INT i = 0; i < Actors.Num(); i++)
