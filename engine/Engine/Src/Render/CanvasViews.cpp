@@ -96,6 +96,28 @@ namespace
     The single-actor views (see the banner).
 -----------------------------------------------------------------------------*/
 
+// The actor from the player's camera into Target, in wire frame if asked;
+// the player's render map is put back.
+static void RenderActorView(UViewport* Viewport, APlayerController* PC, FRenderInterface* RI, FRenderTarget& Target,
+                            AActor* Actor, UBOOL bWireFrame, UBOOL bClearZ, FLOAT DisplayFOV, FLOAT NearClip)
+{
+    AActor* ViewActor;
+    FVector Location;
+    FRotator Rotation;
+    ActorCamera(PC, Actor, ViewActor, Location, Rotation);
+    const INT SavedRendMap = PC->RendMap;
+    if (bWireFrame)
+        PC->RendMap = RENDMAP_WireFrame;
+    if (bClearZ)
+        ClearDepth(RI);
+    if (Actor)
+    {
+        FActorSceneNode Node(Viewport, &Target, Actor, ViewActor, Location, Rotation, DisplayFOV, NearClip);
+        RenderNode(Node, RI);
+    }
+    PC->RendMap = SavedRendMap;
+}
+
 // The actor alone from the player's camera over the viewport. Without an
 // actor nothing renders, but the batcher is flushed and the depth cleared as asked.
 void UCanvas::DrawActor(AActor* Actor, UBOOL bWireFrame, UBOOL bClearZ, FLOAT DisplayFOV, FLOAT NearClip)
@@ -108,22 +130,7 @@ void UCanvas::DrawActor(AActor* Actor, UBOOL bWireFrame, UBOOL bClearZ, FLOAT Di
     FRenderInterface* const RI = Viewport ? Viewport->RI : nullptr;
     if (!PC || !RI)
         return;                 // no camera to look from, or no frame being drawn
-    AActor* ViewActor;
-    FVector Location;
-    FRotator Rotation;
-    ActorCamera(PC, Actor, ViewActor, Location, Rotation);
-    const INT SavedRendMap = PC->RendMap;
-    if (bWireFrame)
-        PC->RendMap = RENDMAP_WireFrame;
-    if (bClearZ)
-        ClearDepth(RI);
-    if (Actor)
-    {
-        FActorSceneNode Node(Viewport, &Viewport->RenderTarget, Actor, ViewActor, Location, Rotation, DisplayFOV,
-                             NearClip);
-        RenderNode(Node, RI);
-    }
-    PC->RendMap = SavedRendMap;
+    RenderActorView(Viewport, PC, RI, Viewport->RenderTarget, Actor, bWireFrame, bClearZ, DisplayFOV, NearClip);
 }
 
 // The actor in screen space lit by the screen lights; shown for the render
@@ -211,21 +218,7 @@ void UCanvas::execDrawActorClipped(FFrame& Stack, void* const Result)
         return;
     FAuxRenderTarget Target(Width, Height, TEXF_RGBA8);
     RI->SetViewport(appTrunc(X), appTrunc(Y), Width, Height);
-    AActor* ViewActor;
-    FVector Location;
-    FRotator Rotation;
-    ActorCamera(PC, Actor, ViewActor, Location, Rotation);
-    const INT SavedRendMap = PC->RendMap;
-    if (bWireFrame)
-        PC->RendMap = RENDMAP_WireFrame;
-    if (bClearZ)
-        ClearDepth(RI);
-    if (Actor)
-    {
-        FActorSceneNode Node(Viewport, &Target, Actor, ViewActor, Location, Rotation, DisplayFOV, NearClip);
-        RenderNode(Node, RI);
-    }
-    PC->RendMap = SavedRendMap;
+    RenderActorView(Viewport, PC, RI, Target, Actor, bWireFrame, bClearZ, DisplayFOV, NearClip);
     RI->SetViewport(0, 0, Viewport->SizeX, Viewport->SizeY);
 }
 
