@@ -249,3 +249,7 @@ ENGINE_CLASS(UAnimNotify_MatSubAction, UAnimNotify,         0,                  
 ENGINE_CLASS(ADecorationList,        AKeypoint,             0,                                                "System")
 ENGINE_CLASS(ADecoVolumeObject,      AActor,                0,                                                "System")
 ENGINE_CLASS(USpline,                UObject,               0,                                                "System")
+
+// Script's own text logs, and the base of the statistics logger.
+ENGINE_CLASS(AGameStats,             AInfo,                 ClassFlags_Config,                                "System")
+ENGINE_CLASS(AFileLog,               AInfo,                 0,                                                "System")

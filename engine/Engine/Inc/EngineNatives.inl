@@ -81,8 +81,8 @@
     C(APattern,           StandIn, Engine) \
     C(UKParamsCollision,  Native,  Engine) \
     C(ASceneSubtitles,    Native,  Engine) \
-    C(AGameStats,         StandIn, Engine) \
-    C(AFileLog,           StandIn, Engine)
+    C(AGameStats,         Native,  Engine) \
+    C(AFileLog,           Native,  Engine)
 
 #define ENGINE_NATIVES_USpline(N) \
     N(USpline, NextSplineRot,  NATIVE_ByName, Physics,      Call, Body) \
@@ -596,10 +596,10 @@
     N(ASceneSubtitles, ProcessEvent, NATIVE_ByName, ContentCache, Call, Body)
 
 #define ENGINE_NATIVES_AGameStats(N) \
-    N(AGameStats, GetMapFileName,     NATIVE_ByName, ContentCache, Call, Stub) \
-    N(AGameStats, GetStatsIdentifier, NATIVE_ByName, ContentCache, Call, Stub)
+    N(AGameStats, GetMapFileName,     NATIVE_ByName, ContentCache, Call, Body) \
+    N(AGameStats, GetStatsIdentifier, NATIVE_ByName, ContentCache, Call, Body)
 
 #define ENGINE_NATIVES_AFileLog(N) \
-    N(AFileLog, Logf,     NATIVE_ByName, ContentCache, Call, Stub) \
-    N(AFileLog, CloseLog, NATIVE_ByName, ContentCache, Call, Stub) \
-    N(AFileLog, OpenLog,  NATIVE_ByName, ContentCache, Call, Stub)
+    N(AFileLog, Logf,     NATIVE_ByName, ContentCache, Call, Body) \
+    N(AFileLog, CloseLog, NATIVE_ByName, ContentCache, Call, Body) \
+    N(AFileLog, OpenLog,  NATIVE_ByName, ContentCache, Call, Body)

@@ -25,6 +25,9 @@ class AGameRules;
 class ABroadcastHandler;
 class AMaplistManagerBase;
 class AGameStats;
+class AFileLog;
+class AGameReplicationInfo;
+class FArchive;
 class AVotingHandler;
 class AVoiceChatRoom;
 class ANavigationPoint;
@@ -109,6 +112,26 @@ class ASavedMove : public ENGINE_SUPER(ASavedMove)
 class AInternetInfo : public ENGINE_SUPER(AInternetInfo)
 {
     DECLARE_ENGINE_CLASS(AInternetInfo)
+};
+
+// The statistics logger's base: natively it answers only the map's file name
+// and a player's statistics identifier.
+class AGameStats : public ENGINE_SUPER(AGameStats)
+{
+    DECLARE_ENGINE_CLASS(AGameStats)
+    DECLARE_ENGINE_NATIVES(AGameStats)
+};
+
+// A text log of script's own in "../UserLogs/": written under a temporary
+// name while open, given its final name when closed.
+class AFileLog : public ENGINE_SUPER(AFileLog)
+{
+    DECLARE_ENGINE_CLASS(AFileLog)
+    DECLARE_ENGINE_NATIVES(AFileLog)
+    // Destroying the actor finishes its log.
+    void Destroy() override;
+    // Closes the open log and moves it to its final name; nothing without one.
+    void FinishLog();
 };
 
 class AReplicationInfo : public ENGINE_SUPER(AReplicationInfo)

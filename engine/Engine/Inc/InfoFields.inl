@@ -246,6 +246,23 @@
     F(Obj, AActor, EndBase)
 
 #define FIELDS_AInternetInfo(F)
+
+#define FIELDS_AGameStats(F) \
+    F(Obj, AFileLog, TempLog) \
+    F(Obj, AGameReplicationInfo, GRI) \
+    F(BitsBegin) \
+    F(Bit, bShowBots) \
+    F(BitsEnd) \
+    F(Str, Tab) \
+    F(BitsBegin) \
+    F(Bit, bLocalLog) \
+    F(BitsEnd) \
+    F(Str, LogFileName)
+
+#define FIELDS_AFileLog(F) \
+    F(Ptr, FArchive, LogAr) \
+    F(Str, LogFileName) \
+    F(Str, TempFileName)
 #define FIELDS_AReplicationInfo(F)
 
 #define FIELDS_APlayerReplicationInfo(F) \
