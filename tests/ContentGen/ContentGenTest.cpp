@@ -217,12 +217,13 @@ TEST_F(ContentGenTest, TheCacheListsTheBuiltInMapsFromTheirRecords)
         UCacheManager* const Cache = UCacheManager::GetCache();
         Cache->InitCache("Map");
         // In the order of their names.
-        ASSERT_EQ(Cache->CacheMaps.Num(), 4);
+        ASSERT_EQ(Cache->CacheMaps.Num(), 5);
         EXPECT_STREQ(*Cache->CacheMaps(0).MapName, "Entry");
         EXPECT_STREQ(*Cache->CacheMaps(1).MapName, "K00TutoLook");
-        EXPECT_STREQ(*Cache->CacheMaps(2).MapName, "MenuOut");
-        EXPECT_STREQ(*Cache->CacheMaps(3).MapName, "testleve2");
-        EXPECT_STREQ(*Cache->CacheMaps(3).FriendlyName, "testleve2");
+        EXPECT_STREQ(*Cache->CacheMaps(2).MapName, "M02Multi");
+        EXPECT_STREQ(*Cache->CacheMaps(3).MapName, "MenuOut");
+        EXPECT_STREQ(*Cache->CacheMaps(4).MapName, "testleve2");
+        EXPECT_STREQ(*Cache->CacheMaps(4).FriendlyName, "testleve2");
     });
 }
 
@@ -1002,5 +1003,77 @@ TEST_F(ContentGenTest, TheStartMapsTerrainLoadsAsAShellThatNothingHits)
         Hit.Time = 0.25f;
         EXPECT_EQ(Terrain->LineCheck(Hit, FVector(0, 0, -100), FVector(0, 0, 100), FVector(0, 0, 0), 0, 0), 1);
         EXPECT_EQ(Hit.Time, 0.25f) << "the result is left as it was";
+    });
+}
+
+// The split-screen map loads back as the room with four player starts,
+// playing the split-screen deathmatch, whose login is its own. Its menu set
+// gives each of the four viewports its own HUD page, whose split-screen
+// HUD finds its groups apart from the other viewports'; the scoreboard
+// pages of both kinds of game are in the set's package.
+TEST_F(ContentGenTest, TheSplitScreenMapAndItsMenuSetLoadBack)
+{
+    Generate(Root);
+    auto Tree = ReadTree(Root);
+    for (const char* Line : { "[INGAMEMP]\r\nPACKAGE=HudMulti.tfb\r\n", "[INGAMEMPHORIZ]\r\nPACKAGE=HudMulti.tfb\r\n",
+                              "[INGAMEMPVERT]\r\nPACKAGE=HudMulti.tfb\r\n" })
+        EXPECT_NE(Tree["System/Tuffa.ini"].find(Line), std::string::npos) << Line;
+    RunInFreshProcess([&] {
+        FConsoleMemory Memory{MALLOCDL_ThisBuild, 0};
+        StartReader(Root, Memory);
+        GPackageSearchPaths.AddItem("../Textures/*.qtx");
+        ASSERT_NE(Load("Core"), nullptr);
+        ASSERT_NE(Load("Engine"), nullptr);
+        UPackage* const Map = Load(ContentMultiplayerMap);
+        ASSERT_NE(Map, nullptr);
+        ULevel* const Level = FindObject<ULevel>(Map, "MyLevel");
+        ASSERT_NE(Level, nullptr);
+        INT Starts = 0;
+        for (INT i = 0; i < Level->Actors.Num(); i++)
+            Starts += Cast<APlayerStart>(Level->Actors(i)) != nullptr;
+        EXPECT_EQ(Starts, 4);
+        EXPECT_STREQ(*Level->GetLevelInfo()->DefaultGameType, ContentMultiplayerGameClass);
+        ASSERT_NE(Level->Model, nullptr);
+        EXPECT_EQ(Level->Model->Nodes.Num(), 5);
+        UClass* const Game = UObject::StaticLoadClass(AGameInfo::StaticClass(), nullptr, ContentMultiplayerGameClass,
+                                                      nullptr, LoadFlags_None, nullptr);
+        ASSERT_NE(Game, nullptr);
+        UFunction* const Login = FindField<UFunction>(Game, "Login");
+        ASSERT_NE(Login, nullptr);
+        EXPECT_EQ(Login->GetOuter(), Game);
+        EXPECT_NE(Login->Script.Num(), FindField<UFunction>(Game->GetSuperClass(), "Login")->Script.Num());
+
+        UTuffaUISubsystem* const UI = (UTuffaUISubsystem*)UObject::StaticConstructObject(
+            UTuffaUISubsystem::StaticClass(), UObject::GetTransientPackage(), NAME_None, 0, nullptr, GError);
+        ASSERT_TRUE(UI->Init());
+        UI->Load(FString(ContentMultiplayerMap), FString(""));
+        EngineOmbrix* const Host = UI->m_pEngine;
+        HUDMulti* Huds[4] = {};
+        for (INT i = 0; i < 4; i++)
+        {
+            ASSERT_EQ(Host->GetStack(i)->GetNbPages(), 1u) << i;
+            const std::string Page = "HudMulti" + std::to_string(i);
+            EXPECT_EQ(Host->GetStack(i)->GetPage(0)->GetId(), tuffa::Id::Hash(Page.c_str())) << i;
+            Huds[i] = dynamic_cast<HUDMulti*>(Host->m_pHUD[i]);
+            ASSERT_NE(Huds[i], nullptr) << i;
+            EXPECT_NE(Huds[i]->m_pOwnScoreText, nullptr) << i;
+            EXPECT_NE(Huds[i]->m_pOtherTeamScoreText, nullptr) << i;
+            EXPECT_NE(Huds[i]->m_pKillMessageIcon[4], nullptr) << i;
+            EXPECT_NE(Huds[i]->m_pKillerFailed, nullptr) << i;
+            EXPECT_NE(Host->m_pScoreboard[i], nullptr) << i;
+        }
+        EXPECT_NE(Huds[0]->m_pOwnScore, Huds[1]->m_pOwnScore);
+        EXPECT_NE(Huds[0]->m_pOwnScoreText, Huds[1]->m_pOwnScoreText);
+        for (const char* Kind : { "Dead", "Pause", "GameOver" })
+            for (const char* Game : { "DM00", "TDM00" })
+            {
+                const std::string Name = std::string(Kind) + "_ScoreBoard_Multi_" + Game;
+                tuffa::Page* const Page = Host->FindPage(Name.c_str());
+                ASSERT_NE(Page, nullptr) << Name;
+                EXPECT_NE(HUDImplementation::RetrieveText(Page, "Txt_Deaths_3"), nullptr) << Name;
+                EXPECT_EQ(tuffa::Util::FindElementInArea(Page, "CadreTitre3") != nullptr, std::string(Game) == "TDM00")
+                    << Name;
+            }
+        delete UI;
     });
 }

@@ -1129,6 +1129,61 @@ TEST_F(ProgramStartTest, AHostKTestLineSetsTheNamedCratesMass)
 
 #endif
 
+// A split-screen match started with the launch command the last player's
+// wait page sends, on a client split for two players one above the other
+// (the ini's wanted viewports and layout, as the menus' screen split sets
+// them): each viewport gets a player of the deathmatch's login, on a start
+// of its own with the game's HUD actor, and the split-screen menu set's HUD
+// page of its own. On the 4:3 screen the letterboxed picture is 640 x 360
+// from row 60, so each viewport is 640 x 180.
+TEST_F(ProgramStartTest, ASplitScreenMatchGivesEachOfTwoViewportsAPlayerAndItsHudPage)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const fs::path Ini = Root / "disc" / "System" / "gcngame.ini";
+    std::string Text = ReadFile(Ini);
+    for (const auto& [From, To] : { std::pair{ "WantedNumberOfActiveViewports=1", "WantedNumberOfActiveViewports=2" },
+                                    { "VP1RatioY=1.0", "VP1RatioY=0.5" }, { "VP2OffX=0.5", "VP2OffX=0.0" },
+                                    { "VP2RatioX=0.5", "VP2RatioX=1.0" } })
+    {
+        const size_t At = Text.find(From);
+        ASSERT_NE(At, std::string::npos) << From;
+        Text.replace(At, std::strlen(From), To);
+    }
+    std::ofstream(Ini, std::ios::binary) << Text;
+
+    const std::string Launch = "M02Multi?GAME=GameContent.MPDeathmatchGameInfo?NBPLAYER=2?LOCK=1?SKIN0=5?SKIN1=0?SKIN2=3"
+                               "?SKIN3=6?BONUS0=0?BONUS1=0?BONUS2=0?BONUS3=0?TEAM0=0?TEAM1=1?TEAM2=0?TEAM3=1"
+                               "?TIME=ScoreGame?LIMIT=10";
+    const FRun Run = RunProgram(Root / "disc", "'" + Launch + "' -novideo QUITAFTER=2",
+                                "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
+    EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "User interface for map M02Multi: menu set INGAMEMP, 1 packages, 4 pages")) << Run.Output;
+    for (int Player : { 0, 1 })
+    {
+        const std::string P = std::to_string(Player);
+        EXPECT_TRUE(Has(Run.Output, "HUD of viewport " + P + ": Init answered true\n")) << Run.Output;
+        EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Player " + P + ": controller PC_PlayerController\\w* of class "
+                                                             "PC_PlayerController, pawn \\w+ at ")))
+            << Run.Output;
+        EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Player " + P + ": HUD actor HUD_GCHud\\w* of class "
+                                                             "HUD_GCHud bound to viewport ")))
+            << Run.Output;
+        EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Viewport " + P + ": 640 x 180 at \\(0, " +
+                                                             (Player ? "240" : "60") +
+                                                             "\\), controller PC_PlayerController\\w*, pages: HudMulti" +
+                                                             P + "\n")))
+            << Run.Output;
+    }
+    // Two players, two starts: the second player's pawn is not on the first start.
+    std::smatch Pawns[2];
+    for (int Player : { 0, 1 })
+        std::regex_search(Run.Output, Pawns[Player],
+                          std::regex("Player " + std::to_string(Player) + ": controller \\w+ of class \\w+, pawn \\w+ at ([^\n]*)\n"));
+    EXPECT_NE(Pawns[0].str(1), Pawns[1].str(1)) << Run.Output;
+    EXPECT_FALSE(Has(Run.Output, "Viewport 2:")) << Run.Output;
+    EXPECT_FALSE(Has(Run.Output, "Critical:")) << Run.Output;
+}
+
 #endif
 
 #endif

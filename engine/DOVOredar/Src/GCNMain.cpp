@@ -15,6 +15,7 @@
 #include "PointerSteadying.h"
 #include "RemoteReading.h"
 #include "GCNSoundPlatform.h"
+#include "TuffaIntegration.h"
 #include "trcDisc.h"
 #include "dvd/dvd.h"
 #include "os/os.h"
@@ -505,6 +506,50 @@ static void ReportFirstPersonArms(UEngine* Engine)
     }
 }
 
+// The name the UI ini lists a page under (its menu and HUD page lists), or
+// "?" for a page it does not list.
+static FString ListedPageName(const tuffa::Page* Page)
+{
+    for (const char* List : { "MENU_PAGES_LIST", "HUD_PAGES_LIST" })
+    {
+        FConfigSection* const Section =
+            GConfig ? GConfig->GetSectionPrivate(List, 0, 1, UTuffaUISubsystem::IniFile) : nullptr;
+        if (!Section)
+            continue;
+        for (FConfigSection::TIterator It(*Section); It; ++It)
+            if (Page->GetId() == tuffa::Id::Hash(*It.Value()))
+                return It.Value();
+    }
+    return "?";
+}
+
+// One line per active viewport of the client: where it lies on the screen,
+// its player controller, and its UI page stack from the bottom up.
+static void ReportViewports(UEngine* Engine)
+{
+    if (!Engine->Client)
+        return;
+    UTuffaUISubsystem* const Interface = Cast<UTuffaUISubsystem>(Engine->GetUserInterface());
+    EngineOmbrix* const Host = Interface ? Interface->m_pEngine : nullptr;
+    for (INT i = 0; i < Engine->Client->Viewports.Num(); i++)
+    {
+        UViewport* const Viewport = Engine->Client->Viewports(i);
+        if (!Viewport)
+            continue;
+        FString Pages;
+        tuffa::PageStack* const Stack = Host ? Host->GetStack(i) : nullptr;
+        for (size_t k = 0; Stack && k < Stack->GetNbPages(); k++)
+        {
+            if (k)
+                Pages += " ";
+            Pages += ListedPageName(Stack->GetPage(k));
+        }
+        GLog->Logf("Viewport %i: %i x %i at (%i, %i), controller %s, pages: %s", i, Viewport->SizeX, Viewport->SizeY,
+                   Viewport->OffX, Viewport->OffY, Viewport->Actor ? Viewport->Actor->GetName() : "none",
+                   Pages.Len() ? *Pages : "none");
+    }
+}
+
 UEngine* InitEngine()
 {
     EngineInstallCanvas();
@@ -666,6 +711,7 @@ static void GuardedMain()
         ReportSoftBodies(Engine);
         ReportVertexMeshes(Engine);
         ReportAnimatedPawns(Engine);
+        ReportViewports(Engine);
     }
 
     GFileManager->Delete("Running.ini", 0, 0);

@@ -28,6 +28,7 @@
 
 const char* const ContentGamePackage = "GameContent";
 const char* const ContentGameClass = "GameContent.SPGameInfo";
+const char* const ContentMultiplayerGameClass = "GameContent.MPDeathmatchGameInfo";
 const char* const ContentFlagClass = "WavingFlag";
 
 namespace
@@ -39,6 +40,9 @@ namespace
         N_NotEqualObject   = 119,
         N_ConcatString     = 112,
         N_OrIntInt         = 158,
+        N_AddIntInt        = 146,
+        N_SubtractIntInt   = 147,
+        N_EqualEqualIntInt = 154,
         N_Spawn            = 278,
         N_LoopAnim         = 260,
     };
@@ -234,8 +238,11 @@ namespace
     // Login(Portal, Options, out Error): a player controller of the game's
     // class (loaded from PlayerControllerClassName on first use) spawned at
     // the first player start of the level's navigation list; none, with
-    // Error set, when the class does not load or there is no start.
-    void MakeLogin(UClass* Game, const FNatives& Natives)
+    // Error set, when the class does not load or there is no start. With
+    // bStartPerPlayer the login passes over as many starts as NumPlayers
+    // counts and counts the player in, so that each player of a split
+    // screen starts on a start of his own.
+    void MakeLogin(UClass* Game, const FNatives& Natives, UBOOL bStartPerPlayer = 0)
     {
         FFunctionBuilder F(Game, "Login", 0);
         F.Add<UStrProperty>("Portal", In);
@@ -244,8 +251,10 @@ namespace
         F.AddObject("ReturnValue", APlayerController::StaticClass(), Ret);
         UObjectProperty* const Nav = F.AddObject("N", ANavigationPoint::StaticClass(), Local);
         UObjectProperty* const Start = F.AddObject("Start", APlayerStart::StaticClass(), Local);
+        UIntProperty* const Skip = bStartPerPlayer ? F.Add<UIntProperty>("Skip", Local) : nullptr;
         UFunction* const Function = F.Finish();
 
+        UProperty* const NumPlayers = FindField<UProperty>(Game, "NumPlayers");
         UProperty* const ControllerClass = FindField<UProperty>(Game, "PlayerControllerClass");
         UProperty* const ControllerClassName = FindField<UProperty>(Game, "PlayerControllerClassName");
         UProperty* const LevelField = FindField<UProperty>(Game, "Level");
@@ -253,7 +262,8 @@ namespace
         UProperty* const NextNav = FindField<UProperty>(ANavigationPoint::StaticClass(), "nextNavigationPoint");
         UProperty* const Location = FindField<UProperty>(AActor::StaticClass(), "Location");
         UProperty* const Rotation = FindField<UProperty>(AActor::StaticClass(), "Rotation");
-        check(ControllerClass && ControllerClassName && LevelField && NavList && NextNav && Location && Rotation);
+        check(ControllerClass && ControllerClassName && LevelField && NavList && NextNav && Location && Rotation &&
+              NumPlayers);
 
         FScriptAssembler A;
         A.JumpIfNot("HaveClass").Native(N_EqualEqualObject).Instance(ControllerClass).NoObject().EndParms();
@@ -264,19 +274,36 @@ namespace
         A.Let().Local(Error).Native(N_ConcatString).StringConst("No player controller class ");
         A.Instance(ControllerClassName).EndParms();
         A.Return().NoObject();
-        A.Label("HaveClass").Let().Local(Nav).Context().Instance(LevelField).ContextMember("ListHead", sizeof(UObject*));
+        A.Label("HaveClass");
+        if (bStartPerPlayer)
+            A.Let().Local(Skip).Instance(NumPlayers);
+        A.Let().Local(Nav).Context().Instance(LevelField).ContextMember("ListHead", sizeof(UObject*));
         A.Instance(NavList).Label("ListHead");
         A.Label("Next").JumpIfNot("Searched").Native(N_NotEqualObject).Local(Nav).NoObject().EndParms();
         A.Let().Local(Start).DynamicCast(APlayerStart::StaticClass()).Local(Nav);
         A.JumpIfNot("Advance").Native(N_NotEqualObject).Local(Start).NoObject().EndParms();
-        A.Jump("Searched");
+        if (bStartPerPlayer)
+        {
+            // A start already taken: passed over, and no longer the answer
+            // should the list end before a free one.
+            A.JumpIfNot("Taken").Native(N_EqualEqualIntInt).Local(Skip).IntZero().EndParms();
+            A.Jump("Searched");
+            A.Label("Taken").Let().Local(Skip).Native(N_SubtractIntInt).Local(Skip).IntOne().EndParms();
+            A.Let().Local(Start).NoObject();
+            A.Jump("Advance");
+        }
+        else
+            A.Jump("Searched");
         A.Label("Advance").Let().Local(Nav).Context().Local(Nav).ContextMember("NextNav", sizeof(UObject*));
         A.Instance(NextNav).Label("NextNav");
         A.Jump("Next");
         A.Label("Searched").JumpIfNot("Found").Native(N_EqualEqualObject).Local(Start).NoObject().EndParms();
         A.Let().Local(Error).StringConst("No player start");
         A.Return().NoObject();
-        A.Label("Found").Return().DynamicCast(APlayerController::StaticClass()).Native(N_Spawn);
+        A.Label("Found");
+        if (bStartPerPlayer)
+            A.Let().Instance(NumPlayers).Native(N_AddIntInt).Instance(NumPlayers).IntOne().EndParms();
+        A.Return().DynamicCast(APlayerController::StaticClass()).Native(N_Spawn);
         A.Instance(ControllerClass).NoObject().NameConst(NAME_None);
         A.Context().Local(Start).ContextMember("StartLocation", sizeof(FVector)).Instance(Location).Label("StartLocation");
         A.Context().Local(Start).ContextMember("StartRotation", sizeof(FRotator)).Instance(Rotation).Label("StartRotation");
@@ -462,6 +489,21 @@ namespace
         MakeStatisticsEvents(Controller);
     }
 
+    // The split-screen deathmatch: the single-player game (its pawn, its
+    // controller and their set-up) with a login that gives each player a
+    // start of his own.
+    void MakeMultiplayerGameClass(const FNatives& Natives)
+    {
+        UPackage* const Package = UObject::CreatePackage(nullptr, ContentGamePackage);
+        const char* const Name = appStrchr(ContentMultiplayerGameClass, '.') + 1;
+        UClass* const Single = FindObject<UClass>(Package, appStrchr(ContentGameClass, '.') + 1);
+        if (FindObject<UClass>(Package, Name) || !Single)
+            return;
+        UClass* const Game = MakeScriptClass(Package, Name, Single);
+        MakeLogin(Game, Natives, 1);
+        SetDefault(Game, "GameName", "Deathmatch");
+    }
+
     // WavingFlag: a decoration whose PostBeginPlay event loops "Wave" at its
     // own rate on channel 0, without a tween: LoopAnim('Wave', 1.0, 0.0, 0).
     void MakeFlagClass()
@@ -493,6 +535,7 @@ UBOOL MakeClientScripts()
         const FNatives Natives = DeclareNatives();
         MakeAddInteraction(Natives);
         MakeGameClass(Natives);
+        MakeMultiplayerGameClass(Natives);
         MakeControllerHud();
         MakeHudAiming();
         MakeFlagClass();

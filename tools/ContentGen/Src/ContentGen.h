@@ -9,8 +9,8 @@
     textures in Textures/,
     the start-up screens' pictures legal.tpl and straps/strap_43.<lang>.tpl,
     and the maps Maps/Entry.qnr, Maps/testleve2.qnr, Maps/MenuOut.qnr (the
-    front end's) and Maps/K00TutoLook.qnr (the level a new game starts
-    on), each a level, its level info and a few actors. Packages are written by the engine's own
+    front end's), Maps/K00TutoLook.qnr (the level a new game starts
+    on) and the split-screen map Maps/M02Multi.qnr, each a level, its level info and a few actors. Packages are written by the engine's own
     package saver.
 
     The classes come from the program's native class registration, so a
@@ -88,8 +88,10 @@ UBOOL WriteScriptPackage(UPackage* Package, std::vector<FContentFile>& Written);
 UBOOL WriteMeshData(std::vector<FContentFile>& Written);
 
 // The maps written, in order: "Entry", the start map "testleve2", the
-// front end's "MenuOut" and the tutorial level "K00TutoLook".
-extern const char* const ContentMaps[4];
+// front end's "MenuOut", the tutorial level "K00TutoLook" and the
+// split-screen map ContentMultiplayerMap, "M02Multi".
+extern const char* const ContentMaps[5];
+extern const char* const ContentMultiplayerMap;
 // Builds the named map (a level with its level info and actors) and writes
 // it as "../Maps/<Name>.qnr"; 0 on failure.
 UBOOL WriteMap(const char* Name, std::vector<FContentFile>& Written);
@@ -134,7 +136,8 @@ UBOOL WriteSoundData(std::vector<FContentFile>& Written);
 // The UI ini "Tuffa.ini" (CR-LF lines) and the UI packages of the menu
 // sets with the menu font as paths relative to System with their bytes:
 // the front end's pages (title, profiles, keyboard, main menu, new game)
-// with their message box, and the in-game HUD page with the pause pages.
+// with their message box, the in-game HUD page with the pause pages, and
+// the split-screen HUD pages with the scoreboards.
 std::string TuffaIniText();
 std::vector<std::pair<std::string, std::string>> MenuPackageFiles();
 // The menu font's size in display units, and the colours the main page's
@@ -158,6 +161,15 @@ enum
     MENU_PauseQuitX = 240, MENU_PauseQuitY = 200, MENU_PauseYesX = 140, MENU_PauseYesY = 260,
     MENU_PauseButtonW = 160, MENU_PauseButtonH = 50,
     MENU_TitleLeaves = 3,
+};
+// The split-screen package "HudMulti": a HUD page for each viewport
+// ("HudMulti0" to "HudMulti3"), the kill and power icons, and the
+// scoreboard pages, each with a line for each player from
+// MENU_ScoreboardTop, MENU_ScoreboardStep apart.
+enum
+{
+    MENU_HudMultiPages = 4, MENU_HudMultiIcons = 5,
+    MENU_ScoreboardLines = 4, MENU_ScoreboardTop = 160, MENU_ScoreboardStep = 48,
 };
 extern const FColor MenuBackdropColor;
 extern const FColor MenuButtonColor;
@@ -202,6 +214,11 @@ UBOOL MakeClientScripts();
 // and the ini name: "GameContent", "GameContent.SPGameInfo".
 extern const char* const ContentGamePackage;
 extern const char* const ContentGameClass;
+// The split-screen deathmatch the multiplayer map plays and its launch
+// command names, "GameContent.MPDeathmatchGameInfo": the single-player
+// game but for its login, which puts each player on a player start of
+// its own (one more start for each player logged in).
+extern const char* const ContentMultiplayerGameClass;
 // Writes the game class's package when the script packages did not
 // (its package has no native class); 0 on failure.
 UBOOL WriteClientScriptPackages(std::vector<FContentFile>& Written);

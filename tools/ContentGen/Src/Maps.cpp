@@ -194,12 +194,19 @@ namespace
         { "testleve2", "Volume",       -1536.0f, 768.0f, 128.0f, DecorationVolumeProperties },
         // A terrain actor shell: its stored form is empty and its checks answer no hit.
         { "testleve2", "TerrainInfo",  0.0f,    0.0f,    0.0f,   "" },
+        // The split-screen map: the room with a player start in each corner
+        // of its floor, one for each of up to four players.
+        { "M02Multi",  "PlayerStart",  -1024.0f, -1024.0f, 64.0f, "" },
+        { "M02Multi",  "PlayerStart",  1024.0f,  1024.0f,  64.0f, "" },
+        { "M02Multi",  "PlayerStart",  -1024.0f, 1024.0f,  64.0f, "" },
+        { "M02Multi",  "PlayerStart",  1024.0f,  -1024.0f, 64.0f, "" },
     };
 
     // The levels played with the single-player game, in the room.
     UBOOL IsPlayedLevel(const char* Name)
     {
-        return appStricmp(Name, "testleve2") == 0 || appStricmp(Name, "K00TutoLook") == 0;
+        return appStricmp(Name, "testleve2") == 0 || appStricmp(Name, "K00TutoLook") == 0 ||
+               appStricmp(Name, ContentMultiplayerMap) == 0;
     }
 
     /*-------------------------------------------------------------------------
@@ -663,7 +670,8 @@ UConvexVolume* MakeBoxVolume(UObject* Outer, const FVector& Half)
     return Box;
 }
 
-const char* const ContentMaps[4] = { "Entry", "testleve2", "MenuOut", "K00TutoLook" };
+const char* const ContentMultiplayerMap = "M02Multi";
+const char* const ContentMaps[5] = { "Entry", "testleve2", "MenuOut", "K00TutoLook", "M02Multi" };
 
 UBOOL WriteMap(const char* Name, std::vector<FContentFile>& Written)
 {
@@ -686,8 +694,11 @@ UBOOL WriteMap(const char* Name, std::vector<FContentFile>& Written)
         return 0;
     Info->Title = Name;
     // Every map but the entry map plays the single-player game: the front
-    // end's map too, whose player the menus read and start games for.
-    Info->DefaultGameType = appStricmp(Name, "Entry") == 0 ? "Engine.GameInfo" : ContentGameClass;
+    // end's map too, whose player the menus read and start games for. The
+    // split-screen map plays the deathmatch unless its URL names a game.
+    Info->DefaultGameType = appStricmp(Name, "Entry") == 0 ? "Engine.GameInfo"
+                            : appStricmp(Name, ContentMultiplayerMap) == 0 ? ContentMultiplayerGameClass
+                                                                             : ContentGameClass;
     UBOOL bNavigation = 0;
     for (const FMapActor& Row : MapActors)
     {

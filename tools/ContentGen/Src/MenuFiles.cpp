@@ -12,7 +12,10 @@
     from the package "Common". Every other map loads the in-game set, the
     page "HUD" of Hud.tfb for viewport 0, with a frame picture in its
     corner and an empty aiming group, and the pause page with its quit
-    confirmation. Pages are wired to their handlers by the ini; a button
+    confirmation. The split-screen maps load the split-screen set of the
+    package HudMulti.tfb: a HUD page for each viewport with the score,
+    kill message and killer-mode groups, and the scoreboard pages. Pages
+    are wired to their handlers by the ini; a button
     that leads to another page pushes it on its pointer release, as the
     package's own actions say. Each page's backdrop carries its animation:
     it stops a few frames after the page is pushed (the menus take no input
@@ -60,6 +63,12 @@ namespace
     const FMenuPicture CommonPictures[] = {
         { "boxframe.tga", "BOXFRAME", 32 },
     };
+    // The split-screen HUD and scoreboards: the HUD's frame and the menu
+    // font's page for their texts.
+    const FMenuPicture HudMultiPictures[] = {
+        { "hudframe.tga", "HUDFRAME", 32 },
+        { "menufont.tga", "MENUFONT", 32 },
+    };
 
     // A UI colour word: alpha in the top byte, red in the low one.
     uint32_t ColorWord(FColor C) { return (uint32_t)C.A << 24 | (uint32_t)C.B << 16 | (uint32_t)C.G << 8 | C.R; }
@@ -74,6 +83,7 @@ namespace
         { "Menus", MenusPictures, ARRAY_COUNT(MenusPictures) },
         { "Hud", HudPictures, ARRAY_COUNT(HudPictures) },
         { "Common", CommonPictures, ARRAY_COUNT(CommonPictures) },
+        { "HudMulti", HudMultiPictures, ARRAY_COUNT(HudMultiPictures) },
     };
 
     std::string Bytes(const std::vector<uint8_t>& Data) { return std::string(Data.begin(), Data.end()); }
@@ -317,6 +327,161 @@ namespace
         return Bytes(Write(Package, false));
     }
 
+    /*-------------------------------------------------------------------------
+        The split-screen package: one HUD page for each of the four
+        viewports, "HudMulti0" to "HudMulti3", each with its own score,
+        kill message, power icon and killer-mode groups (the HUD of a
+        viewport shows, hides and plays them on its own), the kill and power
+        pictures and the killer mode's result pictures they link to, and
+        the three scoreboard pages (dead, pause, game over) of each kind of
+        game with a line of name, score, kills and deaths for each player,
+        framed in the team games.
+    -------------------------------------------------------------------------*/
+    const FColor HudMultiColor(200, 200, 200, 255);
+
+    WElement MultiText(const char* Name, int16_t Left, int16_t Top, int16_t Right, int16_t Bottom)
+    {
+        return Text(Name, u"", Left, Top, Right, Bottom);
+    }
+
+    WElement HudInstance(const char* Name, const std::string& Linked, int16_t X, int16_t Y)
+    {
+        WElement Result;
+        Result.widget = 0;
+        Result.name = Name;
+        Result.single = true;
+        Result.singleState.x = X;
+        Result.singleState.y = Y;
+        Result.hasLink = !Linked.empty();
+        Result.link.area = Linked;
+        return Result;
+    }
+
+    WElement HudPicture(const char* Name, int16_t Size)
+    {
+        WElement Result = SingleElement(6, Name, 0, 0, Size, Size);
+        Result.material = "HUDFRAME";
+        Result.singleState.color = ColorWord(HudMultiColor);
+        return Result;
+    }
+
+    // A viewport's groups: the page's element, the group it shows and the group's own elements.
+    struct FHudMultiGroup
+    {
+        const char* Element;
+        const char* Group;
+        int16_t X, Y;
+        std::vector<WElement> (*Elements)();
+    };
+    const FHudMultiGroup HudMultiGroups[] = {
+        { "Text_PlayerScore", "PlayerScore", 520, 16, [] { return std::vector<WElement>{ MultiText("Score", 0, 0, 100, 20) }; } },
+        { "Text_Team1Score", "Team1Score", 520, 40, [] { return std::vector<WElement>{ MultiText("Score", 0, 0, 100, 20) }; } },
+        { "Text_Team2Score", "Team2Score", 520, 64, [] { return std::vector<WElement>{ MultiText("Score", 0, 0, 100, 20) }; } },
+        { "Text_KillList01", "KillList01", 200, 16,
+          [] { return std::vector<WElement>{ MultiText("Txt_PlayerName", 0, 0, 120, 20),
+                                             MultiText("Txt_NamePlayerKilled", 160, 0, 280, 20),
+                                             HudInstance("KillPicto", "A_KillPicto01", 124, 0) }; } },
+        { "Text_KillList02", "KillList02", 200, 40,
+          [] { return std::vector<WElement>{ MultiText("Txt_NamePlayerKilled", 40, 0, 160, 20),
+                                             HudInstance("KillPicto", "A_KillPicto01", 0, 0) }; } },
+        { "AInst_PowerIcon", "PowerIcon", 16, 400, [] { return std::vector<WElement>{ HudPicture("Picture", 32) }; } },
+        { "Ainst_KillerChrono", "KillerChrono", 280, 420,
+          [] { return std::vector<WElement>{ MultiText("T_Time_Chrono", 0, 0, 80, 20) }; } },
+        { "Text_Killer_Objective", "A_Text_KillerObjective_Complete", 220, 200, nullptr },
+        { "Ainst_KillerObjective", "KillerObjective", 120, 100,
+          [] { return std::vector<WElement>{ MultiText("ObjectiveText", 0, 0, 400, 20) }; } },
+        { "Ainst_KillerShootToHangUp", "KillerShoot", 220, 240, [] { return std::vector<WElement>{ HudPicture("Picture", 32) }; } },
+        { "Text_Killer_Points", "KillerPoints", 520, 88,
+          [] { return std::vector<WElement>{ MultiText("Txt_NbPoint", 0, 0, 100, 20) }; } },
+        { "Ainst_ObjectiveDecompte", "Countdown", 300, 160, [] { return std::vector<WElement>{ HudPicture("Picture", 32) }; } },
+        { "Ainst_Sonar", "Sonar", 560, 400, [] { return std::vector<WElement>{ HudPicture("Picture", 32) }; } },
+        { "Ainst_Phone", "Phone", 16, 320, [] { return std::vector<WElement>{ MultiText("Txt_Text2", 0, 0, 200, 20) }; } },
+        { "Ainst_KoScreen", "KO", 0, 0, [] { return std::vector<WElement>{ HudPicture("Picture", 64) }; } },
+        { "Ainst_SuddenDeath", "SuddenDeath", 260, 60, [] { return std::vector<WElement>{ HudPicture("Picture", 32) }; } },
+    };
+
+    // The scoreboard page's line texts, in the order name, score, kills, deaths.
+    const char* const ScoreboardColumns[] = { "Txt_PlayerName_%d", "Txt_Score_Player_%d", "Txt_Kill_%d", "Txt_Deaths_%d" };
+
+    WArea ScoreboardPage(const char* Name, bool bTeams)
+    {
+        std::vector<WElement> Elements = { Backdrop(Name, "HUDFRAME", FColor(20, 20, 40, 255), 80, 80, 560, 400) };
+        for (int Line = 0; Line < MENU_ScoreboardLines; Line++)
+        {
+            const int16_t Top = int16_t(MENU_ScoreboardTop + Line * MENU_ScoreboardStep);
+            if (bTeams)
+            {
+                // Line 0's frame carries no number.
+                char Frame[32] = "CadreTitre";
+                if (Line > 0)
+                    std::snprintf(Frame, sizeof(Frame), "CadreTitre%d", Line);
+                WElement Shape = SingleElement(7, Frame, 96, Top, 544, int16_t(Top + MENU_ScoreboardStep - 4));
+                Shape.singleState.color = ColorWord(HudMultiColor);
+                Elements.push_back(std::move(Shape));
+            }
+            for (int Column = 0; Column < 4; Column++)
+            {
+                char Text[32];
+                std::snprintf(Text, sizeof(Text), ScoreboardColumns[Column], Line);
+                const int16_t Left = int16_t(Column == 0 ? 104 : 304 + (Column - 1) * 80);
+                Elements.push_back(MultiText(Text, Left, Top, int16_t(Left + (Column == 0 ? 190 : 70)),
+                                             int16_t(Top + MENU_FontSize + 4)));
+            }
+        }
+        return Area(0, Name, std::move(Elements));
+    }
+
+    std::string HudMultiPackage()
+    {
+        WPackage Package;
+        Package.name = "HudMulti";
+        for (const FMenuPicture& Picture : HudMultiPictures)
+            Package.materials.push_back(Material(Picture));
+        Package.fonts = { { 0, "MenuFont", "MenuFont.tff" } };
+        Package.families = { "Menu" };
+        Package.familyFonts = { "MenuFont" };
+
+        // The pictures the groups link to, shared by the viewports.
+        Package.areas = { Area(1, "Scope", {}) };
+        for (int i = 1; i <= MENU_HudMultiIcons; i++)
+            for (const char* Kind : { "A_KillPicto%02d", "A_PowerPicto%02d" })
+            {
+                char Name[32];
+                std::snprintf(Name, sizeof(Name), Kind, i);
+                Package.areas.push_back(Area(1, Name, { HudPicture("Picture", 32) }, { 0, 32, 0, 32 }));
+            }
+        for (const char* Result : { "A_Text_KillerObjective_Complete", "A_Text_KillerObjective_Complete1" })
+            Package.areas.push_back(Area(1, Result, { HudPicture("Picture", 64) }, { 0, 64, 0, 64 }));
+
+        for (int Viewport = 0; Viewport < MENU_HudMultiPages; Viewport++)
+        {
+            char Page[32];
+            std::snprintf(Page, sizeof(Page), "HudMulti%d", Viewport);
+            WElement Frame = SingleElement(6, "Frame", 8, 8, 72, 40);
+            Frame.material = "HUDFRAME";
+            Frame.singleState.color = ColorWord(HudMultiColor);
+            std::vector<WElement> Elements = { Frame, HudInstance("Ainst_Scope", "Scope", 0, 0) };
+            for (const FHudMultiGroup& Group : HudMultiGroups)
+            {
+                std::string Linked = Group.Group;
+                if (Group.Elements)
+                {
+                    Linked += "_" + std::to_string(Viewport);
+                    Package.areas.push_back(Area(1, Linked.c_str(), Group.Elements()));
+                }
+                Elements.push_back(HudInstance(Group.Element, Linked, Group.X, Group.Y));
+            }
+            Package.areas.push_back(Area(0, Page, std::move(Elements)));
+        }
+        for (const char* Kind : { "Dead", "Pause", "GameOver" })
+            for (const bool bTeams : { false, true })
+            {
+                const std::string Name = std::string(Kind) + (bTeams ? "_ScoreBoard_Multi_TDM00" : "_ScoreBoard_Multi_DM00");
+                Package.areas.push_back(ScoreboardPage(Name.c_str(), bTeams));
+            }
+        return Bytes(Write(Package, false));
+    }
+
     // Blocks for the capitals and a space, every glyph over the whole white page.
     std::string MenuFont()
     {
@@ -371,8 +536,12 @@ std::string TuffaIniText()
            "[INGAME]\r\nPACKAGE=Hud.tfb\r\nPAGE=HUD\r\nVISIBLE=1\r\n\r\n"
            "[INGAMETUTO]\r\nPACKAGE=Hud.tfb\r\nPAGE=HUD\r\nVISIBLE=1\r\n\r\n"
            "[MENU_PAGES_LIST]\r\nPAGE=P_PressA\r\nPAGE=P_Profile\r\nPAGE=P_Keyboard\r\nPAGE=Main\r\nPAGE=P_NewGame\r\n"
-           "PAGE=MsgBox_Save\r\nPAGE=Pause_Main_00\r\nPAGE=Pause_Quit_00\r\n\r\n"
-           "[HUD_PAGES_LIST]\r\nPAGE=HUD\r\n\r\n"
+           "PAGE=MsgBox_Save\r\nPAGE=Pause_Main_00\r\nPAGE=Pause_Quit_00\r\n"
+           // The split-screen scoreboards.
+           "PAGE=Dead_ScoreBoard_Multi_DM00\r\nPAGE=Dead_ScoreBoard_Multi_TDM00\r\nPAGE=Pause_ScoreBoard_Multi_DM00\r\n"
+           "PAGE=Pause_ScoreBoard_Multi_TDM00\r\nPAGE=GameOver_ScoreBoard_Multi_DM00\r\n"
+           "PAGE=GameOver_ScoreBoard_Multi_TDM00\r\n\r\n"
+           "[HUD_PAGES_LIST]\r\nPAGE=HUD\r\nPAGE=HudMulti0\r\nPAGE=HudMulti1\r\nPAGE=HudMulti2\r\nPAGE=HudMulti3\r\n\r\n"
            "[PAGE_P_PressA]\r\nHANDLER=StartPageHandler\r\n\r\n"
            "[PAGE_P_Profile]\r\nHANDLER=ProfilePageHandler\r\n\r\n"
            "[PAGE_P_Keyboard]\r\nHANDLER=VirtualKeyboardPageHandler\r\nEVENT=Valid,ValidKeyboardEventHandler\r\n\r\n"
@@ -382,7 +551,12 @@ std::string TuffaIniText()
            "[PAGE_MsgBox_Save]\r\nHANDLER=MsgBoxPageHandler\r\nEVENT=Binst_Save,MsgBoxEventHandler\r\n"
            "EVENT=Binst_CWS,MsgBoxEventHandler\r\nEVENT=Binst_Cancel,MsgBoxEventHandler\r\n\r\n"
            "[PAGE_Pause_Quit_00]\r\nEVENT=BInst_Yes,PauseQuitEventHandler\r\nEVENT=BInst_No,PauseQuitEventHandler\r\n\r\n"
-           "[PAGE_HUD]\r\nHANDLER=TutorialPageHandler\r\n";
+           "[PAGE_HUD]\r\nHANDLER=TutorialPageHandler\r\n"
+           // The split-screen sets: the last page listed is viewport 0's.
+           "\r\n[INGAMEMP]\r\nPACKAGE=HudMulti.tfb\r\nPAGE=HudMulti3\r\nPAGE=HudMulti2\r\nPAGE=HudMulti1\r\n"
+           "PAGE=HudMulti0\r\nVISIBLE=1\r\n\r\n"
+           "[INGAMEMPHORIZ]\r\nPACKAGE=HudMulti.tfb\r\nPAGE=HudMulti1\r\nPAGE=HudMulti0\r\nVISIBLE=1\r\n\r\n"
+           "[INGAMEMPVERT]\r\nPACKAGE=HudMulti.tfb\r\nPAGE=HudMulti1\r\nPAGE=HudMulti0\r\nVISIBLE=1\r\n";
 }
 
 std::vector<std::pair<std::string, std::string>> MenuPackageFiles()
@@ -390,7 +564,8 @@ std::vector<std::pair<std::string, std::string>> MenuPackageFiles()
     return { { "../tuffa/Menus.tfb", MenusPackage() },
              { "../tuffa/MenuFont.tff", MenuFont() },
              { "../tuffa/Common.tfb", CommonPackage() },
-             { "../tuffa/Hud.tfb", HudPackage() } };
+             { "../tuffa/Hud.tfb", HudPackage() },
+             { "../tuffa/HudMulti.tfb", HudMultiPackage() } };
 }
 
 UBOOL WriteMenuTextures(std::vector<FContentFile>& Written)
