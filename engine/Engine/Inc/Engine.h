@@ -77,3 +77,5 @@
 #include "TriangleClipper.h"
 // The render device that draws nothing.
 #include "NullRenderDevice.h"
+// The AI pattern actor.
+#include "Pattern.h"
