@@ -1077,3 +1077,30 @@ TEST_F(ContentGenTest, TheSplitScreenMapAndItsMenuSetLoadBack)
         delete UI;
     });
 }
+
+// The killer cycle a multiplayer start on "M02Multi" reads lies beside the
+// maps and reads into its two rounds.
+TEST_F(ContentGenTest, TheMultiplayerMapsKillerCycleReadsIntoItsRounds)
+{
+    CheckStartLevel([](ULevel* Level) {
+        EXPECT_STREQ(ContentKillerCycleFile, "../Maps/M02MultiCycle.txt");
+        AMPKillerCycle* const Cycle = (AMPKillerCycle*)Level->SpawnActor(
+            AMPKillerCycle::StaticClass(), NAME_None, FVector(0.0f, 0.0f, 0.0f), FRotator(0, 0, 0), nullptr, 1);
+        ASSERT_NE(Cycle, nullptr);
+        Cycle->ReadCycle(ContentKillerCycleFile);
+        ASSERT_EQ(Cycle->Rounds.Num(), 2);
+        const AMPKillerRound* const First = Cycle->Rounds(0);
+        EXPECT_EQ(First->Duration, 90.0f);
+        ASSERT_NE(First->Objectives[0], nullptr);
+        EXPECT_EQ(First->Objectives[0]->Victim, 1);
+        EXPECT_TRUE(First->Objectives[0]->bMustHeadshot);
+        ASSERT_NE(First->Objectives[1], nullptr);
+        ASSERT_TRUE(First->Objectives[1]->IsA(AMPKillerObjectiveMultiples::StaticClass()));
+        const AMPKillerObjectiveMultiples* const Pair = (AMPKillerObjectiveMultiples*)First->Objectives[1];
+        EXPECT_EQ(Pair->Victims.Num(), 2);
+        EXPECT_EQ(Pair->KillNumber, 2);
+        EXPECT_EQ(Cycle->Rounds(1)->Duration, 120.0f);
+        ASSERT_NE(Cycle->Rounds(1)->Objectives[0], nullptr);
+        EXPECT_EQ(Cycle->Rounds(1)->Objectives[0]->Penalty, 5);
+    });
+}

@@ -80,3 +80,5 @@
 // Vertex and index data objects, and the terrain shells.
 #include "RenderResourceObjects.h"
 #include "TerrainClasses.h"
+// The AI pattern actor.
+#include "Pattern.h"

@@ -44,6 +44,7 @@ class UInfoOfAnim;
 #include "MoverFields.inl"
 #include "ProjectorFields.inl"
 #include "MatineeFields.inl"
+#include "PatternFields.inl"
 
 // Native functions, which the classes declare.
 #include "EngineNatives.h"

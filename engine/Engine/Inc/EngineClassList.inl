@@ -229,6 +229,7 @@ ENGINE_CLASS(USubActionGameSpeed,    UMatSubAction,         0,                  
 ENGINE_CLASS(USubActionSceneSpeed,   UMatSubAction,         0,                                                "System")
 ENGINE_CLASS(USubActionSubTitle,     UMatSubAction,         0,                                                "System")
 ENGINE_CLASS(ASceneSubtitles,        AInfo,                 0,                                                "System")
+ENGINE_CLASS(APattern,               AActor,                0,                                                "System")
 ENGINE_CLASS(AMatDemoActor,          AActor,                0,                                                "System")
 ENGINE_CLASS(ALookTarget,            AKeypoint,             0,                                                "System")
 ENGINE_CLASS(UMeshObject,            UObject,               0,                                                "System")

@@ -78,7 +78,7 @@
     C(AGameInfo,          Native,  Engine) \
     C(ALevelInfo,         Native,  Engine) \
     C(AWeapon,            Native,  Engine) \
-    C(APattern,           StandIn, Engine) \
+    C(APattern,           Native,  Engine) \
     C(UKParamsCollision,  Native,  Engine) \
     C(ASceneSubtitles,    Native,  Engine) \
     C(AGameStats,         Native,  Engine) \
@@ -580,14 +580,14 @@
     N(AWeapon, InitWeaponFires, NATIVE_ByName, Actors,       Call, Body)
 
 #define ENGINE_NATIVES_APattern(N) \
-    N(APattern, MakeFormattedString,  NATIVE_ByName, GameContent,  Call, Stub) \
-    N(APattern, SetPatternAlwaysTick, NATIVE_ByName, GameContent,  Call, Stub) \
-    N(APattern, WaitForResult,        NATIVE_ByName, GameContent,  Call, Stub) \
-    N(APattern, ProcessAI,            NATIVE_ByName, GameContent,  Call, Stub) \
-    N(APattern, CinCamera,            NATIVE_ByName, GameContent,  Call, Stub) \
-    N(APattern, WaitForGoal,          1410,          GameContent,  Call, Stub) \
-    N(APattern, Talk,                 NATIVE_ByName, GameContent,  Call, Stub) \
-    N(APattern, SleepSound,           NATIVE_ByName, GameContent,  Call, Stub)
+    N(APattern, MakeFormattedString,  NATIVE_ByName, GameContent,  Call, Body) \
+    N(APattern, SetPatternAlwaysTick, NATIVE_ByName, GameContent,  Call, Body) \
+    N(APattern, WaitForResult,        NATIVE_ByName, GameContent,  Call, Body) \
+    N(APattern, ProcessAI,            NATIVE_ByName, GameContent,  Call, Body) \
+    N(APattern, CinCamera,            NATIVE_ByName, GameContent,  Call, Body) \
+    N(APattern, WaitForGoal,          1410,          GameContent,  Call, Body) \
+    N(APattern, Talk,                 NATIVE_ByName, GameContent,  Call, Body) \
+    N(APattern, SleepSound,           NATIVE_ByName, GameContent,  Call, Body)
 
 #define ENGINE_NATIVES_UKParamsCollision(N) \
     N(UKParamsCollision, CalcContactRegion, NATIVE_ByName, Physics,      Call, Body)

@@ -56,6 +56,13 @@ class AMover : public ENGINE_SUPER(AMover)
     // The collision flags come from the static mesh's collision rules.
     void UpdateActorCollisionFlags() override;
     void UpdateNovodexStaticMeshParams() override;
+
+protected:
+    // The interpolation step physMovingBrush takes, with its easing curve
+    // given: Ease maps the key pair's progress (0..1) to the fraction of the
+    // way covered. Subclasses with curves of their own reuse the step through it.
+    typedef FLOAT (*FMoverEase)(const AMover* Mover, FLOAT Alpha);
+    void InterpolateTowardKey(FLOAT DeltaTime, FMoverEase Ease);
 };
 
 // Sets an actor's collision flags from its static mesh's collision rules,

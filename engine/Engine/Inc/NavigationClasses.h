@@ -132,6 +132,10 @@ class ANavigationPoint : public ENGINE_SUPER(ANavigationPoint)
 // The scout is an AScout, or of ScoutClass when that is a kind of scout.
 void BuildLevelPaths(ULevel* Level, UBOOL bOnlyChanged = 0, UClass* ScoutClass = nullptr);
 
+// A new, empty reach path owned by Nav's level package (the transient
+// package without a level), for a path builder to fill.
+UReachSpec* NewSpareSpec(ANavigationPoint* Nav);
+
 class APathNode : public ENGINE_SUPER(APathNode)
 {
     DECLARE_ENGINE_CLASS(APathNode)

@@ -138,24 +138,51 @@ class APC_PlayerController : public GAMECONTENT_SUPER(APC_PlayerController)
     void ReInitAfterCheckPoint();
 };
 
-// The multiplayer killer-mode classes.
+// The multiplayer killer-mode classes: a cycle of rounds, each of up to
+// four objectives, read from a text file (KillerCycle.cpp). Script does the
+// rest: choosing rounds, handing out objectives, timing and scoring.
+enum { KILLER_ObjectivesPerRound = 4 };
+
 class AMPKillerObjective : public GAMECONTENT_SUPER(AMPKillerObjective)
 {
     DECLARE_GAMECONTENT_CLASS(AMPKillerObjective)
+
+    // Reads one objective block from the front of Text, removing its lines.
+    virtual void CppReadObjective(FString& Text);
+
+protected:
+    // One key and value of the block; 1 when the key was this class's.
+    virtual UBOOL ReadObjectiveKey(const FString& Key, const FString& Value);
 };
 class AMPKillerObjectiveMultiples : public GAMECONTENT_SUPER(AMPKillerObjectiveMultiples)
 {
     DECLARE_GAMECONTENT_CLASS(AMPKillerObjectiveMultiples)
+
+    void CppReadObjective(FString& Text) override;
+
+protected:
+    UBOOL ReadObjectiveKey(const FString& Key, const FString& Value) override;
 };
 class AMPKillerRound : public GAMECONTENT_SUPER(AMPKillerRound)
 {
     DECLARE_GAMECONTENT_CLASS(AMPKillerRound)
+
+    // Reads one round block from the front of Text, removing its lines.
+    void CppReadRound(FString& Text);
 };
 class AMPKillerCycle : public GAMECONTENT_SUPER(AMPKillerCycle)
 {
     DECLARE_GAMECONTENT_CLASS(AMPKillerCycle)
     DECLARE_GAMECONTENT_NATIVES(AMPKillerCycle)
+
+    // Appends the rounds of the named cycle file; an unreadable file reads nothing.
+    void ReadCycle(const FString& FileName);
 };
+
+// Line := Text up to its first carriage return; Text := what follows the
+// carriage return and the one character after it. Without a carriage
+// return Line is empty and Text loses its first character.
+void CutLine(FString& Text, FString& Line);
 
 // The script HUD actors. Their natives keep no state: each finds the HUD
 // object of its viewport anew and forwards its call to it.
@@ -209,14 +236,50 @@ class AMPHudNative : public GAMECONTENT_SUPER(AMPHudNative)
     virtual UHUDScoreboardSubsystem* GetScoreboard();
 };
 
-// Movers and doors.
+// Movers and doors (Doors.cpp). The game mover eases each key pair by its
+// own curve; a door places two automatic door markers, one on each side,
+// while paths are built, and the two leaves of a double door share one pair.
 class AGameMover : public GAMECONTENT_SUPER(AGameMover)
 {
     DECLARE_GAMECONTENT_CLASS(AGameMover)
+
+    void physMovingBrush(FLOAT DeltaTime) override;
 };
 class AMoverDoor : public GAMECONTENT_SUPER(AMoverDoor)
 {
     DECLARE_GAMECONTENT_CLASS(AMoverDoor)
+
+    // 1 when the door has its markers after the call, 0 when it gets none.
+    INT AddMyMarker(AActor* Scout) override;
+    void ClearMarker() override;
+    // Fills the first empty slot; with both slots used nothing changes.
+    void SetMarker(ANavigationPoint* Marker) override;
+    // Slot 0 or 1; null for any other index.
+    ANavigationPoint* GetMarker(INT Index) override;
+
+    // The markers' radius from the door's size.
+    virtual void SetCollisionRadius();
+    // Where the markers are placed about: the door's foot.
+    virtual FVector GetAutoDoorPosition(AActor* Scout);
+    // The other leaf of a double door: the first other live door of this
+    // class or a subclass with the same DoubleDoorLinkLabel; null without a label.
+    AMoverDoor* RetrieveLinkedDoor();
+
+protected:
+    // Creates and links the markers; 0 when the first cannot be placed.
+    INT PlaceMarkers(AActor* Scout);
+    // The linked leaf when it is of Kind; null otherwise.
+    AMoverDoor* LinkedDoorOf(UClass* Kind);
+    // X^2 + Y^2 of Scale times the primitive's bounding box size; 70 without a primitive.
+    FLOAT MarkerExtent(FLOAT Scale);
+    void SetMarkerRadius(FLOAT Extent);
+    // The bottom centre of the primitive's box turned by Turn; zero without one.
+    FVector TurnedFoot(const FRotator& Turn);
+    // A leaf of a double door: shares the partner's markers, or places them
+    // about the middle of the pair.
+    INT AddLeafMarker(AActor* Scout, UClass* Kind);
+    FVector LeafDoorPosition(AActor* Scout, UClass* Kind);
+    void SetLeafCollisionRadius(UClass* Kind);
 };
 
 // The root of the game's weapon classes.
@@ -228,34 +291,65 @@ class AWP_Root : public GAMECONTENT_SUPER(AWP_Root)
 class ADoorTrap : public GAMECONTENT_SUPER(ADoorTrap)
 {
     DECLARE_GAMECONTENT_CLASS(ADoorTrap)
+
+    INT AddMyMarker(AActor* Scout) override;
 };
 class ADoorSwinging : public GAMECONTENT_SUPER(ADoorSwinging)
 {
     DECLARE_GAMECONTENT_CLASS(ADoorSwinging)
+
+    INT AddMyMarker(AActor* Scout) override;
+    void SetCollisionRadius() override;
+    FVector GetAutoDoorPosition(AActor* Scout) override;
 };
 class ADoorSliding : public GAMECONTENT_SUPER(ADoorSliding)
 {
     DECLARE_GAMECONTENT_CLASS(ADoorSliding)
+
+    INT AddMyMarker(AActor* Scout) override;
+    void SetCollisionRadius() override;
+    FVector GetAutoDoorPosition(AActor* Scout) override;
 };
 
-// The AI's points and volumes, and the equilibrium volume.
+// The AI's points and volumes (AIPoints.cpp), and the equilibrium volume.
 class ABypassVolume : public GAMECONTENT_SUPER(ABypassVolume)
 {
     DECLARE_GAMECONTENT_CLASS(ABypassVolume)
 };
+// Patrol and bypass points chain through their next-point references; a
+// destroyed point's predecessors are linked to its successor.
 class ABypassPoint : public GAMECONTENT_SUPER(ABypassPoint)
 {
     DECLARE_GAMECONTENT_CLASS(ABypassPoint)
+
+    void Destroy() override;
 };
 class APatrolPoint : public GAMECONTENT_SUPER(APatrolPoint)
 {
     DECLARE_GAMECONTENT_CLASS(APatrolPoint)
+
+    void Destroy() override;
 };
+// A navigation point flagging cover, flight, ambush and bridge positions.
 class AStrategicPoint : public GAMECONTENT_SUPER(AStrategicPoint)
 {
     DECLARE_GAMECONTENT_CLASS(AStrategicPoint)
+
+    // Chooses the editor sprite from the flags.
+    void PostEditChange() override;
+    // A bridge point also gets a path to its jump destination.
+    void addReachSpecs(APawn* Scout, INT bOnlyChanged) override;
+
+    // The sprite's texture name for the current flags.
+    const char* SpriteName() const;
 };
 class AEquilibriumVolume : public GAMECONTENT_SUPER(AEquilibriumVolume)
 {
     DECLARE_GAMECONTENT_CLASS(AEquilibriumVolume)
+
+    // Draws an arrow along WalkingDirection at the brush's centre.
+    void RenderEditorInfo(FLevelSceneNode* SceneNode, FRenderInterface* RI, FDynamicActor* FDA) override;
+    // The average of the brush's polygon centres, in the brush's own
+    // coordinates; the origin for a brush without polygons.
+    FVector FindCenter();
 };

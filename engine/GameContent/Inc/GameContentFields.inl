@@ -135,10 +135,40 @@
     F(Struct, FVector, m_PreviousRealTimeOffset) \
     F(Float, m_fRealTimOffsetInertia)
 
-#define FIELDS_AMPKillerObjective(F)
-#define FIELDS_AMPKillerObjectiveMultiples(F)
-#define FIELDS_AMPKillerRound(F)
-#define FIELDS_AMPKillerCycle(F)
+// Keep KILLER_ObjectivesPerRound in step with the count of Objectives.
+#define FIELDS_AMPKillerObjective(F) \
+    F(Str, DescriptionString) \
+    F(Int, Penalty) \
+    F(Int, Score) \
+    F(Obj, APlayerController, Player) \
+    F(Int, Victim) \
+    F(Class, Weapon) \
+    F(BitsBegin) F(Bit, bMustHeadshot) F(Bit, bMysteryVictim) F(Bit, bMysteryWeapon) F(BitsEnd) \
+    F(ArrObj, UObject, Mysteries) \
+    F(Int, CurrentMystery) \
+    F(Float, Advantage) \
+    F(Int, DescID) \
+    F(ArrStr, KillerMeshNames) \
+    F(Int, LinearizedCharacter)
+
+#define FIELDS_AMPKillerObjectiveMultiples(F) \
+    F(Int, KillNumber) \
+    F(ArrInt, Victims) \
+    F(ArrInt, Kills) \
+    F(ArrInt, LinearizedCharacters)
+
+#define FIELDS_AMPKillerRound(F) \
+    F(ObjN, AMPKillerObjective, Objectives, 4) \
+    F(Float, Duration) \
+    F(Float, Desirability) \
+    F(ArrObj, APlayerController, Winners) \
+    F(Int, LinearizedObjective)
+
+#define FIELDS_AMPKillerCycle(F) \
+    F(ArrObj, AMPKillerRound, Rounds) \
+    F(Int, CurrentRound) \
+    F(Int, RealCurrentRound) \
+    F(Int, LinearizedRound)
 #define FIELDS_FSpriteTextureCoords(F) \
     F(Int, X1) \
     F(Int, Y1) \
@@ -162,18 +192,81 @@
 #define FIELDS_AHUD_BaseHud(F)
 #define FIELDS_AHUD_GCHud(F)
 #define FIELDS_AMPHudNative(F)
-#define FIELDS_AGameMover(F)
-#define FIELDS_AMoverDoor(F)
+// The game mover's script arrays (VAR_MoveTimes, VAR_StaticMesh,
+// VAR_MoveType) follow in its script class: native code never reads them.
+#define FIELDS_AGameMover(F) \
+    F(BitsBegin) F(Bit, bInitiallyOn) F(BitsEnd) \
+    F(Name, MeshAnimSequence) \
+    F(Byte, KeyPairMoveType)
+
+#define FIELDS_AMoverDoor(F) \
+    F(BitsBegin) F(Bit, bOpened) F(Bit, bUsable) F(Bit, bForceClose) F(BitsEnd) \
+    F(Name, DoubleDoorLinkLabel) \
+    F(Obj, AMoverDoor, LinkedDoor) \
+    F(BitsBegin) F(Bit, DoorInitialized) F(Bit, Locked) F(BitsEnd) \
+    F(Byte, RefKeyId) \
+    F(BitsBegin) F(Bit, Stucked) F(BitsEnd) \
+    F(ObjN, ANavigationPoint, AutoDoorArray, 2) \
+    F(ObjN, AActor, DoorBackPointArray, 4)
 
 #define FIELDS_AWP_Root(F) \
     F(BitsBegin) F(Bit, bForceIronSightInit) F(BitsEnd) \
     F(Byte, WeaponName)
 
 #define FIELDS_ADoorTrap(F)
-#define FIELDS_ADoorSwinging(F)
+#define FIELDS_ADoorSwinging(F) \
+    F(Int, PositiveRotation) \
+    F(Int, NegativeRotation) \
+    F(Struct, FVector, PositiveLocation) \
+    F(Struct, FVector, NegativeLocation) \
+    F(Struct, FVector, DoorDirection)
 #define FIELDS_ADoorSliding(F)
 #define FIELDS_ABypassVolume(F)
-#define FIELDS_ABypassPoint(F)
-#define FIELDS_APatrolPoint(F)
-#define FIELDS_AStrategicPoint(F)
-#define FIELDS_AEquilibriumVolume(F)
+
+#define FIELDS_ABypassPoint(F) \
+    F(BitsBegin) F(Bit, bBypassWayIsActive) F(BitsEnd) \
+    F(Float, MinDistToTakeBypassWay) \
+    F(Obj, ABypassPoint, NextBypassPoint)
+
+#define FIELDS_APatrolPoint(F) \
+    F(Byte, WaitFlag) \
+    F(Float, SleepTime) \
+    F(Float, DeltaSleepTime) \
+    F(Obj, AActor, FocusTarget) \
+    F(Name, WaitAnim) \
+    F(Obj, AController, PawnControler) \
+    F(Obj, APatrolPoint, NextPatrolPoint)
+
+// LinkedBreakable and Holder are of script classes; natively plain references.
+#define FIELDS_AStrategicPoint(F) \
+    F(Obj, AActor, LinkedCover) \
+    F(Obj, UObject, LinkedBreakable) \
+    F(Float, ZGroundValue) \
+    F(BitsBegin) F(Bit, bCoverPoint) F(Bit, bFlightPoint) F(Bit, bAmbushPoint) F(Bit, bBridgePoint) \
+    F(Bit, bIsFree) F(Bit, bCanBeReserved) F(BitsEnd) \
+    F(Obj, APawn, Holder) \
+    F(BitsBegin) F(Bit, bLinkedToAKickableObject) F(Bit, bLinkedToABreakableObject) F(BitsEnd) \
+    F(Byte, LeanCapacity) \
+    F(StructN, FVector, LeanPosition, 5) \
+    F(Byte, LEAN_NONE) \
+    F(Byte, LEAN_UP) \
+    F(Byte, LEAN_STAND_RIGHT) \
+    F(Byte, LEAN_STAND_LEFT) \
+    F(Byte, LEAN_CROUCH_RIGHT) \
+    F(Byte, LEAN_CROUCH_LEFT) \
+    F(Float, ANGLE_OF_COVERPOINT_DETECTION) \
+    F(Float, DIST_OF_UNCOVER) \
+    F(BitsBegin) F(Bit, bLean_Stand) F(Bit, bLean_Crouch) F(Bit, bLean_Up) F(Bit, bLean_Right) F(Bit, bLean_Left) \
+    F(BitsEnd) \
+    F(Obj, AStrategicPoint, JumpTargetPoint) \
+    F(Byte, CoverSize)
+
+#define FIELDS_AEquilibriumVolume(F) \
+    F(Struct, FRotator, WalkingDirection) \
+    F(Struct, FVector, vDir) \
+    F(Float, fWantedRoll) \
+    F(Float, RollSpeed) \
+    F(Float, FallingTimer) \
+    F(Float, PawnSpeed) \
+    F(Float, GlobalTimer) \
+    F(BitsBegin) F(Bit, RdmDirection) F(Bit, bIsFalling) F(BitsEnd)

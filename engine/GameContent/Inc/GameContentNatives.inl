@@ -43,7 +43,7 @@
     N(APC_PlayerController, UpdateCacheFromVGame, Body)
 
 #define GAMECONTENT_NATIVES_AMPKillerCycle(N) \
-    N(AMPKillerCycle, ReadCycle, Stub)
+    N(AMPKillerCycle, ReadCycle, Body)
 
 #define GAMECONTENT_NATIVES_AMPHudNative(N) \
     N(AMPHudNative, SetTeamVictory, Body) \

@@ -166,7 +166,7 @@ TEST(EngineNativeNumbers, EveryNumberedNativeHasItsShapeForTheCodeCheck)
         ASSERT_NE(FindNativeSignature(Number), nullptr) << Number;
         EXPECT_STREQ(FindNativeSignature(Number)->Shape, "!") << Number;
     }
-    for (const INT Number : { 501, 503, 509, 511, 528 })
+    for (const INT Number : { 501, 503, 509, 511, 528, 1414, 1415, 1416 })
     {
         ASSERT_NE(FindNativeSignature(Number), nullptr) << Number;
         EXPECT_STREQ(FindNativeSignature(Number)->Shape, "!") << Number;

@@ -223,5 +223,12 @@ extern const char* const ContentMultiplayerGameClass;
 // (its package has no native class); 0 on failure.
 UBOOL WriteClientScriptPackages(std::vector<FContentFile>& Written);
 
+// The killer mode's cycle file a multiplayer start on "M02Multi" reads,
+// beside the maps (relative to System), its text (CR-LF lines), and the
+// writer of the file; 0 on failure.
+extern const char* const ContentKillerCycleFile;
+std::string KillerCycleText();
+UBOOL WriteKillerCycle(std::vector<FContentFile>& Written);
+
 // Everything above; the files in the order written. 0 on failure.
 UBOOL WriteContent(std::vector<FContentFile>& Written);

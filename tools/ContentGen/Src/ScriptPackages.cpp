@@ -294,5 +294,7 @@ UBOOL WriteContent(std::vector<FContentFile>& Written)
     for (const char* Map : ContentMaps)
         if (!WriteMap(Map, Written))
             return 0;
+    if (!WriteKillerCycle(Written))
+        return 0;
     return 1;
 }

@@ -22,4 +22,5 @@ void RegisterEngineClasses()
 #include "EngineClassList.inl"
 #undef ENGINE_CLASS
     RegisterActorLatentPolls();
+    RegisterPatternLatentPolls();
 }

@@ -128,6 +128,12 @@ static const FNativeSignature GEngineBodySignatures[] =
     { 509, "Controller", "!" },             // FinishRotation's poll
     { 511, "AIController", "!" },           // WaitToSeeEnemy's poll
     { 528, "Controller", "!" },             // WaitForLanding's poll
+
+    // The AI pattern's wait for a goal and the polls of its three waits.
+    { 1410, "Pattern", "=oii" },            // WaitForGoal
+    { 1414, "Pattern", "!" },               // WaitForGoal's poll
+    { 1415, "Pattern", "!" },               // SleepSound's poll
+    { 1416, "Pattern", "!" },               // WaitForResult's poll
 };
 
 /*-----------------------------------------------------------------------------

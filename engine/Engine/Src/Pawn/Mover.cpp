@@ -44,7 +44,26 @@ void AMover::performPhysics(FLOAT DeltaSeconds)
     ServePendingTouch(this);
 }
 
+// The mover's own curve: a smooth start and stop for glide type 1.
+static FLOAT MoverGlide(const AMover* Mover, FLOAT Alpha)
+{
+    return Mover->MoverGlideType == 1 ? 3.f * Alpha * Alpha - 2.f * Alpha * Alpha * Alpha : Alpha;
+}
+
+// The shorter way round from one rotation to the other.
+static FRotator MoverShortestTurn(const FRotator& From, const FRotator& To, FLOAT Fraction)
+{
+    const FQuat A = MatrixToQuat(FRotationMatrix(From));
+    const FQuat B = MatrixToQuat(FRotationMatrix(To));
+    return QuatToCoords(FastSlerpNormQuat(A, B, Fraction)).OrthoRotation();
+}
+
 void AMover::physMovingBrush(FLOAT DeltaTime)
+{
+    InterpolateTowardKey(DeltaTime, &MoverGlide);
+}
+
+void AMover::InterpolateTowardKey(FLOAT DeltaTime, FMoverEase Ease)
 {
     const FVector OldLocation = Location;
     const FLOAT TotalTime = DeltaTime;
@@ -64,18 +83,10 @@ void AMover::physMovingBrush(FLOAT DeltaTime)
         else
             DeltaTime = 0.f;
 
-        const FLOAT RenderAlpha = MoverGlideType == 1 ? 3.f * NewAlpha * NewAlpha - 2.f * NewAlpha * NewAlpha * NewAlpha
-                                                      : NewAlpha;
+        const FLOAT RenderAlpha = Ease(this, NewAlpha);
         const FRotator Target = BaseRot + KeyRot[Key];
-        FRotator NewRot;
-        if (!bUseShortestRotation)
-            NewRot = OldRot + (Target - OldRot) * RenderAlpha;
-        else
-        {
-            const FQuat From = MatrixToQuat(FRotationMatrix(OldRot));
-            const FQuat To = MatrixToQuat(FRotationMatrix(Target));
-            NewRot = QuatToCoords(FastSlerpNormQuat(From, To, RenderAlpha)).OrthoRotation();
-        }
+        const FRotator NewRot = bUseShortestRotation ? MoverShortestTurn(OldRot, Target, RenderAlpha)
+                                                     : OldRot + (Target - OldRot) * RenderAlpha;
 
         const FVector KeyLocation = BasePos + FRotationMatrix(BaseRot).TransformNormal(KeyPos[Key]);
         FVector MoveVect = OldPos + (KeyLocation - OldPos) * RenderAlpha - Location;
