@@ -77,3 +77,9 @@
 #include "TriangleClipper.h"
 // The render device that draws nothing.
 #include "NullRenderDevice.h"
+// Shadow projectors' images and the pass that draws a caster into one.
+#include "ShadowRender.h"
+// Camera effects of the player's view.
+#include "CameraEffects.h"
+// Device-cached stand-ins of short-lived vertex streams.
+#include "VertexPool.h"
