@@ -455,28 +455,16 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         "Pawn.ViewTarget",
         // The physics kit's level start: not built yet.
         // Rendering and the BSP model: not built yet.
-        "Render.AnimatesShadow",
-        "Render.ClearShadowProjector", "Render.CreateShadowTexture",
         "Render.DemoOwner",
         "Render.DisplaySavingBeforeBrowse", "Render.DrawVignette", "Render.FillPrecacheArrays",
-        "Render.FinishedPrecaching", "Render.IsDirty",
-        "Render.LastUpdateTime", "Render.LinkToShadowTexture", "Render.NbrShadowUsed",
+        "Render.FinishedPrecaching",
         "Render.PointZone", "Render.PortalTransitionDists",
         "Render.PrecacheStaticMeshes",
-        "Render.RefreshShadowActor",
-        "Render.SetDirty", "Render.SetFixedViewMatrix",
-        "Render.ShadowActorLocation", "Render.ShadowActorReady",
-        "Render.ShadowProjectorTable", "Render.ShadowProjectorsUsed", "Render.ShadowTexture",
-        "Render.TextureProjector",
-        "Render.UnlinkShadowTexture", "Render.UpdateAttach", "Render.UpdateBox",
-        "Render.UpdateShadowTexture",
+        "Render.SetFixedViewMatrix",
         // The actor drawers of meshes, static meshes, emitters, fluid surfaces, soft bodies and trails.
         "Render.StaticMeshBounds",
         "Render.RenderEmitter", "Render.RenderFluidSurface",
         "Render.RenderTrail",
-        // What the player's frame hands to camera effects and the vertex pools: not built yet.
-        "Render.CameraEffectPreRender", "Render.CameraEffectPostRender",
-        "Render.UpdateVertexPools",
     };
     ASSERT_TRUE(GenerateContent(Root / "disc"));
     const FRun Run = RunProgram(Root / "disc", "SERVER testleve2 -novideo QUITAFTER=1",

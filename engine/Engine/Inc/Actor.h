@@ -192,8 +192,10 @@ class AActor : public ENGINE_SUPER(AActor)
     virtual UBOOL PlayerControlled();
     virtual UBOOL IsNetRelevantFor(APlayerController* RealViewer, AActor* Viewer, FVector SrcLocation);
     virtual UBOOL DelayScriptReplication(FLOAT LastFullUpdateTime) { return 0; }
-    virtual void RenderEditorInfo(FLevelSceneNode* SceneNode, FRenderInterface* RI, FDynamicActor* FDA) {}
-    virtual void RenderEditorSelected(FLevelSceneNode* SceneNode, FRenderInterface* RI, FDynamicActor* FDA) {}
+    // Editing aids over a view: the selected overlay, information text and icon.
+    virtual void RenderEditorInfo(FLevelSceneNode* SceneNode, FRenderInterface* RI, FDynamicActor* FDA);
+    // Sorting plane, direction, radii, light shape and event links of a selected actor.
+    virtual void RenderEditorSelected(FLevelSceneNode* SceneNode, FRenderInterface* RI, FDynamicActor* FDA);
     virtual void SetZone(UBOOL bTest, UBOOL bForceRefresh);
     virtual void SetVolumes(const TArray<AVolume*>& Volumes);
     virtual void SetVolumes();

@@ -108,6 +108,8 @@ class APawn : public ENGINE_SUPER(APawn)
     // "Actor.Pawns".
     virtual void Destroy() override;
     virtual void CountMem(FCountMem& Count) override;
+    // The actor's overlay, then lines to the actors its AI script tag names.
+    void RenderEditorSelected(FLevelSceneNode* SceneNode, FRenderInterface* RI, FDynamicActor* FDA) override;
     // The overlay for the scene node's viewer: the script's, or a team
     // mate's beacon with a name queued on the viewer (PawnOverlays.cpp).
     virtual void PostRender(FLevelSceneNode* SceneNode, FRenderInterface* RI) override;

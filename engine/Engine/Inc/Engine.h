@@ -82,3 +82,9 @@
 #include "TerrainClasses.h"
 // The AI pattern actor.
 #include "Pattern.h"
+// Shadow projectors' images and the pass that draws a caster into one.
+#include "ShadowRender.h"
+// Camera effects of the player's view.
+#include "CameraEffects.h"
+// Device-cached stand-ins of short-lived vertex streams.
+#include "VertexPool.h"

@@ -189,6 +189,8 @@ ENGINE_CLASS(UCubemap,               UTexture,              0,                  
 ENGINE_CLASS(AProjector,             AActor,                0,                                                "System")
 ENGINE_CLASS(AShadowProjector,       AProjector,            ClassFlags_Transient,                             "System")
 ENGINE_CLASS(UProjectorMaterial,     URenderedMaterial,     0,                                                "System")
+// The render-to-texture image a shadow projector throws.
+ENGINE_CLASS(UShadowBitmapMaterial,  UBitmapMaterial,       0,                                                "System")
 
 // Material modifiers: texture coordinates, blends, sequences, glow and refraction.
 ENGINE_CLASS(UTexModifier,           UModifier,             0,                                                "System")
@@ -254,3 +256,9 @@ ENGINE_CLASS(USpline,                UObject,               0,                  
 // Script's own text logs, and the base of the statistics logger.
 ENGINE_CLASS(AGameStats,             AInfo,                 ClassFlags_Config,                                "System")
 ENGINE_CLASS(AFileLog,               AInfo,                 0,                                                "System")
+
+// Camera effects of the player's view and the matinee sub-action that fades them.
+ENGINE_CLASS(UCameraEffect,          UObject,               ClassFlags_Abstract,                              "System")
+ENGINE_CLASS(UMotionBlur,            UCameraEffect,         0,                                                "System")
+ENGINE_CLASS(UCameraOverlay,         UCameraEffect,         0,                                                "System")
+ENGINE_CLASS(USubActionCameraEffect, UMatSubAction,         0,                                                "System")

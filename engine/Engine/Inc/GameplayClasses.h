@@ -51,6 +51,8 @@ class APolyMarker : public ENGINE_SUPER(APolyMarker)
 class AInterpolationPoint : public ENGINE_SUPER(AInterpolationPoint)
 {
     DECLARE_ENGINE_CLASS(AInterpolationPoint)
+    // The camera frustum of the point, then the actor's overlay.
+    void RenderEditorSelected(FLevelSceneNode* SceneNode, FRenderInterface* RI, FDynamicActor* FDA) override;
 };
 
 class ANote : public ENGINE_SUPER(ANote)

@@ -88,4 +88,7 @@ class AHUD : public ENGINE_SUPER(AHUD)
 class ACamera : public ENGINE_SUPER(ACamera)
 {
     DECLARE_ENGINE_CLASS(ACamera)
+    // The actor's overlay, and in an orthographic view the camera's direction.
+    void RenderEditorInfo(FLevelSceneNode* SceneNode, FRenderInterface* RI, FDynamicActor* FDA) override;
+    void RenderEditorSelected(FLevelSceneNode* SceneNode, FRenderInterface* RI, FDynamicActor* FDA) override {}
 };

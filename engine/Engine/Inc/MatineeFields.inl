@@ -125,3 +125,30 @@
 
 // The channel numbers are script's own properties, read by name.
 #define FIELDS_UAnimConstants(F)
+
+class UCameraEffect;
+class FAuxRenderTarget;
+
+#define FIELDS_UCameraEffect(F) \
+    F(Float, Alpha) \
+    F(BitsBegin) \
+    F(Bit, FinalEffect) \
+    F(BitsEnd) \
+    F(Int, cameraeffect_dummy)
+
+#define FIELDS_UMotionBlur(F) \
+    F(Byte, BlurAlpha) \
+    F(PtrN, FAuxRenderTarget, RenderTargets, 2) \
+    F(Float, LastFrameTime)
+
+#define FIELDS_UCameraOverlay(F) \
+    F(Struct, FColor, OverlayColor) \
+    F(Obj, UMaterial, OverlayMaterial)
+
+#define FIELDS_USubActionCameraEffect(F) \
+    F(Obj, UCameraEffect, CameraEffect) \
+    F(Float, StartAlpha) \
+    F(Float, EndAlpha) \
+    F(BitsBegin) \
+    F(Bit, DisableAfterDuration) \
+    F(BitsEnd)

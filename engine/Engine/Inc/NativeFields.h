@@ -67,6 +67,7 @@
 #define ENGINE_DECL_ObjN(T, N, C)            T* N[C];
 #define ENGINE_DECL_ClassN(N, C)             UClass* N[C];
 #define ENGINE_DECL_StructN(T, N, C)         T N[C];
+#define ENGINE_DECL_PtrN(T, N, C)            T* N[C];
 #define ENGINE_DECL_ArrByte(N)               TArrayNoInit<BYTE> N;
 #define ENGINE_DECL_ArrInt(N)                TArrayNoInit<INT> N;
 #define ENGINE_DECL_ArrFloat(N)              TArrayNoInit<FLOAT> N;
@@ -109,6 +110,7 @@
 #define ENGINE_REFLECT_ObjN(T, N, C)         D.Object(#N, ENGINE_FIELD_AT(N), C);
 #define ENGINE_REFLECT_ClassN(N, C)          D.ClassRef(#N, ENGINE_FIELD_AT(N), C);
 #define ENGINE_REFLECT_StructN(T, N, C)      D.Struct(#N, ENGINE_FIELD_AT(N), C, TNativeStruct<T>::Get());
+#define ENGINE_REFLECT_PtrN(T, N, C)         D.Plain<UPointerProperty>(#N, ENGINE_FIELD_AT(N), C);
 #define ENGINE_REFLECT_ArrByte(N)            D.Array<UByteProperty>(#N, ENGINE_FIELD_AT(N));
 #define ENGINE_REFLECT_ArrInt(N)             D.Array<UIntProperty>(#N, ENGINE_FIELD_AT(N));
 #define ENGINE_REFLECT_ArrFloat(N)           D.Array<UFloatProperty>(#N, ENGINE_FIELD_AT(N));

@@ -67,6 +67,8 @@ class AJumpPad : public ENGINE_SUPER(AJumpPad)
     DECLARE_ENGINE_CLASS(AJumpPad)
     // Links as any point, then aims the jump at the nearest linked point.
     void addReachSpecs(APawn* Scout, INT bOnlyChanged) override;
+    // The jump arc toward the first reach spec's end.
+    void RenderEditorSelected(FLevelSceneNode* SceneNode, FRenderInterface* RI, FDynamicActor* FDA) override;
 };
 
 class AJumpDest : public ENGINE_SUPER(AJumpDest)

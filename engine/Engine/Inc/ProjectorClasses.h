@@ -29,6 +29,8 @@ class FRenderInterface;
 class FSceneNode;
 class UPrimitive;
 class UModel;
+class UViewport;
+class FBaseTexture;
 
 enum EProjectorBlending
 {
@@ -90,6 +92,8 @@ class AProjector : public ENGINE_SUPER(AProjector)
 
     // The frustum's twelve edges and the box, as lines.
     void RenderWireframe(FRenderInterface* RI);
+    // The wireframe, then the actor's overlay.
+    void RenderEditorSelected(FLevelSceneNode* SceneNode, FRenderInterface* RI, FDynamicActor* FDA) override;
 
 private:
     // Side of the projected square and the projector's axes.
@@ -109,10 +113,25 @@ private:
 };
 
 // A shadow projector follows one shadow-casting actor and projects its
-// render-to-texture shadow; its per-frame placement belongs to the shadows.
+// render-to-texture shadow (a UShadowBitmapMaterial that the game engine's
+// shadow manager links to it). Every frame it is moved onto the caster,
+// aimed down the fixed light direction, scaled to the caster's size and
+// faded out between 1000 and 1500 units from the eye.
 class AShadowProjector : public ENGINE_SUPER(AShadowProjector)
 {
     DECLARE_ENGINE_CLASS(AShadowProjector)
+
+    // Corners and box, then the projector sits on the shadow centre.
+    void UpdateBox() override;
+
+    // The operations the shadow projector adds, in slot order.
+    virtual void LinkToShadowTexture(UShadowBitmapMaterial* Texture);
+    virtual void UnlinkShadowTexture();
+    // This frame's place, aim, size and fade; detaches without a texture.
+    virtual void UpdateAttach(FSceneNode* SceneNode);
+
+    // The root bone of a skeletal caster, else the caster's location.
+    FVector ShadowCenter() const;
 };
 
 // The material that draws one projection over a receiver's own material.
@@ -121,6 +140,26 @@ class UProjectorMaterial : public ENGINE_SUPER(UProjectorMaterial)
 {
 public:
     DECLARE_ENGINE_CLASS(UProjectorMaterial)
+
+    // A projected material drawn at run time (a shadow image) is brought up to date first.
+    void PreSetMaterial(UViewport* Viewport) override;
+};
+
+// The image of one shadow: the caster drawn from the light, flat and dark,
+// into a small single-channel render target that the material owns.
+class UShadowBitmapMaterial : public ENGINE_SUPER(UShadowBitmapMaterial)
+{
+public:
+    DECLARE_ENGINE_CLASS_WITH_CONSTRUCTOR(UShadowBitmapMaterial)
+
+    // Makes the render target at the class defaults' size.
+    UShadowBitmapMaterial();
+
+    void Destroy() override;
+    FBaseTexture* GetRenderInterface() override;
+
+    // Redraws the image of the linked projector's caster when Dirty.
+    virtual void Update(UViewport* Viewport);
 };
 
 // The budget tables: counted records packed from index 0 in the order they

@@ -3,7 +3,9 @@
 #pragma once
 
 class AProjector;
+class AShadowProjector;
 class UShadowBitmapMaterial;
+class FAuxRenderTarget;
 struct FProjectorRenderInfo;
 
 #define FIELDS_AProjector(F) \
@@ -44,3 +46,13 @@ struct FProjectorRenderInfo;
     F(Struct, FMatrix, Matrix) \
     F(Struct, FMatrix, GradientMatrix) \
     F(Int, ProjectorFlags)
+
+#define FIELDS_UShadowBitmapMaterial(F) \
+    F(Ptr, FAuxRenderTarget, TextureInterface) \
+    F(Obj, AShadowProjector, ShadowProjector) \
+    F(BitsBegin) \
+    F(Bit, Dirty) \
+    F(BitsEnd) \
+    F(Float, BlurIntensity) \
+    F(Float, LastUpdateTime) \
+    F(Struct, FVector, NextLightDirection)

@@ -330,6 +330,9 @@ public:
     ~FAuxRenderTarget() override;
 
     UBOOL IsValid() const { return GCTextureSpace != nullptr; }
+    // Takes a new size: the store is made again for it (its texels are
+    // lost) and the revision moves on. The same size changes nothing.
+    void Resize(INT NewWidth, INT NewHeight);
     // Bytes of the store: Width x Height texels of the format's size.
     static QWORD StoreBytes(INT Width, INT Height, ETextureFormat Format);
 

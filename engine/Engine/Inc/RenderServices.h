@@ -5,8 +5,8 @@
     textures, display lists, and the render bounds of actors.
 
     The renderer answers through GRenderServices. Until it is built, the
-    default (Src/Render) draws nothing, finds no BSP nodes or zones and no
-    shadow projector, and bounds an actor by its collision extent;
+    default (Src/Render) draws nothing, finds no BSP nodes or zones, and
+    bounds an actor by its collision extent;
     ListRenderEmptySlots names what is still a default.
 =============================================================================*/
 #pragma once

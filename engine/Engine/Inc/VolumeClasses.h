@@ -81,6 +81,8 @@ class ALadderVolume : public ENGINE_SUPER(ALadderVolume)
     INT AddMyMarker(AActor* S) override { return 2; }
     void ClearMarker() override { LadderList = nullptr; }
     FVector FindCenter() { return FVector(0.f, 0.f, 0.f); }
+    // The actor's overlay, then an arrow along the wall's direction.
+    void RenderEditorInfo(FLevelSceneNode* SceneNode, FRenderInterface* RI, FDynamicActor* FDA) override;
 };
 
 class ABlockingVolume : public ENGINE_SUPER(ABlockingVolume)

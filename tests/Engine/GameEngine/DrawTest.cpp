@@ -102,6 +102,9 @@ public:
             ProjectorOf[T] = -1;
     }
     UBOOL AnimatesShadow(AActor*) override { return 1; }
+    // The projectors here are numbers, not actors: nothing to place or refresh.
+    void UpdateAttach(AActor*, void*) override {}
+    void RefreshShadowActor(AActor*, void*) override {}
     AActor* TextureProjector(UObject* T) override
     {
         auto It = ProjectorOf.find(TextureNumber(T));

@@ -228,7 +228,7 @@ TEST_F(NavigationPoints, AnUnselectedTeleportPointAlsoDrawsItsSelectedState)
     EXPECT_EQ(ANavTestTeleportPoint::SelectedDrawings, 1);
     Point->bSelected = 1;
     Point->RenderEditorInfo(nullptr, nullptr, nullptr);
-    EXPECT_EQ(ANavTestTeleportPoint::SelectedDrawings, 1) << "a selected one is drawn so by the editor already";
+    EXPECT_EQ(ANavTestTeleportPoint::SelectedDrawings, 2) << "a selected one draws once, through the actor's overlay";
 }
 
 TEST_F(NavigationPoints, AResetSpecIsAnEmptyPath)

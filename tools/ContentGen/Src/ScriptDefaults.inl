@@ -34,3 +34,10 @@ SCRIPT_DEFAULT("Scout",         "CollisionHeight",  "95.0")
 SCRIPT_DEFAULT("LevelInfo",  "Brightness",    "1.0")
 // A scattered decoration shows its static mesh.
 SCRIPT_DEFAULT("DecoVolumeObject", "DrawType", "8")
+// A shadow image is a small square render target.
+SCRIPT_DEFAULT("ShadowBitmapMaterial", "USize",  "128")
+SCRIPT_DEFAULT("ShadowBitmapMaterial", "VSize",  "128")
+SCRIPT_DEFAULT("ShadowBitmapMaterial", "UClamp", "128")
+SCRIPT_DEFAULT("ShadowBitmapMaterial", "VClamp", "128")
+SCRIPT_DEFAULT("ShadowBitmapMaterial", "UBits",  "7")
+SCRIPT_DEFAULT("ShadowBitmapMaterial", "VBits",  "7")

@@ -6,7 +6,10 @@
 #include "RenderMaterials.h"
 #include "ScriptFields.h"
 
-FFrameDrawing GFrameDrawing{ .RenderLevel = RenderLevel, .LightMapTextureData = LightMapTextureData,
+FFrameDrawing GFrameDrawing{ .RenderLevel = RenderLevel, .CameraEffectPreRender = CameraEffectPreRender,
+                              .CameraEffectPostRender = CameraEffectPostRender,
+                              .UpdateVertexPools = ::UpdateVertexPools,
+                              .LightMapTextureData = LightMapTextureData,
                               .BatchNodeProjections = BatchNodeProjections };
 DWORD GConsideredTag = 0;
 
@@ -138,7 +141,7 @@ namespace
         }
     }
 
-    void UpdateVertexPools(UViewport* Viewport)
+    void EndViewVertexPools(UViewport* Viewport)
     {
         if (GFrameDrawing.UpdateVertexPools)
             GFrameDrawing.UpdateVertexPools(Viewport);
@@ -273,7 +276,7 @@ void FCameraSceneNode::Render(FRenderInterface* RI)
     FLevelSceneNode::Render(RI);
     if (bDepthComplexity)
         DrawDepthComplexity(Viewport, RI);
-    UpdateVertexPools(Viewport);
+    EndViewVertexPools(Viewport);
     FlushCanvas(Viewport);
     RI->PopState();
 }
@@ -338,7 +341,7 @@ void FPlayerSceneNode::Render(FRenderInterface* RI)
         Canvas->Color = FColor(0, 255, 0, 255);
     if (bDepthComplexity)
         DrawDepthComplexity(Viewport, RI);
-    UpdateVertexPools(Viewport);
+    EndViewVertexPools(Viewport);
     FlushCanvas(Viewport);
 }
 

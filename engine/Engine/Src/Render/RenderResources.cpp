@@ -146,22 +146,41 @@ QWORD FAuxRenderTarget::StoreBytes(INT Width, INT Height, ETextureFormat Format)
     return (QWORD)Width * (QWORD)Height * (QWORD)AuxBytesPerTexel(Format);
 }
 
+// The store for Width x Height texels of the format, or null after a report.
+static void* AllocAuxStore(INT Width, INT Height, ETextureFormat Format)
+{
+    // appMalloc reports a failure itself; a size it is never asked for is reported here.
+    const QWORD Bytes = FAuxRenderTarget::StoreBytes(Width, Height, Format);
+    if (Bytes == 0 || Bytes > 0x7FFFFFFF)
+    {
+        appMallocFailureMessage((size_t)Bytes, "RenderTarget", "Malloc");
+        return nullptr;
+    }
+    GMalloc->PushMemblock(SMemBlock::FastMem);
+    GMalloc->PushAlignment(32);
+    void* const Store = appMalloc((size_t)Bytes, "RenderTarget");
+    GMalloc->PopAlignment();
+    GMalloc->PopMemblock();
+    return Store;
+}
+
 FAuxRenderTarget::FAuxRenderTarget(INT InWidth, INT InHeight, ETextureFormat InFormat)
 :   CacheId(0), Revision(1), Width(InWidth), Height(InHeight), Format(InFormat), GCTextureSpace(nullptr)
 {
-    // appMalloc reports a failure itself; a size it is never asked for is reported here.
-    const QWORD Bytes = StoreBytes(Width, Height, Format);
-    if (Bytes == 0 || Bytes > 0x7FFFFFFF)
-        appMallocFailureMessage((size_t)Bytes, "RenderTarget", "Malloc");
-    else
-    {
-        GMalloc->PushMemblock(SMemBlock::FastMem);
-        GMalloc->PushAlignment(32);
-        GCTextureSpace = appMalloc((size_t)Bytes, "RenderTarget");
-        GMalloc->PopAlignment();
-        GMalloc->PopMemblock();
-    }
+    GCTextureSpace = AllocAuxStore(Width, Height, Format);
     CacheId = MakeCacheID(CID_RenderTexture);
+}
+
+void FAuxRenderTarget::Resize(INT NewWidth, INT NewHeight)
+{
+    if (NewWidth == Width && NewHeight == Height)
+        return;
+    if (GCTextureSpace)
+        appFree(GCTextureSpace);
+    Width = NewWidth;
+    Height = NewHeight;
+    Revision++;
+    GCTextureSpace = AllocAuxStore(Width, Height, Format);
 }
 
 FAuxRenderTarget::~FAuxRenderTarget()

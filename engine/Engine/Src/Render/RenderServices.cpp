@@ -2,8 +2,8 @@
     RenderServices.cpp: what the renderer answers the rest of the engine.
     Until the program installs it, no frame is drawn and the BSP's shared
     texture is not made; the parts not built yet answer their defaults: the
-    BSP has no zones, no shadow projector exists, and an actor's render
-    bounds are its collision extent.
+    BSP has no zones, and an actor's render bounds are its collision extent.
+    The shadow half answers for the shadow projectors and their images.
 =============================================================================*/
 #include "EnginePrivate.h"
 #include "ScriptFields.h"
@@ -80,8 +80,18 @@ void FRenderServices::DestroyDisplayLists()
     if (GDisplayListHooks.DestroyDisplayLists)
         GDisplayListHooks.DestroyDisplayLists();
 }
-UObject* FRenderServices::CreateShadowTexture() { return nullptr; }
-void FRenderServices::ClearShadowProjector(UObject* ShadowTexture) {}
+UObject* FRenderServices::CreateShadowTexture()
+{
+    return UObject::StaticConstructObject(UShadowBitmapMaterial::StaticClass(), UObject::GetTransientPackage(),
+                                          NAME_None, 0, nullptr, GError, nullptr);
+}
+
+// The projector belonged to the level that is gone.
+void FRenderServices::ClearShadowProjector(UObject* ShadowTexture)
+{
+    if (UShadowBitmapMaterial* const Texture = Cast<UShadowBitmapMaterial>(ShadowTexture))
+        Texture->ShadowProjector = nullptr;
+}
 namespace
 {
     // The player's view of a frame and its frustum, made once for the shadow pass.
@@ -219,23 +229,132 @@ void FRenderServices::SetFixedViewMatrix(APlayerController* Controller, UViewpor
                                          const FRotator& Rotation, INT RendMap) {}
 UBOOL* FRenderServices::FinishedPrecaching(ULevel* Level) { return nullptr; }
 void FRenderServices::FillPrecacheArrays(ULevel* Level) {}
-TArray<AActor*>* FRenderServices::ShadowProjectorTable(ULevel* Level) { return nullptr; }
-AActor** FRenderServices::ShadowProjectorsUsed(ULevel* Level) { return nullptr; }
-INT* FRenderServices::NbrShadowUsed(ULevel* Level) { return nullptr; }
-UBOOL FRenderServices::ShadowActorReady(AActor* Projector) { return 0; }
-FVector FRenderServices::ShadowActorLocation(AActor* Projector) { return FVector(0, 0, 0); }
-FBox FRenderServices::UpdateBox(AActor* Projector) { return FBox(0); }
-UObject* FRenderServices::ShadowTexture(AActor* Projector) { return nullptr; }
-void FRenderServices::LinkToShadowTexture(AActor* Projector, UObject* Texture) {}
-void FRenderServices::UnlinkShadowTexture(AActor* Projector) {}
-UBOOL FRenderServices::AnimatesShadow(AActor* Projector) { return 0; }
-void FRenderServices::UpdateAttach(AActor* Projector, void* SceneNode) {}
-void FRenderServices::RefreshShadowActor(AActor* Projector, void* SceneNode) {}
-AActor* FRenderServices::TextureProjector(UObject* Texture) { return nullptr; }
-UBOOL FRenderServices::IsDirty(UObject* Texture) { return 0; }
-void FRenderServices::SetDirty(UObject* Texture) {}
-FLOAT FRenderServices::LastUpdateTime(UObject* Texture) { return 0.0f; }
-void FRenderServices::UpdateShadowTexture(UObject* Texture, UViewport* Viewport) {}
+TArray<AActor*>* FRenderServices::ShadowProjectorTable(ULevel* Level)
+{
+    return Level ? &Level->ShadowProjectorTable : nullptr;
+}
+
+AActor** FRenderServices::ShadowProjectorsUsed(ULevel* Level)
+{
+    return Level ? (AActor**)Level->ShadowProjectorsUsed : nullptr;
+}
+
+INT* FRenderServices::NbrShadowUsed(ULevel* Level)
+{
+    return Level ? &Level->NbrShadowUsed : nullptr;
+}
+
+namespace
+{
+    AShadowProjector* AsShadowProjector(AActor* Actor)
+    {
+        return Cast<AShadowProjector>(Actor);
+    }
+
+    USkeletalMeshInstance* CasterSkeletalInstance(AActor* Caster)
+    {
+        return Caster && Caster->Mesh ? Cast<USkeletalMeshInstance>(Caster->Mesh->MeshGetInstance(Caster)) : nullptr;
+    }
+}
+
+UBOOL FRenderServices::ShadowActorReady(AActor* Projector)
+{
+    AShadowProjector* const Shadow = AsShadowProjector(Projector);
+    AActor* const Caster = Shadow ? Shadow->ShadowActor : nullptr;
+    return Caster && !Caster->bDeleteMe && Caster->Mesh && Caster->Mesh->MeshGetInstance(Caster);
+}
+
+FVector FRenderServices::ShadowActorLocation(AActor* Projector)
+{
+    AShadowProjector* const Shadow = AsShadowProjector(Projector);
+    return Shadow && Shadow->ShadowActor ? Shadow->ShadowActor->Location : FVector(0, 0, 0);
+}
+
+FBox FRenderServices::UpdateBox(AActor* Projector)
+{
+    AShadowProjector* const Shadow = AsShadowProjector(Projector);
+    if (!Shadow)
+        return FBox(0);
+    Shadow->UpdateBox();
+    return Shadow->Box;
+}
+
+UObject* FRenderServices::ShadowTexture(AActor* Projector)
+{
+    AShadowProjector* const Shadow = AsShadowProjector(Projector);
+    return Shadow ? Shadow->ShadowTexture : nullptr;
+}
+
+void FRenderServices::LinkToShadowTexture(AActor* Projector, UObject* Texture)
+{
+    if (AShadowProjector* const Shadow = AsShadowProjector(Projector))
+        Shadow->LinkToShadowTexture(Cast<UShadowBitmapMaterial>(Texture));
+}
+
+void FRenderServices::UnlinkShadowTexture(AActor* Projector)
+{
+    if (AShadowProjector* const Shadow = AsShadowProjector(Projector))
+        Shadow->UnlinkShadowTexture();
+}
+
+UBOOL FRenderServices::AnimatesShadow(AActor* Projector)
+{
+    AShadowProjector* const Shadow = AsShadowProjector(Projector);
+    USkeletalMeshInstance* const Instance = CasterSkeletalInstance(Shadow ? Shadow->ShadowActor : nullptr);
+    return Instance && !Instance->bNoAnim;
+}
+
+void FRenderServices::UpdateAttach(AActor* Projector, void* SceneNode)
+{
+    if (AShadowProjector* const Shadow = AsShadowProjector(Projector))
+        Shadow->UpdateAttach(SceneNode ? &((FFrameScene*)SceneNode)->Node : nullptr);
+}
+
+void FRenderServices::RefreshShadowActor(AActor* Projector, void* SceneNode)
+{
+    AShadowProjector* const Shadow = AsShadowProjector(Projector);
+    AActor* const Caster = Shadow ? Shadow->ShadowActor : nullptr;
+    if (!Caster)
+        return;
+    FDynamicActor* const Record = Caster->GetActorRenderData();
+    Record->Update();
+    USkeletalMeshInstance* const Instance = CasterSkeletalInstance(Caster);
+    if (!Instance || !SceneNode)
+        return;
+    FLevelSceneNode* const Node = &((FFrameScene*)SceneNode)->Node;
+    Instance->bUpdateCurrentLOD(Node);
+    Instance->UpdateFresnelIntensity(Record, Node);
+}
+
+AActor* FRenderServices::TextureProjector(UObject* Texture)
+{
+    UShadowBitmapMaterial* const Shadow = Cast<UShadowBitmapMaterial>(Texture);
+    return Shadow ? Shadow->ShadowProjector : nullptr;
+}
+
+UBOOL FRenderServices::IsDirty(UObject* Texture)
+{
+    UShadowBitmapMaterial* const Shadow = Cast<UShadowBitmapMaterial>(Texture);
+    return Shadow && Shadow->Dirty;
+}
+
+void FRenderServices::SetDirty(UObject* Texture)
+{
+    if (UShadowBitmapMaterial* const Shadow = Cast<UShadowBitmapMaterial>(Texture))
+        Shadow->Dirty = 1;
+}
+
+FLOAT FRenderServices::LastUpdateTime(UObject* Texture)
+{
+    UShadowBitmapMaterial* const Shadow = Cast<UShadowBitmapMaterial>(Texture);
+    return Shadow ? Shadow->LastUpdateTime : 0.0f;
+}
+
+void FRenderServices::UpdateShadowTexture(UObject* Texture, UViewport* Viewport)
+{
+    if (UShadowBitmapMaterial* const Shadow = Cast<UShadowBitmapMaterial>(Texture))
+        Shadow->Update(Viewport);
+}
 UBOOL FRenderServices::BspHasNodes(ULevel* Level)
 {
     return Level && Level->Model && Level->Model->Nodes.Num() > 0;
@@ -308,13 +427,10 @@ void ListRenderEmptySlots(TArray<FString>& Names)
     // RenderBoundingBox, RenderBoundingSphere, the render-interface calls and the
     // canvas's release, flush and update have their bodies.
     static const char* const Defaults[] = {
-        "DisplaySavingBeforeBrowse", "CreateShadowTexture", "ClearShadowProjector",
+        "DisplaySavingBeforeBrowse",
         "PrecacheStaticMeshes",
         "DrawVignette", "DemoOwner", "SetFixedViewMatrix", "FinishedPrecaching",
-        "FillPrecacheArrays", "ShadowProjectorTable", "ShadowProjectorsUsed", "NbrShadowUsed", "ShadowActorReady",
-        "ShadowActorLocation", "UpdateBox", "ShadowTexture", "LinkToShadowTexture", "UnlinkShadowTexture",
-        "AnimatesShadow", "UpdateAttach", "RefreshShadowActor", "TextureProjector", "IsDirty", "SetDirty",
-        "LastUpdateTime", "UpdateShadowTexture", "PointZone", "PortalTransitionDists",
+        "FillPrecacheArrays", "PointZone", "PortalTransitionDists",
     };
     AppendEmptySlots(Names, "Render", Defaults);
     const FDisplayListHooks& H = GDisplayListHooks;
