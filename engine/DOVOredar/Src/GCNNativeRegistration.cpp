@@ -13,6 +13,7 @@
 #include "Engine.h"
 #include "GCNViewport.h"
 #include "PackageMapLevel.h"
+#include "NetConnection.h"
 #include "HuralAudio.h"
 #include "TuffaIntegration.h"
 #include "GameContent.h"
