@@ -443,10 +443,10 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         "Controller.ClearForceFeedback", "Controller.CommandTargets", "Controller.IsSpaceFighter",
         "Controller.ProgressTimeOut",
         // The network and demo drivers: not built yet.
-        "Net.CloseControlChannel", "Net.CloseNetLinks", "Net.Delete", "Net.DeleteDrivers", "Net.DetachDrivers",
+        "Net.CloseControlChannel", "Net.Delete", "Net.DetachDrivers",
         "Net.Error", "Net.HasNetDriver", "Net.IsDemoPlayPendingLevel", "Net.IsDemoPlayback", "Net.IsLonePlayer",
-        "Net.Listen", "Net.MasterMap", "Net.NetTickRates", "Net.NewNetPendingLevel", "Net.ReadyToLoad",
-        "Net.SendJoin", "Net.ServerLink", "Net.StartDemoPlayback", "Net.StartDemoRecording", "Net.Tick",
+        "Net.NewNetPendingLevel", "Net.ReadyToLoad",
+        "Net.SendJoin", "Net.StartDemoPlayback", "Net.StartDemoRecording", "Net.Tick",
         "Net.TrySkipFile", "Net.URL",
         // Particles and trails: not built yet.
         "Particle.MeshSource",

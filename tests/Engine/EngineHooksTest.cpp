@@ -15,7 +15,7 @@ TEST(EngineHooks, EveryRoomNamesItsDefaultsAndNoneOfItsBodies)
     const char* const Defaults[] = {
         "Pawn.ControllerButton", "Collision.KInitGameNovodex", "Collision.PrimitivePointCheck", "Mesh.MatchRefBone",
         "Mesh.CaptureCheckpointAnims", "Render.PointZone", "Render.RenderScene",
-        "Net.NewNetPendingLevel", "Net.Listen",
+        "Net.NewNetPendingLevel",
     };
     for (const char* Name : Defaults)
         EXPECT_TRUE(Listed(Name)) << Name;
@@ -24,7 +24,7 @@ TEST(EngineHooks, EveryRoomNamesItsDefaultsAndNoneOfItsBodies)
     const char* const Bodies[] = {
         "Mesh.IsAnimating", "Mesh.UpdateAnimation", "Mesh.MeshToWorld", "Render.RenderBoundingBox",
         "Render.RenderBoundingSphere", "Net.DemoSystemTime", "Pawn.PawnWeapon", "Content.RefreshContentCache",
-        "Audio.PlayBehavior", "Material.StreamerRefs", "Particle.CreateParticleMaterial",
+        "Audio.PlayBehavior", "Material.StreamerRefs", "Particle.CreateParticleMaterial", "Net.Listen",
     };
     for (const char* Name : Bodies)
         EXPECT_FALSE(Listed(Name)) << Name;

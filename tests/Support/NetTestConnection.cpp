@@ -39,13 +39,6 @@ namespace
         return (T*)UObject::StaticConstructObject(Class, UObject::GetTransientPackage(), NAME_None, 0, nullptr, GError);
     }
 
-    // The sequence nearest to the last one delivered that has these low bits.
-    INT MakeRelative(INT Value, INT Reference, INT Max)
-    {
-        const INT Diff = (Value - Reference) & (Max - 1);
-        return Diff >= Max / 2 ? Reference + Diff - Max : Reference + Diff;
-    }
-
     void WriteBunchHeader(FBitWriter& Out, const FOutBunch& Bunch, INT MaxBits)
     {
         Out.WriteBit(Bunch.bReliable);
@@ -61,7 +54,7 @@ namespace
 
 void UTestNetConnection::ResetOut()
 {
-    Out = FBitWriter(MaxPacket * 8);
+    InitOut();
     LastStart = LastEnd = FBitWriterMark();
 }
 
@@ -106,24 +99,6 @@ void UTestNetConnection::HandleClientPlayer(APlayerController* PC)
 {
     ClientPlayer = PC;
     State = USOCK_Open;
-}
-
-UChannel* UTestNetConnection::CreateChannel(INT Type, UBOOL bOpenedLocally, INT Index)
-{
-    check(UChannel::IsKnownChannelType(Type));
-    if (Index == INDEX_NONE)
-    {
-        for (Index = Type == CHTYPE_Control ? 0 : 1; Index < MAX_CHANNELS && Channels[Index]; Index++)
-            ;
-        if (Index == MAX_CHANNELS)
-            return nullptr;
-    }
-    check(!Channels[Index]);
-    UChannel* const Channel = NewTransient<UChannel>(UChannel::ChannelClasses[Type]);
-    Channel->Init(this, Index, bOpenedLocally);
-    Channels[Index] = Channel;
-    OpenChannels.AddItem(Channel);
-    return Channel;
 }
 
 void UTestNetConnection::ReceivedPacket(const BYTE* Data, INT NumBits)

@@ -75,7 +75,6 @@ class UTestNetConnection : public UNetConnection
 {
     DECLARE_CLASS(UTestNetConnection, UNetConnection, ClassFlags_Transient, Engine)
 
-    INT                  OutPacketId;       // the packet being filled
     TArray<FTestPacket>  Flushed;           // sent and not yet taken by the pipe
     INT                  bNetReady;         // what IsNetReady answers
     INT                  FlushCount;
@@ -96,21 +95,26 @@ class UTestNetConnection : public UNetConnection
     void ReceivedAck(INT AckPacketId);
     void ReceivedNak(INT NakPacketId);
     void TickChannels();
-    // A channel of a known type; a free index from 1 (from 0 for the control channel) when Index is -1.
-    UChannel* CreateChannel(INT Type, UBOOL bOpenedLocally, INT Index = INDEX_NONE);
 };
 
-// Records text lines; answers with a level and a file permission.
+// Records text lines; answers with a level, a channel and a file permission.
 class FTestNetNotify : public FNetworkNotify
 {
 public:
     ULevel*         Level = nullptr;
     TArray<FString> Texts;
     UBOOL           bAllowFiles = 1;
+    UBOOL           bAcceptChannels = 1;
+    INT             AcceptedConnections = 0;
 
+    EAcceptConnection NotifyAcceptingConnection() override { return ACCEPTC_Accept; }
+    void NotifyAcceptedConnection(UNetConnection* Connection) override { AcceptedConnections++; }
+    UBOOL NotifyAcceptingChannel(UChannel* Channel) override { return bAcceptChannels; }
     ULevel* NotifyGetLevel() override { return Level; }
     void NotifyReceivedText(UNetConnection* Connection, const TCHAR* Text) override { Texts.AddItem(FString(Text)); }
     UBOOL NotifySendingFile(UNetConnection* Connection, FGuid GUID) override { return bAllowFiles; }
+    void NotifyReceivedFile(UNetConnection*, INT, const TCHAR*, INT, INT) override {}
+    void NotifyProgress(const TCHAR*, const TCHAR*, const TCHAR*, FLOAT) override {}
 };
 
 struct FTestNetSide

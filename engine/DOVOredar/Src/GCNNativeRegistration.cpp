@@ -15,6 +15,7 @@
 #include "TerrainClasses.h"
 #include "GCNViewport.h"
 #include "PackageMapLevel.h"
+#include "NetConnection.h"
 #include "HuralAudio.h"
 #include "TuffaIntegration.h"
 #include "GameContent.h"

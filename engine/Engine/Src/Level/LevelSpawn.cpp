@@ -3,6 +3,8 @@
     list and freeing the destroyed in batches.
 =============================================================================*/
 #include "EnginePrivate.h"
+#include "NetConnection.h"
+#include "Net/NetScriptFields.h"
 
 /*-----------------------------------------------------------------------------
     Spawning.
@@ -181,8 +183,18 @@ UBOOL ULevel::DestroyActor(AActor* ThisActor, UBOOL bNetForce)
         return 1;
     if (ThisActor->Role != ROLE_Authority && !bNetForce && !ThisActor->bNetTemporary)
         return 0;
-    // A player on a network connection would leave through its channel;
-    // this build has no network connections, so none is one.
+    // A player on a network link leaves through its control channel: the
+    // connection's close takes the controller down later.
+    if (APlayerController* const Controller = ThisActor->GetAPlayerController())
+        if (UNetConnection* const Connection = Cast<UNetConnection>(Controller->Player))
+        {
+            if (Connection->Channels[0] && Connection->State != USOCK_Closed)
+            {
+                NetScript::SetScriptBool(Controller, "bPendingDestroy", 1);
+                Connection->Channels[0]->Close();
+            }
+            return 0;
+        }
     const INT iActor = Actors.FindItemIndex(ThisActor);
     if (iActor == INDEX_NONE)
     {
@@ -196,6 +208,11 @@ UBOOL ULevel::DestroyActor(AActor* ThisActor, UBOOL bNetForce)
     if (TakeLeave(ThisActor))
         return 1;
 
+    if (NetDriver)
+        NetDriver->NotifyActorDestroyed(ThisActor);
+    if (UNetDriver* const DemoDriver = AsNetDriver(DemoRecDriver))
+        if (!DemoDriver->ServerConnection)
+            DemoDriver->NotifyActorDestroyed(ThisActor);
     if (ThisActor->bCollideActors && Hash)
         Hash->RemoveActor(ThisActor);
     ThisActor->ClearRenderData();

@@ -4,6 +4,7 @@
     spawned during it, and the clean-up of the destroyed.
 =============================================================================*/
 #include "EnginePrivate.h"
+#include "NetConnection.h"
 
 INT initLoopCounter = 0;
 
@@ -215,6 +216,9 @@ void ULevel::Tick(ELevelTick TickType, FLOAT DeltaSeconds)
     GInitRunaway();
     InTick = 1;
 
+    // Received packets reach their connections and channels first.
+    if (NetDriver)
+        NetDriver->TickDispatch(DeltaSeconds);
     if (Hash)
         Hash->Tick();
     if (!GUseFixedTimeStep && Info)
@@ -248,10 +252,17 @@ void ULevel::Tick(ELevelTick TickType, FLOAT DeltaSeconds)
     if (Info && Info->bPlayersOnly)
         TickType = LEVELTICK_ViewportsOnly;
 
-    if (TickType != LEVELTICK_TimeOnly && !bPaused)
+    // A client plays only once its link to the server is open.
+    UNetConnection* const Server = NetDriver ? NetDriver->ServerConnection : nullptr;
+    const UBOOL bLinkWaits = Server && Server->State != USOCK_Open;
+    if (TickType != LEVELTICK_TimeOnly && !bPaused && !bLinkWaits)
         TickActorPass(TickType, DeltaSeconds, RealDeltaSeconds);
     else if (bPaused)
         TickPausedActors(DeltaSeconds);
+
+    // Every connection sends what the frame queued.
+    if (NetDriver)
+        NetDriver->TickFlush();
 
     InTick = 0;
     Ticked = !Ticked;

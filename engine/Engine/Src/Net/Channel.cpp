@@ -270,32 +270,6 @@ void UChannel::Destroy()
     UObject::Destroy();
 }
 
-/*-----------------------------------------------------------------------------
-    The connection's transport until a connection class supplies it.
------------------------------------------------------------------------------*/
-
-INT UNetConnection::SendRawBunch(FOutBunch& Bunch, UBOOL InAllowMerge)
-{
-    GError->Logf("Unexpected UNetConnection::SendRawBunch");
-    return INDEX_NONE;
-}
-
-void UNetConnection::FlushNet()
-{
-    GError->Logf("Unexpected UNetConnection::FlushNet");
-}
-
-INT UNetConnection::IsNetReady(UBOOL Saturate)
-{
-    GError->Logf("Unexpected UNetConnection::IsNetReady");
-    return 0;
-}
-
-void UNetConnection::HandleClientPlayer(APlayerController* PC)
-{
-    GError->Logf("Unexpected UNetConnection::HandleClientPlayer");
-}
-
 void UChannelDownload::ReceiveData(BYTE* Data, INT Count)
 {
     GError->Logf("Unexpected UChannelDownload::ReceiveData");

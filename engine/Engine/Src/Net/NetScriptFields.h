@@ -19,6 +19,16 @@ namespace NetScript
         return Property && (*(DWORD*)((BYTE*)Owner + Property->Offset) & Property->BitMask) != 0;
     }
 
+    // Sets a script-declared bool; nothing happens without the property.
+    inline void SetScriptBool(UObject* Owner, const char* Name, UBOOL bValue)
+    {
+        UBoolProperty* const Property = Owner ? FindField<UBoolProperty>(Owner->GetClass(), Name) : nullptr;
+        if (!Property)
+            return;
+        DWORD& Word = *(DWORD*)((BYTE*)Owner + Property->Offset);
+        Word = bValue ? (Word | Property->BitMask) : (Word & ~Property->BitMask);
+    }
+
     // Runs a script event taking one object and answering a bool; bAbsent when it has no such event.
     inline UBOOL BoolEvent(UObject* Target, const char* Name, UObject* Arg, UBOOL bAbsent)
     {

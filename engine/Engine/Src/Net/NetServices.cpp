@@ -1,9 +1,12 @@
 /*=============================================================================
-    NetServices.cpp: the network subsystem's defaults until it is built:
-    no pending level connects, no demo records or plays, and a level that
-    listens plays alone.
+    NetServices.cpp: what the engine asks of the network layer: a level's
+    drivers, listening, its server link and tick rates. No pending level
+    connects yet, and no demo records or plays.
 =============================================================================*/
 #include "EnginePrivate.h"
+#include "NetConnection.h"
+#include "NetObjects.h"
+#include "LevelNetNotify.h"
 
 UPendingLevel* FNetServices::NewNetPendingLevel(UEngine* Engine, const FURL& URL) { return nullptr; }
 UBOOL FNetServices::HasNetDriver(UPendingLevel* Pending) { return 0; }
@@ -17,11 +20,7 @@ void FNetServices::DetachDrivers(UPendingLevel* Pending) {}
 UBOOL FNetServices::TrySkipFile(UPendingLevel* Pending) { return 0; }
 void FNetServices::Delete(UPendingLevel* Pending) {}
 void FNetServices::CloseControlChannel(UPendingLevel* Pending) {}
-UPackageMap* FNetServices::MasterMap(UNetDriver* NetDriver) { return nullptr; }
 UBOOL FNetServices::IsDemoPlayPendingLevel(UPendingLevel* Pending) { return 0; }
-UBOOL FNetServices::ServerLink(ULevel* Level, FServerLink& Link) { return 0; }
-void FNetServices::DeleteDrivers(ULevel* Level) {}
-void FNetServices::CloseNetLinks(ULevel* Level) {}
 UBOOL FNetServices::IsDemoPlayback(ULevel* Level) { return 0; }
 UBOOL FNetServices::StartDemoRecording(ULevel* Level, const FURL& URL, FString& Error) { return 0; }
 UBOOL FNetServices::StartDemoPlayback(ULevel* Level, const FURL& URL, FString& Error) { return 0; }
@@ -31,9 +30,85 @@ void FNetServices::DemoSystemTime(INT& Year, INT& Month, INT& DayOfWeek, INT& Da
     appSystemTime(Year, Month, DayOfWeek, Day, Hour, Min, Sec, MSec);
 }
 
-// Until the network layer exists, a level asked to listen plays without
-// connections (said once on the log) at the server tick rates of the driver
-// class the ini names.
+UPackageMap* FNetServices::MasterMap(UNetDriver* NetDriver)
+{
+    return NetDriver ? NetDriver->MasterMap : nullptr;
+}
+
+UBOOL FNetServices::ServerLink(ULevel* Level, FServerLink& Link)
+{
+    UNetDriver* const Driver = Level ? Level->NetDriver : nullptr;
+    UNetConnection* const Server = Driver ? Driver->ServerConnection : nullptr;
+    if (!Server)
+        return 0;
+    Link.URL = &Server->URL;
+    Link.CurrentNetSpeed = &Server->CurrentNetSpeed;
+    Link.MaxClientRate = Driver->MaxClientRate;
+    Link.Control = Server;
+    return 1;
+}
+
+void FNetServices::DeleteDrivers(ULevel* Level)
+{
+    if (!Level)
+        return;
+    if (Level == Listening)
+        Listening = nullptr;
+    if (Level->NetDriver)
+        DeleteNetObject(Level->NetDriver);
+    Level->NetDriver = nullptr;
+    if (UNetDriver* const DemoDriver = AsNetDriver(Level->DemoRecDriver))
+        DeleteNetObject(DemoDriver);
+    Level->DemoRecDriver = nullptr;
+    ForgetLevelNetNotify(Level);
+}
+
+void FNetServices::CloseNetLinks(ULevel* Level)
+{
+    UNetConnection* const Server = Level && Level->NetDriver ? Level->NetDriver->ServerConnection : nullptr;
+    if (!Server)
+        return;
+    if (Server->Channels[0])
+        Server->Channels[0]->Close();
+    Server->FlushNet();
+}
+
+// Spawns the engine's server actors, each line a class then key=value
+// settings of its config properties.
+static void SpawnServerActors(ULevel* Level, UGameEngine* Engine)
+{
+    for (INT i = 0; i < Engine->ServerActors.Num(); i++)
+    {
+        const TCHAR* Str = *Engine->ServerActors(i);
+        TCHAR ClassName[240];
+        if (!ParseToken(Str, ClassName, ARRAY_COUNT(ClassName), 1))
+            continue;
+        UClass* const Class = UObject::StaticLoadClass(AActor::StaticClass(), nullptr, ClassName, nullptr, LoadFlags_Fatal, nullptr);
+        AActor* const Actor = Class ? Level->SpawnActor(Class) : nullptr;
+        if (!Actor)
+            continue;
+        TCHAR Token[240];
+        while (ParseToken(Str, Token, ARRAY_COUNT(Token), 1))
+        {
+            TCHAR* const Equals = appStrchr(Token, '=');
+            if (!Equals)
+                continue;
+            *Equals = 0;
+            for (TFieldIterator<UProperty> It(Class); It; ++It)
+                if (appStricmp(It->GetName(), Token) == 0)
+                {
+                    if (It->PropertyFlags & PropertyFlags_Config)
+                        It->ImportText(Equals + 1, (BYTE*)Actor + It->Offset, 1);
+                    break;
+                }
+        }
+    }
+}
+
+// A level listens through the driver class the ini names. Until a
+// transport of that class is built here, a level whose driver class does
+// not load plays without connections (said once on the log) at that class's
+// server tick rates.
 UBOOL FNetServices::Listen(ULevel* Level, FString& Error)
 {
     ALevelInfo* const Info = Level ? Level->GetLevelInfo() : nullptr;
@@ -42,21 +117,80 @@ UBOOL FNetServices::Listen(ULevel* Level, FString& Error)
         Error = "no level info";
         return 0;
     }
+    if (Level->NetDriver)
+    {
+        Error = LocalizeError("NetAlready", "Engine");
+        return 0;
+    }
+    UClass* const DriverClass = UObject::StaticLoadClass(UNetDriver::StaticClass(), nullptr, "ini:Engine.Engine.NetworkDevice",
+                                                nullptr, LoadFlags_NoWarning, nullptr);
+    if (!DriverClass)
+    {
+        Info->NetMode = GIsClient ? NM_ListenServer : NM_DedicatedServer;
+        Listening = Level;
+        GLog->Logf("No network driver: %s plays without connections", Level->GetOuter()->GetName());
+        return 1;
+    }
+    if (!Level->GetLinker())
+    {
+        Error = LocalizeError("NetListen", "Engine");
+        return 0;
+    }
+
+    UNetDriver* const Driver = ConstructObject<UNetDriver>(DriverClass, UObject::GetTransientPackage());
+    Level->NetDriver = Driver;
+    if (!Driver->InitListen(LevelNetNotify(Level), Level->URL, Error))
+    {
+        DeleteNetObject(Driver);
+        Level->NetDriver = nullptr;
+        ForgetLevelNetNotify(Level);
+        return 0;
+    }
+    static const UBOOL bLanPlay = ParseParam(appCmdLine(), "lanplay");
+    if (!bLanPlay && Driver->MaxInternetClientRate < Driver->MaxClientRate && Driver->MaxInternetClientRate > 2500)
+        Driver->MaxClientRate = Driver->MaxInternetClientRate;
+    if (Info->Game && Info->Game->MaxPlayers > 16)
+        Driver->MaxClientRate = Min(Driver->MaxClientRate, 10000);
+    UGameEngine* const Engine = Cast<UGameEngine>(Level->Engine);
+    if (!Engine)
+        GError->Logf("A listening level needs the game engine");
+    Engine->BuildServerMasterMap(Driver, Level);
+    SpawnServerActors(Level, Engine);
     Info->NetMode = GIsClient ? NM_ListenServer : NM_DedicatedServer;
-    Listening = Level;
-    GLog->Logf("No network driver: %s plays without connections", Level->GetOuter()->GetName());
+    Info->NextSwitchCountdown = Driver->ServerTravelPause;
     return 1;
 }
 
 FNetTickRates FNetServices::NetTickRates(ULevel* Level)
 {
     FNetTickRates Rates;
-    if (!Level || Level != Listening || !GConfig)
+    if (!Level)
         return Rates;
-    const FString Driver = GConfig->GetStr("Engine.Engine", "NetworkDevice");
-    Rates.HasNetDriver = 1;
-    GConfig->GetFloat(*Driver, "NetServerMaxTickRate", Rates.NetNetServerMaxTickRate);
-    GConfig->GetFloat(*Driver, "LanServerMaxTickRate", Rates.NetLanServerMaxTickRate);
+    if (UNetDriver* const Driver = Level->NetDriver)
+    {
+        Rates.HasNetDriver = 1;
+        Rates.NetLanServerMaxTickRate = (FLOAT)Driver->LanServerMaxTickRate;
+        Rates.NetNetServerMaxTickRate = (FLOAT)Driver->NetServerMaxTickRate;
+        if (UNetConnection* const Server = Driver->ServerConnection)
+        {
+            Rates.HasServerConnection = 1;
+            Rates.CurrentNetSpeed = Server->CurrentNetSpeed;
+            Rates.CurrentVoiceBandwidth = Server->CurrentVoiceBandwidth;
+        }
+    }
+    else if (Level == Listening && GConfig)
+    {
+        const FString Driver = GConfig->GetStr("Engine.Engine", "NetworkDevice");
+        Rates.HasNetDriver = 1;
+        GConfig->GetFloat(*Driver, "NetServerMaxTickRate", Rates.NetNetServerMaxTickRate);
+        GConfig->GetFloat(*Driver, "LanServerMaxTickRate", Rates.NetLanServerMaxTickRate);
+    }
+    if (UNetDriver* const DemoDriver = AsNetDriver(Level->DemoRecDriver))
+    {
+        Rates.HasDemoDriverWithoutServer = !DemoDriver->ServerConnection;
+        Rates.DemoLanServerMaxTickRate = (FLOAT)DemoDriver->LanServerMaxTickRate;
+        Rates.DemoNetServerMaxTickRate = (FLOAT)DemoDriver->NetServerMaxTickRate;
+    }
     return Rates;
 }
 
@@ -67,9 +201,8 @@ void ListNetEmptySlots(TArray<FString>& Names)
 {
     static const char* const Defaults[] = {
         "NewNetPendingLevel", "HasNetDriver", "Tick", "Error", "ReadyToLoad", "URL", "IsLonePlayer", "SendJoin",
-        "DetachDrivers", "TrySkipFile", "Delete", "CloseControlChannel", "MasterMap", "IsDemoPlayPendingLevel",
-        "ServerLink", "DeleteDrivers", "CloseNetLinks", "IsDemoPlayback", "Listen", "NetTickRates",
-        "StartDemoRecording", "StartDemoPlayback",
+        "DetachDrivers", "TrySkipFile", "Delete", "CloseControlChannel", "IsDemoPlayPendingLevel",
+        "IsDemoPlayback", "StartDemoRecording", "StartDemoPlayback",
     };
     AppendEmptySlots(Names, "Net", Defaults);
 }
