@@ -81,3 +81,38 @@ TEST(NativeRegistration, TheCutSceneEffectClassesRegisterAtTheirRows)
         EXPECT_NE(FindEngineASceneSubtitlesNative("intASceneSubtitlesexecProcessEvent"), nullptr);
     });
 }
+
+// The decoration-volume classes, the spline, the terrain shells and the
+// vertex and index data objects register at their rows with their parents,
+// so packages and script that name them find them.
+TEST(NativeRegistration, TheDecorationSplineTerrainAndRenderResourceClassesRegisterWithTheirParents)
+{
+    RunInFreshProcess([] {
+        StartObjectSystem();
+        RegisterNativeClasses();
+        auto Find = [](const char* Name) { return (UClass*)UObject::StaticFindObject(UClass::StaticClass(), OUTER_Any, Name); };
+        const struct { const char* Name; const char* Parent; DWORD Flags; } Rows[] = {
+            { "DecorationList", "Keypoint", 0 },           { "DecoVolumeObject", "Actor", 0 },
+            { "Spline", "Object", 0 },                     { "TerrainInfo", "Info", 0 },
+            { "TerrainSector", "Object", 0 },              { "TerrainPrimitive", "Primitive", 0 },
+            { "TerrainMaterial", "RenderedMaterial", 0 },  { "RenderResource", "Object", ClassFlags_Abstract },
+            { "VertexStreamBase", "RenderResource", ClassFlags_Abstract },
+            { "VertexStreamVECTOR", "VertexStreamBase", 0 }, { "VertexStreamCOLOR", "VertexStreamBase", 0 },
+            { "VertexStreamUV", "VertexStreamBase", 0 },   { "VertexStreamPosNormTex", "VertexStreamBase", 0 },
+            { "VertexBuffer", "VertexStreamBase", 0 },     { "IndexBuffer", "RenderResource", 0 },
+            { "SkinVertexBuffer", "RenderResource", 0 },
+        };
+        for (const auto& Row : Rows)
+        {
+            UClass* const Class = Find(Row.Name);
+            ASSERT_NE(Class, nullptr) << Row.Name;
+            ASSERT_NE(Class->GetSuperClass(), nullptr) << Row.Name;
+            EXPECT_STREQ(Class->GetSuperClass()->GetName(), Row.Parent) << Row.Name;
+            EXPECT_EQ(Class->ClassFlags & ClassFlags_Abstract, Row.Flags) << Row.Name;
+            EXPECT_STREQ(Class->GetOuter()->GetName(), "Engine") << Row.Name;
+        }
+        // Script that names the spline's and the terrain's natives reaches their bodies.
+        EXPECT_NE(FindEngineUSplineNative("intUSplineexecInitSplinePath"), nullptr);
+        EXPECT_NE(FindEngineATerrainInfoNative("intATerrainInfoexecPokeTerrain"), nullptr);
+    });
+}

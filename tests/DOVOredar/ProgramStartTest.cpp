@@ -1094,6 +1094,21 @@ TEST_F(ProgramStartTest, TheStartMapsVolumeScattersItsDecorationsWhenPlayBegins)
     EXPECT_FALSE(Has(Run.Output, "Critical:")) << Run.Output;
 }
 
+// The start map's terrain shell loads in the server run with no sector,
+// colliding through the actor's default primitive, and its check answers
+// no hit for a trace straight through it.
+TEST_F(ProgramStartTest, TheStartMapsTerrainShellLoadsAndItsCheckAnswersNoHit)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const FRun Run = RunProgram(Root / "disc", "SERVER testleve2 -novideo QUITAFTER=1",
+                                "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
+    EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+    EXPECT_TRUE(std::regex_search(
+        Run.Output, std::regex("Terrain TerrainInfo\\w*: 0 sectors, default primitive 1, line check 1\n")))
+        << Run.Output;
+    EXPECT_FALSE(Has(Run.Output, "Critical:")) << Run.Output;
+}
+
 #if ASHGROVE_DEVELOPMENT
 
 // "KTEST" typed on the host's console reaches the rigid-body kit through the

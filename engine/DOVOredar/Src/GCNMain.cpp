@@ -347,6 +347,28 @@ static void ReportDecorationVolumes(UEngine* Engine)
     }
 }
 
+// One line per terrain of the level the run ends in: its sectors, whether it
+// collides through the actor's default primitive, and what its own check
+// answers for a trace straight through it (1: no hit).
+static void ReportTerrains(UEngine* Engine)
+{
+    ULevel* const Level = PlayedLevel(Engine);
+    if (!Level)
+        return;
+    for (INT i = 0; i < Level->Actors.Num(); i++)
+    {
+        ATerrainInfo* const Terrain = Cast<ATerrainInfo>(Level->Actors(i));
+        if (!Terrain || Terrain->bDeleteMe)
+            continue;
+        FCheckResult Hit;
+        const UBOOL Answer = Terrain->LineCheck(Hit, Terrain->Location - FVector(0.f, 0.f, 100.f),
+                                                Terrain->Location + FVector(0.f, 0.f, 100.f),
+                                                FVector(0.f, 0.f, 0.f), 0, 0);
+        GLog->Logf("Terrain %s: %i sectors, default primitive %i, line check %i", Terrain->GetName(),
+                   Terrain->Sectors.Num(), Terrain->GetPrimitive() == Terrain->AActor::GetPrimitive(), Answer);
+    }
+}
+
 // The HUD actor of a player's controller, and the viewport whose HUD its
 // natives reach (-1: none).
 static void ReportHudActor(UEngine* Engine, INT Player, APlayerController* Controller)
@@ -707,6 +729,7 @@ static void GuardedMain()
         ReportPhysics(Engine);
         ReportRigidBodies(Engine);
         ReportDecorationVolumes(Engine);
+        ReportTerrains(Engine);
         ReportFirstPersonArms(Engine);
         ReportSoftBodies(Engine);
         ReportVertexMeshes(Engine);

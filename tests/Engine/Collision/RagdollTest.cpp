@@ -333,6 +333,40 @@ TEST_F(Ragdolls, AThirdRagdollStopsTheOldestWhenTwoMayRun)
     EXPECT_EQ(Scene->getNbActors(), 22u);
 }
 
+// The limit is the level's own where its information actor's script declares
+// MaxRagdolls; a level whose script does not keeps the default.
+TEST_F(Ragdolls, TheLevelsOwnMaxRagdollsLimitsTheRagdollsThatRun)
+{
+    EXPECT_EQ(LevelMaxRagdolls(Level), GDefaultMaxRagdolls);
+    // Declared as script declares it: an int property of the information class,
+    // here over one of the actor's own ints.
+    UClass* const InfoClass = Info->GetClass();
+    UIntProperty* const Max = (UIntProperty*)UObject::StaticConstructObject(
+        UIntProperty::StaticClass(), InfoClass, FName("MaxRagdolls", FNAME_Add), 0, nullptr, GError);
+    Max->ArrayDim = 1;
+    Max->ElementSize = sizeof(INT);
+    Max->Offset = (INT)((BYTE*)&Info->HubStackLevel - (BYTE*)Info);
+    struct FUndeclare
+    {
+        UClass* Class;
+        UField* Before;
+        ~FUndeclare() { Class->Children = Before; }
+    } Undeclare{ InfoClass, InfoClass->Children };
+    Max->Next = InfoClass->Children;
+    InfoClass->Children = Max;
+    Info->HubStackLevel = 1;
+    EXPECT_EQ(LevelMaxRagdolls(Level), 1);
+
+    USkeletalMesh* const Mesh = MakeMesh(TableOrderBody());
+    ALevelTestPawn* const First = MakePawn(Mesh, FVector(0.f, 0.f, 100.f));
+    ALevelTestPawn* const Second = MakePawn(Mesh, FVector(300.f, 0.f, 100.f));
+    First->setPhysics(PHYS_KarmaRagDoll);
+    Second->setPhysics(PHYS_KarmaRagDoll);
+    EXPECT_EQ(g_NbActiveRagdolls, 1);
+    EXPECT_EQ(First->Physics, PHYS_None);
+    EXPECT_EQ(Second->Physics, PHYS_KarmaRagDoll);
+}
+
 TEST_F(Ragdolls, AnAgeingRagdollGrowsHeavierAndStopsOnTheTickAfterEightSeconds)
 {
     ALevelTestPawn* const Pawn = MakePawn(MakeMesh(TableOrderBody()));
