@@ -1,6 +1,7 @@
 // Display lists: geometry recorded into a vertex set-up list and a draw
 // list, their bytes as the GPU decodes them, replay against drawing
 // immediately, abandoned and empty recordings, and the records' life.
+#include "CountingMalloc.h"
 #include "GCNRenderFixture.h"
 #include "GCNTestStreams.h"
 #include "gx/gd.h"
@@ -428,28 +429,6 @@ namespace
         RI.EndCreateDisplayLists();
         EXPECT_EQ(C->dlType, DL_TYPE_INVALID);
     }
-
-    // Counts what passes through it, for the frees a destruction makes.
-    class FCountingMalloc : public FMallocAnsi
-    {
-    public:
-        INT Allocs = 0, Frees = 0;
-        void* Malloc(size_t Size, const char* Tag, void* Caller) override
-        {
-            ++Allocs;
-            return FMallocAnsi::Malloc(Size, Tag, Caller);
-        }
-        void* MallocAlign(size_t Size, size_t Align, const char* Tag, void* Caller) override
-        {
-            ++Allocs;
-            return FMallocAnsi::MallocAlign(Size, Align, Tag, Caller);
-        }
-        void Free(void* Ptr) override
-        {
-            Frees += Ptr ? 1 : 0;
-            FMallocAnsi::Free(Ptr);
-        }
-    };
 
     // Records and their lists are freed once, with the record.
     TEST_F(DisplayListTest, DestroyingAMaterialRecordFreesBothListsAndItselfOnce)

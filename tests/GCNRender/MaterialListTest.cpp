@@ -1,12 +1,16 @@
 // Materials recorded into material lists: the stages as the GPU decodes
 // them, what goes into the list's properties, replay against setting the
 // same material directly, and the lists' life through a map change.
+#include "CountingMalloc.h"
 #include "GCNRenderFixture.h"
+#include "DisplayListHooks.h"
+#include "StaticMeshRender.h"
 #include "GCNTestStreams.h"
 #include "gx/gd.h"
 #include "os/os_test.h"
 
 #include <cstring>
+#include <set>
 #include <vector>
 
 namespace
@@ -363,6 +367,98 @@ namespace
         EXPECT_EQ(RI.CallDisplayList(Handle, 1), 0);
         RI.InvalidDisplayList(nullptr);
         EXPECT_EQ(RI.CallDisplayList((void*)(PTRINT)0x7FFF, 1), 0);
+    }
+
+    // A map change frees every material's recorded lists once, through the
+    // hook the device fills, and a second change finds nothing more to free;
+    // the next draw records them again. A static mesh's section lists stay:
+    // the mesh gave its indices to them, and it still draws from them.
+    TEST_F(MaterialListTest, AMapChangeFreesEveryMaterialListOnceAndKeepsTheMeshLists)
+    {
+        RunInFreshProcess([&] {
+            // Everything the lists and the mesh hold comes from the counting
+            // allocator, which frees only its own blocks.
+            FCountingMalloc Counting;
+            Counting.Init();
+            FMalloc* const Old = GMalloc;
+            GMalloc = &Counting;
+            GCNRenderInterface = &RI;
+            UGameEngine* const Engine = New<UGameEngine>();
+            Engine->GRenDev = New<UGCNRenderDevice>();
+            GEngine = Engine;
+            GCNInstallDisplayListHooks();
+            UMaterial* const Plain = Bitmap();
+            UMaterial* const Panned = Panner(Bitmap());
+            UStaticMesh* const Mesh = New<UStaticMesh>();
+            for (INT i = 0; i < 3; i++)
+                Mesh->VertexStream.Vertices.AddItem(
+                    FStaticMeshVertex{ FVector((FLOAT)i, (FLOAT)(i >> 1), 0.f), FVector(0.f, 0.f, 1.f) });
+            for (WORD Index : { 0, 1, 2 })
+                Mesh->IndexBuffer.Indices.AddItem(Index);
+            FStaticMeshSection Section;
+            Section.MinVertexIndex = 0;
+            Section.MaxVertexIndex = 2;
+            Section.NumTriangles = Section.NumPrimitives = 1;
+            Mesh->Sections.AddItem(Section);
+            Mesh->Sections.AddItem(Section);
+            FStaticMeshMaterial Slot;
+            Slot.Material = Plain;
+            Mesh->Materials.AddItem(Slot);
+            Mesh->Materials.AddItem(Slot);
+
+            const std::set<void*> Before = Counting.Held;
+            const auto RecordMaterials = [&] {
+                for (UMaterial* M : { Plain, Panned })
+                    EXPECT_NE(Recorded(M), nullptr);
+            };
+            RecordMaterials();
+            CreateDisplayListForStaticMesh(Mesh);
+            std::set<void*> Made;
+            for (void* P : Counting.Held)
+                if (!Before.count(P))
+                    Made.insert(P);
+            // What the mesh's section lists hold.
+            std::set<void*> MeshBlocks;
+            for (const FStaticMeshSection& S : Mesh->Sections)
+                if (GCNDisplayList* const DL = (GCNDisplayList*)S.gcnDispList)
+                    for (void* P : { (void*)DL, (void*)DL->offsetsArray, (void*)DL->dlObj.start,
+                                     (void*)DL->dlObjTransp.start })
+                        if (P)
+                            MeshBlocks.insert(P);
+            void* const Lists[2] = { Mesh->Sections(0).gcnDispList, Mesh->Sections(1).gcnDispList };
+            Engine->DestroyDisplayLists();
+            const INT Frees = Counting.Frees;
+            Engine->DestroyDisplayLists();
+            const INT FreesAfterSecond = Counting.Frees;
+
+            ASSERT_NE(Lists[0], nullptr);
+            ASSERT_NE(Lists[1], nullptr);
+            // The bitmaps' texture record is the texture's, not a list's.
+            INT KeptOfMaterials = 0, KeptOfMesh = 0;
+            for (void* P : Made)
+                if (Counting.Held.count(P) && P != Texels.gcnTexture)
+                    (MeshBlocks.count(P) ? KeptOfMesh : KeptOfMaterials)++;
+            EXPECT_EQ(KeptOfMaterials, 0) << "blocks of the material lists outlive the map change";
+            EXPECT_EQ(KeptOfMesh, (INT)MeshBlocks.size());
+            EXPECT_GT(Frees, 0);
+            EXPECT_EQ(Counting.FreedTwice, 0);
+            EXPECT_EQ(FreesAfterSecond, Frees) << "the second map change frees nothing";
+            EXPECT_EQ(Plain->gcnDispList, 0);
+            EXPECT_EQ(Panned->gcnDispList, 0);
+            EXPECT_EQ(Mesh->Sections(0).gcnDispList, Lists[0]);
+            EXPECT_EQ(Mesh->Sections(1).gcnDispList, Lists[1]);
+            EXPECT_EQ(Mesh->DisplayListComputed, 1u);
+            // The kept section list still draws its triangle.
+            EXPECT_GT(((GCNDisplayList*)Lists[0])->dlObjTransp.length, 0u);
+            RecordMaterials();
+            EXPECT_NE(Plain->gcnDispList, 0);
+            EXPECT_NE(Panned->gcnDispList, 0);
+
+            DestroyStaticMeshDisplayLists(Mesh);
+            GEngine = nullptr;
+            GCNRenderInterface = nullptr;
+            GMalloc = Old;
+        });
     }
 
     // A constant as the whole recorded material is refused, fatally.

@@ -4,6 +4,7 @@
 #include "GCNRenderFixture.h"
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -273,6 +274,62 @@ TEST_F(PostEffectTest, AnOrthographicProjectionDropsItsDepthColumnAndGeneratesTw
         else
             EXPECT_EQ(T[2][3], 1.f);
     }
+}
+
+// Over a two-sided base a projection turns culling off and drops its
+// back-face stage; a projected shader's opacity adds a mask stage whose
+// alpha is the mask times GlobalAlpha; the inverse alpha blend ends with a
+// stage of 1 - alpha and swaps the blend factors.
+TEST_F(PostEffectTest, TwoSidedBasesMasksAndTheInverseBlendShapeAProjectionsStages)
+{
+    auto Project = [&](UMaterial* Projected, UMaterial* Base, INT Flags, INT Blending) {
+        UProjectorMaterial* const P = New<UProjectorMaterial>();
+        P->Projected = Projected;
+        P->BaseMaterial = Base;
+        P->ProjectorFlags = Flags;
+        P->FrameBufferBlending = Blending;
+        P->GlobalAlpha = 200;
+        P->Matrix = FMatrix::Identity;
+        RI.currentTEVStage = RI.currentTexStage = RI.currentKonstant = 0;
+        RI.SavedLocalToWorld = FMatrix::Identity;
+        RI.SetGXCullMode(GX_CULL_FRONT);
+        GXTestReset();
+        FModifierInfo Info;
+        RI.SetProjectorMaterial(P, &Info);
+        return GXTestGetState();
+    };
+    UShader* const TwoSided = New<UShader>();
+    TwoSided->TwoSided = 1;
+    TwoSided->Opacity = Bitmap();
+    // The projection, then the base's alpha: no back-face stage.
+    Project(Bitmap(), TwoSided, 0, PB_AlphaBlend);
+    EXPECT_EQ(RI.currentTEVStage, 2);
+    EXPECT_EQ(RI.gxCullMode, GX_CULL_NONE);
+    // Over nothing: the projection and the back-face ramp; culling stays.
+    Project(Bitmap(), nullptr, 0, PB_AlphaBlend);
+    EXPECT_EQ(RI.currentTEVStage, 2);
+    EXPECT_EQ(RI.gxCullMode, GX_CULL_FRONT);
+
+    UShader* const Masked = New<UShader>();
+    Masked->Diffuse = Bitmap();
+    Masked->Opacity = Bitmap();
+    GXTestState S = Project(Masked, nullptr, 0x10, PB_AlphaBlend);
+    EXPECT_EQ(RI.currentTEVStage, 2);
+    EXPECT_EQ(RI.currentTexStage, 2);
+    EXPECT_EQ(S.KColors[0].a, 200);
+    EXPECT_EQ(S.Tev[0].KAlphaSel, (uint32_t)GX_TEV_KASEL_1);
+    EXPECT_EQ(S.Tev[0].AlphaIn[3], (uint32_t)GX_CA_KONST);
+    EXPECT_EQ(S.Tev[1].KAlphaSel, (uint32_t)GX_TEV_KASEL_K0_A);
+    EXPECT_EQ((std::vector<uint32_t>(S.Tev[1].AlphaIn, S.Tev[1].AlphaIn + 4)),
+              (std::vector<uint32_t>{ GX_CA_ZERO, GX_CA_KONST, GX_CA_TEXA, GX_CA_ZERO }));
+
+    S = Project(Bitmap(), nullptr, 0x10, PB_InvAlphaBlend);
+    EXPECT_EQ(RI.currentTEVStage, 2);
+    EXPECT_EQ(RI.currentTexStage, 1) << "the last stage samples nothing";
+    EXPECT_EQ((std::vector<uint32_t>(S.Tev[1].AlphaIn, S.Tev[1].AlphaIn + 4)),
+              (std::vector<uint32_t>{ GX_CA_KONST, GX_CA_ZERO, GX_CA_APREV, GX_CA_ZERO }));
+    EXPECT_EQ(S.BlendSrc, (uint32_t)GX_BL_INVSRCALPHA);
+    EXPECT_EQ(S.BlendDst, (uint32_t)GX_BL_SRCALPHA);
 }
 
 TEST_F(PostEffectTest, AProjectionOrParticleWithoutABitmapAddsNoStage)

@@ -1,7 +1,8 @@
 /*=============================================================================
     DisplayListHooks.h: the render device's part in display lists, which
     the render services hand on: the alternate recording buffer around the
-    entry level's build, and freeing every list on a map change. The device
+    entry level's build, and freeing every material's lists on a map change
+    (a static mesh's section lists live as long as its sections). The device
     fills the hooks; while one is unset its service does nothing.
 =============================================================================*/
 #pragma once
@@ -22,6 +23,6 @@ struct FDisplayListHooks
 };
 extern FDisplayListHooks GDisplayListHooks;
 
-// Hands each section's display list of the mesh back to the render device;
-// they are recorded again when the mesh is next drawn.
+// Hands each section's display list of the mesh back to the render device,
+// when the mesh goes.
 void DestroyStaticMeshDisplayLists(UStaticMesh* Mesh);

@@ -523,14 +523,14 @@ namespace
     void UseAltAddressHook() { GCNDL_RI.UseAltAddressForDisplayList(); }
     void UseStdAddressHook() { GCNDL_RI.UseStdAddressForDisplayList(); }
 
-    // A map change: every material's and static mesh's lists go, each once;
-    // they are recorded again when next drawn.
+    // A map change: every material's lists go, each once, and are recorded
+    // again when next drawn. A static mesh's section lists stay with their
+    // sections: the mesh gave its indices to them and could not record them
+    // again.
     void DestroyDisplayListsHook()
     {
         for (TObjectIterator<UMaterial> It; It; ++It)
             It->DestroyDL();
-        for (TObjectIterator<UStaticMesh> It; It; ++It)
-            DestroyStaticMeshDisplayLists(*It);
     }
 }
 

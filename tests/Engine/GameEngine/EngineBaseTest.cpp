@@ -207,6 +207,23 @@ TEST(EngineBase, FlushGammaAndTheReferencesItReports)
     });
 }
 
+// The shared particle material is the engine's: it lives through garbage
+// collection as long as the engine does, however many emitters wrote it.
+TEST(EngineBase, TheSharedParticleMaterialSurvivesCollection)
+{
+    RunInFreshProcess([] {
+        FEngineWorld World;
+        UTestEngine* const Engine = FEngineWorld::New<UTestEngine>();
+        Engine->Init();
+        URevPartMat* const Material = Engine->ParticleMaterial;
+        ASSERT_NE(Material, nullptr);
+        const INT Index = (INT)Material->GetIndex();
+        UObject::CollectGarbage(ObjectFlags_Native);
+        EXPECT_EQ(UObject::GObjObjects(Index), (UObject*)Material);
+        EXPECT_EQ(Engine->ParticleMaterial, Material);
+    });
+}
+
 TEST(EngineBase, GlobalTempObjectsAreLetGoAtCollectionAndWhenTheRegistryGoes)
 {
     RunInFreshProcess([] {

@@ -132,6 +132,9 @@ void UEngine::Destroy()
 void UEngine::Serialize(FArchive& Ar)
 {
     Super::Serialize(Ar);
+    // The shared particle material lives in the transient package: only the
+    // engine keeps it from being collected.
+    Ar << *(UObject**)&ParticleMaterial;
     Ar << *(UObject**)&Cylinder << *(UObject**)&Client << *(UObject**)&Audio << *(UObject**)&GRenDev
        << *(UObject**)&UserInterface;
 }

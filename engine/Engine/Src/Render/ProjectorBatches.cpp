@@ -253,7 +253,7 @@ FProjectorRenderBatch* FindProjectorBatch(UMaterial* BaseMaterial, UMaterial* Pr
 namespace
 {
     // Shared by every batch draw; made again after each garbage collection, which clears it.
-    UProjectorMaterial* GBatchProjectorMaterial = nullptr;
+    UProjectorMaterial* ProjectorMaterial = nullptr;
 
     // The batch's primitives in order, chunk by chunk.
     template<class F> void ForEachPrimitive(FProjectorRenderBatch* Batch, F&& Visit)
@@ -308,14 +308,14 @@ void FCompositeIndexBuffer::GetContentsPtr(WORD** Out)
 
 void FProjectorRenderBatch::Render(FSceneNode* SceneNode, FRenderInterface* RI)
 {
-    if (!GBatchProjectorMaterial)
+    if (!ProjectorMaterial)
     {
-        GBatchProjectorMaterial = (UProjectorMaterial*)UObject::StaticConstructObject(
+        ProjectorMaterial = (UProjectorMaterial*)UObject::StaticConstructObject(
             UProjectorMaterial::StaticClass(), UObject::GetTransientPackage(), NAME_None, 0, nullptr, GError);
         if (GGlobalTempObjects)
-            GGlobalTempObjects->AddGlobalObject((UObject**)&GBatchProjectorMaterial);
+            GGlobalTempObjects->AddGlobalObject((UObject**)&ProjectorMaterial);
     }
-    UProjectorMaterial* const M = GBatchProjectorMaterial;
+    UProjectorMaterial* const M = ProjectorMaterial;
     M->Projected = ProjectedMaterial;
     M->BaseMaterial = BaseMaterial;
     M->FrameBufferBlending = (BYTE)FramebufferBlending;
