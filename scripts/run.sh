@@ -8,6 +8,8 @@
 # The server's log must also show the start map's cut-scene starting and ending,
 # and its flag looping its vertex mesh's sequence past where the loop began.
 # The client's log must show the start map's projector attached with its projections.
+# A third run, a client on the front end's map "MenuOut", must load the main
+# menu set and exit cleanly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -65,3 +67,19 @@ if ! grep -q "^Projector [A-Za-z0-9_]*: attached, [1-9][0-9]* BSP projections of
   exit 1
 fi
 echo "run: the start map's projector stored its projections"
+
+echo "run: ashgrove MenuOut -novideo QUITAFTER=$QUITAFTER on $DISC"
+set +e
+ASHGROVE_DISC="$DISC" ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 \
+  "$BUILD/engine/ashgrove" MenuOut -novideo "QUITAFTER=$QUITAFTER" | tee "$BUILD/menu.log"
+status=${PIPESTATUS[0]}
+set -e
+if [ "$status" -ne 0 ] || ! grep -q "^Exiting after [0-9]* frames" "$BUILD/menu.log"; then
+  echo "run: the front end did not exit cleanly (status $status)" >&2
+  exit 1
+fi
+if ! grep -q "^User interface for map MenuOut: menu set MAIN" "$BUILD/menu.log"; then
+  echo "run: the front end's map did not load the main menu set" >&2
+  exit 1
+fi
+echo "run: clean exit of the front end, its main menu set loaded"

@@ -102,7 +102,11 @@ void RefreshScript()
         char* End = nullptr;
         const long Channel = W.empty() ? -1 : std::strtol(W[0].c_str(), &End, 10);
         FPadEvent Event{Line.At, -1, 0, 0.f, 0.f};
-        if (W.size() >= 3 && End && *End == 0 && ValidChannel((int32_t)Channel))
+        const bool bValidChannel = End && *End == 0 && ValidChannel((int32_t)Channel);
+        // A remote taken away or given back is the raw channel's (wpad).
+        if (bValidChannel && W.size() == 2 && (W[1] == "connect" || W[1] == "disconnect"))
+            continue;
+        if (W.size() >= 3 && bValidChannel)
         {
             if (W.size() == 3 && W[1] == "press" && ParseButtons(W[2], Event.Buttons))
                 Event.Kind = 0;
@@ -113,7 +117,8 @@ void RefreshScript()
         }
         if (Event.Kind < 0)
         {
-            OSReport("script: line %d: not a pad line (pad <0-3> press|release <buttons>, pad <0-3> point <x> <y>)\n",
+            OSReport("script: line %d: not a pad line (pad <0-3> press|release <buttons>, pad <0-3> point <x> <y>, "
+                     "pad <0-3> connect|disconnect)\n",
                      (int)Line.Number);
             continue;
         }
@@ -130,16 +135,31 @@ bool ScriptedSample(int32_t Channel, KPADStatus& Sample)
     FScriptedPad& Pad = GScripted[Channel];
     if (Pad.Events.empty())
         return false;
+    // Reads may lie far apart on a busy host: a sample never holds an edge
+    // and its undoing, nor a button edge and a pointer move together, so
+    // every press and release is seen, where the script has the pointer.
+    // What does not fit waits for the next read.
     const OSTime Now = OSGetTime();
+    uint32_t Changed = 0;
+    bool bMoved = false;
     for (; Pad.Next < Pad.Events.size() && Pad.Events[Pad.Next].At <= Now; Pad.Next++)
     {
         const FPadEvent& Event = Pad.Events[Pad.Next];
+        if (Event.Kind == 2)
+        {
+            if (Changed)
+                break;
+            Pad.Pos = Vec2{Event.X, Event.Y}, Pad.bPointing = true;
+            bMoved = true;
+            continue;
+        }
+        if (bMoved || (Changed & Event.Buttons))
+            break;
+        Changed |= Event.Buttons;
         if (Event.Kind == 0)
             Pad.Hold |= Event.Buttons;
-        else if (Event.Kind == 1)
-            Pad.Hold &= ~Event.Buttons;
         else
-            Pad.Pos = Vec2{Event.X, Event.Y}, Pad.bPointing = true;
+            Pad.Hold &= ~Event.Buttons;
     }
     Sample = KPADStatus{};
     Sample.hold = Pad.Hold;

@@ -18,6 +18,7 @@ namespace
         bool        bRead = false;
         std::string Text;
         uint32_t    Generation = 1;
+        OSTime      Start = 0;
     };
 
     FScript& Script()
@@ -75,9 +76,11 @@ std::vector<OSScriptLine> OSScriptLines(const char* Family)
 {
     FScript& S = Script();
     std::string Text;
+    OSTime Origin = 0;
     {
         std::lock_guard<std::mutex> Guard(S.Lock);
         Text = ScriptText(S);
+        Origin = S.Start;
     }
     std::vector<OSScriptLine> Lines;
     if (!Family || Text.empty())
@@ -110,6 +113,7 @@ std::vector<OSScriptLine> OSScriptLines(const char* Family)
                              Words.size() > 1 ? Words[1].c_str() : "");
                 continue;
             }
+            Parsed.At += Origin;
             First = 2;
         }
         if (Words[First] != Family)
@@ -133,5 +137,15 @@ void OSTestSetScript(const char* Text)
     std::lock_guard<std::mutex> Guard(S.Lock);
     S.bRead = true;
     S.Text = Text ? Text : "";
+    S.Generation++;
+}
+
+void OSScriptSetStart(OSTime Start)
+{
+    FScript& S = Script();
+    std::lock_guard<std::mutex> Guard(S.Lock);
+    if (S.Start == Start)
+        return;
+    S.Start = Start;
     S.Generation++;
 }

@@ -8,8 +8,10 @@
           at 2.5s pad 0 press A
           at r120 pad 0 release A
           hbm 30 choose 2
-      "2.5s" is seconds and "r120" retraces (1/60 s) of OSGetTime, which
-      starts near 0 with the program; a line without "at" is due at once.
+      "2.5s" is seconds and "r120" retraces (1/60 s) of OSGetTime, counted
+      from the script's start: near 0, the program's start, until the
+      program sets another (OSScriptSetStart); a line without "at" is due
+      at once.
       Blank lines and lines starting with '#' are skipped.
     - A family takes its own lines with OSScriptLines; a line whose time
       cannot be read is reported through OSReport and dropped.
@@ -33,6 +35,11 @@ struct OSScriptLine
 // not sorted by time. Empty without a script.
 std::vector<OSScriptLine> OSScriptLines(const char* Family);
 
-// Changes whenever the script is replaced (os_test.h), so a family that keeps
-// what it read knows to read again.
+// Changes whenever the script is replaced (os_test.h) or its start moves, so
+// a family that keeps what it read knows to read again.
 uint32_t OSScriptGeneration(void);
+
+// The time (ticks of OSGetTime) that the script's "at" times count from.
+// The program sets it when its main loop begins, the moment its "QUITAFTER="
+// counts from, so a script waits for however long the start-up took.
+void OSScriptSetStart(OSTime Start);

@@ -3,10 +3,13 @@
 =============================================================================*/
 
 #include "wpad/wpad_test.h"
+#include "os/os_script.h"
 #include "os/os_system.h"
 
+#include <algorithm>
 #include <deque>
 #include <mutex>
+#include <string>
 
 #include <cstring>
 
@@ -53,6 +56,52 @@ uint8_t  GSpeakerSetting = 64;
 bool     GMotorSetting = true;
 
 bool ValidChannel(int32_t Channel) { return Channel >= 0 && Channel < WPAD_MAX_CONTROLLERS; }
+
+// The run's script takes a channel's remote away and gives it back:
+// "[at <time>] pad <0-3> disconnect|connect" from that time on. The remote
+// stand-in reads the other pad lines (and reports the bad ones).
+struct FConnectionLine
+{
+    OSTime  At;
+    int32_t Channel;
+    bool    bConnected;
+};
+std::mutex                   GConnectionLock;
+std::vector<FConnectionLine> GConnectionLines;   // by time, ties in script order
+uint32_t                     GConnectionGeneration;
+
+// Whether the script has the channel's remote connected now; false when no
+// line of the channel is due yet.
+bool ScriptedConnection(int32_t Channel, bool& bConnected)
+{
+    std::lock_guard<std::mutex> Guard(GConnectionLock);
+    const uint32_t Generation = OSScriptGeneration();
+    if (Generation != GConnectionGeneration)
+    {
+        GConnectionGeneration = Generation;
+        GConnectionLines.clear();
+        for (const OSScriptLine& Line : OSScriptLines("pad"))
+        {
+            const std::vector<std::string>& W = Line.Words;
+            if (W.size() != 2 || (W[1] != "connect" && W[1] != "disconnect") || W[0].size() != 1 || W[0][0] < '0' ||
+                W[0][0] >= '0' + WPAD_MAX_CONTROLLERS)
+                continue;
+            GConnectionLines.push_back({ Line.At, W[0][0] - '0', W[1] == "connect" });
+        }
+        std::stable_sort(GConnectionLines.begin(), GConnectionLines.end(),
+                         [](const FConnectionLine& A, const FConnectionLine& B) { return A.At < B.At; });
+    }
+    const OSTime Now = OSGetTime();
+    bool bDue = false;
+    for (const FConnectionLine& Line : GConnectionLines)
+    {
+        if (Line.At > Now)
+            break;
+        if (Line.Channel == Channel)
+            bConnected = Line.bConnected, bDue = true;
+    }
+    return bDue;
+}
 } // namespace
 
 int32_t WPADRegisterAllocator(WPADAllocFunc Alloc, WPADFreeFunc Free)
@@ -104,11 +153,15 @@ int32_t WPADProbe(int32_t Channel, uint32_t* Type)
         }
     }
     const FChannel& C = GChannels[Channel];
+    uint32_t Present = C.Type;
+    bool bConnected = true;
+    if (ScriptedConnection(Channel, bConnected))
+        Present = !bConnected ? WPAD_DEV_NONE : C.Type == WPAD_DEV_NONE ? WPAD_DEV_FREESTYLE : C.Type;
     if (C.Busy)
         return WPAD_ERR_BUSY;
     if (Type)
-        *Type = C.Type;
-    return C.Type == WPAD_DEV_NONE ? WPAD_ERR_NO_CONTROLLER : WPAD_ERR_NONE;
+        *Type = Present;
+    return Present == WPAD_DEV_NONE ? WPAD_ERR_NO_CONTROLLER : WPAD_ERR_NONE;
 }
 
 void WPADTestScriptProbes(int32_t Channel, const std::vector<WPADTestProbe>& Script)

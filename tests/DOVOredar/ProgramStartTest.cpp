@@ -1135,10 +1135,11 @@ TEST_F(ProgramStartTest, AHostKTestLineSetsTheNamedCratesMass)
 // A split-screen match started with the launch command the last player's
 // wait page sends, on a client split for two players one above the other
 // (the ini's wanted viewports and layout, as the menus' screen split sets
-// them): each viewport gets a player of the deathmatch's login, on a start
-// of its own with the game's HUD actor, and the split-screen menu set's HUD
-// page of its own. On the 4:3 screen the letterboxed picture is 640 x 360
-// from row 60, so each viewport is 640 x 180.
+// them) with two remotes connected: each viewport holds a remote and gets a
+// player of the deathmatch's login, on a start of its own with the game's
+// HUD actor, and the split-screen menu set's HUD page of its own. On the
+// 4:3 screen the letterboxed picture is 640 x 360 from row 60, so each
+// viewport is 640 x 180.
 TEST_F(ProgramStartTest, ASplitScreenMatchGivesEachOfTwoViewportsAPlayerAndItsHudPage)
 {
     ASSERT_TRUE(GenerateContent(Root / "disc"));
@@ -1158,7 +1159,8 @@ TEST_F(ProgramStartTest, ASplitScreenMatchGivesEachOfTwoViewportsAPlayerAndItsHu
                                "?SKIN3=6?BONUS0=0?BONUS1=0?BONUS2=0?BONUS3=0?TEAM0=0?TEAM1=1?TEAM2=0?TEAM3=1"
                                "?TIME=ScoreGame?LIMIT=10";
     const FRun Run = RunProgram(Root / "disc", "'" + Launch + "' -novideo QUITAFTER=2",
-                                "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
+                                "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_SCRIPT='pad 2 disconnect; pad 3 disconnect'");
+    EXPECT_TRUE(Has(Run.Output, "Remotes connected: 2\n")) << Run.Output;
     EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
     EXPECT_TRUE(Has(Run.Output, "User interface for map M02Multi: menu set INGAMEMP, 1 packages, 4 pages")) << Run.Output;
     for (int Player : { 0, 1 })
@@ -1173,7 +1175,7 @@ TEST_F(ProgramStartTest, ASplitScreenMatchGivesEachOfTwoViewportsAPlayerAndItsHu
             << Run.Output;
         EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Viewport " + P + ": 640 x 180 at \\(0, " +
                                                              (Player ? "240" : "60") +
-                                                             "\\), controller PC_PlayerController\\w*, pages: HudMulti" +
+                                                             "\\), remote " + P + ", controller PC_PlayerController\\w*, pages: HudMulti" +
                                                              P + "\n")))
             << Run.Output;
     }

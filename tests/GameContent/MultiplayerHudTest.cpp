@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "GameContent.h"
-#include "MultiScoreboardSubsystem.h"
 #include "../Engine/Level/LevelTestSupport.h"
 #include "NativeCalls.h"
 #include "RecordingHud.h"
@@ -13,7 +12,7 @@
 namespace
 {
 
-class FRecordingScoreboard : public UHUDMultiScoreboardSubsystem, public FHudCallLog
+class FRecordingScoreboard : public UHUDScoreboardSubsystem, public FHudCallLog
 {
 public:
     void ShowMultiScoreboard() override { Record("ShowMultiScoreboard"); }

@@ -132,3 +132,88 @@ TEST(PadStandIn, ScriptedPressesReachReadsAtTheirTimes)
     OSTestSetReportHook(Previous);
     KPADTestReset();
 }
+
+// The run's script takes remotes away and gives them back from the lines'
+// times on; a channel without such lines keeps its own state, and the pad
+// lines read by the samples report none of these.
+TEST(PadStandIn, ScriptedConnectionsTakeRemotesAwayAndGiveThemBack)
+{
+    std::vector<std::string> Reports;
+    static std::vector<std::string>* Sink;
+    Sink = &Reports;
+    const OSReportHook Previous = OSTestSetReportHook([](const char* Text) { Sink->push_back(Text); });
+    OSTestSetVirtualClock(1, 0);
+    WPADTestReset();
+    const uint8_t Address[6] = { 2, 0, 0, 0, 0, 1 };
+    WPADTestConnect(0, WPAD_DEV_FREESTYLE, Address);
+    WPADTestConnect(1, WPAD_DEV_CORE, Address);
+    // Script times count from the program's start: the test starts on a
+    // whole second of the clock.
+    const long Now = (long)(OSGetTime() / OS_TIMER_CLOCK) + 1;
+    OSTestAdvanceClock(Now * (int64_t)OS_TIMER_CLOCK - OSGetTime());
+    const OSTime Start = OSGetTime();
+    char Script[256];
+    std::snprintf(Script, sizeof Script, "pad 1 disconnect; at %lds pad 1 connect; at %lds pad 3 connect; pad 0 press A",
+                  Now + 2, Now + 1);
+    OSTestSetScript(Script);
+    auto ProbeAt = [&](double Seconds, int32_t Channel, uint32_t& Type) {
+        OSTestAdvanceClock((int64_t)(Seconds * OS_TIMER_CLOCK) - (int64_t)(OSGetTime() - Start));
+        return WPADProbe(Channel, &Type);
+    };
+    struct { double At; int32_t Channel; int32_t Result; uint32_t Type; } const Rows[] = {
+        { 0.0, 0, WPAD_ERR_NONE, WPAD_DEV_FREESTYLE },            // no line: its own remote
+        { 0.0, 1, WPAD_ERR_NO_CONTROLLER, WPAD_DEV_NONE },        // taken away at once
+        { 0.0, 3, WPAD_ERR_NO_CONTROLLER, WPAD_DEV_NONE },        // nothing there yet
+        { 1.5, 3, WPAD_ERR_NONE, WPAD_DEV_FREESTYLE },            // a remote with a nunchuk joins
+        { 1.5, 1, WPAD_ERR_NO_CONTROLLER, WPAD_DEV_NONE },
+        { 2.5, 1, WPAD_ERR_NONE, WPAD_DEV_CORE },                 // its own remote back
+    };
+    for (const auto& Row : Rows)
+    {
+        uint32_t Type = 99;
+        EXPECT_EQ(ProbeAt(Row.At, Row.Channel, Type), Row.Result) << Row.At << " " << Row.Channel;
+        EXPECT_EQ(Type, Row.Type) << Row.At << " " << Row.Channel;
+    }
+    KPADTestReset();
+    KPADStatus Sample[2] = {};
+    EXPECT_EQ(KPADRead(0, Sample, 2), 1);
+    EXPECT_TRUE(Reports.empty()) << Reports.front();
+
+    OSTestSetScript(nullptr);
+    uint32_t Type = 0;
+    EXPECT_EQ(ProbeAt(2.6, 1, Type), WPAD_ERR_NONE);
+    EXPECT_EQ(ProbeAt(2.6, 3, Type), WPAD_ERR_NO_CONTROLLER);
+    WPADTestReset();
+    OSTestSetVirtualClock(0, 0);
+    OSTestSetReportHook(Previous);
+    KPADTestReset();
+}
+
+// Reads far apart (a busy host) lose no scripted event: a press and its
+// release due at one read come in two samples, and a button edge never
+// shares a sample with a pointer move, so a click lands where the script
+// pointed.
+TEST(PadStandIn, ScriptedEventsDueAtOneReadComeOneEdgeASample)
+{
+    OSTestSetVirtualClock(1, 0);
+    KPADTestReset();
+    OSTestSetScript("pad 0 point 0.5 0.5; pad 0 press A; pad 0 release A; pad 0 point -0.5 -0.5");
+    KPADStatus Sample[1] = {};
+    struct { uint32_t Hold, Trig, Release; float X; } const Rows[] = {
+        { 0, 0, 0, 0.5f },              // the pointer first
+        { 0x0800, 0x0800, 0, 0.5f },    // then the press, where it points
+        { 0, 0, 0x0800, 0.5f },         // the release
+        { 0, 0, 0, -0.5f },             // and the move after it
+    };
+    for (const auto& Row : Rows)
+    {
+        ASSERT_EQ(KPADRead(0, Sample, 1), 1);
+        EXPECT_EQ(Sample[0].hold, Row.Hold) << Row.X;
+        EXPECT_EQ(Sample[0].trig, Row.Trig) << Row.X;
+        EXPECT_EQ(Sample[0].release, Row.Release) << Row.X;
+        EXPECT_FLOAT_EQ(Sample[0].pos.x, Row.X);
+    }
+    OSTestSetScript(nullptr);
+    OSTestSetVirtualClock(0, 0);
+    KPADTestReset();
+}

@@ -545,14 +545,31 @@ static FString ListedPageName(const tuffa::Page* Page)
     return "?";
 }
 
+// The channel of the connected remote that a viewport holds, or -1.
+static INT HeldRemoteChannel(UClient* Client, UViewport* Viewport)
+{
+    UGCNClient* const GCNClient = Cast<UGCNClient>(Client);
+    UGCNInputManager* const Input = GCNClient ? GCNClient->InputManager : nullptr;
+    if (!Input || SamePadID(Viewport->JoyID, EmptyPadID))
+        return -1;
+    for (INT Channel = 0; Channel < GCN_PADS; Channel++)
+        if (Input->PadStates[Channel].Opened && SamePadID(Input->PadStates[Channel].WPADAddr, Viewport->JoyID))
+            return Channel;
+    return -1;
+}
+
 // One line per active viewport of the client: where it lies on the screen,
-// its player controller, and its UI page stack from the bottom up.
+// the remote it holds, its player controller, and its UI page stack from
+// the bottom up.
 static void ReportViewports(UEngine* Engine)
 {
     if (!Engine->Client)
         return;
     UTuffaUISubsystem* const Interface = Cast<UTuffaUISubsystem>(Engine->GetUserInterface());
     EngineOmbrix* const Host = Interface ? Interface->m_pEngine : nullptr;
+    if (UGCNClient* const GCNClient = Cast<UGCNClient>(Engine->Client))
+        if (GCNClient->InputManager)
+            GLog->Logf("Remotes connected: %i", GCNClient->InputManager->GetNumberOfConnectedPads(0));
     for (INT i = 0; i < Engine->Client->Viewports.Num(); i++)
     {
         UViewport* const Viewport = Engine->Client->Viewports(i);
@@ -566,9 +583,11 @@ static void ReportViewports(UEngine* Engine)
                 Pages += " ";
             Pages += ListedPageName(Stack->GetPage(k));
         }
-        GLog->Logf("Viewport %i: %i x %i at (%i, %i), controller %s, pages: %s", i, Viewport->SizeX, Viewport->SizeY,
-                   Viewport->OffX, Viewport->OffY, Viewport->Actor ? Viewport->Actor->GetName() : "none",
-                   Pages.Len() ? *Pages : "none");
+        const INT Remote = HeldRemoteChannel(Engine->Client, Viewport);
+        GLog->Logf("Viewport %i: %i x %i at (%i, %i), remote %s, controller %s, pages: %s", i, Viewport->SizeX,
+                   Viewport->SizeY, Viewport->OffX, Viewport->OffY,
+                   Remote >= 0 ? *FString::Printf("%i", Remote) : "none",
+                   Viewport->Actor ? Viewport->Actor->GetName() : "none", Pages.Len() ? *Pages : "none");
     }
 }
 

@@ -5,6 +5,7 @@
 #include "GCNStartupSteps.h"
 #include "Engine.h"
 #include "trcDisc.h"
+#include "os/os_script.h"
 #include "os/os_system.h"
 
 INT GFrameCount = 0;
@@ -55,6 +56,9 @@ void MainLoop(UEngine* Engine)
     INT QuitAfter = 0;
     Parse(appCmdLine(), "QUITAFTER=", QuitAfter);
     const DOUBLE StartTime = appSeconds();
+    // A scripted run counts its times from here too: the start-up may take
+    // long on a busy host, and what is scripted is played on the loop.
+    OSScriptSetStart(OSGetTime());
     const UBOOL bMapAnalyze = appStrfind(appCmdLine(), "MapAnalyze") != nullptr;
     GIsRunning = 1;
     FLoopClock Clock;

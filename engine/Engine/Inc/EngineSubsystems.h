@@ -149,12 +149,21 @@ class UAudioSubsystem : public USubsystem
 // The HUD and tutorial objects of the viewports.
 #include "HudSubsystems.h"
 
-// The split-screen scoreboard of one viewport.
+// The split-screen scoreboard of one viewport, as the user interface
+// implements it and the multiplayer HUD actor's natives drive it. Which
+// player goes on which line is the game script's to decide.
 class UHUDScoreboardSubsystem
 {
 public:
-    virtual void Init() {}
     virtual ~UHUDScoreboardSubsystem() {}
+    virtual void ShowMultiScoreboard() = 0;
+    virtual void HideMultiScoreboard() = 0;
+    // Blanks the lines of the players who are not there.
+    virtual void HideUnusedLines() = 0;
+    virtual void UpdateMultiScoreboardLine(int Line, int Player, FString& PlayerName, int Score, int Kills, int Deaths,
+                                           int Team) = 0;
+    // The final scoreboard at the end of a game.
+    virtual void StartMultiStatisticsBeforeQuitPage() = 0;
 };
 
 // The menus and the HUD. It sees every input event but cannot stop one.

@@ -4,7 +4,6 @@
     anew at every call; a native called while there is none does nothing.
 =============================================================================*/
 #include "GameContentPrivate.h"
-#include "MultiScoreboardSubsystem.h"
 
 UHUDScoreboardSubsystem* AMPHudNative::GetScoreboard()
 {
@@ -25,7 +24,7 @@ UHUDScoreboardSubsystem* AMPHudNative::GetScoreboard()
     { \
         Parms \
         P_FINISH; \
-        if (UHUDMultiScoreboardSubsystem* const Scoreboard = dynamic_cast<UHUDMultiScoreboardSubsystem*>(GetScoreboard())) \
+        if (UHUDScoreboardSubsystem* const Scoreboard = GetScoreboard()) \
             Scoreboard->Call; \
     }
 #define MP_UI_NATIVE(Name, Parms, Call) \

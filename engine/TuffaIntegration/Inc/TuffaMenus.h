@@ -13,7 +13,6 @@
 
 #include "Engine.h"
 #include "Tuffa.h"
-#include "MultiScoreboardSubsystem.h"
 
 class PageOmbrix;
 class EngineOmbrix;
@@ -362,7 +361,7 @@ struct StatParameters
 
 // The scoreboard of one split-screen viewport. The scoreboard pages are
 // found by name, so every viewport's scoreboard writes into the same pages.
-class MultiScoreboard : public UHUDMultiScoreboardSubsystem
+class MultiScoreboard : public UHUDScoreboardSubsystem
 {
 public:
     enum { NB_LINES = 4 };
