@@ -388,7 +388,8 @@ TEST_F(MoverPhysics, AReceivedInterpolationStartsTheMoveItDescribes)
 TEST_F(MoverPhysics, TheServerListsTheInterpolationStateThatChanged)
 {
     // What the mover script's replication block declares; the list judges through a connection's map.
-    MarkReplicated(AMover::StaticClass(), { "SimInterpolate", "StoppedPosition", "Velocity" });
+    MarkReplicated(AActor::StaticClass(), { "Velocity" }, { AMover::StaticClass() });
+    MarkReplicated(AMover::StaticClass(), { "SimInterpolate", "StoppedPosition" });
     FTestNetSide Server(UNetDriver::StaticClass(), UNumberingPackageMap::StaticClass());
     Server.Notify.Level = Level;
     UActorChannel* const Channel = Server.OpenActorChannel(1, nullptr);
