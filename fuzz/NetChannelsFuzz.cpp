@@ -31,8 +31,11 @@ struct FNetFuzzWorld
                          "DrawScale", "bNetOwner", "bTearOff", "CollisionRadius", "CollisionHeight", "bCollideActors",
                          "RepSkin", "DrawType", "SimAnim" },
                        { APawn::StaticClass() });
-        MarkReplicated(APawn::StaticClass(), { "PlayerReplicationInfo", "Health", "AnimAction", "HeadScale" });
+        MarkReplicated(APawn::StaticClass(),
+                       { "PlayerReplicationInfo", "Health", "AnimAction", "HeadScale", "PawnPosition" });
+        MarkReplicated(AMover::StaticClass(), { "SimInterpolate", "SimOldPos", "StoppedPosition" });
         NumberForNet(APawn::StaticClass());
+        NumberForNet(AMover::StaticClass());
     }
 
     ULevel* Level() const { return Map.Level; }
@@ -99,6 +102,7 @@ std::vector<std::string> FuzzSeeds()
         Pawn->RemoteRole = ROLE_SimulatedProxy;
         Pawn->bReplicateMovement = 1;
         Pawn->bUpdateSimulatedPosition = 1;
+        Pawn->bUseCompressedPosition = 1;
         UActorChannel* const Channel = (UActorChannel*)Server.Connection->CreateChannel(CHTYPE_Actor, 1);
         Channel->SetChannelActor(Pawn);
         Channel->ReplicateActor();
@@ -110,6 +114,23 @@ std::vector<std::string> FuzzSeeds()
         Seeds.push_back(std::string(1, '\1') + Packets);
         Seeds.push_back(std::string(1, '\0') + Packets);
         Level->DestroyActor(Pawn);
+    }
+    // A mover's opening update and a move between keys, to a client: the
+    // received interpolation state names the keys the mover takes.
+    {
+        FTestNetSide Server(UNetDriver::StaticClass(), UNumberingPackageMap::StaticClass(), MaxPacket);
+        AMover* const Mover = GWorld->Map.Spawn<AMover>(AMover::StaticClass(), FVector(0.f, 200.f, 0.f));
+        Mover->Role = ROLE_Authority;
+        Mover->RemoteRole = ROLE_SimulatedProxy;
+        UActorChannel* const Channel = (UActorChannel*)Server.Connection->CreateChannel(CHTYPE_Actor, 1);
+        Channel->SetChannelActor(Mover);
+        Channel->ReplicateActor();
+        Mover->SimOldPos = FVector(0.f, 200.f, 0.f);
+        Mover->SimInterpolate = FVector(25.f, 50.f, 515.f);
+        Mover->StoppedPosition = 1;
+        Channel->ReplicateActor();
+        Seeds.push_back(Recorded(1, Server));
+        Level->DestroyActor(Mover);
     }
     // A file request and a voice slot request, to a server.
     {

@@ -6,7 +6,8 @@
 # Exits with 0 when both runs end cleanly (the client's with its player in
 # place), else 1.
 # The server's log must also show the start map's cut-scene starting and ending,
-# and its flag looping its vertex mesh's sequence past where the loop began.
+# and its flag looping its vertex mesh's sequence past where the loop began, its
+# map check passing, and its sliding door opened by its trigger to its key 1.
 # The client's log must show the start map's projector attached with its projections.
 # A third run, a client on the front end's map "MenuOut", must load the main
 # menu set and exit cleanly.
@@ -44,6 +45,17 @@ if [ -z "$frame" ] || ! awk -v f="$frame" 'BEGIN { exit !(f > 0.001) }'; then
   exit 1
 fi
 echo "run: the start map's flag waved to frame $frame of its loop"
+if ! grep -q "^Map check of testleve2: 0 errors," "$BUILD/run.log"; then
+  echo "run: the start map's map check reported errors" >&2
+  exit 1
+fi
+echo "run: the start map's map check passed"
+if ! grep -q "^Door [A-Za-z0-9_]*: triggered by Trigger[0-9]*, key 1, interpolating 0, .*; markers AutoDoor[0-9]* and AutoDoor[0-9]* " \
+    "$BUILD/run.log"; then
+  echo "run: the start map's sliding door did not open on its trigger" >&2
+  exit 1
+fi
+echo "run: the start map's sliding door opened on its trigger"
 
 echo "run: ashgrove testleve2 -novideo QUITAFTER=$QUITAFTER on $DISC"
 set +e

@@ -264,7 +264,7 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
         ASSERT_NE(Map, nullptr);
         ULevel* const Level = FindObject<ULevel>(Map, "MyLevel");
         ASSERT_NE(Level, nullptr);
-        ASSERT_EQ(Level->Actors.Num(), 38);
+        ASSERT_EQ(Level->Actors.Num(), 43);
         ALevelInfo* const Info = Cast<ALevelInfo>(Level->Actors(0));
         ASSERT_NE(Info, nullptr);
         EXPECT_STREQ(*Info->Title, "testleve2");
@@ -275,7 +275,8 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
                                         "InterpolationPoint", "InterpolationPoint", "MatDemoActor", "SceneManager",
                                         "StaticMeshActor", "KActor", "Brush", "Mover", "AntiPortalActor", "VerletRope",
                                         "Projector", "StaticMeshActor", ContentFlagClass, "Pawn",
-                                        "DecorationList", "Volume", "TerrainInfo" };
+                                        "DecorationList", "Volume", "TerrainInfo", "DoorSliding", "Trigger",
+                                        "PatrolPoint", "AutoDoor", "AutoDoor" };
         for (INT i = 0; i < Level->Actors.Num(); i++)
         {
             AActor* const Actor = Level->Actors(i);
@@ -311,12 +312,14 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
         EXPECT_EQ(Sprites->AddLocationFromOtherEmitter, -1);
         EXPECT_TRUE(Sprites->Initialized);
         EXPECT_EQ(Sprites->TablesSize, 8);
-        // The navigation network: the player start and the path nodes in row order, linked by the path
-        // builder with walking paths of their distance, nearest first; a node serves the largest scout
-        // that its paths took.
+        // The navigation network: the player start and the path nodes in row order, then the sliding
+        // door's two markers, linked by the path builder with walking paths of their distance, nearest
+        // first; a node serves the largest scout that its paths took.
         ANavigationPoint* Expected[] = { Cast<ANavigationPoint>(Level->Actors(1)), Cast<ANavigationPoint>(Level->Actors(11)),
                                          Cast<ANavigationPoint>(Level->Actors(12)),
-                                         Cast<ANavigationPoint>(Level->Actors(13)) };
+                                         Cast<ANavigationPoint>(Level->Actors(13)),
+                                         Cast<ANavigationPoint>(Level->Actors(41)),
+                                         Cast<ANavigationPoint>(Level->Actors(42)) };
         ANavigationPoint* Nav = Info->NavigationPointList;
         for (ANavigationPoint* Point : Expected)
         {
@@ -1075,6 +1078,57 @@ TEST_F(ContentGenTest, TheSplitScreenMapAndItsMenuSetLoadBack)
                     << Name;
             }
         delete UI;
+    });
+}
+
+// The sliding door is an automatic door: path building placed its two
+// markers 40 units to either side of its foot across it, forced to link to
+// each other and sized from the door's box; a trigger on the walker's way
+// names the door's tag as its event, and a patrol point stands beside it.
+TEST_F(ContentGenTest, TheStartMapsSlidingDoorHasItsMarkersItsTriggerAndAPatrolPoint)
+{
+    CheckStartLevel([](ULevel* Level) {
+        ADoorSliding* Door = nullptr;
+        ATrigger* Trigger = nullptr;
+        APatrolPoint* Patrol = nullptr;
+        for (INT i = 0; i < Level->Actors.Num(); i++)
+        {
+            AActor* const Actor = Level->Actors(i);
+            Door = Door ? Door : Cast<ADoorSliding>(Actor);
+            Patrol = Patrol ? Patrol : Cast<APatrolPoint>(Actor);
+            if (ATrigger* const Found = Cast<ATrigger>(Actor))
+                if (Found->Event != NAME_None)
+                    Trigger = Found;
+        }
+        ASSERT_NE(Door, nullptr);
+        ASSERT_NE(Trigger, nullptr);
+        ASSERT_NE(Patrol, nullptr);
+        EXPECT_TRUE(Door->bAutoDoor);
+        EXPECT_EQ(Trigger->Event, Door->Tag);
+        EXPECT_EQ(Door->KeyNum, 0);
+        ADoor* const A = Cast<ADoor>(Door->AutoDoorArray[0]);
+        ADoor* const B = Cast<ADoor>(Door->AutoDoorArray[1]);
+        ASSERT_NE(A, nullptr);
+        ASSERT_NE(B, nullptr);
+        EXPECT_STREQ(A->GetClass()->GetName(), "AutoDoor");
+        for (ADoor* Marker : { A, B })
+        {
+            EXPECT_EQ(Marker->MyDoor, Door);
+            EXPECT_EQ(Marker->DoorTag, Door->GetFName());
+            EXPECT_EQ(Marker->XLevel, Level);
+            EXPECT_GT(Marker->CollisionRadius, 35.0f);
+        }
+        EXPECT_EQ(A->ForcedPaths[0], B->GetFName());
+        EXPECT_EQ(B->ForcedPaths[0], A->GetFName());
+        EXPECT_EQ(A->CollisionRadius, B->CollisionRadius);
+        // Across the door (its Y), 80 apart.
+        EXPECT_NEAR(A->Location.Y - B->Location.Y, 80.0f, 0.01f);
+        EXPECT_NEAR(A->Location.X, Door->Location.X, 0.01f);
+        // The forced links between them were built.
+        UBOOL bLinked = 0;
+        for (UReachSpec* Spec : A->PathList)
+            bLinked |= Spec && Spec->End == B;
+        EXPECT_TRUE(bLinked);
     });
 }
 

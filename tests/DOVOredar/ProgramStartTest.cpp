@@ -259,7 +259,7 @@ TEST_F(ProgramStartTest, AServerRunsTheStartMapOfTheBuiltInContentAndExitsCleanl
     EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
     EXPECT_TRUE(Has(Run.Output, "No network driver: testleve2 plays without connections")) << Run.Output;
     // The level info, the placed actors, the game and the default physics volume.
-    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 42 actors, at most 30 frames a second")) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 47 actors, at most 30 frames a second")) << Run.Output;
     EXPECT_FALSE(Has(Run.Output, "TEXTURE NOT PRECONVERTED")) << Run.Output;
     // The player start and the three path nodes come back as the level's list, in order. The path
     // builder linked each to the points its scout walks to (a walk to a point ends past 848 units),
@@ -568,8 +568,8 @@ TEST_F(ProgramStartTest, AClientStartPassesTheRenderDeviceTheUserInterfaceAndThe
 
 // The start map gets its rigid-body scene holding the room's cooked floor
 // and ceiling (four quads, eight triangles), the boxes of its two static-mesh
-// actors and its crate, and every frame's level tick steps it, over either
-// backend.
+// actors, its crate and its sliding door, and every frame's level tick steps
+// it, over either backend.
 TEST_F(ProgramStartTest, TheStartMapsRigidBodySceneHoldsItsCookedRoomAndEveryTickStepsIt)
 {
     ASSERT_TRUE(GenerateContent(Root / "disc"));
@@ -586,7 +586,7 @@ TEST_F(ProgramStartTest, TheStartMapsRigidBodySceneHoldsItsCookedRoomAndEveryTic
         const size_t Exit = Run.Output.find("Exiting after ");
         if (Exit != std::string::npos)
             std::sscanf(Run.Output.c_str() + Exit, "Exiting after %d frames", &Frames);
-        EXPECT_EQ(Actors, 4) << Backend;
+        EXPECT_EQ(Actors, 5) << Backend;
         EXPECT_EQ(Triangles, 8) << Backend;
         EXPECT_GT(Steps, 0) << Backend;
         EXPECT_LE(Steps, Frames) << Backend;
@@ -801,6 +801,33 @@ TEST_F(ProgramStartTest, TheStartMapsProjectorStoresItsClippedProjectionsAtLevel
 // from where the loop began, and the mesh puts the flag's free edge where
 // that frame puts it: swung out by FlagSwing over the first half of the
 // loop, back over the second.
+// The start map passes its map check, and its sliding door, shut when the
+// map loads, opens to its key 1 once the walker touches the trigger that
+// names it; path building gave it its two markers.
+TEST_F(ProgramStartTest, TheStartMapsSlidingDoorOpensOnItsTriggerAndItsMapCheckPasses)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const FRun Run = RunProgram(Root / "disc", "SERVER testleve2 -novideo QUITAFTER=2",
+                                "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
+    EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+    EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Map check of testleve2: 0 errors, \\d+ warnings")))
+        << Run.Output;
+    std::smatch Door;
+    ASSERT_TRUE(std::regex_search(Run.Output, Door,
+                                  std::regex("Door (DoorSliding\\d*): triggered by (Trigger\\d*), key 1, "
+                                             "interpolating 0, at \\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\\); "
+                                             "markers (AutoDoor\\d*) and (AutoDoor\\d*) of radius ([0-9.]+)\n")))
+        << Run.Output;
+    // Key 1 is 128 units along Y from where the door stood.
+    EXPECT_FLOAT_EQ(std::stof(Door.str(3)), -1536.f);
+    EXPECT_FLOAT_EQ(std::stof(Door.str(4)), -512.f);
+    EXPECT_NE(Door.str(6), Door.str(7));
+    EXPECT_GT(std::stof(Door.str(8)), 35.f);
+    // The markers are navigation points of the level, linked to each other.
+    EXPECT_TRUE(Has(Run.Output, "Navigation point " + Door.str(6) + ": paths to " + Door.str(7) + "\n")) << Run.Output;
+    EXPECT_FALSE(Has(Run.Output, "Critical:")) << Run.Output;
+}
+
 TEST_F(ProgramStartTest, TheStartMapsFlagWavesOnItsLoopingVertexMesh)
 {
     ASSERT_TRUE(GenerateContent(Root / "disc"));
@@ -1186,6 +1213,9 @@ TEST_F(ProgramStartTest, ASplitScreenMatchGivesEachOfTwoViewportsAPlayerAndItsHu
                           std::regex("Player " + std::to_string(Player) + ": controller \\w+ of class \\w+, pawn \\w+ at ([^\n]*)\n"));
     EXPECT_NE(Pawns[0].str(1), Pawns[1].str(1)) << Run.Output;
     EXPECT_FALSE(Has(Run.Output, "Viewport 2:")) << Run.Output;
+    // The match's game read its killer cycle from beside the map: two rounds of three objectives in all.
+    EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Killer cycle MPKillerCycle\\d*: 2 rounds, 3 objectives\n")))
+        << Run.Output;
     EXPECT_FALSE(Has(Run.Output, "Critical:")) << Run.Output;
 }
 

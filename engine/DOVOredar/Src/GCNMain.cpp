@@ -167,6 +167,49 @@ static void ReportStartMap(UEngine* Engine)
     }
 }
 
+// Counts what the actors' map checks report, and logs each error; all other
+// traffic goes on to the device it stands in for.
+class FMapCheckCounter : public FFeedbackContext
+{
+public:
+    explicit FMapCheckCounter(FFeedbackContext* InNext) : Next(InNext) {}
+    void Serialize(const TCHAR* Text, EName Event) override { Next->Serialize(Text, Event); }
+    INT YesNof(const TCHAR* Fmt, ...) override { return 0; }
+    void BeginSlowTask(const TCHAR* Task, UBOOL StatusWindow) override { Next->BeginSlowTask(Task, StatusWindow); }
+    void EndSlowTask() override { Next->EndSlowTask(); }
+    UBOOL StatusUpdatef(INT Numerator, INT Denominator, const TCHAR* Fmt, ...) override { return 1; }
+    void SetContext(FContextSupplier* InSupplier) override { Next->SetContext(InSupplier); }
+    void MapCheck_Add(INT Kind, UObject* Object, const TCHAR* Message) override
+    {
+        static const char* const Kinds[] = { "error", "warning", "note" };
+        const INT Row = Kind >= 0 && Kind < 3 ? Kind : 2;
+        Counts[Row]++;
+        if (Row == 0)
+            GLog->Logf("Map check %s: %s: %s", Kinds[Row], Object ? Object->GetName() : "None", Message);
+    }
+
+    FFeedbackContext* Next;
+    INT Counts[3] = { 0, 0, 0 };
+};
+
+// The start map's own checks, as a level designer's check runs them: one
+// line per error an actor reports, then the totals.
+static void ReportMapCheck(UEngine* Engine)
+{
+    ULevel* const Level = PlayedLevel(Engine);
+    if (!Level || !GWarn)
+        return;
+    FMapCheckCounter Counter(GWarn);
+    GWarn = &Counter;
+    for (INT i = 0; i < Level->Actors.Num(); i++)
+        if (AActor* const Actor = Level->Actors(i))
+            if (!Actor->bDeleteMe)
+                Actor->CheckForErrors();
+    GWarn = Counter.Next;
+    GLog->Logf("Map check of %s: %i errors, %i warnings, %i notes", Level->GetOuter()->GetName(), Counter.Counts[0],
+               Counter.Counts[1], Counter.Counts[2]);
+}
+
 // One line per projector of the start map: the projections of its record
 // that the level start stored on BSP nodes and on static-mesh actors.
 static void ReportProjections(UEngine* Engine)
@@ -274,6 +317,50 @@ static void ReportMovers(UEngine* Engine)
         if (Mover && !Mover->bDeleteMe)
             GLog->Logf("Mover %s at (%.1f, %.1f, %.1f), key %i, interpolating %i", Mover->GetName(), Mover->Location.X,
                        Mover->Location.Y, Mover->Location.Z, (INT)Mover->KeyNum, (INT)Mover->bInterpolating);
+    }
+}
+
+// One line per door of the level the run ends in: what triggered it, the
+// key it moved to, and the markers path building placed across it.
+static void ReportDoors(UEngine* Engine)
+{
+    ULevel* const Level = PlayedLevel(Engine);
+    if (!Level)
+        return;
+    for (INT i = 0; i < Level->Actors.Num(); i++)
+    {
+        AMoverDoor* const Door = Cast<AMoverDoor>(Level->Actors(i));
+        if (!Door || Door->bDeleteMe)
+            continue;
+        ANavigationPoint* const A = Door->AutoDoorArray[0];
+        ANavigationPoint* const B = Door->AutoDoorArray[1];
+        GLog->Logf("Door %s: triggered by %s, key %i, interpolating %i, at (%.1f, %.1f, %.1f); markers %s and %s of "
+                   "radius %.1f",
+                   Door->GetName(), Door->SavedTrigger ? Door->SavedTrigger->GetName() : "nothing",
+                   (INT)Door->KeyNum, (INT)Door->bInterpolating, Door->Location.X, Door->Location.Y,
+                   Door->Location.Z, A ? A->GetName() : "None", B ? B->GetName() : "None",
+                   A ? A->CollisionRadius : 0.f);
+    }
+}
+
+// One line per killer cycle of the level the run ends in: its rounds and
+// the objectives they hold.
+static void ReportKillerCycles(UEngine* Engine)
+{
+    ULevel* const Level = PlayedLevel(Engine);
+    if (!Level)
+        return;
+    for (INT i = 0; i < Level->Actors.Num(); i++)
+    {
+        AMPKillerCycle* const Cycle = Cast<AMPKillerCycle>(Level->Actors(i));
+        if (!Cycle || Cycle->bDeleteMe)
+            continue;
+        INT Objectives = 0;
+        for (INT r = 0; r < Cycle->Rounds.Num(); r++)
+            if (AMPKillerRound* const Round = Cycle->Rounds(r))
+                for (AMPKillerObjective* Objective : Round->Objectives)
+                    Objectives += Objective != nullptr;
+        GLog->Logf("Killer cycle %s: %i rounds, %i objectives", Cycle->GetName(), Cycle->Rounds.Num(), Objectives);
     }
 }
 
@@ -616,6 +703,7 @@ UEngine* InitEngine()
     InitWPAD();
     Engine->Init();
     ReportStartMap(Engine);
+    ReportMapCheck(Engine);
     ReportProjections(Engine);
     ReportNavigation(Engine);
     ReportPlayers(Engine);
@@ -745,6 +833,8 @@ static void GuardedMain()
         ReportPawns(Engine);
         ReportEmitters(Engine);
         ReportMovers(Engine);
+        ReportDoors(Engine);
+        ReportKillerCycles(Engine);
         ReportPhysics(Engine);
         ReportRigidBodies(Engine);
         ReportDecorationVolumes(Engine);

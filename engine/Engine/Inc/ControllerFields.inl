@@ -187,7 +187,7 @@
     F(Obj, APlayerController, LastRealViewer) \
     F(Obj, AActor, LastViewer) \
     F(Float, LastLocTime) \
-    F(Struct, FVector, PawnPosition) \
+    F(Struct, FCompressedPosition, PawnPosition) \
     F(BitsBegin) F(Bit, bUseCompressedPosition) F(Bit, bCachedRelevant) \
     F(Bit, bCrawler) F(Bit, bAmbientCreature) F(Bit, bNoWeaponFiring) F(Bit, bDirectHitWall) \
     F(Bit, bUseRootMotionScale) F(Bit, bPhysicsAnimUpdate) F(Bit, bPlayedDeath) \

@@ -299,3 +299,46 @@ TEST_F(NetActors, APawnOthersSeeGetsAFullUpdateAtMostEveryNinetyMilliseconds)
         EXPECT_EQ(Copy->Location.X, Step.Seen) << Step.Time;
     }
 }
+
+// A pawn others see sends location, rotation and velocity as one compressed
+// record whenever its velocity changed; standing still on the ground it
+// refreshes the record after a second, with a marker velocity straight down.
+TEST_F(NetActors, APawnSendsItsCompressedPositionWhenItsVelocityChangesAndRefreshesItStandingStill)
+{
+    MarkReplicated(APawn::StaticClass(), { "PawnPosition" }, { ALevelTestPawn::StaticClass() });
+    NumberForNet(ALevelTestPawn::StaticClass());
+    ALevelTestPawn* const Pawn = Spawn<ALevelTestPawn>();
+    Pawn->RemoteRole = ROLE_SimulatedProxy;
+    Pawn->bReplicateMovement = 1;
+    Pawn->bUpdateSimulatedPosition = 1;
+    Pawn->bUseCompressedPosition = 1;
+    Pawn->Physics = PHYS_Walking;
+    Info->TimeSeconds = 10.f;
+    UActorChannel* const Sending = Open(*Server, Pawn);
+    Sending->ReplicateActor();
+    FTestNetPipe::Transfer(*Server, *Client);
+    ASSERT_NE(Received(Sending->ChIndex), nullptr);
+    APawn* const Copy = Cast<APawn>(Received(Sending->ChIndex)->Actor);
+    ASSERT_NE(Copy, nullptr);
+
+    struct FStep { FLOAT Time; FVector Velocity; UBOOL bSent; FVector Seen; };
+    const FStep Steps[] = {
+        { 10.2f, FVector(100.f, 0.f, 0.f), 1, FVector(100.f, 0.f, 0.f) },     // moving: sent
+        { 10.4f, FVector(100.f, 0.f, 0.f), 0, FVector(100.f, 0.f, 0.f) },     // same velocity: not again
+        { 10.6f, FVector(0.f, 0.f, 0.f), 1, FVector(0.f, 0.f, 0.f) },         // stopped: sent
+        { 11.2f, FVector(0.f, 0.f, 0.f), 0, FVector(0.f, 0.f, 0.f) },         // still, under a second
+        { 11.7f, FVector(0.f, 0.f, 0.f), 1, FVector(0.f, 0.f, -1.f) },        // still for a second: refreshed
+    };
+    Pawn->Location = FVector(48.f, -16.f, 0.f);
+    for (const FStep& Step : Steps)
+    {
+        Info->TimeSeconds = Step.Time;
+        Pawn->Velocity = Step.Velocity;
+        Sending->ReplicateActor();
+        EXPECT_EQ((UBOOL)Pawn->bCompressedPosition, Step.bSent) << Step.Time;
+        FTestNetPipe::Transfer(*Server, *Client);
+        EXPECT_EQ(Copy->Velocity, Step.Seen) << Step.Time;
+    }
+    EXPECT_EQ(Copy->PawnPosition.Location, FVector(48.f, -16.f, 0.f));
+    EXPECT_EQ(Pawn->Velocity, FVector(0.f, 0.f, 0.f)) << "the sender's own velocity is left alone";
+}

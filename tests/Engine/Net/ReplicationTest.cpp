@@ -75,6 +75,7 @@ TEST_F(NetReplication, EveryClassListFindsItsFieldsUnderEveryCondition)
         AVoiceChatReplicationInfo::StaticClass(), APickup::StaticClass(), AInventory::StaticClass(),
         AWeapon::StaticClass(),        AAmmunition::StaticClass(),      APowerups::StaticClass(),
         AInventoryAttachment::StaticClass(), AWeaponAttachment::StaticClass(), ALevelInfo::StaticClass(),
+        AMover::StaticClass(),
     };
     for (UClass* Class : Classes)
     {
@@ -156,6 +157,35 @@ TEST_F(NetReplication, APickupThatOnlyShowsAndHidesSendsOnlyThat)
     // Otherwise the actor's list, which needs authority.
     Pickup->bOnlyReplicateHidden = 0;
     EXPECT_EQ(List(Pickup, Recent.data()), std::vector<INT>{});
+}
+
+// A mover sends its interpolation state and its speed when they changed,
+// and only what a replication block declares.
+TEST_F(NetReplication, AMoverSendsOnlyTheDeclaredStateThatChanged)
+{
+    MarkReplicated(AMover::StaticClass(), { "SimInterpolate", "SimOldRotYaw" });
+    AMover* const Mover = (AMover*)Level->SpawnActor(AMover::StaticClass(), NAME_None, FVector(0.f, 0.f, 0.f),
+                                                     FRotator(0, 0, 0), nullptr, 1);
+    ASSERT_NE(Mover, nullptr);
+    Mover->Role = ROLE_Authority;
+    std::vector<BYTE> Recent = Defaults(AMover::StaticClass());
+    const INT Interpolate = RepIndexOf(AMover::StaticClass(), "SimInterpolate");
+    const INT Yaw = RepIndexOf(AMover::StaticClass(), "SimOldRotYaw");
+    EXPECT_EQ(Among(List(Mover, Recent.data()), { Interpolate, Yaw }), std::vector<INT>{});
+
+    Mover->SimInterpolate = FVector(25.f, 50.f, 515.f);
+    Mover->RealPosition = FVector(1.f, 2.f, 3.f);       // changed, but no replication block declares it
+    EXPECT_EQ(Among(List(Mover, Recent.data()), { Interpolate, Yaw }), std::vector<INT>{ Interpolate });
+    Mover->SimOldRotYaw = 1000;
+    EXPECT_EQ(Among(List(Mover, Recent.data()), { Interpolate, Yaw }),
+              (std::vector<INT>{ Yaw, Interpolate }));
+    // Sent: the image holds the values now.
+    *(FVector*)(Recent.data() + FindField<UProperty>(AMover::StaticClass(), "SimInterpolate")->Offset) =
+        Mover->SimInterpolate;
+    EXPECT_EQ(Among(List(Mover, Recent.data()), { Interpolate, Yaw }), std::vector<INT>{ Yaw });
+    // Without authority the mover's own list sends nothing.
+    Mover->Role = ROLE_SimulatedProxy;
+    EXPECT_EQ(Among(List(Mover, Recent.data()), { Interpolate, Yaw }), std::vector<INT>{});
 }
 
 TEST_F(NetReplication, ScriptMarksTheActorDirtyOnlyForReplicatedProperties)
@@ -259,4 +289,49 @@ TEST_F(NetReplication, AReceivedReferenceOfTheWrongKindIsKeptOut)
     EXPECT_EQ(Actor->Base, nullptr);
     EXPECT_EQ(Actor->RepSkin, nullptr);
     EXPECT_EQ(Actor->Skins.Num(), 0);
+}
+
+// A simulated pawn whose received location lies inside the world shrinks
+// its cylinder by one unit, once (its radius is no longer the default
+// afterwards), and stops simulating gravity.
+TEST_F(NetReplication, ASimulatedPawnReceivedInsideTheWorldShrinksOnceAndStopsFalling)
+{
+    FTestModel Model;
+    Model.Solids.push_back(FBox(FVector(90.f, -50.f, -50.f), FVector(300.f, 50.f, 50.f)));
+    Level->ModelChecks = &Model;
+    // The class's cylinder, as a pawn's script defaults give it.
+    APawn* const Default = (APawn*)ALevelTestPawn::StaticClass()->GetDefaultObject();
+    const FLOAT OldRadius = Default->CollisionRadius, OldHeight = Default->CollisionHeight;
+    Default->CollisionRadius = 20.f;
+    Default->CollisionHeight = 40.f;
+    APawn* const Pawn = (APawn*)Level->SpawnActor(ALevelTestPawn::StaticClass(), NAME_None, FVector(0.f, 0.f, 0.f),
+                                                  FRotator(0, 0, 0), nullptr, 1);
+    ASSERT_NE(Pawn, nullptr);
+    Pawn->bMovable = 1;
+    Pawn->Role = ROLE_SimulatedProxy;
+    Pawn->Velocity = FVector(10.f, 0.f, 0.f);
+    Pawn->bNetDirty = 0;
+    for (const FLOAT X : { 100.f, 120.f })
+    {
+        Pawn->PreNetReceive();
+        Pawn->Location = FVector(X, 0.f, 0.f);
+        Pawn->PostNetReceive();
+        EXPECT_EQ(Pawn->Location, FVector(X, 0.f, 0.f)) << "placed where it was sent, not raised or pushed back";
+        EXPECT_EQ(Pawn->CollisionRadius, Default->CollisionRadius - 1.f) << X;
+        EXPECT_EQ(Pawn->CollisionHeight, Default->CollisionHeight - 1.f) << X;
+        EXPECT_TRUE(Pawn->bSimGravityDisabled);
+    }
+    EXPECT_TRUE(Pawn->bNetDirty);
+    // Clear of the world again, a moving pawn is raised 2 units (then eased
+    // back toward where it was) and falls again.
+    Pawn->PreNetReceive();
+    Pawn->Location = FVector(0.f, 200.f, 0.f);
+    Pawn->PostNetReceive();
+    EXPECT_FALSE(Pawn->bSimGravityDisabled);
+    EXPECT_GT(Pawn->Location.Z, 1.f);
+    EXPECT_LT(Pawn->Location.Y, 200.f);
+    EXPECT_GT(Pawn->Location.Y, 200.f - 20.f - 0.01f) << "by at most its radius";
+    Level->ModelChecks = nullptr;
+    Default->CollisionRadius = OldRadius;
+    Default->CollisionHeight = OldHeight;
 }

@@ -7,6 +7,7 @@
 #include "SkeletalMath.h"
 #include "kDOPCollision.h"
 #include "MapCheckList.h"
+#include "NetTestConnection.h"
 
 // A mover whose KeyFrameReached is recorded.
 class AMoverTestLift : public AMover
@@ -386,17 +387,30 @@ TEST_F(MoverPhysics, AReceivedInterpolationStartsTheMoveItDescribes)
 
 TEST_F(MoverPhysics, TheServerListsTheInterpolationStateThatChanged)
 {
+    // What the mover script's replication block declares; the list judges through a connection's map.
+    MarkReplicated(AActor::StaticClass(), { "Velocity" }, { AMover::StaticClass() });
+    MarkReplicated(AMover::StaticClass(), { "SimInterpolate", "StoppedPosition" });
+    FTestNetSide Server(UNetDriver::StaticClass(), UNumberingPackageMap::StaticClass());
+    Server.Notify.Level = Level;
+    UActorChannel* const Channel = Server.OpenActorChannel(1, nullptr);
     AMover* const M = Spawn<AMover>();
     std::vector<BYTE> Recent((BYTE*)M, (BYTE*)M + AMover::StaticClass()->GetPropertiesSize());
     const auto Listed = [&]() {
-        INT List[32];
-        return (INT)(M->GetOptimizedRepList(Recent.data(), nullptr, List, nullptr, nullptr) - List);
+        INT List[64];
+        INT* const End = M->GetOptimizedRepList(Recent.data(), nullptr, List, Server.Map, Channel);
+        INT Mine = 0;
+        for (INT* It = List; It < End; It++)
+            for (const char* Name : { "SimInterpolate", "StoppedPosition", "Velocity" })
+                Mine += *It == FindField<UProperty>(AMover::StaticClass(), Name)->RepIndex;
+        return Mine;
     };
     EXPECT_EQ(Listed(), 0) << "nothing changed since the last send";
     M->SimInterpolate.Z = 515.f;
     M->Velocity.X = -0.f;       // a change of sign alone is a change
     M->StoppedPosition = 1;
     EXPECT_EQ(Listed(), 3);
+    EXPECT_EQ(M->GetOptimizedRepList(Recent.data(), nullptr, nullptr, nullptr, nullptr), nullptr)
+        << "nothing is judged without a connection's map";
     M->Role = ROLE_SimulatedProxy;
     EXPECT_EQ(Listed(), 0) << "only the authority sends";
 }

@@ -45,6 +45,9 @@ namespace
         N_EqualEqualIntInt = 154,
         N_Spawn            = 278,
         N_LoopAnim         = 260,
+        N_DivideFloatFloat = 172,
+        N_NotEqualNameName = 255,
+        N_DynamicActors    = 313,
     };
 
     const DWORD FieldFlags = ObjectFlags_Public | ObjectFlags_LoadForClient | ObjectFlags_LoadForServer |
@@ -471,6 +474,70 @@ namespace
         }
     }
 
+    // Trigger.Touch(Other): every mover whose tag is the trigger's event is
+    // triggered by the trigger for the pawn that touched it; a trigger
+    // without an event triggers nothing.
+    void MakeTriggerTouch()
+    {
+        UClass* const Trigger = ATrigger::StaticClass();
+        FFunctionBuilder F(Trigger, "Touch", 0);
+        UObjectProperty* const Other = F.AddObject("Other", AActor::StaticClass(), In);
+        UObjectProperty* const Mover = F.AddObject("M", AMover::StaticClass(), Local);
+        UFunction* const Function = F.Finish();
+
+        UProperty* const Event = FindField<UProperty>(AActor::StaticClass(), "Event");
+        check(Event);
+
+        FScriptAssembler A;
+        A.JumpIfNot("Done").Native(N_NotEqualNameName).Instance(Event).NameConst(NAME_None).EndParms();
+        A.Op(EX_Iterator).Native(N_DynamicActors).ObjectConst(AMover::StaticClass()).Local(Mover).Instance(Event);
+        A.EndParms().WordTo("Pop");
+        A.Context().Local(Mover).ContextMember("Called", 0);
+        A.Virtual("Trigger").Self().DynamicCast(APawn::StaticClass()).Local(Other).EndParms().Label("Called");
+        A.Op(EX_IteratorNext);
+        A.Label("Pop").Op(EX_IteratorPop);
+        A.Label("Done").Return().Nothing();
+        A.Into(Function);
+    }
+
+    // Mover.Trigger(Other, EventInstigator): the mover remembers what
+    // triggered it and moves from where it stands to key 1 in its MoveTime.
+    void MakeMoverTrigger()
+    {
+        UClass* const Mover = AMover::StaticClass();
+        FFunctionBuilder F(Mover, "Trigger", 0);
+        UObjectProperty* const Other = F.AddObject("Other", AActor::StaticClass(), In);
+        F.AddObject("EventInstigator", APawn::StaticClass(), In);
+        UFunction* const Function = F.Finish();
+
+        const auto Field = [&](const char* Name) {
+            UProperty* const Property = FindField<UProperty>(Mover, Name);
+            check(Property);
+            return Property;
+        };
+        FScriptAssembler A;
+        A.Let().Instance(Field("SavedTrigger")).Local(Other);
+        A.Let().Instance(Field("OldPos")).Instance(Field("Location"));
+        A.Let().Instance(Field("OldRot")).Instance(Field("Rotation"));
+        A.Let().Instance(Field("PrevKeyNum")).Instance(Field("KeyNum"));
+        A.Let().Instance(Field("KeyNum")).ByteConst(1);
+        A.Let().Instance(Field("PhysAlpha")).FloatConst(0.f);
+        A.Let().Instance(Field("PhysRate")).Native(N_DivideFloatFloat).FloatConst(1.f).Instance(Field("MoveTime"));
+        A.EndParms();
+        A.LetBool().BoolVar(EX_InstanceVariable, Field("bOpening")).True();
+        A.LetBool().BoolVar(EX_InstanceVariable, Field("bInterpolating")).True();
+        A.Return().Nothing();
+        A.Into(Function);
+    }
+
+    // MPKillerCycle.ReadCycle, bound by name to the cycle's native reader.
+    UFunction* DeclareReadCycle()
+    {
+        FFunctionBuilder Read(AMPKillerCycle::StaticClass(), "ReadCycle", FunctionFlags_Native);
+        Read.Add<UStrProperty>("FileName", In);
+        return Read.Finish();
+    }
+
     void MakeGameClass(const FNatives& Natives)
     {
         UPackage* const Package = UObject::CreatePackage(nullptr, ContentGamePackage);
@@ -502,6 +569,20 @@ namespace
         UClass* const Game = MakeScriptClass(Package, Name, Single);
         MakeLogin(Game, Natives, 1);
         SetDefault(Game, "GameName", "Deathmatch");
+
+        // PostBeginPlay: the match's killer cycle, read from the file beside the map.
+        UFunction* const ReadCycle = DeclareReadCycle();
+        FFunctionBuilder F(Game, "PostBeginPlay", 0);
+        UFunction* const Function = F.Finish();
+        UProperty* const Location = FindField<UProperty>(AActor::StaticClass(), "Location");
+        UProperty* const Rotation = FindField<UProperty>(AActor::StaticClass(), "Rotation");
+        check(Location && Rotation);
+        FScriptAssembler A;
+        A.Context().Native(N_Spawn).ObjectConst(AMPKillerCycle::StaticClass()).Self().NameConst(NAME_None);
+        A.Instance(Location).Instance(Rotation).EndParms().ContextMember("Read", 0);
+        A.Final(ReadCycle).StringConst(ContentKillerCycleFile).EndParms().Label("Read");
+        A.Return().Nothing();
+        A.Into(Function);
     }
 
     // WavingFlag: a decoration whose PostBeginPlay event loops "Wave" at its
@@ -539,6 +620,8 @@ UBOOL MakeClientScripts()
         MakeControllerHud();
         MakeHudAiming();
         MakeFlagClass();
+        MakeTriggerTouch();
+        MakeMoverTrigger();
     }
     catch (const std::exception& Refused)
     {

@@ -134,6 +134,17 @@ namespace
         "GroundSpeed=400.0|AccelRate=400.0|bCollideActors=True|bBlockActors=True|bBlockPlayers=True|bCollideWorld=True|"
         "bIgnoreOutOfWorld=True";
 
+    // A sliding door of the crate's box in the west half, shut at key 0 and
+    // opening sideways (key 1, 128 units along Y) in half a second, easing
+    // in, when triggered: its event is the trigger's on the walker's way.
+    // Path building places its two door markers across it.
+    const char* const SlidingDoorProperties =
+        "DrawType=8|StaticMesh=StaticMesh'testleve2.CrateBox'|bAutoDoor=True|Physics=8|KeyPairMoveType=1|"
+        "MoveTime=0.5|BasePos=(X=-1536.0,Y=-640.0,Z=50.0)|KeyPos[1]=(X=0.0,Y=128.0,Z=0.0)|bCollideActors=True|"
+        "bBlockActors=True";
+    // Touches are found by the movers' sweeps, which only meet what blocks swept boxes.
+    const char* const DoorTriggerProperties = "Event=DoorSliding|bBlockNonZeroExtentTraces=True";
+
     // The decoration list a volume scatters when play begins: two or three
     // crate boxes (two unless the draw comes out exactly three), turned at
     // random about Z.
@@ -194,6 +205,11 @@ namespace
         { "testleve2", "Volume",       -1536.0f, 768.0f, 128.0f, DecorationVolumeProperties },
         // A terrain actor shell: its stored form is empty and its checks answer no hit.
         { "testleve2", "TerrainInfo",  0.0f,    0.0f,    0.0f,   "" },
+        // The sliding door, the trigger on the walker's way that opens it, and
+        // a patrol point beside the door.
+        { "testleve2", "DoorSliding",  -1536.0f, -640.0f, 50.0f, SlidingDoorProperties },
+        { "testleve2", "Trigger",      192.0f,  1024.0f, 40.0f,  DoorTriggerProperties },
+        { "testleve2", "PatrolPoint",  -1280.0f, -640.0f, 40.0f, "" },
         // The split-screen map: the room with a player start in each corner
         // of its floor, one for each of up to four players.
         { "M02Multi",  "PlayerStart",  -1024.0f, -1024.0f, 64.0f, "" },
@@ -450,7 +466,8 @@ namespace
     // the room's model and the actors placed in it. What the build makes
     // (its scout, the default physics volume the scout moves in, a fluid
     // surface's collision primitive made on first use) is not part of the
-    // map: the level keeps only the actors placed before it, as they were.
+    // map: the level keeps the actors placed before it, as they were, and
+    // the markers a door placed.
     void BuildNetwork(ULevel* Level)
     {
         ALevelInfo* const Info = Level->GetLevelInfo();
@@ -471,13 +488,23 @@ namespace
         Level->SetActorCollision(0);
         delete Level->ModelChecks;
         Level->ModelChecks = nullptr;
+        // A door's markers are the map's: they stay, after the placed actors.
+        TArray<AActor*> Markers;
         for (INT i = Placed; i < Level->Actors.Num(); i++)
-            if (Level->Actors(i))
-                Level->Actors(i)->SetFlags(ObjectFlags_Transient);
+            if (AActor* const Made = Level->Actors(i))
+            {
+                ADoor* const Marker = Cast<ADoor>(Made);
+                if (Marker && Marker->MyDoor && !Marker->bDeleteMe)
+                    Markers.AddItem(Marker);
+                else
+                    Made->SetFlags(ObjectFlags_Transient);
+            }
         for (AActor* Gone = Level->FirstDeleted; Gone; Gone = Gone->Deleted)
             Gone->SetFlags(ObjectFlags_Transient);
         if (Level->Actors.Num() > Placed)
             Level->Actors.Remove(Placed, Level->Actors.Num() - Placed);
+        for (INT i = 0; i < Markers.Num(); i++)
+            Level->Actors.AddItem(Markers(i));
         for (INT i = 0; i < Placed; i++)
             if (AFluidSurfaceInfo* const Fluid = Cast<AFluidSurfaceInfo>(Level->Actors(i)))
                 Fluid->Primitive = Primitives[i];

@@ -7,6 +7,8 @@
 #include "PawnPrivate.h"
 #include "SkeletalMath.h"
 #include "kDOPCollision.h"
+#include "NetConnection.h"
+#include "../Net/RepList.h"
 
 UBOOL AMover::ShouldTrace(AActor* SourceActor, DWORD TraceFlags)
 {
@@ -233,20 +235,11 @@ INT* AMover::GetOptimizedRepList(BYTE* Recent, FPropertyRetirement* Retire, INT*
                                  UActorChannel* Channel)
 {
     Ptr = AActor::GetOptimizedRepList(Recent, Retire, Ptr, Map, Channel);
-    if (!(AMover::StaticClass()->ClassFlags & ClassFlags_NativeReplication) || Role != ROLE_Authority)
+    if (!Map || !Channel || !NetRep::NativeReplication(AMover::StaticClass()) || Role != ROLE_Authority)
         return Ptr;
-    // Vectors, rotators, ints and bytes: changed when any bit differs from what was sent last.
-    static const char* const Names[] = { "SimOldPos",      "SimOldRotPitch", "SimOldRotYaw",
-                                         "SimOldRotRoll",  "SimInterpolate", "RealPosition",
-                                         "RealRotation",   "StoppedPosition", "Velocity" };
-    for (const char* Name : Names)
-    {
-        UProperty* const Property = FindField<UProperty>(AMover::StaticClass(), Name);
-        if (!Property)
-            GError->Logf("Mover replication: no property %s", Name);
-        else if (appMemcmp((BYTE*)this + Property->Offset, Recent + Property->Offset, Property->GetSize()) != 0)
-            *Ptr++ = Property->RepIndex;
-    }
+    const NetRep::FRepList L = { this, Recent, Map, Channel, Ptr };
+    REP_CHANGED(L, AMover, "SimOldPos", "SimOldRotPitch", "SimOldRotYaw", "SimOldRotRoll", "SimInterpolate",
+                "RealPosition", "RealRotation", "StoppedPosition", "Velocity");
     return Ptr;
 }
 

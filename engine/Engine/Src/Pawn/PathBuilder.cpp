@@ -4,7 +4,8 @@
     every other point within range, adds the links forced or forbidden by
     name, and sorts its list nearest first; a review then checks the
     network and reports problems as map checks. BuildLevelPaths drives the
-    phases over a whole level.
+    phases over a whole level; a full build first lets every actor place
+    the navigation points it stands for (AddMyMarker).
 
     The scout is moved through the level's collision and left where the
     last test put it; between a test's PrePath and PostPath the two points
@@ -492,9 +493,18 @@ void BuildLevelPaths(ULevel* Level, UBOOL bOnlyChanged, UClass* ScoutClass)
         return;
     }
     if (!bOnlyChanged)
+    {
         for (INT i = 0; i < Level->Actors.Num(); i++)
             if (ANavigationPoint* const Nav = Cast<ANavigationPoint>(Level->Actors(i)))
                 Nav->ClearPaths();
+        // Actors that stand for navigation points place them now (a door its
+        // markers), so that the points get their paths with the others.
+        const INT Placed = Level->Actors.Num();
+        for (INT i = 0; i < Placed; i++)
+            if (AActor* const Actor = Level->Actors(i))
+                if (Actor != Scout && !Actor->bDeleteMe)
+                    Actor->AddMyMarker(Scout);
+    }
     RelinkPointList(Level, Info);
     for (ANavigationPoint* Nav = Info->NavigationPointList; Nav; Nav = Nav->nextNavigationPoint)
         Nav->InitForPathFinding();
