@@ -158,8 +158,12 @@ void UPendingLevel::NotifyReceivedFile(UNetConnection* Connection, INT PackageIn
 UNetPendingLevel::UNetPendingLevel(UEngine* InEngine, const FURL& InURL)
     : UPendingLevel(InEngine, InURL)
 {
+    // The console's socket driver is not in this program: without a driver
+    // class there is no connection, and the engine shows the networking failure.
     UClass* const DriverClass = StaticLoadClass(UNetDriver::StaticClass(), nullptr, "ini:Engine.Engine.NetworkDevice",
-                                                nullptr, LoadFlags_Fatal, nullptr);
+                                                nullptr, LoadFlags_NoWarning, nullptr);
+    if (!DriverClass)
+        return;
     NetDriver = ConstructObject<UNetDriver>(DriverClass, GetTransientPackage());
     if (NetDriver->InitConnect(this, URL, Error) && !NetDriver->ServerConnection)
         Error = LocalizeError("ConnectionFailed", "Engine");
