@@ -317,6 +317,27 @@ TEST_F(ProgramStartTest, AServerRunsTheStartMapOfTheBuiltInContentAndExitsCleanl
                                      "OSResumeThread", "VISetPostRetraceCallback", "OSCheckHeap" })) << Run.Output;
 }
 
+// The start map as a server through the in-process transport a test ini
+// names: the level listens through that driver, at its tick rate, and its
+// frames dispatch the driver until the level goes.
+TEST_F(ProgramStartTest, AServerListensThroughTheDriverItsIniNames)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const fs::path Ini = Root / "disc" / "System" / "gcngame.ini";
+    const std::string Game = std::regex_replace(ReadFile(Ini), std::regex("NetworkDevice=IpDrv.TcpNetDriver"),
+                                                "NetworkDevice=Engine.LoopbackNetDriver");
+    std::ofstream(Ini, std::ios::binary) << Game << "[Engine.LoopbackNetDriver]\r\nNetServerMaxTickRate=25\r\n"
+                                         << "InitialConnectTimeout=30\r\nKeepAliveTime=0.5\r\n";
+    const FRun Run = RunProgram(Root / "disc", "SERVER testleve2 -novideo QUITAFTER=1",
+                                "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
+    EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+    EXPECT_FALSE(Has(Run.Output, "No network driver")) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "Loopback driver listening on 127.0.0.1")) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "at most 25 frames a second")) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "Exiting after 25 frames")) << Run.Output;
+    EXPECT_FALSE(Has(Run.Output, "Exiting due to error")) << Run.Output;
+}
+
 namespace
 {
     // A frame file as red, green, blue bytes, row by row; empty when unreadable.
@@ -442,12 +463,6 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         // The player controller's fields that join with the pawn code.
         "Controller.ClearForceFeedback", "Controller.CommandTargets", "Controller.IsSpaceFighter",
         "Controller.ProgressTimeOut",
-        // The network and demo drivers: not built yet.
-        "Net.CloseControlChannel", "Net.Delete", "Net.DetachDrivers",
-        "Net.Error", "Net.HasNetDriver", "Net.IsDemoPlayPendingLevel", "Net.IsDemoPlayback", "Net.IsLonePlayer",
-        "Net.NewNetPendingLevel", "Net.ReadyToLoad",
-        "Net.SendJoin", "Net.StartDemoPlayback", "Net.StartDemoRecording", "Net.Tick",
-        "Net.TrySkipFile", "Net.URL",
         // Particles and trails: not built yet.
         "Particle.MeshSource",
         // Pawns: not built yet.

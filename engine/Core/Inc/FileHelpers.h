@@ -114,9 +114,9 @@ UBOOL CheckPotentialFileGuid(const char* Filename, const FGuid* Guid);
 
 // Finds the file of the package named In: the name itself when it holds a
 // "." and exists, else through GPackageSearchPaths with the current
-// language's variant first. 1 with the path in Out (PACKAGE_PATH_MAX
-// characters), else 0. Names ending in ".so" are never found. The download
-// cache is not searched in this build; GenerationLevel is kept for callers.
+// language's variant first; with a Guid, last the download cache's
+// "<CachePath>/<GUID>-<GenerationLevel>.qxx". 1 with the path in Out
+// (PACKAGE_PATH_MAX characters), else 0. Names ending in ".so" are never found.
 UBOOL appFindPackageFile(const char* In, const FGuid* Guid, char* Out, INT GenerationLevel = 0,
                          UBOOL bLocalName = 0);
 

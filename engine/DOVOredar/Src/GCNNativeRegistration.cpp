@@ -16,6 +16,10 @@
 #include "GCNViewport.h"
 #include "PackageMapLevel.h"
 #include "NetConnection.h"
+#include "PendingLevel.h"
+#include "Download.h"
+#include "LoopbackNetDriver.h"
+#include "DemoRecDriver.h"
 #include "HuralAudio.h"
 #include "TuffaIntegration.h"
 #include "GameContent.h"
@@ -93,5 +97,7 @@ void RegisterNativeClasses()
         if (const FNativeLookup Lookup = LookupOf(Row))
             AppendLookup(Count, Lookup);
     }
+    // The in-process network transport, for an ini that names it.
+    ULoopbackNetDriver::StaticClass();
     InitGCNRenderPackage();
 }

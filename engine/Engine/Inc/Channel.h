@@ -225,23 +225,3 @@ private:
 };
 
 enum { VOICE_NoSlot = 255 };
-
-/*-----------------------------------------------------------------------------
-    UChannelDownload: what the file channel's downloading side writes to.
------------------------------------------------------------------------------*/
-
-class UChannelDownload : public UObject
-{
-    DECLARE_CLASS(UChannelDownload, UObject, ClassFlags_Transient, Engine)
-    DECLARE_CONFIG_NAME("System")
-
-    FString TempFilename;
-    INT     Transfered;
-
-    UChannelDownload() {}
-
-    // A count of 0 means the server refused the file. The downloads
-    // themselves come with the connection; the base has none.
-    virtual void ReceiveData(BYTE* Data, INT Count);
-    virtual void DownloadDone();
-};

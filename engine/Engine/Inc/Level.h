@@ -24,6 +24,7 @@
 #include "GameEngine.h"
 
 class UNetDriver;
+class UNetConnection;
 class UDemoRecDriver;
 class UTextBuffer;
 class AShadowProjector;
@@ -370,6 +371,9 @@ class ULevel : public ULevelBase
     // Logs a player in through the game, links the new controller to it and
     // restores its travelling inventory; null with the game's reason in Error.
     virtual APlayerController* SpawnPlayActor(UPlayer* Player, ENetRole RemoteRole, const FURL& URL, FString& Error);
+    // Tells a client that passed its login the packages and the map: the
+    // USES and DLMGR lines, then WELCOME with Optional behind it.
+    void WelcomePlayer(UNetConnection* Connection, const TCHAR* Optional = "");
     virtual UBOOL MoveActor(AActor* Actor, FVector Delta, FRotator NewRotation, FCheckResult& Hit, UBOOL bTest = 0,
                             UBOOL bIgnorePawns = 0, UBOOL bIgnoreBases = 0, UBOOL bNoFail = 0);
     virtual UBOOL FarMoveActor(AActor* Actor, FVector DestLocation, UBOOL bTest = 0, UBOOL bNoCheck = 0,

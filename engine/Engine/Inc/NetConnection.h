@@ -33,6 +33,7 @@
 #include "Bunch.h"
 
 class UNetConnection;
+class UDownload;
 class UChannel;
 class UActorChannel;
 class UVoiceChannel;
@@ -51,6 +52,23 @@ enum
     NET_DefaultSpeed  = 2600,   // bytes per second when the player sets none
     NET_ProtocolVersion = 1,
     NET_MinNegotiatedVersion = 3180,
+};
+
+// Flags of a package-map entry on the link.
+enum
+{
+    PKG_AllowDownload  = 0x0001,    // the server lets clients download the file
+    PKG_ClientOptional = 0x0002,    // a client may go on without it
+    PKG_Need           = 0x8000,    // this client lacks the file and must fetch it
+};
+
+// The network versions both sides speak.
+enum
+{
+    ENGINE_NetVersion     = 3339,   // sent as VER
+    ENGINE_MinNetVersion  = 3180,   // sent as MINVER: the oldest accepted
+    ENGINE_NoHelloVersion = 219,    // assumed when HELLO names none
+    ENGINE_HandshakeRevision = 0,
 };
 
 enum EConnectionState
@@ -308,11 +326,17 @@ class UNetConnection : public UPlayer
     TArray<AActor*>                  SentTemporaries;
     TMap<AActor*, UActorChannel*>    ActorChannels;
     UVoiceChannel*                   VoiceChannel;
+    UDownload*                       Download;      // the package being fetched, or null
     TArray<FDownloadInfo>            DownloadInfo;
     INT                              CurrentPackageCount;
     INT                              ExpectedPackageCount;
     INT                              FinalPackageCount;
     AActor*                          Viewer;
+    TArray<AActor*>                  OwnedConsiderList;     // owner-only actors of this replication pass
+    INT                              OwnedConsiderListSize;
+    // Server side: the welcome went out after a login that passed, so the
+    // client's JOIN, HAVE and SKIP lines count.
+    INT                              bWelcomed;
 
     // Simulated network conditions, from the command line.
     INT                              PktLoss, PktOrder, PktDup, PktLag, PktLagVariance;
@@ -356,8 +380,11 @@ class UNetConnection : public UPlayer
     void ReceivedPacket(FBitReader& Reader);
     // A channel of the type at ChIndex, or at the first free index when -1.
     UChannel* CreateChannel(INT ChType, UBOOL bOpenedLocally, INT ChIndex = INDEX_NONE);
-    // Server side: announces the packages of the map to the client.
+    // Server side: announces the packages of the map and the download
+    // managers to the client.
     void SendPackageMap(ULevel* Level);
+    // Client side: fetches the package at PackageIndex with download manager Attempt.
+    void ReceiveFile(INT PackageIndex, INT Attempt);
 
     // The channel at an index read from a peer: none outside the table.
     UChannel* ChannelAt(INT Index) const

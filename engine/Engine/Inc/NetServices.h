@@ -65,6 +65,12 @@ public:
     virtual void CloseControlChannel(UPendingLevel* Pending);
     // The net driver's master package map (what a server offers), or null.
     virtual UPackageMap* MasterMap(UNetDriver* NetDriver);
+    // The map loading's part: the pending level's package map (the server
+    // connection's), the HAVE lines of the packages whose generations
+    // differ, and the new level taking the pending level's drivers.
+    virtual UPackageMap* PendingPackageMap(UPendingLevel* Pending);
+    virtual void SendHaveLines(UPendingLevel* Pending);
+    virtual void TakePendingDrivers(ULevel* Level, UPendingLevel* Pending);
     // A pending level connecting to a demo.
     virtual UBOOL IsDemoPlayPendingLevel(UPendingLevel* Pending);
 

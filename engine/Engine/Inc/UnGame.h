@@ -161,7 +161,7 @@ private:
     FTravelInfo TravellersInfo(UBOOL bRestart, UBOOL bItems, APlayerController* Only, UViewport* Viewport);
     UBOOL BrowseToEntry(FURL& URL);
     UBOOL BrowseLoadGame(INT Slot);
-    UBOOL TestLoadMap(const FURL& URL, FString& Error);
+    UBOOL TestLoadMap(const FURL& URL, UPendingLevel* Pending, UObject*& Outer, FString& Error);
     void FixUpLoadedLevel(const FURL& URL);
     void SpawnGameAndListen(const FURL& URL, const FString& GameParam);
     void BringUpLevel(const FURL& URL, const FString& Options);

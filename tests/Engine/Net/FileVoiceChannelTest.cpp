@@ -5,6 +5,7 @@
 #include "../Level/LevelTestSupport.h"
 #include "NetTestConnection.h"
 #include "MemoryFileManager.h"
+#include "Download.h"
 
 namespace
 {

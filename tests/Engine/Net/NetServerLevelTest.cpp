@@ -13,6 +13,7 @@
 #include "ConsoleMemory.h"
 #include "FreshProcess.h"
 #include "LoopbackNet.h"
+#include "PendingLevel.h"
 
 namespace
 {
@@ -124,5 +125,62 @@ TEST_F(NetServerLevel, TheStartMapListensThroughTheIniDriverAndItsTickDrivesIt)
         EXPECT_STRNE(*Error, "");
         GNetServices->DeleteDrivers(Level);
         EXPECT_EQ(Level->NetDriver, nullptr);
+    });
+}
+
+// A client's pending level logs in to the generated start map over the
+// loopback pair: HELLO, CHALLENGE, NETSPEED and LOGIN, the server's USES and
+// WELCOME (every package is here already), and it is ready to load the map.
+TEST_F(NetServerLevel, AClientPendingLevelLogsInToTheStartMapAndIsReadyToLoad)
+{
+    Generate();
+    RunInFreshProcess([&] {
+        FConsoleMemory Memory{ MALLOCDL_ThisBuild, 0 };
+        StartContentObjectSystem(NewDiscWriterFiles(Root.string()), 0, &Memory.Malloc);
+        ULoopbackNetDriver::StaticClass();
+        UNetPendingLevel::StaticClass();
+        RegisterEngineNames();
+        GIsScriptable = 1;
+        GPackageSearchPaths.AddItem("../System/*.q");
+        GPackageSearchPaths.AddItem("../Maps/*.qnr");
+        for (const char* Name : { "Core", "Engine" })
+            ASSERT_NE(UObject::LoadPackage(nullptr, Name, LoadFlags_None), nullptr) << Name;
+        UObject* const Map = UObject::LoadPackage(nullptr, "testleve2", LoadFlags_None);
+        ASSERT_NE(Map, nullptr);
+        ULevel* const Level = FindObject<ULevel>(Map, "MyLevel");
+        ASSERT_NE(Level, nullptr);
+        UGameEngine* const Engine = ConstructObject<UGameEngine>(UGameEngine::StaticClass());
+        Level->Engine = Engine;
+        UClass* const GameClass = UObject::StaticLoadClass(AGameInfo::StaticClass(), nullptr, "ini:Engine.Engine.DefaultGame",
+                                                           nullptr, LoadFlags_None, nullptr);
+        ASSERT_NE(GameClass, nullptr);
+        ALevelInfo* const Info = Level->GetLevelInfo();
+        Info->Game = Cast<AGameInfo>(Level->SpawnActor(GameClass));
+        ASSERT_NE(Info->Game, nullptr);
+
+        FString Error;
+        ASSERT_TRUE(GNetServices->Listen(Level, Error)) << *Error;
+        UPendingLevel* const Pending =
+            GNetServices->NewNetPendingLevel(Engine, FURL(nullptr, "127.0.0.1/testleve2?Name=Visitor", TRAVEL_Absolute));
+        ASSERT_TRUE(GNetServices->HasNetDriver(Pending)) << *GNetServices->Error(Pending);
+        for (INT i = 0; i < 40 && !GNetServices->ReadyToLoad(Pending) && !GNetServices->Error(Pending).Len(); i++)
+        {
+            GNetServices->Tick(Pending, 0.05f);
+            Level->Tick(LEVELTICK_TimeOnly, 0.05f);
+        }
+        ASSERT_TRUE(GNetServices->ReadyToLoad(Pending)) << *GNetServices->Error(Pending);
+        EXPECT_STREQ(*GNetServices->URL(Pending)->Map, "testleve2");
+        UNetDriver* const Driver = Level->NetDriver;
+        ASSERT_EQ(Driver->ClientConnections.Num(), 1);
+        UNetConnection* const Visitor = Driver->ClientConnections(0);
+        EXPECT_TRUE(Visitor->PassedChallenge);
+        EXPECT_EQ(Visitor->NegotiatedVer, ENGINE_NetVersion);
+        EXPECT_EQ(Pending->NetDriver->ServerConnection->PackageMap->List.Num(), Driver->MasterMap->List.Num());
+
+        // The map is here already: the client may join now; the server
+        // counts its JOIN from now on (the join itself: NetLogin's tests).
+        EXPECT_TRUE(Visitor->bWelcomed);
+        GNetServices->Delete(Pending);
+        GNetServices->DeleteDrivers(Level);
     });
 }

@@ -62,11 +62,17 @@ std::string GameIniText()
         { "DefaultGame", ContentGameClass },
         { "DefaultServerGame", "Engine.GameInfo" },
         { "NetworkDevice", "IpDrv.TcpNetDriver" },
+        { "DemoRecordingDevice", "Engine.DemoRecDriver" },
         { "Language", "int" },
     });
     // The game engine's own settings: single-player maps take checkpoints.
     AddSection(Text, "Engine.GameEngine", {
         { "bAllowCheckpoint", "True" },
+    });
+    // Demos: recorded at the server's rate, viewed from the game's own controller.
+    AddSection(Text, "Engine.DemoRecDriver", {
+        { "DemoSpectatorClass", "GameContent.PC_PlayerController" },
+        { "NetServerMaxTickRate", "30" },
     });
     AddSection(Text, "IpDrv.TcpNetDriver", {
         { "NetServerMaxTickRate", "30" },
@@ -75,7 +81,7 @@ std::string GameIniText()
     AddSection(Text, "Core.System", {
         { "SavePath", "../Save" },
         { "CachePath", "../Cache" },
-        { "CacheExt", ".uxx" },
+        { "CacheExt", ".qxx" },
         { "Paths", "../System/*.q" },
         { "Paths", "../Maps/*.qnr" },
         // The user interface's pictures: "tfm_<UI package>.qtx".
@@ -178,12 +184,32 @@ std::string EngineLocalisationText()
         { "FailedBrowse", "Failed to enter %s: %s" },                             // map, error
         { "InvalidUrl", "Invalid URL: %s" },                                      // URL
         { "ConnectionFailed", "Connection failed" },
+        // The network layer's: listening, the handshake, downloads and demos.
+        { "NetAlready", "Already networking" },
+        { "NetListen", "Listen failed: no linker" },
+        { "ServerListen", "Server failed to listen: %s" },                        // error
+        { "ClientOutdated", "This game is older than the server: update it" },
+        { "ServerOutdated", "The server runs an older version" },
+        { "ConnectLost", "Connection lost" },
+        { "DownloadNotAllowed", "Downloading '%s' is not allowed" },              // package
+        { "DownloadFailed", "Downloading '%s' failed: %s" },                      // package, error
+        { "NetOpen", "Error opening file" },
+        { "NetWrite", "Error writing to file '%s'" },                             // temporary file
+        { "NetRefused", "Server refused to send '%s'" },                          // package
+        { "NetSize", "File size mismatch" },
+        { "NetMove", "Error moving file" },
+        { "NetInvalid", "Received invalid file request" },
+        { "ChAllocate", "Couldn't allocate channel" },
+        { "DemoFileMissing", "Demo needs package '%s', which is missing" },       // package
     });
     AddSection(Text, "Progress", {
         { "CancelledConnect", "Connection cancelled" },
         { "ConnectingText", "Connecting" },
         { "ConnectingURL", "%s://%s/%s" },                                        // protocol, host, map
         { "Saving", "Saving" },
+        { "ReceiveFile", "Receiving '%s'" },                                      // package
+        { "ReceiveOptionalFile", "Receiving optional file '%s'" },                // package
+        { "ReceiveSize", "Size %iK, %3.1f%% complete" },                          // kilobytes, percent
     });
     return Text;
 }

@@ -209,6 +209,16 @@ static UBOOL SearchPaths(const char* Name, const FGuid* Guid, char* Out)
     return 0;
 }
 
+// A package fetched from a server: "<CachePath>/<GUID>-<generation>.qxx",
+// found by its GUID and generation alone.
+static UBOOL FindInDownloadCache(const FGuid& Guid, INT GenerationLevel, char* Out)
+{
+    if (!GSys || !GSys->CachePath.Len())
+        return 0;
+    const FString Path = FString::Printf("%s/%s-%i.qxx", *GSys->CachePath, Guid.String(), GenerationLevel);
+    return AcceptFound(Path, &Guid, Out);
+}
+
 UBOOL appFindPackageFile(const char* In, const FGuid* Guid, char* Out, INT GenerationLevel, UBOOL bLocalName)
 {
     char Name[MAX_SEARCH_NAME];
@@ -220,7 +230,9 @@ UBOOL appFindPackageFile(const char* In, const FGuid* Guid, char* Out, INT Gener
 
     if (appStrchr(Name, '.') && AcceptFound(FString(Name), Guid, Out))
         return 1;
-    return SearchPaths(Name, Guid, Out);
+    if (SearchPaths(Name, Guid, Out))
+        return 1;
+    return Guid && FindInDownloadCache(*Guid, GenerationLevel, Out);
 }
 
 UBOOL appFindTopPackageShortFilename(UObject* Package, const FGuid* Guid, char* Out, INT GenerationLevel)

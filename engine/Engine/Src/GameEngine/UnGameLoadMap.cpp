@@ -47,13 +47,37 @@ void ComputeZoneDistances(const QWORD* Connectivity, INT NumZones, BYTE Dist[64]
     }
 }
 
-// Loads the map's level verifying only; 0 with Error set when it cannot be loaded.
-UBOOL UGameEngine::TestLoadMap(const FURL& URL, FString& Error)
+// Linkers of the packages a pending connection's server uses.
+enum : DWORD { LOAD_TestLinker = LoadFlags_NoWarning | LoadFlags_Throw | LoadFlags_VerifyOnly | LoadFlags_NoVerify };
+
+// The outer of a pending connection's map: the package the server listed
+// first, its own map's; every listed package gets its linker, checked.
+static UObject* LinkPendingPackages(UPackageMap* Map)
 {
+    if (!Map)
+        return nullptr;
+    for (INT i = 0; i < Map->List.Num(); i++)
+    {
+        FPackageInfo& Info = Map->List(i);
+        Info.Linker = UObject::GetPackageLinker(Info.Parent, nullptr, LOAD_TestLinker, nullptr, &Info.Guid,
+                                                Info.RemoteGeneration);
+    }
+    for (INT i = 0; i < Map->List.Num(); i++)
+        if (Map->List(i).Linker)
+            UObject::VerifyLinker(Map->List(i).Linker);
+    return Map->List.Num() ? Map->List(0).Parent : nullptr;
+}
+
+// Loads the map's level verifying only; 0 with Error set when it cannot be loaded.
+UBOOL UGameEngine::TestLoadMap(const FURL& URL, UPendingLevel* Pending, UObject*& Outer, FString& Error)
+{
+    UPackageMap* const Map = Pending ? GNetServices->PendingPackageMap(Pending) : nullptr;
+    Outer = nullptr;
     try
     {
         UObject::BeginLoad();
-        UObject::StaticLoadObject(ULevel::StaticClass(), nullptr, "MyLevel", *URL.Map, LOAD_TestMap, nullptr);
+        Outer = LinkPendingPackages(Map);
+        UObject::StaticLoadObject(ULevel::StaticClass(), Outer, "MyLevel", *URL.Map, LOAD_TestMap, nullptr);
         UObject::EndLoad();
         return 1;
     }
@@ -63,10 +87,23 @@ UBOOL UGameEngine::TestLoadMap(const FURL& URL, FString& Error)
         Error = Thrown;
     }
     const TCHAR* const Failed = LocalizeError("UrlFailed", "Core");
-    if (GLevel && GLevel == GEntry)
+    if (Map)
+    {
+        // A connection's failure shows on the disconnect menu, not as the load's error.
+        SetProgress(*FString::Printf("menu:%s", *DisconnectMenuClass), Failed, *Error, -1.0f);
+        Error = "";
+    }
+    else if (GLevel && GLevel == GEntry)
         SetProgress(*FString::Printf("menu:%s", *MainMenuClass), Failed, *Error, -1.0f);
     else
         SetProgress("", Failed, *Error, -1.0f);
+    if (Map)
+        for (INT i = 0; i < Map->List.Num(); i++)
+            if (Map->List(i).Parent)
+            {
+                UObject::ResetLoaders(Map->List(i).Parent, 0, 1);
+                break;
+            }
     return 0;
 }
 
@@ -172,7 +209,8 @@ ULevel* UGameEngine::LoadMap(const FURL& URL, UPendingLevel* Pending, const FTra
     Error = "";
     ALevelInfo* const OldInfo = GLevel ? GLevel->GetLevelInfo() : nullptr;
     const INT OldHubLevel = OldInfo ? OldInfo->HubStackLevel : 0;
-    if (!TestLoadMap(URL, Error))
+    UObject* LevelOuter = nullptr;
+    if (!TestLoadMap(URL, Pending, LevelOuter, Error))
         return nullptr;
 
     TearDownLevel(URL, OldHubLevel);
@@ -180,18 +218,26 @@ ULevel* UGameEngine::LoadMap(const FURL& URL, UPendingLevel* Pending, const FTra
     GMalloc->DumpAllocs(false);
     if (Streaming::FStreamManager::ms_pInstance)
         Streaming::FStreamManager::ms_pInstance->LoadMap(*URL.Map);
-    GLevel = Cast<ULevel>(UObject::StaticLoadObject(ULevel::StaticClass(), nullptr, "MyLevel", *URL.Map, LoadFlags_Fatal, nullptr));
+    GLevel = Cast<ULevel>(UObject::StaticLoadObject(ULevel::StaticClass(), LevelOuter, "MyLevel", *URL.Map, LoadFlags_Fatal, nullptr));
     LastURL = URL;
     if (GEntry)
         GLinearLoadSwitcher->SwitchToPostMap();
     if (!GLevel)
         return nullptr;
+    // The server learns which packages this client has in other generations;
+    // a lone player's pending level is done with from here on.
+    if (Pending)
+        GNetServices->SendHaveLines(Pending);
+    if (Pending && GNetServices->IsLonePlayer(Pending))
+        Pending = nullptr;
 
     ALevelInfo* const Info = GLevel->GetLevelInfo();
     if (Info && Info->bSupportSaveGames)
         GTransientNaming = 1;
     if (Info)
         Info->HubStackLevel = NewHubLevel(URL, OldHubLevel, Info->HubStackLevel);
+    if (Pending)
+        GNetServices->TakePendingDrivers(GLevel, Pending);
     if (!URL.HasOption("load"))
         GLevel->URL = URL;
     GLevel->PlayStep(LPS_StampVersions, this);

@@ -5,6 +5,8 @@
 =============================================================================*/
 #include "EnginePrivate.h"
 #include "NetConnection.h"
+#include "DemoRecDriver.h"
+#include "LevelNetNotify.h"
 
 INT initLoopCounter = 0;
 
@@ -216,9 +218,13 @@ void ULevel::Tick(ELevelTick TickType, FLOAT DeltaSeconds)
     GInitRunaway();
     InTick = 1;
 
-    // Received packets reach their connections and channels first.
+    // A demo paces the frame and hands in its records first, then received
+    // packets reach their connections and channels.
+    const UBOOL bDemoFrame = DemoRecDriver ? BeginLevelDemoTick(this, DeltaSeconds, IsPaused()) : 0;
     if (NetDriver)
         NetDriver->TickDispatch(DeltaSeconds);
+    if (NetDriver && NetDriver->ServerConnection)
+        TickNetClient(this, DeltaSeconds);
     if (Hash)
         Hash->Tick();
     if (!GUseFixedTimeStep && Info)
@@ -260,9 +266,11 @@ void ULevel::Tick(ELevelTick TickType, FLOAT DeltaSeconds)
     else if (bPaused)
         TickPausedActors(DeltaSeconds);
 
-    // Every connection sends what the frame queued.
+    // Every connection sends what the frame queued; a recording takes the frame's actors.
     if (NetDriver)
         NetDriver->TickFlush();
+    if (DemoRecDriver)
+        EndLevelDemoTick(this, DeltaSeconds, bDemoFrame);
 
     InTick = 0;
     Ticked = !Ticked;

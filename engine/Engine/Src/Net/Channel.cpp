@@ -269,13 +269,3 @@ void UChannel::Destroy()
     Connection = nullptr;
     UObject::Destroy();
 }
-
-void UChannelDownload::ReceiveData(BYTE* Data, INT Count)
-{
-    GError->Logf("Unexpected UChannelDownload::ReceiveData");
-}
-
-void UChannelDownload::DownloadDone()
-{
-    GError->Logf("Unexpected UChannelDownload::DownloadDone");
-}

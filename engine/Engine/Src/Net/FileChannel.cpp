@@ -5,9 +5,9 @@
 =============================================================================*/
 #include "EnginePrivate.h"
 #include "NetConnection.h"
+#include "Download.h"
 
 IMPLEMENT_CLASS(UFileChannel)
-IMPLEMENT_CLASS(UChannelDownload)
 
 namespace
 {
@@ -148,7 +148,7 @@ FString UFileChannel::Describe()
     const TArray<FPackageInfo>& List = Connection->PackageMap->List;
     const INT Size = PackageIndex >= 0 && PackageIndex < List.Num() ? List(PackageIndex).FileSize : 0;
     if (OpenedLocally)
-        return FString::Printf("File='%s', %s=%i/%i ", Download ? *Download->TempFilename : "", "Received",
+        return FString::Printf("File='%s', %s=%i/%i ", Download ? Download->TempFilename : "", "Received",
                                Download ? Download->Transfered : 0, Size)
              + UChannel::Describe();
     return FString::Printf("File='%s', %s=%i/%i ", SrcFilename, "Sent", SentData, Size) + UChannel::Describe();

@@ -37,7 +37,10 @@ void FLevelNetNotify::NotifyReceivedText(UNetConnection* Connection, const TCHAR
         return;
     }
     if (!IsClient())
+    {
+        ServerReceivedText(Level, Connection, Text);
         return;
+    }
     // A joined client only hears of its own failure, and goes back to the menus.
     if (ParseCommand(&Str, "FAILURE") || ParseCommand(&Str, "FAILCODE"))
     {
@@ -94,4 +97,19 @@ void ForgetLevelNetNotify(ULevel* Level)
         delete Notify;
         LevelNotifies().Remove(Level);
     }
+}
+
+void TickNetClient(ULevel* Level, FLOAT DeltaSeconds)
+{
+    UNetConnection* const Server = Level->NetDriver ? Level->NetDriver->ServerConnection : nullptr;
+    UGameEngine* const Engine = Cast<UGameEngine>(Level->Engine);
+    if (!Server || Server->State != USOCK_Closed || !Engine)
+        return;
+    UViewport* const Viewport = Engine->Client && Engine->Client->Viewports.Num() ? Engine->Client->Viewports(0) : nullptr;
+    // The viewports keep no menu controller of their own here: the lost link opens the disconnect menu.
+    if (!Engine->GPendingLevel && Viewport)
+        Engine->SetProgress(*FString::Printf("menu:%s", *Engine->DisconnectMenuClass), LocalizeError("ConnectLost", "Engine"),
+                            "", -1.0f);
+    if (Viewport)
+        Engine->SetClientTravel(Viewport, "?closed", 0, TRAVEL_Absolute);
 }

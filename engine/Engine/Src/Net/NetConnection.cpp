@@ -8,6 +8,7 @@
 #include "PackageMapLevel.h"
 #include "NetObjects.h"
 #include "NetScriptFields.h"
+#include "Download.h"
 
 IMPLEMENT_CLASS(UNetConnection)
 
@@ -78,6 +79,9 @@ void UNetConnection::InitMembers()
     appMemset(InReliable, 0, sizeof(InReliable));
     appMemset(PendingOutRec, 0, sizeof(PendingOutRec));
     VoiceChannel = nullptr;
+    Download = nullptr;
+    OwnedConsiderListSize = 0;
+    bWelcomed = 0;
     CurrentPackageCount = ExpectedPackageCount = FinalPackageCount = 0;
     Viewer = nullptr;
     PktLoss = PktOrder = PktDup = PktLag = PktLagVariance = 0;
@@ -549,6 +553,9 @@ void UNetConnection::Tick()
 
     if (TimeSensitive || Driver->Time - LastSendTime > Driver->KeepAliveTime)
         FlushNet();
+
+    if (Download)
+        Download->Tick();
 }
 
 INT UNetConnection::IsNetReady(UBOOL Saturate)
@@ -598,16 +605,70 @@ static FString BareFileName(const FString& Path)
     return FString(Name);
 }
 
+// The URL a client asked for without its passwords: script is never shown them.
+static FString WithoutPasswords(const FString& RequestURL)
+{
+    FURL URL(nullptr, *RequestURL, TRAVEL_Absolute);
+    for (INT i = URL.Op.Num() - 1; i >= 0; i--)
+        if (appStrnicmp(*URL.Op(i), "PASSWORD=", 9) == 0)
+            URL.Op.Remove(i);
+    return URL.String();
+}
+
+// The parameters a download manager is announced with; the game's mutators
+// may change those of the HTTP download or keep it from being announced.
+static UBOOL DownloadParams(UNetConnection* Connection, ULevel* Level, UClass* Class, FString& Params)
+{
+    Params = ((UDownload*)Class->GetDefaultObject())->DownloadParams;
+    ALevelInfo* const Info = Level ? Level->GetLevelInfo() : nullptr;
+    AMutator* const Mutator = Info && Info->Game ? Info->Game->BaseMutator : nullptr;
+    if (appStricmp(Class->GetName(), "HTTPDownload") != 0 || !Mutator)
+        return 1;
+    struct { FString RemoteAddress, RequestURL, Params; UBOOL ReturnValue; } Parms
+        = { Connection->LowLevelGetRemoteAddress(), WithoutPasswords(Connection->RequestURL), Params, 1 };
+    Mutator->SendEvent(ENGINE_OverrideDownload, &Parms, 0);
+    Params = Parms.Params;
+    return Parms.ReturnValue;
+}
+
 void UNetConnection::SendPackageMap(ULevel* Level)
 {
     for (INT i = 0; i < PackageMap->List.Num(); i++)
     {
         const FPackageInfo& Info = PackageMap->List(i);
-        const FGuid& G = Info.Guid;
-        Logf("USES GUID=%08X%08X%08X%08X PKG=%s FLAGS=%i SIZE=%i GEN=%i FNAME=%s", G.A, G.B, G.C, G.D,
+        Logf("USES GUID=%s PKG=%s FLAGS=%i SIZE=%i GEN=%i FNAME=%s", Info.Guid.String(),
              Info.Parent ? Info.Parent->GetName() : "None", (INT)Info.PackageFlags, Info.FileSize, Info.LocalGeneration,
              *BareFileName(Info.URL));
     }
+    for (INT i = 0; i < Driver->DownloadManagers.Num(); i++)
+    {
+        UClass* const Class = StaticLoadClass(UDownload::StaticClass(), nullptr, *Driver->DownloadManagers(i), nullptr,
+                                              LoadFlags_NoWarning, nullptr);
+        FString Params;
+        if (!Class || !DownloadParams(this, Level, Class, Params) || !Params.Len())
+            continue;
+        Logf("DLMGR CLASS=%s PARAMS=%s COMPRESSION=%d", Class->GetPathName(), *Params,
+             ((UDownload*)Class->GetDefaultObject())->UseCompression);
+    }
+}
+
+void UNetConnection::ReceiveFile(INT PackageIndex, INT Attempt)
+{
+    if (DownloadInfo.Num() == 0 && Attempt == 0)
+    {
+        FDownloadInfo& Info = DownloadInfo(DownloadInfo.AddZeroed());
+        Info.Class = UChannelDownload::StaticClass();
+        Info.ClassName = "Engine.ChannelDownload";
+    }
+    if (Download)
+        DeleteNetObject(Download);
+    Download = nullptr;
+    if (Attempt < 0 || Attempt >= DownloadInfo.Num() || !DownloadInfo(Attempt).Class)
+        return;
+    const FDownloadInfo& Info = DownloadInfo(Attempt);
+    Download = ConstructObject<UDownload>(Info.Class, GetTransientPackage());
+    // The download may end, and be replaced, before this returns.
+    Download->ReceiveFile(this, PackageIndex, *Info.Params, Info.Compression, Attempt);
 }
 
 void UNetConnection::HandleClientPlayer(APlayerController* PC)
@@ -682,6 +743,9 @@ void UNetConnection::Destroy()
     if (PackageMap)
         DeleteNetObject(PackageMap);
     PackageMap = nullptr;
+    if (Download)
+        DeleteNetObject(Download);
+    Download = nullptr;
     Super::Destroy();
 }
 
@@ -691,4 +755,5 @@ void UNetConnection::Serialize(FArchive& Ar)
     Ar << PackageMap;
     for (INT i = 0; i < MAX_CHANNELS; i++)
         Ar << Channels[i];
+    Ar << Download;
 }

@@ -13,6 +13,15 @@ namespace NetScript
         return Property ? *(UObject**)((BYTE*)Owner + Property->Offset) : nullptr;
     }
 
+    // A script-declared array of strings; none without the property.
+    inline const TArray<FString>* ScriptStrings(UObject* Owner, const char* Name)
+    {
+        UArrayProperty* const Property = Owner ? FindField<UArrayProperty>(Owner->GetClass(), Name) : nullptr;
+        if (!Property || !Property->Inner || !Property->Inner->IsA(UStrProperty::StaticClass()))
+            return nullptr;
+        return (const TArray<FString>*)((BYTE*)Owner + Property->Offset);
+    }
+
     inline UBOOL ScriptBool(UObject* Owner, const char* Name)
     {
         UBoolProperty* const Property = Owner ? FindField<UBoolProperty>(Owner->GetClass(), Name) : nullptr;

@@ -7,23 +7,165 @@
 #include "NetConnection.h"
 #include "NetObjects.h"
 #include "LevelNetNotify.h"
+#include "PendingLevel.h"
+#include "DemoRecDriver.h"
 
-UPendingLevel* FNetServices::NewNetPendingLevel(UEngine* Engine, const FURL& URL) { return nullptr; }
-UBOOL FNetServices::HasNetDriver(UPendingLevel* Pending) { return 0; }
-void FNetServices::Tick(UPendingLevel* Pending, FLOAT DeltaSeconds) {}
-FString FNetServices::Error(UPendingLevel* Pending) { return FString(); }
-UBOOL FNetServices::ReadyToLoad(UPendingLevel* Pending) { return 0; }
-FURL* FNetServices::URL(UPendingLevel* Pending) { return nullptr; }
-UBOOL FNetServices::IsLonePlayer(UPendingLevel* Pending) { return 0; }
-void FNetServices::SendJoin(UPendingLevel* Pending) {}
-void FNetServices::DetachDrivers(UPendingLevel* Pending) {}
-UBOOL FNetServices::TrySkipFile(UPendingLevel* Pending) { return 0; }
-void FNetServices::Delete(UPendingLevel* Pending) {}
-void FNetServices::CloseControlChannel(UPendingLevel* Pending) {}
-UBOOL FNetServices::IsDemoPlayPendingLevel(UPendingLevel* Pending) { return 0; }
-UBOOL FNetServices::IsDemoPlayback(ULevel* Level) { return 0; }
-UBOOL FNetServices::StartDemoRecording(ULevel* Level, const FURL& URL, FString& Error) { return 0; }
-UBOOL FNetServices::StartDemoPlayback(ULevel* Level, const FURL& URL, FString& Error) { return 0; }
+UPendingLevel* FNetServices::NewNetPendingLevel(UEngine* Engine, const FURL& URL)
+{
+    return new(UObject::GetTransientPackage(), FName(NAME_None)) UNetPendingLevel(Engine, URL);
+}
+
+UBOOL FNetServices::HasNetDriver(UPendingLevel* Pending)
+{
+    return Pending && (Pending->NetDriver || Pending->DemoRecDriver);
+}
+
+void FNetServices::Tick(UPendingLevel* Pending, FLOAT DeltaSeconds)
+{
+    if (Pending)
+        Pending->Tick(DeltaSeconds);
+}
+
+FString FNetServices::Error(UPendingLevel* Pending)
+{
+    return Pending ? Pending->Error : FString();
+}
+
+UBOOL FNetServices::ReadyToLoad(UPendingLevel* Pending)
+{
+    return Pending && Pending->Success && !Pending->FilesNeeded && !Pending->SentJoin;
+}
+
+FURL* FNetServices::URL(UPendingLevel* Pending)
+{
+    return Pending ? &Pending->URL : nullptr;
+}
+
+UBOOL FNetServices::IsLonePlayer(UPendingLevel* Pending)
+{
+    return Pending && Pending->LonePlayer;
+}
+
+void FNetServices::SendJoin(UPendingLevel* Pending)
+{
+    if (Pending)
+        Pending->SendJoin();
+}
+
+void FNetServices::DetachDrivers(UPendingLevel* Pending)
+{
+    if (!Pending)
+        return;
+    Pending->NetDriver = nullptr;
+    Pending->DemoRecDriver = nullptr;
+}
+
+UBOOL FNetServices::TrySkipFile(UPendingLevel* Pending)
+{
+    return Pending && Pending->TrySkipFile();
+}
+
+void FNetServices::Delete(UPendingLevel* Pending)
+{
+    DeleteNetObject(Pending);
+}
+
+void FNetServices::CloseControlChannel(UPendingLevel* Pending)
+{
+    UNetConnection* const Server = Pending && Pending->NetDriver ? Pending->NetDriver->ServerConnection : nullptr;
+    if (!Server)
+        return;
+    if (Server->Channels[0])
+        Server->Channels[0]->Close();
+    Server->FlushNet();
+}
+
+UPackageMap* FNetServices::PendingPackageMap(UPendingLevel* Pending)
+{
+    UNetDriver* const Driver = Pending ? Pending->GetDriver() : nullptr;
+    return Driver && Driver->ServerConnection ? Driver->ServerConnection->PackageMap : nullptr;
+}
+
+void FNetServices::SendHaveLines(UPendingLevel* Pending)
+{
+    UNetDriver* const Driver = Pending ? Pending->GetDriver() : nullptr;
+    UNetConnection* const Server = Driver ? Driver->ServerConnection : nullptr;
+    if (!Server)
+        return;
+    UPackageMap* const Map = Server->PackageMap;
+    Map->Compute();
+    if (Pending->LonePlayer)
+        return;
+    for (INT i = 0; i < Map->List.Num(); i++)
+    {
+        const FPackageInfo& Info = Map->List(i);
+        if (Info.LocalGeneration != Info.RemoteGeneration)
+            Server->Logf("HAVE GUID=%s GEN=%i", Info.Guid.String(), Info.LocalGeneration);
+    }
+}
+
+void FNetServices::TakePendingDrivers(ULevel* Level, UPendingLevel* Pending)
+{
+    if (!Level || !Pending)
+        return;
+    Level->NetDriver = Pending->NetDriver;
+    Level->DemoRecDriver = Pending->DemoRecDriver;
+    FLevelNetNotify* const Notify = LevelNetNotify(Level);
+    if (Level->NetDriver)
+        Level->NetDriver->Notify = Notify;
+    if (UNetDriver* const DemoDriver = AsNetDriver(Level->DemoRecDriver))
+        DemoDriver->Notify = Notify;
+    if (ALevelInfo* const Info = Level->GetLevelInfo())
+        Info->NetMode = NM_Client;
+}
+
+UBOOL FNetServices::IsDemoPlayPendingLevel(UPendingLevel* Pending)
+{
+    return Pending && Pending->IsA(UDemoPlayPendingLevel::StaticClass());
+}
+
+UBOOL FNetServices::IsDemoPlayback(ULevel* Level)
+{
+    UNetDriver* const Demo = Level ? AsNetDriver(Level->DemoRecDriver) : nullptr;
+    return Demo && Demo->ServerConnection;
+}
+
+UBOOL FNetServices::StartDemoRecording(ULevel* Level, const FURL& URL, FString& Error)
+{
+    if (!Level)
+        return 0;
+    UClass* const DriverClass = UObject::StaticLoadClass(UDemoRecDriver::StaticClass(), nullptr,
+                                                         "ini:Engine.Engine.DemoRecordingDevice", nullptr, LoadFlags_Fatal,
+                                                         nullptr);
+    UDemoRecDriver* const Demo = ConstructObject<UDemoRecDriver>(DriverClass, UObject::GetTransientPackage());
+    Level->DemoRecDriver = Demo;
+    FURL DemoURL = URL;
+    if (Demo->InitListen(LevelNetNotify(Level), DemoURL, Error))
+        return 1;
+    DeleteNetObject(Demo);
+    Level->DemoRecDriver = nullptr;
+    return 0;
+}
+
+UBOOL FNetServices::StartDemoPlayback(ULevel* Level, const FURL& URL, FString& Error)
+{
+    UGameEngine* const Engine = Level ? Cast<UGameEngine>(Level->Engine) : nullptr;
+    if (!Engine)
+        return 0;
+    if (Engine->GPendingLevel)
+        Engine->CancelPending();
+    UDemoPlayPendingLevel* const Pending =
+        new(UObject::GetTransientPackage(), FName(NAME_None)) UDemoPlayPendingLevel(Engine, URL);
+    if (!Pending->DemoRecDriver)
+    {
+        Error = Pending->Error;
+        DeleteNetObject(Pending);
+        return 0;
+    }
+    Engine->GPendingLevel = Pending;
+    return 1;
+}
+
 void FNetServices::DemoSystemTime(INT& Year, INT& Month, INT& DayOfWeek, INT& Day, INT& Hour, INT& Min, INT& Sec,
                                   INT& MSec)
 {
@@ -197,12 +339,7 @@ FNetTickRates FNetServices::NetTickRates(ULevel* Level)
 static FNetServices GDefaultNetServices;
 FNetServices* GNetServices = &GDefaultNetServices;
 
+// Every place of the network room has its body now.
 void ListNetEmptySlots(TArray<FString>& Names)
 {
-    static const char* const Defaults[] = {
-        "NewNetPendingLevel", "HasNetDriver", "Tick", "Error", "ReadyToLoad", "URL", "IsLonePlayer", "SendJoin",
-        "DetachDrivers", "TrySkipFile", "Delete", "CloseControlChannel", "IsDemoPlayPendingLevel",
-        "IsDemoPlayback", "StartDemoRecording", "StartDemoPlayback",
-    };
-    AppendEmptySlots(Names, "Net", Defaults);
 }

@@ -1,0 +1,428 @@
+/*=============================================================================
+    DemoPlayback.cpp: playing a demo back: the file's header and records
+    fed into the playback connection frame by frame, paced by the recorded
+    delta times (or flat out with "timedemo"), the end with its statistics,
+    benchmark files and "loop"; the pending level that plays until the map
+    is loaded; and the level's demo ticks.
+=============================================================================*/
+#include "EnginePrivate.h"
+#include "DemoRecDriver.h"
+#include "Download.h"
+#include "LevelNetNotify.h"
+#include "NetObjects.h"
+
+IMPLEMENT_CLASS(UDemoPlayPendingLevel)
+
+// The level tick hands the driver its time dilation divided by this.
+static const FLOAT DEMO_DilationScale = 1.1f;
+
+// Machine texts of the benchmark file this console never fills in.
+static const TCHAR* const DEMO_MachineTexts[] = { "No OS", "No CPU", "No Video" };
+
+/*-----------------------------------------------------------------------------
+    Opening the file.
+-----------------------------------------------------------------------------*/
+
+// Reads a header string; a count that does not fit what is left breaks the file.
+static UBOOL ReadString(FArchive& Ar)
+{
+    FString Text;
+    Ar << Text;
+    return !Ar.IsError();
+}
+
+UBOOL UDemoRecDriver::ReadHeader()
+{
+    FArchive& Ar = *FileAr;
+    Ar.ArMaxSerializeSize = DEMO_MaxString;
+    for (INT i = 0; i < 2 && ReadString(Ar); i++)      // map, game class
+        ;
+    INT GoalScore = 0, TimeLimit = 0, ClientFlag = 0, Count = 0;
+    Ar << GoalScore << TimeLimit << ClientFlag;
+    ReadString(Ar);                                     // name
+    ReadString(Ar);                                     // time stamp
+    Ar << Count;
+    // Each package takes at least its empty name, its GUID and its generation.
+    const INT Left = Ar.TotalSize() - Ar.Tell();
+    if (Ar.IsError() || Count < 0 || Left < 0 || (QWORD)Count * 21 > (QWORD)Left)
+        return 0;
+    for (INT i = 0; i < Count && !Ar.IsError(); i++)
+    {
+        ReadString(Ar);
+        DWORD Part = 0;
+        INT Generation = 0;
+        Ar << Part << Part << Part << Part << Generation;
+    }
+    return !Ar.IsError();
+}
+
+UBOOL UDemoRecDriver::InitConnect(FNetworkNotify* InNotify, FURL& ConnectURL, FString& Error)
+{
+    if (!UNetDriver::InitConnect(InNotify, ConnectURL, Error) || !InitBase(1, InNotify, ConnectURL, Error))
+        return 0;
+    UDemoRecConnection* const Connection =
+        new(GetTransientPackage(), FName(NAME_None)) UDemoRecConnection(this, ConnectURL);
+    Connection->CurrentNetSpeed = 1000000;
+    Connection->State = USOCK_Pending;
+    ServerConnection = Connection;
+    FileAr = GFileManager->CreateFileReader(*DemoFilename, 0, GNull);
+    if (!FileAr)
+    {
+        Error = FString::Printf("Couldn't open demo file %s for reading", *DemoFilename);
+        return 0;
+    }
+    FileAr->Seek(DEMO_MagicBytes);
+    INT Check = 0;
+    *FileAr << Check;
+    INT Sum = 0;
+    for (BYTE Byte : GDemoMagic)
+        Sum += Byte;
+    if (FileAr->IsError() || Check != Sum || !ReadHeader())
+    {
+        delete FileAr;
+        FileAr = nullptr;
+        Error = "Incompatible Demo file (probably an earlier version)";
+        return 0;
+    }
+    LoopURL = ConnectURL;
+    NoFrameCap = ConnectURL.HasOption("timedemo");
+    Loop = ConnectURL.HasOption("loop");
+    LastFrameTime = appSeconds();
+    return 1;
+}
+
+/*-----------------------------------------------------------------------------
+    Records.
+-----------------------------------------------------------------------------*/
+
+void UDemoRecDriver::TickDispatch(FLOAT DeltaTime)
+{
+    UNetDriver::TickDispatch(DeltaTime);
+    UNetConnection* const Server = ServerConnection;
+    if (!Server || (Server->State != USOCK_Pending && Server->State != USOCK_Open) || !FileAr)
+        return;
+    BYTE Data[DEMO_MaxPacket + 8];
+    for (;;)
+    {
+        if (FileAr->AtEnd() || FileAr->IsError())
+        {
+            EndDemo();
+            return;
+        }
+        FLOAT RecordDelta = 0.f;
+        INT RecordFrame = 0, Count = 0;
+        *FileAr << RecordDelta << RecordFrame;
+        if (FileAr->IsError())
+        {
+            EndDemo();
+            return;
+        }
+        if (RecordFrame > FrameNum)
+        {
+            FileAr->Seek(FileAr->Tell() - 8);
+            return;
+        }
+        *FileAr << Count;
+        // The recorder writes no larger packet: a count beyond it is a broken file.
+        if (FileAr->IsError() || Count < 0 || Count > DEMO_MaxPacket)
+        {
+            EndDemo();
+            return;
+        }
+        if (Count)
+        {
+            FileAr->Serialize(Data, Count);
+            if (FileAr->IsError())
+            {
+                EndDemo();
+                return;
+            }
+            Server->ReceivedRawPacket(Data, Count);
+        }
+        if (Server->State == USOCK_Pending)
+        {
+            FrameNum = RecordFrame;
+            return;
+        }
+        if (Server->State != USOCK_Open)
+            return;
+    }
+}
+
+UBOOL UDemoRecDriver::UpdateDemoTime(FLOAT* DeltaTime, FLOAT TimeDilation)
+{
+    const DOUBLE Now = appSeconds();
+    bNoRender = 0;
+    if (!ServerConnection)
+    {
+        DemoRecMultiFrameDeltaTime += *DeltaTime;
+        ULevel* const Level = GetLevel();
+        ALevelInfo* const Info = Level ? Level->GetLevelInfo() : nullptr;
+        const UBOOL bDedicated = Info && Info->NetMode == NM_DedicatedServer;
+        // A rate of 0 sets no cap: every tick records a frame.
+        if (!bDedicated && NetServerMaxTickRate > 0 && Now - LastClientRecordTime < 1.0 / NetServerMaxTickRate)
+            return 0;
+        FrameNum++;
+        LastClientRecordTime = Now;
+        LastDeltaTime = DemoRecMultiFrameDeltaTime;
+        DemoRecMultiFrameDeltaTime = 0.f;
+        WriteRecord(nullptr, 0);
+        return 1;
+    }
+
+    LastFrameTime = Clamp(LastFrameTime, Now - 1.0, Now);
+    FrameNum++;
+    ULevel* const Level = GetLevel();
+    if (Level && Level->FinishedPrecaching && InitialFrameStart == 0)
+    {
+        PlaybackStartTime = Now;
+        InitialFrameStart = FrameNum;
+    }
+    if (ServerConnection->State == USOCK_Open && FileAr && !FileAr->AtEnd() && !FileAr->IsError())
+    {
+        FLOAT RecordDelta = 0.f;
+        INT RecordFrame = 0;
+        const INT At = FileAr->Tell();
+        *FileAr << RecordDelta << RecordFrame;
+        const UBOOL bPeeked = !FileAr->IsError();
+        if (bPeeked)
+            FileAr->Seek(At);
+        if (bPeeked && !NoFrameCap)
+        {
+            const DOUBLE Due = LastFrameTime + RecordDelta / (DEMO_DilationScale * Max(TimeDilation, 0.01f));
+            if (!GUseFixedTimeStep && appSeconds() > Due)
+                bNoRender = 1;
+            else
+                while (appSeconds() < Due)
+                    ;
+        }
+        if (bPeeked)
+            *DeltaTime = RecordDelta;
+    }
+    LastDeltaTime = *DeltaTime;
+    LastFrameTime = appSeconds();
+    return 0;
+}
+
+/*-----------------------------------------------------------------------------
+    The end of a demo.
+-----------------------------------------------------------------------------*/
+
+void UDemoRecDriver::EndDemo()
+{
+    ServerConnection->State = USOCK_Closed;
+    DemoEnded = 1;
+    const FLOAT Seconds = (FLOAT)(appSeconds() - PlaybackStartTime);
+    const INT Frames = FrameNum - InitialFrameStart;
+    const FLOAT Rate = Seconds > 0.f ? Frames / Seconds : 0.f;
+    const FString Text = NoFrameCap
+        ? FString::Printf("Demo %s ended: %d frames in %lf seconds (%.3f fps)", *DemoFilename, Frames, (double)Seconds, Rate)
+        : FString::Printf("Demo %s ended: %d frames in %f seconds", *DemoFilename, Frames, Seconds);
+    GLog->Logf("%s", *Text);
+    // While the demo is still pending there is no controller to tell, and no level to loop in.
+    if (APlayerController* const PC = ServerConnection->Actor)
+        PC->eventClientMessage(Text, NAME_None);
+    if (NoFrameCap && ParseParam(appCmdLine(), "EXITAFTERDEMO"))
+        WriteBenchmarkFiles(Rate);
+    ULevel* const Level = GetLevel();
+    if (Loop && Level)
+        Level->Exec(*FString::Printf("DEMOPLAY %s", *LoopURL.String()), *GLog);
+}
+
+void UDemoRecDriver::WriteBenchmarkFiles(FLOAT Rate)
+{
+    const INT Random = appRand();
+    const FString RateLine = FString::Printf("%f fps         rand[%i]\r\n", Rate, Random);
+    FString Log;
+    appLoadFileToString(Log, "../Benchmark/benchmark.log");
+    appSaveStringToFile(Log + RateLine, "../Benchmark/benchmark.log");
+
+    INT Year = 0, Month = 0, DayOfWeek = 0, Day = 0, Hour = 0, Min = 0, Sec = 0, MSec = 0;
+    appSystemTime(Year, Month, DayOfWeek, Day, Hour, Min, Sec, MSec);
+    const FString Stamp = FString::Printf("%i-%02i-%02i-%02i-%02i-%02i", Year, Month, Day, Hour, Min, Sec);
+    const FString Results = FString::Printf("%s\r\n%s\r\n%s\r\n%s\r\n\r\n%s\r\n\r\n", GBuildLabel, DEMO_MachineTexts[0],
+                                            DEMO_MachineTexts[1], DEMO_MachineTexts[2], appCmdLine())
+                          + RateLine;
+    appSaveStringToFile(Results, *FString::Printf("../Benchmark/Results/avgfps-%s.log", *Stamp));
+    if (ParseParam(appCmdLine(), "UPT"))
+        appSaveStringToFile(FString::Printf("%f", Rate), "dummy.ben");
+    GLog->Flush();
+    GFileManager->Copy(*FString::Printf("../Benchmark/Logs/Talvik-%s.log", *Stamp), "talvik.log", 1, 0, 0, 0, nullptr);
+    GIsRequestingExit = 1;
+}
+
+/*-----------------------------------------------------------------------------
+    UDemoPlayPendingLevel.
+-----------------------------------------------------------------------------*/
+
+UDemoPlayPendingLevel::UDemoPlayPendingLevel(UEngine* InEngine, const FURL& InURL)
+    : UPendingLevel(InEngine, InURL)
+{
+    UClass* const DriverClass = StaticLoadClass(UDemoRecDriver::StaticClass(), nullptr,
+                                                "ini:Engine.Engine.DemoRecordingDevice", nullptr, LoadFlags_Fatal, nullptr);
+    UDemoRecDriver* const Demo = ConstructObject<UDemoRecDriver>(DriverClass, GetTransientPackage());
+    DemoRecDriver = Demo;
+    if (!Demo->InitConnect(this, URL, Error))
+    {
+        DeleteNetObject(Demo);
+        DemoRecDriver = nullptr;
+    }
+}
+
+void UDemoPlayPendingLevel::Tick(FLOAT DeltaTime)
+{
+    UDemoRecDriver* const Demo = Driver();
+    if (!Demo)
+        return;
+    if (Demo->ServerConnection && Demo->ServerConnection->Download)
+        Demo->ServerConnection->Download->Tick();
+    if (FilesNeeded)
+        return;
+    Demo->UpdateDemoTime(&DeltaTime, 1.f);
+    Demo->TickDispatch(DeltaTime);
+    Demo->TickFlush();
+}
+
+void UDemoPlayPendingLevel::NotifyReceivedText(UNetConnection* Connection, const TCHAR* Text)
+{
+    const TCHAR* Str = Text;
+    if (ParseCommand(&Str, "USES"))
+    {
+        FPackageInfo Info;
+        if (ParseUsesLine(Str, Info))
+            Connection->PackageMap->List.AddItem(Info);
+        return;
+    }
+    if (!ParseCommand(&Str, "WELCOME"))
+        return;
+    UDemoRecDriver* const Demo = Driver();
+    TArray<FPackageInfo>& List = Connection->PackageMap->List;
+    UBOOL bMissing = 0;
+    for (INT i = 0; i < List.Num(); i++)
+    {
+        FPackageInfo& Info = List(i);
+        if (HavePackageLocally(Info))
+            continue;
+        FilesNeeded++;
+        Info.PackageFlags |= PKG_Need;
+        if (Demo->ClientRedirectURLs.Num() && Demo->AllowDownloads && (Info.PackageFlags & PKG_AllowDownload))
+            continue;
+        bMissing = 1;
+        Error = FString::Printf(LocalizeError("DemoFileMissing", "Engine"), Info.Parent ? Info.Parent->GetName() : "");
+        UClient* const Client = Engine ? Engine->Client : nullptr;
+        if (Client && Client->Viewports.Num() && Client->Viewports(0)->Actor)
+            Client->Viewports(0)->Actor->eventClientMessage(Error, NAME_None);
+        Connection->State = USOCK_Closed;
+    }
+    if (bMissing)
+        return;
+    ReceiveNextFile(Connection, 0);
+    Demo->Time = 0.0;
+    Success = 1;
+}
+
+/*-----------------------------------------------------------------------------
+    The level's demo steps.
+-----------------------------------------------------------------------------*/
+
+static UDemoRecDriver* DemoDriverOf(ULevel* Level)
+{
+    return Level ? (UDemoRecDriver*)(UObject*)(void*)Level->DemoRecDriver : nullptr;
+}
+
+// The demo connection gets every actor the game would send a client.
+static void TickDemoRecord(ULevel* Level, UDemoRecDriver* Demo)
+{
+    if (!Demo->ClientConnections.Num())
+        return;
+    UNetConnection* const Connection = Demo->ClientConnections(0);
+    ALevelInfo* const Info = Level->GetLevelInfo();
+    const UBOOL bClientDemo = Info && Info->NetMode == NM_Client;
+    for (INT i = Max(Level->iFirstNetRelevantActor, 0); i < Level->Actors.Num(); i++)
+    {
+        AActor* const Actor = Level->Actors(i);
+        if (!Actor || Actor->bDeleteMe)
+            continue;
+        const UBOOL bTake = (bClientDemo && Actor->bTearOff) || Actor->RemoteRole != ROLE_None
+                            || (bClientDemo && Actor->Role != ROLE_None && Actor->Role != ROLE_Authority);
+        if (!bTake)
+            continue;
+        if (Actor->bNetTemporary && Connection->SentTemporaries.FindItemIndex(Actor) != INDEX_NONE)
+            continue;
+        if (Actor->bStatic && ((AActor*)Actor->GetClass()->GetDefaultObject())->bStatic)
+            continue;
+        UActorChannel* Channel = Connection->ActorChannels.FindRef(Actor);
+        if (!Channel && Connection->PackageMap->ObjectToIndex(Actor->GetClass()) != INDEX_NONE)
+            if ((Channel = (UActorChannel*)Connection->CreateChannel(CHTYPE_Actor, 1, INDEX_NONE)) != nullptr)
+                Channel->SetChannelActor(Actor);
+        if (!Channel || !Channel->IsNetReady(0) || !Channel->Actor)
+            continue;
+        Actor->bNetDirty = 1;
+        Actor->bDemoRecording = 1;
+        Actor->bClientDemoRecording = bClientDemo;
+        const BYTE Role = Actor->Role, RemoteRole = Actor->RemoteRole;
+        if (bClientDemo)
+        {
+            if (Actor->bTearOff && Role == ROLE_Authority && RemoteRole == ROLE_None)
+                Actor->RemoteRole = ROLE_SimulatedProxy;
+            else
+            {
+                Actor->Role = RemoteRole;
+                Actor->RemoteRole = Role;
+            }
+        }
+        Channel->ReplicateActor();
+        Actor->Role = Role;
+        Actor->RemoteRole = RemoteRole;
+        Actor->bDemoRecording = 0;
+        Actor->bClientDemoRecording = 0;
+    }
+}
+
+// A played demo's level leaves its loading state once the recorded player
+// is in, and goes back to the entry level when the demo is over.
+static void TickDemoPlayback(ULevel* Level, UDemoRecDriver* Demo)
+{
+    ALevelInfo* const Info = Level->GetLevelInfo();
+    UGameEngine* const Engine = Cast<UGameEngine>(Level->Engine);
+    if (Info && Info->LevelAction == LEVELACTION_Connecting && Demo->ServerConnection->State != USOCK_Pending)
+    {
+        Info->LevelAction = LEVELACTION_None;
+        if (Engine)
+            Engine->SetProgress("", "", "", 0.f);
+    }
+    if (Demo->ServerConnection->State == USOCK_Closed && !Demo->Loop && Engine && Engine->Client
+        && Engine->Client->Viewports.Num())
+        Engine->SetClientTravel(Engine->Client->Viewports(0), "?entry", 0, TRAVEL_Absolute);
+}
+
+UBOOL BeginLevelDemoTick(ULevel* Level, FLOAT& DeltaSeconds, UBOOL bPaused)
+{
+    UDemoRecDriver* Demo = DemoDriverOf(Level);
+    if (!Demo || bPaused)
+        return 0;
+    ALevelInfo* const Info = Level->GetLevelInfo();
+    const FLOAT Dilation = Info ? Info->TimeDilation : 1.f;
+    const UBOOL bRecordFrame = Demo->UpdateDemoTime(&DeltaSeconds, Dilation / DEMO_DilationScale);
+    Demo->TickDispatch(DeltaSeconds);
+    // The dispatch may have ended the demo and started it again: the level's driver is the one to ask.
+    if ((Demo = DemoDriverOf(Level)) != nullptr && Demo->IsPlaying())
+        TickDemoPlayback(Level, Demo);
+    return bRecordFrame;
+}
+
+void EndLevelDemoTick(ULevel* Level, FLOAT DeltaSeconds, UBOOL bRecordFrame)
+{
+    UDemoRecDriver* const Demo = DemoDriverOf(Level);
+    if (!Demo)
+        return;
+    if (Demo->IsRecording() && bRecordFrame)
+        TickDemoRecord(Level, Demo);
+    Demo->TickFlush();
+}
+
+UBOOL DemoSkipsDrawing(ULevel* Level)
+{
+    UDemoRecDriver* const Demo = DemoDriverOf(Level);
+    return Demo && Demo->IsPlaying() && Demo->bNoRender;
+}

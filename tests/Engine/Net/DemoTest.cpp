@@ -1,0 +1,224 @@
+// Demo files: the header and records a recording writes (the welcome's
+// control lines first, a frame-opening record per recorded frame), the
+// driver's commands, and playback of such a file through a demo pending
+// level: the recorded welcome, one record per tick while pending, the end.
+#include <cstring>
+#include <string>
+#include "../Level/LevelTestSupport.h"
+#include "ErrorTrap.h"
+#include "MemoryFileManager.h"
+#include "DemoRecDriver.h"
+
+namespace
+{
+    INT IntAt(const std::string& Bytes, size_t At)
+    {
+        INT Value = 0;
+        std::memcpy(&Value, Bytes.data() + At, 4);
+        return Value;
+    }
+}
+
+class NetDemo : public LevelWorld
+{
+protected:
+    FConfigCache* SavedConfig = nullptr;
+    UBOOL         bOwnConfig = 0;
+
+    // An ini of the test's own when the world has none.
+    void OwnConfig()
+    {
+        if (GConfig)
+            return;
+        SavedConfig = GConfig;
+        GConfig = FConfigCacheIni::Factory();
+        GConfig->Init("NetTest.ini", "NetTestUser.ini", 0);
+        bOwnConfig = 1;
+    }
+    void DropConfig()
+    {
+        if (!bOwnConfig)
+            return;
+        delete GConfig;
+        GConfig = SavedConfig;
+        bOwnConfig = 0;
+    }
+    FMemoryFileManager Files;
+    FFileManager*      SavedFiles = nullptr;
+    UGameEngine*       Engine = nullptr;
+
+    void SetUp() override
+    {
+        LevelWorld::SetUp();
+        UDemoRecDriver::StaticClass();
+        UDemoRecConnection::StaticClass();
+        UDemoPlayPendingLevel::StaticClass();
+        UControlChannel::StaticClass();
+        UActorChannel::StaticClass();
+        SavedFiles = GFileManager;
+        GFileManager = &Files;
+        OwnConfig();
+        GConfig->SetString("Engine.Engine", "DemoRecordingDevice", "Engine.DemoRecDriver");
+        ((UDemoRecDriver*)UDemoRecDriver::StaticClass()->GetDefaultObject())->DemoSpectatorClass = "Engine.LevelTestPlayer";
+        Engine = ConstructObject<UGameEngine>(UGameEngine::StaticClass());
+        Level->Engine = Engine;
+        Level->URL.Map = "DemoTestMap";
+        Info->NetMode = NM_Standalone;
+    }
+    void TearDown() override
+    {
+        if (Engine->GPendingLevel)
+            GNetServices->Delete(Engine->GPendingLevel);
+        Engine->GPendingLevel = nullptr;
+        GNetServices->DeleteDrivers(Level);
+        GFileManager = SavedFiles;
+        DropConfig();
+        LevelWorld::TearDown();
+    }
+
+    UDemoRecDriver* Record(const char* Name)
+    {
+        FURL URL;
+        URL.Map = Name;
+        FString Error;
+        EXPECT_TRUE(GNetServices->StartDemoRecording(Level, URL, Error)) << *Error;
+        return (UDemoRecDriver*)(UObject*)(void*)Level->DemoRecDriver;
+    }
+};
+
+TEST_F(NetDemo, ARecordingStartsWithItsHeaderAndTheWelcome)
+{
+    UDemoRecDriver* const Demo = Record("rec.demo4");
+    ASSERT_NE(Demo, nullptr);
+    EXPECT_TRUE(Demo->IsRecording());
+    FStringOutputDevice Out;
+    EXPECT_TRUE(Demo->Exec("DEMOREC", Out));
+    EXPECT_STREQ(*Out, "Demo recording currently active: rec.demo4");
+    Out.Empty();
+    EXPECT_TRUE(Demo->Exec("STOPDEMO", Out));
+    EXPECT_STREQ(*Out, "Demo rec.demo4 stopped at frame 0");
+    EXPECT_EQ(Level->DemoRecDriver, nullptr);
+
+    const std::string Bytes = Files.Text("rec.demo4");
+    ASSERT_GT(Bytes.size(), 40u);
+    EXPECT_EQ(Bytes.compare(0, 17, std::string("VESKAR DEMO FILE\x1a")), 0);
+    INT Sum = 0;
+    for (INT i = 0; i < 17; i++)
+        Sum += (BYTE)Bytes[i];
+    EXPECT_EQ(IntAt(Bytes, 17), Sum);
+    // The map, counted with its terminator, then no game class.
+    EXPECT_EQ((BYTE)Bytes[21], 12);
+    EXPECT_EQ(Bytes.compare(22, 12, std::string("DemoTestMap\0", 12)), 0);
+    EXPECT_EQ(Bytes[34], 0);
+    EXPECT_EQ(IntAt(Bytes, 35), 0);     // goal score
+    EXPECT_EQ(IntAt(Bytes, 39), 0);     // time limit
+    EXPECT_EQ(IntAt(Bytes, 43), 0);     // not a client's demo
+    EXPECT_EQ(Bytes[47], 0);            // no name
+    const size_t Stamp = 48;
+    const size_t AfterStamp = Stamp + ((BYTE)Bytes[Stamp] ? (BYTE)Bytes[Stamp] + 1 : 1);
+    EXPECT_EQ(IntAt(Bytes, AfterStamp), 0) << "no packages";
+    // The first record is frame 0's packet with the welcome in it.
+    const size_t Record = AfterStamp + 4;
+    EXPECT_EQ(IntAt(Bytes, Record + 4), 0);
+    const INT Count = IntAt(Bytes, Record + 8);
+    EXPECT_GT(Count, 0);
+    EXPECT_LE(Count, DEMO_MaxPacket);
+    // The lines are bits of the packet; playing the file back reads them (below).
+}
+
+TEST_F(NetDemo, EveryTickOpensAFrameWithTheTimeSinceTheLastOne)
+{
+    UDemoRecDriver* const Demo = Record("frames.demo4");
+    ASSERT_NE(Demo, nullptr);
+    const size_t Before = Files.Text("frames.demo4").size();
+    FLOAT Delta = 0.25f;
+    EXPECT_TRUE(Demo->UpdateDemoTime(&Delta, 1.f)) << "a rate of 0 records every tick";
+    EXPECT_EQ(Demo->FrameNum, 1);
+    const std::string Bytes = Files.Text("frames.demo4");
+    ASSERT_EQ(Bytes.size(), Before + 12);
+    FLOAT Recorded = 0.f;
+    std::memcpy(&Recorded, Bytes.data() + Before, 4);
+    EXPECT_EQ(Recorded, 0.25f);
+    EXPECT_EQ(IntAt(Bytes, Before + 4), 1);
+    EXPECT_EQ(IntAt(Bytes, Before + 8), 0);
+
+    // Capped, ticks between recorded frames add their time to the next one.
+    Demo->NetServerMaxTickRate = 1;
+    Demo->LastClientRecordTime = appSeconds();
+    Delta = 0.1f;
+    EXPECT_FALSE(Demo->UpdateDemoTime(&Delta, 1.f));
+    Demo->LastClientRecordTime -= 2.0;
+    EXPECT_TRUE(Demo->UpdateDemoTime(&Delta, 1.f));
+    EXPECT_FLOAT_EQ(Demo->LastDeltaTime, 0.2f);
+}
+
+TEST_F(NetDemo, ARecordingPlaysBackThroughAPendingLevelToItsEnd)
+{
+    UDemoRecDriver* const Demo = Record("back.demo4");
+    ASSERT_NE(Demo, nullptr);
+    for (INT i = 0; i < 3; i++)
+    {
+        FLOAT Delta = 0.05f;
+        Demo->UpdateDemoTime(&Delta, 1.f);
+        Demo->TickFlush();
+    }
+    FStringOutputDevice Out;
+    Demo->Exec("STOPDEMO", Out);
+
+    FURL URL;
+    URL.Map = "back.demo4";
+    FString Error;
+    ASSERT_TRUE(GNetServices->StartDemoPlayback(Level, URL, Error)) << *Error;
+    UPendingLevel* const Pending = Engine->GPendingLevel;
+    ASSERT_NE(Pending, nullptr);
+    EXPECT_TRUE(GNetServices->IsDemoPlayPendingLevel(Pending));
+    UDemoRecDriver* const Player = (UDemoRecDriver*)(UObject*)(void*)Pending->DemoRecDriver;
+    ASSERT_NE(Player, nullptr);
+    EXPECT_TRUE(Player->IsPlaying());
+    for (INT i = 0; i < 10 && !Pending->Success; i++)
+        GNetServices->Tick(Pending, 0.05f);
+    EXPECT_TRUE(Pending->Success) << "the recorded welcome arrived";
+    EXPECT_TRUE(GNetServices->ReadyToLoad(Pending));
+    // The recording's last packet closes the control channel, and with it the link.
+    for (INT i = 0; i < 20 && Player->ServerConnection->State != USOCK_Closed; i++)
+        GNetServices->Tick(Pending, 0.05f);
+    EXPECT_EQ(Player->ServerConnection->State, USOCK_Closed);
+    EXPECT_GE(Player->FrameNum, 3);
+}
+
+TEST_F(NetDemo, FilesThatAreNoDemosOrEndAtOnceAreTold)
+{
+    struct FCase { const char* Name; std::string Bytes; const char* Error; };
+    std::string Magic("VESKAR DEMO FILE\x1a");
+    INT Sum = 0;
+    for (char C : Magic)
+        Sum += (BYTE)C;
+    std::string Good = Magic + std::string((const char*)&Sum, 4) + std::string(1, 0) + std::string(1, 0)
+                     + std::string(12, 0) + std::string(1, 0) + std::string(1, 0) + std::string(4, 0);
+    std::string Other = "XXXXXX DEMO FILE\x1a" + Good.substr(17);
+    const FCase Cases[] = {
+        { "missing.demo4", "", "Couldn't open demo file missing.demo4 for reading" },
+        { "bad.demo4", Magic + std::string("\0\0\0\0", 4), "Incompatible Demo file (probably an earlier version)" },
+        { "cut.demo4", Good.substr(0, 30), "Incompatible Demo file (probably an earlier version)" },
+        { "other.demo4", Other, "" },       // only the check value counts
+        { "empty.demo4", Good, "" },
+    };
+    for (const FCase& C : Cases)
+    {
+        if (C.Bytes.size())
+            Files.Files[C.Name] = C.Bytes;
+        FURL URL;
+        URL.Map = C.Name;
+        FString Error;
+        const UBOOL bStarted = GNetServices->StartDemoPlayback(Level, URL, Error);
+        EXPECT_STREQ(*Error, C.Error) << C.Name;
+        EXPECT_EQ(bStarted, !*C.Error) << C.Name;
+        if (!bStarted)
+            continue;
+        UDemoRecDriver* const Player = (UDemoRecDriver*)(UObject*)(void*)Engine->GPendingLevel->DemoRecDriver;
+        GNetServices->Tick(Engine->GPendingLevel, 0.05f);
+        EXPECT_TRUE(Player->DemoEnded) << C.Name << ": no records end the demo at once";
+        FStringOutputDevice Ignored;
+        EXPECT_FALSE(Player->Exec("STOPDEMO", Ignored)) << "an ended demo takes no commands";
+    }
+}
