@@ -10,26 +10,9 @@
 namespace
 {
 
-// A player controller whose script declares FovAngle.
-class ACanvasViewPlayer : public APlayerController
-{
-    DECLARE_CLASS(ACanvasViewPlayer, APlayerController, 0, Engine)
-public:
-    FLOAT FovAngle = 75.f;
-    ACanvasViewPlayer() {}
-    void StaticConstructor()
-    {
-        UObject* const Memory = StaticAllocateObject(UFloatProperty::StaticClass(), GetClass(),
-                                                     FName("FovAngle", FNAME_Add), ObjectFlags_Public, nullptr,
-                                                     GError, nullptr, nullptr);
-        new(Memory) UFloatProperty(EC_CppProperty, (INT)offsetof(ACanvasViewPlayer, FovAngle), "View", 0);
-    }
-};
-IMPLEMENT_CLASS(ACanvasViewPlayer)
-
 // What the level views saw of the player while they rendered.
 std::vector<FLOAT> GFovWhileRendering;
-ACanvasViewPlayer* GPlayer = nullptr;
+AViewFovPlayer* GPlayer = nullptr;
 
 void RecordLevelView(FLevelSceneNode*, FRenderInterface*)
 {
@@ -40,7 +23,7 @@ class CanvasViews : public SceneWorld, public FNativeCalls
 {
 protected:
     FRecordingRenderInterface RI;
-    ACanvasViewPlayer* Player = nullptr;
+    AViewFovPlayer* Player = nullptr;
     UCanvas* C = nullptr;
     FFrameDrawing Saved;
 
@@ -48,7 +31,7 @@ protected:
     {
         SceneWorld::SetUp();
         EngineInstallCanvas();
-        Player = Spawn<ACanvasViewPlayer>();
+        Player = Spawn<AViewFovPlayer>();
         Player->Player = Viewport;
         Player->RendMap = Solid;
         Viewport->Actor = Player;

@@ -28,3 +28,14 @@ protected:
         PC->RendMap = Solid;
     }
 };
+
+// A player controller whose script declares FovAngle (75 to begin with),
+// for the views that set and restore the player's field of view.
+class AViewFovPlayer : public APlayerController
+{
+    DECLARE_CLASS(AViewFovPlayer, APlayerController, 0, Engine)
+public:
+    FLOAT FovAngle = 75.f;
+    AViewFovPlayer() {}
+    void StaticConstructor();
+};
