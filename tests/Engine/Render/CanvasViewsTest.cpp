@@ -30,12 +30,7 @@ protected:
     void SetUp() override
     {
         SceneWorld::SetUp();
-        EngineInstallCanvas();
-        Player = Spawn<AViewFovPlayer>();
-        Player->Player = Viewport;
-        Player->RendMap = Solid;
-        Viewport->Actor = Player;
-        Viewport->RI = &RI;
+        Player = SeatFovPlayer(&RI);
         GPlayer = Player;
         GFovWhileRendering.clear();
         Saved = GFrameDrawing;

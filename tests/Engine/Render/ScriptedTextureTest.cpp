@@ -112,12 +112,7 @@ protected:
     void SetUp() override
     {
         SceneWorld::SetUp();
-        EngineInstallCanvas();
-        Player = Spawn<AViewFovPlayer>();
-        Player->Player = Viewport;
-        Player->RendMap = Solid;
-        Viewport->Actor = Player;
-        Viewport->RI = &RI;
+        Player = SeatFovPlayer(&RI);
         Viewport->RenderTarget = FViewportRenderTarget(Viewport);
         Device = NewObject<UCachingRenderDevice>();
         Viewport->RenDev = Device;
