@@ -144,6 +144,18 @@ namespace
         return Text.str();
     }
 
+    // Replaces the first From of the file with To; false when From is not there.
+    bool ReplaceInFile(const fs::path& Path, const std::string& From, const std::string& To)
+    {
+        std::string Text = ReadFile(Path);
+        const size_t At = Text.find(From);
+        if (At == std::string::npos)
+            return false;
+        Text.replace(At, From.size(), To);
+        std::ofstream(Path, std::ios::binary) << Text;
+        return true;
+    }
+
     class ProgramStartTest : public ::testing::Test
     {
     protected:
@@ -542,12 +554,8 @@ TEST_F(ProgramStartTest, WithoutWordsTheLoadingScreenPlaysForTheBuiltInStartMap)
 TEST_F(ProgramStartTest, AFailedLoadNamesTheObjectThatWasNotFound)
 {
     ASSERT_TRUE(GenerateContent(Root / "disc"));
-    const fs::path Ini = Root / "disc" / "System" / "gcngame.ini";
-    std::string Text = ReadFile(Ini);
-    const size_t At = Text.find("ViewportManager=GCNDrv.GCNClient");
-    ASSERT_NE(At, std::string::npos);
-    Text.replace(At, std::strlen("ViewportManager=GCNDrv.GCNClient"), "ViewportManager=GCNDrv.NoSuchClient");
-    std::ofstream(Ini, std::ios::binary) << Text;
+    ASSERT_TRUE(ReplaceInFile(Root / "disc" / "System" / "gcngame.ini", "ViewportManager=GCNDrv.GCNClient",
+                              "ViewportManager=GCNDrv.NoSuchClient"));
     const FRun Run = RunProgram(Root / "disc", "testleve2 QUITAFTER=1", "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
     EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Critical: Failed to find object '(Class|Enum) \\w+\\.\\w+'")))
         << Run.Output;
@@ -570,15 +578,42 @@ TEST_F(ProgramStartTest, AClientStartPassesTheRenderDeviceTheUserInterfaceAndThe
     EXPECT_TRUE(InOrder(Run.Trace, { "GCNRenderPreInitRM", "GCNRenderPreInitGX", "GXInit", "VIWaitForRetrace",
                                      "VISetPostRetraceCallback", "InitGCNRenderPackage" })) << Run.Output;
 
-    const fs::path Ini = Root / "disc" / "System" / "gcngame.ini";
-    std::string Text = ReadFile(Ini);
-    const size_t At = Text.find("GCNDrv.GCNRenderDevice");
-    ASSERT_NE(At, std::string::npos);
-    Text.replace(At, std::strlen("GCNDrv.GCNRenderDevice"), "GCNDrv.NoSuchRenderDevice");
-    std::ofstream(Ini, std::ios::binary) << Text;
+    ASSERT_TRUE(ReplaceInFile(Root / "disc" / "System" / "gcngame.ini", "GCNDrv.GCNRenderDevice",
+                              "GCNDrv.NoSuchRenderDevice"));
     const FRun Wrong = RunProgram(Root / "disc", "testleve2 -novideo QUITAFTER=1", "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
     EXPECT_TRUE(WIFEXITED(Wrong.Status) && WEXITSTATUS(Wrong.Status) == 3) << Wrong.Output;
     EXPECT_TRUE(Has(Wrong.Output, "Critical: Failed to find object 'Class GCNDrv.NoSuchRenderDevice'")) << Wrong.Output;
+}
+
+// A client start without sound runs to the end on either device the ini
+// may name: on the console's it leaves the frames it showed as pictures, and
+// on the device that draws nothing ("Engine.NullRenderDevice") it passes the
+// render device, the user interface and the map all the same. Nothing paces
+// the frames of the device that draws nothing (the console's waits for the
+// retrace), so that run keeps the real clock: on the virtual one a second
+// of play is some 200,000 frames.
+TEST_F(ProgramStartTest, AClientRunsOnTheConsolesDeviceWithPicturesAndOnTheNullDevice)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const fs::path Frames = Root / "frames";
+    const FRun Console = RunProgram(Root / "disc", "testleve2 NOSOUND QUITAFTER=5",
+                                    "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_FRAMES='" + Frames.string() + ",10'");
+    EXPECT_TRUE(WIFEXITED(Console.Status) && WEXITSTATUS(Console.Status) == 0) << Console.Output;
+    EXPECT_TRUE(std::regex_search(Console.Output, std::regex("Exiting after [0-9]+ frames"))) << Console.Output;
+    size_t Pictures = 0;
+    if (fs::exists(Frames))
+        for (const fs::directory_entry& Entry : fs::directory_iterator(Frames))
+            Pictures += Entry.path().extension() == ".png";
+    EXPECT_EQ(Pictures, 10u);
+
+    ASSERT_TRUE(ReplaceInFile(Root / "disc" / "System" / "gcngame.ini", "GCNDrv.GCNRenderDevice",
+                              "Engine.NullRenderDevice"));
+    const FRun Null = RunProgram(Root / "disc", "testleve2 NOSOUND QUITAFTER=5", "ASHGROVE_LOG=1");
+    EXPECT_TRUE(WIFEXITED(Null.Status) && WEXITSTATUS(Null.Status) == 0) << Null.Output;
+    EXPECT_TRUE(std::regex_search(Null.Output, std::regex("Exiting after [0-9]+ frames"))) << Null.Output;
+    EXPECT_TRUE(Has(Null.Output, "Start map testleve2 loaded")) << Null.Output;
+    EXPECT_FALSE(Has(Null.Output, "RenderDevice'")) << Null.Output;
+    EXPECT_FALSE(Has(Null.Output, "Critical:")) << Null.Output;
 }
 
 // The start map gets its rigid-body scene holding the room's cooked floor

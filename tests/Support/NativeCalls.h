@@ -7,9 +7,35 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
+#include <vector>
 
 #include "Core.h"
 #include "ScriptAssembler.h"
+
+// A function of Outer whose locals are properties of PropertyClass with
+// these names, in this order, laid out, for argument script that writes
+// out parameters into them (FScriptAssembler::Local); Locals receives them.
+inline UFunction* MakeFunctionWithLocals(UClass* Outer, UClass* PropertyClass, std::initializer_list<const char*> Names,
+                                         std::vector<UProperty*>& Locals, FName Name = NAME_None)
+{
+    UFunction* const Function =
+        (UFunction*)UObject::StaticConstructObject(UFunction::StaticClass(), Outer, Name, 0, nullptr, GError);
+    UField** Link = &Function->Children;
+    for (const char* Local : Names)
+    {
+        UProperty* const Property = (UProperty*)UObject::StaticConstructObject(
+            PropertyClass, Function, FName(Local, FNAME_Add), 0, nullptr, GError);
+        Property->ArrayDim = 1;
+        *Link = Property;
+        Link = &Property->Next;
+        Locals.push_back(Property);
+    }
+    *Link = nullptr;
+    FArchive NoArchive;
+    Function->Link(NoArchive, 1);
+    return Function;
+}
 
 class FNativeCalls
 {

@@ -88,3 +88,5 @@
 #include "CameraEffects.h"
 // Device-cached stand-ins of short-lived vertex streams.
 #include "VertexPool.h"
+// Textures that script draws at run time.
+#include "ScriptedTexture.h"

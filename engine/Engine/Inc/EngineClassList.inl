@@ -262,3 +262,6 @@ ENGINE_CLASS(UCameraEffect,          UObject,               ClassFlags_Abstract,
 ENGINE_CLASS(UMotionBlur,            UCameraEffect,         0,                                                "System")
 ENGINE_CLASS(UCameraOverlay,         UCameraEffect,         0,                                                "System")
 ENGINE_CLASS(USubActionCameraEffect, UMatSubAction,         0,                                                "System")
+
+// Textures that script draws at run time.
+ENGINE_CLASS(UScriptedTexture,       UBitmapMaterial,       0,                                                "System")

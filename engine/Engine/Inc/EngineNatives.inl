@@ -52,7 +52,7 @@
     C(ASVehicle,          Native,  Engine) \
     C(APawn,              Native,  Engine) \
     C(ASecurity,          StandIn, Engine) \
-    C(UScriptedTexture,   StandIn, Engine) \
+    C(UScriptedTexture,   Native,  Engine) \
     C(ASceneManager,      Native,  Engine) \
     C(AProjector,         Native,  Engine) \
     C(UPlayInfo,          StandIn, Engine) \
@@ -371,11 +371,11 @@
 #define ENGINE_NATIVES_ASecurity(N)
 
 #define ENGINE_NATIVES_UScriptedTexture(N) \
-    N(UScriptedTexture, DrawPortal, NATIVE_ByName, Rendering,    Call, Stub) \
-    N(UScriptedTexture, DrawTile,   NATIVE_ByName, Rendering,    Call, Stub) \
-    N(UScriptedTexture, TextSize,   NATIVE_ByName, Rendering,    Call, Stub) \
-    N(UScriptedTexture, DrawText,   NATIVE_ByName, Rendering,    Call, Stub) \
-    N(UScriptedTexture, SetSize,    NATIVE_ByName, Rendering,    Call, Stub)
+    N(UScriptedTexture, DrawPortal, NATIVE_ByName, Rendering,    Call, Body) \
+    N(UScriptedTexture, DrawTile,   NATIVE_ByName, Rendering,    Call, Body) \
+    N(UScriptedTexture, TextSize,   NATIVE_ByName, Rendering,    Call, Body) \
+    N(UScriptedTexture, DrawText,   NATIVE_ByName, Rendering,    Call, Body) \
+    N(UScriptedTexture, SetSize,    NATIVE_ByName, Rendering,    Call, Body)
 
 #define ENGINE_NATIVES_ASceneManager(N) \
     N(ASceneManager, AbortScene,        NATIVE_ByName, Animation,    Call, Body) \

@@ -379,3 +379,15 @@
     F(Struct, FColor, GlowColor) \
     F(Int, NumProjectors) \
     F(StructN, FParticleProjectorInfo, Projectors, 8)
+
+// A texture script draws (ScriptedTexture.h).
+class UViewport;
+class FScriptedRenderTarget;
+
+#define FIELDS_UScriptedTexture(F) \
+    F(Ptr, FScriptedRenderTarget, RenderTarget) \
+    F(Obj, UViewport, RenderViewport) \
+    F(Obj, AActor, Client) \
+    F(Int, Revision) \
+    F(Int, OldRevision) \
+    F(Int, Invalid)

@@ -281,18 +281,11 @@ TEST_F(CanvasText, WrapTextCutsOneLineAfterTheLastSpaceThatFits)
 TEST_F(CanvasText, TextNativesAnswerToTheirNumbers)
 {
     EngineInstallCanvas();
-    UFunction* const Function = (UFunction*)UObject::StaticConstructObject(
-        UFunction::StaticClass(), UCanvas::StaticClass(), FName("NumberedTextDriver", FNAME_Add), 0, nullptr, GError);
-    UProperty* const XL = (UProperty*)UObject::StaticConstructObject(UFloatProperty::StaticClass(), Function,
-                                                                     FName("XL", FNAME_Add), 0, nullptr, GError);
-    UProperty* const YL = (UProperty*)UObject::StaticConstructObject(UFloatProperty::StaticClass(), Function,
-                                                                     FName("YL", FNAME_Add), 0, nullptr, GError);
-    XL->ArrayDim = YL->ArrayDim = 1;
-    Function->Children = XL;
-    XL->Next = YL;
-    YL->Next = nullptr;
-    FArchive NoArchive;
-    Function->Link(NoArchive, 1);
+    std::vector<UProperty*> Outs;
+    UFunction* const Function = MakeFunctionWithLocals(UCanvas::StaticClass(), UFloatProperty::StaticClass(),
+                                                       { "XL", "YL" }, Outs, FName("NumberedTextDriver", FNAME_Add));
+    UProperty* const XL = Outs[0];
+    UProperty* const YL = Outs[1];
     std::vector<BYTE> Locals(Function->PropertiesSize + 16, 0);
 
     FScriptAssembler A;

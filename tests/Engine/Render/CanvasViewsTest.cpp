@@ -10,26 +10,9 @@
 namespace
 {
 
-// A player controller whose script declares FovAngle.
-class ACanvasViewPlayer : public APlayerController
-{
-    DECLARE_CLASS(ACanvasViewPlayer, APlayerController, 0, Engine)
-public:
-    FLOAT FovAngle = 75.f;
-    ACanvasViewPlayer() {}
-    void StaticConstructor()
-    {
-        UObject* const Memory = StaticAllocateObject(UFloatProperty::StaticClass(), GetClass(),
-                                                     FName("FovAngle", FNAME_Add), ObjectFlags_Public, nullptr,
-                                                     GError, nullptr, nullptr);
-        new(Memory) UFloatProperty(EC_CppProperty, (INT)offsetof(ACanvasViewPlayer, FovAngle), "View", 0);
-    }
-};
-IMPLEMENT_CLASS(ACanvasViewPlayer)
-
 // What the level views saw of the player while they rendered.
 std::vector<FLOAT> GFovWhileRendering;
-ACanvasViewPlayer* GPlayer = nullptr;
+AViewFovPlayer* GPlayer = nullptr;
 
 void RecordLevelView(FLevelSceneNode*, FRenderInterface*)
 {
@@ -40,19 +23,14 @@ class CanvasViews : public SceneWorld, public FNativeCalls
 {
 protected:
     FRecordingRenderInterface RI;
-    ACanvasViewPlayer* Player = nullptr;
+    AViewFovPlayer* Player = nullptr;
     UCanvas* C = nullptr;
     FFrameDrawing Saved;
 
     void SetUp() override
     {
         SceneWorld::SetUp();
-        EngineInstallCanvas();
-        Player = Spawn<ACanvasViewPlayer>();
-        Player->Player = Viewport;
-        Player->RendMap = Solid;
-        Viewport->Actor = Player;
-        Viewport->RI = &RI;
+        Player = SeatFovPlayer(&RI);
         GPlayer = Player;
         GFovWhileRendering.clear();
         Saved = GFrameDrawing;

@@ -6,6 +6,17 @@
 #include "Level/LevelTestSupport.h"
 #include "RecordingRender.h"
 
+// A player controller whose script declares FovAngle (75 to begin with),
+// for the views that set and restore the player's field of view.
+class AViewFovPlayer : public APlayerController
+{
+    DECLARE_CLASS(AViewFovPlayer, APlayerController, 0, Engine)
+public:
+    FLOAT FovAngle = 75.f;
+    AViewFovPlayer() {}
+    void StaticConstructor();
+};
+
 class SceneWorld : public LevelWorld
 {
 protected:
@@ -26,5 +37,18 @@ protected:
         Viewport->ScaleX = Viewport->ScaleY = 1.f;
         Viewport->FOVRatioXY = 1.3333334f;
         PC->RendMap = Solid;
+    }
+
+    // A player whose script declares FovAngle takes the viewport over,
+    // drawing solid into RI.
+    AViewFovPlayer* SeatFovPlayer(FRenderInterface* RI)
+    {
+        EngineInstallCanvas();
+        AViewFovPlayer* const Player = Spawn<AViewFovPlayer>();
+        Player->Player = Viewport;
+        Player->RendMap = Solid;
+        Viewport->Actor = Player;
+        Viewport->RI = RI;
+        return Player;
     }
 };

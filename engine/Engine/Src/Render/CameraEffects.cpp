@@ -64,14 +64,18 @@ void UMotionBlur::PreRender(UViewport* Viewport, FRenderInterface* RI)
         else
             Target->Resize(SizeX, SizeY);
         RI->PushState();
-        RI->SetRenderTarget(Target);
-        RI->Clear(1, ClearBlack, 1, 1.0f, 1, 0);
+        if (RI->SetRenderTarget(Target))
+            RI->Clear(1, ClearBlack, 1, 1.0f, 1, 0);
         RI->PopState();
     }
     const DWORD Stencil =
         Viewport->Actor && Viewport->Actor->RendMap == RENDMAP_DepthComplexity ? 0xFFFFFFF0u : 0xFFFFFFFFu;
     RI->PushState();
-    RI->SetRenderTarget(RenderTargets[0]);
+    // A device that cannot draw into the target (the console's draws only
+    // into the viewport's own) leaves the scene on the screen as it is:
+    // neither the viewport nor what is already drawn there is touched.
+    if (!RI->SetRenderTarget(RenderTargets[0]))
+        return;
     RI->SetViewport(0, 0, SizeX, SizeY);
     RI->Clear(1, ClearBlack, 1, 1.0f, 1, Stencil);
 }
@@ -92,9 +96,16 @@ void UMotionBlur::PostRender(UViewport* Viewport, FRenderInterface* RI)
     UProxyBitmapMaterial* const Accumulated = TempProxyMaterial(BltTexture, RenderTargets[1]);
 
     const FLOAT SizeX = (FLOAT)Viewport->SizeX, SizeY = (FLOAT)Viewport->SizeY;
-    RI->SetRenderTarget(RenderTargets[1]);
-    RI->SetViewport(0, 0, Viewport->SizeX, Viewport->SizeY);
     const FLOAT Now = ViewerTime(Viewport);
+    // Without targets the device can draw into, the scene went to the
+    // screen unblurred: the targets hold nothing to lay over it.
+    if (!RI->SetRenderTarget(RenderTargets[1]))
+    {
+        RI->PopState();
+        LastFrameTime = Now;
+        return;
+    }
+    RI->SetViewport(0, 0, Viewport->SizeX, Viewport->SizeY);
     DrawScreenTile(Viewport, RI, SizeX, SizeY, 0.0f, Blend, FColor(255, 255, 255, FrameOpacity(Now)));
     RI->PopState();
     DrawScreenTile(Viewport, RI, SizeX, SizeY, 1.0f, Accumulated, FColor(255, 255, 255, 255));
