@@ -89,6 +89,15 @@ static INT ScriptLayoutSize(UClass* Class)
     return Align(End, Alignment);
 }
 
+// A class counts once its registration is through (its defaults exist):
+// link constructors run while the classes register, and a class half way
+// through has no layout to compare yet.
+template<class T> static UClass* RegisteredClass()
+{
+    UClass* const Class = T::PrivateStaticClass;
+    return Class && Class->Defaults.Num() ? Class : nullptr;
+}
+
 TArray<FString> IpDrvClassSizeMismatches()
 {
     struct FRow
@@ -98,18 +107,18 @@ TArray<FString> IpDrvClassSizeMismatches()
         INT         NativeSize;
     };
     const FRow Rows[] = {
-        { "UdpLink", AUdpLink::StaticClass(), (INT)sizeof(AUdpLink) },
-        { "InternetLink", AInternetLink::StaticClass(), (INT)sizeof(AInternetLink) },
-        { "TcpLink", ATcpLink::StaticClass(), (INT)sizeof(ATcpLink) },
-        { "MasterServerGameStats", AMasterServerGameStats::StaticClass(), (INT)sizeof(AMasterServerGameStats) },
-        { "MasterServerUplink", AMasterServerUplink::StaticClass(), (INT)sizeof(AMasterServerUplink) },
-        { "MasterServerLink", AMasterServerLink::StaticClass(), (INT)sizeof(AMasterServerLink) },
-        { "MasterServerClient", AMasterServerClient::StaticClass(), (INT)sizeof(AMasterServerClient) },
-        { "ServerQueryClient", AServerQueryClient::StaticClass(), (INT)sizeof(AServerQueryClient) },
+        { "UdpLink", RegisteredClass<AUdpLink>(), (INT)sizeof(AUdpLink) },
+        { "InternetLink", RegisteredClass<AInternetLink>(), (INT)sizeof(AInternetLink) },
+        { "TcpLink", RegisteredClass<ATcpLink>(), (INT)sizeof(ATcpLink) },
+        { "MasterServerGameStats", RegisteredClass<AMasterServerGameStats>(), (INT)sizeof(AMasterServerGameStats) },
+        { "MasterServerUplink", RegisteredClass<AMasterServerUplink>(), (INT)sizeof(AMasterServerUplink) },
+        { "MasterServerLink", RegisteredClass<AMasterServerLink>(), (INT)sizeof(AMasterServerLink) },
+        { "MasterServerClient", RegisteredClass<AMasterServerClient>(), (INT)sizeof(AMasterServerClient) },
+        { "ServerQueryClient", RegisteredClass<AServerQueryClient>(), (INT)sizeof(AServerQueryClient) },
     };
     TArray<FString> Mismatches;
     for (const FRow& Row : Rows)
-        if (ScriptLayoutSize(Row.Class) != Row.NativeSize)
+        if (Row.Class && ScriptLayoutSize(Row.Class) != Row.NativeSize)
             Mismatches.AddItem(FString::Printf("%s: script %i, native %i", Row.Name, ScriptLayoutSize(Row.Class),
                                                Row.NativeSize));
     return Mismatches;

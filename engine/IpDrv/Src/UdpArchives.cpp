@@ -11,7 +11,9 @@ static const INT UdpNetVerFlag = (INT)0x80000000u;
 FArchiveUdpReader::FArchiveUdpReader(BYTE* InData, INT InLength) : Data(InData), Length(InLength)
 {
     ArIsLoading = ArIsPersistent = 1;
-    if ((DWORD)Length >= UDP_HeaderSize)
+    // A negative length is no datagram at all (as an unsigned count it would
+    // pass for a huge one and read bytes that are not there).
+    if (Length >= UDP_HeaderSize)
     {
         ArVer = (INT)((DWORD)Data[0] | ((DWORD)Data[1] << 8) | ((DWORD)Data[2] << 16) | ((DWORD)Data[3] << 24));
         ArNetVer = ArVer | UdpNetVerFlag;
