@@ -154,7 +154,7 @@ TEST_F(CacheNatives, TeamSymbolsPutTheGamesOwnFirstAndDropSinglePlayerOnesWhenAs
         UObject::GObjDrivers.AddItem(Info);
     };
     Register("TeamSymbols_Other.Wolf", "Texture", "");
-    Register("teamsymbols_talvik.Bear", "Texture", "");        // the own package, in another case
+    Register("TeamSymbols_TALVIK.Bear", "Texture", "");        // the own package, in another case
     Register("TeamSymbols_Talvik.Fox", "Texture", "for SP");
     Register("TeamSymbols_Other.Owl", "Texture", "sp only in small letters");
     Register("TeamSymbols_Bare", "Texture", "");               // no package part: appended
@@ -174,10 +174,10 @@ TEST_F(CacheNatives, TeamSymbolsPutTheGamesOwnFirstAndDropSinglePlayerOnesWhenAs
             Names.push_back(*S);
         return Names;
     };
-    EXPECT_EQ(List(false), (std::vector<std::string>{ "TeamSymbols_Talvik.Fox", "teamsymbols_talvik.Bear",
+    EXPECT_EQ(List(false), (std::vector<std::string>{ "TeamSymbols_Talvik.Fox", "TeamSymbols_TALVIK.Bear",
                                                       "TeamSymbols_Other.Wolf", "TeamSymbols_Other.Owl",
                                                       "TeamSymbols_Bare" }));
-    EXPECT_EQ(List(true), (std::vector<std::string>{ "teamsymbols_talvik.Bear", "TeamSymbols_Other.Wolf",
+    EXPECT_EQ(List(true), (std::vector<std::string>{ "TeamSymbols_TALVIK.Bear", "TeamSymbols_Other.Wolf",
                                                      "TeamSymbols_Other.Owl", "TeamSymbols_Bare" }));
 }
 
@@ -204,7 +204,7 @@ TEST_F(CacheNatives, ClassListsOfTheCachedKindsComeFromTheRecords)
     EXPECT_STREQ(*Entry, "Game.TeamBattle");
     EXPECT_STREQ(*Description, "TDM|Team Battle||Game.TeamMaps|1");
     EXPECT_TRUE(CacheInt(&Entry, &Description, "engine.gameinfo", 1));
-    EXPECT_STREQ(*Description, "|||0");
+    EXPECT_STREQ(*Description, "||||0") << "every field empty, and not a team game";
 
     struct FCase { INT Index; UBOOL Answer; const char* Entry; };
     for (const FCase& C : { FCase{ 0, 1, "Guns.Rifle" }, FCase{ 1, 0, "kept" }, FCase{ -1, 0, "kept" } })

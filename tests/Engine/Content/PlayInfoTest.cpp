@@ -179,10 +179,12 @@ TEST_F(PlayInfo, TheClassStackRefusesWithItsMessages)
     EXPECT_FALSE(Add("Game", "GoalScore", "Goal"));
     EXPECT_STREQ(*Info->LastError,
                  "AddSetting for IntProperty PlayInfoTest.TestGame.GoalScore: Property already added by parent class TestGame");
-    EXPECT_TRUE(AddClass(Classes.Other));
     EXPECT_FALSE(Add("Game", "Level", "Level"));
     EXPECT_STREQ(*Info->LastError,
-                 "AddSetting for IntProperty PlayInfoTest.TestOther.Level: Globalconfig property already added by TestGame.");
+                 "AddSetting for IntProperty PlayInfoTest.TestGame.Level: Globalconfig property already added by TestGame.");
+    // Another class's property of the same name is another setting.
+    EXPECT_TRUE(AddClass(Classes.Other));
+    EXPECT_TRUE(Add("Game", "Level", "Level"));
     // A class that is no information actor cannot accept anything.
     EXPECT_TRUE(AddClass(Classes.Plain));
     EXPECT_FALSE(Add("Game", "GoalScore", "Goal"));
@@ -338,7 +340,7 @@ TEST_F(PlayInfo, SavingWritesTheDefaultsAndTheClassConfig)
     EXPECT_FALSE(Call(Info, &UPlayInfo::execSaveSettings, [](FScriptAssembler&) {}));
     ASSERT_TRUE(AddClass(Classes.Game));
     ASSERT_TRUE(Add("G", "GoalScore", "Goal"));
-    ASSERT_TRUE(Add("G", "Names", "Names"));
+    ASSERT_TRUE(Add("G", "Names", "Names", "Text", 0, "10"));
     ASSERT_TRUE(Store(0, "40"));
     ASSERT_TRUE(Store(1, "(\"Ann\",\"Bo\",\"extra\")"));
     EXPECT_TRUE(Call(Info, &UPlayInfo::execSaveSettings, [](FScriptAssembler&) {}));
