@@ -23,8 +23,12 @@ struct FPlayInfoData
     UClass*    ClassFrom = nullptr;
     FString    SettingName, DisplayName, Description, Grouping, Data, ExtraPriv, Value;
     BYTE       RenderType = 0, SecLevel = 0, Weight = 0;
-    DWORD      bMPOnly : 1 = 0, bAdvanced : 1 = 0, bGlobal : 1 = 0, bStruct : 1 = 0;
-    DWORD      UnusedBits_ : 28 = 0;
+    // The flags take a word of their own, as reflected bools do.
+    struct
+    {
+        DWORD  bMPOnly : 1 = 0, bAdvanced : 1 = 0, bGlobal : 1 = 0, bStruct : 1 = 0;
+        DWORD  UnusedBits_ : 28 = 0;
+    };
     INT        ArrayDim = 0;      // -1 one value, 0 a dynamic array, else the element count
 };
 

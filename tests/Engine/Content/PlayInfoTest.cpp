@@ -353,3 +353,22 @@ TEST_F(PlayInfo, SavingWritesTheDefaultsAndTheClassConfig)
     ASSERT_TRUE(GConfig->GetString("PlayInfoTest.TestGame", "GoalScore", Saved, GIni));
     EXPECT_STREQ(*Saved, "40");
 }
+
+TEST_F(PlayInfo, ADescriptionKeepsTheLayoutScriptSees)
+{
+    UStruct* const Struct = TNativeStruct<FPlayInfoData>::Get();
+    ASSERT_NE(Struct, nullptr);
+    UBoolProperty* const First = FindField<UBoolProperty>(Struct, "bMPOnly");
+    UBoolProperty* const Last = FindField<UBoolProperty>(Struct, "bStruct");
+    ASSERT_TRUE(First && Last);
+    // The flags take a word of their own after the three bytes, as linked bools do.
+    EXPECT_EQ(First->Offset, 132);
+    EXPECT_EQ(First->BitMask, 1u);
+    EXPECT_EQ(Last->Offset, 132);
+    EXPECT_EQ(Last->BitMask, 8u);
+    EXPECT_EQ(FindField<UProperty>(Struct, "ArrayDim")->Offset, 136);
+    EXPECT_EQ(Struct->GetPropertiesSize(), (INT)sizeof(FPlayInfoData));
+    FPlayInfoData Data;
+    Data.bStruct = 1;
+    EXPECT_EQ(*(DWORD*)((BYTE*)&Data + 132), 8u);
+}
