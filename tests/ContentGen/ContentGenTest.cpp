@@ -156,7 +156,7 @@ TEST_F(ContentGenTest, TwoGenerationsWriteTheSameFiles)
     const std::map<std::string, std::string> First = ReadTree(Root / "first");
     const std::map<std::string, std::string> Second = ReadTree(Root / "second");
     for (const char* Name : { "System/gcngame.ini", "System/gcnuser.ini", "System/Core.qgx", "System/Engine.qgx",
-                              "Maps/Entry.qnr", "Maps/testleve2.qnr", "Maps/MenuOut.qnr", "Maps/K00TutoLook.qnr" })
+                              "System/IpDrv.qgx", "Maps/Entry.qnr", "Maps/testleve2.qnr", "Maps/MenuOut.qnr", "Maps/K00TutoLook.qnr" })
         EXPECT_EQ(First.count(Name), 1u) << Name;
     ASSERT_EQ(First.size(), Second.size());
     for (const auto& [Name, Bytes] : First)

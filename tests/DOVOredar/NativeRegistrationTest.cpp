@@ -3,11 +3,12 @@
 #include "GCNMain.h"
 #include "Engine.h"
 #include "GameContent.h"
+#include "IpDrv.h"
 #include "FreshProcess.h"
 
 // The Core's two lookups first, then each engine class's lookup in the
-// class order, whether its class is built yet or not, then the game
-// content's; nothing after them.
+// class order, whether its class is built yet or not, then the internet
+// package's and the game content's; nothing after them.
 TEST(NativeRegistration, LookupsFollowTheClassOrder)
 {
     RunInFreshProcess([] {
@@ -20,10 +21,16 @@ TEST(NativeRegistration, LookupsFollowTheClassOrder)
         EXPECT_EQ(GNativeLookupFuncs[13], &FindEngineASecurityNative);
         for (INT i = 0; i < ENGINE_NativeClassCount; i++)
             EXPECT_EQ(GNativeLookupFuncs[2 + i], GEngineNativeLookups[i].Lookup) << GEngineNativeLookups[i].ClassName;
+        for (INT i = 0; i < IPDRV_NativeClassCount; i++)
+            EXPECT_EQ(GNativeLookupFuncs[2 + ENGINE_NativeClassCount + i], GIpDrvNativeLookups[i].Lookup)
+                << GIpDrvNativeLookups[i].ClassName;
+        const INT GameFirst = 2 + ENGINE_NativeClassCount + IPDRV_NativeClassCount;
         for (INT i = 0; i < GAMECONTENT_NativeClassCount; i++)
-            EXPECT_EQ(GNativeLookupFuncs[2 + ENGINE_NativeClassCount + i], GGameContentNativeLookups[i].Lookup)
+            EXPECT_EQ(GNativeLookupFuncs[GameFirst + i], GGameContentNativeLookups[i].Lookup)
                 << GGameContentNativeLookups[i].ClassName;
-        EXPECT_EQ(GNativeLookupFuncs[2 + ENGINE_NativeClassCount + GAMECONTENT_NativeClassCount], nullptr);
+        EXPECT_EQ(GNativeLookupFuncs[GameFirst + GAMECONTENT_NativeClassCount], nullptr);
+        EXPECT_EQ(GameFirst + GAMECONTENT_NativeClassCount, 57);
+        EXPECT_NE(UObject::StaticFindObject(UClass::StaticClass(), OUTER_Any, "TcpNetDriver"), nullptr);
 
         // Built classes exist, registered in the fixed order: a class's
         // object comes before those of classes listed after it.

@@ -269,7 +269,8 @@ TEST_F(ProgramStartTest, AServerRunsTheStartMapOfTheBuiltInContentAndExitsCleanl
     const FRun Run = RunProgram(Root / "disc", "SERVER testleve2 -novideo QUITAFTER=2",
                                 "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
     EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
-    EXPECT_TRUE(Has(Run.Output, "No network driver: testleve2 plays without connections")) << Run.Output;
+    // The server listens through the ini's internet driver, which carries nothing.
+    EXPECT_FALSE(Has(Run.Output, "No network driver")) << Run.Output;
     // The level info, the placed actors, the game and the default physics volume.
     EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 47 actors, at most 30 frames a second")) << Run.Output;
     EXPECT_FALSE(Has(Run.Output, "TEXTURE NOT PRECONVERTED")) << Run.Output;
@@ -347,6 +348,20 @@ TEST_F(ProgramStartTest, AServerListensThroughTheDriverItsIniNames)
     EXPECT_TRUE(Has(Run.Output, "Loopback driver listening on 127.0.0.1")) << Run.Output;
     EXPECT_TRUE(Has(Run.Output, "at most 25 frames a second")) << Run.Output;
     EXPECT_TRUE(Has(Run.Output, "Exiting after 25 frames")) << Run.Output;
+    EXPECT_FALSE(Has(Run.Output, "Exiting due to error")) << Run.Output;
+}
+
+// A listen server on the start map: the ini's internet driver listens,
+// answers success and carries nothing, and the run ends as it should.
+TEST_F(ProgramStartTest, AListenServerRunsOnTheInternetDriverAndExitsCleanly)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const FRun Run = RunProgram(Root / "disc", "SERVER testleve2?Listen -novideo QUITAFTER=1",
+                                "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
+    EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+    EXPECT_FALSE(Has(Run.Output, "No network driver")) << Run.Output;
+    EXPECT_FALSE(Has(Run.Output, "class size mismatch")) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "Exiting after 30 frames")) << Run.Output;
     EXPECT_FALSE(Has(Run.Output, "Exiting due to error")) << Run.Output;
 }
 

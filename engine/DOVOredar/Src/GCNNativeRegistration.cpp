@@ -23,6 +23,7 @@
 #include "HuralAudio.h"
 #include "TuffaIntegration.h"
 #include "GameContent.h"
+#include "IpDrv.h"
 
 // Every class of the list is known by name; those not built stay incomplete.
 #define NATIVE_CLASS(Package, Class) class Class;
@@ -71,6 +72,8 @@ namespace
             return LookupIn(GEngineNativeLookups, Row.Class);
         if (appStrcmp(Row.Package, GGameContentPackage) == 0)
             return LookupIn(GGameContentNativeLookups, Row.Class);
+        if (appStrcmp(Row.Package, GIpDrvPackage) == 0)
+            return LookupIn(GIpDrvNativeLookups, Row.Class);
         return nullptr;
     }
 

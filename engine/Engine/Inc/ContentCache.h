@@ -184,8 +184,14 @@ class UCacheManager : public ENGINE_SUPER(UCacheManager)
 {
 public:
     DECLARE_ENGINE_CLASS(UCacheManager)
+    DECLARE_ENGINE_NATIVES(UCacheManager)
 
     static UCacheManager* Cache;
+
+    // The cache's list of one kind (a TArray of the kind's record type,
+    // owned by the cache: read it, never keep it across a refresh), loaded
+    // when it is not yet; null for a word that names no kind.
+    void* GetRecords(const char* Kind);
 
     // Frees the lists, the tracker and the file manager (which saves).
     void Destroy() override;
@@ -262,18 +268,35 @@ class UExportCacheCommandlet : public UCommandlet
     What the rest of the engine reads.
 -----------------------------------------------------------------------------*/
 
+// The class lists of the six kinds the cache keeps (crosshairs, game types,
+// mutators, weapons, vehicles, announcers), answered from its records in the
+// shapes the localisation registry has: an entry (a class name, or a
+// crosshair's texture path) and a description. Each answers false for any
+// other meta class (compared without regard to case), touching nothing; the
+// single forms also for an index outside the records. The list forms append
+// and answer true, even when the kind has no records.
+UBOOL CacheInt(FString* Entry, const FString& MetaClass, INT Index);
+UBOOL CacheInt(FString* Entry, FString* Description, const FString& MetaClass, INT Index);
+UBOOL CacheInt(TArray<FString>& Entries, const FString& MetaClass);
+UBOOL CacheInt(TArray<FString>* Entries, TArray<FString>* Descriptions, const FString& MetaClass);
+
 // The content natives' view of the cache: the map records of the single
-// instance, and the class lists, which the cache does not answer yet (#109),
-// so the registry does.
+// instance, and the class lists of the kinds it keeps.
 class FContentCache
 {
 public:
     // The map records in record order, loaded on first use.
     void GetMapRecords(TArray<FMapRecord>& Records);
     // The Index-th class of MetaClass (with its description when asked); 0 when the cache has no answer.
-    UBOOL CacheInt(FString* Result, FString* Description, const FString& MetaClass, INT Index) { return 0; }
-    // Every class of MetaClass; 0 when the cache has no answer.
-    UBOOL CacheInt(TArray<FString>* Results, TArray<FString>* Descriptions, const FString& MetaClass) { return 0; }
+    UBOOL CacheInt(FString* Result, FString* Description, const FString& MetaClass, INT Index)
+    {
+        return Description ? ::CacheInt(Result, Description, MetaClass, Index) : ::CacheInt(Result, MetaClass, Index);
+    }
+    // Every class of MetaClass, appended; 0 when the cache has no answer.
+    UBOOL CacheInt(TArray<FString>* Results, TArray<FString>* Descriptions, const FString& MetaClass)
+    {
+        return Descriptions ? ::CacheInt(Results, Descriptions, MetaClass) : ::CacheInt(*Results, MetaClass);
+    }
 };
 extern FContentCache* GContentCache;
 

@@ -35,6 +35,7 @@
 #include "ActorServices.h"
 // The content cache: record files, scanning and export.
 #include "ContentCache.h"
+#include "PlayInfo.h"
 // What the engine asks of the subsystems that are not built yet, each
 // answered by its room's default until it is.
 #include "PawnServices.h"

@@ -90,6 +90,7 @@ ENGINE_CLASS(AZikManager,            AActor,                0,                  
 // Pickups, ammunition, attachments and damage types.
 ENGINE_CLASS(AAmmo,                  APickup,               0,                                                "System")
 ENGINE_CLASS(APickup,                AActor,                ClassFlags_NativeReplication,                     "System")
+ENGINE_CLASS(AxPickUpBase,           AActor,                0,                                                "System")
 ENGINE_CLASS(APowerups,              AInventory,            ClassFlags_Config | ClassFlags_NativeReplication, "System")
 ENGINE_CLASS(AAmmunition,            AInventory,            ClassFlags_Config | ClassFlags_NativeReplication, "System")
 ENGINE_CLASS(ADamageType,            AActor,                0,                                                "System")
@@ -133,9 +134,14 @@ ENGINE_CLASS(AMutator,               AInfo,                 0,                  
 ENGINE_CLASS(UGameProfile,           UObject,               0,                                                "System")
 ENGINE_CLASS(AAnnouncerVoice,        AInfo,                 0,                                                "System")
 ENGINE_CLASS(AVoiceChatReplicationInfo, AReplicationInfo,   ClassFlags_Config | ClassFlags_NativeReplication, "System")
+ENGINE_CLASS(AVoiceChatRoom,         AInfo,                 0,                                                "System")
+ENGINE_CLASS(APlayerChatManager,     AInfo,                 0,                                                "System")
 
 // The content cache.
 ENGINE_CLASS(UCacheManager,          UObject,               ClassFlags_Transient,                             "System")
+
+// Descriptions of game classes' config settings for the menus.
+ENGINE_CLASS(UPlayInfo,              UObject,               0,                                                "System")
 
 // The actor a map names its animation sets with.
 ENGINE_CLASS(ALevelAnimLoader,       AActor,                0,                                                "System")

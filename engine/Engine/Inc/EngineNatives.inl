@@ -55,13 +55,13 @@
     C(UScriptedTexture,   Native,  Engine) \
     C(ASceneManager,      Native,  Engine) \
     C(AProjector,         Native,  Engine) \
-    C(UPlayInfo,          StandIn, Engine) \
+    C(UPlayInfo,          Native,  Engine) \
     C(AEmitter,           Native,  Engine) \
     C(ALevelAnimLoader,   Native,  Engine) \
     C(UInteractionMaster, StandIn, Engine) \
     C(AFluidSurfaceInfo,  Native,  Own) \
     C(UCanvas,            Native,  Own) \
-    C(UCacheManager,      StandIn, Own) \
+    C(UCacheManager,      Native,  Own) \
     C(AVerlet,            Native,  Engine) \
     C(ANavigationPoint,   Native,  Engine) \
     C(AVolume,            Native,  Engine) \
@@ -389,16 +389,16 @@
     N(AProjector, AttachProjector,  NATIVE_ByName, Rendering,    Call, Body)
 
 #define ENGINE_NATIVES_UPlayInfo(N) \
-    N(UPlayInfo, Sort,         709,           ContentCache, Call, Stub) \
-    N(UPlayInfo, FindIndex,    708,           ContentCache, Call, Stub) \
-    N(UPlayInfo, GetSettings,  707,           ContentCache, Call, Stub) \
-    N(UPlayInfo, StoreSetting, 706,           ContentCache, Call, Stub) \
-    N(UPlayInfo, SaveSettings, 705,           ContentCache, Call, Stub) \
-    N(UPlayInfo, AddSetting,   704,           ContentCache, Call, Stub) \
-    N(UPlayInfo, PopClass,     703,           ContentCache, Call, Stub) \
-    N(UPlayInfo, RemoveClass,  702,           ContentCache, Call, Stub) \
-    N(UPlayInfo, AddClass,     701,           ContentCache, Call, Stub) \
-    N(UPlayInfo, Clear,        700,           ContentCache, Call, Stub)
+    N(UPlayInfo, Sort,         709,           ContentCache, Call, Body) \
+    N(UPlayInfo, FindIndex,    708,           ContentCache, Call, Body) \
+    N(UPlayInfo, GetSettings,  707,           ContentCache, Call, Body) \
+    N(UPlayInfo, StoreSetting, 706,           ContentCache, Call, Body) \
+    N(UPlayInfo, SaveSettings, 705,           ContentCache, Call, Body) \
+    N(UPlayInfo, AddSetting,   704,           ContentCache, Call, Body) \
+    N(UPlayInfo, PopClass,     703,           ContentCache, Call, Body) \
+    N(UPlayInfo, RemoveClass,  702,           ContentCache, Call, Body) \
+    N(UPlayInfo, AddClass,     701,           ContentCache, Call, Body) \
+    N(UPlayInfo, Clear,        700,           ContentCache, Call, Body)
 
 #define ENGINE_NATIVES_AEmitter(N) \
     N(AEmitter, Kill, NATIVE_ByName, Particles,    Call, Body)
@@ -438,25 +438,25 @@
     N(UCanvas, StrLen,                   464,           Rendering,    Call, Body)
 
 #define ENGINE_NATIVES_UCacheManager(N) \
-    N(UCacheManager, GetAnnouncerRecord, 883,           ContentCache, Call, Stub) \
-    N(UCacheManager, GetVehicleRecord,   882,           ContentCache, Call, Stub) \
-    N(UCacheManager, GetWeaponRecord,    881,           ContentCache, Call, Stub) \
-    N(UCacheManager, GetMutatorRecord,   880,           ContentCache, Call, Stub) \
-    N(UCacheManager, GetMapRecord,       819,           ContentCache, Call, Stub) \
-    N(UCacheManager, GetGameRecord,      818,           ContentCache, Call, Stub) \
-    N(UCacheManager, GetTeamSymbolList,  811,           ContentCache, Call, Stub) \
-    N(UCacheManager, GetAnnouncerList,   810,           ContentCache, Call, Stub) \
-    N(UCacheManager, GetMutatorList,     809,           ContentCache, Call, Stub) \
-    N(UCacheManager, GetCrosshairList,   808,           ContentCache, Call, Stub) \
-    N(UCacheManager, GetVehicleList,     807,           ContentCache, Call, Stub) \
-    N(UCacheManager, GetWeaponList,      806,           ContentCache, Call, Stub) \
-    N(UCacheManager, GetMapList,         805,           ContentCache, Call, Stub) \
-    N(UCacheManager, GetGameTypeList,    804,           ContentCache, Call, Stub) \
-    N(UCacheManager, IsDefaultContent,   830,           ContentCache, Call, Stub) \
-    N(UCacheManager, IsFirstSetContent,  801,           ContentCache, Call, Stub) \
-    N(UCacheManager, IsSecondSetContent, 803,           ContentCache, Call, Stub) \
-    N(UCacheManager, IsLaterSetContent,  802,           ContentCache, Call, Stub) \
-    N(UCacheManager, InitCache,          800,           ContentCache, Call, Stub)
+    N(UCacheManager, GetAnnouncerRecord, 883,           ContentCache, Call, Body) \
+    N(UCacheManager, GetVehicleRecord,   882,           ContentCache, Call, Body) \
+    N(UCacheManager, GetWeaponRecord,    881,           ContentCache, Call, Body) \
+    N(UCacheManager, GetMutatorRecord,   880,           ContentCache, Call, Body) \
+    N(UCacheManager, GetMapRecord,       819,           ContentCache, Call, Body) \
+    N(UCacheManager, GetGameRecord,      818,           ContentCache, Call, Body) \
+    N(UCacheManager, GetTeamSymbolList,  811,           ContentCache, Call, Body) \
+    N(UCacheManager, GetAnnouncerList,   810,           ContentCache, Call, Body) \
+    N(UCacheManager, GetMutatorList,     809,           ContentCache, Call, Body) \
+    N(UCacheManager, GetCrosshairList,   808,           ContentCache, Call, Body) \
+    N(UCacheManager, GetVehicleList,     807,           ContentCache, Call, Body) \
+    N(UCacheManager, GetWeaponList,      806,           ContentCache, Call, Body) \
+    N(UCacheManager, GetMapList,         805,           ContentCache, Call, Body) \
+    N(UCacheManager, GetGameTypeList,    804,           ContentCache, Call, Body) \
+    N(UCacheManager, IsDefaultContent,   830,           ContentCache, Call, Body) \
+    N(UCacheManager, IsFirstSetContent,  801,           ContentCache, Call, Body) \
+    N(UCacheManager, IsSecondSetContent, 803,           ContentCache, Call, Body) \
+    N(UCacheManager, IsLaterSetContent,  802,           ContentCache, Call, Body) \
+    N(UCacheManager, InitCache,          800,           ContentCache, Call, Body)
 
 #define ENGINE_NATIVES_AVerlet(N) \
     N(AVerlet, AddImpulse, NATIVE_ByName, Physics,      Call, Body)
@@ -556,13 +556,13 @@
     N(AGameInfo, ParseKillMessage, NATIVE_ByName, Actors,       Call, Body) \
     N(AGameInfo, GetNetworkNumber, NATIVE_ByName, Actors,       Call, Body) \
     N(AGameInfo, LoadMapList,      NATIVE_ByName, Actors,       Call, Body) \
-    N(AGameInfo, DeletePackage,    NATIVE_ByName, ContentCache, Call, Stub) \
-    N(AGameInfo, SavePackage,      NATIVE_ByName, ContentCache, Call, Stub) \
-    N(AGameInfo, AllDataObjects,   NATIVE_ByName, ContentCache, Iter, Stub) \
-    N(AGameInfo, LoadDataObject,   NATIVE_ByName, ContentCache, Call, Stub) \
-    N(AGameInfo, DeleteDataObject, NATIVE_ByName, ContentCache, Call, Stub) \
-    N(AGameInfo, CreateDataObject, NATIVE_ByName, ContentCache, Call, Stub) \
-    N(AGameInfo, GetSavedGames,    NATIVE_ByName, ContentCache, Call, Stub)
+    N(AGameInfo, DeletePackage,    NATIVE_ByName, ContentCache, Call, Body) \
+    N(AGameInfo, SavePackage,      NATIVE_ByName, ContentCache, Call, Body) \
+    N(AGameInfo, AllDataObjects,   NATIVE_ByName, ContentCache, Iter, Body) \
+    N(AGameInfo, LoadDataObject,   NATIVE_ByName, ContentCache, Call, Body) \
+    N(AGameInfo, DeleteDataObject, NATIVE_ByName, ContentCache, Call, Body) \
+    N(AGameInfo, CreateDataObject, NATIVE_ByName, ContentCache, Call, Body) \
+    N(AGameInfo, GetSavedGames,    NATIVE_ByName, ContentCache, Call, Body)
 
 #define ENGINE_NATIVES_ALevelInfo(N) \
     N(ALevelInfo, IsPendingConnection,  NATIVE_ByName, Actors,       Call, Body) \

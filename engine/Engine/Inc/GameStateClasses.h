@@ -77,6 +77,15 @@ class UManifest : public ENGINE_SUPER(UManifest)
     void RemoveEntry(INT Index);
 };
 
+// A manifest of the data-object packages in the save folder ("../Saves/*.qvx"),
+// each listed by its name up to the first ".".
+UManifest* CreateManifest();
+// The save package of that name: loaded already, or loaded, or (with
+// bCreate) made and listed in Manifest; without bCreate a package that
+// cannot be had leaves the manifest. A name with '/', '\\', ':' or ".."
+// names no package.
+UObject* CheckPackageLoaded(const FString& PackageName, INT bCreate, UManifest* Manifest);
+
 class UGameProfile : public ENGINE_SUPER(UGameProfile)
 {
     DECLARE_ENGINE_CLASS(UGameProfile)
@@ -87,4 +96,16 @@ class AVoiceChatReplicationInfo : public ENGINE_SUPER(AVoiceChatReplicationInfo)
     DECLARE_ENGINE_CLASS(AVoiceChatReplicationInfo)
     INT* GetOptimizedRepList(BYTE* Recent, FPropertyRetirement* Retire, INT* Ptr, UPackageMap* Map,
                              UActorChannel* Channel) override;
+};
+
+// A voice-chat channel and a player's chat bookkeeping: script and
+// replication use their fields; they have no native logic.
+class AVoiceChatRoom : public ENGINE_SUPER(AVoiceChatRoom)
+{
+    DECLARE_ENGINE_CLASS(AVoiceChatRoom)
+};
+
+class APlayerChatManager : public ENGINE_SUPER(APlayerChatManager)
+{
+    DECLARE_ENGINE_CLASS(APlayerChatManager)
 };

@@ -28,6 +28,19 @@
     F(Float, BroadcastRadius) \
     F(BitsBegin) F(Bit, bPrivateChat) F(Bit, bRefresh) F(BitsEnd)
 
+#define FIELDS_AVoiceChatRoom(F) \
+    F(Obj, AGameReplicationInfo, GRI) \
+    F(Obj, AVoiceChatReplicationInfo, VoiceChatManager) \
+    F(Obj, AVoiceChatRoom, Parent) \
+    F(ArrObj, AVoiceChatRoom, Children) \
+    F(Str, Password) \
+    F(Int, ChannelIndex) \
+    F(BitsBegin) F(Bit, bLocal) F(BitsEnd) \
+    F(Int, TeamIndex)
+
+#define FIELDS_APlayerChatManager(F) \
+    F(Obj, APlayerController, PlayerOwner)
+
 #define FIELDS_AGameReplicationInfo(F) \
     F(Str, GameName) \
     F(Str, GameClass) \

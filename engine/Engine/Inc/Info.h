@@ -78,6 +78,8 @@ class AGameInfo : public ENGINE_SUPER(AGameInfo)
 {
     DECLARE_ENGINE_CLASS(AGameInfo)
     DECLARE_ENGINE_NATIVES(AGameInfo)
+    // The manifest of the save folder's data-object packages, made on first need.
+    UManifest* GetSaveGameManifest();
 };
 
 class AZoneIAInfo : public ENGINE_SUPER(AZoneIAInfo)

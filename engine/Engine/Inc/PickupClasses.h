@@ -17,6 +17,7 @@
 #include "SoundClasses.h"
 
 class AxPickUpBase;
+class UStaticMesh;
 
 class APickup : public ENGINE_SUPER(APickup)
 {
@@ -28,6 +29,17 @@ class APickup : public ENGINE_SUPER(APickup)
     // A pickup is stood for by its inventory spot; it makes no point itself.
     INT AddMyMarker(AActor* S) override { return 0; }
     void ClearMarker() override { myMarker = nullptr; }
+};
+
+// The base a pickup stands on: the navigation code asks it to place its
+// inventory marker, a little above the base, and to clear it again.
+class AxPickUpBase : public ENGINE_SUPER(AxPickUpBase)
+{
+    DECLARE_ENGINE_CLASS(AxPickUpBase)
+    // A scout only: moved to the base when it finds no start there, then a
+    // marker spawned where it stands; true for a scout, marker or not.
+    INT AddMyMarker(AActor* S) override;
+    void ClearMarker() override;
 };
 
 class AAmmo : public ENGINE_SUPER(AAmmo)

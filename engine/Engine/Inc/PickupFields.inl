@@ -23,6 +23,19 @@
     F(BitsBegin) F(Bit, bAlreadyDroppedByNPC) \
     F(BitsEnd)
 
+#define FIELDS_AxPickUpBase(F) \
+    F(Class, PowerUp) \
+    F(Float, SpawnHeight) \
+    F(Class, SpiralEmitter) \
+    F(Float, ExtraPathCost) \
+    F(Obj, APickup, myPickUp) \
+    F(Obj, AEmitter, myEmitter) \
+    F(Obj, AInventorySpot, myMarker) \
+    F(BitsBegin) F(Bit, bDelayedSpawn) F(BitsEnd) \
+    F(Obj, UStaticMesh, NewStaticMesh) \
+    F(Struct, FVector, NewPrePivot) \
+    F(Float, NewDrawScale)
+
 #define FIELDS_APowerups(F) \
     F(Int, NumCopies) \
     F(BitsBegin) F(Bit, bCanHaveMultipleCopies) F(Bit, bAutoActivate) F(Bit, bActivatable) \

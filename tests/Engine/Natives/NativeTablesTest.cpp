@@ -135,7 +135,8 @@ TEST(EngineNativeNumbers, TheNumberedNativesAreInTheirSlotsBeforeTheProgramRuns)
             ASSERT_TRUE(Row.Number > 0 && Row.Number < EX_Max) << Row.Generated;
             Native* const ByName = FindInEngineLookups(Row.Generated.c_str());
             ASSERT_NE(ByName, nullptr) << Row.Generated;
-            if (Row.bEngineRegisters)
+            // The content cache registers its numbers itself, while the static objects are built.
+            if (Row.bEngineRegisters || Row.ClassName == "UCacheManager")
                 EXPECT_TRUE(GNatives[Row.Number] == *ByName) << Row.Generated;
             else
                 EXPECT_TRUE(GNatives[Row.Number] == static_cast<Native>(&UObject::execUndefined)) << Row.Generated;

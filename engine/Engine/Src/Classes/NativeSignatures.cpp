@@ -129,6 +129,39 @@ static const FNativeSignature GEngineBodySignatures[] =
     { 511, "AIController", "!" },           // WaitToSeeEnemy's poll
     { 528, "Controller", "!" },             // WaitForLanding's poll
 
+    // The content cache: lists and records read their loaded declarations.
+    { 800, "CacheManager", "=" },           // InitCache
+    { 801, "CacheManager", "u=s" },         // IsFirstSetContent
+    { 802, "CacheManager", "u=s" },         // IsLaterSetContent
+    { 803, "CacheManager", "u=s" },         // IsSecondSetContent
+    { 804, "CacheManager", nullptr },       // GetGameTypeList
+    { 805, "CacheManager", nullptr },       // GetMapList
+    { 806, "CacheManager", nullptr },       // GetWeaponList
+    { 807, "CacheManager", nullptr },       // GetVehicleList
+    { 808, "CacheManager", nullptr },       // GetCrosshairList
+    { 809, "CacheManager", nullptr },       // GetMutatorList
+    { 810, "CacheManager", nullptr },       // GetAnnouncerList
+    { 811, "CacheManager", "=&A?u" },       // GetTeamSymbolList
+    { 818, "CacheManager", nullptr },       // GetGameRecord
+    { 819, "CacheManager", nullptr },       // GetMapRecord
+    { 830, "CacheManager", "u=s" },         // IsDefaultContent
+    { 880, "CacheManager", nullptr },       // GetMutatorRecord
+    { 881, "CacheManager", nullptr },       // GetWeaponRecord
+    { 882, "CacheManager", nullptr },       // GetVehicleRecord
+    { 883, "CacheManager", nullptr },       // GetAnnouncerRecord
+
+    // Play info.
+    { 700, "PlayInfo", "u=" },              // Clear
+    { 701, "PlayInfo", "u=o" },             // AddClass
+    { 702, "PlayInfo", "u=o" },             // RemoveClass
+    { 703, "PlayInfo", "u=" },              // PopClass
+    { 704, "PlayInfo", "u=sssbbs?s?s?u?u" }, // AddSetting
+    { 705, "PlayInfo", "u=" },              // SaveSettings
+    { 706, "PlayInfo", "u=is?s" },          // StoreSetting
+    { 707, "PlayInfo", nullptr },           // GetSettings
+    { 708, "PlayInfo", "i=s" },             // FindIndex
+    { 709, "PlayInfo", "=b" },              // Sort
+
     // The AI pattern's wait for a goal and the polls of its three waits.
     { 1410, "Pattern", "=oii" },            // WaitForGoal
     { 1414, "Pattern", "!" },               // WaitForGoal's poll

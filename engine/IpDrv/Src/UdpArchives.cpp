@@ -1,0 +1,77 @@
+/*=============================================================================
+    UdpArchives.cpp: datagram framing. The version leads every datagram as
+    four little-endian bytes; the payload is a persistent archive's, so its
+    numbers are little-endian too.
+=============================================================================*/
+#include "IpDrvPrivate.h"
+
+enum { UDP_HeaderSize = 4 };
+static const INT UdpNetVerFlag = (INT)0x80000000u;
+
+FArchiveUdpReader::FArchiveUdpReader(BYTE* InData, INT InLength) : Data(InData), Length(InLength)
+{
+    ArIsLoading = ArIsPersistent = 1;
+    // A negative length is no datagram at all (as an unsigned count it would
+    // pass for a huge one and read bytes that are not there).
+    if (Length >= UDP_HeaderSize)
+    {
+        ArVer = (INT)((DWORD)Data[0] | ((DWORD)Data[1] << 8) | ((DWORD)Data[2] << 16) | ((DWORD)Data[3] << 24));
+        ArNetVer = ArVer | UdpNetVerFlag;
+        Data += UDP_HeaderSize;
+        Length -= UDP_HeaderSize;
+    }
+    else
+    {
+        ArVer = 0;
+        ArNetVer = UdpNetVerFlag;
+        Length = 0;
+    }
+    // A string never claims more than the datagram still holds.
+    ArMaxSerializeSize = Max(Length, 1);
+}
+
+void FArchiveUdpReader::Serialize(void* V, INT Count)
+{
+    if (Count < 0 || Count > Length)
+    {
+        ArIsError = 1;
+        Length = 0;
+        return;
+    }
+    if (Count)
+        appMemcpy(V, Data, Count);
+    Data += Count;
+    Length -= Count;
+}
+
+FArchiveUdpWriter::FArchiveUdpWriter(FUdpLink* InLink, FIpAddr InDest) : Link(InLink), Dest(InDest)
+{
+    ArIsSaving = ArIsPersistent = 1;
+    PutHeader();
+}
+
+void FArchiveUdpWriter::PutHeader()
+{
+    const DWORD Version = (DWORD)ArVer;
+    const BYTE Header[UDP_HeaderSize] = { (BYTE)Version, (BYTE)(Version >> 8), (BYTE)(Version >> 16),
+                                          (BYTE)(Version >> 24) };
+    Serialize((void*)Header, UDP_HeaderSize);
+}
+
+void FArchiveUdpWriter::Serialize(void* V, INT Count)
+{
+    if (Count <= 0)
+        return;
+    const INT At = SendData.Add(Count);
+    appMemcpy(&SendData(At), V, Count);
+}
+
+void FArchiveUdpWriter::Flush()
+{
+    if (!SendData.Num())
+        return;
+    if (Link)
+        Link->SendTo(Dest, SendData.GetData(), SendData.Num());
+    SendData.Empty();
+    PutHeader();
+}
