@@ -458,7 +458,7 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         "Render.DemoOwner",
         "Render.DisplaySavingBeforeBrowse", "Render.DrawVignette", "Render.FillPrecacheArrays",
         "Render.FinishedPrecaching",
-        "Render.PointZone", "Render.PortalTransitionDists",
+        "Render.PortalTransitionDists",
         "Render.PrecacheStaticMeshes",
         "Render.SetFixedViewMatrix",
         // The actor drawers of meshes, static meshes, emitters, fluid surfaces, soft bodies and trails.

@@ -14,7 +14,7 @@ TEST(EngineHooks, EveryRoomNamesItsDefaultsAndNoneOfItsBodies)
 
     const char* const Defaults[] = {
         "Pawn.ControllerButton", "Collision.KInitGameNovodex", "Collision.PrimitivePointCheck", "Mesh.MatchRefBone",
-        "Mesh.CaptureCheckpointAnims", "Render.PointZone", "Render.RenderScene",
+        "Mesh.CaptureCheckpointAnims", "Render.PortalTransitionDists", "Render.RenderScene",
         "Net.NewNetPendingLevel",
     };
     for (const char* Name : Defaults)
@@ -25,6 +25,7 @@ TEST(EngineHooks, EveryRoomNamesItsDefaultsAndNoneOfItsBodies)
         "Mesh.IsAnimating", "Mesh.UpdateAnimation", "Mesh.MeshToWorld", "Render.RenderBoundingBox",
         "Render.RenderBoundingSphere", "Net.DemoSystemTime", "Pawn.PawnWeapon", "Content.RefreshContentCache",
         "Audio.PlayBehavior", "Material.StreamerRefs", "Particle.CreateParticleMaterial", "Net.Listen",
+        "Render.PointZone",
     };
     for (const char* Name : Bodies)
         EXPECT_FALSE(Listed(Name)) << Name;

@@ -17,6 +17,7 @@
 #include "GCNSoundPlatform.h"
 #include "TuffaIntegration.h"
 #include "trcDisc.h"
+#include "ax/ax.h"
 #include "dvd/dvd.h"
 #include "os/os.h"
 #include "os/os_system.h"
@@ -735,6 +736,8 @@ static void ChooseClock()
 int AshgroveMain(int argc, const char* const* argv)
 {
     ChooseClock();
+    // The console's DSP mixes a frame every 3 ms once the audio starts, whoever listens.
+    AXStandInRunOnClock(1);
     GIsStarted = 1;
     g_lWantedNumberOfActiveViewports = 1;
     appStrncpy(GPackage, "DOVOredar", ARRAY_COUNT(GPackage));

@@ -64,9 +64,11 @@ std::string GameIniText()
         { "NetworkDevice", "IpDrv.TcpNetDriver" },
         { "Language", "int" },
     });
-    // The game engine's own settings: single-player maps take checkpoints.
+    // The game engine's own settings: single-player maps take checkpoints,
+    // and a client has sound.
     AddSection(Text, "Engine.GameEngine", {
         { "bAllowCheckpoint", "True" },
+        { "UseSound", "True" },
     });
     AddSection(Text, "IpDrv.TcpNetDriver", {
         { "NetServerMaxTickRate", "30" },

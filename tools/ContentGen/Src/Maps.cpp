@@ -317,6 +317,8 @@ namespace
             Model->Leaves.AddItem(FLeaf{ iZone, INDEX_NONE, INDEX_NONE, INDEX_NONE, (QWORD)1 << iZone });
         Model->NumZones = 3;
         Model->Zones[1].Connectivity = Model->Zones[2].Connectivity = 0x6;      // the two halves see each other
+        // Both halves hear the wind of the zone-sound table's entry 1 (AddZoneSounds).
+        Model->Zones[1].ZoneSoundIndex = Model->Zones[2].ZoneSoundIndex = 1;
         Model->RootOutside = 1;
         Model->BoundingBox = FBox(&Model->Points(0), Model->Points.Num());
         Model->BoundingSphere = FSphere(&Model->Points(0), Model->Points.Num());
