@@ -1,21 +1,32 @@
 #!/usr/bin/env bash
-# Sets up, builds the program and its content generator, writes the built-in
-# content and runs the program on it twice, for QUITAFTER seconds of the
-# virtual clock each, the logs on standard output: a server on the start map
-# "testleve2", then a client that enters it with a player.
-# Exits with 0 when both runs end cleanly (the client's with its player in
-# place), else 1.
+# Sets up, builds the program, its content generator and the run check,
+# writes the built-in content and runs the program on it, for QUITAFTER
+# seconds of the virtual clock each, the logs on standard output:
+# (1) a dedicated server on the start map "testleve2";
+# (2) a client that enters it with a player, its HUD and the level's sound,
+#     writing every frame it shows as PNG files to data/out/client/ and what
+#     the DSP mixes as data/out/client.wav (ASHGROVE_OUT names another folder);
+#     the run check then reads them back.
+# Exits with 0 when every run ends cleanly and its checks hold, else 1.
 # The server's log must also show the start map's cut-scene starting and ending,
 # and its flag looping its vertex mesh's sequence past where the loop began.
-# The client's log must show the start map's projector attached with its projections.
+# The client's log must show its player in place and the start map's projector
+# attached with its projections; its frames must show the level (valid, not of
+# one colour, a 3D view in the middle, the first and last different) and its
+# sound the level's wind from 1 s to 2 s (above silence).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 BUILD=${ASHGROVE_BUILD_DIR:-build}
 DISC=${ASHGROVE_DISC:-$PWD/data/disc}
+OUT=${ASHGROVE_OUT:-$PWD/data/out}
 QUITAFTER=${QUITAFTER:-2}
+if ! [ "$QUITAFTER" -ge 2 ] 2>/dev/null; then
+  echo "run: QUITAFTER must be a whole number of seconds, 2 or more (the client's sound is checked from 1 s to 2 s)" >&2
+  exit 1
+fi
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-cmake --build "$BUILD" -j "$(nproc)" --target ashgrove ashgrove-content
+cmake --build "$BUILD" -j "$(nproc)" --target ashgrove ashgrove-content ashgrove-run-check
 "$BUILD/tools/ContentGen/ashgrove-content" "$DISC"
 echo "run: ashgrove SERVER testleve2 -novideo QUITAFTER=$QUITAFTER on $DISC"
 set +e
@@ -43,25 +54,58 @@ if [ -z "$frame" ] || ! awk -v f="$frame" 'BEGIN { exit !(f > 0.001) }'; then
 fi
 echo "run: the start map's flag waved to frame $frame of its loop"
 
-echo "run: ashgrove testleve2 -novideo QUITAFTER=$QUITAFTER on $DISC"
-set +e
-ASHGROVE_DISC="$DISC" ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 \
-  "$BUILD/engine/ashgrove" testleve2 -novideo "QUITAFTER=$QUITAFTER" | tee "$BUILD/client.log"
-status=${PIPESTATUS[0]}
-set -e
-if [ "$status" -ne 0 ] || ! grep -q "^Exiting after [0-9]* frames" "$BUILD/client.log"; then
-  echo "run: the client did not exit cleanly (status $status)" >&2
-  exit 1
-fi
+# A client run: Log is its log, Frames and Sound what it shows and mixes.
+# Earlier files go first, so that nothing of an older run is checked.
+run_client() {
+  local log=$1 frames=$2 sound=$3
+  shift 3
+  rm -rf "$frames" "$sound" "$sound.part"
+  mkdir -p "$(dirname "$sound")"
+  echo "run: ashgrove testleve2 -novideo QUITAFTER=$QUITAFTER $* on $DISC"
+  set +e
+  ASHGROVE_DISC="$DISC" ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_FRAMES="$frames" ASHGROVE_SOUND="$sound" \
+    "$BUILD/engine/ashgrove" testleve2 -novideo "QUITAFTER=$QUITAFTER" "$@" | tee "$log"
+  status=${PIPESTATUS[0]}
+  set -e
+  if [ "$status" -ne 0 ] || ! grep -q "^Exiting after [0-9]* frames" "$log"; then
+    echo "run: the client did not exit cleanly (status $status)" >&2
+    exit 1
+  fi
+}
+
+run_client "$BUILD/client.log" "$OUT/client" "$OUT/client.wav"
 if ! grep -q "^Player 0: controller [A-Za-z0-9_]* of class PC_PlayerController, pawn [A-Za-z0-9_]* at player start " \
     "$BUILD/client.log"; then
   echo "run: the client has no player controller of class PC_PlayerController with its pawn at the player start" >&2
   exit 1
 fi
-echo "run: clean exit of the client, its player at the start"
+if ! grep -q "^Player 0: HUD actor [A-Za-z0-9_]* of class [A-Za-z0-9_]* bound to viewport 0" "$BUILD/client.log"; then
+  echo "run: the client's player has no HUD actor bound to its viewport" >&2
+  exit 1
+fi
+echo "run: clean exit of the client, its player at the start with its HUD"
 if ! grep -q "^Projector [A-Za-z0-9_]*: attached, [1-9][0-9]* BSP projections of [0-9]* vertices, [1-9][0-9]* static-mesh projections" \
     "$BUILD/client.log"; then
   echo "run: the start map's projector stored no projections on the floor and the box under it" >&2
   exit 1
 fi
 echo "run: the start map's projector stored its projections"
+end=$(sed -n 's/^Player 0: pawn [A-Za-z0-9_]* ends at \(.*\)$/\1/p' "$BUILD/client.log")
+if [ -z "$end" ]; then
+  echo "run: the client's log does not say where its player's pawn ended" >&2
+  exit 1
+fi
+echo "run: the client's pawn ended at $end"
+# The wind of the start map streams from about 0.5 s on.
+if ! "$BUILD/tests/ashgrove-run-check" "$OUT/client" "$OUT/client.wav" 1 2; then
+  echo "run: the client's frames or sound do not show the game" >&2
+  exit 1
+fi
+
+# (3) The demo step, once demo recording lands: run_client again with the
+# recording option, into "$OUT/record" and "$OUT/record.wav", then a run
+# playing that demo back into "$OUT/playback"; each log ends with
+# "Player 0: pawn <name> ends at (x, y, z)", and the playback's line must
+# give the recording's position.
+
+echo "run: the client's frames are in $OUT/client/ (frame_NNNNNN.png), its sound is $OUT/client.wav"

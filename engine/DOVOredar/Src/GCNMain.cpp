@@ -489,6 +489,24 @@ static void ReportPlayers(UEngine* Engine)
     }
 }
 
+// One line per player of the level the run ends in: where its pawn ended,
+// the same line whether the run played, recorded or played a demo back.
+static void ReportPlayerEnds(UEngine* Engine)
+{
+    if (!PlayedLevel(Engine) || !Engine->Client)
+        return;
+    for (INT i = 0; i < Engine->Client->Viewports.Num(); i++)
+    {
+        UViewport* const Viewport = Engine->Client->Viewports(i);
+        const APawn* const Pawn = Viewport && Viewport->Actor ? Viewport->Actor->Pawn : nullptr;
+        if (Pawn)
+            GLog->Logf("Player %i: pawn %s ends at (%.1f, %.1f, %.1f)", i, Pawn->GetName(), Pawn->Location.X,
+                       Pawn->Location.Y, Pawn->Location.Z);
+        else
+            GLog->Logf("Player %i: no pawn at the end", i);
+    }
+}
+
 // One line per player whose controller has a first-person arm: the arm's
 // mode, the frame time its timers last took and the weapon's real-time offset.
 static void ReportFirstPersonArms(UEngine* Engine)
@@ -708,6 +726,7 @@ static void GuardedMain()
         ReportPhysics(Engine);
         ReportRigidBodies(Engine);
         ReportDecorationVolumes(Engine);
+        ReportPlayerEnds(Engine);
         ReportFirstPersonArms(Engine);
         ReportSoftBodies(Engine);
         ReportVertexMeshes(Engine);

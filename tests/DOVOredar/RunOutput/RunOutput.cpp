@@ -124,14 +124,14 @@ namespace RunOutput
         if (First.Rgb.empty() || Last.Rgb.empty())
             return Result;
         Result.LastColours = Colours(Last, 0, 0, Last.Width, Last.Height);
-        Result.LastViewColours = Colours(Last, Last.Width / 4, Last.Height / 4, Last.Width * 3 / 4, Last.Height * 3 / 4);
+        Result.LastViewColours = Colours(Last, Last.Width / 4, Last.Height / 2, Last.Width * 3 / 4, Last.Height * 3 / 4);
         Result.FirstLastChanged = ChangedShare(First, Last);
         if (Result.LastColours < 2)
             Result.Faults.push_back("the last frame is of one colour");
-        // A drawn room shades its surfaces: one or two flat colours in the
-        // middle of the screen are a clear screen or a blank view.
+        // A drawn floor is textured and shaded: one or two flat colours
+        // there are a clear screen or a blank view.
         if (Result.LastViewColours < 16)
-            Result.Faults.push_back("the middle of the last frame holds " + std::to_string(Result.LastViewColours) +
+            Result.Faults.push_back("below the middle of the last frame are " + std::to_string(Result.LastViewColours) +
                                     " colours: no 3D view");
         if (Result.FirstLastChanged < 0.01)
             Result.Faults.push_back("the first and the last frame are the same picture");

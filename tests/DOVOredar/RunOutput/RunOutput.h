@@ -35,15 +35,15 @@ namespace RunOutput
         size_t Count = 0;
         uint32_t Width = 0, Height = 0;
         size_t LastColours = 0;         // in the last frame
-        size_t LastViewColours = 0;     // in the middle of the last frame, where the 3D view is
+        size_t LastViewColours = 0;     // below the middle of the last frame, where a player looking ahead sees the floor
         double FirstLastChanged = 0.0;  // share of pixels the first and the last frame differ in
         std::vector<std::string> Faults;
     };
 
     // The frames frame_NNNNNN.png of Folder: every one readable and of one
     // size, none left under its temporary name, at least two; the last not
-    // of one colour, with a view of many colours in its middle, and
-    // different from the first.
+    // of one colour, with a 3D view of many colours below its middle (the
+    // floor before a player looking ahead), and different from the first.
     FFrames CheckFrames(const std::filesystem::path& Folder);
 
     // A 16-bit PCM WAV file's samples (interleaved); Fault says why it is not one.

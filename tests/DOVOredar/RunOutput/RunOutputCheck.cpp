@@ -30,7 +30,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const RunOutput::FFrames Frames = RunOutput::CheckFrames(argv[1]);
-    std::printf("check: %zu frames of %u x %u in %s; the last of %zu colours (%zu in its middle), "
+    std::printf("check: %zu frames of %u x %u in %s; the last of %zu colours (%zu below its middle), "
                 "%.0f%% of its pixels changed since the first\n",
                 Frames.Count, Frames.Width, Frames.Height, argv[1], Frames.LastColours, Frames.LastViewColours,
                 Frames.FirstLastChanged * 100.0);
