@@ -12,8 +12,8 @@
 # and its flag looping its vertex mesh's sequence past where the loop began.
 # The client's log must show its player in place and the start map's projector
 # attached with its projections; its frames must show the level (valid, not of
-# one colour, a 3D view in the middle, the first and last different) and its
-# sound the level's wind from 1 s to 2 s (above silence).
+# one colour, a 3D view below the middle, the first and last different) and
+# its sound the level's wind and its light's 1 kHz hum from 1 s to 2 s.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -61,7 +61,7 @@ run_client() {
   shift 3
   rm -rf "$frames" "$sound" "$sound.part"
   mkdir -p "$(dirname "$sound")"
-  echo "run: ashgrove testleve2 -novideo QUITAFTER=$QUITAFTER $* on $DISC"
+  echo "run: ashgrove testleve2 -novideo QUITAFTER=$QUITAFTER${*:+ $*} on $DISC"
   set +e
   ASHGROVE_DISC="$DISC" ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_FRAMES="$frames" ASHGROVE_SOUND="$sound" \
     "$BUILD/engine/ashgrove" testleve2 -novideo "QUITAFTER=$QUITAFTER" "$@" | tee "$log"
@@ -96,8 +96,9 @@ if [ -z "$end" ]; then
   exit 1
 fi
 echo "run: the client's pawn ended at $end"
-# The wind of the start map streams from about 0.5 s on.
-if ! "$BUILD/tests/ashgrove-run-check" "$OUT/client" "$OUT/client.wav" 1 2; then
+# The wind of the start map streams from about 0.5 s on, and its light hums
+# at 1 kHz (its ambient sound) from then for two seconds.
+if ! "$BUILD/tests/ashgrove-run-check" "$OUT/client" "$OUT/client.wav" 1 2 1000; then
   echo "run: the client's frames or sound do not show the game" >&2
   exit 1
 fi

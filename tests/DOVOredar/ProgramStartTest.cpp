@@ -1194,8 +1194,9 @@ namespace
 
 // The run command's client run: its frames show the level from the player's
 // view (the floor ahead of it, textured), not one colour, the last unlike the
-// first; its mix is a whole WAV file carrying the start map's wind; the log
-// says where the player's pawn ended (it stands still at the player start).
+// first; its mix is a whole WAV file carrying the start map's wind and the
+// 1 kHz hum its light plays as its ambient sound; the log says where the
+// player's pawn ended (it stands still at the player start).
 TEST_F(ProgramStartTest, AClientRunsFramesShowTheLevelAndItsSoundCarriesTheWind)
 {
     ASSERT_TRUE(GenerateContent(Root / "disc"));
@@ -1207,8 +1208,10 @@ TEST_F(ProgramStartTest, AClientRunsFramesShowTheLevelAndItsSoundCarriesTheWind)
     EXPECT_TRUE(Frames.Faults.empty()) << Faults(Frames.Faults);
     EXPECT_EQ(Frames.Width, 640u);
     EXPECT_EQ(Frames.Height, 480u);
-    const RunOutput::FHeard Heard = RunOutput::CheckSound(Root / "client.wav", 1.0, 2.0);
+    const RunOutput::FHeard Heard = RunOutput::CheckSound(Root / "client.wav", 1.0, 2.0, 1000.0);
     EXPECT_TRUE(Heard.Faults.empty()) << Faults(Heard.Faults);
+    // Without the light's sound the wind alone has next to nothing at 1 kHz.
+    EXPECT_GT(Heard.ToneRms, 20 * RunOutput::SilenceRms) << Heard.ToneRms;
     EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Player 0: pawn \\w+ ends at \\(0\\.0, 0\\.0, 64\\.0\\)\n")))
         << Run.Output;
 }

@@ -169,7 +169,33 @@ namespace RunOutput
         return std::sqrt(Sum / (double)(Last - First));
     }
 
-    FHeard CheckSound(const fs::path& File, double From, double To)
+    double ToneRms(const FSound& Sound, double From, double To, double Hz)
+    {
+        if (!Sound.Rate || !Sound.Channels)
+            return 0.0;
+        const size_t Frames = Sound.Samples.size() / Sound.Channels;
+        const size_t First = std::min(Frames, (size_t)std::max(0.0, From * Sound.Rate));
+        const size_t Last = std::min(Frames, (size_t)std::max(0.0, To * Sound.Rate));
+        if (First >= Last)
+            return 0.0;
+        // One bin of the spectrum at Hz (Goertzel's recurrence) over the channels' mean.
+        const double Coefficient = 2.0 * std::cos(2.0 * M_PI * Hz / Sound.Rate);
+        double S1 = 0.0, S2 = 0.0;
+        for (size_t f = First; f < Last; f++)
+        {
+            double X = 0.0;
+            for (uint32_t c = 0; c < Sound.Channels; c++)
+                X += Sound.Samples[f * Sound.Channels + c];
+            const double S = X / Sound.Channels + Coefficient * S1 - S2;
+            S2 = S1;
+            S1 = S;
+        }
+        const double Power = std::max(0.0, S1 * S1 + S2 * S2 - Coefficient * S1 * S2);
+        const double Amplitude = 2.0 * std::sqrt(Power) / (double)(Last - First);
+        return Amplitude / std::sqrt(2.0);
+    }
+
+    FHeard CheckSound(const fs::path& File, double From, double To, double ToneHz)
     {
         FHeard Result;
         std::error_code Error;
@@ -196,6 +222,13 @@ namespace RunOutput
         Result.Rms = Rms(Sound, From, To);
         if (Result.Rms < SilenceRms)
             Result.Faults.push_back(File.string() + " is silent from " + Span);
+        if (ToneHz > 0.0)
+        {
+            Result.ToneRms = ToneRms(Sound, From, To, ToneHz);
+            if (Result.ToneRms < SilenceRms)
+                Result.Faults.push_back(File.string() + " holds no tone of " + std::to_string((int)ToneHz) + " Hz from " +
+                                        Span);
+        }
         return Result;
     }
 }

@@ -58,10 +58,15 @@ namespace RunOutput
     // The root mean square of the samples from From to To seconds (or the end).
     double Rms(const FSound& Sound, double From, double To);
 
+    // The root mean square of the part of the samples (both channels
+    // together) that is a tone of Hz, from From to To seconds.
+    double ToneRms(const FSound& Sound, double From, double To, double Hz);
+
     struct FHeard
     {
         double Seconds = 0.0;
         double Rms = 0.0;
+        double ToneRms = 0.0;           // of the tone asked for
         std::vector<std::string> Faults;
     };
 
@@ -69,6 +74,7 @@ namespace RunOutput
     constexpr double SilenceRms = 20.0;
 
     // The DSP's mix in File: 32 kHz stereo 16-bit, none left under its
-    // temporary name, reaching To seconds, and above silence from From to To.
-    FHeard CheckSound(const std::filesystem::path& File, double From, double To);
+    // temporary name, reaching To seconds, and above silence from From to
+    // To; with ToneHz, a tone of that pitch above silence there too.
+    FHeard CheckSound(const std::filesystem::path& File, double From, double To, double ToneHz = 0.0);
 }
