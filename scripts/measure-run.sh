@@ -48,4 +48,4 @@ echo "measure: ashgrove testleve2 -novideo QUITAFTER=$SECONDS_RUN on the virtual
 read -r f e c r p < <(measure "ASHGROVE_FRAMES=$WORK/frames")
 report "with every frame rasterised to PNG" "$f" "$e" "$c" "$r" "$p"
 read -r f e c r p < <(measure "")
-report "without pictures" "$f" "$e" "$c" "$r" "$p"
+report "without frame files (what texture copies need is still rasterised)" "$f" "$e" "$c" "$r" "$p"

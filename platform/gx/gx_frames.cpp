@@ -185,7 +185,7 @@ namespace
         if (!MakeFolders(Folder))
         {
             const int Error = errno;
-            R.FramesWritten = FAILED;           // said once, not every frame
+            R.FramesWritten = FAILED;           // not tried again after the stop
             OSPanic(__FILE__, __LINE__, "GX: cannot make the frame folder %s: %s", Folder.c_str(), std::strerror(Error));
         }
         char Name[32];
