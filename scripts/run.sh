@@ -54,17 +54,18 @@ if [ -z "$frame" ] || ! awk -v f="$frame" 'BEGIN { exit !(f > 0.001) }'; then
 fi
 echo "run: the start map's flag waved to frame $frame of its loop"
 
-# A client run: Log is its log, Frames and Sound what it shows and mixes.
+# A client run of the map or URL Start (more words for the program may
+# follow): Log is its log, Frames and Sound what it shows and mixes.
 # Earlier files go first, so that nothing of an older run is checked.
 run_client() {
-  local log=$1 frames=$2 sound=$3
-  shift 3
+  local log=$1 frames=$2 sound=$3 start=$4
+  shift 4
   rm -rf "$frames" "$sound" "$sound.part"
   mkdir -p "$(dirname "$sound")"
-  echo "run: ashgrove testleve2 -novideo QUITAFTER=$QUITAFTER${*:+ $*} on $DISC"
+  echo "run: ashgrove $start -novideo QUITAFTER=$QUITAFTER${*:+ $*} on $DISC"
   set +e
   ASHGROVE_DISC="$DISC" ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_FRAMES="$frames" ASHGROVE_SOUND="$sound" \
-    "$BUILD/engine/ashgrove" testleve2 -novideo "QUITAFTER=$QUITAFTER" "$@" | tee "$log"
+    "$BUILD/engine/ashgrove" "$start" -novideo "QUITAFTER=$QUITAFTER" "$@" | tee "$log"
   status=${PIPESTATUS[0]}
   set -e
   if [ "$status" -ne 0 ] || ! grep -q "^Exiting after [0-9]* frames" "$log"; then
@@ -73,7 +74,12 @@ run_client() {
   fi
 }
 
-run_client "$BUILD/client.log" "$OUT/client" "$OUT/client.wav"
+# Where the run of Log left player 0's pawn: "(x, y, z)", empty when the log does not say.
+pawn_end() {
+  sed -n 's/^Player 0: pawn [A-Za-z0-9_]* ends at \(.*\)$/\1/p' "$1"
+}
+
+run_client "$BUILD/client.log" "$OUT/client" "$OUT/client.wav" testleve2
 if ! grep -q "^Player 0: controller [A-Za-z0-9_]* of class PC_PlayerController, pawn [A-Za-z0-9_]* at player start " \
     "$BUILD/client.log"; then
   echo "run: the client has no player controller of class PC_PlayerController with its pawn at the player start" >&2
@@ -90,7 +96,7 @@ if ! grep -q "^Projector [A-Za-z0-9_]*: attached, [1-9][0-9]* BSP projections of
   exit 1
 fi
 echo "run: the start map's projector stored its projections"
-end=$(sed -n 's/^Player 0: pawn [A-Za-z0-9_]* ends at \(.*\)$/\1/p' "$BUILD/client.log")
+end=$(pawn_end "$BUILD/client.log")
 if [ -z "$end" ]; then
   echo "run: the client's log does not say where its player's pawn ended" >&2
   exit 1
@@ -103,10 +109,12 @@ if ! "$BUILD/tests/ashgrove-run-check" "$OUT/client" "$OUT/client.wav" 1 2 1000;
   exit 1
 fi
 
-# (3) The demo step, once demo recording lands: run_client again with the
-# recording option, into "$OUT/record" and "$OUT/record.wav", then a run
-# playing that demo back into "$OUT/playback"; each log ends with
-# "Player 0: pawn <name> ends at (x, y, z)", and the playback's line must
-# give the recording's position.
+# (3) The demo step goes here once demo recording lands: the client run
+# again, recording a demo (run_client "$BUILD/record.log" "$OUT/record"
+# "$OUT/record.wav" testleve2 <the recording's words>), then a run playing
+# it back (run_client "$BUILD/playback.log" "$OUT/playback"
+# "$OUT/playback.wav" <the playback's start>); each log ends with "Player 0:
+# pawn <name> ends at (x, y, z)", and the run fails unless
+# "$(pawn_end "$BUILD/playback.log")" is "$(pawn_end "$BUILD/record.log")".
 
 echo "run: the client's frames are in $OUT/client/ (frame_NNNNNN.png), its sound is $OUT/client.wav"
