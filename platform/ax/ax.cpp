@@ -4,10 +4,17 @@
 #include "ax/ax.h"
 #include "ax/axfx.h"
 #include "ax/ax_test.h"
+#include "os/os.h"
+#include "os/os_alarm.h"
+#include "os/os_exit.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace
@@ -29,6 +36,10 @@ struct FDsp
     // frame (silence too) and read at one shared position.
     int16_t Remote[AX_RMT_CHANNELS][1024] = {};
     uint32_t RemoteWritten = 0, RemoteRead = 0;
+    // Frames on the console's clock: wanted by the host, and running (between AXInit and AXQuit).
+    bool bOnClock = false;
+    bool bStarted = false;
+    OSAlarm FrameAlarm = {};
 };
 const uint32_t OUTPUT_FRAMES = 64;
 const uint32_t REMOTE_RING = 1024;
@@ -155,6 +166,175 @@ void QueueRemoteFrame(const int32_t* Rmt)
     if (D.RemoteWritten - D.RemoteRead > REMOTE_RING)
         D.RemoteRead = D.RemoteWritten - REMOTE_RING;
 }
+
+/*-----------------------------------------------------------------------------
+    The host's speaker: the mixed frames as a WAV file.
+-----------------------------------------------------------------------------*/
+
+const uint32_t WAV_HEADER_BYTES = 44;
+const uint32_t FRAME_BYTES = AX_SAMPLES_PER_FRAME * 2 * sizeof(int16_t);
+// The data a RIFF file's 32-bit sizes can count (some nine hours).
+const uint64_t MAX_WAV_DATA = 0xFFFFFFFFull - WAV_HEADER_BYTES - FRAME_BYTES;
+
+struct FSpeaker
+{
+    FILE* File = nullptr;
+    std::string Name, Part;
+    uint64_t DataBytes = 0;
+    int WriteError = 0;         // errno of the first failed write, 0 while none
+    bool bFull = false;
+};
+
+// Never destroyed: the clock's thread may mix a last frame while the process exits.
+FSpeaker& Speaker()
+{
+    static FSpeaker* Instance = new FSpeaker;
+    return *Instance;
+}
+
+void PutLE(uint8_t* P, uint32_t Value, uint32_t Bytes)
+{
+    for (uint32_t I = 0; I < Bytes; ++I)
+        P[I] = (uint8_t)(Value >> (8 * I));
+}
+
+// A canonical PCM header: 32 kHz, two channels, 16 bits, DataBytes of samples.
+void WavHeader(uint8_t* H, uint32_t DataBytes)
+{
+    memcpy(H, "RIFF", 4);
+    PutLE(H + 4, WAV_HEADER_BYTES - 8 + DataBytes, 4);
+    memcpy(H + 8, "WAVEfmt ", 8);
+    PutLE(H + 16, 16, 4);
+    PutLE(H + 20, 1, 2);                            // PCM
+    PutLE(H + 22, 2, 2);                            // stereo
+    PutLE(H + 24, AX_DSP_RATE, 4);
+    PutLE(H + 28, AX_DSP_RATE * 4, 4);              // bytes a second
+    PutLE(H + 32, 4, 2);                            // bytes a frame
+    PutLE(H + 34, 16, 2);
+    memcpy(H + 36, "data", 4);
+    PutLE(H + 40, DataBytes, 4);
+}
+
+// At AXInit: the file ASHGROVE_SOUND names is begun under its temporary name.
+void OpenSpeaker()
+{
+    const char* const Setting = std::getenv("ASHGROVE_SOUND");
+    FSpeaker& S = Speaker();
+    if (!Setting || !*Setting || S.File)
+        return;
+    S.Name = Setting;
+    S.Part = S.Name + ".part";
+    S.DataBytes = 0;
+    S.WriteError = 0;
+    S.bFull = false;
+    uint8_t Header[WAV_HEADER_BYTES];
+    WavHeader(Header, 0);
+    S.File = std::fopen(S.Part.c_str(), "wb");
+    if (S.File && std::fwrite(Header, 1, sizeof(Header), S.File) == sizeof(Header))
+        return;
+    const int Error = errno;
+    if (S.File)
+        std::fclose(S.File);
+    S.File = nullptr;
+    std::remove(S.Part.c_str());
+    OSPanic(__FILE__, __LINE__, "AX: cannot write the sound file %s: %s", S.Part.c_str(), std::strerror(Error));
+}
+
+// One mixed frame onto the file, little-endian. Interrupt lock held.
+void SpeakFrame(const int16_t* Out)
+{
+    FSpeaker& S = Speaker();
+    if (!S.File || S.WriteError)
+        return;
+    if (S.DataBytes > MAX_WAV_DATA)
+    {
+        if (!S.bFull)
+            OSReport("AX: the sound file %s is full; later frames are not written\n", S.Name.c_str());
+        S.bFull = true;
+        return;
+    }
+    uint8_t Bytes[FRAME_BYTES];
+    for (uint32_t I = 0; I < AX_SAMPLES_PER_FRAME * 2; ++I)
+        PutLE(Bytes + 2 * I, (uint16_t)Out[I], 2);
+    if (std::fwrite(Bytes, 1, sizeof(Bytes), S.File) != sizeof(Bytes))
+        S.WriteError = errno ? errno : EIO;
+    S.DataBytes += sizeof(Bytes);
+}
+
+// At AXQuit: the header gets its sizes and the file its name. A file that
+// could not be written whole is removed, and the program stops on it.
+void CloseSpeaker()
+{
+    FSpeaker& S = Speaker();
+    if (!S.File)
+        return;
+    uint8_t Header[WAV_HEADER_BYTES];
+    WavHeader(Header, (uint32_t)S.DataBytes);
+    int Error = S.WriteError;
+    if (!Error && (std::fseek(S.File, 0, SEEK_SET) != 0 || std::fwrite(Header, 1, sizeof(Header), S.File) != sizeof(Header)))
+        Error = errno ? errno : EIO;
+    if (std::fclose(S.File) != 0 && !Error)
+        Error = errno ? errno : EIO;
+    S.File = nullptr;
+    if (!Error && std::rename(S.Part.c_str(), S.Name.c_str()) == 0)
+        return;
+    if (!Error)
+        Error = errno;
+    std::remove(S.Part.c_str());
+    OSPanic(__FILE__, __LINE__, "AX: cannot write the sound file %s: %s", S.Name.c_str(), std::strerror(Error));
+}
+
+/*-----------------------------------------------------------------------------
+    Audio frames.
+-----------------------------------------------------------------------------*/
+
+// One audio frame: voices advance and mix, the remotes' outputs and bus A's
+// effect are fed, the frame is kept (and heard), then the frame callback runs.
+void RunFrame()
+{
+    AXCallback Callback;
+    {
+        std::lock_guard<std::recursive_mutex> Guard(Dsp().Lock);
+        int32_t Mix[AX_SAMPLES_PER_FRAME * 2] = {};
+        int32_t Aux[AX_SAMPLES_PER_FRAME * 3] = {};
+        int32_t Rmt[(uint32_t)AX_SAMPLES_PER_FRAME * AX_RMT_CHANNELS] = {};
+        for (uint32_t I = 0; I < AX_MAX_VOICES; ++I)
+            if (Dsp().InUse[I])
+                MixVoice(Dsp().Voices[I], Mix, Aux, Rmt);
+        QueueRemoteFrame(Rmt);
+        // Bus A goes through its effect (when one is registered) and comes back into the mix.
+        if (Dsp().AuxA)
+        {
+            AXFX_BUFFERUPDATE Bus = { Aux, Aux + AX_SAMPLES_PER_FRAME, Aux + 2 * AX_SAMPLES_PER_FRAME };
+            Dsp().AuxA(&Bus, Dsp().AuxAContext);
+            for (uint32_t I = 0; I < AX_SAMPLES_PER_FRAME; ++I)
+            {
+                Mix[2 * I] += Aux[I];
+                Mix[2 * I + 1] += Aux[AX_SAMPLES_PER_FRAME + I];
+            }
+        }
+        int16_t* Out = Dsp().Output[Dsp().OutputFrame++ % OUTPUT_FRAMES];
+        for (uint32_t I = 0; I < AX_SAMPLES_PER_FRAME * 2; ++I)
+            Out[I] = Clamp16(Mix[I]);
+        SpeakFrame(Out);
+        Callback = Dsp().FrameCallback;
+    }
+    if (Callback)
+        Callback();
+}
+
+// The console's DSP asks for a frame every 96 samples: 3 ms.
+void OnFrameAlarm(OSAlarm*, OSContext*) { RunFrame(); }
+
+void StartClock()
+{
+    FDsp& D = Dsp();
+    if (!D.bOnClock || !D.bStarted || D.FrameAlarm.bSet)
+        return;
+    const OSTime Period = OSNanosecondsToTicks(1000000000ll * AX_SAMPLES_PER_FRAME / AX_DSP_RATE);
+    OSCreateAlarm(&D.FrameAlarm);
+    OSSetPeriodicAlarm(&D.FrameAlarm, OSGetTime(), Period, OnFrameAlarm);
+}
 } // namespace
 
 uint32_t OSGetSoundMode() { return Dsp().SoundMode; }
@@ -163,10 +343,31 @@ void AIInit(void*) { Dsp().AIReady = true; }
 int32_t AICheckInit() { return Dsp().AIReady ? 1 : 0; }
 void AIReset() { Dsp().AIReady = false; }
 
-void AXInit() {}
+void AXStandInRunOnClock(int32_t bOn)
+{
+    std::lock_guard<std::recursive_mutex> Guard(Dsp().Lock);
+    Dsp().bOnClock = bOn != 0;
+    if (bOn)
+        StartClock();
+    else
+        OSCancelAlarm(&Dsp().FrameAlarm);
+}
+
+void AXInit()
+{
+    std::lock_guard<std::recursive_mutex> Guard(Dsp().Lock);
+    if (!Dsp().bStarted)
+        OpenSpeaker();
+    Dsp().bStarted = true;
+    StartClock();
+}
+
 void AXQuit()
 {
     std::lock_guard<std::recursive_mutex> Guard(Dsp().Lock);
+    OSCancelAlarm(&Dsp().FrameAlarm);
+    Dsp().bStarted = false;
+    CloseSpeaker();
     for (uint32_t I = 0; I < AX_MAX_VOICES; ++I)
         Dsp().InUse[I] = false;
     Dsp().FrameCallback = nullptr;
@@ -375,36 +576,7 @@ void AXFXReverbHiCallback(void* Data, void* Context)
 void AXTestRunFrames(uint32_t Count)
 {
     for (uint32_t F = 0; F < Count; ++F)
-    {
-        AXCallback Callback;
-        {
-            std::lock_guard<std::recursive_mutex> Guard(Dsp().Lock);
-            int32_t Mix[AX_SAMPLES_PER_FRAME * 2] = {};
-            int32_t Aux[AX_SAMPLES_PER_FRAME * 3] = {};
-            int32_t Rmt[(uint32_t)AX_SAMPLES_PER_FRAME * AX_RMT_CHANNELS] = {};
-            for (uint32_t I = 0; I < AX_MAX_VOICES; ++I)
-                if (Dsp().InUse[I])
-                    MixVoice(Dsp().Voices[I], Mix, Aux, Rmt);
-            QueueRemoteFrame(Rmt);
-            // Bus A goes through its effect (when one is registered) and comes back into the mix.
-            if (Dsp().AuxA)
-            {
-                AXFX_BUFFERUPDATE Bus = { Aux, Aux + AX_SAMPLES_PER_FRAME, Aux + 2 * AX_SAMPLES_PER_FRAME };
-                Dsp().AuxA(&Bus, Dsp().AuxAContext);
-                for (uint32_t I = 0; I < AX_SAMPLES_PER_FRAME; ++I)
-                {
-                    Mix[2 * I] += Aux[I];
-                    Mix[2 * I + 1] += Aux[AX_SAMPLES_PER_FRAME + I];
-                }
-            }
-            int16_t* Out = Dsp().Output[Dsp().OutputFrame++ % OUTPUT_FRAMES];
-            for (uint32_t I = 0; I < AX_SAMPLES_PER_FRAME * 2; ++I)
-                Out[I] = Clamp16(Mix[I]);
-            Callback = Dsp().FrameCallback;
-        }
-        if (Callback)
-            Callback();
-    }
+        RunFrame();
 }
 
 void AXTestGetOutput(int16_t* Out, uint32_t Frames)
@@ -442,6 +614,7 @@ void AXTestReset()
 {
     std::lock_guard<std::recursive_mutex> Guard(Dsp().Lock);
     AXQuit();
+    Dsp().bOnClock = false;
     Dsp().AIReady = false;
     Dsp().Mode = 0;
     Dsp().SoundMode = 1;

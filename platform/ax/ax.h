@@ -12,7 +12,15 @@
     addresses (OSCachedToPhysical); the stand-in maps them back to host
     memory through address windows that AXQuit releases: a physical address
     taken before AXQuit means nothing after it. Frames run only when a test
-    (or the host) asks for them.
+    asks for them (ax_test.h), or, once the host program has put the DSP on
+    the console's clock (AXStandInRunOnClock), every 3 ms of that clock
+    between AXInit and AXQuit, at interrupt level, as the console's DSP runs.
+
+    The host's speaker: when ASHGROVE_SOUND names a file at AXInit, every
+    frame mixed until AXQuit is written to it as a 32 kHz stereo 16-bit WAV
+    file. It is written under the name with ".part" added and takes its own
+    name only at AXQuit, its header complete: a run cut short leaves no file
+    of that name. A file that cannot be made stops the program (OSPanic).
 =============================================================================*/
 #pragma once
 
@@ -133,6 +141,10 @@ void   AXGetAuxACallback(AXAuxCallback* callback, void** context);
 // answers how many; AdvancePtr consumes up to count on every channel.
 int32_t AXRmtGetSamples(int32_t channel, int16_t* buffer, int32_t count);
 int32_t AXRmtAdvancePtr(int32_t count);
+
+// The host program's own: from the next AXInit on (or at once, between AXInit
+// and AXQuit), audio frames run by themselves on the console's clock.
+void AXStandInRunOnClock(int32_t bOn);
 
 // The console's sound setting: 0 mono, 1 stereo, 2 surround.
 uint32_t OSGetSoundMode();

@@ -5,7 +5,10 @@
     ASHGROVE_FRAMES is "folder" (every frame) or "folder,count" (the first
     count frames); files are frame_NNNNNN.png, numbered by frames copied
     since the program started. The setting is read at every copy, so a
-    changed setting starts counting again.
+    changed setting starts counting again. A frame is written under its
+    name with ".part" added and renamed once whole, so a run cut short
+    leaves no half picture under a frame's name; a folder that cannot be
+    made or a frame that cannot be written stops the program (OSPanic).
 
     Draws are rasterised when a picture is wanted (a frame file, or a test
     reading the buffers), not as they come: a run that looks at no picture
@@ -15,6 +18,7 @@
 #include "gx/gx_raster.h"
 #include "gx/gx_recorder.h"
 #include "os/os.h"
+#include "os/os_exit.h"
 
 #include <png.h>
 
@@ -180,9 +184,9 @@ namespace
             return false;
         if (!MakeFolders(Folder))
         {
-            OSReport("GX: cannot make the frame folder %s\n", Folder.c_str());
-            R.FramesWritten = FAILED;           // said once, not every frame
-            return false;
+            const int Error = errno;
+            R.FramesWritten = FAILED;           // not tried again after the stop
+            OSPanic(__FILE__, __LINE__, "GX: cannot make the frame folder %s: %s", Folder.c_str(), std::strerror(Error));
         }
         char Name[32];
         std::snprintf(Name, sizeof(Name), "/frame_%06llu.png", (unsigned long long)R.FrameCount);
@@ -215,11 +219,15 @@ void gxrec::QueueCopy(FRecorder& R, bool bClear)
     if (!FrameFileWanted(R, Path))
         return;
     Materialise(R);
-    if (!gxrast::WritePng(Path.c_str(), R.LastCopy))
+    const std::string Part = Path + ".part";
+    errno = 0;
+    if (!gxrast::WritePng(Part.c_str(), R.LastCopy) || std::rename(Part.c_str(), Path.c_str()) != 0)
     {
-        OSReport("GX: cannot write the frame %s\n", Path.c_str());
+        const int Error = errno;
+        std::remove(Part.c_str());
         R.FramesWritten = FAILED;
-        return;
+        OSPanic(__FILE__, __LINE__, "GX: cannot write the frame %s: %s", Path.c_str(),
+                Error ? std::strerror(Error) : "the picture is empty");
     }
     R.FramesWritten++;
 }

@@ -46,6 +46,8 @@ VIRetraceCallback VISetPostRetraceCallback(VIRetraceCallback Callback)
 namespace
 {
     enum { VI_KEPT_RETRACES = 256 };
+    // The real time a retrace on the virtual clock leaves the other threads.
+    constexpr int VIRTUAL_RETRACE_PAUSE_US = 1000;
 
     struct FVideo
     {
@@ -94,9 +96,17 @@ void VIWaitForRetrace(void)
         Period = Video().PeriodUs;
         Field = FieldMicroseconds(Video().Flushed.Mode);
     }
-    // On the virtual clock a retrace is one field later, at once.
+    // On the virtual clock a retrace is one field later, at once; unless
+    // retraces take no time at all (period 0), the wait still gives the
+    // other threads a moment, as the console's does, so that a thread
+    // drawing frame after frame under a lock (a loading screen) lets the
+    // one it woke take the lock in between.
     if (OSTestVirtualClockOn())
+    {
         OSTestAdvanceClock(OSMicrosecondsToTicks(Field));
+        if (Period)
+            std::this_thread::sleep_for(std::chrono::microseconds(VIRTUAL_RETRACE_PAUSE_US));
+    }
     else if (Period)
         std::this_thread::sleep_for(std::chrono::microseconds(Period));
     else

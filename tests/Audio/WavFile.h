@@ -56,6 +56,25 @@ inline bool Write(const std::string& Path, const std::vector<int16_t>& Samples, 
     return (bool)File;
 }
 
+// Whether File is a whole file of the layout Bytes makes: the 44-byte header
+// of 16-bit PCM whose sizes match the file's; Fault says why not.
+inline bool IsPcm16(const std::string& File, std::string& Fault)
+{
+    if (File.size() < 44 || File.compare(0, 4, "RIFF") != 0 || File.compare(8, 8, "WAVEfmt ") != 0 ||
+        File.compare(36, 4, "data") != 0)
+        Fault = "no PCM WAV header";
+    else if (GetLE(File, 16, 4) != 16 || GetLE(File, 20, 2) != 1 || GetLE(File, 34, 2) != 16)
+        Fault = "not 16-bit PCM";
+    else if (GetLE(File, 22, 2) == 0 || GetLE(File, 32, 2) != GetLE(File, 22, 2) * 2 ||
+             GetLE(File, 28, 4) != GetLE(File, 24, 4) * GetLE(File, 32, 2))
+        Fault = "its format's sizes disagree";
+    else if (GetLE(File, 4, 4) != File.size() - 8 || GetLE(File, 40, 4) != File.size() - 44)
+        Fault = "its header's sizes are not the file's (cut short, or never closed)";
+    else
+        return true;
+    return false;
+}
+
 // The samples of a file that Bytes made; empty when it is not one.
 inline std::vector<int16_t> Samples(const std::string& File)
 {

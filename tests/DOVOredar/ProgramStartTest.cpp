@@ -20,13 +20,12 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "RunOutput.h"
 #include "hio2/hio2_peer.h"
 #include "thp/thp_test.h"
 #ifdef ASHGROVE_CONTENTGEN
 #include "ContentGen.h"
 #endif
-
-#include <png.h>
 
 namespace fs = std::filesystem;
 
@@ -370,17 +369,12 @@ namespace
     // A frame file as red, green, blue bytes, row by row; empty when unreadable.
     std::vector<uint8_t> ReadFrame(const fs::path& File, uint32_t& Width, uint32_t& Height)
     {
-        png_image Image{};
-        Image.version = PNG_IMAGE_VERSION;
-        if (!png_image_begin_read_from_file(&Image, File.c_str()))
+        RunOutput::FPicture Picture;
+        if (!RunOutput::ReadPng(File, Picture))
             return {};
-        Image.format = PNG_FORMAT_RGB;
-        std::vector<uint8_t> Pixels(PNG_IMAGE_SIZE(Image));
-        if (!png_image_finish_read(&Image, nullptr, Pixels.data(), 0, nullptr))
-            return {};
-        Width = Image.width;
-        Height = Image.height;
-        return Pixels;
+        Width = Picture.Width;
+        Height = Picture.Height;
+        return std::move(Picture.Rgb);
     }
 
     // Whether pixel (X, Y) is within a few steps of the colour (the frame
@@ -500,7 +494,7 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         "Render.DemoOwner",
         "Render.DisplaySavingBeforeBrowse", "Render.DrawVignette", "Render.FillPrecacheArrays",
         "Render.FinishedPrecaching",
-        "Render.PointZone", "Render.PortalTransitionDists",
+        "Render.PortalTransitionDists",
         "Render.PrecacheStaticMeshes",
         "Render.SetFixedViewMatrix",
         // The actor drawers of meshes, static meshes, emitters, fluid surfaces, soft bodies and trails.
@@ -1287,5 +1281,101 @@ TEST_F(ProgramStartTest, ASplitScreenMatchGivesEachOfTwoViewportsAPlayerAndItsHu
 #endif
 
 #endif
+
+
+namespace
+{
+    std::string Faults(const std::vector<std::string>& List)
+    {
+        std::string Text;
+        for (const std::string& Fault : List)
+            Text += Fault + "\n";
+        return Text;
+    }
+
+    // The picture and sound files under Folder, wherever they lie.
+    std::vector<fs::path> OutputFiles(const fs::path& Folder)
+    {
+        std::vector<fs::path> Files;
+        for (const fs::directory_entry& Entry : fs::recursive_directory_iterator(Folder))
+            if (Entry.path().extension() == ".png" || Entry.path().extension() == ".wav")
+                Files.push_back(Entry.path());
+        return Files;
+    }
+}
+
+// The run command's client run: its frames show the level from the player's
+// view (the floor ahead of it, textured), not one colour, the last unlike the
+// first; its mix is a whole WAV file carrying the start map's wind and the
+// 1 kHz hum its light plays as its ambient sound; the log says where the
+// player's pawn ended (it stands still at the player start).
+TEST_F(ProgramStartTest, AClientRunsFramesShowTheLevelAndItsSoundCarriesTheWind)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const FRun Run = RunProgram(Root / "disc", "testleve2 -novideo QUITAFTER=2",
+                                "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_FRAMES='" + (Root / "frames").string() +
+                                    "' ASHGROVE_SOUND='" + (Root / "client.wav").string() + "'");
+    ASSERT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+    const RunOutput::FFrames Frames = RunOutput::CheckFrames(Root / "frames");
+    EXPECT_TRUE(Frames.Faults.empty()) << Faults(Frames.Faults);
+    EXPECT_EQ(Frames.Width, 640u);
+    EXPECT_EQ(Frames.Height, 480u);
+    const RunOutput::FHeard Heard = RunOutput::CheckSound(Root / "client.wav", 1.0, 2.0, 1000.0);
+    EXPECT_TRUE(Heard.Faults.empty()) << Faults(Heard.Faults);
+    // Without the light's sound the wind alone has next to nothing at 1 kHz.
+    EXPECT_GT(Heard.ToneRms, 20 * RunOutput::SilenceRms) << Heard.ToneRms;
+    EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Player 0: pawn \\w+ ends at \\(0\\.0, 0\\.0, 64\\.0\\)\n")))
+        << Run.Output;
+}
+
+// Output the run cannot write stops it at once, with the stand-in's message
+// and a non-zero exit, before any frame or sound file is named.
+TEST_F(ProgramStartTest, AFrameFolderOrSoundFileThatCannotBeWrittenStopsTheRun)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    std::ofstream(Root / "file") << "not a folder";
+    struct FCase
+    {
+        std::string Env, Message;
+    };
+    const FCase Cases[] = {
+        { "ASHGROVE_FRAMES='" + (Root / "file" / "frames").string() + "'",
+          "GX: cannot make the frame folder " + (Root / "file" / "frames").string() + ": Not a directory" },
+        { "ASHGROVE_SOUND='" + (Root / "no folder" / "client.wav").string() + "'",
+          "AX: cannot write the sound file " + (Root / "no folder" / "client.wav.part").string() +
+              ": No such file or directory" },
+    };
+    for (const FCase& C : Cases)
+    {
+        const FRun Run = RunProgram(Root / "disc", "testleve2 -novideo QUITAFTER=1", "ASHGROVE_CLOCK=virtual " + C.Env);
+        EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) != 0) << Run.Output;
+        EXPECT_TRUE(Has(Run.Output, C.Message)) << Run.Output;
+        EXPECT_FALSE(Has(Run.Output, "Exiting after ")) << Run.Output;
+        EXPECT_TRUE(OutputFiles(Root).empty()) << C.Env;
+    }
+}
+
+// A start map cut in half: the client stops with the engine's message naming
+// the map and a non-zero exit; every frame it wrote (the loading screen's) is
+// whole, and its sound is left only under the temporary name.
+TEST_F(ProgramStartTest, ADamagedStartMapStopsTheClientAndNamesNoSoundFileAsWhole)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const fs::path Map = Root / "disc" / "Maps" / "testleve2.qnr";
+    const std::string Bytes = ReadFile(Map);
+    ASSERT_GT(Bytes.size(), 1000u);
+    std::ofstream(Map, std::ios::binary | std::ios::trunc) << Bytes.substr(0, Bytes.size() / 2);
+    const FRun Run = RunProgram(Root / "disc", "testleve2 -novideo QUITAFTER=1",
+                                "ASHGROVE_CLOCK=virtual ASHGROVE_FRAMES='" + (Root / "frames").string() +
+                                    "' ASHGROVE_SOUND='" + (Root / "client.wav").string() + "'");
+    EXPECT_TRUE(!WIFEXITED(Run.Status) || WEXITSTATUS(Run.Status) != 0) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "Critical: Failed to enter testleve2")) << Run.Output;
+    EXPECT_FALSE(fs::exists(Root / "client.wav")) << Run.Output;
+    for (const fs::path& File : OutputFiles(Root))
+    {
+        RunOutput::FPicture Picture;
+        EXPECT_TRUE(File.extension() == ".png" && RunOutput::ReadPng(File, Picture)) << File;
+    }
+}
 
 #endif

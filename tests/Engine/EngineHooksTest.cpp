@@ -14,7 +14,7 @@ TEST(EngineHooks, EveryRoomNamesItsDefaultsAndNoneOfItsBodies)
 
     const char* const Defaults[] = {
         "Pawn.ControllerButton", "Collision.KInitGameNovodex", "Collision.PrimitivePointCheck", "Mesh.MatchRefBone",
-        "Mesh.CaptureCheckpointAnims", "Render.PointZone", "Render.RenderScene",
+        "Mesh.CaptureCheckpointAnims", "Render.PortalTransitionDists", "Render.RenderScene",
     };
     for (const char* Name : Defaults)
         EXPECT_TRUE(Listed(Name)) << Name;
@@ -24,7 +24,7 @@ TEST(EngineHooks, EveryRoomNamesItsDefaultsAndNoneOfItsBodies)
         "Mesh.IsAnimating", "Mesh.UpdateAnimation", "Mesh.MeshToWorld", "Render.RenderBoundingBox",
         "Render.RenderBoundingSphere", "Net.DemoSystemTime", "Pawn.PawnWeapon", "Content.RefreshContentCache",
         "Audio.PlayBehavior", "Material.StreamerRefs", "Particle.CreateParticleMaterial", "Net.Listen",
-        "Net.NewNetPendingLevel", "Net.StartDemoRecording",
+        "Net.NewNetPendingLevel", "Net.StartDemoRecording", "Render.PointZone",
     };
     for (const char* Name : Bodies)
         EXPECT_FALSE(Listed(Name)) << Name;

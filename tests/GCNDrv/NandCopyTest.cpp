@@ -113,7 +113,7 @@ TEST_F(NandCopyTest, TheAudioEngineReadsFlashCopiesThroughTheDriver)
     ASSERT_EQ(Hooks.NANDOpen(FlashPath, &File), 0);
     uint32_t Length = 0;
     EXPECT_EQ(Hooks.NANDGetLength(&File, &Length), 0);
-    EXPECT_EQ(Length, 96u);
+    EXPECT_EQ(Length, 70u);             // the disc file's data: the copy's padding to 96 is none
     EXPECT_EQ(Hooks.NANDSeek(&File, 32), 0);
     struct FDone { int32_t Result = 0; int Calls = 0; } Done;
     SndFlashCommandBlock Block = {&Done, nullptr};

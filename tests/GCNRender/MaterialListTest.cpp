@@ -150,6 +150,43 @@ namespace
         EXPECT_EQ(std::vector<uint32_t>(Kept.ColorIn, Kept.ColorIn + 4), TexColor);
     }
 
+    // A list recorded lit (a mesh with static lighting drew the material
+    // first) and replayed by an unlit draw (the level's surfaces share it):
+    // its stage reads the lit colour, so the draw keeps one channel at the
+    // material's white instead of none, which would read black. An unlit
+    // draw after an unlit list, or after a material set directly, has none.
+    TEST_F(MaterialListTest, AnUnlitDrawOfAListRecordedLitKeepsAWhiteChannel)
+    {
+        UProxyBitmapMaterial* const Shared = Bitmap();
+        RI.EnableLighting(0, 1, 1, nullptr, 0, FSphere());
+        GCNDisplayList* const DL = Recorded(Shared);
+        ASSERT_NE(DL, nullptr);
+        EXPECT_EQ(DL->offsetsArray->bRecordedLit, 1);
+        UProxyBitmapMaterial* const Plain = Bitmap();
+        RI.EnableLighting(0, 0, 0, nullptr, 0, FSphere());
+        ASSERT_NE(Recorded(Plain), nullptr);
+
+        struct FCase { UMaterial* Material; UBOOL bList; uint8_t Chans; };
+        const FCase Cases[] = { { Shared, 1, 1 }, { Plain, 1, 0 }, { Shared, 0, 0 } };
+        for (const FCase& C : Cases)
+        {
+            RI.EnableLighting(0, 0, 1, nullptr, 0, FSphere());
+            if (C.bList)
+                ASSERT_EQ(RI.CallDisplayList((void*)(PTRINT)C.Material->gcnDispList, 1), 1);
+            else
+                RI.SetMaterial(C.Material, nullptr, nullptr, nullptr);
+            RI.SetLighting(0);
+            const GXTestState S = GXTestGetState();
+            EXPECT_EQ(S.NumChans, C.Chans) << (C.Material == Shared) << C.bList;
+            if (C.Chans)
+            {
+                EXPECT_FALSE(S.Chans[0].bLighting);
+                EXPECT_EQ(S.Chans[0].MatSrc, (uint32_t)GX_SRC_REG);
+                EXPECT_EQ(S.MatColors[0].r, 255);
+            }
+        }
+    }
+
     // A masked texture tests alpha against 127 and writes depth; blending
     // value 1 makes the next geometry draw with mid-grey fog.
     TEST_F(MaterialListTest, MaskedTexturesAlphaTestAndModulatingBlendsOverrideTheFog)

@@ -1,10 +1,18 @@
-// The DSP stand-in's physical addresses.
+// The DSP stand-in's physical addresses, and its mix written as a WAV file.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "ax/ax.h"
 #include "ax/ax_test.h"
+#include "os/os_exit.h"
 
 // Host memory far apart needs a window each; a program that starts and stops
 // its audio again and again (a fuzz run each time) must never run out of them.
@@ -25,4 +33,108 @@ TEST(AxAddresses, QuitReleasesTheWindows)
         AXQuit();
         EXPECT_EQ(OSPhysicalToCached(1u << 26), nullptr) << "an address of the last start means nothing now";
     }
+}
+
+namespace
+{
+    std::string FileBytes(const std::filesystem::path& Path)
+    {
+        std::ifstream In(Path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+    }
+
+    uint32_t LE(const std::string& Bytes, size_t At, int Count)
+    {
+        uint32_t V = 0;
+        for (int i = 0; i < Count; i++)
+            V |= (uint32_t)(uint8_t)Bytes[At + i] << (8 * i);
+        return V;
+    }
+}
+
+// The host's speaker: from AXInit every mixed frame goes to the file
+// ASHGROVE_SOUND names, kept under a temporary name until AXQuit gives the
+// whole file, its header's sizes filled in, its own name.
+TEST(AxSpeaker, TheMixBecomesAWavFileNamedOnlyOnceWhole)
+{
+    AXTestReset();
+    const std::filesystem::path Dir = std::filesystem::temp_directory_path() / ("axspeaker_" + std::to_string(getpid()));
+    std::filesystem::remove_all(Dir);
+    std::filesystem::create_directories(Dir);
+    const std::filesystem::path File = Dir / "mix.wav", Part = Dir / "mix.wav.part";
+    setenv("ASHGROVE_SOUND", File.c_str(), 1);
+    AXInit();
+    unsetenv("ASHGROVE_SOUND");             // read once, at the start
+
+    // A looping voice of 16-bit samples of 1000 at half level on both sides.
+    alignas(32) static int16_t Pcm[64];
+    for (int16_t& S : Pcm)
+        S = 1000;
+    AXVPB* const Voice = AXAcquireVoice(1, nullptr, 0);
+    ASSERT_NE(Voice, nullptr);
+    const uint32_t Start = OSCachedToPhysical(Pcm) / 2;
+    const AXPBADDR Addr = { 1, AX_PB_FORMAT_PCM16, Start, Start + 63, Start };
+    AXSetVoiceAddr(Voice, &Addr);
+    AXPBMIX Mix = {};
+    Mix.vL = Mix.vR = 0x4000;
+    AXSetVoiceMix(Voice, &Mix);
+    AXSetVoiceState(Voice, AX_PB_STATE_RUN);
+    AXTestRunFrames(10);
+    EXPECT_TRUE(std::filesystem::exists(Part));
+    EXPECT_FALSE(std::filesystem::exists(File)) << "named before it was whole";
+
+    AXQuit();
+    EXPECT_FALSE(std::filesystem::exists(Part));
+    const std::string Bytes = FileBytes(File);
+    const uint32_t Data = 10 * AX_SAMPLES_PER_FRAME * 4;
+    ASSERT_EQ(Bytes.size(), 44 + Data);
+    EXPECT_EQ(Bytes.compare(0, 4, "RIFF"), 0);
+    EXPECT_EQ(LE(Bytes, 4, 4), 36 + Data);
+    EXPECT_EQ(Bytes.compare(8, 8, "WAVEfmt "), 0);
+    EXPECT_EQ(LE(Bytes, 20, 2), 1u);            // PCM
+    EXPECT_EQ(LE(Bytes, 22, 2), 2u);            // stereo
+    EXPECT_EQ(LE(Bytes, 24, 4), 32000u);
+    EXPECT_EQ(LE(Bytes, 28, 4), 128000u);
+    EXPECT_EQ(LE(Bytes, 32, 2), 4u);
+    EXPECT_EQ(LE(Bytes, 34, 2), 16u);
+    EXPECT_EQ(Bytes.compare(36, 4, "data"), 0);
+    EXPECT_EQ(LE(Bytes, 40, 4), Data);
+    for (size_t At = 44; At < Bytes.size(); At += 2)
+        ASSERT_EQ((int16_t)LE(Bytes, At, 2), 500) << At;
+
+    // Frames after AXQuit and without the setting are heard by no file.
+    AXTestRunFrames(2);
+    EXPECT_EQ(FileBytes(File).size(), Bytes.size());
+    std::filesystem::remove_all(Dir);
+    AXTestReset();
+}
+
+// A file that cannot be made stops the program at AXInit, with the file's
+// name and the reason; nothing is left behind.
+TEST(AxSpeaker, ASoundFileThatCannotBeWrittenStopsTheProgram)
+{
+    AXTestReset();
+    const std::filesystem::path Dir = std::filesystem::temp_directory_path() / ("axspeaker_bad_" + std::to_string(getpid()));
+    std::filesystem::remove_all(Dir);
+    std::filesystem::create_directories(Dir);
+    setenv("ASHGROVE_SOUND", (Dir / "no folder" / "mix.wav").c_str(), 1);
+    OSTestThrowExits(1);
+    std::string Text;
+    try
+    {
+        AXInit();
+        ADD_FAILURE() << "the start went on";
+    }
+    catch (const platform::Exit& E)
+    {
+        EXPECT_EQ(E.Kind, platform::EXIT_Panic);
+        Text = E.Text;
+    }
+    OSTestThrowExits(0);
+    unsetenv("ASHGROVE_SOUND");
+    EXPECT_NE(Text.find("AX: cannot write the sound file"), std::string::npos) << Text;
+    EXPECT_NE(Text.find("mix.wav.part: No such file or directory"), std::string::npos) << Text;
+    EXPECT_TRUE(std::filesystem::is_empty(Dir));
+    std::filesystem::remove_all(Dir);
+    AXTestReset();
 }

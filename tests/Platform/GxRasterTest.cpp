@@ -5,12 +5,14 @@
 
 #include "gx/gx.h"
 #include "gx/gx_test.h"
+#include "os/os_exit.h"
 
 #include <png.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -808,3 +810,38 @@ TEST_F(GxRasterTest, TheDisplayCopyScalesItsRowsAndAppliesItsGamma)
     }
 }
 } // namespace
+
+// A frame folder that cannot be made (here it would lie under a file) stops
+// the program at the first frame, saying which folder and why; no frame is
+// left anywhere.
+TEST_F(GxRasterTest, AFrameFolderThatCannotBeMadeStopsTheProgram)
+{
+    const std::filesystem::path Root = std::filesystem::temp_directory_path() / ("gxframes_bad_" + std::to_string(getpid()));
+    std::filesystem::remove_all(Root);
+    std::filesystem::create_directories(Root);
+    std::ofstream(Root / "file") << "not a folder";
+    setenv("ASHGROVE_FRAMES", (Root / "file" / "frames").c_str(), 1);
+    GXSetDispCopySrc(0, 0, 320, 240);
+    Quad(10, 20, 30, 40, -1.f, Red);
+    OSTestThrowExits(1);
+    std::string Text;
+    try
+    {
+        GXCopyDisp(nullptr, GX_TRUE);
+        ADD_FAILURE() << "the frame went on";
+    }
+    catch (const platform::Exit& E)
+    {
+        EXPECT_EQ(E.Kind, platform::EXIT_Panic);
+        Text = E.Text;
+    }
+    OSTestThrowExits(0);
+    unsetenv("ASHGROVE_FRAMES");
+    EXPECT_NE(Text.find("GX: cannot make the frame folder " + (Root / "file" / "frames").string() + ": Not a directory"),
+              std::string::npos) << Text;
+    size_t Entries = 0;
+    for (const auto& Entry : std::filesystem::recursive_directory_iterator(Root))
+        Entries += Entry.path().filename() != "file";
+    EXPECT_EQ(Entries, 0u);
+    std::filesystem::remove_all(Root);
+}

@@ -17,6 +17,7 @@
 #include "GCNSoundPlatform.h"
 #include "TuffaIntegration.h"
 #include "trcDisc.h"
+#include "ax/ax.h"
 #include "dvd/dvd.h"
 #include "os/os.h"
 #include "os/os_system.h"
@@ -597,6 +598,24 @@ static void ReportPlayers(UEngine* Engine)
     }
 }
 
+// One line per player of the level the run ends in: where its pawn ended,
+// the same line whether the run played, recorded or played a demo back.
+static void ReportPlayerEnds(UEngine* Engine)
+{
+    if (!PlayedLevel(Engine) || !Engine->Client)
+        return;
+    for (INT i = 0; i < Engine->Client->Viewports.Num(); i++)
+    {
+        UViewport* const Viewport = Engine->Client->Viewports(i);
+        const APawn* const Pawn = Viewport && Viewport->Actor ? Viewport->Actor->Pawn : nullptr;
+        if (Pawn)
+            GLog->Logf("Player %i: pawn %s ends at (%.1f, %.1f, %.1f)", i, Pawn->GetName(), Pawn->Location.X,
+                       Pawn->Location.Y, Pawn->Location.Z);
+        else
+            GLog->Logf("Player %i: no pawn at the end", i);
+    }
+}
+
 // One line per player whose controller has a first-person arm: the arm's
 // mode, the frame time its timers last took and the weapon's real-time offset.
 static void ReportFirstPersonArms(UEngine* Engine)
@@ -839,6 +858,7 @@ static void GuardedMain()
         ReportRigidBodies(Engine);
         ReportDecorationVolumes(Engine);
         ReportTerrains(Engine);
+        ReportPlayerEnds(Engine);
         ReportFirstPersonArms(Engine);
         ReportSoftBodies(Engine);
         ReportVertexMeshes(Engine);
@@ -867,6 +887,8 @@ static void ChooseClock()
 int AshgroveMain(int argc, const char* const* argv)
 {
     ChooseClock();
+    // The console's DSP mixes a frame every 3 ms once the audio starts, whoever listens.
+    AXStandInRunOnClock(1);
     GIsStarted = 1;
     g_lWantedNumberOfActiveViewports = 1;
     appStrncpy(GPackage, "DOVOredar", ARRAY_COUNT(GPackage));

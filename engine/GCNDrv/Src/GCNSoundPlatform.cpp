@@ -2,26 +2,56 @@
     GCNSoundPlatform.cpp: the audio engine's disc and flash reads.
 =============================================================================*/
 #include "GCNDrv.h"
+#include "GCNNandCopy.h"
 #include "GCNSoundPlatform.h"
 #include "trcDisc.h"
 #include "SndPlatform.h"
+#include "dvd/dvd.h"
 #include "nand/nand.h"
+
+#include <cstring>
 
 namespace
 {
-    // A flash file of the audio engine holds the flash record it opened.
-    NANDFileInfo* FlashOf(SndFlashFile* File) { return File ? (NANDFileInfo*)File->pHandle : nullptr; }
+    // A flash file of the audio engine: the flash record it opened, and how
+    // long its data is. A copy of a disc file is padded to 32 bytes, so its
+    // data is as long as the disc file (0: the file's own length).
+    struct FFlashFile
+    {
+        NANDFileInfo Info;
+        uint32_t     DataLength = 0;
+    };
+
+    FFlashFile* FileOf(SndFlashFile* File) { return File ? (FFlashFile*)File->pHandle : nullptr; }
+    NANDFileInfo* FlashOf(SndFlashFile* File) { return File && File->pHandle ? &FileOf(File)->Info : nullptr; }
+
+    // The length of the disc file the flash file Path is the recorded copy of; 0 for none.
+    uint32_t CopiedDiscLength(const char* Path)
+    {
+        for (const DvdNandFilename& Entry : GDvdNandFilename)
+        {
+            DVDFileInfo Disc;
+            if (!Entry.DvdFilename || !Entry.NandFilename || std::strcmp(Entry.NandFilename, Path) != 0 ||
+                !DVDOpen(Entry.DvdFilename, &Disc))
+                continue;
+            const uint32_t Length = DVDGetLength(&Disc);
+            DVDClose(&Disc);
+            return Length;
+        }
+        return 0;
+    }
 
     int32_t FlashOpen(const char* Path, SndFlashFile* File)
     {
-        NANDFileInfo* const Info = new NANDFileInfo();
-        if (NANDOpen(Path, Info, NAND_ACCESS_READ) != NAND_RESULT_OK)
+        FFlashFile* const Flash = new FFlashFile();
+        if (NANDOpen(Path, &Flash->Info, NAND_ACCESS_READ) != NAND_RESULT_OK)
         {
-            delete Info;
+            delete Flash;
             File->pHandle = nullptr;
             return -1;
         }
-        File->pHandle = Info;
+        Flash->DataLength = CopiedDiscLength(Path);
+        File->pHandle = Flash;
         return 0;
     }
 
@@ -73,15 +103,21 @@ namespace
         if (!Info)
             return -1;
         const int32_t Result = NANDClose(Info);
-        delete Info;
+        delete FileOf(File);
         File->pHandle = nullptr;
         return Result == NAND_RESULT_OK ? 0 : -1;
     }
 
+    // A stream reads to the end of its data: for a copy, the disc file's end, not the padding's.
     int32_t FlashLength(SndFlashFile* File, uint32_t* Length)
     {
         NANDFileInfo* const Info = FlashOf(File);
-        return Info && NANDGetLength(Info, Length) == NAND_RESULT_OK ? 0 : -1;
+        if (!Info || NANDGetLength(Info, Length) != NAND_RESULT_OK)
+            return -1;
+        const uint32_t Data = FileOf(File)->DataLength;
+        if (Data && Data < *Length)
+            *Length = Data;
+        return 0;
     }
 }
 

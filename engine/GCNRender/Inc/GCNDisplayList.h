@@ -56,6 +56,7 @@ struct GCNDLPropertiesAndOffsets
     long           DynamicPrimitiveOffset;
     long           numComponent;
     long           TevStage0ForDiffuse;
+    BYTE           bRecordedLit;        // a material list whose stages take the lit colour
     BYTE           bOverrideFogColor;
     BYTE           bTransp;
     BYTE           FresnelColorInd;

@@ -45,6 +45,9 @@ public:
     INT   SavedAmbientLighting = 0;
     INT   HardwareLighting = 0;
     INT   useStaticLighting = 0;
+    // The material list replayed last takes the lit colour though the draw is
+    // unlit: its colour channel stays on, at the material colour (white).
+    INT   bUnlitTakesLitList = 0;
     INT   FirstStaticMeshRenderOfFrame = 0, FirstBSPRenderOfFrame = 0, FirstTerrainRenderOfFrame = 0,
           FirstEmitterRenderOfFrame = 0;
     FMatrix SavedTextureMatrix[MAX_STACK];

@@ -615,6 +615,9 @@ INT FGCNRenderInterface::CallDisplayList(void* DisplayList, INT bMatDL)
             GXSetTevKColor((GXTevKColorID)(P.FresnelColorInd & 3), P.FresnelColor);
         PatchDL_TextureMatrices(this, DL);
         const GCNDisplayList* Replay = DL;
+        // A list recorded lit drawn unlit: its stages read the lit colour,
+        // which the draw's channel then gives as the material's white.
+        bUnlitTakesLitList = P.bRecordedLit && !useStaticLighting && !HardwareLighting;
         // A list recorded unlit drawn lit: this frame's copy lights stage 0.
         if (P.TevStage0ForDiffuse != -1 && (useStaticLighting || HardwareLighting) && !(bMatDL & 4))
             if (GCNDisplayList* const Copy = CopyForFrame(DL, 0))

@@ -222,7 +222,10 @@ void FGCNRenderInterface::SetLighting(INT NbVtxColor)
     GXSetChanMatColor(GX_COLOR0A0, White);
     if (!HardwareLighting && !useStaticLighting)
     {
-        GXSetNumChans(0);
+        // Without the channel the stages of a lit list would read black.
+        if (bUnlitTakesLitList)
+            GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_REG, GX_LIGHT_NULL, GX_DF_NONE, GX_AF_NONE);
+        GXSetNumChans(bUnlitTakesLitList ? 1 : 0);
         return;
     }
     const DWORD Mask = (DWORD)LightMask & 0xFF;

@@ -358,6 +358,7 @@ namespace
 void FGCNRenderInterface::SetMaterial(UMaterial* InMaterial, FString* ErrorString, UMaterial** FresnelMaterial,
                                       INT* NumPasses)
 {
+    bUnlitTakesLitList = 0;
     if (isCreatingADL && SetMaterialFromList(InMaterial, ErrorString, FresnelMaterial, NumPasses))
         return;
 
@@ -477,6 +478,7 @@ UBOOL FGCNRenderInterface::SetMaterialFromList(UMaterial* InMaterial, FString* E
         if (!Slot)
             return 0;
         GCNDL_RI.SetMaterial(InMaterial, ErrorString, FresnelMaterial, NumPasses);
+        Slot->offsetsArray->bRecordedLit = (GCNDL_RI.useStaticLighting || GCNDL_RI.HardwareLighting) ? 1 : 0;
         EndDisplayList(Slot);
         CallDisplayList(Handle, 1);
         return 1;

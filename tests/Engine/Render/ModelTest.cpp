@@ -513,6 +513,11 @@ TEST_F(ModelWorld, ALevelWithAModelAnswersThroughIt)
     GRenderServices->NodeZones(Level, 2, Zone0, Zone1);
     EXPECT_EQ(Zone0, 2);
     EXPECT_EQ(GRenderServices->SphereDistToNode(Level, 5, FVector(0.f, 0.f, 0.f), 1.f), 1.f);
+    // A point's zone is its leaf's, as the point region finds it.
+    EXPECT_EQ(GRenderServices->PointZone(Level, FVector(5.f, -5.f, 0.f)), 2);
+    EXPECT_EQ(GRenderServices->PointZone(Level, FVector(-1.f, 1.f, 0.f)),
+              Checks->PointRegion(Info, FVector(-1.f, 1.f, 0.f)).ZoneNumber);
+    EXPECT_EQ(GRenderServices->PointZone(nullptr, FVector(5.f, -5.f, 0.f)), 0);
 }
 
 TEST_F(ModelWorld, BrushesBoundTheirModelAndFlagItsPolygons)

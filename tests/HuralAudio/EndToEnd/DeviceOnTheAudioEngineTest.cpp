@@ -214,8 +214,9 @@ TEST_F(DeviceOnTheAudioEngine, TheWavIsSilentBeforeATonesPlayAndHoldsTheToneAfte
 // whose info asks for stream 1 starts the ambience on the zone pass. This
 // world loads no packages, so the zone-sound actors are made here as the
 // generated map holds them (the content's tests read them back from the
-// map). After two seconds the mix carries the wind.
-TEST_F(DeviceOnTheAudioEngine, TheGeneratedTestLevelsZoneAmbienceIsHeardAfterTwoSeconds)
+// map). After two seconds the mix carries the wind, and after four, past
+// the loop's end, again.
+TEST_F(DeviceOnTheAudioEngine, TheGeneratedTestLevelsZoneAmbienceIsHeardAfterTwoSecondsAndAfterItsLoop)
 {
     Root = FreshTempPath("ashgrove-devicesound");
     const std::string Generate = "'" ASHGROVE_CONTENTGEN "' '" + (Root / "disc").string() + "' > /dev/null 2>&1";
@@ -252,6 +253,10 @@ TEST_F(DeviceOnTheAudioEngine, TheGeneratedTestLevelsZoneAmbienceIsHeardAfterTwo
     Device->Viewport = View;
 
     RunFrames(120);
+    const size_t TwoSeconds = Mix.size() / 2;
+    // Two seconds on the wind's two-second loop has come round again, on
+    // its copy in flash memory, which is padded to 32 bytes.
+    RunFrames(120);
     const std::vector<NANDTestCall> Flash = NANDTestTakeCalls();
     NANDTestLogCalls(0);
     EXPECT_TRUE(std::any_of(Flash.begin(), Flash.end(), [](const NANDTestCall& Call) {
@@ -259,11 +264,13 @@ TEST_F(DeviceOnTheAudioEngine, TheGeneratedTestLevelsZoneAmbienceIsHeardAfterTwo
     })) << "the ambience did not stream from its copy in flash";
     ASSERT_TRUE(SndWav::Write("GeneratedAmbience.wav", Mix, DspRate));
     EXPECT_TRUE(Device->LastStrAmb->IsPlaying) << "the update found the stream's request ended";
-    // The last quarter second: low, but wind, not silence and not a constant.
-    const size_t End = Mix.size() / 2;
-    const FStretch Heard = Measure(Mix, End - DspRate / 4, End);
-    EXPECT_GT(Heard.Peak, 100);
-    EXPECT_LT(Heard.Peak, 8000);
-    EXPECT_GT(Heard.CrossingsPerSecond, 20.0);
+    // The last quarter second of each two: low, but wind, not silence and not a constant.
+    for (const size_t End : { TwoSeconds, Mix.size() / 2 })
+    {
+        const FStretch Heard = Measure(Mix, End - DspRate / 4, End);
+        EXPECT_GT(Heard.Peak, 100) << End;
+        EXPECT_LT(Heard.Peak, 8000) << End;
+        EXPECT_GT(Heard.CrossingsPerSecond, 20.0) << End;
+    }
 }
 #endif

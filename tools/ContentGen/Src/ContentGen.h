@@ -37,6 +37,10 @@ extern const char* const ContentSaveExt;        // "qsa"
 // The editor id of the looping wind in the test level's ambience bank: the
 // bank writes it and the map's music manager plays it.
 constexpr DWORD ContentAmbienceEventId = 0x300;
+// The editor id of the hum of the test level's light in its own bank set:
+// two seconds of a 1 kHz tone, played as the light's ambient sound.
+constexpr DWORD ContentHumEventId = 0x101;
+constexpr DWORD ContentHumHz = 1000;
 
 // One package file the generator wrote: its package name and its path
 // relative to the disc's System folder.

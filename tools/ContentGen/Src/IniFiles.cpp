@@ -65,9 +65,11 @@ std::string GameIniText()
         { "DemoRecordingDevice", "Engine.DemoRecDriver" },
         { "Language", "int" },
     });
-    // The game engine's own settings: single-player maps take checkpoints.
+    // The game engine's own settings: single-player maps take checkpoints,
+    // and a client has sound.
     AddSection(Text, "Engine.GameEngine", {
         { "bAllowCheckpoint", "True" },
+        { "UseSound", "True" },
     });
     // Demos: recorded at the server's rate, viewed from the game's own controller.
     AddSection(Text, "Engine.DemoRecDriver", {

@@ -333,6 +333,8 @@ namespace
             Model->Leaves.AddItem(FLeaf{ iZone, INDEX_NONE, INDEX_NONE, INDEX_NONE, (QWORD)1 << iZone });
         Model->NumZones = 3;
         Model->Zones[1].Connectivity = Model->Zones[2].Connectivity = 0x6;      // the two halves see each other
+        // Both halves hear the wind of the zone-sound table's entry 1 (AddZoneSounds).
+        Model->Zones[1].ZoneSoundIndex = Model->Zones[2].ZoneSoundIndex = 1;
         Model->RootOutside = 1;
         Model->BoundingBox = FBox(&Model->Points(0), Model->Points.Num());
         Model->BoundingSphere = FSphere(&Model->Points(0), Model->Points.Num());
@@ -568,9 +570,23 @@ namespace
     // its index names (the table grows to hold it); the one of no entry is
     // the level's default. A music manager streams the bank set "mg_<map>":
     // a sound set of that name whose behaviour 1 plays the wind on the
-    // ambient channel, saved with the map.
+    // ambient channel, saved with the map. A light hums: its ambient sound
+    // "LightHum" (ContentHumEventId) plays when its zone's ambience starts.
     UBOOL AddZoneSounds(UPackage* Package, ULevel* Level, const char* Name)
     {
+        for (INT i = 0; i < Level->Actors.Num(); i++)
+        {
+            ALight* const Light = Cast<ALight>(Level->Actors(i));
+            if (!Light)
+                continue;
+            USound* const Hum = ConstructObject<USound>(USound::StaticClass(), Package, FName("LightHum", FNAME_Add),
+                                                        ObjectFlags_Public);
+            if (!Hum)
+                return 0;
+            Hum->EventId = ContentHumEventId;
+            Light->AmbientSound = Hum;
+            break;
+        }
         for (INT i = 0; i < Level->Actors.Num(); i++)
         {
             AZoneSoundInfo* const Info = Cast<AZoneSoundInfo>(Level->Actors(i));

@@ -3,8 +3,10 @@
     and the audio project "Talvik" with its one bank in Sounds/bin, written
     as the sound tools store them (big-endian).
 
-    The bank "General" holds one event: a second of silence, editor id
-    0x100, in the bank set of the test level. The bank "mg_testleve2" holds
+    The bank "General", the bank set of the test level, holds two events: a
+    second of silence, editor id 0x100, and the hum its light plays as its
+    ambient sound (ContentHumEventId): two seconds of a 1 kHz triangle wave,
+    16-bit PCM. The bank "mg_testleve2" holds
     the test level's streamed ambience: a looping event (editor id 0x300)
     on a multitrack of two tracks of soft wind streamed from
     "mg_testleve2.ss7" beside the bank, the file the audio device copies to
@@ -84,13 +86,32 @@ std::string WindMtt(const std::vector<std::vector<int16_t>>& Tracks)
     return SndData::MttFile(Mtt);
 }
 
+const uint32_t HumFrames = 64000;        // two seconds at 32 kHz
+const int32_t HumPeak = 4000;           // some 18 dB below full scale
+
+// The hum: a triangle wave of ContentHumHz, little-endian 16-bit frames,
+// rising from zero; integer arithmetic, so every generation writes the same bytes.
+std::string HumPcm()
+{
+    const int32_t Period = 32000 / (int32_t)ContentHumHz;
+    std::string Pcm(HumFrames * 2, '\0');
+    for (uint32_t i = 0; i < HumFrames; i++)
+    {
+        const int32_t Phase = (int32_t)(i % (uint32_t)Period) * 4;      // 0 to 4 x Period
+        const int32_t Value = Phase < Period ? Phase : Phase < 3 * Period ? 2 * Period - Phase : Phase - 4 * Period;
+        SndData::PutLE16(Pcm, 2 * i, (int16_t)(Value * HumPeak / Period));
+    }
+    return Pcm;
+}
+
 } // namespace
 
 std::vector<std::pair<std::string, std::string>> SoundDataFiles()
 {
     SndData::FBank Bank;
-    Bank.Resources = { SndData::SilenceResource(0x200, 1.f) };
-    Bank.Events = { SndData::PlayEvent(0x100, 0) };
+    Bank.Resources = { SndData::SilenceResource(0x200, 1.f), SndData::PcmResource(0x201, HumFrames) };
+    Bank.WaveForms = { { 1, HumPcm() } };
+    Bank.Events = { SndData::PlayEvent(0x100, 0), SndData::PlayEvent(ContentHumEventId, 1) };
     // A multitrack has two tracks at least: two gusts of wind.
     SndData::FPcmTrack Track;
     Track.Frames = WindFrames;

@@ -20,12 +20,16 @@ UGameEngine::UGameEngine()
     PendingRecordMovie = "";
     DynStreamCurTime = -1.0f;
     DisplayShadow = 1;
-    // Whether checkpoints may be taken is a setting of the class, read from
-    // its section of the system ini as its config properties are; the
-    // native class reflects none of its flag bits, so it is read here.
+    // Whether checkpoints may be taken and whether there is sound are
+    // settings of the class, read from its section of the system ini as its
+    // config properties are; the native class reflects none of its flag
+    // bits, so they are read here.
     UBOOL bAllow = 0;
     if (GConfig && GetClass() && GConfig->GetBool(GetClass()->GetPathName(), "bAllowCheckpoint", bAllow))
         bAllowCheckpoint = bAllow ? 1 : 0;
+    UBOOL bSound = 0;
+    if (GConfig && GetClass() && GConfig->GetBool(GetClass()->GetPathName(), "UseSound", bSound))
+        UseSound = bSound ? 1 : 0;
 }
 
 /*-----------------------------------------------------------------------------

@@ -367,7 +367,13 @@ void FRenderServices::ZoneConnectivity(ULevel* Level, TArray<QWORD>& Connectivit
         Connectivity.AddItem(Model->Zones[i].Connectivity);
 }
 
-INT FRenderServices::PointZone(ULevel* Level, const FVector& Location) { return 0; }
+// The zone of the level's world geometry that holds the point (0, the
+// outside, for a level without one).
+INT FRenderServices::PointZone(ULevel* Level, const FVector& Location)
+{
+    FLevelModelChecks* const Checks = Level ? Level->ModelChecks : nullptr;
+    return Checks ? Checks->PointRegion(Level->GetLevelInfo(), Location).ZoneNumber : 0;
+}
 void FRenderServices::PortalTransitionDists(ULevel* Level, INT Zone, FLOAT& Graph,
                                             FLOAT& Sound) { Graph = Sound = 0.0f; }
 
@@ -430,7 +436,7 @@ void ListRenderEmptySlots(TArray<FString>& Names)
         "DisplaySavingBeforeBrowse",
         "PrecacheStaticMeshes",
         "DrawVignette", "DemoOwner", "SetFixedViewMatrix", "FinishedPrecaching",
-        "FillPrecacheArrays", "PointZone", "PortalTransitionDists",
+        "FillPrecacheArrays", "PortalTransitionDists",
     };
     AppendEmptySlots(Names, "Render", Defaults);
     const FDisplayListHooks& H = GDisplayListHooks;
