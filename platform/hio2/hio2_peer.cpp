@@ -6,9 +6,11 @@
 #include "hio2/hio2_link.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 using namespace hio2link;
@@ -26,30 +28,41 @@ namespace
         CmdOpen = 0, CmdClose = 2, CmdWrite = 6, CmdSeek = 8,
     };
 
-    // A name inside the root: relative, no ".." part; back-slashes as slashes.
-    bool SafeName(std::string& Name)
+    // The parts of Name taken from the working folder's parts, "." and ".."
+    // applied; false when Name is empty or absolute, names no file, or
+    // climbs above the root.
+    bool ResolveName(std::string Name, const std::string& WorkingFolder, std::vector<std::string>& Parts)
     {
         for (char& C : Name)
             if (C == '\\')
                 C = '/';
         if (Name.empty() || Name[0] == '/')
             return false;
-        size_t Start = 0;
-        while (Start <= Name.size())
-        {
-            const size_t End = Name.find('/', Start);
-            const std::string Part = Name.substr(Start, End == std::string::npos ? std::string::npos : End - Start);
-            if (Part == "..")
-                return false;
-            if (End == std::string::npos)
-                break;
-            Start = End + 1;
-        }
-        return true;
+        Parts.clear();
+        const auto Take = [&Parts](const std::string& Path) {
+            size_t Start = 0;
+            while (Start <= Path.size())
+            {
+                const size_t End = std::min(Path.find('/', Start), Path.size());
+                const std::string Part = Path.substr(Start, End - Start);
+                if (Part == "..")
+                {
+                    if (Parts.empty())
+                        return false;
+                    Parts.pop_back();
+                }
+                else if (!Part.empty() && Part != ".")
+                    Parts.push_back(Part);
+                Start = End + 1;
+            }
+            return true;
+        };
+        return Take(WorkingFolder) && Take(Name) && !Parts.empty();
     }
 }
 
-HIO2HostPeer::HIO2HostPeer(std::string InRoot) : Root(std::move(InRoot))
+HIO2HostPeer::HIO2HostPeer(std::string InRoot, std::string InWorkingFolder)
+    : Root(std::move(InRoot)), WorkingFolder(std::move(InWorkingFolder))
 {
     RootFd = open(Root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
@@ -159,9 +172,22 @@ void HIO2HostPeer::HandleFileRequest(const uint8_t* Packet, uint32_t Length)
 
 int32_t HIO2HostPeer::OpenFile(const char* RawName, uint32_t Mode)
 {
-    std::string Name(RawName);
-    if (RootFd < 0 || !SafeName(Name))
+    std::vector<std::string> Parts;
+    if (RootFd < 0 || !ResolveName(RawName, WorkingFolder, Parts))
         return -1;
+    // Folder by folder from the root, none of them a link.
+    int Folder = RootFd;
+    for (size_t i = 0; i + 1 < Parts.size(); i++)
+    {
+        if (Mode & 0x200)
+            mkdirat(Folder, Parts[i].c_str(), 0755);
+        const int Next = openat(Folder, Parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (Folder != RootFd)
+            close(Folder);
+        if (Next < 0)
+            return -1;
+        Folder = Next;
+    }
     int Flags = O_CLOEXEC | O_NOFOLLOW;
     const uint32_t Access = Mode & 3;
     Flags |= Access == 3 ? O_RDWR : Access == 2 ? O_WRONLY : O_RDONLY;
@@ -169,7 +195,9 @@ int32_t HIO2HostPeer::OpenFile(const char* RawName, uint32_t Mode)
         Flags |= O_CREAT;
     if (Mode & 0x400)
         Flags |= O_TRUNC;
-    const int Descriptor = openat(RootFd, Name.c_str(), Flags, 0644);
+    const int Descriptor = openat(Folder, Parts.back().c_str(), Flags, 0644);
+    if (Folder != RootFd)
+        close(Folder);
     if (Descriptor < 0)
         return -1;
     const int32_t Handle = NextHandle++;

@@ -9,10 +9,16 @@
       told to stay silent;
     - mailbox 3 with a file request (protocol 0x120) at offset 0x200: open,
       close, write and seek on files inside Root, answered with a reply at
-      offset 0 and mailbox 3. A name that is empty, absolute, or has a ".."
-      part is refused; back-slashes count as slashes; links are not
-      followed. Open modes: bit 0 read, bit 1 write, 0x200 create,
-      0x400 truncate.
+      offset 0 and mailbox 3. Open modes: bit 0 read, bit 1 write, 0x200
+      create, 0x400 truncate.
+    - A name is the console's relative path from its working folder, a
+      folder inside Root (WorkingFolder; Root itself when empty), as every
+      engine path from the disc's System folder is ("../UserLogs/x.log").
+      It resolves lexically: back-slashes count as slashes, "." parts go,
+      a ".." part takes the folder before it away. A name that is empty,
+      absolute, names no file or climbs above Root is refused. Links are
+      not followed, at any part; the folders a created file needs inside
+      Root are made.
     - a kill (protocol 0xE000) sets Killed and runs OnKill.
     - SendLine and SendPacket put a packet at offset 0 and ring mailbox 3.
     Requests shorter than their header says or longer than 7,680 bytes are
@@ -32,7 +38,7 @@
 class HIO2HostPeer
 {
 public:
-    explicit HIO2HostPeer(std::string InRoot);
+    explicit HIO2HostPeer(std::string InRoot, std::string InWorkingFolder = "");
     ~HIO2HostPeer();
     HIO2HostPeer(const HIO2HostPeer&) = delete;
     HIO2HostPeer& operator=(const HIO2HostPeer&) = delete;
@@ -60,6 +66,7 @@ private:
     void Post(const uint8_t* Packet, uint32_t Length);
 
     std::string      Root;
+    std::string      WorkingFolder;
     int              RootFd = -1;
     int              Fd = -1;
     std::thread      Server;

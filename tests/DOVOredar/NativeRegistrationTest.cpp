@@ -59,6 +59,14 @@ TEST(NativeRegistration, LookupsFollowTheClassOrder)
         EXPECT_LT(SampleClass->GetIndex(), ControllerClass->GetIndex());
         EXPECT_NE(Find("EquilibriumVolume"), nullptr);
         EXPECT_STREQ(*GAMECONTENT_DoDumpPlayerStats, "DoDumpPlayerStats");
+        // The internet package's last row, the HTTP download manager, after its
+        // link classes, under the engine's download base.
+        UClass* const HttpClass = Find("HTTPDownload");
+        ASSERT_NE(HttpClass, nullptr);
+        EXPECT_EQ(HttpClass->GetSuperClass(), Find("Download"));
+        EXPECT_STREQ(HttpClass->GetOuter()->GetName(), "IpDrv");
+        EXPECT_LT(Find("ServerQueryClient")->GetIndex(), HttpClass->GetIndex());
+        EXPECT_LT(HttpClass->GetIndex(), SampleClass->GetIndex());
     });
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -74,15 +75,17 @@ namespace
     }
 
     // A development host for one run of the program: listens on an owner-only
-    // socket in Dir, serves the program's host files inside Root, and ends the
+    // socket in Dir, serves the program's host files inside Root (the
+    // program's names taken from WorkingFolder inside it), and ends the
     // program when it asks to be stopped, as the host tool does. A Line is
     // typed on the host's console once the program has made its first file
     // request.
     class FHostForRun
     {
     public:
-        FHostForRun(const fs::path& Dir, const fs::path& Root, std::string InLine = "")
-            : Peer(Root.string()), Line(std::move(InLine))
+        FHostForRun(const fs::path& Dir, const fs::path& Root, std::string InLine = "",
+                    const std::string& WorkingFolder = "")
+            : Peer(Root.string(), WorkingFolder), Line(std::move(InLine))
         {
             Socket = (Dir / "hio2").string();
             Listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -270,8 +273,9 @@ TEST_F(ProgramStartTest, AServerRunsTheStartMapOfTheBuiltInContentAndExitsCleanl
     EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
     // The server listens through the ini's internet driver, which carries nothing.
     EXPECT_FALSE(Has(Run.Output, "No network driver")) << Run.Output;
-    // The level info, the placed actors, the game and the default physics volume.
-    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 47 actors, at most 30 frames a second")) << Run.Output;
+    // The level info, the placed actors, the game with the statistics actor and
+    // the file log of its match, and the default physics volume.
+    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 49 actors, at most 30 frames a second")) << Run.Output;
     EXPECT_FALSE(Has(Run.Output, "TEXTURE NOT PRECONVERTED")) << Run.Output;
     // The player start and the three path nodes come back as the level's list, in order. The path
     // builder linked each to the points its scout walks to (a walk to a point ends past 848 units),
@@ -362,6 +366,55 @@ TEST_F(ProgramStartTest, AListenServerRunsOnTheInternetDriverAndExitsCleanly)
     EXPECT_FALSE(Has(Run.Output, "class size mismatch")) << Run.Output;
     EXPECT_TRUE(Has(Run.Output, "Exiting after 30 frames")) << Run.Output;
     EXPECT_FALSE(Has(Run.Output, "Exiting due to error")) << Run.Output;
+}
+
+namespace
+{
+    // Every entry under Dir with its size and time of last change (folders
+    // by name alone), by relative path.
+    std::map<std::string, std::string> Listing(const fs::path& Dir)
+    {
+        std::map<std::string, std::string> Entries;
+        for (const fs::directory_entry& Entry : fs::recursive_directory_iterator(Dir))
+        {
+            std::string Stamp = "folder";
+            if (!Entry.is_directory())
+                Stamp = std::to_string(Entry.file_size()) + "@" +
+                        std::to_string(Entry.last_write_time().time_since_epoch().count());
+            Entries[fs::relative(Entry.path(), Dir).generic_string()] = Stamp;
+        }
+        return Entries;
+    }
+}
+
+// The generated game's match on a server, with the development host serving
+// the disc folder and taking the program's names from its System folder, as
+// the disc takes them: the match ends after its second of play and its user
+// log reaches <disc>/UserLogs/ over the host link, whole and closed. The host
+// link can create, write and close a file but not rename one, so the log
+// keeps the name it was written under. Nothing else on the disc changes.
+TEST_F(ProgramStartTest, AServerMatchWritesItsUserLogIntoTheDiscsUserLogsFolder)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const std::map<std::string, std::string> Before = Listing(Root / "disc");
+    FRun Run;
+    {
+        FHostForRun Host(Root, Root / "disc", "", "System");
+        Run = RunProgram(Root / "disc", "SERVER testleve2 -novideo QUITAFTER=2",
+                         Host.Env() + " ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
+    }
+    EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "Exiting after 60 frames")) << Run.Output;
+    std::map<std::string, std::string> After = Listing(Root / "disc");
+    std::vector<std::string> Added;
+    for (const auto& [Name, Stamp] : After)
+        if (!Before.count(Name))
+            Added.push_back(Name);
+    EXPECT_EQ(Added, (std::vector<std::string>{ "UserLogs", "UserLogs/Match_testleve2.log.tmp" })) << Run.Output;
+    for (const auto& [Name, Stamp] : Before)
+        EXPECT_EQ(After[Name], Stamp) << Name;
+    EXPECT_EQ(ReadFile(Root / "disc" / "UserLogs" / "Match_testleve2.log.tmp"),
+              "Match started on testleve2\r\nMatch ended\r\n") << Run.Output;
 }
 
 namespace

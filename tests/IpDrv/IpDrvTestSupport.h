@@ -34,6 +34,7 @@ protected:
 #undef IPDRV_CLASS
         UCompressCommandlet::StaticClass();
         UDecompressCommandlet::StaticClass();
+        UHTTPDownload::StaticClass();
         FString Error;
         InitSockets(Error);
     }

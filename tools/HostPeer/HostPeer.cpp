@@ -2,14 +2,17 @@
     HostPeer.cpp: the development host for a program started on this
     machine.
 
-    HostPeer [--socket PATH] [--root DIR]
+    HostPeer [--socket PATH] [--root DIR] [--in FOLDER]
 
     - Listens on a Unix socket (default $XDG_RUNTIME_DIR/ashgrove/hio2, else
       /tmp/ashgrove-<uid>/hio2) inside a directory only this user can use;
       never on a network. The program finds it through ASHGROVE_HIO2=PATH.
     - Accepts one program at a time, and only one running as this user.
-    - Serves the program's host files inside DIR (default ASHGROVE_HOST);
-      each line typed here goes to the program's host console.
+    - Serves the program's host files inside DIR (default ASHGROVE_HOST),
+      the program's relative names taken from FOLDER inside it (DIR itself
+      by default; "System" when DIR is the disc folder, so that the
+      program's "../UserLogs/" lands beside System); each line typed here
+      goes to the program's host console.
     - A kill request from the program ends that program and its connection.
 =============================================================================*/
 #include "hio2/hio2_link.h"
@@ -81,11 +84,11 @@ namespace
     }
 
     // Serves one program until it goes; stdin lines go to its console.
-    void Serve(int Fd, const std::string& Root)
+    void Serve(int Fd, const std::string& Root, const std::string& WorkingFolder)
     {
         const pid_t Program = PeerProcess(Fd);
         std::atomic<bool> Killed{false};
-        HIO2HostPeer Peer(Root);
+        HIO2HostPeer Peer(Root, WorkingFolder);
         Peer.OnKill = [&] { Killed = true; };
         const int Watch = dup(Fd);
         Peer.Start(Fd);
@@ -119,13 +122,15 @@ namespace
 
 int main(int argc, char** argv)
 {
-    std::string Socket, Root = std::getenv("ASHGROVE_HOST") ? std::getenv("ASHGROVE_HOST") : "";
+    std::string Socket, WorkingFolder, Root = std::getenv("ASHGROVE_HOST") ? std::getenv("ASHGROVE_HOST") : "";
     for (int i = 1; i + 1 < argc; i += 2)
     {
         if (std::strcmp(argv[i], "--socket") == 0)
             Socket = argv[i + 1];
         else if (std::strcmp(argv[i], "--root") == 0)
             Root = argv[i + 1];
+        else if (std::strcmp(argv[i], "--in") == 0)
+            WorkingFolder = argv[i + 1];
     }
     if (Root.empty())
     {
@@ -165,6 +170,6 @@ int main(int argc, char** argv)
             close(Fd);
             continue;
         }
-        Serve(Fd, Root);
+        Serve(Fd, Root, WorkingFolder);
     }
 }

@@ -2,11 +2,12 @@
     IpDrv.h: the internet package's umbrella header.
 
     The internet net driver and connection, the link actors, the
-    master-server client and uplink, and the compress commandlets, all in
-    the script package IpDrv (GIpDrvPackage). On this console the sockets
-    are inert: a game listens and connects without traffic. The program
-    registers the classes after the engine's, in its class order, with the
-    lookup of a class's natives entered right after it.
+    master-server client and uplink, the HTTP download manager and the
+    compress commandlets, all in the script package IpDrv (GIpDrvPackage).
+    On this console the sockets are inert: a game listens and connects
+    without traffic. The program registers the classes after the engine's,
+    in its class order, with the lookup of a class's natives entered right
+    after it.
 =============================================================================*/
 #pragma once
 
@@ -15,6 +16,7 @@
 #include "InternetLink.h"
 #include "IpDrvClasses.h"
 #include "MasterServerLinks.h"
+#include "HTTPDownload.h"
 
 // The package's name.
 extern const char* GIpDrvPackage;

@@ -5,6 +5,7 @@
 #include "os/os_test.h"
 
 #include <chrono>
+#include <unistd.h>
 #include <vector>
 
 TEST_F(HostPeerTest, HostLinesComeOneAtATimeWithBackspacesApplied)
@@ -118,6 +119,44 @@ TEST_F(HostPeerTest, NamesThatLeaveTheHostRootAreRefused)
     EXPECT_NE(File, -1);
     FIOFclose(File);
     EXPECT_TRUE(HostFileExists("Logs/run.log"));
+}
+
+// The console names its files from the disc's System folder, as every
+// engine path is: the host takes them from that folder inside its root.
+class HostPeerInSystemTest : public HostPeerTest
+{
+protected:
+    void SetUp() override
+    {
+        WorkingFolder = "System";
+        HostPeerTest::SetUp();
+    }
+};
+
+TEST_F(HostPeerInSystemTest, NamesResolveFromTheWorkingFolderAndNeverLeaveTheRoot)
+{
+    ASSERT_EQ(Connected, 1);
+    struct FCase { const char* Name; const char* OnHost; };
+    for (const FCase& C : { FCase{ "../UserLogs/Match.log.tmp", "UserLogs/Match.log.tmp" },
+                            FCase{ "exit.log", "System/exit.log" },
+                            FCase{ "..\\Saves\\P.qvx", "Saves/P.qvx" },
+                            FCase{ "./a/../b.txt", "System/b.txt" },
+                            FCase{ "../System/../UserLogs//c.log", "UserLogs/c.log" } })
+    {
+        const INT File = FIOFopen(C.Name, FIO_ModeCreate);
+        ASSERT_NE(File, -1) << C.Name;
+        EXPECT_EQ(FIOFwrite(File, C.Name, 3), 3);
+        EXPECT_EQ(FIOFclose(File), 1);
+        EXPECT_EQ(HostFile(C.OnHost), std::string(C.Name, 3)) << C.Name;
+    }
+    ASSERT_EQ(symlink("/tmp", (Root + "/System/out").c_str()), 0);
+    for (const char* Name : { "../../outside.txt", "../..\\outside.txt", "..", "../", "/tmp/outside.txt", "",
+                              "out/x.txt", "../System/out/x.txt" })
+        EXPECT_EQ(FIOFopen(Name, FIO_ModeCreate), -1) << Name;
+    EXPECT_FALSE(HostFileExists("../outside.txt"));
+    // Reading makes no folder.
+    EXPECT_EQ(FIOFopen("../Nowhere/x.txt", FIO_ModeRead), -1);
+    EXPECT_FALSE(HostFileExists("Nowhere"));
 }
 
 class SilentHostTest : public HostPeerTest

@@ -25,7 +25,7 @@ protected:
         char Template[] = "/tmp/ashgrove-host-XXXXXX";
         ASSERT_NE(mkdtemp(Template), nullptr);
         Root = Template;
-        Peer = new HIO2HostPeer(Root);
+        Peer = new HIO2HostPeer(Root, WorkingFolder);
         Peer->AnswerConnect = AnswerConnect;
         HIO2TestAttachPeer(*Peer);
         Connected = FIOInit();
@@ -64,6 +64,7 @@ protected:
     }
 
     bool          AnswerConnect = true;
+    std::string   WorkingFolder;          // the console's names start here, inside Root
     std::string   Root;
     HIO2HostPeer* Peer = nullptr;
     INT           Connected = 0;

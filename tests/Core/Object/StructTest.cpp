@@ -124,6 +124,37 @@ TEST_F(StructWorld, NativeLinkKeepsNativeOffsetsAndRejectsDrift)
     ((UBoolProperty*)P[3])->BitMask = Before[3].second;
 }
 
+// A child's native setting kept in a member its parent holds takes no room
+// of the child's: its own members still link from the parent's size, and
+// the setting keeps its place, which must lie inside the parent's block.
+TEST_F(StructWorld, ANativeMemberInTheParentsBlockKeepsItsPlaceAndTakesNoRoom)
+{
+    std::vector<UProperty*> P;
+    UStruct* const Parent = MakeMirrorStruct("SettingParent", P);
+    FArchive Ar;
+    Parent->Link(Ar, 1);
+    UStruct* const Child = NewStruct("SettingChild");
+    Child->SuperField = Parent;
+    UStrProperty* const Setting = NewProperty<UStrProperty>(Child, "LabelSetting", PropertyFlags_Config);
+    UBoolProperty* const Flag = NewProperty<UBoolProperty>(Child, "ReadySetting", PropertyFlags_Config);
+    UIntProperty* const Own = NewProperty<UIntProperty>(Child, "Own");
+    SetChildren(Child, { Setting, Flag, Own });
+    Setting->Offset = (INT)offsetof(FMirror, Label);
+    Flag->Offset = (INT)offsetof(FMirror, Count) + 4;
+    Flag->BitMask = 1;
+    Own->Offset = (INT)sizeof(FMirror);
+    Child->PropertiesSize = (SWORD)(sizeof(FMirror) + 8);
+    Child->Link(Ar, 0);
+    EXPECT_EQ(Setting->Offset, (INT)offsetof(FMirror, Label));
+    EXPECT_EQ(Setting->GetSize(), (INT)sizeof(FString));
+    EXPECT_EQ(Flag->BitMask, 1u);
+    EXPECT_EQ(Own->Offset, (INT)sizeof(FMirror));
+    EXPECT_EQ(Child->PropertiesSize, (SWORD)(sizeof(FMirror) + 8));
+
+    Setting->Offset = (INT)sizeof(FMirror) - 4;       // runs past the parent's block into the child's
+    EXPECT_FATAL("member LabelSetting at offset", Child->Link(Ar, 0));
+}
+
 /*-----------------------------------------------------------------------------
     Chains and replication owners.
 -----------------------------------------------------------------------------*/

@@ -2,7 +2,8 @@
     ClientScripts.cpp: the script a client start runs: the input key
     enumeration of Interactions, the interaction master's AddInteraction,
     the single-player game class whose Login and PostLogin bring the
-    player into the level, the player controller's HUD for its viewport,
+    player into the level and whose short match keeps a user log of its
+    start and end, the player controller's HUD for its viewport,
     that HUD's per-frame first-person aiming of the controller and the
     controller's statistics events; and the start map's waving flag, a
     decoration whose PostBeginPlay loops its mesh's sequence.
@@ -15,7 +16,8 @@
 
     The declarations of the natives the code calls by name are written
     beside it: DynamicLoadObject inside Object (Core), Initialize inside
-    Interaction (Engine), the aiming natives inside PC_PlayerController
+    Interaction (Engine), the file log's natives inside FileLog and
+    GameStats (Engine), the aiming natives inside PC_PlayerController
     (GameContent).
 =============================================================================*/
 #include "ContentGen.h"
@@ -24,12 +26,14 @@
 #include "ScriptAssembler.h"
 
 #include <stdexcept>
+#include <string>
 #include <type_traits>
 
 const char* const ContentGamePackage = "GameContent";
 const char* const ContentGameClass = "GameContent.SPGameInfo";
 const char* const ContentMultiplayerGameClass = "GameContent.MPDeathmatchGameInfo";
 const char* const ContentFlagClass = "WavingFlag";
+const FLOAT ContentMatchSeconds = 1.f;
 
 namespace
 {
@@ -48,6 +52,7 @@ namespace
         N_DivideFloatFloat = 172,
         N_NotEqualNameName = 255,
         N_DynamicActors    = 313,
+        N_SetTimer         = 280,
     };
 
     const DWORD FieldFlags = ObjectFlags_Public | ObjectFlags_LoadForClient | ObjectFlags_LoadForServer |
@@ -538,6 +543,94 @@ namespace
         return Read.Finish();
     }
 
+    struct FLogNatives
+    {
+        UFunction* OpenLog;
+        UFunction* Logf;
+        UFunction* CloseLog;
+        UFunction* GetMapFileName;
+    };
+
+    // The file log's and the statistics actor's by-name natives.
+    FLogNatives DeclareLogNatives()
+    {
+        FFunctionBuilder Open(AFileLog::StaticClass(), "OpenLog", FunctionFlags_Native);
+        Open.Add<UStrProperty>("FName", In);
+        Open.Add<UStrProperty>("FExt", Optional);
+        Open.Add<UBoolProperty>("bOverwrite", Optional);
+        FFunctionBuilder Line(AFileLog::StaticClass(), "Logf", FunctionFlags_Native);
+        Line.Add<UStrProperty>("LogString", In);
+        FFunctionBuilder Close(AFileLog::StaticClass(), "CloseLog", FunctionFlags_Native);
+        FFunctionBuilder Map(AGameStats::StaticClass(), "GetMapFileName", FunctionFlags_Native);
+        Map.Add<UStrProperty>("ReturnValue", Ret);
+        return { Open.Finish(), Line.Finish(), Close.Finish(), Map.Finish() };
+    }
+
+    // The game's match and its log. BeginPlay: the statistics actor, its
+    // file log opened as "Match.<map>" (the user log "Match_<map>.log") with
+    // the line "Match started on <map>", and the timer of the match's
+    // length. Timer: the match is over (bGameEnded), "Match ended" is
+    // logged and the log closed.
+    void MakeMatchLog(UClass* Game)
+    {
+        const FLogNatives Log = DeclareLogNatives();
+        UProperty* const GameStats = FindField<UProperty>(Game, "GameStats");
+        UProperty* const TempLog = FindField<UProperty>(AGameStats::StaticClass(), "TempLog");
+        UProperty* const GameEnded = FindField<UProperty>(Game, "bGameEnded");
+        UProperty* const Location = FindField<UProperty>(AActor::StaticClass(), "Location");
+        UProperty* const Rotation = FindField<UProperty>(AActor::StaticClass(), "Rotation");
+        check(GameStats && TempLog && GameEnded && Location && Rotation);
+        // Code: Spawn(Class, Self) at the game's place, as Class.
+        const auto Spawn = [&](FScriptAssembler& A, UClass* Class) {
+            A.DynamicCast(Class).Native(N_Spawn).ObjectConst(Class).Self().NameConst(NAME_None);
+            A.Instance(Location).Instance(Rotation).EndParms();
+        };
+        // Code: GameStats.TempLog as the context of the call that ends at Called.
+        const auto OnTheLog = [&](FScriptAssembler& A, const char* Called) {
+            const std::string Stats = std::string(Called) + "Stats";
+            A.Context().Context().Instance(GameStats).ContextMember(Stats.c_str(), sizeof(UObject*));
+            A.Instance(TempLog).Label(Stats.c_str()).ContextMember(Called, 0);
+        };
+        // Code: "<Text>" $ GameStats.GetMapFileName().
+        const auto WithMap = [&](FScriptAssembler& A, const char* Text, const char* Done) {
+            A.Native(N_ConcatString).StringConst(Text);
+            A.Context().Instance(GameStats).ContextMember(Done, sizeof(FString));
+            A.Final(Log.GetMapFileName).EndParms().Label(Done).EndParms();
+        };
+        {
+            FFunctionBuilder F(Game, "BeginPlay", 0);
+            UFunction* const Function = F.Finish();
+            FScriptAssembler A;
+            A.Let().Instance(GameStats);
+            Spawn(A, AGameStats::StaticClass());
+            A.Let().Context().Instance(GameStats).ContextMember("Kept", sizeof(UObject*)).Instance(TempLog).Label("Kept");
+            Spawn(A, AFileLog::StaticClass());
+            OnTheLog(A, "Opened");
+            A.Final(Log.OpenLog);
+            WithMap(A, "Match.", "Named");
+            A.StringConst("log").EndParms().Label("Opened");
+            OnTheLog(A, "Started");
+            A.Final(Log.Logf);
+            WithMap(A, "Match started on ", "Where");
+            A.EndParms().Label("Started");
+            A.Native(N_SetTimer).FloatConst(ContentMatchSeconds).False().EndParms();
+            A.Return().Nothing();
+            A.Into(Function);
+        }
+        {
+            FFunctionBuilder F(Game, "Timer", 0);
+            UFunction* const Function = F.Finish();
+            FScriptAssembler A;
+            A.LetBool().BoolVar(EX_InstanceVariable, GameEnded).True();
+            OnTheLog(A, "Ended");
+            A.Final(Log.Logf).StringConst("Match ended").EndParms().Label("Ended");
+            OnTheLog(A, "Closed");
+            A.Final(Log.CloseLog).EndParms().Label("Closed");
+            A.Return().Nothing();
+            A.Into(Function);
+        }
+    }
+
     void MakeGameClass(const FNatives& Natives)
     {
         UPackage* const Package = UObject::CreatePackage(nullptr, ContentGamePackage);
@@ -554,6 +647,7 @@ namespace
         if (!Controller)
             throw std::runtime_error("No player controller class PC_PlayerController");
         MakeStatisticsEvents(Controller);
+        MakeMatchLog(Game);
     }
 
     // The split-screen deathmatch: the single-player game (its pawn, its

@@ -223,6 +223,10 @@ extern const char* const ContentGameClass;
 // game but for its login, which puts each player on a player start of
 // its own (one more start for each player logged in).
 extern const char* const ContentMultiplayerGameClass;
+// How long the game's match lasts, in seconds of play: when it is over
+// the game logs its end to the user log "../UserLogs/Match_<map>.log" and
+// closes it (opened, with the match's start, when play begins).
+extern const FLOAT ContentMatchSeconds;
 // Writes the game class's package when the script packages did not
 // (its package has no native class); 0 on failure.
 UBOOL WriteClientScriptPackages(std::vector<FContentFile>& Written);

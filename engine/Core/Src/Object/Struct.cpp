@@ -339,6 +339,23 @@ void UStruct::Link(FArchive& Ar, UBOOL Relink)
     BuildReplicationAndChains();
 }
 
+// A native property that names a member its parent holds (a setting of
+// the class kept in an inherited field) takes no room of the class's own:
+// it keeps its C++ place, which must lie wholly inside the parent's block.
+static void LinkInheritedMember(FArchive& Ar, UStruct* Owner, UProperty* Property, INT ParentSize)
+{
+    const INT NativeOffset = Property->Offset;
+    const UBOOL bBool = IsBoolProperty(Property);
+    const DWORD NativeMask = bBool ? ((UBoolProperty*)Property)->BitMask : 0;
+    Property->Link(Ar, nullptr);
+    Property->Offset = NativeOffset;
+    if (bBool)
+        ((UBoolProperty*)Property)->BitMask = NativeMask;
+    if (NativeOffset < 0 || NativeOffset + Property->GetSize() > ParentSize)
+        GError->Logf("Native %s: member %s at offset %i size %i does not lie inside its parent's %i bytes",
+                     Owner->GetFullName(), Property->GetName(), NativeOffset, Property->GetSize(), ParentSize);
+}
+
 void UStruct::LinkOwnProperties(FArchive& Ar, UBOOL Relink)
 {
     const INT NativeSize = PropertiesSize;
@@ -368,6 +385,11 @@ void UStruct::LinkOwnProperties(FArchive& Ar, UBOOL Relink)
         UProperty* Prev = nullptr;
         for (UProperty* Property : Own)
         {
+            if (Property->Offset < Start)
+            {
+                LinkInheritedMember(Ar, this, Property, Start);
+                continue;
+            }
             LinkNativeProperty(Ar, Property, Prev);
             Prev = Property;
         }
