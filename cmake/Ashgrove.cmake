@@ -58,11 +58,18 @@ function(ashgrove_tests PACKAGE)
   add_executable(${PACKAGE}Tests ${_srcs})
   target_include_directories(${PACKAGE}Tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/${PACKAGE})
   target_link_libraries(${PACKAGE}Tests PRIVATE ${PACKAGE} TestSupport TestMain ${ARGN})
-  # GoogleTest and the Core's umbrella header, precompiled once per program.
+  # GoogleTest, the Core's umbrella header and the package's own, precompiled
+  # once per program: nearly every test includes its package's umbrella, and
+  # parsing the engine's alone took a third of each test's compile.
   # Through a precompiled header, GCC 12 reports its known false bounds and
   # overflow positives inside the standard library's string copies as if they were
   # in the tests: those stay quiet here.
-  target_precompile_headers(${PACKAGE}Tests PRIVATE <gtest/gtest.h> <Core.h>)
+  set(_headers <gtest/gtest.h> <Core.h>)
+  get_target_property(_umbrella ${PACKAGE} PRECOMPILE_HEADERS)
+  if(_umbrella)
+    list(APPEND _headers ${_umbrella})
+  endif()
+  target_precompile_headers(${PACKAGE}Tests PRIVATE ${_headers})
   target_compile_options(${PACKAGE}Tests PRIVATE -Wno-array-bounds -Wno-stringop-overflow ${ASHGROVE_TEST_CODE_FLAGS})
   gtest_discover_tests(${PACKAGE}Tests WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${PACKAGE} DISCOVERY_TIMEOUT 60)
 endfunction()
