@@ -74,10 +74,13 @@ void UHuralAudioSubsystem::LoadBankset(FString Name)
     // it never waits under the device's lock.
     for (;;)
     {
+        {
+            HuralAudioCriticalSection Lock;
+            if (!SND_fn_bIsAsyncLoading())
+                break;
+        }
         DVDCheckLoading(nullptr);
         HuralAudioCriticalSection Lock;
-        if (!SND_fn_bIsAsyncLoading())
-            break;
         SND_fn_vSynchroASyncLoad(0.f);
         FlushFree();
     }
