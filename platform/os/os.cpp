@@ -19,6 +19,22 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+// Under the thread sanitizer the mutexes tell it when they are taken and
+// given back, so it sees the order in which threads nest them (and warns of
+// two threads nesting two of them the other way round) besides the races.
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#define OS_MUTEX_PRE_LOCK(M) __tsan_mutex_pre_lock(M, 0)
+#define OS_MUTEX_POST_LOCK(M) __tsan_mutex_post_lock(M, 0, 0)
+#define OS_MUTEX_PRE_UNLOCK(M) __tsan_mutex_pre_unlock(M, 0)
+#define OS_MUTEX_POST_UNLOCK(M) __tsan_mutex_post_unlock(M, 0)
+#else
+#define OS_MUTEX_PRE_LOCK(M)
+#define OS_MUTEX_POST_LOCK(M)
+#define OS_MUTEX_PRE_UNLOCK(M)
+#define OS_MUTEX_POST_UNLOCK(M)
+#endif
+
 const uint32_t __OSBusClock = 243000000;
 
 /*-----------------------------------------------------------------------------
@@ -240,12 +256,14 @@ void OSLockMutex(OSMutex* Mutex)
         Mutex->Count++;
         return;
     }
+    OS_MUTEX_PRE_LOCK(Mutex);
     std::atomic_ref<uint32_t> Word(Mutex->Lock);
     uint32_t Seen = MUTEX_Free;
     if (!Word.compare_exchange_strong(Seen, MUTEX_Held, std::memory_order_acquire, std::memory_order_relaxed))
         LockContended(&Mutex->Lock);
     Owner.store(Self, std::memory_order_relaxed);
     Mutex->Count = 1;
+    OS_MUTEX_POST_LOCK(Mutex);
 }
 
 void OSUnlockMutex(OSMutex* Mutex)
@@ -255,9 +273,12 @@ void OSUnlockMutex(OSMutex* Mutex)
         MisuseStop("OSUnlockMutex of a mutex the calling thread does not own");
     if (--Mutex->Count > 0)
         return;
+    OS_MUTEX_PRE_UNLOCK(Mutex);
     Owner.store(nullptr, std::memory_order_relaxed);
     std::atomic_ref<uint32_t> Word(Mutex->Lock);
-    if (Word.exchange(MUTEX_Free, std::memory_order_release) == MUTEX_Contended)
+    const bool bSleepers = Word.exchange(MUTEX_Free, std::memory_order_release) == MUTEX_Contended;
+    OS_MUTEX_POST_UNLOCK(Mutex);
+    if (bSleepers)
         FutexWakeOne(&Mutex->Lock);
 }
 

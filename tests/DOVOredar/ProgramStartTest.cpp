@@ -37,7 +37,9 @@ namespace
     struct FRun
     {
         int Status = -1;
-        std::string Output;             // standard output and error together
+        // Standard output and error together but for the trace: the other
+        // threads' traced calls would fall between the lines of a block.
+        std::string Output;
         std::vector<std::string> Trace; // the platform calls, in order
     };
 
@@ -56,9 +58,10 @@ namespace
         while (fgets(Line.data(), (int)Line.size(), Pipe))
         {
             std::string Text = Line.data();
-            Run.Output += Text;
             if (Text.rfind("trace: ", 0) == 0)
                 Run.Trace.push_back(Text.substr(7, Text.find_last_not_of("\r\n") - 6));
+            else
+                Run.Output += Text;
         }
         Run.Status = pclose(Pipe);
         return Run;

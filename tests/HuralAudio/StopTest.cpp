@@ -2,6 +2,9 @@
 // menu; random repeats; what a destroyed actor leaves behind.
 #include "HuralAudioTestSupport.h"
 
+#include <atomic>
+#include <thread>
+
 using HuralStopTest = HuralPlayingTest;
 
 TEST_F(HuralStopTest, StoppingAnActorCancelsOnlyItsStoppableDelayedPlays)
@@ -130,4 +133,28 @@ TEST_F(HuralStopTest, ADestroyedActorLeavesASnapshotAndTakesItsRecordsAlong)
     EXPECT_EQ(GFakeAudio.Requests.back().Object, (void*)Actor);
     EXPECT_EQ(GFakeAudio.Calls("HM_fn_vChangeVolumeSoundObject ").size(), 2u);
     EXPECT_EQ(Device->ActorsPolyphonie.FindRef(Actor).Num(), 1);
+}
+
+// While a level loads, the loading thread stops every sound as its stage
+// starts, as the main thread plays and unloads the map's sounds: both free
+// the same pending records, each of which goes once.
+TEST_F(HuralStopTest, TheLoadingThreadsStopsAndTheMapsUnloadFreeEachPendingRecordOnce)
+{
+    constexpr int Rounds = 5000;
+    std::atomic<bool> bGo{ false };
+    std::thread Loading([&] {
+        while (!bGo)
+            std::this_thread::yield();
+        for (int i = 0; i < Rounds; i++)
+            Device->StopSounds("All");
+    });
+    bGo = true;
+    for (int i = 0; i < Rounds; i++)
+    {
+        Device->PlaySound(Actor, Shot, "music", 100.f, 0.f, FADE_LINEAR, 1);
+        Device->AddRandomFX(Actor, Shot, 1000.f, 3000.f, "music");
+        Device->StopAllSoundsButCinematic();
+    }
+    Loading.join();
+    EXPECT_EQ(Device->m_oListDelayedSounds.Num() + Device->m_oListRandomFX.Num(), 0);
 }

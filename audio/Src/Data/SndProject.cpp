@@ -468,7 +468,8 @@ static bool ReadProjectFile(void* File, FProjectLoad& L)
     return true;
 }
 
-static bool LoadAndActivate(const char* Name)
+// Opens and reads the project file of Name; false with the reason reported.
+static bool ReadProject(const char* Name, FProjectLoad& Load)
 {
     char FileName[PROJECT_FILE_NAME_MAX + 8];
     if (strlen(Name) > PROJECT_FILE_NAME_MAX)
@@ -487,19 +488,19 @@ static bool LoadAndActivate(const char* Name)
         SND_fn_vDisplayError(12, "ERROR: Cannot open project file.");
         return false;
     }
-    FProjectLoad Load;
     const bool bRead = ReadProjectFile(File, Load);
     SND_fn_vCloseFileSnd(File);
-    bool bActive = false;
-    if (bRead && SND_IsProjectDescValid(Load.Desc) && SND_LoadProject(Load) == SND_S_OK)
-        bActive = SND_SetActiveProject(Load) == SND_S_OK;
-    FreeLoad(Load);
-    return bActive;
+    return bRead;
+}
+
+static void RefuseSecondProject()
+{
+    SND_fn_vDisplayError(8, "Project already initialized.");
+    SND_fn_vDisplayError(8, "ERROR: Cannot initialize project.");
 }
 
 bool SND_fn_bInitDataLoadSnd(const char* Name)
 {
-    FSndSoundLock Lock;
     if (!Name || strlen(Name) > PROJECT_NAME_MAX)
     {
         SND_fn_vDisplayError(12, "ERROR: Project name length is too long.");
@@ -507,14 +508,32 @@ bool SND_fn_bInitDataLoadSnd(const char* Name)
     }
     // A second project while one is active is refused before anything of the
     // first changes, so the first stays usable and can be unloaded.
+    {
+        FSndSoundLock Lock;
+        if (gs_bProjectInitialised)
+        {
+            RefuseSecondProject();
+            return false;
+        }
+    }
+    // The file is read before the lock is taken: a blocking disc read may
+    // wait on the console's screens, whose lock a drawing thread holds while
+    // it asks the audio engine for this one.
+    FProjectLoad Load;
+    const bool bRead = ReadProject(Name, Load);
+    FSndSoundLock Lock;
     if (gs_bProjectInitialised)
     {
-        SND_fn_vDisplayError(8, "Project already initialized.");
-        SND_fn_vDisplayError(8, "ERROR: Cannot initialize project.");
+        FreeLoad(Load);
+        RefuseSecondProject();
         return false;
     }
     SND_fn_vStrncpy(gs_szProjectName, Name, sizeof(gs_szProjectName));
-    if (LoadAndActivate(Name))
+    bool bActive = false;
+    if (bRead && SND_IsProjectDescValid(Load.Desc) && SND_LoadProject(Load) == SND_S_OK)
+        bActive = SND_SetActiveProject(Load) == SND_S_OK;
+    FreeLoad(Load);
+    if (bActive)
         return true;
     gs_bProjectInitialised = false;
     SND_fn_vDisplayError(8, "ERROR: Cannot initialize project.");

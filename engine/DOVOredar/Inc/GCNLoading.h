@@ -263,7 +263,9 @@ UBOOL LoadingH1MapsDoneOrGameCompleted(const char* PreviousMap);
 // Fills g_stPlayerStats for the map just left.
 void  LoadingRecoverStats();
 // The sequence's bank set, its outro and intro sound events and the flash
-// copy of its animatic sound bank.
+// copy of its animatic sound bank, on the engine's audio device of this
+// moment: the sequence's sounds and the loading thread's audio work stay on
+// it until UnloadSounds (none when the engine has no device yet).
 void  LoadingLoadSounds(const char* BankSet, const char* OutroEvent, const char* IntroEvent);
 // A stage's first frame: every sound stopped, then the stage's event.
 void  LoadingStartStageSound(eLoadingState Stage);

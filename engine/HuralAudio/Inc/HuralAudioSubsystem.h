@@ -13,7 +13,14 @@
     particle handle, a destroyed actor's snapshot, or a live actor, tested
     in that order. Reads of actor data and of the snapshot list hold
     HuralAudioCriticalSection, a recursive lock: the loading-screen thread
-    re-enters the device while a level loads.
+    re-enters the device while a level loads (its stage sounds' stops and
+    plays, the stream size and the frame's synchronisation) as the main
+    thread unloads and loads the map. So every entry that changes the play
+    records or lets the audio engine call back (a synchronisation, a stop, a
+    map's unload and load, a listener's change) holds it for its span; the
+    audio engine's own lock is taken inside it, never the other way round,
+    and the device never waits on the drive's check (the console's screens,
+    whose lock the loading thread holds while it draws) under it.
 =============================================================================*/
 #pragma once
 

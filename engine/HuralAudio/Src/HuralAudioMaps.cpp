@@ -64,11 +64,23 @@ void UHuralAudioSubsystem::LoadBankset(FString Name)
     FString Full;
     if (!m_bInitialized || !ScriptBankSetName(Name, Full))
         return;
-    if (SND_fn_bTestBankSetExist(*Full))
-        SND_fn_hLoadBankSetASync(*Full, (_SND_tdeASyncLoadMode)0);
-    while (SND_fn_bIsAsyncLoading())
     {
+        HuralAudioCriticalSection Lock;
+        if (SND_fn_bTestBankSetExist(*Full))
+            SND_fn_hLoadBankSetASync(*Full, (_SND_tdeASyncLoadMode)0);
+    }
+    // The drive's check may show the console's screens, whose lock the
+    // loading thread holds while it draws and then asks for the device's:
+    // it never waits under the device's lock.
+    for (;;)
+    {
+        {
+            HuralAudioCriticalSection Lock;
+            if (!SND_fn_bIsAsyncLoading())
+                break;
+        }
         DVDCheckLoading(nullptr);
+        HuralAudioCriticalSection Lock;
         SND_fn_vSynchroASyncLoad(0.f);
         FlushFree();
     }
@@ -79,6 +91,7 @@ void UHuralAudioSubsystem::UnloadBankset(FString Name)
     FString Full;
     if (!m_bInitialized || !ScriptBankSetName(Name, Full))
         return;
+    HuralAudioCriticalSection Lock;
     if (SND_fn_bTestBankSetExist(*Full))
         SND_fn_hUnLoadBankSetASync(*Full, (_SND_tdeASyncLoadMode)0);
 }
@@ -94,6 +107,7 @@ BYTE UHuralAudioSubsystem::bIsResourceOnDisk(const FString& EventName) const
 
 void UHuralAudioSubsystem::UnloadMap()
 {
+    HuralAudioCriticalSection Lock;
     StopAllSoundsButCinematic();
     // The lists, the listeners' zones and the waiting stream point at actors of the level that goes.
     EmptyAmbientLists();
@@ -203,22 +217,28 @@ void UHuralAudioSubsystem::CopyStreamedAmbiences()
 void UHuralAudioSubsystem::LoadMap(const FString& MapName, ULevel* Level)
 {
     UnloadMap();
-    m_CurrentMapName = GetFilenameOnly(MapName);
-    m_Level = Level;
-    m_ZikManager = nullptr;
-    for (TObjectIterator<AZikManager> It; It && !m_ZikManager; ++It)
-        m_ZikManager = *It;
-    if (m_ZikManager)
-        m_ZikManager->bIsFight = 0;
-    if (m_ZikManager && m_ZikManager->StrAmbSoundset)
+    AZikManager* ZikManager = nullptr;
+    for (TObjectIterator<AZikManager> It; It && !ZikManager; ++It)
+        ZikManager = *It;
+    {
+        HuralAudioCriticalSection Lock;
+        m_CurrentMapName = GetFilenameOnly(MapName);
+        m_Level = Level;
+        m_ZikManager = ZikManager;
+        if (m_ZikManager)
+            m_ZikManager->bIsFight = 0;
+    }
+    if (ZikManager && ZikManager->StrAmbSoundset)
     {
         SND_ClearLastSoundBankLoadedFilenames();
         // Only the sound set's object name is read: it names the bank set.
-        const FString Ambiance = reinterpret_cast<UObject*>(m_ZikManager->StrAmbSoundset)->GetName();
+        const FString Ambiance = reinterpret_cast<UObject*>(ZikManager->StrAmbSoundset)->GetName();
         LoadBankset(Ambiance);
         GLastAmbianceName = Ambiance;
+        // The copies read the disc (see LoadBankset): not under the device's lock.
         CopyStreamedAmbiences();
     }
+    HuralAudioCriticalSection Lock;
     if (m_CurrentMapName.Len() < AMBIANCE_SlotChars && SND_fn_bTestBankSetExist(*m_CurrentMapName))
         SND_fn_hLoadBankSetASync(*m_CurrentMapName, (_SND_tdeASyncLoadMode)0);
     GetAllAmbientActors();

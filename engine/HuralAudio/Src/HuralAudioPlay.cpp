@@ -191,6 +191,7 @@ INT UHuralAudioSubsystem::PlaySound(AActor* Actor, UObject* SoundObject, FString
     const INT Channel = iGetChannelFromName(*Slot);
     if (!m_bInitialized || !Sound || Channel < 0)
         return 0;
+    HuralAudioCriticalSection Lock;
     if (Delay > 0.f)
     {
         if (UDelayedPlay* const Pending = NewDelayedPlay<UDelayedPlay>(Delay, Sound, Slot, Fade, FadeType))
@@ -203,7 +204,6 @@ INT UHuralAudioSubsystem::PlaySound(AActor* Actor, UObject* SoundObject, FString
     }
     if (!HuralResolveEvent(Sound))
         return 0;
-    HuralAudioCriticalSection Lock;
     return PlayOnActorObject(Actor, Actor ? Actor->ActorPolyphonie : 0, Actor ? &Actor->ActorSoundVol : nullptr, Sound,
                              Channel, Slot, Fade, FadeType);
 }
@@ -245,6 +245,7 @@ INT UHuralAudioSubsystem::PlaySoundOnPosition(FVector Position, USound* Sound, F
     const INT Channel = iGetChannelFromName(*Slot);
     if (!m_bInitialized || !Sound || Channel < 0)
         return 0;
+    HuralAudioCriticalSection Lock;
     if (Delay > 0.f)
     {
         if (UDelayedPosPlay* const Pending = NewDelayedPlay<UDelayedPosPlay>(Delay, Sound, Slot, Fade, FadeType))
@@ -280,6 +281,7 @@ INT UHuralAudioSubsystem::PlaySoundOnParticle(FParticleHandle* Particle, USound*
     const INT Channel = iGetChannelFromName(*Slot);
     if (!m_bInitialized || !Sound || !Particle || Channel < 0)
         return 0;
+    HuralAudioCriticalSection Lock;
     if (!HuralResolveEvent(Sound) || !PolyphonyAllows(nullptr, 0, Channel, Slot, Sound, 0))
         return 0;
     // Every play on a particle has its own object.
@@ -327,6 +329,7 @@ INT UHuralAudioSubsystem::PlayStreamedVoice(AActor* Actor, UObject* SoundObject,
     USound* const Sound = AsSound(SoundObject);
     if (!m_bInitialized || !Sound)
         return 0;
+    HuralAudioCriticalSection Lock;
     if (IsRequestPlaying(LastVoice->Handle, LastVoice->Actor, LastVoice->Slot, 0))
     {
         if (VoicePrio == EVoice_Ignore)
@@ -394,6 +397,7 @@ void* UHuralAudioSubsystem::AddRandomFX(AActor* Actor, USound* Sound, FLOAT Dela
     URandomFX* const Effect = new ("HuralAudio") URandomFX;
     if (!Effect)
         return nullptr;
+    HuralAudioCriticalSection Lock;
     Effect->Init(Actor, Sound, DelayMin, DelayMax, Max(iGetChannelFromName(*Slot), 0), Slot);
     m_oListRandomFX.AddItem(Effect);
     return Effect;
@@ -403,6 +407,7 @@ void UHuralAudioSubsystem::StopRandomFX(void* RandomFX)
 {
     // A handle whose record another stop already freed is no longer listed: nothing to free.
     URandomFX* const Effect = (URandomFX*)RandomFX;
+    HuralAudioCriticalSection Lock;
     if (!Effect || m_oListRandomFX.RemoveItem(Effect) == 0)
         return;
     delete Effect;

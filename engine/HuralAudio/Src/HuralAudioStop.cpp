@@ -81,6 +81,7 @@ void UHuralAudioSubsystem::StopSoundActor(AActor* Actor, FString Slot)
 {
     if (!m_bInitialized)
         return;
+    HuralAudioCriticalSection Lock;
     if (HuralIsAll(Slot))
     {
         for (const SChannelInfo& Channel : m_aChannels)
@@ -150,8 +151,10 @@ void UHuralAudioSubsystem::StopSounds(FString Slot)
 
 void UHuralAudioSubsystem::StopAllSoundsButCinematic()
 {
-    if (m_bInitialized)
-        KillEveryChannel("Menu");
+    if (!m_bInitialized)
+        return;
+    HuralAudioCriticalSection Lock;
+    KillEveryChannel("Menu");
 }
 
 // Stops the requests started for the sound that are still known by id.
@@ -195,11 +198,9 @@ void UHuralAudioSubsystem::ActorDied(AActor* Actor)
 {
     if (!Actor)
         return;
+    HuralAudioCriticalSection Lock;
     if (UDeletedActorParams* const Snapshot = NewSnapshotOf(Actor))
-    {
-        HuralAudioCriticalSection Lock;
         m_oDeletedActorsParams.AddItem(Snapshot);
-    }
     StopSoundActor(Actor, "All");
     RemoveActorAmbient(Actor);
     RemoveActorSwitches(Actor);

@@ -159,6 +159,7 @@ void UHuralAudioSubsystem::EnableSoundLog(INT bEnable)
 
 void UHuralAudioSubsystem::ResetMicros()
 {
+    HuralAudioCriticalSection Lock;
     HM_fn_vDestroyAllSoundMicros();
     m_bMulti = 0;
 }
@@ -170,6 +171,7 @@ void UHuralAudioSubsystem::SetViewportNb(INT Count)
 
 void UHuralAudioSubsystem::SetViewport(UViewport* InViewport, INT Index)
 {
+    HuralAudioCriticalSection Lock;
     if (InViewport && Index >= 0 && Index < HURAL_MAX_VIEWPORTS)
     {
         MultiViewports[Index] = InViewport;
@@ -181,22 +183,27 @@ void UHuralAudioSubsystem::SetViewport(UViewport* InViewport, INT Index)
 
 void UHuralAudioSubsystem::SetViewport(UViewport* InViewport)
 {
-    if (InViewport && InViewport != Viewport)
     {
-        Viewport = InViewport;
+        HuralAudioCriticalSection Lock;
+        if (InViewport && InViewport != Viewport)
+        {
+            Viewport = InViewport;
+            if (m_bInitialized)
+            {
+                ResetMicros();
+                m_lMicroIds[0] = HM_fn_hCreateSoundMicro();
+            }
+            MultiViewports[0] = InViewport;
+            m_bMulti = 0;
+        }
         if (m_bInitialized)
         {
-            ResetMicros();
-            m_lMicroIds[0] = HM_fn_hCreateSoundMicro();
+            m_bGameOver = 0;
+            return;
         }
-        MultiViewports[0] = InViewport;
-        m_bMulti = 0;
     }
-    if (m_bInitialized)
-    {
-        m_bGameOver = 0;
-        return;
-    }
+    // The start reads its ini and the audio project from the disc, which may
+    // show the console's screens: not under the device's lock.
     StartAudioEngine();
 }
 
@@ -293,6 +300,7 @@ void UHuralAudioSubsystem::SetLocLanguage()
 
 void UHuralAudioSubsystem::SetStreamBufferSize(INT bLoading)
 {
+    HuralAudioCriticalSection Lock;
     SND_fn_vSwitchPrefetchBufferSize(bLoading != 0);
 }
 

@@ -414,6 +414,7 @@ void UHuralAudioSubsystem::Update(FLOAT DeltaTime)
 {
     if (!m_bInitialized)
         return;
+    HuralAudioCriticalSection Lock;
     const DOUBLE Now = appSeconds();
     FramePendingActors.Empty(FramePendingActors.Num());
     StartStreamedAmbience();
@@ -435,6 +436,7 @@ void UHuralAudioSubsystem::SynchroSound()
 {
     if (!GAudio || !m_bInitialized)
         return;
+    HuralAudioCriticalSection Lock;
     HM_fn_vSynchro();
     SND_fn_vSynchroSound();
 }

@@ -92,6 +92,7 @@ UBOOL UHuralAudioSubsystem::QueueMix(EMix_Type Type, ESlot_Type SlotType, FLOAT 
     Mix->m_eSlotType = SlotType;
     Mix->m_fPlayTime = appSeconds();
     Mix->m_fDelay = Delay / 1000.f;
+    HuralAudioCriticalSection Lock;
     m_oListDelayedMix.AddItem(Mix);
     return 1;
 }

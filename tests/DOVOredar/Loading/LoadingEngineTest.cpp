@@ -43,10 +43,14 @@ TEST(LoadingEngine, TheSequencesSounds)
         };
         EXPECT_EQ(ULoadingAudio::Calls, Expected);
         EXPECT_FALSE(UObject::StaticFindObject(LSound::StaticClass(), Pkg, "K01_K02"));
-        // Without an audio subsystem the sequence is silent.
+        // Without an audio subsystem when it starts the sequence is silent,
+        // even once the engine has one (the start-up's sequence begins before
+        // the engine makes its device on the main thread).
+        UAudioSubsystem* const Device = E.Engine->Audio;
         E.Engine->Audio = nullptr;
         ULoadingAudio::Calls.clear();
         LoadingLoadSounds("mg_K03", "62-Mangas.K02_K03", "62-Mangas.K03");
+        E.Engine->Audio = Device;
         LoadingStartStageSound(ePlayOutro);
         LoadingUnloadSounds("mg_K03");
         EXPECT_TRUE(ULoadingAudio::Calls.empty());

@@ -299,6 +299,8 @@ TEST(LoadingClock, ALoopRestartsTheStage)
                 Count += Call == "StopSounds All";
             return Count;
         };
+        // The stage's sequence plays on the engine's audio device.
+        LoadingLoadSounds("mg_K02", "62-Mangas.K01_K02", "62-Mangas.K02");
         OSTestSetVirtualClock(1, 0);
         GCNLoadingResetStage();
         g_eCurrentLoadingState = ePlayIntro;
@@ -320,6 +322,7 @@ TEST(LoadingClock, ALoopRestartsTheStage)
         OSTestSetVirtualClock(0, 0);
         FreeTextureArray();
         GCNResetLayers();
+        LoadingUnloadSounds("mg_K02");
     });
 }
 

@@ -95,6 +95,11 @@ namespace
     // The sequence's two sound events, between LoadSounds and UnloadSounds.
     UObject* LoadingSoundOutro = nullptr;
     UObject* LoadingSoundIntro = nullptr;
+    // The audio device the sequence plays on, between LoadSounds and
+    // UnloadSounds: the engine's when the sequence started. The start-up's
+    // sequence begins before the engine makes its device, and the loading
+    // thread must not reach a device the main thread is still making.
+    UAudioSubsystem* LoadingAudio = nullptr;
 }
 
 UBOOL LoadingH1MapsDoneOrGameCompleted(const char* PreviousMap)
@@ -167,7 +172,7 @@ void LoadingRecoverStats()
 
 void LoadingLoadSounds(const char* BankSet, const char* OutroEvent, const char* IntroEvent)
 {
-    UAudioSubsystem* const Audio = EngineAudio();
+    UAudioSubsystem* const Audio = LoadingAudio = EngineAudio();
     if (!Audio)
         return;
     SND_ClearLastSoundBankLoadedFilenames();
@@ -182,7 +187,7 @@ void LoadingLoadSounds(const char* BankSet, const char* OutroEvent, const char* 
 
 void LoadingStartStageSound(eLoadingState Stage)
 {
-    UAudioSubsystem* const Audio = EngineAudio();
+    UAudioSubsystem* const Audio = LoadingAudio;
     if (!Audio)
         return;
     Audio->StopSounds("All");
@@ -196,13 +201,14 @@ void LoadingUnloadSounds(const char* BankSet)
 {
     DestroyObject(LoadingSoundIntro);
     DestroyObject(LoadingSoundOutro);
-    if (UAudioSubsystem* const Audio = EngineAudio())
+    if (UAudioSubsystem* const Audio = LoadingAudio)
         Audio->UnloadBankset(BankSet);
+    LoadingAudio = nullptr;
 }
 
 void LoadingSynchroSound()
 {
-    if (UAudioSubsystem* const Audio = EngineAudio())
+    if (UAudioSubsystem* const Audio = LoadingAudio)
         Audio->SynchroSound();
 }
 
