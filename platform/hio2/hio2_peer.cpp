@@ -9,7 +9,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 using namespace hio2link;
 
@@ -26,7 +29,9 @@ namespace
         CmdOpen = 0, CmdClose = 2, CmdWrite = 6, CmdSeek = 8,
     };
 
-    // A name inside the root: relative, no ".." part; back-slashes as slashes.
+    // A name inside the root, relative to it; back-slashes as slashes. A
+    // ".." part goes up one folder and, at the root, stays there, as the
+    // disc resolves the console's paths, so no name reaches outside.
     bool SafeName(std::string& Name)
     {
         for (char& C : Name)
@@ -34,17 +39,26 @@ namespace
                 C = '/';
         if (Name.empty() || Name[0] == '/')
             return false;
+        std::vector<std::string> Parts;
         size_t Start = 0;
         while (Start <= Name.size())
         {
-            const size_t End = Name.find('/', Start);
-            const std::string Part = Name.substr(Start, End == std::string::npos ? std::string::npos : End - Start);
+            const size_t End = std::min(Name.find('/', Start), Name.size());
+            const std::string Part = Name.substr(Start, End - Start);
             if (Part == "..")
-                return false;
-            if (End == std::string::npos)
-                break;
+            {
+                if (!Parts.empty())
+                    Parts.pop_back();
+            }
+            else if (!Part.empty() && Part != ".")
+                Parts.push_back(Part);
             Start = End + 1;
         }
+        if (Parts.empty())
+            return false;
+        Name.clear();
+        for (const std::string& Part : Parts)
+            Name += (Name.empty() ? "" : "/") + Part;
         return true;
     }
 }

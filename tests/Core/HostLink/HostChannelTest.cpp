@@ -108,11 +108,19 @@ TEST_F(HostPeerTest, FilesAreWrittenPositionedAndClosedInsideTheHostRoot)
     EXPECT_EQ(FIOFopen("missing.txt", FIO_ModeRead), -1);
 }
 
-TEST_F(HostPeerTest, NamesThatLeaveTheHostRootAreRefused)
+TEST_F(HostPeerTest, NamesNeverLeaveTheHostRoot)
 {
     ASSERT_EQ(Connected, 1);
-    for (const char* Name : { "../outside.txt", "..\\outside.txt", "a/../../outside.txt", "/tmp/outside.txt", "" })
+    for (const char* Name : { "/tmp/outside.txt", "", "..", "a/.." })
         EXPECT_EQ(FIOFopen(Name, FIO_ModeCreate), -1) << Name;
+    // ".." goes up inside the root and stays at it, as the disc resolves the console's paths.
+    for (const char* Name : { "../inside.txt", "..\\inside.txt", "a/../../inside.txt" })
+    {
+        const INT File = FIOFopen(Name, FIO_ModeCreate);
+        EXPECT_NE(File, -1) << Name;
+        FIOFclose(File);
+    }
+    EXPECT_TRUE(HostFileExists("inside.txt"));
     ASSERT_EQ(mkdir((Root + "/Logs").c_str(), 0700), 0);
     const INT File = FIOFopen("Logs\\run.log", FIO_ModeCreate);
     EXPECT_NE(File, -1);

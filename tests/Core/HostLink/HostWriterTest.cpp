@@ -70,9 +70,9 @@ TEST_F(HostPeerTest, AHostFileThatCannotBeCreatedIsFatalOnlyWhenAsked)
     ASSERT_EQ(Connected, 1);
     FFileManagerGCN_FIO Manager;
     Manager.HostIsRunning = 1;
-    EXPECT_EQ(Manager.CreateFileWriter("../escape.lin", 0, GNull), nullptr);
+    EXPECT_EQ(Manager.CreateFileWriter("/escape.lin", 0, GNull), nullptr);
     FErrorTrap Trap;
-    EXPECT_THROW(Manager.CreateFileWriter("../escape.lin", 1, GNull), FTestFatalError);
+    EXPECT_THROW(Manager.CreateFileWriter("/escape.lin", 1, GNull), FTestFatalError);
 }
 
 TEST_F(HostPeerTest, TextFilesArePrintedToTheHost)
