@@ -547,7 +547,6 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         "Pawn.ViewTarget",
         // The physics kit's level start: not built yet.
         // Rendering and the BSP model: not built yet.
-        "Render.DemoOwner",
         "Render.DisplaySavingBeforeBrowse", "Render.DrawVignette", "Render.FillPrecacheArrays",
         "Render.FinishedPrecaching",
         "Render.PortalTransitionDists",
@@ -1076,6 +1075,70 @@ TEST_F(ProgramStartTest, AReloadedCheckpointOfTheStartMapKeepsTheIdlePawnLooping
     EXPECT_NEAR(Idle.Rate, 0.5f, 1e-3f);
     EXPECT_NEAR(std::sqrt(Idle.X * Idle.X + Idle.Y * Idle.Y + Idle.Z * Idle.Z), 64.f, 1.f) << Run.Output;
     EXPECT_FALSE(Has(Run.Output, "Critical:")) << Run.Output;
+}
+
+#endif
+
+#if ASHGROVE_DEVELOPMENT
+
+namespace
+{
+    struct FTracedPlace
+    {
+        std::string Class;
+        long X = 0, Y = 0, Z = 0;
+    };
+
+    // The places a demo run traced ("-demotrace"), by frame and channel.
+    std::map<std::pair<int, int>, FTracedPlace> DemoTrace(const std::string& Output)
+    {
+        std::map<std::pair<int, int>, FTracedPlace> Places;
+        const std::regex Line("DemoTrace: frame ([0-9]+) channel ([0-9]+) ([A-Za-z0-9_]+) at (-?[0-9]+) (-?[0-9]+) (-?[0-9]+)");
+        for (std::sregex_iterator It(Output.begin(), Output.end(), Line), End; It != End; ++It)
+            Places[{ std::stoi((*It)[1]), std::stoi((*It)[2]) }] =
+                { (*It)[3], std::stol((*It)[4]), std::stol((*It)[5]), std::stol((*It)[6]) };
+        return Places;
+    }
+}
+
+// "DEMOREC t" typed on the host's console while a server runs the start map
+// records it into the host's Demos folder: a demo file whose frames carry
+// the map's pawns, placed and then moving ("-demotrace" logs every place a
+// frame sends, by frame and channel).
+TEST_F(ProgramStartTest, ADemoRecordedOnAServerCarriesTheMovingPawnsOfTheStartMap)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    fs::create_directories(Root / "host" / "Demos");
+    FRun Record;
+    {
+        // The host serves the console's names from its System folder, as the
+        // engine names every file.
+        FHostForRun Host(Root, Root / "host", "DEMOREC t", "System");
+        Record = RunProgram(Root / "disc", "SERVER testleve2 -novideo QUITAFTER=3 -AUTO -demotrace",
+                            Host.Env() + " ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
+    }
+    ASSERT_TRUE(Has(Record.Output, "Demo recording started to ..\\Demos\\t.demo4")) << Record.Output;
+    const std::string Demo = ReadFile(Root / "host" / "Demos" / "t.demo4");
+    ASSERT_GT(Demo.size(), 100u) << Record.Output;
+    EXPECT_EQ(Demo.compare(0, 17, std::string("VESKAR DEMO FILE\x1a")), 0);
+
+    const auto Recorded = DemoTrace(Record.Output);
+    std::map<int, std::set<std::vector<long>>> PawnPlaces;      // by channel
+    std::set<int> Frames;
+    for (const auto& [Key, Place] : Recorded)
+    {
+        Frames.insert(Key.first);
+        if (Place.Class == "Pawn")
+            PawnPlaces[Key.second].insert({ Place.X, Place.Y, Place.Z });
+    }
+    EXPECT_EQ(PawnPlaces.size(), 3u) << "the walker, the faller and the idler";
+    bool bMoved = false;
+    for (const auto& [Channel, Places] : PawnPlaces)
+        bMoved |= Places.size() > 1;
+    EXPECT_TRUE(bMoved) << Record.Output;
+    EXPECT_GT(Frames.size(), 10u) << "frames of their own";
+    EXPECT_TRUE(Has(Record.Output, "PC_PlayerController at 0 0 64")) << "the demo's spectator at the player start";
+    EXPECT_FALSE(Has(Record.Output, "Critical:")) << Record.Output;
 }
 
 #endif

@@ -141,6 +141,12 @@ class AActor : public ENGINE_SUPER(AActor)
     virtual UBOOL IsPendingKill() override { return bDeleteMe; }
     virtual void ProcessState(FLOAT DeltaSeconds) override;
     virtual void ExecutingBadStateCode(FFrame& Stack) override;
+    // Before a script function or event runs on the actor (RemoteCall.cpp):
+    // 1 when the call is absorbed (sent to the other side of the link, or
+    // dropped), 0 when it runs here. A recording demo also records it.
+    virtual UBOOL ProcessRemoteFunction(UFunction* Function, void* Parms, FFrame* Stack) override;
+    // Records a replicated call into the demo; the caller's frame is left where it was.
+    void ProcessDemoRecFunction(UFunction* Function, void* Parms, FFrame* Stack);
 
     // The operations the actor adds, in slot order.
     virtual INT* GetOptimizedRepList(BYTE* Recent, FPropertyRetirement* Retire, INT* Ptr, UPackageMap* Map,

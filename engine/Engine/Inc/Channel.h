@@ -137,6 +137,7 @@ class UActorChannel : public UChannel
     TArray<INT>                  Dirty;         // replication indices to resend
     TArray<FPropertyRetirement>  Retirement;    // one per replication index
     FClassNetCache*              ClassCache;
+    INT                          bPositionOnWire;   // a bunch sent or received carried the actor's place
 
     UActorChannel() { ChType = CHTYPE_Actor; }
     void StaticConstructor();

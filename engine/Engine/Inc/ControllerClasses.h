@@ -115,6 +115,8 @@ class APawn : public ENGINE_SUPER(APawn)
     virtual void PostRender(FLevelSceneNode* SceneNode, FRenderInterface* RI) override;
     void DrawTeamBeacon(FLevelSceneNode* SceneNode, const FOverlayViewer& View, APlayerReplicationInfo* PRI, INT Team);
     virtual FLOAT GetNetPriority(FVector& ViewPos, FVector& ViewDir, AActor* Recent, FLOAT Time, FLOAT Lag) override;
+    // Relevancy is cached per frame and viewer pair: several connections share viewers (ServerTick.cpp).
+    virtual UBOOL IsNetRelevantFor(APlayerController* RealViewer, AActor* Viewer, FVector SrcLocation) override;
     virtual UBOOL DelayScriptReplication(FLOAT LastFullUpdateTime) override;
     // Replication (PawnReplication.cpp): the compressed position and the full
     // update at most every 0.09 s for a pawn the connection does not own.
@@ -330,6 +332,8 @@ class AVehicle : public ENGINE_SUPER(AVehicle)
     DECLARE_ENGINE_CLASS(AVehicle)
     INT* GetOptimizedRepList(BYTE* Recent, FPropertyRetirement* Retire, INT* Ptr, UPackageMap* Map,
                              UActorChannel* Channel) override;
+    // A pawn's relevancy without the line of sight: walls do not hide a vehicle.
+    virtual UBOOL IsNetRelevantFor(APlayerController* RealViewer, AActor* Viewer, FVector SrcLocation) override;
     // A controller moving toward a vehicle goes to its entry point.
     virtual FVector GetDestination(AController* C) override;
 
@@ -451,6 +455,8 @@ class APlayerController : public ENGINE_SUPER(APlayerController)
                              UActorChannel* Channel) override;
 
     virtual APlayerController* GetAPlayerController() override { return this; }
+    // A controller exists only on its own player's side.
+    virtual UBOOL IsNetRelevantFor(APlayerController* RealViewer, AActor* Viewer, FVector SrcLocation) override;
     // Links the player (viewport or connection) and this controller.
     void SetPlayer(UPlayer* InPlayer);
     // Reads a local player's input, or keeps a remote player's moves and idling in check; answers 1.

@@ -353,7 +353,8 @@
     F(Float, TeamBeaconMaxDist) \
     F(Float, TeamBeaconPlayerInfoMaxDist) \
     F(BitsBegin) F(Bit, bHideSpectatorBeacons) F(Bit, bHideVehicleNoEntryIndicator) \
-    F(Bit, bEnableGUIForceFeedback) F(Bit, bForceFeedbackSupported) \
+    F(Bit, bEnableGUIForceFeedback) F(Bit, bForceFeedbackSupported) F(Bit, bWasSaturated) \
+    F(Bit, bAllActorsRelevant) \
     F(BitsEnd)
 
 #define FIELDS_FSVehicleIcon(F) \

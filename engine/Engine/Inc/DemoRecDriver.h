@@ -60,6 +60,7 @@ class UDemoRecDriver : public UNetDriver
     DOUBLE    LastClientRecordTime;
     FLOAT     DemoRecMultiFrameDeltaTime;
     INT       bWriteFailed;             // a write of the file failed: reported when it closes
+    INT       bTracePositions;          // "-demotrace": every place recorded or played goes to the log
 
     UDemoRecDriver();
     void StaticConstructor();
@@ -84,6 +85,11 @@ class UDemoRecDriver : public UNetDriver
     UBOOL IsPlaying() const { return ServerConnection != nullptr; }
     // One record of the current frame.
     void WriteRecord(const BYTE* Data, INT Count);
+    // With bTracePositions: logs the place of each of the connection's actors
+    // whose place the frame's bunches carried, as "DemoTrace: frame <frame>
+    // channel <index> <class> at <x> <y> <z>" (whole units), the same lines
+    // for the recording and for its playback.
+    void TracePositions(UNetConnection* Connection, INT Frame);
 
 private:
     void WriteHeader(ULevel* Level, UBOOL bClientDemo);

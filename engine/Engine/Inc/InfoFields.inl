@@ -17,7 +17,7 @@
     F(Str, LocationName) \
     F(BitsBegin) \
     F(Bit, bDistanceFog) F(Bit, bClearToFogColor) F(Bit, bFogPerZone) \
-    F(Bit, bLonelyZone) \
+    F(Bit, bLonelyZone) F(Bit, bTerrainZone) \
     F(BitsEnd) \
     F(ArrObj, ATerrainInfo, Terrains) \
     F(Byte, AmbientBrightness) \
@@ -100,7 +100,9 @@
     F(Obj, ANavigationPoint, NavigationPointList) \
     F(Float, TimeMarginSlack) \
     F(Float, MinTimeMargin) \
-    F(Float, StallZ)
+    F(Float, StallZ) \
+    F(Obj, APlayerController, ReplicationViewer) \
+    F(Obj, AActor, ReplicationViewTarget)
 
 #define FIELDS_ASkyZoneInfo(F)
 

@@ -355,6 +355,17 @@ class ULevel : public ULevelBase
     // Drops the actor onto what lies below it; 0 when nothing does or it would stick.
     UBOOL ToFloor(AActor* InActor, UBOOL InAlign, AActor* Unused = nullptr);
     virtual void Tick(ELevelTick TickType, FLOAT DeltaSeconds);
+    // The server's network frame (ServerTick.cpp): dirty channels marked,
+    // then every client's relevant actors replicated by priority within its
+    // budget. ServerTickClients answers the number of actors replicated.
+    void TickNetServer(FLOAT DeltaSeconds);
+    INT ServerTickClients(FLOAT DeltaSeconds);
+    // A client's network frame: a closed link to the server ends the game here.
+    void TickNetClient(FLOAT DeltaSeconds);
+    // The demo driver's frames: a recording takes every replicated actor,
+    // a playback leaves its loading state and ends (DemoPlayback.cpp). Both answer 1.
+    INT TickDemoRecord(FLOAT DeltaSeconds);
+    INT TickDemoPlayback(FLOAT DeltaSeconds);
     virtual void ShrinkLevel() {}
     virtual void CompactActors();
     virtual UBOOL DestroyActor(AActor* ThisActor, UBOOL bNetForce = 0);

@@ -32,11 +32,6 @@ private:
 // The server's handling of a client's control line.
 void ServerReceivedText(ULevel* Level, UNetConnection* Connection, const TCHAR* Text);
 
-// A joined client's frame: once its link to the server is closed, the
-// level goes (back to the entry level), with the lost link shown unless a
-// new connection is pending.
-void TickNetClient(ULevel* Level, FLOAT DeltaSeconds);
-
 // The notify object of a level that has a net driver; made by Listen, or
 // when a level takes over a pending level's driver.
 FLevelNetNotify* LevelNetNotify(ULevel* Level);

@@ -222,3 +222,82 @@ TEST_F(NetDemo, FilesThatAreNoDemosOrEndAtOnceAreTold)
         EXPECT_FALSE(Player->Exec("STOPDEMO", Ignored)) << "an ended demo takes no commands";
     }
 }
+
+// A frame that is already late: without "timedemo" it is not drawn and not
+// waited for; with it, it is drawn and nothing ever waits, however long the
+// recorded frame. Either way the tick takes the recorded delta time.
+TEST_F(NetDemo, TimedemoNeverWaitsAndNeverSkipsDrawing)
+{
+    for (const char* Name : { "late.demo4", "long.demo4" })
+    {
+        UDemoRecDriver* const Demo = Record(Name);
+        ASSERT_NE(Demo, nullptr);
+        FLOAT Delta = Name[0] == 'l' && Name[1] == 'a' ? 0.5f : 3600.f;
+        Demo->UpdateDemoTime(&Delta, 1.f);
+        Demo->TickFlush();
+        FStringOutputDevice Out;
+        Demo->Exec("STOPDEMO", Out);
+    }
+    const UBOOL SavedFixedStep = GUseFixedTimeStep;
+    GUseFixedTimeStep = 0;
+    struct FCase { const char* Name; UBOOL bTimedemo; FLOAT Recorded; UBOOL bNoRender; };
+    const FCase Cases[] = {
+        { "late.demo4", 0, 0.5f, 1 }, { "late.demo4", 1, 0.5f, 0 }, { "long.demo4", 1, 3600.f, 0 },
+    };
+    for (const FCase& C : Cases)
+    {
+        FURL URL;
+        URL.Map = C.Name;
+        if (C.bTimedemo)
+            URL.AddOption("timedemo");
+        FString Error;
+        ASSERT_TRUE(GNetServices->StartDemoPlayback(Level, URL, Error)) << *Error;
+        UDemoRecDriver* const Player = (UDemoRecDriver*)(UObject*)(void*)Engine->GPendingLevel->DemoRecDriver;
+        EXPECT_EQ(Player->NoFrameCap, C.bTimedemo);
+        // Frame 0's welcome is in; the map is up; the last frame was shown long ago.
+        GNetServices->Tick(Engine->GPendingLevel, 0.05f);
+        Player->ServerConnection->State = USOCK_Open;
+        Player->LastFrameTime = appSeconds() - 5.0;
+        FLOAT Tick = 0.01f;
+        Player->UpdateDemoTime(&Tick, 1.f);
+        EXPECT_EQ(Player->bNoRender, C.bNoRender) << C.Name << " " << C.bTimedemo;
+        EXPECT_FLOAT_EQ(Tick, C.Recorded) << "the recorded delta";
+        GNetServices->Delete(Engine->GPendingLevel);
+        Engine->GPendingLevel = nullptr;
+    }
+    GUseFixedTimeStep = SavedFixedStep;
+}
+
+// "loop" starts the same demo again, with its options, once it has ended.
+TEST_F(NetDemo, ALoopedDemoStartsAgainWhenItEnds)
+{
+    FStringOutputDevice Out;
+    Level->Exec("DEMOREC again", Out);
+    UDemoRecDriver* const Demo = (UDemoRecDriver*)(UObject*)(void*)Level->DemoRecDriver;
+    ASSERT_NE(Demo, nullptr) << *Out;
+    FLOAT Delta = 0.05f;
+    Demo->UpdateDemoTime(&Delta, 1.f);
+    Demo->TickFlush();
+    Demo->Exec("STOPDEMO", Out);
+
+    Level->Exec("DEMOPLAY again?loop", Out);
+    UPendingLevel* const First = Engine->GPendingLevel;
+    ASSERT_NE(First, nullptr) << *Out;
+    UDemoRecDriver* const Player = (UDemoRecDriver*)(UObject*)(void*)First->DemoRecDriver;
+    EXPECT_TRUE(Player->Loop);
+    // The map is up and the recorded player is in: the level plays the demo to its end.
+    GNetServices->TakePendingDrivers(Level, First);
+    Player->ServerConnection->State = USOCK_Open;
+    GNetServices->DetachDrivers(First);
+    GNetServices->Delete(First);
+    Engine->GPendingLevel = nullptr;
+    for (INT i = 0; i < 20 && !Player->DemoEnded; i++)
+        Level->Tick(LEVELTICK_TimeOnly, 0.05f);
+    ASSERT_TRUE(Player->DemoEnded);
+    UPendingLevel* const Again = Engine->GPendingLevel;
+    ASSERT_NE(Again, nullptr) << "played again";
+    ASSERT_TRUE(GNetServices->IsDemoPlayPendingLevel(Again));
+    UDemoRecDriver* const Replay = (UDemoRecDriver*)(UObject*)(void*)Again->DemoRecDriver;
+    EXPECT_STREQ(*Replay->DemoFilename, *Player->DemoFilename);
+    EXPECT_TRUE(Replay->Loop);
+}

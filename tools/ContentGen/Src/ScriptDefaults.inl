@@ -41,3 +41,12 @@ SCRIPT_DEFAULT("ShadowBitmapMaterial", "UClamp", "128")
 SCRIPT_DEFAULT("ShadowBitmapMaterial", "VClamp", "128")
 SCRIPT_DEFAULT("ShadowBitmapMaterial", "UBits",  "7")
 SCRIPT_DEFAULT("ShadowBitmapMaterial", "VBits",  "7")
+// Replication: every actor is sent at the usual rate and with its movement;
+// pawns go out as dumb proxies (placed where the server says), player
+// controllers as the autonomous proxies of their own players.
+SCRIPT_DEFAULT("Actor",      "NetPriority",        "1.0")
+SCRIPT_DEFAULT("Actor",      "NetUpdateFrequency", "100.0")
+SCRIPT_DEFAULT("Actor",      "bReplicateMovement", "True")
+SCRIPT_DEFAULT("Pawn",       "RemoteRole",         "1")
+SCRIPT_DEFAULT("Pawn",       "NetPriority",        "2.0")
+SCRIPT_DEFAULT("PlayerController", "RemoteRole",   "3")

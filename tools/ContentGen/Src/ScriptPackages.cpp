@@ -259,9 +259,39 @@ static void MakeDefaultFont()
                                        nullptr, GError);
 }
 
+// The replication block of the actor class: what its native list sends of
+// a moving actor. The actor classes replicate natively, so the properties
+// need no condition code. Every actor class is linked again, parents first,
+// so its replication records hold them.
+static void MarkReplicatedProperties()
+{
+    static const char* const ActorBlock[] = {
+        "Location", "Rotation", "Velocity", "Physics", "bHidden", "Role", "RemoteRole", "bNetOwner", "bTearOff",
+    };
+    for (const char* Name : ActorBlock)
+        if (UProperty* const Property = FindField<UProperty>(AActor::StaticClass(), Name))
+            Property->PropertyFlags |= PropertyFlags_Net;
+    std::vector<std::pair<INT, UClass*>> Classes;
+    for (INT i = 0; i < UObject::GObjObjects.Num(); i++)
+        if (UClass* const Class = Cast<UClass>(UObject::GObjObjects(i)))
+            if (Class->IsChildOf(AActor::StaticClass()))
+            {
+                INT Depth = 0;
+                for (UClass* Parent = Class; Parent; Parent = Parent->GetSuperClass())
+                    Depth++;
+                Classes.push_back({ Depth, Class });
+            }
+    std::stable_sort(Classes.begin(), Classes.end(),
+                     [](const auto& A, const auto& B) { return A.first < B.first; });
+    FArchive NoArchive;
+    for (const auto& Entry : Classes)
+        Entry.second->Link(NoArchive, 0);
+}
+
 UBOOL WriteContent(std::vector<FContentFile>& Written)
 {
     SetScriptDefaults();
+    MarkReplicatedProperties();
     MakeDefaultFont();
     if (!MakeClientScripts())
         return 0;

@@ -144,9 +144,26 @@ UBOOL FFileManagerGCN::RememberName(const char* Filename)
     return 1;
 }
 
-FArchive* FFileManagerGCN::CreateFileReader(const char* Filename, DWORD Flags, FOutputDevice* Error)
+// The disc separates folders with '/'; the game's paths may use '\\' (a
+// demo in "..\\Demos"), as FindFiles takes them. Names too long for the
+// disc give an empty one, which names no file.
+static void DiscPath(const char* Filename, char (&Path)[GCN_MaxPath])
 {
-    const INT Entry = Filename && appStrlen(Filename) < GCN_MaxPath ? DVDConvertPathToEntrynum(Filename) : -1;
+    Path[0] = 0;
+    if (!Filename || appStrlen(Filename) >= GCN_MaxPath)
+        return;
+    appStrncpy(Path, Filename, GCN_MaxPath);
+    for (char* C = Path; *C; C++)
+        if (*C == '\\')
+            *C = '/';
+}
+
+FArchive* FFileManagerGCN::CreateFileReader(const char* InFilename, DWORD Flags, FOutputDevice* Error)
+{
+    const char* const Filename = InFilename;
+    char Path[GCN_MaxPath];
+    DiscPath(Filename, Path);
+    const INT Entry = Path[0] ? DVDConvertPathToEntrynum(Path) : -1;
     if (Entry == -1)
     {
         if (Flags & 1)
@@ -167,7 +184,9 @@ INT FFileManagerGCN::FileSize(const char* Filename)
 {
     if (!RememberName(Filename))
         return -1;
-    const INT Entry = DVDConvertPathToEntrynum(Filename);
+    char Path[GCN_MaxPath];
+    DiscPath(Filename, Path);
+    const INT Entry = Path[0] ? DVDConvertPathToEntrynum(Path) : -1;
     if (Entry == -1)
         return -1;
     DVDFileInfo Info;

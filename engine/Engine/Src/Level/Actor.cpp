@@ -48,11 +48,6 @@ FLOAT AActor::GetNetPriority(FVector& ViewPos, FVector& ViewDir, AActor* Sent, F
     return NetPriority * Time;
 }
 
-UBOOL AActor::IsNetRelevantFor(APlayerController* RealViewer, AActor* Viewer, FVector SrcLocation)
-{
-    return 1;
-}
-
 UBOOL AActor::ShouldUpdateRelativeLocation()
 {
     return !bHardAttach || Role == ROLE_Authority;

@@ -116,8 +116,13 @@ UBOOL APlayerController::Tick(FLOAT DeltaSeconds, ELevelTick TickType)
         TickRemotePlayer(DeltaSeconds);
     else if (Role >= ROLE_SimulatedProxy && !TickLocalPlayer(DeltaSeconds))
         return 1;
-    // A demo played back would set the view from its recording here; this
-    // build has no demo playback.
+    // A demo's viewer looks the way it turns, from the eyes of the pawn it watches.
+    APawn* const Watched = ViewTarget ? ViewTarget->GetAPawn() : nullptr;
+    if (Watched && Role == ROLE_Authority && !bBehindView && GNetServices->IsDemoPlayback(XLevel))
+    {
+        TargetViewRotation = Rotation;
+        TargetEyeHeight = Watched->EyeHeight;
+    }
     if (Role == ROLE_Authority && TickType == LEVELTICK_All && !bDeleteMe)
     {
         if (SightCounter < 0.f)

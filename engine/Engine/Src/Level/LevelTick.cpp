@@ -224,7 +224,7 @@ void ULevel::Tick(ELevelTick TickType, FLOAT DeltaSeconds)
     if (NetDriver)
         NetDriver->TickDispatch(DeltaSeconds);
     if (NetDriver && NetDriver->ServerConnection)
-        TickNetClient(this, DeltaSeconds);
+        TickNetClient(DeltaSeconds);
     if (Hash)
         Hash->Tick();
     if (!GUseFixedTimeStep && Info)
@@ -266,7 +266,16 @@ void ULevel::Tick(ELevelTick TickType, FLOAT DeltaSeconds)
     else if (bPaused)
         TickPausedActors(DeltaSeconds);
 
-    // Every connection sends what the frame queued; a recording takes the frame's actors.
+    // A late demo frame is not drawn.
+    if (DemoSkipsDrawing(this))
+        if (UClient* const Client = Engine ? Engine->Client : nullptr)
+            if (Client->Viewports.Num() && Client->Viewports(0) && Client->Viewports(0)->Canvas)
+                Client->Viewports(0)->Canvas->bRenderLevel = 0;
+
+    // A server replicates to its clients; every connection sends what the
+    // frame queued; a recording takes the frame's actors.
+    if (NetDriver && !NetDriver->ServerConnection)
+        TickNetServer(DeltaSeconds);
     if (NetDriver)
         NetDriver->TickFlush();
     if (DemoRecDriver)

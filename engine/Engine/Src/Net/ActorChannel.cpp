@@ -30,16 +30,11 @@ namespace
         return Player && Player->IsA(UViewport::StaticClass());
     }
 
-    // Runs a replication condition (the expression at the property's or function's
-    // RepOffset in its owner's script) on the actor; a condition outside the script is false.
-    UBOOL EvaluateCondition(AActor* Actor, UClass* Owner, INT RepOffset)
+    // The properties that carry an actor's place: its location, or a pawn's compressed position.
+    UBOOL IsPositionProperty(UProperty* Property)
     {
-        if (!Owner || RepOffset >= Owner->Script.Num())
-            return 0;
-        FFrame Frame(Actor, Owner, &Owner->Script(RepOffset), nullptr);
-        DWORD Result = 0;
-        Frame.Step(Actor, &Result);
-        return Result != 0;
+        static const FName Location("Location"), PawnPosition("PawnPosition");
+        return Property->GetFName() == Location || Property->GetFName() == PawnPosition;
     }
 
     void AddUnique(TArray<INT>& List, INT Value)
@@ -122,6 +117,7 @@ void UActorChannel::Init(UNetConnection* InConnection, INT InChIndex, INT InOpen
     LastUpdateTime = Driver->Time - Driver->SpawnPrioritySeconds;
     LastFullUpdateTime = -1.0;
     ActorDirty = bActorMustStayDirty = bActorStillInitial = 0;
+    bPositionOnWire = 0;
 }
 
 void UActorChannel::SetClosingFlag()
@@ -290,6 +286,7 @@ void UActorChannel::ReplicateActor()
             Bunch << Class;
             FVector Location = Actor->Location;
             SerializeCompressedLocation(Bunch, Location);
+            bPositionOnWire = 1;
             if (Recent.Num())
                 *(FVector*)(Recent.GetData() + OffsetIn(Actor, Actor->Location)) = Actor->Location;
             if (Actor->bNetInitialRotation)
@@ -357,7 +354,11 @@ void UActorChannel::ReplicateActor()
                     if (!bDiffers)
                         continue;
                     if (!(Eval & 2))
-                        Eval = 2 | (EvaluateCondition(Actor, Property->GetOwnerClass(), Property->RepOffset) ? 1 : 0);
+                    {
+                        const UBOOL bHolds =
+                            NetScript::EvaluateCondition(Actor, Property->GetOwnerClass(), Property->RepOffset);
+                        Eval = 2 | (bHolds ? 1 : 0);
+                    }
                     if (!(Eval & 1))
                         break;
                     if (LastRep - Reps < Retirement.Num() * 4)
@@ -412,6 +413,7 @@ void UActorChannel::ReplicateActor()
             bOverflowed = 1;
             break;
         }
+        bPositionOnWire |= IsPositionProperty(Property);
         if (Recent.Num())
         {
             if (!bMapped)
@@ -503,6 +505,7 @@ void UActorChannel::ReceivedBunch(FInBunch& Bunch)
                 return;
             }
             bSpawned = 1;
+            bPositionOnWire = 1;
         }
         SetChannelActor(NewActor);
     }
@@ -548,6 +551,7 @@ void UActorChannel::ApplyBunch(FInBunch& Bunch, UBOOL bSpawned)
                 bEnd = 1;
                 break;
             }
+            bPositionOnWire |= IsPositionProperty((UProperty*)FieldCache->Field);
             FieldCache = ReadField();
         }
         if (Actor->Role != ROLE_Authority)
@@ -645,7 +649,7 @@ UBOOL UActorChannel::ReceiveFunction(FInBunch& Bunch, UFunction* Field, UBOOL bS
         while (Declared->GetSuperFunction())
             Declared = Declared->GetSuperFunction();
         Exchange(Actor->Role, Actor->RemoteRole);
-        bAccept = EvaluateCondition(Actor, Declared->GetOwnerClass(), Declared->RepOffset);
+        bAccept = NetScript::EvaluateCondition(Actor, Declared->GetOwnerClass(), Declared->RepOffset);
         Exchange(Actor->Role, Actor->RemoteRole);
         bAccept = bAccept && Actor->bNetOwner;
     }

@@ -138,6 +138,13 @@ void UDemoRecDriver::TickDispatch(FLOAT DeltaTime)
                 return;
             }
             Server->ReceivedRawPacket(Data, Count);
+            TracePositions(Server, RecordFrame);
+            // A recording stopped as it should closes its link last: the demo is over.
+            if (Server->State == USOCK_Closed)
+            {
+                EndDemo();
+                return;
+            }
         }
         if (Server->State == USOCK_Pending)
         {
@@ -208,6 +215,26 @@ UBOOL UDemoRecDriver::UpdateDemoTime(FLOAT* DeltaTime, FLOAT TimeDilation)
     The end of a demo.
 -----------------------------------------------------------------------------*/
 
+// DEMOPLAY takes a plain demo name and puts it in the demo folder itself:
+// the looped demo goes by its file's name, without folder and extension,
+// with the URL's options behind it.
+static FString LoopCommandName(const FURL& URL)
+{
+    FString Name = URL.Map;
+    for (INT i = Name.Len() - 1; i >= 0; i--)
+        if ((*Name)[i] == '\\' || (*Name)[i] == '/')
+        {
+            Name = Name.Mid(i + 1);
+            break;
+        }
+    const INT Ext = Name.Caps().InStr(".DEMO4");
+    if (Ext >= 0 && Ext == Name.Len() - 6)
+        Name = Name.Left(Ext);
+    for (INT i = 0; i < URL.Op.Num(); i++)
+        Name += FString("?") + URL.Op(i);
+    return Name;
+}
+
 void UDemoRecDriver::EndDemo()
 {
     ServerConnection->State = USOCK_Closed;
@@ -226,7 +253,7 @@ void UDemoRecDriver::EndDemo()
         WriteBenchmarkFiles(Rate);
     ULevel* const Level = GetLevel();
     if (Loop && Level)
-        Level->Exec(*FString::Printf("DEMOPLAY %s", *LoopURL.String()), *GLog);
+        Level->Exec(*FString::Printf("DEMOPLAY %s", *LoopCommandName(LoopURL)), *GLog);
 }
 
 void UDemoRecDriver::WriteBenchmarkFiles(FLOAT Rate)
@@ -261,6 +288,8 @@ UDemoPlayPendingLevel::UDemoPlayPendingLevel(UEngine* InEngine, const FURL& InUR
     UClass* const DriverClass = StaticLoadClass(UDemoRecDriver::StaticClass(), nullptr,
                                                 "ini:Engine.Engine.DemoRecordingDevice", nullptr, LoadFlags_Fatal, nullptr);
     UDemoRecDriver* const Demo = ConstructObject<UDemoRecDriver>(DriverClass, GetTransientPackage());
+    // The class's defaults may come from its package: the driver takes its settings from the ini.
+    Demo->LoadConfig();
     DemoRecDriver = Demo;
     if (!Demo->InitConnect(this, URL, Error))
     {
@@ -331,10 +360,12 @@ static UDemoRecDriver* DemoDriverOf(ULevel* Level)
 }
 
 // The demo connection gets every actor the game would send a client.
-static void TickDemoRecord(ULevel* Level, UDemoRecDriver* Demo)
+INT ULevel::TickDemoRecord(FLOAT DeltaSeconds)
 {
-    if (!Demo->ClientConnections.Num())
-        return;
+    ULevel* const Level = this;
+    UDemoRecDriver* const Demo = DemoDriverOf(this);
+    if (!Demo || !Demo->ClientConnections.Num())
+        return 1;
     UNetConnection* const Connection = Demo->ClientConnections(0);
     ALevelInfo* const Info = Level->GetLevelInfo();
     const UBOOL bClientDemo = Info && Info->NetMode == NM_Client;
@@ -377,14 +408,19 @@ static void TickDemoRecord(ULevel* Level, UDemoRecDriver* Demo)
         Actor->bDemoRecording = 0;
         Actor->bClientDemoRecording = 0;
     }
+    Demo->TracePositions(Connection, Demo->FrameNum);
+    return 1;
 }
 
 // A played demo's level leaves its loading state once the recorded player
 // is in, and goes back to the entry level when the demo is over.
-static void TickDemoPlayback(ULevel* Level, UDemoRecDriver* Demo)
+INT ULevel::TickDemoPlayback(FLOAT DeltaSeconds)
 {
-    ALevelInfo* const Info = Level->GetLevelInfo();
-    UGameEngine* const Engine = Cast<UGameEngine>(Level->Engine);
+    UDemoRecDriver* const Demo = DemoDriverOf(this);
+    if (!Demo || !Demo->ServerConnection)
+        return 1;
+    ALevelInfo* const Info = GetLevelInfo();
+    UGameEngine* const Engine = Cast<UGameEngine>(this->Engine);
     if (Info && Info->LevelAction == LEVELACTION_Connecting && Demo->ServerConnection->State != USOCK_Pending)
     {
         Info->LevelAction = LEVELACTION_None;
@@ -394,6 +430,7 @@ static void TickDemoPlayback(ULevel* Level, UDemoRecDriver* Demo)
     if (Demo->ServerConnection->State == USOCK_Closed && !Demo->Loop && Engine && Engine->Client
         && Engine->Client->Viewports.Num())
         Engine->SetClientTravel(Engine->Client->Viewports(0), "?entry", 0, TRAVEL_Absolute);
+    return 1;
 }
 
 UBOOL BeginLevelDemoTick(ULevel* Level, FLOAT& DeltaSeconds, UBOOL bPaused)
@@ -407,7 +444,7 @@ UBOOL BeginLevelDemoTick(ULevel* Level, FLOAT& DeltaSeconds, UBOOL bPaused)
     Demo->TickDispatch(DeltaSeconds);
     // The dispatch may have ended the demo and started it again: the level's driver is the one to ask.
     if ((Demo = DemoDriverOf(Level)) != nullptr && Demo->IsPlaying())
-        TickDemoPlayback(Level, Demo);
+        Level->TickDemoPlayback(DeltaSeconds);
     return bRecordFrame;
 }
 
@@ -417,7 +454,7 @@ void EndLevelDemoTick(ULevel* Level, FLOAT DeltaSeconds, UBOOL bRecordFrame)
     if (!Demo)
         return;
     if (Demo->IsRecording() && bRecordFrame)
-        TickDemoRecord(Level, Demo);
+        Level->TickDemoRecord(DeltaSeconds);
     Demo->TickFlush();
 }
 

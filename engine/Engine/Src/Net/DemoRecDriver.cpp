@@ -34,6 +34,7 @@ UDemoRecDriver::UDemoRecDriver()
     FrameNum = InitialFrameStart = 0;
     LastDeltaTime = DemoRecMultiFrameDeltaTime = 0.f;
     bWriteFailed = 0;
+    bTracePositions = 0;
 }
 
 void UDemoRecDriver::StaticConstructor()
@@ -48,7 +49,26 @@ UBOOL UDemoRecDriver::InitBase(UBOOL Connect, FNetworkNotify* InNotify, FURL& UR
     Time = 0.0;
     FrameNum = 0;
     DemoEnded = 0;
+    bTracePositions = ParseParam(appCmdLine(), "demotrace");
     return 1;
+}
+
+void UDemoRecDriver::TracePositions(UNetConnection* Connection, INT Frame)
+{
+    if (!Connection)
+        return;
+    for (INT i = 0; i < Connection->OpenChannels.Num(); i++)
+    {
+        UActorChannel* const Channel = Cast<UActorChannel>(Connection->OpenChannels(i));
+        if (!Channel || !Channel->bPositionOnWire)
+            continue;
+        Channel->bPositionOnWire = 0;
+        AActor* const Actor = Channel->Actor;
+        if (!bTracePositions || !Actor)
+            continue;
+        GLog->Logf("DemoTrace: frame %d channel %d %s at %.0f %.0f %.0f", Frame, Channel->ChIndex,
+                   Actor->GetClass()->GetName(), Actor->Location.X, Actor->Location.Y, Actor->Location.Z);
+    }
 }
 
 ULevel* UDemoRecDriver::GetLevel()

@@ -99,10 +99,12 @@ void ForgetLevelNetNotify(ULevel* Level)
     }
 }
 
-void TickNetClient(ULevel* Level, FLOAT DeltaSeconds)
+// Once the link to the server is closed, the level goes (back to the entry
+// level), with the lost link shown unless a new connection is pending.
+void ULevel::TickNetClient(FLOAT DeltaSeconds)
 {
-    UNetConnection* const Server = Level->NetDriver ? Level->NetDriver->ServerConnection : nullptr;
-    UGameEngine* const Engine = Cast<UGameEngine>(Level->Engine);
+    UNetConnection* const Server = NetDriver ? NetDriver->ServerConnection : nullptr;
+    UGameEngine* const Engine = Cast<UGameEngine>(this->Engine);
     if (!Server || Server->State != USOCK_Closed || !Engine)
         return;
     UViewport* const Viewport = Engine->Client && Engine->Client->Viewports.Num() ? Engine->Client->Viewports(0) : nullptr;

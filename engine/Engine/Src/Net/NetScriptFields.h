@@ -6,6 +6,18 @@
 
 namespace NetScript
 {
+    // Runs a replication condition (the expression at the property's or function's
+    // RepOffset in its owner's script) on the actor; a condition outside the script is false.
+    inline UBOOL EvaluateCondition(AActor* Actor, UClass* Owner, INT RepOffset)
+    {
+        if (!Owner || RepOffset >= Owner->Script.Num())
+            return 0;
+        FFrame Frame(Actor, Owner, &Owner->Script(RepOffset), nullptr);
+        DWORD Result = 0;
+        Frame.Step(Actor, &Result);
+        return Result != 0;
+    }
+
     // The object a script-declared object property of this name holds; none without the property.
     inline UObject* ScriptObject(UObject* Owner, const char* Name)
     {

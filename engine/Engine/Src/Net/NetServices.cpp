@@ -138,6 +138,8 @@ UBOOL FNetServices::StartDemoRecording(ULevel* Level, const FURL& URL, FString& 
                                                          "ini:Engine.Engine.DemoRecordingDevice", nullptr, LoadFlags_Fatal,
                                                          nullptr);
     UDemoRecDriver* const Demo = ConstructObject<UDemoRecDriver>(DriverClass, UObject::GetTransientPackage());
+    // The class's defaults may come from its package: the driver takes its settings from the ini.
+    Demo->LoadConfig();
     Level->DemoRecDriver = Demo;
     FURL DemoURL = URL;
     if (Demo->InitListen(LevelNetNotify(Level), DemoURL, Error))

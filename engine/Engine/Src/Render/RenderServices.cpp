@@ -220,7 +220,8 @@ FLOAT FRenderServices::FovAngle(APlayerController* Controller)
 {
     return ScriptValue<FLOAT>(Controller, "FovAngle", 90.0f);
 }
-UBOOL FRenderServices::DemoOwner(APlayerController* Controller) { return 0; }
+// The recorded player of a demo being played back.
+UBOOL FRenderServices::DemoOwner(APlayerController* Controller) { return Controller && Controller->bDemoOwner; }
 UBOOL* FRenderServices::RenderLevel(UViewport* Viewport)
 {
     return Viewport && Viewport->Canvas ? &Viewport->Canvas->bRenderLevel : nullptr;
@@ -435,7 +436,7 @@ void ListRenderEmptySlots(TArray<FString>& Names)
     static const char* const Defaults[] = {
         "DisplaySavingBeforeBrowse",
         "PrecacheStaticMeshes",
-        "DrawVignette", "DemoOwner", "SetFixedViewMatrix", "FinishedPrecaching",
+        "DrawVignette", "SetFixedViewMatrix", "FinishedPrecaching",
         "FillPrecacheArrays", "PortalTransitionDists",
     };
     AppendEmptySlots(Names, "Render", Defaults);
