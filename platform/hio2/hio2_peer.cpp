@@ -107,6 +107,7 @@ void HIO2HostPeer::Serve()
         {
             std::lock_guard<std::mutex> Guard(SendLock);
             SendFrame(Fd, FRAME_Mail, 2, nullptr, 0);
+            Connected = true;
         }
         else if (Frame.Value == 3)
             HandleRequest();
@@ -120,6 +121,7 @@ void HIO2HostPeer::HandleRequest()
     if (Length < HeaderSize || Length > PacketMax)
         return;
     Requests++;
+    Connected = true;
     const uint32_t Protocol = GetBE16(Packet + 4);
     if (Protocol == ProtoFile)
         HandleFileRequest(Packet, Length);

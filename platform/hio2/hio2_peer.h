@@ -6,7 +6,7 @@
     host packets (8-byte big-endian header: length, 0, protocol, source,
     destination):
     - mailbox 1 (connect) is answered with mailbox 2, unless the peer is
-      told to stay silent;
+      told to stay silent; Connected tells it was, or that a request came;
     - mailbox 3 with a file request (protocol 0x120) at offset 0x200: open,
       close, write and seek on files inside Root, answered with a reply at
       offset 0 and mailbox 3. Open modes: bit 0 read, bit 1 write, 0x200
@@ -55,6 +55,7 @@ public:
     bool AnswerConnect = true;
     std::function<void()> OnKill;
     std::atomic<bool> Killed{false};
+    std::atomic<bool> Connected{false};     // a connect answered or a request served
     std::atomic<int>  Requests{0};
 
 private:

@@ -287,6 +287,11 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
                 EXPECT_EQ(Actor->Level, Info);
             }
             EXPECT_EQ(Actor->XLevel, Level);
+            // A client keeps what was placed; the server sends its pawns and runs its triggers.
+            const bool bServers = Actor->IsA(APawn::StaticClass()) || Actor->IsA(AController::StaticClass()) ||
+                                  Actor->IsA(ATriggers::StaticClass());
+            if (!Actor->IsA(ATerrainInfo::StaticClass()))
+                EXPECT_EQ((bool)Actor->bNoDelete, !bServers) << Classes[i];
         }
         EXPECT_EQ(Level->Actors(2)->Location, FVector(256.0f, 0.0f, 256.0f));
         EXPECT_EQ(Level->Actors(3)->Location, FVector(-128.0f, 128.0f, 32.0f)) << "members in the order written";

@@ -81,8 +81,8 @@ namespace
     // socket in Dir, serves the program's host files inside Root (the
     // program's names taken from WorkingFolder inside it), and ends the
     // program when it asks to be stopped, as the host tool does. A Line is
-    // typed on the host's console once the program has made its first file
-    // request.
+    // typed on the host's console once the program has connected; the
+    // program takes it on its first frame.
     class FHostForRun
     {
     public:
@@ -91,6 +91,7 @@ namespace
             : Peer(Root.string(), WorkingFolder), Line(std::move(InLine))
         {
             Socket = (Dir / "hio2").string();
+            unlink(Socket.c_str());     // an earlier run's host in this folder has gone
             Listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
             sockaddr_un Address{};
             Address.sun_family = AF_UNIX;
@@ -114,7 +115,7 @@ namespace
                         kill(Program, SIGKILL);
                 };
                 Peer.Start(Fd);
-                for (int Wait = 0; !Line.empty() && Peer.Requests == 0 && Wait < 2000; Wait++)
+                for (int Wait = 0; !Line.empty() && !Peer.Connected && Wait < 2000; Wait++)
                     std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 if (!Line.empty())
                     Peer.SendLine(Line + "\r");
@@ -1101,22 +1102,29 @@ namespace
     }
 }
 
+// The run of the program with Line typed on the host's console, the host
+// serving its Demos folder.
+static FRun RunWithHostLine(const fs::path& Root, const std::string& Line, const std::string& Args)
+{
+    fs::create_directories(Root / "host" / "Demos");
+    // The host serves the console's names from its System folder, as the
+    // engine names every file.
+    FHostForRun Host(Root, Root / "host", Line, "System");
+    return RunProgram(Root / "disc", Args, Host.Env() + " ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
+}
+
 // "DEMOREC t" typed on the host's console while a server runs the start map
 // records it into the host's Demos folder: a demo file whose frames carry
 // the map's pawns, placed and then moving ("-demotrace" logs every place a
-// frame sends, by frame and channel).
-TEST_F(ProgramStartTest, ADemoRecordedOnAServerCarriesTheMovingPawnsOfTheStartMap)
+// frame sends, by frame and channel). "DEMOPLAY t" typed into a second run,
+// a client of the start map, plays it back: the demo's pending level loads
+// the map as a network client would (the viewport's first controller comes
+// from the entry level's game), and every frame brings every actor to the
+// place the recording sent, to the demo's end.
+TEST_F(ProgramStartTest, ADemoRecordedOnAServerPlaysBackInASecondRunToTheSamePlacesEveryFrame)
 {
     ASSERT_TRUE(GenerateContent(Root / "disc"));
-    fs::create_directories(Root / "host" / "Demos");
-    FRun Record;
-    {
-        // The host serves the console's names from its System folder, as the
-        // engine names every file.
-        FHostForRun Host(Root, Root / "host", "DEMOREC t", "System");
-        Record = RunProgram(Root / "disc", "SERVER testleve2 -novideo QUITAFTER=3 -AUTO -demotrace",
-                            Host.Env() + " ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
-    }
+    const FRun Record = RunWithHostLine(Root, "DEMOREC t", "SERVER testleve2 -novideo QUITAFTER=3 -AUTO -demotrace");
     ASSERT_TRUE(Has(Record.Output, "Demo recording started to ..\\Demos\\t.demo4")) << Record.Output;
     const std::string Demo = ReadFile(Root / "host" / "Demos" / "t.demo4");
     ASSERT_GT(Demo.size(), 100u) << Record.Output;
@@ -1139,6 +1147,23 @@ TEST_F(ProgramStartTest, ADemoRecordedOnAServerCarriesTheMovingPawnsOfTheStartMa
     EXPECT_GT(Frames.size(), 10u) << "frames of their own";
     EXPECT_TRUE(Has(Record.Output, "PC_PlayerController at 0 0 64")) << "the demo's spectator at the player start";
     EXPECT_FALSE(Has(Record.Output, "Critical:")) << Record.Output;
+
+    fs::create_directories(Root / "disc" / "Demos");
+    fs::copy_file(Root / "host" / "Demos" / "t.demo4", Root / "disc" / "Demos" / "t.demo4");
+    const FRun Play = RunWithHostLine(Root, "DEMOPLAY t", "testleve2 -novideo QUITAFTER=6 -AUTO -demotrace");
+    EXPECT_FALSE(Has(Play.Output, "Critical:")) << Play.Output;
+    EXPECT_TRUE(Has(Play.Output, "Demo ..\\Demos\\t.demo4 ended: ")) << Play.Output;
+    const auto Played = DemoTrace(Play.Output);
+    ASSERT_EQ(Played.size(), Recorded.size()) << Play.Output;
+    for (const auto& [Key, Place] : Recorded)
+    {
+        const auto It = Played.find(Key);
+        ASSERT_NE(It, Played.end()) << "frame " << Key.first << " channel " << Key.second;
+        EXPECT_EQ(It->second.Class, Place.Class);
+        EXPECT_EQ(std::vector<long>({ It->second.X, It->second.Y, It->second.Z }),
+                  std::vector<long>({ Place.X, Place.Y, Place.Z }))
+            << "frame " << Key.first << " channel " << Key.second << " " << Place.Class;
+    }
 }
 
 #endif

@@ -12,6 +12,7 @@ TEST_F(HostPeerTest, HostLinesComeOneAtATimeWithBackspacesApplied)
 {
     ASSERT_EQ(Connected, 1);
     EXPECT_EQ(FIOQuery(), 1);
+    EXPECT_TRUE(Peer->Connected) << "the host knows its lines now reach the console";
     Peer->SendLine("opne\b\ben map\rsecond line\r");
     EXPECT_EQ(NextLine(), "open map");
     EXPECT_EQ(NextLine(), "second line");
@@ -179,6 +180,7 @@ TEST_F(SilentHostTest, AHostThatNeverAnswersLeavesTheChannelOffAfterOneSecond)
 {
     EXPECT_EQ(Connected, 0);
     EXPECT_EQ(FIOQuery(), 0);
+    EXPECT_FALSE(Peer->Connected);
 }
 
 TEST(HostChannelDeathTest, TheKillRequestReachesTheHostAndTheProgramWaits)

@@ -10,6 +10,7 @@
 #include "EngineTestSupport.h"
 #include "ContentGen.h"
 #include "TuffaIntegration.h"
+#include "PendingLevel.h"
 
 namespace
 {
@@ -18,6 +19,7 @@ struct FActorFlags
 {
     UBOOL bStatic = 0, bNoDelete = 0, bAlwaysRelevant = 0, bClientAuthoritative = 0;
     UBOOL bScriptInitialized = 0, bIsAVolume = 0, bIsAntiPortal = 0, bIsProjector = 0;
+    INT Owner = -1;     // the number of the actor it names as its owner
 };
 
 // The number of a map's actor: its object is named "T<number>" (the level info
@@ -49,7 +51,12 @@ class ALoadMapTestActor : public AActor
     ALoadMapTestActor() {}
     void StaticConstructor() {}
     void PlayEvent(FName Event, UBOOL) override { LogEvent(this, Event); }
-    void PlayStep(EActorPlayStep Step) override { LogStep(this, Step); }
+    void PlayStep(EActorPlayStep Step) override
+    {
+        LogStep(this, Step);
+        if (Step == APS_Destroy)        // a client's load really drops the actor
+            AActor::PlayStep(Step);
+    }
 };
 IMPLEMENT_CLASS(ALoadMapTestActor)
 
@@ -209,6 +216,7 @@ struct FMapWorld
                                 : F.bIsAntiPortal ? AAntiPortalTestActor::StaticClass()
                                 : F.bIsProjector  ? ALoadMapTestProjector::StaticClass() : ALoadMapTestActor::StaticClass();
             AActor* const A = PlaceTestActor(Level, Class, *FString::Printf("T%i", Number));
+            A->Role = ROLE_Authority;       // as every map's actors are
             A->bStatic = F.bStatic;
             A->bNoDelete = F.bNoDelete;
             A->bAlwaysRelevant = F.bAlwaysRelevant;
@@ -216,6 +224,11 @@ struct FMapWorld
             A->bScriptInitialized = F.bScriptInitialized;
             A->bIsAVolume = F.bIsAVolume;
         }
+        for (INT i = 0; i < Level->Actors.Num(); i++)
+            if (AActor* const A = Level->Actors(i); A && Which(A) >= 2 && Levels.Flags[Which(A)].Owner >= 0)
+                for (INT j = 0; j < Level->Actors.Num(); j++)
+                    if (Level->Actors(j) && Which(Level->Actors(j)) == Levels.Flags[Which(A)].Owner)
+                        A->Owner = Level->Actors(j);
         ASSERT_TRUE(UObject::SavePackage(Package, nullptr, ObjectFlags_Standalone, Filename, GNull, nullptr));
     }
     void AddActor(INT Number, FActorFlags Flags)
@@ -417,6 +430,64 @@ TEST(LoadMap, ASinglePlayerMapSavesACheckpointFourFramesLater)
         EXPECT_EQ(SavedOnFrame, 4);
         // The player's settings of the URL were stored for the next start.
         EXPECT_STREQ(GConfig->GetStr("DefaultPlayer", "Name", "User"), "Hero");
+    });
+}
+
+// A pending connection with no driver: the level loaded for it is a client's.
+class ULoadMapTestPending : public UPendingLevel
+{
+    DECLARE_CLASS(ULoadMapTestPending, UPendingLevel, 0, Engine)
+    ULoadMapTestPending() {}
+};
+IMPLEMENT_CLASS(ULoadMapTestPending)
+
+// A client (a level loaded for a pending connection or demo) drops the map's
+// actors the server will send and keeps the placed ones with their roles
+// exchanged; what the kept ones pointed at among the dropped is let go at
+// once, so that no collection can leave them pointing at freed actors.
+TEST(LoadMap, AClientDropsTheServersActorsAndEveryReferenceToThem)
+{
+    RunInFreshProcess([] {
+        FMapWorld W;
+        FActorFlags Kept;
+        Kept.bNoDelete = 1;
+        Kept.Owner = 2;
+        W.AddActor(2, FActorFlags());
+        W.AddActor(3, Kept);
+        W.WriteMap("Client.qnr");
+        UPendingLevel* const Pending =
+            ConstructObject<UPendingLevel>(ULoadMapTestPending::StaticClass(), UObject::GetTransientPackage());
+        ASSERT_NE(Pending, nullptr);
+        Pending->AddToRoot();
+        FString Error;
+        ULevel* const Level = W.Engine->LoadMap(FURL(nullptr, "Client.qnr", TRAVEL_Absolute), Pending, nullptr, Error);
+        ASSERT_NE(Level, nullptr) << *Error;
+        EXPECT_EQ(Level->GetLevelInfo()->NetMode, NM_Client);
+        AActor* Dropped = nullptr;
+        AActor* Placed = nullptr;
+        for (INT i = 0; i < Level->Actors.Num(); i++)
+            if (AActor* const A = Level->Actors(i))
+            {
+                if (Which(A) == 2)
+                    Dropped = A;
+                if (Which(A) == 3)
+                    Placed = A;
+            }
+        EXPECT_EQ(Dropped, nullptr) << "the server's actor is gone from the list";
+        ASSERT_NE(Placed, nullptr);
+        EXPECT_EQ(Placed->Owner, nullptr) << "the placed actor no longer names it";
+        EXPECT_EQ(Level->FirstDeleted, nullptr) << "and it is freed, not left for a collection";
+        const std::vector<std::string> Expected = { "Step" + std::to_string((INT)APS_Destroy) + " 2",
+                                                    "Step" + std::to_string((INT)APS_SwapRoles) + " 3" };
+        std::vector<std::string> Seen;
+        for (const std::string& Call : GCalls())
+            if (Call.rfind("Step" + std::to_string((INT)APS_Destroy), 0) == 0 ||
+                Call.rfind("Step" + std::to_string((INT)APS_SwapRoles), 0) == 0)
+                Seen.push_back(Call);
+        EXPECT_EQ(Seen, Expected);
+        UObject::CollectGarbage(ObjectFlags_Native | ObjectFlags_Standalone);
+        EXPECT_EQ(Placed->Owner, nullptr);
+        Pending->RemoveFromRoot();
     });
 }
 

@@ -79,6 +79,7 @@ class ALoginGame : public AGameInfo
     ALoginGame() {}
     void StaticConstructor() {}
     static inline UBOOL bRefuse = 0;
+    static inline UBOOL bSilent = 0;                       // refuses and gives no reason
     static inline ALoginController* Existing = nullptr;   // answered without spawning
     static inline std::string SeenOptions;
     static inline INT AcceptedCount = -1;
@@ -89,9 +90,10 @@ class ALoginGame : public AGameInfo
         FParms& Parms = *(FParms*)Stack.Locals;
         SeenOptions = *Parms.Options;
         Log("Login", this);
-        if (bRefuse)
+        if (bRefuse || bSilent)
         {
-            Parms.Error = "Server full";
+            if (bRefuse)
+                Parms.Error = "Server full";
             return;
         }
         ALoginController* Controller = Existing;
@@ -171,7 +173,7 @@ protected:
     {
         LevelWorld::SetUp();
         GLoginLog.clear();
-        ALoginGame::bRefuse = 0;
+        ALoginGame::bRefuse = ALoginGame::bSilent = 0;
         ALoginGame::Existing = nullptr;
         ALoginGame::AcceptedCount = -1;
         ALoginController::bMakeInput = 1;
@@ -216,6 +218,37 @@ TEST_F(PlayerLoginWorld, ARefusedLoginAnswersNullWithTheGamesReason)
     }
     EXPECT_EQ(Level->SpawnPlayActor(Player, ROLE_SimulatedProxy, URL, Error), nullptr);
     EXPECT_EQ(ALoginGame::SeenOptions, Expected);
+}
+
+// A refusal that reaches a fatal error or a FAILCODE always says what failed.
+TEST_F(PlayerLoginWorld, ALoginRefusedWithoutAReasonSaysWhatFailed)
+{
+    FString Error;
+    ALoginGame::bSilent = 1;
+    EXPECT_EQ(Login("Castle", Error), nullptr);
+    EXPECT_STREQ(*Error, "Engine.LoginGame logged no player in and gave no reason");
+
+    // Before the level begins play the game's events do not run at all.
+    ALoginGame::bSilent = 0;
+    Info->bBegunPlay = 0;
+    EXPECT_EQ(Login("Castle", Error), nullptr);
+    EXPECT_STREQ(*Error, "Engine.LoginGame cannot log in before its level begins play");
+    Info->bBegunPlay = 1;
+
+    AGameInfo* const Game = Info->Game;
+    Info->Game = (AGameInfo*)Level->SpawnActor(AGameInfo::StaticClass(), NAME_None, FVector(0.f, 0.f, 0.f),
+                                               FRotator(0, 0, 0), nullptr, 1);
+    ASSERT_NE(Info->Game, nullptr);
+    ASSERT_EQ(Info->Game->FindFunction(ENGINE_Login), nullptr) << "the native game has no script here";
+    EXPECT_EQ(Login("Castle", Error), nullptr);
+    EXPECT_STREQ(*Error, "Engine.GameInfo has no Login");
+
+    Info->Game = nullptr;
+    EXPECT_EQ(Login("Castle", Error), nullptr);
+    EXPECT_EQ(std::string(*Error).rfind("No game in ", 0), 0u) << *Error;
+    Info->Game = Game;
+    EXPECT_NE(Login("Castle", Error), nullptr);
+    EXPECT_STREQ(*Error, "");
 }
 
 TEST_F(PlayerLoginWorld, TheControllerIsBoundAndItsCarriedActorsComeBackWithTheirValues)

@@ -1,8 +1,8 @@
 /*=============================================================================
     ClientScripts.cpp: the script a client start runs: the input key
     enumeration of Interactions, the interaction master's AddInteraction,
-    the single-player game class whose Login and PostLogin bring the
-    player into the level and whose short match keeps a user log of its
+    the plain game's Login, the single-player game class whose Login and
+    PostLogin bring the player into the level and whose short match keeps a user log of its
     start and end, the player controller's HUD for its viewport,
     that HUD's per-frame first-person aiming of the controller and the
     controller's statistics events; and the start map's waving flag, a
@@ -637,6 +637,10 @@ namespace
         const char* const Name = appStrchr(ContentGameClass, '.') + 1;
         if (FindObject<UClass>(Package, Name))
             return;
+        // The plain game logs a player in the same way: it is the entry
+        // level's game, where a network or demo client's viewports get their
+        // first controller until the server's own arrives.
+        MakeLogin(AGameInfo::StaticClass(), Natives);
         UClass* const Game = MakeScriptClass(Package, Name, AGameInfo::StaticClass());
         MakeLogin(Game, Natives);
         MakePostLogin(Game, Natives);

@@ -429,6 +429,21 @@ namespace
         return Actor;
     }
 
+    // What the level designer placed stays on a network or demo client,
+    // which drops every other actor of the map when it loads it: the level's
+    // info, zones, geometry, lights, paths, movers and effects. The pawns,
+    // their controllers and the triggers are the server's to run and send.
+    void KeepMapActorsOnClients(ULevel* Level)
+    {
+        for (INT i = 0; i < Level->Actors.Num(); i++)
+        {
+            AActor* const Actor = Level->Actors(i);
+            if (Actor && !Actor->IsA(APawn::StaticClass()) && !Actor->IsA(AController::StaticClass()) &&
+                !Actor->IsA(ATriggers::StaticClass()))
+                Actor->bNoDelete = 1;
+        }
+    }
+
     // The fixed-array property a "Name[i]" names, with i inside its elements; null otherwise.
     UProperty* ElementOf(UObject* Object, const FString& Name, INT& Index)
     {
@@ -793,6 +808,7 @@ UBOOL WriteMap(const char* Name, std::vector<FContentFile>& Written)
         return 0;
     if (bNavigation)
         BuildNetwork(Level);
+    KeepMapActorsOnClients(Level);
     const FString Path = FString::Printf("../Maps/%s.%s", Name, ContentMapExt);
     if (!UObject::SavePackage(Package, Level, 0, *Path, GWarn, nullptr))
         return 0;

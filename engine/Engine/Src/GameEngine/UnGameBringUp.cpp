@@ -129,12 +129,19 @@ void UGameEngine::BeginPlay(const FString& Options)
         GLevel->PlayStep(LPS_InitDistanceFog, this);
     GLevel->PlayStep(LPS_ResetForPlay);
     if (!GLevel->IsServer())
+    {
         ForEachActor(Actors, [](AActor* Actor) {
             if (!(Actor->bStatic || Actor->bNoDelete))
                 Actor->PlayStep(APS_Destroy);
             else if (!Actor->bClientAuthoritative)
                 Actor->PlayStep(APS_SwapRoles);
         });
+        // The map's actors a server sends go at once, with every reference
+        // the kept ones hold to them: a collection before the level's own
+        // clean-up would free them and leave those references pointing at
+        // nothing (actors keep each other only through their level's list).
+        GLevel->CleanupDestroyed(1);
+    }
     ForEachActor(Actors, [](AActor* Actor) { Actor->PlayStep(APS_ResetForPlay); });
     ForEachActor(Actors, [](AActor* Actor) { Actor->PlayStep(APS_InitExecution); });
     GLevel->PlayStep(LPS_BeginPlayFlags);

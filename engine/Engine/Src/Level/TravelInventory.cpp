@@ -215,9 +215,20 @@ APlayerController* ULevel::SpawnPlayActor(UPlayer* Player, ENetRole RemoteRole, 
     ALevelInfo* const Info = GetLevelInfo();
     AGameInfo* const Game = Info ? Info->Game : nullptr;
     if (!Game)
+    {
+        Error = FString::Printf("No game in %s to log in to", GetPathName());
         return nullptr;
+    }
     const INT SavedActorCount = Actors.Num();
     APlayerController* const Controller = EventLogin(Game, URL.Portal, Options, Error);
+    // A refusal always says why: the caller's fatal error or FAILCODE carries it.
+    if (!Controller && !Error.Len())
+    {
+        const TCHAR* const Why = !Game->FindFunction(ENGINE_Login)         ? "%s has no Login"
+                                 : !Game->Level || !Game->Level->bBegunPlay ? "%s cannot log in before its level begins play"
+                                                                            : "%s logged no player in and gave no reason";
+        Error = FString::Printf(Why, Game->GetClass()->GetPathName());
+    }
     if (!Controller)
         return nullptr;
     const UBOOL bLoginAddedActors = Actors.Num() != SavedActorCount;

@@ -66,8 +66,11 @@ void UDemoRecDriver::TracePositions(UNetConnection* Connection, INT Frame)
         AActor* const Actor = Channel->Actor;
         if (!bTracePositions || !Actor)
             continue;
-        GLog->Logf("DemoTrace: frame %d channel %d %s at %.0f %.0f %.0f", Frame, Channel->ChIndex,
-                   Actor->GetClass()->GetName(), Actor->Location.X, Actor->Location.Y, Actor->Location.Z);
+        // Whole units, as the wire carries a place: the recording's line and
+        // the playback's read the same.
+        GLog->Logf("DemoTrace: frame %d channel %d %s at %d %d %d", Frame, Channel->ChIndex,
+                   Actor->GetClass()->GetName(), appTrunc(Actor->Location.X), appTrunc(Actor->Location.Y),
+                   appTrunc(Actor->Location.Z));
     }
 }
 
