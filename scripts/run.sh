@@ -17,6 +17,11 @@
 # its sound the level's wind and its light's 1 kHz hum from 1 s to 2 s.
 # A third run, a client on the front end's map "MenuOut", must load the main
 # menu set and exit cleanly.
+# (3) The client run again recording a demo ("DEMOREC t" typed on the
+# development host's console, the demo in data/out/host/Demos/), then a run
+# playing it back from the disc's Demos folder (frames and sound in
+# data/out/playback/ and data/out/playback.wav): every place the recording
+# sent, frame by frame, must be the place the playback brought its actor to.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -29,7 +34,7 @@ if ! [ "$QUITAFTER" -ge 2 ] 2>/dev/null; then
   exit 1
 fi
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-cmake --build "$BUILD" -j "$(nproc)" --target ashgrove ashgrove-content ashgrove-run-check
+cmake --build "$BUILD" -j "$(nproc)" --target ashgrove ashgrove-content ashgrove-run-check HostPeer
 "$BUILD/tools/ContentGen/ashgrove-content" "$DISC"
 echo "run: ashgrove SERVER testleve2 -novideo QUITAFTER=$QUITAFTER on $DISC"
 set +e
@@ -139,12 +144,75 @@ if ! grep -q "^User interface for map MenuOut: menu set MAIN" "$BUILD/menu.log";
 fi
 echo "run: clean exit of the front end, its main menu set loaded"
 
-# (3) The demo step goes here once demo recording lands: the client run
-# again, recording a demo (run_client "$BUILD/record.log" "$OUT/record"
-# "$OUT/record.wav" testleve2 <the recording's words>), then a run playing
-# it back (run_client "$BUILD/playback.log" "$OUT/playback"
-# "$OUT/playback.wav" <the playback's start>); each log ends with "Player 0:
-# pawn <name> ends at (x, y, z)", and the run fails unless
-# "$(pawn_end "$BUILD/playback.log")" is "$(pawn_end "$BUILD/record.log")".
+# (3) The client run again, recording a demo typed on the development
+# host's console, then a run playing it back. Both log every place the demo
+# carries, by frame and channel ("-demotrace"): the playback must bring every
+# actor to the place the recording sent, frame by frame, to the same end.
+# The host serves its files from $OUT/host (the demo lands in its Demos
+# folder); the playback reads the demo from the disc's Demos folder.
+HOST="$OUT/host"
+rm -rf "$HOST" "$DISC/Demos"
+mkdir -p "$HOST/System" "$HOST/Demos" "$DISC/Demos"
+host_dir=$(mktemp -d)
+peer=
+trap '[ -n "$peer" ] && kill "$peer" 2> /dev/null; rm -rf "$host_dir"' EXIT
+# A client run (as run_client) with Line typed on the host's console once it connects.
+run_with_host_line() {
+  local line=$1
+  shift
+  printf '%s\n' "$line" > "$host_dir/line"
+  rm -f "$host_dir/hio2"
+  "$BUILD/tools/HostPeer/HostPeer" --socket "$host_dir/hio2" --root "$HOST" --in System \
+    < "$host_dir/line" 2> "$host_dir/peer.log" &
+  peer=$!
+  for _ in $(seq 100); do
+    [ -S "$host_dir/hio2" ] && break
+    sleep 0.05
+  done
+  if ! [ -S "$host_dir/hio2" ]; then
+    echo "run: the development host did not start: $(cat "$host_dir/peer.log")" >&2
+    kill "$peer" 2> /dev/null || true
+    exit 1
+  fi
+  ASHGROVE_HIO2="$host_dir/hio2" run_client "$@"
+  kill "$peer" 2> /dev/null || true
+  wait "$peer" 2> /dev/null || true
+  peer=
+}
+# The places a demo run logged, one "frame F channel C Class at X Y Z" a line.
+demo_places() {
+  sed -n 's/^DemoTrace: //p' "$1"
+}
+run_with_host_line "DEMOREC t" "$BUILD/record.log" "$OUT/record" "$OUT/record.wav" testleve2 -demotrace
+if ! grep -q '^Demo recording started to \.\.\\Demos\\t\.demo4' "$BUILD/record.log" || ! [ -s "$HOST/Demos/t.demo4" ]; then
+  echo "run: the client did not record its demo to $HOST/Demos/t.demo4" >&2
+  exit 1
+fi
+echo "run: the client recorded its demo, $(stat -c %s "$HOST/Demos/t.demo4") bytes, to $HOST/Demos/t.demo4"
+cp "$HOST/Demos/t.demo4" "$DISC/Demos/t.demo4"
+# The playback loads the map before its frames come: it runs longer.
+QUITAFTER=$((QUITAFTER * 2 + 1)) run_with_host_line "DEMOPLAY t" "$BUILD/playback.log" "$OUT/playback" \
+  "$OUT/playback.wav" testleve2 -demotrace
+if ! grep -q '^Demo \.\.\\Demos\\t\.demo4 ended: ' "$BUILD/playback.log"; then
+  echo "run: the demo did not play back to its end" >&2
+  exit 1
+fi
+recorded=$(demo_places "$BUILD/record.log")
+played=$(demo_places "$BUILD/playback.log")
+if [ -z "$recorded" ] || [ "$recorded" != "$played" ]; then
+  echo "run: the played-back demo did not bring its actors to the places recorded:" >&2
+  diff <(printf '%s\n' "$recorded") <(printf '%s\n' "$played") | head -n 10 >&2 || true
+  exit 1
+fi
+# What the playback showed and played: the level through the recorded view.
+if ! "$BUILD/tests/ashgrove-run-check" "$OUT/playback" "$OUT/playback.wav" "$QUITAFTER" $((QUITAFTER * 2)); then
+  echo "run: the played-back demo's frames or sound do not show the game" >&2
+  exit 1
+fi
+# Where the demo left each of its actors: the last place of each channel.
+ends=$(printf '%s\n' "$recorded" | awk '{ last[$4] = $5 " " $7 ", " $8 ", " $9 } END { for (c in last) print "channel " c ": " last[c] }' | sort)
+echo "run: the played-back demo brought its actors to the recorded places in all $(printf '%s\n' "$recorded" | wc -l) steps of its $(printf '%s\n' "$recorded" | awk '{ print $2 }' | sort -un | wc -l) frames; where they ended, in both runs:"
+printf '%s\n' "$ends" | sed 's/^/run:   /'
 
 echo "run: the client's frames are in $OUT/client/ (frame_NNNNNN.png), its sound is $OUT/client.wav"
+echo "run: the demo is $HOST/Demos/t.demo4; its playback's frames are in $OUT/playback/, its sound is $OUT/playback.wav"
