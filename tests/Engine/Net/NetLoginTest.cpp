@@ -12,6 +12,8 @@
 #include "PendingLevel.h"
 #include "Download.h"
 #include "LevelNetNotify.h"
+#include "NativeEvents.h"
+#include "../GameEngine/EngineTestSupport.h"
 
 namespace
 {
@@ -337,6 +339,55 @@ TEST_F(NetPending, ItSaysHelloAndAnswersTheChallengeWithSpeedAndLogin)
     // No host, and only the last of the two "game=" options goes.
     EXPECT_STREQ(*Heard.Texts(1),
                  *FString::Printf("LOGIN RESPONSE=%i URL=Map?Name=Player?game=A.B?Team=1", Engine->ChallengeResponse(777)));
+}
+
+namespace
+{
+    std::string GFailureText, GFailureURL;
+
+    // The console of the client's first viewport, keeping what a failed connection tells it.
+    class UFailureTestConsole : public UInteraction
+    {
+        DECLARE_CLASS(UFailureTestConsole, UInteraction, ClassFlags_Transient, Engine)
+        UFailureTestConsole() {}
+        void execConnectFailure(FFrame& Stack, void* const)
+        {
+            const FString* const Parms = (const FString*)Stack.Locals;
+            GFailureText = *Parms[0];
+            GFailureURL = *Parms[1];
+        }
+    };
+}
+IMPLEMENT_CLASS(UFailureTestConsole)
+
+// A refused login's FAILCODE reaches the player's console with the URL it
+// tried, every password option taken out and every other option kept.
+TEST_F(NetPending, AFailCodeTellsTheConsoleTheURLWithoutItsPasswords)
+{
+    static const UBOOL bEvent = [] {
+        AddNativeEvent(UFailureTestConsole::StaticClass(), "ConnectFailure",
+                       static_cast<Native>(&UFailureTestConsole::execConnectFailure), 2 * sizeof(FString));
+        HashNativeEvents(UFailureTestConsole::StaticClass());
+        return 1;
+    }();
+    (void)bEvent;
+    GFailureText = GFailureURL = "<none>";
+    Engine->Client = ConstructObject<URecordingClient>(URecordingClient::StaticClass());
+    UViewport* const Viewport = ConstructObject<URecordingViewport>(URecordingViewport::StaticClass(), Engine->Client);
+    if (Engine->Client->Viewports.FindItemIndex(Viewport) == INDEX_NONE)
+        Engine->Client->Viewports.AddItem(Viewport);
+    Viewport->Console = ConstructObject<UFailureTestConsole>(UFailureTestConsole::StaticClass(), Viewport);
+
+    // Two of them (a parsed URL keeps one option of a key; these are set by hand).
+    Pending->URL.Op.Empty();
+    for (const char* Option : { "Name=Player", "PASSWORD=secret", "Team=1", "password=other" })
+        Pending->URL.Op.AddItem(FString(Option));
+    Tell("FAILCODE WRONGPW Wrong password");
+    EXPECT_EQ(GFailureText, "WRONGPW Wrong password");
+    EXPECT_EQ(GFailureURL, "127.0.0.1/Map?Name=Player?Team=1");
+    EXPECT_EQ(Pending->Error.Len(), 0) << "the closed link says it";
+    Engine->Client->Viewports.Empty();
+    Engine->Client = nullptr;
 }
 
 TEST_F(NetPending, AnUpgradeShowsWhichSideIsOutdated)

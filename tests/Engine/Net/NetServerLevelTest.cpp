@@ -130,8 +130,9 @@ TEST_F(NetServerLevel, TheStartMapListensThroughTheIniDriverAndItsTickDrivesIt)
 
 // A client's pending level logs in to the generated start map over the
 // loopback pair: HELLO, CHALLENGE, NETSPEED and LOGIN, the server's USES and
-// WELCOME (every package is here already), and it is ready to load the map.
-TEST_F(NetServerLevel, AClientPendingLevelLogsInToTheStartMapAndIsReadyToLoad)
+// WELCOME (every package is here already), it is ready to load the map,
+// and its JOIN gets it a player controller from the server game's login.
+TEST_F(NetServerLevel, AClientPendingLevelLogsInToTheStartMapAndJoinsWithAPlayerController)
 {
     Generate();
     RunInFreshProcess([&] {
@@ -177,9 +178,22 @@ TEST_F(NetServerLevel, AClientPendingLevelLogsInToTheStartMapAndIsReadyToLoad)
         EXPECT_EQ(Visitor->NegotiatedVer, ENGINE_NetVersion);
         EXPECT_EQ(Pending->NetDriver->ServerConnection->PackageMap->List.Num(), Driver->MasterMap->List.Num());
 
-        // The map is here already: the client may join now; the server
-        // counts its JOIN from now on (the join itself: NetLogin's tests).
+        // The map is here already: the client joins, and the server's game
+        // logs its player in: a player controller of the game's class for
+        // the visitor's connection, the autonomous proxy of its player.
         EXPECT_TRUE(Visitor->bWelcomed);
+        Info->bBegunPlay = 1;       // as a level brought up for play is
+        GNetServices->SendJoin(Pending);
+        for (INT i = 0; i < 40 && !Visitor->Actor && !GNetServices->Error(Pending).Len(); i++)
+        {
+            GNetServices->Tick(Pending, 0.05f);
+            Level->Tick(LEVELTICK_TimeOnly, 0.05f);
+        }
+        ASSERT_NE(Visitor->Actor, nullptr) << *GNetServices->Error(Pending);
+        EXPECT_STREQ(Visitor->Actor->GetClass()->GetName(), "PC_PlayerController");
+        EXPECT_EQ(Visitor->Actor->Player, Visitor);
+        EXPECT_EQ(Visitor->Actor->RemoteRole, ROLE_AutonomousProxy);
+        EXPECT_EQ(Visitor->Actor->XLevel, Level);
         GNetServices->Delete(Pending);
         GNetServices->DeleteDrivers(Level);
     });
