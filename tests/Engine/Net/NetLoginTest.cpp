@@ -248,6 +248,57 @@ TEST_F(NetLogin, HostileLinesChangeNothingTheyMayNot)
     EXPECT_EQ(Server->State, USOCK_Closed);
 }
 
+// The voice chat's switches as a game's script declares them on the voice
+// replication info: voice on, and the internet's codec list naming only the
+// wide-band codec (this process only: the class grows by them).
+static void DeclareVoiceChatWithOnlyTheWideBandCodec()
+{
+    UClass* const Class = AVoiceChatReplicationInfo::StaticClass();
+    const INT Offset = Align(Class->PropertiesSize, 8);
+    new(Class, "bEnableVoiceChat") UBoolProperty(EC_CppProperty, Offset, "", 0);
+    UArrayProperty* const Codecs = new(Class, "VoIPInternetCodecs") UArrayProperty(EC_CppProperty, Offset + 8, "", 0);
+    new(Codecs, "VoIPInternetCodecsInner") UStrProperty(EC_CppProperty, 0, "", 0);
+    FindField<UBoolProperty>(Class, "bEnableVoiceChat")->BitMask = 1;
+    Class->PropertiesSize = Offset + 8 + (INT)sizeof(TArray<FString>);
+    Class->Defaults.AddZeroed(Class->PropertiesSize - Class->Defaults.Num());
+    BYTE* const Defaults = (BYTE*)Class->GetDefaultObject();
+    *(DWORD*)(Defaults + Offset) = 1;
+    new(Defaults + Offset + 8) TArray<FString>();
+    ((TArray<FString>*)(Defaults + Offset + 8))->AddItem(FString("CODEC_96WB"));
+}
+
+// OPENVOICE from a player's connection opens its voice channel with the
+// codec it asked for when the server's list has that codec's bit, else with
+// the narrow-band codec.
+TEST_F(NetLogin, AVoiceChannelTakesTheAskedCodecOnlyWhenTheListHasIt)
+{
+    RunInFreshProcess([&] {
+        DeclareVoiceChatWithOnlyTheWideBandCodec();
+        struct FCase { const char* Line; INT Codec; };
+        static const FCase Cases[] = { { "OPENVOICE 3", 3 }, { "OPENVOICE 4", CODEC_48NB } };
+        for (const FCase& C : Cases)
+        {
+            delete Pair;
+            SetUpPairOnly();
+            Say("HELLO MINVER=3180 VER=3339");
+            Say(GoodLogin());
+            APlayerController* const Player = (APlayerController*)Level->SpawnActor(APlayerController::StaticClass());
+            ASSERT_NE(Player, nullptr);
+            Player->PlayerReplicationInfo = (APlayerReplicationInfo*)Level->SpawnActor(APlayerReplicationInfo::StaticClass());
+            ASSERT_NE(Player->PlayerReplicationInfo, nullptr);
+            Player->PlayerReplicationInfo->PlayerID = 7;
+            Server->Actor = Player;
+            Say(C.Line);
+            ASSERT_NE(Server->VoiceChannel, nullptr) << C.Line;
+            const FVoiceInfo* const Info = Pair->ServerDriver->VoiceInfos[Server->VoiceChannel->VoiceIndex];
+            ASSERT_NE(Info, nullptr) << C.Line;
+            EXPECT_EQ(Info->VoiceCodec, C.Codec) << C.Line;
+            EXPECT_EQ(Info->PlayerID, 7);
+            Server->Actor = nullptr;
+        }
+    });
+}
+
 TEST_F(NetLogin, HaveAndSkipCountOnlyAfterTheWelcome)
 {
     FPackageInfo Info;
