@@ -36,41 +36,52 @@ fi
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 cmake --build "$BUILD" -j "$(nproc)" --target ashgrove ashgrove-content ashgrove-run-check HostPeer
 "$BUILD/tools/ContentGen/ashgrove-content" "$DISC"
-echo "run: ashgrove SERVER testleve2 -novideo QUITAFTER=$QUITAFTER on $DISC"
-set +e
-ASHGROVE_DISC="$DISC" ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 \
-  "$BUILD/engine/ashgrove" SERVER testleve2 -novideo "QUITAFTER=$QUITAFTER" | tee "$BUILD/run.log"
-status=${PIPESTATUS[0]}
-set -e
-if [ "$status" -ne 0 ] || ! grep -q "^Exiting after [0-9]* frames" "$BUILD/run.log"; then
-  echo "run: the program did not exit cleanly (status $status)" >&2
+
+# Reports Message and ends the run as failed.
+fail() {
+  echo "$1" >&2
   exit 1
-fi
+}
+
+# Fails with Message unless Log has a line that Regex matches.
+need() {
+  local log=$1 regex=$2 message=$3
+  grep -q "$regex" "$log" || fail "$message"
+}
+
+# Runs the program with Args on the disc (the caller's environment added),
+# its log on standard output and in Log; fails, naming Who, unless it ends
+# with status 0 after logging its frames.
+run_program() {
+  local log=$1 who=$2 status
+  shift 2
+  echo "run: ashgrove $* on $DISC"
+  set +e
+  ASHGROVE_DISC="$DISC" ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 "$BUILD/engine/ashgrove" "$@" | tee "$log"
+  status=${PIPESTATUS[0]}
+  set -e
+  if [ "$status" -ne 0 ] || ! grep -q "^Exiting after [0-9]* frames" "$log"; then
+    fail "run: $who did not exit cleanly (status $status)"
+  fi
+}
+
+run_program "$BUILD/run.log" "the program" SERVER testleve2 -novideo "QUITAFTER=$QUITAFTER"
 echo "run: clean exit"
 for event in SceneStarted SceneEnded; do
-  if ! grep -q "^SceneManager0: $event\$" "$BUILD/run.log"; then
-    echo "run: the start map's cut-scene did not log $event" >&2
-    exit 1
-  fi
+  need "$BUILD/run.log" "^SceneManager0: $event\$" "run: the start map's cut-scene did not log $event"
 done
 echo "run: the start map's cut-scene started and ended"
 frame=$(sed -n 's/^Vertex mesh FlagMesh of [A-Za-z0-9_]*: sequence Wave, frame \([0-9.]*\), .* looping 1, .*/\1/p' \
   "$BUILD/run.log" | head -n 1)
 if [ -z "$frame" ] || ! awk -v f="$frame" 'BEGIN { exit !(f > 0.001) }'; then
-  echo "run: the start map's flag did not loop its sequence" >&2
-  exit 1
+  fail "run: the start map's flag did not loop its sequence"
 fi
 echo "run: the start map's flag waved to frame $frame of its loop"
-if ! grep -q "^Map check of testleve2: 0 errors," "$BUILD/run.log"; then
-  echo "run: the start map's map check reported errors" >&2
-  exit 1
-fi
+need "$BUILD/run.log" "^Map check of testleve2: 0 errors," "run: the start map's map check reported errors"
 echo "run: the start map's map check passed"
-if ! grep -q "^Door [A-Za-z0-9_]*: triggered by Trigger[0-9]*, key 1, interpolating 0, .*; markers AutoDoor[0-9]* and AutoDoor[0-9]* " \
-    "$BUILD/run.log"; then
-  echo "run: the start map's sliding door did not open on its trigger" >&2
-  exit 1
-fi
+need "$BUILD/run.log" \
+  "^Door [A-Za-z0-9_]*: triggered by Trigger[0-9]*, key 1, interpolating 0, .*; markers AutoDoor[0-9]* and AutoDoor[0-9]* " \
+  "run: the start map's sliding door did not open on its trigger"
 echo "run: the start map's sliding door opened on its trigger"
 
 # A client run of the map or URL Start (more words for the program may
@@ -81,16 +92,8 @@ run_client() {
   shift 4
   rm -rf "$frames" "$sound" "$sound.part"
   mkdir -p "$(dirname "$sound")"
-  echo "run: ashgrove $start -novideo QUITAFTER=$QUITAFTER${*:+ $*} on $DISC"
-  set +e
-  ASHGROVE_DISC="$DISC" ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_FRAMES="$frames" ASHGROVE_SOUND="$sound" \
-    "$BUILD/engine/ashgrove" "$start" -novideo "QUITAFTER=$QUITAFTER" "$@" | tee "$log"
-  status=${PIPESTATUS[0]}
-  set -e
-  if [ "$status" -ne 0 ] || ! grep -q "^Exiting after [0-9]* frames" "$log"; then
-    echo "run: the client did not exit cleanly (status $status)" >&2
-    exit 1
-  fi
+  ASHGROVE_FRAMES="$frames" ASHGROVE_SOUND="$sound" \
+    run_program "$log" "the client" "$start" -novideo "QUITAFTER=$QUITAFTER" "$@"
 }
 
 # Where the run of Log left player 0's pawn: "(x, y, z)", empty when the log does not say.
@@ -99,49 +102,30 @@ pawn_end() {
 }
 
 run_client "$BUILD/client.log" "$OUT/client" "$OUT/client.wav" testleve2
-if ! grep -q "^Player 0: controller [A-Za-z0-9_]* of class PC_PlayerController, pawn [A-Za-z0-9_]* at player start " \
-    "$BUILD/client.log"; then
-  echo "run: the client has no player controller of class PC_PlayerController with its pawn at the player start" >&2
-  exit 1
-fi
-if ! grep -q "^Player 0: HUD actor [A-Za-z0-9_]* of class [A-Za-z0-9_]* bound to viewport 0" "$BUILD/client.log"; then
-  echo "run: the client's player has no HUD actor bound to its viewport" >&2
-  exit 1
-fi
+need "$BUILD/client.log" \
+  "^Player 0: controller [A-Za-z0-9_]* of class PC_PlayerController, pawn [A-Za-z0-9_]* at player start " \
+  "run: the client has no player controller of class PC_PlayerController with its pawn at the player start"
+need "$BUILD/client.log" "^Player 0: HUD actor [A-Za-z0-9_]* of class [A-Za-z0-9_]* bound to viewport 0" \
+  "run: the client's player has no HUD actor bound to its viewport"
 echo "run: clean exit of the client, its player at the start with its HUD"
-if ! grep -q "^Projector [A-Za-z0-9_]*: attached, [1-9][0-9]* BSP projections of [0-9]* vertices, [1-9][0-9]* static-mesh projections" \
-    "$BUILD/client.log"; then
-  echo "run: the start map's projector stored no projections on the floor and the box under it" >&2
-  exit 1
-fi
+need "$BUILD/client.log" \
+  "^Projector [A-Za-z0-9_]*: attached, [1-9][0-9]* BSP projections of [0-9]* vertices, [1-9][0-9]* static-mesh projections" \
+  "run: the start map's projector stored no projections on the floor and the box under it"
 echo "run: the start map's projector stored its projections"
 end=$(pawn_end "$BUILD/client.log")
 if [ -z "$end" ]; then
-  echo "run: the client's log does not say where its player's pawn ended" >&2
-  exit 1
+  fail "run: the client's log does not say where its player's pawn ended"
 fi
 echo "run: the client's pawn ended at $end"
 # The wind of the start map streams from about 0.5 s on, and its light hums
 # at 1 kHz (its ambient sound) from then for two seconds.
 if ! "$BUILD/tests/ashgrove-run-check" "$OUT/client" "$OUT/client.wav" 1 2 1000; then
-  echo "run: the client's frames or sound do not show the game" >&2
-  exit 1
+  fail "run: the client's frames or sound do not show the game"
 fi
 
-echo "run: ashgrove MenuOut -novideo QUITAFTER=$QUITAFTER on $DISC"
-set +e
-ASHGROVE_DISC="$DISC" ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 \
-  "$BUILD/engine/ashgrove" MenuOut -novideo "QUITAFTER=$QUITAFTER" | tee "$BUILD/menu.log"
-status=${PIPESTATUS[0]}
-set -e
-if [ "$status" -ne 0 ] || ! grep -q "^Exiting after [0-9]* frames" "$BUILD/menu.log"; then
-  echo "run: the front end did not exit cleanly (status $status)" >&2
-  exit 1
-fi
-if ! grep -q "^User interface for map MenuOut: menu set MAIN" "$BUILD/menu.log"; then
-  echo "run: the front end's map did not load the main menu set" >&2
-  exit 1
-fi
+run_program "$BUILD/menu.log" "the front end" MenuOut -novideo "QUITAFTER=$QUITAFTER"
+need "$BUILD/menu.log" "^User interface for map MenuOut: menu set MAIN" \
+  "run: the front end's map did not load the main menu set"
 echo "run: clean exit of the front end, its main menu set loaded"
 
 # (3) The client run again, recording a demo typed on the development
@@ -149,10 +133,11 @@ echo "run: clean exit of the front end, its main menu set loaded"
 # carries, by frame and channel ("-demotrace"): the playback must bring every
 # actor to the place the recording sent, frame by frame, to the same end.
 # The host serves its files from $OUT/host (the demo lands in its Demos
-# folder); the playback reads the demo from the disc's Demos folder.
+# folder, which the host makes as it creates the file); the playback reads
+# the demo from the disc's Demos folder.
 HOST="$OUT/host"
 rm -rf "$HOST" "$DISC/Demos"
-mkdir -p "$HOST/System" "$HOST/Demos" "$DISC/Demos"
+mkdir -p "$HOST" "$DISC/Demos"
 host_dir=$(mktemp -d)
 peer=
 trap '[ -n "$peer" ] && kill "$peer" 2> /dev/null; rm -rf "$host_dir"' EXIT
@@ -185,18 +170,14 @@ demo_places() {
 }
 run_with_host_line "DEMOREC t" "$BUILD/record.log" "$OUT/record" "$OUT/record.wav" testleve2 -demotrace
 if ! grep -q '^Demo recording started to \.\.\\Demos\\t\.demo4' "$BUILD/record.log" || ! [ -s "$HOST/Demos/t.demo4" ]; then
-  echo "run: the client did not record its demo to $HOST/Demos/t.demo4" >&2
-  exit 1
+  fail "run: the client did not record its demo to $HOST/Demos/t.demo4"
 fi
 echo "run: the client recorded its demo, $(stat -c %s "$HOST/Demos/t.demo4") bytes, to $HOST/Demos/t.demo4"
 cp "$HOST/Demos/t.demo4" "$DISC/Demos/t.demo4"
 # The playback loads the map before its frames come: it runs longer.
 QUITAFTER=$((QUITAFTER * 2 + 1)) run_with_host_line "DEMOPLAY t" "$BUILD/playback.log" "$OUT/playback" \
   "$OUT/playback.wav" testleve2 -demotrace
-if ! grep -q '^Demo \.\.\\Demos\\t\.demo4 ended: ' "$BUILD/playback.log"; then
-  echo "run: the demo did not play back to its end" >&2
-  exit 1
-fi
+need "$BUILD/playback.log" '^Demo \.\.\\Demos\\t\.demo4 ended: ' "run: the demo did not play back to its end"
 recorded=$(demo_places "$BUILD/record.log")
 played=$(demo_places "$BUILD/playback.log")
 if [ -z "$recorded" ] || [ "$recorded" != "$played" ]; then
@@ -206,8 +187,7 @@ if [ -z "$recorded" ] || [ "$recorded" != "$played" ]; then
 fi
 # What the playback showed and played: the level through the recorded view.
 if ! "$BUILD/tests/ashgrove-run-check" "$OUT/playback" "$OUT/playback.wav" "$QUITAFTER" $((QUITAFTER * 2)); then
-  echo "run: the played-back demo's frames or sound do not show the game" >&2
-  exit 1
+  fail "run: the played-back demo's frames or sound do not show the game"
 fi
 # Where the demo left each of its actors: the last place of each channel.
 ends=$(printf '%s\n' "$recorded" | awk '{ last[$4] = $5 " " $7 ", " $8 ", " $9 } END { for (c in last) print "channel " c ": " last[c] }' | sort)

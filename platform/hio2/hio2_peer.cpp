@@ -107,7 +107,7 @@ void HIO2HostPeer::Serve()
         {
             std::lock_guard<std::mutex> Guard(SendLock);
             SendFrame(Fd, FRAME_Mail, 2, nullptr, 0);
-            Connected = true;
+            BecomeConnected();
         }
         else if (Frame.Value == 3)
             HandleRequest();
@@ -120,8 +120,10 @@ void HIO2HostPeer::HandleRequest()
     const uint32_t Length = GetBE16(Packet);
     if (Length < HeaderSize || Length > PacketMax)
         return;
-    Requests++;
-    Connected = true;
+    {
+        std::lock_guard<std::mutex> Guard(SendLock);
+        BecomeConnected();
+    }
     const uint32_t Protocol = GetBE16(Packet + 4);
     if (Protocol == ProtoFile)
         HandleFileRequest(Packet, Length);
@@ -224,10 +226,23 @@ void HIO2HostPeer::Reply(uint32_t Command, uint32_t Number, int32_t Result, int3
 void HIO2HostPeer::Post(const uint8_t* Packet, uint32_t Length)
 {
     std::lock_guard<std::mutex> Guard(SendLock);
+    PostHeld(Packet, Length);
+}
+
+void HIO2HostPeer::PostHeld(const uint8_t* Packet, uint32_t Length)
+{
     if (Fd < 0)
         return;
     SendFrame(Fd, FRAME_Write, 0, Packet, Length);
     SendFrame(Fd, FRAME_Mail, 3, nullptr, 0);
+}
+
+void HIO2HostPeer::BecomeConnected()
+{
+    Connected = true;
+    for (const std::vector<uint8_t>& Line : HeldLines)
+        PostHeld(Line.data(), (uint32_t)Line.size());
+    HeldLines.clear();
 }
 
 void HIO2HostPeer::SendLine(const std::string& Text)
@@ -238,7 +253,13 @@ void HIO2HostPeer::SendLine(const std::string& Text)
     Packet[6] = 2;
     Packet[7] = 1;
     std::memcpy(Packet.data() + 12, Text.data(), Text.size());
-    SendPacket(Packet);
+    if (Packet.size() > HIO2_MEMORY_SIZE)
+        return;
+    std::lock_guard<std::mutex> Guard(SendLock);
+    if (Connected)
+        PostHeld(Packet.data(), (uint32_t)Packet.size());
+    else
+        HeldLines.push_back(std::move(Packet));
 }
 
 void HIO2HostPeer::SendPacket(const std::vector<uint8_t>& Packet)

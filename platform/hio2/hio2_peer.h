@@ -21,6 +21,9 @@
       Root are made.
     - a kill (protocol 0xE000) sets Killed and runs OnKill.
     - SendLine and SendPacket put a packet at offset 0 and ring mailbox 3.
+      The console's link takes no line before its connect is answered, so
+      SendLine holds lines until then and sends them, in order, first; a
+      caller may type a line as soon as the peer starts.
     Requests shorter than their header says or longer than 7,680 bytes are
     dropped without a reply.
 =============================================================================*/
@@ -56,7 +59,6 @@ public:
     std::function<void()> OnKill;
     std::atomic<bool> Killed{false};
     std::atomic<bool> Connected{false};     // a connect answered or a request served
-    std::atomic<int>  Requests{0};
 
 private:
     void Serve();
@@ -65,6 +67,9 @@ private:
     int32_t OpenFile(const char* Name, uint32_t Mode);
     void Reply(uint32_t Command, uint32_t Number, int32_t Result, int32_t Value);
     void Post(const uint8_t* Packet, uint32_t Length);
+    // Both with SendLock held.
+    void PostHeld(const uint8_t* Packet, uint32_t Length);
+    void BecomeConnected();
 
     std::string      Root;
     std::string      WorkingFolder;
@@ -72,6 +77,7 @@ private:
     int              Fd = -1;
     std::thread      Server;
     std::mutex       SendLock;
+    std::vector<std::vector<uint8_t>> HeldLines;    // typed before Connected
     uint8_t          Memory[0x2000] = {};   // the host's view: the console's requests land here
     std::map<int32_t, int> Files;           // host handle → descriptor
     int32_t          NextHandle = 1;

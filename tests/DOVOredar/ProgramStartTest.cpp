@@ -81,8 +81,9 @@ namespace
     // socket in Dir, serves the program's host files inside Root (the
     // program's names taken from WorkingFolder inside it), and ends the
     // program when it asks to be stopped, as the host tool does. A Line is
-    // typed on the host's console once the program has connected; the
-    // program takes it on its first frame.
+    // typed on the host's console as the program connects (the peer holds
+    // it until the connect is answered); the program takes it on its first
+    // frame.
     class FHostForRun
     {
     public:
@@ -115,8 +116,6 @@ namespace
                         kill(Program, SIGKILL);
                 };
                 Peer.Start(Fd);
-                for (int Wait = 0; !Line.empty() && !Peer.Connected && Wait < 2000; Wait++)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 if (!Line.empty())
                     Peer.SendLine(Line + "\r");
             });
@@ -141,6 +140,16 @@ namespace
         pid_t Program = -1;
         std::thread Acceptor;
     };
+
+    // The run of the program with Line typed on the host's console, the host
+    // serving HostRoot and taking the program's names from WorkingFolder
+    // inside it.
+    FRun RunWithHostLine(const fs::path& Root, const fs::path& HostRoot, const std::string& Line,
+                         const std::string& WorkingFolder, const std::string& Args)
+    {
+        FHostForRun Host(Root, HostRoot, Line, WorkingFolder);
+        return RunProgram(Root / "disc", Args, Host.Env() + " ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
+    }
 
     std::string ReadFile(const fs::path& Path)
     {
@@ -344,10 +353,9 @@ TEST_F(ProgramStartTest, AServerListensThroughTheDriverItsIniNames)
 {
     ASSERT_TRUE(GenerateContent(Root / "disc"));
     const fs::path Ini = Root / "disc" / "System" / "gcngame.ini";
-    const std::string Game = std::regex_replace(ReadFile(Ini), std::regex("NetworkDevice=IpDrv.TcpNetDriver"),
-                                                "NetworkDevice=Engine.LoopbackNetDriver");
-    std::ofstream(Ini, std::ios::binary) << Game << "[Engine.LoopbackNetDriver]\r\nNetServerMaxTickRate=25\r\n"
-                                         << "InitialConnectTimeout=30\r\nKeepAliveTime=0.5\r\n";
+    ASSERT_TRUE(ReplaceInFile(Ini, "NetworkDevice=IpDrv.TcpNetDriver", "NetworkDevice=Engine.LoopbackNetDriver"));
+    std::ofstream(Ini, std::ios::binary | std::ios::app) << "[Engine.LoopbackNetDriver]\r\nNetServerMaxTickRate=25\r\n"
+                                                         << "InitialConnectTimeout=30\r\nKeepAliveTime=0.5\r\n";
     const FRun Run = RunProgram(Root / "disc", "SERVER testleve2 -novideo QUITAFTER=1",
                                 "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
     EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
@@ -401,12 +409,7 @@ TEST_F(ProgramStartTest, AServerMatchWritesItsUserLogIntoTheDiscsUserLogsFolder)
 {
     ASSERT_TRUE(GenerateContent(Root / "disc"));
     const std::map<std::string, std::string> Before = Listing(Root / "disc");
-    FRun Run;
-    {
-        FHostForRun Host(Root, Root / "disc", "", "System");
-        Run = RunProgram(Root / "disc", "SERVER testleve2 -novideo QUITAFTER=2",
-                         Host.Env() + " ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
-    }
+    const FRun Run = RunWithHostLine(Root, Root / "disc", "", "System", "SERVER testleve2 -novideo QUITAFTER=2");
     EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
     EXPECT_TRUE(Has(Run.Output, "Exiting after 60 frames")) << Run.Output;
     std::map<std::string, std::string> After = Listing(Root / "disc");
@@ -759,12 +762,7 @@ TEST_F(ProgramStartTest, AHostConsoleLineRunsAsACommand)
 {
     ASSERT_TRUE(GenerateContent(Root / "disc"));
     fs::create_directories(Root / "host");
-    FRun Run;
-    {
-        FHostForRun Host(Root, Root / "host", "exit");
-        Run = RunProgram(Root / "disc", "SERVER testleve2 -novideo QUITAFTER=2 -AUTO",
-                         Host.Env() + " ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
-    }
+    const FRun Run = RunWithHostLine(Root, Root / "host", "exit", "", "SERVER testleve2 -novideo QUITAFTER=2 -AUTO");
     EXPECT_TRUE(Has(Run.Output, "Exiting after 1 frames")) << Run.Output;
     EXPECT_NE(ReadFile(Root / "host" / "exit.log").find("OK  -  exiting"), std::string::npos) << Run.Output;
 }
@@ -911,11 +909,6 @@ TEST_F(ProgramStartTest, TheStartMapsProjectorStoresItsClippedProjectionsAtLevel
     EXPECT_TRUE(Has(Server.Output, "Projector Projector0: not attached, 0 BSP projections")) << Server.Output;
 }
 
-// The server run of the README ticks the start map's waving flag: it loops
-// its mesh's two-frame sequence from play's start, its frame has moved on
-// from where the loop began, and the mesh puts the flag's free edge where
-// that frame puts it: swung out by FlagSwing over the first half of the
-// loop, back over the second.
 // The start map passes its map check, and its sliding door, shut when the
 // map loads, opens to its key 1 once the walker touches the trigger that
 // names it; path building gave it its two markers.
@@ -943,6 +936,11 @@ TEST_F(ProgramStartTest, TheStartMapsSlidingDoorOpensOnItsTriggerAndItsMapCheckP
     EXPECT_FALSE(Has(Run.Output, "Critical:")) << Run.Output;
 }
 
+// The server run of the README ticks the start map's waving flag: it loops
+// its mesh's two-frame sequence from play's start, its frame has moved on
+// from where the loop began, and the mesh puts the flag's free edge where
+// that frame puts it: swung out by FlagSwing over the first half of the
+// loop, back over the second.
 TEST_F(ProgramStartTest, TheStartMapsFlagWavesOnItsLoopingVertexMesh)
 {
     ASSERT_TRUE(GenerateContent(Root / "disc"));
@@ -1053,12 +1051,7 @@ TEST_F(ProgramStartTest, AReloadedCheckpointOfTheStartMapKeepsTheIdlePawnLooping
 {
     ASSERT_TRUE(GenerateContent(Root / "disc"));
     fs::create_directories(Root / "host");
-    FRun Run;
-    {
-        FHostForRun Host(Root, Root / "host", "LOADCHECKPOINT");
-        Run = RunProgram(Root / "disc", "testleve2 -novideo QUITAFTER=2 -AUTO",
-                         Host.Env() + " ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
-    }
+    const FRun Run = RunWithHostLine(Root, Root / "host", "LOADCHECKPOINT", "", "testleve2 -novideo QUITAFTER=2 -AUTO");
     // Under automation the host ends the program once it has exited its loop.
     EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Exiting after [0-9]+ frames"))) << Run.Output;
     const size_t Saved = Run.Output.find("Checkpoint saved to /tmp/Chckpt.sav\n");
@@ -1102,17 +1095,6 @@ namespace
     }
 }
 
-// The run of the program with Line typed on the host's console, the host
-// serving its Demos folder.
-static FRun RunWithHostLine(const fs::path& Root, const std::string& Line, const std::string& Args)
-{
-    fs::create_directories(Root / "host" / "Demos");
-    // The host serves the console's names from its System folder, as the
-    // engine names every file.
-    FHostForRun Host(Root, Root / "host", Line, "System");
-    return RunProgram(Root / "disc", Args, Host.Env() + " ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
-}
-
 // "DEMOREC t" typed on the host's console while a server runs the start map
 // records it into the host's Demos folder: a demo file whose frames carry
 // the map's pawns, placed and then moving ("-demotrace" logs every place a
@@ -1124,7 +1106,11 @@ static FRun RunWithHostLine(const fs::path& Root, const std::string& Line, const
 TEST_F(ProgramStartTest, ADemoRecordedOnAServerPlaysBackInASecondRunToTheSamePlacesEveryFrame)
 {
     ASSERT_TRUE(GenerateContent(Root / "disc"));
-    const FRun Record = RunWithHostLine(Root, "DEMOREC t", "SERVER testleve2 -novideo QUITAFTER=3 -AUTO -demotrace");
+    fs::create_directories(Root / "host" / "Demos");
+    // The host serves the console's names from its System folder, as the
+    // engine names every file.
+    const FRun Record = RunWithHostLine(Root, Root / "host", "DEMOREC t", "System",
+                                        "SERVER testleve2 -novideo QUITAFTER=3 -AUTO -demotrace");
     ASSERT_TRUE(Has(Record.Output, "Demo recording started to ..\\Demos\\t.demo4")) << Record.Output;
     const std::string Demo = ReadFile(Root / "host" / "Demos" / "t.demo4");
     ASSERT_GT(Demo.size(), 100u) << Record.Output;
@@ -1150,7 +1136,8 @@ TEST_F(ProgramStartTest, ADemoRecordedOnAServerPlaysBackInASecondRunToTheSamePla
 
     fs::create_directories(Root / "disc" / "Demos");
     fs::copy_file(Root / "host" / "Demos" / "t.demo4", Root / "disc" / "Demos" / "t.demo4");
-    const FRun Play = RunWithHostLine(Root, "DEMOPLAY t", "testleve2 -novideo QUITAFTER=6 -AUTO -demotrace");
+    const FRun Play = RunWithHostLine(Root, Root / "host", "DEMOPLAY t", "System",
+                                      "testleve2 -novideo QUITAFTER=6 -AUTO -demotrace");
     EXPECT_FALSE(Has(Play.Output, "Critical:")) << Play.Output;
     EXPECT_TRUE(Has(Play.Output, "Demo ..\\Demos\\t.demo4 ended: ")) << Play.Output;
     const auto Played = DemoTrace(Play.Output);
@@ -1348,12 +1335,8 @@ TEST_F(ProgramStartTest, AHostKTestLineSetsTheNamedCratesMass)
 {
     ASSERT_TRUE(GenerateContent(Root / "disc"));
     fs::create_directories(Root / "host");
-    FRun Run;
-    {
-        FHostForRun Host(Root, Root / "host", "KTEST Name=KActor0 Mass=250");
-        Run = RunProgram(Root / "disc", "testleve2 -novideo QUITAFTER=2 -AUTO",
-                         Host.Env() + " ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
-    }
+    const FRun Run =
+        RunWithHostLine(Root, Root / "host", "KTEST Name=KActor0 Mass=250", "", "testleve2 -novideo QUITAFTER=2 -AUTO");
     EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Rigid body KActor0 at \\([^)]*\\), physics 13, "
                                                          "kit actor 1, asleep -?[0-9.]+, mass 250\\.0\n")))
         << Run.Output;

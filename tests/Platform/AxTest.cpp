@@ -1,8 +1,6 @@
 // The DSP stand-in's physical addresses, and its mix written as a WAV file.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +11,9 @@
 #include "ax/ax.h"
 #include "ax/ax_test.h"
 #include "os/os_exit.h"
+
+#include "../Support/StandInFixtures.h"
+#include "../Support/WavFile.h"
 
 // Host memory far apart needs a window each; a program that starts and stops
 // its audio again and again (a fuzz run each time) must never run out of them.
@@ -42,14 +43,6 @@ namespace
         std::ifstream In(Path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
     }
-
-    uint32_t LE(const std::string& Bytes, size_t At, int Count)
-    {
-        uint32_t V = 0;
-        for (int i = 0; i < Count; i++)
-            V |= (uint32_t)(uint8_t)Bytes[At + i] << (8 * i);
-        return V;
-    }
 }
 
 // The host's speaker: from AXInit every mixed frame goes to the file
@@ -58,8 +51,7 @@ namespace
 TEST(AxSpeaker, TheMixBecomesAWavFileNamedOnlyOnceWhole)
 {
     AXTestReset();
-    const std::filesystem::path Dir = std::filesystem::temp_directory_path() / ("axspeaker_" + std::to_string(getpid()));
-    std::filesystem::remove_all(Dir);
+    const std::filesystem::path Dir = FreshTempPath("axspeaker");
     std::filesystem::create_directories(Dir);
     const std::filesystem::path File = Dir / "mix.wav", Part = Dir / "mix.wav.part";
     setenv("ASHGROVE_SOUND", File.c_str(), 1);
@@ -89,18 +81,18 @@ TEST(AxSpeaker, TheMixBecomesAWavFileNamedOnlyOnceWhole)
     const uint32_t Data = 10 * AX_SAMPLES_PER_FRAME * 4;
     ASSERT_EQ(Bytes.size(), 44 + Data);
     EXPECT_EQ(Bytes.compare(0, 4, "RIFF"), 0);
-    EXPECT_EQ(LE(Bytes, 4, 4), 36 + Data);
+    EXPECT_EQ(SndWav::GetLE(Bytes, 4, 4), 36 + Data);
     EXPECT_EQ(Bytes.compare(8, 8, "WAVEfmt "), 0);
-    EXPECT_EQ(LE(Bytes, 20, 2), 1u);            // PCM
-    EXPECT_EQ(LE(Bytes, 22, 2), 2u);            // stereo
-    EXPECT_EQ(LE(Bytes, 24, 4), 32000u);
-    EXPECT_EQ(LE(Bytes, 28, 4), 128000u);
-    EXPECT_EQ(LE(Bytes, 32, 2), 4u);
-    EXPECT_EQ(LE(Bytes, 34, 2), 16u);
+    EXPECT_EQ(SndWav::GetLE(Bytes, 20, 2), 1u);    // PCM
+    EXPECT_EQ(SndWav::GetLE(Bytes, 22, 2), 2u);    // stereo
+    EXPECT_EQ(SndWav::GetLE(Bytes, 24, 4), 32000u);
+    EXPECT_EQ(SndWav::GetLE(Bytes, 28, 4), 128000u);
+    EXPECT_EQ(SndWav::GetLE(Bytes, 32, 2), 4u);
+    EXPECT_EQ(SndWav::GetLE(Bytes, 34, 2), 16u);
     EXPECT_EQ(Bytes.compare(36, 4, "data"), 0);
-    EXPECT_EQ(LE(Bytes, 40, 4), Data);
+    EXPECT_EQ(SndWav::GetLE(Bytes, 40, 4), Data);
     for (size_t At = 44; At < Bytes.size(); At += 2)
-        ASSERT_EQ((int16_t)LE(Bytes, At, 2), 500) << At;
+        ASSERT_EQ((int16_t)SndWav::GetLE(Bytes, At, 2), 500) << At;
 
     // Frames after AXQuit and without the setting are heard by no file.
     AXTestRunFrames(2);
@@ -114,8 +106,7 @@ TEST(AxSpeaker, TheMixBecomesAWavFileNamedOnlyOnceWhole)
 TEST(AxSpeaker, ASoundFileThatCannotBeWrittenStopsTheProgram)
 {
     AXTestReset();
-    const std::filesystem::path Dir = std::filesystem::temp_directory_path() / ("axspeaker_bad_" + std::to_string(getpid()));
-    std::filesystem::remove_all(Dir);
+    const std::filesystem::path Dir = FreshTempPath("axspeaker_bad");
     std::filesystem::create_directories(Dir);
     setenv("ASHGROVE_SOUND", (Dir / "no folder" / "mix.wav").c_str(), 1);
     OSTestThrowExits(1);

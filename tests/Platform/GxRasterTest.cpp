@@ -7,6 +7,8 @@
 #include "gx/gx_test.h"
 #include "os/os_exit.h"
 
+#include "../Support/StandInFixtures.h"
+
 #include <png.h>
 
 #include <cstdlib>
@@ -624,8 +626,7 @@ TEST_F(GxRasterTest, IndexedVerticesAndDisplayListsReadTheirArrays)
 
 TEST_F(GxRasterTest, TheDisplayCopyTakesTheFrameOutClearsItAndWritesPngFiles)
 {
-    const std::filesystem::path Folder = std::filesystem::temp_directory_path() / ("gxframes_" + std::to_string(getpid()));
-    std::filesystem::remove_all(Folder);
+    const std::filesystem::path Folder = FreshTempPath("gxframes");
     setenv("ASHGROVE_FRAMES", (Folder.string() + ",2").c_str(), 1);
     GXSetCopyClear(GXColor{ 0, 0, 64, 255 }, 0xFFFFFF);
     GXSetDispCopySrc(0, 0, 320, 240);
@@ -816,8 +817,7 @@ TEST_F(GxRasterTest, TheDisplayCopyScalesItsRowsAndAppliesItsGamma)
 // left anywhere.
 TEST_F(GxRasterTest, AFrameFolderThatCannotBeMadeStopsTheProgram)
 {
-    const std::filesystem::path Root = std::filesystem::temp_directory_path() / ("gxframes_bad_" + std::to_string(getpid()));
-    std::filesystem::remove_all(Root);
+    const std::filesystem::path Root = FreshTempPath("gxframes_bad");
     std::filesystem::create_directories(Root);
     std::ofstream(Root / "file") << "not a folder";
     setenv("ASHGROVE_FRAMES", (Root / "file" / "frames").c_str(), 1);

@@ -39,6 +39,27 @@ namespace
         return (T*)UObject::StaticConstructObject(Class, UObject::GetTransientPackage(), NAME_None, 0, nullptr, GError);
     }
 
+    void SetUpConnection(UTestNetConnection* Connection, UNetDriver* Driver, UPackageMap* Map, INT MaxPacket)
+    {
+        Connection->Driver = Driver;
+        Connection->State = USOCK_Open;
+        Connection->PackageMap = Map;
+        Connection->MaxPacket = MaxPacket;
+        Connection->bNetReady = 1;
+        Connection->ResetOut();
+    }
+
+    // Channels go before the connection, as they live only as long as it.
+    void DeleteChannels(UTestNetConnection* Connection)
+    {
+        for (INT i = Connection->OpenChannels.Num() - 1; i >= 0; i--)
+            if (i < Connection->OpenChannels.Num())
+                delete Connection->OpenChannels(i);
+        for (UChannel*& Channel : Connection->Channels)
+            if (Channel)
+                delete Channel;
+    }
+
     void WriteBunchHeader(FBitWriter& Out, const FOutBunch& Bunch, INT MaxBits)
     {
         Out.WriteBit(Bunch.bReliable);
@@ -190,12 +211,7 @@ FTestNetSide::FTestNetSide(UClass* DriverClass, UClass* MapClass, INT MaxPacket)
     Driver->RoleProperty = FindField<UProperty>(AActor::StaticClass(), "Role");
     Driver->RemoteRoleProperty = FindField<UProperty>(AActor::StaticClass(), "RemoteRole");
     Driver->ClientConnections.AddItem(Connection);
-    Connection->Driver = Driver;
-    Connection->State = USOCK_Open;
-    Connection->PackageMap = Map;
-    Connection->MaxPacket = MaxPacket;
-    Connection->bNetReady = 1;
-    Connection->ResetOut();
+    SetUpConnection(Connection, Driver, Map, MaxPacket);
     // The channel classes fill the table of channel types as they register.
     UControlChannel::StaticClass();
     UActorChannel::StaticClass();
@@ -205,14 +221,20 @@ FTestNetSide::FTestNetSide(UClass* DriverClass, UClass* MapClass, INT MaxPacket)
 
 FTestNetSide::~FTestNetSide()
 {
-    // Channels go before the connection, as they live only as long as it.
-    for (INT i = Connection->OpenChannels.Num() - 1; i >= 0; i--)
-        if (i < Connection->OpenChannels.Num())
-            delete Connection->OpenChannels(i);
-    for (UChannel*& Channel : Connection->Channels)
-        if (Channel)
-            delete Channel;
+    for (UTestNetConnection* Other : Added)
+        DeleteChannels(Other);
+    DeleteChannels(Connection);
     Driver->Notify = nullptr;
+}
+
+UTestNetConnection* FTestNetSide::AddConnection(UClass* ConnectionClass)
+{
+    check(ConnectionClass->IsChildOf(UTestNetConnection::StaticClass()));
+    UTestNetConnection* const Other = NewTransient<UTestNetConnection>(ConnectionClass);
+    SetUpConnection(Other, Driver, Map, Connection->MaxPacket);
+    Driver->ClientConnections.AddItem(Other);
+    Added.AddItem(Other);
+    return Other;
 }
 
 UActorChannel* FTestNetSide::OpenActorChannel(INT Index, AActor* Actor)

@@ -123,10 +123,16 @@ struct FTestNetSide
     UTestNetConnection*  Connection = nullptr;
     UPackageMapLevel*    Map        = nullptr;
     FTestNetNotify       Notify;
+    TArray<UTestNetConnection*> Added;  // AddConnection's, torn down with the side's own
 
     explicit FTestNetSide(UClass* DriverClass = UNetDriver::StaticClass(),
                           UClass* MapClass = UPackageMapLevel::StaticClass(), INT MaxPacket = 512);
     ~FTestNetSide();
+
+    // Another open client connection of the driver, of ConnectionClass (a
+    // UTestNetConnection), set up on the side's map as the side's own and
+    // its channels deleted with the side.
+    UTestNetConnection* AddConnection(UClass* ConnectionClass);
 
     // An open actor channel at Index bound to Actor without the actor's
     // replication set-up (none: an empty channel), for the bunch tests.

@@ -97,13 +97,7 @@ namespace
         std::string Line;
         while (!Killed)
         {
-            // A line must wait until the program's connect has been answered:
-            // before that its link is not yet set up to take one. It is looked
-            // for often until then, since a program takes its first line on
-            // its first frame.
-            const bool Connected = Peer.Connected;
-            Fds[0].events = Connected ? POLLIN : 0;
-            if (poll(Fds, 2, Connected ? 200 : 5) < 0 && errno != EINTR)
+            if (poll(Fds, 2, 200) < 0 && errno != EINTR)
                 break;
             if (Fds[1].revents & (POLLRDHUP | POLLHUP | POLLERR))
                 break;

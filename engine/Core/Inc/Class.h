@@ -196,10 +196,13 @@ private:
 
 enum EFunctionFlags : DWORD
 {
-    FunctionFlags_Singular = 0x00000020, // not run while a singular function of the same object runs
-    FunctionFlags_Net      = 0x00000040, // replicated: RepOffset is stored
-    FunctionFlags_Exec     = 0x00000200, // callable from a console line
-    FunctionFlags_Native   = 0x00000400, // bound to a native entry by Bind
+    FunctionFlags_Singular  = 0x00000020, // not run while a singular function of the same object runs
+    FunctionFlags_Net       = 0x00000040, // replicated: RepOffset is stored
+    FunctionFlags_Reliable  = 0x00000080, // a replicated call that goes in a reliable bunch, even on a full link
+    FunctionFlags_Simulated = 0x00000100, // runs on a simulated proxy too
+    FunctionFlags_Exec      = 0x00000200, // callable from a console line
+    FunctionFlags_Native    = 0x00000400, // bound to a native entry by Bind
+    FunctionFlags_Static    = 0x00002000, // called without an object: never replicated
 };
 
 // A native handler: a member of UObject taking the script frame and the result address.

@@ -120,6 +120,10 @@ UBOOL CheckPotentialFileGuid(const char* Filename, const FGuid* Guid);
 UBOOL appFindPackageFile(const char* In, const FGuid* Guid, char* Out, INT GenerationLevel = 0,
                          UBOOL bLocalName = 0);
 
+// The download cache's file of a package: "<CachePath>/<GUID>-<Generation>.qxx".
+// The search and the downloader both name cached files with it.
+FString appCachedPackageFilename(const char* CachePath, const FGuid& Guid, INT Generation);
+
 // The file name, without folders, of the outermost package of Package (which
 // must be a package); Out is "" and the result 0 when none is found.
 UBOOL appFindTopPackageShortFilename(UObject* Package, const FGuid* Guid, char* Out, INT GenerationLevel = 0);

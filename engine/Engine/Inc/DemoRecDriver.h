@@ -34,6 +34,7 @@ enum
     DEMO_MagicBytes  = 17,
     DEMO_MaxString   = 1024,    // a header string longer than this is a broken file
     DEMO_RecordHead  = 12,      // delta time, frame number, byte count
+    DEMO_NetSpeed    = 1000000, // a demo connection sends as fast as the game makes data
 };
 
 extern const BYTE GDemoMagic[DEMO_MagicBytes];
@@ -64,6 +65,8 @@ class UDemoRecDriver : public UNetDriver
 
     UDemoRecDriver();
     void StaticConstructor();
+    // A driver of the ini's DemoRecordingDevice class, its settings read from the ini.
+    static UDemoRecDriver* MakeFromIni();
 
     // UNetDriver.
     void LowLevelDestroy() override;
@@ -74,7 +77,8 @@ class UDemoRecDriver : public UNetDriver
     UBOOL Exec(const TCHAR* Cmd, FOutputDevice& Ar) override;
     UBOOL IsDemoDriver() override { return 1; }
 
-    UBOOL InitBase(UBOOL Connect, FNetworkNotify* InNotify, FURL& URL, FString& Error);
+    // The state recording and playing share, reset for the demo the URL's map names.
+    void InitBase(const FURL& URL);
     // Recording: whether this tick records a frame. Playing: paces the
     // frame and puts the recorded delta time in; answers 0.
     UBOOL UpdateDemoTime(FLOAT* DeltaTime, FLOAT TimeDilation);
@@ -92,6 +96,8 @@ class UDemoRecDriver : public UNetDriver
     void TracePositions(UNetConnection* Connection, INT Frame);
 
 private:
+    // The header's check of the magic bytes.
+    static INT MagicSum();
     void WriteHeader(ULevel* Level, UBOOL bClientDemo);
     UBOOL ReadHeader();
     void EndDemo();
@@ -127,14 +133,14 @@ class UDemoPlayPendingLevel : public UPendingLevel
 
     // UPendingLevel.
     void Tick(FLOAT DeltaTime) override;
-    UNetDriver* GetDriver() override { return AsNetDriver(DemoRecDriver); }
+    UNetDriver* GetDriver() override { return DemoRecDriver; }
     void SendJoin() override { SentJoin = 1; }
     UBOOL TrySkipFile() override { return 0; }
     // FNetworkNotify: a demo opens every channel and answers only its own texts.
     UBOOL NotifyAcceptingChannel(UChannel* Channel) override { return 1; }
     void NotifyReceivedText(UNetConnection* Connection, const TCHAR* Text) override;
 
-    UDemoRecDriver* Driver() const { return (UDemoRecDriver*)(UObject*)(void*)DemoRecDriver; }
+    UDemoRecDriver* Driver() const { return DemoRecDriver; }
 };
 
 // The level's demo steps of its tick: before the actors (the recording

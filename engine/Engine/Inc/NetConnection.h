@@ -333,7 +333,6 @@ class UNetConnection : public UPlayer
     INT                              FinalPackageCount;
     AActor*                          Viewer;
     TArray<AActor*>                  OwnedConsiderList;     // owner-only actors of this replication pass
-    INT                              OwnedConsiderListSize;
     // Server side: the welcome went out after a login that passed, so the
     // client's JOIN, HAVE and SKIP lines count.
     INT                              bWelcomed;

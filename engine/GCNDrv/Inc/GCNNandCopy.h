@@ -25,6 +25,7 @@ struct DvdNandFilename
 {
     char* DvdFilename;      // null: the entry is free
     char* NandFilename;
+    DWORD DiscLength;       // the disc file's length when it was copied
 };
 
 extern DvdNandFilename GDvdNandFilename[NAND_CopyTableSize];
@@ -34,5 +35,7 @@ void InitNandDrv();
 INT CopyFileFromDvdToNand(const char* DvdFilename, const char* NandFilename);
 // The flash name recorded for a disc name, or null.
 const char* GetNandCharFilenameOf(const char* DvdFilename);
+// The disc length recorded for a flash name (a copy's data, short of its padding), or 0.
+DWORD GetDiscLengthOfNandFile(const char* NandFilename);
 // Deletes a recorded copy named by its flash name or its disc name; 1 when deleted.
 INT DeleteNandFile(const char* Name);

@@ -23,7 +23,7 @@ namespace
         return Copy;
     }
 
-    void Record(const char* DvdFilename, const char* NandFilename)
+    void Record(const char* DvdFilename, const char* NandFilename, DWORD DiscLength)
     {
         for (DvdNandFilename& Entry : GDvdNandFilename)
         {
@@ -31,6 +31,7 @@ namespace
                 continue;
             Entry.DvdFilename = CopyName(DvdFilename);
             Entry.NandFilename = CopyName(NandFilename);
+            Entry.DiscLength = DiscLength;
             if (!Entry.DvdFilename || !Entry.NandFilename)
             {
                 appFree(Entry.DvdFilename);
@@ -42,9 +43,8 @@ namespace
     }
 
     // Copies the disc file in chunks; 0 when every write succeeded.
-    INT CopyChunks(DVDFileInfo& Disc, NANDFileInfo& Flash, BYTE* Buffer)
+    INT CopyChunks(DVDFileInfo& Disc, INT Length, NANDFileInfo& Flash, BYTE* Buffer)
     {
-        const INT Length = (INT)DVDGetLength(&Disc);
         for (INT Offset = 0; Offset < Length; Offset += NAND_CopyChunkBytes)
         {
             const INT Count = (Min<INT>(NAND_CopyChunkBytes, Length - Offset) + 31) & ~31;
@@ -81,14 +81,15 @@ INT CopyFileFromDvdToNand(const char* DvdFilename, const char* NandFilename)
         DVDClose(&Disc);
         return -1;
     }
-    const INT Copied = CopyChunks(Disc, Flash, Buffer);
+    const INT Length = (INT)DVDGetLength(&Disc);
+    const INT Copied = CopyChunks(Disc, Length, Flash, Buffer);
     const INT Closed = Copied == 0 ? NANDClose(&Flash) : (NANDClose(&Flash), -1);
     DVDClose(&Disc);
     appFree(Buffer);
     if (Closed != NAND_RESULT_OK)
         return -1;
-    Record(DvdFilename, NandFilename);
-    return (INT)DVDGetLength(&Disc);
+    Record(DvdFilename, NandFilename, (DWORD)Length);
+    return Length;
 }
 
 const char* GetNandCharFilenameOf(const char* DvdFilename)
@@ -101,6 +102,16 @@ const char* GetNandCharFilenameOf(const char* DvdFilename)
         if (Entry.DvdFilename && !appStrcmp(Entry.DvdFilename, Name))
             return Entry.NandFilename;
     return nullptr;
+}
+
+DWORD GetDiscLengthOfNandFile(const char* NandFilename)
+{
+    if (!NandFilename)
+        return 0;
+    for (const DvdNandFilename& Entry : GDvdNandFilename)
+        if (Entry.DvdFilename && Entry.NandFilename && !appStrcmp(Entry.NandFilename, NandFilename))
+            return Entry.DiscLength;
+    return 0;
 }
 
 INT DeleteNandFile(const char* Name)

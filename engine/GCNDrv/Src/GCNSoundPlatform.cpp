@@ -6,10 +6,7 @@
 #include "GCNSoundPlatform.h"
 #include "trcDisc.h"
 #include "SndPlatform.h"
-#include "dvd/dvd.h"
 #include "nand/nand.h"
-
-#include <cstring>
 
 namespace
 {
@@ -25,22 +22,6 @@ namespace
     FFlashFile* FileOf(SndFlashFile* File) { return File ? (FFlashFile*)File->pHandle : nullptr; }
     NANDFileInfo* FlashOf(SndFlashFile* File) { return File && File->pHandle ? &FileOf(File)->Info : nullptr; }
 
-    // The length of the disc file the flash file Path is the recorded copy of; 0 for none.
-    uint32_t CopiedDiscLength(const char* Path)
-    {
-        for (const DvdNandFilename& Entry : GDvdNandFilename)
-        {
-            DVDFileInfo Disc;
-            if (!Entry.DvdFilename || !Entry.NandFilename || std::strcmp(Entry.NandFilename, Path) != 0 ||
-                !DVDOpen(Entry.DvdFilename, &Disc))
-                continue;
-            const uint32_t Length = DVDGetLength(&Disc);
-            DVDClose(&Disc);
-            return Length;
-        }
-        return 0;
-    }
-
     int32_t FlashOpen(const char* Path, SndFlashFile* File)
     {
         FFlashFile* const Flash = new FFlashFile();
@@ -50,7 +31,7 @@ namespace
             File->pHandle = nullptr;
             return -1;
         }
-        Flash->DataLength = CopiedDiscLength(Path);
+        Flash->DataLength = GetDiscLengthOfNandFile(Path);
         File->pHandle = Flash;
         return 0;
     }

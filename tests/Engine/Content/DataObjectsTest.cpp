@@ -81,15 +81,11 @@ protected:
     {
         static INT Count = 0;
         const std::string Name = "LoopDriver" + std::to_string(Count++);
-        UFunction* const Loop = (UFunction*)UObject::StaticConstructObject(
-            UFunction::StaticClass(), ALevelTestActor::StaticClass(), FName(Name.c_str(), FNAME_Add), 0, nullptr, GError);
-        UObjectProperty* const Out = (UObjectProperty*)UObject::StaticConstructObject(
-            UObjectProperty::StaticClass(), Loop, FName("Out", FNAME_Add), 0, nullptr, GError);
+        std::vector<UProperty*> Outs;
+        UFunction* const Loop = MakeFunctionWithLocals(ALevelTestActor::StaticClass(), UObjectProperty::StaticClass(),
+                                                       { "Out" }, Outs, FName(Name.c_str(), FNAME_Add));
+        UObjectProperty* const Out = (UObjectProperty*)Outs[0];
         Out->PropertyClass = UObject::StaticClass();
-        Out->ArrayDim = 1;
-        Loop->Children = Out;
-        FArchive Ar;
-        Loop->Link(Ar, 1);
         FScriptAssembler A;
         A.ObjectConst(Class).Local(Out).StringConst(In.c_str()).EndParms();
         A.WordTo("End");

@@ -199,6 +199,7 @@ struct FMapWorld
         Info->bIsSaveGame = Levels.bIsSaveGame;
         Level->URL = Levels.StoredURL;
         Level->Actors.Empty();
+        std::map<INT, AActor*> Placed;      // by number, for the owners named below
         for (INT Number : Levels.Written)
         {
             if (Number < 0)
@@ -209,6 +210,7 @@ struct FMapWorld
             if (Number == 0)
             {
                 Level->Actors.AddItem(Info);
+                Placed[0] = Info;
                 continue;
             }
             const FActorFlags F = Levels.Flags[Number];
@@ -223,12 +225,12 @@ struct FMapWorld
             A->bClientAuthoritative = F.bClientAuthoritative;
             A->bScriptInitialized = F.bScriptInitialized;
             A->bIsAVolume = F.bIsAVolume;
+            Placed[Number] = A;
         }
         for (INT i = 0; i < Level->Actors.Num(); i++)
             if (AActor* const A = Level->Actors(i); A && Which(A) >= 2 && Levels.Flags[Which(A)].Owner >= 0)
-                for (INT j = 0; j < Level->Actors.Num(); j++)
-                    if (Level->Actors(j) && Which(Level->Actors(j)) == Levels.Flags[Which(A)].Owner)
-                        A->Owner = Level->Actors(j);
+                if (const auto Owner = Placed.find(Levels.Flags[Which(A)].Owner); Owner != Placed.end())
+                    A->Owner = Owner->second;
         ASSERT_TRUE(UObject::SavePackage(Package, nullptr, ObjectFlags_Standalone, Filename, GNull, nullptr));
     }
     void AddActor(INT Number, FActorFlags Flags)
@@ -237,8 +239,9 @@ struct FMapWorld
         Levels.Flags[Number] = Flags;
     }
     // Writes Start.qnr from Levels (the running level takes Levels' hub depth), loads
-    // the URL and mirrors the loaded level into Levels.
-    ULevel* Load(const char* Text)
+    // the URL (for a pending connection's client when one is given) and mirrors the
+    // loaded level into Levels.
+    ULevel* Load(const char* Text, UPendingLevel* Pending = nullptr)
     {
         if (ULevel* const Running = Engine->GLevel)
         {
@@ -247,7 +250,7 @@ struct FMapWorld
         }
         WriteMap("Start.qnr");
         FString Error;
-        ULevel* const Level = Engine->LoadMap(FURL(nullptr, Text, TRAVEL_Absolute), nullptr, nullptr, Error);
+        ULevel* const Level = Engine->LoadMap(FURL(nullptr, Text, TRAVEL_Absolute), Pending, nullptr, Error);
         EXPECT_STREQ(*Error, "") << Text;
         if (Level)
         {
@@ -433,14 +436,6 @@ TEST(LoadMap, ASinglePlayerMapSavesACheckpointFourFramesLater)
     });
 }
 
-// A pending connection with no driver: the level loaded for it is a client's.
-class ULoadMapTestPending : public UPendingLevel
-{
-    DECLARE_CLASS(ULoadMapTestPending, UPendingLevel, 0, Engine)
-    ULoadMapTestPending() {}
-};
-IMPLEMENT_CLASS(ULoadMapTestPending)
-
 // A client (a level loaded for a pending connection or demo) drops the map's
 // actors the server will send and keeps the placed ones with their roles
 // exchanged; what the kept ones pointed at among the dropped is let go at
@@ -454,26 +449,16 @@ TEST(LoadMap, AClientDropsTheServersActorsAndEveryReferenceToThem)
         Kept.Owner = 2;
         W.AddActor(2, FActorFlags());
         W.AddActor(3, Kept);
-        W.WriteMap("Client.qnr");
+        // A pending connection made without a driver: the level loaded for it is a client's.
         UPendingLevel* const Pending =
-            ConstructObject<UPendingLevel>(ULoadMapTestPending::StaticClass(), UObject::GetTransientPackage());
+            ConstructObject<UPendingLevel>(UNetPendingLevel::StaticClass(), UObject::GetTransientPackage());
         ASSERT_NE(Pending, nullptr);
         Pending->AddToRoot();
-        FString Error;
-        ULevel* const Level = W.Engine->LoadMap(FURL(nullptr, "Client.qnr", TRAVEL_Absolute), Pending, nullptr, Error);
-        ASSERT_NE(Level, nullptr) << *Error;
+        ULevel* const Level = W.Load("Start.qnr", Pending);
+        ASSERT_NE(Level, nullptr);
         EXPECT_EQ(Level->GetLevelInfo()->NetMode, NM_Client);
-        AActor* Dropped = nullptr;
-        AActor* Placed = nullptr;
-        for (INT i = 0; i < Level->Actors.Num(); i++)
-            if (AActor* const A = Level->Actors(i))
-            {
-                if (Which(A) == 2)
-                    Dropped = A;
-                if (Which(A) == 3)
-                    Placed = A;
-            }
-        EXPECT_EQ(Dropped, nullptr) << "the server's actor is gone from the list";
+        AActor* const Placed = Actor(3);
+        EXPECT_EQ(Actor(2), nullptr) << "the server's actor is gone from the list";
         ASSERT_NE(Placed, nullptr);
         EXPECT_EQ(Placed->Owner, nullptr) << "the placed actor no longer names it";
         EXPECT_EQ(Level->FirstDeleted, nullptr) << "and it is freed, not left for a collection";

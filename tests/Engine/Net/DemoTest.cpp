@@ -7,6 +7,7 @@
 #include "../Level/LevelTestSupport.h"
 #include "ErrorTrap.h"
 #include "MemoryFileManager.h"
+#include "OwnIniScope.h"
 #include "DemoRecDriver.h"
 
 namespace
@@ -22,27 +23,7 @@ namespace
 class NetDemo : public LevelWorld
 {
 protected:
-    FConfigCache* SavedConfig = nullptr;
-    UBOOL         bOwnConfig = 0;
-
-    // An ini of the test's own when the world has none.
-    void OwnConfig()
-    {
-        if (GConfig)
-            return;
-        SavedConfig = GConfig;
-        GConfig = FConfigCacheIni::Factory();
-        GConfig->Init("NetTest.ini", "NetTestUser.ini", 0);
-        bOwnConfig = 1;
-    }
-    void DropConfig()
-    {
-        if (!bOwnConfig)
-            return;
-        delete GConfig;
-        GConfig = SavedConfig;
-        bOwnConfig = 0;
-    }
+    FOwnIniScope       Ini;
     FMemoryFileManager Files;
     FFileManager*      SavedFiles = nullptr;
     UGameEngine*       Engine = nullptr;
@@ -57,7 +38,7 @@ protected:
         UActorChannel::StaticClass();
         SavedFiles = GFileManager;
         GFileManager = &Files;
-        OwnConfig();
+        Ini.Own();
         GConfig->SetString("Engine.Engine", "DemoRecordingDevice", "Engine.DemoRecDriver");
         ((UDemoRecDriver*)UDemoRecDriver::StaticClass()->GetDefaultObject())->DemoSpectatorClass = "Engine.LevelTestPlayer";
         Engine = ConstructObject<UGameEngine>(UGameEngine::StaticClass());
@@ -72,7 +53,7 @@ protected:
         Engine->GPendingLevel = nullptr;
         GNetServices->DeleteDrivers(Level);
         GFileManager = SavedFiles;
-        DropConfig();
+        Ini.Drop();
         LevelWorld::TearDown();
     }
 
@@ -82,7 +63,7 @@ protected:
         URL.Map = Name;
         FString Error;
         EXPECT_TRUE(GNetServices->StartDemoRecording(Level, URL, Error)) << *Error;
-        return (UDemoRecDriver*)(UObject*)(void*)Level->DemoRecDriver;
+        return Level->DemoRecDriver;
     }
 };
 
@@ -172,7 +153,7 @@ TEST_F(NetDemo, ARecordingPlaysBackThroughAPendingLevelToItsEnd)
     UPendingLevel* const Pending = Engine->GPendingLevel;
     ASSERT_NE(Pending, nullptr);
     EXPECT_TRUE(GNetServices->IsDemoPlayPendingLevel(Pending));
-    UDemoRecDriver* const Player = (UDemoRecDriver*)(UObject*)(void*)Pending->DemoRecDriver;
+    UDemoRecDriver* const Player = Pending->DemoRecDriver;
     ASSERT_NE(Player, nullptr);
     EXPECT_TRUE(Player->IsPlaying());
     for (INT i = 0; i < 10 && !Pending->Success; i++)
@@ -215,7 +196,7 @@ TEST_F(NetDemo, FilesThatAreNoDemosOrEndAtOnceAreTold)
         EXPECT_EQ(bStarted, !*C.Error) << C.Name;
         if (!bStarted)
             continue;
-        UDemoRecDriver* const Player = (UDemoRecDriver*)(UObject*)(void*)Engine->GPendingLevel->DemoRecDriver;
+        UDemoRecDriver* const Player = Engine->GPendingLevel->DemoRecDriver;
         GNetServices->Tick(Engine->GPendingLevel, 0.05f);
         EXPECT_TRUE(Player->DemoEnded) << C.Name << ": no records end the demo at once";
         FStringOutputDevice Ignored;
@@ -252,7 +233,7 @@ TEST_F(NetDemo, TimedemoNeverWaitsAndNeverSkipsDrawing)
             URL.AddOption("timedemo");
         FString Error;
         ASSERT_TRUE(GNetServices->StartDemoPlayback(Level, URL, Error)) << *Error;
-        UDemoRecDriver* const Player = (UDemoRecDriver*)(UObject*)(void*)Engine->GPendingLevel->DemoRecDriver;
+        UDemoRecDriver* const Player = Engine->GPendingLevel->DemoRecDriver;
         EXPECT_EQ(Player->NoFrameCap, C.bTimedemo);
         // Frame 0's welcome is in; the map is up; the last frame was shown long ago.
         GNetServices->Tick(Engine->GPendingLevel, 0.05f);
@@ -273,7 +254,7 @@ TEST_F(NetDemo, ALoopedDemoStartsAgainWhenItEnds)
 {
     FStringOutputDevice Out;
     Level->Exec("DEMOREC again", Out);
-    UDemoRecDriver* const Demo = (UDemoRecDriver*)(UObject*)(void*)Level->DemoRecDriver;
+    UDemoRecDriver* const Demo = Level->DemoRecDriver;
     ASSERT_NE(Demo, nullptr) << *Out;
     FLOAT Delta = 0.05f;
     Demo->UpdateDemoTime(&Delta, 1.f);
@@ -283,7 +264,7 @@ TEST_F(NetDemo, ALoopedDemoStartsAgainWhenItEnds)
     Level->Exec("DEMOPLAY again?loop", Out);
     UPendingLevel* const First = Engine->GPendingLevel;
     ASSERT_NE(First, nullptr) << *Out;
-    UDemoRecDriver* const Player = (UDemoRecDriver*)(UObject*)(void*)First->DemoRecDriver;
+    UDemoRecDriver* const Player = First->DemoRecDriver;
     EXPECT_TRUE(Player->Loop);
     // The map is up and the recorded player is in: the level plays the demo to its end.
     GNetServices->TakePendingDrivers(Level, First);
@@ -297,7 +278,7 @@ TEST_F(NetDemo, ALoopedDemoStartsAgainWhenItEnds)
     UPendingLevel* const Again = Engine->GPendingLevel;
     ASSERT_NE(Again, nullptr) << "played again";
     ASSERT_TRUE(GNetServices->IsDemoPlayPendingLevel(Again));
-    UDemoRecDriver* const Replay = (UDemoRecDriver*)(UObject*)(void*)Again->DemoRecDriver;
+    UDemoRecDriver* const Replay = Again->DemoRecDriver;
     EXPECT_STREQ(*Replay->DemoFilename, *Player->DemoFilename);
     EXPECT_TRUE(Replay->Loop);
 }

@@ -9,6 +9,7 @@
 #include "ErrorTrap.h"
 #include "LoopbackNet.h"
 #include "MemoryFileManager.h"
+#include "OwnIniScope.h"
 #include "PendingLevel.h"
 #include "Download.h"
 #include "LevelNetNotify.h"
@@ -41,27 +42,7 @@ IMPLEMENT_CLASS(UNetLoginTestEngine)
 class NetLogin : public LevelWorld
 {
 protected:
-    FConfigCache* SavedConfig = nullptr;
-    UBOOL         bOwnConfig = 0;
-
-    // An ini of the test's own when the world has none.
-    void OwnConfig()
-    {
-        if (GConfig)
-            return;
-        SavedConfig = GConfig;
-        GConfig = FConfigCacheIni::Factory();
-        GConfig->Init("NetTest.ini", "NetTestUser.ini", 0);
-        bOwnConfig = 1;
-    }
-    void DropConfig()
-    {
-        if (!bOwnConfig)
-            return;
-        delete GConfig;
-        GConfig = SavedConfig;
-        bOwnConfig = 0;
-    }
+    FOwnIniScope          Ini;
     FLoopbackPair*        Pair = nullptr;
     UNetLoginTestEngine*  Engine = nullptr;
     ULoopbackConnection*  Server = nullptr;     // the server's end of the link
@@ -72,7 +53,7 @@ protected:
         LevelWorld::SetUp();
         UDownload::StaticClass();
         UChannelDownload::StaticClass();
-        OwnConfig();
+        Ini.Own();
         Engine = ConstructObject<UNetLoginTestEngine>(UNetLoginTestEngine::StaticClass());
         Level->Engine = Engine;
         SetUpPairOnly();
@@ -93,7 +74,7 @@ protected:
     {
         delete Pair;
         ForgetLevelNetNotify(Level);
-        DropConfig();
+        Ini.Drop();
         LevelWorld::TearDown();
     }
 

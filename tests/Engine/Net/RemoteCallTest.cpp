@@ -34,7 +34,7 @@ class UCountingNetConnection : public UTestNetConnection
 };
 IMPLEMENT_CLASS(UCountingNetConnection)
 
-const DWORD Reliable = 0x80, Simulated = 0x100, Static = 0x2000;
+const DWORD Reliable = FunctionFlags_Reliable, Simulated = FunctionFlags_Simulated, Static = FunctionFlags_Static;
 
 struct FCallParms
 {
@@ -69,15 +69,7 @@ protected:
         Side = std::make_unique<FTestNetSide>(UNetDriver::StaticClass(), UNumberingPackageMap::StaticClass());
         Side->Notify.Level = Level;
         Side->Driver->ClientConnections.Empty();
-        Client = (UCountingNetConnection*)UObject::StaticConstructObject(
-            UCountingNetConnection::StaticClass(), UObject::GetTransientPackage(), NAME_None, 0, nullptr, GError);
-        Client->Driver = Side->Driver;
-        Client->State = USOCK_Open;
-        Client->PackageMap = Side->Map;
-        Client->MaxPacket = 512;
-        Client->bNetReady = 1;
-        Client->ResetOut();
-        Side->Driver->ClientConnections.AddItem(Client);
+        Client = (UCountingNetConnection*)Side->AddConnection(UCountingNetConnection::StaticClass());
         Level->NetDriver = Side->Driver;
         Info->NetMode = NM_DedicatedServer;
 
@@ -92,9 +84,6 @@ protected:
 
     void TearDown() override
     {
-        for (INT i = Client->OpenChannels.Num() - 1; i >= 0; i--)
-            if (i < Client->OpenChannels.Num())
-                delete Client->OpenChannels(i);
         Client->Actor = nullptr;
         Player->Player = nullptr;
         Level->NetDriver = nullptr;

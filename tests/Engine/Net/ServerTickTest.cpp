@@ -61,12 +61,7 @@ protected:
     void TearDown() override
     {
         for (UBudgetNetConnection* Client : Clients)
-        {
-            for (INT i = Client->OpenChannels.Num() - 1; i >= 0; i--)
-                if (i < Client->OpenChannels.Num())
-                    delete Client->OpenChannels(i);
             Client->Actor = nullptr;
-        }
         Level->NetDriver = nullptr;
         Level->ModelChecks = nullptr;
         Server.reset();
@@ -77,21 +72,14 @@ protected:
     // A client playing through a controller at the origin, looking along +X.
     UBudgetNetConnection* AddClient(INT NetSpeed = 20000)
     {
-        UBudgetNetConnection* const Client = (UBudgetNetConnection*)UObject::StaticConstructObject(
-            UBudgetNetConnection::StaticClass(), UObject::GetTransientPackage(), NAME_None, 0, nullptr, GError);
-        Client->Driver = Server->Driver;
-        Client->State = USOCK_Open;
-        Client->PackageMap = Server->Map;
-        Client->MaxPacket = 512;
-        Client->bNetReady = 1;
-        Client->ResetOut();
+        UBudgetNetConnection* const Client =
+            (UBudgetNetConnection*)Server->AddConnection(UBudgetNetConnection::StaticClass());
         Client->CurrentNetSpeed = NetSpeed;
         Client->LastReceiveTime = Server->Driver->Time;
         ALevelTestPlayer* const Player = Spawn<ALevelTestPlayer>();
         Player->RemoteRole = ROLE_None;
         Client->Actor = Player;
         Player->Player = Client;
-        Server->Driver->ClientConnections.AddItem(Client);
         Clients.push_back(Client);
         return Client;
     }

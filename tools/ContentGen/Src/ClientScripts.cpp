@@ -1,12 +1,13 @@
 /*=============================================================================
     ClientScripts.cpp: the script a client start runs: the input key
     enumeration of Interactions, the interaction master's AddInteraction,
-    the plain game's Login, the single-player game class whose Login and
-    PostLogin bring the player into the level and whose short match keeps a user log of its
-    start and end, the player controller's HUD for its viewport,
-    that HUD's per-frame first-person aiming of the controller and the
-    controller's statistics events; and the start map's waving flag, a
-    decoration whose PostBeginPlay loops its mesh's sequence.
+    the plain game's Login, the single-player game class whose PostLogin,
+    after the Login it inherits, brings the player into the level and whose
+    short match keeps a user log of its start and end, the player
+    controller's HUD for its viewport, that HUD's per-frame first-person
+    aiming of the controller and the controller's statistics events; and
+    the start map's waving flag, a decoration whose PostBeginPlay loops its
+    mesh's sequence.
 
     These objects are what the script compiler would have put into the
     classes. They are made in memory before the script packages are written,
@@ -243,6 +244,17 @@ namespace
         Field->ImportText(Value, &Class->Defaults(Field->Offset), 0);
     }
 
+    // Code: Spawn(Class, Self, None, Location, Rotation), a Class actor owned
+    // by Self at Self's place; the caller casts or reads what it gives.
+    FScriptAssembler& SpawnAtSelf(FScriptAssembler& A, UClass* Class)
+    {
+        UProperty* const Location = FindField<UProperty>(AActor::StaticClass(), "Location");
+        UProperty* const Rotation = FindField<UProperty>(AActor::StaticClass(), "Rotation");
+        check(Location && Rotation);
+        A.Native(N_Spawn).ObjectConst(Class).Self().NameConst(NAME_None);
+        return A.Instance(Location).Instance(Rotation).EndParms();
+    }
+
     // Login(Portal, Options, out Error): a player controller of the game's
     // class (loaded from PlayerControllerClassName on first use) spawned at
     // the first player start of the level's navigation list; none, with
@@ -372,17 +384,14 @@ namespace
 
         UProperty* const MyHud = FindField<UProperty>(Controller, "myHUD");
         UProperty* const PlayerOwner = FindField<UProperty>(AHUD::StaticClass(), "PlayerOwner");
-        UProperty* const Location = FindField<UProperty>(AActor::StaticClass(), "Location");
-        UProperty* const Rotation = FindField<UProperty>(AActor::StaticClass(), "Rotation");
         UProperty* const ShowFlags = FindField<UProperty>(Controller, "ShowFlags");
         UProperty* const PlayerInput = FindField<UProperty>(Controller, "PlayerInput");
-        check(MyHud && PlayerOwner && Location && Rotation && ShowFlags && PlayerInput);
+        check(MyHud && PlayerOwner && ShowFlags && PlayerInput);
 
         FScriptAssembler A;
         A.JumpIfNot("Made").Native(N_EqualEqualObject).Instance(MyHud).NoObject().EndParms();
-        A.Let().Instance(MyHud).DynamicCast(AHUD::StaticClass()).Native(N_Spawn);
-        A.ObjectConst(AHUD_GCHud::StaticClass()).Self().NameConst(NAME_None).Instance(Location).Instance(Rotation);
-        A.EndParms();
+        A.Let().Instance(MyHud).DynamicCast(AHUD::StaticClass());
+        SpawnAtSelf(A, AHUD_GCHud::StaticClass());
         A.Label("Made").JumpIfNot("Done").Native(N_NotEqualObject).Instance(MyHud).NoObject().EndParms();
         A.Let().Context().Instance(MyHud).ContextMember("Owned", sizeof(UObject*));
         A.Instance(PlayerOwner).Label("Owned").Self();
@@ -577,14 +586,9 @@ namespace
         UProperty* const GameStats = FindField<UProperty>(Game, "GameStats");
         UProperty* const TempLog = FindField<UProperty>(AGameStats::StaticClass(), "TempLog");
         UProperty* const GameEnded = FindField<UProperty>(Game, "bGameEnded");
-        UProperty* const Location = FindField<UProperty>(AActor::StaticClass(), "Location");
-        UProperty* const Rotation = FindField<UProperty>(AActor::StaticClass(), "Rotation");
-        check(GameStats && TempLog && GameEnded && Location && Rotation);
+        check(GameStats && TempLog && GameEnded);
         // Code: Spawn(Class, Self) at the game's place, as Class.
-        const auto Spawn = [&](FScriptAssembler& A, UClass* Class) {
-            A.DynamicCast(Class).Native(N_Spawn).ObjectConst(Class).Self().NameConst(NAME_None);
-            A.Instance(Location).Instance(Rotation).EndParms();
-        };
+        const auto Spawn = [](FScriptAssembler& A, UClass* Class) { SpawnAtSelf(A.DynamicCast(Class), Class); };
         // Code: GameStats.TempLog as the context of the call that ends at Called.
         const auto OnTheLog = [&](FScriptAssembler& A, const char* Called) {
             const std::string Stats = std::string(Called) + "Stats";
@@ -637,12 +641,11 @@ namespace
         const char* const Name = appStrchr(ContentGameClass, '.') + 1;
         if (FindObject<UClass>(Package, Name))
             return;
-        // The plain game logs a player in the same way: it is the entry
-        // level's game, where a network or demo client's viewports get their
-        // first controller until the server's own arrives.
+        // The plain game's Login, which the single-player game inherits: it
+        // is also the entry level's game, where a network or demo client's
+        // viewports get their first controller until the server's own arrives.
         MakeLogin(AGameInfo::StaticClass(), Natives);
         UClass* const Game = MakeScriptClass(Package, Name, AGameInfo::StaticClass());
-        MakeLogin(Game, Natives);
         MakePostLogin(Game, Natives);
         SetDefault(Game, "PlayerControllerClassName", "GameContent.PC_PlayerController");
         SetDefault(Game, "DefaultPlayerClassName", "Engine.Pawn");
@@ -672,12 +675,8 @@ namespace
         UFunction* const ReadCycle = DeclareReadCycle();
         FFunctionBuilder F(Game, "PostBeginPlay", 0);
         UFunction* const Function = F.Finish();
-        UProperty* const Location = FindField<UProperty>(AActor::StaticClass(), "Location");
-        UProperty* const Rotation = FindField<UProperty>(AActor::StaticClass(), "Rotation");
-        check(Location && Rotation);
         FScriptAssembler A;
-        A.Context().Native(N_Spawn).ObjectConst(AMPKillerCycle::StaticClass()).Self().NameConst(NAME_None);
-        A.Instance(Location).Instance(Rotation).EndParms().ContextMember("Read", 0);
+        SpawnAtSelf(A.Context(), AMPKillerCycle::StaticClass()).ContextMember("Read", 0);
         A.Final(ReadCycle).StringConst(ContentKillerCycleFile).EndParms().Label("Read");
         A.Return().Nothing();
         A.Into(Function);

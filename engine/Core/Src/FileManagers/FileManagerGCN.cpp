@@ -144,26 +144,24 @@ UBOOL FFileManagerGCN::RememberName(const char* Filename)
     return 1;
 }
 
-// The disc separates folders with '/'; the game's paths may use '\\' (a
-// demo in "..\\Demos"), as FindFiles takes them. Names too long for the
-// disc give an empty one, which names no file.
-static void DiscPath(const char* Filename, char (&Path)[GCN_MaxPath])
+// The disc's entry number of a file, -1 for none. The disc separates folders
+// with '/'; the game's paths may use '\\' (a demo in "..\\Demos"), as
+// FindFiles takes them. Names too long for the disc name no file.
+static INT DiscEntry(const char* Filename)
 {
-    Path[0] = 0;
     if (!Filename || appStrlen(Filename) >= GCN_MaxPath)
-        return;
+        return -1;
+    char Path[GCN_MaxPath];
     appStrncpy(Path, Filename, GCN_MaxPath);
     for (char* C = Path; *C; C++)
         if (*C == '\\')
             *C = '/';
+    return Path[0] ? DVDConvertPathToEntrynum(Path) : -1;
 }
 
-FArchive* FFileManagerGCN::CreateFileReader(const char* InFilename, DWORD Flags, FOutputDevice* Error)
+FArchive* FFileManagerGCN::CreateFileReader(const char* Filename, DWORD Flags, FOutputDevice* Error)
 {
-    const char* const Filename = InFilename;
-    char Path[GCN_MaxPath];
-    DiscPath(Filename, Path);
-    const INT Entry = Path[0] ? DVDConvertPathToEntrynum(Path) : -1;
+    const INT Entry = DiscEntry(Filename);
     if (Entry == -1)
     {
         if (Flags & 1)
@@ -184,9 +182,7 @@ INT FFileManagerGCN::FileSize(const char* Filename)
 {
     if (!RememberName(Filename))
         return -1;
-    char Path[GCN_MaxPath];
-    DiscPath(Filename, Path);
-    const INT Entry = Path[0] ? DVDConvertPathToEntrynum(Path) : -1;
+    const INT Entry = DiscEntry(Filename);
     if (Entry == -1)
         return -1;
     DVDFileInfo Info;

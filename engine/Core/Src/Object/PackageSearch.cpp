@@ -215,8 +215,12 @@ static UBOOL FindInDownloadCache(const FGuid& Guid, INT GenerationLevel, char* O
 {
     if (!GSys || !GSys->CachePath.Len())
         return 0;
-    const FString Path = FString::Printf("%s/%s-%i.qxx", *GSys->CachePath, Guid.String(), GenerationLevel);
-    return AcceptFound(Path, &Guid, Out);
+    return AcceptFound(appCachedPackageFilename(*GSys->CachePath, Guid, GenerationLevel), &Guid, Out);
+}
+
+FString appCachedPackageFilename(const char* CachePath, const FGuid& Guid, INT Generation)
+{
+    return FString::Printf("%s/%s-%i.qxx", CachePath, Guid.String(), Generation);
 }
 
 UBOOL appFindPackageFile(const char* In, const FGuid* Guid, char* Out, INT GenerationLevel, UBOOL bLocalName)

@@ -16,53 +16,42 @@ namespace
     template<> struct TCacheKind<FGameRecord>
     {
         static constexpr const char* Word = "Game";
-        static TArray<FGameRecord>& List(UCacheManager* C) { return C->CacheGameTypes; }
         static const FString& Key(const FGameRecord& R) { return R.ClassName; }
     };
     template<> struct TCacheKind<FMapRecord>
     {
         static constexpr const char* Word = "Map";
-        static TArray<FMapRecord>& List(UCacheManager* C) { return C->CacheMaps; }
         static const FString& Key(const FMapRecord& R) { return R.MapName; }
     };
     template<> struct TCacheKind<FMutatorRecord>
     {
         static constexpr const char* Word = "Mutator";
-        static TArray<FMutatorRecord>& List(UCacheManager* C) { return C->CacheMutators; }
         static const FString& Key(const FMutatorRecord& R) { return R.ClassName; }
     };
     template<> struct TCacheKind<FWeaponRecord>
     {
         static constexpr const char* Word = "Weapon";
-        static TArray<FWeaponRecord>& List(UCacheManager* C) { return C->CacheWeapons; }
         static const FString& Key(const FWeaponRecord& R) { return R.ClassName; }
     };
     template<> struct TCacheKind<FVehicleRecord>
     {
         static constexpr const char* Word = "Vehicle";
-        static TArray<FVehicleRecord>& List(UCacheManager* C) { return C->CacheVehicles; }
         static const FString& Key(const FVehicleRecord& R) { return R.ClassName; }
     };
     template<> struct TCacheKind<FCrosshairRecord>
     {
         static constexpr const char* Word = "Crosshair";
-        static TArray<FCrosshairRecord>& List(UCacheManager* C) { return C->CacheCrosshairs; }
     };
     template<> struct TCacheKind<FAnnouncerRecord>
     {
         static constexpr const char* Word = "Announcer";
-        static TArray<FAnnouncerRecord>& List(UCacheManager* C) { return C->CacheAnnouncers; }
         static const FString& Key(const FAnnouncerRecord& R) { return R.ClassName; }
     };
 
     // The single instance's list of the kind, loaded when it is empty.
     template<class TRecord> TArray<TRecord>& LoadedList()
     {
-        UCacheManager* const Cache = UCacheManager::GetCache();
-        TArray<TRecord>& List = TCacheKind<TRecord>::List(Cache);
-        if (!List.Num())
-            Cache->InitCache(TCacheKind<TRecord>::Word);
-        return List;
+        return *(TArray<TRecord>*)UCacheManager::GetCache()->GetRecords(TCacheKind<TRecord>::Word);
     }
 
     template<class TRecord> void CopyList(FFrame& Stack)

@@ -36,14 +36,6 @@ namespace
         return FString(SaveFolder) + "/" + Package + SaveExtension;
     }
 
-    UBOOL IsInside(UObject* Object, UObject* Package)
-    {
-        for (UObject* Outer = Object->GetOuter(); Outer; Outer = Outer->GetOuter())
-            if (Outer == Package)
-                return 1;
-        return 0;
-    }
-
     // The object named Name inside Package when it is of Class (any class without one).
     UObject* FindDataObject(UClass* Class, const FString& Name, UObject* Package)
     {
@@ -54,7 +46,7 @@ namespace
     void SetLevelOfActorsIn(UObject* Package, ALevelInfo* Level)
     {
         for (TObjectIterator<AActor> It; It; ++It)
-            if (IsInside(*It, Package))
+            if (It->IsIn(Package))
                 It->Level = Level;
     }
 }
@@ -168,7 +160,7 @@ void AGameInfo::execAllDataObjects(FFrame& Stack, void* const Result)
     for (INT i = 0; Package && i < UObject::GObjObjects.Num(); i++)
     {
         UObject* const Object = UObject::GObjObjects(i);
-        if (!Object || !IsInside(Object, Package) || (ObjectClass && !Object->IsA(ObjectClass)))
+        if (!Object || !Object->IsIn(Package) || (ObjectClass && !Object->IsA(ObjectClass)))
             continue;
         *Out = Object;
         if (!Loop.RunBody())

@@ -11,6 +11,7 @@ INT AxPickUpBase::AddMyMarker(AActor* S)
     AScout* const Scout = Cast<AScout>(S);
     if (!Scout)
         return 0;
+    // Waits on AScout::findStart, which always answers 0: the scout is always moved.
     const UBOOL bStandsThere = Scout->findStart(Location) &&
                                Abs(Scout->Location.Z - Location.Z) <= Scout->CollisionHeight;
     if (!bStandsThere)

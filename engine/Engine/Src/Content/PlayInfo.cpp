@@ -140,7 +140,7 @@ namespace
     // Groups stay in byte order; a name already there in any case adds nothing.
     void AddGroup(TArray<FString>& Groups, const FString& Group)
     {
-        if (FindNoCase(Groups, Group) != INDEX_NONE)
+        if (CacheListHas(Groups, Group))
             return;
         INT At = 0;
         while (At < Groups.Num() && appStrcmp(*Groups(At), *Group) <= 0)
@@ -368,7 +368,7 @@ void UPlayInfo::execRemoveClass(FFrame& Stack, void* const Result)
     {
         if (Settings(i).ClassFrom != Class)
             continue;
-        if (FindNoCase(Touched, Settings(i).Grouping) == INDEX_NONE)
+        if (!CacheListHas(Touched, Settings(i).Grouping))
             Touched.AddItem(Settings(i).Grouping);
         Settings.Remove(i);
     }

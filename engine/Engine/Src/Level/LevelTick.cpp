@@ -267,10 +267,10 @@ void ULevel::Tick(ELevelTick TickType, FLOAT DeltaSeconds)
         TickPausedActors(DeltaSeconds);
 
     // A late demo frame is not drawn.
-    if (DemoSkipsDrawing(this))
-        if (UClient* const Client = Engine ? Engine->Client : nullptr)
-            if (Client->Viewports.Num() && Client->Viewports(0) && Client->Viewports(0)->Canvas)
-                Client->Viewports(0)->Canvas->bRenderLevel = 0;
+    UClient* const Client = Engine ? Engine->Client : nullptr;
+    if (DemoSkipsDrawing(this) && Client && Client->Viewports.Num())
+        if (UBOOL* const RenderLevel = GRenderServices->RenderLevel(Client->Viewports(0)))
+            *RenderLevel = 0;
 
     // A server replicates to its clients; every connection sends what the
     // frame queued; a recording takes the frame's actors.

@@ -140,8 +140,16 @@ static APlayerController* EventLogin(AGameInfo* Game, const FString& Portal, con
         FString            Portal, Options, Error;
         APlayerController* ReturnValue;
     } Parms = { Portal, Options, Error, nullptr };
-    Game->SendEvent(ENGINE_Login, &Parms, 0);
+    const UBOOL bHasLogin = ObjectEvent(Game, ENGINE_Login, &Parms);
     Error = Parms.Error;
+    // A refusal always says why: the caller's fatal error or FAILCODE carries it.
+    if (!Parms.ReturnValue && !Error.Len())
+    {
+        const TCHAR* const Why = !bHasLogin                                  ? "%s has no Login"
+                                 : !Game->Level || !Game->Level->bBegunPlay ? "%s cannot log in before its level begins play"
+                                                                            : "%s logged no player in and gave no reason";
+        Error = FString::Printf(Why, Game->GetClass()->GetPathName());
+    }
     return Parms.ReturnValue;
 }
 
@@ -221,14 +229,6 @@ APlayerController* ULevel::SpawnPlayActor(UPlayer* Player, ENetRole RemoteRole, 
     }
     const INT SavedActorCount = Actors.Num();
     APlayerController* const Controller = EventLogin(Game, URL.Portal, Options, Error);
-    // A refusal always says why: the caller's fatal error or FAILCODE carries it.
-    if (!Controller && !Error.Len())
-    {
-        const TCHAR* const Why = !Game->FindFunction(ENGINE_Login)         ? "%s has no Login"
-                                 : !Game->Level || !Game->Level->bBegunPlay ? "%s cannot log in before its level begins play"
-                                                                            : "%s logged no player in and gave no reason";
-        Error = FString::Printf(Why, Game->GetClass()->GetPathName());
-    }
     if (!Controller)
         return nullptr;
     const UBOOL bLoginAddedActors = Actors.Num() != SavedActorCount;

@@ -58,11 +58,12 @@ UBOOL UDemoRecDriver::ReadHeader()
 
 UBOOL UDemoRecDriver::InitConnect(FNetworkNotify* InNotify, FURL& ConnectURL, FString& Error)
 {
-    if (!UNetDriver::InitConnect(InNotify, ConnectURL, Error) || !InitBase(1, InNotify, ConnectURL, Error))
+    if (!UNetDriver::InitConnect(InNotify, ConnectURL, Error))
         return 0;
+    InitBase(ConnectURL);
     UDemoRecConnection* const Connection =
         new(GetTransientPackage(), FName(NAME_None)) UDemoRecConnection(this, ConnectURL);
-    Connection->CurrentNetSpeed = 1000000;
+    Connection->CurrentNetSpeed = DEMO_NetSpeed;
     Connection->State = USOCK_Pending;
     ServerConnection = Connection;
     FileAr = GFileManager->CreateFileReader(*DemoFilename, 0, GNull);
@@ -74,10 +75,7 @@ UBOOL UDemoRecDriver::InitConnect(FNetworkNotify* InNotify, FURL& ConnectURL, FS
     FileAr->Seek(DEMO_MagicBytes);
     INT Check = 0;
     *FileAr << Check;
-    INT Sum = 0;
-    for (BYTE Byte : GDemoMagic)
-        Sum += Byte;
-    if (FileAr->IsError() || Check != Sum || !ReadHeader())
+    if (FileAr->IsError() || Check != MagicSum() || !ReadHeader())
     {
         delete FileAr;
         FileAr = nullptr;
@@ -285,11 +283,7 @@ void UDemoRecDriver::WriteBenchmarkFiles(FLOAT Rate)
 UDemoPlayPendingLevel::UDemoPlayPendingLevel(UEngine* InEngine, const FURL& InURL)
     : UPendingLevel(InEngine, InURL)
 {
-    UClass* const DriverClass = StaticLoadClass(UDemoRecDriver::StaticClass(), nullptr,
-                                                "ini:Engine.Engine.DemoRecordingDevice", nullptr, LoadFlags_Fatal, nullptr);
-    UDemoRecDriver* const Demo = ConstructObject<UDemoRecDriver>(DriverClass, GetTransientPackage());
-    // The class's defaults may come from its package: the driver takes its settings from the ini.
-    Demo->LoadConfig();
+    UDemoRecDriver* const Demo = UDemoRecDriver::MakeFromIni();
     DemoRecDriver = Demo;
     if (!Demo->InitConnect(this, URL, Error))
     {
@@ -356,7 +350,7 @@ void UDemoPlayPendingLevel::NotifyReceivedText(UNetConnection* Connection, const
 
 static UDemoRecDriver* DemoDriverOf(ULevel* Level)
 {
-    return Level ? (UDemoRecDriver*)(UObject*)(void*)Level->DemoRecDriver : nullptr;
+    return Level ? Level->DemoRecDriver : nullptr;
 }
 
 // The demo connection gets every actor the game would send a client.

@@ -15,10 +15,7 @@ IMPLEMENT_CLASS(UDemoRecConnection)
 const BYTE GDemoMagic[DEMO_MagicBytes] = { 'V', 'E', 'S', 'K', 'A', 'R', ' ', 'D', 'E', 'M', 'O', ' ',
                                            'F', 'I', 'L', 'E', 0x1A };
 
-// A demo connection sends as fast as the game makes data.
-static const INT DEMO_NetSpeed = 1000000;
-
-static INT MagicSum()
+INT UDemoRecDriver::MagicSum()
 {
     INT Sum = 0;
     for (BYTE Byte : GDemoMagic)
@@ -43,14 +40,23 @@ void UDemoRecDriver::StaticConstructor()
                                         "Client", PropertyFlags_Config);
 }
 
-UBOOL UDemoRecDriver::InitBase(UBOOL Connect, FNetworkNotify* InNotify, FURL& URL, FString& Error)
+UDemoRecDriver* UDemoRecDriver::MakeFromIni()
+{
+    UClass* const DriverClass = StaticLoadClass(UDemoRecDriver::StaticClass(), nullptr,
+                                                "ini:Engine.Engine.DemoRecordingDevice", nullptr, LoadFlags_Fatal, nullptr);
+    UDemoRecDriver* const Demo = ConstructObject<UDemoRecDriver>(DriverClass, GetTransientPackage());
+    // The class's defaults may come from its package: the driver takes its settings from the ini.
+    Demo->LoadConfig();
+    return Demo;
+}
+
+void UDemoRecDriver::InitBase(const FURL& URL)
 {
     DemoFilename = URL.Map;
     Time = 0.0;
     FrameNum = 0;
     DemoEnded = 0;
     bTracePositions = ParseParam(appCmdLine(), "demotrace");
-    return 1;
 }
 
 void UDemoRecDriver::TracePositions(UNetConnection* Connection, INT Frame)
@@ -159,8 +165,9 @@ static void BuildDemoMasterMap(UDemoRecDriver* Driver, ULevel* Level)
 
 UBOOL UDemoRecDriver::InitListen(FNetworkNotify* InNotify, FURL& ListenURL, FString& Error)
 {
-    if (!UNetDriver::InitListen(InNotify, ListenURL, Error) || !InitBase(0, InNotify, ListenURL, Error))
+    if (!UNetDriver::InitListen(InNotify, ListenURL, Error))
         return 0;
+    InitBase(ListenURL);
     ULevel* const Level = GetLevel();
     ALevelInfo* const Info = Level ? Level->GetLevelInfo() : nullptr;
     if (!Info)
@@ -251,7 +258,7 @@ UBOOL UDemoRecDriver::Exec(const TCHAR* Cmd, FOutputDevice& Ar)
         return 1;
     }
     if (ULevel* const Level = GetLevel())
-        if (AsNetDriver(Level->DemoRecDriver) == this)
+        if (Level->DemoRecDriver == this)
             Level->DemoRecDriver = nullptr;
     DeleteNetObject(this);
     return 1;

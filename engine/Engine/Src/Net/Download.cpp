@@ -28,7 +28,7 @@ UDownload::UDownload()
 
 FString UDownload::CachedPackageName(const FGuid& Guid, INT Generation)
 {
-    return FString::Printf("%s/%s-%i.qxx", GSys ? *GSys->CachePath : ".", Guid.String(), Generation);
+    return appCachedPackageFilename(GSys ? *GSys->CachePath : ".", Guid, Generation);
 }
 
 void UDownload::ReceiveFile(UNetConnection* InConnection, INT InPackageIndex, const TCHAR* Params, INT Compression,

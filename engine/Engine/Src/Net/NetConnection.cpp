@@ -7,6 +7,7 @@
 #include "NetConnection.h"
 #include "PackageMapLevel.h"
 #include "NetObjects.h"
+#include "NetUrlOptions.h"
 #include "NetScriptFields.h"
 #include "Download.h"
 
@@ -80,7 +81,6 @@ void UNetConnection::InitMembers()
     appMemset(PendingOutRec, 0, sizeof(PendingOutRec));
     VoiceChannel = nullptr;
     Download = nullptr;
-    OwnedConsiderListSize = 0;
     bWelcomed = 0;
     CurrentPackageCount = ExpectedPackageCount = FinalPackageCount = 0;
     Viewer = nullptr;
@@ -609,9 +609,7 @@ static FString BareFileName(const FString& Path)
 static FString WithoutPasswords(const FString& RequestURL)
 {
     FURL URL(nullptr, *RequestURL, TRAVEL_Absolute);
-    for (INT i = URL.Op.Num() - 1; i >= 0; i--)
-        if (appStrnicmp(*URL.Op(i), "PASSWORD=", 9) == 0)
-            URL.Op.Remove(i);
+    RemoveOptionsFrom(URL, "PASSWORD=", 0);
     return URL.String();
 }
 

@@ -113,7 +113,7 @@ void FNetServices::TakePendingDrivers(ULevel* Level, UPendingLevel* Pending)
     FLevelNetNotify* const Notify = LevelNetNotify(Level);
     if (Level->NetDriver)
         Level->NetDriver->Notify = Notify;
-    if (UNetDriver* const DemoDriver = AsNetDriver(Level->DemoRecDriver))
+    if (UNetDriver* const DemoDriver = Level->DemoRecDriver)
         DemoDriver->Notify = Notify;
     if (ALevelInfo* const Info = Level->GetLevelInfo())
         Info->NetMode = NM_Client;
@@ -126,7 +126,7 @@ UBOOL FNetServices::IsDemoPlayPendingLevel(UPendingLevel* Pending)
 
 UBOOL FNetServices::IsDemoPlayback(ULevel* Level)
 {
-    UNetDriver* const Demo = Level ? AsNetDriver(Level->DemoRecDriver) : nullptr;
+    UNetDriver* const Demo = Level ? Level->DemoRecDriver : nullptr;
     return Demo && Demo->ServerConnection;
 }
 
@@ -134,12 +134,7 @@ UBOOL FNetServices::StartDemoRecording(ULevel* Level, const FURL& URL, FString& 
 {
     if (!Level)
         return 0;
-    UClass* const DriverClass = UObject::StaticLoadClass(UDemoRecDriver::StaticClass(), nullptr,
-                                                         "ini:Engine.Engine.DemoRecordingDevice", nullptr, LoadFlags_Fatal,
-                                                         nullptr);
-    UDemoRecDriver* const Demo = ConstructObject<UDemoRecDriver>(DriverClass, UObject::GetTransientPackage());
-    // The class's defaults may come from its package: the driver takes its settings from the ini.
-    Demo->LoadConfig();
+    UDemoRecDriver* const Demo = UDemoRecDriver::MakeFromIni();
     Level->DemoRecDriver = Demo;
     FURL DemoURL = URL;
     if (Demo->InitListen(LevelNetNotify(Level), DemoURL, Error))
@@ -201,7 +196,7 @@ void FNetServices::DeleteDrivers(ULevel* Level)
     if (Level->NetDriver)
         DeleteNetObject(Level->NetDriver);
     Level->NetDriver = nullptr;
-    if (UNetDriver* const DemoDriver = AsNetDriver(Level->DemoRecDriver))
+    if (UNetDriver* const DemoDriver = Level->DemoRecDriver)
         DeleteNetObject(DemoDriver);
     Level->DemoRecDriver = nullptr;
     ForgetLevelNetNotify(Level);
@@ -329,7 +324,7 @@ FNetTickRates FNetServices::NetTickRates(ULevel* Level)
         GConfig->GetFloat(*Driver, "NetServerMaxTickRate", Rates.NetNetServerMaxTickRate);
         GConfig->GetFloat(*Driver, "LanServerMaxTickRate", Rates.NetLanServerMaxTickRate);
     }
-    if (UNetDriver* const DemoDriver = AsNetDriver(Level->DemoRecDriver))
+    if (UNetDriver* const DemoDriver = Level->DemoRecDriver)
     {
         Rates.HasDemoDriverWithoutServer = !DemoDriver->ServerConnection;
         Rates.DemoLanServerMaxTickRate = (FLOAT)DemoDriver->LanServerMaxTickRate;

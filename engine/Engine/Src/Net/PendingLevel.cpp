@@ -7,6 +7,7 @@
 #include "PendingLevel.h"
 #include "Download.h"
 #include "NetObjects.h"
+#include "NetUrlOptions.h"
 
 IMPLEMENT_CLASS(UPendingLevel)
 IMPLEMENT_CLASS(UNetPendingLevel)
@@ -237,19 +238,6 @@ void UNetPendingLevel::ReceivedUpgrade(const TCHAR* Str)
         return;
     Game->SetProgress(*FString::Printf("menu:%s", *Game->DisconnectMenuClass), LocalizeError("ConnectionFailed", "Engine"),
                       LocalizeError(MinVer > ENGINE_NetVersion ? "ClientOutdated" : "ServerOutdated", "Engine"), -1.0f);
-}
-
-// The URL without every option that begins with Prefix (all of them, or only the last).
-static void RemoveOptionsFrom(FURL& URL, const TCHAR* Prefix, UBOOL bOnlyLast)
-{
-    const INT Len = appStrlen(Prefix);
-    for (INT i = URL.Op.Num() - 1; i >= 0; i--)
-        if (appStrnicmp(*URL.Op(i), Prefix, Len) == 0)
-        {
-            URL.Op.Remove(i);
-            if (bOnlyLast)
-                return;
-        }
 }
 
 void UNetPendingLevel::ReceivedFailCode(const TCHAR* Str)

@@ -16,11 +16,6 @@
 
 namespace
 {
-    // Function flags of replicated calls; the Core names the others.
-    const DWORD CALL_Reliable  = 0x00000080;
-    const DWORD CALL_Simulated = 0x00000100;
-    const DWORD CALL_Static    = 0x00002000;
-
     UFunction* TopDeclaration(UFunction* Function)
     {
         for (INT Guard = 0; Function->GetSuperFunction() && Guard < 1000; Guard++)
@@ -114,7 +109,7 @@ namespace
         }
         if (Stack)
             ReleaseArguments(Function, Parms);
-        if (Function->FunctionFlags & CALL_Reliable)
+        if (Function->FunctionFlags & FunctionFlags_Reliable)
             Bunch.bReliable = 1;
         if (!Bunch.IsError() && !Channel->Closing)
             Channel->SendBunch(&Bunch, 1);
@@ -123,16 +118,16 @@ namespace
 
 UBOOL AActor::ProcessRemoteFunction(UFunction* Function, void* Parms, FFrame* Stack)
 {
-    if ((Function->FunctionFlags & CALL_Static) || bDeleteMe)
+    if ((Function->FunctionFlags & FunctionFlags_Static) || bDeleteMe)
         return 0;
     // A proxy does not run what only the authority runs; the authority runs it here.
     const UBOOL Absorb =
-        Role <= ROLE_SimulatedProxy && !(Function->FunctionFlags & (CALL_Simulated | (DWORD)FunctionFlags_Native));
+        Role <= ROLE_SimulatedProxy && !(Function->FunctionFlags & (FunctionFlags_Simulated | FunctionFlags_Native));
 
     if (XLevel && XLevel->DemoRecDriver)
     {
         // Played back, the recorded calls arrive from the demo.
-        if (AsNetDriver(XLevel->DemoRecDriver)->ServerConnection)
+        if (XLevel->DemoRecDriver->ServerConnection)
             return Absorb;
         ProcessDemoRecFunction(Function, Parms, Stack);
     }
@@ -160,7 +155,7 @@ UBOOL AActor::ProcessRemoteFunction(UFunction* Function, void* Parms, FFrame* St
     if (!Connection)
         return 1;
     // An unreliable call on a saturated link is dropped.
-    if (!(Function->FunctionFlags & CALL_Reliable) && !Connection->IsNetReady(0))
+    if (!(Function->FunctionFlags & FunctionFlags_Reliable) && !Connection->IsNetReady(0))
         return 1;
     FClassNetCache* Class = nullptr;
     FFieldNetCache* const Field = FunctionCache(Connection, this, Declared, Class);
@@ -176,7 +171,7 @@ UBOOL AActor::ProcessRemoteFunction(UFunction* Function, void* Parms, FFrame* St
 
 void AActor::ProcessDemoRecFunction(UFunction* Function, void* Parms, FFrame* Stack)
 {
-    if (!(Function->FunctionFlags & FunctionFlags_Net) || (Function->FunctionFlags & CALL_Static) || bNetTemporary)
+    if (!(Function->FunctionFlags & FunctionFlags_Net) || (Function->FunctionFlags & FunctionFlags_Static) || bNetTemporary)
         return;
     const UBOOL bClientDemo = Level && Level->NetMode == NM_Client;
     // A client records what its server sends, not its own calls.
@@ -198,7 +193,7 @@ void AActor::ProcessDemoRecFunction(UFunction* Function, void* Parms, FFrame* St
     if (!bSend)
         return;
 
-    UNetDriver* const Demo = XLevel ? AsNetDriver(XLevel->DemoRecDriver) : nullptr;
+    UNetDriver* const Demo = XLevel ? XLevel->DemoRecDriver : nullptr;
     UNetConnection* const Connection = Demo && Demo->ClientConnections.Num() ? Demo->ClientConnections(0) : nullptr;
     if (!Connection)
         return;

@@ -6,6 +6,7 @@
 =============================================================================*/
 #include "EnginePrivate.h"
 #include "NetServerTick.h"
+#include "../Render/ScriptFields.h"
 
 namespace
 {
@@ -203,55 +204,10 @@ UBOOL AVehicle::IsNetRelevantFor(APlayerController* RealViewer, AActor* Viewer, 
 
 void SortActorPriorities(FActorPriority** List, INT Count)
 {
-    // Ranges still to sort; a range is split into its smaller and larger
-    // halves and the larger is pushed first, so 32 ranges always suffice.
-    enum { MaxRanges = 32, SmallRange = 8 };
-    struct FRange { INT Low, High; };
-    FRange Stack[MaxRanges];
-    INT Top = 0;
-    if (Count > 1)
-        Stack[Top++] = { 0, Count - 1 };
-    while (Top > 0)
-    {
-        const FRange Range = Stack[--Top];
-        INT Low = Range.Low, High = Range.High;
-        if (High - Low + 1 <= SmallRange)
-        {
-            // Selection: the lowest priority goes to the end, one at a time.
-            for (INT End = High; End > Low; End--)
-            {
-                INT Lowest = Low;
-                for (INT i = Low + 1; i <= End; i++)
-                    if (List[i]->Priority < List[Lowest]->Priority)
-                        Lowest = i;
-                Exchange(List[Lowest], List[End]);
-            }
-            continue;
-        }
-        // Partition around the middle entry: higher priorities first.
-        Exchange(List[Low], List[(Low + High) / 2]);
-        const INT Pivot = List[Low]->Priority;
-        INT i = Low, j = High + 1;
-        for (;;)
-        {
-            while (++i <= High && List[i]->Priority > Pivot)
-                ;
-            while (List[--j]->Priority < Pivot)
-                ;
-            if (i >= j)
-                break;
-            Exchange(List[i], List[j]);
-        }
-        Exchange(List[Low], List[j]);
-        const FRange Left = { Low, j - 1 }, Right = { j + 1, High };
-        const UBOOL bLeftLarger = Left.High - Left.Low > Right.High - Right.Low;
-        const FRange& Larger = bLeftLarger ? Left : Right;
-        const FRange& Smaller = bLeftLarger ? Right : Left;
-        if (Larger.High > Larger.Low)
-            Stack[Top++] = Larger;
-        if (Smaller.High > Smaller.Low)
-            Stack[Top++] = Smaller;
-    }
+    // Inverted order puts the highest priority first; compared, never subtracted, so no overflow.
+    Sort(List, Count, [](FActorPriority* const& A, FActorPriority* const& B) -> INT {
+        return A->Priority > B->Priority ? -1 : A->Priority < B->Priority ? 1 : 0;
+    });
 }
 
 /*-----------------------------------------------------------------------------
@@ -278,16 +234,10 @@ namespace
         }
     }
 
-    // The viewer's field-of-view bias, a field of the game's controller script (1 without one).
-    FLOAT ViewerFOVBias(APlayerController* Viewer)
-    {
-        UFloatProperty* const Property = FindField<UFloatProperty>(Viewer->GetClass(), "FOVBias");
-        return Property ? *(FLOAT*)((BYTE*)Viewer + Property->Offset) : 1.f;
-    }
-
-    // The priority multiplier of an actor seen from ViewPos in ViewDir.
+    // The priority multiplier of an actor seen from ViewPos in ViewDir; FOVBias is the viewer's
+    // field-of-view bias, read once per connection.
     FLOAT PriorityScale(AActor* Actor, APlayerController* InViewer, const FVector& ViewPos, const FVector& ViewDir,
-                        UBOOL bLowBandwidth)
+                        UBOOL bLowBandwidth, FLOAT FOVBias)
     {
         if (Actor == InViewer || Actor == InViewer->Pawn || (Actor->Instigator && Actor->Instigator == Actor))
             return 4.f;
@@ -312,7 +262,7 @@ namespace
                 Scale *= 2.5f;
             else if (bBehind && Pawn->DrivenVehicle && Pawn->DrivenVehicle->Controller == InViewer)
                 Scale *= 2.5f;
-            if (D2 * Square(ViewerFOVBias(InViewer)) > 10000000.f)
+            if (D2 * Square(FOVBias) > 10000000.f)
                 Scale *= 0.5f;
         }
         else if (Actor->GetAProjectile())
@@ -378,13 +328,13 @@ INT ULevel::ServerTickClients(FLOAT DeltaSeconds)
     for (INT i = Driver->ClientConnections.Num() - 1; i >= 0; i--)
     {
         UNetConnection* const Connection = Driver->ClientConnections(i);
-        Connection->OwnedConsiderList.Empty();
-        Connection->OwnedConsiderListSize = 0;
+        // Cleared, not freed: the list refills every frame.
+        Connection->OwnedConsiderList.RemoveWithoutRealloc(0, Connection->OwnedConsiderList.Num());
         if (Connection->Actor && Connection->IsNetReady(0) && Connection->State == USOCK_Open
             && Driver->Time - Connection->LastReceiveTime < SilentConnectionSeconds)
         {
             Connection->Viewer = Connection->Actor->GetViewTarget();
-            Connection->OwnedConsiderList.Empty(Room);
+            Connection->OwnedConsiderList.SetMax(Room);
         }
         else
             Connection->Viewer = nullptr;
@@ -471,7 +421,8 @@ INT ULevel::ServerTickClients(FLOAT DeltaSeconds)
             && Connection->CurrentNetSpeed / Max(Players, 1) < (Game && Game->bTeamGame ? 500 : 300);
         InViewer->bWasSaturated = InViewer->bWasSaturated && bLowBandwidth;
 
-        // Every candidate with its priority.
+        // Every candidate with its priority; the bias is a field of the game's controller script.
+        const FLOAT FOVBias = ScriptValue<FLOAT>(InViewer, "FOVBias", 1.f);
         const INT MaxEntries = ConsiderCount + Connection->OwnedConsiderList.Num();
         FActorPriority* const Entries = new(GMem, Max(MaxEntries, 1)) FActorPriority;
         FActorPriority** const Sorted = new(GMem, Max(MaxEntries, 1)) FActorPriority*;
@@ -490,12 +441,12 @@ INT ULevel::ServerTickClients(FLOAT DeltaSeconds)
             }
             Actor->NetTag = NetTag;
             const FLOAT Time = Channel ? (FLOAT)(Driver->Time - Channel->LastUpdateTime) : Driver->SpawnPrioritySeconds;
-            const FLOAT P = Time * PriorityScale(Actor, InViewer, ViewPos, ViewDir, bLowBandwidth);
+            const FLOAT P = Time * PriorityScale(Actor, InViewer, ViewPos, ViewDir, bLowBandwidth, FOVBias);
             Entries[Count] = { (INT)(65536.f * Actor->NetPriority * P), Actor, Channel };
             Sorted[Count] = &Entries[Count];
             Count++;
         }
-        Connection->OwnedConsiderList.Empty();
+        Connection->OwnedConsiderList.RemoveWithoutRealloc(0, Connection->OwnedConsiderList.Num());
         Connection->LastRepTime = Driver->Time;
         SortActorPriorities(Sorted, Count);
 

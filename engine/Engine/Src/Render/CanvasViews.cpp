@@ -251,13 +251,8 @@ void UCanvas::execDrawPortal(FFrame& Stack, void* const Result)
     {
         FCameraSceneNode Node(Viewport, &Viewport->RenderTarget, CamActor, CamLocation, CamRotation, (FLOAT)FOV,
                               1.0f);
-        FLOAT* const FovAngle = ScriptFieldPtr<FLOAT>(PC, "FovAngle");
-        const FLOAT SavedFov = FovAngle ? *FovAngle : 0.f;
-        if (FovAngle)
-            *FovAngle = (FLOAT)FOV;
+        const FPortalFovScope Fov(PC, (FLOAT)FOV);
         RenderNode(Node, RI);
-        if (FovAngle)
-            *FovAngle = SavedFov;
     }
     RI->PopState();
 }

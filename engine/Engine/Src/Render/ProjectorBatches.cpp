@@ -4,6 +4,7 @@
     coordinates at a point.
 =============================================================================*/
 #include "EnginePrivate.h"
+#include "TempMaterials.h"
 
 TList<FProjectorRenderBatch*>* GProjectorBatchList = nullptr;
 
@@ -308,14 +309,7 @@ void FCompositeIndexBuffer::GetContentsPtr(WORD** Out)
 
 void FProjectorRenderBatch::Render(FSceneNode* SceneNode, FRenderInterface* RI)
 {
-    if (!ProjectorMaterial)
-    {
-        ProjectorMaterial = (UProjectorMaterial*)UObject::StaticConstructObject(
-            UProjectorMaterial::StaticClass(), UObject::GetTransientPackage(), NAME_None, 0, nullptr, GError);
-        if (GGlobalTempObjects)
-            GGlobalTempObjects->AddGlobalObject((UObject**)&ProjectorMaterial);
-    }
-    UProjectorMaterial* const M = ProjectorMaterial;
+    UProjectorMaterial* const M = TempMaterial(ProjectorMaterial);
     M->Projected = ProjectedMaterial;
     M->BaseMaterial = BaseMaterial;
     M->FrameBufferBlending = (BYTE)FramebufferBlending;

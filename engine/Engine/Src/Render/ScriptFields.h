@@ -34,3 +34,27 @@ template<class T> T* ScriptFieldPtr(UObject* Object, const char* Name)
         return nullptr;
     return (T*)((BYTE*)Object + Property->Offset);
 }
+
+// A portal's field of view on the player's FovAngle for its scope, the old one put back after;
+// nothing for a class without the field.
+class FPortalFovScope
+{
+public:
+    FPortalFovScope(UObject* Player, FLOAT Fov)
+        : FovAngle(ScriptFieldPtr<FLOAT>(Player, "FovAngle")), SavedFov(FovAngle ? *FovAngle : 0.f)
+    {
+        if (FovAngle)
+            *FovAngle = Fov;
+    }
+    ~FPortalFovScope()
+    {
+        if (FovAngle)
+            *FovAngle = SavedFov;
+    }
+    FPortalFovScope(const FPortalFovScope&) = delete;
+    FPortalFovScope& operator=(const FPortalFovScope&) = delete;
+
+private:
+    FLOAT* const FovAngle;
+    const FLOAT  SavedFov;
+};

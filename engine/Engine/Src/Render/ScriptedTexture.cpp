@@ -33,7 +33,6 @@ namespace
         if (!StencilFinalBlend)
         {
             TempMaterial(StencilFinalBlend);
-            StencilFinalBlend->Material = Proxy;
             StencilFinalBlend->FrameBufferBlending = 7;     // the colour buffer stays as it is
             StencilFinalBlend->ZWrite = 1;
             StencilFinalBlend->ZTest = 0;
@@ -223,24 +222,19 @@ void UScriptedTexture::execDrawPortal(FFrame& Stack, void* const Result)
     UViewport* const Viewport = RenderViewport;
     FRenderInterface* const RI = Viewport->RI;
     RI->PushState();
-    FLOAT* const FovAngle = ScriptFieldPtr<FLOAT>(Viewport->Actor, "FovAngle");
-    const FLOAT SavedFov = FovAngle ? *FovAngle : 0.f;
-    if (FovAngle)
-        *FovAngle = (FLOAT)FOV;
     {
-        // The rectangle's depth goes back to the far plane; its colour stays.
-        FCanvasUtil Canvas(RenderTarget, RI);
-        Canvas.DrawTile((FLOAT)X, (FLOAT)Y, (FLOAT)(X + Width), (FLOAT)(Y + Height), 0.f, 0.f, 0.f, 0.f, 1.0f,
-                        PortalDepthReset(), FColor(0, 0, 0, 255));
-        Canvas.Flush();
-    }
-    RI->SetViewport(X, Y, Width, Height);
-    {
+        const FPortalFovScope Fov(Viewport->Actor, (FLOAT)FOV);
+        {
+            // The rectangle's depth goes back to the far plane; its colour stays.
+            FCanvasUtil Canvas(RenderTarget, RI);
+            Canvas.DrawTile((FLOAT)X, (FLOAT)Y, (FLOAT)(X + Width), (FLOAT)(Y + Height), 0.f, 0.f, 0.f, 0.f, 1.0f,
+                            PortalDepthReset(), FColor(0, 0, 0, 255));
+            Canvas.Flush();
+        }
+        RI->SetViewport(X, Y, Width, Height);
         FScriptedPortalSceneNode Node(Viewport, RenderTarget, CamActor, CamLocation, CamRotation, (FLOAT)FOV, 1.0f);
         Node.m_eType = qnr_ESceneNodeType_ScriptedPortal;
         Node.Render(RI);
     }
-    if (FovAngle)
-        *FovAngle = SavedFov;
     RI->PopState();
 }
