@@ -1,6 +1,7 @@
 // The compress commandlets: ".qz2" copies of every file a wildcard matches,
 // restored byte for byte, their reports, and the fatal errors of bad names
 // and bad chunks.
+#include <optional>
 #include <random>
 
 #include "IpDrvTestSupport.h"
@@ -12,34 +13,7 @@ namespace
     class FCompressDisc : public FMemoryCopyManager
     {
     public:
-        TArray<FString> FindFiles(const char* Pattern, INT, INT) override
-        {
-            const std::string Text(Pattern);
-            const size_t Slash = Text.rfind('/');
-            const std::string Dir = Slash == std::string::npos ? "" : Text.substr(0, Slash + 1);
-            TArray<FString> Found;
-            for (const auto& File : Files.Files)
-            {
-                if (File.first.compare(0, Dir.size(), Dir) || File.first.find('/', Dir.size()) != std::string::npos)
-                    continue;
-                const std::string Name = File.first.substr(Dir.size());
-                if (WildcardMatch(Text.substr(Dir.size()).c_str(), Name.c_str()))
-                    Found.AddItem(FString(Name.c_str()));
-            }
-            return Found;
-        }
-    };
-
-    class FRecordingWarn : public FFeedbackContext
-    {
-    public:
-        std::vector<std::string> Lines;
-        void Serialize(const TCHAR* Text, EName) override { Lines.push_back(Text); }
-        INT YesNof(const TCHAR*, ...) override { return 0; }
-        void BeginSlowTask(const TCHAR*, UBOOL) override {}
-        void EndSlowTask() override {}
-        UBOOL StatusUpdatef(INT, INT, const TCHAR*, ...) override { return 1; }
-        void SetContext(FContextSupplier*) override {}
+        TArray<FString> FindFiles(const char* Pattern, INT, INT) override { return Files.ListFolder(Pattern); }
     };
 }
 
@@ -50,13 +24,12 @@ protected:
     {
         IpDrvWorld::SetUp();
         SavedFiles = GFileManager;
-        SavedWarn = GWarn;
         GFileManager = &Disc;
-        GWarn = &Warn;
+        Warn.emplace();
     }
     void TearDown() override
     {
-        GWarn = SavedWarn;
+        Warn.reset();
         GFileManager = SavedFiles;
         IpDrvWorld::TearDown();
     }
@@ -80,10 +53,9 @@ protected:
         return "";
     }
 
-    FCompressDisc    Disc;
-    FRecordingWarn   Warn;
-    FFileManager*    SavedFiles = nullptr;
-    FFeedbackContext* SavedWarn = nullptr;
+    FCompressDisc               Disc;
+    std::optional<FWarnCapture> Warn;
+    FFileManager*               SavedFiles = nullptr;
 };
 
 TEST_F(CompressCommandlets, CompressedCopiesComeBackByteForByte)
@@ -99,8 +71,8 @@ TEST_F(CompressCommandlets, CompressedCopiesComeBackByteForByte)
     EXPECT_TRUE(Disc.Files.Files.count("a/b1.x.qz2"));
     EXPECT_TRUE(Disc.Files.Files.count("a/b2.x.qz2"));
     EXPECT_FALSE(Disc.Files.Files.count("a/c.x.qz2"));
-    ASSERT_EQ(Warn.Lines.size(), 2u);
-    EXPECT_EQ(Warn.Lines[0].rfind("Compressed a/b1.x -> a/b1.x.qz2 (", 0), 0u) << Warn.Lines[0];
+    ASSERT_EQ(Warn->Num(), 2u);
+    EXPECT_EQ(Warn->Lines[0].Text.rfind("Compressed a/b1.x -> a/b1.x.qz2 (", 0), 0u) << Warn->Lines[0].Text;
 
     for (const char* Name : { "a/b1.x", "a/b2.x" })
     {
@@ -109,12 +81,12 @@ TEST_F(CompressCommandlets, CompressedCopiesComeBackByteForByte)
         EXPECT_EQ(Run<UDecompressCommandlet>((std::string(Name) + ".QZ2").c_str()), 0);
         EXPECT_EQ(Disc.Files.Files[Name], Original) << Name;
     }
-    EXPECT_EQ(Warn.Lines.back(), "Decompressed a/b2.x.QZ2 -> a/b2.x");
+    EXPECT_EQ(Warn->Lines.back().Text, "Decompressed a/b2.x.QZ2 -> a/b2.x");
 
     // An empty file has no chunks and reports 0%.
     Disc.Files.Files["e.x"] = "";
     Run<UCompressCommandlet>("e.x");
-    EXPECT_EQ(Warn.Lines.back(), "Compressed e.x -> e.x.qz2 (0%)");
+    EXPECT_EQ(Warn->Lines.back().Text, "Compressed e.x -> e.x.qz2 (0%)");
 }
 
 TEST_F(CompressCommandlets, BadNamesAndChunksAreFatal)

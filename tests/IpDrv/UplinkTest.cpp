@@ -28,6 +28,16 @@ namespace
 class Uplink : public IpDrvWorld, protected FNativeCalls
 {
 protected:
+    static void SetUpTestSuite()
+    {
+        IpDrvWorld::SetUpTestSuite();
+        UClass* const Class = AMasterServerUplink::StaticClass();
+        // Once per process: added again on a repeated run, the event would link to itself.
+        if (FindField<UFunction>(Class, "Refresh"))
+            return;
+        AddNativeEvent(Class, "Refresh", static_cast<Native>(&UUplinkEvents::execRefresh), 0);
+        HashNativeEvents(Class);
+    }
     void SetUp() override
     {
         IpDrvWorld::SetUp();
@@ -109,13 +119,6 @@ TEST_F(Uplink, PlayersPingAndMalformedQueries)
 
 TEST_F(Uplink, TheLANInterfaceRefreshesFirstEvenForAMalformedQuery)
 {
-    static bool bAdded = false;
-    if (!bAdded)
-    {
-        bAdded = true;
-        AddNativeEvent(AMasterServerUplink::StaticClass(), "Refresh", static_cast<Native>(&UUplinkEvents::execRefresh), 0);
-        HashNativeEvents(AMasterServerUplink::StaticClass());
-    }
     GRefreshes = 0;
     FServerLANInterface Lan(Link, 11777, Capture);
     FDatagram Bad = Query({ 1, 2 });

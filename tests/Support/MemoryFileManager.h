@@ -10,6 +10,8 @@
     file's readers at a byte, as if it ended there. Reads records every name
     opened for reading, so a test can tell which files a lookup touched.
     Directories do not exist: making, deleting and finding them do nothing.
+    FindFiles finds nothing; a manager that must list a folder overrides it
+    with ListFolder.
 =============================================================================*/
 #pragma once
 
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "Core.h"
+#include "FileManagerArc.h"
 #include "ByteArchive.h"
 
 class FMemoryFileManager : public FFileManager
@@ -35,6 +38,25 @@ public:
     const std::string& Text(const std::string& Name) { return Files[Name]; }
     // A file's bytes as a vector, for tests that build binary files.
     void PutBytes(const std::string& Name, const std::vector<BYTE>& Bytes) { Files[Name].assign(Bytes.begin(), Bytes.end()); }
+    // The names, without their folder, of the files directly in the folder of a
+    // "<dir>/<wildcard>" pattern that the wildcard matches.
+    TArray<FString> ListFolder(const char* Pattern) const
+    {
+        const std::string Text(Pattern);
+        const size_t Slash = Text.rfind('/');
+        const std::string Dir = Slash == std::string::npos ? "" : Text.substr(0, Slash + 1);
+        const std::string Wild = Text.substr(Dir.size());
+        TArray<FString> Found;
+        for (const auto& File : Files)
+        {
+            if (File.first.compare(0, Dir.size(), Dir) || File.first.find('/', Dir.size()) != std::string::npos)
+                continue;
+            const std::string Name = File.first.substr(Dir.size());
+            if (WildcardMatch(Wild.c_str(), Name.c_str()))
+                Found.AddItem(FString(Name.c_str()));
+        }
+        return Found;
+    }
 
     FArchive* CreateFileReader(const char* Filename, DWORD, FOutputDevice*) override
     {

@@ -23,14 +23,9 @@ class UHTTPDownload : public UDownload
     FStringNoInit   ProxyServerHost;
     INT             ProxyServerPort;
     BYTE            HTTPState;
-    INT             LocalAddr;
-    INT             ServerAddr;
-    INT             ServerSocket;
-    void*           ResolveInfo;        // a pending name resolution; none is ever made here
     FURL            DownloadURL;
     TArray<BYTE>    ReceivedData;
     TArray<FString> Headers;
-    DOUBLE          ConnectStartTime;
 
     UHTTPDownload();
     // The four settings: "ProxyServerHost", "ProxyServerPort", "RedirectToURL"
@@ -38,7 +33,6 @@ class UHTTPDownload : public UDownload
     void StaticConstructor();
 
     // UObject.
-    void Destroy() override;
     void Serialize(FArchive& Ar) override;
     // UDownload.
     UBOOL TrySkipFile() override;

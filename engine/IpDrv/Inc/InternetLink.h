@@ -61,10 +61,10 @@ inline INT INTEL_ORDER32(INT Value)
 }
 
 // Enters the package's script names and checks its classes' layouts (a
-// mismatch is fatal). It has no guard: every link constructor runs it.
-// Answers GIpDrvInitialized, which nothing sets.
+// mismatch is fatal). Every link constructor runs it; the layout check stops
+// once a pass found all eight link classes registered and matching. Answers
+// 0: no socket layer starts on this console.
 UBOOL InitSockets(FString& Error);
-extern INT GIpDrvInitialized;
 
 /*-----------------------------------------------------------------------------
     Native links.
@@ -83,27 +83,18 @@ public:
     virtual ~FInternetLink() {}
 };
 
-class FArchiveTcpReader;
-class FArchiveTcpWriter;
-
 class FTcpLink : public FInternetLink
 {
 public:
-    TArray<BYTE>       ReceivedData;
-    TArray<BYTE>       PendingSend;
-    void*              ResolveInfo = nullptr;
-    INT                StatBytesSent = 0;
-    INT                StatBytesReceived = 0;
-    DWORD              LastTrafficTime;
-    ETcpLinkState      LinkState = LINK_Closed;
-    ETcpLinkMode       LinkMode = TCPLINK_Raw;
-    FArchiveTcpWriter* ArSend = nullptr;
-    FArchiveTcpReader* ArRecv = nullptr;
+    TArray<BYTE>  ReceivedData;
+    TArray<BYTE>  PendingSend;
+    void*         ResolveInfo = nullptr;
+    ETcpLinkState LinkState = LINK_Closed;
+    ETcpLinkMode  LinkMode = TCPLINK_Raw;
 
     FTcpLink();
 
     UBOOL HasBudgetToRecv() override;
-    virtual INT InternalDataAvailable() { return ReceivedData.Num(); }
     virtual UBOOL HasSendPending();
     ~FTcpLink() override {}
     virtual INT Send(BYTE* Data, INT Count) { return 0; }
@@ -132,8 +123,6 @@ class FUdpLink : public FInternetLink
 {
 public:
     INT ExternalSocket = 0;
-    INT StatBytesSent = 0;
-    INT StatBytesReceived = 0;
     INT bConnectionBroken = 0;
 
     // Its own socket (none yet); warns "Defaulting to false".

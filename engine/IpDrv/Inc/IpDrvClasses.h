@@ -98,7 +98,6 @@ class UTcpNetDriver : public IPDRV_SUPER(UTcpNetDriver)
 class UTcpipConnection : public IPDRV_SUPER(UTcpipConnection)
 {
     DECLARE_IPDRV_CLASS(UTcpipConnection)
-    DOUBLE OpenedTime = 0.0;
 
     FString LowLevelGetRemoteAddress() override { return FString("gni"); }
     FString LowLevelDescribe() override { return FString("gni"); }
@@ -114,8 +113,6 @@ class AInternetLink : public IPDRV_SUPER(AInternetLink)
     DECLARE_IPDRV_CLASS_WITH_CONSTRUCTOR(AInternetLink)
     DECLARE_IPDRV_NATIVES(AInternetLink)
     AInternetLink();
-    void Destroy() override;
-    UBOOL Tick(FLOAT DeltaTime, ELevelTick TickType) override;
 };
 
 class AUdpLink : public IPDRV_SUPER(AUdpLink)
@@ -145,15 +142,20 @@ class AMasterServerLink : public IPDRV_SUPER(AMasterServerLink)
 {
     DECLARE_IPDRV_CLASS(AMasterServerLink)
     DECLARE_IPDRV_NATIVES(AMasterServerLink)
+    // Each subclass keeps its own kind of link in LinkPtr; the link's
+    // virtual destructor frees it whichever it is.
+    void Destroy() override;
+    void PostScriptDestroyed() override;
     virtual UBOOL Poll(INT WaitTime) { return 0; }
+    void DeleteLink();
+    // Asks script for the next master server (GetMasterServer) into Name and Port.
+    void eventGetMasterServer(FString& Name, INT& Port);
 };
 
 class AServerQueryClient : public IPDRV_SUPER(AServerQueryClient)
 {
     DECLARE_IPDRV_CLASS(AServerQueryClient)
     DECLARE_IPDRV_NATIVES(AServerQueryClient)
-    void Destroy() override;
-    void PostScriptDestroyed() override;
     UBOOL Poll(INT WaitTime) override;
     // Makes the query link unless there is one, or a LAN query has no LAN port.
     void Init();
@@ -171,21 +173,15 @@ class AMasterServerClient : public IPDRV_SUPER(AMasterServerClient)
     void InitMasterLink();
     void DeleteMasterLink();
     void delegateOnQueryFinished(BYTE ResponseInfo, INT Info);
-    // Asks script for the next master server (GetMasterServer) into Name and Port.
-    void eventGetMasterServer(FString& Name, INT& Port);
 };
 
 class AMasterServerUplink : public IPDRV_SUPER(AMasterServerUplink)
 {
     DECLARE_IPDRV_CLASS(AMasterServerUplink)
     DECLARE_IPDRV_NATIVES(AMasterServerUplink)
-    void Destroy() override;
-    void PostScriptDestroyed() override;
     UBOOL Poll(INT WaitTime) override;
     FMasterServerUplinkLink* UplinkLink() const { return (FMasterServerUplinkLink*)LinkPtr; }
     FMasterServerUplinkLink* MakeLink();
-    void DeleteLink();
-    void eventGetMasterServer(FString& Name, INT& Port);
     void eventConnectionFailed(UBOOL bShouldReconnect);
     void eventRefresh();
 };

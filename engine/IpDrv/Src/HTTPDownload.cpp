@@ -12,32 +12,17 @@ UHTTPDownload::UHTTPDownload() : DownloadURL(nullptr)
 {
     ProxyServerPort = 0;
     HTTPState = 0;
-    LocalAddr = 0;
-    ServerAddr = 0;
-    ServerSocket = 0;
-    ResolveInfo = nullptr;
-    ConnectStartTime = 0.0;
-}
-
-namespace
-{
-    template<class T> T* DeclareSetting(UClass* Owner, const char* Name, size_t Offset)
-    {
-        UObject* const Memory = UObject::StaticAllocateObject(T::StaticClass(), Owner, FName(Name, FNAME_Add),
-                                                              ObjectFlags_Public, nullptr, GError, nullptr, nullptr);
-        return Memory ? new(Memory) T(EC_CppProperty, (INT)Offset, "Settings", PropertyFlags_Config) : nullptr;
-    }
 }
 
 void UHTTPDownload::StaticConstructor()
 {
     UClass* const Owner = GetClass();
-    DeclareSetting<UStrProperty>(Owner, "ProxyServerHost", offsetof(UHTTPDownload, ProxyServerHost));
-    DeclareSetting<UIntProperty>(Owner, "ProxyServerPort", offsetof(UHTTPDownload, ProxyServerPort));
-    DeclareSetting<UStrProperty>(Owner, "RedirectToURL", offsetof(UHTTPDownload, DownloadParams));
-    if (UBoolProperty* const Compression = DeclareSetting<UBoolProperty>(Owner, "UseCompression",
-                                                                          offsetof(UHTTPDownload, UseCompression)))
-        Compression->BitMask = 1;
+    const TCHAR* const Section = "Settings";
+    const DWORD Config = PropertyFlags_Config;
+    DeclareNativeProperty<UStrProperty>(Owner, "ProxyServerHost", offsetof(UHTTPDownload, ProxyServerHost), Section, Config);
+    DeclareNativeProperty<UIntProperty>(Owner, "ProxyServerPort", offsetof(UHTTPDownload, ProxyServerPort), Section, Config);
+    DeclareNativeProperty<UStrProperty>(Owner, "RedirectToURL", offsetof(UHTTPDownload, DownloadParams), Section, Config);
+    DeclareNativeBool(Owner, "UseCompression", { offsetof(UHTTPDownload, UseCompression), 1 }, Section);
 }
 
 UBOOL UHTTPDownload::TrySkipFile()
@@ -48,11 +33,6 @@ UBOOL UHTTPDownload::TrySkipFile()
     if (Connection)
         Connection->Logf("SKIP GUID=%s", Info->Guid.String());
     return 1;
-}
-
-void UHTTPDownload::Destroy()
-{
-    UDownload::Destroy();
 }
 
 void UHTTPDownload::Serialize(FArchive& Ar)

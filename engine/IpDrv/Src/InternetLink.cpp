@@ -18,7 +18,7 @@ UBOOL FInternetLink::HasBudgetToRecv()
     FTcpLink.
 -----------------------------------------------------------------------------*/
 
-FTcpLink::FTcpLink() : LastTrafficTime((DWORD)GCurrentTime)
+FTcpLink::FTcpLink()
 {
     FString Error;
     InitSockets(Error);
@@ -38,7 +38,7 @@ UBOOL FTcpLink::HasSendPending()
 
 INT FTcpLink::DataAvailable()
 {
-    // The receive archive exists only in archive mode, which no link reaches here.
+    // Only archive mode would count a receive archive instead, and no link reaches it here.
     return ReceivedData.Num();
 }
 
@@ -74,16 +74,6 @@ AInternetLink::AInternetLink()
     RemoteSocket = -1;
     DataPending = 0;
     ReceiveMode = 1;
-}
-
-void AInternetLink::Destroy()
-{
-    Super::Destroy();
-}
-
-UBOOL AInternetLink::Tick(FLOAT DeltaTime, ELevelTick TickType)
-{
-    return AActor::Tick(DeltaTime, TickType);
 }
 
 void AInternetLink::execIsDataPending(FFrame& Stack, void* const Result)

@@ -6,7 +6,6 @@
 #include "IpDrvPrivate.h"
 
 const char* GIpDrvPackage = "IpDrv";
-INT GIpDrvInitialized = 0;
 
 #define IPDRV_NAME(Name) FName IPDRV_##Name;
 #include "IpDrvNames.inl"
@@ -98,7 +97,9 @@ template<class T> static UClass* RegisteredClass()
     return Class && Class->Defaults.Num() ? Class : nullptr;
 }
 
-TArray<FString> IpDrvClassSizeMismatches()
+// The mismatches among the registered link classes; bAllRegistered tells
+// whether all eight were.
+static TArray<FString> LinkClassMismatches(UBOOL& bAllRegistered)
 {
     struct FRow
     {
@@ -116,20 +117,40 @@ TArray<FString> IpDrvClassSizeMismatches()
         { "MasterServerClient", RegisteredClass<AMasterServerClient>(), (INT)sizeof(AMasterServerClient) },
         { "ServerQueryClient", RegisteredClass<AServerQueryClient>(), (INT)sizeof(AServerQueryClient) },
     };
+    bAllRegistered = 1;
     TArray<FString> Mismatches;
     for (const FRow& Row : Rows)
-        if (Row.Class && ScriptLayoutSize(Row.Class) != Row.NativeSize)
+    {
+        if (!Row.Class)
+            bAllRegistered = 0;
+        else if (ScriptLayoutSize(Row.Class) != Row.NativeSize)
             Mismatches.AddItem(FString::Printf("%s: script %i, native %i", Row.Name, ScriptLayoutSize(Row.Class),
                                                Row.NativeSize));
+    }
     return Mismatches;
+}
+
+TArray<FString> IpDrvClassSizeMismatches()
+{
+    UBOOL bAllRegistered = 0;
+    return LinkClassMismatches(bAllRegistered);
 }
 
 UBOOL InitSockets(FString& Error)
 {
+    // Entered every time: the name table may have restarted since the last call.
 #define IPDRV_NAME(Name) IPDRV_##Name = FName(#Name, FNAME_Intrinsic);
 #include "IpDrvNames.inl"
 #undef IPDRV_NAME
-    if (IpDrvClassSizeMismatches().Num())
+    // One clean pass over all eight classes is enough: a package loaded later
+    // is held to the native layout by the loader itself.
+    static UBOOL bLayoutsProven = 0;
+    if (bLayoutsProven)
+        return 0;
+    UBOOL bAllRegistered = 0;
+    if (LinkClassMismatches(bAllRegistered).Num())
         GError->Logf("IpDrv C++/OmbrixScript class size mismatch");
-    return GIpDrvInitialized;
+    else
+        bLayoutsProven = bAllRegistered;
+    return 0;
 }

@@ -17,6 +17,31 @@ void AMasterServerLink::execPoll(FFrame& Stack, void* const Result)
     *(DWORD*)Result = Poll(WaitTime);
 }
 
+void AMasterServerLink::DeleteLink()
+{
+    delete LinkPtr;
+    LinkPtr = nullptr;
+}
+
+void AMasterServerLink::Destroy()
+{
+    DeleteLink();
+    Super::Destroy();
+}
+
+void AMasterServerLink::PostScriptDestroyed()
+{
+    DeleteLink();
+}
+
+void AMasterServerLink::eventGetMasterServer(FString& Name, INT& Port)
+{
+    struct { FString Name; INT Port; } Parms{ Name, Port };
+    ObjectEvent(this, IPDRV_GetMasterServer, &Parms);
+    Name = Parms.Name;
+    Port = Parms.Port;
+}
+
 /*-----------------------------------------------------------------------------
     AServerQueryClient.
 -----------------------------------------------------------------------------*/
@@ -50,19 +75,6 @@ void AServerQueryClient::execCancelPings(FFrame& Stack, void* const Result)
     Init();
     if (FServerQueryLink* const Link = QueryLink())
         Link->OutstandingPings.Empty();
-}
-
-void AServerQueryClient::Destroy()
-{
-    delete QueryLink();
-    LinkPtr = nullptr;
-    Super::Destroy();
-}
-
-void AServerQueryClient::PostScriptDestroyed()
-{
-    delete QueryLink();
-    LinkPtr = nullptr;
 }
 
 /*-----------------------------------------------------------------------------
@@ -111,14 +123,6 @@ void AMasterServerClient::delegateOnQueryFinished(BYTE ResponseInfo, INT Info)
         return;
     struct { BYTE ResponseInfo; INT Info; } Parms{ ResponseInfo, Info };
     ProcessDelegate(IPDRV_OnQueryFinished, &__OnQueryFinished__Delegate, &Parms);
-}
-
-void AMasterServerClient::eventGetMasterServer(FString& Name, INT& Port)
-{
-    struct { FString Name; INT Port; } Parms{ Name, Port };
-    ObjectEvent(this, IPDRV_GetMasterServer, &Parms);
-    Name = Parms.Name;
-    Port = Parms.Port;
 }
 
 void AMasterServerClient::execStartQuery(FFrame& Stack, void* const Result)

@@ -218,20 +218,6 @@ FMasterServerUplinkLink* AMasterServerUplink::MakeLink()
     return UplinkLink();
 }
 
-void AMasterServerUplink::DeleteLink()
-{
-    delete UplinkLink();
-    LinkPtr = nullptr;
-}
-
-void AMasterServerUplink::eventGetMasterServer(FString& Name, INT& Port)
-{
-    struct { FString Name; INT Port; } Parms{ Name, Port };
-    ObjectEvent(this, IPDRV_GetMasterServer, &Parms);
-    Name = Parms.Name;
-    Port = Parms.Port;
-}
-
 void AMasterServerUplink::eventConnectionFailed(UBOOL bShouldReconnect)
 {
     struct { DWORD bShouldReconnect; } Parms{ bShouldReconnect ? 1u : 0u };
@@ -246,17 +232,6 @@ void AMasterServerUplink::eventRefresh()
 UBOOL AMasterServerUplink::Poll(INT WaitTime)
 {
     return UplinkLink() ? UplinkLink()->Poll(WaitTime) : 0;
-}
-
-void AMasterServerUplink::Destroy()
-{
-    DeleteLink();
-    Super::Destroy();
-}
-
-void AMasterServerUplink::PostScriptDestroyed()
-{
-    DeleteLink();
 }
 
 void AMasterServerUplink::execReconnect(FFrame& Stack, void* const Result)

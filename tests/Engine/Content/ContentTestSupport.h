@@ -17,22 +17,9 @@ public:
     std::set<std::string> ReadOnly;
 
     INT IsReadOnly(const char* Filename) override { return ReadOnly.count(Filename) != 0; }
-    TArray<FString> FindFiles(const char* Pattern, INT Files, INT Directories) override
+    TArray<FString> FindFiles(const char* Pattern, INT bFiles, INT) override
     {
-        TArray<FString> Found;
-        const std::string Text(Pattern);
-        const size_t Slash = Text.rfind('/');
-        const std::string Dir = Slash == std::string::npos ? "" : Text.substr(0, Slash + 1);
-        const std::string Wild = Text.substr(Dir.size());
-        for (const auto& File : this->Files)
-        {
-            if (!Files || File.first.compare(0, Dir.size(), Dir) || File.first.find('/', Dir.size()) != std::string::npos)
-                continue;
-            const std::string Name = File.first.substr(Dir.size());
-            if (WildcardMatch(Wild.c_str(), Name.c_str()))
-                Found.AddItem(FString(Name.c_str()));
-        }
-        return Found;
+        return bFiles ? ListFolder(Pattern) : TArray<FString>();
     }
 };
 
