@@ -58,20 +58,43 @@ function(ashgrove_tests PACKAGE)
   add_executable(${PACKAGE}Tests ${_srcs})
   target_include_directories(${PACKAGE}Tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/${PACKAGE})
   target_link_libraries(${PACKAGE}Tests PRIVATE ${PACKAGE} TestSupport TestMain ${ARGN})
-  # GoogleTest, the Core's umbrella header and the package's own, precompiled
-  # once per program: nearly every test includes its package's umbrella, and
-  # parsing the engine's alone took a third of each test's compile.
-  # Through a precompiled header, GCC 12 reports its known false bounds and
-  # overflow positives inside the standard library's string copies as if they were
-  # in the tests: those stay quiet here.
-  set(_headers <gtest/gtest.h> <Core.h>)
-  get_target_property(_umbrella ${PACKAGE} PRECOMPILE_HEADERS)
-  if(_umbrella)
-    list(APPEND _headers ${_umbrella})
+  # One precompiled header serves every test program (ashgrove_test_headers).
+  if(TARGET TestHeaders)
+    target_precompile_headers(${PACKAGE}Tests REUSE_FROM TestHeaders)
   endif()
-  target_precompile_headers(${PACKAGE}Tests PRIVATE ${_headers})
   target_compile_options(${PACKAGE}Tests PRIVATE -Wno-array-bounds -Wno-stringop-overflow ${ASHGROVE_TEST_CODE_FLAGS})
   gtest_discover_tests(${PACKAGE}Tests WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${PACKAGE} DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# GoogleTest and every package's umbrella header, precompiled once for all
+# the test programs: nearly every test includes its package's umbrella, and
+# parsing the engine's alone took a third of each test's compile. One header
+# for all, not one per program, since each copy cost seconds to build and a
+# hundred megabytes or more of disk. Built by the object library TestHeaders
+# from the packages named (those that exist), in their order; a test program
+# reuses it with ashgrove_tests. Through a precompiled header, GCC 12 reports
+# its known false bounds and overflow positives inside the standard library's
+# string copies as if they were in the tests: those stay quiet in the tests.
+function(ashgrove_test_headers)
+  set(_headers <gtest/gtest.h>)
+  set(_packages)
+  foreach(_pkg ${ARGN})
+    if(TARGET ${_pkg})
+      get_target_property(_umbrella ${_pkg} PRECOMPILE_HEADERS)
+      if(_umbrella)
+        list(APPEND _headers ${_umbrella})
+      endif()
+      list(APPEND _packages ${_pkg})
+    endif()
+  endforeach()
+  set(_unit ${CMAKE_CURRENT_BINARY_DIR}/TestHeaders.cpp)
+  if(NOT EXISTS ${_unit})
+    file(WRITE ${_unit} "// Only builds the tests' precompiled header.\n")
+  endif()
+  add_library(TestHeaders OBJECT ${_unit})
+  target_link_libraries(TestHeaders PRIVATE ${_packages} TestSupport)
+  target_precompile_headers(TestHeaders PRIVATE ${_headers})
+  target_compile_options(TestHeaders PRIVATE -Wno-array-bounds -Wno-stringop-overflow ${ASHGROVE_TEST_CODE_FLAGS})
 endfunction()
 
 # One platform stand-in family: every platform/<FAMILY>/*.cpp in target

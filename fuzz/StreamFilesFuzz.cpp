@@ -5,6 +5,7 @@
 // in every zone with the reads completed, must never crash, overrun, hand
 // the disc a bad read or hang. Input: a 4-byte little-endian description
 // length, the description, then the data file.
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -109,6 +110,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     GFileManager = &GFiles;
     GRoot = fs::temp_directory_path() / ("ashgrove-fuzz-stream-" + std::to_string(getpid()));
     fs::create_directories(GRoot / "Streaming");
+    std::atexit([] { std::error_code Ignored; fs::remove_all(GRoot, Ignored); });
     DVDTestSetRoot(GRoot.c_str());
     DVDTestSetManualCompletion(1);
     FuzzWriteSeedsIfAsked();

@@ -6,5 +6,8 @@
 
 IMPLEMENT_CLASS(UInputTestEngine)
 IMPLEMENT_CLASS(UAxisInput)
+namespace GCNInputTest
+{
 IMPLEMENT_CLASS(APC_PlayerController)
+}
 IMPLEMENT_CLASS(UScreenAudio)

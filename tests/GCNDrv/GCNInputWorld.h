@@ -41,8 +41,11 @@ class UAxisInput : public UInput
     }
 };
 
+namespace GCNInputTest
+{
 // The game's player controller: it alone drives the speaker, as it allows;
-// its SliceDetection event logs "Slice <direction>".
+// its SliceDetection event logs "Slice <direction>". In a namespace of its
+// own: the game's real class has the same name.
 class APC_PlayerController : public APlayerController
 {
     DECLARE_CLASS(APC_PlayerController, APlayerController, 0, Engine)
@@ -66,6 +69,7 @@ class APC_PlayerController : public APlayerController
         HashNativeEvents(StaticClass());
     }
 };
+} // namespace GCNInputTest
 
 struct FGCNInputWorld
 {

@@ -208,8 +208,8 @@ TEST(GCNInput, ABeginningSliceRaisesSliceDetectionOnThePlayersController)
 {
     RunInFreshProcess([] {
         FGCNInputWorld W(1);
-        APC_PlayerController::AddSliceEvent();
-        APC_PlayerController* const Controller = FEngineWorld::New<APC_PlayerController>();
+        GCNInputTest::APC_PlayerController::AddSliceEvent();
+        GCNInputTest::APC_PlayerController* const Controller = FEngineWorld::New<GCNInputTest::APC_PlayerController>();
         // Events reach actors of a level that has begun play.
         Controller->Level = FEngineWorld::New<ALevelInfo>();
         Controller->Level->bBegunPlay = 1;
@@ -232,7 +232,7 @@ TEST(GCNInput, TheSpeakerPlaysOnlyWhenAllowedAndStaysOffWhileTheRadioIsWeak)
 {
     RunInFreshProcess([] {
         FGCNInputWorld W(1);
-        APC_PlayerController* const Controller = FEngineWorld::New<APC_PlayerController>();
+        GCNInputTest::APC_PlayerController* const Controller = FEngineWorld::New<GCNInputTest::APC_PlayerController>();
         W.Viewport(0)->Actor = Controller;
         GCNSpeakerManager& Speaker = UGCNInputManager::ms_oSpeakerManager;
         Speaker.vInit();

@@ -349,8 +349,9 @@ TEST(ObjectExec, ObjListDetailSplitsAClassByItsUsers)
 {
     InFreshObjectSystem([] {
         using namespace ExecTest;
-        UStaticMesh::StaticClass(); USkeletalMesh::StaticClass(); UParticleEmitter::StaticClass();
-        UPolys::StaticClass(); UModel::StaticClass(); UActor::StaticClass(); UEngine::StaticClass();
+        // Qualified: the engine has classes of these names too.
+        ExecTest::UStaticMesh::StaticClass(); ExecTest::USkeletalMesh::StaticClass(); ExecTest::UParticleEmitter::StaticClass();
+        ExecTest::UPolys::StaticClass(); ExecTest::UModel::StaticClass(); ExecTest::UActor::StaticClass(); ExecTest::UEngine::StaticClass();
         // Each texture-like Thing is held by a Holder that lives inside an Actor-user chain:
         // the Actor names the Holder as its outer, so it refers to the Holder.
         const INT Pairs = 60;

@@ -94,8 +94,8 @@ TEST(LoadingEngine, RecoverStatsReadsThePlayersStatistics)
         EXPECT_EQ(GetMapIndex("K02Escape", PC), 5);
         EXPECT_EQ(GetMapIndex("Elsewhere", PC), 0);
         EXPECT_EQ(GetMapIndex("", PC), 7);
-        FStatsPlayer& S = PC->LevelStats[5];
-        S = FStatsPlayer{ 10.0f, 3735.6f, 120, 40, 250, 0, 1000, 2, 0, 9 };
+        LoadingTest::FStatsPlayer& S = PC->LevelStats[5];
+        S = LoadingTest::FStatsPlayer{ 10.0f, 3735.6f, 120, 40, 250, 0, 1000, 2, 0, 9 };
         PC->Slots[2].currentStats.iVuveredBonusAtLevelStart = 5000;
         PC->CHAPTER_SLOT = 2;
         E.Viewport->Actor = (APlayerController*)(void*)PC;

@@ -199,7 +199,6 @@ struct FLoadingEngine
 }
 
 using LoadingTest::FLoadingEngine;
-using LoadingTest::FStatsPlayer;
 using LoadingTest::ULoadingAudio;
 using LoadingTest::UStatsController;
 using LSound = LoadingTest::USound;
