@@ -62,6 +62,11 @@ function(ashgrove_tests PACKAGE)
   if(TARGET TestHeaders)
     target_precompile_headers(${PACKAGE}Tests REUSE_FROM TestHeaders)
   endif()
+  # Compiled eight files to a unit: each unit loads the precompiled header and
+  # instantiates GoogleTest's templates once, not once per file, which took
+  # most of a test file's compile. A file whose helpers share names with its
+  # neighbours' is kept out (SKIP_UNITY_BUILD_INCLUSION, tests/CMakeLists.txt).
+  set_target_properties(${PACKAGE}Tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   target_compile_options(${PACKAGE}Tests PRIVATE -Wno-array-bounds -Wno-stringop-overflow ${ASHGROVE_TEST_CODE_FLAGS})
   gtest_discover_tests(${PACKAGE}Tests WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${PACKAGE} DISCOVERY_TIMEOUT 60)
 endfunction()

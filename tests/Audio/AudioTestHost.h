@@ -22,6 +22,12 @@
 #include "dvd/dvd.h"
 #include "dvd/dvd_test.h"
 
+// The tool formats the tests build voices and mixes with: 16-bit at 32 kHz,
+// stereo (the mix's) or mono.
+inline const _SND_tdstToolFormat STEREO = { 1, 16, 2, 32000 };
+inline const _SND_tdstToolFormat MIX = STEREO;
+inline const _SND_tdstToolFormat MONO = { 1, 16, 1, 32000 };
+
 // A file of the source tree, named from tests/Audio: found next to this
 // header when the compiler gave it as an absolute path, else from the working
 // directory the test runner uses (tests/Audio).

@@ -4,8 +4,6 @@
 #include <ogg/ogg.h>
 #include <vorbis/codec.h>
 
-static const _SND_tdstToolFormat STEREO = { 1, 16, 2, 32000 };
-static const _SND_tdstToolFormat MONO = { 1, 16, 1, 32000 };
 static const CObjectReference<_tdstBlockResourceMem> NO_RESOURCE;
 
 // The source reads the caller's bytes in place: they must outlive it.

@@ -1,7 +1,6 @@
 // The fader tool: clamping, fade length, fades started during fades.
 #include "AudioTestHost.h"
 
-static const _SND_tdstToolFormat STEREO = { 1, 16, 2, 32000 };
 
 // A child that records the attenuation it is given and answers Answer.
 class FVolumeProbe : public CTool

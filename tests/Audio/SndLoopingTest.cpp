@@ -5,7 +5,6 @@
 
 using namespace SndData;
 
-static const _SND_tdstToolFormat MIX = { 1, 16, 2, 32000 };
 
 // A chain end of our own: Frames frames of Value, then the end (4) with what
 // is left, then 2 with nothing. An imminent warning (5) may be given once.

@@ -2,8 +2,6 @@
 // skipped children.
 #include "AudioTestHost.h"
 
-static const _SND_tdstToolFormat STEREO = { 1, 16, 2, 32000 };
-static const _SND_tdstToolFormat MONO = { 1, 16, 1, 32000 };
 
 // A child giving Give frames of a constant value and answering Answer.
 class FConstTool : public CTool

@@ -4,7 +4,6 @@
 
 using namespace SndData;
 
-static const _SND_tdstToolFormat MIX = { 1, 16, 2, 32000 };
 
 static _SoundParam Flat(SndReal Pitch = 0x10000, SndReal Volume = 0)
 {

@@ -2,7 +2,6 @@
 #include "AudioTestHost.h"
 #include "ax/ax_test.h"
 
-static const _SND_tdstToolFormat MIX = { 1, 16, 2, 32000 };
 
 // A child that writes a ramp of interleaved frames and answers a chosen code.
 class FRampTool : public CTool

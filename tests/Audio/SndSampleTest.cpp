@@ -6,7 +6,6 @@
 
 #include <cmath>
 
-static const _SND_tdstToolFormat MIX = { 1, 16, 2, 32000 };
 
 // A child that gives a constant stereo tone.
 class FToneTool : public CTool

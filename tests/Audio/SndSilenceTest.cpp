@@ -1,7 +1,6 @@
 // The silence tool: its answers over time, its end and its position.
 #include "AudioTestHost.h"
 
-static const _SND_tdstToolFormat STEREO = { 1, 16, 2, 32000 };
 
 TEST(SndSilence, AnswersSilenceThenImminentOnceThenEnd)
 {

@@ -10,7 +10,6 @@
 
 namespace
 {
-const _SND_tdstToolFormat MIX = { 1, 16, 2, 32000 };
 const OSTime FRAME_TICKS = OSMicrosecondsToTicks(3000);    // one audio frame
 const OSTime PERIOD_TICKS = OSNanosecondsToTicks(6666667);  // one speaker packet
 

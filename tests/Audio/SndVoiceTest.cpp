@@ -7,7 +7,6 @@
 
 using namespace SndData;
 
-static const _SND_tdstToolFormat MIX = { 1, 16, 2, 32000 };
 
 static void PutLE16(std::vector<uint8_t>& Bytes, size_t At, int16_t V)
 {

@@ -1,8 +1,6 @@
 // The volume and pan tool: gains, mono to stereo, fade volume, silence, end.
 #include "AudioTestHost.h"
 
-static const _SND_tdstToolFormat STEREO = { 1, 16, 2, 32000 };
-static const _SND_tdstToolFormat MONO = { 1, 16, 1, 32000 };
 
 class FSource : public CTool
 {

@@ -8,9 +8,6 @@ namespace
 {
 
 typedef FParmSpec S;
-const DWORD In = PropertyFlags_Parm;
-const DWORD Out = PropertyFlags_Parm | PropertyFlags_OutParm;
-const DWORD Ret = PropertyFlags_Parm | PropertyFlags_ReturnParm;
 
 // The shared operators, under the names these tests' loops use.
 enum { N_AddInt = N_TestAdd, N_LessInt = N_TestLess };

@@ -14,8 +14,6 @@ namespace
 {
 
 typedef FParmSpec S;
-const DWORD In = PropertyFlags_Parm;
-const DWORD Ret = PropertyFlags_Parm | PropertyFlags_ReturnParm;
 
 class ScriptFastPath : public ScriptWorld
 {

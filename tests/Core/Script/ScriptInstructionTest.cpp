@@ -8,8 +8,6 @@ namespace
 {
 
 typedef FParmSpec S;
-const DWORD In = PropertyFlags_Parm;
-const DWORD Ret = PropertyFlags_Parm | PropertyFlags_ReturnParm;
 typedef std::function<void(FScriptAssembler&)> FBuild;
 
 enum { N_TestIterate = 4002, N_TestCount = 4003 };

@@ -12,7 +12,6 @@ namespace
 {
 
 typedef FParmSpec S;
-const DWORD Ret = PropertyFlags_Parm | PropertyFlags_ReturnParm;
 
 // Blocks the allocator holds out, over all its memory spaces.
 DWORD AllocationsOut()

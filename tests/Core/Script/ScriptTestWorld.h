@@ -12,6 +12,11 @@
 #include "ScriptAssembler.h"
 #include "ScriptedClass.h"
 
+// The flags of a function's parameters: in, out and the return value.
+inline constexpr DWORD In = PropertyFlags_Parm;
+inline constexpr DWORD Out = PropertyFlags_Parm | PropertyFlags_OutParm;
+inline constexpr DWORD Ret = PropertyFlags_Parm | PropertyFlags_ReturnParm;
+
 // The struct the fixture's Pair property describes.
 struct FScriptPair
 {

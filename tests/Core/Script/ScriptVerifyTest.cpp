@@ -8,8 +8,6 @@ namespace
 {
 
 typedef FParmSpec S;
-const DWORD In = PropertyFlags_Parm;
-const DWORD Ret = PropertyFlags_Parm | PropertyFlags_ReturnParm;
 
 // A number the Core leaves free and no test fills.
 enum { N_NoNative = 4090, N_Recorded = 4091 };
