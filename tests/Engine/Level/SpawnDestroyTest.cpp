@@ -1,6 +1,7 @@
 // Spawning and destruction: the refusals, the start-up events in order,
 // self-destruction during start-up, destroying twice, and parked actors
 // freed in batches.
+#include "FreshProcess.h"
 #include "LevelTestSupport.h"
 
 namespace
@@ -195,6 +196,32 @@ TEST_F(LevelWorld, DestroyedActorsAreFreedInBatchesOfSixtyFour)
     Level->DestroyActor(Survivor);
     Level->CleanupDestroyed(1);
     EXPECT_EQ(Level->FirstDeleted, nullptr);
+}
+
+// Parked actors are held only by the level's chain of them: a collection
+// before the clean-up must keep every one, or the clean-up frees them twice.
+TEST_F(LevelWorld, ACollectionKeepsEveryParkedActorForTheCleanUp)
+{
+    RunInFreshProcess([this] {
+        std::vector<AActor*> Doomed = { Spawn(), Spawn(), Spawn() };
+        std::vector<DWORD> Indices;
+        for (AActor* const Actor : Doomed)
+        {
+            Indices.push_back(Actor->GetIndex());
+            Level->DestroyActor(Actor);
+        }
+        ASSERT_EQ(CountParked(Level), 3);
+        Level->SetFlags(ObjectFlags_Standalone);    // the collection's root, as the game's level is
+        UObject::CollectGarbage(ObjectFlags_Native | ObjectFlags_Standalone);
+        for (size_t i = 0; i < Doomed.size(); i++)
+            ASSERT_EQ(UObject::GObjObjects(Indices[i]), (UObject*)Doomed[i]) << "parked actor " << i << " was collected";
+        EXPECT_EQ(CountParked(Level), 3);
+        Level->CleanupDestroyed(1);
+        EXPECT_EQ(Level->FirstDeleted, nullptr);
+        for (size_t i = 0; i < Doomed.size(); i++)
+            EXPECT_NE(UObject::GObjObjects(Indices[i]), (UObject*)Doomed[i]);
+        Level->ClearFlags(ObjectFlags_Standalone);
+    });
 }
 
 TEST_F(LevelWorld, EventsWaitForTheLevelToBeginPlay)

@@ -147,6 +147,13 @@ void ULevel::Serialize(FArchive& Ar)
     FLOAT StoredTime = (FLOAT)TimeSeconds;
     Ar << StoredTime;
     SerializeObjectRef(Ar, FirstDeleted);
+    // A collection must reach every parked actor, not only the first: the
+    // clean-up frees them through this chain, so one the collector freed
+    // would be freed again. A collection never follows an actor from
+    // another, so the level walks the chain itself.
+    if (!Ar.IsLoading() && !Ar.IsSaving())
+        for (AActor* Parked = FirstDeleted; Parked; Parked = Parked->Deleted)
+            SerializeObjectRef(Ar, Parked->Deleted);
     for (INT i = 0; i < LEVEL_TextBlocks; i++)
         SerializeObjectRef(Ar, TextBlocks[i]);
     Ar << TravelInfo;
