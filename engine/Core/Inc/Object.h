@@ -161,7 +161,10 @@ public: \
 
 #define DECLARE_CLASS(TClass, TSuperClass, TStaticFlags, TPackage) \
     DECLARE_BASE_CLASS(TClass, TSuperClass, TStaticFlags, TPackage) \
-    static void InternalConstructor(void* Memory) { if (Memory) new(Memory) TClass(); } \
+    /* Default-initialised, not TClass(): for a class without a constructor of its */ \
+    /* own, value-initialising zeroes the whole object, the record the allocation  */ \
+    /* filled in and the default properties with it. */ \
+    static void InternalConstructor(void* Memory) { if (Memory) new(Memory) TClass; } \
     /* Destroy runs once, most derived first, before any member is released. */ \
     virtual ~TClass() { ConditionalDestroy(); } \
     /* A loaded reference of another class is refused: left null, with the archive's error. */ \

@@ -12,6 +12,16 @@ class UTestNeverRegistered : public UObject
 
 IMPLEMENT_CLASS(UTestNeverRegistered)
 
+// A class that declares no constructor of its own, as plain data classes do.
+class UTestNoConstructor : public UObject
+{
+    DECLARE_CLASS(UTestNoConstructor, UObject, 0, Core)
+public:
+    INT Value;
+};
+
+IMPLEMENT_CLASS(UTestNoConstructor)
+
 namespace
 {
 
@@ -111,6 +121,21 @@ protected:
 /*-----------------------------------------------------------------------------
     Refusals.
 -----------------------------------------------------------------------------*/
+
+// The in-place constructor must not value-initialise: for a class without a
+// constructor of its own that zeroes the whole object, the record the
+// allocation filled in (name, index, class, outer) with it.
+TEST_F(ConstructWorld, AClassWithoutItsOwnConstructorKeepsTheObjectsRecord)
+{
+    UObject* const Obj = Construct(UTestNoConstructor::StaticClass(), Pkg, "Bare");
+    ASSERT_NE(Obj, nullptr);
+    EXPECT_STREQ(*Obj->GetFName(), "Bare");
+    EXPECT_EQ(Obj->GetOuter(), Pkg);
+    EXPECT_EQ(Obj->GetClass(), UTestNoConstructor::StaticClass());
+    ASSERT_NE(Obj->GetIndex(), (DWORD)INDEX_NONE);
+    EXPECT_EQ(UObject::GObjObjects(Obj->GetIndex()), Obj);
+    EXPECT_EQ(FindObject<UTestNoConstructor>(Pkg, "Bare"), Obj);
+}
 
 TEST_F(ConstructWorld, RefusalsReportOneLineAndReturnNull)
 {
