@@ -6,12 +6,15 @@
     so "../Maps/x" lands in a sibling folder still inside the test directory.
     The readers, writers, write flags, DiskSpace and SizeLie are those of the
     host folder file manager (HostFolderFiles.h). The directory is removed
-    with everything in it when the manager goes.
+    with everything in it when the manager goes, or when the process exits
+    normally if it never goes.
 =============================================================================*/
 #pragma once
 
 #include <cstdlib>
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "HostFolderFiles.h"
 
@@ -23,8 +26,14 @@ public:
     FHostFileManager() : FHostFolderFiles(NewTempFolder() + "/System", 0), Root(Work.substr(0, Work.rfind('/')))
     {
         mkdir(Work.c_str(), 0700);
+        Live().push_back(Root);
     }
-    ~FHostFileManager() { RemoveTree(Root); }
+    ~FHostFileManager()
+    {
+        std::vector<std::string>& Folders = Live();
+        Folders.erase(std::remove(Folders.begin(), Folders.end(), Root), Folders.end());
+        RemoveTree(Root);
+    }
     FHostFileManager(const FHostFileManager&) = delete;
     FHostFileManager& operator=(const FHostFileManager&) = delete;
 
@@ -54,6 +63,21 @@ public:
 
 private:
     std::string Root;       // the test directory, removed at the end
+
+    // The folders of the managers alive: a manager that is never destroyed (a
+    // fuzz target's world, made once a process) has its folder removed when
+    // the process exits.
+    static std::vector<std::string>& Live()
+    {
+        static std::vector<std::string> Folders;
+        static const bool Registered = (std::atexit([] {
+                                            for (const std::string& Folder : Live())
+                                                RemoveTree(Folder);
+                                        }),
+                                        true);
+        (void)Registered;
+        return Folders;
+    }
 
     static std::string NewTempFolder()
     {
