@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "FuzzSupport.h"
+#include "StandInFixtures.h"
 
 IMPLEMENT_CLASS(UPkgTestObject)
 
@@ -18,6 +19,22 @@ void FuzzStartQuiet()
     GError = &GFuzzError;
     GWarn = &GFuzzWarn;
     GLog = &GFuzzLog;
+}
+
+std::filesystem::path FuzzScratchFolder(const char* Prefix)
+{
+    static std::vector<std::filesystem::path> Folders;
+    if (Folders.empty())
+        std::atexit([] {
+            for (const std::filesystem::path& Folder : Folders)
+            {
+                std::error_code Ignored;
+                std::filesystem::remove_all(Folder, Ignored);
+            }
+        });
+    Folders.push_back(FreshTempPath(Prefix));
+    std::filesystem::create_directories(Folders.back());
+    return Folders.back();
 }
 
 void FuzzWriteSeedsIfAsked()

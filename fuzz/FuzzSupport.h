@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,10 @@ void FuzzStartQuiet();
 // Writes FuzzSeeds() to the directory ASHGROVE_FUZZ_WRITE_SEEDS names and
 // exits; does nothing without it.
 void FuzzWriteSeedsIfAsked();
+
+// A fresh folder of this process's own under the host's temporary folder,
+// made now and removed with everything in it when the process exits.
+std::filesystem::path FuzzScratchFolder(const char* Prefix);
 
 // Runs Body; a fatal error (FFuzzFatal) ends it cleanly. Anything else that
 // escapes (a load error no caller caught, say) is a finding.

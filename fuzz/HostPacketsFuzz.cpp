@@ -45,11 +45,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     FuzzStartQuiet();
     FuzzWriteSeedsIfAsked();
     OSTestSetReportHook([](const char*) {});
-    static char Root[] = "/tmp/hostfuzz-XXXXXX";
-    if (!mkdtemp(Root))
-        std::abort();
-    std::atexit([] { std::error_code Ignored; std::filesystem::remove_all(Root, Ignored); });
-    GPeer = new HIO2HostPeer(Root);
+    GPeer = new HIO2HostPeer(FuzzScratchFolder("hostfuzz").string());
     HIO2TestAttachPeer(*GPeer);
     if (!FIOInit())
         std::abort();

@@ -49,9 +49,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzStartQuiet();
     FuzzWriteSeedsIfAsked();
-    GRoot = std::filesystem::temp_directory_path() / ("moviefuzz-" + std::to_string(getpid()));
-    std::filesystem::create_directories(GRoot);
-    std::atexit([] { std::error_code Ignored; std::filesystem::remove_all(GRoot, Ignored); });
+    GRoot = FuzzScratchFolder("moviefuzz");
     THPPlayerSetReadHook(ReadMovie);
     THPPlayerInit(0);
     return 0;

@@ -5,7 +5,6 @@
 // in every zone with the reads completed, must never crash, overrun, hand
 // the disc a bad read or hang. Input: a 4-byte little-endian description
 // length, the description, then the data file.
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -108,9 +107,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzStartQuiet();
     GFileManager = &GFiles;
-    GRoot = fs::temp_directory_path() / ("ashgrove-fuzz-stream-" + std::to_string(getpid()));
+    GRoot = FuzzScratchFolder("ashgrove-fuzz-stream");
     fs::create_directories(GRoot / "Streaming");
-    std::atexit([] { std::error_code Ignored; fs::remove_all(GRoot, Ignored); });
     DVDTestSetRoot(GRoot.c_str());
     DVDTestSetManualCompletion(1);
     FuzzWriteSeedsIfAsked();
