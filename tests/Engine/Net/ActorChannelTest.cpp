@@ -71,6 +71,15 @@ protected:
 
     UActorChannel* Received(INT Index) { return (UActorChannel*)Client->Connection->ChannelAt(Index); }
 
+    // The client's copy of the actor of Sending, spawned by its first update.
+    AActor* FirstUpdate(UActorChannel* Sending)
+    {
+        Sending->ReplicateActor();
+        FTestNetPipe::Transfer(*Server, *Client);
+        UActorChannel* const Receiving = Received(Sending->ChIndex);
+        return Receiving ? Receiving->Actor : nullptr;
+    }
+
     // A bunch of one field on Sending's channel, its value written by Write, taken by the client.
     template<class F> void SendField(UActorChannel* Sending, const char* Name, F Write)
     {
@@ -182,9 +191,7 @@ TEST_F(NetActors, TheOlderOfTwoValuesIsDropped)
 {
     ALevelTestActor* const Actor = Moving(FVector(0.f, 0.f, 0.f));
     UActorChannel* const Sending = Open(*Server, Actor);
-    Sending->ReplicateActor();
-    FTestNetPipe::Transfer(*Server, *Client);
-    AActor* const Copy = Received(Sending->ChIndex)->Actor;
+    AActor* const Copy = FirstUpdate(Sending);
     ASSERT_NE(Copy, nullptr);
 
     Actor->Location = FVector(10.f, 0.f, 0.f);
@@ -201,9 +208,7 @@ TEST_F(NetActors, UnreliableDataLostOnTheWayIsSentAgain)
 {
     ALevelTestActor* const Actor = Moving(FVector(0.f, 0.f, 0.f));
     UActorChannel* const Sending = Open(*Server, Actor);
-    Sending->ReplicateActor();
-    FTestNetPipe::Transfer(*Server, *Client);
-    AActor* const Copy = Received(Sending->ChIndex)->Actor;
+    AActor* const Copy = FirstUpdate(Sending);
     ASSERT_NE(Copy, nullptr);
 
     Actor->Location = FVector(0.f, 64.f, 0.f);
@@ -299,9 +304,7 @@ TEST_F(NetActors, FieldsAfterARoleOfAuthorityStillGoThroughTheReceiveHooks)
     Level->SetActorCollision(1);
     ALevelTestActor* const Actor = Moving(FVector(0.f, 0.f, 0.f));
     UActorChannel* const Sending = Open(*Server, Actor);
-    Sending->ReplicateActor();
-    FTestNetPipe::Transfer(*Server, *Client);
-    AActor* const Copy = Received(Sending->ChIndex)->Actor;
+    AActor* const Copy = FirstUpdate(Sending);
     ASSERT_NE(Copy, nullptr);
     ASSERT_NE(Copy->Role, ROLE_Authority);
     Copy->SetCollision(1, 0);

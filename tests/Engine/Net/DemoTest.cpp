@@ -66,6 +66,34 @@ protected:
         EXPECT_TRUE(GNetServices->StartDemoRecording(Level, URL, Error)) << *Error;
         return Level->DemoRecDriver;
     }
+
+    // A recording of one frame Delta seconds long.
+    void RecordOneFrame(const char* Name, FLOAT Delta)
+    {
+        UDemoRecDriver* const Demo = Record(Name);
+        ASSERT_NE(Demo, nullptr);
+        Demo->UpdateDemoTime(&Delta, 1.f);
+        Demo->TickFlush();
+        FStringOutputDevice Out;
+        Demo->Exec("STOPDEMO", Out);
+    }
+
+    // The player of the named demo, its welcome in and its link open as once the map is up.
+    UDemoRecDriver* PlayOpen(const char* Name, UBOOL bTimedemo)
+    {
+        FURL URL;
+        URL.Map = Name;
+        if (bTimedemo)
+            URL.AddOption("timedemo");
+        FString Error;
+        EXPECT_TRUE(GNetServices->StartDemoPlayback(Level, URL, Error)) << *Error;
+        if (!Engine->GPendingLevel)
+            return nullptr;
+        UDemoRecDriver* const Player = Engine->GPendingLevel->DemoRecDriver;
+        GNetServices->Tick(Engine->GPendingLevel, 0.05f);
+        Player->ServerConnection->State = USOCK_Open;
+        return Player;
+    }
 };
 
 TEST_F(NetDemo, ARecordingStartsWithItsHeaderAndTheWelcome)
@@ -211,16 +239,8 @@ TEST_F(NetDemo, FilesThatAreNoDemosOrEndAtOnceAreTold)
 // a second of it.
 TEST_F(NetDemo, TimedemoNeverWaitsAndNeverSkipsDrawing)
 {
-    for (const char* Name : { "late.demo4", "long.demo4" })
-    {
-        UDemoRecDriver* const Demo = Record(Name);
-        ASSERT_NE(Demo, nullptr);
-        FLOAT Delta = Name[0] == 'l' && Name[1] == 'a' ? 0.5f : 3600.f;
-        Demo->UpdateDemoTime(&Delta, 1.f);
-        Demo->TickFlush();
-        FStringOutputDevice Out;
-        Demo->Exec("STOPDEMO", Out);
-    }
+    RecordOneFrame("late.demo4", 0.5f);
+    RecordOneFrame("long.demo4", 3600.f);
     const UBOOL SavedFixedStep = GUseFixedTimeStep;
     GUseFixedTimeStep = 0;
     struct FCase { const char* Name; UBOOL bTimedemo; FLOAT Recorded; UBOOL bNoRender; };
@@ -229,17 +249,10 @@ TEST_F(NetDemo, TimedemoNeverWaitsAndNeverSkipsDrawing)
     };
     for (const FCase& C : Cases)
     {
-        FURL URL;
-        URL.Map = C.Name;
-        if (C.bTimedemo)
-            URL.AddOption("timedemo");
-        FString Error;
-        ASSERT_TRUE(GNetServices->StartDemoPlayback(Level, URL, Error)) << *Error;
-        UDemoRecDriver* const Player = Engine->GPendingLevel->DemoRecDriver;
+        UDemoRecDriver* const Player = PlayOpen(C.Name, C.bTimedemo);
+        ASSERT_NE(Player, nullptr);
         EXPECT_EQ(Player->NoFrameCap, C.bTimedemo);
-        // Frame 0's welcome is in; the map is up; the last frame was shown long ago.
-        GNetServices->Tick(Engine->GPendingLevel, 0.05f);
-        Player->ServerConnection->State = USOCK_Open;
+        // The last frame was shown long ago.
         Player->LastFrameTime = appSeconds() - 5.0;
         FLOAT Tick = 0.01f;
         Player->UpdateDemoTime(&Tick, 1.f);
@@ -264,25 +277,9 @@ TEST_F(NetDemo, ABadFrameDeltaEndsThePlaybackAndAHugeOneIsBounded)
     GUseFixedTimeStep = 0;
     for (const FCase& C : Cases)
     {
-        if (!Files.Files.count(C.Name))
-        {
-            UDemoRecDriver* const Demo = Record(C.Name);
-            ASSERT_NE(Demo, nullptr);
-            FLOAT Delta = C.Recorded;
-            Demo->UpdateDemoTime(&Delta, 1.f);
-            Demo->TickFlush();
-            FStringOutputDevice Out;
-            Demo->Exec("STOPDEMO", Out);
-        }
-        FURL URL;
-        URL.Map = C.Name;
-        if (C.bTimedemo)
-            URL.AddOption("timedemo");
-        FString Error;
-        ASSERT_TRUE(GNetServices->StartDemoPlayback(Level, URL, Error)) << *Error;
-        UDemoRecDriver* const Player = Engine->GPendingLevel->DemoRecDriver;
-        GNetServices->Tick(Engine->GPendingLevel, 0.05f);
-        Player->ServerConnection->State = USOCK_Open;
+        RecordOneFrame(C.Name, C.Recorded);
+        UDemoRecDriver* const Player = PlayOpen(C.Name, C.bTimedemo);
+        ASSERT_NE(Player, nullptr);
         Player->LastFrameTime = appSeconds();
         FWarnCapture Warnings;
         FLOAT Tick = 0.01f;
