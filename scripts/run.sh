@@ -29,6 +29,8 @@ BUILD=${ASHGROVE_BUILD_DIR:-build}
 DISC=${ASHGROVE_DISC:-$PWD/data/disc}
 OUT=${ASHGROVE_OUT:-$PWD/data/out}
 QUITAFTER=${QUITAFTER:-2}
+# The runs' flash memory (profiles and saves): a folder of their own, empty at the start.
+FLASH="$OUT/flash"
 if ! [ "$QUITAFTER" -ge 2 ] 2>/dev/null; then
   echo "run: QUITAFTER must be a whole number of seconds, 2 or more (the client's sound is checked from 1 s to 2 s)" >&2
   exit 1
@@ -36,6 +38,8 @@ fi
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 cmake --build "$BUILD" -j "$(nproc)" --target ashgrove ashgrove-content ashgrove-run-check HostPeer
 "$BUILD/tools/ContentGen/ashgrove-content" "$DISC"
+rm -rf "$FLASH"
+mkdir -p "$FLASH"
 
 # Reports Message and ends the run as failed.
 fail() {
@@ -57,7 +61,7 @@ run_program() {
   shift 2
   echo "run: ashgrove $* on $DISC"
   set +e
-  ASHGROVE_DISC="$DISC" ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 "$BUILD/engine/ashgrove" "$@" | tee "$log"
+  ASHGROVE_DISC="$DISC" ASHGROVE_FLASH="$FLASH" ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 "$BUILD/engine/ashgrove" "$@" | tee "$log"
   status=${PIPESTATUS[0]}
   set -e
   if [ "$status" -ne 0 ] || ! grep -q "^Exiting after [0-9]* frames" "$log"; then
@@ -195,4 +199,5 @@ echo "run: the played-back demo brought its actors to the recorded places in all
 printf '%s\n' "$ends" | sed 's/^/run:   /'
 
 echo "run: the client's frames are in $OUT/client/ (frame_NNNNNN.png), its sound is $OUT/client.wav"
+echo "run: the runs' flash memory (profiles and saves) is $FLASH/"
 echo "run: the demo is $HOST/Demos/t.demo4; its playback's frames are in $OUT/playback/, its sound is $OUT/playback.wav"

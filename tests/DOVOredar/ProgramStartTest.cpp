@@ -1272,6 +1272,36 @@ TEST_F(ProgramStartTest, APlayerCreatesAProfileInTheFrontEndAndStartsANewGameOnT
     EXPECT_FALSE(Has(Run.Output, "Critical:")) << Run.Output;
 }
 
+// The same road run twice on one flash memory: the second run's keyboard
+// finds the stored profile of that name and asks before overwriting it;
+// its save click lands on the question's no, so the first run's profile
+// and its slot stay as they were.
+TEST_F(ProgramStartTest, TheFrontEndRoadRunTwiceAsksBeforeOverwritingAndKeepsTheFirstRunsProfile)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    FMenuScript Script(3.0);
+    Script.NewGame();
+    const std::string Args = "MenuOut -novideo QUITAFTER=" + std::to_string((int)Script.At + 3);
+    const std::string Env = "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_SCRIPT='" + Script.Text + "'";
+    const FRun First = RunProgram(Root / "disc", Args, Env);
+    ASSERT_NE(First.Output.find("Profile ash created\n"), std::string::npos) << First.Output;
+    fs::path Profile;
+    for (const fs::directory_entry& Entry : fs::recursive_directory_iterator(Root / "flash"))
+        if (Entry.path().filename() == "ash.prf")
+            Profile = Entry.path();
+    ASSERT_FALSE(Profile.empty());
+    const std::string Kept = ReadFile(Profile);
+    EXPECT_FALSE(Has(First.Output, "Message box MsgBox_Yes_No")) << First.Output;
+
+    const FRun Second = RunProgram(Root / "disc", Args, Env);
+    EXPECT_TRUE(WIFEXITED(Second.Status) && WEXITSTATUS(Second.Status) == 0) << Second.Output;
+    EXPECT_TRUE(Has(Second.Output, "Message box MsgBox_Yes_No for action 11\n")) << Second.Output;
+    EXPECT_FALSE(Has(Second.Output, "Profile ash created")) << Second.Output;
+    EXPECT_FALSE(Has(Second.Output, "START K00TutoLook")) << Second.Output;
+    EXPECT_TRUE(ReadFile(Profile) == Kept) << "the first run's profile was rewritten";
+    EXPECT_FALSE(Has(Second.Output, "Critical:")) << Second.Output;
+}
+
 // In the level, the remote's pause button shows the pause page; its quit
 // button and the confirmation's yes go back to the front-end map, whose
 // main set loads again.
