@@ -16,7 +16,7 @@
 # one colour, a 3D view below the middle, the first and last different) and
 # its sound the level's wind and its light's 1 kHz hum from 1 s to 2 s.
 # A third run, a client on the front end's map "MenuOut", must load the main
-# menu set and exit cleanly.
+# menu set and exit cleanly. The second build then runs once, to its reset.
 # (3) The client run again recording a demo ("DEMOREC t" typed on the
 # development host's console, the demo in data/out/host/Demos/), then a run
 # playing it back from the disc's Demos folder (frames and sound in
@@ -36,7 +36,7 @@ if ! [ "$QUITAFTER" -ge 2 ] 2>/dev/null; then
   exit 1
 fi
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-cmake --build "$BUILD" -j "$(nproc)" --target ashgrove ashgrove-content ashgrove-run-check HostPeer
+cmake --build "$BUILD" -j "$(nproc)" --target ashgrove ashgrove-second ashgrove-content ashgrove-run-check HostPeer
 "$BUILD/tools/ContentGen/ashgrove-content" "$DISC"
 rm -rf "$FLASH"
 mkdir -p "$FLASH"
@@ -131,6 +131,21 @@ run_program "$BUILD/menu.log" "the front end" MenuOut -novideo "QUITAFTER=$QUITA
 need "$BUILD/menu.log" "^User interface for map MenuOut: menu set MAIN" \
   "run: the front end's map did not load the main menu set"
 echo "run: clean exit of the front end, its main menu set loaded"
+
+# The second build, once: it starts its built-in front-end URL whatever it
+# is given, and the reset button (pressed at 2 s) shuts its remotes down
+# and restarts it, the stand-in's exit 13.
+echo "run: ashgrove-second on $DISC"
+set +e
+ASHGROVE_DISC="$DISC" ASHGROVE_FLASH="$FLASH" ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_TRACE=1 \
+  ASHGROVE_SCRIPT="at 2s reset press; at 2.2s reset release" "$BUILD/engine/ashgrove-second" > "$BUILD/second.log" 2>&1
+status=$?
+set -e
+[ "$status" -eq 13 ] || fail "run: the second build did not restart on its reset (status $status)"
+need "$BUILD/second.log" "menu set MAIN" "run: the second build did not start its front end"
+need "$BUILD/second.log" "^trace: WPADShutdown" "run: the second build's reset did not shut the remotes down"
+grep -v "^trace: " "$BUILD/second.log" | tail -n 5
+echo "run: the second build started its front end and its reset shut the remotes down (its log: $BUILD/second.log)"
 
 # (3) The client run again, recording a demo typed on the development
 # host's console, then a run playing it back. Both log every place the demo
