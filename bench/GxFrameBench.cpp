@@ -1,7 +1,8 @@
 // The GPU stand-in's fill rate: frames of a generated 640 x 448 scene (a
 // textured background, a perspective grid of lit, textured, depth-tested
-// triangles and 200 blended sprites) rasterised per second of wall time (the
-// stand-in fills bands of rows on up to four threads), against the 60
+// triangles and 200 blended sprites) rasterised per second of wall time, on
+// one thread and on the stand-in's worker threads (bands of rows on up to
+// four), with the CPU time of every thread a frame ("CPUms"), against the 60
 // frames a second the console shows ("x60Hz" is the rate over 60). And the
 // engine's tiling of a 512 x 512 RGBA8 image into the GPU's layout against
 // a plain copy of the same bytes. Buffers come from the program's allocator.
@@ -12,7 +13,9 @@
 #include "gx/gx.h"
 #include "gx/gx_test.h"
 
+#include <algorithm>
 #include <cstring>
+#include <ctime>
 
 namespace
 {
@@ -127,15 +130,25 @@ namespace
         }
     }
 
+    // CPU time of the whole process (every worker thread) in seconds.
+    double ProcessSeconds()
+    {
+        timespec Now{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &Now);
+        return (double)Now.tv_sec + (double)Now.tv_nsec * 1e-9;
+    }
+
     void BM_RasteriseFrame640x448(benchmark::State& State)
     {
         StartConsoleMemory();
         GXTestReset();
+        GXTestSetRasterThreads((unsigned)State.range(0));
         BYTE* const Texels = MakeTexture();
         GXTexObj Tex;
         GXInitTexObj(&Tex, Texels, TexSize, TexSize, GX_TF_RGBA8, GX_REPEAT, GX_REPEAT, GX_FALSE);
         GXInitTexObjLOD(&Tex, GX_LINEAR, GX_LINEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
         CommonState(Tex);
+        const double Start = ProcessSeconds();
         for (auto _ : State)
         {
             Scene();
@@ -144,9 +157,13 @@ namespace
             GXTestTakeFrames();         // the recorder keeps no frames between iterations
         }
         State.counters["x60Hz"] = benchmark::Counter((double)State.iterations() / 60.0, benchmark::Counter::kIsRate);
+        // Every thread's CPU a frame, in milliseconds.
+        State.counters["CPUms"] = 1000.0 * (ProcessSeconds() - Start) / (double)std::max<int64_t>(State.iterations(), 1);
         appFree(Texels);
+        GXTestSetRasterThreads(0);
     }
-    BENCHMARK(BM_RasteriseFrame640x448)->Unit(benchmark::kMillisecond)->UseRealTime();
+    // On one thread, and on the stand-in's worker threads (0: as many as it takes).
+    BENCHMARK(BM_RasteriseFrame640x448)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
     constexpr INT TileSide = 512;
 

@@ -389,21 +389,15 @@ namespace
             Out[i] = Raw[F.TexSwap[i]];
     }
 
-    void ShadePixel(const FDrawSetup& D, int X, int Y, float Z01, float IW, const float* Vw, const FGradients& G)
+    inline uint32_t DepthOf(const FDrawSetup& D, float Z01)
     {
-        const size_t Index = (size_t)Y * EFB_WIDTH + X;
-        uint32_t Depth = (uint32_t)(Z01 * (float)MAX_Z24 + 0.5f);
-        if (D.bDepth16)
-            Depth = (Depth >> 8) << 8 | Depth >> 16;
-        uint32_t& Stored = D.Depth[Index];
-        if (D.bDepthTest && D.bEarlyDepth)
-        {
-            if (!Compare(D.ZFunc, Depth, Stored))
-                return;
-            if (D.bDepthWrite)
-                Stored = Depth;
-        }
-        const GXTestState& S = *D.State;
+        const uint32_t Depth = (uint32_t)(Z01 * (float)MAX_Z24 + 0.5f);
+        return D.bDepth16 ? (Depth >> 8) << 8 | Depth >> 16 : Depth;
+    }
+
+    // The combiner stages' output of a pixel, clamped to 0..255.
+    void Combiner(const FDrawSetup& D, float IW, const float* Vw, const FGradients& G, int* Out)
+    {
         FPixel P;
         std::memcpy(P.In, D.Sources, sizeof(P.In));
         const float W = IW != 0.f ? 1.f / IW : 0.f;
@@ -420,9 +414,16 @@ namespace
             std::memcpy(&P.In[SRC_KONST * 4], F.Konst, sizeof(F.Konst));
             RunStage(P, F);
         }
-        int Out[4];
         for (int i = 0; i < 4; i++)
             Out[i] = Clamp255(P.Result.C[i]);
+    }
+
+    // What follows the combiner: the alpha test, the depth test when it
+    // comes late, fog, blending and the store.
+    inline void FinishPixel(const FDrawSetup& D, size_t Index, uint32_t Depth, bool bDepthDone, float Z01, float IW,
+                            int* Out)
+    {
+        const GXTestState& S = *D.State;
         if (D.bAlphaTest)
         {
             const bool A = Compare(S.AlphaComp0, (uint32_t)Out[3], S.AlphaRef0);
@@ -432,8 +433,9 @@ namespace
             if (!bPass)
                 return;
         }
-        if (D.bDepthTest && !D.bEarlyDepth)
+        if (D.bDepthTest && !bDepthDone)
         {
+            uint32_t& Stored = D.Depth[Index];
             if (!Compare(D.ZFunc, Depth, Stored))
                 return;
             if (D.bDepthWrite)
@@ -453,11 +455,84 @@ namespace
         Store(D, Pixel, Blended);
     }
 
+    // The reference pixel: every step in the order the pipeline takes them.
+    void ShadePixel(const FDrawSetup& D, int X, int Y, float Z01, float IW, const float* Vw, const FGradients& G)
+    {
+        const size_t Index = (size_t)Y * EFB_WIDTH + X;
+        const uint32_t Depth = DepthOf(D, Z01);
+        if (D.bDepthTest && D.bEarlyDepth)
+        {
+            uint32_t& Stored = D.Depth[Index];
+            if (!Compare(D.ZFunc, Depth, Stored))
+                return;
+            if (D.bDepthWrite)
+                Stored = Depth;
+        }
+        int Out[4];
+        Combiner(D, IW, Vw, G, Out);
+        FinishPixel(D, Index, Depth, D.bEarlyDepth, Z01, IW, Out);
+    }
+
+    // One combiner stage without an indirect warp or a comparison: its
+    // inputs other than the texture and the channel colour are the same at
+    // every pixel, so only those two are filled in per pixel.
+    bool SingleStage(const FDrawSetup& D)
+    {
+        if (D.NumStages != 1)
+            return false;
+        const FStageSetup& F = D.Stages[0];
+        if (F.bIndirect || F.ColorOp >= GX_TEV_COMP_R8_GT || F.AlphaOp >= GX_TEV_COMP_R8_GT)
+            return false;
+        return F.Map < 0 || F.Coord < 0 || !D.bNeedLod[F.Map];
+    }
+
+    bool bReferenceFill = false;
+
     struct FEdge
     {
         int64_t A, B, C;        // A x + B y + C, at sixteenths of a pixel
         int64_t Bias;           // 0 on a top or left edge, -1 elsewhere
     };
+
+    // The one-stage pixel, equal to ShadePixel's: Vw holds the channel
+    // colours and the stage's coordinate, In the stage's inputs.
+    inline void ShadeSingle(const FDrawSetup& D, size_t Index, uint32_t Depth, float Z01, float IW, const float* Vw,
+                            int* In)
+    {
+        const FStageSetup& F = D.Stages[0];
+        const float W = IW != 0.f ? 1.f / IW : 0.f;
+        if (F.Map >= 0)
+        {
+            float S = 0.f, T = 0.f;
+            if (F.Coord >= 0)
+            {
+                const float* const C = Vw + VARY_TEX + 3 * F.Coord;
+                // With Q as 1/w (no projection in the generator) the one division serves both.
+                const float InvQ = C[2] == IW ? W : C[2] != 0.f ? 1.f / C[2] : 0.f;
+                S = C[0] * InvQ;
+                T = C[1] * InvQ;
+            }
+            const GXColor Texel = Sample(D.Samplers[F.Map], S, T, 0.f);
+            const int Raw[4] = { Texel.r, Texel.g, Texel.b, Texel.a };
+            for (int i = 0; i < 4; i++)
+                In[SRC_TEX * 4 + i] = Raw[F.TexSwap[i]];
+        }
+        if (F.Chan >= 0 && F.Chan < D.NumChans)
+        {
+            int Ras[4];
+            for (int i = 0; i < 4; i++)
+                Ras[i] = Clamp255((int)(Vw[4 * F.Chan + i] * W + 0.5f));
+            for (int i = 0; i < 4; i++)
+                In[SRC_RAS * 4 + i] = Ras[F.RasSwap[i]];
+        }
+        int Out[4];
+        for (int i = 0; i < 3; i++)
+            Out[i] = Clamp255(Combine(In[F.ColorAt[0][i]], In[F.ColorAt[1][i]], In[F.ColorAt[2][i]], In[F.ColorAt[3][i]],
+                                      F.ColorOp, F.ColorBias, F.ColorScale, F.bColorClamp));
+        Out[3] = Clamp255(Combine(In[F.AlphaAt[0]], In[F.AlphaAt[1]], In[F.AlphaAt[2]], In[F.AlphaAt[3]], F.AlphaOp,
+                                  F.AlphaBias, F.AlphaScale, F.bAlphaClamp));
+        FinishPixel(D, Index, Depth, D.bDepthTest && (D.bEarlyDepth || !D.bAlphaTest), Z01, IW, Out);
+    }
 
     FEdge MakeEdge(int64_t X0, int64_t Y0, int64_t X1, int64_t Y1)
     {
@@ -525,9 +600,10 @@ void SetupPixels(FDrawSetup& D, const GXTestState& S, int Top, int Bottom)
             PrepareSampler(D.Samplers[m], S.TexMaps[m]);
         D.bNeedLod[m] = bMapUsed[m] && NeedsLod(D.Samplers[m]);
     }
+    D.bSingleStage = SingleStage(D);
 }
 
-void FillTriangle(const FDrawSetup& D, const FScreenVertex& A, const FScreenVertex& B, const FScreenVertex& C)
+static void FillTriangleReference(const FDrawSetup& D, const FScreenVertex& A, const FScreenVertex& B, const FScreenVertex& C)
 {
     const FScreenVertex* P0 = &A;
     const FScreenVertex* P1 = &B;
@@ -599,6 +675,127 @@ void FillTriangle(const FDrawSetup& D, const FScreenVertex& A, const FScreenVert
     }
 }
 
+void FillTriangle(const FDrawSetup& D, const FScreenVertex& A, const FScreenVertex& B, const FScreenVertex& C)
+{
+    if (bReferenceFill)
+    {
+        FillTriangleReference(D, A, B, C);
+        return;
+    }
+    const FScreenVertex* P0 = &A;
+    const FScreenVertex* P1 = &B;
+    const FScreenVertex* P2 = &C;
+    float Area = (P1->X - P0->X) * (P2->Y - P0->Y) - (P2->X - P0->X) * (P1->Y - P0->Y);
+    if (Area < 0.f)
+    {
+        std::swap(P1, P2);
+        Area = -Area;
+    }
+    if (!(Area > 0.f))
+        return;
+    const int64_t X0 = Fixed(P0->X), Y0 = Fixed(P0->Y), X1 = Fixed(P1->X), Y1 = Fixed(P1->Y);
+    const int64_t X2 = Fixed(P2->X), Y2 = Fixed(P2->Y);
+    if ((X1 - X0) * (Y2 - Y0) - (X2 - X0) * (Y1 - Y0) <= 0)
+        return;                     // thinner than the grid
+    const int MinX = std::max(D.ScLeft, (int)std::floor(std::min({ P0->X, P1->X, P2->X })));
+    const int MaxX = std::min(D.ScRight, (int)std::ceil(std::max({ P0->X, P1->X, P2->X })));
+    const int MinY = std::max(D.ScTop, (int)std::floor(std::min({ P0->Y, P1->Y, P2->Y })));
+    const int MaxY = std::min(D.ScBottom, (int)std::ceil(std::max({ P0->Y, P1->Y, P2->Y })));
+    if (MinX >= MaxX || MinY >= MaxY)
+        return;
+    const FEdge E[3] = { MakeEdge(X1, Y1, X2, Y2), MakeEdge(X2, Y2, X0, Y0), MakeEdge(X0, Y0, X1, Y1) };
+
+    // Planes of depth, 1/w and the varyings over the screen, from P0, set up
+    // once; a pixel reads only the planes its path needs.
+    const int N = D.NumVary + 2;
+    float F0[MAX_VARY + 2], F1[MAX_VARY + 2], F2[MAX_VARY + 2];
+    F0[0] = P0->Z; F1[0] = P1->Z; F2[0] = P2->Z;
+    F0[1] = P0->IW; F1[1] = P1->IW; F2[1] = P2->IW;
+    std::memcpy(F0 + 2, P0->V, sizeof(float) * D.NumVary);
+    std::memcpy(F1 + 2, P1->V, sizeof(float) * D.NumVary);
+    std::memcpy(F2 + 2, P2->V, sizeof(float) * D.NumVary);
+    const float DX1 = P1->X - P0->X, DY1 = P1->Y - P0->Y, DX2 = P2->X - P0->X, DY2 = P2->Y - P0->Y;
+    float DFDX[MAX_VARY + 2], DFDY[MAX_VARY + 2];
+    for (int i = 0; i < N; i++)
+    {
+        DFDX[i] = ((F1[i] - F0[i]) * DY2 - (F2[i] - F0[i]) * DY1) / Area;
+        DFDY[i] = ((F2[i] - F0[i]) * DX1 - (F1[i] - F0[i]) * DX2) / Area;
+    }
+    FGradients G;
+    std::memcpy(G.DX, DFDX + 2, sizeof(float) * D.NumVary);
+    std::memcpy(G.DY, DFDY + 2, sizeof(float) * D.NumVary);
+
+    // The one-stage path reads the stage's channel colour and coordinate only.
+    const bool bSingle = D.bSingleStage;
+    int Planes[MAX_VARY + 2], NumPlanes = 0;
+    int In[NUM_SRC * 4];
+    if (bSingle)
+    {
+        const FStageSetup& F = D.Stages[0];
+        std::memcpy(In, D.Sources, sizeof(In));
+        std::memcpy(&In[SRC_KONST * 4], F.Konst, sizeof(F.Konst));
+        std::fill(&In[SRC_TEX * 4], &In[SRC_TEX * 4] + 8, 0);
+        if (F.Chan >= 0 && F.Chan < D.NumChans)
+            for (int i = 0; i < 4; i++)
+                Planes[NumPlanes++] = 2 + 4 * F.Chan + i;
+        if (F.Map >= 0 && F.Coord >= 0)
+            for (int i = 0; i < 3; i++)
+                Planes[NumPlanes++] = 2 + VARY_TEX + 3 * F.Coord + i;
+    }
+    else
+        for (int i = 2; i < N; i++)
+            Planes[NumPlanes++] = i;
+    // Without an alpha test nothing after the combiner drops a pixel: the
+    // depth test may then come first whatever its place.
+    const bool bDepthFirst = D.bDepthTest && (D.bEarlyDepth || !D.bAlphaTest);
+
+    float RowStart[MAX_VARY + 2], Value[MAX_VARY + 2];
+    for (int Y = MinY; Y < MaxY; Y++)
+    {
+        const int64_t PY = (int64_t)Y * 16 + 8, PX = (int64_t)MinX * 16 + 8;
+        int64_t W0 = E[0].A * PX + E[0].B * PY + E[0].C + E[0].Bias;
+        int64_t W1 = E[1].A * PX + E[1].B * PY + E[1].C + E[1].Bias;
+        int64_t W2 = E[2].A * PX + E[2].B * PY + E[2].C + E[2].Bias;
+        const float CX = (float)MinX + 0.5f - P0->X, CY = (float)Y + 0.5f - P0->Y;
+        bool bRowStarted = false;
+        const size_t RowIndex = (size_t)Y * EFB_WIDTH;
+        for (int X = MinX; X < MaxX; X++, W0 += E[0].A * 16, W1 += E[1].A * 16, W2 += E[2].A * 16)
+        {
+            if ((W0 | W1 | W2) < 0)
+                continue;
+            if (!bRowStarted)
+            {
+                for (int i = 0; i < N; i++)
+                    RowStart[i] = F0[i] + DFDX[i] * CX + DFDY[i] * CY;
+                bRowStarted = true;
+            }
+            const float DX = (float)(X - MinX);
+            const float Z01 = std::clamp(RowStart[0] + DFDX[0] * DX, 0.f, 1.f);
+            const uint32_t Depth = DepthOf(D, Z01);
+            const size_t Index = RowIndex + (size_t)X;
+            if (bDepthFirst)
+            {
+                uint32_t& Stored = D.Depth[Index];
+                if (!Compare(D.ZFunc, Depth, Stored))
+                    continue;
+                if (D.bDepthWrite)
+                    Stored = Depth;
+            }
+            const float IW = RowStart[1] + DFDX[1] * DX;
+            for (int p = 0; p < NumPlanes; p++)
+                Value[Planes[p]] = RowStart[Planes[p]] + DFDX[Planes[p]] * DX;
+            if (bSingle)
+                ShadeSingle(D, Index, Depth, Z01, IW, Value + 2, In);
+            else
+            {
+                int Out[4];
+                Combiner(D, IW, Value + 2, G, Out);
+                FinishPixel(D, Index, Depth, bDepthFirst, Z01, IW, Out);
+            }
+        }
+    }
+}
+
 /*-----------------------------------------------------------------------------
     The EFB and the copy out of it.
 -----------------------------------------------------------------------------*/
@@ -661,4 +858,9 @@ void CopyOut(const GXTestState& S, bool bClear, GXTestBuffer* Picture)
     if (Picture)
         FinishDisplayCopy(S, *Picture);
 }
+}
+
+void GXTestSetReferenceFill(bool bReference)
+{
+    gxrast::bReferenceFill = bReference;
 }

@@ -68,6 +68,7 @@ namespace gxrast
         GXColor* Color;                     // the EFB's pixels and depths
         uint32_t* Depth;
         bool     bFog, bFogOrtho;
+        bool     bSingleStage;              // one stage the fill's short path runs
         float    FogStart, FogEnd, FogNear, FogFar;
     };
 

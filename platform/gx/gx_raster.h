@@ -24,6 +24,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace gxrast
@@ -72,16 +73,19 @@ namespace gxrast
 
     typedef GXColor (*FDecode)(const uint8_t* Level, uint32_t TilesPerRow, uint32_t X, uint32_t Y);
 
+    // A mip level: where its tiled texels lie, and the same texels decoded
+    // into rows of R, G, B, A (the texture cache's copy) for sampling.
     struct FLevel
     {
         const uint8_t* Data;
         uint32_t       Width, Height, TilesPerRow;
+        const GXColor* Texels;
     };
 
     enum { MAX_LEVELS = 12 };
 
     // A texture object made ready for sampling: its levels located in its
-    // data and the decoder of its format.
+    // data and decoded, and the decoder of its format.
     struct FSampler
     {
         FDecode  Decode = nullptr;          // null: no data, samples are black
@@ -90,9 +94,23 @@ namespace gxrast
         uint32_t WrapS = GX_CLAMP, WrapT = GX_CLAMP;
         uint32_t MinFilter = GX_NEAR, MagFilter = GX_NEAR;
         float    MinLod = 0, MaxLod = 0, LodBias = 0;
+        std::shared_ptr<const std::vector<GXColor>> Decoded;   // what Levels' texels point into
     };
 
-    void    PrepareSampler(FSampler& Sampler, const GXTexObj& Obj);
+    // Prepares a sampler. Decoded texels come from the texture cache, which
+    // keeps them until the texture's memory is said to be written (the data
+    // cache flushed over it, a texture copy into it, the texture object made
+    // again over it) or the whole cache is invalidated; without the cache
+    // they are decoded for this sampler alone.
+    void    PrepareSampler(FSampler& Sampler, const GXTexObj& Obj, bool bCached = true);
+    void    InvalidateTextures(const void* Start, size_t Bytes);
+    void    InvalidateAllTextures();
+    // The bytes a texture object's levels take, as GXGetTexBufferSize counts them.
+    uint32_t TextureBytes(const GXTexObj& Obj);
+    // Drops the image of a texture object whose levels run past the end of
+    // the console memory the image lies in, with a message: it then samples
+    // as a texture without data.
+    void    RefuseUnfitTexture(GXTexObj& Obj);
     // Texture coordinates are fractions of the texture's size; Lod is the
     // base-2 logarithm of texels per pixel.
     GXColor Sample(const FSampler& Sampler, float S, float T, float Lod);

@@ -213,6 +213,17 @@ struct GXTestBuffer
     uint32_t DepthAt(uint32_t X, uint32_t Y) const { return Depth[(size_t)Y * Width + X]; }
 };
 
+// Fills with the plain per-pixel pipeline the fast fill must match (true),
+// or the fast fill (false, the default): pictures to compare them by.
+void         GXTestSetReferenceFill(bool bReference);
+// The threads that fill bands of rows at once (at least 1); 0 goes back to
+// the default (the host's cores, at most 4).
+void         GXTestSetRasterThreads(unsigned Threads);
+
+// The rows the draws still waiting to be filled may fill, summed over the
+// draws: a frame a later clearing copy wiped keeps only the rows outside it.
+size_t       GXTestQueuedRows(void);
+
 // The whole embedded frame buffer (640 x 528) as it stands.
 GXTestBuffer GXTestReadEfb(void);
 // The copy rectangle of the last GXCopyDisp; empty before the first.
