@@ -90,7 +90,10 @@ bool gxrast::WritePng(const char* Path, const GXTestBuffer& Picture)
         png_init_io(Png, File);
         png_set_IHDR(Png, Info, Picture.Width, Picture.Height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                      PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_set_compression_level(Png, 3);          // frames are many: speed over size
+        // Frames are many: the quickest level, with each row stored as its
+        // steps from the pixel before, which keeps flat colour small.
+        png_set_compression_level(Png, 1);
+        png_set_filter(Png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
         png_write_info(Png, Info);
         for (uint32_t Y = 0; Y < Picture.Height; Y++)
         {

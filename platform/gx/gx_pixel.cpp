@@ -8,6 +8,7 @@
 =============================================================================*/
 #include "gx/gx_pixel.h"
 #include "gx/gx_recorder.h"
+#include "gx/gx_sample.h"
 
 #include <algorithm>
 #include <cmath>
@@ -276,6 +277,14 @@ namespace
 
     void Blend(const GXTestState& S, const int* Src, const int* Dst, int* Out)
     {
+        if (S.BlendMode == GX_BM_BLEND && S.BlendSrc == GX_BL_SRCALPHA && S.BlendDst == GX_BL_INVSRCALPHA)
+        {
+            // The common mix by the source's alpha, as the factors below give it.
+            const int A = Src[3];
+            for (int i = 0; i < 4; i++)
+                Out[i] = (Src[i] * A + Dst[i] * (255 - A) + 127) / 255;
+            return;
+        }
         for (int i = 0; i < 4; i++)
         {
             switch (S.BlendMode)
@@ -486,6 +495,21 @@ namespace
         return F.Map < 0 || F.Coord < 0 || !D.bNeedLod[F.Map];
     }
 
+    // The stage's output is the texture times the channel colour (GX_MODULATE's inputs).
+    bool Modulates(const FStageSetup& F)
+    {
+        for (int i = 0; i < 3; i++)
+            if (F.ColorAt[0][i] != SRC_ZERO * 4 + i || F.ColorAt[1][i] != SRC_TEX * 4 + i ||
+                F.ColorAt[2][i] != SRC_RAS * 4 + i || F.ColorAt[3][i] != SRC_ZERO * 4 + i)
+                return false;
+        const uint8_t Alpha[4] = { SRC_ZERO * 4 + 3, SRC_TEX * 4 + 3, SRC_RAS * 4 + 3, SRC_ZERO * 4 + 3 };
+        return std::memcmp(F.AlphaAt, Alpha, 4) == 0 && F.ColorOp == GX_TEV_ADD && F.AlphaOp == GX_TEV_ADD &&
+               F.ColorBias == GX_TB_ZERO && F.AlphaBias == GX_TB_ZERO && F.ColorScale == GX_CS_SCALE_1 &&
+               F.AlphaScale == GX_CS_SCALE_1;
+    }
+
+    const uint8_t Identity[4] = { 0, 1, 2, 3 };
+
     bool bReferenceFill = false;
 
     struct FEdge
@@ -512,8 +536,24 @@ namespace
                 S = C[0] * InvQ;
                 T = C[1] * InvQ;
             }
-            const GXColor Texel = Sample(D.Samplers[F.Map], S, T, 0.f);
+            const FSampler& Sm = D.Samplers[F.Map];
+            // Without a positive bias the level of detail 0 reads the first level as magnified.
+            const GXColor Texel = !Sm.Decode || Sm.LodBias > 0.f ? Sample(Sm, S, T, 0.f)
+                                : Sm.MagFilter != GX_NEAR      ? Bilinear(Sm, 0, S, T)
+                                                               : Nearest(Sm, 0, S, T);
             const int Raw[4] = { Texel.r, Texel.g, Texel.b, Texel.a };
+            if (D.bModulate)
+            {
+                // Zero plus the texture scaled by the channel colour, no swaps: Combine's sum, shortened.
+                int Out[4];
+                for (int i = 0; i < 4; i++)
+                {
+                    const int C = Clamp255((int)(Vw[4 * F.Chan + i] * W + 0.5f));
+                    Out[i] = (Raw[i] * (C + (C >> 7))) >> 8;
+                }
+                FinishPixel(D, Index, Depth, D.bDepthTest && (D.bEarlyDepth || !D.bAlphaTest), Z01, IW, Out);
+                return;
+            }
             for (int i = 0; i < 4; i++)
                 In[SRC_TEX * 4 + i] = Raw[F.TexSwap[i]];
         }
@@ -601,6 +641,9 @@ void SetupPixels(FDrawSetup& D, const GXTestState& S, int Top, int Bottom)
         D.bNeedLod[m] = bMapUsed[m] && NeedsLod(D.Samplers[m]);
     }
     D.bSingleStage = SingleStage(D);
+    const FStageSetup& First = D.Stages[0];
+    D.bModulate = D.bSingleStage && Modulates(First) && First.Map >= 0 && First.Chan >= 0 && First.Chan < D.NumChans &&
+                  std::memcmp(First.TexSwap, Identity, 4) == 0 && std::memcmp(First.RasSwap, Identity, 4) == 0;
 }
 
 static void FillTriangleReference(const FDrawSetup& D, const FScreenVertex& A, const FScreenVertex& B, const FScreenVertex& C)

@@ -69,6 +69,7 @@ namespace gxrast
         uint32_t* Depth;
         bool     bFog, bFogOrtho;
         bool     bSingleStage;              // one stage the fill's short path runs
+        bool     bModulate;                 // and that stage a texture times a channel colour
         float    FogStart, FogEnd, FogNear, FogFar;
     };
 
