@@ -646,49 +646,83 @@ void SetupPixels(FDrawSetup& D, const GXTestState& S, int Top, int Bottom)
                   std::memcmp(First.TexSwap, Identity, 4) == 0 && std::memcmp(First.RasSwap, Identity, 4) == 0;
 }
 
+namespace
+{
+    // A triangle set up for the fill: its pixels' bounds, its edges, and
+    // the planes of depth, 1/w and the varyings over the screen from its
+    // first corner.
+    struct FTriangle
+    {
+        int        MinX, MaxX, MinY, MaxY, N;
+        FEdge      E[3];
+        float      X0, Y0;
+        float      F0[MAX_VARY + 2], DFDX[MAX_VARY + 2], DFDY[MAX_VARY + 2];
+        FGradients G;
+    };
+
+    // False for a triangle that covers no pixel.
+    bool SetUpTriangle(const FDrawSetup& D, const FScreenVertex& A, const FScreenVertex& B, const FScreenVertex& C,
+                       FTriangle& T)
+    {
+        const FScreenVertex* P0 = &A;
+        const FScreenVertex* P1 = &B;
+        const FScreenVertex* P2 = &C;
+        float Area = (P1->X - P0->X) * (P2->Y - P0->Y) - (P2->X - P0->X) * (P1->Y - P0->Y);
+        if (Area < 0.f)
+        {
+            std::swap(P1, P2);
+            Area = -Area;
+        }
+        if (!(Area > 0.f))
+            return false;
+        const int64_t X0 = Fixed(P0->X), Y0 = Fixed(P0->Y), X1 = Fixed(P1->X), Y1 = Fixed(P1->Y);
+        const int64_t X2 = Fixed(P2->X), Y2 = Fixed(P2->Y);
+        if ((X1 - X0) * (Y2 - Y0) - (X2 - X0) * (Y1 - Y0) <= 0)
+            return false;               // thinner than the grid
+        T.MinX = std::max(D.ScLeft, (int)std::floor(std::min({ P0->X, P1->X, P2->X })));
+        T.MaxX = std::min(D.ScRight, (int)std::ceil(std::max({ P0->X, P1->X, P2->X })));
+        T.MinY = std::max(D.ScTop, (int)std::floor(std::min({ P0->Y, P1->Y, P2->Y })));
+        T.MaxY = std::min(D.ScBottom, (int)std::ceil(std::max({ P0->Y, P1->Y, P2->Y })));
+        if (T.MinX >= T.MaxX || T.MinY >= T.MaxY)
+            return false;
+        const FEdge Edges[3] = { MakeEdge(X1, Y1, X2, Y2), MakeEdge(X2, Y2, X0, Y0), MakeEdge(X0, Y0, X1, Y1) };
+
+        const int N = T.N = D.NumVary + 2;
+        float* const F0 = T.F0;
+        float F1[MAX_VARY + 2], F2[MAX_VARY + 2];
+        F0[0] = P0->Z; F1[0] = P1->Z; F2[0] = P2->Z;
+        F0[1] = P0->IW; F1[1] = P1->IW; F2[1] = P2->IW;
+        std::memcpy(F0 + 2, P0->V, sizeof(float) * D.NumVary);
+        std::memcpy(F1 + 2, P1->V, sizeof(float) * D.NumVary);
+        std::memcpy(F2 + 2, P2->V, sizeof(float) * D.NumVary);
+        const float DX1 = P1->X - P0->X, DY1 = P1->Y - P0->Y, DX2 = P2->X - P0->X, DY2 = P2->Y - P0->Y;
+        float* const DFDX = T.DFDX;
+        float* const DFDY = T.DFDY;
+        for (int i = 0; i < N; i++)
+        {
+            DFDX[i] = ((F1[i] - F0[i]) * DY2 - (F2[i] - F0[i]) * DY1) / Area;
+            DFDY[i] = ((F2[i] - F0[i]) * DX1 - (F1[i] - F0[i]) * DX2) / Area;
+        }
+        std::memcpy(T.E, Edges, sizeof(Edges));
+        T.X0 = P0->X;
+        T.Y0 = P0->Y;
+        std::memcpy(T.G.DX, DFDX + 2, sizeof(float) * D.NumVary);
+        std::memcpy(T.G.DY, DFDY + 2, sizeof(float) * D.NumVary);
+        return true;
+    }
+}
+
 static void FillTriangleReference(const FDrawSetup& D, const FScreenVertex& A, const FScreenVertex& B, const FScreenVertex& C)
 {
-    const FScreenVertex* P0 = &A;
-    const FScreenVertex* P1 = &B;
-    const FScreenVertex* P2 = &C;
-    float Area = (P1->X - P0->X) * (P2->Y - P0->Y) - (P2->X - P0->X) * (P1->Y - P0->Y);
-    if (Area < 0.f)
-    {
-        std::swap(P1, P2);
-        Area = -Area;
-    }
-    if (!(Area > 0.f))
+    FTriangle Tri;
+    if (!SetUpTriangle(D, A, B, C, Tri))
         return;
-    const int64_t X0 = Fixed(P0->X), Y0 = Fixed(P0->Y), X1 = Fixed(P1->X), Y1 = Fixed(P1->Y);
-    const int64_t X2 = Fixed(P2->X), Y2 = Fixed(P2->Y);
-    if ((X1 - X0) * (Y2 - Y0) - (X2 - X0) * (Y1 - Y0) <= 0)
-        return;                     // thinner than the grid
-    const int MinX = std::max(D.ScLeft, (int)std::floor(std::min({ P0->X, P1->X, P2->X })));
-    const int MaxX = std::min(D.ScRight, (int)std::ceil(std::max({ P0->X, P1->X, P2->X })));
-    const int MinY = std::max(D.ScTop, (int)std::floor(std::min({ P0->Y, P1->Y, P2->Y })));
-    const int MaxY = std::min(D.ScBottom, (int)std::ceil(std::max({ P0->Y, P1->Y, P2->Y })));
-    if (MinX >= MaxX || MinY >= MaxY)
-        return;
-    const FEdge E[3] = { MakeEdge(X1, Y1, X2, Y2), MakeEdge(X2, Y2, X0, Y0), MakeEdge(X0, Y0, X1, Y1) };
-
-    // Planes of depth, 1/w and the varyings over the screen, from P0.
-    const int N = D.NumVary + 2;
-    float F0[MAX_VARY + 2], F1[MAX_VARY + 2], F2[MAX_VARY + 2];
-    F0[0] = P0->Z; F1[0] = P1->Z; F2[0] = P2->Z;
-    F0[1] = P0->IW; F1[1] = P1->IW; F2[1] = P2->IW;
-    std::memcpy(F0 + 2, P0->V, sizeof(float) * D.NumVary);
-    std::memcpy(F1 + 2, P1->V, sizeof(float) * D.NumVary);
-    std::memcpy(F2 + 2, P2->V, sizeof(float) * D.NumVary);
-    const float DX1 = P1->X - P0->X, DY1 = P1->Y - P0->Y, DX2 = P2->X - P0->X, DY2 = P2->Y - P0->Y;
-    float DFDX[MAX_VARY + 2], DFDY[MAX_VARY + 2];
-    for (int i = 0; i < N; i++)
-    {
-        DFDX[i] = ((F1[i] - F0[i]) * DY2 - (F2[i] - F0[i]) * DY1) / Area;
-        DFDY[i] = ((F2[i] - F0[i]) * DX1 - (F1[i] - F0[i]) * DX2) / Area;
-    }
-    FGradients G;
-    std::memcpy(G.DX, DFDX + 2, sizeof(float) * D.NumVary);
-    std::memcpy(G.DY, DFDY + 2, sizeof(float) * D.NumVary);
+    const int MinX = Tri.MinX, MaxX = Tri.MaxX, MinY = Tri.MinY, MaxY = Tri.MaxY, N = Tri.N;
+    const FEdge* const E = Tri.E;
+    const float* const F0 = Tri.F0;
+    const float* const DFDX = Tri.DFDX;
+    const float* const DFDY = Tri.DFDY;
+    const FGradients& G = Tri.G;
 
     float RowStart[MAX_VARY + 2], Value[MAX_VARY + 2];
     for (int Y = MinY; Y < MaxY; Y++)
@@ -697,7 +731,7 @@ static void FillTriangleReference(const FDrawSetup& D, const FScreenVertex& A, c
         int64_t W0 = E[0].A * PX + E[0].B * PY + E[0].C + E[0].Bias;
         int64_t W1 = E[1].A * PX + E[1].B * PY + E[1].C + E[1].Bias;
         int64_t W2 = E[2].A * PX + E[2].B * PY + E[2].C + E[2].Bias;
-        const float CX = (float)MinX + 0.5f - P0->X, CY = (float)Y + 0.5f - P0->Y;
+        const float CX = (float)MinX + 0.5f - Tri.X0, CY = (float)Y + 0.5f - Tri.Y0;
         bool bRowStarted = false;
         for (int X = MinX; X < MaxX; X++, W0 += E[0].A * 16, W1 += E[1].A * 16, W2 += E[2].A * 16)
         {
@@ -725,48 +759,15 @@ void FillTriangle(const FDrawSetup& D, const FScreenVertex& A, const FScreenVert
         FillTriangleReference(D, A, B, C);
         return;
     }
-    const FScreenVertex* P0 = &A;
-    const FScreenVertex* P1 = &B;
-    const FScreenVertex* P2 = &C;
-    float Area = (P1->X - P0->X) * (P2->Y - P0->Y) - (P2->X - P0->X) * (P1->Y - P0->Y);
-    if (Area < 0.f)
-    {
-        std::swap(P1, P2);
-        Area = -Area;
-    }
-    if (!(Area > 0.f))
+    FTriangle Tri;
+    if (!SetUpTriangle(D, A, B, C, Tri))
         return;
-    const int64_t X0 = Fixed(P0->X), Y0 = Fixed(P0->Y), X1 = Fixed(P1->X), Y1 = Fixed(P1->Y);
-    const int64_t X2 = Fixed(P2->X), Y2 = Fixed(P2->Y);
-    if ((X1 - X0) * (Y2 - Y0) - (X2 - X0) * (Y1 - Y0) <= 0)
-        return;                     // thinner than the grid
-    const int MinX = std::max(D.ScLeft, (int)std::floor(std::min({ P0->X, P1->X, P2->X })));
-    const int MaxX = std::min(D.ScRight, (int)std::ceil(std::max({ P0->X, P1->X, P2->X })));
-    const int MinY = std::max(D.ScTop, (int)std::floor(std::min({ P0->Y, P1->Y, P2->Y })));
-    const int MaxY = std::min(D.ScBottom, (int)std::ceil(std::max({ P0->Y, P1->Y, P2->Y })));
-    if (MinX >= MaxX || MinY >= MaxY)
-        return;
-    const FEdge E[3] = { MakeEdge(X1, Y1, X2, Y2), MakeEdge(X2, Y2, X0, Y0), MakeEdge(X0, Y0, X1, Y1) };
-
-    // Planes of depth, 1/w and the varyings over the screen, from P0, set up
-    // once; a pixel reads only the planes its path needs.
-    const int N = D.NumVary + 2;
-    float F0[MAX_VARY + 2], F1[MAX_VARY + 2], F2[MAX_VARY + 2];
-    F0[0] = P0->Z; F1[0] = P1->Z; F2[0] = P2->Z;
-    F0[1] = P0->IW; F1[1] = P1->IW; F2[1] = P2->IW;
-    std::memcpy(F0 + 2, P0->V, sizeof(float) * D.NumVary);
-    std::memcpy(F1 + 2, P1->V, sizeof(float) * D.NumVary);
-    std::memcpy(F2 + 2, P2->V, sizeof(float) * D.NumVary);
-    const float DX1 = P1->X - P0->X, DY1 = P1->Y - P0->Y, DX2 = P2->X - P0->X, DY2 = P2->Y - P0->Y;
-    float DFDX[MAX_VARY + 2], DFDY[MAX_VARY + 2];
-    for (int i = 0; i < N; i++)
-    {
-        DFDX[i] = ((F1[i] - F0[i]) * DY2 - (F2[i] - F0[i]) * DY1) / Area;
-        DFDY[i] = ((F2[i] - F0[i]) * DX1 - (F1[i] - F0[i]) * DX2) / Area;
-    }
-    FGradients G;
-    std::memcpy(G.DX, DFDX + 2, sizeof(float) * D.NumVary);
-    std::memcpy(G.DY, DFDY + 2, sizeof(float) * D.NumVary);
+    const int MinX = Tri.MinX, MaxX = Tri.MaxX, MinY = Tri.MinY, MaxY = Tri.MaxY, N = Tri.N;
+    const FEdge* const E = Tri.E;
+    const float* const F0 = Tri.F0;
+    const float* const DFDX = Tri.DFDX;
+    const float* const DFDY = Tri.DFDY;
+    const FGradients& G = Tri.G;
 
     // The one-stage path reads the stage's channel colour and coordinate only.
     const bool bSingle = D.bSingleStage;
@@ -799,7 +800,7 @@ void FillTriangle(const FDrawSetup& D, const FScreenVertex& A, const FScreenVert
         int64_t W0 = E[0].A * PX + E[0].B * PY + E[0].C + E[0].Bias;
         int64_t W1 = E[1].A * PX + E[1].B * PY + E[1].C + E[1].Bias;
         int64_t W2 = E[2].A * PX + E[2].B * PY + E[2].C + E[2].Bias;
-        const float CX = (float)MinX + 0.5f - P0->X, CY = (float)Y + 0.5f - P0->Y;
+        const float CX = (float)MinX + 0.5f - Tri.X0, CY = (float)Y + 0.5f - Tri.Y0;
         bool bRowStarted = false;
         const size_t RowIndex = (size_t)Y * EFB_WIDTH;
         for (int X = MinX; X < MaxX; X++, W0 += E[0].A * 16, W1 += E[1].A * 16, W2 += E[2].A * 16)
