@@ -11,6 +11,8 @@
 #include "gx/gx_sample.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 #include <cmath>
 #include <cstring>
 
@@ -496,16 +498,35 @@ namespace
     }
 
     // The stage's output is the texture times the channel colour (GX_MODULATE's inputs).
+    // Whether the stage's inputs a, b, c, d read the sources Kinds (each
+    // input its colour in the colour half, its alpha in the alpha half),
+    // added without bias or scale.
+    bool StageReads(const FStageSetup& F, const uint8_t (&Kinds)[4])
+    {
+        for (int In = 0; In < 4; In++)
+        {
+            for (int i = 0; i < 3; i++)
+                if (F.ColorAt[In][i] != Kinds[In] * 4 + i)
+                    return false;
+            if (F.AlphaAt[In] != Kinds[In] * 4 + 3)
+                return false;
+        }
+        return F.ColorOp == GX_TEV_ADD && F.AlphaOp == GX_TEV_ADD && F.ColorBias == GX_TB_ZERO &&
+               F.AlphaBias == GX_TB_ZERO && F.ColorScale == GX_CS_SCALE_1 && F.AlphaScale == GX_CS_SCALE_1;
+    }
+
+    // The stage's output is the texture times the channel colour (GX_MODULATE's inputs).
     bool Modulates(const FStageSetup& F)
     {
-        for (int i = 0; i < 3; i++)
-            if (F.ColorAt[0][i] != SRC_ZERO * 4 + i || F.ColorAt[1][i] != SRC_TEX * 4 + i ||
-                F.ColorAt[2][i] != SRC_RAS * 4 + i || F.ColorAt[3][i] != SRC_ZERO * 4 + i)
-                return false;
-        const uint8_t Alpha[4] = { SRC_ZERO * 4 + 3, SRC_TEX * 4 + 3, SRC_RAS * 4 + 3, SRC_ZERO * 4 + 3 };
-        return std::memcmp(F.AlphaAt, Alpha, 4) == 0 && F.ColorOp == GX_TEV_ADD && F.AlphaOp == GX_TEV_ADD &&
-               F.ColorBias == GX_TB_ZERO && F.AlphaBias == GX_TB_ZERO && F.ColorScale == GX_CS_SCALE_1 &&
-               F.AlphaScale == GX_CS_SCALE_1;
+        static const uint8_t Kinds[4] = { SRC_ZERO, SRC_TEX, SRC_RAS, SRC_ZERO };
+        return StageReads(F, Kinds);
+    }
+
+    // The stage's output is the channel colour (GX_PASSCLR's inputs).
+    bool PassesColour(const FStageSetup& F)
+    {
+        static const uint8_t Kinds[4] = { SRC_ZERO, SRC_ZERO, SRC_ZERO, SRC_RAS };
+        return StageReads(F, Kinds);
     }
 
     const uint8_t Identity[4] = { 0, 1, 2, 3 };
@@ -588,6 +609,13 @@ namespace
     inline int64_t Fixed(float V) { return (int64_t)std::lround((double)V * 16.0); }
 }
 
+#if defined(__SSE2__)
+namespace
+{
+    int FastKind(const FDrawSetup& D);
+}
+#endif
+
 void SetupPixels(FDrawSetup& D, const GXTestState& S, int Top, int Bottom)
 {
     FEfb& E = Efb();
@@ -644,6 +672,11 @@ void SetupPixels(FDrawSetup& D, const GXTestState& S, int Top, int Bottom)
     const FStageSetup& First = D.Stages[0];
     D.bModulate = D.bSingleStage && Modulates(First) && First.Map >= 0 && First.Chan >= 0 && First.Chan < D.NumChans &&
                   std::memcmp(First.TexSwap, Identity, 4) == 0 && std::memcmp(First.RasSwap, Identity, 4) == 0;
+#if defined(__SSE2__)
+    D.FastKind = FastKind(D);
+#else
+    D.FastKind = 0;
+#endif
 }
 
 namespace
@@ -712,6 +745,146 @@ namespace
     }
 }
 
+#if defined(__SSE2__)
+namespace
+{
+    /*-------------------------------------------------------------------------
+        The short fill: one stage passing the channel colour or modulating a
+        texture's first level by it, opaque or mixed by the source's alpha,
+        without fog or alpha test, into an 8- or 6-bit colour buffer. Four
+        channels go at a time; every sum is the one the pipeline above
+        makes, so the pictures are the same.
+    -------------------------------------------------------------------------*/
+
+    enum { FAST_TEXTURED = 1, FAST_BILINEAR = 2, FAST_ALPHA = 4, FAST_SIX = 8, FAST_FITS = 16 };
+
+    int FastKind(const FDrawSetup& D)
+    {
+        if (!D.bSingleStage || D.bFog || D.bAlphaTest || !D.bColorWrite || D.NumChans < 1)
+            return 0;
+        if (D.PixelFmt != GX_PF_RGB8_Z24 && D.PixelFmt != GX_PF_RGBA6_Z24)
+            return 0;
+        const GXTestState& S = *D.State;
+        const bool bOpaque = S.BlendMode == GX_BM_NONE;
+        const bool bAlpha = S.BlendMode == GX_BM_BLEND && S.BlendSrc == GX_BL_SRCALPHA && S.BlendDst == GX_BL_INVSRCALPHA;
+        if (!bOpaque && !bAlpha)
+            return 0;
+        const FStageSetup& F = D.Stages[0];
+        if (F.Chan < 0 || F.Chan >= D.NumChans || std::memcmp(F.RasSwap, Identity, 4) != 0)
+            return 0;
+        int Kind = FAST_FITS | (bAlpha ? FAST_ALPHA : 0) | (D.PixelFmt == GX_PF_RGBA6_Z24 ? FAST_SIX : 0);
+        if (PassesColour(F))
+            return Kind;
+        if (!D.bModulate || F.Coord < 0)
+            return 0;
+        const FSampler& Sm = D.Samplers[F.Map];
+        if (!Sm.Decode || Sm.LodBias > 0.f)
+            return 0;
+        return Kind | FAST_TEXTURED | (Sm.MagFilter != GX_NEAR ? FAST_BILINEAR : 0);
+    }
+
+    inline __m128i Widen(GXColor C)
+    {
+        int32_t Bits;
+        std::memcpy(&Bits, &C, 4);
+        return _mm_unpacklo_epi8(_mm_cvtsi32_si128(Bits), _mm_setzero_si128());
+    }
+
+    template <int Kind>
+    void FillFast(const FDrawSetup& D, const FTriangle& Tri)
+    {
+        const FStageSetup& F = D.Stages[0];
+        const int CI = 2 + VARY_COLOR0 + 4 * F.Chan, TI = 2 + VARY_TEX + 3 * std::max(F.Coord, 0);
+        const FSampler& Sm = D.Samplers[std::max(F.Map, 0)];
+        const FEdge* const E = Tri.E;
+        const float* const F0 = Tri.F0;
+        const float* const DFDX = Tri.DFDX;
+        const float* const DFDY = Tri.DFDY;
+        const __m128 DColour = _mm_loadu_ps(&DFDX[CI]);
+        const bool bDepthTest = D.bDepthTest, bDepthWrite = D.bDepthWrite, bStoreAlpha = D.bDstAlpha && D.bAlphaWrite;
+        const __m128i Zero = _mm_setzero_si128();
+        for (int Y = Tri.MinY; Y < Tri.MaxY; Y++)
+        {
+            const int64_t PY = (int64_t)Y * 16 + 8, PX = (int64_t)Tri.MinX * 16 + 8;
+            int64_t W0 = E[0].A * PX + E[0].B * PY + E[0].C + E[0].Bias;
+            int64_t W1 = E[1].A * PX + E[1].B * PY + E[1].C + E[1].Bias;
+            int64_t W2 = E[2].A * PX + E[2].B * PY + E[2].C + E[2].Bias;
+            const float CX = (float)Tri.MinX + 0.5f - Tri.X0, CY = (float)Y + 0.5f - Tri.Y0;
+            // The planes at the row's first pixel, as the full fill takes them.
+            const auto Start = [&](int i) { return F0[i] + DFDX[i] * CX + DFDY[i] * CY; };
+            const float Z0 = Start(0), IW0 = Start(1);
+            const __m128 Colour0 = _mm_setr_ps(Start(CI), Start(CI + 1), Start(CI + 2), Start(CI + 3));
+            const float S0 = Start(TI), T0 = Start(TI + 1), Q0 = Start(TI + 2);
+            GXColor* const Row = D.Color + (size_t)Y * EFB_WIDTH;
+            uint32_t* const DepthRow = D.Depth + (size_t)Y * EFB_WIDTH;
+            for (int X = Tri.MinX; X < Tri.MaxX; X++, W0 += E[0].A * 16, W1 += E[1].A * 16, W2 += E[2].A * 16)
+            {
+                if ((W0 | W1 | W2) < 0)
+                    continue;
+                const float DX = (float)(X - Tri.MinX);
+                const float Z01 = std::clamp(Z0 + DFDX[0] * DX, 0.f, 1.f);
+                if (bDepthTest)
+                {
+                    const uint32_t Depth = DepthOf(D, Z01);
+                    if (!Compare(D.ZFunc, Depth, DepthRow[X]))
+                        continue;
+                    if (bDepthWrite)
+                        DepthRow[X] = Depth;
+                }
+                const float IW = IW0 + DFDX[1] * DX;
+                const float W = IW != 0.f ? 1.f / IW : 0.f;
+                const __m128 Colour = _mm_add_ps(Colour0, _mm_mul_ps(DColour, _mm_set1_ps(DX)));
+                const __m128i Whole = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(Colour, _mm_set1_ps(W)), _mm_set1_ps(0.5f)));
+                // Saturating packs clamp to 0..255 as Clamp255 does.
+                const __m128i Narrow = _mm_packs_epi32(Whole, Whole);
+                const __m128i Ras = _mm_unpacklo_epi8(_mm_packus_epi16(Narrow, Narrow), Zero);
+                __m128i Out = Ras;
+                if constexpr ((Kind & FAST_TEXTURED) != 0)
+                {
+                    const float Q = Q0 + DFDX[TI + 2] * DX;
+                    const float InvQ = Q == IW ? W : Q != 0.f ? 1.f / Q : 0.f;
+                    const float SS = (S0 + DFDX[TI] * DX) * InvQ, TT = (T0 + DFDX[TI + 1] * DX) * InvQ;
+                    const GXColor Texel = (Kind & FAST_BILINEAR) != 0 ? Bilinear(Sm, 0, SS, TT) : Nearest(Sm, 0, SS, TT);
+                    const __m128i C1 = _mm_add_epi16(Ras, _mm_srli_epi16(Ras, 7));
+                    Out = _mm_srli_epi16(_mm_mullo_epi16(Widen(Texel), C1), 8);
+                }
+                GXColor& Pixel = Row[X];
+                if constexpr ((Kind & FAST_ALPHA) != 0)
+                {
+                    GXColor Dst = Pixel;
+                    if (!D.bDstAlpha)
+                        Dst.a = 255;
+                    const __m128i A = _mm_shufflelo_epi16(Out, 0xFF);
+                    const __m128i Sum = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(Out, A),
+                                                                    _mm_mullo_epi16(Widen(Dst), _mm_sub_epi16(_mm_set1_epi16(255), A))),
+                                                      _mm_set1_epi16(127));
+                    // x / 255 for x up to 65152.
+                    Out = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(Sum, _mm_srli_epi16(Sum, 8)), _mm_set1_epi16(1)), 8);
+                }
+                if constexpr ((Kind & FAST_SIX) != 0)
+                    Out = _mm_or_si128(_mm_and_si128(Out, _mm_set1_epi16(0xFC)), _mm_srli_epi16(Out, 6));
+                const int32_t Bits = _mm_cvtsi128_si32(_mm_packus_epi16(Out, Out));
+                GXColor Stored;
+                std::memcpy(&Stored, &Bits, 4);
+                if (!bStoreAlpha)
+                    Stored.a = Pixel.a;
+                Pixel = Stored;
+            }
+        }
+    }
+
+    typedef void (*FFastFill)(const FDrawSetup&, const FTriangle&);
+
+    template <int... Kinds> constexpr auto FastFills(std::integer_sequence<int, Kinds...>)
+    {
+        return std::array<FFastFill, sizeof...(Kinds)>{ &FillFast<Kinds | FAST_FITS>... };
+    }
+
+    // By kind, less FAST_FITS.
+    constexpr auto GFastFills = FastFills(std::make_integer_sequence<int, FAST_FITS>{});
+}
+#endif
+
 static void FillTriangleReference(const FDrawSetup& D, const FScreenVertex& A, const FScreenVertex& B, const FScreenVertex& C)
 {
     FTriangle Tri;
@@ -762,6 +935,13 @@ void FillTriangle(const FDrawSetup& D, const FScreenVertex& A, const FScreenVert
     FTriangle Tri;
     if (!SetUpTriangle(D, A, B, C, Tri))
         return;
+#if defined(__SSE2__)
+    if (D.FastKind & FAST_FITS)
+    {
+        GFastFills[D.FastKind & ~FAST_FITS](D, Tri);
+        return;
+    }
+#endif
     const int MinX = Tri.MinX, MaxX = Tri.MaxX, MinY = Tri.MinY, MaxY = Tri.MaxY, N = Tri.N;
     const FEdge* const E = Tri.E;
     const float* const F0 = Tri.F0;

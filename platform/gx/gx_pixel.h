@@ -70,6 +70,7 @@ namespace gxrast
         bool     bFog, bFogOrtho;
         bool     bSingleStage;              // one stage the fill's short path runs
         bool     bModulate;                 // and that stage a texture times a channel colour
+        int      FastKind;                  // the short fill that draws it, 0 for none
         float    FogStart, FogEnd, FogNear, FogFar;
     };
 

@@ -11,6 +11,7 @@
 #include "os/os_test.h"
 
 #include "../Support/StandInFixtures.h"
+#include "../../bench/GxFrameScene.h"
 
 #include <png.h>
 
@@ -1045,4 +1046,32 @@ TEST_F(GxRasterTest, ATextureRunningPastItsMemoryIsRefused)
     }
     OSArenaPopForTest();
     OSTestSetReportHook(Old);
+}
+
+// The benchmark's scene (a textured background, a lit perspective floor,
+// blended sprites) is drawn alike by the fast and the reference fill.
+TEST(GxFill, TheBenchmarkSceneIsTheSameWithTheReferenceFill)
+{
+    std::vector<uint8_t> Texels(GXGetTexBufferSize(256, 256, GX_TF_RGBA8, GX_FALSE, 0));
+    uint32_t Seed = 1;
+    for (uint8_t& B : Texels)
+        B = (uint8_t)((Seed = Seed * 1664525u + 1013904223u) >> 24);
+    GXTestBuffer Drawn[2];
+    for (int Pass = 0; Pass < 2; Pass++)
+    {
+        GXTestReset();
+        GXTestSetReferenceFill(Pass == 0);
+        GXTexObj Tex;
+        GXInitTexObj(&Tex, Texels.data(), 256, 256, GX_TF_RGBA8, GX_REPEAT, GX_REPEAT, GX_FALSE);
+        GXInitTexObjLOD(&Tex, GX_LINEAR, GX_LINEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+        GxFrameScene::CommonState(Tex);
+        GxFrameScene::Scene();
+        Drawn[Pass] = GXTestReadEfb();
+    }
+    GXTestSetReferenceFill(false);
+    size_t Differ = 0;
+    for (size_t i = 0; i < Drawn[0].Color.size(); i++)
+        Differ += !Same(Drawn[0].Color[i], Drawn[1].Color[i]) || Drawn[0].Depth[i] != Drawn[1].Depth[i];
+    EXPECT_EQ(Differ, 0u);
+    EXPECT_NE(Drawn[1].Depth[100 * 640 + 100], 0xFFFFFFu);  // the scene is there
 }
