@@ -873,6 +873,155 @@ namespace
         }
     }
 
+    /*-------------------------------------------------------------------------
+        The stages four channels at a time: any number of stages without a
+        warp or a comparison, each input a source's colour (or its alpha
+        three times) and a source's alpha, in 16-bit lanes (every value the
+        combiner holds, -1024..1023, and every product it sums fits them).
+    -------------------------------------------------------------------------*/
+
+    struct FStageLanes
+    {
+        uint8_t ColorSrc[4], AlphaSrc[4];
+        bool    bColorAlpha[4];
+        __m128i Konst, Sub, Bias, Twice, Four, Half, Lo, Hi, ColorMask, AlphaMask;
+        int     ColorOut, AlphaOut;
+        int     ChansRead;                  // on the first stage: the channels any stage reads
+    };
+
+    inline __m128i Lanes(int C, int A) { return _mm_setr_epi16((short)C, (short)C, (short)C, (short)A, 0, 0, 0, 0); }
+    inline __m128i Select(__m128i Mask, __m128i Yes, __m128i No) { return _mm_or_si128(_mm_and_si128(Mask, Yes), _mm_andnot_si128(Mask, No)); }
+    inline __m128i Clamp255(__m128i V) { return _mm_max_epi16(_mm_min_epi16(V, _mm_set1_epi16(255)), _mm_setzero_si128()); }
+
+    bool StagesInLanes(const FDrawSetup& D)
+    {
+        for (int s = 0; s < D.NumStages; s++)
+        {
+            const FStageSetup& F = D.Stages[s];
+            if (F.bIndirect || F.ColorOp >= GX_TEV_COMP_R8_GT || F.AlphaOp >= GX_TEV_COMP_R8_GT)
+                return false;
+        }
+        return true;
+    }
+
+    void SetupLanes(const FDrawSetup& D, FStageLanes* Out, __m128i* Sources)
+    {
+        Out[0].ChansRead = 0;
+        for (int i = 0; i < NUM_SRC; i++)
+            Sources[i] = _mm_setr_epi16((short)D.Sources[i * 4], (short)D.Sources[i * 4 + 1], (short)D.Sources[i * 4 + 2],
+                                        (short)D.Sources[i * 4 + 3], 0, 0, 0, 0);
+        for (int s = 0; s < D.NumStages; s++)
+        {
+            const FStageSetup& F = D.Stages[s];
+            FStageLanes& L = Out[s];
+            for (int In = 0; In < 4; In++)
+            {
+                L.ColorSrc[In] = (uint8_t)(F.ColorAt[In][0] / 4);
+                L.bColorAlpha[In] = F.ColorAt[In][0] % 4 == 3;
+                L.AlphaSrc[In] = (uint8_t)(F.AlphaAt[In] / 4);
+            }
+            L.Konst = _mm_setr_epi16((short)F.Konst[0], (short)F.Konst[1], (short)F.Konst[2], (short)F.Konst[3], 0, 0, 0, 0);
+            const auto Mask = [](bool C, bool A) { return Lanes(C ? -1 : 0, A ? -1 : 0); };
+            const auto BiasOf = [](uint32_t B) { return B == GX_TB_ADDHALF ? 128 : B == GX_TB_SUBHALF ? -128 : 0; };
+            L.Sub = Mask(F.ColorOp == GX_TEV_SUB, F.AlphaOp == GX_TEV_SUB);
+            L.Bias = Lanes(BiasOf(F.ColorBias), BiasOf(F.AlphaBias));
+            L.Twice = Mask(F.ColorScale == GX_CS_SCALE_2, F.AlphaScale == GX_CS_SCALE_2);
+            L.Four = Mask(F.ColorScale == GX_CS_SCALE_4, F.AlphaScale == GX_CS_SCALE_4);
+            L.Half = Mask(F.ColorScale == GX_CS_DIVIDE_2, F.AlphaScale == GX_CS_DIVIDE_2);
+            L.Lo = Lanes(F.bColorClamp ? 0 : -1024, F.bAlphaClamp ? 0 : -1024);
+            L.Hi = Lanes(F.bColorClamp ? 255 : 1023, F.bAlphaClamp ? 255 : 1023);
+            L.ColorMask = Lanes(-1, 0);
+            L.AlphaMask = Lanes(0, -1);
+            L.ColorOut = (int)F.ColorOut;
+            L.AlphaOut = (int)F.AlphaOut;
+            if (F.Chan >= 0 && F.Chan < D.NumChans)
+                Out[0].ChansRead |= 1 << F.Chan;
+        }
+    }
+
+    inline __m128i Swapped(__m128i V, const uint8_t* Swap)
+    {
+        if (std::memcmp(Swap, Identity, 4) == 0)
+            return V;
+        alignas(16) int16_t In[8], Out[8] = {};
+        _mm_store_si128(reinterpret_cast<__m128i*>(In), V);
+        for (int i = 0; i < 4; i++)
+            Out[i] = In[Swap[i]];
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(Out));
+    }
+
+    // The stages' output of a pixel as Combiner gives it.
+    void CombineLanes(const FDrawSetup& D, const FStageLanes* Stages, const __m128i* Sources, float IW, const float* Vw,
+                      const FGradients& G, int* Result)
+    {
+        __m128i Src[NUM_SRC];
+        std::memcpy(Src, Sources, sizeof(Src));
+        const float W = IW != 0.f ? 1.f / IW : 0.f;
+        __m128i Ras[2] = { _mm_setzero_si128(), _mm_setzero_si128() };
+        for (int Chan = 0; Chan < D.NumChans; Chan++)
+        {
+            if (!(Stages[0].ChansRead & (1 << Chan)))
+                continue;
+            const __m128i Whole = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_loadu_ps(Vw + 4 * Chan), _mm_set1_ps(W)),
+                                                              _mm_set1_ps(0.5f)));
+            const __m128i Narrow = _mm_packs_epi32(Whole, Whole);
+            Ras[Chan] = _mm_unpacklo_epi8(_mm_packus_epi16(Narrow, Narrow), _mm_setzero_si128());
+        }
+        __m128i Last = _mm_setzero_si128();
+        for (int s = 0; s < D.NumStages; s++)
+        {
+            const FStageSetup& F = D.Stages[s];
+            const FStageLanes& L = Stages[s];
+            Src[SRC_TEX] = _mm_setzero_si128();
+            if (F.Map >= 0)
+            {
+                float S = 0.f, T = 0.f;
+                if (F.Coord >= 0)
+                {
+                    const float* const C = Vw + VARY_TEX + 3 * F.Coord;
+                    const float InvQ = C[2] == IW ? W : C[2] != 0.f ? 1.f / C[2] : 0.f;
+                    S = C[0] * InvQ;
+                    T = C[1] * InvQ;
+                }
+                const FSampler& Sm = D.Samplers[F.Map];
+                GXColor Texel;
+                if (Sm.Decode && !(Sm.LodBias > 0.f) && !(D.bNeedLod[F.Map] && F.Coord >= 0))
+                    Texel = Sm.MagFilter != GX_NEAR ? Bilinear(Sm, 0, S, T) : Nearest(Sm, 0, S, T);
+                else
+                    Texel = Sample(Sm, S, T, D.bNeedLod[F.Map] && F.Coord >= 0 ? LodOf(Sm, Vw, G, F.Coord) : 0.f);
+                Src[SRC_TEX] = Swapped(Widen(Texel), F.TexSwap);
+            }
+            Src[SRC_RAS] = F.Chan >= 0 && F.Chan < D.NumChans ? Swapped(Ras[F.Chan], F.RasSwap) : _mm_setzero_si128();
+            Src[SRC_KONST] = L.Konst;
+            __m128i In[4];
+            for (int i = 0; i < 4; i++)
+            {
+                __m128i X = Src[L.ColorSrc[i]];
+                if (L.bColorAlpha[i])
+                    X = _mm_shufflelo_epi16(X, 0xFF);
+                In[i] = _mm_insert_epi16(X, _mm_extract_epi16(Src[L.AlphaSrc[i]], 3), 3);
+            }
+            const __m128i A = Clamp255(In[0]), B = Clamp255(In[1]), C = Clamp255(In[2]);
+            const __m128i C1 = _mm_add_epi16(C, _mm_srli_epi16(C, 7));
+            const __m128i Mixed = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(A, _mm_sub_epi16(_mm_set1_epi16(256), C1)),
+                                                               _mm_mullo_epi16(B, C1)), 8);
+            __m128i V = Select(L.Sub, _mm_sub_epi16(In[3], Mixed), _mm_add_epi16(In[3], Mixed));
+            V = _mm_add_epi16(V, L.Bias);
+            V = Select(L.Twice, _mm_slli_epi16(V, 1), V);
+            V = Select(L.Four, _mm_slli_epi16(V, 2), V);
+            V = Select(L.Half, _mm_srai_epi16(V, 1), V);
+            V = _mm_max_epi16(_mm_min_epi16(V, L.Hi), L.Lo);
+            Src[L.ColorOut] = Select(L.ColorMask, V, Src[L.ColorOut]);
+            Src[L.AlphaOut] = Select(L.AlphaMask, V, Src[L.AlphaOut]);
+            Last = V;
+        }
+        Last = Clamp255(Last);
+        alignas(16) int16_t Lane[8];
+        _mm_store_si128(reinterpret_cast<__m128i*>(Lane), Last);
+        for (int i = 0; i < 4; i++)
+            Result[i] = Lane[i];
+    }
+
     typedef void (*FFastFill)(const FDrawSetup&, const FTriangle&);
 
     template <int... Kinds> constexpr auto FastFills(std::integer_sequence<int, Kinds...>)
@@ -969,6 +1118,15 @@ void FillTriangle(const FDrawSetup& D, const FScreenVertex& A, const FScreenVert
     else
         for (int i = 2; i < N; i++)
             Planes[NumPlanes++] = i;
+#if defined(__SSE2__)
+    FStageLanes Lanes[GX_MAX_TEVSTAGE];
+    __m128i LaneSources[NUM_SRC];
+    const bool bLanes = StagesInLanes(D) && !D.bModulate;
+    if (bLanes)
+        SetupLanes(D, Lanes, LaneSources);
+#else
+    const bool bLanes = false;
+#endif
     // Without an alpha test nothing after the combiner drops a pixel: the
     // depth test may then come first whatever its place.
     const bool bDepthFirst = D.bDepthTest && (D.bEarlyDepth || !D.bAlphaTest);
@@ -1008,12 +1166,17 @@ void FillTriangle(const FDrawSetup& D, const FScreenVertex& A, const FScreenVert
             const float IW = RowStart[1] + DFDX[1] * DX;
             for (int p = 0; p < NumPlanes; p++)
                 Value[Planes[p]] = RowStart[Planes[p]] + DFDX[Planes[p]] * DX;
-            if (bSingle)
+            if (bSingle && !bLanes)
                 ShadeSingle(D, Index, Depth, Z01, IW, Value + 2, In);
             else
             {
                 int Out[4];
-                Combiner(D, IW, Value + 2, G, Out);
+#if defined(__SSE2__)
+                if (bLanes)
+                    CombineLanes(D, Lanes, LaneSources, IW, Value + 2, G, Out);
+                else
+#endif
+                    Combiner(D, IW, Value + 2, G, Out);
                 FinishPixel(D, Index, Depth, bDepthFirst, Z01, IW, Out);
             }
         }
