@@ -756,10 +756,13 @@ namespace
         makes, so the pictures are the same.
     -------------------------------------------------------------------------*/
 
-    enum { FAST_TEXTURED = 1, FAST_BILINEAR = 2, FAST_ALPHA = 4, FAST_SIX = 8, FAST_FITS = 16 };
+    enum { FAST_TEXTURED = 1, FAST_BILINEAR = 2, FAST_ALPHA = 4, FAST_SIX = 8, FAST_FITS = 16, FAST_DEPTH_ONLY = 32 };
 
     int FastKind(const FDrawSetup& D)
     {
+        // Nothing but depth is stored and nothing drops a pixel after the depth test.
+        if (!D.bColorWrite && !(D.bAlphaWrite && D.bDstAlpha) && !D.bAlphaTest)
+            return FAST_FITS | FAST_DEPTH_ONLY;
         if (!D.bSingleStage || D.bFog || D.bAlphaTest || !D.bColorWrite || D.NumChans < 1)
             return 0;
         if (D.PixelFmt != GX_PF_RGB8_Z24 && D.PixelFmt != GX_PF_RGBA6_Z24)
@@ -1022,6 +1025,32 @@ namespace
             Result[i] = Lane[i];
     }
 
+    // Only the depth test and its write, where no colour is kept.
+    void FillDepthOnly(const FDrawSetup& D, const FTriangle& Tri)
+    {
+        if (!D.bDepthTest)
+            return;
+        const FEdge* const E = Tri.E;
+        for (int Y = Tri.MinY; Y < Tri.MaxY; Y++)
+        {
+            const int64_t PY = (int64_t)Y * 16 + 8, PX = (int64_t)Tri.MinX * 16 + 8;
+            int64_t W0 = E[0].A * PX + E[0].B * PY + E[0].C + E[0].Bias;
+            int64_t W1 = E[1].A * PX + E[1].B * PY + E[1].C + E[1].Bias;
+            int64_t W2 = E[2].A * PX + E[2].B * PY + E[2].C + E[2].Bias;
+            const float CX = (float)Tri.MinX + 0.5f - Tri.X0, CY = (float)Y + 0.5f - Tri.Y0;
+            const float Z0 = Tri.F0[0] + Tri.DFDX[0] * CX + Tri.DFDY[0] * CY;
+            uint32_t* const DepthRow = D.Depth + (size_t)Y * EFB_WIDTH;
+            for (int X = Tri.MinX; X < Tri.MaxX; X++, W0 += E[0].A * 16, W1 += E[1].A * 16, W2 += E[2].A * 16)
+            {
+                if ((W0 | W1 | W2) < 0)
+                    continue;
+                const uint32_t Depth = DepthOf(D, std::clamp(Z0 + Tri.DFDX[0] * (float)(X - Tri.MinX), 0.f, 1.f));
+                if (Compare(D.ZFunc, Depth, DepthRow[X]) && D.bDepthWrite)
+                    DepthRow[X] = Depth;
+            }
+        }
+    }
+
     typedef void (*FFastFill)(const FDrawSetup&, const FTriangle&);
 
     template <int... Kinds> constexpr auto FastFills(std::integer_sequence<int, Kinds...>)
@@ -1087,7 +1116,10 @@ void FillTriangle(const FDrawSetup& D, const FScreenVertex& A, const FScreenVert
 #if defined(__SSE2__)
     if (D.FastKind & FAST_FITS)
     {
-        GFastFills[D.FastKind & ~FAST_FITS](D, Tri);
+        if (D.FastKind & FAST_DEPTH_ONLY)
+            FillDepthOnly(D, Tri);
+        else
+            GFastFills[D.FastKind & ~FAST_FITS](D, Tri);
         return;
     }
 #endif

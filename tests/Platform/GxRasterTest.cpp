@@ -995,6 +995,8 @@ TEST_F(GxRasterTest, TheFastFillDrawsWhatTheReferenceFillDraws)
         GXSetNumTevStages(1);
         GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
         Quad(250.f, 380.f, 400.f, 460.f, -0.5f, GXColor{ 255, 255, 0, 128 });
+        GXSetColorUpdate(GX_FALSE);             // depth only
+        Quad(500.f, 10.3f, 639.f, 470.f, -0.25f, GXColor{ 255, 255, 255, 255 });
         return GXTestReadEfb();
     };
     GXTestSetReferenceFill(true);
