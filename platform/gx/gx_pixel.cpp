@@ -756,34 +756,34 @@ namespace
         makes, so the pictures are the same.
     -------------------------------------------------------------------------*/
 
-    enum { FAST_TEXTURED = 1, FAST_BILINEAR = 2, FAST_ALPHA = 4, FAST_SIX = 8, FAST_FITS = 16, FAST_DEPTH_ONLY = 32 };
+    enum { FAST_TEXTURED = 1, FAST_BILINEAR = 2, FAST_ALPHA = 4, FAST_SIX = 8, FAST_LANES = 16, FAST_BLEND = 32,
+           FAST_FITS = 64, FAST_DEPTH_ONLY = 128 };
+
+    bool StagesInLanes(const FDrawSetup& D);
 
     int FastKind(const FDrawSetup& D)
     {
         // Nothing but depth is stored and nothing drops a pixel after the depth test.
         if (!D.bColorWrite && !(D.bAlphaWrite && D.bDstAlpha) && !D.bAlphaTest)
             return FAST_FITS | FAST_DEPTH_ONLY;
-        if (!D.bSingleStage || D.bFog || D.bAlphaTest || !D.bColorWrite || D.NumChans < 1)
+        if (D.bFog || D.bAlphaTest)
             return 0;
         if (D.PixelFmt != GX_PF_RGB8_Z24 && D.PixelFmt != GX_PF_RGBA6_Z24)
             return 0;
         const GXTestState& S = *D.State;
-        const bool bOpaque = S.BlendMode == GX_BM_NONE;
-        const bool bAlpha = S.BlendMode == GX_BM_BLEND && S.BlendSrc == GX_BL_SRCALPHA && S.BlendDst == GX_BL_INVSRCALPHA;
-        if (!bOpaque && !bAlpha)
+        int Kind = FAST_FITS | (D.PixelFmt == GX_PF_RGBA6_Z24 ? FAST_SIX : 0);
+        if (S.BlendMode == GX_BM_BLEND)
+            Kind |= S.BlendSrc == GX_BL_SRCALPHA && S.BlendDst == GX_BL_INVSRCALPHA ? FAST_ALPHA : FAST_BLEND;
+        else if (S.BlendMode != GX_BM_NONE)
             return 0;
         const FStageSetup& F = D.Stages[0];
-        if (F.Chan < 0 || F.Chan >= D.NumChans || std::memcmp(F.RasSwap, Identity, 4) != 0)
-            return 0;
-        int Kind = FAST_FITS | (bAlpha ? FAST_ALPHA : 0) | (D.PixelFmt == GX_PF_RGBA6_Z24 ? FAST_SIX : 0);
-        if (PassesColour(F))
+        const bool bOneStage = D.bSingleStage && F.Chan >= 0 && F.Chan < D.NumChans && std::memcmp(F.RasSwap, Identity, 4) == 0;
+        if (bOneStage && PassesColour(F))
             return Kind;
-        if (!D.bModulate || F.Coord < 0)
-            return 0;
-        const FSampler& Sm = D.Samplers[F.Map];
-        if (!Sm.Decode || Sm.LodBias > 0.f)
-            return 0;
-        return Kind | FAST_TEXTURED | (Sm.MagFilter != GX_NEAR ? FAST_BILINEAR : 0);
+        const FSampler* const Sm = F.Map >= 0 ? &D.Samplers[F.Map] : nullptr;
+        if (bOneStage && D.bModulate && F.Coord >= 0 && Sm->Decode && !(Sm->LodBias > 0.f))
+            return Kind | FAST_TEXTURED | (Sm->MagFilter != GX_NEAR ? FAST_BILINEAR : 0);
+        return StagesInLanes(D) ? Kind | FAST_LANES : 0;
     }
 
     inline __m128i Widen(GXColor C)
@@ -791,89 +791,6 @@ namespace
         int32_t Bits;
         std::memcpy(&Bits, &C, 4);
         return _mm_unpacklo_epi8(_mm_cvtsi32_si128(Bits), _mm_setzero_si128());
-    }
-
-    template <int Kind>
-    void FillFast(const FDrawSetup& D, const FTriangle& Tri)
-    {
-        const FStageSetup& F = D.Stages[0];
-        const int CI = 2 + VARY_COLOR0 + 4 * F.Chan, TI = 2 + VARY_TEX + 3 * std::max(F.Coord, 0);
-        const FSampler& Sm = D.Samplers[std::max(F.Map, 0)];
-        const FEdge* const E = Tri.E;
-        const float* const F0 = Tri.F0;
-        const float* const DFDX = Tri.DFDX;
-        const float* const DFDY = Tri.DFDY;
-        const __m128 DColour = _mm_loadu_ps(&DFDX[CI]);
-        const bool bDepthTest = D.bDepthTest, bDepthWrite = D.bDepthWrite, bStoreAlpha = D.bDstAlpha && D.bAlphaWrite;
-        const __m128i Zero = _mm_setzero_si128();
-        for (int Y = Tri.MinY; Y < Tri.MaxY; Y++)
-        {
-            const int64_t PY = (int64_t)Y * 16 + 8, PX = (int64_t)Tri.MinX * 16 + 8;
-            int64_t W0 = E[0].A * PX + E[0].B * PY + E[0].C + E[0].Bias;
-            int64_t W1 = E[1].A * PX + E[1].B * PY + E[1].C + E[1].Bias;
-            int64_t W2 = E[2].A * PX + E[2].B * PY + E[2].C + E[2].Bias;
-            const float CX = (float)Tri.MinX + 0.5f - Tri.X0, CY = (float)Y + 0.5f - Tri.Y0;
-            // The planes at the row's first pixel, as the full fill takes them.
-            const auto Start = [&](int i) { return F0[i] + DFDX[i] * CX + DFDY[i] * CY; };
-            const float Z0 = Start(0), IW0 = Start(1);
-            const __m128 Colour0 = _mm_setr_ps(Start(CI), Start(CI + 1), Start(CI + 2), Start(CI + 3));
-            const float S0 = Start(TI), T0 = Start(TI + 1), Q0 = Start(TI + 2);
-            GXColor* const Row = D.Color + (size_t)Y * EFB_WIDTH;
-            uint32_t* const DepthRow = D.Depth + (size_t)Y * EFB_WIDTH;
-            for (int X = Tri.MinX; X < Tri.MaxX; X++, W0 += E[0].A * 16, W1 += E[1].A * 16, W2 += E[2].A * 16)
-            {
-                if ((W0 | W1 | W2) < 0)
-                    continue;
-                const float DX = (float)(X - Tri.MinX);
-                const float Z01 = std::clamp(Z0 + DFDX[0] * DX, 0.f, 1.f);
-                if (bDepthTest)
-                {
-                    const uint32_t Depth = DepthOf(D, Z01);
-                    if (!Compare(D.ZFunc, Depth, DepthRow[X]))
-                        continue;
-                    if (bDepthWrite)
-                        DepthRow[X] = Depth;
-                }
-                const float IW = IW0 + DFDX[1] * DX;
-                const float W = IW != 0.f ? 1.f / IW : 0.f;
-                const __m128 Colour = _mm_add_ps(Colour0, _mm_mul_ps(DColour, _mm_set1_ps(DX)));
-                const __m128i Whole = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(Colour, _mm_set1_ps(W)), _mm_set1_ps(0.5f)));
-                // Saturating packs clamp to 0..255 as Clamp255 does.
-                const __m128i Narrow = _mm_packs_epi32(Whole, Whole);
-                const __m128i Ras = _mm_unpacklo_epi8(_mm_packus_epi16(Narrow, Narrow), Zero);
-                __m128i Out = Ras;
-                if constexpr ((Kind & FAST_TEXTURED) != 0)
-                {
-                    const float Q = Q0 + DFDX[TI + 2] * DX;
-                    const float InvQ = Q == IW ? W : Q != 0.f ? 1.f / Q : 0.f;
-                    const float SS = (S0 + DFDX[TI] * DX) * InvQ, TT = (T0 + DFDX[TI + 1] * DX) * InvQ;
-                    const GXColor Texel = (Kind & FAST_BILINEAR) != 0 ? Bilinear(Sm, 0, SS, TT) : Nearest(Sm, 0, SS, TT);
-                    const __m128i C1 = _mm_add_epi16(Ras, _mm_srli_epi16(Ras, 7));
-                    Out = _mm_srli_epi16(_mm_mullo_epi16(Widen(Texel), C1), 8);
-                }
-                GXColor& Pixel = Row[X];
-                if constexpr ((Kind & FAST_ALPHA) != 0)
-                {
-                    GXColor Dst = Pixel;
-                    if (!D.bDstAlpha)
-                        Dst.a = 255;
-                    const __m128i A = _mm_shufflelo_epi16(Out, 0xFF);
-                    const __m128i Sum = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(Out, A),
-                                                                    _mm_mullo_epi16(Widen(Dst), _mm_sub_epi16(_mm_set1_epi16(255), A))),
-                                                      _mm_set1_epi16(127));
-                    // x / 255 for x up to 65152.
-                    Out = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(Sum, _mm_srli_epi16(Sum, 8)), _mm_set1_epi16(1)), 8);
-                }
-                if constexpr ((Kind & FAST_SIX) != 0)
-                    Out = _mm_or_si128(_mm_and_si128(Out, _mm_set1_epi16(0xFC)), _mm_srli_epi16(Out, 6));
-                const int32_t Bits = _mm_cvtsi128_si32(_mm_packus_epi16(Out, Out));
-                GXColor Stored;
-                std::memcpy(&Stored, &Bits, 4);
-                if (!bStoreAlpha)
-                    Stored.a = Pixel.a;
-                Pixel = Stored;
-            }
-        }
     }
 
     /*-------------------------------------------------------------------------
@@ -953,9 +870,9 @@ namespace
         return _mm_load_si128(reinterpret_cast<const __m128i*>(Out));
     }
 
-    // The stages' output of a pixel as Combiner gives it.
-    void CombineLanes(const FDrawSetup& D, const FStageLanes* Stages, const __m128i* Sources, float IW, const float* Vw,
-                      const FGradients& G, int* Result)
+    // The stages' output of a pixel as Combiner gives it, in lanes 0..3.
+    __m128i CombineLanes(const FDrawSetup& D, const FStageLanes* Stages, const __m128i* Sources, float IW, const float* Vw,
+                         const FGradients& G)
     {
         __m128i Src[NUM_SRC];
         std::memcpy(Src, Sources, sizeof(Src));
@@ -1018,11 +935,193 @@ namespace
             Src[L.AlphaOut] = Select(L.AlphaMask, V, Src[L.AlphaOut]);
             Last = V;
         }
-        Last = Clamp255(Last);
+        return Clamp255(Last);
+    }
+
+    void CombineLanes(const FDrawSetup& D, const FStageLanes* Stages, const __m128i* Sources, float IW, const float* Vw,
+                      const FGradients& G, int* Result)
+    {
         alignas(16) int16_t Lane[8];
-        _mm_store_si128(reinterpret_cast<__m128i*>(Lane), Last);
+        _mm_store_si128(reinterpret_cast<__m128i*>(Lane), CombineLanes(D, Stages, Sources, IW, Vw, G));
         for (int i = 0; i < 4; i++)
             Result[i] = Lane[i];
+    }
+
+    // The planes the stages read: their channels' colours and their coordinates.
+    int PlanesRead(const FDrawSetup& D, int* Planes)
+    {
+        bool bRead[MAX_VARY] = {};
+        for (int s = 0; s < D.NumStages; s++)
+        {
+            const FStageSetup& F = D.Stages[s];
+            if (F.Chan >= 0 && F.Chan < D.NumChans)
+                std::fill(bRead + VARY_COLOR0 + 4 * F.Chan, bRead + VARY_COLOR0 + 4 * F.Chan + 4, true);
+            if (F.Map >= 0 && F.Coord >= 0)
+                std::fill(bRead + VARY_TEX + 3 * F.Coord, bRead + VARY_TEX + 3 * F.Coord + 3, true);
+        }
+        int Count = 0;
+        for (int i = 0; i < D.NumVary; i++)
+            if (bRead[i])
+                Planes[Count++] = 2 + i;
+        return Count;
+    }
+
+    template <int Kind>
+    void FillFast(const FDrawSetup& D, const FTriangle& Tri)
+    {
+        const FStageSetup& F = D.Stages[0];
+        const int CI = 2 + VARY_COLOR0 + 4 * std::max(F.Chan, 0), TI = 2 + VARY_TEX + 3 * std::max(F.Coord, 0);
+        const FSampler& Sm = D.Samplers[std::max(F.Map, 0)];
+        const FEdge* const E = Tri.E;
+        const float* const F0 = Tri.F0;
+        const float* const DFDX = Tri.DFDX;
+        const float* const DFDY = Tri.DFDY;
+        const __m128 DColour = _mm_loadu_ps(&DFDX[CI]);
+        const bool bDepthTest = D.bDepthTest, bDepthWrite = D.bDepthWrite;
+        const bool bStoreColour = D.bColorWrite, bStoreAlpha = D.bDstAlpha && D.bAlphaWrite;
+        const __m128i Zero = _mm_setzero_si128();
+        // The stages in lanes read the planes they name.
+        FStageLanes Lanes[GX_MAX_TEVSTAGE];
+        __m128i LaneSources[NUM_SRC];
+        int Planes[MAX_VARY], NumPlanes = 0;
+        if constexpr ((Kind & FAST_LANES) != 0)
+        {
+            SetupLanes(D, Lanes, LaneSources);
+            NumPlanes = PlanesRead(D, Planes);
+        }
+        // The general blend's factors: which each side takes, by GX_BL_*.
+        const uint32_t SrcFactor = D.State->BlendSrc, DstFactor = D.State->BlendDst;
+        float RowStart[MAX_VARY + 2], Value[MAX_VARY + 2];
+        for (int Y = Tri.MinY; Y < Tri.MaxY; Y++)
+        {
+            const int64_t PY = (int64_t)Y * 16 + 8, PX = (int64_t)Tri.MinX * 16 + 8;
+            int64_t W0 = E[0].A * PX + E[0].B * PY + E[0].C + E[0].Bias;
+            int64_t W1 = E[1].A * PX + E[1].B * PY + E[1].C + E[1].Bias;
+            int64_t W2 = E[2].A * PX + E[2].B * PY + E[2].C + E[2].Bias;
+            const float CX = (float)Tri.MinX + 0.5f - Tri.X0, CY = (float)Y + 0.5f - Tri.Y0;
+            // The planes at the row's first pixel, as the full fill takes them.
+            const auto Start = [&](int i) { return F0[i] + DFDX[i] * CX + DFDY[i] * CY; };
+            const float Z0 = Start(0), IW0 = Start(1);
+            __m128 Colour0 = _mm_setzero_ps();
+            float S0 = 0.f, T0 = 0.f, Q0 = 0.f;
+            if constexpr ((Kind & FAST_LANES) != 0)
+            {
+                for (int p = 0; p < NumPlanes; p++)
+                    RowStart[Planes[p]] = Start(Planes[p]);
+            }
+            else
+            {
+                Colour0 = _mm_setr_ps(Start(CI), Start(CI + 1), Start(CI + 2), Start(CI + 3));
+                if constexpr ((Kind & FAST_TEXTURED) != 0)
+                {
+                    S0 = Start(TI);
+                    T0 = Start(TI + 1);
+                    Q0 = Start(TI + 2);
+                }
+            }
+            GXColor* const Row = D.Color + (size_t)Y * EFB_WIDTH;
+            uint32_t* const DepthRow = D.Depth + (size_t)Y * EFB_WIDTH;
+            for (int X = Tri.MinX; X < Tri.MaxX; X++, W0 += E[0].A * 16, W1 += E[1].A * 16, W2 += E[2].A * 16)
+            {
+                if ((W0 | W1 | W2) < 0)
+                    continue;
+                const float DX = (float)(X - Tri.MinX);
+                const float Z01 = std::clamp(Z0 + DFDX[0] * DX, 0.f, 1.f);
+                if (bDepthTest)
+                {
+                    const uint32_t Depth = DepthOf(D, Z01);
+                    if (!Compare(D.ZFunc, Depth, DepthRow[X]))
+                        continue;
+                    if (bDepthWrite)
+                        DepthRow[X] = Depth;
+                }
+                const float IW = IW0 + DFDX[1] * DX;
+                __m128i Out;
+                if constexpr ((Kind & FAST_LANES) != 0)
+                {
+                    for (int p = 0; p < NumPlanes; p++)
+                        Value[Planes[p]] = RowStart[Planes[p]] + DFDX[Planes[p]] * DX;
+                    Out = CombineLanes(D, Lanes, LaneSources, IW, Value + 2, Tri.G);
+                }
+                else
+                {
+                    const float W = IW != 0.f ? 1.f / IW : 0.f;
+                    const __m128 Colour = _mm_add_ps(Colour0, _mm_mul_ps(DColour, _mm_set1_ps(DX)));
+                    const __m128i Whole = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(Colour, _mm_set1_ps(W)), _mm_set1_ps(0.5f)));
+                    // Saturating packs clamp to 0..255 as Clamp255 does.
+                    const __m128i Narrow = _mm_packs_epi32(Whole, Whole);
+                    const __m128i Ras = _mm_unpacklo_epi8(_mm_packus_epi16(Narrow, Narrow), Zero);
+                    Out = Ras;
+                    if constexpr ((Kind & FAST_TEXTURED) != 0)
+                    {
+                        const float Q = Q0 + DFDX[TI + 2] * DX;
+                        const float InvQ = Q == IW ? W : Q != 0.f ? 1.f / Q : 0.f;
+                        const float SS = (S0 + DFDX[TI] * DX) * InvQ, TT = (T0 + DFDX[TI + 1] * DX) * InvQ;
+                        const GXColor Texel = (Kind & FAST_BILINEAR) != 0 ? Bilinear(Sm, 0, SS, TT) : Nearest(Sm, 0, SS, TT);
+                        const __m128i C1 = _mm_add_epi16(Ras, _mm_srli_epi16(Ras, 7));
+                        Out = _mm_srli_epi16(_mm_mullo_epi16(Widen(Texel), C1), 8);
+                    }
+                }
+                GXColor& Pixel = Row[X];
+                if constexpr ((Kind & (FAST_ALPHA | FAST_BLEND)) != 0)
+                {
+                    GXColor Dst = Pixel;
+                    if (!D.bDstAlpha)
+                        Dst.a = 255;
+                    const __m128i DstLanes = Widen(Dst);
+                    if constexpr ((Kind & FAST_ALPHA) != 0)
+                    {
+                        const __m128i A = _mm_shufflelo_epi16(Out, 0xFF);
+                        const __m128i Sum = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(Out, A),
+                                                                        _mm_mullo_epi16(DstLanes, _mm_sub_epi16(_mm_set1_epi16(255), A))),
+                                                          _mm_set1_epi16(127));
+                        // x / 255 for x up to 65152.
+                        Out = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(Sum, _mm_srli_epi16(Sum, 8)), _mm_set1_epi16(1)), 8);
+                    }
+                    else
+                    {
+                        const auto Factor = [&](uint32_t Kind_, bool bSource) {
+                            const __m128i Other = bSource ? DstLanes : Out;
+                            const __m128i Full = _mm_set1_epi16(255);
+                            switch (Kind_)
+                            {
+                            case GX_BL_ZERO:        return Zero;
+                            case GX_BL_ONE:         return Full;
+                            case GX_BL_SRCCLR:      return Other;
+                            case GX_BL_INVSRCCLR:   return _mm_sub_epi16(Full, Other);
+                            case GX_BL_SRCALPHA:    return _mm_shufflelo_epi16(Out, 0xFF);
+                            case GX_BL_INVSRCALPHA: return _mm_sub_epi16(Full, _mm_shufflelo_epi16(Out, 0xFF));
+                            case GX_BL_DSTALPHA:    return _mm_shufflelo_epi16(DstLanes, 0xFF);
+                            default:                return _mm_sub_epi16(Full, _mm_shufflelo_epi16(DstLanes, 0xFF));
+                            }
+                        };
+                        // Source and destination side by side: one multiply-add gives each channel's 32-bit sum.
+                        const __m128i Values = _mm_unpacklo_epi16(Out, DstLanes);
+                        const __m128i Factors = _mm_unpacklo_epi16(Factor(SrcFactor, true), Factor(DstFactor, false));
+                        const __m128i Sum = _mm_add_epi32(_mm_madd_epi16(Values, Factors), _mm_set1_epi32(127));
+                        // x / 255, exact below 65535; past 65280 both are over 255 and clamp to it.
+                        const __m128i Quotient = _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(Sum, _mm_srli_epi32(Sum, 8)),
+                                                                              _mm_set1_epi32(1)), 8);
+                        const __m128i Narrow = _mm_packs_epi32(Quotient, Quotient);
+                        Out = _mm_min_epi16(Narrow, _mm_set1_epi16(255));
+                    }
+                }
+                if constexpr ((Kind & FAST_SIX) != 0)
+                    Out = _mm_or_si128(_mm_and_si128(Out, _mm_set1_epi16(0xFC)), _mm_srli_epi16(Out, 6));
+                const int32_t Bits = _mm_cvtsi128_si32(_mm_packus_epi16(Out, Out));
+                GXColor Stored;
+                std::memcpy(&Stored, &Bits, 4);
+                if (!bStoreColour)
+                {
+                    Stored.r = Pixel.r;
+                    Stored.g = Pixel.g;
+                    Stored.b = Pixel.b;
+                }
+                if (!bStoreAlpha)
+                    Stored.a = Pixel.a;
+                Pixel = Stored;
+            }
+        }
     }
 
     // Only the depth test and its write, where no colour is kept.
