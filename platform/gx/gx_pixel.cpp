@@ -748,6 +748,27 @@ namespace
 #if defined(__SSE2__)
 namespace
 {
+    // The pixels of a row inside all three edges, First..Last-1: where
+    // each edge's value, W at MinX and stepping by A * 16, is not negative.
+    inline void Span(const FTriangle& Tri, const int64_t* W, int& First, int& Last)
+    {
+        int64_t Lo = 0, Hi = (int64_t)Tri.MaxX - Tri.MinX;       // offsets from MinX, Hi excluded
+        for (int e = 0; e < 3; e++)
+        {
+            const int64_t Step = Tri.E[e].A * 16;
+            if (Step > 0)
+                Lo = std::max(Lo, W[e] >= 0 ? 0 : (-W[e] + Step - 1) / Step);
+            else if (Step < 0)
+                Hi = W[e] < 0 ? 0 : std::min(Hi, W[e] / -Step + 1);
+            else if (W[e] < 0)
+                Hi = 0;
+        }
+        First = Tri.MinX + (int)std::min(Lo, Hi);
+        Last = Tri.MinX + (int)std::max(Lo, Hi);
+        if (Lo >= Hi)
+            Last = First;
+    }
+
     /*-------------------------------------------------------------------------
         The short fill: one stage passing the channel colour or modulating a
         texture's first level by it, opaque or mixed by the source's alpha,
@@ -989,6 +1010,7 @@ namespace
             SetupLanes(D, Lanes, LaneSources);
             NumPlanes = PlanesRead(D, Planes);
         }
+        const bool bFlatW = DFDX[1] == 0.f;
         // The general blend's factors: which each side takes, by GX_BL_*.
         const uint32_t SrcFactor = D.State->BlendSrc, DstFactor = D.State->BlendDst;
         float RowStart[MAX_VARY + 2], Value[MAX_VARY + 2];
@@ -1002,6 +1024,8 @@ namespace
             // The planes at the row's first pixel, as the full fill takes them.
             const auto Start = [&](int i) { return F0[i] + DFDX[i] * CX + DFDY[i] * CY; };
             const float Z0 = Start(0), IW0 = Start(1);
+            // 1/w the same along the row (no perspective): one division for it.
+            const float RowW = IW0 != 0.f ? 1.f / IW0 : 0.f;
             __m128 Colour0 = _mm_setzero_ps();
             float S0 = 0.f, T0 = 0.f, Q0 = 0.f;
             if constexpr ((Kind & FAST_LANES) != 0)
@@ -1021,10 +1045,11 @@ namespace
             }
             GXColor* const Row = D.Color + (size_t)Y * EFB_WIDTH;
             uint32_t* const DepthRow = D.Depth + (size_t)Y * EFB_WIDTH;
-            for (int X = Tri.MinX; X < Tri.MaxX; X++, W0 += E[0].A * 16, W1 += E[1].A * 16, W2 += E[2].A * 16)
+            const int64_t Edges[3] = { W0, W1, W2 };
+            int First, Last;
+            Span(Tri, Edges, First, Last);
+            for (int X = First; X < Last; X++)
             {
-                if ((W0 | W1 | W2) < 0)
-                    continue;
                 const float DX = (float)(X - Tri.MinX);
                 const float Z01 = std::clamp(Z0 + DFDX[0] * DX, 0.f, 1.f);
                 if (bDepthTest)
@@ -1045,7 +1070,7 @@ namespace
                 }
                 else
                 {
-                    const float W = IW != 0.f ? 1.f / IW : 0.f;
+                    const float W = bFlatW ? RowW : IW != 0.f ? 1.f / IW : 0.f;
                     const __m128 Colour = _mm_add_ps(Colour0, _mm_mul_ps(DColour, _mm_set1_ps(DX)));
                     const __m128i Whole = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(Colour, _mm_set1_ps(W)), _mm_set1_ps(0.5f)));
                     // Saturating packs clamp to 0..255 as Clamp255 does.
@@ -1133,16 +1158,17 @@ namespace
         for (int Y = Tri.MinY; Y < Tri.MaxY; Y++)
         {
             const int64_t PY = (int64_t)Y * 16 + 8, PX = (int64_t)Tri.MinX * 16 + 8;
-            int64_t W0 = E[0].A * PX + E[0].B * PY + E[0].C + E[0].Bias;
-            int64_t W1 = E[1].A * PX + E[1].B * PY + E[1].C + E[1].Bias;
-            int64_t W2 = E[2].A * PX + E[2].B * PY + E[2].C + E[2].Bias;
+            const int64_t W0 = E[0].A * PX + E[0].B * PY + E[0].C + E[0].Bias;
+            const int64_t W1 = E[1].A * PX + E[1].B * PY + E[1].C + E[1].Bias;
+            const int64_t W2 = E[2].A * PX + E[2].B * PY + E[2].C + E[2].Bias;
             const float CX = (float)Tri.MinX + 0.5f - Tri.X0, CY = (float)Y + 0.5f - Tri.Y0;
             const float Z0 = Tri.F0[0] + Tri.DFDX[0] * CX + Tri.DFDY[0] * CY;
             uint32_t* const DepthRow = D.Depth + (size_t)Y * EFB_WIDTH;
-            for (int X = Tri.MinX; X < Tri.MaxX; X++, W0 += E[0].A * 16, W1 += E[1].A * 16, W2 += E[2].A * 16)
+            const int64_t Edges[3] = { W0, W1, W2 };
+            int First, Last;
+            Span(Tri, Edges, First, Last);
+            for (int X = First; X < Last; X++)
             {
-                if ((W0 | W1 | W2) < 0)
-                    continue;
                 const uint32_t Depth = DepthOf(D, std::clamp(Z0 + Tri.DFDX[0] * (float)(X - Tri.MinX), 0.f, 1.f));
                 if (Compare(D.ZFunc, Depth, DepthRow[X]) && D.bDepthWrite)
                     DepthRow[X] = Depth;
