@@ -343,40 +343,28 @@ namespace
         return Set ? Set : std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
     }
 
-    void DrawJob(const gxrec::FRasterJob& Job, int Top, int Bottom)
+    void DrawJob(const gxrec::FRasterJob& Job, int Band, int Bands)
     {
-        Top = std::max(Top, Job.Top);
-        Bottom = std::min(Bottom, Job.Bottom);
-        if (Top < Bottom)
-            gxrast::DrawPrimitive(Job.State, Job.Primitive, Job.Vertices.data(), Job.Vertices.size(), Top, Bottom);
+        gxrast::DrawPrimitive(Job.State, Job.Primitive, Job.Vertices.data(), Job.Vertices.size(), Job.Top, Job.Bottom,
+                              Band, Bands);
     }
 
     // Draws jobs Begin..End-1 in order. Bands of rows are filled at once by
     // several threads: each draws every job into its own rows only, so each
-    // pixel still sees the draws in order. The bands split the rows the
-    // draws' scissors reach.
+    // pixel still sees the draws in order. A thread's rows are every
+    // Threads-th band of 8, so that each has its share of every draw.
     void DrawJobs(const std::vector<gxrec::FRasterJob>& Jobs, size_t Begin, size_t End)
     {
         const unsigned Threads = RasterThreads();
         if (End - Begin < 2 || Threads == 1)
         {
             for (size_t j = Begin; j < End; j++)
-                DrawJob(Jobs[j], 0, gxrast::EFB_HEIGHT);
+                DrawJob(Jobs[j], 0, 1);
             return;
         }
-        uint32_t First = gxrast::EFB_HEIGHT, Last = 0;
-        for (size_t j = Begin; j < End; j++)
-        {
-            const GXTestState& S = Jobs[j].State;
-            First = std::min<uint32_t>(First, std::min<uint32_t>(S.Scissor[1], gxrast::EFB_HEIGHT));
-            Last = std::max<uint32_t>(Last, (uint32_t)std::min<uint64_t>((uint64_t)S.Scissor[1] + S.Scissor[3], gxrast::EFB_HEIGHT));
-        }
-        if (First >= Last)
-            return;
         const std::function<void(unsigned)> Band = [&](unsigned i) {
-            const int Top = (int)(First + (Last - First) * i / Threads), Bottom = (int)(First + (Last - First) * (i + 1) / Threads);
             for (size_t j = Begin; j < End; j++)
-                DrawJob(Jobs[j], Top, Bottom);
+                DrawJob(Jobs[j], (int)i, (int)Threads);
         };
         Workers().Run(Threads, Band);
     }

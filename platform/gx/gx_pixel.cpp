@@ -616,8 +616,10 @@ namespace
 }
 #endif
 
-void SetupPixels(FDrawSetup& D, const GXTestState& S, int Top, int Bottom)
+void SetupPixels(FDrawSetup& D, const GXTestState& S, int Top, int Bottom, int Band, int Bands)
 {
+    D.Band = Band;
+    D.Bands = std::max(Bands, 1);
     FEfb& E = Efb();
     D.Color = E.Color.data();
     D.Depth = E.Depth.data();
@@ -1016,6 +1018,8 @@ namespace
         float RowStart[MAX_VARY + 2], Value[MAX_VARY + 2];
         for (int Y = Tri.MinY; Y < Tri.MaxY; Y++)
         {
+            if (!RowMine(D, Y))
+                continue;
             const int64_t PY = (int64_t)Y * 16 + 8, PX = (int64_t)Tri.MinX * 16 + 8;
             int64_t W0 = E[0].A * PX + E[0].B * PY + E[0].C + E[0].Bias;
             int64_t W1 = E[1].A * PX + E[1].B * PY + E[1].C + E[1].Bias;
@@ -1157,6 +1161,8 @@ namespace
         const FEdge* const E = Tri.E;
         for (int Y = Tri.MinY; Y < Tri.MaxY; Y++)
         {
+            if (!RowMine(D, Y))
+                continue;
             const int64_t PY = (int64_t)Y * 16 + 8, PX = (int64_t)Tri.MinX * 16 + 8;
             const int64_t W0 = E[0].A * PX + E[0].B * PY + E[0].C + E[0].Bias;
             const int64_t W1 = E[1].A * PX + E[1].B * PY + E[1].C + E[1].Bias;
@@ -1203,6 +1209,8 @@ static void FillTriangleReference(const FDrawSetup& D, const FScreenVertex& A, c
     float RowStart[MAX_VARY + 2], Value[MAX_VARY + 2];
     for (int Y = MinY; Y < MaxY; Y++)
     {
+        if (!RowMine(D, Y))
+            continue;
         const int64_t PY = (int64_t)Y * 16 + 8, PX = (int64_t)MinX * 16 + 8;
         int64_t W0 = E[0].A * PX + E[0].B * PY + E[0].C + E[0].Bias;
         int64_t W1 = E[1].A * PX + E[1].B * PY + E[1].C + E[1].Bias;
@@ -1291,6 +1299,8 @@ void FillTriangle(const FDrawSetup& D, const FScreenVertex& A, const FScreenVert
     float RowStart[MAX_VARY + 2], Value[MAX_VARY + 2];
     for (int Y = MinY; Y < MaxY; Y++)
     {
+        if (!RowMine(D, Y))
+            continue;
         const int64_t PY = (int64_t)Y * 16 + 8, PX = (int64_t)MinX * 16 + 8;
         int64_t W0 = E[0].A * PX + E[0].B * PY + E[0].C + E[0].Bias;
         int64_t W1 = E[1].A * PX + E[1].B * PY + E[1].C + E[1].Bias;

@@ -52,9 +52,10 @@ namespace gxrast
     void  ResetEfb(FEfb& Efb);
 
     // Fills the draw's primitives into rows Top..Bottom-1 of the EFB (the
-    // scissor still applies); draws into rows apart may run at once.
+    // scissor still applies), only the bands of 8 rows that are Band
+    // counting Bands round; draws into rows apart may run at once.
     void DrawPrimitive(const GXTestState& S, uint32_t Primitive, const FVertex* Vertices, size_t Count,
-                       int Top = 0, int Bottom = EFB_HEIGHT);
+                       int Top = 0, int Bottom = EFB_HEIGHT, int Band = 0, int Bands = 1);
 
     // The copy rectangle of the state (the whole 640 x 480 frame when none is set),
     // held inside the EFB.
