@@ -5,6 +5,17 @@
     top-left rule, so triangles sharing an edge cover each pixel once.
     The combiner works as the hardware does, in whole numbers: inputs of
     0..255, results of -1024..1023 unless clamped to 0..255.
+
+    Two fills give the same pictures. The reference fill takes every pixel
+    through the whole pipeline in order, for tests to compare with. The
+    fill in use sets each triangle up once, walks each row's covered span,
+    reads only the planes a pixel needs, divides by w once a pixel (once a
+    row without perspective), tests depth before texturing when nothing
+    after the combiner can drop the pixel, and draws the usual draws (any
+    stages without a warp or a comparison; no fog or alpha test; any blend
+    factors; an 8- or 6-bit colour buffer; or depth alone) four channels
+    at a time with the same sums. Whatever it does not take goes through
+    the pipeline pixel by pixel.
 =============================================================================*/
 #include "gx/gx_pixel.h"
 #include "gx/gx_recorder.h"

@@ -3,7 +3,7 @@
     callers).
 
     Every draw the recorder closes is also drawn, when a picture is wanted
-    (gx_frames.cpp): its vertices are moved through the position matrix and
+    and at the latest at GXDrawDone (gx_frames.cpp): its vertices are moved through the position matrix and
     the projection, lit by the colour channels, given their texture
     coordinates by the generators, clipped to the near and far planes,
     mapped through the viewport and filled, within the scissor, into the
@@ -15,7 +15,8 @@
 
     The EFB holds a pixel as R, G, B, A bytes already cut to the pixel
     format's bits, and depth as a 24-bit number (16 bits widened for the
-    16-bit format). Everything here runs under the recorder's lock.
+    16-bit format). Everything here runs under the recorder's lock, on the
+    caller's thread and on the threads that fill bands of rows beside it.
 =============================================================================*/
 #pragma once
 

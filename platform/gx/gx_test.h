@@ -11,8 +11,8 @@
     last GX_TEST_KEPT_FRAMES frames are kept (a screen waiting on a test may
     draw many), GXTestFrameCount counts them all.
 
-    Draws are also rasterised into the embedded frame buffer, which tests
-    read with GXTestReadEfb; GXTestLastDisplayCopy is the picture the last
+    Draws are also rasterised into the embedded frame buffer (at the
+    latest when GXDrawDone returns), which tests read with GXTestReadEfb; GXTestLastDisplayCopy is the picture the last
     GXCopyDisp took out of it (GXCopyDisp clears the buffer after copying
     when asked, so a frame is read there). GXTestDecodeTexel and
     GXTestSampleTexture read a texture object as the combiner stages see it.
