@@ -791,7 +791,7 @@ namespace
     -------------------------------------------------------------------------*/
 
     enum { FAST_TEXTURED = 1, FAST_BILINEAR = 2, FAST_ALPHA = 4, FAST_SIX = 8, FAST_LANES = 16, FAST_BLEND = 32,
-           FAST_FITS = 64, FAST_DEPTH_ONLY = 128 };
+           FAST_RAS_BY_TEX = 64, FAST_FITS = 128, FAST_DEPTH_ONLY = 256 };
 
     bool StagesInLanes(const FDrawSetup& D);
 
@@ -815,8 +815,11 @@ namespace
         if (bOneStage && PassesColour(F))
             return Kind;
         const FSampler* const Sm = F.Map >= 0 ? &D.Samplers[F.Map] : nullptr;
-        if (bOneStage && D.bModulate && F.Coord >= 0 && Sm->Decode && !(Sm->LodBias > 0.f))
-            return Kind | FAST_TEXTURED | (Sm->MagFilter != GX_NEAR ? FAST_BILINEAR : 0);
+        static const uint8_t RasByTex[4] = { SRC_ZERO, SRC_RAS, SRC_TEX, SRC_ZERO };
+        const bool bRasByTex = bOneStage && StageReads(F, RasByTex) && Sm && std::memcmp(F.TexSwap, Identity, 4) == 0;
+        if ((bOneStage && D.bModulate) || bRasByTex)
+            if (F.Coord >= 0 && Sm->Decode && !(Sm->LodBias > 0.f))
+                return Kind | FAST_TEXTURED | (Sm->MagFilter != GX_NEAR ? FAST_BILINEAR : 0) | (bRasByTex ? FAST_RAS_BY_TEX : 0);
         return StagesInLanes(D) ? Kind | FAST_LANES : 0;
     }
 
@@ -841,6 +844,7 @@ namespace
         __m128i Konst, Sub, Bias, Twice, Four, Half, Lo, Hi, ColorMask, AlphaMask;
         int     ColorOut, AlphaOut;
         int     ChansRead;                  // on the first stage: the channels any stage reads
+        bool    bSub, bBias, bScale;        // whether any lane subtracts, is biased, is scaled
     };
 
     inline __m128i Lanes(int C, int A) { return _mm_setr_epi16((short)C, (short)C, (short)C, (short)A, 0, 0, 0, 0); }
@@ -886,6 +890,9 @@ namespace
             L.Hi = Lanes(F.bColorClamp ? 255 : 1023, F.bAlphaClamp ? 255 : 1023);
             L.ColorMask = Lanes(-1, 0);
             L.AlphaMask = Lanes(0, -1);
+            L.bSub = F.ColorOp == GX_TEV_SUB || F.AlphaOp == GX_TEV_SUB;
+            L.bBias = BiasOf(F.ColorBias) || BiasOf(F.AlphaBias);
+            L.bScale = F.ColorScale != GX_CS_SCALE_1 || F.AlphaScale != GX_CS_SCALE_1;
             L.ColorOut = (int)F.ColorOut;
             L.AlphaOut = (int)F.AlphaOut;
             if (F.Chan >= 0 && F.Chan < D.NumChans)
@@ -959,11 +966,18 @@ namespace
             const __m128i C1 = _mm_add_epi16(C, _mm_srli_epi16(C, 7));
             const __m128i Mixed = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(A, _mm_sub_epi16(_mm_set1_epi16(256), C1)),
                                                                _mm_mullo_epi16(B, C1)), 8);
-            __m128i V = Select(L.Sub, _mm_sub_epi16(In[3], Mixed), _mm_add_epi16(In[3], Mixed));
-            V = _mm_add_epi16(V, L.Bias);
-            V = Select(L.Twice, _mm_slli_epi16(V, 1), V);
-            V = Select(L.Four, _mm_slli_epi16(V, 2), V);
-            V = Select(L.Half, _mm_srai_epi16(V, 1), V);
+            __m128i V = _mm_add_epi16(In[3], Mixed);
+            // Only what the stage sets: most stages add without bias or scale.
+            if (L.bSub)
+                V = Select(L.Sub, _mm_sub_epi16(In[3], Mixed), V);
+            if (L.bBias)
+                V = _mm_add_epi16(V, L.Bias);
+            if (L.bScale)
+            {
+                V = Select(L.Twice, _mm_slli_epi16(V, 1), V);
+                V = Select(L.Four, _mm_slli_epi16(V, 2), V);
+                V = Select(L.Half, _mm_srai_epi16(V, 1), V);
+            }
             V = _mm_max_epi16(_mm_min_epi16(V, L.Hi), L.Lo);
             Src[L.ColorOut] = Select(L.ColorMask, V, Src[L.ColorOut]);
             Src[L.AlphaOut] = Select(L.AlphaMask, V, Src[L.AlphaOut]);
@@ -1098,8 +1112,11 @@ namespace
                         const float InvQ = Q == IW ? W : Q != 0.f ? 1.f / Q : 0.f;
                         const float SS = (S0 + DFDX[TI] * DX) * InvQ, TT = (T0 + DFDX[TI + 1] * DX) * InvQ;
                         const GXColor Texel = (Kind & FAST_BILINEAR) != 0 ? Bilinear(Sm, 0, SS, TT) : Nearest(Sm, 0, SS, TT);
-                        const __m128i C1 = _mm_add_epi16(Ras, _mm_srli_epi16(Ras, 7));
-                        Out = _mm_srli_epi16(_mm_mullo_epi16(Widen(Texel), C1), 8);
+                        // b times c, c read as 0..256: the texture by the colour, or the other way round.
+                        const __m128i Tex = Widen(Texel);
+                        const __m128i B = (Kind & FAST_RAS_BY_TEX) != 0 ? Ras : Tex, C = (Kind & FAST_RAS_BY_TEX) != 0 ? Tex : Ras;
+                        const __m128i C1 = _mm_add_epi16(C, _mm_srli_epi16(C, 7));
+                        Out = _mm_srli_epi16(_mm_mullo_epi16(B, C1), 8);
                     }
                 }
                 GXColor& Pixel = Row[X];

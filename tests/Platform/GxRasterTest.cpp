@@ -993,6 +993,12 @@ TEST_F(GxRasterTest, TheFastFillDrawsWhatTheReferenceFillDraws)
         GXSetTevOp(GX_TEVSTAGE1, GX_DECAL);
         TexturedQuad(420.f, 260.f, 600.f, 470.f, GXColor{ 40, 255, 40, 255 });
         GXSetNumTevStages(1);
+        // The channel colour scaled by the texture, added onto what is there.
+        GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_RASC, GX_CC_TEXC, GX_CC_ZERO);
+        GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_RASA, GX_CA_TEXA, GX_CA_ZERO);
+        GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_ONE, GX_LO_CLEAR);
+        TexturedQuad(100.f, 150.f, 500.f, 420.f, GXColor{ 250, 120, 30, 200 });
+        GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
         GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
         Quad(250.f, 380.f, 400.f, 460.f, -0.5f, GXColor{ 255, 255, 0, 128 });
         GXSetColorUpdate(GX_FALSE);             // depth only
