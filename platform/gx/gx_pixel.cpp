@@ -845,6 +845,7 @@ namespace
         int     ColorOut, AlphaOut;
         int     ChansRead;                  // on the first stage: the channels any stage reads
         bool    bSub, bBias, bScale;        // whether any lane subtracts, is biased, is scaled
+        bool    bAZero;                     // input a is zero in every lane
     };
 
     inline __m128i Lanes(int C, int A) { return _mm_setr_epi16((short)C, (short)C, (short)C, (short)A, 0, 0, 0, 0); }
@@ -890,6 +891,7 @@ namespace
             L.Hi = Lanes(F.bColorClamp ? 255 : 1023, F.bAlphaClamp ? 255 : 1023);
             L.ColorMask = Lanes(-1, 0);
             L.AlphaMask = Lanes(0, -1);
+            L.bAZero = L.ColorSrc[0] == SRC_ZERO && L.AlphaSrc[0] == SRC_ZERO;
             L.bSub = F.ColorOp == GX_TEV_SUB || F.AlphaOp == GX_TEV_SUB;
             L.bBias = BiasOf(F.ColorBias) || BiasOf(F.AlphaBias);
             L.bScale = F.ColorScale != GX_CS_SCALE_1 || F.AlphaScale != GX_CS_SCALE_1;
@@ -960,12 +962,13 @@ namespace
                 __m128i X = Src[L.ColorSrc[i]];
                 if (L.bColorAlpha[i])
                     X = _mm_shufflelo_epi16(X, 0xFF);
-                In[i] = _mm_insert_epi16(X, _mm_extract_epi16(Src[L.AlphaSrc[i]], 3), 3);
+                In[i] = L.ColorSrc[i] == L.AlphaSrc[i] ? X : _mm_insert_epi16(X, _mm_extract_epi16(Src[L.AlphaSrc[i]], 3), 3);
             }
             const __m128i A = Clamp255(In[0]), B = Clamp255(In[1]), C = Clamp255(In[2]);
             const __m128i C1 = _mm_add_epi16(C, _mm_srli_epi16(C, 7));
-            const __m128i Mixed = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(A, _mm_sub_epi16(_mm_set1_epi16(256), C1)),
-                                                               _mm_mullo_epi16(B, C1)), 8);
+            const __m128i Mixed = L.bAZero ? _mm_srli_epi16(_mm_mullo_epi16(B, C1), 8)
+                                           : _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(A, _mm_sub_epi16(_mm_set1_epi16(256), C1)),
+                                                                          _mm_mullo_epi16(B, C1)), 8);
             __m128i V = _mm_add_epi16(In[3], Mixed);
             // Only what the stage sets: most stages add without bias or scale.
             if (L.bSub)
@@ -979,8 +982,13 @@ namespace
                 V = Select(L.Half, _mm_srai_epi16(V, 1), V);
             }
             V = _mm_max_epi16(_mm_min_epi16(V, L.Hi), L.Lo);
-            Src[L.ColorOut] = Select(L.ColorMask, V, Src[L.ColorOut]);
-            Src[L.AlphaOut] = Select(L.AlphaMask, V, Src[L.AlphaOut]);
+            if (L.ColorOut == L.AlphaOut)
+                Src[L.ColorOut] = V;
+            else
+            {
+                Src[L.ColorOut] = Select(L.ColorMask, V, Src[L.ColorOut]);
+                Src[L.AlphaOut] = Select(L.AlphaMask, V, Src[L.AlphaOut]);
+            }
             Last = V;
         }
         return Clamp255(Last);

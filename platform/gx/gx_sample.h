@@ -17,7 +17,7 @@
 namespace gxrast
 {
     // A texel coordinate brought inside Size by the wrap mode.
-    inline int32_t Wrap(int32_t I, int32_t Size, uint32_t Mode)
+    __attribute__((always_inline)) inline int32_t Wrap(int32_t I, int32_t Size, uint32_t Mode)
     {
         switch (Mode)
         {
@@ -40,10 +40,10 @@ namespace gxrast
 
     // Float coordinates far outside the texture are held where the integer
     // maths cannot overflow; wrapping repeats long before that.
-    inline float Hold(float V) { return !(V == V) ? 0.f : std::clamp(V, -1.0e6f, 1.0e6f); }
+    __attribute__((always_inline)) inline float Hold(float V) { return !(V == V) ? 0.f : std::clamp(V, -1.0e6f, 1.0e6f); }
 
     // The floor of a held coordinate: whole floats there, exactly.
-    inline int32_t Floor(float V)
+    __attribute__((always_inline)) inline int32_t Floor(float V)
     {
         const int32_t I = (int32_t)V;
         return (float)I > V ? I - 1 : I;
