@@ -66,7 +66,6 @@
 #include "MaterialServices.h"
 #include "GCTex.h"
 #include "ParticleServices.h"
-#include "SoundSetServices.h"
 // The sound asset and the enumerations of the audio interface.
 #include "Sound.h"
 // Sound sets and their behaviours.

@@ -53,7 +53,7 @@ void EngineFillCoreHooks()
 
     FEmptySlotLister const RoomListers[] = {
         ListPawnEmptySlots,     ListCollisionEmptySlots, ListMeshEmptySlots,     ListRenderEmptySlots,
-        ListMaterialEmptySlots, ListParticleEmptySlots,  ListSoundSetEmptySlots, ListNetEmptySlots,
+        ListMaterialEmptySlots, ListParticleEmptySlots,  ListNetEmptySlots,
     };
     for (FEmptySlotLister Lister : RoomListers)
         appAddEmptySlotLister(Lister);
