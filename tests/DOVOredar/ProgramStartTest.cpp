@@ -546,9 +546,8 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         "Controller.ProgressTimeOut",
         // Particles and trails: not built yet.
         "Particle.MeshSource",
-        // Pawns: not built yet.
-        "Pawn.ControllerButton", "Pawn.ControllerPawn", "Pawn.LocalPlayerControllers", "Pawn.ShootOrientation",
-        "Pawn.ViewTarget",
+        // The player controller's buttons and aiming: the world in motion.
+        "Pawn.ControllerButton", "Pawn.ShootOrientation",
         // The physics kit's level start: not built yet.
         // Rendering and the BSP model: not built yet.
         "Render.DisplaySavingBeforeBrowse", "Render.DrawVignette", "Render.FillPrecacheArrays",

@@ -38,7 +38,6 @@
 #include "PlayInfo.h"
 // What the engine asks of the subsystems that are not built yet, each
 // answered by its room's default until it is.
-#include "PawnServices.h"
 #include "CollisionServices.h"
 #include "MeshServices.h"
 #include "SkeletalPool.h"

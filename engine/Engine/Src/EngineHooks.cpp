@@ -38,8 +38,9 @@ static const EName UncreatedClasses[] = { NAME_Camera, NAME_PlayerInput };
 // Meshes saved as Mesh now live as LodMesh.
 static const FCoreHooks::FClassRename ClassRenames[] = { { "Mesh", "LodMesh" } };
 
-// The player controller's places without a real body yet (ControllerEvents.cpp).
+// The player controller's places without a real body yet (ControllerEvents.cpp, Pawn.cpp).
 void ControllerEmptySlots(TArray<FString>& Names);
+void ListPawnEmptySlots(TArray<FString>& Names);
 
 void EngineFillCoreHooks()
 {

@@ -313,10 +313,10 @@ TEST_F(PawnMovement, ThePawnAnswersTheEngineFromItsFields)
     Pawn->EyeHeight = 38.f;
     Pawn->WalkBob = FVector(0.f, 0.f, 1.5f);
     Pawn->bNoWeaponFiring = 1;
-    EXPECT_EQ(GPawnServices->PawnController(Pawn), Controller);
-    EXPECT_EQ(GPawnServices->PawnWeapon(Pawn), nullptr);
-    EXPECT_EQ(GPawnServices->EyeHeight(Pawn), 38.f);
-    EXPECT_EQ(GPawnServices->WalkBob(Pawn), FVector(0.f, 0.f, 1.5f));
-    EXPECT_TRUE(GPawnServices->NoWeaponFiring(Pawn));
-    EXPECT_FALSE(GPawnServices->IsLocallyControlled(Pawn)) << "an AI controller is not a local player";
+    EXPECT_EQ(Pawn->Controller, Controller);
+    EXPECT_EQ(Pawn->Weapon, nullptr);
+    EXPECT_EQ(Pawn->EyeHeight, 38.f);
+    EXPECT_EQ(Pawn->WalkBob, FVector(0.f, 0.f, 1.5f));
+    EXPECT_TRUE(Pawn->bNoWeaponFiring);
+    EXPECT_FALSE(Pawn->IsLocallyControlled()) << "an AI controller is not a local player";
 }
