@@ -38,7 +38,7 @@
 #include "PlayInfo.h"
 // What the engine asks of the subsystems that are not built yet, each
 // answered by its room's default until it is.
-#include "CollisionServices.h"
+#include "PhysicsKitEntry.h"
 #include "MeshServices.h"
 #include "SkeletalPool.h"
 #include "MeshClasses.h"

@@ -41,6 +41,8 @@ static const FCoreHooks::FClassRename ClassRenames[] = { { "Mesh", "LodMesh" } }
 // The player controller's places without a real body yet (ControllerEvents.cpp, Pawn.cpp).
 void ControllerEmptySlots(TArray<FString>& Names);
 void ListPawnEmptySlots(TArray<FString>& Names);
+// The collision shapes still answering as a box (ActorShape.cpp).
+void ListCollisionEmptySlots(TArray<FString>& Names);
 
 void EngineFillCoreHooks()
 {

@@ -105,10 +105,10 @@ void AActor::setPhysics(BYTE NewPhysics, AActor* NewFloor, FVector NewFloorV)
     if (Physics == PHYS_KarmaRagDoll && NewPhysics != PHYS_None)
         return;
     if (Physics == PHYS_Karma || Physics == PHYS_KarmaRagDoll)
-        GCollisionServices->KTermActorNovodex(this);
+        KTermActorNovodex(this);
     Physics = NewPhysics;
     if (NewPhysics == PHYS_Interpolating || NewPhysics == PHYS_Karma || NewPhysics == PHYS_KarmaRagDoll)
-        GCollisionServices->KInitActorNovodex(this);
+        KInitActorNovodex(this);
 
     switch (NewPhysics)
     {

@@ -335,7 +335,7 @@ UBOOL UGameEngine::LoadCheckpoint(const TCHAR* Filename)
         Keep.PlayerInput = Keep.Controller->PlayerInput;
     }
     Keep.Model = GLevel->Model;
-    GCollisionServices->KTermLevelNovodex(GLevel);
+    KTermLevelNovodex(GLevel);
     UObject* Result = nullptr;
     try
     {
