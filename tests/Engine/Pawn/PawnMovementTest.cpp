@@ -175,11 +175,11 @@ TEST_F(PawnMovement, SetPhysicsFindsAFloorAndKeepsARagdollLimp)
     NxSetBackend(NxBackendKind::Scripted);
     KInitGameNovodex();
     KInitLevelNovodex(Level);
-    Pawn->setPhysics(PHYS_KarmaRagDoll);
+    Pawn->setPhysics(PHYS_Ragdoll);
     EXPECT_EQ(GLastRagDollActor, Pawn);
-    GiveKitBox(Pawn, 0.5f, 1.f, PHYS_KarmaRagDoll);
+    GiveKitBox(Pawn, 0.5f, 1.f, PHYS_Ragdoll);
     Pawn->setPhysics(PHYS_Walking);
-    EXPECT_EQ(Pawn->Physics, PHYS_KarmaRagDoll);
+    EXPECT_EQ(Pawn->Physics, PHYS_Ragdoll);
     Pawn->setPhysics(PHYS_None);
     EXPECT_EQ(Pawn->Physics, PHYS_None);
     EXPECT_EQ(Pawn->KinemParamsPtr->NovodexData, nullptr);

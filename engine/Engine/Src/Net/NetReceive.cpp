@@ -66,6 +66,8 @@ void AActor::PostNetReceive()
         Base = S.Base;
     if (RepSkin && !((UObject*)RepSkin)->IsA(UMaterial::StaticClass()))
         RepSkin = S.RepSkin;
+    if (DrawType >= DT_MAX)
+        DrawType = S.DrawType;
 
     // 1. The actor is back in its old state; S holds what was received.
     Exchange(Location, S.Location);
@@ -116,8 +118,8 @@ void AActor::PostNetReceive()
 
     // 8. Entering or leaving a rigid-body mode goes through the physics set-up.
     if (Physics != S.Physics
-        && (Physics == PHYS_Karma || Physics == PHYS_KarmaRagDoll || S.Physics == PHYS_Karma
-            || S.Physics == PHYS_KarmaRagDoll))
+        && (Physics == PHYS_RigidBody || Physics == PHYS_Ragdoll || S.Physics == PHYS_RigidBody
+            || S.Physics == PHYS_Ragdoll))
     {
         const BYTE NewPhysics = Physics;
         Physics = S.Physics;
