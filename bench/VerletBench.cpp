@@ -59,7 +59,7 @@ FSoftBodyScene& Scene(INT Ropes, INT Patches)
     StartLevelWorld();
     appRandInit(1);
     if (!gVerletManager)
-        GCollisionServices->VerletInit();
+        VerletInit();
     S.Level = NewLevel(Ropes && Patches ? "VerletBenchMap" : Ropes ? "VerletRopeMap" : "VerletPatchMap");
     auto Place = [&](UClass* Class, FLOAT X) -> AVerlet*
     {

@@ -540,16 +540,15 @@ TEST_F(ProgramStartTest, TheServerFlagAndALongerRunGiveMoreFrames)
 TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
 {
     static const std::set<std::string> Allowed = {
-        // Shapes other than the cylinder: not built yet.
+        // The own shapes of static meshes, volume brushes and projectors: the world in motion.
         "Collision.PrimitivePointCheck",
         // The player controller's fields that join with the pawn code.
         "Controller.ClearForceFeedback", "Controller.CommandTargets", "Controller.IsSpaceFighter",
         "Controller.ProgressTimeOut",
         // Particles and trails: not built yet.
         "Particle.MeshSource",
-        // Pawns: not built yet.
-        "Pawn.ControllerButton", "Pawn.ControllerPawn", "Pawn.LocalPlayerControllers", "Pawn.ShootOrientation",
-        "Pawn.ViewTarget",
+        // The player controller's buttons and aiming: the world in motion.
+        "Pawn.ControllerButton", "Pawn.ShootOrientation",
         // The physics kit's level start: not built yet.
         // Rendering and the BSP model: not built yet.
         "Render.DisplaySavingBeforeBrowse", "Render.DrawVignette", "Render.FillPrecacheArrays",

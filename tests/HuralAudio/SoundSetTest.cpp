@@ -30,7 +30,7 @@ TEST_F(HuralSoundSetTest, BehavioursComeFromTheSetOrItsFathersAndLoopsEnd)
 
     Father->SoundSetFather = Set;                               // a loop ends
     EXPECT_EQ(Set->PlayBehavior(Actor, 12, 0.f, FADE_LINEAR), -1);
-    EXPECT_EQ(GSoundSetServices->PlayBehavior(Set, Actor, 5, 0.f, FADE_LINEAR), 3);
+    EXPECT_EQ(Set->PlayBehavior(Actor, 5, 0.f, FADE_LINEAR), 3);
     EXPECT_EQ(USoundBehavior::iGetIdFromName("reload"), 5);
     EXPECT_EQ(USoundBehavior::iGetIdFromName("Nothing"), -1);
 }

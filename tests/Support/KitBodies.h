@@ -6,10 +6,11 @@
 #include "Engine.h"
 #include "PhysicsKit.h"
 
-// Half is the box's half extent in kit units; Density gives its mass.
-inline AActor* SpawnKitBox(ULevel* Level, UClass* Class, const FVector& At, NxReal Half, NxReal Density, BYTE Physics)
+// Gives an actor in the level its record and a dynamic kit box where it
+// stands. Half is the box's half extent in kit units; Density gives its mass.
+inline AActor* GiveKitBox(AActor* A, NxReal Half, NxReal Density, BYTE Physics)
 {
-    AActor* const A = Level->SpawnActor(Class, NAME_None, At, FRotator(0, 0, 0), nullptr, 1);
+    const FVector At = A->Location;
     if (!A->KinemParamsPtr)
         A->KinemParamsPtr = new KParams;
     A->Physics = Physics;
@@ -28,4 +29,9 @@ inline AActor* SpawnKitBox(ULevel* Level, UClass* Class, const FVector& At, NxRe
     Desc.globalPose.t = NxVec3(At.X * 0.01f, At.Y * 0.01f, At.Z * 0.01f);
     A->KinemParamsPtr->NovodexData = NovodexScene()->createActor(Desc);
     return A;
+}
+
+inline AActor* SpawnKitBox(ULevel* Level, UClass* Class, const FVector& At, NxReal Half, NxReal Density, BYTE Physics)
+{
+    return GiveKitBox(Level->SpawnActor(Class, NAME_None, At, FRotator(0, 0, 0), nullptr, 1), Half, Density, Physics);
 }

@@ -38,8 +38,7 @@
 #include "PlayInfo.h"
 // What the engine asks of the subsystems that are not built yet, each
 // answered by its room's default until it is.
-#include "PawnServices.h"
-#include "CollisionServices.h"
+#include "PhysicsKitEntry.h"
 #include "MeshServices.h"
 #include "SkeletalPool.h"
 #include "MeshClasses.h"
@@ -66,7 +65,6 @@
 #include "MaterialServices.h"
 #include "GCTex.h"
 #include "ParticleServices.h"
-#include "SoundSetServices.h"
 // The sound asset and the enumerations of the audio interface.
 #include "Sound.h"
 // Sound sets and their behaviours.

@@ -63,6 +63,7 @@ class AWeapon : public ENGINE_SUPER(AWeapon)
     void DoCleanup() override;
     // Drives the fire modes and turns the local player's buttons into fire requests.
     void TickAuthoritative(FLOAT DeltaSeconds) override;
+    void TickWithButtons(FLOAT DeltaSeconds, UBOOL bFire, UBOOL bReload);
     // A held weapon's projections land on whoever holds it.
     AActor* GetProjectorBase() override { return Owner; }
 };

@@ -6,13 +6,13 @@
     the one scene, stepped once per level tick: push the engine's view of
     the bodies it drives, simulate, pull the kit's result into the bodies
     it drives. Kit lengths are engine lengths × 0.01.
-    InstallPhysicsKit (CollisionServices.h) makes GCollisionServices
-    answer with this glue.
+    What the rest of the engine calls is in PhysicsKitEntry.h.
 =============================================================================*/
 #pragma once
 
 #include "Engine.h"
 #include "PhysicsShapes.h"
+#include "PhysicsKitEntry.h"
 #include "physics/NxPhysics.h"
 
 struct _FKSimParams
@@ -63,12 +63,7 @@ public:
 // The scene, or null without kit or scene.
 NxScene* NovodexScene();
 
-void KInitGameNovodex();
-void KTermGameNovodex();
-void KInitLevelNovodex(ULevel* Level);
-void KTermLevelNovodex(ULevel* Level);
 void InitNovodexMaterials();
-void KTickLevelNovodex(ULevel* Level, FLOAT DeltaTime);
 
 // The kit material of a surface material: its physics byte, kept to the 20 kit materials.
 NxU16 NovodexMaterialIndex(UMaterial* Material);
@@ -92,10 +87,6 @@ bool bCreateTrianglesListFromkDOPTree(FkDOPTree& Tree, UStaticMesh* Mesh, TArray
                                       INT* NumVerts, INT* NumTriangles, NxU32** Indices, FLOAT** Points,
                                       NxU16** Materials);
 void KCreateTrilist(FkDOPTree* Tree, UStaticMesh* Mesh, TArray<FStaticMeshVertex>& Vertices, MemoryWriteBuffer** Out);
-// The level's BSP into Level->pNovodexTriList, and the fixed kit actor made
-// from a cooked stream. A stream that does not read back as a mesh is cooked
-// again from the level's (or the static mesh's) geometry once.
-void KCreateLevelTrilist(ULevel* Level);
 NxActor* KCreateShapeFromTrilist(MemoryWriteBuffer* Cooked, ULevel* Level);
 NxActor* KCreateShapeFromStaticMeshTrilist(UStaticMesh* Mesh);
 
@@ -108,25 +99,11 @@ void KRescaleNovodexActor(NxActor* Act, FLOAT fScale);
 // continuous collision instead.
 void InitCCDOnNxActor(NxActor* act, bool bIsDynamic, bool bForceCCD);
 void ReleaseNxActor(NxActor& nxAct, bool bDestroyNow);
-void KTermActorNovodex(AActor* Actor);
 
-// An engine actor's kit actor. KInitActorNovodex gives an actor that blocks
-// rigid bodies, or is one, its record and its kit actor: a moving body
-// (rigid-body physics, or the interpolating mode), a kinematic one, or
-// fixed geometry; a second call on an actor that has one makes nothing.
-// Shapes come from the static mesh (its simple collision geometry, or its
-// cooked triangles for actors that never move), the skeletal mesh's simple
-// geometry, or a blocking volume's brush.
-void KInitActorNovodex(AActor* Actor);
 void KInitActorCollisionNovodex(AActor* Actor, int block, int Physics);
 void KInitActorDynamicsNovodex(AActor* Actor);
 NxActor* KCreateActorShape(AActor* Actor);
 NxActor* KCreateActorShapeFromStaticMesh(AActor* Actor, UStaticMesh* Mesh);
-// A new static mesh: the old kit actor goes and a new one is made; an actor
-// left without one loses its record.
-void KSwitchStaticMeshForNovodex(AActor* Actor, UStaticMesh* NewStaticMesh);
-// The static mesh's rigid-body settings into the actor's record, then into the kit.
-void KUpdateStaticMeshParams(AActor* Actor);
 // The last actor whose ragdoll was started: only compared, never followed.
 extern AActor* GLastRagDollActor;
 // The kit pose of an actor: its axes without scale, its place in kit units.
@@ -211,17 +188,11 @@ private:
     mutable bool Ok = true;
 };
 
-// The collision services that answer with this glue.
-FCollisionServices* PhysicsKitServices();
 
 // A ragdoll's total mass in kilograms, 85 at start; the console's RAG
 // command changes it.
 extern FLOAT g_fRagdollTotalMass;
 
-// The kit's console commands, "RAG", "KDRAW", "KTEST" and "KMAT": 1 when
-// the line was handled. Words are matched at the start of the line, values
-// anywhere after it.
-UBOOL KExecCommandNovodex(const char* Cmd, FOutputDevice* Ar);
 // The kit's debug drawing: 0 off, 1 fixed geometry, 2 moving bodies, 3 both.
 void NovodexSetRenderDebug(char t);
 

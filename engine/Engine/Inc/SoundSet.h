@@ -107,11 +107,15 @@ public:
     void CountMem(FCountMem& Count) override;
 
     USoundBehavior* GetBehaviorFromPredefinedName(INT Number);
-    INT PlayBehavior(AActor* Actor, INT Number, FLOAT Fade, BYTE FadeType);
-    INT PlayBehaviorOnPosition(FVector Position, INT Number, FLOAT Fade, BYTE FadeType);
-    INT PlayBehaviorOnParticle(FParticleHandle* Particle, INT Number, FLOAT Fade, BYTE FadeType);
-    INT PlayBehaviorOnWiimote(INT Number, INT Remote);
-    void StopBehavior(INT Number, FLOAT Fade, BYTE FadeType);
+    // What actors, particles and the menus play: a behaviour found by its
+    // number, then up the father chain. Virtual so that a set made in code
+    // (a tool's, a test's) can answer without behaviours of its own.
+    virtual INT PlayBehavior(AActor* Actor, INT Number, FLOAT Fade, BYTE FadeType);
+    virtual INT PlayBehaviorOnPosition(FVector Position, INT Number, FLOAT Fade, BYTE FadeType);
+    // The audio follows the particle while it lives.
+    virtual INT PlayBehaviorOnParticle(FParticleHandle* Particle, INT Number, FLOAT Fade, BYTE FadeType);
+    virtual INT PlayBehaviorOnWiimote(INT Number, INT Remote);
+    virtual void StopBehavior(INT Number, FLOAT Fade, BYTE FadeType);
 
 private:
     // The behaviour of that number in this set, else up the father chain

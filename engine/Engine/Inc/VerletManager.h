@@ -83,6 +83,9 @@ public:
 
 extern UVerletManager* gVerletManager;
 
+// Makes the soft-body manager, once at engine start (a second call keeps it).
+void VerletInit();
+
 // The scene's drawer and bounds of verlet actors, installed with the manager.
 void InstallVerletDrawing();
 

@@ -102,6 +102,8 @@ class ASeenTrigger : public ENGINE_SUPER(ASeenTrigger)
 {
     DECLARE_ENGINE_CLASS(ASeenTrigger)
     void TickAuthoritative(FLOAT DeltaSeconds) override;
+    // A local player sees the trigger from its pawn's eyes, looking along ShootDir.
+    void TickWithAim(FLOAT DeltaSeconds, const FVector& ShootDir);
 };
 
 class APotentialClimbWatcher : public ENGINE_SUPER(APotentialClimbWatcher)

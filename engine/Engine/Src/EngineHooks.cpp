@@ -38,8 +38,11 @@ static const EName UncreatedClasses[] = { NAME_Camera, NAME_PlayerInput };
 // Meshes saved as Mesh now live as LodMesh.
 static const FCoreHooks::FClassRename ClassRenames[] = { { "Mesh", "LodMesh" } };
 
-// The player controller's places without a real body yet (ControllerEvents.cpp).
+// The player controller's places without a real body yet (ControllerEvents.cpp, Pawn.cpp).
 void ControllerEmptySlots(TArray<FString>& Names);
+void ListPawnEmptySlots(TArray<FString>& Names);
+// The collision shapes still answering as a box (ActorShape.cpp).
+void ListCollisionEmptySlots(TArray<FString>& Names);
 
 void EngineFillCoreHooks()
 {
@@ -53,7 +56,7 @@ void EngineFillCoreHooks()
 
     FEmptySlotLister const RoomListers[] = {
         ListPawnEmptySlots,     ListCollisionEmptySlots, ListMeshEmptySlots,     ListRenderEmptySlots,
-        ListMaterialEmptySlots, ListParticleEmptySlots,  ListSoundSetEmptySlots, ListNetEmptySlots,
+        ListMaterialEmptySlots, ListParticleEmptySlots,  ListNetEmptySlots,
     };
     for (FEmptySlotLister Lister : RoomListers)
         appAddEmptySlotLister(Lister);

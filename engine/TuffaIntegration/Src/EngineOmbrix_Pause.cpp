@@ -186,15 +186,17 @@ void EngineOmbrix::SoundDesinit()
 
 INT EngineOmbrix::SoundPlayBehavior(INT Index)
 {
-    if (!GetAudio() || !m_pSoundSet || Index == -1 || !GSoundSetServices)
+    USoundSet* const Set = Cast<USoundSet>(m_pSoundSet);
+    if (!GetAudio() || !Set || Index == -1)
         return -1;
-    return GSoundSetServices->PlayBehavior((USoundSet*)m_pSoundSet, nullptr, Index, 0.0f, 0);
+    return Set->PlayBehavior(nullptr, Index, 0.0f, 0);
 }
 
 void EngineOmbrix::SoundStopBehavior(INT Index)
 {
-    if (GetAudio() && m_pSoundSet && Index != -1 && GSoundSetServices)
-        GSoundSetServices->StopBehavior((USoundSet*)m_pSoundSet, Index, 0.0f, 0);
+    USoundSet* const Set = Cast<USoundSet>(m_pSoundSet);
+    if (GetAudio() && Set && Index != -1)
+        Set->StopBehavior(Index, 0.0f, 0);
 }
 
 INT EngineOmbrix::Update()

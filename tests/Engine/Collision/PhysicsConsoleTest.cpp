@@ -16,8 +16,6 @@ protected:
     {
         LevelWorld::SetUp();
         NxSetBackend(NxBackendKind::Scripted);
-        Saved = GCollisionServices;
-        GCollisionServices = PhysicsKitServices();
         KInitGameNovodex();
         Level->URL.Map = "testleve2";
         KInitLevelNovodex(Level);
@@ -31,7 +29,6 @@ protected:
         GTempLineBatcher = SavedLines;
         KTermLevelNovodex(nullptr);
         KTermGameNovodex();
-        GCollisionServices = Saved;
         LevelWorld::TearDown();
     }
 
@@ -39,7 +36,6 @@ protected:
     static NxPhysicsSDK* Sdk() { return KNovodexData->PhysicsSDK; }
     static NxActor* KitOf(AActor* A) { return (NxActor*)A->getNxActor(); }
 
-    FCollisionServices* Saved = nullptr;
     FStringOutputDevice Out;
     FTempLineBatcher Lines;
     FTempLineBatcher* SavedLines = nullptr;

@@ -20,8 +20,6 @@ protected:
     {
         LevelWorld::SetUp();
         NxSetBackend(Backend());
-        Saved = GCollisionServices;
-        GCollisionServices = PhysicsKitServices();
         KInitGameNovodex();
         ASSERT_NE(KNovodexData, nullptr);
     }
@@ -29,7 +27,6 @@ protected:
     {
         KTermLevelNovodex(nullptr);
         KTermGameNovodex();
-        GCollisionServices = Saved;
         LevelWorld::TearDown();
     }
 
@@ -55,7 +52,6 @@ protected:
         return Pair;
     }
 
-    FCollisionServices* Saved = nullptr;
 };
 
 // The same glue over the real backend.

@@ -197,9 +197,9 @@ TEST_F(PrimitiveWorld, PointChecksAgainstTheCylinder)
     EXPECT_EQ(Primitive->PointCheck(Hit, nullptr, FVector(0, 0, 0), FVector(0, 0, 0), 0), 1);
 }
 
-TEST_F(PrimitiveWorld, TheCollisionServicesMakeTheCylinderThatActorsAnswerWith)
+TEST_F(PrimitiveWorld, TheEnginesCylinderIsWhatActorsAnswerWith)
 {
-    UPrimitive* const Cylinder = FCollisionServices().CreateCylinder();
+    UPrimitive* const Cylinder = ConstructObject<UPrimitive>(UPrimitive::StaticClass(), UObject::GetTransientPackage());
     ASSERT_NE(Cylinder, nullptr);
     EXPECT_EQ(Cylinder->GetClass(), UPrimitive::StaticClass());
     UEngine* const Engine = (UEngine*)UObject::StaticConstructObject(UGameEngine::StaticClass(), UObject::GetTransientPackage(),

@@ -70,8 +70,6 @@ protected:
             bOwnPool = 1;
         }
         NxSetBackend(Backend());
-        SavedCollision = GCollisionServices;
-        GCollisionServices = PhysicsKitServices();
         KInitGameNovodex();
         ASSERT_NE(KNovodexData, nullptr);
         Level->URL.Map = "testleve2";
@@ -87,7 +85,6 @@ protected:
     {
         KTermLevelNovodex(nullptr);
         KTermGameNovodex();
-        GCollisionServices = SavedCollision;
         g_fRagdollTotalMass = 85.f;
         GDefaultMaxRagdolls = SavedMax;
         GLastRagDollActor = nullptr;
@@ -174,7 +171,6 @@ protected:
     NxScene* Scene = nullptr;
     std::vector<UMeshAnimation*> Anims;
     FMeshServices* SavedMesh = nullptr;
-    FCollisionServices* SavedCollision = nullptr;
     INT SavedMax = GDefaultMaxRagdolls;
     UBOOL bOwnPool = 0;
 };

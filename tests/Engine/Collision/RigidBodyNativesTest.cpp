@@ -18,8 +18,6 @@ protected:
     {
         LevelWorld::SetUp();
         NxSetBackend(NxBackendKind::Scripted);
-        Saved = GCollisionServices;
-        GCollisionServices = PhysicsKitServices();
         KInitGameNovodex();
         Level->URL.Map = "testleve2";
         KInitLevelNovodex(Level);
@@ -33,7 +31,6 @@ protected:
         GTempLineBatcher = SavedLines;
         KTermLevelNovodex(nullptr);
         KTermGameNovodex();
-        GCollisionServices = Saved;
         LevelWorld::TearDown();
     }
 
@@ -51,7 +48,6 @@ protected:
     // A by-reference argument: the actor's own vector or float field of that name.
     static UProperty* Field(const char* Name) { return FindField<UProperty>(AActor::StaticClass(), Name); }
 
-    FCollisionServices* Saved = nullptr;
     FTempLineBatcher Lines;
     FTempLineBatcher* SavedLines = nullptr;
 };

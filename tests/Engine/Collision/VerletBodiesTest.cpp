@@ -19,7 +19,7 @@ protected:
         LevelWorld::SetUp();
         delete gVerletManager;
         gVerletManager = nullptr;
-        GCollisionServices->VerletInit();
+        VerletInit();
         ASSERT_NE(gVerletManager, nullptr);
     }
 

@@ -63,7 +63,7 @@ protected:
         AVerletTestChain::StaticClass();
         delete gVerletManager;
         gVerletManager = nullptr;
-        GCollisionServices->VerletInit();
+        VerletInit();
         ASSERT_NE(gVerletManager, nullptr);
     }
 

@@ -7,6 +7,7 @@
 #include <vector>
 #include "ByteArchive.h"
 #include "EngineTestSupport.h"
+#include "VerletManager.h"
 
 namespace
 {
@@ -30,13 +31,6 @@ public:
     void TrailGlobalRelease() override { LogCall("TrailGlobalRelease"); }
 };
 
-class FRecordingCollision : public FCollisionServices
-{
-public:
-    UPrimitive* CreateCylinder() override { LogCall("CreateCylinder"); return nullptr; }
-    void VerletInit() override { LogCall("VerletInit"); }
-};
-
 class FRecordingRender : public FRenderServices
 {
 public:
@@ -48,11 +42,9 @@ void InstallRecordingHooks()
 {
     static FRecordingMeshes Meshes;
     static FRecordingParticles Particles;
-    static FRecordingCollision Collision;
     static FRecordingRender Render;
     GMeshServices = &Meshes;
     GParticleServices = &Particles;
-    GCollisionServices = &Collision;
     GRenderServices = &Render;
 }
 
@@ -70,7 +62,11 @@ TEST(EngineBase, InitAndDestroyBringTheSharedServicesUpAndDownInOrder)
         GCalls().clear();
 
         Engine->Init();
-        EXPECT_EQ(GCalls(), (FCalls{ "CreateSkeletalPool", "CreateCylinder", "VerletInit", "SkeletalInstanceInitGlobal",
+        // The shared cylinder and the soft-body manager are made with the engine.
+        ASSERT_NE(Engine->Cylinder, nullptr);
+        EXPECT_TRUE(((UObject*)Engine->Cylinder)->IsA(UPrimitive::StaticClass()));
+        EXPECT_NE(gVerletManager, nullptr);
+        EXPECT_EQ(GCalls(), (FCalls{ "CreateSkeletalPool", "SkeletalInstanceInitGlobal",
                                      "BSPGlobalInit", "TrailGlobalInit" }));
         EXPECT_EQ(GEngine, Engine);
         EXPECT_STREQ(*ENGINE_Tick, "Tick");

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 #include "EngineTestSupport.h"
+#include "PhysicsKit.h"
 
 // A level whose start-up steps log instead of running.
 class UInitTestLevel : public ULevel
@@ -38,13 +39,6 @@ struct FRecordingLevels
     }
 };
 
-class FRecordingCollision : public FCollisionServices
-{
-public:
-    void KInitGameNovodex() override { LogCall("KInitGameNovodex"); }
-    void KTermGameNovodex() override { LogCall("KTermGameNovodex"); }
-};
-
 class FRecordingRender : public FRenderServices
 {
 public:
@@ -55,9 +49,7 @@ public:
 
 void InstallRecordingHooks()
 {
-    static FRecordingCollision Collision;
     static FRecordingRender Render;
-    GCollisionServices = &Collision;
     GRenderServices = &Render;
     GEngineHooks.ActiveViewports = [](UClient*, ULevel* Level, const FURL& URL) {
         LogCall("ActiveViewports " + FRecordingLevels::Which(Level) + " " + *URL.Map);
@@ -133,8 +125,9 @@ TEST(GameEngineInit, CreatesItsPartsInOrderAndOpensFourViewports)
     RunInFreshProcess([] {
         FGameBoot Boot("Level1?Team=2 -auto -MainMenu=MyMenu", "[DefaultPlayer]\r\nName=Stored\r\n");
         UTestGameEngine* const Engine = Boot.Start();
+        // The rigid-body kit starts first: it runs before any part is made.
+        EXPECT_NE(KNovodexData, nullptr);
         const FCalls Expected = {
-            "KInitGameNovodex", "KInitGameNovodex",
             "Client.Init", "RenDev.Init", "SaveGameDevice.Init", "UI.Init", "UI.SetUGameEngine",
             "CreateShadowTexture", "CreateShadowTexture", "CreateShadowTexture", "CreateShadowTexture",
             "CreateShadowTexture", "CreateShadowTexture",
@@ -190,7 +183,8 @@ TEST(GameEngineInit, CreatesItsPartsInOrderAndOpensFourViewports)
         Engine->Destroy();
         EXPECT_EQ(Engine->GLevel, nullptr);
         EXPECT_EQ(Engine->GEntry, EntryLevel);
-        EXPECT_EQ(GCalls(), (FCalls{ "KTermGameNovodex" }));
+        EXPECT_TRUE(GCalls().empty());
+        EXPECT_EQ(KNovodexData, nullptr) << "the kit stops with the engine";
     });
 }
 
@@ -213,7 +207,8 @@ TEST(GameEngineInit, StartTokenFromTheCommandLine)
             // Without a viewport manager no entry level, viewports or UI load happen.
             EXPECT_EQ(Engine->Client, nullptr);
             EXPECT_EQ(Engine->GEntry, nullptr);
-            EXPECT_EQ(GCalls(), (FCalls{ "KInitGameNovodex", "KInitGameNovodex", "CreateShadowTexture",
+            EXPECT_NE(KNovodexData, nullptr);
+            EXPECT_EQ(GCalls(), (FCalls{ "CreateShadowTexture",
                                          "CreateShadowTexture", "CreateShadowTexture", "CreateShadowTexture",
                                          "CreateShadowTexture", "CreateShadowTexture", C.Browsed }))
                 << C.CmdLine;

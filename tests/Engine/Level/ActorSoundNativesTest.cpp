@@ -2,6 +2,7 @@
 // slot defaults the audio subsystem receives.
 #include "LevelTestSupport.h"
 #include "NativeCalls.h"
+#include "RecordingSoundSet.h"
 
 class ULevelSoundAudio : public UAudioSubsystem
 {
@@ -22,30 +23,13 @@ class ULevelSoundEngine : public UEngine
 };
 IMPLEMENT_CLASS(ULevelSoundEngine)
 
-namespace
-{
-
-class FThemeServices : public FSoundSetServices
-{
-public:
-    std::vector<INT> Themes;
-    INT PlayBehavior(USoundSet*, AActor*, INT Ident, FLOAT, BYTE) override
-    {
-        Themes.push_back(Ident);
-        return 1;
-    }
-};
-
-} // namespace
-
 class ActorSoundNatives : public LevelWorld, protected FNativeCalls
 {
 protected:
     void SetUp() override
     {
         LevelWorld::SetUp();
-        Saved = GSoundSetServices;
-        GSoundSetServices = &Services;
+        Sounds = NewObject<URecordingSoundSet>();
         Engine = (UEngine*)UObject::StaticConstructObject(ULevelSoundEngine::StaticClass(),
                                                           UObject::GetTransientPackage(), NAME_None, 0, nullptr, GError);
         Engine->Audio = (UAudioSubsystem*)UObject::StaticConstructObject(
@@ -60,11 +44,9 @@ protected:
     {
         Level->Engine = nullptr;
         Engine->Audio = nullptr;
-        GSoundSetServices = Saved;
         LevelWorld::TearDown();
     }
-    FThemeServices  Services;
-    FSoundSetServices* Saved = nullptr;
+    URecordingSoundSet* Sounds = nullptr;
     UEngine*        Engine = nullptr;
     AZikManager*    Manager = nullptr;
 };
@@ -72,18 +54,18 @@ protected:
 TEST_F(ActorSoundNatives, ShootingTwicePlaysOneThemeAndTimesBoth)
 {
     ASSERT_TRUE(Manager);
-    Manager->SoundSet = (USoundSet*)(void*)Manager;
+    Manager->SoundSet = Sounds;
     Manager->SND_FirstFight_Theme = 3;
     Manager->SND_Fight_Theme = 7;
     Call(Manager, &AZikManager::execSND_NPC_Shoot, [](FScriptAssembler& A) { A.False(); });
     Call(Manager, &AZikManager::execSND_NPC_Shoot, [](FScriptAssembler& A) { A.True(); });
-    EXPECT_EQ(Services.Themes, std::vector<INT>{ 3 });
+    EXPECT_EQ(Sounds->Played, std::vector<INT>{ 3 });
     EXPECT_EQ(ULevelSoundAudio::Calls, (std::vector<std::string>{ "Fight", "Fight ambush" }));
 
     // After the fight ends, the next one plays the ordinary theme.
     Manager->bIsFight = 0;
     Call(Manager, &AZikManager::execSND_NPC_Shoot, [](FScriptAssembler& A) { A.False(); });
-    EXPECT_EQ(Services.Themes, (std::vector<INT>{ 3, 7 }));
+    EXPECT_EQ(Sounds->Played, (std::vector<INT>{ 3, 7 }));
     Manager->SoundSet = nullptr;
 }
 

@@ -131,40 +131,30 @@ TEST_F(LevelCheckWorld, EncroachingOnDecidesWhetherAPlaceIsRefused)
     EXPECT_EQ(Level->CheckEncroachment(Mover, FVector(38.f, 0.f, 0.f), FRotator(0, 0, 0), 1), 1);
 }
 
-namespace
-{
-
-AActor* GPlank = nullptr;
-
 // The plank mover's primitive: a box 100 by 5 by 10 that turns with it.
-class FPlankCollision : public FCollisionServices
+class UPlankPrimitive : public UPrimitive
 {
-public:
-    UBOOL PrimitivePointCheck(FCheckResult& Hit, AActor* Owner, const FVector& Center, const FVector& Extent) override
+    DECLARE_CLASS(UPlankPrimitive, UPrimitive, 0, Engine)
+    UPlankPrimitive() {}
+    UBOOL PointCheck(FCheckResult& Hit, AActor* Owner, const FVector& Center, const FVector& Extent, DWORD) override
     {
-        if (Owner != GPlank)
-            return 1;
         const FVector Local = Owner->WorldToLocal().TransformFVector(Center);
         return !(Abs(Local.X) < 100.f + Extent.X && Abs(Local.Y) < 5.f + Extent.Y && Abs(Local.Z) < 10.f + Extent.Z);
     }
 };
-
-} // namespace
+IMPLEMENT_CLASS(UPlankPrimitive)
 
 TEST_F(LevelCheckWorld, ARotatingEncroacherPushesAndLetsFallBackHalf)
 {
     AActor* const Mover = Spawn(FVector(0.f, 0.f, 0.f), 100.f, 10.f);
-    Mover->StaticMesh = (UStaticMesh*)Mover;      // any mesh: only its presence counts
+    // The mesh answers through its primitive.
+    Mover->StaticMesh = (UStaticMesh*)(void*)ConstructObject<UPlankPrimitive>(UPlankPrimitive::StaticClass());
     Mover->bIsAMover = 1;
     Collide(Mover);
     AActor* const Pawn = Spawn(FVector(90.f, 6.f, 0.f), 2.f, 2.f);
     Pawn->bMovable = 1;
     Collide(Pawn);
     Pawn->bCollideWorld = 1;
-    GPlank = Mover;
-    FPlankCollision Plank;
-    FCollisionServices* const SavedCollision = GCollisionServices;
-    GCollisionServices = &Plank;
 
     const FRotator Turn(0, 1024, 0);
     const FVector Start = Pawn->Location;
@@ -175,7 +165,6 @@ TEST_F(LevelCheckWorld, ARotatingEncroacherPushesAndLetsFallBackHalf)
     EXPECT_NEAR(Pawn->Location.X, Expected.X, 0.01f);
     EXPECT_NEAR(Pawn->Location.Y, Expected.Y, 0.01f);
     EXPECT_EQ(CountEvents("EncroachingOn"), 0) << "the push cleared the way";
-    GCollisionServices = SavedCollision;
     Mover->StaticMesh = nullptr;
 }
 

@@ -1,6 +1,7 @@
 // Emitter tables, their life cycle and script natives; spawning and the
 // per-frame update.
 #include "ParticleTestSupport.h"
+#include "RecordingSoundSet.h"
 
 class ParticleEmitterTest : public ParticleWorld
 {
@@ -199,26 +200,9 @@ TEST_F(ParticleEmitterTest, WithoutRespawningExpiredParticlesDieAndTheEmitterFin
     EXPECT_FALSE(E->BoundingBox.IsValid);
 }
 
-namespace
-{
-    // Sound-set behaviours played on particles: (behaviour, slot).
-    class FParticleSounds : public FSoundSetServices
-    {
-    public:
-        std::vector<std::pair<INT, INT>> Played;
-        INT PlayBehaviorOnParticle(USoundSet*, FParticleHandle* Particle, INT Ident, FLOAT, BYTE) override
-        {
-            Played.push_back({ Ident, Particle->ParticleIndex });
-            return 1;
-        }
-    };
-}
-
 TEST_F(ParticleEmitterTest, SpawnAndDeathPlayTheOwnersBehavioursOnTheParticle)
 {
-    FParticleSounds Sounds;
-    FSoundSetServices* const Saved = GSoundSetServices;
-    GSoundSetServices = &Sounds;
+    URecordingSoundSet* const Sounds = NewObject<URecordingSoundSet>();
     UEngine* const Engine = NewObject<UGameEngine>();
     USpriteEmitter* const E = ReadyEmitter(2, [](USpriteEmitter* E) {
         E->SpawningSound = 1;
@@ -228,17 +212,17 @@ TEST_F(ParticleEmitterTest, SpawnAndDeathPlayTheOwnersBehavioursOnTheParticle)
     // Without an audio subsystem nothing plays.
     E->DeferredParticles = 1;
     E->UpdateParticles(0.1f);
-    EXPECT_TRUE(Sounds.Played.empty());
+    EXPECT_TRUE(Sounds->OnParticles.empty());
 
     Engine->Audio = (UAudioSubsystem*)(void*)Engine;
     Level->Engine = Engine;
-    Actor->SoundSet = (USoundSet*)(void*)Actor;
+    Actor->SoundSet = Sounds;
     E->DeferredParticles = 1;
     E->UpdateParticles(0.1f);
     E->UpdateParticles(0.5f);
     const std::vector<std::pair<INT, INT>> Expected = { { 3, 1 }, { 7, 0 }, { 7, 1 } };
-    EXPECT_EQ(Sounds.Played, Expected);
+    EXPECT_EQ(Sounds->OnParticles, Expected);
     Level->Engine = nullptr;
     Engine->Audio = nullptr;
-    GSoundSetServices = Saved;
+    Actor->SoundSet = nullptr;
 }

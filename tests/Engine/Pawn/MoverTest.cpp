@@ -443,14 +443,6 @@ public:
     DWORD CollisionParameters(UStaticMesh*) override { return Rules; }
 };
 
-// A physics kit that counts the pushes of static-mesh parameters.
-class FMoverKit : public FCollisionServices
-{
-public:
-    INT Pushes = 0;
-    void UpdatePhysicsMeshParams(AActor*) override { Pushes++; }
-};
-
 DWORD Rules(INT Char, INT Detect, INT Novodex, INT Weapon2D, INT Weapon3D)
 {
     return (DWORD)(Char << BLOCK_Char | Detect << BLOCK_Detect | Novodex << BLOCK_Novodex | Weapon2D << BLOCK_2DWeapon
@@ -513,17 +505,20 @@ TEST_F(MoverPhysics, AStaticMeshGivesTheExtentAndTheRigidBodyParameters)
     EXPECT_NEAR(Extent.Z, 5.f, 1e-3f);
 
     // The mesh's parameters reach the kit only with both a mesh and a record.
-    FMoverKit Kit;
-    GCollisionServices = &Kit;
-    M->UpdateNovodexStaticMeshParams();
-    EXPECT_EQ(Kit.Pushes, 1);
+    UStaticMesh* const Heavy = ConstructObject<UStaticMesh>(UStaticMesh::StaticClass(), Level->GetOuter());
+    Heavy->KParamsInStaticMesh.KMass = 7.f;
+    M->StaticMesh = Heavy;
     KParams* const Record = M->KinemParamsPtr;
+    ASSERT_NE(Record, nullptr);
+    M->UpdateNovodexStaticMeshParams();
+    EXPECT_EQ(Record->KMass, 7.f);
+    Record->KMass = 1.f;
     M->KinemParamsPtr = nullptr;
     M->UpdateNovodexStaticMeshParams();
     M->KinemParamsPtr = Record;
     M->StaticMesh = nullptr;
     M->UpdateNovodexStaticMeshParams();
-    EXPECT_EQ(Kit.Pushes, 1);
+    EXPECT_EQ(Record->KMass, 1.f) << "without a mesh nothing reaches the record";
 }
 
 namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "KitBodies.h"
 #include "PawnTestSupport.h"
 
 TEST_F(PawnMovement, AWalkingStepRunsInSubStepsOfAtMostAFifthOfATenth)
@@ -148,8 +149,6 @@ TEST_F(PawnMovement, AFloorJustBelowLiftsThePawnAndOneFurtherBelowPullsItDown)
 
 TEST_F(PawnMovement, SetPhysicsFindsAFloorAndKeepsARagdollLimp)
 {
-    FRecordingKit Kit;
-    GCollisionServices = &Kit;
     APawnTestWalker* const Pawn = Walker();
     Pawn->SetBase(nullptr, FVector(0.f, 0.f, 1.f), 0);
     Pawn->Physics = PHYS_Falling;
@@ -171,14 +170,22 @@ TEST_F(PawnMovement, SetPhysicsFindsAFloorAndKeepsARagdollLimp)
     EXPECT_EQ(Pawn->Velocity, FVector(0.f, 0.f, 0.f));
     EXPECT_EQ(Pawn->Base, Info);
 
-    Kit.Calls.clear();
+    // The rigid-body kit with the level's scene takes the ragdoll, and
+    // releases its body once it stops.
+    NxSetBackend(NxBackendKind::Scripted);
+    KInitGameNovodex();
+    KInitLevelNovodex(Level);
     Pawn->setPhysics(PHYS_Ragdoll);
-    EXPECT_EQ(Kit.Calls, std::vector<std::string>({ "Init" }));
+    EXPECT_EQ(GLastRagDollActor, Pawn);
+    GiveKitBox(Pawn, 0.5f, 1.f, PHYS_Ragdoll);
     Pawn->setPhysics(PHYS_Walking);
     EXPECT_EQ(Pawn->Physics, PHYS_Ragdoll);
     Pawn->setPhysics(PHYS_None);
     EXPECT_EQ(Pawn->Physics, PHYS_None);
-    EXPECT_EQ(Kit.Calls, std::vector<std::string>({ "Init", "Term" }));
+    EXPECT_EQ(Pawn->KinemParamsPtr->NovodexData, nullptr);
+    GLastRagDollActor = nullptr;
+    KTermLevelNovodex(Level);
+    KTermGameNovodex();
     // A mode past the last reaches no handler and stands on nothing.
     Pawn->setPhysics(19);
     EXPECT_EQ(Pawn->Base, nullptr);
@@ -313,10 +320,10 @@ TEST_F(PawnMovement, ThePawnAnswersTheEngineFromItsFields)
     Pawn->EyeHeight = 38.f;
     Pawn->WalkBob = FVector(0.f, 0.f, 1.5f);
     Pawn->bNoWeaponFiring = 1;
-    EXPECT_EQ(GPawnServices->PawnController(Pawn), Controller);
-    EXPECT_EQ(GPawnServices->PawnWeapon(Pawn), nullptr);
-    EXPECT_EQ(GPawnServices->EyeHeight(Pawn), 38.f);
-    EXPECT_EQ(GPawnServices->WalkBob(Pawn), FVector(0.f, 0.f, 1.5f));
-    EXPECT_TRUE(GPawnServices->NoWeaponFiring(Pawn));
-    EXPECT_FALSE(GPawnServices->IsLocallyControlled(Pawn)) << "an AI controller is not a local player";
+    EXPECT_EQ(Pawn->Controller, Controller);
+    EXPECT_EQ(Pawn->Weapon, nullptr);
+    EXPECT_EQ(Pawn->EyeHeight, 38.f);
+    EXPECT_EQ(Pawn->WalkBob, FVector(0.f, 0.f, 1.5f));
+    EXPECT_TRUE(Pawn->bNoWeaponFiring);
+    EXPECT_FALSE(Pawn->IsLocallyControlled()) << "an AI controller is not a local player";
 }

@@ -59,15 +59,6 @@ class APawnTestMind : public AController
     void StaticConstructor() {}
 };
 
-// A physics kit that records the bodies it is asked to make and release.
-class FRecordingKit : public FCollisionServices
-{
-public:
-    std::vector<std::string> Calls;
-    void KInitActorNovodex(AActor* Actor) override { Calls.push_back("Init"); }
-    void KTermActorNovodex(AActor* Actor) override { Calls.push_back("Term"); }
-};
-
 class PawnMovement : public LevelWorld, public FNativeCalls
 {
 protected:
@@ -125,12 +116,10 @@ protected:
         Floor(FVector(-2000.f, -2000.f, -100.f), FVector(2000.f, 2000.f, 0.f));
         APawnTestWalker::Falls.clear();
         APawnTestWalker::bRecordFalls = true;
-        SavedCollision = GCollisionServices;
     }
 
     void TearDown() override
     {
-        GCollisionServices = SavedCollision;
         LevelWorld::TearDown();
     }
 
@@ -197,7 +186,6 @@ protected:
 
     FPawnModel*          Model = nullptr;
     AController*         Controller = nullptr;
-    FCollisionServices*  SavedCollision = nullptr;
 };
 
 // The walkers' class stands 40 high, as the walkers do: the arrival test

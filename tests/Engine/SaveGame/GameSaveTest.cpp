@@ -36,21 +36,23 @@ class USaveTestLevel : public ULevel
 };
 IMPLEMENT_CLASS(USaveTestLevel)
 
+// The pawn's weapon: its fire has stopped once its last mode has.
+class ASaveTestWeapon : public AWeapon
+{
+    DECLARE_CLASS(ASaveTestWeapon, AWeapon, 0, Engine)
+    ASaveTestWeapon() {}
+    void ProcessEvent(UFunction* Function, void* Parms, void* Result) override
+    {
+        if (std::string(Function->GetName()) == "ClientStopFire" && *(BYTE*)Parms == 1)
+            LogCall("StopPawnFire");
+    }
+};
+IMPLEMENT_CLASS(ASaveTestWeapon)
+
 namespace
 {
 
 AActor* Mover = nullptr;
-
-// The pawn's weapon is asked for when its fire stops; it has none.
-class FSavePawns : public FPawnServices
-{
-public:
-    AActor* PawnWeapon(APawn*) override
-    {
-        LogCall("StopPawnFire");
-        return nullptr;
-    }
-};
 
 // A flash memory whose writers fail with one code.
 class FFailingFlash : public FEngineDisk
@@ -82,7 +84,6 @@ struct FSaveWorld
 {
     FEngineWorld World;
     FSaveMeshes Meshes;
-    FSavePawns Pawns;
     UGameEngine* Engine = nullptr;
     ULevel* Level = nullptr;
     APlayerController* Local = nullptr;
@@ -91,7 +92,6 @@ struct FSaveWorld
     FSaveWorld()
     {
         GMeshServices = &Meshes;
-        GPawnServices = &Pawns;
         GCoreHooks.ActorClass = nullptr;    // no actor class package on this disk
         RegisterEngineClasses();
         RegisterEngineNames();
@@ -115,6 +115,10 @@ struct FSaveWorld
         Viewport = ConstructObject<URecordingViewport>(URecordingViewport::StaticClass(), Client);
         Local->SetPlayer(Viewport);
         Local->Pawn = (APawn*)PlaceTestActor(Level, APawn::StaticClass());
+        UClass* const Weapon = ASaveTestWeapon::StaticClass();
+        AddNativeEvent(Weapon, "ClientStopFire", nullptr, (INT)sizeof(BYTE));
+        HashNativeEvents(Weapon);
+        Local->Pawn->Weapon = (AWeapon*)PlaceTestActor(Level, Weapon);
         Mover = PlaceTestActor(Level, Recording, "Mover");
         Level->Actors.AddItem(nullptr);
         PlaceTestActor(Level, Recording, "Statue");

@@ -76,7 +76,7 @@ TEST_F(DragDropPagesTest, TheButtonKeepsItsGrabOffsetAndWithoutDropZonesSpringsB
     EXPECT_EQ(Recorder->Releases, 0);
     EXPECT_EQ(Page->m_pDraggingButton, nullptr);
     EXPECT_FALSE(Host->m_isDragging);
-    EXPECT_TRUE(Sounds.Played.empty());
+    EXPECT_TRUE(Sounds->Played.empty());
 }
 
 TEST_F(DragDropPagesTest, HoveringAZonePlaysTheHoverSoundOncePerEntryAndADropDeliversTheRelease)
@@ -90,20 +90,20 @@ TEST_F(DragDropPagesTest, HoveringAZonePlaysTheHoverSoundOncePerEntryAndADropDel
 
     Grab(Slot, 60, 45);
     MoveTo(80, 45);                                     // off the zones: silent
-    EXPECT_TRUE(Sounds.Played.empty());
+    EXPECT_TRUE(Sounds->Played.empty());
     MoveTo(200, 100);
     MoveTo(210, 100);
-    EXPECT_EQ(Sounds.Played, std::vector<INT>{ 7 });
+    EXPECT_EQ(Sounds->Played, std::vector<INT>{ 7 });
     EXPECT_TRUE(Front->IsPlaying());
     EXPECT_TRUE(Back->IsPlaying());
     MoveTo(10, 10);                                     // leaving stops the sound and the animations
     EXPECT_EQ(Audio->Stopped, std::vector<INT>{ 100 });
     EXPECT_FALSE(Front->IsPlaying());
     MoveTo(200, 100);
-    EXPECT_EQ(Sounds.Played, (std::vector<INT>{ 7, 7 }));
+    EXPECT_EQ(Sounds->Played, (std::vector<INT>{ 7, 7 }));
 
     Release(200, 100);
-    EXPECT_EQ(Sounds.Played, (std::vector<INT>{ 7, 7, 10 }));
+    EXPECT_EQ(Sounds->Played, (std::vector<INT>{ 7, 7, 10 }));
     EXPECT_EQ(Audio->Stopped, (std::vector<INT>{ 100, 101 }));
     EXPECT_FALSE(Front->IsPlaying());
     EXPECT_FALSE(Back->IsPlaying());
@@ -125,15 +125,15 @@ TEST_F(DragDropPagesTest, ADropOffEveryZoneOrWithoutARecordPlaysNoDropSound)
     MoveTo(200, 100);
     Release(200, 100);                                  // no record: dropped, but silent
     EXPECT_EQ(Recorder->Releases, 1);
-    EXPECT_TRUE(Sounds.Played.empty());
+    EXPECT_TRUE(Sounds->Played.empty());
 
     AddRecord(-1);
     Grab(Slot, 60, 45);
     MoveTo(200, 100);                                   // no sound index: nothing plays
-    EXPECT_TRUE(Sounds.Played.empty());
+    EXPECT_TRUE(Sounds->Played.empty());
     Release(500, 400);                                  // off every zone: back, unheard
     EXPECT_EQ(Recorder->Releases, 1);
-    EXPECT_TRUE(Sounds.Played.empty());
+    EXPECT_TRUE(Sounds->Played.empty());
     EXPECT_EQ(PositionOf(Slot), tuffa::Point(50, 40));
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "MenuWorld.h"
+#include "RecordingSoundSet.h"
 
 class UDragRecordingAudio : public UAudioSubsystem
 {
@@ -29,28 +30,17 @@ class UDragRecordingAudio : public UAudioSubsystem
     std::vector<std::pair<std::string, FLOAT>> Lines;
 };
 
-class FMenuSoundRecorder : public FSoundSetServices
-{
-public:
-    INT PlayBehavior(USoundSet*, AActor*, INT Ident, FLOAT, BYTE) override
-    {
-        Played.push_back(Ident);
-        return 100 + (INT)Played.size() - 1;
-    }
-    std::vector<INT> Played;
-};
-
 class DragWorld : public MenuWorld
 {
 protected:
     void SetUp() override
     {
         MenuWorld::SetUp();
-        SavedSounds = GSoundSetServices;
-        GSoundSetServices = &Sounds;
+        Sounds = NewObject<URecordingSoundSet>();
+        Sounds->FirstRequest = 100;
         Audio = NewObject<UDragRecordingAudio>();
         Game->Audio = Audio;
-        Host->m_pSoundSet = Audio;          // any object: the recorder ignores the set
+        Host->m_pSoundSet = Sounds;
         Page = AddPage("DragPage");
     }
     void TearDown() override
@@ -58,7 +48,6 @@ protected:
         Host->m_pSoundSet = nullptr;
         Host->m_isDragging = false;
         Game->Audio = nullptr;
-        GSoundSetServices = SavedSounds;
         MenuWorld::TearDown();
     }
 
@@ -121,8 +110,7 @@ protected:
         Page->Tick(16);
     }
 
-    FMenuSoundRecorder Sounds;
-    FSoundSetServices* SavedSounds = nullptr;
+    URecordingSoundSet* Sounds = nullptr;
     UDragRecordingAudio* Audio = nullptr;
     PageOmbrix* Page = nullptr;
 };

@@ -49,7 +49,7 @@ TEST_F(SoundPagesTest, DraggingTheGaugeSetsTheFirstPlayersVolumeTenPointerUnitsA
     // Shown to the second player: the first player's volume is edited all the same.
     Host->PushPage(Page, 1, true, 0);
     EXPECT_EQ(Frame(), 20);
-    EXPECT_EQ(Sounds.Played, (std::vector<INT>{ SoundPageHandler::SOUND_Test }));
+    EXPECT_EQ(Sounds->Played, (std::vector<INT>{ SoundPageHandler::SOUND_Test }));
 
     EXPECT_TRUE(Handler->OnMouseDown(*Page, At(100, 50)));
     EXPECT_TRUE(Page->m_mouseCursors.empty()) << "no pointer while dragging";
@@ -75,7 +75,7 @@ TEST_F(SoundPagesTest, DraggingTheGaugeSetsTheFirstPlayersVolumeTenPointerUnitsA
     EXPECT_EQ(Frame(), 40);
 
     Host->PopPage(1, false, 127);
-    EXPECT_EQ(Sounds.Played.back(), SoundPageHandler::SOUND_TestEnd);
+    EXPECT_EQ(Sounds->Played.back(), SoundPageHandler::SOUND_TestEnd);
 }
 
 TEST_F(SoundPagesTest, AStoredVolumeOutsideZeroToOneShowsAFullGauge)
@@ -143,21 +143,21 @@ TEST_F(SoundPagesTest, OutOfGameEachPointerSoundPlaysOnceAtATimeAndStopsOnLeavin
     A.m_page = B.m_page = Page;
     A.OnMouseEnter(*First);
     B.OnMouseEnter(*Second);
-    EXPECT_EQ(Sounds.Played, (std::vector<INT>{ SoundEventHandler::SOUND_Enter })) << "one enter sound at a time";
+    EXPECT_EQ(Sounds->Played, (std::vector<INT>{ SoundEventHandler::SOUND_Enter })) << "one enter sound at a time";
     A.OnMouseLeave(*First);
     EXPECT_EQ(Audio->Stopped, (std::vector<INT>{ 100 }));
     B.OnMouseEnter(*Second);
-    EXPECT_EQ(Sounds.Played.size(), 2u);
+    EXPECT_EQ(Sounds->Played.size(), 2u);
     EXPECT_EQ(SoundEventHandler::m_iMouseOverSound, 101);
 
     // A disabled button makes no sound.
     Second->Enable(false);
     B.OnMouseDown(*Second, At(0, 0));
     B.OnMouseUp(*Second, At(0, 0));
-    EXPECT_EQ(Sounds.Played.size(), 2u);
+    EXPECT_EQ(Sounds->Played.size(), 2u);
     Second->Enable(true);
     B.OnMouseDown(*Second, At(0, 0));
-    EXPECT_EQ(Sounds.Played.back(), SoundEventHandler::SOUND_Press);
+    EXPECT_EQ(Sounds->Played.back(), SoundEventHandler::SOUND_Press);
 
     // A press sound still playing is stopped when a button is dragged; an ended one is forgotten.
     Audio->Playing = { 101, 102 };
@@ -181,7 +181,7 @@ TEST_F(SoundPagesTest, InGameACheckBoxPressClicksAndEnteringPlaysTheHoverSound)
     Handler.OnMouseDown(Box, At(0, 0));
     Handler.OnMouseEnter(Plain);
     Handler.OnMouseEnter(Box);
-    EXPECT_EQ(Sounds.Played, (std::vector<INT>{ SoundInGameEventHandler::SOUND_Check, SoundInGameEventHandler::SOUND_Enter }));
+    EXPECT_EQ(Sounds->Played, (std::vector<INT>{ SoundInGameEventHandler::SOUND_Check, SoundInGameEventHandler::SOUND_Enter }));
     Handler.OnMouseLeave(Plain);
     EXPECT_EQ(Audio->Stopped, (std::vector<INT>{ 101 }));
     EXPECT_EQ(SoundInGameEventHandler::m_iMouseOverSound, -1);

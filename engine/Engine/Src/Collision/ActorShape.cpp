@@ -80,7 +80,14 @@ UBOOL FActorShape::PointCheck(FCheckResult& Result, const FVector& Location, con
         return Primitive->PointCheck(Result, Actor, Location, Extent, ExtraNodeFlags);
     if (!bStandIn)
         return UPrimitive::CylinderPointCheck(Result, Actor, Location, Extent);
-    return GCollisionServices->PrimitivePointCheck(Result, Actor, Location, Extent);
+    const FVector Own = Actor->GetCollisionExtent();
+    const FVector D = Location - Actor->Location;
+    if (Abs(D.X) >= Own.X + Extent.X || Abs(D.Y) >= Own.Y + Extent.Y || Abs(D.Z) >= Own.Z + Extent.Z)
+        return 1;
+    Result.Actor = Actor;
+    Result.Location = Location;
+    Result.Time = 0.f;
+    return 0;
 }
 
 UBOOL FActorShape::LineCheck(FCheckResult& Result, const FVector& End, const FVector& Start, const FVector& Extent,
@@ -106,4 +113,11 @@ UBOOL FActorShape::LineCheck(FCheckResult& Result, const FVector& End, const FVe
     Result.Normal = Normal;
     Result.Location = Start + (End - Start) * Time;
     return 0;
+}
+
+// The shapes whose classes are not built yet answer as their owner's box.
+void ListCollisionEmptySlots(TArray<FString>& Names)
+{
+    static const char* const Missing[] = { "PrimitivePointCheck" };
+    AppendEmptySlots(Names, "Collision", Missing);
 }

@@ -5,9 +5,9 @@
     class; without a primitive object (a level with no engine) it answers as
     its upright cylinder, the base primitive's shape. Shapes whose classes
     are not built yet (volume brushes' models, meshes, static meshes) answer
-    as the box of the actor's collision extent: the point test through
-    GCollisionServices->PrimitivePointCheck, the sweep as a slab test that
-    a sweep starting inside the box may leave.
+    as the box of the actor's collision extent: the point test as an
+    overlap of boxes, the sweep as a slab test that a sweep starting inside
+    the box may leave.
 =============================================================================*/
 #pragma once
 

@@ -184,7 +184,7 @@ void KInitLevelNovodex(ULevel* Level)
     Scene->setActorGroupPairFlags(1, 1, NX_IGNORE_PAIR);
     InitNovodexMaterials();
     if (!Level->pNovodexTriList)
-        GCollisionServices->KCreateLevelTrilist(Level);
+        KCreateLevelTrilist(Level);
     KCreateShapeFromTrilist(Level->pNovodexTriList, Level);
     Scene->setUserContactReport(&g_clNovodexContactReport);
 }
@@ -368,40 +368,4 @@ void PHY_cl_NovodexContactReport::onContactNotify(NxContactPair& Pair, NxU32)
             Self->SendEvent(ENGINE_KImpact, &Parms);
         }
     }
-}
-
-/*-----------------------------------------------------------------------------
-    The collision services with the kit.
------------------------------------------------------------------------------*/
-
-namespace
-{
-    class FKitCollisionServices : public FCollisionServices
-    {
-    public:
-        void KInitGameNovodex() override { ::KInitGameNovodex(); }
-        void KTermGameNovodex() override { ::KTermGameNovodex(); }
-        void KInitActorNovodex(AActor* Actor) override { ::KInitActorNovodex(Actor); }
-        void KTermActorNovodex(AActor* Actor) override { ::KTermActorNovodex(Actor); }
-        void KSwitchStaticMeshForNovodex(AActor* Actor, UStaticMesh* Mesh) override
-        {
-            ::KSwitchStaticMeshForNovodex(Actor, Mesh);
-        }
-        void UpdatePhysicsMeshParams(AActor* Actor) override { KUpdateStaticMeshParams(Actor); }
-        void KInitLevelNovodex(ULevel* Level) override { ::KInitLevelNovodex(Level); }
-        void KTermLevelNovodex(ULevel* Level) override { ::KTermLevelNovodex(Level); }
-        void KTickLevelNovodex(ULevel* Level, FLOAT DeltaSeconds) override { ::KTickLevelNovodex(Level, DeltaSeconds); }
-        void KCreateLevelTrilist(ULevel* Level) override { ::KCreateLevelTrilist(Level); }
-        UBOOL KExecCommandNovodex(const TCHAR* Cmd, FOutputDevice& Ar) override
-        {
-            return ::KExecCommandNovodex(Cmd, &Ar);
-        }
-    };
-
-    FKitCollisionServices GKitCollisionServices;
-}
-
-FCollisionServices* PhysicsKitServices()
-{
-    return &GKitCollisionServices;
 }

@@ -245,7 +245,7 @@ void KUpdateStaticMeshParams(AActor* Actor)
 
 void AKActor::UpdateNovodexStaticMeshParams()
 {
-    GCollisionServices->UpdatePhysicsMeshParams(this);
+    KUpdateStaticMeshParams(this);
 }
 
 // Whether the mesh gives a moving body its shapes: simple geometry only.

@@ -7,7 +7,7 @@
 
 UVerletManager* gVerletManager = nullptr;
 
-void FCollisionServices::VerletInit()
+void VerletInit()
 {
     if (!gVerletManager)
         gVerletManager = new UVerletManager;

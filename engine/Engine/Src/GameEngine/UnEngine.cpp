@@ -4,6 +4,7 @@
     temporary objects.
 =============================================================================*/
 #include "EnginePrivate.h"
+#include "VerletManager.h"
 
 #include <cstddef>
 
@@ -75,11 +76,12 @@ void UEngine::Init()
     GMeshServices->CreateSkeletalPool();
     if (!GTempLineBatcher)
         GTempLineBatcher = new FTempLineBatcher;
-    Cylinder = GCollisionServices->CreateCylinder();
+    // One primitive object answers for every actor that collides as its cylinder.
+    Cylinder = ConstructObject<UPrimitive>(UPrimitive::StaticClass(), UObject::GetTransientPackage());
     AddToRoot();
     GGlobalTempObjects = ConstructObject<UGlobalTempObjects>(UGlobalTempObjects::StaticClass());
     LoadNativeClassScripts();
-    GCollisionServices->VerletInit();
+    VerletInit();
     GMeshServices->SkeletalInstanceInitGlobal();
     GRenderServices->BSPGlobalInit();
     GParticleServices->TrailGlobalInit();

@@ -48,10 +48,8 @@ static const UGameEngine::FStartURL* GivenStartURL = nullptr;
 
 void UGameEngine::Init()
 {
-    InstallPhysicsKit();
-    GCollisionServices->KInitGameNovodex();
+    KInitGameNovodex();
     Streaming::FStreamManager::S_vCreate(&GSLinker);
-    GCollisionServices->KInitGameNovodex();
 
     UEngine::Init();
     GLevel = nullptr;
@@ -278,7 +276,7 @@ void UGameEngine::Destroy()
     if (GPendingLevel)
         CancelPending();
     GLevel = nullptr;
-    GCollisionServices->KTermGameNovodex();
+    KTermGameNovodex();
     appFree(ShadowTextures);
     ShadowTextures = nullptr;
     Super::Destroy();

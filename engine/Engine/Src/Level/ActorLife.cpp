@@ -29,7 +29,7 @@ void AActor::Destroy()
         XLevel->Engine->Audio->ActorDied(this);
     if (KinemParamsPtr)
     {
-        GCollisionServices->KTermActorNovodex(this);
+        KTermActorNovodex(this);
         delete KinemParamsPtr;
         KinemParamsPtr = nullptr;
     }

@@ -178,7 +178,7 @@ void AActor::execSetStaticMesh(FFrame& Stack, void* const Result)
     if (NewStaticMesh == StaticMesh)
         return;
     SetStaticMesh(NewStaticMesh);
-    GCollisionServices->KSwitchStaticMeshForNovodex(this, NewStaticMesh);
+    KSwitchStaticMeshForNovodex(this, NewStaticMesh);
     // Static-attach projections were cut to the old mesh's triangles: drop them.
     for (INT i = 0; i < StaticMeshProjectors.Num();)
     {

@@ -33,13 +33,13 @@ AActor* TargetOf(AActor* Self, AActor* Given)
 void PlayBehaviorOf(AActor* Self, USoundSet* Set, INT Behavior, AActor* Given, void* const Result)
 {
     if (AudioWithListener(Self) && Set)
-        *(INT*)Result = GSoundSetServices->PlayBehavior(Set, TargetOf(Self, Given), Behavior, 0.f, FADE_LINEAR);
+        *(INT*)Result = Set->PlayBehavior(TargetOf(Self, Given), Behavior, 0.f, FADE_LINEAR);
 }
 
 void PlayBehaviorOnRemote(AActor* Self, USoundSet* Set, INT Behavior, INT Channel, void* const Result)
 {
     if (AudioWithListener(Self) && Set)
-        *(INT*)Result = GSoundSetServices->PlayBehaviorOnWiimote(Set, Behavior, Channel);
+        *(INT*)Result = Set->PlayBehaviorOnWiimote(Behavior, Channel);
 }
 
 } // namespace
@@ -178,7 +178,7 @@ void AActor::execGetSoundDuration(FFrame& Stack, void* const Result)
 {
     P_GET_OBJECT(USound, Sound);
     P_FINISH;
-    *(FLOAT*)Result = Sound ? GSoundSetServices->SoundDuration(Sound) : 0.f;
+    *(FLOAT*)Result = Sound ? Sound->GetDuration() : 0.f;
 }
 
 void AActor::execPlayMusic(FFrame& Stack, void* const Result)
@@ -238,8 +238,7 @@ void AActor::execPlaySoundOnPosition(FFrame& Stack, void* const Result)
     P_GET_INT(BehaviorIndex);
     P_FINISH;
     if (AudioWithListener(this) && poSoundSet)
-        *(INT*)Result = GSoundSetServices->PlayBehaviorOnPosition(poSoundSet, SoundPosition, BehaviorIndex, 0.f,
-                                                               FADE_LINEAR);
+        *(INT*)Result = poSoundSet->PlayBehaviorOnPosition(SoundPosition, BehaviorIndex, 0.f, FADE_LINEAR);
 }
 
 void AActor::execStopSoundB(FFrame& Stack, void* const Result)
@@ -249,7 +248,7 @@ void AActor::execStopSoundB(FFrame& Stack, void* const Result)
     P_GET_BYTE(FadeType);
     P_FINISH;
     if (AudioWithListener(this) && SoundSet)
-        GSoundSetServices->StopBehavior(SoundSet, InBehaviorName, Fade, FadeType);
+        SoundSet->StopBehavior(InBehaviorName, Fade, FadeType);
 }
 
 void AActor::execPlaySoundOnWiimote(FFrame& Stack, void* const Result)
@@ -379,7 +378,7 @@ void AZikManager::execSND_NPC_Shoot(FFrame& Stack, void* const Result)
                 Theme = SND_FirstFight_Theme == -2 ? SND_Fight_Theme : SND_FirstFight_Theme;
                 bAlreadyFightInZIS = 1;
             }
-            GSoundSetServices->PlayBehavior(SoundSet, this, Theme, 0.f, FADE_LINEAR);
+            SoundSet->PlayBehavior(this, Theme, 0.f, FADE_LINEAR);
         }
         bIsFight = 1;
     }
@@ -392,7 +391,7 @@ void AZikManager::execZIK_Cac_On(FFrame& Stack, void* const Result)
     P_FINISH;
     bCorpsACorps = 1;
     if (CaCSoundset)
-        GSoundSetServices->PlayBehavior(CaCSoundset, this, FightMusicIndex, 0.f, FADE_LINEAR);
+        CaCSoundset->PlayBehavior(this, FightMusicIndex, 0.f, FADE_LINEAR);
 }
 
 void AZikManager::execZIK_Cac_Off(FFrame& Stack, void* const Result)

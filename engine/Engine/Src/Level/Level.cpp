@@ -115,7 +115,7 @@ void ULevel::Destroy()
         if (Info)
             Info->RemoveReference();
     DynamicProjectors.Empty();
-    GCollisionServices->KTermLevelNovodex(this);
+    KTermLevelNovodex(this);
     if (ZoneIAConnectivity)
         appFree(ZoneIAConnectivity);
     ZoneIAConnectivity = nullptr;
@@ -218,10 +218,10 @@ void ULevel::SerializeCookedTriList(FArchive& Ar)
         return;     // files of older versions have no list
     if (Ar.IsSaving())
     {
+        // Cooked by the running kit (the game's saves); a tool's save carries none.
         delete pNovodexTriList;
         pNovodexTriList = nullptr;
-        GCollisionServices->KInitGameNovodex();
-        GCollisionServices->KCreateLevelTrilist(this);
+        KCreateLevelTrilist(this);
     }
     SerializeCookedList(Ar, pNovodexTriList);
 }

@@ -68,7 +68,7 @@ void ULevel::PlayStep(ELevelPlayStep Step, UEngine* InEngine)
             It->InitStreaming();
         break;
     case LPS_InitPhysics:
-        GCollisionServices->KInitLevelNovodex(this);
+        KInitLevelNovodex(this);
         break;
     default:
         break;
@@ -167,7 +167,7 @@ void AActor::PlayStep(EActorPlayStep Step)
         InitExecution();
         break;
     case APS_InitPhysics:
-        GCollisionServices->KInitActorNovodex(this);
+        KInitActorNovodex(this);
         break;
     case APS_SetZone:
         SetZone(1, 1);

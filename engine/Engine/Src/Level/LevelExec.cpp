@@ -213,7 +213,7 @@ UBOOL ULevel::Exec(const TCHAR* Cmd, FOutputDevice& Ar)
     }
     // The rigid-body kit's commands, in a game of one only.
     ALevelInfo* const Info = GetLevelInfo();
-    if (Info && Info->NetMode == NM_Standalone && GCollisionServices->KExecCommandNovodex(Cmd, Ar))
+    if (Info && Info->NetMode == NM_Standalone && KExecCommandNovodex(Cmd, &Ar))
         return 1;
     return AllActorsExecCommands(Cmd, Ar);
 }

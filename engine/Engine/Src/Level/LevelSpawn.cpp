@@ -52,7 +52,7 @@ static void InitSpawned(ULevel* Level, AActor* Actor, FVector Location, FRotator
     Actor->PhysicsVolume = Info ? Info->PhysicsVolume : nullptr;
     Actor->SetOwner(Owner);
     Actor->Instigator = Instigator;
-    GCollisionServices->KInitActorNovodex(Actor);
+    KInitActorNovodex(Actor);
     Actor->InitExecution();
     Actor->Spawned();
 }

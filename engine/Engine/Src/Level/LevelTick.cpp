@@ -113,7 +113,7 @@ void ULevel::TickActorPass(ELevelTick TickType, FLOAT DeltaSeconds, FLOAT RealDe
     NewlySpawned = nullptr;
     INT Updated = 1;
     if (!bFreezeModeActivated)
-        GCollisionServices->KTickLevelNovodex(this, DeltaSeconds);
+        KTickLevelNovodex(this, DeltaSeconds);
 
     AActor* PlayerPawn = FirstViewportPawn();
     INT PlayerZoneAI = 0, ActivationDistance = 0;

@@ -11,7 +11,6 @@ namespace
 {
 
 enum { CLIENT_Start = 0, CLIENT_Ready = 4, CLIENT_Reloading = 5, CLIENT_Idle1 = 10, CLIENT_Idle2 = 11 };
-enum { BUTTON_Fire = 0, BUTTON_Reload = 1 };
 enum { SIGHT_Trace = 0x286, SIGHT_SeenTrace = 0x10286 };
 
 void ModeEvent(AWeapon* Weapon, FName Event, INT Mode)
@@ -88,14 +87,20 @@ void UWeaponFire::ModeTick(FLOAT DeltaSeconds)
     Weapons.
 -----------------------------------------------------------------------------*/
 
+// The buttons of the holder's controller come with the player controller's
+// input: until it is built none is pressed.
 void AWeapon::TickAuthoritative(FLOAT DeltaSeconds)
+{
+    TickWithButtons(DeltaSeconds, 0, 0);
+}
+
+void AWeapon::TickWithButtons(FLOAT DeltaSeconds, UBOOL bFire, UBOOL bReload)
 {
     AActor::TickAuthoritative(DeltaSeconds);
     APawn* const Holder = Instigator;
     const auto Holding = [&] {
-        AController* const Controller = Holder ? GPawnServices->PawnController(Holder) : nullptr;
-        return !bDeleteMe && Alive(Holder) && GPawnServices->PawnWeapon(Holder) == this && Alive(Controller)
-            && !GPawnServices->NoWeaponFiring(Holder);
+        AController* const Controller = Holder ? Holder->Controller : nullptr;
+        return !bDeleteMe && Alive(Holder) && Holder->Weapon == this && Alive(Controller) && !Holder->bNoWeaponFiring;
     };
     if (!Holding())
         return;
@@ -108,7 +113,7 @@ void AWeapon::TickAuthoritative(FLOAT DeltaSeconds)
         if (!Fire)
             continue;
         Fire->ModeTick(DeltaSeconds);
-        if (!Alive(Instigator) || !Alive(GPawnServices->PawnController(Instigator)))
+        if (!Alive(Instigator) || !Alive(Instigator->Controller))
             return;
         if (Role != ROLE_Authority)
             continue;
@@ -121,17 +126,15 @@ void AWeapon::TickAuthoritative(FLOAT DeltaSeconds)
             ModeEvent(this, ENGINE_StopFire, i);
         }
     }
-    if (!GPawnServices->IsLocallyControlled(Instigator))
+    if (!Instigator->IsLocallyControlled())
         return;
     if (ClientState == CLIENT_Start)
         ClientState = CLIENT_Ready;
-    AController* const Controller = GPawnServices->PawnController(Instigator);
-    const UBOOL bFire = GPawnServices->ControllerButton(Controller, BUTTON_Fire) != 0;
     switch (ClientState)
     {
         case CLIENT_Ready:
         {
-            if (GPawnServices->ControllerButton(Controller, BUTTON_Reload))
+            if (bReload)
                 SendEvent(ENGINE_ClientStartReload, (void*)nullptr, 0);
             const UBOOL bIronSightFire = bIsIronSight;
             for (INT i = 0; i < GetNumFireModes(); i++)
@@ -171,12 +174,10 @@ void ALineOfSightTrigger::TickAuthoritative(FLOAT DeltaSeconds)
     AActor::TickAuthoritative(DeltaSeconds);
     if (bEnabled && !bTriggered && SeenActor && SeenActor->LastRenderTime >= OldTickTime && XLevel)
     {
-        TArray<APlayerController*> Players;
-        GPawnServices->LocalPlayerControllers(XLevel, Players);
-        for (INT i = 0; i < Players.Num(); i++)
+        for (AController* C = Level ? Level->ControllerList : nullptr; C; C = C->nextController)
         {
-            APlayerController* const PC = Players(i);
-            AActor* const View = GPawnServices->ViewTarget(PC);
+            APlayerController* const PC = C->LocalPlayerController();
+            AActor* const View = PC ? PC->GetViewTarget() : nullptr;
             if (!View || (View->Location - Location).SizeSquared() >= MaxViewDist * MaxViewDist)
                 continue;
             const FVector Dir = SafeNormal(SeenActor->Location - View->Location);
@@ -193,25 +194,31 @@ void ALineOfSightTrigger::TickAuthoritative(FLOAT DeltaSeconds)
     OldTickTime = Level ? Level->TimeSeconds : 0.f;
 }
 
+// The players' shooting direction comes with the player controller's aiming:
+// until it is built no player looks along one.
 void ASeenTrigger::TickAuthoritative(FLOAT DeltaSeconds)
+{
+    TickWithAim(DeltaSeconds, FVector(0.f, 0.f, 0.f));
+}
+
+void ASeenTrigger::TickWithAim(FLOAT DeltaSeconds, const FVector& ShootDir)
 {
     AActor::TickAuthoritative(DeltaSeconds);
     if (bEnabled && !bTriggered && XLevel)
     {
-        TArray<APlayerController*> Players;
-        GPawnServices->LocalPlayerControllers(XLevel, Players);
-        for (INT i = 0; i < Players.Num(); i++)
+        for (AController* C = Level ? Level->ControllerList : nullptr; C; C = C->nextController)
         {
-            APlayerController* const PC = Players(i);
-            APawn* const Pawn = GPawnServices->ControllerPawn(PC);
-            AActor* const View = GPawnServices->ViewTarget(PC);
+            APlayerController* const PC = C->LocalPlayerController();
+            if (!PC)
+                continue;
+            APawn* const Pawn = PC->Pawn;
+            AActor* const View = PC->GetViewTarget();
             // A controller without a pawn has no eyes to see with.
             if (!Pawn || !View || (View->Location - Location).SizeSquared() >= MaxViewDist * MaxViewDist)
                 continue;
-            const FVector Eyes = Pawn->Location + FVector(0.f, 0.f, GPawnServices->EyeHeight(Pawn))
-                               + GPawnServices->WalkBob(Pawn);
+            const FVector Eyes = Pawn->Location + FVector(0.f, 0.f, Pawn->EyeHeight) + Pawn->WalkBob;
             const FVector Dir = SafeNormal(Location - Eyes);
-            if ((SafeNormal(GPawnServices->ShootOrientation(PC)) | Dir) <= RequiredViewDir)
+            if ((SafeNormal(ShootDir) | Dir) <= RequiredViewDir)
                 continue;
             FCheckResult Hit(1.f);
             if (XLevel->SingleLineCheck(Hit, this, Location, Eyes, SIGHT_SeenTrace))

@@ -203,10 +203,10 @@ void UStaticMesh::SerializeCookedList(FArchive& Ar)
 {
     if (Ar.IsSaving())
     {
-        // A saved mesh carries a list cooked by this build of the kit.
+        // A saved mesh carries a list cooked by this build of the kit, when
+        // the kit runs (the game's saves); a tool's save carries none.
         delete pNovodexTriList;
         pNovodexTriList = nullptr;
-        GCollisionServices->KInitGameNovodex();
         KCreateStaticMeshTrilist(this);
     }
     // Older layouts have no place for the list.

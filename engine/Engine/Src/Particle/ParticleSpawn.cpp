@@ -324,5 +324,5 @@ void UParticleEmitter::PlayParticleSound(INT Index, INT Behavior)
     FParticleHandle Handle;
     Handle.ParticleEmitter = this;
     Handle.ParticleIndex = Index;
-    GSoundSetServices->PlayBehaviorOnParticle(Owner->SoundSet, &Handle, Behavior, 0.f, 0);
+    Owner->SoundSet->PlayBehaviorOnParticle(&Handle, Behavior, 0.f, 0);
 }

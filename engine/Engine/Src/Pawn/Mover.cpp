@@ -319,7 +319,7 @@ void AMover::UpdateNovodexStaticMeshParams()
 {
     // The mesh's rigid-body parameters go into the mover's own record.
     if (StaticMesh && KinemParamsPtr)
-        GCollisionServices->UpdatePhysicsMeshParams(this);
+        KUpdateStaticMeshParams(this);
 }
 
 /*-----------------------------------------------------------------------------

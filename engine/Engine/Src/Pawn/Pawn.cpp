@@ -325,13 +325,10 @@ void APawn::execChangeWeaponAiming_Actor(FFrame& Stack, void* const Result)
     }
 }
 
-/*-----------------------------------------------------------------------------
-    What the engine asks of pawns.
------------------------------------------------------------------------------*/
-
-AActor* FPawnServices::PawnWeapon(APawn* Pawn) { return Pawn->Weapon; }
-AController* FPawnServices::PawnController(APawn* Pawn) { return Pawn->Controller; }
-UBOOL FPawnServices::NoWeaponFiring(APawn* Pawn) { return Pawn->bNoWeaponFiring; }
-UBOOL FPawnServices::IsLocallyControlled(APawn* Pawn) { return Pawn->IsLocallyControlled(); }
-FLOAT FPawnServices::EyeHeight(APawn* Pawn) { return Pawn->EyeHeight; }
-FVector FPawnServices::WalkBob(APawn* Pawn) { return Pawn->WalkBob; }
+// What weapons and seen triggers would ask of the player controller once its
+// input and aiming are built: the buttons held and the shooting direction.
+void ListPawnEmptySlots(TArray<FString>& Names)
+{
+    static const char* const Missing[] = { "ControllerButton", "ShootOrientation" };
+    AppendEmptySlots(Names, "Pawn", Missing);
+}

@@ -105,10 +105,10 @@ void AActor::setPhysics(BYTE NewPhysics, AActor* NewFloor, FVector NewFloorV)
     if (Physics == PHYS_Ragdoll && NewPhysics != PHYS_None)
         return;
     if (Physics == PHYS_RigidBody || Physics == PHYS_Ragdoll)
-        GCollisionServices->KTermActorNovodex(this);
+        KTermActorNovodex(this);
     Physics = NewPhysics;
     if (NewPhysics == PHYS_Interpolating || NewPhysics == PHYS_RigidBody || NewPhysics == PHYS_Ragdoll)
-        GCollisionServices->KInitActorNovodex(this);
+        KInitActorNovodex(this);
 
     switch (NewPhysics)
     {

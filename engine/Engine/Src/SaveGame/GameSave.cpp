@@ -77,7 +77,7 @@ void AdaptDifficulty(APlayerController* Controller, INT Deaths)
 // Both fire modes of the weapon of the controller's pawn stop.
 void StopPawnFire(APlayerController* Controller)
 {
-    AActor* const Weapon = Controller->Pawn ? GPawnServices->PawnWeapon(Controller->Pawn) : nullptr;
+    AActor* const Weapon = Controller->Pawn ? Controller->Pawn->Weapon : nullptr;
     if (!Weapon)
         return;
     for (BYTE Mode = 0; Mode < 2; Mode++)
@@ -335,7 +335,7 @@ UBOOL UGameEngine::LoadCheckpoint(const TCHAR* Filename)
         Keep.PlayerInput = Keep.Controller->PlayerInput;
     }
     Keep.Model = GLevel->Model;
-    GCollisionServices->KTermLevelNovodex(GLevel);
+    KTermLevelNovodex(GLevel);
     UObject* Result = nullptr;
     try
     {
