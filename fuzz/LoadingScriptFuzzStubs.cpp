@@ -4,13 +4,6 @@
 
 FLOAT timeElapsed = 0.0f;
 
-namespace
-{
-    FLoadingSeam GSeam;
-}
-
-FLoadingSeam& LoadingSeam() { return GSeam; }
-void SetLoadingSeam(FLoadingSeam*) {}
 void GCNLoadingWaitStarted() {}
 void GCNLoadingRestartStage() {}
 void DrawString(INT, INT, FLOAT, FLOAT, const FPlane*, const char*) {}

@@ -160,6 +160,9 @@ void FArchiveCachedFileReaderGCN::Serialize(void* V, INT Length)
         ArIsError = 1;
         return;
     }
+    // An empty read (an empty array's) may come with no buffer: nothing to copy to it.
+    if (Length == 0)
+        return;
     // Bytes past the end are not in any block: they read as zero and mark the archive.
     const INT Avail = Max<INT>(0, Min<INT>(Length, Size - Pos));
     if (Avail < Length)

@@ -182,9 +182,11 @@ void FSkinVertexStream::GetStreamData(void* Dest)
         appMemcpy(Dest, Vertices.GetData(), (size_t)Vertices.Num() * sizeof(FAnimMeshVertex));
 }
 
+// A display list recorded before the skin is posed asks while the stream is still empty:
+// the address is taken without indexing the empty array.
 void FSkinVertexStream::GetRawStreamData(void** Dest, INT FirstVertex)
 {
-    *Dest = &Vertices(FirstVertex);
+    *Dest = Vertices.GetData() + FirstVertex;
 }
 
 INT FLitSpriteVertexStream::GetComponents(FVertexComponent* Out)
