@@ -131,6 +131,20 @@ TEST_F(MaterialStagesTest, CombinersThatCannotBeBuiltFail)
     EXPECT_EQ(RI.HandleCombinedMaterial(nullptr, Info, 0, 0), 1);
 }
 
+// Two combiners that name each other as their first material: both
+// recipes give up with a warning instead of recursing without end.
+TEST_F(MaterialStagesTest, CombinersThatNameEachOtherFailWithAWarning)
+{
+    UCombiner* const A = Combiner(nullptr, Bitmap(), 0);
+    UCombiner* const B = Combiner(A, Bitmap(), 0);
+    A->Material1 = B;
+    FWarnCapture Warnings;
+    EXPECT_EQ(RI.HandleCombinedMaterial(A, FModifierInfo(), 0, 0), 0);
+    EXPECT_EQ(GCNDL_RI.HandleCombinedMaterial(A, FModifierInfo(), 0, 0), 0);
+    EXPECT_TRUE(Warnings.Contains("combiners nest more than 16 deep")) << Warnings.Joined();
+    EXPECT_EQ(RI.currentTEVStage, 0);
+}
+
 // Alpha operation 2 with an inverted output alpha needs a stage of its own.
 TEST_F(MaterialStagesTest, InvertedOutputAlphaAddsAStageForAlphaOperationsOneToFour)
 {
