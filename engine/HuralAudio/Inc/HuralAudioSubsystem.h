@@ -386,6 +386,7 @@ public:
                             BYTE FadeType) override;
     INT PlaySoundRemote(UObject* Sound, INT Remote) override;
     void StopSoundRemote(INT Handle) override;
+    void ParticleEmitterDestroyed(UParticleEmitter* Emitter) override;
     void* AddRandomFX(AActor* Actor, USound* Sound, FLOAT DelayMin, FLOAT DelayMax, FString Slot) override;
     void StopRandomFX(void* RandomFX) override;
     UBOOL IsPlaying(INT Handle, AActor* Actor, FString Slot) override;

@@ -295,6 +295,29 @@ INT UHuralAudioSubsystem::PlaySoundOnParticle(FParticleHandle* Particle, USound*
     return RequestIds.Issue(Request, Sound);
 }
 
+// The plays' objects stay listed until their sounds end: with the emitter
+// cleared, the position callback no longer reads the freed emitter.
+void UHuralAudioSubsystem::ParticleEmitterDestroyed(UParticleEmitter* Emitter)
+{
+    HuralAudioCriticalSection Lock;
+    UBOOL bStopped = 0;
+    for (FParticleHandle* const Object : m_oSoundParticles)
+    {
+        if (Object->ParticleEmitter != Emitter)
+            continue;
+        Object->ParticleEmitter = nullptr;
+        if (m_bInitialized)
+            for (const SChannelInfo& Channel : m_aChannels)
+                HM_fn_vKillSoundObject(Object, Channel.m_iObjectTypeId, 0.f, SND_E_FADE_LINEAR);
+        bStopped = 1;
+    }
+    if (bStopped)
+    {
+        HM_fn_vSynchro();
+        SND_fn_vSynchroSound();
+    }
+}
+
 /*-----------------------------------------------------------------------------
     The remote's speaker.
 -----------------------------------------------------------------------------*/
