@@ -107,6 +107,7 @@ struct URandomFX
     FLOAT   m_fDelayMin = 0.f;  // seconds
     FLOAT   m_fDelayMax = 0.f;
     FLOAT   m_fDelay = 0.f;     // the interval drawn for the next play
+    DWORD   m_dwHandle = 0;     // what AddRandomFX handed out for it: never reused while it runs
 
     // Bounds in milliseconds; draws the first interval.
     void Init(AActor* Actor, USound* Sound, FLOAT MinMs, FLOAT MaxMs, INT Channel, const FString& Slot);
