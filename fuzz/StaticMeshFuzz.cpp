@@ -40,7 +40,11 @@ struct FStaticMeshFuzzTarget
         Mesh->Materials.AddZeroed(1);
         for (FkDOPTree* Tree : { &Mesh->kDOPTree, &Mesh->SimplifiedCollisionkDOPTree })
         {
-            Tree->Nodes.AddItem(FkDOPNode());
+            FkDOPNode Leaf;
+            Leaf.bIsLeaf = 1;
+            Leaf.t.StartIndex = 0;
+            Leaf.t.NumTriangles = 1;
+            Tree->Nodes.AddItem(Leaf);
             FkDOPCollisionTriangle T;
             T.Word0 = 0, T.Word1 = 1, T.Word2 = 2;
             Tree->Triangles.AddItem(T);

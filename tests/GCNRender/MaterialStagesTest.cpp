@@ -131,6 +131,47 @@ TEST_F(MaterialStagesTest, CombinersThatCannotBeBuiltFail)
     EXPECT_EQ(RI.HandleCombinedMaterial(nullptr, Info, 0, 0), 1);
 }
 
+// A package texture is bound only when its first mip's bytes hold the whole
+// chain its size and mip count make the GPU read (from a 32-byte boundary
+// for the intensity formats: 31 bytes more cover any start).
+TEST_F(MaterialStagesTest, APackageTextureClaimingMoreThanItsTexelsIsNotBound)
+{
+    struct FCase { BYTE Format; INT USize, VSize; BYTE NumMips; INT Bytes; bool bBound; };
+    const FCase Cases[] = {
+        { TEXF_RGBA8, 4, 4, 1, 64, true },   { TEXF_RGBA8, 16, 16, 1, 64, false },
+        { TEXF_RGBA8, 4, 4, 3, 64, false },  { TEXF_RGBA8, 4, 4, 3, 192, true },
+        { TEXF_IA8, 8, 8, 1, 128 + 31, true }, { TEXF_IA8, 16, 8, 1, 128 + 31, false },
+        { TEXF_RGBA8, 2048, 1, 1, 64, false },
+    };
+    for (const FCase& C : Cases)
+    {
+        UTexture* const T = New<UTexture>();
+        T->Format = C.Format;
+        T->USize = C.USize;
+        T->VSize = C.VSize;
+        T->m_iSourceNumMips = C.NumMips;
+        T->AddMip().DataArray.AddZeroed(C.Bytes);
+        FWarnCapture Warnings;
+        RI.SetTexture(1, T->GetRenderInterface());
+        EXPECT_EQ(T->GetRenderInterface()->gcnTexture != nullptr, C.bBound) << C.USize << "x" << C.VSize;
+        EXPECT_EQ(Warnings.Contains("bytes of texels; not drawn"), !C.bBound) << Warnings.Joined();
+    }
+}
+
+// Two combiners that name each other as their first material: both
+// recipes give up with a warning instead of recursing without end.
+TEST_F(MaterialStagesTest, CombinersThatNameEachOtherFailWithAWarning)
+{
+    UCombiner* const A = Combiner(nullptr, Bitmap(), 0);
+    UCombiner* const B = Combiner(A, Bitmap(), 0);
+    A->Material1 = B;
+    FWarnCapture Warnings;
+    EXPECT_EQ(RI.HandleCombinedMaterial(A, FModifierInfo(), 0, 0), 0);
+    EXPECT_EQ(GCNDL_RI.HandleCombinedMaterial(A, FModifierInfo(), 0, 0), 0);
+    EXPECT_TRUE(Warnings.Contains("combiners nest more than 16 deep")) << Warnings.Joined();
+    EXPECT_EQ(RI.currentTEVStage, 0);
+}
+
 // Alpha operation 2 with an inverted output alpha needs a stage of its own.
 TEST_F(MaterialStagesTest, InvertedOutputAlphaAddsAStageForAlphaOperationsOneToFour)
 {

@@ -176,3 +176,28 @@ TEST_F(HuralCallbacksTest, SoundDurationsResolveTheEventOnceAndAreKept)
     EXPECT_FLOAT_EQ(Silent->GetDuration(), -1.f);
     EXPECT_EQ(GFakeAudio.Calls("SND_fn_fGetLengthSoundEvent").size(), 3u) << "no length: asked again";
 }
+
+// The emitter actor deletes its emitters when it goes: a sound on one of
+// their particles stops and its position no longer reads the emitter.
+TEST_F(HuralCallbacksTest, ASoundOnAParticleLetsGoOfItsEmitterWhenTheEmitterGoes)
+{
+    USound* const Shot = SoundNamed("Shot", 7);
+    USpriteEmitter* const Emitter = NewObject<USpriteEmitter>();
+    USpriteEmitter* const Kept = NewObject<USpriteEmitter>();
+    FParticleHandle OnGone = {};
+    OnGone.ParticleEmitter = Emitter;
+    FParticleHandle OnKept = {};
+    OnKept.ParticleEmitter = Kept;
+    ASSERT_NE(Device->PlaySoundOnParticle(&OnGone, Shot, "voice", 0.f, FADE_LINEAR), 0);
+    ASSERT_NE(Device->PlaySoundOnParticle(&OnKept, Shot, "voice", 0.f, FADE_LINEAR), 0);
+    ASSERT_EQ(Device->m_oSoundParticles.Num(), 2);
+    GFakeAudio.Log.clear();
+
+    delete Emitter;
+    EXPECT_EQ(Device->m_oSoundParticles(0)->ParticleEmitter, nullptr);
+    EXPECT_EQ(Device->m_oSoundParticles(1)->ParticleEmitter, Kept);
+    EXPECT_FALSE(GFakeAudio.Calls("HM_fn_vKillSoundObject").empty());
+    _SND_tdstVectorFloat Out = { 7.f, 7.f, 7.f };
+    UHuralAudioSubsystem::GetActorPos(Device->m_oSoundParticles(0), &Out);
+    EXPECT_TRUE(Near(Out, 0.f, 0.f, 0.f));
+}

@@ -86,18 +86,49 @@ TEST_F(HuralStopTest, StopSoundStopsTheRequestsOfThatSound)
 TEST_F(HuralStopTest, RandomRepeatsDrawTheirIntervalAndStopOnce)
 {
     appRandInit(3);
-    URandomFX* const Effect = (URandomFX*)Device->AddRandomFX(Actor, Shot, 1000.f, 3000.f, "nowhere");
-    ASSERT_NE(Effect, nullptr);
+    void* const Handle = Device->AddRandomFX(Actor, Shot, 1000.f, 3000.f, "nowhere");
+    ASSERT_NE(Handle, nullptr);
+    ASSERT_EQ(Device->m_oListRandomFX.Num(), 1);
+    const URandomFX* const Effect = Device->m_oListRandomFX(0);
     EXPECT_FLOAT_EQ(Effect->m_fDelayMin, 1.f);
     EXPECT_FLOAT_EQ(Effect->m_fDelayMax, 3.f);
     EXPECT_GE(Effect->m_fDelay, 1.f);
     EXPECT_LE(Effect->m_fDelay, 3.f);
     EXPECT_EQ(Effect->m_fLastPlayTime, 0.0);
     EXPECT_EQ(Effect->m_iSlot, 0);
-    Device->StopRandomFX(Effect);
+    Device->StopRandomFX(Handle);
     EXPECT_EQ(Device->m_oListRandomFX.Num(), 0);
-    Device->StopRandomFX(Effect);                       // already gone: ignored
+    Device->StopRandomFX(Handle);                       // already gone: ignored
     Device->StopRandomFX(nullptr);
+}
+
+// A handle whose record the actor's death freed stops nothing more, even
+// when the next repeat's record takes the freed one's place.
+TEST_F(HuralStopTest, AStaleRepeatHandleLeavesTheNextRepeatPlaying)
+{
+    AHuralTestSpeaker* const Other = NewObject<AHuralTestSpeaker>();
+    for (INT Round = 0; Round < 8; Round++)
+    {
+        void* const Stale = Device->AddRandomFX(Actor, Shot, 1000.f, 3000.f, "music");
+        Device->ActorDied(Actor);
+        ASSERT_EQ(Device->m_oListRandomFX.Num(), 0);
+        void* const Next = Device->AddRandomFX(Other, Shot, 1000.f, 3000.f, "music");
+        Device->StopRandomFX(Stale);
+        ASSERT_EQ(Device->m_oListRandomFX.Num(), 1) << "round " << Round;
+        EXPECT_NE(Next, Stale);
+        Device->StopRandomFX(Next);
+        EXPECT_EQ(Device->m_oListRandomFX.Num(), 0);
+    }
+}
+
+// Without an audio engine nothing plays, so a death leaves no snapshot to free.
+TEST_F(HuralStopTest, DeathsWithoutTheAudioEngineLeaveNoSnapshots)
+{
+    UHuralAudioSubsystem::m_bInitialized = 0;
+    for (INT i = 0; i < 3; i++)
+        Device->ActorDied(Actor);
+    UHuralAudioSubsystem::m_bInitialized = 1;
+    EXPECT_EQ(Device->m_oDeletedActorsParams.Num(), 0);
 }
 
 TEST_F(HuralStopTest, ADestroyedActorLeavesASnapshotAndTakesItsRecordsAlong)

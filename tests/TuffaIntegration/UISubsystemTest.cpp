@@ -229,6 +229,20 @@ TEST_F(TuffaUITest, TheMainMenuIsSingleAndPausesAtItsFirstDrawAndGotoChaptersOpe
     EXPECT_EQ(Audio->Calls, (std::vector<std::string>{ "PauseMusicChrono", "PauseSound All", "ResumeSound All" }));
 }
 
+// A menu set's page line naming an area of another kind (the cursor) is
+// passed over with a warning naming the line; the pages around it come up.
+TEST_F(TuffaUITest, APageLineNamingAnAreaThatIsNotAPageIsPassedOver)
+{
+    Files.Files["Tuffa.ini"] = "[MAIN]\r\nPACKAGE=main.tfb\r\nPAGE=Cursor\r\nPAGE=Title\r\nVISIBLE=1\r\n";
+    FWarnCapture Warnings;
+    UI->Load(FString("MenuOut"), FString(""));
+    EXPECT_EQ(Host->GetStack(0)->GetNbPages(), 1u);
+    EXPECT_EQ(TopOf(0), "Title");
+    EXPECT_TRUE(Warnings.Contains("[MAIN] PAGE=Cursor: the area is not a page")) << Warnings.Joined();
+    Viewport();
+    EXPECT_EQ(TopOf(0), "Title");
+}
+
 TEST_F(TuffaUITest, AMultiplayerMapInSingleModeGoesQuadAndFillsFourStacksFromTheLastEntry)
 {
     Host->m_eViewportMode = SingleViewport;

@@ -22,6 +22,7 @@ class AActor;
 class USound;
 class USoundSet;
 struct FParticleHandle;
+class UParticleEmitter;
 
 // The engine's sound: the listener follows one viewport; destroying the
 // subsystem shuts the audio engine down.
@@ -104,6 +105,8 @@ class UAudioSubsystem : public USubsystem
                                     FLOAT Delay) { return 0; }
     virtual INT PlaySoundOnParticle(FParticleHandle* Particle, USound* Sound, FString Slot, FLOAT Fade,
                                     BYTE FadeType) { return 0; }
+    // The emitter is going: sounds on its particles stop and no longer ask it where they are.
+    virtual void ParticleEmitterDestroyed(UParticleEmitter* Emitter) {}
     virtual void* AddRandomFX(AActor* Actor, USound* Sound, FLOAT DelayMin, FLOAT DelayMax, FString Slot)
     {
         return nullptr;

@@ -114,6 +114,7 @@ private:
     // Sets the constructed defaults and makes the render view.
     FStaticTexture* ConstructTexture();
     void SerializeMips(FArchive& Ar);
+    UBOOL StoredChainFits(INT NumMips) const;
     void LoadMip(FArchive& Ar, FMipmap& Mip);
     void EmptyMips();
 };

@@ -62,6 +62,26 @@ void FoldTextureModifiers(UMaterial* Material, FModifierInfo* Info, FLOAT Time);
 // The level clock of the player a viewport draws for; 0 without one.
 FLOAT LevelTimeOfViewport(UViewport* Viewport);
 
+// Open while a combiner's recipe asks for the recipe of a material it
+// combines. Combiners can name each other in a loop; nested deeper than the
+// GPU has stages, a combiner could not be drawn in any case.
+struct FCombinerNesting
+{
+    FCombinerNesting() { Depth()++; }
+    ~FCombinerNesting() { Depth()--; }
+    FCombinerNesting(const FCombinerNesting&) = delete;
+    FCombinerNesting& operator=(const FCombinerNesting&) = delete;
+    // Warns, naming the combiner, once the nesting is too deep.
+    UBOOL TooDeep(const UMaterial* Combiner) const;
+
+private:
+    static INT& Depth()
+    {
+        static thread_local INT Value = 0;
+        return Value;
+    }
+};
+
 template<class T, DWORD Bit> T* CheckMaterial(FGCNRenderInterface* RI, UMaterial* Material, FModifierInfo* Info)
 {
     return (T*)CheckMaterialKind(RI, Material, Info, Bit, T::StaticClass());

@@ -395,6 +395,9 @@ INT FGDRenderInterface::HandleCombinedMaterial(UMaterial* InMaterial, const FMod
     UCombiner* const Combiner = CheckMaterialGD<UCombiner, MTF_Combiner>(this, InMaterial, nullptr);
     if (!Combiner)
         return 1;
+    const FCombinerNesting Nesting;
+    if (Nesting.TooDeep(Combiner))
+        return 0;
     UBitmapMaterial* const B1 = FindBitmap(this, Combiner->Material1, nullptr);
     UBitmapMaterial* const B2 = FindBitmap(this, Combiner->Material2, nullptr);
     if (!Combiner->Material1 || (!B1 && !B2))

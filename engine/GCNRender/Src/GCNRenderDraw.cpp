@@ -104,14 +104,50 @@ static INT GXFormatOf(ETextureFormat Format)
     }
 }
 
+// The bytes a package texture's first mip holds, which the GPU reads its
+// whole chain from; -1 for textures the engine made and sized itself.
+static INT PackageTexelBytes(FBaseTexture* Texture)
+{
+    FTexture* const View = Texture->GetTextureInterface();
+    UTexture* const Owner = View ? View->GetUTexture() : nullptr;
+    if (!Owner || Owner->GetRenderInterface() != Texture)
+        return -1;
+    INT Bytes = 0;
+    return ((FStaticTexture*)Texture)->MipSource(0, Bytes) ? Bytes : 0;
+}
+
+// Sizes and mips come from the package: the GPU reads the whole chain they
+// claim from Start, which must lie within the texels that begin at Data.
+static UBOOL TexelsCoverChain(FBaseTexture* Texture, const BYTE* Data, const BYTE* Start, INT Format)
+{
+    const INT Width = Texture->GetWidth(), Height = Texture->GetHeight(), Mips = Texture->GetNumMips();
+    const INT Have = PackageTexelBytes(Texture);
+    if (Have < 0)
+        return 1;
+    UBOOL bFits = Width >= 1 && Height >= 1 && Width <= 1024 && Height <= 1024 && Mips <= 11;
+    if (bFits)
+    {
+        const uint32_t Need = GXGetTexBufferSize((uint16_t)Width, (uint16_t)Height, (uint32_t)Format, Mips > 1,
+                                                 (uint8_t)Max(Mips - 1, 0));
+        bFits = (QWORD)Need + (QWORD)(Start - Data) <= (QWORD)Have;
+    }
+    if (!bFits)
+        GWarn->Logf("Texture %s: %d x %d with %d mips is more than its %d bytes of texels; not drawn",
+                    Texture->GetTextureInterface()->GetUTexture()->GetName(), Width, Height, Mips, Have);
+    return bFits;
+}
+
 static GCNTexture* BuildTextureRecord(FBaseTexture* Texture)
 {
     const INT Format = GXFormatOf(Texture->GetFormat());
-    BYTE* Data = (BYTE*)Texture->GetRawTextureData(0);
-    if (!Data || Format < 0)
+    BYTE* const Texels = (BYTE*)Texture->GetRawTextureData(0);
+    if (!Texels || Format < 0)
         return nullptr;
+    BYTE* Data = Texels;
     if (Format == GX_TF_IA8 || Format == GX_TF_I8)
         Data = Align(Data, 32);
+    if (!TexelsCoverChain(Texture, Texels, Data, Format))
+        return nullptr;
     GCNTexture* const Record = (GCNTexture*)appMalloc(sizeof(GCNTexture), "GCNTexture");
     if (!Record)
         return nullptr;
@@ -131,19 +167,24 @@ static GCNTexture* BuildTextureRecord(FBaseTexture* Texture)
     return Record;
 }
 
-// New texels under the same record: the object is built again over them.
-static void RebuildTextureObject(FBaseTexture* Texture, GCNTexture* Record, INT Revision)
+// New texels under the same record: the object is built again over them;
+// 0 when they no longer cover what the texture claims.
+static UBOOL RebuildTextureObject(FBaseTexture* Texture, GCNTexture* Record, INT Revision)
 {
     GXTexObj& Obj = Record->texObj;
     const INT Mips = Texture->GetNumMips();
-    void* const Data = Texture->GetRawTextureData(0);
+    BYTE* const Texels = (BYTE*)Texture->GetRawTextureData(0);
     const uint32_t Format = GXGetTexObjFmt(&Obj);
+    BYTE* const Data = Texels && (Format == GX_TF_IA8 || Format == GX_TF_I8) ? Align(Texels, 32) : Texels;
+    if (!Data || !TexelsCoverChain(Texture, Texels, Data, (INT)Format))
+        return 0;
     DCFlushRange(Data, GXGetTexBufferSize((uint16_t)Texture->GetWidth(), (uint16_t)Texture->GetHeight(), Format,
                                           Mips != 1, (uint8_t)Mips));
     GXInitTexObj(&Obj, Data, (uint16_t)Texture->GetWidth(), (uint16_t)Texture->GetHeight(), Format,
                  (GXTexWrapMode)Obj.WrapS, (GXTexWrapMode)Obj.WrapT, Mips != 1);
     GXInitTexObjUserData(&Obj, Record);
     Record->revision = Revision;
+    return 1;
 }
 
 void FGCNRenderInterface::SetTexture(INT TextureIndex, FBaseTexture* Texture)
@@ -159,8 +200,8 @@ void FGCNRenderInterface::SetTexture(INT TextureIndex, FBaseTexture* Texture)
         return;
     const INT Revision = Texture->GetRevision();
     const UBOOL bRebuilt = Record->revision != Revision;
-    if (bRebuilt)
-        RebuildTextureObject(Texture, Record, Revision);
+    if (bRebuilt && !RebuildTextureObject(Texture, Record, Revision))
+        return;
     GXLoadTexObj(&Record->texObj, (GXTexMapID)TextureIndex);
     if (bRebuilt)
         GXInvalidateTexRegion(lastAssignedRegion);

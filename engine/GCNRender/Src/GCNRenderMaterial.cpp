@@ -128,6 +128,15 @@ UMaterial* CheckMaterialKind(FGCNRenderInterface* RI, UMaterial* Material, FModi
                              nullptr);
 }
 
+UBOOL FCombinerNesting::TooDeep(const UMaterial* Combiner) const
+{
+    if (Depth() <= GX_MAX_TEVSTAGE)
+        return 0;
+    GWarn->Logf("Material %s: combiners nest more than %d deep; the rest is not drawn", Combiner->GetName(),
+                (INT)GX_MAX_TEVSTAGE);
+    return 1;
+}
+
 void FoldTextureModifiers(UMaterial* Material, FModifierInfo* Info, FLOAT Time)
 {
     UBOOL bSourceFree = 1, bModified = 0;

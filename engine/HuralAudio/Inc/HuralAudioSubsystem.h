@@ -107,6 +107,7 @@ struct URandomFX
     FLOAT   m_fDelayMin = 0.f;  // seconds
     FLOAT   m_fDelayMax = 0.f;
     FLOAT   m_fDelay = 0.f;     // the interval drawn for the next play
+    DWORD   m_dwHandle = 0;     // what AddRandomFX handed out for it: never reused while it runs
 
     // Bounds in milliseconds; draws the first interval.
     void Init(AActor* Actor, USound* Sound, FLOAT MinMs, FLOAT MaxMs, INT Channel, const FString& Slot);
@@ -386,6 +387,7 @@ public:
                             BYTE FadeType) override;
     INT PlaySoundRemote(UObject* Sound, INT Remote) override;
     void StopSoundRemote(INT Handle) override;
+    void ParticleEmitterDestroyed(UParticleEmitter* Emitter) override;
     void* AddRandomFX(AActor* Actor, USound* Sound, FLOAT DelayMin, FLOAT DelayMax, FString Slot) override;
     void StopRandomFX(void* RandomFX) override;
     UBOOL IsPlaying(INT Handle, AActor* Actor, FString Slot) override;

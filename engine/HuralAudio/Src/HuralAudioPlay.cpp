@@ -295,6 +295,29 @@ INT UHuralAudioSubsystem::PlaySoundOnParticle(FParticleHandle* Particle, USound*
     return RequestIds.Issue(Request, Sound);
 }
 
+// The plays' objects stay listed until their sounds end: with the emitter
+// cleared, the position callback no longer reads the freed emitter.
+void UHuralAudioSubsystem::ParticleEmitterDestroyed(UParticleEmitter* Emitter)
+{
+    HuralAudioCriticalSection Lock;
+    UBOOL bStopped = 0;
+    for (FParticleHandle* const Object : m_oSoundParticles)
+    {
+        if (Object->ParticleEmitter != Emitter)
+            continue;
+        Object->ParticleEmitter = nullptr;
+        if (m_bInitialized)
+            for (const SChannelInfo& Channel : m_aChannels)
+                HM_fn_vKillSoundObject(Object, Channel.m_iObjectTypeId, 0.f, SND_E_FADE_LINEAR);
+        bStopped = 1;
+    }
+    if (bStopped)
+    {
+        HM_fn_vSynchro();
+        SND_fn_vSynchroSound();
+    }
+}
+
 /*-----------------------------------------------------------------------------
     The remote's speaker.
 -----------------------------------------------------------------------------*/
@@ -392,6 +415,11 @@ void URandomFX::DrawDelay()
     m_fDelay = (m_fDelayMax - m_fDelayMin) * appFrand() + m_fDelayMin;
 }
 
+// A repeat's handle is a serial number, not its record's address: a record
+// freed by another stop (the actor's death, a channel's stop) may have its
+// address taken by the next repeat, and the old handle must not stop that one.
+static DWORD GLastRandomFXHandle = 0;
+
 void* UHuralAudioSubsystem::AddRandomFX(AActor* Actor, USound* Sound, FLOAT DelayMin, FLOAT DelayMax, FString Slot)
 {
     URandomFX* const Effect = new ("HuralAudio") URandomFX;
@@ -399,16 +427,24 @@ void* UHuralAudioSubsystem::AddRandomFX(AActor* Actor, USound* Sound, FLOAT Dela
         return nullptr;
     HuralAudioCriticalSection Lock;
     Effect->Init(Actor, Sound, DelayMin, DelayMax, Max(iGetChannelFromName(*Slot), 0), Slot);
+    if (++GLastRandomFXHandle == 0)
+        GLastRandomFXHandle = 1;            // 0 is no handle
+    Effect->m_dwHandle = GLastRandomFXHandle;
     m_oListRandomFX.AddItem(Effect);
-    return Effect;
+    return (void*)(PTRINT)Effect->m_dwHandle;
 }
 
 void UHuralAudioSubsystem::StopRandomFX(void* RandomFX)
 {
     // A handle whose record another stop already freed is no longer listed: nothing to free.
-    URandomFX* const Effect = (URandomFX*)RandomFX;
+    const PTRINT Handle = (PTRINT)RandomFX;
     HuralAudioCriticalSection Lock;
-    if (!Effect || m_oListRandomFX.RemoveItem(Effect) == 0)
-        return;
-    delete Effect;
+    for (INT i = 0; Handle && i < m_oListRandomFX.Num(); i++)
+        if ((PTRINT)m_oListRandomFX(i)->m_dwHandle == Handle)
+        {
+            URandomFX* const Effect = m_oListRandomFX(i);
+            m_oListRandomFX.Remove(i);
+            delete Effect;
+            return;
+        }
 }

@@ -200,8 +200,11 @@ void UHuralAudioSubsystem::ActorDied(AActor* Actor)
     if (!Actor)
         return;
     HuralAudioCriticalSection Lock;
-    if (UDeletedActorParams* const Snapshot = NewSnapshotOf(Actor))
-        m_oDeletedActorsParams.AddItem(Snapshot);
+    // The snapshot serves sounds still playing, and the frame that frees it
+    // runs only while the audio engine is up.
+    if (m_bInitialized)
+        if (UDeletedActorParams* const Snapshot = NewSnapshotOf(Actor))
+            m_oDeletedActorsParams.AddItem(Snapshot);
     StopSoundActor(Actor, "All");
     RemoveActorAmbient(Actor);
     RemoveActorSwitches(Actor);

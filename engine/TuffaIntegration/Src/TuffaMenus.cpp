@@ -78,7 +78,12 @@ void TuffaIniLoader::GetPagesToPush(const char* IniFile, const char* MenuSet, co
         for (size_t i = Packages.size(); i-- > 0;)
             if (tuffa::Area* const Area = tuffa::Util::FindAreaInPackage(Packages[i], *It.Value()))
             {
-                Pages.emplace_back(Packages[i], static_cast<tuffa::Page*>(Area));
+                // The ini names areas by hand: only a page can be pushed.
+                if (Area->IsExactType(tuffa::AreaType::PAGE))
+                    Pages.emplace_back(Packages[i], static_cast<tuffa::Page*>(Area));
+                else
+                    GWarn->Logf("%s [%s] %s=%s: the area is not a page; not pushed", IniFile, MenuSet, KeyName,
+                                *It.Value());
                 break;
             }
     }

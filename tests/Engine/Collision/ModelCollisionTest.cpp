@@ -265,6 +265,27 @@ TEST_F(ModelCollision, NodesWithinAConvexVolumeFacingAgainstANormal)
     EXPECT_EQ(Result.Num(), 0);
 }
 
+// A valid tree can be deep: a chain of 300,000 front children, every plane
+// through the box, is walked without running out of stack.
+TEST_F(ModelCollision, AConvexVolumeCheckWalksADeepTree)
+{
+    UModel* const Deep = ConstructObject<UModel>(UModel::StaticClass(), UObject::GetTransientPackage());
+    const INT Count = 300000;
+    Deep->Nodes.AddZeroed(Count);
+    for (INT i = 0; i < Count; i++)
+    {
+        FBspNode& Node = Deep->Nodes(i);
+        Node.Plane = FPlane(0.f, 0.f, 1.f, 0.f);
+        Node.iFront = i + 1 < Count ? i + 1 : INDEX_NONE;
+        Node.iBack = Node.iPlane = INDEX_NONE;
+    }
+    TArray<INT> Result;
+    const FBox Box(FVector(-1.f, -1.f, -1.f), FVector(1.f, 1.f, 1.f));
+    EXPECT_EQ(Deep->ConvexVolumeMultiCheck(Box, nullptr, 0, FVector(0.f, 0.f, -1.f), Result), Count);
+    ASSERT_EQ(Result.Num(), Count);
+    EXPECT_EQ(Result(Count - 1), Count - 1);
+}
+
 // A model of many solids: a floor bearing a grid of pillars, split between
 // them by planes without polygons. Saved and loaded again (through the load
 // checks), it answers as it did when built.

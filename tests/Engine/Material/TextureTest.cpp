@@ -91,7 +91,8 @@ TEST_F(Textures, RecordReadsWhatEachVersionStores)
         if (C.Licensee >= 83)
             F.S32(64).S32(32).U8(3).U8(1);
         Compact(F, 1);
-        Mip(F, C.Licensee, 0, 8 * 4, 8, 4);
+        // Room for the three levels of 8 x 4 in the GPU's 64-byte tiles the record claims.
+        Mip(F, C.Licensee, 0, 4 * 64, 8, 4);
         if (C.ImportFlag >= 0)
             F.S32(C.ImportFlag);
         if (C.ImportFlag == 1)
@@ -108,7 +109,7 @@ TEST_F(Textures, RecordReadsWhatEachVersionStores)
         ASSERT_TRUE(Load(Texture, F, C.Ver, C.Licensee, &End)) << C.Ver << "/" << C.Licensee;
         EXPECT_EQ(End, (INT)F.Bytes.size()) << C.Ver << "/" << C.Licensee;
         ASSERT_EQ(Texture->Mips.Num(), 1);
-        EXPECT_EQ(Texture->Mips(0)->DataArray.Num(), 32);
+        EXPECT_EQ(Texture->Mips(0)->DataArray.Num(), 4 * 64);
         EXPECT_EQ((INT)Texture->Day, 17);
         EXPECT_EQ((INT)Texture->Month, 9);
         EXPECT_EQ((INT)Texture->Year, 5);
@@ -124,6 +125,35 @@ TEST_F(Textures, RecordReadsWhatEachVersionStores)
             EXPECT_EQ(Texture->m_iSourceUSize, 64);
             EXPECT_EQ(Texture->m_iSourceNumMips, 3);
         }
+    }
+}
+
+// The GPU reads a pre-converted texture's whole chain from its first mip:
+// a record whose size or mip count claims more than the stored bytes fails.
+TEST_F(Textures, ARecordClaimingMoreThanItsTexelsFailsItsLoad)
+{
+    struct FCase { BYTE Format; INT USize, VSize; BYTE NumMips; INT Bytes; bool bLoads; };
+    const FCase Cases[] = {
+        { TEXF_RGBA8, 16, 16, 1, 64, false },       // sixteen tiles over one
+        { TEXF_RGBA8, 4, 4, 3, 64, false },         // three levels over one tile
+        { TEXF_RGBA8, 4, 4, 3, 192, true },
+        { TEXF_DXT1, 8, 8, 1, 32, true },
+        { TEXF_IA8, 8, 8, 1, 64, false },
+        { TEXF_RGBA8, 2048, 4, 1, 1 << 15, false }, // wider than the GPU takes
+        { TEXF_P8, 16, 16, 1, 64, true },           // not bound by the GPU
+    };
+    const FPreConverted PreConverted;
+    for (const FCase& C : Cases)
+    {
+        FFixture F = Tags();
+        F.S32(C.USize).S32(C.VSize).U8(C.NumMips).U8(1);
+        Compact(F, 1);
+        Mip(F, 88, 0, C.Bytes, C.USize, C.VSize);
+        F.S32(0).U8(0).U8(0).U8(0);                          // no import record, no date
+        FWarnCapture Warnings;
+        UTexture* const Texture = NewTexture(C.Format, C.USize, C.VSize);
+        EXPECT_EQ(Load(Texture, F, 130, 88), C.bLoads) << C.USize << "x" << C.VSize << " " << (INT)C.NumMips;
+        EXPECT_EQ(Warnings.Contains("is more than its stored texels"), !C.bLoads) << Warnings.Joined();
     }
 }
 

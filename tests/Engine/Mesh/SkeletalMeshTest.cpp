@@ -453,3 +453,25 @@ TEST_F(SkeletalInstance, DestroyReleasesWhatTheInstanceOwnsAndTheSharedCaches)
     EXPECT_EQ(Mesh->RefBasesInverse.Num(), 0);
     EXPECT_EQ(USkeletalMeshInstance::m_aPrecomputedHierarchies.Num(), 0);
 }
+
+// The physics settings and box models are references a package stored,
+// which other meshes may share: destroying one mesh leaves them to the others.
+TEST_F(SkeletalMesh, DestroyLetsGoOfSharedReferencesWithoutFreeingThem)
+{
+    UKMeshProps* const Props = ConstructObject<UKMeshProps>(UKMeshProps::StaticClass(), UObject::GetTransientPackage());
+    UModel* const Box = ConstructObject<UModel>(UModel::StaticClass(), UObject::GetTransientPackage());
+    USkeletalMesh* const Gone = SampleMesh();
+    USkeletalMesh* const Kept = SampleMesh();
+    for (USkeletalMesh* Mesh : { Gone, Kept })
+    {
+        Mesh->KPhysicsProps = Props;
+        Mesh->BoneCollisionBoxModels.AddItem(Box);
+    }
+    const DWORD PropsIndex = Props->GetIndex(), BoxIndex = Box->GetIndex();
+    Gone->ConditionalDestroy();
+    EXPECT_EQ(Gone->KPhysicsProps, nullptr);
+    EXPECT_EQ(Gone->BoneCollisionBoxModels.Num(), 0);
+    EXPECT_EQ(UObject::GObjObjects((INT)PropsIndex), (UObject*)Props);
+    EXPECT_EQ(UObject::GObjObjects((INT)BoxIndex), (UObject*)Box);
+    EXPECT_EQ(Kept->KPhysicsProps, Props);
+}

@@ -63,7 +63,11 @@ protected:
         FStaticMeshMaterial Material;
         Material.Flags = FStaticMeshMaterial::SMMAT_EnableCollision;
         Mesh->Materials.AddItem(Material);
-        Mesh->kDOPTree.Nodes.AddItem(FkDOPNode());
+        FkDOPNode Leaf;
+        Leaf.bIsLeaf = 1;
+        Leaf.t.StartIndex = 0;
+        Leaf.t.NumTriangles = 2;
+        Mesh->kDOPTree.Nodes.AddItem(Leaf);
         FkDOPCollisionTriangle A, B;
         A.Word0 = 0, A.Word1 = 1, A.Word2 = 2;
         B.Word0 = 1, B.Word1 = 3, B.Word2 = 2;
@@ -150,6 +154,7 @@ TEST_F(StaticMeshTest, OldVersionsLoadTheDefaults)
         SCOPED_TRACE(C.Ver);
         UStaticMesh* const Mesh = SampleMesh();
         Mesh->SimplifiedCollisionkDOPTree.Triangles.AddItem(FkDOPCollisionTriangle());
+        Mesh->CollisionVertices = Mesh->VertexStream.Vertices;
         const FLayoutVersions Versions{ C.Ver, PACKAGE_FILE_VERSION_LICENSEE };
         UStaticMesh* const Back = Load(Save(Mesh, Versions), Versions);
         ASSERT_NE(Back, nullptr);
@@ -255,6 +260,32 @@ TEST_F(StaticMeshTest, BadCountsAreTheLoadersError)
     Huge.S32(1).U32(0x10000000);
     std::copy(Huge.Bytes.begin(), Huge.Bytes.end(), Cooked);
     EXPECT_EQ(Load(Bytes), nullptr);
+}
+
+// Collision trees whose child indices, leaf runs or corners lie outside what
+// the mesh stores fail its load.
+TEST_F(StaticMeshTest, CollisionTreesOutsideTheirDataAreTheLoadersError)
+{
+    struct FCase { const char* What; void (*Break)(UStaticMesh*); };
+    const FCase Cases[] = {
+        { "child past the nodes", [](UStaticMesh* M) {
+              FkDOPNode& Root = M->kDOPTree.Nodes(0);
+              Root.bIsLeaf = 0;
+              Root.n.LeftNode = 1;
+              Root.n.RightNode = 2;
+          } },
+        { "leaf run past the triangles", [](UStaticMesh* M) { M->kDOPTree.Nodes(0).t.NumTriangles = 3; } },
+        { "corner past the vertices", [](UStaticMesh* M) { M->kDOPTree.Triangles(1).Word1 = 4; } },
+        { "simplified corner past its vertices", [](UStaticMesh* M) {
+              M->SimplifiedCollisionkDOPTree.Triangles.AddItem(M->kDOPTree.Triangles(0));
+          } },
+    };
+    for (const FCase& C : Cases)
+    {
+        UStaticMesh* const Mesh = SampleMesh();
+        C.Break(Mesh);
+        EXPECT_EQ(Load(Save(Mesh)), nullptr) << C.What;
+    }
 }
 
 // Loading readies the mesh for the GPU: raw triangles read in line give their

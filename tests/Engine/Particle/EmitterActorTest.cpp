@@ -138,3 +138,24 @@ TEST_F(EmitterActorTest, AWarmUpRunsItsStepsOnceBeforeTheFirstUpdate)
     TickFor(1, 0.1f);
     EXPECT_EQ(E->RenderableParticles, 12);
 }
+
+// Warm-up settings from a package: a count of updates past any use takes a
+// bounded number, and a rate that is not positive takes none.
+TEST_F(EmitterActorTest, AWarmUpTakesABoundedNumberOfSteps)
+{
+    struct FCase { FLOAT Rate, Relative; FLOAT MaxAge; };
+    const FCase Cases[] = { { 100.f, 1e-3f, 10.2f }, { -10.f, -1.f, 0.2f }, { 10.f, NAN, 0.2f } };
+    for (const FCase& C : Cases)
+    {
+        Actor->Emitters.Empty();
+        USpriteEmitter* const E = AddEmitter(1);
+        E->InitialParticlesPerSecond = 1000.f;
+        E->LifetimeRange = FRange(1e6f, 1e6f);
+        E->WarmupTicksPerSecond = C.Rate;
+        E->RelativeWarmupTime = C.Relative;
+        TickFor(1, 0.1f);
+        ASSERT_TRUE(E->Tables.TimeTable) << C.Rate;
+        EXPECT_LE(E->Tables.TimeTable[0], C.MaxAge) << C.Rate;
+        EXPECT_TRUE(E->WarmedUp) << C.Rate;
+    }
+}

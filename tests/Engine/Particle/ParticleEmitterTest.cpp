@@ -1,5 +1,6 @@
 // Emitter tables, their life cycle and script natives; spawning and the
 // per-frame update.
+#include "FailingMalloc.h"
 #include "ParticleTestSupport.h"
 #include "RecordingSoundSet.h"
 
@@ -225,4 +226,27 @@ TEST_F(ParticleEmitterTest, SpawnAndDeathPlayTheOwnersBehavioursOnTheParticle)
     Level->Engine = nullptr;
     Engine->Audio = nullptr;
     Actor->SoundSet = nullptr;
+}
+
+// Tables that cannot be had leave an emitter without slots, which updates
+// and draws nothing, instead of slot counts over null tables.
+TEST_F(ParticleEmitterTest, TablesThatCannotBeHadLeaveAnEmitterWithoutSlots)
+{
+    USpriteEmitter* const E = AddEmitter(1000000);
+    E->UseRevolution = E->SpinParticles = E->UseSizeScale = E->UseVelocityScale = E->UseCollision = 1;
+    E->SpinsPerSecondRange.X = FRange(1.f, 1.f);
+    E->InitialParticlesPerSecond = 1000.f;
+    FFailingMalloc Failing;
+    Failing.Limit = 1 << 20;
+    FMalloc* const Saved = GMalloc;
+    GMalloc = &Failing;
+    E->Initialize(E->MaxParticles);
+    GMalloc = Saved;
+    EXPECT_EQ(E->TablesSize, 0);
+    EXPECT_EQ(E->MaxActiveParticles, 0);
+    EXPECT_EQ(E->Tables.LocationTable, nullptr);
+    E->Owner = Actor;
+    E->UpdateParticles(0.1f);
+    Actor->Tick(0.1f, LEVELTICK_All);
+    EXPECT_EQ(E->ActiveParticles, 0);
 }

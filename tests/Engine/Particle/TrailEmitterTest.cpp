@@ -45,6 +45,26 @@ protected:
     FRecordingRenderInterface RI;
 };
 
+// Slot counts and ring sizes from a package whose product passes 32 bits:
+// the slots are cut to what the rings' array holds, every point inside it.
+TEST_F(TrailEmitterTest, RingsOfAllSlotsFitTheirArray)
+{
+    struct FCase { INT Slots, Ring; };
+    const FCase Cases[] = { { 262145, 16384 }, { 1048576, 3 }, { 4, 0x7FFFFFFF } };
+    for (const FCase& C : Cases)
+    {
+        UTrailEmitter* const E = ReadyEmitter<UTrailEmitter>(C.Slots, [&](UTrailEmitter* E) {
+            E->MaxPointsPerTrail = C.Ring;
+        });
+        EXPECT_GT(E->TablesSize, 0) << C.Slots;
+        EXPECT_EQ((QWORD)E->TablesSize * (QWORD)E->MaxPointsPerTrail, (QWORD)E->TrailData.Num()) << C.Slots;
+        const INT Last = E->TablesSize - 1;
+        E->SpawnParticle(Last, 0.f, 0, 0, FVector(0.f, 0.f, 0.f));
+        EXPECT_EQ(&E->Point(Last, 0) - &E->TrailData(0), (PTRINT)Last * E->MaxPointsPerTrail + 1) << C.Slots;
+        E->CleanUp();
+    }
+}
+
 TEST_F(TrailEmitterTest, SettingsBelowTheirMinimumsAreRaisedOnEditAndAtLoad)
 {
     UTrailEmitter* const E = ReadyEmitter<UTrailEmitter>(2, [](UTrailEmitter* E) {

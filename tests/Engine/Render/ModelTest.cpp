@@ -246,6 +246,11 @@ TEST_F(ModelWorld, StoredIndicesOutOfRangeAreTheLoadersError)
         { "section page past the pages", [](UModel* M) { M->Sections(0).iLightMapTexture = 1; } },
         { "section of more nodes than the model", [](UModel* M) { M->Sections(0).NumNodes = 4; } },
         { "section of fewer than no nodes", [](UModel* M) { M->Sections(0).NumNodes = -1; } },
+        { "section of fewer nodes than name it", [](UModel* M) { M->Sections(0).NumNodes--; } },
+        { "section past 16-bit indices", [](UModel* M) {
+              TArray<FBspVertex>& Vertices = M->Sections(0).Vertices.Vertices;
+              Vertices.AddZeroed(0xFFFF - Vertices.Num());
+          } },
         { "light map outside its page", [](UModel* M) { M->LightMaps(0).OffsetX = 120; } },
         { "page member past the maps", [](UModel* M) { M->LightMapTextures(0).LightMaps(0) = 1; } },
         { "portal node past the nodes", [](UModel* M) { M->Zones[2].TransitionPortalNodes(0) = 3; } },

@@ -592,11 +592,25 @@ BYTE FModelChecks::FastLineCheck(const FVector& End, const FVector& Start)
     Nodes within a convex volume.
 -----------------------------------------------------------------------------*/
 
+// A deep tree (a valid one: the load checks that every node has one parent)
+// would overflow the call stack: the back sides still to visit wait on a
+// stack of our own, which never holds more than the tree's nodes. The front
+// side is walked first, as the nodes are listed front to back.
 void UModel::BoxPointMultiCheckWorker(UModel* Model, INT iNode, const FVector& Point, const FVector& Extent,
                                       const FVector& Normal, TArray<INT>& Result)
 {
-    while (iNode != INDEX_NONE)
+    FMemMark Mark(GMem);
+    INT* const Pending = (INT*)GMem.PushBytes((size_t)Max(Model->Nodes.Num(), 1) * sizeof(INT), alignof(INT));
+    INT NumPending = 0;
+    for (;;)
     {
+        if (iNode == INDEX_NONE)
+        {
+            if (NumPending == 0)
+                break;
+            iNode = Pending[--NumPending];
+            continue;
+        }
         const FBspNode& Node = Model->Nodes(iNode);
         const FLOAT P = FBoxPushOut(Node.Plane, Extent);
         const FLOAT D = Node.Plane.PlaneDot(Point);
@@ -609,10 +623,12 @@ void UModel::BoxPointMultiCheckWorker(UModel* Model, INT iNode, const FVector& P
             for (INT iPlane = iNode; iPlane != INDEX_NONE; iPlane = Model->Nodes(iPlane).iPlane)
                 if ((Model->Nodes(iPlane).Plane | Normal) < -0.0001f)
                     Result.AddItem(iPlane);
-            BoxPointMultiCheckWorker(Model, Node.iFront, Point, Extent, Normal, Result);
-            iNode = Node.iBack;
+            if (Node.iBack != INDEX_NONE && NumPending < Model->Nodes.Num())
+                Pending[NumPending++] = Node.iBack;
+            iNode = Node.iFront;
         }
     }
+    Mark.Pop();
 }
 
 INT UModel::ConvexVolumeMultiCheck(const FBox& Box, const FPlane* Planes, INT NumPlanes, const FVector& Normal,

@@ -48,8 +48,9 @@ void UMaterial::PostEditChange()
 
 UBOOL UMaterial::IsA(DWORD Bit, UClass* Class) const
 {
+    // A material made outside the object system has no class to ask.
     if (MaterialType == 0)
-        return GetClass()->IsChildOf(Class);
+        return GetClass() && GetClass()->IsChildOf(Class);
     return ((DWORD)MaterialType & Bit) != 0;
 }
 

@@ -210,6 +210,48 @@ void UTexture::LoadMip(FArchive& Ar, FMipmap& Mip)
     Ar.Seek(EndPos);
 }
 
+// The GPU's tile of a format it binds, in texels, and the bytes it takes;
+// 0 for the formats it does not bind.
+static INT GPUTileOf(BYTE Format, INT& Width, INT& Height)
+{
+    switch (Format)
+    {
+    case TEXF_DXT1:  Width = 8; Height = 8; return 32;
+    case TEXF_A8:    Width = 8; Height = 4; return 32;
+    case TEXF_IA8:   Width = 4; Height = 4; return 32;
+    case TEXF_RGBA7:
+    case TEXF_RGBA8: Width = 4; Height = 4; return 64;
+    default:         Width = Height = 1; return 0;
+    }
+}
+
+// A pre-converted texture keeps its whole chain, in the GPU's tiled layout,
+// in the first mip's bytes, where the GPU reads it from.
+UBOOL UTexture::StoredChainFits(INT NumMips) const
+{
+    INT TileW, TileH;
+    const INT TileBytes = GPUTileOf(Format, TileW, TileH);
+    if (!TileBytes || bParametric || !Mips.Num())
+        return 1;
+    if (TextureType == 2)
+        NumMips /= 6;                   // the count of all six faces
+    // Larger than the GPU takes, or more levels than such a size has.
+    if (USize < 1 || VSize < 1 || USize > 1024 || VSize > 1024 || NumMips > 11)
+        return 0;
+    // Level by level as the GPU walks them, down to 1 x 1.
+    QWORD Need = 0;
+    INT W = USize, H = VSize;
+    for (INT Level = 0; Level < Max(NumMips, 1); Level++)
+    {
+        Need += (QWORD)((W + TileW - 1) / TileW) * ((H + TileH - 1) / TileH) * TileBytes;
+        if (W == 1 && H == 1)
+            break;
+        W = Max(W / 2, 1);
+        H = Max(H / 2, 1);
+    }
+    return Need <= (QWORD)Mips(0)->DataArray.Num();
+}
+
 void UTexture::SerializeMips(FArchive& Ar)
 {
     const UBOOL bStamped = Ar.LicenseeVer() >= LVER_StreamedSizes;
@@ -249,7 +291,8 @@ void UTexture::SerializeMips(FArchive& Ar)
         GError->Logf("Cast of %s to %s failed", Outermost->GetFullName(), "Package");
         return;
     }
-    if (((UPackage*)Outermost)->PackageFlags & PKG_PreConverted)
+    const UBOOL bPreConverted = (((UPackage*)Outermost)->PackageFlags & PKG_PreConverted) != 0;
+    if (bPreConverted)
         FMipmap::ms_bTransientShouldSkip = m_bStreamed;
     else
         OSReport("ERROR: TEXTURE NOT PRECONVERTED in package %s\n", Outermost->GetName());
@@ -283,6 +326,13 @@ void UTexture::SerializeMips(FArchive& Ar)
             Mips(0)->USize = USize;
             Mips(0)->VSize = VSize;
         }
+    }
+    if (bPreConverted && !bSkipped && !Ar.IsError() && !StoredChainFits(bStamped ? m_iSourceNumMips : Mips.Num()))
+    {
+        GWarn->Logf("Texture %s: %d x %d with %d mips is more than its stored texels", GetName(), USize, VSize,
+                    bStamped ? (INT)m_iSourceNumMips : Mips.Num());
+        Ar.SetError();
+        return;
     }
 
     FStreamManager* const Streamer = FStreamManager::ms_pInstance;

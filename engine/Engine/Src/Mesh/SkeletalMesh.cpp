@@ -387,16 +387,12 @@ void USkeletalMesh::PostLoad()
 void USkeletalMesh::Destroy()
 {
     DestroySkeletalDisplayLists(this);
-    if (!GIsGarbageCollecting)
-    {
-        for (UModel*& Model : BoneCollisionBoxModels)
-            if (Model)
-                delete *(UObject**)&Model;
-        BoneCollisionBoxModels.Empty();
-        if (KPhysicsProps)
-            delete *(UObject**)&KPhysicsProps;
-        KPhysicsProps = nullptr;
-    }
+    // The box models and the physics settings are references a package
+    // stored: other meshes may share them, and nothing says they are objects
+    // of their class or objects at all. The mesh lets go of them; the
+    // collector frees them once nothing else refers to them.
+    BoneCollisionBoxModels.Empty();
+    KPhysicsProps = nullptr;
     UObject::Destroy();
 }
 

@@ -356,6 +356,15 @@ void UStaticMesh::Serialize(FArchive& Ar)
 
     if (!Ar.IsLoading())
         return;
+    // The collision walks follow a tree's child indices and leaf runs, and
+    // its triangles' corners into the vertices the tree was built over.
+    if (!Ar.IsError()
+        && (!kDOPTree.Fits(VertexStream.Vertices.Num()) || !SimplifiedCollisionkDOPTree.Fits(CollisionVertices.Num())))
+    {
+        GWarn->Logf("StaticMesh %s: a collision tree names nodes, triangles or vertices it does not have", GetName());
+        Ar.SetError();
+        return;
+    }
     if (LV < LVER_StaticMeshProjector)
         for (FStaticMeshMaterial& Material : Materials)
             Material.Put(FStaticMeshMaterial::SMMAT_EnableProjector, 1);

@@ -77,6 +77,18 @@ UBOOL AEmitter::Tick(FLOAT DeltaTime, ELevelTick TickType)
     return 1;
 }
 
+// The warm-up's settings come from a package: a negative or non-finite
+// rate takes no step, and the count is bounded so that one tick cannot
+// stall the game (a thousand steps cover well over a minute at usual rates).
+static INT WarmupSteps(const UParticleEmitter& E)
+{
+    constexpr DOUBLE MaxSteps = 1000.0;
+    const DOUBLE Wanted = (DOUBLE)E.WarmupTicksPerSecond * E.RelativeWarmupTime * E.LifetimeRange.GetCenter();
+    if (!(E.WarmupTicksPerSecond > 0.f) || !(Wanted > 0.0))
+        return 0;
+    return (INT)Min(Wanted, MaxSteps);
+}
+
 void AEmitter::TickEmitter(UParticleEmitter* E, FLOAT DeltaTime, UBOOL& bAllDead, UBOOL& bNoneUpdated)
 {
     UseParticleProjectors |= E->AcceptsProjectors;
@@ -100,7 +112,7 @@ void AEmitter::TickEmitter(UParticleEmitter* E, FLOAT DeltaTime, UBOOL& bAllDead
     E->GlobalOffset = GlobalOffset;
     if (!E->WarmedUp && E->WarmupTicksPerSecond != 0.f && E->RelativeWarmupTime != 0.f)
     {
-        const INT Steps = appTrunc(E->WarmupTicksPerSecond * E->RelativeWarmupTime * E->LifetimeRange.GetCenter());
+        const INT Steps = WarmupSteps(*E);
         for (INT Step = 0; Step < Steps; Step++)
             E->UpdateParticles(1.f / E->WarmupTicksPerSecond);
         if (Steps > 0)

@@ -96,7 +96,13 @@ void UParticleEmitter::AllocateTables(INT N)
     {
         Block = (BYTE*)appMalloc(Total, "Particle tables");
         if (!Block)
+        {
+            // No tables: the emitter has no slots, so nothing indexes them.
             appMallocFailureMessage(Total, "Particle tables", "Malloc");
+            TablesSize = 0;
+            TablesMallocSize = 0;
+            return;
+        }
     }
     for (const FTableSlot& Slot : Slots)
     {
@@ -120,7 +126,7 @@ void UParticleEmitter::Initialize(INT NewMaxParticles)
         SpinParticles = 0;
     RealExtentMultiplier = ExtentMultiplier;
     RealMeshNormal = MeshNormal.SizeSquared() < 1e-8f ? FVector(0.f, 0.f, 0.f) : MeshNormal.SafeNormal();
-    MaxActiveParticles = N;
+    MaxActiveParticles = TablesSize;       // 0 when the tables could not be had
     Backup_Disabled = Disabled;
     Initialized = 1;
 }
@@ -176,6 +182,9 @@ void UParticleEmitter::PostLoad()
 
 void UParticleEmitter::Destroy()
 {
+    // Sounds on its particles hold the emitter's address.
+    if (USound::Audio)
+        USound::Audio->ParticleEmitterDestroyed(this);
     CleanUp();
     Super::Destroy();
 }

@@ -53,8 +53,11 @@ void UTrailEmitter::PostEditChange()
 
 void UTrailEmitter::Initialize(INT NewMaxParticles)
 {
-    UParticleEmitter::Initialize(NewMaxParticles);
+    // Both counts come from packages. The rings of all slots together hold
+    // no more points than one draw can show (two vertices each), so every
+    // point index is a product that fits and the array stays small.
     ApplyMinimums();
+    UParticleEmitter::Initialize(Clamp(NewMaxParticles, 0, MaxDrawVertices / 2 / MaxPointsPerTrail));
     TrailData.Empty();
     TrailData.AddZeroed(TablesSize * MaxPointsPerTrail);
     TrailInfo.Empty();

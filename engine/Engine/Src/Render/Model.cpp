@@ -246,6 +246,30 @@ static UBOOL NodeFits(const UModel& M, const FBspNode& N)
                && N.iFirstVertex <= M.Sections(N.iSection).Vertices.Vertices.Num() - N.NumVertices);
 }
 
+// A section's node count sizes the draw lists of every frame, so it must
+// hold every node with a polygon that names the section; its vertices are
+// drawn through 16-bit indices, below the 0xFFFF that marks none.
+static UBOOL SectionFits(const UModel& M, INT iSection, INT NodesNamingIt)
+{
+    const FBspSection& S = M.Sections(iSection);
+    return NoneOrInRange(S.iLightMapTexture, M.LightMapTextures.Num()) && S.NumNodes >= NodesNamingIt
+           && S.NumNodes <= M.Nodes.Num() && S.Vertices.Vertices.Num() < 0xFFFF;
+}
+
+// The first section that does not fit; INDEX_NONE when all do.
+static INT FirstSectionThatFails(const UModel& M)
+{
+    TArray<INT> Naming;
+    Naming.AddZeroed(M.Sections.Num());
+    for (const FBspNode& Node : M.Nodes)
+        if (Node.iFirstVertex != INDEX_NONE && Node.NumVertices >= 3 && InRange(Node.iSection, M.Sections.Num()))
+            Naming(Node.iSection)++;
+    for (INT i = 0; i < M.Sections.Num(); i++)
+        if (!SectionFits(M, i, Naming(i)))
+            return i;
+    return INDEX_NONE;
+}
+
 UBOOL UModel::StoredIndicesFit(FString& Error) const
 {
     const INT ZoneCount = Max(NumZones, 1);
@@ -271,11 +295,8 @@ UBOOL UModel::StoredIndicesFit(FString& Error) const
             || !NoneOrInRange(L.iFirstDynLight, Lights.Num()) || !NoneOrInRange(L.iFirstPawnLight, Lights.Num()))
             return Fail(Error, "leaf", i);
     }
-    // A section's node count sizes the draw lists of every frame.
-    for (INT i = 0; i < Sections.Num(); i++)
-        if (!NoneOrInRange(Sections(i).iLightMapTexture, LightMapTextures.Num()) || Sections(i).NumNodes < 0
-            || Sections(i).NumNodes > Nodes.Num())
-            return Fail(Error, "section", i);
+    if (const INT iSection = FirstSectionThatFails(*this); iSection != INDEX_NONE)
+        return Fail(Error, "section", iSection);
     for (INT i = 0; i < LightMaps.Num(); i++)
     {
         const FLightMap& M = LightMaps(i);
