@@ -65,7 +65,6 @@
 #include "FluidSurfacePrimitive.h"
 #include "MaterialServices.h"
 #include "GCTex.h"
-#include "ParticleServices.h"
 #include "SoundSetServices.h"
 // The sound asset and the enumerations of the audio interface.
 #include "Sound.h"

@@ -83,9 +83,6 @@ public:
 
 extern UVerletManager* gVerletManager;
 
-// The scene's drawer and bounds of verlet actors, installed with the manager.
-void InstallVerletDrawing();
-
 // An actor keeps its geometry list as a 32-bit script-visible number: a handle
 // into this table (0 for none), never a truncated pointer.
 INT VerletListHandle(void* List);

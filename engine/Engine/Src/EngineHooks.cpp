@@ -61,7 +61,6 @@ void EngineFillCoreHooks()
     appAddEmptySlotLister(ListBringUpEmptySlots);
     appAddEmptySlotLister(ListSaveGameEmptySlots);
     appAddEmptySlotLister(&ListEmptyConsoleHooks);
-    InstallParticleServices();
 }
 
 void AppendEmptySlots(TArray<FString>& Names, const TCHAR* Room, const char* const* Slots, INT Count)

@@ -22,14 +22,6 @@ public:
     void SkeletalInstanceReleaseGlobal() override { LogCall("SkeletalInstanceReleaseGlobal"); }
 };
 
-class FRecordingParticles : public FParticleServices
-{
-public:
-    URevPartMat* CreateParticleMaterial() override { LogCall("CreateParticleMaterial"); return nullptr; }
-    void TrailGlobalInit() override { LogCall("TrailGlobalInit"); }
-    void TrailGlobalRelease() override { LogCall("TrailGlobalRelease"); }
-};
-
 class FRecordingCollision : public FCollisionServices
 {
 public:
@@ -47,11 +39,9 @@ public:
 void InstallRecordingHooks()
 {
     static FRecordingMeshes Meshes;
-    static FRecordingParticles Particles;
     static FRecordingCollision Collision;
     static FRecordingRender Render;
     GMeshServices = &Meshes;
-    GParticleServices = &Particles;
     GCollisionServices = &Collision;
     GRenderServices = &Render;
 }
@@ -66,12 +56,18 @@ TEST(EngineBase, InitAndDestroyBringTheSharedServicesUpAndDownInOrder)
         FEngineWorld World;
         InstallRecordingHooks();
         UTestEngine* const Engine = FEngineWorld::New<UTestEngine>();
-        EXPECT_EQ(GCalls(), (FCalls{ "CreateAnimationCache", "CreateParticleMaterial" }));
+        EXPECT_EQ(GCalls(), (FCalls{ "CreateAnimationCache" }));
+        // The shared particle material comes with the engine object.
+        ASSERT_NE(Engine->ParticleMaterial, nullptr);
+        EXPECT_EQ(Engine->ParticleMaterial->GetClass(), URevPartMat::StaticClass());
         GCalls().clear();
 
         Engine->Init();
         EXPECT_EQ(GCalls(), (FCalls{ "CreateSkeletalPool", "CreateCylinder", "VerletInit", "SkeletalInstanceInitGlobal",
-                                     "BSPGlobalInit", "TrailGlobalInit" }));
+                                     "BSPGlobalInit" }));
+        // The trails' shared buffers are up with the engine, and go with it.
+        EXPECT_NE(GTrailIndexBuffer, nullptr);
+        EXPECT_NE(GTrailVertexBuffer, nullptr);
         EXPECT_EQ(GEngine, Engine);
         EXPECT_STREQ(*ENGINE_Tick, "Tick");
         EXPECT_STREQ(*ENGINE_ChangeWeaponOffset_LookAt_Parameters, "ChangeWeaponOffset_LookAt_Parameters");
@@ -86,8 +82,9 @@ TEST(EngineBase, InitAndDestroyBringTheSharedServicesUpAndDownInOrder)
         GCalls().clear();
         Engine->Client = FEngineWorld::New<URecordingClient>();
         Engine->Destroy();
-        EXPECT_EQ(GCalls(), (FCalls{ "TrailGlobalRelease", "BSPGlobalRelease", "SkeletalInstanceReleaseGlobal",
-                                     "DestroySkeletalPool" }));
+        EXPECT_EQ(GCalls(), (FCalls{ "BSPGlobalRelease", "SkeletalInstanceReleaseGlobal", "DestroySkeletalPool" }));
+        EXPECT_EQ(GTrailIndexBuffer, nullptr);
+        EXPECT_EQ(GTrailVertexBuffer, nullptr);
         EXPECT_EQ(UObject::GObjRoot.FindItemIndex(Engine), INDEX_NONE);
         EXPECT_EQ(Engine->Client, nullptr);
         EXPECT_EQ(GTempLineBatcher, nullptr);

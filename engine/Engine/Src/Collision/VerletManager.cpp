@@ -11,7 +11,6 @@ void FCollisionServices::VerletInit()
 {
     if (!gVerletManager)
         gVerletManager = new UVerletManager;
-    InstallVerletDrawing();
 }
 
 /*-----------------------------------------------------------------------------

@@ -47,7 +47,7 @@ enum { ENGINE_NativeScriptLoadFlags = 0x2002 };
 UEngine::UEngine()
 {
     AnimationCache = GMeshServices->CreateAnimationCache(this);
-    ParticleMaterial = GParticleServices->CreateParticleMaterial();
+    ParticleMaterial = CreateParticleMaterial();
 }
 
 // The one native property; its value loads from "Engine.Engine" of the system ini.
@@ -82,7 +82,7 @@ void UEngine::Init()
     GCollisionServices->VerletInit();
     GMeshServices->SkeletalInstanceInitGlobal();
     GRenderServices->BSPGlobalInit();
-    GParticleServices->TrailGlobalInit();
+    TrailGlobalInit();
 }
 
 void RegisterEngineNames()
@@ -113,7 +113,7 @@ void UEngine::LoadNativeClassScripts()
 void UEngine::Destroy()
 {
     // The Verlet manager stays: it has no release.
-    GParticleServices->TrailGlobalRelease();
+    TrailGlobalRelease();
     GRenderServices->BSPGlobalRelease();
     GMeshServices->SkeletalInstanceReleaseGlobal();
     RemoveFromRoot();

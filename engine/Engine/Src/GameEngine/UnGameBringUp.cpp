@@ -290,5 +290,5 @@ void UGameEngine::FinishLoad(const FURL& URL)
     ForEachActor(GLevel->Actors, [](AActor* Actor) { Actor->PlayStep(APS_ForceAIAlwaysActive); });
     if (GLevel->IsMultiPlayer() == 0)
         bWantSaveCheckpoint = CHECKPOINT_AfterLoadFrames;
-    GParticleServices->SetArbitraryNameClasses();
+    SetParticleArbitraryNameClasses();
 }

@@ -176,7 +176,7 @@ UBOOL ExcludesZone(const AActor* L, INT iZone)
 
 UBOOL AActor::IsMovableRenderActor()
 {
-    return bIsAMover || GParticleServices->IsEmitter(this);
+    return bIsAMover || IsA(AEmitter::StaticClass());
 }
 
 FDynamicActor* AActor::GetActorRenderData()
@@ -360,7 +360,7 @@ static DWORD DrawFlagsOf(AActor* Actor)
         case DT_Particle:
         {
             DWORD F = 0;
-            GParticleServices->EmitterDrawFlags(Actor, F);
+            EmitterDrawFlags(Actor, F);
             return (F & MDF_Transparent) ? F : F | MDF_Opaque;
         }
         case DT_Verlet:
@@ -375,7 +375,7 @@ static DWORD DrawFlagsOf(AActor* Actor)
         }
         case DT_Trail:
         {
-            UMaterial* const Material = GParticleServices->TrailMaterial(Actor);
+            UMaterial* const Material = TrailMaterialOf(Actor);
             return Material ? GMaterialServices->UpdateDrawFlags(Material) : MDF_Opaque;
         }
         default:
