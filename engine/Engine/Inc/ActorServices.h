@@ -8,7 +8,7 @@
     parameter record a loaded actor may be given.
 
     What actors ask of materials, meshes, emitters, pawns and sound sets is
-    each subsystem's own interface (MaterialServices.h, MeshServices.h,
+    each subsystem's own interface (MeshServices.h,
     PawnServices.h, SoundSetServices.h).
 =============================================================================*/
 #pragma once
@@ -42,11 +42,6 @@ enum EMaterialDrawFlags : DWORD
     MDF_GlowOpaqueStage = 0x08, MDF_GlowTranslucentStage = 0x10, MDF_RefractPass = 0x40,
 };
 
-// Material type bits.
-enum EMaterialTypeBits : DWORD
-{
-    MT_Modifier = 0x01, MT_ColorModifier = 0x08,
-};
 
 // The renderer's record of one actor: its transforms, its render bounds,
 // the box that the leaves were found for, and its ambient light. Render

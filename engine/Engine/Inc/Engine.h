@@ -63,7 +63,6 @@
 #include "SoftBody.h"
 #include "PhysicsClasses.h"
 #include "FluidSurfacePrimitive.h"
-#include "MaterialServices.h"
 #include "GCTex.h"
 #include "SoundSetServices.h"
 // The sound asset and the enumerations of the audio interface.

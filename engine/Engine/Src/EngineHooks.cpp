@@ -53,7 +53,7 @@ void EngineFillCoreHooks()
 
     FEmptySlotLister const RoomListers[] = {
         ListPawnEmptySlots,     ListCollisionEmptySlots, ListMeshEmptySlots,     ListRenderEmptySlots,
-        ListMaterialEmptySlots, ListParticleEmptySlots,  ListSoundSetEmptySlots, ListNetEmptySlots,
+        ListParticleEmptySlots,  ListSoundSetEmptySlots, ListNetEmptySlots,
     };
     for (FEmptySlotLister Lister : RoomListers)
         appAddEmptySlotLister(Lister);

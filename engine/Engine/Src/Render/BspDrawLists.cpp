@@ -280,7 +280,7 @@ namespace
 
     UBOOL TakesHardwareLights(UMaterial* Material)
     {
-        return Material && (GMaterialServices->MaterialType(Material) & MT_HardwareLights);
+        return Material && ((DWORD)Material->MaterialType & MT_HardwareLights);
     }
 
     FPlane Hash(DWORD N)
@@ -315,7 +315,7 @@ namespace
     // The material's recorded set-up when it plays; else it is set (and recorded first when it has none).
     void BindSectionMaterial(UMaterial* Material, FRenderInterface* RI)
     {
-        if (void* const List = GMaterialServices->DisplayList(Material))
+        if (void* const List = MaterialDisplayList(Material))
         {
             if (RI->CurRenderingMode == ERenMode_Glow || !RI->CallDisplayList(List, 1))
                 RI->SetMaterial(Material, nullptr, nullptr, nullptr);
