@@ -19,6 +19,7 @@ static void ListEmptyConsoleHooks(TArray<FString>& Names)
         { "EngineHooks.AddAccFilter", GEngineHooks.AddAccFilter != nullptr },
         { "EngineHooks.StopAllAccFilters", GEngineHooks.StopAllAccFilters != nullptr },
         { "EngineHooks.RestoreNormalEFB", GEngineHooks.RestoreNormalEFB != nullptr },
+        { "EngineHooks.IsLoading", GEngineHooks.IsLoading != nullptr },
     };
     for (const auto& Slot : Slots)
         if (!Slot.bFilled)
