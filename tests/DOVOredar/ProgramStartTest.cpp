@@ -556,10 +556,6 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         "Render.PortalTransitionDists",
         "Render.PrecacheStaticMeshes",
         "Render.SetFixedViewMatrix",
-        // The actor drawers of meshes, static meshes, emitters, fluid surfaces, soft bodies and trails.
-        "Render.StaticMeshBounds",
-        "Render.RenderEmitter", "Render.RenderFluidSurface",
-        "Render.RenderTrail",
     };
     ASSERT_TRUE(GenerateContent(Root / "disc"));
     const FRun Run = RunProgram(Root / "disc", "SERVER testleve2 -novideo QUITAFTER=1",

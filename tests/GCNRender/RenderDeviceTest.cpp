@@ -125,8 +125,8 @@ namespace
 // is locked, and never while a level loads.
 TEST_F(RenderDeviceTest, TheRetraceLooksForTheRemotesOnlyOnceAFrameIsLocked)
 {
-    const FGCNRenderHooks SavedHooks = GGCNRenderHooks;
-    GGCNRenderHooks.IsLoading = &LoadingNow;
+    const FEngineHooks SavedHooks = GEngineHooks;
+    GEngineHooks.IsLoading = &LoadingNow;
     GLoadingAsked = 0;
     GCNRenderInterface->LockedViewport = nullptr;
     VIPostCallback(1);
@@ -138,5 +138,5 @@ TEST_F(RenderDeviceTest, TheRetraceLooksForTheRemotesOnlyOnceAFrameIsLocked)
     g_bIsRIInitialised = 1;
     VIPostCallback(3);                  // loading: asked, and nothing read
     EXPECT_EQ(GLoadingAsked, 1);
-    GGCNRenderHooks = SavedHooks;
+    GEngineHooks = SavedHooks;
 }

@@ -58,7 +58,7 @@ void GCNFillRenderHooks()
     GLoadingRenderHooks.ClearRenderInterface = &ClearRenderInterface;
     GLoadingRenderHooks.CanvasReady = &CanvasReady;
     GLoadingRenderHooks.DrawStringDirect = &DrawStringDirect;
-    GGCNRenderHooks.IsLoading = &IsLoadingLevel;
+    GEngineHooks.IsLoading = &IsLoadingLevel;
 }
 
 void GCN_InitLogoProcess(INT Mode, const char* MapName, UEngine* Engine)

@@ -8,8 +8,8 @@
     parameter record a loaded actor may be given.
 
     What actors ask of materials, meshes, emitters, pawns and sound sets is
-    each subsystem's own interface (MaterialServices.h, MeshServices.h,
-    ParticleServices.h, PawnServices.h, SoundSetServices.h).
+    each subsystem's own interface (MeshServices.h,
+    PawnServices.h, SoundSetServices.h).
 =============================================================================*/
 #pragma once
 
@@ -30,10 +30,6 @@ struct FProjectorList
     FProjectorList*       Next;
 };
 
-// One drawer of an actor kind: the record, the view, its lights and projectors.
-typedef void (*FActorDrawer)(FDynamicActor* Record, FLevelSceneNode* SceneNode, FDynamicLight** Lights,
-                             FProjectorList* Projectors, FRenderInterface* RI);
-
 /*-----------------------------------------------------------------------------
     Render records.
 -----------------------------------------------------------------------------*/
@@ -46,15 +42,12 @@ enum EMaterialDrawFlags : DWORD
     MDF_GlowOpaqueStage = 0x08, MDF_GlowTranslucentStage = 0x10, MDF_RefractPass = 0x40,
 };
 
-// Material type bits.
-enum EMaterialTypeBits : DWORD
-{
-    MT_Modifier = 0x01, MT_ColorModifier = 0x08,
-};
 
 // The renderer's record of one actor: its transforms, its render bounds,
 // the box that the leaves were found for, and its ambient light. Render
-// draws it by its draw type through GActorDrawing.
+// draws it by its draw type, through the mesh instance, the static mesh,
+// the emitter, the fluid surface, the soft body or the trail; bounds come
+// from the actor's primitive, or its place when it has none.
 class FDynamicActor
 {
 public:
@@ -78,25 +71,6 @@ public:
     void Render(FLevelSceneNode* SceneNode, FDynamicLight** Lights, FProjectorList* Projectors,
                 FRenderInterface* RI);
 };
-
-// What draws each kind of actor, filled by the mesh, static-mesh, particle,
-// fluid and soft-body rooms. A record whose drawer is missing draws nothing
-// for that actor; bounds a room cannot give fall back to the actor's place.
-struct FActorDrawing
-{
-    // Local bounds of the actor's mesh, static mesh or soft body; 0 when unknown.
-    UBOOL (*MeshBounds)(AActor* Actor, FBox& Box, FSphere& Sphere) = nullptr;
-    UBOOL (*StaticMeshBounds)(AActor* Actor, FBox& Box, FSphere& Sphere) = nullptr;
-    UBOOL (*VerletBounds)(AActor* Actor, FBox& Box, FSphere& Sphere) = nullptr;
-    // The mesh instance, static mesh, emitter, fluid surface, soft body and trail renderers.
-    FActorDrawer RenderMesh = nullptr;
-    FActorDrawer RenderStaticMesh = nullptr;
-    FActorDrawer RenderEmitter = nullptr;
-    FActorDrawer RenderFluidSurface = nullptr;
-    FActorDrawer RenderVerlet = nullptr;
-    FActorDrawer RenderTrail = nullptr;
-};
-extern FActorDrawing GActorDrawing;
 
 // The renderer's record of a light actor: its colour after its animation
 // effect, its place, direction and reach. Update recomputes it from the actor.

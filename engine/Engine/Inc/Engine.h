@@ -62,9 +62,7 @@
 #include "SoftBody.h"
 #include "PhysicsClasses.h"
 #include "FluidSurfacePrimitive.h"
-#include "MaterialServices.h"
 #include "GCTex.h"
-#include "ParticleServices.h"
 // The sound asset and the enumerations of the audio interface.
 #include "Sound.h"
 // Sound sets and their behaviours.

@@ -33,5 +33,8 @@ struct FEngineHooks
     // The program's loading screen: the game's frame layout given back after
     // a console screen (the driver's) that changed it.
     void (*RestoreNormalEFB)();
+    // Nonzero while a level loads (the loading screen's thread owns the GPU);
+    // unset counts as not loading.
+    UBOOL (*IsLoading)();
 };
 extern FEngineHooks GEngineHooks;

@@ -5,7 +5,7 @@
     The renderer owns scene nodes, convex volumes and the render interface;
     the game engine reaches them through GRenderServices (RenderServices.h).
     Volumes are seen through FVisibilityVolume, which the renderer's convex
-    volume implements; textures answer the linker through GMaterialServices.
+    volume implements; textures answer the linker themselves.
 =============================================================================*/
 #pragma once
 

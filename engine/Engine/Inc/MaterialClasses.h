@@ -21,7 +21,7 @@ class FBaseTexture;
 class UViewport;
 
 // Bits of MaterialType: the families a material belongs to, from its class
-// defaults. Keep in step with EMaterialTypeBits (ActorServices.h).
+// defaults.
 enum EMaterialTypeFamily : DWORD
 {
     MTF_Modifier = 0x1, MTF_Combiner = 0x2, MTF_Shader = 0x4, MTF_ColorModifier = 0x8, MTF_FinalBlend = 0x10,
@@ -226,3 +226,27 @@ class URevPartMat : public ENGINE_SUPER(URevPartMat)
 public:
     DECLARE_ENGINE_CLASS(URevPartMat)
 };
+
+/*-----------------------------------------------------------------------------
+    What the rest of the engine asks of materials and textures.
+-----------------------------------------------------------------------------*/
+
+// Refreshes the material's draw flags and answers them.
+DWORD UpdateMaterialDrawFlags(UMaterial* Material);
+// The material of an empty slot: the material class default's DefaultMaterial.
+UMaterial* GetDefaultMaterial();
+// A modifier's next link, and a colour modifier's colour; none for a
+// material of another family.
+UMaterial* ModifierMaterial(UMaterial* Material);
+FColor* ModifierColor(UMaterial* Material);
+// The render device's display list of the material, as the device gave it.
+void* MaterialDisplayList(UMaterial* Material);
+// For a render device without cube maps: every reference to one is dropped.
+void RemoveCubemaps();
+// What textures do for the stream linker, which hands any object (only
+// textures take streamed data): their references, and their link with
+// streamed data.
+INT TextureStreamerRefs(UObject* Object);
+void LinkTextureWithStreamedData(UObject* Object, void* Data);
+void UnlinkTextureFromStreamedData(UObject* Object, void* Data);
+void RelinkTextureWithStreamedData(UObject* Object, void* Data);

@@ -887,5 +887,15 @@ public:
 // memory is reported and fatal.
 void* ParticleAllocOrFail(void* Old, INT Size, const char* Tag, const char* Operation);
 
-// Fills the particle room's answers to the rest of the engine (GParticleServices).
-void InstallParticleServices();
+// What the rest of the engine asks of emitters and trails. An emitter
+// actor's emitters add their draw passes to F (MDF_Transparent, MDF_Glow
+// only): 0 for an actor that is no emitter.
+UBOOL EmitterDrawFlags(AActor* Actor, DWORD& F);
+// A trail's material; none for an actor that is no trail.
+UMaterial* TrailMaterialOf(AActor* Actor);
+// The shared particle material, made with the engine object.
+URevPartMat* CreateParticleMaterial();
+// Classes whose unnamed objects take recycled names, once a map is up.
+void SetParticleArbitraryNameClasses();
+// Appends the particle room's places that are still without a body.
+void ListParticleEmptySlots(TArray<FString>& Names);

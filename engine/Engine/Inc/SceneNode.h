@@ -18,9 +18,7 @@
     the canvas's reset and the interactions' pre-render, the level (the
     viewport letterboxed while it draws), camera effects and the post
     effect, the controller's and the HUD's overlays, the interactions'
-    post-render and the menus. The level itself, camera effects, the
-    controller's overlay and the vertex pools belong to rooms reached
-    through GFrameDrawing; an empty entry draws nothing.
+    post-render and the menus.
 =============================================================================*/
 #pragma once
 
@@ -44,6 +42,7 @@ class FSceneNode;
 class FLevelSceneNode;
 class FCameraSceneNode;
 class FActorSceneNode;
+class FDynamicActor;
 class FSkySceneNode;
 class FMirrorSceneNode;
 class FWarpZoneSceneNode;
@@ -83,25 +82,6 @@ struct FZoneTransitionInfo
     FLOAT   GlowIntensity, GodsRayIntensity;
     FVector GodsRayDirection;
 };
-
-// What a frame hands to the rooms that draw the level and the effects.
-struct FFrameDrawing
-{
-    // The visibility pass and drawing of the level for a level node.
-    void (*RenderLevel)(FLevelSceneNode* SceneNode, FRenderInterface* RI) = nullptr;
-    // A camera effect's work before and after the level is drawn.
-    void (*CameraEffectPreRender)(UObject* Effect, UViewport* Viewport, FRenderInterface* RI) = nullptr;
-    void (*CameraEffectPostRender)(UObject* Effect, UViewport* Viewport, FRenderInterface* RI) = nullptr;
-    // End-of-frame bookkeeping of the dynamic vertex pools.
-    void (*UpdateVertexPools)(UViewport* Viewport) = nullptr;
-    // A light map's SizeX x SizeY texels from its bitmaps and lights, as
-    // 4-byte RGBA rows Stride bytes apart.
-    void (*LightMapTextureData)(FLightMap& LightMap, void* Dest, INT Stride) = nullptr;
-    // A BSP node's projections, its static ones then the dynamic projectors given, queued for drawing.
-    void (*BatchNodeProjections)(UModel* Model, INT iNode, FProjectorRenderInfo** Projectors, INT NumProjectors,
-                                 FLevelSceneNode* SceneNode) = nullptr;
-};
-extern FFrameDrawing GFrameDrawing;
 
 // Moves on once per light gathering of an actor view; a light record
 // stamped with the current value was already taken.
@@ -248,6 +228,12 @@ public:
     FWarpZoneSceneNode(FLevelSceneNode* InParent, AWarpZoneInfo* WarpZone);
     FWarpZoneSceneNode* GetWarpZoneSceneNode() override { return this; }
 };
+
+// The level's moving projectors that reach an actor drawn alone in the
+// view, refreshed for the frame, as a list on the scene memory (the last
+// one met first); records that are over leave the level's list.
+struct FProjectorList;
+FProjectorList* GatherActorProjectors(FActorSceneNode* Node, AActor* Actor, const FDynamicActor& Record);
 
 // The reflection about a plane: P goes to P - 2 (N . P - W) N.
 FMatrix MirrorMatrix(const FPlane& Plane);

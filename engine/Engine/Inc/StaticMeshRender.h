@@ -27,8 +27,6 @@ void RenderStaticMesh_GCNDL(FDynamicActor* Owner, FLevelSceneNode* SceneNode, FD
                             FProjectorList* Projectors, FRenderInterface* RI);
 // Every static-mesh actor of the level with an instance gets its baked colours.
 void BakeLevelStaticMeshLighting(ULevel* Level);
-// Installs the static-mesh drawer.
-void EngineInstallStaticMeshDrawing();
 
 // A mesh's positions and normals as the render interface reads them.
 class FStaticMeshPositionStream : public FVertexStream

@@ -86,9 +86,6 @@ extern UVerletManager* gVerletManager;
 // Makes the soft-body manager, once at engine start (a second call keeps it).
 void VerletInit();
 
-// The scene's drawer and bounds of verlet actors, installed with the manager.
-void InstallVerletDrawing();
-
 // An actor keeps its geometry list as a 32-bit script-visible number: a handle
 // into this table (0 for none), never a truncated pointer.
 INT VerletListHandle(void* List);

@@ -19,6 +19,7 @@ static void ListEmptyConsoleHooks(TArray<FString>& Names)
         { "EngineHooks.AddAccFilter", GEngineHooks.AddAccFilter != nullptr },
         { "EngineHooks.StopAllAccFilters", GEngineHooks.StopAllAccFilters != nullptr },
         { "EngineHooks.RestoreNormalEFB", GEngineHooks.RestoreNormalEFB != nullptr },
+        { "EngineHooks.IsLoading", GEngineHooks.IsLoading != nullptr },
     };
     for (const auto& Slot : Slots)
         if (!Slot.bFilled)
@@ -56,7 +57,7 @@ void EngineFillCoreHooks()
 
     FEmptySlotLister const RoomListers[] = {
         ListPawnEmptySlots,     ListCollisionEmptySlots, ListMeshEmptySlots,     ListRenderEmptySlots,
-        ListMaterialEmptySlots, ListParticleEmptySlots,  ListNetEmptySlots,
+        ListParticleEmptySlots, ListNetEmptySlots,
     };
     for (FEmptySlotLister Lister : RoomListers)
         appAddEmptySlotLister(Lister);
@@ -64,7 +65,6 @@ void EngineFillCoreHooks()
     appAddEmptySlotLister(ListBringUpEmptySlots);
     appAddEmptySlotLister(ListSaveGameEmptySlots);
     appAddEmptySlotLister(&ListEmptyConsoleHooks);
-    InstallParticleServices();
 }
 
 void AppendEmptySlots(TArray<FString>& Names, const TCHAR* Room, const char* const* Slots, INT Count)

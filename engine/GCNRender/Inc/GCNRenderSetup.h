@@ -55,13 +55,6 @@ extern FGCNRenderInterface* GCNRenderInterface;     // null until the render dev
 extern INT g_bIsRIInitialised;                       // the retrace callback's go-ahead
 
 // What the render set-up asks of the program above it, filled at start-up.
-struct FGCNRenderHooks
-{
-    // Nonzero while a level loads (the loading screen's thread owns the GPU);
-    // unset counts as not loading.
-    UBOOL (*IsLoading)();
-};
-extern FGCNRenderHooks GGCNRenderHooks;
 
 void GCNRenderPreInitFB();
 void GCNRenderPreInitRM();

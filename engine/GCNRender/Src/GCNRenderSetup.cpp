@@ -32,7 +32,6 @@ INT          roundRobinIndex32bTex = 0, roundRobinIndexTex = 0;
 GXTexRegion* lastAssignedRegion = nullptr;
 FGCNRenderInterface* GCNRenderInterface = nullptr;
 INT g_bIsRIInitialised = 0;
-FGCNRenderHooks GGCNRenderHooks = {};
 
 // The GPU reads every buffer it is given from a 32-byte boundary.
 static constexpr INT GPU_ALIGN = 32;
@@ -164,7 +163,7 @@ void VIPostCallback(uint32_t RetraceCount)
 {
     if (!g_bIsRIInitialised || !GCNRenderInterface || !GCNRenderInterface->LockedViewport)
         return;
-    if (GGCNRenderHooks.IsLoading && GGCNRenderHooks.IsLoading())
+    if (GEngineHooks.IsLoading && GEngineHooks.IsLoading())
         return;
     UGCNClient* const Client = Cast<UGCNClient>(GCNRenderInterface->LockedViewport->GetOuter());
     if (Client && Client->InputManager)

@@ -23,14 +23,6 @@ public:
     void SkeletalInstanceReleaseGlobal() override { LogCall("SkeletalInstanceReleaseGlobal"); }
 };
 
-class FRecordingParticles : public FParticleServices
-{
-public:
-    URevPartMat* CreateParticleMaterial() override { LogCall("CreateParticleMaterial"); return nullptr; }
-    void TrailGlobalInit() override { LogCall("TrailGlobalInit"); }
-    void TrailGlobalRelease() override { LogCall("TrailGlobalRelease"); }
-};
-
 class FRecordingRender : public FRenderServices
 {
 public:
@@ -41,10 +33,8 @@ public:
 void InstallRecordingHooks()
 {
     static FRecordingMeshes Meshes;
-    static FRecordingParticles Particles;
     static FRecordingRender Render;
     GMeshServices = &Meshes;
-    GParticleServices = &Particles;
     GRenderServices = &Render;
 }
 
@@ -58,7 +48,10 @@ TEST(EngineBase, InitAndDestroyBringTheSharedServicesUpAndDownInOrder)
         FEngineWorld World;
         InstallRecordingHooks();
         UTestEngine* const Engine = FEngineWorld::New<UTestEngine>();
-        EXPECT_EQ(GCalls(), (FCalls{ "CreateAnimationCache", "CreateParticleMaterial" }));
+        EXPECT_EQ(GCalls(), (FCalls{ "CreateAnimationCache" }));
+        // The shared particle material comes with the engine object.
+        ASSERT_NE(Engine->ParticleMaterial, nullptr);
+        EXPECT_EQ(Engine->ParticleMaterial->GetClass(), URevPartMat::StaticClass());
         GCalls().clear();
 
         Engine->Init();
@@ -66,8 +59,10 @@ TEST(EngineBase, InitAndDestroyBringTheSharedServicesUpAndDownInOrder)
         ASSERT_NE(Engine->Cylinder, nullptr);
         EXPECT_TRUE(((UObject*)Engine->Cylinder)->IsA(UPrimitive::StaticClass()));
         EXPECT_NE(gVerletManager, nullptr);
-        EXPECT_EQ(GCalls(), (FCalls{ "CreateSkeletalPool", "SkeletalInstanceInitGlobal",
-                                     "BSPGlobalInit", "TrailGlobalInit" }));
+        EXPECT_EQ(GCalls(), (FCalls{ "CreateSkeletalPool", "SkeletalInstanceInitGlobal", "BSPGlobalInit" }));
+        // The trails' shared buffers are up with the engine, and go with it.
+        EXPECT_NE(GTrailIndexBuffer, nullptr);
+        EXPECT_NE(GTrailVertexBuffer, nullptr);
         EXPECT_EQ(GEngine, Engine);
         EXPECT_STREQ(*ENGINE_Tick, "Tick");
         EXPECT_STREQ(*ENGINE_ChangeWeaponOffset_LookAt_Parameters, "ChangeWeaponOffset_LookAt_Parameters");
@@ -82,8 +77,9 @@ TEST(EngineBase, InitAndDestroyBringTheSharedServicesUpAndDownInOrder)
         GCalls().clear();
         Engine->Client = FEngineWorld::New<URecordingClient>();
         Engine->Destroy();
-        EXPECT_EQ(GCalls(), (FCalls{ "TrailGlobalRelease", "BSPGlobalRelease", "SkeletalInstanceReleaseGlobal",
-                                     "DestroySkeletalPool" }));
+        EXPECT_EQ(GCalls(), (FCalls{ "BSPGlobalRelease", "SkeletalInstanceReleaseGlobal", "DestroySkeletalPool" }));
+        EXPECT_EQ(GTrailIndexBuffer, nullptr);
+        EXPECT_EQ(GTrailVertexBuffer, nullptr);
         EXPECT_EQ(UObject::GObjRoot.FindItemIndex(Engine), INDEX_NONE);
         EXPECT_EQ(Engine->Client, nullptr);
         EXPECT_EQ(GTempLineBatcher, nullptr);

@@ -603,15 +603,11 @@ TEST_F(ActorNativesAttach, ScriptInitJoinsTheLevelOfItsLevelInfo)
 namespace
 {
 
-// One static mesh with a dummy "Muzzle" at (10,0,0) and pierce bits; a
-// skin chain modifier -> colour modifier.
-class FDisplayServices : public FMaterialServices, public FMeshServices
+// One static mesh with a dummy "Muzzle" at (10,0,0) and pierce bits.
+class FDisplayServices : public FMeshServices
 {
 public:
     DWORD  Collision = 0;
-    UMaterial* Modifier = nullptr;
-    UMaterial* Colour = nullptr;
-    FColor ColourValue = FColor(1, 2, 3, 4);
 
     UBOOL DummyPosition(UStaticMesh*, FName Dummy, FVector& Position) override
     {
@@ -621,12 +617,6 @@ public:
         return 1;
     }
     DWORD CollisionParameters(UStaticMesh*) override { return Collision; }
-    DWORD MaterialType(UMaterial* M) override
-    {
-        return M == Modifier ? MT_Modifier : M == Colour ? MT_Modifier | MT_ColorModifier : 0;
-    }
-    UMaterial* ModifierMaterial(UMaterial* M) override { return M == Modifier ? Colour : nullptr; }
-    FColor* ModifierColor(UMaterial* M) override { return M == Colour ? &ColourValue : nullptr; }
 };
 
 } // namespace
@@ -637,21 +627,17 @@ protected:
     void SetUp() override
     {
         ActorNativesAttach::SetUp();
-        SavedMaterials = GMaterialServices;
         SavedMeshes = GMeshServices;
-        GMaterialServices = &Services;
         GMeshServices = &Services;
     }
     void TearDown() override
     {
-        GMaterialServices = SavedMaterials;
         GMeshServices = SavedMeshes;
         Self->StaticMesh = nullptr;
         Self->Skins.Empty();
         ActorNativesAttach::TearDown();
     }
     FDisplayServices   Services;
-    FMaterialServices* SavedMaterials = nullptr;
     FMeshServices*     SavedMeshes = nullptr;
 };
 
@@ -689,14 +675,26 @@ TEST_F(ActorNativesDisplay, DummyCoordsAreZeroForAnUnknownDummy)
     EXPECT_NEAR(Frame.XAxis.Size(), 1.f, 1e-4f);
 }
 
+// The chain's families come from the materials' type bits, or from their
+// classes when they have none (as a material made at run time).
 TEST_F(ActorNativesDisplay, SkinAlphaReachesTheColourModifierOfTheChain)
 {
-    Services.Modifier = (UMaterial*)(void*)Self;
-    Services.Colour = (UMaterial*)(void*)Info;
-    Self->Skins.AddItem(nullptr);
-    Self->Skins.AddItem(Services.Modifier);
-    Call(&AActor::execSetSkinAlpha, [](FScriptAssembler& A) { A.ByteConst(77); });
-    EXPECT_EQ(Services.ColourValue, FColor(1, 2, 3, 77));
+    struct FCase { DWORD ModifierType, ColourType; };
+    for (const FCase C : { FCase{ 0, 0 }, FCase{ MTF_Modifier, MTF_Modifier | MTF_ColorModifier } })
+    {
+        UModifier* const Modifier = ConstructObject<UModifier>(UModifier::StaticClass(), UObject::GetTransientPackage());
+        UColorModifier* const Colour =
+            ConstructObject<UColorModifier>(UColorModifier::StaticClass(), UObject::GetTransientPackage());
+        Modifier->MaterialType = C.ModifierType;
+        Colour->MaterialType = C.ColourType;
+        Colour->Color = FColor(1, 2, 3, 4);
+        Modifier->Material = Colour;
+        Self->Skins.Empty();
+        Self->Skins.AddItem(nullptr);
+        Self->Skins.AddItem(Modifier);
+        Call(&AActor::execSetSkinAlpha, [](FScriptAssembler& A) { A.ByteConst(77); });
+        EXPECT_EQ(Colour->Color, FColor(1, 2, 3, 77)) << C.ModifierType;
+    }
 }
 
 TEST_F(ActorNativesDisplay, ZoneSoundInfoOutsideTheTableIsTheLevelsDefault)

@@ -35,16 +35,14 @@ public:
     TArray<FLightMap>* LightMaps() override { return &Maps; }
 };
 
-// Materials and meshes as the tests set them up.
-class FTestServices : public FMaterialServices, public FMeshServices
+// Meshes as the tests set them up.
+class FTestServices : public FMeshServices
 {
 public:
-    std::map<UMaterial*, DWORD> Flags;
     std::vector<UMaterial*>     Slots;
     std::vector<std::string>    Calls;
     UBOOL                       bSkeletal = 0;
 
-    DWORD UpdateDrawFlags(UMaterial* M) override { return Flags.count(M) ? Flags[M] : MDF_Opaque; }
     INT NumMaterials(UStaticMesh*) override { return (INT)Slots.size(); }
     UMaterial* SlotMaterial(UStaticMesh*, INT Slot) override { return Slots[Slot]; }
     UBOOL IsSkeletalMesh(UMesh*) override { return bSkeletal; }
@@ -75,14 +73,11 @@ protected:
         LevelWorld::SetUp();
         Model = new FRenderModel;
         Level->ModelChecks = Model;
-        SavedMaterials = GMaterialServices;
         SavedMeshes = GMeshServices;
-        GMaterialServices = &Services;
         GMeshServices = &Services;
     }
     void TearDown() override
     {
-        GMaterialServices = SavedMaterials;
         GMeshServices = SavedMeshes;
         LevelWorld::TearDown();
     }
@@ -97,14 +92,16 @@ protected:
         return A;
     }
 
-    static UMaterial* Material(const char* Name)
+    // A material of the opaque pass, or (with a blend mode) of the translucent pass.
+    static UMaterial* Material(UBOOL bBlended)
     {
-        return (UMaterial*)(void*)UObject::CreatePackage(nullptr, Name);
+        URevMat* const M = ConstructObject<URevMat>(URevMat::StaticClass(), UObject::GetTransientPackage());
+        M->BlendMode = bBlended ? 1 : 0;
+        return M;
     }
 
     FRenderModel*   Model = nullptr;
     FTestServices      Services;
-    FMaterialServices* SavedMaterials = nullptr;
     FMeshServices*     SavedMeshes = nullptr;
 };
 
@@ -220,9 +217,8 @@ TEST_F(ActorRender, AmbientLightComesFromTheZones)
 
 TEST_F(ActorRender, TransparencyComesFromTheMaterials)
 {
-    UMaterial* const Solid = Material("SolidMat");
-    UMaterial* const Glass = Material("GlassMat");
-    Services.Flags[Glass] = MDF_Transparent;
+    UMaterial* const Solid = Material(0);
+    UMaterial* const Glass = Material(1);
     Services.Slots = { Solid, Solid };
     AActor* const A = Spawn();
     A->DrawType = DT_StaticMesh;

@@ -43,7 +43,7 @@ TEST_F(MaterialClasses, ModifierCopiesItsMaterialsFlagsAndSizes)
     UModifier* const Modifier = NewObject<UColorModifier>();
     Modifier->Material = Shader;
 
-    EXPECT_EQ(GMaterialServices->UpdateDrawFlags(Modifier), (DWORD)MDF_Transparent);
+    EXPECT_EQ(UpdateMaterialDrawFlags(Modifier), (DWORD)MDF_Transparent);
     EXPECT_EQ(Modifier->MaterialUSize(), 32);
     EXPECT_EQ(Modifier->MaterialVSize(), 16);
     Modifier->Material = nullptr;
@@ -166,22 +166,22 @@ TEST_F(MaterialClasses, ServicesFollowTheTypeBitsElseTheClassTree)
     Modifier->Material = Inner;
     Modifier->Color = FColor(1, 2, 3, 4);
 
-    EXPECT_EQ(GMaterialServices->ModifierMaterial(Modifier), Inner);
-    EXPECT_EQ(GMaterialServices->ModifierColor(Modifier), &Modifier->Color);
-    EXPECT_EQ(GMaterialServices->ModifierMaterial(Inner), nullptr);
-    EXPECT_EQ(GMaterialServices->ModifierColor(Inner), nullptr);
+    EXPECT_EQ(ModifierMaterial(Modifier), Inner);
+    EXPECT_EQ(ModifierColor(Modifier), &Modifier->Color);
+    EXPECT_EQ(ModifierMaterial(Inner), nullptr);
+    EXPECT_EQ(ModifierColor(Inner), nullptr);
 
     Modifier->MaterialType = MTF_Modifier;
-    EXPECT_EQ(GMaterialServices->MaterialType(Modifier), (DWORD)MTF_Modifier);
-    EXPECT_EQ(GMaterialServices->ModifierMaterial(Modifier), Inner);
-    EXPECT_EQ(GMaterialServices->ModifierColor(Modifier), nullptr);
+    EXPECT_EQ((DWORD)Modifier->MaterialType, (DWORD)MTF_Modifier);
+    EXPECT_EQ(ModifierMaterial(Modifier), Inner);
+    EXPECT_EQ(ModifierColor(Modifier), nullptr);
     Modifier->MaterialType = MTF_Texture;
-    EXPECT_EQ(GMaterialServices->ModifierMaterial(Modifier), nullptr);
+    EXPECT_EQ(ModifierMaterial(Modifier), nullptr);
 
     UMaterial* const Defaults = (UMaterial*)UMaterial::StaticClass()->GetDefaultObject();
     ASSERT_TRUE(Defaults);
     Defaults->DefaultMaterial = Inner;
-    EXPECT_EQ(GMaterialServices->DefaultMaterial(), Inner);
+    EXPECT_EQ(GetDefaultMaterial(), Inner);
     Defaults->DefaultMaterial = nullptr;
 }
 

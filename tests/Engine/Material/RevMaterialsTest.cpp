@@ -39,7 +39,7 @@ TEST_F(RevMaterials, TheStandardMaterialIsAsLargeAsItsDiffuseTexture)
 
 TEST_F(RevMaterials, TheSharedParticleMaterialIsMadeInTheTransientPackage)
 {
-    URevPartMat* const M = GParticleServices->CreateParticleMaterial();
+    URevPartMat* const M = CreateParticleMaterial();
     ASSERT_NE(M, nullptr);
     EXPECT_EQ(M->GetOuter(), UObject::GetTransientPackage());
     EXPECT_EQ(M->GetClass(), URevPartMat::StaticClass());

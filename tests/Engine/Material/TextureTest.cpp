@@ -272,10 +272,10 @@ TEST_F(Textures, StreamLinksChangeSizesMipCountAndRevision)
     const INT Revision = View->GetRevision();
     BYTE Block[64] = {};
 
-    EXPECT_EQ(GMaterialServices->StreamerRefs(Texture), 0);
-    GMaterialServices->LinkWithStreamedData(Texture, Block);
-    GMaterialServices->LinkWithStreamedData(Texture, Block + 8);    // a second reference keeps the first block
-    EXPECT_EQ(GMaterialServices->StreamerRefs(Texture), 2);
+    EXPECT_EQ(TextureStreamerRefs(Texture), 0);
+    LinkTextureWithStreamedData(Texture, Block);
+    LinkTextureWithStreamedData(Texture, Block + 8);    // a second reference keeps the first block
+    EXPECT_EQ(TextureStreamerRefs(Texture), 2);
     EXPECT_EQ(View->GetRevision(), Revision + 1);
     EXPECT_EQ(View->GetRevision(), Revision + 1);
     EXPECT_EQ(View->GetWidth(), 256);
@@ -283,18 +283,18 @@ TEST_F(Textures, StreamLinksChangeSizesMipCountAndRevision)
     EXPECT_EQ(View->GetNumMips(), 4);
     EXPECT_EQ(View->GetRawTextureData(0), (void*)Block);
 
-    GMaterialServices->RelinkWithStreamedData(Texture, Block + 16);
+    RelinkTextureWithStreamedData(Texture, Block + 16);
     EXPECT_EQ(View->GetRevision(), Revision + 2);
-    GMaterialServices->UnlinkFromStreamedData(Texture, Block + 16);
-    GMaterialServices->UnlinkFromStreamedData(Texture, Block + 16);
+    UnlinkTextureFromStreamedData(Texture, Block + 16);
+    UnlinkTextureFromStreamedData(Texture, Block + 16);
     EXPECT_EQ(View->GetWidth(), 32);
     EXPECT_EQ(View->GetNumMips(), 2);
     EXPECT_EQ(View->GetRevision(), Revision + 3);
 
     // Objects other than textures take no links.
     UObject* const Palette = NewObject<UPalette>();
-    GMaterialServices->LinkWithStreamedData(Palette, Block);
-    EXPECT_EQ(GMaterialServices->StreamerRefs(Palette), 0);
+    LinkTextureWithStreamedData(Palette, Block);
+    EXPECT_EQ(TextureStreamerRefs(Palette), 0);
 
     Texture->m_bStreamed = 0;
     Texture->TextureType = 2;
@@ -405,7 +405,7 @@ TEST_F(Textures, CubeMapAnswersFromItsFirstFaceAndIsDroppedForADeviceWithoutThem
     UShader* const Shader = NewObject<UShader>();
     Shader->Specular = Cube;
     Shader->Diffuse = Face;
-    GMaterialServices->RemoveCubemaps();
+    RemoveCubemaps();
     EXPECT_FALSE(Modifier->Material);
     EXPECT_EQ(Combiner->Material1, Face);
     EXPECT_FALSE(Combiner->Material2);

@@ -268,18 +268,15 @@ class SkeletalInstance : public SkeletalMesh
 {
 protected:
     FMeshServices* Saved = nullptr;
-    FActorDrawing SavedDrawing;
     void SetUp() override
     {
         SkeletalMesh::SetUp();
         Saved = GMeshServices;
-        SavedDrawing = GActorDrawing;
         EngineInstallMeshServices();
     }
     void TearDown() override
     {
         GMeshServices = Saved;
-        GActorDrawing = SavedDrawing;
         SkeletalMesh::TearDown();
     }
 
@@ -374,17 +371,18 @@ TEST_F(SkeletalInstance, RenderBoundsAreTheMeshsOwnThroughTheActorsInstance)
         EXPECT_EQ(Mesh->GetRenderBoundingBox(nullptr).Max, Case.Box.Max);
         EXPECT_EQ(Mesh->GetRenderBoundingSphere(nullptr).W, 40.f);
 
-        // The render record's room: the mesh's answer when the box is valid,
-        // else nothing, so the record falls back to the actor's place.
-        ASSERT_TRUE(GActorDrawing.MeshBounds);
-        FBox RoomBox(0);
-        FSphere RoomSphere(FVector(0.f, 0.f, 0.f), 0.f);
-        EXPECT_EQ(GActorDrawing.MeshBounds(Actor, RoomBox, RoomSphere), Case.Box.IsValid);
-        if (Case.Box.IsValid)
-        {
-            EXPECT_EQ(RoomBox.Max, Case.Box.Max);
-            EXPECT_EQ(RoomSphere.W, 40.f);
-        }
+        // The render record: the mesh's answer carried into the world when
+        // the box is valid, else the actor's place.
+        const BYTE DrawType = Actor->DrawType;
+        Actor->DrawType = DT_Mesh;
+        Actor->ClearRenderData();
+        FDynamicActor* const Record = Actor->GetActorRenderData();
+        const FBox Expected = Case.Box.IsValid ? Case.Box.TransformBy(Record->LocalToWorld)
+                                               : FBox(Actor->Location, Actor->Location);
+        EXPECT_EQ(Record->BoundingBox.Min, Expected.Min);
+        EXPECT_EQ(Record->BoundingBox.Max, Expected.Max);
+        Actor->DrawType = DrawType;
+        Actor->ClearRenderData();
     }
 }
 

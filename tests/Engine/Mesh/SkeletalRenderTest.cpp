@@ -479,7 +479,7 @@ TEST_F(SkeletalRender, TheFramesProjectorListSkipsItsOwnersProjector)
     FProjectorList First{ &OwnInfo, &Second };
     FLevelSceneNode N = Node();
     FDynamicActor Record(Actor);
-    GActorDrawing.RenderMesh(&Record, &N, nullptr, &First, RI);
+    RenderMeshInstance(&Record, &N, nullptr, &First, RI);
     // The section, then the other projector's pass only.
     EXPECT_EQ(ListModes(0), (std::vector<INT>{ 1, 1 }));
     EXPECT_EQ(Count("PushState"), 1);

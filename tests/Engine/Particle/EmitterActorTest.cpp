@@ -110,18 +110,17 @@ TEST_F(EmitterActorTest, TheActorsMotionGivesItsVelocityAndRelativeBoxesJoinTran
 TEST_F(EmitterActorTest, TheEngineAsksEmittersForTheirDrawPasses)
 {
     USpriteEmitter* const E = AddEmitter(2);
-    InstallParticleServices();
     DWORD F = 0;
-    EXPECT_TRUE(GParticleServices->IsEmitter(Actor));
-    EXPECT_TRUE(GParticleServices->EmitterDrawFlags(Actor, F));
+    EXPECT_TRUE(Actor->IsMovableRenderActor());
+    EXPECT_TRUE(EmitterDrawFlags(Actor, F));
     EXPECT_EQ(F, (DWORD)MDF_Transparent);
     E->GlowParticle = 1;
     F = 0;
-    GParticleServices->EmitterDrawFlags(Actor, F);
+    EmitterDrawFlags(Actor, F);
     EXPECT_EQ(F, (DWORD)(MDF_Transparent | MDF_Glow));
     AActor* const Other = Spawn<ALevelTestActor>();
-    EXPECT_FALSE(GParticleServices->IsEmitter(Other));
-    EXPECT_FALSE(GParticleServices->EmitterDrawFlags(Other, F));
+    EXPECT_FALSE(Other->IsMovableRenderActor());
+    EXPECT_FALSE(EmitterDrawFlags(Other, F));
 }
 
 TEST_F(EmitterActorTest, AWarmUpRunsItsStepsOnceBeforeTheFirstUpdate)

@@ -194,16 +194,15 @@ TEST_F(TrailTest, ScriptBuildsTheRibbon)
 
 TEST_F(TrailTest, TheEngineGetsTheTrailsMaterialAndItsSharedBuffersFromTheParticleRoom)
 {
-    InstallParticleServices();
     ATrail* const Trail = NewTrail();
     UMaterial* const Material = NewObject<UShader>();
     Trail->TrailMaterial = Material;
-    EXPECT_EQ(GParticleServices->TrailMaterial(Trail), Material);
-    EXPECT_EQ(GParticleServices->TrailMaterial(Spawn<ALevelTestActor>()), nullptr);
-    GParticleServices->TrailGlobalRelease();
+    EXPECT_EQ(TrailMaterialOf(Trail), Material);
+    EXPECT_EQ(TrailMaterialOf(Spawn<ALevelTestActor>()), nullptr);
+    TrailGlobalRelease();
     EXPECT_EQ(GTrailIndexBuffer, nullptr);
     EXPECT_EQ(GTrailVertexBuffer, nullptr);
-    GParticleServices->TrailGlobalInit();
+    TrailGlobalInit();
     ASSERT_NE(GTrailIndexBuffer, nullptr);
     EXPECT_EQ(GTrailIndexBuffer->GetSize(), 800);
     EXPECT_EQ(GTrailVertexBuffer->GetRevision(), 0);

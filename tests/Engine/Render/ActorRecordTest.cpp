@@ -1,8 +1,9 @@
 // Actor render records and sprites: transforms and bounds by draw type, the
-// draw dispatch through recording drawers, the sprite quad and its blend,
-// and the pawn's corona.
+// draw dispatch to the rooms' own drawers (a probe mesh and a recording
+// trail), the sprite quad and its blend, and the pawn's corona.
 #include <map>
 
+#include "DrawProbe.h"
 #include "SceneTestSupport.h"
 
 namespace
@@ -25,7 +26,20 @@ class ACoronaTestPawn : public APawn
     }
 };
 
+// A trail that records its draws instead of drawing.
+class ARecordingTrail : public ATrail
+{
+    DECLARE_CLASS(ARecordingTrail, ATrail, 0, Engine)
+    ARecordingTrail() {}
+    void Render(FDynamicActor*, const FParticleView&, FRenderInterface*) override;
+};
+
 std::vector<std::string> GDrawn;
+
+void ARecordingTrail::Render(FDynamicActor*, const FParticleView&, FRenderInterface*)
+{
+    GDrawn.push_back("Trail");
+}
 std::vector<std::vector<INT>> GSpriteBlends;
 BYTE GMaterials[4][16];
 
@@ -39,14 +53,13 @@ class ActorRecords : public SceneWorld
 protected:
     FRecordingRenderInterface RI;
     FCanvasMaterials SavedMaterials;
-    FActorDrawing SavedDrawing;
 
     void SetUp() override
     {
         SceneWorld::SetUp();
         ACoronaTestPawn::StaticClass();
+        ARecordingTrail::StaticClass();
         SavedMaterials = GCanvasMaterials;
-        SavedDrawing = GActorDrawing;
         GDrawn.clear();
         GSpriteBlends.clear();
         GCanvasMaterials.USize = [](UMaterial* M) { return M == Shader() ? 16 : 64; };
@@ -58,25 +71,24 @@ protected:
                                              INT AlphaRef) {
             GSpriteBlends.push_back({ Blending, ZWrite, AlphaTest, AlphaRef });
         };
-        GActorDrawing.RenderMesh = [](FDynamicActor* D, FLevelSceneNode*, FDynamicLight**, FProjectorList*,
-                                      FRenderInterface*) { GDrawn.push_back("Mesh " + std::string(D->Actor->GetName())); };
-        GActorDrawing.RenderStaticMesh = [](FDynamicActor*, FLevelSceneNode*, FDynamicLight**, FProjectorList*,
-                                            FRenderInterface*) { GDrawn.push_back("StaticMesh"); };
-        GActorDrawing.RenderEmitter = [](FDynamicActor*, FLevelSceneNode*, FDynamicLight**, FProjectorList*,
-                                         FRenderInterface*) { GDrawn.push_back("Emitter"); };
-        GActorDrawing.RenderTrail = [](FDynamicActor*, FLevelSceneNode*, FDynamicLight**, FProjectorList*,
-                                       FRenderInterface*) { GDrawn.push_back("Trail"); };
-        GActorDrawing.StaticMeshBounds = [](AActor*, FBox& Box, FSphere& Sphere) -> UBOOL {
-            Box = FBox(FVector(-1, -2, -3), FVector(1, 2, 3));
-            Sphere = FSphere(FVector(0, 0, 0), 4.f);
-            return 1;
+        UDrawProbeInstance::OnRender = [](const FDrawProbeCall& Call) {
+            GDrawn.push_back("Mesh " + std::string(Call.Record->Actor->GetName()));
         };
     }
     void TearDown() override
     {
+        UDrawProbeInstance::OnRender = nullptr;
         GCanvasMaterials = SavedMaterials;
-        GActorDrawing = SavedDrawing;
         SceneWorld::TearDown();
+    }
+
+    // A static mesh of local box (-1,-2,-3)-(1,2,3) and sphere radius 4, no sections.
+    static UStaticMesh* BoxMesh()
+    {
+        UStaticMesh* const Mesh = ConstructObject<UStaticMesh>(UStaticMesh::StaticClass(), UObject::GetTransientPackage());
+        Mesh->BoundingBox = FBox(FVector(-1, -2, -3), FVector(1, 2, 3));
+        Mesh->BoundingSphere = FSphere(FVector(0, 0, 0), 4.f);
+        return Mesh;
     }
 
     // Looking along +X from the origin: screen right is +Y, screen down is -Z.
@@ -109,6 +121,7 @@ void ExpectNear(const FVector& A, const FVector& B, const char* What)
 } // namespace
 
 IMPLEMENT_CLASS(ACoronaTestPawn)
+IMPLEMENT_CLASS(ARecordingTrail)
 
 TEST_F(ActorRecords, SpriteIsACameraFacingQuadOfTheTexturesSize)
 {
@@ -190,14 +203,20 @@ TEST_F(ActorRecords, RecordsDispatchByDrawTypeAndAlwaysPostRender)
 
     A->DrawType = DT_Sprite;        // a sprite without a texture takes the fluid-surface path
     A->GetActorRenderData()->Render(&View, nullptr, nullptr, &RI);
-    A->DrawType = DT_Trail;
+    A->DrawType = DT_Trail;         // not a trail: nothing drawn
     A->GetActorRenderData()->Render(&View, nullptr, nullptr, &RI);
+    ARecordingTrail* const Trail = (ARecordingTrail*)Level->SpawnActor(ARecordingTrail::StaticClass(), NAME_None,
+                                                                        FVector(10, 20, 30), FRotator(0, 0, 0),
+                                                                        nullptr, 1);
+    ASSERT_TRUE(Trail);
+    Trail->DrawType = DT_Trail;
+    Trail->GetActorRenderData()->Render(&View, nullptr, nullptr, &RI);
     EXPECT_EQ(GDrawn, (std::vector<std::string>{ "Trail" }));
     EXPECT_TRUE(RI.Draws.empty());
 
     A->DrawType = DT_StaticMesh;
     A->Rotation = FRotator(0, 16384, 0);
-    A->StaticMesh = (UStaticMesh*)(void*)GMaterials[2];
+    A->StaticMesh = BoxMesh();
     A->ClearRenderData();
     FDynamicActor* const S = A->GetActorRenderData();
     // A quarter turn swaps the box's X and Y extents.
@@ -205,9 +224,11 @@ TEST_F(ActorRecords, RecordsDispatchByDrawTypeAndAlwaysPostRender)
     ExpectNear(S->BoundingBox.Max, FVector(12, 21, 33), "static mesh box max");
     EXPECT_NEAR(S->BoundingSphere.W, 4.f, 1e-4f);
     EXPECT_NEAR(S->Determinant, 1.f, 1e-4f);
+    RI.Reset();
     S->Render(&View, nullptr, nullptr, &RI);
     A->StaticMesh = nullptr;
-    EXPECT_EQ(GDrawn.back(), "StaticMesh");
+    // The static mesh's drawer placed it by its record (its sections are none).
+    EXPECT_EQ(Names(RI.Calls).at(1), "SetTransform");
 }
 
 TEST_F(ActorRecords, PawnCoronaGrowsWithDistanceUpTo2500Units)
@@ -225,7 +246,7 @@ TEST_F(ActorRecords, PawnCoronaGrowsWithDistanceUpTo2500Units)
         P->CollisionHeight = 44.f;
         P->CollisionRadius = 25.f;
         P->Texture = Texture64x32();
-        P->Mesh = (UMesh*)(void*)GMaterials[2];
+        P->Mesh = NewDrawProbeMesh();
         P->DrawType = DT_Mesh;
         P->Style = STY_Normal;
         P->DrawScale = 2.f;

@@ -313,27 +313,33 @@ TEST_F(BspDrawLists, StencilListKeepsCountedBitsOutOfItsReference)
 
 namespace
 {
-INT GTexelWrites = 0;
-
-// Every texel of a member: its revision in red, its offset in green.
-void FillMember(FLightMap& Map, void* Dest, INT Stride)
+// A member's texels are composed from its zone's ambient colour (no
+// lights reach it): zone iZone of the level's model shaded so that every
+// texel of its members reads (Red, 0, 0, 127), half the pure red ambient.
+void ShadeZone(ULevel* Level, INT iZone, BYTE Red)
 {
-    GTexelWrites++;
-    for (INT Y = 0; Y < Map.SizeY; Y++)
-        for (INT X = 0; X < Map.SizeX; X++)
-        {
-            BYTE* const T = (BYTE*)Dest + Y * Stride + X * 4;
-            T[0] = (BYTE)Map.Revision;
-            T[1] = (BYTE)Map.OffsetX;
-            T[2] = 9;
-            T[3] = 255;
-        }
+    AZoneInfo* Zone = Cast<AZoneInfo>(Level->Model->Zones[iZone].ZoneActor);
+    if (!Zone)
+    {
+        Zone = (AZoneInfo*)Level->SpawnActor(AZoneInfo::StaticClass(), NAME_None, FVector(0, 0, 0),
+                                             FRotator(0, 0, 0), nullptr, 1);
+        Level->Model->Zones[iZone].ZoneActor = Zone;
+    }
+    Zone->AmbientHue = 0;
+    Zone->AmbientSaturation = 255;
+    Zone->AmbientBrightness = (BYTE)(2 * Red + 1);
 }
 
-// A member of 16 x 4 texels at (OffsetX, 2) added to the model and the page.
-void AddMember(UModel* Model, FLightMapTexture& Page, INT OffsetX, INT Revision)
+FColor Shade(BYTE Red) { return FColor(Red, 0, 0, 127); }
+
+// A member of 16 x 4 texels at (OffsetX, 2) on the level's first surface in
+// zone iZone, added to the model and the page.
+void AddMember(ULevel* Level, UModel* Model, FLightMapTexture& Page, INT OffsetX, INT Revision, INT iZone)
 {
     FLightMap Map;
+    Map.Level = Level;
+    Map.iSurf = 0;
+    Map.iZone = iZone;
     Map.OffsetX = OffsetX;
     Map.OffsetY = 2;
     Map.SizeX = 16;
@@ -365,63 +371,60 @@ FColor DrawnTexel(FStaticLightMapTexture& Texture, INT X, INT Y)
 
 TEST_F(BspDrawLists, PageRefreshRewritesOnlyChangedMembersAndClipsToThePage)
 {
-    FFrameDrawing Saved = GFrameDrawing;
-    GFrameDrawing.LightMapTextureData = FillMember;
     FLightMapTexture& Page = M->LightMapTextures(0);
     Page.LightMaps = TArray<INT>();
-    for (const INT OffsetX : { 0, 120 })
-        AddMember(M, Page, OffsetX, 1);
+    ShadeZone(Level, 1, 10);
+    ShadeZone(Level, 2, 20);
+    AddMember(Level, M, Page, 0, 1, 1);
+    AddMember(Level, M, Page, 120, 1, 2);
     Page.bStaticLightmap = 1;
     Page.Revision = 5;
-    GTexelWrites = 0;
     UpdateLightmap(&Page, M);
-    EXPECT_EQ(GTexelWrites, 2);
     EXPECT_EQ(Page.StaticTexture.Data.Num(), LIGHTMAP_PageBytes);
     EXPECT_EQ(Page.StaticTexture.Revision, 5);
     EXPECT_EQ(Page.bStaticLightmap, 0);
-    EXPECT_EQ(PageTexel(Page, 3, 2), FColor(1, 0, 9, 255));
-    EXPECT_EQ(PageTexel(Page, 127, 5), FColor(1, 120, 9, 255));
+    EXPECT_EQ(PageTexel(Page, 3, 2), Shade(10));
+    EXPECT_EQ(PageTexel(Page, 127, 5), Shade(20));
     // The part past the page's right edge is not carried into the next row.
-    EXPECT_EQ(PageTexel(Page, 0, 3).B, 9);
+    EXPECT_EQ(PageTexel(Page, 0, 3), Shade(10));
     EXPECT_EQ(PageTexel(Page, 16, 3), FColor(0, 0, 0, 0));
     EXPECT_EQ(PageTexel(Page, 0, 6), FColor(0, 0, 0, 0));
 
+    // Both zones change, only the second member's revision moves on: only
+    // it is composed again.
+    ShadeZone(Level, 1, 11);
+    ShadeZone(Level, 2, 21);
     M->LightMaps(1).Revision = 2;
     Page.Revision = 6;
-    GTexelWrites = 0;
     UpdateLightmap(&Page, M);
-    EXPECT_EQ(GTexelWrites, 1);
-    EXPECT_EQ(PageTexel(Page, 3, 2), FColor(1, 0, 9, 255));
-    EXPECT_EQ(PageTexel(Page, 121, 2), FColor(2, 120, 9, 255));
+    EXPECT_EQ(PageTexel(Page, 3, 2), Shade(10));
+    EXPECT_EQ(PageTexel(Page, 121, 2), Shade(21));
     EXPECT_EQ(Page.LightMapsRevision(1), 2);
-    GFrameDrawing = Saved;
 }
 
 // The refreshed texels reach the next save as they were written, and a
 // draw reads the device's tiled copy of the same texels.
 TEST_F(BspDrawLists, ASaveAfterARefreshStoresLinearTexelsWhileDrawsReadTiledOnes)
 {
-    FFrameDrawing Saved = GFrameDrawing;
-    GFrameDrawing.LightMapTextureData = FillMember;
     FLightMapTexture& Page = M->LightMapTextures(0);
-    AddMember(M, Page, 4, 7);
+    AddMember(Level, M, Page, 4, 7, 1);
     Page.bStaticLightmap = 1;
     Page.Revision = 1;
     for (const INT Revision : { 7, 8 })     // the rebuild, then a refresh of a changed member
     {
         M->LightMaps(0).Revision = Revision;
+        ShadeZone(Level, 1, (BYTE)Revision);
         Page.Revision++;
         UpdateLightmap(&Page, M);
         const std::vector<BYTE> Bytes = SaveRecord(Page);
         FLightMapTexture Back;
         ASSERT_EQ(LoadRecord(Back, Bytes), (INT)Bytes.size());
-        EXPECT_EQ(PageTexel(Back, 5, 3), FColor((BYTE)Revision, 4, 9, 255)) << Revision;
+        EXPECT_EQ(PageTexel(Back, 5, 3), Shade((BYTE)Revision)) << Revision;
         EXPECT_EQ(PageTexel(Back, 3, 3), FColor(0, 0, 0, 0)) << Revision;
-        EXPECT_EQ(DrawnTexel(Page.StaticTexture, 5, 3), FColor((BYTE)Revision, 4, 9, 255)) << Revision;
-        EXPECT_EQ(DrawnTexel(Back.StaticTexture, 5, 3), FColor((BYTE)Revision, 4, 9, 255)) << Revision;
+        EXPECT_EQ(DrawnTexel(Page.StaticTexture, 5, 3), Shade((BYTE)Revision)) << Revision;
+        EXPECT_EQ(DrawnTexel(Back.StaticTexture, 5, 3), Shade((BYTE)Revision)) << Revision;
         EXPECT_EQ(Back.StaticTexture.bConverted, 1);
     }
-    GFrameDrawing = Saved;
 }
 
 TEST_F(BspDrawLists, SectionRefreshesItsPageOnlyWhenItsRevisionLags)

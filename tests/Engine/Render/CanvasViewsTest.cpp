@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include "DrawProbe.h"
+#include "ModelTestSupport.h"
 #include "SceneTestSupport.h"
 #include "NativeCalls.h"
 
@@ -14,10 +16,6 @@ namespace
 std::vector<FLOAT> GFovWhileRendering;
 AViewFovPlayer* GPlayer = nullptr;
 
-void RecordLevelView(FLevelSceneNode*, FRenderInterface*)
-{
-    GFovWhileRendering.push_back(GPlayer->FovAngle);
-}
 
 class CanvasViews : public SceneWorld, public FNativeCalls
 {
@@ -25,7 +23,6 @@ protected:
     FRecordingRenderInterface RI;
     AViewFovPlayer* Player = nullptr;
     UCanvas* C = nullptr;
-    FFrameDrawing Saved;
 
     void SetUp() override
     {
@@ -33,8 +30,10 @@ protected:
         Player = SeatFovPlayer(&RI);
         GPlayer = Player;
         GFovWhileRendering.clear();
-        Saved = GFrameDrawing;
-        GFrameDrawing.RenderLevel = &RecordLevelView;
+        // An actor in every view of the level records the player's field of view as it is drawn.
+        Level->Model = NewModel();
+        ShowInEveryView(Spawn<ALevelTestActor>());
+        UDrawProbeInstance::OnRender = [](const FDrawProbeCall&) { GFovWhileRendering.push_back(GPlayer->FovAngle); };
         C = NewObject<UCanvas>();
         C->Viewport = Viewport;
         C->ColorModulate = FPlane(1, 1, 1, 1);
@@ -42,7 +41,7 @@ protected:
     }
     void TearDown() override
     {
-        GFrameDrawing = Saved;
+        UDrawProbeInstance::OnRender = nullptr;
         Viewport->RI = nullptr;
         SceneWorld::TearDown();
     }

@@ -1,6 +1,7 @@
 // A level view's passes: their order and draw masks, the list limits, and
 // the lights chosen for an actor from its leaves.
 #include "ContentGen.h"
+#include "DrawProbe.h"
 #include "ModelTestSupport.h"
 #include "SceneTestSupport.h"
 
@@ -16,29 +17,28 @@ std::vector<DWORD>& DrawLog()
 }
 
 // A level without BSP whose actors are force-displayed before a camera at
-// the origin looking down +X; actors draw as fluid surfaces, which log the
+// the origin looking down +X; actors draw as probe meshes, which log the
 // draw mask they are drawn under.
 class LevelRender : public SceneWorld
 {
 protected:
-    FActorDrawing SavedDrawing;
     FMemMark* Mark = nullptr;
+    UDrawProbeMesh* Probe = nullptr;
     FRecordingRenderInterface RI;
 
     void SetUp() override
     {
         SceneWorld::SetUp();
         Mark = NewSceneMark();
-        SavedDrawing = GActorDrawing;
-        GActorDrawing.RenderFluidSurface = [](FDynamicActor*, FLevelSceneNode* Node, FDynamicLight**, FProjectorList*,
-                                              FRenderInterface*) { DrawLog().push_back(Node->DrawFlags); };
+        Probe = NewDrawProbeMesh();
+        UDrawProbeInstance::OnRender = [](const FDrawProbeCall& Call) { DrawLog().push_back(Call.SceneNode->DrawFlags); };
         DrawLog().clear();
         Level->Model = NewModel();
         PC->RendMap = Lit;
     }
     void TearDown() override
     {
-        GActorDrawing = SavedDrawing;
+        UDrawProbeInstance::OnRender = nullptr;
         DropSceneMark(Mark);
         SceneWorld::TearDown();
     }
@@ -46,7 +46,8 @@ protected:
     AActor* Shown(UBOOL bOpaque, UBOOL bTransparent, UBOOL bGlow, UBOOL bRefract)
     {
         AActor* const A = Spawn(FVector(200.f, 0.f, 0.f), 10.f);
-        A->DrawType = DT_FluidSurface;
+        A->DrawType = DT_Mesh;
+        A->Mesh = Probe;
         A->GetActorRenderData();
         A->bIsOpaque = bOpaque;
         A->bIsTransparent = bTransparent;

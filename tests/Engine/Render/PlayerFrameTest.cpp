@@ -6,19 +6,26 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include "DrawProbe.h"
 #include "GameEngine/EngineTestSupport.h"
 #include "FreshProcess.h"
+#include "ModelTestSupport.h"
 #include "SceneTestSupport.h"
 
 namespace
 {
 
-// A camera effect of script: only its FinalEffect flag.
-class UTestCameraEffect : public UObject
+INT EffectIndex(UObject* Effect);
+
+// A camera effect that logs its work before and after the level, with
+// its FinalEffect flag as script reads it.
+class UTestCameraEffect : public UCameraEffect
 {
-    DECLARE_CLASS(UTestCameraEffect, UObject, 0, Engine)
+    DECLARE_CLASS(UTestCameraEffect, UCameraEffect, 0, Engine)
     DWORD FinalEffect = 0;
     UTestCameraEffect() {}
+    void PreRender(UViewport*, FRenderInterface*) override { LogCall("Pre " + std::to_string(EffectIndex(this))); }
+    void PostRender(UViewport*, FRenderInterface*) override { LogCall("Post " + std::to_string(EffectIndex(this))); }
     void StaticConstructor()
     {
         UObject* const Memory = StaticAllocateObject(UBoolProperty::StaticClass(), GetClass(),
@@ -67,6 +74,14 @@ class UFrameUI : public URecordingUI
     UBOOL Draw(UViewport*) override { LogCall("UI.Draw"); return 1; }
 };
 
+// A device that logs when the frame's end lets a vertex pool go.
+class UFrameDevice : public URecordingRenderDevice
+{
+    DECLARE_CLASS(UFrameDevice, URecordingRenderDevice, 0, Engine)
+    UFrameDevice() {}
+    void FlushResource(QWORD) override { LogCall("RenDev.FlushResource"); }
+};
+
 class UFrameMaster : public UInteractionMaster
 {
     DECLARE_CLASS(UFrameMaster, UInteractionMaster, 0, Engine)
@@ -113,7 +128,7 @@ struct FFrameWorld
         Client = FEngineWorld::New<URecordingClient>();
         Client->InteractionMaster = FEngineWorld::New<UFrameMaster>();
         Viewport = ConstructObject<URecordingViewport>(URecordingViewport::StaticClass(), Client);
-        Device = FEngineWorld::New<URecordingRenderDevice>();
+        Device = FEngineWorld::New<UFrameDevice>();
         Viewport->RenDev = Device;
         Viewport->Actor = PC;
         Viewport->SizeX = 640;
@@ -126,17 +141,13 @@ struct FFrameWorld
         Viewport->Canvas = Canvas;
         Device->RI.Echo = LogCall;
         Device->RI.EchoNames = { "SetViewport", "Clear", "ApplyPostEffect", "PixoSetHint" };
-        GFrameDrawing.RenderLevel = [](FLevelSceneNode*, FRenderInterface* RI) {
-            const FRecordedRenderState& S = ((FRecordingRenderInterface*)RI)->State;
+        // The level draws an actor in every view, which logs the rows it is drawn in.
+        Level->Model = NewModel();
+        ShowInEveryView(PlaceTestActor(Level, ALevelTestActor::StaticClass()));
+        UDrawProbeInstance::OnRender = [](const FDrawProbeCall& Call) {
+            const FRecordedRenderState& S = ((FRecordingRenderInterface*)Call.RI)->State;
             LogCall("RenderLevel rows " + std::to_string(S.ViewY) + "+" + std::to_string(S.ViewHeight));
         };
-        GFrameDrawing.CameraEffectPreRender = [](UObject* E, UViewport*, FRenderInterface*) {
-            LogCall("Pre " + std::to_string(EffectIndex(E)));
-        };
-        GFrameDrawing.CameraEffectPostRender = [](UObject* E, UViewport*, FRenderInterface*) {
-            LogCall("Post " + std::to_string(EffectIndex(E)));
-        };
-        GFrameDrawing.UpdateVertexPools = [](UViewport*) { LogCall("UpdateVertexPools"); };
         GCalls().clear();
     }
 
@@ -154,8 +165,15 @@ struct FFrameWorld
         }
     }
 
+    ~FFrameWorld() { UDrawProbeInstance::OnRender = nullptr; }
+
+    // Each frame starts with a vertex pool in its last frame of life.
     std::vector<std::string> Draw()
     {
+        FVertexPool* const Pool = new FVertexPool;
+        Pool->LifeTimeFrames = 1;
+        Pool->NextPool = VertexPools.FirstVertexPool;
+        VertexPools.FirstVertexPool = Pool;
         GCalls().clear();
         Engine->Draw(Viewport, 1, nullptr, nullptr);
         return GCalls();
@@ -171,6 +189,7 @@ IMPLEMENT_CLASS(AFrameController)
 IMPLEMENT_CLASS(AFrameHUD)
 IMPLEMENT_CLASS(UFrameUI)
 IMPLEMENT_CLASS(UFrameMaster)
+IMPLEMENT_CLASS(UFrameDevice)
 
 TEST(PlayerFrame, LayersDrawInOrderAroundTheLetterboxedLevel)
 {
@@ -181,9 +200,10 @@ TEST(PlayerFrame, LayersDrawInOrderAroundTheLetterboxedLevel)
         W.Viewport->CinematicsRatio = 1.25f;
         const FCalls Expected = {
             "RenDev.Lock", "Clear 0 FFFFFFFF", "Master.PreRender",
-            "Clear 1 00000000", "SetViewport 640x384", "Pre 3", "Pre 2", "RenderLevel rows 48+384",
+            "Clear 1 00000000", "SetViewport 640x384", "Pre 3", "Pre 2",
+            "Clear 1 00000000", "RenderLevel rows 48+384",      // the level clears its view, then draws
             "SetViewport 640x480", "ApplyPostEffect", "Post 2", "Controller.PostRender",
-            "PixoSetHint 2", "Master.PostRender", "UI.Draw", "UpdateVertexPools", "RenDev.Unlock",
+            "PixoSetHint 2", "Master.PostRender", "UI.Draw", "RenDev.FlushResource", "RenDev.Unlock",
         };
         EXPECT_EQ(W.Draw(), Expected);
         EXPECT_FLOAT_EQ(W.Viewport->ScaleY, 1.0f);
@@ -242,7 +262,7 @@ TEST(PlayerFrame, AHiddenLevelIsClearedAndNotDrawn)
         FFrameWorld W;
         W.Viewport->Canvas->bRenderLevel = 0;
         const FCalls Expected = { "RenDev.Lock", "Clear 0 FFFFFFFF", "Clear 1 00000000", "Master.PreRender",
-                                  "PixoSetHint 2", "Master.PostRender", "UI.Draw", "UpdateVertexPools",
+                                  "PixoSetHint 2", "Master.PostRender", "UI.Draw", "RenDev.FlushResource",
                                   "RenDev.Unlock" };
         EXPECT_EQ(W.Draw(), Expected);
     });
@@ -362,11 +382,9 @@ std::vector<FDynamicLight*> GActorLights;
 
 TEST_F(LevelViews, AnActorDrawnAloneTakesThePawnLightFirstAndAtMostFourOfItsGroup)
 {
-    const FActorDrawing Saved = GActorDrawing;
-    GActorDrawing.RenderFluidSurface = [](FDynamicActor*, FLevelSceneNode*, FDynamicLight** Lights, FProjectorList*,
-                                          FRenderInterface*) {
+    UDrawProbeInstance::OnRender = [](const FDrawProbeCall& Call) {
         GActorLights.clear();
-        for (FDynamicLight** L = Lights; *L; L++)
+        for (FDynamicLight** L = Call.Lights; *L; L++)
             GActorLights.push_back(*L);
     };
     UModel* const M = ConstructObject<UModel>(UModel::StaticClass(), UObject::GetTransientPackage());
@@ -384,7 +402,8 @@ TEST_F(LevelViews, AnActorDrawnAloneTakesThePawnLightFirstAndAtMostFourOfItsGrou
     FDynamicLight PawnLight(nullptr);
     Level->PawnLight = &PawnLight;
     AActor* const Actor = Spawn();
-    Actor->DrawType = DT_FluidSurface;
+    Actor->DrawType = DT_Mesh;
+    Actor->Mesh = NewDrawProbeMesh();
     Actor->Leaves.AddItem(0);
     FActorSceneNode Node(Viewport, &Target, Actor, PC, FVector(-100, 0, 0), FRotator(0, 0, 0), 90.f, 10.f);
 
@@ -404,36 +423,26 @@ TEST_F(LevelViews, AnActorDrawnAloneTakesThePawnLightFirstAndAtMostFourOfItsGrou
         EXPECT_TRUE(RI.Stack.empty());
     }
     Level->PawnLight = nullptr;
-    GActorDrawing = Saved;
+    Actor->Mesh = nullptr;
+    UDrawProbeInstance::OnRender = nullptr;
 }
 
 namespace
 {
 std::vector<FProjectorRenderInfo*> GActorProjectors;
 
-void CaptureActorProjectors(FDynamicActor*, FLevelSceneNode*, FDynamicLight**, FProjectorList* Projectors,
-                            FRenderInterface*)
-{
-    GActorProjectors.clear();
-    for (FProjectorList* P = Projectors; P; P = P->Next)
-        GActorProjectors.push_back(P->Info);
-}
-
 using FRecords = std::vector<FProjectorRenderInfo*>;
 
-// A level whose moving projectors' records reach an actor drawn alone
-// through a drawer that captures the projector list it is handed.
+// A level whose moving projectors' records reach an actor drawn alone: the
+// list the actor's view gathers for its drawer.
 class ActorProjectors : public LevelViews
 {
 protected:
-    FActorDrawing Saved;
     AActor* Actor = nullptr;
 
     void SetUp() override
     {
         LevelViews::SetUp();
-        Saved = GActorDrawing;
-        GActorDrawing.RenderFluidSurface = CaptureActorProjectors;
         Info->TimeSeconds = 20.f;
         Actor = Spawn();
         Actor->DrawType = DT_FluidSurface;
@@ -444,7 +453,6 @@ protected:
     {
         Actor->Mesh = nullptr;
         Actor->StaticMesh = nullptr;
-        GActorDrawing = Saved;
         LevelViews::TearDown();
     }
 
@@ -461,7 +469,11 @@ protected:
     {
         FActorSceneNode Node(Viewport, &Target, Actor, PC, FVector(-100, 0, 0), FRotator(0, 0, 0), 90.f, 10.f);
         GActorProjectors.clear();
-        Node.Render(&RI);
+        FMemMark Mark(GSceneMem);
+        if (Actor->bAcceptsProjectors)
+            for (FProjectorList* P = GatherActorProjectors(&Node, Actor, *Actor->GetActorRenderData()); P; P = P->Next)
+                GActorProjectors.push_back(P->Info);
+        Mark.Pop();
         return GActorProjectors;
     }
 };

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "DrawProbe.h"
+#include "ModelTestSupport.h"
 #include "SceneTestSupport.h"
 #include "NativeCalls.h"
 
@@ -76,10 +78,6 @@ struct FPortalView
 std::vector<FPortalView> GPortalViews;
 AViewFovPlayer* GPortalPlayer = nullptr;
 
-void RecordPortalView(FLevelSceneNode* Node, FRenderInterface*)
-{
-    GPortalViews.push_back({ GPortalPlayer->FovAngle, (INT)Node->m_eType, Node->RenderTarget });
-}
 
 // A colour as the four bytes an int constant lays down.
 INT ColorBits(FColor Color)
@@ -97,7 +95,6 @@ protected:
     AViewFovPlayer* Player = nullptr;
     UTexture* Page = nullptr;
     UFont* Font = nullptr;
-    FFrameDrawing SavedDrawing;
 
     static void SetUpTestSuite()
     {
@@ -121,8 +118,13 @@ protected:
         GClientCalls.clear();
         GClientDraws = nullptr;
         GClientRI = &RI;
-        SavedDrawing = GFrameDrawing;
-        GFrameDrawing.RenderLevel = &RecordPortalView;
+        // An actor in every view of the level records the views it is drawn in.
+        Level->Model = NewModel();
+        ShowInEveryView(Spawn<ALevelTestActor>());
+        UDrawProbeInstance::OnRender = [](const FDrawProbeCall& Call) {
+            FLevelSceneNode* const Node = Call.SceneNode;
+            GPortalViews.push_back({ GPortalPlayer->FovAngle, (INT)Node->m_eType, Node->RenderTarget });
+        };
         MakeDriver(UScriptedTexture::StaticClass());
         Page = NewObject<UTexture>();
         Page->USize = Page->UClamp = 128;
@@ -132,7 +134,7 @@ protected:
 
     void TearDown() override
     {
-        GFrameDrawing = SavedDrawing;
+        UDrawProbeInstance::OnRender = nullptr;
         GClientDraws = nullptr;
         GClientRI = nullptr;
         Viewport->RI = nullptr;

@@ -11,7 +11,6 @@ void VerletInit()
 {
     if (!gVerletManager)
         gVerletManager = new UVerletManager;
-    InstallVerletDrawing();
 }
 
 /*-----------------------------------------------------------------------------

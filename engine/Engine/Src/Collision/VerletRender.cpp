@@ -289,33 +289,3 @@ void USoftBody::Render(FDynamicActor* DynActor, FLevelSceneNode* SceneNode, FRen
     Lines.Flush();
 }
 
-/*-----------------------------------------------------------------------------
-    The scene's drawer and bounds.
------------------------------------------------------------------------------*/
-
-namespace
-{
-    void RenderVerletActor(FDynamicActor* Record, FLevelSceneNode* SceneNode, FDynamicLight** Lights,
-                           FProjectorList* Projectors, FRenderInterface* RI)
-    {
-        if (AVerlet* const Verlet = Record ? Cast<AVerlet>(Record->Actor) : nullptr)
-            Verlet->Render(Record, SceneNode, Lights, Projectors, RI);
-    }
-
-    UBOOL VerletRenderBounds(AActor* Actor, FBox& Box, FSphere& Sphere)
-    {
-        AVerlet* const Verlet = Cast<AVerlet>(Actor);
-        USoftBody* const Body = Verlet ? Verlet->GetSoftBody() : nullptr;
-        if (!Body)
-            return 0;
-        Box = Body->GetRenderBoundingBox(Actor);
-        Sphere = Body->GetRenderBoundingSphere(Actor);
-        return Box.IsValid;
-    }
-}
-
-void InstallVerletDrawing()
-{
-    GActorDrawing.VerletBounds = VerletRenderBounds;
-    GActorDrawing.RenderVerlet = RenderVerletActor;
-}

@@ -374,7 +374,7 @@ UMaterial* FkDOPLineCollisionCheck::GetSkin(INT MaterialIndex) const
     const TArray<UMaterial*>* const Slots = Materials.Slots;
     const INT Count = Slots ? Slots->Num() : 0;
     UMaterial* const Slot = MaterialIndex < Count ? (*Slots)(MaterialIndex) : Count ? (*Slots)(0) : nullptr;
-    return Slot ? Slot : GMaterialServices->DefaultMaterial();
+    return Slot ? Slot : GetDefaultMaterial();
 }
 
 FkDOPBoxCollisionCheck::FkDOPBoxCollisionCheck(FCheckResult& InResult, AActor* InOwner, const FkDOPTree& InTree,

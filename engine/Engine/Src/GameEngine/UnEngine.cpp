@@ -48,7 +48,7 @@ enum { ENGINE_NativeScriptLoadFlags = 0x2002 };
 UEngine::UEngine()
 {
     AnimationCache = GMeshServices->CreateAnimationCache(this);
-    ParticleMaterial = GParticleServices->CreateParticleMaterial();
+    ParticleMaterial = CreateParticleMaterial();
 }
 
 // The one native property; its value loads from "Engine.Engine" of the system ini.
@@ -84,7 +84,7 @@ void UEngine::Init()
     VerletInit();
     GMeshServices->SkeletalInstanceInitGlobal();
     GRenderServices->BSPGlobalInit();
-    GParticleServices->TrailGlobalInit();
+    TrailGlobalInit();
 }
 
 void RegisterEngineNames()
@@ -115,7 +115,7 @@ void UEngine::LoadNativeClassScripts()
 void UEngine::Destroy()
 {
     // The Verlet manager stays: it has no release.
-    GParticleServices->TrailGlobalRelease();
+    TrailGlobalRelease();
     GRenderServices->BSPGlobalRelease();
     GMeshServices->SkeletalInstanceReleaseGlobal();
     RemoveFromRoot();

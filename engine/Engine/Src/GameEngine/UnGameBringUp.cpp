@@ -26,7 +26,7 @@ static UBOOL IsEntryPackage(ULevel* Level)
 void UGameEngine::FixUpLoadedLevel(const FURL& URL)
 {
     if (GRenDev && GRenDev->Is3dfx)
-        GMaterialServices->RemoveCubemaps();
+        RemoveCubemaps();
     for (INT i = 0; i < SHADOW_TEXTURES && ShadowTextures; i++)
         if (ShadowTextures[i])
             GRenderServices->ClearShadowProjector(ShadowTextures[i]);
@@ -290,5 +290,5 @@ void UGameEngine::FinishLoad(const FURL& URL)
     ForEachActor(GLevel->Actors, [](AActor* Actor) { Actor->PlayStep(APS_ForceAIAlwaysActive); });
     if (GLevel->IsMultiPlayer() == 0)
         bWantSaveCheckpoint = CHECKPOINT_AfterLoadFrames;
-    GParticleServices->SetArbitraryNameClasses();
+    SetParticleArbitraryNameClasses();
 }

@@ -301,23 +301,23 @@ void* UGameEngine::GetStreamBuf(FVertexStream* Stream, BYTE Lod)
 
 INT FStreamLinker::iGetNbRefs(UObject* Object)
 {
-    return GMaterialServices->StreamerRefs(Object);
+    return TextureStreamerRefs(Object);
 }
 
 INT FStreamLinker::LinkObject(UObject* Object, void* Data)
 {
-    GMaterialServices->LinkWithStreamedData(Object, Data);
+    LinkTextureWithStreamedData(Object, Data);
     return iGetNbRefs(Object);
 }
 
 INT FStreamLinker::UnlinkObject(UObject* Object, void* Data)
 {
-    GMaterialServices->UnlinkFromStreamedData(Object, Data);
+    UnlinkTextureFromStreamedData(Object, Data);
     return iGetNbRefs(Object);
 }
 
 INT FStreamLinker::RelinkObject(UObject* Object, void* Data)
 {
-    GMaterialServices->RelinkWithStreamedData(Object, Data);
+    RelinkTextureWithStreamedData(Object, Data);
     return iGetNbRefs(Object);
 }

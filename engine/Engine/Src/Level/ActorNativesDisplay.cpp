@@ -85,17 +85,17 @@ void AActor::execSetSkinAlpha(FFrame& Stack, void* const Result)
         UMaterial* const Skin = Skins(i);
         // A guard against a chain that loops back on itself.
         INT Links = 0;
-        for (UMaterial* M = Skin; M && (GMaterialServices->MaterialType(M) & MT_Modifier) && Links < 256; Links++)
+        // A material's families come from its type bits, or its class when it has none.
+        for (UMaterial* M = Skin; M && M->IsA(MTF_Modifier, UModifier::StaticClass()) && Links < 256; Links++)
         {
-            if (GMaterialServices->MaterialType(M) & MT_ColorModifier)
+            if (FColor* const Colour = ModifierColor(M))
             {
-                if (FColor* const Colour = GMaterialServices->ModifierColor(M))
-                    Colour->A = Alpha;
+                Colour->A = Alpha;
                 if (Device)
-                    Device->InvalidDisplayList(GMaterialServices->DisplayList(Skin));
+                    Device->InvalidDisplayList(MaterialDisplayList(Skin));
                 break;
             }
-            M = GMaterialServices->ModifierMaterial(M);
+            M = ModifierMaterial(M);
         }
     }
 }

@@ -176,7 +176,7 @@ UBOOL ExcludesZone(const AActor* L, INT iZone)
 
 UBOOL AActor::IsMovableRenderActor()
 {
-    return bIsAMover || GParticleServices->IsEmitter(this);
+    return bIsAMover || IsA(AEmitter::StaticClass());
 }
 
 FDynamicActor* AActor::GetActorRenderData()
@@ -335,7 +335,7 @@ static UMaterial* SlotMaterial(AActor* Actor, UStaticMesh* Mesh, INT Slot)
         return Actor->Skins(Slot);
     if (UMaterial* const Material = GMeshServices->SlotMaterial(Mesh, Slot))
         return Material;
-    return GMaterialServices->DefaultMaterial();
+    return GetDefaultMaterial();
 }
 
 static DWORD MeshDrawFlags(AActor* Actor, UStaticMesh* Mesh)
@@ -343,7 +343,7 @@ static DWORD MeshDrawFlags(AActor* Actor, UStaticMesh* Mesh)
     DWORD F = 0;
     for (INT i = 0; i < GMeshServices->NumMaterials(Mesh); i++)
         if (UMaterial* const Material = SlotMaterial(Actor, Mesh, i))
-            F |= GMaterialServices->UpdateDrawFlags(Material);
+            F |= UpdateMaterialDrawFlags(Material);
     return F;
 }
 
@@ -360,23 +360,23 @@ static DWORD DrawFlagsOf(AActor* Actor)
         case DT_Particle:
         {
             DWORD F = 0;
-            GParticleServices->EmitterDrawFlags(Actor, F);
+            EmitterDrawFlags(Actor, F);
             return (F & MDF_Transparent) ? F : F | MDF_Opaque;
         }
         case DT_Verlet:
-            return Actor->Texture ? GMaterialServices->UpdateDrawFlags(Actor->Texture) : MDF_Opaque;
+            return Actor->Texture ? UpdateMaterialDrawFlags(Actor->Texture) : MDF_Opaque;
         case DT_FluidSurface:
         {
             DWORD F = 0;
             for (INT i = 0; i < Actor->Skins.Num(); i++)
                 if (Actor->Skins(i))
-                    F |= GMaterialServices->UpdateDrawFlags(Actor->Skins(i));
+                    F |= UpdateMaterialDrawFlags(Actor->Skins(i));
             return F;
         }
         case DT_Trail:
         {
-            UMaterial* const Material = GParticleServices->TrailMaterial(Actor);
-            return Material ? GMaterialServices->UpdateDrawFlags(Material) : MDF_Opaque;
+            UMaterial* const Material = TrailMaterialOf(Actor);
+            return Material ? UpdateMaterialDrawFlags(Material) : MDF_Opaque;
         }
         default:
             return 0;

@@ -73,7 +73,7 @@ namespace
             RI->SetMaterial(Material, nullptr, nullptr, nullptr);
             return;
         }
-        if (void* const List = GMaterialServices->DisplayList(Material))
+        if (void* const List = MaterialDisplayList(Material))
         {
             if (bSmooth && D.Fresnel)
                 RI->SetDL_FresnelColor(List, D.Fresnel->Color);

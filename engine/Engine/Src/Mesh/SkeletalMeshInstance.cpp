@@ -291,24 +291,9 @@ INT FSkeletalMeshServices::MatchRefBone(AActor* Owner, FName BoneName)
 
 static FSkeletalMeshServices GSkeletalMeshServices;
 
-// The render record's mesh bounds: what the actor's mesh answers as a
-// primitive. A mesh with no valid box leaves the record at the actor's place.
-static UBOOL MeshRenderBounds(AActor* Actor, FBox& Box, FSphere& Sphere)
-{
-    UMesh* const Mesh = Actor ? Actor->Mesh : nullptr;
-    if (!Mesh)
-        return 0;
-    Box = Mesh->GetRenderBoundingBox(Actor);
-    Sphere = Mesh->GetRenderBoundingSphere(Actor);
-    return Box.IsValid;
-}
-
 void EngineInstallMeshServices()
 {
     GMeshServices = &GSkeletalMeshServices;
-    GActorDrawing.MeshBounds = MeshRenderBounds;
-    GActorDrawing.RenderMesh = RenderMeshInstance;
-    EngineInstallStaticMeshDrawing();
 }
 
 UBOOL MeshServicesInstalled()

@@ -118,8 +118,7 @@ void FBspDrawList::AddNode(INT iNode, FDynamicLight** Lights, INT NumLights, FPr
                 LightList(Lights[i])->FBspNodeList::AddNode(iNode);
     if (SceneNode && SceneNode->m_eType == qnr_ESceneNodeType_LightMap)
         return;
-    if (GFrameDrawing.BatchNodeProjections)
-        GFrameDrawing.BatchNodeProjections(Model, iNode, InProjectors, NumProjectors, SceneNode);
+    BatchNodeProjections(Model, iNode, InProjectors, NumProjectors, SceneNode);
 }
 
 /*-----------------------------------------------------------------------------
@@ -176,14 +175,14 @@ void FLightMapPageTexture::GetTextureData(INT MipIndex, void* Dest, INT DestStri
 // rectangle reaching past it writes only what lies inside.
 static void WriteLightMap(BYTE* Page, FLightMap& Map)
 {
-    if (!GFrameDrawing.LightMapTextureData || Map.SizeX <= 0 || Map.SizeY <= 0 || Map.SizeX > LIGHTMAP_PageSize
+    if (Map.SizeX <= 0 || Map.SizeY <= 0 || Map.SizeX > LIGHTMAP_PageSize
         || Map.SizeY > LIGHTMAP_PageSize)
         return;
     FMemMark Mark(GMem);
     const INT Stride = Map.SizeX * 4;
     BYTE* const Texels = (BYTE*)GMem.PushBytes(Stride * Map.SizeY, MEM_STACK_DEFAULT_ALIGN);
     appMemset(Texels, 0, Stride * Map.SizeY);
-    GFrameDrawing.LightMapTextureData(Map, Texels, Stride);
+    LightMapTextureData(Map, Texels, Stride);
     const INT X0 = Max(Map.OffsetX, 0), X1 = Min(Map.OffsetX + Map.SizeX, (INT)LIGHTMAP_PageSize);
     const INT Y0 = Max(Map.OffsetY, 0), Y1 = Min(Map.OffsetY + Map.SizeY, (INT)LIGHTMAP_PageSize);
     for (INT Y = Y0; X0 < X1 && Y < Y1; Y++)
@@ -281,7 +280,7 @@ namespace
 
     UBOOL TakesHardwareLights(UMaterial* Material)
     {
-        return Material && (GMaterialServices->MaterialType(Material) & MT_HardwareLights);
+        return Material && ((DWORD)Material->MaterialType & MT_HardwareLights);
     }
 
     FPlane Hash(DWORD N)
@@ -316,7 +315,7 @@ namespace
     // The material's recorded set-up when it plays; else it is set (and recorded first when it has none).
     void BindSectionMaterial(UMaterial* Material, FRenderInterface* RI)
     {
-        if (void* const List = GMaterialServices->DisplayList(Material))
+        if (void* const List = MaterialDisplayList(Material))
         {
             if (RI->CurRenderingMode == ERenMode_Glow || !RI->CallDisplayList(List, 1))
                 RI->SetMaterial(Material, nullptr, nullptr, nullptr);

@@ -4,12 +4,11 @@
 =============================================================================*/
 #include "EnginePrivate.h"
 #include "ScriptFields.h"
+#include "StaticMeshRender.h"
 
 /*-----------------------------------------------------------------------------
     FDynamicActor.
 -----------------------------------------------------------------------------*/
-
-FActorDrawing GActorDrawing;
 
 FDynamicActor::FDynamicActor(AActor* InActor)
     : Actor(InActor), Revision(-1), LocalToWorld(FMatrix::Identity), WorldToLocal(FMatrix::Identity),
@@ -64,15 +63,22 @@ static void PlaceBounds(FDynamicActor& Record)
     Record.BoundingBox += Record.Actor->Location;
 }
 
-// Bounds from one of the rooms' answers, or the actor's place without one.
-static void RoomBounds(FDynamicActor& Record, UBOOL (*Bounds)(AActor*, FBox&, FSphere&))
+// Bounds of the actor's mesh, static mesh or soft body, as the primitive
+// answers them in the actor's frame; the actor's place without a primitive
+// or with no valid box.
+static void PrimitiveBounds(FDynamicActor& Record, UPrimitive* Primitive)
 {
-    FBox Box(0);
-    FSphere Sphere(FVector(0.f, 0.f, 0.f), 0.f);
-    if (Bounds && Bounds(Record.Actor, Box, Sphere))
-        TransformBounds(Record, Box, Sphere);
+    const FBox Box = Primitive ? Primitive->GetRenderBoundingBox(Record.Actor) : FBox(0);
+    if (Box.IsValid)
+        TransformBounds(Record, Box, Primitive->GetRenderBoundingSphere(Record.Actor));
     else
         PlaceBounds(Record);
+}
+
+static USoftBody* SoftBodyOf(AActor* Actor)
+{
+    AVerlet* const Verlet = Cast<AVerlet>(Actor);
+    return Verlet ? Verlet->GetSoftBody() : nullptr;
 }
 
 void FDynamicActor::Update()
@@ -84,10 +90,10 @@ void FDynamicActor::Update()
     switch (Actor->DrawType)
     {
         case DT_Mesh:
-            RoomBounds(*this, Actor->Mesh ? GActorDrawing.MeshBounds : nullptr);
+            PrimitiveBounds(*this, Actor->Mesh);
             break;
         case DT_StaticMesh:
-            RoomBounds(*this, Actor->StaticMesh ? GActorDrawing.StaticMeshBounds : nullptr);
+            PrimitiveBounds(*this, Actor->StaticMesh);
             break;
         case DT_Particle:
         case DT_Trail:
@@ -100,7 +106,7 @@ void FDynamicActor::Update()
             break;
         }
         case DT_Verlet:
-            RoomBounds(*this, GActorDrawing.VerletBounds);
+            PrimitiveBounds(*this, SoftBodyOf(Actor));
             break;
         default:
             CollisionBounds(*this);
@@ -141,11 +147,28 @@ FPlane FGetHSV(BYTE H, BYTE S, BYTE V)
     Drawing an actor by its draw type.
 -----------------------------------------------------------------------------*/
 
-static void Draw(FActorDrawer Drawer, FDynamicActor* Record, FLevelSceneNode* SceneNode, FDynamicLight** Lights,
-                 FProjectorList* Projectors, FRenderInterface* RI)
+// What an emitter, a trail or a fluid surface draws for: the eye and the
+// camera's axes, the pass, the viewing player's flags and the viewport's mode.
+static FParticleView ParticleView(FLevelSceneNode* SceneNode)
 {
-    if (Drawer)
-        Drawer(Record, SceneNode, Lights, Projectors, RI);
+    FParticleView View;
+    View.ViewOrigin = SceneNode->ViewOrigin;
+    View.CameraXNorm = SceneNode->CameraXNorm;
+    View.CameraYNorm = SceneNode->CameraYNorm;
+    View.CameraZNorm = SceneNode->CameraZNorm;
+    View.DrawFlags = SceneNode->DrawFlags;
+    if (APlayerController* const PC = SceneNode->Controller())
+    {
+        View.bHasPlayer = 1;
+        View.ShowFlags = (DWORD)PC->ShowFlags;
+        View.RendMap = PC->RendMap;
+    }
+    if (UViewport* const Viewport = SceneNode->Viewport)
+    {
+        View.bWire = Viewport->IsWire();
+        View.bLit = Viewport->IsLit();
+    }
+    return View;
 }
 
 // A pawn's corona: its texture as an additive sprite pushed away from the eye,
@@ -223,30 +246,32 @@ void FDynamicActor::Render(FLevelSceneNode* SceneNode, FDynamicLight** Lights, F
                 break;
             if (Actor->IsA(APawn::StaticClass()) && Actor->Texture && ScriptFlag(Actor, "bDrawCorona"))
                 DrawPawnCorona(Actor, SceneNode, RI);
-            Draw(GActorDrawing.RenderMesh, this, SceneNode, Lights, Projectors, RI);
+            RenderMeshInstance(this, SceneNode, Lights, Projectors, RI);
             if (GMeshServices->IsSkeletalMesh(Actor->Mesh))
                 DrawBoneAttachments(Actor, SceneNode, Lights, Projectors, RI);
             break;
         case DT_StaticMesh:
             if (Actor->StaticMesh)
-                Draw(GActorDrawing.RenderStaticMesh, this, SceneNode, Lights, Projectors, RI);
+                RenderStaticMesh_GCNDL(this, SceneNode, Lights, Projectors, RI);
             break;
         case DT_Particle:
             // An actor of this type that is no emitter is looked at once only.
-            if (Actor->IsA(AEmitter::StaticClass()))
-                Draw(GActorDrawing.RenderEmitter, this, SceneNode, Lights, Projectors, RI);
+            if (AEmitter* const Emitter = Cast<AEmitter>(Actor))
+                Emitter->Render(this, ParticleView(SceneNode), Lights, RI);
             else
                 Actor->DrawType = DT_None;
             break;
         case DT_FluidSurface:
-            Draw(GActorDrawing.RenderFluidSurface, this, SceneNode, Lights, Projectors, RI);
+            if (AFluidSurfaceInfo* const Fluid = Cast<AFluidSurfaceInfo>(Actor))
+                Fluid->Render(this, ParticleView(SceneNode), Lights, RI);
             break;
         case DT_Verlet:
             if (AVerlet* const Verlet = Cast<AVerlet>(Actor); Verlet && Verlet->mb_Init)
-                Draw(GActorDrawing.RenderVerlet, this, SceneNode, Lights, Projectors, RI);
+                Verlet->Render(this, SceneNode, Lights, Projectors, RI);
             break;
         case DT_Trail:
-            Draw(GActorDrawing.RenderTrail, this, SceneNode, Lights, Projectors, RI);
+            if (ATrail* const Trail = Cast<ATrail>(Actor))
+                Trail->Render(this, ParticleView(SceneNode), RI);
             break;
         default:
             break;

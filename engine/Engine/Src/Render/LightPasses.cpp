@@ -278,7 +278,7 @@ namespace
         if (Material && Material->IsA(MTF_FinalBlend, UFinalBlend::StaticClass()))
             return FinalBlendPass((UFinalBlend*)Material, Blend);
         FLightPassMaterial P;
-        P.Base = Material ? Material : GMaterialServices->DefaultMaterial();
+        P.Base = Material ? Material : GetDefaultMaterial();
         return P;
     }
 

@@ -64,7 +64,7 @@ static UMaterial* SurfaceMaterial(const FBspSurf& Surf)
 {
     if (Surf.Material)
         return Surf.Material;
-    return GMaterialServices->DefaultMaterial();
+    return GetDefaultMaterial();
 }
 
 void UModel::BuildRenderData()

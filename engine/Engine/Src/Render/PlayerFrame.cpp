@@ -6,11 +6,6 @@
 #include "RenderMaterials.h"
 #include "ScriptFields.h"
 
-FFrameDrawing GFrameDrawing{ .RenderLevel = RenderLevel, .CameraEffectPreRender = CameraEffectPreRender,
-                              .CameraEffectPostRender = CameraEffectPostRender,
-                              .UpdateVertexPools = ::UpdateVertexPools,
-                              .LightMapTextureData = LightMapTextureData,
-                              .BatchNodeProjections = BatchNodeProjections };
 DWORD GConsideredTag = 0;
 
 // Set when the program shows fog in its views; the editor could clear it.
@@ -143,8 +138,7 @@ namespace
 
     void EndViewVertexPools(UViewport* Viewport)
     {
-        if (GFrameDrawing.UpdateVertexPools)
-            GFrameDrawing.UpdateVertexPools(Viewport);
+        UpdateVertexPools(Viewport);
     }
 
     UObject* CameraEffect(APlayerController* PC, INT Index)
@@ -161,8 +155,7 @@ namespace
             UObject* const Effect = CameraEffect(PC, i);
             if (!Effect)
                 continue;
-            if (GFrameDrawing.CameraEffectPreRender)
-                GFrameDrawing.CameraEffectPreRender(Effect, Viewport, RI);
+            CameraEffectPreRender(Effect, Viewport, RI);
             if (ScriptFlag(Effect, "FinalEffect"))
                 return i;
         }
@@ -177,8 +170,7 @@ namespace
             UObject* const Effect = CameraEffect(PC, i);
             if (!Effect)
                 continue;
-            if (GFrameDrawing.CameraEffectPostRender)
-                GFrameDrawing.CameraEffectPostRender(Effect, Viewport, RI);
+            CameraEffectPostRender(Effect, Viewport, RI);
             if (ScriptFlag(Effect, "FinalEffect"))
                 return;
         }
@@ -254,8 +246,7 @@ void FLevelSceneNode::Render(FRenderInterface* RI)
     else
         RI->SetStencilOp((ECompareFunction)8, ~0u, ~0u, (EStencilOp)1, (EStencilOp)1, (EStencilOp)1, ~0u);
     SetViewFog(this, RI);
-    if (GFrameDrawing.RenderLevel)
-        GFrameDrawing.RenderLevel(this, RI);
+    RenderLevel(this, RI);
     // The same tile again, under the stencil state the level left.
     if (bStencilTile)
         DrawLoneTile(Viewport, RI, 0.f, 0.f, SizeX, SizeY, 1.0f, StencilBlend, FColor(0, 0, 0, 255));
@@ -423,7 +414,7 @@ static UBOOL ProjectorReaches(FActorSceneNode* Node, AActor* Actor, const FProje
 // frame, as a list on the scene memory (the last one met first). A record
 // that is over leaves the level's list at once, the last entry taking its
 // place, so no later drawing of the frame meets it.
-static FProjectorList* GatherActorProjectors(FActorSceneNode* Node, AActor* Actor, const FDynamicActor& Record)
+FProjectorList* GatherActorProjectors(FActorSceneNode* Node, AActor* Actor, const FDynamicActor& Record)
 {
     ULevel* const Level = Actor->XLevel;
     ALevelInfo* const Info = Level ? Level->GetLevelInfo() : nullptr;

@@ -457,28 +457,4 @@ void ListRenderEmptySlots(TArray<FString>& Names)
     if (!M.USize || !M.VSize || !M.MakeLineMaterial || !M.SetLineDepth || !M.IsBitmap || !M.MakeFinalBlend ||
         !M.SetFinalBlend || !M.IsTexture || !M.TextureFlags || !M.SetSpriteBlend)
         Names.AddItem(FString("Render.CanvasMaterials"));
-    // The actor drawers and what the frame hands to rooms not built yet, one
-    // name each: an empty one draws nothing.
-    const FActorDrawing& D = GActorDrawing;
-    const FFrameDrawing& F = GFrameDrawing;
-    const struct { const char* Name; bool bFilled; } Drawers[] = {
-        { "Render.MeshBounds", D.MeshBounds != nullptr },
-        { "Render.StaticMeshBounds", D.StaticMeshBounds != nullptr },
-        { "Render.VerletBounds", D.VerletBounds != nullptr },
-        { "Render.RenderMesh", D.RenderMesh != nullptr },
-        { "Render.RenderStaticMesh", D.RenderStaticMesh != nullptr },
-        { "Render.RenderEmitter", D.RenderEmitter != nullptr },
-        { "Render.RenderFluidSurface", D.RenderFluidSurface != nullptr },
-        { "Render.RenderVerlet", D.RenderVerlet != nullptr },
-        { "Render.RenderTrail", D.RenderTrail != nullptr },
-        { "Render.RenderLevel", F.RenderLevel != nullptr },
-        { "Render.CameraEffectPreRender", F.CameraEffectPreRender != nullptr },
-        { "Render.CameraEffectPostRender", F.CameraEffectPostRender != nullptr },
-        { "Render.UpdateVertexPools", F.UpdateVertexPools != nullptr },
-        { "Render.LightMapTextureData", F.LightMapTextureData != nullptr },
-        { "Render.BatchNodeProjections", F.BatchNodeProjections != nullptr },
-    };
-    for (const auto& Drawer : Drawers)
-        if (!Drawer.bFilled)
-            Names.AddItem(FString(Drawer.Name));
 }

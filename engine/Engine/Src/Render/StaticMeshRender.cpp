@@ -486,8 +486,3 @@ void RenderStaticMesh_GCNDL(FDynamicActor* Owner, FLevelSceneNode* SceneNode, FD
         Static.Remove(i);
     }
 }
-
-void EngineInstallStaticMeshDrawing()
-{
-    GActorDrawing.RenderStaticMesh = RenderStaticMesh_GCNDL;
-}

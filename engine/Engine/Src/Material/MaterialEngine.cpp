@@ -1,40 +1,38 @@
 /*=============================================================================
-    MaterialServices.cpp: what actors ask of materials, cube maps dropped
-    for a device without them, the stream linker's texture links and the
-    texture report's walk.
+    MaterialEngine.cpp: what the rest of the engine asks of materials,
+    cube maps dropped for a device without them, the stream linker's
+    texture links and the texture report's walk.
 =============================================================================*/
 #include "EnginePrivate.h"
 
-DWORD FMaterialServices::UpdateDrawFlags(UMaterial* Material)
+DWORD UpdateMaterialDrawFlags(UMaterial* Material)
 {
     Material->UpdateDrawFlags();
     return (DWORD)Material->DrawFlags;
 }
 
-UMaterial* FMaterialServices::DefaultMaterial()
+UMaterial* GetDefaultMaterial()
 {
     return ((UMaterial*)UMaterial::StaticClass()->GetDefaultObject())->DefaultMaterial;
 }
 
-DWORD FMaterialServices::MaterialType(UMaterial* Material) { return (DWORD)Material->MaterialType; }
-
-UMaterial* FMaterialServices::ModifierMaterial(UMaterial* Material)
+UMaterial* ModifierMaterial(UMaterial* Material)
 {
     return Material->IsA(MTF_Modifier, UModifier::StaticClass()) ? ((UModifier*)Material)->Material : nullptr;
 }
 
-FColor* FMaterialServices::ModifierColor(UMaterial* Material)
+FColor* ModifierColor(UMaterial* Material)
 {
     return Material->IsA(MTF_ColorModifier, UColorModifier::StaticClass()) ? &((UColorModifier*)Material)->Color
                                                                             : nullptr;
 }
 
 // The render device's handle, passed on as it gave it.
-void* FMaterialServices::DisplayList(UMaterial* Material) { return (void*)(PTRINT)Material->gcnDispList; }
+void* MaterialDisplayList(UMaterial* Material) { return (void*)(PTRINT)Material->gcnDispList; }
 
 // For a render device without cube maps: every reference to one is dropped;
 // a combiner whose first material was one takes its second in its place.
-void FMaterialServices::RemoveCubemaps()
+void RemoveCubemaps()
 {
     const auto IsCube = [](UMaterial* Material) { return Material && Material->UObject::IsA(UCubemap::StaticClass()); };
     for (TObjectIterator<UModifier> It; It; ++It)
@@ -63,35 +61,29 @@ static UTexture* AsTexture(UObject* Object)
     return Object && Object->IsA(UTexture::StaticClass()) ? (UTexture*)Object : nullptr;
 }
 
-INT FMaterialServices::StreamerRefs(UObject* Object)
+INT TextureStreamerRefs(UObject* Object)
 {
     UTexture* const Texture = AsTexture(Object);
     return Texture ? Texture->m_iStreamerRefs : 0;
 }
 
-void FMaterialServices::LinkWithStreamedData(UObject* Object, void* Data)
+void LinkTextureWithStreamedData(UObject* Object, void* Data)
 {
     if (UTexture* const Texture = AsTexture(Object))
         Texture->LinkWithStreamedData((BYTE*)Data);
 }
 
-void FMaterialServices::UnlinkFromStreamedData(UObject* Object, void* Data)
+void UnlinkTextureFromStreamedData(UObject* Object, void* Data)
 {
     if (UTexture* const Texture = AsTexture(Object))
         Texture->UnlinkFromStreamedData((BYTE*)Data);
 }
 
-void FMaterialServices::RelinkWithStreamedData(UObject* Object, void* Data)
+void RelinkTextureWithStreamedData(UObject* Object, void* Data)
 {
     if (UTexture* const Texture = AsTexture(Object))
         Texture->RelinkWithStreamedData((BYTE*)Data);
 }
-
-static FMaterialServices GDefaultMaterialServices;
-FMaterialServices* GMaterialServices = &GDefaultMaterialServices;
-
-// Every material answer has its body now.
-void ListMaterialEmptySlots(TArray<FString>& Names) {}
 
 /*-----------------------------------------------------------------------------
     The texture report's walk over the textures the render device holds.

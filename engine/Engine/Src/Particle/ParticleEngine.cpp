@@ -1,0 +1,45 @@
+/*=============================================================================
+    ParticleEngine.cpp: what the rest of the engine asks of emitters,
+    trails and the particle material: an emitter's draw passes, a trail's
+    material, the shared particle material, the recycled names of effect
+    objects, and the particle room's places still without a body.
+=============================================================================*/
+#include "EnginePrivate.h"
+
+UBOOL EmitterDrawFlags(AActor* Actor, DWORD& F)
+{
+    AEmitter* const Emitter = Cast<AEmitter>(Actor);
+    if (!Emitter)
+        return 0;
+    F |= Emitter->DrawFlags();
+    return 1;
+}
+
+UMaterial* TrailMaterialOf(AActor* Actor)
+{
+    ATrail* const Trail = Cast<ATrail>(Actor);
+    return Trail ? Trail->TrailMaterial : nullptr;
+}
+
+URevPartMat* CreateParticleMaterial()
+{
+    // An engine made before the object system is up (a bare frame loop) has none.
+    if (!UObject::GetInitialized())
+        return nullptr;
+    return (URevPartMat*)UObject::StaticConstructObject(URevPartMat::StaticClass(), UObject::GetTransientPackage(),
+                                                        NAME_None, 0, nullptr, GError);
+}
+
+// Unnamed emitters, and the other effect classes that are loaded, take recycled names.
+void SetParticleArbitraryNameClasses()
+{
+    for (const char* Name : { "Emitter", "ParticleEmitter", "Projector", "Trail" })
+        if (UClass* const Class = FindObject<UClass>(OUTER_Any, Name))
+            Class->SetClassHierarchyFlag(ClassFlags_ArbitraryNames);
+}
+
+void ListParticleEmptySlots(TArray<FString>& Names)
+{
+    if (!GParticleMeshSource)
+        Names.AddItem(FString("Particle.MeshSource"));
+}
