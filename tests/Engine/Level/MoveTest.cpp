@@ -3,17 +3,9 @@
 // search for a free spot.
 #include "LevelTestSupport.h"
 
-class MoveWorld : public LevelWorld
+class MoveWorld : public SolidBoxWorld
 {
 protected:
-    void SetUp() override
-    {
-        LevelWorld::SetUp();
-        Model = new FTestModel;
-        Level->ModelChecks = Model;
-        Level->SetActorCollision(1);
-    }
-
     // A walker: collides with the world and actors and blocks.
     AActor* Walker(FVector At, FLOAT Radius = 10.f, FLOAT Height = 10.f)
     {
@@ -22,8 +14,6 @@ protected:
         Collide(Actor);
         return Actor;
     }
-
-    FTestModel* Model = nullptr;
 };
 
 TEST_F(MoveWorld, AZeroMoveAnswersOneAndTouchesNothing)
