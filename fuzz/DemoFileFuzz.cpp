@@ -83,7 +83,9 @@ void Run(const uint8_t* Data, size_t Size)
         FTestNetNotify Notify;
         Notify.Level = Level;
         UDemoRecDriver* const Demo = ConstructObject<UDemoRecDriver>(UDemoRecDriver::StaticClass(), UObject::GetTransientPackage());
-        FURL URL(nullptr, "fuzz.demo4?timedemo", TRAVEL_Absolute);
+        FURL URL;
+        URL.Map = "fuzz.demo4";
+        URL.AddOption("timedemo");      // flat out: a frame never waits for its time
         FString Error;
         if (Demo->InitConnect(&Notify, URL, Error))
         {

@@ -49,7 +49,9 @@ void Run(uint8_t Mode, FFuzzInput& In)
             Driver->KeepAliveTime = 0.2f;
         }
         ULoopbackConnection* const Side = Mode & 1 ? Pair.ClientSide : Pair.ServerSide;
-        Side->Peer = nullptr;   // what it answers goes nowhere
+        // What it answers goes nowhere; the other end, never ticked, forgets it too.
+        Side->Peer->Peer = nullptr;
+        Side->Peer = nullptr;
         for (INT Packets = 0; In.Size && Packets < 64 && Side->State != USOCK_Closed; Packets++)
         {
             const size_t Count = (size_t)In.Byte() | (size_t)In.Byte() << 8;

@@ -22,6 +22,8 @@
 # playing it back from the disc's Demos folder (frames and sound in
 # data/out/playback/ and data/out/playback.wav): every place the recording
 # sent, frame by frame, must be the place the playback brought its actor to.
+# ASHGROVE_BUILD_DIR names the build dir (default build; scripts/sanitize.sh
+# program gives its sanitized one), ASHGROVE_JOBS its build's jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -34,7 +36,7 @@ if ! [ "$QUITAFTER" -ge 2 ] 2>/dev/null; then
   exit 1
 fi
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-cmake --build "$BUILD" -j "$(nproc)" --target ashgrove ashgrove-content ashgrove-run-check HostPeer
+cmake --build "$BUILD" -j "${ASHGROVE_JOBS:-$(nproc)}" --target ashgrove ashgrove-content ashgrove-run-check HostPeer
 "$BUILD/tools/ContentGen/ashgrove-content" "$DISC"
 
 # Reports Message and ends the run as failed.

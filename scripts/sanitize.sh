@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
-# Builds the tests with AddressSanitizer and UndefinedBehaviorSanitizer and
-# runs the whole suite twice: once inside the console's memory (the normal
-# heap of the tests) and once on the host heap (ASHGROVE_HOST_HEAP), where the
-# checker sees every allocation. Not part of the CI run.
-# scripts/sanitize.sh [build dir, default build-sanitize]
+# Builds with AddressSanitizer and UndefinedBehaviorSanitizer and either
+# runs the whole test suite twice: once inside the console's memory (the
+# normal heap of the tests) and once on the host heap (ASHGROVE_HOST_HEAP),
+# where the checker sees every allocation; or, with "program", the runs of
+# scripts/run.sh (server, client, front end, a demo recorded and played
+# back) on the sanitized program, its disc and output inside the build dir.
+# Not part of the CI run.
+# scripts/sanitize.sh [program] [build dir, default build-sanitize]
 # The vptr check stays off: object records are built in raw memory on purpose.
 # Leak checks are off: the object and name tables keep what they made.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+MODE=tests
+if [ "${1:-}" = program ]; then
+  MODE=program
+  shift
+fi
 BUILD=${1:-build-sanitize}
 JOBS=${ASHGROVE_JOBS:-4}
 FLAGS="-fsanitize=address,undefined -fno-sanitize=vptr -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
@@ -17,6 +25,11 @@ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DASHGROVE_BUI
 # Set before building too: test discovery runs the test programs.
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+if [ "$MODE" = program ]; then
+  # A finding aborts the program: the run that met it fails.
+  ASHGROVE_BUILD_DIR="$BUILD" ASHGROVE_JOBS="$JOBS" ASHGROVE_DISC="$PWD/$BUILD/disc" ASHGROVE_OUT="$PWD/$BUILD/out" \
+    exec scripts/run.sh
+fi
 cmake --build "$BUILD" -j "$JOBS"
 STATUS=0
 echo "sanitize: console memory"

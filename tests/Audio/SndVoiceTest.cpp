@@ -279,6 +279,32 @@ TEST_F(SndVoiceTest, ResourcesNoPathCanBuildAreRefused)
     EXPECT_EQ(Manager().VoiceCount(), 0u);
 }
 
+// A tool plays a sample's announced length from its offset: a bank whose
+// offset plus length (the loop's too) passes the waveform is refused at load.
+TEST_F(SndVoiceTest, ASampleAnnouncingMoreThanItsWaveformIsRefused)
+{
+    struct FCase { const char* What; uint32_t Offset; uint32_t Length; uint32_t LoopLength; bool bLoads; };
+    const FCase Cases[] = {
+        { "whole", 0, 128, 0, true },
+        { "tail", 64, 64, 0, true },
+        { "empty at the end", 128, 0, 0, true },
+        { "8,000 over 128", 0, 8000, 0, false },
+        { "one past", 1, 128, 0, false },
+        { "offset at the end", 128, 1, 0, false },
+        { "loop past the end", 0, 64, 65, false },
+        { "loop wrapping 32 bits", 0, 64, 0xFFFFFFF0u, false },
+    };
+    for (const FCase& C : Cases)
+    {
+        FToolSample Sample(64);                              // 128 bytes
+        Sample.Disk.aulWord[16 / 4] = C.Offset;
+        Sample.Disk.aulWord[64 / 4] = C.Length;
+        Sample.Disk.aulWord[48 / 4] = C.LoopLength ? 1 : 0;
+        Sample.Disk.aulWord[72 / 4] = C.LoopLength;
+        EXPECT_EQ(Sample.Load(), C.bLoads) << C.What;
+    }
+}
+
 /*-----------------------------------------------------------------------------
     Paths.
 -----------------------------------------------------------------------------*/

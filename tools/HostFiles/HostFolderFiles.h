@@ -74,7 +74,8 @@ public:
     FHostFileWriter(FILE* InFile, INT* InDiskSpace) : FHostFileArchive(InFile), DiskSpace(InDiskSpace), Pos(0) { ArIsSaving = ArIsPersistent = 1; }
     void Serialize(void* V, INT Length) override
     {
-        if (ArIsError || Length < 0)
+        // An empty write may come with no buffer at all: nothing to hand to fwrite.
+        if (ArIsError || Length <= 0)
             return;
         if (*DiskSpace >= 0 && Length > *DiskSpace)
         {

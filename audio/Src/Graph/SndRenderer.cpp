@@ -171,7 +171,8 @@ bool SND_fn_bConvertResGCR(const _tdstBlockResourceDisk* D, _tdstBlockResourceMe
     const uint32_t Shift = S->ulBits == 16 ? (S->ulChannels > 2 ? 2 : S->ulChannels) : 0;
     S->ulLoopStartBytes = D->Word(64);
     S->ulLoopStartFrames = S->eDecoder == SND_ZIP_PCM ? D->Word(64) >> Shift : D->Word(60);
-    S->ulEndBytes = S->bLooping ? D->Word(64) + D->Word(72) : D->Word(64);
+    const uint64_t EndBytes = S->bLooping ? (uint64_t)D->Word(64) + D->Word(72) : D->Word(64);
+    S->ulEndBytes = (uint32_t)EndBytes;
     if (S->eDecoder == SND_ZIP_PCM)
         S->ulEndFrames = S->ulEndBytes >> Shift;
     else
@@ -187,8 +188,9 @@ bool SND_fn_bConvertResGCR(const _tdstBlockResourceDisk* D, _tdstBlockResourceMe
         S->ulStreamOffset = D->Word(16);
         return true;
     }
+    // A tool plays the sample's whole announced length from its offset: all of it lies in the waveform.
     const uint32_t At = D->Word(16);
-    if (!Bytes.pData || At > Bytes.ulDataSize)
+    if (!Bytes.pData || (uint64_t)At + EndBytes > Bytes.ulDataSize)
         return false;
     S->pData = SND_fn_pGetBinSndData(D->Word(28), (uint8_t*)Bytes.pData + At);
     return true;

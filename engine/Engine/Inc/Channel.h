@@ -80,6 +80,8 @@ protected:
 private:
     // Hands the bunch to the subclass and answers whether it closed (and destroyed) the channel.
     UBOOL DeliverBunch(FInBunch& Bunch);
+    // Called for every stored copy as it is freed.
+    void ForgetLastOutBunch(FOutBunch* Released);
 };
 
 /*-----------------------------------------------------------------------------

@@ -101,7 +101,7 @@
 #define ENGINE_REFLECT_Float(N)              D.Plain<UFloatProperty>(#N, ENGINE_FIELD_AT(N), 1);
 #define ENGINE_REFLECT_Name(N)               D.Plain<UNameProperty>(#N, ENGINE_FIELD_AT(N), 1);
 #define ENGINE_REFLECT_Str(N)                D.Plain<UStrProperty>(#N, ENGINE_FIELD_AT(N), 1);
-#define ENGINE_REFLECT_Obj(T, N)             D.Object(#N, ENGINE_FIELD_AT(N), 1);
+#define ENGINE_REFLECT_Obj(T, N)             D.Object(#N, ENGINE_FIELD_AT(N), 1, #T);
 #define ENGINE_REFLECT_Class(N)              D.ClassRef(#N, ENGINE_FIELD_AT(N), 1);
 #define ENGINE_REFLECT_Ptr(T, N)             D.Plain<UPointerProperty>(#N, ENGINE_FIELD_AT(N), 1);
 #define ENGINE_REFLECT_Struct(T, N)          D.Struct(#N, ENGINE_FIELD_AT(N), 1, TNativeStruct<T>::Get());
@@ -111,7 +111,7 @@
 #define ENGINE_REFLECT_FloatN(N, C)          D.Plain<UFloatProperty>(#N, ENGINE_FIELD_AT(N), C);
 #define ENGINE_REFLECT_NameN(N, C)           D.Plain<UNameProperty>(#N, ENGINE_FIELD_AT(N), C);
 #define ENGINE_REFLECT_StrN(N, C)            D.Plain<UStrProperty>(#N, ENGINE_FIELD_AT(N), C);
-#define ENGINE_REFLECT_ObjN(T, N, C)         D.Object(#N, ENGINE_FIELD_AT(N), C);
+#define ENGINE_REFLECT_ObjN(T, N, C)         D.Object(#N, ENGINE_FIELD_AT(N), C, #T);
 #define ENGINE_REFLECT_ClassN(N, C)          D.ClassRef(#N, ENGINE_FIELD_AT(N), C);
 #define ENGINE_REFLECT_StructN(T, N, C)      D.Struct(#N, ENGINE_FIELD_AT(N), C, TNativeStruct<T>::Get());
 #define ENGINE_REFLECT_PtrN(T, N, C)         D.Plain<UPointerProperty>(#N, ENGINE_FIELD_AT(N), C);
@@ -120,7 +120,7 @@
 #define ENGINE_REFLECT_ArrFloat(N)           D.Array<UFloatProperty>(#N, ENGINE_FIELD_AT(N));
 #define ENGINE_REFLECT_ArrName(N)            D.Array<UNameProperty>(#N, ENGINE_FIELD_AT(N));
 #define ENGINE_REFLECT_ArrStr(N)             D.Array<UStrProperty>(#N, ENGINE_FIELD_AT(N));
-#define ENGINE_REFLECT_ArrObj(T, N)          D.ObjectArray(#N, ENGINE_FIELD_AT(N));
+#define ENGINE_REFLECT_ArrObj(T, N)          D.ObjectArray(#N, ENGINE_FIELD_AT(N), #T);
 #define ENGINE_REFLECT_ArrClass(N)           D.ClassArray(#N, ENGINE_FIELD_AT(N));
 #define ENGINE_REFLECT_ArrPtr(T, N)          D.Array<UPointerProperty>(#N, ENGINE_FIELD_AT(N));
 #define ENGINE_REFLECT_ArrStruct(T, N)       D.StructArray(#N, ENGINE_FIELD_AT(N), TNativeStruct<T>::Get());
@@ -133,13 +133,18 @@ class FNativeFieldDeclarer
 {
 public:
     explicit FNativeFieldDeclarer(UStruct* InOwner) : Owner(InOwner) {}
+    ~FNativeFieldDeclarer() { ResolveObjectClasses(); }
+    FNativeFieldDeclarer(const FNativeFieldDeclarer&) = delete;
+    FNativeFieldDeclarer& operator=(const FNativeFieldDeclarer&) = delete;
 
     // Int, float, byte, name, string, pointer and delegate kinds.
     template<class T> void Plain(const char* Name, INT Offset, INT Count)
     {
         SetDim(Declare<T>(Owner, Name, Offset), Count);
     }
-    void Object(const char* Name, INT Offset, INT Count);
+    // An object reference to the class of the C++ type named TypeName ("AActor": the
+    // class Actor); a received or loaded object of another class is refused by it.
+    void Object(const char* Name, INT Offset, INT Count, const char* TypeName);
     void ClassRef(const char* Name, INT Offset, INT Count);
     void Struct(const char* Name, INT Offset, INT Count, UStruct* Type);
     // SetBit sets the member to 1 in a zeroed instance: where it lands gives
@@ -150,7 +155,7 @@ public:
         if (UArrayProperty* const Outer = Declare<UArrayProperty>(Owner, Name, Offset))
             Declare<TInner>(Outer, Name, 0);
     }
-    void ObjectArray(const char* Name, INT Offset);
+    void ObjectArray(const char* Name, INT Offset, const char* TypeName);
     void ClassArray(const char* Name, INT Offset);
     void StructArray(const char* Name, INT Offset, UStruct* Type);
     // An array of pointers whose records native code builds, frees and stores.
@@ -166,6 +171,11 @@ public:
 
 private:
     static UObject* AllocateProperty(UClass* Kind, UField* Where, const char* Name);
+    // Asking a class that has not registered for its StaticClass() would register it in the
+    // middle of this one, before this one links (and many are only declared here): a
+    // reference says UObject until a class of its name exists.
+    static void SetObjectClass(UObjectProperty* Property, const char* TypeName);
+    static void ResolveObjectClasses();
     static void SetDim(UProperty* Property, INT Count)
     {
         if (Property)

@@ -165,6 +165,22 @@ TEST_F(VerletSimulation, FramesRunAsManyHalfPeriodSubStepsAsFitAndKeepTheRest)
     EXPECT_EQ(Chain->mpv_Position(4), Before);
 }
 
+// A map's tiny period: one frame runs a bounded number of sub-steps and drops
+// the time past them, and a period of 1e-30 overflows no conversion.
+TEST_F(VerletSimulation, ATinyPeriodRunsABoundedNumberOfSubStepsAndDropsTheRest)
+{
+    for (const FLOAT Period : { 1e-7f, 1e-30f })
+    {
+        AVerletTestChain* const Chain = SpawnChain();
+        Chain->mf_Frequency = Period;
+        Chain->Process(1.f / 30.f);
+        EXPECT_EQ(Chain->mf_Dt, 0.f) << Period;
+        EXPECT_FALSE(Chain->mb_PartialTick) << Period;
+        for (INT i = 0; i < Chain->mpv_Position.Num(); i++)
+            EXPECT_TRUE(Chain->mpv_Position(i) == Chain->mpv_Position(i)) << Period << " element " << i;
+    }
+}
+
 TEST_F(VerletSimulation, AHangingChainSettlesBelowItsPinWithLinksNearRestLength)
 {
     AVerletTestChain* const Chain = SpawnChain();
@@ -199,6 +215,13 @@ TEST_F(VerletSimulation, AnImpulseActsOnEveryPartialSubStepUntilTheLast)
     Body->Tick(1.f / 60.f);
     EXPECT_EQ(Body->vertices(4).instForce, FVector(0.f, 0.f, 0.f));
     EXPECT_GT(Body->vertices(4).pos.Y, 0.f);
+
+    // Before the first step of a body built with a period of zero, the impulse
+    // is spread over the shortest step, not divided by zero.
+    Body->prevDT = 0.f;
+    Body->AddImpulse(4, FVector(0.f, 1.f, 0.f));
+    EXPECT_FLOAT_EQ(Body->vertices(4).instForce.Y, 1.f / USoftBody::MinStep);
+    Body->vertices(4).instForce = FVector(0.f, 0.f, 0.f);
 
     // Out of range, nothing.
     Body->AddImpulse(5, FVector(0.f, 1.f, 0.f));

@@ -1,7 +1,10 @@
 // Moving actors: zero and blocked moves, stopping short of walls, moves
 // that must not fail, children carried and put back, teleports and the
 // search for a free spot.
+#include <cmath>
+
 #include "LevelTestSupport.h"
+#include "ErrorTrap.h"
 
 class MoveWorld : public SolidBoxWorld
 {
@@ -26,6 +29,24 @@ TEST_F(MoveWorld, AZeroMoveAnswersOneAndTouchesNothing)
     EXPECT_EQ(Actor->Location, FVector(0.f, 0.f, 0.f));
     Actor->bStatic = 1;
     EXPECT_EQ(Level->MoveActor(Actor, FVector(1.f, 0.f, 0.f), Actor->Rotation, Hit), 0);
+}
+
+// A delta that is no number goes nowhere: the actor stays where it was, with a
+// warning that names it, whether it collides or not.
+TEST_F(MoveWorld, ANonFiniteMoveIsRefusedWithAWarningNamingTheActor)
+{
+    const FVector Deltas[] = { FVector(NAN, 0.f, 0.f), FVector(0.f, INFINITY, 0.f), FVector(1.f, 1.f, -INFINITY) };
+    for (const UBOOL bCollide : { 1, 0 })
+        for (const FVector& Delta : Deltas)
+        {
+            AActor* const Actor = bCollide ? Walker(FVector(0.f, 0.f, 0.f)) : Spawn(FVector(0.f, 0.f, 0.f));
+            FWarnCapture Warnings;
+            FCheckResult Hit;
+            EXPECT_EQ(Level->MoveActor(Actor, Delta, Actor->Rotation, Hit), 0);
+            EXPECT_EQ(Actor->Location, FVector(0.f, 0.f, 0.f));
+            EXPECT_TRUE(Warnings.Contains(Actor->GetName())) << Warnings.Joined();
+            Level->DestroyActor(Actor);
+        }
 }
 
 TEST_F(MoveWorld, AWallStopsTheActorShortAlongItsMove)

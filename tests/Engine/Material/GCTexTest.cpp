@@ -107,7 +107,8 @@ TEST(GCTex, StaticLightMapsConvertIntoTheirOwnCopyOnlyWhenWhole)
         ConvertStaticLightmapToGCN(&T);
         EXPECT_EQ(T.bConverted, C.Converted ? 1 : 0) << C.What;
         EXPECT_EQ(T.DeviceData.Num(), C.Converted) << C.What;
-        EXPECT_TRUE(T.Data.Num() == Stored.Num() && !memcmp(T.Data.GetData(), Stored.GetData(), Stored.Num()))
+        EXPECT_TRUE(T.Data.Num() == Stored.Num()
+                    && (!Stored.Num() || !memcmp(T.Data.GetData(), Stored.GetData(), Stored.Num())))
             << C.What;
     }
 

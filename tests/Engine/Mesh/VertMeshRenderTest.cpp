@@ -130,7 +130,7 @@ protected:
     std::vector<WORD> DrawnIndices() const
     {
         std::vector<WORD> Out;
-        if (RI.IndexBytes.empty())
+        if (RI.IndexBytes.empty() || RI.IndexBytes.back().size() < sizeof(WORD))
             return Out;
         Out.resize(RI.IndexBytes.back().size() / sizeof(WORD));
         std::memcpy(Out.data(), RI.IndexBytes.back().data(), Out.size() * sizeof(WORD));

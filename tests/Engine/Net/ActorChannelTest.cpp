@@ -24,7 +24,7 @@ protected:
         // What the actor script's replication block declares, for these tests.
         MarkReplicated(AActor::StaticClass(),
                        { "Location", "Rotation", "Velocity", "Physics", "Base", "Role", "RemoteRole", "bHidden",
-                         "DrawScale", "bNetOwner", "bTearOff", "CollisionRadius" },
+                         "DrawScale", "DrawType", "bNetOwner", "bTearOff", "CollisionRadius" },
                        { APawn::StaticClass(), ALevelTestActor::StaticClass(), ALevelTestPawn::StaticClass() });
     }
 
@@ -70,6 +70,37 @@ protected:
     }
 
     UActorChannel* Received(INT Index) { return (UActorChannel*)Client->Connection->ChannelAt(Index); }
+
+    // The client's copy of the actor of Sending, spawned by its first update.
+    AActor* FirstUpdate(UActorChannel* Sending)
+    {
+        Sending->ReplicateActor();
+        FTestNetPipe::Transfer(*Server, *Client);
+        UActorChannel* const Receiving = Received(Sending->ChIndex);
+        return Receiving ? Receiving->Actor : nullptr;
+    }
+
+    // A bunch of one field on Sending's channel, its value written by Write, taken by the client.
+    template<class F> void SendField(UActorChannel* Sending, const char* Name, F Write)
+    {
+        UProperty* const Property = FindField<UProperty>(AActor::StaticClass(), Name);
+        FClassNetCache* const Cache = Server->Connection->PackageMap->GetClassNetCache(Sending->ActorClass);
+        FOutBunch Bunch(Sending, 0);
+        Bunch.WriteInt((DWORD)Cache->GetFromField(Property)->FieldNetIndex, (DWORD)Cache->GetMaxIndex());
+        Write(Bunch);
+        Sending->SendBunch(&Bunch, 0);
+        FTestNetPipe::Transfer(*Server, *Client);
+    }
+
+    UBOOL InHash(AActor* Actor)
+    {
+        FMemMark Mark(GMem);
+        UBOOL bFound = 0;
+        for (FCheckResult* Hit = Level->Hash->ActorRadiusCheck(GMem, Actor->Location, 1.f, 0); Hit; Hit = Hit->Next)
+            bFound |= Hit->Actor == Actor;
+        Mark.Pop();
+        return bFound;
+    }
 
     INT CountActors(UClass* Class)
     {
@@ -160,9 +191,7 @@ TEST_F(NetActors, TheOlderOfTwoValuesIsDropped)
 {
     ALevelTestActor* const Actor = Moving(FVector(0.f, 0.f, 0.f));
     UActorChannel* const Sending = Open(*Server, Actor);
-    Sending->ReplicateActor();
-    FTestNetPipe::Transfer(*Server, *Client);
-    AActor* const Copy = Received(Sending->ChIndex)->Actor;
+    AActor* const Copy = FirstUpdate(Sending);
     ASSERT_NE(Copy, nullptr);
 
     Actor->Location = FVector(10.f, 0.f, 0.f);
@@ -179,9 +208,7 @@ TEST_F(NetActors, UnreliableDataLostOnTheWayIsSentAgain)
 {
     ALevelTestActor* const Actor = Moving(FVector(0.f, 0.f, 0.f));
     UActorChannel* const Sending = Open(*Server, Actor);
-    Sending->ReplicateActor();
-    FTestNetPipe::Transfer(*Server, *Client);
-    AActor* const Copy = Received(Sending->ChIndex)->Actor;
+    AActor* const Copy = FirstUpdate(Sending);
     ASSERT_NE(Copy, nullptr);
 
     Actor->Location = FVector(0.f, 64.f, 0.f);
@@ -266,6 +293,59 @@ TEST_F(NetActors, AFirstBunchNamingNoActorClassBreaksTheChannel)
     ASSERT_NE(Received(4), nullptr);
     EXPECT_TRUE(Received(4)->Broken);
     EXPECT_EQ(Received(4)->Actor, nullptr);
+}
+
+// A server that hands its client's copy the authority still has every later
+// field go through the receive hooks: a reference of the wrong class is
+// refused by the field's own class, an unknown draw type is kept out, and the
+// copy stays in the collision hash.
+TEST_F(NetActors, FieldsAfterARoleOfAuthorityStillGoThroughTheReceiveHooks)
+{
+    Level->SetActorCollision(1);
+    ALevelTestActor* const Actor = Moving(FVector(0.f, 0.f, 0.f));
+    UActorChannel* const Sending = Open(*Server, Actor);
+    AActor* const Copy = FirstUpdate(Sending);
+    ASSERT_NE(Copy, nullptr);
+    ASSERT_NE(Copy->Role, ROLE_Authority);
+    Copy->SetCollision(1, 0);
+    ASSERT_TRUE(InHash(Copy));
+
+    Actor->RemoteRole = ROLE_Authority;
+    Sending->ReplicateActor();
+    FTestNetPipe::Transfer(*Server, *Client);
+    ASSERT_EQ(Copy->Role, ROLE_Authority);
+    EXPECT_TRUE(InHash(Copy)) << "back in the hash after the role";
+
+    UObject* NotAnActor = UNetDriver::StaticClass();
+    UNumberingPackageMap::Numbered.AddItem(NotAnActor);
+    SendField(Sending, "Base", [&](FOutBunch& Bunch) { Bunch << NotAnActor; });
+    EXPECT_EQ(Copy->Base, nullptr);
+    SendField(Sending, "DrawType", [](FOutBunch& Bunch) { BYTE Unknown = DT_MAX + 100; Bunch << Unknown; });
+    EXPECT_EQ(Copy->DrawType, ((AActor*)Copy->GetClass()->GetDefaultObject())->DrawType);
+    EXPECT_TRUE(InHash(Copy));
+}
+
+// Native object fields name the class their C++ member points to, so a
+// received or loaded object of another class is refused by the field itself.
+TEST_F(NetActors, NativeObjectFieldsTakeTheClassTheyPointTo)
+{
+    struct FCase { UClass* Owner; const char* Name; UClass* Class; };
+    const FCase Cases[] = {
+        { AActor::StaticClass(), "Base", AActor::StaticClass() },
+        { AActor::StaticClass(), "Instigator", APawn::StaticClass() },
+        { AActor::StaticClass(), "Skins", UMaterial::StaticClass() },
+        { APawn::StaticClass(), "Controller", AController::StaticClass() },
+        { UInteraction::StaticClass(), "Master", UInteractionMaster::StaticClass() },
+    };
+    for (const FCase& C : Cases)
+    {
+        UProperty* Property = FindField<UProperty>(C.Owner, C.Name);
+        ASSERT_NE(Property, nullptr) << C.Name;
+        if (UArrayProperty* const Array = Cast<UArrayProperty>(Property))
+            Property = Array->Inner;
+        ASSERT_NE(Cast<UObjectProperty>(Property), nullptr) << C.Name;
+        EXPECT_EQ(((UObjectProperty*)Property)->PropertyClass, C.Class) << C.Name;
+    }
 }
 
 TEST_F(NetActors, APawnOthersSeeGetsAFullUpdateAtMostEveryNinetyMilliseconds)

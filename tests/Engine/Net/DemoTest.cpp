@@ -2,6 +2,7 @@
 // control lines first, a frame-opening record per recorded frame), the
 // driver's commands, and playback of such a file through a demo pending
 // level: the recorded welcome, one record per tick while pending, the end.
+#include <cmath>
 #include <cstring>
 #include <string>
 #include "../Level/LevelTestSupport.h"
@@ -64,6 +65,34 @@ protected:
         FString Error;
         EXPECT_TRUE(GNetServices->StartDemoRecording(Level, URL, Error)) << *Error;
         return Level->DemoRecDriver;
+    }
+
+    // A recording of one frame Delta seconds long.
+    void RecordOneFrame(const char* Name, FLOAT Delta)
+    {
+        UDemoRecDriver* const Demo = Record(Name);
+        ASSERT_NE(Demo, nullptr);
+        Demo->UpdateDemoTime(&Delta, 1.f);
+        Demo->TickFlush();
+        FStringOutputDevice Out;
+        Demo->Exec("STOPDEMO", Out);
+    }
+
+    // The player of the named demo, its welcome in and its link open as once the map is up.
+    UDemoRecDriver* PlayOpen(const char* Name, UBOOL bTimedemo)
+    {
+        FURL URL;
+        URL.Map = Name;
+        if (bTimedemo)
+            URL.AddOption("timedemo");
+        FString Error;
+        EXPECT_TRUE(GNetServices->StartDemoPlayback(Level, URL, Error)) << *Error;
+        if (!Engine->GPendingLevel)
+            return nullptr;
+        UDemoRecDriver* const Player = Engine->GPendingLevel->DemoRecDriver;
+        GNetServices->Tick(Engine->GPendingLevel, 0.05f);
+        Player->ServerConnection->State = USOCK_Open;
+        return Player;
     }
 };
 
@@ -206,43 +235,64 @@ TEST_F(NetDemo, FilesThatAreNoDemosOrEndAtOnceAreTold)
 
 // A frame that is already late: without "timedemo" it is not drawn and not
 // waited for; with it, it is drawn and nothing ever waits, however long the
-// recorded frame. Either way the tick takes the recorded delta time.
+// recorded frame. Either way the tick takes the recorded delta time, at most
+// a second of it.
 TEST_F(NetDemo, TimedemoNeverWaitsAndNeverSkipsDrawing)
 {
-    for (const char* Name : { "late.demo4", "long.demo4" })
-    {
-        UDemoRecDriver* const Demo = Record(Name);
-        ASSERT_NE(Demo, nullptr);
-        FLOAT Delta = Name[0] == 'l' && Name[1] == 'a' ? 0.5f : 3600.f;
-        Demo->UpdateDemoTime(&Delta, 1.f);
-        Demo->TickFlush();
-        FStringOutputDevice Out;
-        Demo->Exec("STOPDEMO", Out);
-    }
+    RecordOneFrame("late.demo4", 0.5f);
+    RecordOneFrame("long.demo4", 3600.f);
     const UBOOL SavedFixedStep = GUseFixedTimeStep;
     GUseFixedTimeStep = 0;
     struct FCase { const char* Name; UBOOL bTimedemo; FLOAT Recorded; UBOOL bNoRender; };
     const FCase Cases[] = {
-        { "late.demo4", 0, 0.5f, 1 }, { "late.demo4", 1, 0.5f, 0 }, { "long.demo4", 1, 3600.f, 0 },
+        { "late.demo4", 0, 0.5f, 1 }, { "late.demo4", 1, 0.5f, 0 }, { "long.demo4", 1, 1.f, 0 },
     };
     for (const FCase& C : Cases)
     {
-        FURL URL;
-        URL.Map = C.Name;
-        if (C.bTimedemo)
-            URL.AddOption("timedemo");
-        FString Error;
-        ASSERT_TRUE(GNetServices->StartDemoPlayback(Level, URL, Error)) << *Error;
-        UDemoRecDriver* const Player = Engine->GPendingLevel->DemoRecDriver;
+        UDemoRecDriver* const Player = PlayOpen(C.Name, C.bTimedemo);
+        ASSERT_NE(Player, nullptr);
         EXPECT_EQ(Player->NoFrameCap, C.bTimedemo);
-        // Frame 0's welcome is in; the map is up; the last frame was shown long ago.
-        GNetServices->Tick(Engine->GPendingLevel, 0.05f);
-        Player->ServerConnection->State = USOCK_Open;
+        // The last frame was shown long ago.
         Player->LastFrameTime = appSeconds() - 5.0;
         FLOAT Tick = 0.01f;
         Player->UpdateDemoTime(&Tick, 1.f);
         EXPECT_EQ(Player->bNoRender, C.bNoRender) << C.Name << " " << C.bTimedemo;
         EXPECT_FLOAT_EQ(Tick, C.Recorded) << "the recorded delta";
+        GNetServices->Delete(Engine->GPendingLevel);
+        Engine->GPendingLevel = nullptr;
+    }
+    GUseFixedTimeStep = SavedFixedStep;
+}
+
+// A recorded delta time that runs back or is no number is a bad frame: the
+// playback ends with a warning. A huge one is played as a second, so neither
+// the wait for the frame nor the link's byte budget runs away.
+TEST_F(NetDemo, ABadFrameDeltaEndsThePlaybackAndAHugeOneIsBounded)
+{
+    struct FCase { const char* Name; FLOAT Recorded; UBOOL bTimedemo; UBOOL bEnds; };
+    const FCase Cases[] = {
+        { "nan.demo4", NAN, 1, 1 }, { "back.demo4", -1.f, 0, 1 }, { "huge.demo4", 1e9f, 1, 0 },
+    };
+    const UBOOL SavedFixedStep = GUseFixedTimeStep;
+    GUseFixedTimeStep = 0;
+    for (const FCase& C : Cases)
+    {
+        RecordOneFrame(C.Name, C.Recorded);
+        UDemoRecDriver* const Player = PlayOpen(C.Name, C.bTimedemo);
+        ASSERT_NE(Player, nullptr);
+        Player->LastFrameTime = appSeconds();
+        FWarnCapture Warnings;
+        FLOAT Tick = 0.01f;
+        Player->UpdateDemoTime(&Tick, 1.f);
+        EXPECT_EQ(Player->DemoEnded, C.bEnds) << C.Name;
+        EXPECT_EQ(Warnings.Contains("has a bad delta time"), C.bEnds) << C.Name;
+        if (!C.bEnds)
+        {
+            EXPECT_FLOAT_EQ(Tick, 1.f) << C.Name;
+            Player->TickDispatch(Tick);
+            Player->ServerConnection->Tick();
+            EXPECT_LE(Player->ServerConnection->QueuedBytes, 0) << C.Name;
+        }
         GNetServices->Delete(Engine->GPendingLevel);
         Engine->GPendingLevel = nullptr;
     }

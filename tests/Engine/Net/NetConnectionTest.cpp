@@ -224,6 +224,48 @@ TEST_F(NetConnection, WithInternalAckNothingIsAckedAndAllIsAcknowledgedAtTheTick
     EXPECT_EQ(Sending->OpenAcked, 1);
 }
 
+// A copy released by its acknowledgement, before or after its packet went, is no
+// longer the connection's last bunch: nothing merges into it and its channel's end
+// reads nothing of it.
+TEST_F(NetConnection, AReleasedCopyIsNoLongerTheLastBunchNorMergedInto)
+{
+    for (const UBOOL bFlushFirst : { 0, 1 })
+    {
+        Client->InternalAck = 1;
+        SendByte(Client, 1);
+        UChannel* const Sending = Client->ChannelAt(0);
+        if (bFlushFirst)
+            Client->FlushNet();
+        Client->Tick();
+        EXPECT_EQ(Sending->NumOutRec, 0) << bFlushFirst;
+        EXPECT_EQ(Client->LastOutBunch, nullptr) << bFlushFirst;
+
+        FOutBunch Next(Sending, 0);
+        Next.bReliable = 1;
+        BYTE Value = 2;
+        Next << Value;
+        Sending->SendBunch(&Next, 1);
+        ASSERT_EQ(Sending->NumOutRec, 1) << bFlushFirst;
+        EXPECT_EQ(Sending->OutRec->ChSequence, Client->OutReliable[0]) << "a sequence of its own";
+        EXPECT_EQ(Client->LastOutBunch, Sending->OutRec);
+        delete Sending;
+        EXPECT_EQ(Client->LastOutBunch, nullptr) << "a destroyed channel leaves no last bunch";
+        Client->FlushNet();
+    }
+}
+
+// A side whose peer stopped naming it, the peer destroyed first, goes without reading the peer.
+TEST_F(NetConnection, ASideOutlivingItsOneSidedlyUnlinkedPeerForgetsIt)
+{
+    Client->Peer = nullptr;
+    delete Pair->ClientDriver;
+    Pair->ClientDriver = nullptr;
+    EXPECT_EQ(Server->Peer, nullptr) << "the freed side was forgotten as it went";
+    SendByte(Server, 3);
+    Server->FlushNet();
+    EXPECT_EQ(Server->Sent.Num(), 1);
+}
+
 TEST_F(NetConnection, AnUnchallengedClientGetsNoKeepAliveUnlessTheFixIsOff)
 {
     UNetDriver* const Driver = Pair->ServerDriver;

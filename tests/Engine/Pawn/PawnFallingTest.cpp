@@ -139,6 +139,23 @@ TEST_F(PawnFalling, ADecorationFallsAndLands)
     EXPECT_EQ(Box->Velocity, FVector(0.f, 0.f, 0.f));
 }
 
+// A massless body in water falls on the whole of gravity, as it walks: its
+// buoyancy over no mass would make its speed infinite.
+TEST_F(PawnFalling, AMasslessBuoyantBodyFallsOnTheWholeOfGravity)
+{
+    APhysicsVolume* const Water = Info->GetDefaultPhysicsVolume();
+    Water->bWaterVolume = 1;
+    ADecoration* const Box = Crate(FVector(0.f, 0.f, 220.f));
+    Box->Mass = 0.f;
+    Box->Buoyancy = 50.f;
+    Box->performPhysics(0.05f);
+    Water->bWaterVolume = 0;
+    EXPECT_TRUE(std::isfinite(Box->Velocity.Z)) << Box->Velocity.Z;
+    EXPECT_LT(Box->Velocity.Z, 0.f);
+    EXPECT_LT(Box->Location.Z, 220.f);
+    EXPECT_TRUE(std::isfinite(Box->Location.X) && std::isfinite(Box->Location.Y));
+}
+
 TEST_F(PawnFalling, ADecorationOverAnEdgeTipsOffUntilItsFifthTry)
 {
     // The floor ends just short of X 0.

@@ -14,10 +14,56 @@ UObject* FNativeFieldDeclarer::AllocateProperty(UClass* Kind, UField* Where, con
                                          nullptr, nullptr);
 }
 
-void FNativeFieldDeclarer::Object(const char* Name, INT Offset, INT Count)
+namespace
 {
-    // The referenced class is the script's to give; layout and references only need the kind.
-    SetDim(Declare<UObjectProperty>(Owner, Name, Offset, UObject::StaticClass()), Count);
+    struct FPendingObjectClass
+    {
+        UObjectProperty* Property;
+        const char*      TypeName;      // a literal of the field list
+    };
+
+    // Native properties live as long as their class, which is never freed before exit.
+    TArray<FPendingObjectClass>& PendingObjectClasses()
+    {
+        static TArray<FPendingObjectClass> List;
+        return List;
+    }
+
+    // The class of a C++ type's name, once registered: the name without its U or A.
+    UClass* ClassOfType(const char* TypeName)
+    {
+        return (UClass*)UObject::StaticFindObject(UClass::StaticClass(), OUTER_Any, TypeName + 1, 1);
+    }
+}
+
+void FNativeFieldDeclarer::SetObjectClass(UObjectProperty* Property, const char* TypeName)
+{
+    if (!Property)
+        return;
+    UClass* const Class = ClassOfType(TypeName);
+    Property->PropertyClass = Class ? Class : UObject::StaticClass();
+    if (!Class)
+        PendingObjectClasses().AddItem({ Property, TypeName });
+}
+
+// Runs as each declarer ends: a class registering reflects its own fields, so the
+// classes registered by then are found.
+void FNativeFieldDeclarer::ResolveObjectClasses()
+{
+    TArray<FPendingObjectClass>& List = PendingObjectClasses();
+    for (INT i = List.Num() - 1; i >= 0; i--)
+        if (UClass* const Class = ClassOfType(List(i).TypeName))
+        {
+            List(i).Property->PropertyClass = Class;
+            List.Remove(i);
+        }
+}
+
+void FNativeFieldDeclarer::Object(const char* Name, INT Offset, INT Count, const char* TypeName)
+{
+    UObjectProperty* const Property = Declare<UObjectProperty>(Owner, Name, Offset, UObject::StaticClass());
+    SetObjectClass(Property, TypeName);
+    SetDim(Property, Count);
 }
 
 void FNativeFieldDeclarer::ClassRef(const char* Name, INT Offset, INT Count)
@@ -30,10 +76,10 @@ void FNativeFieldDeclarer::Struct(const char* Name, INT Offset, INT Count, UStru
     SetDim(Declare<UStructProperty>(Owner, Name, Offset, Type), Count);
 }
 
-void FNativeFieldDeclarer::ObjectArray(const char* Name, INT Offset)
+void FNativeFieldDeclarer::ObjectArray(const char* Name, INT Offset, const char* TypeName)
 {
     if (UArrayProperty* const Outer = Declare<UArrayProperty>(Owner, Name, Offset))
-        Declare<UObjectProperty>(Outer, Name, 0, UObject::StaticClass());
+        SetObjectClass(Declare<UObjectProperty>(Outer, Name, 0, UObject::StaticClass()), TypeName);
 }
 
 void FNativeFieldDeclarer::ClassArray(const char* Name, INT Offset)

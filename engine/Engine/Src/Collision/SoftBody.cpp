@@ -165,10 +165,12 @@ void USoftBody::SetPositions()
             vertices(i).pos = sbActor->mpv_Position(i);
 }
 
+// Before the first step (a period of zero from a map) prevDT may be zero: the
+// impulse is spread over the shortest step instead.
 void USoftBody::AddImpulse(INT Index, const FVector& Impulse)
 {
     if (Index >= 0 && Index < vertices.Num())
-        vertices(Index).instForce += Impulse / prevDT;
+        vertices(Index).instForce += Impulse / (prevDT > MinStep ? prevDT : MinStep);
 }
 
 /*-----------------------------------------------------------------------------

@@ -5,6 +5,10 @@
 #include "EnginePrivate.h"
 #include "VerletManager.h"
 
+// More sub-steps than this in one frame (a second of the usual period's) come
+// only from a map's tiny period: the time past them is dropped, not carried.
+static const INT VERLET_MaxSubSteps = 64;
+
 void AVerlet::Spawned()
 {
     if (gVerletManager)
@@ -74,7 +78,9 @@ void AVerlet::Process(FLOAT DeltaTime)
         return;
     }
     const FLOAT Step = 0.5f * mf_Frequency;
-    const INT Count = (INT)(mf_Dt / Step);
+    const FLOAT Steps = mf_Dt / Step;
+    const UBOOL bBounded = !(Steps < (FLOAT)VERLET_MaxSubSteps);
+    const INT Count = bBounded ? VERLET_MaxSubSteps : (INT)Steps;
     mb_PartialTick = 1;
     for (INT t = 0; t < Count; t++)
     {
@@ -86,7 +92,7 @@ void AVerlet::Process(FLOAT DeltaTime)
             Body->SatisfyConstraints();
         EachSlot([this](UVerletInterface& Slot) { Slot.ProcessOut(this); });
     }
-    mf_Dt -= Count * Step;
+    mf_Dt = bBounded ? 0.f : mf_Dt - Count * Step;
 }
 
 /*-----------------------------------------------------------------------------

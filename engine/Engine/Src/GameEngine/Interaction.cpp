@@ -20,17 +20,18 @@ void UInteraction::StaticConstructor()
     D.Bit("bVisible", sizeof(UInteraction), [](void* Object) { ((UInteraction*)Object)->bVisible = 1; });
     D.Bit("bRequiresTick", sizeof(UInteraction), [](void* Object) { ((UInteraction*)Object)->bRequiresTick = 1; });
     D.Bit("bNativeEvents", sizeof(UInteraction), [](void* Object) { ((UInteraction*)Object)->bNativeEvents = 1; });
-    D.Object("ViewportOwner", (INT)offsetof(UInteraction, ViewportOwner), 1);
-    D.Object("Master", (INT)offsetof(UInteraction, Master), 1);
+    D.Object("ViewportOwner", (INT)offsetof(UInteraction, ViewportOwner), 1, "UPlayer");
+    D.Object("Master", (INT)offsetof(UInteraction, Master), 1, "UInteractionMaster");
 }
 
 void UInteractionMaster::StaticConstructor()
 {
     FNativeFieldDeclarer D(GetClass());
-    D.Object("Client", (INT)offsetof(UInteractionMaster, Client), 1);
-    D.Object("BaseMenu", (INT)offsetof(UInteractionMaster, BaseMenu), 1);
-    D.Object("Console", (INT)offsetof(UInteractionMaster, Console), 1);
-    D.ObjectArray("GlobalInteractions", (INT)offsetof(UInteractionMaster, GlobalInteractions));
+    D.Object("Client", (INT)offsetof(UInteractionMaster, Client), 1, "UClient");
+    D.Object("BaseMenu", (INT)offsetof(UInteractionMaster, BaseMenu), 1, "UInteraction");
+    D.Object("Console", (INT)offsetof(UInteractionMaster, Console), 1, "UInteraction");
+    D.ObjectArray("GlobalInteractions", (INT)offsetof(UInteractionMaster, GlobalInteractions),
+                  "UInteraction");
     D.Bit("bRequireRawJoystick", sizeof(UInteractionMaster),
           [](void* Object) { ((UInteractionMaster*)Object)->bRequireRawJoystick = 1; });
 }

@@ -4,6 +4,8 @@
 =============================================================================*/
 #include "LevelPrivate.h"
 
+#include <cmath>
+
 static const FLOAT MOVE_TestAdjust = 0.2f;     // the sweep looks this far past the delta and stops this short
 enum
 {
@@ -172,6 +174,12 @@ UBOOL ULevel::MoveActor(AActor* Actor, FVector Delta, FRotator NewRotation, FChe
     check(Actor);
     if (Actor->bStatic || !Actor->bMovable)
         return 0;
+    // A NaN or infinite delta would put the actor nowhere, and into the collision hash there.
+    if (!std::isfinite(Delta.X) || !std::isfinite(Delta.Y) || !std::isfinite(Delta.Z))
+    {
+        GWarn->Logf("MoveActor: %s refused a move by a non-finite delta", Actor->GetName());
+        return 0;
+    }
     const UBOOL bNoDelta = Delta.X == 0.f && Delta.Y == 0.f && Delta.Z == 0.f;
     UBOOL bRelevantAttachments = 0;
     for (INT i = 0; i < Actor->Attached.Num(); i++)

@@ -537,12 +537,11 @@ void UActorChannel::ApplyBunch(FInBunch& Bunch, UBOOL bSpawned)
     // 5.
     while (FieldCache || bSpawned)
     {
-        UBOOL bCalledPre = 0;
-        if (FieldCache && Actor->Role != ROLE_Authority)
-        {
+        // A client's fields go through the hooks whatever role the actor has, or a field
+        // that sets the role to authority would leave every later one written raw.
+        const UBOOL bCalledPre = FieldCache && !bServer;
+        if (bCalledPre)
             Actor->PreNetReceive();
-            bCalledPre = 1;
-        }
         UBOOL bEnd = 0;
         while (FieldCache && FieldCache->Field->IsA(UProperty::StaticClass()))
         {
@@ -554,13 +553,10 @@ void UActorChannel::ApplyBunch(FInBunch& Bunch, UBOOL bSpawned)
             bPositionOnWire |= IsPositionProperty((UProperty*)FieldCache->Field);
             FieldCache = ReadField();
         }
-        if (Actor->Role != ROLE_Authority)
-        {
-            if (bCalledPre)
-                Actor->PostNetReceive();
-            if (bSpawned)
-                Actor->SendEvent(ENGINE_PostNetBeginPlay);
-        }
+        if (bCalledPre)
+            Actor->PostNetReceive();
+        if (bSpawned && Actor->Role != ROLE_Authority)
+            Actor->SendEvent(ENGINE_PostNetBeginPlay);
         // Once only, whatever the role: an actor with authority would otherwise never leave the loop.
         bSpawned = 0;
         if (bEnd || !Actor || Actor->bDeleteMe)

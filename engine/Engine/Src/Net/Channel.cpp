@@ -192,6 +192,16 @@ void UChannel::ReceivedRawBunch(FInBunch& Bunch)
     }
 }
 
+// A released copy is no longer the connection's last bunch, and nothing merges into it:
+// a merge would give the merged bits a new sequence and lose the old one.
+void UChannel::ForgetLastOutBunch(FOutBunch* Released)
+{
+    if (Connection->LastOutBunch != Released)
+        return;
+    Connection->LastOutBunch = nullptr;
+    Connection->LastEnd = FBitWriterMark();
+}
+
 void UChannel::ReceivedAcks()
 {
     check(Connection->Channels[ChIndex] == this);
@@ -201,6 +211,7 @@ void UChannel::ReceivedAcks()
         FOutBunch* const Released = OutRec;
         bDoClose |= Released->bClose;
         OutRec = Released->Next;
+        ForgetLastOutBunch(Released);
         delete Released;
         NumOutRec--;
     }
@@ -250,12 +261,12 @@ void UChannel::Destroy()
         Connection->OpenChannels.RemoveItem(this);
         if (Connection->ChannelAt(ChIndex) == this)
             Connection->Channels[ChIndex] = nullptr;
-        if (Connection->LastOutBunch && Connection->LastOutBunch->Channel == this)
-            Connection->LastOutBunch = nullptr;
     }
     while (OutRec)
     {
         FOutBunch* const Next = OutRec->Next;
+        if (Connection)
+            ForgetLastOutBunch(OutRec);
         delete OutRec;
         OutRec = Next;
     }

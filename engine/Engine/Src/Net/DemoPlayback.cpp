@@ -16,6 +16,10 @@ IMPLEMENT_CLASS(UDemoPlayPendingLevel)
 // The level tick hands the driver its time dilation divided by this.
 static const FLOAT DEMO_DilationScale = 1.1f;
 
+// A recorded frame longer than this plays as this long: the level's tick takes less of it
+// anyway, and a file's huge delta would hold playback in its wait or overflow the link's budget.
+static const FLOAT DEMO_MaxFrameDelta = 1.f;
+
 // Machine texts of the benchmark file this console never fills in.
 static const TCHAR* const DEMO_MachineTexts[] = { "No OS", "No CPU", "No Video" };
 
@@ -192,6 +196,14 @@ UBOOL UDemoRecDriver::UpdateDemoTime(FLOAT* DeltaTime, FLOAT TimeDilation)
         const UBOOL bPeeked = !FileAr->IsError();
         if (bPeeked)
             FileAr->Seek(At);
+        // No frame runs back in time; NaN fails the comparison too.
+        if (bPeeked && !(RecordDelta >= 0.f))
+        {
+            GWarn->Logf("Demo %s: frame %i has a bad delta time", *DemoFilename, RecordFrame);
+            EndDemo();
+            return 0;
+        }
+        RecordDelta = Min(RecordDelta, DEMO_MaxFrameDelta);
         if (bPeeked && !NoFrameCap)
         {
             const DOUBLE Due = LastFrameTime + RecordDelta / (DEMO_DilationScale * Max(TimeDilation, 0.01f));

@@ -14,10 +14,13 @@ static TArray<ULoopbackNetDriver*>& Listeners()
     return List;
 }
 
+// Every side that still sends here forgets this one, whether or not this side still
+// names it: following Peer could reach a side destroyed first.
 void ULoopbackConnection::Destroy()
 {
-    if (Peer && Peer->Peer == this)
-        Peer->Peer = nullptr;
+    for (TObjectIterator<ULoopbackConnection> It; It; ++It)
+        if (It->Peer == this)
+            It->Peer = nullptr;
     Peer = nullptr;
     Super::Destroy();
 }

@@ -66,6 +66,8 @@ void AActor::PostNetReceive()
         Base = S.Base;
     if (RepSkin && !((UObject*)RepSkin)->IsA(UMaterial::StaticClass()))
         RepSkin = S.RepSkin;
+    if (DrawType >= DT_MAX)
+        DrawType = S.DrawType;
 
     // 1. The actor is back in its old state; S holds what was received.
     Exchange(Location, S.Location);

@@ -34,10 +34,11 @@ struct FLandedParms
 };
 
 // The share of gravity left by buoyancy. Without buoyancy it is the whole,
-// also for a body whose mass is 0.
+// and so it is for a body whose mass is 0, as walking has it: buoyancy over
+// no mass would make the velocity infinite.
 static FLOAT BuoyancyFactor(FLOAT NetBuoyancy, FLOAT Mass)
 {
-    return NetBuoyancy != 0.f ? 1.f - NetBuoyancy / Mass : 1.f;
+    return NetBuoyancy != 0.f && Mass != 0.f ? 1.f - NetBuoyancy / Mass : 1.f;
 }
 
 static void SendFellOutOfWorld(AActor* Actor, BYTE KillType)
