@@ -102,7 +102,7 @@ INT            GCN_NewMaterialDLHandle(GCNMaterialDL* Record);
 GCNMaterialDL* GCN_MaterialDLOf(void* Handle);
 void           GCN_FreeMaterialDLHandle(void* Handle);
 
-class FGDRenderInterface : public FGCNStageWriter
+class FGDRenderInterface : public TGCNStageWriter<FGDRenderInterface>
 {
 public:
     GCNDisplayList* currentDL = nullptr;
@@ -163,11 +163,11 @@ public:
     // fixed matrices and modes as bytes, the rest in its properties.
     void SetMaterial(UMaterial* InMaterial, FString* ErrorString, UMaterial** FresnelMaterial, INT* NumPasses);
     void SetFresnelMaterial(UMaterial* Fresnel);
-    void ApplyTexModifier(const FModifierInfo* ModifierInfo) override;
-    void ApplyFinalBlend(FModifierInfo* InModifierInfo) override;
-    void HandleLightmap_SP(FModifierInfo* Info) override;
+    void ApplyTexModifier(const FModifierInfo* ModifierInfo);
+    void ApplyFinalBlend(FModifierInfo* InModifierInfo);
+    void HandleLightmap_SP(FModifierInfo* Info);
     // Kept until the material's last command is written with it.
-    void SetBlendMode(GXBlendMode Mode, GXBlendFactor Src, GXBlendFactor Dst, GXLogicOp Op) override;
+    void SetBlendMode(GXBlendMode Mode, GXBlendFactor Src, GXBlendFactor Dst, GXLogicOp Op);
     void SetShaderBitmap(UBitmapMaterial* Bitmap);
     // The stage writers: they remember where the stage's commands are and its arguments.
     void gdSetTevColorCalc(GXTevStageID Stage, GXTevColorArg A, GXTevColorArg B, GXTevColorArg C, GXTevColorArg D,
@@ -191,21 +191,22 @@ public:
     FLOAT LevelTime() const;
 
 protected:
-    UMaterial* FindKind(UMaterial* Material, FModifierInfo* Info, DWORD Bit, UClass* Class) override;
+    friend class TGCNStageWriter<FGDRenderInterface>;
+    UMaterial* FindKind(UMaterial* Material, FModifierInfo* Info, DWORD Bit, UClass* Class);
     // A list selects both konstants of a stage at once; an unused one costs nothing.
-    void LoadKonstant(INT Id, INT Stage, FColor Color, UBOOL bColor, UBOOL bAlpha) override;
-    void KonstantOneAlpha(INT Stage) override;
-    void BindBitmap(UBitmapMaterial* Bitmap) override;
-    void WriteColor(INT Stage, const GCNTev::FColorIn& In, GXTevOp Op, GXTevScale Scale) override;
-    void WriteAlpha(INT Stage, const GCNTev::FAlphaIn& In, GXTevOp Op, GXTevScale Scale) override;
-    void OrderWithoutTexture(INT Stage, GXChannelID Channel) override;
+    void LoadKonstant(INT Id, INT Stage, FColor Color, UBOOL bColor, UBOOL bAlpha);
+    void KonstantOneAlpha(INT Stage);
+    void BindBitmap(UBitmapMaterial* Bitmap);
+    void WriteColor(INT Stage, const GCNTev::FColorIn& In, GXTevOp Op, GXTevScale Scale);
+    void WriteAlpha(INT Stage, const GCNTev::FAlphaIn& In, GXTevOp Op, GXTevScale Scale);
+    void OrderWithoutTexture(INT Stage, GXChannelID Channel);
     // Rewrites the last stage's two commands in place with its output into Register.
-    void RedirectLastStage(GXTevRegID Register) override;
-    void LightStageZero() override;
+    void RedirectLastStage(GXTevRegID Register);
+    void LightStageZero();
     // The replay lights stage 0 when the draw turns out lit.
-    void StageZeroLitLater() override;
-    void LightSimpleMaterial(const FModifierInfo& R) override;
-    void ShaderOutput(UShader* Shader, FModifierInfo& Info) override;
+    void StageZeroLitLater();
+    void LightSimpleMaterial(const FModifierInfo& R);
+    void ShaderOutput(UShader* Shader, FModifierInfo& Info);
 
 private:
     BYTE* Scratch();

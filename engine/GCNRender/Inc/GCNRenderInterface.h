@@ -28,7 +28,7 @@ public:
     INT BucketCount() const { return HashCount; }
 };
 
-class FGCNRenderInterface : public FRenderInterface, public FGCNStageWriter
+class FGCNRenderInterface : public FRenderInterface, public TGCNStageWriter<FGCNRenderInterface>
 {
 public:
     enum { MAX_STACK = 10, MAX_LIGHTS = 8, MAX_STREAMS = 16 };
@@ -97,10 +97,10 @@ public:
     ~FGCNRenderInterface() override;
 
     // The stage writer's back end: state goes to the GPU at once.
-    void ApplyTexModifier(const FModifierInfo* Info) override;
-    void ApplyFinalBlend(FModifierInfo* Info) override;
-    void HandleLightmap_SP(FModifierInfo* Info) override;
-    void SetBlendMode(GXBlendMode Mode, GXBlendFactor Src, GXBlendFactor Dst, GXLogicOp Op) override;
+    void ApplyTexModifier(const FModifierInfo* Info);
+    void ApplyFinalBlend(FModifierInfo* Info);
+    void HandleLightmap_SP(FModifierInfo* Info);
+    void SetBlendMode(GXBlendMode Mode, GXBlendFactor Src, GXBlendFactor Dst, GXLogicOp Op);
     // A projection over the surface under it, and the shared particle
     // material. Neither adds a stage when it finds no bitmap to draw.
     void SetProjectorMaterial(UProjectorMaterial* ProjectorMaterial, FModifierInfo* Info);
@@ -202,18 +202,19 @@ public:
               INT UseDepth);
 
 protected:
-    UMaterial* FindKind(UMaterial* Material, FModifierInfo* Info, DWORD Bit, UClass* Class) override;
-    void LoadKonstant(INT Id, INT Stage, FColor Color, UBOOL bColor, UBOOL bAlpha) override;
-    void KonstantOneAlpha(INT Stage) override;
-    void BindBitmap(UBitmapMaterial* Bitmap) override;
-    void WriteColor(INT Stage, const GCNTev::FColorIn& In, GXTevOp Op, GXTevScale Scale) override;
-    void WriteAlpha(INT Stage, const GCNTev::FAlphaIn& In, GXTevOp Op, GXTevScale Scale) override;
-    void OrderWithoutTexture(INT Stage, GXChannelID Channel) override;
-    void RedirectLastStage(GXTevRegID Register) override;
-    void LightStageZero() override;
-    void StageZeroLitLater() override {}
-    void LightSimpleMaterial(const FModifierInfo& R) override;
-    void ShaderOutput(UShader* Shader, FModifierInfo& R) override;
+    friend class TGCNStageWriter<FGCNRenderInterface>;
+    UMaterial* FindKind(UMaterial* Material, FModifierInfo* Info, DWORD Bit, UClass* Class);
+    void LoadKonstant(INT Id, INT Stage, FColor Color, UBOOL bColor, UBOOL bAlpha);
+    void KonstantOneAlpha(INT Stage);
+    void BindBitmap(UBitmapMaterial* Bitmap);
+    void WriteColor(INT Stage, const GCNTev::FColorIn& In, GXTevOp Op, GXTevScale Scale);
+    void WriteAlpha(INT Stage, const GCNTev::FAlphaIn& In, GXTevOp Op, GXTevScale Scale);
+    void OrderWithoutTexture(INT Stage, GXChannelID Channel);
+    void RedirectLastStage(GXTevRegID Register);
+    void LightStageZero();
+    void StageZeroLitLater() {}
+    void LightSimpleMaterial(const FModifierInfo& R);
+    void ShaderOutput(UShader* Shader, FModifierInfo& R);
 
 private:
     friend class FGDRenderInterface;

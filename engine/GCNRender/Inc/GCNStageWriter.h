@@ -27,7 +27,11 @@ namespace GCNTev
     struct FAlphaIn { GXTevAlphaArg A, B, C, D; };
 }
 
-class FGCNStageWriter
+// TBackEnd is the back end itself (FGCNRenderInterface or FGDRenderInterface):
+// the recipes call its stage writing directly, with no virtual call per stage.
+// It declares the writer its friend and gives the functions under "The back
+// end's" below.
+template<class TBackEnd> class TGCNStageWriter
 {
 public:
     UViewport*    LockedViewport = nullptr;
@@ -36,8 +40,6 @@ public:
     FBaseTexture* SavedLightmap = nullptr;
     INT           currentTexStage = 0, currentTEVStage = 0, currentKonstant = 0, currentOutput = 0;
     INT           AlphaBlending = 0, AlphaTest = 0;
-
-    virtual ~FGCNStageWriter() = default;
 
     // Material recipes: each appends stages at the counters and answers 0
     // when the material cannot be built (the stages set so far stay).
@@ -70,23 +72,10 @@ public:
     void WriteStage(INT Stage, const GCNTev::FColorIn& C, const GCNTev::FAlphaIn& A, GXTevOp COp = GX_TEV_ADD,
                     GXTevScale CScale = GX_CS_SCALE_1);
 
-    // The back end's: the texture-coordinate generation of stage
-    // currentTexStage and the TEV order of currentTEVStage, from a folded
-    // chain (no counter moves), and the blend, fog override, depth, culling
-    // and alpha test of a folded chain.
-    virtual void ApplyTexModifier(const FModifierInfo* Info) = 0;
-    virtual void ApplyFinalBlend(FModifierInfo* Info) = 0;
-    // The light map's stage over what is there, at the counters.
-    virtual void HandleLightmap_SP(FModifierInfo* Info) = 0;
-    virtual void SetBlendMode(GXBlendMode Mode, GXBlendFactor Src, GXBlendFactor Dst, GXLogicOp Op) = 0;
-
 protected:
-    // Material when it, or the innermost material of its chain, is of the
-    // kind; folds the chain into Info when given. Null otherwise.
-    virtual UMaterial* FindKind(UMaterial* Material, FModifierInfo* Info, DWORD Bit, UClass* Class) = 0;
     template<class T, DWORD Bit> T* Find(UMaterial* Material, FModifierInfo* Info)
     {
-        return (T*)FindKind(Material, Info, Bit, T::StaticClass());
+        return (T*)Back().FindKind(Material, Info, Bit, T::StaticClass());
     }
     UBitmapMaterial* FindBitmap(UMaterial* Material, FModifierInfo* Info)
     {
@@ -101,26 +90,40 @@ protected:
     // The clock constants are evaluated at: the locked viewport's.
     FLOAT ConstantTime() const { return LockedViewport ? (FLOAT)LockedViewport->CurrentTime : 0.f; }
 
-    // Konstant register Id loaded with Color and selected on Stage for its colour, its alpha or both.
-    virtual void LoadKonstant(INT Id, INT Stage, FColor Color, UBOOL bColor, UBOOL bAlpha) = 0;
-    // The konstant 1 as the stage's alpha konstant.
-    virtual void KonstantOneAlpha(INT Stage) = 0;
-    // The bitmap sampled at texture stage currentTexStage.
-    virtual void BindBitmap(UBitmapMaterial* Bitmap) = 0;
-    virtual void WriteColor(INT Stage, const GCNTev::FColorIn& In, GXTevOp Op, GXTevScale Scale) = 0;
-    virtual void WriteAlpha(INT Stage, const GCNTev::FAlphaIn& In, GXTevOp Op, GXTevScale Scale) = 0;
-    virtual void OrderWithoutTexture(INT Stage, GXChannelID Channel) = 0;
-    // Sends the last stage's result into Register instead of the previous
-    // colour, so that a later stage can blend with it.
-    virtual void RedirectLastStage(GXTevRegID Register) = 0;
-    // The one stage written so far becomes texture times lit colour.
-    virtual void LightStageZero() = 0;
-    // The one stage of an unlit draw, for a back end that may light it later.
-    virtual void StageZeroLitLater() = 0;
-    // The lighting of a plain material after its stages and light map.
-    virtual void LightSimpleMaterial(const FModifierInfo& R) = 0;
-    // Blend, depth and alpha test of a shader after its stages.
-    virtual void ShaderOutput(UShader* Shader, FModifierInfo& R) = 0;
+private:
+    // The back end's, each a member of TBackEnd:
+    //   void ApplyTexModifier(const FModifierInfo*): the texture-coordinate
+    //     generation of stage currentTexStage and the TEV order of
+    //     currentTEVStage, from a folded chain; no counter moves.
+    //   void ApplyFinalBlend(FModifierInfo*): the blend, fog override, depth,
+    //     culling and alpha test of a folded chain.
+    //   void HandleLightmap_SP(FModifierInfo*): the light map's stage over
+    //     what is there, at the counters.
+    //   void SetBlendMode(GXBlendMode, GXBlendFactor, GXBlendFactor, GXLogicOp).
+    //   UMaterial* FindKind(UMaterial*, FModifierInfo*, DWORD Bit, UClass*):
+    //     the material when it, or the innermost material of its chain, is of
+    //     the kind; folds the chain into the info when given; null otherwise.
+    //   void LoadKonstant(INT Id, INT Stage, FColor, UBOOL bColor, UBOOL bAlpha):
+    //     konstant register Id loaded and selected on Stage for its colour,
+    //     its alpha or both.
+    //   void KonstantOneAlpha(INT Stage): the konstant 1 as the stage's alpha konstant.
+    //   void BindBitmap(UBitmapMaterial*): the bitmap sampled at texture stage
+    //     currentTexStage.
+    //   void WriteColor(INT Stage, const GCNTev::FColorIn&, GXTevOp, GXTevScale),
+    //   void WriteAlpha(INT Stage, const GCNTev::FAlphaIn&, GXTevOp, GXTevScale).
+    //   void OrderWithoutTexture(INT Stage, GXChannelID).
+    //   void RedirectLastStage(GXTevRegID): sends the last stage's result into
+    //     the register instead of the previous colour, so that a later stage
+    //     can blend with it.
+    //   void LightStageZero(): the one stage written so far becomes texture
+    //     times lit colour.
+    //   void StageZeroLitLater(): the one stage of an unlit draw, for a back
+    //     end that may light it later.
+    //   void LightSimpleMaterial(const FModifierInfo&): the lighting of a
+    //     plain material after its stages and light map.
+    //   void ShaderOutput(UShader*, FModifierInfo&): blend, depth and alpha
+    //     test of a shader after its stages.
+    TBackEnd& Back() { return *static_cast<TBackEnd*>(this); }
 };
 
 // What a plain texture asks of the draw, set immediately or recorded: the

@@ -17,7 +17,8 @@ namespace
     Room, konstants and single stages.
 -----------------------------------------------------------------------------*/
 
-UBOOL FGCNStageWriter::StageRoom(UBOOL bTexture)
+template<class TBackEnd>
+UBOOL TGCNStageWriter<TBackEnd>::StageRoom(UBOOL bTexture)
 {
     if (currentTEVStage < GX_MAX_TEVSTAGE && (!bTexture || currentTexStage < GX_MAX_TEXCOORD))
         return 1;
@@ -26,44 +27,50 @@ UBOOL FGCNStageWriter::StageRoom(UBOOL bTexture)
     return 0;
 }
 
-UBOOL FGCNStageWriter::Konstant(INT Stage, FColor Color, UBOOL bColor, UBOOL bAlpha)
+template<class TBackEnd>
+UBOOL TGCNStageWriter<TBackEnd>::Konstant(INT Stage, FColor Color, UBOOL bColor, UBOOL bAlpha)
 {
     if (currentKonstant >= 4)
     {
         GWarn->Logf("Material needs more than 4 konstant colours; the rest is not drawn");
         return 0;
     }
-    LoadKonstant(currentKonstant, Stage, Color, bColor, bAlpha);
+    Back().LoadKonstant(currentKonstant, Stage, Color, bColor, bAlpha);
     currentKonstant++;
     return 1;
 }
 
-void FGCNStageWriter::WriteStage(INT Stage, const FColorIn& C, const FAlphaIn& A, GXTevOp COp, GXTevScale CScale)
+template<class TBackEnd>
+void TGCNStageWriter<TBackEnd>::WriteStage(INT Stage, const FColorIn& C, const FAlphaIn& A, GXTevOp COp,
+                                           GXTevScale CScale)
 {
-    WriteColor(Stage, C, COp, CScale);
-    WriteAlpha(Stage, A, GX_TEV_ADD, GX_CS_SCALE_1);
+    Back().WriteColor(Stage, C, COp, CScale);
+    Back().WriteAlpha(Stage, A, GX_TEV_ADD, GX_CS_SCALE_1);
 }
 
-UBOOL FGCNStageWriter::BeginTextureStage(UBitmapMaterial* Bitmap)
+template<class TBackEnd>
+UBOOL TGCNStageWriter<TBackEnd>::BeginTextureStage(UBitmapMaterial* Bitmap)
 {
     if (!StageRoom(1))
         return 0;
-    BindBitmap(Bitmap);
+    Back().BindBitmap(Bitmap);
     return 1;
 }
 
-void FGCNStageWriter::EndTextureStage(const FModifierInfo* Info)
+template<class TBackEnd>
+void TGCNStageWriter<TBackEnd>::EndTextureStage(const FModifierInfo* Info)
 {
-    ApplyTexModifier(Info);
+    Back().ApplyTexModifier(Info);
     currentTEVStage++;
     currentTexStage++;
 }
 
-UBOOL FGCNStageWriter::PlainStage(GXChannelID Channel)
+template<class TBackEnd>
+UBOOL TGCNStageWriter<TBackEnd>::PlainStage(GXChannelID Channel)
 {
     if (!StageRoom(0))
         return 0;
-    OrderWithoutTexture(currentTEVStage, Channel);
+    Back().OrderWithoutTexture(currentTEVStage, Channel);
     return 1;
 }
 
@@ -71,19 +78,22 @@ UBOOL FGCNStageWriter::PlainStage(GXChannelID Channel)
     Stage builders.
 -----------------------------------------------------------------------------*/
 
-void FGCNStageWriter::HandleOpacityBitmap(UBitmapMaterial* Bitmap, INT ModulateAlpha, INT UseVertexColor)
+template<class TBackEnd>
+void TGCNStageWriter<TBackEnd>::HandleOpacityBitmap(UBitmapMaterial* Bitmap, INT ModulateAlpha, INT UseVertexColor)
 {
-    BindBitmap(Bitmap);
+    Back().BindBitmap(Bitmap);
     FAlphaIn Alpha = { GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_TEXA };
     if (ModulateAlpha)
         Alpha = { GX_CA_ZERO, UseVertexColor ? GX_CA_RASA : GX_CA_APREV, GX_CA_TEXA, GX_CA_ZERO };
     WriteStage(currentTEVStage, CPassPrev, Alpha);
 }
 
-void FGCNStageWriter::HandleSpecular_SP(UBitmapMaterial* Bitmap, INT UseSpecularity, INT UseConstantSpecularity,
-                                        GXColor TFactor, INT ModulateSpecular2X)
+template<class TBackEnd>
+void TGCNStageWriter<TBackEnd>::HandleSpecular_SP(UBitmapMaterial* Bitmap, INT UseSpecularity,
+                                                  INT UseConstantSpecularity, GXColor TFactor,
+                                                  INT ModulateSpecular2X)
 {
-    BindBitmap(Bitmap);
+    Back().BindBitmap(Bitmap);
     const INT S = currentTEVStage;
     if (ModulateSpecular2X)
         WriteStage(S, { GX_CC_ZERO, GX_CC_TEXC, GX_CC_CPREV, GX_CC_ZERO }, APassPrev, GX_TEV_ADD, GX_CS_SCALE_2);
@@ -99,7 +109,8 @@ void FGCNStageWriter::HandleSpecular_SP(UBitmapMaterial* Bitmap, INT UseSpecular
         WriteStage(S, { GX_CC_ZERO, GX_CC_APREV, GX_CC_TEXC, GX_CC_CPREV }, APassPrev);
 }
 
-void FGCNStageWriter::HandleTFactor_SP(const FModifierInfo* Info)
+template<class TBackEnd>
+void TGCNStageWriter<TBackEnd>::HandleTFactor_SP(const FModifierInfo* Info)
 {
     if (!PlainStage(GX_COLOR_NULL))
         return;
@@ -109,8 +120,9 @@ void FGCNStageWriter::HandleTFactor_SP(const FModifierInfo* Info)
     currentTEVStage++;
 }
 
-UBOOL FGCNStageWriter::OpacityStage(UBitmapMaterial* Bitmap, INT ModulateAlpha, INT UseVertexColor,
-                                    const FModifierInfo& Info)
+template<class TBackEnd>
+UBOOL TGCNStageWriter<TBackEnd>::OpacityStage(UBitmapMaterial* Bitmap, INT ModulateAlpha, INT UseVertexColor,
+                                              const FModifierInfo& Info)
 {
     if (!StageRoom(1))
         return 0;
@@ -119,7 +131,8 @@ UBOOL FGCNStageWriter::OpacityStage(UBitmapMaterial* Bitmap, INT ModulateAlpha, 
     return 1;
 }
 
-void FGCNStageWriter::DetailStage(UMaterial* Detail, FLOAT DetailScale, const FModifierInfo& R)
+template<class TBackEnd>
+void TGCNStageWriter<TBackEnd>::DetailStage(UMaterial* Detail, FLOAT DetailScale, const FModifierInfo& R)
 {
     FModifierInfo Info = R;
     Info.SetDetailTextureScale(DetailScale);
@@ -131,7 +144,8 @@ void FGCNStageWriter::DetailStage(UMaterial* Detail, FLOAT DetailScale, const FM
     EndTextureStage(&Info);
 }
 
-void FGCNStageWriter::ShaderDetail(UShader* Shader, UMaterial* Base, const FModifierInfo& R)
+template<class TBackEnd>
+void TGCNStageWriter<TBackEnd>::ShaderDetail(UShader* Shader, UMaterial* Base, const FModifierInfo& R)
 {
     if (Shader->Detail)
         DetailStage(Shader->Detail, Shader->DetailScale, R);
@@ -146,8 +160,9 @@ void FGCNStageWriter::ShaderDetail(UShader* Shader, UMaterial* Base, const FModi
     Bitmaps, constants and combiners.
 -----------------------------------------------------------------------------*/
 
-INT FGCNStageWriter::HandleCombinedMaterial(UMaterial* InMaterial, const FModifierInfo& InModifierInfo,
-                                            INT SaveStages, INT InvertOutputAlpha)
+template<class TBackEnd>
+INT TGCNStageWriter<TBackEnd>::HandleCombinedMaterial(UMaterial* InMaterial, const FModifierInfo& InModifierInfo,
+                                                      INT SaveStages, INT InvertOutputAlpha)
 {
     if (!InMaterial)
         return 1;
@@ -160,7 +175,7 @@ INT FGCNStageWriter::HandleCombinedMaterial(UMaterial* InMaterial, const FModifi
         const INT S = currentTEVStage;
         if (InvertOutputAlpha)
         {
-            KonstantOneAlpha(S);
+            Back().KonstantOneAlpha(S);
             WriteStage(S, { GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_TEXC }, AInvertTex);
         }
         else
@@ -175,7 +190,7 @@ INT FGCNStageWriter::HandleCombinedMaterial(UMaterial* InMaterial, const FModifi
         // A constant samples nothing but takes a coordinate number all the same.
         if (!StageRoom(1) || !Konstant(currentTEVStage, Constant->GetColor(ConstantTime()), 1, 1))
             return 0;
-        OrderWithoutTexture(currentTEVStage, GX_COLOR_NULL);
+        Back().OrderWithoutTexture(currentTEVStage, GX_COLOR_NULL);
         WriteStage(currentTEVStage, { GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_KONST },
                    { GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_KONST });
         currentTEVStage++;
@@ -218,7 +233,7 @@ INT FGCNStageWriter::HandleCombinedMaterial(UMaterial* InMaterial, const FModifi
             const INT S = currentTEVStage;
             if (Combiner->InvertMask)
             {
-                KonstantOneAlpha(S);
+                Back().KonstantOneAlpha(S);
                 WriteStage(S, CPassPrev, AInvertTex);
             }
             else
@@ -242,13 +257,13 @@ INT FGCNStageWriter::HandleCombinedMaterial(UMaterial* InMaterial, const FModifi
     UBitmapMaterial* const SecondBitmap = FindBitmap(Second, &SecondInfo);
     if (!SecondBitmap || !BeginTextureStage(SecondBitmap))
         return 0;
-    ApplyTexModifier(&SecondInfo);
+    Back().ApplyTexModifier(&SecondInfo);
     const INT S = currentTEVStage;
     const GXTevColorArg MAC = bMaskIsSecond ? GX_CC_TEXA : GX_CC_APREV;
     const GXTevAlphaArg MA = bMaskIsSecond ? GX_CA_TEXA : GX_CA_APREV;
     const GXTevColorArg CZ = GX_CC_ZERO, Prev = GX_CC_CPREV, Tex = GX_CC_TEXC;
     auto Color = [&](const FColorIn& In, GXTevOp Op = GX_TEV_ADD, GXTevScale Scale = GX_CS_SCALE_1) {
-        WriteColor(S, In, Op, Scale);
+        Back().WriteColor(S, In, Op, Scale);
     };
     switch (Combiner->CombineOperation)
     {
@@ -273,13 +288,13 @@ INT FGCNStageWriter::HandleCombinedMaterial(UMaterial* InMaterial, const FModifi
         && Mask != Combiner->Material2)
         return 0;
     const GXTevAlphaArg AZ = GX_CA_ZERO;
-    auto Alpha = [&](INT At, const FAlphaIn& In) { WriteAlpha(At, In, GX_TEV_ADD, GX_CS_SCALE_1); };
+    auto Alpha = [&](INT At, const FAlphaIn& In) { Back().WriteAlpha(At, In, GX_TEV_ADD, GX_CS_SCALE_1); };
     switch (AlphaOperation)
     {
     case 0:
         if (InvertOutputAlpha)
         {
-            KonstantOneAlpha(S);
+            Back().KonstantOneAlpha(S);
             Alpha(S, { GX_CA_KONST, AZ, MA, AZ });
         }
         else
@@ -287,7 +302,7 @@ INT FGCNStageWriter::HandleCombinedMaterial(UMaterial* InMaterial, const FModifi
         break;
     case 1: Alpha(S, { AZ, GX_CA_TEXA, GX_CA_APREV, AZ }); break;
     case 2:
-        KonstantOneAlpha(S);
+        Back().KonstantOneAlpha(S);
         Alpha(S, { AZ, GX_CA_KONST, GX_CA_APREV, GX_CA_TEXA });
         break;
     case 3: Alpha(S, { AZ, AZ, AZ, bSwapped ? GX_CA_TEXA : GX_CA_APREV }); break;
@@ -299,7 +314,7 @@ INT FGCNStageWriter::HandleCombinedMaterial(UMaterial* InMaterial, const FModifi
         currentTEVStage++;
         if (!PlainStage(GX_COLOR_NULL))
             return 0;
-        KonstantOneAlpha(currentTEVStage);
+        Back().KonstantOneAlpha(currentTEVStage);
         WriteStage(currentTEVStage, CPassPrev, { GX_CA_KONST, AZ, GX_CA_APREV, AZ });
     }
     currentTEVStage++;
@@ -335,7 +350,8 @@ void TakeTextureSettings(const UTexture* Texture, FModifierInfo& R, UMaterial*& 
     DetailScale = Texture->DetailScale;
 }
 
-INT FGCNStageWriter::SetSimpleMaterial(UMaterial* InMaterial, FModifierInfo& InModifierInfo)
+template<class TBackEnd>
+INT TGCNStageWriter<TBackEnd>::SetSimpleMaterial(UMaterial* InMaterial, FModifierInfo& InModifierInfo)
 {
     FModifierInfo& R = InModifierInfo;
     UMaterial* Detail = nullptr;
@@ -346,13 +362,13 @@ INT FGCNStageWriter::SetSimpleMaterial(UMaterial* InMaterial, FModifierInfo& InM
     if (!HandleCombinedMaterial(InMaterial, R, 0, 0))
         return 0;
     if (SavedLightmap && !R.ForceUnlit)
-        HandleLightmap_SP(&R);
-    LightSimpleMaterial(R);
-    ApplyFinalBlend(&R);
+        Back().HandleLightmap_SP(&R);
+    Back().LightSimpleMaterial(R);
+    Back().ApplyFinalBlend(&R);
     if (R.ModifyColor)
     {
         if (R.AlphaBlend && R.FrameBufferBlending == 0)
-            SetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
+            Back().SetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
         HandleTFactor_SP(&R);
     }
     if (Detail)
@@ -370,7 +386,8 @@ INT FGCNStageWriter::SetSimpleMaterial(UMaterial* InMaterial, FModifierInfo& InM
     mixes the two.
 -----------------------------------------------------------------------------*/
 
-INT FGCNStageWriter::SetShaderMaterial(UShader* InShader, FModifierInfo& BaseModifierInfo)
+template<class TBackEnd>
+INT TGCNStageWriter<TBackEnd>::SetShaderMaterial(UShader* InShader, FModifierInfo& BaseModifierInfo)
 {
     UShader* const S = InShader;
     FModifierInfo& R = BaseModifierInfo;
@@ -393,9 +410,9 @@ INT FGCNStageWriter::SetShaderMaterial(UShader* InShader, FModifierInfo& BaseMod
     // One stage so far is lit in place; an unlit one is left for a later light.
     auto LightOrKeepStageZero = [&]() {
         if (bUseLighting)
-            LightStageZero();
+            Back().LightStageZero();
         else if (!R.ForceUnlit && S->Diffuse)
-            StageZeroLitLater();
+            Back().StageZeroLitLater();
     };
 
     if (!S->Opacity)
@@ -404,10 +421,10 @@ INT FGCNStageWriter::SetShaderMaterial(UShader* InShader, FModifierInfo& BaseMod
         {
             LightOrKeepStageZero();
             if (bUseLightmap)
-                HandleLightmap_SP(&R);
+                Back().HandleLightmap_SP(&R);
         }
         else if (bUseLightmap && !bUseLighting)
-            HandleLightmap_SP(&R);
+            Back().HandleLightmap_SP(&R);
         else if (bUseLighting && !bUseLightmap && PlainStage(GX_COLOR0A0))
             WriteStage(currentTEVStage++, CTimesRas, ATimesRas);
 
@@ -457,14 +474,14 @@ INT FGCNStageWriter::SetShaderMaterial(UShader* InShader, FModifierInfo& BaseMod
         if (bUseLighting)
         {
             if (currentTEVStage == 1)
-                LightStageZero();
+                Back().LightStageZero();
             else if (PlainStage(GX_COLOR0A0))
                 WriteStage(currentTEVStage++, CTimesRas, ATimesRas);
         }
         else if (currentTEVStage == 1)
             LightOrKeepStageZero();
         if (bUseLightmap)
-            HandleLightmap_SP(&R);
+            Back().HandleLightmap_SP(&R);
 
         if (S->Opacity != Base)
         {
@@ -476,7 +493,7 @@ INT FGCNStageWriter::SetShaderMaterial(UShader* InShader, FModifierInfo& BaseMod
 
         if (!bSelfIllumAsDiffuse && S->SelfIllumination)
         {
-            RedirectLastStage(GX_TEVREG0);
+            Back().RedirectLastStage(GX_TEVREG0);
             FModifierInfo O = R, M = R;
             UBitmapMaterial* const Opacity = FindBitmap(S->Opacity, &O);
             if (!Opacity)
@@ -496,11 +513,11 @@ INT FGCNStageWriter::SetShaderMaterial(UShader* InShader, FModifierInfo& BaseMod
             return 0;
     }
 
-    ShaderOutput(S, R);
+    Back().ShaderOutput(S, R);
     if (R.ModifyColor)
     {
         if (R.AlphaBlend && (S->OutputBlending == 1 || (S->OutputBlending == 0 && !S->Opacity)))
-            SetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
+            Back().SetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
         HandleTFactor_SP(&R);
     }
     return 1;
@@ -508,7 +525,8 @@ INT FGCNStageWriter::SetShaderMaterial(UShader* InShader, FModifierInfo& BaseMod
 
 // The specular of a shader with an opacity texture: what the stages made
 // waits in a register while the specular's own stages run.
-UBOOL FGCNStageWriter::OpacitySpecular(UShader* S, const FModifierInfo& R)
+template<class TBackEnd>
+UBOOL TGCNStageWriter<TBackEnd>::OpacitySpecular(UShader* S, const FModifierInfo& R)
 {
     FModifierInfo O = R, Q = R;
     UBitmapMaterial* const Opacity = FindBitmap(S->Opacity, &O);
@@ -519,7 +537,7 @@ UBOOL FGCNStageWriter::OpacitySpecular(UShader* S, const FModifierInfo& R)
     }
     UBitmapMaterial* const MaskBitmap = FindBitmap(S->SpecularityMask, &Q);
     UConstantMaterial* const MaskConstant = FindConstant(S->SpecularityMask, &Q);
-    RedirectLastStage(GX_TEVREG1);
+    Back().RedirectLastStage(GX_TEVREG1);
     if (!HandleCombinedMaterial(S->Specular, R, 0, 0))
         return 0;
     if (!S->SpecularityMask)
@@ -549,3 +567,7 @@ UBOOL FGCNStageWriter::OpacitySpecular(UShader* S, const FModifierInfo& R)
                { GX_CA_ZERO, GX_CA_APREV, GX_CA_APREV, GX_CA_A1 });
     return 1;
 }
+
+// The two back ends.
+template class TGCNStageWriter<FGCNRenderInterface>;
+template class TGCNStageWriter<FGDRenderInterface>;
