@@ -52,15 +52,14 @@ struct FCrateWorld
         Desc.points = Points;
         Desc.triangles = Tris;
         MemoryWriteBuffer Cooked;
-        FNovodexWriteStream Stream(Cooked);
-        NxCookTriangleMesh(Desc, Stream);
+        NxCookTriangleMesh(Desc, Cooked);
         KCreateShapeFromTrilist(&Cooked, nullptr);
     }
 
     // A crate of 60 units a side in rigid-body physics, its box a dynamic kit body.
     AActor* Crate(const FVector& At)
     {
-        return SpawnKitBox(Level, AKActor::StaticClass(), At, 0.3f, 1000.f, PHYS_Karma);
+        return SpawnKitBox(Level, AKActor::StaticClass(), At, 0.3f, 1000.f, PHYS_RigidBody);
     }
 
     void DropAgain()
@@ -70,7 +69,7 @@ struct FCrateWorld
             AActor* const A = Crates[i];
             NxActor* const Kit = (NxActor*)A->KinemParamsPtr->NovodexData;
             A->Location = Starts[i];
-            A->Physics = PHYS_Karma;
+            A->Physics = PHYS_RigidBody;
             NxMat34 Pose;
             Pose.t = NxVec3(Starts[i].X * 0.01f, Starts[i].Y * 0.01f, Starts[i].Z * 0.01f);
             Kit->setGlobalPose(Pose);

@@ -33,7 +33,7 @@ FQuat RandomQuat(std::mt19937& Random)
 {
     std::uniform_real_distribution<FLOAT> Unit(-1.f, 1.f);
     FQuat Q(Unit(Random), Unit(Random), Unit(Random), 1.f + Unit(Random));
-    NormalizeQuat(Q);
+    Q.Normalize();
     return Q;
 }
 
@@ -162,7 +162,8 @@ void PlainSlerpOf(benchmark::State& State)
                 const INT A = (INT)(std::upper_bound(K.Times.begin(), K.Times.end(), Time) - K.Times.begin()) - 1;
                 const INT B = A + 1;
                 const FLOAT Alpha = (Time - K.Times[A]) / (K.Times[B] - K.Times[A]);
-                const FQuat Q = FastSlerpNormQuat(K.Rots[A], K.Rots[B], Alpha);
+                FQuat Q;
+                FastSlerpNormQuat(&K.Rots[A], &K.Rots[B], Alpha, &Q);
                 const FVector P = K.Pos[A] + (K.Pos[B] - K.Pos[A]) * Alpha;
                 if (c == 0)
                 {
@@ -171,12 +172,12 @@ void PlainSlerpOf(benchmark::State& State)
                 }
                 else if (c == 1)
                 {
-                    Rot[b] = FastSlerpNormQuat(Rot[b], Q, 0.5f);
+                    FastSlerpNormQuat(&Rot[b], &Q, 0.5f, &Rot[b]);
                     Pos[b] += (P - Pos[b]) * 0.5f;
                 }
                 else
                 {
-                    Rot[b] = ComposeAddedQuat(Rot[b], Q);
+                    Rot[b].vSetFromBaseQuatAndAddedQuat(Rot[b], Q);
                     Pos[b] += P;
                 }
             }

@@ -28,10 +28,9 @@ std::string Cook(const std::vector<NxReal>& Points, const std::vector<NxU32>& Tr
     Desc.triangles = Tris.data();
     Desc.materialIndices = Mats.empty() ? nullptr : Mats.data();
     MemoryWriteBuffer Buffer;
-    FNovodexWriteStream Stream(Buffer);
-    if (!NxCookTriangleMesh(Desc, Stream))
+    if (!NxCookTriangleMesh(Desc, Buffer))
         return std::string();
-    return std::string((const char*)Buffer.data(), Buffer.currentSize());
+    return std::string((const char*)Buffer.data, Buffer.currentSize);
 }
 
 void CheckWhole(const NxTriangleMesh& Mesh, const std::string& Bytes)
@@ -53,7 +52,7 @@ void CheckWhole(const NxTriangleMesh& Mesh, const std::string& Bytes)
 
 void Run(const std::string& Bytes)
 {
-    FNovodexReadStream Stream((const BYTE*)Bytes.data(), (INT)Bytes.size());
+    MemoryReadBuffer Stream((const BYTE*)Bytes.data(), (INT)Bytes.size());
     NxTriangleMesh* const Mesh = GSdk->createTriangleMesh(Stream);
     if (!Mesh)
         return;

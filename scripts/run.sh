@@ -16,7 +16,7 @@
 # one colour, a 3D view below the middle, the first and last different) and
 # its sound the level's wind and its light's 1 kHz hum from 1 s to 2 s.
 # A third run, a client on the front end's map "MenuOut", must load the main
-# menu set and exit cleanly.
+# menu set and exit cleanly. The second build then runs once, to its reset.
 # (3) The client run again recording a demo ("DEMOREC t" typed on the
 # development host's console, the demo in data/out/host/Demos/), then a run
 # playing it back from the disc's Demos folder (frames and sound in
@@ -31,13 +31,17 @@ BUILD=${ASHGROVE_BUILD_DIR:-build}
 DISC=${ASHGROVE_DISC:-$PWD/data/disc}
 OUT=${ASHGROVE_OUT:-$PWD/data/out}
 QUITAFTER=${QUITAFTER:-2}
+# The runs' flash memory (profiles and saves): a folder of their own, empty at the start.
+FLASH="$OUT/flash"
 if ! [ "$QUITAFTER" -ge 2 ] 2>/dev/null; then
   echo "run: QUITAFTER must be a whole number of seconds, 2 or more (the client's sound is checked from 1 s to 2 s)" >&2
   exit 1
 fi
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-cmake --build "$BUILD" -j "${ASHGROVE_JOBS:-$(nproc)}" --target ashgrove ashgrove-content ashgrove-run-check HostPeer
+cmake --build "$BUILD" -j "${ASHGROVE_JOBS:-$(nproc)}" --target ashgrove ashgrove-second ashgrove-content ashgrove-run-check HostPeer
 "$BUILD/tools/ContentGen/ashgrove-content" "$DISC"
+rm -rf "$FLASH"
+mkdir -p "$FLASH"
 
 # Reports Message and ends the run as failed.
 fail() {
@@ -59,7 +63,7 @@ run_program() {
   shift 2
   echo "run: ashgrove $* on $DISC"
   set +e
-  ASHGROVE_DISC="$DISC" ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 "$BUILD/engine/ashgrove" "$@" | tee "$log"
+  ASHGROVE_DISC="$DISC" ASHGROVE_FLASH="$FLASH" ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 "$BUILD/engine/ashgrove" "$@" | tee "$log"
   status=${PIPESTATUS[0]}
   set -e
   if [ "$status" -ne 0 ] || ! grep -q "^Exiting after [0-9]* frames" "$log"; then
@@ -130,6 +134,21 @@ need "$BUILD/menu.log" "^User interface for map MenuOut: menu set MAIN" \
   "run: the front end's map did not load the main menu set"
 echo "run: clean exit of the front end, its main menu set loaded"
 
+# The second build, once: it starts its built-in front-end URL whatever it
+# is given, and the reset button (pressed at 2 s) shuts its remotes down
+# and restarts it, the stand-in's exit 13.
+echo "run: ashgrove-second on $DISC"
+set +e
+ASHGROVE_DISC="$DISC" ASHGROVE_FLASH="$FLASH" ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_TRACE=1 \
+  ASHGROVE_SCRIPT="at 2s reset press; at 2.2s reset release" "$BUILD/engine/ashgrove-second" > "$BUILD/second.log" 2>&1
+status=$?
+set -e
+[ "$status" -eq 13 ] || fail "run: the second build did not restart on its reset (status $status)"
+need "$BUILD/second.log" "menu set MAIN" "run: the second build did not start its front end"
+need "$BUILD/second.log" "^trace: WPADShutdown" "run: the second build's reset did not shut the remotes down"
+grep -v "^trace: " "$BUILD/second.log" | tail -n 5
+echo "run: the second build started its front end and its reset shut the remotes down (its log: $BUILD/second.log)"
+
 # (3) The client run again, recording a demo typed on the development
 # host's console, then a run playing it back. Both log every place the demo
 # carries, by frame and channel ("-demotrace"): the playback must bring every
@@ -197,4 +216,5 @@ echo "run: the played-back demo brought its actors to the recorded places in all
 printf '%s\n' "$ends" | sed 's/^/run:   /'
 
 echo "run: the client's frames are in $OUT/client/ (frame_NNNNNN.png), its sound is $OUT/client.wav"
+echo "run: the runs' flash memory (profiles and saves) is $FLASH/"
 echo "run: the demo is $HOST/Demos/t.demo4; its playback's frames are in $OUT/playback/, its sound is $OUT/playback.wav"

@@ -2,6 +2,7 @@
     gx.cpp: the graphics processor stand-in, first cut: texture objects.
 =============================================================================*/
 #include "gx/gx.h"
+#include "gx/gx_raster.h"
 
 void GXInitTexObj(GXTexObj* Obj, void* Image, uint16_t Width, uint16_t Height, uint32_t Format,
                   GXTexWrapMode WrapS, GXTexWrapMode WrapT, GXBool bMipmap)
@@ -16,6 +17,10 @@ void GXInitTexObj(GXTexObj* Obj, void* Image, uint16_t Width, uint16_t Height, u
     Obj->WrapS = WrapS;
     Obj->WrapT = WrapT;
     Obj->bMipmap = bMipmap;
+    // New texels under an object: what the cache kept of them is stale.
+    if (Image)
+        gxrast::InvalidateTextures(Image, gxrast::TextureBytes(*Obj));
+    gxrast::RefuseUnfitTexture(*Obj);
 }
 
 void GXInitTexObjLOD(GXTexObj* Obj, GXTexFilter MinFilter, GXTexFilter MagFilter, float MinLOD, float MaxLOD,
@@ -31,4 +36,5 @@ void GXInitTexObjLOD(GXTexObj* Obj, GXTexFilter MinFilter, GXTexFilter MagFilter
     Obj->bBiasClamp = bBiasClamp;
     Obj->bEdgeLOD = bEdgeLOD;
     Obj->MaxAniso = MaxAniso;
+    gxrast::RefuseUnfitTexture(*Obj);
 }

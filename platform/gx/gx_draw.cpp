@@ -30,7 +30,11 @@ gxrec::FRecorder& gxrec::Recorder()
 }
 
 void GXInvalidateVtxCache(void) { OSTraceCall("GXInvalidateVtxCache"); }
-void GXInvalidateTexAll(void)   { OSTraceCall("GXInvalidateTexAll"); }
+void GXInvalidateTexAll(void)
+{
+    OSTraceCall("GXInvalidateTexAll");
+    gxrast::InvalidateAllTextures();
+}
 
 void GXSetViewport(float Left, float Top, float Width, float Height, float Near, float Far)
 {
@@ -260,6 +264,9 @@ void GXDrawDone(void)
     OSTraceCall("GXDrawDone");
     FRecorder& R = Recorder();
     std::lock_guard<std::mutex> Guard(R.Lock);
+    // Everything drawn so far is finished: textures, vertex arrays and lists
+    // may change or go once this returns.
+    Materialise(R);
     R.DrawDoneCount++;
 }
 void GXFlush(void)    { OSTraceCall("GXFlush"); }

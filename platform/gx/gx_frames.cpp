@@ -10,10 +10,12 @@
     leaves no half picture under a frame's name; a folder that cannot be
     made or a frame that cannot be written stops the program (OSPanic).
 
-    Draws are rasterised when a picture is wanted (a frame file, or a test
-    reading the buffers), not as they come: a run that looks at no picture
-    pays only for recording, and a frame wiped by the next clearing copy
-    before anyone looked is never filled.
+    Draws are rasterised in batches, not as they come: when a picture is
+    wanted (a frame file, a texture copy, a test reading the buffers) and at
+    the latest when the console promises the GPU is done with what it was
+    given (GXDrawDone), after which the caller may change or free textures,
+    vertex arrays and lists. A frame wiped by the next clearing copy before
+    then is never filled.
 =============================================================================*/
 #include "gx/gx_raster.h"
 #include "gx/gx_recorder.h"
@@ -23,7 +25,11 @@
 #include <png.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -84,7 +90,10 @@ bool gxrast::WritePng(const char* Path, const GXTestBuffer& Picture)
         png_init_io(Png, File);
         png_set_IHDR(Png, Info, Picture.Width, Picture.Height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                      PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_set_compression_level(Png, 3);          // frames are many: speed over size
+        // Frames are many: the quickest level, with each row stored as its
+        // steps from the pixel before, which keeps flat colour small.
+        png_set_compression_level(Png, 1);
+        png_set_filter(Png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
         png_write_info(Png, Info);
         for (uint32_t Y = 0; Y < Picture.Height; Y++)
         {
@@ -130,8 +139,10 @@ namespace
     }
 
     // A clearing copy that follows an earlier one wipes what was drawn between
-    // them, when every draw lay inside it: the frames before the newest one are
-    // then never rasterised, only the earlier copy's clear is kept to apply.
+    // them inside its rectangle: the frames before the newest one are then
+    // never rasterised there, only the earlier copy's clear is kept to apply.
+    // A draw reaching past the copy (the frame-buffer-high scissor) keeps the
+    // rows above and below it; one reaching past its sides keeps the frame.
     void DropCoveredFrames(gxrec::FRecorder& R)
     {
         std::vector<gxrec::FRasterJob>& Jobs = R.Pending;
@@ -151,17 +162,38 @@ namespace
             if (!Inside(Rect, CopyRect))
                 return;
         }
+        const int CopyTop = (int)CopyRect[1], CopyBottom = (int)(CopyRect[1] + CopyRect[3]);
         for (size_t i = 0; i + 1 < Earlier; i++)
         {
             if (Jobs[i].bCopy)
                 continue;
             ScissorOf(Jobs[i].State, Rect);
-            if (!Inside(Rect, CopyRect))
+            if (Rect[2] && Rect[3] && (Rect[0] < CopyRect[0] || Rect[0] + Rect[2] > CopyRect[0] + CopyRect[2]))
                 return;
+        }
+        // The rows of the dropped draws outside the copy, in their order.
+        std::vector<gxrec::FRasterJob> Kept;
+        for (size_t i = 0; i + 1 < Earlier; i++)
+        {
+            gxrec::FRasterJob& Job = Jobs[i];
+            if (Job.bCopy)
+                continue;
+            ScissorOf(Job.State, Rect);
+            const int Top = std::max(Job.Top, (int)Rect[1]), Bottom = std::min(Job.Bottom, (int)(Rect[1] + Rect[3]));
+            const int Bands[2][2] = { { Top, std::min(Bottom, CopyTop) }, { std::max(Top, CopyBottom), Bottom } };
+            for (const auto& Band : Bands)
+            {
+                if (Band[0] >= Band[1])
+                    continue;
+                Kept.push_back(Job);
+                Kept.back().Top = Band[0];
+                Kept.back().Bottom = Band[1];
+            }
         }
         R.Baseline = Copy.State;
         R.bBaseline = true;
         Jobs.erase(Jobs.begin(), Jobs.begin() + (std::ptrdiff_t)Earlier);
+        Jobs.insert(Jobs.begin(), std::make_move_iterator(Kept.begin()), std::make_move_iterator(Kept.end()));
         R.PendingVertices = 0;
         for (const gxrec::FRasterJob& Job : Jobs)
             R.PendingVertices += Job.Vertices.size();
@@ -234,40 +266,113 @@ void gxrec::QueueCopy(FRecorder& R, bool bClear)
 
 namespace
 {
+    // Threads kept to fill bands of rows: Run hands band i of Count to
+    // thread i - 1 and draws band 0 itself.
+    class FBandWorkers
+    {
+    public:
+        void Run(unsigned Count, const std::function<void(unsigned)>& Band)
+        {
+            std::unique_lock<std::mutex> Lock(Mutex);
+            while (Threads.size() + 1 < Count)
+            {
+                try
+                {
+                    Threads.emplace_back([this, i = (unsigned)Threads.size() + 1] { Serve(i); });
+                }
+                catch (const std::system_error&)
+                {
+                    break;
+                }
+            }
+            // Bands no thread could be had for are drawn here.
+            const unsigned Served = std::min<unsigned>(Count, (unsigned)Threads.size() + 1);
+            Work = &Band;
+            Bands = Served;
+            Busy = Served - 1;
+            Round++;
+            Lock.unlock();
+            Wake.notify_all();
+            Band(0);
+            for (unsigned i = Served; i < Count; i++)
+                Band(i);
+            Lock.lock();
+            Done.wait(Lock, [this] { return Busy == 0; });
+            Work = nullptr;
+        }
+
+    private:
+        void Serve(unsigned Index)
+        {
+            uint64_t Seen = 0;
+            std::unique_lock<std::mutex> Lock(Mutex);
+            for (;;)
+            {
+                Wake.wait(Lock, [&] { return Round != Seen; });
+                Seen = Round;
+                if (Index >= Bands)
+                    continue;
+                const std::function<void(unsigned)>* const Job = Work;
+                Lock.unlock();
+                (*Job)(Index);
+                Lock.lock();
+                if (--Busy == 0)
+                    Done.notify_one();
+            }
+        }
+
+        std::mutex                              Mutex;
+        std::condition_variable                 Wake, Done;
+        std::vector<std::thread>                Threads;
+        const std::function<void(unsigned)>*    Work = nullptr;
+        unsigned                                Bands = 0, Busy = 0;
+        uint64_t                                Round = 0;
+    };
+
+    FBandWorkers& Workers()
+    {
+        static FBandWorkers* const W = new FBandWorkers;    // never destroyed: its threads wait to the end
+        return *W;
+    }
+
+    std::atomic<unsigned> GRasterThreads{ 0 };
+
+    unsigned RasterThreads()
+    {
+        const unsigned Set = GRasterThreads.load();
+        return Set ? Set : std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    }
+
+    void DrawJob(const gxrec::FRasterJob& Job, int Band, int Bands)
+    {
+        gxrast::DrawPrimitive(Job.State, Job.Primitive, Job.Vertices.data(), Job.Vertices.size(), Job.Top, Job.Bottom,
+                              Band, Bands);
+    }
+
     // Draws jobs Begin..End-1 in order. Bands of rows are filled at once by
     // several threads: each draws every job into its own rows only, so each
-    // pixel still sees the draws in order.
+    // pixel still sees the draws in order. A thread's rows are every
+    // Threads-th band of 8, so that each has its share of every draw.
     void DrawJobs(const std::vector<gxrec::FRasterJob>& Jobs, size_t Begin, size_t End)
     {
-        const unsigned Threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
-        const auto Band = [&](unsigned i) {
-            const int Top = (int)(gxrast::EFB_HEIGHT * i / Threads), Bottom = (int)(gxrast::EFB_HEIGHT * (i + 1) / Threads);
-            for (size_t j = Begin; j < End; j++)
-                gxrast::DrawPrimitive(Jobs[j].State, Jobs[j].Primitive, Jobs[j].Vertices.data(),
-                                      Jobs[j].Vertices.size(), Top, Bottom);
-        };
+        const unsigned Threads = RasterThreads();
         if (End - Begin < 2 || Threads == 1)
         {
             for (size_t j = Begin; j < End; j++)
-                gxrast::DrawPrimitive(Jobs[j].State, Jobs[j].Primitive, Jobs[j].Vertices.data(), Jobs[j].Vertices.size());
+                DrawJob(Jobs[j], 0, 1);
             return;
         }
-        std::vector<std::thread> Workers;
-        for (unsigned i = 1; i < Threads; i++)
-        {
-            try
-            {
-                Workers.emplace_back(Band, i);
-            }
-            catch (const std::system_error&)
-            {
-                Band(i);                // no thread to be had: this one draws the band
-            }
-        }
-        Band(0);
-        for (std::thread& Worker : Workers)
-            Worker.join();
+        const std::function<void(unsigned)> Band = [&](unsigned i) {
+            for (size_t j = Begin; j < End; j++)
+                DrawJob(Jobs[j], (int)i, (int)Threads);
+        };
+        Workers().Run(Threads, Band);
     }
+}
+
+void GXTestSetRasterThreads(unsigned Threads)
+{
+    GRasterThreads.store(Threads);
 }
 
 void gxrec::Materialise(FRecorder& R)
@@ -298,6 +403,16 @@ void gxrec::DropQueue(FRecorder& R)
     R.Pending.clear();
     R.PendingVertices = 0;
     R.bBaseline = false;
+}
+
+size_t GXTestQueuedRows(void)
+{
+    gxrec::FRecorder& R = gxrec::Recorder();
+    std::lock_guard<std::mutex> Guard(R.Lock);
+    size_t Rows = 0;
+    for (const gxrec::FRasterJob& Job : R.Pending)
+        Rows += Job.bCopy ? 0 : (size_t)std::max(Job.Bottom - Job.Top, 0);
+    return Rows;
 }
 
 GXTestBuffer GXTestReadEfb(void)

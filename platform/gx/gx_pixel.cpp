@@ -5,11 +5,25 @@
     top-left rule, so triangles sharing an edge cover each pixel once.
     The combiner works as the hardware does, in whole numbers: inputs of
     0..255, results of -1024..1023 unless clamped to 0..255.
+
+    Two fills give the same pictures. The reference fill takes every pixel
+    through the whole pipeline in order, for tests to compare with. The
+    fill in use sets each triangle up once, walks each row's covered span,
+    reads only the planes a pixel needs, divides by w once a pixel (once a
+    row without perspective), tests depth before texturing when nothing
+    after the combiner can drop the pixel, and draws the usual draws (any
+    stages without a warp or a comparison; no fog or alpha test; any blend
+    factors; an 8- or 6-bit colour buffer; or depth alone) four channels
+    at a time with the same sums. Whatever it does not take goes through
+    the pipeline pixel by pixel.
 =============================================================================*/
 #include "gx/gx_pixel.h"
 #include "gx/gx_recorder.h"
+#include "gx/gx_sample.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 #include <cmath>
 #include <cstring>
 
@@ -276,6 +290,14 @@ namespace
 
     void Blend(const GXTestState& S, const int* Src, const int* Dst, int* Out)
     {
+        if (S.BlendMode == GX_BM_BLEND && S.BlendSrc == GX_BL_SRCALPHA && S.BlendDst == GX_BL_INVSRCALPHA)
+        {
+            // The common mix by the source's alpha, as the factors below give it.
+            const int A = Src[3];
+            for (int i = 0; i < 4; i++)
+                Out[i] = (Src[i] * A + Dst[i] * (255 - A) + 127) / 255;
+            return;
+        }
         for (int i = 0; i < 4; i++)
         {
             switch (S.BlendMode)
@@ -389,21 +411,15 @@ namespace
             Out[i] = Raw[F.TexSwap[i]];
     }
 
-    void ShadePixel(const FDrawSetup& D, int X, int Y, float Z01, float IW, const float* Vw, const FGradients& G)
+    inline uint32_t DepthOf(const FDrawSetup& D, float Z01)
     {
-        const size_t Index = (size_t)Y * EFB_WIDTH + X;
-        uint32_t Depth = (uint32_t)(Z01 * (float)MAX_Z24 + 0.5f);
-        if (D.bDepth16)
-            Depth = (Depth >> 8) << 8 | Depth >> 16;
-        uint32_t& Stored = D.Depth[Index];
-        if (D.bDepthTest && D.bEarlyDepth)
-        {
-            if (!Compare(D.ZFunc, Depth, Stored))
-                return;
-            if (D.bDepthWrite)
-                Stored = Depth;
-        }
-        const GXTestState& S = *D.State;
+        const uint32_t Depth = (uint32_t)(Z01 * (float)MAX_Z24 + 0.5f);
+        return D.bDepth16 ? (Depth >> 8) << 8 | Depth >> 16 : Depth;
+    }
+
+    // The combiner stages' output of a pixel, clamped to 0..255.
+    void Combiner(const FDrawSetup& D, float IW, const float* Vw, const FGradients& G, int* Out)
+    {
         FPixel P;
         std::memcpy(P.In, D.Sources, sizeof(P.In));
         const float W = IW != 0.f ? 1.f / IW : 0.f;
@@ -420,9 +436,16 @@ namespace
             std::memcpy(&P.In[SRC_KONST * 4], F.Konst, sizeof(F.Konst));
             RunStage(P, F);
         }
-        int Out[4];
         for (int i = 0; i < 4; i++)
             Out[i] = Clamp255(P.Result.C[i]);
+    }
+
+    // What follows the combiner: the alpha test, the depth test when it
+    // comes late, fog, blending and the store.
+    inline void FinishPixel(const FDrawSetup& D, size_t Index, uint32_t Depth, bool bDepthDone, float Z01, float IW,
+                            int* Out)
+    {
+        const GXTestState& S = *D.State;
         if (D.bAlphaTest)
         {
             const bool A = Compare(S.AlphaComp0, (uint32_t)Out[3], S.AlphaRef0);
@@ -432,8 +455,9 @@ namespace
             if (!bPass)
                 return;
         }
-        if (D.bDepthTest && !D.bEarlyDepth)
+        if (D.bDepthTest && !bDepthDone)
         {
+            uint32_t& Stored = D.Depth[Index];
             if (!Compare(D.ZFunc, Depth, Stored))
                 return;
             if (D.bDepthWrite)
@@ -453,11 +477,134 @@ namespace
         Store(D, Pixel, Blended);
     }
 
+    // The reference pixel: every step in the order the pipeline takes them.
+    void ShadePixel(const FDrawSetup& D, int X, int Y, float Z01, float IW, const float* Vw, const FGradients& G)
+    {
+        const size_t Index = (size_t)Y * EFB_WIDTH + X;
+        const uint32_t Depth = DepthOf(D, Z01);
+        if (D.bDepthTest && D.bEarlyDepth)
+        {
+            uint32_t& Stored = D.Depth[Index];
+            if (!Compare(D.ZFunc, Depth, Stored))
+                return;
+            if (D.bDepthWrite)
+                Stored = Depth;
+        }
+        int Out[4];
+        Combiner(D, IW, Vw, G, Out);
+        FinishPixel(D, Index, Depth, D.bEarlyDepth, Z01, IW, Out);
+    }
+
+    // One combiner stage without an indirect warp or a comparison: its
+    // inputs other than the texture and the channel colour are the same at
+    // every pixel, so only those two are filled in per pixel.
+    bool SingleStage(const FDrawSetup& D)
+    {
+        if (D.NumStages != 1)
+            return false;
+        const FStageSetup& F = D.Stages[0];
+        if (F.bIndirect || F.ColorOp >= GX_TEV_COMP_R8_GT || F.AlphaOp >= GX_TEV_COMP_R8_GT)
+            return false;
+        return F.Map < 0 || F.Coord < 0 || !D.bNeedLod[F.Map];
+    }
+
+    // The stage's output is the texture times the channel colour (GX_MODULATE's inputs).
+    // Whether the stage's inputs a, b, c, d read the sources Kinds (each
+    // input its colour in the colour half, its alpha in the alpha half),
+    // added without bias or scale.
+    bool StageReads(const FStageSetup& F, const uint8_t (&Kinds)[4])
+    {
+        for (int In = 0; In < 4; In++)
+        {
+            for (int i = 0; i < 3; i++)
+                if (F.ColorAt[In][i] != Kinds[In] * 4 + i)
+                    return false;
+            if (F.AlphaAt[In] != Kinds[In] * 4 + 3)
+                return false;
+        }
+        return F.ColorOp == GX_TEV_ADD && F.AlphaOp == GX_TEV_ADD && F.ColorBias == GX_TB_ZERO &&
+               F.AlphaBias == GX_TB_ZERO && F.ColorScale == GX_CS_SCALE_1 && F.AlphaScale == GX_CS_SCALE_1;
+    }
+
+    // The stage's output is the texture times the channel colour (GX_MODULATE's inputs).
+    bool Modulates(const FStageSetup& F)
+    {
+        static const uint8_t Kinds[4] = { SRC_ZERO, SRC_TEX, SRC_RAS, SRC_ZERO };
+        return StageReads(F, Kinds);
+    }
+
+    // The stage's output is the channel colour (GX_PASSCLR's inputs).
+    bool PassesColour(const FStageSetup& F)
+    {
+        static const uint8_t Kinds[4] = { SRC_ZERO, SRC_ZERO, SRC_ZERO, SRC_RAS };
+        return StageReads(F, Kinds);
+    }
+
+    const uint8_t Identity[4] = { 0, 1, 2, 3 };
+
+    bool bReferenceFill = false;
+
     struct FEdge
     {
         int64_t A, B, C;        // A x + B y + C, at sixteenths of a pixel
         int64_t Bias;           // 0 on a top or left edge, -1 elsewhere
     };
+
+    // The one-stage pixel, equal to ShadePixel's: Vw holds the channel
+    // colours and the stage's coordinate, In the stage's inputs.
+    inline void ShadeSingle(const FDrawSetup& D, size_t Index, uint32_t Depth, float Z01, float IW, const float* Vw,
+                            int* In)
+    {
+        const FStageSetup& F = D.Stages[0];
+        const float W = IW != 0.f ? 1.f / IW : 0.f;
+        if (F.Map >= 0)
+        {
+            float S = 0.f, T = 0.f;
+            if (F.Coord >= 0)
+            {
+                const float* const C = Vw + VARY_TEX + 3 * F.Coord;
+                // With Q as 1/w (no projection in the generator) the one division serves both.
+                const float InvQ = C[2] == IW ? W : C[2] != 0.f ? 1.f / C[2] : 0.f;
+                S = C[0] * InvQ;
+                T = C[1] * InvQ;
+            }
+            const FSampler& Sm = D.Samplers[F.Map];
+            // Without a positive bias the level of detail 0 reads the first level as magnified.
+            const GXColor Texel = !Sm.Decode || Sm.LodBias > 0.f ? Sample(Sm, S, T, 0.f)
+                                : Sm.MagFilter != GX_NEAR      ? Bilinear(Sm, 0, S, T)
+                                                               : Nearest(Sm, 0, S, T);
+            const int Raw[4] = { Texel.r, Texel.g, Texel.b, Texel.a };
+            if (D.bModulate)
+            {
+                // Zero plus the texture scaled by the channel colour, no swaps: Combine's sum, shortened.
+                int Out[4];
+                for (int i = 0; i < 4; i++)
+                {
+                    const int C = Clamp255((int)(Vw[4 * F.Chan + i] * W + 0.5f));
+                    Out[i] = (Raw[i] * (C + (C >> 7))) >> 8;
+                }
+                FinishPixel(D, Index, Depth, D.bDepthTest && (D.bEarlyDepth || !D.bAlphaTest), Z01, IW, Out);
+                return;
+            }
+            for (int i = 0; i < 4; i++)
+                In[SRC_TEX * 4 + i] = Raw[F.TexSwap[i]];
+        }
+        if (F.Chan >= 0 && F.Chan < D.NumChans)
+        {
+            int Ras[4];
+            for (int i = 0; i < 4; i++)
+                Ras[i] = Clamp255((int)(Vw[4 * F.Chan + i] * W + 0.5f));
+            for (int i = 0; i < 4; i++)
+                In[SRC_RAS * 4 + i] = Ras[F.RasSwap[i]];
+        }
+        int Out[4];
+        for (int i = 0; i < 3; i++)
+            Out[i] = Clamp255(Combine(In[F.ColorAt[0][i]], In[F.ColorAt[1][i]], In[F.ColorAt[2][i]], In[F.ColorAt[3][i]],
+                                      F.ColorOp, F.ColorBias, F.ColorScale, F.bColorClamp));
+        Out[3] = Clamp255(Combine(In[F.AlphaAt[0]], In[F.AlphaAt[1]], In[F.AlphaAt[2]], In[F.AlphaAt[3]], F.AlphaOp,
+                                  F.AlphaBias, F.AlphaScale, F.bAlphaClamp));
+        FinishPixel(D, Index, Depth, D.bDepthTest && (D.bEarlyDepth || !D.bAlphaTest), Z01, IW, Out);
+    }
 
     FEdge MakeEdge(int64_t X0, int64_t Y0, int64_t X1, int64_t Y1)
     {
@@ -473,8 +620,17 @@ namespace
     inline int64_t Fixed(float V) { return (int64_t)std::lround((double)V * 16.0); }
 }
 
-void SetupPixels(FDrawSetup& D, const GXTestState& S, int Top, int Bottom)
+#if defined(__SSE2__)
+namespace
 {
+    int FastKind(const FDrawSetup& D);
+}
+#endif
+
+void SetupPixels(FDrawSetup& D, const GXTestState& S, int Top, int Bottom, int Band, int Bands)
+{
+    D.Band = Band;
+    D.Bands = std::max(Bands, 1);
     FEfb& E = Efb();
     D.Color = E.Color.data();
     D.Depth = E.Depth.data();
@@ -525,60 +681,577 @@ void SetupPixels(FDrawSetup& D, const GXTestState& S, int Top, int Bottom)
             PrepareSampler(D.Samplers[m], S.TexMaps[m]);
         D.bNeedLod[m] = bMapUsed[m] && NeedsLod(D.Samplers[m]);
     }
+    D.bSingleStage = SingleStage(D);
+    const FStageSetup& First = D.Stages[0];
+    D.bModulate = D.bSingleStage && Modulates(First) && First.Map >= 0 && First.Chan >= 0 && First.Chan < D.NumChans &&
+                  std::memcmp(First.TexSwap, Identity, 4) == 0 && std::memcmp(First.RasSwap, Identity, 4) == 0;
+#if defined(__SSE2__)
+    D.FastKind = FastKind(D);
+#else
+    D.FastKind = 0;
+#endif
 }
 
-void FillTriangle(const FDrawSetup& D, const FScreenVertex& A, const FScreenVertex& B, const FScreenVertex& C)
+namespace
 {
-    const FScreenVertex* P0 = &A;
-    const FScreenVertex* P1 = &B;
-    const FScreenVertex* P2 = &C;
-    float Area = (P1->X - P0->X) * (P2->Y - P0->Y) - (P2->X - P0->X) * (P1->Y - P0->Y);
-    if (Area < 0.f)
+    // A triangle set up for the fill: its pixels' bounds, its edges, and
+    // the planes of depth, 1/w and the varyings over the screen from its
+    // first corner.
+    struct FTriangle
     {
-        std::swap(P1, P2);
-        Area = -Area;
-    }
-    if (!(Area > 0.f))
-        return;
-    const int64_t X0 = Fixed(P0->X), Y0 = Fixed(P0->Y), X1 = Fixed(P1->X), Y1 = Fixed(P1->Y);
-    const int64_t X2 = Fixed(P2->X), Y2 = Fixed(P2->Y);
-    if ((X1 - X0) * (Y2 - Y0) - (X2 - X0) * (Y1 - Y0) <= 0)
-        return;                     // thinner than the grid
-    const int MinX = std::max(D.ScLeft, (int)std::floor(std::min({ P0->X, P1->X, P2->X })));
-    const int MaxX = std::min(D.ScRight, (int)std::ceil(std::max({ P0->X, P1->X, P2->X })));
-    const int MinY = std::max(D.ScTop, (int)std::floor(std::min({ P0->Y, P1->Y, P2->Y })));
-    const int MaxY = std::min(D.ScBottom, (int)std::ceil(std::max({ P0->Y, P1->Y, P2->Y })));
-    if (MinX >= MaxX || MinY >= MaxY)
-        return;
-    const FEdge E[3] = { MakeEdge(X1, Y1, X2, Y2), MakeEdge(X2, Y2, X0, Y0), MakeEdge(X0, Y0, X1, Y1) };
+        int        MinX, MaxX, MinY, MaxY, N;
+        FEdge      E[3];
+        float      X0, Y0;
+        float      F0[MAX_VARY + 2], DFDX[MAX_VARY + 2], DFDY[MAX_VARY + 2];
+        FGradients G;
+    };
 
-    // Planes of depth, 1/w and the varyings over the screen, from P0.
-    const int N = D.NumVary + 2;
-    float F0[MAX_VARY + 2], F1[MAX_VARY + 2], F2[MAX_VARY + 2];
-    F0[0] = P0->Z; F1[0] = P1->Z; F2[0] = P2->Z;
-    F0[1] = P0->IW; F1[1] = P1->IW; F2[1] = P2->IW;
-    std::memcpy(F0 + 2, P0->V, sizeof(float) * D.NumVary);
-    std::memcpy(F1 + 2, P1->V, sizeof(float) * D.NumVary);
-    std::memcpy(F2 + 2, P2->V, sizeof(float) * D.NumVary);
-    const float DX1 = P1->X - P0->X, DY1 = P1->Y - P0->Y, DX2 = P2->X - P0->X, DY2 = P2->Y - P0->Y;
-    float DFDX[MAX_VARY + 2], DFDY[MAX_VARY + 2];
-    for (int i = 0; i < N; i++)
+    // False for a triangle that covers no pixel.
+    bool SetUpTriangle(const FDrawSetup& D, const FScreenVertex& A, const FScreenVertex& B, const FScreenVertex& C,
+                       FTriangle& T)
     {
-        DFDX[i] = ((F1[i] - F0[i]) * DY2 - (F2[i] - F0[i]) * DY1) / Area;
-        DFDY[i] = ((F2[i] - F0[i]) * DX1 - (F1[i] - F0[i]) * DX2) / Area;
+        const FScreenVertex* P0 = &A;
+        const FScreenVertex* P1 = &B;
+        const FScreenVertex* P2 = &C;
+        float Area = (P1->X - P0->X) * (P2->Y - P0->Y) - (P2->X - P0->X) * (P1->Y - P0->Y);
+        if (Area < 0.f)
+        {
+            std::swap(P1, P2);
+            Area = -Area;
+        }
+        if (!(Area > 0.f))
+            return false;
+        const int64_t X0 = Fixed(P0->X), Y0 = Fixed(P0->Y), X1 = Fixed(P1->X), Y1 = Fixed(P1->Y);
+        const int64_t X2 = Fixed(P2->X), Y2 = Fixed(P2->Y);
+        if ((X1 - X0) * (Y2 - Y0) - (X2 - X0) * (Y1 - Y0) <= 0)
+            return false;               // thinner than the grid
+        T.MinX = std::max(D.ScLeft, (int)std::floor(std::min({ P0->X, P1->X, P2->X })));
+        T.MaxX = std::min(D.ScRight, (int)std::ceil(std::max({ P0->X, P1->X, P2->X })));
+        T.MinY = std::max(D.ScTop, (int)std::floor(std::min({ P0->Y, P1->Y, P2->Y })));
+        T.MaxY = std::min(D.ScBottom, (int)std::ceil(std::max({ P0->Y, P1->Y, P2->Y })));
+        if (T.MinX >= T.MaxX || T.MinY >= T.MaxY)
+            return false;
+        const FEdge Edges[3] = { MakeEdge(X1, Y1, X2, Y2), MakeEdge(X2, Y2, X0, Y0), MakeEdge(X0, Y0, X1, Y1) };
+
+        const int N = T.N = D.NumVary + 2;
+        float* const F0 = T.F0;
+        float F1[MAX_VARY + 2], F2[MAX_VARY + 2];
+        F0[0] = P0->Z; F1[0] = P1->Z; F2[0] = P2->Z;
+        F0[1] = P0->IW; F1[1] = P1->IW; F2[1] = P2->IW;
+        std::memcpy(F0 + 2, P0->V, sizeof(float) * D.NumVary);
+        std::memcpy(F1 + 2, P1->V, sizeof(float) * D.NumVary);
+        std::memcpy(F2 + 2, P2->V, sizeof(float) * D.NumVary);
+        const float DX1 = P1->X - P0->X, DY1 = P1->Y - P0->Y, DX2 = P2->X - P0->X, DY2 = P2->Y - P0->Y;
+        float* const DFDX = T.DFDX;
+        float* const DFDY = T.DFDY;
+        for (int i = 0; i < N; i++)
+        {
+            DFDX[i] = ((F1[i] - F0[i]) * DY2 - (F2[i] - F0[i]) * DY1) / Area;
+            DFDY[i] = ((F2[i] - F0[i]) * DX1 - (F1[i] - F0[i]) * DX2) / Area;
+        }
+        std::memcpy(T.E, Edges, sizeof(Edges));
+        T.X0 = P0->X;
+        T.Y0 = P0->Y;
+        std::memcpy(T.G.DX, DFDX + 2, sizeof(float) * D.NumVary);
+        std::memcpy(T.G.DY, DFDY + 2, sizeof(float) * D.NumVary);
+        return true;
     }
-    FGradients G;
-    std::memcpy(G.DX, DFDX + 2, sizeof(float) * D.NumVary);
-    std::memcpy(G.DY, DFDY + 2, sizeof(float) * D.NumVary);
+}
+
+#if defined(__SSE2__)
+namespace
+{
+    // The pixels of a row inside all three edges, First..Last-1: where
+    // each edge's value, W at MinX and stepping by A * 16, is not negative.
+    inline void Span(const FTriangle& Tri, const int64_t* W, int& First, int& Last)
+    {
+        int64_t Lo = 0, Hi = (int64_t)Tri.MaxX - Tri.MinX;       // offsets from MinX, Hi excluded
+        for (int e = 0; e < 3; e++)
+        {
+            const int64_t Step = Tri.E[e].A * 16;
+            if (Step > 0)
+                Lo = std::max(Lo, W[e] >= 0 ? 0 : (-W[e] + Step - 1) / Step);
+            else if (Step < 0)
+                Hi = W[e] < 0 ? 0 : std::min(Hi, W[e] / -Step + 1);
+            else if (W[e] < 0)
+                Hi = 0;
+        }
+        First = Tri.MinX + (int)std::min(Lo, Hi);
+        Last = Tri.MinX + (int)std::max(Lo, Hi);
+        if (Lo >= Hi)
+            Last = First;
+    }
+
+    /*-------------------------------------------------------------------------
+        The short fill: one stage passing the channel colour or modulating a
+        texture's first level by it, opaque or mixed by the source's alpha,
+        without fog or alpha test, into an 8- or 6-bit colour buffer. Four
+        channels go at a time; every sum is the one the pipeline above
+        makes, so the pictures are the same.
+    -------------------------------------------------------------------------*/
+
+    enum { FAST_TEXTURED = 1, FAST_BILINEAR = 2, FAST_ALPHA = 4, FAST_SIX = 8, FAST_LANES = 16, FAST_BLEND = 32,
+           FAST_RAS_BY_TEX = 64, FAST_FITS = 128, FAST_DEPTH_ONLY = 256 };
+
+    bool StagesInLanes(const FDrawSetup& D);
+
+    int FastKind(const FDrawSetup& D)
+    {
+        // Nothing but depth is stored and nothing drops a pixel after the depth test.
+        if (!D.bColorWrite && !(D.bAlphaWrite && D.bDstAlpha) && !D.bAlphaTest)
+            return FAST_FITS | FAST_DEPTH_ONLY;
+        if (D.bFog || D.bAlphaTest)
+            return 0;
+        if (D.PixelFmt != GX_PF_RGB8_Z24 && D.PixelFmt != GX_PF_RGBA6_Z24)
+            return 0;
+        const GXTestState& S = *D.State;
+        int Kind = FAST_FITS | (D.PixelFmt == GX_PF_RGBA6_Z24 ? FAST_SIX : 0);
+        if (S.BlendMode == GX_BM_BLEND)
+            Kind |= S.BlendSrc == GX_BL_SRCALPHA && S.BlendDst == GX_BL_INVSRCALPHA ? FAST_ALPHA : FAST_BLEND;
+        else if (S.BlendMode != GX_BM_NONE)
+            return 0;
+        const FStageSetup& F = D.Stages[0];
+        const bool bOneStage = D.bSingleStage && F.Chan >= 0 && F.Chan < D.NumChans && std::memcmp(F.RasSwap, Identity, 4) == 0;
+        if (bOneStage && PassesColour(F))
+            return Kind;
+        const FSampler* const Sm = F.Map >= 0 ? &D.Samplers[F.Map] : nullptr;
+        static const uint8_t RasByTex[4] = { SRC_ZERO, SRC_RAS, SRC_TEX, SRC_ZERO };
+        const bool bRasByTex = bOneStage && StageReads(F, RasByTex) && Sm && std::memcmp(F.TexSwap, Identity, 4) == 0;
+        if ((bOneStage && D.bModulate) || bRasByTex)
+            if (F.Coord >= 0 && Sm->Decode && !(Sm->LodBias > 0.f))
+                return Kind | FAST_TEXTURED | (Sm->MagFilter != GX_NEAR ? FAST_BILINEAR : 0) | (bRasByTex ? FAST_RAS_BY_TEX : 0);
+        return StagesInLanes(D) ? Kind | FAST_LANES : 0;
+    }
+
+    inline __m128i Widen(GXColor C)
+    {
+        int32_t Bits;
+        std::memcpy(&Bits, &C, 4);
+        return _mm_unpacklo_epi8(_mm_cvtsi32_si128(Bits), _mm_setzero_si128());
+    }
+
+    /*-------------------------------------------------------------------------
+        The stages four channels at a time: any number of stages without a
+        warp or a comparison, each input a source's colour (or its alpha
+        three times) and a source's alpha, in 16-bit lanes (every value the
+        combiner holds, -1024..1023, and every product it sums fits them).
+    -------------------------------------------------------------------------*/
+
+    struct FStageLanes
+    {
+        uint8_t ColorSrc[4], AlphaSrc[4];
+        bool    bColorAlpha[4];
+        __m128i Konst, Sub, Bias, Twice, Four, Half, Lo, Hi, ColorMask, AlphaMask;
+        int     ColorOut, AlphaOut;
+        int     ChansRead;                  // on the first stage: the channels any stage reads
+        bool    bSub, bBias, bScale;        // whether any lane subtracts, is biased, is scaled
+        bool    bAZero;                     // input a is zero in every lane
+    };
+
+    inline __m128i Lanes(int C, int A) { return _mm_setr_epi16((short)C, (short)C, (short)C, (short)A, 0, 0, 0, 0); }
+    inline __m128i Select(__m128i Mask, __m128i Yes, __m128i No) { return _mm_or_si128(_mm_and_si128(Mask, Yes), _mm_andnot_si128(Mask, No)); }
+    inline __m128i Clamp255(__m128i V) { return _mm_max_epi16(_mm_min_epi16(V, _mm_set1_epi16(255)), _mm_setzero_si128()); }
+
+    bool StagesInLanes(const FDrawSetup& D)
+    {
+        for (int s = 0; s < D.NumStages; s++)
+        {
+            const FStageSetup& F = D.Stages[s];
+            if (F.bIndirect || F.ColorOp >= GX_TEV_COMP_R8_GT || F.AlphaOp >= GX_TEV_COMP_R8_GT)
+                return false;
+        }
+        return true;
+    }
+
+    void SetupLanes(const FDrawSetup& D, FStageLanes* Out, __m128i* Sources)
+    {
+        Out[0].ChansRead = 0;
+        for (int i = 0; i < NUM_SRC; i++)
+            Sources[i] = _mm_setr_epi16((short)D.Sources[i * 4], (short)D.Sources[i * 4 + 1], (short)D.Sources[i * 4 + 2],
+                                        (short)D.Sources[i * 4 + 3], 0, 0, 0, 0);
+        for (int s = 0; s < D.NumStages; s++)
+        {
+            const FStageSetup& F = D.Stages[s];
+            FStageLanes& L = Out[s];
+            for (int In = 0; In < 4; In++)
+            {
+                L.ColorSrc[In] = (uint8_t)(F.ColorAt[In][0] / 4);
+                L.bColorAlpha[In] = F.ColorAt[In][0] % 4 == 3;
+                L.AlphaSrc[In] = (uint8_t)(F.AlphaAt[In] / 4);
+            }
+            L.Konst = _mm_setr_epi16((short)F.Konst[0], (short)F.Konst[1], (short)F.Konst[2], (short)F.Konst[3], 0, 0, 0, 0);
+            const auto Mask = [](bool C, bool A) { return Lanes(C ? -1 : 0, A ? -1 : 0); };
+            const auto BiasOf = [](uint32_t B) { return B == GX_TB_ADDHALF ? 128 : B == GX_TB_SUBHALF ? -128 : 0; };
+            L.Sub = Mask(F.ColorOp == GX_TEV_SUB, F.AlphaOp == GX_TEV_SUB);
+            L.Bias = Lanes(BiasOf(F.ColorBias), BiasOf(F.AlphaBias));
+            L.Twice = Mask(F.ColorScale == GX_CS_SCALE_2, F.AlphaScale == GX_CS_SCALE_2);
+            L.Four = Mask(F.ColorScale == GX_CS_SCALE_4, F.AlphaScale == GX_CS_SCALE_4);
+            L.Half = Mask(F.ColorScale == GX_CS_DIVIDE_2, F.AlphaScale == GX_CS_DIVIDE_2);
+            L.Lo = Lanes(F.bColorClamp ? 0 : -1024, F.bAlphaClamp ? 0 : -1024);
+            L.Hi = Lanes(F.bColorClamp ? 255 : 1023, F.bAlphaClamp ? 255 : 1023);
+            L.ColorMask = Lanes(-1, 0);
+            L.AlphaMask = Lanes(0, -1);
+            L.bAZero = L.ColorSrc[0] == SRC_ZERO && L.AlphaSrc[0] == SRC_ZERO;
+            L.bSub = F.ColorOp == GX_TEV_SUB || F.AlphaOp == GX_TEV_SUB;
+            L.bBias = BiasOf(F.ColorBias) || BiasOf(F.AlphaBias);
+            L.bScale = F.ColorScale != GX_CS_SCALE_1 || F.AlphaScale != GX_CS_SCALE_1;
+            L.ColorOut = (int)F.ColorOut;
+            L.AlphaOut = (int)F.AlphaOut;
+            if (F.Chan >= 0 && F.Chan < D.NumChans)
+                Out[0].ChansRead |= 1 << F.Chan;
+        }
+    }
+
+    inline __m128i Swapped(__m128i V, const uint8_t* Swap)
+    {
+        if (std::memcmp(Swap, Identity, 4) == 0)
+            return V;
+        alignas(16) int16_t In[8], Out[8] = {};
+        _mm_store_si128(reinterpret_cast<__m128i*>(In), V);
+        for (int i = 0; i < 4; i++)
+            Out[i] = In[Swap[i]];
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(Out));
+    }
+
+    // The stages' output of a pixel as Combiner gives it, in lanes 0..3.
+    __m128i CombineLanes(const FDrawSetup& D, const FStageLanes* Stages, const __m128i* Sources, float IW, const float* Vw,
+                         const FGradients& G)
+    {
+        __m128i Src[NUM_SRC];
+        std::memcpy(Src, Sources, sizeof(Src));
+        const float W = IW != 0.f ? 1.f / IW : 0.f;
+        __m128i Ras[2] = { _mm_setzero_si128(), _mm_setzero_si128() };
+        for (int Chan = 0; Chan < D.NumChans; Chan++)
+        {
+            if (!(Stages[0].ChansRead & (1 << Chan)))
+                continue;
+            const __m128i Whole = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_loadu_ps(Vw + 4 * Chan), _mm_set1_ps(W)),
+                                                              _mm_set1_ps(0.5f)));
+            const __m128i Narrow = _mm_packs_epi32(Whole, Whole);
+            Ras[Chan] = _mm_unpacklo_epi8(_mm_packus_epi16(Narrow, Narrow), _mm_setzero_si128());
+        }
+        __m128i Last = _mm_setzero_si128();
+        for (int s = 0; s < D.NumStages; s++)
+        {
+            const FStageSetup& F = D.Stages[s];
+            const FStageLanes& L = Stages[s];
+            Src[SRC_TEX] = _mm_setzero_si128();
+            if (F.Map >= 0)
+            {
+                float S = 0.f, T = 0.f;
+                if (F.Coord >= 0)
+                {
+                    const float* const C = Vw + VARY_TEX + 3 * F.Coord;
+                    const float InvQ = C[2] == IW ? W : C[2] != 0.f ? 1.f / C[2] : 0.f;
+                    S = C[0] * InvQ;
+                    T = C[1] * InvQ;
+                }
+                const FSampler& Sm = D.Samplers[F.Map];
+                GXColor Texel;
+                if (Sm.Decode && !(Sm.LodBias > 0.f) && !(D.bNeedLod[F.Map] && F.Coord >= 0))
+                    Texel = Sm.MagFilter != GX_NEAR ? Bilinear(Sm, 0, S, T) : Nearest(Sm, 0, S, T);
+                else
+                    Texel = Sample(Sm, S, T, D.bNeedLod[F.Map] && F.Coord >= 0 ? LodOf(Sm, Vw, G, F.Coord) : 0.f);
+                Src[SRC_TEX] = Swapped(Widen(Texel), F.TexSwap);
+            }
+            Src[SRC_RAS] = F.Chan >= 0 && F.Chan < D.NumChans ? Swapped(Ras[F.Chan], F.RasSwap) : _mm_setzero_si128();
+            Src[SRC_KONST] = L.Konst;
+            __m128i In[4];
+            for (int i = 0; i < 4; i++)
+            {
+                __m128i X = Src[L.ColorSrc[i]];
+                if (L.bColorAlpha[i])
+                    X = _mm_shufflelo_epi16(X, 0xFF);
+                In[i] = L.ColorSrc[i] == L.AlphaSrc[i] ? X : _mm_insert_epi16(X, _mm_extract_epi16(Src[L.AlphaSrc[i]], 3), 3);
+            }
+            const __m128i A = Clamp255(In[0]), B = Clamp255(In[1]), C = Clamp255(In[2]);
+            const __m128i C1 = _mm_add_epi16(C, _mm_srli_epi16(C, 7));
+            const __m128i Mixed = L.bAZero ? _mm_srli_epi16(_mm_mullo_epi16(B, C1), 8)
+                                           : _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(A, _mm_sub_epi16(_mm_set1_epi16(256), C1)),
+                                                                          _mm_mullo_epi16(B, C1)), 8);
+            __m128i V = _mm_add_epi16(In[3], Mixed);
+            // Only what the stage sets: most stages add without bias or scale.
+            if (L.bSub)
+                V = Select(L.Sub, _mm_sub_epi16(In[3], Mixed), V);
+            if (L.bBias)
+                V = _mm_add_epi16(V, L.Bias);
+            if (L.bScale)
+            {
+                V = Select(L.Twice, _mm_slli_epi16(V, 1), V);
+                V = Select(L.Four, _mm_slli_epi16(V, 2), V);
+                V = Select(L.Half, _mm_srai_epi16(V, 1), V);
+            }
+            V = _mm_max_epi16(_mm_min_epi16(V, L.Hi), L.Lo);
+            if (L.ColorOut == L.AlphaOut)
+                Src[L.ColorOut] = V;
+            else
+            {
+                Src[L.ColorOut] = Select(L.ColorMask, V, Src[L.ColorOut]);
+                Src[L.AlphaOut] = Select(L.AlphaMask, V, Src[L.AlphaOut]);
+            }
+            Last = V;
+        }
+        return Clamp255(Last);
+    }
+
+    void CombineLanes(const FDrawSetup& D, const FStageLanes* Stages, const __m128i* Sources, float IW, const float* Vw,
+                      const FGradients& G, int* Result)
+    {
+        alignas(16) int16_t Lane[8];
+        _mm_store_si128(reinterpret_cast<__m128i*>(Lane), CombineLanes(D, Stages, Sources, IW, Vw, G));
+        for (int i = 0; i < 4; i++)
+            Result[i] = Lane[i];
+    }
+
+    // The planes the stages read: their channels' colours and their coordinates.
+    int PlanesRead(const FDrawSetup& D, int* Planes)
+    {
+        bool bRead[MAX_VARY] = {};
+        for (int s = 0; s < D.NumStages; s++)
+        {
+            const FStageSetup& F = D.Stages[s];
+            if (F.Chan >= 0 && F.Chan < D.NumChans)
+                std::fill(bRead + VARY_COLOR0 + 4 * F.Chan, bRead + VARY_COLOR0 + 4 * F.Chan + 4, true);
+            if (F.Map >= 0 && F.Coord >= 0)
+                std::fill(bRead + VARY_TEX + 3 * F.Coord, bRead + VARY_TEX + 3 * F.Coord + 3, true);
+        }
+        int Count = 0;
+        for (int i = 0; i < D.NumVary; i++)
+            if (bRead[i])
+                Planes[Count++] = 2 + i;
+        return Count;
+    }
+
+    template <int Kind>
+    void FillFast(const FDrawSetup& D, const FTriangle& Tri)
+    {
+        const FStageSetup& F = D.Stages[0];
+        const int CI = 2 + VARY_COLOR0 + 4 * std::max(F.Chan, 0), TI = 2 + VARY_TEX + 3 * std::max(F.Coord, 0);
+        const FSampler& Sm = D.Samplers[std::max(F.Map, 0)];
+        const FEdge* const E = Tri.E;
+        const float* const F0 = Tri.F0;
+        const float* const DFDX = Tri.DFDX;
+        const float* const DFDY = Tri.DFDY;
+        const __m128 DColour = _mm_loadu_ps(&DFDX[CI]);
+        const bool bDepthTest = D.bDepthTest, bDepthWrite = D.bDepthWrite;
+        const bool bStoreColour = D.bColorWrite, bStoreAlpha = D.bDstAlpha && D.bAlphaWrite;
+        const __m128i Zero = _mm_setzero_si128();
+        // The stages in lanes read the planes they name.
+        FStageLanes Lanes[GX_MAX_TEVSTAGE];
+        __m128i LaneSources[NUM_SRC];
+        int Planes[MAX_VARY], NumPlanes = 0;
+        if constexpr ((Kind & FAST_LANES) != 0)
+        {
+            SetupLanes(D, Lanes, LaneSources);
+            NumPlanes = PlanesRead(D, Planes);
+        }
+        const bool bFlatW = DFDX[1] == 0.f;
+        // The general blend's factors: which each side takes, by GX_BL_*.
+        const uint32_t SrcFactor = D.State->BlendSrc, DstFactor = D.State->BlendDst;
+        float RowStart[MAX_VARY + 2], Value[MAX_VARY + 2];
+        for (int Y = Tri.MinY; Y < Tri.MaxY; Y++)
+        {
+            if (!RowMine(D, Y))
+                continue;
+            const int64_t PY = (int64_t)Y * 16 + 8, PX = (int64_t)Tri.MinX * 16 + 8;
+            int64_t W0 = E[0].A * PX + E[0].B * PY + E[0].C + E[0].Bias;
+            int64_t W1 = E[1].A * PX + E[1].B * PY + E[1].C + E[1].Bias;
+            int64_t W2 = E[2].A * PX + E[2].B * PY + E[2].C + E[2].Bias;
+            const float CX = (float)Tri.MinX + 0.5f - Tri.X0, CY = (float)Y + 0.5f - Tri.Y0;
+            // The planes at the row's first pixel, as the full fill takes them.
+            const auto Start = [&](int i) { return F0[i] + DFDX[i] * CX + DFDY[i] * CY; };
+            const float Z0 = Start(0), IW0 = Start(1);
+            // 1/w the same along the row (no perspective): one division for it.
+            const float RowW = IW0 != 0.f ? 1.f / IW0 : 0.f;
+            __m128 Colour0 = _mm_setzero_ps();
+            float S0 = 0.f, T0 = 0.f, Q0 = 0.f;
+            if constexpr ((Kind & FAST_LANES) != 0)
+            {
+                for (int p = 0; p < NumPlanes; p++)
+                    RowStart[Planes[p]] = Start(Planes[p]);
+            }
+            else
+            {
+                Colour0 = _mm_setr_ps(Start(CI), Start(CI + 1), Start(CI + 2), Start(CI + 3));
+                if constexpr ((Kind & FAST_TEXTURED) != 0)
+                {
+                    S0 = Start(TI);
+                    T0 = Start(TI + 1);
+                    Q0 = Start(TI + 2);
+                }
+            }
+            GXColor* const Row = D.Color + (size_t)Y * EFB_WIDTH;
+            uint32_t* const DepthRow = D.Depth + (size_t)Y * EFB_WIDTH;
+            const int64_t Edges[3] = { W0, W1, W2 };
+            int First, Last;
+            Span(Tri, Edges, First, Last);
+            for (int X = First; X < Last; X++)
+            {
+                const float DX = (float)(X - Tri.MinX);
+                const float Z01 = std::clamp(Z0 + DFDX[0] * DX, 0.f, 1.f);
+                if (bDepthTest)
+                {
+                    const uint32_t Depth = DepthOf(D, Z01);
+                    if (!Compare(D.ZFunc, Depth, DepthRow[X]))
+                        continue;
+                    if (bDepthWrite)
+                        DepthRow[X] = Depth;
+                }
+                const float IW = IW0 + DFDX[1] * DX;
+                __m128i Out;
+                if constexpr ((Kind & FAST_LANES) != 0)
+                {
+                    for (int p = 0; p < NumPlanes; p++)
+                        Value[Planes[p]] = RowStart[Planes[p]] + DFDX[Planes[p]] * DX;
+                    Out = CombineLanes(D, Lanes, LaneSources, IW, Value + 2, Tri.G);
+                }
+                else
+                {
+                    const float W = bFlatW ? RowW : IW != 0.f ? 1.f / IW : 0.f;
+                    const __m128 Colour = _mm_add_ps(Colour0, _mm_mul_ps(DColour, _mm_set1_ps(DX)));
+                    const __m128i Whole = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(Colour, _mm_set1_ps(W)), _mm_set1_ps(0.5f)));
+                    // Saturating packs clamp to 0..255 as Clamp255 does.
+                    const __m128i Narrow = _mm_packs_epi32(Whole, Whole);
+                    const __m128i Ras = _mm_unpacklo_epi8(_mm_packus_epi16(Narrow, Narrow), Zero);
+                    Out = Ras;
+                    if constexpr ((Kind & FAST_TEXTURED) != 0)
+                    {
+                        const float Q = Q0 + DFDX[TI + 2] * DX;
+                        const float InvQ = Q == IW ? W : Q != 0.f ? 1.f / Q : 0.f;
+                        const float SS = (S0 + DFDX[TI] * DX) * InvQ, TT = (T0 + DFDX[TI + 1] * DX) * InvQ;
+                        const GXColor Texel = (Kind & FAST_BILINEAR) != 0 ? Bilinear(Sm, 0, SS, TT) : Nearest(Sm, 0, SS, TT);
+                        // b times c, c read as 0..256: the texture by the colour, or the other way round.
+                        const __m128i Tex = Widen(Texel);
+                        const __m128i B = (Kind & FAST_RAS_BY_TEX) != 0 ? Ras : Tex, C = (Kind & FAST_RAS_BY_TEX) != 0 ? Tex : Ras;
+                        const __m128i C1 = _mm_add_epi16(C, _mm_srli_epi16(C, 7));
+                        Out = _mm_srli_epi16(_mm_mullo_epi16(B, C1), 8);
+                    }
+                }
+                GXColor& Pixel = Row[X];
+                if constexpr ((Kind & (FAST_ALPHA | FAST_BLEND)) != 0)
+                {
+                    GXColor Dst = Pixel;
+                    if (!D.bDstAlpha)
+                        Dst.a = 255;
+                    const __m128i DstLanes = Widen(Dst);
+                    if constexpr ((Kind & FAST_ALPHA) != 0)
+                    {
+                        const __m128i A = _mm_shufflelo_epi16(Out, 0xFF);
+                        const __m128i Sum = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(Out, A),
+                                                                        _mm_mullo_epi16(DstLanes, _mm_sub_epi16(_mm_set1_epi16(255), A))),
+                                                          _mm_set1_epi16(127));
+                        // x / 255 for x up to 65152.
+                        Out = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(Sum, _mm_srli_epi16(Sum, 8)), _mm_set1_epi16(1)), 8);
+                    }
+                    else
+                    {
+                        const auto Factor = [&](uint32_t Kind_, bool bSource) {
+                            const __m128i Other = bSource ? DstLanes : Out;
+                            const __m128i Full = _mm_set1_epi16(255);
+                            switch (Kind_)
+                            {
+                            case GX_BL_ZERO:        return Zero;
+                            case GX_BL_ONE:         return Full;
+                            case GX_BL_SRCCLR:      return Other;
+                            case GX_BL_INVSRCCLR:   return _mm_sub_epi16(Full, Other);
+                            case GX_BL_SRCALPHA:    return _mm_shufflelo_epi16(Out, 0xFF);
+                            case GX_BL_INVSRCALPHA: return _mm_sub_epi16(Full, _mm_shufflelo_epi16(Out, 0xFF));
+                            case GX_BL_DSTALPHA:    return _mm_shufflelo_epi16(DstLanes, 0xFF);
+                            default:                return _mm_sub_epi16(Full, _mm_shufflelo_epi16(DstLanes, 0xFF));
+                            }
+                        };
+                        // Source and destination side by side: one multiply-add gives each channel's 32-bit sum.
+                        const __m128i Values = _mm_unpacklo_epi16(Out, DstLanes);
+                        const __m128i Factors = _mm_unpacklo_epi16(Factor(SrcFactor, true), Factor(DstFactor, false));
+                        const __m128i Sum = _mm_add_epi32(_mm_madd_epi16(Values, Factors), _mm_set1_epi32(127));
+                        // x / 255, exact below 65535; past 65280 both are over 255 and clamp to it.
+                        const __m128i Quotient = _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(Sum, _mm_srli_epi32(Sum, 8)),
+                                                                              _mm_set1_epi32(1)), 8);
+                        const __m128i Narrow = _mm_packs_epi32(Quotient, Quotient);
+                        Out = _mm_min_epi16(Narrow, _mm_set1_epi16(255));
+                    }
+                }
+                if constexpr ((Kind & FAST_SIX) != 0)
+                    Out = _mm_or_si128(_mm_and_si128(Out, _mm_set1_epi16(0xFC)), _mm_srli_epi16(Out, 6));
+                const int32_t Bits = _mm_cvtsi128_si32(_mm_packus_epi16(Out, Out));
+                GXColor Stored;
+                std::memcpy(&Stored, &Bits, 4);
+                if (!bStoreColour)
+                {
+                    Stored.r = Pixel.r;
+                    Stored.g = Pixel.g;
+                    Stored.b = Pixel.b;
+                }
+                if (!bStoreAlpha)
+                    Stored.a = Pixel.a;
+                Pixel = Stored;
+            }
+        }
+    }
+
+    // Only the depth test and its write, where no colour is kept.
+    void FillDepthOnly(const FDrawSetup& D, const FTriangle& Tri)
+    {
+        if (!D.bDepthTest)
+            return;
+        const FEdge* const E = Tri.E;
+        for (int Y = Tri.MinY; Y < Tri.MaxY; Y++)
+        {
+            if (!RowMine(D, Y))
+                continue;
+            const int64_t PY = (int64_t)Y * 16 + 8, PX = (int64_t)Tri.MinX * 16 + 8;
+            const int64_t W0 = E[0].A * PX + E[0].B * PY + E[0].C + E[0].Bias;
+            const int64_t W1 = E[1].A * PX + E[1].B * PY + E[1].C + E[1].Bias;
+            const int64_t W2 = E[2].A * PX + E[2].B * PY + E[2].C + E[2].Bias;
+            const float CX = (float)Tri.MinX + 0.5f - Tri.X0, CY = (float)Y + 0.5f - Tri.Y0;
+            const float Z0 = Tri.F0[0] + Tri.DFDX[0] * CX + Tri.DFDY[0] * CY;
+            uint32_t* const DepthRow = D.Depth + (size_t)Y * EFB_WIDTH;
+            const int64_t Edges[3] = { W0, W1, W2 };
+            int First, Last;
+            Span(Tri, Edges, First, Last);
+            for (int X = First; X < Last; X++)
+            {
+                const uint32_t Depth = DepthOf(D, std::clamp(Z0 + Tri.DFDX[0] * (float)(X - Tri.MinX), 0.f, 1.f));
+                if (Compare(D.ZFunc, Depth, DepthRow[X]) && D.bDepthWrite)
+                    DepthRow[X] = Depth;
+            }
+        }
+    }
+
+    typedef void (*FFastFill)(const FDrawSetup&, const FTriangle&);
+
+    template <int... Kinds> constexpr auto FastFills(std::integer_sequence<int, Kinds...>)
+    {
+        return std::array<FFastFill, sizeof...(Kinds)>{ &FillFast<Kinds | FAST_FITS>... };
+    }
+
+    // By kind, less FAST_FITS.
+    constexpr auto GFastFills = FastFills(std::make_integer_sequence<int, FAST_FITS>{});
+}
+#endif
+
+static void FillTriangleReference(const FDrawSetup& D, const FScreenVertex& A, const FScreenVertex& B, const FScreenVertex& C)
+{
+    FTriangle Tri;
+    if (!SetUpTriangle(D, A, B, C, Tri))
+        return;
+    const int MinX = Tri.MinX, MaxX = Tri.MaxX, MinY = Tri.MinY, MaxY = Tri.MaxY, N = Tri.N;
+    const FEdge* const E = Tri.E;
+    const float* const F0 = Tri.F0;
+    const float* const DFDX = Tri.DFDX;
+    const float* const DFDY = Tri.DFDY;
+    const FGradients& G = Tri.G;
 
     float RowStart[MAX_VARY + 2], Value[MAX_VARY + 2];
     for (int Y = MinY; Y < MaxY; Y++)
     {
+        if (!RowMine(D, Y))
+            continue;
         const int64_t PY = (int64_t)Y * 16 + 8, PX = (int64_t)MinX * 16 + 8;
         int64_t W0 = E[0].A * PX + E[0].B * PY + E[0].C + E[0].Bias;
         int64_t W1 = E[1].A * PX + E[1].B * PY + E[1].C + E[1].Bias;
         int64_t W2 = E[2].A * PX + E[2].B * PY + E[2].C + E[2].Bias;
-        const float CX = (float)MinX + 0.5f - P0->X, CY = (float)Y + 0.5f - P0->Y;
+        const float CX = (float)MinX + 0.5f - Tri.X0, CY = (float)Y + 0.5f - Tri.Y0;
         bool bRowStarted = false;
         for (int X = MinX; X < MaxX; X++, W0 += E[0].A * 16, W1 += E[1].A * 16, W2 += E[2].A * 16)
         {
@@ -595,6 +1268,120 @@ void FillTriangle(const FDrawSetup& D, const FScreenVertex& A, const FScreenVert
             for (int i = 0; i < N; i++)
                 Value[i] = RowStart[i] + DFDX[i] * DX;
             ShadePixel(D, X, Y, std::clamp(Value[0], 0.f, 1.f), Value[1], Value + 2, G);
+        }
+    }
+}
+
+void FillTriangle(const FDrawSetup& D, const FScreenVertex& A, const FScreenVertex& B, const FScreenVertex& C)
+{
+    if (bReferenceFill)
+    {
+        FillTriangleReference(D, A, B, C);
+        return;
+    }
+    FTriangle Tri;
+    if (!SetUpTriangle(D, A, B, C, Tri))
+        return;
+#if defined(__SSE2__)
+    if (D.FastKind & FAST_FITS)
+    {
+        if (D.FastKind & FAST_DEPTH_ONLY)
+            FillDepthOnly(D, Tri);
+        else
+            GFastFills[D.FastKind & ~FAST_FITS](D, Tri);
+        return;
+    }
+#endif
+    const int MinX = Tri.MinX, MaxX = Tri.MaxX, MinY = Tri.MinY, MaxY = Tri.MaxY, N = Tri.N;
+    const FEdge* const E = Tri.E;
+    const float* const F0 = Tri.F0;
+    const float* const DFDX = Tri.DFDX;
+    const float* const DFDY = Tri.DFDY;
+    const FGradients& G = Tri.G;
+
+    // The one-stage path reads the stage's channel colour and coordinate only.
+    const bool bSingle = D.bSingleStage;
+    int Planes[MAX_VARY + 2], NumPlanes = 0;
+    int In[NUM_SRC * 4];
+    if (bSingle)
+    {
+        const FStageSetup& F = D.Stages[0];
+        std::memcpy(In, D.Sources, sizeof(In));
+        std::memcpy(&In[SRC_KONST * 4], F.Konst, sizeof(F.Konst));
+        std::fill(&In[SRC_TEX * 4], &In[SRC_TEX * 4] + 8, 0);
+        if (F.Chan >= 0 && F.Chan < D.NumChans)
+            for (int i = 0; i < 4; i++)
+                Planes[NumPlanes++] = 2 + 4 * F.Chan + i;
+        if (F.Map >= 0 && F.Coord >= 0)
+            for (int i = 0; i < 3; i++)
+                Planes[NumPlanes++] = 2 + VARY_TEX + 3 * F.Coord + i;
+    }
+    else
+        for (int i = 2; i < N; i++)
+            Planes[NumPlanes++] = i;
+#if defined(__SSE2__)
+    FStageLanes Lanes[GX_MAX_TEVSTAGE];
+    __m128i LaneSources[NUM_SRC];
+    const bool bLanes = StagesInLanes(D) && !D.bModulate;
+    if (bLanes)
+        SetupLanes(D, Lanes, LaneSources);
+#else
+    const bool bLanes = false;
+#endif
+    // Without an alpha test nothing after the combiner drops a pixel: the
+    // depth test may then come first whatever its place.
+    const bool bDepthFirst = D.bDepthTest && (D.bEarlyDepth || !D.bAlphaTest);
+
+    float RowStart[MAX_VARY + 2], Value[MAX_VARY + 2];
+    for (int Y = MinY; Y < MaxY; Y++)
+    {
+        if (!RowMine(D, Y))
+            continue;
+        const int64_t PY = (int64_t)Y * 16 + 8, PX = (int64_t)MinX * 16 + 8;
+        int64_t W0 = E[0].A * PX + E[0].B * PY + E[0].C + E[0].Bias;
+        int64_t W1 = E[1].A * PX + E[1].B * PY + E[1].C + E[1].Bias;
+        int64_t W2 = E[2].A * PX + E[2].B * PY + E[2].C + E[2].Bias;
+        const float CX = (float)MinX + 0.5f - Tri.X0, CY = (float)Y + 0.5f - Tri.Y0;
+        bool bRowStarted = false;
+        const size_t RowIndex = (size_t)Y * EFB_WIDTH;
+        for (int X = MinX; X < MaxX; X++, W0 += E[0].A * 16, W1 += E[1].A * 16, W2 += E[2].A * 16)
+        {
+            if ((W0 | W1 | W2) < 0)
+                continue;
+            if (!bRowStarted)
+            {
+                for (int i = 0; i < N; i++)
+                    RowStart[i] = F0[i] + DFDX[i] * CX + DFDY[i] * CY;
+                bRowStarted = true;
+            }
+            const float DX = (float)(X - MinX);
+            const float Z01 = std::clamp(RowStart[0] + DFDX[0] * DX, 0.f, 1.f);
+            const uint32_t Depth = DepthOf(D, Z01);
+            const size_t Index = RowIndex + (size_t)X;
+            if (bDepthFirst)
+            {
+                uint32_t& Stored = D.Depth[Index];
+                if (!Compare(D.ZFunc, Depth, Stored))
+                    continue;
+                if (D.bDepthWrite)
+                    Stored = Depth;
+            }
+            const float IW = RowStart[1] + DFDX[1] * DX;
+            for (int p = 0; p < NumPlanes; p++)
+                Value[Planes[p]] = RowStart[Planes[p]] + DFDX[Planes[p]] * DX;
+            if (bSingle && !bLanes)
+                ShadeSingle(D, Index, Depth, Z01, IW, Value + 2, In);
+            else
+            {
+                int Out[4];
+#if defined(__SSE2__)
+                if (bLanes)
+                    CombineLanes(D, Lanes, LaneSources, IW, Value + 2, G, Out);
+                else
+#endif
+                    Combiner(D, IW, Value + 2, G, Out);
+                FinishPixel(D, Index, Depth, bDepthFirst, Z01, IW, Out);
+            }
         }
     }
 }
@@ -661,4 +1448,9 @@ void CopyOut(const GXTestState& S, bool bClear, GXTestBuffer* Picture)
     if (Picture)
         FinishDisplayCopy(S, *Picture);
 }
+}
+
+void GXTestSetReferenceFill(bool bReference)
+{
+    gxrast::bReferenceFill = bReference;
 }

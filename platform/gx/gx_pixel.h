@@ -68,9 +68,17 @@ namespace gxrast
         GXColor* Color;                     // the EFB's pixels and depths
         uint32_t* Depth;
         bool     bFog, bFogOrtho;
+        bool     bSingleStage;              // one stage the fill's short path runs
+        bool     bModulate;                 // and that stage a texture times a channel colour
+        int      FastKind;                  // the short fill that draws it, 0 for none
+        int      Band, Bands;               // the rows drawn: see SetupPixels
         float    FogStart, FogEnd, FogNear, FogFar;
     };
 
-    void SetupPixels(FDrawSetup& D, const GXTestState& S, int Top, int Bottom);
+    // Rows Top..Bottom-1 of the EFB, and of those the bands of 8 rows that
+    // are Band counting Bands round.
+    void SetupPixels(FDrawSetup& D, const GXTestState& S, int Top, int Bottom, int Band, int Bands);
+
+    inline bool RowMine(const FDrawSetup& D, int Y) { return D.Bands == 1 || (Y >> 3) % D.Bands == D.Band; }
     void FillTriangle(const FDrawSetup& D, const FScreenVertex& A, const FScreenVertex& B, const FScreenVertex& C);
 }

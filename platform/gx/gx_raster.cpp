@@ -384,7 +384,7 @@ namespace
         FillTriangle(D, Q[0], Q[2], Q[3]);
     }
 
-    void Setup(FDrawSetup& D, const GXTestState& S, int Top, int Bottom)
+    void Setup(FDrawSetup& D, const GXTestState& S, int Top, int Bottom, int Band, int Bands)
     {
         D.State = &S;
         const int PosSlot = std::max(Slot(S.CurrentMtx, GX_PNMTX0, 10), 0);
@@ -396,17 +396,17 @@ namespace
         D.NumChans = std::min<int>(S.NumChans, 2);
         D.NumTexGens = std::min<int>(S.NumTexGens, GX_MAX_TEXCOORD);
         D.NumVary = VARY_TEX + 3 * D.NumTexGens;
-        SetupPixels(D, S, Top, Bottom);
+        SetupPixels(D, S, Top, Bottom, Band, Bands);
     }
 }
 
 void DrawPrimitive(const GXTestState& S, uint32_t Primitive, const FVertex* Vertices, size_t Count, int Top,
-                   int Bottom)
+                   int Bottom, int Band, int Bands)
 {
     if (!Count || Count > 0xFFFF)
         return;
     static thread_local FDrawSetup D;
-    Setup(D, S, Top, Bottom);
+    Setup(D, S, Top, Bottom, Band, Bands);
     if (D.bNothingDrawn)
         return;
     static thread_local std::vector<FClipVertex> Clip;

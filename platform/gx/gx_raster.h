@@ -3,7 +3,7 @@
     callers).
 
     Every draw the recorder closes is also drawn, when a picture is wanted
-    (gx_frames.cpp): its vertices are moved through the position matrix and
+    and at the latest at GXDrawDone (gx_frames.cpp): its vertices are moved through the position matrix and
     the projection, lit by the colour channels, given their texture
     coordinates by the generators, clipped to the near and far planes,
     mapped through the viewport and filled, within the scissor, into the
@@ -15,7 +15,8 @@
 
     The EFB holds a pixel as R, G, B, A bytes already cut to the pixel
     format's bits, and depth as a 24-bit number (16 bits widened for the
-    16-bit format). Everything here runs under the recorder's lock.
+    16-bit format). Everything here runs under the recorder's lock, on the
+    caller's thread and on the threads that fill bands of rows beside it.
 =============================================================================*/
 #pragma once
 
@@ -24,6 +25,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace gxrast
@@ -51,9 +53,10 @@ namespace gxrast
     void  ResetEfb(FEfb& Efb);
 
     // Fills the draw's primitives into rows Top..Bottom-1 of the EFB (the
-    // scissor still applies); draws into rows apart may run at once.
+    // scissor still applies), only the bands of 8 rows that are Band
+    // counting Bands round; draws into rows apart may run at once.
     void DrawPrimitive(const GXTestState& S, uint32_t Primitive, const FVertex* Vertices, size_t Count,
-                       int Top = 0, int Bottom = EFB_HEIGHT);
+                       int Top = 0, int Bottom = EFB_HEIGHT, int Band = 0, int Bands = 1);
 
     // The copy rectangle of the state (the whole 640 x 480 frame when none is set),
     // held inside the EFB.
@@ -72,16 +75,19 @@ namespace gxrast
 
     typedef GXColor (*FDecode)(const uint8_t* Level, uint32_t TilesPerRow, uint32_t X, uint32_t Y);
 
+    // A mip level: where its tiled texels lie, and the same texels decoded
+    // into rows of R, G, B, A (the texture cache's copy) for sampling.
     struct FLevel
     {
         const uint8_t* Data;
         uint32_t       Width, Height, TilesPerRow;
+        const GXColor* Texels;
     };
 
     enum { MAX_LEVELS = 12 };
 
     // A texture object made ready for sampling: its levels located in its
-    // data and the decoder of its format.
+    // data and decoded, and the decoder of its format.
     struct FSampler
     {
         FDecode  Decode = nullptr;          // null: no data, samples are black
@@ -90,9 +96,23 @@ namespace gxrast
         uint32_t WrapS = GX_CLAMP, WrapT = GX_CLAMP;
         uint32_t MinFilter = GX_NEAR, MagFilter = GX_NEAR;
         float    MinLod = 0, MaxLod = 0, LodBias = 0;
+        std::shared_ptr<const std::vector<GXColor>> Decoded;   // what Levels' texels point into
     };
 
-    void    PrepareSampler(FSampler& Sampler, const GXTexObj& Obj);
+    // Prepares a sampler. Decoded texels come from the texture cache, which
+    // keeps them until the texture's memory is said to be written (the data
+    // cache flushed over it, a texture copy into it, the texture object made
+    // again over it) or the whole cache is invalidated; without the cache
+    // they are decoded for this sampler alone.
+    void    PrepareSampler(FSampler& Sampler, const GXTexObj& Obj, bool bCached = true);
+    void    InvalidateTextures(const void* Start, size_t Bytes);
+    void    InvalidateAllTextures();
+    // The bytes a texture object's levels take, as GXGetTexBufferSize counts them.
+    uint32_t TextureBytes(const GXTexObj& Obj);
+    // Drops the image of a texture object whose levels run past the end of
+    // the console memory the image lies in, with a message: it then samples
+    // as a texture without data.
+    void    RefuseUnfitTexture(GXTexObj& Obj);
     // Texture coordinates are fractions of the texture's size; Lod is the
     // base-2 logarithm of texels per pixel.
     GXColor Sample(const FSampler& Sampler, float S, float T, float Lod);

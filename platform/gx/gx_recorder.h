@@ -22,6 +22,9 @@ namespace gxrec
         uint32_t                     Primitive = 0;
         std::vector<gxrast::FVertex> Vertices;
         bool                         bCopy = false, bClear = false;
+        // The rows a draw still fills (a frame wiped by a later copy keeps
+        // only what lies outside the copy).
+        int                          Top = 0, Bottom = gxrast::EFB_HEIGHT;
     };
 
     struct FRecorder

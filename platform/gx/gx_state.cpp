@@ -383,6 +383,7 @@ void GXInitTexCacheRegion(GXTexRegion* Region, GXBool bIs32bMipmap, uint32_t Tme
 {
     if (Region)
         *Region = GXTexRegion{ bIs32bMipmap, TmemEven, CacheBytes(SizeEven), TmemOdd, CacheBytes(SizeOdd) };
+    gxrast::InvalidateAllTextures();        // a region made again holds nothing
 }
 
 void GXInvalidateTexRegion(const GXTexRegion* Region)
@@ -390,6 +391,7 @@ void GXInvalidateTexRegion(const GXTexRegion* Region)
     FRecorder& R = Recorder();
     std::lock_guard<std::mutex> Guard(R.Lock);
     R.Invalidated.push_back(Region);
+    gxrast::InvalidateAllTextures();        // the cache here is not kept by region
 }
 
 uint32_t GXGetTexBufferSize(uint16_t Width, uint16_t Height, uint32_t Format, GXBool bMipmap, uint8_t MaxLod)
@@ -443,6 +445,9 @@ void GXCopyTex(void* Dest, GXBool bClear)
     R.TexCopies.push_back(Copy);
     Materialise(R);
     gxrast::CopyToTexture(R.State, Dest, bClear);
+    if (Dest)
+        gxrast::InvalidateTextures(Dest, GXGetTexBufferSize(R.State.TexCopyDst[0], R.State.TexCopyDst[1],
+                                                            R.State.TexCopyFormat, GX_FALSE, 0));
 }
 
 void GXPixModeSync(void) {}

@@ -11,8 +11,8 @@
     last GX_TEST_KEPT_FRAMES frames are kept (a screen waiting on a test may
     draw many), GXTestFrameCount counts them all.
 
-    Draws are also rasterised into the embedded frame buffer, which tests
-    read with GXTestReadEfb; GXTestLastDisplayCopy is the picture the last
+    Draws are also rasterised into the embedded frame buffer (at the
+    latest when GXDrawDone returns), which tests read with GXTestReadEfb; GXTestLastDisplayCopy is the picture the last
     GXCopyDisp took out of it (GXCopyDisp clears the buffer after copying
     when asked, so a frame is read there). GXTestDecodeTexel and
     GXTestSampleTexture read a texture object as the combiner stages see it.
@@ -212,6 +212,17 @@ struct GXTestBuffer
     GXColor  At(uint32_t X, uint32_t Y) const { return Color[(size_t)Y * Width + X]; }
     uint32_t DepthAt(uint32_t X, uint32_t Y) const { return Depth[(size_t)Y * Width + X]; }
 };
+
+// Fills with the plain per-pixel pipeline the fast fill must match (true),
+// or the fast fill (false, the default): pictures to compare them by.
+void         GXTestSetReferenceFill(bool bReference);
+// The threads that fill bands of rows at once (at least 1); 0 goes back to
+// the default (the host's cores, at most 4).
+void         GXTestSetRasterThreads(unsigned Threads);
+
+// The rows the draws still waiting to be filled may fill, summed over the
+// draws: a frame a later clearing copy wiped keeps only the rows outside it.
+size_t       GXTestQueuedRows(void);
 
 // The whole embedded frame buffer (640 x 528) as it stands.
 GXTestBuffer GXTestReadEfb(void);

@@ -10,10 +10,15 @@
     as its index, as intensity.
 =============================================================================*/
 #include "gx/gx_raster.h"
+#include "gx/gx_sample.h"
 #include "gx/gx_recorder.h"
+
+#include "os/os.h"
+#include "os/os_arena.h"
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace gxrast
 {
@@ -155,67 +160,6 @@ namespace
         }
     }
 
-    // A texel coordinate brought inside Size by the wrap mode.
-    inline int32_t Wrap(int32_t I, int32_t Size, uint32_t Mode)
-    {
-        switch (Mode)
-        {
-        case GX_REPEAT:
-            I %= Size;
-            return I < 0 ? I + Size : I;
-        case GX_MIRROR:
-        {
-            int32_t M = I % (2 * Size);
-            if (M < 0)
-                M += 2 * Size;
-            return M < Size ? M : 2 * Size - 1 - M;
-        }
-        default:
-            return I < 0 ? 0 : I >= Size ? Size - 1 : I;
-        }
-    }
-
-    // Float coordinates far outside the texture are held where the integer
-    // maths cannot overflow; wrapping repeats long before that.
-    inline float Hold(float V) { return !(V == V) ? 0.f : std::clamp(V, -1.0e6f, 1.0e6f); }
-
-    GXColor Fetch(const FSampler& Sm, const FLevel& L, int32_t X, int32_t Y)
-    {
-        return Sm.Decode(L.Data, L.TilesPerRow, (uint32_t)Wrap(X, (int32_t)L.Width, Sm.WrapS),
-                         (uint32_t)Wrap(Y, (int32_t)L.Height, Sm.WrapT));
-    }
-
-    GXColor Nearest(const FSampler& Sm, uint32_t Level, float S, float T)
-    {
-        const FLevel& L = Sm.Levels[Level];
-        return Fetch(Sm, L, (int32_t)std::floor(Hold(S * L.Width)), (int32_t)std::floor(Hold(T * L.Height)));
-    }
-
-    inline uint8_t Mix(uint8_t A, uint8_t B, uint32_t F)   // F in 1/256ths of B
-    {
-        return (uint8_t)((A * (256 - F) + B * F + 128) >> 8);
-    }
-
-    inline GXColor Mix(GXColor A, GXColor B, uint32_t F)
-    {
-        return GXColor{ Mix(A.r, B.r, F), Mix(A.g, B.g, F), Mix(A.b, B.b, F), Mix(A.a, B.a, F) };
-    }
-
-    GXColor Bilinear(const FSampler& Sm, uint32_t Level, float S, float T)
-    {
-        const FLevel& L = Sm.Levels[Level];
-        const float U = Hold(S * L.Width - 0.5f), V = Hold(T * L.Height - 0.5f);
-        const float FU = std::floor(U), FV = std::floor(V);
-        const int32_t X = (int32_t)FU, Y = (int32_t)FV;
-        const uint32_t WX = (uint32_t)((U - FU) * 256.f), WY = (uint32_t)((V - FV) * 256.f);
-        const int32_t W = (int32_t)L.Width, H = (int32_t)L.Height;
-        const uint32_t X0 = (uint32_t)Wrap(X, W, Sm.WrapS), X1 = (uint32_t)Wrap(X + 1, W, Sm.WrapS);
-        const uint32_t Y0 = (uint32_t)Wrap(Y, H, Sm.WrapT), Y1 = (uint32_t)Wrap(Y + 1, H, Sm.WrapT);
-        const GXColor Top = Mix(Sm.Decode(L.Data, L.TilesPerRow, X0, Y0), Sm.Decode(L.Data, L.TilesPerRow, X1, Y0), WX);
-        const GXColor Bottom = Mix(Sm.Decode(L.Data, L.TilesPerRow, X0, Y1), Sm.Decode(L.Data, L.TilesPerRow, X1, Y1), WX);
-        return Mix(Top, Bottom, WY);
-    }
-
     GXColor Filtered(const FSampler& Sm, uint32_t Level, float S, float T, bool bLinear)
     {
         return bLinear ? Bilinear(Sm, Level, S, T) : Nearest(Sm, Level, S, T);
@@ -235,7 +179,131 @@ void TileOf(uint32_t Format, uint32_t& Width, uint32_t& Height, uint32_t& Bytes)
     }
 }
 
-void PrepareSampler(FSampler& Sm, const GXTexObj& Obj)
+namespace
+{
+    // Levels as GXGetTexBufferSize counts them: down to MaxLOD, and never below 1 x 1.
+    float MaxLodOf(const GXTexObj& Obj)
+    {
+        return Obj.bMipmap ? std::clamp(Obj.MaxLOD, 0.f, (float)(MAX_LEVELS - 1)) : 0.f;
+    }
+
+    /*-------------------------------------------------------------------------
+        The texture cache: each texture decoded once into linear texels.
+        Its own lock: the bands of a draw prepare their samplers at once.
+    -------------------------------------------------------------------------*/
+
+    struct FCached
+    {
+        const void* Image;
+        uint32_t    Format, Width, Height, NumLevels;
+        uintptr_t   Begin, End;         // the bytes decoded
+        std::shared_ptr<const std::vector<GXColor>> Texels;
+    };
+
+    // Past this many texels the cache starts again (a quarter of a GiB).
+    constexpr size_t MAX_CACHED_TEXELS = 64u << 20;
+
+    struct FTextureCache
+    {
+        std::mutex          Lock;
+        std::vector<FCached> Entries;
+        size_t              Texels = 0;
+    };
+
+    FTextureCache& Cache()
+    {
+        static FTextureCache C;
+        return C;
+    }
+
+    void OnCacheWrite(const void* Start, uint32_t Bytes) { InvalidateTextures(Start, Bytes); }
+
+    std::shared_ptr<const std::vector<GXColor>> Decode(const FSampler& Sm)
+    {
+        size_t Total = 0;
+        for (uint32_t i = 0; i < Sm.NumLevels; i++)
+            Total += (size_t)Sm.Levels[i].Width * Sm.Levels[i].Height;
+        auto Texels = std::make_shared<std::vector<GXColor>>(Total);
+        GXColor* Out = Texels->data();
+        for (uint32_t i = 0; i < Sm.NumLevels; i++)
+        {
+            const FLevel& L = Sm.Levels[i];
+            for (uint32_t Y = 0; Y < L.Height; Y++)
+                for (uint32_t X = 0; X < L.Width; X++)
+                    *Out++ = Sm.Decode(L.Data, L.TilesPerRow, X, Y);
+        }
+        return Texels;
+    }
+
+    std::shared_ptr<const std::vector<GXColor>> CachedDecode(const FSampler& Sm, const GXTexObj& Obj)
+    {
+        FTextureCache& C = Cache();
+        std::lock_guard<std::mutex> Guard(C.Lock);
+        for (const FCached& E : C.Entries)
+            if (E.Image == Obj.Image && E.Format == Obj.Format && E.Width == Obj.Width && E.Height == Obj.Height &&
+                E.NumLevels == Sm.NumLevels)
+                return E.Texels;
+        static std::once_flag Hooked;
+        std::call_once(Hooked, [] { OSSetCacheWriteHook(OnCacheWrite); });
+        std::shared_ptr<const std::vector<GXColor>> Texels = Decode(Sm);
+        if (C.Texels + Texels->size() > MAX_CACHED_TEXELS)
+        {
+            C.Entries.clear();
+            C.Texels = 0;
+        }
+        const uintptr_t Begin = (uintptr_t)Obj.Image;
+        C.Entries.push_back(FCached{ Obj.Image, Obj.Format, Obj.Width, Obj.Height, Sm.NumLevels, Begin,
+                                     Begin + TextureBytes(Obj), Texels });
+        C.Texels += Texels->size();
+        return Texels;
+    }
+}
+
+uint32_t TextureBytes(const GXTexObj& Obj)
+{
+    return GXGetTexBufferSize(Obj.Width, Obj.Height, Obj.Format, Obj.bMipmap, (uint8_t)MaxLodOf(Obj));
+}
+
+void RefuseUnfitTexture(GXTexObj& Obj)
+{
+    const void* const End = Obj.Image ? OSMemoryEndOf(Obj.Image) : nullptr;
+    if (!End)
+        return;
+    const uint64_t Bytes = TextureBytes(Obj), Room = (uintptr_t)End - (uintptr_t)Obj.Image;
+    if (Bytes <= Room)
+        return;
+    OSReport("GX: a texture of %u x %u texels in format %u with %u levels takes %llu bytes, but the memory at %p ends "
+             "%llu bytes on: refused\n", Obj.Width, Obj.Height, Obj.Format, (unsigned)MaxLodOf(Obj) + 1,
+             (unsigned long long)Bytes, Obj.Image, (unsigned long long)Room);
+    Obj.Image = nullptr;
+}
+
+void InvalidateTextures(const void* Start, size_t Bytes)
+{
+    FTextureCache& C = Cache();
+    const uintptr_t Begin = (uintptr_t)Start, End = Begin + Bytes;
+    std::lock_guard<std::mutex> Guard(C.Lock);
+    for (size_t i = C.Entries.size(); i-- > 0;)
+    {
+        const FCached& E = C.Entries[i];
+        if (E.Begin < End && Begin < E.End)
+        {
+            C.Texels -= E.Texels->size();
+            C.Entries.erase(C.Entries.begin() + (std::ptrdiff_t)i);
+        }
+    }
+}
+
+void InvalidateAllTextures()
+{
+    FTextureCache& C = Cache();
+    std::lock_guard<std::mutex> Guard(C.Lock);
+    C.Entries.clear();
+    C.Texels = 0;
+}
+
+// The sampler's levels located in the object's data, not decoded yet.
+static void LocateLevels(FSampler& Sm, const GXTexObj& Obj)
 {
     Sm = FSampler{};
     Sm.Decode = Obj.Image && Obj.Width && Obj.Height ? DecoderOf(Obj.Format) : nullptr;
@@ -246,8 +314,7 @@ void PrepareSampler(FSampler& Sm, const GXTexObj& Obj)
     Sm.MinFilter = Obj.MinFilter;
     Sm.MagFilter = Obj.MagFilter;
     Sm.LodBias = Obj.LODBias;
-    // Levels as GXGetTexBufferSize counts them: down to MaxLOD, and never below 1 x 1.
-    const float MaxLod = Obj.bMipmap ? std::clamp(Obj.MaxLOD, 0.f, (float)(MAX_LEVELS - 1)) : 0.f;
+    const float MaxLod = MaxLodOf(Obj);
     const uint32_t Wanted = (uint32_t)MaxLod + 1;
     uint32_t TW, TH, Bytes;
     TileOf(Obj.Format, TW, TH, Bytes);
@@ -256,7 +323,7 @@ void PrepareSampler(FSampler& Sm, const GXTexObj& Obj)
     while (Sm.NumLevels < Wanted)
     {
         const uint32_t TilesPerRow = (W + TW - 1) / TW;
-        Sm.Levels[Sm.NumLevels++] = FLevel{ Data, W, H, TilesPerRow };
+        Sm.Levels[Sm.NumLevels++] = FLevel{ Data, W, H, TilesPerRow, nullptr };
         Data += (size_t)TilesPerRow * ((H + TH - 1) / TH) * Bytes;
         if (W == 1 && H == 1)
             break;
@@ -265,6 +332,20 @@ void PrepareSampler(FSampler& Sm, const GXTexObj& Obj)
     }
     Sm.MinLod = std::clamp(Obj.MinLOD, 0.f, (float)(Sm.NumLevels - 1));
     Sm.MaxLod = std::clamp(MaxLod, Sm.MinLod, (float)(Sm.NumLevels - 1));
+}
+
+void PrepareSampler(FSampler& Sm, const GXTexObj& Obj, bool bCached)
+{
+    LocateLevels(Sm, Obj);
+    if (!Sm.Decode)
+        return;
+    Sm.Decoded = bCached ? CachedDecode(Sm, Obj) : Decode(Sm);
+    const GXColor* Texels = Sm.Decoded->data();
+    for (uint32_t i = 0; i < Sm.NumLevels; i++)
+    {
+        Sm.Levels[i].Texels = Texels;
+        Texels += (size_t)Sm.Levels[i].Width * Sm.Levels[i].Height;
+    }
 }
 
 GXColor DecodeTexel(const FSampler& Sm, uint32_t Level, uint32_t X, uint32_t Y)
@@ -307,7 +388,7 @@ GXColor GXTestDecodeTexel(const GXTexObj* Obj, uint32_t Level, uint32_t X, uint3
 {
     gxrast::FSampler Sampler;
     if (Obj)
-        gxrast::PrepareSampler(Sampler, *Obj);
+        gxrast::LocateLevels(Sampler, *Obj);
     return gxrast::DecodeTexel(Sampler, Level, X, Y);
 }
 
@@ -315,6 +396,6 @@ GXColor GXTestSampleTexture(const GXTexObj* Obj, float S, float T, float Lod)
 {
     gxrast::FSampler Sampler;
     if (Obj)
-        gxrast::PrepareSampler(Sampler, *Obj);
+        gxrast::PrepareSampler(Sampler, *Obj, false);
     return gxrast::Sample(Sampler, S, T, Lod);
 }

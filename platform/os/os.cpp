@@ -37,6 +37,21 @@
 
 const uint32_t __OSBusClock = 243000000;
 
+namespace
+{
+    std::atomic<OSCacheWriteHook> GCacheWriteHook{ nullptr };
+}
+
+void OSSetCacheWriteHook(OSCacheWriteHook Hook) { GCacheWriteHook.store(Hook); }
+
+void DCFlushRange(void* Start, uint32_t Bytes)
+{
+    if (const OSCacheWriteHook Hook = GCacheWriteHook.load())
+        Hook(Start, Bytes);
+}
+
+void DCStoreRange(void* Start, uint32_t Bytes) { DCFlushRange(Start, Bytes); }
+
 /*-----------------------------------------------------------------------------
     Clock.
 -----------------------------------------------------------------------------*/

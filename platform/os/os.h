@@ -84,8 +84,13 @@ void OSUnlockMutex(OSMutex* Mutex);
 -----------------------------------------------------------------------------*/
 
 void OSReport(const char* Format, ...) __attribute__((format(printf, 1, 2)));
-// Writes a range back from the data cache for the GPU; the host's memory is coherent.
-inline void DCFlushRange(void* Start, uint32_t Bytes) {}
+// Write a range back from the data cache for the GPU. The host's memory is
+// coherent; what the GPU stand-in keeps decoded from the range is dropped.
+void DCFlushRange(void* Start, uint32_t Bytes);
+void DCStoreRange(void* Start, uint32_t Bytes);
+// The GPU stand-in's hook for the two: Bytes from Start were written.
+typedef void (*OSCacheWriteHook)(const void* Start, uint32_t Bytes);
+void OSSetCacheWriteHook(OSCacheWriteHook Hook);
 void OSVReport(const char* Format, va_list Args);
 
 // Non-zero when a debugger is attached to the process.

@@ -97,6 +97,27 @@ void  OSSetArenaHi(void* NewHi)     { std::lock_guard<std::mutex> L(GArenaMutex)
 void* OSGetMEM2ArenaLo()            { std::lock_guard<std::mutex> L(GArenaMutex); return Memory().Mem2Lo; }
 void* OSGetMEM2ArenaHi()            { std::lock_guard<std::mutex> L(GArenaMutex); return Memory().Mem2Hi; }
 
+const void* OSMemoryEndOf(const void* Address)
+{
+    std::lock_guard<std::mutex> L(GArenaMutex);
+    if (!GMapped)
+        return nullptr;
+    const auto EndIn = [Address](const char* Base, size_t Bytes) -> const void* {
+        const uintptr_t A = (uintptr_t)Address, B = (uintptr_t)Base;
+        return Base && A >= B && A - B < Bytes ? Base + Bytes : nullptr;
+    };
+    const auto EndOf = [&EndIn](const FOsMemory& M) -> const void* {
+        const void* const End = EndIn(M.Mem1, OS_MEM1_SIZE);
+        return End ? End : EndIn(M.Mem2, OS_MEM2_SIZE);
+    };
+    if (const void* End = EndOf(GMemory))
+        return End;
+    for (const FOsMemory& M : GSaved)
+        if (const void* End = EndOf(M))
+            return End;
+    return nullptr;
+}
+
 void* OSAllocFromMEM2ArenaLo(uint32_t Size, uint32_t Align)
 {
     std::lock_guard<std::mutex> L(GArenaMutex);

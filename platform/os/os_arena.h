@@ -48,6 +48,10 @@ OSHeapHandle OSSetCurrentHeap(OSHeapHandle Heap);
 // or the handle names no heap.
 void* OSAllocFromHeap(OSHeapHandle Heap, uint32_t Size);
 
+// The end of the console memory (MEM1 or MEM2, of the arenas in use or of
+// those a test pushed aside) that holds Address; null when it is in neither.
+const void* OSMemoryEndOf(const void* Address);
+
 // Console memory sizes, as the hardware has them.
 constexpr size_t OS_MEM1_SIZE = 24u << 20;
 constexpr size_t OS_MEM2_SIZE = 64u << 20;

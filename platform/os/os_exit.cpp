@@ -3,8 +3,12 @@
 =============================================================================*/
 #include "os/os_exit.h"
 #include "os/os.h"
+#include "os/os_script.h"
 
+#include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <vector>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -20,11 +24,53 @@ namespace
         if (GThrowExits.load())
             throw platform::Exit{Kind, Code, Text, File};
         OSReport("%s\n", Text);
-        std::exit(10 + Kind);
+        // Leaves at once, as the console does: the reset and power paths run
+        // on the retrace thread, where running the exit handlers would end
+        // the process on the threads still running instead.
+        std::fflush(nullptr);
+        std::_Exit(10 + Kind);
     }
 }
 
-uint32_t OSGetResetButtonState(void) { return GResetHeld.load() ? 1 : 0; }
+namespace
+{
+    struct FResetLine { OSTime At; bool bHeld; };
+    std::mutex              GResetLock;
+    std::vector<FResetLine> GResetLines;     // by time, ties in script order
+    uint32_t                GResetGeneration = ~0u;
+
+    // The script's "reset press" and "reset release" lines: held from a
+    // press until the next release, counted from the main loop's start
+    // (a reset during the start-up would name no moment of the run).
+    bool ScriptedResetHeld()
+    {
+        if (!OSScriptHasStart())
+            return false;
+        std::lock_guard<std::mutex> Guard(GResetLock);
+        const uint32_t Generation = OSScriptGeneration();
+        if (Generation != GResetGeneration)
+        {
+            GResetGeneration = Generation;
+            GResetLines.clear();
+            for (const OSScriptLine& Line : OSScriptLines("reset"))
+                if (Line.Words.size() == 1 && (Line.Words[0] == "press" || Line.Words[0] == "release"))
+                    GResetLines.push_back({ Line.At, Line.Words[0] == "press" });
+            std::stable_sort(GResetLines.begin(), GResetLines.end(),
+                             [](const FResetLine& A, const FResetLine& B) { return A.At < B.At; });
+        }
+        const OSTime Now = OSGetTime();
+        bool bHeld = false;
+        for (const FResetLine& Line : GResetLines)
+        {
+            if (Line.At > Now)
+                break;
+            bHeld = Line.bHeld;
+        }
+        return bHeld;
+    }
+}
+
+uint32_t OSGetResetButtonState(void) { return GResetHeld.load() || ScriptedResetHeld() ? 1 : 0; }
 
 void OSShutdownSystem(void)       { LeaveProgram(platform::EXIT_Shutdown, 0, "OSShutdownSystem"); }
 void OSReturnToMenu(void)         { LeaveProgram(platform::EXIT_ReturnToMenu, 0, "OSReturnToMenu"); }

@@ -6,7 +6,8 @@
     ends with a code of its own per kind (a restart does not re-execute
     yet); with exits thrown (OSTestThrowExits) each throws
     platform::Exit, so tests survive them.
-    The reset button's state is scripted (OSTestSetResetButton).
+    The reset button's state is scripted (OSTestSetResetButton), or by the
+    run's script: "reset press" holds it, "reset release" lets it go.
 =============================================================================*/
 #pragma once
 

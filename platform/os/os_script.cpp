@@ -19,6 +19,7 @@ namespace
         std::string Text;
         uint32_t    Generation = 1;
         OSTime      Start = 0;
+        bool        bStartSet = false;
     };
 
     FScript& Script()
@@ -144,8 +145,16 @@ void OSScriptSetStart(OSTime Start)
 {
     FScript& S = Script();
     std::lock_guard<std::mutex> Guard(S.Lock);
+    S.bStartSet = true;
     if (S.Start == Start)
         return;
     S.Start = Start;
     S.Generation++;
+}
+
+bool OSScriptHasStart(void)
+{
+    FScript& S = Script();
+    std::lock_guard<std::mutex> Guard(S.Lock);
+    return S.bStartSet;
 }

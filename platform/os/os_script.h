@@ -43,3 +43,5 @@ uint32_t OSScriptGeneration(void);
 // The program sets it when its main loop begins, the moment its "QUITAFTER="
 // counts from, so a script waits for however long the start-up took.
 void OSScriptSetStart(OSTime Start);
+// Whether the program has set that start (its main loop has begun).
+bool OSScriptHasStart(void);

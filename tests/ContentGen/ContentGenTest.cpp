@@ -829,7 +829,7 @@ TEST_F(ContentGenTest, TheStartMapHoldsABoxMeshOnAStaticMeshActorAndARigidCrate)
         AActor* const Crate = FirstOf(AKActor::StaticClass());
         ASSERT_NE(Crate, nullptr);
         EXPECT_EQ(Crate->StaticMesh, Box);
-        EXPECT_EQ(Crate->Physics, PHYS_Karma);
+        EXPECT_EQ(Crate->Physics, PHYS_RigidBody);
         EXPECT_TRUE(Crate->KEnabled && Crate->bBlockKarma);
         EXPECT_EQ(Crate->Location, FVector(1536.0f, -1536.0f, 200.0f));
     });

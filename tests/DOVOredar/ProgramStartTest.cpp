@@ -45,11 +45,12 @@ namespace
 
     // Runs the program on a disc of its own, with flash memory of its own beside
     // it, traced; Env goes before the command.
-    FRun RunProgram(const fs::path& Disc, const std::string& Args, const std::string& Env = "")
+    FRun RunProgram(const fs::path& Disc, const std::string& Args, const std::string& Env = "",
+                    const char* Program = ASHGROVE_PROGRAM)
     {
         const std::string Command = "cd '" + Disc.parent_path().string() + "' && " + Env + " ASHGROVE_TRACE=1 ASHGROVE_DISC='" +
                                     Disc.string() + "' ASHGROVE_FLASH='" + (Disc.parent_path() / "flash").string() +
-                                    "' '" ASHGROVE_PROGRAM "' " + Args + " 2>&1";
+                                    "' '" + Program + "' " + Args + " 2>&1";
         FRun Run;
         FILE* const Pipe = popen(Command.c_str(), "r");
         if (!Pipe)
@@ -1271,6 +1272,64 @@ TEST_F(ProgramStartTest, APlayerCreatesAProfileInTheFrontEndAndStartsANewGameOnT
     EXPECT_TRUE(bProfileFile) << Run.Output;
     EXPECT_FALSE(Has(Run.Output, "Critical:")) << Run.Output;
 }
+
+// The same road run twice on one flash memory: the second run's keyboard
+// finds the stored profile of that name and asks before overwriting it;
+// its save click lands on the question's no, so the first run's profile
+// and its slot stay as they were.
+TEST_F(ProgramStartTest, TheFrontEndRoadRunTwiceAsksBeforeOverwritingAndKeepsTheFirstRunsProfile)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    FMenuScript Script(3.0);
+    Script.NewGame();
+    const std::string Args = "MenuOut -novideo QUITAFTER=" + std::to_string((int)Script.At + 3);
+    const std::string Env = "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_SCRIPT='" + Script.Text + "'";
+    const FRun First = RunProgram(Root / "disc", Args, Env);
+    ASSERT_NE(First.Output.find("Profile ash created\n"), std::string::npos) << First.Output;
+    fs::path Profile;
+    for (const fs::directory_entry& Entry : fs::recursive_directory_iterator(Root / "flash"))
+        if (Entry.path().filename() == "ash.prf")
+            Profile = Entry.path();
+    ASSERT_FALSE(Profile.empty());
+    const std::string Kept = ReadFile(Profile);
+    EXPECT_FALSE(Has(First.Output, "Message box MsgBox_Yes_No")) << First.Output;
+
+    const FRun Second = RunProgram(Root / "disc", Args, Env);
+    EXPECT_TRUE(WIFEXITED(Second.Status) && WEXITSTATUS(Second.Status) == 0) << Second.Output;
+    EXPECT_TRUE(Has(Second.Output, "Message box MsgBox_Yes_No for action 11\n")) << Second.Output;
+    EXPECT_FALSE(Has(Second.Output, "Profile ash created")) << Second.Output;
+    EXPECT_FALSE(Has(Second.Output, "START K00TutoLook")) << Second.Output;
+    EXPECT_TRUE(ReadFile(Profile) == Kept) << "the first run's profile was rewritten";
+    EXPECT_FALSE(Has(Second.Output, "Critical:")) << Second.Output;
+}
+
+#ifdef ASHGROVE_SECOND_PROGRAM
+// The second build on the generated disc: whatever words it is given, it
+// starts its built-in front-end URL (replaying linear loads without their
+// archive), writes no memory report when the map loads, and
+// the reset button shuts the remotes down before the restart. The first
+// build, started on the same URL and reset the same way, does neither.
+TEST_F(ProgramStartTest, TheSecondBuildStartsItsBuiltInFrontEndAndShutsTheRemotesDownOnReset)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const std::string Env = "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_SCRIPT='at 2s reset press; at 2.2s reset release'";
+    const int Restarted = 13;       // the stand-in's exit code of a restart
+    const FRun Second = RunProgram(Root / "disc", "testleve2 -SERVER -novideo QUITAFTER=1", Env, ASHGROVE_SECOND_PROGRAM);
+    EXPECT_TRUE(WIFEXITED(Second.Status) && WEXITSTATUS(Second.Status) == Restarted) << Second.Output;
+    EXPECT_TRUE(Has(Second.Output, "menu set MAIN")) << Second.Output;
+    EXPECT_FALSE(Has(Second.Output, "testleve2")) << Second.Output;
+    EXPECT_FALSE(Has(Second.Output, "Exiting after")) << Second.Output;
+    EXPECT_FALSE(Has(Second.Output, "##STATS")) << Second.Output;
+    EXPECT_TRUE(InOrder(Second.Trace, { "trcRevolutionReset", "WPADShutdown" })) << Second.Output;
+
+    const FRun First = RunProgram(Root / "disc", "menuout?quiet -ll -gl -nc", Env);
+    EXPECT_TRUE(WIFEXITED(First.Status) && WEXITSTATUS(First.Status) == Restarted) << First.Output;
+    EXPECT_TRUE(Has(First.Output, "menu set MAIN")) << First.Output;
+    EXPECT_TRUE(Has(First.Output, "##STATS Pool config")) << First.Output;
+    EXPECT_TRUE(InOrder(First.Trace, { "trcRevolutionReset" })) << First.Output;
+    EXPECT_FALSE(InOrder(First.Trace, { "trcRevolutionReset", "WPADShutdown" })) << First.Output;
+}
+#endif
 
 // In the level, the remote's pause button shows the pause page; its quit
 // button and the confirmation's yes go back to the front-end map, whose

@@ -97,6 +97,42 @@ TEST_F(LevelPictureTest, TheStartMapFromItsPlayerStartDrawsTheEastFloorIntoAPict
 }
 }
 
+// The stand-in's fast fill draws the start map's view as its reference
+// fill (every pixel through the whole pipeline) does: every pixel equal.
+TEST_F(LevelPictureTest, TheStartMapsViewIsTheSameWithTheReferenceFill)
+{
+    Generate();
+    RunInFreshProcess([&] {
+        FConsoleMemory Memory{ MALLOCDL_ThisBuild, 0 };
+        FStartView V;
+        ASSERT_NO_FATAL_FAILURE(StartView(Memory, V));
+        FGCNRenderInterface RI;
+        RI.Init();
+        GiveBuffers();
+        GXTestBuffer Drawn[2];
+        for (INT Pass = 0; Pass < 2; Pass++)
+        {
+            GXTestSetReferenceFill(Pass == 0);
+            RI.Lock(V.Viewport, nullptr, nullptr);
+            FCameraSceneNode View(V.Viewport, &V.Viewport->RenderTarget, V.Player, V.Start->Location, V.Start->Rotation, 90.f);
+            View.Render(&RI);
+            Drawn[Pass] = GXTestReadEfb();
+        }
+        GXTestSetReferenceFill(false);
+        V.Viewport->Actor = nullptr;
+        ASSERT_EQ(Drawn[0].Color.size(), Drawn[1].Color.size());
+        size_t Differ = 0, Drawable = 0;
+        for (size_t i = 0; i < Drawn[0].Color.size(); i++)
+        {
+            const GXColor A = Drawn[0].Color[i], B = Drawn[1].Color[i];
+            Differ += A.r != B.r || A.g != B.g || A.b != B.b || A.a != B.a || Drawn[0].Depth[i] != Drawn[1].Depth[i];
+            Drawable += Drawn[0].Depth[i] != 0xFFFFFF;
+        }
+        EXPECT_GT(Drawable, 10000u);        // the view holds the floor
+        EXPECT_EQ(Differ, 0u);
+    });
+}
+
 namespace
 {
 // The frames' folder: under ASHGROVE_FRAMES when the run names one, else

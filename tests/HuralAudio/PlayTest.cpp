@@ -161,10 +161,12 @@ TEST_F(HuralPlayTest, IsPlayingAndStoppingOneInstance)
     EXPECT_TRUE(Device->IsPlaying(-2, Actor, "no channel")) << "any channel of the actor";
 
     GFakeAudio.Log.clear();
-    Device->StopSoundInstance(Actor, 0, 0.f, FADE_LINEAR);
-    Device->StopSoundInstance(Actor, -1, 0.f, FADE_LINEAR);
+    // Every stop of an instance answers 1, through the device's base as well.
+    UAudioSubsystem* const Base = Device;
+    EXPECT_EQ(Base->StopSoundInstance(Actor, 0, 0.f, FADE_LINEAR), 1);
+    EXPECT_EQ(Base->StopSoundInstance(Actor, -1, 0.f, FADE_LINEAR), 1);
     EXPECT_TRUE(GFakeAudio.Log.empty());
-    Device->StopSoundInstance(Actor, Id, 1.5f, FADE_LOG);
+    EXPECT_EQ(Base->StopSoundInstance(Actor, Id, 1.5f, FADE_LOG), 1);
     EXPECT_EQ(GFakeAudio.Log, (std::vector<std::string>{ "HM_fn_vStopSoundRequest 1 1.5 1" }));
     EXPECT_FALSE(Device->IsPlaying(Id, Actor, "voice"));
 }

@@ -110,10 +110,11 @@ TEST_F(HuralAudioTest, LanguageCodesSelectTheAudioLanguage)
         { "eng", "English" }, { "FRE", "French" }, { "GER", "German" }, { "SPA", "Spanish" },
         { "ITA", "Italian" }, { "JPN", "Japanese" }, { "INT", "English" }, { "DUT", "English" },
     };
+    UAudioSubsystem* const Base = Device;      // the device's own slot of the audio interface
     for (const FCase& C : Cases)
     {
         UObject::SetLanguage(C.Code);
-        Device->SetLocLanguage();
+        Base->SetLocLanguage();
         EXPECT_EQ(GFakeAudio.Log.back(), std::string("SND_fn_vSetCurrentLanguage ") + C.Language) << C.Code;
     }
     UObject::SetLanguage(*Saved);
@@ -140,6 +141,8 @@ TEST_F(HuralAudioTest, DestroyStopsTheAudioEngineInOrderAndClearsTheClassWidePoi
     EXPECT_EQ(GFakeAudio.Log, (std::vector<std::string>{ "HM_fn_vKillAllSoundObjects type1",
                                                          "HM_fn_vKillAllSoundObjects type2",
                                                          "SND_fn_vKillAllSoundObjects null",
+                                                         "SND_fn_vSetSoundVolumeLine line1 -3",
+                                                         "SND_fn_vSetSoundVolumeLine line2 -6",
                                                          "HM_fn_vChangeVolumeSoundObjectType type1 -2 0 0",
                                                          "HM_fn_vChangeVolumeSoundObjectType type2 -1 0 0",
                                                          "HM_fn_vSynchro", "SND_fn_vSynchroSound",

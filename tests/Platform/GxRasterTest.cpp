@@ -5,9 +5,13 @@
 
 #include "gx/gx.h"
 #include "gx/gx_test.h"
+#include "os/os.h"
+#include "os/os_arena.h"
 #include "os/os_exit.h"
+#include "os/os_test.h"
 
 #include "../Support/StandInFixtures.h"
+#include "../../bench/GxFrameScene.h"
 
 #include <png.h>
 
@@ -844,4 +848,238 @@ TEST_F(GxRasterTest, AFrameFolderThatCannotBeMadeStopsTheProgram)
         Entries += Entry.path().filename() != "file";
     EXPECT_EQ(Entries, 0u);
     std::filesystem::remove_all(Root);
+}
+
+// A 4 x 4 RGBA8 texture of one colour, in its tiles.
+void FillTexels(uint8_t* Tiles, GXColor C)
+{
+    for (int t = 0; t < 16; t++)
+    {
+        Tiles[2 * t] = C.a;
+        Tiles[2 * t + 1] = C.r;
+        Tiles[32 + 2 * t] = C.g;
+        Tiles[33 + 2 * t] = C.b;
+    }
+}
+
+// Once GXDrawDone returns the GPU has read everything drawn before: the
+// texels may be written and freed, and the frame still shows them as drawn.
+TEST_F(GxRasterTest, DrawDoneFinishesTheDrawsBeforeTheTexelsChangeOrGo)
+{
+    uint8_t* const Texels = static_cast<uint8_t*>(std::aligned_alloc(32, 64));
+    FillTexels(Texels, Red);
+    GXTexObj Tex;
+    GXInitTexObj(&Tex, Texels, 4, 4, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+    GXInitTexObjLOD(&Tex, GX_NEAR, GX_NEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    UseTexture(Tex);
+    GXSetDispCopySrc(0, 0, 320, 240);
+    TexturedQuad(10, 10, 30, 30, GXColor{ 255, 255, 255, 255 });
+    GXCopyDisp(nullptr, GX_TRUE);
+    GXDrawDone();
+    FillTexels(Texels, Blue);
+    DCFlushRange(Texels, 64);
+    std::free(Texels);
+    EXPECT_COLOR(GXTestLastDisplayCopy().At(20, 20), Red);
+}
+
+// Decoded texels are kept until the console would reload them: a flush of
+// the data cache over them, the texture cache invalidated (wholly or by a
+// region made again) or the object made again over them. Until then a
+// texture written in place reads as before, as on the console.
+TEST_F(GxRasterTest, TheTextureCacheKeepsTexelsUntilTheirMemoryIsSaidToChange)
+{
+    alignas(32) uint8_t Texels[64];
+    alignas(32) uint8_t Elsewhere[64];
+    GXTexRegion Region;
+    const struct
+    {
+        const char* What;
+        void (*Say)(GXTexObj&, uint8_t*);
+    } Cases[] = {
+        { "a flush over the texels", [](GXTexObj&, uint8_t* T) { DCFlushRange(T + 32, 4); } },
+        { "a store over the texels", [](GXTexObj&, uint8_t* T) { DCStoreRange(T, 64); } },
+        { "the whole cache invalidated", [](GXTexObj&, uint8_t*) { GXInvalidateTexAll(); } },
+        { "the object made again", [](GXTexObj& O, uint8_t* T) {
+              GXInitTexObj(&O, T, 4, 4, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+              GXInitTexObjLOD(&O, GX_NEAR, GX_NEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+              GXLoadTexObj(&O, GX_TEXMAP0); } },
+    };
+    for (const auto& C : Cases)
+    {
+        SetUp();
+        FillTexels(Texels, Red);
+        GXTexObj Tex;
+        GXInitTexObj(&Tex, Texels, 4, 4, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+        GXInitTexObjLOD(&Tex, GX_NEAR, GX_NEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+        UseTexture(Tex);
+        TexturedQuad(10, 10, 30, 30, GXColor{ 255, 255, 255, 255 });
+        GXDrawDone();
+        FillTexels(Texels, Green);
+        DCFlushRange(Elsewhere, sizeof(Elsewhere));     // other memory: nothing changes
+        TexturedQuad(10, 10, 30, 30, GXColor{ 255, 255, 255, 255 });
+        EXPECT_COLOR(At(20, 20), Red) << C.What;
+        C.Say(Tex, Texels);
+        TexturedQuad(10, 10, 30, 30, GXColor{ 255, 255, 255, 255 });
+        EXPECT_COLOR(At(20, 20), Green) << C.What;
+    }
+    // A region made again holds nothing.
+    SetUp();
+    FillTexels(Texels, Red);
+    GXTexObj Tex;
+    GXInitTexObj(&Tex, Texels, 4, 4, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+    UseTexture(Tex);
+    TexturedQuad(10, 10, 30, 30, GXColor{ 255, 255, 255, 255 });
+    GXDrawDone();
+    FillTexels(Texels, Green);
+    GXInitTexCacheRegion(&Region, GX_FALSE, 0, GX_TEXCACHE_32K, 0x8000, GX_TEXCACHE_32K);
+    TexturedQuad(10, 10, 30, 30, GXColor{ 255, 255, 255, 255 });
+    EXPECT_COLOR(At(20, 20), Green);
+}
+
+// A clearing copy wipes the frame before it inside its rectangle even when
+// the draws' scissor is as high as the frame buffer: only their rows below
+// the copy wait to be filled, and what they leave there stays.
+TEST_F(GxRasterTest, AFrameWipedByTheNextCopyKeepsOnlyItsRowsOutsideIt)
+{
+    GXSetDispCopySrc(0, 0, 640, 480);
+    GXSetCopyClear(GXColor{ 0, 0, 64, 255 }, 0xFFFFFF);
+    GXSetScissor(0, 0, 640, 528);
+    Quad(100, 470, 120, 500, -1.f, Red);
+    GXCopyDisp(nullptr, GX_TRUE);
+    Quad(10, 10, 20, 20, -1.f, Green);
+    GXCopyDisp(nullptr, GX_TRUE);
+    Quad(10, 10, 20, 20, -1.f, Blue);
+    GXCopyDisp(nullptr, GX_TRUE);
+    // Two wiped frames keep 48 rows each; the last frame all of its rows.
+    EXPECT_EQ(GXTestQueuedRows(), 2u * 48 + 528);
+    EXPECT_COLOR(GXTestLastDisplayCopy().At(15, 15), Blue);
+    EXPECT_COLOR(At(110, 490), Red);
+    EXPECT_COLOR(At(110, 475), (GXColor{ 0, 0, 64, 255 }));
+    EXPECT_COLOR(At(15, 15), (GXColor{ 0, 0, 64, 255 }));
+    EXPECT_EQ(GXTestQueuedRows(), 0u);
+}
+
+// The reference fill (every pixel through the whole pipeline) and the fast
+// one give the same pictures over every path the fill takes: textured and
+// not, lit, mipmapped, blended, alpha-tested, fogged, several stages.
+TEST_F(GxRasterTest, TheFastFillDrawsWhatTheReferenceFillDraws)
+{
+    std::vector<uint8_t> Texels(GXGetTexBufferSize(64, 64, GX_TF_RGBA8, GX_TRUE, 6));
+    for (size_t i = 0; i < Texels.size(); i++)
+        Texels[i] = (uint8_t)(i * 37 + (i >> 6) * 11);
+    const auto Scene = [&Texels] {
+        Prepare(true);
+        GXTexObj Tex;
+        GXInitTexObj(&Tex, Texels.data(), 64, 64, GX_TF_RGBA8, GX_REPEAT, GX_MIRROR, GX_TRUE);
+        GXInitTexObjLOD(&Tex, GX_LIN_MIP_LIN, GX_LINEAR, 0, 6, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+        Quad(0, 0, 640, 480, -900.f, GXColor{ 20, 40, 60, 255 });
+        UseTexture(Tex);
+        TexturedQuad(13.3f, 7.7f, 301.1f, 250.9f, GXColor{ 255, 200, 100, 255 });
+        GXInitTexObjLOD(&Tex, GX_LINEAR, GX_LINEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+        GXLoadTexObj(&Tex, GX_TEXMAP0);
+        GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
+        TexturedQuad(200.5f, 100.25f, 420.f, 333.f, GXColor{ 90, 255, 255, 160 });
+        GXSetAlphaCompare(GX_GREATER, 100, GX_AOP_AND, GX_ALWAYS, 0);
+        GXSetZCompLoc(GX_FALSE);
+        TexturedQuad(380.f, 20.f, 630.f, 200.f, GXColor{ 255, 255, 255, 255 });
+        GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
+        GXSetFog(GX_FOG_ORTHO_LIN, 0.f, 1.f, 0.1f, 1000.f, GXColor{ 200, 0, 0, 255 });
+        GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
+        TexturedQuad(30.f, 300.f, 200.f, 470.f, GXColor{ 255, 255, 255, 255 });
+        GXSetFog(GX_FOG_NONE, 0.f, 0.f, 0.f, 0.f, GXColor{ 0, 0, 0, 0 });
+        GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
+        GXSetNumTevStages(2);
+        GXSetTevOrder(GX_TEVSTAGE1, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+        GXSetTevOp(GX_TEVSTAGE1, GX_DECAL);
+        TexturedQuad(420.f, 260.f, 600.f, 470.f, GXColor{ 40, 255, 40, 255 });
+        GXSetNumTevStages(1);
+        // The channel colour scaled by the texture, added onto what is there.
+        GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_RASC, GX_CC_TEXC, GX_CC_ZERO);
+        GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_RASA, GX_CA_TEXA, GX_CA_ZERO);
+        GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_ONE, GX_LO_CLEAR);
+        TexturedQuad(100.f, 150.f, 500.f, 420.f, GXColor{ 250, 120, 30, 200 });
+        GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
+        GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+        Quad(250.f, 380.f, 400.f, 460.f, -0.5f, GXColor{ 255, 255, 0, 128 });
+        GXSetColorUpdate(GX_FALSE);             // depth only
+        Quad(500.f, 10.3f, 639.f, 470.f, -0.25f, GXColor{ 255, 255, 255, 255 });
+        return GXTestReadEfb();
+    };
+    GXTestSetReferenceFill(true);
+    const GXTestBuffer Reference = Scene();
+    GXTestSetReferenceFill(false);
+    const GXTestBuffer Fast = Scene();
+    size_t Differ = 0;
+    for (size_t i = 0; i < Reference.Color.size(); i++)
+        Differ += !Same(Reference.Color[i], Fast.Color[i]) || Reference.Depth[i] != Fast.Depth[i];
+    EXPECT_EQ(Differ, 0u);
+}
+
+// A texture object whose levels run past the end of the console memory its
+// image lies in is refused with a message, and samples as one without data;
+// one that ends exactly at the end is kept.
+TEST_F(GxRasterTest, ATextureRunningPastItsMemoryIsRefused)
+{
+    static std::string Reported;
+    Reported.clear();
+    const OSReportHook Old = OSTestSetReportHook([](const char* Text) { Reported += Text; });
+    OSArenaPushForTest();
+    uint8_t* const End = static_cast<uint8_t*>(OSGetMEM2ArenaHi());
+    const uint32_t Bytes = GXGetTexBufferSize(8, 8, GX_TF_RGBA8, GX_TRUE, 3);
+    const struct
+    {
+        uint8_t* Image;
+        GXBool   bMipmap;
+        float    MaxLod;
+        uint16_t Width;
+        bool     bKept;
+    } Cases[] = {
+        { End - Bytes, GX_TRUE, 3.f, 8, true },         // every level up to the end
+        { End - Bytes, GX_TRUE, 3.f, 16, false },       // twice as wide
+        { End - 256, GX_TRUE, 3.f, 8, false },          // the first level fits, not the others
+        { End - 256, GX_FALSE, 3.f, 8, true },          // without mipmaps only the first counts
+    };
+    for (const auto& C : Cases)
+    {
+        SetUp();
+        Reported.clear();
+        std::memset(C.Image, 0xFF, (size_t)(End - C.Image));
+        GXTexObj Tex;
+        GXInitTexObj(&Tex, C.Image, C.Width, 8, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, C.bMipmap);
+        GXInitTexObjLOD(&Tex, GX_NEAR, GX_NEAR, 0, C.MaxLod, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+        UseTexture(Tex);
+        TexturedQuad(10, 10, 30, 30, GXColor{ 255, 255, 255, 255 });
+        EXPECT_COLOR(At(20, 20), C.bKept ? (GXColor{ 255, 255, 255, 255 }) : Black) << C.Width << " " << C.bMipmap;
+        EXPECT_EQ(Reported.find("refused") != std::string::npos, !C.bKept) << Reported;
+    }
+    OSArenaPopForTest();
+    OSTestSetReportHook(Old);
+}
+
+// The benchmark's scene (a textured background, a lit perspective floor,
+// blended sprites) is drawn alike by the fast and the reference fill.
+TEST(GxFill, TheBenchmarkSceneIsTheSameWithTheReferenceFill)
+{
+    std::vector<uint8_t> Texels(GXGetTexBufferSize(256, 256, GX_TF_RGBA8, GX_FALSE, 0));
+    uint32_t Seed = 1;
+    for (uint8_t& B : Texels)
+        B = (uint8_t)((Seed = Seed * 1664525u + 1013904223u) >> 24);
+    GXTestBuffer Drawn[2];
+    for (int Pass = 0; Pass < 2; Pass++)
+    {
+        GXTestReset();
+        GXTestSetReferenceFill(Pass == 0);
+        GXTexObj Tex;
+        GXInitTexObj(&Tex, Texels.data(), 256, 256, GX_TF_RGBA8, GX_REPEAT, GX_REPEAT, GX_FALSE);
+        GXInitTexObjLOD(&Tex, GX_LINEAR, GX_LINEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+        GxFrameScene::CommonState(Tex);
+        GxFrameScene::Scene();
+        Drawn[Pass] = GXTestReadEfb();
+    }
+    GXTestSetReferenceFill(false);
+    size_t Differ = 0;
+    for (size_t i = 0; i < Drawn[0].Color.size(); i++)
+        Differ += !Same(Drawn[0].Color[i], Drawn[1].Color[i]) || Drawn[0].Depth[i] != Drawn[1].Depth[i];
+    EXPECT_EQ(Differ, 0u);
+    EXPECT_NE(Drawn[1].Depth[100 * 640 + 100], 0xFFFFFFu);  // the scene is there
 }

@@ -125,6 +125,10 @@ public:
     // Transforms (bodies after FCoords).
     FVector TransformVectorBy(const FCoords& Coords) const;
     FVector TransformPointBy(const FCoords& Coords) const;
+    // The vector given in Coords' axes, back in the frame Coords is expressed in.
+    FVector TransformVectorByTranspose(const FCoords& Coords) const;
+    // Moves the vector the fraction Alpha of the way to Other.
+    void vLerp(const FVector& Other, FLOAT Alpha) { *this += (Other - *this) * Alpha; }
 
     // Rotator pointing along the vector; 65535 (not 65536) units per turn here.
     FRotator Rotation() const;
@@ -330,6 +334,11 @@ inline FVector FVector::TransformVectorBy(const FCoords& C) const
     return FVector(*this | C.XAxis, *this | C.YAxis, *this | C.ZAxis);
 }
 
+inline FVector FVector::TransformVectorByTranspose(const FCoords& C) const
+{
+    return X * C.XAxis + Y * C.YAxis + Z * C.ZAxis;
+}
+
 inline FVector FVector::TransformPointBy(const FCoords& C) const
 {
     const FVector Temp = *this - C.Origin;
@@ -440,6 +449,36 @@ public:
     bool operator!=(const FQuat& Q) const { return !(*this == Q); }
     FLOAT operator|(const FQuat& Q) const { return X * Q.X + Y * Q.Y + Z * Q.Z + W * Q.W; }
     FLOAT SizeSquared() const             { return X * X + Y * Y + Z * Z + W * W; }
+
+    // (X, Y, Z) read as an axis and W as an angle in radians: the rotation's quaternion.
+    FQuat AngAxisToFQuat() const
+    {
+        const FLOAT S = (FLOAT)appSin(W * 0.5f);
+        return FQuat(X * S, Y * S, Z * S, (FLOAT)appCos(W * 0.5f));
+    }
+    // Unit length, answering 1; a quaternion too short to carry a direction
+    // becomes (0, 0, 0.1, 0) and the answer is 0.
+    UBOOL Normalize()
+    {
+        const FLOAT SizeSq = SizeSquared();
+        if (SizeSq >= 0.00001f)
+        {
+            *this = *this * (1.f / (FLOAT)appSqrt(SizeSq));
+            return 1;
+        }
+        *this = FQuat(0.f, 0.f, 0.1f, 0.f);
+        return 0;
+    }
+    // Added applied after Base: this becomes the Hamilton product Added x Base.
+    void vSetFromBaseQuatAndAddedQuat(const FQuat& Base, const FQuat& Added)
+    {
+        const FQuat& A = Added;
+        const FQuat& B = Base;
+        *this = FQuat(A.W * B.X + A.X * B.W + A.Y * B.Z - A.Z * B.Y,
+                      A.W * B.Y + A.Y * B.W + A.Z * B.X - A.X * B.Z,
+                      A.W * B.Z + A.Z * B.W + A.X * B.Y - A.Y * B.X,
+                      A.W * B.W - A.X * B.X - A.Y * B.Y - A.Z * B.Z);
+    }
 };
 
 // A unit quaternion in one word: bits 31-30 the index of the dropped

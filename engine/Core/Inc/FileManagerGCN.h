@@ -171,10 +171,9 @@ public:
     char        m_szGCNFileName[GCN_MaxPath] = "";
     // The last directory set, chosen again after Init indexes the disc.
     char        m_szDefaultDirectory[GCN_MaxPath] = "";
-#if !ASHGROVE_SECOND_BUILD
+    // Both builds lay the manager out alike; the second never makes the cache.
     FCacheDisk* CacheDisk = nullptr;
     INT         UseCache = 1;
-#endif
 
 private:
     // Copies Filename into m_szGCNFileName; false when it does not fit.

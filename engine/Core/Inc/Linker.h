@@ -156,7 +156,7 @@ struct FObjectExport
     INT    _Object;                 // GObjObjects index of the created object, INDEX_NONE = none
     INT    SerialOffset;
     INT    SerialSize;
-    DWORD  _ObjectFlags;            // only EXPORT_KeptFlags
+    DWORD  _ObjectFlags;            // read: only EXPORT_KeptFlags; the saver's: all EXPORT_StoredFlags
 
     FObjectExport();
     // The saver's record for an exported object.

@@ -21,7 +21,7 @@
       no alignment and needs no context of its own.
     - Pool slots are rounded up to 16 bytes and start 16-aligned, like the
       host heap's results; a pool still serves only the 4-byte size class it
-      was configured for.
+      was configured for, and m_iTotalSize still counts the configured sizes.
     - Before start-up GMalloc is the stand-by FMallocError: every allocation
       fails and every free is fatal.
 =============================================================================*/
@@ -111,7 +111,7 @@ public:
     WORD*        m_aSizeToPool = nullptr;   // pool per 4-byte size class; 0xFFFF none
     FMallocPool* m_aPool = nullptr;         // m_iNbPools pools, then the end marker
     DWORD        m_iNbPools = 0;
-    DWORD        m_iTotalSize = 0;
+    DWORD        m_iTotalSize = 0;          // sum of configured slot size x slot count
     DWORD        m_iMaxAllocSize = 0;       // largest configured slot size
     BYTE*        m_pBuffer = nullptr;       // all pools back to back
 
@@ -129,6 +129,9 @@ public:
     // to the slot alignment), slot sizes rounded, and Pools[NbPools] as the
     // end marker. Sets the buffer, the pools and their count, not the size table.
     void  PlacePools(BYTE* Raw, FMallocPool* Pools, INT NbPools, const SPoolInit* Inits);
+    // The bytes PlacePools lays out: the slots at their rounded size, so more
+    // than m_iTotalSize wherever a slot size is no multiple of the alignment.
+    static QWORD StorageBytes(INT NbPools, const SPoolInit* Inits);
     void  GetPoolInfo(DWORD Index, SPoolInfo* Info) const;
     DWORD NbSlots(DWORD Index) const
     {
@@ -146,7 +149,7 @@ public:
     }
     UBOOL Contains(const void* Ptr) const
     {
-        return m_pBuffer && (const BYTE*)Ptr >= m_pBuffer && (const BYTE*)Ptr < m_pBuffer + m_iTotalSize;
+        return m_pBuffer && m_aPool && (const BYTE*)Ptr >= m_pBuffer && (const BYTE*)Ptr < m_aPool[m_iNbPools].m_pBuffer;
     }
     // The pool whose range holds Ptr, or null.
     FMallocPool* FindPoolOf(const void* Ptr) const;

@@ -42,11 +42,12 @@ enum EMallocDLBuild
     MALLOCDL_SecondBuild,       // no statistics, no reports
 };
 
-// Chosen by the build flag ASHGROVE_SECOND_BUILD.
+// Chosen by the build flag ASHGROVE_SECOND_BUILD, in each translation unit
+// (not inline: the second program compiles only its start-up with the flag).
 #if defined(ASHGROVE_SECOND_BUILD) && ASHGROVE_SECOND_BUILD
-inline constexpr EMallocDLBuild MALLOCDL_ThisBuild = MALLOCDL_SecondBuild;
+constexpr EMallocDLBuild MALLOCDL_ThisBuild = MALLOCDL_SecondBuild;
 #else
-inline constexpr EMallocDLBuild MALLOCDL_ThisBuild = MALLOCDL_FirstBuild;
+constexpr EMallocDLBuild MALLOCDL_ThisBuild = MALLOCDL_FirstBuild;
 #endif
 
 class FMallocDL : public FMalloc

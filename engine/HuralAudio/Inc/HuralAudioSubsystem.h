@@ -317,7 +317,7 @@ public:
     void SetViewport(UViewport* InViewport, INT Index) override;
     void SetViewport(UViewport* InViewport) override;
     UViewport* GetViewport() override;
-    virtual void SetLocLanguage();
+    void SetLocLanguage() override;
     void SetStreamBufferSize(INT bLoading) override;
 
     // Sound.ini.
@@ -389,7 +389,7 @@ public:
     void* AddRandomFX(AActor* Actor, USound* Sound, FLOAT DelayMin, FLOAT DelayMax, FString Slot) override;
     void StopRandomFX(void* RandomFX) override;
     UBOOL IsPlaying(INT Handle, AActor* Actor, FString Slot) override;
-    void StopSoundInstance(AActor* Actor, INT Handle, FLOAT Fade, BYTE FadeType) override;
+    INT StopSoundInstance(AActor* Actor, INT Handle, FLOAT Fade, BYTE FadeType) override;
     void StopSoundActor(AActor* Actor, FString Slot) override;
     void StopAllSoundsButCinematic() override;
     void StopSounds(FString Slot) override;
@@ -422,9 +422,9 @@ public:
     void StopAmbient(AActor* ZoneSound) override;
     void RemoveActorAmbient(AActor* Actor);
     void LaunchZik(AActor* ZoneSound) override;
-    virtual INT PlayStreamedAmbient(AActor* Actor, USoundSet* Set, INT Behavior);
+    INT PlayStreamedAmbient(AActor* Actor, USoundSet* Set, INT Behavior) override;
     void PlayMusic(BYTE MusicType, INT Behavior) override;
-    virtual void StopMusic();
+    void StopMusic() override;
     void RebirthMusic() override;
     void ZIK_Cac_Off() override;
     void PauseMusicChrono() override;

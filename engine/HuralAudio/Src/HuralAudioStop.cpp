@@ -70,11 +70,12 @@ void UHuralAudioSubsystem::StopRequest(AActor* Actor, void* Request, FLOAT Fade,
 
 // Delayed plays have no request id of their own, so no id picks one out:
 // stopping an instance leaves the actor's delayed plays to the other stops.
-void UHuralAudioSubsystem::StopSoundInstance(AActor* Actor, INT Handle, FLOAT Fade, BYTE FadeType)
+INT UHuralAudioSubsystem::StopSoundInstance(AActor* Actor, INT Handle, FLOAT Fade, BYTE FadeType)
 {
     if (!m_bInitialized || Handle == 0 || Handle == -1)
-        return;
+        return 1;
     StopRequest(Actor, RequestIds.Find(Handle), Fade, FadeType);
+    return 1;
 }
 
 void UHuralAudioSubsystem::StopSoundActor(AActor* Actor, FString Slot)

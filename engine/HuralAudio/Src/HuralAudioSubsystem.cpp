@@ -313,6 +313,7 @@ void UHuralAudioSubsystem::Destroy()
     if (m_bInitialized)
     {
         StopSounds("All");
+        ResetAllVolumeLines();
         ResetAllChannelsVolume();
         m_bInitialized = 0;
         HM_fn_vSynchro();

@@ -88,7 +88,7 @@ public:
     UObject* m_pSoundSet = nullptr;
     INT m_iMusic = -1;
     tuffa::PageStack m_additionalStack[MAX_VIEWPORTS - 1];
-    MultiplayerParameters m_MultiParams;
+    tuffa::MultiplayerParameters m_MultiParams;
     OptionParameters m_OptionParams[MAX_VIEWPORTS];
     StatParameters m_StatParams[MAX_VIEWPORTS];
     PageOmbrix* m_pPausePage = nullptr;

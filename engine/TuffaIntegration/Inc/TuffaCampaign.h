@@ -39,8 +39,8 @@ struct FRecordView
     bool ClearElement(const char* Name, INT Index) const;
 };
 
-// The per-map statistics record of the player controller (FStatsPlayer).
-typedef FRecordView FStatsView;
+// The per-map statistics record of the game's player controller.
+struct FStatsPlayer;
 
 namespace tuffa
 {
@@ -74,10 +74,12 @@ int GetMapIndex(Focusable& element, Page& page, FString& mapName, int& zovozero_
 int FindMapsInfo(UObject* Controller, const char* szMapName, bool bLastWins);
 const char* GetMapNameToDisplay(const char* szMapName);
 
-FStatsView GetCurrentProfileStat(int iMapIndex);
-bool MapEnabled(const FStatsView& stats);
+// The statistics of that map index of viewport 0's game controller; null
+// without one or outside the maps. The readers answer false or 0 for null.
+FStatsPlayer* GetCurrentProfileStat(int iMapIndex);
+bool MapEnabled(FStatsPlayer* stats);
 int GetRank(int iMapIndex);
-int GetAccuracy(const FStatsView& stats);
-float GetTime(const FStatsView& stats);
-int GetRespect(const FStatsView& stats);
+int GetAccuracy(FStatsPlayer* stats);
+float GetTime(FStatsPlayer* stats);
+int GetRespect(FStatsPlayer* stats);
 }

@@ -17,6 +17,10 @@ bool ManageDelete(FString name);
 bool ManageContinueWithoutSaving(FString name);
 // Creates the profile; on success it becomes the device's user and saving is on again.
 bool ManageSave(FString name);
+// Whether the flash memory may hold a profile of exactly that name: the
+// save-game device lists it, or cannot list what it holds. Asked of the
+// device itself, since the menus' list is filled only where a page lists it.
+bool ProfileMayExist(FString name);
 }
 
 // Carries out the button the player chose on the top message box.

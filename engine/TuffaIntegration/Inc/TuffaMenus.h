@@ -227,6 +227,8 @@ class Page;
 // A split-screen match's settings as the set-up pages put them together; the
 // launch turns them into one travel command. One lives in the host engine,
 // so the menus offer the last match's settings again.
+namespace tuffa
+{
 struct MultiplayerParameters
 {
     enum gameMode : INT { Killer = 0, DeathMatch = 1, TeamDeathMatch = 2 };
@@ -277,6 +279,7 @@ private:
     bool FillSkinTable();
     bool IsOffered(INT Skin) const;
 };
+}
 
 class APC_PlayerController;
 

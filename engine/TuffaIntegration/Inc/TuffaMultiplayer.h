@@ -4,7 +4,7 @@
     each player's team, skin, bonus and wait pages on the player's own
     stack, and the launch when the last player waits. The handlers are made
     by class name through TuffaHandler; they edit the host engine's
-    MultiplayerParameters.
+    tuffa::MultiplayerParameters.
 =============================================================================*/
 #pragma once
 

@@ -36,7 +36,7 @@ PageOmbrix* EngineOmbrix::GetGameOverPage()
     {
     case eInGame: case eInGameTuto: return PageWithCheckpointButton("GameOver_ObjFailed");
     case eInGameMP:
-        return static_cast<PageOmbrix*>(FindPage(m_MultiParams.m_eGameMode == MultiplayerParameters::TeamDeathMatch ? "GameOver_Multi_TDM" : "GameOver_Multi_DM"));
+        return static_cast<PageOmbrix*>(FindPage(m_MultiParams.m_eGameMode == tuffa::MultiplayerParameters::TeamDeathMatch ? "GameOver_Multi_TDM" : "GameOver_Multi_DM"));
     default: return nullptr;
     }
 }

@@ -37,7 +37,7 @@ namespace
 
     bool IsTeamGame(const EngineOmbrix* Engine)
     {
-        return Engine && Engine->m_MultiParams.m_eGameMode == MultiplayerParameters::TeamDeathMatch;
+        return Engine && Engine->m_MultiParams.m_eGameMode == tuffa::MultiplayerParameters::TeamDeathMatch;
     }
 }
 

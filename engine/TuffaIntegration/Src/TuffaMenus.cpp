@@ -348,6 +348,7 @@ void TuffaMsgBoxManager::DoMessageBox(eMessageBoxType Type, eMessageBoxAction Ac
     if (!Box)
         return;
     m_msgBoxVec.push_back(Box);
+    GLog->Logf("Message box %s for action %d", MsgBoxPageNames[Type], (INT)Action);
     Host->PushPage(Page, 0, false, 0);
     Page->SetPlaying(false, true);
 }

@@ -84,7 +84,7 @@ public:
 
 struct FStoredName { std::string Text; DWORD Flags; };
 struct FStoredImport { INT ClassPackage, ClassName, PackageIndex, ObjectName; };
-struct FStoredExport { FObjectExport Record; INT ObjectName; };
+struct FStoredExport { FObjectExport Record; INT ObjectName; DWORD StoredFlags; };
 
 // The tables of a saved file, read field by field as the format lays them out.
 struct FSavedFile
@@ -124,8 +124,16 @@ struct FSavedFile
         for (INT i = 0; i < Summary.ExportCount && !Ar.IsError(); i++)
         {
             FStoredExport Row;
+            const INT Start = Ar.Tell();
             Ar << Row.Record;
             Row.ObjectName = Ar.StoredName;
+            // The flags as the file holds them: the record read keeps fewer.
+            const INT End = Ar.Tell();
+            Ar.Seek(Start);
+            INT Index = 0;
+            FName Name;
+            Ar << AR_INDEX(Index) << AR_INDEX(Index) << Index << Name << Row.StoredFlags;
+            Ar.Seek(End);
             Exports.push_back(Row);
         }
         EXPECT_FALSE(Ar.IsError());
@@ -262,6 +270,11 @@ TEST(PackageSave, TheFileHasTheFormatsSummaryAndTablesOrderedByUse)
             EXPECT_EQ(Record.PackageIndex, 0);
             EXPECT_EQ(Record.GetObjectFlags() & ~(DWORD)ObjectFlags_LoadContextFlags, Rows[i].Flags) << Rows[i].Name;
             EXPECT_TRUE(Record.GetObjectFlags() & ObjectFlags_LoadForClient);
+            // Stored with all three load-for bits, masked with the stored set.
+            const DWORD Stored = File.Exports[i].StoredFlags;
+            EXPECT_EQ(Stored & ~(DWORD)ObjectFlags_LoadContextFlags, Rows[i].Flags) << Rows[i].Name;
+            EXPECT_EQ(Stored & ObjectFlags_LoadContextFlags, (DWORD)ObjectFlags_LoadContextFlags) << Rows[i].Name;
+            EXPECT_EQ(Stored & ~(DWORD)EXPORT_StoredFlags, 0u) << Rows[i].Name;
             // Each export's data follows the previous one and ends with the native fields.
             EXPECT_EQ(Record.SerialOffset, DataEnd) << Rows[i].Name;
             ASSERT_GE(Record.SerialSize, 6);

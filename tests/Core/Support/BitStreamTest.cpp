@@ -265,11 +265,13 @@ TEST(BitStreamReader, SetDataTakesTheNextBitsOfAnotherReader)
     EXPECT_FALSE(Part.IsError());
     EXPECT_EQ(Part.GetData()[0], (BYTE)((0x0FB4 >> 2) & 0x7F));
 
-    // Asking for more than the source holds fails both.
+    // Asking for more than the source holds fails the source, not the new
+    // reader: it holds the four bits asked for, all zero.
     FBitReader Rest;
     Rest.SetData(Source, 4);
     EXPECT_TRUE(Source.IsError());
-    EXPECT_TRUE(Rest.IsError());
+    EXPECT_FALSE(Rest.IsError());
+    EXPECT_EQ(Rest.GetNumBits(), 4);
+    EXPECT_EQ(Rest.ReadInt(16), 0u);
     EXPECT_TRUE(Rest.AtEnd());
-    EXPECT_EQ(Rest.ReadBit(), 0);
 }

@@ -334,7 +334,8 @@ TEST_F(MallocDLTest, ResetBlockDiscardsEverythingButStatistics)
     ASSERT_TRUE(InPool(Audio, NewSlot));
     EXPECT_TRUE(DL.m_aBlock[Audio].Holds(NewSlot));
     const BYTE* PoolBegin = DL.m_aBlock[Audio].m_oPoolList.m_pBuffer;
-    const BYTE* PoolEnd = PoolBegin + DL.m_aBlock[Audio].m_oPoolList.m_iTotalSize;
+    const FMallocPoolList& Rebuilt = DL.m_aBlock[Audio].m_oPoolList;
+    const BYTE* PoolEnd = Rebuilt.m_aPool[Rebuilt.m_iNbPools].m_pBuffer;
     const BYTE* BigBegin = (BYTE*)Big;
     EXPECT_TRUE(PoolEnd <= BigBegin || BigBegin + (11 << 20) <= PoolBegin);
     DL.PopMemblock();

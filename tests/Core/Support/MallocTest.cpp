@@ -158,6 +158,40 @@ TEST_F(MallocTest, RoundedPoolStillServesOnlyItsConfiguredClass)
     EXPECT_EQ(List.FindPoolForSize(0), nullptr);
 }
 
+// The list's total is the configured slot size times the slot count, however
+// far the slots are rounded up inside; every slot of the rounded layout is
+// still the list's own.
+TEST_F(MallocTest, PoolTotalCountsTheConfiguredSizesAndEveryRoundedSlotIsInTheList)
+{
+    struct FCase { const char* Text; DWORD Total; DWORD MaxSize; };
+    const FCase Cases[] = {
+        { "0 8 64\n", 512, 8 },
+        { "0 8 64\n0 20 2\n0 16 3\n", 600, 20 },
+    };
+    for (const FCase& C : Cases)
+    {
+        TearDown();
+        SetUp();
+        LoadPools(C.Text);
+        const FMallocPoolList& List = Malloc->m_aBlock[0].m_oPoolList;
+        EXPECT_EQ(List.m_iTotalSize, C.Total) << C.Text;
+        EXPECT_EQ(List.m_iMaxAllocSize, C.MaxSize) << C.Text;
+    }
+    TearDown();
+    SetUp();
+    LoadPools("0 8 64\n");
+    std::vector<void*> Slots;
+    for (INT i = 0; i < 64; i++)
+        Slots.push_back(appMalloc(8, "Test"));
+    for (void* Ptr : Slots)
+        EXPECT_TRUE(InPools(0, Ptr));
+    void* Spill = appMalloc(8, "Test");
+    EXPECT_FALSE(InPools(0, Spill));
+    appFree(Spill);
+    for (void* Ptr : Slots)
+        appFree(Ptr);
+}
+
 // The largest slot size need not be a multiple of 4: a request of exactly
 // that size looks one entry past size / 4 in the size table, which must
 // answer (no pool) rather than read past the table.

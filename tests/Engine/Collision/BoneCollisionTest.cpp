@@ -90,7 +90,7 @@ TEST_F(BoneCollision, TheCylinderStandsInForMeshesWithoutShapesOrForOwnersThatAs
 
     AddBox("Hand");
     Actor->bUseCylinderCollision = 1;
-    Actor->Physics = PHYS_KarmaRagDoll;
+    Actor->Physics = PHYS_Ragdoll;
     // A ragdoll's trace meets the bone box; its point check asks the cylinder, which misses there.
     EXPECT_FALSE(Mesh->UseCylinderCollision(Actor));
     ASSERT_EQ(Trace(Hit), 0);

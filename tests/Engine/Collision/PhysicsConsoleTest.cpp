@@ -71,7 +71,7 @@ TEST_F(PhysicsConsole, KDrawTogglesSwitchDrawingOnFirstAndFlipTheirParameter)
 // never shows; a dynamic body's visualisation flag follows bit 1.
 TEST_F(PhysicsConsole, RenderDebugShowsFixedAndMovingShapesByTheirBits)
 {
-    AActor* const Moving = SpawnKitBox(Level, ALevelTestActor::StaticClass(), FVector(0, 0, 0), 0.5f, 1.f, PHYS_Karma);
+    AActor* const Moving = SpawnKitBox(Level, ALevelTestActor::StaticClass(), FVector(0, 0, 0), 0.5f, 1.f, PHYS_RigidBody);
     AActor* const Pushed = SpawnKitBox(Level, ALevelTestActor::StaticClass(), FVector(0, 0, 300), 0.5f, 1.f, PHYS_None);
     KitOf(Pushed)->raiseBodyFlag(NX_BF_KINEMATIC);
     NxActorDesc FixedDesc;
@@ -109,7 +109,7 @@ TEST_F(PhysicsConsole, RenderDebugShowsFixedAndMovingShapesByTheirBits)
 // added unless both are zero; the record is pushed to the kit.
 TEST_F(PhysicsConsole, KTestTunesTheNamedBodyAndIgnoresOthers)
 {
-    AActor* const A = SpawnKitBox(Level, ALevelTestActor::StaticClass(), FVector(0, 0, 0), 0.5f, 1.f, PHYS_Karma);
+    AActor* const A = SpawnKitBox(Level, ALevelTestActor::StaticClass(), FVector(0, 0, 0), 0.5f, 1.f, PHYS_RigidBody);
     AActor* const Plain = Spawn();
     EXPECT_EQ(Exec(*FString::Printf("KTEST Name=%s Mass=250", Plain->GetName())), 0);
     EXPECT_EQ(Exec("KTEST Name=NoSuchActor Mass=250"), 0);
@@ -202,7 +202,7 @@ TEST_F(PhysicsConsole, TheDebugRendererTurnsKitOutputIntoTemporaryLinesAndSphere
     EXPECT_EQ(Lines.LineEnd(3), FVector(0.f, 0.f, 0.f));
 
     Lines = FTempLineBatcher();
-    SpawnKitBox(Level, ALevelTestActor::StaticClass(), FVector(0, 0, 0), 0.5f, 1.f, PHYS_Karma);
+    SpawnKitBox(Level, ALevelTestActor::StaticClass(), FVector(0, 0, 0), 0.5f, 1.f, PHYS_RigidBody);
     KTickLevelNovodex(Level, 1.f / 60.f);
     EXPECT_EQ(Lines.LineStart.Num(), 0) << "drawing off";
     EXPECT_EQ(Exec("KDRAW SHAPE"), 1);

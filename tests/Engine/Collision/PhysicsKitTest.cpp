@@ -43,7 +43,7 @@ protected:
     // The kit's mesh read back from a cooked list (the caller releases it).
     static NxTriangleMesh* ReadBack(const MemoryWriteBuffer* Cooked)
     {
-        return KNovodexData->PhysicsSDK->createTriangleMesh(FNovodexReadStream(Cooked->data(), Cooked->currentSize()));
+        return KNovodexData->PhysicsSDK->createTriangleMesh(MemoryReadBuffer(Cooked->data, (INT)Cooked->currentSize));
     }
 
     static NxContactPair Touch(NxActor* A0, NxActor* A1)
@@ -191,7 +191,7 @@ TEST_F(PhysicsGlue, TheRecordWritesOnlyWhatDiffersAndRescalesShapesWithDrawScale
 {
     Level->URL.Map = "testleve2";
     KInitLevelNovodex(Level);
-    AActor* const A = Body(NovodexScene(), FVector(0.f, 0.f, 100.f), PHYS_Karma);
+    AActor* const A = Body(NovodexScene(), FVector(0.f, 0.f, 100.f), PHYS_RigidBody);
     NxActor* const Kit = KitOf(A);
     KParams* const P = A->KinemParamsPtr;
     P->KInertiaTensor[0] = 2.f;   // yy and zz stay 0: the tensor is not sent
@@ -229,18 +229,18 @@ TEST_F(PhysicsGlue, ThePullDropsBodiesThatLeaveTheWorldOrGoTooFast)
     KInitLevelNovodex(Level);
     struct FCase { const char* What; NxVec3 Position, Velocity; BYTE Physics; };
     const FCase Cases[] = {
-        { "inside, slow", NxVec3(10.f, 0.f, 1.f), NxVec3(0.f, 0.f, -1.f), PHYS_Karma },
+        { "inside, slow", NxVec3(10.f, 0.f, 1.f), NxVec3(0.f, 0.f, -1.f), PHYS_RigidBody },
         { "past 262144", NxVec3(2621.45f, 0.f, 1.f), NxVec3(0.f, 0.f, -1.f), PHYS_None },
         { "faster than 20 kit units", NxVec3(10.f, 0.f, 1.f), NxVec3(0.f, 20.5f, 0.f), PHYS_None },
     };
     for (const FCase& C : Cases)
     {
-        AActor* const A = Body(NovodexScene(), FVector(0.f, 0.f, 100.f), PHYS_Karma);
+        AActor* const A = Body(NovodexScene(), FVector(0.f, 0.f, 100.f), PHYS_RigidBody);
         KitOf(A)->setGlobalPosition(C.Position);
         KitOf(A)->setLinearVelocity(C.Velocity);
         UpdateActorFromNovodexActor(Level, A, KitOf(A), 1.f / 60.f);
         EXPECT_EQ(A->Physics, C.Physics) << C.What;
-        if (C.Physics == PHYS_Karma)
+        if (C.Physics == PHYS_RigidBody)
         {
             EXPECT_EQ(A->Velocity, FVector(C.Velocity.x * 100.f, C.Velocity.y * 100.f, C.Velocity.z * 100.f));
         }
@@ -329,34 +329,43 @@ TEST_F(PhysicsGlue, TheLevelsBspCooksIntoTriangleFansAndIsRecookedWhenUnreadable
     KNovodexData->PhysicsSDK->releaseTriangleMesh(*Mesh);
 
     // Bytes from some other cooking are cooked again from the geometry.
-    Level->pNovodexTriList->Bytes(3) ^= 0xFF;
+    Level->pNovodexTriList->data[3] ^= 0xFF;
     Level->URL.Map = "testleve2";
     KInitLevelNovodex(Level);
     ASSERT_EQ(NovodexScene()->getNbActors(), 1u);
     EXPECT_EQ(NovodexScene()->getActors()[0]->getShapes()[0]->getTriangleMesh()->Indices.size(), 12u);
-    EXPECT_EQ(Level->pNovodexTriList->data()[3], (BYTE)(NX_COOKED_MESH_MAGIC & 0xFF));
+    EXPECT_EQ(Level->pNovodexTriList->data[3], (BYTE)(NX_COOKED_MESH_MAGIC & 0xFF));
 }
 
 TEST(CookedList, GrowsByWhatIsMissingPlus4096AndStoresBigEndian)
 {
+    MemoryWriteBuffer Chained;
+    EXPECT_EQ(Chained.data, nullptr);
+    EXPECT_EQ(Chained.currentSize + Chained.maxSize, 0u);
+    // Every store answers the stream itself, so stores chain.
+    NxStream& Stream = Chained;
+    EXPECT_EQ(&Stream.storeByte(1), &Stream);
+    EXPECT_EQ(&Stream.storeWord(1).storeDword(2).storeFloat(3.f).storeDouble(4.0).storeBuffer("", 0), &Stream);
+    EXPECT_EQ(Chained.currentSize, 19u);
+
     MemoryWriteBuffer Buffer;
     Buffer.storeByte(1);
-    EXPECT_EQ(Buffer.maxSize(), 4097);
+    EXPECT_EQ(Buffer.maxSize, 4097u);
     BYTE Block[4096] = {};
     Buffer.storeBuffer(Block, 4096);
-    EXPECT_EQ(Buffer.maxSize(), 4097);
+    EXPECT_EQ(Buffer.maxSize, 4097u);
     Buffer.storeByte(2);
-    EXPECT_EQ(Buffer.maxSize(), 8194);
+    EXPECT_EQ(Buffer.maxSize, 8194u);
 
     MemoryWriteBuffer Words;
     Words.storeDword(0x11223344);
     Words.storeWord(0x5566);
     Words.storeFloat(1.f);
     const BYTE Expected[] = { 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x3F, 0x80, 0x00, 0x00 };
-    ASSERT_EQ(Words.currentSize(), (INT)sizeof(Expected));
-    EXPECT_EQ(0, appMemcmp(Words.data(), Expected, sizeof(Expected)));
+    ASSERT_EQ(Words.currentSize, (NxU32)sizeof(Expected));
+    EXPECT_EQ(0, appMemcmp(Words.data, Expected, sizeof(Expected)));
 
-    FNovodexReadStream Reader(Words.data(), Words.currentSize());
+    MemoryReadBuffer Reader(Words.data, (INT)Words.currentSize);
     EXPECT_EQ(Reader.readDword(), 0x11223344u);
     EXPECT_EQ(Reader.readWord(), 0x5566);
     EXPECT_FLOAT_EQ(Reader.readFloat(), 1.f);
@@ -376,7 +385,7 @@ TEST_F(PhysicsGlueOverBullet, ACrateDroppedOnTheCookedFloorLandsTouchesTheLevelA
     KInitLevelNovodex(Level);
     ASSERT_EQ(NovodexScene()->getNbActors(), 1u);   // the floor, cooked from the level's BSP
     // A crate 100 units a side, dropped from 200 units.
-    AActor* const Crate = Body(NovodexScene(), FVector(0.f, 0.f, 200.f), PHYS_Karma);
+    AActor* const Crate = Body(NovodexScene(), FVector(0.f, 0.f, 200.f), PHYS_RigidBody);
     Crate->bMovable = 1;
     KParams* const P = Crate->KinemParamsPtr;
     bool bTouched = false;
@@ -387,7 +396,7 @@ TEST_F(PhysicsGlueOverBullet, ACrateDroppedOnTheCookedFloorLandsTouchesTheLevelA
     }
     EXPECT_TRUE(bTouched);
     EXPECT_GE(P->KTimeAsleep, 0.f);
-    EXPECT_EQ(Crate->Physics, PHYS_Karma);
+    EXPECT_EQ(Crate->Physics, PHYS_RigidBody);
     EXPECT_NEAR(Crate->Location.Z, 50.f, 3.f);
     EXPECT_NEAR(Crate->Location.X, 0.f, 20.f);
 
@@ -643,16 +652,16 @@ TEST_F(RigidActors, EachActorGetsTheKitActorItsMeshAndModeAllow)
     struct FCase { const char* What; UClass* Class; ECollisionWith Mode; bool bSimple; BYTE Physics; bool bBlock;
                    EKit Kit; };
     const FCase Cases[] = {
-        { "a rigid body on triangles only", AKActor::StaticClass(), COL_WITH_Visual, false, PHYS_Karma, true, None },
+        { "a rigid body on triangles only", AKActor::StaticClass(), COL_WITH_Visual, false, PHYS_RigidBody, true, None },
         { "the same mesh standing still", AStaticMeshActor::StaticClass(), COL_WITH_Visual, false, PHYS_None, true,
           Triangles },
         { "simplified triangles standing still", AStaticMeshActor::StaticClass(), COL_WITH_CollisionModel, false,
           PHYS_None, true, Triangles },
-        { "a rigid body on simple geometry", AKActor::StaticClass(), COL_WITH_CollisionModel, true, PHYS_Karma, true,
+        { "a rigid body on simple geometry", AKActor::StaticClass(), COL_WITH_CollisionModel, true, PHYS_RigidBody, true,
           Moving },
         { "simple geometry the engine moves", AKActor::StaticClass(), COL_WITH_CollisionModel, true, PHYS_None, true,
           Kinematic },
-        { "a mesh that lets rigid bodies through", AKActor::StaticClass(), COL_WITH_Nothing, true, PHYS_Karma, true,
+        { "a mesh that lets rigid bodies through", AKActor::StaticClass(), COL_WITH_Nothing, true, PHYS_RigidBody, true,
           None },
     };
     for (const FCase& C : Cases)
@@ -683,7 +692,7 @@ TEST_F(RigidActors, EachActorGetsTheKitActorItsMeshAndModeAllow)
     }
 
     // A body in rigid-body physics that blocks nothing only carries its motion.
-    AActor* const Carried = Place(ALevelTestActor::StaticClass(), nullptr, PHYS_Karma, false);
+    AActor* const Carried = Place(ALevelTestActor::StaticClass(), nullptr, PHYS_RigidBody, false);
     KInitActorNovodex(Carried);
     ASSERT_NE(KitOf(Carried), nullptr);
     EXPECT_TRUE(KitOf(Carried)->getShapes()[0]->getFlag(NX_SF_DISABLE_COLLISION));
@@ -708,17 +717,17 @@ TEST_F(RigidActors, ABlockingVolumeAndAnUnreadableMeshListBecomeCookedTriangles)
     UStaticMesh* const Mesh = QuadMesh(COL_WITH_Visual, false);
     KCreateStaticMeshTrilist(Mesh);
     ASSERT_NE(Mesh->pNovodexTriList, nullptr);
-    Mesh->pNovodexTriList->Bytes(3) ^= 0xFF;
+    Mesh->pNovodexTriList->data[3] ^= 0xFF;
     AActor* const Floor = Place(AStaticMeshActor::StaticClass(), Mesh, PHYS_None, true);
     KInitActorNovodex(Floor);
     ASSERT_NE(KitOf(Floor), nullptr);
     EXPECT_EQ(KitOf(Floor)->getShapes()[0]->getTriangleMesh()->Indices.size(), 6u);
-    EXPECT_EQ(Mesh->pNovodexTriList->data()[3], (BYTE)(NX_COOKED_MESH_MAGIC & 0xFF));
+    EXPECT_EQ(Mesh->pNovodexTriList->data[3], (BYTE)(NX_COOKED_MESH_MAGIC & 0xFF));
 }
 
 TEST_F(RigidActors, AMovingBodyTakesItsRecordsMassDampingAndTheKitsInertiaPerUnitScale)
 {
-    AActor* const A = Place(AKActor::StaticClass(), QuadMesh(COL_WITH_CollisionModel, true), PHYS_Karma, true);
+    AActor* const A = Place(AKActor::StaticClass(), QuadMesh(COL_WITH_CollisionModel, true), PHYS_RigidBody, true);
     A->DrawScale = 2.f;
     KParams* const P = A->KinemParamsPtr;
     P->KMass = 40.f;
@@ -743,7 +752,7 @@ TEST_F(RigidActors, AMovingBodyTakesItsRecordsMassDampingAndTheKitsInertiaPerUni
 
 TEST_F(RigidActors, ANewStaticMeshRemakesTheKitActorOrDropsTheRecord)
 {
-    AActor* const A = Place(AKActor::StaticClass(), QuadMesh(COL_WITH_CollisionModel, true), PHYS_Karma, true);
+    AActor* const A = Place(AKActor::StaticClass(), QuadMesh(COL_WITH_CollisionModel, true), PHYS_RigidBody, true);
     KInitActorNovodex(A);
     NxActor* const Old = KitOf(A);
     ASSERT_NE(Old, nullptr);
@@ -769,7 +778,7 @@ TEST_F(RigidActors, OnlyRigidBodiesTakeTheirStaticMeshsSettings)
     Mesh->KParamsInStaticMesh.KAngularDamping = 0.7f;
     Mesh->KParamsInStaticMesh.bKStayUpright = 1;
     Mesh->KParamsInStaticMesh.bKStayUprightAllowRotate = 0;
-    AActor* const Crate = Place(AKActor::StaticClass(), Mesh, PHYS_Karma, true);
+    AActor* const Crate = Place(AKActor::StaticClass(), Mesh, PHYS_RigidBody, true);
     KInitActorNovodex(Crate);
     Crate->UpdateNovodexStaticMeshParams();
     KParams* const P = Crate->KinemParamsPtr;
@@ -780,7 +789,7 @@ TEST_F(RigidActors, OnlyRigidBodiesTakeTheirStaticMeshsSettings)
     EXPECT_FLOAT_EQ(KitOf(Crate)->getMass(), 5.f);
     EXPECT_FLOAT_EQ(Crate->Mass, 5.f);
 
-    AActor* const Other = Place(ALevelTestActor::StaticClass(), Mesh, PHYS_Karma, true);
+    AActor* const Other = Place(ALevelTestActor::StaticClass(), Mesh, PHYS_RigidBody, true);
     KInitActorNovodex(Other);
     Other->UpdateNovodexStaticMeshParams();
     EXPECT_FLOAT_EQ(Other->KinemParamsPtr->KMass, 100.f);

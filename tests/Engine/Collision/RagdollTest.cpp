@@ -197,7 +197,7 @@ TEST_F(Ragdolls, ElevenPresetBonesGiveElevenCapsulesWithTheirRowsMassesAndTenJoi
     for (const auto* Bones : { &TableOrderBody(), &ShuffledBody() })
     {
         ALevelTestPawn* const Pawn = MakePawn(MakeMesh(*Bones));
-        Pawn->setPhysics(PHYS_KarmaRagDoll);
+        Pawn->setPhysics(PHYS_Ragdoll);
         USkeletalMeshInstance* const Inst = InstanceOf(Pawn);
         KParams* const Record = Pawn->KinemParamsPtr;
         ASSERT_NE(Record, nullptr);
@@ -267,7 +267,7 @@ TEST_F(Ragdolls, BoneNamesMatchTheRowThatEndsThem)
     std::vector<FBoneSpec> Bones = TableOrderBody();
     Bones[7].Name = "Body L_tHiGh";
     ALevelTestPawn* const Pawn = MakePawn(MakeMesh(Bones));
-    Pawn->setPhysics(PHYS_KarmaRagDoll);
+    Pawn->setPhysics(PHYS_Ragdoll);
     ASSERT_NE(BodyOf(Pawn, "Body L_tHiGh"), nullptr);
     EXPECT_FLOAT_EQ(BodyOf(Pawn, "Body L_tHiGh")->getMass(), RowMass(7));
 }
@@ -278,7 +278,7 @@ TEST_F(Ragdolls, ExtraMatchesMissingBonesAndNoMatchesBuildOnlyWhatTheRowsAllow)
     std::vector<FBoneSpec> Twelve = TableOrderBody();
     Twelve.push_back({ "Other L_Thigh", 0, FVector(0.f, 30.f, 0.f) });
     ALevelTestPawn* const A = MakePawn(MakeMesh(Twelve));
-    A->setPhysics(PHYS_KarmaRagDoll);
+    A->setPhysics(PHYS_Ragdoll);
     EXPECT_EQ(Scene->getNbActors(), 11u);
     EXPECT_EQ(BodyOf(A, "Other L_Thigh"), nullptr);
     A->setPhysics(PHYS_None);
@@ -288,7 +288,7 @@ TEST_F(Ragdolls, ExtraMatchesMissingBonesAndNoMatchesBuildOnlyWhatTheRowsAllow)
     std::vector<FBoneSpec> NoSpine = TableOrderBody();
     NoSpine[1].Name = "Body Chest";
     ALevelTestPawn* const B = MakePawn(MakeMesh(NoSpine));
-    B->setPhysics(PHYS_KarmaRagDoll);
+    B->setPhysics(PHYS_Ragdoll);
     EXPECT_EQ(Scene->getNbActors(), 10u);
     EXPECT_EQ(CountJoints(), 6);
     Scene->resetJointIterator();
@@ -303,7 +303,7 @@ TEST_F(Ragdolls, ExtraMatchesMissingBonesAndNoMatchesBuildOnlyWhatTheRowsAllow)
 
     // No bone matches: no body, no ragdoll entry.
     ALevelTestPawn* const C = MakePawn(MakeMesh({ { "Root", 0, FVector(0.f, 0.f, 0.f) }, { "Tail", 0, FVector(10.f, 0.f, 0.f) } }));
-    C->setPhysics(PHYS_KarmaRagDoll);
+    C->setPhysics(PHYS_Ragdoll);
     EXPECT_EQ(Scene->getNbActors(), 0u);
     EXPECT_EQ(g_NbActiveRagdolls, 0);
 }
@@ -316,12 +316,12 @@ TEST_F(Ragdolls, AThirdRagdollStopsTheOldestWhenTwoMayRun)
     for (INT i = 0; i < 3; i++)
     {
         Pawns[i] = MakePawn(Mesh, FVector(300.f * i, 0.f, 100.f));
-        Pawns[i]->setPhysics(PHYS_KarmaRagDoll);
+        Pawns[i]->setPhysics(PHYS_Ragdoll);
     }
     EXPECT_EQ(g_NbActiveRagdolls, 2);
     EXPECT_EQ(Pawns[0]->Physics, PHYS_None);
-    EXPECT_EQ(Pawns[1]->Physics, PHYS_KarmaRagDoll);
-    EXPECT_EQ(Pawns[2]->Physics, PHYS_KarmaRagDoll);
+    EXPECT_EQ(Pawns[1]->Physics, PHYS_Ragdoll);
+    EXPECT_EQ(Pawns[2]->Physics, PHYS_Ragdoll);
     ASSERT_NE(g_pActiveRagdolls, nullptr);
     EXPECT_EQ(g_pActiveRagdolls->RagdollActor, Pawns[2]);
     EXPECT_EQ(g_pActiveRagdolls->Next->RagdollActor, Pawns[1]);
@@ -360,17 +360,17 @@ TEST_F(Ragdolls, TheLevelsOwnMaxRagdollsLimitsTheRagdollsThatRun)
     USkeletalMesh* const Mesh = MakeMesh(TableOrderBody());
     ALevelTestPawn* const First = MakePawn(Mesh, FVector(0.f, 0.f, 100.f));
     ALevelTestPawn* const Second = MakePawn(Mesh, FVector(300.f, 0.f, 100.f));
-    First->setPhysics(PHYS_KarmaRagDoll);
-    Second->setPhysics(PHYS_KarmaRagDoll);
+    First->setPhysics(PHYS_Ragdoll);
+    Second->setPhysics(PHYS_Ragdoll);
     EXPECT_EQ(g_NbActiveRagdolls, 1);
     EXPECT_EQ(First->Physics, PHYS_None);
-    EXPECT_EQ(Second->Physics, PHYS_KarmaRagDoll);
+    EXPECT_EQ(Second->Physics, PHYS_Ragdoll);
 }
 
 TEST_F(Ragdolls, AnAgeingRagdollGrowsHeavierAndStopsOnTheTickAfterEightSeconds)
 {
     ALevelTestPawn* const Pawn = MakePawn(MakeMesh(TableOrderBody()));
-    Pawn->setPhysics(PHYS_KarmaRagDoll);
+    Pawn->setPhysics(PHYS_Ragdoll);
     NxActor* const Root = (NxActor*)Pawn->KinemParamsPtr->NovodexData;
     cl_ActiveRagdolls* const Node = g_pActiveRagdolls;
     ASSERT_NE(Node, nullptr);
@@ -395,7 +395,7 @@ TEST_F(Ragdolls, AnAgeingRagdollGrowsHeavierAndStopsOnTheTickAfterEightSeconds)
     for (INT i = 1; i <= 16; i++)
     {
         Tick(0.5f);
-        ASSERT_EQ(Pawn->Physics, PHYS_KarmaRagDoll) << i;
+        ASSERT_EQ(Pawn->Physics, PHYS_Ragdoll) << i;
         if (i == 6)
         {
             EXPECT_FLOAT_EQ(Root->getMass(), 85.f * 3.f / 8.f);
@@ -410,13 +410,13 @@ TEST_F(Ragdolls, AnAgeingRagdollGrowsHeavierAndStopsOnTheTickAfterEightSeconds)
 TEST_F(Ragdolls, ARagdollTooFarFromItsStartOrLostStops)
 {
     ALevelTestPawn* const Pawn = MakePawn(MakeMesh(TableOrderBody()));
-    Pawn->setPhysics(PHYS_KarmaRagDoll);
+    Pawn->setPhysics(PHYS_Ragdoll);
     Pawn->Location = g_pActiveRagdolls->vMovement + FVector(50001.f, 0.f, 0.f);
     EXPECT_TRUE(bRagdollDestroyedWhenNeeded(Pawn, 0.1f));
     EXPECT_EQ(Pawn->Physics, PHYS_None);
 
     ALevelTestPawn* const Lost = MakePawn(MakeMesh(TableOrderBody()));
-    Lost->setPhysics(PHYS_KarmaRagDoll);
+    Lost->setPhysics(PHYS_Ragdoll);
     NxActor* const Root = (NxActor*)Lost->KinemParamsPtr->NovodexData;
     Root->setGlobalPosition(NxVec3(2700.f, 0.f, 0.f));
     UpdateRagdollFromNovodex(Level, Lost, Root);
@@ -426,7 +426,7 @@ TEST_F(Ragdolls, ARagdollTooFarFromItsStartOrLostStops)
 TEST_F(Ragdolls, TheActorFollowsItsRootBodyAndTheBonesTheirBodies)
 {
     ALevelTestPawn* const Pawn = MakePawn(MakeMesh(TableOrderBody()));
-    Pawn->setPhysics(PHYS_KarmaRagDoll);
+    Pawn->setPhysics(PHYS_Ragdoll);
     USkeletalMeshInstance* const Inst = InstanceOf(Pawn);
     NxActor* const Root = (NxActor*)Pawn->KinemParamsPtr->NovodexData;
     // The root is the pelvis at the mesh's origin: no reference offset.
@@ -475,12 +475,12 @@ TEST_F(RagdollsOverBullet, ADroppedRagdollSettlesOnTheFloorWithEveryJointHolding
     ASSERT_NE(Scene->createActor(FloorDesc), nullptr);
 
     ALevelTestPawn* const Pawn = MakePawn(MakeMesh(TableOrderBody()), FVector(0.f, 0.f, 120.f));
-    Pawn->setPhysics(PHYS_KarmaRagDoll);
+    Pawn->setPhysics(PHYS_Ragdoll);
     ASSERT_EQ(Scene->getNbActors(), 12u);
     // Most of its eight seconds: long enough to come to rest.
     for (INT i = 0; i < 15 * 30; i++)
         Tick(1.f / 60.f);
-    ASSERT_EQ(Pawn->Physics, PHYS_KarmaRagDoll);
+    ASSERT_EQ(Pawn->Physics, PHYS_Ragdoll);
 
     for (INT Row = 0; Row < RAGDOLL_PRESET_BONES; Row++)
     {
@@ -811,7 +811,7 @@ TEST_F(Ragdolls, AProceduralBoneSwingsFromItsParentsAccelerationAndTheLevelTime)
     vUpdateProcBonesOnActor(Pawn, 0.1f);
     EXPECT_EQ(B.m_PointPendulum[0].Y, Before);
     GTicks++;
-    Pawn->Physics = PHYS_KarmaRagDoll;
+    Pawn->Physics = PHYS_Ragdoll;
     vUpdateProcBonesOnActor(Pawn, 0.1f);
     EXPECT_EQ(B.m_PointPendulum[0].Y, Before);
     Pawn->Physics = PHYS_None;

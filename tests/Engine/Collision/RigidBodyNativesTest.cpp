@@ -63,7 +63,7 @@ protected:
 // leaves the outputs alone.
 TEST_F(RigidBodyNatives, TheInertiaTensorComesBackInTheOtherOrderFromTheRecordOrTheMesh)
 {
-    AActor* const A = Body(FVector(0.f, 0.f, 100.f), PHYS_Karma);
+    AActor* const A = Body(FVector(0.f, 0.f, 100.f), PHYS_RigidBody);
     Run(A, &AActor::execKSetInertiaTensor, [](FScriptAssembler& S) { S.VectorConst(1, 2, 3).VectorConst(4, 5, 6); });
     EXPECT_FLOAT_EQ(A->KinemParamsPtr->KInertiaTensor[0], 1.f);
     EXPECT_FLOAT_EQ(A->KinemParamsPtr->KInertiaTensor[5], 6.f);
@@ -96,7 +96,7 @@ TEST_F(RigidBodyNatives, TheInertiaTensorComesBackInTheOtherOrderFromTheRecordOr
 // setters change nothing and the record's getters write no result.
 TEST_F(RigidBodyNatives, RecordNativesReadAndWriteTheRecordAndSkipAnActorWithout)
 {
-    AActor* const A = Body(FVector(0.f, 0.f, 100.f), PHYS_Karma);
+    AActor* const A = Body(FVector(0.f, 0.f, 100.f), PHYS_RigidBody);
     Run(A, &AActor::execKSetMass, [](FScriptAssembler& S) { S.FloatConst(40.f); });
     EXPECT_FLOAT_EQ(KitOf(A)->getMass(), 40.f) << "pushed to the kit";
     EXPECT_FLOAT_EQ(Run<FLOAT>(A, &AActor::execKGetMass, [](FScriptAssembler&) {}), 40.f);
@@ -138,18 +138,18 @@ TEST_F(RigidBodyNatives, AnImpulseAtAPointTurnsTheBodyAndARagdollSpreadsHighHits
         A->KAddImpulse(FVector(0.f, 10.f, 0.f), A->Location + Offset, NAME_None);
         return KitOf(A);
     };
-    NxActor* const Centre = Push(PHYS_KarmaRagDoll, FVector(0.f, 0.f, 0.f));
+    NxActor* const Centre = Push(PHYS_Ragdoll, FVector(0.f, 0.f, 0.f));
     EXPECT_FLOAT_EQ(Centre->getLinearVelocity().y, 5.f);
     EXPECT_TRUE(Centre->getAngularVelocity().isZero());
 
     // Arm (x, 0, 1) kit units × (0, 10, 0): spin (-10, 0, 10 x) / 4.
-    NxActor* const Rigid = Push(PHYS_Karma, FVector(10.f, 0.f, 100.f));
+    NxActor* const Rigid = Push(PHYS_RigidBody, FVector(10.f, 0.f, 100.f));
     EXPECT_FLOAT_EQ(Rigid->getAngularVelocity().x, -2.5f);
     EXPECT_FLOAT_EQ(Rigid->getAngularVelocity().z, 0.25f) << "the point as given";
-    NxActor* const Ragdoll = Push(PHYS_KarmaRagDoll, FVector(10.f, 0.f, 100.f));
+    NxActor* const Ragdoll = Push(PHYS_Ragdoll, FVector(10.f, 0.f, 100.f));
     EXPECT_FLOAT_EQ(Ragdoll->getLinearVelocity().y, 5.f);
     EXPECT_FLOAT_EQ(Ragdoll->getAngularVelocity().z, 0.625f) << "at horizontal offset 25";
-    NxActor* const Low = Push(PHYS_KarmaRagDoll, FVector(10.f, 0.f, -100.f));
+    NxActor* const Low = Push(PHYS_Ragdoll, FVector(10.f, 0.f, -100.f));
     EXPECT_FLOAT_EQ(Low->getAngularVelocity().z, 0.25f) << "below the origin: not spread";
 
     AActor* const Fixed = Spawn();
@@ -161,7 +161,7 @@ TEST_F(RigidBodyNatives, AnImpulseAtAPointTurnsTheBodyAndARagdollSpreadsHighHits
 // any body, leaves it on the actor's own body.
 TEST_F(RigidBodyNatives, ARagdollBonePushesItsNearestBodiedAncestorAndAnUnknownBoneTheActorsBody)
 {
-    AActor* const A = Body(FVector(0.f, 0.f, 0.f), PHYS_KarmaRagDoll);
+    AActor* const A = Body(FVector(0.f, 0.f, 0.f), PHYS_Ragdoll);
     NxActor* const Spine = KitOf(Body(FVector(0.f, 0.f, 500.f), PHYS_None));
     USkeletalMesh* const Mesh = NewObject<USkeletalMesh>();
     const char* const Names[] = { "Root", "Spine", "Head", "Tail" };
@@ -201,9 +201,9 @@ TEST_F(RigidBodyNatives, ARagdollBonePushesItsNearestBodiedAncestorAndAnUnknownB
 // body only: a ragdoll or an actor in any other physics is left alone.
 TEST_F(RigidBodyNatives, RigidBodyOnlyOperationsLeaveOtherPhysicsAlone)
 {
-    for (const BYTE Physics : { (BYTE)PHYS_Karma, (BYTE)PHYS_KarmaRagDoll, (BYTE)PHYS_None })
+    for (const BYTE Physics : { (BYTE)PHYS_RigidBody, (BYTE)PHYS_Ragdoll, (BYTE)PHYS_None })
     {
-        const bool bRigid = Physics == PHYS_Karma;
+        const bool bRigid = Physics == PHYS_RigidBody;
         AActor* const A = Body(FVector(0.f, 0.f, 0.f), Physics);
         NxActor* const Kit = KitOf(A);
         Kit->putToSleep();
@@ -238,8 +238,8 @@ TEST_F(RigidBodyNatives, RigidBodyOnlyOperationsLeaveOtherPhysicsAlone)
 TEST_F(RigidBodyNatives, CollisionSwitchesSetPairFlagsAndBlockOnlyOnAChange)
 {
     NxScene* const Scene = NovodexScene();
-    AActor* const A = Body(FVector(0.f, 0.f, 0.f), PHYS_Karma);
-    AActor* const B = Body(FVector(0.f, 0.f, 300.f), PHYS_Karma);
+    AActor* const A = Body(FVector(0.f, 0.f, 0.f), PHYS_RigidBody);
+    AActor* const B = Body(FVector(0.f, 0.f, 300.f), PHYS_RigidBody);
     Run(A, &AActor::execKDisableCollisionWith, [&](FScriptAssembler& S) { S.ObjectConst(B); });
     EXPECT_EQ(Scene->getActorPairFlags(*KitOf(A), *KitOf(B)), (NxU32)NX_IGNORE_PAIR);
     Run(A, &AActor::execKEnableCollisionWith, [&](FScriptAssembler& S) { S.ObjectConst(B); });
@@ -264,9 +264,9 @@ TEST_F(RigidBodyNatives, CollisionSwitchesSetPairFlagsAndBlockOnlyOnAChange)
 TEST_F(RigidBodyNatives, StickPointsJoinTheWorldAndDeletingReleasesEveryJointOfTheBody)
 {
     NxScene* const Scene = NovodexScene();
-    AActor* const A = Body(FVector(0.f, 0.f, 0.f), PHYS_Karma);
-    AActor* const B = Body(FVector(0.f, 0.f, 300.f), PHYS_Karma);
-    AActor* const C = Body(FVector(0.f, 0.f, 600.f), PHYS_Karma);
+    AActor* const A = Body(FVector(0.f, 0.f, 0.f), PHYS_RigidBody);
+    AActor* const B = Body(FVector(0.f, 0.f, 300.f), PHYS_RigidBody);
+    AActor* const C = Body(FVector(0.f, 0.f, 600.f), PHYS_RigidBody);
     Run(A, &AActor::execKCreateStickPoint, [](FScriptAssembler& S) { S.VectorConst(100, 200, 300); });
     ASSERT_EQ(Scene->Joints.size(), 1u);
     const NxJointDesc& Stick = Scene->Joints[0]->Desc;
@@ -290,7 +290,7 @@ TEST_F(RigidBodyNatives, StickPointsJoinTheWorldAndDeletingReleasesEveryJointOfT
 // 180 units in red, green and blue, or 144 in the paler colours.
 TEST_F(RigidBodyNatives, TheStateReadsTheKitAndDrawsItsAxes)
 {
-    AActor* const A = Body(FVector(100.f, 0.f, 0.f), PHYS_Karma);
+    AActor* const A = Body(FVector(100.f, 0.f, 0.f), PHYS_RigidBody);
     KitOf(A)->setLinearVelocity(NxVec3(1.f, 0.f, 0.f));
     _FKRigidBodyState State = {};
     A->KGetRigidBodyState(&State);

@@ -206,9 +206,9 @@ TEST_F(ActorRender, AmbientLightComesFromTheZones)
     const FColor C = Dark->GetActorRenderData()->AmbientColor;
     EXPECT_EQ(C, FColor(0, 0, 0, 0));
 
-    // The level info is the zone: white at full brightness, no saturation.
+    // The level info is the zone: white at full brightness, saturation 255 (grey).
     Info->AmbientBrightness = 255;
-    Info->AmbientSaturation = 0;
+    Info->AmbientSaturation = 255;
     AActor* const Lit = Spawn(FVector(150.f, 0.f, 0.f), 10.f, 10.f);
     EXPECT_EQ(Lit->GetActorRenderData()->AmbientColor, FColor(255, 255, 255, 0));
     Info->AmbientBrightness = 0;
@@ -392,16 +392,23 @@ TEST_F(ActorRender, EditingClampsTheBrightnessAndDropsEmptyAttachments)
 
 TEST(ColourService, HueSaturationAndBrightness)
 {
-    const FPlane White = FGetHSV(0, 0, 255);
-    EXPECT_FLOAT_EQ(White.X, 1.f);
-    EXPECT_FLOAT_EQ(White.Y, 1.f);
-    EXPECT_FLOAT_EQ(White.Z, 1.f);
-    const FPlane Red = FGetHSV(0, 255, 255);
-    EXPECT_FLOAT_EQ(Red.X, 1.f);
-    EXPECT_FLOAT_EQ(Red.Y, 0.f);
-    EXPECT_FLOAT_EQ(Red.Z, 0.f);
-    const FPlane Black = FGetHSV(100, 200, 0);
-    EXPECT_FLOAT_EQ(Black.X + Black.Y + Black.Z, 0.f);
+    // Saturation 255 is grey; every channel is lifted by 0.0003; the fourth is full.
+    struct FCase { BYTE H, S, V; FLOAT R, G, B; };
+    const FCase Cases[] = {
+        { 0, 0, 255, 1.0003f, 0.0003f, 0.0003f },
+        { 0, 255, 255, 1.0003f, 1.0003f, 1.0003f },
+        { 100, 200, 0, 0.0003f, 0.0003f, 0.0003f },
+        // The sector of green: hue 100 is 2.34 sectors in, full saturation.
+        { 100, 0, 255, 0.0003f, 1.0003f, 100 * 6.f * (1.f / 256.f) - 2.f + 0.0003f },
+    };
+    for (const FCase& C : Cases)
+    {
+        const FPlane P = FGetHSV(C.H, C.S, C.V);
+        EXPECT_FLOAT_EQ(P.X, C.R) << (int)C.H << " " << (int)C.S << " " << (int)C.V;
+        EXPECT_FLOAT_EQ(P.Y, C.G) << (int)C.H << " " << (int)C.S << " " << (int)C.V;
+        EXPECT_FLOAT_EQ(P.Z, C.B) << (int)C.H << " " << (int)C.S << " " << (int)C.V;
+        EXPECT_FLOAT_EQ(P.W, 1.f);
+    }
 }
 
 TEST_F(ActorRender, BuildingRenderDataListsStaticActorsPerLeaf)

@@ -1,5 +1,6 @@
 // The level object: its section of a map package at each stored version,
 // the cooked physics list read in blocks, bad counts, and its services.
+#include "PhysicsKit.h"
 #include "ByteArchive.h"
 #include <algorithm>
 #include "LevelTestSupport.h"
@@ -154,9 +155,9 @@ TEST_F(LevelObjectWorld, ACookedListIsReadInBlocksOf256AndThenByteByByte)
         ULevel* const Copy = Load(Bytes, V, &bError);
         EXPECT_FALSE(bError);
         ASSERT_NE(Copy->pNovodexTriList, nullptr);
-        EXPECT_EQ(Copy->pNovodexTriList->currentSize(), C.Size);
+        EXPECT_EQ(Copy->pNovodexTriList->currentSize, (NxU32)C.Size);
         EXPECT_EQ(Copy->pNovodexTriList->Appends, C.Appends) << C.Size;
-        EXPECT_EQ(Copy->pNovodexTriList->data()[C.Size - 1], (BYTE)((C.Size - 1) * 7));
+        EXPECT_EQ(Copy->pNovodexTriList->data[C.Size - 1], (BYTE)((C.Size - 1) * 7));
     }
 }
 

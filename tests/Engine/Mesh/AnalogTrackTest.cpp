@@ -283,9 +283,12 @@ TEST(AnalogTrack, FastSlerp)
 
     // a dot of exactly 0.55 blends linearly; a sum shorter than the threshold is the identity
     const FQuat P(0.f, 0.f, 0.f, 1.f), Q(0.f, 0.f, 0.83516465f, 0.55f);
-    const FQuat Lin = FastSlerpNormQuat(P, Q, 0.5f);
+    FQuat Lin;
+    FastSlerpNormQuat(&P, &Q, 0.5f, &Lin);
     EXPECT_NEAR(Lin.Z / Lin.W, 0.83516465f / 1.55f, 1e-6f);
-    const FQuat Tiny = FastSlerpNormQuat(FQuat(0.f, 0.f, 0.f, 0.001f), FQuat(0.f, 0.f, 0.f, 0.001f), 0.5f);
+    const FQuat Small(0.f, 0.f, 0.f, 0.001f);
+    FQuat Tiny;
+    FastSlerpNormQuat(&Small, &Small, 0.5f, &Tiny);
     EXPECT_EQ(Tiny.W, 1.f);
     EXPECT_EQ(Tiny.X, 0.f);
 }

@@ -82,16 +82,37 @@ TEST(BoneFrameMaths, FramesAndRotationsConvertBothWaysAndPivotsUndo)
     ExpectNear(Undone.ZAxis, Local.ZAxis);
 
     // Added after Base: two turns about one axis add up.
-    const FQuat Sum = ComposeAddedQuat(TurnZ(0.2f), TurnZ(0.5f));
+    FQuat Sum;
+    Sum.vSetFromBaseQuatAndAddedQuat(TurnZ(0.2f), TurnZ(0.5f));
     EXPECT_NEAR(Sum.Z, TurnZ(0.7f).Z, 0.0001f);
     EXPECT_NEAR(Sum.W, TurnZ(0.7f).W, 0.0001f);
+    // Added after Base, not before: a quarter turn about X, then one about Z.
+    FQuat Ordered;
+    Ordered.vSetFromBaseQuatAndAddedQuat(FQuat(0.70710678f, 0.f, 0.f, 0.70710678f), FQuat(0.f, 0.f, 0.70710678f, 0.70710678f));
+    EXPECT_NEAR(Ordered.X, 0.5f, 1e-6f);
+    EXPECT_NEAR(Ordered.Y, 0.5f, 1e-6f);
+    EXPECT_NEAR(Ordered.Z, 0.5f, 1e-6f);
+    EXPECT_NEAR(Ordered.W, 0.5f, 1e-6f);
 
     FQuat Short(0.001f, 0.f, 0.f, 0.001f);
-    EXPECT_FALSE(NormalizeQuat(Short));
+    EXPECT_FALSE(Short.Normalize());
     EXPECT_EQ(Short, FQuat(0.f, 0.f, 0.1f, 0.f));
     FQuat Long(0.f, 0.f, 3.f, 4.f);
-    EXPECT_TRUE(NormalizeQuat(Long));
+    EXPECT_TRUE(Long.Normalize());
     EXPECT_EQ(Long, FQuat(0.f, 0.f, 0.6f, 0.8f));
+
+    // An axis and an angle in radians: half a turn about Z.
+    const FQuat Half = FQuat(0.f, 0.f, 1.f, (FLOAT)PI).AngAxisToFQuat();
+    EXPECT_NEAR(Half.Z, 1.f, 1e-6f);
+    EXPECT_NEAR(Half.W, 0.f, 1e-6f);
+    EXPECT_NEAR(FQuat(1.f, 0.f, 0.f, 0.6f).AngAxisToFQuat().X, std::sin(0.3f), 1e-6f);
+
+    // Vectors move a fraction of the way; a transposed transform undoes a transform.
+    FVector From(1.f, 2.f, 3.f);
+    From.vLerp(FVector(5.f, -2.f, 3.f), 0.25f);
+    EXPECT_EQ(From, FVector(2.f, 1.f, 3.f));
+    const FVector V(3.f, -1.f, 2.f);
+    ExpectNear(V.TransformVectorBy(Parent).TransformVectorByTranspose(Parent), V);
 }
 
 TEST_F(PoseAssembly, UndrivenBonesTakeTheReferencePoseChainedIntoMeshSpace)

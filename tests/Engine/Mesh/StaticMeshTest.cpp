@@ -1,6 +1,7 @@
 // The static mesh: its layout at each version gate, the collision rules and
 // the actor flags made from them, acknowledged material edits, dummies and
 // the attachment to them, the cooked list, and bad counts refused on loading.
+#include "PhysicsKit.h"
 #include "Layouts/LayoutArchive.h"
 #include "Level/LevelTestSupport.h"
 
@@ -119,9 +120,9 @@ TEST_F(StaticMeshTest, RoundTripsAtTheCurrentVersionsAndSavesVersion11)
     // The saved list was cooked again from the visible triangles.
     ASSERT_NE(Mesh->pNovodexTriList, nullptr);
     ASSERT_NE(Back->pNovodexTriList, nullptr);
-    EXPECT_EQ(Back->pNovodexTriList->currentSize(), Mesh->pNovodexTriList->currentSize());
-    EXPECT_EQ(0, memcmp(Back->pNovodexTriList->data(), Mesh->pNovodexTriList->data(),
-                        Mesh->pNovodexTriList->currentSize()));
+    EXPECT_EQ(Back->pNovodexTriList->currentSize, Mesh->pNovodexTriList->currentSize);
+    EXPECT_EQ(0, memcmp(Back->pNovodexTriList->data, Mesh->pNovodexTriList->data,
+                        Mesh->pNovodexTriList->currentSize));
 }
 
 // The second index buffer is always written empty, whatever a file held there.
@@ -245,7 +246,7 @@ TEST_F(StaticMeshTest, BadCountsAreTheLoadersError)
     GUglyHackFlags &= ~(DWORD)HACK_InlineLazyArrays;
 
     // A cooked list longer than the data left.
-    const INT Size = Mesh->pNovodexTriList->currentSize();
+    const INT Size = (INT)Mesh->pNovodexTriList->currentSize;
     FFixture Flag;
     Flag.S32(1).U32((DWORD)Size);
     auto Cooked = std::search(Bytes.begin(), Bytes.end(), Flag.Bytes.begin(), Flag.Bytes.end());

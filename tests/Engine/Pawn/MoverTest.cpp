@@ -207,12 +207,20 @@ TEST(MoverQuat, FastSlerpPicksItsWeightsByTheAngle)
     };
     for (const auto& C : Cases)
     {
-        const FQuat R = FastSlerpNormQuat(A, C.B, C.Alpha);
+        FQuat R;
+        FastSlerpNormQuat(&A, &C.B, C.Alpha, &R);
         EXPECT_NEAR(R.X, C.Expected.X, 1e-5f) << C.Case;
         EXPECT_NEAR(R.W, C.Expected.W, 1e-5f) << C.Case;
     }
     // A blend with no length is the identity.
-    EXPECT_EQ(FastSlerpNormQuat(FQuat(0.f, 0.f, 0.f, 0.f), FQuat(0.f, 0.f, 0.f, 0.f), 0.5f), FQuat(0.f, 0.f, 0.f, 1.f));
+    const FQuat None(0.f, 0.f, 0.f, 0.f);
+    FQuat R;
+    FastSlerpNormQuat(&None, &None, 0.5f, &R);
+    EXPECT_EQ(R, FQuat(0.f, 0.f, 0.f, 1.f));
+    // The result may overwrite an input.
+    FQuat InPlace = A;
+    FastSlerpNormQuat(&InPlace, &Cases[1].B, 0.25f, &InPlace);
+    EXPECT_NEAR(InPlace.X, 0.2588190f, 1e-5f);
 }
 
 TEST(MoverQuat, MatrixToQuatAndBackKeepsTheRotation)

@@ -88,7 +88,7 @@ TEST_F(PawnAnimSets, ThePureRootMotionModesLeaveThePawnStill)
     EXPECT_EQ(Pawn->m_iFakePhysicValidityFlag, 0);
     EXPECT_EQ(Instance().RootMode, ROOTMOTION_DummyRoot);
     Pawn->ChangeAnimSet(-2);
-    EXPECT_EQ(Pawn->Physics, PHYS_RootMotion2);
+    EXPECT_EQ(Pawn->Physics, PHYS_RootMotionUnscaled);
     Pawn->ChangeAnimSet(0);
     EXPECT_EQ(Pawn->Physics, PHYS_Walking);
     EXPECT_EQ(Pawn->m_iCurrentAnimSet, 0);

@@ -172,10 +172,10 @@ TEST_F(PawnMovement, SetPhysicsFindsAFloorAndKeepsARagdollLimp)
     EXPECT_EQ(Pawn->Base, Info);
 
     Kit.Calls.clear();
-    Pawn->setPhysics(PHYS_KarmaRagDoll);
+    Pawn->setPhysics(PHYS_Ragdoll);
     EXPECT_EQ(Kit.Calls, std::vector<std::string>({ "Init" }));
     Pawn->setPhysics(PHYS_Walking);
-    EXPECT_EQ(Pawn->Physics, PHYS_KarmaRagDoll);
+    EXPECT_EQ(Pawn->Physics, PHYS_Ragdoll);
     Pawn->setPhysics(PHYS_None);
     EXPECT_EQ(Pawn->Physics, PHYS_None);
     EXPECT_EQ(Kit.Calls, std::vector<std::string>({ "Init", "Term" }));

@@ -43,7 +43,7 @@ TEST_F(RootMotion, TheScaleSetsTheCylinderAndThePrePivot)
     EXPECT_EQ(Pawn->PrePivot.Z, 46.f);
 
     // Unscaled: never resized, the pivot back at 0, no scale reported.
-    Pawn->setPhysics(PHYS_RootMotion2);
+    Pawn->setPhysics(PHYS_RootMotionUnscaled);
     Pawn->physRootMotion(1.f / 30.f);
     EXPECT_EQ(Pawn->CollisionHeight, 46.f);
     EXPECT_EQ(Pawn->PrePivot.Z, 0.f);

@@ -167,7 +167,7 @@ TEST_F(Vehicles, FlightRisesTowardGoalsAboveAndSinksTowardGoalsBelow)
 TEST_F(Vehicles, AKitVehicleDrivesTowardItsGoalAndEasesOffNearIt)
 {
     Info->TimeSeconds = 10.f;
-    Car->Physics = PHYS_Karma;
+    Car->Physics = PHYS_RigidBody;
     EXPECT_EQ(Car->moveToward(FVector(1000.f, 0.f, 200.f), nullptr), 0);
     EXPECT_EQ(Car->Throttle, 1.f);
     EXPECT_EQ(Car->Steering, 0.f);
@@ -346,7 +346,7 @@ TEST_F(Vehicles, WithoutItsOwnBeaconADrivenVehicleShowsThePawnsBeacon)
 
 TEST_F(Vehicles, AVehicleAlreadyOnTheNextPathTakesItAtOnce)
 {
-    Car->Physics = PHYS_Karma;
+    Car->Physics = PHYS_RigidBody;
     Car->Location = FVector(500.f, 10.f, 200.f);
     APathNode* const From = Spawn<APathNode>(FVector(-500.f, 0.f, 200.f));
     APathNode* const Start = Spawn<APathNode>(FVector(0.f, 0.f, 200.f));

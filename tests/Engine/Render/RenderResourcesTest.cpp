@@ -106,6 +106,17 @@ TEST(RenderResources, SolidColorTextureHoldsOneTiledTile)
     Texture.GetTextureData(0, Texel, 999, TEXF_P8, 0);
     EXPECT_EQ(Texel[0], 10);
     EXPECT_EQ(Texel[3], 40);
+
+    // The device's fill writes the tile from whatever colour the texture holds.
+    Texture.Color = FColor(1, 2, 3, 4);
+    GCN_vAllocSolidColorTexture(&Texture);
+    for (INT i = 0; i < 16; i++)
+    {
+        EXPECT_EQ(Tile[2 * i], 4);
+        EXPECT_EQ(Tile[2 * i + 1], 1);
+        EXPECT_EQ(Tile[32 + 2 * i], 2);
+        EXPECT_EQ(Tile[33 + 2 * i], 3);
+    }
 }
 
 TEST(RenderResources, AuxTargetStoresWholeTexelsAndIsInvalidWithoutMemory)

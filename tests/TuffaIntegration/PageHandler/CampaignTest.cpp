@@ -72,7 +72,7 @@ TEST_F(CampaignTest, NoGameEngineLevelOrControllerAnswersNeutral)
     EXPECT_EQ(tuffa::GetPCPlayerController(0), nullptr);
     EXPECT_STREQ(tuffa::GetMapNameToDisplay("H2Bar"), "");
     EXPECT_EQ(tuffa::GetRank(3), 0);
-    EXPECT_FALSE(tuffa::GetCurrentProfileStat(0).IsValid());
+    EXPECT_EQ(tuffa::GetCurrentProfileStat(0), nullptr);
     Host->m_pUGameEngine = nullptr;
     EXPECT_EQ(tuffa::GetZovozeroLevelAccordingToProfileName(), -1);
     EXPECT_EQ(tuffa::LoadLevel("K02Escape"), 0);
@@ -144,7 +144,8 @@ TEST_F(CampaignTest, StatisticsOfAMap)
     S.iBHit = 3;
     S.iVuveredBonus = 100;
     S.iVuveredBonusEndOfMap = 25;
-    const FStatsView View = tuffa::GetCurrentProfileStat(4);
+    FStatsPlayer* const View = tuffa::GetCurrentProfileStat(4);
+    EXPECT_EQ(View, &S);
     EXPECT_FALSE(tuffa::MapEnabled(View));                   // never finished
     EXPECT_EQ(tuffa::GetAccuracy(View), 42);
     EXPECT_EQ(tuffa::GetRespect(View), 125);
@@ -153,8 +154,10 @@ TEST_F(CampaignTest, StatisticsOfAMap)
     EXPECT_FLOAT_EQ(tuffa::GetTime(View), 60.5f);
     S.iBulletsFired = 0;
     EXPECT_EQ(tuffa::GetAccuracy(View), 0);
-    EXPECT_FALSE(tuffa::GetCurrentProfileStat(19).IsValid());
+    EXPECT_EQ(tuffa::GetCurrentProfileStat(19), nullptr);
     EXPECT_FALSE(tuffa::MapEnabled(tuffa::GetCurrentProfileStat(-1)));
+    EXPECT_EQ(tuffa::GetAccuracy(nullptr) + tuffa::GetRespect(nullptr), 0);
+    EXPECT_EQ(tuffa::GetTime(nullptr), 0.f);
 }
 
 }

@@ -15,10 +15,11 @@ class UDragRecordingAudio : public UAudioSubsystem
 {
     DECLARE_CLASS(UDragRecordingAudio, UAudioSubsystem, 0, Engine)
     UDragRecordingAudio() {}
-    void StopSoundInstance(AActor* Actor, INT Handle, FLOAT, BYTE) override
+    INT StopSoundInstance(AActor* Actor, INT Handle, FLOAT, BYTE) override
     {
         if (!Actor)
             Stopped.push_back(Handle);
+        return 1;
     }
     // A sound plays while its handle is listed in Playing.
     UBOOL IsPlaying(INT Handle, AActor*, FString) override { return Playing.count(Handle) != 0; }

@@ -178,7 +178,7 @@ TEST_F(FrontEndPagesTest, TheBackKeyPopsThePlayersStackExceptWhereItMustNot)
     for (const FCase& C : Cases)
     {
         PageOmbrix* const Shown = AddPage(C.Page);
-        Host->m_MultiParams.m_eGameMode = C.bTeamGame ? MultiplayerParameters::TeamDeathMatch : MultiplayerParameters::DeathMatch;
+        Host->m_MultiParams.m_eGameMode = C.bTeamGame ? tuffa::MultiplayerParameters::TeamDeathMatch : tuffa::MultiplayerParameters::DeathMatch;
         Host->PushPage(Shown, C.Stack, true, 0);
         EXPECT_FALSE(Handler.OnKeyUp(*Shown, Key(0x600)));
         EXPECT_FALSE(Handler.OnKeyUp(*Shown, Key(8)));

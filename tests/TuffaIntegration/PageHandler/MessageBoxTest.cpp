@@ -62,8 +62,10 @@ TEST_F(MessageBoxTest, TheNewProfileBoxSavesOrDropsTheProvisionalRecord)
 {
     struct FCase { const char* Button; bool bFlashRefuses; const char* Listed; eMessageBoxAction Shown; bool bSaving; };
     const FCase Cases[] = {
-        { "Binst_Save", false, "Kenji", MsgBoxActionMax, true },
         { "Binst_Save", true, "", MsgBoxActionSaveFailed, true },
+        { "Binst_Save", false, "Kenji", MsgBoxActionMax, true },
+        // Saved once, the name is taken: saving again asks first.
+        { "Binst_Save", false, "", MsgBoxActionDoYouWantToOverwriteProfile, true },
         { "Binst_Cancel", false, "", MsgBoxActionMax, true },
         { "Binst_CWS", false, "Kenji", MsgBoxActionMax, false },
     };
@@ -81,7 +83,7 @@ TEST_F(MessageBoxTest, TheNewProfileBoxSavesOrDropsTheProvisionalRecord)
         NANDTestClearFaults();
         EXPECT_EQ(ListedProfiles(), C.Listed) << C.Button;
         EXPECT_EQ(TopAction(), C.Shown) << C.Button;
-        EXPECT_EQ(Host->m_bCanPauseByInput, C.Shown == MsgBoxActionMax) << C.Button;
+        EXPECT_EQ(Host->m_bCanPauseByInput, C.Shown != MsgBoxActionSaveFailed) << C.Button;
         EXPECT_EQ(Host->m_bContinueWithoutSaving, !C.bSaving) << C.Button;
         TuffaMsgBoxManager::ms_singleton->PopAllMessageBox();
     }

@@ -6,7 +6,7 @@
 namespace
 {
 
-using MP = MultiplayerParameters;
+using MP = tuffa::MultiplayerParameters;
 
 class MultiScoreboardTest : public MultiplayerWorld
 {

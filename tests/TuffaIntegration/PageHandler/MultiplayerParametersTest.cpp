@@ -5,7 +5,7 @@
 namespace
 {
 
-using MP = MultiplayerParameters;
+using MP = tuffa::MultiplayerParameters;
 
 std::string Skins(const MP& P)
 {

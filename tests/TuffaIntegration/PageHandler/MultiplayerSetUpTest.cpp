@@ -7,7 +7,7 @@
 namespace
 {
 
-using MP = MultiplayerParameters;
+using MP = tuffa::MultiplayerParameters;
 
 class MultiplayerSetUpTest : public MultiplayerWorld
 {

@@ -22,7 +22,7 @@ protected:
         Registry.RegisterHandlers();
         SavedRender = GCNRenderInterface;
         GCNRenderInterface = &Render;
-        Host->m_MultiParams = MultiplayerParameters();
+        Host->m_MultiParams = tuffa::MultiplayerParameters();
         // The last remote check lies well in the past.
         MultiplayerProfilePageHandler::m_dStartTime = appSeconds() - 1.0;
     }

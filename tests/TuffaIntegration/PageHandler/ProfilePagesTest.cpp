@@ -3,6 +3,10 @@
 #include "MenuWorld.h"
 #include "nand/nand.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 namespace
 {
 
@@ -201,6 +205,65 @@ TEST_F(ProfilePagesTest, ValidatingANameCreatesAsksOrRefusesByWhatTheFlashHolds)
     EXPECT_EQ(TopType(), MsgBoxProfile);
     EXPECT_EQ(TopAction(), MsgBoxActionNotEnoughFreeSpace);
     EXPECT_EQ(ProfileManager::m_profiles.size(), 10u);
+}
+
+// The keyboard page has no list of its own: whether a name is taken is the
+// flash memory's to say. A stored profile, readable or not, is overwritten
+// only after the question, whichever way the save is reached.
+TEST_F(ProfilePagesTest, AStoredProfileIsNeverSavedOverWithoutTheQuestion)
+{
+    const auto FileOf = [this](const char* Name) {
+        for (const auto& Entry : std::filesystem::recursive_directory_iterator(Flash))
+            if (Entry.path().filename() == std::string(Name) + ".prf")
+                return Entry.path();
+        return std::filesystem::path();
+    };
+    const auto Bytes = [](const std::filesystem::path& Path) {
+        std::ifstream In(Path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+    };
+    ASSERT_TRUE(NewProfile("ash"));
+    const std::filesystem::path Ash = FileOf("ash");
+    ASSERT_FALSE(Ash.empty());
+    {
+        std::fstream Slot(Ash, std::ios::binary | std::ios::in | std::ios::out);
+        Slot.seekp(4);
+        Slot.put(1);                                    // slot 0 in use
+    }
+    const std::string Kept = Bytes(Ash);
+    ASSERT_TRUE(ProfileManager::m_profiles.empty()) << "the menus' list was never filled";
+
+    TypeAndValidate("ash");
+    EXPECT_EQ(TopAction(), MsgBoxActionDoYouWantToOverwriteProfile);
+    Press("Binst_No");
+    EXPECT_EQ(BoxCount(), 0u);
+    EXPECT_EQ(Bytes(Ash), Kept);
+
+    // A profile stored after its name was checked: the save box asks too.
+    TypeAndValidate("mio");
+    ASSERT_EQ(TopType(), MsgBoxSave);
+    ASSERT_TRUE(NewProfile("mio"));
+    const std::string Mio = Bytes(FileOf("mio"));
+    Press("Binst_Save");
+    EXPECT_EQ(TopAction(), MsgBoxActionDoYouWantToOverwriteProfile);
+    EXPECT_EQ(Bytes(FileOf("mio")), Mio);
+    EXPECT_EQ(ListedProfiles(), "");
+    TuffaMsgBoxManager::ms_singleton->PopAllMessageBox();
+
+    // A profile file that cannot be read still holds the name.
+    std::filesystem::resize_file(Ash, 10);
+    Profiles().SetCurrentProfileName("ash");
+    EXPECT_FALSE(Device->ReadUserConfig(0));
+    TypeAndValidate("ash");
+    EXPECT_EQ(TopAction(), MsgBoxActionDoYouWantToOverwriteProfile);
+    EXPECT_EQ(std::filesystem::file_size(Ash), 10u);
+
+    // Confirmed twice, the overwrite makes the profile new.
+    Press("Binst_Yes");
+    EXPECT_EQ(TopAction(), MsgBoxActionDoYouWantToOverwriteProfileCfm);
+    Press("Binst_Yes");
+    EXPECT_GT(std::filesystem::file_size(Ash), 10u);
+    EXPECT_TRUE(Device->ReadUserConfig(0));
 }
 
 TEST_F(ProfilePagesTest, TheWipeNameDeletesEveryProfileOnlyInDevelopmentAndOnlyWhenConfirmed)

@@ -276,7 +276,15 @@ namespace
         return Bytes(Write(Package, false));
     }
 
-    // The message boxes the front end opens: saving a new profile.
+    // A yes/no box: no where the save box has its save, yes where it has cancel.
+    WArea YesNoBox(const char* Name, const WElement& Panel)
+    {
+        return Area(0, Name, { Panel, Button("Binst_No", MENU_BoxSaveX, MENU_BoxButtonY, "BoxButton"),
+                               Button("Binst_Yes", MENU_BoxSaveX + 360, MENU_BoxButtonY, "BoxButton") });
+    }
+
+    // The message boxes the front end opens: saving a new profile, and the
+    // question (and its confirmation) before a stored one is overwritten.
     std::string CommonPackage()
     {
         WPackage Package;
@@ -290,7 +298,8 @@ namespace
                           Area(0, "MsgBox_Save",
                                { Panel, Button("Binst_Save", MENU_BoxSaveX, MENU_BoxButtonY, "BoxButton"),
                                  Button("Binst_CWS", MENU_BoxSaveX + 180, MENU_BoxButtonY, "BoxButton"),
-                                 Button("Binst_Cancel", MENU_BoxSaveX + 360, MENU_BoxButtonY, "BoxButton") }) };
+                                 Button("Binst_Cancel", MENU_BoxSaveX + 360, MENU_BoxButtonY, "BoxButton") }),
+                          YesNoBox("MsgBox_Yes_No", Panel), YesNoBox("MsgBox_Confirmation_Yes_No", Panel) };
         return Bytes(Write(Package, false));
     }
 
@@ -536,7 +545,8 @@ std::string TuffaIniText()
            "[INGAME]\r\nPACKAGE=Hud.tfb\r\nPAGE=HUD\r\nVISIBLE=1\r\n\r\n"
            "[INGAMETUTO]\r\nPACKAGE=Hud.tfb\r\nPAGE=HUD\r\nVISIBLE=1\r\n\r\n"
            "[MENU_PAGES_LIST]\r\nPAGE=P_PressA\r\nPAGE=P_Profile\r\nPAGE=P_Keyboard\r\nPAGE=Main\r\nPAGE=P_NewGame\r\n"
-           "PAGE=MsgBox_Save\r\nPAGE=Pause_Main_00\r\nPAGE=Pause_Quit_00\r\n"
+           "PAGE=MsgBox_Save\r\nPAGE=MsgBox_Yes_No\r\nPAGE=MsgBox_Confirmation_Yes_No\r\n"
+           "PAGE=Pause_Main_00\r\nPAGE=Pause_Quit_00\r\n"
            // The split-screen scoreboards.
            "PAGE=Dead_ScoreBoard_Multi_DM00\r\nPAGE=Dead_ScoreBoard_Multi_TDM00\r\nPAGE=Pause_ScoreBoard_Multi_DM00\r\n"
            "PAGE=Pause_ScoreBoard_Multi_TDM00\r\nPAGE=GameOver_ScoreBoard_Multi_DM00\r\n"
@@ -550,6 +560,10 @@ std::string TuffaIniText()
            "EVENT=Button_Slot2,NewGameEventHandler\r\nEVENT=Button_Slot3,NewGameEventHandler\r\n\r\n"
            "[PAGE_MsgBox_Save]\r\nHANDLER=MsgBoxPageHandler\r\nEVENT=Binst_Save,MsgBoxEventHandler\r\n"
            "EVENT=Binst_CWS,MsgBoxEventHandler\r\nEVENT=Binst_Cancel,MsgBoxEventHandler\r\n\r\n"
+           "[PAGE_MsgBox_Yes_No]\r\nHANDLER=MsgBoxPageHandler\r\nEVENT=Binst_Yes,MsgBoxEventHandler\r\n"
+           "EVENT=Binst_No,MsgBoxEventHandler\r\n\r\n"
+           "[PAGE_MsgBox_Confirmation_Yes_No]\r\nHANDLER=MsgBoxPageHandler\r\nEVENT=Binst_Yes,MsgBoxEventHandler\r\n"
+           "EVENT=Binst_No,MsgBoxEventHandler\r\n\r\n"
            "[PAGE_Pause_Quit_00]\r\nEVENT=BInst_Yes,PauseQuitEventHandler\r\nEVENT=BInst_No,PauseQuitEventHandler\r\n\r\n"
            "[PAGE_HUD]\r\nHANDLER=TutorialPageHandler\r\n"
            // The split-screen sets: the last page listed is viewport 0's.

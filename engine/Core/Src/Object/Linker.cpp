@@ -131,7 +131,9 @@ FObjectExport::FObjectExport(UObject* InObject)
 :   FObjectExport()
 {
     ObjectName = InObject->GetFName();
-    SetObjectFlags(InObject->GetFlags() & EXPORT_StoredFlags);
+    // The file carries every stored flag, the editor's load-for bits with them;
+    // only a reader's record drops those.
+    _ObjectFlags = InObject->GetFlags() & EXPORT_StoredFlags;
     Set_Object(InObject);
 }
 

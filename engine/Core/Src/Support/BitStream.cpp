@@ -183,9 +183,10 @@ void FBitReader::SetData(FBitReader& Src, INT CountBits)
     ArIsError = 0;
     Buffer.Empty();
     Buffer.AddZeroed((Num + 7) >> 3);
+    // Bits the source does not have fail the source, which its caller checks;
+    // this reader then holds that many zero bits.
     Src.SerializeBits(Buffer.GetData(), Num);
-    // Bits the source did not have are not data: fail this reader too.
-    if (CountBits < 0 || Src.ArIsError)
+    if (CountBits < 0)
         ArIsError = 1;
 }
 

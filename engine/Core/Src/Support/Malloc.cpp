@@ -69,14 +69,15 @@ UBOOL FMallocPoolList::Init(INT NbPools, const SPoolInit* Inits)
         const DWORD Size = Inits[i].m_iAllocSize;
         if (Size == 0 || Size > MALLOC_POOL_MAX_SLOT)
             return 0;
-        Total += (QWORD)RoundSlotSize(Size) * Inits[i].m_iNbMaxAllocs;
-        if (Total > MAXINT)
-            return 0;
+        Total += (QWORD)Size * Inits[i].m_iNbMaxAllocs;
         MaxSize = Size > MaxSize ? Size : MaxSize;
     }
+    const QWORD Storage = StorageBytes(NbPools, Inits);
+    if (Storage > MAXINT)
+        return 0;
 
     // One spare alignment step so the first slot can start 16-aligned.
-    BYTE* Raw = (BYTE*)appMalloc((size_t)Total + MALLOC_POOL_SLOT_ALIGN - 1, "new");
+    BYTE* Raw = (BYTE*)appMalloc((size_t)Storage + MALLOC_POOL_SLOT_ALIGN - 1, "new");
     FMallocPool* Pools = (FMallocPool*)appMalloc(sizeof(FMallocPool) * (NbPools + 1), "new");
     // One entry for every index a request up to MaxSize looks up ((Size + 3) / 4):
     // a largest size that is no multiple of 4 needs one past MaxSize / 4.
@@ -99,6 +100,14 @@ UBOOL FMallocPoolList::Init(INT NbPools, const SPoolInit* Inits)
     m_iMaxAllocSize = MaxSize;
     m_aSizeToPool = SizeToPool;      // last: the list serves requests from here on
     return 1;
+}
+
+QWORD FMallocPoolList::StorageBytes(INT NbPools, const SPoolInit* Inits)
+{
+    QWORD Storage = 0;
+    for (INT i = 0; i < NbPools; i++)
+        Storage += (QWORD)RoundSlotSize(Inits[i].m_iAllocSize) * Inits[i].m_iNbMaxAllocs;
+    return Storage;
 }
 
 void FMallocPoolList::PlacePools(BYTE* Raw, FMallocPool* Pools, INT NbPools, const SPoolInit* Inits)

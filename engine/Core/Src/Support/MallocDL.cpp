@@ -306,7 +306,8 @@ static FPoolLayout SavePoolLayout(const FMallocPoolList& List)
 static UBOOL RebuildPoolList(FMallocPoolList& List, mspace Space, const FPoolLayout& Layout)
 {
     const INT NbPools = (INT)Layout.Pools.size();
-    BYTE* Raw = (BYTE*)mspace_malloc(Space, (size_t)List.m_iTotalSize + MALLOC_POOL_SLOT_ALIGN - 1);
+    const QWORD Storage = FMallocPoolList::StorageBytes(NbPools, Layout.Pools.data());
+    BYTE* Raw = (BYTE*)mspace_malloc(Space, (size_t)Storage + MALLOC_POOL_SLOT_ALIGN - 1);
     FMallocPool* Pools = (FMallocPool*)mspace_malloc(Space, sizeof(FMallocPool) * (NbPools + 1));
     WORD* Table = (WORD*)mspace_malloc(Space, sizeof(WORD) * Layout.SizeToPool.size());
     if (!Raw || !Pools || !Table)

@@ -12,6 +12,7 @@
 #include "Audio.h"
 #include "Engine.h"
 #include "TuffaCampaign.h"
+#include "GameContent.h"
 
 #include <cstring>
 
@@ -150,8 +151,12 @@ void LoadingRecoverStats()
     PC->ProcessEvent(PC->FindFunctionChecked(FName("DoDumpPlayerStats", FNAME_Add)), nullptr);
     StatsComputeTime(S.Float("fEndTime") - S.Float("fStartTime"), Out.szTime, sizeof(Out.szTime),
                      S.Byte("RankTimeObtain"));
-    if (S.Int("iBulletsFired") != 0)
-        appSnprintf(Out.szPrecision, sizeof(Out.szPrecision), "%d%%", tuffa::GetAccuracy(S));
+    // Any controller's record: the menus' reckoning over the two counts it holds.
+    FStatsPlayer Shots = {};
+    Shots.iBulletsFired = S.Int("iBulletsFired");
+    Shots.iBHit = S.Int("iBHit");
+    if (Shots.iBulletsFired != 0)
+        appSnprintf(Out.szPrecision, sizeof(Out.szPrecision), "%d%%", tuffa::GetAccuracy(&Shots));
     else
         appStrcpy(Out.szPrecision, "0");
     StatsRankLetter(S.Byte("RankPrecisionObtain"), Out.szPrecisionRank);

@@ -148,34 +148,47 @@ struct FLevelPhysicsSettings
 };
 FLevelPhysicsSettings LevelPhysicsSettings(ULevel* Level);
 
-// The kit's streams over engine memory: a write stream appends to a
-// MemoryWriteBuffer; a read stream reads a byte range and fails (zeros,
-// readOk false) past its end.
-class FNovodexWriteStream final : public NxStream
+// The kit's streams over engine memory. A cooked triangle list is a write
+// stream: bytes appended to one block of the engine's allocator, which grows
+// to what is needed plus 4096 bytes, so a cooking pass of small values
+// reallocates about once per 4 KiB; multi-byte values are stored in the
+// console's big-endian order; it reads nothing. A read buffer reads a byte
+// range and fails (zeros, readOk false) past its end.
+class MemoryWriteBuffer final : public NxStream
 {
 public:
-    explicit FNovodexWriteStream(MemoryWriteBuffer& InBuffer) : Buffer(InBuffer) {}
+    NxU32 currentSize = 0;      // bytes written
+    NxU32 maxSize = 0;          // bytes allocated
+    NxU8* data = nullptr;       // null until the first write
+    // How many appends made it (blocks and single values): reading checks this.
+    INT Appends = 0;
+
+    MemoryWriteBuffer() {}
+    ~MemoryWriteBuffer() override;
+    MemoryWriteBuffer(const MemoryWriteBuffer&) = delete;
+    MemoryWriteBuffer& operator=(const MemoryWriteBuffer&) = delete;
+
     NxU8 readByte() const override { return 0; }
     NxU16 readWord() const override { return 0; }
     NxU32 readDword() const override { return 0; }
     NxF32 readFloat() const override { return 0.f; }
     NxF64 readDouble() const override { return 0.0; }
     void readBuffer(void*, NxU32) const override {}
-    NxStream& storeByte(NxU8 B) override { Buffer.storeByte(B); return *this; }
-    NxStream& storeWord(NxU16 W) override { Buffer.storeWord(W); return *this; }
-    NxStream& storeDword(NxU32 D) override { Buffer.storeDword(D); return *this; }
-    NxStream& storeFloat(NxF32 F) override { Buffer.storeFloat(F); return *this; }
-    NxStream& storeDouble(NxF64 F) override { Buffer.storeDouble(F); return *this; }
-    NxStream& storeBuffer(const void* B, NxU32 Size) override { Buffer.storeBuffer(B, Size); return *this; }
-
-private:
-    MemoryWriteBuffer& Buffer;
+    // A block the allocator cannot grow to is dropped, and not counted.
+    NxStream& storeBuffer(const void* Buffer, NxU32 Size) override;
+    NxStream& storeByte(NxU8 Value) override { return storeBuffer(&Value, 1); }
+    NxStream& storeWord(NxU16 Value) override;
+    NxStream& storeDword(NxU32 Value) override;
+    NxStream& storeFloat(NxF32 Value) override;
+    NxStream& storeDouble(NxF64 Value) override;
 };
 
-class FNovodexReadStream final : public NxStream
+// A read cursor over cooked bytes, bounded by their length: the bytes come
+// from a package, so a read past their end fails rather than run on.
+class MemoryReadBuffer final : public NxStream
 {
 public:
-    FNovodexReadStream(const BYTE* InData, INT InLength) : Data(InData), Length(InLength) {}
+    MemoryReadBuffer(const BYTE* InData, INT InLength) : Data(InData), Length(InLength) {}
     NxU8 readByte() const override;
     NxU16 readWord() const override;
     NxU32 readDword() const override;

@@ -53,6 +53,10 @@ class UAudioSubsystem : public USubsystem
     virtual void StopAllSoundsButCinematic() {}
     virtual void ResetAllChannelsVolume() {}
     virtual void SetStreamBufferSize(INT Size) {}
+    // Takes the language of the program's settings.
+    virtual void SetLocLanguage() {}
+    // Nothing to clean: no device needs it.
+    virtual void CleanUp() {}
     virtual void LaunchAmbient(AActor* ZoneSound, INT bFade) {}
     virtual void LaunchZik(AActor* ZoneSound) {}
     // One update of the microphones and the sound engine.
@@ -70,7 +74,7 @@ class UAudioSubsystem : public USubsystem
     virtual void PauseSoundActor(AActor* Actor, FString Slot) {}
     virtual void ResumeSoundActor(AActor* Actor, FString Slot) {}
     virtual void StopSoundActor(AActor* Actor, FString Which) {}
-    virtual void StopSoundInstance(AActor* Actor, INT Handle, FLOAT Fade, BYTE FadeType) {}
+    virtual INT StopSoundInstance(AActor* Actor, INT Handle, FLOAT Fade, BYTE FadeType) { return 0; }
     virtual void ChangeActorSoundVolume(AActor* Actor, FLOAT Volume, FString Slot, FLOAT Fade, BYTE FadeType,
                                         FLOAT Delay) {}
     virtual void SetVolumeLineValue(FString Line, FLOAT Volume, INT bRelative, FLOAT Delay) {}
@@ -85,6 +89,9 @@ class UAudioSubsystem : public USubsystem
     virtual void LoadBankset(FString Name) {}
     virtual void UnloadBankset(FString Name) {}
     virtual void PlayMusic(BYTE MusicType, INT MusicIndex) {}
+    virtual void StopMusic() {}
+    // A streamed ambience of a sound set; 0 when nothing plays.
+    virtual INT PlayStreamedAmbient(AActor* Actor, USoundSet* Set, INT SoundIndex) { return 0; }
     virtual void RebirthMusic() {}
     virtual void PauseMusicChrono() {}
     virtual void ResumeMusicChrono() {}

@@ -79,12 +79,12 @@ enum eKParamsType
 };
 
 // Physics modes the actor code names.
-enum EPhysics
+enum EPhysicsMode
 {
     PHYS_None = 0, PHYS_Walking = 1, PHYS_Falling = 2, PHYS_Swimming = 3, PHYS_Flying = 4, PHYS_Rotating = 5,
     PHYS_Projectile = 6, PHYS_Interpolating = 7, PHYS_MovingBrush = 8, PHYS_Spider = 9, PHYS_Trailer = 10,
-    PHYS_Ladder = 11, PHYS_RootMotion = 12, PHYS_Karma = 13, PHYS_KarmaRagDoll = 14, PHYS_Hovering = 15,
-    PHYS_RootMotionCinematic = 16, PHYS_RootMotion2 = 17,
+    PHYS_Ladder = 11, PHYS_RootMotion = 12, PHYS_RigidBody = 13, PHYS_Ragdoll = 14, PHYS_Hovering = 15,
+    PHYS_RootMotionCinematic = 16, PHYS_RootMotionUnscaled = 17,
     PHYS_RootMotionWalking = 18,
 };
 

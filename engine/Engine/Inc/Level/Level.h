@@ -423,33 +423,8 @@ private:
     void SerializeCookedTriList(FArchive& Ar);
 };
 
-// A cooked triangle list for the physics kit: bytes appended in blocks.
-// The block grows to what is needed plus 4096 bytes, so a cooking pass of
-// small values reallocates about once per 4 KiB. Multi-byte values are
-// stored in the console's big-endian order.
-class MemoryWriteBuffer
-{
-public:
-    TArray<BYTE> Bytes;
-
-    INT currentSize() const { return Bytes.Num(); }
-    INT maxSize() const { return MaxSize; }
-    const BYTE* data() const { return Bytes.Num() ? &Bytes(0) : nullptr; }
-    void storeBuffer(const void* Data, DWORD Size);
-    void storeByte(BYTE Value) { storeBuffer(&Value, 1); }
-    void storeWord(WORD Value);
-    void storeDword(DWORD Value);
-    void storeFloat(FLOAT Value);
-    void storeDouble(DOUBLE Value);
-    // How many appends made it (blocks and single values): reading checks this.
-    INT Appends = 0;
-
-private:
-    INT MaxSize = 0;
-};
-
-// A cooked list in a package: an INT flag, 1 when a list follows, then its
-// DWORD byte count and the bytes. Saving writes what List holds; loading a
+// A cooked list (PhysicsKit.h) in a package: an INT flag, 1 when a list
+// follows, then its DWORD byte count and the bytes. Saving writes what List holds; loading a
 // flag of 1 replaces List, a count beyond the data left is the archive's error.
 void SerializeCookedList(FArchive& Ar, MemoryWriteBuffer*& List);
 

@@ -8,12 +8,13 @@
 
 #include <cmath>
 
-// Blends A toward B by Alpha along the shorter arc and returns a unit
-// quaternion. Close rotations (|A.B| >= 0.55) blend linearly, which the
-// final normalisation makes good enough and spares the trigonometry.
-inline FQuat FastSlerpNormQuat(const FQuat& A, const FQuat& B, FLOAT Alpha)
+// Blends A toward B by Alpha along the shorter arc and stores a unit
+// quaternion in Out (which may be A or B). Close rotations (|A.B| >= 0.55)
+// blend linearly, which the final normalisation makes good enough and
+// spares the trigonometry.
+inline void FastSlerpNormQuat(const FQuat* A, const FQuat* B, FLOAT Alpha, FQuat* Out)
 {
-    const FLOAT Cos = A | B;
+    const FLOAT Cos = *A | *B;
     const FLOAT AbsCos = Abs(Cos);
     FLOAT WA, WB;
     if (AbsCos < 0.55f)
@@ -30,11 +31,12 @@ inline FQuat FastSlerpNormQuat(const FQuat& A, const FQuat& B, FLOAT Alpha)
     }
     if (Cos < 0.f)
         WB = -WB;
-    FQuat R = A * WA + B * WB;
+    const FQuat R = *A * WA + *B * WB;
     const FLOAT SizeSq = R | R;
     if (SizeSq < 0.00001f)
-        return FQuat(0.f, 0.f, 0.f, 1.f);
-    return R * (1.f / std::sqrt(SizeSq));
+        *Out = FQuat(0.f, 0.f, 0.f, 1.f);
+    else
+        *Out = R * (1.f / std::sqrt(SizeSq));
 }
 
 // The unit quaternion of a rotation matrix (M[i][j]: row i, column j).
@@ -111,31 +113,6 @@ inline FQuat FCoordsQuaternion(const FCoords& C)
     return MatrixToQuat(M);
 }
 
-// Added applied after Base (the Hamilton product Added x Base).
-inline FQuat ComposeAddedQuat(const FQuat& Base, const FQuat& Added)
-{
-    const FQuat& A = Added;
-    const FQuat& B = Base;
-    return FQuat(A.W * B.X + A.X * B.W + A.Y * B.Z - A.Z * B.Y,
-                 A.W * B.Y + A.Y * B.W + A.Z * B.X - A.X * B.Z,
-                 A.W * B.Z + A.Z * B.W + A.X * B.Y - A.Y * B.X,
-                 A.W * B.W - A.X * B.X - A.Y * B.Y - A.Z * B.Z);
-}
-
-// Unit length; a quaternion too short to carry a direction becomes
-// (0, 0, 0.1, 0) and the answer is 0.
-inline UBOOL NormalizeQuat(FQuat& Q)
-{
-    const FLOAT SizeSq = Q | Q;
-    if (SizeSq >= 0.00001f)
-    {
-        Q = Q * (1.f / std::sqrt(SizeSq));
-        return 1;
-    }
-    Q = FQuat(0.f, 0.f, 0.1f, 0.f);
-    return 0;
-}
-
 // Child's frame relative to Parent's, for orthonormal Parent axes:
 // UndoPivot(C.ApplyPivot(P), P) == C.
 inline FCoords UndoPivot(const FCoords& Child, const FCoords& Parent)
@@ -151,12 +128,6 @@ inline FCoords UndoPivot(const FCoords& Child, const FCoords& Parent)
     Out.YAxis = CY;
     Out.ZAxis = CZ;
     return Out;
-}
-
-// V given in C's axes, back in the frame C is expressed in.
-inline FVector TransformVectorByTranspose(const FVector& V, const FCoords& C)
-{
-    return V.X * C.XAxis + V.Y * C.YAxis + V.Z * C.ZAxis;
 }
 
 // Turns the three axes of C about the unit Axis by Angle radians.

@@ -312,6 +312,11 @@ public:
     UTexture* GetUTexture() override { return nullptr; }
 };
 
+// The render device's part of a solid texture: its colour written into
+// TextureData as the one tile (the constructor calls it; so may whoever
+// changes the colour).
+void GCN_vAllocSolidColorTexture(FSolidColorTexture* Texture);
+
 // A render target of the post effects and shadows. Its store holds Width x
 // Height texels of the format's size, so a pass writing whole texels stays
 // inside it; when the store cannot be had the target is invalid (IsValid 0,

@@ -83,7 +83,7 @@ namespace
 
 UBOOL USkeletalMesh::UseCylinderCollision(const AActor* Owner)
 {
-    if (Owner && Owner->Physics == PHYS_KarmaRagDoll)
+    if (Owner && Owner->Physics == PHYS_Ragdoll)
         return 0;
     if (Owner && Owner->bUseCylinderCollision)
         return 1;

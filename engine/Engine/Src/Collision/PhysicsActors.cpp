@@ -18,7 +18,7 @@ static const FLOAT KitToRot = 10430.21875f;
     Streams.
 -----------------------------------------------------------------------------*/
 
-bool FNovodexReadStream::Take(void* Out, INT Size) const
+bool MemoryReadBuffer::Take(void* Out, INT Size) const
 {
     if (!Ok || Size > Length - At)
     {
@@ -31,28 +31,28 @@ bool FNovodexReadStream::Take(void* Out, INT Size) const
     return true;
 }
 
-NxU8 FNovodexReadStream::readByte() const
+NxU8 MemoryReadBuffer::readByte() const
 {
     BYTE B = 0;
     Take(&B, 1);
     return B;
 }
 
-NxU16 FNovodexReadStream::readWord() const
+NxU16 MemoryReadBuffer::readWord() const
 {
     BYTE B[2];
     Take(B, 2);
     return (NxU16)(B[0] << 8 | B[1]);
 }
 
-NxU32 FNovodexReadStream::readDword() const
+NxU32 MemoryReadBuffer::readDword() const
 {
     BYTE B[4];
     Take(B, 4);
     return (NxU32)B[0] << 24 | (NxU32)B[1] << 16 | (NxU32)B[2] << 8 | B[3];
 }
 
-NxF32 FNovodexReadStream::readFloat() const
+NxF32 MemoryReadBuffer::readFloat() const
 {
     const NxU32 D = readDword();
     FLOAT F;
@@ -60,7 +60,7 @@ NxF32 FNovodexReadStream::readFloat() const
     return F;
 }
 
-NxF64 FNovodexReadStream::readDouble() const
+NxF64 MemoryReadBuffer::readDouble() const
 {
     const QWORD Q = (QWORD)readDword() << 32 | readDword();
     DOUBLE D;
@@ -68,7 +68,7 @@ NxF64 FNovodexReadStream::readDouble() const
     return D;
 }
 
-void FNovodexReadStream::readBuffer(void* Out, NxU32 Size) const
+void MemoryReadBuffer::readBuffer(void* Out, NxU32 Size) const
 {
     Take(Out, (INT)Size);
 }
@@ -229,8 +229,7 @@ static void CookIntoStream(FNovodexTriangles& List, MemoryWriteBuffer** Out)
     Desc.triangles = List.Indices;
     Desc.materialIndices = List.Materials;
     MemoryWriteBuffer* const Cooked = new MemoryWriteBuffer;
-    FNovodexWriteStream Stream(*Cooked);
-    NxCookTriangleMesh(Desc, Stream);
+    NxCookTriangleMesh(Desc, *Cooked);
     *Out = Cooked;
     List.Free();
 }
@@ -318,7 +317,7 @@ static NxTriangleMesh* ReadCookedMesh(const MemoryWriteBuffer* Cooked)
 {
     if (!Cooked)
         return nullptr;
-    return KNovodexData->PhysicsSDK->createTriangleMesh(FNovodexReadStream(Cooked->data(), Cooked->currentSize()));
+    return KNovodexData->PhysicsSDK->createTriangleMesh(MemoryReadBuffer(Cooked->data, (INT)Cooked->currentSize));
 }
 
 // The fixed kit actor of one triangle-mesh shape over the cooked stream. A
@@ -750,7 +749,7 @@ void UpdateNovodexActorFromActor(NxActor* nxAct, AActor* Actor, FLOAT DeltaSecon
 {
     if (!nxAct || !Actor)
         return;
-    const bool bSimulated = Actor->KEnabled && (Actor->Physics == PHYS_Karma || Actor->Physics == PHYS_KarmaRagDoll);
+    const bool bSimulated = Actor->KEnabled && (Actor->Physics == PHYS_RigidBody || Actor->Physics == PHYS_Ragdoll);
     if (IsBad(Actor->Location))
         Actor->setPhysics(PHYS_None, nullptr, FVector(0.f, 0.f, 1.f));
     const bool bKinematic = nxAct->readBodyFlag(NX_BF_KINEMATIC);
@@ -775,7 +774,7 @@ void UpdateNovodexActorFromActor(NxActor* nxAct, AActor* Actor, FLOAT DeltaSecon
             nxAct->setGlobalPose(Target);
     }
     KParams* P = Actor->KinemParamsPtr;
-    if (P && Actor->Physics == PHYS_Karma)
+    if (P && Actor->Physics == PHYS_RigidBody)
         P->UpdateToNovodex();
 }
 

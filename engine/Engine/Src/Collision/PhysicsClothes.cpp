@@ -441,7 +441,7 @@ void vUpdateProcBonesOnActor(AActor* A, FLOAT DeltaTime)
     if (!Inst)
         return;
     ULevel* const Level = A->XLevel;
-    if ((Level && (Level->IsPaused() || Level->bFreezeModeActivated)) || A->Physics == PHYS_KarmaRagDoll
+    if ((Level && (Level->IsPaused() || Level->bFreezeModeActivated)) || A->Physics == PHYS_Ragdoll
         || Inst->LastGTicks >= GTicks)
         return;
     for (INT i = 0; i < Inst->KProcBones.Num(); i++)

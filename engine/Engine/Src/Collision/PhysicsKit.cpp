@@ -275,9 +275,9 @@ void KTickLevelNovodex(ULevel* Level, FLOAT DeltaTime)
         if (!Kit->isSleeping())
         {
             P->KTimeAsleep = -1.f;
-            if (Actor->Physics == PHYS_Karma && Actor->KEnabled)
+            if (Actor->Physics == PHYS_RigidBody && Actor->KEnabled)
                 UpdateActorFromNovodexActor(Level, Actor, Kit, DeltaTime);
-            else if (Actor->Physics == PHYS_KarmaRagDoll)
+            else if (Actor->Physics == PHYS_Ragdoll)
                 UpdateRagdollFromNovodex(Level, Actor, Kit);
         }
         else
@@ -288,7 +288,7 @@ void KTickLevelNovodex(ULevel* Level, FLOAT DeltaTime)
     if (g_MeshInstanceForClothes)
         if (AActor* const Owner = g_MeshInstanceForClothes->GetActor())
             if (Owner->Level && Owner->Level->TimeSeconds - Owner->LastRenderTime < 0.5f
-                && Owner->Physics != PHYS_KarmaRagDoll)
+                && Owner->Physics != PHYS_Ragdoll)
                 UpdateClothesFromNovodex();
     // While debug drawing is on, the kit's view of the scene joins the frame's temporary lines.
     if (KNovodexData->PhysicsSDK->getParameter(NX_VISUALIZATION_SCALE) != 0.f)

@@ -36,7 +36,7 @@ static UKMeshProps* SkeletalProps(AActor* Actor)
 
 static bool InMovingPhysics(const AActor* Actor)
 {
-    return Actor->Physics == PHYS_Karma || Actor->Physics == PHYS_Interpolating;
+    return Actor->Physics == PHYS_RigidBody || Actor->Physics == PHYS_Interpolating;
 }
 
 /*-----------------------------------------------------------------------------
@@ -184,7 +184,7 @@ void KInitActorNovodex(AActor* Actor)
     if (!KitTakes(Actor))
         return;
     vInitProcBonesOnActor(Actor);
-    if (Actor->Physics == PHYS_KarmaRagDoll)
+    if (Actor->Physics == PHYS_Ragdoll)
     {
         if (Actor == GLastRagDollActor)
             return;
@@ -194,7 +194,7 @@ void KInitActorNovodex(AActor* Actor)
                 KInitSkeletonNovodex(Skeletal, true);
         return;
     }
-    if (!Actor->KinemParamsPtr && (Actor->bBlockKarma || Actor->Physics == PHYS_Karma))
+    if (!Actor->KinemParamsPtr && (Actor->bBlockKarma || Actor->Physics == PHYS_RigidBody))
     {
         Actor->KinemParamsPtr = new KParams;
         Actor->bIsNewKParam = 1;

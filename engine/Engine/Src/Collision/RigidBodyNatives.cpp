@@ -44,7 +44,7 @@ NxActor* KitActorOf(const AActor* Actor)
 // The kit actor of an actor that is one rigid body, with the kit running.
 NxActor* RigidBodyOf(const AActor* Actor)
 {
-    return KNovodexData && Actor->Physics == PHYS_Karma ? KitActorOf(Actor) : nullptr;
+    return KNovodexData && Actor->Physics == PHYS_RigidBody ? KitActorOf(Actor) : nullptr;
 }
 
 // The body a ragdoll's bone stands for: the bone's own, else that of its
@@ -146,7 +146,7 @@ void AActor::KAddImpulse(FVector Impulse, FVector Position, FName BoneName)
         return;
     NxActor* Target = Kit;
     // A bone that is not in the skeleton leaves the push on the actor's own body.
-    if (Physics == PHYS_KarmaRagDoll)
+    if (Physics == PHYS_Ragdoll)
         if (NxActor* const Bone = RagdollBoneBody(this, BoneName))
             Target = Bone;
     if (Position.X == 0.f && Position.Y == 0.f && Position.Z == 0.f)
@@ -154,7 +154,7 @@ void AActor::KAddImpulse(FVector Impulse, FVector Position, FName BoneName)
         Target->addForce(ToKit(Impulse, 1.f), NX_IMPULSE);
         return;
     }
-    if (Physics == PHYS_KarmaRagDoll)
+    if (Physics == PHYS_Ragdoll)
     {
         // A hit above the origin is moved outwards, the more the higher it is.
         FVector D = Position - Location;

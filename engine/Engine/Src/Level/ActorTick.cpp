@@ -40,7 +40,7 @@ UBOOL AActor::Tick(FLOAT DeltaSeconds, ELevelTick TickType)
         // A remote player's actor runs its physics where that player is.
         APlayerController* const Top = GetTopPlayerController();
         if ((Top && IsViewportPlayer(Top))
-            || Physics == PHYS_Karma)
+            || Physics == PHYS_RigidBody)
             TickAuthoritative(DeltaSeconds);
         else
         {

@@ -168,7 +168,7 @@ void APlayerController::TickRemotePlayer(FLOAT DeltaSeconds)
     if (PlayerReplicationInfo)
         TickIdleCheck();
     const FLOAT Now = Level ? Level->TimeSeconds : 0.f;
-    if (Pawn && !Pawn->bDeleteMe && Pawn->Physics != PHYS_None && Pawn->Physics != PHYS_Karma)
+    if (Pawn && !Pawn->bDeleteMe && Pawn->Physics != PHYS_None && Pawn->Physics != PHYS_RigidBody)
     {
         const FLOAT Limit = Max(DeltaSeconds + 0.06f, 0.25f);
         if (Now - ServerTimeStamp > Limit && ServerTimeStamp != 0.f)

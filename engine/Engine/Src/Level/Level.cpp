@@ -3,6 +3,7 @@
     post-load fix-ups, destruction, memory accounting and small services.
 =============================================================================*/
 #include "EnginePrivate.h"
+#include "PhysicsKit.h"
 
 IMPLEMENT_CLASS(ULevelBase)
 IMPLEMENT_CLASS(ULevel)
@@ -233,10 +234,10 @@ void SerializeCookedList(FArchive& Ar, MemoryWriteBuffer*& List)
         Ar << bHasList;
         if (bHasList)
         {
-            DWORD Size = (DWORD)List->currentSize();
+            DWORD Size = List->currentSize;
             Ar << Size;
             if (Size)
-                Ar.Serialize(List->Bytes.GetData(), (INT)Size);
+                Ar.Serialize(List->data, (INT)Size);
         }
         return;
     }
@@ -271,45 +272,55 @@ void SerializeCookedList(FArchive& Ar, MemoryWriteBuffer*& List)
     }
 }
 
-void MemoryWriteBuffer::storeBuffer(const void* Data, DWORD Size)
+MemoryWriteBuffer::~MemoryWriteBuffer()
 {
-    const INT Needed = Bytes.Num() + (INT)Size;
-    if (Needed > MaxSize)
-    {
-        MaxSize = Needed + 4096;
-        Bytes.SetMax(MaxSize);
-    }
-    const INT At = Bytes.Add((INT)Size);
-    if (Size)
-        appMemcpy(&Bytes(At), Data, (INT)Size);
-    Appends++;
+    appFree(data);
 }
 
-void MemoryWriteBuffer::storeWord(WORD Value)
+NxStream& MemoryWriteBuffer::storeBuffer(const void* Buffer, NxU32 Size)
+{
+    const QWORD Needed = (QWORD)currentSize + Size;
+    if (Needed > maxSize)
+    {
+        NxU8* const Grown = Needed + 4096 <= MAXINT ? (NxU8*)appRealloc(data, (size_t)Needed + 4096, "MemoryWriteBuffer")
+                                                    : nullptr;
+        if (!Grown)
+            return *this;
+        data = Grown;
+        maxSize = (NxU32)Needed + 4096;
+    }
+    if (Size)
+        appMemcpy(data + currentSize, Buffer, (INT)Size);
+    currentSize = (NxU32)Needed;
+    Appends++;
+    return *this;
+}
+
+NxStream& MemoryWriteBuffer::storeWord(NxU16 Value)
 {
     const BYTE B[2] = { (BYTE)(Value >> 8), (BYTE)Value };
-    storeBuffer(B, 2);
+    return storeBuffer(B, 2);
 }
 
-void MemoryWriteBuffer::storeDword(DWORD Value)
+NxStream& MemoryWriteBuffer::storeDword(NxU32 Value)
 {
     const BYTE B[4] = { (BYTE)(Value >> 24), (BYTE)(Value >> 16), (BYTE)(Value >> 8), (BYTE)Value };
-    storeBuffer(B, 4);
+    return storeBuffer(B, 4);
 }
 
-void MemoryWriteBuffer::storeFloat(FLOAT Value)
+NxStream& MemoryWriteBuffer::storeFloat(NxF32 Value)
 {
     DWORD D;
     appMemcpy(&D, &Value, 4);
-    storeDword(D);
+    return storeDword(D);
 }
 
-void MemoryWriteBuffer::storeDouble(DOUBLE Value)
+NxStream& MemoryWriteBuffer::storeDouble(NxF64 Value)
 {
     QWORD Q;
     appMemcpy(&Q, &Value, 8);
     storeDword((DWORD)(Q >> 32));
-    storeDword((DWORD)Q);
+    return storeDword((DWORD)Q);
 }
 
 /*-----------------------------------------------------------------------------

@@ -87,7 +87,7 @@ UBOOL ULevel::MoveAttached(AActor* Actor, const FVector& FinalDelta, const FRota
     for (INT i = 0; i < Actor->Attached.Num(); i++)
     {
         AActor* const Other = Actor->Attached(i);
-        if (!Other || (Other->bDetailAttachment && !Other->bCollideActors && Actor->Physics == PHYS_Karma))
+        if (!Other || (Other->bDetailAttachment && !Other->bCollideActors && Actor->Physics == PHYS_RigidBody))
             continue;
         FCheckResult OtherHit;
         if (Other->bHardAttach && !Other->bBlockActors)

@@ -477,5 +477,8 @@ FQuat AnalogTrack::oGetFastSlerpNormQuat(INT KeyA, INT KeyB, FLOAT Alpha) const
 {
     if (!m_poTrackData)
         return FQuat(0.f, 0.f, 0.f, 1.f);
-    return FastSlerpNormQuat(m_poTrackData->oGetKeyQuat(KeyA).Quat(), m_poTrackData->oGetKeyQuat(KeyB).Quat(), Alpha);
+    const FQuat A = m_poTrackData->oGetKeyQuat(KeyA).Quat(), B = m_poTrackData->oGetKeyQuat(KeyB).Quat();
+    FQuat Result;
+    FastSlerpNormQuat(&A, &B, Alpha, &Result);
+    return Result;
 }

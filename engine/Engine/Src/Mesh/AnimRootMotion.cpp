@@ -118,8 +118,8 @@ void USkeletalMeshInstance::vEvaluateRootTransform(AActor* Actor)
         }
         else
         {
-            RootRot = FastSlerpNormQuat(RootRot, Rot, Channel.BlendAlpha);
-            RootPos += (Pos - RootPos) * Channel.BlendAlpha;
+            FastSlerpNormQuat(&RootRot, &Rot, Channel.BlendAlpha, &RootRot);
+            RootPos.vLerp(Pos, Channel.BlendAlpha);
         }
         bSampled = 1;
     }
@@ -173,11 +173,11 @@ void USkeletalMeshInstance::vReplaceDummyRootSamples(TArray<skm_Twitch>& Twitche
         Root->m_ActualRootInfosValid = 1;
         Root->m_ActualRootBeforeRMTransformation = A;
         const FCoords Turn = GMath.UnitCoords * (D.OrthoRotation() - Root->m_LockedTrafoOrthoRotation);
-        const FVector Offset = TransformVectorByTranspose(A.Origin - D.Origin, Turn);
+        const FVector Offset = (A.Origin - D.Origin).TransformVectorByTranspose(Turn);
         FVector Axis;
         FLOAT Angle;
         Turn.ToAxisAngle(Axis, Angle);
-        RotateAroundAxis(A, TransformVectorByTranspose(Axis, A), Angle);
+        RotateAroundAxis(A, Axis.TransformVectorByTranspose(A), Angle);
         A.Origin = Offset;
         Real.Rot = FCoordsQuaternion(A);
         Real.Pos = A.Origin;

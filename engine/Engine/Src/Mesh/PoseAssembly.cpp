@@ -235,14 +235,16 @@ void USkeletalMeshInstance::vGetFrame_ApplyHierarchicalChaining(FSkeletalMeshTra
                 Weight *= Bend.Alpha;
             if (Weight <= 0.f)
                 continue;
-            const FQuat Q = FastSlerpNormQuat(FCoordsQuaternion(Bases(b)), FCoordsQuaternion(Bend.Coords), Weight);
+            const FQuat From = FCoordsQuaternion(Bases(b)), To = FCoordsQuaternion(Bend.Coords);
+            FQuat Q;
+            FastSlerpNormQuat(&From, &To, Weight, &Q);
             const FVector Origin = Bases(b).Origin;
             Bases(b) = FQuaternionCoords(Q);
             Bases(b).Origin = Origin;
             if (bChained)
             {
                 FQuat Local = FCoordsQuaternion(UndoPivot(Bases(b), Bases(Parent)));
-                NormalizeQuat(Local);
+                Local.Normalize();
                 Data->CachedOrientations(b) = Local;
             }
         }
@@ -467,8 +469,10 @@ void USkeletalMeshInstance::GetFrame(AActor* Actor, DWORD Flags)
                 continue;
             if (T.Flags == 1)
             {
-                const FQuat Added = Weight >= 1.f ? T.Rot : FastSlerpNormQuat(IdentityQuat, T.Rot, Weight);
-                AddRot(b) = ComposeAddedQuat(AddRot(b), Added);
+                FQuat Added = T.Rot;
+                if (Weight < 1.f)
+                    FastSlerpNormQuat(&IdentityQuat, &T.Rot, Weight, &Added);
+                AddRot(b).vSetFromBaseQuatAndAddedQuat(AddRot(b), Added);
                 // Additive offsets are deltas: they add whole, whatever the weight.
                 AddPos(b) += T.Pos;
                 AdditiveCount(b)++;
@@ -481,8 +485,8 @@ void USkeletalMeshInstance::GetFrame(AActor* Actor, DWORD Flags)
             }
             else
             {
-                Rot(b) = FastSlerpNormQuat(Rot(b), T.Rot, Weight);
-                Pos(b) += (T.Pos - Pos(b)) * Weight;
+                FastSlerpNormQuat(&Rot(b), &T.Rot, Weight, &Rot(b));
+                Pos(b).vLerp(T.Pos, Weight);
                 Scl(b) = Scl(b) * (1.f - Weight) + T.Scale * Weight;
             }
             if (Weight >= 1.f)
@@ -514,8 +518,10 @@ void USkeletalMeshInstance::GetFrame(AActor* Actor, DWORD Flags)
                 if (Slot->m_afSmoothTimers[k] > 0.f && Slot->m_afSmoothDurations[k] > 0.f)
                 {
                     const FLOAT F = (Slot->m_afSmoothDurations[k] - Slot->m_afSmoothTimers[k]) / Slot->m_afSmoothDurations[k];
-                    Rot(b) = FastSlerpNormQuat(PrevRot(b), Rot(b), F);
-                    Pos(b) = PrevPos(b) + (Pos(b) - PrevPos(b)) * F;
+                    FastSlerpNormQuat(&PrevRot(b), &Rot(b), F, &Rot(b));
+                    FVector Smoothed = PrevPos(b);
+                    Smoothed.vLerp(Pos(b), F);
+                    Pos(b) = Smoothed;
                     Scl(b) = PrevScale(b) + (Scl(b) - PrevScale(b)) * F;
                 }
             }
@@ -523,7 +529,11 @@ void USkeletalMeshInstance::GetFrame(AActor* Actor, DWORD Flags)
             if (AdditiveCount(b) == 0)
                 FQuatToFCoordsFast(Rot(b), Pos(b), Base);
             else
-                FQuatToFCoordsFast(ComposeAddedQuat(Rot(b), AddRot(b)), Pos(b) + AddPos(b), Base);
+            {
+                FQuat Whole;
+                Whole.vSetFromBaseQuatAndAddedQuat(Rot(b), AddRot(b));
+                FQuatToFCoordsFast(Whole, Pos(b) + AddPos(b), Base);
+            }
             ScaleAxes(Base, Scl(b));
             if (Root && ((Root->m_eRootMotionMode == skm_ERootMotionMode_Root && b == Root->m_iBoneIndexForRoot)
                          || (Root->m_eRootMotionMode == skm_ERootMotionMode_Cinematic && b == 0)))
@@ -565,7 +575,7 @@ void USkeletalMeshInstance::GetFrame(AActor* Actor, DWORD Flags)
             if (b <= 0 || b >= NumBones || Parent < 0 || Parent >= b)
                 continue;
             FQuat Local = FCoordsQuaternion(UndoPivot(Slot->SpaceBases(b), Slot->SpaceBases(Parent)));
-            NormalizeQuat(Local);
+            Local.Normalize();
             Rot(b) = Local;
         }
         m_fDeltaTimeForUpdate = 0.f;

@@ -5,6 +5,7 @@
 =============================================================================*/
 #include "EnginePrivate.h"
 #include "StaticMesh.h"
+#include "PhysicsKit.h"
 #include "DisplayListHooks.h"
 
 #include <cstring>

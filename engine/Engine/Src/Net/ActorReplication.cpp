@@ -37,7 +37,7 @@ INT* AActor::GetOptimizedRepList(BYTE* Recent, FPropertyRetirement* Retire, INT*
     REP_PROP(AActor, Physics);
     if (bReplicateMovement)
     {
-        const UBOOL bRestingRigidBody = !bNetInitial && Physics == PHYS_Karma;
+        const UBOOL bRestingRigidBody = !bNetInitial && Physics == PHYS_RigidBody;
         if (RemoteRole == ROLE_AutonomousProxy)
         {
             if (bNetInitial && !bNetInitialRotation && IsMeshDraw(this))

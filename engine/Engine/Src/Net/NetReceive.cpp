@@ -118,8 +118,8 @@ void AActor::PostNetReceive()
 
     // 8. Entering or leaving a rigid-body mode goes through the physics set-up.
     if (Physics != S.Physics
-        && (Physics == PHYS_Karma || Physics == PHYS_KarmaRagDoll || S.Physics == PHYS_Karma
-            || S.Physics == PHYS_KarmaRagDoll))
+        && (Physics == PHYS_RigidBody || Physics == PHYS_Ragdoll || S.Physics == PHYS_RigidBody
+            || S.Physics == PHYS_Ragdoll))
     {
         const BYTE NewPhysics = Physics;
         Physics = S.Physics;

@@ -219,7 +219,7 @@ void APawn::PostNetReceiveLocation()
     if (!XLevel)
         return;
     FVector& Received = GNetSaved.Location;
-    if (Physics == PHYS_Karma || Role != ROLE_SimulatedProxy)
+    if (Physics == PHYS_RigidBody || Role != ROLE_SimulatedProxy)
     {
         XLevel->FarMoveActor(this, Received, 0, 1, 1);
         return;

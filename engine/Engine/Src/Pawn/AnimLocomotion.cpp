@@ -203,7 +203,7 @@ void APawn::UpdateMovementAnimation(FLOAT DeltaSeconds)
         default:            break;
         }
     }
-    else if (Physics == PHYS_Walking || Physics == PHYS_Ladder || Physics == PHYS_RootMotion2
+    else if (Physics == PHYS_Walking || Physics == PHYS_Ladder || Physics == PHYS_RootMotionUnscaled
              || Physics == PHYS_RootMotionWalking)
     {
         UpdateOnGround_AnimDriven(DeltaSeconds);

@@ -57,7 +57,9 @@ static FRotator MoverShortestTurn(const FRotator& From, const FRotator& To, FLOA
 {
     const FQuat A = MatrixToQuat(FRotationMatrix(From));
     const FQuat B = MatrixToQuat(FRotationMatrix(To));
-    return QuatToCoords(FastSlerpNormQuat(A, B, Fraction)).OrthoRotation();
+    FQuat Turn;
+    FastSlerpNormQuat(&A, &B, Fraction, &Turn);
+    return QuatToCoords(Turn).OrthoRotation();
 }
 
 void AMover::physMovingBrush(FLOAT DeltaTime)

@@ -217,12 +217,12 @@ void APawn::TickSimulated(FLOAT DeltaSeconds)
     if (bHardAttach)
     {
         Acceleration = FVector(0.f, 0.f, 0.f);
-        if (Physics == PHYS_Karma || Physics == PHYS_KarmaRagDoll)
+        if (Physics == PHYS_RigidBody || Physics == PHYS_Ragdoll)
             setPhysics(PHYS_None, nullptr, FVector(0.f, 0.f, 1.f));
         else
             Physics = PHYS_None;
     }
-    else if (Physics != PHYS_Karma && Physics != PHYS_KarmaRagDoll)
+    else if (Physics != PHYS_RigidBody && Physics != PHYS_Ragdoll)
     {
         Acceleration = Velocity.SafeNormal();
         if (PhysicsVolume && PhysicsVolume->bWaterVolume)

@@ -49,7 +49,7 @@ void APawn::ChangeAnimSet(INT NewAnimSet)
             for (INT Channel = 1; Channel < Instance->NumChannels(); Channel++)
                 Instance->vClearChannel(Channel);
         if (NewAnimSet == ANIMSET_RootMotionUnscaled)
-            SetPhysicsMode(this, PHYS_RootMotion2);
+            SetPhysicsMode(this, PHYS_RootMotionUnscaled);
         else if (NewAnimSet == ANIMSET_RootMotionWalking)
             SetPhysicsMode(this, PHYS_RootMotionWalking);
         m_iCurrentAnimSet = NewAnimSet;

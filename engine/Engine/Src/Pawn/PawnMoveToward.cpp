@@ -474,7 +474,7 @@ INT APawn::ReachedDestination(FVector Dir, AActor* GoalActor)
         DownThreshold = 2.f * Max(DownThreshold, 95.f);
         Threshold = 2.f * Max(Threshold, 35.f);
     }
-    else if (Physics == PHYS_Karma)
+    else if (Physics == PHYS_RigidBody)
     {
         UpThreshold = Max(UpThreshold, GoalActor ? GoalActor->CollisionHeight : CollisionHeight);
         DownThreshold = Max(3.f * CollisionHeight, DownThreshold);

@@ -62,7 +62,7 @@ void AActor::performPhysics(FLOAT DeltaSeconds)
     case PHYS_Projectile:           physProjectile(DeltaSeconds, 0); break;
     case PHYS_Trailer:              physTrailer(DeltaSeconds); break;
     case PHYS_RootMotion:
-    case PHYS_RootMotion2:          physRootMotion(DeltaSeconds); break;
+    case PHYS_RootMotionUnscaled:          physRootMotion(DeltaSeconds); break;
     case PHYS_RootMotionCinematic:  physRootMotionCinematic(DeltaSeconds); break;
     case PHYS_RootMotionWalking:    physRootMotionWalking(DeltaSeconds); break;
     default:                        break;
@@ -85,7 +85,7 @@ static void SetFloor(AActor* Actor, AActor* NewFloor, const FVector& NewFloorV)
 
 static UBOOL IsRootMotionMode(BYTE Mode)
 {
-    return Mode == PHYS_RootMotion || Mode == PHYS_RootMotionCinematic || Mode == PHYS_RootMotion2
+    return Mode == PHYS_RootMotion || Mode == PHYS_RootMotionCinematic || Mode == PHYS_RootMotionUnscaled
         || Mode == PHYS_RootMotionWalking;
 }
 
@@ -94,7 +94,7 @@ void AActor::setPhysics(BYTE NewPhysics, AActor* NewFloor, FVector NewFloorV)
     const UBOOL bSkeletal = Mesh && GMeshServices->IsSkeletalMesh(Mesh);
     if (NewPhysics == Physics)
     {
-        if ((Physics == PHYS_RootMotion2 || Physics == PHYS_RootMotionWalking) && bSkeletal)
+        if ((Physics == PHYS_RootMotionUnscaled || Physics == PHYS_RootMotionWalking) && bSkeletal)
             AdaptCollisionSizeWithRootMotionPhysic();
         return;
     }
@@ -102,12 +102,12 @@ void AActor::setPhysics(BYTE NewPhysics, AActor* NewFloor, FVector NewFloorV)
         if (FMeshInstanceOps* const Instance = GMeshServices->MeshGetInstance(this))
             Instance->LockRootMotion(ROOTMOTION_Off);
     // Ragdolls only go limp for good.
-    if (Physics == PHYS_KarmaRagDoll && NewPhysics != PHYS_None)
+    if (Physics == PHYS_Ragdoll && NewPhysics != PHYS_None)
         return;
-    if (Physics == PHYS_Karma || Physics == PHYS_KarmaRagDoll)
+    if (Physics == PHYS_RigidBody || Physics == PHYS_Ragdoll)
         GCollisionServices->KTermActorNovodex(this);
     Physics = NewPhysics;
-    if (NewPhysics == PHYS_Interpolating || NewPhysics == PHYS_Karma || NewPhysics == PHYS_KarmaRagDoll)
+    if (NewPhysics == PHYS_Interpolating || NewPhysics == PHYS_RigidBody || NewPhysics == PHYS_Ragdoll)
         GCollisionServices->KInitActorNovodex(this);
 
     switch (NewPhysics)
@@ -116,7 +116,7 @@ void AActor::setPhysics(BYTE NewPhysics, AActor* NewFloor, FVector NewFloorV)
         SetFloor(this, NewFloor, NewFloorV);
         break;
     case PHYS_RootMotion:
-    case PHYS_RootMotion2:
+    case PHYS_RootMotionUnscaled:
     case PHYS_RootMotionWalking:
         SetFloor(this, NewFloor, NewFloorV);
         if (bSkeletal)
@@ -214,7 +214,7 @@ void APawn::SmoothHitWall(FVector HitNormal, AActor* HitActor)
 
 void APawn::performPhysics(FLOAT DeltaSeconds)
 {
-    if (m_bUseAnimDrivenPhysic && Physics != PHYS_RootMotion2 && Physics != PHYS_RootMotionWalking)
+    if (m_bUseAnimDrivenPhysic && Physics != PHYS_RootMotionUnscaled && Physics != PHYS_RootMotionWalking)
         PrePivot.Z = 0.f;
     if (Physics == PHYS_RootMotionCinematic)
     {
@@ -283,7 +283,7 @@ void APawn::performPhysics(FLOAT DeltaSeconds)
     if (Controller)
     {
         Controller->MoveTimer -= DeltaSeconds;
-        if (!bInterpolating && Physics != PHYS_Karma && Physics != PHYS_KarmaRagDoll
+        if (!bInterpolating && Physics != PHYS_RigidBody && Physics != PHYS_Ragdoll
             && (bCrawler || Rotation != DesiredRotation || RotationRate.Roll > 0 || IsHumanControlled()))
             physicsRotation(DeltaSeconds, OldVelocity);
     }
@@ -363,7 +363,7 @@ void APawn::startNewPhysics(FLOAT DeltaTime, INT Iterations)
     case PHYS_Ladder:               physLadder(DeltaTime, Iterations); break;
     case PHYS_Hovering:             physHovering(DeltaTime, Iterations); break;
     case PHYS_RootMotion:
-    case PHYS_RootMotion2:          physRootMotion(DeltaTime); break;
+    case PHYS_RootMotionUnscaled:          physRootMotion(DeltaTime); break;
     case PHYS_RootMotionCinematic:  physRootMotionCinematic(DeltaTime); break;
     case PHYS_RootMotionWalking:    physRootMotionWalking(DeltaTime); break;
     default:                        break;

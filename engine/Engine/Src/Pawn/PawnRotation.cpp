@@ -101,10 +101,10 @@ static INT DecayRoll(INT Roll, FLOAT Share)
 
 void APawn::physicsRotation(FLOAT DeltaTime, FVector OldVelocity)
 {
-    if ((Physics == PHYS_RootMotion || Physics == PHYS_RootMotion2 || Physics == PHYS_RootMotionWalking)
+    if ((Physics == PHYS_RootMotion || Physics == PHYS_RootMotionUnscaled || Physics == PHYS_RootMotionWalking)
         && !bAllowRotateToDesiredDuringRootMotionPhysic)
         return;
-    const UBOOL bOnFloor = Physics == PHYS_Walking || Physics == PHYS_RootMotion || Physics == PHYS_RootMotion2;
+    const UBOOL bOnFloor = Physics == PHYS_Walking || Physics == PHYS_RootMotion || Physics == PHYS_RootMotionUnscaled;
     FRotator NewRotation = Rotation;
     bFixedRotationDir = 0;
     INT YawStep = 0;

@@ -372,7 +372,7 @@ INT APawn::Reachable(FVector aPoint, AActor* GoalActor)
         Result = walkReachable(aPoint, 0, GoalActor);
     else if (Physics == PHYS_Flying)
         Result = flyReachable(aPoint, 0, GoalActor);
-    else if (Physics == PHYS_Karma)
+    else if (Physics == PHYS_RigidBody)
     {
         FCheckResult Hit(1.f);
         const FVector End = aPoint + (Location - aPoint).SafeNormal() * CollisionRadius;

@@ -92,7 +92,7 @@ UBOOL APawn::bGetRootMotionInfos(FVector* ResultDeltaPos, FRotator* ResultDeltaR
         FVector Unused(1.f, 1.f, 1.f);
         FVector& Scale = ResultScale ? *ResultScale : Unused;
         *ResultScaleFound =
-            Physics == PHYS_RootMotion2 ? 0 : SkeletalInstance(this)->bGetRootMotionScale(Scale, bForceScaleSearch);
+            Physics == PHYS_RootMotionUnscaled ? 0 : SkeletalInstance(this)->bGetRootMotionScale(Scale, bForceScaleSearch);
         m_fDEBUG_CurrentAnimRootMotionScale = *ResultScaleFound ? Scale.Z : -1.f;
     }
     return 1;
@@ -199,7 +199,7 @@ void SettleResized(AActor* Actor, FLOAT NewRadius, FLOAT NewHeight)
 
 void AActor::AdaptCollisionSizeWithRootMotionPhysic()
 {
-    if (Physics != PHYS_RootMotion2)
+    if (Physics != PHYS_RootMotionUnscaled)
     {
         FVector Scale(1.f, 1.f, 1.f);
         INT bScaleFound = 0;

@@ -188,7 +188,7 @@ FLOAT APawn::findPathToward(AActor* Goal, FVector GoalLocation, NodeEvaluator No
         return 0.f;
     const FSearchGuard Guard;
     const UBOOL bSpecifiedEnd = NodeEval == nullptr;
-    INT bOnlyCheckVisible = Physics == PHYS_Karma;
+    INT bOnlyCheckVisible = Physics == PHYS_RigidBody;
     const FVector RealLocation = Location;
     ANavigationPoint* EndAnchor = Cast<ANavigationPoint>(Goal);
     FLOAT StartDist = 0.f, EndDist = 0.f;
@@ -388,7 +388,7 @@ FLOAT APawn::findPathToward(AActor* Goal, FVector GoalLocation, NodeEvaluator No
     if (EndAnchor)
     {
         EndAnchor->bEndPoint = 1;
-        if (Physics == PHYS_Karma)
+        if (Physics == PHYS_RigidBody)
         {
             UBOOL bAnchorUpstream = 0;
             for (INT i = 0; i < EndAnchor->PathList.Num(); i++)

@@ -265,7 +265,7 @@ void AVehicle::rotateToward(FLOAT DeltaSeconds, AActor* Focus, FVector FocalPoin
     const FLOAT T = Level ? Level->TimeSeconds : 0.f;
     if (Throttle == 0.f || Velocity.SizeSquared() > 10000.f)
         ThrottleTime = T;
-    if (bFlyingKarma || (!bFollowLookDir && Physics != PHYS_Karma))
+    if (bFlyingKarma || (!bFollowLookDir && Physics != PHYS_RigidBody))
     {
         APawn::rotateToward(DeltaSeconds, Focus, FocalPoint);
         return;
@@ -410,7 +410,7 @@ INT AVehicle::moveToward(const FVector& Dest, AActor* GoalActor)
         else if (!bGoalFlies && C->NextRoutePath)
             SkipAheadOnRoute(AdjustedDest, Goal);
     }
-    if (Physics != PHYS_Karma)
+    if (Physics != PHYS_RigidBody)
         return moveToward_Poll(AdjustedDest, Goal, nullptr);
 
     if (Throttle == 0.f || Velocity.SizeSquared() > 10000.f)
@@ -506,7 +506,7 @@ static UBOOL HiddenBehind(AActor* Vehicle, const FCheckResult& Hit, const FVecto
     AActor* const Other = Hit.Actor;
     if (!Other || Other == Vehicle || Other->bWorldGeometry)
         return 0;
-    if (Other->Physics == PHYS_Karma)
+    if (Other->Physics == PHYS_RigidBody)
         return 1;
     const FVector Ray = (Other->Location - Eye).SafeNormal();
     FVector Off = Other->Location - Hit.Location;

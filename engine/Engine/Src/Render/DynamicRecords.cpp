@@ -114,24 +114,26 @@ void FDynamicActor::Update()
 -----------------------------------------------------------------------------*/
 
 // Hue walks the six sectors red, yellow, green, cyan, blue, magenta;
-// saturation 0 is grey; brightness scales the whole.
+// saturation 255 is grey; brightness scales the whole. The small lift keeps
+// every channel of a lit colour above zero.
 FPlane FGetHSV(BYTE H, BYTE S, BYTE V)
 {
-    const FLOAT Value = V / 255.f, Saturation = S / 255.f;
-    const FLOAT Sector = H / 256.f * 6.f;
+    const FLOAT Value = V * (1.f / 255.f), Saturation = (255 - S) / 255.f;
+    const FLOAT Sector = H * 6.f * (1.f / 256.f);
     const INT   Index = (INT)Sector;
     const FLOAT Frac = Sector - Index;
     const FLOAT P = Value * (1.f - Saturation);
     const FLOAT Q = Value * (1.f - Saturation * Frac);
     const FLOAT T = Value * (1.f - Saturation * (1.f - Frac));
+    const FLOAT Lift = 0.0003f;
     switch (Index)
     {
-        case 0:  return FPlane(Value, T, P, 0.f);
-        case 1:  return FPlane(Q, Value, P, 0.f);
-        case 2:  return FPlane(P, Value, T, 0.f);
-        case 3:  return FPlane(P, Q, Value, 0.f);
-        case 4:  return FPlane(T, P, Value, 0.f);
-        default: return FPlane(Value, P, Q, 0.f);
+        case 0:  return FPlane(Value + Lift, T + Lift, P + Lift, 1.f);
+        case 1:  return FPlane(Q + Lift, Value + Lift, P + Lift, 1.f);
+        case 2:  return FPlane(P + Lift, Value + Lift, T + Lift, 1.f);
+        case 3:  return FPlane(P + Lift, Q + Lift, Value + Lift, 1.f);
+        case 4:  return FPlane(T + Lift, P + Lift, Value + Lift, 1.f);
+        default: return FPlane(Value + Lift, P + Lift, Q + Lift, 1.f);
     }
 }
 

@@ -125,8 +125,7 @@ FColor BaseColor(const FBspSurf& Surf, AActor* Zone)
     AZoneInfo* const Info = Cast<AZoneInfo>(Zone);
     if ((Surf.PolyFlags & PF_NoAmbient) || !Info)
         return FColor(0, 0, 0, 0);
-    FPlane Ambient = FGetHSV(Info->AmbientHue, Info->AmbientSaturation, Info->AmbientBrightness);
-    Ambient.W = 1.f;        // the ambient's fourth component is full
+    const FPlane Ambient = FGetHSV(Info->AmbientHue, Info->AmbientSaturation, Info->AmbientBrightness);
     auto Channel = [](FLOAT V) { return (BYTE)Clamp(appFloor(255.f * V * 0.5f), 0, 255); };
     return FColor(Channel(Ambient.X), Channel(Ambient.Y), Channel(Ambient.Z), Channel(Ambient.W));
 }

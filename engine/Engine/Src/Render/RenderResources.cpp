@@ -101,13 +101,20 @@ FArchive& operator<<(FArchive& Ar, FRawColorStream& Stream)
 FSolidColorTexture::FSolidColorTexture(FColor InColor)
 :   Color(InColor), Revision(1), CacheId(MakeCacheID(CID_RenderTexture))
 {
+    GCN_vAllocSolidColorTexture(this);
+}
+
+void GCN_vAllocSolidColorTexture(FSolidColorTexture* Texture)
+{
     // One RGBA8 tile: 32 bytes of (A, R) pairs, then 32 of (G, B) pairs.
+    const FColor Color = Texture->Color;
+    BYTE* const Tile = Texture->TextureData;
     for (INT Texel = 0; Texel < 16; Texel++)
     {
-        TextureData[2 * Texel] = Color.A;
-        TextureData[2 * Texel + 1] = Color.R;
-        TextureData[32 + 2 * Texel] = Color.G;
-        TextureData[32 + 2 * Texel + 1] = Color.B;
+        Tile[2 * Texel] = Color.A;
+        Tile[2 * Texel + 1] = Color.R;
+        Tile[32 + 2 * Texel] = Color.G;
+        Tile[32 + 2 * Texel + 1] = Color.B;
     }
 }
 

@@ -45,6 +45,20 @@ bool tuffa::ManageSave(FString name)
     return true;
 }
 
+bool tuffa::ProfileMayExist(FString name)
+{
+    USaveGameDevice* const Device = menu::SaveDevice();
+    if (!Device)
+        return false;
+    TArray<FString> Names;
+    if (!Device->GetProfilesList(Names))
+        return true;
+    for (INT i = 0; i < Names.Num(); i++)
+        if (appStrcmp(*Names(i), *name) == 0)
+            return true;
+    return false;
+}
+
 /*-----------------------------------------------------------------------------
     The buttons.
 -----------------------------------------------------------------------------*/
@@ -225,6 +239,15 @@ namespace
     {
         if (Button != BUTTON_Save && Button != BUTTON_CWS && Button != BUTTON_Cancel)
             return;
+        // A profile of that name came to the flash memory after the name was
+        // checked: saving would reset it, so the player is asked first.
+        if (Button == BUTTON_Save && tuffa::ProfileMayExist(Box.Name))
+        {
+            Box.CloseAll();
+            Box.ForgetProfile();
+            Box.Open(MsgBoxYesNo, MsgBoxActionDoYouWantToOverwriteProfile);
+            return;
+        }
         const bool bCancelled = Button == BUTTON_Cancel;
         const bool bDone = Button == BUTTON_Save ? tuffa::ManageSave(Box.Name)
                                                  : Button == BUTTON_CWS && tuffa::ManageContinueWithoutSaving(Box.Name);

@@ -2,6 +2,7 @@
     Campaign.cpp: the campaign table, level start and level names.
 =============================================================================*/
 #include "MenuHandlerPrivate.h"
+#include "GameContent.h"
 
 #include <cstring>
 
@@ -354,14 +355,17 @@ const char* tuffa::GetMapNameToDisplay(const char* szMapName)
     return szMapNameStringKey;
 }
 
-FStatsView tuffa::GetCurrentProfileStat(int iMapIndex)
+FStatsPlayer* tuffa::GetCurrentProfileStat(int iMapIndex)
 {
-    return FRecordView::Of(GetPCPlayerController(0)).Element("LevelStats", iMapIndex);
+    APC_PlayerController* const PC = Cast<APC_PlayerController>(GetPCPlayerController(0));
+    if (!PC || iMapIndex < 0 || iMapIndex >= (int)ARRAY_COUNT(PC->LevelStats))
+        return nullptr;
+    return &PC->LevelStats[iMapIndex];
 }
 
-bool tuffa::MapEnabled(const FStatsView& stats)
+bool tuffa::MapEnabled(FStatsPlayer* stats)
 {
-    return stats.IsValid() && GetTime(stats) >= 0.05f;
+    return stats && GetTime(stats) >= 0.05f;
 }
 
 int tuffa::GetRank(int iMapIndex)
@@ -375,18 +379,17 @@ int tuffa::GetRank(int iMapIndex)
     return Parms.ReturnValue;
 }
 
-int tuffa::GetAccuracy(const FStatsView& stats)
+int tuffa::GetAccuracy(FStatsPlayer* stats)
 {
-    const INT Fired = stats.Int("iBulletsFired");
-    return Fired != 0 ? stats.Int("iBHit") * 100 / Fired : 0;
+    return stats && stats->iBulletsFired != 0 ? stats->iBHit * 100 / stats->iBulletsFired : 0;
 }
 
-float tuffa::GetTime(const FStatsView& stats)
+float tuffa::GetTime(FStatsPlayer* stats)
 {
-    return stats.Float("fEndTime") - stats.Float("fStartTime");
+    return stats ? stats->fEndTime - stats->fStartTime : 0.f;
 }
 
-int tuffa::GetRespect(const FStatsView& stats)
+int tuffa::GetRespect(FStatsPlayer* stats)
 {
-    return stats.Int("iVuveredBonus") + stats.Int("iVuveredBonusEndOfMap");
+    return stats ? stats->iVuveredBonus + stats->iVuveredBonusEndOfMap : 0;
 }

@@ -56,8 +56,8 @@ tuffa::PageHandler* ChaptersMainPageHandler::CreateObject()
 
 void ChaptersMainPageHandler::EnableChapterAccordingStat()
 {
-    const FStatsView Tutorial = tuffa::GetCurrentProfileStat(0);
-    if (m_pChaptersButton && Tutorial.IsValid())
+    FStatsPlayer* const Tutorial = tuffa::GetCurrentProfileStat(0);
+    if (m_pChaptersButton && Tutorial)
         m_pChaptersButton->Enable(tuffa::MapEnabled(Tutorial));
 }
 
@@ -150,8 +150,8 @@ void ActPageHandler::EnableActAccordingStat(tuffa::Page& page)
         tuffa::GetMapIndexBounds(Act, Low, High);
         for (int i = Low; i >= 0 && i <= High; i++)
         {
-            const FStatsView Stats = tuffa::GetCurrentProfileStat(i);
-            if (!Stats.IsValid())
+            FStatsPlayer* const Stats = tuffa::GetCurrentProfileStat(i);
+            if (!Stats)
                 continue;
             const bool bPlayed = tuffa::MapEnabled(Stats);
             if (Button)
@@ -212,9 +212,9 @@ void ChaptersPageHandler::EnableMapAccordingStat(tuffa::Page& page)
     tuffa::GetMapIndexBounds(page, Low, High);
     for (int i = Low; i >= 0 && i <= High; i++)
     {
-        const FStatsView Stats = tuffa::GetCurrentProfileStat(i);
+        FStatsPlayer* const Stats = tuffa::GetCurrentProfileStat(i);
         tuffa::Focusable* const Button = FocusableById(page, tuffa::mapNames[i].m_id);
-        if (Stats.IsValid() && Button)
+        if (Stats && Button)
             Button->Enable(tuffa::MapEnabled(Stats));
     }
 }
@@ -233,7 +233,7 @@ void ChaptersPageHandler::ShowStatistics(int iMapIndex)
     static const char* const RankKeys[] = { "P_MIGUSA.MENU.MIGUSA00016", "P_MIGUSA.MENU.MIGUSA00023",
                                             "P_MIGUSA.MENU.MIGUSA00020", "P_MIGUSA.MENU.MIGUSA00018",
                                             "P_MIGUSA.MENU.MIGUSA00017" };
-    const FStatsView Stats = tuffa::GetCurrentProfileStat(iMapIndex);
+    FStatsPlayer* const Stats = tuffa::GetCurrentProfileStat(iMapIndex);
     const int Rank = tuffa::GetRank(iMapIndex);
     if (m_rank)
         m_rank->SetStringResource(menu::LocalizedId(RankKeys[Rank >= 1 && Rank <= 4 ? Rank : 0]));
@@ -265,9 +265,9 @@ bool ChaptersPageHandler::OnMouseMove(tuffa::Page& page, const tuffa::MouseInput
         return true;
     }
     menu::SetScreenAnimation(page, true, Button);
-    const FStatsView Stats = tuffa::GetCurrentProfileStat(MapIndex);
+    FStatsPlayer* const Stats = tuffa::GetCurrentProfileStat(MapIndex);
     // Filled only while hidden: the values stay until the pointer leaves the buttons.
-    if (!Stats.IsValid() || !m_statsArea || m_statsArea->IsVisible())
+    if (!Stats || !m_statsArea || m_statsArea->IsVisible())
         return true;
     if (!tuffa::MapEnabled(Stats))
     {

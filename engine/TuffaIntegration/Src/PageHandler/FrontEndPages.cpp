@@ -289,7 +289,7 @@ bool BackPageHandler::OnKeyUp(tuffa::Page& page, const tuffa::KeyInput& key)
     // Other players' skin pages go back only in team games, where the skin follows the team.
     const bool bSkinPage = menu::PageIs(page, "MultiplayerSkinChoice1") || menu::PageIs(page, "MultiplayerSkinChoice2") ||
                            menu::PageIs(page, "MultiplayerSkinChoice3");
-    if (bSkinPage && H->m_MultiParams.m_eGameMode != MultiplayerParameters::TeamDeathMatch)
+    if (bSkinPage && H->m_MultiParams.m_eGameMode != tuffa::MultiplayerParameters::TeamDeathMatch)
         return false;
     if (H->m_eCurrentMenuType == eInGameMP)
         H->PopPage(H->m_iPausedViewportindex, false, 0);

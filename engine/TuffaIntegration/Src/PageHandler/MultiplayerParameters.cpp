@@ -26,7 +26,7 @@ namespace
     const INT TeamSkins3[] = { 2, 4, 6, 5 };
     const FSkinTable TeamSkins[] = { { TeamSkins0, 3 }, { TeamSkins1, 4 }, { TeamSkins2, 4 }, { TeamSkins3, 4 } };
 
-    const char* const SkinPages[MultiplayerParameters::MAX_PLAYERS] = {
+    const char* const SkinPages[tuffa::MultiplayerParameters::MAX_PLAYERS] = {
         "MultiplayerSkinChoice0", "MultiplayerSkinChoice1", "MultiplayerSkinChoice2", "MultiplayerSkinChoice3" };
 
     const char* const MapNames[] = { "M01Multi", "M02Multi", "M03Multi", "M04Multi" };
@@ -34,23 +34,23 @@ namespace
 
     bool IsPlayer(INT Player)
     {
-        return Player >= 0 && Player < MultiplayerParameters::MAX_PLAYERS;
+        return Player >= 0 && Player < tuffa::MultiplayerParameters::MAX_PLAYERS;
     }
 }
 
-const char* const MultiplayerParameters::SkinNames[SKIN_Count] = {
+const char* const tuffa::MultiplayerParameters::SkinNames[SKIN_Count] = {
     "##P_MOUTMULTI.MENU.MOUTMULTI00038", "##P_MOUTMULTI.MENU.MOUTMULTI00045", "##P_MOUTMULTI.MENU.MOUTMULTI00040",
     "##P_MOUTMULTI.MENU.MOUTMULTI00041", "##P_MOUTMULTI.MENU.MOUTMULTI00037", "##P_MOUTMULTI.MENU.MOUTMULTI00047",
     "##P_MOUTMULTI.MENU.MOUTMULTI00046", "##P_MOUTMULTI.MENU.MOUTMULTI00039", "##P_MOUTMULTI.MENU.MOUTMULTI00044",
     "##P_MOUTMULTI.MENU.MOUTMULTI00036", "##P_MOUTMULTI.MENU.MOUTMULTI00042", "##P_MOUTMULTI.MENU.MOUTMULTI00043",
 };
 
-MultiplayerParameters::MultiplayerParameters()
+tuffa::MultiplayerParameters::MultiplayerParameters()
 {
     FillSkinTable();
 }
 
-bool MultiplayerParameters::FillSkinTable()
+bool tuffa::MultiplayerParameters::FillSkinTable()
 {
     FSkinTable Table;
     if (m_eGameMode == Killer)
@@ -67,7 +67,7 @@ bool MultiplayerParameters::FillSkinTable()
     return true;
 }
 
-bool MultiplayerParameters::IsOffered(INT Skin) const
+bool tuffa::MultiplayerParameters::IsOffered(INT Skin) const
 {
     for (INT i = 0; i < m_iSkinTableSize; i++)
         if (ma_SkinTable[i] == Skin)
@@ -75,7 +75,7 @@ bool MultiplayerParameters::IsOffered(INT Skin) const
     return false;
 }
 
-void MultiplayerParameters::UpdateSkinTable()
+void tuffa::MultiplayerParameters::UpdateSkinTable()
 {
     FillSkinTable();
     if (m_iSkinTableSize <= 0)
@@ -98,7 +98,7 @@ void MultiplayerParameters::UpdateSkinTable()
             ma_iSkinIndex[i] = Entry(i);
 }
 
-INT MultiplayerParameters::GetSkinIndex(INT Player) const
+INT tuffa::MultiplayerParameters::GetSkinIndex(INT Player) const
 {
     if (!IsPlayer(Player))
         return m_iSkinTableSize;
@@ -108,7 +108,7 @@ INT MultiplayerParameters::GetSkinIndex(INT Player) const
     return m_iSkinTableSize;
 }
 
-bool MultiplayerParameters::AreAllSkinsDifferent() const
+bool tuffa::MultiplayerParameters::AreAllSkinsDifferent() const
 {
     const INT Players = Min<INT>(m_iPlayerCount, MAX_PLAYERS);
     for (INT i = 0; i < Players; i++)
@@ -120,14 +120,14 @@ bool MultiplayerParameters::AreAllSkinsDifferent() const
 
 // A position at or past the end (a skin the table does not offer) wraps to
 // the first entry, so the step never leaves the table.
-INT MultiplayerParameters::GetFutureSkinIndex(INT Position, bool bForward) const
+INT tuffa::MultiplayerParameters::GetFutureSkinIndex(INT Position, bool bForward) const
 {
     if (bForward)
         return Position + 1 >= m_iSkinTableSize ? 0 : Position + 1;
     return Position - 1 < 0 ? m_iSkinTableSize - 1 : Position - 1;
 }
 
-void MultiplayerParameters::ChangeSkin(INT Player, bool bForward)
+void tuffa::MultiplayerParameters::ChangeSkin(INT Player, bool bForward)
 {
     if (!IsPlayer(Player) || m_iSkinTableSize <= 0)
         return;
@@ -157,7 +157,7 @@ void MultiplayerParameters::ChangeSkin(INT Player, bool bForward)
             ma_iSkinIndex[i] = ma_SkinTable[Next];
 }
 
-void MultiplayerParameters::ChangeTeam(INT Player)
+void tuffa::MultiplayerParameters::ChangeTeam(INT Player)
 {
     if (!IsPlayer(Player))
         return;
@@ -179,7 +179,7 @@ void MultiplayerParameters::ChangeTeam(INT Player)
         ma_iSkinIndex[Player] = ma_SkinTable[OtherPosition];
 }
 
-bool MultiplayerParameters::GetSkinUV(INT Player, FLOAT& U, FLOAT& V) const
+bool tuffa::MultiplayerParameters::GetSkinUV(INT Player, FLOAT& U, FLOAT& V) const
 {
     const INT Skin = IsPlayer(Player) ? ma_iSkinIndex[Player] : -1;
     if (Skin >= 0 && Skin <= 3)
@@ -200,7 +200,7 @@ bool MultiplayerParameters::GetSkinUV(INT Player, FLOAT& U, FLOAT& V) const
     return Skin >= 0 && Skin <= 7;
 }
 
-INT MultiplayerParameters::GetViewportIndex(tuffa::Page& Page)
+INT tuffa::MultiplayerParameters::GetViewportIndex(tuffa::Page& Page)
 {
     static const tuffa::Id Ids[MAX_PLAYERS] = { tuffa::Id::Hash(SkinPages[0]), tuffa::Id::Hash(SkinPages[1]),
                                                 tuffa::Id::Hash(SkinPages[2]), tuffa::Id::Hash(SkinPages[3]) };
@@ -210,13 +210,13 @@ INT MultiplayerParameters::GetViewportIndex(tuffa::Page& Page)
     return -1;
 }
 
-void MultiplayerParameters::UpdateSkinVisual(tuffa::Page& Page)
+void tuffa::MultiplayerParameters::UpdateSkinVisual(tuffa::Page& Page)
 {
     EngineOmbrix* const H = menu::Host();
     const INT Player = GetViewportIndex(Page);
     if (!H || Player < 0)
         return;
-    const MultiplayerParameters& Params = H->m_MultiParams;
+    const tuffa::MultiplayerParameters& Params = H->m_MultiParams;
     FLOAT U = 0.f, V = 0.f;
     Params.GetSkinUV(Player, U, V);
     if (tuffa::ImageState* const State = hud::ImageStateOf(HUDImplementation::RetrieveImage(&Page, "ImageSkin")))
@@ -238,7 +238,7 @@ bool MultiplayerWaitPageHandler::ValidLaunch()
     EngineOmbrix* const H = menu::Host();
     if (!H)
         return false;
-    MultiplayerParameters& Params = H->m_MultiParams;
+    tuffa::MultiplayerParameters& Params = H->m_MultiParams;
     Params.m_bValidate = 1;
     switch (Params.m_eViewportMode)
     {
@@ -254,11 +254,11 @@ bool MultiplayerWaitPageHandler::ValidLaunch()
         return false;
     FString Command = FString::Printf("START %s?GAME=GameContent.%s?NBPLAYER=%d?LOCK=%d", MapNames[Params.m_iMapIndex],
                                       GameClasses[Params.m_eGameMode], Params.m_iPlayerCount, Params.m_bLock);
-    for (INT i = 0; i < MultiplayerParameters::MAX_PLAYERS; i++)
+    for (INT i = 0; i < tuffa::MultiplayerParameters::MAX_PLAYERS; i++)
         Command += FString::Printf("?SKIN%d=%d", i, Params.ma_iSkinIndex[i]);
-    for (INT i = 0; i < MultiplayerParameters::MAX_PLAYERS; i++)
+    for (INT i = 0; i < tuffa::MultiplayerParameters::MAX_PLAYERS; i++)
         Command += FString::Printf("?BONUS%d=%d", i, Params.ma_iBonusIndex[i]);
-    for (INT i = 0; i < MultiplayerParameters::MAX_PLAYERS; i++)
+    for (INT i = 0; i < tuffa::MultiplayerParameters::MAX_PLAYERS; i++)
         Command += FString::Printf("?TEAM%d=%d", i, (INT)Params.ma_iTeam[i]);
     if (Params.m_bTimeLimitMode)
         Command += FString::Printf("?TIME=TimerGame?LIMIT=%d", (INT)(60.0f * Params.m_fTimeLimit));

@@ -20,7 +20,7 @@ namespace
                                       "##P_MOUTMULTI.MENU.MOUTMULTI00054" };
     const int BONUS_Count = 3;
 
-    MultiplayerParameters* Params()
+    tuffa::MultiplayerParameters* Params()
     {
         EngineOmbrix* const H = menu::Host();
         return H ? &H->m_MultiParams : nullptr;
@@ -29,7 +29,7 @@ namespace
     // The first player's pages split the screen in four until the match is launched.
     void SplitForSetUp(tuffa::Page& Page, const char* FirstPage)
     {
-        MultiplayerParameters* const P = Params();
+        tuffa::MultiplayerParameters* const P = Params();
         if (P && !P->m_bValidate && menu::PageIs(Page, FirstPage))
             SwitchToFourViewports();
     }
@@ -128,7 +128,7 @@ bool MPTeamOrSkinPageEventHandler::OnActivate(tuffa::Focusable&)
 {
     EngineOmbrix* const H = menu::Host();
     if (H)
-        H->PushPage(multiplayer::FindPage(H->m_MultiParams.m_eGameMode == MultiplayerParameters::TeamDeathMatch
+        H->PushPage(multiplayer::FindPage(H->m_MultiParams.m_eGameMode == tuffa::MultiplayerParameters::TeamDeathMatch
                                               ? "MultiplayerTeamChoice0" : "MultiplayerSkinChoice0"),
                     0, true, 0);
     return false;
@@ -183,7 +183,7 @@ bool MultiplayerTeamPageHandler::OnTick(tuffa::Page& page, unsigned int)
 {
     const FIndicators Indicators(&page);
     const int Player = MPConfigTeamChoiceEventHandler::GetViewportIndex(page);
-    MultiplayerParameters* const P = Params();
+    tuffa::MultiplayerParameters* const P = Params();
     if (Indicators.Playing() || Player < 0 || !P)
         return false;
     int& Ticks = m_TuffaAnimAntiBug[Player];
@@ -195,7 +195,7 @@ bool MultiplayerTeamPageHandler::OnTick(tuffa::Page& page, unsigned int)
             return false;
         Frame = FRAME_Indicator;
     }
-    const bool bTeamA = P->ma_iTeam[Player] == MultiplayerParameters::TeamA;
+    const bool bTeamA = P->ma_iTeam[Player] == tuffa::MultiplayerParameters::TeamA;
     tuffa::Element* const Own = bTeamA ? Indicators.A : Indicators.B;
     tuffa::Element* const Other = bTeamA ? Indicators.B : Indicators.A;
     if (Own && Own->IsVisible())
@@ -224,11 +224,11 @@ int MPConfigTeamChoiceEventHandler::GetViewportIndex(tuffa::Page& page)
 
 bool MPConfigTeamChoiceEventHandler::OnActivate(tuffa::Focusable& activated)
 {
-    MultiplayerParameters* const P = Params();
+    tuffa::MultiplayerParameters* const P = Params();
     const int Player = m_page ? GetViewportIndex(*m_page) : -1;
     if (P && Player >= 0)
     {
-        const MultiplayerParameters::MyTeam Before = P->ma_iTeam[Player];
+        const tuffa::MultiplayerParameters::MyTeam Before = P->ma_iTeam[Player];
         P->ChangeTeam(Player);
         if (P->ma_iTeam[Player] != Before)
             UpdateTeamVisual(*m_page);
@@ -240,11 +240,11 @@ bool MPConfigTeamChoiceEventHandler::OnActivate(tuffa::Focusable& activated)
 void MPConfigTeamChoiceEventHandler::UpdateTeamVisual(tuffa::Page& page)
 {
     const FIndicators Indicators(&page);
-    MultiplayerParameters* const P = Params();
+    tuffa::MultiplayerParameters* const P = Params();
     const int Player = GetViewportIndex(page);
     if (Indicators.Playing() || !P || Player < 0)
         return;
-    const bool bTeamB = P->ma_iTeam[Player] == MultiplayerParameters::TeamB;
+    const bool bTeamB = P->ma_iTeam[Player] == tuffa::MultiplayerParameters::TeamB;
     tuffa::Element* const Shown = bTeamB ? Indicators.A : Indicators.B;
     FIndicators::Show(bTeamB ? Indicators.B : Indicators.A, false);
     FIndicators::Show(Shown, true);
@@ -267,8 +267,8 @@ tuffa::PageHandler* MultiplayerSkinPageHandler::CreateObject()
 bool MultiplayerSkinPageHandler::OnEnter(tuffa::Page& page)
 {
     SplitForSetUp(page, "MultiplayerSkinChoice0");
-    if (MultiplayerParameters::GetViewportIndex(page) != -1)
-        MultiplayerParameters::UpdateSkinVisual(page);
+    if (tuffa::MultiplayerParameters::GetViewportIndex(page) != -1)
+        tuffa::MultiplayerParameters::UpdateSkinVisual(page);
     return false;
 }
 
@@ -289,7 +289,7 @@ bool MultiplayerSkinPageHandler::OnKeyUp(tuffa::Page& page, const tuffa::KeyInpu
 bool MultiplayerSkinPageHandler::OnPreDraw(tuffa::Page& page)
 {
     FillOtherViewports(page, "MultiplayerSkinChoice", [](tuffa::Page& Pushed) {
-        MultiplayerParameters::UpdateSkinVisual(Pushed);
+        tuffa::MultiplayerParameters::UpdateSkinVisual(Pushed);
     });
     return false;
 }
@@ -303,22 +303,22 @@ bool MPConfigSkinChoiceEventHandler::OnActivate(tuffa::Focusable& activated)
 {
     static const char* const PagesLabels[] = { "MultiplayerSkinChoice0", "MultiplayerSkinChoice1",
                                                "MultiplayerSkinChoice2", "MultiplayerSkinChoice3" };
-    MultiplayerParameters* const P = Params();
-    const int Player = m_page ? MultiplayerParameters::GetViewportIndex(*m_page) : -1;
+    tuffa::MultiplayerParameters* const P = Params();
+    const int Player = m_page ? tuffa::MultiplayerParameters::GetViewportIndex(*m_page) : -1;
     // A page that names no player has no skin to change.
     if (!P || Player < 0)
         return false;
     P->ChangeSkin(Player, activated.GetId() == tuffa::Id::Hash("ButtonRight"));
     activated.SetSelected(false);
-    if (P->m_eGameMode != MultiplayerParameters::TeamDeathMatch)
+    if (P->m_eGameMode != tuffa::MultiplayerParameters::TeamDeathMatch)
     {
-        MultiplayerParameters::UpdateSkinVisual(*m_page);
+        tuffa::MultiplayerParameters::UpdateSkinVisual(*m_page);
         return false;
     }
     // A team shares one skin: every player's page shows the change.
     for (const char* Name : PagesLabels)
         if (tuffa::Page* const Page = multiplayer::FindPage(Name))
-            MultiplayerParameters::UpdateSkinVisual(*Page);
+            tuffa::MultiplayerParameters::UpdateSkinVisual(*Page);
     return false;
 }
 
@@ -337,7 +337,7 @@ bool MultiplayerBonusPageHandler::OnEnter(tuffa::Page& page)
     EngineOmbrix::SetJapaneseFontHeight(&page, "Element2", 44.0f);
     EngineOmbrix::SetJapaneseFontHeight(&page, "Text_Description", 44.0f);
     const int Player = GetMultiPageStackIndex(&page, "MultiplayerBonusChoice");
-    if (MultiplayerParameters* const P = Params(); P && Player >= 0)
+    if (tuffa::MultiplayerParameters* const P = Params(); P && Player >= 0)
         ShowBonus(page, P->ma_iBonusIndex[Player]);
     return false;
 }
@@ -363,7 +363,7 @@ EventHandlerOmbrix* MPBonusChoiceEventHandler::CreateObject()
 
 bool MPBonusChoiceEventHandler::OnActivate(tuffa::Focusable& activated)
 {
-    MultiplayerParameters* const P = Params();
+    tuffa::MultiplayerParameters* const P = Params();
     const int Player = GetMultiPageStackIndex(m_page, "MultiplayerBonusChoice");
     if (!P || Player < 0)
         return false;

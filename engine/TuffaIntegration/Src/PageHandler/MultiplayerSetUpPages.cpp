@@ -40,7 +40,7 @@ namespace
                 Box->SetChecked(i == Index);
     }
 
-    void ShowRules(const tuffa::Area* Area, MultiplayerParameters::gameMode Mode)
+    void ShowRules(const tuffa::Area* Area, tuffa::MultiplayerParameters::gameMode Mode)
     {
         if (Mode >= 0 && Mode < (int)ARRAY_COUNT(RulesKeys))
             menu::ShowText(const_cast<tuffa::Area*>(Area), "Txt_ModeRules", RulesKeys[Mode]);
@@ -206,7 +206,7 @@ bool MultiplayerConfigPageHandler::OnEnter(tuffa::Page& page)
     EngineOmbrix* const H = menu::Host();
     if (!H)
         return false;
-    MultiplayerParameters& Params = H->m_MultiParams;
+    tuffa::MultiplayerParameters& Params = H->m_MultiParams;
     if (!Params.m_bValidate)
         SwitchToOneViewport();
     // Coming back from the players' pages starts them afresh.
@@ -217,12 +217,12 @@ bool MultiplayerConfigPageHandler::OnEnter(tuffa::Page& page)
 
     const bool bKiller = Params.m_iPlayerCount == 4;
     menu::EnableNamed(&page, "CBinst_ModeKiller", bKiller);
-    if (!bKiller && Params.m_eGameMode == MultiplayerParameters::Killer)
-        Params.m_eGameMode = MultiplayerParameters::DeathMatch;
+    if (!bKiller && Params.m_eGameMode == tuffa::MultiplayerParameters::Killer)
+        Params.m_eGameMode = tuffa::MultiplayerParameters::DeathMatch;
     const bool bTeams = Params.m_iPlayerCount > 2;
     menu::EnableNamed(&page, "CBinst_ModeTDM", bTeams);
-    if (!bTeams && Params.m_eGameMode == MultiplayerParameters::TeamDeathMatch)
-        Params.m_eGameMode = MultiplayerParameters::DeathMatch;
+    if (!bTeams && Params.m_eGameMode == tuffa::MultiplayerParameters::TeamDeathMatch)
+        Params.m_eGameMode = tuffa::MultiplayerParameters::DeathMatch;
 
     if (Params.m_iMapIndex >= 0 && Params.m_iMapIndex < (int)ARRAY_COUNT(MapBoxes))
         CheckOnly(&page, MapBoxes, ARRAY_COUNT(MapBoxes), Params.m_iMapIndex);
@@ -279,7 +279,7 @@ bool MPConfigSwitchEventHandler::OnActivate(tuffa::Focusable& activated)
     for (int i = 0; H && i < (int)ARRAY_COUNT(ModeBoxes); i++)
         if (Is(activated, ModeBoxes[i]))
         {
-            H->m_MultiParams.m_eGameMode = (MultiplayerParameters::gameMode)i;
+            H->m_MultiParams.m_eGameMode = (tuffa::MultiplayerParameters::gameMode)i;
             CheckOnly(m_page, ModeBoxes, ARRAY_COUNT(ModeBoxes), i);
             ShowRules(m_page, H->m_MultiParams.m_eGameMode);
         }
@@ -412,10 +412,10 @@ bool MPConfigValidEventHandler::OnActivate(tuffa::Focusable&)
     EngineOmbrix* const H = menu::Host();
     if (!H || !m_page)
         return false;
-    const MultiplayerParameters& Params = H->m_MultiParams;
+    const tuffa::MultiplayerParameters& Params = H->m_MultiParams;
     if (menu::PageIs(*m_page, "MultiplayerConfig1"))
     {
-        tuffa::Page* const Next = multiplayer::FindPage(Params.m_eGameMode == MultiplayerParameters::TeamDeathMatch
+        tuffa::Page* const Next = multiplayer::FindPage(Params.m_eGameMode == tuffa::MultiplayerParameters::TeamDeathMatch
                                                             ? "MultiplayerTeamChoice0" : "MultiplayerSkinChoice0");
         if (Next && !Params.m_bValidate)
             SwitchToFourViewports();

@@ -530,7 +530,9 @@ void ValidKeyboardEventHandler::ValidateProfile(tuffa::Page& page)
         return;
     const std::string Name = menu::Narrow(Text->GetString());
     Profiles->SetCurrentProfileName(Name.c_str());
-    if (Profiles->GetProfile(Name.c_str()))
+    // The flash memory decides, not only the list: saving over a stored
+    // profile would reset its settings and every save slot.
+    if (Profiles->GetProfile(Name.c_str()) || tuffa::ProfileMayExist(Name.c_str()))
     {
         OpenBox(MsgBoxYesNo, MsgBoxActionDoYouWantToOverwriteProfile);
         return;

@@ -1,0 +1,173 @@
+#!/usr/bin/env bash
+# What the program's run and the tests reach of the product's code. Builds
+# everything but the benchmarks with gcc's coverage instrumentation,
+# unoptimised, in build-coverage/, then, each from zeroed counts:
+#   run    the runs scripts/run.sh makes (server, client, front end, a demo
+#          recorded and played back), its disc and outputs in build-coverage/;
+#   tests  every test (CTest);
+#   all    both, the run first (the default);
+# and reports with gcovr what each reached of the functions and lines of
+# engine/, audio/, platform/ and tools/ (tests, benchmarks and fuzz targets
+# left out), in build-coverage/coverage/:
+#   summary.txt   per package and per folder (every depth), for each part and
+#                 for either, and the folders each reaches least;
+#   files.txt     per file;  unreached.txt  the functions no part reached;
+#   index.html    every source with its counts (the parts' added up);
+#                 run.html and tests.html each part's figures per file;
+#   run.log, tests.log, times.txt (each step's wall and CPU seconds).
+# A part that fails still has what it reached reported; the script then exits
+# with 1. A program that dies of a crash leaves no counts (gcc writes them at
+# exit, or at SIGTERM or SIGINT in this build).
+#   scripts/coverage.sh [run|tests|all]
+# ASHGROVE_JOBS (default: every core) sets the build's, the tests' and the
+# reporter's jobs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+MODE=${1:-all}
+case $MODE in
+  run) PARTS=(run) ;;
+  tests) PARTS=(tests) ;;
+  all) PARTS=(run tests) ;;
+  *)
+    echo "usage: scripts/coverage.sh [run|tests|all]" >&2
+    exit 2
+    ;;
+esac
+scripts/setup.sh coverage
+BUILD=build-coverage
+REPORT=$BUILD/coverage
+JOBS=${ASHGROVE_JOBS:-$(nproc)}
+
+# Unoptimised, with a notes file beside every object, the run's outputs and
+# the report, the folder takes some 3.5 GB; say so before the compiler runs out of room.
+mkdir -p "$BUILD"
+free_kb=$(df -Pk "$BUILD" | awk 'NR == 2 { print $4 }')
+used_kb=$(du -sk "$BUILD" | awk '{ print $1 }')
+if [ -n "$free_kb" ] && [ $((free_kb + used_kb)) -lt 4500000 ]; then
+  echo "coverage: only $((free_kb / 1024)) MB free where $BUILD is; the coverage build and its report need some 3.5 GB" >&2
+fi
+rm -rf "$REPORT"
+mkdir -p "$REPORT"
+# gcovr runs gcov in the checkout and the build and removes what gcov wrote
+# there as it goes; a report cut short would leave those files behind.
+trap 'rm -f -- ./*##*.gcov "$BUILD"/*##*.gcov' EXIT
+
+# Runs a command (or function) with Step's wall and CPU seconds (its own and
+# its children's, user and system) appended to times.txt, "Step wall cpu" a
+# line; keeps its status.
+timed() {
+  local step=$1 status=0 start before after
+  shift
+  before=$(mktemp)
+  after=$(mktemp)
+  start=$(date +%s.%N)
+  times > "$before"
+  "$@" || status=$?
+  times > "$after"
+  # The second line of "times" is the finished children's "user system", as "XmY.YYYs".
+  awk -v step="$step" -v wall="$(awk -v start="$start" -v now="$(date +%s.%N)" 'BEGIN { print now - start }')" '
+    function seconds(text,  t) { split(text, t, /[ms]/); return t[1] * 60 + t[2] }
+    FNR == 2 { cpu += (FILENAME == ARGV[2] ? 1 : -1) * (seconds($1) + seconds($2)) }
+    END { printf "%s %.1f %.1f\n", step, wall, cpu }' "$before" "$after" >> "$REPORT/times.txt"
+  rm -f "$before" "$after"
+  return $status
+}
+
+echo "coverage: building in $BUILD with $JOBS jobs"
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DASHGROVE_COVERAGE=ON -DASHGROVE_BUILD_BENCH=OFF > /dev/null
+timed build cmake --build "$BUILD" -j "$JOBS"
+
+# Drops every count so far (the build runs the test programs to list their tests).
+zero_counts() {
+  find "$BUILD" -name '*.gcda' -delete
+}
+
+# What the counts so far reached of the product's sources, as gcovr's JSON
+# report File; the search paths that follow (default: the whole build) name
+# the objects to report on. The header checks' objects only compile headers.
+# A line gcov prints that gcovr cannot read is skipped with a warning, not
+# fatal: gcovr 5.2 stops on one but leaves its other jobs waiting for ever.
+collect() {
+  local out=$1
+  shift
+  gcovr --root . -j "$JOBS" --gcov-ignore-parse-errors --exclude-directories '.*HeaderCheck.*' \
+    --filter 'engine/' --filter 'audio/' --filter 'platform/' --filter 'tools/' "$out" "${@:-$BUILD}"
+}
+
+STATUS=0
+zero_counts
+for part in "${PARTS[@]}"; do
+  case $part in
+    run)
+      echo "coverage: the run (scripts/run.sh), its log in $REPORT/run.log"
+      if ! timed run env ASHGROVE_BUILD_DIR="$BUILD" ASHGROVE_DISC="$PWD/$BUILD/disc" ASHGROVE_OUT="$PWD/$BUILD/out" \
+          scripts/run.sh > "$REPORT/run.log" 2>&1; then
+        echo "coverage: the run failed; what it reached is reported:" >&2
+        tail -n 5 "$REPORT/run.log" >&2
+        STATUS=1
+      else
+        grep '^run: ' "$REPORT/run.log" | tail -n 3
+      fi
+      # The objects the program links: their share, beside the product's.
+      program=$(ninja -C "$BUILD" -t inputs engine/ashgrove | sed -n -E "s#^(.*CMakeFiles/[^/]+\.dir)/.*\.o\$#$BUILD/\1#p" | sort -u)
+      # shellcheck disable=SC2086
+      timed report-program collect "--json-summary=$REPORT/run-program.json" $program
+      ;;
+    tests)
+      echo "coverage: the tests, their log in $REPORT/tests.log"
+      if ! timed tests ctest --test-dir "$BUILD" -j "$JOBS" --timeout 1200 --output-on-failure > "$REPORT/tests.log" 2>&1; then
+        echo "coverage: tests failed; what the tests reached is reported:" >&2
+        grep -A 30 'tests failed' "$REPORT/tests.log" >&2 || tail -n 20 "$REPORT/tests.log" >&2
+        STATUS=1
+      else
+        grep 'tests passed' "$REPORT/tests.log"
+      fi
+      ;;
+  esac
+  timed "report-$part" collect "--json=$REPORT/$part.json"
+  zero_counts
+done
+
+echo "coverage: the report"
+# "the run reaches", "the tests reach".
+reaches() {
+  if [ "$1" = tests ]; then echo "the tests reach"; else echo "the $1 reaches"; fi
+}
+tracefiles=()
+figures=()
+for part in "${PARTS[@]}"; do
+  tracefiles+=(-a "$REPORT/$part.json")
+  figures+=("$part=$REPORT/$part.json")
+  timed "report-$part-html" gcovr --root . -a "$REPORT/$part.json" --html "$REPORT/$part.html" \
+    --html-title "Ashgrove: what $(reaches "$part")"
+done
+if [ -f "$REPORT/run-program.json" ]; then
+  figures+=(--program "run=$REPORT/run-program.json")
+fi
+if [ ${#PARTS[@]} -gt 1 ]; then
+  title="what the run and the tests reach, added up"
+else
+  title="what $(reaches "${PARTS[0]}")"
+fi
+timed report-html gcovr --root . -j "$JOBS" "${tracefiles[@]}" --html-details "$REPORT/index.html" \
+  --html-title "Ashgrove: $title"
+timed report-figures python3 scripts/coverage-figures.py "$REPORT" "${figures[@]}" | tee "$REPORT/figures.txt"
+
+# Each step's time, the report's steps added up, and an estimate for 2 cores:
+# each step its CPU seconds shared by two cores, but no less than it took here.
+awk '{ step = $1; if (step ~ /^report/) step = "report"; wall[step] += $2; cpu[step] += $3 }
+  END {
+    line = "coverage: times on '"$(nproc)"' cores:"
+    estimate = 0
+    split("build run tests report", order, " ")
+    for (i = 1; i <= 4; ++i) {
+      s = order[i]
+      if (!(s in wall)) continue
+      line = line sprintf(" %s %.0f s (%.0f CPU s);", s, wall[s], cpu[s])
+      estimate += (cpu[s] / 2 > wall[s]) ? cpu[s] / 2 : wall[s]
+    }
+    print line
+    printf "coverage: on 2 cores some %.0f minutes\n", estimate / 60
+  }' "$REPORT/times.txt"
+echo "coverage: the report is $REPORT/summary.txt, $REPORT/files.txt, $REPORT/unreached.txt and $REPORT/index.html"
+exit $STATUS
