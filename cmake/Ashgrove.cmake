@@ -1,6 +1,7 @@
-# One static library per engine package: Inc/ is public, Src/ private. A
-# package whose folder does not exist yet is skipped; a folder that exists
-# but holds no source is a mistake and stops the configure.
+# One static library per engine package: Inc/ (with its room folders) is
+# public, Src/ private. A package whose folder does not exist yet is skipped;
+# a folder that exists but holds no source is a mistake and stops the
+# configure.
 function(ashgrove_package NAME DIR)
   if(NOT IS_DIRECTORY ${DIR})
     return()
@@ -12,12 +13,21 @@ function(ashgrove_package NAME DIR)
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${DIR}/Src/*.h ${DIR}/Inc/*.h ${DIR}/Inc/*.inl)
   add_library(${NAME} STATIC ${_cpps} ${_srcs})
   target_include_directories(${NAME} PUBLIC ${DIR}/Inc PRIVATE ${DIR}/Src)
+  # A package in rooms keeps each room's public headers in Inc/<Room>/, beside
+  # its sources in Src/<Room>/: every room folder is public too, so a header
+  # is included by its name alone wherever it lives.
+  file(GLOB _rooms LIST_DIRECTORIES true CONFIGURE_DEPENDS ${DIR}/Inc/*)
+  foreach(_room ${_rooms})
+    if(IS_DIRECTORY ${_room})
+      target_include_directories(${NAME} PUBLIC ${_room})
+    endif()
+  endforeach()
   target_link_libraries(${NAME} PUBLIC ${ARGN})
   # The umbrella header, precompiled: every source includes it first anyway.
   if(EXISTS ${DIR}/Inc/${NAME}.h)
     target_precompile_headers(${NAME} PRIVATE ${DIR}/Inc/${NAME}.h)
   endif()
-  file(GLOB _public CONFIGURE_DEPENDS ${DIR}/Inc/*.h)
+  file(GLOB_RECURSE _public CONFIGURE_DEPENDS ${DIR}/Inc/*.h)
   ashgrove_header_check(${NAME} ${NAME} ${_public})
 endfunction()
 

@@ -1,8 +1,7 @@
 // The generated start map drawn by the GPU device from its player start,
 // into picture files: the level view walks the room's BSP and the device
 // rasterises the floor of the zone it stands in.
-#include "ContentGen.h"
-#include "GCNRenderFixture.h"
+#include "ContentPictureFixture.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,48 +12,10 @@ namespace
 {
 namespace fs = std::filesystem;
 
-// The fresh processes find the parent's content folder through the environment.
-const char* const RootVariable = "ASHGROVE_LEVEL_PICTURE_ROOT";
-
-class LevelPictureTest : public GCNRenderTest
+class LevelPictureTest : public GCNContentPictureTest
 {
 protected:
-    fs::path Root;
-    bool bOwner = false;
-
-    void SetUp() override
-    {
-        GCNRenderTest::SetUp();
-        GiveBuffers();
-        if (const char* const Inherited = std::getenv(RootVariable))
-        {
-            Root = Inherited;
-            return;
-        }
-        bOwner = true;
-        Root = fs::temp_directory_path() / ("ashgrove-level-picture-" + std::to_string(::getpid()));
-        fs::remove_all(Root);
-        ::setenv(RootVariable, Root.c_str(), 1);
-    }
-    void TearDown() override
-    {
-        GCNRenderTest::TearDown();
-        if (!bOwner)
-            return;
-        ::unsetenv(RootVariable);
-        fs::remove_all(Root);
-    }
-
-    // The content written into Root by a process of its own.
-    void Generate()
-    {
-        RunInFreshProcess([&] {
-            FConsoleMemory Memory{ MALLOCDL_ThisBuild, 0 };
-            StartContentObjectSystem(NewDiscWriterFiles(Root.string()), 0, &Memory.Malloc);
-            std::vector<FContentFile> Written;
-            EXPECT_TRUE(WriteContent(Written));
-        });
-    }
+    LevelPictureTest() : GCNContentPictureTest("ASHGROVE_LEVEL_PICTURE_ROOT", "ashgrove-level-picture-") {}
 
     // The generated start map loaded in this process, seen by the first
     // viewport's player from the player start, lit, its surfaces shown.
@@ -66,41 +27,16 @@ protected:
     };
     void StartView(FConsoleMemory& Memory, FStartView& V)
     {
-        StartContentObjectSystem(NewDiscWriterFiles(Root.string()), 0, &Memory.Malloc);
-        GPackageSearchPaths.AddItem("../System/*.q");
-        GPackageSearchPaths.AddItem("../Maps/*.qnr");
-        ASSERT_NE(Load("Core"), nullptr);
-        ASSERT_NE(Load("Engine"), nullptr);
-        UPackage* const Map = Load("testleve2");
-        ASSERT_NE(Map, nullptr);
-        ULevel* const Level = FindObject<ULevel>(Map, "MyLevel");
-        ASSERT_NE(Level, nullptr);
+        UPackage* Map = nullptr;
+        ULevel* Level = nullptr;
+        ASSERT_NO_FATAL_FAILURE(LoadStartLevel(Memory, Map, Level));
         for (INT i = 0; i < Level->Actors.Num() && !V.Start; i++)
             V.Start = Cast<APlayerStart>(Level->Actors(i));
         ASSERT_NE(V.Start, nullptr);
-        if (!GSceneMem.DefaultChunkSize)
-            GSceneMem.Init(65536);
-
-        // A viewport's input is of the configured class; its canvas takes
-        // the fallback font from the engine's package.
-        GConfig->SetString("Engine.Engine", "Input", "Engine.Input", "System");
-        ASSERT_NE(UObject::StaticLoadObject(UFont::StaticClass(), nullptr, "Engine.DefaultFont", nullptr, LoadFlags_None,
-                                            nullptr), nullptr);
-        V.Viewport = FRenderViewports::Get().Viewports[0];
-        V.Player = ConstructObject<APlayerController>(APlayerController::StaticClass(), Map, NAME_None, 0);
-        ASSERT_NE(V.Player, nullptr);
-        V.Player->XLevel = Level;
-        V.Player->Level = Level->GetLevelInfo();
+        ASSERT_NO_FATAL_FAILURE(SeatPlayer(Map, Level, V.Viewport, V.Player));
         V.Player->RendMap = 5;
         V.Player->ShowFlags = 0x02000000;
-        V.Player->Player = V.Viewport;
-        V.Viewport->Actor = V.Player;
         V.Viewport->ClassifyView(V.Player);
-    }
-
-    static UPackage* Load(const char* Name)
-    {
-        return Cast<UPackage>(UObject::LoadPackage(nullptr, Name, LoadFlags_None));
     }
 };
 

@@ -2,9 +2,8 @@
 // into picture files: once set up and drawn directly, once replayed from
 // the display lists its sections and material record; the two pictures
 // show the same crate.
-#include "ContentGen.h"
+#include "ContentPictureFixture.h"
 #include "DisplayListHooks.h"
-#include "GCNRenderFixture.h"
 #include "StaticMeshRender.h"
 
 #include <cstdlib>
@@ -15,57 +14,20 @@ namespace
 {
 namespace fs = std::filesystem;
 
-const char* const RootVariable = "ASHGROVE_MESH_PICTURE_ROOT";
-
-class StaticMeshPictureTest : public GCNRenderTest
+class StaticMeshPictureTest : public GCNContentPictureTest
 {
 protected:
-    fs::path Root;
-    bool bOwner = false;
-
-    void SetUp() override
-    {
-        GCNRenderTest::SetUp();
-        GiveBuffers();
-        if (const char* const Inherited = std::getenv(RootVariable))
-        {
-            Root = Inherited;
-            return;
-        }
-        bOwner = true;
-        Root = fs::temp_directory_path() / ("ashgrove-mesh-picture-" + std::to_string(::getpid()));
-        fs::remove_all(Root);
-        ::setenv(RootVariable, Root.c_str(), 1);
-    }
-    void TearDown() override
-    {
-        GCNRenderTest::TearDown();
-        if (!bOwner)
-            return;
-        ::unsetenv(RootVariable);
-        fs::remove_all(Root);
-    }
+    StaticMeshPictureTest() : GCNContentPictureTest("ASHGROVE_MESH_PICTURE_ROOT", "ashgrove-mesh-picture-") {}
 };
 
 TEST_F(StaticMeshPictureTest, TheStartMapsMeshDrawsTheSameFromItsListsAsDirectly)
 {
+    Generate();
     RunInFreshProcess([&] {
         FConsoleMemory Memory{ MALLOCDL_ThisBuild, 0 };
-        StartContentObjectSystem(NewDiscWriterFiles(Root.string()), 0, &Memory.Malloc);
-        std::vector<FContentFile> Written;
-        EXPECT_TRUE(WriteContent(Written));
-    });
-    RunInFreshProcess([&] {
-        FConsoleMemory Memory{ MALLOCDL_ThisBuild, 0 };
-        StartContentObjectSystem(NewDiscWriterFiles(Root.string()), 0, &Memory.Malloc);
-        GPackageSearchPaths.AddItem("../System/*.q");
-        GPackageSearchPaths.AddItem("../Maps/*.qnr");
-        ASSERT_NE(UObject::LoadPackage(nullptr, "Core", LoadFlags_None), nullptr);
-        ASSERT_NE(UObject::LoadPackage(nullptr, "Engine", LoadFlags_None), nullptr);
-        UPackage* const Map = Cast<UPackage>(UObject::LoadPackage(nullptr, "testleve2", LoadFlags_None));
-        ASSERT_NE(Map, nullptr);
-        ULevel* const Level = FindObject<ULevel>(Map, "MyLevel");
-        ASSERT_NE(Level, nullptr);
+        UPackage* Map = nullptr;
+        ULevel* Level = nullptr;
+        ASSERT_NO_FATAL_FAILURE(LoadStartLevel(Memory, Map, Level));
         AActor* Crate = nullptr;
         for (INT i = 0; i < Level->Actors.Num() && !Crate; i++)
             if (AActor* const A = Level->Actors(i))
@@ -74,8 +36,6 @@ TEST_F(StaticMeshPictureTest, TheStartMapsMeshDrawsTheSameFromItsListsAsDirectly
         ASSERT_NE(Crate, nullptr);
         UStaticMesh* const Mesh = Crate->StaticMesh;
         ASSERT_GT(Mesh->Sections.Num(), 0);
-        if (!GSceneMem.DefaultChunkSize)
-            GSceneMem.Init(65536);
 
         // The render device hands out this test's interface.
         FGCNRenderInterface RI;
@@ -87,18 +47,9 @@ TEST_F(StaticMeshPictureTest, TheStartMapsMeshDrawsTheSameFromItsListsAsDirectly
         GEngine = Engine;
         GCNInstallDisplayListHooks();
 
-        // A viewport's input is of the configured class; its canvas takes
-        // the fallback font from the engine's package.
-        GConfig->SetString("Engine.Engine", "Input", "Engine.Input", "System");
-        ASSERT_NE(UObject::StaticLoadObject(UFont::StaticClass(), nullptr, "Engine.DefaultFont", nullptr, LoadFlags_None,
-                                            nullptr), nullptr);
-        UGCNViewport* const Viewport = FRenderViewports::Get().Viewports[0];
-        APlayerController* const Player =
-            ConstructObject<APlayerController>(APlayerController::StaticClass(), Map, NAME_None, 0);
-        Player->XLevel = Level;
-        Player->Level = Level->GetLevelInfo();
-        Player->Player = Viewport;
-        Viewport->Actor = Player;
+        UGCNViewport* Viewport = nullptr;
+        APlayerController* Player = nullptr;
+        ASSERT_NO_FATAL_FAILURE(SeatPlayer(Map, Level, Viewport, Player));
         Viewport->BF_IsLit = 1;
         // White baked colours: both draws light the crate the same way.
         UStaticMeshInstance* const Instance =

@@ -36,13 +36,8 @@ public:
 
     int32_t GetDataSample(_SND_tdstToolBufferSample* Buffer, uint32_t* Count, void*) override
     {
-        *Count = 0;
-        if (m_ulState == TOOL_FINISHED)
-            return C_STOPPED;
-        if (m_ulState == TOOL_PAUSED)
-            return C_PAUSED;
-        if (!m_pChild)
-            return C_ERROR;
+        if (const int32_t State = PullState(Count); State != C_OK)
+            return State;
         m_stRequest.ulBytes = Buffer->ulFrames << m_ulShift;
         m_stRequest.pData = Buffer->psData;
         uint32_t Bytes = 0;

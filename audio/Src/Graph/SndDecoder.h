@@ -17,8 +17,8 @@ enum _SND_tdeTypeZip : int32_t
     SND_ZIP_OGG_VORBIS = 4,
 };
 
-// The single-child plumbing every decoder shares.
-class TDecoder : public CTool
+// A decoder turns its one child's encoded bytes into samples.
+class TDecoder : public CSingleChildTool
 {
 public:
     typedef void (*FDestroy)(TDecoder**);
@@ -26,36 +26,8 @@ public:
     explicit TDecoder(FDestroy Destroy) : m_pfnDestroy(Destroy) {}
 
     bool IsInputFormatValid(const _SND_tdstToolFormat& Format) const override { return Format.ulKind == TOOL_FORMAT_ENCODED; }
-    int32_t AddChild(CTool* Child) override
-    {
-        if (m_pChild || !Child || !IsInputFormatValid(Child->GetOutputFormat()))
-            return -1;
-        m_pChild = Child;
-        m_ulNbChild = 1;
-        return 0;
-    }
-    bool RemoveChild(int32_t Id) override
-    {
-        if (Id != 0 || !m_pChild)
-            return false;
-        m_pChild = nullptr;
-        m_ulNbChild = 0;
-        return true;
-    }
-    bool ChangeChild(CTool* Child, int32_t Id) override
-    {
-        CTool* Old = m_pChild;
-        RemoveChild(Id);
-        if (AddChild(Child) == 0)
-            return true;
-        AddChild(Old);
-        return false;
-    }
 
     FDestroy m_pfnDestroy;
-
-protected:
-    CTool* m_pChild = nullptr;
 };
 
 int32_t Create_TDecoder(TDecoder** Out, const _SND_tdstToolFormat& Format, _SND_tdeTypeZip Kind,

@@ -18,29 +18,6 @@ int32_t Create_TFader(TFader** Out, const _SND_tdstToolFormat& Format)
 
 void Destroy_TFader(TFader** Out) { DestroyTool(Out); }
 
-int32_t TFader::AddChild(CTool* Child)
-{
-    if (m_pChild || !Child || !IsInputFormatValid(Child->GetOutputFormat()))
-        return -1;
-    m_pChild = Child;
-    m_ulNbChild = 1;
-    return 0;
-}
-
-bool TFader::RemoveChild(int32_t Id)
-{
-    if (Id != 0 || !m_pChild)
-        return false;
-    m_pChild = nullptr;
-    m_ulNbChild = 0;
-    return true;
-}
-
-bool TFader::ChangeChild(CTool* Child, int32_t Id)
-{
-    return ReplaceOnlyChild(m_pChild, Child, Id);
-}
-
 void TFader::SetVolFade(SndReal dB) { m_rStatic = ClampDb(dB); }
 
 void TFader::InitFadeVolume(SndReal dB)

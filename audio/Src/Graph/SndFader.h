@@ -20,12 +20,9 @@ struct SND_tdstFadeInfo_
     SndReal  rCurrent;
 };
 
-class TFader : public CTool
+class TFader : public CSingleChildTool
 {
 public:
-    int32_t AddChild(CTool* Child) override;
-    bool ChangeChild(CTool* Child, int32_t Id) override;
-    bool RemoveChild(int32_t Id) override;
     bool IsInputFormatValid(const _SND_tdstToolFormat&) const override { return true; }
     void SetVolFade(SndReal dB) override;
     float GetPos() const override { return m_pChild ? m_pChild->GetPos() : -1.0f; }
@@ -38,7 +35,6 @@ public:
     bool IsFading() const { return m_bFading != 0; }
 
 private:
-    CTool*   m_pChild = nullptr;
     SndReal  m_rStatic = 0;
     int32_t  m_lRemaining = 0;
     SndReal  m_rTarget = 0;

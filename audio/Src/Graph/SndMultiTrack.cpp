@@ -110,34 +110,6 @@ int32_t TMultiTrack::GetAssociatedTrack(void* Tool) const
     return -1;
 }
 
-int32_t TMultiTrack::AddChild(CTool* Child)
-{
-    if (m_pChild || !Child || !IsInputFormatValid(Child->GetOutputFormat()))
-        return -1;
-    m_pChild = Child;
-    m_ulNbChild = 1;
-    return 0;
-}
-
-bool TMultiTrack::RemoveChild(int32_t Id)
-{
-    if (Id != 0 || !m_pChild)
-        return false;
-    m_pChild = nullptr;
-    m_ulNbChild = 0;
-    return true;
-}
-
-bool TMultiTrack::ChangeChild(CTool* Child, int32_t Id)
-{
-    CTool* Old = m_pChild;
-    RemoveChild(Id);
-    if (AddChild(Child) == 0)
-        return true;
-    AddChild(Old);
-    return false;
-}
-
 int32_t TMultiTrack::GetPosByte(void* Caller)
 {
     const int32_t Track = GetAssociatedTrack(Caller);

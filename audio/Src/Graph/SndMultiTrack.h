@@ -16,7 +16,7 @@ class TMultiTrack;
 int32_t Create_TMultiTrack(TMultiTrack** Out, uint32_t Tracks);
 void Destroy_TMultiTrack(TMultiTrack** Reader);
 
-class TMultiTrack : public CTool
+class TMultiTrack : public CSingleChildTool
 {
 public:
     enum { MAX_TRACKS = 11, HEADER_BYTES = 28, MAGIC = 0x000B0008, CHUNK_ID = 3 };
@@ -33,9 +33,6 @@ public:
     void ResetFileInfo();
 
     bool IsInputFormatValid(const _SND_tdstToolFormat& Format) const override { return Format.ulKind == TOOL_FORMAT_ENCODED; }
-    int32_t AddChild(CTool* Child) override;
-    bool RemoveChild(int32_t Id) override;
-    bool ChangeChild(CTool* Child, int32_t Id) override;
     int32_t GetDataByte(_SND_tdstToolBufferByte* Buffer, uint32_t* Count, void* Caller, int32_t) override;
     int32_t GetPosByte(void* Caller) override;
 
@@ -62,7 +59,6 @@ private:
     void ClearTrackBuffers();
     int32_t Invalid();
 
-    CTool*   m_pChild = nullptr;
     uint8_t* m_pChunk = nullptr;
     uint32_t m_ulChunkCapacity = 0;
     int32_t  m_bSourceEnded = 0;

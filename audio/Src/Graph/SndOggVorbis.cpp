@@ -222,13 +222,8 @@ uint32_t TOggVorbis::Deliver(_SND_tdstToolBufferSample* Buffer, uint32_t Done)
 
 int32_t TOggVorbis::GetDataSample(_SND_tdstToolBufferSample* Buffer, uint32_t* Count, void*)
 {
-    *Count = 0;
-    if (m_ulState == TOOL_FINISHED)
-        return C_STOPPED;
-    if (m_ulState == TOOL_PAUSED)
-        return C_PAUSED;
-    if (!m_pChild)
-        return C_ERROR;
+    if (const int32_t State = PullState(Count); State != C_OK)
+        return State;
     if (!m_bDecoding)
     {
         const int32_t Init = InitTool();

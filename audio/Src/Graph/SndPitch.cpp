@@ -28,30 +28,15 @@ bool TPitchShifter::IsInputFormatValid(const _SND_tdstToolFormat& F) const
 
 int32_t TPitchShifter::AddChild(CTool* Child)
 {
-    if (m_pChild || !Child || !IsInputFormatValid(Child->GetOutputFormat()) || m_stOutputFormat.ulFrequency == 0)
+    if (!CanTakeChild(Child) || m_stOutputFormat.ulFrequency == 0)
         return -1;
-    m_pChild = Child;
-    m_ulNbChild = 1;
+    TakeChild(Child);
     const float Ratio = (float)Child->GetOutputFormat().ulFrequency / (float)m_stOutputFormat.ulFrequency;
     m_ulFrequencyRatio = (uint32_t)(Ratio * 65536.0f);
     m_ulIntegerFriendly = (m_ulFrequencyRatio == 0x4000 || m_ulFrequencyRatio == 0x8000 ||
                            (m_ulFrequencyRatio & 0xFFFF) == 0) ? 1 : 0;
     m_ulStep = StepOf(m_ulPitch, m_ulFrequencyRatio);
     return 0;
-}
-
-bool TPitchShifter::RemoveChild(int32_t Id)
-{
-    if (Id != 0 || !m_pChild)
-        return false;
-    m_pChild = nullptr;
-    m_ulNbChild = 0;
-    return true;
-}
-
-bool TPitchShifter::ChangeChild(CTool* Child, int32_t Id)
-{
-    return ReplaceOnlyChild(m_pChild, Child, Id);
 }
 
 void TPitchShifter::SetPitch(int32_t Ratio)
@@ -201,13 +186,8 @@ int32_t TPitchShifterGeneric::m_fn_iConvertPartial(_SND_tdstToolBufferSample* Re
 
 int32_t TPitchShifterGeneric::GetDataSample(_SND_tdstToolBufferSample* Request, uint32_t* Count, void*)
 {
-    *Count = 0;
-    if (m_ulState == TOOL_FINISHED)
-        return C_STOPPED;
-    if (m_ulState == TOOL_PAUSED)
-        return C_PAUSED;
-    if (!m_pChild)
-        return C_ERROR;
+    if (const int32_t State = PullState(Count); State != C_OK)
+        return State;
     if (m_ulStep == 4096)
     {
         m_ulFresh = 1;

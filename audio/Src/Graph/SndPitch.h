@@ -13,12 +13,10 @@
 enum e_PitchChangeMode { E_PITCH_CHANGE_FREE = 0, E_PITCH_CHANGE_INTEGER = 1 };
 enum e_PitchInterpolationMode { E_PITCH_INTERPOLATION_NONE = 0, E_PITCH_INTERPOLATION_LINEAR = 1 };
 
-class TPitchShifter : public CTool
+class TPitchShifter : public CSingleChildTool
 {
 public:
     int32_t AddChild(CTool* Child) override;
-    bool ChangeChild(CTool* Child, int32_t Id) override;
-    bool RemoveChild(int32_t Id) override;
     bool IsInputFormatValid(const _SND_tdstToolFormat& Format) const override;
     bool SetOutputFormat(const _SND_tdstToolFormat& Format) override;
     void SetPos(SndReal Time) override { if (m_pChild) m_pChild->SetPos(Time); }
@@ -38,7 +36,6 @@ protected:
     uint32_t m_ulChannels = 1;
     uint32_t m_ulFraction = 0;
     uint32_t m_ulIntegerFriendly = 1;
-    CTool*   m_pChild = nullptr;
     uint32_t m_ulWorkCapacity = 0;
     uint32_t m_ulFresh = 1;                  // no history frames held
     uint32_t m_ulBytesPerFrame = 2;

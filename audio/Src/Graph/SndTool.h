@@ -100,10 +100,40 @@ public:
     void SetResourceRef(const CObjectReference<_tdstBlockResourceMem>& Resource) { m_oResource = Resource; }
 
 protected:
-    // A one-child tool's ChangeChild: Child replaces Old, and Old comes back
-    // when Child is refused.
-    bool ReplaceOnlyChild(CTool* Old, CTool* Child, int32_t Id)
+    CObjectReference<_tdstBlockResourceMem> m_oResource;
+    uint32_t m_ulState;
+    uint32_t m_ulNbChild;
+    _SND_tdstToolFormat m_stOutputFormat;
+};
+
+/*-----------------------------------------------------------------------------
+    Tools of one child (id 0): faders, pitch shifters, volume/pan, decoders,
+    the multitrack reader.
+-----------------------------------------------------------------------------*/
+
+class CSingleChildTool : public CTool
+{
+public:
+    // Takes a child of a valid format while there is none.
+    int32_t AddChild(CTool* Child) override
     {
+        if (!CanTakeChild(Child))
+            return -1;
+        TakeChild(Child);
+        return 0;
+    }
+    bool RemoveChild(int32_t Id) override
+    {
+        if (Id != 0 || !m_pChild)
+            return false;
+        m_pChild = nullptr;
+        m_ulNbChild = 0;
+        return true;
+    }
+    // Child replaces the one there, and that one comes back when Child is refused.
+    bool ChangeChild(CTool* Child, int32_t Id) override
+    {
+        CTool* const Old = m_pChild;
         RemoveChild(Id);
         if (AddChild(Child) >= 0)
             return true;
@@ -112,10 +142,29 @@ protected:
         return false;
     }
 
-    CObjectReference<_tdstBlockResourceMem> m_oResource;
-    uint32_t m_ulState;
-    uint32_t m_ulNbChild;
-    _SND_tdstToolFormat m_stOutputFormat;
+protected:
+    bool CanTakeChild(CTool* Child) const
+    {
+        return !m_pChild && Child && IsInputFormatValid(Child->GetOutputFormat());
+    }
+    void TakeChild(CTool* Child)
+    {
+        m_pChild = Child;
+        m_ulNbChild = 1;
+    }
+    // What a pull answers before asking the child: C_STOPPED once finished,
+    // C_PAUSED while paused, C_ERROR without a child; C_OK when it may go on.
+    int32_t PullState(uint32_t* Count) const
+    {
+        *Count = 0;
+        if (m_ulState == TOOL_FINISHED)
+            return C_STOPPED;
+        if (m_ulState == TOOL_PAUSED)
+            return C_PAUSED;
+        return m_pChild ? C_OK : C_ERROR;
+    }
+
+    CTool* m_pChild = nullptr;
 };
 
 /*-----------------------------------------------------------------------------

@@ -26,30 +26,15 @@ bool TVolPan::IsInputFormatValid(const _SND_tdstToolFormat& F) const
 // convert it, and its frames would overrun the caller's block.
 int32_t TVolPan::AddChild(CTool* Child)
 {
-    if (m_pChild || !Child || !IsInputFormatValid(Child->GetOutputFormat()))
+    if (!CanTakeChild(Child))
         return -1;
     const uint32_t Channels = Child->GetOutputFormat().ulChannels;
     if (Channels > m_stOutputFormat.ulChannels)
         return -1;
-    m_pChild = Child;
-    m_ulNbChild = 1;
+    TakeChild(Child);
     m_ulInChannels = Channels;
     m_ulInBytesPerFrame = Channels * 2;
     return 0;
-}
-
-bool TVolPan::RemoveChild(int32_t Id)
-{
-    if (Id != 0 || !m_pChild)
-        return false;
-    m_pChild = nullptr;
-    m_ulNbChild = 0;
-    return true;
-}
-
-bool TVolPan::ChangeChild(CTool* Child, int32_t Id)
-{
-    return ReplaceOnlyChild(m_pChild, Child, Id);
 }
 
 void TVolPan::SetVolFade(SndReal dB) { m_rFadeVolume = SND_fn_rConvertdB2LinearFractionnal(dB); }
@@ -73,13 +58,8 @@ void TVolPanGeneric::m_fn_MonoToMono(const int16_t* In, int16_t* Out, uint32_t F
 
 int32_t TVolPanGeneric::GetDataSample(_SND_tdstToolBufferSample* Request, uint32_t* Count, void*)
 {
-    *Count = 0;
-    if (m_ulState == TOOL_FINISHED)
-        return C_STOPPED;
-    if (m_ulState == TOOL_PAUSED)
-        return C_PAUSED;
-    if (!m_pChild)
-        return C_ERROR;
+    if (const int32_t State = PullState(Count); State != C_OK)
+        return State;
     const uint32_t Frames = Request->ulFrames;
     const uint32_t Need = Frames * m_ulInBytesPerFrame;
     if (Need > m_ulWorkCapacity || !m_psWork)

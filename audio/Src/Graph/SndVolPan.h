@@ -9,12 +9,10 @@
 
 #include "SndTool.h"
 
-class TVolPan : public CTool
+class TVolPan : public CSingleChildTool
 {
 public:
     int32_t AddChild(CTool* Child) override;
-    bool ChangeChild(CTool* Child, int32_t Id) override;
-    bool RemoveChild(int32_t Id) override;
     bool IsInputFormatValid(const _SND_tdstToolFormat& Format) const override;
     bool SetOutputFormat(const _SND_tdstToolFormat& Format) override;
     void SetVolFade(SndReal dB) override;
@@ -26,7 +24,6 @@ public:
     virtual void GetEffectiveVolPan(SndReal& Left, SndReal& Right) const { Left = m_rLeft; Right = m_rRight; }
 
 protected:
-    CTool*   m_pChild = nullptr;
     uint32_t m_ulInBytesPerFrame = 2;
     uint32_t m_ulOutBytesPerFrame = 4;
     uint32_t m_ulInChannels = 1;

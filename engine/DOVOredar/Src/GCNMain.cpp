@@ -706,21 +706,16 @@ UEngine* InitEngine()
                                                          "ini:Engine.Engine.GameEngine", nullptr, 1, nullptr);
     if (!EngineClass)
         return nullptr;
-    UEngine* const Engine = ConstructObject<UEngine>(EngineClass, UObject::GetTransientPackage());
+    UGameEngine* const Engine = ConstructObject<UGameEngine>(EngineClass, UObject::GetTransientPackage());
     if (!Engine)
         return nullptr;
     // The start map is decided once: the loading screen plays for the map
     // that the engine's first browse loads.
     FURL::StaticInit();
     const UGameEngine::FStartURL Start = UGameEngine::ParseStartURL(appCmdLine());
-    struct FHandOver
-    {
-        explicit FHandOver(const UGameEngine::FStartURL& S) { UGameEngine::SetStartURL(&S); }
-        ~FHandOver() { UGameEngine::SetStartURL(nullptr); }
-    } HandOver(Start);
     GCN_InitLogoProcess(0, *Start.URL.Map, Engine);
     InitWPAD();
-    Engine->Init();
+    Engine->Init(Start);
     ReportStartMap(Engine);
     ReportMapCheck(Engine);
     ReportProjections(Engine);

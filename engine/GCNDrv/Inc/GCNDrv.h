@@ -31,3 +31,4 @@ void TEXFreeTexture(TPLPalette** Palette);
 #include "GCNNandCopy.h"
 #include "GCNSoundPlatform.h"
 #include "Rom2D.h"
+#include "GCN2D.h"

@@ -3,6 +3,7 @@
     and the screen space they are drawn in.
 =============================================================================*/
 #include "Rom2D.h"
+#include "GCN2D.h"
 #include "trcDisc.h"
 #include "os/os_exit.h"
 #include "os/os_font.h"
@@ -52,16 +53,10 @@ namespace
     void SetUpDrawing()
     {
         __LastSheet = nullptr;
-        GXClearVtxDesc();
-        GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
-        GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
-        GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
-        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_S16, 4);
-        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_S16, 0);
-        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+        // Positions in 1/16 pixel, texture coordinates in texels.
+        GCN2DVertices(GX_POS_XYZ, GX_S16, 4);
         GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
-        GXSetNumChans(1);
-        GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
+        GCN2DVertexColour();
     }
 
     // The sheet as texture map 0, texel coordinates scaled to the sheet.

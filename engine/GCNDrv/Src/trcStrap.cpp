@@ -6,8 +6,8 @@
 #include "trcPrivate.h"
 #include "GCNViewport.h"
 #include "GCNDrv.h"
+#include "GCN2D.h"
 #include "kpad/kpad.h"
-#include "mtx/mtx.h"
 #include "os/os.h"
 #include "vi/vi.h"
 #include "wpad/wpad.h"
@@ -30,19 +30,8 @@ namespace
 
     void SetUpFrame()
     {
-        Mtx Identity;
-        PSMTXIdentity(Identity);
-        GXLoadPosMtxImm(Identity, GX_PNMTX0);
-        GXSetCurrentMtx(GX_PNMTX0);
+        GCN2DFrame(0.0f, 640.0f, 480.0f);
         GXSetZCompLoc(GX_TRUE);
-        GXSetViewport(0.0f, 0.0f, 640.0f, 480.0f, 0.0f, 1.0f);
-        GXSetScissor(0, 0, 640, 480);
-        Mtx44 Projection;
-        C_MTXOrtho(Projection, 0.0f, 480.0f, 0.0f, 640.0f, 0.0f, 255.0f);
-        GXSetProjection(Projection, GX_ORTHOGRAPHIC);
-        GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
-        GXSetCullMode(GX_CULL_NONE);
-        GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
         GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
         GXSetNumChans(1);
         trcSetModulatedTexture();
@@ -195,13 +184,7 @@ void trcSetModulatedTexture()
 
 void trcSetQuadVertexFormat()
 {
-    GXClearVtxDesc();
-    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
-    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
-    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
-    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
-    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
-    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+    GCN2DVertices(GX_POS_XYZ, GX_F32, 0);
 }
 
 void trcDrawTexturedQuad(FLOAT Left, FLOAT Top, FLOAT Right, FLOAT Bottom, GXColor Colour)

@@ -17,6 +17,7 @@
 #include "gx/gd.h"
 #include "gx/gx.h"
 #include "GCNMaterial.h"
+#include "GCNStageWriter.h"
 
 class FGCNRenderInterface;
 
@@ -101,20 +102,16 @@ INT            GCN_NewMaterialDLHandle(GCNMaterialDL* Record);
 GCNMaterialDL* GCN_MaterialDLOf(void* Handle);
 void           GCN_FreeMaterialDLHandle(void* Handle);
 
-class FGDRenderInterface
+class FGDRenderInterface : public TGCNStageWriter<FGDRenderInterface>
 {
 public:
     GCNDisplayList* currentDL = nullptr;
     INT             numVtxAttr = 0;
     GXVtxDescList   vtxDescList[DL_MAX_VTX_ATTR + 1] = {};
     INT             bTransPass = 0;
-    INT             HardwareLighting = 0;
-    INT             useStaticLighting = 0;
-    FBaseTexture*   SavedLightmap = nullptr;
     FMatrix         SavedLocalToWorld, SavedWorldToCamera, SavedCameraToScreen, SavedLocalToCamera;
     INT             LightMask = 0;
     BYTE*           altAdrForDisplayList = nullptr;
-    UViewport*      LockedViewport = nullptr;
 
     // Material translation (recorded into a material list).
     DWORD           texMatrixInd[8] = {};
@@ -122,11 +119,9 @@ public:
     stTevKonst      tevKonst[16] = {};
     DWORD           prevTEVDLOffset = 0, prevTEVAlphaDLOffset = 0, TEV0DLOffset = 0;
     INT             bDiffusePatchUpdatePrevStage = 1;
-    INT             currentTexStage = 0, currentTEVStage = 0, currentKonstant = 0, currentOutput = 0;
     GXBlendMode     BlendType = GX_BM_NONE;
     GXBlendFactor   BlendSrcFactor = GX_BL_ONE, BlendDstFactor = GX_BL_ZERO;
     GXLogicOp       BlendOp = GX_LO_CLEAR;
-    INT             AlphaBlending = 0, AlphaTest = 0;
 
     // Each frame's Lock: the frame's viewport, no light.
     void Init(UViewport* InViewport)
@@ -167,13 +162,11 @@ public:
     // Records a material into the list being written: stages, generators,
     // fixed matrices and modes as bytes, the rest in its properties.
     void SetMaterial(UMaterial* InMaterial, FString* ErrorString, UMaterial** FresnelMaterial, INT* NumPasses);
-    INT SetSimpleMaterial(UMaterial* InMaterial, FModifierInfo& InModifierInfo);
-    INT SetShaderMaterial(UShader* InShader, FModifierInfo& BaseModifierInfo);
     void SetFresnelMaterial(UMaterial* Fresnel);
-    INT HandleCombinedMaterial(UMaterial* InMaterial, const FModifierInfo& InModifierInfo, INT SaveStages,
-                               INT InvertOutputAlpha);
     void ApplyTexModifier(const FModifierInfo* ModifierInfo);
     void ApplyFinalBlend(FModifierInfo* InModifierInfo);
+    void HandleLightmap_SP(FModifierInfo* Info);
+    // Kept until the material's last command is written with it.
     void SetBlendMode(GXBlendMode Mode, GXBlendFactor Src, GXBlendFactor Dst, GXLogicOp Op);
     void SetShaderBitmap(UBitmapMaterial* Bitmap);
     // The stage writers: they remember where the stage's commands are and its arguments.
@@ -189,24 +182,31 @@ public:
     void IncrementTEVStage() { currentTEVStage++; }
     void IncrementTexStage() { currentTexStage++; }
     void IncrementKonstant() { currentKonstant++; }
-    // Shader stage builders.
+    // Stage 0 becomes texture times lit colour (alpha inverted or doubled on
+    // request); with bDiffusePatchUpdatePrevStage clear it is written in
+    // place and the last-stage record stays.
     void HandleDiffuse_Patch(GXTevStageID Stage, INT InvertOutputAlpha, INT DoubleAlpha);
-    void HandleLightmap_SP(FModifierInfo* Info);
-    void HandleDiffuse_Stage(INT Double);
-    void HandleOpacityBitmap(UBitmapMaterial* Bitmap, INT ModulateAlpha, INT UseVertexColor);
-    void HandleDetail(UBitmapMaterial* Bitmap, const FModifierInfo& InModifierInfo);
-    void HandleSelfIllumination_SP(UBitmapMaterial* Bitmap);
-    void HandleSpecular_SP(UBitmapMaterial* Bitmap, INT UseSpecularity, INT UseConstantSpecularity, GXColor TFactor,
-                           INT ModulateSpecular2X);
-    void HandleTFactor_SP(const FModifierInfo* Info);
 
-    // The level clock of the recorder's viewport (texture modifiers) and its own clock (constants).
+    // The level clock of the recorder's viewport (texture modifiers).
     FLOAT LevelTime() const;
-    FLOAT ViewportTime() const;
-    // Room for one more stage (and texture stage); a warning when not.
-    UBOOL StageRoom(UBOOL bTexture);
-    // The next konstant register: loads Color, selects it on Stage; 0 past the fourth.
-    UBOOL Konstant(INT Stage, FColor Color);
+
+protected:
+    friend class TGCNStageWriter<FGDRenderInterface>;
+    UMaterial* FindKind(UMaterial* Material, FModifierInfo* Info, DWORD Bit, UClass* Class);
+    // A list selects both konstants of a stage at once; an unused one costs nothing.
+    void LoadKonstant(INT Id, INT Stage, FColor Color, UBOOL bColor, UBOOL bAlpha);
+    void KonstantOneAlpha(INT Stage);
+    void BindBitmap(UBitmapMaterial* Bitmap);
+    void WriteColor(INT Stage, const GCNTev::FColorIn& In, GXTevOp Op, GXTevScale Scale);
+    void WriteAlpha(INT Stage, const GCNTev::FAlphaIn& In, GXTevOp Op, GXTevScale Scale);
+    void OrderWithoutTexture(INT Stage, GXChannelID Channel);
+    // Rewrites the last stage's two commands in place with its output into Register.
+    void RedirectLastStage(GXTevRegID Register);
+    void LightStageZero();
+    // The replay lights stage 0 when the draw turns out lit.
+    void StageZeroLitLater();
+    void LightSimpleMaterial(const FModifierInfo& R);
+    void ShaderOutput(UShader* Shader, FModifierInfo& Info);
 
 private:
     BYTE* Scratch();
@@ -214,12 +214,6 @@ private:
     void Stage(INT Stage, GXTevColorArg CA, GXTevColorArg CB, GXTevColorArg CC, GXTevColorArg CD, GXTevAlphaArg AA,
                GXTevAlphaArg AB, GXTevAlphaArg AC, GXTevAlphaArg AD, GXTevOp COp = GX_TEV_ADD,
                GXTevScale CScale = GX_CS_SCALE_1);
-    // Rewrites the last stage's two commands in place with its output into Register.
-    void RedirectLastStage(GXTevRegID Register);
-    // A bitmap's stage at the counters: texture, inputs from Write, coordinates, counters.
-    UBOOL OpacityStage(UBitmapMaterial* Bitmap, INT ModulateAlpha, INT UseVertexColor, const FModifierInfo& Info);
-    void DetailOf(UShader* Shader, UMaterial* Diffuse, const FModifierInfo& Info);
-    void ShaderOutput(UShader* Shader, FModifierInfo& Info);
     // Starts writing the first (bTransp 0) or second list of Record in Buffer.
     void BeginList(GCNDisplayList* Record, BYTE* Buffer, INT bTransp);
 };
@@ -227,9 +221,16 @@ private:
 // The one display-list recorder.
 extern FGDRenderInterface GCNDL_RI;
 
-// The material kind test of the recorder: as CheckMaterial, timed by the recorder's viewport.
+// The material kind test of the recorder: as CheckMaterial, timed by the
+// recorder's viewport; a chain whose texture modifiers move the matrix
+// leaves its head in ModifierInfo for the replay to evaluate.
+UMaterial* CheckMaterialKindGD(FGDRenderInterface* RI, UMaterial* InMaterial, FModifierInfo* ModifierInfo, DWORD Bit,
+                               UClass* Class);
 template<class T, DWORD Bit> T* CheckMaterialGD(FGDRenderInterface* RI, UMaterial* InMaterial,
-                                                FModifierInfo* ModifierInfo);
+                                                FModifierInfo* ModifierInfo)
+{
+    return (T*)CheckMaterialKindGD(RI, InMaterial, ModifierInfo, Bit, T::StaticClass());
+}
 
 // Loads the animated texture matrices of a material list for this draw.
 void PatchDL_TextureMatrices(FGCNRenderInterface* RI, GCNDisplayList* displayListOri);

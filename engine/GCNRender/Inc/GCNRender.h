@@ -18,6 +18,7 @@
 
 // The render interface and its helpers.
 #include "GCNPostEffects.h"
+#include "GCNStageWriter.h"
 #include "GCNRenderInterface.h"
 
 // The render device.

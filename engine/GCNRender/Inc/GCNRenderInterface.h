@@ -20,6 +20,7 @@
 #include "gx/gx.h"
 #include "GCNPostEffects.h"
 #include "GCNMaterial.h"
+#include "GCNStageWriter.h"
 
 class FGCNDisplayListCache : public TMap<QWORD, void*>
 {
@@ -27,7 +28,7 @@ public:
     INT BucketCount() const { return HashCount; }
 };
 
-class FGCNRenderInterface : public FRenderInterface
+class FGCNRenderInterface : public FRenderInterface, public TGCNStageWriter<FGCNRenderInterface>
 {
 public:
     enum { MAX_STACK = 10, MAX_LIGHTS = 8, MAX_STREAMS = 16 };
@@ -35,7 +36,6 @@ public:
     INT   MatrixTime = 0, BrushTransformTime = 0, BrushRenderTime = 0, LandscapeTransformTime = 0,
           LandscapeRenderTime = 0, FlushDMATime = 0, SetupTime = 0, RenderTime = 0;
     DWORD Surfs = 0, Polys = 0, Tiles = 0, Thrashes = 0;
-    UViewport* LockedViewport = nullptr;
     FLOAT MinU = 0.f, MinV = 0.f;
     INT   LightMask = 0;
     FDynamicLight* ActiveLights[MAX_LIGHTS] = {};
@@ -43,8 +43,6 @@ public:
     FBaseTexture*  CurrentTextures[8] = {};
     GXColor SavedAmbientColor = { 0, 0, 0, 0 };
     INT   SavedAmbientLighting = 0;
-    INT   HardwareLighting = 0;
-    INT   useStaticLighting = 0;
     // The material list replayed last takes the lit colour though the draw is
     // unlit: its colour channel stays on, at the material colour (white).
     INT   bUnlitTakesLitList = 0;
@@ -78,16 +76,13 @@ public:
     FLOAT FogEnd = 30000.f;
     INT   StackTop = 0;
     FRenderTarget* SavedRenderTarget = nullptr;
-    FBaseTexture*  SavedLightmap = nullptr;
     FGCNDisplayListCache DisplayListCache;
     GXCullMode gxCullMode = GX_CULL_NONE;
     GXCullMode gxUserCullMode = GX_CULL_FRONT;
     void* m_pDisplayPackage = nullptr;
     FPostEffectManager* PostEffectManager = nullptr;
-    INT   AlphaBlending = 0, AlphaTest = 0;
     FLOAT ViewPX = 0.f, ViewPY = 0.f, ViewPWidth = 0.f, ViewPHeight = 0.f;
     FLOAT DeltaTime = 0.f;
-    INT   currentTexStage = 0, currentTEVStage = 0, currentKonstant = 0, currentOutput = 0;
     INT   ResX = 0, ResY = 0;
     FLOAT FogStart = 1000.f;
     FLOAT FogScale = 0.f;
@@ -101,29 +96,17 @@ public:
     FGCNRenderInterface();
     ~FGCNRenderInterface() override;
 
-    // The texture-coordinate generation of stage currentTexStage and the TEV
-    // order of currentTEVStage, from a folded chain; no counter moves.
+    // The stage writer's back end: state goes to the GPU at once.
     void ApplyTexModifier(const FModifierInfo* Info);
-    // The blend, fog override, depth, culling and alpha test of a folded chain.
     void ApplyFinalBlend(FModifierInfo* Info);
-
-    // Material recipes: each appends stages at the counters and answers 0
-    // when the material cannot be built (the stages set so far stay).
-    INT SetSimpleMaterial(UMaterial* InMaterial, FModifierInfo& InModifierInfo);
-    INT SetShaderMaterial(UShader* InShader, FModifierInfo& BaseModifierInfo);
-    INT HandleCombinedMaterial(UMaterial* InMaterial, const FModifierInfo& InModifierInfo, INT SaveStages,
-                               INT InvertOutputAlpha);
+    void HandleLightmap_SP(FModifierInfo* Info);
+    void SetBlendMode(GXBlendMode Mode, GXBlendFactor Src, GXBlendFactor Dst, GXLogicOp Op);
     // A projection over the surface under it, and the shared particle
     // material. Neither adds a stage when it finds no bitmap to draw.
     void SetProjectorMaterial(UProjectorMaterial* ProjectorMaterial, FModifierInfo* Info);
     void SetParticleMaterial(URevPartMat* ParticleMaterial, FModifierInfo* Info);
-    // Stage builders the recipes share.
+    // Stage 0 becomes texture times lit colour (alpha inverted or doubled on request).
     void HandleDiffuse_Patch(GXTevStageID Stage, INT InvertOutputAlpha, INT DoubleAlpha);
-    void HandleLightmap_SP(FModifierInfo* Info);
-    void HandleOpacityBitmap(UBitmapMaterial* Bitmap, INT ModulateAlpha, INT UseVertexColor);
-    void HandleSpecular_SP(UBitmapMaterial* Bitmap, INT UseSpecularity, INT UseConstantSpecularity, GXColor TFactor,
-                           INT ModulateSpecular2X);
-    void HandleTFactor_SP(const FModifierInfo* Info);
 
     // FRenderInterface, in slot order.
     void PushState() override;
@@ -204,20 +187,6 @@ public:
     void Lock(UViewport* Viewport, BYTE* HitData, INT* HitSize);
     void SetGXCullMode(GXCullMode Mode);
 
-    // Room for one more stage (and texture coordinate); a warning when not.
-    UBOOL StageRoom(UBOOL bTexture);
-    // Loads the next konstant colour and selects it on Stage; 0 past the fourth.
-    UBOOL Konstant(INT Stage, FColor Color, UBOOL bColor, UBOOL bAlpha);
-    // A texture stage: the bitmap bound, then its inputs, then its coordinates and the counters.
-    UBOOL BeginTextureStage(UBitmapMaterial* Bitmap);
-    void EndTextureStage(const FModifierInfo* Info);
-    // A stage that samples no texture.
-    UBOOL PlainStage(GXChannelID Channel);
-    void DetailStage(UMaterial* Detail, FLOAT DetailScale, const FModifierInfo& R);
-    UBOOL OpacityStage(UBitmapMaterial* Bitmap, INT ModulateAlpha, INT UseVertexColor, const FModifierInfo& Info);
-    void ShaderDetail(UShader* Shader, UMaterial* Base, const FModifierInfo& R);
-    // Blend, depth, alpha test and tint of a shader after its stages.
-    void ShaderOutput(UShader* Shader, FModifierInfo& R);
     // Records (once per light-map state) and replays the material's list; 0
     // when there is no list to be had, and the material is then set directly.
     UBOOL SetMaterialFromList(UMaterial* InMaterial, FString* ErrorString, UMaterial** FresnelMaterial,
@@ -231,6 +200,21 @@ public:
     BYTE* ReserveVertexSpace(INT Size);
     void SetZ(INT UseColor, const FColor& Color, INT TopInPix, INT BottomInPix, INT LeftInPix, INT RightInPix,
               INT UseDepth);
+
+protected:
+    friend class TGCNStageWriter<FGCNRenderInterface>;
+    UMaterial* FindKind(UMaterial* Material, FModifierInfo* Info, DWORD Bit, UClass* Class);
+    void LoadKonstant(INT Id, INT Stage, FColor Color, UBOOL bColor, UBOOL bAlpha);
+    void KonstantOneAlpha(INT Stage);
+    void BindBitmap(UBitmapMaterial* Bitmap);
+    void WriteColor(INT Stage, const GCNTev::FColorIn& In, GXTevOp Op, GXTevScale Scale);
+    void WriteAlpha(INT Stage, const GCNTev::FAlphaIn& In, GXTevOp Op, GXTevScale Scale);
+    void OrderWithoutTexture(INT Stage, GXChannelID Channel);
+    void RedirectLastStage(GXTevRegID Register);
+    void LightStageZero();
+    void StageZeroLitLater() {}
+    void LightSimpleMaterial(const FModifierInfo& R);
+    void ShaderOutput(UShader* Shader, FModifierInfo& R);
 
 private:
     friend class FGDRenderInterface;

@@ -1,5 +1,7 @@
 /*=============================================================================
-    GCNDisplayListMaterial.cpp: materials translated into a material list.
+    GCNDisplayListMaterial.cpp: the recorder's back end of the stage writer
+    (GCNStageWriter.h), and its entry: materials recorded into a material
+    list.
 
     While lists are being recorded, a material's combiner stages, texture-
     coordinate generators, fixed texture matrices and modes are written as
@@ -7,8 +9,6 @@
     counts, the cull mode, animated matrices, the fog override, the fresnel
     colour) goes into the list's properties for the replay. A stage once
     written is changed only in place, at the offsets remembered for it.
-    Authored materials can ask for more stages than the GPU has: the
-    translation stops adding them there with a warning.
 =============================================================================*/
 #include "GCNRenderPrivate.h"
 #include "mtx/mtx.h"
@@ -44,12 +44,11 @@ namespace
     }
 }
 
-template<class T, DWORD Bit> T* CheckMaterialGD(FGDRenderInterface* RI, UMaterial* InMaterial,
-                                                FModifierInfo* ModifierInfo)
+UMaterial* CheckMaterialKindGD(FGDRenderInterface* RI, UMaterial* InMaterial, FModifierInfo* ModifierInfo, DWORD Bit,
+                               UClass* Class)
 {
     UBOOL bTextureModified = 0;
-    UMaterial* const Base =
-        FoldMaterialChain(InMaterial, ModifierInfo, Bit, T::StaticClass(), RI->LevelTime(), &bTextureModified);
+    UMaterial* const Base = FoldMaterialChain(InMaterial, ModifierInfo, Bit, Class, RI->LevelTime(), &bTextureModified);
     // The replay re-evaluates the chain's animated matrices from the material at its head.
     if (Base && ModifierInfo && Base != InMaterial && bTextureModified)
     {
@@ -58,33 +57,17 @@ template<class T, DWORD Bit> T* CheckMaterialGD(FGDRenderInterface* RI, UMateria
         else if (!ModifierInfo->Material[1])
             ModifierInfo->Material[1] = InMaterial;
     }
-    return (T*)Base;
+    return Base;
 }
 
-template UConstantMaterial* CheckMaterialGD<UConstantMaterial, MTF_ConstantMaterial>(FGDRenderInterface*, UMaterial*,
-                                                                                     FModifierInfo*);
-template UCombiner* CheckMaterialGD<UCombiner, MTF_Combiner>(FGDRenderInterface*, UMaterial*, FModifierInfo*);
-template UBitmapMaterial* CheckMaterialGD<UBitmapMaterial, MTF_BitmapMaterial>(FGDRenderInterface*, UMaterial*,
-                                                                               FModifierInfo*);
-template UTexture* CheckMaterialGD<UTexture, MTF_Texture>(FGDRenderInterface*, UMaterial*, FModifierInfo*);
-template UShader* CheckMaterialGD<UShader, MTF_Shader>(FGDRenderInterface*, UMaterial*, FModifierInfo*);
-
-namespace
+UMaterial* FGDRenderInterface::FindKind(UMaterial* Material, FModifierInfo* Info, DWORD Bit, UClass* Class)
 {
-    UBitmapMaterial* FindBitmap(FGDRenderInterface* RI, UMaterial* Material, FModifierInfo* Info)
-    {
-        return CheckMaterialGD<UBitmapMaterial, MTF_BitmapMaterial>(RI, Material, Info);
-    }
+    return CheckMaterialKindGD(this, Material, Info, Bit, Class);
 }
 
 FLOAT FGDRenderInterface::LevelTime() const
 {
     return LevelTimeOfViewport(LockedViewport);
-}
-
-FLOAT FGDRenderInterface::ViewportTime() const
-{
-    return LockedViewport ? (FLOAT)LockedViewport->CurrentTime : 0.f;
 }
 
 /*-----------------------------------------------------------------------------
@@ -155,27 +138,36 @@ void FGDRenderInterface::SetNumStages(INT TevStages, INT TexStages)
     currentTexStage = TexStages;
 }
 
-UBOOL FGDRenderInterface::StageRoom(UBOOL bTexture)
+void FGDRenderInterface::LoadKonstant(INT Id, INT S, FColor Color, UBOOL, UBOOL)
 {
-    if (currentTEVStage < GX_MAX_TEVSTAGE && (!bTexture || currentTexStage < GX_MAX_TEXCOORD))
-        return 1;
-    GWarn->Logf("Material needs more than %d stages or %d texture coordinates; the rest is not drawn",
-                (INT)GX_MAX_TEVSTAGE, (INT)GX_MAX_TEXCOORD);
-    return 0;
+    GDSetTevKColor((GXTevKColorID)Id, GXColor{ Color.R, Color.G, Color.B, Color.A });
+    Set1TevKonstSel(S, (GXTevKColorSel)(GX_TEV_KCSEL_K0 + Id), (GXTevKAlphaSel)(GX_TEV_KASEL_K0_A + Id));
 }
 
-UBOOL FGDRenderInterface::Konstant(INT S, FColor Color)
+void FGDRenderInterface::KonstantOneAlpha(INT S)
 {
-    if (currentKonstant >= 4)
-    {
-        GWarn->Logf("Material needs more than 4 konstant colours; the rest is not drawn");
-        return 0;
-    }
-    GDSetTevKColor((GXTevKColorID)currentKonstant, GXColor{ Color.R, Color.G, Color.B, Color.A });
-    Set1TevKonstSel(S, (GXTevKColorSel)(GX_TEV_KCSEL_K0 + currentKonstant),
-                    (GXTevKAlphaSel)(GX_TEV_KASEL_K0_A + currentKonstant));
-    currentKonstant++;
-    return 1;
+    Set1TevKonstAlphaSel(S, GX_TEV_KASEL_1);
+}
+
+void FGDRenderInterface::BindBitmap(UBitmapMaterial* Bitmap)
+{
+    SetShaderBitmap(Bitmap);
+}
+
+void FGDRenderInterface::WriteColor(INT S, const GCNTev::FColorIn& In, GXTevOp Op, GXTevScale Scale)
+{
+    gdSetTevColorCalc((GXTevStageID)S, In.A, In.B, In.C, In.D, Op, GX_TB_ZERO, Scale, GX_TRUE, GX_TEVPREV);
+}
+
+void FGDRenderInterface::WriteAlpha(INT S, const GCNTev::FAlphaIn& In, GXTevOp Op, GXTevScale Scale)
+{
+    gdSetTevAlphaCalcAndSwap((GXTevStageID)S, In.A, In.B, In.C, In.D, Op, GX_TB_ZERO, Scale, GX_TRUE, GX_TEVPREV,
+                             GX_TEV_SWAP0, GX_TEV_SWAP0);
+}
+
+void FGDRenderInterface::OrderWithoutTexture(INT S, GXChannelID Channel)
+{
+    Set1TevOrder(S, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, Channel);
 }
 
 void FGDRenderInterface::SetBlendMode(GXBlendMode Mode, GXBlendFactor Src, GXBlendFactor Dst, GXLogicOp Op)
@@ -344,248 +336,35 @@ void FGDRenderInterface::ApplyFinalBlend(FModifierInfo* InModifierInfo)
 }
 
 /*-----------------------------------------------------------------------------
-    Bitmaps and combiners.
+    Lighting a plain material.
 -----------------------------------------------------------------------------*/
 
-INT FGDRenderInterface::HandleCombinedMaterial(UMaterial* InMaterial, const FModifierInfo& InModifierInfo,
-                                               INT SaveStages, INT InvertOutputAlpha)
+void FGDRenderInterface::LightSimpleMaterial(const FModifierInfo& R)
 {
-    if (!InMaterial)
-        return 1;
-
-    FModifierInfo Info = InModifierInfo;
-    if (UBitmapMaterial* const Bitmap = FindBitmap(this, InMaterial, &Info))
-    {
-        if (!StageRoom(1))
-            return 0;
-        SetShaderBitmap(Bitmap);
-        const INT S = currentTEVStage;
-        gdSetTevColorCalc((GXTevStageID)S, CZ, CZ, CZ, GX_CC_TEXC, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE,
-                          GX_TEVPREV);
-        if (InvertOutputAlpha)
-        {
-            Set1TevKonstAlphaSel(S, GX_TEV_KASEL_1);
-            gdSetTevAlphaCalcAndSwap((GXTevStageID)S, GX_CA_KONST, AZ, GX_CA_TEXA, AZ, GX_TEV_ADD, GX_TB_ZERO,
-                                     GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV, GX_TEV_SWAP0, GX_TEV_SWAP0);
-        }
-        else
-            gdSetTevAlphaCalcAndSwap((GXTevStageID)S, AZ, AZ, AZ, GX_CA_TEXA, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1,
-                                     GX_TRUE, GX_TEVPREV, GX_TEV_SWAP0, GX_TEV_SWAP0);
-        ApplyTexModifier(&Info);
-        currentTEVStage++;
-        currentTexStage++;
-        return 1;
-    }
-
-    // A constant met here gets a konstant stage of its own, as when it is
-    // set directly, so that its colour is not lost from the list.
-    Info = InModifierInfo;
-    if (UConstantMaterial* const Constant = CheckMaterialGD<UConstantMaterial, MTF_ConstantMaterial>(this, InMaterial,
-                                                                                                     &Info))
-    {
-        if (!StageRoom(1) || !Konstant(currentTEVStage, Constant->GetColor(ViewportTime())))
-            return 0;
-        Set1TevOrder(currentTEVStage, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR_NULL);
-        Stage(currentTEVStage, CZ, CZ, CZ, GX_CC_KONST, AZ, AZ, AZ, GX_CA_KONST);
-        currentTEVStage++;
-        currentTexStage++;
-        return 1;
-    }
-
-    UCombiner* const Combiner = CheckMaterialGD<UCombiner, MTF_Combiner>(this, InMaterial, nullptr);
-    if (!Combiner)
-        return 1;
-    const FCombinerNesting Nesting;
-    if (Nesting.TooDeep(Combiner))
-        return 0;
-    UBitmapMaterial* const B1 = FindBitmap(this, Combiner->Material1, nullptr);
-    UBitmapMaterial* const B2 = FindBitmap(this, Combiner->Material2, nullptr);
-    if (!Combiner->Material1 || (!B1 && !B2))
-        return 0;
-
-    UMaterial* First = Combiner->Material1;
-    UMaterial* Second = Combiner->Material2;
-    UBOOL bSwapped = 0;
-    if (!B2 || (Combiner->InvertMask && B1 && Combiner->Mask == Combiner->Material2))
-    {
-        Exchange(First, Second);
-        bSwapped = 1;
-    }
-    if (!HandleCombinedMaterial(First, InModifierInfo, SaveStages, Combiner->Mask == First && Combiner->InvertMask))
-        return 0;
-
-    // The mask's alpha: a stage of its own, or the second material's.
-    UMaterial* const Mask = Combiner->Mask;
-    UBOOL bMaskIsSecond = 0;
-    if (Mask && Mask != First)
-    {
-        FModifierInfo MaskInfo = InModifierInfo;
-        UBitmapMaterial* const MaskBitmap = FindBitmap(this, Mask, &MaskInfo);
-        if (Mask == Second && !Combiner->InvertMask)
-            bMaskIsSecond = 1;
-        else if (MaskBitmap)
-        {
-            if (!StageRoom(1))
-                return 0;
-            SetShaderBitmap(MaskBitmap);
-            ApplyTexModifier(&MaskInfo);
-            const INT S = currentTEVStage;
-            gdSetTevColorCalc((GXTevStageID)S, CZ, CZ, CZ, GX_CC_CPREV, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1,
-                              GX_TRUE, GX_TEVPREV);
-            if (Combiner->InvertMask)
-            {
-                Set1TevKonstAlphaSel(S, GX_TEV_KASEL_1);
-                gdSetTevAlphaCalcAndSwap((GXTevStageID)S, GX_CA_KONST, AZ, GX_CA_TEXA, AZ, GX_TEV_ADD, GX_TB_ZERO,
-                                         GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV, GX_TEV_SWAP0, GX_TEV_SWAP0);
-            }
-            else
-                gdSetTevAlphaCalcAndSwap((GXTevStageID)S, AZ, AZ, AZ, GX_CA_TEXA, GX_TEV_ADD, GX_TB_ZERO,
-                                         GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV, GX_TEV_SWAP0, GX_TEV_SWAP0);
-            currentTEVStage++;
-            currentTexStage++;
-        }
-        else if (UConstantMaterial* const MaskConstant =
-                     CheckMaterialGD<UConstantMaterial, MTF_ConstantMaterial>(this, Mask, &MaskInfo))
-        {
-            // Its alpha through a konstant; the texture stage it takes stays unused.
-            if (!StageRoom(1) || !Konstant(currentTEVStage, MaskConstant->GetColor(ViewportTime())))
-                return 0;
-            Stage(currentTEVStage, CZ, CZ, CZ, GX_CC_CPREV, AZ, AZ, AZ, GX_CA_KONST);
-            currentTEVStage++;
-            currentTexStage++;
-        }
-        // Any other mask adds no stage, as when the material is set directly.
-    }
-
-    // The second material, combined with what the stages so far made.
-    FModifierInfo SecondInfo = InModifierInfo;
-    UBitmapMaterial* const SecondBitmap = FindBitmap(this, Second, &SecondInfo);
-    if (!SecondBitmap || !StageRoom(1))
-        return 0;
-    SetShaderBitmap(SecondBitmap);
-    ApplyTexModifier(&SecondInfo);
-    const GXTevStageID S = (GXTevStageID)currentTEVStage;
-    const GXTevColorArg MAC = bMaskIsSecond ? GX_CC_TEXA : GX_CC_APREV;
-    const GXTevAlphaArg MA = bMaskIsSecond ? GX_CA_TEXA : GX_CA_APREV;
-    const GXTevColorArg Prev = GX_CC_CPREV, Tex = GX_CC_TEXC;
-    auto Color = [&](GXTevColorArg A, GXTevColorArg B, GXTevColorArg C, GXTevColorArg D, GXTevOp Op = GX_TEV_ADD,
-                     GXTevScale Scale = GX_CS_SCALE_1) {
-        gdSetTevColorCalc(S, A, B, C, D, Op, GX_TB_ZERO, Scale, GX_TRUE, GX_TEVPREV);
-    };
-    switch (Combiner->CombineOperation)
-    {
-    case 0: Color(CZ, CZ, CZ, bSwapped ? Tex : Prev); break;
-    case 1: Color(CZ, CZ, CZ, bSwapped ? Prev : Tex); break;
-    case 2: Color(CZ, Tex, Prev, CZ, GX_TEV_ADD, Combiner->Modulate2X ? GX_CS_SCALE_2 : GX_CS_SCALE_1); break;
-    case 3: Color(CZ, GX_CC_ONE, Prev, Tex); break;
-    // Material2 - Material1, whichever was drawn first.
-    case 4: Color(CZ, GX_CC_ONE, bSwapped ? Tex : Prev, bSwapped ? Prev : Tex, GX_TEV_SUB); break;
-    case 5: Color(bSwapped ? Tex : Prev, bSwapped ? Prev : Tex, MAC, CZ); break;
-    case 6:
-        if (bSwapped)
-            Color(CZ, GX_CC_APREV, Tex, Prev);
-        else
-            Color(CZ, GX_CC_TEXA, Prev, Tex);
-        break;
-    default: break;
-    }
-
-    const BYTE AlphaOperation = Combiner->AlphaOperation;
-    if (AlphaOperation >= 1 && AlphaOperation <= 4 && Mask && Mask != Combiner->Material1
-        && Mask != Combiner->Material2)
-        return 0;
-    auto Alpha = [&](GXTevStageID At, GXTevAlphaArg A, GXTevAlphaArg B, GXTevAlphaArg C, GXTevAlphaArg D) {
-        gdSetTevAlphaCalcAndSwap(At, A, B, C, D, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV,
-                                 GX_TEV_SWAP0, GX_TEV_SWAP0);
-    };
-    switch (AlphaOperation)
-    {
-    case 0:
-        if (InvertOutputAlpha)
-        {
-            Set1TevKonstAlphaSel(S, GX_TEV_KASEL_1);
-            Alpha(S, GX_CA_KONST, AZ, MA, AZ);
-        }
-        else
-            Alpha(S, AZ, AZ, AZ, MA);
-        break;
-    case 1: Alpha(S, AZ, GX_CA_TEXA, GX_CA_APREV, AZ); break;
-    case 2:
-        Set1TevKonstAlphaSel(S, GX_TEV_KASEL_1);
-        Alpha(S, AZ, GX_CA_KONST, GX_CA_APREV, GX_CA_TEXA);
-        break;
-    case 3: Alpha(S, AZ, AZ, AZ, bSwapped ? GX_CA_TEXA : GX_CA_APREV); break;
-    case 4: Alpha(S, AZ, AZ, AZ, bSwapped ? GX_CA_APREV : GX_CA_TEXA); break;
-    default: break;
-    }
-    if (InvertOutputAlpha && AlphaOperation >= 1 && AlphaOperation <= 4)
-    {
-        currentTEVStage++;
-        if (!StageRoom(0))
-            return 0;
-        const GXTevStageID X = (GXTevStageID)currentTEVStage;
-        Set1TevOrder(X, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR_NULL);
-        gdSetTevColorCalc(X, CZ, CZ, CZ, GX_CC_CPREV, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
-        Set1TevKonstAlphaSel(X, GX_TEV_KASEL_1);
-        Alpha(X, GX_CA_KONST, AZ, GX_CA_APREV, AZ);
-    }
-    currentTEVStage++;
-    currentTexStage++;
-    return 1;
-}
-
-INT FGDRenderInterface::SetSimpleMaterial(UMaterial* InMaterial, FModifierInfo& InModifierInfo)
-{
-    FModifierInfo& R = InModifierInfo;
-    UMaterial* Detail = nullptr;
-    FLOAT DetailScale = 8.f;
-    if (UTexture* const Texture = CheckMaterialGD<UTexture, MTF_Texture>(this, InMaterial, nullptr))
-        TakeTextureSettings(Texture, R, Detail, DetailScale);
-
-    if (!HandleCombinedMaterial(InMaterial, R, 0, 0))
-        return 0;
-    if (SavedLightmap && !R.ForceUnlit)
-        HandleLightmap_SP(&R);
-    if ((useStaticLighting || HardwareLighting) && !R.ForceUnlit)
-    {
-        if (currentTEVStage == 1)
-        {
-            // The one stage becomes texture x lit colour, in place.
-            const DWORD Saved = GDGetCurrOffset();
-            GDSetCurrOffset(TEV0DLOffset);
-            bDiffusePatchUpdatePrevStage = 0;
-            HandleDiffuse_Patch(GX_TEVSTAGE0, 0, 0);
-            bDiffusePatchUpdatePrevStage = 1;
-            GDSetCurrOffset(Saved);
-        }
-        else if (StageRoom(0))
-        {
-            Set1TevOrder(currentTEVStage, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
-            Stage(currentTEVStage, CZ, GX_CC_CPREV, GX_CC_RASC, CZ, AZ, GX_CA_APREV, GX_CA_RASA, AZ);
-            currentTEVStage++;
-        }
-    }
-    else if (!R.ForceUnlit)
+    if (R.ForceUnlit)
+        return;
+    if (!useStaticLighting && !HardwareLighting)
     {
         // The replay lights stage 0 when the draw turns out lit.
         if (GCNDLPropertiesAndOffsets* const P = Props(currentDL))
             P->TevStage0ForDiffuse = (long)TEV0DLOffset;
+        return;
     }
-    ApplyFinalBlend(&R);
-    if (R.ModifyColor)
+    if (currentTEVStage == 1)
     {
-        if (R.AlphaBlend && R.FrameBufferBlending == 0)
-            SetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
-        HandleTFactor_SP(&R);
+        // The one stage becomes texture x lit colour, in place.
+        const DWORD Saved = GDGetCurrOffset();
+        GDSetCurrOffset(TEV0DLOffset);
+        bDiffusePatchUpdatePrevStage = 0;
+        HandleDiffuse_Patch(GX_TEVSTAGE0, 0, 0);
+        bDiffusePatchUpdatePrevStage = 1;
+        GDSetCurrOffset(Saved);
     }
-    if (Detail)
+    else if (PlainStage(GX_COLOR0A0))
     {
-        FModifierInfo Info = R;
-        Info.SetDetailTextureScale(DetailScale);
-        if (UBitmapMaterial* const Bitmap = FindBitmap(this, Detail, &Info))
-            HandleDetail(Bitmap, Info);
+        Stage(currentTEVStage, CZ, GX_CC_CPREV, GX_CC_RASC, CZ, AZ, GX_CA_APREV, GX_CA_RASA, AZ);
+        currentTEVStage++;
     }
-    return 1;
 }
 
 /*-----------------------------------------------------------------------------
@@ -623,7 +402,7 @@ void FGDRenderInterface::SetMaterial(UMaterial* InMaterial, FString* ErrorString
         SetShaderMaterial(Shader, Info);
     else if (UCombiner* const Combiner = CheckMaterialGD<UCombiner, MTF_Combiner>(this, InMaterial, &Info))
         SetSimpleMaterial(Combiner, Info);
-    else if (UBitmapMaterial* const Bitmap = FindBitmap(this, InMaterial, &Info))
+    else if (UBitmapMaterial* const Bitmap = FindBitmap(InMaterial, &Info))
         SetSimpleMaterial(Bitmap, Info);
     else if (CheckMaterialGD<UConstantMaterial, MTF_ConstantMaterial>(this, InMaterial, &Info))
     {

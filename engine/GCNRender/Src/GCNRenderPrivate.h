@@ -100,19 +100,11 @@ inline void SetBlendAndFog(FGCNRenderInterface& RI, const FGCNBlend& Blend, GXLo
     RI.OverriddenFogColor = Blend.Fog == FOG_Grey ? FColor(127, 127, 127, 0) : FColor(0, 0, 0, 0);
 }
 
-// What a plain texture asks of the draw, set immediately or recorded: the
-// frame-buffer blend its mask or alpha gives (unless a modifier chose one),
-// sidedness, unlit, and its detail texture with that texture's scale.
-void TakeTextureSettings(const UTexture* Texture, FModifierInfo& R, UMaterial*& Detail, FLOAT& DetailScale);
-
 // Stage inputs and operations as the recipes write them: each call records
 // itself in the last-stage record, so that a later stage can redirect the
 // last one's output.
 namespace GCNTev
 {
-    struct FColorIn { GXTevColorArg A, B, C, D; };
-    struct FAlphaIn { GXTevAlphaArg A, B, C, D; };
-
     inline const FColorIn CPassPrev = { GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_CPREV };
     inline const FAlphaIn APassPrev = { GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_APREV };
     // (1 - TEXA) through the konstant 1.

@@ -1,3 +1,8 @@
+/*=============================================================================
+    EngineOmbrix.cpp: the host engine's life: making and deleting the UI
+    engine's singletons, loading and unloading packages, the menu set of a
+    map, and the page stacks of the split-screen viewports.
+=============================================================================*/
 #include "TuffaIntegrationPrivate.h"
 
 template <class T>

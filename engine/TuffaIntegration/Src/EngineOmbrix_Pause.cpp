@@ -1,3 +1,8 @@
+/*=============================================================================
+    EngineOmbrix_Pause.cpp: pausing and resuming the game from the menus: the
+    pause and game-over pages on every viewport, the checkpoint button, and
+    the menus' sounds.
+=============================================================================*/
 #include "TuffaIntegrationPrivate.h"
 
 UAudioSubsystem* EngineOmbrix::GetAudio() const

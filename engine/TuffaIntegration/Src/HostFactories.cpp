@@ -1,3 +1,8 @@
+/*=============================================================================
+    HostFactories.cpp: the class pools of the host's pooled classes (images,
+    rectangle shapes, textures, pages), sized and switched by the package
+    reader.
+=============================================================================*/
 #include "TuffaIntegrationPrivate.h"
 
 TUFFA_DEFINE_POOL(ImageOmbrix)

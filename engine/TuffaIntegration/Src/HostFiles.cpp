@@ -1,3 +1,7 @@
+/*=============================================================================
+    HostFiles.cpp: the host's file names (8-bit paths, either separator,
+    compared without case) and files read through the engine's file manager.
+=============================================================================*/
 #include "TuffaIntegrationPrivate.h"
 
 #include <cstring>

@@ -1,3 +1,7 @@
+/*=============================================================================
+    HostRender.cpp: the UI engine's drawing on the engine's render interface:
+    pages and quads in screen space, their materials, clamping and blending.
+=============================================================================*/
 #include "TuffaIntegrationPrivate.h"
 #include "MaterialClasses.h"
 #include "RenderResources.h"

@@ -1,3 +1,8 @@
+/*=============================================================================
+    HostTextures.cpp: the UI's textures loaded as engine materials, the
+    host's pixmap fonts (an invisible string draws nothing) and their
+    factory.
+=============================================================================*/
 #include "TuffaIntegrationPrivate.h"
 #include "MaterialClasses.h"
 #include "TextureClasses.h"

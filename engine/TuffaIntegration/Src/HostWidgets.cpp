@@ -1,3 +1,7 @@
+/*=============================================================================
+    HostWidgets.cpp: the host's images and rectangle shapes drawn in the
+    display's colour, and the mask a shape writes.
+=============================================================================*/
 #include "TuffaIntegrationPrivate.h"
 
 tuffa::ScreenColor ModulateByDisplayColor(const tuffa::ScreenColor& Color)

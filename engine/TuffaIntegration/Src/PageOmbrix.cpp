@@ -1,3 +1,8 @@
+/*=============================================================================
+    PageOmbrix.cpp: the host's pages: their handlers by element type, the
+    buttons' screen animations, dragging, and page actions on the right
+    player's stack.
+=============================================================================*/
 #include "TuffaIntegrationPrivate.h"
 #include "TuffaHandler.h"
 

@@ -1,3 +1,8 @@
+/*=============================================================================
+    TuffaHandler.cpp: the table of the game's page and event handler classes
+    by name, and the handlers made from it and pushed on pages and
+    focusables.
+=============================================================================*/
 #include "TuffaIntegrationPrivate.h"
 #include "TuffaPageHandlers.h"
 #include "TuffaEventHandlers.h"

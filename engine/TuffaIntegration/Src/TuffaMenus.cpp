@@ -1,3 +1,8 @@
+/*=============================================================================
+    TuffaMenus.cpp: the menu sets of the UI ini: the packages to load, the
+    pages to push and their visibility, the cursor, the page sections and the
+    message boxes.
+=============================================================================*/
 #include "TuffaIntegrationPrivate.h"
 
 #include <algorithm>

@@ -1,3 +1,8 @@
+/*=============================================================================
+    TuffaUISubsystem.cpp: the engine's UI subsystem: start-up and shut-down,
+    loading a menu set, the per-frame tick and draw, split-screen ratios, and
+    the HUD and the objects the engine and the HUD natives ask for.
+=============================================================================*/
 #include "TuffaIntegrationPrivate.h"
 
 IMPLEMENT_CLASS(UTuffaUISubsystem)

@@ -1,3 +1,8 @@
+/*=============================================================================
+    TuffaUISubsystem_Input.cpp: the UI subsystem's input: engine keys mapped
+    to UI keys, the pointer, the home key and the pause toggle of each
+    viewport.
+=============================================================================*/
 #include "TuffaIntegrationPrivate.h"
 
 INT UTuffaUISubsystem::MapKey(INT Key)

@@ -1,3 +1,7 @@
+/*=============================================================================
+    Actions.cpp: the keyframe actions (go to a frame, stop, continue, push or
+    pop a page, call an event handler, act on an area) and their pools.
+=============================================================================*/
 #include "TuffaPrivate.h"
 
 namespace tuffa

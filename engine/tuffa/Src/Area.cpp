@@ -1,3 +1,7 @@
+/*=============================================================================
+    Area.cpp: areas: their elements, visibility, playing and time, and the
+    bounding boxes of what they show.
+=============================================================================*/
 #include "TuffaPrivate.h"
 
 #include <algorithm>

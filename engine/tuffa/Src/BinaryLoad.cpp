@@ -1,3 +1,8 @@
+/*=============================================================================
+    BinaryLoad.cpp: the binary package reader: opening a package, its header
+    and byte order, its dependencies, and the primitive reads, each checked
+    against the bytes left.
+=============================================================================*/
 #include "TuffaPrivate.h"
 
 #include <cstring>

@@ -1,3 +1,8 @@
+/*=============================================================================
+    BinaryLoad_Records.cpp: the binary package reader's records: materials,
+    fonts, font families, string tables, areas, elements, keyframes, states
+    and widgets.
+=============================================================================*/
 #include "TuffaPrivate.h"
 
 namespace tuffa

@@ -1,3 +1,7 @@
+/*=============================================================================
+    DisplayStack.cpp: the display stack: labels, materials, colours and mask
+    modes pushed and popped while a page draws, ten deep.
+=============================================================================*/
 #include "TuffaPrivate.h"
 
 namespace tuffa

@@ -1,3 +1,7 @@
+/*=============================================================================
+    Duplicate.cpp: cloning areas: counting what a copy needs, duplicating an
+    area and its linked areas recursively, and relinking the copies.
+=============================================================================*/
 #include "TuffaPrivate.h"
 
 #include <algorithm>

@@ -1,3 +1,7 @@
+/*=============================================================================
+    Element.cpp: elements, their keyframes and widgets, and focusables
+    dispatching to their event handlers.
+=============================================================================*/
 #include "TuffaPrivate.h"
 
 namespace tuffa

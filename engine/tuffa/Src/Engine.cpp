@@ -1,3 +1,7 @@
+/*=============================================================================
+    Engine.cpp: the UI engine singleton (loading and unloading packages) and
+    the page stack.
+=============================================================================*/
 #include "TuffaPrivate.h"
 
 namespace tuffa

@@ -1,3 +1,7 @@
+/*=============================================================================
+    Factory.cpp: the factory singleton and the engine's own makers of
+    packages, areas, elements, widgets and states.
+=============================================================================*/
 #include "TuffaPrivate.h"
 
 namespace tuffa

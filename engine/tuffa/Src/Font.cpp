@@ -1,3 +1,7 @@
+/*=============================================================================
+    Font.cpp: fonts: names and metrics, the glyph table, pixmap fonts and the
+    font server.
+=============================================================================*/
 #include "TuffaPrivate.h"
 
 #include <cstring>

@@ -1,3 +1,7 @@
+/*=============================================================================
+    Font_Load.cpp: reading a pixmap font file, every count, length and index
+    checked against what the file holds.
+=============================================================================*/
 #include "TuffaPrivate.h"
 
 #include <cstring>

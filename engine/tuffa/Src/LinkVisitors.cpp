@@ -1,3 +1,8 @@
+/*=============================================================================
+    LinkVisitors.cpp: the visitors that walk a package down to its widgets
+    and resolve the links between areas, focusables, keyframes and event
+    handlers.
+=============================================================================*/
 #include "TuffaPrivate.h"
 
 namespace tuffa

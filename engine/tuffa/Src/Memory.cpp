@@ -1,3 +1,7 @@
+/*=============================================================================
+    Memory.cpp: the UI engine's allocation hooks and its class pools of
+    fixed-size objects.
+=============================================================================*/
 #include "TuffaPrivate.h"
 #include "Core.h"
 

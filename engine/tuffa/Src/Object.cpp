@@ -1,3 +1,7 @@
+/*=============================================================================
+    Object.cpp: identifiers hashed from names, named objects, bounding boxes
+    and coordinates.
+=============================================================================*/
 #include "TuffaPrivate.h"
 
 #include <algorithm>

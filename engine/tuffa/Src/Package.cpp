@@ -1,3 +1,7 @@
+/*=============================================================================
+    Package.cpp: packages and their areas, materials, font families, string
+    tables and string resources, and the files they come from.
+=============================================================================*/
 #include "TuffaPrivate.h"
 
 #include <strings.h>

@@ -1,3 +1,7 @@
+/*=============================================================================
+    Page.cpp: pages, buttons, check boxes, cursors, the focusable status,
+    page focusables and radio groups.
+=============================================================================*/
 #include "TuffaPrivate.h"
 
 #include <algorithm>

@@ -1,3 +1,7 @@
+/*=============================================================================
+    Page_Input.cpp: a page's input: its handlers, the selected element, the
+    pointer, its captor and cursor, keys and navigation between focusables.
+=============================================================================*/
 #include "TuffaPrivate.h"
 
 namespace tuffa

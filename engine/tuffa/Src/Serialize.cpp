@@ -1,3 +1,7 @@
+/*=============================================================================
+    Serialize.cpp: the buffered file reader, the file archive and the
+    serializers that read values in a file's byte order.
+=============================================================================*/
 #include "TuffaPrivate.h"
 
 #include <bit>

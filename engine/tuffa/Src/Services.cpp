@@ -1,3 +1,7 @@
+/*=============================================================================
+    Services.cpp: the shared services: the interpolator's curves, the
+    material manager and the string server.
+=============================================================================*/
 #include "TuffaPrivate.h"
 
 #include <cmath>

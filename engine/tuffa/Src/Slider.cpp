@@ -1,3 +1,7 @@
+/*=============================================================================
+    Slider.cpp: the slider widget: its range and value, step buttons, layout
+    and the pointer, and its drawing.
+=============================================================================*/
 #include "TuffaPrivate.h"
 
 #include <algorithm>

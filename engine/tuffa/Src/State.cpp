@@ -1,3 +1,7 @@
+/*=============================================================================
+    State.cpp: the states keyframes blend: rotation, position, scale,
+    rectangles, images, rectangle shapes and texts.
+=============================================================================*/
 #include "TuffaPrivate.h"
 
 #include <cmath>

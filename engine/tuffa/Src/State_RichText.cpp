@@ -1,3 +1,7 @@
+/*=============================================================================
+    State_RichText.cpp: the rich-text state: its text commands, copied and
+    blended.
+=============================================================================*/
 #include "TuffaPrivate.h"
 
 #include <algorithm>

@@ -1,3 +1,7 @@
+/*=============================================================================
+    Text.cpp: drawing text: the property commands that set the style, the
+    string command's draw, wrap and ellipsis steps, and the text widgets.
+=============================================================================*/
 #include "TuffaPrivate.h"
 
 #include <algorithm>

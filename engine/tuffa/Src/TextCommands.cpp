@@ -1,3 +1,7 @@
+/*=============================================================================
+    TextCommands.cpp: the rich-text commands: the area laid out in a text
+    like one wide character, and the command factory.
+=============================================================================*/
 #include "TuffaPrivate.h"
 
 #include <algorithm>

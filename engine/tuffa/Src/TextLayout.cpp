@@ -1,3 +1,7 @@
+/*=============================================================================
+    TextLayout.cpp: text layout: the line records, font metrics, wrapping,
+    ellipsis and plain-text measures.
+=============================================================================*/
 #include "TuffaPrivate.h"
 
 #include <cmath>

@@ -1,3 +1,7 @@
+/*=============================================================================
+    TimingStrategy.cpp: the timing strategies of linked areas (frozen, own
+    clock, synchronised with the page, event triggered) and their manager.
+=============================================================================*/
 #include "TuffaPrivate.h"
 
 namespace tuffa

@@ -1,3 +1,7 @@
+/*=============================================================================
+    Util.cpp: lookups by identifier and name, the resolution after a page is
+    read, unique names, and the authoring names of the stored enumerations.
+=============================================================================*/
 #include "TuffaPrivate.h"
 
 #include <cstdarg>

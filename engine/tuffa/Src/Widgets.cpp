@@ -1,3 +1,8 @@
+/*=============================================================================
+    Widgets.cpp: the widget kinds: area, page and button instances,
+    placeholders, images, rectangle shapes, texts, list boxes, sliders and
+    edit boxes.
+=============================================================================*/
 #include "TuffaPrivate.h"
 
 #include <algorithm>

@@ -1,3 +1,7 @@
+/*=============================================================================
+    Widgets_Draw.cpp: drawing images and rectangle shapes: the quad set-up
+    they share, materials, blending and bounding boxes.
+=============================================================================*/
 #include "TuffaPrivate.h"
 
 namespace tuffa

@@ -11,15 +11,12 @@
 namespace
 {
 
-class DecorationVolumes : public LevelWorld
+class DecorationVolumes : public SolidBoxWorld
 {
 protected:
     void SetUp() override
     {
-        LevelWorld::SetUp();
-        Model = new FTestModel;
-        Level->ModelChecks = Model;
-        Level->SetActorCollision(1);
+        SolidBoxWorld::SetUp();
         // A floor under [-1000, 1000] in X and Y, its top at Z 0.
         Model->Solids.push_back(FBox(FVector(-1000.f, -1000.f, -100.f), FVector(1000.f, 1000.f, 0.f)));
         Mesh = NewObject<UStaticMesh>();
@@ -55,7 +52,6 @@ protected:
         return Found;
     }
 
-    FTestModel* Model = nullptr;
     UStaticMesh* Mesh = nullptr;
     ADecorationList* List = nullptr;
     AVolume* Volume = nullptr;

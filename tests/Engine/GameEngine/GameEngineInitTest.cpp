@@ -1,6 +1,7 @@
 // The game engine's start-up: its parts in the fixed order against recording
 // stand-ins, the entry level, the start URL from the command line, the four
 // split-screen viewports, and the first browse with its fallback.
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -214,6 +215,21 @@ TEST(GameEngineInit, StartTokenFromTheCommandLine)
                 << C.CmdLine;
         });
     }
+}
+
+TEST(GameEngineInit, AStartURLGivenToInitIsTheOneBrowsedNotTheCommandLine)
+{
+    RunInFreshProcess([] {
+        FGameBoot Boot("Tower");
+        GIsClient = 0;
+        UTestGameEngine* const Engine = FEngineWorld::New<UTestGameEngine>();
+        FURL::StaticInit();
+        const UGameEngine::FStartURL Start = UGameEngine::ParseStartURL("server Arena?Game=X");
+        GCalls().clear();
+        Engine->Init(Start);
+        EXPECT_EQ(GCalls().back(), "Browse Arena?Game=X");
+        EXPECT_EQ(std::count(GCalls().begin(), GCalls().end(), "Browse Tower"), 0);
+    });
 }
 
 TEST(GameEngineInit, APendingConnectionFallsBackToTheNetworkBrowseMap)

@@ -26,15 +26,12 @@ public:
 
 } // namespace
 
-class ActorNatives : public LevelWorld
+class ActorNatives : public SolidBoxWorld
 {
 protected:
     void SetUp() override
     {
-        LevelWorld::SetUp();
-        Model = new FTestModel;
-        Level->ModelChecks = Model;
-        Level->SetActorCollision(1);
+        SolidBoxWorld::SetUp();
         GRecorded.clear();
         SavedNative = GNatives[N_RecordActor];
         GNatives[N_RecordActor] = static_cast<Native>(&UActorNativeRecorder::execRecordActor);
@@ -44,7 +41,7 @@ protected:
     void TearDown() override
     {
         GNatives[N_RecordActor] = SavedNative;
-        LevelWorld::TearDown();
+        SolidBoxWorld::TearDown();
     }
 
     // The function whose script the tests run: locals Out (an actor) and Word (an int).
@@ -103,7 +100,6 @@ protected:
         return GRecorded;
     }
 
-    FTestModel*       Model = nullptr;
     AActor*           Self = nullptr;
     UFunction*        Driver = nullptr;
     UObjectProperty*  OutVar = nullptr;

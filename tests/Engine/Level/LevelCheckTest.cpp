@@ -3,17 +3,9 @@
 #include <algorithm>
 #include "LevelTestSupport.h"
 
-class LevelCheckWorld : public LevelWorld
+class LevelCheckWorld : public SolidBoxWorld
 {
 protected:
-    void SetUp() override
-    {
-        LevelWorld::SetUp();
-        Model = new FTestModel;
-        Level->ModelChecks = Model;
-        Level->SetActorCollision(1);
-    }
-
     // A blocking actor, filed in the hash.
     AActor* Blocker(FVector At, FLOAT Radius = 5.f, FLOAT Height = 5.f)
     {
@@ -21,8 +13,6 @@ protected:
         Collide(Actor);
         return Actor;
     }
-
-    FTestModel* Model = nullptr;
 };
 
 TEST_F(LevelCheckWorld, ALineThatHitsNothingAnswersNullAndTimeOne)

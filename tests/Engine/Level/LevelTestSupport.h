@@ -429,3 +429,19 @@ private:
         return 1;
     }
 };
+
+// A level over a model of solid boxes (Model->Solids, none at first), its
+// actors colliding with each other. The level owns the model.
+class SolidBoxWorld : public LevelWorld
+{
+protected:
+    void SetUp() override
+    {
+        LevelWorld::SetUp();
+        Model = new FTestModel;
+        Level->ModelChecks = Model;
+        Level->SetActorCollision(1);
+    }
+
+    FTestModel* Model = nullptr;
+};

@@ -6,17 +6,9 @@
 #include "LevelTestSupport.h"
 #include "ErrorTrap.h"
 
-class MoveWorld : public LevelWorld
+class MoveWorld : public SolidBoxWorld
 {
 protected:
-    void SetUp() override
-    {
-        LevelWorld::SetUp();
-        Model = new FTestModel;
-        Level->ModelChecks = Model;
-        Level->SetActorCollision(1);
-    }
-
     // A walker: collides with the world and actors and blocks.
     AActor* Walker(FVector At, FLOAT Radius = 10.f, FLOAT Height = 10.f)
     {
@@ -25,8 +17,6 @@ protected:
         Collide(Actor);
         return Actor;
     }
-
-    FTestModel* Model = nullptr;
 };
 
 TEST_F(MoveWorld, AZeroMoveAnswersOneAndTouchesNothing)

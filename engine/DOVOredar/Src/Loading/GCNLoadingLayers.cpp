@@ -127,8 +127,7 @@ void GCNLoadingLayer::Tick()
 void GCNLoadingLayer::DisplaySetup()
 {
     const bool bAlphaTexture = alphaTextureId >= 0;
-    GXSetNumChans(1);
-    GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
+    GCN2DVertexColour();
     GXSetNumTexGens(bAlphaTexture ? 2 : 1);
     GXSetNumTevStages(bAlphaTexture ? 2 : 1);
     GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
@@ -137,13 +136,7 @@ void GCNLoadingLayer::DisplaySetup()
         GXLoadTexObj(&Colour->texObj, GX_TEXMAP0);
     if (const GCNTexture* AlphaTexture = LoadingTextureRecord(alphaTextureId))
         GXLoadTexObj(&AlphaTexture->texObj, (GXTexMapID)1);
-    GXClearVtxDesc();
-    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
-    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
-    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
-    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XY, GX_F32, 0);
-    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
-    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+    GCN2DVertices(GX_POS_XY, GX_F32, 0);
 }
 
 void GCNLoadingLayer::Display()

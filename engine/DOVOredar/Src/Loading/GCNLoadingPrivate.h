@@ -4,6 +4,7 @@
 #pragma once
 
 #include "GCNLoading.h"
+#include "GCN2D.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -314,22 +314,13 @@ void GCNLoadingMain()
 
 void GCNLoadingGXSetup()
 {
-    Mtx Identity;
-    PSMTXIdentity(Identity);
-    GXLoadPosMtxImm(Identity, GX_PNMTX0);
-    GXSetCurrentMtx(GX_PNMTX0);
+    // A 640 x 360 frame, letterboxed on a 4:3 screen.
+    GCN2DFrame(GIsWideScreen ? 0.0f : 60.0f, 640.0f, 360.0f);
     GXSetZCompLoc(GX_FALSE);
     GXInvalidateVtxCache();
-    const FLOAT Top = GIsWideScreen ? 0.0f : 60.0f;
-    GXSetViewport(0.0f, Top, 640.0f, 360.0f, 0.0f, 1.0f);
-    GXSetScissor(0, (uint32_t)Top, 640, 360);
-    Mtx44 Projection;
-    C_MTXOrtho(Projection, 0.0f, 360.0f, 0.0f, 640.0f, 0.0f, 255.0f);
-    GXSetProjection(Projection, GX_ORTHOGRAPHIC);
-    GXSetZMode(GX_FALSE, GX_LEQUAL, GX_FALSE);
-    GXSetCullMode(GX_CULL_NONE);
-    GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
     GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
+    Mtx Identity;
+    PSMTXIdentity(Identity);
     GXLoadTexMtxImm(Identity, GX_TEXMTX0, GX_MTX2x4);
 }
 

@@ -43,10 +43,21 @@ template<class T> static T* NewPartFromIni(const TCHAR* IniName, DWORD LoadFlags
     return Class ? ConstructObject<T>(Class) : nullptr;
 }
 
-// The start URL the program parsed for the next Init, when it did.
-static const UGameEngine::FStartURL* GivenStartURL = nullptr;
-
 void UGameEngine::Init()
+{
+    InitParts();
+    InitPlay(ParseStartURL(appCmdLine()));
+}
+
+void UGameEngine::Init(const FStartURL& Start)
+{
+    InitParts();
+    InitPlay(Start);
+}
+
+// Everything but the start map: physics, the shared parts, the client's
+// parts, the user interface, shadow textures, audio and the entry level.
+void UGameEngine::InitParts()
 {
     KInitGameNovodex();
     Streaming::FStreamManager::S_vCreate(&GSLinker);
@@ -72,8 +83,10 @@ void UGameEngine::Init()
     }
     if (Client)
         LoadEntryLevel();
+}
 
-    const FStartURL Start = GivenStartURL ? *GivenStartURL : ParseStartURL(appCmdLine());
+void UGameEngine::InitPlay(const FStartURL& Start)
+{
     if (Client)
         CreateViewportsAndConsole();
     BrowseToStartURL(Start);
@@ -126,11 +139,6 @@ UGameEngine::FStartURL UGameEngine::ParseStartURL(const TCHAR* CmdLine)
     if (!Start.URL.Valid)
         GError->Logf(LocalizeError("InvalidUrl", "Engine"), Parm);
     return Start;
-}
-
-void UGameEngine::SetStartURL(const FStartURL* Start)
-{
-    GivenStartURL = Start;
 }
 
 UInteractionMaster* UGameEngine::CreateInteractionMaster()

@@ -563,6 +563,29 @@ INT APawn::ladderReachable(FVector Dest, INT reachFlags, AActor* GoalActor)
     return walkReachable(Dest, reachFlags, GoalActor);
 }
 
+// One step of a flying or swimming probe: the goal touched, else a step up
+// over what stopped it, else whether it moved far enough. A swimmer that
+// left the water goes back to the water line and stops there.
+static ETestMoveResult FreeMove(APawn* Pawn, FVector Delta, AActor* GoalActor, FLOAT Threshold, UBOOL bSwimming)
+{
+    const FVector StartLocation = Pawn->Location;
+    ETestMoveResult Result = TESTMOVE_Stopped;
+    FCheckResult Hit(1.f);
+    TestMove(Pawn, Delta, Hit);
+    if (HitTheGoal(Hit, GoalActor, Result))
+        return Result;
+    if (bSwimming && !InWater(Pawn))
+    {
+        const FVector End = Pawn->findWaterLine(StartLocation, Pawn->Location);
+        if (End != Pawn->Location)
+            TestMove(Pawn, End - Pawn->Location);
+        return TESTMOVE_Stopped;
+    }
+    if (Hit.Time < 1.f && StepOver(Pawn, Delta, Hit, GoalActor, Result))
+        return Result;
+    return MovedFarEnough(Pawn, StartLocation, Threshold);
+}
+
 INT APawn::flyReachable(FVector Dest, INT reachFlags, AActor* GoalActor)
 {
     reachFlags |= REACH_Fly;
@@ -586,15 +609,7 @@ INT APawn::flyReachable(FVector Dest, INT reachFlags, AActor* GoalActor)
 
 ETestMoveResult APawn::flyMove(FVector Delta, AActor* GoalActor, FLOAT threshold)
 {
-    const FVector StartLocation = Location;
-    ETestMoveResult Result = TESTMOVE_Stopped;
-    FCheckResult Hit(1.f);
-    TestMove(this, Delta, Hit);
-    if (HitTheGoal(Hit, GoalActor, Result))
-        return Result;
-    if (Hit.Time < 1.f && StepOver(this, Delta, Hit, GoalActor, Result))
-        return Result;
-    return MovedFarEnough(this, StartLocation, threshold);
+    return FreeMove(this, Delta, GoalActor, threshold, 0);
 }
 
 INT APawn::swimReachable(FVector Dest, INT reachFlags, AActor* GoalActor)
@@ -636,22 +651,7 @@ INT APawn::swimReachable(FVector Dest, INT reachFlags, AActor* GoalActor)
 
 ETestMoveResult APawn::swimMove(FVector Delta, AActor* GoalActor, FLOAT threshold)
 {
-    const FVector StartLocation = Location;
-    ETestMoveResult Result = TESTMOVE_Stopped;
-    FCheckResult Hit(1.f);
-    TestMove(this, Delta, Hit);
-    if (HitTheGoal(Hit, GoalActor, Result))
-        return Result;
-    if (!InWater(this))
-    {
-        const FVector End = findWaterLine(StartLocation, Location);
-        if (End != Location)
-            TestMove(this, End - Location);
-        return TESTMOVE_Stopped;
-    }
-    if (Hit.Time < 1.f && StepOver(this, Delta, Hit, GoalActor, Result))
-        return Result;
-    return MovedFarEnough(this, StartLocation, threshold);
+    return FreeMove(this, Delta, GoalActor, threshold, 1);
 }
 
 // Whether A is the pawn or one of the owners above it.

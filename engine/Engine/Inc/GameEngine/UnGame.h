@@ -206,13 +206,14 @@ public:
     // "SERVER"), or the default local map when there is none or it is an
     // option. An invalid URL is fatal. Needs the URL defaults (FURL::StaticInit).
     static FStartURL ParseStartURL(const TCHAR* CmdLine);
-    // The program parses its command line once and hands the result over for
-    // the next Init (null: Init parses appCmdLine() itself), so that its
-    // loading screen and the first browse start the same map. Start must
-    // outlive that Init.
-    static void SetStartURL(const FStartURL* Start);
+    // Starts the game at Start: the program parses its command line once,
+    // so that its loading screen and the first browse start the same map.
+    // Init() parses appCmdLine() itself, once the engine's parts are up.
+    void Init(const FStartURL& Start);
 
 private:
+    void InitParts();
+    void InitPlay(const FStartURL& Start);
     void BrowseToStartURL(const FStartURL& Start);
 };
 
