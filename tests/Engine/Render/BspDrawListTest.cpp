@@ -325,8 +325,9 @@ void ShadeZone(ULevel* Level, INT iZone, BYTE Red)
                                              FRotator(0, 0, 0), nullptr, 1);
         Level->Model->Zones[iZone].ZoneActor = Zone;
     }
+    // Saturation 0 is the full colour; 255 is grey.
     Zone->AmbientHue = 0;
-    Zone->AmbientSaturation = 255;
+    Zone->AmbientSaturation = 0;
     Zone->AmbientBrightness = (BYTE)(2 * Red + 1);
 }
 
