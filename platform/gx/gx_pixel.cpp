@@ -1039,6 +1039,7 @@ namespace
         const float* const DFDX = Tri.DFDX;
         const float* const DFDY = Tri.DFDY;
         const __m128 DColour = _mm_loadu_ps(&DFDX[CI]);
+        const float DZ = DFDX[0], DIW = DFDX[1], DS = DFDX[TI], DT = DFDX[TI + 1], DQ = DFDX[TI + 2];
         const bool bDepthTest = D.bDepthTest, bDepthWrite = D.bDepthWrite;
         const bool bStoreColour = D.bColorWrite, bStoreAlpha = D.bDstAlpha && D.bAlphaWrite;
         const __m128i Zero = _mm_setzero_si128();
@@ -1192,23 +1193,23 @@ namespace
                     const __m128 DX = _mm_add_ps(_mm_set1_ps((float)(X - Tri.MinX)), Steps);
                     alignas(16) float DXs[4], IWs[4], Ws[4], Ss[4] = {}, Ts[4] = {};
                     alignas(16) uint32_t Depths[4];
-                    const __m128 Z01 = _mm_min_ps(_mm_max_ps(_mm_add_ps(_mm_set1_ps(Z0), _mm_mul_ps(_mm_set1_ps(DFDX[0]), DX)),
+                    const __m128 Z01 = _mm_min_ps(_mm_max_ps(_mm_add_ps(_mm_set1_ps(Z0), _mm_mul_ps(_mm_set1_ps(DZ), DX)),
                                                              _mm_setzero_ps()), _mm_set1_ps(1.f));
                     __m128i Depth = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(Z01, _mm_set1_ps((float)MAX_Z24)), _mm_set1_ps(0.5f)));
                     if (bDepth16)
                         Depth = _mm_or_si128(_mm_slli_epi32(_mm_srli_epi32(Depth, 8), 8), _mm_srli_epi32(Depth, 16));
                     _mm_store_si128(reinterpret_cast<__m128i*>(Depths), Depth);
-                    const __m128 IW = _mm_add_ps(_mm_set1_ps(IW0), _mm_mul_ps(_mm_set1_ps(DFDX[1]), DX));
+                    const __m128 IW = _mm_add_ps(_mm_set1_ps(IW0), _mm_mul_ps(_mm_set1_ps(DIW), DX));
                     const __m128 W = bFlatW ? _mm_set1_ps(RowW)
                                             : _mm_and_ps(_mm_div_ps(_mm_set1_ps(1.f), IW), _mm_cmpneq_ps(IW, _mm_setzero_ps()));
                     if constexpr ((Kind & FAST_TEXTURED) != 0)
                     {
-                        const __m128 Q = _mm_add_ps(_mm_set1_ps(Q0), _mm_mul_ps(_mm_set1_ps(DFDX[TI + 2]), DX));
+                        const __m128 Q = _mm_add_ps(_mm_set1_ps(Q0), _mm_mul_ps(_mm_set1_ps(DQ), DX));
                         const __m128 Recip = _mm_and_ps(_mm_div_ps(_mm_set1_ps(1.f), Q), _mm_cmpneq_ps(Q, _mm_setzero_ps()));
                         const __m128 Same = _mm_cmpeq_ps(Q, IW);
                         const __m128 InvQ = _mm_or_ps(_mm_and_ps(Same, W), _mm_andnot_ps(Same, Recip));
-                        _mm_store_ps(Ss, _mm_mul_ps(_mm_add_ps(_mm_set1_ps(S0), _mm_mul_ps(_mm_set1_ps(DFDX[TI]), DX)), InvQ));
-                        _mm_store_ps(Ts, _mm_mul_ps(_mm_add_ps(_mm_set1_ps(T0), _mm_mul_ps(_mm_set1_ps(DFDX[TI + 1]), DX)), InvQ));
+                        _mm_store_ps(Ss, _mm_mul_ps(_mm_add_ps(_mm_set1_ps(S0), _mm_mul_ps(_mm_set1_ps(DS), DX)), InvQ));
+                        _mm_store_ps(Ts, _mm_mul_ps(_mm_add_ps(_mm_set1_ps(T0), _mm_mul_ps(_mm_set1_ps(DT), DX)), InvQ));
                     }
                     _mm_store_ps(DXs, DX);
                     _mm_store_ps(IWs, IW);
@@ -1229,7 +1230,7 @@ namespace
             for (; X < Last; X++)
             {
                 const float DX = (float)(X - Tri.MinX);
-                const float Z01 = std::clamp(Z0 + DFDX[0] * DX, 0.f, 1.f);
+                const float Z01 = std::clamp(Z0 + DZ * DX, 0.f, 1.f);
                 if (bDepthTest)
                 {
                     const uint32_t Depth = DepthOf(bDepth16, Z01);
@@ -1238,15 +1239,15 @@ namespace
                     if (bDepthWrite)
                         DepthRow[X] = Depth;
                 }
-                const float IW = IW0 + DFDX[1] * DX;
+                const float IW = IW0 + DIW * DX;
                 const float W = bFlatW ? RowW : IW != 0.f ? 1.f / IW : 0.f;
                 float SS = 0.f, TT = 0.f;
                 if constexpr ((Kind & FAST_TEXTURED) != 0)
                 {
-                    const float Q = Q0 + DFDX[TI + 2] * DX;
+                    const float Q = Q0 + DQ * DX;
                     const float InvQ = Q == IW ? W : Q != 0.f ? 1.f / Q : 0.f;
-                    SS = (S0 + DFDX[TI] * DX) * InvQ;
-                    TT = (T0 + DFDX[TI + 1] * DX) * InvQ;
+                    SS = (S0 + DS * DX) * InvQ;
+                    TT = (T0 + DT * DX) * InvQ;
                 }
                 Shade(X, DX, IW, W, SS, TT);
             }
