@@ -411,11 +411,13 @@ namespace
             Out[i] = Raw[F.TexSwap[i]];
     }
 
-    inline uint32_t DepthOf(const FDrawSetup& D, float Z01)
+    inline uint32_t DepthOf(bool bDepth16, float Z01)
     {
         const uint32_t Depth = (uint32_t)(Z01 * (float)MAX_Z24 + 0.5f);
-        return D.bDepth16 ? (Depth >> 8) << 8 | Depth >> 16 : Depth;
+        return bDepth16 ? (Depth >> 8) << 8 | Depth >> 16 : Depth;
     }
+
+    inline uint32_t DepthOf(const FDrawSetup& D, float Z01) { return DepthOf(D.bDepth16, Z01); }
 
     // The combiner stages' output of a pixel, clamped to 0..255.
     void Combiner(const FDrawSetup& D, float IW, const float* Vw, const FGradients& G, int* Out)
@@ -1027,12 +1029,17 @@ namespace
     {
         const FStageSetup& F = D.Stages[0];
         const int CI = 2 + VARY_COLOR0 + 4 * std::max(F.Chan, 0), TI = 2 + VARY_TEX + 3 * std::max(F.Coord, 0);
-        const FSampler& Sm = D.Samplers[std::max(F.Map, 0)];
+        // Kept in locals: the stores into the buffers could otherwise be
+        // the sampler's and the set-up's fields, read again every pixel.
+        const FSampler Sm = D.Samplers[std::max(F.Map, 0)];
+        const uint32_t ZFunc = D.ZFunc;
+        const bool bDepth16 = D.bDepth16, bDstAlpha = D.bDstAlpha;
         const FEdge* const E = Tri.E;
         const float* const F0 = Tri.F0;
         const float* const DFDX = Tri.DFDX;
         const float* const DFDY = Tri.DFDY;
         const __m128 DColour = _mm_loadu_ps(&DFDX[CI]);
+        const float DZ = DFDX[0], DIW = DFDX[1], DS = DFDX[TI], DT = DFDX[TI + 1], DQ = DFDX[TI + 2];
         const bool bDepthTest = D.bDepthTest, bDepthWrite = D.bDepthWrite;
         const bool bStoreColour = D.bColorWrite, bStoreAlpha = D.bDstAlpha && D.bAlphaWrite;
         const __m128i Zero = _mm_setzero_si128();
@@ -1085,29 +1092,22 @@ namespace
             const int64_t Edges[3] = { W0, W1, W2 };
             int First, Last;
             Span(Tri, Edges, First, Last);
-            for (int X = First; X < Last; X++)
-            {
-                const float DX = (float)(X - Tri.MinX);
-                const float Z01 = std::clamp(Z0 + DFDX[0] * DX, 0.f, 1.f);
-                if (bDepthTest)
-                {
-                    const uint32_t Depth = DepthOf(D, Z01);
-                    if (!Compare(D.ZFunc, Depth, DepthRow[X]))
-                        continue;
-                    if (bDepthWrite)
-                        DepthRow[X] = Depth;
-                }
-                const float IW = IW0 + DFDX[1] * DX;
+            // A covered pixel past its depth test, with 1/w and the texture's
+            // coordinates (the short one-stage kinds) found for it.
+            const auto Shade = [&](int X, float DX, float IW, float W, float SS, float TT) __attribute__((always_inline)) {
                 __m128i Out;
                 if constexpr ((Kind & FAST_LANES) != 0)
                 {
+                    (void)W;
+                    (void)SS;
+                    (void)TT;
                     for (int p = 0; p < NumPlanes; p++)
                         Value[Planes[p]] = RowStart[Planes[p]] + DFDX[Planes[p]] * DX;
                     Out = CombineLanes(D, Lanes, LaneSources, IW, Value + 2, Tri.G);
                 }
                 else
                 {
-                    const float W = bFlatW ? RowW : IW != 0.f ? 1.f / IW : 0.f;
+                    (void)IW;
                     const __m128 Colour = _mm_add_ps(Colour0, _mm_mul_ps(DColour, _mm_set1_ps(DX)));
                     const __m128i Whole = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(Colour, _mm_set1_ps(W)), _mm_set1_ps(0.5f)));
                     // Saturating packs clamp to 0..255 as Clamp255 does.
@@ -1116,9 +1116,6 @@ namespace
                     Out = Ras;
                     if constexpr ((Kind & FAST_TEXTURED) != 0)
                     {
-                        const float Q = Q0 + DFDX[TI + 2] * DX;
-                        const float InvQ = Q == IW ? W : Q != 0.f ? 1.f / Q : 0.f;
-                        const float SS = (S0 + DFDX[TI] * DX) * InvQ, TT = (T0 + DFDX[TI + 1] * DX) * InvQ;
                         const GXColor Texel = (Kind & FAST_BILINEAR) != 0 ? Bilinear(Sm, 0, SS, TT) : Nearest(Sm, 0, SS, TT);
                         // b times c, c read as 0..256: the texture by the colour, or the other way round.
                         const __m128i Tex = Widen(Texel);
@@ -1131,7 +1128,7 @@ namespace
                 if constexpr ((Kind & (FAST_ALPHA | FAST_BLEND)) != 0)
                 {
                     GXColor Dst = Pixel;
-                    if (!D.bDstAlpha)
+                    if (!bDstAlpha)
                         Dst.a = 255;
                     const __m128i DstLanes = Widen(Dst);
                     if constexpr ((Kind & FAST_ALPHA) != 0)
@@ -1185,6 +1182,74 @@ namespace
                 if (!bStoreAlpha)
                     Stored.a = Pixel.a;
                 Pixel = Stored;
+            };
+            int X = First;
+            if constexpr ((Kind & FAST_LANES) == 0)
+            {
+                // Four pixels at a time up to the depth test: the same sums in lanes.
+                const __m128 Steps = _mm_setr_ps(0.f, 1.f, 2.f, 3.f);
+                for (; X + 4 <= Last; X += 4)
+                {
+                    const __m128 DX = _mm_add_ps(_mm_set1_ps((float)(X - Tri.MinX)), Steps);
+                    alignas(16) float DXs[4], IWs[4], Ws[4], Ss[4] = {}, Ts[4] = {};
+                    alignas(16) uint32_t Depths[4];
+                    const __m128 Z01 = _mm_min_ps(_mm_max_ps(_mm_add_ps(_mm_set1_ps(Z0), _mm_mul_ps(_mm_set1_ps(DZ), DX)),
+                                                             _mm_setzero_ps()), _mm_set1_ps(1.f));
+                    __m128i Depth = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(Z01, _mm_set1_ps((float)MAX_Z24)), _mm_set1_ps(0.5f)));
+                    if (bDepth16)
+                        Depth = _mm_or_si128(_mm_slli_epi32(_mm_srli_epi32(Depth, 8), 8), _mm_srli_epi32(Depth, 16));
+                    _mm_store_si128(reinterpret_cast<__m128i*>(Depths), Depth);
+                    const __m128 IW = _mm_add_ps(_mm_set1_ps(IW0), _mm_mul_ps(_mm_set1_ps(DIW), DX));
+                    const __m128 W = bFlatW ? _mm_set1_ps(RowW)
+                                            : _mm_and_ps(_mm_div_ps(_mm_set1_ps(1.f), IW), _mm_cmpneq_ps(IW, _mm_setzero_ps()));
+                    if constexpr ((Kind & FAST_TEXTURED) != 0)
+                    {
+                        const __m128 Q = _mm_add_ps(_mm_set1_ps(Q0), _mm_mul_ps(_mm_set1_ps(DQ), DX));
+                        const __m128 Recip = _mm_and_ps(_mm_div_ps(_mm_set1_ps(1.f), Q), _mm_cmpneq_ps(Q, _mm_setzero_ps()));
+                        const __m128 Same = _mm_cmpeq_ps(Q, IW);
+                        const __m128 InvQ = _mm_or_ps(_mm_and_ps(Same, W), _mm_andnot_ps(Same, Recip));
+                        _mm_store_ps(Ss, _mm_mul_ps(_mm_add_ps(_mm_set1_ps(S0), _mm_mul_ps(_mm_set1_ps(DS), DX)), InvQ));
+                        _mm_store_ps(Ts, _mm_mul_ps(_mm_add_ps(_mm_set1_ps(T0), _mm_mul_ps(_mm_set1_ps(DT), DX)), InvQ));
+                    }
+                    _mm_store_ps(DXs, DX);
+                    _mm_store_ps(IWs, IW);
+                    _mm_store_ps(Ws, W);
+                    for (int i = 0; i < 4; i++)
+                    {
+                        if (bDepthTest)
+                        {
+                            if (!Compare(ZFunc, Depths[i], DepthRow[X + i]))
+                                continue;
+                            if (bDepthWrite)
+                                DepthRow[X + i] = Depths[i];
+                        }
+                        Shade(X + i, DXs[i], IWs[i], Ws[i], Ss[i], Ts[i]);
+                    }
+                }
+            }
+            for (; X < Last; X++)
+            {
+                const float DX = (float)(X - Tri.MinX);
+                const float Z01 = std::clamp(Z0 + DZ * DX, 0.f, 1.f);
+                if (bDepthTest)
+                {
+                    const uint32_t Depth = DepthOf(bDepth16, Z01);
+                    if (!Compare(ZFunc, Depth, DepthRow[X]))
+                        continue;
+                    if (bDepthWrite)
+                        DepthRow[X] = Depth;
+                }
+                const float IW = IW0 + DIW * DX;
+                const float W = bFlatW ? RowW : IW != 0.f ? 1.f / IW : 0.f;
+                float SS = 0.f, TT = 0.f;
+                if constexpr ((Kind & FAST_TEXTURED) != 0)
+                {
+                    const float Q = Q0 + DQ * DX;
+                    const float InvQ = Q == IW ? W : Q != 0.f ? 1.f / Q : 0.f;
+                    SS = (S0 + DS * DX) * InvQ;
+                    TT = (T0 + DT * DX) * InvQ;
+                }
+                Shade(X, DX, IW, W, SS, TT);
             }
         }
     }
