@@ -80,7 +80,8 @@ protected:
 TEST_F(NetFiles, AThousandBytesGoAsFourHundredFourHundredAndTwoHundred)
 {
     UFileChannel* const Asking = Request(Guid);
-    UFileChannel* const Sender = Serving(Asking->ChIndex);
+    const INT Index = Asking->ChIndex;      // the closing bunch frees the asking channel
+    UFileChannel* const Sender = Serving(Index);
     ASSERT_NE(Sender, nullptr);
     ASSERT_NE(Sender->SendFileAr, nullptr);
     EXPECT_STREQ(*Sender->Describe(), "File='Maps/Big.pkg', Sent=0/1000 State=open");
@@ -99,7 +100,7 @@ TEST_F(NetFiles, AThousandBytesGoAsFourHundredFourHundredAndTwoHundred)
     FTestNetPipe::Transfer(Server, Client);
     EXPECT_EQ(UTestDownload::Counts, (std::vector<INT>{ 400, 400, 200 }));
     EXPECT_EQ(UTestDownload::DoneCalls, 1) << "the closing bunch destroyed the downloader's channel";
-    EXPECT_EQ(Client.Connection->ChannelAt(Asking->ChIndex), nullptr);
+    EXPECT_EQ(Client.Connection->ChannelAt(Index), nullptr);
 }
 
 TEST_F(NetFiles, RequestsThatCannotBeServedAreRefusedWithAnEmptyClose)

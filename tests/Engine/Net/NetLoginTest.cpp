@@ -84,7 +84,17 @@ protected:
         Pair->ClientNotify.Texts.Empty();
         Client->Logf("%s", *Line);
         for (INT i = 0; i < 3; i++)
-            Pair->Tick(0.05f);
+        {
+            // The server frees a closed link at its next dispatch: the client alone reads
+            // on, so that the tests can still look at the server's end.
+            if (Server->State == USOCK_Closed)
+            {
+                Pair->ClientDriver->TickDispatch(0.05f);
+                Pair->ClientDriver->TickFlush();
+            }
+            else
+                Pair->Tick(0.05f);
+        }
         std::vector<std::string> Heard;
         for (INT i = 0; i < Pair->ClientNotify.Texts.Num(); i++)
             Heard.push_back(*Pair->ClientNotify.Texts(i));
