@@ -496,6 +496,8 @@ TEST_F(SkeletalRender, AFarCharacterIsDrawnAsItsImpostor)
     UMaterial* const Texture = (UMaterial*)(void*)TextureBytes;
     GCanvasMaterials.USize = [](UMaterial*) { return 64; };
     GCanvasMaterials.IsTexture = [](UMaterial* M) -> UBOOL { return M == (UMaterial*)(void*)TextureBytes; };
+    // The stand-in bytes are no material record: a plain texture, neither masked nor alpha.
+    GCanvasMaterials.TextureFlags = [](UMaterial*) -> DWORD { return 0; };
     GCanvasMaterials.MakeFinalBlend = []() { return (UMaterial*)(void*)(TextureBytes + 8); };
     GCanvasMaterials.SetSpriteBlend = [](UMaterial*, UMaterial*, INT Blending, INT ZWrite, INT AlphaTest, INT) {
         GBlends.push_back({ Blending, ZWrite, AlphaTest });
