@@ -19,10 +19,12 @@ struct FFuzzVersions
     INT Ver, LicenseeVer;
 };
 
-// Reads or writes at the versions, with one stand-in object as the object table.
+// Reads or writes at the versions, with one real object as the object table:
+// the transient package, of a class no record refers to, so a reference a
+// record reads is one its loader must refuse or its users must cope with.
 inline void FuzzPrepareVersions(FLayoutArchive& Ar, const FFuzzVersions& V)
 {
-    Ar.Objects = { FakeObject(1) };
+    Ar.Objects = { UObject::GetTransientPackage() };
     Ar.ArVer = V.Ver;
     Ar.ArLicenseeVer = V.LicenseeVer;
 }
@@ -45,7 +47,7 @@ public:
             FLayoutArchive Ar(0, 1);
             FuzzPrepareVersions(Ar, Versions[i]);
             Source->Serialize(Ar);
-            Source->ConditionalDestroy();
+            Forget(Source);
             Result.push_back(std::string(1, (char)i) + std::string(Ar.Bytes.begin(), Ar.Bytes.end()));
         }
         return Result;
@@ -82,7 +84,16 @@ private:
             FuzzPrepareVersions(Save, V);
             Record->Serialize(Save);
         }
+        Forget(Record);
+    }
+
+    // Destroyed and freed as the collector would: a long run makes millions.
+    static void Forget(FRecord* Record)
+    {
         Record->ConditionalDestroy();
+        GIsGarbageCollecting = 1;
+        delete Record;
+        GIsGarbageCollecting = 0;
     }
 
     const FFuzzVersions (&Versions)[N];

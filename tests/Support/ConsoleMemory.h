@@ -13,7 +13,8 @@
     platform's entry does.
 
     Setting ASHGROVE_HOST_HEAP in the environment makes StartTestMemory
-    install the host-heap FMallocAnsi instead, for memory checkers that must
+    install the host-heap FMallocAnsi in place of the FMallocDL (the rest of
+    the start-up is the same), for memory checkers that must
     see every allocation and for telling a fault of the console's memory
     from any other.
 
@@ -34,6 +35,10 @@ inline FMalloc* StartTestMemory()
 {
     if (std::getenv("ASHGROVE_HOST_HEAP"))
     {
+        // Only the allocator differs: the frame buffer, its render mode and
+        // the OS heap are set up as the program's start-up sets them.
+        GCNRenderPreInitFB();
+        CreateOSHeapOverMEM1();
         FMallocAnsi* HostHeap = new FMallocAnsi;
         GMalloc = HostHeap;
         HostHeap->Init();

@@ -20,6 +20,24 @@ template<class T> inline FArchive& SerializeObjectRef(FArchive& Ar, T*& Ref)
     return Ar << *(UObject**)&Ref;
 }
 
+// A reference its users read as a T (a complete class here). On loading,
+// one that names an object of another class is dropped and fails the
+// owner's load, as other contents that a file cannot hold do: a package
+// must not pass one object off as another.
+template<class T> inline FArchive& SerializeObjectRefOf(FArchive& Ar, T*& Ref, const UObject* Owner)
+{
+    SerializeObjectRef(Ar, Ref);
+    UObject* const Object = *(UObject**)&Ref;
+    if (Ar.IsLoading() && Object && !Object->IsA(T::StaticClass()))
+    {
+        GWarn->Logf("%s: a stored reference to %s is not a %s", Owner->GetName(), Object->GetFullName(),
+                    T::StaticClass()->GetName());
+        Ref = nullptr;
+        Ar.SetError();
+    }
+    return Ar;
+}
+
 // An array of such references: the same layout as an array of UObject*.
 template<class T> inline FArchive& SerializeObjectRefs(FArchive& Ar, TArray<T*>& Refs)
 {

@@ -288,6 +288,53 @@ TEST_F(StaticMeshTest, CollisionTreesOutsideTheirDataAreTheLoadersError)
     }
 }
 
+// The mesh's users read its stored references as the classes they are
+// declared with: one naming an object of another class fails the load.
+TEST_F(StaticMeshTest, StoredReferencesOfAnotherClassAreTheLoadersError)
+{
+    UObject* const Package = UObject::GetTransientPackage();
+    UModel* const Model = ConstructObject<UModel>(UModel::StaticClass(), Package);
+    UKMeshProps* const Props = ConstructObject<UKMeshProps>(UKMeshProps::StaticClass(), Package);
+    UMaterial* const Material = ConstructObject<UConstantColor>(UConstantColor::StaticClass(), Package);
+    const FLayoutVersions Current, OneColMaterial{ 133, PACKAGE_FILE_VERSION_LICENSEE };
+    auto Run = [&](UStaticMesh* Mesh, FLayoutVersions Versions) -> UStaticMesh* {
+        FLayoutArchive Saver(0, 1);
+        Prepare(Saver, Versions);
+        Saver.Objects = { Model, Props, Material };
+        Mesh->Serialize(Saver);
+        FLayoutArchive Loader(1, 1, Saver.Bytes);
+        Prepare(Loader, Versions);
+        Loader.Objects = Saver.Objects;
+        UStaticMesh* const Back = NewMesh();
+        Back->Serialize(Loader);
+        return Loader.IsError() ? nullptr : Back;
+    };
+
+    UStaticMesh* const Good = SampleMesh();
+    Good->CollisionModel = Model;
+    Good->KPhysicsProps = Props;
+    Good->ColMaterials.AddItem(Material);
+    UStaticMesh* const Back = Run(Good, OneColMaterial);
+    ASSERT_NE(Back, nullptr);
+    EXPECT_EQ(Back->CollisionModel, Model);
+    EXPECT_EQ(Back->KPhysicsProps, Props);
+    EXPECT_NE(Back->ColMaterials.FindItemIndex(Material), INDEX_NONE);
+
+    struct FCase { const char* What; FLayoutVersions Versions; void (*Break)(UStaticMesh*, UObject*); UObject* Wrong; };
+    const FCase Cases[] = {
+        { "collision model", Current, [](UStaticMesh* M, UObject* W) { M->CollisionModel = (UModel*)W; }, Props },
+        { "physics properties", Current, [](UStaticMesh* M, UObject* W) { M->KPhysicsProps = (UKMeshProps*)W; }, Material },
+        { "collision material", OneColMaterial,
+          [](UStaticMesh* M, UObject* W) { M->ColMaterials.AddItem((UMaterial*)W); }, Model },
+    };
+    for (const FCase& C : Cases)
+    {
+        UStaticMesh* const Mesh = SampleMesh();
+        C.Break(Mesh, C.Wrong);
+        EXPECT_EQ(Run(Mesh, C.Versions), nullptr) << C.What;
+    }
+}
+
 // Loading readies the mesh for the GPU: raw triangles read in line give their
 // memory back; saving keeps them.
 TEST_F(StaticMeshTest, LoadingReleasesTheRawTriangles)

@@ -282,7 +282,7 @@ void UStaticMesh::Serialize(FArchive& Ar)
         FRawIndexBuffer Second;     // unused: dropped on loading, written empty
         SerializeIndices(Ar, Second);
     }
-    SerializeObjectRef(Ar, CollisionModel);
+    SerializeObjectRefOf(Ar, CollisionModel, this);
     SerializeCookedList(Ar);
     Ar << kDOPTree;
     if (LV >= LVER_StaticMeshSortTransparent)
@@ -303,7 +303,7 @@ void UStaticMesh::Serialize(FArchive& Ar)
     }
     else if (LV > LVER_StaticMeshOneSmoothing)
         Ar << MaxSmoothingAngles;
-    SerializeObjectRef(Ar, KPhysicsProps);
+    SerializeObjectRefOf(Ar, KPhysicsProps, this);
     Ar << Reserved;
     if (LV >= LVER_StaticMeshMCSFirst && LV < LVER_StaticMeshSecondColors)
     {
@@ -315,7 +315,7 @@ void UStaticMesh::Serialize(FArchive& Ar)
         // Files of these versions name one collision material; writing one
         // keeps a layout of theirs readable again.
         UMaterial* ColMaterial = ColMaterials.Num() ? ColMaterials(0) : nullptr;
-        SerializeObjectRef(Ar, ColMaterial);
+        SerializeObjectRefOf(Ar, ColMaterial, this);
         if (Ar.IsLoading())
             ColMaterials.AddItem(ColMaterial);
     }
