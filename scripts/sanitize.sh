@@ -27,7 +27,12 @@ export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 if [ "$MODE" = program ]; then
   # A finding aborts the program: the run that met it fails.
-  ASHGROVE_BUILD_DIR="$BUILD" ASHGROVE_JOBS="$JOBS" ASHGROVE_DISC="$PWD/$BUILD/disc" ASHGROVE_OUT="$PWD/$BUILD/out" \
+  # The build dir may be given relative to the checkout or absolute.
+  case "$BUILD" in
+    /*) WHERE=$BUILD ;;
+    *) WHERE=$PWD/$BUILD ;;
+  esac
+  ASHGROVE_BUILD_DIR="$BUILD" ASHGROVE_JOBS="$JOBS" ASHGROVE_DISC="$WHERE/disc" ASHGROVE_OUT="$WHERE/out" \
     exec scripts/run.sh
 fi
 cmake --build "$BUILD" -j "$JOBS"
