@@ -1509,7 +1509,8 @@ namespace
 // view (the floor ahead of it, textured), not one colour, the last unlike the
 // first; its mix is a whole WAV file carrying the start map's wind and the
 // 1 kHz hum its light plays as its ambient sound; the log says where the
-// player's pawn ended (it stands still at the player start).
+// player's pawn ended: possessed at the player start it falls, lands on the
+// floor actor's edge (its top at Z 16, the pawn 22 high) and walks there.
 TEST_F(ProgramStartTest, AClientRunsFramesShowTheLevelAndItsSoundCarriesTheWind)
 {
     ASSERT_TRUE(GenerateContent(Root / "disc"));
@@ -1525,7 +1526,15 @@ TEST_F(ProgramStartTest, AClientRunsFramesShowTheLevelAndItsSoundCarriesTheWind)
     EXPECT_TRUE(Heard.Faults.empty()) << Faults(Heard.Faults);
     // Without the light's sound the wind alone has next to nothing at 1 kHz.
     EXPECT_GT(Heard.ToneRms, 20 * RunOutput::SilenceRms) << Heard.ToneRms;
-    EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Player 0: pawn \\w+ ends at \\(0\\.0, 0\\.0, 64\\.0\\)\n")))
+    std::smatch Falls, Lands;
+    ASSERT_TRUE(std::regex_search(Run.Output, Falls,
+                                  std::regex("Player 0: pawn \\w+ takes physics 2 at \\(0\\.0, 0\\.0, 64\\.0\\), frame 1\n")))
+        << Run.Output;
+    ASSERT_TRUE(std::regex_search(Run.Output, Lands,
+                                  std::regex("Player 0: pawn \\w+ takes physics 1 at \\(0\\.0, 0\\.0, 38\\.2\\), frame \\d+\n")))
+        << Run.Output;
+    EXPECT_LT(Falls.position(0), Lands.position(0));
+    EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Player 0: pawn \\w+ ends at \\(0\\.0, 0\\.0, 38\\.2\\)\n")))
         << Run.Output;
 }
 
