@@ -56,8 +56,7 @@ void EngineFillCoreHooks()
     GCoreHooks.NumClassRenames = ARRAY_COUNT(ClassRenames);
 
     FEmptySlotLister const RoomListers[] = {
-        ListPawnEmptySlots,     ListCollisionEmptySlots, ListMeshEmptySlots,     ListRenderEmptySlots,
-        ListParticleEmptySlots, ListNetEmptySlots,
+        ListPawnEmptySlots, ListCollisionEmptySlots, ListMeshEmptySlots, ListRenderEmptySlots, ListParticleEmptySlots,
     };
     for (FEmptySlotLister Lister : RoomListers)
         appAddEmptySlotLister(Lister);
