@@ -6,9 +6,7 @@
 
 #include "ErrorTrap.h"
 #include "LevelTestSupport.h"
-#include "MemoryFileManager.h"
-#include "OwnIniScope.h"
-#include "DemoRecDriver.h"
+#include "DemoFiles.h"
 
 namespace
 {
@@ -30,16 +28,7 @@ protected:
     void SetUp() override
     {
         LevelWorld::SetUp();
-        UDemoRecDriver::StaticClass();
-        UDemoRecConnection::StaticClass();
-        UDemoPlayPendingLevel::StaticClass();
-        UControlChannel::StaticClass();
-        UActorChannel::StaticClass();
-        SavedFiles = GFileManager;
-        GFileManager = &Files;
-        Ini.Own();
-        GConfig->SetString("Engine.Engine", "DemoRecordingDevice", "Engine.DemoRecDriver");
-        ((UDemoRecDriver*)UDemoRecDriver::StaticClass()->GetDefaultObject())->DemoSpectatorClass = "Engine.LevelTestPlayer";
+        Demos.Install("Engine.LevelTestPlayer");
         Level->URL.Map = "Bridge";
         Info->NetMode = NM_Standalone;
         Game = (UGameEngine*)UObject::StaticConstructObject(UGameEngine::StaticClass(), UObject::GetTransientPackage(),
@@ -53,8 +42,7 @@ protected:
         Game->GPendingLevel = nullptr;
         DeleteLevelNetDrivers(Level);
         Level->Engine = nullptr;
-        GFileManager = SavedFiles;
-        Ini.Drop();
+        Demos.Remove();
         LevelWorld::TearDown();
     }
     // A first viewport whose controller plays under that name.
@@ -109,9 +97,8 @@ protected:
         return URL;
     }
 
-    FOwnIniScope        Ini;
-    FMemoryFileManager  Files;
-    FFileManager*       SavedFiles = nullptr;
+    FDemoFiles          Demos;
+    FMemoryFileManager& Files = Demos.Files;
     UGameEngine*        Game = nullptr;
     FStringOutputDevice Out;
 };

@@ -7,9 +7,7 @@
 #include <string>
 #include "../Level/LevelTestSupport.h"
 #include "ErrorTrap.h"
-#include "MemoryFileManager.h"
-#include "OwnIniScope.h"
-#include "DemoRecDriver.h"
+#include "DemoFiles.h"
 
 namespace
 {
@@ -24,24 +22,14 @@ namespace
 class NetDemo : public LevelWorld
 {
 protected:
-    FOwnIniScope       Ini;
-    FMemoryFileManager Files;
-    FFileManager*      SavedFiles = nullptr;
+    FDemoFiles         Demos;
+    FMemoryFileManager& Files = Demos.Files;
     UGameEngine*       Engine = nullptr;
 
     void SetUp() override
     {
         LevelWorld::SetUp();
-        UDemoRecDriver::StaticClass();
-        UDemoRecConnection::StaticClass();
-        UDemoPlayPendingLevel::StaticClass();
-        UControlChannel::StaticClass();
-        UActorChannel::StaticClass();
-        SavedFiles = GFileManager;
-        GFileManager = &Files;
-        Ini.Own();
-        GConfig->SetString("Engine.Engine", "DemoRecordingDevice", "Engine.DemoRecDriver");
-        ((UDemoRecDriver*)UDemoRecDriver::StaticClass()->GetDefaultObject())->DemoSpectatorClass = "Engine.LevelTestPlayer";
+        Demos.Install("Engine.LevelTestPlayer");
         Engine = ConstructObject<UGameEngine>(UGameEngine::StaticClass());
         Level->Engine = Engine;
         Level->URL.Map = "DemoTestMap";
@@ -53,8 +41,7 @@ protected:
             DeletePendingLevel(Engine->GPendingLevel);
         Engine->GPendingLevel = nullptr;
         DeleteLevelNetDrivers(Level);
-        GFileManager = SavedFiles;
-        Ini.Drop();
+        Demos.Remove();
         LevelWorld::TearDown();
     }
 
