@@ -63,7 +63,8 @@ protected:
         Controller->PlayerReplicationInfo->PlayerName = Name;
         Viewport->Actor = Controller;
     }
-    // The file of the recording running, which stops; empty without one.
+    // The file of the recording running, which the console's STOPDEMO
+    // stops; empty without one.
     std::string StopRecording()
     {
         UDemoRecDriver* const Demo = Level->DemoRecDriver;
@@ -71,7 +72,8 @@ protected:
             return std::string();
         const std::string Name = *Demo->DemoFilename;
         FStringOutputDevice Stopped;
-        Demo->Exec("STOPDEMO", Stopped);
+        EXPECT_TRUE(Level->Exec("STOPDEMO", Stopped));
+        EXPECT_EQ(Level->DemoRecDriver, nullptr);
         return Name;
     }
     // A demo file of the given name, recorded from the level.
@@ -129,6 +131,32 @@ TEST_F(LevelExec, DemoRecordingNamesTheFileFromTheMapAndTheClock)
     EXPECT_TRUE(Level->Exec("DEMOREC Locked", Failed));
     EXPECT_NE(Failed.InStr("Demo recording failed: "), -1);
     EXPECT_EQ(Level->DemoRecDriver, nullptr);
+}
+
+// The running demo answers the console first: a second start only names its
+// file, and STOPDEMO ends it, the file complete.
+TEST_F(LevelExec, ARunningDemoTakesTheDemoCommands)
+{
+    EXPECT_TRUE(Level->Exec("DEMOREC First", Out));
+    UDemoRecDriver* const First = Level->DemoRecDriver;
+    ASSERT_NE(First, nullptr);
+    FStringOutputDevice Again;
+    EXPECT_TRUE(Level->Exec("DEMOREC Second", Again));
+    EXPECT_STREQ(*Again, "Demo recording currently active: ..\\Demos\\First.demo4");
+    EXPECT_EQ(Level->DemoRecDriver, First) << "the running recording stays";
+    EXPECT_FALSE(Files.Exists("..\\Demos\\Second.demo4"));
+    FStringOutputDevice Played;
+    EXPECT_TRUE(Level->Exec("DEMOPLAY Other", Played));
+    EXPECT_STREQ(*Played, "Demo recording currently active: ..\\Demos\\First.demo4");
+    EXPECT_EQ(Game->GPendingLevel, nullptr);
+
+    FStringOutputDevice Stopped;
+    EXPECT_TRUE(Level->Exec("STOPDEMO", Stopped));
+    EXPECT_STREQ(*Stopped, "Demo ..\\Demos\\First.demo4 stopped at frame 0");
+    EXPECT_EQ(Level->DemoRecDriver, nullptr);
+    EXPECT_GT(Files.Text("..\\Demos\\First.demo4").size(), 17u) << "the header is in the file";
+    FStringOutputDevice None;
+    EXPECT_FALSE(Level->Exec("STOPDEMO", None)) << "no demo: not the level's";
 }
 
 TEST_F(LevelExec, DemoPlaybackTakesOptionsAndDropsTheExtension)

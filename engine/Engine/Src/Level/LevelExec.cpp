@@ -9,6 +9,7 @@
 
 #include "LevelPrivate.h"
 #include "LevelNet.h"
+#include "DemoRecDriver.h"
 
 namespace
 {
@@ -96,6 +97,13 @@ const char DemoDumpUsage[] =
 
 UBOOL ULevel::Exec(const TCHAR* Cmd, FOutputDevice& Ar)
 {
+    // The drivers answer first: a running demo takes STOPDEMO, and DEMOREC
+    // or DEMOPLAY only name it, so that a second start never drops the
+    // running driver and its file.
+    if (NetDriver && NetDriver->Exec(Cmd, Ar))
+        return 1;
+    if (DemoRecDriver && DemoRecDriver->Exec(Cmd, Ar))
+        return 1;
     const TCHAR* Str = Cmd;
     if (ParseCommand(&Str, "DEMOREC"))
     {
