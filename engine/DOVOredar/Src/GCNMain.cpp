@@ -78,7 +78,6 @@ static void FillEngineHooks()
     GEngineHooks.RestoreNormalEFB = &GCNRestoreNormalEFB;
     GCNDrvFillEngineHooks();
     GCNFillRenderHooks();
-    appAddEmptySlotLister(&GCNLoadingListEmptySlots);
     appAddEmptySlotLister(&GCNRenderListEmptySlots);
 }
 

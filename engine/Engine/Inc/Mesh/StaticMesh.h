@@ -231,3 +231,7 @@ class AStaticMeshActor : public ENGINE_SUPER(AStaticMeshActor)
 // after the rule its BlockNovodex field gives; a mesh that already has a
 // list, or has nothing to cook, keeps what it has.
 void KCreateStaticMeshTrilist(UStaticMesh* Mesh);
+
+// Hands each section's display list of the mesh back to the render device,
+// when the mesh goes.
+void DestroyStaticMeshDisplayLists(UStaticMesh* Mesh);
