@@ -81,9 +81,7 @@ void Run(uint8_t Mode, FFuzzInput& In)
     // without them every input's actors, drivers and channels stay, and a
     // long run ends out of memory.
     Level->CleanupDestroyed(0);
-    static INT Inputs = 0;
-    if (++Inputs % 256 == 0)
-        UObject::CollectGarbage(ObjectFlags_Native | ObjectFlags_Standalone);
+    FuzzCollectGarbageNowAndThen();
 }
 
 } // namespace
