@@ -1382,6 +1382,12 @@ namespace
             }
         }
         const bool bFlatW = DFDX[1] == 0.f;
+        bool bFlatChan[2] = {};
+        for (int Chan = 0; Chan < 2; Chan++)
+        {
+            const float* const DC = &DFDX[bLanes ? 2 + VARY_COLOR0 + 4 * Chan : CI];
+            bFlatChan[Chan] = bFlatW && DC[0] == 0.f && DC[1] == 0.f && DC[2] == 0.f && DC[3] == 0.f;
+        }
         // The general blend's factors: which each side takes, by GX_BL_*.
         const uint32_t SrcFactor = D.State->BlendSrc, DstFactor = D.State->BlendDst;
         float RowStart[MAX_VARY + 2];
@@ -1431,15 +1437,31 @@ namespace
                     if (bDepthTest)
                         _mm_prefetch(reinterpret_cast<const char*>(DepthRow + EFB_WIDTH + X), _MM_HINT_T0);
                 }
+            // A channel colour without perspective and the same along the row: found once for it.
+            FFour RowRas[2] = { { Zero, Zero }, { Zero, Zero } };
+            if constexpr (bLanes)
+            {
+                for (int Chan = 0; Chan < NumChans; Chan++)
+                    if (bFlatChan[Chan])
+                    {
+                        const int P = 2 + VARY_COLOR0 + 4 * Chan;
+                        RowRas[Chan] = Ras4(_mm_loadu_ps(&RowStart[P]), _mm_setzero_ps(), Steps, _mm_set1_ps(RowW));
+                    }
+            }
+            else if (bFlatChan[0])
+                RowRas[0] = Ras4(Colour0, _mm_setzero_ps(), Steps, _mm_set1_ps(RowW));
             for (int X = First; X < Last; X += 4)
             {
-                // The row's last pixels go through a copy four wide.
+                // The row's last pixels are drawn four wide with the others
+                // kept as they are: in place (the row is this thread's), or
+                // through a copy at the end of the buffer's row.
                 const int Count = std::min(4, Last - X);
                 alignas(16) GXColor TailColour[4];
                 alignas(16) uint32_t TailDepth[4];
                 GXColor* Pixels = Row + X;
                 uint32_t* Depths = DepthRow + X;
-                if (Count < 4)
+                const bool bCopied = X + 4 > EFB_WIDTH;
+                if (bCopied)
                 {
                     std::memcpy(TailColour, Pixels, sizeof(GXColor) * (size_t)Count);
                     std::memcpy(TailDepth, Depths, sizeof(uint32_t) * (size_t)Count);
@@ -1447,7 +1469,7 @@ namespace
                     Depths = TailDepth;
                 }
                 const auto PutBack = [&] {
-                    if (Count < 4)
+                    if (bCopied)
                     {
                         std::memcpy(Row + X, TailColour, sizeof(GXColor) * (size_t)Count);
                         std::memcpy(DepthRow + X, TailDepth, sizeof(uint32_t) * (size_t)Count);
@@ -1473,6 +1495,9 @@ namespace
                                         : _mm_and_ps(_mm_div_ps(_mm_set1_ps(1.f), IW), _mm_cmpneq_ps(IW, _mm_setzero_ps()));
                 // 1/q of a coordinate: with q as 1/w (no projection in the generator) the one division serves both.
                 const auto InvQOf = [&](__m128 Q) {
+                    const __m128 Same = _mm_cmpeq_ps(Q, IW);
+                    if (_mm_movemask_ps(Same) == 0xF)
+                        return _mm_castps_si128(W);
                     const __m128 Recip = _mm_and_ps(_mm_div_ps(_mm_set1_ps(1.f), Q), _mm_cmpneq_ps(Q, _mm_setzero_ps()));
                     return Select(_mm_castps_si128(_mm_cmpeq_ps(Q, IW)), _mm_castps_si128(W), _mm_castps_si128(Recip));
                 };
@@ -1484,7 +1509,7 @@ namespace
                         if (ChansRead & (1 << Chan))
                         {
                             const int P = 2 + VARY_COLOR0 + 4 * Chan;
-                            Ras[Chan] = Ras4(_mm_loadu_ps(&RowStart[P]), _mm_loadu_ps(&DFDX[P]), DX, W);
+                            Ras[Chan] = bFlatChan[Chan] ? RowRas[Chan] : Ras4(_mm_loadu_ps(&RowStart[P]), _mm_loadu_ps(&DFDX[P]), DX, W);
                         }
                     __m128i TexLo[GX_MAX_TEVSTAGE], TexHi[GX_MAX_TEVSTAGE], RasLo[GX_MAX_TEVSTAGE], RasHi[GX_MAX_TEVSTAGE];
                     for (int s = 0; s < NumStages; s++)
@@ -1550,7 +1575,7 @@ namespace
                 }
                 else
                 {
-                    const FFour Ras = Ras4(Colour0, DColour, DX, W);
+                    const FFour Ras = bFlatChan[0] ? RowRas[0] : Ras4(Colour0, DColour, DX, W);
                     Out = Ras;
                     if constexpr (bTextured)
                     {
