@@ -733,6 +733,15 @@ namespace
         T.MaxY = std::min(D.ScBottom, (int)std::ceil(std::max({ P0->Y, P1->Y, P2->Y })));
         if (T.MinX >= T.MaxX || T.MinY >= T.MaxY)
             return false;
+        // A thread drawing bands of rows sets up only triangles reaching one of them.
+        if (D.Bands > 1 && (T.MaxY - 1) / 8 - T.MinY / 8 + 1 < D.Bands)
+        {
+            bool bMine = false;
+            for (int Band = T.MinY / 8; Band <= (T.MaxY - 1) / 8 && !bMine; Band++)
+                bMine = Band % D.Bands == D.Band;
+            if (!bMine)
+                return false;
+        }
         const FEdge Edges[3] = { MakeEdge(X1, Y1, X2, Y2), MakeEdge(X2, Y2, X0, Y0), MakeEdge(X0, Y0, X1, Y1) };
 
         const int N = T.N = D.NumVary + 2;
