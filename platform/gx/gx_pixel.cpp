@@ -13,9 +13,9 @@
     row without perspective), tests depth before texturing when nothing
     after the combiner can drop the pixel, and draws the usual draws (any
     stages without a warp or a comparison; no fog or alpha test; any blend
-    factors; an 8- or 6-bit colour buffer; or depth alone) four channels
-    at a time with the same sums. Whatever it does not take goes through
-    the pipeline pixel by pixel.
+    factors; an 8- or 6-bit colour buffer; or depth alone) four pixels at
+    a time, two pixels' four channels to a register, with the same sums.
+    Whatever it does not take goes through the pipeline pixel by pixel.
 =============================================================================*/
 #include "gx/gx_pixel.h"
 #include "gx/gx_recorder.h"
@@ -794,11 +794,11 @@ namespace
     }
 
     /*-------------------------------------------------------------------------
-        The short fill: one stage passing the channel colour or modulating a
-        texture's first level by it, opaque or mixed by the source's alpha,
-        without fog or alpha test, into an 8- or 6-bit colour buffer. Four
-        channels go at a time; every sum is the one the pipeline above
-        makes, so the pictures are the same.
+        The short fill's kinds: one stage passing the channel colour or
+        modulating a texture's first level by it (the texture by the colour
+        or the other way round), or any stages in lanes; opaque, mixed by
+        the source's alpha or blended by any factors; without fog or alpha
+        test, into an 8- or 6-bit colour buffer.
     -------------------------------------------------------------------------*/
 
     enum { FAST_TEXTURED = 1, FAST_BILINEAR = 2, FAST_ALPHA = 4, FAST_SIX = 8, FAST_LANES = 16, FAST_BLEND = 32,
@@ -920,67 +920,43 @@ namespace
         }
     }
 
-    inline __m128i Swapped(__m128i V, const uint8_t* Swap)
+    // Swapped on both pixels of a register.
+    inline __m128i Swapped2(__m128i V, const uint8_t* Swap)
     {
-        if (std::memcmp(Swap, Identity, 4) == 0)
-            return V;
-        alignas(16) int16_t In[8], Out[8] = {};
+        alignas(16) int16_t In[8], Out[8];
         _mm_store_si128(reinterpret_cast<__m128i*>(In), V);
         for (int i = 0; i < 4; i++)
+        {
             Out[i] = In[Swap[i]];
+            Out[4 + i] = In[4 + Swap[i]];
+        }
         return _mm_load_si128(reinterpret_cast<const __m128i*>(Out));
     }
 
-    // The stages' output of a pixel as Combiner gives it, in lanes 0..3.
-    __m128i CombineLanes(const FDrawSetup& D, const FStageLanes* Stages, const __m128i* Sources, float IW, const float* Vw,
-                         const FGradients& G)
+    inline __m128i AlphaOf2(__m128i V) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(V, 0xFF), 0xFF); }
+
+    // The stages over two pixels (or one, in the lower lanes): Tex and Ras
+    // hold each stage's texel and channel colour.
+    __attribute__((always_inline)) inline __m128i CombineTwo(const FStageLanes* Stages, int NumStages, const __m128i* Sources,
+                                                            const __m128i* Tex, const __m128i* Ras)
     {
         __m128i Src[NUM_SRC];
-        std::memcpy(Src, Sources, sizeof(Src));
-        const float W = IW != 0.f ? 1.f / IW : 0.f;
-        __m128i Ras[2] = { _mm_setzero_si128(), _mm_setzero_si128() };
-        for (int Chan = 0; Chan < D.NumChans; Chan++)
-        {
-            if (!(Stages[0].ChansRead & (1 << Chan)))
-                continue;
-            const __m128i Whole = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_loadu_ps(Vw + 4 * Chan), _mm_set1_ps(W)),
-                                                              _mm_set1_ps(0.5f)));
-            const __m128i Narrow = _mm_packs_epi32(Whole, Whole);
-            Ras[Chan] = _mm_unpacklo_epi8(_mm_packus_epi16(Narrow, Narrow), _mm_setzero_si128());
-        }
+        for (int i = 0; i < NUM_SRC; i++)
+            Src[i] = Sources[i];
         __m128i Last = _mm_setzero_si128();
-        for (int s = 0; s < D.NumStages; s++)
+        for (int s = 0; s < NumStages; s++)
         {
-            const FStageSetup& F = D.Stages[s];
             const FStageLanes& L = Stages[s];
-            Src[SRC_TEX] = _mm_setzero_si128();
-            if (F.Map >= 0)
-            {
-                float S = 0.f, T = 0.f;
-                if (F.Coord >= 0)
-                {
-                    const float* const C = Vw + VARY_TEX + 3 * F.Coord;
-                    const float InvQ = C[2] == IW ? W : C[2] != 0.f ? 1.f / C[2] : 0.f;
-                    S = C[0] * InvQ;
-                    T = C[1] * InvQ;
-                }
-                const FSampler& Sm = D.Samplers[F.Map];
-                GXColor Texel;
-                if (Sm.Decode && !(Sm.LodBias > 0.f) && !(D.bNeedLod[F.Map] && F.Coord >= 0))
-                    Texel = Sm.MagFilter != GX_NEAR ? Bilinear(Sm, 0, S, T) : Nearest(Sm, 0, S, T);
-                else
-                    Texel = Sample(Sm, S, T, D.bNeedLod[F.Map] && F.Coord >= 0 ? LodOf(Sm, Vw, G, F.Coord) : 0.f);
-                Src[SRC_TEX] = Swapped(Widen(Texel), F.TexSwap);
-            }
-            Src[SRC_RAS] = F.Chan >= 0 && F.Chan < D.NumChans ? Swapped(Ras[F.Chan], F.RasSwap) : _mm_setzero_si128();
+            Src[SRC_TEX] = Tex[s];
+            Src[SRC_RAS] = Ras[s];
             Src[SRC_KONST] = L.Konst;
             __m128i In[4];
             for (int i = 0; i < 4; i++)
             {
                 __m128i X = Src[L.ColorSrc[i]];
                 if (L.bColorAlpha[i])
-                    X = _mm_shufflelo_epi16(X, 0xFF);
-                In[i] = L.ColorSrc[i] == L.AlphaSrc[i] ? X : _mm_insert_epi16(X, _mm_extract_epi16(Src[L.AlphaSrc[i]], 3), 3);
+                    X = AlphaOf2(X);
+                In[i] = L.ColorSrc[i] == L.AlphaSrc[i] ? X : Select(L.AlphaMask, Src[L.AlphaSrc[i]], X);
             }
             const __m128i A = Clamp255(In[0]), B = Clamp255(In[1]), C = Clamp255(In[2]);
             const __m128i C1 = _mm_add_epi16(C, _mm_srli_epi16(C, 7));
@@ -988,7 +964,6 @@ namespace
                                            : _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(A, _mm_sub_epi16(_mm_set1_epi16(256), C1)),
                                                                           _mm_mullo_epi16(B, C1)), 8);
             __m128i V = _mm_add_epi16(In[3], Mixed);
-            // Only what the stage sets: most stages add without bias or scale.
             if (L.bSub)
                 V = Select(L.Sub, _mm_sub_epi16(In[3], Mixed), V);
             if (L.bBias)
@@ -1010,6 +985,53 @@ namespace
             Last = V;
         }
         return Clamp255(Last);
+    }
+
+    // The stages' output of a pixel as Combiner gives it, in lanes 0..3.
+    __m128i CombineLanes(const FDrawSetup& D, const FStageLanes* Stages, const __m128i* Sources, float IW, const float* Vw,
+                         const FGradients& G)
+    {
+        const float W = IW != 0.f ? 1.f / IW : 0.f;
+        __m128i Ras[2] = { _mm_setzero_si128(), _mm_setzero_si128() };
+        for (int Chan = 0; Chan < D.NumChans; Chan++)
+        {
+            if (!(Stages[0].ChansRead & (1 << Chan)))
+                continue;
+            const __m128i Whole = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_loadu_ps(Vw + 4 * Chan), _mm_set1_ps(W)),
+                                                              _mm_set1_ps(0.5f)));
+            const __m128i Narrow = _mm_packs_epi32(Whole, Whole);
+            Ras[Chan] = _mm_unpacklo_epi8(_mm_packus_epi16(Narrow, Narrow), _mm_setzero_si128());
+        }
+        __m128i Tex[GX_MAX_TEVSTAGE], StageRas[GX_MAX_TEVSTAGE];
+        for (int s = 0; s < D.NumStages; s++)
+        {
+            const FStageSetup& F = D.Stages[s];
+            Tex[s] = _mm_setzero_si128();
+            if (F.Map >= 0)
+            {
+                float S = 0.f, T = 0.f;
+                if (F.Coord >= 0)
+                {
+                    const float* const C = Vw + VARY_TEX + 3 * F.Coord;
+                    const float InvQ = C[2] == IW ? W : C[2] != 0.f ? 1.f / C[2] : 0.f;
+                    S = C[0] * InvQ;
+                    T = C[1] * InvQ;
+                }
+                const FSampler& Sm = D.Samplers[F.Map];
+                GXColor Texel;
+                if (Sm.Decode && !(Sm.LodBias > 0.f) && !(D.bNeedLod[F.Map] && F.Coord >= 0))
+                    Texel = Sm.MagFilter != GX_NEAR ? Bilinear(Sm, 0, S, T) : Nearest(Sm, 0, S, T);
+                else
+                    Texel = Sample(Sm, S, T, D.bNeedLod[F.Map] && F.Coord >= 0 ? LodOf(Sm, Vw, G, F.Coord) : 0.f);
+                Tex[s] = Widen(Texel);
+                if (std::memcmp(F.TexSwap, Identity, 4) != 0)
+                    Tex[s] = Swapped2(Tex[s], F.TexSwap);
+            }
+            StageRas[s] = _mm_setzero_si128();
+            if (F.Chan >= 0 && F.Chan < D.NumChans)
+                StageRas[s] = std::memcmp(F.RasSwap, Identity, 4) != 0 ? Swapped2(Ras[F.Chan], F.RasSwap) : Ras[F.Chan];
+        }
+        return CombineTwo(Stages, D.NumStages, Sources, Tex, StageRas);
     }
 
     void CombineLanes(const FDrawSetup& D, const FStageLanes* Stages, const __m128i* Sources, float IW, const float* Vw,
@@ -1235,72 +1257,6 @@ namespace
                                                  _mm_setzero_ps()), _mm_set1_ps(1.f));
         const __m128i Depth = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(Z01, _mm_set1_ps((float)MAX_Z24)), _mm_set1_ps(0.5f)));
         return bDepth16 ? _mm_or_si128(_mm_slli_epi32(_mm_srli_epi32(Depth, 8), 8), _mm_srli_epi32(Depth, 16)) : Depth;
-    }
-
-    // Swapped on both pixels of a register.
-    inline __m128i Swapped2(__m128i V, const uint8_t* Swap)
-    {
-        alignas(16) int16_t In[8], Out[8];
-        _mm_store_si128(reinterpret_cast<__m128i*>(In), V);
-        for (int i = 0; i < 4; i++)
-        {
-            Out[i] = In[Swap[i]];
-            Out[4 + i] = In[4 + Swap[i]];
-        }
-        return _mm_load_si128(reinterpret_cast<const __m128i*>(Out));
-    }
-
-    inline __m128i AlphaOf2(__m128i V) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(V, 0xFF), 0xFF); }
-
-    // CombineLanes's stages over two pixels: Tex and Ras hold each stage's texel and channel colour.
-    __attribute__((always_inline)) inline __m128i CombineTwo(const FStageLanes* Stages, int NumStages, const __m128i* Sources,
-                                                            const __m128i* Tex, const __m128i* Ras)
-    {
-        __m128i Src[NUM_SRC];
-        for (int i = 0; i < NUM_SRC; i++)
-            Src[i] = Sources[i];
-        __m128i Last = _mm_setzero_si128();
-        for (int s = 0; s < NumStages; s++)
-        {
-            const FStageLanes& L = Stages[s];
-            Src[SRC_TEX] = Tex[s];
-            Src[SRC_RAS] = Ras[s];
-            Src[SRC_KONST] = L.Konst;
-            __m128i In[4];
-            for (int i = 0; i < 4; i++)
-            {
-                __m128i X = Src[L.ColorSrc[i]];
-                if (L.bColorAlpha[i])
-                    X = AlphaOf2(X);
-                In[i] = L.ColorSrc[i] == L.AlphaSrc[i] ? X : Select(L.AlphaMask, Src[L.AlphaSrc[i]], X);
-            }
-            const __m128i A = Clamp255(In[0]), B = Clamp255(In[1]), C = Clamp255(In[2]);
-            const __m128i C1 = _mm_add_epi16(C, _mm_srli_epi16(C, 7));
-            const __m128i Mixed = L.bAZero ? _mm_srli_epi16(_mm_mullo_epi16(B, C1), 8)
-                                           : _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(A, _mm_sub_epi16(_mm_set1_epi16(256), C1)),
-                                                                          _mm_mullo_epi16(B, C1)), 8);
-            __m128i V = _mm_add_epi16(In[3], Mixed);
-            if (L.bSub)
-                V = Select(L.Sub, _mm_sub_epi16(In[3], Mixed), V);
-            if (L.bBias)
-                V = _mm_add_epi16(V, L.Bias);
-            if (L.bScale)
-            {
-                V = Select(L.Twice, _mm_slli_epi16(V, 1), V);
-                V = Select(L.Four, _mm_slli_epi16(V, 2), V);
-                V = Select(L.Half, _mm_srai_epi16(V, 1), V);
-            }
-            V = _mm_max_epi16(_mm_min_epi16(V, L.Hi), L.Lo);
-            if (L.ColorOut == L.AlphaOut)
-                Src[L.ColorOut] = V;
-            else
-            {
-                Src[L.ColorOut] = Select(L.ColorMask, V, Src[L.ColorOut]);
-                Src[L.AlphaOut] = Select(L.AlphaMask, V, Src[L.AlphaOut]);
-            }
-            Last = V;
-        }
-        return Clamp255(Last);
     }
 
     // What a stage of the lanes kind reads, kept in locals.
