@@ -1136,8 +1136,8 @@ namespace
     // as one wide load would stall on every group).
     __attribute__((always_inline)) inline __m128i Gather4(const GXColor* Texels, __m128i Indices)
     {
-        alignas(16) int32_t I[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(I), Indices);
+        const int32_t I[4] = { _mm_cvtsi128_si32(Indices), _mm_cvtsi128_si32(_mm_shuffle_epi32(Indices, 1)),
+                               _mm_cvtsi128_si32(_mm_shuffle_epi32(Indices, 2)), _mm_cvtsi128_si32(_mm_shuffle_epi32(Indices, 3)) };
         const auto One = [Texels](int32_t At) {
             int32_t Bits;
             std::memcpy(&Bits, &Texels[At], 4);
@@ -1173,8 +1173,9 @@ namespace
     // pair lies side by side in memory: one 8-byte load a pixel.
     __attribute__((always_inline)) inline void Pairs4(const GXColor* Texels, __m128i Indices, FFour& Left, FFour& Right)
     {
-        alignas(16) int32_t I[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(I), Indices);
+        // The indices straight from the register: through memory each would wait for the store.
+        const int32_t I[4] = { _mm_cvtsi128_si32(Indices), _mm_cvtsi128_si32(_mm_shuffle_epi32(Indices, 1)),
+                               _mm_cvtsi128_si32(_mm_shuffle_epi32(Indices, 2)), _mm_cvtsi128_si32(_mm_shuffle_epi32(Indices, 3)) };
         const auto Two = [Texels](int32_t At0, int32_t At1) {
             return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&Texels[At0])),
                                       _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&Texels[At1])));
