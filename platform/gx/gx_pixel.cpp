@@ -552,6 +552,15 @@ namespace
         int64_t Bias;           // 0 on a top or left edge, -1 elsewhere
     };
 
+    // A coordinate's S and T divided by its Q (C holds the three): with Q
+    // as 1/w (no projection in the generator) the one division serves both.
+    inline void CoordAt(const float* C, float IW, float W, float& S, float& T)
+    {
+        const float InvQ = C[2] == IW ? W : C[2] != 0.f ? 1.f / C[2] : 0.f;
+        S = C[0] * InvQ;
+        T = C[1] * InvQ;
+    }
+
     // The one-stage pixel, equal to ShadePixel's: Vw holds the channel
     // colours and the stage's coordinate, In the stage's inputs.
     inline void ShadeSingle(const FDrawSetup& D, size_t Index, uint32_t Depth, float Z01, float IW, const float* Vw,
@@ -563,13 +572,7 @@ namespace
         {
             float S = 0.f, T = 0.f;
             if (F.Coord >= 0)
-            {
-                const float* const C = Vw + VARY_TEX + 3 * F.Coord;
-                // With Q as 1/w (no projection in the generator) the one division serves both.
-                const float InvQ = C[2] == IW ? W : C[2] != 0.f ? 1.f / C[2] : 0.f;
-                S = C[0] * InvQ;
-                T = C[1] * InvQ;
-            }
+                CoordAt(Vw + VARY_TEX + 3 * F.Coord, IW, W, S, T);
             const FSampler& Sm = D.Samplers[F.Map];
             // Without a positive bias the level of detail 0 reads the first level as magnified.
             const GXColor Texel = !Sm.Decode || Sm.LodBias > 0.f ? Sample(Sm, S, T, 0.f)
@@ -1011,12 +1014,7 @@ namespace
             {
                 float S = 0.f, T = 0.f;
                 if (F.Coord >= 0)
-                {
-                    const float* const C = Vw + VARY_TEX + 3 * F.Coord;
-                    const float InvQ = C[2] == IW ? W : C[2] != 0.f ? 1.f / C[2] : 0.f;
-                    S = C[0] * InvQ;
-                    T = C[1] * InvQ;
-                }
+                    CoordAt(Vw + VARY_TEX + 3 * F.Coord, IW, W, S, T);
                 const FSampler& Sm = D.Samplers[F.Map];
                 GXColor Texel;
                 if (Sm.Decode && !(Sm.LodBias > 0.f) && !(D.bNeedLod[F.Map] && F.Coord >= 0))
@@ -1662,9 +1660,28 @@ namespace
 
     typedef void (*FFastFill)(const FDrawSetup&, const FTriangle&);
 
+    // The kinds FastKind can give: the coordinate's filter and the texture
+    // by the colour only with a texture, neither beside the stages in
+    // lanes, one blend at most.
+    constexpr bool KindMade(int Kind)
+    {
+        const bool bTextured = Kind & FAST_TEXTURED, bTextureOnly = Kind & (FAST_BILINEAR | FAST_RAS_BY_TEX);
+        return !((Kind & FAST_ALPHA) && (Kind & FAST_BLEND)) && (bTextured || !bTextureOnly) &&
+               !((Kind & FAST_LANES) && (bTextured || bTextureOnly));
+    }
+
+    // Only the kinds made are compiled.
+    template <int Kind> constexpr FFastFill FastFillOf()
+    {
+        if constexpr (KindMade(Kind))
+            return &FillFast<Kind | FAST_FITS>;
+        else
+            return nullptr;
+    }
+
     template <int... Kinds> constexpr auto FastFills(std::integer_sequence<int, Kinds...>)
     {
-        return std::array<FFastFill, sizeof...(Kinds)>{ &FillFast<Kinds | FAST_FITS>... };
+        return std::array<FFastFill, sizeof...(Kinds)>{ FastFillOf<Kinds>()... };
     }
 
     // By kind, less FAST_FITS.
@@ -1725,13 +1742,19 @@ void FillTriangle(const FDrawSetup& D, const FScreenVertex& A, const FScreenVert
     if (!SetUpTriangle(D, A, B, C, Tri))
         return;
 #if defined(__SSE2__)
+    if (D.FastKind & FAST_DEPTH_ONLY)
+    {
+        FillDepthOnly(D, Tri);
+        return;
+    }
     if (D.FastKind & FAST_FITS)
     {
-        if (D.FastKind & FAST_DEPTH_ONLY)
-            FillDepthOnly(D, Tri);
-        else
-            GFastFills[D.FastKind & ~FAST_FITS](D, Tri);
-        return;
+        // Only the kinds FastKind makes are compiled; any other would go pixel by pixel.
+        if (const FFastFill Fill = GFastFills[D.FastKind & ~FAST_FITS])
+        {
+            Fill(D, Tri);
+            return;
+        }
     }
 #endif
     const int MinX = Tri.MinX, MaxX = Tri.MaxX, MinY = Tri.MinY, MaxY = Tri.MaxY, N = Tri.N;
