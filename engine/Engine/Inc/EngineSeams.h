@@ -7,7 +7,7 @@
     program above it (the game's frame layout given back). An unset hook
     does nothing. What the engine asks of its own subsystems that are not
     built yet goes to their rooms (PawnServices.h, CollisionServices.h,
-    MeshServices.h, RenderServices.h, ...).
+    MeshClasses.h, RenderServices.h, ...).
 =============================================================================*/
 #pragma once
 
