@@ -715,7 +715,6 @@ static void ReportViewports(UEngine* Engine)
 UEngine* InitEngine()
 {
     EngineInstallCanvas();
-    EngineInstallMeshServices();
     MatchScriptColorLayout();
     UClass* const EngineClass = UObject::StaticLoadClass(UGameEngine::StaticClass(), nullptr,
                                                          "ini:Engine.Engine.GameEngine", nullptr, 1, nullptr);

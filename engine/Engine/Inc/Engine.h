@@ -39,7 +39,7 @@
 // What the engine asks of the subsystems that are not built yet, each
 // answered by its room's default until it is.
 #include "PhysicsKitEntry.h"
-#include "MeshServices.h"
+#include "MeshInstanceOps.h"
 #include "SkeletalPool.h"
 #include "MeshClasses.h"
 #include "SkeletalMeshClasses.h"

@@ -8,6 +8,7 @@
 #include "EngineTestSupport.h"
 #include "NetTestConnection.h"
 #include "PendingLevel.h"
+#include "SkeletalPool.h"
 
 // The levels of the frame: their ticks and the game's events log instead of running.
 class UTickTestLevel : public ULevel
@@ -68,14 +69,7 @@ struct FInfoBit
     }
 };
 
-// The skeletal pool, the animation cache and the render level only log.
-class FTickMeshes : public FMeshServices
-{
-public:
-    void TickSkeletalPool() override { LogCall("TickSkeletalPool"); }
-    void UpdateAnimationCache() override { LogCall("UpdateAnimationCache"); }
-};
-
+// The render level only logs.
 class FTickRender : public FRenderServices
 {
 public:
@@ -167,7 +161,6 @@ struct FTickWorld
 {
     FEngineWorld World;
     FTickLevels Levels;
-    FTickMeshes Meshes;
     FTickRender Render;
     UTickTestEngine* Engine = nullptr;
     UViewport* Viewport = nullptr;
@@ -175,7 +168,6 @@ struct FTickWorld
     FTickWorld()
     {
         UTickTestEngine::StaticClass();
-        GMeshServices = &Meshes;
         GRenderServices = &Render;
         Engine = FEngineWorld::New<UTickTestEngine>();
         Engine->Client = FEngineWorld::New<URecordingClient>();
@@ -201,8 +193,13 @@ TEST(GameTick, OneFrameRunsItsStepsInOrder)
 {
     RunInFreshProcess([] {
         FTickWorld W;
+        // The frame ages the skeletal pose pool's slots.
+        CreateSkeletalPool();
+        FSkeletalMeshTransientData* const Slot = GSkeletalMeshDataPool->pRequestAssociatedData(W.Engine);
+        const INT Countdown = Slot->m_iWasUpdated;
         W.Engine->Tick(0.02f);
-        EXPECT_EQ(GCalls(), (FCalls{ "TickSkeletalPool", "RenDev.Tick", "UpdateAnimationCache", "Level.Tick Play",
+        EXPECT_EQ(Slot->m_iWasUpdated, Countdown - 1);
+        EXPECT_EQ(GCalls(), (FCalls{ "RenDev.Tick", "Level.Tick Play",
                                      "AdvanceEntry Entry", "PlayerCalcView", "SaveGameDevice.Tick", "Client.Tick",
                                      "SetRenderLevel", "UI.Tick 20" }));
         EXPECT_EQ(GTicks, 1u);
@@ -216,7 +213,7 @@ TEST(GameTick, OneFrameRunsItsStepsInOrder)
         GCalls().clear();
         W.Engine->Tick(0.02f);
         EXPECT_TRUE(GIsRequestingExit);
-        EXPECT_EQ(GCalls(), (FCalls{ "TickSkeletalPool", "RenDev.Tick", "UpdateAnimationCache" }));
+        EXPECT_EQ(GCalls(), (FCalls{ "RenDev.Tick" }));
     });
 }
 
@@ -279,7 +276,7 @@ TEST(GameTick, ClientTravelSavesAtTheTransitionByMapKind)
         W.Engine->LastURL = FURL(nullptr, "MenuOut", TRAVEL_Absolute);
         W.Engine->SetClientTravel(W.Viewport, "MultiArena?SAVE_SLOT=1", 0, TRAVEL_Absolute);
         W.Engine->Tick(0.02f);
-        EXPECT_EQ(GCalls(), (FCalls{ "TickSkeletalPool", "RenDev.Tick", "UpdateAnimationCache", "Level.Tick Play",
+        EXPECT_EQ(GCalls(), (FCalls{ "RenDev.Tick", "Level.Tick Play",
                                      "AdvanceEntry Entry", "PlayerCalcView", "GameEnding", "SaveGameDevice.SetMode 1",
                                      "Browse MultiArena?SAVE_SLOT=1" }));
         EXPECT_STREQ(*W.Viewport->TravelURL, "");

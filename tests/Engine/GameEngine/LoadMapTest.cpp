@@ -533,7 +533,7 @@ TEST(LoadMap, AMapChangeDropsEveryPoseSlot)
     RunInFreshProcess([] {
         FMapWorld W;
         ASSERT_NE(W.Load("Entry.qnr"), nullptr);
-        GMeshServices->CreateSkeletalPool();
+        CreateSkeletalPool();
         UObject* const Owner = W.Engine->GLevel;        // only compared
         ASSERT_NE(GSkeletalMeshDataPool->pRequestAssociatedData(Owner), nullptr);
         ASSERT_NE(W.Load("Start.qnr"), nullptr);

@@ -177,7 +177,7 @@ void UGameEngine::TearDownLevel(const FURL& URL, INT OldHubLevel)
         UserInterface->Unload(false);
     if (Streaming::FStreamManager::ms_pInstance)
         Streaming::FStreamManager::ms_pInstance->UnloadMap();
-    GMeshServices->ResetSkeletalPool();
+    ResetSkeletalPool();
     UObject::CollectGarbage(KEEP_Native);
     DestroyDisplayLists();
     GMem.ReleaseUnusedChunk();

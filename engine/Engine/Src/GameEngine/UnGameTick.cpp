@@ -22,10 +22,10 @@ void UGameEngine::Tick(FLOAT DeltaSeconds)
     static INT WasPaused = 0;
     DynStreamNbr = 0;
     FName::Tick();
-    GMeshServices->TickSkeletalPool();
+    TickSkeletalPool();
     if (GRenDev)
         GRenDev->Tick(DeltaSeconds);
-    GMeshServices->UpdateAnimationCache();
+    UpdateAnimationCache();
     if (DeltaSeconds < 0.0f)
         GError->Logf("Negative delta time!");
     GMalloc->Tick();
