@@ -699,7 +699,7 @@ static void ReportViewports(UEngine* Engine)
 
 UEngine* InitEngine()
 {
-    EngineInstallCanvas();
+    StartCanvasDrawing();
     EngineInstallMeshServices();
     MatchScriptColorLayout();
     UClass* const EngineClass = UObject::StaticLoadClass(UGameEngine::StaticClass(), nullptr,

@@ -1,9 +1,9 @@
 /*=============================================================================
     DisplayListHooks.h: the render device's part in display lists, which
-    the render services hand on: the alternate recording buffer around the
-    entry level's build, and freeing every material's lists on a map change
-    (a static mesh's section lists live as long as its sections). The device
-    fills the hooks; while one is unset its service does nothing.
+    the game engine and the renderer call: the alternate recording buffer
+    around the entry level's build, and freeing every material's lists on a
+    map change (a static mesh's section lists live as long as its sections).
+    The device fills the hooks; while one is unset its call does nothing.
 =============================================================================*/
 #pragma once
 

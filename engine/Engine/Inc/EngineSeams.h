@@ -1,13 +1,13 @@
 /*=============================================================================
     EngineSeams.h: what the game engine asks of the console packages.
 
-    GEngineHooks: what the console packages answer: the loading screen,
+    GEngineHooks: what the console packages answer: the loading screen
+    and the please-wait notice before a travel,
     the platform's split-screen set-up and the remotes' acceleration
     filters; and the one question the console driver's screens ask of the
     program above it (the game's frame layout given back). An unset hook
-    does nothing. What the engine asks of its own subsystems that are not
-    built yet goes to their rooms (PawnServices.h, CollisionServices.h,
-    MeshServices.h, RenderServices.h, ...).
+    does nothing. What the engine asks of its own subsystems goes to their
+    rooms' own classes and functions.
 =============================================================================*/
 #pragma once
 
@@ -36,5 +36,8 @@ struct FEngineHooks
     // Nonzero while a level loads (the loading screen's thread owns the GPU);
     // unset counts as not loading.
     UBOOL (*IsLoading)();
+    // The please-wait notice drawn at once with the GPU, before a client
+    // travel's browse (the loading screen owns the GPU from then on).
+    void (*DisplaySavingBeforeBrowse)();
 };
 extern FEngineHooks GEngineHooks;

@@ -23,19 +23,12 @@ public:
     void SkeletalInstanceReleaseGlobal() override { LogCall("SkeletalInstanceReleaseGlobal"); }
 };
 
-class FRecordingRender : public FRenderServices
-{
-public:
-    void BSPGlobalInit() override { LogCall("BSPGlobalInit"); }
-    void BSPGlobalRelease() override { LogCall("BSPGlobalRelease"); }
-};
-
 void InstallRecordingHooks()
 {
     static FRecordingMeshes Meshes;
-    static FRecordingRender Render;
     GMeshServices = &Meshes;
-    GRenderServices = &Render;
+    // The program draws: the BSP's shared light texture comes and goes with the engine.
+    StartCanvasDrawing();
 }
 
 using FCalls = std::vector<std::string>;
@@ -59,7 +52,8 @@ TEST(EngineBase, InitAndDestroyBringTheSharedServicesUpAndDownInOrder)
         ASSERT_NE(Engine->Cylinder, nullptr);
         EXPECT_TRUE(((UObject*)Engine->Cylinder)->IsA(UPrimitive::StaticClass()));
         EXPECT_NE(gVerletManager, nullptr);
-        EXPECT_EQ(GCalls(), (FCalls{ "CreateSkeletalPool", "SkeletalInstanceInitGlobal", "BSPGlobalInit" }));
+        EXPECT_EQ(GCalls(), (FCalls{ "CreateSkeletalPool", "SkeletalInstanceInitGlobal" }));
+        EXPECT_NE(LinearAttenuationTexture, nullptr);
         // The trails' shared buffers are up with the engine, and go with it.
         EXPECT_NE(GTrailIndexBuffer, nullptr);
         EXPECT_NE(GTrailVertexBuffer, nullptr);
@@ -77,7 +71,8 @@ TEST(EngineBase, InitAndDestroyBringTheSharedServicesUpAndDownInOrder)
         GCalls().clear();
         Engine->Client = FEngineWorld::New<URecordingClient>();
         Engine->Destroy();
-        EXPECT_EQ(GCalls(), (FCalls{ "BSPGlobalRelease", "SkeletalInstanceReleaseGlobal", "DestroySkeletalPool" }));
+        EXPECT_EQ(GCalls(), (FCalls{ "SkeletalInstanceReleaseGlobal", "DestroySkeletalPool" }));
+        EXPECT_EQ(LinearAttenuationTexture, nullptr);
         EXPECT_EQ(GTrailIndexBuffer, nullptr);
         EXPECT_EQ(GTrailVertexBuffer, nullptr);
         EXPECT_EQ(UObject::GObjRoot.FindItemIndex(Engine), INDEX_NONE);

@@ -74,13 +74,6 @@ public:
     void UpdateAnimationCache() override { LogCall("UpdateAnimationCache"); }
 };
 
-class FTickRender : public FRenderServices
-{
-public:
-    void SetRenderLevel(UCanvas*) override { LogCall("SetRenderLevel"); }
-    void DisplaySavingBeforeBrowse() override { LogCall("DisplaySavingBeforeBrowse"); }
-};
-
 // The network's answers are the network layer's.
 class FTickNet : public FNetServices
 {
@@ -177,7 +170,6 @@ struct FTickWorld
     FEngineWorld World;
     FTickLevels Levels;
     FTickMeshes Meshes;
-    FTickRender Render;
     UTickTestEngine* Engine = nullptr;
     UViewport* Viewport = nullptr;
 
@@ -185,7 +177,8 @@ struct FTickWorld
     {
         UTickTestEngine::StaticClass();
         GMeshServices = &Meshes;
-        GRenderServices = &Render;
+        // The console's please-wait notice.
+        GEngineHooks.DisplaySavingBeforeBrowse = [] { LogCall("DisplaySavingBeforeBrowse"); };
         Engine = FEngineWorld::New<UTickTestEngine>();
         Engine->Client = FEngineWorld::New<URecordingClient>();
         Engine->Client->Engine = Engine;
@@ -194,6 +187,7 @@ struct FTickWorld
         Engine->UserInterface = FEngineWorld::New<URecordingUI>();
         Viewport = ConstructObject<URecordingViewport>(URecordingViewport::StaticClass(), Engine->Client);
         Viewport->Actor = Player1;
+        Viewport->Canvas = ConstructObject<UCanvas>(UCanvas::StaticClass());
         Player1->Player = Viewport;
         Engine->GLevel = PlayLevel;
         Engine->GEntry = EntryLevel;
@@ -210,10 +204,12 @@ TEST(GameTick, OneFrameRunsItsStepsInOrder)
 {
     RunInFreshProcess([] {
         FTickWorld W;
+        W.Viewport->Canvas->bRenderLevel = 0;
         W.Engine->Tick(0.02f);
         EXPECT_EQ(GCalls(), (FCalls{ "TickSkeletalPool", "RenDev.Tick", "UpdateAnimationCache", "Level.Tick Play",
                                      "AdvanceEntry Entry", "PlayerCalcView", "SaveGameDevice.Tick", "Client.Tick",
-                                     "SetRenderLevel", "UI.Tick 20" }));
+                                     "UI.Tick 20" }));
+        EXPECT_TRUE(W.Viewport->Canvas->bRenderLevel) << "the next frame draws the level";
         EXPECT_EQ(GTicks, 1u);
 
         // A frame time of 0 is accepted; a negative one is fatal.

@@ -179,17 +179,11 @@ TEST_F(Canvas, BoxesAreFourLinesAndClipResetsTheCursor)
     EXPECT_EQ(C->CurY, 0.0f);
 }
 
-TEST_F(Canvas, TheRenderServicesReleaseAndFlushACanvasesBatcher)
+TEST_F(Canvas, AReleasedBatcherDrawsNothingOnItsNextFlush)
 {
-    FRenderServices Services;
     UMaterial* const M = FakeMaterial(0, 1, 1);
     C->DrawTileScaled(M, 0, 0, 1, 1);
-    Services.ReleaseCanvasUtil(C);
+    C->pCanvasUtil->ReleaseInternalData();
     C->pCanvasUtil->Flush();
     EXPECT_TRUE(RI.Calls.empty()) << "released vertices are not drawn";
-    Services.ReleaseCanvasUtil(nullptr);
-    Services.FlushCanvas(nullptr);
-    Services.UpdateCanvas(nullptr);
-    Services.UpdateCanvas(C);       // a canvas not yet given its viewport
-    EXPECT_EQ(C->SizeX, 0);
 }

@@ -280,7 +280,7 @@ TEST_F(CanvasText, WrapTextCutsOneLineAfterTheLastSpaceThatFits)
 // StrLen and DrawText as compiled script calls them: by their numbers.
 TEST_F(CanvasText, TextNativesAnswerToTheirNumbers)
 {
-    EngineInstallCanvas();
+    StartCanvasDrawing();
     std::vector<UProperty*> Outs;
     UFunction* const Function = MakeFunctionWithLocals(UCanvas::StaticClass(), UFloatProperty::StaticClass(),
                                                        { "XL", "YL" }, Outs, FName("NumberedTextDriver", FNAME_Add));

@@ -4,6 +4,7 @@
     split-screen viewports, and the first browse.
 =============================================================================*/
 #include "GameEnginePrivate.h"
+#include "DisplayListHooks.h"
 
 INT GameEngineIsInitialized = 0;
 INT GOverrideMainMenu = 0;
@@ -71,7 +72,9 @@ void UGameEngine::InitParts()
 
     ShadowTextures = (UObject**)appMalloc(SHADOW_TEXTURES * sizeof(UObject*), "ShadowTextures table");
     for (INT i = 0; i < SHADOW_TEXTURES; i++)
-        ShadowTextures[i] = GRenderServices->CreateShadowTexture();
+        ShadowTextures[i] = UObject::StaticConstructObject(UShadowBitmapMaterial::StaticClass(),
+                                                           UObject::GetTransientPackage(), NAME_None, 0, nullptr,
+                                                           GError, nullptr);
     PendingBrowse = 0;
 
     InitAudio();
@@ -115,9 +118,11 @@ void UGameEngine::LoadEntryLevel()
     FString Error;
     if (!LoadMap(FURL("Entry"), nullptr, nullptr, Error))
         GError->Logf(LocalizeError("FailedBrowse", "Engine"), "Entry", *Error);
-    GRenderServices->UseAltAddressForDisplayList();
+    if (GDisplayListHooks.UseAltAddressForDisplayList)
+        GDisplayListHooks.UseAltAddressForDisplayList();
     GLevel->BuildRenderData();
-    GRenderServices->UseStdAddressForDisplayList();
+    if (GDisplayListHooks.UseStdAddressForDisplayList)
+        GDisplayListHooks.UseStdAddressForDisplayList();
     Exchange(GLevel, GEntry);
 }
 

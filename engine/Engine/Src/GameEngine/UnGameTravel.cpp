@@ -5,6 +5,7 @@
     it, and the notice to the interactions that the level changes.
 =============================================================================*/
 #include "GameEnginePrivate.h"
+#include "DisplayListHooks.h"
 
 #include <initializer_list>
 
@@ -227,7 +228,8 @@ namespace
 // copy; both are made again when next drawn.
 void UGameEngine::DestroyDisplayLists()
 {
-    GRenderServices->DestroyDisplayLists();
+    if (GDisplayListHooks.DestroyDisplayLists)
+        GDisplayListHooks.DestroyDisplayLists();
     for (TObjectIterator<UTexture> It; It; ++It)
         ReleaseTextureData(It->GetRenderInterface());
     for (INT i = 0; i < SHADOW_TEXTURES && ShadowTextures; i++)

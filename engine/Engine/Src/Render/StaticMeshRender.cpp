@@ -7,6 +7,8 @@
 #include "DisplayListHooks.h"
 #include "StaticMeshRender.h"
 
+FDisplayListHooks GDisplayListHooks;
+
 namespace
 {
     enum { SHOW_Projectors = 0x20000000 };

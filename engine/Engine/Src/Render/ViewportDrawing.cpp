@@ -1,0 +1,111 @@
+/*=============================================================================
+    ViewportDrawing.cpp: the start of drawing, the viewport's canvas, the
+    player's scene in the viewport's lock, the camera's projections, and
+    the renderer's places still without a body.
+=============================================================================*/
+#include "EnginePrivate.h"
+#include "ScriptFields.h"
+#include "DisplayListHooks.h"
+
+// Viewports get canvases and frames are drawn once the program asks for
+// them; tests' viewports go without.
+static UBOOL GCanvasDrawing = 0;
+
+void StartCanvasDrawing()
+{
+    if (GCanvasDrawing)
+        return;
+    GCanvasDrawing = 1;
+    GSceneMem.Init(32768);
+    RegisterCanvasNatives();
+}
+
+UBOOL CanvasDrawingStarted()
+{
+    return GCanvasDrawing;
+}
+
+UCanvas* NewViewportCanvas(UViewport* Viewport)
+{
+    if (!GCanvasDrawing)
+        return nullptr;
+    UClass* const CanvasClass = UObject::StaticLoadClass(UCanvas::StaticClass(), nullptr, "ini:Engine.Engine.Canvas",
+                                                         nullptr, LoadFlags_Fatal, nullptr);
+    if (!CanvasClass)
+        return nullptr;
+    // A stock font that cannot be loaded falls back on the built-in one, found in memory.
+    UObject::StaticLoadObject(UFont::StaticClass(), nullptr, "Engine.DefaultFont", nullptr, LoadFlags_NoWarning,
+                              nullptr);
+    UCanvas* const Canvas = (UCanvas*)UObject::StaticConstructObject(CanvasClass, UObject::GetTransientPackage(),
+                                                                     NAME_None, 0, nullptr, GError);
+    Canvas->Init(Viewport);
+    return Canvas;
+}
+
+void RenderPlayerScene(FPlayerSceneNode& SceneNode, FRenderInterface* RI)
+{
+    if (!GCanvasDrawing || !RI)
+        return;
+    FMemMark Mark(GSceneMem);
+    SceneNode.Render(RI);
+    Mark.Pop();
+}
+
+FLOAT PlayerFovAngle(APlayerController* Controller)
+{
+    return ScriptValue<FLOAT>(Controller, "FovAngle", 90.0f);
+}
+
+// The canvas position of a world point, its depth in Z, through the camera.
+FVector WorldToCanvas(UViewport* Viewport, AActor* ViewActor, const FVector& CameraLocation,
+                      const FRotator& CameraRotation, FLOAT FovAngle, const FVector& Point)
+{
+    if (!Viewport)
+        return FVector(0, 0, 0);
+    FCameraSceneNode Node(Viewport, &Viewport->RenderTarget, ViewActor, CameraLocation, CameraRotation, FovAngle);
+    FCanvasUtil Canvas(&Viewport->RenderTarget, nullptr);
+    const FPlane Screen = Node.Project(Point);
+    return Canvas.ScreenToCanvas.TransformFVector(FVector(Screen.X, Screen.Y, Screen.Z));
+}
+
+// The world point under a canvas position, at the near clipping distance.
+FVector CanvasToWorld(UViewport* Viewport, AActor* ViewActor, const FVector& CameraLocation,
+                      const FRotator& CameraRotation, FLOAT FovAngle, const FVector& Point)
+{
+    if (!Viewport)
+        return FVector(0, 0, 0);
+    FCameraSceneNode Node(Viewport, &Viewport->RenderTarget, ViewActor, CameraLocation, CameraRotation, FovAngle);
+    FCanvasUtil Canvas(&Viewport->RenderTarget, nullptr);
+    const FVector Screen = Canvas.CanvasToScreen.TransformFVector(Point);
+    return Node.Deproject(FPlane(Screen.X, Screen.Y, 0.f, (FLOAT)NEAR_CLIPPING_PLANE));
+}
+
+void ListRenderEmptySlots(TArray<FString>& Names)
+{
+    static const char* const Missing[] = {
+        "PrecacheStaticMeshes",
+        "SetFixedViewMatrix",
+        "FillPrecacheArrays",
+    };
+    AppendEmptySlots(Names, "Render", Missing);
+    // The please-wait notice is the console's own drawing.
+    if (!GEngineHooks.DisplaySavingBeforeBrowse)
+        Names.AddItem(FString("Render.DisplaySavingBeforeBrowse"));
+    const FDisplayListHooks& H = GDisplayListHooks;
+    if (!H.UseAltAddressForDisplayList)
+        Names.AddItem(FString("Render.UseAltAddressForDisplayList"));
+    if (!H.UseStdAddressForDisplayList)
+        Names.AddItem(FString("Render.UseStdAddressForDisplayList"));
+    if (!H.DestroyDisplayLists)
+        Names.AddItem(FString("Render.DestroyDisplayLists"));
+    if (!GCanvasDrawing)
+    {
+        static const char* const Unstarted[] = { "BSPGlobalInit", "BSPGlobalRelease", "RenderScene" };
+        AppendEmptySlots(Names, "Render", Unstarted);
+    }
+    // The canvas's questions to the materials, one name for the table.
+    const FCanvasMaterials& M = GCanvasMaterials;
+    if (!M.USize || !M.VSize || !M.MakeLineMaterial || !M.SetLineDepth || !M.IsBitmap || !M.MakeFinalBlend ||
+        !M.SetFinalBlend || !M.IsTexture || !M.TextureFlags || !M.SetSpriteBlend)
+        Names.AddItem(FString("Render.CanvasMaterials"));
+}
