@@ -103,9 +103,4 @@ void ListRenderEmptySlots(TArray<FString>& Names)
         static const char* const Unstarted[] = { "BSPGlobalInit", "BSPGlobalRelease", "RenderScene" };
         AppendEmptySlots(Names, "Render", Unstarted);
     }
-    // The canvas's questions to the materials, one name for the table.
-    const FCanvasMaterials& M = GCanvasMaterials;
-    if (!M.USize || !M.VSize || !M.MakeLineMaterial || !M.SetLineDepth || !M.IsBitmap || !M.MakeFinalBlend ||
-        !M.SetFinalBlend || !M.IsTexture || !M.TextureFlags || !M.SetSpriteBlend)
-        Names.AddItem(FString("Render.CanvasMaterials"));
 }
