@@ -550,9 +550,8 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         // The player controller's buttons and aiming: the world in motion.
         "Pawn.ControllerButton", "Pawn.ShootOrientation",
         // The physics kit's level start: not built yet.
-        // The frame's precache steps and fixed view: the world on screen.
-        "Render.FillPrecacheArrays", "Render.PrecacheStaticMeshes", "Render.SetFixedViewMatrix",
-        // The console's please-wait notice before a travel: the world on screen.
+        // The please-wait notice before a travel, drawn "directly with the GPU" by the
+        // console: the world on screen.
         "Render.DisplaySavingBeforeBrowse",
     };
     ASSERT_TRUE(GenerateContent(Root / "disc"));

@@ -14,7 +14,7 @@ TEST(EngineHooks, EveryRoomNamesItsDefaultsAndNoneOfItsBodies)
 
     const char* const Defaults[] = {
         "Pawn.ControllerButton", "Collision.PrimitivePointCheck", "Mesh.MatchRefBone",
-        "Mesh.CaptureCheckpointAnims", "Render.FillPrecacheArrays", "Render.RenderScene",
+        "Mesh.CaptureCheckpointAnims", "Render.DisplaySavingBeforeBrowse", "Render.RenderScene",
     };
     for (const char* Name : Defaults)
         EXPECT_TRUE(Listed(Name)) << Name;
@@ -25,7 +25,8 @@ TEST(EngineHooks, EveryRoomNamesItsDefaultsAndNoneOfItsBodies)
         "Render.RenderBoundingSphere", "Net.DemoSystemTime", "Pawn.PawnWeapon", "Content.RefreshContentCache",
         "Audio.PlayBehavior", "Material.StreamerRefs", "Particle.CreateParticleMaterial", "Net.Listen",
         "Net.NewNetPendingLevel", "Net.StartDemoRecording", "Render.PointZone", "Collision.KInitGameNovodex",
-        "Render.PortalTransitionDists", "Render.DrawVignette", "Render.FinishedPrecaching",
+        "Render.PortalTransitionDists", "Render.DrawVignette", "Render.FinishedPrecaching", "Render.FillPrecacheArrays",
+        "Render.PrecacheStaticMeshes", "Render.SetFixedViewMatrix",
     };
     for (const char* Name : Bodies)
         EXPECT_FALSE(Listed(Name)) << Name;

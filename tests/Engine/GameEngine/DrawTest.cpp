@@ -24,6 +24,23 @@ struct FFixedVolume : public FVisibilityVolume
     INT SphereCheck(const FSphere&) const override { return Result; }
 };
 
+// A level info whose script fills its precache lists as the level's script
+// would: the material list is left alone, the static-mesh list gets Meshes.
+class APrecacheInfo : public ALevelInfo
+{
+    DECLARE_CLASS(APrecacheInfo, ALevelInfo, 0, Engine)
+    APrecacheInfo() {}
+    static inline std::vector<UStaticMesh*> Meshes;
+    void ProcessEvent(UFunction* Function, void* Parms, void* Result) override
+    {
+        LogCall(std::string(Function->GetName()) + (*(UBOOL*)Parms ? " full" : ""));
+        if (Function->GetFName() == FName("FillPrecacheStaticMeshesArray"))
+            for (UStaticMesh* Mesh : Meshes)
+                PrecacheStaticMeshes.AddItem(Mesh);
+    }
+};
+IMPLEMENT_CLASS(APrecacheInfo)
+
 // The player's render map and level.
 struct FDrawLevels
 {
@@ -33,7 +50,16 @@ struct FDrawLevels
     FDrawLevels() : RendMap(MakePlayer()->RendMap), PlayerLevel(Player1->XLevel) { RendMap = 16; }
     static APlayerController* MakePlayer()
     {
-        PlayLevel = NewTestLevel("Castle");
+        RegisterEngineNames();
+        UClass* const InfoClass = APrecacheInfo::StaticClass();
+        if (!InfoClass->FindFunction(FName("FillPrecacheMaterialsArray", FNAME_Add)))
+        {
+            AddNativeEvent(InfoClass, "FillPrecacheMaterialsArray", nullptr, (INT)sizeof(UBOOL));
+            AddNativeEvent(InfoClass, "FillPrecacheStaticMeshesArray", nullptr, (INT)sizeof(UBOOL));
+            HashNativeEvents(InfoClass);
+        }
+        PlayLevel = NewTestLevelObject("Castle", ULevel::StaticClass());
+        PlaceTestActor(PlayLevel, InfoClass);
         OtherLevel = NewTestLevel("Other");
         PlayLevel->AddToRoot();
         OtherLevel->AddToRoot();
@@ -125,10 +151,26 @@ TEST(Draw, AFixedVisibilityFrameIsSeenFromTheFixedPlace)
         FDrawWorld W;
         Player1->UseFixedVisibility = 1;
         Player1->FixedLocation = FVector(1, 2, 3);
+        // The live camera stands at (100, 0, 0) facing +Y.
+        Player1->Location = FVector(100, 0, 0);
+        Player1->Rotation = FRotator(0, 16384, 0);
         W.Engine->Draw(W.Viewport, 1, nullptr, nullptr);
         EXPECT_EQ(GCalls(), (FCalls{ "RenDev.Lock", "Clear 1 00000000", "Clear 0 FFFFFFFF", "Clear 1 00000000",
                                      "RenderScene", "RenDev.Unlock" }));
         EXPECT_EQ(W.SceneAt, FVector(1, 2, 3));
+        // The controller keeps the live camera's view: the camera at the
+        // origin, looking down camera Z, world Z up as camera Y.
+        const FMatrix& View = Player1->RenderWorldToCamera;
+        const struct { FVector World, Camera; } Points[] = {
+            { FVector(100, 0, 0), FVector(0, 0, 0) },
+            { FVector(100, 10, 0), FVector(0, 0, 10) },
+            { FVector(100, 10, 4), FVector(0, 4, 10) },
+        };
+        for (const auto& P : Points)
+        {
+            const FVector C = View.TransformFVector(P.World);
+            EXPECT_NEAR((C - P.Camera).Size(), 0.f, 1e-3f) << P.World.Y << "," << P.World.Z;
+        }
     });
 }
 
@@ -138,9 +180,29 @@ TEST(Draw, APrecachingFrameRendersOnceAndPresentsNothing)
         FDrawWorld W;
         W.Viewport->PendingFrame = 1;
         W.Device->PrecacheOnFlip = 1;
+        // Three meshes on the list: one with vertices, its colours and one
+        // set of texture coordinates; one without vertices; none.
+        UStaticMesh* const Mesh = ConstructObject<UStaticMesh>(UStaticMesh::StaticClass(), UObject::GetTransientPackage());
+        Mesh->VertexStream.Vertices.AddZeroed(3);
+        Mesh->UseVertexColor = 1;
+        Mesh->ColorStream.Colors.AddZeroed(3);
+        Mesh->UVStreams.AddZeroed(1);
+        UMaterial* const Skin = ConstructObject<UShader>(UShader::StaticClass(), UObject::GetTransientPackage());
+        FStaticMeshMaterial Slot;
+        Slot.Material = Skin;
+        Mesh->Materials.AddItem(Slot);
+        UStaticMesh* const Empty = ConstructObject<UStaticMesh>(UStaticMesh::StaticClass(), UObject::GetTransientPackage());
+        APrecacheInfo::Meshes = { Mesh, Empty, nullptr };
+        W.Device->RI.EchoNames.insert({ "SetVertexStreams", "SetIndexBuffer" });
         W.Engine->Draw(W.Viewport, 1, nullptr, nullptr);
-        EXPECT_EQ(GCalls(), (FCalls{ "RenDev.Lock", "SetPrecacheMode 1", "Clear 1 00000000", "RenderScene",
-                                     "SetViewport 640x480", "Clear 1 FFFFFFFF", "RenDev.Unlock" }));
+        EXPECT_EQ(GCalls(), (FCalls{ "FillPrecacheMaterialsArray full", "FillPrecacheStaticMeshesArray full",
+                                     "RenDev.Lock", "SetPrecacheMode 1", "Clear 1 00000000", "RenderScene",
+                                     "SetVertexStreams 3", "SetIndexBuffer buffer 0", "SetViewport 640x480",
+                                     "Clear 1 FFFFFFFF", "RenDev.Unlock" }));
+        ALevelInfo* const Info = PlayLevel->GetLevelInfo();
+        EXPECT_EQ(Info->PrecacheStaticMeshes.Num(), 0) << "the list is used once";
+        ASSERT_EQ(Info->PrecacheMaterials.Num(), 1);
+        EXPECT_EQ(Info->PrecacheMaterials(0), Skin);
         EXPECT_EQ(W.Device->PrecacheOnFlip, 0);
         EXPECT_EQ(W.Viewport->PendingFrame, 0);
         EXPECT_EQ(W.Viewport->Precaching, 0);

@@ -5,6 +5,7 @@
     vertex streams and the texture-stream linker.
 =============================================================================*/
 #include "GameEnginePrivate.h"
+#include "StaticMeshRender.h"
 
 FStreamLinker GSLinker;
 
@@ -69,12 +70,26 @@ void UGameEngine::Draw(UViewport* Viewport, INT Blit, BYTE* HitData, INT* HitSiz
         Info->LevelAction = SavedAction;
 }
 
+// The level info's script fills its precache lists: the materials, then the static meshes.
+static void FillPrecacheArrays(ALevelInfo* Info)
+{
+    if (!Info)
+        return;
+    for (FName Event : { ENGINE_FillPrecacheMaterialsArray, ENGINE_FillPrecacheStaticMeshesArray })
+    {
+        struct { UBOOL bFullPrecache; } Parms = { 1 };
+        Info->SendEvent(Event, &Parms, 0);
+    }
+}
+
 // Once after a map load: every precache mesh's streams go to the device, and nothing is shown.
 void UGameEngine::DrawPrecacheFrame(UViewport* Viewport, AActor* ViewActor, const FVector& Location,
                                     const FRotator& Rotation, BYTE* HitData, INT* HitSize, UBOOL bSkip)
 {
     APlayerController* const Controller = Viewport->Actor;
     Viewport->RenDev->PrecacheOnFlip = 0;
+    ALevelInfo* const Info = GLevel->GetLevelInfo();
+    FillPrecacheArrays(Info);
     Viewport->Precaching = 1;
     UCanvas* const Canvas = Viewport->Canvas;
     const UBOOL SavedRenderLevel = Canvas ? Canvas->bRenderLevel : 0;
@@ -91,6 +106,7 @@ void UGameEngine::DrawPrecacheFrame(UViewport* Viewport, AActor* ViewActor, cons
             RI->SetPrecacheMode((EPrecacheMode)1);
         if (!bSkip)
             RenderPlayerScene(Scene, RI);
+        PrecacheStaticMeshes(Info, RI);
         Viewport->LodSceneNode = nullptr;
         if (RI)
         {
@@ -119,6 +135,8 @@ void UGameEngine::DrawNormalFrame(UViewport* Viewport, AActor* ViewActor, FVecto
     FRenderInterface* const RI = Viewport->RI;
     if (Controller->UseFixedVisibility)
     {
+        // The controller keeps the live camera's view; the frame is seen from the fixed place.
+        Controller->RenderWorldToCamera = FixedViewMatrix(Viewport, Location, Rotation, Controller->RendMap);
         Location = Controller->FixedLocation;
         Rotation = Controller->FixedRotation;
         if (RI)

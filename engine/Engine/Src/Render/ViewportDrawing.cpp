@@ -56,16 +56,32 @@ FLOAT PlayerFovAngle(APlayerController* Controller)
     return ScriptValue<FLOAT>(Controller, "FovAngle", 90.0f);
 }
 
+namespace
+{
+    // A viewport's camera and the mapping between its screen and canvas.
+    struct FCanvasCamera
+    {
+        FCameraSceneNode Node;
+        FCanvasUtil      Canvas;
+
+        FCanvasCamera(UViewport* Viewport, AActor* ViewActor, const FVector& Location, const FRotator& Rotation,
+                      FLOAT FovAngle)
+            : Node(Viewport, &Viewport->RenderTarget, ViewActor, Location, Rotation, FovAngle),
+              Canvas(&Viewport->RenderTarget, nullptr)
+        {
+        }
+    };
+}
+
 // The canvas position of a world point, its depth in Z, through the camera.
 FVector WorldToCanvas(UViewport* Viewport, AActor* ViewActor, const FVector& CameraLocation,
                       const FRotator& CameraRotation, FLOAT FovAngle, const FVector& Point)
 {
     if (!Viewport)
         return FVector(0, 0, 0);
-    FCameraSceneNode Node(Viewport, &Viewport->RenderTarget, ViewActor, CameraLocation, CameraRotation, FovAngle);
-    FCanvasUtil Canvas(&Viewport->RenderTarget, nullptr);
-    const FPlane Screen = Node.Project(Point);
-    return Canvas.ScreenToCanvas.TransformFVector(FVector(Screen.X, Screen.Y, Screen.Z));
+    FCanvasCamera Camera(Viewport, ViewActor, CameraLocation, CameraRotation, FovAngle);
+    const FPlane Screen = Camera.Node.Project(Point);
+    return Camera.Canvas.ScreenToCanvas.TransformFVector(FVector(Screen.X, Screen.Y, Screen.Z));
 }
 
 // The world point under a canvas position, at the near clipping distance.
@@ -74,20 +90,13 @@ FVector CanvasToWorld(UViewport* Viewport, AActor* ViewActor, const FVector& Cam
 {
     if (!Viewport)
         return FVector(0, 0, 0);
-    FCameraSceneNode Node(Viewport, &Viewport->RenderTarget, ViewActor, CameraLocation, CameraRotation, FovAngle);
-    FCanvasUtil Canvas(&Viewport->RenderTarget, nullptr);
-    const FVector Screen = Canvas.CanvasToScreen.TransformFVector(Point);
-    return Node.Deproject(FPlane(Screen.X, Screen.Y, 0.f, (FLOAT)NEAR_CLIPPING_PLANE));
+    FCanvasCamera Camera(Viewport, ViewActor, CameraLocation, CameraRotation, FovAngle);
+    const FVector Screen = Camera.Canvas.CanvasToScreen.TransformFVector(Point);
+    return Camera.Node.Deproject(FPlane(Screen.X, Screen.Y, 0.f, (FLOAT)NEAR_CLIPPING_PLANE));
 }
 
 void ListRenderEmptySlots(TArray<FString>& Names)
 {
-    static const char* const Missing[] = {
-        "PrecacheStaticMeshes",
-        "SetFixedViewMatrix",
-        "FillPrecacheArrays",
-    };
-    AppendEmptySlots(Names, "Render", Missing);
     // The please-wait notice is the console's own drawing.
     if (!GEngineHooks.DisplaySavingBeforeBrowse)
         Names.AddItem(FString("Render.DisplaySavingBeforeBrowse"));
