@@ -42,8 +42,6 @@ static const FCoreHooks::FClassRename ClassRenames[] = { { "Mesh", "LodMesh" } }
 // The player controller's places without a real body yet (ControllerEvents.cpp, Pawn.cpp).
 void ControllerEmptySlots(TArray<FString>& Names);
 void ListPawnEmptySlots(TArray<FString>& Names);
-// The collision shapes still answering as a box (ActorShape.cpp).
-void ListCollisionEmptySlots(TArray<FString>& Names);
 
 void EngineFillCoreHooks()
 {
@@ -56,8 +54,7 @@ void EngineFillCoreHooks()
     GCoreHooks.NumClassRenames = ARRAY_COUNT(ClassRenames);
 
     FEmptySlotLister const RoomListers[] = {
-        ListPawnEmptySlots,     ListCollisionEmptySlots, ListMeshEmptySlots,     ListRenderEmptySlots,
-        ListParticleEmptySlots, ListNetEmptySlots,
+        ListPawnEmptySlots, ListMeshEmptySlots, ListRenderEmptySlots, ListParticleEmptySlots, ListNetEmptySlots,
     };
     for (FEmptySlotLister Lister : RoomListers)
         appAddEmptySlotLister(Lister);
