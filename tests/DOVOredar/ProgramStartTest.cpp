@@ -570,8 +570,8 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         // The player controller's buttons and aiming: the world in motion.
         "Pawn.ControllerButton", "Pawn.ShootOrientation",
         // The physics kit's level start: not built yet.
-        // The please-wait notice before a travel, drawn "directly with the GPU" by the
-        // console: the world on screen.
+        // The please-wait notice before a travel, which the console draws
+        // directly with its GPU: the world on screen.
         "Render.DisplaySavingBeforeBrowse",
     };
     ASSERT_TRUE(GenerateContent(Root / "disc"));
