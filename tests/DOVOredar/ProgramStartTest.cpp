@@ -570,12 +570,9 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         // The player controller's buttons and aiming: the world in motion.
         "Pawn.ControllerButton", "Pawn.ShootOrientation",
         // The physics kit's level start: not built yet.
-        // Rendering and the BSP model: not built yet.
-        "Render.DisplaySavingBeforeBrowse", "Render.DrawVignette", "Render.FillPrecacheArrays",
-        "Render.FinishedPrecaching",
-        "Render.PortalTransitionDists",
-        "Render.PrecacheStaticMeshes",
-        "Render.SetFixedViewMatrix",
+        // The please-wait notice before a travel, which the console draws
+        // directly with its GPU: the world on screen.
+        "Render.DisplaySavingBeforeBrowse",
     };
     ASSERT_TRUE(GenerateContent(Root / "disc"));
     const FRun Run = RunProgram(Root / "disc", "SERVER testleve2 -novideo QUITAFTER=1",

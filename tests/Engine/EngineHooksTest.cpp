@@ -13,7 +13,7 @@ TEST(EngineHooks, EveryRoomNamesItsDefaultsAndNoneOfItsBodies)
     const auto Listed = [&](const char* Name) { return Names.FindItemIndex(FString(Name)) != INDEX_NONE; };
 
     const char* const Defaults[] = {
-        "Pawn.ControllerButton", "Render.PortalTransitionDists", "Render.RenderScene",
+        "Pawn.ControllerButton", "Render.DisplaySavingBeforeBrowse", "Render.RenderScene",
     };
     for (const char* Name : Defaults)
         EXPECT_TRUE(Listed(Name)) << Name;
@@ -25,7 +25,9 @@ TEST(EngineHooks, EveryRoomNamesItsDefaultsAndNoneOfItsBodies)
         "Render.RenderBoundingSphere", "Net.DemoSystemTime", "Pawn.PawnWeapon", "Content.RefreshContentCache",
         "Audio.PlayBehavior", "Material.StreamerRefs", "Particle.CreateParticleMaterial", "Net.Listen",
         "Net.NewNetPendingLevel", "Net.StartDemoRecording", "Render.PointZone", "Collision.KInitGameNovodex",
-        "Collision.PrimitivePointCheck",
+        "Collision.PrimitivePointCheck", "Render.PortalTransitionDists", "Render.DrawVignette",
+        "Render.FinishedPrecaching", "Render.FillPrecacheArrays", "Render.PrecacheStaticMeshes",
+        "Render.SetFixedViewMatrix",
     };
     for (const char* Name : Bodies)
         EXPECT_FALSE(Listed(Name)) << Name;

@@ -114,7 +114,7 @@ TEST(GCNViewports, EachViewportGetsItsOwnCanvasResetToItsArea)
 {
     RunInFreshProcess([] {
         FGCNInputWorld W(0, "Canvas=Engine.Canvas\r\n");
-        EngineInstallCanvas();
+        StartCanvasDrawing();
         // The built-in font the stock fonts fall back on.
         UObject::StaticConstructObject(UFont::StaticClass(), UCanvas::StaticClass()->GetOuter(),
                                        FName("DefaultFont", FNAME_Add), ObjectFlags_Public, nullptr, GError);
@@ -138,7 +138,7 @@ TEST(GCNViewports, EachViewportGetsItsOwnCanvasResetToItsArea)
             for (INT Frame = 0; Frame < 2; Frame++)
             {
                 Canvas->ClipX = Canvas->ClipY = 5.f;
-                GRenderServices->UpdateCanvas(Canvas);
+                Canvas->Update();
                 EXPECT_EQ(Canvas->ClipX, (FLOAT)W.Viewport(i)->SizeX);
                 EXPECT_EQ(Canvas->ClipY, (FLOAT)W.Viewport(i)->SizeY);
                 EXPECT_EQ(Canvas->SizeX, W.Viewport(i)->SizeX);

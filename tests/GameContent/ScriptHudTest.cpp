@@ -466,23 +466,16 @@ TEST_F(ScriptHudSpriteTest, PivotsAndTheHudCanvasScale)
 }
 
 /*-----------------------------------------------------------------------------
-    Target lock. The camera sits at the origin looking along +X; the canvas
-    is 640 x 480 with the crosshair in its centre, and a world point
-    (X, Y, Z) lands at (320 + Y, 240 - Z): one world unit is one pixel.
+    Target lock. The camera sits at the origin looking along +X through a
+    viewport of 640 x 480 with the crosshair in its centre; its field of view
+    makes one world unit one pixel 500 units ahead, so a world point
+    (500, Y, Z) lands at (320.5 + Y, 240.5 - Z).
 -----------------------------------------------------------------------------*/
 
-class FFlatProjection : public FRenderServices
-{
-public:
-    FVector WorldToCanvas(UViewport*, AActor*, const FVector&, const FRotator&, FLOAT, const FVector& Point) override
-    {
-        return FVector(320.f + Point.Y, 240.f - Point.Z, Point.X);
-    }
-};
-
-// A player controller whose script keeps the chosen line of fire.
+// A player controller whose script keeps the chosen line of fire and the field of view.
 #define FIELDS_AAimingController(F) \
-    F(Struct, FVector, vShootDirection)
+    F(Struct, FVector, vShootDirection) \
+    F(Float, FovAngle)
 
 class AAimingController : public APC_PlayerController
 {
@@ -509,8 +502,6 @@ protected:
     void SetUp() override
     {
         ScriptHudTest::SetUp();
-        SavedRender = GRenderServices;
-        GRenderServices = &Projection;
         Level->ModelChecks = new FTestModel;
         Level->SetActorCollision(1);
         Engine->Client = NewObject<ULevelTestClient>();
@@ -518,12 +509,17 @@ protected:
                                                               NAME_None, 0, nullptr, GError);
         if (Engine->Client->Viewports.FindItemIndex(Viewport) == INDEX_NONE)
             Engine->Client->Viewports.AddItem(Viewport);
+        Viewport->SizeX = 640;
+        Viewport->SizeY = 480;
+        Viewport->ScaleX = Viewport->ScaleY = 1.f;
+        Viewport->FOVRatioXY = 640.f / 480.f;
         PC = (AAimingController*)Level->SpawnActor(AAimingController::StaticClass(), NAME_None,
                                                    FVector(0.f, 0.f, 0.f), FRotator(0, 0, 0), nullptr, 1);
         ASSERT_NE(PC, nullptr);
         Viewport->Actor = PC;
         PC->Player = Viewport;
         PC->fCrossHairX = PC->fCrossHairY = 0.5f;
+        PC->FovAngle = 2.f * appAtan(320.f / 500.f) * 180.f / PI;
         Canvas = NewObject<URecordingCanvas>();
         Canvas->ClipX = 640.f;
         Canvas->ClipY = 480.f;
@@ -538,12 +534,6 @@ protected:
         SetLock(0, 100.f, 1000.f);
         SetLock(1, 0.f, 0.f);
         Info->ActivePawns.Empty();
-    }
-
-    void TearDown() override
-    {
-        GRenderServices = SavedRender;
-        ScriptHudTest::TearDown();
     }
 
     void SetLock(INT Mode, FLOAT Radius, FLOAT Distance)
@@ -567,8 +557,6 @@ protected:
 
     AActor* Lock() { return Hud->CheckPawnTarget(Canvas, Shooter); }
 
-    FFlatProjection Projection;
-    FRenderServices* SavedRender = nullptr;
     UViewport* Viewport = nullptr;
     AAimingController* PC = nullptr;
     URecordingCanvas* Canvas = nullptr;
@@ -591,11 +579,12 @@ TEST_F(ScriptHudLockTest, TheLaterOfTwoLockablePawnsAnswers)
     Info->ActivePawns.Empty();
     Info->ActivePawns.AddItem(Corner);
     EXPECT_EQ(Lock(), Corner) << "alone";
-    // Aimed where the square's lower-left corner falls in the pawn's box.
-    const FVector Aim = FVector(500.f, -50.f, -50.f).SafeNormal();
-    EXPECT_NEAR(PC->vShootDirection.X, Aim.X, 1e-4f);
-    EXPECT_NEAR(PC->vShootDirection.Y, Aim.Y, 1e-4f);
-    EXPECT_NEAR(PC->vShootDirection.Z, Aim.Z, 1e-4f);
+    // Aimed where the square's lower-left corner falls in the pawn's box
+    // (the canvas centre is half a pixel right of and below the crosshair).
+    const FVector Aim = FVector(500.f, -50.5f, -49.5f).SafeNormal();
+    EXPECT_NEAR(PC->vShootDirection.X, Aim.X, 1e-3f);
+    EXPECT_NEAR(PC->vShootDirection.Y, Aim.Y, 1e-3f);
+    EXPECT_NEAR(PC->vShootDirection.Z, Aim.Z, 1e-3f);
 
     Shooter->Weapon->bIsIronSight = 1;
     EXPECT_EQ(Lock(), nullptr) << "the iron sight's fire mode has no lock";

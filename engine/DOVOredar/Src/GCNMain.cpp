@@ -714,7 +714,7 @@ static void ReportViewports(UEngine* Engine)
 
 UEngine* InitEngine()
 {
-    EngineInstallCanvas();
+    StartCanvasDrawing();
     MatchScriptColorLayout();
     UClass* const EngineClass = UObject::StaticLoadClass(UGameEngine::StaticClass(), nullptr,
                                                          "ini:Engine.Engine.GameEngine", nullptr, 1, nullptr);

@@ -49,7 +49,7 @@
 #include "StaticMesh.h"
 #include "Matinee.h"
 #include "AnimationCache.h"
-#include "RenderServices.h"
+#include "ViewportDrawing.h"
 #include "ConvexVolume.h"
 #include "Canvas.h"
 #include "SceneNode.h"

@@ -1,11 +1,13 @@
 /*=============================================================================
     EngineSeams.h: what the game engine asks of the console packages.
 
-    GEngineHooks: what the console packages answer: the loading screen,
-    the platform's split-screen set-up, the remotes' acceleration filters
-    and the render device's part in display lists; and the one question the
-    console driver's screens ask of the program above it (the game's frame
-    layout given back). An unset hook does nothing.
+    GEngineHooks: what the console packages answer: the loading screen
+    and the please-wait notice before a travel, the platform's split-screen
+    set-up, the remotes' acceleration filters and the render device's part
+    in display lists; and the one question the console driver's screens ask
+    of the program above it (the game's frame layout given back). An unset
+    hook does nothing. What the engine asks of its own subsystems goes to
+    their rooms' own classes and functions.
 =============================================================================*/
 #pragma once
 
@@ -45,5 +47,8 @@ struct FEngineHooks
     // (one saved value: calls do not nest).
     void (*ForceNumChans)(void* DisplayList, INT NumChans);
     void (*RestoreNumChans)(void* DisplayList);
+    // The please-wait notice drawn at once with the GPU, before a client
+    // travel's browse (the loading screen owns the GPU from then on).
+    void (*DisplaySavingBeforeBrowse)();
 };
 extern FEngineHooks GEngineHooks;

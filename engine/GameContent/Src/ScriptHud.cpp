@@ -361,9 +361,9 @@ AActor* AHUD_BaseHud::CheckPawnTarget(UCanvas* C, APawn* Shooter)
     FVector ViewLocation(0.f, 0.f, 0.f);
     FRotator ViewRotation(0, 0, 0);
     PC->eventPlayerCalcView(ViewActor, ViewLocation, ViewRotation);
-    const FLOAT Fov = GRenderServices->FovAngle(PC);
+    const FLOAT Fov = PlayerFovAngle(PC);
     const auto Project = [&](const FVector& Point) {
-        return GRenderServices->WorldToCanvas(Viewport, ViewActor, ViewLocation, ViewRotation, Fov, Point);
+        return WorldToCanvas(Viewport, ViewActor, ViewLocation, ViewRotation, Fov, Point);
     };
 
     // The candidates are the pawns of the first local player's level.

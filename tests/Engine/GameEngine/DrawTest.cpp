@@ -1,10 +1,10 @@
 // Drawing a frame: presenting the previous one, precaching once, the normal
-// frame's clears; choosing shadow projectors and the refresh budget; the
-// zone-visibility test; the table of skinned vertex streams.
+// frame's clears; the zone-visibility test; the table of skinned vertex
+// streams. (The shadow projectors' choice: ShadowProjectorTest.)
 #include <gtest/gtest.h>
-#include <map>
 #include <string>
 #include <vector>
+#include "DrawProbe.h"
 #include "EngineTestSupport.h"
 
 namespace
@@ -14,10 +14,6 @@ namespace
 ULevel* PlayLevel = nullptr;
 ULevel* OtherLevel = nullptr;
 APlayerController* Player1 = nullptr;
-AActor* Projector(INT i) { return reinterpret_cast<AActor*>((PTRINT)(0x20000 + 0x10 * i)); }
-UObject* Texture(INT i) { return reinterpret_cast<UObject*>((PTRINT)(0x30000 + 0x10 * i)); }
-INT ProjectorNumber(AActor* A) { return (INT)(((PTRINT)A - 0x20000) / 0x10); }
-INT TextureNumber(UObject* T) { return (INT)(((PTRINT)T - 0x30000) / 0x10); }
 
 // A volume that answers every check with one fixed result.
 struct FFixedVolume : public FVisibilityVolume
@@ -28,16 +24,42 @@ struct FFixedVolume : public FVisibilityVolume
     INT SphereCheck(const FSphere&) const override { return Result; }
 };
 
+// A level info whose script fills its precache lists as the level's script
+// would: the material list is left alone, the static-mesh list gets Meshes.
+class APrecacheInfo : public ALevelInfo
+{
+    DECLARE_CLASS(APrecacheInfo, ALevelInfo, 0, Engine)
+    APrecacheInfo() {}
+    static inline std::vector<UStaticMesh*> Meshes;
+    void ProcessEvent(UFunction* Function, void* Parms, void* Result) override
+    {
+        LogCall(std::string(Function->GetName()) + (*(UBOOL*)Parms ? " full" : ""));
+        if (Function->GetFName() == FName("FillPrecacheStaticMeshesArray"))
+            for (UStaticMesh* Mesh : Meshes)
+                PrecacheStaticMeshes.AddItem(Mesh);
+    }
+};
+IMPLEMENT_CLASS(APrecacheInfo)
+
 // The player's render map and level.
 struct FDrawLevels
 {
     INT& RendMap;
     ULevel*& PlayerLevel;
 
-    FDrawLevels() : RendMap(MakePlayer()->RendMap), PlayerLevel(Player1->XLevel) { RendMap = 5; }
+    FDrawLevels() : RendMap(MakePlayer()->RendMap), PlayerLevel(Player1->XLevel) { RendMap = 16; }
     static APlayerController* MakePlayer()
     {
-        PlayLevel = NewTestLevel("Castle");
+        RegisterEngineNames();
+        UClass* const InfoClass = APrecacheInfo::StaticClass();
+        if (!InfoClass->FindFunction(FName("FillPrecacheMaterialsArray", FNAME_Add)))
+        {
+            AddNativeEvent(InfoClass, "FillPrecacheMaterialsArray", nullptr, (INT)sizeof(UBOOL));
+            AddNativeEvent(InfoClass, "FillPrecacheStaticMeshesArray", nullptr, (INT)sizeof(UBOOL));
+            HashNativeEvents(InfoClass);
+        }
+        PlayLevel = NewTestLevelObject("Castle", ULevel::StaticClass());
+        PlaceTestActor(PlayLevel, InfoClass);
         OtherLevel = NewTestLevel("Other");
         PlayLevel->AddToRoot();
         OtherLevel->AddToRoot();
@@ -46,99 +68,30 @@ struct FDrawLevels
     }
 };
 
-// Projectors stand at their number times 100 units from the view; all are in view.
-class FRecordingDraw : public FRenderServices
-{
-public:
-    FFixedVolume Frustum{ 1 };
-    TArray<AActor*> Table;
-    AActor* Used[6] = {};
-    INT NbrUsed = 0;
-    std::map<INT, INT> TextureOf;         // projector -> texture, -1 none
-    std::map<INT, INT> ProjectorOf;       // texture -> projector, -1 none
-    std::map<INT, UBOOL> Dirty;
-    std::map<INT, FLOAT> LastUpdate;
-    UBOOL bFinishedPrecaching = 0, bRenderLevel = 0;
-
-    FVector SceneAt{ 0, 0, 0 };
-    void* NewSceneNode(UViewport*, AActor*, const FVector& Location, const FRotator&, FLOAT) override
-    {
-        SceneAt = Location;
-        return (void*)this;
-    }
-    void DeleteSceneNode(void*) override {}
-    FVector ViewOrigin(void*) override { return FVector(0, 0, 0); }
-    void SetFixedViewMatrix(APlayerController*, UViewport*, const FVector&, const FRotator&, INT RendMap) override
-    {
-        LogCall("SetFixedViewMatrix " + std::to_string(RendMap));
-    }
-    void RenderScene(void*, FRenderInterface*) override { LogCall("RenderScene"); }
-    const FVisibilityVolume* ViewFrustum(void*) override { return &Frustum; }
-    UBOOL* FinishedPrecaching(ULevel*) override { return &bFinishedPrecaching; }
-    UBOOL* RenderLevel(UViewport*) override { return &bRenderLevel; }
-
-    TArray<AActor*>* ShadowProjectorTable(ULevel*) override { return &Table; }
-    AActor** ShadowProjectorsUsed(ULevel*) override { return Used; }
-    INT* NbrShadowUsed(ULevel*) override { return &NbrUsed; }
-    UBOOL ShadowActorReady(AActor*) override { return 1; }
-    FVector ShadowActorLocation(AActor* P) override { return FVector(100.0f * ProjectorNumber(P), 0, 0); }
-    FBox UpdateBox(AActor*) override { return FBox(FVector(0, 0, 0), FVector(1, 1, 1)); }
-    UObject* ShadowTexture(AActor* P) override
-    {
-        auto It = TextureOf.find(ProjectorNumber(P));
-        return It == TextureOf.end() || It->second < 0 ? nullptr : Texture(It->second);
-    }
-    void LinkToShadowTexture(AActor* P, UObject* T) override
-    {
-        TextureOf[ProjectorNumber(P)] = TextureNumber(T);
-        ProjectorOf[TextureNumber(T)] = ProjectorNumber(P);
-    }
-    void UnlinkShadowTexture(AActor* P) override
-    {
-        LogCall("Unlink " + std::to_string(ProjectorNumber(P)));
-        const INT T = TextureOf[ProjectorNumber(P)];
-        TextureOf[ProjectorNumber(P)] = -1;
-        if (T >= 0)
-            ProjectorOf[T] = -1;
-    }
-    UBOOL AnimatesShadow(AActor*) override { return 1; }
-    // The projectors here are numbers, not actors: nothing to place or refresh.
-    void UpdateAttach(AActor*, void*) override {}
-    void RefreshShadowActor(AActor*, void*) override {}
-    AActor* TextureProjector(UObject* T) override
-    {
-        auto It = ProjectorOf.find(TextureNumber(T));
-        return It == ProjectorOf.end() || It->second < 0 ? nullptr : Projector(It->second);
-    }
-    UBOOL IsDirty(UObject* T) override { return Dirty[TextureNumber(T)]; }
-    void SetDirty(UObject* T) override { Dirty[TextureNumber(T)] = 1; }
-    FLOAT LastUpdateTime(UObject* T) override { return LastUpdate[TextureNumber(T)]; }
-    void UpdateShadowTexture(UObject* T, UViewport*) override
-    {
-        LogCall("Refresh " + std::to_string(TextureNumber(T)));
-        Dirty[TextureNumber(T)] = 0;
-    }
-};
-
+// A level drawn for real whose one actor shows in every view: its draw
+// logs "RenderScene" and keeps where the view stood.
 struct FDrawWorld
 {
     FEngineWorld World;
     FDrawLevels Levels;
-    FRecordingDraw Draw;
     UGameEngine* Engine = nullptr;
     URecordingViewport* Viewport = nullptr;
     URecordingRenderDevice* Device = nullptr;
+    static inline FVector SceneAt{ 0, 0, 0 };
 
     FDrawWorld()
     {
-        GRenderServices = &Draw;
+        StartCanvasDrawing();
         GIsRunning = 1;
         Engine = FEngineWorld::New<UGameEngine>();
         Engine->GLevel = PlayLevel;
-        Engine->ShadowTextures = (UObject**)appMalloc(6 * sizeof(UObject*), "ShadowTextures table");
-        for (INT i = 0; i < 6; i++)
-            Engine->ShadowTextures[i] = Texture(i);
-        Engine->DisplayShadow = 1;
+        PlayLevel->BuiltRenderData = 1;
+        PlayLevel->Model = ConstructObject<UModel>(UModel::StaticClass(), UObject::GetTransientPackage());
+        ShowInEveryView(PlaceTestActor(PlayLevel, AActor::StaticClass()));
+        UDrawProbeInstance::OnRender = [](const FDrawProbeCall& Call) {
+            SceneAt = Call.SceneNode->ViewOrigin;
+            LogCall("RenderScene");
+        };
         URecordingClient* const Client = FEngineWorld::New<URecordingClient>();
         Viewport = ConstructObject<URecordingViewport>(URecordingViewport::StaticClass(), Client);
         Device = FEngineWorld::New<URecordingRenderDevice>();
@@ -147,15 +100,17 @@ struct FDrawWorld
         Device->RI.EchoNames = { "SetPrecacheMode", "SetViewport", "Clear" };
         Viewport->RenDev = Device;
         Viewport->Actor = Player1;
+        Viewport->SizeX = 640;
+        Viewport->SizeY = 480;
+        Viewport->ScaleX = Viewport->ScaleY = 1.f;
+        // The canvas that draws the level.
+        UCanvas* const Canvas = ConstructObject<UCanvas>(UCanvas::StaticClass());
+        Canvas->Viewport = Viewport;
+        Canvas->bRenderLevel = 1;
+        Viewport->Canvas = Canvas;
         GCalls().clear();
     }
-    std::vector<INT> UsedProjectors() const
-    {
-        std::vector<INT> Numbers;
-        for (INT i = 0; i < Draw.NbrUsed; i++)
-            Numbers.push_back(ProjectorNumber(Draw.Used[i]));
-        return Numbers;
-    }
+    ~FDrawWorld() { UDrawProbeInstance::OnRender = nullptr; }
 };
 
 using FCalls = std::vector<std::string>;
@@ -173,7 +128,9 @@ TEST(Draw, NormalFramePresentsThePreviousOneAndClearsDepthAndStencil)
         W.Levels.PlayerLevel = PlayLevel;
 
         W.Engine->Draw(W.Viewport, 1, nullptr, nullptr);
-        EXPECT_EQ(GCalls(), (FCalls{ "RenDev.Lock", "Clear 0 FFFFFFFF", "RenderScene", "RenDev.Unlock" }));
+        // The scene's own clear: its view stands outside every zone.
+        EXPECT_EQ(GCalls(), (FCalls{ "RenDev.Lock", "Clear 0 FFFFFFFF", "Clear 1 00000000", "RenderScene",
+                                     "RenDev.Unlock" }));
         EXPECT_EQ(W.Viewport->PendingFrame, 1);
         GCalls().clear();
         W.Engine->Draw(W.Viewport, 0, nullptr, nullptr);
@@ -182,7 +139,9 @@ TEST(Draw, NormalFramePresentsThePreviousOneAndClearsDepthAndStencil)
         GCalls().clear();
         W.Levels.RendMap = 8;
         W.Engine->Draw(W.Viewport, 1, nullptr, nullptr);
-        EXPECT_EQ(GCalls(), (FCalls{ "RenDev.Lock", "Clear 0 FFFFFFF0", "RenderScene", "RenDev.Unlock" }));
+        // The depth-complexity view clears once more for its count.
+        EXPECT_EQ(GCalls(), (FCalls{ "RenDev.Lock", "Clear 0 FFFFFFF0", "Clear 1 00000000", "Clear 1 00000000",
+                                     "RenderScene", "RenDev.Unlock" }));
     });
 }
 
@@ -192,10 +151,26 @@ TEST(Draw, AFixedVisibilityFrameIsSeenFromTheFixedPlace)
         FDrawWorld W;
         Player1->UseFixedVisibility = 1;
         Player1->FixedLocation = FVector(1, 2, 3);
+        // The live camera stands at (100, 0, 0) facing +Y.
+        Player1->Location = FVector(100, 0, 0);
+        Player1->Rotation = FRotator(0, 16384, 0);
         W.Engine->Draw(W.Viewport, 1, nullptr, nullptr);
-        EXPECT_EQ(GCalls(), (FCalls{ "RenDev.Lock", "SetFixedViewMatrix 5", "Clear 1 00000000", "Clear 0 FFFFFFFF",
+        EXPECT_EQ(GCalls(), (FCalls{ "RenDev.Lock", "Clear 1 00000000", "Clear 0 FFFFFFFF", "Clear 1 00000000",
                                      "RenderScene", "RenDev.Unlock" }));
-        EXPECT_EQ(W.Draw.SceneAt, FVector(1, 2, 3));
+        EXPECT_EQ(W.SceneAt, FVector(1, 2, 3));
+        // The controller keeps the live camera's view: the camera at the
+        // origin, looking down camera Z, world Z up as camera Y.
+        const FMatrix& View = Player1->RenderWorldToCamera;
+        const struct { FVector World, Camera; } Points[] = {
+            { FVector(100, 0, 0), FVector(0, 0, 0) },
+            { FVector(100, 10, 0), FVector(0, 0, 10) },
+            { FVector(100, 10, 4), FVector(0, 4, 10) },
+        };
+        for (const auto& P : Points)
+        {
+            const FVector C = View.TransformFVector(P.World);
+            EXPECT_NEAR((C - P.Camera).Size(), 0.f, 1e-3f) << P.World.Y << "," << P.World.Z;
+        }
     });
 }
 
@@ -205,58 +180,36 @@ TEST(Draw, APrecachingFrameRendersOnceAndPresentsNothing)
         FDrawWorld W;
         W.Viewport->PendingFrame = 1;
         W.Device->PrecacheOnFlip = 1;
+        // Three meshes on the list: one with vertices, its colours and one
+        // set of texture coordinates; one without vertices; none.
+        UStaticMesh* const Mesh = ConstructObject<UStaticMesh>(UStaticMesh::StaticClass(), UObject::GetTransientPackage());
+        Mesh->VertexStream.Vertices.AddZeroed(3);
+        Mesh->UseVertexColor = 1;
+        Mesh->ColorStream.Colors.AddZeroed(3);
+        Mesh->UVStreams.AddZeroed(1);
+        UMaterial* const Skin = ConstructObject<UShader>(UShader::StaticClass(), UObject::GetTransientPackage());
+        FStaticMeshMaterial Slot;
+        Slot.Material = Skin;
+        Mesh->Materials.AddItem(Slot);
+        UStaticMesh* const Empty = ConstructObject<UStaticMesh>(UStaticMesh::StaticClass(), UObject::GetTransientPackage());
+        APrecacheInfo::Meshes = { Mesh, Empty, nullptr };
+        W.Device->RI.EchoNames.insert({ "SetVertexStreams", "SetIndexBuffer" });
         W.Engine->Draw(W.Viewport, 1, nullptr, nullptr);
-        EXPECT_EQ(GCalls(), (FCalls{ "RenDev.Lock", "SetPrecacheMode 1", "RenderScene", "SetViewport 640x480",
+        EXPECT_EQ(GCalls(), (FCalls{ "FillPrecacheMaterialsArray full", "FillPrecacheStaticMeshesArray full",
+                                     "RenDev.Lock", "SetPrecacheMode 1", "Clear 1 00000000", "RenderScene",
+                                     "SetVertexStreams 3", "SetIndexBuffer buffer 0", "SetViewport 640x480",
                                      "Clear 1 FFFFFFFF", "RenDev.Unlock" }));
+        ALevelInfo* const Info = PlayLevel->GetLevelInfo();
+        EXPECT_EQ(Info->PrecacheStaticMeshes.Num(), 0) << "the list is used once";
+        ASSERT_EQ(Info->PrecacheMaterials.Num(), 1);
+        EXPECT_EQ(Info->PrecacheMaterials(0), Skin);
         EXPECT_EQ(W.Device->PrecacheOnFlip, 0);
         EXPECT_EQ(W.Viewport->PendingFrame, 0);
         EXPECT_EQ(W.Viewport->Precaching, 0);
-        EXPECT_TRUE(W.Draw.bFinishedPrecaching);
+        EXPECT_TRUE(PlayLevel->FinishedPrecaching);
         GCalls().clear();
         W.Engine->Draw(W.Viewport, 1, nullptr, nullptr);
         EXPECT_NE(GCalls().front(), "RenDev.Present");
-    });
-}
-
-TEST(Draw, SixNearProjectorsInTableOrderGetTheShadowTextures)
-{
-    RunInFreshProcess([] {
-        FDrawWorld W;
-        // Projector 15 stands exactly 1500 units away; 16 beyond.
-        for (INT i : { 16, 15, 1, 2, 3, 4, 5, 6, 7, 8 })
-            W.Draw.Table.AddItem(Projector(i));
-        W.Engine->UpdateShadows(&W.Draw, PlayLevel, W.Viewport);
-        EXPECT_EQ(W.UsedProjectors(), (std::vector<INT>{ 1, 2, 3, 4, 5, 6 }));
-        for (INT i = 0; i < 6; i++)
-            EXPECT_EQ(W.Draw.ProjectorOf[i], i + 1) << i;
-        // Three refreshed, the lowest indices first on equal times.
-        EXPECT_EQ(GCalls(), (FCalls{ "Refresh 0", "Refresh 1", "Refresh 2" }));
-
-        // Next frame the three others are the oldest.
-        W.Draw.LastUpdate = { { 0, 5.0f }, { 1, 5.0f }, { 2, 5.0f }, { 3, 1.0f }, { 4, 2.0f }, { 5, 0.5f } };
-        GCalls().clear();
-        W.Engine->UpdateShadows(&W.Draw, PlayLevel, W.Viewport);
-        EXPECT_EQ(GCalls(), (FCalls{ "Refresh 3", "Refresh 4", "Refresh 5" }));
-
-        // A projector that leaves the used set gives its texture to the next one.
-        W.Draw.Table.Remove(W.Draw.Table.FindItemIndex(Projector(2)));
-        GCalls().clear();
-        W.Engine->UpdateShadows(&W.Draw, PlayLevel, W.Viewport);
-        EXPECT_EQ(GCalls().front(), "Unlink 2");
-        EXPECT_EQ(W.Draw.ProjectorOf[1], 7);
-
-        // With four textures still dirty, none more is chosen.
-        for (INT i = 0; i < 4; i++)
-            W.Draw.Dirty[i] = 1;
-        GCalls().clear();
-        W.Engine->UpdateShadows(&W.Draw, PlayLevel, W.Viewport);
-        EXPECT_EQ(GCalls(), (FCalls{ "Refresh 0", "Refresh 1", "Refresh 2", "Refresh 3" }));
-
-        // Shadows off: every texture is let go.
-        W.Engine->DisplayShadow = 0;
-        GCalls().clear();
-        W.Engine->UpdateShadows(&W.Draw, PlayLevel, W.Viewport);
-        EXPECT_EQ(GCalls().size(), 6u);
     });
 }
 

@@ -13,18 +13,10 @@
 namespace
 {
 
-// Subsystems that only log; the objects they would make are none.
-class FRecordingRender : public FRenderServices
-{
-public:
-    void BSPGlobalInit() override { LogCall("BSPGlobalInit"); }
-    void BSPGlobalRelease() override { LogCall("BSPGlobalRelease"); }
-};
-
+// The program draws: the BSP's shared light texture comes and goes with the engine.
 void InstallRecordingHooks()
 {
-    static FRecordingRender Render;
-    GRenderServices = &Render;
+    StartCanvasDrawing();
 }
 
 using FCalls = std::vector<std::string>;
@@ -54,7 +46,8 @@ TEST(EngineBase, InitAndDestroyBringTheSharedServicesUpAndDownInOrder)
         // The skeletal pose pool and the skeletal instances' fresnel modifier are up.
         EXPECT_NE(GSkeletalMeshDataPool, nullptr);
         EXPECT_NE(USkeletalMeshInstance::FresnelModifier, nullptr);
-        EXPECT_EQ(GCalls(), (FCalls{ "BSPGlobalInit" }));
+        EXPECT_NE(LinearAttenuationTexture, nullptr);
+        EXPECT_TRUE(GCalls().empty());
         // The trails' shared buffers are up with the engine, and go with it.
         EXPECT_NE(GTrailIndexBuffer, nullptr);
         EXPECT_NE(GTrailVertexBuffer, nullptr);
@@ -72,9 +65,10 @@ TEST(EngineBase, InitAndDestroyBringTheSharedServicesUpAndDownInOrder)
         GCalls().clear();
         Engine->Client = FEngineWorld::New<URecordingClient>();
         Engine->Destroy();
-        EXPECT_EQ(GCalls(), (FCalls{ "BSPGlobalRelease" }));
+        EXPECT_TRUE(GCalls().empty());
         EXPECT_EQ(USkeletalMeshInstance::FresnelModifier, nullptr);
         EXPECT_EQ(GSkeletalMeshDataPool, nullptr);
+        EXPECT_EQ(LinearAttenuationTexture, nullptr);
         EXPECT_EQ(GTrailIndexBuffer, nullptr);
         EXPECT_EQ(GTrailVertexBuffer, nullptr);
         EXPECT_EQ(UObject::GObjRoot.FindItemIndex(Engine), INDEX_NONE);

@@ -40,18 +40,10 @@ struct FRecordingLevels
     }
 };
 
-class FRecordingRender : public FRenderServices
-{
-public:
-    UObject* CreateShadowTexture() override { LogCall("CreateShadowTexture"); return nullptr; }
-    void UseAltAddressForDisplayList() override { LogCall("UseAltAddressForDisplayList"); }
-    void UseStdAddressForDisplayList() override { LogCall("UseStdAddressForDisplayList"); }
-};
-
 void InstallRecordingHooks()
 {
-    static FRecordingRender Render;
-    GRenderServices = &Render;
+    GEngineHooks.UseAltAddressForDisplayList = [] { LogCall("UseAltAddressForDisplayList"); };
+    GEngineHooks.UseStdAddressForDisplayList = [] { LogCall("UseStdAddressForDisplayList"); };
     GEngineHooks.ActiveViewports = [](UClient*, ULevel* Level, const FURL& URL) {
         LogCall("ActiveViewports " + FRecordingLevels::Which(Level) + " " + *URL.Map);
     };
@@ -119,6 +111,19 @@ struct FGameBoot
 
 using FCalls = std::vector<std::string>;
 
+// The engine's six shadow images, each its own.
+void ExpectSixShadowTextures(UGameEngine* Engine)
+{
+    ASSERT_NE(Engine->ShadowTextures, nullptr);
+    for (INT i = 0; i < 6; i++)
+    {
+        ASSERT_NE(Engine->ShadowTextures[i], nullptr) << i;
+        EXPECT_TRUE(Engine->ShadowTextures[i]->IsA(UShadowBitmapMaterial::StaticClass())) << i;
+        for (INT j = 0; j < i; j++)
+            EXPECT_NE(Engine->ShadowTextures[i], Engine->ShadowTextures[j]);
+    }
+}
+
 } // namespace
 
 TEST(GameEngineInit, CreatesItsPartsInOrderAndOpensFourViewports)
@@ -130,8 +135,6 @@ TEST(GameEngineInit, CreatesItsPartsInOrderAndOpensFourViewports)
         EXPECT_NE(KNovodexData, nullptr);
         const FCalls Expected = {
             "Client.Init", "RenDev.Init", "SaveGameDevice.Init", "UI.Init", "UI.SetUGameEngine",
-            "CreateShadowTexture", "CreateShadowTexture", "CreateShadowTexture", "CreateShadowTexture",
-            "CreateShadowTexture", "CreateShadowTexture",
             "Audio.Init", "Audio.EnableSoundLog", "Audio.SetViewport none",
             "LoadMap Entry", "UseAltAddressForDisplayList", "BuildRenderData Entry", "UseStdAddressForDisplayList",
             "Master.DisplayCopyright", "Client.NewViewport",
@@ -152,6 +155,7 @@ TEST(GameEngineInit, CreatesItsPartsInOrderAndOpensFourViewports)
             "UI.Load Level1 ?Name=Stored?Team=2",
         };
         EXPECT_EQ(GCalls(), Expected);
+        ExpectSixShadowTextures(Engine);
 
         EXPECT_EQ(GameEngineIsInitialized, 1);
         EXPECT_EQ(Engine->GEntry, EntryLevel);
@@ -209,10 +213,8 @@ TEST(GameEngineInit, StartTokenFromTheCommandLine)
             EXPECT_EQ(Engine->Client, nullptr);
             EXPECT_EQ(Engine->GEntry, nullptr);
             EXPECT_NE(KNovodexData, nullptr);
-            EXPECT_EQ(GCalls(), (FCalls{ "CreateShadowTexture",
-                                         "CreateShadowTexture", "CreateShadowTexture", "CreateShadowTexture",
-                                         "CreateShadowTexture", "CreateShadowTexture", C.Browsed }))
-                << C.CmdLine;
+            EXPECT_EQ(GCalls(), (FCalls{ C.Browsed })) << C.CmdLine;
+            ExpectSixShadowTextures(Engine);
         });
     }
 }
@@ -263,6 +265,6 @@ TEST(GameEngineInit, FatalWithoutAConsoleOrWithAnInvalidStartURL)
         FGameBoot Boot("file:Bad");
         GIsClient = 0;
         EXPECT_FATAL("", Boot.Start());
-        EXPECT_EQ(GCalls().back(), "CreateShadowTexture");     // no browse
+        EXPECT_TRUE(GCalls().empty()) << "no browse";
     });
 }

@@ -69,14 +69,6 @@ struct FInfoBit
     }
 };
 
-// The render level only logs.
-class FTickRender : public FRenderServices
-{
-public:
-    void SetRenderLevel(UCanvas*) override { LogCall("SetRenderLevel"); }
-    void DisplaySavingBeforeBrowse() override { LogCall("DisplaySavingBeforeBrowse"); }
-};
-
 // The play level's info fields the frame reads and writes, and the level's own travel.
 struct FTickLevels
 {
@@ -161,14 +153,14 @@ struct FTickWorld
 {
     FEngineWorld World;
     FTickLevels Levels;
-    FTickRender Render;
     UTickTestEngine* Engine = nullptr;
     UViewport* Viewport = nullptr;
 
     FTickWorld()
     {
         UTickTestEngine::StaticClass();
-        GRenderServices = &Render;
+        // The console's please-wait notice.
+        GEngineHooks.DisplaySavingBeforeBrowse = [] { LogCall("DisplaySavingBeforeBrowse"); };
         Engine = FEngineWorld::New<UTickTestEngine>();
         Engine->Client = FEngineWorld::New<URecordingClient>();
         Engine->Client->Engine = Engine;
@@ -177,6 +169,7 @@ struct FTickWorld
         Engine->UserInterface = FEngineWorld::New<URecordingUI>();
         Viewport = ConstructObject<URecordingViewport>(URecordingViewport::StaticClass(), Engine->Client);
         Viewport->Actor = Player1;
+        Viewport->Canvas = ConstructObject<UCanvas>(UCanvas::StaticClass());
         Player1->Player = Viewport;
         Engine->GLevel = PlayLevel;
         Engine->GEntry = EntryLevel;
@@ -197,11 +190,13 @@ TEST(GameTick, OneFrameRunsItsStepsInOrder)
         CreateSkeletalPool();
         FSkeletalMeshTransientData* const Slot = GSkeletalMeshDataPool->pRequestAssociatedData(W.Engine);
         const INT Countdown = Slot->m_iWasUpdated;
+        W.Viewport->Canvas->bRenderLevel = 0;
         W.Engine->Tick(0.02f);
         EXPECT_EQ(Slot->m_iWasUpdated, Countdown - 1);
         EXPECT_EQ(GCalls(), (FCalls{ "RenDev.Tick", "Level.Tick Play",
                                      "AdvanceEntry Entry", "PlayerCalcView", "SaveGameDevice.Tick", "Client.Tick",
-                                     "SetRenderLevel", "UI.Tick 20" }));
+                                     "UI.Tick 20" }));
+        EXPECT_TRUE(W.Viewport->Canvas->bRenderLevel) << "the next frame draws the level";
         EXPECT_EQ(GTicks, 1u);
 
         // A frame time of 0 is accepted; a negative one is fatal.

@@ -21,20 +21,6 @@ IMPLEMENT_CLASS(ULengthViewport)
 namespace
 {
 
-// The camera looks along X from the origin; canvas positions map to points 10 units ahead.
-class FProjectionDraw : public FRenderServices
-{
-public:
-    FVector CanvasToWorld(UViewport*, AActor*, const FVector& Camera, const FRotator&, FLOAT, const FVector& Point) override
-    {
-        return Point.X == 0 && Point.Y == 0 ? Camera : Camera + FVector(10.0f, Point.X, Point.Y);
-    }
-    FVector WorldToCanvas(UViewport*, AActor*, const FVector& Camera, const FRotator&, FLOAT, const FVector& Point) override
-    {
-        return Point - Camera;
-    }
-};
-
 // A controller in a real level whose camera logic lifts the camera by 5.
 struct FCameraLevels
 {
@@ -56,6 +42,11 @@ UInteraction* NewGlobalInteraction(UViewport*& Viewport)
 {
     URecordingClient* const Client = FEngineWorld::New<URecordingClient>();
     Viewport = ConstructObject<URecordingViewport>(URecordingViewport::StaticClass(), Client);
+    // 640 x 480: the canvas centre is (320.5, 240.5).
+    Viewport->SizeX = 640;
+    Viewport->SizeY = 480;
+    Viewport->ScaleX = Viewport->ScaleY = 1.f;
+    Viewport->FOVRatioXY = 1.3333334f;
     UInteractionMaster* const Master = FEngineWorld::New<UInteractionMaster>();
     Master->Client = Client;
     UInteraction* const Global = FEngineWorld::New<UInteraction>();
@@ -98,22 +89,27 @@ TEST(Interaction, ScreenToWorldGivesAUnitDirectionOrZero)
 {
     RunInFreshProcess([] {
         FEngineWorld World;
-        FProjectionDraw Draw;
         FCameraLevels Levels;
-        GRenderServices = &Draw;
         UViewport* Viewport = nullptr;
         UInteraction* const Global = NewGlobalInteraction(Viewport);
 
         // No controller: no camera.
         EXPECT_EQ(Global->ScreenToWorld(FVector(3, 4, 0)), FVector(0, 0, 0));
         Viewport->Actor = Levels.Player1;
+        // The controller looks along X: the canvas's top left corner lies ahead, left and up.
         const FVector Direction = Global->ScreenToWorld(FVector(0, 10, 0));
-        EXPECT_NEAR(Direction.Size(), 1.0f, 1e-6f);
-        EXPECT_NEAR(Direction.X, Direction.Z, 1e-6f);
-        EXPECT_EQ(Global->ScreenToWorld(FVector(0, 0, 0)), FVector(0, 0, 0));
-        // The controller's camera logic moves the camera even from explicit values.
+        EXPECT_NEAR(Direction.Size(), 1.0f, 1e-5f);
+        EXPECT_GT(Direction.X, 0.f);
+        EXPECT_LT(Direction.Y, 0.f);
+        EXPECT_GT(Direction.Z, 0.f);
+        const FVector Ahead = Global->ScreenToWorld(FVector(320.5f, 240.5f, 0));
+        EXPECT_NEAR(Ahead.X, 1.0f, 1e-4f) << "the canvas centre is straight ahead";
+        // The controller's camera logic moves the camera even from explicit
+        // values: a point 5 units above the given camera is at the centre.
         const FVector Camera(100, 0, 0);
-        EXPECT_EQ(Global->WorldToScreen(FVector(100, 0, 0), &Camera), FVector(0, 0, -5));
+        const FVector Centre = Global->WorldToScreen(FVector(1100, 0, 5), &Camera);
+        EXPECT_NEAR(Centre.X, 320.5f, 1e-2f);
+        EXPECT_NEAR(Centre.Y, 240.5f, 1e-2f);
     });
 }
 
@@ -126,18 +122,17 @@ TEST_F(InteractionNatives, OmittedCameraParametersStartFromTheController)
 {
     RunInFreshProcess([this] {
         FEngineWorld World;
-        FProjectionDraw Draw;
         FCameraLevels Levels;
-        GRenderServices = &Draw;
         UViewport* Viewport = nullptr;
         UInteraction* const Global = NewGlobalInteraction(Viewport);
         Viewport->Actor = Levels.Player1;
         MakeDriver(UInteraction::StaticClass());
 
         const FVector Given = Call<FVector>(Global, &UInteraction::execWorldToScreen, [](FScriptAssembler& A) {
-            A.VectorConst(100.f, 0.f, 0.f).VectorConst(100.f, 0.f, 0.f).Nothing();
+            A.VectorConst(1100.f, 0.f, 5.f).VectorConst(100.f, 0.f, 0.f).Nothing();
         });
-        EXPECT_EQ(Given, FVector(0, 0, -5));
+        EXPECT_NEAR(Given.X, 320.5f, 1e-2f);
+        EXPECT_NEAR(Given.Y, 240.5f, 1e-2f);
         const FVector Omitted = Call<FVector>(Global, &UInteraction::execWorldToScreen, [](FScriptAssembler& A) {
             A.VectorConst(100.f, 0.f, 0.f).Nothing().Nothing();
         });

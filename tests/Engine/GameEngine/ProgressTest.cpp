@@ -169,20 +169,21 @@ TEST(Progress, CancelPendingClosesAndDropsThePendingLevel)
 namespace
 {
 
-class FProgressDraw : public FRenderServices
+// A vignette whose script event DrawVignette logs the progress it is given
+// and whether the canvas is the first viewport's.
+class AProgressVignette : public AVignette
 {
-public:
-    void UpdateCanvas(UCanvas*) override { LogCall("UpdateCanvas"); }
-    void Clear(FRenderInterface*, UBOOL UseColor, FColor, UBOOL UseDepth, FLOAT, UBOOL UseStencil, DWORD) override
+    DECLARE_CLASS(AProgressVignette, AVignette, 0, Engine)
+    AProgressVignette() {}
+    static inline UCanvas* Expected = nullptr;
+    void ProcessEvent(UFunction* Function, void* Parms, void* Result) override
     {
-        LogCall("Clear " + std::to_string(UseColor) + std::to_string(UseDepth) + std::to_string(UseStencil));
+        const struct { UCanvas* Canvas; FLOAT Progress; }& P = *(decltype(&P))Parms;
+        LogCall(std::string(Function->GetName()) + " " + std::to_string((INT)(P.Progress * 100.0f))
+                + (P.Canvas == Expected ? "" : " on another canvas"));
     }
-    void DrawVignette(AVignette*, UCanvas*, FLOAT Progress) override
-    {
-        LogCall("DrawVignette " + std::to_string((INT)(Progress * 100.0f)));
-    }
-    void FlushCanvas(UViewport*) override { LogCall("FlushCanvas"); }
 };
+IMPLEMENT_CLASS(AProgressVignette)
 
 } // namespace
 
@@ -190,18 +191,29 @@ TEST(Progress, PaintProgressDrawsTheVignetteInItsOwnFrame)
 {
     RunInFreshProcess([] {
         FProgressWorld W;
-        FProgressDraw Draw;
-        GRenderServices = &Draw;
-        AVignette* const Vignette = reinterpret_cast<AVignette*>(0x7000);
+        AddNativeEvent(AProgressVignette::StaticClass(), "DrawVignette", nullptr, (INT)(sizeof(void*) + sizeof(FLOAT)));
+        HashNativeEvents(AProgressVignette::StaticClass());
+        AVignette* const Vignette = W.Levels.Map.Spawn<AProgressVignette>();
         W.Engine->PaintProgress(Vignette, 0.5f);
         EXPECT_TRUE(GCalls().empty()) << "no canvas, no render device";
 
-        W.Viewport->Canvas = reinterpret_cast<UCanvas*>(0x7100);
-        W.Viewport->RenDev = FEngineWorld::New<URecordingRenderDevice>();
+        UCanvas* const Canvas = ConstructObject<UCanvas>(UCanvas::StaticClass());
+        AProgressVignette::Expected = Canvas;
+        W.Viewport->SizeX = 640;
+        W.Viewport->SizeY = 480;
+        W.Viewport->Canvas = Canvas;
+        URecordingRenderDevice* const Device = FEngineWorld::New<URecordingRenderDevice>();
+        Device->RI.Echo = LogCall;
+        Device->RI.EchoNames = { "Clear" };
+        W.Viewport->RenDev = Device;
+        Canvas->Init(W.Viewport);
+        Canvas->ClipX = 5.f;
+        GCalls().clear();
         W.Engine->PaintProgress(Vignette, 0.5f);
-        const FCalls Expected = { "RenDev.Lock", "UpdateCanvas", "Clear 011", "DrawVignette 50",
-                                  "FlushCanvas", "RenDev.Unlock", "RenDev.Present" };
+        const FCalls Expected = { "RenDev.Lock", "Clear 0 00000000", "DrawVignette 50", "RenDev.Unlock",
+                                  "RenDev.Present" };
         EXPECT_EQ(GCalls(), Expected);
+        EXPECT_EQ(Canvas->ClipX, 640.f) << "the canvas takes the viewport's size first";
         EXPECT_EQ(W.Viewport->PendingFrame, 0);
         W.Viewport->Canvas = nullptr;
     });

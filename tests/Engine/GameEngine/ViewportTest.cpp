@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 #include "EngineTestSupport.h"
 
@@ -11,35 +12,87 @@ namespace
 {
 
 // A level of five zones; the camera stands in zone 1. Transition portals:
-// node 10 to zone 2 (distance 0.2), node 11 to zone 2 again (0.4), node 12 to
-// zone 3 (0.6) and node 13 to zone 4, out of reach (1.0).
-class FZoneGraph : public FRenderServices
+// node 10 to zone 2 (a fifth of the zone's reach away), node 11 to zone 2
+// again (two fifths), node 12 to zone 3 (three fifths) and node 13 to zone 4,
+// out of reach. The zone actor reaches 1000 units with graphics, 500 with sound.
+class AZoneWithReach : public AZoneInfo
+{
+    DECLARE_CLASS(AZoneWithReach, AZoneInfo, 0, Engine)
+public:
+    FLOAT PortalTransitionDistGraph = 1000.0f, PortalTransitionDistSound = 500.0f;
+    AZoneWithReach() {}
+    void StaticConstructor()
+    {
+        for (const auto& Field : { std::pair<const char*, INT>{ "PortalTransitionDistGraph",
+                                                                (INT)offsetof(AZoneWithReach, PortalTransitionDistGraph) },
+                                   std::pair<const char*, INT>{ "PortalTransitionDistSound",
+                                                                (INT)offsetof(AZoneWithReach, PortalTransitionDistSound) } })
+        {
+            UObject* const Memory = StaticAllocateObject(UFloatProperty::StaticClass(), GetClass(),
+                                                         FName(Field.first, FNAME_Add), ObjectFlags_Public, nullptr,
+                                                         GError, nullptr, nullptr);
+            new(Memory) UFloatProperty(EC_CppProperty, Field.second, "Zone", 0);
+        }
+    }
+};
+IMPLEMENT_CLASS(AZoneWithReach)
+
+// The model's checks place every point in zone 1 and keep the last one asked.
+class FZoneOneChecks : public FModelChecks
 {
 public:
-    FLOAT Graph = 1000.0f, Sound = 500.0f;
-    FVector UsedCamera = FVector(0, 0, 0);
+    static inline FVector UsedCamera = FVector(0, 0, 0);
+    using FModelChecks::FModelChecks;
+    FPointRegion PointRegion(AZoneInfo* Zone, const FVector& Location) override
+    {
+        UsedCamera = Location;
+        FPointRegion Region = FModelChecks::PointRegion(Zone, Location);
+        Region.ZoneNumber = 1;
+        return Region;
+    }
+};
 
-    INT PointZone(ULevel*, const FVector& Location) override { UsedCamera = Location; return 1; }
-    void PortalTransitionDists(ULevel*, INT Zone, FLOAT& OutGraph, FLOAT& OutSound) override
+struct FZoneGraph
+{
+    AZoneWithReach* Zone = nullptr;
+
+    // Node Node faces the camera at (5, 5, 5) from Distance units ahead, a
+    // square far wider than any reach, between zones Zone0 and Zone1.
+    static void AddPortal(UModel* Model, INT Node, FLOAT Distance, BYTE Zone0, BYTE Zone1)
     {
-        OutGraph = Graph;
-        OutSound = Sound;
+        while (Model->Nodes.Num() <= Node)
+            Model->Nodes.AddItem(FBspNode());
+        FBspNode& N = Model->Nodes(Node);
+        const FLOAT X = 5.f + Distance, Far = 1e5f;
+        N.Plane = FPlane(1.f, 0.f, 0.f, X);
+        N.ExclusiveSphereBound = FSphere(FVector(5.f, 5.f, 5.f), 1.f);
+        N.iVertPool = Model->Verts.Num();
+        N.NumVertices = 4;
+        for (const FVector& P : { FVector(X, -Far, -Far), FVector(X, Far, -Far), FVector(X, Far, Far), FVector(X, -Far, Far) })
+        {
+            Model->Points.AddItem(P);
+            Model->Verts.AddItem(FVert{ Model->Points.Num() - 1, 0 });
+        }
+        N.iZone[0] = Zone0;
+        N.iZone[1] = Zone1;
     }
-    void TransitionPortalNodes(ULevel*, INT Zone, TArray<INT>& Nodes) override
+
+    explicit FZoneGraph(FEngineLevel& Map)
     {
+        ULevel* const Level = Map.Level;
+        UModel* const Model = ConstructObject<UModel>(UModel::StaticClass(), UObject::GetTransientPackage());
+        Model->NumZones = 5;
+        Zone = Map.Spawn<AZoneWithReach>();
+        Model->Zones[1].ZoneActor = Zone;
         for (INT Node : { 10, 11, 12, 13 })
-            Nodes.AddItem(Node);
-    }
-    void NodeZones(ULevel*, INT Node, INT& Zone0, INT& Zone1) override
-    {
-        static const INT Zones[4][2] = { { 1, 2 }, { 2, 1 }, { 3, 1 }, { 1, 4 } };
-        Zone0 = Zones[Node - 10][0];
-        Zone1 = Zones[Node - 10][1];
-    }
-    FLOAT SphereDistToNode(ULevel*, INT Node, const FVector&, FLOAT Radius) override
-    {
-        static const FLOAT Dist[4] = { 0.2f, 0.4f, 0.6f, 1.0f };
-        return Dist[Node - 10];
+            Model->Zones[1].TransitionPortalNodes.AddItem(Node);
+        AddPortal(Model, 10, 200.f, 1, 2);
+        AddPortal(Model, 11, 400.f, 2, 1);
+        AddPortal(Model, 12, 600.f, 3, 1);
+        AddPortal(Model, 13, 1000.f, 1, 4);
+        Level->Model = Model;
+        delete Level->ModelChecks;
+        Level->ModelChecks = new FZoneOneChecks(Model);
     }
 };
 
@@ -62,8 +115,8 @@ IMPLEMENT_CLASS(UFilterLevel)
 struct FViewportWorld
 {
     FEngineWorld World;
-    FZoneGraph Levels;
     FEngineLevel Map{ "ViewportMap", UFilterLevel::StaticClass() };
+    FZoneGraph Levels{ Map };
     ARecordingController* Player1 = nullptr;
     URecordingClient* Client = nullptr;
     URecordingViewport* Viewport = nullptr;
@@ -71,7 +124,6 @@ struct FViewportWorld
     explicit FViewportWorld(const std::string& UserIni = "")
         : World("", UserIni)
     {
-        GRenderServices = &Levels;
         Map.Level->TimeSeconds = 1.0;
         Map.Info()->Title = "Dock/../Yard";
         Player1 = Map.Spawn<ARecordingController>();
@@ -198,7 +250,7 @@ TEST(Viewport, NearZonesMakeTwoRunsWhoseWeightsSumToOne)
 
         // Graphics reach further: zones 1, 2, 3 for graphics, then 1, 2 for sound.
         V->Lock();
-        EXPECT_EQ(W.Levels.UsedCamera, FVector(5, 5, 5));
+        EXPECT_EQ(FZoneOneChecks::UsedCamera, FVector(5, 5, 5));
         EXPECT_EQ(Zones(V), (std::vector<INT>{ 1, 2, 3, 1, 2 }));
         EXPECT_EQ(V->GraphNearZoneInd, 0);
         EXPECT_EQ(V->GraphNearZoneNbr, 3);
@@ -210,8 +262,8 @@ TEST(Viewport, NearZonesMakeTwoRunsWhoseWeightsSumToOne)
         EXPECT_NEAR(V->NearZoneWeight(4), 0.6f / 1.6f, 1e-6f);
 
         // Sound reaches further: the runs swap.
-        W.Levels.Graph = 500.0f;
-        W.Levels.Sound = 1000.0f;
+        W.Levels.Zone->PortalTransitionDistGraph = 500.0f;
+        W.Levels.Zone->PortalTransitionDistSound = 1000.0f;
         V->Lock();
         EXPECT_EQ(V->SoundNearZoneInd, 0);
         EXPECT_EQ(V->SoundNearZoneNbr, 3);
@@ -219,7 +271,7 @@ TEST(Viewport, NearZonesMakeTwoRunsWhoseWeightsSumToOne)
         EXPECT_EQ(V->GraphNearZoneNbr, 2);
 
         // Equal distances: one run for both, no second list.
-        W.Levels.Graph = W.Levels.Sound = 800.0f;
+        W.Levels.Zone->PortalTransitionDistGraph = W.Levels.Zone->PortalTransitionDistSound = 800.0f;
         V->Lock();
         EXPECT_EQ(Zones(V), (std::vector<INT>{ 1, 2, 3 }));
         EXPECT_EQ(V->GraphNearZoneNbr, 3);

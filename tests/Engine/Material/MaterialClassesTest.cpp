@@ -213,16 +213,13 @@ TEST_F(MaterialClasses, FinalBlendDrawsInThePassOfItsBlending)
 // final blend it points at a bitmap with a style's settings.
 TEST_F(MaterialClasses, CanvasMaterialsWrapTexturesInFinalBlends)
 {
-    const FCanvasMaterials& M = GCanvasMaterials;
-    ASSERT_TRUE(M.USize && M.VSize && M.MakeLineMaterial && M.SetLineDepth && M.IsBitmap && M.MakeFinalBlend
-                && M.SetFinalBlend);
     UProxyBitmapMaterial* const Page = Bitmap(64, 32);
-    EXPECT_EQ(M.USize(Page), 64);
-    EXPECT_EQ(M.VSize(Page), 32);
-    EXPECT_TRUE(M.IsBitmap(Page));
+    EXPECT_EQ(Page->MaterialUSize(), 64);
+    EXPECT_EQ(Page->MaterialVSize(), 32);
+    EXPECT_TRUE(IsBitmapMaterial(Page));
 
     FSolidColorTexture White(FColor(255, 255, 255, 255));
-    UFinalBlend* const Line = (UFinalBlend*)M.MakeLineMaterial(&White);
+    UFinalBlend* const Line = (UFinalBlend*)MakeLineMaterial(&White);
     ASSERT_TRUE(Line);
     EXPECT_EQ(Line->GetOuter(), UObject::GetTransientPackage());
     UProxyBitmapMaterial* const Proxy = (UProxyBitmapMaterial*)Line->Material;
@@ -230,16 +227,16 @@ TEST_F(MaterialClasses, CanvasMaterialsWrapTexturesInFinalBlends)
     EXPECT_EQ(Proxy->GetRenderInterface(), &White);
     EXPECT_EQ(Proxy->MaterialUSize(), 4);
     EXPECT_EQ(Proxy->Format, TEXF_RGBA8);
-    EXPECT_FALSE(M.IsBitmap(Line));
-    M.SetLineDepth(Line, 3, 0);
+    EXPECT_FALSE(IsBitmapMaterial(Line));
+    SetLineDepth(Line, 3, 0);
     EXPECT_EQ(Line->ZTest, 1u);
     EXPECT_EQ(Line->ZWrite, 0u);
 
-    UFinalBlend* const Blend = (UFinalBlend*)M.MakeFinalBlend();
+    UFinalBlend* const Blend = (UFinalBlend*)NewCanvasFinalBlend();
     ASSERT_TRUE(Blend);
     Blend->ZWrite = Blend->TwoSided = 1;
     Blend->AlphaRef = 9;
-    M.SetFinalBlend(Blend, Page, 2, 1, -1);
+    SetCanvasFinalBlend(Blend, Page, 2, 1, -1);
     EXPECT_EQ(Blend->Material, Page);
     EXPECT_EQ(Blend->FrameBufferBlending, 2);
     EXPECT_EQ(Blend->AlphaTest, 1u);
@@ -253,13 +250,11 @@ TEST_F(MaterialClasses, CanvasMaterialsWrapTexturesInFinalBlends)
 // depth test on, -1 keeping a setting.
 TEST_F(MaterialClasses, SpriteMaterialsAnswerTextureFlagsAndBlends)
 {
-    const FCanvasMaterials& M = GCanvasMaterials;
-    ASSERT_TRUE(M.IsTexture && M.TextureFlags && M.SetSpriteBlend);
     UTexture* const Texture = NewObject<UTexture>();
-    EXPECT_TRUE(M.IsTexture(Texture));
-    EXPECT_FALSE(M.IsTexture(Bitmap(8, 8)));
-    EXPECT_FALSE(M.IsTexture(nullptr));
-    EXPECT_EQ(M.TextureFlags(Bitmap(8, 8)), 0u);
+    EXPECT_TRUE(IsTextureMaterial(Texture));
+    EXPECT_FALSE(IsTextureMaterial(Bitmap(8, 8)));
+    EXPECT_FALSE(IsTextureMaterial(nullptr));
+    EXPECT_EQ(SpriteTextureFlags(Bitmap(8, 8)), 0u);
 
     const struct { UBOOL bMasked, bAlpha; DWORD Flags; } Cases[] = {
         { 0, 0, 0 }, { 1, 0, SPRITE_Masked }, { 0, 1, SPRITE_AlphaTexture }, { 1, 1, SPRITE_Masked | SPRITE_AlphaTexture },
@@ -268,14 +263,14 @@ TEST_F(MaterialClasses, SpriteMaterialsAnswerTextureFlagsAndBlends)
     {
         Texture->bMasked = C.bMasked;
         Texture->bAlphaTexture = C.bAlpha;
-        EXPECT_EQ(M.TextureFlags(Texture), C.Flags) << C.bMasked << C.bAlpha;
+        EXPECT_EQ(SpriteTextureFlags(Texture), C.Flags) << C.bMasked << C.bAlpha;
     }
 
-    UFinalBlend* const Blend = (UFinalBlend*)M.MakeFinalBlend();
+    UFinalBlend* const Blend = (UFinalBlend*)NewCanvasFinalBlend();
     ASSERT_TRUE(Blend);
     Blend->ZWrite = 1;
     Blend->AlphaRef = 9;
-    M.SetSpriteBlend(Blend, Texture, 4, -1, 0, -1);
+    SetSpriteBlend(Blend, Texture, 4, -1, 0, -1);
     EXPECT_EQ(Blend->Material, Texture);
     EXPECT_EQ(Blend->FrameBufferBlending, 4);
     EXPECT_EQ(Blend->ZWrite, 1u);
@@ -283,7 +278,7 @@ TEST_F(MaterialClasses, SpriteMaterialsAnswerTextureFlagsAndBlends)
     EXPECT_EQ(Blend->AlphaRef, 9);
     EXPECT_EQ(Blend->TwoSided, 1u);
     EXPECT_EQ(Blend->ZTest, 1u);
-    M.SetSpriteBlend(Blend, Texture, 0, 0, 1, 127);
+    SetSpriteBlend(Blend, Texture, 0, 0, 1, 127);
     EXPECT_EQ(Blend->ZWrite, 0u);
     EXPECT_EQ(Blend->AlphaTest, 1u);
     EXPECT_EQ(Blend->AlphaRef, 127);

@@ -68,7 +68,6 @@ void SkinStandIn(USkeletalMesh* Mesh, USkeletalMeshInstance* Inst, FSkeletalMesh
         *(FVector*)((BYTE*)Dest + i * Step) = FVector((FLOAT)i, 2.f * i, 3.f * i);
 }
 
-std::vector<std::vector<INT>> GBlends;
 
 class SkeletalRender : public AnimPoseWorld
 {
@@ -80,7 +79,6 @@ protected:
     UMaterial*                Skin = nullptr;       // with a recorded set-up
     UMaterial*                Plain = nullptr;      // without one
     FSkeletalMeshTools        SavedTools;
-    FCanvasMaterials          SavedCanvas;
 
     void SetUp() override
     {
@@ -95,9 +93,7 @@ protected:
         RI = &Device->RI;
         RI->bRecordDisplayLists = true;
         SavedTools = GSkeletalMeshTools;
-        SavedCanvas = GCanvasMaterials;
         GSkinCalls.clear();
-        GBlends.clear();
         GSkeletalMeshTools.ComputeSkinVerts_GCN = [](USkeletalMesh* M, USkeletalMeshInstance* I,
                                                      FSkeletalMeshTransientData* S, void* D, INT Stride, INT&) {
             SkinStandIn(M, I, S, D, Stride, 0);
@@ -128,7 +124,6 @@ protected:
     void TearDown() override
     {
         GSkeletalMeshTools = SavedTools;
-        GCanvasMaterials = SavedCanvas;
         AnimPoseWorld::TearDown();
     }
 
@@ -492,16 +487,9 @@ TEST_F(SkeletalRender, AFarCharacterIsDrawnAsItsImpostor)
     AddModel(1000.f);
     Mesh->bImpostorPresent = 1;
     Instance->ForcedLodModel = 0;
-    static BYTE TextureBytes[16];
-    UMaterial* const Texture = (UMaterial*)(void*)TextureBytes;
-    GCanvasMaterials.USize = [](UMaterial*) { return 64; };
-    GCanvasMaterials.IsTexture = [](UMaterial* M) -> UBOOL { return M == (UMaterial*)(void*)TextureBytes; };
-    // The stand-in bytes are no material record: a plain texture, neither masked nor alpha.
-    GCanvasMaterials.TextureFlags = [](UMaterial*) -> DWORD { return 0; };
-    GCanvasMaterials.MakeFinalBlend = []() { return (UMaterial*)(void*)(TextureBytes + 8); };
-    GCanvasMaterials.SetSpriteBlend = [](UMaterial*, UMaterial*, INT Blending, INT ZWrite, INT AlphaTest, INT) {
-        GBlends.push_back({ Blending, ZWrite, AlphaTest });
-    };
+    // A plain texture of 64 x 64 texels, neither masked nor alpha.
+    UTexture* const Texture = ConstructObject<UTexture>(UTexture::StaticClass(), UObject::GetTransientPackage());
+    Texture->USize = Texture->VSize = 64;
     Mesh->ImpostorProps.Material = Texture;
     Mesh->ImpostorProps.Scale3D = FVector(1.f, 1.f, 1.f);
     Mesh->ImpostorProps.ImpSpaceMode = 2;
@@ -512,8 +500,12 @@ TEST_F(SkeletalRender, AFarCharacterIsDrawnAsItsImpostor)
     Draw(N);
     EXPECT_EQ(Count("BeginDisplayList"), 0);
     EXPECT_EQ(RI->CallsStartingWith("DrawPrimitive"), (std::vector<std::string>{ "DrawPrimitive 2 0 2 -1 -1" }));
-    ASSERT_EQ(GBlends.size(), 1u);
-    EXPECT_EQ(GBlends[0], (std::vector<INT>{ 4, 0, 0 })) << "translucent";
+    ASSERT_EQ(RI->Materials.size(), 1u);
+    UFinalBlend* const Blend = Cast<UFinalBlend>(RI->Materials[0]);
+    ASSERT_TRUE(Blend) << "drawn through the sprite's final blend";
+    EXPECT_EQ(Blend->Material, Texture);
+    EXPECT_EQ((std::vector<INT>{ Blend->FrameBufferBlending, (INT)Blend->ZWrite, (INT)Blend->AlphaTest }),
+              (std::vector<INT>{ 4, 0, 0 })) << "translucent";
     ASSERT_EQ(RI->StreamBytes.size(), 1u);
     const FLitSpriteVertex* const V = (const FLitSpriteVertex*)RI->StreamBytes[0].data();
     EXPECT_EQ(V[0].Position.Y, V[1].Position.Y) << "a zero-width quad";

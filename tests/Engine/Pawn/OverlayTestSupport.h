@@ -33,10 +33,6 @@ protected:
     void SetUp() override
     {
         PawnMovement::SetUp();
-        // Tiles go straight to the batcher: the canvas keeps its own blend
-        // material made on first use, which the canvas tests make themselves.
-        SavedMaterials = GCanvasMaterials;
-        GCanvasMaterials = FCanvasMaterials();
         Model->Solids.clear();
         Viewer = SeatViewportPlayer();
         Viewport = (UViewport*)Viewer->Player;
@@ -59,7 +55,6 @@ protected:
         Viewport->Canvas = nullptr;
         delete Canvas->pCanvasUtil;
         Canvas->pCanvasUtil = nullptr;
-        GCanvasMaterials = SavedMaterials;
         PawnMovement::TearDown();
     }
 
@@ -110,7 +105,6 @@ protected:
         EXPECT_EQ(T.Color, FColor(Color)) << What;
     }
 
-    FCanvasMaterials SavedMaterials;
     FRecordingRenderInterface RI;
     FRecordingRenderTarget Target{ 800, 600 };
     FLevelSceneNode Node{ nullptr, &Target };

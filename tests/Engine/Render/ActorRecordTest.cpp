@@ -40,37 +40,46 @@ void ARecordingTrail::Render(FDynamicActor*, const FParticleView&, FRenderInterf
 {
     GDrawn.push_back("Trail");
 }
-std::vector<std::vector<INT>> GSpriteBlends;
-BYTE GMaterials[4][16];
+// Textures of 64 x 32 texels (the second masked) and a shader, made for each test.
+UMaterial* GMaterials[3];
 
-UMaterial* Texture64x32() { return (UMaterial*)(void*)GMaterials[0]; }
-UMaterial* MaskedTexture() { return (UMaterial*)(void*)GMaterials[1]; }
-UMaterial* Shader() { return (UMaterial*)(void*)GMaterials[2]; }
-UMaterial* Blend() { return (UMaterial*)(void*)GMaterials[3]; }
+UMaterial* Texture64x32() { return GMaterials[0]; }
+UMaterial* MaskedTexture() { return GMaterials[1]; }
+UMaterial* Shader() { return GMaterials[2]; }
+
+UTexture* NewTexture64x32(UBOOL bMasked)
+{
+    UTexture* const Texture = ConstructObject<UTexture>(UTexture::StaticClass(), UObject::GetTransientPackage());
+    Texture->USize = 64;
+    Texture->VSize = 32;
+    Texture->bMasked = bMasked;
+    return Texture;
+}
+
+// The frame buffer blending, depth write, alpha test and alpha reference of
+// the sprite's final blend, which the last draw was given.
+std::vector<INT> SpriteBlend(const FRecordingRenderInterface& RI)
+{
+    UFinalBlend* const Blend = RI.Materials.empty() ? nullptr : Cast<UFinalBlend>(RI.Materials.back());
+    if (!Blend)
+        return {};
+    return { Blend->FrameBufferBlending, (INT)Blend->ZWrite, (INT)Blend->AlphaTest, Blend->AlphaRef };
+}
 
 class ActorRecords : public SceneWorld
 {
 protected:
     FRecordingRenderInterface RI;
-    FCanvasMaterials SavedMaterials;
 
     void SetUp() override
     {
         SceneWorld::SetUp();
         ACoronaTestPawn::StaticClass();
         ARecordingTrail::StaticClass();
-        SavedMaterials = GCanvasMaterials;
         GDrawn.clear();
-        GSpriteBlends.clear();
-        GCanvasMaterials.USize = [](UMaterial* M) { return M == Shader() ? 16 : 64; };
-        GCanvasMaterials.VSize = [](UMaterial* M) { return M == Shader() ? 16 : 32; };
-        GCanvasMaterials.MakeFinalBlend = []() { return Blend(); };
-        GCanvasMaterials.IsTexture = [](UMaterial* M) -> UBOOL { return M != Shader(); };
-        GCanvasMaterials.TextureFlags = [](UMaterial* M) -> DWORD { return M == MaskedTexture() ? SPRITE_Masked : 0; };
-        GCanvasMaterials.SetSpriteBlend = [](UMaterial* FB, UMaterial* T, INT Blending, INT ZWrite, INT AlphaTest,
-                                             INT AlphaRef) {
-            GSpriteBlends.push_back({ Blending, ZWrite, AlphaTest, AlphaRef });
-        };
+        GMaterials[0] = NewTexture64x32(0);
+        GMaterials[1] = NewTexture64x32(1);
+        GMaterials[2] = ConstructObject<UShader>(UShader::StaticClass(), UObject::GetTransientPackage());
         UDrawProbeInstance::OnRender = [](const FDrawProbeCall& Call) {
             GDrawn.push_back("Mesh " + std::string(Call.Record->Actor->GetName()));
         };
@@ -78,7 +87,6 @@ protected:
     void TearDown() override
     {
         UDrawProbeInstance::OnRender = nullptr;
-        GCanvasMaterials = SavedMaterials;
         SceneWorld::TearDown();
     }
 
@@ -150,7 +158,9 @@ TEST_F(ActorRecords, SpriteIsACameraFacingQuadOfTheTexturesSize)
     ASSERT_EQ(RI.Draws.size(), 1u);
     EXPECT_EQ(RI.Draws[0].Type, PT_TriangleFan);
     EXPECT_EQ(RI.Draws[0].NumPrimitives, 2);
-    EXPECT_EQ(RI.Materials.back(), Blend());
+    UFinalBlend* const Blend = Cast<UFinalBlend>(RI.Materials.back());
+    ASSERT_TRUE(Blend) << "a texture is drawn through the sprite's final blend";
+    EXPECT_EQ(Blend->Material, Texture64x32());
     FSpriteVertexStream One, Two;
     EXPECT_NE(One.GetCacheId(), Two.GetCacheId()) << "every sprite has its own cache id";
 }
@@ -161,11 +171,11 @@ TEST_F(ActorRecords, SpriteBlendComesFromTheTextureFlagsThenTheStyle)
     const FCase Cases[] = {
         { MaskedTexture(), STY_Additive, { 0, 1, 1, 127 } },       // the texture's flag wins
         { Texture64x32(), STY_Masked, { 0, 1, 1, 127 } },
-        { Texture64x32(), STY_Translucent, { 4, 0, 0, -1 } },
-        { Texture64x32(), STY_Modulated, { 1, 0, 0, -1 } },
-        { Texture64x32(), STY_Additive, { 6, 0, 0, -1 } },
-        { Texture64x32(), STY_Subtractive, { 5, 0, 0, -1 } },
-        { Texture64x32(), STY_Normal, { -1, -1, -1, -1 } },         // keeps the last sprite's blend
+        { Texture64x32(), STY_Translucent, { 4, 0, 0, 127 } },      // the alpha reference kept
+        { Texture64x32(), STY_Modulated, { 1, 0, 0, 127 } },
+        { Texture64x32(), STY_Additive, { 6, 0, 0, 127 } },
+        { Texture64x32(), STY_Subtractive, { 5, 0, 0, 127 } },
+        { Texture64x32(), STY_Normal, { 5, 0, 0, 127 } },           // keeps the last sprite's blend
     };
     ALevelTestActor* const A = Spawn<ALevelTestActor>(FVector(500, 0, 0));
     FCameraSceneNode View = Node();
@@ -174,13 +184,12 @@ TEST_F(ActorRecords, SpriteBlendComesFromTheTextureFlagsThenTheStyle)
         A->Texture = C.Texture;
         A->Style = C.Style;
         DrawSprite(A, &View, &RI);
-        EXPECT_EQ(GSpriteBlends.back(), C.Settings) << "style " << (INT)C.Style;
+        EXPECT_EQ(SpriteBlend(RI), C.Settings) << "style " << (INT)C.Style;
+        EXPECT_EQ(Cast<UFinalBlend>(RI.Materials.back())->Material, C.Texture);
     }
-    const size_t Blends = GSpriteBlends.size();
     A->Texture = Shader();
     DrawSprite(A, &View, &RI);
-    EXPECT_EQ(GSpriteBlends.size(), Blends) << "a shader is drawn as it is";
-    EXPECT_EQ(RI.Materials.back(), Shader());
+    EXPECT_EQ(RI.Materials.back(), Shader()) << "a shader is drawn as it is";
 }
 
 TEST_F(ActorRecords, RecordsDispatchByDrawTypeAndAlwaysPostRender)
@@ -258,7 +267,8 @@ TEST_F(ActorRecords, PawnCoronaGrowsWithDistanceUpTo2500Units)
         EXPECT_NEAR(V[1].Position.Y - V[0].Position.Y, 0.45f * C.k * 64.f, 1e-3f) << C.Dist;
         EXPECT_NEAR(V[0].Position.Z - V[3].Position.Z, C.k * 32.f, 1e-3f) << C.Dist;
         EXPECT_NEAR(V[0].Position.X, C.Dist + 20.f, 1e-2f) << C.Dist;
-        EXPECT_EQ(GSpriteBlends.back()[0], 6) << "additive";
+        ASSERT_FALSE(SpriteBlend(RI).empty());
+        EXPECT_EQ(SpriteBlend(RI)[0], 6) << "additive";
         EXPECT_EQ(P->Style, STY_Normal) << "restored";
         EXPECT_EQ(P->DrawScale, 2.f);
         EXPECT_EQ(P->DrawType, DT_Mesh);

@@ -9,17 +9,10 @@ class Canvas : public CanvasWorld
 {
 protected:
     UCanvas* C = nullptr;
-    static inline std::vector<std::vector<INT>> BlendSettings;
 
     void SetUp() override
     {
         CanvasWorld::SetUp();
-        BlendSettings.clear();
-        GCanvasMaterials.IsBitmap = [](UMaterial* M) -> UBOOL { return M != FinalBlend(); };
-        GCanvasMaterials.MakeFinalBlend = []() { return FinalBlend(); };
-        GCanvasMaterials.SetFinalBlend = [](UMaterial* FB, UMaterial* M, INT Blending, INT AlphaTest, INT AlphaRef) {
-            BlendSettings.push_back({ Blending, AlphaTest, AlphaRef });
-        };
         C = NewCanvas();
     }
     void TearDown() override
@@ -27,7 +20,14 @@ protected:
         FreeBatcher(C);
         CanvasWorld::TearDown();
     }
-    static UMaterial* FinalBlend() { return (UMaterial*)(void*)Storage[2]; }
+    // The frame buffer blending, alpha test and alpha reference of a final blend.
+    static std::vector<INT> BlendSettings(UMaterial* Material)
+    {
+        UFinalBlend* const Blend = Cast<UFinalBlend>(Material);
+        if (!Blend)
+            return {};
+        return { Blend->FrameBufferBlending, (INT)Blend->AlphaTest, Blend->AlphaRef };
+    }
 
     // The rectangles (X1, Y1, X2, Y2) and texel fractions (U1, V1, U2, V2) of the flushed tiles.
     std::vector<std::array<FLOAT, 8>> Tiles()
@@ -55,12 +55,12 @@ void ExpectTile(const std::array<FLOAT, 8>& Tile, const std::array<FLOAT, 8>& Ex
 
 TEST_F(Canvas, JustifiedTilesKeepTheMaterialsAspect)
 {
-    UMaterial* const M = FakeMaterial(0, 64, 32);
+    UMaterial* const M = SizedBitmap(0, 64, 32);
     C->DrawTileJustified(M, 0, 0, 100, 100, 1);
     C->DrawTileJustified(M, 0, 0, 100, 100, 2);
     C->DrawTileJustified(M, 0, 0, 100, 100, 0);
     C->DrawTileJustified(M, 0, 0, 20, 100, 1);     // wider than the area: full width
-    C->DrawTileJustified(FakeMaterial(1, 0, 32), 0, 0, 100, 100, 1);
+    C->DrawTileJustified(SizedBitmap(1, 0, 32), 0, 0, 100, 100, 1);
     const auto T = Tiles();
     ASSERT_EQ(T.size(), 4u);
     ExpectTile(T[0], { 0, 25, 100, 75, 0, 0, 1, 1 }, "centred");
@@ -71,7 +71,7 @@ TEST_F(Canvas, JustifiedTilesKeepTheMaterialsAspect)
 
 TEST_F(Canvas, StretchedTilesDrawCornersAndSpans)
 {
-    UMaterial* const M = FakeMaterial(0, 32, 32);
+    UMaterial* const M = SizedBitmap(0, 32, 32);
     C->DrawTileStretched(M, 10, 10, 32, 32);
     auto T = Tiles();
     ASSERT_EQ(T.size(), 4u) << "at the material's size only the corners";
@@ -110,19 +110,25 @@ TEST_F(Canvas, StretchedTilesDrawCornersAndSpans)
 
 TEST_F(Canvas, BitmapsTakeTheStylesBlendAndForcedAlphaWins)
 {
-    UMaterial* const A = FakeMaterial(0, 16, 16);
-    UMaterial* const B = FakeMaterial(1, 16, 16);
+    UMaterial* const A = SizedBitmap(0, 16, 16);
+    UMaterial* const B = SizedBitmap(1, 16, 16);
     C->Style = STY_Masked;
     C->DrawTileScaled(A, 0, 0, 1, 1);
     C->DrawTileScaled(A, 0, 0, 1, 1);
+    C->pCanvasUtil->Flush();
+    // Masked tiles go through the final blend, pointed at the bitmap with the style's settings.
+    ASSERT_EQ(RI.Materials.size(), 1u);
+    UFinalBlend* const FinalBlend = Cast<UFinalBlend>(RI.Materials[0]);
+    ASSERT_TRUE(FinalBlend);
+    EXPECT_EQ(FinalBlend->Material, A);
+    EXPECT_EQ(BlendSettings(FinalBlend), (std::vector<INT>{ 0, 1, 127 }));
     C->Style = STY_Normal;
     C->DrawTileScaled(A, 0, 0, 1, 1);
     C->DrawTileScaled(B, 0, 0, 1, 1);
     C->pCanvasUtil->Flush();
-    EXPECT_EQ(BlendSettings, (std::vector<std::vector<INT>>{ { 0, 1, 127 }, { 0, 1, 127 }, { -1, -1, -1 },
-                                                              { -1, -1, -1 } }));
-    // Masked tiles go through the final blend; a normal bitmap goes as it is.
-    EXPECT_EQ(RI.Materials, (std::vector<UMaterial*>{ FinalBlend(), A, B }));
+    // A normal bitmap goes as it is; the blend keeps its settings.
+    EXPECT_EQ(RI.Materials, (std::vector<UMaterial*>{ FinalBlend, A, B }));
+    EXPECT_EQ(BlendSettings(FinalBlend), (std::vector<INT>{ 0, 1, 127 }));
     EXPECT_EQ(RI.CallsStartingWith("DrawPrimitive").size(), 3u);
 
     RI.Reset();
@@ -133,7 +139,7 @@ TEST_F(Canvas, BitmapsTakeTheStylesBlendAndForcedAlphaWins)
     C->DrawTileBound(A, 0, 0, 4, 4);
     C->pCanvasUtil->Flush();
     EXPECT_EQ(C->Style, STY_Alpha);
-    EXPECT_EQ(BlendSettings.back(), (std::vector<INT>{ 2, 1, 0 }));
+    EXPECT_EQ(BlendSettings(FinalBlend), (std::vector<INT>{ 2, 1, 0 }));
     const std::vector<FCanvasVertex> V = Pulled<FCanvasVertex>(0);
     ASSERT_FALSE(V.empty());
     EXPECT_EQ(V[0].Diffuse, FColor(127, 255, 255, 127));
@@ -141,7 +147,7 @@ TEST_F(Canvas, BitmapsTakeTheStylesBlendAndForcedAlphaWins)
 
 TEST_F(Canvas, ClippedTilesCutTheirTexelsAndMoveTheCursor)
 {
-    UMaterial* const M = FakeMaterial(0, 1, 1);
+    UMaterial* const M = SizedBitmap(0, 1, 1);
     C->OrgX = 5;
     C->SpaceX = 2;
     C->CurX = -10;
@@ -179,17 +185,11 @@ TEST_F(Canvas, BoxesAreFourLinesAndClipResetsTheCursor)
     EXPECT_EQ(C->CurY, 0.0f);
 }
 
-TEST_F(Canvas, TheRenderServicesReleaseAndFlushACanvasesBatcher)
+TEST_F(Canvas, AReleasedBatcherDrawsNothingOnItsNextFlush)
 {
-    FRenderServices Services;
-    UMaterial* const M = FakeMaterial(0, 1, 1);
+    UMaterial* const M = SizedBitmap(0, 1, 1);
     C->DrawTileScaled(M, 0, 0, 1, 1);
-    Services.ReleaseCanvasUtil(C);
+    C->pCanvasUtil->ReleaseInternalData();
     C->pCanvasUtil->Flush();
     EXPECT_TRUE(RI.Calls.empty()) << "released vertices are not drawn";
-    Services.ReleaseCanvasUtil(nullptr);
-    Services.FlushCanvas(nullptr);
-    Services.UpdateCanvas(nullptr);
-    Services.UpdateCanvas(C);       // a canvas not yet given its viewport
-    EXPECT_EQ(C->SizeX, 0);
 }

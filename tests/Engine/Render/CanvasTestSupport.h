@@ -1,5 +1,5 @@
-// Stand-in materials for the batchers: distinct addresses with texel sizes,
-// and a line material made on request, until the material classes exist.
+// The batchers' world: bitmaps of given sizes in texels, a recording render
+// interface and a render target of 640 x 480.
 #pragma once
 
 #include <map>
@@ -9,22 +9,26 @@
 class CanvasWorld : public EngineClassWorld
 {
 protected:
-    static inline std::map<UMaterial*, std::pair<INT, INT>> Sizes;
-    static inline BYTE Storage[4][16];
-    static inline INT LineMaterialsMade = 0;
-    static inline std::vector<std::pair<UBOOL, UBOOL>> LineDepths;
-    FCanvasMaterials Saved;
+    std::map<INT, UProxyBitmapMaterial*> Bitmaps;
     FRecordingRenderInterface RI;
     FRecordingRenderTarget Target{ 640, 480 };
 
-    // A material of the given size in texels.
-    static UMaterial* FakeMaterial(INT Index, INT USize, INT VSize)
+    // The test's bitmap Index, of the given size in texels.
+    UMaterial* SizedBitmap(INT Index, INT USize, INT VSize)
     {
-        UMaterial* const Material = (UMaterial*)(void*)Storage[Index];
-        Sizes[Material] = { USize, VSize };
-        return Material;
+        UProxyBitmapMaterial*& Bitmap = Bitmaps[Index];
+        if (!Bitmap)
+            Bitmap = NewObject<UProxyBitmapMaterial>();
+        Bitmap->USize = USize;
+        Bitmap->VSize = VSize;
+        return Bitmap;
     }
-    static UMaterial* LineMaterial() { return (UMaterial*)(void*)Storage[3]; }
+    // The white line material: a final blend over a proxy of the white texture.
+    static bool IsLineMaterial(UMaterial* Material)
+    {
+        UFinalBlend* const Blend = Cast<UFinalBlend>(Material);
+        return Blend && Cast<UProxyBitmapMaterial>(Blend->Material);
+    }
 
     // A canvas of 100 x 100 pixels in opaque white and the normal style, batching into RI.
     UCanvas* NewCanvas()
@@ -43,23 +47,6 @@ protected:
         delete C->pCanvasUtil;
         C->pCanvasUtil = nullptr;
     }
-
-    void SetUp() override
-    {
-        Saved = GCanvasMaterials;
-        Sizes.clear();
-        LineDepths.clear();
-        GCanvasMaterials.USize = [](UMaterial* M) { return Sizes.count(M) ? Sizes[M].first : 1; };
-        GCanvasMaterials.VSize = [](UMaterial* M) { return Sizes.count(M) ? Sizes[M].second : 1; };
-        GCanvasMaterials.MakeLineMaterial = [](FBaseTexture* White) {
-            LineMaterialsMade++;
-            return LineMaterial();
-        };
-        GCanvasMaterials.SetLineDepth = [](UMaterial*, UBOOL ZTest, UBOOL ZWrite) {
-            LineDepths.push_back({ ZTest, ZWrite });
-        };
-    }
-    void TearDown() override { GCanvasMaterials = Saved; }
 
     // The vertices of the n-th dynamic stream the interface pulled.
     template<class T> std::vector<T> Pulled(size_t n) const

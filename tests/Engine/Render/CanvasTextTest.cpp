@@ -27,7 +27,10 @@ protected:
             Glyph.PageIndex = 0;
             Font->Characters.AddItem(Glyph);
         }
-        Font->Textures.AddItem((UTexture*)(void*)FakeMaterial(0, 1024, 16));
+        UTexture* const Page = NewObject<UTexture>();
+        Page->USize = 1024;
+        Page->VSize = 16;
+        Font->Textures.AddItem(Page);
         C = NewCanvas();
         C->SizeY = 480;
         C->Font = Font;
@@ -187,9 +190,7 @@ TEST_F(CanvasText, MeasuredAndJustifiedLines)
 
 TEST_F(CanvasText, TileNativesAtTheCursor)
 {
-    // Script passes objects: any object stands in for a material of 16 x 16 texels.
-    UMaterial* const M = (UMaterial*)(UObject*)NewObject<UFont>();
-    Sizes[M] = { 16, 16 };
+    UMaterial* const M = SizedBitmap(0, 16, 16);
     C->CurX = 5.f;
     C->SpaceX = 1.f;
     Call(C, &UCanvas::execDrawTile, [](FScriptAssembler& A) {
@@ -280,7 +281,7 @@ TEST_F(CanvasText, WrapTextCutsOneLineAfterTheLastSpaceThatFits)
 // StrLen and DrawText as compiled script calls them: by their numbers.
 TEST_F(CanvasText, TextNativesAnswerToTheirNumbers)
 {
-    EngineInstallCanvas();
+    StartCanvasDrawing();
     std::vector<UProperty*> Outs;
     UFunction* const Function = MakeFunctionWithLocals(UCanvas::StaticClass(), UFloatProperty::StaticClass(),
                                                        { "XL", "YL" }, Outs, FName("NumberedTextDriver", FNAME_Add));

@@ -47,7 +47,7 @@ TEST_F(CanvasUtil, EmptyFlushCallsNothingAndAFlushSetsTheOverlayStates)
     Canvas.FlushNoPush();
     EXPECT_TRUE(RI.Calls.empty());
 
-    UMaterial* const M = FakeMaterial(0, 32, 32);
+    UMaterial* const M = SizedBitmap(0, 32, 32);
     Canvas.DrawTile(10, 20, 30, 40, 0, 0, 16, 16, 0.5f, M, FColor(1, 2, 3, 4));
     Canvas.Flush();
     EXPECT_EQ(CallNames(RI), (FLines{ "PushState", "SetDistanceFog", "SetTransform", "SetTransform", "SetTransform",
@@ -86,8 +86,8 @@ TEST_F(CanvasUtil, EmptyFlushCallsNothingAndAFlushSetsTheOverlayStates)
 
 TEST_F(CanvasUtil, BatchesBreakOnTypeMaterialAndLitState)
 {
-    UMaterial* const A = FakeMaterial(0, 16, 16);
-    UMaterial* const B = FakeMaterial(1, 16, 16);
+    UMaterial* const A = SizedBitmap(0, 16, 16);
+    UMaterial* const B = SizedBitmap(1, 16, 16);
     struct FCase { const char* Name; std::function<void(FCanvasUtil&)> Draw; FLines Draws; };
     const FCase Cases[] = {
         { "tile,tile", [&](FCanvasUtil& C) { C.DrawTile(0, 0, 1, 1, 0, 0, 1, 1, 0, A, FColor(0, 0, 0, 0));
@@ -112,6 +112,7 @@ TEST_F(CanvasUtil, BatchesBreakOnTypeMaterialAndLitState)
                                                      C.DrawTile(0, 0, 1, 1, 0, 0, 1, 1, 0, A, FColor(0, 0, 0, 0)); },
           { "DrawPrimitive 0 0 2 0 5", "DrawPrimitive 0 6 2 0 5" } },
     };
+    std::set<UMaterial*> LineMaterials;
     for (const FCase& Case : Cases)
     {
         RI.Reset();
@@ -120,14 +121,20 @@ TEST_F(CanvasUtil, BatchesBreakOnTypeMaterialAndLitState)
             Case.Draw(Canvas);
         }   // the destructor flushes
         EXPECT_EQ(RI.CallsStartingWith("DrawPrimitive"), Case.Draws) << Case.Name;
+        for (UMaterial* Material : RI.Materials)
+            if (Material != A && Material != B)
+            {
+                EXPECT_TRUE(IsLineMaterial(Material)) << Case.Name;
+                LineMaterials.insert(Material);
+            }
     }
-    // Lines draw with the white line material.
-    EXPECT_EQ(LineMaterialsMade, 1);
+    // Lines draw with the white line material, made once.
+    EXPECT_EQ(LineMaterials.size(), 1u);
 }
 
 TEST_F(CanvasUtil, LitTilesAndGlyphsSitAtDepth100AndQuadsKeepTheirs)
 {
-    UMaterial* const M = FakeMaterial(0, 1, 1);
+    UMaterial* const M = SizedBitmap(0, 1, 1);
     UFont* const Font = NewFont(M, { { 'A', 4 } });
     FCanvasUtil Canvas(&Target, &RI);
     Canvas.SetDynLightForDrawTile(1);
@@ -168,7 +175,7 @@ TEST_F(CanvasUtil, PixelsMapToTheClipSquareWithYDown)
 
 TEST_F(CanvasUtil, RotatedTilesTurnAboutTheirCentreAndQuadsCopyTheirVertices)
 {
-    UMaterial* const M = FakeMaterial(0, 1, 1);
+    UMaterial* const M = SizedBitmap(0, 1, 1);
     FCanvasUtil Canvas(&Target, &RI);
     Canvas.DrawTile(10, 10, 30, 20, 0, 0, 1, 1, 0, M, FColor(0, 0, 0, 0));
     Canvas.DrawTileWithRotation(10, 10, 30, 20, 0, 0, 1, 1, 0, M, FColor(0, 0, 0, 0), 0);
@@ -200,7 +207,7 @@ TEST_F(CanvasUtil, RotatedTilesTurnAboutTheirCentreAndQuadsCopyTheirVertices)
 
 TEST_F(CanvasUtil, StringsUnderlineTheirHotKeyAndSkipMissingGlyphs)
 {
-    UMaterial* const Page = FakeMaterial(0, 128, 16);
+    UMaterial* const Page = SizedBitmap(0, 128, 16);
     UFont* const Font = NewFont(Page, { { 'A', 10 }, { '&', 7 }, { 'B', 12 }, { '_', 20 }, { 'X', 5 } });
     struct FCase { const char* Text; INT Advance; std::vector<FLOAT> GlyphX; std::vector<INT> Widths; };
     const FCase Cases[] = {

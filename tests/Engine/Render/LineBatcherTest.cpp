@@ -74,13 +74,17 @@ TEST_F(LineBatcher, FlushDrawsOnceWithItsDepthFlagsAndLeavesStateAlone)
         Tested.DrawLine(FVector(0, 0, 0), FVector(2, 2, 2), FColor(0, 0, 0, 0));
         Untested.DrawLine(FVector(0, 0, 0), FVector(1, 1, 1), FColor(0, 0, 0, 0));
         Tested.Flush();
+        ASSERT_EQ(RI.Materials.size(), 1u);
+        UFinalBlend* const Line = Cast<UFinalBlend>(RI.Materials[0]);
+        ASSERT_TRUE(IsLineMaterial(Line));
+        EXPECT_EQ(std::make_pair((INT)Line->ZTest, (INT)Line->ZWrite), std::make_pair(1, 0)) << "depth-tested";
         Tested.Flush();
         EXPECT_EQ(Tested.Vertices.GetData(), nullptr);
         Untested.Flush();
+        EXPECT_EQ(std::make_pair((INT)Line->ZTest, (INT)Line->ZWrite), std::make_pair(0, 0));
+        EXPECT_EQ(RI.Materials, (std::vector<UMaterial*>{ Line, Line })) << "one shared line material";
     }   // empty batchers' destructors draw nothing
     EXPECT_EQ(RI.CallsStartingWith("DrawPrimitive"), (FLines{ "DrawPrimitive 4 0 2 0 3", "DrawPrimitive 4 4 1 0 1" }));
-    EXPECT_EQ(LineDepths, (std::vector<std::pair<UBOOL, UBOOL>>{ { 1, 0 }, { 0, 0 } }));
-    EXPECT_EQ(RI.Materials, (std::vector<UMaterial*>{ LineMaterial(), LineMaterial() }));
     EXPECT_TRUE(RI.CallsStartingWith("PushState").empty());
     EXPECT_TRUE(RI.CallsStartingWith("SetTransform").empty());
     EXPECT_EQ(Pulled<FLineVertex>(0)[3].Position, FVector(2, 2, 2));

@@ -493,7 +493,7 @@ TEST_F(ModelWorld, ALevelWithAModelAnswersThroughIt)
     BuildThreeNodeTree(Model);
     Model->Zones[1].TransitionPortalNodes.AddItem(1);
     Model->Zones[2].Connectivity = 0x6;
-    EXPECT_FALSE(GRenderServices->BspHasNodes(Level));
+    EXPECT_FALSE(BspHasNodes(Level));
     Level->Model = Model;
     Level->PostLoad();
     FLevelModelChecks* const Checks = Level->ModelChecks;
@@ -506,23 +506,23 @@ TEST_F(ModelWorld, ALevelWithAModelAnswersThroughIt)
     Level->BuildRenderData();
     EXPECT_EQ(Level->LeafRenderInfo.Num(), 4);        // a list per leaf of the model
 
-    EXPECT_TRUE(GRenderServices->BspHasNodes(Level));
+    EXPECT_TRUE(BspHasNodes(Level));
     TArray<QWORD> Connectivity;
-    GRenderServices->ZoneConnectivity(Level, Connectivity);
+    ZoneConnectivity(Level, Connectivity);
     ASSERT_EQ(Connectivity.Num(), 3);
     EXPECT_EQ(Connectivity(2), 0x6u);
     TArray<INT> Portals;
-    GRenderServices->TransitionPortalNodes(Level, 1, Portals);
+    TransitionPortalNodes(Level, 1, Portals);
     ASSERT_EQ(Portals.Num(), 1);
     INT Zone0 = -1, Zone1 = -1;
-    GRenderServices->NodeZones(Level, 2, Zone0, Zone1);
+    NodeZones(Level, 2, Zone0, Zone1);
     EXPECT_EQ(Zone0, 2);
-    EXPECT_EQ(GRenderServices->SphereDistToNode(Level, 5, FVector(0.f, 0.f, 0.f), 1.f), 1.f);
+    EXPECT_EQ(SphereDistToNode(Level, 5, FVector(0.f, 0.f, 0.f), 1.f), 1.f);
     // A point's zone is its leaf's, as the point region finds it.
-    EXPECT_EQ(GRenderServices->PointZone(Level, FVector(5.f, -5.f, 0.f)), 2);
-    EXPECT_EQ(GRenderServices->PointZone(Level, FVector(-1.f, 1.f, 0.f)),
+    EXPECT_EQ(PointZone(Level, FVector(5.f, -5.f, 0.f)), 2);
+    EXPECT_EQ(PointZone(Level, FVector(-1.f, 1.f, 0.f)),
               Checks->PointRegion(Info, FVector(-1.f, 1.f, 0.f)).ZoneNumber);
-    EXPECT_EQ(GRenderServices->PointZone(nullptr, FVector(5.f, -5.f, 0.f)), 0);
+    EXPECT_EQ(PointZone(nullptr, FVector(5.f, -5.f, 0.f)), 0);
 }
 
 TEST_F(ModelWorld, BrushesBoundTheirModelAndFlagItsPolygons)
@@ -533,7 +533,7 @@ TEST_F(ModelWorld, BrushesBoundTheirModelAndFlagItsPolygons)
     Model->Polys->Element.AddItem(Triangle(FVector(0.f, 0.f, 0.f), FVector(2.f, 0.f, 0.f), FVector(0.f, 4.f, 0.f)));
     Model->Polys->ClearFlags(ObjectFlags_Transactional);
     Brush->Brush = Model;
-    EXPECT_TRUE(GRenderServices->BrushHasNullMaterial(Brush));
+    EXPECT_TRUE(BrushHasNullMaterial(Brush));
     Brush->PostEditChange();
     EXPECT_EQ(Model->BoundingBox.Max, FVector(2.f, 4.f, 0.f));
     Brush->PostLoad();

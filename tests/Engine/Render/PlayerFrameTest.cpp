@@ -114,7 +114,7 @@ struct FFrameWorld
 
     FFrameWorld()
     {
-        EngineInstallCanvas();
+        StartCanvasDrawing();
         GIsRunning = 1;
         ULevel* const Level = NewTestLevel("Frame");
         Level->AddToRoot();

@@ -1,5 +1,5 @@
-// The render interface's quiet defaults, the render services' calls that reach
-// it, and the recording interface every drawing test uses.
+// The render interface's quiet defaults and the recording interface every
+// drawing test uses.
 #include <gtest/gtest.h>
 #include "RecordingRender.h"
 
@@ -25,28 +25,6 @@ TEST(RenderInterface, QuietDefaultsAnswerNothing)
     EXPECT_EQ(RI.IsDLOpaqueInitialized(&Dummy), 0);
     EXPECT_EQ(RI.CurRenderingMode, ERenMode_Normal);
     EXPECT_TRUE(RI.Calls.empty()) << "the defaults are not the recorder's";
-}
-
-TEST(RenderInterface, RenderServicesReachTheFramesInterfaceAndNoneIsQuiet)
-{
-    FRenderServices Services;
-    FRecordingRenderInterface RI;
-    Services.SetPrecacheMode(&RI, 1);
-    Services.PushState(&RI);
-    Services.SetViewport(&RI, 1, 2, 640, 480);
-    Services.Clear(&RI, 1, FColor(0, 0, 0, 255), 1, 1.0f, 1, 0xF0);
-    Services.PopState(&RI);
-    EXPECT_EQ(RI.Calls, (FLines{ "SetPrecacheMode 1", "PushState", "SetViewport 1 2 640 480",
-                                 "Clear 1 0,0,0,255 1 1 1 000000F0", "PopState" }));
-    // The viewport is back as it was before the push.
-    EXPECT_EQ(RI.State.ViewWidth, 0);
-
-    // A device whose Lock gave no interface.
-    Services.PushState(nullptr);
-    Services.SetViewport(nullptr, 0, 0, 1, 1);
-    Services.Clear(nullptr, 1, FColor(0, 0, 0, 255), 1, 1.0f, 1, 0);
-    Services.PopState(nullptr);
-    Services.SetPrecacheMode(nullptr, 1);
 }
 
 TEST(RecordingRenderInterface, StackRestoresTenLevelsOfState)

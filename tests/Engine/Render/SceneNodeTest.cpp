@@ -177,18 +177,16 @@ TEST_F(SceneNodes, CanvasConversionsMeetAtTheScreenCentre)
 {
     const FVector Eye(100, 200, 300);
     const FRotator R(0, 16384, 0);
-    const FVector Centre = GRenderServices->WorldToCanvas(Viewport, PC, Eye, R, 90.f, FVector(100, 1200, 300));
+    const FVector Centre = WorldToCanvas(Viewport, PC, Eye, R, 90.f, FVector(100, 1200, 300));
     EXPECT_NEAR(Centre.X, 320.5f, 1e-2f);
     EXPECT_NEAR(Centre.Y, 240.5f, 1e-2f);
-    const FVector Near = GRenderServices->CanvasToWorld(Viewport, PC, Eye, R, 90.f, FVector(320.5f, 240.5f, 0));
+    const FVector Near = CanvasToWorld(Viewport, PC, Eye, R, 90.f, FVector(320.5f, 240.5f, 0));
     ExpectNear(Near, FVector(100, 210, 300), 1e-2f, "the near plane straight ahead");
-    EXPECT_EQ(GRenderServices->WorldToCanvas(nullptr, PC, Eye, R, 90.f, Eye), FVector(0, 0, 0));
+    EXPECT_EQ(WorldToCanvas(nullptr, PC, Eye, R, 90.f, Eye), FVector(0, 0, 0));
 
-    void* const Scene = GRenderServices->NewSceneNode(Viewport, PC, Eye, R, 90.f);
-    ExpectNear(GRenderServices->ViewOrigin(Scene), Eye, 0.f, "origin");
-    const FVisibilityVolume* const Frustum = GRenderServices->ViewFrustum(Scene);
-    ASSERT_TRUE(Frustum);
-    EXPECT_EQ(Frustum->SphereCheck(FSphere(FVector(100, 1200, 300), 10.f)), 1);
-    EXPECT_EQ(Frustum->SphereCheck(FSphere(FVector(100, -1200, 300), 10.f)), 2);
-    GRenderServices->DeleteSceneNode(Scene);
+    FPlayerSceneNode Scene(Viewport, &Viewport->RenderTarget, PC, Eye, R, 90.f);
+    ExpectNear(Scene.ViewOrigin, Eye, 0.f, "origin");
+    const FConvexVolume Frustum = Scene.GetViewFrustum();
+    EXPECT_EQ(Frustum.SphereCheck(FSphere(FVector(100, 1200, 300), 10.f)), 1);
+    EXPECT_EQ(Frustum.SphereCheck(FSphere(FVector(100, -1200, 300), 10.f)), 2);
 }

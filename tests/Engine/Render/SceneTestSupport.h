@@ -43,7 +43,7 @@ protected:
     // drawing solid into RI.
     AViewFovPlayer* SeatFovPlayer(FRenderInterface* RI)
     {
-        EngineInstallCanvas();
+        StartCanvasDrawing();
         AViewFovPlayer* const Player = Spawn<AViewFovPlayer>();
         Player->Player = Viewport;
         Player->RendMap = Solid;

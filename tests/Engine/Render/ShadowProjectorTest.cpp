@@ -3,6 +3,7 @@
 // player's camera and gives it back, the filtering interface that flattens
 // materials, and the game engine's shadow manager on the real projectors.
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -46,7 +47,8 @@ protected:
 
     UShadowBitmapMaterial* NewTexture(INT Size = 64)
     {
-        UShadowBitmapMaterial* const Texture = (UShadowBitmapMaterial*)GRenderServices->CreateShadowTexture();
+        UShadowBitmapMaterial* const Texture = ConstructObject<UShadowBitmapMaterial>(
+            UShadowBitmapMaterial::StaticClass(), UObject::GetTransientPackage());
         Texture->USize = Texture->VSize = Size;
         return Texture;
     }
@@ -122,10 +124,6 @@ TEST_F(ShadowWorld, LinkingMarksTheTextureDirtyAndUnlinkingForgetsBothSides)
     EXPECT_FALSE(Texture->Dirty);
     EXPECT_EQ(Texture->NextLightDirection, FVector(1.f, 2.f, 0.f));
 
-    // A map change forgets the projector of the level that is gone.
-    Projector->LinkToShadowTexture(Texture);
-    GRenderServices->ClearShadowProjector(Texture);
-    EXPECT_FALSE(Texture->ShadowProjector);
 }
 
 TEST_F(ShadowWorld, RedrawBorrowsTheCameraAndViewportAndGivesThemBack)
@@ -262,9 +260,9 @@ TEST_F(ShadowWorld, ShadowManagerRedrawsAtMostThreeImagesAFrameOldestFirst)
 
     auto Frame = [&](DOUBLE Time) {
         Level->TimeSeconds = Time;
-        void* const Scene = GRenderServices->NewSceneNode(Viewport, PC, FVector(-500.f, 150.f, 0.f), FRotator(0, 0, 0), 90.f);
-        Engine->UpdateShadows(Scene, Level, Viewport);
-        GRenderServices->DeleteSceneNode(Scene);
+        FPlayerSceneNode Scene(Viewport, &Viewport->RenderTarget, PC, FVector(-500.f, 150.f, 0.f), FRotator(0, 0, 0),
+                               90.f);
+        Engine->UpdateShadows(&Scene, Level, Viewport);
         INT Redrawn = 0;
         for (INT i = 0; i < 6; i++)
             Redrawn += ((UShadowBitmapMaterial*)Engine->ShadowTextures[i])->LastUpdateTime == (FLOAT)Time;
@@ -279,6 +277,75 @@ TEST_F(ShadowWorld, ShadowManagerRedrawsAtMostThreeImagesAFrameOldestFirst)
     EXPECT_EQ(Frame(3.0), 3);
     // The one left over in the second frame was the oldest in the third.
     EXPECT_FLOAT_EQ(((UShadowBitmapMaterial*)Engine->ShadowTextures[3])->LastUpdateTime, 3.0f);
+
+    appFree(Engine->ShadowTextures);
+    Engine->ShadowTextures = nullptr;
+}
+
+TEST_F(ShadowWorld, TheSixNearestReadyProjectorsInTableOrderGetTheTexturesAndKeepThem)
+{
+    UGameEngine* const Engine = (UGameEngine*)GEngine;
+    ASSERT_TRUE(Engine);
+    Engine->ShadowTextures = (UObject**)appMalloc(6 * sizeof(UObject*), "ShadowTextures table");
+    UShadowBitmapMaterial* Textures[6];
+    for (INT i = 0; i < 6; i++)
+        Engine->ShadowTextures[i] = Textures[i] = NewTexture(32);
+    Engine->DisplayShadow = 1;
+    // Caster i stands i * 100 units ahead of the view: 15 exactly at the 1500-unit
+    // limit, 16 beyond it; both come first in the table.
+    std::map<INT, AShadowProjector*> Projectors;
+    for (INT i : { 16, 15, 1, 2, 3, 4, 5, 6, 7, 8 })
+    {
+        AActor* const Caster = i == 1 ? (AActor*)Actor : (AActor*)Spawn(FVector(100.f * i, 0.f, 0.f));
+        Caster->Location = FVector(100.f * i, 0.f, 0.f);
+        Caster->Mesh = Mesh;
+        Caster->DrawType = DT_Mesh;
+        Projectors[i] = NewProjector(Caster);
+        Level->ShadowProjectorTable.AddItem(Projectors[i]);
+    }
+    auto Frame = [&](DOUBLE Time) {
+        Level->TimeSeconds = Time;
+        FPlayerSceneNode Scene(Viewport, &Viewport->RenderTarget, PC, FVector(0.f, 0.f, 0.f), FRotator(0, 0, 0), 90.f);
+        Engine->UpdateShadows(&Scene, Level, Viewport);
+        std::vector<INT> Redrawn;
+        for (INT i = 0; i < 6; i++)
+            if (Textures[i]->LastUpdateTime == (FLOAT)Time)
+                Redrawn.push_back(i);
+        return Redrawn;
+    };
+    auto Used = [&] {
+        std::vector<AShadowProjector*> List(Level->ShadowProjectorsUsed, Level->ShadowProjectorsUsed + Level->NbrShadowUsed);
+        return List;
+    };
+
+    EXPECT_EQ(Frame(1.0), (std::vector<INT>{ 0, 1, 2, 3, 4, 5 })) << "a newly linked texture is drawn at once";
+    EXPECT_EQ(Used(), (std::vector<AShadowProjector*>{ Projectors[1], Projectors[2], Projectors[3], Projectors[4],
+                                                        Projectors[5], Projectors[6] }));
+    for (INT i = 0; i < 6; i++)
+        EXPECT_EQ(Textures[i]->ShadowProjector, Projectors[i + 1]) << i;
+
+    // The three oldest images are redrawn next, the lower index first on equal times.
+    const FLOAT Times[6] = { 5.f, 5.f, 5.f, 1.f, 2.f, 0.5f };
+    for (INT i = 0; i < 6; i++)
+        Textures[i]->LastUpdateTime = Times[i];
+    EXPECT_EQ(Frame(6.0), (std::vector<INT>{ 3, 4, 5 }));
+
+    // A projector that leaves the used set gives its texture to the next one.
+    Level->ShadowProjectorTable.RemoveItem(Projectors[2]);
+    Frame(7.0);
+    EXPECT_FALSE(Projectors[2]->ShadowTexture);
+    EXPECT_EQ(Textures[1]->ShadowProjector, Projectors[7]);
+
+    // With four images already due, no more is chosen.
+    for (INT i = 0; i < 4; i++)
+        Textures[i]->Dirty = 1;
+    EXPECT_EQ(Frame(8.0), (std::vector<INT>{ 0, 1, 2, 3 }));
+
+    // Shadows off: every texture is let go.
+    Engine->DisplayShadow = 0;
+    Frame(9.0);
+    for (INT i = 0; i < 6; i++)
+        EXPECT_FALSE(Textures[i]->ShadowProjector) << i;
 
     appFree(Engine->ShadowTextures);
     Engine->ShadowTextures = nullptr;

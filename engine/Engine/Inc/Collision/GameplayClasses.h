@@ -15,6 +15,7 @@
 class USound;
 class UTexture;
 class AShadowProjector;
+class UCanvas;
 
 // One entry of an interpolation point: the event fired, a text native code never
 // reads, the sound behaviour played and where on the segment (0 to 1) it fires.
@@ -64,6 +65,9 @@ class ANote : public ENGINE_SUPER(ANote)
 class AVignette : public ENGINE_SUPER(AVignette)
 {
     DECLARE_ENGINE_CLASS(AVignette)
+
+    // The loading screen's picture and progress, drawn by the script on the canvas.
+    void eventDrawVignette(UCanvas* Canvas, FLOAT Progress);
 };
 
 class AKActor : public ENGINE_SUPER(AKActor)

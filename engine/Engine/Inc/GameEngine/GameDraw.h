@@ -3,7 +3,7 @@
     texture-stream linker.
 
     The renderer owns scene nodes, convex volumes and the render interface;
-    the game engine reaches them through GRenderServices (RenderServices.h).
+    the game engine calls them directly (SceneNode.h, ViewportDrawing.h).
     Volumes are seen through FVisibilityVolume, which the renderer's convex
     volume implements; textures answer the linker themselves.
 =============================================================================*/

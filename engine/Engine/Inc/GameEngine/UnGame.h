@@ -29,6 +29,7 @@ class FVertexStream;
 class UTuningInteraction;
 class UNetDriver;
 class AVignette;
+class FPlayerSceneNode;
 struct FActiveAnim;
 struct FSimAnimBytes;
 namespace Streaming { class FStreamManager; }
@@ -124,7 +125,7 @@ class UGameEngine : public UEngine
     // Drawing one viewport's frame.
     void Draw(UViewport* Viewport, INT Blit, BYTE* HitData, INT* HitSize) override;
     // Chooses up to six shadow projectors near the view and refreshes at most three shadow images.
-    void UpdateShadows(void* SceneNode, ULevel* Level, UViewport* Viewport);
+    void UpdateShadows(FPlayerSceneNode* SceneNode, ULevel* Level, UViewport* Viewport);
     // Skinned vertex streams filled this frame, by stream and level of detail.
     void AddStreamRef(FVertexStream* Stream, void* Buffer, BYTE Lod);
     void* GetStreamBuf(FVertexStream* Stream, BYTE Lod);

@@ -243,6 +243,27 @@ FColor* ModifierColor(UMaterial* Material);
 void* MaterialDisplayList(UMaterial* Material);
 // For a render device without cube maps: every reference to one is dropped.
 void RemoveCubemaps();
+
+// What the canvas, the line batchers and sprites ask of materials.
+// A final blend made in the transient package.
+UMaterial* NewCanvasFinalBlend();
+// A final blend over a proxy of the texture, made in the transient package.
+UMaterial* MakeLineMaterial(FBaseTexture* Texture);
+// The line material's depth test and write flags.
+void SetLineDepth(UMaterial* Material, UBOOL ZTest, UBOOL ZWrite);
+// Whether the material is a bitmap, which the canvas wraps for its style.
+UBOOL IsBitmapMaterial(UMaterial* Material);
+// Points the final blend at Material with ZWrite, ZTest and TwoSided
+// clear; each setting of -1 keeps the blend's value.
+void SetCanvasFinalBlend(UMaterial* FinalBlend, UMaterial* Material, INT FrameBufferBlending, INT AlphaTest,
+                         INT AlphaRef);
+// Sprites. Whether the material is a texture, and its flags (SPRITE_Masked, SPRITE_AlphaTexture).
+UBOOL IsTextureMaterial(UMaterial* Material);
+DWORD SpriteTextureFlags(UMaterial* Texture);
+// Points the final blend at Texture, two-sided with the depth test on;
+// each other setting of -1 keeps the blend's value.
+void SetSpriteBlend(UMaterial* FinalBlend, UMaterial* Texture, INT FrameBufferBlending, INT ZWrite, INT AlphaTest,
+                    INT AlphaRef);
 // What textures do for the stream linker, which hands any object (only
 // textures take streamed data): their references, and their link with
 // streamed data.

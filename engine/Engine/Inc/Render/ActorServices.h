@@ -8,8 +8,7 @@
     parameter record a loaded actor may be given.
 
     What actors ask of materials, meshes, emitters, pawns and sound sets is
-    each subsystem's own interface (MeshClasses.h,
-    PawnServices.h, SoundSetServices.h).
+    each subsystem's own classes and functions.
 =============================================================================*/
 #pragma once
 
@@ -101,6 +100,11 @@ public:
 // The light's flag among LightGroup01_DefaultBSP ... LightGroup16 at a
 // position (0 the first); 0 for a position outside them.
 UBOOL LightGroupFlag(const AActor* Light, INT Group);
+
+// The render bounds of an actor until its primitive gives them: the world
+// box of its collision extent, and the sphere around that in its own frame.
+FBox ActorExtentRenderBox(AActor* Actor);
+FSphere ActorExtentRenderSphere(AActor* Actor);
 // One of the light's LightingExcludeZones has the zone number.
 UBOOL ExcludesZone(const AActor* Light, INT iZone);
 

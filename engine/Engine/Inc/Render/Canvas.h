@@ -4,9 +4,8 @@
 
     Both batchers are vertex streams themselves: a flush hands the render
     interface the batcher. What they need of materials (a material's size in
-    texels, the white line material) comes through GCanvasMaterials, which
-    the material room fills; without it every material scales texels by 1
-    and lines draw with no material.
+    texels, the white line material, the final blend of a style) the
+    material room answers (MaterialClasses.h).
 =============================================================================*/
 #pragma once
 
@@ -19,41 +18,10 @@
 class UMaterial;
 class UTexture;
 
-/*-----------------------------------------------------------------------------
-    What the batchers ask of materials.
------------------------------------------------------------------------------*/
-
-struct FCanvasMaterials
-{
-    // The material's size in texels (MaterialUSize, MaterialVSize).
-    INT (*USize)(UMaterial* Material) = nullptr;
-    INT (*VSize)(UMaterial* Material) = nullptr;
-    // A final blend over a proxy of the texture, made in the transient package.
-    UMaterial* (*MakeLineMaterial)(FBaseTexture* Texture) = nullptr;
-    // The line material's depth test and write flags.
-    void (*SetLineDepth)(UMaterial* Material, UBOOL ZTest, UBOOL ZWrite) = nullptr;
-    // Whether the material is a bitmap, which the canvas wraps for its style.
-    UBOOL (*IsBitmap)(UMaterial* Material) = nullptr;
-    // A final blend made in the transient package, or null.
-    UMaterial* (*MakeFinalBlend)() = nullptr;
-    // Points the final blend at Material with ZWrite, ZTest and TwoSided
-    // clear; each setting of -1 keeps the blend's value.
-    void (*SetFinalBlend)(UMaterial* FinalBlend, UMaterial* Material, INT FrameBufferBlending, INT AlphaTest,
-                          INT AlphaRef) = nullptr;
-
-    // Sprites. Whether the material is a texture, and its flags (SPRITE_Masked, SPRITE_AlphaTexture).
-    UBOOL (*IsTexture)(UMaterial* Material) = nullptr;
-    DWORD (*TextureFlags)(UMaterial* Texture) = nullptr;
-    // Points the final blend at Texture, two-sided with the depth test on;
-    // each other setting of -1 keeps the blend's value.
-    void (*SetSpriteBlend)(UMaterial* FinalBlend, UMaterial* Texture, INT FrameBufferBlending, INT ZWrite,
-                           INT AlphaTest, INT AlphaRef) = nullptr;
-};
 // A final blend kept in Slot: made on first use and again after each
 // garbage collection, which sets the slot back to null.
 UMaterial* TempFinalBlend(UMaterial*& Slot);
 enum ESpriteTextureFlags : DWORD { SPRITE_Masked = 1, SPRITE_AlphaTexture = 2 };
-extern FCanvasMaterials GCanvasMaterials;
 
 /*-----------------------------------------------------------------------------
     UFont: a bitmap font, glyph rectangles on texture pages.

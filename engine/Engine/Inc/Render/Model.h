@@ -186,6 +186,26 @@ public:
 };
 
 /*-----------------------------------------------------------------------------
+    What the rest of the engine asks of a level's BSP model and its zones.
+    A level without a model has no nodes and no zones (zone 0, the outside).
+-----------------------------------------------------------------------------*/
+
+UBOOL BspHasNodes(ULevel* Level);
+// The 64-bit connectivity mask of each zone of the level's model.
+void ZoneConnectivity(ULevel* Level, TArray<QWORD>& Connectivity);
+// The zone of the level's world geometry that holds the point.
+INT PointZone(ULevel* Level, const FVector& Location);
+// How far graphics and sound reach through the zone's transition portals:
+// its zone actor's distances, or the level info's when the zone has none.
+void PortalTransitionDists(ULevel* Level, INT Zone, FLOAT& Graph, FLOAT& Sound);
+void TransitionPortalNodes(ULevel* Level, INT Zone, TArray<INT>& Nodes);
+void NodeZones(ULevel* Level, INT Node, INT& Zone0, INT& Zone1);
+// Distance from Center to the node's polygon as a fraction of Radius; 1 or more: out of reach.
+FLOAT SphereDistToNode(ULevel* Level, INT Node, const FVector& Center, FLOAT Radius);
+// Some polygon of the actor's brush has no material.
+UBOOL BrushHasNullMaterial(AActor* Actor);
+
+/*-----------------------------------------------------------------------------
     Light-map pages in the GPU's layout.
 
     A page is 128 x 128 RGBA8 texels. The GPU reads it in 4 x 4 tiles, left

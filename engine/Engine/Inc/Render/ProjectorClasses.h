@@ -27,6 +27,7 @@
 
 class FRenderInterface;
 class FSceneNode;
+class FLevelSceneNode;
 class UPrimitive;
 class UModel;
 class UViewport;
@@ -132,6 +133,14 @@ class AShadowProjector : public ENGINE_SUPER(AShadowProjector)
 
     // The root bone of a skeletal caster, else the caster's location.
     FVector ShadowCenter() const;
+
+    // The shadow actor is set, not dying, and has a mesh and a mesh instance.
+    UBOOL ShadowActorReady() const;
+    // The shadow actor has a skeletal mesh instance that animates.
+    UBOOL AnimatesShadow() const;
+    // The shadow actor's render data, and its level of detail and fresnel
+    // intensity for the scene (a skeletal caster), before its image is redrawn.
+    void RefreshShadowActor(FLevelSceneNode* SceneNode);
 };
 
 // The material that draws one projection over a receiver's own material.

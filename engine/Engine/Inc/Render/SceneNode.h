@@ -237,6 +237,13 @@ FProjectorList* GatherActorProjectors(FActorSceneNode* Node, AActor* Actor, cons
 
 // The reflection about a plane: P goes to P - 2 (N . P - W) N.
 FMatrix MirrorMatrix(const FPlane& Plane);
+// The axis matrix of a render map: the engine's X-forward, Z-up world to the
+// camera's Z-forward space, scaled by the viewport's ScaleX and ScaleY.
+FMatrix CameraAxes(INT RendMap, FLOAT SX, FLOAT SY, const FVector& Origin);
+// The world-to-camera matrix of a camera at Location with Rotation through
+// the viewport in the render map (no rotation in an orthographic viewport):
+// what a fixed-visibility frame keeps as its controller's RenderWorldToCamera.
+FMatrix FixedViewMatrix(UViewport* Viewport, const FVector& Location, const FRotator& Rotation, INT RendMap);
 
 class FOrthoMatrix : public FMatrix
 {

@@ -27,6 +27,11 @@ void RenderStaticMesh_GCNDL(FDynamicActor* Owner, FLevelSceneNode* SceneNode, FD
                             FProjectorList* Projectors, FRenderInterface* RI);
 // Every static-mesh actor of the level with an instance gets its baked colours.
 void BakeLevelStaticMeshLighting(ULevel* Level);
+// The precaching frame's upload: each static mesh on the level info's
+// precache list with vertices hands its streams and indices to the render
+// interface once (nothing is drawn) and its materials join the precache
+// materials; the list is emptied.
+void PrecacheStaticMeshes(ALevelInfo* Info, FRenderInterface* RI);
 
 // A mesh's positions and normals as the render interface reads them.
 class FStaticMeshPositionStream : public FVertexStream

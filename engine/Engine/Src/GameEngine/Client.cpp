@@ -101,8 +101,8 @@ void UClient::Flush(INT AllowPrecache)
     for (INT i = 0; i < Viewports.Num(); i++)
     {
         UViewport* const Viewport = Viewports(i);
-        if (Viewport->Canvas)
-            GRenderServices->ReleaseCanvasUtil(Viewport->Canvas);
+        if (Viewport->Canvas && Viewport->Canvas->pCanvasUtil)
+            Viewport->Canvas->pCanvasUtil->ReleaseInternalData();
         if (Viewport->RenDev)
             Viewport->RenDev->Flush(Viewport);
     }

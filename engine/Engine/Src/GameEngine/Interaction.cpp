@@ -319,7 +319,7 @@ FVector UInteraction::WorldToScreen(const FVector& Location, const FVector* Came
     FRotator Rotation;
     if (!OwnerCamera(Viewport, CameraLocation, CameraRotation, ViewActor, Camera, Rotation))
         return FVector(0, 0, 0);
-    return GRenderServices->WorldToCanvas(Viewport, ViewActor, Camera, Rotation, GRenderServices->FovAngle(Viewport->Actor), Location);
+    return WorldToCanvas(Viewport, ViewActor, Camera, Rotation, PlayerFovAngle(Viewport->Actor), Location);
 }
 
 FVector UInteraction::ScreenToWorld(const FVector& Location, const FVector* CameraLocation, const FRotator* CameraRotation)
@@ -330,8 +330,8 @@ FVector UInteraction::ScreenToWorld(const FVector& Location, const FVector* Came
     FRotator Rotation;
     if (!OwnerCamera(Viewport, CameraLocation, CameraRotation, ViewActor, Camera, Rotation))
         return FVector(0, 0, 0);
-    const FVector Direction = GRenderServices->CanvasToWorld(Viewport, ViewActor, Camera, Rotation,
-                                                       GRenderServices->FovAngle(Viewport->Actor), Location) - Camera;
+    const FVector Direction =
+        CanvasToWorld(Viewport, ViewActor, Camera, Rotation, PlayerFovAngle(Viewport->Actor), Location) - Camera;
     const FLOAT SizeSquared = Direction.X * Direction.X + Direction.Y * Direction.Y + Direction.Z * Direction.Z;
     if (SizeSquared < 1e-8f)
         return FVector(0, 0, 0);

@@ -83,7 +83,9 @@ void UEngine::Init()
     LoadNativeClassScripts();
     VerletInit();
     USkeletalMeshInstance::InitGlobal();
-    GRenderServices->BSPGlobalInit();
+    // The BSP's shared light texture is made once the program draws.
+    if (CanvasDrawingStarted())
+        BSPGlobalInit();
     TrailGlobalInit();
 }
 
@@ -116,7 +118,7 @@ void UEngine::Destroy()
 {
     // The Verlet manager stays: it has no release.
     TrailGlobalRelease();
-    GRenderServices->BSPGlobalRelease();
+    BSPGlobalRelease();
     USkeletalMeshInstance::ReleaseGlobal();
     RemoveFromRoot();
     Audio = nullptr;

@@ -71,7 +71,9 @@ void UGameEngine::InitParts()
 
     ShadowTextures = (UObject**)appMalloc(SHADOW_TEXTURES * sizeof(UObject*), "ShadowTextures table");
     for (INT i = 0; i < SHADOW_TEXTURES; i++)
-        ShadowTextures[i] = GRenderServices->CreateShadowTexture();
+        ShadowTextures[i] = UObject::StaticConstructObject(UShadowBitmapMaterial::StaticClass(),
+                                                           UObject::GetTransientPackage(), NAME_None, 0, nullptr,
+                                                           GError, nullptr);
     PendingBrowse = 0;
 
     InitAudio();
@@ -115,9 +117,11 @@ void UGameEngine::LoadEntryLevel()
     FString Error;
     if (!LoadMap(FURL("Entry"), nullptr, nullptr, Error))
         GError->Logf(LocalizeError("FailedBrowse", "Engine"), "Entry", *Error);
-    GRenderServices->UseAltAddressForDisplayList();
+    if (GEngineHooks.UseAltAddressForDisplayList)
+        GEngineHooks.UseAltAddressForDisplayList();
     GLevel->BuildRenderData();
-    GRenderServices->UseStdAddressForDisplayList();
+    if (GEngineHooks.UseStdAddressForDisplayList)
+        GEngineHooks.UseStdAddressForDisplayList();
     Exchange(GLevel, GEntry);
 }
 

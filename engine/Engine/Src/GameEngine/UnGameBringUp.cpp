@@ -28,8 +28,8 @@ void UGameEngine::FixUpLoadedLevel(const FURL& URL)
     if (GRenDev && GRenDev->Is3dfx)
         RemoveCubemaps();
     for (INT i = 0; i < SHADOW_TEXTURES && ShadowTextures; i++)
-        if (ShadowTextures[i])
-            GRenderServices->ClearShadowProjector(ShadowTextures[i]);
+        if (UShadowBitmapMaterial* const Texture = Cast<UShadowBitmapMaterial>(ShadowTextures[i]))
+            Texture->ShadowProjector = nullptr;       // the projector belonged to the level that is gone
     if (IsEntryPackage(GLevel))
         return;
 

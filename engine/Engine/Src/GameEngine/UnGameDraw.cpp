@@ -5,6 +5,7 @@
     vertex streams and the texture-stream linker.
 =============================================================================*/
 #include "GameEnginePrivate.h"
+#include "StaticMeshRender.h"
 
 FStreamLinker GSLinker;
 
@@ -55,8 +56,7 @@ void UGameEngine::Draw(UViewport* Viewport, INT Blit, BYTE* HitData, INT* HitSiz
         Info->LevelAction = LEVELACTION_Precaching;
 
     const UBOOL bNoPresent = bSkip || LastbNoPresent;
-    UBOOL* const RenderLevel = GRenderServices->RenderLevel(Viewport);
-    LastbNoPresent = Viewport->Canvas && RenderLevel && !*RenderLevel && GRenderServices->DemoOwner(Controller);
+    LastbNoPresent = Viewport->Canvas && !Viewport->Canvas->bRenderLevel && Controller->bDemoOwner;
     if (!bNoPresent && Viewport->PendingFrame && !bPrecache)
         Viewport->Present();
 
@@ -70,41 +70,59 @@ void UGameEngine::Draw(UViewport* Viewport, INT Blit, BYTE* HitData, INT* HitSiz
         Info->LevelAction = SavedAction;
 }
 
+// The level info's script fills its precache lists: the materials, then the static meshes.
+static void FillPrecacheArrays(ALevelInfo* Info)
+{
+    if (!Info)
+        return;
+    for (FName Event : { ENGINE_FillPrecacheMaterialsArray, ENGINE_FillPrecacheStaticMeshesArray })
+    {
+        struct { UBOOL bFullPrecache; } Parms = { 1 };
+        Info->SendEvent(Event, &Parms, 0);
+    }
+}
+
 // Once after a map load: every precache mesh's streams go to the device, and nothing is shown.
 void UGameEngine::DrawPrecacheFrame(UViewport* Viewport, AActor* ViewActor, const FVector& Location,
                                     const FRotator& Rotation, BYTE* HitData, INT* HitSize, UBOOL bSkip)
 {
     APlayerController* const Controller = Viewport->Actor;
     Viewport->RenDev->PrecacheOnFlip = 0;
-    GRenderServices->FillPrecacheArrays(GLevel);
+    ALevelInfo* const Info = GLevel->GetLevelInfo();
+    FillPrecacheArrays(Info);
     Viewport->Precaching = 1;
-    UBOOL* const RenderLevel = GRenderServices->RenderLevel(Viewport);
-    const UBOOL SavedRenderLevel = RenderLevel ? *RenderLevel : 0;
-    if (RenderLevel)
-        *RenderLevel = 1;
+    UCanvas* const Canvas = Viewport->Canvas;
+    const UBOOL SavedRenderLevel = Canvas ? Canvas->bRenderLevel : 0;
+    if (Canvas)
+        Canvas->bRenderLevel = 1;
 
     if (Viewport->Lock(HitData, HitSize))
     {
-        void* const Scene = GRenderServices->NewSceneNode(Viewport, ViewActor, Location, Rotation, GRenderServices->FovAngle(Controller));
-        Viewport->LodSceneNode = (FSceneNode*)Scene;
-        GRenderServices->SetPrecacheMode(Viewport->RI, 1);
+        FRenderInterface* const RI = Viewport->RI;
+        FPlayerSceneNode Scene(Viewport, &Viewport->RenderTarget, ViewActor, Location, Rotation,
+                               PlayerFovAngle(Controller));
+        Viewport->LodSceneNode = &Scene;
+        if (RI)
+            RI->SetPrecacheMode((EPrecacheMode)1);
         if (!bSkip)
-            GRenderServices->RenderScene(Scene, Viewport->RI);
-        GRenderServices->PrecacheStaticMeshes(GLevel, Viewport->RI);
+            RenderPlayerScene(Scene, RI);
+        PrecacheStaticMeshes(Info, RI);
         Viewport->LodSceneNode = nullptr;
-        GRenderServices->PushState(Viewport->RI);
-        GRenderServices->SetViewport(Viewport->RI, 0, 0, 640, 480);
-        GRenderServices->Clear(Viewport->RI, 1, FColor(0, 0, 0, 255), 1, 1.0f, 1, StencilClearValue(Controller));
-        GRenderServices->PopState(Viewport->RI);
+        if (RI)
+        {
+            RI->PushState();
+            RI->SetViewport(0, 0, 640, 480);
+            RI->Clear(1, FColor(0, 0, 0, 255), 1, 1.0f, 1, StencilClearValue(Controller));
+            RI->PopState();
+        }
         Viewport->Unlock();
-        GRenderServices->DeleteSceneNode(Scene);
     }
-    if (RenderLevel)
-        *RenderLevel = SavedRenderLevel;
+    if (Canvas)
+        Canvas->bRenderLevel = SavedRenderLevel;
     Viewport->Precaching = 0;
     Viewport->PendingFrame = 0;
-    if (UBOOL* const Finished = GRenderServices->FinishedPrecaching(Controller->XLevel))
-        *Finished = 1;
+    if (Controller->XLevel)
+        Controller->XLevel->FinishedPrecaching = 1;
     ResetSkeletalPool();
 }
 
@@ -114,33 +132,38 @@ void UGameEngine::DrawNormalFrame(UViewport* Viewport, AActor* ViewActor, FVecto
     APlayerController* const Controller = Viewport->Actor;
     if (!Viewport->Lock(HitData, HitSize))
         return;
+    FRenderInterface* const RI = Viewport->RI;
     if (Controller->UseFixedVisibility)
     {
-        GRenderServices->SetFixedViewMatrix(Controller, Viewport, Location, Rotation, Controller->RendMap);
+        // The controller keeps the live camera's view; the frame is seen from the fixed place.
+        Controller->RenderWorldToCamera = FixedViewMatrix(Viewport, Location, Rotation, Controller->RendMap);
         Location = Controller->FixedLocation;
         Rotation = Controller->FixedRotation;
-        GRenderServices->Clear(Viewport->RI, 1, FColor(0, 0, 0, 255), 1, 1.0f, 1, 0);
+        if (RI)
+            RI->Clear(1, FColor(0, 0, 0, 255), 1, 1.0f, 1, 0);
     }
-    void* const Scene = GRenderServices->NewSceneNode(Viewport, ViewActor, Location, Rotation, GRenderServices->FovAngle(Controller));
-    Viewport->LodSceneNode = (FSceneNode*)Scene;
-    UpdateShadows(Scene, GLevel, Viewport);
-    GRenderServices->Clear(Viewport->RI, 0, FColor(0, 0, 0, 255), 1, 1.0f, 1, StencilClearValue(Controller));
+    FPlayerSceneNode Scene(Viewport, &Viewport->RenderTarget, ViewActor, Location, Rotation,
+                           PlayerFovAngle(Controller));
+    Viewport->LodSceneNode = &Scene;
+    UpdateShadows(&Scene, GLevel, Viewport);
+    if (RI)
+        RI->Clear(0, FColor(0, 0, 0, 255), 1, 1.0f, 1, StencilClearValue(Controller));
     if (Audio)
         Audio->Update((FLOAT)GLevel->TimeSeconds);
     if (!bSkip)
-        GRenderServices->RenderScene(Scene, Viewport->RI);     // the menus are the frame's last layer
-    GRenderServices->FlushCanvas(Viewport);
+        RenderPlayerScene(Scene, RI);     // the menus are the frame's last layer
+    if (Viewport->Canvas && Viewport->Canvas->pCanvasUtil)
+        Viewport->Canvas->pCanvasUtil->Flush();
     Viewport->LodSceneNode = nullptr;
     Viewport->Unlock();
     Viewport->PendingFrame = Blit != 0;
-    GRenderServices->DeleteSceneNode(Scene);
 }
 
 /*-----------------------------------------------------------------------------
     Shadows.
 -----------------------------------------------------------------------------*/
 
-static UBOOL IsUsed(AActor* const* Used, INT Count, AActor* Projector)
+static UBOOL IsUsed(AShadowProjector* const* Used, INT Count, AShadowProjector* Projector)
 {
     for (INT i = 0; i < Count; i++)
         if (Used[i] == Projector)
@@ -148,92 +171,102 @@ static UBOOL IsUsed(AActor* const* Used, INT Count, AActor* Projector)
     return 0;
 }
 
-void UGameEngine::UpdateShadows(void* SceneNode, ULevel* Level, UViewport* Viewport)
+// The projector a shadow texture is linked to.
+static AShadowProjector* LinkedProjector(UShadowBitmapMaterial* Texture)
 {
-    UObject* const* const Textures = ShadowTextures;
-    if (!Textures)
+    return Texture ? Cast<AShadowProjector>(Texture->ShadowProjector) : nullptr;
+}
+
+void UGameEngine::UpdateShadows(FPlayerSceneNode* SceneNode, ULevel* Level, UViewport* Viewport)
+{
+    if (!ShadowTextures || !SceneNode || !Level)
         return;
+    UShadowBitmapMaterial* Textures[SHADOW_TEXTURES];
+    for (INT i = 0; i < SHADOW_TEXTURES; i++)
+        Textures[i] = Cast<UShadowBitmapMaterial>(ShadowTextures[i]);
     if (!DisplayShadow)
     {
         for (INT i = 0; i < SHADOW_TEXTURES; i++)
-            if (AActor* const Projector = Textures[i] ? GRenderServices->TextureProjector(Textures[i]) : nullptr)
-                GRenderServices->UnlinkShadowTexture(Projector);
+            if (AShadowProjector* const Projector = LinkedProjector(Textures[i]))
+                Projector->UnlinkShadowTexture();
         return;
     }
-    TArray<AActor*>* const Table = GRenderServices->ShadowProjectorTable(Level);
-    AActor** const Used = GRenderServices->ShadowProjectorsUsed(Level);
-    INT* const NbrUsed = GRenderServices->NbrShadowUsed(Level);
-    if (!Table || !Used || !NbrUsed)
-        return;
+    TArray<AActor*>& Table = Level->ShadowProjectorTable;
+    AShadowProjector** const Used = Level->ShadowProjectorsUsed;
+    INT& NbrUsed = Level->NbrShadowUsed;
 
     // What the view sees: its frustum, no anti-portals.
+    FConvexVolume Frustum = SceneNode->GetViewFrustum();
     FZoneInfo Zone;
-    FZoneInfo::FVolumeNode FrustumNode = { GRenderServices->ViewFrustum(SceneNode), nullptr };
-    if (FrustumNode.Volume)
-        Zone.Portals = &FrustumNode;
-    const FVector Origin = GRenderServices->ViewOrigin(SceneNode);
+    FZoneInfo::FVolumeNode FrustumNode = { &Frustum, nullptr };
+    Zone.Portals = &FrustumNode;
+    const FVector Origin = SceneNode->ViewOrigin;
 
-    *NbrUsed = 0;
-    for (INT i = 0; i < Table->Num() && *NbrUsed < SHADOW_TEXTURES; i++)
+    NbrUsed = 0;
+    for (INT i = 0; i < Table.Num() && NbrUsed < SHADOW_TEXTURES; i++)
     {
-        AActor* const Projector = (*Table)(i);
-        if (!Projector || !GRenderServices->ShadowActorReady(Projector))
+        AShadowProjector* const Projector = Cast<AShadowProjector>(Table(i));
+        if (!Projector || !Projector->ShadowActorReady())
             continue;
-        if (!((GRenderServices->ShadowActorLocation(Projector) - Origin).Size() < ShadowMaxDistance))
+        if (!((Projector->ShadowActor->Location - Origin).Size() < ShadowMaxDistance))
             continue;
-        if (!Zone.Visible(GRenderServices->UpdateBox(Projector)))
+        Projector->UpdateBox();
+        if (!Zone.Visible(Projector->Box))
             continue;
-        Used[(*NbrUsed)++] = Projector;
+        Used[NbrUsed++] = Projector;
     }
 
     for (INT i = 0; i < SHADOW_TEXTURES; i++)
     {
         if (!Textures[i])
             continue;
-        AActor* const Linked = GRenderServices->TextureProjector(Textures[i]);
-        if (Linked && !IsUsed(Used, *NbrUsed, Linked))
-            GRenderServices->UnlinkShadowTexture(Linked);
-        if (GRenderServices->TextureProjector(Textures[i]))
+        AShadowProjector* const Linked = LinkedProjector(Textures[i]);
+        if (Linked && !IsUsed(Used, NbrUsed, Linked))
+            Linked->UnlinkShadowTexture();
+        if (LinkedProjector(Textures[i]))
             continue;
-        for (INT j = 0; j < *NbrUsed; j++)
-            if (!GRenderServices->ShadowTexture(Used[j]))
+        for (INT j = 0; j < NbrUsed; j++)
+        {
+            AShadowProjector* const Projector = Used[j];
+            if (!Projector->ShadowTexture)
             {
-                GRenderServices->LinkToShadowTexture(Used[j], Textures[i]);
+                Projector->LinkToShadowTexture(Textures[i]);
                 break;
             }
+        }
     }
 
     // The oldest animated shadows are redrawn first, three a frame at most.
     INT Dirty = 0;
     for (INT i = 0; i < SHADOW_TEXTURES; i++)
-        Dirty += Textures[i] && GRenderServices->IsDirty(Textures[i]);
+        Dirty += Textures[i] && Textures[i]->Dirty;
     while (Dirty < SHADOW_Budget)
     {
         INT Oldest = INDEX_NONE;
         for (INT i = 0; i < SHADOW_TEXTURES; i++)
         {
-            AActor* const Projector = Textures[i] ? GRenderServices->TextureProjector(Textures[i]) : nullptr;
-            if (!Projector || GRenderServices->IsDirty(Textures[i]) || !GRenderServices->AnimatesShadow(Projector))
+            AShadowProjector* const Projector = LinkedProjector(Textures[i]);
+            if (!Projector || Textures[i]->Dirty || !Projector->AnimatesShadow())
                 continue;
-            if (Oldest == INDEX_NONE || GRenderServices->LastUpdateTime(Textures[i]) < GRenderServices->LastUpdateTime(Textures[Oldest]))
+            if (Oldest == INDEX_NONE || Textures[i]->LastUpdateTime < Textures[Oldest]->LastUpdateTime)
                 Oldest = i;
         }
         if (Oldest == INDEX_NONE)
             break;
-        GRenderServices->SetDirty(Textures[Oldest]);
+        Textures[Oldest]->Dirty = 1;
         Dirty++;
     }
 
     for (INT i = 0; i < SHADOW_TEXTURES; i++)
     {
-        AActor* const Projector = Textures[i] ? GRenderServices->TextureProjector(Textures[i]) : nullptr;
+        AShadowProjector* const Projector = LinkedProjector(Textures[i]);
         if (!Projector)
             continue;
-        GRenderServices->UpdateAttach(Projector, SceneNode);
-        if (!GRenderServices->IsDirty(Textures[i]))
+        Projector->UpdateAttach(SceneNode);
+        if (!Textures[i]->Dirty)
             continue;
-        GRenderServices->RefreshShadowActor(Projector, SceneNode);
-        GRenderServices->UpdateShadowTexture(Textures[i], Viewport);
+        Projector->RefreshShadowActor(SceneNode);
+        Textures[i]->Update(Viewport);
     }
 }
 

@@ -249,7 +249,7 @@ ULevel* UGameEngine::LoadMap(const FURL& URL, UPendingLevel* Pending, const FTra
     FixUpLoadedLevel(URL);
     GLevel->SetActorCollision(1, 0);
     TArray<QWORD> Connectivity;
-    GRenderServices->ZoneConnectivity(GLevel, Connectivity);
+    ZoneConnectivity(GLevel, Connectivity);
     ComputeZoneDistances(Connectivity.GetData(), Min(Connectivity.Num(), 64), GLevel->ZoneDist);
     GLevel->PlayStep(LPS_UpdateTime);
 

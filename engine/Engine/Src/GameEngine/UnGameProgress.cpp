@@ -67,13 +67,17 @@ void UGameEngine::PaintProgress(AVignette* Vignette, FLOAT Progress)
     UViewport* const Viewport = Client->Viewports(0);
     if (!Viewport || !Viewport->Canvas || !Viewport->RenDev || !Viewport->Lock(nullptr, nullptr))
         return;
-    GRenderServices->UpdateCanvas(Viewport->Canvas);
-    GRenderServices->Clear(Viewport->RI, 0, FColor(0, 0, 0, 255), 1, 1.0f, 1, 0);
+    UCanvas* const Canvas = Viewport->Canvas;
+    if (Canvas->Viewport)
+        Canvas->Update();
+    if (Viewport->RI)
+        Viewport->RI->Clear(0, FColor(0, 0, 0, 255), 1, 1.0f, 1, 0);
     if (Vignette)
-        GRenderServices->DrawVignette(Vignette, Viewport->Canvas, Progress);
+        Vignette->eventDrawVignette(Canvas, Progress);
     else
         Draw(Viewport, 1, nullptr, nullptr);
-    GRenderServices->FlushCanvas(Viewport);
+    if (Canvas->pCanvasUtil)
+        Canvas->pCanvasUtil->Flush();
     Viewport->Unlock();
     Viewport->Present();
 }
@@ -128,4 +132,10 @@ INT UGameEngine::ChallengeResponse(INT Challenge)
     X *= 0xC2B2AE35u;
     X ^= X >> 16;
     return INT(X ^ DWORD(Key) * 0x9E3779B1u);
+}
+
+void AVignette::eventDrawVignette(UCanvas* Canvas, FLOAT Progress)
+{
+    struct { UCanvas* Canvas; FLOAT Progress; } Parms = { Canvas, Progress };
+    SendEvent(ENGINE_DrawVignette, &Parms, 0);
 }

@@ -63,7 +63,8 @@ void UGameEngine::Tick(FLOAT DeltaSeconds)
     ClientCycles = TickCycles = 0;
     if (Client)
         for (INT i = 0; i < Client->Viewports.Num(); i++)
-            GRenderServices->SetRenderLevel(Client->Viewports(i)->Canvas);
+            if (UCanvas* const Canvas = Client->Viewports(i)->Canvas)
+                Canvas->bRenderLevel = 1;
     GTicks++;
     if (GScriptProfiler)
         GScriptProfiler->Tick(GTicks);
@@ -230,8 +231,8 @@ UBOOL UGameEngine::TickClientTravel()
     }
     const UBOOL bQuietMap = appStricmp(*URL.Map, "Index.qnr") == 0 || appStricmp(*URL.Map, "MenuOut") == 0
                          || appStricmp(*LastURL.Map, "MenuOut") == 0;
-    if (!bQuietMap)
-        GRenderServices->DisplaySavingBeforeBrowse();
+    if (!bQuietMap && GEngineHooks.DisplaySavingBeforeBrowse)
+        GEngineHooks.DisplaySavingBeforeBrowse();
     FString Error;
     Browse(URL, &TravelInfo, Error);
     Viewport->TravelURL = "";

@@ -227,7 +227,8 @@ namespace
 // copy; both are made again when next drawn.
 void UGameEngine::DestroyDisplayLists()
 {
-    GRenderServices->DestroyDisplayLists();
+    if (GEngineHooks.DestroyDisplayLists)
+        GEngineHooks.DestroyDisplayLists();
     for (TObjectIterator<UTexture> It; It; ++It)
         ReleaseTextureData(It->GetRenderInterface());
     for (INT i = 0; i < SHADOW_TEXTURES && ShadowTextures; i++)

@@ -56,7 +56,7 @@ UViewport::UViewport()
     UClient* const Client = CastChecked<UClient>(GetOuter());
     Client->Viewports.AddItem(this);
 
-    Canvas = GRenderServices->CreateCanvas(this);
+    Canvas = NewViewportCanvas(this);
     Input = NewInput(NAME_None);
     CurrentTime = LastUpdateTime = GUseFixedTimeStep ? 0.0 : GCurrentTime;
 
@@ -161,7 +161,7 @@ UBOOL UViewport::IsWire()
         return 0;
     const INT RendMap = Actor->RendMap;
     const UBOOL bWireMode = RendMap == 1 || RendMap == 13 || RendMap == 14 || RendMap == 15;
-    if (!bWireMode && GRenderServices->BspHasNodes(Actor->XLevel))
+    if (!bWireMode && BspHasNodes(Actor->XLevel))
         return 0;
     static const INT Solid[] = { 16, 18, 19, 20, 21, 26, 30, 31 };
     for (INT Value : Solid)

@@ -46,7 +46,7 @@ void UViewport::UpdateNearZones()
     FRotator CameraRotation = ViewActor->Rotation;
     Actor->PlayerCalcView(ViewActor, Camera, CameraRotation);
 
-    const INT CameraZone = GRenderServices->PointZone(Level, Camera);
+    const INT CameraZone = PointZone(Level, Camera);
     NearZoneIndexes.AddItem(CameraZone);
     NearZoneWeight.AddItem(1.0f);
     FLOAT WeightSum = 1.0f;
@@ -54,19 +54,19 @@ void UViewport::UpdateNearZones()
     MinRun.Add(CameraZone, 1.0f);
 
     FLOAT GraphDist = 0.0f, SoundDist = 0.0f;
-    GRenderServices->PortalTransitionDists(Level, CameraZone, GraphDist, SoundDist);
+    PortalTransitionDists(Level, CameraZone, GraphDist, SoundDist);
     const FLOAT MaxDist = GraphDist >= SoundDist ? GraphDist : SoundDist;
     const FLOAT MinRatio = GraphDist != SoundDist ? Min(GraphDist, SoundDist) / MaxDist : 0.0f;
 
     TArray<INT> Nodes;
-    GRenderServices->TransitionPortalNodes(Level, CameraZone, Nodes);
+    TransitionPortalNodes(Level, CameraZone, Nodes);
     for (INT i = 0; i < Nodes.Num(); i++)
     {
-        const FLOAT Dist = GRenderServices->SphereDistToNode(Level, Nodes(i), Camera, MaxDist);
+        const FLOAT Dist = SphereDistToNode(Level, Nodes(i), Camera, MaxDist);
         if (!(Dist < 1.0f))
             continue;
         INT Zone0 = 0, Zone1 = 0;
-        GRenderServices->NodeZones(Level, Nodes(i), Zone0, Zone1);
+        NodeZones(Level, Nodes(i), Zone0, Zone1);
         const INT Zone = Zone0 == CameraZone ? Zone1 : Zone0;
         if (NearZoneIndexes.FindItemIndex(Zone) != INDEX_NONE)
             continue;

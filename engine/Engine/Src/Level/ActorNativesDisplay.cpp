@@ -104,7 +104,7 @@ void AActor::execGetRenderBoundingSphere(FFrame& Stack, void* const Result)
 {
     P_FINISH;
     const FMatrix M = DrawType == DT_Mesh && Mesh ? ActorMeshToWorld(this) : LocalToWorld();
-    const FSphere S = GRenderServices->RenderBoundingSphere(this);
+    const FSphere S = ActorExtentRenderSphere(this);
     const FVector Centre = M.TransformFVector(FVector(S.X, S.Y, S.Z));
     FLOAT Largest = 0.f;
     for (INT Row = 0; Row < 3; Row++)

@@ -278,8 +278,8 @@ UBOOL ULevel::ToFloor(AActor* InActor, UBOOL InAlign, AActor* Unused)
     FVector Extent(InActor->CollisionRadius, InActor->CollisionRadius, InActor->CollisionHeight);
     if (Extent.IsZero() && InActor->DrawType == DT_StaticMesh && InActor->StaticMesh)
     {
-        const FBox Box = GRenderServices->RenderBoundingBox(InActor);
-        const FLOAT R = GRenderServices->RenderBoundingSphere(InActor).W;
+        const FBox Box = ActorExtentRenderBox(InActor);
+        const FLOAT R = ActorExtentRenderSphere(InActor).W;
         Extent = FVector(R, R, 0.5f * (Box.Max.Z - Box.Min.Z));
     }
     FCheckResult Hit(1.f);

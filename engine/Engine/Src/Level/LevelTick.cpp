@@ -269,8 +269,8 @@ void ULevel::Tick(ELevelTick TickType, FLOAT DeltaSeconds)
     // A late demo frame is not drawn.
     UClient* const Client = Engine ? Engine->Client : nullptr;
     if (DemoSkipsDrawing(this) && Client && Client->Viewports.Num())
-        if (UBOOL* const RenderLevel = GRenderServices->RenderLevel(Client->Viewports(0)))
-            *RenderLevel = 0;
+        if (UCanvas* const Canvas = Client->Viewports(0)->Canvas)
+            Canvas->bRenderLevel = 0;
 
     // A server replicates to its clients; every connection sends what the
     // frame queued; a recording takes the frame's actors.

@@ -79,7 +79,7 @@ void APhysicsVolume::CheckForErrors()
 void ABrush::CheckForErrors()
 {
     const UBOOL bBuilder = XLevel && XLevel->Actors.Num() > 1 && XLevel->Actors(1) == this;
-    if (Brush && !bBuilder && !IsVolumeBrush() && GRenderServices->BrushHasNullMaterial(this))
+    if (Brush && !bBuilder && !IsVolumeBrush() && BrushHasNullMaterial(this))
         Report(MAPCHECK_Warning, this, FString::Printf("%s : Brush has NULL material reference(s)", GetName()));
     AActor::CheckForErrors();
 }

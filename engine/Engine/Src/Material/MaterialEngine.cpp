@@ -111,113 +111,104 @@ static const UBOOL GCachedTextureWalkSet = (GForEachCachedTexture = &ForEachCach
     What the canvas and the line batchers ask of materials.
 -----------------------------------------------------------------------------*/
 
-namespace
+static UFinalBlend* NewFinalBlend()
 {
-    UFinalBlend* NewFinalBlend()
-    {
-        return (UFinalBlend*)UObject::StaticConstructObject(UFinalBlend::StaticClass(), UObject::GetTransientPackage(),
-                                                            NAME_None, 0, nullptr, GError, nullptr);
-    }
+    return (UFinalBlend*)UObject::StaticConstructObject(UFinalBlend::StaticClass(), UObject::GetTransientPackage(),
+                                                        NAME_None, 0, nullptr, GError, nullptr);
+}
 
-    // A proxy over the texture, taking its format, clamping and sizes.
-    UMaterial* MakeLineMaterial(FBaseTexture* Texture)
+// A proxy over the texture, taking its format, clamping and sizes.
+UMaterial* MakeLineMaterial(FBaseTexture* Texture)
+{
+    UProxyBitmapMaterial* const Proxy = (UProxyBitmapMaterial*)UObject::StaticConstructObject(
+        UProxyBitmapMaterial::StaticClass(), UObject::GetTransientPackage(), NAME_None, 0, nullptr, GError, nullptr);
+    UFinalBlend* const Blend = NewFinalBlend();
+    if (!Proxy || !Blend)
+        return nullptr;
+    Proxy->TextureInterface = Texture;
+    if (Texture)
     {
-        UProxyBitmapMaterial* const Proxy = (UProxyBitmapMaterial*)UObject::StaticConstructObject(
-            UProxyBitmapMaterial::StaticClass(), UObject::GetTransientPackage(), NAME_None, 0, nullptr, GError, nullptr);
-        UFinalBlend* const Blend = NewFinalBlend();
-        if (!Proxy || !Blend)
-            return nullptr;
-        Proxy->TextureInterface = Texture;
-        if (Texture)
-        {
-            Proxy->Format = (BYTE)Texture->GetFormat();
-            Proxy->UClampMode = (BYTE)Texture->GetUClamp();
-            Proxy->VClampMode = (BYTE)Texture->GetVClamp();
-            Proxy->USize = Texture->GetWidth();
-            Proxy->VSize = Texture->GetHeight();
-            Proxy->UBits = (BYTE)appCeilLogTwo((DWORD)Max(Proxy->USize, 0));
-            Proxy->VBits = (BYTE)appCeilLogTwo((DWORD)Max(Proxy->VSize, 0));
-        }
-        Blend->Material = Proxy;
-        return Blend;
+        Proxy->Format = (BYTE)Texture->GetFormat();
+        Proxy->UClampMode = (BYTE)Texture->GetUClamp();
+        Proxy->VClampMode = (BYTE)Texture->GetVClamp();
+        Proxy->USize = Texture->GetWidth();
+        Proxy->VSize = Texture->GetHeight();
+        Proxy->UBits = (BYTE)appCeilLogTwo((DWORD)Max(Proxy->USize, 0));
+        Proxy->VBits = (BYTE)appCeilLogTwo((DWORD)Max(Proxy->VSize, 0));
     }
+    Blend->Material = Proxy;
+    return Blend;
+}
 
-    UFinalBlend* AsFinalBlend(UMaterial* Material)
+static UFinalBlend* AsFinalBlend(UMaterial* Material)
+{
+    return Material && Material->IsA(MTF_FinalBlend, UFinalBlend::StaticClass()) ? (UFinalBlend*)Material
+                                                                                 : nullptr;
+}
+
+void SetLineDepth(UMaterial* Material, UBOOL ZTest, UBOOL ZWrite)
+{
+    if (UFinalBlend* const Blend = AsFinalBlend(Material))
     {
-        return Material && Material->IsA(MTF_FinalBlend, UFinalBlend::StaticClass()) ? (UFinalBlend*)Material
-                                                                                     : nullptr;
+        Blend->ZTest = ZTest & 1;
+        Blend->ZWrite = ZWrite & 1;
     }
+}
 
-    void SetLineDepth(UMaterial* Material, UBOOL ZTest, UBOOL ZWrite)
-    {
-        if (UFinalBlend* const Blend = AsFinalBlend(Material))
-        {
-            Blend->ZTest = ZTest & 1;
-            Blend->ZWrite = ZWrite & 1;
-        }
-    }
+void SetCanvasFinalBlend(UMaterial* Material, UMaterial* Wrapped, INT FrameBufferBlending, INT AlphaTest, INT AlphaRef)
+{
+    UFinalBlend* const Blend = AsFinalBlend(Material);
+    if (!Blend)
+        return;
+    Blend->Material = Wrapped;
+    Blend->ZWrite = Blend->ZTest = Blend->TwoSided = 0;
+    if (FrameBufferBlending >= 0)
+        Blend->FrameBufferBlending = (BYTE)FrameBufferBlending;
+    if (AlphaTest >= 0)
+        Blend->AlphaTest = AlphaTest & 1;
+    if (AlphaRef >= 0)
+        Blend->AlphaRef = (BYTE)AlphaRef;
+}
 
-    void SetFinalBlend(UMaterial* Material, UMaterial* Wrapped, INT FrameBufferBlending, INT AlphaTest, INT AlphaRef)
-    {
-        UFinalBlend* const Blend = AsFinalBlend(Material);
-        if (!Blend)
-            return;
-        Blend->Material = Wrapped;
-        Blend->ZWrite = Blend->ZTest = Blend->TwoSided = 0;
-        if (FrameBufferBlending >= 0)
-            Blend->FrameBufferBlending = (BYTE)FrameBufferBlending;
-        if (AlphaTest >= 0)
-            Blend->AlphaTest = AlphaTest & 1;
-        if (AlphaRef >= 0)
-            Blend->AlphaRef = (BYTE)AlphaRef;
-    }
+// The sprite's blend: the texture two-sided with the depth test on.
+void SetSpriteBlend(UMaterial* Material, UMaterial* Texture, INT FrameBufferBlending, INT ZWrite, INT AlphaTest,
+                    INT AlphaRef)
+{
+    UFinalBlend* const Blend = AsFinalBlend(Material);
+    if (!Blend)
+        return;
+    Blend->Material = Texture;
+    Blend->TwoSided = 1;
+    Blend->ZTest = 1;
+    if (FrameBufferBlending >= 0)
+        Blend->FrameBufferBlending = (BYTE)FrameBufferBlending;
+    if (ZWrite >= 0)
+        Blend->ZWrite = ZWrite & 1;
+    if (AlphaTest >= 0)
+        Blend->AlphaTest = AlphaTest & 1;
+    if (AlphaRef >= 0)
+        Blend->AlphaRef = (BYTE)AlphaRef;
+}
 
-    // The sprite's blend: the texture two-sided with the depth test on.
-    void SetSpriteBlend(UMaterial* Material, UMaterial* Texture, INT FrameBufferBlending, INT ZWrite, INT AlphaTest,
-                        INT AlphaRef)
-    {
-        UFinalBlend* const Blend = AsFinalBlend(Material);
-        if (!Blend)
-            return;
-        Blend->Material = Texture;
-        Blend->TwoSided = 1;
-        Blend->ZTest = 1;
-        if (FrameBufferBlending >= 0)
-            Blend->FrameBufferBlending = (BYTE)FrameBufferBlending;
-        if (ZWrite >= 0)
-            Blend->ZWrite = ZWrite & 1;
-        if (AlphaTest >= 0)
-            Blend->AlphaTest = AlphaTest & 1;
-        if (AlphaRef >= 0)
-            Blend->AlphaRef = (BYTE)AlphaRef;
-    }
+UBOOL IsTextureMaterial(UMaterial* Material)
+{
+    return Material && Material->IsA(MTF_Texture, UTexture::StaticClass());
+}
 
-    UBOOL IsTexture(UMaterial* Material)
-    {
-        return Material && Material->IsA(MTF_Texture, UTexture::StaticClass());
-    }
+DWORD SpriteTextureFlags(UMaterial* Material)
+{
+    if (!IsTextureMaterial(Material))
+        return 0;
+    const UTexture* const Texture = static_cast<UTexture*>(Material);
+    return (Texture->bMasked ? SPRITE_Masked : 0) | (Texture->bAlphaTexture ? SPRITE_AlphaTexture : 0);
+}
 
-    DWORD TextureFlags(UMaterial* Material)
-    {
-        if (!IsTexture(Material))
-            return 0;
-        const UTexture* const Texture = static_cast<UTexture*>(Material);
-        return (Texture->bMasked ? SPRITE_Masked : 0) | (Texture->bAlphaTexture ? SPRITE_AlphaTexture : 0);
-    }
+UMaterial* NewCanvasFinalBlend()
+{
+    return NewFinalBlend();
+}
 
-    const UBOOL GCanvasMaterialsSet = [] {
-        GCanvasMaterials.USize = [](UMaterial* Material) { return Material->MaterialUSize(); };
-        GCanvasMaterials.VSize = [](UMaterial* Material) { return Material->MaterialVSize(); };
-        GCanvasMaterials.MakeLineMaterial = MakeLineMaterial;
-        GCanvasMaterials.SetLineDepth = SetLineDepth;
-        GCanvasMaterials.IsBitmap = [](UMaterial* Material) -> UBOOL {
-            return Material->IsA(MTF_BitmapMaterial, UBitmapMaterial::StaticClass());
-        };
-        GCanvasMaterials.MakeFinalBlend = []() -> UMaterial* { return NewFinalBlend(); };
-        GCanvasMaterials.SetFinalBlend = SetFinalBlend;
-        GCanvasMaterials.IsTexture = IsTexture;
-        GCanvasMaterials.TextureFlags = TextureFlags;
-        GCanvasMaterials.SetSpriteBlend = SetSpriteBlend;
-        return (UBOOL)1;
-    }();
+UBOOL IsBitmapMaterial(UMaterial* Material)
+{
+    return Material && Material->IsA(MTF_BitmapMaterial, UBitmapMaterial::StaticClass());
 }

@@ -7,7 +7,7 @@
 #include "EnginePrivate.h"
 #include "Client.h"
 #include "Level.h"
-#include "RenderServices.h"
+#include "ViewportDrawing.h"
 #include "SceneNode.h"
 #include "SkeletalMeshClasses.h"
 
@@ -24,7 +24,7 @@ FLOAT USkeletalMeshInstance::fGetCurrentLODFactor(FLevelSceneNode* SceneNode)
     if (!Lod || !Mesh || !Actor)
         return 1.f;
     APlayerController* const Player = Lod->Viewport ? Lod->Viewport->Actor : nullptr;
-    const FLOAT Fov = Player && GRenderServices ? GRenderServices->FovAngle(Player) * DegreesToRadians : 1.f;
+    const FLOAT Fov = Player ? PlayerFovAngle(Player) * DegreesToRadians : 1.f;
 
     // A straight line through (FocaleMin, ValueMin) and (FocaleMax, ValueMax);
     // equal focal ends give no slope, only the value.

@@ -17,19 +17,19 @@ void RegisterCanvasNatives()
 
 INT CanvasMaterialUSize(UMaterial* Material)
 {
-    return Material && GCanvasMaterials.USize ? GCanvasMaterials.USize(Material) : 0;
+    return Material ? Material->MaterialUSize() : 0;
 }
 
 INT CanvasMaterialVSize(UMaterial* Material)
 {
-    return Material && GCanvasMaterials.VSize ? GCanvasMaterials.VSize(Material) : 0;
+    return Material ? Material->MaterialVSize() : 0;
 }
 
 UMaterial* TempFinalBlend(UMaterial*& Slot)
 {
-    if (!Slot && GCanvasMaterials.MakeFinalBlend)
+    if (!Slot)
     {
-        Slot = GCanvasMaterials.MakeFinalBlend();
+        Slot = NewCanvasFinalBlend();
         if (Slot && GGlobalTempObjects)
             GGlobalTempObjects->AddGlobalObject((UObject**)&Slot);
     }
@@ -130,7 +130,7 @@ void UCanvas::DrawTile(UMaterial* Material, FLOAT X, FLOAT Y, FLOAT XL, FLOAT YL
         InColor.W = ForcedAlpha;
     }
     UMaterial* Submitted = Material;
-    if (GCanvasMaterials.IsBitmap && GCanvasMaterials.IsBitmap(Material))
+    if (IsBitmapMaterial(Material))
     {
         UMaterial* const FinalBlend = CanvasFinalBlend();
         if (!FinalBlend)
@@ -142,9 +142,8 @@ void UCanvas::DrawTile(UMaterial* Material, FLOAT X, FLOAT Y, FLOAT XL, FLOAT YL
             GLastMaterial = Material;
         }
         const FStyleBlend* const Blend = StyleBlend(Style);
-        if (GCanvasMaterials.SetFinalBlend)
-            GCanvasMaterials.SetFinalBlend(FinalBlend, Material, Blend ? Blend->FrameBufferBlending : -1,
-                                           Blend ? Blend->AlphaTest : -1, Blend ? Blend->AlphaRef : -1);
+        SetCanvasFinalBlend(FinalBlend, Material, Blend ? Blend->FrameBufferBlending : -1, Blend ? Blend->AlphaTest : -1,
+                            Blend ? Blend->AlphaRef : -1);
         if (Blend)
             Submitted = FinalBlend;
     }

@@ -53,8 +53,8 @@ FVector UCanvas::ScreenToWorld(FVector& ScreenPos, FVector& CameraLocation, FRot
     ScreenPos.Y *= (FLOAT)Viewport->RenderTarget.GetHeight();
     AActor* ViewActor;
     APlayerController* const PC = PlayerCamera(Viewport, ViewActor, CameraLocation, CameraRotation);
-    const FVector Direction = GRenderServices->CanvasToWorld(Viewport, ViewActor, CameraLocation, CameraRotation,
-                                                           GRenderServices->FovAngle(PC), ScreenPos) - CameraLocation;
+    const FVector Direction = CanvasToWorld(Viewport, ViewActor, CameraLocation, CameraRotation, PlayerFovAngle(PC),
+                                            ScreenPos) - CameraLocation;
     const FLOAT SizeSquared = Direction.SizeSquared();
     return SizeSquared < 1e-8f ? FVector(0.f, 0.f, 0.f) : Direction * (1.f / appSqrt(SizeSquared));
 }
@@ -68,8 +68,7 @@ FVector UCanvas::WorldToScreen(const FVector& Location)
     FVector CameraLocation = PC->Location;
     FRotator CameraRotation = PC->Rotation;
     PlayerCamera(Viewport, ViewActor, CameraLocation, CameraRotation);
-    return GRenderServices->WorldToCanvas(Viewport, ViewActor, CameraLocation, CameraRotation,
-                                          GRenderServices->FovAngle(PC), Location);
+    return WorldToCanvas(Viewport, ViewActor, CameraLocation, CameraRotation, PlayerFovAngle(PC), Location);
 }
 
 void UCanvas::GetCameraLocation(FVector& CameraLocation, FRotator& CameraRotation)

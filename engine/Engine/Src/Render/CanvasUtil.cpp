@@ -6,17 +6,15 @@
 =============================================================================*/
 #include "EnginePrivate.h"
 
-FCanvasMaterials GCanvasMaterials;
-
 // Makes a line material over White into Slot when Slot is empty; the slot is
 // registered with the global temporary objects, which empty it at each
 // garbage collection. The line batcher shares it.
 UMaterial* MakeLineMaterialOnce(UMaterial*& Slot, FBaseTexture* White);
 UMaterial* MakeLineMaterialOnce(UMaterial*& Slot, FBaseTexture* White)
 {
-    if (!Slot && GCanvasMaterials.MakeLineMaterial)
+    if (!Slot)
     {
-        Slot = GCanvasMaterials.MakeLineMaterial(White);
+        Slot = MakeLineMaterial(White);
         if (Slot && GGlobalTempObjects)
             GGlobalTempObjects->AddGlobalObject((UObject**)&Slot);
     }
@@ -26,11 +24,9 @@ UMaterial* MakeLineMaterialOnce(UMaterial*& Slot, FBaseTexture* White)
 namespace
 {
     // A material's texel size; a null material (or no material room yet) scales by 1.
-    FLOAT InvMaterialSize(UMaterial* Material, INT (*Size)(UMaterial*))
-    {
-        const INT Texels = Material && Size ? Size(Material) : 1;
-        return 1.0f / (FLOAT)Texels;
-    }
+    // Texel fractions of a material's width and height (1 without a material).
+    FLOAT InvMaterialUSize(UMaterial* Material) { return 1.0f / (FLOAT)(Material ? Material->MaterialUSize() : 1); }
+    FLOAT InvMaterialVSize(UMaterial* Material) { return 1.0f / (FLOAT)(Material ? Material->MaterialVSize() : 1); }
 
     // The canvas's line material and its white texture.
     UMaterial* CanvasLineMaterial()
@@ -176,8 +172,8 @@ void FCanvasUtil::DrawTileWithRotation(FLOAT X1, FLOAT Y1, FLOAT X2, FLOAT Y2, F
                                        FLOAT V2, FLOAT Z, UMaterial* InMaterial, FColor Color, INT Rotation)
 {
     BeginPrimitive(PT_TriangleList, InMaterial);
-    const FLOAT InvX = InvMaterialSize(InMaterial, GCanvasMaterials.USize);
-    const FLOAT InvY = InvMaterialSize(InMaterial, GCanvasMaterials.VSize);
+    const FLOAT InvX = InvMaterialUSize(InMaterial);
+    const FLOAT InvY = InvMaterialVSize(InMaterial);
     FVector Corners[4] = { FVector(X1, Y1, 0), FVector(X2, Y1, 0), FVector(X2, Y2, 0), FVector(X1, Y2, 0) };
     if (Rotation)
     {
@@ -235,8 +231,8 @@ INT FCanvasUtil::DrawString(INT StartX, INT StartY, const char* Text, UFont* Fon
         const INT CharWidth = bDrawUnderline ? Min(Glyph->CellWidth, UnderlineWidth) : Glyph->CellWidth;
         UMaterial* const PageMaterial = (UMaterial*)(UObject*)Page;
         BeginPrimitive(PT_TriangleList, PageMaterial);
-        const FLOAT InvX = InvMaterialSize(PageMaterial, GCanvasMaterials.USize);
-        const FLOAT InvY = InvMaterialSize(PageMaterial, GCanvasMaterials.VSize);
+        const FLOAT InvX = InvMaterialUSize(PageMaterial);
+        const FLOAT InvY = InvMaterialVSize(PageMaterial);
         const FLOAT X = (FLOAT)(StartX + LineX), Y = (FLOAT)StartY;
         const FLOAT U0 = (FLOAT)Glyph->CellU, V0 = (FLOAT)Glyph->CellV, H = (FLOAT)Glyph->CellHeight;
         const FVector Corners[4] = { FVector(X, Y, 0), FVector(X + CharWidth, Y, 0), FVector(X + CharWidth, Y + H, 0),

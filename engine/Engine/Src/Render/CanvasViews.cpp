@@ -27,7 +27,7 @@ namespace
     // The controller's field of view: what the natives take when script omits one.
     FLOAT PlayerFov(UViewport* Viewport)
     {
-        return GRenderServices->FovAngle(ViewportPlayer(Viewport));
+        return PlayerFovAngle(ViewportPlayer(Viewport));
     }
 
     void ClearDepth(FRenderInterface* RI)

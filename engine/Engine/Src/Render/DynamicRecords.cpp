@@ -49,10 +49,21 @@ static UBOOL OwnRenderBox(AActor* Actor, FBox& Box)
     return Field != nullptr;
 }
 
+FBox ActorExtentRenderBox(AActor* Actor)
+{
+    const FVector Extent = Actor->GetCollisionExtent();
+    return FBox(Actor->Location - Extent, Actor->Location + Extent);
+}
+
+FSphere ActorExtentRenderSphere(AActor* Actor)
+{
+    return FSphere(FVector(0.f, 0.f, 0.f), Actor->GetCollisionExtent().Size());
+}
+
 // The collision box, as the visibility pass has found leaves for it so far.
 static void CollisionBounds(FDynamicActor& Record)
 {
-    Record.BoundingBox = GRenderServices->RenderBoundingBox(Record.Actor);
+    Record.BoundingBox = ActorExtentRenderBox(Record.Actor);
     Record.BoundingSphere = FSphere(Record.BoundingBox.GetCenter(), Record.BoundingBox.GetExtent().Size());
 }
 

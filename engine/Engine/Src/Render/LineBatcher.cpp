@@ -53,8 +53,8 @@ void FLineBatcher::Flush(DWORD Unused)
         return;
     const INT BaseVertexIndex = RI->SetDynamicStream(VS_FixedFunction, this);
     UMaterial* const LineMaterial = LineBatchMaterial();
-    if (LineMaterial && GCanvasMaterials.SetLineDepth)
-        GCanvasMaterials.SetLineDepth(LineMaterial, ZTest & 1, ZWrite & 1);
+    if (LineMaterial)
+        SetLineDepth(LineMaterial, ZTest & 1, ZWrite & 1);
     RI->EnableLighting(0, 1, 0, nullptr, 0, FSphere(FVector(0, 0, 0), 0));
     RI->SetMaterial(LineMaterial, nullptr, nullptr, nullptr);
     RI->SetIndexBuffer(nullptr, 0);

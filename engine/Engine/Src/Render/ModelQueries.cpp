@@ -4,6 +4,7 @@
     and the level's model checks built on them.
 =============================================================================*/
 #include "EnginePrivate.h"
+#include "ScriptFields.h"
 
 // The descent stack of BoxLeaves, kept between calls.
 static TArray<INT> GBoxLeavesNodeCache;
@@ -166,4 +167,75 @@ TArray<FLightMapTexture>* FModelChecks::LightMapTextures()
 TArray<FLightMap>* FModelChecks::LightMaps()
 {
     return &Model->LightMaps;
+}
+
+/*-----------------------------------------------------------------------------
+    The level's model and zones, for the rest of the engine.
+-----------------------------------------------------------------------------*/
+
+UBOOL BspHasNodes(ULevel* Level)
+{
+    return Level && Level->Model && Level->Model->Nodes.Num() > 0;
+}
+
+void ZoneConnectivity(ULevel* Level, TArray<QWORD>& Connectivity)
+{
+    UModel* const Model = Level ? Level->Model : nullptr;
+    for (INT i = 0; Model && i < Model->NumZones; i++)
+        Connectivity.AddItem(Model->Zones[i].Connectivity);
+}
+
+// 0, the outside, for a level without world geometry.
+INT PointZone(ULevel* Level, const FVector& Location)
+{
+    FLevelModelChecks* const Checks = Level ? Level->ModelChecks : nullptr;
+    return Checks ? Checks->PointRegion(Level->GetLevelInfo(), Location).ZoneNumber : 0;
+}
+
+void PortalTransitionDists(ULevel* Level, INT Zone, FLOAT& Graph, FLOAT& Sound)
+{
+    UModel* const Model = Level ? Level->Model : nullptr;
+    AActor* Holder = Model && Zone >= 0 && Zone < Model->NumZones ? (AActor*)Model->Zones[Zone].ZoneActor : nullptr;
+    if (!Holder && Level && Level->Actors.Num())
+        Holder = Level->Actors(0);
+    Graph = ScriptValue<FLOAT>(Holder, "PortalTransitionDistGraph", 0.0f);
+    Sound = ScriptValue<FLOAT>(Holder, "PortalTransitionDistSound", 0.0f);
+}
+
+// The level's model when Node is one of its nodes.
+static UModel* ModelWithNode(ULevel* Level, INT Node)
+{
+    UModel* const Model = Level ? Level->Model : nullptr;
+    return Model && Node >= 0 && Node < Model->Nodes.Num() ? Model : nullptr;
+}
+
+void TransitionPortalNodes(ULevel* Level, INT Zone, TArray<INT>& Nodes)
+{
+    UModel* const Model = Level ? Level->Model : nullptr;
+    if (Model && Zone >= 0 && Zone < Model->NumZones)
+        Nodes = Model->Zones[Zone].TransitionPortalNodes;
+}
+
+void NodeZones(ULevel* Level, INT Node, INT& Zone0, INT& Zone1)
+{
+    UModel* const Model = ModelWithNode(Level, Node);
+    Zone0 = Model ? Model->Nodes(Node).iZone[0] : 0;
+    Zone1 = Model ? Model->Nodes(Node).iZone[1] : 0;
+}
+
+FLOAT SphereDistToNode(ULevel* Level, INT Node, const FVector& Center, FLOAT Radius)
+{
+    UModel* const Model = ModelWithNode(Level, Node);
+    return Model ? UModel::CheckSphereDistToNode(Model, Model->Nodes(Node), Center, Radius) : 1.0f;
+}
+
+UBOOL BrushHasNullMaterial(AActor* Actor)
+{
+    UPolys* const Polys = Actor->Brush ? Actor->Brush->Polys : nullptr;
+    if (!Polys)
+        return 0;
+    for (const FPoly& Poly : Polys->Element)
+        if (!Poly.Material)
+            return 1;
+    return 0;
 }

@@ -435,9 +435,8 @@ FCameraSceneNode::FCameraSceneNode(UViewport* InViewport, FRenderTarget* InRende
     m_eType = qnr_ESceneNodeType_Camera;
 }
 
-// The axis matrix of a render map: the engine's X-forward, Z-up world to the
-// camera's Z-forward space; ScaleY squeezes the picture for letterboxing.
-static FMatrix CameraAxes(INT RendMap, FLOAT SX, FLOAT SY, const FVector& Origin)
+// ScaleY squeezes the picture for letterboxing.
+FMatrix CameraAxes(INT RendMap, FLOAT SX, FLOAT SY, const FVector& Origin)
 {
     switch (RendMap)
     {
@@ -450,6 +449,15 @@ static FMatrix CameraAxes(INT RendMap, FLOAT SX, FLOAT SY, const FVector& Origin
         default:
             return FMatrix(FPlane(0, 0, 1, 0), FPlane(SX, 0, 0, 0), FPlane(0, SY, 0, 0), FPlane(0, 0, 0, 1));
     }
+}
+
+FMatrix FixedViewMatrix(UViewport* Viewport, const FVector& Location, const FRotator& Rotation, INT RendMap)
+{
+    FMatrix Matrix = FTranslationMatrix(-Location);
+    if (!Viewport || !Viewport->BF_IsOrtho)
+        Matrix *= FInverseRotationMatrix(Rotation);
+    const FLOAT SX = Viewport ? Viewport->ScaleX : 1.f, SY = Viewport ? Viewport->ScaleY : 1.f;
+    return Matrix * CameraAxes(RendMap, SX, SY, Location);
 }
 
 void FCameraSceneNode::UpdateMatrices()

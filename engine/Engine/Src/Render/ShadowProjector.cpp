@@ -46,6 +46,37 @@ FVector AShadowProjector::ShadowCenter() const
     return ShadowActor ? ShadowActor->Location : Location;
 }
 
+static USkeletalMeshInstance* CasterSkeletalInstance(AActor* Caster)
+{
+    return Caster && Caster->Mesh ? Cast<USkeletalMeshInstance>(Caster->Mesh->MeshGetInstance(Caster)) : nullptr;
+}
+
+UBOOL AShadowProjector::ShadowActorReady() const
+{
+    AActor* const Caster = ShadowActor;
+    return Caster && !Caster->bDeleteMe && Caster->Mesh && Caster->Mesh->MeshGetInstance(Caster);
+}
+
+UBOOL AShadowProjector::AnimatesShadow() const
+{
+    USkeletalMeshInstance* const Instance = CasterSkeletalInstance(ShadowActor);
+    return Instance && !Instance->bNoAnim;
+}
+
+void AShadowProjector::RefreshShadowActor(FLevelSceneNode* SceneNode)
+{
+    AActor* const Caster = ShadowActor;
+    if (!Caster)
+        return;
+    FDynamicActor* const Record = Caster->GetActorRenderData();
+    Record->Update();
+    USkeletalMeshInstance* const Instance = CasterSkeletalInstance(Caster);
+    if (!Instance || !SceneNode)
+        return;
+    Instance->bUpdateCurrentLOD(SceneNode);
+    Instance->UpdateFresnelIntensity(Record, SceneNode);
+}
+
 void AShadowProjector::UpdateBox()
 {
     AProjector::UpdateBox();

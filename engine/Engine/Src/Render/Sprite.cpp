@@ -56,14 +56,13 @@ namespace
 
 UMaterial* SpriteBlendMaterial(UMaterial* Material, BYTE Style, UMaterial*& Slot)
 {
-    if (!GCanvasMaterials.IsTexture || !GCanvasMaterials.IsTexture(Material))
+    if (!IsTextureMaterial(Material))
         return Material;
     UMaterial* const Blend = TempFinalBlend(Slot);
-    if (!Blend || !GCanvasMaterials.SetSpriteBlend)
+    if (!Blend)
         return Material;
-    const DWORD Flags = GCanvasMaterials.TextureFlags ? GCanvasMaterials.TextureFlags(Material) : 0;
-    const FSpriteSettings S = SpriteSettings(Flags, Style);
-    GCanvasMaterials.SetSpriteBlend(Blend, Material, S.FrameBufferBlending, S.ZWrite, S.AlphaTest, S.AlphaRef);
+    const FSpriteSettings S = SpriteSettings(SpriteTextureFlags(Material), Style);
+    SetSpriteBlend(Blend, Material, S.FrameBufferBlending, S.ZWrite, S.AlphaTest, S.AlphaRef);
     return Blend;
 }
 

@@ -245,6 +245,37 @@ void BakeLevelStaticMeshLighting(ULevel* Level)
 }
 
 /*-----------------------------------------------------------------------------
+    Precaching.
+-----------------------------------------------------------------------------*/
+
+void PrecacheStaticMeshes(ALevelInfo* Info, FRenderInterface* RI)
+{
+    if (!Info)
+        return;
+    for (INT i = 0; i < Info->PrecacheStaticMeshes.Num(); i++)
+    {
+        UStaticMesh* const Mesh = Info->PrecacheStaticMeshes(i);
+        if (!Mesh || !Mesh->VertexStream.Vertices.Num())
+            continue;
+        FStaticMeshPositionStream Positions(Mesh);
+        TArray<FVertexStream*> Streams;
+        Streams.AddItem(&Positions);
+        if (Mesh->UseVertexColor && Mesh->ColorStream.Colors.Num())
+            Streams.AddItem(&Mesh->ColorStream);
+        for (INT u = 0; u < Mesh->UVStreams.Num(); u++)
+            Streams.AddItem(&Mesh->UVStreams(u));
+        if (RI)
+        {
+            RI->SetVertexStreams(VS_FixedFunction, Streams.GetData(), Streams.Num());
+            RI->SetIndexBuffer(&Mesh->IndexBuffer, 0);
+        }
+        for (INT m = 0; m < Mesh->Materials.Num(); m++)
+            Info->PrecacheMaterials.AddItem(Mesh->Materials(m).Material);
+    }
+    Info->PrecacheStaticMeshes.Empty();
+}
+
+/*-----------------------------------------------------------------------------
     Recording.
 -----------------------------------------------------------------------------*/
 
