@@ -42,10 +42,11 @@ namespace
     // An effect that keeps itself going: sprites of a long life, spawned
     // faster than its ring of 8 slots holds, so the ring stays full.
     const char* const EmitterProperties = "DrawType=10|AutoDestroy=False";
+    // Every kind draws with the room's stripes: an emitter without a texture draws nothing.
     const char* const SpriteEmitterProperties =
         "MaxParticles=8|InitialParticlesPerSecond=10.0|ParticlesPerSecond=10.0|LifetimeRange=(Min=10.0,Max=10.0)|"
-        "StartVelocityRange=(Z=(Min=20.0,Max=20.0))|StartSizeRange=(X=(Min=4.0,Max=4.0),Y=(Min=4.0,Max=4.0),"
-        "Z=(Min=4.0,Max=4.0))";
+        "StartVelocityRange=(Z=(Min=20.0,Max=20.0))|StartSizeRange=(X=(Min=24.0,Max=24.0),Y=(Min=24.0,Max=24.0),"
+        "Z=(Min=24.0,Max=24.0))|Texture=Texture'testleve2.RoomStripes'";
     // A beam of 10 points and 2 sheets that reaches 200 units up with some
     // crackle, and sparks falling back under gravity; both keep going.
     const char* const BeamEmitterProperties =
@@ -53,11 +54,13 @@ namespace
         "DetermineEndPointBy=2|BeamEndPoints=((OffsetRange=(Z=(Min=200.0,Max=200.0)),ChoiceWeight=1.0))|"
         "HighFrequencyPoints=10|LowFrequencyPoints=3|RotatingSheets=2|BranchEmitter=-1|"
         "HighFrequencyNoiseRange=(X=(Min=-4.0,Max=4.0),Y=(Min=-4.0,Max=4.0))|"
-        "StartSizeRange=(X=(Min=4.0,Max=4.0),Y=(Min=4.0,Max=4.0),Z=(Min=4.0,Max=4.0))";
+        "StartSizeRange=(X=(Min=16.0,Max=16.0),Y=(Min=16.0,Max=16.0),Z=(Min=16.0,Max=16.0))|"
+        "Texture=Texture'testleve2.RoomStripes'";
     const char* const SparkEmitterProperties =
         "MaxParticles=8|InitialParticlesPerSecond=10.0|ParticlesPerSecond=10.0|LifetimeRange=(Min=10.0,Max=10.0)|"
         "StartVelocityRange=(X=(Min=-50.0,Max=50.0),Z=(Min=100.0,Max=100.0))|Acceleration=(Z=-100.0)|"
-        "LineSegmentsRange=(Min=4.0,Max=4.0)|TimeBetweenSegmentsRange=(Min=0.05,Max=0.05)";
+        "LineSegmentsRange=(Min=4.0,Max=4.0)|TimeBetweenSegmentsRange=(Min=0.05,Max=0.05)|"
+        "Texture=Texture'testleve2.RoomStripes'";
     // A pool of 16 x 16 vertices 24 apart with a slab 8 units either side of
     // its plane, rippled by noise, that stops traces.
     const char* const FluidSurfaceProperties =
@@ -646,39 +649,34 @@ namespace
     The start map's animated surface.
 -----------------------------------------------------------------------------*/
 
-namespace
+UTexture* MakeCellTexture(UObject* Outer, const char* Name, FColor A, FColor B, INT Cell, UBOOL bChecker)
 {
-    // A 16 x 16 RGBA8 texture of two colours in cells of Cell x 16 texels
-    // (stripes) or Cell x Cell (a checker), stored in the GPU's layout.
-    UTexture* RoomTexture(UObject* Outer, const char* Name, FColor A, FColor B, INT Cell, UBOOL bChecker)
-    {
-        const INT Size = 16;
-        UTexture* const Texture = ConstructObject<UTexture>(UTexture::StaticClass(), Outer, FName(Name, FNAME_Add),
-                                                            ObjectFlags_Public);
-        if (!Texture)
-            return nullptr;
-        Texture->Format = TEXF_RGBA8;
-        Texture->Init(Size, Size);
-        std::vector<BYTE> Linear((size_t)Size * Size * 4);
-        for (INT Y = 0; Y < Size; Y++)
-            for (INT X = 0; X < Size; X++)
-            {
-                const FColor C = ((X / Cell) + (bChecker ? Y / Cell : 0)) % 2 ? B : A;
-                const BYTE Texel[4] = { C.R, C.G, C.B, C.A };
-                appMemcpy(&Linear[((size_t)Y * Size + X) * 4], Texel, 4);
-            }
-        TArray<BYTE>& Mip = Texture->Mips(0)->DataArray;
-        if (Mip.Num() != GCTex::ComputeNeededSizeForDolphinFormat(32, Size, Size, 1)
-            || !GCTex::ConvertImageToDolphinFormat2(Mip.GetData(), 32, Linear.data(), (INT)Linear.size(), Size, Size))
-            return nullptr;
-        return Texture;
-    }
+    const INT Size = 16;
+    UTexture* const Texture = ConstructObject<UTexture>(UTexture::StaticClass(), Outer, FName(Name, FNAME_Add),
+                                                        ObjectFlags_Public);
+    if (!Texture)
+        return nullptr;
+    Texture->Format = TEXF_RGBA8;
+    Texture->Init(Size, Size);
+    std::vector<BYTE> Linear((size_t)Size * Size * 4);
+    for (INT Y = 0; Y < Size; Y++)
+        for (INT X = 0; X < Size; X++)
+        {
+            const FColor C = ((X / Cell) + (bChecker ? Y / Cell : 0)) % 2 ? B : A;
+            const BYTE Texel[4] = { C.R, C.G, C.B, C.A };
+            appMemcpy(&Linear[((size_t)Y * Size + X) * 4], Texel, 4);
+        }
+    TArray<BYTE>& Mip = Texture->Mips(0)->DataArray;
+    if (Mip.Num() != GCTex::ComputeNeededSizeForDolphinFormat(32, Size, Size, 1)
+        || !GCTex::ConvertImageToDolphinFormat2(Mip.GetData(), 32, Linear.data(), (INT)Linear.size(), Size, Size))
+        return nullptr;
+    return Texture;
 }
 
 UMaterial* MakeRoomMaterial(UObject* Outer)
 {
-    UTexture* const Checker = RoomTexture(Outer, "RoomChecker", FColor(200, 120, 40), FColor(40, 80, 160), 4, 1);
-    UTexture* const Stripes = RoomTexture(Outer, "RoomStripes", FColor(255, 255, 255), FColor(128, 128, 128), 2, 0);
+    UTexture* const Checker = MakeCellTexture(Outer, "RoomChecker", FColor(200, 120, 40), FColor(40, 80, 160), 4, 1);
+    UTexture* const Stripes = MakeCellTexture(Outer, "RoomStripes", FColor(255, 255, 255), FColor(128, 128, 128), 2, 0);
     UTexPanner* const Panner = ConstructObject<UTexPanner>(UTexPanner::StaticClass(), Outer, FName("RoomPanner", FNAME_Add),
                                                            ObjectFlags_Public);
     UShader* const Shader = ConstructObject<UShader>(UShader::StaticClass(), Outer, FName("RoomShader", FNAME_Add),
@@ -737,7 +735,7 @@ UBOOL WriteMap(const char* Name, std::vector<FContentFile>& Written)
     if (!Package)
         return 0;
     // The room's textures are written with their texels already in the
-    // console's layout (RoomTexture), as the texture packages are.
+    // console's layout (MakeCellTexture), as the texture packages are.
     Package->PackageFlags |= 0x100;
     ULevel* const Level = ConstructObject<ULevel>(ULevel::StaticClass(), Package, FName("MyLevel", FNAME_Add),
                                                   ObjectFlags_Public | ObjectFlags_Standalone | ObjectFlags_Transactional);

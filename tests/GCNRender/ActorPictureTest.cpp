@@ -1,0 +1,120 @@
+// The generated start map's actors, one of each kind, drawn by the GPU
+// device through the level view: a camera near the actor looks at it, and
+// the picture with the actor differs from the one with the actor hidden.
+#include "ContentPictureFixture.h"
+#include "DisplayListHooks.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+class ActorPictureTest : public GCNContentPictureTest
+{
+protected:
+    ActorPictureTest() : GCNContentPictureTest("ASHGROVE_ACTOR_PICTURE_ROOT", "ashgrove-actor-picture-") {}
+};
+
+// One actor of a kind: its name in the start map and how far the camera stands from it.
+struct FActorKind
+{
+    const char* Name;
+    const char* Kind;
+    FLOAT       Distance;
+};
+
+const FActorKind ActorKinds[] = {
+    { "Pawn2", "skinned mesh", 200.f },
+    { "StaticMeshActor0", "static mesh", 250.f },
+    { "KActor0", "static mesh rigid body", 250.f },
+    { "Emitter0", "sprite emitter", 200.f },
+    { "Emitter1", "beam emitter", 250.f },
+    { "Emitter2", "spark emitter", 200.f },
+};
+
+AActor* FindActor(ULevel* Level, const char* Name)
+{
+    for (INT i = 0; i < Level->Actors.Num(); i++)
+        if (AActor* const A = Level->Actors(i); A && appStricmp(A->GetName(), Name) == 0)
+            return A;
+    return nullptr;
+}
+
+// Pixels whose colour differs by more than a little between A and B.
+size_t DifferingPixels(const GXTestBuffer& A, const GXTestBuffer& B)
+{
+    size_t Differ = 0;
+    for (size_t i = 0; i < A.Color.size() && i < B.Color.size(); i++)
+        Differ += std::abs(A.Color[i].r - B.Color[i].r) + std::abs(A.Color[i].g - B.Color[i].g) +
+                      std::abs(A.Color[i].b - B.Color[i].b) > 24;
+    return Differ;
+}
+}
+
+TEST_F(ActorPictureTest, EachKindOfActorInTheStartMapShowsInItsPicture)
+{
+    Generate();
+    RunInFreshProcess([&] {
+        FConsoleMemory Memory{ MALLOCDL_ThisBuild, 0 };
+        UPackage* Map = nullptr;
+        ULevel* Level = nullptr;
+        ASSERT_NO_FATAL_FAILURE(LoadStartLevel(Memory, Map, Level));
+        FGCNRenderInterface RI;
+        RI.Init();
+        GiveBuffers();
+        GCNRenderInterface = &RI;
+        UGameEngine* const Engine = ConstructObject<UGameEngine>(UGameEngine::StaticClass());
+        Engine->GRenDev = ConstructObject<UGCNRenderDevice>(UGCNRenderDevice::StaticClass());
+        GEngine = Engine;
+        GCNInstallDisplayListHooks();
+        // The engine's pose pool, which skinned meshes draw from.
+        GSkeletalMeshDataPool = new FSkeletalMeshTransientPool;
+        UGCNViewport* Viewport = nullptr;
+        APlayerController* Player = nullptr;
+        ASSERT_NO_FATAL_FAILURE(SeatPlayer(Map, Level, Viewport, Player));
+        Player->RendMap = 5;
+        Player->ShowFlags = 0x02000000 | SHOW_Particles;
+        Viewport->ClassifyView(Player);
+        Viewport->BF_IsLit = 1;
+        // A second of play fills the emitters with particles.
+        for (INT Step = 0; Step < 10; Step++)
+            for (INT i = 0; i < Level->Actors.Num(); i++)
+                if (AEmitter* const E = Cast<AEmitter>(Level->Actors(i)))
+                    E->Tick(0.1f, LEVELTICK_All);
+
+        for (const FActorKind& Kind : ActorKinds)
+        {
+            AActor* const Actor = FindActor(Level, Kind.Name);
+            ASSERT_NE(Actor, nullptr) << Kind.Name;
+            FDynamicActor* const Record = Actor->GetActorRenderData();
+            Actor->UpdateRenderData();
+            const FVector Centre = Record->BoundingBox.IsValid ? Record->BoundingBox.GetCenter() : Actor->Location;
+            // From the room's middle side of the actor, at its centre's height.
+            FVector Away = -Centre;
+            Away.Z = 0.f;
+            Away = Away.SafeNormal();
+            const FVector Eye = Centre + Away * Kind.Distance;
+            const FRotator Look = (Centre - Eye).Rotation();
+            const auto Frame = [&]() {
+                RI.Lock(Viewport, nullptr, nullptr);
+                FCameraSceneNode View(Viewport, &Viewport->RenderTarget, Player, Eye, Look, 90.f);
+                View.Render(&RI);
+                return GXTestReadEfb();
+            };
+            const GXTestBuffer With = Frame();
+            const UBOOL bHidden = Actor->bHidden;
+            Actor->bHidden = 1;
+            const GXTestBuffer Without = Frame();
+            Actor->bHidden = bHidden;
+            const size_t Differ = DifferingPixels(With, Without);
+            EXPECT_GT(Differ, 50u) << Kind.Name << " (" << Kind.Kind << ")";
+        }
+        Viewport->Actor = nullptr;
+        GCNRenderInterface = nullptr;
+        delete GSkeletalMeshDataPool;
+        GSkeletalMeshDataPool = nullptr;
+    });
+}
