@@ -682,7 +682,7 @@ TEST_F(ProgramStartTest, AClientRunsOnTheConsolesDeviceWithPicturesAndOnTheNullD
 
 // The start map gets its rigid-body scene holding the room's cooked floor
 // and ceiling (four quads, eight triangles), the boxes of its two static-mesh
-// actors, its crate and its sliding door, and every frame's level tick steps
+// actors, its crate, its sliding door and its lift, and every frame's level tick steps
 // it, over either backend.
 TEST_F(ProgramStartTest, TheStartMapsRigidBodySceneHoldsItsCookedRoomAndEveryTickStepsIt)
 {
@@ -700,7 +700,7 @@ TEST_F(ProgramStartTest, TheStartMapsRigidBodySceneHoldsItsCookedRoomAndEveryTic
         const size_t Exit = Run.Output.find("Exiting after ");
         if (Exit != std::string::npos)
             std::sscanf(Run.Output.c_str() + Exit, "Exiting after %d frames", &Frames);
-        EXPECT_EQ(Actors, 5) << Backend;
+        EXPECT_EQ(Actors, 6) << Backend;
         EXPECT_EQ(Triangles, 8) << Backend;
         EXPECT_GT(Steps, 0) << Backend;
         EXPECT_LE(Steps, Frames) << Backend;

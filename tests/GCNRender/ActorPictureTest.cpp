@@ -24,6 +24,8 @@ struct FActorKind
     const char* Name;
     const char* Kind;
     FLOAT       Distance;
+    FLOAT       Height = 0.f;       // of the camera above the actor's centre
+    FLOAT       Side = 1.f;         // -1: from the wall's side of the actor
 };
 
 const FActorKind ActorKinds[] = {
@@ -33,6 +35,9 @@ const FActorKind ActorKinds[] = {
     { "Emitter0", "sprite emitter", 200.f },
     { "Emitter1", "beam emitter", 250.f },
     { "Emitter2", "spark emitter", 200.f },
+    { "Mover0", "lift", 300.f },
+    { "FluidSurfaceInfo0", "fluid surface", 400.f, 300.f },
+    { "WavingFlag0", "vertex mesh", 200.f },
 };
 
 AActor* FindActor(ULevel* Level, const char* Name)
@@ -82,8 +87,8 @@ TEST_F(ActorPictureTest, EachKindOfActorInTheStartMapShowsInItsPicture)
         // A second of play fills the emitters with particles.
         for (INT Step = 0; Step < 10; Step++)
             for (INT i = 0; i < Level->Actors.Num(); i++)
-                if (AEmitter* const E = Cast<AEmitter>(Level->Actors(i)))
-                    E->Tick(0.1f, LEVELTICK_All);
+                if (AActor* const A = Level->Actors(i); A && A->IsA(AEmitter::StaticClass()))
+                    A->Tick(0.1f, LEVELTICK_All);
 
         for (const FActorKind& Kind : ActorKinds)
         {
@@ -95,8 +100,8 @@ TEST_F(ActorPictureTest, EachKindOfActorInTheStartMapShowsInItsPicture)
             // From the room's middle side of the actor, at its centre's height.
             FVector Away = -Centre;
             Away.Z = 0.f;
-            Away = Away.SafeNormal();
-            const FVector Eye = Centre + Away * Kind.Distance;
+            Away = Away.SafeNormal() * Kind.Side;
+            const FVector Eye = Centre + Away * Kind.Distance + FVector(0.f, 0.f, Kind.Height);
             const FRotator Look = (Centre - Eye).Rotation();
             const auto Frame = [&]() {
                 RI.Lock(Viewport, nullptr, nullptr);

@@ -62,19 +62,23 @@ namespace
         "LineSegmentsRange=(Min=4.0,Max=4.0)|TimeBetweenSegmentsRange=(Min=0.05,Max=0.05)|"
         "Texture=Texture'testleve2.RoomStripes'";
     // A pool of 16 x 16 vertices 24 apart with a slab 8 units either side of
-    // its plane, rippled by noise, that stops traces.
+    // its plane, rippled by noise, that stops traces; drawn with the room's
+    // stripes (without a skin it would not be drawn at all).
     const char* const FluidSurfaceProperties =
         "DrawType=12|FluidGridSpacing=24.0|FluidXSize=16|FluidYSize=16|FluidHeightScale=1.0|FluidSpeed=170.0|"
         "FluidTimeScale=1.0|FluidDamping=0.5|FluidNoiseFrequency=20.0|FluidNoiseStrength=(Min=-40.0,Max=40.0)|"
         "UpdateRate=30.0|BaseBVHeight=8.0|UTiles=1.0|VTiles=1.0|FluidColor=(R=64,G=96,B=128,A=255)|"
+        "Skins=(Texture'testleve2.RoomStripes')|"
         "bCollideActors=True|bBlockZeroExtentTraces=True|bBlockNonZeroExtentTraces=True";
     // An AI controller that ticks: its sight is paced and its pawn offered to the others.
     const char* const ThinkerProperties = "bIsActive=True";
     // A path node on the floor; the path builder sizes it from its links.
     const char* const PathNodeProperties = "";
     // A lift with two keys, key 1 256 units above key 0 where it stands,
-    // already on its way up at one move a second: no script starts it.
+    // already on its way up at one move a second: no script starts it. It
+    // is drawn as a box of the crate's mesh.
     const char* const LiftProperties =
+        "DrawType=8|StaticMesh=StaticMesh'testleve2.CrateBox'|"
         "Physics=8|bInterpolating=True|KeyNum=1|PhysRate=1.0|BasePos=(X=1024.0,Y=512.0,Z=64.0)|"
         "OldPos=(X=1024.0,Y=512.0,Z=64.0)|KeyPos[1]=(X=0.0,Y=0.0,Z=256.0)";
     // Zone sounds: the level's default info, of no table entry and no
