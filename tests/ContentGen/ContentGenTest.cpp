@@ -965,7 +965,7 @@ TEST_F(ContentGenTest, TheStartMapsLightLoadsBackAsACoronaLight)
         ASSERT_NE(Cast<UTexture>(Light->Skins(0)), nullptr);
         EXPECT_STREQ(Light->Skins(0)->GetName(), "RoomStripes");
         EXPECT_EQ(Light->ScaleStaticBrightness, 1.0f);
-        EXPECT_EQ(Light->MaxCoronaSize, 1000.0f);
+        EXPECT_EQ(Light->MaxCoronaSize, 64.0f);
     });
 }
 

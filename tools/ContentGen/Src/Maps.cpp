@@ -104,7 +104,7 @@ namespace
     // The room's light pulses, redone every frame, and glows with a corona of the stripes.
     const char* const PulseLightProperties =
         "LightType=2|LightPeriod=32|LightBrightness=200.0|LightRadius=16.0|bDynamicLight=True|"
-        "bCorona=True|Skins=(Texture'testleve2.RoomStripes')|ScaleStaticBrightness=1.0|MaxCoronaSize=1000.0";
+        "bCorona=True|Skins=(Texture'testleve2.RoomStripes')|ScaleStaticBrightness=1.0|MaxCoronaSize=64.0";
     // The brush that holds the door portal's polygon: neither drawn nor colliding.
     const char* const PortalBrushProperties = "bHidden=True|bCollideActors=False|bBlockActors=False";
     // The door in the portal, open and at rest at its second key.
@@ -753,6 +753,10 @@ UBOOL WriteMap(const char* Name, std::vector<FContentFile>& Written)
     if (appStricmp(Name, "testleve2") == 0 && !MakeFlagMesh(Package, FindObject<UMaterial>(Package, "RoomShader")))
         return 0;
     Info->Title = Name;
+    // The room's zones take the level info's ambient light: a grey glow that
+    // shows every lit mesh away from the light (without it they draw black).
+    if (IsPlayedLevel(Name) && !SetProperties(Info, "AmbientBrightness=96|AmbientSaturation=255"))
+        return 0;
     // Every map but the entry map plays the single-player game: the front
     // end's map too, whose player the menus read and start games for. The
     // split-screen map plays the deathmatch unless its URL names a game.
