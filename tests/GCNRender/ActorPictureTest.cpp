@@ -123,3 +123,43 @@ TEST_F(ActorPictureTest, EachKindOfActorInTheStartMapShowsInItsPicture)
         GSkeletalMeshDataPool = nullptr;
     });
 }
+
+// Looking up from the floor towards the near end of either half of the
+// room, the half's ceiling fills most of the view (the rest, steeper down,
+// looks past the room's end): its polygons face down, towards the room.
+TEST_F(ActorPictureTest, LookingUpFromTheFloorTheCeilingFillsThePicture)
+{
+    Generate();
+    RunInFreshProcess([&] {
+        FConsoleMemory Memory{ MALLOCDL_ThisBuild, 0 };
+        UPackage* Map = nullptr;
+        ULevel* Level = nullptr;
+        ASSERT_NO_FATAL_FAILURE(LoadStartLevel(Memory, Map, Level));
+        FGCNRenderInterface RI;
+        RI.Init();
+        GiveBuffers();
+        UGCNViewport* Viewport = nullptr;
+        APlayerController* Player = nullptr;
+        ASSERT_NO_FATAL_FAILURE(SeatPlayer(Map, Level, Viewport, Player));
+        Player->RendMap = 5;
+        Player->ShowFlags = 0x02000000;
+        Viewport->ClassifyView(Player);
+        for (const INT Side : { -1, 1 })
+        {
+            RI.Lock(Viewport, nullptr, nullptr);
+            FCameraSceneNode View(Viewport, &Viewport->RenderTarget, Player, FVector(300.f * Side, 0.f, 64.f),
+                                  FRotator(8192, Side < 0 ? 32768 : 0, 0), 90.f);
+            View.Render(&RI);
+            const GXTestBuffer Drawn = GXTestReadEfb();
+            size_t Shown = 0, Pixels = 0;
+            for (INT Y = 0; Y < 352; Y += 4)
+                for (INT X = 0; X < 320; X += 4, Pixels++)
+                {
+                    const GXColor C = Drawn.At(X, Y);
+                    Shown += C.r + C.g + C.b > 30;
+                }
+            EXPECT_GT(Shown, Pixels * 2 / 3) << Side;
+        }
+        Viewport->Actor = nullptr;
+    });
+}

@@ -263,8 +263,10 @@ namespace
         Node.Plane = Plane;
         Node.iSurf = iSurf;
         Node.iVertPool = Model->Verts.Num();
-        const FVector Corners[] = { FVector(X0, -RoomHalf, Z), FVector(X1, -RoomHalf, Z), FVector(X1, RoomHalf, Z),
-                                    FVector(X0, RoomHalf, Z) };
+        // Wound to face along the plane's normal: a ceiling's corners run the other way round.
+        const UBOOL bDown = Plane.Z < 0.0f;
+        const FVector Corners[] = { FVector(X0, -RoomHalf, Z), FVector(bDown ? X0 : X1, bDown ? RoomHalf : -RoomHalf, Z),
+                                    FVector(X1, RoomHalf, Z), FVector(bDown ? X1 : X0, bDown ? -RoomHalf : RoomHalf, Z) };
         for (const FVector& Corner : Corners)
             Model->Verts.AddItem(FVert{ Model->Points.AddItem(Corner), 0 });
         Node.NumVertices = ARRAY_COUNT(Corners);
