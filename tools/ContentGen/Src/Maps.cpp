@@ -233,40 +233,48 @@ namespace
     }
 
     /*-------------------------------------------------------------------------
-        The start map's room: a floor at Z 0 and a ceiling at Z 1024 over
-        [-2048, 2048] in X and Y, cut at X = 0 into two zones (1 west, 2
-        east; zone 0 is the solid outside). Node 0 splits, nodes 1 and 2
-        are the floors, 3 and 4 the ceilings above them; all four polygons
-        share one material and no fog, so they make one render section.
-        Each floor and ceiling node names the hull of the solid behind it.
+        The start map's room: a floor at Z 0, a ceiling at Z 1024 and four
+        walls around [-2048, 2048] in X and Y, cut at X = 0 into two zones
+        (1 west, 2 east; zone 0 is the solid outside). Node 0 splits; each
+        half is a chain of its floor, its ceiling and its three walls, each
+        node's back the outside and the last one's front the half's leaf.
+        All polygons share one material and no fog, so they make one render
+        section. Each node names the hull of the solid behind it.
     -------------------------------------------------------------------------*/
     const FLOAT RoomHalf = 2048.0f, RoomHeight = 1024.0f;
 
-    // A surface lying on a plane of normal N; returns its index.
-    INT AddRoomSurface(UModel* Model, const FVector& N)
+    // A surface lying on a plane of normal N, its texture running along U
+    // and V (a texture every 256 units); returns its index.
+    INT AddRoomSurface(UModel* Model, const FVector& N, const FVector& U = FVector(1.0f, 0.0f, 0.0f),
+                       const FVector& V = FVector(0.0f, 1.0f, 0.0f))
     {
         FBspSurf Surf;
         Surf.pBase = Model->Points.AddItem(FVector(0.0f, 0.0f, 0.0f));
         Surf.vNormal = Model->Vectors.AddItem(N);
-        Surf.vTextureU = Model->Vectors.AddItem(FVector(1.0f / 256.0f, 0.0f, 0.0f));
-        Surf.vTextureV = Model->Vectors.AddItem(FVector(0.0f, 1.0f / 256.0f, 0.0f));
+        Surf.vTextureU = Model->Vectors.AddItem(U * (1.0f / 256.0f));
+        Surf.vTextureV = Model->Vectors.AddItem(V * (1.0f / 256.0f));
         Surf.Plane = FPlane(N.X, N.Y, N.Z, 0.0f);
         Surf.LightMapScale = 32.0f;
         return Model->Surfs.AddItem(Surf);
     }
 
-    // A node on Plane with the rectangle [X0, X1] x [-RoomHalf, RoomHalf] at
-    // height Z as its polygon; back and front children or leaves and zones.
-    FBspNode RoomNode(UModel* Model, const FPlane& Plane, INT iSurf, FLOAT X0, FLOAT X1, FLOAT Z)
+    // A node on Plane with the rectangle of two opposite corners A and B as
+    // its polygon, wound to face along the plane's normal (the side drawn).
+    FBspNode RoomNode(UModel* Model, const FPlane& Plane, INT iSurf, const FVector& A, const FVector& B)
     {
         FBspNode Node;
         Node.Plane = Plane;
         Node.iSurf = iSurf;
         Node.iVertPool = Model->Verts.Num();
-        // Wound to face along the plane's normal: a ceiling's corners run the other way round.
-        const UBOOL bDown = Plane.Z < 0.0f;
-        const FVector Corners[] = { FVector(X0, -RoomHalf, Z), FVector(bDown ? X0 : X1, bDown ? RoomHalf : -RoomHalf, Z),
-                                    FVector(X1, RoomHalf, Z), FVector(bDown ? X1 : X0, bDown ? -RoomHalf : RoomHalf, Z) };
+        // The rectangle's two other corners: A's and B's coordinates
+        // swapped along the first axis in which they differ.
+        const INT Axis = A.X != B.X ? 0 : 1;
+        FVector C = A, D = B;
+        (Axis == 0 ? C.X : C.Y) = Axis == 0 ? B.X : B.Y;
+        (Axis == 0 ? D.X : D.Y) = Axis == 0 ? A.X : A.Y;
+        FVector Corners[] = { A, C, B, D };
+        if ((((Corners[1] - Corners[0]) ^ (Corners[2] - Corners[1])) | FVector(Plane.X, Plane.Y, Plane.Z)) < 0.0f)
+            Exchange(Corners[1], Corners[3]);
         for (const FVector& Corner : Corners)
             Model->Verts.AddItem(FVert{ Model->Points.AddItem(Corner), 0 });
         Node.NumVertices = ARRAY_COUNT(Corners);
@@ -305,39 +313,64 @@ namespace
         UModel* const Model = ConstructObject<UModel>(UModel::StaticClass(), Package, NAME_None, ObjectFlags_Transactional);
         if (!Model)
             return nullptr;
-        const INT Floor = AddRoomSurface(Model, FVector(0.0f, 0.0f, 1.0f));
-        const INT Ceiling = AddRoomSurface(Model, FVector(0.0f, 0.0f, -1.0f));
+        const FVector X(1.0f, 0.0f, 0.0f), Y(0.0f, 1.0f, 0.0f), Z(0.0f, 0.0f, 1.0f);
+        const INT Floor = AddRoomSurface(Model, Z);
+        const INT Ceiling = AddRoomSurface(Model, -Z);
+        const INT WestWall = AddRoomSurface(Model, X, Y, Z), EastWall = AddRoomSurface(Model, -X, Y, Z);
+        const INT SouthWall = AddRoomSurface(Model, Y, X, Z), NorthWall = AddRoomSurface(Model, -Y, X, Z);
         UMaterial* const Surface = MakeRoomMaterial(Package);
         if (!Surface)
             return nullptr;
-        Model->Surfs(Floor).Material = Model->Surfs(Ceiling).Material = Surface;
-        const FPlane FloorPlane(0.0f, 0.0f, 1.0f, 0.0f), CeilingPlane(0.0f, 0.0f, -1.0f, -RoomHeight);
+        for (const INT iSurf : { Floor, Ceiling, WestWall, EastWall, SouthWall, NorthWall })
+            Model->Surfs(iSurf).Material = Surface;
         FBspNode Split;
         Split.Plane = FPlane(1.0f, 0.0f, 0.0f, 0.0f);
         Split.iSurf = INDEX_NONE;           // a pure splitter lies on no surface
         Split.ExclusiveSphereBound = FSphere(FVector(0.0f, 0.0f, 0.0f), 0.0f);
         Link(Split, 1, 2, INDEX_NONE, INDEX_NONE, 1, 2);
-        FBspNode Nodes[] = {
-            Split,
-            RoomNode(Model, FloorPlane, Floor, -RoomHalf, 0.0f, 0.0f),
-            RoomNode(Model, FloorPlane, Floor, 0.0f, RoomHalf, 0.0f),
-            RoomNode(Model, CeilingPlane, Ceiling, -RoomHalf, 0.0f, RoomHeight),
-            RoomNode(Model, CeilingPlane, Ceiling, 0.0f, RoomHalf, RoomHeight),
+        Model->Nodes.AddItem(Split);
+        // Each face is a slab of solid 256 thick behind it, for boxes to rest against.
+        const FLOAT Slab = 256.0f, H = RoomHalf, T = RoomHeight;
+        struct FFace
+        {
+            FPlane  Plane;
+            INT     iSurf;
+            FVector A, B;               // opposite corners of its polygon
+            FVector SolidMin, SolidMax; // the slab behind it
         };
-        Link(Nodes[1], INDEX_NONE, 3, 0, INDEX_NONE, 0, 1);
-        Link(Nodes[2], INDEX_NONE, 4, 0, INDEX_NONE, 0, 2);
-        Link(Nodes[3], INDEX_NONE, INDEX_NONE, 0, 1, 0, 1);
-        Link(Nodes[4], INDEX_NONE, INDEX_NONE, 0, 2, 0, 2);
-        // Each floor and ceiling is a slab of solid 256 thick, for boxes to rest against.
-        const FLOAT Slab = 256.0f;
-        Nodes[1].iCollisionBound = AddRoomHull(Model, 1, FVector(-RoomHalf, -RoomHalf, -Slab), FVector(0.0f, RoomHalf, 0.0f));
-        Nodes[2].iCollisionBound = AddRoomHull(Model, 2, FVector(0.0f, -RoomHalf, -Slab), FVector(RoomHalf, RoomHalf, 0.0f));
-        Nodes[3].iCollisionBound =
-            AddRoomHull(Model, 3, FVector(-RoomHalf, -RoomHalf, RoomHeight), FVector(0.0f, RoomHalf, RoomHeight + Slab));
-        Nodes[4].iCollisionBound =
-            AddRoomHull(Model, 4, FVector(0.0f, -RoomHalf, RoomHeight), FVector(RoomHalf, RoomHalf, RoomHeight + Slab));
-        for (const FBspNode& Node : Nodes)
-            Model->Nodes.AddItem(Node);
+        // West half (X below 0), then east half.
+        for (INT Half = 0; Half < 2; Half++)
+        {
+            const FLOAT X0 = Half ? 0.0f : -H, X1 = Half ? H : 0.0f;
+            const FFace Faces[] = {
+                { FPlane(0.0f, 0.0f, 1.0f, 0.0f), Floor, FVector(X0, -H, 0.0f), FVector(X1, H, 0.0f),
+                  FVector(X0, -H, -Slab), FVector(X1, H, 0.0f) },
+                { FPlane(0.0f, 0.0f, -1.0f, -T), Ceiling, FVector(X0, -H, T), FVector(X1, H, T),
+                  FVector(X0, -H, T), FVector(X1, H, T + Slab) },
+                Half ? FFace{ FPlane(-1.0f, 0.0f, 0.0f, -H), EastWall, FVector(H, -H, 0.0f), FVector(H, H, T),
+                              FVector(H, -H, 0.0f), FVector(H + Slab, H, T) }
+                     : FFace{ FPlane(1.0f, 0.0f, 0.0f, -H), WestWall, FVector(-H, -H, 0.0f), FVector(-H, H, T),
+                              FVector(-H - Slab, -H, 0.0f), FVector(-H, H, T) },
+                { FPlane(0.0f, 1.0f, 0.0f, -H), SouthWall, FVector(X0, -H, 0.0f), FVector(X1, -H, T),
+                  FVector(X0, -H - Slab, 0.0f), FVector(X1, -H, T) },
+                { FPlane(0.0f, -1.0f, 0.0f, -H), NorthWall, FVector(X0, H, 0.0f), FVector(X1, H, T),
+                  FVector(X0, H, 0.0f), FVector(X1, H + Slab, T) },
+            };
+            const BYTE iZone = (BYTE)(Half + 1);
+            const INT Count = ARRAY_COUNT(Faces);
+            for (INT f = 0; f < Count; f++)
+            {
+                // The split's children come first: the two halves' floors are nodes 1 and 2.
+                const INT iNode = f == 0 ? 1 + Half : 3 + Half * (Count - 1) + (f - 1);
+                const INT iNext = f + 1 < Count ? 3 + Half * (Count - 1) + f : INDEX_NONE;
+                FBspNode Node = RoomNode(Model, Faces[f].Plane, Faces[f].iSurf, Faces[f].A, Faces[f].B);
+                Link(Node, INDEX_NONE, iNext, 0, iNext == INDEX_NONE ? iZone : INDEX_NONE, 0, iZone);
+                Node.iCollisionBound = AddRoomHull(Model, iNode, Faces[f].SolidMin, Faces[f].SolidMax);
+                while (Model->Nodes.Num() <= iNode)
+                    Model->Nodes.AddItem(FBspNode());
+                Model->Nodes(iNode) = Node;
+            }
+        }
         for (INT iZone = 0; iZone < 3; iZone++)
             Model->Leaves.AddItem(FLeaf{ iZone, INDEX_NONE, INDEX_NONE, INDEX_NONE, (QWORD)1 << iZone });
         Model->NumZones = 3;
