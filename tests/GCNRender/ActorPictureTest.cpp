@@ -3,6 +3,7 @@
 // the picture with the actor differs from the one with the actor hidden.
 #include "ContentPictureFixture.h"
 #include "DisplayListHooks.h"
+#include "VerletManager.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -37,6 +38,7 @@ const FActorKind ActorKinds[] = {
     { "Emitter2", "spark emitter", 200.f },
     { "Mover0", "lift", 300.f },
     { "FluidSurfaceInfo0", "fluid surface", 400.f, 300.f },
+    { "VerletRope0", "soft body", 300.f },
     { "WavingFlag0", "vertex mesh", 200.f },
 };
 
@@ -84,6 +86,10 @@ TEST_F(ActorPictureTest, EachKindOfActorInTheStartMapShowsInItsPicture)
         Player->ShowFlags = 0x02000000 | SHOW_Particles;
         Viewport->ClassifyView(Player);
         Viewport->BF_IsLit = 1;
+        // The rope gets its soft body as the level's start gives it one.
+        VerletInit();
+        if (AVerlet* const Rope = Cast<AVerlet>(FindActor(Level, "VerletRope0")))
+            gVerletManager->ucCreateVerlet(Rope);
         // A second of play fills the emitters with particles.
         for (INT Step = 0; Step < 10; Step++)
             for (INT i = 0; i < Level->Actors.Num(); i++)

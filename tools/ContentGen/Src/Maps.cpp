@@ -115,10 +115,11 @@ namespace
     const char* const FlagProperties = "DrawType=2|Mesh=VertMesh'testleve2.FlagMesh'";
 
     // A rope of 12 links, 240 long, laid out level along X (pitched a quarter
-    // turn, its top end pinned) so that it swings down and hangs from its top.
+    // turn, its top end pinned) so that it swings down and hangs from its top;
+    // drawn with the room's stripes (a rope without a texture draws nothing).
     const char* const HangingRopeProperties =
         "DrawType=13|Rotation=(Pitch=16384,Yaw=0,Roll=0)|VerletNbSectionV=12|VerletSizeV=240.0|Radius=3|"
-        "TextureTileV=1.0|Gravity=(X=0.0,Y=0.0,Z=-980.0)|muc_Iteration=8|mf_Damping=0.98|nbIter=1|hitDamping=1.0|"
+        "Texture=Texture'testleve2.RoomStripes'|TextureTileV=1.0|Gravity=(X=0.0,Y=0.0,Z=-980.0)|muc_Iteration=8|mf_Damping=0.98|nbIter=1|hitDamping=1.0|"
         "friction=0.5";
     // A projector over the east floor looking down at a box of the crate's
     // mesh: it reaches both the floor and the box, and stores its clipped
