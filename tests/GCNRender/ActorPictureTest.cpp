@@ -13,10 +13,14 @@ namespace
 {
 namespace fs = std::filesystem;
 
+struct FActorScene;
+
 class ActorPictureTest : public GCNContentPictureTest
 {
 protected:
     ActorPictureTest() : GCNContentPictureTest("ASHGROVE_ACTOR_PICTURE_ROOT", "ashgrove-actor-picture-") {}
+
+    void OpenScene(FConsoleMemory& Memory, FActorScene& S);
 };
 
 // One actor of a kind: its name in the start map and how far the camera stands from it.
@@ -59,6 +63,88 @@ size_t DifferingPixels(const GXTestBuffer& A, const GXTestBuffer& B)
                       std::abs(A.Color[i].b - B.Color[i].b) > 24;
     return Differ;
 }
+
+// The start map loaded in this process and seen through the GPU device by
+// the first viewport's player, lit, particles shown, after a second of play
+// for its emitters and with its rope's soft body made as the level's start
+// makes it.
+struct FActorScene
+{
+    UPackage*          Map = nullptr;
+    ULevel*            Level = nullptr;
+    FGCNRenderInterface RI;
+    UGCNViewport*      Viewport = nullptr;
+    APlayerController* Player = nullptr;
+
+    ~FActorScene()
+    {
+        if (Viewport)
+            Viewport->Actor = nullptr;
+        GCNRenderInterface = nullptr;
+        delete GSkeletalMeshDataPool;
+        GSkeletalMeshDataPool = nullptr;
+    }
+
+    // A place Distance from the centre of Actor's bounds, on the room's
+    // middle side of it (the wall's side for a negative Side), Height above.
+    static FVector EyeBeside(AActor* Actor, FLOAT Distance, FLOAT Height = 0.f, FLOAT Side = 1.f)
+    {
+        FDynamicActor* const Record = Actor->GetActorRenderData();
+        Actor->UpdateRenderData();
+        const FVector Centre = Record->BoundingBox.IsValid ? Record->BoundingBox.GetCenter() : Actor->Location;
+        FVector Away = -Centre;
+        Away.Z = 0.f;
+        return Centre + Away.SafeNormal() * (Side * Distance) + FVector(0.f, 0.f, Height);
+    }
+
+    // The picture of the view from Eye to the centre of Actor's bounds.
+    GXTestBuffer Picture(AActor* Actor, const FVector& Eye)
+    {
+        FDynamicActor* const Record = Actor->GetActorRenderData();
+        const FVector Centre = Record->BoundingBox.IsValid ? Record->BoundingBox.GetCenter() : Actor->Location;
+        RI.Lock(Viewport, nullptr, nullptr);
+        FCameraSceneNode View(Viewport, &Viewport->RenderTarget, Player, Eye, (Centre - Eye).Rotation(), 90.f);
+        View.Render(&RI);
+        return GXTestReadEfb();
+    }
+
+    // The pixels the actor changes in the view from Eye: drawn, then hidden.
+    size_t ShownPixels(AActor* Actor, const FVector& Eye)
+    {
+        const GXTestBuffer With = Picture(Actor, Eye);
+        const UBOOL bHidden = Actor->bHidden;
+        Actor->bHidden = 1;
+        const GXTestBuffer Without = Picture(Actor, Eye);
+        Actor->bHidden = bHidden;
+        return DifferingPixels(With, Without);
+    }
+};
+}
+
+void ActorPictureTest::OpenScene(FConsoleMemory& Memory, FActorScene& S)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadStartLevel(Memory, S.Map, S.Level));
+    S.RI.Init();
+    GiveBuffers();
+    GCNRenderInterface = &S.RI;
+    UGameEngine* const Engine = ConstructObject<UGameEngine>(UGameEngine::StaticClass());
+    Engine->GRenDev = ConstructObject<UGCNRenderDevice>(UGCNRenderDevice::StaticClass());
+    GEngine = Engine;
+    GCNInstallDisplayListHooks();
+    // The engine's pose pool, which skinned meshes draw from.
+    GSkeletalMeshDataPool = new FSkeletalMeshTransientPool;
+    ASSERT_NO_FATAL_FAILURE(SeatPlayer(S.Map, S.Level, S.Viewport, S.Player));
+    S.Player->RendMap = 5;
+    S.Player->ShowFlags = 0x02000000 | SHOW_Particles;
+    S.Viewport->ClassifyView(S.Player);
+    S.Viewport->BF_IsLit = 1;
+    VerletInit();
+    if (AVerlet* const Rope = Cast<AVerlet>(FindActor(S.Level, "VerletRope0")))
+        gVerletManager->ucCreateVerlet(Rope);
+    for (INT Step = 0; Step < 10; Step++)
+        for (INT i = 0; i < S.Level->Actors.Num(); i++)
+            if (AActor* const A = S.Level->Actors(i); A && A->IsA(AEmitter::StaticClass()))
+                A->Tick(0.1f, LEVELTICK_All);
 }
 
 TEST_F(ActorPictureTest, EachKindOfActorInTheStartMapShowsInItsPicture)
@@ -66,67 +152,64 @@ TEST_F(ActorPictureTest, EachKindOfActorInTheStartMapShowsInItsPicture)
     Generate();
     RunInFreshProcess([&] {
         FConsoleMemory Memory{ MALLOCDL_ThisBuild, 0 };
-        UPackage* Map = nullptr;
-        ULevel* Level = nullptr;
-        ASSERT_NO_FATAL_FAILURE(LoadStartLevel(Memory, Map, Level));
-        FGCNRenderInterface RI;
-        RI.Init();
-        GiveBuffers();
-        GCNRenderInterface = &RI;
-        UGameEngine* const Engine = ConstructObject<UGameEngine>(UGameEngine::StaticClass());
-        Engine->GRenDev = ConstructObject<UGCNRenderDevice>(UGCNRenderDevice::StaticClass());
-        GEngine = Engine;
-        GCNInstallDisplayListHooks();
-        // The engine's pose pool, which skinned meshes draw from.
-        GSkeletalMeshDataPool = new FSkeletalMeshTransientPool;
-        UGCNViewport* Viewport = nullptr;
-        APlayerController* Player = nullptr;
-        ASSERT_NO_FATAL_FAILURE(SeatPlayer(Map, Level, Viewport, Player));
-        Player->RendMap = 5;
-        Player->ShowFlags = 0x02000000 | SHOW_Particles;
-        Viewport->ClassifyView(Player);
-        Viewport->BF_IsLit = 1;
-        // The rope gets its soft body as the level's start gives it one.
-        VerletInit();
-        if (AVerlet* const Rope = Cast<AVerlet>(FindActor(Level, "VerletRope0")))
-            gVerletManager->ucCreateVerlet(Rope);
-        // A second of play fills the emitters with particles.
-        for (INT Step = 0; Step < 10; Step++)
-            for (INT i = 0; i < Level->Actors.Num(); i++)
-                if (AActor* const A = Level->Actors(i); A && A->IsA(AEmitter::StaticClass()))
-                    A->Tick(0.1f, LEVELTICK_All);
-
+        FActorScene S;
+        ASSERT_NO_FATAL_FAILURE(OpenScene(Memory, S));
         for (const FActorKind& Kind : ActorKinds)
         {
-            AActor* const Actor = FindActor(Level, Kind.Name);
+            AActor* const Actor = FindActor(S.Level, Kind.Name);
             ASSERT_NE(Actor, nullptr) << Kind.Name;
-            FDynamicActor* const Record = Actor->GetActorRenderData();
-            Actor->UpdateRenderData();
-            const FVector Centre = Record->BoundingBox.IsValid ? Record->BoundingBox.GetCenter() : Actor->Location;
-            // From the room's middle side of the actor, at its centre's height.
-            FVector Away = -Centre;
-            Away.Z = 0.f;
-            Away = Away.SafeNormal() * Kind.Side;
-            const FVector Eye = Centre + Away * Kind.Distance + FVector(0.f, 0.f, Kind.Height);
-            const FRotator Look = (Centre - Eye).Rotation();
-            const auto Frame = [&]() {
-                RI.Lock(Viewport, nullptr, nullptr);
-                FCameraSceneNode View(Viewport, &Viewport->RenderTarget, Player, Eye, Look, 90.f);
-                View.Render(&RI);
-                return GXTestReadEfb();
-            };
-            const GXTestBuffer With = Frame();
-            const UBOOL bHidden = Actor->bHidden;
-            Actor->bHidden = 1;
-            const GXTestBuffer Without = Frame();
-            Actor->bHidden = bHidden;
-            const size_t Differ = DifferingPixels(With, Without);
-            EXPECT_GT(Differ, 50u) << Kind.Name << " (" << Kind.Kind << ")";
+            const FVector Eye = S.EyeBeside(Actor, Kind.Distance, Kind.Height, Kind.Side);
+            EXPECT_GT(S.ShownPixels(Actor, Eye), 50u) << Kind.Name << " (" << Kind.Kind << ")";
         }
-        Viewport->Actor = nullptr;
-        GCNRenderInterface = nullptr;
-        delete GSkeletalMeshDataPool;
-        GSkeletalMeshDataPool = nullptr;
+    });
+}
+
+// An actor whose mesh, static mesh, particle texture or rope texture is not
+// there draws nothing, and the log names it and what it lacks once, however
+// many frames draw it.
+TEST_F(ActorPictureTest, AnActorLackingWhatItDrawsWithDrawsNothingAndTheLogSaysSoOnce)
+{
+    Generate();
+    RunInFreshProcess([&] {
+        FConsoleMemory Memory{ MALLOCDL_ThisBuild, 0 };
+        FActorScene S;
+        ASSERT_NO_FATAL_FAILURE(OpenScene(Memory, S));
+        struct FLacking
+        {
+            const char* Name;
+            const char* Lacks;
+            FLOAT       Distance;
+        };
+        const FLacking Cases[] = {
+            { "Pawn2", "mesh", 200.f },
+            { "StaticMeshActor0", "static mesh", 250.f },
+            { "Emitter0", "particle texture", 200.f },
+            { "VerletRope0", "texture", 300.f },
+        };
+        for (const FLacking& Case : Cases)
+        {
+            AActor* const Actor = FindActor(S.Level, Case.Name);
+            ASSERT_NE(Actor, nullptr) << Case.Name;
+            if (AEmitter* const Emitter = Cast<AEmitter>(Actor))
+                Emitter->Emitters(0)->Texture = nullptr;
+            else if (Actor->DrawType == DT_Mesh)
+                Actor->Mesh = nullptr;
+            else if (Actor->DrawType == DT_StaticMesh)
+                Actor->StaticMesh = nullptr;
+            else
+                Actor->Texture = nullptr;
+            Actor->ClearRenderData();
+            const FVector Eye = S.EyeBeside(Actor, Case.Distance);
+            FLogCapture Log;
+            EXPECT_EQ(S.ShownPixels(Actor, Eye), 0u) << Case.Name;
+            EXPECT_EQ(S.ShownPixels(Actor, Eye), 0u) << Case.Name;
+            size_t Named = 0;
+            const std::string Line =
+                std::string("Actor ") + Actor->GetPathName() + " draws nothing: it has no " + Case.Lacks;
+            for (const FCapturedLine& Captured : Log.Lines)
+                Named += Captured.Text == Line;
+            EXPECT_EQ(Named, 1u) << Case.Name << ":\n" << Log.Joined();
+        }
     });
 }
 
