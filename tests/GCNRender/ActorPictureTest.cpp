@@ -252,3 +252,29 @@ TEST_F(ActorPictureTest, LookingUpFromTheFloorTheCeilingFillsThePicture)
         Viewport->Actor = nullptr;
     });
 }
+
+// The projector over the east floor, attached as the level's start attaches
+// it, lays its decal on the floor and the box below it.
+TEST_F(ActorPictureTest, TheProjectorsDecalShowsOnTheFloorAndTheBoxBelowIt)
+{
+    Generate();
+    RunInFreshProcess([&] {
+        FConsoleMemory Memory{ MALLOCDL_ThisBuild, 0 };
+        FActorScene S;
+        ASSERT_NO_FATAL_FAILURE(OpenScene(Memory, S));
+        AProjector* const Projector = Cast<AProjector>(FindActor(S.Level, "Projector0"));
+        AActor* const Box = FindActor(S.Level, "StaticMeshActor1");
+        ASSERT_NE(Projector, nullptr);
+        ASSERT_NE(Box, nullptr);
+        const FVector Eye = FActorScene::EyeBeside(Box, 300.f, 200.f);
+        const GXTestBuffer Bare = S.Picture(Box, Eye);
+        // The client takes projectors, and the device biases their depth, as in the program.
+        if (GClient)
+            GClient->Projectors = 1;
+        GEngine->GRenDev->SupportsZBIAS = 1;
+        Projector->Attach(0.f);
+        ASSERT_NE(Projector->RenderInfo, nullptr);
+        const GXTestBuffer Decal = S.Picture(Box, Eye);
+        EXPECT_GT(DifferingPixels(Bare, Decal), 200u);
+    });
+}
