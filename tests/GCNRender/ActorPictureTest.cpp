@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <unistd.h>
 
 namespace
@@ -20,6 +21,10 @@ class ActorPictureTest : public GCNContentPictureTest
 protected:
     ActorPictureTest() : GCNContentPictureTest("ASHGROVE_ACTOR_PICTURE_ROOT", "ashgrove-actor-picture-") {}
 
+    // Body run in a fresh process on the generated start map's scene.
+    void InScene(const std::function<void(FActorScene&)>& Body);
+
+private:
     void OpenScene(FConsoleMemory& Memory, FActorScene& S);
 };
 
@@ -97,15 +102,21 @@ struct FActorScene
         return Centre + Away.SafeNormal() * (Side * Distance) + FVector(0.f, 0.f, Height);
     }
 
+    // The picture of the view from Eye turned by Rotation.
+    GXTestBuffer Picture(const FVector& Eye, const FRotator& Rotation)
+    {
+        RI.Lock(Viewport, nullptr, nullptr);
+        FCameraSceneNode View(Viewport, &Viewport->RenderTarget, Player, Eye, Rotation, 90.f);
+        View.Render(&RI);
+        return GXTestReadEfb();
+    }
+
     // The picture of the view from Eye to the centre of Actor's bounds.
     GXTestBuffer Picture(AActor* Actor, const FVector& Eye)
     {
         FDynamicActor* const Record = Actor->GetActorRenderData();
         const FVector Centre = Record->BoundingBox.IsValid ? Record->BoundingBox.GetCenter() : Actor->Location;
-        RI.Lock(Viewport, nullptr, nullptr);
-        FCameraSceneNode View(Viewport, &Viewport->RenderTarget, Player, Eye, (Centre - Eye).Rotation(), 90.f);
-        View.Render(&RI);
-        return GXTestReadEfb();
+        return Picture(Eye, (Centre - Eye).Rotation());
     }
 
     // The pixels the actor changes in the view from Eye: drawn, then hidden.
@@ -147,13 +158,20 @@ void ActorPictureTest::OpenScene(FConsoleMemory& Memory, FActorScene& S)
                 A->Tick(0.1f, LEVELTICK_All);
 }
 
-TEST_F(ActorPictureTest, EachKindOfActorInTheStartMapShowsInItsPicture)
+void ActorPictureTest::InScene(const std::function<void(FActorScene&)>& Body)
 {
     Generate();
     RunInFreshProcess([&] {
         FConsoleMemory Memory{ MALLOCDL_ThisBuild, 0 };
         FActorScene S;
         ASSERT_NO_FATAL_FAILURE(OpenScene(Memory, S));
+        Body(S);
+    });
+}
+
+TEST_F(ActorPictureTest, EachKindOfActorInTheStartMapShowsInItsPicture)
+{
+    InScene([&](FActorScene& S) {
         for (const FActorKind& Kind : ActorKinds)
         {
             AActor* const Actor = FindActor(S.Level, Kind.Name);
@@ -169,11 +187,7 @@ TEST_F(ActorPictureTest, EachKindOfActorInTheStartMapShowsInItsPicture)
 // many frames draw it.
 TEST_F(ActorPictureTest, AnActorLackingWhatItDrawsWithDrawsNothingAndTheLogSaysSoOnce)
 {
-    Generate();
-    RunInFreshProcess([&] {
-        FConsoleMemory Memory{ MALLOCDL_ThisBuild, 0 };
-        FActorScene S;
-        ASSERT_NO_FATAL_FAILURE(OpenScene(Memory, S));
+    InScene([&](FActorScene& S) {
         struct FLacking
         {
             const char* Name;
@@ -218,28 +232,11 @@ TEST_F(ActorPictureTest, AnActorLackingWhatItDrawsWithDrawsNothingAndTheLogSaysS
 // looks past the room's end): its polygons face down, towards the room.
 TEST_F(ActorPictureTest, LookingUpFromTheFloorTheCeilingFillsThePicture)
 {
-    Generate();
-    RunInFreshProcess([&] {
-        FConsoleMemory Memory{ MALLOCDL_ThisBuild, 0 };
-        UPackage* Map = nullptr;
-        ULevel* Level = nullptr;
-        ASSERT_NO_FATAL_FAILURE(LoadStartLevel(Memory, Map, Level));
-        FGCNRenderInterface RI;
-        RI.Init();
-        GiveBuffers();
-        UGCNViewport* Viewport = nullptr;
-        APlayerController* Player = nullptr;
-        ASSERT_NO_FATAL_FAILURE(SeatPlayer(Map, Level, Viewport, Player));
-        Player->RendMap = 5;
-        Player->ShowFlags = 0x02000000;
-        Viewport->ClassifyView(Player);
+    InScene([&](FActorScene& S) {
         for (const INT Side : { -1, 1 })
         {
-            RI.Lock(Viewport, nullptr, nullptr);
-            FCameraSceneNode View(Viewport, &Viewport->RenderTarget, Player, FVector(300.f * Side, 0.f, 64.f),
-                                  FRotator(8192, Side < 0 ? 32768 : 0, 0), 90.f);
-            View.Render(&RI);
-            const GXTestBuffer Drawn = GXTestReadEfb();
+            const GXTestBuffer Drawn =
+                S.Picture(FVector(300.f * Side, 0.f, 64.f), FRotator(8192, Side < 0 ? 32768 : 0, 0));
             size_t Shown = 0, Pixels = 0;
             for (INT Y = 0; Y < 352; Y += 4)
                 for (INT X = 0; X < 320; X += 4, Pixels++)
@@ -249,7 +246,6 @@ TEST_F(ActorPictureTest, LookingUpFromTheFloorTheCeilingFillsThePicture)
                 }
             EXPECT_GT(Shown, Pixels * 2 / 3) << Side;
         }
-        Viewport->Actor = nullptr;
     });
 }
 
@@ -257,11 +253,7 @@ TEST_F(ActorPictureTest, LookingUpFromTheFloorTheCeilingFillsThePicture)
 // it, lays its decal on the floor and the box below it.
 TEST_F(ActorPictureTest, TheProjectorsDecalShowsOnTheFloorAndTheBoxBelowIt)
 {
-    Generate();
-    RunInFreshProcess([&] {
-        FConsoleMemory Memory{ MALLOCDL_ThisBuild, 0 };
-        FActorScene S;
-        ASSERT_NO_FATAL_FAILURE(OpenScene(Memory, S));
+    InScene([&](FActorScene& S) {
         AProjector* const Projector = Cast<AProjector>(FindActor(S.Level, "Projector0"));
         AActor* const Box = FindActor(S.Level, "StaticMeshActor1");
         ASSERT_NE(Projector, nullptr);
