@@ -6,9 +6,6 @@
 #include "ScriptFields.h"
 #include "StaticMeshRender.h"
 
-#include <set>
-#include <string>
-
 /*-----------------------------------------------------------------------------
     FDynamicActor.
 -----------------------------------------------------------------------------*/
@@ -272,9 +269,12 @@ static void ReportMissingAsset(AActor* Actor)
     const TCHAR* const What = MissingAsset(Actor);
     if (!What)
         return;
-    static std::set<std::string> Reported;
-    if (Reported.insert(Actor->GetPathName()).second)
-        GLog->Logf("Actor %s draws nothing: it has no %s", Actor->GetPathName(), What);
+    static TArray<FString> Reported;
+    const FString Name = Actor->GetPathName();
+    if (Reported.FindItemIndex(Name) != INDEX_NONE)
+        return;
+    Reported.AddItem(Name);
+    GLog->Logf("Actor %s draws nothing: it has no %s", *Name, What);
 }
 
 void FDynamicActor::Render(FLevelSceneNode* SceneNode, FDynamicLight** Lights, FProjectorList* Projectors,
