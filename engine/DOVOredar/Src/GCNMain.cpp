@@ -78,7 +78,6 @@ static void FillEngineHooks()
     GEngineHooks.RestoreNormalEFB = &GCNRestoreNormalEFB;
     GCNDrvFillEngineHooks();
     GCNFillRenderHooks();
-    appAddEmptySlotLister(&GCNLoadingListEmptySlots);
     appAddEmptySlotLister(&GCNRenderListEmptySlots);
 }
 
@@ -613,6 +612,22 @@ static void ReportPlayerEnds(UEngine* Engine)
                        Pawn->Location.Y, Pawn->Location.Z);
         else
             GLog->Logf("Player %i: no pawn at the end", i);
+    }
+}
+
+void ReportPlayerPhysics(UEngine* Engine, BYTE* LastPhysics, INT NumPlayers)
+{
+    if (!PlayedLevel(Engine) || !Engine->Client)
+        return;
+    for (INT i = 0; i < Engine->Client->Viewports.Num() && i < NumPlayers; i++)
+    {
+        UViewport* const Viewport = Engine->Client->Viewports(i);
+        const APawn* const Pawn = Viewport && Viewport->Actor ? Viewport->Actor->Pawn : nullptr;
+        if (!Pawn || Pawn->Physics == LastPhysics[i])
+            continue;
+        LastPhysics[i] = Pawn->Physics;
+        GLog->Logf("Player %i: pawn %s takes physics %i at (%.1f, %.1f, %.1f), frame %i", i, Pawn->GetName(),
+                   (INT)Pawn->Physics, Pawn->Location.X, Pawn->Location.Y, Pawn->Location.Z, GFrameCount);
     }
 }
 

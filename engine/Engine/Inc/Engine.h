@@ -67,7 +67,8 @@
 #include "Sound.h"
 // Sound sets and their behaviours.
 #include "SoundSet.h"
-#include "NetServices.h"
+// A level's network side: listening, its server link, demos.
+#include "LevelNet.h"
 // Projector batches, projections on BSP nodes and on static meshes.
 #include "ProjectorPrimitive.h"
 #include "ProjectorBatches.h"

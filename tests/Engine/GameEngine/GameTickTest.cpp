@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 #include "EngineTestSupport.h"
+#include "NetTestConnection.h"
+#include "PendingLevel.h"
 
 // The levels of the frame: their ticks and the game's events log instead of running.
 class UTickTestLevel : public ULevel
@@ -81,14 +83,6 @@ public:
     void DisplaySavingBeforeBrowse() override { LogCall("DisplaySavingBeforeBrowse"); }
 };
 
-// The network's answers are the network layer's.
-class FTickNet : public FNetServices
-{
-public:
-    FNetTickRates Net;
-    FNetTickRates NetTickRates(ULevel*) override { return Net; }
-};
-
 // The play level's info fields the frame reads and writes, and the level's own travel.
 struct FTickLevels
 {
@@ -100,8 +94,6 @@ struct FTickLevels
     BYTE& LevelAction;
     FString& NextURL;
     FTravelInfo& OwnTravel;
-    FTickNet Seam;
-    FNetTickRates& Net = Seam.Net;
 
     static std::string Which(ULevel* Level) { return Level == PlayLevel ? "Play" : Level == EntryLevel ? "Entry" : "other"; }
     FTickLevels()
@@ -117,7 +109,6 @@ struct FTickLevels
         NextItems.Get = [I] { return (UBOOL)I->bNextItems; };
         NextItems.Set = [I](UBOOL V) { I->bNextItems = V; };
         AnimMeshGlobalLOD = 1.0f;
-        GNetServices = &Seam;
     }
     // The play level with its player (a pawn, a viewport, the name "Hero") and a camera; the entry level.
     static ALevelInfo* MakeLevels()
@@ -359,15 +350,22 @@ TEST(GameTick, MaxTickRateAndClientTravelRequests)
         EXPECT_EQ(W.Engine->GetMaxTickRate(), 45.0f);
         W.Engine->GLevel = PlayLevel;
 
-        W.Levels.Net.HasNetDriver = W.Levels.Net.HasServerConnection = 1;
-        W.Levels.Net.CurrentNetSpeed = 10000;
-        W.Levels.Net.MoveRepSize = 10.0f;
-        W.Levels.Net.MaxClientFrameRate = 200.0f;
+        // A client: the rate its connection's speed less the voice's share
+        // allows, between 10 and 90 frames.
+        FTestNetSide Client;
+        Client.BecomeClient();
+        PlayLevel->NetDriver = Client.Driver;
+        UNetConnection* const Server = Client.Connection;
+        Server->CurrentNetSpeed = 10000;
+        Server->CurrentVoiceBandwidth = 0;
         EXPECT_EQ(W.Engine->GetMaxTickRate(), 90.0f);
-        W.Levels.Net.CurrentNetSpeed = 20000;
-        EXPECT_EQ(W.Engine->GetMaxTickRate(), 200.0f);
-        W.Levels.Net.CurrentNetSpeed = 500;
+        Server->CurrentNetSpeed = 20000;
+        EXPECT_EQ(W.Engine->GetMaxTickRate(), 90.0f);
+        Server->CurrentVoiceBandwidth = 19950;
         EXPECT_EQ(W.Engine->GetMaxTickRate(), 50.0f);
+        Server->CurrentNetSpeed = 19955;
+        EXPECT_EQ(W.Engine->GetMaxTickRate(), 10.0f);
+        PlayLevel->NetDriver = nullptr;
 
         W.Engine->LastURL = FURL(nullptr, "Castle?Listen?Name=P", TRAVEL_Absolute);
         W.Engine->SetClientTravel(W.Viewport, "Tower", 1, TRAVEL_Relative);
@@ -379,25 +377,41 @@ TEST(GameTick, MaxTickRateAndClientTravelRequests)
     });
 }
 
+// A pending level and its driver that note what the frame does with them.
+class UTickTestPending : public UPendingLevel
+{
+    DECLARE_CLASS(UTickTestPending, UPendingLevel, ClassFlags_Transient, Engine)
+    UTickTestPending() {}
+    UTickTestPending(UEngine* InEngine, const FURL& InURL) : UPendingLevel(InEngine, InURL) {}
+    void Tick(FLOAT) override { LogCall("Pending.Tick"); }
+    void SendJoin() override
+    {
+        LogCall("Pending.SendJoin");
+        SentJoin = 1;
+    }
+    void Destroy() override
+    {
+        LogCall("Pending.Delete");
+        Super::Destroy();
+    }
+};
+IMPLEMENT_CLASS(UTickTestPending)
+
+class UTickTestDriver : public UNetDriver
+{
+    DECLARE_CLASS(UTickTestDriver, UNetDriver, ClassFlags_Transient, Engine)
+    UTickTestDriver() {}
+    void Destroy() override
+    {
+        LogCall("PendingDriver.Destroy");
+        Super::Destroy();
+    }
+};
+IMPLEMENT_CLASS(UTickTestDriver)
+
 namespace
 {
 
-
-class FRecordingNet : public FNetServices
-{
-public:
-    FString PendingError;
-    UBOOL bReady = 0, bLone = 0;
-    FURL Target{ "Arena" };
-    void Tick(UPendingLevel*, FLOAT) override { LogCall("Pending.Tick"); }
-    FString Error(UPendingLevel*) override { return PendingError; }
-    UBOOL ReadyToLoad(UPendingLevel*) override { return bReady; }
-    FURL* URL(UPendingLevel*) override { return &Target; }
-    UBOOL IsLonePlayer(UPendingLevel*) override { return bLone; }
-    void SendJoin(UPendingLevel*) override { LogCall("Pending.SendJoin"); }
-    void DetachDrivers(UPendingLevel*) override { LogCall("Pending.DetachDrivers"); }
-    void Delete(UPendingLevel*) override { LogCall("Pending.Delete"); }
-};
 
 std::vector<std::string> PendingCalls()
 {
@@ -414,38 +428,43 @@ TEST(GameTick, APendingLevelLoadsItsMapOnceConnectedOrShowsItsFailure)
 {
     RunInFreshProcess([] {
         FTickWorld W;
-        FRecordingNet Net;
-        GNetServices = &Net;
         W.Engine->DisconnectMenuClass = "Lost";
         // A connected level collects garbage: real objects only, and the engine kept.
         W.Engine->GLevel = W.Engine->GEntry = nullptr;
         W.Engine->SaveGameDevice = nullptr;
         W.Engine->AddToRoot();
-        // The engine reports its pending level to the collector: a real object stands for it.
-        UPendingLevel* const Pending1 = (UPendingLevel*)FEngineWorld::New<UInteractions>();
-        W.Engine->GPendingLevel = Pending1;
+        // A pending level for the map, its driver the new level takes when it loads.
+        auto Pending = [&](const char* Map) {
+            UTickTestPending* const Level = new (UObject::GetTransientPackage(), FName(NAME_None))
+                UTickTestPending(W.Engine, FURL(nullptr, Map, TRAVEL_Absolute));
+            Level->NetDriver = ConstructObject<UTickTestDriver>(UTickTestDriver::StaticClass());
+            W.Engine->GPendingLevel = Level;
+            GCalls().clear();
+            return Level;
+        };
+        UTickTestPending* const Waiting = Pending("Arena");
         W.Engine->Tick(0.02f);
         EXPECT_EQ(PendingCalls(), (FCalls{ "Pending.Tick" }));
-        EXPECT_EQ(W.Engine->GPendingLevel, Pending1);
+        EXPECT_EQ(W.Engine->GPendingLevel, Waiting);
 
-        Net.bReady = 1;
+        Waiting->Success = 1;
+        UNetDriver* const Taken = Waiting->NetDriver;
         GCalls().clear();
         W.Engine->Tick(0.02f);
         EXPECT_EQ(PendingCalls(), (FCalls{ "Pending.Tick", "LoadMap Arena pending", "Pending.SendJoin",
-                                           "Pending.DetachDrivers", "Pending.Delete" }));
+                                           "Pending.Delete" }))
+            << "the driver stays: the new level owns it";
         EXPECT_EQ(W.Engine->GPendingLevel, nullptr);
+        delete Taken;
 
-        Net.Target = FURL(nullptr, "Broken", TRAVEL_Absolute);
-        W.Engine->GPendingLevel = Pending1;
-        GCalls().clear();
+        Pending("Broken")->Success = 1;
         W.Engine->Tick(0.02f);
         EXPECT_EQ(PendingCalls(), (FCalls{ "Pending.Tick", "LoadMap Broken pending", "SetProgress menu:Lost|broken",
-                                           "Pending.Delete" }));
+                                           "Pending.Delete", "PendingDriver.Destroy" }));
 
-        Net.PendingError = "refused";
-        W.Engine->GPendingLevel = Pending1;
-        GCalls().clear();
+        Pending("Arena")->Error = "refused";
         W.Engine->Tick(0.02f);
-        EXPECT_EQ(PendingCalls(), (FCalls{ "Pending.Tick", "SetProgress menu:Lost|refused", "Pending.Delete" }));
+        EXPECT_EQ(PendingCalls(), (FCalls{ "Pending.Tick", "SetProgress menu:Lost|refused", "Pending.Delete",
+                                           "PendingDriver.Destroy" }));
     });
 }

@@ -6,7 +6,6 @@
 #include "EnginePrivate.h"
 #include "StaticMesh.h"
 #include "PhysicsKit.h"
-#include "DisplayListHooks.h"
 
 #include <cstring>
 
