@@ -2,7 +2,6 @@
 // device through the level view: a camera near the actor looks at it, and
 // the picture with the actor differs from the one with the actor hidden.
 #include "ContentPictureFixture.h"
-#include "DisplayListHooks.h"
 #include "VerletManager.h"
 
 #include <cstdlib>
