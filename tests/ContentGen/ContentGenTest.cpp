@@ -389,7 +389,7 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
             ASSERT_EQ(Level->Actors.Num(), 2) << Row.Name;
             EXPECT_NE(Cast<APlayerStart>(Level->Actors(1)), nullptr) << Row.Name;
             EXPECT_STREQ(*Level->GetLevelInfo()->DefaultGameType, ContentGameClass) << Row.Name;
-            EXPECT_EQ(Level->Model != nullptr && Level->Model->Nodes.Num() == 5, Row.bRoom != 0) << Row.Name;
+            EXPECT_EQ(Level->Model != nullptr && Level->Model->Nodes.Num() == 11, Row.bRoom != 0) << Row.Name;
         }
     });
 }
@@ -404,11 +404,11 @@ TEST_F(ContentGenTest, TheStartMapHoldsARoomOfTwoZonesInOneSection)
                                             LoadFlags_None, nullptr), nullptr);
         UModel* const Model = Level->Model;
         ASSERT_NE(Model, nullptr);
-        EXPECT_EQ(Model->Nodes.Num(), 5);
+        EXPECT_EQ(Model->Nodes.Num(), 11);     // the splitter, and each half's floor, ceiling and three walls
         EXPECT_EQ(Model->Leaves.Num(), 3);
         EXPECT_EQ(Model->NumZones, 3);
         ASSERT_EQ(Model->Sections.Num(), 1);
-        EXPECT_EQ(Model->Sections(0).NumNodes, 4);
+        EXPECT_EQ(Model->Sections(0).NumNodes, 10);
         EXPECT_EQ(Model->Surfs(0).Nodes.Num(), 2);          // rebuilt after loading
         // Its textures are stored in the console's layout and the map says so.
         EXPECT_TRUE(((UPackage*)Level->GetOuter())->PackageFlags & 0x100);
@@ -965,7 +965,7 @@ TEST_F(ContentGenTest, TheStartMapsLightLoadsBackAsACoronaLight)
         ASSERT_NE(Cast<UTexture>(Light->Skins(0)), nullptr);
         EXPECT_STREQ(Light->Skins(0)->GetName(), "RoomStripes");
         EXPECT_EQ(Light->ScaleStaticBrightness, 1.0f);
-        EXPECT_EQ(Light->MaxCoronaSize, 1000.0f);
+        EXPECT_EQ(Light->MaxCoronaSize, 64.0f);
     });
 }
 
@@ -1042,7 +1042,7 @@ TEST_F(ContentGenTest, TheSplitScreenMapAndItsMenuSetLoadBack)
         EXPECT_EQ(Starts, 4);
         EXPECT_STREQ(*Level->GetLevelInfo()->DefaultGameType, ContentMultiplayerGameClass);
         ASSERT_NE(Level->Model, nullptr);
-        EXPECT_EQ(Level->Model->Nodes.Num(), 5);
+        EXPECT_EQ(Level->Model->Nodes.Num(), 11);
         UClass* const Game = UObject::StaticLoadClass(AGameInfo::StaticClass(), nullptr, ContentMultiplayerGameClass,
                                                       nullptr, LoadFlags_None, nullptr);
         ASSERT_NE(Game, nullptr);

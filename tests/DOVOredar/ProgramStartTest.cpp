@@ -311,7 +311,7 @@ TEST_F(ProgramStartTest, AServerRunsTheStartMapOfTheBuiltInContentAndExitsCleanl
                                 "Navigation point PathNode0: paths to PathNode1 PathNode2 PlayerStart1\n"
                                 "Navigation point PathNode1: paths to PathNode0 PathNode2\n"
                                 "Navigation point PathNode2: paths to PathNode1 PathNode0\n")) << Run.Output;
-    EXPECT_TRUE(Has(Run.Output, "Start map model: 5 nodes, 3 leaves, 1 sections")) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "Start map model: 11 nodes, 3 leaves, 1 sections")) << Run.Output;
     // The player start (0, 0, 64) lies in the room's east zone, and a trace
     // straight down meets the floor at Z 0, pulled back half a unit.
     EXPECT_TRUE(Has(Run.Output, "Player start in zone 2, floor below at Z 0.5\n")) << Run.Output;
@@ -697,9 +697,9 @@ TEST_F(ProgramStartTest, AClientRunsOnTheConsolesDeviceWithPicturesAndOnTheNullD
     EXPECT_FALSE(Has(Null.Output, "Critical:")) << Null.Output;
 }
 
-// The start map gets its rigid-body scene holding the room's cooked floor
-// and ceiling (four quads, eight triangles), the boxes of its two static-mesh
-// actors, its crate and its sliding door, and every frame's level tick steps
+// The start map gets its rigid-body scene holding the room's cooked floor,
+// ceiling and walls (ten quads, twenty triangles), the boxes of its two static-mesh
+// actors, its crate, its sliding door and its lift, and every frame's level tick steps
 // it, over either backend.
 TEST_F(ProgramStartTest, TheStartMapsRigidBodySceneHoldsItsCookedRoomAndEveryTickStepsIt)
 {
@@ -717,8 +717,8 @@ TEST_F(ProgramStartTest, TheStartMapsRigidBodySceneHoldsItsCookedRoomAndEveryTic
         const size_t Exit = Run.Output.find("Exiting after ");
         if (Exit != std::string::npos)
             std::sscanf(Run.Output.c_str() + Exit, "Exiting after %d frames", &Frames);
-        EXPECT_EQ(Actors, 5) << Backend;
-        EXPECT_EQ(Triangles, 8) << Backend;
+        EXPECT_EQ(Actors, 6) << Backend;
+        EXPECT_EQ(Triangles, 20) << Backend;
         EXPECT_GT(Steps, 0) << Backend;
         EXPECT_LE(Steps, Frames) << Backend;
     }

@@ -103,6 +103,10 @@ class UMaterial;
 // The start map's surfaces: a two-texture shader whose diffuse is a checker
 // bitmap panning along X, with a stripe texture as its detail, made in Outer.
 UMaterial* MakeRoomMaterial(UObject* Outer);
+// A 16 x 16 RGBA8 texture of two colours in cells of Cell x 16 texels
+// (stripes) or Cell x Cell (a checker), stored in the GPU's layout.
+class UTexture;
+UTexture* MakeCellTexture(UObject* Outer, const char* Name, FColor A, FColor B, INT Cell, UBOOL bChecker);
 
 class UStaticMesh;
 // The start map's static mesh "CrateBox", made in Outer: a box 100 units a

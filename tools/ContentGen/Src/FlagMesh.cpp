@@ -44,9 +44,10 @@ UVertMesh* MakeFlagMesh(UObject* Outer, UMaterial* Material)
     Mesh->AnimFrames = 2;
     for (INT Frame = 0; Frame < 2; Frame++)
     {
-        // The face's normal, the same at its four corners.
+        // The face's normal, the same at its four corners: towards -Y, the
+        // room's middle, where the player stands (the faces have one side).
         const FVector Edge = FVector((FLOAT)FlagWidth, Frame == 1 ? (FLOAT)FlagSwing : 0.f, 0.f);
-        const FVector Normal = (FVector(0.f, 0.f, 1.f) ^ Edge).SafeNormal();
+        const FVector Normal = (Edge ^ FVector(0.f, 0.f, 1.f)).SafeNormal();
         for (INT Vertex = 0; Vertex < 4; Vertex++)
         {
             Mesh->Verts.AddItem(FlagVertex(Vertex, Frame));
@@ -59,7 +60,7 @@ UVertMesh* MakeFlagMesh(UObject* Outer, UMaterial* Material)
         Mesh->Wedges.AddItem(FMeshWedge{ Vertex, UV });
         Mesh->CollapseWedgeThus.AddItem(Vertex);
     }
-    const FMeshFace Faces[] = { { { 0, 1, 2 }, 0 }, { { 0, 2, 3 }, 0 } };
+    const FMeshFace Faces[] = { { { 0, 2, 1 }, 0 }, { { 0, 3, 2 }, 0 } };
     for (const FMeshFace& Face : Faces)
     {
         Mesh->Faces.AddItem(Face);

@@ -42,10 +42,11 @@ namespace
     // An effect that keeps itself going: sprites of a long life, spawned
     // faster than its ring of 8 slots holds, so the ring stays full.
     const char* const EmitterProperties = "DrawType=10|AutoDestroy=False";
+    // Every kind draws with the room's stripes: an emitter without a texture draws nothing.
     const char* const SpriteEmitterProperties =
         "MaxParticles=8|InitialParticlesPerSecond=10.0|ParticlesPerSecond=10.0|LifetimeRange=(Min=10.0,Max=10.0)|"
-        "StartVelocityRange=(Z=(Min=20.0,Max=20.0))|StartSizeRange=(X=(Min=4.0,Max=4.0),Y=(Min=4.0,Max=4.0),"
-        "Z=(Min=4.0,Max=4.0))";
+        "StartVelocityRange=(Z=(Min=20.0,Max=20.0))|StartSizeRange=(X=(Min=24.0,Max=24.0),Y=(Min=24.0,Max=24.0),"
+        "Z=(Min=24.0,Max=24.0))|Texture=Texture'testleve2.RoomStripes'";
     // A beam of 10 points and 2 sheets that reaches 200 units up with some
     // crackle, and sparks falling back under gravity; both keep going.
     const char* const BeamEmitterProperties =
@@ -53,25 +54,31 @@ namespace
         "DetermineEndPointBy=2|BeamEndPoints=((OffsetRange=(Z=(Min=200.0,Max=200.0)),ChoiceWeight=1.0))|"
         "HighFrequencyPoints=10|LowFrequencyPoints=3|RotatingSheets=2|BranchEmitter=-1|"
         "HighFrequencyNoiseRange=(X=(Min=-4.0,Max=4.0),Y=(Min=-4.0,Max=4.0))|"
-        "StartSizeRange=(X=(Min=4.0,Max=4.0),Y=(Min=4.0,Max=4.0),Z=(Min=4.0,Max=4.0))";
+        "StartSizeRange=(X=(Min=16.0,Max=16.0),Y=(Min=16.0,Max=16.0),Z=(Min=16.0,Max=16.0))|"
+        "Texture=Texture'testleve2.RoomStripes'";
     const char* const SparkEmitterProperties =
         "MaxParticles=8|InitialParticlesPerSecond=10.0|ParticlesPerSecond=10.0|LifetimeRange=(Min=10.0,Max=10.0)|"
         "StartVelocityRange=(X=(Min=-50.0,Max=50.0),Z=(Min=100.0,Max=100.0))|Acceleration=(Z=-100.0)|"
-        "LineSegmentsRange=(Min=4.0,Max=4.0)|TimeBetweenSegmentsRange=(Min=0.05,Max=0.05)";
+        "LineSegmentsRange=(Min=4.0,Max=4.0)|TimeBetweenSegmentsRange=(Min=0.05,Max=0.05)|"
+        "Texture=Texture'testleve2.RoomStripes'";
     // A pool of 16 x 16 vertices 24 apart with a slab 8 units either side of
-    // its plane, rippled by noise, that stops traces.
+    // its plane, rippled by noise, that stops traces; drawn with the room's
+    // stripes (without a skin it would not be drawn at all).
     const char* const FluidSurfaceProperties =
         "DrawType=12|FluidGridSpacing=24.0|FluidXSize=16|FluidYSize=16|FluidHeightScale=1.0|FluidSpeed=170.0|"
         "FluidTimeScale=1.0|FluidDamping=0.5|FluidNoiseFrequency=20.0|FluidNoiseStrength=(Min=-40.0,Max=40.0)|"
         "UpdateRate=30.0|BaseBVHeight=8.0|UTiles=1.0|VTiles=1.0|FluidColor=(R=64,G=96,B=128,A=255)|"
+        "Skins=(Texture'testleve2.RoomStripes')|"
         "bCollideActors=True|bBlockZeroExtentTraces=True|bBlockNonZeroExtentTraces=True";
     // An AI controller that ticks: its sight is paced and its pawn offered to the others.
     const char* const ThinkerProperties = "bIsActive=True";
     // A path node on the floor; the path builder sizes it from its links.
     const char* const PathNodeProperties = "";
     // A lift with two keys, key 1 256 units above key 0 where it stands,
-    // already on its way up at one move a second: no script starts it.
+    // already on its way up at one move a second: no script starts it. It
+    // is drawn as a box of the crate's mesh.
     const char* const LiftProperties =
+        "DrawType=8|StaticMesh=StaticMesh'testleve2.CrateBox'|"
         "Physics=8|bInterpolating=True|KeyNum=1|PhysRate=1.0|BasePos=(X=1024.0,Y=512.0,Z=64.0)|"
         "OldPos=(X=1024.0,Y=512.0,Z=64.0)|KeyPos[1]=(X=0.0,Y=0.0,Z=256.0)";
     // Zone sounds: the level's default info, of no table entry and no
@@ -97,7 +104,7 @@ namespace
     // The room's light pulses, redone every frame, and glows with a corona of the stripes.
     const char* const PulseLightProperties =
         "LightType=2|LightPeriod=32|LightBrightness=200.0|LightRadius=16.0|bDynamicLight=True|"
-        "bCorona=True|Skins=(Texture'testleve2.RoomStripes')|ScaleStaticBrightness=1.0|MaxCoronaSize=1000.0";
+        "bCorona=True|Skins=(Texture'testleve2.RoomStripes')|ScaleStaticBrightness=1.0|MaxCoronaSize=64.0";
     // The brush that holds the door portal's polygon: neither drawn nor colliding.
     const char* const PortalBrushProperties = "bHidden=True|bCollideActors=False|bBlockActors=False";
     // The door in the portal, open and at rest at its second key.
@@ -108,10 +115,11 @@ namespace
     const char* const FlagProperties = "DrawType=2|Mesh=VertMesh'testleve2.FlagMesh'";
 
     // A rope of 12 links, 240 long, laid out level along X (pitched a quarter
-    // turn, its top end pinned) so that it swings down and hangs from its top.
+    // turn, its top end pinned) so that it swings down and hangs from its top;
+    // drawn with the room's stripes (a rope without a texture draws nothing).
     const char* const HangingRopeProperties =
         "DrawType=13|Rotation=(Pitch=16384,Yaw=0,Roll=0)|VerletNbSectionV=12|VerletSizeV=240.0|Radius=3|"
-        "TextureTileV=1.0|Gravity=(X=0.0,Y=0.0,Z=-980.0)|muc_Iteration=8|mf_Damping=0.98|nbIter=1|hitDamping=1.0|"
+        "Texture=Texture'testleve2.RoomStripes'|TextureTileV=1.0|Gravity=(X=0.0,Y=0.0,Z=-980.0)|muc_Iteration=8|mf_Damping=0.98|nbIter=1|hitDamping=1.0|"
         "friction=0.5";
     // A projector over the east floor looking down at a box of the crate's
     // mesh: it reaches both the floor and the box, and stores its clipped
@@ -230,38 +238,48 @@ namespace
     }
 
     /*-------------------------------------------------------------------------
-        The start map's room: a floor at Z 0 and a ceiling at Z 1024 over
-        [-2048, 2048] in X and Y, cut at X = 0 into two zones (1 west, 2
-        east; zone 0 is the solid outside). Node 0 splits, nodes 1 and 2
-        are the floors, 3 and 4 the ceilings above them; all four polygons
-        share one material and no fog, so they make one render section.
-        Each floor and ceiling node names the hull of the solid behind it.
+        The start map's room: a floor at Z 0, a ceiling at Z 1024 and four
+        walls around [-2048, 2048] in X and Y, cut at X = 0 into two zones
+        (1 west, 2 east; zone 0 is the solid outside). Node 0 splits; each
+        half is a chain of its floor, its ceiling and its three walls, each
+        node's back the outside and the last one's front the half's leaf.
+        All polygons share one material and no fog, so they make one render
+        section. Each node names the hull of the solid behind it.
     -------------------------------------------------------------------------*/
     const FLOAT RoomHalf = 2048.0f, RoomHeight = 1024.0f;
 
-    // A surface lying on a plane of normal N; returns its index.
-    INT AddRoomSurface(UModel* Model, const FVector& N)
+    // A surface lying on a plane of normal N, its texture running along U
+    // and V (a texture every 256 units); returns its index.
+    INT AddRoomSurface(UModel* Model, const FVector& N, const FVector& U = FVector(1.0f, 0.0f, 0.0f),
+                       const FVector& V = FVector(0.0f, 1.0f, 0.0f))
     {
         FBspSurf Surf;
         Surf.pBase = Model->Points.AddItem(FVector(0.0f, 0.0f, 0.0f));
         Surf.vNormal = Model->Vectors.AddItem(N);
-        Surf.vTextureU = Model->Vectors.AddItem(FVector(1.0f / 256.0f, 0.0f, 0.0f));
-        Surf.vTextureV = Model->Vectors.AddItem(FVector(0.0f, 1.0f / 256.0f, 0.0f));
+        Surf.vTextureU = Model->Vectors.AddItem(U * (1.0f / 256.0f));
+        Surf.vTextureV = Model->Vectors.AddItem(V * (1.0f / 256.0f));
         Surf.Plane = FPlane(N.X, N.Y, N.Z, 0.0f);
         Surf.LightMapScale = 32.0f;
         return Model->Surfs.AddItem(Surf);
     }
 
-    // A node on Plane with the rectangle [X0, X1] x [-RoomHalf, RoomHalf] at
-    // height Z as its polygon; back and front children or leaves and zones.
-    FBspNode RoomNode(UModel* Model, const FPlane& Plane, INT iSurf, FLOAT X0, FLOAT X1, FLOAT Z)
+    // A node on Plane with the rectangle of two opposite corners A and B as
+    // its polygon, wound to face along the plane's normal (the side drawn).
+    FBspNode RoomNode(UModel* Model, const FPlane& Plane, INT iSurf, const FVector& A, const FVector& B)
     {
         FBspNode Node;
         Node.Plane = Plane;
         Node.iSurf = iSurf;
         Node.iVertPool = Model->Verts.Num();
-        const FVector Corners[] = { FVector(X0, -RoomHalf, Z), FVector(X1, -RoomHalf, Z), FVector(X1, RoomHalf, Z),
-                                    FVector(X0, RoomHalf, Z) };
+        // The rectangle's two other corners: A's and B's coordinates
+        // swapped along the first axis in which they differ.
+        const INT Axis = A.X != B.X ? 0 : 1;
+        FVector C = A, D = B;
+        (Axis == 0 ? C.X : C.Y) = Axis == 0 ? B.X : B.Y;
+        (Axis == 0 ? D.X : D.Y) = Axis == 0 ? A.X : A.Y;
+        FVector Corners[] = { A, C, B, D };
+        if ((((Corners[1] - Corners[0]) ^ (Corners[2] - Corners[1])) | FVector(Plane.X, Plane.Y, Plane.Z)) < 0.0f)
+            Exchange(Corners[1], Corners[3]);
         for (const FVector& Corner : Corners)
             Model->Verts.AddItem(FVert{ Model->Points.AddItem(Corner), 0 });
         Node.NumVertices = ARRAY_COUNT(Corners);
@@ -300,39 +318,64 @@ namespace
         UModel* const Model = ConstructObject<UModel>(UModel::StaticClass(), Package, NAME_None, ObjectFlags_Transactional);
         if (!Model)
             return nullptr;
-        const INT Floor = AddRoomSurface(Model, FVector(0.0f, 0.0f, 1.0f));
-        const INT Ceiling = AddRoomSurface(Model, FVector(0.0f, 0.0f, -1.0f));
+        const FVector X(1.0f, 0.0f, 0.0f), Y(0.0f, 1.0f, 0.0f), Z(0.0f, 0.0f, 1.0f);
+        const INT Floor = AddRoomSurface(Model, Z);
+        const INT Ceiling = AddRoomSurface(Model, -Z);
+        const INT WestWall = AddRoomSurface(Model, X, Y, Z), EastWall = AddRoomSurface(Model, -X, Y, Z);
+        const INT SouthWall = AddRoomSurface(Model, Y, X, Z), NorthWall = AddRoomSurface(Model, -Y, X, Z);
         UMaterial* const Surface = MakeRoomMaterial(Package);
         if (!Surface)
             return nullptr;
-        Model->Surfs(Floor).Material = Model->Surfs(Ceiling).Material = Surface;
-        const FPlane FloorPlane(0.0f, 0.0f, 1.0f, 0.0f), CeilingPlane(0.0f, 0.0f, -1.0f, -RoomHeight);
+        for (const INT iSurf : { Floor, Ceiling, WestWall, EastWall, SouthWall, NorthWall })
+            Model->Surfs(iSurf).Material = Surface;
         FBspNode Split;
         Split.Plane = FPlane(1.0f, 0.0f, 0.0f, 0.0f);
         Split.iSurf = INDEX_NONE;           // a pure splitter lies on no surface
         Split.ExclusiveSphereBound = FSphere(FVector(0.0f, 0.0f, 0.0f), 0.0f);
         Link(Split, 1, 2, INDEX_NONE, INDEX_NONE, 1, 2);
-        FBspNode Nodes[] = {
-            Split,
-            RoomNode(Model, FloorPlane, Floor, -RoomHalf, 0.0f, 0.0f),
-            RoomNode(Model, FloorPlane, Floor, 0.0f, RoomHalf, 0.0f),
-            RoomNode(Model, CeilingPlane, Ceiling, -RoomHalf, 0.0f, RoomHeight),
-            RoomNode(Model, CeilingPlane, Ceiling, 0.0f, RoomHalf, RoomHeight),
+        Model->Nodes.AddItem(Split);
+        // Each face is a slab of solid 256 thick behind it, for boxes to rest against.
+        const FLOAT Slab = 256.0f, H = RoomHalf, T = RoomHeight;
+        struct FFace
+        {
+            FPlane  Plane;
+            INT     iSurf;
+            FVector A, B;               // opposite corners of its polygon
+            FVector SolidMin, SolidMax; // the slab behind it
         };
-        Link(Nodes[1], INDEX_NONE, 3, 0, INDEX_NONE, 0, 1);
-        Link(Nodes[2], INDEX_NONE, 4, 0, INDEX_NONE, 0, 2);
-        Link(Nodes[3], INDEX_NONE, INDEX_NONE, 0, 1, 0, 1);
-        Link(Nodes[4], INDEX_NONE, INDEX_NONE, 0, 2, 0, 2);
-        // Each floor and ceiling is a slab of solid 256 thick, for boxes to rest against.
-        const FLOAT Slab = 256.0f;
-        Nodes[1].iCollisionBound = AddRoomHull(Model, 1, FVector(-RoomHalf, -RoomHalf, -Slab), FVector(0.0f, RoomHalf, 0.0f));
-        Nodes[2].iCollisionBound = AddRoomHull(Model, 2, FVector(0.0f, -RoomHalf, -Slab), FVector(RoomHalf, RoomHalf, 0.0f));
-        Nodes[3].iCollisionBound =
-            AddRoomHull(Model, 3, FVector(-RoomHalf, -RoomHalf, RoomHeight), FVector(0.0f, RoomHalf, RoomHeight + Slab));
-        Nodes[4].iCollisionBound =
-            AddRoomHull(Model, 4, FVector(0.0f, -RoomHalf, RoomHeight), FVector(RoomHalf, RoomHalf, RoomHeight + Slab));
-        for (const FBspNode& Node : Nodes)
-            Model->Nodes.AddItem(Node);
+        // West half (X below 0), then east half.
+        for (INT Half = 0; Half < 2; Half++)
+        {
+            const FLOAT X0 = Half ? 0.0f : -H, X1 = Half ? H : 0.0f;
+            const FFace Faces[] = {
+                { FPlane(0.0f, 0.0f, 1.0f, 0.0f), Floor, FVector(X0, -H, 0.0f), FVector(X1, H, 0.0f),
+                  FVector(X0, -H, -Slab), FVector(X1, H, 0.0f) },
+                { FPlane(0.0f, 0.0f, -1.0f, -T), Ceiling, FVector(X0, -H, T), FVector(X1, H, T),
+                  FVector(X0, -H, T), FVector(X1, H, T + Slab) },
+                Half ? FFace{ FPlane(-1.0f, 0.0f, 0.0f, -H), EastWall, FVector(H, -H, 0.0f), FVector(H, H, T),
+                              FVector(H, -H, 0.0f), FVector(H + Slab, H, T) }
+                     : FFace{ FPlane(1.0f, 0.0f, 0.0f, -H), WestWall, FVector(-H, -H, 0.0f), FVector(-H, H, T),
+                              FVector(-H - Slab, -H, 0.0f), FVector(-H, H, T) },
+                { FPlane(0.0f, 1.0f, 0.0f, -H), SouthWall, FVector(X0, -H, 0.0f), FVector(X1, -H, T),
+                  FVector(X0, -H - Slab, 0.0f), FVector(X1, -H, T) },
+                { FPlane(0.0f, -1.0f, 0.0f, -H), NorthWall, FVector(X0, H, 0.0f), FVector(X1, H, T),
+                  FVector(X0, H, 0.0f), FVector(X1, H + Slab, T) },
+            };
+            const BYTE iZone = (BYTE)(Half + 1);
+            const INT Count = ARRAY_COUNT(Faces);
+            for (INT f = 0; f < Count; f++)
+            {
+                // The split's children come first: the two halves' floors are nodes 1 and 2.
+                const INT iNode = f == 0 ? 1 + Half : 3 + Half * (Count - 1) + (f - 1);
+                const INT iNext = f + 1 < Count ? 3 + Half * (Count - 1) + f : INDEX_NONE;
+                FBspNode Node = RoomNode(Model, Faces[f].Plane, Faces[f].iSurf, Faces[f].A, Faces[f].B);
+                Link(Node, INDEX_NONE, iNext, 0, iNext == INDEX_NONE ? iZone : INDEX_NONE, 0, iZone);
+                Node.iCollisionBound = AddRoomHull(Model, iNode, Faces[f].SolidMin, Faces[f].SolidMax);
+                while (Model->Nodes.Num() <= iNode)
+                    Model->Nodes.AddItem(FBspNode());
+                Model->Nodes(iNode) = Node;
+            }
+        }
         for (INT iZone = 0; iZone < 3; iZone++)
             Model->Leaves.AddItem(FLeaf{ iZone, INDEX_NONE, INDEX_NONE, INDEX_NONE, (QWORD)1 << iZone });
         Model->NumZones = 3;
@@ -647,39 +690,34 @@ namespace
     The start map's animated surface.
 -----------------------------------------------------------------------------*/
 
-namespace
+UTexture* MakeCellTexture(UObject* Outer, const char* Name, FColor A, FColor B, INT Cell, UBOOL bChecker)
 {
-    // A 16 x 16 RGBA8 texture of two colours in cells of Cell x 16 texels
-    // (stripes) or Cell x Cell (a checker), stored in the GPU's layout.
-    UTexture* RoomTexture(UObject* Outer, const char* Name, FColor A, FColor B, INT Cell, UBOOL bChecker)
-    {
-        const INT Size = 16;
-        UTexture* const Texture = ConstructObject<UTexture>(UTexture::StaticClass(), Outer, FName(Name, FNAME_Add),
-                                                            ObjectFlags_Public);
-        if (!Texture)
-            return nullptr;
-        Texture->Format = TEXF_RGBA8;
-        Texture->Init(Size, Size);
-        std::vector<BYTE> Linear((size_t)Size * Size * 4);
-        for (INT Y = 0; Y < Size; Y++)
-            for (INT X = 0; X < Size; X++)
-            {
-                const FColor C = ((X / Cell) + (bChecker ? Y / Cell : 0)) % 2 ? B : A;
-                const BYTE Texel[4] = { C.R, C.G, C.B, C.A };
-                appMemcpy(&Linear[((size_t)Y * Size + X) * 4], Texel, 4);
-            }
-        TArray<BYTE>& Mip = Texture->Mips(0)->DataArray;
-        if (Mip.Num() != GCTex::ComputeNeededSizeForDolphinFormat(32, Size, Size, 1)
-            || !GCTex::ConvertImageToDolphinFormat2(Mip.GetData(), 32, Linear.data(), (INT)Linear.size(), Size, Size))
-            return nullptr;
-        return Texture;
-    }
+    const INT Size = 16;
+    UTexture* const Texture = ConstructObject<UTexture>(UTexture::StaticClass(), Outer, FName(Name, FNAME_Add),
+                                                        ObjectFlags_Public);
+    if (!Texture)
+        return nullptr;
+    Texture->Format = TEXF_RGBA8;
+    Texture->Init(Size, Size);
+    std::vector<BYTE> Linear((size_t)Size * Size * 4);
+    for (INT Y = 0; Y < Size; Y++)
+        for (INT X = 0; X < Size; X++)
+        {
+            const FColor C = ((X / Cell) + (bChecker ? Y / Cell : 0)) % 2 ? B : A;
+            const BYTE Texel[4] = { C.R, C.G, C.B, C.A };
+            appMemcpy(&Linear[((size_t)Y * Size + X) * 4], Texel, 4);
+        }
+    TArray<BYTE>& Mip = Texture->Mips(0)->DataArray;
+    if (Mip.Num() != GCTex::ComputeNeededSizeForDolphinFormat(32, Size, Size, 1)
+        || !GCTex::ConvertImageToDolphinFormat2(Mip.GetData(), 32, Linear.data(), (INT)Linear.size(), Size, Size))
+        return nullptr;
+    return Texture;
 }
 
 UMaterial* MakeRoomMaterial(UObject* Outer)
 {
-    UTexture* const Checker = RoomTexture(Outer, "RoomChecker", FColor(200, 120, 40), FColor(40, 80, 160), 4, 1);
-    UTexture* const Stripes = RoomTexture(Outer, "RoomStripes", FColor(255, 255, 255), FColor(128, 128, 128), 2, 0);
+    UTexture* const Checker = MakeCellTexture(Outer, "RoomChecker", FColor(200, 120, 40), FColor(40, 80, 160), 4, 1);
+    UTexture* const Stripes = MakeCellTexture(Outer, "RoomStripes", FColor(255, 255, 255), FColor(128, 128, 128), 2, 0);
     UTexPanner* const Panner = ConstructObject<UTexPanner>(UTexPanner::StaticClass(), Outer, FName("RoomPanner", FNAME_Add),
                                                            ObjectFlags_Public);
     UShader* const Shader = ConstructObject<UShader>(UShader::StaticClass(), Outer, FName("RoomShader", FNAME_Add),
@@ -738,7 +776,7 @@ UBOOL WriteMap(const char* Name, std::vector<FContentFile>& Written)
     if (!Package)
         return 0;
     // The room's textures are written with their texels already in the
-    // console's layout (RoomTexture), as the texture packages are.
+    // console's layout (MakeCellTexture), as the texture packages are.
     Package->PackageFlags |= 0x100;
     ULevel* const Level = ConstructObject<ULevel>(ULevel::StaticClass(), Package, FName("MyLevel", FNAME_Add),
                                                   ObjectFlags_Public | ObjectFlags_Standalone | ObjectFlags_Transactional);
@@ -752,6 +790,10 @@ UBOOL WriteMap(const char* Name, std::vector<FContentFile>& Written)
     if (appStricmp(Name, "testleve2") == 0 && !MakeFlagMesh(Package, FindObject<UMaterial>(Package, "RoomShader")))
         return 0;
     Info->Title = Name;
+    // The room's zones take the level info's ambient light: a grey glow that
+    // shows every lit mesh away from the light (without it they draw black).
+    if (IsPlayedLevel(Name) && !SetProperties(Info, "AmbientBrightness=96|AmbientSaturation=255"))
+        return 0;
     // Every map but the entry map plays the single-player game: the front
     // end's map too, whose player the menus read and start games for. The
     // split-screen map plays the deathmatch unless its URL names a game.

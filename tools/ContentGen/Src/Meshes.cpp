@@ -74,6 +74,12 @@ namespace
         }
         for (const auto& Triangle : Triangles)
             Model.Faces.AddItem(FMeshFace{ { Triangle[0], Triangle[1], Triangle[2] }, 0 });
+        // Its one material, a plain skin: a section without one draws nothing.
+        UTexture* const Skin = MakeCellTexture(Package, "NpcMaleSkin", FColor(200, 60, 60), FColor(200, 60, 60), 1, 0);
+        if (!Skin)
+            return nullptr;
+        Mesh->Materials.AddItem(Skin);
+        Mesh->MeshMaterials.AddItem(FMeshMaterial{ 0, 0 });
         // Smooth vertices, normals, the skinning stream, indices and the section.
         CreateSkinningStream(&Model, Mesh);
         Model.SmoothSections(0).MaxInfluences = 1;
@@ -159,6 +165,7 @@ namespace
 UBOOL WriteMeshData(std::vector<FContentFile>& Written)
 {
     UPackage* const MeshPackage = UObject::CreatePackage(nullptr, "NpcMale");
+    MeshPackage->PackageFlags |= 0x100;     // its skin's texels already in the console's layout
     USkeletalMesh* const Mesh = BuildMesh(MeshPackage);
     if (!Mesh || !SaveAsset(MeshPackage, Mesh, Written))
         return 0;

@@ -237,9 +237,61 @@ static void DrawBoneAttachments(AActor* Owner, FLevelSceneNode* SceneNode, FDyna
     }
 }
 
+// The asset an actor's draw type needs and the actor lacks (a reference its
+// package could not resolve loads as none), so that it draws nothing; null
+// when nothing is missing.
+static const TCHAR* MissingAsset(AActor* Actor)
+{
+    switch (Actor->DrawType)
+    {
+        case DT_Mesh:
+        {
+            if (!Actor->Mesh)
+                return "mesh";
+            const ULodMesh* const Mesh = Cast<ULodMesh>(Actor->Mesh);
+            if (!Mesh || (Actor->Skins.Num() && Actor->Skins(0)))
+                return nullptr;
+            for (UMaterial* const Material : Mesh->Materials)
+                if (Material)
+                    return nullptr;
+            return "material";
+        }
+        case DT_StaticMesh:
+            return Actor->StaticMesh ? nullptr : "static mesh";
+        case DT_Particle:
+            if (AEmitter* const Emitter = Cast<AEmitter>(Actor))
+                for (UParticleEmitter* const E : Emitter->Emitters)
+                    if (E && !E->Texture
+                        && (E->IsA(USpriteEmitter::StaticClass()) || E->IsA(UBeamEmitter::StaticClass())
+                            || E->IsA(USparkEmitter::StaticClass())))
+                        return "particle texture";
+            return nullptr;
+        case DT_Verlet:
+            return Actor->Mesh || Actor->Texture ? nullptr : "texture";
+        default:
+            return nullptr;
+    }
+}
+
+// An actor that cannot be drawn is named in the log once, with what it lacks;
+// the frame goes on without it.
+static void ReportMissingAsset(AActor* Actor)
+{
+    const TCHAR* const What = MissingAsset(Actor);
+    if (!What)
+        return;
+    static TArray<FString> Reported;
+    const FString Name = Actor->GetPathName();
+    if (Reported.FindItemIndex(Name) != INDEX_NONE)
+        return;
+    Reported.AddItem(Name);
+    GLog->Logf("Actor %s draws nothing: it has no %s", *Name, What);
+}
+
 void FDynamicActor::Render(FLevelSceneNode* SceneNode, FDynamicLight** Lights, FProjectorList* Projectors,
                            FRenderInterface* RI)
 {
+    ReportMissingAsset(Actor);
     ALevelInfo* const Info = Actor->XLevel ? Actor->XLevel->GetLevelInfo() : nullptr;
     if (Info)
         Actor->LastRenderTime = Info->TimeSeconds;
