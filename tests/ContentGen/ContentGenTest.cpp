@@ -256,9 +256,39 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
         EXPECT_EQ(((AActor*)APlayerStart::StaticClass()->GetDefaultObject())->Role, ROLE_Authority);
         EXPECT_EQ(((ALevelInfo*)ALevelInfo::StaticClass()->GetDefaultObject())->TimeDilation, 1.0f);
 
-        // The canvas's fallback font is in the engine's package.
-        EXPECT_NE(UObject::StaticLoadObject(UFont::StaticClass(), nullptr, "Engine.DefaultFont", nullptr,
-                                            LoadFlags_None, nullptr), nullptr);
+        // The canvas's stock fonts, under the names a canvas asks for, and its
+        // fallback font are in the engine's package: each with a glyph on its
+        // page for every printable ASCII character, and none for the others.
+        const UCanvas* const Canvas = ConstructObject<UCanvas>(UCanvas::StaticClass());
+        ASSERT_NE(Canvas, nullptr);
+        for (const FString* Name : { &Canvas->TinyFontName, &Canvas->SmallFontName, &Canvas->MedFontName })
+        {
+            UFont* const Font = Cast<UFont>(
+                UObject::StaticLoadObject(UFont::StaticClass(), nullptr, **Name, nullptr, LoadFlags_None, nullptr));
+            ASSERT_NE(Font, nullptr) << **Name;
+            ASSERT_EQ(Font->Textures.Num(), 1) << **Name;
+            UTexture* const Page = Font->Textures(0);
+            ASSERT_NE(Page, nullptr) << **Name;
+            EXPECT_TRUE(Page->bAlphaTexture) << **Name;
+            ASSERT_EQ(Font->Characters.Num(), 0x7F) << **Name;
+            for (INT Char = 0; Char < Font->Characters.Num(); Char++)
+            {
+                const FFontCharacter& Glyph = Font->Characters(Char);
+                UTexture* Found = nullptr;
+                EXPECT_EQ(Font->FindGlyph((BYTE)Char, &Found) != nullptr, Char >= 0x20) << **Name << " " << Char;
+                if (Char < 0x20)
+                    continue;
+                EXPECT_EQ(Found, Page);
+                EXPECT_GT(Glyph.CellWidth, 0) << **Name << " " << Char;
+                EXPECT_LE(Glyph.CellU + Glyph.CellWidth, Page->USize) << **Name << " " << Char;
+                EXPECT_LE(Glyph.CellV + Glyph.CellHeight, Page->VSize) << **Name << " " << Char;
+            }
+        }
+        UFont* const Fallback = Cast<UFont>(UObject::StaticLoadObject(UFont::StaticClass(), nullptr,
+                                                                      "Engine.DefaultFont", nullptr, LoadFlags_None,
+                                                                      nullptr));
+        ASSERT_NE(Fallback, nullptr);
+        EXPECT_EQ(Fallback->Characters.Num(), 0x7F);
 
         UPackage* const Map = Load("testleve2");
         ASSERT_NE(Map, nullptr);

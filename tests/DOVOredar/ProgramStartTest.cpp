@@ -750,6 +750,64 @@ TEST_F(ProgramStartTest, AClientEntersTheStartMapWithAPlayerAndExitsCleanly)
     EXPECT_FALSE(Has(Run.Output, "Critical:")) << Run.Output;
 }
 
+// A client's canvases find the stock fonts on the generated disc (no
+// fallback), and the loading screen's lines show letters: the three lines
+// at its top left (the version, then "FastMem:" and "MainMem:" with their
+// sizes) are drawn, and the first letters of the two lower lines, F and M,
+// are different shapes, where glyph boxes of one width would be alike.
+TEST_F(ProgramStartTest, AClientFindsTheStockFontsAndItsLoadingScreenShowsLetters)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const fs::path Frames = Root / "frames";
+    const FRun Run = RunProgram(Root / "disc", "testleve2 -novideo QUITAFTER=1",
+                                "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_FRAMES='" + Frames.string() + ",12'");
+    EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+    EXPECT_FALSE(Has(Run.Output, "Could not load stock")) << Run.Output;
+
+    // The lit rows of the text's corner, in bands of one line each.
+    const uint32_t X0 = 40, X1 = 300, Y0 = 80, Y1 = 180;
+    bool bLetters = false;
+    for (const fs::directory_entry& Entry : fs::directory_iterator(Frames))
+    {
+        uint32_t Width = 0, Height = 0;
+        const std::vector<uint8_t> Pixels = ReadFrame(Entry.path(), Width, Height);
+        if (Width != 640 || Height != 480)
+            continue;
+        const auto Lit = [&](uint32_t X, uint32_t Y) {
+            const uint8_t* const P = &Pixels[((size_t)Y * Width + X) * 3];
+            return P[0] > 100 || P[1] > 100 || P[2] > 100;
+        };
+        std::vector<std::pair<uint32_t, uint32_t>> Bands;     // first and last row
+        for (uint32_t Y = Y0; Y < Y1; Y++)
+        {
+            bool bRow = false;
+            for (uint32_t X = X0; X < X1 && !bRow; X++)
+                bRow = Lit(X, Y);
+            if (bRow && !Bands.empty() && Bands.back().second + 1 == Y)
+                Bands.back().second = Y;
+            else if (bRow)
+                Bands.push_back({ Y, Y });
+        }
+        if (Bands.size() != 3)
+            continue;
+        // The first glyph of a band: its lit pixels from the band's first lit column, 12 wide.
+        const auto FirstGlyph = [&](const std::pair<uint32_t, uint32_t>& Band) {
+            uint32_t Left = X1;
+            for (uint32_t Y = Band.first; Y <= Band.second; Y++)
+                for (uint32_t X = X0; X < Left; X++)
+                    if (Lit(X, Y))
+                        Left = X;
+            std::vector<bool> Shape;
+            for (uint32_t Y = Band.first; Y <= Band.first + 16; Y++)
+                for (uint32_t X = Left; X < Left + 12; X++)
+                    Shape.push_back(Lit(X, Y));
+            return Shape;
+        };
+        bLetters |= FirstGlyph(Bands[1]) != FirstGlyph(Bands[2]);
+    }
+    EXPECT_TRUE(bLetters) << "no loading frame shows the three lines in letters";
+}
+
 #if ASHGROVE_DEVELOPMENT
 
 // A line typed on the host's console runs as a console command of the engine

@@ -103,6 +103,8 @@ class UMaterial;
 // The start map's surfaces: a two-texture shader whose diffuse is a checker
 // bitmap panning along X, with a stripe texture as its detail, made in Outer.
 UMaterial* MakeRoomMaterial(UObject* Outer);
+// The canvas's stock fonts and its fallback font in the engine's package (StockFonts.cpp).
+UBOOL MakeStockFonts();
 
 class UStaticMesh;
 // The start map's static mesh "CrateBox", made in Outer: a box 100 units a
