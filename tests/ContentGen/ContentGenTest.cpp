@@ -294,7 +294,7 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
         ASSERT_NE(Map, nullptr);
         ULevel* const Level = FindObject<ULevel>(Map, "MyLevel");
         ASSERT_NE(Level, nullptr);
-        ASSERT_EQ(Level->Actors.Num(), 43);
+        ASSERT_EQ(Level->Actors.Num(), 45);
         ALevelInfo* const Info = Cast<ALevelInfo>(Level->Actors(0));
         ASSERT_NE(Info, nullptr);
         EXPECT_STREQ(*Info->Title, "testleve2");
@@ -306,7 +306,7 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
                                         "StaticMeshActor", "KActor", "Brush", "Mover", "AntiPortalActor", "VerletRope",
                                         "Projector", "StaticMeshActor", ContentFlagClass, "Pawn",
                                         "DecorationList", "Volume", "TerrainInfo", "DoorSliding", "Trigger",
-                                        "PatrolPoint", "AutoDoor", "AutoDoor" };
+                                        "PatrolPoint", "Trail", "FluidSurfaceInfo", "AutoDoor", "AutoDoor" };
         for (INT i = 0; i < Level->Actors.Num(); i++)
         {
             AActor* const Actor = Level->Actors(i);
@@ -347,14 +347,25 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
         EXPECT_EQ(Sprites->AddLocationFromOtherEmitter, -1);
         EXPECT_TRUE(Sprites->Initialized);
         EXPECT_EQ(Sprites->TablesSize, 8);
+        // The ribbon trail ahead of the player start holds its sections, of the stripes, at full strength;
+        // the pool beside it rests on the floor actor.
+        ATrail* const Trail = Cast<ATrail>(Level->Actors(41));
+        ASSERT_NE(Trail, nullptr);
+        EXPECT_EQ(Trail->CurSectionNbr, 24);
+        ASSERT_NE(Trail->TrailMaterial, nullptr);
+        EXPECT_STREQ(Trail->TrailMaterial->GetName(), "RoomStripes");
+        EXPECT_FLOAT_EQ(Trail->Section(23).Fade, 1.0f);
+        EXPECT_TRUE(Trail->BoundingBox.IsValid);
+        ASSERT_NE(Cast<AFluidSurfaceInfo>(Level->Actors(42)), nullptr);
+        EXPECT_EQ(Level->Actors(42)->Location, FVector(640.0f, 320.0f, 24.0f));
         // The navigation network: the player start and the path nodes in row order, then the sliding
         // door's two markers, linked by the path builder with walking paths of their distance, nearest
         // first; a node serves the largest scout that its paths took.
         ANavigationPoint* Expected[] = { Cast<ANavigationPoint>(Level->Actors(1)), Cast<ANavigationPoint>(Level->Actors(11)),
                                          Cast<ANavigationPoint>(Level->Actors(12)),
                                          Cast<ANavigationPoint>(Level->Actors(13)),
-                                         Cast<ANavigationPoint>(Level->Actors(41)),
-                                         Cast<ANavigationPoint>(Level->Actors(42)) };
+                                         Cast<ANavigationPoint>(Level->Actors(43)),
+                                         Cast<ANavigationPoint>(Level->Actors(44)) };
         ANavigationPoint* Nav = Info->NavigationPointList;
         for (ANavigationPoint* Point : Expected)
         {

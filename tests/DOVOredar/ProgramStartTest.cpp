@@ -289,7 +289,7 @@ TEST_F(ProgramStartTest, AServerRunsTheStartMapOfTheBuiltInContentAndExitsCleanl
     EXPECT_FALSE(Has(Run.Output, "No network driver")) << Run.Output;
     // The level info, the placed actors, the game with the statistics actor and
     // the file log of its match, and the default physics volume.
-    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 49 actors, at most 30 frames a second")) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 51 actors, at most 30 frames a second")) << Run.Output;
     EXPECT_FALSE(Has(Run.Output, "TEXTURE NOT PRECONVERTED")) << Run.Output;
     // The player start and the three path nodes come back as the level's list, in order. The path
     // builder linked each to the points its scout walks to (a walk to a point ends past 848 units),
@@ -751,11 +751,12 @@ TEST_F(ProgramStartTest, AClientEntersTheStartMapWithAPlayerAndExitsCleanly)
 }
 
 // A client's canvases find the stock fonts on the generated disc (no
-// fallback), and the loading screen's lines show letters: the three lines
-// at its top left (the version, then "FastMem:" and "MainMem:" with their
-// sizes) are drawn, and the first letters of the two lower lines, F and M,
-// are different shapes, where glyph boxes of one width would be alike.
-TEST_F(ProgramStartTest, AClientFindsTheStockFontsAndItsLoadingScreenShowsLetters)
+// fallback), the start map's trail and pool ahead of the player tick, and
+// the loading screen's lines show letters: the three lines at its top left
+// (the version, then "FastMem:" and "MainMem:" with their sizes) are drawn,
+// and the first letters of the two lower lines, F and M, are different
+// shapes, where glyph boxes of one width would be alike.
+TEST_F(ProgramStartTest, AClientFindsTheStockFontsTicksTheTrailAndPoolAndItsLoadingScreenShowsLetters)
 {
     ASSERT_TRUE(GenerateContent(Root / "disc"));
     const fs::path Frames = Root / "frames";
@@ -763,6 +764,15 @@ TEST_F(ProgramStartTest, AClientFindsTheStockFontsAndItsLoadingScreenShowsLetter
                                 "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_FRAMES='" + Frames.string() + ",12'");
     EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
     EXPECT_FALSE(Has(Run.Output, "Could not load stock")) << Run.Output;
+    // The trail ahead of the player was drawn (its sections faded by the time
+    // ticked) and the pool beside it ticked.
+    EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Trail Trail0 at \\(384.0, 0.0, 96.0\\): 24 sections, material "
+                                                         "RoomStripes, unfaded time [0-9.]+ s, newest section's fade "
+                                                         "0\\.99[0-9]+\n")))
+        << Run.Output;
+    EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Fluid surface FluidSurfaceInfo1 at \\(640.0, 320.0, 24.0\\): "
+                                                         "16 x 16 vertices, unstepped tick 0\\.0[0-9]*[1-9]")))
+        << Run.Output;
 
     // The lit rows of the text's corner, in bands of one line each.
     const uint32_t X0 = 40, X1 = 300, Y0 = 80, Y1 = 180;

@@ -153,6 +153,12 @@ namespace
     // The volume itself is neither drawn nor colliding.
     const char* const DecorationVolumeProperties = "bHidden=True|bCollideActors=False|bBlockActors=False";
 
+    // A ribbon trail in front of the player start, of the stripes, fading
+    // over ten minutes: AddTrailSections lays its sections out.
+    const char* const TrailProperties =
+        "DrawType=15|MaxNbrSection=32|TileLenght=64.0|SectionFadeTime=600.0|"
+        "CurrentColor=(R=255,G=200,B=64,A=255)|TrailMaterial=Texture'testleve2.RoomStripes'";
+
     // After the level info, in this order.
     const FMapActor MapActors[] =
     {
@@ -210,6 +216,9 @@ namespace
         { "testleve2", "DoorSliding",  -1536.0f, -640.0f, 50.0f, SlidingDoorProperties },
         { "testleve2", "Trigger",      192.0f,  1024.0f, 40.0f,  DoorTriggerProperties },
         { "testleve2", "PatrolPoint",  -1280.0f, -640.0f, 40.0f, "" },
+        // A ribbon trail ahead of the player start, and a pool beside it resting on the floor actor.
+        { "testleve2", "Trail",        384.0f,  0.0f,    96.0f,  TrailProperties },
+        { "testleve2", "FluidSurfaceInfo", 640.0f, 320.0f, 24.0f, FluidSurfaceProperties },
         // The split-screen map: the room with a player start in each corner
         // of its floor, one for each of up to four players.
         { "M02Multi",  "PlayerStart",  -1024.0f, -1024.0f, 64.0f, "" },
@@ -565,6 +574,26 @@ namespace
         return Points.Num() > 0 && Viewer != nullptr;
     }
 
+    // A trail's ribbon, saved with the map: 24 sections 16 units apart
+    // along Y through its place, 32 units wide, on a wave of 24 units up
+    // and down. Nothing adds to it in play; it fades over its fade time.
+    void AddTrailSections(ULevel* Level)
+    {
+        for (INT i = 0; i < Level->Actors.Num(); i++)
+            if (ATrail* const Trail = Cast<ATrail>(Level->Actors(i)))
+            {
+                Trail->Init();
+                const INT Sections = 24;
+                for (INT k = 0; k < Sections; k++)
+                {
+                    const FLOAT Y = (k - Sections / 2) * 16.0f, Z = 24.0f * (FLOAT)appSin(k * 0.5f);
+                    FVector V0 = Trail->Location + FVector(0.0f, Y, Z - 16.0f);
+                    FVector V1 = Trail->Location + FVector(0.0f, Y, Z + 16.0f);
+                    Trail->AddUserSection(V0, V1);
+                }
+            }
+    }
+
     // An emitter actor gets its one particle emitter, saved with the map.
     UBOOL AddParticleEmitter(AActor* Actor, const FMapActor& Row)
     {
@@ -797,6 +826,7 @@ UBOOL WriteMap(const char* Name, std::vector<FContentFile>& Written)
             }
     if (!AddZoneSounds(Package, Level, Name))
         return 0;
+    AddTrailSections(Level);
     if (!AddCutScene(Package, Level))
     {
         GWarn->Logf("Map %s: a scene manager without interpolation points or a viewer", Name);
