@@ -7,8 +7,8 @@
     page; "MediumFont" is it at its own size; "DefaultFont", which the
     canvas falls back on, is the tiny one's twin. Each covers the printable
     ASCII characters (0x20 to 0x7E); a character outside them has no glyph.
-    A page is white where a glyph has ink and clear elsewhere, so that text
-    takes the colour it is drawn in.
+    A page is white, opaque where a glyph has ink and clear elsewhere, so
+    that text takes the colour it is drawn in.
 =============================================================================*/
 #include "ContentGen.h"
 #include "Engine.h"
@@ -47,58 +47,94 @@ namespace
         }
     };
 
-    // A page of Size x Size texels holding every glyph at 1/Shrink of the ROM
-    // font's size, the glyph table beside it.
-    UTexture* BakePage(UObject* Outer, const char* Name, const FRomFont& Rom, INT Shrink, INT Size,
-                       TArray<FFontCharacter>& Glyphs)
+    // Where each character's glyph lies at 1/Shrink of the ROM font's size,
+    // FONT_PageColumns cells a row, and where it is on the ROM font's sheet.
+    struct FRomGlyph
+    {
+        FFontCharacter Glyph;
+        const BYTE* Sheet;
+        INT RomX, RomY;
+    };
+    std::vector<FRomGlyph> LayOutGlyphs(const FRomFont& Rom, INT Shrink)
     {
         const INT Cell = Rom.Header->cellWidth / Shrink, CellHeight = Rom.Header->cellHeight / Shrink;
-        UTexture* const Page = ConstructObject<UTexture>(UTexture::StaticClass(), Outer, FName(Name, FNAME_Add),
-                                                         ObjectFlags_Public);
-        if (!Page)
-            return nullptr;
-        Page->Format = TEXF_RGBA8;
-        Page->bAlphaTexture = 1;
-        Page->Init(Size, Size);
-        std::vector<BYTE> Linear((size_t)Size * Size * 4, 0);
-        Glyphs.Empty();
+        std::vector<FRomGlyph> Glyphs;
         for (INT Char = 0; Char <= FONT_LastChar; Char++)
         {
-            FFontCharacter Glyph{};
-            Glyph.PageIndex = NoPage;
+            FRomGlyph Entry{};
+            Entry.Glyph.PageIndex = NoPage;
             if (Char >= FONT_FirstChar)
             {
                 const char Text[2] = { (char)Char, 0 };
                 void* Sheet = nullptr;
-                int32_t RomX = 0, RomY = 0, RomWidth = 0;
-                OSGetFontTexture(Text, &Sheet, &RomX, &RomY, &RomWidth);
+                int32_t RomWidth = 0;
+                OSGetFontTexture(Text, &Sheet, &Entry.RomX, &Entry.RomY, &RomWidth);
+                Entry.Sheet = (const BYTE*)Sheet;
                 const INT Slot = Char - FONT_FirstChar;
-                Glyph.CellU = (Slot % FONT_PageColumns) * Cell;
-                Glyph.CellV = (Slot / FONT_PageColumns) * CellHeight;
-                Glyph.CellWidth = (RomWidth + Shrink - 1) / Shrink;
-                Glyph.CellHeight = CellHeight;
-                Glyph.PageIndex = 0;
-                // A texel has ink when any ROM texel it stands for has.
-                for (INT Y = 0; Y < CellHeight; Y++)
-                    for (INT X = 0; X < Glyph.CellWidth; X++)
-                    {
-                        UBOOL bInk = 0;
-                        for (INT S = 0; S < Shrink * Shrink && !bInk; S++)
-                            bInk = Rom.Ink((const BYTE*)Sheet, RomX + X * Shrink + S % Shrink,
-                                           RomY + Y * Shrink + S / Shrink);
-                        if (bInk)
-                            appMemset(&Linear[((size_t)(Glyph.CellV + Y) * Size + Glyph.CellU + X) * 4], 0xFF, 4);
-                    }
+                Entry.Glyph.CellU = (Slot % FONT_PageColumns) * Cell;
+                Entry.Glyph.CellV = (Slot / FONT_PageColumns) * CellHeight;
+                Entry.Glyph.CellWidth = (RomWidth + Shrink - 1) / Shrink;
+                Entry.Glyph.CellHeight = CellHeight;
+                Entry.Glyph.PageIndex = 0;
             }
-            Glyphs.AddItem(Glyph);
+            Glyphs.push_back(Entry);
         }
-        TArray<BYTE>& Mip = Page->Mips(0)->DataArray;
-        if (Mip.Num() != GCTex::ComputeNeededSizeForDolphinFormat(32, Size, Size, 1)
-            || !GCTex::ConvertImageToDolphinFormat2(Mip.GetData(), 32, Linear.data(), (INT)Linear.size(), Size, Size))
-            return nullptr;
-        return Page;
+        return Glyphs;
     }
+}
 
+UBOOL RomFontGlyphs(INT Shrink, TArray<FFontCharacter>& Glyphs)
+{
+    FRomFont Rom;
+    if (!Rom.Load())
+        return 0;
+    Glyphs.Empty();
+    for (const FRomGlyph& Entry : LayOutGlyphs(Rom, Shrink))
+        Glyphs.AddItem(Entry.Glyph);
+    return 1;
+}
+
+UTexture* BakeRomFontPage(UObject* Outer, const char* Name, INT Shrink, INT Size, TArray<FFontCharacter>& Glyphs)
+{
+    FRomFont Rom;
+    UTexture* const Page = Rom.Load() ? ConstructObject<UTexture>(UTexture::StaticClass(), Outer,
+                                                                  FName(Name, FNAME_Add), ObjectFlags_Public)
+                                      : nullptr;
+    if (!Page)
+        return nullptr;
+    Page->Format = TEXF_RGBA8;
+    Page->bAlphaTexture = 1;
+    Page->Init(Size, Size);
+    // White throughout, opaque only where there is ink: drawn without
+    // blending, a glyph is a block of the text's colour.
+    std::vector<BYTE> Linear((size_t)Size * Size * 4, 0xFF);
+    for (size_t i = 3; i < Linear.size(); i += 4)
+        Linear[i] = 0;
+    Glyphs.Empty();
+    for (const FRomGlyph& Entry : LayOutGlyphs(Rom, Shrink))
+    {
+        const FFontCharacter& Glyph = Entry.Glyph;
+        // A texel has ink when any ROM texel it stands for has.
+        for (INT Y = 0; Entry.Sheet && Y < Glyph.CellHeight; Y++)
+            for (INT X = 0; X < Glyph.CellWidth; X++)
+            {
+                UBOOL bInk = 0;
+                for (INT S = 0; S < Shrink * Shrink && !bInk; S++)
+                    bInk = Rom.Ink(Entry.Sheet, Entry.RomX + X * Shrink + S % Shrink, Entry.RomY + Y * Shrink + S / Shrink);
+                if (bInk)
+                    Linear[((size_t)(Glyph.CellV + Y) * Size + Glyph.CellU + X) * 4 + 3] = 0xFF;
+            }
+        Glyphs.AddItem(Glyph);
+    }
+    TArray<BYTE>& Mip = Page->Mips(0)->DataArray;
+    if (Mip.Num() != GCTex::ComputeNeededSizeForDolphinFormat(32, Size, Size, 1)
+        || !GCTex::ConvertImageToDolphinFormat2(Mip.GetData(), 32, Linear.data(), (INT)Linear.size(), Size, Size))
+        return nullptr;
+    return Page;
+}
+
+namespace
+{
     UBOOL MakeFont(UObject* Outer, const char* Name, UTexture* Page, const TArray<FFontCharacter>& Glyphs)
     {
         UFont* Font = FindObject<UFont>(Outer, Name);
@@ -117,14 +153,13 @@ namespace
 UBOOL MakeStockFonts()
 {
     UPackage* const Engine = UObject::CreatePackage(nullptr, "Engine");
-    FRomFont Rom;
-    if (!Engine || !Rom.Load())
+    if (!Engine)
         return 0;
     // The pages are written with their texels already in the console's layout.
     Engine->PackageFlags |= 0x100;
     TArray<FFontCharacter> Small, Medium;
-    UTexture* const SmallPage = BakePage(Engine, "SmallFontPage", Rom, 2, 128, Small);
-    UTexture* const MediumPage = BakePage(Engine, "MediumFontPage", Rom, 1, 256, Medium);
+    UTexture* const SmallPage = BakeRomFontPage(Engine, "SmallFontPage", 2, FONT_SmallPage, Small);
+    UTexture* const MediumPage = BakeRomFontPage(Engine, "MediumFontPage", 1, 256, Medium);
     return SmallPage && MediumPage && MakeFont(Engine, "TinyFont", SmallPage, Small) &&
            MakeFont(Engine, "SmallFont", SmallPage, Small) && MakeFont(Engine, "MediumFont", MediumPage, Medium) &&
            MakeFont(Engine, "DefaultFont", SmallPage, Small);
