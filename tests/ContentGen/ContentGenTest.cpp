@@ -358,6 +358,8 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
         EXPECT_TRUE(Trail->BoundingBox.IsValid);
         ASSERT_NE(Cast<AFluidSurfaceInfo>(Level->Actors(42)), nullptr);
         EXPECT_EQ(Level->Actors(42)->Location, FVector(640.0f, 320.0f, 24.0f));
+        ASSERT_EQ(Level->Actors(42)->Skins.Num(), 1);
+        EXPECT_EQ(Level->Actors(42)->Skins(0), Trail->TrailMaterial) << "the pool's skin is the stripes too";
         // The navigation network: the player start and the path nodes in row order, then the sliding
         // door's two markers, linked by the path builder with walking paths of their distance, nearest
         // first; a node serves the largest scout that its paths took.

@@ -751,12 +751,12 @@ TEST_F(ProgramStartTest, AClientEntersTheStartMapWithAPlayerAndExitsCleanly)
 }
 
 // A client's canvases find the stock fonts on the generated disc (no
-// fallback), the start map's trail and pool ahead of the player tick, and
-// the loading screen's lines show letters: the three lines at its top left
-// (the version, then "FastMem:" and "MainMem:" with their sizes) are drawn,
-// and the first letters of the two lower lines, F and M, are different
-// shapes, where glyph boxes of one width would be alike.
-TEST_F(ProgramStartTest, AClientFindsTheStockFontsTicksTheTrailAndPoolAndItsLoadingScreenShowsLetters)
+// fallback), the start map's trail and pool ahead of the player tick and
+// are drawn, and the loading screen's lines show letters: the three lines
+// at its top left (the version, then "FastMem:" and "MainMem:" with their
+// sizes) are drawn, and the first letters of the two lower lines, F and M,
+// are different shapes, where glyph boxes of one width would be alike.
+TEST_F(ProgramStartTest, AClientFindsTheStockFontsDrawsTheTrailAndPoolAndItsLoadingScreenShowsLetters)
 {
     ASSERT_TRUE(GenerateContent(Root / "disc"));
     const fs::path Frames = Root / "frames";
@@ -765,13 +765,15 @@ TEST_F(ProgramStartTest, AClientFindsTheStockFontsTicksTheTrailAndPoolAndItsLoad
     EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
     EXPECT_FALSE(Has(Run.Output, "Could not load stock")) << Run.Output;
     // The trail ahead of the player was drawn (its sections faded by the time
-    // ticked) and the pool beside it ticked.
+    // ticked), and so was the pool beside it (its draws stepped the time its
+    // ticks gave it into waves).
     EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Trail Trail0 at \\(384.0, 0.0, 96.0\\): 24 sections, material "
                                                          "RoomStripes, unfaded time [0-9.]+ s, newest section's fade "
                                                          "0\\.99[0-9]+\n")))
         << Run.Output;
     EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Fluid surface FluidSurfaceInfo1 at \\(640.0, 320.0, 24.0\\): "
-                                                         "16 x 16 vertices, unstepped tick 0\\.0[0-9]*[1-9]")))
+                                                         "16 x 16 vertices, unstepped tick [0-9.]+ s, stepped 1, "
+                                                         "highest wave [0-9]*\\.[0-9]*[1-9]")))
         << Run.Output;
 
     // The lit rows of the text's corner, in bands of one line each.

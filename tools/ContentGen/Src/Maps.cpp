@@ -59,9 +59,9 @@ namespace
         "StartVelocityRange=(X=(Min=-50.0,Max=50.0),Z=(Min=100.0,Max=100.0))|Acceleration=(Z=-100.0)|"
         "LineSegmentsRange=(Min=4.0,Max=4.0)|TimeBetweenSegmentsRange=(Min=0.05,Max=0.05)";
     // A pool of 16 x 16 vertices 24 apart with a slab 8 units either side of
-    // its plane, rippled by noise, that stops traces.
+    // its plane, rippled by noise, that stops traces; its skin is the stripes.
     const char* const FluidSurfaceProperties =
-        "DrawType=12|FluidGridSpacing=24.0|FluidXSize=16|FluidYSize=16|FluidHeightScale=1.0|FluidSpeed=170.0|"
+        "DrawType=12|Skins=(Texture'testleve2.RoomStripes')|FluidGridSpacing=24.0|FluidXSize=16|FluidYSize=16|FluidHeightScale=1.0|FluidSpeed=170.0|"
         "FluidTimeScale=1.0|FluidDamping=0.5|FluidNoiseFrequency=20.0|FluidNoiseStrength=(Min=-40.0,Max=40.0)|"
         "UpdateRate=30.0|BaseBVHeight=8.0|UTiles=1.0|VTiles=1.0|FluidColor=(R=64,G=96,B=128,A=255)|"
         "bCollideActors=True|bBlockZeroExtentTraces=True|bBlockNonZeroExtentTraces=True";
