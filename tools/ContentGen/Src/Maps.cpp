@@ -577,6 +577,8 @@ namespace
     // A trail's ribbon, saved with the map: 24 sections 16 units apart
     // along Y through its place, 32 units wide, on a wave of 24 units up
     // and down. Nothing adds to it in play; it fades over its fade time.
+    // Each section's upper edge comes first, so that the strip's front
+    // faces the player start: its material shows one side only.
     void AddTrailSections(ULevel* Level)
     {
         for (INT i = 0; i < Level->Actors.Num(); i++)
@@ -587,8 +589,8 @@ namespace
                 for (INT k = 0; k < Sections; k++)
                 {
                     const FLOAT Y = (k - Sections / 2) * 16.0f, Z = 24.0f * (FLOAT)appSin(k * 0.5f);
-                    FVector V0 = Trail->Location + FVector(0.0f, Y, Z - 16.0f);
-                    FVector V1 = Trail->Location + FVector(0.0f, Y, Z + 16.0f);
+                    FVector V0 = Trail->Location + FVector(0.0f, Y, Z + 16.0f);
+                    FVector V1 = Trail->Location + FVector(0.0f, Y, Z - 16.0f);
                     Trail->AddUserSection(V0, V1);
                 }
             }
