@@ -348,7 +348,7 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
         EXPECT_TRUE(Sprites->Initialized);
         EXPECT_EQ(Sprites->TablesSize, 8);
         // The ribbon trail ahead of the player start holds its sections, of the stripes, at full strength;
-        // the pool beside it rests on the floor actor.
+        // the pool beyond it rests on the floor actor.
         ATrail* const Trail = Cast<ATrail>(Level->Actors(41));
         ASSERT_NE(Trail, nullptr);
         EXPECT_EQ(Trail->CurSectionNbr, 24);

@@ -765,7 +765,7 @@ TEST_F(ProgramStartTest, AClientFindsTheStockFontsDrawsTheTrailAndPoolAndItsLoad
     EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
     EXPECT_FALSE(Has(Run.Output, "Could not load stock")) << Run.Output;
     // The trail ahead of the player was drawn (its sections faded by the time
-    // ticked), and so was the pool beside it (its draws stepped the time its
+    // ticked), and so was the pool beyond it (its draws stepped the time its
     // ticks gave it into waves).
     EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Trail Trail0 at \\(384.0, 0.0, 96.0\\): 24 sections, material "
                                                          "RoomStripes, unfaded time [0-9.]+ s, newest section's fade "

@@ -216,7 +216,7 @@ namespace
         { "testleve2", "DoorSliding",  -1536.0f, -640.0f, 50.0f, SlidingDoorProperties },
         { "testleve2", "Trigger",      192.0f,  1024.0f, 40.0f,  DoorTriggerProperties },
         { "testleve2", "PatrolPoint",  -1280.0f, -640.0f, 40.0f, "" },
-        // A ribbon trail ahead of the player start, and a pool beside it resting on the floor actor.
+        // A ribbon trail ahead of the player start, and a pool beyond it to the right resting on the floor actor.
         { "testleve2", "Trail",        384.0f,  0.0f,    96.0f,  TrailProperties },
         { "testleve2", "FluidSurfaceInfo", 640.0f, 320.0f, 24.0f, FluidSurfaceProperties },
         // The split-screen map: the room with a player start in each corner
