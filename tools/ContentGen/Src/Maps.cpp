@@ -39,23 +39,28 @@ namespace
         "Physics=2|GroundSpeed=400.0|AccelRate=400.0|DesiredSpeed=1.0|WalkingPct=0.5|CrouchedPct=0.5|"
         "bCollideActors=True|bBlockActors=True|bBlockPlayers=True|bCollideWorld=True|bIgnoreOutOfWorld=True";
 
-    // An effect that keeps itself going: sprites of a long life, spawned
-    // faster than its ring of 8 slots holds, so the ring stays full.
+    // An effect that keeps itself going: puffs of a long life, 24 units
+    // across, rising, spawned faster than its ring of 8 slots holds, so the
+    // ring stays full. Each effect draws with the stripes (an emitter
+    // without a texture draws nothing).
     const char* const EmitterProperties = "DrawType=10|AutoDestroy=False";
     const char* const SpriteEmitterProperties =
-        "MaxParticles=8|InitialParticlesPerSecond=10.0|ParticlesPerSecond=10.0|LifetimeRange=(Min=10.0,Max=10.0)|"
-        "StartVelocityRange=(Z=(Min=20.0,Max=20.0))|StartSizeRange=(X=(Min=4.0,Max=4.0),Y=(Min=4.0,Max=4.0),"
-        "Z=(Min=4.0,Max=4.0))";
+        "Texture=Texture'testleve2.RoomStripes'|MaxParticles=8|InitialParticlesPerSecond=10.0|ParticlesPerSecond=10.0|"
+        "LifetimeRange=(Min=10.0,Max=10.0)|"
+        "StartVelocityRange=(Z=(Min=20.0,Max=20.0))|StartSizeRange=(X=(Min=24.0,Max=24.0),Y=(Min=24.0,Max=24.0),"
+        "Z=(Min=24.0,Max=24.0))";
     // A beam of 10 points and 2 sheets that reaches 200 units up with some
     // crackle, and sparks falling back under gravity; both keep going.
     const char* const BeamEmitterProperties =
-        "MaxParticles=4|InitialParticlesPerSecond=4.0|ParticlesPerSecond=4.0|LifetimeRange=(Min=10.0,Max=10.0)|"
+        "Texture=Texture'testleve2.RoomStripes'|MaxParticles=4|InitialParticlesPerSecond=4.0|ParticlesPerSecond=4.0|"
+        "LifetimeRange=(Min=10.0,Max=10.0)|"
         "DetermineEndPointBy=2|BeamEndPoints=((OffsetRange=(Z=(Min=200.0,Max=200.0)),ChoiceWeight=1.0))|"
         "HighFrequencyPoints=10|LowFrequencyPoints=3|RotatingSheets=2|BranchEmitter=-1|"
         "HighFrequencyNoiseRange=(X=(Min=-4.0,Max=4.0),Y=(Min=-4.0,Max=4.0))|"
         "StartSizeRange=(X=(Min=4.0,Max=4.0),Y=(Min=4.0,Max=4.0),Z=(Min=4.0,Max=4.0))";
     const char* const SparkEmitterProperties =
-        "MaxParticles=8|InitialParticlesPerSecond=10.0|ParticlesPerSecond=10.0|LifetimeRange=(Min=10.0,Max=10.0)|"
+        "Texture=Texture'testleve2.RoomStripes'|MaxParticles=8|InitialParticlesPerSecond=10.0|ParticlesPerSecond=10.0|"
+        "LifetimeRange=(Min=10.0,Max=10.0)|"
         "StartVelocityRange=(X=(Min=-50.0,Max=50.0),Z=(Min=100.0,Max=100.0))|Acceleration=(Z=-100.0)|"
         "LineSegmentsRange=(Min=4.0,Max=4.0)|TimeBetweenSegmentsRange=(Min=0.05,Max=0.05)";
     // A pool of 16 x 16 vertices 24 apart with a slab 8 units either side of
@@ -172,7 +177,7 @@ namespace
         { "testleve2", "AIController", 0.0f,    1024.0f, 40.0f,  ThinkerProperties },
         { "testleve2", "Pawn",         -512.0f, 1024.0f, 238.0f, FallerProperties },
         { "testleve2", "AIController", -512.0f, 1024.0f, 238.0f, ThinkerProperties },
-        { "testleve2", "Emitter",      256.0f,  -256.0f, 64.0f,  EmitterProperties },
+        { "testleve2", "Emitter",      320.0f,  -200.0f, 32.0f,  EmitterProperties },
         { "testleve2", "PathNode",     512.0f,  -512.0f, 40.0f,  PathNodeProperties },
         { "testleve2", "PathNode",     768.0f,  -512.0f, 40.0f,  PathNodeProperties },
         { "testleve2", "PathNode",     768.0f,  -768.0f, 40.0f,  PathNodeProperties },
