@@ -5,8 +5,9 @@
     OS_FONT_SIZE_ANSI or OS_FONT_SIZE_SJIS bytes, by OSGetFontEncode) and
     makes it the font OSGetFontTexture looks glyphs up in. The stand-in's
     font is its own 24-pixel Latin-1 bitmap: 224 glyphs (0x20 to 0xFF) of
-    proportional width on one I4 sheet, each glyph a box of its width. In
-    the Shift-JIS encoding a two-byte character is one full-width glyph.
+    proportional width on one I4 sheet: the printable ASCII characters as
+    letters, figures and signs, the rest of Latin-1 as boxes of their width.
+    In the Shift-JIS encoding a two-byte character is one full-width glyph.
 =============================================================================*/
 #pragma once
 

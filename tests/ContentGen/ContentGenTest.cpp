@@ -256,15 +256,45 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
         EXPECT_EQ(((AActor*)APlayerStart::StaticClass()->GetDefaultObject())->Role, ROLE_Authority);
         EXPECT_EQ(((ALevelInfo*)ALevelInfo::StaticClass()->GetDefaultObject())->TimeDilation, 1.0f);
 
-        // The canvas's fallback font is in the engine's package.
-        EXPECT_NE(UObject::StaticLoadObject(UFont::StaticClass(), nullptr, "Engine.DefaultFont", nullptr,
-                                            LoadFlags_None, nullptr), nullptr);
+        // The canvas's stock fonts, under the names a canvas asks for, and its
+        // fallback font are in the engine's package: each with a glyph on its
+        // page for every printable ASCII character, and none for the others.
+        const UCanvas* const Canvas = ConstructObject<UCanvas>(UCanvas::StaticClass());
+        ASSERT_NE(Canvas, nullptr);
+        for (const FString* Name : { &Canvas->TinyFontName, &Canvas->SmallFontName, &Canvas->MedFontName })
+        {
+            UFont* const Font = Cast<UFont>(
+                UObject::StaticLoadObject(UFont::StaticClass(), nullptr, **Name, nullptr, LoadFlags_None, nullptr));
+            ASSERT_NE(Font, nullptr) << **Name;
+            ASSERT_EQ(Font->Textures.Num(), 1) << **Name;
+            UTexture* const Page = Font->Textures(0);
+            ASSERT_NE(Page, nullptr) << **Name;
+            EXPECT_TRUE(Page->bAlphaTexture) << **Name;
+            ASSERT_EQ(Font->Characters.Num(), 0x7F) << **Name;
+            for (INT Char = 0; Char < Font->Characters.Num(); Char++)
+            {
+                const FFontCharacter& Glyph = Font->Characters(Char);
+                UTexture* Found = nullptr;
+                EXPECT_EQ(Font->FindGlyph((BYTE)Char, &Found) != nullptr, Char >= 0x20) << **Name << " " << Char;
+                if (Char < 0x20)
+                    continue;
+                EXPECT_EQ(Found, Page);
+                EXPECT_GT(Glyph.CellWidth, 0) << **Name << " " << Char;
+                EXPECT_LE(Glyph.CellU + Glyph.CellWidth, Page->USize) << **Name << " " << Char;
+                EXPECT_LE(Glyph.CellV + Glyph.CellHeight, Page->VSize) << **Name << " " << Char;
+            }
+        }
+        UFont* const Fallback = Cast<UFont>(UObject::StaticLoadObject(UFont::StaticClass(), nullptr,
+                                                                      "Engine.DefaultFont", nullptr, LoadFlags_None,
+                                                                      nullptr));
+        ASSERT_NE(Fallback, nullptr);
+        EXPECT_EQ(Fallback->Characters.Num(), 0x7F);
 
         UPackage* const Map = Load("testleve2");
         ASSERT_NE(Map, nullptr);
         ULevel* const Level = FindObject<ULevel>(Map, "MyLevel");
         ASSERT_NE(Level, nullptr);
-        ASSERT_EQ(Level->Actors.Num(), 43);
+        ASSERT_EQ(Level->Actors.Num(), 45);
         ALevelInfo* const Info = Cast<ALevelInfo>(Level->Actors(0));
         ASSERT_NE(Info, nullptr);
         EXPECT_STREQ(*Info->Title, "testleve2");
@@ -276,7 +306,7 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
                                         "StaticMeshActor", "KActor", "Brush", "Mover", "AntiPortalActor", "VerletRope",
                                         "Projector", "StaticMeshActor", ContentFlagClass, "Pawn",
                                         "DecorationList", "Volume", "TerrainInfo", "DoorSliding", "Trigger",
-                                        "PatrolPoint", "AutoDoor", "AutoDoor" };
+                                        "PatrolPoint", "Trail", "FluidSurfaceInfo", "AutoDoor", "AutoDoor" };
         for (INT i = 0; i < Level->Actors.Num(); i++)
         {
             AActor* const Actor = Level->Actors(i);
@@ -317,14 +347,27 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
         EXPECT_EQ(Sprites->AddLocationFromOtherEmitter, -1);
         EXPECT_TRUE(Sprites->Initialized);
         EXPECT_EQ(Sprites->TablesSize, 8);
+        // The ribbon trail ahead of the player start holds its sections, of the stripes, at full strength;
+        // the pool beyond it rests on the floor actor.
+        ATrail* const Trail = Cast<ATrail>(Level->Actors(41));
+        ASSERT_NE(Trail, nullptr);
+        EXPECT_EQ(Trail->CurSectionNbr, 24);
+        ASSERT_NE(Trail->TrailMaterial, nullptr);
+        EXPECT_STREQ(Trail->TrailMaterial->GetName(), "RoomStripes");
+        EXPECT_FLOAT_EQ(Trail->Section(23).Fade, 1.0f);
+        EXPECT_TRUE(Trail->BoundingBox.IsValid);
+        ASSERT_NE(Cast<AFluidSurfaceInfo>(Level->Actors(42)), nullptr);
+        EXPECT_EQ(Level->Actors(42)->Location, FVector(640.0f, 320.0f, 24.0f));
+        ASSERT_EQ(Level->Actors(42)->Skins.Num(), 1);
+        EXPECT_EQ(Level->Actors(42)->Skins(0), Trail->TrailMaterial) << "the pool's skin is the stripes too";
         // The navigation network: the player start and the path nodes in row order, then the sliding
         // door's two markers, linked by the path builder with walking paths of their distance, nearest
         // first; a node serves the largest scout that its paths took.
         ANavigationPoint* Expected[] = { Cast<ANavigationPoint>(Level->Actors(1)), Cast<ANavigationPoint>(Level->Actors(11)),
                                          Cast<ANavigationPoint>(Level->Actors(12)),
                                          Cast<ANavigationPoint>(Level->Actors(13)),
-                                         Cast<ANavigationPoint>(Level->Actors(41)),
-                                         Cast<ANavigationPoint>(Level->Actors(42)) };
+                                         Cast<ANavigationPoint>(Level->Actors(43)),
+                                         Cast<ANavigationPoint>(Level->Actors(44)) };
         ANavigationPoint* Nav = Info->NavigationPointList;
         for (ANavigationPoint* Point : Expected)
         {

@@ -302,7 +302,7 @@ TEST_F(ProgramStartTest, AServerRunsTheStartMapOfTheBuiltInContentAndExitsCleanl
     EXPECT_FALSE(Has(Run.Output, "No network driver")) << Run.Output;
     // The level info, the placed actors, the game with the statistics actor and
     // the file log of its match, and the default physics volume.
-    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 49 actors, at most 30 frames a second")) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 51 actors, at most 30 frames a second")) << Run.Output;
     EXPECT_FALSE(Has(Run.Output, "TEXTURE NOT PRECONVERTED")) << Run.Output;
     // The player start and the three path nodes come back as the level's list, in order. The path
     // builder linked each to the points its scout walks to (a walk to a point ends past 848 units),
@@ -765,6 +765,76 @@ TEST_F(ProgramStartTest, AClientEntersTheStartMapWithAPlayerAndExitsCleanly)
         << Run.Output;
     EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Exiting after [0-9]+ frames"))) << Run.Output;
     EXPECT_FALSE(Has(Run.Output, "Critical:")) << Run.Output;
+}
+
+// A client's canvases find the stock fonts on the generated disc (no
+// fallback), the start map's trail and pool ahead of the player tick and
+// are drawn, and the loading screen's lines show letters: the three lines
+// at its top left (the version, then "FastMem:" and "MainMem:" with their
+// sizes) are drawn, and the first letters of the two lower lines, F and M,
+// are different shapes, where glyph boxes of one width would be alike.
+TEST_F(ProgramStartTest, AClientFindsTheStockFontsDrawsTheTrailAndPoolAndItsLoadingScreenShowsLetters)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const fs::path Frames = Root / "frames";
+    const FRun Run = RunProgram(Root / "disc", "testleve2 -novideo QUITAFTER=1",
+                                "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_FRAMES='" + Frames.string() + ",12'");
+    EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+    EXPECT_FALSE(Has(Run.Output, "Could not load stock")) << Run.Output;
+    // The trail ahead of the player was drawn (its sections faded by the time
+    // ticked), and so was the pool beyond it (its draws stepped the time its
+    // ticks gave it into waves).
+    EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Trail Trail0 at \\(384.0, 0.0, 96.0\\): 24 sections, material "
+                                                         "RoomStripes, unfaded time [0-9.]+ s, newest section's fade "
+                                                         "0\\.99[0-9]+\n")))
+        << Run.Output;
+    EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Fluid surface FluidSurfaceInfo1 at \\(640.0, 320.0, 24.0\\): "
+                                                         "16 x 16 vertices, unstepped tick [0-9.]+ s, stepped 1, "
+                                                         "highest wave [0-9]*\\.[0-9]*[1-9]")))
+        << Run.Output;
+
+    // The lit rows of the text's corner, in bands of one line each.
+    const uint32_t X0 = 40, X1 = 300, Y0 = 80, Y1 = 180;
+    bool bLetters = false;
+    for (const fs::directory_entry& Entry : fs::directory_iterator(Frames))
+    {
+        uint32_t Width = 0, Height = 0;
+        const std::vector<uint8_t> Pixels = ReadFrame(Entry.path(), Width, Height);
+        if (Width != 640 || Height != 480)
+            continue;
+        const auto Lit = [&](uint32_t X, uint32_t Y) {
+            const uint8_t* const P = &Pixels[((size_t)Y * Width + X) * 3];
+            return P[0] > 100 || P[1] > 100 || P[2] > 100;
+        };
+        std::vector<std::pair<uint32_t, uint32_t>> Bands;     // first and last row
+        for (uint32_t Y = Y0; Y < Y1; Y++)
+        {
+            bool bRow = false;
+            for (uint32_t X = X0; X < X1 && !bRow; X++)
+                bRow = Lit(X, Y);
+            if (bRow && !Bands.empty() && Bands.back().second + 1 == Y)
+                Bands.back().second = Y;
+            else if (bRow)
+                Bands.push_back({ Y, Y });
+        }
+        if (Bands.size() != 3)
+            continue;
+        // The first glyph of a band: its lit pixels from the band's first lit column, 12 wide.
+        const auto FirstGlyph = [&](const std::pair<uint32_t, uint32_t>& Band) {
+            uint32_t Left = X1;
+            for (uint32_t Y = Band.first; Y <= Band.second; Y++)
+                for (uint32_t X = X0; X < Left; X++)
+                    if (Lit(X, Y))
+                        Left = X;
+            std::vector<bool> Shape;
+            for (uint32_t Y = Band.first; Y <= Band.first + 16; Y++)
+                for (uint32_t X = Left; X < Left + 12; X++)
+                    Shape.push_back(Lit(X, Y));
+            return Shape;
+        };
+        bLetters |= FirstGlyph(Bands[1]) != FirstGlyph(Bands[2]);
+    }
+    EXPECT_TRUE(bLetters) << "no loading frame shows the three lines in letters";
 }
 
 #if ASHGROVE_DEVELOPMENT

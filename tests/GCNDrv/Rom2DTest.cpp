@@ -37,7 +37,7 @@ TEST_F(Rom2DTest, WidthIsTheSumOfTheAdvances)
     EXPECT_EQ(Rom2DRFPuts(0, 0, 0, "AB"), Advance('A') + Advance('B'));
     Rom2DSetROMFontSize(24, -1);
     EXPECT_EQ(Rom2DRFPuts(0, 0, 0, "AB"), Advance('A') + Advance('B') - 2);
-    // At 12 pixels an advance of 15 is 7.5 pixels: the half pixel counts.
+    // At 12 pixels an advance of 13 ('A') is 6.5 pixels: the half pixel counts.
     Rom2DSetROMFontSize(12, 0);
     EXPECT_EQ(Rom2DRFPuts(0, 0, 0, "A"), (Advance('A') * 8 + 15) / 16);
     SWORD Size = 0, Space = 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "os/os.h"
+#include "os/os_font.h"
 #include "os/os_test.h"
 
 TEST(OsClock, TimerIsQuarterOfBusClockAndConversionsAgree)
@@ -166,4 +167,51 @@ TEST(OsDebug, BreakWithoutDebuggerReturns)
     DBDebugBreak();
     OSTestSetReportHook(Previous);
     EXPECT_NE(GReported.find("no debugger"), std::string::npos);
+}
+
+// The ROM font draws every printable ASCII character as its own shape (no
+// two alike, each with ink inside its advance, the space empty), so text
+// drawn with it reads; a character beyond ASCII is still a glyph of ink.
+TEST(OsFont, PrintableAsciiGlyphsAreDistinctShapesWithinTheirAdvance)
+{
+    alignas(32) static uint8_t Buffer[OS_FONT_SIZE_ANSI];
+    OSFontHeader* const Font = (OSFontHeader*)Buffer;
+    ASSERT_EQ(OSInitFont(Font), 1);
+    // The glyph's ink as rows of bits, and its advance.
+    const auto Shape = [&](unsigned Char, int32_t& Width) {
+        const char Text[2] = { (char)Char, 0 };
+        void* Image = nullptr;
+        int32_t X = 0, Y = 0;
+        OSGetFontTexture(Text, &Image, &X, &Y, &Width);
+        const uint8_t* const Sheet = (const uint8_t*)Image;
+        std::vector<uint32_t> Rows(Font->cellHeight, 0);
+        bool bOutside = false;
+        for (int Row = 0; Row < Font->cellHeight; Row++)
+            for (int Column = 0; Column < Font->cellWidth; Column++)
+            {
+                const int SX = X + Column, SY = Y + Row;
+                const int Tile = (SY / 8) * (Font->sheetWidth / 8) + SX / 8, Texel = (SY % 8) * 8 + SX % 8;
+                const uint8_t Byte = Sheet[Tile * 32 + Texel / 2];
+                if (((Texel & 1) ? (Byte & 0x0F) : (Byte >> 4)) == 0)
+                    continue;
+                Rows[Row] |= 1u << Column;
+                bOutside |= Column >= Width;
+            }
+        EXPECT_FALSE(bOutside) << "0x" << std::hex << Char;
+        return Rows;
+    };
+    std::vector<std::vector<uint32_t>> Seen;
+    for (unsigned Char = 0x20; Char <= 0x7E; Char++)
+    {
+        int32_t Width = 0;
+        const std::vector<uint32_t> Rows = Shape(Char, Width);
+        const bool bInk = std::any_of(Rows.begin(), Rows.end(), [](uint32_t Row) { return Row != 0; });
+        EXPECT_EQ(bInk, Char != ' ') << "0x" << std::hex << Char;
+        EXPECT_GT(Width, 0) << "0x" << std::hex << Char;
+        EXPECT_EQ(std::find(Seen.begin(), Seen.end(), Rows), Seen.end()) << "0x" << std::hex << Char;
+        Seen.push_back(Rows);
+    }
+    int32_t Width = 0;
+    const std::vector<uint32_t> Beyond = Shape(0xE9, Width);
+    EXPECT_TRUE(std::any_of(Beyond.begin(), Beyond.end(), [](uint32_t Row) { return Row != 0; }));
 }

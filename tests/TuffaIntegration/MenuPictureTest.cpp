@@ -109,11 +109,23 @@ TEST_F(MenuPictureTest, TheTitlePageShowsItsBackdropTitleAndPressAOnTheFrame)
         { 10, 470, MenuBackdropColor, "backdrop, bottom left" },
         { 300, 10, MenuBackdropColor, "backdrop, top right" },
         { 160, 330, MenuButtonColor, "press A" },
-        { 62, 86, MenuTitleColor, "title's first letter" },
-        { 65, 86, MenuBackdropColor, "between the title's first two letters" },
     };
     for (const FPixel& P : Pixels)
         EXPECT_TRUE(Near(Frame.At(P.X, P.Y), P.Want)) << P.What << ": " << Text(Frame.At(P.X, P.Y));
+    // The title's line shows letters in the title's colour (their edges
+    // blend into the backdrop at half width), with the backdrop between and
+    // inside them.
+    INT Inked = 0, Open = 0;
+    for (INT Y = 80; Y < 95; Y++)
+        for (INT X = 50; X < 120; X++)
+        {
+            const GXColor C = Frame.At(X, Y);
+            const INT Off = Max(Max(Abs(C.r - MenuTitleColor.R), Abs(C.g - MenuTitleColor.G)), Abs(C.b - MenuTitleColor.B));
+            Inked += Off <= 8;
+            Open += Near(C, MenuBackdropColor);
+        }
+    EXPECT_GT(Inked, 10) << "the title's letters";
+    EXPECT_GT(Open, Inked) << "the backdrop around the title's strokes";
     // The second viewport's half holds nothing of the page.
     EXPECT_TRUE(Near(Frame.At(480, 240), FColor(0, 0, 0, 255))) << Text(Frame.At(480, 240));
 }

@@ -305,6 +305,44 @@ static void ReportEmitters(UEngine* Engine)
     }
 }
 
+// One line per fluid surface and per ribbon trail of the level the run ends
+// in: what its ticks and draws did. A fluid surface keeps the time of the
+// tick its last draw has not stepped yet, and has stepped once it has warmed
+// up, its heights moved off flat; a trail gathers the ticks' time until a
+// draw fades its sections by it.
+static void ReportFluidsAndTrails(UEngine* Engine)
+{
+    ULevel* const Level = PlayedLevel(Engine);
+    if (!Level)
+        return;
+    for (INT i = 0; i < Level->Actors.Num(); i++)
+    {
+        AActor* const Actor = Level->Actors(i);
+        if (!Actor || Actor->bDeleteMe)
+            continue;
+        if (AFluidSurfaceInfo* const Fluid = Cast<AFluidSurfaceInfo>(Actor))
+        {
+            FLOAT Highest = 0.f;
+            for (const TArray<FLOAT>* Heights : { &Fluid->Verts0, &Fluid->Verts1 })
+                for (INT k = 0; k < Heights->Num(); k++)
+                    Highest = Max(Highest, Abs((*Heights)(k)));
+            GLog->Logf("Fluid surface %s at (%.1f, %.1f, %.1f): %i x %i vertices, unstepped tick %.4f s, "
+                       "stepped %i, highest wave %.2f",
+                       Fluid->GetName(), Fluid->Location.X, Fluid->Location.Y, Fluid->Location.Z, Fluid->FluidXSize,
+                       Fluid->FluidYSize, Fluid->LastDeltaTime, (INT)Fluid->bHasWarmedUp, Highest);
+        }
+        else if (ATrail* const Trail = Cast<ATrail>(Actor))
+        {
+            const FLOAT Fade = Trail->CurSectionNbr > 0 ? Trail->Section(Trail->CurSectionNbr - 1).Fade : 0.f;
+            GLog->Logf("Trail %s at (%.1f, %.1f, %.1f): %i sections, material %s, unfaded time %.4f s, "
+                       "newest section's fade %.4f",
+                       Trail->GetName(), Trail->Location.X, Trail->Location.Y, Trail->Location.Z,
+                       Trail->CurSectionNbr, Trail->TrailMaterial ? Trail->TrailMaterial->GetName() : "none",
+                       Trail->CurrentDeltaTime, Fade);
+        }
+    }
+}
+
 // One line per mover of the level the run ends in: where its keys took it.
 static void ReportMovers(UEngine* Engine)
 {
@@ -860,6 +898,7 @@ static void GuardedMain()
         MainLoop(Engine);
         ReportPawns(Engine);
         ReportEmitters(Engine);
+        ReportFluidsAndTrails(Engine);
         ReportMovers(Engine);
         ReportDoors(Engine);
         ReportKillerCycles(Engine);

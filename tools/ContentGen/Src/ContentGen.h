@@ -107,6 +107,16 @@ UMaterial* MakeRoomMaterial(UObject* Outer);
 // (stripes) or Cell x Cell (a checker), stored in the GPU's layout.
 class UTexture;
 UTexture* MakeCellTexture(UObject* Outer, const char* Name, FColor A, FColor B, INT Cell, UBOOL bChecker);
+// The canvas's stock fonts and its fallback font in the engine's package (StockFonts.cpp).
+UBOOL MakeStockFonts();
+// The console's ROM font at 1/Shrink of its size: the glyph of every
+// character up to 0x7E on one page of square cells (none below 0x20), and
+// that page, Size texels square, white, opaque where a glyph has ink and
+// clear elsewhere. The small stock fonts' page is FONT_SmallPage square, at half size.
+enum { FONT_SmallPage = 128 };
+struct FFontCharacter;
+UBOOL RomFontGlyphs(INT Shrink, TArray<FFontCharacter>& Glyphs);
+UTexture* BakeRomFontPage(UObject* Outer, const char* Name, INT Shrink, INT Size, TArray<FFontCharacter>& Glyphs);
 
 class UStaticMesh;
 // The start map's static mesh "CrateBox", made in Outer: a box 100 units a

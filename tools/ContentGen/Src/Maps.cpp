@@ -39,10 +39,11 @@ namespace
         "Physics=2|GroundSpeed=400.0|AccelRate=400.0|DesiredSpeed=1.0|WalkingPct=0.5|CrouchedPct=0.5|"
         "bCollideActors=True|bBlockActors=True|bBlockPlayers=True|bCollideWorld=True|bIgnoreOutOfWorld=True";
 
-    // An effect that keeps itself going: sprites of a long life, spawned
-    // faster than its ring of 8 slots holds, so the ring stays full.
+    // An effect that keeps itself going: puffs of a long life, 24 units
+    // across, rising, spawned faster than its ring of 8 slots holds, so the
+    // ring stays full. Each effect draws with the stripes (an emitter
+    // without a texture draws nothing).
     const char* const EmitterProperties = "DrawType=10|AutoDestroy=False";
-    // Every kind draws with the room's stripes: an emitter without a texture draws nothing.
     const char* const SpriteEmitterProperties =
         "MaxParticles=8|InitialParticlesPerSecond=10.0|ParticlesPerSecond=10.0|LifetimeRange=(Min=10.0,Max=10.0)|"
         "StartVelocityRange=(Z=(Min=20.0,Max=20.0))|StartSizeRange=(X=(Min=24.0,Max=24.0),Y=(Min=24.0,Max=24.0),"
@@ -50,7 +51,8 @@ namespace
     // A beam of 10 points and 2 sheets that reaches 200 units up with some
     // crackle, and sparks falling back under gravity; both keep going.
     const char* const BeamEmitterProperties =
-        "MaxParticles=4|InitialParticlesPerSecond=4.0|ParticlesPerSecond=4.0|LifetimeRange=(Min=10.0,Max=10.0)|"
+        "MaxParticles=4|InitialParticlesPerSecond=4.0|ParticlesPerSecond=4.0|"
+        "LifetimeRange=(Min=10.0,Max=10.0)|"
         "DetermineEndPointBy=2|BeamEndPoints=((OffsetRange=(Z=(Min=200.0,Max=200.0)),ChoiceWeight=1.0))|"
         "HighFrequencyPoints=10|LowFrequencyPoints=3|RotatingSheets=2|BranchEmitter=-1|"
         "HighFrequencyNoiseRange=(X=(Min=-4.0,Max=4.0),Y=(Min=-4.0,Max=4.0))|"
@@ -165,6 +167,12 @@ namespace
     // The volume itself is neither drawn nor colliding.
     const char* const DecorationVolumeProperties = "bHidden=True|bCollideActors=False|bBlockActors=False";
 
+    // A ribbon trail in front of the player start, of the stripes, fading
+    // over ten minutes: AddTrailSections lays its sections out.
+    const char* const TrailProperties =
+        "DrawType=15|MaxNbrSection=32|TileLenght=64.0|SectionFadeTime=600.0|"
+        "CurrentColor=(R=255,G=200,B=64,A=255)|TrailMaterial=Texture'testleve2.RoomStripes'";
+
     // After the level info, in this order.
     const FMapActor MapActors[] =
     {
@@ -178,7 +186,7 @@ namespace
         { "testleve2", "AIController", 0.0f,    1024.0f, 40.0f,  ThinkerProperties },
         { "testleve2", "Pawn",         -512.0f, 1024.0f, 238.0f, FallerProperties },
         { "testleve2", "AIController", -512.0f, 1024.0f, 238.0f, ThinkerProperties },
-        { "testleve2", "Emitter",      256.0f,  -256.0f, 64.0f,  EmitterProperties },
+        { "testleve2", "Emitter",      320.0f,  -200.0f, 32.0f,  EmitterProperties },
         { "testleve2", "PathNode",     512.0f,  -512.0f, 40.0f,  PathNodeProperties },
         { "testleve2", "PathNode",     768.0f,  -512.0f, 40.0f,  PathNodeProperties },
         { "testleve2", "PathNode",     768.0f,  -768.0f, 40.0f,  PathNodeProperties },
@@ -222,6 +230,9 @@ namespace
         { "testleve2", "DoorSliding",  -1536.0f, -640.0f, 50.0f, SlidingDoorProperties },
         { "testleve2", "Trigger",      192.0f,  1024.0f, 40.0f,  DoorTriggerProperties },
         { "testleve2", "PatrolPoint",  -1280.0f, -640.0f, 40.0f, "" },
+        // A ribbon trail ahead of the player start, and a pool beyond it to the right resting on the floor actor.
+        { "testleve2", "Trail",        384.0f,  0.0f,    96.0f,  TrailProperties },
+        { "testleve2", "FluidSurfaceInfo", 640.0f, 320.0f, 24.0f, FluidSurfaceProperties },
         // The split-screen map: the room with a player start in each corner
         // of its floor, one for each of up to four players.
         { "M02Multi",  "PlayerStart",  -1024.0f, -1024.0f, 64.0f, "" },
@@ -609,6 +620,28 @@ namespace
         return Points.Num() > 0 && Viewer != nullptr;
     }
 
+    // A trail's ribbon, saved with the map: 24 sections 16 units apart
+    // along Y through its place, 32 units wide, on a wave of 24 units up
+    // and down. Nothing adds to it in play; it fades over its fade time.
+    // Each section's upper edge comes first, so that the strip's front
+    // faces the player start: its material shows one side only.
+    void AddTrailSections(ULevel* Level)
+    {
+        for (INT i = 0; i < Level->Actors.Num(); i++)
+            if (ATrail* const Trail = Cast<ATrail>(Level->Actors(i)))
+            {
+                Trail->Init();
+                const INT Sections = 24;
+                for (INT k = 0; k < Sections; k++)
+                {
+                    const FLOAT Y = (k - Sections / 2) * 16.0f, Z = 24.0f * (FLOAT)appSin(k * 0.5f);
+                    FVector V0 = Trail->Location + FVector(0.0f, Y, Z + 16.0f);
+                    FVector V1 = Trail->Location + FVector(0.0f, Y, Z - 16.0f);
+                    Trail->AddUserSection(V0, V1);
+                }
+            }
+    }
+
     // An emitter actor gets its one particle emitter, saved with the map.
     UBOOL AddParticleEmitter(AActor* Actor, const FMapActor& Row)
     {
@@ -840,6 +873,7 @@ UBOOL WriteMap(const char* Name, std::vector<FContentFile>& Written)
             }
     if (!AddZoneSounds(Package, Level, Name))
         return 0;
+    AddTrailSections(Level);
     if (!AddCutScene(Package, Level))
     {
         GWarn->Logf("Map %s: a scene manager without interpolation points or a viewer", Name);

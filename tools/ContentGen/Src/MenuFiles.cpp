@@ -22,9 +22,10 @@
     while their top page plays), and the title page's goes on to the
     profile page once the title starts it again.
 
-    The pictures are plain white textures that their widgets tint, and the
-    font's page is one too: each glyph draws as a block of the text's
-    colour, standing for its letter.
+    The pictures are plain white textures that their widgets tint; the
+    font's page is the console's ROM font at half its size, as the canvas's
+    small stock font has it, so that texts show their letters in their
+    colour.
 =============================================================================*/
 #include "ContentGen.h"
 #include "Engine.h"
@@ -55,7 +56,7 @@ namespace
     const FMenuPicture MenusPictures[] = {
         { "backdrop.tga", "BACKDROP", 64 },
         { "button.tga", "BUTTON", 32 },
-        { "menufont.tga", "MENUFONT", 32 },
+        { "menufont.tga", "MENUFONT", FONT_SmallPage },
     };
     const FMenuPicture HudPictures[] = {
         { "hudframe.tga", "HUDFRAME", 32 },
@@ -67,7 +68,7 @@ namespace
     // font's page for their texts.
     const FMenuPicture HudMultiPictures[] = {
         { "hudframe.tga", "HUDFRAME", 32 },
-        { "menufont.tga", "MENUFONT", 32 },
+        { "menufont.tga", "MENUFONT", FONT_SmallPage },
     };
 
     // A UI colour word: alpha in the top byte, red in the low one.
@@ -491,38 +492,50 @@ namespace
         return Bytes(Write(Package, false));
     }
 
-    // Blocks for the capitals and a space, every glyph over the whole white page.
+    // The console's ROM font at half its size, as the canvas's small stock
+    // font has it: every printable ASCII character, on the page of the
+    // picture "menufont.tga" (AddPicture bakes it).
     std::string MenuFont()
     {
         WFont Font;
         Font.name = "MenuFont";
         Font.size = MENU_FontSize;
         Font.pageNames = { "menufont.tga" };
-        WGlyph Space;
-        Space.c = ' ';
-        Space.width = 0;
-        Space.advance = 6;
-        Font.table[' '] = 0;
-        Font.glyphs.push_back(Space);
-        for (char C = 'A'; C <= 'Z'; C++)
+        TArray<FFontCharacter> Glyphs;
+        if (!RomFontGlyphs(2, Glyphs))
+            return std::string();
+        const float Page = (float)FONT_SmallPage;
+        for (INT Char = 0; Char < Glyphs.Num(); Char++)
         {
+            const FFontCharacter& Cell = Glyphs(Char);
+            if (Cell.PageIndex != 0)
+                continue;
             WGlyph Glyph;
-            Glyph.c = (uint16_t)C;
-            Glyph.width = 10;
-            Glyph.height = MENU_FontSize;
-            Glyph.top = MENU_FontSize;
-            Glyph.advance = 13;
-            Glyph.u1 = Glyph.v1 = 0.0f;
-            Glyph.u2 = Glyph.v2 = 1.0f;
-            Font.table[(uint16_t)C] = (uint16_t)Font.glyphs.size();
+            Glyph.c = (uint16_t)Char;
+            Glyph.width = (uint8_t)Cell.CellWidth;
+            Glyph.height = Glyph.top = (uint8_t)Cell.CellHeight;
+            Glyph.advance = (uint8_t)Cell.CellWidth;
+            Glyph.u1 = Cell.CellU / Page;
+            Glyph.v1 = Cell.CellV / Page;
+            Glyph.u2 = (Cell.CellU + Cell.CellWidth) / Page;
+            Glyph.v2 = (Cell.CellV + Cell.CellHeight) / Page;
+            Font.table[(uint16_t)Char] = (uint16_t)Font.glyphs.size();
             Font.glyphs.push_back(Glyph);
         }
         return Bytes(WriteFont(Font, false));
     }
 
-    // A white texture, its texels tiled as the console's GPU reads them.
+    // A white texture, or the font's page, its texels tiled as the console's GPU reads them.
     UBOOL AddPicture(UPackage* Package, const FMenuPicture& Picture)
     {
+        if (appStricmp(Picture.File, "menufont.tga") == 0)
+        {
+            TArray<FFontCharacter> Glyphs;
+            UTexture* const Page = BakeRomFontPage(Package, Picture.Texture, 2, Picture.Size, Glyphs);
+            if (Page)
+                Page->SetFlags(ObjectFlags_Standalone);
+            return Page != nullptr;
+        }
         UTexture* const Texture = ConstructObject<UTexture>(UTexture::StaticClass(), Package, FName(Picture.Texture),
                                                             ObjectFlags_Public | ObjectFlags_Standalone);
         if (!Texture)

@@ -166,12 +166,23 @@ static UBOOL IsObjectSystemClass(UClass* Class)
     return Class->GetOuter() == UObject::StaticClass()->GetOuter();
 }
 
+// Whether the object is a page of a font.
+static UBOOL IsFontPage(UObject* Object)
+{
+    UTexture* const Texture = Cast<UTexture>(Object);
+    for (INT i = 0; Texture && i < UObject::GObjObjects.Num(); i++)
+        if (UFont* const Font = Cast<UFont>(UObject::GObjObjects(i)))
+            if (Font->Textures.FindItemIndex(Texture) != INDEX_NONE)
+                return 1;
+    return 0;
+}
+
 // Whether an object of a package goes into its file: the nearest struct
 // around it (or itself) is a value struct, or a class whose layout the
 // file describes.
 static UBOOL BelongsInFile(UObject* Object, const std::set<UClass*>& Described)
 {
-    if (Object->IsA(UFont::StaticClass()))
+    if (Object->IsA(UFont::StaticClass()) || IsFontPage(Object))
         return 1;
     for (UObject* Outer = Object; Outer; Outer = Outer->GetOuter())
     {
@@ -248,17 +259,6 @@ UBOOL WriteScriptPackage(UPackage* Package, std::vector<FContentFile>& Written)
     return 1;
 }
 
-// The font the canvas falls back on when a stock font is missing: the
-// engine's package holds it under the name the canvas looks for. It has no
-// glyphs yet, so text in it draws nothing.
-static void MakeDefaultFont()
-{
-    UPackage* const Engine = UObject::CreatePackage(nullptr, "Engine");
-    if (!FindObject<UFont>(Engine, "DefaultFont"))
-        UObject::StaticConstructObject(UFont::StaticClass(), Engine, FName("DefaultFont", FNAME_Add), ObjectFlags_Public,
-                                       nullptr, GError);
-}
-
 // The replication block of the actor class: what its native list sends of
 // a moving actor. The actor classes replicate natively, so the properties
 // need no condition code. Every actor class is linked again, parents first,
@@ -292,8 +292,7 @@ UBOOL WriteContent(std::vector<FContentFile>& Written)
 {
     SetScriptDefaults();
     MarkReplicatedProperties();
-    MakeDefaultFont();
-    if (!MakeClientScripts())
+    if (!MakeStockFonts() || !MakeClientScripts())
         return 0;
     const std::pair<const char*, std::string> Texts[] = {
         { "gcngame.ini", GameIniText() },

@@ -154,7 +154,8 @@ public:
     UViewport*   Viewport;
     FCanvasUtil* pCanvasUtil;
 
-    UCanvas() {}
+    // The stock fonts' names: the engine's package holds them, beside "DefaultFont".
+    UCanvas() : TinyFontName("Engine.TinyFont"), SmallFontName("Engine.SmallFont"), MedFontName("Engine.MediumFont") {}
     void Destroy() override;
 
     virtual void Init(UViewport* InViewport);
