@@ -264,7 +264,7 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
         ASSERT_NE(Map, nullptr);
         ULevel* const Level = FindObject<ULevel>(Map, "MyLevel");
         ASSERT_NE(Level, nullptr);
-        ASSERT_EQ(Level->Actors.Num(), 43);
+        ASSERT_EQ(Level->Actors.Num(), 44);
         ALevelInfo* const Info = Cast<ALevelInfo>(Level->Actors(0));
         ASSERT_NE(Info, nullptr);
         EXPECT_STREQ(*Info->Title, "testleve2");
@@ -276,7 +276,7 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
                                         "StaticMeshActor", "KActor", "Brush", "Mover", "AntiPortalActor", "VerletRope",
                                         "Projector", "StaticMeshActor", ContentFlagClass, "Pawn",
                                         "DecorationList", "Volume", "TerrainInfo", "DoorSliding", "Trigger",
-                                        "PatrolPoint", "AutoDoor", "AutoDoor" };
+                                        "PatrolPoint", "StaticMeshActor", "AutoDoor", "AutoDoor" };
         for (INT i = 0; i < Level->Actors.Num(); i++)
         {
             AActor* const Actor = Level->Actors(i);
@@ -323,8 +323,8 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
         ANavigationPoint* Expected[] = { Cast<ANavigationPoint>(Level->Actors(1)), Cast<ANavigationPoint>(Level->Actors(11)),
                                          Cast<ANavigationPoint>(Level->Actors(12)),
                                          Cast<ANavigationPoint>(Level->Actors(13)),
-                                         Cast<ANavigationPoint>(Level->Actors(41)),
-                                         Cast<ANavigationPoint>(Level->Actors(42)) };
+                                         Cast<ANavigationPoint>(Level->Actors(42)),
+                                         Cast<ANavigationPoint>(Level->Actors(43)) };
         ANavigationPoint* Nav = Info->NavigationPointList;
         for (ANavigationPoint* Point : Expected)
         {

@@ -214,6 +214,9 @@ namespace
         { "testleve2", "DoorSliding",  -1536.0f, -640.0f, 50.0f, SlidingDoorProperties },
         { "testleve2", "Trigger",      192.0f,  1024.0f, 40.0f,  DoorTriggerProperties },
         { "testleve2", "PatrolPoint",  -1280.0f, -640.0f, 40.0f, "" },
+        // A box straight ahead of the player start, on the room's floor: the
+        // player walking forward stops at its triangles.
+        { "testleve2", "StaticMeshActor", 1200.0f, 0.0f, 50.0f, BoxProperties },
         // The split-screen map: the room with a player start in each corner
         // of its floor, one for each of up to four players.
         { "M02Multi",  "PlayerStart",  -1024.0f, -1024.0f, 64.0f, "" },
