@@ -71,7 +71,7 @@ static void BM_LevelTickRecordingADemo(benchmark::State& State)
         Level->Tick(LEVELTICK_All, 1.f / 60.f);
     ReportShare(State);
     State.counters["demo_bytes"] = (double)Files.Files["bench.demo4"].size();
-    GNetServices->DeleteDrivers(Level);
+    DeleteLevelNetDrivers(Level);
     GFileManager = Saved;
 }
 BENCHMARK(BM_LevelTickRecordingADemo);

@@ -49,9 +49,8 @@ struct FPosedActor
 FPosedActor NewPosedActor(INT Bones)
 {
     StartLevelWorld();
-    EngineInstallMeshServices();
     if (!GSkeletalMeshDataPool)
-        GMeshServices->CreateSkeletalPool();
+        CreateSkeletalPool();
     static ULevel* Level = NewLevel("PoseBenchMap");
     std::mt19937 Random(Bones);
     FPosedActor Posed;
@@ -111,9 +110,7 @@ FPosedActor NewPosedActor(INT Bones)
     Posed.Actor = Level->SpawnActor(AActor::StaticClass(), NAME_None, FVector(0.f, 0.f, 0.f), FRotator(0, 0, 0), nullptr, 1);
     Posed.Actor->Mesh = Mesh;
     Posed.Actor->DrawType = DT_Mesh;
-    Posed.Instance = GMeshServices->MeshGetInstance(Posed.Actor)
-                         ? Posed.Actor->MeshInstance->GetUSkeletalMeshInstance()
-                         : nullptr;
+    Posed.Instance = SkeletalMeshInstanceOf(Posed.Actor);
     check(Posed.Instance);
     Posed.Instance->SetSkelAnim(Anim, Mesh);
     for (INT c = 0; c < NumChannels; c++)

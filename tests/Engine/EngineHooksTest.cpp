@@ -13,15 +13,15 @@ TEST(EngineHooks, EveryRoomNamesItsDefaultsAndNoneOfItsBodies)
     const auto Listed = [&](const char* Name) { return Names.FindItemIndex(FString(Name)) != INDEX_NONE; };
 
     const char* const Defaults[] = {
-        "Pawn.ControllerButton", "Mesh.MatchRefBone",
-        "Mesh.CaptureCheckpointAnims", "Render.PortalTransitionDists", "Render.RenderScene",
+        "Pawn.ControllerButton", "Render.PortalTransitionDists", "Render.RenderScene",
     };
     for (const char* Name : Defaults)
         EXPECT_TRUE(Listed(Name)) << Name;
 
     // These answer from the actor or the platform already.
     const char* const Bodies[] = {
-        "Mesh.IsAnimating", "Mesh.UpdateAnimation", "Mesh.MeshToWorld", "Render.RenderBoundingBox",
+        "Mesh.IsAnimating", "Mesh.UpdateAnimation", "Mesh.MeshToWorld", "Mesh.MatchRefBone",
+        "Mesh.CaptureCheckpointAnims", "Mesh.MeshGetInstance", "Mesh.StartLipSync", "Render.RenderBoundingBox",
         "Render.RenderBoundingSphere", "Net.DemoSystemTime", "Pawn.PawnWeapon", "Content.RefreshContentCache",
         "Audio.PlayBehavior", "Material.StreamerRefs", "Particle.CreateParticleMaterial", "Net.Listen",
         "Net.NewNetPendingLevel", "Net.StartDemoRecording", "Render.PointZone", "Collision.KInitGameNovodex",

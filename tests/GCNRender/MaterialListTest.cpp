@@ -3,7 +3,6 @@
 // same material directly, and the lists' life through a map change.
 #include "CountingMalloc.h"
 #include "GCNRenderFixture.h"
-#include "DisplayListHooks.h"
 #include "StaticMeshRender.h"
 #include "GCNTestStreams.h"
 #include "gx/gd.h"

@@ -3,7 +3,6 @@
 // the display lists its sections and material record; the two pictures
 // show the same crate.
 #include "ContentPictureFixture.h"
-#include "DisplayListHooks.h"
 #include "StaticMeshRender.h"
 
 #include <cstdlib>

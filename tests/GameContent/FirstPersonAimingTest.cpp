@@ -11,6 +11,7 @@
 #include "SkeletalPool.h"
 #include "../Engine/Level/LevelTestSupport.h"
 #include "NativeCalls.h"
+#include "SkeletonMaker.h"
 
 namespace
 {
@@ -65,24 +66,6 @@ FName Named(const char* Name)
     return FName(Name, FNAME_Add);
 }
 
-// A skeleton of named bones, each 10 units along X from its parent.
-USkeletalMesh* MakeSkeleton(const std::vector<std::pair<const char*, INT>>& Bones)
-{
-    USkeletalMesh* const Mesh =
-        ConstructObject<USkeletalMesh>(USkeletalMesh::StaticClass(), UObject::GetTransientPackage());
-    Mesh->Scale = FVector(1.f, 1.f, 1.f);
-    for (size_t b = 0; b < Bones.size(); b++)
-    {
-        FMeshBone Bone = {};
-        Bone.Name = Named(Bones[b].first);
-        Bone.ParentIndex = Bones[b].second;
-        Bone.BonePos.Orientation = FQuat(0.f, 0.f, 0.f, 1.f);
-        Bone.BonePos.Position = b == 0 ? FVector(0.f, 0.f, 0.f) : FVector(10.f, 0.f, 0.f);
-        Mesh->RefSkeleton.AddItem(Bone);
-    }
-    return Mesh;
-}
-
 class FirstPersonAimingTest : public LevelWorld, protected FNativeCalls
 {
 protected:
@@ -108,11 +91,9 @@ protected:
     {
         LevelWorld::SetUp();
         MakeDriver(ALevelTestActor::StaticClass());
-        SavedServices = GMeshServices;
-        EngineInstallMeshServices();
         if (!GSkeletalMeshDataPool)
         {
-            GMeshServices->CreateSkeletalPool();
+            CreateSkeletalPool();
             bOwnPool = 1;
         }
         AAimTestController::Released = 0;
@@ -157,8 +138,7 @@ protected:
     {
         AAimTestController::OnReleased = nullptr;
         if (bOwnPool)
-            GMeshServices->DestroySkeletalPool();
-        GMeshServices = SavedServices;
+            DestroySkeletalPool();
         LevelWorld::TearDown();
     }
 
@@ -204,7 +184,6 @@ protected:
 
     void SetMode(BYTE Mode) { PC->m_eCurrentFpsMode = Mode; }
 
-    FMeshServices* SavedServices = nullptr;
     UBOOL bOwnPool = 0;
     AAimTestController* PC = nullptr;
     ALevelTestPawn* Pawn = nullptr;

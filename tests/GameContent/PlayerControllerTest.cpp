@@ -10,6 +10,7 @@
 #include "GameContent.h"
 #include "../Engine/Level/LevelTestSupport.h"
 #include "NativeCalls.h"
+#include "ScriptedMeshInstance.h"
 #include "os/os_test.h"
 
 namespace
@@ -57,15 +58,6 @@ class FLinkRecorder : public FMeshInstanceOps
 public:
     std::vector<UMeshAnimation*> Linked;
     void SetSkelAnim(UMeshAnimation* Anim, USkeletalMesh* Mesh) override { Linked.push_back(Anim); }
-};
-
-class FLinkServices : public FMeshServices
-{
-public:
-    FLinkRecorder Instance;
-    UMesh* Skeletal = nullptr;
-    FMeshInstanceOps* MeshGetInstance(AActor* Actor) override { return &Instance; }
-    UBOOL IsSkeletalMesh(UMesh* Mesh) override { return Mesh == Skeletal; }
 };
 
 std::string GReport;
@@ -266,9 +258,7 @@ TEST_F(PlayerControllerTest, CacheNativesRefuseBadSlotsAndAMissingClass)
 // level's loaders; names without a set and non-skeletal meshes link nothing.
 TEST_F(PlayerControllerTest, LinkingAnimationSetsByName)
 {
-    FLinkServices Services;
-    FMeshServices* const Saved = GMeshServices;
-    GMeshServices = &Services;
+    FLinkRecorder Recorder;
     UPackage* const Sets = UObject::CreatePackage(nullptr, "ControllerSets");
     auto MakeSet = [&](const char* Name) {
         return (UMeshAnimation*)UObject::StaticConstructObject(UMeshAnimation::StaticClass(), Sets,
@@ -286,14 +276,16 @@ TEST_F(PlayerControllerTest, LinkingAnimationSetsByName)
     PC->m_aAnimSetNames.AddItem(FString("ArmSetA"));
 
     AActor* const Arm = Spawn();
-    UMesh* const Mesh = (UMesh*)(void*)Arm;
-    Call(PC, &APC_PlayerController::execLinkMeshToAnimSet, [&](FScriptAssembler& A) { A.ObjectConst(Mesh).ObjectConst(Arm); });
-    EXPECT_TRUE(Services.Instance.Linked.empty()) << "not a skeletal mesh";
+    UMesh* const Plain = NewScriptedMesh(&Recorder);
+    Arm->Mesh = Plain;
+    Call(PC, &APC_PlayerController::execLinkMeshToAnimSet, [&](FScriptAssembler& A) { A.ObjectConst(Plain).ObjectConst(Arm); });
+    EXPECT_TRUE(Recorder.Linked.empty()) << "not a skeletal mesh";
 
-    Services.Skeletal = Mesh;
+    UMesh* const Mesh = NewScriptedSkeletalMesh(&Recorder);
+    Arm->Mesh = Mesh;
     Call(PC, &APC_PlayerController::execLinkMeshToAnimSet, [&](FScriptAssembler& A) { A.ObjectConst(Mesh).ObjectConst(Arm); });
-    EXPECT_EQ(Services.Instance.Linked, (std::vector<UMeshAnimation*>{ B, A }));
-    GMeshServices = Saved;
+    EXPECT_EQ(Recorder.Linked, (std::vector<UMeshAnimation*>{ B, A }));
+    Arm->Mesh = nullptr;
 }
 
 // The game-over page goes to the engine's user interface, when there is one.

@@ -1,6 +1,38 @@
 // The scripted skeletal instance of the animation tests.
 #include "ScriptedMeshInstance.h"
 
+IMPLEMENT_CLASS(UScriptedMeshInstance)
+IMPLEMENT_CLASS(UScriptedMesh)
+IMPLEMENT_CLASS(UScriptedSkeletalMesh)
+
+UMeshInstance* FScriptedOps::Hand(UMeshInstance* Instance, const AActor* Actor) const
+{
+    if (UScriptedMeshInstance* const Scripted = Cast<UScriptedMeshInstance>(Instance))
+        Scripted->Script = OpsFor ? OpsFor(const_cast<AActor*>(Actor)) : Ops;
+    return Instance;
+}
+
+namespace
+{
+template<class T> T* NewScripted(FMeshInstanceOps* Ops, UObject* Outer)
+{
+    T* const Mesh = (T*)UObject::StaticConstructObject(T::StaticClass(), Outer ? Outer : UObject::GetTransientPackage(),
+                                                       NAME_None, ObjectFlags_Public, nullptr, GError);
+    Mesh->Scripted.Ops = Ops;
+    return Mesh;
+}
+} // namespace
+
+UScriptedMesh* NewScriptedMesh(FMeshInstanceOps* Ops, UObject* Outer)
+{
+    return NewScripted<UScriptedMesh>(Ops, Outer);
+}
+
+UScriptedSkeletalMesh* NewScriptedSkeletalMesh(FMeshInstanceOps* Ops, UObject* Outer)
+{
+    return NewScripted<UScriptedSkeletalMesh>(Ops, Outer);
+}
+
 FScriptedAnim& FScriptedMeshInstance::Anim(const char* Name, FLOAT Frames, UBOOL bLoop)
 {
     FScriptedAnim& A = Anims[Name];

@@ -13,10 +13,13 @@
     Smoothing, blends, synchronisation, root locks, the voice's sex and the
     bone directors are recorded; the director lists keep one entry per bone.
 
-    FScriptedMeshServices answers every actor with the one instance.
+    A scripted mesh (UScriptedMesh, or UScriptedSkeletalMesh for a skeletal
+    one) hands its actors instances that answer through the test's own ops:
+    the scripted instance, or any FMeshInstanceOps a test writes.
 =============================================================================*/
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -116,10 +119,72 @@ private:
     FChannel* At(INT Channel);
 };
 
-class FScriptedMeshServices : public FMeshServices
+// The instance a scripted mesh hands an actor: it answers through the ops
+// its mesh names for that actor.
+class UScriptedMeshInstance : public UMeshInstance
 {
+    DECLARE_CLASS(UScriptedMeshInstance, UMeshInstance, 0, Engine)
+
 public:
-    FScriptedMeshInstance Instance;
-    FMeshInstanceOps* MeshGetInstance(AActor*) override { return &Instance; }
-    UBOOL IsSkeletalMesh(UMesh*) override { return 1; }
+    AActor*           Owner = nullptr;
+    UMesh*            Mesh = nullptr;
+    FMeshInstanceOps* Script = nullptr;
+
+    UScriptedMeshInstance() {}
+    AActor* GetActor() const override { return Owner; }
+    void SetActor(AActor* Actor) override { Owner = Actor; }
+    UMesh* GetMesh() const override { return Mesh; }
+    void SetMesh(UMesh* InMesh) override { Mesh = InMesh; }
+    FMeshInstanceOps& InstanceOps() override { return Script ? *Script : Ops; }
+    // What saves read of channel 0 comes from the same ops.
+    FName GetActiveAnimSequence(INT Channel) override { return InstanceOps().GetActiveAnimSequence(Channel); }
+    FLOAT GetActiveAnimRate(INT Channel) override { return InstanceOps().GetActiveAnimRate(Channel); }
+    FLOAT GetActiveAnimFrame(INT Channel) override { return InstanceOps().GetActiveAnimFrame(Channel); }
+    UBOOL IsAnimTweening(INT Channel) override { return InstanceOps().IsAnimTweening(Channel); }
+    UBOOL IsAnimLooping(INT Channel) override { return InstanceOps().IsAnimMarkedAsLoopAnim(Channel); }
 };
+
+// What a scripted mesh answers its actors with: OpsFor's ops for the actor
+// when it is set, else Ops.
+struct FScriptedOps
+{
+    FMeshInstanceOps* Ops = nullptr;
+    std::function<FMeshInstanceOps*(AActor*)> OpsFor;
+
+    UMeshInstance* Hand(UMeshInstance* Instance, const AActor* Actor) const;
+};
+
+class UScriptedMesh : public UMesh
+{
+    DECLARE_CLASS(UScriptedMesh, UMesh, 0, Engine)
+
+public:
+    FScriptedOps Scripted;
+
+    UScriptedMesh() {}
+    UClass* MeshGetInstanceClass() override { return UScriptedMeshInstance::StaticClass(); }
+    UMeshInstance* MeshGetInstance(const AActor* Actor) override
+    {
+        return Scripted.Hand(UMesh::MeshGetInstance(Actor), Actor);
+    }
+};
+
+class UScriptedSkeletalMesh : public USkeletalMesh
+{
+    DECLARE_CLASS(UScriptedSkeletalMesh, USkeletalMesh, 0, Engine)
+
+public:
+    FScriptedOps Scripted;
+
+    UScriptedSkeletalMesh() {}
+    UClass* MeshGetInstanceClass() override { return UScriptedMeshInstance::StaticClass(); }
+    UMeshInstance* MeshGetInstance(const AActor* Actor) override
+    {
+        return Scripted.Hand(UMesh::MeshGetInstance(Actor), Actor);
+    }
+};
+
+// Public scripted meshes in Outer (by default the transient package) whose
+// every actor is answered by Ops.
+UScriptedMesh* NewScriptedMesh(FMeshInstanceOps* Ops, UObject* Outer = nullptr);
+UScriptedSkeletalMesh* NewScriptedSkeletalMesh(FMeshInstanceOps* Ops, UObject* Outer = nullptr);

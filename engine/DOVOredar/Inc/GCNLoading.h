@@ -223,30 +223,11 @@ extern FTextRenderTarget TextRT;
 extern UObject* TextFont;
 extern UObject* TextCanvas;
 
-// What the render device does for the loading screen, installed by it when
-// it starts; an unset hook does nothing (and no canvas text is drawn).
-struct FLoadingRenderHooks
-{
-    // Frees the post-effect buffers, the vertex space and the display-list
-    // copy space while the loading screen runs, and allocates them again.
-    void (*RemoveGXBuffers)();
-    void (*RestoreGXBuffers)();
-    // Back to the game's video: the render interface, when it exists, clears
-    // a 640 x 480 viewport to opaque black, depth 1 and stencil 0, its own
-    // state kept.
-    void (*ClearRenderInterface)();
-    // The canvas's drawing utility on Target, made on first use and kept in
-    // the canvas; 0 while the render interface is not up.
-    UBOOL (*CanvasReady)(UObject* Canvas, FTextRenderTarget* Target);
-    // The canvas's DrawStringDirect and a flush, in a 360-line view (depth 0
-    // to 255) that is put back afterwards. Colour components 0 to 1.
-    void (*DrawStringDirect)(UObject* Canvas, UObject* Font, FLOAT ScaleX, FLOAT ScaleY, INT X, INT Y, const char* Text,
-                             const FPlane& Color);
-};
-extern FLoadingRenderHooks GLoadingRenderHooks;
-
 // One text layer's text: its first marker replaced, a Japanese rank title
-// drawn with the ROM font instead; nothing without a font or a canvas ready.
+// drawn with the ROM font instead; drawn through the canvas's own batcher on
+// TextRT (made on first use and kept in the canvas) and sent at once, in the
+// target's 360-line view (depth 0 to 255) that is put back afterwards.
+// Nothing without a font, a canvas, or while the render interface is down.
 void DrawString(INT X, INT Y, FLOAT ScaleX, FLOAT ScaleY, const FPlane* Color, const char* Text);
 
 /*-----------------------------------------------------------------------------
@@ -276,8 +257,6 @@ void  LoadingSynchroSound();
 // TextFont and TextCanvas from the engine's first viewport; the canvas destroyed.
 void  LoadingSetUpText();
 void  LoadingTearDownText();
-// Names the render hooks still null (a lister of EmptySlots.h).
-void  GCNLoadingListEmptySlots(TArray<FString>& Names);
 
 // The map's index among the player controller's map records (the first whose
 // name matches, letter case aside), 0 when none does.

@@ -78,7 +78,6 @@ static void FillEngineHooks()
     GEngineHooks.RestoreNormalEFB = &GCNRestoreNormalEFB;
     GCNDrvFillEngineHooks();
     GCNFillRenderHooks();
-    appAddEmptySlotLister(&GCNLoadingListEmptySlots);
     appAddEmptySlotLister(&GCNRenderListEmptySlots);
 }
 
@@ -727,7 +726,6 @@ static void ReportViewports(UEngine* Engine)
 UEngine* InitEngine()
 {
     EngineInstallCanvas();
-    EngineInstallMeshServices();
     MatchScriptColorLayout();
     UClass* const EngineClass = UObject::StaticLoadClass(UGameEngine::StaticClass(), nullptr,
                                                          "ini:Engine.Engine.GameEngine", nullptr, 1, nullptr);

@@ -28,8 +28,7 @@ FFileManager* GCNLinearFileManager();
     The render device's side of the start-up and of the loading screen.
 -----------------------------------------------------------------------------*/
 
-// The render device's answers to the loading screen (its buffers freed and
-// restored, the interface cleared) and its question about it (a level loading).
+// The render device's question about the loading screen (a level loading).
 // The texture-region callbacks are set where the GPU comes up.
 void GCNFillRenderHooks();
 

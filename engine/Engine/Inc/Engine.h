@@ -39,7 +39,7 @@
 // What the engine asks of the subsystems that are not built yet, each
 // answered by its room's default until it is.
 #include "PhysicsKitEntry.h"
-#include "MeshServices.h"
+#include "MeshInstanceOps.h"
 #include "SkeletalPool.h"
 #include "MeshClasses.h"
 #include "SkeletalMeshClasses.h"
@@ -67,7 +67,8 @@
 #include "Sound.h"
 // Sound sets and their behaviours.
 #include "SoundSet.h"
-#include "NetServices.h"
+// A level's network side: listening, its server link, demos.
+#include "LevelNet.h"
 // Projector batches, projections on BSP nodes and on static meshes.
 #include "ProjectorPrimitive.h"
 #include "ProjectorBatches.h"

@@ -2,12 +2,10 @@
     EngineSeams.h: what the game engine asks of the console packages.
 
     GEngineHooks: what the console packages answer: the loading screen,
-    the platform's split-screen set-up and the remotes' acceleration
-    filters; and the one question the console driver's screens ask of the
-    program above it (the game's frame layout given back). An unset hook
-    does nothing. What the engine asks of its own subsystems that are not
-    built yet goes to their rooms (PawnServices.h, CollisionServices.h,
-    MeshServices.h, RenderServices.h, ...).
+    the platform's split-screen set-up, the remotes' acceleration filters
+    and the render device's part in display lists; and the one question the
+    console driver's screens ask of the program above it (the game's frame
+    layout given back). An unset hook does nothing.
 =============================================================================*/
 #pragma once
 
@@ -36,5 +34,16 @@ struct FEngineHooks
     // Nonzero while a level loads (the loading screen's thread owns the GPU);
     // unset counts as not loading.
     UBOOL (*IsLoading)();
+    // The render device's part in display lists: the alternate recording
+    // buffer around the entry level's build, and freeing every material's
+    // lists on a map change (a static mesh's section lists live as long as
+    // its sections).
+    void (*UseAltAddressForDisplayList)();
+    void (*UseStdAddressForDisplayList)();
+    void (*DestroyDisplayLists)();
+    // A geometry list's colour channels replayed under another code, and back
+    // (one saved value: calls do not nest).
+    void (*ForceNumChans)(void* DisplayList, INT NumChans);
+    void (*RestoreNumChans)(void* DisplayList);
 };
 extern FEngineHooks GEngineHooks;

@@ -20,6 +20,11 @@ static void ListEmptyConsoleHooks(TArray<FString>& Names)
         { "EngineHooks.StopAllAccFilters", GEngineHooks.StopAllAccFilters != nullptr },
         { "EngineHooks.RestoreNormalEFB", GEngineHooks.RestoreNormalEFB != nullptr },
         { "EngineHooks.IsLoading", GEngineHooks.IsLoading != nullptr },
+        { "EngineHooks.UseAltAddressForDisplayList", GEngineHooks.UseAltAddressForDisplayList != nullptr },
+        { "EngineHooks.UseStdAddressForDisplayList", GEngineHooks.UseStdAddressForDisplayList != nullptr },
+        { "EngineHooks.DestroyDisplayLists", GEngineHooks.DestroyDisplayLists != nullptr },
+        { "EngineHooks.ForceNumChans", GEngineHooks.ForceNumChans != nullptr },
+        { "EngineHooks.RestoreNumChans", GEngineHooks.RestoreNumChans != nullptr },
     };
     for (const auto& Slot : Slots)
         if (!Slot.bFilled)
@@ -54,7 +59,7 @@ void EngineFillCoreHooks()
     GCoreHooks.NumClassRenames = ARRAY_COUNT(ClassRenames);
 
     FEmptySlotLister const RoomListers[] = {
-        ListPawnEmptySlots, ListMeshEmptySlots, ListRenderEmptySlots, ListParticleEmptySlots, ListNetEmptySlots,
+        ListPawnEmptySlots, ListMeshEmptySlots, ListRenderEmptySlots, ListParticleEmptySlots,
     };
     for (FEmptySlotLister Lister : RoomListers)
         appAddEmptySlotLister(Lister);

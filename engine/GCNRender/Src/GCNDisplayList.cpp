@@ -3,7 +3,6 @@
     display-list slots and geometry replay.
 =============================================================================*/
 #include "GCNRenderPrivate.h"
-#include "DisplayListHooks.h"
 
 #include <cstring>
 #include <vector>
@@ -536,11 +535,11 @@ namespace
 
 void GCNInstallDisplayListHooks()
 {
-    GDisplayListHooks.UseAltAddressForDisplayList = UseAltAddressHook;
-    GDisplayListHooks.UseStdAddressForDisplayList = UseStdAddressHook;
-    GDisplayListHooks.DestroyDisplayLists = DestroyDisplayListsHook;
-    GDisplayListHooks.ForceNumChans = GCN_ForceNumChans;
-    GDisplayListHooks.RestoreNumChans = GCN_RestoreNumChans;
+    GEngineHooks.UseAltAddressForDisplayList = UseAltAddressHook;
+    GEngineHooks.UseStdAddressForDisplayList = UseStdAddressHook;
+    GEngineHooks.DestroyDisplayLists = DestroyDisplayListsHook;
+    GEngineHooks.ForceNumChans = GCN_ForceNumChans;
+    GEngineHooks.RestoreNumChans = GCN_RestoreNumChans;
 }
 
 /*-----------------------------------------------------------------------------

@@ -60,9 +60,9 @@ static UMeshAnimation* FindLevelSet(const TArray<ALevelAnimLoader*>& Loaders, co
 
 void APC_PlayerController::LinkMeshToAnimSet(UMesh* Mesh, AActor* Actor)
 {
-    if (!Mesh || !Actor || !XLevel || !GMeshServices->IsSkeletalMesh(Mesh))
+    if (!Mesh || !Actor || !XLevel || !IsSkeletalMesh(Mesh))
         return;
-    FMeshInstanceOps* const Instance = GMeshServices->MeshGetInstance(Actor);
+    FMeshInstanceOps* const Instance = MeshInstanceOps(Actor);
     if (!Instance)
         return;
     TArray<ALevelAnimLoader*> Loaders;

@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "../../Engine/GameEngine/EngineTestSupport.h"
+#include "FreshProcess.h"
 #include "GCNLoading.h"
+#include "GCNRender.h"
 #include "gx/gx_test.h"
 
 namespace
@@ -114,41 +117,58 @@ TEST_F(LoadingLayer, AMosaicRevealsEveryCellOnce)
     EXPECT_EQ(GXTestTakeDraws().size(), 9u);
 }
 
-namespace
+namespace LoadingTest
 {
-    // The render device's side of the canvas, recorded.
-    struct FCanvasCalls
+    // A canvas that notes its direct text: what the loading screen asks of the engine's canvas.
+    class ULoadingTextCanvas : public ::UCanvas
     {
-        static inline bool bReady = true;
+        DECLARE_CLASS(ULoadingTextCanvas, ::UCanvas, 0, Engine)
+        ULoadingTextCanvas() {}
+        void StaticConstructor() {}
         static inline std::vector<std::string> Texts;
         static inline FLOAT ScaleX = 0, ScaleY = 0;
         static inline INT X = 0, Y = 0;
         static inline FPlane Color;
-        static UBOOL Ready(UObject*, FTextRenderTarget* Target) { return bReady && Target == &TextRT; }
-        static void Draw(UObject*, UObject*, FLOAT InScaleX, FLOAT InScaleY, INT InX, INT InY, const char* Text,
-                         const FPlane& InColor)
+        static inline bool bFont = false;
+        void DrawStringDirect(UFont* InFont, FLOAT InScaleX, FLOAT InScaleY, INT InX, INT InY, const char* Text,
+                              FPlane InColor) override
         {
             Texts.push_back(Text);
+            bFont = InFont != nullptr;
             ScaleX = InScaleX, ScaleY = InScaleY, X = InX, Y = InY, Color = InColor;
         }
     };
+    IMPLEMENT_CLASS(ULoadingTextCanvas)
+}
+using FLoadingTextCanvas = LoadingTest::ULoadingTextCanvas;
 
-    // A font, a canvas and the hooks while it lives.
+namespace
+{
+    // A font, a real render interface and a text canvas that notes the
+    // direct text it is given, while the scope lives.
     struct FCanvasScope
     {
-        alignas(UObject*) BYTE Dummy[16] = {};
+        FGCNRenderInterface RI;
+        FGCNRenderInterface* SavedInterface = GCNRenderInterface;
+        INT SavedInitialised = g_bIsRIInitialised;
         FCanvasScope()
         {
-            TextFont = TextCanvas = (UObject*)(void*)Dummy;
-            GLoadingRenderHooks.CanvasReady = &FCanvasCalls::Ready;
-            GLoadingRenderHooks.DrawStringDirect = &FCanvasCalls::Draw;
-            FCanvasCalls::Texts.clear();
-            FCanvasCalls::bReady = true;
+            RI.Init();
+            GCNRenderInterface = &RI;
+            TextFont = ConstructObject<UFont>(UFont::StaticClass());
+            TextCanvas = ConstructObject<FLoadingTextCanvas>(FLoadingTextCanvas::StaticClass());
+            FLoadingTextCanvas::Texts.clear();
         }
         ~FCanvasScope()
         {
+            if (UCanvas* const Canvas = Cast<UCanvas>(TextCanvas))
+            {
+                delete Canvas->pCanvasUtil;
+                Canvas->pCanvasUtil = nullptr;
+            }
             TextFont = TextCanvas = nullptr;
-            GLoadingRenderHooks = FLoadingRenderHooks();
+            GCNRenderInterface = SavedInterface;
+            g_bIsRIInitialised = SavedInitialised;
         }
     };
 }
@@ -158,53 +178,61 @@ namespace
 // draws nothing.
 TEST_F(LoadingLayer, TextLayersScaleAndFillMarkers)
 {
-    FCanvasScope Scope;
-    appStrcpy(g_stPlayerStats.szTime, "02:05");
-    StatsRankLetter(2, g_stPlayerStats.szTimeRank);
-    GCNLoadingText T;
-    appStrcpy(T.Text, "Time: $T ($U)");
-    T.ZoomXY = 2.0f;
-    T.X1 = 100.7f;
-    T.Y1 = 40.2f;
-    T.red = 255;
-    T.green = 0;
-    T.blue = 51;
-    T.Alpha = 0.1f;
-    T.Tick();
-    ASSERT_EQ(FCanvasCalls::Texts.size(), 1u);
-    EXPECT_EQ(FCanvasCalls::Texts[0], "Time: 02:05 ($U)");
-    EXPECT_FLOAT_EQ(FCanvasCalls::ScaleX, 2.0f);
-    EXPECT_FLOAT_EQ(FCanvasCalls::ScaleY, 2.0f);
-    EXPECT_EQ(FCanvasCalls::X, 100);
-    EXPECT_EQ(FCanvasCalls::Y, 40);
-    EXPECT_FLOAT_EQ(FCanvasCalls::Color.Z, 0.2f);
-    EXPECT_FLOAT_EQ(FCanvasCalls::Color.W, 1.0f);     // a text layer's alpha does not apply
-    FCanvasCalls::bReady = false;
-    T.Tick();
-    TextFont = nullptr;
-    FCanvasCalls::bReady = true;
-    T.Tick();
-    EXPECT_EQ(FCanvasCalls::Texts.size(), 1u);
+    RunInFreshProcess([] {
+        FEngineWorld World;             // the object system: the font and the canvas are real
+        FCanvasScope Scope;
+        appStrcpy(g_stPlayerStats.szTime, "02:05");
+        StatsRankLetter(2, g_stPlayerStats.szTimeRank);
+        GCNLoadingText T;
+        appStrcpy(T.Text, "Time: $T ($U)");
+        T.ZoomXY = 2.0f;
+        T.X1 = 100.7f;
+        T.Y1 = 40.2f;
+        T.red = 255;
+        T.green = 0;
+        T.blue = 51;
+        T.Alpha = 0.1f;
+        T.Tick();
+        ASSERT_EQ(FLoadingTextCanvas::Texts.size(), 1u);
+        EXPECT_EQ(FLoadingTextCanvas::Texts[0], "Time: 02:05 ($U)");
+        EXPECT_TRUE(FLoadingTextCanvas::bFont);
+        EXPECT_NE(Cast<UCanvas>(TextCanvas)->pCanvasUtil, nullptr) << "the canvas's batcher, made on first use";
+        EXPECT_FLOAT_EQ(FLoadingTextCanvas::ScaleX, 2.0f);
+        EXPECT_FLOAT_EQ(FLoadingTextCanvas::ScaleY, 2.0f);
+        EXPECT_EQ(FLoadingTextCanvas::X, 100);
+        EXPECT_EQ(FLoadingTextCanvas::Y, 40);
+        EXPECT_FLOAT_EQ(FLoadingTextCanvas::Color.Z, 0.2f);
+        EXPECT_FLOAT_EQ(FLoadingTextCanvas::Color.W, 1.0f);     // a text layer's alpha does not apply
+        GCNRenderInterface = nullptr;                    // the render interface is not up
+        T.Tick();
+        GCNRenderInterface = &Scope.RI;
+        TextFont = nullptr;
+        T.Tick();
+        EXPECT_EQ(FLoadingTextCanvas::Texts.size(), 1u);
+    });
 }
 
 // In Japanese a rank title is drawn with the ROM font and the canvas text is
 // empty; in French the same layer draws its title on the canvas.
 TEST_F(LoadingLayer, JapaneseRankTitlesUseTheRomFont)
 {
-    FCanvasScope Scope;
-    const std::string Language = UObject::GetLanguage();
-    g_stPlayerStats.pszRank = StatsRankTitle("ENG", 2);
-    GCNLoadingText T;
-    appStrcpy(T.Text, "$K");
-    UObject::SetLanguage("JPN");
-    T.Tick();
-    UObject::SetLanguage("FRE");
-    g_stPlayerStats.pszRank = StatsRankTitle("FRE", 2);
-    T.Tick();
-    UObject::SetLanguage(Language.c_str());
-    ASSERT_EQ(FCanvasCalls::Texts.size(), 2u);
-    EXPECT_EQ(FCanvasCalls::Texts[0], "");
-    EXPECT_EQ(FCanvasCalls::Texts[1], "Guerrier");
+    RunInFreshProcess([] {
+        FEngineWorld World;             // the object system: the font and the canvas are real
+        FCanvasScope Scope;
+        const std::string Language = UObject::GetLanguage();
+        g_stPlayerStats.pszRank = StatsRankTitle("ENG", 2);
+        GCNLoadingText T;
+        appStrcpy(T.Text, "$K");
+        UObject::SetLanguage("JPN");
+        T.Tick();
+        UObject::SetLanguage("FRE");
+        g_stPlayerStats.pszRank = StatsRankTitle("FRE", 2);
+        T.Tick();
+        UObject::SetLanguage(Language.c_str());
+        ASSERT_EQ(FLoadingTextCanvas::Texts.size(), 2u);
+        EXPECT_EQ(FLoadingTextCanvas::Texts[0], "");
+        EXPECT_EQ(FLoadingTextCanvas::Texts[1], "Guerrier");
+    });
 }
 
 // A mosaic re-initialised while its flags still show revealed cells (its grid

@@ -7,6 +7,7 @@
 
 #include "FreshProcess.h"
 #include "LoadingEngineWorld.h"
+#include "GCNRender.h"
 #include "trcDisc.h"
 #include "os/os.h"
 #include "os/os_test.h"
@@ -134,17 +135,6 @@ TEST(LoadingClock, MessageScreensDoNotCount)
     FreeTextureArray();
 }
 
-namespace
-{
-    // The render device's buffers, freed while the loading screen runs.
-    struct FGXBuffers
-    {
-        static inline std::string Calls;
-        static void Remove() { Calls += gbLoading ? "remove while running;" : "remove;"; }
-        static void Restore() { Calls += gbLoading ? "restore while running;" : "restore;"; }
-    };
-}
-
 // With no scripts on the disc every stage has only its end: the sequence
 // plays outro, score page and intro, and the stop returns once it ended.
 // The render device's buffers are freed before the thread starts and come
@@ -154,16 +144,22 @@ TEST(LoadingSequence, TheStopWaitsForTheEnd)
     alignas(32) static char FrameBuffer[64];
     trcSetRenderObject(&GXNtsc480IntDf, FrameBuffer);
     VITestSetRetracePeriod(0);
-    GLoadingRenderHooks.RemoveGXBuffers = &FGXBuffers::Remove;
-    GLoadingRenderHooks.RestoreGXBuffers = &FGXBuffers::Restore;
-    FGXBuffers::Calls.clear();
+    // The render device's buffers, as its Init leaves them.
+    ASSERT_EQ(DLCopySpace, nullptr);
+    GCNRestoreGXBuffers();
+    ASSERT_NE(DLCopySpace, nullptr);
     appStrcpy(g_szPreviousMapName, "K01Restaurant");
     GCNLoadingStart(0, "../Maps/K02Escape.unr");
     EXPECT_TRUE(gbLoading.load());
+    EXPECT_EQ(DLCopySpace, nullptr) << "their memory serves the loading screen";
+    EXPECT_EQ(vertexSpace, nullptr);
+    EXPECT_EQ(GPostEffectBuffers, nullptr);
     GCNLoadingStart(0, "Other");                         // one sequence at a time
     GCNLoadingStop();
-    EXPECT_EQ(FGXBuffers::Calls, "remove;restore;");
-    GLoadingRenderHooks = FLoadingRenderHooks();
+    EXPECT_NE(DLCopySpace, nullptr) << "back once the thread has been joined";
+    EXPECT_NE(vertexSpace, nullptr);
+    EXPECT_NE(GPostEffectBuffers, nullptr);
+    GCNRemoveGXBuffers();
     EXPECT_TRUE(g_bAnimEnded.load());
     EXPECT_FALSE(gbLoading.load());
     EXPECT_EQ(g_eCurrentLoadingState.load(), (INT)ePlayIntro);

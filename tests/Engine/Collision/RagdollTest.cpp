@@ -62,11 +62,9 @@ protected:
     void SetUp() override
     {
         LevelWorld::SetUp();
-        SavedMesh = GMeshServices;
-        EngineInstallMeshServices();
         if (!GSkeletalMeshDataPool)
         {
-            GMeshServices->CreateSkeletalPool();
+            CreateSkeletalPool();
             bOwnPool = 1;
         }
         NxSetBackend(Backend());
@@ -89,8 +87,7 @@ protected:
         GDefaultMaxRagdolls = SavedMax;
         GLastRagDollActor = nullptr;
         if (bOwnPool)
-            GMeshServices->DestroySkeletalPool();
-        GMeshServices = SavedMesh;
+            DestroySkeletalPool();
         LevelWorld::TearDown();
     }
     virtual NxBackendKind Backend() const { return NxBackendKind::Scripted; }
@@ -126,7 +123,7 @@ protected:
         Pawn->Mesh = Mesh;
         Pawn->KEnabled = 1;
         Pawn->bIsAPawn = 1;
-        GMeshServices->MeshGetInstance(Pawn);
+        MeshInstanceOps(Pawn);
         USkeletalMeshInstance* const Inst = InstanceOf(Pawn);
         MeshAnimLinkup Linkup;
         Linkup.Anim = Anims.back();
@@ -170,7 +167,6 @@ protected:
 
     NxScene* Scene = nullptr;
     std::vector<UMeshAnimation*> Anims;
-    FMeshServices* SavedMesh = nullptr;
     INT SavedMax = GDefaultMaxRagdolls;
     UBOOL bOwnPool = 0;
 };
@@ -753,7 +749,7 @@ TEST_F(Ragdolls, ProceduralBoneNamesGiveTheirLimitsAndPeriods)
     // A non-pawn gets none.
     ALevelTestActor* const Thing = Spawn();
     Thing->Mesh = MakeMesh({ { "p_45_45", 0, FVector(0.f, 0.f, 0.f) } });
-    GMeshServices->MeshGetInstance(Thing);
+    MeshInstanceOps(Thing);
     vInitProcBonesOnActor(Thing);
     EXPECT_EQ(Cast<USkeletalMeshInstance>(Thing->MeshInstance)->KProcBones.Num(), 0);
 }

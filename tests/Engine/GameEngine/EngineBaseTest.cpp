@@ -7,22 +7,13 @@
 #include <vector>
 #include "ByteArchive.h"
 #include "EngineTestSupport.h"
+#include "SkeletalPool.h"
 #include "VerletManager.h"
 
 namespace
 {
 
 // Subsystems that only log; the objects they would make are none.
-class FRecordingMeshes : public FMeshServices
-{
-public:
-    UAnimationCache* CreateAnimationCache(UEngine*) override { LogCall("CreateAnimationCache"); return nullptr; }
-    void CreateSkeletalPool() override { LogCall("CreateSkeletalPool"); }
-    void DestroySkeletalPool() override { LogCall("DestroySkeletalPool"); }
-    void SkeletalInstanceInitGlobal() override { LogCall("SkeletalInstanceInitGlobal"); }
-    void SkeletalInstanceReleaseGlobal() override { LogCall("SkeletalInstanceReleaseGlobal"); }
-};
-
 class FRecordingRender : public FRenderServices
 {
 public:
@@ -32,9 +23,7 @@ public:
 
 void InstallRecordingHooks()
 {
-    static FRecordingMeshes Meshes;
     static FRecordingRender Render;
-    GMeshServices = &Meshes;
     GRenderServices = &Render;
 }
 
@@ -48,7 +37,10 @@ TEST(EngineBase, InitAndDestroyBringTheSharedServicesUpAndDownInOrder)
         FEngineWorld World;
         InstallRecordingHooks();
         UTestEngine* const Engine = FEngineWorld::New<UTestEngine>();
-        EXPECT_EQ(GCalls(), (FCalls{ "CreateAnimationCache" }));
+        // The one animation cache comes with the engine object, rooted.
+        ASSERT_NE(Engine->AnimationCache, nullptr);
+        EXPECT_NE(UObject::GObjRoot.FindItemIndex(Engine->AnimationCache), INDEX_NONE);
+        EXPECT_TRUE(GCalls().empty());
         // The shared particle material comes with the engine object.
         ASSERT_NE(Engine->ParticleMaterial, nullptr);
         EXPECT_EQ(Engine->ParticleMaterial->GetClass(), URevPartMat::StaticClass());
@@ -59,7 +51,10 @@ TEST(EngineBase, InitAndDestroyBringTheSharedServicesUpAndDownInOrder)
         ASSERT_NE(Engine->Cylinder, nullptr);
         EXPECT_TRUE(((UObject*)Engine->Cylinder)->IsA(UPrimitive::StaticClass()));
         EXPECT_NE(gVerletManager, nullptr);
-        EXPECT_EQ(GCalls(), (FCalls{ "CreateSkeletalPool", "SkeletalInstanceInitGlobal", "BSPGlobalInit" }));
+        // The skeletal pose pool and the skeletal instances' fresnel modifier are up.
+        EXPECT_NE(GSkeletalMeshDataPool, nullptr);
+        EXPECT_NE(USkeletalMeshInstance::FresnelModifier, nullptr);
+        EXPECT_EQ(GCalls(), (FCalls{ "BSPGlobalInit" }));
         // The trails' shared buffers are up with the engine, and go with it.
         EXPECT_NE(GTrailIndexBuffer, nullptr);
         EXPECT_NE(GTrailVertexBuffer, nullptr);
@@ -77,7 +72,9 @@ TEST(EngineBase, InitAndDestroyBringTheSharedServicesUpAndDownInOrder)
         GCalls().clear();
         Engine->Client = FEngineWorld::New<URecordingClient>();
         Engine->Destroy();
-        EXPECT_EQ(GCalls(), (FCalls{ "BSPGlobalRelease", "SkeletalInstanceReleaseGlobal", "DestroySkeletalPool" }));
+        EXPECT_EQ(GCalls(), (FCalls{ "BSPGlobalRelease" }));
+        EXPECT_EQ(USkeletalMeshInstance::FresnelModifier, nullptr);
+        EXPECT_EQ(GSkeletalMeshDataPool, nullptr);
         EXPECT_EQ(GTrailIndexBuffer, nullptr);
         EXPECT_EQ(GTrailVertexBuffer, nullptr);
         EXPECT_EQ(UObject::GObjRoot.FindItemIndex(Engine), INDEX_NONE);

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 #include "EngineTestSupport.h"
+#include "NetTestConnection.h"
+#include "PendingLevel.h"
+#include "SkeletalPool.h"
 
 // The levels of the frame: their ticks and the game's events log instead of running.
 class UTickTestLevel : public ULevel
@@ -66,27 +69,12 @@ struct FInfoBit
     }
 };
 
-// The skeletal pool, the animation cache and the render level only log.
-class FTickMeshes : public FMeshServices
-{
-public:
-    void TickSkeletalPool() override { LogCall("TickSkeletalPool"); }
-    void UpdateAnimationCache() override { LogCall("UpdateAnimationCache"); }
-};
-
+// The render level only logs.
 class FTickRender : public FRenderServices
 {
 public:
     void SetRenderLevel(UCanvas*) override { LogCall("SetRenderLevel"); }
     void DisplaySavingBeforeBrowse() override { LogCall("DisplaySavingBeforeBrowse"); }
-};
-
-// The network's answers are the network layer's.
-class FTickNet : public FNetServices
-{
-public:
-    FNetTickRates Net;
-    FNetTickRates NetTickRates(ULevel*) override { return Net; }
 };
 
 // The play level's info fields the frame reads and writes, and the level's own travel.
@@ -100,8 +88,6 @@ struct FTickLevels
     BYTE& LevelAction;
     FString& NextURL;
     FTravelInfo& OwnTravel;
-    FTickNet Seam;
-    FNetTickRates& Net = Seam.Net;
 
     static std::string Which(ULevel* Level) { return Level == PlayLevel ? "Play" : Level == EntryLevel ? "Entry" : "other"; }
     FTickLevels()
@@ -117,7 +103,6 @@ struct FTickLevels
         NextItems.Get = [I] { return (UBOOL)I->bNextItems; };
         NextItems.Set = [I](UBOOL V) { I->bNextItems = V; };
         AnimMeshGlobalLOD = 1.0f;
-        GNetServices = &Seam;
     }
     // The play level with its player (a pawn, a viewport, the name "Hero") and a camera; the entry level.
     static ALevelInfo* MakeLevels()
@@ -176,7 +161,6 @@ struct FTickWorld
 {
     FEngineWorld World;
     FTickLevels Levels;
-    FTickMeshes Meshes;
     FTickRender Render;
     UTickTestEngine* Engine = nullptr;
     UViewport* Viewport = nullptr;
@@ -184,7 +168,6 @@ struct FTickWorld
     FTickWorld()
     {
         UTickTestEngine::StaticClass();
-        GMeshServices = &Meshes;
         GRenderServices = &Render;
         Engine = FEngineWorld::New<UTickTestEngine>();
         Engine->Client = FEngineWorld::New<URecordingClient>();
@@ -210,8 +193,13 @@ TEST(GameTick, OneFrameRunsItsStepsInOrder)
 {
     RunInFreshProcess([] {
         FTickWorld W;
+        // The frame ages the skeletal pose pool's slots.
+        CreateSkeletalPool();
+        FSkeletalMeshTransientData* const Slot = GSkeletalMeshDataPool->pRequestAssociatedData(W.Engine);
+        const INT Countdown = Slot->m_iWasUpdated;
         W.Engine->Tick(0.02f);
-        EXPECT_EQ(GCalls(), (FCalls{ "TickSkeletalPool", "RenDev.Tick", "UpdateAnimationCache", "Level.Tick Play",
+        EXPECT_EQ(Slot->m_iWasUpdated, Countdown - 1);
+        EXPECT_EQ(GCalls(), (FCalls{ "RenDev.Tick", "Level.Tick Play",
                                      "AdvanceEntry Entry", "PlayerCalcView", "SaveGameDevice.Tick", "Client.Tick",
                                      "SetRenderLevel", "UI.Tick 20" }));
         EXPECT_EQ(GTicks, 1u);
@@ -225,7 +213,7 @@ TEST(GameTick, OneFrameRunsItsStepsInOrder)
         GCalls().clear();
         W.Engine->Tick(0.02f);
         EXPECT_TRUE(GIsRequestingExit);
-        EXPECT_EQ(GCalls(), (FCalls{ "TickSkeletalPool", "RenDev.Tick", "UpdateAnimationCache" }));
+        EXPECT_EQ(GCalls(), (FCalls{ "RenDev.Tick" }));
     });
 }
 
@@ -288,7 +276,7 @@ TEST(GameTick, ClientTravelSavesAtTheTransitionByMapKind)
         W.Engine->LastURL = FURL(nullptr, "MenuOut", TRAVEL_Absolute);
         W.Engine->SetClientTravel(W.Viewport, "MultiArena?SAVE_SLOT=1", 0, TRAVEL_Absolute);
         W.Engine->Tick(0.02f);
-        EXPECT_EQ(GCalls(), (FCalls{ "TickSkeletalPool", "RenDev.Tick", "UpdateAnimationCache", "Level.Tick Play",
+        EXPECT_EQ(GCalls(), (FCalls{ "RenDev.Tick", "Level.Tick Play",
                                      "AdvanceEntry Entry", "PlayerCalcView", "GameEnding", "SaveGameDevice.SetMode 1",
                                      "Browse MultiArena?SAVE_SLOT=1" }));
         EXPECT_STREQ(*W.Viewport->TravelURL, "");
@@ -359,15 +347,22 @@ TEST(GameTick, MaxTickRateAndClientTravelRequests)
         EXPECT_EQ(W.Engine->GetMaxTickRate(), 45.0f);
         W.Engine->GLevel = PlayLevel;
 
-        W.Levels.Net.HasNetDriver = W.Levels.Net.HasServerConnection = 1;
-        W.Levels.Net.CurrentNetSpeed = 10000;
-        W.Levels.Net.MoveRepSize = 10.0f;
-        W.Levels.Net.MaxClientFrameRate = 200.0f;
+        // A client: the rate its connection's speed less the voice's share
+        // allows, between 10 and 90 frames.
+        FTestNetSide Client;
+        Client.BecomeClient();
+        PlayLevel->NetDriver = Client.Driver;
+        UNetConnection* const Server = Client.Connection;
+        Server->CurrentNetSpeed = 10000;
+        Server->CurrentVoiceBandwidth = 0;
         EXPECT_EQ(W.Engine->GetMaxTickRate(), 90.0f);
-        W.Levels.Net.CurrentNetSpeed = 20000;
-        EXPECT_EQ(W.Engine->GetMaxTickRate(), 200.0f);
-        W.Levels.Net.CurrentNetSpeed = 500;
+        Server->CurrentNetSpeed = 20000;
+        EXPECT_EQ(W.Engine->GetMaxTickRate(), 90.0f);
+        Server->CurrentVoiceBandwidth = 19950;
         EXPECT_EQ(W.Engine->GetMaxTickRate(), 50.0f);
+        Server->CurrentNetSpeed = 19955;
+        EXPECT_EQ(W.Engine->GetMaxTickRate(), 10.0f);
+        PlayLevel->NetDriver = nullptr;
 
         W.Engine->LastURL = FURL(nullptr, "Castle?Listen?Name=P", TRAVEL_Absolute);
         W.Engine->SetClientTravel(W.Viewport, "Tower", 1, TRAVEL_Relative);
@@ -379,25 +374,41 @@ TEST(GameTick, MaxTickRateAndClientTravelRequests)
     });
 }
 
+// A pending level and its driver that note what the frame does with them.
+class UTickTestPending : public UPendingLevel
+{
+    DECLARE_CLASS(UTickTestPending, UPendingLevel, ClassFlags_Transient, Engine)
+    UTickTestPending() {}
+    UTickTestPending(UEngine* InEngine, const FURL& InURL) : UPendingLevel(InEngine, InURL) {}
+    void Tick(FLOAT) override { LogCall("Pending.Tick"); }
+    void SendJoin() override
+    {
+        LogCall("Pending.SendJoin");
+        SentJoin = 1;
+    }
+    void Destroy() override
+    {
+        LogCall("Pending.Delete");
+        Super::Destroy();
+    }
+};
+IMPLEMENT_CLASS(UTickTestPending)
+
+class UTickTestDriver : public UNetDriver
+{
+    DECLARE_CLASS(UTickTestDriver, UNetDriver, ClassFlags_Transient, Engine)
+    UTickTestDriver() {}
+    void Destroy() override
+    {
+        LogCall("PendingDriver.Destroy");
+        Super::Destroy();
+    }
+};
+IMPLEMENT_CLASS(UTickTestDriver)
+
 namespace
 {
 
-
-class FRecordingNet : public FNetServices
-{
-public:
-    FString PendingError;
-    UBOOL bReady = 0, bLone = 0;
-    FURL Target{ "Arena" };
-    void Tick(UPendingLevel*, FLOAT) override { LogCall("Pending.Tick"); }
-    FString Error(UPendingLevel*) override { return PendingError; }
-    UBOOL ReadyToLoad(UPendingLevel*) override { return bReady; }
-    FURL* URL(UPendingLevel*) override { return &Target; }
-    UBOOL IsLonePlayer(UPendingLevel*) override { return bLone; }
-    void SendJoin(UPendingLevel*) override { LogCall("Pending.SendJoin"); }
-    void DetachDrivers(UPendingLevel*) override { LogCall("Pending.DetachDrivers"); }
-    void Delete(UPendingLevel*) override { LogCall("Pending.Delete"); }
-};
 
 std::vector<std::string> PendingCalls()
 {
@@ -414,38 +425,43 @@ TEST(GameTick, APendingLevelLoadsItsMapOnceConnectedOrShowsItsFailure)
 {
     RunInFreshProcess([] {
         FTickWorld W;
-        FRecordingNet Net;
-        GNetServices = &Net;
         W.Engine->DisconnectMenuClass = "Lost";
         // A connected level collects garbage: real objects only, and the engine kept.
         W.Engine->GLevel = W.Engine->GEntry = nullptr;
         W.Engine->SaveGameDevice = nullptr;
         W.Engine->AddToRoot();
-        // The engine reports its pending level to the collector: a real object stands for it.
-        UPendingLevel* const Pending1 = (UPendingLevel*)FEngineWorld::New<UInteractions>();
-        W.Engine->GPendingLevel = Pending1;
+        // A pending level for the map, its driver the new level takes when it loads.
+        auto Pending = [&](const char* Map) {
+            UTickTestPending* const Level = new (UObject::GetTransientPackage(), FName(NAME_None))
+                UTickTestPending(W.Engine, FURL(nullptr, Map, TRAVEL_Absolute));
+            Level->NetDriver = ConstructObject<UTickTestDriver>(UTickTestDriver::StaticClass());
+            W.Engine->GPendingLevel = Level;
+            GCalls().clear();
+            return Level;
+        };
+        UTickTestPending* const Waiting = Pending("Arena");
         W.Engine->Tick(0.02f);
         EXPECT_EQ(PendingCalls(), (FCalls{ "Pending.Tick" }));
-        EXPECT_EQ(W.Engine->GPendingLevel, Pending1);
+        EXPECT_EQ(W.Engine->GPendingLevel, Waiting);
 
-        Net.bReady = 1;
+        Waiting->Success = 1;
+        UNetDriver* const Taken = Waiting->NetDriver;
         GCalls().clear();
         W.Engine->Tick(0.02f);
         EXPECT_EQ(PendingCalls(), (FCalls{ "Pending.Tick", "LoadMap Arena pending", "Pending.SendJoin",
-                                           "Pending.DetachDrivers", "Pending.Delete" }));
+                                           "Pending.Delete" }))
+            << "the driver stays: the new level owns it";
         EXPECT_EQ(W.Engine->GPendingLevel, nullptr);
+        delete Taken;
 
-        Net.Target = FURL(nullptr, "Broken", TRAVEL_Absolute);
-        W.Engine->GPendingLevel = Pending1;
-        GCalls().clear();
+        Pending("Broken")->Success = 1;
         W.Engine->Tick(0.02f);
         EXPECT_EQ(PendingCalls(), (FCalls{ "Pending.Tick", "LoadMap Broken pending", "SetProgress menu:Lost|broken",
-                                           "Pending.Delete" }));
+                                           "Pending.Delete", "PendingDriver.Destroy" }));
 
-        Net.PendingError = "refused";
-        W.Engine->GPendingLevel = Pending1;
-        GCalls().clear();
+        Pending("Arena")->Error = "refused";
         W.Engine->Tick(0.02f);
-        EXPECT_EQ(PendingCalls(), (FCalls{ "Pending.Tick", "SetProgress menu:Lost|refused", "Pending.Delete" }));
+        EXPECT_EQ(PendingCalls(), (FCalls{ "Pending.Tick", "SetProgress menu:Lost|refused", "Pending.Delete",
+                                           "PendingDriver.Destroy" }));
     });
 }

@@ -131,17 +131,6 @@ struct FMapLevels
     FURL StoredURL;
 };
 
-// These levels have no level info to turn into a server: listening fails.
-class FMapNet : public FNetServices
-{
-public:
-    UBOOL Listen(ULevel*, FString& Error) override
-    {
-        Error = "no network on this console";
-        return 0;
-    }
-};
-
 } // namespace
 
 class ULoadMapTestEngine : public UGameEngine
@@ -162,7 +151,6 @@ struct FMapWorld
     FWarnCapture Warnings;                      // the saver reports its progress here
     FEngineWorld World;
     FMapLevels Levels;
-    FMapNet Net;
     ULoadMapTestEngine* Engine = nullptr;
 
     FMapWorld()
@@ -174,7 +162,6 @@ struct FMapWorld
         ALoadMapTestProjector::StaticClass();
         ULoadMapTestEngine::StaticClass();
         GLoaded = &Levels;
-        GNetServices = &Net;
         RegisterEngineNames();
         FURL::StaticInit();
         // Imports of Core and Engine need package files; empty ones on the search path will do.
@@ -449,7 +436,9 @@ TEST(LoadMap, AClientDropsTheServersActorsAndEveryReferenceToThem)
         Kept.Owner = 2;
         W.AddActor(2, FActorFlags());
         W.AddActor(3, Kept);
-        // A pending connection made without a driver: the level loaded for it is a client's.
+        // A pending connection made without a driver: the level loaded for it
+        // is a client's, and a client that was not asked to listen does not.
+        W.Engine->Client = FEngineWorld::New<URecordingClient>();
         UPendingLevel* const Pending =
             ConstructObject<UPendingLevel>(UNetPendingLevel::StaticClass(), UObject::GetTransientPackage());
         ASSERT_NE(Pending, nullptr);
@@ -544,7 +533,7 @@ TEST(LoadMap, AMapChangeDropsEveryPoseSlot)
     RunInFreshProcess([] {
         FMapWorld W;
         ASSERT_NE(W.Load("Entry.qnr"), nullptr);
-        GMeshServices->CreateSkeletalPool();
+        CreateSkeletalPool();
         UObject* const Owner = W.Engine->GLevel;        // only compared
         ASSERT_NE(GSkeletalMeshDataPool->pRequestAssociatedData(Owner), nullptr);
         ASSERT_NE(W.Load("Start.qnr"), nullptr);

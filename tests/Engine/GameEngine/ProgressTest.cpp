@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 #include "EngineTestSupport.h"
+#include "DemoRecDriver.h"
+#include "NetTestConnection.h"
 
 namespace
 {
-
-UPendingLevel* const Pending = reinterpret_cast<UPendingLevel*>(0x9000);
 
 // A local player whose progress events are logged; its messages last 8
 // seconds by default, the current one until TimeOut.
@@ -61,28 +61,33 @@ struct FProgressLevels
     }
 };
 
-class FProgressNet : public FNetServices
+// A pending level that notes, as it goes, whether its server link was closed;
+// the driver stays with the test.
+class UProgressPending : public UPendingLevel
 {
-public:
-    FURL PendingURL = FURL(nullptr, "Arena", TRAVEL_Absolute);
-    UBOOL bDemo = 0;
-    UBOOL IsDemoPlayPendingLevel(UPendingLevel*) override { return bDemo; }
-    FURL* URL(UPendingLevel*) override { return &PendingURL; }
-    void CloseControlChannel(UPendingLevel*) override { LogCall("CloseControlChannel"); }
-    void Delete(UPendingLevel*) override { LogCall("Delete"); }
+    DECLARE_CLASS(UProgressPending, UPendingLevel, ClassFlags_Transient, Engine)
+    UProgressPending() {}
+    UChannel* Control = nullptr;
+    UTestNetConnection* Connection = nullptr;
+    void Destroy() override
+    {
+        LogCall(std::string("Delete: control ") + (Control && Control->Closing ? "closed" : "open") +
+                (Connection && Connection->FlushCount ? ", flushed" : ""));
+        DetachDrivers();
+        Super::Destroy();
+    }
 };
+IMPLEMENT_CLASS(UProgressPending)
 
 struct FProgressWorld
 {
     FEngineWorld World;
     FProgressLevels Levels;
-    FProgressNet Net;
     UGameEngine* Engine = nullptr;
     UViewport* Viewport = nullptr;
 
     FProgressWorld()
     {
-        GNetServices = &Net;
         Engine = FEngineWorld::New<UGameEngine>();
         Engine->Client = FEngineWorld::New<URecordingClient>();
         Viewport = ConstructObject<URecordingViewport>(URecordingViewport::StaticClass(), Engine->Client);
@@ -116,8 +121,10 @@ TEST(Progress, ConnectingMessageWaitsForTheLastOneAndForTheMenu)
 {
     RunInFreshProcess([] {
         FProgressWorld W;
-        W.Engine->GPendingLevel = Pending;
-        W.Net.bDemo = 1;
+        // A demo connecting: its map is the second line.
+        UDemoPlayPendingLevel* const Demo = FEngineWorld::New<UDemoPlayPendingLevel>();
+        Demo->URL = FURL(nullptr, "Arena", TRAVEL_Absolute);
+        W.Engine->GPendingLevel = Demo;
         W.Levels.Local->TimeOut = 20.0f;
         W.Engine->UpdateConnectingMessage();
         EXPECT_TRUE(GCalls().empty());
@@ -143,9 +150,18 @@ TEST(Progress, CancelPendingClosesAndDropsThePendingLevel)
         FProgressWorld W;
         W.Engine->CancelPending();
         EXPECT_TRUE(GCalls().empty());
-        W.Engine->GPendingLevel = Pending;
+        // A client's pending level: the server connection's control channel
+        // is closed and flushed before the level goes.
+        FTestNetSide Client;
+        Client.BecomeClient();
+        UChannel* const Control = Client.Connection->CreateChannel(CHTYPE_Control, 1, 0);
+        UProgressPending* const Connecting = FEngineWorld::New<UProgressPending>();
+        Connecting->NetDriver = Client.Driver;
+        Connecting->Control = Control;
+        Connecting->Connection = Client.Connection;
+        W.Engine->GPendingLevel = Connecting;
         W.Engine->CancelPending();
-        EXPECT_EQ(GCalls(), (FCalls{ "CloseControlChannel", "Delete" }));
+        EXPECT_EQ(GCalls(), (FCalls{ "Delete: control closed, flushed" }));
         EXPECT_EQ(W.Engine->GPendingLevel, nullptr);
     });
 }

@@ -4,6 +4,7 @@
 #include "ErrorTrap.h"
 #include "LevelTestSupport.h"
 #include "NativeCalls.h"
+#include "ScriptedMeshInstance.h"
 
 namespace
 {
@@ -39,14 +40,6 @@ public:
     FLOAT GetActiveAnimFramePercentage(INT) override { return 0.5f; }
 };
 
-class FAnimServices : public FMeshServices
-{
-public:
-    FRecordingInstance Instance;
-    FMeshInstanceOps* MeshGetInstance(AActor*) override { return &Instance; }
-    UBOOL IsSkeletalMesh(UMesh*) override { return Instance.bSkeletal; }
-};
-
 } // namespace
 
 class ActorAnimNatives : public LevelWorld, protected FNativeCalls
@@ -55,15 +48,14 @@ protected:
     void SetUp() override
     {
         LevelWorld::SetUp();
-        Saved = GMeshServices;
-        GMeshServices = &Services;
         Self = Spawn();
-        Self->Mesh = (UMesh*)(void*)Self;
+        Skeletal = NewScriptedSkeletalMesh(&Recorder);
+        Plain = NewScriptedMesh(&Recorder);
+        Self->Mesh = Skeletal;
         MakeDriver(ALevelTestActor::StaticClass());
     }
     void TearDown() override
     {
-        GMeshServices = Saved;
         Self->Mesh = nullptr;
         LevelWorld::TearDown();
     }
@@ -75,8 +67,10 @@ protected:
         return FNativeCalls::Call<T>(Self, Native, Args, Start);
     }
 
-    FAnimServices   Services;
-    FMeshServices*  Saved = nullptr;
+    // The recording instance, answering for a skeletal mesh or a plain one.
+    FRecordingInstance Recorder;
+    UMesh*          Skeletal = nullptr;
+    UMesh*          Plain = nullptr;
     AActor*         Self = nullptr;
 };
 
@@ -84,13 +78,13 @@ TEST_F(ActorAnimNatives, PlayAnimDefaultsAndTweenAnimsZeroRate)
 {
     EXPECT_EQ(Call(&AActor::execPlayAnim, [](FScriptAssembler& A) { A.NameConst("Walk").Nothing().Nothing().Nothing(); }),
               1u);
-    EXPECT_EQ(Services.Instance.Rate, 1.f);
-    EXPECT_EQ(Services.Instance.Tween, 0.f);
-    EXPECT_EQ(Services.Instance.Channel, 0);
+    EXPECT_EQ(Recorder.Rate, 1.f);
+    EXPECT_EQ(Recorder.Tween, 0.f);
+    EXPECT_EQ(Recorder.Channel, 0);
     Call(&AActor::execTweenAnim, [](FScriptAssembler& A) { A.NameConst("Run").FloatConst(0.3f).IntConst(2); });
-    EXPECT_EQ(Services.Instance.Rate, 0.f);
-    EXPECT_FLOAT_EQ(Services.Instance.Tween, 0.3f);
-    EXPECT_EQ(Services.Instance.Channel, 2);
+    EXPECT_EQ(Recorder.Rate, 0.f);
+    EXPECT_FLOAT_EQ(Recorder.Tween, 0.3f);
+    EXPECT_EQ(Recorder.Channel, 2);
 
     Self->Mesh = nullptr;
     EXPECT_EQ(Call(&AActor::execPlayAnim, [](FScriptAssembler& A) { A.NameConst("Walk").Nothing().Nothing().Nothing(); }, 9u),
@@ -115,11 +109,11 @@ TEST_F(ActorAnimNatives, SetBoneDirectionAddsAt255DirectorsNot256)
         Call(&AActor::execSetBoneDirection,
              [](FScriptAssembler& A) { A.NameConst("Head").RotationConst(0, 100, 0).Nothing().Nothing().IntZero(); });
     };
-    Services.Instance.Spacers = 255;
+    Recorder.Spacers = 255;
     Direct();
-    EXPECT_EQ(Services.Instance.Spacers, 256);
+    EXPECT_EQ(Recorder.Spacers, 256);
     Direct();
-    EXPECT_EQ(Services.Instance.Spacers, 256);
+    EXPECT_EQ(Recorder.Spacers, 256);
 }
 
 TEST_F(ActorAnimNatives, WrongKindsAndDyingActorsGetTheFallbacks)
@@ -132,9 +126,11 @@ TEST_F(ActorAnimNatives, WrongKindsAndDyingActorsGetTheFallbacks)
     EXPECT_EQ(Call<FCoords>(&AActor::execGetBoneCoords, [](FScriptAssembler& A) { A.NameConst("Head"); }).Origin,
               FVector(1.f, 2.f, 3.f));
 
-    Services.Instance.bSkeletal = 0;
+    Recorder.bSkeletal = 0;
+    Self->Mesh = Plain;
     EXPECT_EQ(Call<FLOAT>(&AActor::execGetActiveAnimFramePercentage, [](FScriptAssembler& A) { A.IntZero(); }), -1.f);
-    Services.Instance.bSkeletal = 1;
+    Recorder.bSkeletal = 1;
+    Self->Mesh = Skeletal;
     EXPECT_EQ(Call<FLOAT>(&AActor::execGetActiveAnimFramePercentage, [](FScriptAssembler& A) { A.IntZero(); }), 0.5f);
 
     Self->bNetDirty = 0;
@@ -164,29 +160,21 @@ public:
     void SetExternalControl(UBOOL bOn) override { External = bOn ? 1 : 0; }
 };
 
-class FWhipServices : public FMeshServices
-{
-public:
-    FWhipInstance Instance;
-    FMeshInstanceOps* MeshGetInstance(AActor*) override { return &Instance; }
-    UBOOL IsSkeletalMesh(UMesh*) override { return 1; }
-};
-
 } // namespace
 
 TEST_F(ActorAnimNatives, SetWhipBehaviorNeedsARopeWithAPointForEveryBone)
 {
-    FWhipServices Whip;
-    GMeshServices = &Whip;
+    FWhipInstance Whip;
+    UMesh* const WhipMesh = NewScriptedSkeletalMesh(&Whip);
     ALevelTestPawn* const Holder = Spawn<ALevelTestPawn>();
     Holder->TauntAnims.AddItem(FName("Bone1", FNAME_Add));
     Holder->TauntAnims.AddItem(FName("Bone2", FNAME_Add));
     UProperty* const Names = FindField<UArrayProperty>(APawn::StaticClass(), "TauntAnims");
     ASSERT_NE(Names, nullptr);
     const auto WhipWith = [&](AActor* On, UBOOL bOn, APawn* NamesOf) {
-        Whip.Instance = FWhipInstance();
+        Whip = FWhipInstance();
         Self = On;
-        Self->Mesh = (UMesh*)(void*)Self;
+        Self->Mesh = WhipMesh;
         Call(&AActor::execSetWhipBehavior, [&](FScriptAssembler& A) {
             (bOn ? A.True() : A.False()).Context().ObjectConst(NamesOf).ContextMember("End", 0).Instance(Names).Label("End");
         });
@@ -197,27 +185,26 @@ TEST_F(ActorAnimNatives, SetWhipBehaviorNeedsARopeWithAPointForEveryBone)
     Rope->m_aPositions.AddZeroed(2);
     Rope->m_bWorldCoordinates = 1;
     WhipWith(Rope, 1, Holder);
-    EXPECT_EQ(Whip.Instance.Bones, 2);
-    EXPECT_EQ(Whip.Instance.Positions, (std::vector<FVector*>{ &Rope->m_aPositions(0), &Rope->m_aPositions(1) }));
-    EXPECT_TRUE(Whip.Instance.bWorld);
-    EXPECT_EQ(Whip.Instance.External, 1);
+    EXPECT_EQ(Whip.Bones, 2);
+    EXPECT_EQ(Whip.Positions, (std::vector<FVector*>{ &Rope->m_aPositions(0), &Rope->m_aPositions(1) }));
+    EXPECT_TRUE(Whip.bWorld);
+    EXPECT_EQ(Whip.External, 1);
 
     Rope->m_aPositions.Remove(1);
     WhipWith(Rope, 1, Holder);
-    EXPECT_EQ(Whip.Instance.Bones, -1) << "fewer points than bones: refused";
-    EXPECT_EQ(Whip.Instance.External, -1);
+    EXPECT_EQ(Whip.Bones, -1) << "fewer points than bones: refused";
+    EXPECT_EQ(Whip.External, -1);
 
     WhipWith(Spawn(), 1, Holder);
-    EXPECT_EQ(Whip.Instance.Bones, -1) << "not a rope: refused";
-    EXPECT_EQ(Whip.Instance.External, -1);
+    EXPECT_EQ(Whip.Bones, -1) << "not a rope: refused";
+    EXPECT_EQ(Whip.External, -1);
 
     ALevelTestPawn* const NoNames = Spawn<ALevelTestPawn>();
     WhipWith(Spawn(), 0, NoNames);
-    EXPECT_EQ(Whip.Instance.Bones, -1);
-    EXPECT_EQ(Whip.Instance.External, 0) << "without names, only the switch";
+    EXPECT_EQ(Whip.Bones, -1);
+    EXPECT_EQ(Whip.External, 0) << "without names, only the switch";
 
     Rope->Mesh = nullptr;
     Self->Mesh = nullptr;
     Self = Saved;
-    GMeshServices = &Services;
 }

@@ -532,7 +532,7 @@ TEST_F(ActorNativesAttach, ANoneBoneOrDummyBasesOnTheActorWithoutItsMesh)
 TEST_F(ActorNativesAttach, NamedBonesAndDummiesAttachAndDetachThroughTheMesh)
 {
     AActor* const Cargo = Spawn(FVector(50.f, 0.f, 0.f));
-    Self->Mesh = (UMesh*)Self;          // a vertex mesh: any bone name attaches
+    Self->Mesh = ConstructObject<UVertMesh>(UVertMesh::StaticClass(), UObject::GetTransientPackage());  // a vertex mesh: any bone name attaches
     EXPECT_EQ(Call(&AActor::execAttachToBone, [&](FScriptAssembler& A) { A.ObjectConst(Cargo).NameConst("Hand"); }), 1u);
     EXPECT_EQ(Cargo->Base, Self);
     EXPECT_EQ(Cargo->AttachmentBone, FName("Hand", FNAME_Add));
@@ -596,55 +596,33 @@ TEST_F(ActorNativesAttach, ScriptInitJoinsTheLevelOfItsLevelInfo)
     Display natives: dummies, pierce bits, skin alpha, zone lookups.
 -----------------------------------------------------------------------------*/
 
-namespace
-{
-
-// One static mesh with a dummy "Muzzle" at (10,0,0) and pierce bits.
-class FDisplayServices : public FMeshServices
-{
-public:
-    DWORD  Collision = 0;
-
-    UBOOL DummyPosition(UStaticMesh*, FName Dummy, FVector& Position) override
-    {
-        if (Dummy != FName("Muzzle", FNAME_Add))
-            return 0;
-        Position = FVector(10.f, 0.f, 0.f);
-        return 1;
-    }
-    DWORD CollisionParameters(UStaticMesh*) override { return Collision; }
-};
-
-} // namespace
-
 class ActorNativesDisplay : public ActorNativesAttach
 {
 protected:
     void SetUp() override
     {
         ActorNativesAttach::SetUp();
-        SavedMeshes = GMeshServices;
-        GMeshServices = &Services;
+        Mesh = ConstructObject<UStaticMesh>(UStaticMesh::StaticClass(), UObject::GetTransientPackage());
+        Mesh->DummiesCoords.Set(FName("Muzzle", FNAME_Add), FVector(10.f, 0.f, 0.f));
     }
     void TearDown() override
     {
-        GMeshServices = SavedMeshes;
         Self->StaticMesh = nullptr;
         Self->Skins.Empty();
         ActorNativesAttach::TearDown();
     }
-    FDisplayServices   Services;
-    FMeshServices*     SavedMeshes = nullptr;
+    // A static mesh with a dummy "Muzzle" at (10,0,0); the tests set its pierce bits.
+    UStaticMesh* Mesh = nullptr;
 };
 
 TEST_F(ActorNativesDisplay, PierceBitsStartAtTenAndStopAtEleven)
 {
-    Services.Collision = 1u << 22 | 1u << 10;
+    Mesh->CollisionParameters.l_number = 1u << 22 | 1u << 10;
     const auto Pierced = [&](BYTE Kind) {
         return Call(&AActor::execCanBePierced, [&](FScriptAssembler& A) { A.ByteConst(Kind); });
     };
     EXPECT_EQ(Pierced(0), 0u) << "no static mesh";
-    Self->StaticMesh = (UStaticMesh*)(void*)Self;
+    Self->StaticMesh = Mesh;
     EXPECT_EQ(Pierced(0), 1u);
     EXPECT_EQ(Pierced(1), 0u);
     EXPECT_EQ(Pierced(12), 0u) << "bit 22 is not a pierce bit";
@@ -655,7 +633,7 @@ TEST_F(ActorNativesDisplay, DummyCoordsAreZeroForAnUnknownDummy)
     FCoords Frame;
     Call(&AActor::execGetDummyCoords, [](FScriptAssembler& A) { A.NameConst("Muzzle"); }, &Frame);
     EXPECT_EQ(Frame.XAxis, FVector(0.f, 0.f, 0.f)) << "no static mesh";
-    Self->StaticMesh = (UStaticMesh*)(void*)Self;
+    Self->StaticMesh = Mesh;
     Call(&AActor::execGetDummyCoords, [](FScriptAssembler& A) { A.NameConst("Sight"); }, &Frame);
     EXPECT_EQ(Frame.Origin, FVector(0.f, 0.f, 0.f));
     EXPECT_EQ(Frame.XAxis, FVector(0.f, 0.f, 0.f));

@@ -4,6 +4,8 @@
 #include <map>
 
 #include "LevelTestSupport.h"
+#include "SkeletalPool.h"
+#include "SkeletonMaker.h"
 
 namespace
 {
@@ -35,22 +37,6 @@ public:
     TArray<FLightMap>* LightMaps() override { return &Maps; }
 };
 
-// Meshes as the tests set them up.
-class FTestServices : public FMeshServices
-{
-public:
-    std::vector<UMaterial*>     Slots;
-    std::vector<std::string>    Calls;
-    UBOOL                       bSkeletal = 0;
-
-    INT NumMaterials(UStaticMesh*) override { return (INT)Slots.size(); }
-    UMaterial* SlotMaterial(UStaticMesh*, INT Slot) override { return Slots[Slot]; }
-    UBOOL IsSkeletalMesh(UMesh*) override { return bSkeletal; }
-    void UpdateAnimation(AActor*, FLOAT) override { Calls.push_back("UpdateAnimation"); }
-    UBOOL ForceGetFrame(AActor*) override { Calls.push_back("ForceGetFrame"); return 1; }
-    void SetSkeletalAttachmentLocation(AActor*, AActor*) override { Calls.push_back("SetAttachmentLocation"); }
-};
-
 // Counts the bytes each category receives, nested categories included.
 class FCategoryCount : public FCountMem
 {
@@ -73,12 +59,9 @@ protected:
         LevelWorld::SetUp();
         Model = new FRenderModel;
         Level->ModelChecks = Model;
-        SavedMeshes = GMeshServices;
-        GMeshServices = &Services;
     }
     void TearDown() override
     {
-        GMeshServices = SavedMeshes;
         LevelWorld::TearDown();
     }
 
@@ -101,8 +84,6 @@ protected:
     }
 
     FRenderModel*   Model = nullptr;
-    FTestServices      Services;
-    FMeshServices*     SavedMeshes = nullptr;
 };
 
 TEST_F(ActorRender, AMovingBrushKeepsItsLeavesWithinItsPredictedBox)
@@ -219,10 +200,12 @@ TEST_F(ActorRender, TransparencyComesFromTheMaterials)
 {
     UMaterial* const Solid = Material(0);
     UMaterial* const Glass = Material(1);
-    Services.Slots = { Solid, Solid };
+    UStaticMesh* const Mesh = ConstructObject<UStaticMesh>(UStaticMesh::StaticClass(), UObject::GetTransientPackage());
+    Mesh->Materials.AddZeroed(2);
+    Mesh->Materials(0).Material = Mesh->Materials(1).Material = Solid;
     AActor* const A = Spawn();
     A->DrawType = DT_StaticMesh;
-    A->StaticMesh = (UStaticMesh*)(void*)A;
+    A->StaticMesh = Mesh;
     A->Skins.AddItem(nullptr);
     A->Skins.AddItem(Glass);
     A->UpdateTransparenceFlags();
@@ -333,20 +316,26 @@ TEST_F(ActorRender, ALightIsCountedInItsOwnCategoryAndAsAnActor)
 
 TEST_F(ActorRender, UpdateAnimationPlacesBoneAttachmentsOnlyWhenForced)
 {
+    const UBOOL bOwnPool = !GSkeletalMeshDataPool;
+    if (bOwnPool)
+        CreateSkeletalPool();
     AActor* const A = Spawn();
-    A->Mesh = (UMesh*)(void*)A;
-    Services.bSkeletal = 1;
-    AActor* const Child = Spawn();
+    A->DrawType = DT_Mesh;
+    A->Mesh = MakeSkeleton({ { "Root", 0 }, { "Hand", 0 } });
+    AActor* const Child = Spawn(FVector(0.f, 0.f, 500.f));
     Child->AttachmentBone = FName("Hand", FNAME_Add);
     A->Attached.AddItem(Child);
+    const FVector Away = Child->Location;
     A->UpdateAnimation(0.1f);
-    EXPECT_EQ(Services.Calls, std::vector<std::string>{ "UpdateAnimation" });
-    Services.Calls.clear();
+    EXPECT_EQ(Child->Location, Away) << "not forced: the attachment stays where it is";
     A->bForceSkelUpdate = 1;
     A->UpdateAnimation(0.1f);
-    EXPECT_EQ(Services.Calls, (std::vector<std::string>{ "UpdateAnimation", "ForceGetFrame", "SetAttachmentLocation" }));
+    // Forced: the pose is evaluated and the attachment goes to its bone, ten units from the root.
+    EXPECT_NEAR((Child->Location - A->Location).Size(), 10.f, 1e-3f);
     A->Attached.Empty();
     A->Mesh = nullptr;
+    if (bOwnPool)
+        DestroySkeletalPool();
 }
 
 TEST_F(ActorRender, DestroyReleasesProjectorsAndRigidBodyParameters)

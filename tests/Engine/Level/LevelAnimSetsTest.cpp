@@ -5,6 +5,7 @@
 #include "ErrorTrap.h"
 #include "LevelTestSupport.h"
 #include "ScriptAssembler.h"
+#include "ScriptedMeshInstance.h"
 
 namespace
 {
@@ -23,25 +24,21 @@ public:
     }
 };
 
-class FSetServices : public FMeshServices
+// A recorder per actor whose instance is asked for, and every set linked.
+class FSetInstances
 {
 public:
-    std::vector<UMesh*> Skeletal;
     std::vector<std::pair<AActor*, UMeshAnimation*>> Linked;
     std::vector<USkeletalMesh*> Meshes;
     std::map<AActor*, FSetRecorder> Instances;
 
-    FMeshInstanceOps* MeshGetInstance(AActor* Actor) override
+    FMeshInstanceOps* For(AActor* Actor)
     {
         FSetRecorder& Instance = Instances[Actor];
         Instance.Owner = Actor;
         Instance.Linked = &Linked;
         Instance.Meshes = &Meshes;
         return &Instance;
-    }
-    UBOOL IsSkeletalMesh(UMesh* Mesh) override
-    {
-        return std::find(Skeletal.begin(), Skeletal.end(), Mesh) != Skeletal.end();
     }
 };
 
@@ -83,12 +80,13 @@ protected:
     void SetUp() override
     {
         LevelWorld::SetUp();
-        Saved = GMeshServices;
-        GMeshServices = &Services;
+        Skeletal = NewScriptedSkeletalMesh(nullptr);
+        Skeletal->Scripted.OpsFor = [this](AActor* Actor) { return Services.For(Actor); };
+        Plain = NewScriptedMesh(nullptr);
+        Plain->Scripted.OpsFor = Skeletal->Scripted.OpsFor;
     }
     void TearDown() override
     {
-        GMeshServices = Saved;
         LevelWorld::TearDown();
     }
 
@@ -105,9 +103,7 @@ protected:
                          std::initializer_list<const char*> Added = {})
     {
         ALevelTestPawn* const Result = Spawn<ALevelTestPawn>();
-        Result->Mesh = (UMesh*)(void*)Result;
-        if (bSkeletal)
-            Services.Skeletal.push_back(Result->Mesh);
+        Result->Mesh = bSkeletal ? (UMesh*)Skeletal : (UMesh*)Plain;
         for (const char* Name : Main)
             Result->m_aAnimSetNames.AddItem(FString(Name));
         for (const char* Name : Added)
@@ -123,8 +119,9 @@ protected:
         return Count;
     }
 
-    FSetServices    Services;
-    FMeshServices*  Saved = nullptr;
+    FSetInstances          Services;
+    UScriptedSkeletalMesh* Skeletal = nullptr;
+    UScriptedMesh*         Plain = nullptr;
 };
 
 TEST_F(LevelAnimSets, LoadersWithSetsAreTakenWithACopyOfEachSetName)
@@ -165,8 +162,7 @@ TEST_F(LevelAnimSets, PawnsGetTheFirstSetOfEachNameTheyAskForIgnoringCase)
     ALevelTestPawn* const NoMesh = Pawn(1, { "AnimCACMaleA" });
     NoMesh->Mesh = nullptr;
     AActor* const NotAPawn = Spawn();
-    NotAPawn->Mesh = (UMesh*)(void*)NotAPawn;
-    Services.Skeletal.push_back(NotAPawn->Mesh);
+    NotAPawn->Mesh = Skeletal;
 
     Level->vPostLoadAnimSets();
     const std::vector<std::pair<AActor*, UMeshAnimation*>> Expected = { { Asking, Cac }, { Asking, B } };

@@ -117,17 +117,17 @@ TEST_F(LevelWorld, UnlistedActorsOfThePackageAreMarkedForElimination)
 TEST_F(LevelWorld, AListeningLevelWithoutNetworkRunsAtItsDriversServerRate)
 {
     FNetIniScope Scope;
-    EXPECT_FALSE(GNetServices->NetTickRates(Level).HasNetDriver);
+    EXPECT_FALSE(NetTickRates(Level).HasNetDriver);
     const UBOOL SavedClient = GIsClient;
     GIsClient = 0;
     FString Error;
-    EXPECT_TRUE(GNetServices->Listen(Level, Error));
+    EXPECT_TRUE(Level->Listen(Error));
     GIsClient = SavedClient;
     EXPECT_EQ(Info->NetMode, NM_DedicatedServer);
-    const FNetTickRates Rates = GNetServices->NetTickRates(Level);
+    const FNetTickRates Rates = NetTickRates(Level);
     EXPECT_TRUE(Rates.HasNetDriver);
     EXPECT_EQ(Rates.NetNetServerMaxTickRate, 25.0f);
     EXPECT_EQ(Rates.NetLanServerMaxTickRate, 40.0f);
     // Another level has not listened.
-    EXPECT_FALSE(GNetServices->NetTickRates(NewLevel()).HasNetDriver);
+    EXPECT_FALSE(NetTickRates(NewLevel()).HasNetDriver);
 }

@@ -6,80 +6,43 @@
 
 #include "ErrorTrap.h"
 #include "LevelTestSupport.h"
+#include "DemoFiles.h"
 
 namespace
 {
 
-std::vector<std::string> GDemoURLs;
-
-UBOOL RecordDemo(ULevel*, const FURL& URL, FString&)
+// Milliseconds since midnight on the system clock, as demo names count them.
+INT DayMillisNow()
 {
-    GDemoURLs.push_back(*URL.Map);
-    return 1;
+    INT Year, Month, DayOfWeek, Day, Hour, Min, Sec, MSec;
+    appSystemTime(Year, Month, DayOfWeek, Day, Hour, Min, Sec, MSec);
+    return (Hour * 3600 + Min * 60 + Sec) * 1000 + MSec;
 }
-
-UBOOL PlayDemo(ULevel*, const FURL& URL, FString& Error)
-{
-    GDemoURLs.push_back(*URL.Map);
-    for (INT i = 0; i < URL.Op.Num(); i++)
-        GDemoURLs.push_back(*URL.Op(i));
-    Error = "no such demo";
-    return 0;
-}
-
-UBOOL PlayAnyDemo(ULevel*, const FURL& URL, FString&)
-{
-    GDemoURLs.push_back(*URL.Map);
-    return 1;
-}
-
-void QuarterSecond(INT& Year, INT& Month, INT& DayOfWeek, INT& Day, INT& Hour, INT& Min, INT& Sec, INT& MSec)
-{
-    Year = 2026, Month = 12, DayOfWeek = 4, Day = 17, Hour = 0, Min = 0, Sec = 0, MSec = 250;
-}
-
-// Demo drivers that the tests choose, on a clock a quarter second past midnight.
-class FDemoDrivers : public FNetServices
-{
-public:
-    UBOOL (*Recording)(ULevel*, const FURL&, FString&) = RecordDemo;
-    UBOOL (*Playback)(ULevel*, const FURL&, FString&) = PlayDemo;
-
-    UBOOL StartDemoRecording(ULevel* Level, const FURL& URL, FString& Error) override
-    {
-        return Recording && Recording(Level, URL, Error);
-    }
-    UBOOL StartDemoPlayback(ULevel* Level, const FURL& URL, FString& Error) override
-    {
-        return Playback(Level, URL, Error);
-    }
-    void DemoSystemTime(INT& Year, INT& Month, INT& DayOfWeek, INT& Day, INT& Hour, INT& Min, INT& Sec,
-                        INT& MSec) override
-    {
-        QuarterSecond(Year, Month, DayOfWeek, Day, Hour, Min, Sec, MSec);
-    }
-};
 
 } // namespace
 
+// The level records and plays demos through the real demo driver, into files in memory.
 class LevelExec : public LevelWorld
 {
 protected:
     void SetUp() override
     {
         LevelWorld::SetUp();
-        GDemoURLs.clear();
-        SavedNet = GNetServices;
-        GNetServices = &Demos;
+        Demos.Install("Engine.LevelTestPlayer");
         Level->URL.Map = "Bridge";
+        Info->NetMode = NM_Standalone;
         Game = (UGameEngine*)UObject::StaticConstructObject(UGameEngine::StaticClass(), UObject::GetTransientPackage(),
                                                             NAME_None, 0, nullptr, GError);
         Level->Engine = Game;
     }
     void TearDown() override
     {
+        if (Game->GPendingLevel)
+            DeletePendingLevel(Game->GPendingLevel);
+        Game->GPendingLevel = nullptr;
+        DeleteLevelNetDrivers(Level);
         Level->Engine = nullptr;
-        GNetServices = SavedNet;
+        Demos.Remove();
         LevelWorld::TearDown();
     }
     // A first viewport whose controller plays under that name.
@@ -100,41 +63,113 @@ protected:
         Controller->PlayerReplicationInfo->PlayerName = Name;
         Viewport->Actor = Controller;
     }
+    // The file of the recording running, which the console's STOPDEMO
+    // stops; empty without one.
+    std::string StopRecording()
+    {
+        UDemoRecDriver* const Demo = Level->DemoRecDriver;
+        if (!Demo || !Demo->IsRecording())
+            return std::string();
+        const std::string Name = *Demo->DemoFilename;
+        FStringOutputDevice Stopped;
+        EXPECT_TRUE(Level->Exec("STOPDEMO", Stopped));
+        EXPECT_EQ(Level->DemoRecDriver, nullptr);
+        return Name;
+    }
+    // A demo file of the given name, recorded from the level.
+    void RecordDemoFile(const char* Name)
+    {
+        FURL URL;
+        URL.Map = Name;
+        FString Error;
+        ASSERT_TRUE(StartDemoRecording(Level, URL, Error)) << *Error;
+        StopRecording();
+        ASSERT_TRUE(Files.Exists(Name));
+    }
+    // The map and options of the demo the engine now plays, or nothing.
+    std::vector<std::string> Playing()
+    {
+        std::vector<std::string> URL;
+        if (UPendingLevel* const Pending = Game->GPendingLevel)
+        {
+            URL.push_back(*Pending->URL.Map);
+            for (INT i = 0; i < Pending->URL.Op.Num(); i++)
+                URL.push_back(*Pending->URL.Op(i));
+        }
+        return URL;
+    }
 
+    FDemoFiles          Demos;
+    FMemoryFileManager& Files = Demos.Files;
     UGameEngine*        Game = nullptr;
-    FDemoDrivers        Demos;
-    FNetServices*       SavedNet = nullptr;
     FStringOutputDevice Out;
 };
 
 TEST_F(LevelExec, DemoRecordingNamesTheFileFromTheMapAndTheClock)
 {
+    const INT Before = DayMillisNow();
     EXPECT_TRUE(Level->Exec("DEMOREC", Out));
-    ASSERT_EQ(GDemoURLs.size(), 1u);
-    EXPECT_EQ(GDemoURLs[0], "..\\Demos\\Bridge-250.demo4");
-    EXPECT_NE(Out.InStr("Demo recording started to ..\\Demos\\Bridge-250.demo4"), -1);
+    const INT After = DayMillisNow();
+    const std::string Name = StopRecording();
+    const std::string Prefix = "..\\Demos\\Bridge-", Suffix = ".demo4";
+    ASSERT_EQ(Name.compare(0, Prefix.size(), Prefix), 0) << Name;
+    ASSERT_GT(Name.size(), Prefix.size() + Suffix.size());
+    EXPECT_EQ(Name.substr(Name.size() - Suffix.size()), Suffix);
+    const INT Stamp = std::stoi(Name.substr(Prefix.size(), Name.size() - Prefix.size() - Suffix.size()));
+    EXPECT_TRUE(Before <= After ? Before <= Stamp && Stamp <= After : Stamp >= Before || Stamp <= After)
+        << "the milliseconds since midnight of the start: " << Name;
+    EXPECT_TRUE(Files.Exists(Name));
+    EXPECT_NE(Out.InStr(*(FString("Demo recording started to ") + Name.c_str())), -1);
 
     EXPECT_TRUE(Level->Exec("DEMOREC a.b c/d", Out));
-    EXPECT_EQ(GDemoURLs[1], "..\\Demos\\a_b.demo4");
+    EXPECT_EQ(StopRecording(), "..\\Demos\\a_b.demo4");
     EXPECT_TRUE(Level->Exec("DEMOREC ..\\..\\x", Out));
-    EXPECT_EQ(GDemoURLs[2], "..\\Demos\\______x.demo4") << "a typed name stays a plain file name";
+    EXPECT_EQ(StopRecording(), "..\\Demos\\______x.demo4") << "a typed name stays a plain file name";
 
-    Demos.Recording = nullptr;
+    Files.FailWrites.insert("..\\Demos\\Locked.demo4");
     FStringOutputDevice Failed;
-    EXPECT_TRUE(Level->Exec("DEMOREC", Failed));
+    EXPECT_TRUE(Level->Exec("DEMOREC Locked", Failed));
     EXPECT_NE(Failed.InStr("Demo recording failed: "), -1);
+    EXPECT_EQ(Level->DemoRecDriver, nullptr);
+}
+
+// The running demo answers the console first: a second start only names its
+// file, and STOPDEMO ends it, the file complete.
+TEST_F(LevelExec, ARunningDemoTakesTheDemoCommands)
+{
+    EXPECT_TRUE(Level->Exec("DEMOREC First", Out));
+    UDemoRecDriver* const First = Level->DemoRecDriver;
+    ASSERT_NE(First, nullptr);
+    FStringOutputDevice Again;
+    EXPECT_TRUE(Level->Exec("DEMOREC Second", Again));
+    EXPECT_STREQ(*Again, "Demo recording currently active: ..\\Demos\\First.demo4");
+    EXPECT_EQ(Level->DemoRecDriver, First) << "the running recording stays";
+    EXPECT_FALSE(Files.Exists("..\\Demos\\Second.demo4"));
+    FStringOutputDevice Played;
+    EXPECT_TRUE(Level->Exec("DEMOPLAY Other", Played));
+    EXPECT_STREQ(*Played, "Demo recording currently active: ..\\Demos\\First.demo4");
+    EXPECT_EQ(Game->GPendingLevel, nullptr);
+
+    FStringOutputDevice Stopped;
+    EXPECT_TRUE(Level->Exec("STOPDEMO", Stopped));
+    EXPECT_STREQ(*Stopped, "Demo ..\\Demos\\First.demo4 stopped at frame 0");
+    EXPECT_EQ(Level->DemoRecDriver, nullptr);
+    EXPECT_GT(Files.Text("..\\Demos\\First.demo4").size(), 17u) << "the header is in the file";
+    FStringOutputDevice None;
+    EXPECT_FALSE(Level->Exec("STOPDEMO", None)) << "no demo: not the level's";
 }
 
 TEST_F(LevelExec, DemoPlaybackTakesOptionsAndDropsTheExtension)
 {
+    RecordDemoFile("..\\Demos\\Test.demo4");
     EXPECT_TRUE(Level->Exec("DEMOPLAY Test.DEMO4?quiet", Out));
-    ASSERT_EQ(GDemoURLs.size(), 2u);
-    EXPECT_EQ(GDemoURLs[0], "..\\Demos\\Test.demo4");
-    EXPECT_EQ(GDemoURLs[1], "quiet");
-    EXPECT_NE(Out.InStr("Demo playback failed: no such demo"), -1);
+    EXPECT_EQ(Playing(), (std::vector<std::string>{ "..\\Demos\\Test.demo4", "quiet" }));
+    EXPECT_EQ(Out.InStr("Demo playback failed"), -1);
 
-    EXPECT_TRUE(Level->Exec("DEMOPLAY ..\\..\\Saves\\x", Out));
-    EXPECT_EQ(GDemoURLs[2], "..\\Demos\\.._.._Saves_x.demo4") << "no separators reach the path";
+    FStringOutputDevice Failed;
+    EXPECT_TRUE(Level->Exec("DEMOPLAY ..\\..\\Saves\\x", Failed));
+    EXPECT_NE(Failed.InStr("Demo playback failed: Couldn't open demo file ..\\Demos\\.._.._Saves_x.demo4"), -1)
+        << "no separators reach the path: " << *Failed;
 
     FStringOutputDevice Missing;
     EXPECT_TRUE(Level->Exec("DEMOPLAY", Missing));
@@ -143,42 +178,43 @@ TEST_F(LevelExec, DemoPlaybackTakesOptionsAndDropsTheExtension)
 
 TEST_F(LevelExec, DemoPlaybackKeepsTheOptionsTheLevelWasStartedWith)
 {
+    RecordDemoFile("..\\Demos\\Test.demo4");
     Game->LastURL = FURL(nullptr, "Bridge?Name=P1?Class=Hero", TRAVEL_Absolute);
     EXPECT_TRUE(Level->Exec("DEMOPLAY Test?quiet", Out));
     const std::vector<std::string> Expected = { "..\\Demos\\Test.demo4", "Name=P1", "Class=Hero", "quiet" };
-    EXPECT_EQ(GDemoURLs, Expected);
+    EXPECT_EQ(Playing(), Expected);
 }
 
 TEST_F(LevelExec, DemoNamesTakeTheFirstPlayersNameWhenThereIsOne)
 {
     EXPECT_TRUE(Level->Exec("DEMOREC %p-%m", Out));
+    EXPECT_EQ(StopRecording(), "..\\Demos\\%p-Bridge.demo4") << "no player: the marker stays";
     SeatPlayer("Ann Lee/..");
     EXPECT_TRUE(Level->Exec("DEMOREC %p-%m", Out));
-    ASSERT_EQ(GDemoURLs.size(), 2u);
-    EXPECT_EQ(GDemoURLs[0], "..\\Demos\\%p-Bridge.demo4") << "no player: the marker stays";
-    EXPECT_EQ(GDemoURLs[1], "..\\Demos\\Ann_Lee___-Bridge.demo4") << "the player's name stays a plain file name";
+    EXPECT_EQ(StopRecording(), "..\\Demos\\Ann_Lee___-Bridge.demo4") << "the player's name stays a plain file name";
 }
 
 TEST_F(LevelExec, DemoDumpPlaysTheDemoAndQueuesTheMovie)
 {
-    Demos.Playback = PlayAnyDemo;
+    RecordDemoFile("..\\Demos\\x.demo4");
+    RecordDemoFile("..\\Demos\\.._Run.demo4");
     EXPECT_TRUE(Level->Exec("DEMODUMP DEMO=x FILENAME=clip", Out));
-    ASSERT_EQ(GDemoURLs.size(), 1u);
-    EXPECT_EQ(GDemoURLs[0], "..\\Demos\\x.demo4");
+    ASSERT_FALSE(Playing().empty());
+    EXPECT_EQ(Playing()[0], "..\\Demos\\x.demo4");
     EXPECT_STREQ(*Game->PendingRecordMovie, "recordmovie start filename=..\\USerMovies\\clip.AVI quality=0.500000 "
                                             "width=320 height=240 fps=30.000000");
 
     EXPECT_TRUE(Level->Exec("DEMODUMP FPS=25 DEMO=..\\Run.Demo4 FILENAME=\"a b/c.avi\" WIDTH=640 HEIGHT=480 QUALITY=1", Out));
-    EXPECT_EQ(GDemoURLs[1], "..\\Demos\\.._Run.demo4");
+    ASSERT_FALSE(Playing().empty());
+    EXPECT_EQ(Playing()[0], "..\\Demos\\.._Run.demo4");
     EXPECT_STREQ(*Game->PendingRecordMovie, "recordmovie start filename=..\\USerMovies\\a_b_c.avi quality=1.000000 "
                                             "width=640 height=480 fps=25.000000")
         << "the movie name stays one plain argument";
 
-    Demos.Playback = PlayDemo;
     Game->PendingRecordMovie = "";
     FStringOutputDevice Failed;
-    EXPECT_TRUE(Level->Exec("DEMODUMP DEMO=x FILENAME=clip", Failed));
-    EXPECT_NE(Failed.InStr("Demo playback failed: no such demo"), -1);
+    EXPECT_TRUE(Level->Exec("DEMODUMP DEMO=missing FILENAME=clip", Failed));
+    EXPECT_NE(Failed.InStr("Demo playback failed: Couldn't open demo file"), -1) << *Failed;
     EXPECT_STREQ(*Game->PendingRecordMovie, "") << "no movie without a demo";
 
     for (const char* Incomplete : { "DEMODUMP", "DEMODUMP DEMO=x", "DEMODUMP FILENAME=clip" })
@@ -195,7 +231,7 @@ TEST_F(LevelExec, DemoPlaybackOutsideAGameEngineIsFatal)
     FErrorTrap Trap;
     EXPECT_THROW(Level->Exec("DEMOPLAY x", Out), FTestFatalError);
     EXPECT_THROW(Level->Exec("DEMODUMP DEMO=x FILENAME=clip", Out), FTestFatalError);
-    EXPECT_TRUE(GDemoURLs.empty());
+    EXPECT_TRUE(Playing().empty());
 }
 
 TEST_F(LevelExec, SwitchesAndTheDebugActor)

@@ -207,7 +207,7 @@ TEST_F(MoveWorld, DummiesAndBonesNeedTheirMeshes)
     EXPECT_EQ(Base->AttachToDummy(Child, Dummy), 0) << "no such dummy";
     EXPECT_EQ(Child->AttachmentDummy, 0);
     EXPECT_EQ(Base->AttachToBone(Child, FName("Hand", FNAME_Add)), 0) << "no mesh";
-    Base->Mesh = (UMesh*)Base;
+    Base->Mesh = ConstructObject<UVertMesh>(UVertMesh::StaticClass(), UObject::GetTransientPackage());
     EXPECT_EQ(Base->AttachToBone(Child, FName("Hand", FNAME_Add)), 1) << "a vertex mesh attaches any bone";
     EXPECT_EQ(Child->Base, Base);
     EXPECT_EQ(Base->DetachFromBone(Child), 1);

@@ -331,7 +331,7 @@ TEST_F(AnimPlayback, PlayStateTravelsInMemoryArchivesButNeverIntoPackages)
 // The level's own tick advances what an animation native started.
 TEST_F(AnimPlayback, ALevelTickAdvancesALoopStartedThroughTheActorsInstance)
 {
-    FMeshInstanceOps* const Ops = GMeshServices->MeshGetInstance(Actor);
+    FMeshInstanceOps* const Ops = MeshInstanceOps(Actor);
     ASSERT_TRUE(Ops && Ops->IsSkeletal());
     ASSERT_TRUE(Ops->PlayAnim(0, FName("Walk"), 1.f, 0.f, 1));
     const FLOAT Start = Ops->GetActiveAnimFrame(0);

@@ -55,17 +55,14 @@ protected:
     UMeshAnimation*        Anim = nullptr;
     ALevelTestActor*       Actor = nullptr;
     USkeletalMeshInstance* Instance = nullptr;
-    FMeshServices*         SavedServices = nullptr;
     UBOOL                  bOwnPool = 0;
 
     void SetUp() override
     {
         LevelWorld::SetUp();
-        SavedServices = GMeshServices;
-        EngineInstallMeshServices();
         if (!GSkeletalMeshDataPool)
         {
-            GMeshServices->CreateSkeletalPool();
+            CreateSkeletalPool();
             bOwnPool = 1;
         }
         static const char* const Names[NumBones] = { "Root", "Spine", "Head", "Arm", "Hand", "Leg", "Foot" };
@@ -88,7 +85,7 @@ protected:
         }
         Actor = Spawn();
         Actor->Mesh = Mesh;
-        GMeshServices->MeshGetInstance(Actor);
+        MeshInstanceOps(Actor);
         Instance = Cast<USkeletalMeshInstance>(Actor->MeshInstance);
         ASSERT_TRUE(Instance);
         MeshAnimLinkup Linkup;
@@ -100,8 +97,7 @@ protected:
     void TearDown() override
     {
         if (bOwnPool)
-            GMeshServices->DestroySkeletalPool();
-        GMeshServices = SavedServices;
+            DestroySkeletalPool();
         LevelWorld::TearDown();
     }
 

@@ -74,10 +74,10 @@ TEST_F(AttachmentLocation, NoSpotLeavesTheChildWhereItWas)
     }
 }
 
-TEST_F(AttachmentLocation, TheMeshServicesPlaceAnAttachedActor)
+TEST_F(AttachmentLocation, TheSkeletalMeshPlacesAnAttachedActor)
 {
     Evaluate();
     Child->AttachmentBone = Named("Foot");
-    GMeshServices->SetSkeletalAttachmentLocation(Actor, Child);
+    SetSkeletalAttachmentLocation(Actor, Child);
     ExpectNearVector(Child->Location, FVector(100.f, 20.f, 0.f), 0.01f);
 }

@@ -20,7 +20,7 @@ protected:
     {
         OtherActor = Spawn(At);
         OtherActor->Mesh = Mesh;
-        GMeshServices->MeshGetInstance(OtherActor);
+        MeshInstanceOps(OtherActor);
         Other = Cast<USkeletalMeshInstance>(OtherActor->MeshInstance);
         ASSERT_TRUE(Other);
     }

@@ -107,10 +107,10 @@ TEST_F(LipSync, NothingHappensBeforeTheStartAndASecondStartKeepsTheController)
     Instance->UpdateAnimation(0.1f);
     EXPECT_EQ(FRecordingLipSync::Made, 0);
 
-    GMeshServices->StartLipSync(Actor);
-    GMeshServices->SetLipSyncTarget(Actor, LSMT_Opened_O, 50);
-    GMeshServices->StopLipSync(Actor);
-    GMeshServices->StartLipSync(Actor);
+    Actor->StartLipSync();
+    Actor->SetLipSyncTarget(LSMT_Opened_O, 50);
+    Actor->StopLipSync();
+    Actor->StartLipSync();
     EXPECT_EQ(FRecordingLipSync::Made, 1);
     EXPECT_EQ(FRecordingLipSync::Calls, (std::vector<std::string>{ "Start", "Target 5 50", "Stop", "Start" }));
 }
@@ -267,11 +267,11 @@ TEST_F(LipSync, TheEnginesMeshToolsMakeRealControllersSoFacesSpeak)
 {
     GSkeletalMeshTools.NewLipSyncController = SavedFactory;
     ASSERT_NE(GSkeletalMeshTools.NewLipSyncController, nullptr);
-    GMeshServices->StartLipSync(Actor);
+    Actor->StartLipSync();
     ASSERT_NE(Instance->m_poLipSyncController, nullptr);
     EXPECT_TRUE(Instance->m_poLipSyncController->bIsActive());
-    GMeshServices->SetLipSyncTarget(Actor, LSMT_Opened_A, 50);
+    Actor->SetLipSyncTarget(LSMT_Opened_A, 50);
     EXPECT_TRUE(Instance->m_poLipSyncController->m_bIsPlaying);
-    GMeshServices->StopLipSync(Actor);
+    Actor->StopLipSync();
     EXPECT_FALSE(Instance->m_poLipSyncController->bIsActive());
 }

@@ -268,7 +268,7 @@ TEST_F(PoseAssembly, AnActorAnimatedByItsOwnerCopiesTheOwnersBonesByName)
     Rider->Owner = Actor;
     Rider->bAnimByOwner = 1;
     USkeletalMeshInstance* const RiderInstance =
-        GMeshServices->MeshGetInstance(Rider) ? Cast<USkeletalMeshInstance>(Rider->MeshInstance) : nullptr;
+        MeshInstanceOps(Rider) ? Cast<USkeletalMeshInstance>(Rider->MeshInstance) : nullptr;
     ASSERT_TRUE(RiderInstance);
 
     GTicks++;
@@ -309,7 +309,7 @@ TEST_F(PoseAssembly, EachMeshKeepsItsOwnSmoothingLists)
     }
     ALevelTestActor* const Face = Spawn();
     Face->Mesh = FaceMesh;
-    ASSERT_TRUE(GMeshServices->MeshGetInstance(Face));
+    ASSERT_TRUE(MeshInstanceOps(Face));
     USkeletalMeshInstance* const FaceInstance = Cast<USkeletalMeshInstance>(Face->MeshInstance);
     ASSERT_TRUE(FaceInstance);
 

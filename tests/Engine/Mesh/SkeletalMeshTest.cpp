@@ -267,22 +267,15 @@ namespace
 class SkeletalInstance : public SkeletalMesh
 {
 protected:
-    FMeshServices* Saved = nullptr;
-    void SetUp() override
-    {
-        SkeletalMesh::SetUp();
-        Saved = GMeshServices;
-        EngineInstallMeshServices();
-    }
-    void TearDown() override
-    {
-        GMeshServices = Saved;
-        SkeletalMesh::TearDown();
-    }
-
     static USkeletalMeshInstance* InstanceOf(AActor* Actor)
     {
         return Cast<USkeletalMeshInstance>(Actor->MeshInstance);
+    }
+    // The bone of a name in the actor's skeletal instance, as the engine asks it (-1: none).
+    static INT BoneOf(AActor* Actor, FName Bone)
+    {
+        USkeletalMeshInstance* const Instance = SkeletalMeshInstanceOf(Actor);
+        return Instance ? Instance->MatchRefBone(Bone) : INDEX_NONE;
     }
 };
 
@@ -293,12 +286,12 @@ TEST_F(SkeletalInstance, AnActorGetsOneInstanceUntilItsMeshChanges)
     ALevelTestActor* const Actor = Spawn();
     USkeletalMesh* const Mesh = SampleMesh();
     Actor->Mesh = Mesh;
-    EXPECT_TRUE(GMeshServices->IsSkeletalMesh(Mesh));
-    EXPECT_FALSE(GMeshServices->IsSkeletalMesh(ConstructObject<ULodMesh>(ULodMesh::StaticClass(), UObject::GetTransientPackage())));
-    FMeshInstanceOps* const First = GMeshServices->MeshGetInstance(Actor);
+    EXPECT_TRUE(IsSkeletalMesh(Mesh));
+    EXPECT_FALSE(IsSkeletalMesh(ConstructObject<ULodMesh>(ULodMesh::StaticClass(), UObject::GetTransientPackage())));
+    FMeshInstanceOps* const First = MeshInstanceOps(Actor);
     ASSERT_TRUE(First);
     EXPECT_TRUE(First->IsSkeletal());
-    EXPECT_EQ(GMeshServices->MeshGetInstance(Actor), First);
+    EXPECT_EQ(MeshInstanceOps(Actor), First);
     USkeletalMeshInstance* const Instance = InstanceOf(Actor);
     ASSERT_TRUE(Instance);
     EXPECT_EQ(Instance->GetMesh(), Mesh);
@@ -312,26 +305,26 @@ TEST_F(SkeletalInstance, AnActorGetsOneInstanceUntilItsMeshChanges)
     EXPECT_EQ(Instance->m_pstRootMotionInfos, nullptr);
     EXPECT_EQ(Instance->Blends.Num(), 0);
 
-    // Bones and tags by name, through the services too.
-    EXPECT_EQ(GMeshServices->MatchRefBone(Actor, FName("Head")), 2);
-    EXPECT_EQ(GMeshServices->MatchRefBone(Actor, FName("HandTag")), 1);
-    EXPECT_EQ(GMeshServices->MatchRefBone(Actor, FName("Tail")), INDEX_NONE);
-    EXPECT_EQ(GMeshServices->MatchRefBone(Actor, NAME_None), INDEX_NONE);
+    // Bones and tags by name, through the actor too.
+    EXPECT_EQ(BoneOf(Actor, FName("Head")), 2);
+    EXPECT_EQ(BoneOf(Actor, FName("HandTag")), 1);
+    EXPECT_EQ(BoneOf(Actor, FName("Tail")), INDEX_NONE);
+    EXPECT_EQ(BoneOf(Actor, NAME_None), INDEX_NONE);
 
     Actor->Mesh = SampleMesh();
-    FMeshInstanceOps* const Second = GMeshServices->MeshGetInstance(Actor);
+    FMeshInstanceOps* const Second = MeshInstanceOps(Actor);
     ASSERT_TRUE(Second);
     EXPECT_NE(InstanceOf(Actor), nullptr);
     EXPECT_EQ(InstanceOf(Actor)->GetMesh(), Actor->Mesh);
 
     // A mesh of another kind gives an instance that is not skeletal.
     Actor->Mesh = ConstructObject<ULodMesh>(ULodMesh::StaticClass(), UObject::GetTransientPackage());
-    FMeshInstanceOps* const Plain = GMeshServices->MeshGetInstance(Actor);
+    FMeshInstanceOps* const Plain = MeshInstanceOps(Actor);
     ASSERT_TRUE(Plain);
     EXPECT_FALSE(Plain->IsSkeletal());
-    EXPECT_EQ(GMeshServices->MatchRefBone(Actor, FName("Head")), INDEX_NONE);
+    EXPECT_EQ(BoneOf(Actor, FName("Head")), INDEX_NONE);
     Actor->Mesh = nullptr;
-    EXPECT_EQ(GMeshServices->MeshGetInstance(Actor), nullptr);
+    EXPECT_EQ(MeshInstanceOps(Actor), nullptr);
 }
 
 // Render bounds are the mesh's stored ones, unchanged and in mesh space,
@@ -392,7 +385,7 @@ TEST_F(SkeletalInstance, ARunTimeBoneIsAddedOnceToTheSharedMesh)
     ALevelTestActor* const A = Spawn();
     ALevelTestActor* const B = Spawn();
     A->Mesh = B->Mesh = Mesh;
-    GMeshServices->MeshGetInstance(A)->vCreateNewDynamicMeshBone(FName("Prop"));
+    MeshInstanceOps(A)->vCreateNewDynamicMeshBone(FName("Prop"));
     InstanceOf(A)->vCreateNewDynamicMeshBone(FName("Prop"));
     InstanceOf(A)->vCreateNewDynamicMeshBone(FName("Head"));
     ASSERT_EQ(Mesh->RefSkeleton.Num(), 4);
@@ -400,7 +393,7 @@ TEST_F(SkeletalInstance, ARunTimeBoneIsAddedOnceToTheSharedMesh)
     EXPECT_EQ(Bone.Flags, 1u);
     EXPECT_EQ(Bone.ParentIndex, 3);
     EXPECT_EQ(Bone.BonePos.Orientation.W, 1.f);
-    GMeshServices->MeshGetInstance(B);
+    MeshInstanceOps(B);
     EXPECT_EQ(InstanceOf(B)->MatchRefBone(FName("Prop")), 3);
 
     // The root-motion record comes once, with its bone.
@@ -430,7 +423,7 @@ TEST_F(SkeletalInstance, DestroyReleasesWhatTheInstanceOwnsAndTheSharedCaches)
     USkeletalMesh* const Mesh = SampleMesh();
     ALevelTestActor* const Actor = Spawn();
     Actor->Mesh = Mesh;
-    GMeshServices->MeshGetInstance(Actor);
+    MeshInstanceOps(Actor);
     USkeletalMeshInstance* const Instance = InstanceOf(Actor);
     Instance->vCreateRootMotionInfos();
     Instance->m_poLipSyncController = new LipSyncController;

@@ -202,15 +202,15 @@ TEST_F(SkeletalPool, TheEngineHoldsTheOnePool)
 {
     FSkeletalMeshTransientPool* const Saved = GSkeletalMeshDataPool;
     GSkeletalMeshDataPool = nullptr;
-    GMeshServices->CreateSkeletalPool();
+    CreateSkeletalPool();
     ASSERT_NE(GSkeletalMeshDataPool, nullptr);
     FSkeletalMeshTransientData* const Data = GSkeletalMeshDataPool->pRequestAssociatedData(Owner(0));
-    GMeshServices->TickSkeletalPool();
+    TickSkeletalPool();
     EXPECT_EQ(Data->m_iWasUpdated, 1);
-    GMeshServices->ResetSkeletalPool();
+    ResetSkeletalPool();
     EXPECT_EQ(GSkeletalMeshDataPool->pFindAssociatedData(Owner(0)), nullptr);
-    GMeshServices->DestroySkeletalPool();
+    DestroySkeletalPool();
     EXPECT_EQ(GSkeletalMeshDataPool, nullptr);
-    GMeshServices->TickSkeletalPool();          // no pool: nothing to do
+    TickSkeletalPool();          // no pool: nothing to do
     GSkeletalMeshDataPool = Saved;
 }

@@ -124,17 +124,17 @@ TEST_F(SkeletalSnapshot, ACheckpointSnapshotsSkeletalPawnsAndPutsTheirRecordsBac
     ASSERT_TRUE(Walking);
     Walking->m_pstRootMotionInfos = new skm_SRootMotionInfos(FullRecord());
 
-    GMeshServices->CaptureCheckpointAnims(Level);
+    CaptureCheckpointAnims(Level);
     ASSERT_NE(Walker->AnimInfo, nullptr);
     EXPECT_EQ(Walker->AnimInfo->GetOuter(), Level);
     EXPECT_EQ(Statue->AnimInfo, nullptr);
-    GMeshServices->DropCheckpointAnims(Level);
+    DropCheckpointAnims(Level);
     EXPECT_EQ(Walker->AnimInfo, nullptr);
 
-    GMeshServices->CaptureCheckpointAnims(Level);
+    CaptureCheckpointAnims(Level);
     delete Walking->m_pstRootMotionInfos;
     Walking->m_pstRootMotionInfos = nullptr;
-    GMeshServices->RestoreCheckpointAnims(Level);
+    RestoreCheckpointAnims(Level);
     EXPECT_EQ(Walker->AnimInfo, nullptr);
     ASSERT_NE(Walking->m_pstRootMotionInfos, nullptr);
     EXPECT_EQ(Walking->m_pstRootMotionInfos->m_RootLocation, FVector(1.f, 2.f, 3.f));

@@ -394,7 +394,7 @@ TEST_F(StaticMeshTest, ActorFlagsFromTheRules)
     EXPECT_TRUE(Actor->bCanSeeThrough);
     EXPECT_TRUE(Actor->bCanShootThroughWithRayCastingWeapon);
     EXPECT_TRUE(Actor->bCanShootThroughWithProjectile);
-    EXPECT_TRUE(GMeshServices->BlocksNothing(Mesh));
+    EXPECT_TRUE(StaticMeshBlocksNothing(Mesh));
 
     // Detection passes, ray-cast weapons hit the visible triangles.
     Mesh->CollisionParameters.l_number = 0x2A8 & ~0xC0u;
@@ -402,7 +402,7 @@ TEST_F(StaticMeshTest, ActorFlagsFromTheRules)
     EXPECT_TRUE(Actor->bCanSeeThrough);
     EXPECT_TRUE(Actor->bBlockZeroExtentTraces);
     EXPECT_FALSE(Actor->bCanShootThroughWithRayCastingWeapon);
-    EXPECT_FALSE(GMeshServices->BlocksNothing(Mesh));
+    EXPECT_FALSE(StaticMeshBlocksNothing(Mesh));
 }
 
 // One flag of one material is acknowledged per edit.
@@ -440,24 +440,24 @@ TEST_F(StaticMeshTest, AttachingToADummyTwiceStaysOnIt)
     UStaticMesh* const Mesh = SampleMesh();
     Owner->StaticMesh = Mesh;
     Attached->AttachmentDummy = FName("Default0", FNAME_Add).GetIndex();
-    ASSERT_TRUE(GMeshServices->SetDummyAttachmentLocation(Owner, Attached));
+    ASSERT_TRUE(SetDummyAttachmentLocation(Owner, Attached));
     const FVector First = Attached->Location;
     EXPECT_NEAR(First.X, 100.f - 2.f, 1e-3f);  // the dummy (1, 2, 3) turned a quarter about Z
     EXPECT_NEAR(First.Y, 1.f, 1e-3f);
     EXPECT_NEAR(First.Z, 3.f, 1e-3f);
     EXPECT_EQ(Attached->Rotation, Owner->Rotation);
-    ASSERT_TRUE(GMeshServices->SetDummyAttachmentLocation(Owner, Attached));
+    ASSERT_TRUE(SetDummyAttachmentLocation(Owner, Attached));
     EXPECT_EQ(Attached->Location, First);
 
     Attached->AttachmentDummy = FName("NoSuchDummy", FNAME_Add).GetIndex();
-    EXPECT_FALSE(GMeshServices->SetDummyAttachmentLocation(Owner, Attached));
+    EXPECT_FALSE(SetDummyAttachmentLocation(Owner, Attached));
     EXPECT_EQ(Attached->Location, First);
 
     FVector Position;
-    EXPECT_TRUE(GMeshServices->DummyPosition(Mesh, FName("Default2", FNAME_Add), Position));
+    EXPECT_TRUE(StaticMeshDummyPosition(Mesh, FName("Default2", FNAME_Add), Position));
     EXPECT_EQ(Position, FVector(7.f, 8.f, 9.f));
-    EXPECT_EQ(GMeshServices->NumMaterials(Mesh), 1);
-    EXPECT_EQ(GMeshServices->SlotMaterial(Mesh, 1), nullptr);
+    EXPECT_EQ(StaticMeshNumMaterials(Mesh), 1);
+    EXPECT_EQ(StaticMeshSlotMaterial(Mesh, 1), nullptr);
 }
 
 TEST_F(StaticMeshTest, InstanceLightingRoundTrips)

@@ -16,15 +16,12 @@ protected:
     ALevelTestActor*          Actor = nullptr;
     UVertMeshInstance*        Instance = nullptr;
     ALevelTestPlayer*         PC = nullptr;
-    FMeshServices*            SavedServices = nullptr;
     FRecordingRenderInterface RI;
     FRecordingRenderTarget    Target{ 640, 480 };
 
     void SetUp() override
     {
         LevelWorld::SetUp();
-        SavedServices = GMeshServices;
-        EngineInstallMeshServices();
         PC = SeatViewportPlayer();
         Level->Engine = ViewportEngine;
         ((UViewport*)PC->Player)->SizeX = 640;
@@ -45,7 +42,6 @@ protected:
     }
     void TearDown() override
     {
-        GMeshServices = SavedServices;
         LevelWorld::TearDown();
     }
 

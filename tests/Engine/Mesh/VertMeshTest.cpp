@@ -33,15 +33,12 @@ protected:
     UVertMesh*         Mesh = nullptr;
     ALevelTestActor*   Actor = nullptr;
     UVertMeshInstance* Instance = nullptr;
-    FMeshServices*     SavedServices = nullptr;
 
     // Eight frames of two vertices; "Walk" runs all eight at 8 frames a
     // second, "Pose" is frame 3 alone.
     void SetUp() override
     {
         LevelWorld::SetUp();
-        SavedServices = GMeshServices;
-        EngineInstallMeshServices();
         Mesh = ConstructObject<UVertMesh>(UVertMesh::StaticClass(), UObject::GetTransientPackage());
         Mesh->ModelVerts = Mesh->FrameVerts = 2;
         Mesh->AnimFrames = 8;
@@ -66,7 +63,6 @@ protected:
     }
     void TearDown() override
     {
-        GMeshServices = SavedServices;
         LevelWorld::TearDown();
     }
 
@@ -101,9 +97,9 @@ protected:
 
 IMPLEMENT_CLASS(UVertTestNotify)
 
-TEST_F(VertMesh, AnActorGetsAVertexInstanceThroughTheMeshServices)
+TEST_F(VertMesh, AnActorGetsAVertexInstanceThroughItsMesh)
 {
-    FMeshInstanceOps* const Ops = GMeshServices->MeshGetInstance(Actor);
+    FMeshInstanceOps* const Ops = MeshInstanceOps(Actor);
     ASSERT_TRUE(Ops);
     EXPECT_EQ(Ops, &Instance->Ops);
     EXPECT_FALSE(Ops->IsSkeletal());

@@ -7,9 +7,7 @@
 #include <string>
 #include "../Level/LevelTestSupport.h"
 #include "ErrorTrap.h"
-#include "MemoryFileManager.h"
-#include "OwnIniScope.h"
-#include "DemoRecDriver.h"
+#include "DemoFiles.h"
 
 namespace
 {
@@ -24,24 +22,14 @@ namespace
 class NetDemo : public LevelWorld
 {
 protected:
-    FOwnIniScope       Ini;
-    FMemoryFileManager Files;
-    FFileManager*      SavedFiles = nullptr;
+    FDemoFiles         Demos;
+    FMemoryFileManager& Files = Demos.Files;
     UGameEngine*       Engine = nullptr;
 
     void SetUp() override
     {
         LevelWorld::SetUp();
-        UDemoRecDriver::StaticClass();
-        UDemoRecConnection::StaticClass();
-        UDemoPlayPendingLevel::StaticClass();
-        UControlChannel::StaticClass();
-        UActorChannel::StaticClass();
-        SavedFiles = GFileManager;
-        GFileManager = &Files;
-        Ini.Own();
-        GConfig->SetString("Engine.Engine", "DemoRecordingDevice", "Engine.DemoRecDriver");
-        ((UDemoRecDriver*)UDemoRecDriver::StaticClass()->GetDefaultObject())->DemoSpectatorClass = "Engine.LevelTestPlayer";
+        Demos.Install("Engine.LevelTestPlayer");
         Engine = ConstructObject<UGameEngine>(UGameEngine::StaticClass());
         Level->Engine = Engine;
         Level->URL.Map = "DemoTestMap";
@@ -50,11 +38,10 @@ protected:
     void TearDown() override
     {
         if (Engine->GPendingLevel)
-            GNetServices->Delete(Engine->GPendingLevel);
+            DeletePendingLevel(Engine->GPendingLevel);
         Engine->GPendingLevel = nullptr;
-        GNetServices->DeleteDrivers(Level);
-        GFileManager = SavedFiles;
-        Ini.Drop();
+        DeleteLevelNetDrivers(Level);
+        Demos.Remove();
         LevelWorld::TearDown();
     }
 
@@ -63,7 +50,7 @@ protected:
         FURL URL;
         URL.Map = Name;
         FString Error;
-        EXPECT_TRUE(GNetServices->StartDemoRecording(Level, URL, Error)) << *Error;
+        EXPECT_TRUE(StartDemoRecording(Level, URL, Error)) << *Error;
         return Level->DemoRecDriver;
     }
 
@@ -86,11 +73,11 @@ protected:
         if (bTimedemo)
             URL.AddOption("timedemo");
         FString Error;
-        EXPECT_TRUE(GNetServices->StartDemoPlayback(Level, URL, Error)) << *Error;
+        EXPECT_TRUE(StartDemoPlayback(Level, URL, Error)) << *Error;
         if (!Engine->GPendingLevel)
             return nullptr;
         UDemoRecDriver* const Player = Engine->GPendingLevel->DemoRecDriver;
-        GNetServices->Tick(Engine->GPendingLevel, 0.05f);
+        Engine->GPendingLevel->Tick(0.05f);
         Player->ServerConnection->State = USOCK_Open;
         return Player;
     }
@@ -178,20 +165,20 @@ TEST_F(NetDemo, ARecordingPlaysBackThroughAPendingLevelToItsEnd)
     FURL URL;
     URL.Map = "back.demo4";
     FString Error;
-    ASSERT_TRUE(GNetServices->StartDemoPlayback(Level, URL, Error)) << *Error;
+    ASSERT_TRUE(StartDemoPlayback(Level, URL, Error)) << *Error;
     UPendingLevel* const Pending = Engine->GPendingLevel;
     ASSERT_NE(Pending, nullptr);
-    EXPECT_TRUE(GNetServices->IsDemoPlayPendingLevel(Pending));
+    EXPECT_TRUE(Pending->IsA(UDemoPlayPendingLevel::StaticClass()));
     UDemoRecDriver* const Player = Pending->DemoRecDriver;
     ASSERT_NE(Player, nullptr);
     EXPECT_TRUE(Player->IsPlaying());
     for (INT i = 0; i < 10 && !Pending->Success; i++)
-        GNetServices->Tick(Pending, 0.05f);
+        Pending->Tick(0.05f);
     EXPECT_TRUE(Pending->Success) << "the recorded welcome arrived";
-    EXPECT_TRUE(GNetServices->ReadyToLoad(Pending));
+    EXPECT_TRUE(Pending->ReadyToLoad());
     // The recording's last packet closes the control channel, and with it the link.
     for (INT i = 0; i < 20 && Player->ServerConnection->State != USOCK_Closed; i++)
-        GNetServices->Tick(Pending, 0.05f);
+        Pending->Tick(0.05f);
     EXPECT_EQ(Player->ServerConnection->State, USOCK_Closed);
     EXPECT_GE(Player->FrameNum, 3);
 }
@@ -220,13 +207,13 @@ TEST_F(NetDemo, FilesThatAreNoDemosOrEndAtOnceAreTold)
         FURL URL;
         URL.Map = C.Name;
         FString Error;
-        const UBOOL bStarted = GNetServices->StartDemoPlayback(Level, URL, Error);
+        const UBOOL bStarted = StartDemoPlayback(Level, URL, Error);
         EXPECT_STREQ(*Error, C.Error) << C.Name;
         EXPECT_EQ(bStarted, !*C.Error) << C.Name;
         if (!bStarted)
             continue;
         UDemoRecDriver* const Player = Engine->GPendingLevel->DemoRecDriver;
-        GNetServices->Tick(Engine->GPendingLevel, 0.05f);
+        Engine->GPendingLevel->Tick(0.05f);
         EXPECT_TRUE(Player->DemoEnded) << C.Name << ": no records end the demo at once";
         FStringOutputDevice Ignored;
         EXPECT_FALSE(Player->Exec("STOPDEMO", Ignored)) << "an ended demo takes no commands";
@@ -258,7 +245,7 @@ TEST_F(NetDemo, TimedemoNeverWaitsAndNeverSkipsDrawing)
         Player->UpdateDemoTime(&Tick, 1.f);
         EXPECT_EQ(Player->bNoRender, C.bNoRender) << C.Name << " " << C.bTimedemo;
         EXPECT_FLOAT_EQ(Tick, C.Recorded) << "the recorded delta";
-        GNetServices->Delete(Engine->GPendingLevel);
+        DeletePendingLevel(Engine->GPendingLevel);
         Engine->GPendingLevel = nullptr;
     }
     GUseFixedTimeStep = SavedFixedStep;
@@ -293,7 +280,7 @@ TEST_F(NetDemo, ABadFrameDeltaEndsThePlaybackAndAHugeOneIsBounded)
             Player->ServerConnection->Tick();
             EXPECT_LE(Player->ServerConnection->QueuedBytes, 0) << C.Name;
         }
-        GNetServices->Delete(Engine->GPendingLevel);
+        DeletePendingLevel(Engine->GPendingLevel);
         Engine->GPendingLevel = nullptr;
     }
     GUseFixedTimeStep = SavedFixedStep;
@@ -317,17 +304,17 @@ TEST_F(NetDemo, ALoopedDemoStartsAgainWhenItEnds)
     UDemoRecDriver* const Player = First->DemoRecDriver;
     EXPECT_TRUE(Player->Loop);
     // The map is up and the recorded player is in: the level plays the demo to its end.
-    GNetServices->TakePendingDrivers(Level, First);
+    TakePendingDrivers(Level, First);
     Player->ServerConnection->State = USOCK_Open;
-    GNetServices->DetachDrivers(First);
-    GNetServices->Delete(First);
+    First->DetachDrivers();
+    DeletePendingLevel(First);
     Engine->GPendingLevel = nullptr;
     for (INT i = 0; i < 20 && !Player->DemoEnded; i++)
         Level->Tick(LEVELTICK_TimeOnly, 0.05f);
     ASSERT_TRUE(Player->DemoEnded);
     UPendingLevel* const Again = Engine->GPendingLevel;
     ASSERT_NE(Again, nullptr) << "played again";
-    ASSERT_TRUE(GNetServices->IsDemoPlayPendingLevel(Again));
+    ASSERT_TRUE(Again->IsA(UDemoPlayPendingLevel::StaticClass()));
     UDemoRecDriver* const Replay = Again->DemoRecDriver;
     EXPECT_STREQ(*Replay->DemoFilename, *Player->DemoFilename);
     EXPECT_TRUE(Replay->Loop);

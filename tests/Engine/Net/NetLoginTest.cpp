@@ -510,19 +510,19 @@ TEST_F(NetPending, ADriverThatMakesNoServerConnectionFails)
     UNetPendingLevel* const Lonely = MakePending("Engine.NetDriver", "127.0.0.1/Map");
     EXPECT_EQ(Lonely->NetDriver, nullptr);
     EXPECT_STREQ(*Lonely->Error, LocalizeError("ConnectionFailed", "Engine"));
-    EXPECT_FALSE(GNetServices->HasNetDriver(Lonely));
+    EXPECT_FALSE(Lonely->HasDriver());
     delete Lonely;
 }
 
 TEST_F(NetPending, JoinIsSentOnce)
 {
     Heard.Texts.Empty();
-    GNetServices->SendJoin(Pending);
+    Pending->SendJoin();
     Pair->ServerDriver->TickDispatch(0.05f);
     ASSERT_EQ(Heard.Texts.Num(), 1);
     EXPECT_STREQ(*Heard.Texts(0), "JOIN");
     EXPECT_TRUE(Pending->SentJoin);
-    EXPECT_FALSE(GNetServices->ReadyToLoad(Pending));
+    EXPECT_FALSE(Pending->ReadyToLoad());
 }
 
 /*-----------------------------------------------------------------------------
@@ -619,7 +619,7 @@ TEST_F(NetDownload, AMissingPackageIsFetchedCachedAndIndexed)
     RunUntilDone();
     EXPECT_STREQ(*Pending->Error, "");
     EXPECT_EQ(Pending->FilesNeeded, 0);
-    EXPECT_TRUE(GNetServices->ReadyToLoad(Pending));
+    EXPECT_TRUE(Pending->ReadyToLoad());
     const std::string Cached = std::string("Cache/") + GuidText + "-1.qxx";
     ASSERT_TRUE(Files.Exists(Cached));
     EXPECT_EQ(Files.Text(Cached), Files.Text("Srv/Missing.pkg"));
@@ -689,12 +689,12 @@ TEST_F(NetDownload, OnlyAnOptionalPackageBeingReceivedCanBeSkipped)
     ServerOfPending->FlushNet();
     Pending->Tick(0.05f);
     ASSERT_NE(Link->Download, nullptr);
-    EXPECT_FALSE(GNetServices->TrySkipFile(Pending)) << "nothing has arrived yet";
+    EXPECT_FALSE(Pending->TrySkipFile()) << "nothing has arrived yet";
     for (INT i = 0; i < 100 && !(Link->Download && Link->Download->Transfered); i++)
         Tell("USERFLAG 0");
     ASSERT_TRUE(Link->Download && Link->Download->Transfered > 0);
     ASSERT_LT(Link->Download->Transfered, 20000);
-    EXPECT_TRUE(GNetServices->TrySkipFile(Pending));
+    EXPECT_TRUE(Pending->TrySkipFile());
     RunUntilDone();
     EXPECT_STREQ(*Pending->Error, "");
     EXPECT_EQ(Pending->FilesNeeded, 0);
@@ -710,5 +710,5 @@ TEST_F(NetDownload, OnlyAnOptionalPackageBeingReceivedCanBeSkipped)
     Tell("WELCOME LEVEL=Map GAME= LONE=0");
     for (INT i = 0; i < 100 && !(Link->Download && Link->Download->Transfered); i++)
         Tell("USERFLAG 0");
-    EXPECT_FALSE(GNetServices->TrySkipFile(Pending)) << "a package the game needs";
+    EXPECT_FALSE(Pending->TrySkipFile()) << "a package the game needs";
 }

@@ -86,15 +86,14 @@ TEST_F(NetServerLevel, TheStartMapListensThroughTheIniDriverAndItsTickDrivesIt)
         Level->Engine = ConstructObject<UGameEngine>(UGameEngine::StaticClass());
 
         FString Error;
-        ASSERT_TRUE(GNetServices->Listen(Level, Error)) << *Error;
+        ASSERT_TRUE(Level->Listen(Error)) << *Error;
         ULoopbackNetDriver* const Driver = Cast<ULoopbackNetDriver>(Level->NetDriver);
         ASSERT_NE(Driver, nullptr);
         EXPECT_EQ(Level->GetLevelInfo()->NetMode, GIsClient ? NM_ListenServer : NM_DedicatedServer);
         EXPECT_EQ(Driver->NetServerMaxTickRate, 25);
         EXPECT_EQ(Driver->KeepAliveTime, 0.5f);
         EXPECT_EQ(Driver->MaxClientRate, 10000) << "the internet rate is the lower one";
-        EXPECT_EQ(GNetServices->NetTickRates(Level).NetNetServerMaxTickRate, 25.f);
-        EXPECT_EQ(GNetServices->MasterMap(Driver), Driver->MasterMap);
+        EXPECT_EQ(NetTickRates(Level).NetNetServerMaxTickRate, 25.f);
         ASSERT_GE(Driver->MasterMap->List.Num(), 1);
         EXPECT_EQ(Driver->MasterMap->List(0).Parent, Map);
 
@@ -121,9 +120,9 @@ TEST_F(NetServerLevel, TheStartMapListensThroughTheIniDriverAndItsTickDrivesIt)
         EXPECT_EQ(Driver->FlushCount, 1);
         EXPECT_NEAR(Driver->Time, 0.05, 1e-6);
 
-        EXPECT_FALSE(GNetServices->Listen(Level, Error));
+        EXPECT_FALSE(Level->Listen(Error));
         EXPECT_STRNE(*Error, "");
-        GNetServices->DeleteDrivers(Level);
+        DeleteLevelNetDrivers(Level);
         EXPECT_EQ(Level->NetDriver, nullptr);
     });
 }
@@ -160,17 +159,18 @@ TEST_F(NetServerLevel, AClientPendingLevelLogsInToTheStartMapAndJoinsWithAPlayer
         ASSERT_NE(Info->Game, nullptr);
 
         FString Error;
-        ASSERT_TRUE(GNetServices->Listen(Level, Error)) << *Error;
+        ASSERT_TRUE(Level->Listen(Error)) << *Error;
         UPendingLevel* const Pending =
-            GNetServices->NewNetPendingLevel(Engine, FURL(nullptr, "127.0.0.1/testleve2?Name=Visitor", TRAVEL_Absolute));
-        ASSERT_TRUE(GNetServices->HasNetDriver(Pending)) << *GNetServices->Error(Pending);
-        for (INT i = 0; i < 40 && !GNetServices->ReadyToLoad(Pending) && !GNetServices->Error(Pending).Len(); i++)
+            new (UObject::GetTransientPackage(), FName(NAME_None))
+                UNetPendingLevel(Engine, FURL(nullptr, "127.0.0.1/testleve2?Name=Visitor", TRAVEL_Absolute));
+        ASSERT_TRUE(Pending->HasDriver()) << *Pending->Error;
+        for (INT i = 0; i < 40 && !Pending->ReadyToLoad() && !Pending->Error.Len(); i++)
         {
-            GNetServices->Tick(Pending, 0.05f);
+            Pending->Tick(0.05f);
             Level->Tick(LEVELTICK_TimeOnly, 0.05f);
         }
-        ASSERT_TRUE(GNetServices->ReadyToLoad(Pending)) << *GNetServices->Error(Pending);
-        EXPECT_STREQ(*GNetServices->URL(Pending)->Map, "testleve2");
+        ASSERT_TRUE(Pending->ReadyToLoad()) << *Pending->Error;
+        EXPECT_STREQ(*Pending->URL.Map, "testleve2");
         UNetDriver* const Driver = Level->NetDriver;
         ASSERT_EQ(Driver->ClientConnections.Num(), 1);
         UNetConnection* const Visitor = Driver->ClientConnections(0);
@@ -183,18 +183,18 @@ TEST_F(NetServerLevel, AClientPendingLevelLogsInToTheStartMapAndJoinsWithAPlayer
         // the visitor's connection, the autonomous proxy of its player.
         EXPECT_TRUE(Visitor->bWelcomed);
         Info->bBegunPlay = 1;       // as a level brought up for play is
-        GNetServices->SendJoin(Pending);
-        for (INT i = 0; i < 40 && !Visitor->Actor && !GNetServices->Error(Pending).Len(); i++)
+        Pending->SendJoin();
+        for (INT i = 0; i < 40 && !Visitor->Actor && !Pending->Error.Len(); i++)
         {
-            GNetServices->Tick(Pending, 0.05f);
+            Pending->Tick(0.05f);
             Level->Tick(LEVELTICK_TimeOnly, 0.05f);
         }
-        ASSERT_NE(Visitor->Actor, nullptr) << *GNetServices->Error(Pending);
+        ASSERT_NE(Visitor->Actor, nullptr) << *Pending->Error;
         EXPECT_STREQ(Visitor->Actor->GetClass()->GetName(), "PC_PlayerController");
         EXPECT_EQ(Visitor->Actor->Player, Visitor);
         EXPECT_EQ(Visitor->Actor->RemoteRole, ROLE_AutonomousProxy);
         EXPECT_EQ(Visitor->Actor->XLevel, Level);
-        GNetServices->Delete(Pending);
-        GNetServices->DeleteDrivers(Level);
+        DeletePendingLevel(Pending);
+        DeleteLevelNetDrivers(Level);
     });
 }

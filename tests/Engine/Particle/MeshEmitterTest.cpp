@@ -3,7 +3,8 @@
 // playlist, and particles spawned at and flying along emitter points.
 #include <vector>
 
-#include "MeshServices.h"
+#include "MeshInstanceOps.h"
+#include "ScriptedMeshInstance.h"
 #include "ParticleTestSupport.h"
 #include "RecordingRender.h"
 
@@ -57,13 +58,6 @@ namespace
             return 1;
         }
     };
-
-    class FInstanceServices : public FMeshServices
-    {
-    public:
-        FIdleInstance Instance;
-        FMeshInstanceOps* MeshGetInstance(AActor* Actor) override { return Actor->Mesh ? &Instance : nullptr; }
-    };
 }
 
 class MeshEmitterTest : public ParticleWorld
@@ -73,14 +67,11 @@ protected:
     {
         ParticleWorld::SetUp();
         GParticleMeshSource = &Source;
-        OldMeshServices = GMeshServices;
-        GMeshServices = &Services;
         RI.bRecordDisplayLists = true;
     }
     void TearDown() override
     {
         GParticleMeshSource = nullptr;
-        GMeshServices = OldMeshServices;
         ParticleWorld::TearDown();
     }
 
@@ -95,8 +86,7 @@ protected:
     }
 
     FTestMeshSource  Source;
-    FInstanceServices Services;
-    FMeshServices*   OldMeshServices = nullptr;
+    FIdleInstance    Idle;
     FRecordingRenderInterface RI;
 };
 
@@ -163,7 +153,7 @@ TEST_F(MeshEmitterTest, BoundsGrowByTwiceTheLargestHalfExtent)
 TEST_F(MeshEmitterTest, APlaylistPlaysEachEntryItsRepeatCountOfTimes)
 {
     UAnimMeshEmitter* const E = ReadyEmitter<UAnimMeshEmitter>(1, [&](UAnimMeshEmitter* E) {
-        E->Mesh = AnyObject<UMesh>();
+        E->Mesh = NewScriptedMesh(&Idle);
         E->AnimationName.AddItem(FString("Wave"));
         E->AnimationName.AddItem(FString("Spin"));
         E->AnimationCount.AddItem(2);
@@ -174,7 +164,7 @@ TEST_F(MeshEmitterTest, APlaylistPlaysEachEntryItsRepeatCountOfTimes)
     E->Owner = Actor;
     for (INT i = 0; i < 59; i++)
         E->UpdateParticles(0.1f);
-    const std::vector<std::string>& Played = Services.Instance.Played;
+    const std::vector<std::string>& Played = Idle.Played;
     ASSERT_EQ(Played.size(), 59u);
     EXPECT_EQ(Played[0], "Wave");
     EXPECT_EQ(Played[1], "Wave");

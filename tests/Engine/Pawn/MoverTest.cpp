@@ -435,14 +435,6 @@ TEST_F(MoverPhysics, OnlyAnOpenMoverPassesNoise)
 namespace
 {
 
-// Static meshes whose collision rules the test sets.
-class FMoverMeshes : public FMeshServices
-{
-public:
-    DWORD Rules = 0;
-    DWORD CollisionParameters(UStaticMesh*) override { return Rules; }
-};
-
 DWORD Rules(INT Char, INT Detect, INT Novodex, INT Weapon2D, INT Weapon3D)
 {
     return (DWORD)(Char << BLOCK_Char | Detect << BLOCK_Detect | Novodex << BLOCK_Novodex | Weapon2D << BLOCK_2DWeapon
@@ -453,16 +445,13 @@ DWORD Rules(INT Char, INT Detect, INT Novodex, INT Weapon2D, INT Weapon3D)
 
 TEST_F(MoverPhysics, AStaticMeshsCollisionRulesSetTheMoversCollisionFlags)
 {
-    FMoverMeshes Meshes;
-    FMeshServices* const SavedMeshes = GMeshServices;
-    GMeshServices = &Meshes;
     AMover* const M = Spawn<AMover>();
     // Without a mesh the flags stay as they are.
     M->bCollideActors = M->bBlockActors = 1;
-    Meshes.Rules = Rules(2, 2, 2, 2, 2);
     M->UpdateActorCollisionFlags();
     EXPECT_TRUE(M->bCollideActors && M->bBlockActors);
-    M->StaticMesh = (UStaticMesh*)(void*)M;
+    UStaticMesh* const Mesh = ConstructObject<UStaticMesh>(UStaticMesh::StaticClass(), Level->GetOuter());
+    M->StaticMesh = Mesh;
 
     struct { DWORD Rules; UBOOL SeeThrough, Shoot2D, Shoot3D, ZeroExtent, NonZeroExtent, Collide, Block, Karma,
              Projectiles; } Cases[] = {
@@ -475,7 +464,7 @@ TEST_F(MoverPhysics, AStaticMeshsCollisionRulesSetTheMoversCollisionFlags)
     };
     for (const auto& C : Cases)
     {
-        Meshes.Rules = C.Rules;
+        Mesh->CollisionParameters.l_number = C.Rules;
         M->UpdateActorCollisionFlags();
         EXPECT_EQ((UBOOL)M->bCanSeeThrough, C.SeeThrough) << C.Rules;
         EXPECT_EQ((UBOOL)M->bCanShootThroughWithRayCastingWeapon, C.Shoot2D) << C.Rules;
@@ -488,7 +477,6 @@ TEST_F(MoverPhysics, AStaticMeshsCollisionRulesSetTheMoversCollisionFlags)
         EXPECT_EQ((UBOOL)M->bBlockProjectiles, C.Projectiles) << C.Rules;
     }
     M->StaticMesh = nullptr;
-    GMeshServices = SavedMeshes;
 }
 
 TEST_F(MoverPhysics, AStaticMeshGivesTheExtentAndTheRigidBodyParameters)
@@ -521,44 +509,17 @@ TEST_F(MoverPhysics, AStaticMeshGivesTheExtentAndTheRigidBodyParameters)
     EXPECT_EQ(Record->KMass, 1.f) << "without a mesh nothing reaches the record";
 }
 
-namespace
-{
-
-// A class named as static meshes are, made at run time over the model (a primitive).
-UClass* StaticMeshStandInClass()
-{
-    static UClass* Class = nullptr;
-    if (Class)
-        return Class;
-    Class = (UClass*)UObject::StaticConstructObject(UClass::StaticClass(), UObject::GetTransientPackage(),
-                                                   FName("StaticMesh", FNAME_Add), ObjectFlags_Transient, nullptr,
-                                                   GError);
-    Class->SuperField = UModel::StaticClass();
-    FArchive Ar;
-    Class->Link(Ar, 0);
-    Class->PropertiesSize = UModel::StaticClass()->PropertiesSize;
-    Class->Bind();
-    return Class;
-}
-
-} // namespace
-
 TEST_F(MoverPhysics, AMoverWithAStateReportsTheStaticMeshesThatWeaponsHitOnTheirVisual)
 {
     FMapCheckList Checks;
     FFeedbackContext* const SavedWarn = GWarn;
     GWarn = &Checks;
-    FMoverMeshes Meshes;
-    FMeshServices* const SavedMeshes = GMeshServices;
-    GMeshServices = &Meshes;
 
     AMover* const M = Spawn<AMover>();
-    UModel* const Mesh = (UModel*)UObject::StaticConstructObject(StaticMeshStandInClass(), Level->GetOuter(),
-                                                                 FName("Door", FNAME_Add), 0, nullptr, GError);
+    UStaticMesh* const Mesh = (UStaticMesh*)UObject::StaticConstructObject(
+        UStaticMesh::StaticClass(), Level->GetOuter(), FName("Door", FNAME_Add), 0, nullptr, GError);
     ASSERT_NE(Mesh, nullptr);
-    // The mesh refers on to its polygons, as a mesh does to its materials.
-    Mesh->Polys = ConstructObject<UPolys>(UPolys::StaticClass(), Level->GetOuter());
-    M->StaticMesh = (UStaticMesh*)(void*)Mesh;
+    M->StaticMesh = Mesh;
     const std::string Text = std::string("Mover ") + M->GetName() + " : is referencing a staticmesh with Coll flags "
                              "Weapon3D on Visual: Door";
     struct { FName State; DWORD Rules; bool bReported; } Cases[] = {
@@ -570,13 +531,12 @@ TEST_F(MoverPhysics, AMoverWithAStateReportsTheStaticMeshesThatWeaponsHitOnTheir
     {
         Checks.Reports.clear();
         M->InitialState = C.State;
-        Meshes.Rules = C.Rules;
+        Mesh->CollisionParameters.l_number = C.Rules;
         M->CheckForErrors();
         const bool bReported = std::find(Checks.Reports.begin(), Checks.Reports.end(),
                                          std::pair<INT, std::string>(0, Text)) != Checks.Reports.end();
         EXPECT_EQ(bReported, C.bReported) << *C.State << " " << C.Rules;
     }
     M->StaticMesh = nullptr;
-    GMeshServices = SavedMeshes;
     GWarn = SavedWarn;
 }

@@ -14,12 +14,10 @@ protected:
     void SetUp() override
     {
         PawnMovement::SetUp();
-        Saved = GMeshServices;
-        GMeshServices = &Services;
         // Root-motion characters stand 30 by 92: no refit moves this one.
         Pawn = Walker(FVector(0.f, 0.f, 92.3f));
         Pawn->SetCollisionSize(30.f, 92.f);
-        Pawn->Mesh = (UMesh*)(void*)Pawn;   // only its presence counts
+        Pawn->Mesh = NewScriptedSkeletalMesh(&Script);
         Pawn->DrawType = DT_Mesh;
         Pawn->m_bUseAnimDrivenPhysic = 1;
         Pawn->m_iCurrentAnimSet = -1;
@@ -31,7 +29,6 @@ protected:
     void TearDown() override
     {
         Pawn->Mesh = nullptr;
-        GMeshServices = Saved;
         PawnMovement::TearDown();
     }
 
@@ -108,11 +105,10 @@ protected:
         Pawn->UpdateMovementAnimation(DeltaTime);
     }
 
-    FScriptedMeshInstance& Instance() { return Services.Instance; }
+    FScriptedMeshInstance& Instance() { return Script; }
     std::string Playing(INT Channel = 0) { return Instance().Playing(Channel); }
     static std::string Name(INT Action) { return *Act(Action); }
 
-    FScriptedMeshServices Services;
-    FMeshServices*        Saved = nullptr;
+    FScriptedMeshInstance Script;
     APawnTestWalker*      Pawn = nullptr;
 };

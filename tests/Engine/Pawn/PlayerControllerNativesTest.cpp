@@ -5,6 +5,7 @@
 
 #include "PawnTestSupport.h"
 #include "FreshProcess.h"
+#include "NetTestConnection.h"
 
 // A player that takes every console line and answers "ran".
 class UPcTestPlayer : public UPlayer
@@ -30,23 +31,6 @@ class UPcTestInput : public UInput
 
 IMPLEMENT_CLASS(UPcTestPlayer)
 IMPLEMENT_CLASS(UPcTestInput)
-
-// A server link whose speed and rate limit the test sets.
-class FPcTestNet : public FNetServices
-{
-public:
-    UBOOL bLinked = 1;
-    INT Speed = 0;
-    INT MaxClientRate = 10000;
-    UBOOL ServerLink(ULevel* Level, FServerLink& Link) override
-    {
-        if (!bLinked)
-            return 0;
-        Link.CurrentNetSpeed = &Speed;
-        Link.MaxClientRate = MaxClientRate;
-        return 1;
-    }
-};
 
 class PlayerControllerNatives : public PawnMovement
 {
@@ -118,9 +102,11 @@ TEST_F(PlayerControllerNatives, ConsoleCommandCutsLongLinesAndReturnsWhatWasPrin
 
 TEST_F(PlayerControllerNatives, SetNetSpeedNeedsAPlayerALinkAndMoreThan1800)
 {
-    FPcTestNet Net;
-    FNetServices* const Saved = GNetServices;
-    GNetServices = &Net;
+    // A client level: its driver's server connection, at a rate limit of 10000.
+    FTestNetSide Client;
+    Client.BecomeClient();
+    Client.Driver->MaxClientRate = 10000;
+    UNetConnection* const Server = Client.Connection;
     UPcTestPlayer* const Player = NewObject<UPcTestPlayer>();
     struct FCase { INT Asked; UBOOL bPlayer, bLinked; INT Expected; };
     const FCase Cases[] = {
@@ -129,14 +115,14 @@ TEST_F(PlayerControllerNatives, SetNetSpeedNeedsAPlayerALinkAndMoreThan1800)
     };
     for (const FCase& C : Cases)
     {
-        Net.Speed = Player->CurrentNetSpeed = 5000;
-        Net.bLinked = C.bLinked;
+        Server->CurrentNetSpeed = Player->CurrentNetSpeed = 5000;
+        Level->NetDriver = C.bLinked ? Client.Driver : nullptr;
         PC->Player = C.bPlayer ? Player : nullptr;
         Call(PC, &APlayerController::execSetNetSpeed, [&](FScriptAssembler& A) { A.IntConst(C.Asked); });
-        EXPECT_EQ(Net.Speed, C.Expected) << C.Asked;
+        EXPECT_EQ(Server->CurrentNetSpeed, C.Expected) << C.Asked;
         EXPECT_EQ(Player->CurrentNetSpeed, C.Expected) << C.Asked;
     }
-    GNetServices = Saved;
+    Level->NetDriver = nullptr;
 }
 
 // In a process of its own: the test installs the ini.

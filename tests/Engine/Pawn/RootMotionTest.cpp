@@ -109,11 +109,12 @@ TEST_F(RootMotion, EdgeStepsKeepTheirVelocityAndTurnTheirOwner)
     EXPECT_TRUE(Pawn->bCollideWorld);
 
     // Without a skeletal instance the steps stop the actor.
+    UMesh* const Scripted = Pawn->Mesh;
     Pawn->Mesh = nullptr;
     Pawn->Velocity = FVector(1.f, 1.f, 1.f);
     Pawn->Acceleration = FVector(1.f, 1.f, 1.f);
     Pawn->physRootMotionWalking(0.1f);
     EXPECT_EQ(Pawn->Velocity, FVector(0.f, 0.f, 0.f));
     EXPECT_EQ(Pawn->Acceleration, FVector(0.f, 0.f, 0.f));
-    Pawn->Mesh = (UMesh*)(void*)Pawn;
+    Pawn->Mesh = Scripted;
 }

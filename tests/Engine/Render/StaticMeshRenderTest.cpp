@@ -2,7 +2,6 @@
 // static lights baked into each placed mesh's colours, and a frame's draw
 // (lights, colour source, section lists, projections that are over).
 #include "../Level/LevelTestSupport.h"
-#include "DisplayListHooks.h"
 #include "RecordingRender.h"
 #include "StaticMeshRender.h"
 
@@ -174,9 +173,9 @@ TEST_F(StaticMeshRender, BakedMeshesSkipTheirStaticLightsAndPickTheirColours)
     FDynamicLight* Lights[] = { Static->GetLightRenderData(), Moving->GetLightRenderData(), nullptr };
     static std::vector<INT> Forced;
     Forced.clear();
-    const FDisplayListHooks Saved = GDisplayListHooks;
-    GDisplayListHooks.ForceNumChans = [](void*, INT Code) { Forced.push_back(Code); };
-    GDisplayListHooks.RestoreNumChans = [](void*) { Forced.push_back(-1); };
+    const FEngineHooks Saved = GEngineHooks;
+    GEngineHooks.ForceNumChans = [](void*, INT Code) { Forced.push_back(Code); };
+    GEngineHooks.RestoreNumChans = [](void*) { Forced.push_back(-1); };
     ((UViewport*)PC->Player)->BF_IsLit = 1;
     FLevelSceneNode N = Node();
 
@@ -191,7 +190,7 @@ TEST_F(StaticMeshRender, BakedMeshesSkipTheirStaticLightsAndPickTheirColours)
     EXPECT_EQ(Count("SetLight"), 3);
     Mesh->UseVertexColor = 1;
     RenderStaticMesh_GCNDL(Owner, &N, Lights, nullptr, RI);
-    GDisplayListHooks = Saved;
+    GEngineHooks = Saved;
     EXPECT_EQ(Forced, (std::vector<INT>{ 0, -1, 2, -1 }));
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 #include "GameEngine/EngineTestSupport.h"
+#include "ScriptedMeshInstance.h"
 
 // Actors whose script events PreSaveGame and PostCheckpointLoad are logged with their name.
 class ASaveTestActor : public AActor
@@ -62,20 +63,12 @@ public:
     FArchive* CreateFileWriter(const char*, DWORD, FOutputDevice*) override { throw FFileError{ Code, 0 }; }
 };
 
-// The mover's animation and the checkpoint snapshots of the mesh instances.
-class FSaveMeshes : public FMeshServices
+// An instance playing Walk at rate 10 on channel 0.
+class FWalking : public FMeshInstanceOps
 {
 public:
-    UBOOL ActiveAnim(AActor* Actor, FActiveAnim& Anim) override
-    {
-        Anim.Sequence = FName("Walk", FNAME_Add);
-        Anim.Rate = 10.0f;
-        return Actor == Mover;
-    }
-    void SetSimAnim(AActor*, const FSimAnimBytes& Bytes) override { LogCall("SetSimAnim " + std::to_string(Bytes.AnimRate)); }
-    void CaptureCheckpointAnims(ULevel*) override { LogCall("CaptureAnims"); }
-    void DropCheckpointAnims(ULevel*) override { LogCall("DropAnims"); }
-    void RestoreCheckpointAnims(ULevel*) override { LogCall("RestoreAnims"); }
+    FName GetActiveAnimSequence(INT) override { return FName("Walk", FNAME_Add); }
+    FLOAT GetActiveAnimRate(INT) override { return 10.0f; }
 };
 
 // The level "MyLevel" of package Castle: its level info, a local player with
@@ -83,7 +76,6 @@ public:
 struct FSaveWorld
 {
     FEngineWorld World;
-    FSaveMeshes Meshes;
     UGameEngine* Engine = nullptr;
     ULevel* Level = nullptr;
     APlayerController* Local = nullptr;
@@ -91,7 +83,6 @@ struct FSaveWorld
 
     FSaveWorld()
     {
-        GMeshServices = &Meshes;
         GCoreHooks.ActorClass = nullptr;    // no actor class package on this disk
         RegisterEngineClasses();
         RegisterEngineNames();
@@ -186,7 +177,13 @@ TEST(SaveGame, SlotThreeCopiesTheHubLevelsAndDropsStaleOnes)
         Disk.Put("C:Save/Save30.qsa", "old");
         for (const char* Stale : { "C:Save/Save32.qsa", "C:Save/Save33.qsa", "C:Save/Save35.qsa", "C:Save/Save4.qsa" })
             Disk.Put(Stale, "stale");
+        // The mover shows a mesh playing Walk: its animation goes into its replicated bytes.
+        FWalking Walking;
+        Mover->Mesh = NewScriptedMesh(&Walking, W.Level->GetOuter());
+        Mover->DrawType = DT_Mesh;
         W.Engine->SaveGame(3);
+        EXPECT_EQ(Mover->SimAnim.AnimSequence, FName("Walk", FNAME_Add));
+        EXPECT_EQ(Mover->SimAnim.AnimRate, 248);
         EXPECT_GT(Disk.HostSize("C:Save/Save3.qsa"), 0);
         EXPECT_EQ(Disk.Get("C:Save/Save30.qsa"), "hub 0");
         EXPECT_EQ(Disk.Get("C:Save/Save31.qsa"), "hub 1");
@@ -196,7 +193,7 @@ TEST(SaveGame, SlotThreeCopiesTheHubLevelsAndDropsStaleOnes)
         EXPECT_TRUE(Disk.Exists("C:Save/Save4.qsa"));
         EXPECT_EQ(W.Info()->LevelAction, 0);
         EXPECT_TRUE(W.Info()->bIsSaveGame) << "the saved level knows it is a save game";
-        const FCalls Expected = { "SetSimAnim 248", "PreSaveGame Mover", "PreSaveGame Statue", "CleanupDestroyed" };
+        const FCalls Expected = { "PreSaveGame Mover", "PreSaveGame Statue", "CleanupDestroyed" };
         EXPECT_EQ(GCalls(), Expected);
     });
 }
@@ -281,7 +278,7 @@ TEST(Checkpoint, SaveWritesTheLevelAndRaisesItsEvents)
         EXPECT_TRUE(W.Engine->bCheckpointAvailable);
         EXPECT_EQ(W.Engine->NbDeathSinceLastCheckpoint, 0);
         EXPECT_GT(W.World.Disk.HostSize("Chckpt.sav"), 0);
-        const FCalls Expected = { "AdaptDifficultyLevel 0", "StopPawnFire", "CleanupDestroyed", "CaptureAnims", "DropAnims" };
+        const FCalls Expected = { "AdaptDifficultyLevel 0", "StopPawnFire", "CleanupDestroyed" };
         EXPECT_EQ(GCalls(), Expected);
     });
 }
@@ -339,7 +336,7 @@ TEST(Checkpoint, RoundTripRestoresTheLevel)
         EXPECT_EQ(W.Level->Engine, W.Engine);
         EXPECT_EQ(W.Level->TimeSeconds, 42.0);
         EXPECT_TRUE(W.Engine->LoadCheckpoint("Chckpt.sav"));     // as often as wanted
-        const FCalls Once = { "CleanupDestroyed", "Collision 0", "Collision 1", "RestoreAnims",
+        const FCalls Once = { "CleanupDestroyed", "Collision 0", "Collision 1",
                               "PostCheckpointLoad Mover", "PostCheckpointLoad Statue", "UI.Load Castle ",
                               "AdaptDifficultyLevel 2" };
         FCalls Twice = Once;
@@ -379,7 +376,6 @@ TEST(Checkpoint, ARoundTripKeepsAPawnsRootMotionRecord)
     RunInFreshProcess([] {
         FSaveWorld W;
         SaveNativePackages();
-        EngineInstallMeshServices();
         USkeletalMesh* const Mesh =
             ConstructObject<USkeletalMesh>(USkeletalMesh::StaticClass(), W.Level->GetOuter(), FName("Body", FNAME_Add));
         for (INT b = 0; b < 2; b++)

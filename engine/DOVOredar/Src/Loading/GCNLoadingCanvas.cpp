@@ -3,6 +3,7 @@
 =============================================================================*/
 #include "GCNLoadingPrivate.h"
 #include "Engine.h"
+#include "GCNRender.h"
 
 FTextRenderTarget::FTextRenderTarget()
 :   CacheId(MakeCacheID(CID_RenderTexture))
@@ -11,20 +12,35 @@ FTextRenderTarget::FTextRenderTarget()
 FTextRenderTarget   TextRT;
 UObject*            TextFont = nullptr;
 UObject*            TextCanvas = nullptr;
-FLoadingRenderHooks GLoadingRenderHooks = {};
+// The text canvas draws through a batcher of its own on the text target,
+// made on first use; nothing while the render interface is down.
+static UCanvas* ReadyCanvas()
+{
+    UCanvas* const Canvas = Cast<UCanvas>(TextCanvas);
+    if (!Canvas || !GCNRenderInterface)
+        return nullptr;
+    if (!Canvas->pCanvasUtil)
+        Canvas->pCanvasUtil = new FCanvasUtil(&TextRT, GCNRenderInterface);
+    Canvas->pCanvasUtil->RI = GCNRenderInterface;
+    return Canvas;
+}
 
 void DrawString(INT X, INT Y, FLOAT ScaleX, FLOAT ScaleY, const FPlane* Color, const char* Text)
 {
     if (!TextFont || !TextCanvas || !Text)
         return;
-    if (!GLoadingRenderHooks.CanvasReady || !GLoadingRenderHooks.CanvasReady(TextCanvas, &TextRT))
+    UCanvas* const Canvas = ReadyCanvas();
+    if (!Canvas)
         return;
     char Shown[128];
     StatsReplaceMarker(Text, Shown, sizeof(Shown));
     // A rank title in Japanese is drawn with the ROM font, in place of the canvas text.
     if (StatsDrawJapaneseRank(Shown))
         Shown[0] = 0;
-    if (GLoadingRenderHooks.DrawStringDirect)
-        GLoadingRenderHooks.DrawStringDirect(TextCanvas, TextFont, ScaleX, ScaleY, X, Y, Shown,
-                                             Color ? *Color : FPlane(1.0f, 1.0f, 1.0f, 1.0f));
+    GCNRenderInterface->PushState();
+    GCNRenderInterface->SetViewport(0, 0, FTextRenderTarget::Width, FTextRenderTarget::Height);
+    Canvas->DrawStringDirect(Cast<UFont>(TextFont), ScaleX, ScaleY, X, Y, Shown,
+                             Color ? *Color : FPlane(1.0f, 1.0f, 1.0f, 1.0f));
+    Canvas->pCanvasUtil->Flush();
+    GCNRenderInterface->PopState();
 }

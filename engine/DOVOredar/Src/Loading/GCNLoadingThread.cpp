@@ -155,8 +155,7 @@ namespace
         else
             trcSetRenderObject(GLoadingRenderMode, GLoadingFrameBuffer);
         // Their memory serves the loading screen meanwhile.
-        if (GLoadingRenderHooks.RemoveGXBuffers)
-            GLoadingRenderHooks.RemoveGXBuffers();
+        GCNRemoveGXBuffers();
         GCNLoadingResetStage();
         GXSetCopyClear(GXColor{ 0, 0, 0, 255 }, 0xFFFFFF);
         GXSetColorUpdate(GX_TRUE);
@@ -234,20 +233,6 @@ void GCNLoadingResetStage()
     timeSpentInTRCMsgs = 0;
     StartTime = 0;
     bWaitForKeypress = false;
-}
-
-void GCNLoadingListEmptySlots(TArray<FString>& Names)
-{
-    const struct { const char* Name; bool bFilled; } Slots[] = {
-        { "LoadingRenderHooks.RemoveGXBuffers", GLoadingRenderHooks.RemoveGXBuffers != nullptr },
-        { "LoadingRenderHooks.RestoreGXBuffers", GLoadingRenderHooks.RestoreGXBuffers != nullptr },
-        { "LoadingRenderHooks.ClearRenderInterface", GLoadingRenderHooks.ClearRenderInterface != nullptr },
-        { "LoadingRenderHooks.CanvasReady", GLoadingRenderHooks.CanvasReady != nullptr },
-        { "LoadingRenderHooks.DrawStringDirect", GLoadingRenderHooks.DrawStringDirect != nullptr },
-    };
-    for (const auto& Slot : Slots)
-        if (!Slot.bFilled)
-            Names.AddItem(FString(Slot.Name));
 }
 
 bool GCNSubtitleShows(INT Index, FLOAT Elapsed)
@@ -396,8 +381,15 @@ void GCNRestoreNormalEFB()
     GXSetDispCopyYScale((FLOAT)Mode->xfbHeight / Mode->efbHeight);
     GXSetCopyFilter(Mode->aa, Mode->sample_pattern, GX_TRUE, Mode->vfilter);
     trcSetRenderObject(Mode, GLoadingCurrentBuffer ? GLoadingCurrentBuffer : trcFrameBuffer(0));
-    if (GLoadingRenderHooks.ClearRenderInterface)
-        GLoadingRenderHooks.ClearRenderInterface();
+    // Back to the game's video: an opaque black 640 x 480 view, depth 1, the
+    // render interface's own state kept.
+    if (GCNRenderInterface)
+    {
+        GCNRenderInterface->PushState();
+        GCNRenderInterface->SetViewport(0, 0, 640, 480);
+        GCNRenderInterface->Clear(1, FColor(0, 0, 0, 255), 1, 1.f, 1, 0);
+        GCNRenderInterface->PopState();
+    }
 }
 
 /*-----------------------------------------------------------------------------
@@ -460,7 +452,6 @@ void GCNLoadingStop()
     LoadingTearDownText();
     LoadingUnloadSounds(bankSetName);
     GCNDeleteAnimaticSoundBank();
-    if (GLoadingRenderHooks.RestoreGXBuffers)
-        GLoadingRenderHooks.RestoreGXBuffers();
+    GCNRestoreGXBuffers();
     VISetPostRetraceCallback(OldPostRetraceCB);
 }

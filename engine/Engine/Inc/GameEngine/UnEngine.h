@@ -10,7 +10,7 @@
     tick, drawing, travel and input.
 
     Shared objects of other engine parts are made and released by their
-    subsystems' rooms (MeshServices.h, PhysicsKitEntry.h, VerletManager.h, ...).
+    subsystems' rooms (MeshClasses.h, PhysicsKitEntry.h, VerletManager.h, ...).
 
     Rules for callers:
     - Init runs once, before any other engine part is created; it sets

@@ -12,7 +12,7 @@
 
 #include "AnimationLayouts.h"
 #include "MeshLayouts.h"
-#include "MeshServices.h"
+#include "MeshInstanceOps.h"
 #include "Primitive.h"
 
 class UMeshInstance;
@@ -50,6 +50,12 @@ public:
     virtual UMeshInstance* MeshGetInstance(const AActor* InActor);
     virtual USkeletalMesh* GetUSkeletalMesh() { return nullptr; }
 };
+
+// Whether a mesh is a skeletal one (null is not).
+inline UBOOL IsSkeletalMesh(UMesh* Mesh)
+{
+    return Mesh && Mesh->GetUSkeletalMesh();
+}
 
 struct FImpostorProps
 {
@@ -121,7 +127,7 @@ FMatrix LodMeshToWorld(const AActor* Actor, const ULodMesh* Mesh, UBOOL bIgnoreM
 -----------------------------------------------------------------------------*/
 
 // What the engine's animation code asks of an actor's mesh instance
-// (GMeshServices->MeshGetInstance): the instance's own answers.
+// (MeshInstanceOps): the instance's own answers.
 class FMeshInstanceOpsOf : public FMeshInstanceOps
 {
 public:
@@ -198,6 +204,9 @@ public:
     UMeshInstance() { Ops.Instance = this; }
     void CountMem(FCountMem& Count) override;
 
+    // What the animation code is answered through: this instance's Ops.
+    virtual FMeshInstanceOps& InstanceOps() { return Ops; }
+
     // The primitive's questions go to the mesh.
     UBOOL PointCheck(FCheckResult& Result, AActor* Owner, const FVector& Location, const FVector& Extent,
                      DWORD ExtraNodeFlags) override;
@@ -271,6 +280,10 @@ public:
     // only when one is nearer than about 100,000 units.
     FName GetClosestBoneAndDistance(FVector& Location, FLOAT* ResultDist);
 };
+
+// The answers of the actor's mesh instance, made or refreshed for the
+// actor's mesh; null for an actor without a mesh.
+FMeshInstanceOps* MeshInstanceOps(AActor* Actor);
 
 class ULodMeshInstance : public UMeshInstance
 {

@@ -16,7 +16,7 @@
 #pragma once
 
 #include "MeshClasses.h"
-#include "MeshServices.h"
+#include "MeshInstanceOps.h"
 
 class UMeshAnimation;
 class UStaticMesh;
@@ -27,6 +27,8 @@ class UInfoOfAnim;
 class LipSyncController;
 struct FSkeletalMeshTransientData;
 class UFresnelModifier;
+class ULevel;
+class UAnimationCache;
 
 /*-----------------------------------------------------------------------------
     Records of the skeletal mesh.
@@ -852,39 +854,32 @@ private:
 };
 
 /*-----------------------------------------------------------------------------
-    The mesh services of the built mesh classes.
+    What the rest of the engine asks of an actor's skeletal mesh.
 -----------------------------------------------------------------------------*/
-
-class FSkeletalMeshServices : public FMeshServices
-{
-public:
-    FMeshInstanceOps* MeshGetInstance(AActor* Actor) override;
-    UBOOL IsSkeletalMesh(UMesh* Mesh) override;
-    INT MatchRefBone(AActor* Owner, FName BoneName) override;
-    UBOOL ForceGetFrame(AActor* Actor) override;
-    FCoords GetBoneCoords(AActor* Actor, INT Bone) override;
-    void SetSkeletalAttachmentLocation(AActor* Owner, AActor* Attached) override;
-    UAnimationCache* CreateAnimationCache(UEngine* Engine) override;
-    void UpdateAnimationCache() override;
-    void SkeletalInstanceInitGlobal() override;
-    void SkeletalInstanceReleaseGlobal() override;
-    // A skeletal mesh's actor draws where its instance places the mesh.
-    FMatrix MeshToWorld(AActor* Actor) override;
-    void StartLipSync(AActor* Actor) override;
-    void StopLipSync(AActor* Actor) override;
-    void SetPlayingLipSync(AActor* Actor, bool bPlaying) override;
-    void SetLipSyncTarget(AActor* Actor, ELipSync_MouthType Mouth, INT Intensity) override;
-    void SetLipSyncMood(AActor* Actor, ELipSync_Mood Mood, FName Name) override;
-    UBOOL ActiveAnim(AActor* Actor, FActiveAnim& Anim) override;
-    void SetSimAnim(AActor* Actor, const FSimAnimBytes& SimAnim) override;
-    void CaptureCheckpointAnims(ULevel* Level) override;
-    void DropCheckpointAnims(ULevel* Level) override;
-    void RestoreCheckpointAnims(ULevel* Level) override;
-};
 
 // The actor's skeletal instance (made when it has none yet), or null.
 USkeletalMeshInstance* SkeletalMeshInstanceOf(AActor* Actor);
 
-// The program's start-up: actors' meshes hand out their instances from now on.
-void EngineInstallMeshServices();
-UBOOL MeshServicesInstalled();
+// Moves an attachment to its bone on the owner's skeletal mesh.
+void SetSkeletalAttachmentLocation(AActor* Owner, AActor* Attached);
+
+// Where the actor's mesh is drawn: skeletal and vertex meshes where their
+// instance places them, the others at the actor's own frame.
+FMatrix ActorMeshToWorld(AActor* Actor);
+
+// The engine's one animation cache (made with the first engine object,
+// rooted) and its per-frame update.
+UAnimationCache* CreateAnimationCache();
+void UpdateAnimationCache();
+
+// Saves and checkpoints. Channel 0 of a mesh actor (draw type mesh,
+// animations not replicated, a mesh) after making sure its mesh instance
+// exists; 0 for other actors.
+UBOOL ActiveAnim(AActor* Actor, FActiveAnim& Anim);
+void SetSimAnim(AActor* Actor, const FSimAnimBytes& SimAnim);
+// Each pawn with a skeletal instance gets an animation snapshot (AnimInfo), the others none.
+void CaptureCheckpointAnims(ULevel* Level);
+// Every pawn's snapshot is destroyed.
+void DropCheckpointAnims(ULevel* Level);
+// Each pawn's snapshot goes back into its skeletal instance, then is destroyed.
+void RestoreCheckpointAnims(ULevel* Level);

@@ -25,7 +25,7 @@
 =============================================================================*/
 #pragma once
 
-#include "MeshServices.h"
+#include "MeshInstanceOps.h"
 
 class UObject;
 
@@ -115,3 +115,11 @@ private:
 };
 
 extern FSkeletalMeshTransientPool* GSkeletalMeshDataPool;
+
+// The engine's hold on the pool: made by its start-up (a second call makes
+// a fresh one), ticked each frame, emptied by map and checkpoint loads and
+// deleted by its shut-down; tick and reset do nothing without a pool.
+void CreateSkeletalPool();
+void DestroySkeletalPool();
+void TickSkeletalPool();
+void ResetSkeletalPool();

@@ -183,6 +183,19 @@ private:
     void SerializeCookedList(FArchive& Ar);
 };
 
+// What the rest of the engine reads of a static mesh; null or an object of
+// another class answers as a mesh without slots, dummies or collision bits.
+INT StaticMeshNumMaterials(UStaticMesh* Mesh);
+UMaterial* StaticMeshSlotMaterial(UStaticMesh* Mesh, INT Slot);
+UBOOL StaticMeshDummyPosition(UStaticMesh* Mesh, FName Dummy, FVector& Position);
+DWORD StaticMeshCollisionParameters(UStaticMesh* Mesh);
+// All three block settings (characters, detection, physics kit) are 2: the mesh blocks nothing.
+UBOOL StaticMeshBlocksNothing(UStaticMesh* Mesh);
+// The names of the lights of the actor's static-mesh instance.
+void StaticMeshLightNames(AActor* Actor, TArray<FString>& Names);
+// Places an attachment at its dummy on the owner's static mesh; 0 when the dummy does not exist.
+UBOOL SetDummyAttachmentLocation(AActor* Owner, AActor* Attachment);
+
 // Readies a loaded mesh for the GPU: its raw triangles, of no use once its
 // display lists can be made from the streams, give their memory back.
 void PreCacheGCNStaticMesh(UStaticMesh* Mesh);
@@ -231,3 +244,7 @@ class AStaticMeshActor : public ENGINE_SUPER(AStaticMeshActor)
 // after the rule its BlockNovodex field gives; a mesh that already has a
 // list, or has nothing to cook, keeps what it has.
 void KCreateStaticMeshTrilist(UStaticMesh* Mesh);
+
+// Hands each section's display list of the mesh back to the render device,
+// when the mesh goes.
+void DestroyStaticMeshDisplayLists(UStaticMesh* Mesh);

@@ -364,6 +364,8 @@ class UNetConnection : public UPlayer
     virtual void SendAck(INT AckPacketId, UBOOL FirstTime = 1);
     // Finishes and sends the packet when anything is in it or a keep-alive is due.
     virtual void FlushNet();
+    // Closes channel 0 (the control channel), when it is open, and flushes.
+    void CloseControlChannel();
     virtual void Tick();
     // Whether the byte budget allows more output; Saturate first spends what is unsent.
     virtual INT IsNetReady(UBOOL Saturate);

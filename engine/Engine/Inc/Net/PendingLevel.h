@@ -41,6 +41,23 @@ class UPendingLevel : public ULevelBase, public FNetworkNotify
     virtual void Tick(FLOAT DeltaTime) {}
     virtual UNetDriver* GetDriver() { return NetDriver; }
     virtual void SendJoin() {}
+    // A net or demo driver was made.
+    UBOOL HasDriver() const { return NetDriver || DemoRecDriver; }
+    // It succeeded, needs no more files and has not sent its join yet.
+    UBOOL ReadyToLoad() const { return Success && !FilesNeeded && !SentJoin; }
+    // The new level owns the drivers now.
+    void DetachDrivers()
+    {
+        NetDriver = nullptr;
+        DemoRecDriver = nullptr;
+    }
+    // Closes the control channel of the server connection, when there is one, and flushes it.
+    void CloseServerLink();
+    // The map loading's part: the server connection's package map (null
+    // without one), and the HAVE lines of the packages whose generations
+    // differ (none for a lone player).
+    UPackageMap* ServerPackageMap();
+    void SendHaveLines();
     // True when the running download skipped its package.
     virtual UBOOL TrySkipFile();
     // A download ended: the next manager, the next package, or the failure.
@@ -82,6 +99,9 @@ private:
     void ReceivedDownloadManager(UNetConnection* Connection, const TCHAR* Str);
     void ReceivedWelcome(UNetConnection* Connection, const TCHAR* Str);
 };
+
+// Deletes the pending level and the drivers it still owns.
+void DeletePendingLevel(UPendingLevel* Pending);
 
 // A name a peer sent that may become a package, map or file name here: no
 // folders, no "..", no drive and no control characters.

@@ -8,7 +8,7 @@
     parameter record a loaded actor may be given.
 
     What actors ask of materials, meshes, emitters, pawns and sound sets is
-    each subsystem's own interface (MeshServices.h,
+    each subsystem's own interface (MeshClasses.h,
     PawnServices.h, SoundSetServices.h).
 =============================================================================*/
 #pragma once

@@ -218,9 +218,11 @@ public:
 
     // Text. In-band codes: 0 ends the text, 2 and 3 are ignored, ESC R G B
     // sets the colour (a component of 0 keeps its value), and with
-    // underline handling 4 underlines the next character.
-    void DrawStringDirect(UFont* InFont, FLOAT XScale, FLOAT YScale, INT DrawX, INT DrawY, const char* Text,
-                          FPlane InColor);
+    // underline handling 4 underlines the next character. A canvas of its
+    // own kind may put direct text elsewhere (the loading screen's goes
+    // through this one call).
+    virtual void DrawStringDirect(UFont* InFont, FLOAT XScale, FLOAT YScale, INT DrawX, INT DrawY, const char* Text,
+                                  FPlane InColor);
     // Word-wrapped text from the cursor into the clip region; draws unless
     // InStyle is STY_None. XL, YL: the size taken. The cursor moves on.
     void WrappedPrint(BYTE InStyle, INT& XL, INT& YL, UFont* InFont, FLOAT ScaleX, FLOAT ScaleY, UBOOL bCenterText,

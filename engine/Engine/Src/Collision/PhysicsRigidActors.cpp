@@ -29,7 +29,7 @@ static FKAggregateGeom* SimpleGeometry(UKMeshProps* Props)
 
 static UKMeshProps* SkeletalProps(AActor* Actor)
 {
-    if (!Actor->Mesh || !GMeshServices->IsSkeletalMesh(Actor->Mesh))
+    if (!IsSkeletalMesh(Actor->Mesh))
         return nullptr;
     return ((USkeletalMesh*)Actor->Mesh)->KPhysicsProps;
 }

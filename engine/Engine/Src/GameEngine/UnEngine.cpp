@@ -47,7 +47,7 @@ enum { ENGINE_NativeScriptLoadFlags = 0x2002 };
 
 UEngine::UEngine()
 {
-    AnimationCache = GMeshServices->CreateAnimationCache(this);
+    AnimationCache = CreateAnimationCache();
     ParticleMaterial = CreateParticleMaterial();
 }
 
@@ -73,7 +73,7 @@ void UEngine::Init()
     GEngineMem.Init(ENGINE_MemStackChunk);
     GCache.Init(ENGINE_CacheBytes, ENGINE_CacheItems, nullptr, 0);
     appRandInit(GUseFixedTimeStep ? 0 : (INT)appCycles());
-    GMeshServices->CreateSkeletalPool();
+    CreateSkeletalPool();
     if (!GTempLineBatcher)
         GTempLineBatcher = new FTempLineBatcher;
     // One primitive object answers for every actor that collides as its cylinder.
@@ -82,7 +82,7 @@ void UEngine::Init()
     GGlobalTempObjects = ConstructObject<UGlobalTempObjects>(UGlobalTempObjects::StaticClass());
     LoadNativeClassScripts();
     VerletInit();
-    GMeshServices->SkeletalInstanceInitGlobal();
+    USkeletalMeshInstance::InitGlobal();
     GRenderServices->BSPGlobalInit();
     TrailGlobalInit();
 }
@@ -117,7 +117,7 @@ void UEngine::Destroy()
     // The Verlet manager stays: it has no release.
     TrailGlobalRelease();
     GRenderServices->BSPGlobalRelease();
-    GMeshServices->SkeletalInstanceReleaseGlobal();
+    USkeletalMeshInstance::ReleaseGlobal();
     RemoveFromRoot();
     Audio = nullptr;
     UserInterface = nullptr;
@@ -127,7 +127,7 @@ void UEngine::Destroy()
     GCache.Exit(1);
     delete GTempLineBatcher;
     GTempLineBatcher = nullptr;
-    GMeshServices->DestroySkeletalPool();
+    DestroySkeletalPool();
     Super::Destroy();
 }
 

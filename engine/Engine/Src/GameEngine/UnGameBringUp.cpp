@@ -77,7 +77,7 @@ void UGameEngine::SpawnGameAndListen(const FURL& URL, const FString& GameParam)
         return;
     GPendingLevel = nullptr;
     FString Error;
-    if (!GNetServices->Listen(GLevel, Error))
+    if (!GLevel->Listen(Error))
         GError->Logf(LocalizeError("ServerListen", "Engine"), *Error);
     RefreshContentCache();
 }

@@ -105,7 +105,7 @@ void UGameEngine::DrawPrecacheFrame(UViewport* Viewport, AActor* ViewActor, cons
     Viewport->PendingFrame = 0;
     if (UBOOL* const Finished = GRenderServices->FinishedPrecaching(Controller->XLevel))
         *Finished = 1;
-    GMeshServices->ResetSkeletalPool();
+    ResetSkeletalPool();
 }
 
 void UGameEngine::DrawNormalFrame(UViewport* Viewport, AActor* ViewActor, FVector Location, FRotator Rotation, INT Blit,

@@ -5,6 +5,8 @@
     to the level, the game's script and the engine base.
 =============================================================================*/
 #include "GameEnginePrivate.h"
+#include "LevelNet.h"
+#include "PendingLevel.h"
 
 INT GIsServer = 0;
 
@@ -198,7 +200,7 @@ void UGameEngine::ExecStart(const TCHAR* Str, FOutputDevice& Ar)
 void UGameEngine::CloseNetLinks()
 {
     if (GLevel)
-        GNetServices->CloseNetLinks(GLevel);
+        CloseLevelServerLink(GLevel);
 }
 
 void UGameEngine::ExecDisconnect(const TCHAR* Str, FOutputDevice& Ar)
@@ -230,7 +232,7 @@ void UGameEngine::ExecReconnect(FOutputDevice& Ar)
 {
     if (UViewport* const Viewport = FirstViewport())
     {
-        if (GLevel && GNetServices->IsDemoPlayback(GLevel))
+        if (GLevel && IsDemoPlayback(GLevel))
         {
             SetClientTravel(Viewport, "?entry", 0, TRAVEL_Absolute);
             return;
@@ -264,7 +266,7 @@ void UGameEngine::ExecCancel()
     const UBOOL bAtEntry = GLevel == GEntry && !GUIActive(nullptr);
     if (GPendingLevel)
     {
-        if (GNetServices->TrySkipFile(GPendingLevel))
+        if (GPendingLevel->TrySkipFile())
         {
             InCancel = 0;
             return;

@@ -8,6 +8,8 @@
     (UnGameBringUp.cpp).
 =============================================================================*/
 #include "GameEnginePrivate.h"
+#include "LevelNet.h"
+#include "PendingLevel.h"
 
 #include "StaticMeshRender.h"
 
@@ -71,7 +73,7 @@ static UObject* LinkPendingPackages(UPackageMap* Map)
 // Loads the map's level verifying only; 0 with Error set when it cannot be loaded.
 UBOOL UGameEngine::TestLoadMap(const FURL& URL, UPendingLevel* Pending, UObject*& Outer, FString& Error)
 {
-    UPackageMap* const Map = Pending ? GNetServices->PendingPackageMap(Pending) : nullptr;
+    UPackageMap* const Map = Pending ? Pending->ServerPackageMap() : nullptr;
     Outer = nullptr;
     try
     {
@@ -158,7 +160,7 @@ void UGameEngine::TearDownLevel(const FURL& URL, INT OldHubLevel)
     UObject* const Package = GLevel->GetOuter();
     if (Package)
         UObject::ResetLoaders(Package, 1, 0);
-    GNetServices->DeleteDrivers(GLevel);
+    DeleteLevelNetDrivers(GLevel);
     if (URL.HasOption("push") && Package)
     {
         GLevel->CleanupDestroyed(1);
@@ -175,7 +177,7 @@ void UGameEngine::TearDownLevel(const FURL& URL, INT OldHubLevel)
         UserInterface->Unload(false);
     if (Streaming::FStreamManager::ms_pInstance)
         Streaming::FStreamManager::ms_pInstance->UnloadMap();
-    GMeshServices->ResetSkeletalPool();
+    ResetSkeletalPool();
     UObject::CollectGarbage(KEEP_Native);
     DestroyDisplayLists();
     GMem.ReleaseUnusedChunk();
@@ -227,8 +229,8 @@ ULevel* UGameEngine::LoadMap(const FURL& URL, UPendingLevel* Pending, const FTra
     // The server learns which packages this client has in other generations;
     // a lone player's pending level is done with from here on.
     if (Pending)
-        GNetServices->SendHaveLines(Pending);
-    if (Pending && GNetServices->IsLonePlayer(Pending))
+        Pending->SendHaveLines();
+    if (Pending && Pending->LonePlayer)
         Pending = nullptr;
 
     ALevelInfo* const Info = GLevel->GetLevelInfo();
@@ -237,7 +239,7 @@ ULevel* UGameEngine::LoadMap(const FURL& URL, UPendingLevel* Pending, const FTra
     if (Info)
         Info->HubStackLevel = NewHubLevel(URL, OldHubLevel, Info->HubStackLevel);
     if (Pending)
-        GNetServices->TakePendingDrivers(GLevel, Pending);
+        TakePendingDrivers(GLevel, Pending);
     if (!URL.HasOption("load"))
         GLevel->URL = URL;
     GLevel->PlayStep(LPS_StampVersions, this);

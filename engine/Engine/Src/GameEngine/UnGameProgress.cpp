@@ -4,6 +4,7 @@
     package map a server offers and the answer to a connection challenge.
 =============================================================================*/
 #include "GameEnginePrivate.h"
+#include "DemoRecDriver.h"
 
 namespace
 {
@@ -43,9 +44,9 @@ void UGameEngine::UpdateConnectingMessage()
     const FLOAT LevelTime = Controller->Level ? Controller->Level->TimeSeconds : 0.0f;
     if (!(Controller->ProgressTimeOut() < LevelTime))
         return;
-    const FURL* const URL = GNetServices->URL(GPendingLevel);
+    const FURL* const URL = &GPendingLevel->URL;
     FString Line1, Line2;
-    if (GNetServices->IsDemoPlayPendingLevel(GPendingLevel))
+    if (GPendingLevel->IsA(UDemoPlayPendingLevel::StaticClass()))
         Line2 = URL ? URL->Map : FString();
     else
     {
@@ -89,14 +90,14 @@ void UGameEngine::CancelPending()
 {
     if (!GPendingLevel)
         return;
-    GNetServices->CloseControlChannel(GPendingLevel);
-    GNetServices->Delete(GPendingLevel);
+    GPendingLevel->CloseServerLink();
+    DeletePendingLevel(GPendingLevel);
     GPendingLevel = nullptr;
 }
 
 void UGameEngine::BuildServerMasterMap(UNetDriver* NetDriver, ULevel* InLevel)
 {
-    UPackageMap* const MasterMap = NetDriver ? GNetServices->MasterMap(NetDriver) : nullptr;
+    UPackageMap* const MasterMap = NetDriver ? NetDriver->MasterMap : nullptr;
     if (!MasterMap || !InLevel)
         return;
     BeginLoad();

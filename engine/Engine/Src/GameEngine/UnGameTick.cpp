@@ -5,6 +5,8 @@
     the frame-rate limit and client travel requests.
 =============================================================================*/
 #include "GameEnginePrivate.h"
+#include "LevelNet.h"
+#include "PendingLevel.h"
 #include "ScriptCallGraph.h"
 
 #include <initializer_list>
@@ -20,10 +22,10 @@ void UGameEngine::Tick(FLOAT DeltaSeconds)
     static INT WasPaused = 0;
     DynStreamNbr = 0;
     FName::Tick();
-    GMeshServices->TickSkeletalPool();
+    TickSkeletalPool();
     if (GRenDev)
         GRenDev->Tick(DeltaSeconds);
-    GMeshServices->UpdateAnimationCache();
+    UpdateAnimationCache();
     if (DeltaSeconds < 0.0f)
         GError->Logf("Negative delta time!");
     GMalloc->Tick();
@@ -266,20 +268,18 @@ void UGameEngine::TickPendingLevel(FLOAT DeltaSeconds)
 {
     if (!GPendingLevel)
         return;
-    GNetServices->Tick(GPendingLevel, DeltaSeconds);
+    GPendingLevel->Tick(DeltaSeconds);
     const FString Menu = FString::Printf("menu:%s", *DisconnectMenuClass);
-    const FString PendingError = GNetServices->Error(GPendingLevel);
+    const FString PendingError = GPendingLevel->Error;
     if (PendingError.Len())
         SetProgress(*Menu, LocalizeError("ConnectionFailed", "Engine"), *PendingError, -1.0f);
-    else if (GNetServices->ReadyToLoad(GPendingLevel))
+    else if (GPendingLevel->ReadyToLoad())
     {
         FString Error;
-        FURL* const URL = GNetServices->URL(GPendingLevel);
-        if (URL)
-            LoadMap(*URL, GPendingLevel, nullptr, Error);
+        LoadMap(GPendingLevel->URL, GPendingLevel, nullptr, Error);
         if (Error.Len())
             SetProgress(*Menu, LocalizeError("ConnectionFailed", "Engine"), *Error, -1.0f);
-        else if (!GNetServices->IsLonePlayer(GPendingLevel))
+        else if (!GPendingLevel->LonePlayer)
         {
             UObject::CollectGarbage(ObjectFlags_Native | ObjectFlags_Standalone);
             for (ULevel* Level : { GLevel, GEntry })
@@ -287,13 +287,13 @@ void UGameEngine::TickPendingLevel(FLOAT DeltaSeconds)
                     Level->GetLevelInfo()->LevelAction = LEVELACTION_Connecting;
             if (Client)
                 Client->Tick();
-            GNetServices->SendJoin(GPendingLevel);
-            GNetServices->DetachDrivers(GPendingLevel);
+            GPendingLevel->SendJoin();
+            GPendingLevel->DetachDrivers();
         }
     }
     else
         return;
-    GNetServices->Delete(GPendingLevel);
+    DeletePendingLevel(GPendingLevel);
     GPendingLevel = nullptr;
 }
 
@@ -331,7 +331,7 @@ FLOAT UGameEngine::GetMaxTickRate()
     static const INT LanPlay = ParseParam(appCmdLine(), "lanplay");
     if (!GLevel)
         return TickRateLimit;
-    const FNetTickRates Net = GNetServices->NetTickRates(GLevel);
+    const FNetTickRates Net = NetTickRates(GLevel);
     if (Net.HasDemoDriverWithoutServer && Net.HasNetDriver && !GIsClient)
         return Clamp(LanPlay ? Net.DemoLanServerMaxTickRate : Net.DemoNetServerMaxTickRate, 20.0f, 60.0f);
     if (Net.HasNetDriver && !GIsClient)

@@ -5,6 +5,7 @@
     it, and the notice to the interactions that the level changes.
 =============================================================================*/
 #include "GameEnginePrivate.h"
+#include "DemoRecDriver.h"
 
 #include <initializer_list>
 
@@ -111,13 +112,12 @@ UBOOL UGameEngine::Browse(FURL URL, const FTravelInfo* TravelInfo, FString& Erro
     {
         if (GPendingLevel)
             CancelPending();
-        GPendingLevel = GNetServices->NewNetPendingLevel(this, URL);
-        if (!GPendingLevel || !GNetServices->HasNetDriver(GPendingLevel))
+        GPendingLevel = new(UObject::GetTransientPackage(), FName(NAME_None)) UNetPendingLevel(this, URL);
+        if (!GPendingLevel->HasDriver())
         {
-            const FString PendingError = GPendingLevel ? GNetServices->Error(GPendingLevel) : FString();
-            SetProgress(*FString::Printf("menu:%s", *DisconnectMenuClass), "Networking Failed", *PendingError, -1.0f);
-            if (GPendingLevel)
-                GNetServices->Delete(GPendingLevel);
+            SetProgress(*FString::Printf("menu:%s", *DisconnectMenuClass), "Networking Failed", *GPendingLevel->Error,
+                        -1.0f);
+            DeletePendingLevel(GPendingLevel);
             GPendingLevel = nullptr;
         }
         return 0;
@@ -209,7 +209,7 @@ void UGameEngine::NotifyLevelChange()
         }
         First->MovieEncodeStop();
     }
-    GDemoPlayback = GPendingLevel && GNetServices->IsDemoPlayPendingLevel(GPendingLevel);
+    GDemoPlayback = GPendingLevel && GPendingLevel->IsA(UDemoPlayPendingLevel::StaticClass());
 }
 
 namespace

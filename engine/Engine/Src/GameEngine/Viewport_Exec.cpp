@@ -4,6 +4,8 @@
     movie recording.
 =============================================================================*/
 #include "GameEnginePrivate.h"
+#include "LevelNet.h"
+#include "NetConnection.h"
 
 // Command files may run command files; this many deep at most, so a file
 // that runs itself ends.
@@ -33,11 +35,10 @@ UBOOL UViewport::Exec(const TCHAR* Cmd, FOutputDevice& Ar)
     }
     if (ParseCommand(&Str, "INJECT"))
     {
-        FServerLink Link;
-        if (Level && GNetServices->ServerLink(Level, Link) && Link.Control)
+        if (UNetConnection* const Server = LevelServerConnection(Level))
         {
             Ar.Logf("Injecting: %s", Str);
-            Link.Control->Log(Str);
+            Server->Log(Str);
         }
         return 1;
     }
@@ -219,23 +220,20 @@ void UViewport::ExecNetSpeed(const TCHAR* Str, ULevel* Level)
         Actor->NextSpeedChange = Now + 15.0f;
 
     UPlayer* const Defaults = (UPlayer*)UPlayer::StaticClass()->GetDefaultObject();
-    FServerLink Link;
-    if (!GNetServices->ServerLink(Level, Link))
+    UNetConnection* const Server = LevelServerConnection(Level);
+    if (!Server)
     {
         Defaults->ConfiguredInternetSpeed = Rate;
         Defaults->SaveConfig(PropertyFlags_Config);
         return;
     }
-    if (Link.URL && Link.URL->HasOption("LAN"))
+    if (Server->URL.HasOption("LAN"))
         Defaults->ConfiguredLanSpeed = Rate;
     else
         Defaults->ConfiguredInternetSpeed = Rate;
     Defaults->SaveConfig(PropertyFlags_Config);
-    CurrentNetSpeed = Min(Rate, Link.MaxClientRate);
-    if (Link.CurrentNetSpeed)
-        *Link.CurrentNetSpeed = CurrentNetSpeed;
-    if (Link.Control)
-        Link.Control->Logf("NETSPEED %i", Rate);
+    CurrentNetSpeed = Server->CurrentNetSpeed = Min(Rate, Level->NetDriver->MaxClientRate);
+    Server->Logf("NETSPEED %i", Rate);
 }
 
 // The report goes to the clipboard only; the URL's passwords are masked.

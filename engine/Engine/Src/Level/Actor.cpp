@@ -256,8 +256,9 @@ UBOOL AActor::AttachToBone(AActor* Attachment, FName BoneName)
 {
     if (!Mesh)
         return 0;
-    const INT Bone = GMeshServices->MatchRefBone(this, BoneName);
-    const UBOOL bSkeletal = GMeshServices->IsSkeletalMesh(Mesh);
+    USkeletalMeshInstance* const Instance = SkeletalMeshInstanceOf(this);
+    const INT Bone = Instance ? Instance->MatchRefBone(BoneName) : INDEX_NONE;
+    const UBOOL bSkeletal = IsSkeletalMesh(Mesh);
     if ((bSkeletal && Bone < 0) || !Attachment || !Attachment->IsValid())
         return 0;
     Attachment->AttachmentBone = BoneName;
@@ -279,7 +280,7 @@ UBOOL AActor::AttachToDummy(AActor* Attachment, FName& DummyName)
     if (!StaticMesh || !Attachment || !Attachment->IsValid())
         return 0;
     Attachment->AttachmentDummy = DummyName.GetIndex();
-    if (GMeshServices->SetDummyAttachmentLocation(this, Attachment))
+    if (SetDummyAttachmentLocation(this, Attachment))
     {
         Attachment->SetBase(this, FVector(0.f, 0.f, 1.f), 1);
         return 1;

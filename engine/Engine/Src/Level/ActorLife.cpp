@@ -55,7 +55,7 @@ namespace
 
 UBOOL HasSkeletalMesh(const AActor* Actor)
 {
-    return Actor->Mesh && GMeshServices->IsSkeletalMesh(Actor->Mesh);
+    return IsSkeletalMesh(Actor->Mesh);
 }
 
 UBOOL IsBoneAttached(const AActor* Child)
@@ -69,23 +69,26 @@ UBOOL AActor::IsAnimating(INT Channel) const
 {
     if (DrawType != DT_Mesh || !Mesh)
         return 0;
-    return GMeshServices->IsAnimating(const_cast<AActor*>(this), Channel);
+    FMeshInstanceOps* const Instance = MeshInstanceOps(const_cast<AActor*>(this));
+    return Instance && Instance->IsAnimating(Channel);
 }
 
 void AActor::UpdateAnimation(FLOAT DeltaSeconds)
 {
-    if (Mesh)
-        GMeshServices->UpdateAnimation(this, DeltaSeconds);
+    if (FMeshInstanceOps* const Instance = Mesh ? MeshInstanceOps(this) : nullptr)
+        Instance->UpdateAnimation(DeltaSeconds);
     if (!bForceSkelUpdate || !HasSkeletalMesh(this))
         return;
     UBOOL bAny = 0;
     for (INT i = 0; i < Attached.Num(); i++)
         bAny = bAny || IsBoneAttached(Attached(i));
-    if (!bAny || !GMeshServices->ForceGetFrame(this))
+    USkeletalMeshInstance* const Skeletal = bAny ? SkeletalMeshInstanceOf(this) : nullptr;
+    if (!Skeletal)
         return;
+    Skeletal->ForceGetFrame();
     for (INT i = 0; i < Attached.Num(); i++)
         if (IsBoneAttached(Attached(i)))
-            GMeshServices->SetSkeletalAttachmentLocation(this, Attached(i));
+            SetSkeletalAttachmentLocation(this, Attached(i));
 }
 
 void AActor::NotifyAnimEnd(INT Channel)
@@ -96,39 +99,40 @@ void AActor::NotifyAnimEnd(INT Channel)
 
 FVector AActor::GetRootLocation()
 {
-    if (DrawType == DT_Mesh && HasSkeletalMesh(this))
-        return GMeshServices->GetBoneCoords(this, 0).Origin;
-    return Location;
+    if (DrawType != DT_Mesh || !HasSkeletalMesh(this))
+        return Location;
+    USkeletalMeshInstance* const Instance = SkeletalMeshInstanceOf(this);
+    return Instance ? Instance->GetBoneCoords(0, 0).Origin : GMath.UnitCoords.Origin;
 }
 
 void AActor::StartLipSync()
 {
-    if (HasSkeletalMesh(this))
-        GMeshServices->StartLipSync(this);
+    if (USkeletalMeshInstance* const Instance = SkeletalMeshInstanceOf(this))
+        Instance->StartLipSync();
 }
 
 void AActor::StopLipSync()
 {
-    if (HasSkeletalMesh(this))
-        GMeshServices->StopLipSync(this);
+    if (USkeletalMeshInstance* const Instance = SkeletalMeshInstanceOf(this))
+        Instance->StopLipSync();
 }
 
 void AActor::SetPlayingLipSync(bool bPlaying)
 {
-    if (HasSkeletalMesh(this))
-        GMeshServices->SetPlayingLipSync(this, bPlaying);
+    if (USkeletalMeshInstance* const Instance = SkeletalMeshInstanceOf(this))
+        Instance->SetPlayingLipSync(bPlaying);
 }
 
 void AActor::SetLipSyncTarget(ELipSync_MouthType Mouth, INT Intensity)
 {
-    if (HasSkeletalMesh(this))
-        GMeshServices->SetLipSyncTarget(this, Mouth, Intensity);
+    if (USkeletalMeshInstance* const Instance = SkeletalMeshInstanceOf(this))
+        Instance->SetLipSyncTarget(Mouth, Intensity);
 }
 
 void AActor::SetLipSyncMood(ELipSync_Mood Mood, FName Name)
 {
-    if (HasSkeletalMesh(this))
-        GMeshServices->SetLipSyncMood(this, Mood, Name);
+    if (USkeletalMeshInstance* const Instance = SkeletalMeshInstanceOf(this))
+        Instance->SetLipSyncMood(Mood, Name);
 }
 
 /*-----------------------------------------------------------------------------

@@ -13,15 +13,15 @@ namespace
 
 FMeshInstanceOps* InstanceOf(AActor* Actor)
 {
-    return Actor->Mesh ? GMeshServices->MeshGetInstance(Actor) : nullptr;
+    return MeshInstanceOps(Actor);
 }
 
 // The instance when the actor's mesh is skeletal.
 FMeshInstanceOps* SkeletalInstanceOf(AActor* Actor)
 {
-    if (!Actor->Mesh || !GMeshServices->IsSkeletalMesh(Actor->Mesh))
+    if (!IsSkeletalMesh(Actor->Mesh))
         return nullptr;
-    return GMeshServices->MeshGetInstance(Actor);
+    return MeshInstanceOps(Actor);
 }
 
 // The instance when the instance itself is skeletal.
@@ -37,7 +37,7 @@ UBOOL AActor::PlayAnim(INT Channel, FName SequenceName, FLOAT PlayAnimRate, FLOA
 {
     if (!Mesh)
         return 0;
-    FMeshInstanceOps* const Instance = GMeshServices->MeshGetInstance(this);
+    FMeshInstanceOps* const Instance = MeshInstanceOps(this);
     return Instance && Instance->PlayAnim(Channel, SequenceName, PlayAnimRate, TweenTime, Loop);
 }
 
@@ -169,7 +169,7 @@ void AActor::execHasAnim(FFrame& Stack, void* const Result)
         Stack.Logf("HasAnim: No mesh");
         return;
     }
-    FMeshInstanceOps* const Instance = GMeshServices->MeshGetInstance(this);
+    FMeshInstanceOps* const Instance = MeshInstanceOps(this);
     *(DWORD*)Result = Instance && Instance->GetAnimNamed(SequenceName);
 }
 
@@ -257,8 +257,8 @@ void AActor::execLinkMesh(FFrame& Stack, void* const Result)
     P_FINISH;
     if (NewMesh == Mesh)
         return;
-    if (NewMesh && Mesh && bKeepAnim && GMeshServices->IsSkeletalMesh(NewMesh))
-        if (FMeshInstanceOps* const Instance = GMeshServices->MeshGetInstance(this))
+    if (NewMesh && Mesh && bKeepAnim && IsSkeletalMesh(NewMesh))
+        if (FMeshInstanceOps* const Instance = MeshInstanceOps(this))
             Instance->SetMesh(NewMesh);
     bNetDirty = 1;
     Mesh = NewMesh;
@@ -330,7 +330,7 @@ void AActor::execGetClosestBone(FFrame& Stack, void* const Result)
     FName Found = NAME_None;
     if (FMeshInstanceOps* const Instance = InstanceOf(this))
     {
-        if (GMeshServices->IsSkeletalMesh(Mesh))
+        if (IsSkeletalMesh(Mesh))
             Found = Instance->GetClosestBoneOrTag(Loc, Ray, BiasBone, BiasDist, SearchType);
         else
         {

@@ -31,7 +31,7 @@ FCoords ZeroCoords()
 FCoords AActor::GetDummyCoords(FName DummyName)
 {
     FVector Dummy;
-    if (!StaticMesh || !GMeshServices->DummyPosition(StaticMesh, DummyName, Dummy))
+    if (!StaticMesh || !StaticMeshDummyPosition(StaticMesh, DummyName, Dummy))
         return ZeroCoords();
     FMatrix Turn = LocalToWorld();
     Turn.M[3][0] = Turn.M[3][1] = Turn.M[3][2] = 0.f;
@@ -55,9 +55,9 @@ void AActor::execComputeAttachment(FFrame& Stack, void* const Result)
     if (!AttachedActor)
         return;
     if (DrawType == DT_StaticMesh && StaticMesh)
-        GMeshServices->SetStaticMeshAttachmentLocation(this, AttachedActor);
-    else if (DrawType == DT_Mesh && Mesh && GMeshServices->IsSkeletalMesh(Mesh))
-        GMeshServices->SetSkeletalAttachmentLocation(this, AttachedActor);
+        SetDummyAttachmentLocation(this, AttachedActor);
+    else if (DrawType == DT_Mesh && Mesh && IsSkeletalMesh(Mesh))
+        SetSkeletalAttachmentLocation(this, AttachedActor);
     if (AttachedActor->DrawType == DT_StaticMesh && AttachedActor->StaticMesh && AttachedActor->AttachmentDummy != -1)
     {
         AttachedActor->ClearRenderData();
@@ -71,7 +71,7 @@ void AActor::execCanBePierced(FFrame& Stack, void* const Result)
     P_FINISH;
     UBOOL bPierced = 0;
     if (StaticMesh && WeaponPiercePropertyByte < PIERCE_Kinds)
-        bPierced = (GMeshServices->CollisionParameters(StaticMesh) >> (PIERCE_FirstBit + WeaponPiercePropertyByte)) & 1;
+        bPierced = (StaticMeshCollisionParameters(StaticMesh) >> (PIERCE_FirstBit + WeaponPiercePropertyByte)) & 1;
     *(DWORD*)Result = bPierced;
 }
 
@@ -103,7 +103,7 @@ void AActor::execSetSkinAlpha(FFrame& Stack, void* const Result)
 void AActor::execGetRenderBoundingSphere(FFrame& Stack, void* const Result)
 {
     P_FINISH;
-    const FMatrix M = DrawType == DT_Mesh && Mesh ? GMeshServices->MeshToWorld(this) : LocalToWorld();
+    const FMatrix M = DrawType == DT_Mesh && Mesh ? ActorMeshToWorld(this) : LocalToWorld();
     const FSphere S = GRenderServices->RenderBoundingSphere(this);
     const FVector Centre = M.TransformFVector(FVector(S.X, S.Y, S.Z));
     FLOAT Largest = 0.f;

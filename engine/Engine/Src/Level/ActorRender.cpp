@@ -333,7 +333,7 @@ static UMaterial* SlotMaterial(AActor* Actor, UStaticMesh* Mesh, INT Slot)
 {
     if (Slot < Actor->Skins.Num() && Actor->Skins(Slot))
         return Actor->Skins(Slot);
-    if (UMaterial* const Material = GMeshServices->SlotMaterial(Mesh, Slot))
+    if (UMaterial* const Material = StaticMeshSlotMaterial(Mesh, Slot))
         return Material;
     return GetDefaultMaterial();
 }
@@ -341,7 +341,7 @@ static UMaterial* SlotMaterial(AActor* Actor, UStaticMesh* Mesh, INT Slot)
 static DWORD MeshDrawFlags(AActor* Actor, UStaticMesh* Mesh)
 {
     DWORD F = 0;
-    for (INT i = 0; i < GMeshServices->NumMaterials(Mesh); i++)
+    for (INT i = 0; i < StaticMeshNumMaterials(Mesh); i++)
         if (UMaterial* const Material = SlotMaterial(Actor, Mesh, i))
             F |= UpdateMaterialDrawFlags(Material);
     return F;
@@ -412,7 +412,7 @@ void AActor::ScanInfluencingLights(TArray<FString>& StaticLightTable, TArray<FSt
     if (DrawType == DT_StaticMesh && StaticMeshInstance)
     {
         TArray<FString> Names;
-        GMeshServices->StaticMeshLightNames(this, Names);
+        StaticMeshLightNames(this, Names);
         for (INT i = 0; i < Names.Num(); i++)
             AddUniqueName(StaticLightTable, Names(i));
     }

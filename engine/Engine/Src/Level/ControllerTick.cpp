@@ -4,6 +4,7 @@
     and a remote player's idling and movement catch-up.
 =============================================================================*/
 #include "EnginePrivate.h"
+#include "LevelNet.h"
 
 static const FLOAT CONTROLLER_StasisSeconds = 5.f;
 static const FLOAT IDLE_WarningSeconds = 10.f;
@@ -118,7 +119,7 @@ UBOOL APlayerController::Tick(FLOAT DeltaSeconds, ELevelTick TickType)
         return 1;
     // A demo's viewer looks the way it turns, from the eyes of the pawn it watches.
     APawn* const Watched = ViewTarget ? ViewTarget->GetAPawn() : nullptr;
-    if (Watched && Role == ROLE_Authority && !bBehindView && GNetServices->IsDemoPlayback(XLevel))
+    if (Watched && Role == ROLE_Authority && !bBehindView && IsDemoPlayback(XLevel))
     {
         TargetViewRotation = Rotation;
         TargetEyeHeight = Watched->EyeHeight;

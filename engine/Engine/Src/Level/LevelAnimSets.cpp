@@ -117,7 +117,7 @@ void ULevel::vPostLoadAnimSets()
     for (INT i = 0; i < Actors.Num(); i++)
     {
         APawn* const Pawn = Cast<APawn>(Actors(i));
-        if (!Pawn || !Pawn->Mesh || !GMeshServices->IsSkeletalMesh(Pawn->Mesh))
+        if (!Pawn || !IsSkeletalMesh(Pawn->Mesh))
             continue;
         for (const TArray<FString>* List : { &Pawn->m_aAnimSetNames, &Pawn->m_aAddAnimSetNames })
             for (INT j = 0; j < List->Num(); j++)
@@ -128,7 +128,7 @@ void ULevel::vPostLoadAnimSets()
                 UMeshAnimation* const Set = FindSet(Wanted);
                 if (!Set)
                     continue;
-                if (FMeshInstanceOps* const Instance = GMeshServices->MeshGetInstance(Pawn))
+                if (FMeshInstanceOps* const Instance = MeshInstanceOps(Pawn))
                     Instance->SetSkelAnim(Set, (USkeletalMesh*)Pawn->Mesh);
             }
     }

@@ -8,6 +8,8 @@
 #include <cmath>
 
 #include "LevelPrivate.h"
+#include "LevelNet.h"
+#include "DemoRecDriver.h"
 
 namespace
 {
@@ -43,7 +45,7 @@ FString DemoName(ULevel* Level, const TCHAR* Cmd)
     if (!Name.Len())
         Name = "%m-%t";
     INT Year = 0, Month = 0, DayOfWeek = 0, Day = 0, Hour = 0, Min = 0, Sec = 0, MSec = 0;
-    GNetServices->DemoSystemTime(Year, Month, DayOfWeek, Day, Hour, Min, Sec, MSec);
+    appSystemTime(Year, Month, DayOfWeek, Day, Hour, Min, Sec, MSec);
     const INT DayMillis = (Hour * 3600 + Min * 60 + Sec) * 1000 + MSec;
     Name = Name.Replace("%m", *Level->URL.Map);
     Name = Name.Replace("%td", *FString::Printf("%i-%i-%i-%i", Year, Month, Day, DayMillis));
@@ -77,10 +79,10 @@ FString PlainMovieName(const FString& Name)
 }
 
 // Starts playing the demo back; a failure is reported and leaves nothing behind.
-UBOOL StartDemoPlayback(ULevel* Level, const FURL& DemoURL, FOutputDevice& Ar)
+UBOOL PlayDemo(ULevel* Level, const FURL& DemoURL, FOutputDevice& Ar)
 {
     FString Error;
-    if (GNetServices->StartDemoPlayback(Level, DemoURL, Error))
+    if (StartDemoPlayback(Level, DemoURL, Error))
         return 1;
     if (!Error.Len())
         Error = "no demo playback device";
@@ -95,6 +97,13 @@ const char DemoDumpUsage[] =
 
 UBOOL ULevel::Exec(const TCHAR* Cmd, FOutputDevice& Ar)
 {
+    // The drivers answer first: a running demo takes STOPDEMO, and DEMOREC
+    // or DEMOPLAY only name it, so that a second start never drops the
+    // running driver and its file.
+    if (NetDriver && NetDriver->Exec(Cmd, Ar))
+        return 1;
+    if (DemoRecDriver && DemoRecDriver->Exec(Cmd, Ar))
+        return 1;
     const TCHAR* Str = Cmd;
     if (ParseCommand(&Str, "DEMOREC"))
     {
@@ -102,7 +111,7 @@ UBOOL ULevel::Exec(const TCHAR* Cmd, FOutputDevice& Ar)
         FURL DemoURL;
         DemoURL.Map = FString::Printf("..\\Demos\\%s.demo4", *DemoName(this, Str));
         FString Error;
-        if (!GNetServices->StartDemoRecording(this, DemoURL, Error))
+        if (!StartDemoRecording(this, DemoURL, Error))
         {
             if (!Error.Len())
                 Error = "no demo recording device";
@@ -138,7 +147,7 @@ UBOOL ULevel::Exec(const TCHAR* Cmd, FOutputDevice& Ar)
         if (Options.Len())
             DemoURL.AddOption(*Options);
         DemoURL.Map = FString::Printf("..\\Demos\\%s.demo4", *PlainFileName(Token));
-        StartDemoPlayback(this, DemoURL, Ar);
+        PlayDemo(this, DemoURL, Ar);
         return 1;
     }
     if (ParseCommand(&Str, "DEMODUMP"))
@@ -172,7 +181,7 @@ UBOOL ULevel::Exec(const TCHAR* Cmd, FOutputDevice& Ar)
         Parse(Str, "FPS=", FrameRate);
         FURL DemoURL;
         DemoURL.Map = FString::Printf("..\\Demos\\%s.demo4", *PlainFileName(Demo));
-        if (!StartDemoPlayback(this, DemoURL, Ar))
+        if (!PlayDemo(this, DemoURL, Ar))
             return 1;
         UViewport* const Viewport = FirstViewport(Game);
         if (Viewport && Viewport->GUIController)

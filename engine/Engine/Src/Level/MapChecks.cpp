@@ -50,7 +50,7 @@ void AActor::CheckForErrors()
         Report(MAPCHECK_Warning, this,
                FString::Printf("%s bNoDelete false, but is bNoDelete by default - map will fail in netplay", Name));
     const UBOOL bScaled = DrawScale != 1.f || DrawScale3D.X != 1.f || DrawScale3D.Y != 1.f || DrawScale3D.Z != 1.f;
-    if (bScaled && !IsA(APickup::StaticClass()) && StaticMesh && !GMeshServices->BlocksNothing(StaticMesh))
+    if (bScaled && !IsA(APickup::StaticClass()) && StaticMesh && !StaticMeshBlocksNothing(StaticMesh))
         Report(MAPCHECK_Error, this, FString::Printf("A static mesh with collision must not have scale : %s !",
                                                      ((UObject*)(void*)StaticMesh)->GetName()));
     if (!bStatic && Mass == 0.f)

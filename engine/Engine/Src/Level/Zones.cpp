@@ -144,7 +144,7 @@ APhysicsVolume* ALevelInfo::GetDefaultPhysicsVolume()
 
 static UBOOL IsMeshSkeletal(UMesh* Mesh)
 {
-    return Mesh && GMeshServices->IsSkeletalMesh(Mesh);
+    return Mesh && IsSkeletalMesh(Mesh);
 }
 
 // A candidate replaces the choice only with a strictly higher priority.

@@ -32,7 +32,7 @@ void AActor::PlayReplicatedAnim()
 {
     if (SimAnim.AnimSequence == NAME_None || !Mesh)
         return;
-    FMeshInstanceOps* const Instance = GMeshServices->MeshGetInstance(this);
+    FMeshInstanceOps* const Instance = MeshInstanceOps(this);
     if (!Instance)
         return;
     // A tween rate of 0 means no tween at all, not an endless one.

@@ -379,14 +379,17 @@ void UAnimationCache::vUpdate()
 }
 
 /*-----------------------------------------------------------------------------
-    The engine's hooks.
+    The engine's shared cache.
 -----------------------------------------------------------------------------*/
 
-UAnimationCache* FSkeletalMeshServices::CreateAnimationCache(UEngine* Engine)
+UAnimationCache* CreateAnimationCache()
 {
-    // One cache serves the program, whichever engine object asks first.
+    // One cache serves the program, whichever engine object asks first; an
+    // engine object made before the object system is up gets none.
     if (GCurrentCache)
         return GCurrentCache;
+    if (!UObject::GetInitialized())
+        return nullptr;
     UAnimationCache* const Cache =
         ConstructObject<UAnimationCache>(UAnimationCache::StaticClass(), UObject::GetTransientPackage());
     if (!Cache)
@@ -397,7 +400,7 @@ UAnimationCache* FSkeletalMeshServices::CreateAnimationCache(UEngine* Engine)
     return Cache;
 }
 
-void FSkeletalMeshServices::UpdateAnimationCache()
+void UpdateAnimationCache()
 {
     if (GCurrentCache)
         GCurrentCache->vUpdate();

@@ -69,7 +69,7 @@ INT USkeletalMesh::SetAttachmentLocation(AActor* Actor, AActor* AttachedActor)
     return 1;
 }
 
-void FSkeletalMeshServices::SetSkeletalAttachmentLocation(AActor* Owner, AActor* Attached)
+void SetSkeletalAttachmentLocation(AActor* Owner, AActor* Attached)
 {
     if (Owner && Owner->Mesh)
         if (USkeletalMesh* const Mesh = Owner->Mesh->GetUSkeletalMesh())

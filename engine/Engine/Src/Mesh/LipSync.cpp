@@ -95,37 +95,3 @@ void FMeshInstanceOpsOf::SetFemale(UBOOL bFemale)
     if (USkeletalMeshInstance* const Skel = Instance->GetUSkeletalMeshInstance())
         Skel->SetFemale(bFemale != 0);
 }
-
-/*-----------------------------------------------------------------------------
-    What actors' lip-sync calls reach.
------------------------------------------------------------------------------*/
-
-void FSkeletalMeshServices::StartLipSync(AActor* Actor)
-{
-    if (USkeletalMeshInstance* const Instance = SkeletalMeshInstanceOf(Actor))
-        Instance->StartLipSync();
-}
-
-void FSkeletalMeshServices::StopLipSync(AActor* Actor)
-{
-    if (USkeletalMeshInstance* const Instance = SkeletalMeshInstanceOf(Actor))
-        Instance->StopLipSync();
-}
-
-void FSkeletalMeshServices::SetPlayingLipSync(AActor* Actor, bool bPlaying)
-{
-    if (USkeletalMeshInstance* const Instance = SkeletalMeshInstanceOf(Actor))
-        Instance->SetPlayingLipSync(bPlaying);
-}
-
-void FSkeletalMeshServices::SetLipSyncTarget(AActor* Actor, ELipSync_MouthType Mouth, INT Intensity)
-{
-    if (USkeletalMeshInstance* const Instance = SkeletalMeshInstanceOf(Actor))
-        Instance->SetLipSyncTarget(Mouth, Intensity);
-}
-
-void FSkeletalMeshServices::SetLipSyncMood(AActor* Actor, ELipSync_Mood Mood, FName Name)
-{
-    if (USkeletalMeshInstance* const Instance = SkeletalMeshInstanceOf(Actor))
-        Instance->SetLipSyncMood(Mood, Name);
-}

@@ -67,6 +67,14 @@ UMeshInstance* UMesh::MeshGetInstance(const AActor* InActor)
     return Instance;
 }
 
+FMeshInstanceOps* MeshInstanceOps(AActor* Actor)
+{
+    if (!Actor || !Actor->Mesh)
+        return nullptr;
+    UMeshInstance* const Instance = Actor->Mesh->MeshGetInstance(Actor);
+    return Instance ? &Instance->InstanceOps() : nullptr;
+}
+
 /*-----------------------------------------------------------------------------
     ULodMesh.
 -----------------------------------------------------------------------------*/

@@ -243,22 +243,8 @@ void USkeletalMeshInstance::CountMem(FCountMem& Count)
 }
 
 /*-----------------------------------------------------------------------------
-    The mesh services.
+    What the rest of the engine asks of an actor's skeletal mesh.
 -----------------------------------------------------------------------------*/
-
-FMeshInstanceOps* FSkeletalMeshServices::MeshGetInstance(AActor* Actor)
-{
-    if (!Actor || !Actor->Mesh)
-        return nullptr;
-    UMeshInstance* const Instance = Actor->Mesh->MeshGetInstance(Actor);
-    return Instance ? &Instance->Ops : nullptr;
-}
-
-UBOOL FSkeletalMeshServices::IsSkeletalMesh(UMesh* Mesh)
-{
-    return Mesh && Mesh->GetUSkeletalMesh();
-}
-
 
 USkeletalMeshInstance* SkeletalMeshInstanceOf(AActor* Actor)
 {
@@ -266,37 +252,4 @@ USkeletalMeshInstance* SkeletalMeshInstanceOf(AActor* Actor)
         return nullptr;
     UMeshInstance* const Instance = Actor->Mesh->MeshGetInstance(Actor);
     return Instance ? Instance->GetUSkeletalMeshInstance() : nullptr;
-}
-
-UBOOL FSkeletalMeshServices::ForceGetFrame(AActor* Actor)
-{
-    USkeletalMeshInstance* const Instance = SkeletalMeshInstanceOf(Actor);
-    if (!Instance)
-        return 0;
-    Instance->ForceGetFrame();
-    return 1;
-}
-
-FCoords FSkeletalMeshServices::GetBoneCoords(AActor* Actor, INT Bone)
-{
-    USkeletalMeshInstance* const Instance = SkeletalMeshInstanceOf(Actor);
-    return Instance ? Instance->GetBoneCoords((DWORD)Bone, 0) : GMath.UnitCoords;
-}
-
-INT FSkeletalMeshServices::MatchRefBone(AActor* Owner, FName BoneName)
-{
-    USkeletalMeshInstance* const Instance = SkeletalMeshInstanceOf(Owner);
-    return Instance ? Instance->MatchRefBone(BoneName) : INDEX_NONE;
-}
-
-static FSkeletalMeshServices GSkeletalMeshServices;
-
-void EngineInstallMeshServices()
-{
-    GMeshServices = &GSkeletalMeshServices;
-}
-
-UBOOL MeshServicesInstalled()
-{
-    return GMeshServices == &GSkeletalMeshServices;
 }

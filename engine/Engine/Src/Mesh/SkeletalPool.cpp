@@ -219,7 +219,7 @@ void FSkeletalMeshTransientPool::ReleaseOwner(UObject* Owner)
     The engine's hold on the pool.
 -----------------------------------------------------------------------------*/
 
-void FMeshServices::CreateSkeletalPool()
+void CreateSkeletalPool()
 {
     delete GSkeletalMeshDataPool;
     GSkeletalMeshDataPool = new FSkeletalMeshTransientPool;
@@ -227,19 +227,19 @@ void FMeshServices::CreateSkeletalPool()
         GError->Logf("Out of memory for the skeletal pose pool");
 }
 
-void FMeshServices::DestroySkeletalPool()
+void DestroySkeletalPool()
 {
     delete GSkeletalMeshDataPool;
     GSkeletalMeshDataPool = nullptr;
 }
 
-void FMeshServices::TickSkeletalPool()
+void TickSkeletalPool()
 {
     if (GSkeletalMeshDataPool)
         GSkeletalMeshDataPool->Tick();
 }
 
-void FMeshServices::ResetSkeletalPool()
+void ResetSkeletalPool()
 {
     if (GSkeletalMeshDataPool)
         GSkeletalMeshDataPool->Reset();

@@ -86,17 +86,7 @@ void USkeletalMeshInstance::ReleaseGlobal()
     FresnelModifier = nullptr;
 }
 
-void FSkeletalMeshServices::SkeletalInstanceInitGlobal()
-{
-    USkeletalMeshInstance::InitGlobal();
-}
-
-void FSkeletalMeshServices::SkeletalInstanceReleaseGlobal()
-{
-    USkeletalMeshInstance::ReleaseGlobal();
-}
-
-FMatrix FSkeletalMeshServices::MeshToWorld(AActor* Actor)
+FMatrix ActorMeshToWorld(AActor* Actor)
 {
     // Skeletal and vertex meshes are placed by their instance.
     UMesh* const Mesh = Actor->Mesh;
@@ -106,7 +96,7 @@ FMatrix FSkeletalMeshServices::MeshToWorld(AActor* Actor)
         return Skeletal->MeshToWorld();
     if (UVertMeshInstance* const Vertex = Cast<UVertMeshInstance>(Instance))
         return Vertex->MeshToWorld();
-    return FMeshServices::MeshToWorld(Actor);
+    return Actor->LocalToWorld();
 }
 
 /*-----------------------------------------------------------------------------

@@ -88,7 +88,7 @@ void USkeletalMeshInstance::SetAnimInfo(UInfoOfAnim* AnimInfo)
     What saves and checkpoints ask.
 -----------------------------------------------------------------------------*/
 
-UBOOL FSkeletalMeshServices::ActiveAnim(AActor* Actor, FActiveAnim& Anim)
+UBOOL ActiveAnim(AActor* Actor, FActiveAnim& Anim)
 {
     if (!Actor || Actor->DrawType != DT_Mesh || Actor->bReplicateAnimations || !Actor->Mesh)
         return 0;
@@ -103,7 +103,7 @@ UBOOL FSkeletalMeshServices::ActiveAnim(AActor* Actor, FActiveAnim& Anim)
     return 1;
 }
 
-void FSkeletalMeshServices::SetSimAnim(AActor* Actor, const FSimAnimBytes& SimAnim)
+void SetSimAnim(AActor* Actor, const FSimAnimBytes& SimAnim)
 {
     Actor->SimAnim.AnimSequence = SimAnim.AnimSequence;
     if (SimAnim.bSequenceOnly)
@@ -114,7 +114,7 @@ void FSkeletalMeshServices::SetSimAnim(AActor* Actor, const FSimAnimBytes& SimAn
     Actor->SimAnim.TweenRate = SimAnim.TweenRate;
 }
 
-void FSkeletalMeshServices::CaptureCheckpointAnims(ULevel* Level)
+void CaptureCheckpointAnims(ULevel* Level)
 {
     // Pawns in root-motion physics are captured as the others: the reload
     // may not continue their move exactly, which the game accepts.
@@ -129,7 +129,7 @@ void FSkeletalMeshServices::CaptureCheckpointAnims(ULevel* Level)
     });
 }
 
-void FSkeletalMeshServices::DropCheckpointAnims(ULevel* Level)
+void DropCheckpointAnims(ULevel* Level)
 {
     ForEachPawn(Level, [](APawn* Pawn) {
         delete Pawn->AnimInfo;
@@ -137,7 +137,7 @@ void FSkeletalMeshServices::DropCheckpointAnims(ULevel* Level)
     });
 }
 
-void FSkeletalMeshServices::RestoreCheckpointAnims(ULevel* Level)
+void RestoreCheckpointAnims(ULevel* Level)
 {
     ForEachPawn(Level, [](APawn* Pawn) {
         if (!Pawn->AnimInfo)

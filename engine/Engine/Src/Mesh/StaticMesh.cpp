@@ -6,7 +6,6 @@
 #include "EnginePrivate.h"
 #include "StaticMesh.h"
 #include "PhysicsKit.h"
-#include "DisplayListHooks.h"
 
 #include <cstring>
 
@@ -543,24 +542,24 @@ void AStaticMeshActor::CountMem(FCountMem& Count)
 void AStaticMeshActor::UpdateActorCollisionFlags()
 {
     if (StaticMesh)
-        SetCollisionFlagsFromMesh(this, GMeshServices->CollisionParameters(StaticMesh));
+        SetCollisionFlagsFromMesh(this, StaticMeshCollisionParameters(StaticMesh));
 }
 
 /*-----------------------------------------------------------------------------
     What the rest of the engine asks of a static mesh.
 -----------------------------------------------------------------------------*/
 
-INT FMeshServices::NumMaterials(UStaticMesh* Mesh)
+INT StaticMeshNumMaterials(UStaticMesh* Mesh)
 {
     return MeshOf(Mesh) ? Mesh->Materials.Num() : 0;
 }
 
-UMaterial* FMeshServices::SlotMaterial(UStaticMesh* Mesh, INT Slot)
+UMaterial* StaticMeshSlotMaterial(UStaticMesh* Mesh, INT Slot)
 {
     return MeshOf(Mesh) && Mesh->Materials.IsValidIndex(Slot) ? Mesh->Materials(Slot).Material : nullptr;
 }
 
-UBOOL FMeshServices::DummyPosition(UStaticMesh* Mesh, FName Dummy, FVector& Position)
+UBOOL StaticMeshDummyPosition(UStaticMesh* Mesh, FName Dummy, FVector& Position)
 {
     const FVector* const Found = MeshOf(Mesh) ? Mesh->DummiesCoords.Find(Dummy) : nullptr;
     if (Found)
@@ -568,12 +567,12 @@ UBOOL FMeshServices::DummyPosition(UStaticMesh* Mesh, FName Dummy, FVector& Posi
     return Found != nullptr;
 }
 
-DWORD FMeshServices::CollisionParameters(UStaticMesh* Mesh)
+DWORD StaticMeshCollisionParameters(UStaticMesh* Mesh)
 {
     return MeshOf(Mesh) ? Mesh->CollisionParameters.l_number : 0;
 }
 
-UBOOL FMeshServices::BlocksNothing(UStaticMesh* Mesh)
+UBOOL StaticMeshBlocksNothing(UStaticMesh* Mesh)
 {
     if (!MeshOf(Mesh))
         return 0;
@@ -582,7 +581,7 @@ UBOOL FMeshServices::BlocksNothing(UStaticMesh* Mesh)
         && Rules.Get(BLOCK_Novodex) == COL_WITH_Nothing;
 }
 
-void FMeshServices::StaticMeshLightNames(AActor* Actor, TArray<FString>& Names)
+void StaticMeshLightNames(AActor* Actor, TArray<FString>& Names)
 {
     UStaticMeshInstance* const Instance = Actor ? Actor->StaticMeshInstance : nullptr;
     if (!Instance)
@@ -592,12 +591,7 @@ void FMeshServices::StaticMeshLightNames(AActor* Actor, TArray<FString>& Names)
             Names.AddItem(FString(((UObject*)Light.LightActor)->GetName()));
 }
 
-void FMeshServices::SetStaticMeshAttachmentLocation(AActor* Owner, AActor* Attached)
-{
-    SetDummyAttachmentLocation(Owner, Attached);
-}
-
-UBOOL FMeshServices::SetDummyAttachmentLocation(AActor* Owner, AActor* Attachment)
+UBOOL SetDummyAttachmentLocation(AActor* Owner, AActor* Attachment)
 {
     UStaticMesh* const Mesh = Owner ? MeshOf(Owner->StaticMesh) : nullptr;
     return Mesh && Attachment && Attachment->XLevel && Mesh->SetAttachmentLocation(Owner, Attachment);

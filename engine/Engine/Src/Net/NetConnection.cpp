@@ -207,6 +207,13 @@ void UNetConnection::SendAck(INT AckPacketId, UBOOL FirstTime)
     PostSend();
 }
 
+void UNetConnection::CloseControlChannel()
+{
+    if (Channels[0])
+        Channels[0]->Close();
+    FlushNet();
+}
+
 void UNetConnection::FlushNet()
 {
     LastEnd = FBitWriterMark();

@@ -103,6 +103,41 @@ UBOOL UPendingLevel::TrySkipFile()
     return Server && Server->Download && Server->Download->TrySkipFile();
 }
 
+void DeletePendingLevel(UPendingLevel* Pending)
+{
+    DeleteNetObject(Pending);
+}
+
+void UPendingLevel::CloseServerLink()
+{
+    if (UNetConnection* const Server = NetDriver ? NetDriver->ServerConnection : nullptr)
+        Server->CloseControlChannel();
+}
+
+UPackageMap* UPendingLevel::ServerPackageMap()
+{
+    UNetDriver* const Driver = GetDriver();
+    return Driver && Driver->ServerConnection ? Driver->ServerConnection->PackageMap : nullptr;
+}
+
+void UPendingLevel::SendHaveLines()
+{
+    UNetDriver* const Driver = GetDriver();
+    UNetConnection* const Server = Driver ? Driver->ServerConnection : nullptr;
+    if (!Server)
+        return;
+    UPackageMap* const Map = Server->PackageMap;
+    Map->Compute();
+    if (LonePlayer)
+        return;
+    for (INT i = 0; i < Map->List.Num(); i++)
+    {
+        const FPackageInfo& Info = Map->List(i);
+        if (Info.LocalGeneration != Info.RemoteGeneration)
+            Server->Logf("HAVE GUID=%s GEN=%i", Info.Guid.String(), Info.LocalGeneration);
+    }
+}
+
 static INT FirstNeeded(UNetConnection* Connection)
 {
     const TArray<FPackageInfo>& List = Connection->PackageMap->List;

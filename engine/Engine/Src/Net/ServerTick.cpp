@@ -15,11 +15,6 @@ namespace
     // A connection that heard nothing for this long gets no replication.
     const DOUBLE SilentConnectionSeconds = 1.5;
 
-    UBOOL IsSkeletalMesh(UObject* Mesh)
-    {
-        return Mesh && Mesh->IsA(USkeletalMesh::StaticClass());
-    }
-
     // Whether Target is the actor or stands above it in the chain its Link
     // field makes (its owners, or its bases).
     UBOOL InChain(const AActor* Actor, const AActor* Target, AActor* AActor::*Link)

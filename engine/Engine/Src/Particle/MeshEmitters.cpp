@@ -5,7 +5,7 @@
     path that particles follow along emitter points.
 =============================================================================*/
 #include "EnginePrivate.h"
-#include "MeshServices.h"
+#include "MeshInstanceOps.h"
 
 FParticleMeshSource* GParticleMeshSource = nullptr;
 
@@ -238,7 +238,7 @@ void UAnimMeshEmitter::StepPlaylist(FLOAT DeltaTime)
     const BYTE OldDrawType = Owner->DrawType;
     Owner->DrawType = DT_Mesh;
     Owner->Mesh = Mesh;
-    if (FMeshInstanceOps* const Instance = GMeshServices->MeshGetInstance(Owner))
+    if (FMeshInstanceOps* const Instance = MeshInstanceOps(Owner))
     {
         if (!Instance->IsAnimating(0))
         {

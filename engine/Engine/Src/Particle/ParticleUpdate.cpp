@@ -88,11 +88,12 @@ void UParticleEmitter::ExpireParticles(INT N, UBOOL bMoved)
 FVector UParticleEmitter::BoneLocation() const
 {
     AActor* const Actor = SkeletalMeshActor;
-    if (!Actor || Actor->bDeleteMe || !Actor->Mesh || !GMeshServices->IsSkeletalMesh(Actor->Mesh)
-        || !GMeshServices->MeshGetInstance(Actor))
+    if (!Actor || Actor->bDeleteMe || !IsSkeletalMesh(Actor->Mesh)
+        || !MeshInstanceOps(Actor))
         return FVector(0.f, 0.f, 0.f);
-    const INT Bone = GMeshServices->MatchRefBone(Actor, BoneAttach);
-    return Bone > 0 ? GMeshServices->GetBoneCoords(Actor, Bone).Origin : FVector(0.f, 0.f, 0.f);
+    USkeletalMeshInstance* const Skeletal = SkeletalMeshInstanceOf(Actor);
+    const INT Bone = Skeletal ? Skeletal->MatchRefBone(BoneAttach) : INDEX_NONE;
+    return Bone > 0 ? Skeletal->GetBoneCoords((DWORD)Bone, 0).Origin : FVector(0.f, 0.f, 0.f);
 }
 
 void UParticleEmitter::MoveParticles(INT N, FLOAT DeltaTime)

@@ -161,7 +161,7 @@ void APawn::UpdateMovementAnimation(FLOAT DeltaSeconds)
 {
     if ((Level && Level->NetMode == NM_DedicatedServer) || bPlayedDeath)
         return;
-    if (!GMeshServices->MeshGetInstance(this))
+    if (!MeshInstanceOps(this))
         return;
     if (m_bAutoChangeSet_MovementProcess)
         ChangeAnimSet_Internal(m_iPendingAnimationSet);

@@ -312,7 +312,7 @@ void SetCollisionFlagsFromMesh(AActor* Actor, DWORD CollisionParameters)
 void AMover::UpdateActorCollisionFlags()
 {
     if (StaticMesh)
-        SetCollisionFlagsFromMesh(this, GMeshServices->CollisionParameters(StaticMesh));
+        SetCollisionFlagsFromMesh(this, StaticMeshCollisionParameters(StaticMesh));
 }
 
 void AMover::UpdateNovodexStaticMeshParams()
@@ -347,7 +347,7 @@ void AMover::CheckForErrors()
         UObject* const Mesh = Refs(i);
         if (!Mesh || Mesh == this || !IsStaticMesh(Mesh))
             continue;
-        if (CollisionBlockValue(GMeshServices->CollisionParameters((UStaticMesh*)(void*)Mesh), BLOCK_3DWeapon) == 0)
+        if (CollisionBlockValue(StaticMeshCollisionParameters((UStaticMesh*)(void*)Mesh), BLOCK_3DWeapon) == 0)
             GWarn->MapCheck_Add(0, this,
                                 *FString::Printf("Mover %s : is referencing a staticmesh with Coll flags Weapon3D on "
                                                  "Visual: %s", GetName(), Mesh->GetName()));

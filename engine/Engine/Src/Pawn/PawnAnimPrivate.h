@@ -22,16 +22,16 @@ enum
 // The skeletal instance of an actor whose mesh is skeletal, or null.
 inline FMeshInstanceOps* SkeletalInstance(AActor* Actor)
 {
-    if (!Actor->Mesh || !GMeshServices->IsSkeletalMesh(Actor->Mesh))
+    if (!IsSkeletalMesh(Actor->Mesh))
         return nullptr;
-    FMeshInstanceOps* const Instance = GMeshServices->MeshGetInstance(Actor);
+    FMeshInstanceOps* const Instance = MeshInstanceOps(Actor);
     return Instance && Instance->IsSkeletal() ? Instance : nullptr;
 }
 
 // The pawn's instance when it has a mesh (the locomotion's own test).
 inline FMeshInstanceOps* PawnInstance(APawn* Pawn)
 {
-    return Pawn->Mesh ? GMeshServices->MeshGetInstance(Pawn) : nullptr;
+    return MeshInstanceOps(Pawn);
 }
 
 // Motion held at zero for the next step (FAKE_HoldBefore or FAKE_HoldAround).

@@ -91,7 +91,7 @@ static UBOOL IsRootMotionMode(BYTE Mode)
 
 void AActor::setPhysics(BYTE NewPhysics, AActor* NewFloor, FVector NewFloorV)
 {
-    const UBOOL bSkeletal = Mesh && GMeshServices->IsSkeletalMesh(Mesh);
+    const UBOOL bSkeletal = Mesh && IsSkeletalMesh(Mesh);
     if (NewPhysics == Physics)
     {
         if ((Physics == PHYS_RootMotionUnscaled || Physics == PHYS_RootMotionWalking) && bSkeletal)
@@ -99,7 +99,7 @@ void AActor::setPhysics(BYTE NewPhysics, AActor* NewFloor, FVector NewFloorV)
         return;
     }
     if (IsRootMotionMode(Physics) && bSkeletal)
-        if (FMeshInstanceOps* const Instance = GMeshServices->MeshGetInstance(this))
+        if (FMeshInstanceOps* const Instance = MeshInstanceOps(this))
             Instance->LockRootMotion(ROOTMOTION_Off);
     // Ragdolls only go limp for good.
     if (Physics == PHYS_Ragdoll && NewPhysics != PHYS_None)
@@ -137,7 +137,7 @@ void AActor::setPhysics(BYTE NewPhysics, AActor* NewFloor, FVector NewFloorV)
         Velocity = FVector(0.f, 0.f, 0.f);
         Acceleration = FVector(0.f, 0.f, 0.f);
         if (bSkeletal)
-            if (FMeshInstanceOps* const Instance = GMeshServices->MeshGetInstance(this))
+            if (FMeshInstanceOps* const Instance = MeshInstanceOps(this))
                 Instance->LockRootMotion(ROOTMOTION_Cinematic);
         physRootMotionCinematic(0.f);
         break;

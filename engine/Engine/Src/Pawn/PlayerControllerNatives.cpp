@@ -9,12 +9,12 @@
     player: it names nobody and must never serve as an identity.
 =============================================================================*/
 #include "EnginePrivate.h"
+#include "LevelNet.h"
+#include "NetConnection.h"
 #include "../Render/ScriptFields.h"
 
 // Longer console lines from script are cut, not refused.
 static const INT CONSOLE_MaxCommand = 1000;
-// Below this a connection cannot keep up with the game's updates.
-static const INT NET_MinSpeed = 1800;
 // The configured text of GetPlayerIDHash, and what it answers unconfigured.
 static const TCHAR* const PLAYERID_Section = "Engine.PlayerController";
 static const TCHAR* const PLAYERID_Key = "PlayerIDHash";
@@ -79,13 +79,10 @@ FString APlayerController::ConsoleCommand(const FString& Command, UBOOL bWriteTo
 
 void APlayerController::SetNetSpeed(INT NewSpeed)
 {
-    FServerLink Link;
-    if (!Player || NewSpeed <= NET_MinSpeed || !XLevel || !GNetServices->ServerLink(XLevel, Link))
+    UNetConnection* const Server = LevelServerConnection(XLevel);
+    if (!Player || NewSpeed <= NET_MinSpeed || !Server)
         return;
-    const INT Speed = Min(NewSpeed, Link.MaxClientRate);
-    if (Link.CurrentNetSpeed)
-        *Link.CurrentNetSpeed = Speed;
-    Player->CurrentNetSpeed = Speed;
+    Player->CurrentNetSpeed = Server->CurrentNetSpeed = Min(NewSpeed, XLevel->NetDriver->MaxClientRate);
 }
 
 void APlayerController::execConsoleCommand(FFrame& Stack, void* const Result)

@@ -145,7 +145,7 @@ void APawn::NotifyAnimEnd(INT Channel)
     {
         if (AnimAction != NAME_None)
         {
-            FMeshInstanceOps* const Instance = GMeshServices->MeshGetInstance(this);
+            FMeshInstanceOps* const Instance = MeshInstanceOps(this);
             const FName Ended = Instance ? Instance->GetActiveAnimSequence(Channel) : NAME_None;
             const FName Blended = Instance ? Instance->GetActiveAnimSequence(1) : NAME_None;
             if (Ended == AnimAction || (Channel == 0 && Blended != AnimAction))

@@ -43,9 +43,9 @@ INT AVehicle::DriverHeadYaw(INT Angle)
 
 void AVehicle::TurnDriversHead()
 {
-    if (!Driver->Mesh || !GMeshServices->IsSkeletalMesh(Driver->Mesh))
+    if (!IsSkeletalMesh(Driver->Mesh))
         return;
-    FMeshInstanceOps* const Instance = GMeshServices->MeshGetInstance(Driver);
+    FMeshInstanceOps* const Instance = MeshInstanceOps(Driver);
     if (!Instance)
         return;
     const INT Yaw = DriverHeadYaw(DriverViewYaw - Driver->Rotation.Yaw);

@@ -83,7 +83,7 @@ static USoftBody* SoftBodyOf(AActor* Actor)
 
 void FDynamicActor::Update()
 {
-    LocalToWorld = Actor->DrawType == DT_Mesh && Actor->Mesh ? GMeshServices->MeshToWorld(Actor)
+    LocalToWorld = Actor->DrawType == DT_Mesh && Actor->Mesh ? ActorMeshToWorld(Actor)
                                                                : Actor->LocalToWorld();
     WorldToLocal = LocalToWorld.Inverse();
     Determinant = LocalToWorld.Determinant();
@@ -220,7 +220,7 @@ static void DrawBoneAttachments(AActor* Owner, FLevelSceneNode* SceneNode, FDyna
         AActor* const B = Owner->Attached(i);
         if (!B || B->bDeleteMe || B->AttachmentBone == NAME_None || !DrawsAttachment(Owner, B, SceneNode))
             continue;
-        GMeshServices->SetSkeletalAttachmentLocation(Owner, B);
+        SetSkeletalAttachmentLocation(Owner, B);
         B->ClearRenderData();
         B->GetActorRenderData()->Render(SceneNode, Lights, Projectors, RI);
     }
@@ -247,7 +247,7 @@ void FDynamicActor::Render(FLevelSceneNode* SceneNode, FDynamicLight** Lights, F
             if (Actor->IsA(APawn::StaticClass()) && Actor->Texture && ScriptFlag(Actor, "bDrawCorona"))
                 DrawPawnCorona(Actor, SceneNode, RI);
             RenderMeshInstance(this, SceneNode, Lights, Projectors, RI);
-            if (GMeshServices->IsSkeletalMesh(Actor->Mesh))
+            if (IsSkeletalMesh(Actor->Mesh))
                 DrawBoneAttachments(Actor, SceneNode, Lights, Projectors, RI);
             break;
         case DT_StaticMesh:

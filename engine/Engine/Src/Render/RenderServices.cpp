@@ -7,7 +7,6 @@
 =============================================================================*/
 #include "EnginePrivate.h"
 #include "ScriptFields.h"
-#include "DisplayListHooks.h"
 
 // Viewports get canvases and frames are drawn once the program asks for
 // them; tests' viewports go without.
@@ -61,24 +60,23 @@ void FRenderServices::SetRenderLevel(UCanvas* Canvas)
         Canvas->bRenderLevel = 1;
 }
 void FRenderServices::DisplaySavingBeforeBrowse() {}
-FDisplayListHooks GDisplayListHooks;
 
 void FRenderServices::UseAltAddressForDisplayList()
 {
-    if (GDisplayListHooks.UseAltAddressForDisplayList)
-        GDisplayListHooks.UseAltAddressForDisplayList();
+    if (GEngineHooks.UseAltAddressForDisplayList)
+        GEngineHooks.UseAltAddressForDisplayList();
 }
 
 void FRenderServices::UseStdAddressForDisplayList()
 {
-    if (GDisplayListHooks.UseStdAddressForDisplayList)
-        GDisplayListHooks.UseStdAddressForDisplayList();
+    if (GEngineHooks.UseStdAddressForDisplayList)
+        GEngineHooks.UseStdAddressForDisplayList();
 }
 
 void FRenderServices::DestroyDisplayLists()
 {
-    if (GDisplayListHooks.DestroyDisplayLists)
-        GDisplayListHooks.DestroyDisplayLists();
+    if (GEngineHooks.DestroyDisplayLists)
+        GEngineHooks.DestroyDisplayLists();
 }
 UObject* FRenderServices::CreateShadowTexture()
 {
@@ -440,13 +438,6 @@ void ListRenderEmptySlots(TArray<FString>& Names)
         "FillPrecacheArrays", "PortalTransitionDists",
     };
     AppendEmptySlots(Names, "Render", Defaults);
-    const FDisplayListHooks& H = GDisplayListHooks;
-    if (!H.UseAltAddressForDisplayList)
-        Names.AddItem(FString("Render.UseAltAddressForDisplayList"));
-    if (!H.UseStdAddressForDisplayList)
-        Names.AddItem(FString("Render.UseStdAddressForDisplayList"));
-    if (!H.DestroyDisplayLists)
-        Names.AddItem(FString("Render.DestroyDisplayLists"));
     if (!GCanvasInstalled)
     {
         static const char* const Uninstalled[] = { "BSPGlobalInit", "BSPGlobalRelease", "RenderScene" };

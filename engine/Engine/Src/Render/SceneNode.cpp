@@ -383,7 +383,7 @@ INT FLevelSceneNode::FilterActor(AActor* Actor)
         return 0;
     // The base's skeletal mesh draws what hangs on its bones.
     if (Actor->Base && Actor->AttachmentBone != NAME_None && Actor->Base->Mesh &&
-        GMeshServices->IsSkeletalMesh(Actor->Base->Mesh))
+        IsSkeletalMesh(Actor->Base->Mesh))
         return 0;
     return 1;
 }

@@ -4,7 +4,6 @@
     draw: lighting, colour source, section materials and lists, projectors.
 =============================================================================*/
 #include "EnginePrivate.h"
-#include "DisplayListHooks.h"
 #include "StaticMeshRender.h"
 
 namespace
@@ -392,7 +391,7 @@ void RenderStaticMesh_GCNDL(FDynamicActor* Owner, FLevelSceneNode* SceneNode, FD
     }
 
     // 4. The sections.
-    const FDisplayListHooks& Hooks = GDisplayListHooks;
+    const FEngineHooks& Hooks = GEngineHooks;
     for (INT s = 0; s < Mesh->Sections.Num(); s++)
     {
         FStaticMeshSection& Section = Mesh->Sections(s);

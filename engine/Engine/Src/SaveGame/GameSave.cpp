@@ -154,8 +154,8 @@ void UGameEngine::SaveGame(INT Position)
         Info->bIsSaveGame = 1;
     ForEachActor(GLevel, [](AActor* Actor) {
         FActiveAnim Anim;
-        if (GMeshServices->ActiveAnim(Actor, Anim))
-            GMeshServices->SetSimAnim(Actor, PackSimAnim(Anim));
+        if (ActiveAnim(Actor, Anim))
+            SetSimAnim(Actor, PackSimAnim(Anim));
         Actor->PlayEvent(ENGINE_PreSaveGame, 0);
     });
     const FString Dir = SaveDir();
@@ -277,7 +277,7 @@ UBOOL UGameEngine::SaveCheckpoint(const TCHAR* Filename)
     if (Audio)
         Audio->CacheSoundParametersAtCheckpoint(GLevel->GetLevelInfo());
     GLevel->CleanupDestroyed(1);
-    GMeshServices->CaptureCheckpointAnims(GLevel);
+    CaptureCheckpointAnims(GLevel);
     UBOOL Result = 0;
     try
     {
@@ -288,7 +288,7 @@ UBOOL UGameEngine::SaveCheckpoint(const TCHAR* Filename)
         ReportFlashError(Error.Code, 0);
         Result = 0;
     }
-    GMeshServices->DropCheckpointAnims(GLevel);
+    DropCheckpointAnims(GLevel);
     GIsCheckpointing = 0;
     bCheckpointAvailable = Result ? 1 : 0;
     GLog->Logf(Result ? "Checkpoint saved to %s" : "Checkpoint not saved to %s", Filename);
@@ -368,14 +368,14 @@ UBOOL UGameEngine::LoadCheckpoint(const TCHAR* Filename)
         Keep.Controller->SetPlayer(Keep.Player);
     }
     SortActors();
-    GMeshServices->RestoreCheckpointAnims(GLevel);
+    RestoreCheckpointAnims(GLevel);
     if (Audio)
         Audio->RestoreCachedSoundParametersAtCheckpoint(GLevel->GetLevelInfo());
     GIsCheckpointing = 0;
     CollectGarbage(CheckpointKeepFlags);
     if (ALevelInfo* const Info = GLevel->GetLevelInfo())
         GLevel->TimeSeconds = Info->TimeSeconds;
-    GMeshServices->ResetSkeletalPool();
+    ResetSkeletalPool();
     GLevel->PlayStep(LPS_InitPhysics, this);
     ForEachActor(GLevel, [](AActor* Actor) {
         Actor->PlayEvent(ENGINE_PostCheckpointLoad, 0);

@@ -1,110 +1,20 @@
 /*=============================================================================
-    NetServices.cpp: what the engine asks of the network layer: a level's
-    drivers, listening, its server link and tick rates. No pending level
-    connects yet, and no demo records or plays.
+    LevelNet.cpp: a level's network side: listening, its drivers' tick
+    rates, its server link, the drivers it takes from a pending level, and
+    starting a demo recording or playback.
 =============================================================================*/
 #include "EnginePrivate.h"
+#include "LevelNet.h"
 #include "NetConnection.h"
 #include "NetObjects.h"
 #include "LevelNetNotify.h"
 #include "PendingLevel.h"
 #include "DemoRecDriver.h"
 
-UPendingLevel* FNetServices::NewNetPendingLevel(UEngine* Engine, const FURL& URL)
-{
-    return new(UObject::GetTransientPackage(), FName(NAME_None)) UNetPendingLevel(Engine, URL);
-}
+// The level that listens without a driver: it plays at its driver class's tick rates.
+static ULevel* GListeningWithoutDriver = nullptr;
 
-UBOOL FNetServices::HasNetDriver(UPendingLevel* Pending)
-{
-    return Pending && (Pending->NetDriver || Pending->DemoRecDriver);
-}
-
-void FNetServices::Tick(UPendingLevel* Pending, FLOAT DeltaSeconds)
-{
-    if (Pending)
-        Pending->Tick(DeltaSeconds);
-}
-
-FString FNetServices::Error(UPendingLevel* Pending)
-{
-    return Pending ? Pending->Error : FString();
-}
-
-UBOOL FNetServices::ReadyToLoad(UPendingLevel* Pending)
-{
-    return Pending && Pending->Success && !Pending->FilesNeeded && !Pending->SentJoin;
-}
-
-FURL* FNetServices::URL(UPendingLevel* Pending)
-{
-    return Pending ? &Pending->URL : nullptr;
-}
-
-UBOOL FNetServices::IsLonePlayer(UPendingLevel* Pending)
-{
-    return Pending && Pending->LonePlayer;
-}
-
-void FNetServices::SendJoin(UPendingLevel* Pending)
-{
-    if (Pending)
-        Pending->SendJoin();
-}
-
-void FNetServices::DetachDrivers(UPendingLevel* Pending)
-{
-    if (!Pending)
-        return;
-    Pending->NetDriver = nullptr;
-    Pending->DemoRecDriver = nullptr;
-}
-
-UBOOL FNetServices::TrySkipFile(UPendingLevel* Pending)
-{
-    return Pending && Pending->TrySkipFile();
-}
-
-void FNetServices::Delete(UPendingLevel* Pending)
-{
-    DeleteNetObject(Pending);
-}
-
-void FNetServices::CloseControlChannel(UPendingLevel* Pending)
-{
-    UNetConnection* const Server = Pending && Pending->NetDriver ? Pending->NetDriver->ServerConnection : nullptr;
-    if (!Server)
-        return;
-    if (Server->Channels[0])
-        Server->Channels[0]->Close();
-    Server->FlushNet();
-}
-
-UPackageMap* FNetServices::PendingPackageMap(UPendingLevel* Pending)
-{
-    UNetDriver* const Driver = Pending ? Pending->GetDriver() : nullptr;
-    return Driver && Driver->ServerConnection ? Driver->ServerConnection->PackageMap : nullptr;
-}
-
-void FNetServices::SendHaveLines(UPendingLevel* Pending)
-{
-    UNetDriver* const Driver = Pending ? Pending->GetDriver() : nullptr;
-    UNetConnection* const Server = Driver ? Driver->ServerConnection : nullptr;
-    if (!Server)
-        return;
-    UPackageMap* const Map = Server->PackageMap;
-    Map->Compute();
-    if (Pending->LonePlayer)
-        return;
-    for (INT i = 0; i < Map->List.Num(); i++)
-    {
-        const FPackageInfo& Info = Map->List(i);
-        if (Info.LocalGeneration != Info.RemoteGeneration)
-            Server->Logf("HAVE GUID=%s GEN=%i", Info.Guid.String(), Info.LocalGeneration);
-    }
-}
-
-void FNetServices::TakePendingDrivers(ULevel* Level, UPendingLevel* Pending)
+void TakePendingDrivers(ULevel* Level, UPendingLevel* Pending)
 {
     if (!Level || !Pending)
         return;
@@ -119,18 +29,13 @@ void FNetServices::TakePendingDrivers(ULevel* Level, UPendingLevel* Pending)
         Info->NetMode = NM_Client;
 }
 
-UBOOL FNetServices::IsDemoPlayPendingLevel(UPendingLevel* Pending)
-{
-    return Pending && Pending->IsA(UDemoPlayPendingLevel::StaticClass());
-}
-
-UBOOL FNetServices::IsDemoPlayback(ULevel* Level)
+UBOOL IsDemoPlayback(ULevel* Level)
 {
     UNetDriver* const Demo = Level ? Level->DemoRecDriver : nullptr;
     return Demo && Demo->ServerConnection;
 }
 
-UBOOL FNetServices::StartDemoRecording(ULevel* Level, const FURL& URL, FString& Error)
+UBOOL StartDemoRecording(ULevel* Level, const FURL& URL, FString& Error)
 {
     if (!Level)
         return 0;
@@ -144,7 +49,7 @@ UBOOL FNetServices::StartDemoRecording(ULevel* Level, const FURL& URL, FString& 
     return 0;
 }
 
-UBOOL FNetServices::StartDemoPlayback(ULevel* Level, const FURL& URL, FString& Error)
+UBOOL StartDemoPlayback(ULevel* Level, const FURL& URL, FString& Error)
 {
     UGameEngine* const Engine = Level ? Cast<UGameEngine>(Level->Engine) : nullptr;
     if (!Engine)
@@ -163,36 +68,17 @@ UBOOL FNetServices::StartDemoPlayback(ULevel* Level, const FURL& URL, FString& E
     return 1;
 }
 
-void FNetServices::DemoSystemTime(INT& Year, INT& Month, INT& DayOfWeek, INT& Day, INT& Hour, INT& Min, INT& Sec,
-                                  INT& MSec)
+UNetConnection* LevelServerConnection(ULevel* Level)
 {
-    appSystemTime(Year, Month, DayOfWeek, Day, Hour, Min, Sec, MSec);
+    return Level && Level->NetDriver ? Level->NetDriver->ServerConnection : nullptr;
 }
 
-UPackageMap* FNetServices::MasterMap(UNetDriver* NetDriver)
-{
-    return NetDriver ? NetDriver->MasterMap : nullptr;
-}
-
-UBOOL FNetServices::ServerLink(ULevel* Level, FServerLink& Link)
-{
-    UNetDriver* const Driver = Level ? Level->NetDriver : nullptr;
-    UNetConnection* const Server = Driver ? Driver->ServerConnection : nullptr;
-    if (!Server)
-        return 0;
-    Link.URL = &Server->URL;
-    Link.CurrentNetSpeed = &Server->CurrentNetSpeed;
-    Link.MaxClientRate = Driver->MaxClientRate;
-    Link.Control = Server;
-    return 1;
-}
-
-void FNetServices::DeleteDrivers(ULevel* Level)
+void DeleteLevelNetDrivers(ULevel* Level)
 {
     if (!Level)
         return;
-    if (Level == Listening)
-        Listening = nullptr;
+    if (Level == GListeningWithoutDriver)
+        GListeningWithoutDriver = nullptr;
     if (Level->NetDriver)
         DeleteNetObject(Level->NetDriver);
     Level->NetDriver = nullptr;
@@ -202,14 +88,10 @@ void FNetServices::DeleteDrivers(ULevel* Level)
     ForgetLevelNetNotify(Level);
 }
 
-void FNetServices::CloseNetLinks(ULevel* Level)
+void CloseLevelServerLink(ULevel* Level)
 {
-    UNetConnection* const Server = Level && Level->NetDriver ? Level->NetDriver->ServerConnection : nullptr;
-    if (!Server)
-        return;
-    if (Server->Channels[0])
-        Server->Channels[0]->Close();
-    Server->FlushNet();
+    if (UNetConnection* const Server = LevelServerConnection(Level))
+        Server->CloseControlChannel();
 }
 
 // Spawns the engine's server actors, each line a class then key=value
@@ -244,13 +126,12 @@ static void SpawnServerActors(ULevel* Level, UGameEngine* Engine)
     }
 }
 
-// A level listens through the driver class the ini names. Until a
-// transport of that class is built here, a level whose driver class does
-// not load plays without connections (said once on the log) at that class's
-// server tick rates.
-UBOOL FNetServices::Listen(ULevel* Level, FString& Error)
+// Until a transport of the ini's driver class is built here, a level whose
+// driver class does not load plays without connections.
+UBOOL ULevel::Listen(FString& Error)
 {
-    ALevelInfo* const Info = Level ? Level->GetLevelInfo() : nullptr;
+    ULevel* const Level = this;
+    ALevelInfo* const Info = GetLevelInfo();
     if (!Info)
     {
         Error = "no level info";
@@ -266,7 +147,7 @@ UBOOL FNetServices::Listen(ULevel* Level, FString& Error)
     if (!DriverClass)
     {
         Info->NetMode = GIsClient ? NM_ListenServer : NM_DedicatedServer;
-        Listening = Level;
+        GListeningWithoutDriver = Level;
         GLog->Logf("No network driver: %s plays without connections", Level->GetOuter()->GetName());
         return 1;
     }
@@ -300,7 +181,7 @@ UBOOL FNetServices::Listen(ULevel* Level, FString& Error)
     return 1;
 }
 
-FNetTickRates FNetServices::NetTickRates(ULevel* Level)
+FNetTickRates NetTickRates(ULevel* Level)
 {
     FNetTickRates Rates;
     if (!Level)
@@ -317,7 +198,7 @@ FNetTickRates FNetServices::NetTickRates(ULevel* Level)
             Rates.CurrentVoiceBandwidth = Server->CurrentVoiceBandwidth;
         }
     }
-    else if (Level == Listening && GConfig)
+    else if (Level == GListeningWithoutDriver && GConfig)
     {
         const FString Driver = GConfig->GetStr("Engine.Engine", "NetworkDevice");
         Rates.HasNetDriver = 1;
@@ -331,12 +212,4 @@ FNetTickRates FNetServices::NetTickRates(ULevel* Level)
         Rates.DemoNetServerMaxTickRate = (FLOAT)DemoDriver->NetServerMaxTickRate;
     }
     return Rates;
-}
-
-static FNetServices GDefaultNetServices;
-FNetServices* GNetServices = &GDefaultNetServices;
-
-// Every place of the network room has its body now.
-void ListNetEmptySlots(TArray<FString>& Names)
-{
 }

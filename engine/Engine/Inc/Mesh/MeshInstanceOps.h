@@ -1,23 +1,18 @@
 /*=============================================================================
-    MeshServices.h: what the rest of the engine asks of meshes, their
-    instances and animation.
+    MeshInstanceOps.h: what the rest of the engine asks of an actor's mesh
+    instance and of its animation.
 
-    The mesh subsystem answers through GMeshServices. Until it is built,
-    the default (Src/Mesh) answers as a world without meshes would: no
-    instances, no bones, no dummies, no slots, no animation cache (the
-    skeletal pose pool is built: SkeletalPool.h); ListMeshEmptySlots names
-    what is still a default.
+    The instance of an actor's mesh answers through FMeshInstanceOps
+    (MeshInstanceOps in MeshClasses.h hands it out); the saves' animation
+    snapshots travel in FActiveAnim and FSimAnimBytes. ListMeshEmptySlots
+    names what the mesh tools have not filled yet.
 =============================================================================*/
 #pragma once
 
 #include "Actor.h"
 
-class UEngine;
-class ULevel;
-class UMaterial;
 class UMeshAnimation;
 class USkeletalMesh;
-class UAnimationCache;
 
 /*-----------------------------------------------------------------------------
     Mesh instances: what the animation natives call. The instance of an
@@ -189,74 +184,6 @@ struct FSimAnimBytes
     BYTE  TweenRate = 0;
     UBOOL bSequenceOnly = 1;
 };
-
-/*-----------------------------------------------------------------------------
-    The mesh subsystem.
------------------------------------------------------------------------------*/
-
-class FMeshServices
-{
-public:
-    virtual ~FMeshServices() {}
-
-    // Shared objects of the engine: the animation cache (made with the
-    // engine object), the skeletal-mesh pool and the skeletal instances'
-    // globals, each ticked or released in the engine's frame and shut-down.
-    virtual UAnimationCache* CreateAnimationCache(UEngine* Engine);
-    virtual void CreateSkeletalPool();
-    virtual void DestroySkeletalPool();
-    virtual void TickSkeletalPool();
-    virtual void ResetSkeletalPool();
-    virtual void UpdateAnimationCache();
-    virtual void SkeletalInstanceInitGlobal();
-    virtual void SkeletalInstanceReleaseGlobal();
-
-    // Static meshes: material slots, dummies, collision bits, the instance's lights.
-    virtual INT NumMaterials(UStaticMesh* Mesh);
-    virtual UMaterial* SlotMaterial(UStaticMesh* Mesh, INT Slot);
-    virtual UBOOL DummyPosition(UStaticMesh* Mesh, FName Dummy, FVector& Position);
-    virtual DWORD CollisionParameters(UStaticMesh* Mesh);
-    // All three block settings (characters, detection, physics kit) are 2: the mesh blocks nothing.
-    virtual UBOOL BlocksNothing(UStaticMesh* Mesh);
-    virtual void StaticMeshLightNames(AActor* Actor, TArray<FString>& Names);
-    virtual void SetStaticMeshAttachmentLocation(AActor* Owner, AActor* Attached);
-    // Places an attachment at its static-mesh dummy; 0 when the dummy does not exist.
-    virtual UBOOL SetDummyAttachmentLocation(AActor* Owner, AActor* Attachment);
-
-    // Meshes and their instances (MeshGetInstance creates or refreshes the
-    // actor's instance; null while no mesh subsystem makes one).
-    virtual FMeshInstanceOps* MeshGetInstance(AActor* Actor);
-    virtual UBOOL IsSkeletalMesh(UMesh* Mesh);
-    // The bone index of a name in the actor's skeletal instance (-1: none).
-    virtual INT MatchRefBone(AActor* Owner, FName BoneName);
-    // The instance's answers by default.
-    virtual UBOOL IsAnimating(AActor* Actor, INT Channel);
-    virtual void UpdateAnimation(AActor* Actor, FLOAT DeltaSeconds);
-    // Evaluates a skeletal instance's pose now; 0 when the instance is not skeletal.
-    virtual UBOOL ForceGetFrame(AActor* Actor);
-    virtual void SetSkeletalAttachmentLocation(AActor* Owner, AActor* Attached);
-    virtual FCoords GetBoneCoords(AActor* Actor, INT Bone);
-    virtual FMatrix MeshToWorld(AActor* Actor);
-    virtual void StartLipSync(AActor* Actor);
-    virtual void StopLipSync(AActor* Actor);
-    virtual void SetPlayingLipSync(AActor* Actor, bool bPlaying);
-    virtual void SetLipSyncTarget(AActor* Actor, ELipSync_MouthType Mouth, INT Intensity);
-    virtual void SetLipSyncMood(AActor* Actor, ELipSync_Mood Mood, FName Name);
-
-    // Saves and checkpoints. Channel 0 of a mesh actor (draw type mesh,
-    // animations not replicated, a mesh) after making sure its mesh instance
-    // exists; 0 for other actors.
-    virtual UBOOL ActiveAnim(AActor* Actor, FActiveAnim& Anim);
-    virtual void SetSimAnim(AActor* Actor, const FSimAnimBytes& SimAnim);
-    // Each pawn with a skeletal instance gets an animation snapshot (AnimInfo), the others none.
-    virtual void CaptureCheckpointAnims(ULevel* Level);
-    // Every pawn's snapshot is destroyed.
-    virtual void DropCheckpointAnims(ULevel* Level);
-    // Each pawn's snapshot goes back into its skeletal instance, then is destroyed.
-    virtual void RestoreCheckpointAnims(ULevel* Level);
-};
-
-extern FMeshServices* GMeshServices;
 
 // The state code's poll number while FinishAnim waits.
 enum { LATENT_FinishAnimPoll = 385 };
