@@ -13,7 +13,9 @@
 # map check passing, and its sliding door opened by its trigger to its key 1.
 # The client's log must show its player in place, its pawn falling, landing
 # and walking ("Player 0: pawn P takes physics 2|1 at (x, y, z), frame F"),
-# and the start map's projector
+# then walking forward by the nunchuk's stick that the run's script holds
+# forward from 1 s on ("Player 0: pawn P moves to (x, y, z), ..."; it ends
+# along +X), and the start map's projector
 # attached with its projections; its frames must show the level (valid, not of
 # one colour, a 3D view below the middle, the first and last different) and
 # its sound the level's wind and its light's 1 kHz hum from 1 s to 2 s.
@@ -109,7 +111,8 @@ pawn_end() {
   sed -n 's/^Player 0: pawn [A-Za-z0-9_]* ends at \(.*\)$/\1/p' "$1"
 }
 
-run_client "$BUILD/client.log" "$OUT/client" "$OUT/client.wav" testleve2
+# The player holds the nunchuk's stick forward from 1 s on.
+ASHGROVE_SCRIPT="at 1s pad 0 stick 0 1" run_client "$BUILD/client.log" "$OUT/client" "$OUT/client.wav" testleve2
 need "$BUILD/client.log" \
   "^Player 0: controller [A-Za-z0-9_]* of class PC_PlayerController, pawn [A-Za-z0-9_]* at player start " \
   "run: the client has no player controller of class PC_PlayerController with its pawn at the player start"
@@ -130,6 +133,14 @@ need "$BUILD/client.log" "^Player 0: pawn [A-Za-z0-9_]* takes physics 2 at " \
 need "$BUILD/client.log" "^Player 0: pawn [A-Za-z0-9_]* takes physics 1 at " \
   "run: the client's player's pawn did not land and walk"
 echo "run: the client's pawn fell from the player start, landed and walks"
+# Walked forward by the stick, the pawn ends along +X from the start, the
+# way its places went ("Player 0: pawn P moves to (x, y, z), yaw Y, frame F").
+need "$BUILD/client.log" "^Player 0: pawn [A-Za-z0-9_]* moves to " \
+  "run: the client's log does not follow its player's pawn"
+if ! echo "$end" | awk -F'[(,) ]+' '{ exit !($2 > 50) }'; then
+  fail "run: the client's player's pawn did not walk forward by the stick (it ended at $end)"
+fi
+echo "run: the client's pawn walked forward by the stick"
 # The wind of the start map streams from about 0.5 s on, and its light hums
 # at 1 kHz (its ambient sound) from then for two seconds.
 if ! "$BUILD/tests/ashgrove-run-check" "$OUT/client" "$OUT/client.wav" 1 2 1000; then

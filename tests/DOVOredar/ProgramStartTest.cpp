@@ -302,7 +302,7 @@ TEST_F(ProgramStartTest, AServerRunsTheStartMapOfTheBuiltInContentAndExitsCleanl
     EXPECT_FALSE(Has(Run.Output, "No network driver")) << Run.Output;
     // The level info, the placed actors, the game with the statistics actor and
     // the file log of its match, and the default physics volume.
-    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 51 actors, at most 30 frames a second")) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 52 actors, at most 30 frames a second")) << Run.Output;
     EXPECT_FALSE(Has(Run.Output, "TEXTURE NOT PRECONVERTED")) << Run.Output;
     // The player start and the three path nodes come back as the level's list, in order. The path
     // builder linked each to the points its scout walks to (a walk to a point ends past 848 units),
@@ -698,7 +698,7 @@ TEST_F(ProgramStartTest, AClientRunsOnTheConsolesDeviceWithPicturesAndOnTheNullD
 }
 
 // The start map gets its rigid-body scene holding the room's cooked floor,
-// ceiling and walls (ten quads, twenty triangles), the boxes of its two static-mesh
+// ceiling and walls (ten quads, twenty triangles), the boxes of its three static-mesh
 // actors, its crate, its sliding door and its lift, and every frame's level tick steps
 // it, over either backend.
 TEST_F(ProgramStartTest, TheStartMapsRigidBodySceneHoldsItsCookedRoomAndEveryTickStepsIt)
@@ -717,7 +717,7 @@ TEST_F(ProgramStartTest, TheStartMapsRigidBodySceneHoldsItsCookedRoomAndEveryTic
         const size_t Exit = Run.Output.find("Exiting after ");
         if (Exit != std::string::npos)
             std::sscanf(Run.Output.c_str() + Exit, "Exiting after %d frames", &Frames);
-        EXPECT_EQ(Actors, 6) << Backend;
+        EXPECT_EQ(Actors, 7) << Backend;
         EXPECT_EQ(Triangles, 20) << Backend;
         EXPECT_GT(Steps, 0) << Backend;
         EXPECT_LE(Steps, Frames) << Backend;
@@ -1603,6 +1603,74 @@ TEST_F(ProgramStartTest, AClientRunsFramesShowTheLevelAndItsSoundCarriesTheWind)
     EXPECT_LT(Falls.position(0), Lands.position(0));
     EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Player 0: pawn \\w+ ends at \\(0\\.0, 0\\.0, 38\\.2\\)\n")))
         << Run.Output;
+}
+
+namespace
+{
+    // One line of the main loop's trail of player 0's pawn.
+    struct FPawnPlace
+    {
+        float X, Y, Z;
+        int Yaw, Frame;
+    };
+
+    std::vector<FPawnPlace> PawnTrail(const std::string& Output)
+    {
+        static const std::regex Line("Player 0: pawn \\w+ moves to \\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\\), yaw "
+                                     "(-?\\d+), frame (\\d+)\n");
+        std::vector<FPawnPlace> Trail;
+        for (std::sregex_iterator It(Output.begin(), Output.end(), Line), End; It != End; ++It)
+            Trail.push_back({ std::stof((*It)[1]), std::stof((*It)[2]), std::stof((*It)[3]), std::stoi((*It)[4]),
+                              std::stoi((*It)[5]) });
+        return Trail;
+    }
+}
+
+// The nunchuk's stick walks the player: held forward from 1 s on, the pawn
+// leaves the player start along the view (+X), steps off the floor actor's
+// edge onto the room's floor and stops at the triangles of the box ahead
+// (its face at X 1150, the pawn 22 wide), where it stays.
+TEST_F(ProgramStartTest, TheStickWalksThePlayerForwardUntilTheBoxAheadStopsIt)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const FRun Run = RunProgram(Root / "disc", "testleve2 -novideo QUITAFTER=6",
+                                "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_SCRIPT='at 1s pad 0 stick 0 1'");
+    ASSERT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+    const std::vector<FPawnPlace> Trail = PawnTrail(Run.Output);
+    ASSERT_GE(Trail.size(), 3u) << Run.Output;
+    for (size_t i = 1; i < Trail.size(); i++)
+        EXPECT_GE(Trail[i].X, Trail[i - 1].X) << "frame " << Trail[i].Frame;
+    for (const FPawnPlace& Place : Trail)
+    {
+        EXPECT_NEAR(Place.Y, 0.f, 0.5f) << "frame " << Place.Frame;
+        EXPECT_EQ(Place.Yaw, 0) << "frame " << Place.Frame;
+        EXPECT_LE(Place.X, 1150.f - 22.f + 0.5f) << "frame " << Place.Frame;
+    }
+    EXPECT_NEAR(Trail.back().X, 1128.f, 3.f) << Run.Output;
+    EXPECT_NEAR(Trail.back().Z, 22.f, 1.f) << Run.Output;
+    EXPECT_FALSE(Has(Run.Output, "Critical:")) << Run.Output;
+}
+
+// The pointer turns the player and the stick strafes it across its view:
+// pointing half way to the right turns the pawn to the right (yaw up,
+// toward +Y) for as long as it points there and no more once it points at
+// the middle; the stick then held to the right moves it along its new
+// right: turned 45 degrees, that is toward -X and +Y alike.
+TEST_F(ProgramStartTest, ThePointerTurnsThePlayerAndTheStickStrafesItToItsRight)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const FRun Run = RunProgram(Root / "disc", "testleve2 -novideo QUITAFTER=4",
+                                "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_SCRIPT='at 1s pad 0 point 0.5 0; "
+                                "at 2s pad 0 point 0 0; at 2s pad 0 stick 1 0'");
+    ASSERT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+    const std::vector<FPawnPlace> Trail = PawnTrail(Run.Output);
+    ASSERT_FALSE(Trail.empty()) << Run.Output;
+    const FPawnPlace& Last = Trail.back();
+    // Half way right turns 8192 units a second, for one second.
+    EXPECT_NEAR(Last.Yaw, 8192, 300) << Run.Output;
+    EXPECT_GT(Last.Y, 100.f) << Run.Output;
+    EXPECT_NEAR(Last.X, -Last.Y, 0.1f * Last.Y) << Run.Output;
+    EXPECT_FALSE(Has(Run.Output, "Critical:")) << Run.Output;
 }
 
 // Output the run cannot write stops it at once, with the stand-in's message

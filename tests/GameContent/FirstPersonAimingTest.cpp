@@ -16,10 +16,10 @@
 namespace
 {
 
-// The controller's script fields the aiming reads by name.
+// The controller's script field the aiming reads by name (the strafe input
+// is every player controller's).
 #define FIELDS_AAimTestController(F) \
-    F(Float, DesiredFOV) \
-    F(Float, aStrafe)
+    F(Float, DesiredFOV)
 
 class AAimTestController : public APC_PlayerController
 {

@@ -38,6 +38,7 @@ class UPackageMap;
 
 enum EPropertyFlags : DWORD
 {
+    PropertyFlags_Input           = 0x00000004,   // an axis or button that the input bindings write
     PropertyFlags_ExportObject    = 0x00000008,   // target exported inline with its owner
     PropertyFlags_OptionalParm    = 0x00000010,
     PropertyFlags_Net             = 0x00000020,   // replicated: RepOffset is stored

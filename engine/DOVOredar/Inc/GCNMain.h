@@ -106,10 +106,20 @@ UEngine*  InitEngine();
 // (the empty places logged): the main loop's engine, or null.
 UEngine*  StartProgram();
 void      MainLoop(UEngine* Engine);
+// What the main loop last told of one player's pawn.
+struct FPlayerWatch
+{
+    BYTE    Physics = 0xFF;     // none yet
+    FVector Place = FVector(0.f, 0.f, 0.f);
+    INT     Yaw = 0;
+};
+// Frames between the lines that follow a moving pawn.
+enum { PLAYER_PlaceFrames = 30 };
 // Called after each frame: a line for every player whose pawn changed its
-// physics mode (landed, began to fall), with where it is; LastPhysics holds
-// each player's mode as last seen (0xFF for none yet), one per viewport.
-void      ReportPlayerPhysics(UEngine* Engine, BYTE* LastPhysics, INT NumPlayers);
+// physics mode (landed, began to fall), with where it is, and every
+// PLAYER_PlaceFrames frames one for each pawn that moved or turned since its
+// last line; Watch holds one record per viewport.
+void      ReportPlayerMotion(UEngine* Engine, FPlayerWatch* Watch, INT NumPlayers);
 int       AshgroveMain(int argc, const char* const* argv);
 
 // Frames the main loop has run since the program started.

@@ -653,7 +653,7 @@ static void ReportPlayerEnds(UEngine* Engine)
     }
 }
 
-void ReportPlayerPhysics(UEngine* Engine, BYTE* LastPhysics, INT NumPlayers)
+void ReportPlayerMotion(UEngine* Engine, FPlayerWatch* Watch, INT NumPlayers)
 {
     if (!PlayedLevel(Engine) || !Engine->Client)
         return;
@@ -661,11 +661,22 @@ void ReportPlayerPhysics(UEngine* Engine, BYTE* LastPhysics, INT NumPlayers)
     {
         UViewport* const Viewport = Engine->Client->Viewports(i);
         const APawn* const Pawn = Viewport && Viewport->Actor ? Viewport->Actor->Pawn : nullptr;
-        if (!Pawn || Pawn->Physics == LastPhysics[i])
+        if (!Pawn)
             continue;
-        LastPhysics[i] = Pawn->Physics;
-        GLog->Logf("Player %i: pawn %s takes physics %i at (%.1f, %.1f, %.1f), frame %i", i, Pawn->GetName(),
-                   (INT)Pawn->Physics, Pawn->Location.X, Pawn->Location.Y, Pawn->Location.Z, GFrameCount);
+        FPlayerWatch& Seen = Watch[i];
+        if (Pawn->Physics != Seen.Physics)
+        {
+            Seen.Physics = Pawn->Physics;
+            GLog->Logf("Player %i: pawn %s takes physics %i at (%.1f, %.1f, %.1f), frame %i", i, Pawn->GetName(),
+                       (INT)Pawn->Physics, Pawn->Location.X, Pawn->Location.Y, Pawn->Location.Z, GFrameCount);
+        }
+        if (GFrameCount % PLAYER_PlaceFrames != 0
+            || ((Pawn->Location - Seen.Place).SizeSquared() < 1.f && Pawn->Rotation.Yaw == Seen.Yaw))
+            continue;
+        Seen.Place = Pawn->Location;
+        Seen.Yaw = Pawn->Rotation.Yaw;
+        GLog->Logf("Player %i: pawn %s moves to (%.1f, %.1f, %.1f), yaw %i, frame %i", i, Pawn->GetName(),
+                   Pawn->Location.X, Pawn->Location.Y, Pawn->Location.Z, Pawn->Rotation.Yaw, GFrameCount);
     }
 }
 

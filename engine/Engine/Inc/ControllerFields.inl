@@ -318,6 +318,9 @@
     F(Str, PlayerOwnerName) \
     F(Obj, UPlayer, Player) \
     F(Obj, UObject, PlayerInput) \
+    F(InputFloat, aForward) \
+    F(InputFloat, aStrafe) \
+    F(InputFloat, aTurn) \
     F(Obj, AActor, ViewTarget) \
     F(Struct, FRotator, TargetViewRotation) \
     F(Float, TargetEyeHeight) \

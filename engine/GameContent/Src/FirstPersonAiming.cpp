@@ -47,8 +47,8 @@ namespace
     constexpr FLOAT PawnVelocityRate = 30000.f;
     constexpr FLOAT MaxPawnVelocity = 10000.f;
 
-    // A float the controller's script declares (the player's field of view,
-    // the strafe input); Default when its class has none.
+    // A float the controller's script declares (the player's field of
+    // view); Default when its class has none.
     FLOAT ScriptFloat(const UObject* Object, const char* Name, FLOAT Default)
     {
         const UFloatProperty* const Property = FindField<UFloatProperty>(Object->GetClass(), Name);
@@ -716,7 +716,7 @@ FVector APC_PlayerController::UpdateWeaponOrientationsForBones(UCanvas* Canvas)
 
 void APC_PlayerController::UpdateInternalTimers(FLOAT DeltaTime)
 {
-    const FLOAT Wanted = -ScriptFloat(this, "aStrafe", 0.f);
+    const FLOAT Wanted = -aStrafe;
     const FLOAT MaxStep = PawnVelocityRate * DeltaTime;
     m_fCurrentPawnVelocity += Clamp(Wanted - m_fCurrentPawnVelocity, -MaxStep, MaxStep);
     m_fDeltaT = DeltaTime;

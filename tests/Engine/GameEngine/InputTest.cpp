@@ -6,13 +6,12 @@
 #include <string>
 #include "EngineTestSupport.h"
 
-// A player controller with two input bytes and two input floats of its own,
-// whose sticks may drive the space-fighter aliases.
+// A player controller with two input bytes of its own (its input floats are
+// every player controller's), whose sticks may drive the space-fighter aliases.
 class AInputTestController : public APlayerController
 {
     DECLARE_CLASS(AInputTestController, APlayerController, 0, Engine)
     BYTE  bFire, bDuck;
-    FLOAT aForward, aTurn;
     UBOOL bSpaceFighter;
     AInputTestController() {}
 
@@ -20,8 +19,6 @@ class AInputTestController : public APlayerController
     {
         Declare<UByteProperty>("bFire", &AInputTestController::bFire);
         Declare<UByteProperty>("bDuck", &AInputTestController::bDuck);
-        Declare<UFloatProperty>("aForward", &AInputTestController::aForward);
-        Declare<UFloatProperty>("aTurn", &AInputTestController::aTurn);
     }
     template<class T, class M> void Declare(const char* Name, M AInputTestController::*Member)
     {

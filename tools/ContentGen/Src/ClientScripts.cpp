@@ -56,7 +56,13 @@ namespace
         N_SetTimer         = 280,
         N_SetPhysics       = 3970,
         N_SetCollision     = 262,
+        N_SetRotation      = 299,
+        N_GetAxes          = 229,
+        N_MultiplyFloat    = 171,
+        N_MultiplyVector   = 212,
+        N_AddVectorVector  = 215,
     };
+    enum { CAST_FloatToIntCode = 68 };
 
     const DWORD FieldFlags = ObjectFlags_Public | ObjectFlags_LoadForClient | ObjectFlags_LoadForServer |
                              ObjectFlags_LoadForEdit;
@@ -413,6 +419,51 @@ namespace
         A.Into(Function);
     }
 
+    // PlayerTick(DeltaTime), the player's walking each frame: the pointer's
+    // turn (aTurn, rotation units a second) turns the view and the pawn with
+    // it, and the stick (aForward, aStrafe) pushes the pawn along the view
+    // and across it; the pawn's walking holds its acceleration to its own
+    // rate. No pawn, no move.
+    void MakePlayerTick()
+    {
+        const FLOAT AccelPerInput = 120.f;     // a full stick's axis (about 17) asks for a pawn's whole rate
+        UClass* const Controller = APC_PlayerController::StaticClass();
+        FFunctionBuilder F(Controller, "PlayerTick", 0);
+        UProperty* const DeltaTime = F.Add<UFloatProperty>("DeltaTime", In);
+        UStructProperty* const X = F.Add<UStructProperty>("X", Local);
+        UStructProperty* const Y = F.Add<UStructProperty>("Y", Local);
+        UStructProperty* const Z = F.Add<UStructProperty>("Z", Local);
+        X->Struct = Y->Struct = Z->Struct = TNativeStruct<FVector>::Get();
+        UFunction* const Function = F.Finish();
+
+        const auto Field = [](UStruct* Owner, const char* Name) {
+            UProperty* const Property = FindField<UProperty>(Owner, Name);
+            check(Property);
+            return Property;
+        };
+        UProperty* const Pawn = Field(AController::StaticClass(), "Pawn");
+        UProperty* const Rotation = Field(AActor::StaticClass(), "Rotation");
+        UProperty* const Yaw = Field(TNativeStruct<FRotator>::Get(), "Yaw");
+        UProperty* const Acceleration = Field(AActor::StaticClass(), "Acceleration");
+
+        FScriptAssembler A;
+        A.JumpIfNot("Possessed").Native(N_EqualEqualObject).Instance(Pawn).NoObject().EndParms();
+        A.Return().Nothing();
+        A.Label("Possessed").Let().StructMember(Yaw).Instance(Rotation);
+        A.Native(N_AddIntInt).StructMember(Yaw).Instance(Rotation).Cast(CAST_FloatToIntCode);
+        A.Native(N_MultiplyFloat).Instance(Field(Controller, "aTurn")).Local(DeltaTime).EndParms().EndParms();
+        A.Native(N_GetAxes).Instance(Rotation).Local(X).Local(Y).Local(Z).EndParms();
+        A.Let().Context().Instance(Pawn).ContextMember("Pushed", sizeof(FVector)).Instance(Acceleration).Label("Pushed");
+        A.Native(N_MultiplyVector).Native(N_AddVectorVector);
+        A.Native(N_MultiplyVector).Local(X).Instance(Field(Controller, "aForward")).EndParms();
+        A.Native(N_MultiplyVector).Local(Y).Instance(Field(Controller, "aStrafe")).EndParms();
+        A.EndParms().FloatConst(AccelPerInput).EndParms();
+        A.Context().Instance(Pawn).ContextMember("Turned", sizeof(UBOOL));
+        A.Native(N_SetRotation).Instance(Rotation).EndParms().Label("Turned");
+        A.Return().Nothing();
+        A.Into(Function);
+    }
+
     struct FAimingNatives
     {
         UFunction* UpdateWeaponOrientationsForBones;
@@ -726,6 +777,7 @@ UBOOL MakeClientScripts()
         MakeGameClass(Natives);
         MakeMultiplayerGameClass(Natives);
         MakeControllerHud();
+        MakePlayerTick();
         MakeHudAiming();
         MakeFlagClass();
         MakeTriggerTouch();

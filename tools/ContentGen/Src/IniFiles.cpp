@@ -120,6 +120,14 @@ std::string UserIniText()
         { "Name", "Player" },
         { "Team", "255" },
     });
+    // The nunchuk's stick walks the player (up forward, right to the right)
+    // and the pointer's place across the screen turns it, a quarter turn a
+    // second at the right edge.
+    AddSection(Text, "Engine.Input", {
+        { "JoyV", "Axis aForward" },
+        { "JoyU", "Axis aStrafe" },
+        { "JoyX", "Axis aTurn Speed=16384" },
+    });
     return Text;
 }
 

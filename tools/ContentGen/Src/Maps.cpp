@@ -233,6 +233,9 @@ namespace
         // A ribbon trail ahead of the player start, and a pool beyond it to the right resting on the floor actor.
         { "testleve2", "Trail",        384.0f,  0.0f,    96.0f,  TrailProperties },
         { "testleve2", "FluidSurfaceInfo", 640.0f, 320.0f, 24.0f, FluidSurfaceProperties },
+        // A box straight ahead of the player start, on the room's floor: the
+        // player walking forward stops at its triangles.
+        { "testleve2", "StaticMeshActor", 1200.0f, 0.0f, 50.0f, BoxProperties },
         // The split-screen map: the room with a player start in each corner
         // of its floor, one for each of up to four players.
         { "M02Multi",  "PlayerStart",  -1024.0f, -1024.0f, 64.0f, "" },

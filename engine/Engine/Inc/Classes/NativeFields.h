@@ -56,6 +56,7 @@
 #define ENGINE_DECL_Byte(N)                  BYTE N;
 #define ENGINE_DECL_Int(N)                   INT N;
 #define ENGINE_DECL_Float(N)                 FLOAT N;
+#define ENGINE_DECL_InputFloat(N)            FLOAT N;
 #define ENGINE_DECL_Name(N)                  FName N;
 #define ENGINE_DECL_Str(N)                   FStringNoInit N;
 #define ENGINE_DECL_Obj(T, N)                T* N;
@@ -99,6 +100,7 @@
 #define ENGINE_REFLECT_Byte(N)               D.Plain<UByteProperty>(#N, ENGINE_FIELD_AT(N), 1);
 #define ENGINE_REFLECT_Int(N)                D.Plain<UIntProperty>(#N, ENGINE_FIELD_AT(N), 1);
 #define ENGINE_REFLECT_Float(N)              D.Plain<UFloatProperty>(#N, ENGINE_FIELD_AT(N), 1);
+#define ENGINE_REFLECT_InputFloat(N)         D.InputAxis(#N, ENGINE_FIELD_AT(N));
 #define ENGINE_REFLECT_Name(N)               D.Plain<UNameProperty>(#N, ENGINE_FIELD_AT(N), 1);
 #define ENGINE_REFLECT_Str(N)                D.Plain<UStrProperty>(#N, ENGINE_FIELD_AT(N), 1);
 #define ENGINE_REFLECT_Obj(T, N)             D.Object(#N, ENGINE_FIELD_AT(N), 1, #T);
@@ -141,6 +143,12 @@ public:
     template<class T> void Plain(const char* Name, INT Offset, INT Count)
     {
         SetDim(Declare<T>(Owner, Name, Offset), Count);
+    }
+    // A float that the input bindings' axis commands add to (Input.cpp).
+    void InputAxis(const char* Name, INT Offset)
+    {
+        if (UProperty* const Property = Declare<UFloatProperty>(Owner, Name, Offset))
+            Property->PropertyFlags |= PropertyFlags_Input;
     }
     // An object reference to the class of the C++ type named TypeName ("AActor": the
     // class Actor); a received or loaded object of another class is refused by it.

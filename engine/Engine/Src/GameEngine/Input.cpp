@@ -10,8 +10,6 @@
 
 IMPLEMENT_CLASS(UInput)
 
-// A property that script marks as player input.
-enum { PROPFLAG_Input = 0x00000004 };
 enum { INPUT_MaxLine = 256, INPUT_MaxName = 256 };
 
 // Set while an alias's commands run; aliases do not nest, in any viewport.
@@ -388,7 +386,7 @@ void UInput::ReadInput(FLOAT DeltaSeconds, FOutputDevice& Ar)
                 Process(Ar, (EInputKey)i, IST_Hold, DeltaSeconds);
     const FLOAT Scale = DeltaSeconds != -1.0f ? 1.0f : 0.0f;
     for (TFieldIterator<UFloatProperty> It(Actor->GetClass()); It; ++It)
-        if (It->PropertyFlags & PROPFLAG_Input)
+        if (It->PropertyFlags & PropertyFlags_Input)
             *(FLOAT*)((BYTE*)Actor + It->Offset) *= Scale;
 }
 
@@ -398,7 +396,7 @@ void UInput::ResetInput()
     if (UObject* const Actor = Controller())
         for (TFieldIterator<UProperty> It(Actor->GetClass()); It; ++It)
         {
-            if (!(It->PropertyFlags & PROPFLAG_Input))
+            if (!(It->PropertyFlags & PropertyFlags_Input))
                 continue;
             if (It->IsA(UByteProperty::StaticClass()))
                 *((BYTE*)Actor + It->Offset) = 0;
@@ -469,7 +467,7 @@ template<class TProperty, class TValue> static TValue* FindInputVariable(UObject
     if (!Actor || Found == NAME_None)
         return nullptr;
     for (TFieldIterator<UProperty> It(Actor->GetClass()); It; ++It)
-        if ((It->PropertyFlags & PROPFLAG_Input) && It->GetFName() == Found && It->IsA(TProperty::StaticClass()))
+        if ((It->PropertyFlags & PropertyFlags_Input) && It->GetFName() == Found && It->IsA(TProperty::StaticClass()))
             return (TValue*)((BYTE*)Actor + It->Offset);
     return nullptr;
 }
