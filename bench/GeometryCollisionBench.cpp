@@ -4,7 +4,10 @@
 // height field. The brute force is a tree of one leaf holding every
 // triangle, so both sides use the same triangle test. Each reports checks
 // per second; the set-up counts traces whose hit differs from the brute
-// force's (Disagree), which should be 0.
+// force's (Disagree), which should be 0. Last, a placed crate (a box mesh
+// of 12 triangles) answering traces by its tree, against its owner's
+// cylinder answering the same traces, as static meshes did before they
+// had their own collision.
 #include <benchmark/benchmark.h>
 #include <vector>
 #include "CollisionShapes.h"
@@ -147,6 +150,49 @@ struct FMeshWorld
     }
 };
 
+// A crate 100 units a side standing on Z 0, its owner's cylinder around
+// it; traces from all round it towards points near it, most of them hitting.
+struct FCrateWorld
+{
+    UStaticMesh* Crate = nullptr;
+    AActor*      Owner = nullptr;
+    FTraces      Traces;
+
+    FCrateWorld()
+    {
+        StartLevelWorld();
+        ULevel* const Level = NewLevel("CrateBench");
+        Level->AddToRoot();
+        Crate = ConstructObject<UStaticMesh>(UStaticMesh::StaticClass(), UObject::GetTransientPackage());
+        Crate->AddToRoot();
+        std::vector<FkDOPCollisionTriangle> List;
+        MakeBoxTriangles(50.f, Crate->VertexStream.Vertices, List);
+        Crate->kDOPTree = BuildkDOPTree(Crate->VertexStream.Vertices, List);
+        Crate->BoundingBox = FBox(FVector(-50.f, -50.f, -50.f), FVector(50.f, 50.f, 50.f));
+        Crate->CollisionParameters.l_number = 0;        // every trace meets the triangles
+        Owner = Level->SpawnActor(AStaticMeshActor::StaticClass(), NAME_None, FVector(0.f, 0.f, 50.f), FRotator(0, 0, 0),
+                                  nullptr, 1);
+        Owner->StaticMesh = Crate;
+        Owner->DrawScale = 1.f;
+        Owner->DrawScale3D = FVector(1.f, 1.f, 1.f);
+        Owner->CollisionRadius = 71.f;
+        Owner->CollisionHeight = 50.f;
+        for (INT i = 0; i < NumChecks; i++)
+        {
+            const FLOAT Angle = 2.f * PI * (FLOAT)((i * 37) % 360) / 360.f;
+            const FVector Start(appCos(Angle) * 300.f, appSin(Angle) * 300.f, (FLOAT)((i * 53) % 250));
+            const FVector Aim((FLOAT)((i * 613) % 160) - 80.f, (FLOAT)((i * 389) % 160) - 80.f, (FLOAT)((i * 71) % 120));
+            Traces.Add(Start, Start + (Aim - Start) * 2.f);
+        }
+    }
+};
+
+FCrateWorld& Crate()
+{
+    static FCrateWorld World;
+    return World;
+}
+
 FBspWorld& Bsp()
 {
     static FBspWorld World;
@@ -228,5 +274,31 @@ BENCHMARK_CAPTURE(BM_kDOP, LineChecks, 0, NoExtent)->Unit(benchmark::kMicrosecon
 BENCHMARK_CAPTURE(BM_kDOP, BoxLineChecks, 0, PawnExtent)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_kDOP, BruteForceLineChecks, 1, NoExtent)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_kDOP, BruteForceBoxLineChecks, 1, PawnExtent)->Unit(benchmark::kMicrosecond);
+
+// The crate's traces by its tree (its own line check), or by its owner's cylinder.
+static void BM_StaticMesh(benchmark::State& State, UBOOL bCylinder, const FVector& Extent)
+{
+    FCrateWorld& W = Crate();
+    INT Hits = 0;
+    for (auto _ : State)
+    {
+        Hits = 0;
+        for (INT i = 0; i < NumChecks; i++)
+        {
+            FCheckResult Hit;
+            const UBOOL bMiss = bCylinder ? UPrimitive::CylinderLineCheck(Hit, W.Owner, W.Traces.Ends[i], W.Traces.Starts[i], Extent)
+                                          : W.Crate->LineCheck(Hit, W.Owner, W.Traces.Ends[i], W.Traces.Starts[i], Extent, 0, 0);
+            Hits += !bMiss;
+        }
+        benchmark::DoNotOptimize(Hits);
+    }
+    State.SetItemsProcessed((int64_t)State.iterations() * NumChecks);
+    State.counters["Triangles"] = W.Crate->kDOPTree.Triangles.Num();
+    State.counters["Hits"] = Hits;
+}
+BENCHMARK_CAPTURE(BM_StaticMesh, TreeLineChecks, 0, NoExtent)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_StaticMesh, CylinderLineChecks, 1, NoExtent)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_StaticMesh, TreeBoxLineChecks, 0, PawnExtent)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_StaticMesh, CylinderBoxLineChecks, 1, PawnExtent)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -37,6 +37,13 @@ std::filesystem::path FuzzScratchFolder(const char* Prefix)
     return Folders.back();
 }
 
+void FuzzCollectGarbageNowAndThen()
+{
+    static INT Calls = 0;
+    if (++Calls % 1024 == 0)
+        UObject::CollectGarbage(ObjectFlags_Native | ObjectFlags_Standalone);
+}
+
 void FuzzWriteSeedsIfAsked()
 {
     const char* const Dir = std::getenv("ASHGROVE_FUZZ_WRITE_SEEDS");

@@ -55,6 +55,11 @@ void FuzzWriteSeedsIfAsked();
 // made now and removed with everything in it when the process exits.
 std::filesystem::path FuzzScratchFolder(const char* Prefix);
 
+// Collects, on every 1,024th call, the objects that nothing keeps (what the
+// engine does between frames): a target that makes objects for each input
+// calls it after each input, or a long run ends out of memory.
+void FuzzCollectGarbageNowAndThen();
+
 // Runs Body; a fatal error (FFuzzFatal) ends it cleanly. Anything else that
 // escapes (a load error no caller caught, say) is a finding.
 template<class F> void FuzzGuarded(F Body)

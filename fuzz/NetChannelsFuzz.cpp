@@ -77,6 +77,11 @@ void Run(uint8_t Mode, FFuzzInput& In)
     for (INT i = Level->Actors.Num() - 1; i >= ActorsBefore; i--)
         if (Level->Actors(i))
             Level->DestroyActor(Level->Actors(i));
+    // What the level's tick and the engine's collector do between frames:
+    // without them every input's actors, drivers and channels stay, and a
+    // long run ends out of memory.
+    Level->CleanupDestroyed(0);
+    FuzzCollectGarbageNowAndThen();
 }
 
 } // namespace

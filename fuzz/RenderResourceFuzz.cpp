@@ -102,5 +102,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     const BYTE Choice = In.Byte();
     const std::string Rest = In.Rest();
     FuzzGuarded([&] { GWorld->Run(Choice, Rest); });
+    FuzzCollectGarbageNowAndThen();
     return 0;
 }

@@ -11,7 +11,9 @@
 # The server's log must also show the start map's cut-scene starting and ending,
 # and its flag looping its vertex mesh's sequence past where the loop began, its
 # map check passing, and its sliding door opened by its trigger to its key 1.
-# The client's log must show its player in place and the start map's projector
+# The client's log must show its player in place, its pawn falling, landing
+# and walking ("Player 0: pawn P takes physics 2|1 at (x, y, z), frame F"),
+# and the start map's projector
 # attached with its projections; its frames must show the level (valid, not of
 # one colour, a 3D view below the middle, the first and last different) and
 # its sound the level's wind and its light's 1 kHz hum from 1 s to 2 s.
@@ -123,6 +125,11 @@ if [ -z "$end" ]; then
   fail "run: the client's log does not say where its player's pawn ended"
 fi
 echo "run: the client's pawn ended at $end"
+need "$BUILD/client.log" "^Player 0: pawn [A-Za-z0-9_]* takes physics 2 at " \
+  "run: the client's player's pawn did not fall from the player start"
+need "$BUILD/client.log" "^Player 0: pawn [A-Za-z0-9_]* takes physics 1 at " \
+  "run: the client's player's pawn did not land and walk"
+echo "run: the client's pawn fell from the player start, landed and walks"
 # The wind of the start map streams from about 0.5 s on, and its light hums
 # at 1 kHz (its ambient sound) from then for two seconds.
 if ! "$BUILD/tests/ashgrove-run-check" "$OUT/client" "$OUT/client.wav" 1 2 1000; then

@@ -52,7 +52,7 @@ namespace
     }
 
     // Writes one texel of a copy format; false for a format a copy cannot make.
-    bool Encode(uint32_t Format, uint8_t* Level, uint32_t TilesPerRow, uint32_t X, uint32_t Y, const GXColor& C)
+    __attribute__((always_inline)) inline bool Encode(uint32_t Format, uint8_t* Level, uint32_t TilesPerRow, uint32_t X, uint32_t Y, const GXColor& C)
     {
         switch (Format)
         {
@@ -107,18 +107,19 @@ namespace
     }
 
     // The EFB pixel at (X, Y), opaque where the pixel format keeps no alpha.
-    inline GXColor Pixel(const FEfb& E, const GXTestState& S, uint32_t X, uint32_t Y)
+    inline GXColor Pixel(const GXColor* Efb, bool bOpaque, uint32_t X, uint32_t Y)
     {
-        GXColor C = E.Color[(size_t)std::min<uint32_t>(Y, EFB_HEIGHT - 1) * EFB_WIDTH + std::min<uint32_t>(X, EFB_WIDTH - 1)];
-        if (S.PixelFmt != GX_PF_RGBA6_Z24)
+        GXColor C = Efb[(size_t)std::min<uint32_t>(Y, EFB_HEIGHT - 1) * EFB_WIDTH + std::min<uint32_t>(X, EFB_WIDTH - 1)];
+        if (bOpaque)
             C.a = 255;
         return C;
     }
 
     // The 2 x 2 box of the halving copy.
-    GXColor Box(const FEfb& E, const GXTestState& S, uint32_t X, uint32_t Y)
+    inline GXColor Box(const GXColor* Efb, bool bOpaque, uint32_t X, uint32_t Y)
     {
-        const GXColor P[4] = { Pixel(E, S, X, Y), Pixel(E, S, X + 1, Y), Pixel(E, S, X, Y + 1), Pixel(E, S, X + 1, Y + 1) };
+        const GXColor P[4] = { Pixel(Efb, bOpaque, X, Y), Pixel(Efb, bOpaque, X + 1, Y), Pixel(Efb, bOpaque, X, Y + 1),
+                               Pixel(Efb, bOpaque, X + 1, Y + 1) };
         return GXColor{ (uint8_t)((P[0].r + P[1].r + P[2].r + P[3].r + 2) / 4), (uint8_t)((P[0].g + P[1].g + P[2].g + P[3].g + 2) / 4),
                         (uint8_t)((P[0].b + P[1].b + P[2].b + P[3].b + 2) / 4), (uint8_t)((P[0].a + P[1].a + P[2].a + P[3].a + 2) / 4) };
     }
@@ -132,6 +133,27 @@ namespace
         Clear.CopySrc[2] = (uint16_t)Width;
         Clear.CopySrc[3] = (uint16_t)Height;
         CopyOut(Clear, true, nullptr);
+    }
+
+    // The texels of a copy in format Format, the format's choice made once for them all.
+    template <uint32_t Format>
+    void CopyTexels(const GXTestState& S, uint8_t* Dest, uint32_t TilesPerRow, uint32_t Left, uint32_t Top, uint32_t SrcW,
+                    uint32_t SrcH)
+    {
+        const GXColor* const Efb = gxrast::Efb().Color.data();
+        const bool bOpaque = S.PixelFmt != GX_PF_RGBA6_Z24;
+        const uint32_t W = S.TexCopyDst[0], H = S.TexCopyDst[1];
+        const uint32_t Step = S.bTexCopyMipmap ? 2 : 1;
+        for (uint32_t Y = 0; Y < H; Y++)
+        {
+            // Texels past the source rectangle repeat its last pixel.
+            const uint32_t SY = Top + std::min(Y * Step, SrcH ? SrcH - 1 : 0);
+            for (uint32_t X = 0; X < W; X++)
+            {
+                const uint32_t SX = Left + std::min(X * Step, SrcW ? SrcW - 1 : 0);
+                Encode(Format, Dest, TilesPerRow, X, Y, Step == 2 ? Box(Efb, bOpaque, SX, SY) : Pixel(Efb, bOpaque, SX, SY));
+            }
+        }
     }
 
     uint8_t GammaOf(uint8_t V, float Exponent)
@@ -149,20 +171,22 @@ void CopyToTexture(const GXTestState& S, void* Dest, bool bClear)
     const uint32_t W = S.TexCopyDst[0], H = S.TexCopyDst[1];
     uint32_t TW, TH, TileBytes;
     TileOf(S.TexCopyFormat, TW, TH, TileBytes);
-    const FEfb& E = Efb();
     if (Dest && W && H && IsCopyFormat(S.TexCopyFormat))
     {
         const uint32_t TilesPerRow = (W + TW - 1) / TW;
         std::memset(Dest, 0, GXGetTexBufferSize((uint16_t)W, (uint16_t)H, S.TexCopyFormat, GX_FALSE, 0));
-        const uint32_t Step = S.bTexCopyMipmap ? 2 : 1;
-        for (uint32_t Y = 0; Y < H; Y++)
-            for (uint32_t X = 0; X < W; X++)
-            {
-                // Texels past the source rectangle repeat its last pixel.
-                const uint32_t SX = Left + std::min(X * Step, SrcW ? SrcW - 1 : 0);
-                const uint32_t SY = Top + std::min(Y * Step, SrcH ? SrcH - 1 : 0);
-                Encode(S.TexCopyFormat, (uint8_t*)Dest, TilesPerRow, X, Y, Step == 2 ? Box(E, S, SX, SY) : Pixel(E, S, SX, SY));
-            }
+        uint8_t* const Level = (uint8_t*)Dest;
+        switch (S.TexCopyFormat)
+        {
+        case GX_TF_I4:     CopyTexels<GX_TF_I4>(S, Level, TilesPerRow, Left, Top, SrcW, SrcH); break;
+        case GX_TF_I8:     CopyTexels<GX_TF_I8>(S, Level, TilesPerRow, Left, Top, SrcW, SrcH); break;
+        case GX_CTF_R8:    CopyTexels<GX_CTF_R8>(S, Level, TilesPerRow, Left, Top, SrcW, SrcH); break;
+        case GX_TF_IA4:    CopyTexels<GX_TF_IA4>(S, Level, TilesPerRow, Left, Top, SrcW, SrcH); break;
+        case GX_TF_IA8:    CopyTexels<GX_TF_IA8>(S, Level, TilesPerRow, Left, Top, SrcW, SrcH); break;
+        case GX_TF_RGB565: CopyTexels<GX_TF_RGB565>(S, Level, TilesPerRow, Left, Top, SrcW, SrcH); break;
+        case GX_TF_RGB5A3: CopyTexels<GX_TF_RGB5A3>(S, Level, TilesPerRow, Left, Top, SrcW, SrcH); break;
+        default:           CopyTexels<GX_TF_RGBA8>(S, Level, TilesPerRow, Left, Top, SrcW, SrcH); break;
+        }
     }
     if (bClear && SrcW && SrcH)
         ClearRect(S, Left, Top, SrcW, SrcH);

@@ -17,6 +17,7 @@
     vertex arrays and lists. A frame wiped by the next clearing copy before
     then is never filled.
 =============================================================================*/
+#include "gx/gx_pixel.h"
 #include "gx/gx_raster.h"
 #include "gx/gx_recorder.h"
 #include "os/os.h"
@@ -343,10 +344,10 @@ namespace
         return Set ? Set : std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
     }
 
-    void DrawJob(const gxrec::FRasterJob& Job, int Band, int Bands)
+    void DrawJob(const gxrec::FRasterJob& Job, int Band, int Bands, gxrast::FTransformed* Shared = nullptr)
     {
         gxrast::DrawPrimitive(Job.State, Job.Primitive, Job.Vertices.data(), Job.Vertices.size(), Job.Top, Job.Bottom,
-                              Band, Bands);
+                              Band, Bands, Shared);
     }
 
     // Draws jobs Begin..End-1 in order. Bands of rows are filled at once by
@@ -362,9 +363,11 @@ namespace
                 DrawJob(Jobs[j], 0, 1);
             return;
         }
+        // Each draw's vertices are moved once, by the first thread to reach it.
+        std::vector<gxrast::FTransformed> Shared(End - Begin);
         const std::function<void(unsigned)> Band = [&](unsigned i) {
             for (size_t j = Begin; j < End; j++)
-                DrawJob(Jobs[j], (int)i, (int)Threads);
+                DrawJob(Jobs[j], (int)i, (int)Threads, &Shared[j - Begin]);
         };
         Workers().Run(Threads, Band);
     }

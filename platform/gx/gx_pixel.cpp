@@ -13,9 +13,9 @@
     row without perspective), tests depth before texturing when nothing
     after the combiner can drop the pixel, and draws the usual draws (any
     stages without a warp or a comparison; no fog or alpha test; any blend
-    factors; an 8- or 6-bit colour buffer; or depth alone) four channels
-    at a time with the same sums. Whatever it does not take goes through
-    the pipeline pixel by pixel.
+    factors; an 8- or 6-bit colour buffer; or depth alone) four pixels at
+    a time, two pixels' four channels to a register, with the same sums.
+    Whatever it does not take goes through the pipeline pixel by pixel.
 =============================================================================*/
 #include "gx/gx_pixel.h"
 #include "gx/gx_recorder.h"
@@ -552,6 +552,15 @@ namespace
         int64_t Bias;           // 0 on a top or left edge, -1 elsewhere
     };
 
+    // A coordinate's S and T divided by its Q (C holds the three): with Q
+    // as 1/w (no projection in the generator) the one division serves both.
+    inline void CoordAt(const float* C, float IW, float W, float& S, float& T)
+    {
+        const float InvQ = C[2] == IW ? W : C[2] != 0.f ? 1.f / C[2] : 0.f;
+        S = C[0] * InvQ;
+        T = C[1] * InvQ;
+    }
+
     // The one-stage pixel, equal to ShadePixel's: Vw holds the channel
     // colours and the stage's coordinate, In the stage's inputs.
     inline void ShadeSingle(const FDrawSetup& D, size_t Index, uint32_t Depth, float Z01, float IW, const float* Vw,
@@ -563,13 +572,7 @@ namespace
         {
             float S = 0.f, T = 0.f;
             if (F.Coord >= 0)
-            {
-                const float* const C = Vw + VARY_TEX + 3 * F.Coord;
-                // With Q as 1/w (no projection in the generator) the one division serves both.
-                const float InvQ = C[2] == IW ? W : C[2] != 0.f ? 1.f / C[2] : 0.f;
-                S = C[0] * InvQ;
-                T = C[1] * InvQ;
-            }
+                CoordAt(Vw + VARY_TEX + 3 * F.Coord, IW, W, S, T);
             const FSampler& Sm = D.Samplers[F.Map];
             // Without a positive bias the level of detail 0 reads the first level as magnified.
             const GXColor Texel = !Sm.Decode || Sm.LodBias > 0.f ? Sample(Sm, S, T, 0.f)
@@ -733,6 +736,15 @@ namespace
         T.MaxY = std::min(D.ScBottom, (int)std::ceil(std::max({ P0->Y, P1->Y, P2->Y })));
         if (T.MinX >= T.MaxX || T.MinY >= T.MaxY)
             return false;
+        // A thread drawing bands of rows sets up only triangles reaching one of them.
+        if (D.Bands > 1 && (T.MaxY - 1) / 8 - T.MinY / 8 + 1 < D.Bands)
+        {
+            bool bMine = false;
+            for (int Band = T.MinY / 8; Band <= (T.MaxY - 1) / 8 && !bMine; Band++)
+                bMine = Band % D.Bands == D.Band;
+            if (!bMine)
+                return false;
+        }
         const FEdge Edges[3] = { MakeEdge(X1, Y1, X2, Y2), MakeEdge(X2, Y2, X0, Y0), MakeEdge(X0, Y0, X1, Y1) };
 
         const int N = T.N = D.NumVary + 2;
@@ -785,11 +797,11 @@ namespace
     }
 
     /*-------------------------------------------------------------------------
-        The short fill: one stage passing the channel colour or modulating a
-        texture's first level by it, opaque or mixed by the source's alpha,
-        without fog or alpha test, into an 8- or 6-bit colour buffer. Four
-        channels go at a time; every sum is the one the pipeline above
-        makes, so the pictures are the same.
+        The short fill's kinds: one stage passing the channel colour or
+        modulating a texture's first level by it (the texture by the colour
+        or the other way round), or any stages in lanes; opaque, mixed by
+        the source's alpha or blended by any factors; without fog or alpha
+        test, into an 8- or 6-bit colour buffer.
     -------------------------------------------------------------------------*/
 
     enum { FAST_TEXTURED = 1, FAST_BILINEAR = 2, FAST_ALPHA = 4, FAST_SIX = 8, FAST_LANES = 16, FAST_BLEND = 32,
@@ -850,7 +862,11 @@ namespace
         bool    bAZero;                     // input a is zero in every lane
     };
 
-    inline __m128i Lanes(int C, int A) { return _mm_setr_epi16((short)C, (short)C, (short)C, (short)A, 0, 0, 0, 0); }
+    // A colour and an alpha in a pixel's four lanes, twice: the short fill keeps two pixels to a register.
+    inline __m128i Lanes(int C, int A)
+    {
+        return _mm_setr_epi16((short)C, (short)C, (short)C, (short)A, (short)C, (short)C, (short)C, (short)A);
+    }
     inline __m128i Select(__m128i Mask, __m128i Yes, __m128i No) { return _mm_or_si128(_mm_and_si128(Mask, Yes), _mm_andnot_si128(Mask, No)); }
     inline __m128i Clamp255(__m128i V) { return _mm_max_epi16(_mm_min_epi16(V, _mm_set1_epi16(255)), _mm_setzero_si128()); }
 
@@ -869,8 +885,10 @@ namespace
     {
         Out[0].ChansRead = 0;
         for (int i = 0; i < NUM_SRC; i++)
-            Sources[i] = _mm_setr_epi16((short)D.Sources[i * 4], (short)D.Sources[i * 4 + 1], (short)D.Sources[i * 4 + 2],
-                                        (short)D.Sources[i * 4 + 3], 0, 0, 0, 0);
+        {
+            const int* const V = &D.Sources[i * 4];
+            Sources[i] = _mm_setr_epi16((short)V[0], (short)V[1], (short)V[2], (short)V[3], (short)V[0], (short)V[1], (short)V[2], (short)V[3]);
+        }
         for (int s = 0; s < D.NumStages; s++)
         {
             const FStageSetup& F = D.Stages[s];
@@ -881,7 +899,8 @@ namespace
                 L.bColorAlpha[In] = F.ColorAt[In][0] % 4 == 3;
                 L.AlphaSrc[In] = (uint8_t)(F.AlphaAt[In] / 4);
             }
-            L.Konst = _mm_setr_epi16((short)F.Konst[0], (short)F.Konst[1], (short)F.Konst[2], (short)F.Konst[3], 0, 0, 0, 0);
+            L.Konst = _mm_setr_epi16((short)F.Konst[0], (short)F.Konst[1], (short)F.Konst[2], (short)F.Konst[3],
+                                     (short)F.Konst[0], (short)F.Konst[1], (short)F.Konst[2], (short)F.Konst[3]);
             const auto Mask = [](bool C, bool A) { return Lanes(C ? -1 : 0, A ? -1 : 0); };
             const auto BiasOf = [](uint32_t B) { return B == GX_TB_ADDHALF ? 128 : B == GX_TB_SUBHALF ? -128 : 0; };
             L.Sub = Mask(F.ColorOp == GX_TEV_SUB, F.AlphaOp == GX_TEV_SUB);
@@ -904,67 +923,43 @@ namespace
         }
     }
 
-    inline __m128i Swapped(__m128i V, const uint8_t* Swap)
+    // Swapped on both pixels of a register.
+    inline __m128i Swapped2(__m128i V, const uint8_t* Swap)
     {
-        if (std::memcmp(Swap, Identity, 4) == 0)
-            return V;
-        alignas(16) int16_t In[8], Out[8] = {};
+        alignas(16) int16_t In[8], Out[8];
         _mm_store_si128(reinterpret_cast<__m128i*>(In), V);
         for (int i = 0; i < 4; i++)
+        {
             Out[i] = In[Swap[i]];
+            Out[4 + i] = In[4 + Swap[i]];
+        }
         return _mm_load_si128(reinterpret_cast<const __m128i*>(Out));
     }
 
-    // The stages' output of a pixel as Combiner gives it, in lanes 0..3.
-    __m128i CombineLanes(const FDrawSetup& D, const FStageLanes* Stages, const __m128i* Sources, float IW, const float* Vw,
-                         const FGradients& G)
+    inline __m128i AlphaOf2(__m128i V) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(V, 0xFF), 0xFF); }
+
+    // The stages over two pixels (or one, in the lower lanes): Tex and Ras
+    // hold each stage's texel and channel colour.
+    __attribute__((always_inline)) inline __m128i CombineTwo(const FStageLanes* Stages, int NumStages, const __m128i* Sources,
+                                                            const __m128i* Tex, const __m128i* Ras)
     {
         __m128i Src[NUM_SRC];
-        std::memcpy(Src, Sources, sizeof(Src));
-        const float W = IW != 0.f ? 1.f / IW : 0.f;
-        __m128i Ras[2] = { _mm_setzero_si128(), _mm_setzero_si128() };
-        for (int Chan = 0; Chan < D.NumChans; Chan++)
-        {
-            if (!(Stages[0].ChansRead & (1 << Chan)))
-                continue;
-            const __m128i Whole = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_loadu_ps(Vw + 4 * Chan), _mm_set1_ps(W)),
-                                                              _mm_set1_ps(0.5f)));
-            const __m128i Narrow = _mm_packs_epi32(Whole, Whole);
-            Ras[Chan] = _mm_unpacklo_epi8(_mm_packus_epi16(Narrow, Narrow), _mm_setzero_si128());
-        }
+        for (int i = 0; i < NUM_SRC; i++)
+            Src[i] = Sources[i];
         __m128i Last = _mm_setzero_si128();
-        for (int s = 0; s < D.NumStages; s++)
+        for (int s = 0; s < NumStages; s++)
         {
-            const FStageSetup& F = D.Stages[s];
             const FStageLanes& L = Stages[s];
-            Src[SRC_TEX] = _mm_setzero_si128();
-            if (F.Map >= 0)
-            {
-                float S = 0.f, T = 0.f;
-                if (F.Coord >= 0)
-                {
-                    const float* const C = Vw + VARY_TEX + 3 * F.Coord;
-                    const float InvQ = C[2] == IW ? W : C[2] != 0.f ? 1.f / C[2] : 0.f;
-                    S = C[0] * InvQ;
-                    T = C[1] * InvQ;
-                }
-                const FSampler& Sm = D.Samplers[F.Map];
-                GXColor Texel;
-                if (Sm.Decode && !(Sm.LodBias > 0.f) && !(D.bNeedLod[F.Map] && F.Coord >= 0))
-                    Texel = Sm.MagFilter != GX_NEAR ? Bilinear(Sm, 0, S, T) : Nearest(Sm, 0, S, T);
-                else
-                    Texel = Sample(Sm, S, T, D.bNeedLod[F.Map] && F.Coord >= 0 ? LodOf(Sm, Vw, G, F.Coord) : 0.f);
-                Src[SRC_TEX] = Swapped(Widen(Texel), F.TexSwap);
-            }
-            Src[SRC_RAS] = F.Chan >= 0 && F.Chan < D.NumChans ? Swapped(Ras[F.Chan], F.RasSwap) : _mm_setzero_si128();
+            Src[SRC_TEX] = Tex[s];
+            Src[SRC_RAS] = Ras[s];
             Src[SRC_KONST] = L.Konst;
             __m128i In[4];
             for (int i = 0; i < 4; i++)
             {
                 __m128i X = Src[L.ColorSrc[i]];
                 if (L.bColorAlpha[i])
-                    X = _mm_shufflelo_epi16(X, 0xFF);
-                In[i] = L.ColorSrc[i] == L.AlphaSrc[i] ? X : _mm_insert_epi16(X, _mm_extract_epi16(Src[L.AlphaSrc[i]], 3), 3);
+                    X = AlphaOf2(X);
+                In[i] = L.ColorSrc[i] == L.AlphaSrc[i] ? X : Select(L.AlphaMask, Src[L.AlphaSrc[i]], X);
             }
             const __m128i A = Clamp255(In[0]), B = Clamp255(In[1]), C = Clamp255(In[2]);
             const __m128i C1 = _mm_add_epi16(C, _mm_srli_epi16(C, 7));
@@ -972,7 +967,6 @@ namespace
                                            : _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(A, _mm_sub_epi16(_mm_set1_epi16(256), C1)),
                                                                           _mm_mullo_epi16(B, C1)), 8);
             __m128i V = _mm_add_epi16(In[3], Mixed);
-            // Only what the stage sets: most stages add without bias or scale.
             if (L.bSub)
                 V = Select(L.Sub, _mm_sub_epi16(In[3], Mixed), V);
             if (L.bBias)
@@ -996,6 +990,48 @@ namespace
         return Clamp255(Last);
     }
 
+    // The stages' output of a pixel as Combiner gives it, in lanes 0..3.
+    __m128i CombineLanes(const FDrawSetup& D, const FStageLanes* Stages, const __m128i* Sources, float IW, const float* Vw,
+                         const FGradients& G)
+    {
+        const float W = IW != 0.f ? 1.f / IW : 0.f;
+        __m128i Ras[2] = { _mm_setzero_si128(), _mm_setzero_si128() };
+        for (int Chan = 0; Chan < D.NumChans; Chan++)
+        {
+            if (!(Stages[0].ChansRead & (1 << Chan)))
+                continue;
+            const __m128i Whole = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_loadu_ps(Vw + 4 * Chan), _mm_set1_ps(W)),
+                                                              _mm_set1_ps(0.5f)));
+            const __m128i Narrow = _mm_packs_epi32(Whole, Whole);
+            Ras[Chan] = _mm_unpacklo_epi8(_mm_packus_epi16(Narrow, Narrow), _mm_setzero_si128());
+        }
+        __m128i Tex[GX_MAX_TEVSTAGE], StageRas[GX_MAX_TEVSTAGE];
+        for (int s = 0; s < D.NumStages; s++)
+        {
+            const FStageSetup& F = D.Stages[s];
+            Tex[s] = _mm_setzero_si128();
+            if (F.Map >= 0)
+            {
+                float S = 0.f, T = 0.f;
+                if (F.Coord >= 0)
+                    CoordAt(Vw + VARY_TEX + 3 * F.Coord, IW, W, S, T);
+                const FSampler& Sm = D.Samplers[F.Map];
+                GXColor Texel;
+                if (Sm.Decode && !(Sm.LodBias > 0.f) && !(D.bNeedLod[F.Map] && F.Coord >= 0))
+                    Texel = Sm.MagFilter != GX_NEAR ? Bilinear(Sm, 0, S, T) : Nearest(Sm, 0, S, T);
+                else
+                    Texel = Sample(Sm, S, T, D.bNeedLod[F.Map] && F.Coord >= 0 ? LodOf(Sm, Vw, G, F.Coord) : 0.f);
+                Tex[s] = Widen(Texel);
+                if (std::memcmp(F.TexSwap, Identity, 4) != 0)
+                    Tex[s] = Swapped2(Tex[s], F.TexSwap);
+            }
+            StageRas[s] = _mm_setzero_si128();
+            if (F.Chan >= 0 && F.Chan < D.NumChans)
+                StageRas[s] = std::memcmp(F.RasSwap, Identity, 4) != 0 ? Swapped2(Ras[F.Chan], F.RasSwap) : Ras[F.Chan];
+        }
+        return CombineTwo(Stages, D.NumStages, Sources, Tex, StageRas);
+    }
+
     void CombineLanes(const FDrawSetup& D, const FStageLanes* Stages, const __m128i* Sources, float IW, const float* Vw,
                       const FGradients& G, int* Result)
     {
@@ -1004,6 +1040,236 @@ namespace
         for (int i = 0; i < 4; i++)
             Result[i] = Lane[i];
     }
+
+    /*-------------------------------------------------------------------------
+        The short fill works on four pixels at a time: their depths, 1/w,
+        coordinates, texels, stages, blend and store in lanes, a register
+        holding two pixels' R, G, B, A in 16-bit lanes. Every lane makes the
+        sum the pixel pipeline makes, in its order, so the pictures are the
+        same.
+    -------------------------------------------------------------------------*/
+
+    // Four pixels' colours: pixels 0 and 1, then 2 and 3.
+    struct FFour
+    {
+        __m128i Lo, Hi;
+    };
+
+    __attribute__((always_inline)) inline FFour Widen4(__m128i Bytes)
+    {
+        return { _mm_unpacklo_epi8(Bytes, _mm_setzero_si128()), _mm_unpackhi_epi8(Bytes, _mm_setzero_si128()) };
+    }
+
+    // Hold and Floor of gx_sample.h on four coordinates.
+    __attribute__((always_inline)) inline __m128 Hold4(__m128 V)
+    {
+        V = _mm_and_ps(V, _mm_cmpeq_ps(V, V));
+        return _mm_min_ps(_mm_max_ps(V, _mm_set1_ps(-1.0e6f)), _mm_set1_ps(1.0e6f));
+    }
+
+    __attribute__((always_inline)) inline __m128i Floor4(__m128 V)
+    {
+        const __m128i I = _mm_cvttps_epi32(V);
+        return _mm_add_epi32(I, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(I), V)));
+    }
+
+    // Wrap of four texel coordinates.
+    __attribute__((always_inline)) inline __m128i Wrap4(__m128i I, int32_t Size, uint32_t Mode)
+    {
+        if (Mode == GX_REPEAT && (Size & (Size - 1)) == 0)
+            return _mm_and_si128(I, _mm_set1_epi32(Size - 1));
+        if (Mode != GX_REPEAT && Mode != GX_MIRROR)
+        {
+            I = _mm_andnot_si128(_mm_cmplt_epi32(I, _mm_setzero_si128()), I);
+            const __m128i Top = _mm_set1_epi32(Size - 1);
+            return Select(_mm_cmpgt_epi32(I, Top), Top, I);
+        }
+        alignas(16) int32_t V[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(V), I);
+        for (int i = 0; i < 4; i++)
+            V[i] = Wrap(V[i], Size, Mode);
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(V));
+    }
+
+    // A sampler's first level as a stage reads it, kept in locals.
+    struct FLevelRead
+    {
+        const GXColor* Texels = nullptr;
+        int32_t        Width = 1, Height = 1;
+        float          FWidth = 1.f, FHeight = 1.f;
+        uint32_t       WrapS = GX_CLAMP, WrapT = GX_CLAMP;
+    };
+
+    FLevelRead LevelRead(const FSampler& Sm)
+    {
+        FLevelRead R;
+        if (!Sm.Decode)
+            return R;
+        const FLevel& L = Sm.Levels[0];
+        R.Texels = L.Texels;
+        R.Width = (int32_t)L.Width;
+        R.Height = (int32_t)L.Height;
+        R.FWidth = (float)L.Width;
+        R.FHeight = (float)L.Height;
+        R.WrapS = Sm.WrapS;
+        R.WrapT = Sm.WrapT;
+        return R;
+    }
+
+    // The indices of four texels in their level.
+    __attribute__((always_inline)) inline __m128i Indices4(const FLevelRead& L, __m128i X, __m128i Y)
+    {
+        // y times the width plus x in one multiply-add of 16-bit halves, where both fit them.
+        if (L.Width < 32768 && L.Height < 32768)
+            return _mm_madd_epi16(_mm_or_si128(Y, _mm_slli_epi32(X, 16)), _mm_set1_epi32(L.Width | 1 << 16));
+        alignas(16) int32_t XS[4], YS[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(XS), X);
+        _mm_store_si128(reinterpret_cast<__m128i*>(YS), Y);
+        for (int i = 0; i < 4; i++)
+            XS[i] = YS[i] * L.Width + XS[i];
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(XS));
+    }
+
+    // Four texels put together in registers (four narrow stores read back
+    // as one wide load would stall on every group).
+    __attribute__((always_inline)) inline __m128i Gather4(const GXColor* Texels, __m128i Indices)
+    {
+        const int32_t I[4] = { _mm_cvtsi128_si32(Indices), _mm_cvtsi128_si32(_mm_shuffle_epi32(Indices, 1)),
+                               _mm_cvtsi128_si32(_mm_shuffle_epi32(Indices, 2)), _mm_cvtsi128_si32(_mm_shuffle_epi32(Indices, 3)) };
+        const auto One = [Texels](int32_t At) {
+            int32_t Bits;
+            std::memcpy(&Bits, &Texels[At], 4);
+            return _mm_cvtsi32_si128(Bits);
+        };
+        return _mm_unpacklo_epi64(_mm_unpacklo_epi32(One(I[0]), One(I[1])), _mm_unpacklo_epi32(One(I[2]), One(I[3])));
+    }
+
+    __attribute__((always_inline)) inline FFour Nearest4(const FLevelRead& L, __m128 S, __m128 T)
+    {
+        const __m128i X = Wrap4(Floor4(Hold4(_mm_mul_ps(S, _mm_set1_ps(L.FWidth)))), L.Width, L.WrapS);
+        const __m128i Y = Wrap4(Floor4(Hold4(_mm_mul_ps(T, _mm_set1_ps(L.FHeight)))), L.Height, L.WrapT);
+        return Widen4(Gather4(L.Texels, Indices4(L, X, Y)));
+    }
+
+    // A weight of each pixel in its four lanes.
+    __attribute__((always_inline)) inline FFour Spread4(__m128i W32)
+    {
+        const __m128i W16 = _mm_packs_epi32(W32, W32);
+        const __m128i Pairs = _mm_unpacklo_epi16(W16, W16);
+        return { _mm_unpacklo_epi32(Pairs, Pairs), _mm_unpackhi_epi32(Pairs, Pairs) };
+    }
+
+    // (a (256 - f) + b f + 128) / 256, as Bilinear mixes.
+    __attribute__((always_inline)) inline __m128i Mix16(__m128i A, __m128i B, __m128i F)
+    {
+        const __m128i Sum = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(A, _mm_sub_epi16(_mm_set1_epi16(256), F)),
+                                                        _mm_mullo_epi16(B, F)), _mm_set1_epi16(128));
+        return _mm_srli_epi16(Sum, 8);
+    }
+
+    // Four pixels' texels of one row and the texels right of them, where each
+    // pair lies side by side in memory: one 8-byte load a pixel.
+    __attribute__((always_inline)) inline void Pairs4(const GXColor* Texels, __m128i Indices, FFour& Left, FFour& Right)
+    {
+        // The indices straight from the register: through memory each would wait for the store.
+        const int32_t I[4] = { _mm_cvtsi128_si32(Indices), _mm_cvtsi128_si32(_mm_shuffle_epi32(Indices, 1)),
+                               _mm_cvtsi128_si32(_mm_shuffle_epi32(Indices, 2)), _mm_cvtsi128_si32(_mm_shuffle_epi32(Indices, 3)) };
+        const auto Two = [Texels](int32_t At0, int32_t At1) {
+            return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&Texels[At0])),
+                                      _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&Texels[At1])));
+        };
+        const FFour First = Widen4(Two(I[0], I[1])), Second = Widen4(Two(I[2], I[3]));
+        Left = { _mm_unpacklo_epi64(First.Lo, First.Hi), _mm_unpacklo_epi64(Second.Lo, Second.Hi) };
+        Right = { _mm_unpackhi_epi64(First.Lo, First.Hi), _mm_unpackhi_epi64(Second.Lo, Second.Hi) };
+    }
+
+    __attribute__((always_inline)) inline FFour Bilinear4(const FLevelRead& L, __m128 S, __m128 T)
+    {
+        const __m128 U = Hold4(_mm_sub_ps(_mm_mul_ps(S, _mm_set1_ps(L.FWidth)), _mm_set1_ps(0.5f)));
+        const __m128 V = Hold4(_mm_sub_ps(_mm_mul_ps(T, _mm_set1_ps(L.FHeight)), _mm_set1_ps(0.5f)));
+        const __m128i X = Floor4(U), Y = Floor4(V);
+        const FFour WX = Spread4(_mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(U, _mm_cvtepi32_ps(X)), _mm_set1_ps(256.f))));
+        const FFour WY = Spread4(_mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(V, _mm_cvtepi32_ps(Y)), _mm_set1_ps(256.f))));
+        const __m128i One = _mm_set1_epi32(1);
+        const __m128i X0 = Wrap4(X, L.Width, L.WrapS), X1 = Wrap4(_mm_add_epi32(X, One), L.Width, L.WrapS);
+        const __m128i Y0 = Wrap4(Y, L.Height, L.WrapT), Y1 = Wrap4(_mm_add_epi32(Y, One), L.Height, L.WrapT);
+        const __m128i I00 = Indices4(L, X0, Y0), I10 = Indices4(L, X0, Y1);
+        FFour A, B, C, E;
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(X1, _mm_add_epi32(X0, One))) == 0xFFFF)
+        {
+            Pairs4(L.Texels, I00, A, B);
+            Pairs4(L.Texels, I10, C, E);
+        }
+        else
+        {
+            // A pixel at the wrap: the right texels lie elsewhere.
+            A = Widen4(Gather4(L.Texels, I00));
+            B = Widen4(Gather4(L.Texels, Indices4(L, X1, Y0)));
+            C = Widen4(Gather4(L.Texels, I10));
+            E = Widen4(Gather4(L.Texels, Indices4(L, X1, Y1)));
+        }
+        const __m128i TopLo = Mix16(A.Lo, B.Lo, WX.Lo), TopHi = Mix16(A.Hi, B.Hi, WX.Hi);
+        const __m128i BottomLo = Mix16(C.Lo, E.Lo, WX.Lo), BottomHi = Mix16(C.Hi, E.Hi, WX.Hi);
+        return { Mix16(TopLo, BottomLo, WY.Lo), Mix16(TopHi, BottomHi, WY.Hi) };
+    }
+
+    // Four pixels' channel colour from its planes at the row's first pixel.
+    __attribute__((always_inline)) inline FFour Ras4(__m128 Colour0, __m128 DColour, __m128 DX, __m128 W)
+    {
+        __m128i Whole[4];
+        const __m128 Half = _mm_set1_ps(0.5f);
+#define GX_RAS_LANE(i)                                                                                                   \
+        Whole[i] = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_add_ps(Colour0, _mm_mul_ps(DColour, _mm_shuffle_ps(DX, DX, i * 0x55))), \
+                                                          _mm_shuffle_ps(W, W, i * 0x55)), Half))
+        GX_RAS_LANE(0);
+        GX_RAS_LANE(1);
+        GX_RAS_LANE(2);
+        GX_RAS_LANE(3);
+#undef GX_RAS_LANE
+        // Saturating packs clamp to 0..255 as Clamp255 does.
+        return Widen4(_mm_packus_epi16(_mm_packs_epi32(Whole[0], Whole[1]), _mm_packs_epi32(Whole[2], Whole[3])));
+    }
+
+    // The depth test of four pixels: all ones where it passes.
+    __attribute__((always_inline)) inline __m128i Compare4(uint32_t Func, __m128i A, __m128i B)
+    {
+        const __m128i Flip = _mm_set1_epi32(INT32_MIN), All = _mm_set1_epi32(-1);
+        A = _mm_xor_si128(A, Flip);             // the signed compares, unsigned
+        B = _mm_xor_si128(B, Flip);
+        switch (Func)
+        {
+        case GX_NEVER:   return _mm_setzero_si128();
+        case GX_LESS:    return _mm_cmplt_epi32(A, B);
+        case GX_EQUAL:   return _mm_cmpeq_epi32(A, B);
+        case GX_LEQUAL:  return _mm_xor_si128(_mm_cmpgt_epi32(A, B), All);
+        case GX_GREATER: return _mm_cmpgt_epi32(A, B);
+        case GX_NEQUAL:  return _mm_xor_si128(_mm_cmpeq_epi32(A, B), All);
+        case GX_GEQUAL:  return _mm_xor_si128(_mm_cmplt_epi32(A, B), All);
+        default:         return All;
+        }
+    }
+
+    // Four pixels' depths from the depth plane.
+    __attribute__((always_inline)) inline __m128i Depth4(bool bDepth16, float Z0, float DZ, __m128 DX)
+    {
+        const __m128 Z01 = _mm_min_ps(_mm_max_ps(_mm_add_ps(_mm_set1_ps(Z0), _mm_mul_ps(_mm_set1_ps(DZ), DX)),
+                                                 _mm_setzero_ps()), _mm_set1_ps(1.f));
+        const __m128i Depth = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(Z01, _mm_set1_ps((float)MAX_Z24)), _mm_set1_ps(0.5f)));
+        return bDepth16 ? _mm_or_si128(_mm_slli_epi32(_mm_srli_epi32(Depth, 8), 8), _mm_srli_epi32(Depth, 16)) : Depth;
+    }
+
+    // What a stage of the lanes kind reads, kept in locals.
+    struct FStageRead
+    {
+        int        Map, Coord, Chan;            // -1: none
+        int        TI;                          // the coordinate's first plane
+        bool       bTexSwap, bRasSwap;          // not the identity
+        uint8_t    TexSwap[4], RasSwap[4];
+        bool       bShort, bLinear;             // the first level read straight, filtered or not
+        bool       bLod;                        // the level of detail asked for
+        FLevelRead L;
+        const FSampler* Sm;
+    };
 
     // The planes the stages read: their channels' colours and their coordinates.
     int PlanesRead(const FDrawSetup& D, int* Planes)
@@ -1027,11 +1293,12 @@ namespace
     template <int Kind>
     void FillFast(const FDrawSetup& D, const FTriangle& Tri)
     {
+        constexpr bool bLanes = (Kind & FAST_LANES) != 0, bTextured = (Kind & FAST_TEXTURED) != 0;
         const FStageSetup& F = D.Stages[0];
         const int CI = 2 + VARY_COLOR0 + 4 * std::max(F.Chan, 0), TI = 2 + VARY_TEX + 3 * std::max(F.Coord, 0);
         // Kept in locals: the stores into the buffers could otherwise be
         // the sampler's and the set-up's fields, read again every pixel.
-        const FSampler Sm = D.Samplers[std::max(F.Map, 0)];
+        const FLevelRead Level = LevelRead(D.Samplers[std::max(F.Map, 0)]);
         const uint32_t ZFunc = D.ZFunc;
         const bool bDepth16 = D.bDepth16, bDstAlpha = D.bDstAlpha;
         const FEdge* const E = Tri.E;
@@ -1041,29 +1308,66 @@ namespace
         const __m128 DColour = _mm_loadu_ps(&DFDX[CI]);
         const float DZ = DFDX[0], DIW = DFDX[1], DS = DFDX[TI], DT = DFDX[TI + 1], DQ = DFDX[TI + 2];
         const bool bDepthTest = D.bDepthTest, bDepthWrite = D.bDepthWrite;
-        const bool bStoreColour = D.bColorWrite, bStoreAlpha = D.bDstAlpha && D.bAlphaWrite;
+        // The bytes of a pixel the store changes.
+        const __m128i Kept = _mm_set1_epi32((int32_t)((D.bColorWrite ? 0x00FFFFFFu : 0u) | (D.bDstAlpha && D.bAlphaWrite ? 0xFF000000u : 0u)));
+        const __m128i OpaqueDst = _mm_set1_epi32(bDstAlpha ? 0 : (int32_t)0xFF000000u);
         const __m128i Zero = _mm_setzero_si128();
         // The stages in lanes read the planes they name.
         FStageLanes Lanes[GX_MAX_TEVSTAGE];
+        FStageRead Reads[GX_MAX_TEVSTAGE];
         __m128i LaneSources[NUM_SRC];
         int Planes[MAX_VARY], NumPlanes = 0;
-        if constexpr ((Kind & FAST_LANES) != 0)
+        const int NumStages = D.NumStages;
+        const int NumChans = D.NumChans;
+        int ChansRead = 0;
+        if constexpr (bLanes)
         {
             SetupLanes(D, Lanes, LaneSources);
             NumPlanes = PlanesRead(D, Planes);
+            ChansRead = Lanes[0].ChansRead;
+            for (int s = 0; s < NumStages; s++)
+            {
+                const FStageSetup& G = D.Stages[s];
+                FStageRead& R = Reads[s];
+                R.Map = G.Map;
+                R.Coord = G.Map >= 0 ? G.Coord : -1;
+                R.Chan = G.Chan >= 0 && G.Chan < NumChans ? G.Chan : -1;
+                R.TI = 2 + VARY_TEX + 3 * std::max(G.Coord, 0);
+                std::memcpy(R.TexSwap, G.TexSwap, 4);
+                std::memcpy(R.RasSwap, G.RasSwap, 4);
+                R.bTexSwap = std::memcmp(G.TexSwap, Identity, 4) != 0;
+                R.bRasSwap = std::memcmp(G.RasSwap, Identity, 4) != 0;
+                R.Sm = G.Map >= 0 ? &D.Samplers[G.Map] : nullptr;
+                R.bLod = G.Map >= 0 && D.bNeedLod[G.Map] && G.Coord >= 0;
+                R.bShort = R.Sm && R.Sm->Decode && !(R.Sm->LodBias > 0.f) && !R.bLod;
+                R.bLinear = R.Sm && R.Sm->MagFilter != GX_NEAR;
+                if (R.Sm)
+                    R.L = LevelRead(*R.Sm);
+            }
         }
         const bool bFlatW = DFDX[1] == 0.f;
+        bool bFlatChan[2] = {};
+        for (int Chan = 0; Chan < 2; Chan++)
+        {
+            const float* const DC = &DFDX[bLanes ? 2 + VARY_COLOR0 + 4 * Chan : CI];
+            bFlatChan[Chan] = bFlatW && DC[0] == 0.f && DC[1] == 0.f && DC[2] == 0.f && DC[3] == 0.f;
+        }
         // The general blend's factors: which each side takes, by GX_BL_*.
         const uint32_t SrcFactor = D.State->BlendSrc, DstFactor = D.State->BlendDst;
-        float RowStart[MAX_VARY + 2], Value[MAX_VARY + 2];
+        float RowStart[MAX_VARY + 2];
+        const __m128 Steps = _mm_setr_ps(0.f, 1.f, 2.f, 3.f);
+        const __m128i LaneIndex = _mm_setr_epi32(0, 1, 2, 3);
         for (int Y = Tri.MinY; Y < Tri.MaxY; Y++)
         {
             if (!RowMine(D, Y))
                 continue;
             const int64_t PY = (int64_t)Y * 16 + 8, PX = (int64_t)Tri.MinX * 16 + 8;
-            int64_t W0 = E[0].A * PX + E[0].B * PY + E[0].C + E[0].Bias;
-            int64_t W1 = E[1].A * PX + E[1].B * PY + E[1].C + E[1].Bias;
-            int64_t W2 = E[2].A * PX + E[2].B * PY + E[2].C + E[2].Bias;
+            const int64_t Edges[3] = { E[0].A * PX + E[0].B * PY + E[0].C + E[0].Bias, E[1].A * PX + E[1].B * PY + E[1].C + E[1].Bias,
+                                       E[2].A * PX + E[2].B * PY + E[2].C + E[2].Bias };
+            int First, Last;
+            Span(Tri, Edges, First, Last);
+            if (First >= Last)
+                continue;
             const float CX = (float)Tri.MinX + 0.5f - Tri.X0, CY = (float)Y + 0.5f - Tri.Y0;
             // The planes at the row's first pixel, as the full fill takes them.
             const auto Start = [&](int i) { return F0[i] + DFDX[i] * CX + DFDY[i] * CY; };
@@ -1072,7 +1376,7 @@ namespace
             const float RowW = IW0 != 0.f ? 1.f / IW0 : 0.f;
             __m128 Colour0 = _mm_setzero_ps();
             float S0 = 0.f, T0 = 0.f, Q0 = 0.f;
-            if constexpr ((Kind & FAST_LANES) != 0)
+            if constexpr (bLanes)
             {
                 for (int p = 0; p < NumPlanes; p++)
                     RowStart[Planes[p]] = Start(Planes[p]);
@@ -1080,7 +1384,7 @@ namespace
             else
             {
                 Colour0 = _mm_setr_ps(Start(CI), Start(CI + 1), Start(CI + 2), Start(CI + 3));
-                if constexpr ((Kind & FAST_TEXTURED) != 0)
+                if constexpr (bTextured)
                 {
                     S0 = Start(TI);
                     T0 = Start(TI + 1);
@@ -1089,167 +1393,226 @@ namespace
             }
             GXColor* const Row = D.Color + (size_t)Y * EFB_WIDTH;
             uint32_t* const DepthRow = D.Depth + (size_t)Y * EFB_WIDTH;
-            const int64_t Edges[3] = { W0, W1, W2 };
-            int First, Last;
-            Span(Tri, Edges, First, Last);
-            // A covered pixel past its depth test, with 1/w and the texture's
-            // coordinates (the short one-stage kinds) found for it.
-            const auto Shade = [&](int X, float DX, float IW, float W, float SS, float TT) __attribute__((always_inline)) {
-                __m128i Out;
-                if constexpr ((Kind & FAST_LANES) != 0)
+            // The next row's pixels and depths are asked for while this one is drawn.
+            if (Y + 1 < Tri.MaxY)
+                for (int X = First & ~15; X < Last; X += 16)
                 {
-                    (void)W;
-                    (void)SS;
-                    (void)TT;
-                    for (int p = 0; p < NumPlanes; p++)
-                        Value[Planes[p]] = RowStart[Planes[p]] + DFDX[Planes[p]] * DX;
-                    Out = CombineLanes(D, Lanes, LaneSources, IW, Value + 2, Tri.G);
+                    _mm_prefetch(reinterpret_cast<const char*>(Row + EFB_WIDTH + X), _MM_HINT_T0);
+                    if (bDepthTest)
+                        _mm_prefetch(reinterpret_cast<const char*>(DepthRow + EFB_WIDTH + X), _MM_HINT_T0);
+                }
+            // A channel colour without perspective and the same along the row: found once for it.
+            FFour RowRas[2] = { { Zero, Zero }, { Zero, Zero } };
+            if constexpr (bLanes)
+            {
+                for (int Chan = 0; Chan < NumChans; Chan++)
+                    if (bFlatChan[Chan])
+                    {
+                        const int P = 2 + VARY_COLOR0 + 4 * Chan;
+                        RowRas[Chan] = Ras4(_mm_loadu_ps(&RowStart[P]), _mm_setzero_ps(), Steps, _mm_set1_ps(RowW));
+                    }
+            }
+            else if (bFlatChan[0])
+                RowRas[0] = Ras4(Colour0, _mm_setzero_ps(), Steps, _mm_set1_ps(RowW));
+            for (int X = First; X < Last; X += 4)
+            {
+                // The row's last pixels are drawn four wide with the others
+                // kept as they are: in place (the row is this thread's), or
+                // through a copy at the end of the buffer's row.
+                const int Count = std::min(4, Last - X);
+                alignas(16) GXColor TailColour[4];
+                alignas(16) uint32_t TailDepth[4];
+                GXColor* Pixels = Row + X;
+                uint32_t* Depths = DepthRow + X;
+                const bool bCopied = X + 4 > EFB_WIDTH;
+                if (bCopied)
+                {
+                    std::memcpy(TailColour, Pixels, sizeof(GXColor) * (size_t)Count);
+                    std::memcpy(TailDepth, Depths, sizeof(uint32_t) * (size_t)Count);
+                    Pixels = TailColour;
+                    Depths = TailDepth;
+                }
+                const auto PutBack = [&] {
+                    if (bCopied)
+                    {
+                        std::memcpy(Row + X, TailColour, sizeof(GXColor) * (size_t)Count);
+                        std::memcpy(DepthRow + X, TailDepth, sizeof(uint32_t) * (size_t)Count);
+                    }
+                };
+                const __m128 DX = _mm_add_ps(_mm_set1_ps((float)(X - Tri.MinX)), Steps);
+                __m128i Live = _mm_cmplt_epi32(LaneIndex, _mm_set1_epi32(Count));
+                if (bDepthTest)
+                {
+                    const __m128i Depth = Depth4(bDepth16, Z0, DZ, DX);
+                    const __m128i Stored = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Depths));
+                    Live = _mm_and_si128(Live, Compare4(ZFunc, Depth, Stored));
+                    if (bDepthWrite)
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(Depths), Select(Live, Depth, Stored));
+                    if (_mm_movemask_epi8(Live) == 0)
+                    {
+                        PutBack();
+                        continue;
+                    }
+                }
+                const __m128 IW = _mm_add_ps(_mm_set1_ps(IW0), _mm_mul_ps(_mm_set1_ps(DIW), DX));
+                const __m128 W = bFlatW ? _mm_set1_ps(RowW)
+                                        : _mm_and_ps(_mm_div_ps(_mm_set1_ps(1.f), IW), _mm_cmpneq_ps(IW, _mm_setzero_ps()));
+                // 1/q of a coordinate: with q as 1/w (no projection in the generator) the one division serves both.
+                const auto InvQOf = [&](__m128 Q) {
+                    const __m128 Same = _mm_cmpeq_ps(Q, IW);
+                    if (_mm_movemask_ps(Same) == 0xF)
+                        return _mm_castps_si128(W);
+                    const __m128 Recip = _mm_and_ps(_mm_div_ps(_mm_set1_ps(1.f), Q), _mm_cmpneq_ps(Q, _mm_setzero_ps()));
+                    return Select(_mm_castps_si128(_mm_cmpeq_ps(Q, IW)), _mm_castps_si128(W), _mm_castps_si128(Recip));
+                };
+                FFour Out;
+                if constexpr (bLanes)
+                {
+                    FFour Ras[2] = { { Zero, Zero }, { Zero, Zero } };
+                    for (int Chan = 0; Chan < NumChans; Chan++)
+                        if (ChansRead & (1 << Chan))
+                        {
+                            const int P = 2 + VARY_COLOR0 + 4 * Chan;
+                            Ras[Chan] = bFlatChan[Chan] ? RowRas[Chan] : Ras4(_mm_loadu_ps(&RowStart[P]), _mm_loadu_ps(&DFDX[P]), DX, W);
+                        }
+                    __m128i TexLo[GX_MAX_TEVSTAGE], TexHi[GX_MAX_TEVSTAGE], RasLo[GX_MAX_TEVSTAGE], RasHi[GX_MAX_TEVSTAGE];
+                    for (int s = 0; s < NumStages; s++)
+                    {
+                        const FStageRead& R = Reads[s];
+                        FFour Texel = { Zero, Zero };
+                        if (R.Map >= 0)
+                        {
+                            __m128 SS = _mm_setzero_ps(), TT = _mm_setzero_ps();
+                            if (R.Coord >= 0)
+                            {
+                                const int P = R.TI;
+                                const __m128 InvQ = _mm_castsi128_ps(InvQOf(_mm_add_ps(_mm_set1_ps(RowStart[P + 2]), _mm_mul_ps(_mm_set1_ps(DFDX[P + 2]), DX))));
+                                SS = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(RowStart[P]), _mm_mul_ps(_mm_set1_ps(DFDX[P]), DX)), InvQ);
+                                TT = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(RowStart[P + 1]), _mm_mul_ps(_mm_set1_ps(DFDX[P + 1]), DX)), InvQ);
+                            }
+                            if (R.bShort)
+                                Texel = R.bLinear ? Bilinear4(R.L, SS, TT) : Nearest4(R.L, SS, TT);
+                            else
+                            {
+                                // Anything else through the sampler, a pixel at a time.
+                                alignas(16) float Ss[4], Ts[4], DXs[4];
+                                alignas(16) int32_t Lives[4];
+                                alignas(16) GXColor Texels[4] = {};
+                                _mm_store_ps(Ss, SS);
+                                _mm_store_ps(Ts, TT);
+                                _mm_store_ps(DXs, DX);
+                                _mm_store_si128(reinterpret_cast<__m128i*>(Lives), Live);
+                                for (int i = 0; i < 4; i++)
+                                {
+                                    if (!Lives[i])
+                                        continue;
+                                    float Lod = 0.f;
+                                    if (R.bLod)
+                                    {
+                                        float Vw[MAX_VARY];
+                                        const int I = VARY_TEX + 3 * R.Coord;
+                                        for (int k = 0; k < 3; k++)
+                                            Vw[I + k] = RowStart[2 + I + k] + DFDX[2 + I + k] * DXs[i];
+                                        Lod = LodOf(*R.Sm, Vw, Tri.G, R.Coord);
+                                    }
+                                    Texels[i] = Sample(*R.Sm, Ss[i], Ts[i], Lod);
+                                }
+                                Texel = Widen4(_mm_load_si128(reinterpret_cast<const __m128i*>(Texels)));
+                            }
+                            if (R.bTexSwap)
+                                Texel = { Swapped2(Texel.Lo, R.TexSwap), Swapped2(Texel.Hi, R.TexSwap) };
+                        }
+                        FFour Colour = { Zero, Zero };
+                        if (R.Chan >= 0)
+                        {
+                            Colour = Ras[R.Chan];
+                            if (R.bRasSwap)
+                                Colour = { Swapped2(Colour.Lo, R.RasSwap), Swapped2(Colour.Hi, R.RasSwap) };
+                        }
+                        TexLo[s] = Texel.Lo;
+                        TexHi[s] = Texel.Hi;
+                        RasLo[s] = Colour.Lo;
+                        RasHi[s] = Colour.Hi;
+                    }
+                    Out.Lo = CombineTwo(Lanes, NumStages, LaneSources, TexLo, RasLo);
+                    Out.Hi = CombineTwo(Lanes, NumStages, LaneSources, TexHi, RasHi);
                 }
                 else
                 {
-                    (void)IW;
-                    const __m128 Colour = _mm_add_ps(Colour0, _mm_mul_ps(DColour, _mm_set1_ps(DX)));
-                    const __m128i Whole = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(Colour, _mm_set1_ps(W)), _mm_set1_ps(0.5f)));
-                    // Saturating packs clamp to 0..255 as Clamp255 does.
-                    const __m128i Narrow = _mm_packs_epi32(Whole, Whole);
-                    const __m128i Ras = _mm_unpacklo_epi8(_mm_packus_epi16(Narrow, Narrow), Zero);
+                    const FFour Ras = bFlatChan[0] ? RowRas[0] : Ras4(Colour0, DColour, DX, W);
                     Out = Ras;
-                    if constexpr ((Kind & FAST_TEXTURED) != 0)
+                    if constexpr (bTextured)
                     {
-                        const GXColor Texel = (Kind & FAST_BILINEAR) != 0 ? Bilinear(Sm, 0, SS, TT) : Nearest(Sm, 0, SS, TT);
+                        const __m128 InvQ = _mm_castsi128_ps(InvQOf(_mm_add_ps(_mm_set1_ps(Q0), _mm_mul_ps(_mm_set1_ps(DQ), DX))));
+                        const __m128 SS = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(S0), _mm_mul_ps(_mm_set1_ps(DS), DX)), InvQ);
+                        const __m128 TT = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(T0), _mm_mul_ps(_mm_set1_ps(DT), DX)), InvQ);
+                        const FFour Tex = (Kind & FAST_BILINEAR) != 0 ? Bilinear4(Level, SS, TT) : Nearest4(Level, SS, TT);
                         // b times c, c read as 0..256: the texture by the colour, or the other way round.
-                        const __m128i Tex = Widen(Texel);
-                        const __m128i B = (Kind & FAST_RAS_BY_TEX) != 0 ? Ras : Tex, C = (Kind & FAST_RAS_BY_TEX) != 0 ? Tex : Ras;
-                        const __m128i C1 = _mm_add_epi16(C, _mm_srli_epi16(C, 7));
-                        Out = _mm_srli_epi16(_mm_mullo_epi16(B, C1), 8);
+                        const auto Times = [](__m128i B, __m128i C) {
+                            return _mm_srli_epi16(_mm_mullo_epi16(B, _mm_add_epi16(C, _mm_srli_epi16(C, 7))), 8);
+                        };
+                        if constexpr ((Kind & FAST_RAS_BY_TEX) != 0)
+                            Out = { Times(Ras.Lo, Tex.Lo), Times(Ras.Hi, Tex.Hi) };
+                        else
+                            Out = { Times(Tex.Lo, Ras.Lo), Times(Tex.Hi, Ras.Hi) };
                     }
                 }
-                GXColor& Pixel = Row[X];
+                const __m128i Before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Pixels));
                 if constexpr ((Kind & (FAST_ALPHA | FAST_BLEND)) != 0)
                 {
-                    GXColor Dst = Pixel;
-                    if (!bDstAlpha)
-                        Dst.a = 255;
-                    const __m128i DstLanes = Widen(Dst);
+                    const FFour Dst = Widen4(_mm_or_si128(Before, OpaqueDst));
                     if constexpr ((Kind & FAST_ALPHA) != 0)
                     {
-                        const __m128i A = _mm_shufflelo_epi16(Out, 0xFF);
-                        const __m128i Sum = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(Out, A),
-                                                                        _mm_mullo_epi16(DstLanes, _mm_sub_epi16(_mm_set1_epi16(255), A))),
-                                                          _mm_set1_epi16(127));
-                        // x / 255 for x up to 65152.
-                        Out = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(Sum, _mm_srli_epi16(Sum, 8)), _mm_set1_epi16(1)), 8);
+                        const auto Over = [](__m128i Src, __m128i Dst_) {
+                            const __m128i A = AlphaOf2(Src);
+                            const __m128i Sum = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(Src, A),
+                                                                            _mm_mullo_epi16(Dst_, _mm_sub_epi16(_mm_set1_epi16(255), A))),
+                                                              _mm_set1_epi16(127));
+                            // x / 255 for x up to 65152.
+                            return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(Sum, _mm_srli_epi16(Sum, 8)), _mm_set1_epi16(1)), 8);
+                        };
+                        Out = { Over(Out.Lo, Dst.Lo), Over(Out.Hi, Dst.Hi) };
                     }
                     else
                     {
-                        const auto Factor = [&](uint32_t Kind_, bool bSource) {
-                            const __m128i Other = bSource ? DstLanes : Out;
-                            const __m128i Full = _mm_set1_epi16(255);
-                            switch (Kind_)
-                            {
-                            case GX_BL_ZERO:        return Zero;
-                            case GX_BL_ONE:         return Full;
-                            case GX_BL_SRCCLR:      return Other;
-                            case GX_BL_INVSRCCLR:   return _mm_sub_epi16(Full, Other);
-                            case GX_BL_SRCALPHA:    return _mm_shufflelo_epi16(Out, 0xFF);
-                            case GX_BL_INVSRCALPHA: return _mm_sub_epi16(Full, _mm_shufflelo_epi16(Out, 0xFF));
-                            case GX_BL_DSTALPHA:    return _mm_shufflelo_epi16(DstLanes, 0xFF);
-                            default:                return _mm_sub_epi16(Full, _mm_shufflelo_epi16(DstLanes, 0xFF));
-                            }
+                        const auto Blended = [&](__m128i Src, __m128i Dst_) {
+                            const auto Factor = [&](uint32_t Kind_, bool bSource) {
+                                const __m128i Other = bSource ? Dst_ : Src;
+                                const __m128i Full = _mm_set1_epi16(255);
+                                switch (Kind_)
+                                {
+                                case GX_BL_ZERO:        return Zero;
+                                case GX_BL_ONE:         return Full;
+                                case GX_BL_SRCCLR:      return Other;
+                                case GX_BL_INVSRCCLR:   return _mm_sub_epi16(Full, Other);
+                                case GX_BL_SRCALPHA:    return AlphaOf2(Src);
+                                case GX_BL_INVSRCALPHA: return _mm_sub_epi16(Full, AlphaOf2(Src));
+                                case GX_BL_DSTALPHA:    return AlphaOf2(Dst_);
+                                default:                return _mm_sub_epi16(Full, AlphaOf2(Dst_));
+                                }
+                            };
+                            const __m128i SrcF = Factor(SrcFactor, true), DstF = Factor(DstFactor, false);
+                            // Source and destination side by side: one multiply-add gives each channel's 32-bit sum.
+                            const auto Quotient = [](__m128i Values, __m128i Factors) {
+                                const __m128i Sum = _mm_add_epi32(_mm_madd_epi16(Values, Factors), _mm_set1_epi32(127));
+                                // x / 255, exact below 65535; past 65280 both are over 255 and clamp to it.
+                                return _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(Sum, _mm_srli_epi32(Sum, 8)), _mm_set1_epi32(1)), 8);
+                            };
+                            const __m128i First_ = Quotient(_mm_unpacklo_epi16(Src, Dst_), _mm_unpacklo_epi16(SrcF, DstF));
+                            const __m128i Second = Quotient(_mm_unpackhi_epi16(Src, Dst_), _mm_unpackhi_epi16(SrcF, DstF));
+                            return _mm_min_epi16(_mm_packs_epi32(First_, Second), _mm_set1_epi16(255));
                         };
-                        // Source and destination side by side: one multiply-add gives each channel's 32-bit sum.
-                        const __m128i Values = _mm_unpacklo_epi16(Out, DstLanes);
-                        const __m128i Factors = _mm_unpacklo_epi16(Factor(SrcFactor, true), Factor(DstFactor, false));
-                        const __m128i Sum = _mm_add_epi32(_mm_madd_epi16(Values, Factors), _mm_set1_epi32(127));
-                        // x / 255, exact below 65535; past 65280 both are over 255 and clamp to it.
-                        const __m128i Quotient = _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(Sum, _mm_srli_epi32(Sum, 8)),
-                                                                              _mm_set1_epi32(1)), 8);
-                        const __m128i Narrow = _mm_packs_epi32(Quotient, Quotient);
-                        Out = _mm_min_epi16(Narrow, _mm_set1_epi16(255));
+                        Out = { Blended(Out.Lo, Dst.Lo), Blended(Out.Hi, Dst.Hi) };
                     }
                 }
                 if constexpr ((Kind & FAST_SIX) != 0)
-                    Out = _mm_or_si128(_mm_and_si128(Out, _mm_set1_epi16(0xFC)), _mm_srli_epi16(Out, 6));
-                const int32_t Bits = _mm_cvtsi128_si32(_mm_packus_epi16(Out, Out));
-                GXColor Stored;
-                std::memcpy(&Stored, &Bits, 4);
-                if (!bStoreColour)
                 {
-                    Stored.r = Pixel.r;
-                    Stored.g = Pixel.g;
-                    Stored.b = Pixel.b;
+                    const auto Six = [](__m128i V) { return _mm_or_si128(_mm_and_si128(V, _mm_set1_epi16(0xFC)), _mm_srli_epi16(V, 6)); };
+                    Out = { Six(Out.Lo), Six(Out.Hi) };
                 }
-                if (!bStoreAlpha)
-                    Stored.a = Pixel.a;
-                Pixel = Stored;
-            };
-            int X = First;
-            if constexpr ((Kind & FAST_LANES) == 0)
-            {
-                // Four pixels at a time up to the depth test: the same sums in lanes.
-                const __m128 Steps = _mm_setr_ps(0.f, 1.f, 2.f, 3.f);
-                for (; X + 4 <= Last; X += 4)
-                {
-                    const __m128 DX = _mm_add_ps(_mm_set1_ps((float)(X - Tri.MinX)), Steps);
-                    alignas(16) float DXs[4], IWs[4], Ws[4], Ss[4] = {}, Ts[4] = {};
-                    alignas(16) uint32_t Depths[4];
-                    const __m128 Z01 = _mm_min_ps(_mm_max_ps(_mm_add_ps(_mm_set1_ps(Z0), _mm_mul_ps(_mm_set1_ps(DZ), DX)),
-                                                             _mm_setzero_ps()), _mm_set1_ps(1.f));
-                    __m128i Depth = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(Z01, _mm_set1_ps((float)MAX_Z24)), _mm_set1_ps(0.5f)));
-                    if (bDepth16)
-                        Depth = _mm_or_si128(_mm_slli_epi32(_mm_srli_epi32(Depth, 8), 8), _mm_srli_epi32(Depth, 16));
-                    _mm_store_si128(reinterpret_cast<__m128i*>(Depths), Depth);
-                    const __m128 IW = _mm_add_ps(_mm_set1_ps(IW0), _mm_mul_ps(_mm_set1_ps(DIW), DX));
-                    const __m128 W = bFlatW ? _mm_set1_ps(RowW)
-                                            : _mm_and_ps(_mm_div_ps(_mm_set1_ps(1.f), IW), _mm_cmpneq_ps(IW, _mm_setzero_ps()));
-                    if constexpr ((Kind & FAST_TEXTURED) != 0)
-                    {
-                        const __m128 Q = _mm_add_ps(_mm_set1_ps(Q0), _mm_mul_ps(_mm_set1_ps(DQ), DX));
-                        const __m128 Recip = _mm_and_ps(_mm_div_ps(_mm_set1_ps(1.f), Q), _mm_cmpneq_ps(Q, _mm_setzero_ps()));
-                        const __m128 Same = _mm_cmpeq_ps(Q, IW);
-                        const __m128 InvQ = _mm_or_ps(_mm_and_ps(Same, W), _mm_andnot_ps(Same, Recip));
-                        _mm_store_ps(Ss, _mm_mul_ps(_mm_add_ps(_mm_set1_ps(S0), _mm_mul_ps(_mm_set1_ps(DS), DX)), InvQ));
-                        _mm_store_ps(Ts, _mm_mul_ps(_mm_add_ps(_mm_set1_ps(T0), _mm_mul_ps(_mm_set1_ps(DT), DX)), InvQ));
-                    }
-                    _mm_store_ps(DXs, DX);
-                    _mm_store_ps(IWs, IW);
-                    _mm_store_ps(Ws, W);
-                    for (int i = 0; i < 4; i++)
-                    {
-                        if (bDepthTest)
-                        {
-                            if (!Compare(ZFunc, Depths[i], DepthRow[X + i]))
-                                continue;
-                            if (bDepthWrite)
-                                DepthRow[X + i] = Depths[i];
-                        }
-                        Shade(X + i, DXs[i], IWs[i], Ws[i], Ss[i], Ts[i]);
-                    }
-                }
-            }
-            for (; X < Last; X++)
-            {
-                const float DX = (float)(X - Tri.MinX);
-                const float Z01 = std::clamp(Z0 + DZ * DX, 0.f, 1.f);
-                if (bDepthTest)
-                {
-                    const uint32_t Depth = DepthOf(bDepth16, Z01);
-                    if (!Compare(ZFunc, Depth, DepthRow[X]))
-                        continue;
-                    if (bDepthWrite)
-                        DepthRow[X] = Depth;
-                }
-                const float IW = IW0 + DIW * DX;
-                const float W = bFlatW ? RowW : IW != 0.f ? 1.f / IW : 0.f;
-                float SS = 0.f, TT = 0.f;
-                if constexpr ((Kind & FAST_TEXTURED) != 0)
-                {
-                    const float Q = Q0 + DQ * DX;
-                    const float InvQ = Q == IW ? W : Q != 0.f ? 1.f / Q : 0.f;
-                    SS = (S0 + DS * DX) * InvQ;
-                    TT = (T0 + DT * DX) * InvQ;
-                }
-                Shade(X, DX, IW, W, SS, TT);
+                const __m128i Stored = _mm_packus_epi16(Out.Lo, Out.Hi);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(Pixels), Select(_mm_and_si128(Live, Kept), Stored, Before));
+                PutBack();
             }
         }
     }
@@ -1260,34 +1623,65 @@ namespace
         if (!D.bDepthTest)
             return;
         const FEdge* const E = Tri.E;
+        const uint32_t ZFunc = D.ZFunc;
+        const bool bDepth16 = D.bDepth16, bDepthWrite = D.bDepthWrite;
+        const __m128 Steps = _mm_setr_ps(0.f, 1.f, 2.f, 3.f);
+        const __m128i LaneIndex = _mm_setr_epi32(0, 1, 2, 3);
         for (int Y = Tri.MinY; Y < Tri.MaxY; Y++)
         {
             if (!RowMine(D, Y))
                 continue;
             const int64_t PY = (int64_t)Y * 16 + 8, PX = (int64_t)Tri.MinX * 16 + 8;
-            const int64_t W0 = E[0].A * PX + E[0].B * PY + E[0].C + E[0].Bias;
-            const int64_t W1 = E[1].A * PX + E[1].B * PY + E[1].C + E[1].Bias;
-            const int64_t W2 = E[2].A * PX + E[2].B * PY + E[2].C + E[2].Bias;
-            const float CX = (float)Tri.MinX + 0.5f - Tri.X0, CY = (float)Y + 0.5f - Tri.Y0;
-            const float Z0 = Tri.F0[0] + Tri.DFDX[0] * CX + Tri.DFDY[0] * CY;
-            uint32_t* const DepthRow = D.Depth + (size_t)Y * EFB_WIDTH;
-            const int64_t Edges[3] = { W0, W1, W2 };
+            const int64_t Edges[3] = { E[0].A * PX + E[0].B * PY + E[0].C + E[0].Bias, E[1].A * PX + E[1].B * PY + E[1].C + E[1].Bias,
+                                       E[2].A * PX + E[2].B * PY + E[2].C + E[2].Bias };
             int First, Last;
             Span(Tri, Edges, First, Last);
-            for (int X = First; X < Last; X++)
+            if (First >= Last || !bDepthWrite)
+                continue;               // a test that writes nothing leaves nothing behind
+            const float CX = (float)Tri.MinX + 0.5f - Tri.X0, CY = (float)Y + 0.5f - Tri.Y0;
+            const float Z0 = Tri.F0[0] + Tri.DFDX[0] * CX + Tri.DFDY[0] * CY, DZ = Tri.DFDX[0];
+            uint32_t* const DepthRow = D.Depth + (size_t)Y * EFB_WIDTH;
+            for (int X = First; X < Last; X += 4)
             {
-                const uint32_t Depth = DepthOf(D, std::clamp(Z0 + Tri.DFDX[0] * (float)(X - Tri.MinX), 0.f, 1.f));
-                if (Compare(D.ZFunc, Depth, DepthRow[X]) && D.bDepthWrite)
-                    DepthRow[X] = Depth;
+                const int Count = std::min(4, Last - X);
+                alignas(16) uint32_t Tail[4];
+                uint32_t* const Depths = Count < 4 ? Tail : DepthRow + X;
+                if (Count < 4)
+                    std::memcpy(Tail, DepthRow + X, sizeof(uint32_t) * (size_t)Count);
+                const __m128i Depth = Depth4(bDepth16, Z0, DZ, _mm_add_ps(_mm_set1_ps((float)(X - Tri.MinX)), Steps));
+                const __m128i Stored = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Depths));
+                const __m128i Pass = _mm_and_si128(_mm_cmplt_epi32(LaneIndex, _mm_set1_epi32(Count)), Compare4(ZFunc, Depth, Stored));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(Depths), Select(Pass, Depth, Stored));
+                if (Count < 4)
+                    std::memcpy(DepthRow + X, Tail, sizeof(uint32_t) * (size_t)Count);
             }
         }
     }
 
     typedef void (*FFastFill)(const FDrawSetup&, const FTriangle&);
 
+    // The kinds FastKind can give: the coordinate's filter and the texture
+    // by the colour only with a texture, neither beside the stages in
+    // lanes, one blend at most.
+    constexpr bool KindMade(int Kind)
+    {
+        const bool bTextured = Kind & FAST_TEXTURED, bTextureOnly = Kind & (FAST_BILINEAR | FAST_RAS_BY_TEX);
+        return !((Kind & FAST_ALPHA) && (Kind & FAST_BLEND)) && (bTextured || !bTextureOnly) &&
+               !((Kind & FAST_LANES) && (bTextured || bTextureOnly));
+    }
+
+    // Only the kinds made are compiled.
+    template <int Kind> constexpr FFastFill FastFillOf()
+    {
+        if constexpr (KindMade(Kind))
+            return &FillFast<Kind | FAST_FITS>;
+        else
+            return nullptr;
+    }
+
     template <int... Kinds> constexpr auto FastFills(std::integer_sequence<int, Kinds...>)
     {
-        return std::array<FFastFill, sizeof...(Kinds)>{ &FillFast<Kinds | FAST_FITS>... };
+        return std::array<FFastFill, sizeof...(Kinds)>{ FastFillOf<Kinds>()... };
     }
 
     // By kind, less FAST_FITS.
@@ -1348,13 +1742,19 @@ void FillTriangle(const FDrawSetup& D, const FScreenVertex& A, const FScreenVert
     if (!SetUpTriangle(D, A, B, C, Tri))
         return;
 #if defined(__SSE2__)
+    if (D.FastKind & FAST_DEPTH_ONLY)
+    {
+        FillDepthOnly(D, Tri);
+        return;
+    }
     if (D.FastKind & FAST_FITS)
     {
-        if (D.FastKind & FAST_DEPTH_ONLY)
-            FillDepthOnly(D, Tri);
-        else
-            GFastFills[D.FastKind & ~FAST_FITS](D, Tri);
-        return;
+        // Only the kinds FastKind makes are compiled; any other would go pixel by pixel.
+        if (const FFastFill Fill = GFastFills[D.FastKind & ~FAST_FITS])
+        {
+            Fill(D, Tri);
+            return;
+        }
     }
 #endif
     const int MinX = Tri.MinX, MaxX = Tri.MaxX, MinY = Tri.MinY, MaxY = Tri.MaxY, N = Tri.N;

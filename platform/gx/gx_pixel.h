@@ -7,6 +7,9 @@
 
 #include "gx/gx_raster.h"
 
+#include <mutex>
+#include <vector>
+
 namespace gxrast
 {
     // Varyings of a vertex: the two colour channels (R, G, B, A from 0 to
@@ -19,6 +22,20 @@ namespace gxrast
     {
         float X, Y, Z, IW;
         float V[MAX_VARY];
+    };
+
+    // A vertex in clip space with its varyings (FDrawSetup's layout).
+    struct FClipVertex
+    {
+        float P[4];
+        float V[MAX_VARY];
+    };
+
+    // A draw's vertices in clip space, made once for every band drawing it.
+    struct FTransformed
+    {
+        std::once_flag           Once;
+        std::vector<FClipVertex> Clip;
     };
 
     // The sources a combiner stage reads, four numbers each (R, G, B, A).

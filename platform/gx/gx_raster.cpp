@@ -19,13 +19,6 @@ namespace gxrast
 {
 namespace
 {
-    // A vertex in clip space with its varyings (FDrawSetup's layout).
-    struct FClipVertex
-    {
-        float P[4];
-        float V[MAX_VARY];
-    };
-
     inline float Dot3(const float* A, const float* B) { return A[0] * B[0] + A[1] * B[1] + A[2] * B[2]; }
 
     void Normalize3(float* V)
@@ -401,7 +394,7 @@ namespace
 }
 
 void DrawPrimitive(const GXTestState& S, uint32_t Primitive, const FVertex* Vertices, size_t Count, int Top,
-                   int Bottom, int Band, int Bands)
+                   int Bottom, int Band, int Bands, FTransformed* Shared)
 {
     if (!Count || Count > 0xFFFF)
         return;
@@ -409,11 +402,17 @@ void DrawPrimitive(const GXTestState& S, uint32_t Primitive, const FVertex* Vert
     Setup(D, S, Top, Bottom, Band, Bands);
     if (D.bNothingDrawn)
         return;
-    static thread_local std::vector<FClipVertex> Clip;
-    Clip.resize(Count);
-    for (size_t i = 0; i < Count; i++)
-        Transform(D, Vertices[i], Clip[i]);
-    const FClipVertex* const V = Clip.data();
+    static thread_local std::vector<FClipVertex> Own;
+    const auto TransformAll = [&](std::vector<FClipVertex>& Clip) {
+        Clip.resize(Count);
+        for (size_t i = 0; i < Count; i++)
+            Transform(D, Vertices[i], Clip[i]);
+    };
+    if (Shared)
+        std::call_once(Shared->Once, TransformAll, Shared->Clip);
+    else
+        TransformAll(Own);
+    const FClipVertex* const V = Shared ? Shared->Clip.data() : Own.data();
     switch (Primitive)
     {
     case GX_QUADS:

@@ -52,11 +52,15 @@ namespace gxrast
     FEfb& Efb();
     void  ResetEfb(FEfb& Efb);
 
+    struct FTransformed;
+
     // Fills the draw's primitives into rows Top..Bottom-1 of the EFB (the
     // scissor still applies), only the bands of 8 rows that are Band
-    // counting Bands round; draws into rows apart may run at once.
+    // counting Bands round; draws into rows apart may run at once. Threads
+    // drawing bands of one draw share its vertices moved to clip space
+    // through Shared, made by whichever comes first.
     void DrawPrimitive(const GXTestState& S, uint32_t Primitive, const FVertex* Vertices, size_t Count,
-                       int Top = 0, int Bottom = EFB_HEIGHT, int Band = 0, int Bands = 1);
+                       int Top = 0, int Bottom = EFB_HEIGHT, int Band = 0, int Bands = 1, FTransformed* Shared = nullptr);
 
     // The copy rectangle of the state (the whole 640 x 480 frame when none is set),
     // held inside the EFB.

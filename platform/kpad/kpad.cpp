@@ -27,16 +27,19 @@ float                  GObjInterval;
 bool ValidChannel(int32_t Channel) { return Channel >= 0 && Channel < WPAD_MAX_CONTROLLERS; }
 
 /*-----------------------------------------------------------------------------
-    The run's script: "pad <channel> press|release <buttons>" and
-    "pad <channel> point <x> <y>" lines. A scripted channel answers every read
-    with one sample of the buttons held at that moment, edges against the
-    sample it answered last, so each press is seen exactly once.
+    The run's script: "pad <channel> press|release <buttons>",
+    "pad <channel> point <x> <y>" and "pad <channel> stick <x> <y>" (the
+    nunchuk's stick, each axis -1 to 1) lines. A scripted channel answers
+    every read with one sample of the buttons held at that moment, edges
+    against the sample it answered last, so each press is seen exactly once.
 -----------------------------------------------------------------------------*/
+
+enum { EVENT_Press, EVENT_Release, EVENT_Point, EVENT_Stick };
 
 struct FPadEvent
 {
     OSTime   At;
-    int32_t  Kind;          // 0 press, 1 release, 2 point
+    int32_t  Kind;          // EVENT_…
     uint32_t Buttons;
     float    X, Y;
 };
@@ -47,6 +50,7 @@ struct FScriptedPad
     size_t   Next = 0;
     uint32_t Hold = 0, LastHold = 0;
     Vec2     Pos{0.f, 0.f};
+    Vec2     Stick{0.f, 0.f};
     bool     bPointing = false;
 };
 
@@ -87,6 +91,37 @@ bool ParseFloat(const std::string& Word, float& Value)
     return !Word.empty() && End == Word.c_str() + Word.size() && std::isfinite(Value);
 }
 
+// One pad line's words (after "pad") as an event; the reason it is not one, else null.
+const char* ParsePadLine(const std::vector<std::string>& W, FPadEvent& Event)
+{
+    char* End = nullptr;
+    const long Channel = W.empty() ? -1 : std::strtol(W[0].c_str(), &End, 10);
+    if (!End || *End || !ValidChannel((int32_t)Channel))
+        return "names no pad 0-3 (pad <0-3> press|release <buttons>, point <x> <y>, stick <x> <y>, "
+               "connect|disconnect)";
+    const std::string Verb = W.size() > 1 ? W[1] : "";
+    // A remote taken away or given back is the raw channel's (wpad): no event here.
+    if ((Verb == "connect" || Verb == "disconnect") && W.size() == 2)
+        return nullptr;
+    if (Verb == "press" || Verb == "release")
+    {
+        if (W.size() != 3 || !ParseButtons(W[2], Event.Buttons))
+            return "names no button (A B 1 2 PLUS MINUS HOME UP DOWN LEFT RIGHT Z C, joined by +)";
+        Event.Kind = Verb == "press" ? EVENT_Press : EVENT_Release;
+        return nullptr;
+    }
+    if (Verb != "point" && Verb != "stick")
+        return "is not a pad line (pad <0-3> press|release <buttons>, point <x> <y>, stick <x> <y>, "
+               "connect|disconnect)";
+    if (W.size() != 4 || !ParseFloat(W[2], Event.X) || !ParseFloat(W[3], Event.Y))
+        return Verb == "point" ? "wants the pointer's x and y (pad <0-3> point <x> <y>)"
+                               : "wants the stick's x and y (pad <0-3> stick <x> <y>)";
+    if (Verb == "stick" && (std::fabs(Event.X) > 1.f || std::fabs(Event.Y) > 1.f))
+        return "puts the stick beyond -1..1";
+    Event.Kind = Verb == "point" ? EVENT_Point : EVENT_Stick;
+    return nullptr;
+}
+
 // Reads the pad lines again when the script changed. Called under GLock.
 void RefreshScript()
 {
@@ -99,30 +134,11 @@ void RefreshScript()
     for (const OSScriptLine& Line : OSScriptLines("pad"))
     {
         const std::vector<std::string>& W = Line.Words;
-        char* End = nullptr;
-        const long Channel = W.empty() ? -1 : std::strtol(W[0].c_str(), &End, 10);
         FPadEvent Event{Line.At, -1, 0, 0.f, 0.f};
-        const bool bValidChannel = End && *End == 0 && ValidChannel((int32_t)Channel);
-        // A remote taken away or given back is the raw channel's (wpad).
-        if (bValidChannel && W.size() == 2 && (W[1] == "connect" || W[1] == "disconnect"))
-            continue;
-        if (W.size() >= 3 && bValidChannel)
-        {
-            if (W.size() == 3 && W[1] == "press" && ParseButtons(W[2], Event.Buttons))
-                Event.Kind = 0;
-            else if (W.size() == 3 && W[1] == "release" && ParseButtons(W[2], Event.Buttons))
-                Event.Kind = 1;
-            else if (W.size() == 4 && W[1] == "point" && ParseFloat(W[2], Event.X) && ParseFloat(W[3], Event.Y))
-                Event.Kind = 2;
-        }
-        if (Event.Kind < 0)
-        {
-            OSReport("script: line %d: not a pad line (pad <0-3> press|release <buttons>, pad <0-3> point <x> <y>, "
-                     "pad <0-3> connect|disconnect)\n",
-                     (int)Line.Number);
-            continue;
-        }
-        GScripted[Channel].Events.push_back(Event);
+        if (const char* const Fault = ParsePadLine(W, Event))
+            OSReport("script: line %d: %s\n", (int)Line.Number, Fault);
+        else if (Event.Kind >= 0)
+            GScripted[std::strtol(W[0].c_str(), nullptr, 10)].Events.push_back(Event);
     }
     for (FScriptedPad& Pad : GScripted)
         std::stable_sort(Pad.Events.begin(), Pad.Events.end(),
@@ -145,18 +161,21 @@ bool ScriptedSample(int32_t Channel, KPADStatus& Sample)
     for (; Pad.Next < Pad.Events.size() && Pad.Events[Pad.Next].At <= Now; Pad.Next++)
     {
         const FPadEvent& Event = Pad.Events[Pad.Next];
-        if (Event.Kind == 2)
+        if (Event.Kind == EVENT_Point || Event.Kind == EVENT_Stick)
         {
             if (Changed)
                 break;
-            Pad.Pos = Vec2{Event.X, Event.Y}, Pad.bPointing = true;
+            if (Event.Kind == EVENT_Point)
+                Pad.Pos = Vec2{Event.X, Event.Y}, Pad.bPointing = true;
+            else
+                Pad.Stick = Vec2{Event.X, Event.Y};
             bMoved = true;
             continue;
         }
         if (bMoved || (Changed & Event.Buttons))
             break;
         Changed |= Event.Buttons;
-        if (Event.Kind == 0)
+        if (Event.Kind == EVENT_Press)
             Pad.Hold |= Event.Buttons;
         else
             Pad.Hold &= ~Event.Buttons;
@@ -167,6 +186,7 @@ bool ScriptedSample(int32_t Channel, KPADStatus& Sample)
     Sample.release = Pad.LastHold & ~Pad.Hold;
     Pad.LastHold = Pad.Hold;
     Sample.pos = Pad.Pos;
+    Sample.ex_status.fs.stick = Pad.Stick;
     Sample.dpd_valid_fg = Pad.bPointing ? 1 : 0;
     Sample.dist = 1.f;
     return true;

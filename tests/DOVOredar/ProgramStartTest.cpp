@@ -276,6 +276,19 @@ namespace
     {
         return Output.find(Line) != std::string::npos;
     }
+
+    // Where a run's pawn ended, from the program's closing report.
+    struct FPawnEnd { float X = 0.f, Y = 0.f, Z = 0.f; int Physics = -1; };
+    FPawnEnd FindPawnEnd(const std::string& Output, const char* Name)
+    {
+        FPawnEnd End;
+        const std::string Line = std::string("Pawn ") + Name + " at (";
+        const size_t At = Output.find(Line);
+        if (At != std::string::npos)
+            std::sscanf(Output.c_str() + At + Line.size(), "%f, %f, %f), physics %d", &End.X, &End.Y, &End.Z,
+                        &End.Physics);
+        return End;
+    }
 }
 
 // The run command of the README, on a disc the generator wrote.
@@ -305,17 +318,7 @@ TEST_F(ProgramStartTest, AServerRunsTheStartMapOfTheBuiltInContentAndExitsCleanl
     // Where each pawn ended: the walker stays on its floor (top at Z 16, the
     // pawn 22 high) and its acceleration takes it along X; the faller,
     // dropped 200 units above the floor, lands there and walks.
-    struct FPawnEnd { float X = 0.f, Y = 0.f, Z = 0.f; int Physics = -1; };
-    const auto PawnEnd = [&](const char* Name) {
-        FPawnEnd End;
-        const std::string Line = std::string("Pawn ") + Name + " at (";
-        const size_t At = Run.Output.find(Line);
-        if (At != std::string::npos)
-            std::sscanf(Run.Output.c_str() + At + Line.size(), "%f, %f, %f), physics %d", &End.X, &End.Y, &End.Z,
-                        &End.Physics);
-        return End;
-    };
-    const FPawnEnd Walker = PawnEnd("Pawn0"), Faller = PawnEnd("Pawn1");
+    const FPawnEnd Walker = FindPawnEnd(Run.Output, "Pawn0"), Faller = FindPawnEnd(Run.Output, "Pawn1");
     EXPECT_EQ(Walker.Physics, 1) << Run.Output;
     EXPECT_GT(Walker.X, 50.f);
     EXPECT_EQ(Walker.Y, 1024.f);
@@ -345,6 +348,25 @@ TEST_F(ProgramStartTest, AServerRunsTheStartMapOfTheBuiltInContentAndExitsCleanl
     // gives the game's retrace callback back.
     EXPECT_TRUE(InOrder(Run.Trace, { "InitGCNRenderPackage", "VISetPostRetraceCallback", "OSCreateThread",
                                      "OSResumeThread", "VISetPostRetraceCallback", "OSCheckHeap" })) << Run.Output;
+}
+
+// Past the floor actor the walker goes on along X over the room's own floor
+// (the model's, at Z 0) at its height, 22 units and the 0.2 a walker keeps
+// clear, across the east half; the idle pawn, whose animation set gives it
+// the pawn's own cylinder, keeps its height where it was placed.
+TEST_F(ProgramStartTest, TheStartMapsPawnsKeepTheirHeightsAcrossTheRoom)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const FRun Run = RunProgram(Root / "disc", "SERVER testleve2 -novideo QUITAFTER=5",
+                                "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
+    EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+    const FPawnEnd Walker = FindPawnEnd(Run.Output, "Pawn0"), Idler = FindPawnEnd(Run.Output, "Pawn2");
+    EXPECT_EQ(Walker.Physics, 1) << Run.Output;
+    EXPECT_GT(Walker.X, 1500.f) << Run.Output;
+    EXPECT_NEAR(Walker.Z, 22.2f, 0.5f) << Run.Output;
+    EXPECT_EQ(Idler.Physics, 1) << Run.Output;
+    EXPECT_EQ(Idler.X, -512.f);
+    EXPECT_NEAR(Idler.Z, 40.f, 0.5f) << Run.Output;
 }
 
 // The start map as a server through the in-process transport a test ini
@@ -540,8 +562,6 @@ TEST_F(ProgramStartTest, TheServerFlagAndALongerRunGiveMoreFrames)
 TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
 {
     static const std::set<std::string> Allowed = {
-        // The own shapes of static meshes, volume brushes and projectors: the world in motion.
-        "Collision.PrimitivePointCheck",
         // The player controller's fields that join with the pawn code.
         "Controller.ClearForceFeedback", "Controller.CommandTargets", "Controller.IsSpaceFighter",
         "Controller.ProgressTimeOut",
@@ -1489,7 +1509,8 @@ namespace
 // view (the floor ahead of it, textured), not one colour, the last unlike the
 // first; its mix is a whole WAV file carrying the start map's wind and the
 // 1 kHz hum its light plays as its ambient sound; the log says where the
-// player's pawn ended (it stands still at the player start).
+// player's pawn ended: possessed at the player start it falls, lands on the
+// floor actor's edge (its top at Z 16, the pawn 22 high) and walks there.
 TEST_F(ProgramStartTest, AClientRunsFramesShowTheLevelAndItsSoundCarriesTheWind)
 {
     ASSERT_TRUE(GenerateContent(Root / "disc"));
@@ -1505,7 +1526,15 @@ TEST_F(ProgramStartTest, AClientRunsFramesShowTheLevelAndItsSoundCarriesTheWind)
     EXPECT_TRUE(Heard.Faults.empty()) << Faults(Heard.Faults);
     // Without the light's sound the wind alone has next to nothing at 1 kHz.
     EXPECT_GT(Heard.ToneRms, 20 * RunOutput::SilenceRms) << Heard.ToneRms;
-    EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Player 0: pawn \\w+ ends at \\(0\\.0, 0\\.0, 64\\.0\\)\n")))
+    std::smatch Falls, Lands;
+    ASSERT_TRUE(std::regex_search(Run.Output, Falls,
+                                  std::regex("Player 0: pawn \\w+ takes physics 2 at \\(0\\.0, 0\\.0, 64\\.0\\), frame 1\n")))
+        << Run.Output;
+    ASSERT_TRUE(std::regex_search(Run.Output, Lands,
+                                  std::regex("Player 0: pawn \\w+ takes physics 1 at \\(0\\.0, 0\\.0, 38\\.2\\), frame \\d+\n")))
+        << Run.Output;
+    EXPECT_LT(Falls.position(0), Lands.position(0));
+    EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Player 0: pawn \\w+ ends at \\(0\\.0, 0\\.0, 38\\.2\\)\n")))
         << Run.Output;
 }
 

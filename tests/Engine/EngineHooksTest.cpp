@@ -13,7 +13,7 @@ TEST(EngineHooks, EveryRoomNamesItsDefaultsAndNoneOfItsBodies)
     const auto Listed = [&](const char* Name) { return Names.FindItemIndex(FString(Name)) != INDEX_NONE; };
 
     const char* const Defaults[] = {
-        "Pawn.ControllerButton", "Collision.PrimitivePointCheck", "Mesh.MatchRefBone",
+        "Pawn.ControllerButton", "Mesh.MatchRefBone",
         "Mesh.CaptureCheckpointAnims", "Render.PortalTransitionDists", "Render.RenderScene",
     };
     for (const char* Name : Defaults)
@@ -25,6 +25,7 @@ TEST(EngineHooks, EveryRoomNamesItsDefaultsAndNoneOfItsBodies)
         "Render.RenderBoundingSphere", "Net.DemoSystemTime", "Pawn.PawnWeapon", "Content.RefreshContentCache",
         "Audio.PlayBehavior", "Material.StreamerRefs", "Particle.CreateParticleMaterial", "Net.Listen",
         "Net.NewNetPendingLevel", "Net.StartDemoRecording", "Render.PointZone", "Collision.KInitGameNovodex",
+        "Collision.PrimitivePointCheck",
     };
     for (const char* Name : Bodies)
         EXPECT_FALSE(Listed(Name)) << Name;

@@ -961,7 +961,8 @@ TEST_F(GxRasterTest, AFrameWipedByTheNextCopyKeepsOnlyItsRowsOutsideIt)
 
 // The reference fill (every pixel through the whole pipeline) and the fast
 // one give the same pictures over every path the fill takes: textured and
-// not, lit, mipmapped, blended, alpha-tested, fogged, several stages.
+// not, lit, mipmapped, blended, alpha-tested, fogged, several stages, swapped
+// channels, clamped nearest texels.
 TEST_F(GxRasterTest, TheFastFillDrawsWhatTheReferenceFillDraws)
 {
     std::vector<uint8_t> Texels(GXGetTexBufferSize(64, 64, GX_TF_RGBA8, GX_TRUE, 6));
@@ -992,6 +993,22 @@ TEST_F(GxRasterTest, TheFastFillDrawsWhatTheReferenceFillDraws)
         GXSetTevOrder(GX_TEVSTAGE1, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
         GXSetTevOp(GX_TEVSTAGE1, GX_DECAL);
         TexturedQuad(420.f, 260.f, 600.f, 470.f, GXColor{ 40, 255, 40, 255 });
+        // As a light map draws: the second stage reads another texture,
+        // nearest and clamped, its channels swapped, and doubles the product.
+        std::vector<uint8_t> Light(GXGetTexBufferSize(16, 16, GX_TF_RGBA8, GX_FALSE, 0));
+        for (size_t i = 0; i < Light.size(); i++)
+            Light[i] = (uint8_t)(i * 13 + 60);
+        GXTexObj LightTex;
+        GXInitTexObj(&LightTex, Light.data(), 16, 16, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+        GXInitTexObjLOD(&LightTex, GX_NEAR, GX_NEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+        GXLoadTexObj(&LightTex, GX_TEXMAP1);
+        GXSetTevOrder(GX_TEVSTAGE1, GX_TEXCOORD0, GX_TEXMAP1, GX_COLOR0A0);
+        GXSetTevSwapModeTable(GX_TEV_SWAP1, GX_CH_BLUE, GX_CH_RED, GX_CH_GREEN, GX_CH_ALPHA);
+        GXSetTevSwapMode(GX_TEVSTAGE1, GX_TEV_SWAP0, GX_TEV_SWAP1);
+        GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_ZERO, GX_CC_TEXC, GX_CC_CPREV, GX_CC_ZERO);
+        GXSetTevColorOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_2, GX_TRUE, GX_TEVPREV);
+        TexturedQuad(3.5f, 331.f, 173.f, 478.5f, GXColor{ 200, 180, 255, 255 });
+        GXSetTevSwapMode(GX_TEVSTAGE1, GX_TEV_SWAP0, GX_TEV_SWAP0);
         GXSetNumTevStages(1);
         // The channel colour scaled by the texture, added onto what is there.
         GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_RASC, GX_CC_TEXC, GX_CC_ZERO);
@@ -1056,30 +1073,68 @@ TEST_F(GxRasterTest, ATextureRunningPastItsMemoryIsRefused)
     OSTestSetReportHook(Old);
 }
 
-// The benchmark's scene (a textured background, a lit perspective floor,
-// blended sprites) is drawn alike by the fast and the reference fill.
-TEST(GxFill, TheBenchmarkSceneIsTheSameWithTheReferenceFill)
+namespace
+{
+// The benchmark's scene over a texture of noise, drawn afresh.
+GXTestBuffer DrawBenchmarkScene(const std::vector<uint8_t>& Texels)
+{
+    GXTestReset();
+    GXTexObj Tex;
+    GXInitTexObj(&Tex, const_cast<uint8_t*>(Texels.data()), 256, 256, GX_TF_RGBA8, GX_REPEAT, GX_REPEAT, GX_FALSE);
+    GXInitTexObjLOD(&Tex, GX_LINEAR, GX_LINEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    GxFrameScene::CommonState(Tex);
+    GxFrameScene::Scene();
+    return GXTestReadEfb();
+}
+
+std::vector<uint8_t> NoiseTexels()
 {
     std::vector<uint8_t> Texels(GXGetTexBufferSize(256, 256, GX_TF_RGBA8, GX_FALSE, 0));
     uint32_t Seed = 1;
     for (uint8_t& B : Texels)
         B = (uint8_t)((Seed = Seed * 1664525u + 1013904223u) >> 24);
+    return Texels;
+}
+
+size_t PixelsApart(const GXTestBuffer& A, const GXTestBuffer& B)
+{
+    size_t Differ = 0;
+    for (size_t i = 0; i < A.Color.size(); i++)
+        Differ += !Same(A.Color[i], B.Color[i]) || A.Depth[i] != B.Depth[i];
+    return Differ;
+}
+}
+
+// The benchmark's scene (a textured background, a lit perspective floor,
+// blended sprites) is drawn alike by the fast and the reference fill.
+TEST(GxFill, TheBenchmarkSceneIsTheSameWithTheReferenceFill)
+{
+    const std::vector<uint8_t> Texels = NoiseTexels();
     GXTestBuffer Drawn[2];
     for (int Pass = 0; Pass < 2; Pass++)
     {
-        GXTestReset();
         GXTestSetReferenceFill(Pass == 0);
-        GXTexObj Tex;
-        GXInitTexObj(&Tex, Texels.data(), 256, 256, GX_TF_RGBA8, GX_REPEAT, GX_REPEAT, GX_FALSE);
-        GXInitTexObjLOD(&Tex, GX_LINEAR, GX_LINEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
-        GxFrameScene::CommonState(Tex);
-        GxFrameScene::Scene();
-        Drawn[Pass] = GXTestReadEfb();
+        Drawn[Pass] = DrawBenchmarkScene(Texels);
     }
     GXTestSetReferenceFill(false);
-    size_t Differ = 0;
-    for (size_t i = 0; i < Drawn[0].Color.size(); i++)
-        Differ += !Same(Drawn[0].Color[i], Drawn[1].Color[i]) || Drawn[0].Depth[i] != Drawn[1].Depth[i];
-    EXPECT_EQ(Differ, 0u);
+    ASSERT_EQ(Drawn[0].Color.size(), Drawn[1].Color.size());
+    EXPECT_EQ(PixelsApart(Drawn[0], Drawn[1]), 0u);
     EXPECT_NE(Drawn[1].Depth[100 * 640 + 100], 0xFFFFFFu);  // the scene is there
+}
+
+// Threads filling bands of rows (sharing each draw's vertices, each setting
+// up only the triangles reaching its rows) draw what one thread draws.
+TEST(GxFill, TheBenchmarkSceneIsTheSameOnOneThreadAndOnSeveral)
+{
+    const std::vector<uint8_t> Texels = NoiseTexels();
+    GXTestSetRasterThreads(1);
+    const GXTestBuffer One = DrawBenchmarkScene(Texels);
+    for (const unsigned Threads : { 2u, 3u, 4u })
+    {
+        GXTestSetRasterThreads(Threads);
+        const GXTestBuffer Several = DrawBenchmarkScene(Texels);
+        ASSERT_EQ(One.Color.size(), Several.Color.size());
+        EXPECT_EQ(PixelsApart(One, Several), 0u) << Threads << " threads";
+    }
+    GXTestSetRasterThreads(0);
 }

@@ -65,18 +65,48 @@ TEST(PadStandIn, MotorAndSpeakerFollowTheirCommands)
 // The run's script presses and releases buttons at their times: one sample
 // a read, each press and release seen once, queued samples first; bad lines
 // are reported and skipped.
+namespace
+{
+// A scripted run of the remote stand-in: its reports collected, the virtual
+// clock started on a whole second (Base; script times count from the
+// program's start), and everything put back when it ends.
+struct FScriptedPadRun
+{
+    inline static std::vector<std::string>* Sink = nullptr;
+    std::vector<std::string> Reports;
+    OSReportHook             Previous;
+    long                     Base;
+
+    FScriptedPadRun()
+    {
+        Sink = &Reports;
+        Previous = OSTestSetReportHook([](const char* Text) { Sink->push_back(Text); });
+        OSTestSetVirtualClock(1, 0);
+        KPADTestReset();
+        Base = (long)(OSGetTime() / OS_TIMER_CLOCK) + 1;
+        OSTestAdvanceClock(Base * (int64_t)OS_TIMER_CLOCK - OSGetTime());
+    }
+    ~FScriptedPadRun()
+    {
+        OSTestSetScript(nullptr);
+        OSTestSetVirtualClock(0, 0);
+        OSTestSetReportHook(Previous);
+        KPADTestReset();
+    }
+    std::string AllReports() const
+    {
+        std::string All;
+        for (const std::string& Report : Reports)
+            All += Report;
+        return All;
+    }
+};
+} // namespace
+
 TEST(PadStandIn, ScriptedPressesReachReadsAtTheirTimes)
 {
-    std::vector<std::string> Reports;
-    static std::vector<std::string>* Sink;
-    Sink = &Reports;
-    const OSReportHook Previous = OSTestSetReportHook([](const char* Text) { Sink->push_back(Text); });
-    OSTestSetVirtualClock(1, 0);
-    KPADTestReset();
-    // Script times count from the program's start: the test starts on the
-    // next whole second of the clock and writes its times from there.
-    const long Base = (long)(OSGetTime() / OS_TIMER_CLOCK) + 1;
-    OSTestAdvanceClock(Base * (int64_t)OS_TIMER_CLOCK - OSGetTime());
+    FScriptedPadRun Run;
+    const long Base = Run.Base;
     const OSTime Start = OSGetTime();
     char Script[512];
     std::snprintf(Script, sizeof Script,
@@ -119,18 +149,54 @@ TEST(PadStandIn, ScriptedPressesReachReadsAtTheirTimes)
     KPADTestQueue(0, Queued);
     EXPECT_EQ(ReadAt(3.3, 0).second.hold, 0x0010u);
 
-    std::string All;
-    for (const std::string& Report : Reports)
-        All += Report;
-    EXPECT_EQ(Reports.size(), 2u) << All;
-    EXPECT_NE(All.find("line 5: not a pad line"), std::string::npos) << All;
+    const std::string All = Run.AllReports();
+    EXPECT_EQ(Run.Reports.size(), 2u) << All;
+    EXPECT_NE(All.find("line 5: names no button"), std::string::npos) << All;
     EXPECT_NE(All.find("line 6: cannot read the time \"3x\""), std::string::npos) << All;
 
     OSTestSetScript(nullptr);
     EXPECT_EQ(ReadAt(3.4, 0).first, 0);
-    OSTestSetVirtualClock(0, 0);
-    OSTestSetReportHook(Previous);
-    KPADTestReset();
+}
+
+// Stick lines move the nunchuk's stick from their times on, the pointer and
+// the buttons staying as they were; a line that cannot be one is named with
+// its fault and dropped, the good lines still read.
+TEST(PadStandIn, ScriptedStickLinesMoveTheNunchuksStick)
+{
+    FScriptedPadRun Run;
+    char Script[512];
+    std::snprintf(Script, sizeof Script,
+                  "pad 1 stick 0.5 -1; pad 1 press Z; at %lds pad 1 stick 0 0.75; pad 1 stick 1.5 0; "
+                  "pad stick 0 0; pad 9 press A; pad 1 press; pad 1 press X; pad 1 stick x 0; pad 1 stick 0; "
+                  "pad 1 wave",
+                  Run.Base + 1);
+    OSTestSetScript(Script);
+    const auto ReadAt = [](double Seconds) {
+        OSTestAdvanceClock((int64_t)(Seconds * OS_TIMER_CLOCK));
+        KPADStatus Sample = {};
+        EXPECT_EQ(KPADRead(1, &Sample, 1), 1);
+        return Sample;
+    };
+    // The stick and the press are due together: the stick moves first, the press a read later.
+    const KPADStatus First = ReadAt(0.1);
+    EXPECT_FLOAT_EQ(First.ex_status.fs.stick.x, 0.5f);
+    EXPECT_FLOAT_EQ(First.ex_status.fs.stick.y, -1.f);
+    EXPECT_EQ(ReadAt(0.01).hold, 0x2000u);
+    const KPADStatus Later = ReadAt(1.f);
+    EXPECT_FLOAT_EQ(Later.ex_status.fs.stick.x, 0.f);
+    EXPECT_FLOAT_EQ(Later.ex_status.fs.stick.y, 0.75f);
+    EXPECT_EQ(Later.hold, 0x2000u);
+
+    struct FCase { int Line; const char* Fault; };
+    const FCase Cases[] = {
+        { 4, "puts the stick beyond -1..1" }, { 5, "names no pad 0-3" }, { 6, "names no pad 0-3" },
+        { 7, "names no button" }, { 8, "names no button" }, { 9, "wants the stick's x and y" },
+        { 10, "wants the stick's x and y" }, { 11, "is not a pad line" },
+    };
+    const std::string All = Run.AllReports();
+    EXPECT_EQ(Run.Reports.size(), std::size(Cases)) << All;
+    for (const FCase& C : Cases)
+        EXPECT_NE(All.find("line " + std::to_string(C.Line) + ": " + C.Fault), std::string::npos) << C.Line << All;
 }
 
 // The run's script takes remotes away and gives them back from the lines'

@@ -178,6 +178,25 @@ inline FkDOPTree BuildkDOPTree(const TArray<FStaticMeshVertex>& Vertices,
     return Tree;
 }
 
+// The twelve triangles of a box of half-size Half about the origin, all of
+// slot 0, appended to Vertices and Triangles.
+inline void MakeBoxTriangles(FLOAT Half, TArray<FStaticMeshVertex>& Vertices,
+                             std::vector<FkDOPCollisionTriangle>& Triangles)
+{
+    const WORD First = (WORD)Vertices.Num();
+    for (INT i = 0; i < 8; i++)
+        Vertices.AddItem(FStaticMeshVertex{ FVector(i & 1 ? Half : -Half, i & 2 ? Half : -Half, i & 4 ? Half : -Half),
+                                            FVector(0.f, 0.f, 1.f) });
+    // Each face as two triangles over its four corners (bits of the corner index).
+    const WORD Faces[6][4] = { { 0, 1, 3, 2 }, { 4, 6, 7, 5 }, { 0, 4, 5, 1 },
+                               { 2, 3, 7, 6 }, { 0, 2, 6, 4 }, { 1, 5, 7, 3 } };
+    for (const auto& F : Faces)
+    {
+        Triangles.push_back(FkDOPCollisionTriangle{ (WORD)(First + F[0]), (WORD)(First + F[1]), (WORD)(First + F[2]), 0 });
+        Triangles.push_back(FkDOPCollisionTriangle{ (WORD)(First + F[0]), (WORD)(First + F[2]), (WORD)(First + F[3]), 0 });
+    }
+}
+
 // A height field of Cols x Rows quads, Step apart, two triangles each
 // (slots 0 and 1 in turn), its heights a gentle wave of Amplitude.
 inline void MakeHeightField(INT Cols, INT Rows, FLOAT Step, FLOAT Amplitude, TArray<FStaticMeshVertex>& Vertices,

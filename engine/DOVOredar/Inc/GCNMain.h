@@ -106,6 +106,10 @@ UEngine*  InitEngine();
 // (the empty places logged): the main loop's engine, or null.
 UEngine*  StartProgram();
 void      MainLoop(UEngine* Engine);
+// Called after each frame: a line for every player whose pawn changed its
+// physics mode (landed, began to fall), with where it is; LastPhysics holds
+// each player's mode as last seen (0xFF for none yet), one per viewport.
+void      ReportPlayerPhysics(UEngine* Engine, BYTE* LastPhysics, INT NumPlayers);
 int       AshgroveMain(int argc, const char* const* argv);
 
 // Frames the main loop has run since the program started.

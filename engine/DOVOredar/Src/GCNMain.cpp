@@ -615,6 +615,22 @@ static void ReportPlayerEnds(UEngine* Engine)
     }
 }
 
+void ReportPlayerPhysics(UEngine* Engine, BYTE* LastPhysics, INT NumPlayers)
+{
+    if (!PlayedLevel(Engine) || !Engine->Client)
+        return;
+    for (INT i = 0; i < Engine->Client->Viewports.Num() && i < NumPlayers; i++)
+    {
+        UViewport* const Viewport = Engine->Client->Viewports(i);
+        const APawn* const Pawn = Viewport && Viewport->Actor ? Viewport->Actor->Pawn : nullptr;
+        if (!Pawn || Pawn->Physics == LastPhysics[i])
+            continue;
+        LastPhysics[i] = Pawn->Physics;
+        GLog->Logf("Player %i: pawn %s takes physics %i at (%.1f, %.1f, %.1f), frame %i", i, Pawn->GetName(),
+                   (INT)Pawn->Physics, Pawn->Location.X, Pawn->Location.Y, Pawn->Location.Z, GFrameCount);
+    }
+}
+
 // One line per player whose controller has a first-person arm: the arm's
 // mode, the frame time its timers last took and the weapon's real-time offset.
 static void ReportFirstPersonArms(UEngine* Engine)

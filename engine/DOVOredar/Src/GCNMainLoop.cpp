@@ -63,6 +63,7 @@ void MainLoop(UEngine* Engine)
     GIsRunning = 1;
     FLoopClock Clock;
     Clock.OldTime = Clock.SecondStartTime = appSeconds();
+    BYTE PlayerPhysics[4] = { 0xFF, 0xFF, 0xFF, 0xFF };     // up to four players on one console
 
     while (GIsRunning && !GIsRequestingExit)
     {
@@ -75,6 +76,7 @@ void MainLoop(UEngine* Engine)
 
         Engine->Tick(MeasureFrame(Clock));
         GFrameCount++;
+        ReportPlayerPhysics(Engine, PlayerPhysics, ARRAY_COUNT(PlayerPhysics));
         KeepTickRate(Engine, Clock);
         HonourMaxTickRate(Engine, Clock);
 

@@ -47,8 +47,6 @@ static const FCoreHooks::FClassRename ClassRenames[] = { { "Mesh", "LodMesh" } }
 // The player controller's places without a real body yet (ControllerEvents.cpp, Pawn.cpp).
 void ControllerEmptySlots(TArray<FString>& Names);
 void ListPawnEmptySlots(TArray<FString>& Names);
-// The collision shapes still answering as a box (ActorShape.cpp).
-void ListCollisionEmptySlots(TArray<FString>& Names);
 
 void EngineFillCoreHooks()
 {
@@ -61,7 +59,7 @@ void EngineFillCoreHooks()
     GCoreHooks.NumClassRenames = ARRAY_COUNT(ClassRenames);
 
     FEmptySlotLister const RoomListers[] = {
-        ListPawnEmptySlots, ListCollisionEmptySlots, ListMeshEmptySlots, ListRenderEmptySlots, ListParticleEmptySlots,
+        ListPawnEmptySlots, ListMeshEmptySlots, ListRenderEmptySlots, ListParticleEmptySlots,
     };
     for (FEmptySlotLister Lister : RoomListers)
         appAddEmptySlotLister(Lister);

@@ -140,13 +140,21 @@ TEST_F(BoneCollision, TracesThatAskForTheCollisionStaticMeshGetItAtTheMeshesScal
 {
     AddBox("Hand");
     Mesh->Scale = FVector(2.f, 2.f, 2.f);
-    Mesh->CollisionStaticMesh = ConstructObject<UStaticMesh>(UStaticMesh::StaticClass(), UObject::GetTransientPackage());
+    UStaticMesh* const Collision =
+        ConstructObject<UStaticMesh>(UStaticMesh::StaticClass(), UObject::GetTransientPackage());
+    std::vector<FkDOPCollisionTriangle> Triangles;
+    MakeBoxTriangles(5.f, Collision->VertexStream.Vertices, Triangles);
+    Collision->kDOPTree = BuildkDOPTree(Collision->VertexStream.Vertices, Triangles);
+    Collision->CollisionParameters.l_number = 0;        // every trace meets its triangles
+    Mesh->CollisionStaticMesh = Collision;
     FCheckResult Hit;
-    // A static mesh without geometry of its own answers as the owner's
-    // cylinder (radius 5), not as the bone box.
+    // The box of the collision static mesh, 5 units to a side's half, at
+    // twice its size: its face at X 10, the hit pulled back 4 units. Not
+    // the owner's cylinder (radius 5), nor the bone box.
     ASSERT_EQ(Mesh->LineCheck(Hit, Actor, FVector(-50.f, 0.f, 0.f), FVector(50.f, 0.f, 0.f), FVector(0.f, 0.f, 0.f),
                               0x100, 0),
               0);
-    EXPECT_NEAR(Hit.Location.X, 5.f, 0.6f);
+    EXPECT_NEAR(Hit.Location.X, 14.f, 0.01f);
+    EXPECT_EQ(Hit.Primitive, (UPrimitive*)Collision);
     ExpectOwnerUnmoved();
 }

@@ -121,7 +121,7 @@ TEST_F(LevelWorld, AListeningLevelWithoutNetworkRunsAtItsDriversServerRate)
     const UBOOL SavedClient = GIsClient;
     GIsClient = 0;
     FString Error;
-    EXPECT_TRUE(NetListen(Level, Error));
+    EXPECT_TRUE(Level->Listen(Error));
     GIsClient = SavedClient;
     EXPECT_EQ(Info->NetMode, NM_DedicatedServer);
     const FNetTickRates Rates = NetTickRates(Level);

@@ -86,7 +86,7 @@ TEST_F(NetServerLevel, TheStartMapListensThroughTheIniDriverAndItsTickDrivesIt)
         Level->Engine = ConstructObject<UGameEngine>(UGameEngine::StaticClass());
 
         FString Error;
-        ASSERT_TRUE(NetListen(Level, Error)) << *Error;
+        ASSERT_TRUE(Level->Listen(Error)) << *Error;
         ULoopbackNetDriver* const Driver = Cast<ULoopbackNetDriver>(Level->NetDriver);
         ASSERT_NE(Driver, nullptr);
         EXPECT_EQ(Level->GetLevelInfo()->NetMode, GIsClient ? NM_ListenServer : NM_DedicatedServer);
@@ -120,7 +120,7 @@ TEST_F(NetServerLevel, TheStartMapListensThroughTheIniDriverAndItsTickDrivesIt)
         EXPECT_EQ(Driver->FlushCount, 1);
         EXPECT_NEAR(Driver->Time, 0.05, 1e-6);
 
-        EXPECT_FALSE(NetListen(Level, Error));
+        EXPECT_FALSE(Level->Listen(Error));
         EXPECT_STRNE(*Error, "");
         DeleteLevelNetDrivers(Level);
         EXPECT_EQ(Level->NetDriver, nullptr);
@@ -159,7 +159,7 @@ TEST_F(NetServerLevel, AClientPendingLevelLogsInToTheStartMapAndJoinsWithAPlayer
         ASSERT_NE(Info->Game, nullptr);
 
         FString Error;
-        ASSERT_TRUE(NetListen(Level, Error)) << *Error;
+        ASSERT_TRUE(Level->Listen(Error)) << *Error;
         UPendingLevel* const Pending =
             new (UObject::GetTransientPackage(), FName(NAME_None))
                 UNetPendingLevel(Engine, FURL(nullptr, "127.0.0.1/testleve2?Name=Visitor", TRAVEL_Absolute));

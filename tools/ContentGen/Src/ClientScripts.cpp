@@ -54,6 +54,8 @@ namespace
         N_NotEqualNameName = 255,
         N_DynamicActors    = 313,
         N_SetTimer         = 280,
+        N_SetPhysics       = 3970,
+        N_SetCollision     = 262,
     };
 
     const DWORD FieldFlags = ObjectFlags_Public | ObjectFlags_LoadForClient | ObjectFlags_LoadForServer |
@@ -332,7 +334,9 @@ namespace
     }
 
     // PostLogin(NewPlayer): the default pawn (DefaultPlayerClassName)
-    // spawned where the controller stands, and possessed by it.
+    // spawned where the controller stands and possessed by it, then made
+    // to collide with actors and the world and to fall, so that it lands
+    // below the player start and walks.
     void MakePostLogin(UClass* Game, const FNatives& Natives)
     {
         FFunctionBuilder F(Game, "PostLogin", 0);
@@ -346,7 +350,8 @@ namespace
         UProperty* const Rotation = FindField<UProperty>(AActor::StaticClass(), "Rotation");
         UProperty* const ControllerPawn = FindField<UProperty>(AController::StaticClass(), "Pawn");
         UProperty* const PawnController = FindField<UProperty>(APawn::StaticClass(), "Controller");
-        check(PawnClassName && Location && Rotation && ControllerPawn && PawnController);
+        UProperty* const CollideWorld = FindField<UProperty>(AActor::StaticClass(), "bCollideWorld");
+        check(PawnClassName && Location && Rotation && ControllerPawn && PawnController && CollideWorld);
 
         FScriptAssembler A;
         A.Let().Local(PawnClass);
@@ -364,6 +369,12 @@ namespace
         A.Instance(ControllerPawn).Label("Possessed").Local(Pawn);
         A.Let().Context().Local(Pawn).ContextMember("PossessedBy", sizeof(UObject*));
         A.Instance(PawnController).Label("PossessedBy").Local(NewPlayer);
+        A.Context().Local(Pawn).ContextMember("Collides", 0);
+        A.Native(N_SetCollision).True().True().True().EndParms().Label("Collides");
+        A.LetBool().Context().Local(Pawn).ContextMember("World", sizeof(DWORD));
+        A.BoolVar(EX_InstanceVariable, CollideWorld).Label("World").True();
+        A.Context().Local(Pawn).ContextMember("Falls", 0);
+        A.Native(N_SetPhysics).ByteConst(PHYS_Falling).EndParms().Label("Falls");
         A.Return().Nothing();
         A.Into(Function);
     }

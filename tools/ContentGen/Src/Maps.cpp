@@ -127,10 +127,14 @@ namespace
     // A pawn that stands still on the floor and shows the character,
     // animated by its animation sets: the set it names (AnimSetMaleA,
     // Meshes.cpp) is handed to its mesh when the map loads, and its one
-    // locomotion set, current, loops that set's Idle while it stands.
+    // locomotion set, current, loops that set's Idle while it stands. A
+    // walking pawn takes the cylinder of its current set, so the set
+    // carries the pawn's own (the actor's default 22 x 22): one of none
+    // would shrink it to nothing and sink it to its floor.
     const char* const IdlerProperties =
         "DrawType=2|Mesh=SkeletalMesh'NpcMale.NpcMale'|Physics=1|bPhysicsAnimUpdate=True|m_bUseAnimDrivenPhysic=True|"
-        "m_aAnimSetNames=(\"AnimSetMaleA\")|m_aAnimationSets=((m_aAnimNames=(Idle)))|m_iCurrentAnimSet=0|"
+        "m_aAnimSetNames=(\"AnimSetMaleA\")|"
+        "m_aAnimationSets=((m_aAnimNames=(Idle),m_fCollisionRadius=22.0,m_fCollisionHeight=22.0))|m_iCurrentAnimSet=0|"
         "GroundSpeed=400.0|AccelRate=400.0|bCollideActors=True|bBlockActors=True|bBlockPlayers=True|bCollideWorld=True|"
         "bIgnoreOutOfWorld=True";
 
@@ -496,9 +500,7 @@ namespace
             Primitives.push_back(Fluid ? Fluid->Primitive : nullptr);
         }
         APhysicsVolume* const Volume = Info->PhysicsVolume;
-        // The room's model is the world the scout walks on.
-        const UBOOL bWorldGeometry = Info->bWorldGeometry;
-        Info->bWorldGeometry = 1;
+        // The room's model (the level info is world geometry) is the world the scout walks on.
         Level->ModelChecks = Level->Model ? new FModelChecks(Level->Model) : nullptr;
         Level->SetActorCollision(1);
         BuildLevelPaths(Level);
@@ -526,7 +528,6 @@ namespace
             if (AFluidSurfaceInfo* const Fluid = Cast<AFluidSurfaceInfo>(Level->Actors(i)))
                 Fluid->Primitive = Primitives[i];
         Info->PhysicsVolume = Volume;
-        Info->bWorldGeometry = bWorldGeometry;
     }
 
     // A scene manager gets one camera move to each interpolation point of the

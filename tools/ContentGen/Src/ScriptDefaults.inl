@@ -12,6 +12,8 @@ SCRIPT_DEFAULT("Actor",      "CollisionHeight", "22.0")
 SCRIPT_DEFAULT("Actor",      "Mass",          "100.0")
 SCRIPT_DEFAULT("Actor",      "bMovable",      "True")
 SCRIPT_DEFAULT("LevelInfo",  "TimeDilation",  "1.0")
+// The level's model is world geometry: it blocks whatever collides with the world.
+SCRIPT_DEFAULT("LevelInfo",  "bWorldGeometry", "True")
 SCRIPT_DEFAULT("LevelInfo",  "Title",         "Untitled")
 SCRIPT_DEFAULT("GameInfo",   "GameName",      "Game")
 SCRIPT_DEFAULT("GameInfo",   "PlayerControllerClassName", "Engine.PlayerController")

@@ -16,11 +16,18 @@
 // The axes of every bounding volume: X, Y and Z.
 extern const FVector kDOPPlaneNormals[3];
 
-// The materials of one mesh that a hit triangle may report, by slot.
+struct FStaticMeshMaterial;
+
+// The materials of one mesh that a hit triangle may report, by slot: the
+// mesh's own material entries, or a plain list (its collision materials).
 struct FkDOPMaterials
 {
-    const TArray<UMaterial*>* Slots = nullptr;          // the mesh's (or its collision) materials
-    UBOOL                     bUseCollisionMaterial = 0;
+    const TArray<UMaterial*>*          Slots = nullptr;
+    const TArray<FStaticMeshMaterial>* MeshSlots = nullptr;     // read before Slots when given
+    UBOOL                              bUseCollisionMaterial = 0;
+
+    // The material of slot Index, or of the first slot past the end; null without one.
+    UMaterial* Slot(INT Index) const;
 };
 
 class FkDOPLineCollisionCheck

@@ -362,6 +362,11 @@ class ULevel : public ULevelBase
     INT ServerTickClients(FLOAT DeltaSeconds);
     // A client's network frame: a closed link to the server ends the game here.
     void TickNetClient(FLOAT DeltaSeconds);
+    // Opens the level for incoming connections through the driver class the
+    // ini names; 0 with Error set on failure. A level whose driver class does
+    // not load plays without connections (said once on the log) at that
+    // class's server tick rates (LevelNet.cpp).
+    UBOOL Listen(FString& Error);
     // The demo driver's frames: a recording takes every replicated actor,
     // a playback leaves its loading state and ends (DemoPlayback.cpp). Both answer 1.
     INT TickDemoRecord(FLOAT DeltaSeconds);

@@ -160,6 +160,13 @@ public:
     FBox GetRenderBoundingBox(const AActor* Owner) override { return BoundingBox; }
     FSphere GetRenderBoundingSphere(const AActor* Owner) override { return BoundingSphere; }
     void Illuminate(AActor* Owner, UBOOL bDynamic) override {}
+    // Collision by the collision trees (StaticMeshCollision.cpp).
+    UBOOL LineCheck(FCheckResult& Result, AActor* Owner, const FVector& End, const FVector& Start,
+                    const FVector& Extent, DWORD ExtraNodeFlags, DWORD TraceFlags) override;
+    UBOOL PointCheck(FCheckResult& Result, AActor* Owner, const FVector& Location, const FVector& Extent,
+                     DWORD ExtraNodeFlags) override;
+    FBox GetCollisionBoundingBox(const AActor* Owner) const override;
+    UBOOL UseCylinderCollision(const AActor* Owner) override;
     FVector GetEncroachExtent(AActor* Owner) override;
     FVector GetEncroachCenter(AActor* Owner) override;
     virtual void DestroyDL() {}

@@ -3,7 +3,8 @@
     the player controller use it: listening for clients, the figures of its
     drivers for the frame-rate limit, its server connection, taking over a
     pending level's drivers, and starting a demo recording or playback.
-    The pending level's own steps are UPendingLevel's (PendingLevel.h).
+    The pending level's own steps are UPendingLevel's (PendingLevel.h);
+    listening is the level's own Listen, defined with these.
 =============================================================================*/
 #pragma once
 
@@ -26,11 +27,6 @@ struct FNetTickRates
     FLOAT MoveRepSize = 1, MaxClientFrameRate = 90;
 };
 
-// Opens the level for incoming connections through the driver class the ini
-// names; 0 with Error set on failure. A level whose driver class does not
-// load plays without connections (said once on the log) at that class's
-// server tick rates.
-UBOOL NetListen(ULevel* Level, FString& Error);
 // What the level's drivers tell for the frame-rate limit.
 FNetTickRates NetTickRates(ULevel* Level);
 // The connection of a client level to its server, or null.

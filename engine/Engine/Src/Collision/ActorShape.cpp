@@ -114,10 +114,3 @@ UBOOL FActorShape::LineCheck(FCheckResult& Result, const FVector& End, const FVe
     Result.Location = Start + (End - Start) * Time;
     return 0;
 }
-
-// The shapes whose classes are not built yet answer as their owner's box.
-void ListCollisionEmptySlots(TArray<FString>& Names)
-{
-    static const char* const Missing[] = { "PrimitivePointCheck" };
-    AppendEmptySlots(Names, "Collision", Missing);
-}

@@ -371,10 +371,19 @@ UMaterial* FkDOPLineCollisionCheck::GetSkin(INT MaterialIndex) const
     if (!Materials.bUseCollisionMaterial && Owner && MaterialIndex < Owner->Skins.Num()
         && Owner->Skins(MaterialIndex))
         return Owner->Skins(MaterialIndex);
-    const TArray<UMaterial*>* const Slots = Materials.Slots;
-    const INT Count = Slots ? Slots->Num() : 0;
-    UMaterial* const Slot = MaterialIndex < Count ? (*Slots)(MaterialIndex) : Count ? (*Slots)(0) : nullptr;
+    UMaterial* const Slot = Materials.Slot(MaterialIndex);
     return Slot ? Slot : GetDefaultMaterial();
+}
+
+UMaterial* FkDOPMaterials::Slot(INT Index) const
+{
+    if (MeshSlots)
+    {
+        const INT Count = MeshSlots->Num();
+        return Index < Count ? (*MeshSlots)(Index).Material : Count ? (*MeshSlots)(0).Material : nullptr;
+    }
+    const INT Count = Slots ? Slots->Num() : 0;
+    return Index < Count ? (*Slots)(Index) : Count ? (*Slots)(0) : nullptr;
 }
 
 FkDOPBoxCollisionCheck::FkDOPBoxCollisionCheck(FCheckResult& InResult, AActor* InOwner, const FkDOPTree& InTree,

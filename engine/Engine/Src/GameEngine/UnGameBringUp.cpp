@@ -6,7 +6,6 @@
     touches (stored player settings, a checkpoint for single-player maps).
 =============================================================================*/
 #include "GameEnginePrivate.h"
-#include "LevelNet.h"
 
 enum { KEEP_NativeObjects = ObjectFlags_Native };
 // Post-effect state that a level starts with.
@@ -78,7 +77,7 @@ void UGameEngine::SpawnGameAndListen(const FURL& URL, const FString& GameParam)
         return;
     GPendingLevel = nullptr;
     FString Error;
-    if (!NetListen(GLevel, Error))
+    if (!GLevel->Listen(Error))
         GError->Logf(LocalizeError("ServerListen", "Engine"), *Error);
     RefreshContentCache();
 }

@@ -128,9 +128,10 @@ static void SpawnServerActors(ULevel* Level, UGameEngine* Engine)
 
 // Until a transport of the ini's driver class is built here, a level whose
 // driver class does not load plays without connections.
-UBOOL NetListen(ULevel* Level, FString& Error)
+UBOOL ULevel::Listen(FString& Error)
 {
-    ALevelInfo* const Info = Level ? Level->GetLevelInfo() : nullptr;
+    ULevel* const Level = this;
+    ALevelInfo* const Info = GetLevelInfo();
     if (!Info)
     {
         Error = "no level info";
