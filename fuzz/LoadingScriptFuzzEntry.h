@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "GCNLoading.h"
+#include "gx/gx_test.h"
 
 inline void LoadingScriptFuzzOne(const uint8_t* Data, size_t Size)
 {
@@ -26,6 +27,10 @@ inline void LoadingScriptFuzzOne(const uint8_t* Data, size_t Size)
         for (GCNLoadingLayer* Layer : gArrayOfLayers)
             if (Layer && Layer->bIsActive)
                 Layer->Tick();
+        // The loading screen's frame ends in a copy that hands the draws the
+        // GPU recorded over to its few kept frames; one input is no frame,
+        // so its draws are dropped here, else every input would keep its own.
+        GXTestTakeDraws();
         FreeTextureArray();
         GCNResetLayers();
         return;

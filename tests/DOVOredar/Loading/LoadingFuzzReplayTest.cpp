@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../../../fuzz/LoadingScriptFuzzEntry.h"
+#include "gx/gx_test.h"
 
 namespace
 {
@@ -26,6 +27,7 @@ namespace
             std::ifstream In(Entry.path(), std::ios::binary);
             const std::vector<uint8_t> Bytes((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
             LoadingScriptFuzzOne(Bytes.data(), Bytes.size());
+            EXPECT_TRUE(GXTestTakeDraws().empty()) << Entry.path() << ": an input keeps no draws once it has run";
             if (!Bytes.empty() && (Bytes[0] & 1) == 0 && gArrayOfFrames)
             {
                 EXPECT_EQ(gArrayOfFrames[numFrames].Command, LOADING_EndMarker) << Entry.path();

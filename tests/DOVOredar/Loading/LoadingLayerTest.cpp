@@ -212,6 +212,33 @@ TEST_F(LoadingLayer, TextLayersScaleAndFillMarkers)
     });
 }
 
+// A script's corner far off the screen (or scrolled there) stays an integer
+// pixel off the screen, on its own side.
+TEST_F(LoadingLayer, TextCornersFarOffTheScreenStayOffIt)
+{
+    RunInFreshProcess([] {
+        FEngineWorld World;
+        FCanvasScope Scope;
+        struct FCase { FLOAT X, Y; INT WantX, WantY; };
+        const FCase Cases[] = {
+            { 1e16f, -1e16f, 1 << 16, -(1 << 16) },
+            { -3e9f, 3e9f, -(1 << 16), 1 << 16 },
+            { NAN, 12.5f, 1 << 16, 12 },
+        };
+        for (const FCase& C : Cases)
+        {
+            GCNLoadingText T;
+            appStrcpy(T.Text, "far");
+            T.ZoomXY = 1.0f;
+            T.X1 = C.X;
+            T.Y1 = C.Y;
+            T.Tick();
+            EXPECT_EQ(FLoadingTextCanvas::X, C.WantX) << C.X;
+            EXPECT_EQ(FLoadingTextCanvas::Y, C.WantY) << C.Y;
+        }
+    });
+}
+
 // In Japanese a rank title is drawn with the ROM font and the canvas text is
 // empty; in French the same layer draws its title on the canvas.
 TEST_F(LoadingLayer, JapaneseRankTitlesUseTheRomFont)

@@ -88,6 +88,29 @@ TEST_F(MaterialClasses, CyclesOfWrappingMaterialsAnswerAsTheBaseMaterial)
     EXPECT_EQ(Self->MaterialVSize(), 0);
 }
 
+// Wrappers that name one material twice at every level would ask 2^depth
+// materials: one walk is bounded, and the first way down still finds the
+// bitmap at the bottom.
+TEST_F(MaterialClasses, WrappersNamingOneMaterialTwiceAtEveryLevelEndTheirWalks)
+{
+    UMaterial* Combined = Bitmap(48, 24);
+    UMaterial* Shaded = Combined;
+    for (INT Level = 0; Level < 40; Level++)
+    {
+        UCombiner* const Combiner = NewObject<UCombiner>();
+        Combiner->Material1 = Combiner->Material2 = Combiner->Mask = Combined;
+        Combined = Combiner;
+        UShader* const Shader = NewObject<UShader>();
+        Shader->Diffuse = Shader->Opacity = Shader->Specular = Shader->SelfIllumination = Shaded;
+        Shaded = Shader;
+    }
+    EXPECT_EQ(Combined->MaterialUSize(), 48);
+    EXPECT_EQ(Combined->MaterialVSize(), 24);
+    EXPECT_EQ(Shaded->MaterialUSize(), 48);
+    Combined->PreSetMaterial(nullptr);
+    Shaded->PreSetMaterial(nullptr);
+}
+
 TEST_F(MaterialClasses, EditsDropReferencesToTheMaterialItself)
 {
     UCombiner* const Combiner = NewObject<UCombiner>();

@@ -93,6 +93,16 @@ namespace
     {
         return (BYTE)(INT)(255.0f * Clamp(Alpha, 0.0f, 1.0f));
     }
+
+    // A script's corner is any float, and scrolling moves it further: past
+    // this many pixels a text is off the screen all the same, and the pixel
+    // stays an INT (a NaN is taken for the far side).
+    enum { TEXT_CornerLimit = 1 << 16 };
+
+    INT TextCorner(FLOAT Coordinate)
+    {
+        return (INT)Clamp(Coordinate, -(FLOAT)TEXT_CornerLimit, (FLOAT)TEXT_CornerLimit);
+    }
 }
 
 void GCNLoadingLayer::Tick()
@@ -245,5 +255,5 @@ void GCNLoadingText::Tick()
 void GCNLoadingText::Display()
 {
     const FPlane Color(red / 255.0f, green / 255.0f, blue / 255.0f, 1.0f);
-    DrawString((INT)X1, (INT)Y1, ZoomXY, ZoomXY, &Color, Text);
+    DrawString(TextCorner(X1), TextCorner(Y1), ZoomXY, ZoomXY, &Color, Text);
 }

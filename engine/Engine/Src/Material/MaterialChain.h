@@ -3,20 +3,40 @@
 
     Wrapping materials ask the materials they name; a cycle in package data
     would recurse without end, so the depth is bounded and a walk past the
-    bound answers as the base material would.
+    bound answers as the base material would. Combiners and shaders ask two
+    or more materials each, so wrappers that name one material twice at every
+    level would take 2^depth steps within the depth bound: the steps of one
+    outermost walk are bounded too, and once they are spent every further
+    step answers as the base material.
 =============================================================================*/
 #pragma once
 
 #include "Engine.h"
 
-inline thread_local INT GMaterialChainDepth = 0;
+// Materials one outermost walk asks before it gives up.
+enum { MATERIAL_WALK_LIMIT = 1024 };
 
-// Open while one wrapping material asks the next; Deep() once the chain is too long.
+inline thread_local INT GMaterialChainDepth = 0;
+// Steps taken since the outermost walk began.
+inline thread_local INT GMaterialChainSteps = 0;
+
+// Open while one wrapping material asks the next; Deep() once the chain is
+// too long or the walk has taken too many steps.
 struct FMaterialChainStep
 {
-    FMaterialChainStep() { GMaterialChainDepth++; }
+    FMaterialChainStep()
+    {
+        if (GMaterialChainDepth++ == 0)
+            GMaterialChainSteps = 0;
+        GMaterialChainSteps++;
+    }
     ~FMaterialChainStep() { GMaterialChainDepth--; }
-    static UBOOL Deep() { return GMaterialChainDepth > MATERIAL_CHAIN_LIMIT; }
+    FMaterialChainStep(const FMaterialChainStep&) = delete;
+    FMaterialChainStep& operator=(const FMaterialChainStep&) = delete;
+    static UBOOL Deep()
+    {
+        return GMaterialChainDepth > MATERIAL_CHAIN_LIMIT || GMaterialChainSteps > MATERIAL_WALK_LIMIT;
+    }
 };
 
 inline INT USizeOf(UMaterial* Material)
