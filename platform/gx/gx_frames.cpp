@@ -230,23 +230,22 @@ namespace
 
 void gxrec::QueueDraw(FRecorder& R)
 {
-    FRasterJob Job;
+    // Made in place: a job's state is large and a frame has many draws.
+    FRasterJob& Job = R.Pending.emplace_back();
     Job.State = R.Current.State;
     Job.Primitive = R.Current.Primitive;
     Job.Vertices.swap(R.RasterVertices);
     R.PendingVertices += Job.Vertices.size();
-    R.Pending.push_back(std::move(Job));
     if (R.PendingVertices > MAX_PENDING_VERTICES || R.Pending.size() > MAX_PENDING_JOBS)
         Materialise(R);
 }
 
 void gxrec::QueueCopy(FRecorder& R, bool bClear)
 {
-    FRasterJob Job;
+    FRasterJob& Job = R.Pending.emplace_back();
     Job.State = R.State;
     Job.bCopy = true;
     Job.bClear = bClear;
-    R.Pending.push_back(std::move(Job));
     DropCoveredFrames(R);
     std::string Path;
     if (!FrameFileWanted(R, Path))
