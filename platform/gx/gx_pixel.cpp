@@ -1905,17 +1905,25 @@ void CopyOutRows(const GXTestState& S, bool bClear, GXTestBuffer* Picture, int B
     uint32_t ClearZ = std::min<uint32_t>(S.CopyClearZ, MAX_Z24);
     if (S.PixelFmt == GX_PF_RGB565_Z16)
         ClearZ = (ClearZ >> 8) << 8 | ClearZ >> 16;
+    // A cleared row is copied whole from one made once.
+    GXColor ClearColors[EFB_WIDTH];
+    uint32_t ClearDepths[EFB_WIDTH];
+    if (bClear)
+    {
+        std::fill_n(ClearColors, Width, ClearPixel);
+        std::fill_n(ClearDepths, Width, ClearZ);
+    }
     for (uint32_t Y = 0; Y < Height; Y++)
     {
         if (!RowMine(Format, (int)(Top + Y)))
             continue;
         const size_t Row = (size_t)(Top + Y) * EFB_WIDTH + Left;
         if (Picture)
-            std::copy(&E.Color[Row], &E.Color[Row] + Width, &Picture->Color[(size_t)Y * Width]);
+            std::memcpy(&Picture->Color[(size_t)Y * Width], &E.Color[Row], Width * sizeof(GXColor));
         if (!bClear)
             continue;
-        std::fill(&E.Color[Row], &E.Color[Row] + Width, ClearPixel);
-        std::fill(&E.Depth[Row], &E.Depth[Row] + Width, ClearZ);
+        std::memcpy(&E.Color[Row], ClearColors, Width * sizeof(GXColor));
+        std::memcpy(&E.Depth[Row], ClearDepths, Width * sizeof(uint32_t));
     }
 }
 
