@@ -59,9 +59,11 @@ namespace
         {
             GxFrameScene::Scene();
             GXCopyDisp(nullptr, GX_TRUE);
-            benchmark::DoNotOptimize(GXTestLastDisplayCopy());  // rasterising waits for a look
+            GXDrawDone();               // the frame is drawn and copied out, as a game's frame ends
             GXTestTakeFrames();         // the recorder keeps no frames between iterations
         }
+        // The picture is looked at once: handing it out is the test interface's cost, not a frame's.
+        benchmark::DoNotOptimize(GXTestLastDisplayCopy());
         State.counters["x60Hz"] = benchmark::Counter((double)State.iterations() / 60.0, benchmark::Counter::kIsRate);
         // Every thread's CPU a frame, in milliseconds.
         State.counters["CPUms"] = 1000.0 * (ProcessSeconds() - Start) / (double)std::max<int64_t>(State.iterations(), 1);

@@ -251,6 +251,7 @@ void GXCopyDisp(void* Dest, GXBool bClear)
     Frame.Dest = Dest;
     Frame.bClear = bClear;
     Frame.Draws.swap(R.Draws);
+    R.Draws.reserve(Frame.Draws.size());    // the next frame's draws grow without moving
     Frame.State = R.State;
     R.Frames.push_back(std::move(Frame));
     if (R.Frames.size() > GX_TEST_KEPT_FRAMES)

@@ -230,23 +230,22 @@ namespace
 
 void gxrec::QueueDraw(FRecorder& R)
 {
-    FRasterJob Job;
+    // Made in place: a job's state is large and a frame has many draws.
+    FRasterJob& Job = R.Pending.emplace_back();
     Job.State = R.Current.State;
     Job.Primitive = R.Current.Primitive;
     Job.Vertices.swap(R.RasterVertices);
     R.PendingVertices += Job.Vertices.size();
-    R.Pending.push_back(std::move(Job));
     if (R.PendingVertices > MAX_PENDING_VERTICES || R.Pending.size() > MAX_PENDING_JOBS)
         Materialise(R);
 }
 
 void gxrec::QueueCopy(FRecorder& R, bool bClear)
 {
-    FRasterJob Job;
+    FRasterJob& Job = R.Pending.emplace_back();
     Job.State = R.State;
     Job.bCopy = true;
     Job.bClear = bClear;
-    R.Pending.push_back(std::move(Job));
     DropCoveredFrames(R);
     std::string Path;
     if (!FrameFileWanted(R, Path))
@@ -350,26 +349,37 @@ namespace
                               Band, Bands, Shared);
     }
 
-    // Draws jobs Begin..End-1 in order. Bands of rows are filled at once by
-    // several threads: each draws every job into its own rows only, so each
-    // pixel still sees the draws in order. A thread's rows are every
-    // Threads-th band of 8, so that each has its share of every draw.
-    void DrawJobs(const std::vector<gxrec::FRasterJob>& Jobs, size_t Begin, size_t End)
+    // Draws jobs Begin..End-1 in order, then makes the copy Copy (when given)
+    // into Picture (when given). Bands of rows are filled at once by several
+    // threads: each draws every job into its own rows only and then copies
+    // and clears those rows, so each pixel still sees the draws and the copy
+    // in order. A thread's rows are every Threads-th band of 8, so that each
+    // has its share of every draw.
+    void DrawJobs(const std::vector<gxrec::FRasterJob>& Jobs, size_t Begin, size_t End, const gxrec::FRasterJob* Copy,
+                  GXTestBuffer* Picture)
     {
         const unsigned Threads = RasterThreads();
-        if (End - Begin < 2 || Threads == 1)
+        if (Threads == 1 || (End - Begin < 2 && !Copy))
         {
             for (size_t j = Begin; j < End; j++)
                 DrawJob(Jobs[j], 0, 1);
+            if (Copy)
+                gxrast::CopyOut(Copy->State, Copy->bClear, Picture);
             return;
         }
+        if (Copy && Picture)
+            gxrast::SizeCopy(Copy->State, *Picture);
         // Each draw's vertices are moved once, by the first thread to reach it.
         std::vector<gxrast::FTransformed> Shared(End - Begin);
         const std::function<void(unsigned)> Band = [&](unsigned i) {
             for (size_t j = Begin; j < End; j++)
                 DrawJob(Jobs[j], (int)i, (int)Threads, &Shared[j - Begin]);
+            if (Copy)
+                gxrast::CopyOutRows(Copy->State, Copy->bClear, Picture, (int)i, (int)Threads);
         };
         Workers().Run(Threads, Band);
+        if (Copy && Picture)
+            gxrast::FinishDisplayCopy(Copy->State, *Picture);
     }
 }
 
@@ -393,10 +403,9 @@ void gxrec::Materialise(FRecorder& R)
     {
         if (i < R.Pending.size() && !R.Pending[i].bCopy)
             continue;
-        DrawJobs(R.Pending, First, i);
+        const bool bCopy = i < R.Pending.size();
+        DrawJobs(R.Pending, First, i, bCopy ? &R.Pending[i] : nullptr, i == LastCopy ? &R.LastCopy : nullptr);
         First = i + 1;
-        if (i < R.Pending.size())
-            gxrast::CopyOut(R.Pending[i].State, R.Pending[i].bClear, i == LastCopy ? &R.LastCopy : nullptr);
     }
     DropQueue(R);
 }

@@ -1879,37 +1879,59 @@ void CopyRect(const GXTestState& S, uint32_t& Left, uint32_t& Top, uint32_t& Wid
     Height = std::min<uint32_t>(Height, EFB_HEIGHT - Top);
 }
 
-void CopyOut(const GXTestState& S, bool bClear, GXTestBuffer* Picture)
+void SizeCopy(const GXTestState& S, GXTestBuffer& Picture)
+{
+    uint32_t Left, Top, Width, Height;
+    CopyRect(S, Left, Top, Width, Height);
+    Picture.Width = (uint16_t)Width;
+    Picture.Height = (uint16_t)Height;
+    Picture.Color.resize((size_t)Width * Height);
+}
+
+void CopyOutRows(const GXTestState& S, bool bClear, GXTestBuffer* Picture, int Band, int Bands)
 {
     FEfb& E = Efb();
     uint32_t Left, Top, Width, Height;
     CopyRect(S, Left, Top, Width, Height);
-    if (Picture)
-    {
-        Picture->Width = (uint16_t)Width;
-        Picture->Height = (uint16_t)Height;
-        Picture->Color.resize((size_t)Width * Height);
-    }
     // The clear colour is stored as the pixel format keeps it.
     FDrawSetup Format;
     SetupFormat(Format, S.PixelFmt);
     Format.bColorWrite = Format.bAlphaWrite = true;
+    Format.Band = Band;
+    Format.Bands = std::max(Bands, 1);
     const int Clear[4] = { S.CopyClearColor.r, S.CopyClearColor.g, S.CopyClearColor.b, S.CopyClearColor.a };
     GXColor ClearPixel{ 0, 0, 0, 255 };
     Store(Format, ClearPixel, Clear);
     uint32_t ClearZ = std::min<uint32_t>(S.CopyClearZ, MAX_Z24);
     if (S.PixelFmt == GX_PF_RGB565_Z16)
         ClearZ = (ClearZ >> 8) << 8 | ClearZ >> 16;
+    // A cleared row is copied whole from one made once.
+    GXColor ClearColors[EFB_WIDTH];
+    uint32_t ClearDepths[EFB_WIDTH];
+    if (bClear)
+    {
+        std::fill_n(ClearColors, Width, ClearPixel);
+        std::fill_n(ClearDepths, Width, ClearZ);
+    }
     for (uint32_t Y = 0; Y < Height; Y++)
     {
+        if (!RowMine(Format, (int)(Top + Y)))
+            continue;
         const size_t Row = (size_t)(Top + Y) * EFB_WIDTH + Left;
         if (Picture)
-            std::copy(&E.Color[Row], &E.Color[Row] + Width, &Picture->Color[(size_t)Y * Width]);
+            std::memcpy(&Picture->Color[(size_t)Y * Width], &E.Color[Row], Width * sizeof(GXColor));
         if (!bClear)
             continue;
-        std::fill(&E.Color[Row], &E.Color[Row] + Width, ClearPixel);
-        std::fill(&E.Depth[Row], &E.Depth[Row] + Width, ClearZ);
+        std::memcpy(&E.Color[Row], ClearColors, Width * sizeof(GXColor));
+        std::memcpy(&E.Depth[Row], ClearDepths, Width * sizeof(uint32_t));
     }
+}
+
+void CopyOut(const GXTestState& S, bool bClear, GXTestBuffer* Picture)
+{
+    if (Picture)
+        SizeCopy(S, *Picture);
+    CopyOutRows(S, bClear, Picture);
     if (Picture)
         FinishDisplayCopy(S, *Picture);
 }

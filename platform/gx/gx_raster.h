@@ -68,6 +68,11 @@ namespace gxrast
     // Reads the copy rectangle out when Picture is given (scaled and
     // gamma-corrected as the display copy asks); clears it after when asked.
     void CopyOut(const GXTestState& S, bool bClear, GXTestBuffer* Picture);
+    // CopyOut in pieces for threads sharing the rows as DrawPrimitive's bands
+    // do: the picture sized once, then each band's rows read out and cleared,
+    // then FinishDisplayCopy once every band is done.
+    void SizeCopy(const GXTestState& S, GXTestBuffer& Picture);
+    void CopyOutRows(const GXTestState& S, bool bClear, GXTestBuffer* Picture, int Band = 0, int Bands = 1);
     // The display copy's vertical scale and gamma applied to its picture.
     void FinishDisplayCopy(const GXTestState& S, GXTestBuffer& Picture);
     // A GXCopyTex with the state's copy source, destination and format.

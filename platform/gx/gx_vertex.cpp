@@ -227,7 +227,9 @@ namespace
     void BeginLocked(FRecorder& R, uint32_t Primitive, uint32_t Fmt, uint32_t NumVertices)
     {
         R.bInDraw = true;
-        R.Current = GXTestDraw{};
+        // Each field is set here: the state is large and draws are many, so it
+        // is copied once rather than cleared first.
+        R.Current.Vertices.clear();
         R.Current.Primitive = Primitive;
         R.Current.VtxFmt = Fmt;
         R.Current.Vertices.reserve(NumVertices);

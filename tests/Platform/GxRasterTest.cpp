@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -1087,6 +1088,25 @@ GXTestBuffer DrawBenchmarkScene(const std::vector<uint8_t>& Texels)
     return GXTestReadEfb();
 }
 
+// The scene, a display copy that clears rows starting inside a band of 8,
+// and the scene again over what the clear left: the copy's picture and the
+// frame buffer after.
+std::pair<GXTestBuffer, GXTestBuffer> DrawBenchmarkSceneTwiceWithACopy(const std::vector<uint8_t>& Texels)
+{
+    GXTestReset();
+    GXTexObj Tex;
+    GXInitTexObj(&Tex, const_cast<uint8_t*>(Texels.data()), 256, 256, GX_TF_RGBA8, GX_REPEAT, GX_REPEAT, GX_FALSE);
+    GXInitTexObjLOD(&Tex, GX_LINEAR, GX_LINEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    GxFrameScene::CommonState(Tex);
+    GxFrameScene::Scene();
+    GXSetCopyClear(GXColor{ 10, 20, 30, 255 }, 0x123456);
+    GXSetDispCopySrc(3, 5, 600, 437);
+    GXCopyDisp(nullptr, GX_TRUE);
+    GxFrameScene::Scene();
+    GXTestBuffer Copy = GXTestLastDisplayCopy();
+    return { std::move(Copy), GXTestReadEfb() };
+}
+
 std::vector<uint8_t> NoiseTexels()
 {
     std::vector<uint8_t> Texels(GXGetTexBufferSize(256, 256, GX_TF_RGBA8, GX_FALSE, 0));
@@ -1135,6 +1155,22 @@ TEST(GxFill, TheBenchmarkSceneIsTheSameOnOneThreadAndOnSeveral)
         const GXTestBuffer Several = DrawBenchmarkScene(Texels);
         ASSERT_EQ(One.Color.size(), Several.Color.size());
         EXPECT_EQ(PixelsApart(One, Several), 0u) << Threads << " threads";
+    }
+    // The threads also read out and clear their own rows of a copy.
+    GXTestSetRasterThreads(1);
+    const auto OneCopied = DrawBenchmarkSceneTwiceWithACopy(Texels);
+    ASSERT_EQ(OneCopied.first.Color.size(), 600u * 437u);
+    for (const unsigned Threads : { 2u, 3u, 4u })
+    {
+        GXTestSetRasterThreads(Threads);
+        const auto Copied = DrawBenchmarkSceneTwiceWithACopy(Texels);
+        ASSERT_EQ(Copied.first.Color.size(), OneCopied.first.Color.size());
+        size_t CopiesApart = 0;
+        for (size_t i = 0; i < Copied.first.Color.size(); i++)
+            CopiesApart += !Same(Copied.first.Color[i], OneCopied.first.Color[i]);
+        EXPECT_EQ(CopiesApart, 0u) << Threads << " threads";
+        ASSERT_EQ(OneCopied.second.Color.size(), Copied.second.Color.size());
+        EXPECT_EQ(PixelsApart(OneCopied.second, Copied.second), 0u) << Threads << " threads";
     }
     GXTestSetRasterThreads(0);
 }
