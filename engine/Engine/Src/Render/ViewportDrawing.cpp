@@ -99,13 +99,6 @@ void ListRenderEmptySlots(TArray<FString>& Names)
     // The please-wait notice is the console's own drawing.
     if (!GEngineHooks.DisplaySavingBeforeBrowse)
         Names.AddItem(FString("Render.DisplaySavingBeforeBrowse"));
-    const FDisplayListHooks& H = GDisplayListHooks;
-    if (!H.UseAltAddressForDisplayList)
-        Names.AddItem(FString("Render.UseAltAddressForDisplayList"));
-    if (!H.UseStdAddressForDisplayList)
-        Names.AddItem(FString("Render.UseStdAddressForDisplayList"));
-    if (!H.DestroyDisplayLists)
-        Names.AddItem(FString("Render.DestroyDisplayLists"));
     if (!GCanvasDrawing)
     {
         static const char* const Unstarted[] = { "BSPGlobalInit", "BSPGlobalRelease", "RenderScene" };
