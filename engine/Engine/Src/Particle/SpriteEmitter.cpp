@@ -102,19 +102,22 @@ INT USpriteEmitter::RenderParticles(FDynamicActor* Actor, const FParticleView& V
     M.GlowColor = GlowColor;
 
     RI->EnableLighting(0, 1, 0, nullptr, 0, FSphere(FVector(0.f, 0.f, 0.f), 0.f));
-    INT First;
+    // The device reads the stream when it draws, so the stream lives until then.
+    const auto Draw = [&](FVertexStream& Stream) {
+        const INT First = RI->SetDynamicStream(VS_FixedFunction, &Stream);
+        RI->SetMaterial(SharedParticleMaterial(), nullptr, nullptr, nullptr);
+        RI->DrawQuads(First, RenderableParticles);
+    };
     if (UsesBlendFormat())
     {
         FSpriteParticleVertexStream<FSpriteParticleVertex2, 2> Stream(this, RenderableParticles, View);
-        First = RI->SetDynamicStream(VS_FixedFunction, &Stream);
+        Draw(Stream);
     }
     else
     {
         FSpriteParticleVertexStream<FSpriteParticleVertex1, 1> Stream(this, RenderableParticles, View);
-        First = RI->SetDynamicStream(VS_FixedFunction, &Stream);
+        Draw(Stream);
     }
-    RI->SetMaterial(SharedParticleMaterial(), nullptr, nullptr, nullptr);
-    RI->DrawQuads(First, RenderableParticles);
     return RenderableParticles;
 }
 
