@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,9 @@ namespace
     protected:
         void SetUp() override
         {
+            // Built without the object system: no class, so the main loop
+            // takes it for an engine that plays no level.
+            std::memset(Memory, 0, sizeof(Memory));
             Engine = new(Memory) FClockEngine;
             OSTestSetVirtualClock(1, 100);
             appStrncpy(SavedCmdLine, GCmdLine, ARRAY_COUNT(SavedCmdLine));
