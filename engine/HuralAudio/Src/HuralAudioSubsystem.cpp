@@ -127,12 +127,6 @@ UHuralAudioSubsystem::UHuralAudioSubsystem()
     InstallMemoryInterface();
 }
 
-// Destroying an actor stops its sounds before the actor goes.
-static void StopDestroyedActorSounds(UAudioSubsystem* Audio, AActor* Actor)
-{
-    Audio->StopSoundActor(Actor, "All");
-}
-
 UBOOL UHuralAudioSubsystem::Init()
 {
     if (!s_poCriticalSection)
@@ -144,7 +138,6 @@ UBOOL UHuralAudioSubsystem::Init()
     m_bDisplaySoundLog = 1;
     m_fStreamBufferSize = 0.7f;
     m_fStrAmbStopFadeDuration = 1.f;
-    GStopActorSounds = &StopDestroyedActorSounds;
     return 1;
 }
 
@@ -336,8 +329,6 @@ void UHuralAudioSubsystem::Destroy()
     s_poCriticalSection = nullptr;
     delete CSwitches::m_paActorSwitches;
     CSwitches::m_paActorSwitches = nullptr;
-    if (GStopActorSounds == &StopDestroyedActorSounds)
-        GStopActorSounds = nullptr;
     FreePlayRecords();
     EmptyAmbientLists();
     delete NextStrAmb;

@@ -67,11 +67,23 @@ std::vector<std::pair<std::string, std::string>> FTestArchive::Items;
 std::vector<INT> FTestArchive::Pieces;
 std::string FTestArchive::OpenedWad;
 
-FPackedArchive* OpenTestArchive(FFileManager*, const char* Wad)
+} // namespace
+
+// The unpacker over the stand-in archive.
+class UStandInUnpackCommandlet : public UQModUnpackCommandlet
 {
-    FTestArchive::OpenedWad = Wad;
-    return new FTestArchive();
-}
+    DECLARE_CLASS(UStandInUnpackCommandlet, UQModUnpackCommandlet, ClassFlags_Transient, Engine)
+    UStandInUnpackCommandlet() {}
+    FPackedArchive* OpenArchive(FFileManager*, const char* Wad) override
+    {
+        FTestArchive::OpenedWad = Wad;
+        return new FTestArchive();
+    }
+};
+IMPLEMENT_CLASS(UStandInUnpackCommandlet)
+
+namespace
+{
 
 std::vector<std::string> Texts(const FWarnCapture& Warn)
 {
@@ -90,11 +102,9 @@ template<class F> void WithUnpacker(std::vector<std::pair<std::string, std::stri
         FMemoryFileManager Memory;
         GFileManager = &Memory;
         FTestArchive::Items = std::move(Items);
-        GOpenPackedArchive = &OpenTestArchive;
-        UQModUnpackCommandlet* const Unpacker = FEngineWorld::New<UQModUnpackCommandlet>();
+        UQModUnpackCommandlet* const Unpacker = FEngineWorld::New<UStandInUnpackCommandlet>();
         GIsRequestingExit = 0;
         Body(*Unpacker, Memory);
-        GOpenPackedArchive = nullptr;
         GFileManager = &World.Disk;
     });
 }

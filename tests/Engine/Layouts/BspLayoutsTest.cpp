@@ -97,12 +97,6 @@ TEST(BspLayout, LightBitmapStoresStrideAfterItsSize)
     EXPECT_EQ(Back.SizeX, 8);
 }
 
-static INT GConversions = 0;
-static void CountConversion(FStaticLightMapTexture* Texture)
-{
-    GConversions++;
-}
-
 TEST(BspLayout, LightMapTextureVersionGatesAndTheDeviceConversion)
 {
     FLightMapTexture Texture;
@@ -117,15 +111,16 @@ TEST(BspLayout, LightMapTextureVersionGatesAndTheDeviceConversion)
     Texture.bStaticLightmap = 1;
     Texture.LightMapsRevision.AddItem(9);
 
-    GConversions = 0;
-    void (*const Installed)(FStaticLightMapTexture*) = GStaticLightmapConverter;
-    GStaticLightmapConverter = CountConversion;
+    // One texel of a 16x8 page: the device refuses it both ways and keeps no stale copy.
+    Texture.StaticTexture.DeviceData.AddItem(0xCD);
     const std::vector<BYTE> Bytes = SaveRecord(Texture);
     EXPECT_EQ(Bytes, FFixture().U8(1).U8(1).S32(3).S32(2).U8(1).U8(0xAB).U8(5).S32(16).S32(8).S32(1)
                          .U8(1).U8(1).S32(9).Bytes);
     FLightMapTexture Back;
     EXPECT_EQ(LoadRecord(Back, Bytes), (INT)Bytes.size());
-    EXPECT_EQ(GConversions, 2);
+    EXPECT_EQ(Texture.StaticTexture.DeviceData.Num(), 0);
+    EXPECT_EQ(Back.StaticTexture.bConverted, 0);
+    EXPECT_EQ(Back.StaticTexture.DeviceData.Num(), 0);
     EXPECT_EQ(Back.StaticTexture.Data.Num(), 1);
     EXPECT_EQ(Back.LightMapsRevision.Num(), 1);
 
@@ -142,7 +137,22 @@ TEST(BspLayout, LightMapTextureVersionGatesAndTheDeviceConversion)
     EXPECT_EQ(FromOld.StaticTexture.Width, 16);
     EXPECT_EQ(FromOld.LightMapsRevision.Num(), 0);
     EXPECT_EQ(FromOld.bStaticLightmap, 7);
-    GStaticLightmapConverter = Installed;
+
+    // A whole palettised page is converted on the way out and on the way in;
+    // Data stays as stored.
+    FLightMapTexture Page;
+    Page.StaticTexture.Format = TEXF_P8;
+    Page.StaticTexture.Width = Page.StaticTexture.Height = 8;
+    for (INT i = 0; i < 64; i++)
+        Page.StaticTexture.Data.AddItem((BYTE)i);
+    const std::vector<BYTE> PageBytes = SaveRecord(Page);
+    EXPECT_EQ(Page.StaticTexture.bConverted, 1);
+    FLightMapTexture PageBack;
+    EXPECT_EQ(LoadRecord(PageBack, PageBytes), (INT)PageBytes.size());
+    EXPECT_EQ(PageBack.StaticTexture.bConverted, 1);
+    EXPECT_GT(PageBack.StaticTexture.DeviceData.Num(), 0);
+    ASSERT_EQ(PageBack.StaticTexture.Data.Num(), 64);
+    EXPECT_EQ(appMemcmp(PageBack.StaticTexture.Data.GetData(), Page.StaticTexture.Data.GetData(), 64), 0);
 }
 
 TEST(BspLayout, NodesSurfacesAndPolygons)

@@ -12,6 +12,12 @@ class ULevelSoundAudio : public UAudioSubsystem
     static inline std::vector<std::string> Calls;
     void SetLastFightTime(DOUBLE, INT bIsAmbush) override { Calls.push_back(bIsAmbush ? "Fight ambush" : "Fight"); }
     void PauseSoundActor(AActor*, FString Slot) override { Calls.push_back(std::string("Pause ") + *Slot); }
+    static inline std::vector<AActor*> Stopped;
+    void StopSoundActor(AActor* Actor, FString Slot) override
+    {
+        Calls.push_back(std::string("Stop ") + *Slot);
+        Stopped.push_back(Actor);
+    }
 };
 IMPLEMENT_CLASS(ULevelSoundAudio)
 
@@ -36,6 +42,7 @@ protected:
             ULevelSoundAudio::StaticClass(), UObject::GetTransientPackage(), NAME_None, 0, nullptr, GError);
         Level->Engine = Engine;
         ULevelSoundAudio::Calls.clear();
+        ULevelSoundAudio::Stopped.clear();
         Manager = (AZikManager*)Level->SpawnActor(AZikManager::StaticClass(), NAME_None, FVector(0.f, 0.f, 0.f),
                                                   FRotator(0, 0, 0), nullptr, 1, 0, nullptr, nullptr, 1);
         MakeDriver(ALevelTestActor::StaticClass());
@@ -77,4 +84,14 @@ TEST_F(ActorSoundNatives, HandToHandSilencesShootingAndSlotsDefaultToAll)
     AActor* const A = Spawn();
     Call(A, &AActor::execSoundPause, [](FScriptAssembler& S) { S.Nothing(); });
     EXPECT_EQ(ULevelSoundAudio::Calls, std::vector<std::string>{ "Pause All" });
+}
+
+// Destroying an actor stops every sound it plays, once, before it goes.
+TEST_F(ActorSoundNatives, DestroyingAnActorStopsAllItsSoundsOnce)
+{
+    AActor* const A = Spawn();
+    ASSERT_EQ(Level->DestroyActor(A), 1);
+    EXPECT_EQ(Level->DestroyActor(A), 1);
+    EXPECT_EQ(ULevelSoundAudio::Calls, std::vector<std::string>{ "Stop All" });
+    EXPECT_EQ(ULevelSoundAudio::Stopped, std::vector<AActor*>{ A });
 }

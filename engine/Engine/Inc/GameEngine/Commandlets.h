@@ -4,7 +4,7 @@
     The server commandlet runs the game engine without a viewport and ticks
     it in a timed loop until an exit is requested. The unpack commandlet
     lists or extracts the files packed in an archive; it reads the archive
-    through GOpenPackedArchive, by default the Core's archive file manager.
+    through the Core's archive file manager (OpenArchive).
     Items are named relative to the game's root, the parent of the working
     (System) folder: System items land in the working folder, the others
     beside it. An item whose stored name would leave the game's root is
@@ -13,6 +13,8 @@
 #pragma once
 
 #include "Core.h"
+
+class FPackedArchive;
 
 class UServerCommandlet : public UCommandlet
 {
@@ -32,6 +34,10 @@ class UQModUnpackCommandlet : public UCommandlet
     void StaticConstructor();
     // "-l <archive>" lists, "-x <archive>" extracts under the game's root; always 0.
     INT Main(const char* Parms) override;
+    // Makes the archive file manager for the archive Wad, read through FM
+    // (the Core's FFileManagerArc: magic 0x9FE3C5A3, no table read yet,
+    // verifying); null when there is none.
+    virtual FPackedArchive* OpenArchive(FFileManager* FM, const char* Wad);
 };
 
 // The packed archive as the unpack commandlet reads it.
@@ -49,11 +55,6 @@ public:
     // A packed name mapped back to a game path.
     virtual FString FromArcFilename(const FString& Name) const = 0;
 };
-
-// Makes the archive file manager for the archive Wad, read through FM (magic
-// 0x9FE3C5A3, no table read yet, verifying); null when there is none. The
-// engine sets it to the Core's manager (FFileManagerArc); tests replace it.
-extern FPackedArchive* (*GOpenPackedArchive)(FFileManager* FM, const char* Wad);
 
 // A stored item name that stays inside the directory it is relative to:
 // relative, without a drive, and without "." or ".." components. Separators

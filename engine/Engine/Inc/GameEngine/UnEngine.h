@@ -63,15 +63,6 @@ void RegisterEngineNames();
 // Cycle statistics are gathered ("CLOCK", "STAT").
 extern INT GIsClocking;
 
-// A texture the render device holds, for the texture report.
-struct FCachedTextureInfo
-{
-    UObject* Texture;
-    INT      Width, Height, FirstMip, NumMips, Format;
-};
-// Calls Visit for every bitmap material whose texture the render device has cached; filled by the textures' part.
-extern void (*GForEachCachedTexture)(void (*Visit)(const FCachedTextureInfo& Info, void* Context), void* Context);
-
 // Frame timing shared by the engine and the platform's main loop.
 extern INT    GUseFixedTimeStep;    // every frame lasts GFixedTimeStep
 extern FLOAT  GFixedTimeStep;

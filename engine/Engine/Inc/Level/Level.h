@@ -12,8 +12,6 @@
       exists it is a list that tests every actor (FActorListHash).
     - FLevelModelChecks answers the BSP model's point, line and region
       questions; a level without one has no world geometry.
-    - GStopActorSounds lets the audio subsystem stop an actor's sounds when
-      the actor is destroyed.
 =============================================================================*/
 #pragma once
 
@@ -152,10 +150,6 @@ public:
     virtual TArray<FLightMapTexture>* LightMapTextures() { return nullptr; }
     virtual TArray<FLightMap>* LightMaps() { return nullptr; }
 };
-
-// The audio subsystem's stop of every sound of an actor ("All"); null
-// while no audio subsystem offers it.
-extern void (*GStopActorSounds)(UAudioSubsystem* Audio, AActor* Actor);
 
 /*-----------------------------------------------------------------------------
     FActorLink.

@@ -271,3 +271,12 @@ INT TextureStreamerRefs(UObject* Object);
 void LinkTextureWithStreamedData(UObject* Object, void* Data);
 void UnlinkTextureFromStreamedData(UObject* Object, void* Data);
 void RelinkTextureWithStreamedData(UObject* Object, void* Data);
+
+// A texture the render device holds, for the engine's texture report.
+struct FCachedTextureInfo
+{
+    UObject* Texture;
+    INT      Width, Height, FirstMip, NumMips, Format;
+};
+// Every bitmap material whose texture the engine's render device has cached.
+void ListCachedTextures(TArray<FCachedTextureInfo>& Textures);

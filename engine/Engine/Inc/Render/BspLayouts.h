@@ -12,7 +12,7 @@
     count, a bitmap's stride after its size): files depend on it.
 
     The static light-map texture is handed to the render device after every
-    read or write (GStaticLightmapConverter). The device converts into
+    read or write (ConvertStaticLightmapToGCN). The device converts into
     DeviceData, which the page owns and never stores, and leaves Data as it
     is: Data is what gets stored, so converting it in place would write
     device texels into the next save and convert them a second time when
@@ -252,10 +252,8 @@ struct FLightMapTexture
     TArray<INT>            LightMapsRevision;
 };
 
-// Fills DeviceData from Data in the render device's texture format unless
-// bConverted is set (see the banner for what it must leave alone).
-extern void (*GStaticLightmapConverter)(FStaticLightMapTexture* Texture);
-// The converter into the GPU's tiled layouts that the hook starts with.
+// Fills DeviceData from Data in the GPU's tiled layout for the page's format
+// unless bConverted is set (see the banner for what it must leave alone).
 // Pages whose Data is shorter than their size and format claim are left
 // unconverted (DeviceData empty).
 void ConvertStaticLightmapToGCN(FStaticLightMapTexture* Texture);

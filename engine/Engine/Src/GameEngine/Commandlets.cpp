@@ -35,14 +35,12 @@ private:
     FFileManagerArc Arc;
 };
 
-FPackedArchive* OpenCorePackedArchive(FFileManager* FM, const char* Wad)
+} // namespace
+
+FPackedArchive* UQModUnpackCommandlet::OpenArchive(FFileManager* FM, const char* Wad)
 {
     return new FCorePackedArchive(FM, Wad);
 }
-
-} // namespace
-
-FPackedArchive* (*GOpenPackedArchive)(FFileManager* FM, const char* Wad) = &OpenCorePackedArchive;
 
 /*-----------------------------------------------------------------------------
     The server loop.
@@ -232,7 +230,7 @@ INT UQModUnpackCommandlet::Main(const char* Parms)
         GWarn->Logf(" Unpacking [%s] ...", *Wad);
         GWarn->Log(UnpackRule);
     }
-    FPackedArchive* const Archive = GOpenPackedArchive ? GOpenPackedArchive(GFileManager, *Wad) : nullptr;
+    FPackedArchive* const Archive = OpenArchive(GFileManager, *Wad);
     INT Count = 0;
     if (Archive)
     {

@@ -7,7 +7,6 @@
 #include "GameEnginePrivate.h"
 
 INT GIsClocking = 0;
-void (*GForEachCachedTexture)(void (*Visit)(const FCachedTextureInfo& Info, void* Context), void* Context) = nullptr;
 
 /*-----------------------------------------------------------------------------
     Exec.
@@ -196,7 +195,8 @@ static void FormatSize(INT Format, INT& BytesTimesTwo, INT& BitsPerPixel)
     }
 }
 
-static void CollectTexture(const FCachedTextureInfo& Info, void* Context)
+// The bytes of a texture's mips from its first on.
+static INT CachedTextureSize(const FCachedTextureInfo& Info)
 {
     INT BytesTimesTwo, BitsPerPixel;
     FormatSize(Info.Format, BytesTimesTwo, BitsPerPixel);
@@ -206,14 +206,16 @@ static void CollectTexture(const FCachedTextureInfo& Info, void* Context)
         const INT Texels = (Info.Width >> Mip) * (Info.Height >> Mip);
         Size += BytesTimesTwo == 1 ? Texels / 2 : Texels * (BytesTimesTwo / 2);
     }
-    ((TArray<FTextureSizeSort>*)Context)->AddItem(FTextureSizeSort{ Info, Size });
+    return Size;
 }
 
 void UEngine::ExecTexStats(FOutputDevice& Ar)
 {
+    TArray<FCachedTextureInfo> Cached;
+    ListCachedTextures(Cached);
     TArray<FTextureSizeSort> Textures;
-    if (GForEachCachedTexture)
-        GForEachCachedTexture(CollectTexture, &Textures);
+    for (INT i = 0; i < Cached.Num(); i++)
+        Textures.AddItem(FTextureSizeSort{ Cached(i), CachedTextureSize(Cached(i)) });
     if (Textures.Num())
         Sort(Textures.GetData(), Textures.Num(), [](const FTextureSizeSort& A, const FTextureSizeSort& B) -> INT {
             return A.Size < B.Size ? -1 : (A.Size > B.Size ? 1 : 0);

@@ -8,8 +8,6 @@
 IMPLEMENT_CLASS(ULevelBase)
 IMPLEMENT_CLASS(ULevel)
 
-void (*GStopActorSounds)(UAudioSubsystem* Audio, AActor* Actor) = nullptr;
-
 // Stored versions at which the level's section changed.
 enum
 {

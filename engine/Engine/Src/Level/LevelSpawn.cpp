@@ -221,8 +221,8 @@ UBOOL ULevel::DestroyActor(AActor* ThisActor, UBOOL bNetForce)
     if (iNow != INDEX_NONE)
         Actors(iNow) = nullptr;
     ThisActor->bDeleteMe = 1;
-    if (Engine && Engine->Audio && GStopActorSounds)
-        GStopActorSounds(Engine->Audio, ThisActor);
+    if (Engine && Engine->Audio)
+        Engine->Audio->StopSoundActor(ThisActor, "All");
     ThisActor->ConditionalDestroy();
     ThisActor->Deleted = FirstDeleted;
     FirstDeleted = ThisActor;

@@ -89,7 +89,7 @@ void RelinkTextureWithStreamedData(UObject* Object, void* Data)
     The texture report's walk over the textures the render device holds.
 -----------------------------------------------------------------------------*/
 
-static void ForEachCachedTexture(void (*Visit)(const FCachedTextureInfo& Info, void* Context), void* Context)
+void ListCachedTextures(TArray<FCachedTextureInfo>& Textures)
 {
     for (TObjectIterator<UBitmapMaterial> It; It; ++It)
     {
@@ -97,15 +97,10 @@ static void ForEachCachedTexture(void (*Visit)(const FCachedTextureInfo& Info, v
         FTexture* const Texture = View ? View->GetTextureInterface() : nullptr;
         if (!Texture || !GEngine || !GEngine->GRenDev || !GEngine->GRenDev->ResourceCached(Texture->GetCacheId()))
             continue;
-        const FCachedTextureInfo Info = { *It, Texture->GetWidth(), Texture->GetHeight(), Texture->GetFirstMip(),
-                                          Texture->GetNumMips(), (INT)Texture->GetFormat() };
-        Visit(Info, Context);
+        Textures.AddItem(FCachedTextureInfo{ *It, Texture->GetWidth(), Texture->GetHeight(), Texture->GetFirstMip(),
+                                             Texture->GetNumMips(), (INT)Texture->GetFormat() });
     }
 }
-
-// The hook holds no value before dynamic initialisation, so setting it here
-// cannot be undone by its own definition.
-static const UBOOL GCachedTextureWalkSet = (GForEachCachedTexture = &ForEachCachedTexture, 1);
 
 /*-----------------------------------------------------------------------------
     What the canvas and the line batchers ask of materials.

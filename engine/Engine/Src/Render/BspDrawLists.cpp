@@ -234,8 +234,7 @@ void UpdateLightmap(FLightMapTexture* Page, UModel* Model)
     // the device makes its own copy from it.
     SwapLightMapRedBlue(Texture.Data.GetData(), Linear, LIGHTMAP_PageSize * LIGHTMAP_PageSize);
     Texture.bConverted = 0;
-    if (GStaticLightmapConverter)
-        GStaticLightmapConverter(&Texture);
+    ConvertStaticLightmapToGCN(&Texture);
     Texture.Revision = Page->Revision;
     Mark.Pop();
 }

@@ -3,9 +3,6 @@
 =============================================================================*/
 #include "EnginePrivate.h"
 
-// Set before any code runs, so no page is read before the device can take it.
-void (*GStaticLightmapConverter)(FStaticLightMapTexture* Texture) = &ConvertStaticLightmapToGCN;
-
 /*-----------------------------------------------------------------------------
     Vertex pool, leaves, nodes and surfaces.
 -----------------------------------------------------------------------------*/
@@ -149,8 +146,8 @@ FArchive& operator<<(FArchive& Ar, FLightMapTexture& T)
         SerializeDroppedTexels(Ar);
     FStaticLightMapTexture& S = T.StaticTexture;
     Ar << S.Format << S.Width << S.Height << S.Revision;
-    if (GStaticLightmapConverter && !Ar.IsError())
-        GStaticLightmapConverter(&S);
+    if (!Ar.IsError())
+        ConvertStaticLightmapToGCN(&S);
     if (bStaticTexels)
         Ar << T.bStaticLightmap << T.LightMapsRevision;
     return Ar;
