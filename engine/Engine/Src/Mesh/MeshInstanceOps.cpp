@@ -28,9 +28,6 @@ void ListMeshEmptySlots(TArray<FString>& Names)
                                                "SetLipSyncMood" };
         AppendEmptySlots(Names, "Mesh", LipSync, ARRAY_COUNT(LipSync));
     }
-    // Without the animation cache a compressed motion chunk stays compressed.
-    if (!GMotionBuffers.GetBuffer || !GMotionBuffers.ReleaseBuffer || !GMotionBuffers.TouchBuffer)
-        Names.AddItem(FString("Mesh.MotionBuffers"));
     // Without the mesh tools a legacy mesh keeps no raw mesh, a mesh without
     // levels of detail gets none, and skinning streams are drawn as loaded.
     // The skinning that reads the patched stream comes with it: without it
