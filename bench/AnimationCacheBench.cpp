@@ -79,7 +79,7 @@ static void BM_CacheDecompress(benchmark::State& State)
         {
             // Forget the buffer first so every request decompresses again.
             if (Chunk->m_pcUncompressedData)
-                GMotionBuffers.ReleaseBuffer(Chunk->m_pcUncompressedData);
+                Cache()->vReleaseBuffer(Chunk->m_pcUncompressedData);
             Chunk->vUncompress();
         }
     State.SetBytesProcessed((int64_t)State.iterations() * (int64_t)Set.UnpackedBytes);

@@ -19,28 +19,45 @@ namespace
 
 const INT GVersions[] = { 40, 50, 66, 72, 82, PACKAGE_FILE_VERSION_LICENSEE };
 
-// One buffer lent to one chunk at a time, as the animation cache would.
-std::vector<BYTE> GArea(8192);
-MotionChunk* GOwner = nullptr;
+} // namespace
+
+// The animation cache lending one small buffer to one chunk at a time, so
+// that a read or write past a decompressed buffer leaves its allocation.
+class UFuzzAnimationCache : public UAnimationCache
+{
+    DECLARE_CLASS(UFuzzAnimationCache, UAnimationCache, 0, Engine)
+    UFuzzAnimationCache() {}
+    BYTE* pcGetBuffer(MotionChunk* Chunk, INT Size) override
+    {
+        if (Size < 0 || Size > (INT)Area.size())
+            return nullptr;
+        if (Owner)
+            Owner->vUncompressedBufferIsLost();
+        Owner = Chunk;
+        return Area.data();
+    }
+    void vReleaseBuffer(BYTE*) override
+    {
+        if (Owner)
+            Owner->vUncompressedBufferIsLost();
+        Owner = nullptr;
+    }
+    void vTouchBuffer(BYTE*, MotionChunk*) override {}
+
+    std::vector<BYTE> Area = std::vector<BYTE>(8192);
+    MotionChunk*      Owner = nullptr;
+};
+IMPLEMENT_CLASS(UFuzzAnimationCache)
+
+namespace
+{
 
 void LendBuffers()
 {
-    GMotionBuffers.GetBuffer = [](MotionChunk* Chunk, INT Size) -> BYTE*
-    {
-        if (Size < 0 || Size > (INT)GArea.size())
-            return nullptr;
-        if (GOwner)
-            GOwner->vUncompressedBufferIsLost();
-        GOwner = Chunk;
-        return GArea.data();
-    };
-    GMotionBuffers.ReleaseBuffer = [](BYTE*)
-    {
-        if (GOwner)
-            GOwner->vUncompressedBufferIsLost();
-        GOwner = nullptr;
-    };
-    GMotionBuffers.TouchBuffer = [](BYTE*, MotionChunk*) {};
+    UFuzzAnimationCache* const Cache =
+        ConstructObject<UFuzzAnimationCache>(UFuzzAnimationCache::StaticClass(), UObject::GetTransientPackage());
+    Cache->AddToRoot();
+    Cache->vInitialize();
 }
 
 struct FAnimSetFuzzWorld

@@ -59,7 +59,7 @@ void EngineFillCoreHooks()
     GCoreHooks.NumClassRenames = ARRAY_COUNT(ClassRenames);
 
     FEmptySlotLister const RoomListers[] = {
-        ListPawnEmptySlots, ListMeshEmptySlots, ListRenderEmptySlots, ListParticleEmptySlots,
+        ListPawnEmptySlots, ListRenderEmptySlots, ListParticleEmptySlots,
     };
     for (FEmptySlotLister Lister : RoomListers)
         appAddEmptySlotLister(Lister);

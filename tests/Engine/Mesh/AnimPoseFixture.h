@@ -57,6 +57,9 @@ protected:
     USkeletalMeshInstance* Instance = nullptr;
     UBOOL                  bOwnPool = 0;
 
+    // The class of the fixture's mesh: a test may watch its instances through a subclass.
+    virtual UClass* MeshClass() { return USkeletalMesh::StaticClass(); }
+
     void SetUp() override
     {
         LevelWorld::SetUp();
@@ -67,7 +70,7 @@ protected:
         }
         static const char* const Names[NumBones] = { "Root", "Spine", "Head", "Arm", "Hand", "Leg", "Foot" };
         static const INT Parents[NumBones] = { 0, 0, 1, 1, 3, 0, 5 };
-        Mesh = ConstructObject<USkeletalMesh>(USkeletalMesh::StaticClass(), UObject::GetTransientPackage());
+        Mesh = ConstructObject<USkeletalMesh>(MeshClass(), UObject::GetTransientPackage());
         Mesh->Scale = FVector(1.f, 1.f, 1.f);
         Anim = ConstructObject<UMeshAnimation>(UMeshAnimation::StaticClass(), UObject::GetTransientPackage());
         for (INT b = 0; b < NumBones; b++)

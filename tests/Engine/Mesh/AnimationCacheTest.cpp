@@ -183,7 +183,7 @@ TEST_F(AnimationCacheTest, DestroyTellsEveryChunkAndCountsTheArea)
     Cache->ConditionalDestroy();
     EXPECT_EQ(A.m_pcUncompressedData, nullptr);
     EXPECT_EQ(Root(), nullptr);
-    EXPECT_EQ(GMotionBuffers.GetBuffer, nullptr);
+    EXPECT_EQ(UAnimationCache::GetCurrent(), nullptr);
     Cache = ConstructObject<UAnimationCache>(UAnimationCache::StaticClass(), UObject::GetTransientPackage());
     Cache->vInitialize();
 }

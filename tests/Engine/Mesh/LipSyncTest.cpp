@@ -38,12 +38,29 @@ public:
     void CountMem(FCountMem&) override {}
 };
 
-LipSyncController* NewRecordingLipSync()
-{
-    return new FRecordingLipSync;
-}
-
 } // namespace
+
+// An instance whose lip-sync controllers record what they are told, unless
+// a test asks for the engine's own.
+class UTalkingMeshInstance : public USkeletalMeshInstance
+{
+    DECLARE_CLASS(UTalkingMeshInstance, USkeletalMeshInstance, 0, Engine)
+    UTalkingMeshInstance() {}
+    static inline bool bRecording = true;
+    LipSyncController* NewLipSyncController() override
+    {
+        return bRecording ? new FRecordingLipSync : USkeletalMeshInstance::NewLipSyncController();
+    }
+};
+IMPLEMENT_CLASS(UTalkingMeshInstance)
+
+class UTalkingMesh : public USkeletalMesh
+{
+    DECLARE_CLASS(UTalkingMesh, USkeletalMesh, 0, Engine)
+    UTalkingMesh() {}
+    UClass* MeshGetInstanceClass() override { return UTalkingMeshInstance::StaticClass(); }
+};
+IMPLEMENT_CLASS(UTalkingMesh)
 
 class LipSync : public AnimPoseWorld
 {
@@ -54,8 +71,7 @@ protected:
     {
         AnimPoseWorld::SetUp();
         Actor->DrawType = DT_Mesh;      // channels advance only for actors that draw their mesh
-        SavedFactory = GSkeletalMeshTools.NewLipSyncController;
-        GSkeletalMeshTools.NewLipSyncController = &NewRecordingLipSync;
+        UTalkingMeshInstance::bRecording = true;
         FRecordingLipSync::Made = 0;
         FRecordingLipSync::Calls.clear();
         // A face under the head: the smoothing sets are found by these names.
@@ -74,11 +90,7 @@ protected:
         AddSequence("Face", 10, 10.f, { { 0, Still } });
         AddSequence("Blink", 2, 2.f, { { 0, Still } });
     }
-    void TearDown() override
-    {
-        GSkeletalMeshTools.NewLipSyncController = SavedFactory;
-        AnimPoseWorld::TearDown();
-    }
+    UClass* MeshClass() override { return UTalkingMesh::StaticClass(); }
 
     FRecordingLipSync* StartSpeaking(USkeletalMeshInstance* Speaker)
     {
@@ -96,8 +108,6 @@ protected:
     // The smoothing of one bone set, as the pose slot times it (each update
     // takes its delta off after the face is posed).
     FLOAT SmoothTimer(skm_ESmoothTimerType Type) { return Slot()->m_afSmoothTimers[Type]; }
-
-    LipSyncController* (*SavedFactory)() = nullptr;
 };
 
 TEST_F(LipSync, NothingHappensBeforeTheStartAndASecondStartKeepsTheController)
@@ -265,8 +275,7 @@ TEST_F(LipSync, BlinksComeOnlyOnceAMoodNamesThemAndAreRescheduledAtRandom)
 
 TEST_F(LipSync, TheEnginesMeshToolsMakeRealControllersSoFacesSpeak)
 {
-    GSkeletalMeshTools.NewLipSyncController = SavedFactory;
-    ASSERT_NE(GSkeletalMeshTools.NewLipSyncController, nullptr);
+    UTalkingMeshInstance::bRecording = false;
     Actor->StartLipSync();
     ASSERT_NE(Instance->m_poLipSyncController, nullptr);
     EXPECT_TRUE(Instance->m_poLipSyncController->bIsActive());

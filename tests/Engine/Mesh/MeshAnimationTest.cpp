@@ -6,38 +6,46 @@
 #include "Layouts/LayoutArchive.h"
 #include "Level/LevelTestSupport.h"
 
+// The engine's animation cache, counting the loans, uses and returns motion
+// chunks ask of it.
+class UCountingAnimationCache : public UAnimationCache
+{
+    DECLARE_CLASS(UCountingAnimationCache, UAnimationCache, 0, Engine)
+    UCountingAnimationCache() {}
+    BYTE* pcGetBuffer(MotionChunk* Chunk, INT Size) override
+    {
+        Gets++;
+        Lent = UAnimationCache::pcGetBuffer(Chunk, Size);
+        return Lent;
+    }
+    void vTouchBuffer(BYTE* Buffer, MotionChunk* Chunk) override
+    {
+        Touches++;
+        UAnimationCache::vTouchBuffer(Buffer, Chunk);
+    }
+    void vReleaseBuffer(BYTE* Buffer) override
+    {
+        Releases++;
+        UAnimationCache::vReleaseBuffer(Buffer);
+    }
+    INT Gets = 0, Touches = 0, Releases = 0;
+    BYTE* Lent = nullptr;       // the last payload lent
+};
+IMPLEMENT_CLASS(UCountingAnimationCache)
+
 namespace
 {
 
-// A buffer source standing in for the animation cache: one buffer at a time.
-struct FFakeBuffers
+// The current animation cache while it lives: a counting one.
+struct FCountedCache
 {
-    static inline std::vector<BYTE> Area;
-    static inline INT Gets = 0, Touches = 0, Releases = 0;
-    static inline MotionChunk* Owner = nullptr;
+    UCountingAnimationCache* Cache =
+        ConstructObject<UCountingAnimationCache>(UCountingAnimationCache::StaticClass(), UObject::GetTransientPackage());
 
-    FFakeBuffers()
-    {
-        Area.assign(4096, 0xCD);
-        Gets = Touches = Releases = 0;
-        Owner = nullptr;
-        GMotionBuffers.GetBuffer = [](MotionChunk* Chunk, INT Size) -> BYTE*
-        {
-            Gets++;
-            Owner = Chunk;
-            return Size <= (INT)Area.size() ? Area.data() : nullptr;
-        };
-        GMotionBuffers.TouchBuffer = [](BYTE*, MotionChunk*) { Touches++; };
-        GMotionBuffers.ReleaseBuffer = [](BYTE*)
-        {
-            Releases++;
-            if (Owner)
-                Owner->vUncompressedBufferIsLost();
-            Owner = nullptr;
-        };
-    }
-    ~FFakeBuffers() { GMotionBuffers = FMotionBufferSource(); }
+    FCountedCache() { Cache->vInitialize(); }
+    ~FCountedCache() { Cache->ConditionalDestroy(); }
 };
+
 
 // An exclude-data track of N byte-timed keys without positions or scales:
 // a block of round4(N) + 4N bytes.
@@ -202,31 +210,31 @@ TEST_F(MeshAnimation, OldFilesMapTracksToBonesInOrderAndLoadFloatTimes)
 
 TEST_F(MeshAnimation, LookUpFindsTheFirstSequenceAndDecompressesOnlyForMotion)
 {
-    FFakeBuffers Buffers;
+    FCountedCache Buffers;
     UMeshAnimation* const Set = SetOf({ NAME_Engine, NAME_Physics, NAME_Engine });
     FMeshAnimSeq* Seq = nullptr;
     MotionChunk* Move = nullptr;
 
     Set->vGetAnimSeqAndMovement(FName(NAME_Engine), &Seq, nullptr);
     EXPECT_EQ(Seq, &Set->AnimSeqs(0));
-    EXPECT_EQ(Buffers.Gets + Buffers.Touches, 0);
+    EXPECT_EQ(Buffers.Cache->Gets + Buffers.Cache->Touches, 0);
 
     Set->vGetAnimSeqAndMovement(FName(NAME_Physics), nullptr, &Move);
     ASSERT_EQ(Move, Set->Moves(1));
-    EXPECT_EQ(Buffers.Gets, 1);
-    EXPECT_EQ(Buffers.Touches, 1);
+    EXPECT_EQ(Buffers.Cache->Gets, 1);
+    EXPECT_EQ(Buffers.Cache->Touches, 1);
     // Track blocks follow one another in the buffer: 4 + 12 bytes, then 4 + 8.
-    EXPECT_EQ(KeysOf(*Move, 0), Buffers.Area.data());
-    EXPECT_EQ(KeysOf(*Move, 1), Buffers.Area.data() + 16);
-    EXPECT_EQ(Buffers.Area[27], 2);             // the second set's payload
+    EXPECT_EQ(KeysOf(*Move, 0), Buffers.Cache->Lent);
+    EXPECT_EQ(KeysOf(*Move, 1), Buffers.Cache->Lent + 16);
+    EXPECT_EQ(Buffers.Cache->Lent[27], 2);             // the second set's payload
 
     // Asked again: the buffer is kept and only touched.
     Set->vGetAnimSeqAndMovement(FName(NAME_Physics), nullptr, &Move);
-    EXPECT_EQ(Buffers.Gets, 1);
-    EXPECT_EQ(Buffers.Touches, 2);
+    EXPECT_EQ(Buffers.Cache->Gets, 1);
+    EXPECT_EQ(Buffers.Cache->Touches, 2);
 
     // The buffer taken back: no keys until the next look-up.
-    GMotionBuffers.ReleaseBuffer(Buffers.Area.data());
+    Buffers.Cache->vReleaseBuffer(Buffers.Cache->Lent);
     EXPECT_FALSE(KeysOf(*Move, 0));
     EXPECT_FALSE(Move->m_pcUncompressedData);
 
@@ -239,11 +247,11 @@ TEST_F(MeshAnimation, LookUpFindsTheFirstSequenceAndDecompressesOnlyForMotion)
 
 TEST_F(MeshAnimation, AChunkWithoutCompressedDataGetsNoBuffer)
 {
-    FFakeBuffers Buffers;
+    FCountedCache Buffers;
     MotionChunk Chunk;
     Chunk.AnimTracks.AddItem(ExcludeTrack(2));
     Chunk.vUncompress();
-    EXPECT_EQ(Buffers.Gets + Buffers.Touches, 0);
+    EXPECT_EQ(Buffers.Cache->Gets + Buffers.Cache->Touches, 0);
     EXPECT_FALSE(Chunk.m_pcUncompressedData);
 }
 
@@ -315,12 +323,12 @@ TEST_F(MeshAnimation, BadCountsAndSizesAreTheLoadersError)
     }
     {
         // a decompressed size smaller than the track blocks: the block that would overrun gets none
-        FFakeBuffers Buffers;
+        FCountedCache Buffers;
         std::unique_ptr<MotionChunk> Chunk(PackedChunk({ 3, 2 }, std::vector<BYTE>(20, 1)));
         Chunk->vUncompress();
-        EXPECT_EQ(KeysOf(*Chunk, 0), Buffers.Area.data());
+        EXPECT_EQ(KeysOf(*Chunk, 0), Buffers.Cache->Lent);
         EXPECT_FALSE(KeysOf(*Chunk, 1));
-        GMotionBuffers.ReleaseBuffer(Buffers.Area.data());
+        Buffers.Cache->vReleaseBuffer(Buffers.Cache->Lent);
     }
     {
         // more sequences than chunks

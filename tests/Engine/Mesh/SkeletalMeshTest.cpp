@@ -8,6 +8,23 @@
 #include "Mesh/SkeletalMeshSamples.h"
 #include "SkinningStream.h"
 
+// A mesh whose load path notes the levels of detail it is asked to make
+// (and makes empty ones) and counts the models it patches.
+class UWatchedSkeletalMesh : public USkeletalMesh
+{
+    DECLARE_CLASS(UWatchedSkeletalMesh, USkeletalMesh, 0, Engine)
+    UWatchedSkeletalMesh() {}
+    static inline std::vector<std::tuple<INT, FLOAT, FLOAT, INT, UBOOL>> Generated;
+    static inline INT Patched = 0;
+    void GenerateLodModel(INT Lod, FLOAT Reduction, FLOAT Display, INT MaxInf, INT bSlow) override
+    {
+        Generated.emplace_back(Lod, Reduction, Display, MaxInf, bSlow);
+        new(&LODModels(LODModels.Add())) FStaticLODModel();
+    }
+    void PatchSkinningStream(FStaticLODModel&) override { Patched++; }
+};
+IMPLEMENT_CLASS(UWatchedSkeletalMesh)
+
 namespace
 {
 
@@ -42,10 +59,11 @@ protected:
     }
 
     // Loads a new mesh through Ar; null when the load fails.
-    static USkeletalMesh* Load(FLayoutArchive& Ar, FLayoutVersions Versions = {})
+    static USkeletalMesh* Load(FLayoutArchive& Ar, FLayoutVersions Versions = {},
+                               UClass* Class = USkeletalMesh::StaticClass())
     {
         Prepare(Ar, Versions);
-        USkeletalMesh* const Mesh = NewMesh();
+        USkeletalMesh* const Mesh = ConstructObject<USkeletalMesh>(Class, UObject::GetTransientPackage());
         Mesh->Serialize(Ar);
         if (Ar.IsError())
             return nullptr;
@@ -59,20 +77,12 @@ protected:
         return Load(Ar, Versions);
     }
 
-    static FSkeletalMeshTools SavedTools;
-    void SetUp() override
-    {
-        LevelWorld::SetUp();
-        SavedTools = GSkeletalMeshTools;
-    }
     void TearDown() override
     {
-        GSkeletalMeshTools = SavedTools;
         GUglyHackFlags &= ~(DWORD)HACK_InlineLazyArrays;
         LevelWorld::TearDown();
     }
 };
-FSkeletalMeshTools SkeletalMesh::SavedTools;
 
 } // namespace
 
@@ -174,24 +184,17 @@ TEST_F(SkeletalMesh, RawArraysStayInThePackageUntilAskedForUnlessInlined)
 
 TEST_F(SkeletalMesh, AfterLoadAMeshWithoutModelsGetsFourAndEveryModelIsPatched)
 {
-    static std::vector<std::tuple<INT, FLOAT, FLOAT, INT, UBOOL>> Generated;
-    static INT Patched;
-    struct FToolsBack
-    {
-        FSkeletalMeshTools Saved = GSkeletalMeshTools;
-        ~FToolsBack() { GSkeletalMeshTools = Saved; }
-    } ToolsBack;
+    auto& Generated = UWatchedSkeletalMesh::Generated;
+    auto& Patched = UWatchedSkeletalMesh::Patched;
     Generated.clear();
     Patched = 0;
-    GSkeletalMeshTools.GenerateLodModel = [](USkeletalMesh* Mesh, INT Lod, FLOAT Reduction, FLOAT Display, INT MaxInf,
-                                             UBOOL bSlow)
+    const auto LoadWatched = [](USkeletalMesh* Source)
     {
-        Generated.emplace_back(Lod, Reduction, Display, MaxInf, bSlow);
-        new(&Mesh->LODModels(Mesh->LODModels.Add())) FStaticLODModel();
+        FLayoutArchive Ar(1, 1, Save(Source));
+        return Load(Ar, {}, UWatchedSkeletalMesh::StaticClass());
     };
-    GSkeletalMeshTools.PatchSkinningStream = [](FStaticLODModel&) { Patched++; };
 
-    USkeletalMesh* const Bare = RoundTrip(NewMesh());
+    USkeletalMesh* const Bare = LoadWatched(NewMesh());
     ASSERT_TRUE(Bare);
     Bare->PostLoad();
     using T = std::tuple<INT, FLOAT, FLOAT, INT, UBOOL>;
@@ -200,7 +203,7 @@ TEST_F(SkeletalMesh, AfterLoadAMeshWithoutModelsGetsFourAndEveryModelIsPatched)
     EXPECT_EQ(Patched, 4);
 
     Generated.clear();
-    USkeletalMesh* const Full = RoundTrip(SampleMesh());
+    USkeletalMesh* const Full = LoadWatched(SampleMesh());
     Full->PostLoad();
     EXPECT_TRUE(Generated.empty());
     EXPECT_EQ(Patched, 5);

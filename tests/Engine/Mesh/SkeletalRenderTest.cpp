@@ -68,6 +68,30 @@ void SkinStandIn(USkeletalMesh* Mesh, USkeletalMeshInstance* Inst, FSkeletalMesh
         *(FVector*)((BYTE*)Dest + i * Step) = FVector((FLOAT)i, 2.f * i, 3.f * i);
 }
 
+} // namespace
+
+// An instance that skins with the stand-in, and the mesh that makes such instances.
+class UStandInSkinInstance : public USkeletalMeshInstance
+{
+    DECLARE_CLASS(UStandInSkinInstance, USkeletalMeshInstance, 0, Engine)
+    UStandInSkinInstance() {}
+    void ComputeSkinVerts(USkeletalMesh* M, FSkeletalMeshTransientData* S, void* D, INT Stride, UBOOL bFresnel) override
+    {
+        SkinStandIn(M, this, S, D, Stride, bFresnel);
+    }
+};
+IMPLEMENT_CLASS(UStandInSkinInstance)
+
+class UStandInSkinMesh : public USkeletalMesh
+{
+    DECLARE_CLASS(UStandInSkinMesh, USkeletalMesh, 0, Engine)
+    UStandInSkinMesh() {}
+    UClass* MeshGetInstanceClass() override { return UStandInSkinInstance::StaticClass(); }
+};
+IMPLEMENT_CLASS(UStandInSkinMesh)
+
+namespace
+{
 
 class SkeletalRender : public AnimPoseWorld
 {
@@ -78,7 +102,6 @@ protected:
     FRecordingRenderTarget    Target{ 640, 480 };
     UMaterial*                Skin = nullptr;       // with a recorded set-up
     UMaterial*                Plain = nullptr;      // without one
-    FSkeletalMeshTools        SavedTools;
 
     void SetUp() override
     {
@@ -92,15 +115,7 @@ protected:
         ViewportEngine->GRenDev = Device;
         RI = &Device->RI;
         RI->bRecordDisplayLists = true;
-        SavedTools = GSkeletalMeshTools;
         GSkinCalls.clear();
-        GSkeletalMeshTools.ComputeSkinVerts_GCN = [](USkeletalMesh* M, USkeletalMeshInstance* I,
-                                                     FSkeletalMeshTransientData* S, void* D, INT Stride, INT&) {
-            SkinStandIn(M, I, S, D, Stride, 0);
-        };
-        GSkeletalMeshTools.ComputeSkinVertsWithFresnel_GCN = [](USkeletalMesh* M, USkeletalMeshInstance* I,
-                                                                FSkeletalMeshTransientData* S, void* D, INT Stride,
-                                                                INT&) { SkinStandIn(M, I, S, D, Stride, 1); };
         Skin = ConstructObject<UMaterial>(UShader::StaticClass(), UObject::GetTransientPackage());
         Plain = ConstructObject<UMaterial>(UShader::StaticClass(), UObject::GetTransientPackage());
         Skin->gcnDispList = 7;
@@ -121,11 +136,7 @@ protected:
         Level->Model->Nodes.AddZeroed(1);
     }
 
-    void TearDown() override
-    {
-        GSkeletalMeshTools = SavedTools;
-        AnimPoseWorld::TearDown();
-    }
+    UClass* MeshClass() override { return UStandInSkinMesh::StaticClass(); }
 
     static FSkelMeshSection Section(WORD Material, WORD First, WORD Faces, WORD Bone = 0)
     {

@@ -84,11 +84,13 @@ public:
     void Destroy() override;
     void CountMem(FCountMem& Count) override;
 
-    // A payload of at least Size bytes for Chunk, or null when Size is not
-    // within the largest loan.
-    BYTE* pcGetBuffer(MotionChunk* Chunk, INT Size);
-    void vReleaseBuffer(BYTE* Buffer);
-    void vTouchBuffer(BYTE* Buffer, MotionChunk* Chunk);
+    // What a motion chunk asks of the current cache (GetCurrent): a payload
+    // of at least Size bytes for Chunk, or null when Size is not within the
+    // largest loan; the payload given back (its chunk is told it is lost);
+    // the payload used now. Virtual so that a test can watch the loans.
+    virtual BYTE* pcGetBuffer(MotionChunk* Chunk, INT Size);
+    virtual void vReleaseBuffer(BYTE* Buffer);
+    virtual void vTouchBuffer(BYTE* Buffer, MotionChunk* Chunk);
     void vUpdate();
 
     // The one cache of the engine, while it exists.

@@ -4,8 +4,7 @@
 
     The instance of an actor's mesh answers through FMeshInstanceOps
     (MeshInstanceOps in MeshClasses.h hands it out); the saves' animation
-    snapshots travel in FActiveAnim and FSimAnimBytes. ListMeshEmptySlots
-    names what the mesh tools have not filled yet.
+    snapshots travel in FActiveAnim and FSimAnimBytes.
 =============================================================================*/
 #pragma once
 
@@ -192,6 +191,3 @@ enum { LATENT_FinishAnimPoll = 385 };
 // channel is first told to stop looping (bStopLooping) so that it can end.
 // An actor without a mesh has none.
 UBOOL AnimStillPlaying(AActor* Animated, INT Channel, UBOOL bStopLooping);
-
-// Appends the mesh subsystem's places that are still defaults.
-void ListMeshEmptySlots(TArray<FString>& Names);

@@ -5,7 +5,7 @@
     Tracks hold their keys in one of four forms (arrays, one packed block,
     a zlib copy of that block, or a block inside the chunk's decompressed
     buffer); the chunk decompresses into a buffer that the animation cache
-    lends (FMotionBufferSource) and each exclude-data track points into it.
+    lends (UAnimationCache) and each exclude-data track points into it.
 
     Key blocks keep the console's byte order (most significant byte first)
     and are used in place; their size follows from the format descriptor
@@ -299,17 +299,6 @@ public:
 };
 
 FArchive& operator<<(FArchive& Ar, AnalogTrack& T);
-
-// Where a motion chunk gets the buffer it decompresses into: the engine's
-// animation cache installs itself here. Without one a chunk stays
-// compressed and its exclude-data tracks have no keys.
-struct FMotionBufferSource
-{
-    BYTE* (*GetBuffer)(MotionChunk* Chunk, INT Size) = nullptr;
-    void  (*ReleaseBuffer)(BYTE* Buffer) = nullptr;
-    void  (*TouchBuffer)(BYTE* Buffer, MotionChunk* Chunk) = nullptr;
-};
-extern FMotionBufferSource GMotionBuffers;
 
 class MotionChunk
 {

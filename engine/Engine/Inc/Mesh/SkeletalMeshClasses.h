@@ -239,9 +239,13 @@ public:
     // Level-of-detail tools (SkeletalTools.cpp): builds model LodLevel (0 ..
     // 8) from the raw arrays, or with ReductionFactor 0 removes it when it
     // is the last; converts the oldest format's arrays into raw arrays.
-    void GenerateLodModel(INT LodLevel, FLOAT ReductionFactor, FLOAT DisplayFactor, INT MaxInfluences,
-                          INT bSlowTaskAllowed);
+    virtual void GenerateLodModel(INT LodLevel, FLOAT ReductionFactor, FLOAT DisplayFactor, INT MaxInfluences,
+                                  INT bSlowTaskAllowed);
     void ReconstructRawMesh();
+    // A model's skinning stream turned, once, into the console's form. After
+    // a load a mesh without models gets four and every model is patched;
+    // this and GenerateLodModel are virtual so that a test can watch that.
+    virtual void PatchSkinningStream(FStaticLODModel& Model);
     // Bytes held; 0 also loads and counts the arrays left in the package.
     INT MemFootprint(INT bLoadedOnly) override;
 
@@ -262,30 +266,6 @@ public:
 
 // The world box around the bone collision shapes of the instance's current pose.
 FBox CalcPrimBox(USkeletalMeshInstance* Instance);
-
-// What the mesh tools do for a loaded mesh: rebuild the raw mesh of a
-// legacy file, generate a level of detail, prepare a model's skinning
-// stream for drawing. Unset tools are passed over with a log line.
-struct FSkeletalMeshTools
-{
-    FSkeletalMeshTools();       // the engine's own tools
-    void (*ReconstructRawMesh)(USkeletalMesh* Mesh) = nullptr;
-    void (*GenerateLodModel)(USkeletalMesh* Mesh, INT LodLevel, FLOAT ReductionFactor, FLOAT DisplayFactor,
-                             INT MaxInfluences, UBOOL bSlowTaskAllowed) = nullptr;
-    void (*PatchSkinningStream)(FStaticLODModel& Model) = nullptr;
-    // CPU skinning of the instance's current model with the slot's pose into
-    // Dest: Stride 0 writes the skin stream's own vertices, 40 writes 40-byte
-    // records that start with the position. The fresnel form also writes each
-    // vertex's two fresnel factors. Dummy is not read.
-    void (*ComputeSkinVerts_GCN)(USkeletalMesh* Mesh, USkeletalMeshInstance* Inst, FSkeletalMeshTransientData* Slot,
-                                 void* Dest, INT Stride, INT& Dummy) = nullptr;
-    void (*ComputeSkinVertsWithFresnel_GCN)(USkeletalMesh* Mesh, USkeletalMeshInstance* Inst,
-                                            FSkeletalMeshTransientData* Slot, void* Dest, INT Stride,
-                                            INT& Dummy) = nullptr;
-    // A new lip-sync controller; without one, faces do not speak.
-    LipSyncController* (*NewLipSyncController)() = nullptr;
-};
-extern FSkeletalMeshTools GSkeletalMeshTools;
 
 /*-----------------------------------------------------------------------------
     Records of the skeletal instance.
@@ -386,7 +366,7 @@ FString GetAnimationName(bool bFemale, ELipSync_MouthType MouthType, ELipSync_Mo
 void GetVisemeTargetInfo(TargetInfo* Target, bool bFemale, ELipSync_MouthType MouthType, ELipSync_Mood Mood);
 
 // Turns mouth shapes, mood and sex into face poses; one per speaking
-// instance, made by the mesh tools' NewLipSyncController. A target shape
+// instance, made by the instance's NewLipSyncController. A target shape
 // is shown for its duration, the mood's rest pose between targets, and
 // blinks come at the mood's rhythm with a random spread.
 class LipSyncController
@@ -791,6 +771,12 @@ public:
     // Count: the room for results on entry, the positions written on return.
     void GetMeshVerts(AActor* Owner, FVector* Verts, INT Stride, INT& Count) override;
     virtual void MeshSkinVertsCallback(void* Dest);
+    // CPU skinning of the current model with the slot's pose into Dest:
+    // Stride 0 writes the skin stream's own vertices, 40 writes 40-byte
+    // records that start with the position; bFresnel also writes each
+    // vertex's two fresnel factors. Virtual so that a test can watch it.
+    virtual void ComputeSkinVerts(USkeletalMesh* Mesh, FSkeletalMeshTransientData* Slot, void* Dest, INT Stride,
+                                  UBOOL bFresnel);
     virtual INT ActiveVertStreamSize();
     void UpdateFresnelIntensity(FDynamicActor* Owner, FLevelSceneNode* SceneNode);
     void Render_GCNDL(FSkeletalMeshTransientData* Slot, FDynamicActor* Owner, FLevelSceneNode* SceneNode,
@@ -822,6 +808,8 @@ public:
 
     // Lip sync: the forwarders do nothing until StartLipSync has made the controller.
     void StartLipSync();
+    // The controller StartLipSync makes; virtual so that a test can record it.
+    virtual LipSyncController* NewLipSyncController();
     void StopLipSync();
     void SetPlayingLipSync(bool bPlaying);
     void SetLipSyncTarget(ELipSync_MouthType Mouth, INT Duration);

@@ -12,8 +12,8 @@
     index buffers are emptied: only the lists draw it from then on.
 
     The skinned vertices are filled by the render device through the skin
-    stream's callback, which skins on the CPU with the mesh tools
-    (GSkeletalMeshTools). The recorded lists belong to the render device
+    stream's callback, which skins on the CPU
+    (USkeletalMeshInstance::ComputeSkinVerts). The recorded lists belong to the render device
     and are freed through the interface its Lock hands out without a
     viewport.
 

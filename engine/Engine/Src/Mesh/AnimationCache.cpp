@@ -270,9 +270,6 @@ void UAnimationCache::vInitialize()
     Root->vResetLeaf();
     m_iCurrentDate = 0;
     GCurrentCache = this;
-    GMotionBuffers.GetBuffer = [](MotionChunk* Chunk, INT Size) { return GCurrentCache->pcGetBuffer(Chunk, Size); };
-    GMotionBuffers.ReleaseBuffer = [](BYTE* Buffer) { GCurrentCache->vReleaseBuffer(Buffer); };
-    GMotionBuffers.TouchBuffer = [](BYTE* Buffer, MotionChunk* Chunk) { GCurrentCache->vTouchBuffer(Buffer, Chunk); };
     GLog->Logf("Animation cache: %i bytes", (INT)CACHE_Bytes);
 }
 
@@ -296,10 +293,7 @@ void UAnimationCache::Destroy()
     GFreeSlots = nullptr;
     GNumFreeSlots = 0;
     if (GCurrentCache == this)
-    {
         GCurrentCache = nullptr;
-        GMotionBuffers = FMotionBufferSource();
-    }
 }
 
 void UAnimationCache::CountMem(FCountMem& Count)

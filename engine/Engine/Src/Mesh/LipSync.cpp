@@ -23,10 +23,15 @@ namespace
 
 void USkeletalMeshInstance::StartLipSync()
 {
-    if (!m_poLipSyncController && GSkeletalMeshTools.NewLipSyncController)
-        m_poLipSyncController = GSkeletalMeshTools.NewLipSyncController();
+    if (!m_poLipSyncController)
+        m_poLipSyncController = NewLipSyncController();
     if (m_poLipSyncController)
         m_poLipSyncController->Start();
+}
+
+LipSyncController* USkeletalMeshInstance::NewLipSyncController()
+{
+    return new LipSyncController;
 }
 
 void USkeletalMeshInstance::StopLipSync()

@@ -1,7 +1,6 @@
 /*=============================================================================
     MeshInstanceOps.cpp: what the animation code shares over every mesh
-    instance, and the mesh subsystem's places the mesh tools have not
-    filled yet.
+    instance.
 =============================================================================*/
 #include "EnginePrivate.h"
 #include "MotionChunk.h"
@@ -17,29 +16,4 @@ UBOOL AnimStillPlaying(AActor* Animated, INT Channel, UBOOL bStopLooping)
     if (bStopLooping && Instance->IsAnimMarkedAsLoopAnim(Channel))
         Instance->AnimStopLooping(Channel);
     return Animated->IsAnimating(Channel) && !Instance->IsAnimPastLastFrame(Channel);
-}
-
-void ListMeshEmptySlots(TArray<FString>& Names)
-{
-    // Faces speak once the mesh tools make lip-sync controllers.
-    if (!GSkeletalMeshTools.NewLipSyncController)
-    {
-        static const char* const LipSync[] = { "StartLipSync", "StopLipSync", "SetPlayingLipSync", "SetLipSyncTarget",
-                                               "SetLipSyncMood" };
-        AppendEmptySlots(Names, "Mesh", LipSync, ARRAY_COUNT(LipSync));
-    }
-    // Without the animation cache a compressed motion chunk stays compressed.
-    if (!GMotionBuffers.GetBuffer || !GMotionBuffers.ReleaseBuffer || !GMotionBuffers.TouchBuffer)
-        Names.AddItem(FString("Mesh.MotionBuffers"));
-    // Without the mesh tools a legacy mesh keeps no raw mesh, a mesh without
-    // levels of detail gets none, and skinning streams are drawn as loaded.
-    // The skinning that reads the patched stream comes with it: without it
-    // smooth sections are drawn unskinned.
-    if (!GSkeletalMeshTools.ReconstructRawMesh)
-        Names.AddItem(FString("Mesh.ReconstructRawMesh"));
-    if (!GSkeletalMeshTools.GenerateLodModel)
-        Names.AddItem(FString("Mesh.GenerateLodModel"));
-    if (!GSkeletalMeshTools.PatchSkinningStream || !GSkeletalMeshTools.ComputeSkinVerts_GCN
-        || !GSkeletalMeshTools.ComputeSkinVertsWithFresnel_GCN)
-        Names.AddItem(FString("Mesh.PatchSkinningStream"));
 }

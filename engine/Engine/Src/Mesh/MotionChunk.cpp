@@ -4,6 +4,7 @@
 =============================================================================*/
 #include "EnginePrivate.h"
 #include "MotionChunk.h"
+#include "AnimationCache.h"
 #include "SkeletalMath.h"
 #include "SkeletalMeshClasses.h"
 #include "FileManagerHost.h"
@@ -18,8 +19,6 @@ enum
     LVER_MotionCompressed    = 82,  // chunks store their zlib block
 };
 enum { VER_TrackKeyScale = 142 };   // old complete tracks carry scales from this engine version
-
-FMotionBufferSource GMotionBuffers;
 
 /*-----------------------------------------------------------------------------
     Key blocks.
@@ -329,8 +328,9 @@ void MotionChunk::DropCompressed()
 
 void MotionChunk::ReleaseCacheBuffer()
 {
-    if (m_pcUncompressedData && GMotionBuffers.ReleaseBuffer)
-        GMotionBuffers.ReleaseBuffer(m_pcUncompressedData);
+    UAnimationCache* const Cache = UAnimationCache::GetCurrent();
+    if (m_pcUncompressedData && Cache)
+        Cache->vReleaseBuffer(m_pcUncompressedData);
     m_pcUncompressedData = nullptr;
 }
 
@@ -381,9 +381,11 @@ void MotionChunk::vUncompress()
     for (AnalogTrack* const Track : AnimTracks)
         if (Track->m_poTrackData)
             Track->m_poTrackData->vUncompress();
-    if (m_iCompressedDataSize && !m_pcUncompressedData && GMotionBuffers.GetBuffer)
+    // Without the animation cache a compressed chunk stays compressed.
+    UAnimationCache* const Cache = UAnimationCache::GetCurrent();
+    if (m_iCompressedDataSize && !m_pcUncompressedData && Cache)
     {
-        m_pcUncompressedData = GMotionBuffers.GetBuffer(this, (INT)m_iUncompressedDataSize);
+        m_pcUncompressedData = Cache->pcGetBuffer(this, (INT)m_iUncompressedDataSize);
         if (m_pcUncompressedData)
         {
             // A stream that does not unpack to the stated size gives the
@@ -408,8 +410,8 @@ void MotionChunk::vUncompress()
             }
         }
     }
-    if (m_pcUncompressedData && GMotionBuffers.TouchBuffer)
-        GMotionBuffers.TouchBuffer(m_pcUncompressedData, this);
+    if (m_pcUncompressedData && Cache)
+        Cache->vTouchBuffer(m_pcUncompressedData, this);
 }
 
 void MotionChunk::vUncompressedBufferIsLost()

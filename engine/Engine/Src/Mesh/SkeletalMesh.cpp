@@ -8,8 +8,6 @@
 
 IMPLEMENT_CLASS(USkeletalMesh)
 
-FSkeletalMeshTools GSkeletalMeshTools;
-
 namespace
 {
     // The fewest bytes a level-of-detail model takes in a package.
@@ -356,14 +354,8 @@ UBOOL USkeletalMesh::HasValidIndices() const
 void USkeletalMesh::PostLoad()
 {
     ULodMesh::PostLoad();
-    const FSkeletalMeshTools& Tools = GSkeletalMeshTools;
     if (InternalVersion < SKELMESH_FirstLodModelVersion)
-    {
-        if (Tools.ReconstructRawMesh)
-            Tools.ReconstructRawMesh(this);
-        else
-            GLog->Logf("SkeletalMesh %s: no tool rebuilds its legacy raw mesh", GetName());
-    }
+        ReconstructRawMesh();
     if (!LODModels.Num())
     {
         struct FLodSetting
@@ -372,16 +364,16 @@ void USkeletalMesh::PostLoad()
             INT   MaxInfluences;
         };
         static const FLodSetting Settings[] = { { 1.0f, 1.0f, 4 }, { 0.7f, 0.5f, 1 }, { 0.35f, 0.3f, 1 }, { 0.1f, 0.17f, 1 } };
-        if (Tools.GenerateLodModel)
-            for (INT Lod = 0; Lod < (INT)ARRAY_COUNT(Settings); Lod++)
-                Tools.GenerateLodModel(this, Lod, Settings[Lod].Reduction, Settings[Lod].Display,
-                                       Settings[Lod].MaxInfluences, 0);
-        else
-            GLog->Logf("SkeletalMesh %s: no level-of-detail models and no tool to make them", GetName());
+        for (INT Lod = 0; Lod < (INT)ARRAY_COUNT(Settings); Lod++)
+            GenerateLodModel(Lod, Settings[Lod].Reduction, Settings[Lod].Display, Settings[Lod].MaxInfluences, 0);
     }
-    if (Tools.PatchSkinningStream)
-        for (FStaticLODModel& Model : LODModels)
-            Tools.PatchSkinningStream(Model);
+    for (FStaticLODModel& Model : LODModels)
+        PatchSkinningStream(Model);
+}
+
+void USkeletalMesh::PatchSkinningStream(FStaticLODModel& Model)
+{
+    PatchSkinningStream_GCN(&Model);
 }
 
 void USkeletalMesh::Destroy()

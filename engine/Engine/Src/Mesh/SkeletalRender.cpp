@@ -9,6 +9,7 @@
 #include "Client.h"
 #include "Level.h"
 #include "SceneNode.h"
+#include "SkinningStream.h"
 #include "../Render/ScriptFields.h"
 
 UFresnelModifier* USkeletalMeshInstance::FresnelModifier = nullptr;
@@ -126,14 +127,17 @@ void USkeletalMeshInstance::MeshSkinVertsCallback(void* Dest)
     FSkeletalMeshTransientData* const Slot = ms_pDataPool ? ms_pDataPool->pFindAssociatedData(this) : nullptr;
     if (!Mesh || !Slot || !Dest)
         return;
+    ComputeSkinVerts(Mesh, Slot, Dest, 0, FresnelIntensity > 0.f);
+}
+
+void USkeletalMeshInstance::ComputeSkinVerts(USkeletalMesh* Mesh, FSkeletalMeshTransientData* Slot, void* Dest,
+                                             INT Stride, UBOOL bFresnel)
+{
     INT Dummy = 0;
-    if (FresnelIntensity > 0.f)
-    {
-        if (GSkeletalMeshTools.ComputeSkinVertsWithFresnel_GCN)
-            GSkeletalMeshTools.ComputeSkinVertsWithFresnel_GCN(Mesh, this, Slot, Dest, 0, Dummy);
-    }
-    else if (GSkeletalMeshTools.ComputeSkinVerts_GCN)
-        GSkeletalMeshTools.ComputeSkinVerts_GCN(Mesh, this, Slot, Dest, 0, Dummy);
+    if (bFresnel)
+        ComputeSkinVertsWithFresnel_GCN(Mesh, this, Slot, Dest, Stride, Dummy);
+    else
+        ComputeSkinVerts_GCN(Mesh, this, Slot, Dest, Stride, Dummy);
 }
 
 void USkeletalMeshInstance::GetMeshVerts(AActor* Owner, FVector* Verts, INT Stride, INT& Count)
@@ -154,10 +158,8 @@ void USkeletalMeshInstance::GetMeshVerts(AActor* Owner, FVector* Verts, INT Stri
     Count = Verts ? Clamp(Count, 0, Wedges) : 0;
     // The query skins the finest model; the next draw chooses again.
     CurrentLODLevel = 0;
-    INT Dummy = 0;
-    if (Slot && GSkeletalMeshTools.ComputeSkinVerts_GCN)
-        GSkeletalMeshTools.ComputeSkinVerts_GCN(Mesh, this, Slot, Skinned.GetData(), (INT)sizeof(FAnimMeshVertex),
-                                                Dummy);
+    if (Slot)
+        ComputeSkinVerts(Mesh, Slot, Skinned.GetData(), (INT)sizeof(FAnimMeshVertex), 0);
     for (INT i = 0; i < Count; i++)
         *(FVector*)((BYTE*)Verts + (PTRINT)i * Stride) = Skinned(i).Position;
 }

@@ -324,17 +324,3 @@ INT USkeletalMesh::MemFootprint(INT bLoadedOnly)
     Add(RefSkeleton), Add(RefBasesInverse), Add(TagAliases), Add(TagNames), Add(TagCoords), Add(TagScales);
     return (INT)Bytes;
 }
-
-/*-----------------------------------------------------------------------------
-    The tools the load path calls.
------------------------------------------------------------------------------*/
-
-FSkeletalMeshTools::FSkeletalMeshTools()
-:   ReconstructRawMesh([](USkeletalMesh* Mesh) { Mesh->ReconstructRawMesh(); }),
-    GenerateLodModel([](USkeletalMesh* Mesh, INT Lod, FLOAT Reduction, FLOAT Display, INT MaxInfluences, UBOOL bSlow)
-                     { Mesh->GenerateLodModel(Lod, Reduction, Display, MaxInfluences, bSlow); }),
-    PatchSkinningStream([](FStaticLODModel& Model) { PatchSkinningStream_GCN(&Model); }),
-    ComputeSkinVerts_GCN(&::ComputeSkinVerts_GCN),
-    ComputeSkinVertsWithFresnel_GCN(&::ComputeSkinVertsWithFresnel_GCN),
-    NewLipSyncController([]() { return new LipSyncController; })
-{}
