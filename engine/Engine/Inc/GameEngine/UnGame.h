@@ -4,9 +4,8 @@
     It creates the engine's parts in a fixed order (Init), owns the current
     level (GLevel), the always-loaded entry level (GEntry) and a level being
     connected to (GPendingLevel), browses to URLs, loads maps and drives the
-    frame. It calls levels, actors and controllers directly, the subsystems
-    not built yet through their rooms (<Room>Services.h) and the console
-    packages through GEngineHooks (EngineSeams.h).
+    frame. It calls levels, actors, controllers and the other subsystems
+    directly, and the console packages through GEngineHooks (EngineSeams.h).
 =============================================================================*/
 #pragma once
 
