@@ -32,9 +32,11 @@ static UBOOL AppendFitting(const char* Text)
     return 1;
 }
 
+// Each build's own line is a function of its own name: one name compiled to
+// two bodies on two lines makes the builds' coverage counts disagree.
 #if !ASHGROVE_SECOND_BUILD
 
-void BuildCommandLine(INT argc, const char* const* argv)
+static void BuildCommandLineFromArguments(INT argc, const char* const* argv)
 {
     CmdLineBuf[0] = 0;
     UBOOL bFirst = 1;
@@ -54,7 +56,7 @@ void BuildCommandLine(INT argc, const char* const* argv)
 #else
 
 // This build always starts the front end from its linear-load files.
-void BuildCommandLine(INT argc, const char* const* argv)
+static void BuildFrontEndCommandLine(INT argc, const char* const* argv)
 {
     appStrncpy(CmdLineBuf, "menuout?quiet -ll -gl -nc", GCN_CmdLineSize);
     for (INT i = 0; i < argc; i++)
@@ -65,6 +67,15 @@ void BuildCommandLine(INT argc, const char* const* argv)
 }
 
 #endif
+
+void BuildCommandLine(INT argc, const char* const* argv)
+{
+#if !ASHGROVE_SECOND_BUILD
+    BuildCommandLineFromArguments(argc, argv);
+#else
+    BuildFrontEndCommandLine(argc, argv);
+#endif
+}
 
 void ParseStartupFlags()
 {
