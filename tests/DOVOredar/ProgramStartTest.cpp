@@ -569,10 +569,6 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         "Particle.MeshSource",
         // The player controller's buttons and aiming: the world in motion.
         "Pawn.ControllerButton", "Pawn.ShootOrientation",
-        // The physics kit's level start: not built yet.
-        // The please-wait notice before a travel, which the console draws
-        // directly with its GPU: the world on screen.
-        "Render.DisplaySavingBeforeBrowse",
     };
     ASSERT_TRUE(GenerateContent(Root / "disc"));
     const FRun Run = RunProgram(Root / "disc", "SERVER testleve2 -novideo QUITAFTER=1",

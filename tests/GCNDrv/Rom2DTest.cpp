@@ -170,3 +170,47 @@ TEST(Rom2DFresh, LoadingTheFont)
         EXPECT_EQ(Space, -1);
     });
 }
+
+// The please-wait notice: each language's text at its place along the
+// line, an unknown language the default; and the notice itself, drawn in
+// white at mid-height and copied to the first frame buffer at once.
+TEST_F(Rom2DTest, PleaseWaitTextByLanguage)
+{
+    struct FCase { const char* Language; const char* Text; FLOAT X; };
+    for (const FCase& C : { FCase{ "ENG", "Please wait...", 0.25f }, FCase{ "fre", "Veuillez patienter...", 0.20f },
+                            FCase{ "GER", "Bitte warten...", 0.23f }, FCase{ "SPA", "Por favor, espera...", 0.23f },
+                            FCase{ "ITA", "Attendere...", 0.25f }, FCase{ "KOR", "Please wait.", 0.25f },
+                            FCase{ nullptr, "Please wait.", 0.25f } })
+    {
+        FLOAT X = -1.f;
+        EXPECT_STREQ(PleaseWaitText(C.Language, &X), C.Text) << (C.Language ? C.Language : "null");
+        EXPECT_FLOAT_EQ(X, C.X);
+    }
+    EXPECT_EQ(std::string(PleaseWaitText("JPN", nullptr)).size(), 14u);
+}
+
+TEST_F(Rom2DTest, PleaseWaitNoticeIsShownAtOnce)
+{
+    const std::string Language = UObject::GetLanguage();
+    UObject::SetLanguage("ENG");
+    GXTestTakeFrames();
+    VITestTakeRetraces();
+    DisplaySavingBeforeBrowse();
+    UObject::SetLanguage(Language.c_str());
+
+    const std::vector<GXTestFrame> Frames = GXTestTakeFrames();
+    ASSERT_EQ(Frames.size(), 1u);
+    EXPECT_EQ(Frames[0].Dest, trcFrameBuffer(0));
+    EXPECT_TRUE(Frames[0].bClear);
+    // "Please wait..." is 14 characters, the blank among them, each drawn
+    // five times; the last quad of each is the white one.
+    ASSERT_EQ(Frames[0].Draws.size(), 14u * 5u);
+    const GXTestVertex& TopLeft = Frames[0].Draws[4].Vertices[0];
+    EXPECT_EQ(TopLeft.X, 160 * 16);
+    EXPECT_EQ(TopLeft.R, 255);
+    EXPECT_EQ(TopLeft.G, 255);
+    EXPECT_EQ(TopLeft.B, 255);
+    const std::vector<VITestRetrace> Retraces = VITestTakeRetraces();
+    ASSERT_FALSE(Retraces.empty());
+    EXPECT_EQ(Retraces.back().FrameBuffer, trcFrameBuffer(0));
+}

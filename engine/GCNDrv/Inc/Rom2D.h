@@ -43,3 +43,11 @@ extern INT g_iDrawTextOptions;
 // Draws Text at the fractions X, Y of the frame (trcSetRenderObject's render
 // mode) in Color, with the size g_iDrawTextOptions picks and no extra spacing.
 void  trcDrawText(const char* Text, FLOAT X, FLOAT Y, FLOAT Z, const GXColor* Color);
+
+// The please-wait notice of a client travel, drawn and shown at once (the
+// browse's loading screen owns the GPU from then on): the text of the
+// object system's language in white at mid-height, copied to the first
+// frame buffer. PleaseWaitText answers that text for a language code
+// ("ENG", "FRE", ...; any other gets the default) and its place along the line.
+void        DisplaySavingBeforeBrowse();
+const char* PleaseWaitText(const char* Language, FLOAT* X);

@@ -5,6 +5,7 @@
 
 #include "GCNDrv.h"
 #include "GCNViewport.h"
+#include "Rom2D.h"
 #include "dvd/dvd.h"
 
 IMPLEMENT_CLASS(UGCNClient)
@@ -31,6 +32,7 @@ void GCNDrvFillEngineHooks()
     GEngineHooks.ActiveViewports = &ActiveViewportsHook;
     GEngineHooks.AddAccFilter = &AddAccFilterHook;
     GEngineHooks.StopAllAccFilters = &StopAllAccFilters;
+    GEngineHooks.DisplaySavingBeforeBrowse = &DisplaySavingBeforeBrowse;
 }
 
 void UGCNClient::Init(UEngine* InEngine)
