@@ -1150,6 +1150,20 @@ TEST_F(ProgramStartTest, AReloadedCheckpointOfTheStartMapKeepsTheIdlePawnLooping
     EXPECT_FALSE(Has(Run.Output, "Critical:")) << Run.Output;
 }
 
+// A client travel from the start map to another level ("travel" typed on
+// the host's console) shows the please-wait notice before its browse: the
+// English text, drawn at once in the ROM font; the level named then loads.
+TEST_F(ProgramStartTest, ATravelBetweenLevelsShowsThePleaseWaitNoticeFirst)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    fs::create_directories(Root / "host");
+    const FRun Run = RunWithHostLine(Root, Root / "host", "travel M02Multi", "", "testleve2 -novideo QUITAFTER=2 -AUTO");
+    const size_t Notice = Run.Output.find("Please-wait notice before the browse: \"Please wait...\"\n");
+    ASSERT_NE(Notice, std::string::npos) << Run.Output;
+    EXPECT_NE(Run.Output.find("Loading screen for map M02Multi", Notice), std::string::npos) << Run.Output;
+    EXPECT_FALSE(Has(Run.Output, "Critical:")) << Run.Output;
+}
+
 #endif
 
 #if ASHGROVE_DEVELOPMENT

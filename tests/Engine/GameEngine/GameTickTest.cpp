@@ -303,6 +303,15 @@ TEST(GameTick, ClientTravelSavesAtTheTransitionByMapKind)
         EXPECT_EQ(std::find(GCalls().begin(), GCalls().end(), "GameEnding"), GCalls().end());
         EXPECT_NE(std::find(GCalls().begin(), GCalls().end(), "DisplaySavingBeforeBrowse"), GCalls().end());
         EXPECT_EQ(GCalls().back(), "Browse Tower?SAVE_SLOT=2");
+
+        // A travel with items (the console's "TRAVEL") goes where it names,
+        // its player's pawn and inventory along.
+        W.Engine->SetClientTravel(W.Viewport, "Keep", 1, TRAVEL_Absolute);
+        GCalls().clear();
+        W.Engine->Tick(0.02f);
+        EXPECT_EQ(GCalls().back(), "Browse Keep");
+        EXPECT_STREQ(**W.Engine->LastTravelInfo.Find("Hero"), "Pawn,Sword");
+        EXPECT_STREQ(*W.Viewport->TravelURL, "");
     });
 }
 

@@ -217,9 +217,13 @@ UBOOL UGameEngine::TickClientTravel()
         return 0;
     if (GLevel && GLevel->GetLevelInfo() && GLevel->GetLevelInfo()->NetMode != NM_Client && PendingBrowse == 0)
         GLevel->GameEnding();
-    const UBOOL bRestart = appStricmp(*Viewport->TravelURL, "?RESTART") == 0;
+    // The URL is taken before the travellers' information, which empties
+    // the travelling player's TravelURL as a server travel does: a travel
+    // with items would otherwise resolve an empty URL, the entry level.
+    const FString TravelURL = Viewport->TravelURL;
+    const UBOOL bRestart = appStricmp(*TravelURL, "?RESTART") == 0;
     const FTravelInfo TravelInfo = TravellersInfo(bRestart, Viewport->bTravelItems, Viewport->Actor, Viewport);
-    const FURL URL(&LastURL, *Viewport->TravelURL, Viewport->TravelType);
+    const FURL URL(&LastURL, *TravelURL, Viewport->TravelType);
     if (SaveGameDevice && PendingBrowse == 0 && !SaveAtTransition(URL))
         return 0;
 
