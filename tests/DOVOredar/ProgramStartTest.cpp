@@ -1522,8 +1522,10 @@ TEST_F(ProgramStartTest, ASplitScreenMatchGivesEachOfTwoViewportsAPlayerAndItsHu
     const std::string Launch = "M02Multi?GAME=GameContent.MPDeathmatchGameInfo?NBPLAYER=2?LOCK=1?SKIN0=5?SKIN1=0?SKIN2=3"
                                "?SKIN3=6?BONUS0=0?BONUS1=0?BONUS2=0?BONUS3=0?TEAM0=0?TEAM1=1?TEAM2=0?TEAM3=1"
                                "?TIME=ScoreGame?LIMIT=10";
+    const fs::path Frames = Root / "frames";
     const FRun Run = RunProgram(Root / "disc", "'" + Launch + "' -novideo QUITAFTER=2",
-                                "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_SCRIPT='pad 2 disconnect; pad 3 disconnect'");
+                                "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_SCRIPT='pad 2 disconnect; pad 3 disconnect' "
+                                "ASHGROVE_FRAMES='" + Frames.string() + ",30'");
     EXPECT_TRUE(Has(Run.Output, "Remotes connected: 2\n")) << Run.Output;
     EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
     EXPECT_TRUE(Has(Run.Output, "User interface for map M02Multi: menu set INGAMEMP, 1 packages, 4 pages")) << Run.Output;
@@ -1534,14 +1536,30 @@ TEST_F(ProgramStartTest, ASplitScreenMatchGivesEachOfTwoViewportsAPlayerAndItsHu
         EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Player " + P + ": controller PC_PlayerController\\w* of class "
                                                              "PC_PlayerController, pawn \\w+ at ")))
             << Run.Output;
-        EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Player " + P + ": HUD actor HUD_GCHud\\w* of class "
-                                                             "HUD_GCHud bound to viewport ")))
+        EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Player " + P + ": HUD actor MPHudNative\\w* of class "
+                                                             "MPHudNative bound to viewport ")))
             << Run.Output;
+        // The match is over after a second: each player's scoreboard is on top of its HUD page.
         EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Viewport " + P + ": 640 x 180 at \\(0, " +
                                                              (Player ? "240" : "60") +
                                                              "\\), remote " + P + ", controller PC_PlayerController\\w*, pages: HudMulti" +
-                                                             P + "\n")))
+                                                             P + " Dead_ScoreBoard_Multi_DM00\n")))
             << Run.Output;
+    }
+    // Both viewports draw the room: in each one's rows, most of its pixels are lit.
+    uint32_t Width = 0, Height = 0;
+    const std::vector<uint8_t> Pixels = ReadFrame(Frames / "frame_000030.png", Width, Height);
+    ASSERT_EQ(Width, 640u);
+    for (const uint32_t Top : { 60u, 240u })
+    {
+        size_t Lit = 0;
+        for (uint32_t Y = Top; Y < Top + 180; Y++)
+            for (uint32_t X = 0; X < Width; X++)
+            {
+                const uint8_t* const P = &Pixels[((size_t)Y * Width + X) * 3];
+                Lit += P[0] + P[1] + P[2] > 60;
+            }
+        EXPECT_GT(Lit, 640u * 180u / 3) << "the viewport from row " << Top;
     }
     // Two players, two starts: the second player's pawn is not on the first start.
     std::smatch Pawns[2];
@@ -1554,6 +1572,72 @@ TEST_F(ProgramStartTest, ASplitScreenMatchGivesEachOfTwoViewportsAPlayerAndItsHu
     EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Killer cycle MPKillerCycle\\d*: 2 rounds, 3 objectives\n")))
         << Run.Output;
     EXPECT_FALSE(Has(Run.Output, "Critical:")) << Run.Output;
+}
+
+// Three and four players split the screen in quarters (upper left, upper
+// right, lower left, lower right), each 320 x 180 of the letterboxed
+// picture with its player, its multiplayer HUD actor and its HUD page, each
+// quarter drawing the room; with three, the lower right is no viewport and
+// stays black.
+TEST_F(ProgramStartTest, ThreeAndFourPlayersSplitTheScreenInQuarters)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const fs::path Ini = Root / "disc" / "System" / "gcngame.ini";
+    const std::string Original = ReadFile(Ini);
+    const std::pair<uint32_t, uint32_t> Corners[4] = { { 0, 60 }, { 320, 60 }, { 0, 240 }, { 320, 240 } };
+    for (const int Players : { 3, 4 })
+    {
+        std::string Text = Original;
+        const std::string Wanted = "WantedNumberOfActiveViewports=" + std::to_string(Players);
+        for (const auto& [From, To] : { std::pair<std::string, std::string>{ "WantedNumberOfActiveViewports=1", Wanted },
+                                        { "VP1RatioX=1.0", "VP1RatioX=0.5" }, { "VP1RatioY=1.0", "VP1RatioY=0.5" },
+                                        { "VP2OffY=0.5", "VP2OffY=0.0" }, { "VP4OffY=0.0", "VP4OffY=0.5" } })
+        {
+            const size_t At = Text.find(From);
+            ASSERT_NE(At, std::string::npos) << From;
+            Text.replace(At, From.size(), To);
+        }
+        std::ofstream(Ini, std::ios::binary) << Text;
+        const fs::path Frames = Root / ("frames" + std::to_string(Players));
+        const std::string Launch = "M02Multi?GAME=GameContent.MPDeathmatchGameInfo?NBPLAYER=" + std::to_string(Players) +
+                                   "?LOCK=1?SKIN0=5?SKIN1=0?SKIN2=3?SKIN3=6?BONUS0=0?BONUS1=0?BONUS2=0?BONUS3=0"
+                                   "?TEAM0=0?TEAM1=1?TEAM2=0?TEAM3=1?TIME=ScoreGame?LIMIT=10";
+        const std::string Script = Players == 3 ? " ASHGROVE_SCRIPT='pad 3 disconnect'" : "";
+        const FRun Run = RunProgram(Root / "disc", "'" + Launch + "' -novideo QUITAFTER=2",
+                                    "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_FRAMES='" + Frames.string() + ",30'" +
+                                        Script);
+        EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+        uint32_t Width = 0, Height = 0;
+        const std::vector<uint8_t> Pixels = ReadFrame(Frames / "frame_000030.png", Width, Height);
+        ASSERT_EQ(Width, 640u) << Run.Output;
+        for (int Player = 0; Player < 4; Player++)
+        {
+            const std::string P = std::to_string(Player);
+            const auto [X, Y] = Corners[Player];
+            size_t Lit = 0;
+            for (uint32_t Row = Y; Row < Y + 180; Row++)
+                for (uint32_t Column = X; Column < X + 320; Column++)
+                {
+                    const uint8_t* const Pixel = &Pixels[((size_t)Row * Width + Column) * 3];
+                    Lit += Pixel[0] + Pixel[1] + Pixel[2] > 60;
+                }
+            if (Player >= Players)
+            {
+                EXPECT_FALSE(Has(Run.Output, "Viewport " + P + ":")) << Run.Output;
+                EXPECT_EQ(Lit, 0u) << Players << " players: the quarter of viewport " << P;
+                continue;
+            }
+            EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Viewport " + P + ": 320 x 180 at \\(" + std::to_string(X) +
+                                                                 ", " + std::to_string(Y) + "\\), remote " + P +
+                                                                 ", controller PC_PlayerController\\w*, pages: HudMulti" + P)))
+                << Run.Output;
+            EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Player " + P + ": HUD actor MPHudNative\\w* of class "
+                                                                 "MPHudNative bound to viewport ")))
+                << Run.Output;
+            EXPECT_GT(Lit, 320u * 180u / 3) << Players << " players: the quarter of viewport " << P;
+        }
+        EXPECT_FALSE(Has(Run.Output, "Critical:")) << Run.Output;
+    }
 }
 
 #endif

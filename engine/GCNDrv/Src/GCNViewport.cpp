@@ -24,6 +24,14 @@ void UGCNViewport::OpenWindow(PTRINT ParentWindow, UBOOL Temporary, INT NewX, IN
 {
     if (!RenDev && !ParseParam(appCmdLine(), "nohard"))
         TryRenderDevice("ini:Engine.Engine.GameRenderDevice", NewX, NewY, ColorBytes);
+    // A start-up URL's split-screen viewports are made while the start map
+    // loads, before this window has its device: they copied none and would
+    // never draw. They draw through this one's.
+    UGCNClient* const Client = GetClient();
+    for (TArray<UViewport*>* List : { &Client->Viewports, &Client->InactiveViewports })
+        for (INT i = 0; i < List->Num(); i++)
+            if (UViewport* const Other = (*List)(i); Other && Other != this && !Other->RenDev)
+                Other->CopyViewport(this);
     UpdateWindowFrame();
     Repaint(1);
     bIsMainViewport = 1;

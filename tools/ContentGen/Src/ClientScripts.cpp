@@ -719,9 +719,126 @@ namespace
         MakeMatchLog(Game);
     }
 
+    struct FMultiplayerHudNatives
+    {
+        UFunction* StartDrawScore;
+        UFunction* SetScore;
+        UFunction* StartDrawScoreboard;
+        UFunction* SetScoreboardScore;
+    };
+
+    // The multiplayer HUD actor's by-name natives the match calls.
+    FMultiplayerHudNatives DeclareMultiplayerHudNatives()
+    {
+        UClass* const Hud = AMPHudNative::StaticClass();
+        FFunctionBuilder Score(Hud, "StartDrawScore", FunctionFlags_Native);
+        Score.Add<UBoolProperty>("bWithTeam", In);
+        FFunctionBuilder SetScore(Hud, "SetScore", FunctionFlags_Native);
+        SetScore.Add<UStrProperty>("OwnScore", In);
+        SetScore.Add<UStrProperty>("TeamScore", In);
+        FFunctionBuilder Board(Hud, "StartDrawScoreboard", FunctionFlags_Native);
+        FFunctionBuilder Line(Hud, "SetScoreboardScore", FunctionFlags_Native);
+        for (const char* Name : { "Line", "Player" })
+            Line.Add<UIntProperty>(Name, In);
+        Line.Add<UStrProperty>("PlayerName", In);
+        for (const char* Name : { "Score", "Kills", "Deaths", "Team" })
+            Line.Add<UIntProperty>(Name, In);
+        return { Score.Finish(), SetScore.Finish(), Board.Finish(), Line.Finish() };
+    }
+
+    // The split-screen match's HUDs. PostLogin(NewPlayer): the single
+    // player's set-up, then the player's replication info, numbered by the
+    // players logged in so far (1 for the first: its HUD is viewport 0's),
+    // and the multiplayer HUD actor, owned by and given to the controller
+    // (its HUD from then on), shown the player's score "0". Timer, the
+    // match's end after the single player's: every player's HUD shows the
+    // scoreboard, a line for each player in the order of the level's actors.
+    void MakeMultiplayerHuds(UClass* Game, UClass* Single)
+    {
+        const FMultiplayerHudNatives Hud = DeclareMultiplayerHudNatives();
+        const auto Field = [](UStruct* Owner, const char* Name) {
+            UProperty* const Property = FindField<UProperty>(Owner, Name);
+            check(Property);
+            return Property;
+        };
+        UProperty* const NumPlayers = Field(Game, "NumPlayers");
+        UProperty* const ControllerPRI = Field(AController::StaticClass(), "PlayerReplicationInfo");
+        UProperty* const MyHud = Field(APlayerController::StaticClass(), "myHUD");
+        UProperty* const PawnOwnerPRI = Field(AHUD::StaticClass(), "PawnOwnerPRI");
+        UProperty* const PlayerID = Field(APlayerReplicationInfo::StaticClass(), "PlayerID");
+        UProperty* const PlayerName = Field(APlayerReplicationInfo::StaticClass(), "PlayerName");
+        UFunction* const SinglePostLogin = FindField<UFunction>(Single, "PostLogin");
+        UFunction* const SingleTimer = FindField<UFunction>(Single, "Timer");
+        if (!SinglePostLogin || !SingleTimer)
+            throw std::runtime_error("The single-player game has no PostLogin or Timer");
+        {
+            FFunctionBuilder F(Game, "PostLogin", 0);
+            UObjectProperty* const NewPlayer = F.AddObject("NewPlayer", APlayerController::StaticClass(), In);
+            UObjectProperty* const PRI = F.AddObject("PRI", APlayerReplicationInfo::StaticClass(), Local);
+            UObjectProperty* const H = F.AddObject("H", AMPHudNative::StaticClass(), Local);
+            UFunction* const Function = F.Finish();
+            // Code: Spawn(Class, NewPlayer) where the controller stands, as Class.
+            const auto SpawnForPlayer = [&](FScriptAssembler& A, UClass* Class, const char* At) {
+                const std::string Facing = std::string(At) + "Facing";
+                A.DynamicCast(Class).Native(N_Spawn).ObjectConst(Class).Local(NewPlayer).NameConst(NAME_None);
+                A.Context().Local(NewPlayer).ContextMember(At, sizeof(FVector)).Instance(Field(AActor::StaticClass(), "Location")).Label(At);
+                A.Context().Local(NewPlayer).ContextMember(Facing.c_str(), sizeof(FRotator));
+                A.Instance(Field(AActor::StaticClass(), "Rotation")).Label(Facing.c_str()).EndParms();
+            };
+            FScriptAssembler A;
+            A.Final(SinglePostLogin).Local(NewPlayer).EndParms();
+            A.Let().Local(PRI);
+            SpawnForPlayer(A, APlayerReplicationInfo::StaticClass(), "PRIAt");
+            A.JumpIfNot("Numbered").Native(N_NotEqualObject).Local(PRI).NoObject().EndParms();
+            A.Let().Context().Local(PRI).ContextMember("Id", sizeof(INT)).Instance(PlayerID).Label("Id").Instance(NumPlayers);
+            A.Let().Context().Local(NewPlayer).ContextMember("Info", sizeof(UObject*)).Instance(ControllerPRI).Label("Info");
+            A.Local(PRI);
+            A.Label("Numbered").Let().Local(H);
+            SpawnForPlayer(A, AMPHudNative::StaticClass(), "HudAt");
+            A.JumpIfNot("Done").Native(N_NotEqualObject).Local(H).NoObject().EndParms();
+            A.Let().Context().Local(NewPlayer).ContextMember("Given", sizeof(UObject*)).Instance(MyHud).Label("Given");
+            A.Local(H);
+            A.Let().Context().Local(H).ContextMember("Owner", sizeof(UObject*)).Instance(PawnOwnerPRI).Label("Owner");
+            A.Local(PRI);
+            A.Context().Local(H).ContextMember("Shown", 0).Final(Hud.StartDrawScore).False().EndParms().Label("Shown");
+            A.Context().Local(H).ContextMember("Scored", 0).Final(Hud.SetScore).StringConst("0").StringConst("");
+            A.EndParms().Label("Scored");
+            A.Label("Done").Return().Nothing();
+            A.Into(Function);
+        }
+        {
+            FFunctionBuilder F(Game, "Timer", 0);
+            UObjectProperty* const C = F.AddObject("C", APlayerController::StaticClass(), Local);
+            UObjectProperty* const H = F.AddObject("H", AMPHudNative::StaticClass(), Local);
+            UObjectProperty* const PRI = F.AddObject("PRI", APlayerReplicationInfo::StaticClass(), Local);
+            UIntProperty* const Line = F.Add<UIntProperty>("Line", Local);
+            UFunction* const Function = F.Finish();
+            FScriptAssembler A;
+            A.Final(SingleTimer).EndParms();
+            A.Let().Local(Line).IntZero();
+            A.Op(EX_Iterator).Native(N_DynamicActors).ObjectConst(APlayerController::StaticClass()).Local(C);
+            A.NameConst(NAME_None).EndParms().WordTo("Pop");
+            A.Let().Local(H).DynamicCast(AMPHudNative::StaticClass());
+            A.Context().Local(C).ContextMember("Hud", sizeof(UObject*)).Instance(MyHud).Label("Hud");
+            A.Let().Local(PRI).Context().Local(C).ContextMember("Info", sizeof(UObject*)).Instance(ControllerPRI).Label("Info");
+            A.JumpIfNot("Next").Native(N_NotEqualObject).Local(H).NoObject().EndParms();
+            A.JumpIfNot("Next").Native(N_NotEqualObject).Local(PRI).NoObject().EndParms();
+            A.Context().Local(H).ContextMember("Board", 0).Final(Hud.StartDrawScoreboard).EndParms().Label("Board");
+            A.Context().Local(H).ContextMember("Lined", 0).Final(Hud.SetScoreboardScore).Local(Line);
+            A.Context().Local(PRI).ContextMember("Id", sizeof(INT)).Instance(PlayerID).Label("Id");
+            A.Context().Local(PRI).ContextMember("Name", sizeof(FString)).Instance(PlayerName).Label("Name");
+            A.IntZero().IntZero().IntZero().IntZero().EndParms().Label("Lined");
+            A.Let().Local(Line).Native(N_AddIntInt).Local(Line).IntOne().EndParms();
+            A.Label("Next").Op(EX_IteratorNext);
+            A.Label("Pop").Op(EX_IteratorPop);
+            A.Return().Nothing();
+            A.Into(Function);
+        }
+    }
+
     // The split-screen deathmatch: the single-player game (its pawn, its
     // controller and their set-up) with a login that gives each player a
-    // start of his own.
+    // start of his own, and the multiplayer HUDs.
     void MakeMultiplayerGameClass(const FNatives& Natives)
     {
         UPackage* const Package = UObject::CreatePackage(nullptr, ContentGamePackage);
@@ -732,6 +849,7 @@ namespace
         UClass* const Game = MakeScriptClass(Package, Name, Single);
         MakeLogin(Game, Natives, 1);
         SetDefault(Game, "GameName", "Deathmatch");
+        MakeMultiplayerHuds(Game, Single);
 
         // PostBeginPlay: the match's killer cycle, read from the file beside the map.
         UFunction* const ReadCycle = DeclareReadCycle();
