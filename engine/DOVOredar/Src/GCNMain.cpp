@@ -922,6 +922,8 @@ static void GuardedMain()
     OSCheckHeap(heapHandle);
     if (Engine && !GIsRequestingExit)
     {
+        // A client reports what its last frame showed (ReportSeenActors).
+        WatchSeenActors(Engine->Client != nullptr);
         MainLoop(Engine);
         ReportPawns(Engine);
         ReportEmitters(Engine);

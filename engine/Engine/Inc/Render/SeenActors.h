@@ -42,10 +42,19 @@ struct FSeenActor
 // The names of the kinds, in the table's order (null ends the list).
 const TCHAR* SeenKindName(INT Index);
 
+// Whether views are watched at all (off at first): the program that
+// reports them turns it on, so that a renderer nobody asks pays nothing.
+// Either way the last frame's list starts empty.
+void WatchSeenActors(UBOOL bWatch);
+
 // The outermost view of a frame starts and ends; views inside it (skies,
 // mirrors, portals) and views drawn outside one hand over nothing.
 void BeginSeenView(FLevelSceneNode* SceneNode);
 void EndSeenView(FLevelSceneNode* SceneNode);
+
+// The outermost view being watched now, or null: draw code asks before it
+// works out what to hand over.
+extern FLevelSceneNode* GSeenView;
 
 // What a source drew for Actor: Count world points (none for an actor of no kind).
 void AddSeenPoints(ESeenSource Source, AActor* Actor, const FVector* Points, INT Count);

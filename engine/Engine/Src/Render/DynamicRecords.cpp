@@ -341,9 +341,12 @@ void FDynamicActor::Render(FLevelSceneNode* SceneNode, FDynamicLight** Lights, F
             break;
     }
     // An emitter's or a trail's own box follows what it drew this frame; the record's is the one last updated.
-    FBox Drawn(0);
-    if ((DrawType != DT_Particle && DrawType != DT_Trail) || !OwnRenderBox(Actor, Drawn))
-        Drawn = BoundingBox;
-    AddSeenBox(Actor, Drawn);
+    if (GSeenView)
+    {
+        FBox Drawn(0);
+        if ((DrawType != DT_Particle && DrawType != DT_Trail) || !OwnRenderBox(Actor, Drawn))
+            Drawn = BoundingBox;
+        AddSeenBox(Actor, Drawn);
+    }
     Actor->PostRender(SceneNode, RI);
 }

@@ -62,18 +62,20 @@ namespace
         UBOOL   bBehind;
     };
 
-    FLevelSceneNode*   GView = nullptr;
+    UBOOL              GWatch = 0;
     FEntry             GEntries[SEEN_MaxEntries];
     INT                GNumEntries = 0;
     // Plain storage: nothing to free when the program ends.
     FSeenActor         GLastSeen[SEEN_NumKinds];
     INT                GNumLastSeen = 0;
 
+    // A drawn actor hands its box over once; a corona or a projector may
+    // come in runs of points (a projector once per batch it is in), so only
+    // the latest entry is looked at here and EndSeenView joins the rest.
     FEntry* EntryFor(AActor* Actor, INT Kind)
     {
-        for (INT i = GNumEntries - 1; i >= 0; i--)
-            if (GEntries[i].Actor == Actor)
-                return &GEntries[i];
+        if (GNumEntries > 0 && GEntries[GNumEntries - 1].Actor == Actor)
+            return &GEntries[GNumEntries - 1];
         if (GNumEntries == SEEN_MaxEntries)
             return nullptr;
         FEntry& Entry = GEntries[GNumEntries++];
@@ -82,27 +84,56 @@ namespace
     }
 }
 
+FLevelSceneNode* GSeenView = nullptr;
+
 const TCHAR* SeenKindName(INT Index)
 {
     return Index >= 0 && Index < SEEN_NumKinds ? SeenKinds[Index].Name : nullptr;
 }
 
+void WatchSeenActors(UBOOL bWatch)
+{
+    GWatch = bWatch;
+    GSeenView = nullptr;
+    GNumEntries = 0;
+    GNumLastSeen = 0;
+}
+
 void BeginSeenView(FLevelSceneNode* SceneNode)
 {
-    if (GView || !SceneNode || SceneNode->Parent || !SceneNode->Viewport)
+    if (!GWatch || GSeenView || !SceneNode || SceneNode->Parent || !SceneNode->Viewport)
         return;
-    GView = SceneNode;
+    GSeenView = SceneNode;
     GNumEntries = 0;
 }
 
 void EndSeenView(FLevelSceneNode* SceneNode)
 {
-    if (!GView || SceneNode != GView)
+    if (!GSeenView || SceneNode != GSeenView)
         return;
-    GView = nullptr;
+    GSeenView = nullptr;
     const UViewport* const Viewport = SceneNode->Viewport;
     const INT MinX = Viewport->OffX, MinY = Viewport->OffY;
     const INT MaxX = MinX + Viewport->SizeX, MaxY = MinY + Viewport->SizeY;
+    // An actor met in several runs of points: its later entries join its first.
+    for (INT i = 0; i < GNumEntries; i++)
+    {
+        FEntry& E = GEntries[i];
+        if (!E.Actor || SeenKinds[E.Kind].Source == SEEN_Drawn)
+            continue;
+        for (INT j = 0; j < i; j++)
+            if (GEntries[j].Actor == E.Actor)
+            {
+                FEntry& First = GEntries[j];
+                First.X0 = Min(First.X0, E.X0);
+                First.Y0 = Min(First.Y0, E.Y0);
+                First.X1 = Max(First.X1, E.X1);
+                First.Y1 = Max(First.Y1, E.Y1);
+                First.bBehind |= E.bBehind;
+                E.Actor = nullptr;
+                break;
+            }
+    }
     FSeenActor Best[SEEN_NumKinds];
     INT BestArea[SEEN_NumKinds];
     for (INT k = 0; k < SEEN_NumKinds; k++)
@@ -110,7 +141,7 @@ void EndSeenView(FLevelSceneNode* SceneNode)
     for (INT i = 0; i < GNumEntries; i++)
     {
         const FEntry& E = GEntries[i];
-        if (E.bBehind)
+        if (!E.Actor || E.bBehind)
             continue;
         const INT X0 = Clamp(appFloor(E.X0), MinX, MaxX), X1 = Clamp(appCeil(E.X1), MinX, MaxX);
         const INT Y0 = Clamp(appFloor(E.Y0), MinY, MaxY), Y1 = Clamp(appCeil(E.Y1), MinY, MaxY);
@@ -135,18 +166,18 @@ void EndSeenView(FLevelSceneNode* SceneNode)
 
 void AddSeenPoints(ESeenSource Source, AActor* Actor, const FVector* Points, INT Count)
 {
-    if (!GView || Count <= 0)
+    if (!GSeenView || Count <= 0)
         return;
     const INT Kind = KindOf(Source, Actor);
     FEntry* const Entry = Kind == INDEX_NONE ? nullptr : EntryFor(Actor, Kind);
     if (!Entry)
         return;
-    const UViewport* const Viewport = GView->Viewport;
+    const UViewport* const Viewport = GSeenView->Viewport;
     const FLOAT HalfX = 0.5f * (FLOAT)Viewport->SizeX, HalfY = 0.5f * (FLOAT)Viewport->SizeY;
     const FLOAT OffX = (FLOAT)Viewport->OffX, OffY = (FLOAT)Viewport->OffY;
     for (INT i = 0; i < Count; i++)
     {
-        const FPlane P = GView->Project(Points[i]);
+        const FPlane P = GSeenView->Project(Points[i]);
         if (P.W < (FLOAT)NEAR_CLIPPING_PLANE)
         {
             Entry->bBehind = 1;
@@ -162,7 +193,7 @@ void AddSeenPoints(ESeenSource Source, AActor* Actor, const FVector* Points, INT
 
 void AddSeenBox(AActor* Actor, const FBox& B)
 {
-    if (!GView || !B.IsValid)
+    if (!GSeenView || !B.IsValid)
         return;
     FVector Corners[8];
     for (INT i = 0; i < 8; i++)
