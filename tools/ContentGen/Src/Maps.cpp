@@ -38,7 +38,8 @@ namespace
     // A faller dropped 200 units above the floor, at rest there once it
     // lands, shown with the character's mesh as the walker is.
     const char* const FallerProperties =
-        "DrawType=2|Mesh=SkeletalMesh'NpcMale.NpcMale'|Physics=2|GroundSpeed=400.0|AccelRate=400.0|DesiredSpeed=1.0|WalkingPct=0.5|CrouchedPct=0.5|"
+        "DrawType=2|Mesh=SkeletalMesh'NpcMale.NpcMale'|"
+        "Physics=2|GroundSpeed=400.0|AccelRate=400.0|DesiredSpeed=1.0|WalkingPct=0.5|CrouchedPct=0.5|"
         "bCollideActors=True|bBlockActors=True|bBlockPlayers=True|bCollideWorld=True|bIgnoreOutOfWorld=True";
 
     // An effect that keeps itself going: puffs of a long life, 24 units
@@ -117,7 +118,8 @@ namespace
     const char* const AntiPortalProperties = "DrawType=11|bCollideActors=False|bBlockActors=False";
     // The waving flag: drawn with the start map's vertex mesh, turned a
     // quarter so that its cloth faces the player start.
-    const char* const FlagProperties = "DrawType=2|Mesh=VertMesh'testleve2.FlagMesh'|Rotation=(Pitch=0,Yaw=49152,Roll=0)";
+    const char* const FlagProperties =
+        "DrawType=2|Mesh=VertMesh'testleve2.FlagMesh'|Rotation=(Pitch=0,Yaw=49152,Roll=0)";
 
     // A rope of 12 links, 240 long, laid out level along X (pitched a quarter
     // turn, its top end pinned) so that it swings down and hangs from its top;

@@ -39,9 +39,6 @@ struct FSeenActor
     INT          X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
 };
 
-// The names of the kinds, in the table's order (null ends the list).
-const TCHAR* SeenKindName(INT Index);
-
 // Whether views are watched at all (off at first): the program that
 // reports them turns it on, so that a renderer nobody asks pays nothing.
 // Either way the last frame's list starts empty.

@@ -27,21 +27,36 @@ namespace
         UBOOL (*Is)(AActor* A);
     };
 
-    // The kinds, the first whose test holds naming an actor's.
+    // The kinds, the first whose source and test hold naming an actor's. A
+    // new kind goes here, and into the run check's list (RunOutput.h) when
+    // the start map is to show it.
     const FSeenKind SeenKinds[] = {
-        { "Pawn", SEEN_Drawn, [](AActor* A) -> UBOOL { return A->IsA(APawn::StaticClass()) && DrawsMesh(A) && IsSkeletalMesh(A->Mesh); } },
-        { "VertexMesh", SEEN_Drawn, [](AActor* A) -> UBOOL { return DrawsMesh(A) && A->Mesh->IsA(UVertMesh::StaticClass()); } },
-        { "RigidBody", SEEN_Drawn, [](AActor* A) -> UBOOL { return A->IsA(AKActor::StaticClass()) && A->DrawType == DT_StaticMesh; } },
-        { "Mover", SEEN_Drawn, [](AActor* A) -> UBOOL { return A->IsA(AMover::StaticClass()) && A->DrawType == DT_StaticMesh; } },
-        { "StaticMesh", SEEN_Drawn, [](AActor* A) -> UBOOL { return A->DrawType == DT_StaticMesh && A->StaticMesh; } },
-        { "BeamEmitter", SEEN_Drawn, [](AActor* A) { return EmitsOf(A, UBeamEmitter::StaticClass()); } },
-        { "SparkEmitter", SEEN_Drawn, [](AActor* A) { return EmitsOf(A, USparkEmitter::StaticClass()); } },
-        { "SpriteEmitter", SEEN_Drawn, [](AActor* A) { return EmitsOf(A, USpriteEmitter::StaticClass()); } },
-        { "Trail", SEEN_Drawn, [](AActor* A) -> UBOOL { return A->IsA(ATrail::StaticClass()); } },
-        { "FluidSurface", SEEN_Drawn, [](AActor* A) -> UBOOL { return A->IsA(AFluidSurfaceInfo::StaticClass()); } },
-        { "Rope", SEEN_Drawn, [](AActor* A) -> UBOOL { return A->IsA(AVerlet::StaticClass()); } },
-        { "Corona", SEEN_Corona, [](AActor*) -> UBOOL { return 1; } },
-        { "Projector", SEEN_Projection, [](AActor* A) -> UBOOL { return A->IsA(AProjector::StaticClass()); } },
+        { "Pawn", SEEN_Drawn,
+          [](AActor* A) -> UBOOL { return A->IsA(APawn::StaticClass()) && DrawsMesh(A) && IsSkeletalMesh(A->Mesh); } },
+        { "VertexMesh", SEEN_Drawn,
+          [](AActor* A) -> UBOOL { return DrawsMesh(A) && A->Mesh->IsA(UVertMesh::StaticClass()); } },
+        { "RigidBody", SEEN_Drawn,
+          [](AActor* A) -> UBOOL { return A->IsA(AKActor::StaticClass()) && A->DrawType == DT_StaticMesh; } },
+        { "Mover", SEEN_Drawn,
+          [](AActor* A) -> UBOOL { return A->IsA(AMover::StaticClass()) && A->DrawType == DT_StaticMesh; } },
+        { "StaticMesh", SEEN_Drawn,
+          [](AActor* A) -> UBOOL { return A->DrawType == DT_StaticMesh && A->StaticMesh; } },
+        { "BeamEmitter", SEEN_Drawn,
+          [](AActor* A) { return EmitsOf(A, UBeamEmitter::StaticClass()); } },
+        { "SparkEmitter", SEEN_Drawn,
+          [](AActor* A) { return EmitsOf(A, USparkEmitter::StaticClass()); } },
+        { "SpriteEmitter", SEEN_Drawn,
+          [](AActor* A) { return EmitsOf(A, USpriteEmitter::StaticClass()); } },
+        { "Trail", SEEN_Drawn,
+          [](AActor* A) -> UBOOL { return A->IsA(ATrail::StaticClass()); } },
+        { "FluidSurface", SEEN_Drawn,
+          [](AActor* A) -> UBOOL { return A->IsA(AFluidSurfaceInfo::StaticClass()); } },
+        { "Rope", SEEN_Drawn,
+          [](AActor* A) -> UBOOL { return A->IsA(AVerlet::StaticClass()); } },
+        { "Corona", SEEN_Corona,
+          [](AActor*) -> UBOOL { return 1; } },
+        { "Projector", SEEN_Projection,
+          [](AActor* A) -> UBOOL { return A->IsA(AProjector::StaticClass()); } },
     };
     enum { SEEN_NumKinds = ARRAY_COUNT(SeenKinds), SEEN_MaxEntries = 256 };
 
@@ -85,11 +100,6 @@ namespace
 }
 
 FLevelSceneNode* GSeenView = nullptr;
-
-const TCHAR* SeenKindName(INT Index)
-{
-    return Index >= 0 && Index < SEEN_NumKinds ? SeenKinds[Index].Name : nullptr;
-}
 
 void WatchSeenActors(UBOOL bWatch)
 {
