@@ -114,8 +114,10 @@ pawn_end() {
   sed -n 's/^Player 0: pawn [A-Za-z0-9_]* ends at \(.*\)$/\1/p' "$1"
 }
 
-# The player holds the nunchuk's stick forward from 1 s on.
-ASHGROVE_SCRIPT="at 1s pad 0 stick 0 1" run_client "$BUILD/client.log" "$OUT/client" "$OUT/client.wav" testleve2
+# The player holds the nunchuk's stick forward from 1 s on (the runs without
+# a seen actor below play the same script).
+CLIENT_SCRIPT="at 1s pad 0 stick 0 1"
+ASHGROVE_SCRIPT="$CLIENT_SCRIPT" run_client "$BUILD/client.log" "$OUT/client" "$OUT/client.wav" testleve2
 need "$BUILD/client.log" \
   "^Player 0: controller [A-Za-z0-9_]* of class PC_PlayerController, pawn [A-Za-z0-9_]* at player start " \
   "run: the client has no player controller of class PC_PlayerController with its pawn at the player start"
@@ -164,7 +166,7 @@ seen_actors=$(sed -n 's/^Seen [A-Za-z]* \([A-Za-z0-9_]*\): .*/\1/p' "$BUILD/clie
 [ -n "$seen_actors" ] || fail "run: the client's log names nothing seen in its last frame"
 without_actor() {
   "$BUILD/tools/ContentGen/ashgrove-content" -undrawn "$1" "$SEEN/disc-$1" > /dev/null &&
-    ASHGROVE_SCRIPT="at 1s pad 0 stick 0 1" ASHGROVE_DISC="$SEEN/disc-$1" ASHGROVE_FLASH="$SEEN/flash-$1" \
+    ASHGROVE_SCRIPT="$CLIENT_SCRIPT" ASHGROVE_DISC="$SEEN/disc-$1" ASHGROVE_FLASH="$SEEN/flash-$1" \
       ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_FRAMES="$SEEN/$1" ASHGROVE_SOUND="$SEEN/$1.wav" \
       "$BUILD/engine/ashgrove" testleve2 -novideo "QUITAFTER=$QUITAFTER" > "$SEEN/$1.log" 2>&1
 }
