@@ -19,6 +19,9 @@
 # attached with its projections; its frames must show the level (valid, not of
 # one colour, a 3D view below the middle, the first and last different) and
 # its sound the level's wind and its light's 1 kHz hum from 1 s to 2 s.
+# Its last frame must show each kind of thing the start map holds: for every
+# rectangle the client logs as seen ("Seen <Kind> <Actor>: ..."), a run
+# without that actor drawn must differ there (its frames in data/out/without/).
 # A third run, a client on the front end's map "MenuOut", must load the main
 # menu set and exit cleanly. The second build then runs once, to its reset.
 # (3) The client run again recording a demo ("DEMOREC t" typed on the
@@ -111,8 +114,10 @@ pawn_end() {
   sed -n 's/^Player 0: pawn [A-Za-z0-9_]* ends at \(.*\)$/\1/p' "$1"
 }
 
-# The player holds the nunchuk's stick forward from 1 s on.
-ASHGROVE_SCRIPT="at 1s pad 0 stick 0 1" run_client "$BUILD/client.log" "$OUT/client" "$OUT/client.wav" testleve2
+# The player holds the nunchuk's stick forward from 1 s on (the runs without
+# a seen actor below play the same script).
+CLIENT_SCRIPT="at 1s pad 0 stick 0 1"
+ASHGROVE_SCRIPT="$CLIENT_SCRIPT" run_client "$BUILD/client.log" "$OUT/client" "$OUT/client.wav" testleve2
 need "$BUILD/client.log" \
   "^Player 0: controller [A-Za-z0-9_]* of class PC_PlayerController, pawn [A-Za-z0-9_]* at player start " \
   "run: the client has no player controller of class PC_PlayerController with its pawn at the player start"
@@ -146,6 +151,37 @@ echo "run: the client's pawn walked forward by the stick"
 if ! "$BUILD/tests/ashgrove-run-check" "$OUT/client" "$OUT/client.wav" 1 2 1000; then
   fail "run: the client's frames or sound do not show the game"
 fi
+
+# Each kind of thing the start map shows is seen in the client's last frame:
+# the client logs, per kind, an actor and the screen rectangle the renderer
+# projected for it ("Seen <Kind> <Actor>: (x0, y0)-(x1, y1)"). For each such
+# actor the client runs again, the same way, on a disc whose start map keeps
+# that actor undrawn (ashgrove-content -undrawn); the check then requires
+# each rectangle of the last frame to differ from the same frame without its
+# actor, and every kind it knows to be in the log.
+SEEN="$OUT/without"
+rm -rf "$SEEN"
+mkdir -p "$SEEN"
+seen_actors=$(sed -n 's/^Seen [A-Za-z]* \([A-Za-z0-9_]*\): .*/\1/p' "$BUILD/client.log" | sort -u)
+[ -n "$seen_actors" ] || fail "run: the client's log names nothing seen in its last frame"
+without_actor() {
+  "$BUILD/tools/ContentGen/ashgrove-content" -undrawn "$1" "$SEEN/disc-$1" > /dev/null &&
+    ASHGROVE_SCRIPT="$CLIENT_SCRIPT" ASHGROVE_DISC="$SEEN/disc-$1" ASHGROVE_FLASH="$SEEN/flash-$1" \
+      ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_FRAMES="$SEEN/$1" ASHGROVE_SOUND="$SEEN/$1.wav" \
+      "$BUILD/engine/ashgrove" testleve2 -novideo "QUITAFTER=$QUITAFTER" > "$SEEN/$1.log" 2>&1
+}
+for actor in $seen_actors; do
+  mkdir -p "$SEEN/flash-$actor"
+  without_actor "$actor" &
+done
+for job in $(jobs -p); do
+  wait "$job" || fail "run: a client run without one of the seen actors failed (its log: $SEEN/<actor>.log)"
+done
+if ! "$BUILD/tests/ashgrove-run-check" "$OUT/client" "$OUT/client.wav" 1 2 1000 -seen "$BUILD/client.log" "$SEEN"; then
+  fail "run: the client's last frame does not show each kind of thing the start map holds"
+fi
+rm -rf "$SEEN"/disc-* "$SEEN"/flash-* "$SEEN"/*.wav
+echo "run: the client's last frame shows each kind of thing the start map holds"
 
 run_program "$BUILD/menu.log" "the front end" MenuOut -novideo "QUITAFTER=$QUITAFTER"
 need "$BUILD/menu.log" "^User interface for map MenuOut: menu set MAIN" \

@@ -327,7 +327,7 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
         EXPECT_EQ(Level->Actors(3)->Location, FVector(-128.0f, 128.0f, 32.0f)) << "members in the order written";
         // The walker, its floor and the controller that possesses it; then a faller.
         EXPECT_TRUE(Level->Actors(5)->bBlockActors && Level->Actors(5)->bBlockZeroExtentTraces);
-        EXPECT_EQ(Level->Actors(5)->CollisionRadius, 1024.0f);
+        EXPECT_EQ(Level->Actors(5)->CollisionRadius, 350.0f);
         APawn* const Walker = Cast<APawn>(Level->Actors(6));
         ASSERT_NE(Walker, nullptr);
         EXPECT_EQ(Walker->Physics, PHYS_Walking);
@@ -874,7 +874,7 @@ TEST_F(ContentGenTest, TheStartMapHoldsABoxMeshOnAStaticMeshActorAndARigidCrate)
         EXPECT_EQ(Crate->StaticMesh, Box);
         EXPECT_EQ(Crate->Physics, PHYS_RigidBody);
         EXPECT_TRUE(Crate->KEnabled && Crate->bBlockKarma);
-        EXPECT_EQ(Crate->Location, FVector(1536.0f, -1536.0f, 200.0f));
+        EXPECT_EQ(Crate->Location, FVector(1100.0f, -250.0f, 200.0f));
     });
 }
 
@@ -902,7 +902,7 @@ TEST_F(ContentGenTest, TheStartMapHoldsAProjectorOverAStaticBox)
                     && Projector->bClipStaticMesh);
         ASSERT_NE(Box, nullptr);
         EXPECT_TRUE(Box->bStatic);
-        EXPECT_EQ(Box->Location, FVector(1536.0f, 1536.0f, 50.0f));
+        EXPECT_EQ(Box->Location, FVector(1000.0f, 200.0f, 50.0f));
         ASSERT_TRUE(Box->StaticMesh && Box->StaticMesh->Materials.Num() == 1);
         EXPECT_TRUE(Box->StaticMesh->Materials(0).Has(FStaticMeshMaterial::SMMAT_EnableProjector));
     });

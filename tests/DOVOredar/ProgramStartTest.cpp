@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <map>
 #include <regex>
 #include <set>
@@ -266,9 +267,9 @@ TEST_F(ProgramStartTest, UnderAutomationACrashLeavesTheLaunchRecordOnTheHost)
 namespace
 {
     // The built-in content, written by the generator into Disc.
-    bool GenerateContent(const fs::path& Disc)
+    bool GenerateContent(const fs::path& Disc, const std::string& Options = "")
     {
-        const std::string Command = "'" ASHGROVE_CONTENTGEN "' '" + Disc.string() + "' > /dev/null 2>&1";
+        const std::string Command = "'" ASHGROVE_CONTENTGEN "' " + Options + " '" + Disc.string() + "' > /dev/null 2>&1";
         return std::system(Command.c_str()) == 0;
     }
 
@@ -321,12 +322,12 @@ TEST_F(ProgramStartTest, AServerRunsTheStartMapOfTheBuiltInContentAndExitsCleanl
     const FPawnEnd Walker = FindPawnEnd(Run.Output, "Pawn0"), Faller = FindPawnEnd(Run.Output, "Pawn1");
     EXPECT_EQ(Walker.Physics, 1) << Run.Output;
     EXPECT_GT(Walker.X, 50.f);
-    EXPECT_EQ(Walker.Y, 1024.f);
+    EXPECT_EQ(Walker.Y, 400.f);
     EXPECT_NEAR(Walker.Z, 38.f, 0.5f);
     // The walker shows the character's skeletal mesh through its own instance.
     EXPECT_TRUE(Has(Run.Output, "Pawn Pawn0: mesh NpcMale, instance SkeletalMeshInstance")) << Run.Output;
     EXPECT_EQ(Faller.Physics, 1) << Run.Output;
-    EXPECT_EQ(Faller.X, -512.f);
+    EXPECT_EQ(Faller.X, 900.f);
     EXPECT_NEAR(Faller.Z, 38.f, 0.5f);
     // The lift, already moving up from key 0 at one move a second, arrives
     // at key 1, 256 units higher, within the two seconds and stays there.
@@ -365,8 +366,8 @@ TEST_F(ProgramStartTest, TheStartMapsPawnsKeepTheirHeightsAcrossTheRoom)
     EXPECT_GT(Walker.X, 1500.f) << Run.Output;
     EXPECT_NEAR(Walker.Z, 22.2f, 0.5f) << Run.Output;
     EXPECT_EQ(Idler.Physics, 1) << Run.Output;
-    EXPECT_EQ(Idler.X, -512.f);
-    EXPECT_NEAR(Idler.Z, 40.f, 0.5f) << Run.Output;
+    EXPECT_EQ(Idler.X, 760.f);
+    EXPECT_NEAR(Idler.Z, 22.2f, 0.5f) << Run.Output;
 }
 
 // The start map as a server through the in-process transport a test ini
@@ -740,8 +741,8 @@ TEST_F(ProgramStartTest, TheStartMapsCrateFallsAndComesToRestOnTheFloor)
     EXPECT_EQ(Physics, 13) << Run.Output;
     EXPECT_EQ(HasKitActor, 1) << Run.Output;
     EXPECT_NEAR(Z, 50.f, 3.f) << Run.Output;
-    EXPECT_NEAR(X, 1536.f, 30.f) << Run.Output;
-    EXPECT_NEAR(Y, -1536.f, 30.f) << Run.Output;
+    EXPECT_NEAR(X, 1100.f, 30.f) << Run.Output;
+    EXPECT_NEAR(Y, -250.f, 30.f) << Run.Output;
     EXPECT_GE(Asleep, 0.f) << Run.Output;
 }
 
@@ -947,8 +948,8 @@ TEST_F(ProgramStartTest, TheStartMapsRopeSwingsDownAndHangsBelowItsTop)
                           &Y1, &Z1), 7) << Run.Output;
     EXPECT_EQ(Elements, 13);
     // The pinned top stays where the level put it: 120 along the rope's own
-    // up axis from the actor at (1024, -1024, 640), i.e. level with it.
-    EXPECT_NEAR(Z0, 640.f, 1.f) << Run.Output;
+    // up axis from the actor at (900, -250, 400), i.e. level with it.
+    EXPECT_NEAR(Z0, 400.f, 1.f) << Run.Output;
     // The free end, laid out 240 along X, now hangs below it.
     EXPECT_LT(Z1, Z0 - 200.f) << Run.Output;
     EXPECT_NEAR(X1, X0, 120.f) << Run.Output;         // within 30 degrees of straight down, still swinging
@@ -1045,12 +1046,14 @@ TEST_F(ProgramStartTest, TheStartMapsFlagWavesOnItsLoopingVertexMesh)
     // The loop began at 0.0001; two seconds of ticks moved it on.
     EXPECT_GT(Frame, 0.001f);
     EXPECT_LT(Frame, 1.f);
-    // The last vertex is the free edge's bottom: 64 along X, swung along Y
-    // by the blend of the two frames around the frame reached.
+    // The last vertex is the free edge's bottom: 64 along the mesh's X,
+    // swung along its Y by the blend of the two frames around the frame
+    // reached. The flag is turned three quarters about Z to face the player
+    // start, so the mesh's X runs along -Y and its Y along +X.
     const float P = 2.f * Frame;
     const float Swing = 32.f * (P < 1.f ? P : 2.f - P);
-    EXPECT_NEAR(VX, X + 64.f, 0.01f);
-    EXPECT_NEAR(VY, Y + Swing, 0.01f);
+    EXPECT_NEAR(VX, X + Swing, 0.01f);
+    EXPECT_NEAR(VY, Y - 64.f, 0.01f);
     EXPECT_NEAR(VZ, Z, 0.01f);
 }
 
@@ -1671,7 +1674,8 @@ namespace
 // first; its mix is a whole WAV file carrying the start map's wind and the
 // 1 kHz hum its light plays as its ambient sound; the log says where the
 // player's pawn ended: possessed at the player start it falls, lands on the
-// floor actor's edge (its top at Z 16, the pawn 22 high) and walks there.
+// room's floor (the model's, at Z 0, the pawn 22 high and kept a little
+// clear) and walks there.
 TEST_F(ProgramStartTest, AClientRunsFramesShowTheLevelAndItsSoundCarriesTheWind)
 {
     ASSERT_TRUE(GenerateContent(Root / "disc"));
@@ -1692,10 +1696,10 @@ TEST_F(ProgramStartTest, AClientRunsFramesShowTheLevelAndItsSoundCarriesTheWind)
                                   std::regex("Player 0: pawn \\w+ takes physics 2 at \\(0\\.0, 0\\.0, 64\\.0\\), frame 1\n")))
         << Run.Output;
     ASSERT_TRUE(std::regex_search(Run.Output, Lands,
-                                  std::regex("Player 0: pawn \\w+ takes physics 1 at \\(0\\.0, 0\\.0, 38\\.2\\), frame \\d+\n")))
+                                  std::regex("Player 0: pawn \\w+ takes physics 1 at \\(0\\.0, 0\\.0, 22\\.3\\), frame \\d+\n")))
         << Run.Output;
     EXPECT_LT(Falls.position(0), Lands.position(0));
-    EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Player 0: pawn \\w+ ends at \\(0\\.0, 0\\.0, 38\\.2\\)\n")))
+    EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Player 0: pawn \\w+ ends at \\(0\\.0, 0\\.0, 22\\.3\\)\n")))
         << Run.Output;
 }
 
@@ -1721,8 +1725,8 @@ namespace
 }
 
 // The nunchuk's stick walks the player: held forward from 1 s on, the pawn
-// leaves the player start along the view (+X), steps off the floor actor's
-// edge onto the room's floor and stops at the triangles of the box ahead
+// leaves the player start along the view (+X) over the room's floor and
+// stops at the triangles of the box ahead
 // (its face at X 1150, the pawn 22 wide), where it stays.
 TEST_F(ProgramStartTest, TheStickWalksThePlayerForwardUntilTheBoxAheadStopsIt)
 {
@@ -1743,6 +1747,72 @@ TEST_F(ProgramStartTest, TheStickWalksThePlayerForwardUntilTheBoxAheadStopsIt)
     EXPECT_NEAR(Trail.back().X, 1128.f, 3.f) << Run.Output;
     EXPECT_NEAR(Trail.back().Z, 22.f, 1.f) << Run.Output;
     EXPECT_FALSE(Has(Run.Output, "Critical:")) << Run.Output;
+}
+
+// The client's last frame shows each kind of thing the start map holds: the
+// program logs one actor of each kind with the rectangle the renderer
+// projected for it, and a run of the same disc with that actor undrawn
+// differs there, so the run check passes. Checked against each of those
+// runs' own last frames, where the actor's rectangle lost what it showed,
+// the check fails on that actor alone; a log without a kind's line fails
+// on that kind. A name the start map does not hold makes no disc.
+TEST_F(ProgramStartTest, EachKindSeenInTheClientsLastFrameLosesItsPictureWithoutItsActor)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    EXPECT_FALSE(GenerateContent(Root / "nodisc", "-undrawn NoSuchActor0"));
+    const auto RunClient = [&](const fs::path& Disc, const fs::path& Frames) {
+        return RunProgram(Disc, "testleve2 -novideo QUITAFTER=2",
+                          "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_SCRIPT='at 1s pad 0 stick 0 1' ASHGROVE_FRAMES='" +
+                              Frames.string() + "'");
+    };
+    const FRun Run = RunClient(Root / "disc", Root / "frames");
+    ASSERT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+    const std::vector<RunOutput::FSeen> Seen = RunOutput::ReadSeen(Run.Output);
+    ASSERT_EQ(Seen.size(), std::size(RunOutput::SeenKinds)) << Run.Output;
+    RunOutput::FPicture Last;
+    std::string Name;
+    ASSERT_TRUE(RunOutput::ReadLastFrame(Root / "frames", Last, Name));
+
+    // A run without each seen actor, on a disc (and flash memory) of its own, three at a time.
+    std::map<std::string, RunOutput::FPicture> Without;
+    for (size_t First = 0; First < Seen.size(); First += 3)
+    {
+        std::vector<std::future<bool>> Runs;
+        for (size_t i = First; i < Seen.size() && i < First + 3; i++)
+            Runs.push_back(std::async(std::launch::async, [&, Actor = Seen[i].Actor] {
+                const fs::path Folder = Root / ("without-" + Actor);
+                const FRun Other = GenerateContent(Folder / "disc", "-undrawn " + Actor)
+                                       ? RunClient(Folder / "disc", Folder / "frames") : FRun();
+                return WIFEXITED(Other.Status) && WEXITSTATUS(Other.Status) == 0;
+            }));
+        for (size_t i = First; i < Seen.size() && i < First + 3; i++)
+        {
+            EXPECT_TRUE(Runs[i - First].get()) << Seen[i].Actor;
+            std::string Ignored;
+            EXPECT_TRUE(RunOutput::ReadLastFrame(Root / ("without-" + Seen[i].Actor) / "frames",
+                                                 Without[Seen[i].Actor], Ignored)) << Seen[i].Actor;
+        }
+    }
+    const auto WithoutActor = [&](const std::string& Actor) -> const RunOutput::FPicture* {
+        const auto It = Without.find(Actor);
+        return It == Without.end() || It->second.Rgb.empty() ? nullptr : &It->second;
+    };
+    const RunOutput::FSeenCheck Check = RunOutput::CheckSeen(Run.Output, Last, WithoutActor);
+    EXPECT_TRUE(Check.Faults.empty()) << Faults(Check.Faults);
+    for (const RunOutput::FSeen& S : Check.Seen)
+    {
+        EXPECT_GE(S.Changed, RunOutput::SeenMinShare) << S.Kind << " " << S.Actor;
+        // The frame without the actor, judged as the run's own.
+        const RunOutput::FSeenCheck Lost = RunOutput::CheckSeen(Run.Output, Without[S.Actor], WithoutActor);
+        ASSERT_EQ(Lost.Faults.size(), 1u) << S.Actor << ":\n" << Faults(Lost.Faults);
+        EXPECT_EQ(Lost.Faults[0].rfind(S.Kind + " " + S.Actor + ": its rectangle ", 0), 0u) << Lost.Faults[0];
+        // The log without the kind's line.
+        const std::string Line = "Seen " + S.Kind + " " + S.Actor + ":";
+        std::string Log = Run.Output;
+        Log.erase(Log.find(Line), Log.find('\n', Log.find(Line)) + 1 - Log.find(Line));
+        const RunOutput::FSeenCheck Missing = RunOutput::CheckSeen(Log, Last, WithoutActor);
+        EXPECT_EQ(Missing.Faults, std::vector<std::string>{ "the log names no " + S.Kind + " seen in the last frame" });
+    }
 }
 
 // The pointer turns the player and the stick strafes it across its view:

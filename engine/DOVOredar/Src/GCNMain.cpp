@@ -14,6 +14,7 @@
 #include "GCNViewport.h"
 #include "PointerSteadying.h"
 #include "RemoteReading.h"
+#include "SeenActors.h"
 #include "GCNSoundPlatform.h"
 #include "TuffaIntegration.h"
 #include "trcDisc.h"
@@ -680,6 +681,21 @@ void ReportPlayerMotion(UEngine* Engine, FPlayerWatch* Watch, INT NumPlayers)
     }
 }
 
+// One line per kind of thing the player's view drew in the last frame: the
+// actor of that kind and the screen rectangle the renderer projected for it,
+// "Seen <Kind> <Actor>: (x0, y0)-(x1, y1)" in the viewport's pixels, the ends
+// past the rectangle. A client's run check finds each kind's picture there.
+static void ReportSeenActors(UEngine* Engine)
+{
+    if (!PlayedLevel(Engine) || !Engine->Client)
+        return;
+    for (INT i = 0; i < NumLastSeenActors(); i++)
+    {
+        const FSeenActor& Seen = LastSeenActor(i);
+        GLog->Logf("Seen %s %s: (%i, %i)-(%i, %i)", Seen.Kind, *Seen.Actor, Seen.X0, Seen.Y0, Seen.X1, Seen.Y1);
+    }
+}
+
 // One line per player whose controller has a first-person arm: the arm's
 // mode, the frame time its timers last took and the weapon's real-time offset.
 static void ReportFirstPersonArms(UEngine* Engine)
@@ -906,6 +922,8 @@ static void GuardedMain()
     OSCheckHeap(heapHandle);
     if (Engine && !GIsRequestingExit)
     {
+        // A client reports what its last frame showed (ReportSeenActors).
+        WatchSeenActors(Engine->Client != nullptr);
         MainLoop(Engine);
         ReportPawns(Engine);
         ReportEmitters(Engine);
@@ -919,6 +937,7 @@ static void GuardedMain()
         ReportTerrains(Engine);
         ReportPlayerEnds(Engine);
         ReportFirstPersonArms(Engine);
+        ReportSeenActors(Engine);
         ReportSoftBodies(Engine);
         ReportVertexMeshes(Engine);
         ReportAnimatedPawns(Engine);

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -73,19 +74,51 @@ namespace RunOutput
         return Seen.size();
     }
 
-    double ChangedShare(const FPicture& A, const FPicture& B)
+    namespace
+    {
+        // Pixels of [X0, X1) x [Y0, Y1) where A and B differ by more than a
+        // few steps in a channel (six bits a channel in the frame buffer).
+        size_t ChangedPixels(const FPicture& A, const FPicture& B, uint32_t X0, uint32_t Y0, uint32_t X1, uint32_t Y1)
+        {
+            size_t Changed = 0;
+            for (uint32_t Y = Y0; Y < Y1; Y++)
+                for (uint32_t X = X0; X < X1; X++)
+                {
+                    const size_t i = ((size_t)Y * A.Width + X) * 3;
+                    for (size_t c = 0; c < 3; c++)
+                        if (std::abs((int)A.Rgb[i + c] - (int)B.Rgb[i + c]) > 4)
+                        {
+                            Changed++;
+                            break;
+                        }
+                }
+            return Changed;
+        }
+    }
+
+    double ChangedShare(const FPicture& A, const FPicture& B, uint32_t X0, uint32_t Y0, uint32_t X1, uint32_t Y1)
     {
         if (A.Width != B.Width || A.Height != B.Height || A.Rgb.empty())
             return 1.0;
-        size_t Changed = 0;
-        for (size_t i = 0; i < A.Rgb.size(); i += 3)
-            for (size_t c = 0; c < 3; c++)
-                if (std::abs((int)A.Rgb[i + c] - (int)B.Rgb[i + c]) > 4)     // six bits a channel in the frame buffer
-                {
-                    Changed++;
-                    break;
-                }
-        return (double)Changed / (double)(A.Rgb.size() / 3);
+        X1 = std::min(X1, A.Width);
+        Y1 = std::min(Y1, A.Height);
+        if (X0 >= X1 || Y0 >= Y1)
+            return 0.0;
+        return (double)ChangedPixels(A, B, X0, Y0, X1, Y1) / ((double)(X1 - X0) * (Y1 - Y0));
+    }
+
+    double ChangedShare(const FPicture& A, const FPicture& B)
+    {
+        return ChangedShare(A, B, 0, 0, A.Width, A.Height);
+    }
+
+    bool ReadLastFrame(const fs::path& Folder, FPicture& Picture, std::string& Name)
+    {
+        const std::vector<fs::path> Files = FilesOf(Folder, "frame_", ".png");
+        if (Files.empty())
+            return false;
+        Name = Files.back().filename().string();
+        return ReadPng(Files.back(), Picture);
     }
 
     FFrames CheckFrames(const fs::path& Folder)
@@ -228,6 +261,65 @@ namespace RunOutput
             if (Result.ToneRms < SilenceRms)
                 Result.Faults.push_back(File.string() + " holds no tone of " + std::to_string((int)ToneHz) + " Hz from " +
                                         Span);
+        }
+        return Result;
+    }
+
+    const char* const SeenKinds[13] = { "Pawn", "VertexMesh", "RigidBody", "Mover", "StaticMesh",
+                                        "BeamEmitter", "SparkEmitter", "SpriteEmitter", "Trail", "FluidSurface",
+                                        "Rope", "Corona", "Projector" };
+
+    std::vector<FSeen> ReadSeen(const std::string& Log)
+    {
+        std::vector<FSeen> Seen;
+        std::istringstream Lines(Log);
+        for (std::string Line; std::getline(Lines, Line);)
+        {
+            char Kind[64], Actor[128];
+            int X0, Y0, X1, Y1;
+            if (std::sscanf(Line.c_str(), "Seen %63s %127[^:]: (%d, %d)-(%d, %d)", Kind, Actor, &X0, &Y0, &X1, &Y1) != 6
+                || X0 < 0 || Y0 < 0 || X1 < X0 || Y1 < Y0)
+                continue;
+            FSeen Entry;
+            Entry.Kind = Kind;
+            Entry.Actor = Actor;
+            Entry.X0 = (uint32_t)X0;
+            Entry.Y0 = (uint32_t)Y0;
+            Entry.X1 = (uint32_t)X1;
+            Entry.Y1 = (uint32_t)Y1;
+            Seen.push_back(Entry);
+        }
+        return Seen;
+    }
+
+    FSeenCheck CheckSeen(const std::string& Log, const FPicture& Last,
+                         const std::function<const FPicture*(const std::string& Actor)>& Without)
+    {
+        FSeenCheck Result;
+        Result.Seen = ReadSeen(Log);
+        for (const char* Kind : SeenKinds)
+            if (std::none_of(Result.Seen.begin(), Result.Seen.end(), [&](const FSeen& S) { return S.Kind == Kind; }))
+                Result.Faults.push_back(std::string("the log names no ") + Kind + " seen in the last frame");
+        for (FSeen& S : Result.Seen)
+        {
+            const FPicture* const Reference = Without(S.Actor);
+            if (!Reference || Reference->Width != Last.Width || Reference->Height != Last.Height || Last.Rgb.empty())
+            {
+                Result.Faults.push_back(S.Kind + " " + S.Actor + ": no picture of the last frame without it");
+                continue;
+            }
+            const uint32_t X1 = std::min(S.X1, Last.Width), Y1 = std::min(S.Y1, Last.Height);
+            const bool bEmpty = S.X0 >= X1 || S.Y0 >= Y1;
+            const size_t Pixels = bEmpty ? 0 : ChangedPixels(Last, *Reference, S.X0, S.Y0, X1, Y1);
+            S.Changed = bEmpty ? 0.0 : (double)Pixels / ((double)(X1 - S.X0) * (Y1 - S.Y0));
+            if (S.Changed < SeenMinShare || Pixels < SeenMinPixels)
+            {
+                char Text[256];
+                std::snprintf(Text, sizeof(Text),
+                              "%s %s: its rectangle (%u, %u)-(%u, %u) shows the room behind it (%zu pixels, %.1f%% differ)",
+                              S.Kind.c_str(), S.Actor.c_str(), S.X0, S.Y0, S.X1, S.Y1, Pixels, S.Changed * 100.0);
+                Result.Faults.push_back(Text);
+            }
         }
         return Result;
     }

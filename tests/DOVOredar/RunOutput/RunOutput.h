@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,14 @@ namespace RunOutput
     // two pictures of one size differ by more than a few steps.
     size_t Colours(const FPicture& Picture, uint32_t X0, uint32_t Y0, uint32_t X1, uint32_t Y1);
     double ChangedShare(const FPicture& A, const FPicture& B);
+
+    // The share of pixels in [X0, X1) x [Y0, Y1) (clipped) where two
+    // pictures of one size differ by more than a few steps; 1 when their
+    // sizes differ, 0 for an empty rectangle.
+    double ChangedShare(const FPicture& A, const FPicture& B, uint32_t X0, uint32_t Y0, uint32_t X1, uint32_t Y1);
+
+    // The last frame frame_NNNNNN.png of Folder and its name; false when there is none or it cannot be read.
+    bool ReadLastFrame(const std::filesystem::path& Folder, FPicture& Picture, std::string& Name);
 
     struct FFrames
     {
@@ -77,4 +86,43 @@ namespace RunOutput
     // temporary name, reaching To seconds, and above silence from From to
     // To; with ToneHz, a tone of that pitch above silence there too.
     FHeard CheckSound(const std::filesystem::path& File, double From, double To, double ToneHz = 0.0);
+
+    // The kinds of things a client on the start map sees in its last frame,
+    // as the program names them in its "Seen" lines.
+    extern const char* const SeenKinds[13];
+
+    // One "Seen <Kind> <Actor>: (x0, y0)-(x1, y1)" line of a program's log:
+    // the rectangle [X0, X1) x [Y0, Y1) the renderer projected for that
+    // actor in the last frame, in the frame's pixels.
+    struct FSeen
+    {
+        std::string Kind, Actor;
+        uint32_t X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
+        double Changed = 0.0;       // its share of pixels unlike the reference's (CheckSeen)
+    };
+    std::vector<FSeen> ReadSeen(const std::string& Log);
+
+    // A seen actor's rectangle must differ from the picture of the same
+    // frame without that actor in at least this share of its pixels and in
+    // SeenMinPixels of them. A run on the virtual clock without an actor
+    // drawn differs from its run with it where that actor was, and where
+    // the random draws it no longer makes move the emitters' particles; a
+    // rectangle that shows its actor differs by a few percent at least
+    // (the sparks, a rope in its box), one that shows the room not at all.
+    constexpr double SeenMinShare = 0.01;
+    constexpr size_t SeenMinPixels = 5;
+
+    struct FSeenCheck
+    {
+        std::vector<FSeen> Seen;
+        std::vector<std::string> Faults;
+    };
+
+    // The log's seen actors against the run's last frame, Last, and the
+    // same frame of runs without each of them drawn (Without, by actor
+    // name; null when there is none). Every kind of SeenKinds needs a line,
+    // and every line's rectangle in Last must differ from the actor's
+    // picture without it (SeenMinShare, SeenMinPixels).
+    FSeenCheck CheckSeen(const std::string& Log, const FPicture& Last,
+                         const std::function<const FPicture*(const std::string& Actor)>& Without);
 }

@@ -2,21 +2,40 @@
     RunOutputCheck.cpp: the run command's check of what a client run wrote.
 
         ashgrove-run-check <frame folder> <sound file> <from> <to> [<tone Hz>]
+                           [-seen <client log> <folder of frame folders>]
 
     Judges the frames (RunOutput::CheckFrames) and the mix from <from> to
     <to> seconds, where the level's ambience plays, and with <tone Hz> a
-    sound of that pitch an actor plays (RunOutput::CheckSound); prints
-    what it found, one line each, and every fault; exits with 1 on a fault,
-    2 on wrong arguments, else 0.
+    sound of that pitch an actor plays (RunOutput::CheckSound); with -seen,
+    the rectangles the client's log says its last frame showed each kind of
+    thing in, each against the last frame of a run like it without that
+    actor drawn, in the folder's subfolder named after the actor
+    (RunOutput::CheckSeen); prints what it found, one line
+    each, and every fault; exits with 1 on a fault, 2 on wrong arguments,
+    else 0.
 =============================================================================*/
 #include "RunOutput.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <filesystem>
+#include <iterator>
+#include <map>
 #include <string>
 
 int main(int argc, char** argv)
 {
+    // "-seen <client log> <frame folder>" at the end.
+    const char* SeenLog = nullptr;
+    const char* SeenReferences = nullptr;
+    if (argc >= 8 && std::strcmp(argv[argc - 3], "-seen") == 0)
+    {
+        SeenLog = argv[argc - 2];
+        SeenReferences = argv[argc - 1];
+        argc -= 3;
+    }
     double Numbers[3] = { 0.0, 0.0, 0.0 };
     bool bUsage = argc != 5 && argc != 6;
     for (int i = 0; !bUsage && i + 3 < argc; i++)
@@ -27,7 +46,10 @@ int main(int argc, char** argv)
     }
     if (bUsage)
     {
-        std::fprintf(stderr, "usage: %s <frame folder> <sound file> <from> <to> [<tone Hz>]\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s <frame folder> <sound file> <from> <to> [<tone Hz>] "
+                     "[-seen <client log> <folder of frame folders>]\n",
+                     argv[0]);
         return 2;
     }
     const double* const Span = Numbers;
@@ -41,8 +63,41 @@ int main(int argc, char** argv)
                 argv[2], Heard.Seconds, Span[0], Span[1], Heard.Rms, RunOutput::SilenceRms);
     if (Numbers[2] > 0.0)
         std::printf("check: the tone of %.0f Hz there has an RMS of %.1f\n", Numbers[2], Heard.ToneRms);
+    RunOutput::FSeenCheck Seen;
+    if (SeenLog)
+    {
+        std::ifstream In(SeenLog, std::ios::binary);
+        const std::string Log((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+        RunOutput::FPicture Last;
+        std::string LastName;
+        // The last frame of each run without an actor: the same game frame as
+        // the run's own (their numbers may differ by the loading screen's).
+        std::map<std::string, RunOutput::FPicture> Without;
+        const auto WithoutActor = [&](const std::string& Actor) -> const RunOutput::FPicture* {
+            auto It = Without.find(Actor);
+            if (It == Without.end())
+            {
+                RunOutput::FPicture Picture;
+                std::string Name;
+                if (!RunOutput::ReadLastFrame(std::filesystem::path(SeenReferences) / Actor, Picture, Name))
+                    Picture = RunOutput::FPicture();
+                It = Without.emplace(Actor, std::move(Picture)).first;
+            }
+            return It->second.Rgb.empty() ? nullptr : &It->second;
+        };
+        if (!In)
+            Seen.Faults.push_back(std::string(SeenLog) + " cannot be read");
+        else if (!RunOutput::ReadLastFrame(argv[1], Last, LastName))
+            Seen.Faults.push_back(std::string("no readable last frame in ") + argv[1]);
+        else
+            Seen = RunOutput::CheckSeen(Log, Last, WithoutActor);
+        for (const RunOutput::FSeen& S : Seen.Seen)
+            std::printf("check: %s %s seen at (%u, %u)-(%u, %u), %.0f%% of it unlike the frame without it\n",
+                        S.Kind.c_str(), S.Actor.c_str(), S.X0, S.Y0, S.X1, S.Y1, S.Changed * 100.0);
+    }
     int Faults = 0;
-    for (const std::vector<std::string>* List : { &Frames.Faults, &Heard.Faults })
+    const std::vector<std::string>* const Lists[] = { &Frames.Faults, &Heard.Faults, &Seen.Faults };
+    for (const std::vector<std::string>* List : Lists)
         for (const std::string& Fault : *List)
         {
             std::fprintf(stderr, "check: %s\n", Fault.c_str());

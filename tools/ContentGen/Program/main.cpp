@@ -1,6 +1,8 @@
 /*=============================================================================
-    main.cpp: ashgrove-content [-v] [disc directory]: writes the built-in
-    content (default data/disc) and lists the files it wrote.
+    main.cpp: ashgrove-content [-v] [-undrawn Name,...] [disc directory]:
+    writes the built-in content (default data/disc) and lists the files it
+    wrote; with -undrawn the start map keeps the named actors undrawn (a
+    run on it shows what stands behind them).
 =============================================================================*/
 #include "ContentGen.h"
 
@@ -15,6 +17,17 @@ int main(int argc, char** argv)
     {
         if (std::strcmp(argv[i], "-v") == 0)
             bVerbose = 1;
+        else if (std::strcmp(argv[i], "-undrawn") == 0 && i + 1 < argc)
+        {
+            std::vector<std::string> Names;
+            for (std::string List = argv[++i]; !List.empty();)
+            {
+                const size_t Comma = List.find(',');
+                Names.push_back(List.substr(0, Comma));
+                List = Comma == std::string::npos ? "" : List.substr(Comma + 1);
+            }
+            SetContentUndrawnActors(Names);
+        }
         else
             Root = argv[i];
     }

@@ -99,6 +99,12 @@ extern const char* const ContentMultiplayerMap;
 // Builds the named map (a level with its level info and actors) and writes
 // it as "../Maps/<Name>.qnr"; 0 on failure.
 UBOOL WriteMap(const char* Name, std::vector<FContentFile>& Written);
+// Actors of the start map, by name, that the maps written from now on keep
+// but do not draw: a light loses its corona, a projector its texture, any
+// other actor its draw type. They still tick, move and collide, so a run
+// on such a disc shows the room behind them. WriteMap fails when a name is
+// not among the start map's actors.
+void SetContentUndrawnActors(const std::vector<std::string>& Names);
 class UMaterial;
 // The start map's surfaces: a two-texture shader whose diffuse is a checker
 // bitmap panning along X, with a stripe texture as its detail, made in Outer.

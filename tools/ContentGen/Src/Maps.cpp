@@ -23,19 +23,22 @@ namespace
         const char* EmitterProperties = nullptr;
     };
 
-    // A wide, flat blocking cylinder under the walker: the map has no
-    // geometry of its own, so the floor is an actor.
+    // A flat blocking cylinder, 16 high, under the walker and the faller
+    // (a floor of their own above the room's), right of the player's way
+    // ahead so that the player walks on the room's floor.
     const char* const FloorProperties =
         "bCollideActors=True|bBlockActors=True|bBlockPlayers=True|bBlockZeroExtentTraces=True|bBlockNonZeroExtentTraces=True|"
-        "CollisionRadius=1024.0|CollisionHeight=16.0";
+        "CollisionRadius=350.0|CollisionHeight=16.0";
     // A walker standing on the floor (its top at Z 16), driven along X by
     // its acceleration; the controller placed after it possesses it.
     const char* const WalkerProperties =
         "Physics=1|Acceleration=(X=400.0,Y=0.0,Z=0.0)|GroundSpeed=400.0|AccelRate=400.0|DesiredSpeed=1.0|"
         "WalkingPct=0.5|CrouchedPct=0.5|bCollideActors=True|bBlockActors=True|bBlockPlayers=True|bCollideWorld=True|"
         "bIgnoreOutOfWorld=True";
-    // A faller dropped 200 units above the floor, at rest there once it lands.
+    // A faller dropped 200 units above the floor, at rest there once it
+    // lands, shown with the character's mesh as the walker is.
     const char* const FallerProperties =
+        "DrawType=2|Mesh=SkeletalMesh'NpcMale.NpcMale'|"
         "Physics=2|GroundSpeed=400.0|AccelRate=400.0|DesiredSpeed=1.0|WalkingPct=0.5|CrouchedPct=0.5|"
         "bCollideActors=True|bBlockActors=True|bBlockPlayers=True|bCollideWorld=True|bIgnoreOutOfWorld=True";
 
@@ -113,8 +116,10 @@ namespace
     const char* const DoorProperties = "bHidden=True|KeyNum=1";
     // An occluder west of the door, in front of part of it.
     const char* const AntiPortalProperties = "DrawType=11|bCollideActors=False|bBlockActors=False";
-    // The waving flag: drawn with the start map's vertex mesh.
-    const char* const FlagProperties = "DrawType=2|Mesh=VertMesh'testleve2.FlagMesh'";
+    // The waving flag: drawn with the start map's vertex mesh, turned a
+    // quarter so that its cloth faces the player start.
+    const char* const FlagProperties =
+        "DrawType=2|Mesh=VertMesh'testleve2.FlagMesh'|Rotation=(Pitch=0,Yaw=49152,Roll=0)";
 
     // A rope of 12 links, 240 long, laid out level along X (pitched a quarter
     // turn, its top end pinned) so that it swings down and hangs from its top;
@@ -173,7 +178,11 @@ namespace
         "DrawType=15|MaxNbrSection=32|TileLenght=64.0|SectionFadeTime=600.0|"
         "CurrentColor=(R=255,G=200,B=64,A=255)|TrailMaterial=Texture'testleve2.RoomStripes'";
 
-    // After the level info, in this order.
+    // After the level info, in this order. The player start looks along +X,
+    // and what the level shows stands ahead of it, so that its first view
+    // holds one of each kind: on the left the emitters, the rope, the rigid
+    // crate and the flag; ahead the trail and the box; on the right the
+    // pawns, the projector over its box, the pool and the lift.
     const FMapActor MapActors[] =
     {
         { "Entry",     "PlayerStart",  0.0f,    0.0f,    64.0f,  "" },
@@ -181,11 +190,11 @@ namespace
         { "testleve2", "Light",        256.0f,  0.0f,    256.0f, PulseLightProperties },
         { "testleve2", "Note",         -128.0f, 128.0f,  32.0f,  "" },
         { "testleve2", "Trigger",      512.0f,  0.0f,    40.0f,  "" },
-        { "testleve2", "Decoration",   0.0f,    1024.0f, 0.0f,   FloorProperties },
-        { "testleve2", "Pawn",         0.0f,    1024.0f, 40.0f,  WalkerProperties },
-        { "testleve2", "AIController", 0.0f,    1024.0f, 40.0f,  ThinkerProperties },
-        { "testleve2", "Pawn",         -512.0f, 1024.0f, 238.0f, FallerProperties },
-        { "testleve2", "AIController", -512.0f, 1024.0f, 238.0f, ThinkerProperties },
+        { "testleve2", "Decoration",   1100.0f, 400.0f,  0.0f,   FloorProperties },
+        { "testleve2", "Pawn",         800.0f,  400.0f,  40.0f,  WalkerProperties },
+        { "testleve2", "AIController", 800.0f,  400.0f,  40.0f,  ThinkerProperties },
+        { "testleve2", "Pawn",         900.0f,  560.0f,  238.0f, FallerProperties },
+        { "testleve2", "AIController", 900.0f,  560.0f,  238.0f, ThinkerProperties },
         { "testleve2", "Emitter",      320.0f,  -200.0f, 32.0f,  EmitterProperties },
         { "testleve2", "PathNode",     512.0f,  -512.0f, 40.0f,  PathNodeProperties },
         { "testleve2", "PathNode",     768.0f,  -512.0f, 40.0f,  PathNodeProperties },
@@ -204,19 +213,19 @@ namespace
         { "testleve2", "MatDemoActor", -512.0f, -1024.0f, 256.0f, CutSceneViewerProperties },
         { "testleve2", "SceneManager", 0.0f,    -1024.0f, 512.0f, CutSceneProperties },
         { "testleve2", "StaticMeshActor", -1536.0f, -1536.0f, 50.0f, BoxProperties },
-        { "testleve2", "KActor",       1536.0f, -1536.0f, 200.0f, CrateProperties },
+        { "testleve2", "KActor",       1100.0f, -250.0f, 200.0f, CrateProperties },
         { "testleve2", "Brush",        0.0f,    0.0f,    0.0f,   PortalBrushProperties },
         { "testleve2", "Mover",        0.0f,    -1024.0f, 64.0f, DoorProperties },
         { "testleve2", "AntiPortalActor", -256.0f, 0.0f, 256.0f, AntiPortalProperties },
         // The soft-body rope, hanging from its top in the east half.
-        { "testleve2", "VerletRope",   1024.0f, -1024.0f, 640.0f, HangingRopeProperties },
+        { "testleve2", "VerletRope",   900.0f,  -250.0f, 400.0f, HangingRopeProperties },
         // A projector and the box it reaches, on the east floor.
-        { "testleve2", "Projector",    1536.0f, 1536.0f, 300.0f, ProjectorProperties },
-        { "testleve2", "StaticMeshActor", 1536.0f, 1536.0f, 50.0f, ProjectedBoxProperties },
+        { "testleve2", "Projector",    1000.0f, 200.0f,  300.0f, ProjectorProperties },
+        { "testleve2", "StaticMeshActor", 1000.0f, 200.0f, 50.0f, ProjectedBoxProperties },
         // A flag on its vertex mesh, looping its two frames once play begins (FlagMesh.cpp).
-        { "testleve2", ContentFlagClass, 512.0f, 768.0f, 0.0f, FlagProperties },
+        { "testleve2", ContentFlagClass, 800.0f, -40.0f, 0.0f, FlagProperties },
         // The idle pawn that plays the character's animation set.
-        { "testleve2", "Pawn",         -512.0f, 1536.0f, 40.0f,  IdlerProperties },
+        { "testleve2", "Pawn",         760.0f,  60.0f,   22.2f,  IdlerProperties },
         // The front end's map, under its menus, and the tutorial level a new game starts on.
         { "MenuOut",     "PlayerStart", 0.0f,   0.0f,    64.0f,  "" },
         { "K00TutoLook", "PlayerStart", 0.0f,   0.0f,    64.0f,  "" },
@@ -228,9 +237,9 @@ namespace
         // The sliding door, the trigger on the walker's way that opens it, and
         // a patrol point beside the door.
         { "testleve2", "DoorSliding",  -1536.0f, -640.0f, 50.0f, SlidingDoorProperties },
-        { "testleve2", "Trigger",      192.0f,  1024.0f, 40.0f,  DoorTriggerProperties },
+        { "testleve2", "Trigger",      992.0f,  400.0f,  40.0f,  DoorTriggerProperties },
         { "testleve2", "PatrolPoint",  -1280.0f, -640.0f, 40.0f, "" },
-        // A ribbon trail ahead of the player start, and a pool beyond it to the right resting on the floor actor.
+        // A ribbon trail ahead of the player start, and a pool beyond it to the right.
         { "testleve2", "Trail",        384.0f,  0.0f,    96.0f,  TrailProperties },
         { "testleve2", "FluidSurfaceInfo", 640.0f, 320.0f, 24.0f, FluidSurfaceProperties },
         // A box straight ahead of the player start, on the room's floor: the
@@ -806,6 +815,33 @@ UConvexVolume* MakeBoxVolume(UObject* Outer, const FVector& Half)
 const char* const ContentMultiplayerMap = "M02Multi";
 const char* const ContentMaps[5] = { "Entry", "testleve2", "MenuOut", "K00TutoLook", "M02Multi" };
 
+namespace
+{
+    std::vector<std::string> GUndrawnActors;
+
+    // The named actors of Level left undrawn (SetContentUndrawnActors); 0 when one is not there.
+    UBOOL LeaveUndrawn(ULevel* Level)
+    {
+        for (const std::string& Name : GUndrawnActors)
+        {
+            AActor* Actor = nullptr;
+            for (INT i = 0; i < Level->Actors.Num() && !Actor; i++)
+                if (Level->Actors(i) && appStricmp(Level->Actors(i)->GetName(), Name.c_str()) == 0)
+                    Actor = Level->Actors(i);
+            const char* const Undrawn = !Actor                                   ? nullptr
+                                        : Actor->IsA(ALight::StaticClass())     ? "bCorona=False"
+                                        : Actor->IsA(AProjector::StaticClass()) ? "ProjTexture=None"
+                                                                                : "DrawType=0";
+            if (!Undrawn || !SetProperties(Actor, Undrawn))
+            {
+                GWarn->Logf("Map testleve2: no actor %s to leave undrawn", Name.c_str());
+                return 0;
+            }
+        }
+        return 1;
+    }
+}
+
 UBOOL WriteMap(const char* Name, std::vector<FContentFile>& Written)
 {
     UPackage* const Package = UObject::CreatePackage(nullptr, Name);
@@ -886,6 +922,8 @@ UBOOL WriteMap(const char* Name, std::vector<FContentFile>& Written)
         return 0;
     if (appStricmp(Name, "testleve2") == 0 && !AddDecorationVolume(Package, Level))
         return 0;
+    if (appStricmp(Name, "testleve2") == 0 && !LeaveUndrawn(Level))
+        return 0;
     if (bNavigation)
         BuildNetwork(Level);
     KeepMapActorsOnClients(Level);
@@ -894,6 +932,11 @@ UBOOL WriteMap(const char* Name, std::vector<FContentFile>& Written)
         return 0;
     Written.push_back({ Name, *Path });
     return 1;
+}
+
+void SetContentUndrawnActors(const std::vector<std::string>& Names)
+{
+    GUndrawnActors = Names;
 }
 
 // The maps carry no level summary; their records are written as the cache's

@@ -4,6 +4,7 @@
     depth test.
 =============================================================================*/
 #include "EnginePrivate.h"
+#include "SeenActors.h"
 #include "TempMaterials.h"
 
 FCoronaRender GCoronaRender;
@@ -249,6 +250,9 @@ void FCoronaRender::RenderCoronas(FLevelSceneNode* SceneNode, FRenderInterface* 
         Stream.Vertices[2] = { P + X + Y, Diffuse, 1.f, 1.f };
         Stream.Vertices[3] = { P - X + Y, Diffuse, 0.f, 1.f };
         const INT First = RI->SetDynamicStream(VS_FixedFunction, &Stream);
+        const FVector Corners[4] = { Stream.Vertices[0].Position, Stream.Vertices[1].Position,
+                                     Stream.Vertices[2].Position, Stream.Vertices[3].Position };
+        AddSeenPoints(SEEN_Corona, A, Corners, 4);
 
         UMaterial* const Skin = A->Skins(0);
         UTexture* const Texture = Cast<UTexture>(Skin);

@@ -5,6 +5,7 @@
 #include "EnginePrivate.h"
 #include "ScriptFields.h"
 #include "StaticMeshRender.h"
+#include "SeenActors.h"
 
 /*-----------------------------------------------------------------------------
     FDynamicActor.
@@ -338,6 +339,14 @@ void FDynamicActor::Render(FLevelSceneNode* SceneNode, FDynamicLight** Lights, F
             break;
         default:
             break;
+    }
+    // An emitter's or a trail's own box follows what it drew this frame; the record's is the one last updated.
+    if (GSeenView)
+    {
+        FBox Drawn(0);
+        if ((DrawType != DT_Particle && DrawType != DT_Trail) || !OwnRenderBox(Actor, Drawn))
+            Drawn = BoundingBox;
+        AddSeenBox(Actor, Drawn);
     }
     Actor->PostRender(SceneNode, RI);
 }

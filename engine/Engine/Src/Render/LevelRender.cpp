@@ -5,6 +5,7 @@
 #include "LevelRender.h"
 #include "RenderMaterials.h"
 #include "ScriptFields.h"
+#include "SeenActors.h"
 
 FRenderState* RootRenderState = nullptr;
 DWORD CurrentVisibilityTag = 0;
@@ -642,6 +643,7 @@ void RenderLevel(FLevelSceneNode* SceneNode, FRenderInterface* RI)
     TList<FProjectorRenderBatch*>* const OuterBatches = GProjectorBatchList;
     GProjectorBatchList = nullptr;
 
+    BeginSeenView(SceneNode);
     RenderInit(SceneNode, RI, S, ViewZoneInfo);
     RenderSetup(SceneNode, S, Lights, Projectors, NumLights, NumProjectors);
     TraverseBSP(SceneNode, S, Lights, Projectors, NumLights, NumProjectors);
@@ -667,6 +669,7 @@ void RenderLevel(FLevelSceneNode* SceneNode, FRenderInterface* RI)
 
     // Child views that no pass drew (a software device's sky hack) are still deleted.
     DeleteChildViews(S);
+    EndSeenView(SceneNode);
     GProjectorBatchList = OuterBatches;
     if (RootRenderState == &S)
         RootRenderState = nullptr;

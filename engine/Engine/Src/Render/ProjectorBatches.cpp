@@ -4,6 +4,7 @@
     coordinates at a point.
 =============================================================================*/
 #include "EnginePrivate.h"
+#include "SeenActors.h"
 #include "TempMaterials.h"
 
 TList<FProjectorRenderBatch*>* GProjectorBatchList = nullptr;
@@ -141,6 +142,7 @@ void FStaticProjectorPrimitive::GetVertices(BYTE* Dest)
     {
         const FStaticProjectorVertex& V = Info.Vertices(i);
         const FVector World = ToWorld ? ToWorld->TransformFVector(V.WorldPosition) : V.WorldPosition;
+        AddSeenPoints(SEEN_Projection, Record.Projector, &World, 1);
         Dest = WriteVertex(Dest, World, FadeByte(V.Attenuation, Record.Attenuation), V.ProjectedPosition);
         if (bBase)
         {
@@ -183,6 +185,7 @@ void FDynamicBspProjectorPrimitive::GetVertices(BYTE* Dest)
     {
         const FVector& P = Vertices[i];
         const FLOAT Fade = ProjectorFade(Record, Record.Projector, P, Normal);
+        AddSeenPoints(SEEN_Projection, Record.Projector, &P, 1);
         Dest = WriteVertex(Dest, P, FadeByte(Fade, Record.Attenuation), ProjectorCoords(Record, P));
         if (BaseMaterial)
             Dest = WriteUV(Dest, 0.f, 0.f);

@@ -1,0 +1,223 @@
+/*=============================================================================
+    SeenActors.cpp: the kinds of things the outermost view drew and where.
+=============================================================================*/
+#include "EnginePrivate.h"
+#include "SeenActors.h"
+
+#include <cfloat>
+
+namespace
+{
+    // The first particle emitter of an emitter actor is of Class.
+    UBOOL EmitsOf(AActor* A, UClass* Class)
+    {
+        AEmitter* const Emitter = Cast<AEmitter>(A);
+        return Emitter && Emitter->Emitters.Num() > 0 && Emitter->Emitters(0) && Emitter->Emitters(0)->IsA(Class);
+    }
+
+    UBOOL DrawsMesh(AActor* A)
+    {
+        return A->DrawType == DT_Mesh && A->Mesh;
+    }
+
+    struct FSeenKind
+    {
+        const TCHAR* Name;
+        ESeenSource  Source;
+        UBOOL (*Is)(AActor* A);
+    };
+
+    // The kinds, the first whose source and test hold naming an actor's. A
+    // new kind goes here, and into the run check's list (RunOutput.h) when
+    // the start map is to show it.
+    const FSeenKind SeenKinds[] = {
+        { "Pawn", SEEN_Drawn,
+          [](AActor* A) -> UBOOL { return A->IsA(APawn::StaticClass()) && DrawsMesh(A) && IsSkeletalMesh(A->Mesh); } },
+        { "VertexMesh", SEEN_Drawn,
+          [](AActor* A) -> UBOOL { return DrawsMesh(A) && A->Mesh->IsA(UVertMesh::StaticClass()); } },
+        { "RigidBody", SEEN_Drawn,
+          [](AActor* A) -> UBOOL { return A->IsA(AKActor::StaticClass()) && A->DrawType == DT_StaticMesh; } },
+        { "Mover", SEEN_Drawn,
+          [](AActor* A) -> UBOOL { return A->IsA(AMover::StaticClass()) && A->DrawType == DT_StaticMesh; } },
+        { "StaticMesh", SEEN_Drawn,
+          [](AActor* A) -> UBOOL { return A->DrawType == DT_StaticMesh && A->StaticMesh; } },
+        { "BeamEmitter", SEEN_Drawn,
+          [](AActor* A) { return EmitsOf(A, UBeamEmitter::StaticClass()); } },
+        { "SparkEmitter", SEEN_Drawn,
+          [](AActor* A) { return EmitsOf(A, USparkEmitter::StaticClass()); } },
+        { "SpriteEmitter", SEEN_Drawn,
+          [](AActor* A) { return EmitsOf(A, USpriteEmitter::StaticClass()); } },
+        { "Trail", SEEN_Drawn,
+          [](AActor* A) -> UBOOL { return A->IsA(ATrail::StaticClass()); } },
+        { "FluidSurface", SEEN_Drawn,
+          [](AActor* A) -> UBOOL { return A->IsA(AFluidSurfaceInfo::StaticClass()); } },
+        { "Rope", SEEN_Drawn,
+          [](AActor* A) -> UBOOL { return A->IsA(AVerlet::StaticClass()); } },
+        { "Corona", SEEN_Corona,
+          [](AActor*) -> UBOOL { return 1; } },
+        { "Projector", SEEN_Projection,
+          [](AActor* A) -> UBOOL { return A->IsA(AProjector::StaticClass()); } },
+    };
+    enum { SEEN_NumKinds = ARRAY_COUNT(SeenKinds), SEEN_MaxEntries = 256 };
+
+    INT KindOf(ESeenSource Source, AActor* Actor)
+    {
+        for (INT k = 0; Actor && k < SEEN_NumKinds; k++)
+            if (SeenKinds[k].Source == Source && SeenKinds[k].Is(Actor))
+                return k;
+        return INDEX_NONE;
+    }
+
+    // An actor's points of this view, in pixels.
+    struct FEntry
+    {
+        AActor* Actor;
+        INT     Kind;
+        FLOAT   X0, Y0, X1, Y1;
+        UBOOL   bBehind;
+    };
+
+    UBOOL              GWatch = 0;
+    FEntry             GEntries[SEEN_MaxEntries];
+    INT                GNumEntries = 0;
+    // Plain storage: nothing to free when the program ends.
+    FSeenActor         GLastSeen[SEEN_NumKinds];
+    INT                GNumLastSeen = 0;
+
+    // A drawn actor hands its box over once; a corona or a projector may
+    // come in runs of points (a projector once per batch it is in), so only
+    // the latest entry is looked at here and EndSeenView joins the rest.
+    FEntry* EntryFor(AActor* Actor, INT Kind)
+    {
+        if (GNumEntries > 0 && GEntries[GNumEntries - 1].Actor == Actor)
+            return &GEntries[GNumEntries - 1];
+        if (GNumEntries == SEEN_MaxEntries)
+            return nullptr;
+        FEntry& Entry = GEntries[GNumEntries++];
+        Entry = { Actor, Kind, FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX, 0 };
+        return &Entry;
+    }
+}
+
+FLevelSceneNode* GSeenView = nullptr;
+
+void WatchSeenActors(UBOOL bWatch)
+{
+    GWatch = bWatch;
+    GSeenView = nullptr;
+    GNumEntries = 0;
+    GNumLastSeen = 0;
+}
+
+void BeginSeenView(FLevelSceneNode* SceneNode)
+{
+    if (!GWatch || GSeenView || !SceneNode || SceneNode->Parent || !SceneNode->Viewport)
+        return;
+    GSeenView = SceneNode;
+    GNumEntries = 0;
+}
+
+void EndSeenView(FLevelSceneNode* SceneNode)
+{
+    if (!GSeenView || SceneNode != GSeenView)
+        return;
+    GSeenView = nullptr;
+    const UViewport* const Viewport = SceneNode->Viewport;
+    const INT MinX = Viewport->OffX, MinY = Viewport->OffY;
+    const INT MaxX = MinX + Viewport->SizeX, MaxY = MinY + Viewport->SizeY;
+    // An actor met in several runs of points: its later entries join its first.
+    for (INT i = 0; i < GNumEntries; i++)
+    {
+        FEntry& E = GEntries[i];
+        if (!E.Actor || SeenKinds[E.Kind].Source == SEEN_Drawn)
+            continue;
+        for (INT j = 0; j < i; j++)
+            if (GEntries[j].Actor == E.Actor)
+            {
+                FEntry& First = GEntries[j];
+                First.X0 = Min(First.X0, E.X0);
+                First.Y0 = Min(First.Y0, E.Y0);
+                First.X1 = Max(First.X1, E.X1);
+                First.Y1 = Max(First.Y1, E.Y1);
+                First.bBehind |= E.bBehind;
+                E.Actor = nullptr;
+                break;
+            }
+    }
+    FSeenActor Best[SEEN_NumKinds];
+    INT BestArea[SEEN_NumKinds];
+    for (INT k = 0; k < SEEN_NumKinds; k++)
+        BestArea[k] = 0;
+    for (INT i = 0; i < GNumEntries; i++)
+    {
+        const FEntry& E = GEntries[i];
+        if (!E.Actor || E.bBehind)
+            continue;
+        const INT X0 = Clamp(appFloor(E.X0), MinX, MaxX), X1 = Clamp(appCeil(E.X1), MinX, MaxX);
+        const INT Y0 = Clamp(appFloor(E.Y0), MinY, MaxY), Y1 = Clamp(appCeil(E.Y1), MinY, MaxY);
+        const INT Area = Max(0, X1 - X0) * Max(0, Y1 - Y0);
+        if (Area <= BestArea[E.Kind])
+            continue;
+        BestArea[E.Kind] = Area;
+        FSeenActor& Seen = Best[E.Kind];
+        Seen.Kind = SeenKinds[E.Kind].Name;
+        Seen.Actor = E.Actor->GetFName();
+        Seen.X0 = X0;
+        Seen.Y0 = Y0;
+        Seen.X1 = X1;
+        Seen.Y1 = Y1;
+    }
+    GNumLastSeen = 0;
+    for (INT k = 0; k < SEEN_NumKinds; k++)
+        if (BestArea[k] > 0)
+            GLastSeen[GNumLastSeen++] = Best[k];
+    GNumEntries = 0;
+}
+
+void AddSeenPoints(ESeenSource Source, AActor* Actor, const FVector* Points, INT Count)
+{
+    if (!GSeenView || Count <= 0)
+        return;
+    const INT Kind = KindOf(Source, Actor);
+    FEntry* const Entry = Kind == INDEX_NONE ? nullptr : EntryFor(Actor, Kind);
+    if (!Entry)
+        return;
+    const UViewport* const Viewport = GSeenView->Viewport;
+    const FLOAT HalfX = 0.5f * (FLOAT)Viewport->SizeX, HalfY = 0.5f * (FLOAT)Viewport->SizeY;
+    const FLOAT OffX = (FLOAT)Viewport->OffX, OffY = (FLOAT)Viewport->OffY;
+    for (INT i = 0; i < Count; i++)
+    {
+        const FPlane P = GSeenView->Project(Points[i]);
+        if (P.W < (FLOAT)NEAR_CLIPPING_PLANE)
+        {
+            Entry->bBehind = 1;
+            continue;
+        }
+        const FLOAT X = OffX + HalfX * (1.f + P.X), Y = OffY + HalfY * (1.f - P.Y);
+        Entry->X0 = Min(Entry->X0, X);
+        Entry->X1 = Max(Entry->X1, X);
+        Entry->Y0 = Min(Entry->Y0, Y);
+        Entry->Y1 = Max(Entry->Y1, Y);
+    }
+}
+
+void AddSeenBox(AActor* Actor, const FBox& B)
+{
+    if (!GSeenView || !B.IsValid)
+        return;
+    FVector Corners[8];
+    for (INT i = 0; i < 8; i++)
+        Corners[i] = FVector(i & 1 ? B.Max.X : B.Min.X, i & 2 ? B.Max.Y : B.Min.Y, i & 4 ? B.Max.Z : B.Min.Z);
+    AddSeenPoints(SEEN_Drawn, Actor, Corners, 8);
+}
+
+INT NumLastSeenActors()
+{
+    return GNumLastSeen;
+}
+
+const FSeenActor& LastSeenActor(INT Index)
+{
+    check(Index >= 0 && Index < GNumLastSeen);
+    return GLastSeen[Index];
+}
