@@ -841,10 +841,9 @@ namespace
     // code waits for the pawn to land, then searches a route (again each
     // second while there is none) and walks it one point at a time,
     // searching again at each point, until the goal is reached, where it
-    // stops the pawn. Before each
-    // step it looks along the route for a door that is shut and walks to
-    // that door's trigger first. A player's pawn it sees becomes its enemy;
-    // what it hears becomes its look-at target.
+    // stops the pawn. Before each step it looks along the route for a door
+    // that is shut and walks to that door's trigger first. A player's pawn
+    // it sees becomes its enemy; what it hears becomes its look-at target.
     void MakeRouteWalker()
     {
         UPackage* const Package = UObject::CreatePackage(nullptr, ContentGamePackage);
