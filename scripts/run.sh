@@ -169,8 +169,8 @@ need "$BUILD/client.log" "^AI [A-Za-z0-9_]*: reached Trigger[0-9]* at " "run: th
 need "$BUILD/client.log" "^AI [A-Za-z0-9_]*: reached PathNode[0-9]* at " \
   "run: the client's AI did not reach the first point of its route"
 player_pawn=$(sed -n 's/^Player 0: pawn \([A-Za-z0-9_]*\) ends at .*/\1/p' "$BUILD/client.log")
-for sense in hears sees; do
-  need "$BUILD/client.log" "^AI [A-Za-z0-9_]*: $sense $player_pawn\$" "run: the client's AI did not $sense the player's pawn"
+for sense in hear see; do
+  need "$BUILD/client.log" "^AI [A-Za-z0-9_]*: ${sense}s $player_pawn\$" "run: the client's AI did not $sense the player's pawn"
 done
 echo "run: the client's AI opened the door on its trigger, reached $(grep -c '^AI [A-Za-z0-9_]*: reached ' "$BUILD/client.log") points, heard and saw the player's pawn $player_pawn"
 

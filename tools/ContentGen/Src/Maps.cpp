@@ -30,14 +30,16 @@ namespace
         "CollisionRadius=1024.0|CollisionHeight=16.0";
     // A walker standing on the floor (its top at Z 16), the AI's pawn: the
     // route walker placed after it possesses it and walks it by its routes,
-    // so it walks, turns to where it goes, falls from a ledge, and sees and
-    // hears all around it (a field of view of half a turn) up to 3000 and
-    // 2000 units; its size fits every path the path builder makes.
+    // so it walks, turns to where it goes, falls from a ledge, and sees
+    // ahead (a field of view of half a turn) and hears all around it, up to
+    // 12000 and 2000 units: ten times the room's half-width, so that a pawn
+    // in view in the room is never passed over at random in a look. Its size
+    // fits every path the path builder makes.
     const char* const WalkerProperties =
         "Physics=1|GroundSpeed=600.0|AccelRate=2048.0|DesiredSpeed=1.0|MaxDesiredSpeed=1.0|"
         "WalkingPct=0.5|CrouchedPct=0.5|bCollideActors=True|bBlockActors=True|bBlockPlayers=True|bCollideWorld=True|"
         "bIgnoreOutOfWorld=True|bCanWalk=True|MaxFallSpeed=1200.0|bRotateToDesired=True|"
-        "RotationRate=(Pitch=0,Yaw=40000,Roll=0)|SightRadius=3000.0|PeripheralVision=0.0|HearingThreshold=2000.0|"
+        "RotationRate=(Pitch=0,Yaw=40000,Roll=0)|SightRadius=12000.0|PeripheralVision=0.0|HearingThreshold=2000.0|"
         "bLOSHearing=True|BaseEyeHeight=16.0";
     // The walker's mind: a route walker that ticks, may take doors and
     // special paths, and walks to the goal its Event names (a tag).
