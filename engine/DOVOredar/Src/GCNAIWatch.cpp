@@ -71,8 +71,11 @@ void WatchMind(FAIWatch::FMind& Mind, AAIController* Controller)
     }
     const UBOOL bMoving = Controller->StateFrame && Controller->StateFrame->LatentAction == LATENT_MoveToward;
     AActor* const Target = bMoving ? Controller->MoveTarget : nullptr;
-    if (Mind.MoveTarget && Mind.MoveTarget != Target && !Mind.MoveTarget->bDeleteMe)
-        ReportMoveEnd(Controller, Mind.MoveTarget);
+    // A target destroyed since the last frame may be gone: only one the
+    // level still holds is looked at.
+    AActor* const Last = Mind.MoveTarget;
+    if (Last && Last != Target && Controller->XLevel->Actors.FindItemIndex(Last) != INDEX_NONE && !Last->bDeleteMe)
+        ReportMoveEnd(Controller, Last);
     Mind.MoveTarget = Target;
     if (Controller->Enemy != Mind.Enemy)
     {
