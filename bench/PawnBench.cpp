@@ -1,8 +1,10 @@
 // Walking pawns at scale: one level tick of 100 and of 1,000 pawns walking
 // on a flat floor, each driven by its controller's acceleration. Each
-// reports its tick as a share of the 16.7 ms frame. Route finding: one
-// search across a 10,000-point grid network, against a plain shortest-path
-// search over the same paths on std::priority_queue.
+// reports its tick as a share of the 16.7 ms frame, and the pawns walked a
+// step a second (items). Route finding: one search across a 10,000-point
+// grid network, against a plain shortest-path search over the same paths on
+// std::priority_queue; and a search toward a goal no path leads to, which
+// takes every point once and ends; searches a second (items).
 #include <benchmark/benchmark.h>
 #include <functional>
 #include <queue>
@@ -97,6 +99,7 @@ void WalkingTick(benchmark::State& State, INT Count)
     for (auto _ : State)
         Level->Tick(LEVELTICK_All, 1.f / 60.f);
     ReportShare(State);
+    State.SetItemsProcessed(State.iterations() * Count);
     // How far the last pawn walked: it moves while the level ticks.
     State.counters["walked"] = First->Location.X - StartX;
 }
@@ -171,11 +174,9 @@ FGridNetwork& SharedGridNetwork()
     return Net;
 }
 
-void BM_FindPathTowardAcross10000Points(benchmark::State& State)
+// Searches from the pawn's anchor toward Goal, a search an iteration.
+void SearchToward(benchmark::State& State, FGridNetwork& Net, ANavigationPoint* Goal)
 {
-    StartLevelWorld();
-    FGridNetwork& Net = SharedGridNetwork();
-    ANavigationPoint* const Goal = Net.Points.back();
     FLOAT Weight = 0.f;
     for (auto _ : State)
     {
@@ -183,10 +184,36 @@ void BM_FindPathTowardAcross10000Points(benchmark::State& State)
         benchmark::DoNotOptimize(Weight);
     }
     ReportShare(State);
-    State.counters["route_dist"] = Net.Pawn->Controller->RouteDist;
+    State.SetItemsProcessed(State.iterations());
     State.counters["found"] = Weight;
 }
+
+void BM_FindPathTowardAcross10000Points(benchmark::State& State)
+{
+    StartLevelWorld();
+    FGridNetwork& Net = SharedGridNetwork();
+    SearchToward(State, Net, Net.Points.back());
+    State.counters["route_dist"] = Net.Pawn->Controller->RouteDist;
+}
 BENCHMARK(BM_FindPathTowardAcross10000Points)->Unit(benchmark::kMillisecond);
+
+// A goal beside the network, linked to nothing: the search has no end point,
+// so it takes all 10,000 points once (the expansion budget only stops a
+// search that found something) and answers no route.
+void BM_FindPathTowardUnreachableGoalAcross10000Points(benchmark::State& State)
+{
+    StartLevelWorld();
+    FGridNetwork& Net = SharedGridNetwork();
+    static ANavigationPoint* const Island = [&] {
+        ANavigationPoint* const Nav = (ANavigationPoint*)Net.Level->SpawnActor(
+            APathNode::StaticClass(), NAME_None, FVector(-5000.f, -5000.f, 44.5f), FRotator(0, 0, 0), nullptr, 1);
+        Nav->MaxPathSize = FVector(100.f, 100.f, 100.f);
+        Net.Points.back()->nextNavigationPoint = Nav;
+        return Nav;
+    }();
+    SearchToward(State, Net, Island);
+}
+BENCHMARK(BM_FindPathTowardUnreachableGoalAcross10000Points)->Unit(benchmark::kMillisecond);
 
 void BM_PriorityQueueShortestPathAcross10000Points(benchmark::State& State)
 {
@@ -230,6 +257,7 @@ void BM_PriorityQueueShortestPathAcross10000Points(benchmark::State& State)
         benchmark::DoNotOptimize(Found);
     }
     ReportShare(State);
+    State.SetItemsProcessed(State.iterations());
     State.counters["route_dist"] = Found;
 }
 BENCHMARK(BM_PriorityQueueShortestPathAcross10000Points)->Unit(benchmark::kMillisecond);

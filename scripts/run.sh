@@ -10,7 +10,8 @@
 # Exits with 0 when every run ends cleanly and its checks hold, else 1.
 # The server's log must also show the start map's cut-scene starting and ending,
 # and its flag looping its vertex mesh's sequence past where the loop began, its
-# map check passing, and its sliding door opened by its trigger to its key 1.
+# map check passing, and its sliding door opened by its trigger to its key 1
+# for the AI's pawn ("AI C: door D opens on T for P").
 # The client's log must show its player in place, its pawn falling, landing
 # and walking ("Player 0: pawn P takes physics 2|1 at (x, y, z), frame F"),
 # then walking forward by the nunchuk's stick that the run's script holds
@@ -18,7 +19,10 @@
 # along +X), and the start map's projector
 # attached with its projections; its frames must show the level (valid, not of
 # one colour, a 3D view below the middle, the first and last different) and
-# its sound the level's wind and its light's 1 kHz hum from 1 s to 2 s.
+# its sound the level's wind and its light's 1 kHz hum from 1 s to 2 s; its
+# AI must find a route through the sliding door ("AI C: route to G: P1 P2
+# ..."), open the door on its trigger, reach the trigger and its route's first
+# point ("AI C: reached P at (x, y, z)"), and hear and see the player's pawn.
 # Its last frame must show each kind of thing the start map holds: for every
 # rectangle the client logs as seen ("Seen <Kind> <Actor>: ..."), a run
 # without that actor drawn must differ there (its frames in data/out/without/).
@@ -95,7 +99,10 @@ echo "run: the start map's map check passed"
 need "$BUILD/run.log" \
   "^Door [A-Za-z0-9_]*: triggered by Trigger[0-9]*, key 1, interpolating 0, .*; markers AutoDoor[0-9]* and AutoDoor[0-9]* " \
   "run: the start map's sliding door did not open on its trigger"
-echo "run: the start map's sliding door opened on its trigger"
+# The AI's pawn is what comes to the trigger: its route runs through the shut door.
+need "$BUILD/run.log" "^AI [A-Za-z0-9_]*: door [A-Za-z0-9_]* opens on Trigger[0-9]* for Pawn[0-9]*\$" \
+  "run: the start map's sliding door did not open for the AI's pawn"
+echo "run: the start map's sliding door opened on its trigger for the AI's pawn"
 
 # A client run of the map or URL Start (more words for the program may
 # follow): Log is its log, Frames and Sound what it shows and mixes.
@@ -182,6 +189,25 @@ if ! "$BUILD/tests/ashgrove-run-check" "$OUT/client" "$OUT/client.wav" 1 2 1000 
 fi
 rm -rf "$SEEN"/disc-* "$SEEN"/flash-* "$SEEN"/*.wav
 echo "run: the client's last frame shows each kind of thing the start map holds"
+# The start map's AI (the walker's route walker) in the client's first two
+# seconds: its route over the navigation network to its goal runs through
+# the sliding door's two markers; the door opens on its trigger for its
+# pawn; it reaches the trigger and then the route's first point; it hears
+# the player's pawn land and sees it.
+ai_route=$(sed -n 's/^AI \([A-Za-z0-9_]*\): route to \([A-Za-z0-9_]*\): \(.*AutoDoor[0-9]* AutoDoor[0-9]* .*\)$/\1 to \2: \3/p' \
+  "$BUILD/client.log" | head -n 1)
+[ -n "$ai_route" ] || fail "run: the client's AI found no route through the sliding door's markers"
+echo "run: the client's AI $ai_route"
+need "$BUILD/client.log" "^AI [A-Za-z0-9_]*: door [A-Za-z0-9_]* opens on Trigger[0-9]* for Pawn[0-9]*\$" \
+  "run: the client's sliding door did not open for the AI's pawn"
+need "$BUILD/client.log" "^AI [A-Za-z0-9_]*: reached Trigger[0-9]* at " "run: the client's AI did not reach the door's trigger"
+need "$BUILD/client.log" "^AI [A-Za-z0-9_]*: reached PathNode[0-9]* at " \
+  "run: the client's AI did not reach the first point of its route"
+player_pawn=$(sed -n 's/^Player 0: pawn \([A-Za-z0-9_]*\) ends at .*/\1/p' "$BUILD/client.log")
+for sense in hear see; do
+  need "$BUILD/client.log" "^AI [A-Za-z0-9_]*: ${sense}s $player_pawn\$" "run: the client's AI did not $sense the player's pawn"
+done
+echo "run: the client's AI opened the door on its trigger, reached $(grep -c '^AI [A-Za-z0-9_]*: reached ' "$BUILD/client.log") points, heard and saw the player's pawn $player_pawn"
 
 run_program "$BUILD/menu.log" "the front end" MenuOut -novideo "QUITAFTER=$QUITAFTER"
 need "$BUILD/menu.log" "^User interface for map MenuOut: menu set MAIN" \

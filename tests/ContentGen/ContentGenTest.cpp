@@ -294,19 +294,20 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
         ASSERT_NE(Map, nullptr);
         ULevel* const Level = FindObject<ULevel>(Map, "MyLevel");
         ASSERT_NE(Level, nullptr);
-        ASSERT_EQ(Level->Actors.Num(), 46);
+        ASSERT_EQ(Level->Actors.Num(), 50);
         ALevelInfo* const Info = Cast<ALevelInfo>(Level->Actors(0));
         ASSERT_NE(Info, nullptr);
         EXPECT_STREQ(*Info->Title, "testleve2");
         const char* const Classes[] = { "LevelInfo", "PlayerStart", "Light", "Note", "Trigger", "Decoration", "Pawn",
-                                        "AIController", "Pawn", "AIController", "Emitter", "PathNode", "PathNode",
+                                        ContentRouteWalkerClass, "Pawn", "AIController", "Emitter", "PathNode", "PathNode",
                                         "PathNode", "Emitter", "Emitter", "FluidSurfaceInfo", "Mover",
                                         "ZoneSoundInfo", "ZoneSoundInfo", "ZikManager",
                                         "InterpolationPoint", "InterpolationPoint", "MatDemoActor", "SceneManager",
                                         "StaticMeshActor", "KActor", "Brush", "Mover", "AntiPortalActor", "VerletRope",
                                         "Projector", "StaticMeshActor", ContentFlagClass, "Pawn",
                                         "DecorationList", "Volume", "TerrainInfo", "DoorSliding", "Trigger",
-                                        "PatrolPoint", "Trail", "FluidSurfaceInfo", "StaticMeshActor", "AutoDoor", "AutoDoor" };
+                                        "PatrolPoint", "Trail", "FluidSurfaceInfo", "StaticMeshActor", "PathNode", "PathNode",
+                                        "PathNode", "PathNode", "AutoDoor", "AutoDoor" };
         for (INT i = 0; i < Level->Actors.Num(); i++)
         {
             AActor* const Actor = Level->Actors(i);
@@ -325,15 +326,22 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
         }
         EXPECT_EQ(Level->Actors(2)->Location, FVector(256.0f, 0.0f, 256.0f));
         EXPECT_EQ(Level->Actors(3)->Location, FVector(-128.0f, 128.0f, 32.0f)) << "members in the order written";
-        // The walker, its floor and the controller that possesses it; then a faller.
+        // The walker, its floor and the route walker that possesses it, able
+        // to open doors and bound for the goal its event names; then a faller.
         EXPECT_TRUE(Level->Actors(5)->bBlockActors && Level->Actors(5)->bBlockZeroExtentTraces);
         EXPECT_EQ(Level->Actors(5)->CollisionRadius, 350.0f);
         APawn* const Walker = Cast<APawn>(Level->Actors(6));
         ASSERT_NE(Walker, nullptr);
         EXPECT_EQ(Walker->Physics, PHYS_Walking);
-        EXPECT_EQ(Walker->Acceleration, FVector(400.0f, 0.0f, 0.0f));
+        EXPECT_EQ(Walker->Acceleration, FVector(0.0f, 0.0f, 0.0f));
+        EXPECT_TRUE(Walker->bCanWalk);
         EXPECT_EQ(Walker->Controller, Level->Actors(7));
-        EXPECT_EQ(Cast<AController>(Level->Actors(7))->Pawn, Walker);
+        AAIController* const Mind = Cast<AAIController>(Level->Actors(7));
+        ASSERT_NE(Mind, nullptr);
+        EXPECT_EQ(Mind->Pawn, Walker);
+        EXPECT_TRUE(Mind->bCanOpenDoors && Mind->bIsActive);
+        EXPECT_EQ(Mind->Event, Level->Actors(47)->Tag);
+        EXPECT_EQ(Level->Actors(47)->Location, FVector(-1536.0f, -1400.0f, 40.0f));
         EXPECT_EQ(Cast<APawn>(Level->Actors(8))->Physics, PHYS_Falling);
         EXPECT_EQ(Cast<AController>(Level->Actors(9))->Pawn, Level->Actors(8));
         // The effect: one sprite emitter, saved with the map and rebuilt when it loads.
@@ -360,14 +368,19 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
         EXPECT_EQ(Level->Actors(42)->Location, FVector(640.0f, 320.0f, 24.0f));
         ASSERT_EQ(Level->Actors(42)->Skins.Num(), 1);
         EXPECT_EQ(Level->Actors(42)->Skins(0), Trail->TrailMaterial) << "the pool's skin is the stripes too";
-        // The navigation network: the player start and the path nodes in row order, then the sliding
-        // door's two markers, linked by the path builder with walking paths of their distance, nearest
-        // first; a node serves the largest scout that its paths took.
+        // The navigation network: the player start and the path nodes in row order (the AI's four
+        // west ones last), then the sliding door's two markers, linked by the path builder with
+        // walking paths of their distance, nearest first; a node serves the largest scout that its
+        // paths took.
         ANavigationPoint* Expected[] = { Cast<ANavigationPoint>(Level->Actors(1)), Cast<ANavigationPoint>(Level->Actors(11)),
                                          Cast<ANavigationPoint>(Level->Actors(12)),
                                          Cast<ANavigationPoint>(Level->Actors(13)),
-                                        Cast<ANavigationPoint>(Level->Actors(44)),
-                                        Cast<ANavigationPoint>(Level->Actors(45)) };
+                                         Cast<ANavigationPoint>(Level->Actors(44)),
+                                         Cast<ANavigationPoint>(Level->Actors(45)),
+                                         Cast<ANavigationPoint>(Level->Actors(46)),
+                                         Cast<ANavigationPoint>(Level->Actors(47)),
+                                         Cast<ANavigationPoint>(Level->Actors(48)),
+                                         Cast<ANavigationPoint>(Level->Actors(49)) };
         ANavigationPoint* Nav = Info->NavigationPointList;
         for (ANavigationPoint* Point : Expected)
         {

@@ -6,6 +6,21 @@
 #include "IpDrv.h"
 #include "FreshProcess.h"
 
+// The program's registration puts the polls of the latent natives in the
+// native table: Sleep, FinishAnim and FinishInterpolation, the controllers'
+// MoveTo, MoveToward, FinishRotation, WaitToSeeEnemy and WaitForLanding.
+// Without them a latent command in script would never end.
+TEST(NativeRegistration, TheLatentPollsAreInTheNativeTable)
+{
+    RunInFreshProcess([] {
+        StartObjectSystem();
+        RegisterNativeClasses();
+        const INT Polls[] = { 302, 384, 385, 501, 503, 509, 511, 528 };
+        for (const INT Number : Polls)
+            EXPECT_NE(GNatives[Number], static_cast<Native>(&UObject::execUndefined)) << Number;
+    });
+}
+
 // The Core's two lookups first, then each engine class's lookup in the
 // class order, whether its class is built yet or not, then the internet
 // package's and the game content's; nothing after them.

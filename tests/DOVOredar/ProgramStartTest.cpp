@@ -303,7 +303,7 @@ TEST_F(ProgramStartTest, AServerRunsTheStartMapOfTheBuiltInContentAndExitsCleanl
     EXPECT_FALSE(Has(Run.Output, "No network driver")) << Run.Output;
     // The level info, the placed actors, the game with the statistics actor and
     // the file log of its match, and the default physics volume.
-    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 52 actors, at most 30 frames a second")) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 56 actors, at most 30 frames a second")) << Run.Output;
     EXPECT_FALSE(Has(Run.Output, "TEXTURE NOT PRECONVERTED")) << Run.Output;
     // The player start and the three path nodes come back as the level's list, in order. The path
     // builder linked each to the points its scout walks to (a walk to a point ends past 848 units),
@@ -316,14 +316,14 @@ TEST_F(ProgramStartTest, AServerRunsTheStartMapOfTheBuiltInContentAndExitsCleanl
     // The player start (0, 0, 64) lies in the room's east zone, and a trace
     // straight down meets the floor at Z 0, pulled back half a unit.
     EXPECT_TRUE(Has(Run.Output, "Player start in zone 2, floor below at Z 0.5\n")) << Run.Output;
-    // Where each pawn ended: the walker stays on its floor (top at Z 16, the
-    // pawn 22 high) and its acceleration takes it along X; the faller,
-    // dropped 200 units above the floor, lands there and walks.
+    // Where each pawn ended: the walker, walked west by its route, is on the
+    // room's floor (the pawn 22 high); the faller, dropped 200 units above
+    // its floor actor (top at Z 16), lands there and walks.
     const FPawnEnd Walker = FindPawnEnd(Run.Output, "Pawn0"), Faller = FindPawnEnd(Run.Output, "Pawn1");
     EXPECT_EQ(Walker.Physics, 1) << Run.Output;
-    EXPECT_GT(Walker.X, 50.f);
-    EXPECT_EQ(Walker.Y, 400.f);
-    EXPECT_NEAR(Walker.Z, 38.f, 0.5f);
+    EXPECT_LT(Walker.X, -50.f);
+    EXPECT_LT(Walker.Y, 1024.f);
+    EXPECT_NEAR(Walker.Z, 22.2f, 0.5f);
     // The walker shows the character's skeletal mesh through its own instance.
     EXPECT_TRUE(Has(Run.Output, "Pawn Pawn0: mesh NpcMale, instance SkeletalMeshInstance")) << Run.Output;
     EXPECT_EQ(Faller.Physics, 1) << Run.Output;
@@ -351,10 +351,11 @@ TEST_F(ProgramStartTest, AServerRunsTheStartMapOfTheBuiltInContentAndExitsCleanl
                                      "OSResumeThread", "VISetPostRetraceCallback", "OSCheckHeap" })) << Run.Output;
 }
 
-// Past the floor actor the walker goes on along X over the room's own floor
-// (the model's, at Z 0) at its height, 22 units and the 0.2 a walker keeps
-// clear, across the east half; the idle pawn, whose animation set gives it
-// the pawn's own cylinder, keeps its height where it was placed.
+// Past the floor actor the walker, walked west by its route, goes on over
+// the room's own floor (the model's, at Z 0) at its height, 22 units and the
+// 0.2 a walker keeps clear, across the west half; the idle pawn, whose
+// animation set gives it the pawn's own cylinder, keeps its height where it
+// was placed.
 TEST_F(ProgramStartTest, TheStartMapsPawnsKeepTheirHeightsAcrossTheRoom)
 {
     ASSERT_TRUE(GenerateContent(Root / "disc"));
@@ -363,7 +364,7 @@ TEST_F(ProgramStartTest, TheStartMapsPawnsKeepTheirHeightsAcrossTheRoom)
     EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
     const FPawnEnd Walker = FindPawnEnd(Run.Output, "Pawn0"), Idler = FindPawnEnd(Run.Output, "Pawn2");
     EXPECT_EQ(Walker.Physics, 1) << Run.Output;
-    EXPECT_GT(Walker.X, 1500.f) << Run.Output;
+    EXPECT_LT(Walker.X, -1000.f) << Run.Output;
     EXPECT_NEAR(Walker.Z, 22.2f, 0.5f) << Run.Output;
     EXPECT_EQ(Idler.Physics, 1) << Run.Output;
     EXPECT_EQ(Idler.X, 760.f);
@@ -1011,9 +1012,60 @@ TEST_F(ProgramStartTest, TheStartMapsSlidingDoorOpensOnItsTriggerAndItsMapCheckP
     EXPECT_FLOAT_EQ(std::stof(Door.str(4)), -512.f);
     EXPECT_NE(Door.str(6), Door.str(7));
     EXPECT_GT(std::stof(Door.str(8)), 35.f);
-    // The markers are navigation points of the level, linked to each other.
-    EXPECT_TRUE(Has(Run.Output, "Navigation point " + Door.str(6) + ": paths to " + Door.str(7) + "\n")) << Run.Output;
+    // The markers are navigation points of the level, linked to each other
+    // first (then to the path nodes on their side).
+    EXPECT_TRUE(Has(Run.Output, "Navigation point " + Door.str(6) + ": paths to " + Door.str(7))) << Run.Output;
     EXPECT_FALSE(Has(Run.Output, "Critical:")) << Run.Output;
+}
+
+// The start map's AI: the walker's route walker searches a route over the
+// navigation network to its goal beyond the sliding door, walks to the
+// door's trigger first (the door is shut), which opens the door for its
+// pawn, then walks the route point by point through the door's two markers
+// to the goal, searching again at each point; on the way it hears the
+// player's pawn land and sees it. Each place it reaches is on the room's
+// floor (Z 22.3 for the pawn 22 high).
+TEST_F(ProgramStartTest, TheStartMapsAIWalksItsRouteThroughTheSlidingDoorAndPerceivesThePlayer)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const FRun Run = RunProgram(Root / "disc", "testleve2 -novideo QUITAFTER=8", "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");
+    EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+    const std::string AI = "AI RouteWalker0: ";
+    const size_t First = Run.Output.find(AI + "route to PathNode6: PathNode3 PathNode4 PathNode5 AutoDoor0 AutoDoor1 "
+                                              "PathNode6\n");
+    ASSERT_NE(First, std::string::npos) << Run.Output;
+    // The points reached, in order, each after the door opened for the pawn.
+    const size_t Opened = Run.Output.find(AI + "door DoorSliding0 opens on Trigger1 for Pawn0\n", First);
+    ASSERT_NE(Opened, std::string::npos) << Run.Output;
+    struct FReached { const char* Point; float Z; };
+    const FReached Points[] = { { "Trigger1", 22.3f }, { "PathNode3", 22.3f }, { "PathNode4", 22.3f },
+                                { "PathNode5", 22.3f }, { "AutoDoor0", 22.3f }, { "AutoDoor1", 22.3f },
+                                { "PathNode6", 22.3f } };
+    size_t At = Opened;
+    for (const FReached& Point : Points)
+    {
+        std::smatch Reached;
+        const std::string Rest = Run.Output.substr(At);
+        ASSERT_TRUE(std::regex_search(Rest, Reached, std::regex(AI + "reached " + Point.Point +
+                                                                 " at \\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\\)\n")))
+            << Point.Point << "\n" << Run.Output;
+        EXPECT_NEAR(std::stof(Reached.str(3)), Point.Z, 0.5f) << Point.Point;
+        At += Reached.position(0) + Reached.length(0);
+    }
+    // Every search on the way left the rest of the same route, and none failed.
+    EXPECT_TRUE(Has(Run.Output, AI + "route to PathNode6: AutoDoor1 PathNode6\n")) << Run.Output;
+    EXPECT_FALSE(Has(Run.Output, AI + "no route")) << Run.Output;
+    EXPECT_FALSE(Has(Run.Output, AI + "left ")) << Run.Output;
+    // The pawn stops at its goal, south of the door.
+    const FPawnEnd Walker = FindPawnEnd(Run.Output, "Pawn0");
+    EXPECT_NEAR(Walker.X, -1536.f, 60.f) << Run.Output;
+    EXPECT_NEAR(Walker.Y, -1400.f, 60.f) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "Door DoorSliding0: triggered by Trigger1, key 1")) << Run.Output;
+    // What it perceives: the player's pawn landing, then the pawn itself.
+    const size_t Heard = Run.Output.find(AI + "hears Pawn3\n");
+    EXPECT_NE(Heard, std::string::npos) << Run.Output;
+    EXPECT_NE(Run.Output.find(AI + "sees Pawn3\n"), std::string::npos) << Run.Output;
+    EXPECT_LT(Run.Output.find("Player 0: pawn Pawn3 takes physics 1 at "), Heard) << Run.Output;
 }
 
 // The server run of the README ticks the start map's waving flag: it loops

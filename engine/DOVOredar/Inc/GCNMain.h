@@ -40,6 +40,11 @@
 #include "os/os_arena.h"
 
 class UEngine;
+class ULevel;
+class AActor;
+class APawn;
+class AAIController;
+class AMoverDoor;
 
 /*-----------------------------------------------------------------------------
     Globals of the start-up.
@@ -120,6 +125,32 @@ enum { PLAYER_PlaceFrames = 30 };
 // PLAYER_PlaceFrames frames one for each pawn that moved or turned since its
 // last line; Watch holds one record per viewport.
 void      ReportPlayerMotion(UEngine* Engine, FPlayerWatch* Watch, INT NumPlayers);
+// What the main loop last told of the AI controllers and doors of the
+// level it plays, a few of each (the rest are not followed).
+struct FAIWatch
+{
+    ULevel* Level = nullptr;
+    struct FMind
+    {
+        AAIController* Controller = nullptr;
+        FLOAT   LastRouteFind = 0.f;
+        AActor* MoveTarget = nullptr;      // of the MoveToward running at the last frame
+        APawn*  Enemy = nullptr;
+        AActor* Heard = nullptr;
+    } Minds[8];
+    struct FDoor
+    {
+        AMoverDoor* Door = nullptr;
+        BYTE        KeyNum = 0;
+    } Doors[8];
+};
+// Called after each frame: a line for each route an AI controller's search
+// left ("AI C: route to G: P1 P2 ...", or "no route to G"), each move of it
+// toward a point that ended ("reached P at (x, y, z)", or "left" when its
+// pawn stands beyond both cylinders), each door that began to open on its
+// trigger for its pawn, and each pawn it took for its enemy ("sees") or its
+// look-at target ("hears").
+void      ReportAIMotion(UEngine* Engine, FAIWatch& Watch);
 int       AshgroveMain(int argc, const char* const* argv);
 
 // Frames the main loop has run since the program started.

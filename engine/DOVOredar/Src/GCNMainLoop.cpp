@@ -64,6 +64,7 @@ void MainLoop(UEngine* Engine)
     FLoopClock Clock;
     Clock.OldTime = Clock.SecondStartTime = appSeconds();
     FPlayerWatch Players[4];        // up to four players on one console
+    FAIWatch AIs;
 
     while (GIsRunning && !GIsRequestingExit)
     {
@@ -77,6 +78,7 @@ void MainLoop(UEngine* Engine)
         Engine->Tick(MeasureFrame(Clock));
         GFrameCount++;
         ReportPlayerMotion(Engine, Players, ARRAY_COUNT(Players));
+        ReportAIMotion(Engine, AIs);
         KeepTickRate(Engine, Clock);
         HonourMaxTickRate(Engine, Clock);
 

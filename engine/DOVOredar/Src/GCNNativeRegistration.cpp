@@ -100,6 +100,11 @@ void RegisterNativeClasses()
         if (const FNativeLookup Lookup = LookupOf(Row))
             AppendLookup(Count, Lookup);
     }
+    // The polls of the latent natives (Sleep, the controllers' moves, the
+    // patterns' waits) have no class row of their own: without them a
+    // latent command would never end.
+    RegisterActorLatentPolls();
+    RegisterPatternLatentPolls();
     // The in-process network transport, for an ini that names it.
     ULoopbackNetDriver::StaticClass();
     InitGCNRenderPackage();

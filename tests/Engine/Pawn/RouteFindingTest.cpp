@@ -457,6 +457,80 @@ TEST_F(RouteFinding, SpecsWithoutAStartOrWithANegativeLengthAreNoPath)
     }
 }
 
+// A network that names points it does not hold: the short way 0 -> 1 -> 2
+// spoiled per case, the long way 0 -> 3 -> 2 sound. A link to a missing or a
+// destroyed point leads nowhere; a point outside the level's list, whose
+// search links were never reset, neither corrupts the open list nor keeps
+// the search going; the route ends at the goal and the search ends.
+TEST_F(RouteFinding, LinksToPointsTheNetworkDoesNotHoldLeadNowhereAndTheSearchEnds)
+{
+    Chain(3, 100);
+    ANavigationPoint* const Long = Point(FVector(200.f, 200.f, 40.3f));
+    Link(Long, Points[2], 1000);
+    UReachSpec* const Short = Points[0]->PathList(0);
+    Link(Points[0], Long, 1000);
+    ARouteTestPoint* const Outside = Spawn<ARouteTestPoint>(FVector(200.f, -200.f, 40.3f), 20.f, 40.f);
+    Outside->MaxPathSize = FVector(100.f, 100.f, 100.f);
+    Link(Outside, Points[2], 100);
+    struct FCase { const char* Case; std::function<void()> Spoil; ANavigationPoint* Next; };
+    const FCase Cases[] = {
+        { "a missing point", [&] { Short->End = nullptr; }, Long },
+        { "a destroyed point", [&] { Short->End = Points[1]; Points[1]->bDeleteMe = 1; }, Long },
+        // Left by an earlier search: taken off a list it is not on, it would
+        // cut the start's own link; taken twice, the list would loop.
+        { "a point outside the list with stale links", [&] {
+              Points[1]->bDeleteMe = 0;
+              Short->End = Outside;
+              Outside->bAlreadyVisited = 0;
+              Outside->visitedWeight = 10000000;
+              Outside->prevOrdered = Long;
+              Outside->nextOrdered = Points[0];
+          }, Outside },
+    };
+    for (const FCase& Case : Cases)
+    {
+        Case.Spoil();
+        EXPECT_EQ(Pawn->findPathToward(Points[2], FVector(0.f, 0.f, 0.f), nullptr, 0.f, 0), 2.f) << Case.Case;
+        EXPECT_EQ(Controller->RouteCache[0], Case.Next) << Case.Case;
+        EXPECT_EQ(Controller->RouteCache[1], Points[2]) << Case.Case;
+        EXPECT_EQ(Controller->RouteCache[2], nullptr) << Case.Case;
+    }
+
+    // An open list that loops back to a point already taken ends the search:
+    // with no goal marked, the whole network is taken once, then nothing.
+    Points[0]->bDeleteMe = 0;
+    Short->End = Points[1];
+    const auto LoopingEval = [](ANavigationPoint* Current, APawn*, FLOAT) -> FLOAT {
+        if (Current->nextOrdered == nullptr && Current->previousPath)
+            Current->nextOrdered = Current->previousPath;       // the list turns back on itself
+        return 0.f;
+    };
+    ClearAll();
+    Points[0]->visitedWeight = 0;
+    FLOAT Weight = 0.f;
+    EXPECT_EQ(Pawn->breadthPathTo(LoopingEval, Points[0], Pawn->calcMoveFlags(), &Weight, 0), nullptr);
+    EXPECT_EQ(Weight, 0.f);
+}
+
+// A goal the network holds but no link leads to: the search takes every
+// point it can reach once, finds no route and leaves none; the native
+// answers none, and so again at once on the next search.
+TEST_F(RouteFinding, AGoalNoLinkLeadsToHasNoRoute)
+{
+    Chain(40, 100);
+    ANavigationPoint* const Island = Point(FVector(200.f, 4000.f, 40.3f));
+    Controller->RouteCache[0] = nullptr;
+    EXPECT_EQ(Pawn->findPathToward(Island, FVector(0.f, 0.f, 0.f), nullptr, 0.f, 0), 0.f);
+    EXPECT_EQ(Controller->RouteCache[0], nullptr);
+    for (INT i = 0; i < 40; i++)
+        EXPECT_TRUE(Points[i]->bAlreadyVisited) << i;
+    EXPECT_FALSE(Island->bAlreadyVisited);
+    for (INT Search = 0; Search < 2; Search++)
+        EXPECT_EQ(Call<AActor*>(Controller, &AController::execFindPathToward,
+                                [&](FScriptAssembler& A) { A.ObjectConst(Island); }),
+                  nullptr) << Search;
+}
+
 TEST_F(RouteFinding, APickupRegistersAtTheNearestFreeReachablePoint)
 {
     Controller->bIsPlayer = 1;

@@ -34,6 +34,7 @@ const char* const ContentGamePackage = "GameContent";
 const char* const ContentGameClass = "GameContent.SPGameInfo";
 const char* const ContentMultiplayerGameClass = "GameContent.MPDeathmatchGameInfo";
 const char* const ContentFlagClass = "WavingFlag";
+const char* const ContentRouteWalkerClass = "RouteWalker";
 const FLOAT ContentMatchSeconds = 1.f;
 
 namespace
@@ -61,7 +62,18 @@ namespace
         N_MultiplyFloat    = 171,
         N_MultiplyVector   = 212,
         N_AddVectorVector  = 215,
+        N_LessIntInt       = 150,
+        N_NotEqualIntInt   = 155,
+        N_EqualEqualNameName = 254,
+        N_GotoState        = 113,
+        N_Sleep            = 256,
+        N_AllActors        = 304,
+        N_MakeNoise        = 512,
+        N_MoveToward       = 502,
+        N_FindPathToward   = 517,
+        N_WaitForLanding   = 527,
     };
+    enum { CAST_ByteToIntCode = 58 };
     enum { CAST_FloatToIntCode = 68 };
 
     const DWORD FieldFlags = ObjectFlags_Public | ObjectFlags_LoadForClient | ObjectFlags_LoadForServer |
@@ -577,13 +589,13 @@ namespace
     }
 
     // Mover.Trigger(Other, EventInstigator): the mover remembers what
-    // triggered it and moves from where it stands to key 1 in its MoveTime.
+    // triggered it and for whom, and moves from where it stands to key 1 in its MoveTime.
     void MakeMoverTrigger()
     {
         UClass* const Mover = AMover::StaticClass();
         FFunctionBuilder F(Mover, "Trigger", 0);
         UObjectProperty* const Other = F.AddObject("Other", AActor::StaticClass(), In);
-        F.AddObject("EventInstigator", APawn::StaticClass(), In);
+        UObjectProperty* const EventInstigator = F.AddObject("EventInstigator", APawn::StaticClass(), In);
         UFunction* const Function = F.Finish();
 
         const auto Field = [&](const char* Name) {
@@ -593,6 +605,7 @@ namespace
         };
         FScriptAssembler A;
         A.Let().Instance(Field("SavedTrigger")).Local(Other);
+        A.Let().Instance(Field("Instigator")).Local(EventInstigator);
         A.Let().Instance(Field("OldPos")).Instance(Field("Location"));
         A.Let().Instance(Field("OldRot")).Instance(Field("Rotation"));
         A.Let().Instance(Field("PrevKeyNum")).Instance(Field("KeyNum"));
@@ -877,6 +890,168 @@ namespace
         A.Return().Nothing();
         A.Into(Function);
     }
+
+    UProperty* FieldOf(UStruct* Owner, const char* Name)
+    {
+        UProperty* const Property = FindField<UProperty>(Owner, Name);
+        check(Property);
+        return Property;
+    }
+
+    // Door.SpecialHandling(Other): where a pawn that comes to the door's
+    // marker must go first. A door that is shut (its mover at key 0) sends
+    // it to the first trigger whose event is the mover's tag; an open or
+    // opening door, one without a mover or without such a trigger, to the
+    // marker itself.
+    void MakeDoorSpecialHandling()
+    {
+        UClass* const Door = ADoor::StaticClass();
+        FFunctionBuilder F(Door, "SpecialHandling", 0);
+        F.AddObject("Other", APawn::StaticClass(), In);
+        F.AddObject("ReturnValue", AActor::StaticClass(), Ret);
+        UObjectProperty* const Found = F.AddObject("T", AActor::StaticClass(), Local);
+        UFunction* const Function = F.Finish();
+
+        UProperty* const MyDoor = FieldOf(Door, "MyDoor");
+        FScriptAssembler A;
+        A.JumpIfNot("HasMover").Native(N_EqualEqualObject).Instance(MyDoor).NoObject().EndParms();
+        A.Return().Self();
+        A.Label("HasMover").JumpIfNot("Shut").Native(N_NotEqualIntInt).Cast(CAST_ByteToIntCode);
+        A.Context().Instance(MyDoor).ContextMember("Key", sizeof(BYTE)).Instance(FieldOf(AMover::StaticClass(), "KeyNum"));
+        A.Label("Key").IntZero().EndParms();
+        A.Return().Self();
+        A.Label("Shut").Op(EX_Iterator).Native(N_AllActors).ObjectConst(ATrigger::StaticClass()).Local(Found).Nothing();
+        A.EndParms().WordTo("Pop");
+        A.JumpIfNot("Next").Native(N_EqualEqualNameName);
+        A.Context().Local(Found).ContextMember("Event", sizeof(FName)).Instance(FieldOf(AActor::StaticClass(), "Event"));
+        A.Label("Event").Context().Instance(MyDoor).ContextMember("Tag", sizeof(FName));
+        A.Instance(FieldOf(AActor::StaticClass(), "Tag")).Label("Tag").EndParms();
+        A.Op(EX_IteratorPop).Return().Local(Found);
+        A.Label("Next").Op(EX_IteratorNext);
+        A.Label("Pop").Op(EX_IteratorPop);
+        A.Return().Self();
+        A.Into(Function);
+    }
+
+    // A pawn is its own instigator, so the noises it makes are its own;
+    // landing makes a noise of loudness 1.
+    void MakePawnNoises()
+    {
+        UClass* const Pawn = APawn::StaticClass();
+        {
+            FFunctionBuilder F(Pawn, "PostBeginPlay", 0);
+            UFunction* const Function = F.Finish();
+            FScriptAssembler A;
+            A.Let().Instance(FieldOf(AActor::StaticClass(), "Instigator")).Self();
+            A.Return().Nothing();
+            A.Into(Function);
+        }
+        FFunctionBuilder F(Pawn, "Landed", 0);
+        UFunction* const Function = F.Finish();
+        FScriptAssembler A;
+        A.Native(N_MakeNoise).FloatConst(1.f).Nothing().EndParms();
+        A.Return().Nothing();
+        A.Into(Function);
+    }
+
+    // RouteWalker: an AI controller that walks its pawn to the navigation
+    // point its Event names. When play begins it goes to its one state. Its
+    // code waits for the pawn to land, then searches a route (again each
+    // second while there is none) and walks it one point at a time,
+    // searching again at each point, until the goal is reached, where it
+    // stops the pawn. Before each step it looks along the route for a door
+    // that is shut and walks to that door's trigger first. A player's pawn
+    // it sees becomes its enemy; what it hears becomes its look-at target.
+    void MakeRouteWalker()
+    {
+        UPackage* const Package = UObject::CreatePackage(nullptr, ContentGamePackage);
+        if (FindObject<UClass>(Package, ContentRouteWalkerClass))
+            return;
+        UClass* const Walker = MakeScriptClass(Package, ContentRouteWalkerClass, AAIController::StaticClass());
+        UClass* const Controller = AController::StaticClass();
+        UClass* const AI = AAIController::StaticClass();
+        UProperty* const Enemy = FieldOf(Controller, "Enemy");
+        UProperty* const LookAt = FieldOf(AI, "LookAtTarget");
+        {
+            FFunctionBuilder F(Walker, "SeePlayer", 0);
+            UObjectProperty* const Seen = F.AddObject("Seen", APawn::StaticClass(), In);
+            UFunction* const Function = F.Finish();
+            FScriptAssembler A;
+            A.JumpIfNot("Done").Native(N_EqualEqualObject).Instance(Enemy).NoObject().EndParms();
+            A.Let().Instance(Enemy).Local(Seen);
+            A.Label("Done").Return().Nothing();
+            A.Into(Function);
+        }
+        {
+            FFunctionBuilder F(Walker, "HearNoise", 0);
+            F.Add<UFloatProperty>("Loudness", In);
+            UObjectProperty* const Maker = F.AddObject("NoiseMaker", AActor::StaticClass(), In);
+            UFunction* const Function = F.Finish();
+            FScriptAssembler A;
+            A.Let().Instance(LookAt).Local(Maker);
+            A.Return().Nothing();
+            A.Into(Function);
+        }
+        const QWORD Heard = ((QWORD)1 << (NAME_SeePlayer - PROBE_FirstName)) | ((QWORD)1 << (NAME_HearNoise - PROBE_FirstName));
+        Walker->ProbeMask |= Heard;
+
+        UState* const State = NewField<UState>(Walker, "WalkingTheRoute");
+        State->ProbeMask = Heard;
+        State->IgnoreMask = ~(QWORD)0;
+        State->Next = Walker->Children;
+        Walker->Children = State;
+        {
+            FFunctionBuilder F(Walker, "SetInitialState", 0);
+            UFunction* const Function = F.Finish();
+            FScriptAssembler A;
+            A.Native(N_GotoState).NameConst(State->GetFName()).Nothing().EndParms();
+            A.Return().Nothing();
+            A.Into(Function);
+        }
+
+        UProperty* const Goal = FieldOf(AI, "TargetActor");
+        UProperty* const Step = FieldOf(AI, "CurrentGoalIndex");
+        UProperty* const MoveTarget = FieldOf(Controller, "MoveTarget");
+        UProperty* const Route = FieldOf(Controller, "RouteCache");
+        UProperty* const Pawn = FieldOf(Controller, "Pawn");
+        // Code: Door(RouteCache[CurrentGoalIndex]).SpecialHandling(Pawn), the call ending at End.
+        const auto DoorSays = [&](FScriptAssembler& A, const char* End) {
+            A.Context().DynamicCast(ADoor::StaticClass()).Op(EX_ArrayElement).Instance(Step).Instance(Route);
+            A.ContextMember(End, sizeof(AActor*)).Virtual("SpecialHandling").Instance(Pawn).EndParms().Label(End);
+        };
+        FScriptAssembler A;
+        A.Label("Begin").Op(EX_Iterator).Native(N_AllActors).ObjectConst(ANavigationPoint::StaticClass());
+        A.Instance(Goal).Instance(FieldOf(AActor::StaticClass(), "Event")).EndParms().WordTo("Untagged");
+        A.Op(EX_IteratorPop).Jump("Land");
+        A.Op(EX_IteratorNext);
+        A.Label("Untagged").Op(EX_IteratorPop);
+        A.Label("Land").Native(N_WaitForLanding).EndParms();
+        A.Label("Search").Let().Instance(MoveTarget).Native(N_FindPathToward).Instance(Goal).Nothing().EndParms();
+        A.JumpIfNot("Found").Native(N_EqualEqualObject).Instance(MoveTarget).NoObject().EndParms();
+        A.Native(N_Sleep).FloatConst(1.f).EndParms();
+        A.Jump("Search");
+        A.Label("Found").Let().Instance(Step).IntZero();
+        A.Label("Ahead").JumpIfNot("Walk").Native(N_LessIntInt).Instance(Step).IntConst(Route->ArrayDim).EndParms();
+        A.JumpIfNot("Next").Native(N_NotEqualObject);
+        A.DynamicCast(ADoor::StaticClass()).Op(EX_ArrayElement).Instance(Step).Instance(Route).NoObject().EndParms();
+        A.JumpIfNot("Next").Native(N_NotEqualObject);
+        DoorSays(A, "Said");
+        A.Op(EX_ArrayElement).Instance(Step).Instance(Route).EndParms();
+        A.Native(N_MoveToward);
+        DoorSays(A, "Sent");
+        A.Nothing().Nothing().Nothing().Nothing().EndParms();
+        A.Jump("Search");
+        A.Label("Next").Let().Instance(Step).Native(N_AddIntInt).Instance(Step).IntOne().EndParms();
+        A.Jump("Ahead");
+        A.Label("Walk").Native(N_MoveToward).Instance(MoveTarget).Nothing().Nothing().Nothing().Nothing().EndParms();
+        A.JumpIfNot("Arrived").Native(N_NotEqualObject).Instance(MoveTarget).Instance(Goal).EndParms();
+        A.Jump("Search");
+        A.Label("Arrived").Let().Context().Instance(Pawn).ContextMember("Stopped", sizeof(FVector));
+        A.Instance(FieldOf(AActor::StaticClass(), "Acceleration")).Label("Stopped").VectorConst(0.f, 0.f, 0.f);
+        A.Stop();
+        State->LabelTableOffset = (WORD)A.LabelTable({ { "Begin", "Begin" } });
+        A.Into(State);
+    }
 }
 
 UBOOL MakeClientScripts()
@@ -900,6 +1075,9 @@ UBOOL MakeClientScripts()
         MakeFlagClass();
         MakeTriggerTouch();
         MakeMoverTrigger();
+        MakeDoorSpecialHandling();
+        MakePawnNoises();
+        MakeRouteWalker();
     }
     catch (const std::exception& Refused)
     {

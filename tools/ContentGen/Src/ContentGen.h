@@ -141,6 +141,11 @@ UVertMesh* MakeFlagMesh(UObject* Outer, UMaterial* Material);
 // The start map's flag actor class, "WavingFlag" in the game's package: a
 // decoration that loops its mesh's "Wave" once play begins.
 extern const char* const ContentFlagClass;
+// The start map's AI controller class, "RouteWalker" in the game's package:
+// it walks its pawn over the navigation network to its TargetActor, first
+// to the trigger of any shut door on its route, and takes the player it
+// sees for its enemy and what it hears for its look-at target.
+extern const char* const ContentRouteWalkerClass;
 class UConvexVolume;
 // A box of half size Half about its origin, made in Outer: six faces wound
 // counter-clockwise seen from outside, and twelve edges, each naming its

@@ -29,12 +29,24 @@ namespace
     const char* const FloorProperties =
         "bCollideActors=True|bBlockActors=True|bBlockPlayers=True|bBlockZeroExtentTraces=True|bBlockNonZeroExtentTraces=True|"
         "CollisionRadius=350.0|CollisionHeight=16.0";
-    // A walker standing on the floor (its top at Z 16), driven along X by
-    // its acceleration; the controller placed after it possesses it.
+    // A walker on the room's floor, the AI's pawn: the
+    // route walker placed after it possesses it and walks it by its routes,
+    // so it walks, turns to where it goes, falls from a ledge, and sees
+    // ahead (a field of view of half a turn) and hears all around it, up to
+    // 12000 and 2000 units: ten times the room's half-width, so that a pawn
+    // in view in the room is never passed over at random in a look. Its size
+    // fits every path the path builder makes.
     const char* const WalkerProperties =
-        "Physics=1|Acceleration=(X=400.0,Y=0.0,Z=0.0)|GroundSpeed=400.0|AccelRate=400.0|DesiredSpeed=1.0|"
+        "Physics=1|GroundSpeed=600.0|AccelRate=2048.0|DesiredSpeed=1.0|MaxDesiredSpeed=1.0|"
         "WalkingPct=0.5|CrouchedPct=0.5|bCollideActors=True|bBlockActors=True|bBlockPlayers=True|bCollideWorld=True|"
-        "bIgnoreOutOfWorld=True";
+        "bIgnoreOutOfWorld=True|bCanWalk=True|MaxFallSpeed=1200.0|bRotateToDesired=True|"
+        "RotationRate=(Pitch=0,Yaw=40000,Roll=0)|SightRadius=12000.0|PeripheralVision=0.0|HearingThreshold=2000.0|"
+        "bLOSHearing=True|BaseEyeHeight=16.0";
+    // The walker's mind: a route walker that ticks, may take doors and
+    // special paths, and walks to the goal its Event names (a tag).
+    const char* const WalkerMindProperties = "bIsActive=True|bCanOpenDoors=True|bCanDoSpecial=True|Event=AIGoal";
+    // The AI's goal beyond the sliding door, found by its tag.
+    const char* const AIGoalProperties = "Tag=AIGoal";
     // A faller dropped 200 units above the floor, at rest there once it
     // lands, shown with the character's mesh as the walker is.
     const char* const FallerProperties =
@@ -156,11 +168,14 @@ namespace
     // A sliding door of the crate's box in the west half, shut at key 0 and
     // opening sideways (key 1, 128 units along Y) in half a second, easing
     // in, when triggered: its event is the trigger's on the walker's way.
-    // Path building places its two door markers across it.
+    // Path building places its two door markers across it, as high above
+    // the floor as a scout stands less the door's height: the door's
+    // cylinder is its box's (50 x 50), so the markers stand low enough for
+    // a pawn on the floor to arrive at them.
     const char* const SlidingDoorProperties =
         "DrawType=8|StaticMesh=StaticMesh'testleve2.CrateBox'|bAutoDoor=True|Physics=8|KeyPairMoveType=1|"
         "MoveTime=0.5|BasePos=(X=-1536.0,Y=-640.0,Z=50.0)|KeyPos[1]=(X=0.0,Y=128.0,Z=0.0)|bCollideActors=True|"
-        "bBlockActors=True";
+        "bBlockActors=True|CollisionRadius=50.0|CollisionHeight=50.0";
     // Touches are found by the movers' sweeps, which only meet what blocks swept boxes.
     const char* const DoorTriggerProperties = "Event=DoorSliding|bBlockNonZeroExtentTraces=True";
 
@@ -191,8 +206,8 @@ namespace
         { "testleve2", "Note",         -128.0f, 128.0f,  32.0f,  "" },
         { "testleve2", "Trigger",      512.0f,  0.0f,    40.0f,  "" },
         { "testleve2", "Decoration",   1100.0f, 400.0f,  0.0f,   FloorProperties },
-        { "testleve2", "Pawn",         800.0f,  400.0f,  40.0f,  WalkerProperties },
-        { "testleve2", "AIController", 800.0f,  400.0f,  40.0f,  ThinkerProperties },
+        { "testleve2", "Pawn",         0.0f,    1024.0f, 40.0f,  WalkerProperties },
+        { "testleve2", ContentRouteWalkerClass, 0.0f, 1024.0f, 40.0f, WalkerMindProperties },
         { "testleve2", "Pawn",         900.0f,  560.0f,  238.0f, FallerProperties },
         { "testleve2", "AIController", 900.0f,  560.0f,  238.0f, ThinkerProperties },
         { "testleve2", "Emitter",      320.0f,  -200.0f, 32.0f,  EmitterProperties },
@@ -237,7 +252,7 @@ namespace
         // The sliding door, the trigger on the walker's way that opens it, and
         // a patrol point beside the door.
         { "testleve2", "DoorSliding",  -1536.0f, -640.0f, 50.0f, SlidingDoorProperties },
-        { "testleve2", "Trigger",      992.0f,  400.0f,  40.0f,  DoorTriggerProperties },
+        { "testleve2", "Trigger",      192.0f,  1024.0f, 40.0f,  DoorTriggerProperties },
         { "testleve2", "PatrolPoint",  -1280.0f, -640.0f, 40.0f, "" },
         // A ribbon trail ahead of the player start, and a pool beyond it to the right.
         { "testleve2", "Trail",        384.0f,  0.0f,    96.0f,  TrailProperties },
@@ -245,6 +260,14 @@ namespace
         // A box straight ahead of the player start, on the room's floor: the
         // player walking forward stops at its triangles.
         { "testleve2", "StaticMeshActor", 1200.0f, 0.0f, 50.0f, BoxProperties },
+        // The AI's way west to its goal through the sliding door: path nodes
+        // from the walker's floor to the door's north side, and the goal on
+        // its south side, far enough from the north node that the only paths
+        // between the two sides run through the door's markers.
+        { "testleve2", "PathNode",     -400.0f, 800.0f,  40.0f,  PathNodeProperties },
+        { "testleve2", "PathNode",     -900.0f, 250.0f,  40.0f,  PathNodeProperties },
+        { "testleve2", "PathNode",     -1250.0f, -450.0f, 40.0f, PathNodeProperties },
+        { "testleve2", "PathNode",     -1536.0f, -1400.0f, 40.0f, AIGoalProperties },
         // The split-screen map: the room with a player start in each corner
         // of its floor, one for each of up to four players.
         { "M02Multi",  "PlayerStart",  -1024.0f, -1024.0f, 64.0f, "" },

@@ -56,3 +56,8 @@ SCRIPT_DEFAULT("Actor",      "bReplicateMovement", "True")
 SCRIPT_DEFAULT("Pawn",       "RemoteRole",         "1")
 SCRIPT_DEFAULT("Pawn",       "NetPriority",        "2.0")
 SCRIPT_DEFAULT("PlayerController", "RemoteRole",   "3")
+// A pawn is seen at its full sight distance and heard at the loudness of
+// its noises; a player's controller is a player's (its pawn is seen as one).
+SCRIPT_DEFAULT("Pawn",             "Visibility",     "128")
+SCRIPT_DEFAULT("Pawn",             "SoundDampening", "1.0")
+SCRIPT_DEFAULT("PlayerController", "bIsPlayer",      "True")

@@ -483,6 +483,11 @@ ANavigationPoint* APawn::breadthPathTo(NodeEvaluator NodeEval, ANavigationPoint*
     ANavigationPoint* LastAdd = Start;
     for (ANavigationPoint* Current = Start; Current; Current = Current->nextOrdered)
     {
+        // A point comes off the open list once; one met again means the
+        // list loops (links left by a point outside the level's list), so
+        // the search ends rather than going round for ever.
+        if (Current->bAlreadyVisited)
+            break;
         Current->bAlreadyVisited = 1;
         const FLOAT ThisWeight = NodeEval(Current, this, *Weight);
         if (ThisWeight > *Weight)
@@ -504,9 +509,10 @@ ANavigationPoint* APawn::breadthPathTo(NodeEvaluator NodeEval, ANavigationPoint*
         for (INT i = 0; i < Current->PathList.Num(); i++)
         {
             UReachSpec* const Spec = Current->PathList(i);
-            // A link of the map without its start or with a negative length leads nowhere.
+            // A link of the map without its start or with a negative length
+            // leads nowhere, and neither does one to a point being destroyed.
             ANavigationPoint* const End = Spec && Spec->Start && Spec->Distance >= 0 ? Spec->End : nullptr;
-            if (!End || End->bAlreadyVisited || !Spec->supports(iRadius, iHeight, moveFlags, iMaxFallSpeed)
+            if (!End || End->bDeleteMe || End->bAlreadyVisited || !Spec->supports(iRadius, iHeight, moveFlags, iMaxFallSpeed)
                 || (bSuperSize && End->bNoSuperSize) || End->bBlocked || (End->bMayCausePain && HurtByVolume(End)))
                 continue;
             INT NextWeight;
@@ -526,6 +532,10 @@ ANavigationPoint* APawn::breadthPathTo(NodeEvaluator NodeEval, ANavigationPoint*
             if (End->visitedWeight <= NewVisit)
                 continue;
             End->previousPath = Current;
+            // Only a point the open list really holds is taken off it: the
+            // links of a point outside the level's list were never reset.
+            if (End->prevOrdered && End->prevOrdered->nextOrdered != End)
+                End->prevOrdered = End->nextOrdered = nullptr;
             if (End->prevOrdered)
             {
                 End->prevOrdered->nextOrdered = End->nextOrdered;

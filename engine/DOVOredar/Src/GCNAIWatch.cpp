@@ -1,0 +1,141 @@
+/*=============================================================================
+    GCNAIWatch.cpp: the log lines that follow the AI of the level a run
+    plays, frame by frame: each route an AI controller's search found (or
+    that it found none), each move toward a point that ended, each door that
+    began to open for its pawn, and each pawn it took for its enemy (seen)
+    or for its look-at target (heard).
+=============================================================================*/
+#include "GCNMain.h"
+#include "Engine.h"
+#include "GameContent.h"
+
+namespace
+{
+
+// The actor's name, or "None".
+const char* NameOf(const UObject* Object)
+{
+    return Object ? Object->GetName() : "None";
+}
+
+FAIWatch::FMind* MindOf(FAIWatch& Watch, AAIController* Controller)
+{
+    for (FAIWatch::FMind& Mind : Watch.Minds)
+        if (Mind.Controller == Controller)
+            return &Mind;
+    for (FAIWatch::FMind& Mind : Watch.Minds)
+        if (!Mind.Controller)
+        {
+            Mind = FAIWatch::FMind();
+            Mind.Controller = Controller;
+            return &Mind;
+        }
+    return nullptr;
+}
+
+// A search ran since the last frame: the route it left, nearest point first.
+void ReportRoute(AAIController* Controller)
+{
+    AActor* const Goal = Controller->TargetActor ? Controller->TargetActor : Controller->RouteGoal;
+    if (!Controller->MoveTarget)
+    {
+        GLog->Logf("AI %s: no route to %s", Controller->GetName(), NameOf(Goal));
+        return;
+    }
+    FString Points;
+    for (INT i = 0; i < (INT)ARRAY_COUNT(Controller->RouteCache) && Controller->RouteCache[i]; i++)
+        Points += FString::Printf(" %s", Controller->RouteCache[i]->GetName());
+    GLog->Logf("AI %s: route to %s:%s", Controller->GetName(), NameOf(Goal), *Points);
+}
+
+// The move toward Target ended: reached when the pawn stands within both
+// cylinders of it, left otherwise.
+void ReportMoveEnd(AAIController* Controller, AActor* Target)
+{
+    APawn* const Pawn = Controller->Pawn;
+    if (!Pawn)
+        return;
+    const FLOAT Reach = Pawn->CollisionRadius + Target->CollisionRadius + 1.f;
+    const UBOOL bReached = (Target->Location - Pawn->Location).Size2D() <= Reach;
+    GLog->Logf("AI %s: %s %s at (%.1f, %.1f, %.1f)", Controller->GetName(), bReached ? "reached" : "left",
+               Target->GetName(), Pawn->Location.X, Pawn->Location.Y, Pawn->Location.Z);
+}
+
+void WatchMind(FAIWatch::FMind& Mind, AAIController* Controller)
+{
+    enum { LATENT_MoveToward = 503 };
+    if (Controller->LastRouteFind != Mind.LastRouteFind)
+    {
+        Mind.LastRouteFind = Controller->LastRouteFind;
+        ReportRoute(Controller);
+    }
+    const UBOOL bMoving = Controller->StateFrame && Controller->StateFrame->LatentAction == LATENT_MoveToward;
+    AActor* const Target = bMoving ? Controller->MoveTarget : nullptr;
+    // A target destroyed since the last frame may be gone: only one the
+    // level still holds is looked at.
+    AActor* const Last = Mind.MoveTarget;
+    if (Last && Last != Target && Controller->XLevel->Actors.FindItemIndex(Last) != INDEX_NONE && !Last->bDeleteMe)
+        ReportMoveEnd(Controller, Last);
+    Mind.MoveTarget = Target;
+    if (Controller->Enemy != Mind.Enemy)
+    {
+        Mind.Enemy = Controller->Enemy;
+        if (Mind.Enemy)
+            GLog->Logf("AI %s: sees %s", Controller->GetName(), Mind.Enemy->GetName());
+    }
+    if (Controller->LookAtTarget != Mind.Heard)
+    {
+        Mind.Heard = Controller->LookAtTarget;
+        if (Mind.Heard)
+            GLog->Logf("AI %s: hears %s", Controller->GetName(), Mind.Heard->GetName());
+    }
+}
+
+// A door that has just begun to open for the pawn of an AI controller.
+void WatchDoor(FAIWatch& Watch, AMoverDoor* Door)
+{
+    FAIWatch::FDoor* Seen = nullptr;
+    for (FAIWatch::FDoor& Entry : Watch.Doors)
+        if (Entry.Door == Door || (!Seen && !Entry.Door))
+            Seen = &Entry;
+    if (!Seen)
+        return;
+    if (Seen->Door != Door)
+    {
+        Seen->Door = Door;
+        Seen->KeyNum = Door->KeyNum;
+        return;
+    }
+    const BYTE OldKey = Seen->KeyNum;
+    Seen->KeyNum = Door->KeyNum;
+    APawn* const For = Door->Instigator;
+    AAIController* const Mind = For ? Cast<AAIController>(For->Controller) : nullptr;
+    if (OldKey == 0 && Door->KeyNum != 0 && Mind)
+        GLog->Logf("AI %s: door %s opens on %s for %s", Mind->GetName(), Door->GetName(), NameOf(Door->SavedTrigger),
+                   For->GetName());
+}
+
+} // namespace
+
+void ReportAIMotion(UEngine* Engine, FAIWatch& Watch)
+{
+    UGameEngine* const Game = Cast<UGameEngine>(Engine);
+    ULevel* const Level = Game ? Game->GLevel : nullptr;
+    if (!Level)
+        return;
+    if (Level != Watch.Level)
+        Watch = FAIWatch{ Level };
+    for (INT i = 0; i < Level->Actors.Num(); i++)
+    {
+        AActor* const Actor = Level->Actors(i);
+        if (!Actor || Actor->bDeleteMe)
+            continue;
+        if (AAIController* const Controller = Cast<AAIController>(Actor))
+        {
+            if (FAIWatch::FMind* const Mind = MindOf(Watch, Controller))
+                WatchMind(*Mind, Controller);
+        }
+        else if (AMoverDoor* const Door = Cast<AMoverDoor>(Actor))
+            WatchDoor(Watch, Door);
+    }
+}
