@@ -31,11 +31,15 @@ namespace gxrast
         float V[MAX_VARY];
     };
 
-    // A draw's vertices in clip space, made once for every band drawing it.
+    // A draw's vertices in clip space, made once for every band drawing it,
+    // and on the screen where a vertex lies inside every clipping plane (a
+    // triangle of three such vertices is drawn from them unclipped).
     struct FTransformed
     {
-        std::once_flag           Once;
-        std::vector<FClipVertex> Clip;
+        std::once_flag             Once;
+        std::vector<FClipVertex>   Clip;
+        std::vector<FScreenVertex> Screen;
+        std::vector<uint8_t>       bInside;
     };
 
     // The sources a combiner stage reads, four numbers each (R, G, B, A).

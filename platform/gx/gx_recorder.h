@@ -9,16 +9,18 @@
 #include "gx/gx_test.h"
 
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 namespace gxrec
 {
-    // A draw or a display copy waiting to be rasterised.
+    // A draw or a display copy waiting to be rasterised. Draws one after
+    // another with the same state share one copy of it.
     struct FRasterJob
     {
-        GXTestState                  State;
+        std::shared_ptr<const GXTestState> State;
         uint32_t                     Primitive = 0;
         std::vector<gxrast::FVertex> Vertices;
         bool                         bCopy = false, bClear = false;
@@ -56,6 +58,7 @@ namespace gxrec
         // Baseline, when set, is a clearing copy still to apply first.
         std::vector<FRasterJob>         Pending;
         size_t                          PendingVertices = 0;
+        std::shared_ptr<const GXTestState> LastJobState;   // the state the last draw queued
         bool                            bBaseline = false;
         GXTestState                     Baseline{};
         std::string                     FramesSetting;      // ASHGROVE_FRAMES as last seen
