@@ -233,10 +233,10 @@ void gxrec::QueueDraw(FRecorder& R)
     // A job's state is large and a frame has many draws: one that draws with
     // the state of the draw before shares its copy.
     FRasterJob& Job = R.Pending.emplace_back();
-    if (!R.LastJobState || std::memcmp(R.LastJobState.get(), &R.Current.State, sizeof(GXTestState)) != 0)
-        R.LastJobState = std::make_shared<const GXTestState>(R.Current.State);
+    if (!R.LastJobState || std::memcmp(R.LastJobState.get(), &R.Current().State, sizeof(GXTestState)) != 0)
+        R.LastJobState = std::make_shared<const GXTestState>(R.Current().State);
     Job.State = R.LastJobState;
-    Job.Primitive = R.Current.Primitive;
+    Job.Primitive = R.Current().Primitive;
     Job.Vertices.swap(R.RasterVertices);
     R.PendingVertices += Job.Vertices.size();
     if (R.PendingVertices > MAX_PENDING_VERTICES || R.Pending.size() > MAX_PENDING_JOBS)

@@ -38,7 +38,12 @@ namespace gxrec
         uint64_t                        FrameCount = 0;
         uint64_t                        DrawDoneCount = 0;
         bool                            bInDraw = false;
-        GXTestDraw                      Current;
+        // The draw being recorded is made in place as the last of Draws (a
+        // draw's state is large and draws are many); Spare takes the writes
+        // of one whose draws were taken before it ended.
+        GXTestDraw                      Spare;
+        GXTestDraw&       Current()       { return bInDraw && !Draws.empty() ? Draws.back() : Spare; }
+        const GXTestDraw& Current() const { return bInDraw && !Draws.empty() ? Draws.back() : Spare; }
         GXDrawDoneCallback              DrawDone = nullptr;
         std::vector<GXTestTexCopy>      TexCopies;
         std::vector<GXTestListCall>     ListCalls;
