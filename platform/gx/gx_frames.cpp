@@ -380,12 +380,18 @@ namespace
         }
         if (Copy && Picture)
             gxrast::SizeCopy(*Copy->State, *Picture);
-        // Each draw's vertices are moved once, by the first thread to reach it.
-        std::vector<gxrast::FTransformed> Shared(End - Begin);
+        // Each draw's vertices are moved once, by the first thread to reach
+        // it, into room kept from the frames before (only one thread draws
+        // queued jobs at a time: the recorder's lock is held).
+        static std::vector<std::unique_ptr<gxrast::FTransformed>> Kept;
+        while (Kept.size() < End - Begin)
+            Kept.push_back(std::make_unique<gxrast::FTransformed>());
+        for (size_t j = 0; j < End - Begin; j++)
+            Kept[j]->bDone.store(false, std::memory_order_relaxed);
         const unsigned Bands = 2 * Threads;
         const std::function<void(unsigned)> Band = [&](unsigned i) {
             for (size_t j = Begin; j < End; j++)
-                DrawJob(Jobs, j, Begin, (int)i, (int)Bands, &Shared[j - Begin]);
+                DrawJob(Jobs, j, Begin, (int)i, (int)Bands, Kept[j - Begin].get());
             if (Copy)
                 gxrast::CopyOutRows(*Copy->State, Copy->bClear, Picture, (int)i, (int)Bands);
         };

@@ -440,7 +440,17 @@ void DrawPrimitive(const GXTestState& S, uint32_t Primitive, const FVertex* Vert
         return;
     static thread_local FTransformed Own;
     if (Shared)
-        std::call_once(Shared->Once, [&] { TransformAll(D, Vertices, Count, *Shared); });
+    {
+        if (!Shared->bDone.load(std::memory_order_acquire))
+        {
+            std::lock_guard<std::mutex> Guard(Shared->Lock);
+            if (!Shared->bDone.load(std::memory_order_relaxed))
+            {
+                TransformAll(D, Vertices, Count, *Shared);
+                Shared->bDone.store(true, std::memory_order_release);
+            }
+        }
+    }
     else
         TransformAll(D, Vertices, Count, Own);
     const FTransformed& T = Shared ? *Shared : Own;
