@@ -39,9 +39,10 @@ namespace gxrec
         uint64_t                        DrawDoneCount = 0;
         bool                            bInDraw = false;
         // The draw being recorded is made in place as the last of Draws (a
-        // draw's state is large and draws are many); Spare takes the writes
-        // of one whose draws were taken before it ended.
-        GXTestDraw                      Spare;
+        // draw's state is large and draws are many), and stays there when
+        // the draws before it are taken; Spare stands in for it outside a
+        // draw.
+        GXTestDraw                      Spare{};
         GXTestDraw&       Current()       { return bInDraw && !Draws.empty() ? Draws.back() : Spare; }
         const GXTestDraw& Current() const { return bInDraw && !Draws.empty() ? Draws.back() : Spare; }
         GXDrawDoneCallback              DrawDone = nullptr;

@@ -228,8 +228,7 @@ namespace
     {
         R.bInDraw = true;
         // Made in its place with the state copied once, not cleared first.
-        R.Spare.Vertices.clear();
-        R.Draws.emplace_back(Primitive, Fmt, std::vector<GXTestVertex>{}, R.State);
+        R.Draws.emplace_back(Primitive, Fmt, R.State);
         R.Draws.back().Vertices.reserve(NumVertices);
         R.RasterVertices.clear();
         R.RasterVertices.reserve(NumVertices);
