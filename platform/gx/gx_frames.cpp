@@ -118,6 +118,8 @@ namespace
 {
     // Bounds on what may wait: past them the queue is drawn at once.
     constexpr size_t MAX_PENDING_VERTICES = 1u << 20, MAX_PENDING_JOBS = 1024;
+    // Vertices the band threads' room for moved vertices keeps between frames.
+    constexpr size_t MAX_KEPT_VERTICES = 1u << 16;
 
     // Whether rectangle A (left, top, width, height) lies inside rectangle B.
     bool Inside(const uint32_t* A, const uint32_t* B)
@@ -396,6 +398,18 @@ namespace
                 gxrast::CopyOutRows(*Copy->State, Copy->bClear, Picture, (int)i, (int)Bands);
         };
         Workers().Run(Threads, Bands, Band);
+        // The room kept stays within a bound: past it, a frame of many large
+        // draws gives it back.
+        size_t Room = 0;
+        for (const std::unique_ptr<gxrast::FTransformed>& T : Kept)
+            Room += T->Clip.capacity();
+        if (Room > MAX_KEPT_VERTICES)
+            for (std::unique_ptr<gxrast::FTransformed>& T : Kept)
+            {
+                T->Clip = {};
+                T->Screen = {};
+                T->bInside = {};
+            }
         if (Copy && Picture)
             gxrast::FinishDisplayCopy(*Copy->State, *Picture);
     }
