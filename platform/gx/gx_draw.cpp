@@ -29,6 +29,19 @@ gxrec::FRecorder& gxrec::Recorder()
     return *Instance;
 }
 
+namespace
+{
+    // A draw still being recorded stays the last of the recorder's draws,
+    // to be handed out once it ends.
+    void KeepDrawInProgress(FRecorder& R, std::vector<GXTestDraw>& Taken)
+    {
+        if (!R.bInDraw || Taken.empty())
+            return;
+        R.Draws.push_back(std::move(Taken.back()));
+        Taken.pop_back();
+    }
+}
+
 void GXInvalidateVtxCache(void) { OSTraceCall("GXInvalidateVtxCache"); }
 void GXInvalidateTexAll(void)
 {
@@ -252,6 +265,7 @@ void GXCopyDisp(void* Dest, GXBool bClear)
     Frame.bClear = bClear;
     Frame.Draws.swap(R.Draws);
     R.Draws.reserve(Frame.Draws.size());    // the next frame's draws grow without moving
+    KeepDrawInProgress(R, Frame.Draws);
     Frame.State = R.State;
     R.Frames.push_back(std::move(Frame));
     if (R.Frames.size() > GX_TEST_KEPT_FRAMES)
@@ -296,6 +310,7 @@ std::vector<GXTestDraw> GXTestTakeDraws(void)
     std::lock_guard<std::mutex> Guard(R.Lock);
     std::vector<GXTestDraw> Taken;
     Taken.swap(R.Draws);
+    KeepDrawInProgress(R, Taken);
     return Taken;
 }
 

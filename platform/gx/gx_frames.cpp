@@ -118,6 +118,8 @@ namespace
 {
     // Bounds on what may wait: past them the queue is drawn at once.
     constexpr size_t MAX_PENDING_VERTICES = 1u << 20, MAX_PENDING_JOBS = 1024;
+    // Vertices the band threads' room for moved vertices keeps between frames.
+    constexpr size_t MAX_KEPT_VERTICES = 1u << 16;
 
     // Whether rectangle A (left, top, width, height) lies inside rectangle B.
     bool Inside(const uint32_t* A, const uint32_t* B)
@@ -156,7 +158,7 @@ namespace
             return;
         const gxrec::FRasterJob& Copy = Jobs[Earlier - 1];
         uint32_t CopyRect[4], Rect[4];
-        CopyRectOf(Copy.State, CopyRect);
+        CopyRectOf(*Copy.State, CopyRect);
         if (R.bBaseline)
         {
             CopyRectOf(R.Baseline, Rect);
@@ -168,7 +170,7 @@ namespace
         {
             if (Jobs[i].bCopy)
                 continue;
-            ScissorOf(Jobs[i].State, Rect);
+            ScissorOf(*Jobs[i].State, Rect);
             if (Rect[2] && Rect[3] && (Rect[0] < CopyRect[0] || Rect[0] + Rect[2] > CopyRect[0] + CopyRect[2]))
                 return;
         }
@@ -179,7 +181,7 @@ namespace
             gxrec::FRasterJob& Job = Jobs[i];
             if (Job.bCopy)
                 continue;
-            ScissorOf(Job.State, Rect);
+            ScissorOf(*Job.State, Rect);
             const int Top = std::max(Job.Top, (int)Rect[1]), Bottom = std::min(Job.Bottom, (int)(Rect[1] + Rect[3]));
             const int Bands[2][2] = { { Top, std::min(Bottom, CopyTop) }, { std::max(Top, CopyBottom), Bottom } };
             for (const auto& Band : Bands)
@@ -191,7 +193,7 @@ namespace
                 Kept.back().Bottom = Band[1];
             }
         }
-        R.Baseline = Copy.State;
+        R.Baseline = *Copy.State;
         R.bBaseline = true;
         Jobs.erase(Jobs.begin(), Jobs.begin() + (std::ptrdiff_t)Earlier);
         Jobs.insert(Jobs.begin(), std::make_move_iterator(Kept.begin()), std::make_move_iterator(Kept.end()));
@@ -230,10 +232,13 @@ namespace
 
 void gxrec::QueueDraw(FRecorder& R)
 {
-    // Made in place: a job's state is large and a frame has many draws.
+    // A job's state is large and a frame has many draws: one that draws with
+    // the state of the draw before shares its copy.
     FRasterJob& Job = R.Pending.emplace_back();
-    Job.State = R.Current.State;
-    Job.Primitive = R.Current.Primitive;
+    if (!R.LastJobState || std::memcmp(R.LastJobState.get(), &R.Current().State, sizeof(GXTestState)) != 0)
+        R.LastJobState = std::make_shared<const GXTestState>(R.Current().State);
+    Job.State = R.LastJobState;
+    Job.Primitive = R.Current().Primitive;
     Job.Vertices.swap(R.RasterVertices);
     R.PendingVertices += Job.Vertices.size();
     if (R.PendingVertices > MAX_PENDING_VERTICES || R.Pending.size() > MAX_PENDING_JOBS)
@@ -243,7 +248,7 @@ void gxrec::QueueDraw(FRecorder& R)
 void gxrec::QueueCopy(FRecorder& R, bool bClear)
 {
     FRasterJob& Job = R.Pending.emplace_back();
-    Job.State = R.State;
+    Job.State = std::make_shared<const GXTestState>(R.State);
     Job.bCopy = true;
     Job.bClear = bClear;
     DropCoveredFrames(R);
@@ -266,67 +271,69 @@ void gxrec::QueueCopy(FRecorder& R, bool bClear)
 
 namespace
 {
-    // Threads kept to fill bands of rows: Run hands band i of Count to
-    // thread i - 1 and draws band 0 itself.
+    // Threads kept to fill bands of rows: Run has Count bands drawn by up to
+    // Threads threads, the caller's among them, each taking the next band
+    // not yet taken, so that a thread the machine holds back leaves its
+    // share to the others.
     class FBandWorkers
     {
     public:
-        void Run(unsigned Count, const std::function<void(unsigned)>& Band)
+        void Run(unsigned Threads, unsigned Count, const std::function<void(unsigned)>& Band)
         {
             std::unique_lock<std::mutex> Lock(Mutex);
-            while (Threads.size() + 1 < Count)
+            while (Workers.size() + 1 < Threads)
             {
                 try
                 {
-                    Threads.emplace_back([this, i = (unsigned)Threads.size() + 1] { Serve(i); });
+                    Workers.emplace_back([this] { Serve(); });
                 }
                 catch (const std::system_error&)
                 {
-                    break;
+                    break;              // the bands are drawn by the threads there are
                 }
             }
-            // Bands no thread could be had for are drawn here.
-            const unsigned Served = std::min<unsigned>(Count, (unsigned)Threads.size() + 1);
             Work = &Band;
-            Bands = Served;
-            Busy = Served - 1;
-            Round++;
+            Bands = Count;
+            Next = Finished = 0;
             Lock.unlock();
             Wake.notify_all();
-            Band(0);
-            for (unsigned i = Served; i < Count; i++)
-                Band(i);
             Lock.lock();
-            Done.wait(Lock, [this] { return Busy == 0; });
+            Take(Lock);
+            Done.wait(Lock, [this] { return Finished == Bands; });
             Work = nullptr;
         }
 
     private:
-        void Serve(unsigned Index)
+        // Draws bands while there are some to take; called and returning with the lock held.
+        void Take(std::unique_lock<std::mutex>& Lock)
         {
-            uint64_t Seen = 0;
-            std::unique_lock<std::mutex> Lock(Mutex);
-            for (;;)
+            while (Work && Next < Bands)
             {
-                Wake.wait(Lock, [&] { return Round != Seen; });
-                Seen = Round;
-                if (Index >= Bands)
-                    continue;
+                const unsigned Index = Next++;
                 const std::function<void(unsigned)>* const Job = Work;
                 Lock.unlock();
                 (*Job)(Index);
                 Lock.lock();
-                if (--Busy == 0)
+                if (++Finished == Bands)
                     Done.notify_one();
+            }
+        }
+
+        void Serve()
+        {
+            std::unique_lock<std::mutex> Lock(Mutex);
+            for (;;)
+            {
+                Wake.wait(Lock, [this] { return Work && Next < Bands; });
+                Take(Lock);
             }
         }
 
         std::mutex                              Mutex;
         std::condition_variable                 Wake, Done;
-        std::vector<std::thread>                Threads;
+        std::vector<std::thread>                Workers;
         const std::function<void(unsigned)>*    Work = nullptr;
-        unsigned                                Bands = 0, Busy = 0;
-        uint64_t                                Round = 0;
+        unsigned                                Bands = 0, Next = 0, Finished = 0;
     };
 
     FBandWorkers& Workers()
@@ -343,18 +350,24 @@ namespace
         return Set ? Set : std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
     }
 
-    void DrawJob(const gxrec::FRasterJob& Job, int Band, int Bands, gxrast::FTransformed* Shared = nullptr)
+    // Job j of Jobs: a draw with the state object of the one before on the
+    // same thread reuses that one's set-up.
+    void DrawJob(const std::vector<gxrec::FRasterJob>& Jobs, size_t j, size_t Begin, int Band, int Bands,
+                 gxrast::FTransformed* Shared = nullptr)
     {
-        gxrast::DrawPrimitive(Job.State, Job.Primitive, Job.Vertices.data(), Job.Vertices.size(), Job.Top, Job.Bottom,
-                              Band, Bands, Shared);
+        const gxrec::FRasterJob& Job = Jobs[j];
+        const bool bSameState = j > Begin && Jobs[j - 1].State == Job.State;
+        gxrast::DrawPrimitive(*Job.State, Job.Primitive, Job.Vertices.data(), Job.Vertices.size(), Job.Top, Job.Bottom,
+                              Band, Bands, Shared, bSameState);
     }
 
     // Draws jobs Begin..End-1 in order, then makes the copy Copy (when given)
     // into Picture (when given). Bands of rows are filled at once by several
-    // threads: each draws every job into its own rows only and then copies
-    // and clears those rows, so each pixel still sees the draws and the copy
-    // in order. A thread's rows are every Threads-th band of 8, so that each
-    // has its share of every draw.
+    // threads: each band is every job drawn into its own rows only and then
+    // those rows copied and cleared, so each pixel still sees the draws and
+    // the copy in order. A band's rows are every Bands-th run of 8, so that
+    // each has its share of every draw; there are twice as many bands as
+    // threads, so that the others finish the work of one held back.
     void DrawJobs(const std::vector<gxrec::FRasterJob>& Jobs, size_t Begin, size_t End, const gxrec::FRasterJob* Copy,
                   GXTestBuffer* Picture)
     {
@@ -362,24 +375,43 @@ namespace
         if (Threads == 1 || (End - Begin < 2 && !Copy))
         {
             for (size_t j = Begin; j < End; j++)
-                DrawJob(Jobs[j], 0, 1);
+                DrawJob(Jobs, j, Begin, 0, 1);
             if (Copy)
-                gxrast::CopyOut(Copy->State, Copy->bClear, Picture);
+                gxrast::CopyOut(*Copy->State, Copy->bClear, Picture);
             return;
         }
         if (Copy && Picture)
-            gxrast::SizeCopy(Copy->State, *Picture);
-        // Each draw's vertices are moved once, by the first thread to reach it.
-        std::vector<gxrast::FTransformed> Shared(End - Begin);
+            gxrast::SizeCopy(*Copy->State, *Picture);
+        // Each draw's vertices are moved once, by the first thread to reach
+        // it, into room kept from the frames before (only one thread draws
+        // queued jobs at a time: the recorder's lock is held).
+        static std::vector<std::unique_ptr<gxrast::FTransformed>> Kept;
+        while (Kept.size() < End - Begin)
+            Kept.push_back(std::make_unique<gxrast::FTransformed>());
+        for (size_t j = 0; j < End - Begin; j++)
+            Kept[j]->bDone.store(false, std::memory_order_relaxed);
+        const unsigned Bands = 2 * Threads;
         const std::function<void(unsigned)> Band = [&](unsigned i) {
             for (size_t j = Begin; j < End; j++)
-                DrawJob(Jobs[j], (int)i, (int)Threads, &Shared[j - Begin]);
+                DrawJob(Jobs, j, Begin, (int)i, (int)Bands, Kept[j - Begin].get());
             if (Copy)
-                gxrast::CopyOutRows(Copy->State, Copy->bClear, Picture, (int)i, (int)Threads);
+                gxrast::CopyOutRows(*Copy->State, Copy->bClear, Picture, (int)i, (int)Bands);
         };
-        Workers().Run(Threads, Band);
+        Workers().Run(Threads, Bands, Band);
+        // The room kept stays within a bound: past it, a frame of many large
+        // draws gives it back.
+        size_t Room = 0;
+        for (const std::unique_ptr<gxrast::FTransformed>& T : Kept)
+            Room += T->Clip.capacity();
+        if (Room > MAX_KEPT_VERTICES)
+            for (std::unique_ptr<gxrast::FTransformed>& T : Kept)
+            {
+                T->Clip = {};
+                T->Screen = {};
+                T->bInside = {};
+            }
         if (Copy && Picture)
-            gxrast::FinishDisplayCopy(Copy->State, *Picture);
+            gxrast::FinishDisplayCopy(*Copy->State, *Picture);
     }
 }
 

@@ -26,6 +26,9 @@
 #include <utility>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE4_1__)
+#include <smmintrin.h>
+#endif
 
 namespace gxrast
 {
@@ -622,7 +625,13 @@ namespace
         return E;
     }
 
-    inline int64_t Fixed(float V) { return (int64_t)std::lround((double)V * 16.0); }
+    // Sixteenths of a pixel, halves rounded away from zero as lround rounds
+    // (in line: the library's call is a good part of a small triangle's set-up).
+    inline int64_t Fixed(float V)
+    {
+        const double X = (double)V * 16.0, T = std::trunc(X);
+        return (int64_t)(std::fabs(X - T) >= 0.5 ? T + std::copysign(1.0, X) : T);
+    }
 }
 
 #if defined(__SSE2__)
@@ -726,10 +735,6 @@ namespace
         }
         if (!(Area > 0.f))
             return false;
-        const int64_t X0 = Fixed(P0->X), Y0 = Fixed(P0->Y), X1 = Fixed(P1->X), Y1 = Fixed(P1->Y);
-        const int64_t X2 = Fixed(P2->X), Y2 = Fixed(P2->Y);
-        if ((X1 - X0) * (Y2 - Y0) - (X2 - X0) * (Y1 - Y0) <= 0)
-            return false;               // thinner than the grid
         T.MinX = std::max(D.ScLeft, (int)std::floor(std::min({ P0->X, P1->X, P2->X })));
         T.MaxX = std::min(D.ScRight, (int)std::ceil(std::max({ P0->X, P1->X, P2->X })));
         T.MinY = std::max(D.ScTop, (int)std::floor(std::min({ P0->Y, P1->Y, P2->Y })));
@@ -745,6 +750,10 @@ namespace
             if (!bMine)
                 return false;
         }
+        const int64_t X0 = Fixed(P0->X), Y0 = Fixed(P0->Y), X1 = Fixed(P1->X), Y1 = Fixed(P1->Y);
+        const int64_t X2 = Fixed(P2->X), Y2 = Fixed(P2->Y);
+        if ((X1 - X0) * (Y2 - Y0) - (X2 - X0) * (Y1 - Y0) <= 0)
+            return false;               // thinner than the grid
         const FEdge Edges[3] = { MakeEdge(X1, Y1, X2, Y2), MakeEdge(X2, Y2, X0, Y0), MakeEdge(X0, Y0, X1, Y1) };
 
         const int N = T.N = D.NumVary + 2;
@@ -1130,12 +1139,18 @@ namespace
         return _mm_load_si128(reinterpret_cast<const __m128i*>(XS));
     }
 
+    // The indices of four texels out of their register: through memory each would wait for the store.
+    __attribute__((always_inline)) inline std::array<int32_t, 4> Lanes4(__m128i Indices)
+    {
+        return { _mm_cvtsi128_si32(Indices), _mm_cvtsi128_si32(_mm_shuffle_epi32(Indices, 1)),
+                 _mm_cvtsi128_si32(_mm_shuffle_epi32(Indices, 2)), _mm_cvtsi128_si32(_mm_shuffle_epi32(Indices, 3)) };
+    }
+
     // Four texels put together in registers (four narrow stores read back
     // as one wide load would stall on every group).
     __attribute__((always_inline)) inline __m128i Gather4(const GXColor* Texels, __m128i Indices)
     {
-        const int32_t I[4] = { _mm_cvtsi128_si32(Indices), _mm_cvtsi128_si32(_mm_shuffle_epi32(Indices, 1)),
-                               _mm_cvtsi128_si32(_mm_shuffle_epi32(Indices, 2)), _mm_cvtsi128_si32(_mm_shuffle_epi32(Indices, 3)) };
+        const std::array<int32_t, 4> I = Lanes4(Indices);
         const auto One = [Texels](int32_t At) {
             int32_t Bits;
             std::memcpy(&Bits, &Texels[At], 4);
@@ -1167,13 +1182,33 @@ namespace
         return _mm_srli_epi16(Sum, 8);
     }
 
+#if defined(__SSE4_1__)
+    // Four pixels' texels of one row mixed with the texels right of them,
+    // where each pair lies side by side in memory: one 8-byte load a pixel,
+    // its two texels' channels interleaved and each pair summed by its
+    // weights (Weights[p]: 256 - f and f, for pixel p) in one multiply-add,
+    // then rounded as Mix16 rounds.
+    __attribute__((always_inline)) inline FFour MixedPairs4(const GXColor* Texels, __m128i Indices, const __m128i* Weights)
+    {
+        const std::array<int32_t, 4> I = Lanes4(Indices);
+        // Left and right texel of each channel side by side in 16-bit lanes.
+        const __m128i Interleave = _mm_setr_epi8(0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1);
+        const auto Sum = [&](int p) {
+            const __m128i Pair = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&Texels[I[p]]));
+            return _mm_madd_epi16(_mm_shuffle_epi8(Pair, Interleave), Weights[p]);
+        };
+        // Every sum is at most 255 x 256: it packs into 16 bits unchanged and takes the rounding there.
+        const __m128i Round = _mm_set1_epi16(128);
+        return { _mm_srli_epi16(_mm_add_epi16(_mm_packus_epi32(Sum(0), Sum(1)), Round), 8),
+                 _mm_srli_epi16(_mm_add_epi16(_mm_packus_epi32(Sum(2), Sum(3)), Round), 8) };
+    }
+
+#else
     // Four pixels' texels of one row and the texels right of them, where each
     // pair lies side by side in memory: one 8-byte load a pixel.
     __attribute__((always_inline)) inline void Pairs4(const GXColor* Texels, __m128i Indices, FFour& Left, FFour& Right)
     {
-        // The indices straight from the register: through memory each would wait for the store.
-        const int32_t I[4] = { _mm_cvtsi128_si32(Indices), _mm_cvtsi128_si32(_mm_shuffle_epi32(Indices, 1)),
-                               _mm_cvtsi128_si32(_mm_shuffle_epi32(Indices, 2)), _mm_cvtsi128_si32(_mm_shuffle_epi32(Indices, 3)) };
+        const std::array<int32_t, 4> I = Lanes4(Indices);
         const auto Two = [Texels](int32_t At0, int32_t At1) {
             return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&Texels[At0])),
                                       _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&Texels[At1])));
@@ -1182,34 +1217,47 @@ namespace
         Left = { _mm_unpacklo_epi64(First.Lo, First.Hi), _mm_unpacklo_epi64(Second.Lo, Second.Hi) };
         Right = { _mm_unpackhi_epi64(First.Lo, First.Hi), _mm_unpackhi_epi64(Second.Lo, Second.Hi) };
     }
+#endif
 
     __attribute__((always_inline)) inline FFour Bilinear4(const FLevelRead& L, __m128 S, __m128 T)
     {
         const __m128 U = Hold4(_mm_sub_ps(_mm_mul_ps(S, _mm_set1_ps(L.FWidth)), _mm_set1_ps(0.5f)));
         const __m128 V = Hold4(_mm_sub_ps(_mm_mul_ps(T, _mm_set1_ps(L.FHeight)), _mm_set1_ps(0.5f)));
         const __m128i X = Floor4(U), Y = Floor4(V);
-        const FFour WX = Spread4(_mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(U, _mm_cvtepi32_ps(X)), _mm_set1_ps(256.f))));
+        const __m128i WX32 = _mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(U, _mm_cvtepi32_ps(X)), _mm_set1_ps(256.f)));
         const FFour WY = Spread4(_mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(V, _mm_cvtepi32_ps(Y)), _mm_set1_ps(256.f))));
         const __m128i One = _mm_set1_epi32(1);
         const __m128i X0 = Wrap4(X, L.Width, L.WrapS), X1 = Wrap4(_mm_add_epi32(X, One), L.Width, L.WrapS);
         const __m128i Y0 = Wrap4(Y, L.Height, L.WrapT), Y1 = Wrap4(_mm_add_epi32(Y, One), L.Height, L.WrapT);
         const __m128i I00 = Indices4(L, X0, Y0), I10 = Indices4(L, X0, Y1);
-        FFour A, B, C, E;
+        __m128i TopLo, TopHi, BottomLo, BottomHi;
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(X1, _mm_add_epi32(X0, One))) == 0xFFFF)
         {
+#if defined(__SSE4_1__)
+            // Each pixel's weights 256 - f and f as a pair of 16-bit lanes, four times.
+            const __m128i Pairs = _mm_or_si128(_mm_sub_epi32(_mm_set1_epi32(256), WX32), _mm_slli_epi32(WX32, 16));
+            const __m128i Weights[4] = { _mm_shuffle_epi32(Pairs, 0x00), _mm_shuffle_epi32(Pairs, 0x55),
+                                         _mm_shuffle_epi32(Pairs, 0xAA), _mm_shuffle_epi32(Pairs, 0xFF) };
+            const FFour Top = MixedPairs4(L.Texels, I00, Weights), Bottom = MixedPairs4(L.Texels, I10, Weights);
+            TopLo = Top.Lo; TopHi = Top.Hi; BottomLo = Bottom.Lo; BottomHi = Bottom.Hi;
+#else
+            const FFour WX = Spread4(WX32);
+            FFour A, B, C, E;
             Pairs4(L.Texels, I00, A, B);
             Pairs4(L.Texels, I10, C, E);
+            TopLo = Mix16(A.Lo, B.Lo, WX.Lo); TopHi = Mix16(A.Hi, B.Hi, WX.Hi);
+            BottomLo = Mix16(C.Lo, E.Lo, WX.Lo); BottomHi = Mix16(C.Hi, E.Hi, WX.Hi);
+#endif
         }
         else
         {
             // A pixel at the wrap: the right texels lie elsewhere.
-            A = Widen4(Gather4(L.Texels, I00));
-            B = Widen4(Gather4(L.Texels, Indices4(L, X1, Y0)));
-            C = Widen4(Gather4(L.Texels, I10));
-            E = Widen4(Gather4(L.Texels, Indices4(L, X1, Y1)));
+            const FFour WX = Spread4(WX32);
+            const FFour A = Widen4(Gather4(L.Texels, I00)), B = Widen4(Gather4(L.Texels, Indices4(L, X1, Y0)));
+            const FFour C = Widen4(Gather4(L.Texels, I10)), E = Widen4(Gather4(L.Texels, Indices4(L, X1, Y1)));
+            TopLo = Mix16(A.Lo, B.Lo, WX.Lo); TopHi = Mix16(A.Hi, B.Hi, WX.Hi);
+            BottomLo = Mix16(C.Lo, E.Lo, WX.Lo); BottomHi = Mix16(C.Hi, E.Hi, WX.Hi);
         }
-        const __m128i TopLo = Mix16(A.Lo, B.Lo, WX.Lo), TopHi = Mix16(A.Hi, B.Hi, WX.Hi);
-        const __m128i BottomLo = Mix16(C.Lo, E.Lo, WX.Lo), BottomHi = Mix16(C.Hi, E.Hi, WX.Hi);
         return { Mix16(TopLo, BottomLo, WY.Lo), Mix16(TopHi, BottomHi, WY.Hi) };
     }
 

@@ -7,6 +7,7 @@
 
 #include "gx/gx_raster.h"
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -31,11 +32,18 @@ namespace gxrast
         float V[MAX_VARY];
     };
 
-    // A draw's vertices in clip space, made once for every band drawing it.
+    // A draw's vertices in clip space, made once for every band drawing it,
+    // and on the screen where a vertex lies inside every clipping plane (a
+    // triangle of three such vertices is drawn from them unclipped).
+    // Kept from frame to frame with their room: bDone is cleared before the
+    // bands start and set, under Lock, by the first band to reach the draw.
     struct FTransformed
     {
-        std::once_flag           Once;
-        std::vector<FClipVertex> Clip;
+        std::mutex                 Lock;
+        std::atomic<bool>          bDone{ false };
+        std::vector<FClipVertex>   Clip;
+        std::vector<FScreenVertex> Screen;
+        std::vector<uint8_t>       bInside;
     };
 
     // The sources a combiner stage reads, four numbers each (R, G, B, A).

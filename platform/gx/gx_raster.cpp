@@ -306,6 +306,30 @@ namespace
         }
     }
 
+    // Whether V lies inside every plane, where clipping keeps it as it is.
+    bool InsideAll(const FClipVertex& V)
+    {
+        for (int Plane = 0; Plane < 6; Plane++)
+            if (!(Inside(V, Plane) >= 0.f))
+                return false;
+        return true;
+    }
+
+    // A draw's vertices moved to clip space, and to the screen where inside every plane.
+    void TransformAll(const FDrawSetup& D, const FVertex* Vertices, size_t Count, FTransformed& T)
+    {
+        T.Clip.resize(Count);
+        T.Screen.resize(Count);
+        T.bInside.resize(Count);
+        for (size_t i = 0; i < Count; i++)
+        {
+            Transform(D, Vertices[i], T.Clip[i]);
+            T.bInside[i] = InsideAll(T.Clip[i]);
+            if (T.bInside[i])
+                ToScreen(D, T.Clip[i], T.Screen[i]);
+        }
+    }
+
     void Triangle(const FDrawSetup& D, const FClipVertex& A, const FClipVertex& B, const FClipVertex& C)
     {
         FClipVertex Poly[MAX_POLY], Scratch[MAX_POLY];
@@ -394,49 +418,82 @@ namespace
 }
 
 void DrawPrimitive(const GXTestState& S, uint32_t Primitive, const FVertex* Vertices, size_t Count, int Top,
-                   int Bottom, int Band, int Bands, FTransformed* Shared)
+                   int Bottom, int Band, int Bands, FTransformed* Shared, bool bSameState)
 {
+    static thread_local FDrawSetup D;
+    // The state D was last set up from, while the calls go on drawing with
+    // that same object; forgotten at the first call with another.
+    static thread_local const GXTestState* SetFor = nullptr;
+    static thread_local int SetRows[4];
+    if (!bSameState)
+        SetFor = nullptr;
     if (!Count || Count > 0xFFFF)
         return;
-    static thread_local FDrawSetup D;
-    Setup(D, S, Top, Bottom, Band, Bands);
+    const int Rows[4] = { Top, Bottom, Band, Bands };
+    if (SetFor != &S || std::memcmp(SetRows, Rows, sizeof(Rows)) != 0)
+    {
+        Setup(D, S, Top, Bottom, Band, Bands);
+        SetFor = &S;
+        std::memcpy(SetRows, Rows, sizeof(Rows));
+    }
     if (D.bNothingDrawn)
         return;
-    static thread_local std::vector<FClipVertex> Own;
-    const auto TransformAll = [&](std::vector<FClipVertex>& Clip) {
-        Clip.resize(Count);
-        for (size_t i = 0; i < Count; i++)
-            Transform(D, Vertices[i], Clip[i]);
-    };
+    static thread_local FTransformed Own;
     if (Shared)
-        std::call_once(Shared->Once, TransformAll, Shared->Clip);
+    {
+        if (!Shared->bDone.load(std::memory_order_acquire))
+        {
+            std::lock_guard<std::mutex> Guard(Shared->Lock);
+            if (!Shared->bDone.load(std::memory_order_relaxed))
+            {
+                TransformAll(D, Vertices, Count, *Shared);
+                Shared->bDone.store(true, std::memory_order_release);
+            }
+        }
+    }
     else
-        TransformAll(Own);
-    const FClipVertex* const V = Shared ? Shared->Clip.data() : Own.data();
+        TransformAll(D, Vertices, Count, Own);
+    const FTransformed& T = Shared ? *Shared : Own;
+    const FClipVertex* const V = T.Clip.data();
+    // A triangle of vertices inside every plane is drawn from their places on the screen.
+    const auto Tri = [&](size_t A, size_t B, size_t C) {
+        if (!T.bInside[A] || !T.bInside[B] || !T.bInside[C])
+        {
+            Triangle(D, V[A], V[B], V[C]);
+            return;
+        }
+        const FScreenVertex& SA = T.Screen[A];
+        const FScreenVertex& SB = T.Screen[B];
+        const FScreenVertex& SC = T.Screen[C];
+        const float Total = Area(SA, SB, SC);
+        if (Total == 0.f || Culled(S.CullMode, Total))
+            return;
+        FillTriangle(D, SA, SB, SC);
+    };
     switch (Primitive)
     {
     case GX_QUADS:
         for (size_t i = 0; i + 3 < Count; i += 4)
         {
-            Triangle(D, V[i], V[i + 1], V[i + 2]);
-            Triangle(D, V[i], V[i + 2], V[i + 3]);
+            Tri(i, i + 1, i + 2);
+            Tri(i, i + 2, i + 3);
         }
         break;
     case GX_TRIANGLES:
         for (size_t i = 0; i + 2 < Count; i += 3)
-            Triangle(D, V[i], V[i + 1], V[i + 2]);
+            Tri(i, i + 1, i + 2);
         break;
     case GX_TRIANGLESTRIP:
         // Every other triangle of a strip turns round: keep them all wound alike.
         for (size_t i = 0; i + 2 < Count; i++)
             if (i & 1)
-                Triangle(D, V[i + 1], V[i], V[i + 2]);
+                Tri(i + 1, i, i + 2);
             else
-                Triangle(D, V[i], V[i + 1], V[i + 2]);
+                Tri(i, i + 1, i + 2);
         break;
     case GX_TRIANGLEFAN:
         for (size_t i = 1; i + 1 < Count; i++)
-            Triangle(D, V[0], V[i], V[i + 1]);
+            Tri(0, i, i + 1);
         break;
     case GX_LINES:
         for (size_t i = 0; i + 1 < Count; i += 2)

@@ -58,9 +58,12 @@ namespace gxrast
     // scissor still applies), only the bands of 8 rows that are Band
     // counting Bands round; draws into rows apart may run at once. Threads
     // drawing bands of one draw share its vertices moved to clip space
-    // through Shared, made by whichever comes first.
+    // through Shared, made by whichever comes first. bSameState says that S
+    // is the very state object of the call before on this thread, whose
+    // set-up may then serve again.
     void DrawPrimitive(const GXTestState& S, uint32_t Primitive, const FVertex* Vertices, size_t Count,
-                       int Top = 0, int Bottom = EFB_HEIGHT, int Band = 0, int Bands = 1, FTransformed* Shared = nullptr);
+                       int Top = 0, int Bottom = EFB_HEIGHT, int Band = 0, int Bands = 1, FTransformed* Shared = nullptr,
+                       bool bSameState = false);
 
     // The copy rectangle of the state (the whole 640 x 480 frame when none is set),
     // held inside the EFB.

@@ -9,16 +9,18 @@
 #include "gx/gx_test.h"
 
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 namespace gxrec
 {
-    // A draw or a display copy waiting to be rasterised.
+    // A draw or a display copy waiting to be rasterised. Draws one after
+    // another with the same state share one copy of it.
     struct FRasterJob
     {
-        GXTestState                  State;
+        std::shared_ptr<const GXTestState> State;
         uint32_t                     Primitive = 0;
         std::vector<gxrast::FVertex> Vertices;
         bool                         bCopy = false, bClear = false;
@@ -36,7 +38,13 @@ namespace gxrec
         uint64_t                        FrameCount = 0;
         uint64_t                        DrawDoneCount = 0;
         bool                            bInDraw = false;
-        GXTestDraw                      Current;
+        // The draw being recorded is made in place as the last of Draws (a
+        // draw's state is large and draws are many), and stays there when
+        // the draws before it are taken; Spare stands in for it outside a
+        // draw.
+        GXTestDraw                      Spare{};
+        GXTestDraw&       Current()       { return bInDraw && !Draws.empty() ? Draws.back() : Spare; }
+        const GXTestDraw& Current() const { return bInDraw && !Draws.empty() ? Draws.back() : Spare; }
         GXDrawDoneCallback              DrawDone = nullptr;
         std::vector<GXTestTexCopy>      TexCopies;
         std::vector<GXTestListCall>     ListCalls;
@@ -56,6 +64,7 @@ namespace gxrec
         // Baseline, when set, is a clearing copy still to apply first.
         std::vector<FRasterJob>         Pending;
         size_t                          PendingVertices = 0;
+        std::shared_ptr<const GXTestState> LastJobState;   // the state the last draw queued
         bool                            bBaseline = false;
         GXTestState                     Baseline{};
         std::string                     FramesSetting;      // ASHGROVE_FRAMES as last seen

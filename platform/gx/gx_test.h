@@ -158,6 +158,11 @@ struct GXTestDraw
     uint32_t                  VtxFmt;
     std::vector<GXTestVertex> Vertices;
     GXTestState               State;
+
+    GXTestDraw() = default;
+    // Made with its state copied in once, in its place in a list.
+    GXTestDraw(uint32_t Primitive_, uint32_t VtxFmt_, const GXTestState& State_)
+        : Primitive(Primitive_), VtxFmt(VtxFmt_), State(State_) {}
 };
 
 // A GXCopyTex: the copy of the embedded frame buffer into a texture.

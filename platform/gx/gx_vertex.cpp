@@ -33,7 +33,7 @@ namespace
 
     const GXTestVtxAttrFmt& FormatOf(const FRecorder& R, uint32_t Attr)
     {
-        return R.Current.State.VtxAttrFmt[R.Current.VtxFmt % GX_MAX_VTXFMT][Attr];
+        return R.Current().State.VtxAttrFmt[R.Current().VtxFmt % GX_MAX_VTXFMT][Attr];
     }
 
     float FracScale(const FRecorder& R, uint32_t Attr)
@@ -44,7 +44,7 @@ namespace
 
     void StartVertex(FRecorder& R, const GXTestVertex& Recorded, const float* Pos)
     {
-        R.Current.Vertices.push_back(Recorded);
+        R.Current().Vertices.push_back(Recorded);
         gxrast::FVertex V{};
         std::memcpy(V.Pos, Pos, sizeof(V.Pos));
         V.Clr[0] = V.Clr[1] = GXColor{ 255, 255, 255, 255 };
@@ -74,9 +74,9 @@ namespace
 
     void PutNormal(FRecorder& R, const float* N, int32_t Index)
     {
-        if (R.Current.Vertices.empty())
+        if (R.Current().Vertices.empty())
             return;
-        GXTestVertex& V = R.Current.Vertices.back();
+        GXTestVertex& V = R.Current().Vertices.back();
         V.NX = N[0]; V.NY = N[1]; V.NZ = N[2];
         if (Index >= 0)
             V.NrmIndex = Index;
@@ -85,9 +85,9 @@ namespace
 
     void PutColor(FRecorder& R, GXColor C, int32_t Index)
     {
-        if (R.Current.Vertices.empty())
+        if (R.Current().Vertices.empty())
             return;
-        GXTestVertex& V = R.Current.Vertices.back();
+        GXTestVertex& V = R.Current().Vertices.back();
         V.R = C.r; V.G = C.g; V.B = C.b; V.A = C.a;
         if (Index >= 0)
             V.ClrIndex = Index;
@@ -96,9 +96,9 @@ namespace
 
     void PutTexCoord(FRecorder& R, const float* T, int32_t Index)
     {
-        if (R.Current.Vertices.empty())
+        if (R.Current().Vertices.empty())
             return;
-        GXTestVertex& V = R.Current.Vertices.back();
+        GXTestVertex& V = R.Current().Vertices.back();
         V.Sf = T[0]; V.Tf = T[1];
         if (Index >= 0)
             V.TexIndex = Index;
@@ -211,8 +211,8 @@ namespace
     void PutIndexed(FRecorder& R, uint32_t Attr, uint32_t Index)
     {
         static const uint8_t Zeros[36] = {};
-        const uint8_t* const Base = (const uint8_t*)R.Current.State.ArrayBase[Attr];
-        const uint8_t* const P = Base ? Base + (size_t)Index * R.Current.State.ArrayStride[Attr] : Zeros;
+        const uint8_t* const Base = (const uint8_t*)R.Current().State.ArrayBase[Attr];
+        const uint8_t* const P = Base ? Base + (size_t)Index * R.Current().State.ArrayStride[Attr] : Zeros;
         PutValue(R, Attr, P, false, (int32_t)Index);
     }
 
@@ -227,13 +227,9 @@ namespace
     void BeginLocked(FRecorder& R, uint32_t Primitive, uint32_t Fmt, uint32_t NumVertices)
     {
         R.bInDraw = true;
-        // Each field is set here: the state is large and draws are many, so it
-        // is copied once rather than cleared first.
-        R.Current.Vertices.clear();
-        R.Current.Primitive = Primitive;
-        R.Current.VtxFmt = Fmt;
-        R.Current.Vertices.reserve(NumVertices);
-        R.Current.State = R.State;
+        // Made in its place with the state copied once, not cleared first.
+        R.Draws.emplace_back(Primitive, Fmt, R.State);
+        R.Draws.back().Vertices.reserve(NumVertices);
         R.RasterVertices.clear();
         R.RasterVertices.reserve(NumVertices);
         R.NumColorAttrs = R.NumTexAttrs = 0;
@@ -247,9 +243,8 @@ namespace
 
     void EndLocked(FRecorder& R)
     {
-        R.bInDraw = false;
         QueueDraw(R);
-        R.Draws.push_back(std::move(R.Current));
+        R.bInDraw = false;
         R.RasterVertices.clear();
     }
 }
@@ -309,12 +304,12 @@ void GXColor1u32(uint32_t RGBA)
 void GXTexCoord2s16(int16_t S, int16_t T)
 {
     Locked([&](FRecorder& R) {
-        if (R.Current.Vertices.empty())
+        if (R.Current().Vertices.empty())
             return;
         const float Scale = FracScale(R, GX_VA_TEX0 + (R.NextTex < R.NumTexAttrs ? R.TexAttrs[R.NextTex] : 0));
         const float Coord[2] = { S * Scale, T * Scale };
         PutTexCoord(R, Coord, -1);
-        GXTestVertex& V = R.Current.Vertices.back();
+        GXTestVertex& V = R.Current().Vertices.back();
         V.S = S; V.T = T;
         V.Sf = V.Tf = 0.f;          // a whole-number coordinate: the float copy stays unset
     });
@@ -380,7 +375,7 @@ namespace
     {
         for (uint32_t Attr = 0; Attr < GX_VA_MAX_ATTR; Attr++)
         {
-            const uint32_t Type = R.Current.State.VtxDesc[Attr];
+            const uint32_t Type = R.Current().State.VtxDesc[Attr];
             if (Type == GX_NONE)
                 continue;
             if (Attr < GX_VA_POS)

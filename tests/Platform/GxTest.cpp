@@ -211,3 +211,39 @@ TEST(Gx, LoadingATextureAsksTheRegionCallbackAndIndexedVerticesKeepTheirIndices)
     EXPECT_EQ(Copies[0].Dst[1], 120);
     EXPECT_EQ(Copies[0].Format, (uint32_t)GX_TF_RGB565);
 }
+
+// A draw still being recorded when the draws are taken, or a frame is copied,
+// is not handed out half made: it comes whole, with its state, once it ends.
+TEST(Gx, ADrawInProgressIsHandedOutWholeOnceItEnds)
+{
+    GXTestReset();
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+    const auto Corner = [](int i) { GXPosition3f32((float)(i & 1), (float)(i >> 1), 0.f); };
+    GXSetCullMode(GX_CULL_FRONT);
+    GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
+    for (int i = 0; i < 3; i++)
+        Corner(i);
+    GXEnd();
+    GXSetCullMode(GX_CULL_BACK);
+    GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+    Corner(0);
+    Corner(1);
+    const std::vector<GXTestDraw> Before = GXTestTakeDraws();
+    ASSERT_EQ(Before.size(), 1u);
+    EXPECT_EQ(Before[0].Vertices.size(), 3u);
+    Corner(2);
+    GXCopyDisp(nullptr, GX_FALSE);
+    const std::vector<GXTestFrame> Frames = GXTestTakeFrames();
+    ASSERT_EQ(Frames.size(), 1u);
+    EXPECT_TRUE(Frames[0].Draws.empty());
+    Corner(3);
+    GXEnd();
+    const std::vector<GXTestDraw> After = GXTestTakeDraws();
+    ASSERT_EQ(After.size(), 1u);
+    EXPECT_EQ(After[0].Primitive, (uint32_t)GX_QUADS);
+    EXPECT_EQ(After[0].Vertices.size(), 4u);
+    EXPECT_EQ(After[0].State.CullMode, (uint32_t)GX_CULL_BACK);
+    GXTestReset();
+}
