@@ -22,6 +22,7 @@ namespace tuffa
 
 class Material;
 class TextDrawInfo;
+class Widget;
 struct WidgetType;
 
 enum MaskMode : int32_t { NOMASK = 0, SETMASK = 1, USEMASK = 2, NB_MASKMODE = 3 };
@@ -123,6 +124,10 @@ public:
     virtual void BeginQuad(Material* material) = 0;
     virtual void EndQuad() = 0;
     virtual void SetType(const WidgetType& /*type*/) {}
+    // Bracket the glyphs one text widget draws, so that the host can tell
+    // where on its screen each text went.
+    virtual void BeginText(const Widget* /*text*/) {}
+    virtual void EndText() {}
     virtual void SetVertex(int index, float x, float y, float z) = 0;
     virtual void SetColor(int index, const ScreenColor& color) = 0;
     virtual void SetUV(int index, float u, float v) = 0;

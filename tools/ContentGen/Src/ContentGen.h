@@ -189,6 +189,18 @@ enum
     MENU_HudMultiPages = 4, MENU_HudMultiIcons = 5,
     MENU_ScoreboardLines = 4, MENU_ScoreboardTop = 160, MENU_ScoreboardStep = 48,
 };
+// The in-game HUD's strings, in the string table its texts look keys up
+// in: the objective and the warning message (a format of one number) the
+// HUD actor shows on entering a level.
+struct FHudString
+{
+    const char* Key;
+    const char16_t* Text;
+};
+enum { HUD_Strings = 2 };
+extern const FHudString HudStrings[HUD_Strings];
+extern const char* const HudObjectiveKey;
+extern const char* const HudMessageKey;
 extern const FColor MenuBackdropColor;
 extern const FColor MenuButtonColor;
 extern const FColor MenuTitleColor;
