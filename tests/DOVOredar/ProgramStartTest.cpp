@@ -908,6 +908,69 @@ TEST_F(ProgramStartTest, AClientRunDrawsTheHudPageIntoItsFrames)
         EXPECT_TRUE(Near(WithHud, Width, X, Y, Pixel(Level, X, Y))) << X << ", " << Y;
 }
 
+// The start map's HUD draws its texts through the menu font: the log places
+// each in the last frame, where its letters stand out from the panel under
+// it, and the run check holds. Painted over with its panel's colour, each
+// text in turn is missed by the check, and so is every text of a disc whose
+// HUD font is gone (nothing of them is drawn, the log places none).
+TEST_F(ProgramStartTest, TheRunCheckFindsTheHudsTextsWhereTheLogPlacesThemAndMissesEachOneNotDrawn)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const auto Listed = [](const std::vector<std::string>& List) {
+        std::string Text;
+        for (const std::string& Line : List)
+            Text += Line + "\n";
+        return Text;
+    };
+    const std::vector<std::string> Required(std::begin(RunOutput::StartMapHudTexts), std::end(RunOutput::StartMapHudTexts));
+    const auto RunClient = [&](const std::string& Name) {
+        const fs::path Frames = Root / Name;
+        const FRun Run = RunProgram(Root / "disc", "testleve2 -novideo QUITAFTER=1",
+                                    "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_FRAMES='" + Frames.string() + "'");
+        EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+        std::ofstream(Root / (Name + ".log"), std::ios::binary) << Run.Output;
+        return Run;
+    };
+    const FRun Run = RunClient("hud");
+    const RunOutput::FHudTextsSeen Seen = RunOutput::CheckHudTexts(Root / "hud", Root / "hud.log", Required);
+    EXPECT_TRUE(Seen.Faults.empty()) << Listed(Seen.Faults) << Run.Output;
+    const std::vector<RunOutput::FHudText> Texts = RunOutput::ReadHudTexts(Root / "hud.log");
+    std::map<std::string, std::string> Shown;
+    for (const RunOutput::FHudText& T : Texts)
+        Shown[T.Element] = T.Text;
+    EXPECT_EQ(Shown["Ainst_MainObjective/Txt_Objectif1"], "Objective: reach the box ahead");
+    EXPECT_EQ(Shown["Ainst_MessageWarning/Txt_Message"], "Welcome, player 1");
+    EXPECT_EQ(Shown["AmmoCountInfo/Txt_ClipContent"], "0");     // the pawn holds no weapon
+    EXPECT_EQ(Shown["AmmoCountInfo/Txt_AmmoLeft"], "0");
+    EXPECT_FALSE(Has(Run.Output, "has no glyph for")) << Run.Output;
+    EXPECT_FALSE(Has(Run.Output, "has no string for the key")) << Run.Output;
+
+    fs::path Last;
+    for (const fs::directory_entry& Entry : fs::directory_iterator(Root / "hud"))
+        if (Entry.path().filename() > Last.filename())
+            Last = Entry.path();
+    RunOutput::FPicture Frame;
+    ASSERT_TRUE(RunOutput::ReadPng(Last, Frame));
+    for (const RunOutput::FHudText& T : Texts)
+    {
+        RunOutput::FPicture Painted = Frame;
+        // The panel shows at the rectangle's corner, left of the first letter.
+        const size_t Corner = ((size_t)T.Y0 * Frame.Width + T.X0) * 3;
+        for (uint32_t Y = T.Y0; Y < T.Y1; Y++)
+            for (uint32_t X = T.X0; X < T.X1; X++)
+                std::copy_n(&Frame.Rgb[Corner], 3, &Painted.Rgb[((size_t)Y * Frame.Width + X) * 3]);
+        const RunOutput::FHudTextsSeen Without = RunOutput::CheckHudTexts(Painted, Texts, Required);
+        ASSERT_EQ(Without.Faults.size(), 1u) << T.Element << "\n" << Listed(Without.Faults);
+        EXPECT_NE(Without.Faults[0].find(T.Element + " \"" + T.Text + "\""), std::string::npos) << Without.Faults[0];
+        EXPECT_NE(Without.Faults[0].find("its letters are not drawn"), std::string::npos) << Without.Faults[0];
+    }
+
+    ASSERT_TRUE(fs::remove(Root / "disc" / "tuffa" / "MenuFont.tff"));
+    const FRun NoFont = RunClient("nofont");
+    EXPECT_TRUE(RunOutput::ReadHudTexts(Root / "nofont.log").empty()) << NoFont.Output;
+    EXPECT_EQ(RunOutput::CheckHudTexts(Root / "nofont", Root / "nofont.log", Required).Faults.size(), Required.size());
+}
+
 // A client's player controller spawns the game's HUD actor for its viewport:
 // the actor's natives reach the HUD of viewport 0, whose set-up found every
 // group it needs. Each tick and drawn frame the HUD actor runs the

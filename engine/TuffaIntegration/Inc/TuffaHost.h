@@ -292,6 +292,8 @@ public:
     void SetUV(int Index, float U, float V) override;
     void BeginText(const tuffa::Widget* Text) override;
     void EndText() override;
+    // Logs, once for each font and character, that a text asked for a glyph the font lacks.
+    void OnMissingGlyph(const tuffa::Font& Font, char16_t Char) override;
     // Drops the canvas utility; the next draw makes it again.
     void Desinit();
 

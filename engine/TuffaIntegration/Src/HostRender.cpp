@@ -199,6 +199,16 @@ void RenderOmbrix::BeginText(const tuffa::Widget* Text)
     *m_drawingText = { Text, 0, 0, 0, 0 };
 }
 
+void RenderOmbrix::OnMissingGlyph(const tuffa::Font& Font, char16_t Char)
+{
+    enum { KIND_Glyph = 0x676C7966 };   // "glyf"
+    const char* const Name = Font.GetName();
+    if (!FirstReportOf(appMemCrc(&Char, sizeof(Char), appMemCrc(Name, (INT)strlen(Name), KIND_Glyph))))
+        return;
+    const char Shown[2] = { Char >= 32 && Char < 127 ? (char)Char : '?', 0 };
+    GLog->Logf("Font %s has no glyph for '%s' (U+%04X): its texts show without it", Font.GetName(), Shown, (INT)Char);
+}
+
 void RenderOmbrix::EndText()
 {
     m_drawingText = nullptr;

@@ -20,6 +20,7 @@
 namespace tuffa
 {
 
+class Font;
 class Material;
 class TextDrawInfo;
 class Widget;
@@ -128,6 +129,9 @@ public:
     // where on its screen each text went.
     virtual void BeginText(const Widget* /*text*/) {}
     virtual void EndText() {}
+    // A text asked the font for a character it has no glyph of; the text
+    // is drawn without it. The host may say so.
+    virtual void OnMissingGlyph(const Font& /*font*/, char16_t /*c*/) {}
     virtual void SetVertex(int index, float x, float y, float z) = 0;
     virtual void SetColor(int index, const ScreenColor& color) = 0;
     virtual void SetUV(int index, float u, float v) = 0;

@@ -2,21 +2,31 @@
     RunOutputCheck.cpp: the run command's check of what a client run wrote.
 
         ashgrove-run-check <frame folder> <sound file> <from> <to> [<tone Hz>]
+                           [--hud <client log>]
 
     Judges the frames (RunOutput::CheckFrames) and the mix from <from> to
     <to> seconds, where the level's ambience plays, and with <tone Hz> a
-    sound of that pitch an actor plays (RunOutput::CheckSound); prints
-    what it found, one line each, and every fault; exits with 1 on a fault,
-    2 on wrong arguments, else 0.
+    sound of that pitch an actor plays (RunOutput::CheckSound); with
+    --hud, the texts of the start map's HUD where the client's log places
+    them in the last frame (RunOutput::CheckHudTexts); prints what it
+    found, one line each, and every fault; exits with 1 on a fault, 2 on
+    wrong arguments, else 0.
 =============================================================================*/
 #include "RunOutput.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 int main(int argc, char** argv)
 {
+    const char* HudLog = nullptr;
+    if (argc >= 3 && std::string(argv[argc - 2]) == "--hud")
+    {
+        HudLog = argv[argc - 1];
+        argc -= 2;
+    }
     double Numbers[3] = { 0.0, 0.0, 0.0 };
     bool bUsage = argc != 5 && argc != 6;
     for (int i = 0; !bUsage && i + 3 < argc; i++)
@@ -27,7 +37,7 @@ int main(int argc, char** argv)
     }
     if (bUsage)
     {
-        std::fprintf(stderr, "usage: %s <frame folder> <sound file> <from> <to> [<tone Hz>]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <frame folder> <sound file> <from> <to> [<tone Hz>] [--hud <client log>]\n", argv[0]);
         return 2;
     }
     const double* const Span = Numbers;
@@ -41,8 +51,17 @@ int main(int argc, char** argv)
                 argv[2], Heard.Seconds, Span[0], Span[1], Heard.Rms, RunOutput::SilenceRms);
     if (Numbers[2] > 0.0)
         std::printf("check: the tone of %.0f Hz there has an RMS of %.1f\n", Numbers[2], Heard.ToneRms);
+    RunOutput::FHudTextsSeen Texts;
+    if (HudLog)
+    {
+        Texts = RunOutput::CheckHudTexts(argv[1], HudLog,
+                                         std::vector<std::string>(std::begin(RunOutput::StartMapHudTexts),
+                                                                  std::end(RunOutput::StartMapHudTexts)));
+        std::printf("check: %zu HUD texts placed in the last frame by %s\n", Texts.Count, HudLog);
+    }
     int Faults = 0;
-    for (const std::vector<std::string>* List : { &Frames.Faults, &Heard.Faults })
+    const std::vector<std::string>* const Lists[] = { &Frames.Faults, &Heard.Faults, &Texts.Faults };
+    for (const std::vector<std::string>* List : Lists)
         for (const std::string& Fault : *List)
         {
             std::fprintf(stderr, "check: %s\n", Fault.c_str());
