@@ -75,6 +75,7 @@ static void FillEngineHooks()
     // The engine's map loads play the loading screen too.
     GEngineHooks.InitLogoProcess = &GCN_InitLogoProcess;
     GEngineHooks.StopLogoProcess = &GCN_StopLogoProcess;
+    GEngineHooks.FirstViewportMade = &LoadingTakeViewportFont;
     GEngineHooks.RestoreNormalEFB = &GCNRestoreNormalEFB;
     GCNDrvFillEngineHooks();
     GCNFillRenderHooks();

@@ -264,5 +264,12 @@ extern const char* const ContentKillerCycleFile;
 std::string KillerCycleText();
 UBOOL WriteKillerCycle(std::vector<FContentFile>& Written);
 
+// The loading screen's script for every map without one of its own (its
+// text layers), relative to System, its text (CR-LF lines), and the writer
+// of the file; 0 on failure.
+extern const char* const ContentLoadingScript;
+std::string LoadingScriptText();
+UBOOL WriteLoadingScript(std::vector<FContentFile>& Written);
+
 // Everything above; the files in the order written. 0 on failure.
 UBOOL WriteContent(std::vector<FContentFile>& Written);
