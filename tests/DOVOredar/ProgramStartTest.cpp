@@ -837,6 +837,45 @@ TEST_F(ProgramStartTest, AClientFindsTheStockFontsDrawsTheTrailAndPoolAndItsLoad
     EXPECT_TRUE(bLetters) << "no loading frame shows the three lines in letters";
 }
 
+// The loading screen's default script draws its two text layers with the
+// canvas's tiny font, in their colours: the game's name, twice the font's
+// size, from (240, 300) of the screen (the script's 480 lines), and the
+// line below it.
+TEST_F(ProgramStartTest, TheLoadingScreensTextLayersShowTheDefaultScriptsTextsInTheirColours)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const fs::path Frames = Root / "frames";
+    const FRun Run = RunProgram(Root / "disc", "testleve2 -novideo QUITAFTER=1",
+                                "ASHGROVE_CLOCK=virtual ASHGROVE_FRAMES='" + Frames.string() + ",12'");
+    EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+    // The font's texels tint the layer's colour: the title (255, 224, 120)
+    // shows yellow, the line (204, 204, 204) grey, each lit in its band.
+    const auto Yellow = [](const uint8_t* P) { return P[0] > 150 && P[1] > 120 && P[0] > P[2] + 60; };
+    const auto Grey = [](const uint8_t* P) {
+        return P[0] > 150 && std::abs(P[0] - P[1]) < 12 && std::abs(P[0] - P[2]) < 12;
+    };
+    size_t Best[2] = { 0, 0 };
+    for (const fs::directory_entry& Entry : fs::directory_iterator(Frames))
+    {
+        uint32_t Width = 0, Height = 0;
+        const std::vector<uint8_t> Pixels = ReadFrame(Entry.path(), Width, Height);
+        if (Width != 640 || Height != 480)
+            continue;
+        size_t Count[2] = { 0, 0 };
+        for (uint32_t Y = 296; Y < 356; Y++)
+            for (uint32_t X = 236; X < 400; X++)
+            {
+                const uint8_t* const P = &Pixels[((size_t)Y * Width + X) * 3];
+                Count[0] += Y < 330 && Yellow(P);
+                Count[1] += Y >= 336 && Grey(P);
+            }
+        Best[0] = std::max(Best[0], Count[0]);
+        Best[1] = std::max(Best[1], Count[1]);
+    }
+    EXPECT_GT(Best[0], 100u) << "no loading frame shows the game's name";
+    EXPECT_GT(Best[1], 40u) << "no loading frame shows the line below it";
+}
+
 #if ASHGROVE_DEVELOPMENT
 
 // A line typed on the host's console runs as a console command of the engine

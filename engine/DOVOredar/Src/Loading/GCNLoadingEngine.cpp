@@ -245,6 +245,8 @@ static void SizeTextCanvas(UObject* Canvas, UObject* Font)
         Native->ClipY = (FLOAT)FTextRenderTarget::Height;
         Native->SizeY = FTextRenderTarget::Height;
         Native->Font = (UFont*)Font;
+        // Its tiles are drawn in the text's own colour: a new canvas's modulation is zero.
+        Native->ColorModulate = FPlane(1.0f, 1.0f, 1.0f, 1.0f);
         return;
     }
     SetNumber(Canvas, "ClipX", FTextRenderTarget::Width);
