@@ -19,6 +19,7 @@
 # along +X), and the start map's projector
 # attached with its projections; its frames must show the level (valid, not of
 # one colour, a 3D view below the middle, the first and last different) and
+# the HUD's texts drawn where its log places them ("HUD text ..."), and
 # its sound the level's wind and its light's 1 kHz hum from 1 s to 2 s; its
 # AI must find a route through the sliding door ("AI C: route to G: P1 P2
 # ..."), open the door on its trigger, reach the trigger and its route's first
@@ -154,8 +155,10 @@ if ! echo "$end" | awk -F'[(,) ]+' '{ exit !($2 > 50) }'; then
 fi
 echo "run: the client's pawn walked forward by the stick"
 # The wind of the start map streams from about 0.5 s on, and its light hums
-# at 1 kHz (its ambient sound) from then for two seconds.
-if ! "$BUILD/tests/ashgrove-run-check" "$OUT/client" "$OUT/client.wav" 1 2 1000; then
+# at 1 kHz (its ambient sound) from then for two seconds. The HUD's texts
+# (its objective, welcome message and ammunition figures) must show their
+# letters in the last frame where the client's log says they were drawn.
+if ! "$BUILD/tests/ashgrove-run-check" "$OUT/client" "$OUT/client.wav" 1 2 1000 --hud "$BUILD/client.log"; then
   fail "run: the client's frames or sound do not show the game"
 fi
 

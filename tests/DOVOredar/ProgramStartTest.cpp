@@ -462,6 +462,31 @@ namespace
         return std::move(Picture.Rgb);
     }
 
+    // The frame of a folder with the most lit pixels (channels adding up to
+    // more than 60): a frame of play, past the loading screen's and before
+    // anything covers the view.
+    std::vector<uint8_t> BrightestFrame(const fs::path& Folder, uint32_t& Width, uint32_t& Height)
+    {
+        std::vector<uint8_t> Best;
+        size_t BestLit = 0;
+        for (const fs::directory_entry& Entry : fs::directory_iterator(Folder))
+        {
+            uint32_t W = 0, H = 0;
+            std::vector<uint8_t> Pixels = ReadFrame(Entry.path(), W, H);
+            size_t Lit = 0;
+            for (size_t i = 0; i + 2 < Pixels.size(); i += 3)
+                Lit += Pixels[i] + Pixels[i + 1] + Pixels[i + 2] > 60;
+            if (Lit > BestLit)
+            {
+                BestLit = Lit;
+                Best = std::move(Pixels);
+                Width = W;
+                Height = H;
+            }
+        }
+        return Best;
+    }
+
     // Whether pixel (X, Y) is within a few steps of the colour (the frame
     // buffer keeps six bits a channel).
     bool Near(const std::vector<uint8_t>& Pixels, uint32_t Width, uint32_t X, uint32_t Y, std::array<int, 3> Colour)
@@ -835,6 +860,45 @@ TEST_F(ProgramStartTest, AClientFindsTheStockFontsDrawsTheTrailAndPoolAndItsLoad
     EXPECT_TRUE(bLetters) << "no loading frame shows the three lines in letters";
 }
 
+// The loading screen's default script draws its two text layers with the
+// canvas's tiny font, in their colours: the game's name, twice the font's
+// size, from (240, 300) of the screen (the script's 480 lines), and the
+// line below it.
+TEST_F(ProgramStartTest, TheLoadingScreensTextLayersShowTheDefaultScriptsTextsInTheirColours)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const fs::path Frames = Root / "frames";
+    const FRun Run = RunProgram(Root / "disc", "testleve2 -novideo QUITAFTER=1",
+                                "ASHGROVE_CLOCK=virtual ASHGROVE_FRAMES='" + Frames.string() + ",12'");
+    EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+    // The font's texels tint the layer's colour: the title (255, 224, 120)
+    // shows yellow, the line (204, 204, 204) grey, each lit in its band.
+    const auto Yellow = [](const uint8_t* P) { return P[0] > 150 && P[1] > 120 && P[0] > P[2] + 60; };
+    const auto Grey = [](const uint8_t* P) {
+        return P[0] > 150 && std::abs(P[0] - P[1]) < 12 && std::abs(P[0] - P[2]) < 12;
+    };
+    size_t Best[2] = { 0, 0 };
+    for (const fs::directory_entry& Entry : fs::directory_iterator(Frames))
+    {
+        uint32_t Width = 0, Height = 0;
+        const std::vector<uint8_t> Pixels = ReadFrame(Entry.path(), Width, Height);
+        if (Width != 640 || Height != 480)
+            continue;
+        size_t Count[2] = { 0, 0 };
+        for (uint32_t Y = 296; Y < 356; Y++)
+            for (uint32_t X = 236; X < 400; X++)
+            {
+                const uint8_t* const P = &Pixels[((size_t)Y * Width + X) * 3];
+                Count[0] += Y < 330 && Yellow(P);
+                Count[1] += Y >= 336 && Grey(P);
+            }
+        Best[0] = std::max(Best[0], Count[0]);
+        Best[1] = std::max(Best[1], Count[1]);
+    }
+    EXPECT_GT(Best[0], 100u) << "no loading frame shows the game's name";
+    EXPECT_GT(Best[1], 40u) << "no loading frame shows the line below it";
+}
+
 #if ASHGROVE_DEVELOPMENT
 
 // A line typed on the host's console runs as a console command of the engine
@@ -904,6 +968,69 @@ TEST_F(ProgramStartTest, AClientRunDrawsTheHudPageIntoItsFrames)
     // there may move by a different step in another run.
     for (const auto& [X, Y] : { std::pair{ 7u, 78u }, { 72u, 78u }, { 40u, 65u }, { 40u, 90u }, { 4u, 4u }, { 600u, 420u } })
         EXPECT_TRUE(Near(WithHud, Width, X, Y, Pixel(Level, X, Y))) << X << ", " << Y;
+}
+
+// The start map's HUD draws its texts through the menu font: the log places
+// each in the last frame, where its letters stand out from the panel under
+// it, and the run check holds. Painted over with its panel's colour, each
+// text in turn is missed by the check, and so is every text of a disc whose
+// HUD font is gone (nothing of them is drawn, the log places none).
+TEST_F(ProgramStartTest, TheRunCheckFindsTheHudsTextsWhereTheLogPlacesThemAndMissesEachOneNotDrawn)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const auto Listed = [](const std::vector<std::string>& List) {
+        std::string Text;
+        for (const std::string& Line : List)
+            Text += Line + "\n";
+        return Text;
+    };
+    const std::vector<std::string> Required(std::begin(RunOutput::StartMapHudTexts), std::end(RunOutput::StartMapHudTexts));
+    const auto RunClient = [&](const std::string& Name) {
+        const fs::path Frames = Root / Name;
+        const FRun Run = RunProgram(Root / "disc", "testleve2 -novideo QUITAFTER=1",
+                                    "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_FRAMES='" + Frames.string() + "'");
+        EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+        std::ofstream(Root / (Name + ".log"), std::ios::binary) << Run.Output;
+        return Run;
+    };
+    const FRun Run = RunClient("hud");
+    const RunOutput::FHudTextsSeen Seen = RunOutput::CheckHudTexts(Root / "hud", Root / "hud.log", Required);
+    EXPECT_TRUE(Seen.Faults.empty()) << Listed(Seen.Faults) << Run.Output;
+    const std::vector<RunOutput::FHudText> Texts = RunOutput::ReadHudTexts(Root / "hud.log");
+    std::map<std::string, std::string> Shown;
+    for (const RunOutput::FHudText& T : Texts)
+        Shown[T.Element] = T.Text;
+    EXPECT_EQ(Shown["Ainst_MainObjective/Txt_Objectif1"], "Objective: reach the box ahead");
+    EXPECT_EQ(Shown["Ainst_MessageWarning/Txt_Message"], "Welcome, player 1");
+    EXPECT_EQ(Shown["AmmoCountInfo/Txt_ClipContent"], "0");     // the pawn holds no weapon
+    EXPECT_EQ(Shown["AmmoCountInfo/Txt_AmmoLeft"], "0");
+    EXPECT_FALSE(Has(Run.Output, "has no glyph for")) << Run.Output;
+    EXPECT_FALSE(Has(Run.Output, "has no string for the key")) << Run.Output;
+
+    fs::path Last;
+    for (const fs::directory_entry& Entry : fs::directory_iterator(Root / "hud"))
+        if (Entry.path().filename() > Last.filename())
+            Last = Entry.path();
+    RunOutput::FPicture Frame;
+    ASSERT_TRUE(RunOutput::ReadPng(Last, Frame));
+    for (const RunOutput::FHudText& T : Texts)
+    {
+        RunOutput::FPicture Painted = Frame;
+        // The panel shows at the rectangle's corner, left of the first letter.
+        const size_t Corner = ((size_t)T.Y0 * Frame.Width + T.X0) * 3;
+        for (uint32_t Y = T.Y0; Y < T.Y1; Y++)
+            for (uint32_t X = T.X0; X < T.X1; X++)
+                std::copy_n(&Frame.Rgb[Corner], 3, &Painted.Rgb[((size_t)Y * Frame.Width + X) * 3]);
+        const RunOutput::FHudTextsSeen Without = RunOutput::CheckHudTexts(Painted, Texts, Required);
+        ASSERT_EQ(Without.Faults.size(), 1u) << T.Element << "\n" << Listed(Without.Faults);
+        EXPECT_NE(Without.Faults[0].find(T.Element + " \"" + T.Text + "\""), std::string::npos) << Without.Faults[0];
+        EXPECT_NE(Without.Faults[0].find("its letters are not drawn"), std::string::npos) << Without.Faults[0];
+    }
+
+    ASSERT_TRUE(fs::remove(Root / "disc" / "tuffa" / "MenuFont.tff"));
+    const FRun NoFont = RunClient("nofont");
+    EXPECT_TRUE(RunOutput::ReadHudTexts(Root / "nofont.log").empty()) << NoFont.Output;
+    EXPECT_EQ(RunOutput::CheckHudTexts(Root / "nofont", Root / "nofont.log", Required).Faults.size(), Required.size());
 }
 
 // A client's player controller spawns the game's HUD actor for its viewport:
@@ -1580,7 +1707,7 @@ TEST_F(ProgramStartTest, ASplitScreenMatchGivesEachOfTwoViewportsAPlayerAndItsHu
     const fs::path Frames = Root / "frames";
     const FRun Run = RunProgram(Root / "disc", "'" + Launch + "' -novideo QUITAFTER=2",
                                 "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_SCRIPT='pad 2 disconnect; pad 3 disconnect' "
-                                "ASHGROVE_FRAMES='" + Frames.string() + ",30'");
+                                "ASHGROVE_FRAMES='" + Frames.string() + "'");
     EXPECT_TRUE(Has(Run.Output, "Remotes connected: 2\n")) << Run.Output;
     EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
     EXPECT_TRUE(Has(Run.Output, "User interface for map M02Multi: menu set INGAMEMP, 1 packages, 4 pages")) << Run.Output;
@@ -1601,9 +1728,9 @@ TEST_F(ProgramStartTest, ASplitScreenMatchGivesEachOfTwoViewportsAPlayerAndItsHu
                                                              P + " Dead_ScoreBoard_Multi_DM00\n")))
             << Run.Output;
     }
-    // Both viewports draw the room: in each one's rows, most of its pixels are lit.
+    // Both viewports draw the room: in each one's rows of the brightest frame, most of its pixels are lit.
     uint32_t Width = 0, Height = 0;
-    const std::vector<uint8_t> Pixels = ReadFrame(Frames / "frame_000030.png", Width, Height);
+    const std::vector<uint8_t> Pixels = BrightestFrame(Frames, Width, Height);
     ASSERT_EQ(Width, 640u);
     for (const uint32_t Top : { 60u, 240u })
     {
@@ -1659,11 +1786,11 @@ TEST_F(ProgramStartTest, ThreeAndFourPlayersSplitTheScreenInQuarters)
                                    "?TEAM0=0?TEAM1=1?TEAM2=0?TEAM3=1?TIME=ScoreGame?LIMIT=10";
         const std::string Script = Players == 3 ? " ASHGROVE_SCRIPT='pad 3 disconnect'" : "";
         const FRun Run = RunProgram(Root / "disc", "'" + Launch + "' -novideo QUITAFTER=2",
-                                    "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_FRAMES='" + Frames.string() + ",30'" +
+                                    "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_FRAMES='" + Frames.string() + "'" +
                                         Script);
         EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
         uint32_t Width = 0, Height = 0;
-        const std::vector<uint8_t> Pixels = ReadFrame(Frames / "frame_000030.png", Width, Height);
+        const std::vector<uint8_t> Pixels = BrightestFrame(Frames, Width, Height);
         ASSERT_EQ(Width, 640u) << Run.Output;
         for (int Player = 0; Player < 4; Player++)
         {

@@ -31,8 +31,10 @@ struct FQuadLog : Render
     void SetVertex(int i, float x, float y, float) override { Quads.back().X[i] = x; Quads.back().Y[i] = y; }
     void SetColor(int, const ScreenColor&) override {}
     void SetUV(int, float, float) override {}
+    void OnMissingGlyph(const Font&, char16_t c) override { Missing.push_back(c); }
     int Blending = -1;
     std::vector<FQuad> Quads;
+    std::u16string Missing;
 };
 
 class FontFixture : public ::testing::Test
@@ -171,6 +173,26 @@ TEST_F(FontFixture, DrawingShearsBoldsUnderlinesAndWidensSpaces)
     ASSERT_EQ(render->Quads.size(), 3u);       // the glyph, its bold copy, the underline
     EXPECT_EQ(render->Quads[2].MyMaterial, nullptr);
     EXPECT_FLOAT_EQ(render->Quads[2].Y[2] - render->Quads[2].Y[0], 1.0f);           // half a pixel drawn one pixel thick
+    delete render;
+    Render::ms_singleton = nullptr;
+}
+
+// A character the font has no glyph of is told to the renderer each time it
+// is drawn, and drawn as the font's glyph 0 (here the empty space); spaces,
+// line breaks and the characters the font has are not.
+TEST_F(FontFixture, ACharacterWithoutAGlyphIsToldToTheRenderer)
+{
+    RefPtr<Font> font = LoadFont(SampleFont(), false);
+    ASSERT_TRUE(font);
+    FQuadLog* render = new FQuadLog();
+    Render::ms_singleton = render;
+    const char16_t text[] = u"Ab Z\n!\u00E9";
+    font->DrawString(text, 0, 0, Font::Style(), 0.0f, 7);
+    EXPECT_EQ(render->Missing, u"b!\u00E9");
+    EXPECT_EQ(render->Quads.size(), 6u);
+    EXPECT_TRUE(Pixmap(font)->HasGlyph(u'Z'));
+    EXPECT_TRUE(Pixmap(font)->HasGlyph(u' '));
+    EXPECT_FALSE(Pixmap(font)->HasGlyph(u'z'));
     delete render;
     Render::ms_singleton = nullptr;
 }

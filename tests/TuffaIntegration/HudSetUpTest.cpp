@@ -1,5 +1,6 @@
 // The HUD's set-up on a generated HUD page, its gauges and combo, its
 // inventory, freeze shot and pick-ups.
+#include "ErrorTrap.h"
 #include "HudTestSupport.h"
 
 using namespace hudtest;
@@ -78,6 +79,29 @@ TEST_F(HudWorld, MissingBarsNewSubtitlesAndAHiddenPageAreTolerated)
     Hud->SetVisible(false);
     EXPECT_FALSE(Hud->Draw(nullptr));
     EXPECT_TRUE(Page->GetElement(0)->IsVisible());
+}
+
+// Bad content: groups the page lacks and a key the string table lacks are
+// logged, each once, and the HUD goes on without them.
+TEST_F(HudWorld, MissingGroupsAndAKeyWithoutAStringAreLoggedOnce)
+{
+    FLogCapture Log;
+    MakeHud(HudPackage({ "Text_PickJacket", "Ainst_TextSave" }));
+    EXPECT_TRUE(bInit);
+    EXPECT_TRUE(Log.Contains("HUD: the page lacks Ainst_TextSave, Text_PickJacket: the HUD goes on without them"))
+        << Log.Joined();
+    FString Missing("OBJ_NOT_IN_THE_TABLE"), Find("OBJ_FIND");
+    for (int i = 0; i < 2; i++)
+    {
+        EXPECT_FALSE(Hud->DisplayPrimaryObjective(Missing));
+        EXPECT_FALSE(Hud->m_pPrimaryObjective->IsVisible());
+    }
+    EXPECT_TRUE(Hud->DisplayPrimaryObjective(Find));
+    size_t Reports = 0;
+    for (const FCapturedLine& Line : Log.Lines)
+        Reports += Line.Text.find("no string for the key \"OBJ_NOT_IN_THE_TABLE\"") != std::string::npos;
+    EXPECT_EQ(Reports, 1u) << Log.Joined();
+    EXPECT_FALSE(Log.Contains("\"OBJ_FIND\"")) << Log.Joined();
 }
 
 TEST_F(HudWorld, JapaneseTextsGetTheirFontHeightsWhateverTheCase)

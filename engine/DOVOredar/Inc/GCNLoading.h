@@ -257,6 +257,10 @@ void  LoadingSynchroSound();
 // TextFont and TextCanvas from the engine's first viewport; the canvas destroyed.
 void  LoadingSetUpText();
 void  LoadingTearDownText();
+// The engine has made its first viewport: a running loading screen still
+// without a font for its texts sets them up from it (the start-up's
+// sequence begins before the engine has a client).
+void  LoadingTakeViewportFont();
 
 // The map's index among the player controller's map records (the first whose
 // name matches, letter case aside), 0 when none does.

@@ -76,6 +76,7 @@ static void FillEngineHooks()
     // The engine's map loads play the loading screen too.
     GEngineHooks.InitLogoProcess = &GCN_InitLogoProcess;
     GEngineHooks.StopLogoProcess = &GCN_StopLogoProcess;
+    GEngineHooks.FirstViewportMade = &LoadingTakeViewportFont;
     GEngineHooks.RestoreNormalEFB = &GCNRestoreNormalEFB;
     GCNDrvFillEngineHooks();
     GCNFillRenderHooks();
@@ -714,6 +715,19 @@ static void ReportFirstPersonArms(UEngine* Engine)
     }
 }
 
+// Where the texts of each viewport's HUD were drawn in the last frame.
+static void ReportHudTexts(UEngine* Engine)
+{
+    UTuffaUISubsystem* const Interface = Cast<UTuffaUISubsystem>(Engine->GetUserInterface());
+    EngineOmbrix* const Host = Interface ? Interface->m_pEngine : nullptr;
+    for (INT i = 0; Host && Engine->Client && i < EngineOmbrix::MAX_VIEWPORTS; i++)
+    {
+        const UViewport* const Viewport = i < Engine->Client->Viewports.Num() ? Engine->Client->Viewports(i) : nullptr;
+        if (const HUDImplementation* const Hud = Host->m_pHUD[i]; Hud && Viewport)
+            Hud->ReportDrawnTexts(Viewport->OffX, Viewport->OffY);
+    }
+}
+
 // The name the UI ini lists a page under (its menu and HUD page lists), or
 // "?" for a page it does not list.
 static FString ListedPageName(const tuffa::Page* Page)
@@ -942,6 +956,7 @@ static void GuardedMain()
         ReportVertexMeshes(Engine);
         ReportAnimatedPawns(Engine);
         ReportViewports(Engine);
+        ReportHudTexts(Engine);
     }
 
     GFileManager->Delete("Running.ini", 0, 0);

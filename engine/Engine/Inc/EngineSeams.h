@@ -23,6 +23,10 @@ struct FEngineHooks
     // The loading screen: mode 0 a named map, 1 the index map, 2 a checkpoint.
     void (*InitLogoProcess)(INT Mode, const TCHAR* MapName, UEngine* Engine);
     void (*StopLogoProcess)();
+    // The engine's first viewport and its canvas are made: a loading screen
+    // that began before the engine had them (the program's start-up) takes
+    // its text layers' font from that canvas now.
+    void (*FirstViewportMade)();
     // The platform's split screen: the wanted number of active viewports,
     // matched to player controllers.
     void (*ActiveViewports)(UClient*, ULevel*, const FURL&);

@@ -290,8 +290,24 @@ public:
     void SetVertex(int Index, float X, float Y, float Z) override;
     void SetColor(int Index, const tuffa::ScreenColor& Color) override;
     void SetUV(int Index, float U, float V) override;
+    void BeginText(const tuffa::Widget* Text) override;
+    void EndText() override;
+    // Logs, once for each font and character, that a text asked for a glyph the font lacks.
+    void OnMissingGlyph(const tuffa::Font& Font, char16_t Char) override;
     // Drops the canvas utility; the next draw makes it again.
     void Desinit();
+
+    // Where the glyphs of one text widget went on the screen (its pixels,
+    // X0 and Y0 inclusive, X1 and Y1 not) in the frame last drawn.
+    struct FDrawnText
+    {
+        const tuffa::Widget* Text;
+        INT X0, Y0, X1, Y1;
+    };
+    // The next text drawn starts a new frame's list; the UI calls this once a frame.
+    void StartTextFrame() { m_bNewTextFrame = true; }
+    // The text's place in the frame last drawn; null when it drew no glyph there.
+    const FDrawnText* FindDrawnText(const tuffa::Widget* Text) const;
 
     FCanvasUtil* m_canvasUtil = nullptr;
     FCanvasVertex m_vertex[4];
@@ -300,6 +316,12 @@ public:
     tuffa::AddressingMode m_addressingModeU = tuffa::ADDRESSING_WRAP;
     tuffa::AddressingMode m_addressingModeV = tuffa::ADDRESSING_WRAP;
     tuffa::WidgetType m_type = tuffa::WidgetType::NB_TYPES;
+    // A fixed list: a frame's texts past it go unrecorded, they are still drawn.
+    enum { MAX_DRAWN_TEXTS = 64 };
+    FDrawnText m_drawnTexts[MAX_DRAWN_TEXTS];
+    INT m_numDrawnTexts = 0;
+    FDrawnText* m_drawingText = nullptr;
+    bool m_bNewTextFrame = true;
 
     // Shared by every renderer; garbage collection clears them and the next BeginRendering remakes them.
     static UFinalBlend* m_currentMaterial;

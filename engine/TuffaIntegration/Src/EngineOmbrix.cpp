@@ -258,6 +258,18 @@ INT EngineOmbrix::GetRealViewportCount() const
     return Count;
 }
 
+bool FirstReportOf(DWORD Key)
+{
+    static DWORD Reported[128];
+    static INT NumReported = 0;
+    for (INT i = 0; i < NumReported; i++)
+        if (Reported[i] == Key)
+            return false;
+    if (NumReported < (INT)ARRAY_COUNT(Reported))
+        Reported[NumReported++] = Key;
+    return true;
+}
+
 void EngineOmbrix::DrawMenu(UViewport* Viewport)
 {
     if (!Viewport)

@@ -28,6 +28,8 @@ void RenderOmbrix::Desinit()
     m_canvasUtil = nullptr;
     m_addressingModeU = m_addressingModeV = tuffa::ADDRESSING_WRAP;
     m_type = tuffa::WidgetType::NB_TYPES;
+    m_numDrawnTexts = 0;
+    m_drawingText = nullptr;
 }
 
 void RenderOmbrix::Flush()
@@ -152,6 +154,8 @@ void RenderOmbrix::SetUV(int Index, float U, float V)
     m_vertex[Index].V = V;
 }
 
+static void AddToDrawnText(RenderOmbrix::FDrawnText& Drawn, const FCanvasVertex (&Quad)[4]);
+
 void RenderOmbrix::EndQuad()
 {
     MatrixStackOmbrix* const Matrices = static_cast<MatrixStackOmbrix*>(tuffa::MatrixStack::ms_singleton);
@@ -162,8 +166,60 @@ void RenderOmbrix::EndQuad()
         if (Matrices)
             Vertex.Position = Matrices->Current().TransformFVector(Vertex.Position);
     }
-    if (m_canvasUtil && m_currentMaterial && m_currentMaterial->Material)
-        m_canvasUtil->DrawQuad(m_vertex[0], m_vertex[1], m_vertex[2], m_vertex[3], m_currentMaterial);
+    if (!m_canvasUtil || !m_currentMaterial || !m_currentMaterial->Material)
+        return;
+    m_canvasUtil->DrawQuad(m_vertex[0], m_vertex[1], m_vertex[2], m_vertex[3], m_currentMaterial);
+    if (m_drawingText)
+        AddToDrawnText(*m_drawingText, m_vertex);
+}
+
+// Grows the text's box by a quad, in whole pixels that hold its corners.
+static void AddToDrawnText(RenderOmbrix::FDrawnText& Drawn, const FCanvasVertex (&Quad)[4])
+{
+    for (const FCanvasVertex& Vertex : Quad)
+    {
+        const INT X = appFloor(Vertex.Position.X), Y = appFloor(Vertex.Position.Y);
+        const bool bFirst = Drawn.X1 <= Drawn.X0;
+        Drawn.X0 = bFirst ? X : Min(Drawn.X0, X);
+        Drawn.Y0 = bFirst ? Y : Min(Drawn.Y0, Y);
+        Drawn.X1 = bFirst ? X + 1 : Max(Drawn.X1, X + 1);
+        Drawn.Y1 = bFirst ? Y + 1 : Max(Drawn.Y1, Y + 1);
+    }
+}
+
+void RenderOmbrix::BeginText(const tuffa::Widget* Text)
+{
+    if (m_bNewTextFrame)
+        m_numDrawnTexts = 0;
+    m_bNewTextFrame = false;
+    m_drawingText = const_cast<FDrawnText*>(FindDrawnText(Text));
+    if (m_drawingText || m_numDrawnTexts >= MAX_DRAWN_TEXTS)
+        return;
+    m_drawingText = &m_drawnTexts[m_numDrawnTexts++];
+    *m_drawingText = { Text, 0, 0, 0, 0 };
+}
+
+void RenderOmbrix::OnMissingGlyph(const tuffa::Font& Font, char16_t Char)
+{
+    enum { KIND_Glyph = 0x676C7966 };   // "glyf"
+    const char* const Name = Font.GetName();
+    if (!FirstReportOf(appMemCrc(&Char, sizeof(Char), appMemCrc(Name, (INT)strlen(Name), KIND_Glyph))))
+        return;
+    const char Shown[2] = { Char >= 32 && Char < 127 ? (char)Char : '?', 0 };
+    GLog->Logf("Font %s has no glyph for '%s' (U+%04X): its texts show without it", Font.GetName(), Shown, (INT)Char);
+}
+
+void RenderOmbrix::EndText()
+{
+    m_drawingText = nullptr;
+}
+
+const RenderOmbrix::FDrawnText* RenderOmbrix::FindDrawnText(const tuffa::Widget* Text) const
+{
+    for (INT i = 0; i < m_numDrawnTexts; i++)
+        if (m_drawnTexts[i].Text == Text)
+            return &m_drawnTexts[i];
+    return nullptr;
 }
 
 void RenderOmbrix::ApplyMaskMode(tuffa::MaskMode Mode)

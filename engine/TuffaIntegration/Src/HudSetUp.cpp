@@ -25,16 +25,30 @@ static tuffa::StringResourceExternalId ResourceOf(const FString& Key)
     return { LocalizationTableId().GetValue(), tuffa::Id::Hash(Bytes).GetValue() };
 }
 
+// The string of a key, or null; a key the table lacks is logged, once.
+static const tuffa::StringResource* FindLocalized(const FString& Key)
+{
+    enum { KIND_Key = 0x6B657920 };     // "key "
+    tuffa::StringServer* const Server = tuffa::StringServer::ms_singleton;
+    const tuffa::StringResourceExternalId Id = ResourceOf(Key);
+    const tuffa::StringResource* const Resource = Server ? Server->FindStringResource(Id) : nullptr;
+    if (!Resource && Server && FirstReportOf(Id.m_stringResourceId ^ KIND_Key))
+        GLog->Logf("HUD: the string table %s has no string for the key \"%s\": its text shows without it",
+                   tuffa::TextBase::LOCALIZATION_TABLE, *Key);
+    return Resource;
+}
+
 void SetLocalizedStringKey(tuffa::Text* Text, FString& Key)
 {
-    if (Text)
-        Text->SetStringResource(ResourceOf(Key));
+    if (!Text)
+        return;
+    FindLocalized(Key);
+    Text->SetStringResource(ResourceOf(Key));
 }
 
 tuffa::ustring GetLocalizedWString(FString& Key)
 {
-    tuffa::StringServer* const Server = tuffa::StringServer::ms_singleton;
-    const tuffa::StringResource* const Resource = Server ? Server->FindStringResource(ResourceOf(Key)) : nullptr;
+    const tuffa::StringResource* const Resource = FindLocalized(Key);
     return Resource ? Resource->GetString() : tuffa::ustring();
 }
 
@@ -143,11 +157,34 @@ HUDImplementation::~HUDImplementation()
         m_pSubtitlesHandler->m_pHud = nullptr;
 }
 
+// The groups of the page the set-up looks up: those the page lacks are
+// logged in one line, once a run, and the HUD goes on without them.
+static void ReportMissingGroups(const tuffa::Page* Page)
+{
+    static const char* const Groups[] = {
+        "Ainst_Lifebar", "Ainst_Armure", "Ainst_Katanabar", "Ainst_LifebarNPC", "Ainst_KatanabarNPC",
+        "Ainst_StaminabarNPC", "Ainst_ComboSword", "Ainst_MainObjective", "Ainst_SecondaryObjectives", "Ainst_Chrono",
+        "Ainst_SwordCounter", "Ainst_TextSave", "Ainst_MessageWarning", "Ainst_MessageReculer", "AInst_Inventaire",
+        "Ainst_FreezeTimeBar", "Text_PickWeapon", "Text_PickAmmo", "Text_PickGrenade", "Text_Vuvered", "Text_PickKey",
+        "Text_PickJacket", "Ainst_Scope", "ainst_Lock", "Ainst_Sniper", "Ainst_GunFight", "Ainst_SubtitlesNew",
+    };
+    enum { KIND_Groups = 0x67727073 };  // "grps"
+    if (!Page)
+        return;
+    FString Missing;
+    for (const char* Group : Groups)
+        if (!tuffa::Util::FindElementInArea(Page, Group))
+            Missing += FString(Missing.Len() ? ", " : "") + Group;
+    if (Missing.Len() && FirstReportOf(appMemCrc(*Missing, Missing.Len(), KIND_Groups)))
+        GLog->Logf("HUD: the page lacks %s: the HUD goes on without them", *Missing);
+}
+
 bool HUDImplementation::Init(ULevel* Level)
 {
     const bool bResult = InitGauges() && InitObjectives() && InitInventory() && InitScope();
     InitGunFight();
     InitSubtitles(Level);
+    ReportMissingGroups(m_pPage);
     // Without the reticle the HUD works on without its aiming operations.
     if (!bResult)
         GLog->Logf("HUD loading error");

@@ -256,6 +256,9 @@ void UTuffaUISubsystem::Tick(FLOAT Milliseconds)
     for (INT i = 0; i < m_pEngine->GetViewportCount(); i++)
         m_pEngine->GetStack(i)->Tick(StepMs);
     m_pEngine->Update();
+    // This frame's pages are drawn: the next draw lists the texts of the next one.
+    if (RenderOmbrix* const Render = RenderOmbrix::S())
+        Render->StartTextFrame();
 }
 
 UBOOL UTuffaUISubsystem::Draw(UViewport* Viewport)

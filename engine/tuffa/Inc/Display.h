@@ -20,8 +20,10 @@
 namespace tuffa
 {
 
+class Font;
 class Material;
 class TextDrawInfo;
+class Widget;
 struct WidgetType;
 
 enum MaskMode : int32_t { NOMASK = 0, SETMASK = 1, USEMASK = 2, NB_MASKMODE = 3 };
@@ -123,6 +125,13 @@ public:
     virtual void BeginQuad(Material* material) = 0;
     virtual void EndQuad() = 0;
     virtual void SetType(const WidgetType& /*type*/) {}
+    // Bracket the glyphs one text widget draws, so that the host can tell
+    // where on its screen each text went.
+    virtual void BeginText(const Widget* /*text*/) {}
+    virtual void EndText() {}
+    // A text asked the font for a character it has no glyph of; the text
+    // is drawn without it. The host may say so.
+    virtual void OnMissingGlyph(const Font& /*font*/, char16_t /*c*/) {}
     virtual void SetVertex(int index, float x, float y, float z) = 0;
     virtual void SetColor(int index, const ScreenColor& color) = 0;
     virtual void SetUV(int index, float u, float v) = 0;

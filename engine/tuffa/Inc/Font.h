@@ -114,6 +114,9 @@ public:
     ~GlyphFont() override;
     // The glyph of a character; null only for a font without glyphs.
     const GlyphMetrics* GetGlyph(char16_t c) const;
+    // Whether a printable character has a glyph of its own: the font's table
+    // gives a character without one the glyph of the unprintable character 0.
+    bool HasGlyph(char16_t c) const { return c <= 32 || m_glyphTable.GetGlyphIndex(c) != m_glyphTable.GetGlyphIndex(0); }
 
     uint16_t m_nbGlyph = 0;
     GlyphMetrics* m_glyphMetrics = nullptr;     // owned

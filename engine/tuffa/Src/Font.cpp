@@ -209,6 +209,8 @@ void PixmapFont::DrawString(const char16_t* text, int x, int y, const Style& sty
         const char16_t c = text[i];
         if (c == 13 || c == 10)
             continue;
+        if (!HasGlyph(c))
+            render->OnMissingGlyph(*this, c);
         const GlyphMetrics& g = *GetGlyph(c);
         DrawGlyphQuad(g, penX + g.m_left * s, penX + (g.m_left + g.m_width) * s, baseY - g.m_top * s,
                       baseY - (g.m_top - g.m_height) * s, shear, z, style.m_color);

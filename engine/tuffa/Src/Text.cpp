@@ -371,9 +371,14 @@ void TextBase::Draw()
     }
     layout.m_characterIndex = 0;
     layout.m_lineStart = 0;
+    Render* render = Render::ms_singleton;
+    if (render)
+        render->BeginText(this);
     for (int i = 0; i < GetTextCommandCount(); ++i)
         if (TextCommand* command = GetTextCommand(i, text); command && !command->Execute(text, layout))
             break;
+    if (render)
+        render->EndText();
     m_lastLineDisplayed = layout.m_lastLineDisplayed;
     m_lastLinePassedBottom = layout.m_lastLinePassedBottom;
     if (pushed)

@@ -79,6 +79,11 @@ TEST_F(ScriptVerify, UnsoundCodeIsRefusedWithItsPlace)
               A.Let().Instance(P.Count).Context().Instance(P.Other).ContextMember("End", 0).Instance(P.Count).Label("End");
               A.Return().Nothing().Op(EX_EndOfScript); },
           "context stores size 0, its member yields 4 bytes" },
+        { "an array of another class through a context", [](FScriptAssembler& A) {
+              A.Let().Instance(P.Count).Context().DynamicCast(UClass::StaticClass()).Instance(P.Other);
+              A.ContextMember("End", 4).Op(EX_ArrayElement).IntOne().Instance(P.Fixed).Label("End");
+              A.Return().Nothing().Op(EX_EndOfScript); },
+          "Fixed is not a variable of Class" },
         { "context skip short of its member", [](FScriptAssembler& A) {
               A.Let().Instance(P.Count).Context().Instance(P.Other).ContextMember("End", 4).Label("End").Instance(P.Count);
               A.Return().Nothing().Op(EX_EndOfScript); },

@@ -159,6 +159,32 @@ TEST(LoadingEngine, TheTextCanvas)
     });
 }
 
+// The start-up's loading screen begins before the engine has a viewport:
+// when the engine makes it, a running loading screen without a font takes
+// it then; one that is not running, or has its font, is left alone.
+TEST(LoadingEngine, ARunningLoadingScreenTakesTheFirstViewportsFont)
+{
+    RunInFreshProcess([] {
+        FLoadingEngine E;
+        LCanvas* const ViewportCanvas = ConstructObject<LCanvas>(LCanvas::StaticClass());
+        ViewportCanvas->TinyFont = ConstructObject<LSound>(LSound::StaticClass());
+        E.Viewport->Canvas = (::UCanvas*)(void*)ViewportCanvas;
+        LoadingTakeViewportFont();
+        EXPECT_FALSE(TextFont);
+        gbLoading = true;
+        LoadingTakeViewportFont();
+        EXPECT_EQ(TextFont, ViewportCanvas->TinyFont);
+        EXPECT_TRUE(TextFont->GetFlags() & ObjectFlags_Native);    // kept through the map load's collection
+        UObject* const Canvas = TextCanvas;
+        ViewportCanvas->TinyFont = nullptr;
+        LoadingTakeViewportFont();
+        EXPECT_NE(TextFont, nullptr);
+        EXPECT_EQ(TextCanvas, Canvas);
+        gbLoading = false;
+        LoadingTearDownText();
+    });
+}
+
 // A canvas class that makes no canvas is a fatal error.
 TEST(LoadingEngine, ACanvasClassThatIsNoCanvasIsFatal)
 {

@@ -211,6 +211,12 @@ TEST(LoadingSequence, TheEnginesPartInOrder)
         alignas(32) static char FrameBuffer[64];
         trcSetRenderObject(&GXNtsc480IntDf, FrameBuffer);
         VITestSetRetracePeriod(0);
+        // A disc of its own, empty: the checkout's generated disc carries a default script.
+        const std::filesystem::path Disc =
+            std::filesystem::temp_directory_path() / ("ashgrove-noscripts-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(Disc);
+        DVDTestSetRoot(Disc.c_str());
+        DVDInit();
         // Without scripts on the disc the outro falls back to the intro: only the
         // intro's event plays, but both are loaded and kept until the stop.
         struct FCase
@@ -252,6 +258,8 @@ TEST(LoadingSequence, TheEnginesPartInOrder)
             EXPECT_EQ(Calls, C.Calls) << C.Previous;
         }
         VITestSetRetracePeriod(16683);
+        DVDTestSetRoot(nullptr);
+        std::filesystem::remove_all(Disc);
     });
 }
 

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -119,6 +121,91 @@ namespace RunOutput
             return false;
         Name = Files.back().filename().string();
         return ReadPng(Files.back(), Picture);
+    }
+
+    const char* const StartMapHudTexts[4] = { "Ainst_MainObjective/Txt_Objectif1", "Ainst_MessageWarning/Txt_Message",
+                                              "AmmoCountInfo/Txt_ClipContent", "AmmoCountInfo/Txt_AmmoLeft" };
+
+    std::vector<FHudText> ReadHudTexts(const fs::path& Log)
+    {
+        static const std::regex Line("^HUD text ([^:]+): \"(.*)\" \\((\\d+), (\\d+)\\)-\\((\\d+), (\\d+)\\)\r?$");
+        std::vector<FHudText> Texts;
+        std::ifstream In(Log);
+        std::smatch Match;
+        for (std::string Text; std::getline(In, Text);)
+            if (std::regex_match(Text, Match, Line))
+                Texts.push_back({ Match[1], Match[2], (uint32_t)std::stoul(Match[3]), (uint32_t)std::stoul(Match[4]),
+                                  (uint32_t)std::stoul(Match[5]), (uint32_t)std::stoul(Match[6]) });
+        return Texts;
+    }
+
+    namespace
+    {
+        // Pixels of the rectangle that differ from its most common colour by more than a few steps.
+        size_t OffBackground(const FPicture& Picture, uint32_t X0, uint32_t Y0, uint32_t X1, uint32_t Y1, size_t& Area)
+        {
+            std::map<uint32_t, size_t> Counts;
+            for (uint32_t Y = Y0; Y < Y1; Y++)
+                for (uint32_t X = X0; X < X1; X++)
+                {
+                    const uint8_t* const P = &Picture.Rgb[((size_t)Y * Picture.Width + X) * 3];
+                    Counts[(uint32_t)P[0] << 16 | (uint32_t)P[1] << 8 | P[2]]++;
+                }
+            Area = (size_t)(X1 - X0) * (Y1 - Y0);
+            if (Counts.empty())
+                return 0;
+            const uint32_t Back = std::max_element(Counts.begin(), Counts.end(), [](const auto& A, const auto& B) {
+                                      return A.second < B.second;
+                                  })->first;
+            size_t Off = 0;
+            for (const auto& [Colour, Count] : Counts)
+                for (int Shift : { 16, 8, 0 })
+                    if (std::abs((int)(Colour >> Shift & 0xFF) - (int)(Back >> Shift & 0xFF)) > 24)
+                    {
+                        Off += Count;
+                        break;
+                    }
+            return Off;
+        }
+    }
+
+    FHudTextsSeen CheckHudTexts(const FPicture& Picture, const std::vector<FHudText>& Texts,
+                                const std::vector<std::string>& Required)
+    {
+        FHudTextsSeen Result;
+        Result.Count = Texts.size();
+        for (const std::string& Name : Required)
+            if (std::none_of(Texts.begin(), Texts.end(), [&](const FHudText& T) { return T.Element == Name; }))
+                Result.Faults.push_back("the log places no HUD text " + Name + " in the last frame");
+        for (const FHudText& T : Texts)
+        {
+            const std::string Where = "HUD text " + T.Element + " \"" + T.Text + "\" at (" + std::to_string(T.X0) + ", " +
+                                      std::to_string(T.Y0) + ")-(" + std::to_string(T.X1) + ", " + std::to_string(T.Y1) + ")";
+            if (T.X1 <= T.X0 || T.Y1 <= T.Y0 || T.X1 > Picture.Width || T.Y1 > Picture.Height)
+            {
+                Result.Faults.push_back(Where + " lies outside the frame or is empty");
+                continue;
+            }
+            size_t Area = 0;
+            const size_t Off = OffBackground(Picture, T.X0, T.Y0, T.X1, T.Y1, Area);
+            if (Off < 4 || Off * 20 < Area)
+                Result.Faults.push_back(Where + ": only " + std::to_string(Off) + " of its " + std::to_string(Area) +
+                                        " pixels differ from its background, its letters are not drawn");
+        }
+        return Result;
+    }
+
+    FHudTextsSeen CheckHudTexts(const fs::path& Folder, const fs::path& Log, const std::vector<std::string>& Required)
+    {
+        const std::vector<fs::path> Files = FilesOf(Folder, "frame_", ".png");
+        FPicture Last;
+        if (Files.empty() || !ReadPng(Files.back(), Last))
+        {
+            FHudTextsSeen Result;
+            Result.Faults.push_back("no last frame to find the HUD's texts in, in " + Folder.string());
+            return Result;
+        }
+        return CheckHudTexts(Last, ReadHudTexts(Log), Required);
     }
 
     FFrames CheckFrames(const fs::path& Folder)

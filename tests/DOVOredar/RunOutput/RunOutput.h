@@ -55,6 +55,36 @@ namespace RunOutput
     // floor before a player looking ahead), and different from the first.
     FFrames CheckFrames(const std::filesystem::path& Folder);
 
+    // A text of the client's HUD where the program logged it was drawn in
+    // its last frame: "HUD text <element>: "<text>" (x0, y0)-(x1, y1)", in
+    // pixels, the far edges excluded.
+    struct FHudText
+    {
+        std::string Element, Text;
+        uint32_t X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
+    };
+    std::vector<FHudText> ReadHudTexts(const std::filesystem::path& Log);
+
+    // The texts the start map's HUD shows: the objective, the welcome
+    // message and the two ammunition figures.
+    extern const char* const StartMapHudTexts[4];
+
+    struct FHudTextsSeen
+    {
+        size_t Count = 0;
+        std::vector<std::string> Faults;
+    };
+
+    // Each text's rectangle in the picture must show the text against what
+    // it stands on: the rectangle's most common colour counts as the
+    // background, and at least a twentieth of its pixels (and a few) must
+    // differ from it. Every element of Required must be among the texts.
+    FHudTextsSeen CheckHudTexts(const FPicture& Picture, const std::vector<FHudText>& Texts,
+                                const std::vector<std::string>& Required);
+    // The same on the last frame of Folder and the texts of Log.
+    FHudTextsSeen CheckHudTexts(const std::filesystem::path& Folder, const std::filesystem::path& Log,
+                                const std::vector<std::string>& Required);
+
     // A 16-bit PCM WAV file's samples (interleaved); Fault says why it is not one.
     struct FSound
     {

@@ -2,17 +2,18 @@
     RunOutputCheck.cpp: the run command's check of what a client run wrote.
 
         ashgrove-run-check <frame folder> <sound file> <from> <to> [<tone Hz>]
-                           [-seen <client log> <folder of frame folders>]
+                           [--hud <client log>] [-seen <client log> <folder of frame folders>]
 
     Judges the frames (RunOutput::CheckFrames) and the mix from <from> to
     <to> seconds, where the level's ambience plays, and with <tone Hz> a
-    sound of that pitch an actor plays (RunOutput::CheckSound); with -seen,
-    the rectangles the client's log says its last frame showed each kind of
+    sound of that pitch an actor plays (RunOutput::CheckSound); with
+    --hud, the texts of the start map's HUD where the client's log places
+    them in the last frame (RunOutput::CheckHudTexts); with -seen, the
+    rectangles the client's log says its last frame showed each kind of
     thing in, each against the last frame of a run like it without that
     actor drawn, in the folder's subfolder named after the actor
-    (RunOutput::CheckSeen); prints what it found, one line
-    each, and every fault; exits with 1 on a fault, 2 on wrong arguments,
-    else 0.
+    (RunOutput::CheckSeen); prints what it found, one line each, and every
+    fault; exits with 1 on a fault, 2 on wrong arguments, else 0.
 =============================================================================*/
 #include "RunOutput.h"
 
@@ -36,6 +37,13 @@ int main(int argc, char** argv)
         SeenReferences = argv[argc - 1];
         argc -= 3;
     }
+    // "--hud <client log>" before it.
+    const char* HudLog = nullptr;
+    if (argc >= 7 && std::string(argv[argc - 2]) == "--hud")
+    {
+        HudLog = argv[argc - 1];
+        argc -= 2;
+    }
     double Numbers[3] = { 0.0, 0.0, 0.0 };
     bool bUsage = argc != 5 && argc != 6;
     for (int i = 0; !bUsage && i + 3 < argc; i++)
@@ -47,7 +55,7 @@ int main(int argc, char** argv)
     if (bUsage)
     {
         std::fprintf(stderr,
-                     "usage: %s <frame folder> <sound file> <from> <to> [<tone Hz>] "
+                     "usage: %s <frame folder> <sound file> <from> <to> [<tone Hz>] [--hud <client log>] "
                      "[-seen <client log> <folder of frame folders>]\n",
                      argv[0]);
         return 2;
@@ -63,6 +71,14 @@ int main(int argc, char** argv)
                 argv[2], Heard.Seconds, Span[0], Span[1], Heard.Rms, RunOutput::SilenceRms);
     if (Numbers[2] > 0.0)
         std::printf("check: the tone of %.0f Hz there has an RMS of %.1f\n", Numbers[2], Heard.ToneRms);
+    RunOutput::FHudTextsSeen Texts;
+    if (HudLog)
+    {
+        Texts = RunOutput::CheckHudTexts(argv[1], HudLog,
+                                         std::vector<std::string>(std::begin(RunOutput::StartMapHudTexts),
+                                                                  std::end(RunOutput::StartMapHudTexts)));
+        std::printf("check: %zu HUD texts placed in the last frame by %s\n", Texts.Count, HudLog);
+    }
     RunOutput::FSeenCheck Seen;
     if (SeenLog)
     {
@@ -96,7 +112,7 @@ int main(int argc, char** argv)
                         S.Kind.c_str(), S.Actor.c_str(), S.X0, S.Y0, S.X1, S.Y1, S.Changed * 100.0);
     }
     int Faults = 0;
-    const std::vector<std::string>* const Lists[] = { &Frames.Faults, &Heard.Faults, &Seen.Faults };
+    const std::vector<std::string>* const Lists[] = { &Frames.Faults, &Heard.Faults, &Texts.Faults, &Seen.Faults };
     for (const std::vector<std::string>* List : Lists)
         for (const std::string& Fault : *List)
         {

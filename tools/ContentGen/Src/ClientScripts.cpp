@@ -49,6 +49,7 @@ namespace
         N_AddIntInt        = 146,
         N_SubtractIntInt   = 147,
         N_EqualEqualIntInt = 154,
+        N_GreaterIntInt    = 151,
         N_Spawn            = 278,
         N_LoopAnim         = 260,
         N_DivideFloatFloat = 172,
@@ -74,7 +75,7 @@ namespace
         N_WaitForLanding   = 527,
     };
     enum { CAST_ByteToIntCode = 58 };
-    enum { CAST_FloatToIntCode = 68 };
+    enum { CAST_FloatToIntCode = 68, CAST_IntToFloatCode = 63 };
 
     const DWORD FieldFlags = ObjectFlags_Public | ObjectFlags_LoadForClient | ObjectFlags_LoadForServer |
                              ObjectFlags_LoadForEdit;
@@ -496,7 +497,7 @@ namespace
     // Event(Parm) of the game's HUD class: when its player is the game's
     // controller, that controller's Aiming native with the parameter.
     void MakeHudAimingEvent(const char* Event, UProperty* (*AddParm)(FFunctionBuilder&), UFunction* Aiming,
-                            BYTE ResultSize)
+                            BYTE ResultSize, UFunction* Then = nullptr)
     {
         UClass* const Hud = AHUD_GCHud::StaticClass();
         FFunctionBuilder F(Hud, Event, 0);
@@ -512,7 +513,137 @@ namespace
         A.JumpIfNot("Done").Native(N_NotEqualObject).Local(Controller).NoObject().EndParms();
         A.Context().Local(Controller).ContextMember("Called", ResultSize);
         A.Final(Aiming).Local(Parm).EndParms().Label("Called");
+        A.Label("Done");
+        if (Then)
+            A.Final(Then).EndParms();
+        A.Return().Nothing();
+        A.Into(Function);
+    }
+
+    struct FHudNatives
+    {
+        UFunction* StartDrawHudGauges;
+        UFunction* UpdateLifeBar;
+        UFunction* SetScopeVisible;
+        UFunction* SetScopePosition;
+        UFunction* SetHudAmmoInClip;
+        UFunction* SetHudAmmoInCharge;
+        UFunction* StartDrawHudPrimaryObjective;
+        UFunction* StartDrawHudWarningMessage;
+    };
+
+    // The declarations of the HUD actor's natives the game's HUD calls.
+    FHudNatives DeclareHudNatives()
+    {
+        UClass* const Hud = AHUD_BaseHud::StaticClass();
+        const auto Declare = [Hud](const char* Name, std::initializer_list<std::pair<const char*, char>> Parms) {
+            FFunctionBuilder F(Hud, Name, FunctionFlags_Native);
+            for (const auto& [Parm, Kind] : Parms)
+            {
+                const DWORD Flags = Parm == std::string("ReturnValue") ? Ret : In;
+                if (Kind == 'b')
+                    F.Add<UBoolProperty>(Parm, Flags);
+                else if (Kind == 'f')
+                    F.Add<UFloatProperty>(Parm, Flags);
+                else if (Kind == 'i')
+                    F.Add<UIntProperty>(Parm, Flags);
+                else
+                    F.Add<UStrProperty>(Parm, Flags);
+            }
+            return F.Finish();
+        };
+        FHudNatives Natives;
+        Natives.StartDrawHudGauges =
+            Declare("StartDrawHudGauges", { { "bDrawLifeBar", 'b' }, { "bDrawArmorBar", 'b' }, { "bDrawStaminaBar", 'b' } });
+        Natives.UpdateLifeBar = Declare("UpdateLifeBar", { { "Percent", 'f' } });
+        Natives.SetScopeVisible = Declare("SetScopeVisible", { { "bIsVisible", 'b' } });
+        Natives.SetScopePosition = Declare("SetScopePosition", { { "X", 'f' }, { "Y", 'f' } });
+        Natives.SetHudAmmoInClip = Declare("SetHudAmmoInClip", { { "AmmoCount", 'i' } });
+        Natives.SetHudAmmoInCharge = Declare("SetHudAmmoInCharge", { { "AmmoCount", 'i' } });
+        Natives.StartDrawHudPrimaryObjective =
+            Declare("StartDrawHudPrimaryObjective", { { "StrToDisplay", 's' }, { "ReturnValue", 'b' } });
+        Natives.StartDrawHudWarningMessage = Declare(
+            "StartDrawHudWarningMessage", { { "StrToDisplay", 's' }, { "Arg1", 'i' }, { "Arg2", 'i' }, { "Arg3", 'i' } });
+        return Natives;
+    }
+
+    // UpdateHudFigures(), each tick of the game's HUD: the health bar shown
+    // and filled to the pawn's share of its health, the reticle shown in the
+    // middle of the screen, where the weapon aims, and the ammunition figures: the clip and what
+    // is left of the pawn's weapon's first fire mode, or none (0 and 0)
+    // without a weapon.
+    UFunction* MakeHudFigures(const FHudNatives& N)
+    {
+        UClass* const Hud = AHUD_GCHud::StaticClass();
+        FFunctionBuilder F(Hud, "UpdateHudFigures", 0);
+        UObjectProperty* const Pawn = F.AddObject("P", APawn::StaticClass(), Local);
+        UObjectProperty* const Weapon = F.AddObject("W", AWeapon::StaticClass(), Local);
+        UFunction* const Function = F.Finish();
+
+        const auto Field = [](UStruct* Owner, const char* Name) {
+            UProperty* const Property = FindField<UProperty>(Owner, Name);
+            check(Property);
+            return Property;
+        };
+        UProperty* const PlayerOwner = Field(AHUD::StaticClass(), "PlayerOwner");
+        // Code: Of.Member, a value of Size bytes, its end labelled End.
+        const auto Member = [](FScriptAssembler& A, UProperty* Of, const char* End, BYTE Size, UProperty* Field_) {
+            A.Context().Local(Of).ContextMember(End, Size).Instance(Field_).Label(End);
+        };
+        FScriptAssembler A;
+        A.Final(N.StartDrawHudGauges).True().False().False().EndParms();
+        A.Final(N.SetScopeVisible).True().EndParms();
+        A.Final(N.SetScopePosition).FloatConst(0.5f).FloatConst(0.5f).EndParms();
+        A.JumpIfNot("Done").Native(N_NotEqualObject).Instance(PlayerOwner).NoObject().EndParms();
+        A.Let().Local(Pawn).Context().Instance(PlayerOwner).ContextMember("Owned", sizeof(UObject*));
+        A.Instance(Field(AController::StaticClass(), "Pawn")).Label("Owned");
+        A.JumpIfNot("Done").Native(N_NotEqualObject).Local(Pawn).NoObject().EndParms();
+        UProperty* const HealthMax = Field(APawn::StaticClass(), "HealthMax");
+        A.JumpIfNot("Armed").Native(N_GreaterIntInt);
+        Member(A, Pawn, "MaxKnown", sizeof(INT), HealthMax);
+        A.IntZero().EndParms();
+        A.Final(N.UpdateLifeBar).Native(N_DivideFloatFloat).Cast(CAST_IntToFloatCode);
+        Member(A, Pawn, "Health", sizeof(INT), Field(APawn::StaticClass(), "Health"));
+        A.Cast(CAST_IntToFloatCode);
+        Member(A, Pawn, "HealthMax", sizeof(INT), HealthMax);
+        A.EndParms().EndParms();
+        A.Label("Armed").Let().Local(Weapon);
+        Member(A, Pawn, "Weapon", sizeof(UObject*), Field(APawn::StaticClass(), "Weapon"));
+        A.JumpIfNot("Unarmed").Native(N_NotEqualObject).Local(Weapon).NoObject().EndParms();
+        for (const auto& [Set, Name] : { std::pair(N.SetHudAmmoInClip, "AmmoInClip"), std::pair(N.SetHudAmmoInCharge, "AmmoCharge") })
+        {
+            A.Final(Set).Context().Local(Weapon).ContextMember(Name, sizeof(INT));
+            A.Op(EX_ArrayElement).IntZero().Instance(Field(AWeapon::StaticClass(), Name)).Label(Name).EndParms();
+        }
+        A.Jump("Done");
+        A.Label("Unarmed").Final(N.SetHudAmmoInClip).IntZero().EndParms();
+        A.Final(N.SetHudAmmoInCharge).IntZero().EndParms();
         A.Label("Done").Return().Nothing();
+        A.Into(Function);
+        return Function;
+    }
+
+    // The game's HUD shows the level's objective and the welcome message
+    // (its number the player's, 1) once, a moment after it is made: its
+    // PostBeginPlay sets the timer whose Timer() shows them, by when the
+    // level's HUD page is up.
+    void MakeHudEntryMessages(const FHudNatives& N)
+    {
+        const FLOAT ShowAfter = 0.1f;
+        {
+            FFunctionBuilder F(AHUD_GCHud::StaticClass(), "PostBeginPlay", 0);
+            UFunction* const Function = F.Finish();
+            FScriptAssembler A;
+            A.Native(N_SetTimer).FloatConst(ShowAfter).False().EndParms();
+            A.Return().Nothing();
+            A.Into(Function);
+        }
+        FFunctionBuilder F(AHUD_GCHud::StaticClass(), "Timer", 0);
+        UFunction* const Function = F.Finish();
+        FScriptAssembler A;
+        A.Final(N.StartDrawHudPrimaryObjective).StringConst(HudObjectiveKey).EndParms();
+        A.Final(N.StartDrawHudWarningMessage).StringConst(HudMessageKey).IntOne().IntZero().IntZero().EndParms();
+        A.Return().Nothing();
         A.Into(Function);
     }
 
@@ -521,9 +652,11 @@ namespace
     void MakeHudAiming()
     {
         const FAimingNatives Natives = DeclareAimingNatives();
+        const FHudNatives Hud = DeclareHudNatives();
+        MakeHudEntryMessages(Hud);
         MakeHudAimingEvent(
             "Tick", [](FFunctionBuilder& F) -> UProperty* { return F.Add<UFloatProperty>("DeltaTime", In); },
-            Natives.UpdateInternalTimers, 0);
+            Natives.UpdateInternalTimers, 0, MakeHudFigures(Hud));
         MakeHudAimingEvent(
             "PostRender",
             [](FFunctionBuilder& F) -> UProperty* { return F.AddObject("Canvas", UCanvas::StaticClass(), In); },

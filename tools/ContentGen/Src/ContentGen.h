@@ -200,6 +200,18 @@ enum
     MENU_HudMultiPages = 4, MENU_HudMultiIcons = 5,
     MENU_ScoreboardLines = 4, MENU_ScoreboardTop = 160, MENU_ScoreboardStep = 48,
 };
+// The in-game HUD's strings, in the string table its texts look keys up
+// in: the objective and the warning message (a format of one number) the
+// HUD actor shows on entering a level.
+struct FHudString
+{
+    const char* Key;
+    const char16_t* Text;
+};
+enum { HUD_Strings = 2 };
+extern const FHudString HudStrings[HUD_Strings];
+extern const char* const HudObjectiveKey;
+extern const char* const HudMessageKey;
 extern const FColor MenuBackdropColor;
 extern const FColor MenuButtonColor;
 extern const FColor MenuTitleColor;
@@ -262,6 +274,13 @@ UBOOL WriteClientScriptPackages(std::vector<FContentFile>& Written);
 extern const char* const ContentKillerCycleFile;
 std::string KillerCycleText();
 UBOOL WriteKillerCycle(std::vector<FContentFile>& Written);
+
+// The loading screen's script for every map without one of its own (its
+// text layers), relative to System, its text (CR-LF lines), and the writer
+// of the file; 0 on failure.
+extern const char* const ContentLoadingScript;
+std::string LoadingScriptText();
+UBOOL WriteLoadingScript(std::vector<FContentFile>& Written);
 
 // Everything above; the files in the order written. 0 on failure.
 UBOOL WriteContent(std::vector<FContentFile>& Written);

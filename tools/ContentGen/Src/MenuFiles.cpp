@@ -11,8 +11,10 @@
     drop zone to start a game; its message box (saving a new profile) comes
     from the package "Common". Every other map loads the in-game set, the
     page "HUD" of Hud.tfb for viewport 0, with a frame picture in its
-    corner and an empty aiming group, and the pause page with its quit
-    confirmation. The split-screen maps load the split-screen set of the
+    corner, the health bar, the inventory's ammunition figures, the
+    reticle, the objective and the warning message (the last two keys of
+    its string table) and the hit feedback, and the pause page with its
+    quit confirmation. The split-screen maps load the split-screen set of the
     package HudMulti.tfb: a HUD page for each viewport with the score,
     kill message and killer-mode groups, and the scoreboard pages. Pages
     are wired to their handlers by the ini; a button
@@ -38,6 +40,13 @@
 
 using namespace tuffa_writer;
 
+const char* const HudObjectiveKey = "HUD_Objective_ReachTheBox";
+const char* const HudMessageKey = "HUD_Message_Welcome";
+const FHudString HudStrings[HUD_Strings] = {
+    { HudObjectiveKey, u"Objective: reach the box ahead" },
+    { HudMessageKey, u"Welcome, player %d" },
+};
+
 const FColor MenuBackdropColor(40, 60, 120, 255);
 const FColor MenuButtonColor(230, 140, 30, 255);
 const FColor MenuTitleColor(250, 230, 120, 255);
@@ -60,6 +69,7 @@ namespace
     };
     const FMenuPicture HudPictures[] = {
         { "hudframe.tga", "HUDFRAME", 32 },
+        { "menufont.tga", "MENUFONT", FONT_SmallPage },
     };
     const FMenuPicture CommonPictures[] = {
         { "boxframe.tga", "BOXFRAME", 32 },
@@ -304,39 +314,6 @@ namespace
         return Bytes(Write(Package, false));
     }
 
-    std::string HudPackage()
-    {
-        WPackage Package;
-        Package.name = "Hud";
-        for (const FMenuPicture& Picture : HudPictures)
-            Package.materials.push_back(Material(Picture));
-        WElement Frame = SingleElement(6, "Frame", 8, 8, 72, 40);
-        Frame.material = "HUDFRAME";
-        Frame.singleState.color = ColorWord(FColor(200, 200, 200, 255));
-        // The aiming group the HUD sets up its reticle from: empty, so
-        // nothing of it is drawn.
-        WElement Scope;
-        Scope.widget = 0;
-        Scope.name = "Ainst_Scope";
-        Scope.single = true;
-        Scope.hasLink = true;
-        Scope.link.area = "Scope";
-        // The pause page and its quit confirmation.
-        const FColor PauseColor(20, 20, 40, 255);
-        const WArea Pause = Area(0, "Pause_Main_00",
-                                 { Backdrop("Pause_Main_00", "HUDFRAME", PauseColor, 120, 100, 520, 380),
-                                   Button("B_Quit", MENU_PauseQuitX, MENU_PauseQuitY, "PauseButton", "Pause_Quit_00") });
-        const WArea Quit = Area(0, "Pause_Quit_00",
-                                { Backdrop("Pause_Quit_00", "HUDFRAME", PauseColor, 120, 100, 520, 380),
-                                  Button("BInst_Yes", MENU_PauseYesX, MENU_PauseYesY, "PauseButton"),
-                                  Button("BInst_No", MENU_PauseYesX + 200, MENU_PauseYesY, "PauseButton") });
-        Package.areas = { Area(1, "Scope", {}), Area(0, "HUD", { Frame, Scope }),
-                          ButtonArea("PauseButton", "HUDFRAME", MENU_PauseButtonW, MENU_PauseButtonH,
-                                     FColor(200, 200, 200, 255)),
-                          Pause, Quit };
-        return Bytes(Write(Package, false));
-    }
-
     /*-------------------------------------------------------------------------
         The split-screen package: one HUD page for each of the four
         viewports, "HudMulti0" to "HudMulti3", each with its own score,
@@ -439,6 +416,124 @@ namespace
             }
         }
         return Area(0, Name, std::move(Elements));
+    }
+
+    /*-------------------------------------------------------------------------
+        The in-game HUD page "HUD": the frame in its corner, the health bar
+        (a red bar whose mask covers what is lost), the inventory's panel
+        with the ammunition figures (clip and what is left), the reticle in
+        the middle, the objective and the warning message in panels of
+        their own, and the hit feedback (a splash over the screen and four
+        arrows), hidden until the player is hit. Every text stands on a
+        plain panel, so that what it draws shows against one colour. The
+        objective and the message are keys of the string table the HUD's
+        texts are looked up in.
+    -------------------------------------------------------------------------*/
+    const FColor HudPanelColor(30, 30, 40, 255);
+    const FColor HudBarColor(200, 40, 40, 255);
+    const FColor HudMaskColor(70, 20, 20, 255);
+
+    WElement HudPanel(const char* Name, int16_t Right, int16_t Bottom, FColor Color = HudPanelColor)
+    {
+        WElement Result = SingleElement(6, Name, 0, 0, Right, Bottom);
+        Result.material = "HUDFRAME";
+        Result.singleState.color = ColorWord(Color);
+        return Result;
+    }
+
+    WElement HudText(const char* Name, const char16_t* Words, int16_t Left, int16_t Top, int16_t Right)
+    {
+        return Text(Name, Words, Left, Top, Right, int16_t(Top + MENU_FontSize + 4));
+    }
+
+    // The groups of the HUD page: the element that plays each and the group's own elements.
+    std::vector<WArea> HudGroups()
+    {
+        WElement Bar = SingleElement(6, "Bar", 70, 8, 150, 20);
+        Bar.material = "HUDFRAME";
+        Bar.singleState.color = ColorWord(HudBarColor);
+        WElement Mask = SingleElement(7, "rect_mask", 70, 8, 150, 20);
+        Mask.singleState.color = ColorWord(HudMaskColor);
+        // The reticle: a cross of two bars, the upright one the centre the iron sight replaces.
+        WElement Cross = SingleElement(6, "img_centerNormal", 7, 0, 9, 16);
+        Cross.material = "HUDFRAME";
+        Cross.singleState.color = ColorWord(FColor(240, 240, 240, 255));
+        WElement Across = SingleElement(6, "img_across", 0, 7, 16, 9);
+        Across.material = "HUDFRAME";
+        Across.singleState.color = ColorWord(FColor(240, 240, 240, 255));
+        WElement Splash = SingleElement(6, "SpashScreen", 0, 0, 640, 480);
+        Splash.material = "HUDFRAME";
+        Splash.singleState.color = ColorWord(FColor(200, 0, 0, 80));
+        std::vector<WElement> GunFight = { Splash };
+        std::vector<WArea> Groups;
+        const int16_t ArrowPlaces[4][2] = { { 304, 40 }, { 40, 224 }, { 584, 224 }, { 304, 424 } };
+        for (int i = 0; i < 4; i++)
+        {
+            char Name[32], Group[32];
+            std::snprintf(Name, sizeof(Name), "AInst_Arrow%02d", i);
+            std::snprintf(Group, sizeof(Group), "HitArrow%02d", i);
+            GunFight.push_back(HudInstance(Name, Group, ArrowPlaces[i][0], ArrowPlaces[i][1]));
+            // Hidden until shown: an instance draws its area's elements whatever the area's own flag.
+            WElement Arrow = HudPanel("Arrow", 32, 16, HudBarColor);
+            Arrow.hidden = 1;
+            Groups.push_back(Area(1, Group, { Arrow }, { 0, 32, 0, 16 }));
+        }
+        Groups.push_back(Area(1, "LifeBar", { HudPanel("Panel", 160, 28), HudText("Txt_Health", u"HEALTH", 8, 5, 66),
+                                              Bar, Mask }, { 0, 160, 0, 28 }));
+        Groups.push_back(Area(1, "AmmoCount", { HudText("Txt_ClipContent", u"", 0, 0, 30),
+                                                HudText("Txt_Slash", u"/", 32, 0, 42),
+                                                HudText("Txt_AmmoLeft", u"", 46, 0, 90) }, { 0, 90, 0, 18 }));
+        Groups.push_back(Area(1, "Inventory", { HudPanel("Panel", 170, 28), HudText("Txt_Ammo", u"AMMO", 8, 5, 52),
+                                                HudInstance("AmmoCountInfo", "AmmoCount", 60, 5),
+                                                HudText("Txt_Grenade", u"", 150, 5, 168) }, { 0, 170, 0, 28 }));
+        Groups.push_back(Area(1, "Scope", { Cross, Across }, { 0, 16, 0, 16 }));
+        Groups.push_back(Area(1, "MainObjective", { HudPanel("Panel", 320, 28), HudText("Txt_Objectif1", u"", 8, 5, 312) },
+                              { 0, 320, 0, 28 }));
+        Groups.push_back(Area(1, "MessageWarning", { HudPanel("Panel", 320, 28), HudText("Txt_Message", u"", 8, 5, 312) },
+                              { 0, 320, 0, 28 }));
+        Groups.push_back(Area(1, "GunFight", std::move(GunFight), { 0, 640, 0, 480 }));
+        return Groups;
+    }
+
+    std::string HudPackage()
+    {
+        WPackage Package;
+        Package.name = "Hud";
+        for (const FMenuPicture& Picture : HudPictures)
+            Package.materials.push_back(Material(Picture));
+        Package.fonts = { { 0, "MenuFont", "MenuFont.tff" } };
+        Package.families = { "Menu" };
+        Package.familyFonts = { "MenuFont" };
+        Package.stringTablePresence = 1;
+        Package.stringTableName = "IngameLocalization";
+        for (const FHudString& String : HudStrings)
+            Package.strings.push_back({ Crc(String.Key), String.Text });
+        WElement Frame = SingleElement(6, "Frame", 8, 8, 72, 40);
+        Frame.material = "HUDFRAME";
+        Frame.singleState.color = ColorWord(FColor(200, 200, 200, 255));
+        // The pause page and its quit confirmation.
+        const FColor PauseColor(20, 20, 40, 255);
+        const WArea Pause = Area(0, "Pause_Main_00",
+                                 { Backdrop("Pause_Main_00", "HUDFRAME", PauseColor, 120, 100, 520, 380),
+                                   Button("B_Quit", MENU_PauseQuitX, MENU_PauseQuitY, "PauseButton", "Pause_Quit_00") });
+        const WArea Quit = Area(0, "Pause_Quit_00",
+                                { Backdrop("Pause_Quit_00", "HUDFRAME", PauseColor, 120, 100, 520, 380),
+                                  Button("BInst_Yes", MENU_PauseYesX, MENU_PauseYesY, "PauseButton"),
+                                  Button("BInst_No", MENU_PauseYesX + 200, MENU_PauseYesY, "PauseButton") });
+        // The HUD finds its hit feedback through a link that names this package.
+        WElement GunFight = HudInstance("Ainst_GunFight", "GunFight", 0, 0);
+        GunFight.link.file = "Hud.tfb";
+        const WArea Hud = Area(0, "HUD", { Frame, HudInstance("Ainst_Lifebar", "LifeBar", 80, 8),
+                                           HudInstance("AInst_Inventaire", "Inventory", 462, 440),
+                                           HudInstance("Ainst_MainObjective", "MainObjective", 300, 8),
+                                           HudInstance("Ainst_MessageWarning", "MessageWarning", 8, 440),
+                                           HudInstance("Ainst_Scope", "Scope", 312, 232),
+                                           GunFight });
+        Package.areas = HudGroups();
+        for (const WArea& Page : { Hud, ButtonArea("PauseButton", "HUDFRAME", MENU_PauseButtonW, MENU_PauseButtonH,
+                                                   FColor(200, 200, 200, 255)), Pause, Quit })
+            Package.areas.push_back(Page);
+        return Bytes(Write(Package, false));
     }
 
     std::string HudMultiPackage()

@@ -325,5 +325,7 @@ UBOOL WriteContent(std::vector<FContentFile>& Written)
             return 0;
     if (!WriteKillerCycle(Written))
         return 0;
+    if (!WriteLoadingScript(Written))
+        return 0;
     return 1;
 }

@@ -365,7 +365,7 @@ private:
     void NoteOwnedResult(INT Begin, const FValue& V);
     FValue Expr(INT& iCode, UClass* Context = nullptr);
     FValue ExprOf(INT& iCode, EValueKind Kind);
-    FValue VariableExpr(INT& iCode);
+    FValue VariableExpr(INT& iCode, UClass* Context = nullptr);
     FValue Token(BYTE Token, INT& iCode, UClass* Context);
     FValue Variable(BYTE Token, INT& iCode, UClass* Context);
     FValue ContextExpr(BYTE Token, INT& iCode);
@@ -547,9 +547,9 @@ FValue FScriptVerifier::ExprOf(INT& iCode, EValueKind Kind)
 }
 
 // An expression whose storage an instruction writes or walks: a variable.
-FValue FScriptVerifier::VariableExpr(INT& iCode)
+FValue FScriptVerifier::VariableExpr(INT& iCode, UClass* Context)
 {
-    const FValue V = Expr(iCode);
+    const FValue V = Expr(iCode, Context);
     if (!V.Variable && V.Kind != VK_Any)
         Refuse("a variable is due, the expression yields a value");
     return V;
@@ -753,8 +753,10 @@ FValue FScriptVerifier::Token(BYTE Op, INT& iCode, UClass* Context)
 
     case EX_ArrayElement:
     {
+        // The machine reads the index in the caller's object and the array
+        // in the context's: Other.Counts[i] is the other's array.
         ExprOf(iCode, VK_Int);
-        const FValue Array = VariableExpr(iCode);
+        const FValue Array = VariableExpr(iCode, Context);
         if (!Array.Variable)
             return MakeValue(VK_Any, -1);
         FValue V = ElementValue(Array.Variable);

@@ -32,15 +32,19 @@ void DrawString(INT X, INT Y, FLOAT ScaleX, FLOAT ScaleY, const FPlane* Color, c
     UCanvas* const Canvas = ReadyCanvas();
     if (!Canvas)
         return;
+    // The text is laid out in the loading screen's 360 lines, in front of everything.
+    const FLOAT SavedHeight = GCNRenderInterface->ViewPHeight;
+    GCNRenderInterface->ViewPHeight = (FLOAT)FTextRenderTarget::Height;
+    GCNRenderInterface->ZClippingNear = 0.0f;
+    GCNRenderInterface->ZClippingFar = 255.0f;
     char Shown[128];
     StatsReplaceMarker(Text, Shown, sizeof(Shown));
     // A rank title in Japanese is drawn with the ROM font, in place of the canvas text.
     if (StatsDrawJapaneseRank(Shown))
         Shown[0] = 0;
-    GCNRenderInterface->PushState();
-    GCNRenderInterface->SetViewport(0, 0, FTextRenderTarget::Width, FTextRenderTarget::Height);
     Canvas->DrawStringDirect(Cast<UFont>(TextFont), ScaleX, ScaleY, X, Y, Shown,
                              Color ? *Color : FPlane(1.0f, 1.0f, 1.0f, 1.0f));
-    Canvas->pCanvasUtil->Flush();
-    GCNRenderInterface->PopState();
+    Canvas->pCanvasUtil->FlushNoPush();
+    if (SavedHeight > 0.0f)
+        GCNRenderInterface->ViewPHeight = SavedHeight;
 }

@@ -9,6 +9,8 @@
     of another type reads as zero (and is not written).
 =============================================================================*/
 #include "GCNLoadingPrivate.h"
+
+#include <atomic>
 #include "Audio.h"
 #include "Engine.h"
 #include "TuffaCampaign.h"
@@ -217,6 +219,44 @@ void LoadingSynchroSound()
         Audio->SynchroSound();
 }
 
+// The canvas of the program is the engine's native class, whose fonts and
+// sizes are native members; a script class of its own (a stand-in) names
+// them as properties. The native class is only asked of a program that has
+// registered it.
+static UBOOL IsNativeCanvas(UObject* Canvas)
+{
+    return UCanvas::PrivateStaticClass && Canvas->IsA(UCanvas::PrivateStaticClass);
+}
+
+static UObject* CanvasFont(UObject* Canvas)
+{
+    if (FieldOf<UObjectProperty>(Canvas->GetClass(), "TinyFont"))
+        return ObjectField(Canvas, "TinyFont");
+    return IsNativeCanvas(Canvas) ? ((UCanvas*)Canvas)->TinyFont : nullptr;
+}
+
+static void SizeTextCanvas(UObject* Canvas, UObject* Font)
+{
+    if (IsNativeCanvas(Canvas))
+    {
+        UCanvas* const Native = (UCanvas*)Canvas;
+        Native->ClipX = (FLOAT)FTextRenderTarget::Width;
+        Native->SizeX = FTextRenderTarget::Width;
+        Native->ClipY = (FLOAT)FTextRenderTarget::Height;
+        Native->SizeY = FTextRenderTarget::Height;
+        Native->Font = (UFont*)Font;
+        // Its tiles are drawn in the text's own colour: a new canvas's modulation is zero.
+        Native->ColorModulate = FPlane(1.0f, 1.0f, 1.0f, 1.0f);
+        return;
+    }
+    SetNumber(Canvas, "ClipX", FTextRenderTarget::Width);
+    SetNumber(Canvas, "SizeX", FTextRenderTarget::Width);
+    SetNumber(Canvas, "ClipY", FTextRenderTarget::Height);
+    SetNumber(Canvas, "SizeY", FTextRenderTarget::Height);
+    if (UObjectProperty* const FontField = FieldOf<UObjectProperty>(Canvas->GetClass(), "Font"))
+        *(UObject**)((BYTE*)Canvas + FontField->Offset) = Font;
+}
+
 void LoadingSetUpText()
 {
     UClient* const Client = GEngine ? GEngine->Client : nullptr;
@@ -224,8 +264,9 @@ void LoadingSetUpText()
                                         ? (UObject*)(void*)Client->Viewports(0)->Canvas : nullptr;
     if (!ViewportCanvas)
         return;
-    TextFont = ObjectField(ViewportCanvas, "TinyFont");
-    if (!TextCanvas)
+    UObject* const Font = CanvasFont(ViewportCanvas);
+    UObject* Canvas = TextCanvas;
+    if (!Canvas)
     {
         UClass* const CanvasClass = ClassNamed("Canvas");
         UClass* const Class = UObject::StaticLoadClass(CanvasClass ? CanvasClass : UObject::StaticClass(), nullptr,
@@ -237,15 +278,24 @@ void LoadingSetUpText()
             GError->Logf("Cast of %s to %s failed", Made ? Made->GetFullName() : "NULL", "Canvas");
             return;
         }
-        TextCanvas = Made;
+        Canvas = Made;
     }
-    SetNumber(TextCanvas, "ClipX", FTextRenderTarget::Width);
-    SetNumber(TextCanvas, "SizeX", FTextRenderTarget::Width);
-    SetNumber(TextCanvas, "ClipY", FTextRenderTarget::Height);
-    SetNumber(TextCanvas, "SizeY", FTextRenderTarget::Height);
-    if (UObjectProperty* const Font = FieldOf<UObjectProperty>(TextCanvas->GetClass(), "Font"))
-        *(UObject**)((BYTE*)TextCanvas + Font->Offset) = TextFont;
-    TextCanvas->SetFlags(ObjectFlags_Native);
+    SizeTextCanvas(Canvas, Font);
+    Canvas->SetFlags(ObjectFlags_Native);
+    // A native canvas holds its fonts out of the collector's sight: the font
+    // is kept through the map load's garbage collection as the canvas is.
+    if (Font)
+        Font->SetFlags(ObjectFlags_Native);
+    // The loading thread may be drawing: it sees the canvas whole, then the font.
+    TextCanvas = Canvas;
+    std::atomic_thread_fence(std::memory_order_release);
+    TextFont = Font;
+}
+
+void LoadingTakeViewportFont()
+{
+    if (gbLoading && !TextFont)
+        LoadingSetUpText();
 }
 
 void LoadingTearDownText()

@@ -193,6 +193,8 @@ void UGameEngine::CreateViewportsAndConsole()
     if (Viewport->Input)
         Viewport->Input->Init(Viewport);
     Viewport->OpenWindow(0, 0, -1, -1, -1, -1);
+    if (GEngineHooks.FirstViewportMade)
+        GEngineHooks.FirstViewportMade();
 }
 
 // A pending network connection answers with an empty error: then the

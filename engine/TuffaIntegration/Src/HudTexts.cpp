@@ -1,0 +1,50 @@
+/*=============================================================================
+    HudTexts.cpp: where the HUD's texts went on the screen in the frame
+    last drawn, one log line each, for whoever checks the frames against
+    the page: the texts the HUD writes to, by the names it found them under.
+=============================================================================*/
+#include "HudPrivate.h"
+
+// The 16-bit text as printable bytes: anything else shows as '?'.
+static FString PrintableText(const tuffa::ustring& Text)
+{
+    FString Result;
+    for (const char16_t Char : Text)
+    {
+        const char Byte[2] = { Char >= 32 && Char < 127 && Char != '"' ? (char)Char : '?', 0 };
+        Result += Byte;
+    }
+    return Result;
+}
+
+void HUDImplementation::ReportDrawnTexts(INT OffX, INT OffY) const
+{
+    const struct { const char* Name; const tuffa::Text* Text; } Texts[] = {
+        { "AmmoCountInfo/Txt_ClipContent", m_pAmmoCountInfoAmmoClip },
+        { "AmmoCountInfo/Txt_AmmoLeft", m_pAmmoCountInfoAmmoCharge },
+        { "AInst_Inventaire/Txt_Grenade", m_pInventoryGrenadeCount },
+        { "Ainst_MainObjective/Txt_Objectif1", m_pPrimaryObjectiveText },
+        { "Ainst_SecondaryObjectives/Txt_Objectif1", m_pSecondaryObjectiveText },
+        { "Ainst_MessageWarning/Txt_Message", m_pWarningMessageText },
+        { "Text_PickWeapon/Txt_NameWeapon", m_pWeaponPickedUpText },
+        { "Text_PickAmmo/Txt_Nb_AmmoGot", m_pAmmoPickedUpTextCount },
+        { "Text_PickAmmo/Txt_NameWeapon", m_pAmmoPickedUpTextWeapon },
+        { "Text_PickGrenade/Txt_Nb_AmmoGot", m_pGrenadePickedUpTextCount },
+        { "Text_PickGrenade/Txt_NameWeapon", m_pGrenadePickedUpTextWeapon },
+        { "Text_Vuvered/Txt_Nb_Vuvered", m_pVuveredGainedText },
+        { "Text_PickJacket/Txt_JacketDesc", m_pJacketPickedUpText },
+        { "Ainst_SubtitlesNew/Txt_Subtitles0", m_pSubtitlesText[0] },
+        { "Ainst_SubtitlesNew/Txt_Subtitles1", m_pSubtitlesText[1] },
+        { "Ainst_SubtitlesNew/Txt_Subtitles2", m_pSubtitlesText[2] },
+        { "Ainst_SubtitlesNew/Txt_Subtitles3", m_pSubtitlesText[3] },
+    };
+    const RenderOmbrix* const Render = RenderOmbrix::S();
+    for (const auto& [Name, Text] : Texts)
+    {
+        const RenderOmbrix::FDrawnText* const Drawn = Text && Render ? Render->FindDrawnText(Text) : nullptr;
+        if (!Drawn || Drawn->X1 <= Drawn->X0)
+            continue;
+        GLog->Logf("HUD text %s: \"%s\" (%i, %i)-(%i, %i)", Name, *PrintableText(Text->GetString()),
+                   OffX + Drawn->X0, OffY + Drawn->Y0, OffX + Drawn->X1, OffY + Drawn->Y1);
+    }
+}
