@@ -874,7 +874,7 @@ TEST_F(ContentGenTest, TheStartMapHoldsABoxMeshOnAStaticMeshActorAndARigidCrate)
         EXPECT_EQ(Crate->StaticMesh, Box);
         EXPECT_EQ(Crate->Physics, PHYS_RigidBody);
         EXPECT_TRUE(Crate->KEnabled && Crate->bBlockKarma);
-        EXPECT_EQ(Crate->Location, FVector(1536.0f, -1536.0f, 200.0f));
+        EXPECT_EQ(Crate->Location, FVector(100.0f, 85.0f, 60.0f));
     });
 }
 

@@ -563,8 +563,7 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
 {
     static const std::set<std::string> Allowed = {
         // The player controller's fields that join with the pawn code.
-        "Controller.ClearForceFeedback", "Controller.CommandTargets", "Controller.IsSpaceFighter",
-        "Controller.ProgressTimeOut",
+        "Controller.CommandTargets", "Controller.ProgressTimeOut",
         // Particles and trails: not built yet.
         "Particle.MeshSource",
         // The player controller's buttons and aiming: the world in motion.
@@ -724,10 +723,10 @@ TEST_F(ProgramStartTest, TheStartMapsRigidBodySceneHoldsItsCookedRoomAndEveryTic
     }
 }
 
-// The start map's crate, a rigid body dropped 150 units above the floor,
+// The start map's crate, a rigid body dropped 10 units above the floor,
 // falls under the kit's gravity, lands on the room's cooked floor (the box
-// is 100 units a side, so its centre rests 50 units up, a little off the
-// spot it fell on) and falls asleep there, still in rigid-body physics.
+// is 100 units a side, so its centre rests 50 units up, near the spot it
+// fell on) and falls asleep there, still in rigid-body physics.
 TEST_F(ProgramStartTest, TheStartMapsCrateFallsAndComesToRestOnTheFloor)
 {
     ASSERT_TRUE(GenerateContent(Root / "disc"));
@@ -744,8 +743,8 @@ TEST_F(ProgramStartTest, TheStartMapsCrateFallsAndComesToRestOnTheFloor)
     EXPECT_EQ(Physics, 13) << Run.Output;
     EXPECT_EQ(HasKitActor, 1) << Run.Output;
     EXPECT_NEAR(Z, 50.f, 3.f) << Run.Output;
-    EXPECT_NEAR(X, 1536.f, 30.f) << Run.Output;
-    EXPECT_NEAR(Y, -1536.f, 30.f) << Run.Output;
+    EXPECT_NEAR(X, 100.f, 30.f) << Run.Output;
+    EXPECT_NEAR(Y, 85.f, 30.f) << Run.Output;
     EXPECT_GE(Asleep, 0.f) << Run.Output;
 }
 
@@ -1670,6 +1669,48 @@ TEST_F(ProgramStartTest, ThePointerTurnsThePlayerAndTheStickStrafesItToItsRight)
     EXPECT_NEAR(Last.Yaw, 8192, 300) << Run.Output;
     EXPECT_GT(Last.Y, 100.f) << Run.Output;
     EXPECT_NEAR(Last.X, -Last.Y, 0.1f * Last.Y) << Run.Output;
+    EXPECT_FALSE(Has(Run.Output, "Critical:")) << Run.Output;
+}
+
+// The nunchuk's C jumps the standing player and its Z crouches it while
+// held; strafing right into the crate beside its way pushes the crate away
+// across the floor (the player, blocked by it, stops at its side), and the
+// crate comes to rest further right, still upright on the floor.
+TEST_F(ProgramStartTest, TheNunchuksButtonsJumpAndCrouchThePlayerWhoPushesTheCrateBesideItsWay)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const FRun Run = RunProgram(Root / "disc", "testleve2 -novideo QUITAFTER=5",
+                                "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_SCRIPT='at 0.3s pad 0 press C; "
+                                "at 0.35s pad 0 release C; at 0.95s pad 0 press Z; at 1.1s pad 0 release Z; "
+                                "at 1s pad 0 stick 0 1; at 1.3s pad 0 stick 1 1; at 1.4s pad 0 stick 0 1'");
+    ASSERT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+    // Standing (physics 1) on the floor, then falling from above it, then back on it.
+    static const std::regex Mode("Player 0: pawn \\w+ takes physics (\\d) at \\([-0-9.]+, [-0-9.]+, ([-0-9.]+)\\)");
+    std::vector<std::pair<int, float>> Modes;
+    for (std::sregex_iterator It(Run.Output.begin(), Run.Output.end(), Mode), End; It != End; ++It)
+        Modes.emplace_back(std::stoi((*It)[1]), std::stof((*It)[2]));
+    ASSERT_GE(Modes.size(), 4u) << Run.Output;
+    EXPECT_EQ(Modes[1].first, 1) << Run.Output;
+    EXPECT_EQ(Modes[2].first, 2) << Run.Output;
+    EXPECT_GT(Modes[2].second, Modes[1].second) << Run.Output;
+    EXPECT_EQ(Modes[3].first, 1) << Run.Output;
+    EXPECT_NEAR(Modes[3].second, Modes[1].second, 0.5f) << Run.Output;
+    const size_t Crouched = Run.Output.find("Player 0: pawn Pawn3 is 11.0 high, crouched 1, ");
+    ASSERT_NE(Crouched, std::string::npos) << Run.Output;
+    EXPECT_NE(Run.Output.find("Player 0: pawn Pawn3 is 22.0 high, crouched 0, ", Crouched), std::string::npos)
+        << Run.Output;
+
+    static const std::regex Push("Player 0: pawn Pawn3 pushes rigid body KActor0 at \\(([-0-9.]+), ([-0-9.]+), "
+                                 "([-0-9.]+)\\)");
+    static const std::regex Rest("Player 0: rigid body KActor0 pushed by pawn Pawn3 rests at \\(([-0-9.]+), "
+                                 "([-0-9.]+), ([-0-9.]+)\\)");
+    std::smatch Pushed, Rested;
+    ASSERT_TRUE(std::regex_search(Run.Output, Pushed, Push)) << Run.Output;
+    ASSERT_TRUE(std::regex_search(Run.Output, Rested, Rest)) << Run.Output;
+    EXPECT_NEAR(std::stof(Pushed[1]), 100.f, 10.f) << Run.Output;
+    EXPECT_NEAR(std::stof(Pushed[2]), 85.f, 10.f) << Run.Output;
+    EXPECT_GT(std::stof(Rested[2]), std::stof(Pushed[2]) + 10.f) << Run.Output;
+    EXPECT_NEAR(std::stof(Rested[3]), 50.f, 3.f) << Run.Output;
     EXPECT_FALSE(Has(Run.Output, "Critical:")) << Run.Output;
 }
 

@@ -60,9 +60,13 @@ namespace
         N_GetAxes          = 229,
         N_MultiplyFloat    = 171,
         N_MultiplyVector   = 212,
+        N_MultiplyVectorVector = 296,
+        N_SubtractVectorVector = 216,
+        N_DotVectorVector  = 219,
+        N_Normal           = 226,
         N_AddVectorVector  = 215,
     };
-    enum { CAST_FloatToIntCode = 68 };
+    enum { CAST_ByteToIntCode = 58, CAST_ByteToBoolCode = 59, CAST_FloatToIntCode = 68 };
 
     const DWORD FieldFlags = ObjectFlags_Public | ObjectFlags_LoadForClient | ObjectFlags_LoadForServer |
                              ObjectFlags_LoadForEdit;
@@ -460,7 +464,63 @@ namespace
         A.EndParms().FloatConst(AccelPerInput).EndParms();
         A.Context().Instance(Pawn).ContextMember("Turned", sizeof(UBOOL));
         A.Native(N_SetRotation).Instance(Rotation).EndParms().Label("Turned");
-        A.Return().Nothing();
+
+        // Crouching while bDuck is held (the pawn's walking shrinks it), and
+        // a jump on bPressedJump from the floor, once per press: the pawn
+        // leaves the floor at its JumpZ and falls.
+        UProperty* const Physics = Field(AActor::StaticClass(), "Physics");
+        UProperty* const PressedJump = Field(Controller, "bPressedJump");
+        A.LetBool().Context().Instance(Pawn).ContextMember("Crouch", sizeof(DWORD));
+        A.BoolVar(EX_InstanceVariable, Field(APawn::StaticClass(), "bWantsToCrouch")).Label("Crouch");
+        A.Cast(CAST_ByteToBoolCode).Instance(Field(Controller, "bDuck"));
+        A.JumpIfNot("Landed").Cast(CAST_ByteToBoolCode).Instance(PressedJump);
+        A.JumpIfNot("Landed").Native(N_EqualEqualIntInt).Cast(CAST_ByteToIntCode);
+        A.Context().Instance(Pawn).ContextMember("Mode", sizeof(BYTE)).Instance(Physics).Label("Mode");
+        A.IntConst(PHYS_Walking).EndParms();
+        A.Let().Instance(PressedJump).ByteConst(0);
+        A.Let().StructMember(Field(TNativeStruct<FVector>::Get(), "Z"));
+        A.Context().Instance(Pawn).ContextMember("Up", sizeof(FVector)).Instance(Field(AActor::StaticClass(), "Velocity")).Label("Up");
+        A.Context().Instance(Pawn).ContextMember("Rate", sizeof(FLOAT)).Instance(Field(APawn::StaticClass(), "JumpZ")).Label("Rate");
+        A.Context().Instance(Pawn).ContextMember("Jumped", 0);
+        A.Native(N_SetPhysics).ByteConst(PHYS_Falling).EndParms().Label("Jumped");
+        A.Label("Landed").Return().Nothing();
+        A.Into(Function);
+    }
+
+    // KActor.Bump(Other): a pawn walking into a rigid body pushes it away
+    // from itself across the floor, with an impulse at the body's centre of
+    // the pawn's speed towards it (a crate of the kit's mass takes about
+    // half that speed); the kit then slides it to rest. A pawn brushing past
+    // along its side does not drag it along.
+    void MakeRigidBodyPush()
+    {
+        const FLOAT ImpulsePerSpeed = 0.3f;
+        FFunctionBuilder Push(AActor::StaticClass(), "KAddImpulse", FunctionFlags_Native);
+        UStructProperty* const Impulse = Push.Add<UStructProperty>("Impulse", In);
+        UStructProperty* const Position = Push.Add<UStructProperty>("Position", In);
+        Impulse->Struct = Position->Struct = TNativeStruct<FVector>::Get();
+        Push.Add<UNameProperty>("BoneName", Optional);
+        UFunction* const KAddImpulse = Push.Finish();
+
+        FFunctionBuilder F(AKActor::StaticClass(), "Bump", 0);
+        UObjectProperty* const Other = F.AddObject("Other", AActor::StaticClass(), In);
+        UStructProperty* const Away = F.Add<UStructProperty>("Away", Local);
+        Away->Struct = TNativeStruct<FVector>::Get();
+        UFunction* const Function = F.Finish();
+        UProperty* const Location = FindField<UProperty>(AActor::StaticClass(), "Location");
+        UProperty* const Velocity = FindField<UProperty>(AActor::StaticClass(), "Velocity");
+        check(Location && Velocity);
+
+        FScriptAssembler A;
+        A.JumpIfNot("Done").Native(N_NotEqualObject).DynamicCast(APawn::StaticClass()).Local(Other).NoObject().EndParms();
+        A.Let().Local(Away).Native(N_Normal).Native(N_MultiplyVectorVector).Native(N_SubtractVectorVector).Instance(Location);
+        A.Context().Local(Other).ContextMember("From", sizeof(FVector)).Instance(Location).Label("From").EndParms();
+        A.VectorConst(1.f, 1.f, 0.f).EndParms().EndParms();
+        A.Final(KAddImpulse).Native(N_MultiplyVector).Local(Away).Native(N_MultiplyFloat).Native(N_DotVectorVector);
+        A.Context().Local(Other).ContextMember("Moving", sizeof(FVector)).Instance(Velocity).Label("Moving");
+        A.Local(Away).EndParms().FloatConst(ImpulsePerSpeed).EndParms().EndParms();
+        A.VectorConst(0.f, 0.f, 0.f).NameConst(NAME_None).EndParms();
+        A.Label("Done").Return().Nothing();
         A.Into(Function);
     }
 
@@ -778,6 +838,7 @@ UBOOL MakeClientScripts()
         MakeMultiplayerGameClass(Natives);
         MakeControllerHud();
         MakePlayerTick();
+        MakeRigidBodyPush();
         MakeHudAiming();
         MakeFlagClass();
         MakeTriggerTouch();

@@ -97,11 +97,13 @@ namespace
     const char* const CutSceneViewerProperties = "bHidden=True";
     const char* const CutSceneProperties = "bIsRunning=True";
     // The box mesh (CrateMesh.cpp) standing on the floor, and a crate of it
-    // dropped 150 units above the floor as a rigid body that comes to rest there.
+    // dropped 10 units above the floor as a rigid body that comes to rest
+    // there; it blocks pawns, which push it (KActor.Bump, ClientScripts.cpp).
     const char* const BoxProperties =
         "DrawType=8|StaticMesh=StaticMesh'testleve2.CrateBox'|bBlockKarma=True";
     const char* const CrateProperties =
-        "DrawType=8|StaticMesh=StaticMesh'testleve2.CrateBox'|bBlockKarma=True|Physics=13|KEnabled=True";
+        "DrawType=8|StaticMesh=StaticMesh'testleve2.CrateBox'|bBlockKarma=True|Physics=13|KEnabled=True|"
+        "bCollideActors=True|bBlockActors=True|bBlockPlayers=True|bBlockZeroExtentTraces=True|bBlockNonZeroExtentTraces=True";
 
     // The room's light pulses, redone every frame, and glows with a corona of the stripes.
     const char* const PulseLightProperties =
@@ -204,7 +206,9 @@ namespace
         { "testleve2", "MatDemoActor", -512.0f, -1024.0f, 256.0f, CutSceneViewerProperties },
         { "testleve2", "SceneManager", 0.0f,    -1024.0f, 512.0f, CutSceneProperties },
         { "testleve2", "StaticMeshActor", -1536.0f, -1536.0f, 50.0f, BoxProperties },
-        { "testleve2", "KActor",       1536.0f, -1536.0f, 200.0f, CrateProperties },
+        // The crate beside the player's way ahead, on its right (its side 13
+        // units off the player's): the player strafing into it pushes it.
+        { "testleve2", "KActor",       100.0f,  85.0f,   60.0f,  CrateProperties },
         { "testleve2", "Brush",        0.0f,    0.0f,    0.0f,   PortalBrushProperties },
         { "testleve2", "Mover",        0.0f,    -1024.0f, 64.0f, DoorProperties },
         { "testleve2", "AntiPortalActor", -256.0f, 0.0f, 256.0f, AntiPortalProperties },
