@@ -15,7 +15,9 @@
 # and walking ("Player 0: pawn P takes physics 2|1 at (x, y, z), frame F"),
 # then walking forward by the nunchuk's stick that the run's script holds
 # forward from 1 s on ("Player 0: pawn P moves to (x, y, z), ..."; it ends
-# along +X), and the start map's projector
+# along +X), jumping, turning and back, crouching, strafing into the crate
+# (which comes to rest) and back, its footsteps in its sound at their logged
+# times, and the start map's projector
 # attached with its projections; its frames must show the level (valid, not of
 # one colour, a 3D view below the middle, the first and last different) and
 # its sound the level's wind and its light's 1 kHz hum from 1 s to 2 s.
@@ -183,7 +185,9 @@ rest=$(sed -n 's/^Player 0: rigid body \(KActor[0-9]*\) pushed by pawn [A-Za-z0-
 echo "run: the client's pawn pushed the crate, which came to rest: $rest"
 # The wind of the start map streams from about 0.5 s on, and its light hums
 # at 1 kHz (its ambient sound) from then for two seconds.
-if ! "$BUILD/tests/ashgrove-run-check" "$OUT/client" "$OUT/client.wav" 1 2 1000; then
+# The walking player's footsteps (a 2 kHz tone each) sound at the times
+# its log gives ("Player 0: pawn P steps at (x, y, z), T s, frame F").
+if ! "$BUILD/tests/ashgrove-run-check" "$OUT/client" "$OUT/client.wav" 1 2 1000 "$BUILD/client.log" 2000; then
   fail "run: the client's frames or sound do not show the game"
 fi
 

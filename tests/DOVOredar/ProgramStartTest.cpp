@@ -1714,6 +1714,34 @@ TEST_F(ProgramStartTest, TheNunchuksButtonsJumpAndCrouchThePlayerWhoPushesTheCra
     EXPECT_FALSE(Has(Run.Output, "Critical:")) << Run.Output;
 }
 
+// The walking player steps every 0.35 s, each step a short 2 kHz tone in
+// the mix where the log says the mix was, well above what the level plays
+// at that pitch; before it walks (falling to the floor, standing, crouched)
+// there is no step to log or hear, and the check finds none at those times.
+TEST_F(ProgramStartTest, TheWalkingPlayersFootstepsAreHeardAtTheirLoggedTimes)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const FRun Run = RunProgram(Root / "disc", "testleve2 -novideo QUITAFTER=3",
+                                "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_SOUND='" + (Root / "client.wav").string() +
+                                    "' ASHGROVE_SCRIPT='at 0.95s pad 0 press Z; at 1.1s pad 0 release Z; "
+                                    "at 1s pad 0 stick 0 1'");
+    ASSERT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+    const std::vector<double> Times = RunOutput::StepTimes(Run.Output);
+    ASSERT_GE(Times.size(), 4u) << Run.Output;
+    EXPECT_GT(Times.front(), 0.8) << Run.Output;
+    for (size_t i = 1; i < Times.size(); i++)
+        EXPECT_NEAR(Times[i] - Times[i - 1], 0.35, 0.03) << Run.Output;
+    const RunOutput::FSteps Steps = RunOutput::CheckSteps(Root / "client.wav", Times, 2000.0);
+    EXPECT_TRUE(Steps.Faults.empty()) << Faults(Steps.Faults);
+    EXPECT_EQ(Steps.Heard, Times.size());
+    EXPECT_GT(Steps.QuietestRms, 10 * Steps.BackgroundRms);
+
+    const RunOutput::FSteps Standing = RunOutput::CheckSteps(Root / "client.wav", { 0.4, 0.75 }, 2000.0);
+    EXPECT_EQ(Standing.Heard, 0u);
+    EXPECT_EQ(Standing.Faults.size(), 2u) << Faults(Standing.Faults);
+    EXPECT_FALSE(RunOutput::CheckSteps(Root / "client.wav", {}, 2000.0).Faults.empty());
+}
+
 // Output the run cannot write stops it at once, with the stand-in's message
 // and a non-zero exit, before any frame or sound file is named.
 TEST_F(ProgramStartTest, AFrameFolderOrSoundFileThatCannotBeWrittenStopsTheRun)

@@ -726,6 +726,15 @@ void ReportPlayerMotion(UEngine* Engine, FPlayerWatch* Watch, INT NumPlayers)
                        Pawn->GetName(), Pawn->CollisionHeight, (INT)Pawn->bIsCrouched, Pawn->Location.X,
                        Pawn->Location.Y, Pawn->Location.Z, GFrameCount);
         }
+        // A step is the pawn's timer going round while it walked (its Timer,
+        // run before this frame's move, plays the step), with how far the
+        // written sound has come (0 without a sound file).
+        if (Pawn->TimerRate > 0.f && Pawn->TimerCounter < Seen.TimerCounter && Seen.bWalking)
+            GLog->Logf("Player %i: pawn %s steps at (%.1f, %.1f, %.1f), %.3f s into the sound, frame %i", i,
+                       Pawn->GetName(), Pawn->Location.X, Pawn->Location.Y, Pawn->Location.Z,
+                       AXStandInSoundFileSeconds(), GFrameCount);
+        Seen.TimerCounter = Pawn->TimerCounter;
+        Seen.bWalking = Pawn->Physics == PHYS_Walking && !Pawn->Acceleration.IsZero();
         ReportPushedBody(PlayedLevel(Engine), i, Pawn, Seen);
         if (GFrameCount % PLAYER_PlaceFrames != 0
             || ((Pawn->Location - Seen.Place).SizeSquared() < 1.f && Pawn->Rotation.Yaw == Seen.Yaw))

@@ -64,6 +64,8 @@ namespace
         N_SubtractVectorVector = 216,
         N_DotVectorVector  = 219,
         N_Normal           = 226,
+        N_VSize            = 225,
+        N_GreaterFloatFloat = 177,
         N_AddVectorVector  = 215,
     };
     enum { CAST_ByteToIntCode = 58, CAST_ByteToBoolCode = 59, CAST_FloatToIntCode = 68 };
@@ -423,6 +425,56 @@ namespace
         A.Into(Function);
     }
 
+    // The player's footsteps, inside Outer: a sound set whose "Move"
+    // behaviour plays the step of the level's bank on the sound effects' channel.
+    USoundSet* MakeStepSounds(UObject* Outer)
+    {
+        const INT MoveBehaviour = 15;
+        USoundSet* const Set = ConstructObject<USoundSet>(USoundSet::StaticClass(), Outer, FName("PlayerSteps", FNAME_Add),
+                                                          ObjectFlags_Public);
+        USoundBehavior* const Step = ConstructObject<USoundBehavior>(USoundBehavior::StaticClass(), Outer,
+                                                                     FName("PlayerStep", FNAME_Add), ObjectFlags_Public);
+        USound* const Sound = ConstructObject<USound>(USound::StaticClass(), Outer, FName("PlayerStepSound", FNAME_Add),
+                                                      ObjectFlags_Public);
+        check(Set && Step && Sound);
+        Sound->EventId = ContentStepEventId;
+        Step->m_iIdentValue = MoveBehaviour;
+        Step->IdentName = "Move";
+        Step->SoundEvent = Sound;
+        Step->m_strChannel = "Sfx";
+        Set->ArrayBehavior.AddItem(Step);
+        return Set;
+    }
+
+    // Pawn.Timer(), on the timer a player's pawn gets with its footsteps:
+    // a pawn walking, pushed by its controller, plays its sound set's "Move"
+    // behaviour, one step.
+    void MakePawnSteps()
+    {
+        const INT MoveBehaviour = 15;
+        FFunctionBuilder Play(AActor::StaticClass(), "PlaySoundB", FunctionFlags_Native);
+        Play.Add<UByteProperty>("BehaviorNameEnum", In);
+        Play.AddObject("poActor", AActor::StaticClass(), Optional);
+        Play.Add<UIntProperty>("ReturnValue", Ret);
+        UFunction* const PlaySoundB = Play.Finish();
+
+        UClass* const Pawn = APawn::StaticClass();
+        FFunctionBuilder F(Pawn, "Timer", 0);
+        UFunction* const Function = F.Finish();
+        UProperty* const Physics = FindField<UProperty>(AActor::StaticClass(), "Physics");
+        UProperty* const Acceleration = FindField<UProperty>(AActor::StaticClass(), "Acceleration");
+        check(Physics && Acceleration);
+
+        FScriptAssembler A;
+        A.JumpIfNot("Still").Native(N_EqualEqualIntInt).Cast(CAST_ByteToIntCode).Instance(Physics);
+        A.IntConst(PHYS_Walking).EndParms();
+        A.JumpIfNot("Still").Native(N_GreaterFloatFloat).Native(N_VSize).Instance(Acceleration).EndParms();
+        A.FloatConst(0.f).EndParms();
+        A.Final(PlaySoundB).ByteConst(MoveBehaviour).Self().EndParms();
+        A.Label("Still").Return().Nothing();
+        A.Into(Function);
+    }
+
     // PlayerTick(DeltaTime), the player's walking each frame: the pointer's
     // turn (aTurn, rotation units a second) turns the view and the pawn with
     // it, and the stick (aForward, aStrafe) pushes the pawn along the view
@@ -468,6 +520,18 @@ namespace
         // Crouching while bDuck is held (the pawn's walking shrinks it), and
         // a jump on bPressedJump from the floor, once per press: the pawn
         // leaves the floor at its JumpZ and falls.
+        // Footsteps: a pawn without a sound set gets the player's, whose
+        // "Move" behaviour is a step, and steps on its looping timer.
+        UProperty* const SoundSet = Field(AActor::StaticClass(), "SoundSet");
+        A.JumpIfNot("Stepping").Native(N_EqualEqualObject);
+        A.Context().Instance(Pawn).ContextMember("Set", sizeof(UObject*)).Instance(SoundSet).Label("Set");
+        A.NoObject().EndParms();
+        A.Let().Context().Instance(Pawn).ContextMember("Given", sizeof(UObject*)).Instance(SoundSet).Label("Given");
+        A.ObjectConst(MakeStepSounds(Function));
+        A.Context().Instance(Pawn).ContextMember("Timed", 0);
+        A.Native(N_SetTimer).FloatConst(ContentStepSeconds).True().EndParms().Label("Timed");
+        A.Label("Stepping");
+
         UProperty* const Physics = Field(AActor::StaticClass(), "Physics");
         UProperty* const PressedJump = Field(Controller, "bPressedJump");
         A.LetBool().Context().Instance(Pawn).ContextMember("Crouch", sizeof(DWORD));
@@ -839,6 +903,7 @@ UBOOL MakeClientScripts()
         MakeControllerHud();
         MakePlayerTick();
         MakeRigidBodyPush();
+        MakePawnSteps();
         MakeHudAiming();
         MakeFlagClass();
         MakeTriggerTouch();
