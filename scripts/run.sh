@@ -16,7 +16,9 @@
 # and walking ("Player 0: pawn P takes physics 2|1 at (x, y, z), frame F"),
 # then walking forward by the nunchuk's stick that the run's script holds
 # forward from 1 s on ("Player 0: pawn P moves to (x, y, z), ..."; it ends
-# along +X), and the start map's projector
+# along +X), jumping, turning and back, crouching, strafing into the crate
+# (which comes to rest) and back, its footsteps in its sound at their logged
+# times, and the start map's projector
 # attached with its projections; its frames must show the level (valid, not of
 # one colour, a 3D view below the middle, the first and last different) and
 # the HUD's texts drawn where its log places them ("HUD text ..."), and
@@ -122,10 +124,20 @@ pawn_end() {
   sed -n 's/^Player 0: pawn [A-Za-z0-9_]* ends at \(.*\)$/\1/p' "$1"
 }
 
-# The player holds the nunchuk's stick forward from 1 s on (the runs without
-# a seen actor below play the same script).
-CLIENT_SCRIPT="at 1s pad 0 stick 0 1"
-ASHGROVE_SCRIPT="$CLIENT_SCRIPT" run_client "$BUILD/client.log" "$OUT/client" "$OUT/client.wav" testleve2
+# The player holds the nunchuk's stick forward from 1 s on. Before that it
+# jumps (C) at 0.3 s, turns right with the pointer and back from 0.3 s to
+# 0.71 s (the pointer settles back to the middle after it), and crouches
+# (Z) from 0.95 s to 1.1 s; walking, it strafes right from 1.3 s to 1.4 s
+# and as far back left from 1.5 s to 1.6 s, pushing the crate on its right.
+# The runs without a seen actor below play the same script.
+PLAYER_MOVES="at 0.3s pad 0 press C; at 0.35s pad 0 release C; at 0.3s pad 0 point 1 0; at 0.55s pad 0 point -1 0"
+PLAYER_MOVES="$PLAYER_MOVES; at 0.71s pad 0 point 0 0; at 0.95s pad 0 press Z; at 1.1s pad 0 release Z"
+PLAYER_MOVES="$PLAYER_MOVES; at 1.3s pad 0 stick 1 1; at 1.4s pad 0 stick 0 1; at 1.5s pad 0 stick -1 1; at 1.6s pad 0 stick 0 1"
+CLIENT_SCRIPT="at 1s pad 0 stick 0 1; $PLAYER_MOVES"
+# It runs 5 s at least: time for the pushed crate to settle and for the
+# player to walk on to the box ahead.
+CLIENT_QUITAFTER=$((QUITAFTER > 5 ? QUITAFTER : 5))
+ASHGROVE_SCRIPT="$CLIENT_SCRIPT" QUITAFTER=$CLIENT_QUITAFTER run_client "$BUILD/client.log" "$OUT/client" "$OUT/client.wav" testleve2
 need "$BUILD/client.log" \
   "^Player 0: controller [A-Za-z0-9_]* of class PC_PlayerController, pawn [A-Za-z0-9_]* at player start " \
   "run: the client has no player controller of class PC_PlayerController with its pawn at the player start"
@@ -154,11 +166,45 @@ if ! echo "$end" | awk -F'[(,) ]+' '{ exit !($2 > 50) }'; then
   fail "run: the client's player's pawn did not walk forward by the stick (it ended at $end)"
 fi
 echo "run: the client's pawn walked forward by the stick"
+# The player's moves by the script: it jumped (falling from the floor, up
+# and back down to it, landing before it walks), turned right and back (its
+# last yaw within 2 degrees of +X), crouched to half its height and stood
+# up, and strafed right and back (within 24 units of its line, its last
+# yaw drifting it a little); the crate it pushed came to rest.
+jumped=$(sed -n 's/^Player 0: pawn [A-Za-z0-9_]* takes physics \([12]\) at (.*, .*, \([0-9.-]*\)), frame .*/\1 \2/p' \
+  "$BUILD/client.log" | awk '$1 == 1 { floor = $2 } $1 == 2 && floor != "" && $2 > floor { up = 1 } $1 == 1 && up { print "yes"; exit }')
+[ "$jumped" = yes ] || fail "run: the client's player did not jump from the floor and land"
+echo "run: the client's pawn jumped from the floor and landed"
+yaws=$(sed -n 's/^Player 0: pawn [A-Za-z0-9_]* moves to .*, yaw \([0-9-]*\), frame .*/\1/p' "$BUILD/client.log")
+if ! printf '%s\n' "$yaws" | awk '$1 > 500 { turned = 1 } { last = $1 } END { exit !(turned && last > -364 && last < 364) }'; then
+  fail "run: the client's player did not turn with the pointer and back to +X (yaws: $(echo $yaws))"
+fi
+echo "run: the client's pawn turned with the pointer and back to +X"
+need "$BUILD/client.log" "^Player 0: pawn [A-Za-z0-9_]* is 11.0 high, crouched 1, " \
+  "run: the client's player did not crouch"
+need "$BUILD/client.log" "^Player 0: pawn [A-Za-z0-9_]* is 22.0 high, crouched 0, .*, frame [1-9][0-9]" \
+  "run: the client's player did not stand up after crouching"
+echo "run: the client's pawn crouched and stood up"
+if ! echo "$end" | awk -F'[(,) ]+' '{ exit !($3 > -24 && $3 < 24) }' \
+  || ! grep "^Player 0: pawn [A-Za-z0-9_]* moves to " "$BUILD/client.log" | awk -F'[(,) ]+' '$8 > 8 { s = 1 } END { exit !s }'; then
+  fail "run: the client's player did not strafe right and back (it ended at $end)"
+fi
+echo "run: the client's pawn strafed right and back"
+need "$BUILD/client.log" "^Player 0: pawn [A-Za-z0-9_]* pushes rigid body KActor[0-9]* at " \
+  "run: the client's player did not push the crate"
+rest=$(sed -n 's/^Player 0: rigid body \(KActor[0-9]*\) pushed by pawn [A-Za-z0-9_]* rests at \(.*\), frame .*/\1 at \2/p' \
+  "$BUILD/client.log")
+[ -n "$rest" ] || fail "run: the crate the client's player pushed did not come to rest"
+echo "run: the client's pawn pushed the crate, which came to rest: $rest"
 # The wind of the start map streams from about 0.5 s on, and its light hums
-# at 1 kHz (its ambient sound) from then for two seconds. The HUD's texts
-# (its objective, welcome message and ammunition figures) must show their
-# letters in the last frame where the client's log says they were drawn.
-if ! "$BUILD/tests/ashgrove-run-check" "$OUT/client" "$OUT/client.wav" 1 2 1000 --hud "$BUILD/client.log"; then
+# at 1 kHz (its ambient sound) from then for two seconds.
+# The walking player's footsteps (a 2 kHz tone each) sound at the times
+# its log gives ("Player 0: pawn P steps at (x, y, z), T s, frame F").
+# The HUD's texts (its objective, welcome message and ammunition figures)
+# must show their letters in the last frame where the client's log says
+# they were drawn.
+if ! "$BUILD/tests/ashgrove-run-check" "$OUT/client" "$OUT/client.wav" 1 2 1000 "$BUILD/client.log" 2000 \
+    --hud "$BUILD/client.log"; then
   fail "run: the client's frames or sound do not show the game"
 fi
 
@@ -178,7 +224,7 @@ without_actor() {
   "$BUILD/tools/ContentGen/ashgrove-content" -undrawn "$1" "$SEEN/disc-$1" > /dev/null &&
     ASHGROVE_SCRIPT="$CLIENT_SCRIPT" ASHGROVE_DISC="$SEEN/disc-$1" ASHGROVE_FLASH="$SEEN/flash-$1" \
       ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_FRAMES="$SEEN/$1" ASHGROVE_SOUND="$SEEN/$1.wav" \
-      "$BUILD/engine/ashgrove" testleve2 -novideo "QUITAFTER=$QUITAFTER" > "$SEEN/$1.log" 2>&1
+      "$BUILD/engine/ashgrove" testleve2 -novideo "QUITAFTER=$CLIENT_QUITAFTER" > "$SEEN/$1.log" 2>&1
 }
 for actor in $seen_actors; do
   mkdir -p "$SEEN/flash-$actor"

@@ -353,6 +353,12 @@ void AXStandInRunOnClock(int32_t bOn)
         OSCancelAlarm(&Dsp().FrameAlarm);
 }
 
+double AXStandInSoundFileSeconds()
+{
+    std::lock_guard<std::recursive_mutex> Guard(Dsp().Lock);
+    return (double)Speaker().DataBytes / (double)FRAME_BYTES * (double)AX_SAMPLES_PER_FRAME / (double)AX_DSP_RATE;
+}
+
 void AXInit()
 {
     std::lock_guard<std::recursive_mutex> Guard(Dsp().Lock);

@@ -145,6 +145,10 @@ int32_t AXRmtAdvancePtr(int32_t count);
 // The host program's own: from the next AXInit on (or at once, between AXInit
 // and AXQuit), audio frames run by themselves on the console's clock.
 void AXStandInRunOnClock(int32_t bOn);
+// The host program's own: how far into the sound file (ASHGROVE_SOUND) the
+// mix has come, in seconds; 0 without one. What the program does now is
+// heard there.
+double AXStandInSoundFileSeconds();
 
 // The console's sound setting: 0 mono, 1 stereo, 2 surround.
 uint32_t OSGetSoundMode();

@@ -499,10 +499,12 @@ inline void PutLE16(std::string& Bytes, size_t At, int16_t V)
     Bytes[At + 1] = (char)(uint8_t)((uint16_t)V >> 8);
 }
 
-// A mono 16-bit PCM resource played by tools, with its waveform in block 1.
-inline FResource PcmResource(uint32_t Id, uint32_t Frames, int32_t VolumeDb16 = 0)
+// A mono 16-bit PCM resource played by tools, with its waveform in block 1
+// from OffsetBytes on.
+inline FResource PcmResource(uint32_t Id, uint32_t Frames, int32_t VolumeDb16 = 0, uint32_t OffsetBytes = 0)
 {
     FResource R(Id, SND_RES_SAMPLE, VolumeDb16);
+    R.Words[16 / 4] = OffsetBytes;
     R.Words[44 / 4] = 1;
     R.Words[60 / 4] = Frames;
     R.Words[64 / 4] = Frames * 2;

@@ -294,7 +294,7 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
         ASSERT_NE(Map, nullptr);
         ULevel* const Level = FindObject<ULevel>(Map, "MyLevel");
         ASSERT_NE(Level, nullptr);
-        ASSERT_EQ(Level->Actors.Num(), 50);
+        ASSERT_EQ(Level->Actors.Num(), 51);
         ALevelInfo* const Info = Cast<ALevelInfo>(Level->Actors(0));
         ASSERT_NE(Info, nullptr);
         EXPECT_STREQ(*Info->Title, "testleve2");
@@ -307,7 +307,7 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
                                         "Projector", "StaticMeshActor", ContentFlagClass, "Pawn",
                                         "DecorationList", "Volume", "TerrainInfo", "DoorSliding", "Trigger",
                                         "PatrolPoint", "Trail", "FluidSurfaceInfo", "StaticMeshActor", "PathNode", "PathNode",
-                                        "PathNode", "PathNode", "AutoDoor", "AutoDoor" };
+                                        "PathNode", "PathNode", "KActor", "AutoDoor", "AutoDoor" };
         for (INT i = 0; i < Level->Actors.Num(); i++)
         {
             AActor* const Actor = Level->Actors(i);
@@ -329,7 +329,7 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
         // The walker, its floor and the route walker that possesses it, able
         // to open doors and bound for the goal its event names; then a faller.
         EXPECT_TRUE(Level->Actors(5)->bBlockActors && Level->Actors(5)->bBlockZeroExtentTraces);
-        EXPECT_EQ(Level->Actors(5)->CollisionRadius, 350.0f);
+        EXPECT_EQ(Level->Actors(5)->CollisionRadius, 1024.0f);
         APawn* const Walker = Cast<APawn>(Level->Actors(6));
         ASSERT_NE(Walker, nullptr);
         EXPECT_EQ(Walker->Physics, PHYS_Walking);
@@ -379,8 +379,8 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
                                          Cast<ANavigationPoint>(Level->Actors(45)),
                                          Cast<ANavigationPoint>(Level->Actors(46)),
                                          Cast<ANavigationPoint>(Level->Actors(47)),
-                                         Cast<ANavigationPoint>(Level->Actors(48)),
-                                         Cast<ANavigationPoint>(Level->Actors(49)) };
+                                         Cast<ANavigationPoint>(Level->Actors(49)),
+                                         Cast<ANavigationPoint>(Level->Actors(50)) };
         ANavigationPoint* Nav = Info->NavigationPointList;
         for (ANavigationPoint* Point : Expected)
         {
@@ -887,7 +887,7 @@ TEST_F(ContentGenTest, TheStartMapHoldsABoxMeshOnAStaticMeshActorAndARigidCrate)
         EXPECT_EQ(Crate->StaticMesh, Box);
         EXPECT_EQ(Crate->Physics, PHYS_RigidBody);
         EXPECT_TRUE(Crate->KEnabled && Crate->bBlockKarma);
-        EXPECT_EQ(Crate->Location, FVector(1100.0f, -250.0f, 200.0f));
+        EXPECT_EQ(Crate->Location, FVector(100.0f, 85.0f, 60.0f));
     });
 }
 

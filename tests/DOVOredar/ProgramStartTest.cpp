@@ -303,7 +303,7 @@ TEST_F(ProgramStartTest, AServerRunsTheStartMapOfTheBuiltInContentAndExitsCleanl
     EXPECT_FALSE(Has(Run.Output, "No network driver")) << Run.Output;
     // The level info, the placed actors, the game with the statistics actor and
     // the file log of its match, and the default physics volume.
-    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 56 actors, at most 30 frames a second")) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 57 actors, at most 30 frames a second")) << Run.Output;
     EXPECT_FALSE(Has(Run.Output, "TEXTURE NOT PRECONVERTED")) << Run.Output;
     // The player start and the three path nodes come back as the level's list, in order. The path
     // builder linked each to the points its scout walks to (a walk to a point ends past 848 units),
@@ -316,14 +316,14 @@ TEST_F(ProgramStartTest, AServerRunsTheStartMapOfTheBuiltInContentAndExitsCleanl
     // The player start (0, 0, 64) lies in the room's east zone, and a trace
     // straight down meets the floor at Z 0, pulled back half a unit.
     EXPECT_TRUE(Has(Run.Output, "Player start in zone 2, floor below at Z 0.5\n")) << Run.Output;
-    // Where each pawn ended: the walker, walked west by its route, is on the
-    // room's floor (the pawn 22 high); the faller, dropped 200 units above
-    // its floor actor (top at Z 16), lands there and walks.
+    // Where each pawn ended: the walker, walked west by its route, is still
+    // on its floor (top at Z 16, the pawn 22 high); the faller, dropped 200
+    // units above the floor, lands there and walks.
     const FPawnEnd Walker = FindPawnEnd(Run.Output, "Pawn0"), Faller = FindPawnEnd(Run.Output, "Pawn1");
     EXPECT_EQ(Walker.Physics, 1) << Run.Output;
     EXPECT_LT(Walker.X, -50.f);
     EXPECT_LT(Walker.Y, 1024.f);
-    EXPECT_NEAR(Walker.Z, 22.2f, 0.5f);
+    EXPECT_NEAR(Walker.Z, 38.f, 0.5f);
     // The walker shows the character's skeletal mesh through its own instance.
     EXPECT_TRUE(Has(Run.Output, "Pawn Pawn0: mesh NpcMale, instance SkeletalMeshInstance")) << Run.Output;
     EXPECT_EQ(Faller.Physics, 1) << Run.Output;
@@ -590,8 +590,7 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
 {
     static const std::set<std::string> Allowed = {
         // The player controller's fields that join with the pawn code.
-        "Controller.ClearForceFeedback", "Controller.CommandTargets", "Controller.IsSpaceFighter",
-        "Controller.ProgressTimeOut",
+        "Controller.CommandTargets", "Controller.ProgressTimeOut",
         // Particles and trails: not built yet.
         "Particle.MeshSource",
         // The player controller's buttons and aiming: the world in motion.
@@ -722,7 +721,7 @@ TEST_F(ProgramStartTest, AClientRunsOnTheConsolesDeviceWithPicturesAndOnTheNullD
 
 // The start map gets its rigid-body scene holding the room's cooked floor,
 // ceiling and walls (ten quads, twenty triangles), the boxes of its three static-mesh
-// actors, its crate, its sliding door and its lift, and every frame's level tick steps
+// actors, its two crates, its sliding door and its lift, and every frame's level tick steps
 // it, over either backend.
 TEST_F(ProgramStartTest, TheStartMapsRigidBodySceneHoldsItsCookedRoomAndEveryTickStepsIt)
 {
@@ -740,17 +739,17 @@ TEST_F(ProgramStartTest, TheStartMapsRigidBodySceneHoldsItsCookedRoomAndEveryTic
         const size_t Exit = Run.Output.find("Exiting after ");
         if (Exit != std::string::npos)
             std::sscanf(Run.Output.c_str() + Exit, "Exiting after %d frames", &Frames);
-        EXPECT_EQ(Actors, 7) << Backend;
+        EXPECT_EQ(Actors, 8) << Backend;
         EXPECT_EQ(Triangles, 20) << Backend;
         EXPECT_GT(Steps, 0) << Backend;
         EXPECT_LE(Steps, Frames) << Backend;
     }
 }
 
-// The start map's crate, a rigid body dropped 150 units above the floor,
+// The start map's crate, a rigid body dropped 10 units above the floor,
 // falls under the kit's gravity, lands on the room's cooked floor (the box
-// is 100 units a side, so its centre rests 50 units up, a little off the
-// spot it fell on) and falls asleep there, still in rigid-body physics.
+// is 100 units a side, so its centre rests 50 units up, near the spot it
+// fell on) and falls asleep there, still in rigid-body physics.
 TEST_F(ProgramStartTest, TheStartMapsCrateFallsAndComesToRestOnTheFloor)
 {
     ASSERT_TRUE(GenerateContent(Root / "disc"));
@@ -767,8 +766,8 @@ TEST_F(ProgramStartTest, TheStartMapsCrateFallsAndComesToRestOnTheFloor)
     EXPECT_EQ(Physics, 13) << Run.Output;
     EXPECT_EQ(HasKitActor, 1) << Run.Output;
     EXPECT_NEAR(Z, 50.f, 3.f) << Run.Output;
-    EXPECT_NEAR(X, 1100.f, 30.f) << Run.Output;
-    EXPECT_NEAR(Y, -250.f, 30.f) << Run.Output;
+    EXPECT_NEAR(X, 100.f, 30.f) << Run.Output;
+    EXPECT_NEAR(Y, 85.f, 30.f) << Run.Output;
     EXPECT_GE(Asleep, 0.f) << Run.Output;
 }
 
@@ -1150,8 +1149,9 @@ TEST_F(ProgramStartTest, TheStartMapsSlidingDoorOpensOnItsTriggerAndItsMapCheckP
 // door's trigger first (the door is shut), which opens the door for its
 // pawn, then walks the route point by point through the door's two markers
 // to the goal, searching again at each point; on the way it hears the
-// player's pawn land and sees it. Each place it reaches is on the room's
-// floor (Z 22.3 for the pawn 22 high).
+// player's pawn land and sees it. Each place it reaches is on the floor it
+// crosses: the floor actor's top (Z 38.2 for the pawn 22 high) near its
+// start, the room's own floor (22.3) beyond.
 TEST_F(ProgramStartTest, TheStartMapsAIWalksItsRouteThroughTheSlidingDoorAndPerceivesThePlayer)
 {
     ASSERT_TRUE(GenerateContent(Root / "disc"));
@@ -1165,7 +1165,7 @@ TEST_F(ProgramStartTest, TheStartMapsAIWalksItsRouteThroughTheSlidingDoorAndPerc
     const size_t Opened = Run.Output.find(AI + "door DoorSliding0 opens on Trigger1 for Pawn0\n", First);
     ASSERT_NE(Opened, std::string::npos) << Run.Output;
     struct FReached { const char* Point; float Z; };
-    const FReached Points[] = { { "Trigger1", 22.3f }, { "PathNode3", 22.3f }, { "PathNode4", 22.3f },
+    const FReached Points[] = { { "Trigger1", 38.2f }, { "PathNode3", 38.2f }, { "PathNode4", 22.3f },
                                 { "PathNode5", 22.3f }, { "AutoDoor0", 22.3f }, { "AutoDoor1", 22.3f },
                                 { "PathNode6", 22.3f } };
     size_t At = Opened;
@@ -1853,8 +1853,7 @@ namespace
 // first; its mix is a whole WAV file carrying the start map's wind and the
 // 1 kHz hum its light plays as its ambient sound; the log says where the
 // player's pawn ended: possessed at the player start it falls, lands on the
-// room's floor (the model's, at Z 0, the pawn 22 high and kept a little
-// clear) and walks there.
+// floor actor's edge (its top at Z 16, the pawn 22 high) and walks there.
 TEST_F(ProgramStartTest, AClientRunsFramesShowTheLevelAndItsSoundCarriesTheWind)
 {
     ASSERT_TRUE(GenerateContent(Root / "disc"));
@@ -1875,10 +1874,10 @@ TEST_F(ProgramStartTest, AClientRunsFramesShowTheLevelAndItsSoundCarriesTheWind)
                                   std::regex("Player 0: pawn \\w+ takes physics 2 at \\(0\\.0, 0\\.0, 64\\.0\\), frame 1\n")))
         << Run.Output;
     ASSERT_TRUE(std::regex_search(Run.Output, Lands,
-                                  std::regex("Player 0: pawn \\w+ takes physics 1 at \\(0\\.0, 0\\.0, 22\\.3\\), frame \\d+\n")))
+                                  std::regex("Player 0: pawn \\w+ takes physics 1 at \\(0\\.0, 0\\.0, 38\\.2\\), frame \\d+\n")))
         << Run.Output;
     EXPECT_LT(Falls.position(0), Lands.position(0));
-    EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Player 0: pawn \\w+ ends at \\(0\\.0, 0\\.0, 22\\.3\\)\n")))
+    EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Player 0: pawn \\w+ ends at \\(0\\.0, 0\\.0, 38\\.2\\)\n")))
         << Run.Output;
 }
 
@@ -1940,8 +1939,15 @@ TEST_F(ProgramStartTest, EachKindSeenInTheClientsLastFrameLosesItsPictureWithout
     ASSERT_TRUE(GenerateContent(Root / "disc"));
     EXPECT_FALSE(GenerateContent(Root / "nodisc", "-undrawn NoSuchActor0"));
     const auto RunClient = [&](const fs::path& Disc, const fs::path& Frames) {
-        return RunProgram(Disc, "testleve2 -novideo QUITAFTER=2",
-                          "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_SCRIPT='at 1s pad 0 stick 0 1' ASHGROVE_FRAMES='" +
+        // The run command's client: the player jumps, crouches and walks,
+        // strafing into the crate beside its way, which slides out of the
+        // view by the last frame.
+        return RunProgram(Disc, "testleve2 -novideo QUITAFTER=5",
+                          "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_SCRIPT='at 1s pad 0 stick 0 1; "
+                          "at 0.3s pad 0 press C; at 0.35s pad 0 release C; at 0.3s pad 0 point 1 0; "
+                          "at 0.55s pad 0 point -1 0; at 0.71s pad 0 point 0 0; at 0.95s pad 0 press Z; "
+                          "at 1.1s pad 0 release Z; at 1.3s pad 0 stick 1 1; at 1.4s pad 0 stick 0 1; "
+                          "at 1.5s pad 0 stick -1 1; at 1.6s pad 0 stick 0 1' ASHGROVE_FRAMES='" +
                               Frames.string() + "'");
     };
     const FRun Run = RunClient(Root / "disc", Root / "frames");
@@ -2014,6 +2020,78 @@ TEST_F(ProgramStartTest, ThePointerTurnsThePlayerAndTheStickStrafesItToItsRight)
     EXPECT_GT(Last.Y, 100.f) << Run.Output;
     EXPECT_NEAR(Last.X, -Last.Y, 0.1f * Last.Y) << Run.Output;
     EXPECT_FALSE(Has(Run.Output, "Critical:")) << Run.Output;
+}
+
+// The nunchuk's C jumps the standing player and its Z crouches it while
+// held; strafing right into the crate beside its way pushes the crate away
+// across the floor (the player, blocked by it, stops at its side), and the
+// crate comes to rest further right, still upright on the floor.
+TEST_F(ProgramStartTest, TheNunchuksButtonsJumpAndCrouchThePlayerWhoPushesTheCrateBesideItsWay)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const FRun Run = RunProgram(Root / "disc", "testleve2 -novideo QUITAFTER=5",
+                                "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_SCRIPT='at 0.3s pad 0 press C; "
+                                "at 0.35s pad 0 release C; at 0.95s pad 0 press Z; at 1.1s pad 0 release Z; "
+                                "at 1s pad 0 stick 0 1; at 1.3s pad 0 stick 1 1; at 1.4s pad 0 stick 0 1'");
+    ASSERT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+    // Standing (physics 1) on the floor, then falling from above it, then back on it.
+    static const std::regex Mode("Player 0: pawn \\w+ takes physics (\\d) at \\([-0-9.]+, [-0-9.]+, ([-0-9.]+)\\)");
+    std::vector<std::pair<int, float>> Modes;
+    for (std::sregex_iterator It(Run.Output.begin(), Run.Output.end(), Mode), End; It != End; ++It)
+        Modes.emplace_back(std::stoi((*It)[1]), std::stof((*It)[2]));
+    ASSERT_GE(Modes.size(), 4u) << Run.Output;
+    EXPECT_EQ(Modes[1].first, 1) << Run.Output;
+    EXPECT_EQ(Modes[2].first, 2) << Run.Output;
+    EXPECT_GT(Modes[2].second, Modes[1].second) << Run.Output;
+    EXPECT_EQ(Modes[3].first, 1) << Run.Output;
+    EXPECT_NEAR(Modes[3].second, Modes[1].second, 0.5f) << Run.Output;
+    const size_t Crouched = Run.Output.find("Player 0: pawn Pawn3 is 11.0 high, crouched 1, ");
+    ASSERT_NE(Crouched, std::string::npos) << Run.Output;
+    EXPECT_NE(Run.Output.find("Player 0: pawn Pawn3 is 22.0 high, crouched 0, ", Crouched), std::string::npos)
+        << Run.Output;
+
+    static const std::regex Push("Player 0: pawn Pawn3 pushes rigid body KActor0 at \\(([-0-9.]+), ([-0-9.]+), "
+                                 "([-0-9.]+)\\)");
+    static const std::regex Rest("Player 0: rigid body KActor0 pushed by pawn Pawn3 rests at \\(([-0-9.]+), "
+                                 "([-0-9.]+), ([-0-9.]+)\\)");
+    std::smatch Pushed, Rested;
+    ASSERT_TRUE(std::regex_search(Run.Output, Pushed, Push)) << Run.Output;
+    ASSERT_TRUE(std::regex_search(Run.Output, Rested, Rest)) << Run.Output;
+    // Where the crate was seen moving away from the pawn: its first frame
+    // of sliding, some units from where it stood.
+    EXPECT_NEAR(std::stof(Pushed[1]), 100.f, 20.f) << Run.Output;
+    EXPECT_NEAR(std::stof(Pushed[2]), 85.f, 20.f) << Run.Output;
+    EXPECT_GT(std::stof(Rested[2]), std::stof(Pushed[2]) + 10.f) << Run.Output;
+    EXPECT_NEAR(std::stof(Rested[3]), 50.f, 3.f) << Run.Output;
+    EXPECT_FALSE(Has(Run.Output, "Critical:")) << Run.Output;
+}
+
+// The walking player steps every 0.35 s, each step a short 2 kHz tone in
+// the mix where the log says the mix was, well above what the level plays
+// at that pitch; before it walks (falling to the floor, standing, crouched)
+// there is no step to log or hear, and the check finds none at those times.
+TEST_F(ProgramStartTest, TheWalkingPlayersFootstepsAreHeardAtTheirLoggedTimes)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const FRun Run = RunProgram(Root / "disc", "testleve2 -novideo QUITAFTER=3",
+                                "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_SOUND='" + (Root / "client.wav").string() +
+                                    "' ASHGROVE_SCRIPT='at 0.95s pad 0 press Z; at 1.1s pad 0 release Z; "
+                                    "at 1s pad 0 stick 0 1'");
+    ASSERT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+    const std::vector<double> Times = RunOutput::StepTimes(Run.Output);
+    ASSERT_GE(Times.size(), 4u) << Run.Output;
+    EXPECT_GT(Times.front(), 0.8) << Run.Output;
+    for (size_t i = 1; i < Times.size(); i++)
+        EXPECT_NEAR(Times[i] - Times[i - 1], 0.35, 0.03) << Run.Output;
+    const RunOutput::FSteps Steps = RunOutput::CheckSteps(Root / "client.wav", Times, 2000.0);
+    EXPECT_TRUE(Steps.Faults.empty()) << Faults(Steps.Faults);
+    EXPECT_EQ(Steps.Heard, Times.size());
+    EXPECT_GT(Steps.QuietestRms, 10 * Steps.BackgroundRms);
+
+    const RunOutput::FSteps Standing = RunOutput::CheckSteps(Root / "client.wav", { 0.4, 0.75 }, 2000.0);
+    EXPECT_EQ(Standing.Heard, 0u);
+    EXPECT_EQ(Standing.Faults.size(), 2u) << Faults(Standing.Faults);
+    EXPECT_FALSE(RunOutput::CheckSteps(Root / "client.wav", {}, 2000.0).Faults.empty());
 }
 
 // Output the run cannot write stops it at once, with the stand-in's message

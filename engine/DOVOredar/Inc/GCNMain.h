@@ -117,11 +117,22 @@ struct FPlayerWatch
     BYTE    Physics = 0xFF;     // none yet
     FVector Place = FVector(0.f, 0.f, 0.f);
     INT     Yaw = 0;
+    FLOAT   Height = -1.f;      // the cylinder's half-height; none yet
+    FLOAT   TimerCounter = 0.f; // the pawn's, at the end of the last frame
+    UBOOL   bWalking = 0;       // whether it was walking then, pushed by its controller
+    // The first rigid body the pawn pushed, where it was last frame, and
+    // for how many frames it has not moved since.
+    AActor* Pushed = nullptr;
+    FVector PushedPlace = FVector(0.f, 0.f, 0.f);
+    INT     StillFrames = 0;
+    UBOOL   bRested = 0;
 };
 // Frames between the lines that follow a moving pawn.
 enum { PLAYER_PlaceFrames = 30 };
 // Called after each frame: a line for every player whose pawn changed its
-// physics mode (landed, began to fall), with where it is, and every
+// physics mode (landed, began to fall) or its height (crouched, stood up),
+// with where it is, each footstep, when it pushes a rigid body and when that
+// comes to rest, and every
 // PLAYER_PlaceFrames frames one for each pawn that moved or turned since its
 // last line; Watch holds one record per viewport.
 void      ReportPlayerMotion(UEngine* Engine, FPlayerWatch* Watch, INT NumPlayers);

@@ -655,6 +655,55 @@ static void ReportPlayerEnds(UEngine* Engine)
     }
 }
 
+// A rigid body moving along the floor away from Pawn while it touches
+// Pawn's cylinder (its mesh's box against the cylinder, rotation left
+// aside): Pawn pushes it.
+static AActor* PushedBody(ULevel* Level, const APawn* Pawn)
+{
+    const FLOAT Touch = 24.f;
+    for (INT i = 0; i < Level->Actors.Num(); i++)
+    {
+        AKActor* const Body = Cast<AKActor>(Level->Actors(i));
+        if (!Body || Body->bDeleteMe || Body->Physics != PHYS_RigidBody || !Body->StaticMesh
+            || Body->Velocity.Size2D() < 10.f || ((Body->Location - Pawn->Location) | Body->Velocity) <= 0.f)
+            continue;
+        const FVector Half = Body->StaticMesh->BoundingBox.GetExtent() * Body->DrawScale * Body->DrawScale3D;
+        const FVector Centre = Body->Location + Body->StaticMesh->BoundingBox.GetCenter() * Body->DrawScale;
+        if (Abs(Pawn->Location.X - Centre.X) <= Pawn->CollisionRadius + Half.X + Touch
+            && Abs(Pawn->Location.Y - Centre.Y) <= Pawn->CollisionRadius + Half.Y + Touch
+            && Abs(Pawn->Location.Z - Centre.Z) <= Pawn->CollisionHeight + Half.Z + Touch)
+            return Body;
+    }
+    return nullptr;
+}
+
+// The rigid body Seen follows: pushed by the pawn, then at rest once it has
+// not moved for PLAYER_RestFrames frames.
+static void ReportPushedBody(ULevel* Level, INT Player, const APawn* Pawn, FPlayerWatch& Seen)
+{
+    enum { PLAYER_RestFrames = 10 };
+    if (!Seen.Pushed)
+    {
+        Seen.Pushed = PushedBody(Level, Pawn);
+        if (!Seen.Pushed)
+            return;
+        Seen.PushedPlace = Seen.Pushed->Location;
+        GLog->Logf("Player %i: pawn %s pushes rigid body %s at (%.1f, %.1f, %.1f), frame %i", Player, Pawn->GetName(),
+                   Seen.Pushed->GetName(), Seen.PushedPlace.X, Seen.PushedPlace.Y, Seen.PushedPlace.Z, GFrameCount);
+        return;
+    }
+    if (Seen.bRested || Seen.Pushed->bDeleteMe)
+        return;
+    const FVector Place = Seen.Pushed->Location;
+    Seen.StillFrames = (Place - Seen.PushedPlace).SizeSquared() < 0.01f ? Seen.StillFrames + 1 : 0;
+    Seen.PushedPlace = Place;
+    if (Seen.StillFrames < PLAYER_RestFrames)
+        return;
+    Seen.bRested = 1;
+    GLog->Logf("Player %i: rigid body %s pushed by pawn %s rests at (%.1f, %.1f, %.1f), frame %i", Player,
+               Seen.Pushed->GetName(), Pawn->GetName(), Place.X, Place.Y, Place.Z, GFrameCount);
+}
+
 void ReportPlayerMotion(UEngine* Engine, FPlayerWatch* Watch, INT NumPlayers)
 {
     if (!PlayedLevel(Engine) || !Engine->Client)
@@ -672,6 +721,23 @@ void ReportPlayerMotion(UEngine* Engine, FPlayerWatch* Watch, INT NumPlayers)
             GLog->Logf("Player %i: pawn %s takes physics %i at (%.1f, %.1f, %.1f), frame %i", i, Pawn->GetName(),
                        (INT)Pawn->Physics, Pawn->Location.X, Pawn->Location.Y, Pawn->Location.Z, GFrameCount);
         }
+        if (Pawn->CollisionHeight != Seen.Height)
+        {
+            Seen.Height = Pawn->CollisionHeight;
+            GLog->Logf("Player %i: pawn %s is %.1f high, crouched %i, at (%.1f, %.1f, %.1f), frame %i", i,
+                       Pawn->GetName(), Pawn->CollisionHeight, (INT)Pawn->bIsCrouched, Pawn->Location.X,
+                       Pawn->Location.Y, Pawn->Location.Z, GFrameCount);
+        }
+        // A step is the pawn's timer going round while it walked (its Timer,
+        // run before this frame's move, plays the step), with how far the
+        // written sound has come (0 without a sound file).
+        if (Pawn->TimerRate > 0.f && Pawn->TimerCounter < Seen.TimerCounter && Seen.bWalking)
+            GLog->Logf("Player %i: pawn %s steps at (%.1f, %.1f, %.1f), %.3f s into the sound, frame %i", i,
+                       Pawn->GetName(), Pawn->Location.X, Pawn->Location.Y, Pawn->Location.Z,
+                       AXStandInSoundFileSeconds(), GFrameCount);
+        Seen.TimerCounter = Pawn->TimerCounter;
+        Seen.bWalking = Pawn->Physics == PHYS_Walking && !Pawn->Acceleration.IsZero();
+        ReportPushedBody(PlayedLevel(Engine), i, Pawn, Seen);
         if (GFrameCount % PLAYER_PlaceFrames != 0
             || ((Pawn->Location - Seen.Place).SizeSquared() < 1.f && Pawn->Rotation.Yaw == Seen.Yaw))
             continue;

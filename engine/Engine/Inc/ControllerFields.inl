@@ -321,6 +321,8 @@
     F(InputFloat, aForward) \
     F(InputFloat, aStrafe) \
     F(InputFloat, aTurn) \
+    F(InputByte, bDuck) \
+    F(InputByte, bPressedJump) \
     F(Obj, AActor, ViewTarget) \
     F(Struct, FRotator, TargetViewRotation) \
     F(Float, TargetEyeHeight) \
@@ -357,7 +359,7 @@
     F(Float, TeamBeaconPlayerInfoMaxDist) \
     F(BitsBegin) F(Bit, bHideSpectatorBeacons) F(Bit, bHideVehicleNoEntryIndicator) \
     F(Bit, bEnableGUIForceFeedback) F(Bit, bForceFeedbackSupported) F(Bit, bWasSaturated) \
-    F(Bit, bAllActorsRelevant) \
+    F(Bit, bAllActorsRelevant) F(Bit, bIsSpaceFighter) \
     F(BitsEnd)
 
 #define FIELDS_FSVehicleIcon(F) \

@@ -289,7 +289,7 @@ namespace RunOutput
         return std::sqrt(Sum / (double)(Last - First));
     }
 
-    double ToneRms(const FSound& Sound, double From, double To, double Hz)
+    double ToneRms(const FSound& Sound, double From, double To, double Hz, int Channel)
     {
         if (!Sound.Rate || !Sound.Channels)
             return 0.0;
@@ -304,9 +304,15 @@ namespace RunOutput
         for (size_t f = First; f < Last; f++)
         {
             double X = 0.0;
-            for (uint32_t c = 0; c < Sound.Channels; c++)
-                X += Sound.Samples[f * Sound.Channels + c];
-            const double S = X / Sound.Channels + Coefficient * S1 - S2;
+            if (Channel >= 0)
+                X = Sound.Samples[f * Sound.Channels + std::min((uint32_t)Channel, Sound.Channels - 1)];
+            else
+            {
+                for (uint32_t c = 0; c < Sound.Channels; c++)
+                    X += Sound.Samples[f * Sound.Channels + c];
+                X /= Sound.Channels;
+            }
+            const double S = X + Coefficient * S1 - S2;
             S2 = S1;
             S1 = S;
         }
@@ -407,6 +413,70 @@ namespace RunOutput
                               S.Kind.c_str(), S.Actor.c_str(), S.X0, S.Y0, S.X1, S.Y1, Pixels, S.Changed * 100.0);
                 Result.Faults.push_back(Text);
             }
+        }
+        return Result;
+    }
+
+    std::vector<double> StepTimes(const std::string& Log)
+    {
+        static const std::regex Line("Player 0: pawn \\w+ steps at \\([^)]*\\), ([0-9.]+) s into the sound, frame \\d+");
+        std::vector<double> Times;
+        for (std::sregex_iterator It(Log.begin(), Log.end(), Line), End; It != End; ++It)
+            Times.push_back(std::stod((*It)[1]));
+        return Times;
+    }
+
+    FSteps CheckSteps(const fs::path& File, const std::vector<double>& Times, double Hz)
+    {
+        FSteps Result;
+        Result.Count = Times.size();
+        FSound Sound;
+        std::string Fault;
+        if (!ReadWav(File, Sound, Fault))
+        {
+            Result.Faults.push_back(File.string() + ": " + Fault);
+            return Result;
+        }
+        if (Times.empty())
+            Result.Faults.push_back("the log names no footstep");
+        const double Block = 0.02;
+        const double Seconds = Sound.Rate && Sound.Channels ? (double)Sound.Samples.size() / Sound.Channels / Sound.Rate : 0.0;
+        std::vector<double> Blocks;
+        // Each channel on its own: a step beside or behind the listener may
+        // come out of the two in opposite phase, which their mean would cancel.
+        const auto Louder = [&](double At) {
+            double Most = 0.0;
+            for (uint32_t c = 0; c < Sound.Channels; c++)
+                Most = std::max(Most, ToneRms(Sound, At, At + Block, Hz, (int)c));
+            return Most;
+        };
+        for (double At = 0.0; At + Block <= Seconds; At += Block)
+            Blocks.push_back(Louder(At));
+        if (Blocks.empty())
+        {
+            Result.Faults.push_back(File.string() + " holds no sound");
+            return Result;
+        }
+        std::vector<double> Sorted = Blocks;
+        std::nth_element(Sorted.begin(), Sorted.begin() + Sorted.size() / 2, Sorted.end());
+        Result.BackgroundRms = Sorted[Sorted.size() / 2];
+        const double Needed = std::max(SilenceRms, StepAboveBackground * Result.BackgroundRms);
+        Result.QuietestRms = Times.empty() ? 0.0 : 1e300;
+        for (const double Time : Times)
+        {
+            double Loudest = 0.0;
+            for (double At = std::max(0.0, Time - StepEarlySeconds); At + Block <= Time + StepLateSeconds; At += Block / 2)
+                Loudest = std::max(Loudest, Louder(At));
+            Result.QuietestRms = std::min(Result.QuietestRms, Loudest);
+            if (Loudest >= Needed)
+            {
+                Result.Heard++;
+                continue;
+            }
+            char Text[160];
+            std::snprintf(Text, sizeof(Text), "%s holds no footstep of %.0f Hz near %.3f s (its loudest %.1f, needed %.1f)",
+                          File.string().c_str(), Hz, Time, Loudest, Needed);
+            Result.Faults.push_back(Text);
         }
         return Result;
     }

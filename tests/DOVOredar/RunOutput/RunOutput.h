@@ -98,8 +98,8 @@ namespace RunOutput
     double Rms(const FSound& Sound, double From, double To);
 
     // The root mean square of the part of the samples (both channels
-    // together) that is a tone of Hz, from From to To seconds.
-    double ToneRms(const FSound& Sound, double From, double To, double Hz);
+    // together, or only Channel) that is a tone of Hz, from From to To seconds.
+    double ToneRms(const FSound& Sound, double From, double To, double Hz, int Channel = -1);
 
     struct FHeard
     {
@@ -116,6 +116,36 @@ namespace RunOutput
     // temporary name, reaching To seconds, and above silence from From to
     // To; with ToneHz, a tone of that pitch above silence there too.
     FHeard CheckSound(const std::filesystem::path& File, double From, double To, double ToneHz = 0.0);
+
+    // The times, in seconds into the sound file, of the footsteps a client's
+    // log names ("Player 0: pawn P steps at (x, y, z), T s into the sound,
+    // frame F"), in the log's order.
+    std::vector<double> StepTimes(const std::string& Log);
+
+    struct FSteps
+    {
+        size_t Count = 0;               // steps the log names
+        size_t Heard = 0;               // of them, heard in the sound
+        double BackgroundRms = 0.0;     // the level's own tone of the steps' pitch, blocks' median
+        double QuietestRms = 0.0;       // the quietest step's loudest block
+        std::vector<std::string> Faults;
+    };
+
+    // Below a step's window's loudest block by this factor (12 dB) lies the
+    // level's background of the steps' pitch.
+    constexpr double StepAboveBackground = 4.0;
+    // Where the mix's step may lie around its logged time, before and after:
+    // the log tells how far the file had come at the end of the frame that
+    // played it, and the DSP mixes some 0.2 s ahead of what it has queued,
+    // so a step sounds that much earlier in the file (its tone lasts 80 ms;
+    // the next step comes 0.35 s later).
+    constexpr double StepEarlySeconds = 0.3, StepLateSeconds = 0.1;
+
+    // The footsteps at Times in the DSP's mix in File, a tone of Hz each: in
+    // each step's window a 20 ms block whose tone of Hz stands above the
+    // median of all the mix's blocks (the level's background at that pitch)
+    // by StepAboveBackground and above silence. No step logged is a fault.
+    FSteps CheckSteps(const std::filesystem::path& File, const std::vector<double>& Times, double Hz);
 
     // The kinds of things a client on the start map sees in its last frame,
     // as the program names them in its "Seen" lines.

@@ -1,19 +1,22 @@
 /*=============================================================================
     RunOutputCheck.cpp: the run command's check of what a client run wrote.
 
-        ashgrove-run-check <frame folder> <sound file> <from> <to> [<tone Hz>]
-                           [--hud <client log>] [-seen <client log> <folder of frame folders>]
+        ashgrove-run-check <frame folder> <sound file> <from> <to> [<tone Hz>
+                           [<client log> <step Hz>]] [--hud <client log>]
+                           [-seen <client log> <folder of frame folders>]
 
     Judges the frames (RunOutput::CheckFrames) and the mix from <from> to
     <to> seconds, where the level's ambience plays, and with <tone Hz> a
-    sound of that pitch an actor plays (RunOutput::CheckSound); with
-    --hud, the texts of the start map's HUD where the client's log places
-    them in the last frame (RunOutput::CheckHudTexts); with -seen, the
-    rectangles the client's log says its last frame showed each kind of
-    thing in, each against the last frame of a run like it without that
-    actor drawn, in the folder's subfolder named after the actor
-    (RunOutput::CheckSeen); prints what it found, one line each, and every
-    fault; exits with 1 on a fault, 2 on wrong arguments, else 0.
+    sound of that pitch an actor plays (RunOutput::CheckSound); with the
+    client's log, the footsteps it names, each a sound of <step Hz> at its
+    time (RunOutput::CheckSteps); with --hud, the texts of the start map's
+    HUD where the client's log places them in the last frame
+    (RunOutput::CheckHudTexts); with -seen, the rectangles the client's log
+    says its last frame showed each kind of thing in, each against the last
+    frame of a run like it without that actor drawn, in the folder's
+    subfolder named after the actor (RunOutput::CheckSeen); prints what it
+    found, one line each, and every fault; exits with 1 on a fault, 2 on
+    wrong arguments, else 0.
 =============================================================================*/
 #include "RunOutput.h"
 
@@ -24,6 +27,7 @@
 #include <filesystem>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 
 int main(int argc, char** argv)
@@ -44,18 +48,25 @@ int main(int argc, char** argv)
         HudLog = argv[argc - 1];
         argc -= 2;
     }
-    double Numbers[3] = { 0.0, 0.0, 0.0 };
-    bool bUsage = argc != 5 && argc != 6;
-    for (int i = 0; !bUsage && i + 3 < argc; i++)
+    double Numbers[4] = { 0.0, 0.0, 0.0, 0.0 };
+    bool bUsage = argc != 5 && argc != 6 && argc != 8;
+    for (int i = 0; !bUsage && i + 3 < argc && i < 3; i++)
     {
         char* End = nullptr;
         Numbers[i] = std::strtod(argv[3 + i], &End);
         bUsage = End == argv[3 + i] || *End || Numbers[i] < 0.0;
     }
+    if (!bUsage && argc == 8)
+    {
+        char* End = nullptr;
+        Numbers[3] = std::strtod(argv[7], &End);
+        bUsage = End == argv[7] || *End || !(Numbers[3] > 0.0);
+    }
     if (bUsage)
     {
         std::fprintf(stderr,
-                     "usage: %s <frame folder> <sound file> <from> <to> [<tone Hz>] [--hud <client log>] "
+                     "usage: %s <frame folder> <sound file> <from> <to> [<tone Hz> [<client log> <step Hz>]] "
+                     "[--hud <client log>] "
                      "[-seen <client log> <folder of frame folders>]\n",
                      argv[0]);
         return 2;
@@ -71,6 +82,22 @@ int main(int argc, char** argv)
                 argv[2], Heard.Seconds, Span[0], Span[1], Heard.Rms, RunOutput::SilenceRms);
     if (Numbers[2] > 0.0)
         std::printf("check: the tone of %.0f Hz there has an RMS of %.1f\n", Numbers[2], Heard.ToneRms);
+    RunOutput::FSteps Steps;
+    if (argc == 8)
+    {
+        std::ifstream LogFile(argv[6], std::ios::binary);
+        std::ostringstream Log;
+        Log << LogFile.rdbuf();
+        if (!LogFile)
+            Steps.Faults.push_back(std::string("cannot read the client's log ") + argv[6]);
+        else
+        {
+            Steps = RunOutput::CheckSteps(argv[2], RunOutput::StepTimes(Log.str()), Numbers[3]);
+            std::printf("check: %zu of the %zu footsteps the log names are heard at %.0f Hz (the quietest's RMS %.1f, "
+                        "the level's background there %.1f)\n",
+                        Steps.Heard, Steps.Count, Numbers[3], Steps.QuietestRms, Steps.BackgroundRms);
+        }
+    }
     RunOutput::FHudTextsSeen Texts;
     if (HudLog)
     {
@@ -112,7 +139,8 @@ int main(int argc, char** argv)
                         S.Kind.c_str(), S.Actor.c_str(), S.X0, S.Y0, S.X1, S.Y1, S.Changed * 100.0);
     }
     int Faults = 0;
-    const std::vector<std::string>* const Lists[] = { &Frames.Faults, &Heard.Faults, &Texts.Faults, &Seen.Faults };
+    const std::vector<std::string>* const Lists[] = { &Frames.Faults, &Heard.Faults, &Steps.Faults, &Texts.Faults,
+                                                      &Seen.Faults };
     for (const std::vector<std::string>* List : Lists)
         for (const std::string& Fault : *List)
         {

@@ -62,6 +62,12 @@ namespace
         N_GetAxes          = 229,
         N_MultiplyFloat    = 171,
         N_MultiplyVector   = 212,
+        N_MultiplyVectorVector = 296,
+        N_SubtractVectorVector = 216,
+        N_DotVectorVector  = 219,
+        N_Normal           = 226,
+        N_VSize            = 225,
+        N_GreaterFloatFloat = 177,
         N_AddVectorVector  = 215,
         N_LessIntInt       = 150,
         N_NotEqualIntInt   = 155,
@@ -74,8 +80,7 @@ namespace
         N_FindPathToward   = 517,
         N_WaitForLanding   = 527,
     };
-    enum { CAST_ByteToIntCode = 58 };
-    enum { CAST_FloatToIntCode = 68, CAST_IntToFloatCode = 63 };
+    enum { CAST_ByteToIntCode = 58, CAST_ByteToBoolCode = 59, CAST_FloatToIntCode = 68, CAST_IntToFloatCode = 63 };
 
     const DWORD FieldFlags = ObjectFlags_Public | ObjectFlags_LoadForClient | ObjectFlags_LoadForServer |
                              ObjectFlags_LoadForEdit;
@@ -432,6 +437,56 @@ namespace
         A.Into(Function);
     }
 
+    // The player's footsteps, inside Outer: a sound set whose "Move"
+    // behaviour plays the step of the level's bank on the sound effects' channel.
+    USoundSet* MakeStepSounds(UObject* Outer)
+    {
+        const INT MoveBehaviour = 15;
+        USoundSet* const Set = ConstructObject<USoundSet>(USoundSet::StaticClass(), Outer, FName("PlayerSteps", FNAME_Add),
+                                                          ObjectFlags_Public);
+        USoundBehavior* const Step = ConstructObject<USoundBehavior>(USoundBehavior::StaticClass(), Outer,
+                                                                     FName("PlayerStep", FNAME_Add), ObjectFlags_Public);
+        USound* const Sound = ConstructObject<USound>(USound::StaticClass(), Outer, FName("PlayerStepSound", FNAME_Add),
+                                                      ObjectFlags_Public);
+        check(Set && Step && Sound);
+        Sound->EventId = ContentStepEventId;
+        Step->m_iIdentValue = MoveBehaviour;
+        Step->IdentName = "Move";
+        Step->SoundEvent = Sound;
+        Step->m_strChannel = "Sfx";
+        Set->ArrayBehavior.AddItem(Step);
+        return Set;
+    }
+
+    // Pawn.Timer(), on the timer a player's pawn gets with its footsteps:
+    // a pawn walking, pushed by its controller, plays its sound set's "Move"
+    // behaviour, one step.
+    void MakePawnSteps()
+    {
+        const INT MoveBehaviour = 15;
+        FFunctionBuilder Play(AActor::StaticClass(), "PlaySoundB", FunctionFlags_Native);
+        Play.Add<UByteProperty>("BehaviorNameEnum", In);
+        Play.AddObject("poActor", AActor::StaticClass(), Optional);
+        Play.Add<UIntProperty>("ReturnValue", Ret);
+        UFunction* const PlaySoundB = Play.Finish();
+
+        UClass* const Pawn = APawn::StaticClass();
+        FFunctionBuilder F(Pawn, "Timer", 0);
+        UFunction* const Function = F.Finish();
+        UProperty* const Physics = FindField<UProperty>(AActor::StaticClass(), "Physics");
+        UProperty* const Acceleration = FindField<UProperty>(AActor::StaticClass(), "Acceleration");
+        check(Physics && Acceleration);
+
+        FScriptAssembler A;
+        A.JumpIfNot("Still").Native(N_EqualEqualIntInt).Cast(CAST_ByteToIntCode).Instance(Physics);
+        A.IntConst(PHYS_Walking).EndParms();
+        A.JumpIfNot("Still").Native(N_GreaterFloatFloat).Native(N_VSize).Instance(Acceleration).EndParms();
+        A.FloatConst(0.f).EndParms();
+        A.Final(PlaySoundB).ByteConst(MoveBehaviour).Self().EndParms();
+        A.Label("Still").Return().Nothing();
+        A.Into(Function);
+    }
+
     // PlayerTick(DeltaTime), the player's walking each frame: the pointer's
     // turn (aTurn, rotation units a second) turns the view and the pawn with
     // it, and the stick (aForward, aStrafe) pushes the pawn along the view
@@ -473,7 +528,76 @@ namespace
         A.EndParms().FloatConst(AccelPerInput).EndParms();
         A.Context().Instance(Pawn).ContextMember("Turned", sizeof(UBOOL));
         A.Native(N_SetRotation).Instance(Rotation).EndParms().Label("Turned");
-        A.Return().Nothing();
+
+        // Crouching while bDuck is held (the pawn's walking shrinks it), and
+        // a jump on bPressedJump from the floor, once per press: the pawn
+        // leaves the floor at its JumpZ and falls.
+        // Footsteps: a pawn without a sound set gets the player's, whose
+        // "Move" behaviour is a step, and steps on its looping timer.
+        UProperty* const SoundSet = Field(AActor::StaticClass(), "SoundSet");
+        A.JumpIfNot("Stepping").Native(N_EqualEqualObject);
+        A.Context().Instance(Pawn).ContextMember("Set", sizeof(UObject*)).Instance(SoundSet).Label("Set");
+        A.NoObject().EndParms();
+        A.Let().Context().Instance(Pawn).ContextMember("Given", sizeof(UObject*)).Instance(SoundSet).Label("Given");
+        A.ObjectConst(MakeStepSounds(Function));
+        A.Context().Instance(Pawn).ContextMember("Timed", 0);
+        A.Native(N_SetTimer).FloatConst(ContentStepSeconds).True().EndParms().Label("Timed");
+        A.Label("Stepping");
+
+        UProperty* const Physics = Field(AActor::StaticClass(), "Physics");
+        UProperty* const PressedJump = Field(Controller, "bPressedJump");
+        A.LetBool().Context().Instance(Pawn).ContextMember("Crouch", sizeof(DWORD));
+        A.BoolVar(EX_InstanceVariable, Field(APawn::StaticClass(), "bWantsToCrouch")).Label("Crouch");
+        A.Cast(CAST_ByteToBoolCode).Instance(Field(Controller, "bDuck"));
+        A.JumpIfNot("Landed").Cast(CAST_ByteToBoolCode).Instance(PressedJump);
+        A.JumpIfNot("Landed").Native(N_EqualEqualIntInt).Cast(CAST_ByteToIntCode);
+        A.Context().Instance(Pawn).ContextMember("Mode", sizeof(BYTE)).Instance(Physics).Label("Mode");
+        A.IntConst(PHYS_Walking).EndParms();
+        A.Let().Instance(PressedJump).ByteConst(0);
+        A.Let().StructMember(Field(TNativeStruct<FVector>::Get(), "Z"));
+        A.Context().Instance(Pawn).ContextMember("Up", sizeof(FVector)).Instance(Field(AActor::StaticClass(), "Velocity")).Label("Up");
+        A.Context().Instance(Pawn).ContextMember("Rate", sizeof(FLOAT)).Instance(Field(APawn::StaticClass(), "JumpZ")).Label("Rate");
+        A.Context().Instance(Pawn).ContextMember("Jumped", 0);
+        A.Native(N_SetPhysics).ByteConst(PHYS_Falling).EndParms().Label("Jumped");
+        A.Label("Landed").Return().Nothing();
+        A.Into(Function);
+    }
+
+    // KActor.Bump(Other): a pawn walking into a rigid body pushes it away
+    // from itself across the floor, with an impulse at the body's centre of
+    // the pawn's speed towards it (a crate of the kit's mass takes about
+    // twice that speed, and slides out of the player's view); the kit then
+    // slides it to rest. A pawn brushing past
+    // along its side does not drag it along.
+    void MakeRigidBodyPush()
+    {
+        const FLOAT ImpulsePerSpeed = 0.45f;
+        FFunctionBuilder Push(AActor::StaticClass(), "KAddImpulse", FunctionFlags_Native);
+        UStructProperty* const Impulse = Push.Add<UStructProperty>("Impulse", In);
+        UStructProperty* const Position = Push.Add<UStructProperty>("Position", In);
+        Impulse->Struct = Position->Struct = TNativeStruct<FVector>::Get();
+        Push.Add<UNameProperty>("BoneName", Optional);
+        UFunction* const KAddImpulse = Push.Finish();
+
+        FFunctionBuilder F(AKActor::StaticClass(), "Bump", 0);
+        UObjectProperty* const Other = F.AddObject("Other", AActor::StaticClass(), In);
+        UStructProperty* const Away = F.Add<UStructProperty>("Away", Local);
+        Away->Struct = TNativeStruct<FVector>::Get();
+        UFunction* const Function = F.Finish();
+        UProperty* const Location = FindField<UProperty>(AActor::StaticClass(), "Location");
+        UProperty* const Velocity = FindField<UProperty>(AActor::StaticClass(), "Velocity");
+        check(Location && Velocity);
+
+        FScriptAssembler A;
+        A.JumpIfNot("Done").Native(N_NotEqualObject).DynamicCast(APawn::StaticClass()).Local(Other).NoObject().EndParms();
+        A.Let().Local(Away).Native(N_Normal).Native(N_MultiplyVectorVector).Native(N_SubtractVectorVector).Instance(Location);
+        A.Context().Local(Other).ContextMember("From", sizeof(FVector)).Instance(Location).Label("From").EndParms();
+        A.VectorConst(1.f, 1.f, 0.f).EndParms().EndParms();
+        A.Final(KAddImpulse).Native(N_MultiplyVector).Local(Away).Native(N_MultiplyFloat).Native(N_DotVectorVector);
+        A.Context().Local(Other).ContextMember("Moving", sizeof(FVector)).Instance(Velocity).Label("Moving");
+        A.Local(Away).EndParms().FloatConst(ImpulsePerSpeed).EndParms().EndParms();
+        A.VectorConst(0.f, 0.f, 0.f).NameConst(NAME_None).EndParms();
+        A.Label("Done").Return().Nothing();
         A.Into(Function);
     }
 
@@ -1204,6 +1328,8 @@ UBOOL MakeClientScripts()
         MakeMultiplayerGameClass(Natives);
         MakeControllerHud();
         MakePlayerTick();
+        MakeRigidBodyPush();
+        MakePawnSteps();
         MakeHudAiming();
         MakeFlagClass();
         MakeTriggerTouch();

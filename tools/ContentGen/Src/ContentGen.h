@@ -41,6 +41,13 @@ constexpr DWORD ContentAmbienceEventId = 0x300;
 // two seconds of a 1 kHz tone, played as the light's ambient sound.
 constexpr DWORD ContentHumEventId = 0x101;
 constexpr DWORD ContentHumHz = 1000;
+// The editor id of a player's footstep, in the same bank: a short burst of
+// a 2 kHz tone (a pitch the hum's odd harmonics and the low wind lack),
+// played on each step of a walking player's pawn.
+constexpr DWORD ContentStepEventId = 0x102;
+constexpr DWORD ContentStepHz = 2000;
+// Seconds between a walking player's steps.
+constexpr FLOAT ContentStepSeconds = 0.35f;
 
 // One package file the generator wrote: its package name and its path
 // relative to the disc's System folder.

@@ -127,6 +127,9 @@ std::string UserIniText()
         { "JoyV", "Axis aForward" },
         { "JoyU", "Axis aStrafe" },
         { "JoyX", "Axis aTurn Speed=16384" },
+        // The nunchuk's C jumps and its Z crouches while held.
+        { "Joy12", "Button bPressedJump" },
+        { "Joy13", "Button bDuck" },
     });
     return Text;
 }

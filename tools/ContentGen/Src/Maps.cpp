@@ -23,13 +23,12 @@ namespace
         const char* EmitterProperties = nullptr;
     };
 
-    // A flat blocking cylinder, 16 high, under the walker and the faller
-    // (a floor of their own above the room's), right of the player's way
-    // ahead so that the player walks on the room's floor.
+    // A wide, flat blocking cylinder, 16 high, under the walker, the faller
+    // and the player start (a floor of their own above the room's).
     const char* const FloorProperties =
         "bCollideActors=True|bBlockActors=True|bBlockPlayers=True|bBlockZeroExtentTraces=True|bBlockNonZeroExtentTraces=True|"
-        "CollisionRadius=350.0|CollisionHeight=16.0";
-    // A walker on the room's floor, the AI's pawn: the
+        "CollisionRadius=1024.0|CollisionHeight=16.0";
+    // A walker standing on the floor (its top at Z 16), the AI's pawn: the
     // route walker placed after it possesses it and walks it by its routes,
     // so it walks, turns to where it goes, falls from a ledge, and sees
     // ahead (a field of view of half a turn) and hears all around it, up to
@@ -112,11 +111,13 @@ namespace
     const char* const CutSceneViewerProperties = "bHidden=True";
     const char* const CutSceneProperties = "bIsRunning=True";
     // The box mesh (CrateMesh.cpp) standing on the floor, and a crate of it
-    // dropped 150 units above the floor as a rigid body that comes to rest there.
+    // dropped 10 units above the floor as a rigid body that comes to rest
+    // there; it blocks pawns, which push it (KActor.Bump, ClientScripts.cpp).
     const char* const BoxProperties =
         "DrawType=8|StaticMesh=StaticMesh'testleve2.CrateBox'|bBlockKarma=True";
     const char* const CrateProperties =
-        "DrawType=8|StaticMesh=StaticMesh'testleve2.CrateBox'|bBlockKarma=True|Physics=13|KEnabled=True";
+        "DrawType=8|StaticMesh=StaticMesh'testleve2.CrateBox'|bBlockKarma=True|Physics=13|KEnabled=True|"
+        "bCollideActors=True|bBlockActors=True|bBlockPlayers=True|bBlockZeroExtentTraces=True|bBlockNonZeroExtentTraces=True";
 
     // The room's light pulses, redone every frame, and glows with a corona of the stripes.
     const char* const PulseLightProperties =
@@ -205,7 +206,7 @@ namespace
         { "testleve2", "Light",        256.0f,  0.0f,    256.0f, PulseLightProperties },
         { "testleve2", "Note",         -128.0f, 128.0f,  32.0f,  "" },
         { "testleve2", "Trigger",      512.0f,  0.0f,    40.0f,  "" },
-        { "testleve2", "Decoration",   1100.0f, 400.0f,  0.0f,   FloorProperties },
+        { "testleve2", "Decoration",   0.0f,    1024.0f, 0.0f,   FloorProperties },
         { "testleve2", "Pawn",         0.0f,    1024.0f, 40.0f,  WalkerProperties },
         { "testleve2", ContentRouteWalkerClass, 0.0f, 1024.0f, 40.0f, WalkerMindProperties },
         { "testleve2", "Pawn",         900.0f,  560.0f,  238.0f, FallerProperties },
@@ -228,7 +229,9 @@ namespace
         { "testleve2", "MatDemoActor", -512.0f, -1024.0f, 256.0f, CutSceneViewerProperties },
         { "testleve2", "SceneManager", 0.0f,    -1024.0f, 512.0f, CutSceneProperties },
         { "testleve2", "StaticMeshActor", -1536.0f, -1536.0f, 50.0f, BoxProperties },
-        { "testleve2", "KActor",       1100.0f, -250.0f, 200.0f, CrateProperties },
+        // The crate beside the player's way ahead, on its right (its side 13
+        // units off the player's): the player strafing into it pushes it.
+        { "testleve2", "KActor",       100.0f,  85.0f,   60.0f,  CrateProperties },
         { "testleve2", "Brush",        0.0f,    0.0f,    0.0f,   PortalBrushProperties },
         { "testleve2", "Mover",        0.0f,    -1024.0f, 64.0f, DoorProperties },
         { "testleve2", "AntiPortalActor", -256.0f, 0.0f, 256.0f, AntiPortalProperties },
@@ -268,6 +271,9 @@ namespace
         { "testleve2", "PathNode",     -900.0f, 250.0f,  40.0f,  PathNodeProperties },
         { "testleve2", "PathNode",     -1250.0f, -450.0f, 40.0f, PathNodeProperties },
         { "testleve2", "PathNode",     -1536.0f, -1400.0f, 40.0f, AIGoalProperties },
+        // A second rigid crate ahead on the left, dropped 150 units above the
+        // floor, that comes to rest in view (the pushed one slides away).
+        { "testleve2", "KActor",       1100.0f, -250.0f, 200.0f, CrateProperties },
         // The split-screen map: the room with a player start in each corner
         // of its floor, one for each of up to four players.
         { "M02Multi",  "PlayerStart",  -1024.0f, -1024.0f, 64.0f, "" },

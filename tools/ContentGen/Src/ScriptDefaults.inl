@@ -25,6 +25,11 @@ SCRIPT_DEFAULT("Pawn",          "Health",           "100")
 // A pawn walks at up to 440 units a second and gets there quickly.
 SCRIPT_DEFAULT("Pawn",          "GroundSpeed",      "440.0")
 SCRIPT_DEFAULT("Pawn",          "AccelRate",        "2048.0")
+// It jumps about 47 units high and crouches to half its height.
+SCRIPT_DEFAULT("Pawn",          "JumpZ",            "300.0")
+SCRIPT_DEFAULT("Pawn",          "bCanCrouch",       "True")
+SCRIPT_DEFAULT("Pawn",          "CrouchRadius",     "22.0")
+SCRIPT_DEFAULT("Pawn",          "CrouchHeight",     "11.0")
 SCRIPT_DEFAULT("ParticleEmitter", "SpawnFromOtherEmitter",       "-1")
 SCRIPT_DEFAULT("ParticleEmitter", "AddLocationFromOtherEmitter", "-1")
 SCRIPT_DEFAULT("ParticleEmitter", "AddVelocityFromOtherEmitter", "-1")

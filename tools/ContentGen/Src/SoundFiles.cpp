@@ -3,10 +3,11 @@
     and the audio project "Talvik" with its one bank in Sounds/bin, written
     as the sound tools store them (big-endian).
 
-    The bank "General", the bank set of the test level, holds two events: a
-    second of silence, editor id 0x100, and the hum its light plays as its
+    The bank "General", the bank set of the test level, holds three events:
+    a second of silence, editor id 0x100, the hum its light plays as its
     ambient sound (ContentHumEventId): two seconds of a 1 kHz triangle wave,
-    16-bit PCM. The bank "mg_testleve2" holds
+    16-bit PCM, and a player's footstep (ContentStepEventId): 80 ms of a
+    fading 2 kHz triangle wave. The bank "mg_testleve2" holds
     the test level's streamed ambience: a looping event (editor id 0x300)
     on a multitrack of two tracks of soft wind streamed from
     "mg_testleve2.ss7" beside the bank, the file the audio device copies to
@@ -104,14 +105,36 @@ std::string HumPcm()
     return Pcm;
 }
 
+const uint32_t StepFrames = 2560;       // 80 ms at 32 kHz
+const int32_t StepPeak = 12000;         // some 8 dB below full scale
+
+// A footstep: a triangle wave of ContentStepHz fading out linearly over
+// its frames; integer arithmetic, as the hum.
+std::string StepPcm()
+{
+    const int32_t Period = 32000 / (int32_t)ContentStepHz;
+    std::string Pcm(StepFrames * 2, '\0');
+    for (uint32_t i = 0; i < StepFrames; i++)
+    {
+        const int32_t Phase = (int32_t)(i % (uint32_t)Period) * 4;
+        const int32_t Value = Phase < Period ? Phase : Phase < 3 * Period ? 2 * Period - Phase : Phase - 4 * Period;
+        const int32_t Fade = (int32_t)(StepFrames - i);
+        SndData::PutLE16(Pcm, 2 * i, (int16_t)((int64_t)Value * StepPeak / Period * Fade / (int32_t)StepFrames));
+    }
+    return Pcm;
+}
+
 } // namespace
 
 std::vector<std::pair<std::string, std::string>> SoundDataFiles()
 {
     SndData::FBank Bank;
-    Bank.Resources = { SndData::SilenceResource(0x200, 1.f), SndData::PcmResource(0x201, HumFrames) };
-    Bank.WaveForms = { { 1, HumPcm() } };
-    Bank.Events = { SndData::PlayEvent(0x100, 0), SndData::PlayEvent(ContentHumEventId, 1) };
+    Bank.Resources = { SndData::SilenceResource(0x200, 1.f), SndData::PcmResource(0x201, HumFrames),
+                       SndData::PcmResource(0x202, StepFrames, 0, HumFrames * 2) };
+    // Both samples lie in the one waveform block, the step after the hum.
+    Bank.WaveForms = { { 1, HumPcm() + StepPcm() } };
+    Bank.Events = { SndData::PlayEvent(0x100, 0), SndData::PlayEvent(ContentHumEventId, 1),
+                    SndData::PlayEvent(ContentStepEventId, 2) };
     // A multitrack has two tracks at least: two gusts of wind.
     SndData::FPcmTrack Track;
     Track.Frames = WindFrames;

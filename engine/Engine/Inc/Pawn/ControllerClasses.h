@@ -496,11 +496,11 @@ class APlayerController : public ENGINE_SUPER(APlayerController)
     void eventClientMessage(const FString& S, FName Type);
     void eventPlayerCalcView(AActor*& ViewActor, FVector& Location, FRotator& Rotation);
 
-    // What the controller's full fields hold once they join with the pawn
-    // code (ControllerEvents.cpp lists them as empty places): the sticks
-    // drive the space-fighter aliases; the remote's force feedback is off.
-    virtual UBOOL IsSpaceFighter() { return 0; }
-    virtual void ClearForceFeedback() {}
+    // With bIsSpaceFighter the sticks drive the space-fighter aliases in
+    // place of their bindings; a new local player starts with the remote's
+    // force feedback off.
+    virtual UBOOL IsSpaceFighter() { return bIsSpaceFighter; }
+    virtual void ClearForceFeedback() { bForceFeedbackSupported = 0; }
 
     // Progress messages: the level time until which the current message
     // stays, and the class's default length of a message (ProgressTimeOut,

@@ -55,7 +55,5 @@ void APlayerController::eventSetProgressTime(FLOAT Seconds)
 void ControllerEmptySlots(TArray<FString>& Names)
 {
     Names.AddItem("Controller.CommandTargets");
-    Names.AddItem("Controller.IsSpaceFighter");
-    Names.AddItem("Controller.ClearForceFeedback");
     Names.AddItem("Controller.ProgressTimeOut");
 }
