@@ -1,14 +1,28 @@
 /*=============================================================================
     main.cpp: ashgrove-content [-v] [disc directory]: writes the built-in
     content (default data/disc) and lists the files it wrote.
+
+    ashgrove-content --front-end-script [name]: prints the remote script
+    (ASHGROVE_SCRIPT) that walks the generated front end from 3 s on to a
+    new game: the title, a new profile of that name (default "ash", lower
+    case) typed on the keyboard and saved, the main page, and save slot 1
+    dropped on the new-game page, which starts the tutorial level.
 =============================================================================*/
 #include "ContentGen.h"
+#include "MenuScript.h"
 
 #include <cstdio>
 #include <cstring>
 
 int main(int argc, char** argv)
 {
+    if (argc >= 2 && std::strcmp(argv[1], "--front-end-script") == 0)
+    {
+        FMenuScript Script(3.0);
+        Script.NewGame(argc >= 3 ? argv[2] : "ash");
+        std::printf("%s\n", Script.Text.c_str());
+        return 0;
+    }
     const char* Root = "data/disc";
     UBOOL bVerbose = 0;
     for (int i = 1; i < argc; i++)

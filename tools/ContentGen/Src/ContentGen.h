@@ -158,9 +158,10 @@ UBOOL WriteSoundData(std::vector<FContentFile>& Written);
 // the split-screen HUD pages with the scoreboards.
 std::string TuffaIniText();
 std::vector<std::pair<std::string, std::string>> MenuPackageFiles();
-// The menu font's size in display units, and the colours the main page's
-// backdrop, button and title are drawn in.
-enum { MENU_FontSize = 14 };
+// The menu font's size in display units (texts drawn at it show the font's
+// own pixels; headings and the name typed are drawn twice as high), and the
+// colours the main page's backdrop, button and title are drawn in.
+enum { MENU_FontSize = 14, MENU_HeadingSize = 2 * MENU_FontSize };
 // Where the front end's and the pause's controls stand (top left corners,
 // in the units of the 640 x 480 pages), for whoever points at them: the
 // pages' 200 x 60 button and the keyboard's validate button below it; the
@@ -189,6 +190,10 @@ enum
     MENU_HudMultiPages = 4, MENU_HudMultiIcons = 5,
     MENU_ScoreboardLines = 4, MENU_ScoreboardTop = 160, MENU_ScoreboardStep = 48,
 };
+// The localisation key of the profile page's hint; the package "Common"
+// holds the strings of the menus' localisation table ("IngameLocalization"):
+// this one and the message boxes' texts.
+#define MENU_ProfileHintKey "P_MENU.PROFILE.HINT"
 extern const FColor MenuBackdropColor;
 extern const FColor MenuButtonColor;
 extern const FColor MenuTitleColor;

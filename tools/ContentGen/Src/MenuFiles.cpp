@@ -41,6 +41,8 @@ using namespace tuffa_writer;
 const FColor MenuBackdropColor(40, 60, 120, 255);
 const FColor MenuButtonColor(230, 140, 30, 255);
 const FColor MenuTitleColor(250, 230, 120, 255);
+// The labels on the buttons and keys: dark on their orange.
+const FColor MenuLabelColor(20, 24, 60, 255);
 
 namespace
 {
@@ -61,8 +63,10 @@ namespace
     const FMenuPicture HudPictures[] = {
         { "hudframe.tga", "HUDFRAME", 32 },
     };
+    // The boxes' frame and the menu font's page for their texts.
     const FMenuPicture CommonPictures[] = {
         { "boxframe.tga", "BOXFRAME", 32 },
+        { "menufont.tga", "MENUFONT", FONT_SmallPage },
     };
     // The split-screen HUD and scoreboards: the HUD's frame and the menu
     // font's page for their texts.
@@ -166,21 +170,43 @@ namespace
         return Result;
     }
 
-    WElement Text(const char* Name, const char16_t* Words, int16_t Left, int16_t Top, int16_t Right, int16_t Bottom)
+    // A text of the menu font Height units high (MENU_FontSize: the font's
+    // own size; twice that for headings), in Color.
+    WElement Text(const char* Name, const char16_t* Words, int16_t Left, int16_t Top, int16_t Right, int16_t Bottom,
+                  uint16_t Height = MENU_FontSize, FColor Color = MenuTitleColor)
     {
         WElement Result = SingleElement(8, Name, Left, Top, Right, Bottom);
         Result.text = Words;
         Result.fontFamily = "Menu";
-        Result.singleState.color = ColorWord(MenuTitleColor);
-        Result.singleState.height = MENU_FontSize;
+        Result.singleState.color = ColorWord(Color);
+        Result.singleState.height = Height;
+        Result.singleState.leading = (int16_t)Height;
         return Result;
     }
 
-    // A button instance at (X, Y) drawn by the button area Face; a page
-    // named by Leads is pushed on its pointer release.
-    WElement Button(const char* Name, int16_t X, int16_t Y, const char* Face, const char* Leads = nullptr)
+    // A heading at the top of a page.
+    WElement Heading(const char* Name, const char16_t* Words)
+    {
+        return Text(Name, Words, 60, 30, 600, 70, MENU_HeadingSize);
+    }
+
+    // A button's look with the label its instance gives, Height units high,
+    // from (Left, Top) of the button.
+    WArea LabelledButtonArea(const char* Name, const char* Material, int16_t W, int16_t H, int16_t Left, int16_t Top,
+                             uint16_t Height)
+    {
+        WArea Result = ButtonArea(Name, Material, W, H, MenuButtonColor);
+        Result.elements.push_back(Text("Label", u"", Left, Top, W, H, Height, MenuLabelColor));
+        return Result;
+    }
+
+    // A button instance at (X, Y) drawn by the button area Face with the
+    // label Label; a page named by Leads is pushed on its pointer release.
+    WElement Button(const char* Name, int16_t X, int16_t Y, const char* Face, const char* Leads = nullptr,
+                    const char16_t* Label = u"")
     {
         WElement Result;
+        Result.text = Label;
         Result.widget = 3;
         Result.name = Name;
         Result.single = true;
@@ -197,7 +223,7 @@ namespace
         return Result;
     }
 
-    WElement Title() { return Text("Title", u"ASHGROVE", 120, 80, 520, 120); }
+    WElement Title() { return Text("Title", u"ASHGROVE", 200, 80, 600, 130, MENU_HeadingSize * 2); }
 
     // The keyboard's letter keys, "Letter15" to "Letter40", in two rows;
     // the page's handler labels them.
@@ -231,18 +257,26 @@ namespace
         PressA.material = "BUTTON";
         PressA.singleState.color = ColorWord(MenuButtonColor);
         // Started again by the validate key, the title goes on to the profiles.
-        const WArea PressAPage =
-            Area(0, "P_PressA", { Screen("P_PressA", { { MENU_TitleLeaves, { Push("P_Profile"), Stop("P_PressA") } } }),
-                                  Title(), PressA });
-        const WArea ProfilePage =
-            Area(0, "P_Profile", { Screen("P_Profile"), Text("Heading", u"PROFILES", 120, 80, 520, 120),
-                                   Button("Button_NewProfile", MENU_ButtonX, MENU_ButtonY, "ButtonFace", "P_Keyboard") });
-        std::vector<WElement> Keyboard = { Screen("P_Keyboard"), Text("NameValue", u"", 120, 80, 520, 120) };
+        const WArea PressAPage = Area(
+            0, "P_PressA",
+            { Screen("P_PressA", { { MENU_TitleLeaves, { Push("P_Profile"), Stop("P_PressA") } } }), Title(),
+              Text("Subtitle", u"A tale of sword and fire", 200, 150, 600, 180), PressA,
+              Text("PressALabel", u"PRESS A", MENU_ButtonX + 60, MENU_ButtonY + 16, MENU_ButtonX + 200,
+                   MENU_ButtonY + 60, MENU_HeadingSize, MenuLabelColor) });
+        // On a fresh flash memory the profile page lists no profile: it offers a new one.
+        const WArea ProfilePage = Area(
+            0, "P_Profile",
+            { Screen("P_Profile"), Heading("Heading", u"PROFILES"),
+              Text("Text_NoProfile", u"##" MENU_ProfileHintKey, 60, 120, 600, 150),
+              Button("Button_NewProfile", MENU_ButtonX, MENU_ButtonY, "ButtonFace", "P_Keyboard", u"NEW PROFILE") });
+        // The name typed shows at its own height; the keys' labels are the handler's.
+        std::vector<WElement> Keyboard = { Screen("P_Keyboard"), Heading("Heading", u"NAME YOUR PROFILE"),
+                                           Text("NameValue", u"", 120, 100, 520, 140, MENU_HeadingSize) };
         for (WElement& Key : LetterKeys())
             Keyboard.push_back(std::move(Key));
-        Keyboard.push_back(Button("Valid", MENU_ButtonX, MENU_ValidY, "ButtonFace"));
+        Keyboard.push_back(Button("Valid", MENU_ButtonX, MENU_ValidY, "ButtonFace", nullptr, u"OK"));
         // The main menu is also reached by a branch that plays it from frame 100.
-        WElement Play = Button("Button_Play", MENU_ButtonX, MENU_ButtonY, "ButtonFace", "P_NewGame");
+        WElement Play = Button("Button_Play", MENU_ButtonX, MENU_ButtonY, "ButtonFace", "P_NewGame", u"NEW GAME");
         Play.isDefault = 1;
         const WArea MainPage = Area(0, "Main", { Screen("Main", { { 101, { Stop("Main") } } }), Title(), Play });
         WElement Zone;
@@ -254,21 +288,25 @@ namespace
         Zone.hasLink = true;
         Zone.link.area = "DropZone";
         Zone.dropZone = 1;
-        std::vector<WElement> NewGame = { Screen("P_NewGame"), Zone };
+        std::vector<WElement> NewGame = { Screen("P_NewGame"), Heading("Heading", u"NEW GAME"), Zone };
         const char* const Slots[] = { "Button_Slot1", "Button_Slot2", "Button_Slot3" };
+        const char16_t* const SlotLabels[] = { u"SLOT 1", u"SLOT 2", u"SLOT 3" };
         for (int i = 0; i < 3; i++)
         {
-            WElement Slot = Button(Slots[i], MENU_SlotX, int16_t(MENU_SlotTop + i * MENU_SlotStep), "SlotFace");
+            WElement Slot = Button(Slots[i], MENU_SlotX, int16_t(MENU_SlotTop + i * MENU_SlotStep), "SlotFace", nullptr,
+                                   SlotLabels[i]);
             Slot.draggable = 1;
             NewGame.push_back(std::move(Slot));
         }
         WElement ZoneFace = SingleElement(6, "Face", 0, 0, MENU_DropZoneW, MENU_DropZoneH);
         ZoneFace.material = "BUTTON";
         ZoneFace.singleState.color = ColorWord(MenuTitleColor);
-        Package.areas = { ButtonArea("ButtonFace", "BUTTON", 200, 60, MenuButtonColor),
-                          ButtonArea("KeyFace", "BUTTON", MENU_KeySize, MENU_KeySize, MenuButtonColor),
-                          ButtonArea("SlotFace", "BUTTON", MENU_SlotW, MENU_SlotH, MenuButtonColor),
-                          Area(1, "DropZone", { ZoneFace }, { 0, MENU_DropZoneW, 0, MENU_DropZoneH }),
+        const WElement ZoneLabel = Text("Label", u"DROP A SLOT HERE", 20, MENU_DropZoneH / 2 - 10, MENU_DropZoneW,
+                                        MENU_DropZoneH, MENU_FontSize, MenuLabelColor);
+        Package.areas = { LabelledButtonArea("ButtonFace", "BUTTON", 200, 60, 20, 16, MENU_HeadingSize),
+                          LabelledButtonArea("KeyFace", "BUTTON", MENU_KeySize, MENU_KeySize, 14, 8, MENU_HeadingSize),
+                          LabelledButtonArea("SlotFace", "BUTTON", MENU_SlotW, MENU_SlotH, 20, 12, MENU_HeadingSize),
+                          Area(1, "DropZone", { ZoneFace, ZoneLabel }, { 0, MENU_DropZoneW, 0, MENU_DropZoneH }),
                           MainPage,
                           PressAPage,
                           ProfilePage,
@@ -278,29 +316,76 @@ namespace
     }
 
     // A yes/no box: no where the save box has its save, yes where it has cancel.
-    WArea YesNoBox(const char* Name, const WElement& Panel)
+    WArea YesNoBox(const char* Name, const WElement& Panel, const WElement& Message)
     {
-        return Area(0, Name, { Panel, Button("Binst_No", MENU_BoxSaveX, MENU_BoxButtonY, "BoxButton"),
-                               Button("Binst_Yes", MENU_BoxSaveX + 360, MENU_BoxButtonY, "BoxButton") });
+        return Area(0, Name, { Panel, Message, Button("Binst_No", MENU_BoxSaveX, MENU_BoxButtonY, "BoxButton", nullptr, u"NO"),
+                               Button("Binst_Yes", MENU_BoxSaveX + 360, MENU_BoxButtonY, "BoxButton", nullptr, u"YES") });
     }
+
+    // What the boxes the front end opens say, by their action's number
+    // (the key "P_MENUMSGBOX.MENU.MENUMSGBOX000NN" of the localisation table).
+    struct FBoxText
+    {
+        int Action;
+        const char16_t* Text;
+    };
+    const FBoxText BoxTexts[] = {
+        { 4, u"Save the new profile?" },
+        { 6, u"Too many profiles." },
+        { 11, u"That name exists. Overwrite it?" },
+        { 16, u"This profile cannot be read." },
+        { 20, u"Play on without saving?" },
+        { 37, u"<X> more blocks are needed." },
+        { 38, u"No file is free." },
+        { 41, u"Delete this profile?" },
+    };
 
     // The message boxes the front end opens: saving a new profile, and the
     // question (and its confirmation) before a stored one is overwritten.
+    // Each box's text is the string of its action, which the box's handler
+    // sets on the text "Text" of the area its "Ainst_Text" shows.
     std::string CommonPackage()
     {
         WPackage Package;
         Package.name = "Common";
         for (const FMenuPicture& Picture : CommonPictures)
             Package.materials.push_back(Material(Picture));
+        Package.fonts = { { 0, "MenuFont", "MenuFont.tff" } };
+        Package.families = { "Menu" };
+        Package.familyFonts = { "MenuFont" };
+        Package.stringTablePresence = 1;
+        Package.stringTableName = "IngameLocalization";
+        for (const FBoxText& Box : BoxTexts)
+        {
+            char Key[64];
+            std::snprintf(Key, sizeof(Key), "P_MENUMSGBOX.MENU.MENUMSGBOX000%02d", Box.Action);
+            Package.strings.push_back({ Crc(Key), Box.Text });
+        }
+        // The profile page's hint, which its text names by its key ("##" and the key).
+        Package.strings.push_back({ Crc(MENU_ProfileHintKey), u"No profile yet: make a new one, 8 letters at most." });
         WElement Panel = SingleElement(6, "Panel", 40, 120, 600, 380);
         Panel.material = "BOXFRAME";
         Panel.singleState.color = ColorWord(FColor(30, 30, 30, 255));
-        Package.areas = { ButtonArea("BoxButton", "BOXFRAME", MENU_BoxButtonW, MENU_BoxButtonH, MenuButtonColor),
+        WElement Message;
+        Message.widget = 0;
+        Message.name = "Ainst_Text";
+        Message.single = true;
+        Message.singleState.x = 70;
+        Message.singleState.y = 170;
+        Message.hasLink = true;
+        Message.link.area = "BoxText";
+        const auto BoxButton = [](const char* Name, int16_t X, const char16_t* Label) {
+            return Button(Name, X, MENU_BoxButtonY, "BoxButton", nullptr, Label);
+        };
+        Package.areas = { LabelledButtonArea("BoxButton", "BOXFRAME", MENU_BoxButtonW, MENU_BoxButtonH, 10, 12,
+                                             MENU_HeadingSize),
+                          Area(1, "BoxText", { Text("Text", u"", 0, 0, 500, 40, MENU_HeadingSize) }, { 0, 500, 0, 40 }),
                           Area(0, "MsgBox_Save",
-                               { Panel, Button("Binst_Save", MENU_BoxSaveX, MENU_BoxButtonY, "BoxButton"),
-                                 Button("Binst_CWS", MENU_BoxSaveX + 180, MENU_BoxButtonY, "BoxButton"),
-                                 Button("Binst_Cancel", MENU_BoxSaveX + 360, MENU_BoxButtonY, "BoxButton") }),
-                          YesNoBox("MsgBox_Yes_No", Panel), YesNoBox("MsgBox_Confirmation_Yes_No", Panel) };
+                               { Panel, Message, BoxButton("Binst_Save", MENU_BoxSaveX, u"SAVE"),
+                                 BoxButton("Binst_CWS", MENU_BoxSaveX + 180, u"DON'T SAVE"),
+                                 BoxButton("Binst_Cancel", MENU_BoxSaveX + 360, u"CANCEL") }),
+                          YesNoBox("MsgBox_Yes_No", Panel, Message),
+                          YesNoBox("MsgBox_Confirmation_Yes_No", Panel, Message) };
         return Bytes(Write(Package, false));
     }
 

@@ -1,0 +1,92 @@
+/*=============================================================================
+    MenuScript.h: remote scripts (ASHGROVE_SCRIPT lines) that play the
+    generated front end, pointing at its controls where the generator puts
+    them: the program's tests and the run command walk the same road.
+    Header only: the tests use it without linking the generator.
+=============================================================================*/
+#pragma once
+
+#include "ContentGen.h"
+
+#include <string>
+
+// Script lines of remote 0 playing the menus from At seconds on, a step
+// every StepSeconds; the pointer goes to points of the 640 x 480 pages.
+class FMenuScript
+{
+public:
+    explicit FMenuScript(double InAt) : At(InAt) {}
+
+    // A press and release of Buttons where the pointer is.
+    FMenuScript& Press(const char* Buttons)
+    {
+        Line("press", Buttons);
+        At += 0.2;
+        Line("release", Buttons);
+        At += StepSeconds;
+        return *this;
+    }
+    // A, pointing at (X, Y).
+    FMenuScript& Click(int X, int Y)
+    {
+        Point(X, Y);
+        At += 0.1;
+        return Press("A");
+    }
+    // Grabs what stands at From with A and lets it go at To, moving on the way.
+    FMenuScript& Drag(int FromX, int FromY, int ToX, int ToY)
+    {
+        Point(FromX, FromY);
+        At += 0.1;
+        Line("press", "A");
+        for (int Step = 1; Step <= 4; Step++)
+        {
+            At += 0.1;
+            Point(FromX + (ToX - FromX) * Step / 4, FromY + (ToY - FromY) * Step / 4);
+        }
+        At += 0.2;
+        Line("release", "A");
+        At += StepSeconds;
+        return *this;
+    }
+    // A new game from the title on a fresh flash memory: the title's A,
+    // a profile named Name (lower-case letters) on the keyboard, saved
+    // from its box, the main menu's button, and save slot 1 dropped on
+    // the new-game page's zone.
+    FMenuScript& NewGame(const char* Name = "ash")
+    {
+        const auto Key = [](char Letter, int& X, int& Y) {
+            const int i = Letter - 'a';
+            X = MENU_KeyLeft + (i % 13) * MENU_KeyStep + MENU_KeySize / 2;
+            Y = MENU_KeyTop + (i / 13) * MENU_KeyStep + MENU_KeySize / 2;
+        };
+        Press("A");
+        Click(MENU_ButtonX + 100, MENU_ButtonY + 30);
+        for (const char* Letter = Name; *Letter; Letter++)
+        {
+            int X = 0, Y = 0;
+            Key(*Letter, X, Y);
+            Click(X, Y);
+        }
+        Click(MENU_ButtonX + 100, MENU_ValidY + 30);
+        Click(MENU_BoxSaveX + MENU_BoxButtonW / 2, MENU_BoxButtonY + MENU_BoxButtonH / 2);
+        Click(MENU_ButtonX + 100, MENU_ButtonY + 30);
+        return Drag(MENU_SlotX + MENU_SlotW / 2, MENU_SlotTop + MENU_SlotH / 2, MENU_DropZoneX + MENU_DropZoneW / 2,
+                    MENU_DropZoneY + MENU_DropZoneH / 2);
+    }
+
+    std::string Text;
+    double At;
+    static constexpr double StepSeconds = 0.8;
+
+private:
+    void Line(const char* Action, const char* Buttons)
+    {
+        Text += "at " + std::to_string(At) + "s pad 0 " + Action + " " + Buttons + ";";
+    }
+    void Point(int X, int Y)
+    {
+        Text += "at " + std::to_string(At) + "s pad 0 point " + std::to_string(X / 320.0 - 1.0) + " " +
+                std::to_string(Y / 240.0 - 1.0) + ";";
+    }
+};
