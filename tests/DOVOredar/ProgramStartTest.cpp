@@ -1361,6 +1361,11 @@ TEST_F(ProgramStartTest, EveryPageOfTheFrontEndRoadDrawsItsTextsWhereItsPackageP
     // Title and profile page differ in their pictures.
     const std::vector<RunOutput::FMenuFrame> Frames = RunOutput::ReadMenuFrames(Run.Output);
     ASSERT_GE(Frames.size(), 2u);
+    // The main page names the new profile on its banner.
+    EXPECT_TRUE(std::any_of(Frames.begin(), Frames.end(), [](const RunOutput::FMenuFrame& Frame) {
+        return Frame.Page == "Main" && std::any_of(Frame.Texts.begin(), Frame.Texts.end(),
+                                                   [](const RunOutput::FMenuText& Text) { return Text.Text == "ash"; });
+    }));
     RunOutput::FPicture Title, Profile;
     char Name[32];
     std::snprintf(Name, sizeof(Name), "frame_%06llu.png", (unsigned long long)Frames[1].Frame);

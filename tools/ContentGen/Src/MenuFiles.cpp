@@ -7,7 +7,8 @@
     The front-end map "MenuOut" loads the main set: the title page
     "P_PressA", which waits for the validate key, the profile page, the
     keyboard page on which a new profile is named, the main menu "Main"
-    and the new-game page, whose save-slot buttons are dragged onto its
+    (the current profile's name on its banner, its chapters button open
+    once the tutorial was played) and the new-game page, whose save-slot buttons are dragged onto its
     drop zone to start a game; its message box (saving a new profile) comes
     from the package "Common". Every other map loads the in-game set, the
     page "HUD" of Hud.tfb for viewport 0, with a frame picture in its
@@ -278,7 +279,19 @@ namespace
         // The main menu is also reached by a branch that plays it from frame 100.
         WElement Play = Button("Button_Play", MENU_ButtonX, MENU_ButtonY, "ButtonFace", "P_NewGame", u"NEW GAME");
         Play.isDefault = 1;
-        const WArea MainPage = Area(0, "Main", { Screen("Main", { { 101, { Stop("Main") } } }), Title(), Play });
+        // Its handler names the current profile and its completion on the
+        // banner, and opens the chapters only once the tutorial was played.
+        WElement Banner;
+        Banner.widget = 0;
+        Banner.name = "Ainst_AnimDirigeable";
+        Banner.single = true;
+        Banner.singleState.x = 60;
+        Banner.singleState.y = 180;
+        Banner.hasLink = true;
+        Banner.link.area = "ProfileBanner";
+        const WArea MainPage =
+            Area(0, "Main", { Screen("Main", { { 101, { Stop("Main") } } }), Title(), Banner, Play,
+                              Button("ButtonChapters", MENU_ButtonX, MENU_ValidY, "ButtonFace", nullptr, u"CHAPTERS") });
         WElement Zone;
         Zone.widget = 0;
         Zone.name = "Ainst_DropZone";
@@ -307,6 +320,10 @@ namespace
                           LabelledButtonArea("KeyFace", "BUTTON", MENU_KeySize, MENU_KeySize, 14, 8, MENU_HeadingSize),
                           LabelledButtonArea("SlotFace", "BUTTON", MENU_SlotW, MENU_SlotH, 20, 12, MENU_HeadingSize),
                           Area(1, "DropZone", { ZoneFace, ZoneLabel }, { 0, MENU_DropZoneW, 0, MENU_DropZoneH }),
+                          Area(1, "ProfileBanner",
+                               { Text("Txt_ProfileName", u"", 0, 0, 300, 40, MENU_HeadingSize),
+                                 Text("Txt_GameCompletionPercent", u"", 340, 0, 520, 40, MENU_HeadingSize) },
+                               { 0, 520, 0, 40 }),
                           MainPage,
                           PressAPage,
                           ProfilePage,
@@ -652,6 +669,7 @@ std::string TuffaIniText()
            "[HUD_PAGES_LIST]\r\nPAGE=HUD\r\nPAGE=HudMulti0\r\nPAGE=HudMulti1\r\nPAGE=HudMulti2\r\nPAGE=HudMulti3\r\n\r\n"
            "[PAGE_P_PressA]\r\nHANDLER=StartPageHandler\r\n\r\n"
            "[PAGE_P_Profile]\r\nHANDLER=ProfilePageHandler\r\n\r\n"
+           "[PAGE_Main]\r\nHANDLER=ChaptersMainPageHandler\r\n\r\n"
            "[PAGE_P_Keyboard]\r\nHANDLER=VirtualKeyboardPageHandler\r\nEVENT=Valid,ValidKeyboardEventHandler\r\n\r\n"
            "[PAGE_P_NewGame]\r\nHANDLER=NewGamePageHandler\r\nHANDLER=ButtonDragPageHandler\r\n"
            "HANDLER=AreaDropPageHandler\r\nEVENT=Button_Slot1,NewGameEventHandler\r\n"
