@@ -1449,17 +1449,24 @@ TEST_F(ProgramStartTest, TheFrontEndShowsWithoutWhatItsContentLacksAndSaysWhichO
     EXPECT_FALSE(Has(Run.Output, "Critical:")) << Run.Output;
 }
 
-// The keyboard takes eight letters: the ninth typed is left out, and the
-// profile is stored under the first eight.
-TEST_F(ProgramStartTest, AProfileNameTypedPastEightLettersKeepsTheFirstEight)
+// The keyboard takes eight letters: the ninth typed is left out; its
+// delete key takes the last one back, and its case key relabels the keys
+// in upper case, so that the profile is stored as "abcdefgH". Each step
+// shows on the keyboard's frames.
+TEST_F(ProgramStartTest, TheKeyboardTakesEightLettersItsDeleteKeyOneBackAndItsCaseKeyRelabelsTheKeys)
 {
     ASSERT_TRUE(GenerateContent(Root / "disc"));
-    const FRun Run = RunFrontEndRoad(Root, "abcdefghi");
+    const FRun Run = RunFrontEndRoad(Root, "abcdefghi<H");
     EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
-    EXPECT_TRUE(Has(Run.Output, ": abcdefgh\n")) << Run.Output;
+    for (const char* Shown : { ": abcdefgh\n", ": abcdefg\n", ": abcdefgH\n", ": Z\n" })
+        EXPECT_TRUE(Has(Run.Output, Shown)) << Shown;
     EXPECT_FALSE(Has(Run.Output, ": abcdefghi\n")) << Run.Output;
-    EXPECT_TRUE(Has(Run.Output, "Profile abcdefgh created\n")) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "Profile abcdefgH created\n")) << Run.Output;
     EXPECT_TRUE(Has(Run.Output, "START K00TutoLook?SAVE_SLOT=0\n")) << Run.Output;
+    const RunOutput::FMenuPages Pages = RunOutput::CheckMenuPages(Run.Output, Root / "menu", FrontEndRoadPages);
+    for (const std::string& Fault : Pages.Faults)
+        ADD_FAILURE() << Fault;
+    EXPECT_GE(Pages.Changes, 26u + 9u) << "the keys relabelled, the name's letters typed and taken back";
 }
 
 #ifdef ASHGROVE_SECOND_PROGRAM

@@ -6,12 +6,13 @@
 
     The front-end map "MenuOut" loads the main set: the title page
     "P_PressA", which waits for the validate key, the profile page, the
-    keyboard page on which a new profile is named, the main menu "Main"
-    (the current profile's name on its banner, its chapters button open
-    once the tutorial was played) and the new-game page, whose save-slot buttons are dragged onto its
-    drop zone to start a game; its message box (saving a new profile) comes
-    from the package "Common". Every other map loads the in-game set, the
-    page "HUD" of Hud.tfb for viewport 0, with a frame picture in its
+    keyboard page on which a new profile is named (its case and delete
+    keys beside the letters), the main menu "Main" (the current profile's
+    name on its banner, its chapters button open once the tutorial was
+    played) and the new-game page, whose save-slot buttons are dragged
+    onto its drop zone to start a game; its message box (saving a new
+    profile) comes from the package "Common". Every other map loads the
+    in-game set, the page "HUD" of Hud.tfb for viewport 0, with a frame picture in its
     corner and an empty aiming group, and the pause page with its quit
     confirmation. The split-screen maps load the split-screen set of the
     package HudMulti.tfb: a HUD page for each viewport with the score,
@@ -275,6 +276,8 @@ namespace
                                            Text("NameValue", u"", 120, 100, 520, 140, MENU_HeadingSize) };
         for (WElement& Key : LetterKeys())
             Keyboard.push_back(std::move(Key));
+        Keyboard.push_back(Button("Button_Case", MENU_KeyCaseX, MENU_KeyToolsY, "SlotFace", nullptr, u"ABC"));
+        Keyboard.push_back(Button("Button_Delete", MENU_KeyDeleteX, MENU_KeyToolsY, "SlotFace", nullptr, u"DELETE"));
         Keyboard.push_back(Button("Valid", MENU_ButtonX, MENU_ValidY, "ButtonFace", nullptr, u"OK"));
         // The main menu is also reached by a branch that plays it from frame 100.
         WElement Play = Button("Button_Play", MENU_ButtonX, MENU_ButtonY, "ButtonFace", "P_NewGame", u"NEW GAME");
@@ -670,7 +673,8 @@ std::string TuffaIniText()
            "[PAGE_P_PressA]\r\nHANDLER=StartPageHandler\r\n\r\n"
            "[PAGE_P_Profile]\r\nHANDLER=ProfilePageHandler\r\n\r\n"
            "[PAGE_Main]\r\nHANDLER=ChaptersMainPageHandler\r\n\r\n"
-           "[PAGE_P_Keyboard]\r\nHANDLER=VirtualKeyboardPageHandler\r\nEVENT=Valid,ValidKeyboardEventHandler\r\n\r\n"
+           "[PAGE_P_Keyboard]\r\nHANDLER=VirtualKeyboardPageHandler\r\nEVENT=Valid,ValidKeyboardEventHandler\r\n"
+           "EVENT=Button_Case,SwitchKeyboardEventHandler\r\nEVENT=Button_Delete,DeleteKeyboardEventHandler\r\n\r\n"
            "[PAGE_P_NewGame]\r\nHANDLER=NewGamePageHandler\r\nHANDLER=ButtonDragPageHandler\r\n"
            "HANDLER=AreaDropPageHandler\r\nEVENT=Button_Slot1,NewGameEventHandler\r\n"
            "EVENT=Button_Slot2,NewGameEventHandler\r\nEVENT=Button_Slot3,NewGameEventHandler\r\n\r\n"

@@ -50,23 +50,29 @@ public:
         return *this;
     }
     // A new game from the title on a fresh flash memory: the title's A,
-    // a profile named Name (lower-case letters) on the keyboard, saved
+    // a profile named Name on the keyboard (letters; the case key is
+    // clicked where the case changes, '<' clicks the delete key), saved
     // from its box, the main menu's button, and save slot 1 dropped on
     // the new-game page's zone.
     FMenuScript& NewGame(const char* Name = "ash")
     {
-        const auto Key = [](char Letter, int& X, int& Y) {
-            const int i = Letter - 'a';
-            X = MENU_KeyLeft + (i % 13) * MENU_KeyStep + MENU_KeySize / 2;
-            Y = MENU_KeyTop + (i / 13) * MENU_KeyStep + MENU_KeySize / 2;
-        };
         Press("A");
         Click(MENU_ButtonX + 100, MENU_ButtonY + 30);
+        bool bUpper = false;        // the keyboard starts in lower case
         for (const char* Letter = Name; *Letter; Letter++)
         {
-            int X = 0, Y = 0;
-            Key(*Letter, X, Y);
-            Click(X, Y);
+            if (*Letter == '<')
+            {
+                Click(MENU_KeyDeleteX + MENU_SlotW / 2, MENU_KeyToolsY + MENU_SlotH / 2);
+                continue;
+            }
+            const bool bLetterUpper = *Letter >= 'A' && *Letter <= 'Z';
+            if (bLetterUpper != bUpper)
+                Click(MENU_KeyCaseX + MENU_SlotW / 2, MENU_KeyToolsY + MENU_SlotH / 2);
+            bUpper = bLetterUpper;
+            const int i = (bLetterUpper ? *Letter - 'A' : *Letter - 'a');
+            Click(MENU_KeyLeft + (i % 13) * MENU_KeyStep + MENU_KeySize / 2,
+                  MENU_KeyTop + (i / 13) * MENU_KeyStep + MENU_KeySize / 2);
         }
         Click(MENU_ButtonX + 100, MENU_ValidY + 30);
         Click(MENU_BoxSaveX + MENU_BoxButtonW / 2, MENU_BoxButtonY + MENU_BoxButtonH / 2);
