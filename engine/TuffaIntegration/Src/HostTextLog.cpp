@@ -84,7 +84,7 @@ namespace
 
     // The string a text element has just drawn: its label inside an area
     // instance (localised when it named a key that was found), else its own.
-    tuffa::ustring DrawnString(const tuffa::Text& Text)
+    const tuffa::ustring& DrawnString(const tuffa::Text& Text)
     {
         const tuffa::DisplayStack* const Display = tuffa::DisplayStack::ms_singleton;
         const tuffa::ustring* const Label = Display ? Display->GetLabel() : nullptr;
@@ -123,7 +123,7 @@ namespace
             const tuffa::State* const State = Widget->GetState();
             if (!State || !State->IsKindOf(tuffa::StateType::RECT_STATE))
                 return false;
-            const tuffa::ustring Shown = DrawnString(*static_cast<tuffa::Text*>(Widget));
+            const tuffa::ustring& Shown = DrawnString(*static_cast<tuffa::Text*>(Widget));
             if (Shown.empty())
                 return false;
             FTextNote& Note = N.Notes[N.Count++];
