@@ -225,6 +225,20 @@ namespace
         return Result;
     }
 
+    // An area instance at (X, Y) showing the area Linked (none when empty).
+    WElement HudInstance(const char* Name, const std::string& Linked, int16_t X, int16_t Y)
+    {
+        WElement Result;
+        Result.widget = 0;
+        Result.name = Name;
+        Result.single = true;
+        Result.singleState.x = X;
+        Result.singleState.y = Y;
+        Result.hasLink = !Linked.empty();
+        Result.link.area = Linked;
+        return Result;
+    }
+
     WElement Title() { return Text("Title", u"ASHGROVE", 200, 80, 600, 130, MENU_HeadingSize * 2); }
 
     // The keyboard's letter keys, "Letter15" to "Letter40", in two rows;
@@ -284,16 +298,9 @@ namespace
         Play.isDefault = 1;
         // Its handler names the current profile and its completion on the
         // banner, and opens the chapters only once the tutorial was played.
-        WElement Banner;
-        Banner.widget = 0;
-        Banner.name = "Ainst_AnimDirigeable";
-        Banner.single = true;
-        Banner.singleState.x = 60;
-        Banner.singleState.y = 180;
-        Banner.hasLink = true;
-        Banner.link.area = "ProfileBanner";
         const WArea MainPage =
-            Area(0, "Main", { Screen("Main", { { 101, { Stop("Main") } } }), Title(), Banner, Play,
+            Area(0, "Main", { Screen("Main", { { 101, { Stop("Main") } } }), Title(),
+                              HudInstance("Ainst_AnimDirigeable", "ProfileBanner", 60, 180), Play,
                               Button("ButtonChapters", MENU_ButtonX, MENU_ValidY, "ButtonFace", nullptr, u"CHAPTERS") });
         WElement Zone;
         Zone.widget = 0;
@@ -386,14 +393,7 @@ namespace
         WElement Panel = SingleElement(6, "Panel", 40, 120, 600, 380);
         Panel.material = "BOXFRAME";
         Panel.singleState.color = ColorWord(FColor(30, 30, 30, 255));
-        WElement Message;
-        Message.widget = 0;
-        Message.name = "Ainst_Text";
-        Message.single = true;
-        Message.singleState.x = 70;
-        Message.singleState.y = 170;
-        Message.hasLink = true;
-        Message.link.area = "BoxText";
+        const WElement Message = HudInstance("Ainst_Text", "BoxText", 70, 170);
         const auto BoxButton = [](const char* Name, int16_t X, const char16_t* Label) {
             return Button(Name, X, MENU_BoxButtonY, "BoxButton", nullptr, Label);
         };
@@ -457,19 +457,6 @@ namespace
     WElement MultiText(const char* Name, int16_t Left, int16_t Top, int16_t Right, int16_t Bottom)
     {
         return Text(Name, u"", Left, Top, Right, Bottom);
-    }
-
-    WElement HudInstance(const char* Name, const std::string& Linked, int16_t X, int16_t Y)
-    {
-        WElement Result;
-        Result.widget = 0;
-        Result.name = Name;
-        Result.single = true;
-        Result.singleState.x = X;
-        Result.singleState.y = Y;
-        Result.hasLink = !Linked.empty();
-        Result.link.area = Linked;
-        return Result;
     }
 
     WElement HudPicture(const char* Name, int16_t Size)
