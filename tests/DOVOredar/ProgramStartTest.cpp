@@ -1361,6 +1361,12 @@ TEST_F(ProgramStartTest, EveryPageOfTheFrontEndRoadDrawsItsTextsWhereItsPackageP
     // Title and profile page differ in their pictures.
     const std::vector<RunOutput::FMenuFrame> Frames = RunOutput::ReadMenuFrames(Run.Output);
     ASSERT_GE(Frames.size(), 2u);
+    // The new-game page's head-piece shows the label of the slot pointed at, beside the slot's own.
+    EXPECT_TRUE(std::any_of(Frames.begin(), Frames.end(), [](const RunOutput::FMenuFrame& Frame) {
+        return Frame.Page == "P_NewGame" &&
+               std::count_if(Frame.Texts.begin(), Frame.Texts.end(),
+                             [](const RunOutput::FMenuText& Text) { return Text.Text == "SLOT 1"; }) == 2;
+    }));
     // The main page names the new profile on its banner.
     EXPECT_TRUE(std::any_of(Frames.begin(), Frames.end(), [](const RunOutput::FMenuFrame& Frame) {
         return Frame.Page == "Main" && std::any_of(Frame.Texts.begin(), Frame.Texts.end(),

@@ -10,7 +10,8 @@
     keys beside the letters), the main menu "Main" (the current profile's
     name on its banner, its chapters button open once the tutorial was
     played) and the new-game page, whose save-slot buttons are dragged
-    onto its drop zone to start a game; its message box (saving a new
+    onto its drop zone to start a game (its head-piece names the button
+    pointed at); its message box (saving a new
     profile) comes from the package "Common". Every other map loads the
     in-game set, the page "HUD" of Hud.tfb for viewport 0, with a frame picture in its
     corner and an empty aiming group, and the pause page with its quit
@@ -311,7 +312,9 @@ namespace
         Zone.hasLink = true;
         Zone.link.area = "DropZone";
         Zone.dropZone = 1;
-        std::vector<WElement> NewGame = { Screen("P_NewGame"), Heading("Heading", u"NEW GAME"), Zone };
+        // Its head-piece text ("Text" of "Area_Headpiece" of "Background") names the button pointed at.
+        std::vector<WElement> NewGame = { Screen("P_NewGame"), Heading("Heading", u"NEW GAME"),
+                                          HudInstance("Background", "NewGameBackground", 0, 0), Zone };
         const char* const Slots[] = { "Button_Slot1", "Button_Slot2", "Button_Slot3" };
         const char16_t* const SlotLabels[] = { u"SLOT 1", u"SLOT 2", u"SLOT 3" };
         for (int i = 0; i < 3; i++)
@@ -330,6 +333,8 @@ namespace
                           LabelledButtonArea("KeyFace", "BUTTON", MENU_KeySize, MENU_KeySize, 14, 8, MENU_HeadingSize),
                           LabelledButtonArea("SlotFace", "BUTTON", MENU_SlotW, MENU_SlotH, 20, 12, MENU_HeadingSize),
                           Area(1, "DropZone", { ZoneFace, ZoneLabel }, { 0, MENU_DropZoneW, 0, MENU_DropZoneH }),
+                          Area(1, "NewGameBackground", { HudInstance("Area_Headpiece", "Headpiece", 340, 80) }),
+                          Area(1, "Headpiece", { Text("Text", u"", 0, 0, 260, 40, MENU_HeadingSize) }, { 0, 260, 0, 40 }),
                           Area(1, "ProfileBanner",
                                { Text("Txt_ProfileName", u"", 0, 0, 300, 40, MENU_HeadingSize),
                                  Text("Txt_GameCompletionPercent", u"", 340, 0, 520, 40, MENU_HeadingSize) },
@@ -663,7 +668,7 @@ std::string TuffaIniText()
            "[PAGE_P_Keyboard]\r\nHANDLER=VirtualKeyboardPageHandler\r\nEVENT=Valid,ValidKeyboardEventHandler\r\n"
            "EVENT=Button_Case,SwitchKeyboardEventHandler\r\nEVENT=Button_Delete,DeleteKeyboardEventHandler\r\n\r\n"
            "[PAGE_P_NewGame]\r\nHANDLER=NewGamePageHandler\r\nHANDLER=ButtonDragPageHandler\r\n"
-           "HANDLER=AreaDropPageHandler\r\nEVENT=Button_Slot1,NewGameEventHandler\r\n"
+           "HANDLER=AreaDropPageHandler\r\nHANDLER=HeadPiecePageHandler\r\nEVENT=Button_Slot1,NewGameEventHandler\r\n"
            "EVENT=Button_Slot2,NewGameEventHandler\r\nEVENT=Button_Slot3,NewGameEventHandler\r\n\r\n"
            "[PAGE_MsgBox_Save]\r\nHANDLER=MsgBoxPageHandler\r\nEVENT=Binst_Save,MsgBoxEventHandler\r\n"
            "EVENT=Binst_CWS,MsgBoxEventHandler\r\nEVENT=Binst_Cancel,MsgBoxEventHandler\r\n\r\n"
