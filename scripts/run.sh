@@ -150,8 +150,10 @@ fi
 
 # The front end walked as a player would, by the content generator's road
 # script: the title's A, a new profile "ash" typed on the keyboard and saved
-# from its box, the main page's button and save slot 1 dropped on the
-# new-game page, which starts the tutorial level. Its frames go to
+# from its box, the main page's chapters (opened by the development build's
+# unlock code) to the first act's chapters and back, the main page's new
+# game and save slot 1 dropped on the new-game page, which starts the
+# tutorial level. Its frames go to
 # $OUT/menu/; the program logs each shown frame whose top page or texts
 # changed with the boxes of those texts, which the run check finds drawn.
 road=$("$BUILD/tools/ContentGen/ashgrove-content" --front-end-script ash)
@@ -168,9 +170,9 @@ need "$BUILD/menu.log" "^Profile ash created$" "run: the front end did not creat
 need "$BUILD/menu.log" "^START K00TutoLook?SAVE_SLOT=0$" "run: the slot dropped on the new-game page did not start the tutorial"
 need "$BUILD/menu.log" "^User interface for map K00TutoLook: menu set INGAMETUTO" \
   "run: the tutorial level did not load its in-game menus"
-echo "run: the front end's road: title, profiles, \"ash\" typed and saved, main, slot 1 dropped, the tutorial level"
+echo "run: the front end's road: title, profiles, \"ash\" typed and saved, main, acts, chapters, back, new game, slot 1 dropped, the tutorial level"
 if ! "$BUILD/tests/ashgrove-run-check" --menu "$BUILD/menu.log" "$OUT/menu" \
-  P_PressA P_Profile P_Keyboard MsgBox_Save Main P_NewGame; then
+  P_PressA P_Profile P_Keyboard MsgBox_Save Main P_Acts Act1 P_NewGame; then
   fail "run: a front-end page did not draw its texts where it placed them"
 fi
 

@@ -1320,8 +1320,8 @@ namespace
                               "' ASHGROVE_SCRIPT='" + Script.Text + "'");
     }
 
-    const std::vector<std::string> FrontEndRoadPages = { "P_PressA", "P_Profile", "P_Keyboard",
-                                                         "MsgBox_Save", "Main",    "P_NewGame" };
+    const std::vector<std::string> FrontEndRoadPages = { "P_PressA", "P_Profile", "P_Keyboard", "MsgBox_Save",
+                                                         "Main",     "P_Acts",    "Act1",       "P_NewGame" };
 
     // Bytes of a file of the disc, changed in place by Change.
     template <class F>

@@ -4,9 +4,11 @@
 
     ashgrove-content --front-end-script [name]: prints the remote script
     (ASHGROVE_SCRIPT) that walks the generated front end from 3 s on to a
-    new game: the title, a new profile of that name (default "ash", lower
-    case) typed on the keyboard and saved, the main page, and save slot 1
-    dropped on the new-game page, which starts the tutorial level.
+    new game: the title, a new profile of that name (default "ash"; its
+    letters in either case, '<' for the delete key) typed on the keyboard
+    and saved, the main page, its chapters and
+    back, and save slot 1 dropped on the new-game page, which starts the
+    tutorial level.
 =============================================================================*/
 #include "ContentGen.h"
 #include "MenuScript.h"

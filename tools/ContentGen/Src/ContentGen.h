@@ -176,6 +176,7 @@ enum
     MENU_ButtonX = 220, MENU_ButtonY = 300, MENU_ValidY = 400,
     MENU_KeyLeft = 20, MENU_KeyTop = 200, MENU_KeyStep = 46, MENU_KeySize = 40,
     MENU_KeyCaseX = 20, MENU_KeyDeleteX = 460, MENU_KeyToolsY = 300,
+    MENU_ActTop = 120, MENU_ActStep = 80, MENU_ChapterStep = 60,
     MENU_SlotX = 40, MENU_SlotTop = 120, MENU_SlotStep = 90, MENU_SlotW = 160, MENU_SlotH = 50,
     MENU_DropZoneX = 340, MENU_DropZoneY = 140, MENU_DropZoneW = 240, MENU_DropZoneH = 200,
     MENU_BoxSaveX = 70, MENU_BoxButtonY = 300, MENU_BoxButtonW = 140, MENU_BoxButtonH = 50,

@@ -302,7 +302,25 @@ namespace
         const WArea MainPage =
             Area(0, "Main", { Screen("Main", { { 101, { Stop("Main") } } }), Title(),
                               HudInstance("Ainst_AnimDirigeable", "ProfileBanner", 60, 180), Play,
-                              Button("ButtonChapters", MENU_ButtonX, MENU_ValidY, "ButtonFace", nullptr, u"CHAPTERS") });
+                              Button("ButtonChapters", MENU_ButtonX, MENU_ValidY, "ButtonFace", "P_Acts", u"CHAPTERS") });
+        // The acts, each open once one of its levels was played; the first leads to its chapters.
+        std::vector<WElement> Acts = { Screen("P_Acts"), Heading("Heading", u"ACTS") };
+        const char16_t* const ActLabels[] = { u"ACT 1", u"ACT 2", u"ACT 3" };
+        for (int i = 0; i < 3; i++)
+        {
+            const std::string Name = "Button_Act" + std::to_string(i + 1);
+            Acts.push_back(Button(Name.c_str(), MENU_ButtonX, int16_t(MENU_ActTop + i * MENU_ActStep), "ButtonFace",
+                                  i == 0 ? "Act1" : nullptr, ActLabels[i]));
+        }
+        // The first act's chapters, each starting its level.
+        std::vector<WElement> Chapters = { Screen("Act1"), Heading("Heading", u"ACT 1: CHAPTERS") };
+        const char16_t* const ChapterLabels[] = { u"TUTORIAL", u"ESCAPE", u"MASSAGE", u"GARAGE", u"AERODROME" };
+        for (int i = 0; i < 5; i++)
+        {
+            const std::string Name = "Button_Chapters" + std::to_string(i + 1);
+            Chapters.push_back(Button(Name.c_str(), MENU_ButtonX, int16_t(MENU_ActTop + i * MENU_ChapterStep),
+                                      "SlotFace", nullptr, ChapterLabels[i]));
+        }
         WElement Zone;
         Zone.widget = 0;
         Zone.name = "Ainst_DropZone";
@@ -343,6 +361,8 @@ namespace
                           PressAPage,
                           ProfilePage,
                           Area(0, "P_Keyboard", std::move(Keyboard)),
+                          Area(0, "P_Acts", std::move(Acts)),
+                          Area(0, "Act1", std::move(Chapters)),
                           Area(0, "P_NewGame", std::move(NewGame)) };
         return Bytes(Write(Package, false));
     }
@@ -655,6 +675,7 @@ std::string TuffaIniText()
            "[INGAME]\r\nPACKAGE=Hud.tfb\r\nPAGE=HUD\r\nVISIBLE=1\r\n\r\n"
            "[INGAMETUTO]\r\nPACKAGE=Hud.tfb\r\nPAGE=HUD\r\nVISIBLE=1\r\n\r\n"
            "[MENU_PAGES_LIST]\r\nPAGE=P_PressA\r\nPAGE=P_Profile\r\nPAGE=P_Keyboard\r\nPAGE=Main\r\nPAGE=P_NewGame\r\n"
+           "PAGE=P_Acts\r\nPAGE=Act1\r\n"
            "PAGE=MsgBox_Save\r\nPAGE=MsgBox_Yes_No\r\nPAGE=MsgBox_Confirmation_Yes_No\r\n"
            "PAGE=Pause_Main_00\r\nPAGE=Pause_Quit_00\r\n"
            // The split-screen scoreboards.
@@ -665,6 +686,11 @@ std::string TuffaIniText()
            "[PAGE_P_PressA]\r\nHANDLER=StartPageHandler\r\n\r\n"
            "[PAGE_P_Profile]\r\nHANDLER=ProfilePageHandler\r\n\r\n"
            "[PAGE_Main]\r\nHANDLER=ChaptersMainPageHandler\r\n\r\n"
+           "[PAGE_P_Acts]\r\nHANDLER=ActPageHandler\r\nHANDLER=BackPageHandler\r\n\r\n"
+           "[PAGE_Act1]\r\nHANDLER=ChaptersPageHandler\r\nHANDLER=BackPageHandler\r\n"
+           "EVENT=Button_Chapters1,ChaptersEventHandler\r\nEVENT=Button_Chapters2,ChaptersEventHandler\r\n"
+           "EVENT=Button_Chapters3,ChaptersEventHandler\r\nEVENT=Button_Chapters4,ChaptersEventHandler\r\n"
+           "EVENT=Button_Chapters5,ChaptersEventHandler\r\n\r\n"
            "[PAGE_P_Keyboard]\r\nHANDLER=VirtualKeyboardPageHandler\r\nEVENT=Valid,ValidKeyboardEventHandler\r\n"
            "EVENT=Button_Case,SwitchKeyboardEventHandler\r\nEVENT=Button_Delete,DeleteKeyboardEventHandler\r\n\r\n"
            "[PAGE_P_NewGame]\r\nHANDLER=NewGamePageHandler\r\nHANDLER=ButtonDragPageHandler\r\n"

@@ -52,8 +52,8 @@ public:
     // A new game from the title on a fresh flash memory: the title's A,
     // a profile named Name on the keyboard (letters; the case key is
     // clicked where the case changes, '<' clicks the delete key), saved
-    // from its box, the main menu's button, and save slot 1 dropped on
-    // the new-game page's zone.
+    // from its box, the main page's chapters and back, the main page's
+    // new game, and save slot 1 dropped on the new-game page's zone.
     FMenuScript& NewGame(const char* Name = "ash")
     {
         Press("A");
@@ -76,9 +76,25 @@ public:
         }
         Click(MENU_ButtonX + 100, MENU_ValidY + 30);
         Click(MENU_BoxSaveX + MENU_BoxButtonW / 2, MENU_BoxButtonY + MENU_BoxButtonH / 2);
+        Chapters();
         Click(MENU_ButtonX + 100, MENU_ButtonY + 30);
         return Drag(MENU_SlotX + MENU_SlotW / 2, MENU_SlotTop + MENU_SlotH / 2, MENU_DropZoneX + MENU_DropZoneW / 2,
                     MENU_DropZoneY + MENU_DropZoneH / 2);
+    }
+
+    // From the main page to the first act's chapters and back: the
+    // development builds' unlock code (the remote's 1 then 2) opens the
+    // closed buttons of the main and the act page; MINUS goes back.
+    FMenuScript& Chapters()
+    {
+        Press("1");
+        Press("2");
+        Click(MENU_ButtonX + 100, MENU_ValidY + 30);
+        Press("1");
+        Press("2");
+        Click(MENU_ButtonX + 100, MENU_ActTop + 30);
+        Press("MINUS");
+        return Press("MINUS");
     }
 
     std::string Text;
