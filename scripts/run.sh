@@ -29,8 +29,10 @@
 # Its last frame must show each kind of thing the start map holds: for every
 # rectangle the client logs as seen ("Seen <Kind> <Actor>: ..."), a run
 # without that actor drawn must differ there (its frames in data/out/without/).
-# A third run, a client on the front end's map "MenuOut", must load the main
-# menu set and exit cleanly. The second build then runs once, to its reset.
+# A third run, a client on the front end's map "MenuOut", walks the front end
+# by its remote script to the tutorial level (see below) and exits cleanly;
+# every page it passes must show its texts. The second build then runs once,
+# to its reset.
 # (3) The client run again recording a demo ("DEMOREC t" typed on the
 # development host's console, the demo in data/out/host/Demos/), then a run
 # playing it back from the disc's Demos folder (frames and sound in
@@ -258,10 +260,33 @@ for sense in hear see; do
 done
 echo "run: the client's AI opened the door on its trigger, reached $(grep -c '^AI [A-Za-z0-9_]*: reached ' "$BUILD/client.log") points, heard and saw the player's pawn $player_pawn"
 
-run_program "$BUILD/menu.log" "the front end" MenuOut -novideo "QUITAFTER=$QUITAFTER"
+# The front end walked as a player would, by the content generator's road
+# script: the title's A, a new profile "ash" typed on the keyboard and saved
+# from its box, the main page's chapters (opened by the development build's
+# unlock code) to the first act's chapters and back, the main page's new
+# game and save slot 1 dropped on the new-game page, which starts the
+# tutorial level. Its frames go to
+# $OUT/menu/; the program logs each shown frame whose top page or texts
+# changed with the boxes of those texts, which the run check finds drawn.
+road=$("$BUILD/tools/ContentGen/ashgrove-content" --front-end-script ash)
+road_end=$(printf '%s\n' "$road" | tr ';' '\n' | sed -n 's/^at \([0-9]*\)\..*/\1/p' | tail -n 1)
+rm -rf "$OUT/menu"
+ASHGROVE_FRAMES="$OUT/menu" ASHGROVE_SCRIPT="$road" \
+  run_program "$BUILD/menu.log" "the front end" MenuOut -novideo "QUITAFTER=$((road_end + 3))"
 need "$BUILD/menu.log" "^User interface for map MenuOut: menu set MAIN" \
   "run: the front end's map did not load the main menu set"
 echo "run: clean exit of the front end, its main menu set loaded"
+need "$BUILD/menu.log" "^Menu frame [0-9]*: text [0-9A-F]* at [0-9 ]*: ash$" \
+  "run: the keyboard page did not show the name typed"
+need "$BUILD/menu.log" "^Profile ash created$" "run: the front end did not create the profile typed"
+need "$BUILD/menu.log" "^START K00TutoLook?SAVE_SLOT=0$" "run: the slot dropped on the new-game page did not start the tutorial"
+need "$BUILD/menu.log" "^User interface for map K00TutoLook: menu set INGAMETUTO" \
+  "run: the tutorial level did not load its in-game menus"
+echo "run: the front end's road: title, profiles, \"ash\" typed and saved, main, acts, chapters, back, new game, slot 1 dropped, the tutorial level"
+if ! "$BUILD/tests/ashgrove-run-check" --menu "$BUILD/menu.log" "$OUT/menu" \
+  P_PressA P_Profile P_Keyboard MsgBox_Save Main P_Acts Act1 P_NewGame; then
+  fail "run: a front-end page did not draw its texts where it placed them"
+fi
 
 # The second build, once: it starts its built-in front-end URL whatever it
 # is given, and the reset button (pressed at 2 s) shuts its remotes down
@@ -345,5 +370,6 @@ echo "run: the played-back demo brought its actors to the recorded places in all
 printf '%s\n' "$ends" | sed 's/^/run:   /'
 
 echo "run: the client's frames are in $OUT/client/ (frame_NNNNNN.png), its sound is $OUT/client.wav"
+echo "run: the front end's frames are in $OUT/menu/"
 echo "run: the runs' flash memory (profiles and saves) is $FLASH/"
 echo "run: the demo is $HOST/Demos/t.demo4; its playback's frames are in $OUT/playback/, its sound is $OUT/playback.wav"

@@ -27,6 +27,8 @@
 #include "thp/thp_test.h"
 #ifdef ASHGROVE_CONTENTGEN
 #include "ContentGen.h"
+#include "MenuScript.h"
+#include "Tuffa.h"
 #endif
 
 namespace fs = std::filesystem;
@@ -1432,86 +1434,6 @@ TEST_F(ProgramStartTest, ADemoRecordedOnAServerPlaysBackInASecondRunToTheSamePla
 
 namespace
 {
-    // Script lines of remote 0 playing the menus from At seconds on, a step
-    // every StepSeconds; the pointer goes to points of the 640 x 480 pages.
-    class FMenuScript
-    {
-    public:
-        explicit FMenuScript(double InAt) : At(InAt) {}
-
-        // A press and release of Buttons where the pointer is.
-        FMenuScript& Press(const char* Buttons)
-        {
-            Line("press", Buttons);
-            At += 0.2;
-            Line("release", Buttons);
-            At += StepSeconds;
-            return *this;
-        }
-        // A, pointing at (X, Y).
-        FMenuScript& Click(int X, int Y)
-        {
-            Point(X, Y);
-            At += 0.1;
-            return Press("A");
-        }
-        // Grabs what stands at From with A and lets it go at To, moving on the way.
-        FMenuScript& Drag(int FromX, int FromY, int ToX, int ToY)
-        {
-            Point(FromX, FromY);
-            At += 0.1;
-            Line("press", "A");
-            for (int Step = 1; Step <= 4; Step++)
-            {
-                At += 0.1;
-                Point(FromX + (ToX - FromX) * Step / 4, FromY + (ToY - FromY) * Step / 4);
-            }
-            At += 0.2;
-            Line("release", "A");
-            At += StepSeconds;
-            return *this;
-        }
-        // A new game from the title on a fresh flash memory: the title's A,
-        // a profile named "ash" on the keyboard, saved from its box, the
-        // main menu's button, and save slot 1 dropped on the new-game page's zone.
-        FMenuScript& NewGame()
-        {
-            const auto Key = [](char Letter, int& X, int& Y) {
-                const int i = Letter - 'a';
-                X = MENU_KeyLeft + (i % 13) * MENU_KeyStep + MENU_KeySize / 2;
-                Y = MENU_KeyTop + (i / 13) * MENU_KeyStep + MENU_KeySize / 2;
-            };
-            Press("A");
-            Click(MENU_ButtonX + 100, MENU_ButtonY + 30);
-            for (const char Letter : { 'a', 's', 'h' })
-            {
-                int X = 0, Y = 0;
-                Key(Letter, X, Y);
-                Click(X, Y);
-            }
-            Click(MENU_ButtonX + 100, MENU_ValidY + 30);
-            Click(MENU_BoxSaveX + MENU_BoxButtonW / 2, MENU_BoxButtonY + MENU_BoxButtonH / 2);
-            Click(MENU_ButtonX + 100, MENU_ButtonY + 30);
-            return Drag(MENU_SlotX + MENU_SlotW / 2, MENU_SlotTop + MENU_SlotH / 2, MENU_DropZoneX + MENU_DropZoneW / 2,
-                        MENU_DropZoneY + MENU_DropZoneH / 2);
-        }
-
-        std::string Text;
-        double At;
-        static constexpr double StepSeconds = 0.8;
-
-    private:
-        void Line(const char* Action, const char* Buttons)
-        {
-            Text += "at " + std::to_string(At) + "s pad 0 " + Action + " " + Buttons + ";";
-        }
-        void Point(int X, int Y)
-        {
-            Text += "at " + std::to_string(At) + "s pad 0 point " + std::to_string(X / 320.0 - 1.0) + " " +
-                    std::to_string(Y / 240.0 - 1.0) + ";";
-        }
-    };
-
     // Where Text first appears in Output at or after From; npos when it does not, or From is npos.
     size_t FindFrom(const std::string& Output, const std::string& Text, size_t From)
     {
@@ -1575,6 +1497,177 @@ TEST_F(ProgramStartTest, TheFrontEndRoadRunTwiceAsksBeforeOverwritingAndKeepsThe
     EXPECT_FALSE(Has(Second.Output, "START K00TutoLook")) << Second.Output;
     EXPECT_TRUE(ReadFile(Profile) == Kept) << "the first run's profile was rewritten";
     EXPECT_FALSE(Has(Second.Output, "Critical:")) << Second.Output;
+}
+
+namespace
+{
+    // The front end's road with a profile named Name, on a fresh flash
+    // memory, its frames in Root/"menu".
+    FRun RunFrontEndRoad(const fs::path& Root, const char* Name = "ash")
+    {
+        FMenuScript Script(3.0);
+        Script.NewGame(Name);
+        return RunProgram(Root / "disc", "MenuOut -novideo QUITAFTER=" + std::to_string((int)Script.At + 3),
+                          "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_FRAMES='" + (Root / "menu").string() +
+                              "' ASHGROVE_SCRIPT='" + Script.Text + "'");
+    }
+
+    const std::vector<std::string> FrontEndRoadPages = { "P_PressA", "P_Profile", "P_Keyboard", "MsgBox_Save",
+                                                         "Main",     "P_Acts",    "Act1",       "P_NewGame" };
+
+    // Bytes of a file of the disc, changed in place by Change.
+    template <class F>
+    void PatchFile(const fs::path& Path, F Change)
+    {
+        std::string Bytes = ReadFile(Path);
+        Change(Bytes);
+        std::ofstream(Path, std::ios::binary | std::ios::trunc) << Bytes;
+    }
+
+    // Where a name's identifier stands in a UI package (little-endian); npos when nowhere.
+    size_t FindId(const std::string& Bytes, const char* Name)
+    {
+        const uint32_t Id = tuffa::Id::Hash(Name).GetValue();
+        const char Word[4] = { (char)(Id & 0xFF), (char)(Id >> 8 & 0xFF), (char)(Id >> 16 & 0xFF), (char)(Id >> 24) };
+        return Bytes.find(std::string(Word, 4));
+    }
+}
+
+// Each page the front end's road passes is told on the log with the boxes
+// of its texts for the frame where it is on top, and each box holds the
+// text's ink on that frame; the name typed on the keyboard changes its box
+// with each letter ("a", "as", "ash").
+TEST_F(ProgramStartTest, EveryPageOfTheFrontEndRoadDrawsItsTextsWhereItsPackagePlacesThem)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const FRun Run = RunFrontEndRoad(Root);
+    ASSERT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+    const RunOutput::FMenuPages Pages = RunOutput::CheckMenuPages(Run.Output, Root / "menu", FrontEndRoadPages);
+    for (const std::string& Fault : Pages.Faults)
+        ADD_FAILURE() << Fault;
+    EXPECT_GE(Pages.Changes, 2u) << "the name typed, a letter at a time";
+    for (const char* Shown : { ": a\n", ": as\n", ": ash\n", ": NEW PROFILE\n", ": Save the new profile?\n", ": SLOT 1\n" })
+        EXPECT_TRUE(Has(Run.Output, Shown)) << Shown;
+    // The keyboard's keys are labelled by the page's handler, in lower case first.
+    EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Menu frame [0-9]+: text [0-9A-F]+ at [0-9 ]+: z\n")));
+    // Title and profile page differ in their pictures.
+    const std::vector<RunOutput::FMenuFrame> Frames = RunOutput::ReadMenuFrames(Run.Output);
+    ASSERT_GE(Frames.size(), 2u);
+    // The new-game page's head-piece shows the label of the slot pointed at, beside the slot's own.
+    EXPECT_TRUE(std::any_of(Frames.begin(), Frames.end(), [](const RunOutput::FMenuFrame& Frame) {
+        return Frame.Page == "P_NewGame" &&
+               std::count_if(Frame.Texts.begin(), Frame.Texts.end(),
+                             [](const RunOutput::FMenuText& Text) { return Text.Text == "SLOT 1"; }) == 2;
+    }));
+    // The main page names the new profile on its banner.
+    EXPECT_TRUE(std::any_of(Frames.begin(), Frames.end(), [](const RunOutput::FMenuFrame& Frame) {
+        return Frame.Page == "Main" && std::any_of(Frame.Texts.begin(), Frame.Texts.end(),
+                                                   [](const RunOutput::FMenuText& Text) { return Text.Text == "ash"; });
+    }));
+    RunOutput::FPicture Title, Profile;
+    char Name[32];
+    std::snprintf(Name, sizeof(Name), "frame_%06llu.png", (unsigned long long)Frames[1].Frame);
+    ASSERT_EQ(Frames[1].Page, "P_Profile");
+    ASSERT_TRUE(RunOutput::ReadPng(Root / "menu" / Name, Profile));
+    std::snprintf(Name, sizeof(Name), "frame_%06llu.png", (unsigned long long)Frames[1].Frame - 1);
+    ASSERT_TRUE(RunOutput::ReadPng(Root / "menu" / Name, Title));
+    EXPECT_GT(RunOutput::ChangedShare(Title, Profile), 0.01);
+}
+
+// With the menu font gone nothing of a text is drawn, while the pages
+// still tell their texts: the run check finds every page's texts missing.
+TEST_F(ProgramStartTest, TheRunCheckFailsWhenAPagesTextsAreNotDrawn)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    ASSERT_TRUE(fs::remove(Root / "disc" / "tuffa" / "MenuFont.tff"));
+    const FRun Run = RunFrontEndRoad(Root);
+    ASSERT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+    const RunOutput::FMenuPages Pages = RunOutput::CheckMenuPages(Run.Output, Root / "menu", FrontEndRoadPages);
+    for (const std::string& Page : FrontEndRoadPages)
+    {
+        const std::string Fault = "page " + Page + " shows nothing of its text";
+        EXPECT_TRUE(std::any_of(Pages.Faults.begin(), Pages.Faults.end(),
+                                [&](const std::string& F) { return F.find(Fault) != std::string::npos; }))
+            << Page;
+    }
+}
+
+// Content that lacks what it names: the main set pushes a page no package
+// holds, the profile page's localisation key and the save box's text have
+// no string, the font has no glyph for 'A'. The road goes on to the
+// tutorial level; the log names each once.
+TEST_F(ProgramStartTest, TheFrontEndShowsWithoutWhatItsContentLacksAndSaysWhichOnce)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const fs::path Tuffa = Root / "disc" / "tuffa";
+    PatchFile(Root / "disc" / "System" / "Tuffa.ini", [](std::string& Ini) {
+        const size_t At = Ini.find("PAGE=P_PressA\r\n");
+        ASSERT_NE(At, std::string::npos);
+        Ini.insert(At, "PAGE=P_Missing\r\n");
+    });
+    PatchFile(Tuffa / "Common.tfb", [](std::string& Bytes) {
+        for (const char* Key : { MENU_ProfileHintKey, "P_MENUMSGBOX.MENU.MENUMSGBOX00004" })
+        {
+            const size_t At = FindId(Bytes, Key);
+            ASSERT_NE(At, std::string::npos) << Key;
+            Bytes[At] ^= 0x5A;
+        }
+    });
+    // Version 147: glyph records of 25 bytes from 129, then the table's row of the high byte 0.
+    PatchFile(Tuffa / "MenuFont.tff", [](std::string& Bytes) {
+        ASSERT_GT(Bytes.size(), 129u);
+        const size_t Glyphs = (uint8_t)Bytes[127] | (size_t)(uint8_t)Bytes[128] << 8;
+        const size_t Entry = 129 + Glyphs * 25 + 1 + 'A' * 2;
+        ASSERT_LT(Entry + 1, Bytes.size());
+        const size_t Index = (uint8_t)Bytes[Entry] | (size_t)(uint8_t)Bytes[Entry + 1] << 8;
+        ASSERT_EQ(Bytes[129 + Index * 25], 'A');
+        Bytes[Entry] = Bytes[Entry + 1] = 0;
+    });
+    const FRun Run = RunFrontEndRoad(Root);
+    EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "START K00TutoLook?SAVE_SLOT=0\n")) << Run.Output;
+    // A warning reaches the output twice: from the warning device and from
+    // the log it passes the line on to. Once said means two lines.
+    const auto Count = [&](const std::string& Line) {
+        size_t N = 0;
+        for (size_t At = Run.Output.find(Line); At != std::string::npos; At = Run.Output.find(Line, At + 1))
+            N++;
+        return N / 2;
+    };
+    EXPECT_EQ(Count("PAGE=P_Missing: no package of the set holds the page; the set shows without it"), 1u) << Run.Output;
+    EXPECT_EQ(Count("Menu text key " MENU_ProfileHintKey " has no localised string: drawn as it stands"), 1u)
+        << Run.Output;
+    EXPECT_EQ(Count("Message box MsgBox_Save: the localisation has no string P_MENUMSGBOX.MENU.MENUMSGBOX00004"), 1u)
+        << Run.Output;
+    // The renderer says a missing glyph once, on the log alone: one line.
+    const std::string Glyph = "Font MenuFont has no glyph for 'A' (U+0041): its texts show without it\n";
+    EXPECT_NE(Run.Output.find(Glyph), std::string::npos) << Run.Output;
+    EXPECT_EQ(Run.Output.find(Glyph, Run.Output.find(Glyph) + 1), std::string::npos) << Run.Output;
+    // The pages still show: the title's other letters, the key as it stands.
+    EXPECT_TRUE(Has(Run.Output, ": ##" MENU_ProfileHintKey "\n")) << Run.Output;
+    const RunOutput::FMenuPages Pages = RunOutput::CheckMenuPages(Run.Output, Root / "menu", FrontEndRoadPages);
+    EXPECT_TRUE(Pages.Faults.empty()) << Pages.Faults.front();
+    EXPECT_FALSE(Has(Run.Output, "Critical:")) << Run.Output;
+}
+
+// The keyboard takes eight letters: the ninth typed is left out; its
+// delete key takes the last one back, and its case key relabels the keys
+// in upper case, so that the profile is stored as "abcdefgH". Each step
+// shows on the keyboard's frames.
+TEST_F(ProgramStartTest, TheKeyboardTakesEightLettersItsDeleteKeyOneBackAndItsCaseKeyRelabelsTheKeys)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const FRun Run = RunFrontEndRoad(Root, "abcdefghi<H");
+    EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+    for (const char* Shown : { ": abcdefgh\n", ": abcdefg\n", ": abcdefgH\n", ": Z\n" })
+        EXPECT_TRUE(Has(Run.Output, Shown)) << Shown;
+    EXPECT_FALSE(Has(Run.Output, ": abcdefghi\n")) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "Profile abcdefgH created\n")) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "START K00TutoLook?SAVE_SLOT=0\n")) << Run.Output;
+    const RunOutput::FMenuPages Pages = RunOutput::CheckMenuPages(Run.Output, Root / "menu", FrontEndRoadPages);
+    for (const std::string& Fault : Pages.Faults)
+        ADD_FAILURE() << Fault;
+    EXPECT_GE(Pages.Changes, 26u + 9u) << "the keys relabelled, the name's letters typed and taken back";
 }
 
 #ifdef ASHGROVE_SECOND_PROGRAM

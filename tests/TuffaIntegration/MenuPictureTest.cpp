@@ -108,7 +108,7 @@ TEST_F(MenuPictureTest, TheTitlePageShowsItsBackdropTitleAndPressAOnTheFrame)
     const FPixel Pixels[] = {
         { 10, 470, MenuBackdropColor, "backdrop, bottom left" },
         { 300, 10, MenuBackdropColor, "backdrop, top right" },
-        { 160, 330, MenuButtonColor, "press A" },
+        { 115, 350, MenuButtonColor, "press A, left of its label" },
     };
     for (const FPixel& P : Pixels)
         EXPECT_TRUE(Near(Frame.At(P.X, P.Y), P.Want)) << P.What << ": " << Text(Frame.At(P.X, P.Y));
@@ -116,8 +116,8 @@ TEST_F(MenuPictureTest, TheTitlePageShowsItsBackdropTitleAndPressAOnTheFrame)
     // blend into the backdrop at half width), with the backdrop between and
     // inside them.
     INT Inked = 0, Open = 0;
-    for (INT Y = 80; Y < 95; Y++)
-        for (INT X = 50; X < 120; X++)
+    for (INT Y = 80; Y < 130; Y++)
+        for (INT X = 100; X < 300; X++)
         {
             const GXColor C = Frame.At(X, Y);
             const INT Off = Max(Max(Abs(C.r - MenuTitleColor.R), Abs(C.g - MenuTitleColor.G)), Abs(C.b - MenuTitleColor.B));

@@ -32,3 +32,4 @@ void TEXFreeTexture(TPLPalette** Palette);
 #include "GCNSoundPlatform.h"
 #include "Rom2D.h"
 #include "GCN2D.h"
+#include "GCNDisplayCopy.h"

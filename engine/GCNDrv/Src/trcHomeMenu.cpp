@@ -105,7 +105,7 @@ namespace
         GXSetColorUpdate(GX_TRUE);
         GXSetCopyClear(GXColor{ 0, 0, 0, 255 }, 0xFFFFFF);
         char* const Buffer = trcFrameBuffer(0);
-        GXCopyDisp(Buffer, GX_TRUE);
+        GCNCopyDisplay(Buffer);
         VISetNextFrameBuffer(Buffer);
         GXDrawDone();
     }

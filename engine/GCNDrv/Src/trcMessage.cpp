@@ -3,6 +3,7 @@
     frame of a message in the ROM font, closing it; where they draw.
 =============================================================================*/
 #include "trcPrivate.h"
+#include "GCNDisplayCopy.h"
 #include "Rom2D.h"
 #include "gx/gx.h"
 #include "os/os.h"
@@ -79,7 +80,7 @@ namespace
     {
         GXSetColorUpdate(GX_TRUE);
         GXSetCopyClear(GXColor{ 0, 0, 0, 255 }, 0xFFFFFF);
-        GXCopyDisp(s_pCurrentBuffer, GX_TRUE);
+        GCNCopyDisplay(s_pCurrentBuffer);
         VISetNextFrameBuffer(s_pCurrentBuffer);
         if (_g_FirstFrame)
         {

@@ -53,7 +53,7 @@ namespace
     {
         char* const Buffer = trcFrameBuffer(0);
         GXSetCopyClear(GXColor{ 0, 0, 0, 255 }, 0xFFFFFF);
-        GXCopyDisp(Buffer, GX_TRUE);
+        GCNCopyDisplay(Buffer);
         VISetNextFrameBuffer(Buffer);
         VISetBlack(0);
         GXDrawDone();

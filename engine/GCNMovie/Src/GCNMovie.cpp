@@ -3,6 +3,7 @@
 =============================================================================*/
 #include "GCNMovie.h"
 #include "trcConsole.h"
+#include "GCNDisplayCopy.h"
 #include "trcDisc.h"
 #include "GCNViewport.h"
 #include "ax/ax.h"
@@ -92,7 +93,7 @@ namespace
         GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
         GXSetColorUpdate(GX_TRUE);
         char* const Buffer = trcFrameBuffer(0);
-        GXCopyDisp(Buffer, GX_TRUE);
+        GCNCopyDisplay(Buffer);
         GXDrawDone();
         VISetNextFrameBuffer(Buffer);
         if (bFirstFrame)

@@ -108,7 +108,7 @@ static void ShowPreviousFrame()
         VIWaitForRetrace();
     }
     GLastFrameTime = Now;
-    GXCopyDisp(GCurrentBuffer, GX_TRUE);
+    GCNCopyDisplay(GCurrentBuffer);
     trcSetRenderObject(GRenderMode, (char*)GCurrentBuffer);
     currentIndex = 0;
     retPosForDL = nullptr;

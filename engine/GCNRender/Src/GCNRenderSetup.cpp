@@ -139,7 +139,7 @@ void GCNRenderPreInitGX()
     GDefaultFifo = OSAllocFromHeap(__OSCurrHeap, FIFO_SIZE);
     GDefaultFifoObj = GXInit(GDefaultFifo, FIFO_SIZE);
     SetUpFrameCopy(*GRenderMode);
-    GXCopyDisp(GCurrentBuffer, GX_TRUE);
+    GCNCopyDisplay(GCurrentBuffer);
     GXSetDispCopyGamma(GX_GM_1_0);
     VISetNextFrameBuffer(GFrameBuffer1);
     GCurrentBuffer = GFrameBuffer1;

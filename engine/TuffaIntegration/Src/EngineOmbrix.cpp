@@ -290,7 +290,9 @@ void EngineOmbrix::DrawStack(UViewport* Viewport, tuffa::PageStack* Stack)
         return;
     Viewport->RI->PushState();
     Viewport->RI->Clear(0, FColor(0, 0, 0, 0), 1, 1.0f, 0, 0);
+    FMenuTextLog::BeginFrame();
     Stack->Draw();
+    FMenuTextLog::EndFrame(*Stack, *Viewport, Stack == GetStack(0));
     Viewport->RI->PopState();
 }
 

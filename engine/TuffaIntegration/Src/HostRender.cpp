@@ -61,6 +61,7 @@ void RenderOmbrix::EndRendering()
 
 void RenderOmbrix::BeginPageRendering()
 {
+    FMenuTextLog::BeginPage();
     tuffa::MatrixStack* const Matrices = tuffa::MatrixStack::ms_singleton;
     const tuffa::DisplayStack* const Display = tuffa::DisplayStack::ms_singleton;
     if (!Matrices)

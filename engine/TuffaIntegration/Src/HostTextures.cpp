@@ -86,6 +86,7 @@ void PixmapFontOmbrix::DrawString(const char16_t* Text, int X, int Y, const Styl
 {
     if (TextStyle.m_color.m_channels.a == 0)
         return;
+    FMenuTextLog::ReportUnshown(*this, Text, Count);
     tuffa::PixmapFont::DrawString(Text, X, Y, TextStyle, SpaceExtra, Count);
 }
 

@@ -80,7 +80,8 @@ void TuffaIniLoader::GetPagesToPush(const char* IniFile, const char* MenuSet, co
     {
         if (!(It.Key() == KeyName))
             continue;
-        for (size_t i = Packages.size(); i-- > 0;)
+        size_t i = Packages.size();
+        while (i-- > 0)
             if (tuffa::Area* const Area = tuffa::Util::FindAreaInPackage(Packages[i], *It.Value()))
             {
                 // The ini names areas by hand: only a page can be pushed.
@@ -91,6 +92,9 @@ void TuffaIniLoader::GetPagesToPush(const char* IniFile, const char* MenuSet, co
                                 *It.Value());
                 break;
             }
+        if (i == (size_t)-1)
+            GWarn->Logf("%s [%s] %s=%s: no package of the set holds the page; the set shows without it", IniFile,
+                        MenuSet, KeyName, *It.Value());
     }
 }
 
@@ -165,8 +169,10 @@ void TuffaIniLoader::InitPages(TuffaHandler& Handlers, const char* IniFile, cons
 {
     FPageMap Pages;
     GetPages(IniFile, menuPageListKey, Packages, Pages);
+    FMenuTextLog::Watch(Packages);
     for (FPageMap::TIterator It(Pages); It; ++It)
     {
+        FMenuTextLog::NamePage(It.Value(), It.Key());
         ParseMenuPageSection(Handlers, IniFile, *It.Key(), It.Value(), Packages);
         It.Value()->PushHandlerOnElementType(&Handlers, "SoundEventHandler", tuffa::WidgetType::BUTTON_INSTANCE,
                                              tuffa::ElementType::FOCUSABLE);
@@ -312,6 +318,9 @@ TuffaMsgBox::TuffaMsgBox(eMessageBoxType Type, eMessageBoxAction Action, tuffa::
     Id.m_stringTableId = idIngameLocalization.GetValue();
     Id.m_stringResourceId = tuffa::Id::Hash(szResourceId).GetValue();
     m_pText->SetStringResource(Id);
+    if (!m_pText->m_stringResource && FMenuTextLog::FirstReport(Id.m_stringResourceId))
+        GWarn->Logf("Message box %s: the localisation has no string %s; the box shows without its text",
+                    MsgBoxPageNames[Type], szResourceId);
 }
 
 void TuffaMsgBox::ReplaceStringMarker(tuffa::ustring Marker, tuffa::ustring Value)

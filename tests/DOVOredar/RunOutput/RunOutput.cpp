@@ -480,4 +480,145 @@ namespace RunOutput
         }
         return Result;
     }
+
+    std::vector<FMenuFrame> ReadMenuFrames(const std::string& Log)
+    {
+        std::vector<FMenuFrame> Frames;
+        std::istringstream Lines(Log);
+        std::string Line;
+        while (std::getline(Lines, Line))
+        {
+            unsigned long long Frame = 0;
+            char Page[128] = {}, Element[16] = {};
+            int Count = 0, Used = 0;
+            FMenuText Text;
+            if (std::sscanf(Line.c_str(), "Menu frame %llu: page %127s on top, %d texts", &Frame, Page, &Count) == 3)
+                Frames.push_back({ Frame, Page, {} });
+            else if (std::sscanf(Line.c_str(), "Menu frame %llu: text %15s at %d %d %d %d: %n", &Frame, Element,
+                                 &Text.Box[0], &Text.Box[1], &Text.Box[2], &Text.Box[3], &Used) == 6 &&
+                     Used > 0 && !Frames.empty() && Frames.back().Frame == Frame)
+            {
+                Text.Element = Element;
+                Text.Text = Line.substr((size_t)Used);
+                Frames.back().Texts.push_back(Text);
+            }
+        }
+        return Frames;
+    }
+
+    size_t InkPixels(const FPicture& Picture, const int* Box)
+    {
+        const int X0 = std::max(Box[0], 0), Y0 = std::max(Box[1], 0);
+        const int X1 = std::min(Box[2], (int)Picture.Width), Y1 = std::min(Box[3], (int)Picture.Height);
+        std::map<uint32_t, size_t> Counts;
+        for (int Y = Y0; Y < Y1; Y++)
+            for (int X = X0; X < X1; X++)
+            {
+                const uint8_t* const P = &Picture.Rgb[((size_t)Y * Picture.Width + X) * 3];
+                Counts[(uint32_t)P[0] << 16 | (uint32_t)P[1] << 8 | P[2]]++;
+            }
+        if (Counts.empty())
+            return 0;
+        const uint32_t Ground =
+            std::max_element(Counts.begin(), Counts.end(), [](const auto& A, const auto& B) { return A.second < B.second; })
+                ->first;
+        size_t Ink = 0;
+        for (const auto& [Colour, Count] : Counts)
+        {
+            int Distance = 0;
+            for (int Shift = 0; Shift <= 16; Shift += 8)
+                Distance += std::abs((int)(Colour >> Shift & 0xFF) - (int)(Ground >> Shift & 0xFF));
+            if (Distance > 24)      // beyond what filtering the ground's texels gives
+                Ink += Count;
+        }
+        return Ink;
+    }
+
+    namespace
+    {
+        // Whether the pictures differ inside the box.
+        bool BoxChanged(const FPicture& A, const FPicture& B, const int* Box)
+        {
+            if (A.Width != B.Width || A.Height != B.Height)
+                return true;
+            const int X0 = std::max(Box[0], 0), Y0 = std::max(Box[1], 0);
+            const int X1 = std::min(Box[2], (int)A.Width), Y1 = std::min(Box[3], (int)A.Height);
+            for (int Y = Y0; Y < Y1; Y++)
+                for (int X = X0; X < X1; X++)
+                    for (int c = 0; c < 3; c++)
+                    {
+                        const size_t At = ((size_t)Y * A.Width + X) * 3 + c;
+                        if (std::abs((int)A.Rgb[At] - (int)B.Rgb[At]) > 4)
+                            return true;
+                    }
+            return false;
+        }
+
+        std::string Quoted(const FMenuText& Text)
+        {
+            char Box[64];
+            std::snprintf(Box, sizeof(Box), " at %d %d %d %d", Text.Box[0], Text.Box[1], Text.Box[2], Text.Box[3]);
+            return "text " + Text.Element + " \"" + Text.Text + "\"" + Box;
+        }
+
+        fs::path FrameFile(const fs::path& Folder, uint64_t Frame)
+        {
+            char Name[32];
+            std::snprintf(Name, sizeof(Name), "frame_%06llu.png", (unsigned long long)Frame);
+            return Folder / Name;
+        }
+    }
+
+    FMenuPages CheckMenuPages(const std::string& Log, const fs::path& Folder, const std::vector<std::string>& Pages)
+    {
+        FMenuPages Result;
+        const std::vector<FMenuFrame> Frames = ReadMenuFrames(Log);
+        FPicture Previous;
+        const FMenuFrame* Before = nullptr;
+        for (size_t i = 0; i < Frames.size(); i++)
+        {
+            const FMenuFrame& Told = Frames[i];
+            const uint64_t Next = i + 1 < Frames.size() ? Frames[i + 1].Frame : UINT64_MAX;
+            uint64_t Judged = Told.Frame;
+            FPicture Picture;
+            // The first frame after start-up is drawn before the pictures are
+            // in and shows one colour: the frame after it stands for it.
+            if (ReadPng(FrameFile(Folder, Judged), Picture) && Colours(Picture, 0, 0, Picture.Width, Picture.Height) == 1 &&
+                Judged + 1 < Next && fs::exists(FrameFile(Folder, Judged + 1)))
+                Judged++;
+            if (!ReadPng(FrameFile(Folder, Judged), Picture))
+            {
+                Result.Faults.push_back("the frame " + std::to_string(Told.Frame) + " the menus told of (page " +
+                                        Told.Page + ") is not a readable picture in " + Folder.string());
+                Before = nullptr;
+                continue;
+            }
+            if (std::find(Result.Pages.begin(), Result.Pages.end(), Told.Page) == Result.Pages.end())
+                Result.Pages.push_back(Told.Page);
+            for (const FMenuText& Text : Told.Texts)
+            {
+                Result.Texts++;
+                if (InkPixels(Picture, Text.Box) == 0)
+                    Result.Faults.push_back("frame " + std::to_string(Judged) + ": page " + Told.Page + " shows nothing of its " +
+                                            Quoted(Text) + " but the ground it stands on");
+                if (!Before || Before->Page != Told.Page)
+                    continue;
+                for (const FMenuText& Old : Before->Texts)
+                    if (Old.Element == Text.Element && std::equal(Old.Box, Old.Box + 4, Text.Box) && Old.Text != Text.Text)
+                    {
+                        if (BoxChanged(Previous, Picture, Text.Box))
+                            Result.Changes++;
+                        else
+                            Result.Faults.push_back("frame " + std::to_string(Judged) + ": page " + Told.Page + "'s " +
+                                                    Quoted(Text) + " was \"" + Old.Text + "\" but its box did not change");
+                    }
+            }
+            Previous = std::move(Picture);
+            Before = &Told;
+        }
+        for (const std::string& Page : Pages)
+            if (std::find(Result.Pages.begin(), Result.Pages.end(), Page) == Result.Pages.end())
+                Result.Faults.push_back("the page " + Page + " was never on top with its texts told");
+        return Result;
+    }
 }

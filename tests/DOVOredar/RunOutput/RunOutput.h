@@ -117,6 +117,44 @@ namespace RunOutput
     // To; with ToneHz, a tone of that pitch above silence there too.
     FHeard CheckSound(const std::filesystem::path& File, double From, double To, double ToneHz = 0.0);
 
+    // What the menus' log told of a frame: the page on top and each of its
+    // texts, its element's identifier, its box on the frame and its string
+    // ("Menu frame F: page P on top, N texts", "Menu frame F: text E at L T R B: S").
+    struct FMenuText
+    {
+        std::string Element;
+        int Box[4] = { 0, 0, 0, 0 };
+        std::string Text;
+    };
+    struct FMenuFrame
+    {
+        uint64_t Frame = 0;
+        std::string Page;
+        std::vector<FMenuText> Texts;
+    };
+    std::vector<FMenuFrame> ReadMenuFrames(const std::string& Log);
+
+    // Whether the picture's box holds ink: pixels that differ by more than a
+    // few steps from the colour most common in it (the ground the text stands on).
+    size_t InkPixels(const FPicture& Picture, const int* Box);
+
+    struct FMenuPages
+    {
+        std::vector<std::string> Pages;     // the pages on top, in order, each once
+        size_t Texts = 0;                   // texts judged
+        size_t Changes = 0;                 // texts that changed in place and whose box changed
+        std::vector<std::string> Faults;
+    };
+
+    // The menu frames of Log judged on the frames of Folder, each on the
+    // picture of its number (one of a single colour, as the first after
+    // start-up, on the next while nothing else was told): every text's box
+    // must hold ink, and a text that changed its string in place (the same
+    // element and box on the same page, as the name typed on the keyboard)
+    // must change its box's pixels. Every page of Pages must have been on top.
+    FMenuPages CheckMenuPages(const std::string& Log, const std::filesystem::path& Folder,
+                              const std::vector<std::string>& Pages);
+
     // The times, in seconds into the sound file, of the footsteps a client's
     // log names ("Player 0: pawn P steps at (x, y, z), T s into the sound,
     // frame F"), in the log's order.

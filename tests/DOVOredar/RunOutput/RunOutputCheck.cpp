@@ -4,6 +4,7 @@
         ashgrove-run-check <frame folder> <sound file> <from> <to> [<tone Hz>
                            [<client log> <step Hz>]] [--hud <client log>]
                            [-seen <client log> <folder of frame folders>]
+        ashgrove-run-check --menu <log file> <frame folder> [<page>...]
 
     Judges the frames (RunOutput::CheckFrames) and the mix from <from> to
     <to> seconds, where the level's ambience plays, and with <tone Hz> a
@@ -15,8 +16,10 @@
     says its last frame showed each kind of thing in, each against the last
     frame of a run like it without that actor drawn, in the folder's
     subfolder named after the actor (RunOutput::CheckSeen); prints what it
-    found, one line each, and every fault; exits with 1 on a fault, 2 on
-    wrong arguments, else 0.
+    found; or, with --menu, the menu pages the run's log told of on its
+    frames, each named page among them (RunOutput::CheckMenuPages). Prints
+    what it found, one line each, and every fault; exits with 1 on a fault,
+    2 on wrong arguments, else 0.
 =============================================================================*/
 #include "RunOutput.h"
 
@@ -30,8 +33,34 @@
 #include <sstream>
 #include <string>
 
+namespace
+{
+    int CheckMenu(int argc, char** argv)
+    {
+        std::ifstream File(argv[2], std::ios::binary);
+        if (!File)
+        {
+            std::fprintf(stderr, "check: cannot read the log %s\n", argv[2]);
+            return 1;
+        }
+        const std::string Log((std::istreambuf_iterator<char>(File)), std::istreambuf_iterator<char>());
+        const RunOutput::FMenuPages Pages =
+            RunOutput::CheckMenuPages(Log, argv[3], std::vector<std::string>(argv + 4, argv + argc));
+        std::string Names;
+        for (const std::string& Page : Pages.Pages)
+            Names += " " + Page;
+        std::printf("check: the menus showed%s; %zu texts drawn on them, %zu changed in place and on the frame\n",
+                    Names.c_str(), Pages.Texts, Pages.Changes);
+        for (const std::string& Fault : Pages.Faults)
+            std::fprintf(stderr, "check: %s\n", Fault.c_str());
+        return Pages.Faults.empty() ? 0 : 1;
+    }
+}
+
 int main(int argc, char** argv)
 {
+    if (argc >= 4 && std::string(argv[1]) == "--menu")
+        return CheckMenu(argc, argv);
     // "-seen <client log> <frame folder>" at the end.
     const char* SeenLog = nullptr;
     const char* SeenReferences = nullptr;
@@ -67,8 +96,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr,
                      "usage: %s <frame folder> <sound file> <from> <to> [<tone Hz> [<client log> <step Hz>]] "
                      "[--hud <client log>] "
-                     "[-seen <client log> <folder of frame folders>]\n",
-                     argv[0]);
+                     "[-seen <client log> <folder of frame folders>]\n"
+                     "       %s --menu <log file> <frame folder> [<page>...]\n",
+                     argv[0], argv[0]);
         return 2;
     }
     const double* const Span = Numbers;

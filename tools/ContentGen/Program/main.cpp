@@ -3,14 +3,30 @@
     writes the built-in content (default data/disc) and lists the files it
     wrote; with -undrawn the start map keeps the named actors undrawn (a
     run on it shows what stands behind them).
+
+    ashgrove-content --front-end-script [name]: prints the remote script
+    (ASHGROVE_SCRIPT) that walks the generated front end from 3 s on to a
+    new game: the title, a new profile of that name (default "ash"; its
+    letters in either case, '<' for the delete key) typed on the keyboard
+    and saved, the main page, its chapters and
+    back, and save slot 1 dropped on the new-game page, which starts the
+    tutorial level.
 =============================================================================*/
 #include "ContentGen.h"
+#include "MenuScript.h"
 
 #include <cstdio>
 #include <cstring>
 
 int main(int argc, char** argv)
 {
+    if (argc >= 2 && std::strcmp(argv[1], "--front-end-script") == 0)
+    {
+        FMenuScript Script(3.0);
+        Script.NewGame(argc >= 3 ? argv[2] : "ash");
+        std::printf("%s\n", Script.Text.c_str());
+        return 0;
+    }
     const char* Root = "data/disc";
     UBOOL bVerbose = 0;
     for (int i = 1; i < argc; i++)

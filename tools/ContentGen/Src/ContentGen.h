@@ -176,13 +176,15 @@ UBOOL WriteSoundData(std::vector<FContentFile>& Written);
 // the split-screen HUD pages with the scoreboards.
 std::string TuffaIniText();
 std::vector<std::pair<std::string, std::string>> MenuPackageFiles();
-// The menu font's size in display units, and the colours the main page's
-// backdrop, button and title are drawn in.
-enum { MENU_FontSize = 14 };
+// The menu font's size in display units (texts drawn at it show the font's
+// own pixels; headings and the name typed are drawn twice as high), and the
+// colours the main page's backdrop, button and title are drawn in.
+enum { MENU_FontSize = 14, MENU_HeadingSize = 2 * MENU_FontSize };
 // Where the front end's and the pause's controls stand (top left corners,
 // in the units of the 640 x 480 pages), for whoever points at them: the
 // pages' 200 x 60 button and the keyboard's validate button below it; the
-// keyboard's 26 letter keys in rows of 13; the new-game page's three slot
+// keyboard's 26 letter keys in rows of 13, its case key and its delete key
+// (of the slots' size) under them on the left and on the right; the new-game page's three slot
 // buttons and the zone they are dropped on; the box's save, continue and
 // cancel buttons side by side; the pause page's quit button and the
 // confirmation's yes and no. The title page leaves for the profiles at
@@ -191,6 +193,8 @@ enum
 {
     MENU_ButtonX = 220, MENU_ButtonY = 300, MENU_ValidY = 400,
     MENU_KeyLeft = 20, MENU_KeyTop = 200, MENU_KeyStep = 46, MENU_KeySize = 40,
+    MENU_KeyCaseX = 20, MENU_KeyDeleteX = 460, MENU_KeyToolsY = 300,
+    MENU_ActTop = 120, MENU_ActStep = 80, MENU_ChapterStep = 60,
     MENU_SlotX = 40, MENU_SlotTop = 120, MENU_SlotStep = 90, MENU_SlotW = 160, MENU_SlotH = 50,
     MENU_DropZoneX = 340, MENU_DropZoneY = 140, MENU_DropZoneW = 240, MENU_DropZoneH = 200,
     MENU_BoxSaveX = 70, MENU_BoxButtonY = 300, MENU_BoxButtonW = 140, MENU_BoxButtonH = 50,
@@ -219,6 +223,10 @@ enum { HUD_Strings = 2 };
 extern const FHudString HudStrings[HUD_Strings];
 extern const char* const HudObjectiveKey;
 extern const char* const HudMessageKey;
+// The localisation key of the profile page's hint; the package "Common"
+// holds the strings of the menus' localisation table ("IngameLocalization"):
+// this one and the message boxes' texts.
+#define MENU_ProfileHintKey "P_MENU.PROFILE.HINT"
 extern const FColor MenuBackdropColor;
 extern const FColor MenuButtonColor;
 extern const FColor MenuTitleColor;

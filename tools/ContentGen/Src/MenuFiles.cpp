@@ -6,15 +6,18 @@
 
     The front-end map "MenuOut" loads the main set: the title page
     "P_PressA", which waits for the validate key, the profile page, the
-    keyboard page on which a new profile is named, the main menu "Main"
-    and the new-game page, whose save-slot buttons are dragged onto its
-    drop zone to start a game; its message box (saving a new profile) comes
-    from the package "Common". Every other map loads the in-game set, the
-    page "HUD" of Hud.tfb for viewport 0, with a frame picture in its
-    corner, the health bar, the inventory's ammunition figures, the
-    reticle, the objective and the warning message (the last two keys of
-    its string table) and the hit feedback, and the pause page with its
-    quit confirmation. The split-screen maps load the split-screen set of the
+    keyboard page on which a new profile is named (its case and delete
+    keys beside the letters), the main menu "Main" (the current profile's
+    name on its banner, its chapters button open once the tutorial was
+    played) and the new-game page, whose save-slot buttons are dragged
+    onto its drop zone to start a game (its head-piece names the button
+    pointed at); its message box (saving a new profile) comes from the
+    package "Common". Every other map loads the in-game set, the page "HUD"
+    of Hud.tfb for viewport 0, with a frame picture in its corner, the
+    health bar, the inventory's ammunition figures, the reticle, the
+    objective and the warning message (the last two keys of its string
+    table) and the hit feedback, and the pause page with its quit
+    confirmation. The split-screen maps load the split-screen set of the
     package HudMulti.tfb: a HUD page for each viewport with the score,
     kill message and killer-mode groups, and the scoreboard pages. Pages
     are wired to their handlers by the ini; a button
@@ -50,6 +53,8 @@ const FHudString HudStrings[HUD_Strings] = {
 const FColor MenuBackdropColor(40, 60, 120, 255);
 const FColor MenuButtonColor(230, 140, 30, 255);
 const FColor MenuTitleColor(250, 230, 120, 255);
+// The labels on the buttons and keys: dark on their orange.
+const FColor MenuLabelColor(20, 24, 60, 255);
 
 namespace
 {
@@ -71,8 +76,10 @@ namespace
         { "hudframe.tga", "HUDFRAME", 32 },
         { "menufont.tga", "MENUFONT", FONT_SmallPage },
     };
+    // The boxes' frame and the menu font's page for their texts.
     const FMenuPicture CommonPictures[] = {
         { "boxframe.tga", "BOXFRAME", 32 },
+        { "menufont.tga", "MENUFONT", FONT_SmallPage },
     };
     // The split-screen HUD and scoreboards: the HUD's frame and the menu
     // font's page for their texts.
@@ -176,21 +183,43 @@ namespace
         return Result;
     }
 
-    WElement Text(const char* Name, const char16_t* Words, int16_t Left, int16_t Top, int16_t Right, int16_t Bottom)
+    // A text of the menu font Height units high (MENU_FontSize: the font's
+    // own size; twice that for headings), in Color.
+    WElement Text(const char* Name, const char16_t* Words, int16_t Left, int16_t Top, int16_t Right, int16_t Bottom,
+                  uint16_t Height = MENU_FontSize, FColor Color = MenuTitleColor)
     {
         WElement Result = SingleElement(8, Name, Left, Top, Right, Bottom);
         Result.text = Words;
         Result.fontFamily = "Menu";
-        Result.singleState.color = ColorWord(MenuTitleColor);
-        Result.singleState.height = MENU_FontSize;
+        Result.singleState.color = ColorWord(Color);
+        Result.singleState.height = Height;
+        Result.singleState.leading = (int16_t)Height;
         return Result;
     }
 
-    // A button instance at (X, Y) drawn by the button area Face; a page
-    // named by Leads is pushed on its pointer release.
-    WElement Button(const char* Name, int16_t X, int16_t Y, const char* Face, const char* Leads = nullptr)
+    // A heading at the top of a page.
+    WElement Heading(const char* Name, const char16_t* Words)
+    {
+        return Text(Name, Words, 60, 30, 600, 70, MENU_HeadingSize);
+    }
+
+    // A button's look with the label its instance gives, Height units high,
+    // from (Left, Top) of the button.
+    WArea LabelledButtonArea(const char* Name, const char* Material, int16_t W, int16_t H, int16_t Left, int16_t Top,
+                             uint16_t Height)
+    {
+        WArea Result = ButtonArea(Name, Material, W, H, MenuButtonColor);
+        Result.elements.push_back(Text("Label", u"", Left, Top, W, H, Height, MenuLabelColor));
+        return Result;
+    }
+
+    // A button instance at (X, Y) drawn by the button area Face with the
+    // label Label; a page named by Leads is pushed on its pointer release.
+    WElement Button(const char* Name, int16_t X, int16_t Y, const char* Face, const char* Leads = nullptr,
+                    const char16_t* Label = u"")
     {
         WElement Result;
+        Result.text = Label;
         Result.widget = 3;
         Result.name = Name;
         Result.single = true;
@@ -207,7 +236,21 @@ namespace
         return Result;
     }
 
-    WElement Title() { return Text("Title", u"ASHGROVE", 120, 80, 520, 120); }
+    // An area instance at (X, Y) showing the area Linked (none when empty).
+    WElement HudInstance(const char* Name, const std::string& Linked, int16_t X, int16_t Y)
+    {
+        WElement Result;
+        Result.widget = 0;
+        Result.name = Name;
+        Result.single = true;
+        Result.singleState.x = X;
+        Result.singleState.y = Y;
+        Result.hasLink = !Linked.empty();
+        Result.link.area = Linked;
+        return Result;
+    }
+
+    WElement Title() { return Text("Title", u"ASHGROVE", 200, 80, 600, 130, MENU_HeadingSize * 2); }
 
     // The keyboard's letter keys, "Letter15" to "Letter40", in two rows;
     // the page's handler labels them.
@@ -241,20 +284,53 @@ namespace
         PressA.material = "BUTTON";
         PressA.singleState.color = ColorWord(MenuButtonColor);
         // Started again by the validate key, the title goes on to the profiles.
-        const WArea PressAPage =
-            Area(0, "P_PressA", { Screen("P_PressA", { { MENU_TitleLeaves, { Push("P_Profile"), Stop("P_PressA") } } }),
-                                  Title(), PressA });
-        const WArea ProfilePage =
-            Area(0, "P_Profile", { Screen("P_Profile"), Text("Heading", u"PROFILES", 120, 80, 520, 120),
-                                   Button("Button_NewProfile", MENU_ButtonX, MENU_ButtonY, "ButtonFace", "P_Keyboard") });
-        std::vector<WElement> Keyboard = { Screen("P_Keyboard"), Text("NameValue", u"", 120, 80, 520, 120) };
+        const WArea PressAPage = Area(
+            0, "P_PressA",
+            { Screen("P_PressA", { { MENU_TitleLeaves, { Push("P_Profile"), Stop("P_PressA") } } }), Title(),
+              Text("Subtitle", u"A tale of sword and fire", 200, 150, 600, 180), PressA,
+              Text("PressALabel", u"PRESS A", MENU_ButtonX + 60, MENU_ButtonY + 16, MENU_ButtonX + 200,
+                   MENU_ButtonY + 60, MENU_HeadingSize, MenuLabelColor) });
+        // On a fresh flash memory the profile page lists no profile: it offers a new one.
+        const WArea ProfilePage = Area(
+            0, "P_Profile",
+            { Screen("P_Profile"), Heading("Heading", u"PROFILES"),
+              Text("Text_NoProfile", u"##" MENU_ProfileHintKey, 60, 120, 600, 150),
+              Button("Button_NewProfile", MENU_ButtonX, MENU_ButtonY, "ButtonFace", "P_Keyboard", u"NEW PROFILE") });
+        // The name typed shows at its own height; the keys' labels are the handler's.
+        std::vector<WElement> Keyboard = { Screen("P_Keyboard"), Heading("Heading", u"NAME YOUR PROFILE"),
+                                           Text("NameValue", u"", 120, 100, 520, 140, MENU_HeadingSize) };
         for (WElement& Key : LetterKeys())
             Keyboard.push_back(std::move(Key));
-        Keyboard.push_back(Button("Valid", MENU_ButtonX, MENU_ValidY, "ButtonFace"));
+        Keyboard.push_back(Button("Button_Case", MENU_KeyCaseX, MENU_KeyToolsY, "SlotFace", nullptr, u"ABC"));
+        Keyboard.push_back(Button("Button_Delete", MENU_KeyDeleteX, MENU_KeyToolsY, "SlotFace", nullptr, u"DELETE"));
+        Keyboard.push_back(Button("Valid", MENU_ButtonX, MENU_ValidY, "ButtonFace", nullptr, u"OK"));
         // The main menu is also reached by a branch that plays it from frame 100.
-        WElement Play = Button("Button_Play", MENU_ButtonX, MENU_ButtonY, "ButtonFace", "P_NewGame");
+        WElement Play = Button("Button_Play", MENU_ButtonX, MENU_ButtonY, "ButtonFace", "P_NewGame", u"NEW GAME");
         Play.isDefault = 1;
-        const WArea MainPage = Area(0, "Main", { Screen("Main", { { 101, { Stop("Main") } } }), Title(), Play });
+        // Its handler names the current profile and its completion on the
+        // banner, and opens the chapters only once the tutorial was played.
+        const WArea MainPage =
+            Area(0, "Main", { Screen("Main", { { 101, { Stop("Main") } } }), Title(),
+                              HudInstance("Ainst_AnimDirigeable", "ProfileBanner", 60, 180), Play,
+                              Button("ButtonChapters", MENU_ButtonX, MENU_ValidY, "ButtonFace", "P_Acts", u"CHAPTERS") });
+        // The acts, each open once one of its levels was played; the first leads to its chapters.
+        std::vector<WElement> Acts = { Screen("P_Acts"), Heading("Heading", u"ACTS") };
+        const char16_t* const ActLabels[] = { u"ACT 1", u"ACT 2", u"ACT 3" };
+        for (int i = 0; i < 3; i++)
+        {
+            const std::string Name = "Button_Act" + std::to_string(i + 1);
+            Acts.push_back(Button(Name.c_str(), MENU_ButtonX, int16_t(MENU_ActTop + i * MENU_ActStep), "ButtonFace",
+                                  i == 0 ? "Act1" : nullptr, ActLabels[i]));
+        }
+        // The first act's chapters, each starting its level.
+        std::vector<WElement> Chapters = { Screen("Act1"), Heading("Heading", u"ACT 1: CHAPTERS") };
+        const char16_t* const ChapterLabels[] = { u"TUTORIAL", u"ESCAPE", u"MASSAGE", u"GARAGE", u"AERODROME" };
+        for (int i = 0; i < 5; i++)
+        {
+            const std::string Name = "Button_Chapters" + std::to_string(i + 1);
+            Chapters.push_back(Button(Name.c_str(), MENU_ButtonX, int16_t(MENU_ActTop + i * MENU_ChapterStep),
+                                      "SlotFace", nullptr, ChapterLabels[i]));
+        }
         WElement Zone;
         Zone.widget = 0;
         Zone.name = "Ainst_DropZone";
@@ -264,53 +340,107 @@ namespace
         Zone.hasLink = true;
         Zone.link.area = "DropZone";
         Zone.dropZone = 1;
-        std::vector<WElement> NewGame = { Screen("P_NewGame"), Zone };
+        // Its head-piece text ("Text" of "Area_Headpiece" of "Background") names the button pointed at.
+        std::vector<WElement> NewGame = { Screen("P_NewGame"), Heading("Heading", u"NEW GAME"),
+                                          HudInstance("Background", "NewGameBackground", 0, 0), Zone };
         const char* const Slots[] = { "Button_Slot1", "Button_Slot2", "Button_Slot3" };
+        const char16_t* const SlotLabels[] = { u"SLOT 1", u"SLOT 2", u"SLOT 3" };
         for (int i = 0; i < 3; i++)
         {
-            WElement Slot = Button(Slots[i], MENU_SlotX, int16_t(MENU_SlotTop + i * MENU_SlotStep), "SlotFace");
+            WElement Slot = Button(Slots[i], MENU_SlotX, int16_t(MENU_SlotTop + i * MENU_SlotStep), "SlotFace", nullptr,
+                                   SlotLabels[i]);
             Slot.draggable = 1;
             NewGame.push_back(std::move(Slot));
         }
         WElement ZoneFace = SingleElement(6, "Face", 0, 0, MENU_DropZoneW, MENU_DropZoneH);
         ZoneFace.material = "BUTTON";
         ZoneFace.singleState.color = ColorWord(MenuTitleColor);
-        Package.areas = { ButtonArea("ButtonFace", "BUTTON", 200, 60, MenuButtonColor),
-                          ButtonArea("KeyFace", "BUTTON", MENU_KeySize, MENU_KeySize, MenuButtonColor),
-                          ButtonArea("SlotFace", "BUTTON", MENU_SlotW, MENU_SlotH, MenuButtonColor),
-                          Area(1, "DropZone", { ZoneFace }, { 0, MENU_DropZoneW, 0, MENU_DropZoneH }),
+        const WElement ZoneLabel = Text("Label", u"DROP A SLOT HERE", 20, MENU_DropZoneH / 2 - 10, MENU_DropZoneW,
+                                        MENU_DropZoneH, MENU_FontSize, MenuLabelColor);
+        Package.areas = { LabelledButtonArea("ButtonFace", "BUTTON", 200, 60, 20, 16, MENU_HeadingSize),
+                          LabelledButtonArea("KeyFace", "BUTTON", MENU_KeySize, MENU_KeySize, 14, 8, MENU_HeadingSize),
+                          LabelledButtonArea("SlotFace", "BUTTON", MENU_SlotW, MENU_SlotH, 20, 12, MENU_HeadingSize),
+                          Area(1, "DropZone", { ZoneFace, ZoneLabel }, { 0, MENU_DropZoneW, 0, MENU_DropZoneH }),
+                          Area(1, "NewGameBackground", { HudInstance("Area_Headpiece", "Headpiece", 340, 80) }),
+                          Area(1, "Headpiece", { Text("Text", u"", 0, 0, 260, 40, MENU_HeadingSize) }, { 0, 260, 0, 40 }),
+                          Area(1, "ProfileBanner",
+                               { Text("Txt_ProfileName", u"", 0, 0, 300, 40, MENU_HeadingSize),
+                                 Text("Txt_GameCompletionPercent", u"", 340, 0, 520, 40, MENU_HeadingSize) },
+                               { 0, 520, 0, 40 }),
                           MainPage,
                           PressAPage,
                           ProfilePage,
                           Area(0, "P_Keyboard", std::move(Keyboard)),
+                          Area(0, "P_Acts", std::move(Acts)),
+                          Area(0, "Act1", std::move(Chapters)),
                           Area(0, "P_NewGame", std::move(NewGame)) };
         return Bytes(Write(Package, false));
     }
 
     // A yes/no box: no where the save box has its save, yes where it has cancel.
-    WArea YesNoBox(const char* Name, const WElement& Panel)
+    WArea YesNoBox(const char* Name, const WElement& Panel, const WElement& Message)
     {
-        return Area(0, Name, { Panel, Button("Binst_No", MENU_BoxSaveX, MENU_BoxButtonY, "BoxButton"),
-                               Button("Binst_Yes", MENU_BoxSaveX + 360, MENU_BoxButtonY, "BoxButton") });
+        return Area(0, Name, { Panel, Message, Button("Binst_No", MENU_BoxSaveX, MENU_BoxButtonY, "BoxButton", nullptr, u"NO"),
+                               Button("Binst_Yes", MENU_BoxSaveX + 360, MENU_BoxButtonY, "BoxButton", nullptr, u"YES") });
     }
+
+    // What the boxes the front end opens say, by their action's number
+    // (the key "P_MENUMSGBOX.MENU.MENUMSGBOX000NN" of the localisation table).
+    struct FBoxText
+    {
+        int Action;
+        const char16_t* Text;
+    };
+    const FBoxText BoxTexts[] = {
+        { 4, u"Save the new profile?" },
+        { 6, u"Too many profiles." },
+        { 11, u"That name exists. Overwrite it?" },
+        { 16, u"This profile cannot be read." },
+        { 20, u"Play on without saving?" },
+        { 37, u"<X> more blocks are needed." },
+        { 38, u"No file is free." },
+        { 41, u"Delete this profile?" },
+    };
 
     // The message boxes the front end opens: saving a new profile, and the
     // question (and its confirmation) before a stored one is overwritten.
+    // Each box's text is the string of its action, which the box's handler
+    // sets on the text "Text" of the area its "Ainst_Text" shows.
     std::string CommonPackage()
     {
         WPackage Package;
         Package.name = "Common";
         for (const FMenuPicture& Picture : CommonPictures)
             Package.materials.push_back(Material(Picture));
+        Package.fonts = { { 0, "MenuFont", "MenuFont.tff" } };
+        Package.families = { "Menu" };
+        Package.familyFonts = { "MenuFont" };
+        Package.stringTablePresence = 1;
+        Package.stringTableName = "IngameLocalization";
+        for (const FBoxText& Box : BoxTexts)
+        {
+            char Key[64];
+            std::snprintf(Key, sizeof(Key), "P_MENUMSGBOX.MENU.MENUMSGBOX000%02d", Box.Action);
+            Package.strings.push_back({ Crc(Key), Box.Text });
+        }
+        // The profile page's hint, which its text names by its key ("##" and the key).
+        Package.strings.push_back({ Crc(MENU_ProfileHintKey), u"No profile yet: make a new one, 8 letters at most." });
         WElement Panel = SingleElement(6, "Panel", 40, 120, 600, 380);
         Panel.material = "BOXFRAME";
         Panel.singleState.color = ColorWord(FColor(30, 30, 30, 255));
-        Package.areas = { ButtonArea("BoxButton", "BOXFRAME", MENU_BoxButtonW, MENU_BoxButtonH, MenuButtonColor),
+        const WElement Message = HudInstance("Ainst_Text", "BoxText", 70, 170);
+        const auto BoxButton = [](const char* Name, int16_t X, const char16_t* Label) {
+            return Button(Name, X, MENU_BoxButtonY, "BoxButton", nullptr, Label);
+        };
+        Package.areas = { LabelledButtonArea("BoxButton", "BOXFRAME", MENU_BoxButtonW, MENU_BoxButtonH, 10, 12,
+                                             MENU_HeadingSize),
+                          Area(1, "BoxText", { Text("Text", u"", 0, 0, 500, 40, MENU_HeadingSize) }, { 0, 500, 0, 40 }),
                           Area(0, "MsgBox_Save",
-                               { Panel, Button("Binst_Save", MENU_BoxSaveX, MENU_BoxButtonY, "BoxButton"),
-                                 Button("Binst_CWS", MENU_BoxSaveX + 180, MENU_BoxButtonY, "BoxButton"),
-                                 Button("Binst_Cancel", MENU_BoxSaveX + 360, MENU_BoxButtonY, "BoxButton") }),
-                          YesNoBox("MsgBox_Yes_No", Panel), YesNoBox("MsgBox_Confirmation_Yes_No", Panel) };
+                               { Panel, Message, BoxButton("Binst_Save", MENU_BoxSaveX, u"SAVE"),
+                                 BoxButton("Binst_CWS", MENU_BoxSaveX + 180, u"DON'T SAVE"),
+                                 BoxButton("Binst_Cancel", MENU_BoxSaveX + 360, u"CANCEL") }),
+                          YesNoBox("MsgBox_Yes_No", Panel, Message),
+                          YesNoBox("MsgBox_Confirmation_Yes_No", Panel, Message) };
         return Bytes(Write(Package, false));
     }
 
@@ -329,19 +459,6 @@ namespace
     WElement MultiText(const char* Name, int16_t Left, int16_t Top, int16_t Right, int16_t Bottom)
     {
         return Text(Name, u"", Left, Top, Right, Bottom);
-    }
-
-    WElement HudInstance(const char* Name, const std::string& Linked, int16_t X, int16_t Y)
-    {
-        WElement Result;
-        Result.widget = 0;
-        Result.name = Name;
-        Result.single = true;
-        Result.singleState.x = X;
-        Result.singleState.y = Y;
-        Result.hasLink = !Linked.empty();
-        Result.link.area = Linked;
-        return Result;
     }
 
     WElement HudPicture(const char* Name, int16_t Size)
@@ -653,6 +770,7 @@ std::string TuffaIniText()
            "[INGAME]\r\nPACKAGE=Hud.tfb\r\nPAGE=HUD\r\nVISIBLE=1\r\n\r\n"
            "[INGAMETUTO]\r\nPACKAGE=Hud.tfb\r\nPAGE=HUD\r\nVISIBLE=1\r\n\r\n"
            "[MENU_PAGES_LIST]\r\nPAGE=P_PressA\r\nPAGE=P_Profile\r\nPAGE=P_Keyboard\r\nPAGE=Main\r\nPAGE=P_NewGame\r\n"
+           "PAGE=P_Acts\r\nPAGE=Act1\r\n"
            "PAGE=MsgBox_Save\r\nPAGE=MsgBox_Yes_No\r\nPAGE=MsgBox_Confirmation_Yes_No\r\n"
            "PAGE=Pause_Main_00\r\nPAGE=Pause_Quit_00\r\n"
            // The split-screen scoreboards.
@@ -662,9 +780,16 @@ std::string TuffaIniText()
            "[HUD_PAGES_LIST]\r\nPAGE=HUD\r\nPAGE=HudMulti0\r\nPAGE=HudMulti1\r\nPAGE=HudMulti2\r\nPAGE=HudMulti3\r\n\r\n"
            "[PAGE_P_PressA]\r\nHANDLER=StartPageHandler\r\n\r\n"
            "[PAGE_P_Profile]\r\nHANDLER=ProfilePageHandler\r\n\r\n"
-           "[PAGE_P_Keyboard]\r\nHANDLER=VirtualKeyboardPageHandler\r\nEVENT=Valid,ValidKeyboardEventHandler\r\n\r\n"
+           "[PAGE_Main]\r\nHANDLER=ChaptersMainPageHandler\r\n\r\n"
+           "[PAGE_P_Acts]\r\nHANDLER=ActPageHandler\r\nHANDLER=BackPageHandler\r\n\r\n"
+           "[PAGE_Act1]\r\nHANDLER=ChaptersPageHandler\r\nHANDLER=BackPageHandler\r\n"
+           "EVENT=Button_Chapters1,ChaptersEventHandler\r\nEVENT=Button_Chapters2,ChaptersEventHandler\r\n"
+           "EVENT=Button_Chapters3,ChaptersEventHandler\r\nEVENT=Button_Chapters4,ChaptersEventHandler\r\n"
+           "EVENT=Button_Chapters5,ChaptersEventHandler\r\n\r\n"
+           "[PAGE_P_Keyboard]\r\nHANDLER=VirtualKeyboardPageHandler\r\nEVENT=Valid,ValidKeyboardEventHandler\r\n"
+           "EVENT=Button_Case,SwitchKeyboardEventHandler\r\nEVENT=Button_Delete,DeleteKeyboardEventHandler\r\n\r\n"
            "[PAGE_P_NewGame]\r\nHANDLER=NewGamePageHandler\r\nHANDLER=ButtonDragPageHandler\r\n"
-           "HANDLER=AreaDropPageHandler\r\nEVENT=Button_Slot1,NewGameEventHandler\r\n"
+           "HANDLER=AreaDropPageHandler\r\nHANDLER=HeadPiecePageHandler\r\nEVENT=Button_Slot1,NewGameEventHandler\r\n"
            "EVENT=Button_Slot2,NewGameEventHandler\r\nEVENT=Button_Slot3,NewGameEventHandler\r\n\r\n"
            "[PAGE_MsgBox_Save]\r\nHANDLER=MsgBoxPageHandler\r\nEVENT=Binst_Save,MsgBoxEventHandler\r\n"
            "EVENT=Binst_CWS,MsgBoxEventHandler\r\nEVENT=Binst_Cancel,MsgBoxEventHandler\r\n\r\n"

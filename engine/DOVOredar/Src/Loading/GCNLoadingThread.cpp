@@ -5,6 +5,7 @@
 #include "GCNLoadingPrivate.h"
 #include "GCNMain.h"
 #include "GCNStartupSteps.h"
+#include "GCNDisplayCopy.h"
 #include "Rom2D.h"
 #include "trcConsole.h"
 #include "trcDisc.h"
@@ -191,7 +192,7 @@ namespace
             trcDrawText(szFastSize, 0.1f, 0.2f, 2.0f, &Cyan);
             trcDrawText(szMainSize, 0.1f, 0.25f, 2.0f, &Cyan);
         }
-        GXCopyDisp(GLoadingCurrentBuffer, GX_TRUE);
+        GCNCopyDisplay(GLoadingCurrentBuffer);
         GXDrawDone();
         VISetNextFrameBuffer(GLoadingCurrentBuffer);
         if (FirstUnlock)

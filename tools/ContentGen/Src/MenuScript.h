@@ -1,0 +1,114 @@
+/*=============================================================================
+    MenuScript.h: remote scripts (ASHGROVE_SCRIPT lines) that play the
+    generated front end, pointing at its controls where the generator puts
+    them: the program's tests and the run command walk the same road.
+    Header only: the tests use it without linking the generator.
+=============================================================================*/
+#pragma once
+
+#include "ContentGen.h"
+
+#include <string>
+
+// Script lines of remote 0 playing the menus from At seconds on, a step
+// every StepSeconds; the pointer goes to points of the 640 x 480 pages.
+class FMenuScript
+{
+public:
+    explicit FMenuScript(double InAt) : At(InAt) {}
+
+    // A press and release of Buttons where the pointer is.
+    FMenuScript& Press(const char* Buttons)
+    {
+        Line("press", Buttons);
+        At += 0.2;
+        Line("release", Buttons);
+        At += StepSeconds;
+        return *this;
+    }
+    // A, pointing at (X, Y).
+    FMenuScript& Click(int X, int Y)
+    {
+        Point(X, Y);
+        At += 0.1;
+        return Press("A");
+    }
+    // Grabs what stands at From with A and lets it go at To, moving on the way.
+    FMenuScript& Drag(int FromX, int FromY, int ToX, int ToY)
+    {
+        Point(FromX, FromY);
+        At += 0.1;
+        Line("press", "A");
+        for (int Step = 1; Step <= 4; Step++)
+        {
+            At += 0.1;
+            Point(FromX + (ToX - FromX) * Step / 4, FromY + (ToY - FromY) * Step / 4);
+        }
+        At += 0.2;
+        Line("release", "A");
+        At += StepSeconds;
+        return *this;
+    }
+    // A new game from the title on a fresh flash memory: the title's A,
+    // a profile named Name on the keyboard (letters; the case key is
+    // clicked where the case changes, '<' clicks the delete key), saved
+    // from its box, the main page's chapters and back, the main page's
+    // new game, and save slot 1 dropped on the new-game page's zone.
+    FMenuScript& NewGame(const char* Name = "ash")
+    {
+        Press("A");
+        Click(MENU_ButtonX + 100, MENU_ButtonY + 30);
+        bool bUpper = false;        // the keyboard starts in lower case
+        for (const char* Letter = Name; *Letter; Letter++)
+        {
+            if (*Letter == '<')
+            {
+                Click(MENU_KeyDeleteX + MENU_SlotW / 2, MENU_KeyToolsY + MENU_SlotH / 2);
+                continue;
+            }
+            const bool bLetterUpper = *Letter >= 'A' && *Letter <= 'Z';
+            if (bLetterUpper != bUpper)
+                Click(MENU_KeyCaseX + MENU_SlotW / 2, MENU_KeyToolsY + MENU_SlotH / 2);
+            bUpper = bLetterUpper;
+            const int i = (bLetterUpper ? *Letter - 'A' : *Letter - 'a');
+            Click(MENU_KeyLeft + (i % 13) * MENU_KeyStep + MENU_KeySize / 2,
+                  MENU_KeyTop + (i / 13) * MENU_KeyStep + MENU_KeySize / 2);
+        }
+        Click(MENU_ButtonX + 100, MENU_ValidY + 30);
+        Click(MENU_BoxSaveX + MENU_BoxButtonW / 2, MENU_BoxButtonY + MENU_BoxButtonH / 2);
+        Chapters();
+        Click(MENU_ButtonX + 100, MENU_ButtonY + 30);
+        return Drag(MENU_SlotX + MENU_SlotW / 2, MENU_SlotTop + MENU_SlotH / 2, MENU_DropZoneX + MENU_DropZoneW / 2,
+                    MENU_DropZoneY + MENU_DropZoneH / 2);
+    }
+
+    // From the main page to the first act's chapters and back: the
+    // development builds' unlock code (the remote's 1 then 2) opens the
+    // closed buttons of the main and the act page; MINUS goes back.
+    FMenuScript& Chapters()
+    {
+        Press("1");
+        Press("2");
+        Click(MENU_ButtonX + 100, MENU_ValidY + 30);
+        Press("1");
+        Press("2");
+        Click(MENU_ButtonX + 100, MENU_ActTop + 30);
+        Press("MINUS");
+        return Press("MINUS");
+    }
+
+    std::string Text;
+    double At;
+    static constexpr double StepSeconds = 0.8;
+
+private:
+    void Line(const char* Action, const char* Buttons)
+    {
+        Text += "at " + std::to_string(At) + "s pad 0 " + Action + " " + Buttons + ";";
+    }
+    void Point(int X, int Y)
+    {
+        Text += "at " + std::to_string(At) + "s pad 0 point " + std::to_string(X / 320.0 - 1.0) + " " +
+                std::to_string(Y / 240.0 - 1.0) + ";";
+    }
+};
