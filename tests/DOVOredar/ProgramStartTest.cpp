@@ -565,8 +565,6 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         // The player controller's fields that join with the pawn code.
         "Controller.ClearForceFeedback", "Controller.CommandTargets", "Controller.IsSpaceFighter",
         "Controller.ProgressTimeOut",
-        // Particles and trails: not built yet.
-        "Particle.MeshSource",
         // The player controller's buttons and aiming: the world in motion.
         "Pawn.ControllerButton", "Pawn.ShootOrientation",
         // The physics kit's level start: not built yet.
@@ -1603,6 +1601,32 @@ TEST_F(ProgramStartTest, AClientRunsFramesShowTheLevelAndItsSoundCarriesTheWind)
     EXPECT_LT(Falls.position(0), Lands.position(0));
     EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Player 0: pawn \\w+ ends at \\(0\\.0, 0\\.0, 38\\.2\\)\n")))
         << Run.Output;
+}
+
+// The start map's mesh, animated-mesh and trail particles draw from what
+// the level carries: the crate mesh's section lists that the particles
+// replay (the program's mesh source hands them over), the character's
+// idle pose, and ribbons of more than two points each; no actor of the
+// map lacks a mesh, texture or particle table.
+TEST_F(ProgramStartTest, TheStartMapsMeshAnimatedMeshAndTrailParticlesDrawFromTheLevelsMeshes)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const FRun Run = RunProgram(Root / "disc", "testleve2 -novideo QUITAFTER=2",
+                                "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_FRAMES='" + (Root / "frames").string() + "'");
+    ASSERT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+    EXPECT_FALSE(Has(Run.Output, "draws nothing")) << Run.Output;
+    EXPECT_TRUE(std::regex_search(Run.Output,
+                                  std::regex("Emitter \\w+: mesh particles of CrateBox, 1 of 1 section lists recorded\n")))
+        << Run.Output;
+    EXPECT_TRUE(std::regex_search(Run.Output,
+                                  std::regex("Emitter \\w+: animated-mesh particles of NpcMale, playlist entry 0 \\(Idle\\)\n")))
+        << Run.Output;
+    std::smatch Trails;
+    ASSERT_TRUE(std::regex_search(Run.Output, Trails,
+                                  std::regex("Emitter \\w+: trail particles, (\\d+) trails of (\\d+) points\n")))
+        << Run.Output;
+    EXPECT_GE(std::stoi(Trails[1]), 1);
+    EXPECT_GT(std::stoi(Trails[2]), 2 * std::stoi(Trails[1]));
 }
 
 namespace

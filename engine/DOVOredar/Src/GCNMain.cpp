@@ -287,6 +287,38 @@ static void ReportPawns(UEngine* Engine)
     }
 }
 
+// What a mesh, animated-mesh or trail emitter drew with: the mesh and its
+// section lists that the particles replay, the animation its playlist is
+// at, or the trails its particles leave.
+static void ReportMeshAndTrailEmitter(AEmitter* Emitter, UParticleEmitter* E)
+{
+    if (UMeshEmitter* const Mesh = Cast<UMeshEmitter>(E))
+    {
+        INT Recorded = 0;
+        const INT Sections = Mesh->StaticMesh ? Mesh->StaticMesh->Sections.Num() : 0;
+        for (INT s = 0; s < Sections; s++)
+            Recorded += Mesh->StaticMesh->Sections(s).gcnDispList != nullptr;
+        GLog->Logf("Emitter %s: mesh particles of %s, %i of %i section lists recorded", Emitter->GetName(),
+                   Mesh->StaticMesh ? Mesh->StaticMesh->GetName() : "none", Recorded, Sections);
+    }
+    else if (UAnimMeshEmitter* const Anim = Cast<UAnimMeshEmitter>(E))
+        GLog->Logf("Emitter %s: animated-mesh particles of %s, playlist entry %i (%s)", Emitter->GetName(),
+                   Anim->Mesh ? Anim->Mesh->GetName() : "none", Anim->AnimIndex,
+                   Anim->AnimIndex >= 0 && Anim->AnimIndex < Anim->AnimationName.Num() ? *Anim->AnimationName(Anim->AnimIndex)
+                                                                                       : "");
+    else if (UTrailEmitter* const Trail = Cast<UTrailEmitter>(E))
+    {
+        INT Trails = 0, Points = 0;
+        for (INT i = 0; i < Min(Trail->ActiveParticles, Trail->TrailInfo.Num()); i++)
+            if (Trail->Tables.FlagsTable && (Trail->Tables.FlagsTable[i] & PFLAG_Alive))
+            {
+                Trails++;
+                Points += Trail->TrailInfo(i).NumPoints;
+            }
+        GLog->Logf("Emitter %s: trail particles, %i trails of %i points", Emitter->GetName(), Trails, Points);
+    }
+}
+
 // One line per emitter actor of the level the run ends in: its live particles.
 static void ReportEmitters(UEngine* Engine)
 {
@@ -302,6 +334,8 @@ static void ReportEmitters(UEngine* Engine)
         for (UParticleEmitter* E : Emitter->Emitters)
             Live += E ? E->RenderableParticles : 0;
         GLog->Logf("Emitter %s: %i emitters, %i live particles", Emitter->GetName(), Emitter->Emitters.Num(), Live);
+        for (UParticleEmitter* E : Emitter->Emitters)
+            ReportMeshAndTrailEmitter(Emitter, E);
     }
 }
 

@@ -346,6 +346,9 @@ struct FParticleStaticMesh
     TArray<FVertexStream*>        Streams;
     FIndexBuffer*                 IndexBuffer = nullptr;
     TArray<FParticleMeshSection>  Sections;
+    // The colours the section lists read per vertex (recorded lists take
+    // them from the draw); none when the lists carry their own.
+    FVertexStream*                ListColors = nullptr;
 };
 
 // A skeletal mesh skinned for its owner this frame: the skin stream, the
@@ -899,3 +902,6 @@ URevPartMat* CreateParticleMaterial();
 void SetParticleArbitraryNameClasses();
 // Appends the particle room's places that are still without a body.
 void ListParticleEmptySlots(TArray<FString>& Names);
+// What an emitter lacks to draw anything ("particle texture", "particle
+// mesh", ...), null when it lacks nothing.
+const TCHAR* MissingParticleAsset(UParticleEmitter* Emitter);

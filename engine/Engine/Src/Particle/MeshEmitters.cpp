@@ -7,8 +7,6 @@
 #include "EnginePrivate.h"
 #include "MeshInstanceOps.h"
 
-FParticleMeshSource* GParticleMeshSource = nullptr;
-
 namespace
 {
     // Half the box's size: per axis the larger corner minus the centre.
@@ -114,6 +112,8 @@ INT UMeshEmitter::RenderParticles(FDynamicActor* Actor, const FParticleView& Vie
     TArray<FVertexStream*> Streams = Data->Streams;
     RI->SetVertexStreams(VS_FixedFunction, Streams.GetData(), Streams.Num());
     RI->SetIndexBuffer(Data->IndexBuffer, 0);
+    if (Data->ListColors)
+        RI->SetDL_ColorStream(Data->ListColors);
 
     const FVector PrePivot = Owner ? Owner->PrePivot : FVector(0.f, 0.f, 0.f);
     const INT Limit = Min(ActiveParticles, TablesSize);
