@@ -146,6 +146,21 @@ echo "run: the client's pawn walked forward by the stick"
 if ! "$BUILD/tests/ashgrove-run-check" "$OUT/client" "$OUT/client.wav" 1 2 1000; then
   fail "run: the client's frames or sound do not show the game"
 fi
+# The start map's mesh, animated-mesh and trail particles draw from the
+# level's meshes, and nothing of the map lacks what it draws with.
+need "$BUILD/client.log" "^Emitter [A-Za-z0-9_]*: mesh particles of CrateBox, 1 of 1 section lists recorded" \
+  "run: the client's mesh particles did not replay the crate mesh's section lists"
+need "$BUILD/client.log" "^Emitter [A-Za-z0-9_]*: animated-mesh particles of NpcMale, playlist entry 0 (Idle)" \
+  "run: the client's animated-mesh particles did not play the character's idle"
+need "$BUILD/client.log" "^Emitter [A-Za-z0-9_]*: trail particles, [1-9][0-9]* trails of " \
+  "run: the client's trail particles left no trails"
+if grep -q " draws nothing: it has no " "$BUILD/client.log"; then
+  fail "run: an actor of the client's map draws nothing: $(grep -m 1 ' draws nothing: ' "$BUILD/client.log")"
+fi
+echo "run: the client's mesh, animated-mesh and trail particles drew from the level's meshes"
+need "$BUILD/client.log" "^Post effects: contrast 1, screen colour 1, god rays 1, glow [0-9.]*, refraction 1" \
+  "run: the client's zone and effect panes did not set the screen effects, the glow and the refraction"
+echo "run: the client's frames went through the zone's screen effects, the glow and the refraction"
 
 run_program "$BUILD/menu.log" "the front end" MenuOut -novideo "QUITAFTER=$QUITAFTER"
 need "$BUILD/menu.log" "^User interface for map MenuOut: menu set MAIN" \

@@ -302,7 +302,7 @@ TEST_F(ProgramStartTest, AServerRunsTheStartMapOfTheBuiltInContentAndExitsCleanl
     EXPECT_FALSE(Has(Run.Output, "No network driver")) << Run.Output;
     // The level info, the placed actors, the game with the statistics actor and
     // the file log of its match, and the default physics volume.
-    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 52 actors, at most 30 frames a second")) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 59 actors, at most 30 frames a second")) << Run.Output;
     EXPECT_FALSE(Has(Run.Output, "TEXTURE NOT PRECONVERTED")) << Run.Output;
     // The player start and the three path nodes come back as the level's list, in order. The path
     // builder linked each to the points its scout walks to (a walk to a point ends past 848 units),
@@ -1607,8 +1607,9 @@ TEST_F(ProgramStartTest, AClientRunsFramesShowTheLevelAndItsSoundCarriesTheWind)
 // the level carries: the crate mesh's section lists that the particles
 // replay (the program's mesh source hands them over), the character's
 // idle pose, and ribbons of more than two points each; no actor of the
-// map lacks a mesh, texture or particle table.
-TEST_F(ProgramStartTest, TheStartMapsMeshAnimatedMeshAndTrailParticlesDrawFromTheLevelsMeshes)
+// map lacks a mesh, texture or particle table; and the full-screen
+// effects run as the level asks for them.
+TEST_F(ProgramStartTest, TheStartMapsParticleKindsAndScreenEffectsDrawFromWhatTheLevelCarries)
 {
     ASSERT_TRUE(GenerateContent(Root / "disc"));
     const FRun Run = RunProgram(Root / "disc", "testleve2 -novideo QUITAFTER=2",
@@ -1627,6 +1628,9 @@ TEST_F(ProgramStartTest, TheStartMapsMeshAnimatedMeshAndTrailParticlesDrawFromTh
         << Run.Output;
     EXPECT_GE(std::stoi(Trails[1]), 1);
     EXPECT_GT(std::stoi(Trails[2]), 2 * std::stoi(Trails[1]));
+    // The player's zone sets the screen effects, the refracting and glowing panes their passes.
+    EXPECT_TRUE(Has(Run.Output, "Post effects: contrast 1, screen colour 1, god rays 1, glow 0.80, refraction 1\n"))
+        << Run.Output;
 }
 
 namespace

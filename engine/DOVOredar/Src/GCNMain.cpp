@@ -12,6 +12,8 @@
 #include "PhysicsKit.h"
 #include "FileManagerNAND.h"
 #include "GCNViewport.h"
+#include "GCNRenderInterface.h"
+#include "GCNPostEffects.h"
 #include "PointerSteadying.h"
 #include "RemoteReading.h"
 #include "GCNSoundPlatform.h"
@@ -337,6 +339,19 @@ static void ReportEmitters(UEngine* Engine)
         for (UParticleEmitter* E : Emitter->Emitters)
             ReportMeshAndTrailEmitter(Emitter, E);
     }
+}
+
+// The full-screen effects the renderer was last told to draw: the screen's
+// contrast and tint, god rays and the glow's strength (the view's zone), and
+// whether a refraction pass has run (a refracting actor in view).
+static void ReportPostEffects()
+{
+    const FPostEffectManager* const Manager = GCNRenderInterface ? GCNRenderInterface->PostEffectManager : nullptr;
+    if (!Manager)
+        return;
+    GLog->Logf("Post effects: contrast %i, screen colour %i, god rays %i, glow %.2f, refraction %i",
+               (INT)Manager->ScreenContrast, (INT)Manager->ScreenColor, (INT)Manager->GodsRay, Manager->GlowIntensity,
+               (INT)Manager->ApplyRefract);
 }
 
 // One line per fluid surface and per ribbon trail of the level the run ends
@@ -943,6 +958,7 @@ static void GuardedMain()
         MainLoop(Engine);
         ReportPawns(Engine);
         ReportEmitters(Engine);
+        ReportPostEffects();
         ReportFluidsAndTrails(Engine);
         ReportMovers(Engine);
         ReportDoors(Engine);

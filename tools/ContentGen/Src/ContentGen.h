@@ -135,6 +135,8 @@ UVertMesh* MakeFlagMesh(UObject* Outer, UMaterial* Material);
 // The start map's flag actor class, "WavingFlag" in the game's package: a
 // decoration that loops its mesh's "Wave" once play begins.
 extern const char* const ContentFlagClass;
+// The game's zone info class that declares the zone's full-screen effects.
+extern const char* const ContentScreenZoneClass;
 class UConvexVolume;
 // A box of half size Half about its origin, made in Outer: six faces wound
 // counter-clockwise seen from outside, and twelve edges, each naming its

@@ -173,15 +173,29 @@ namespace
         "DrawType=15|MaxNbrSection=32|TileLenght=64.0|SectionFadeTime=600.0|"
         "CurrentColor=(R=255,G=200,B=64,A=255)|TrailMaterial=Texture'testleve2.RoomStripes'";
 
-    // Two small pools of the effect materials (MakeEffectMaterials), stood
+    // The east half's zone, where the player starts: lit like the level
+    // info, it raises the screen's contrast, tints the screen warm above and
+    // cool below, blooms what glows and casts god rays from ahead and above.
+    const char* const ScreenZoneProperties =
+        "AmbientBrightness=96|AmbientSaturation=255|bScreenContrast=True|ScreenContrastIntensity=0.4|"
+        "ScreenContrastOffset=0.0|bScreenColor=True|ScreenColorUp=(R=150,G=128,B=110,A=255)|"
+        "ScreenColorDown=(R=110,G=128,B=150,A=255)|GlowIntensity=0.8|GodsRay=True|GodsRayIntensity=0.6|"
+        "GodsRayDirection=(X=1.0,Y=0.0,Z=0.4)";
+
+    // Three small pools of the effect materials (MakeEffectMaterials), stood
     // upright to face the player start: one that bends the room seen
-    // through it in the refraction pass, and one that cycles through a
-    // combined and a turning surface.
+    // through it in the refraction pass, one that glows, and one that
+    // cycles through a combined and a turning surface.
     const char* const RefractingPoolProperties =
         "DrawType=12|FluidGridSpacing=20.0|FluidXSize=8|FluidYSize=8|FluidHeightScale=1.0|FluidSpeed=170.0|"
         "FluidTimeScale=1.0|FluidDamping=0.5|FluidNoiseFrequency=20.0|FluidNoiseStrength=(Min=-40.0,Max=40.0)|"
         "UpdateRate=30.0|BaseBVHeight=8.0|UTiles=1.0|VTiles=1.0|FluidColor=(R=255,G=255,B=255,A=160)|"
         "Skins=(RefractMaterial'testleve2.PoolRefract')|Rotation=(Pitch=16384,Yaw=0,Roll=0)";
+    const char* const GlowingPoolProperties =
+        "DrawType=12|FluidGridSpacing=20.0|FluidXSize=8|FluidYSize=8|FluidHeightScale=1.0|FluidSpeed=170.0|"
+        "FluidTimeScale=1.0|FluidDamping=0.5|FluidNoiseFrequency=20.0|FluidNoiseStrength=(Min=-40.0,Max=40.0)|"
+        "UpdateRate=30.0|BaseBVHeight=8.0|UTiles=1.0|VTiles=1.0|FluidColor=(R=255,G=255,B=255,A=255)|"
+        "Skins=(GlowMaterial'testleve2.PoolGlow')|Rotation=(Pitch=16384,Yaw=0,Roll=0)";
     const char* const SequencePoolProperties =
         "DrawType=12|FluidGridSpacing=20.0|FluidXSize=8|FluidYSize=8|FluidHeightScale=1.0|FluidSpeed=170.0|"
         "FluidTimeScale=1.0|FluidDamping=0.5|FluidNoiseFrequency=20.0|FluidNoiseStrength=(Min=-40.0,Max=40.0)|"
@@ -289,6 +303,9 @@ namespace
           TrailEmitterProperties },
         { "testleve2", "FluidSurfaceInfo", 560.0f, -200.0f, 150.0f, RefractingPoolProperties },
         { "testleve2", "FluidSurfaceInfo", 900.0f, -250.0f, 380.0f, SequencePoolProperties },
+        { "testleve2", "FluidSurfaceInfo", 900.0f, 260.0f, 380.0f, GlowingPoolProperties },
+        // The zone info of the room's east half (AddScreenZone).
+        { "testleve2", ContentScreenZoneClass, 1024.0f, 0.0f, 900.0f, ScreenZoneProperties },
         // The split-screen map: the room with a player start in each corner
         // of its floor, one for each of up to four players.
         { "M02Multi",  "PlayerStart",  -1024.0f, -1024.0f, 64.0f, "" },
@@ -489,6 +506,19 @@ namespace
         Volume->Brush = Shape;
         Volume->DecoList = List;
         return 1;
+    }
+
+    // The screen-effect zone info placed is the east half's (zone 2).
+    void AddScreenZone(ULevel* Level)
+    {
+        for (INT i = Level->Actors.Num() - 1; i >= 0; i--)
+            if (AZoneInfo* const Zone = Cast<AZoneInfo>(Level->Actors(i));
+                Zone && appStricmp(Zone->GetClass()->GetName(), ContentScreenZoneClass) == 0)
+            {
+                if (Level->Model && Level->Model->NumZones > 2)
+                    Level->Model->Zones[2].ZoneActor = Zone;
+                return;
+            }
     }
 
     UBOOL AddDoorPortal(UPackage* Package, ULevel* Level)
@@ -824,7 +854,8 @@ UMaterial* MakeRoomMaterial(UObject* Outer)
 
 // The pools' effect materials over the room's two textures: a translucent
 // blend of the checker wobbling under an oscillator, which the refraction
-// pass replaces with the stripes ("PoolRefract"), and a looping sequence of
+// pass replaces with the stripes ("PoolRefract"); the stripes glowing white
+// in the glow pass ("PoolGlow"); and a looping sequence of
 // the checker times the stripes, half a second, then the stripes turning,
 // half a second ("PoolSequence").
 static UBOOL MakeEffectMaterials(UObject* Outer)
@@ -842,6 +873,9 @@ static UBOOL MakeEffectMaterials(UObject* Outer)
         || !Make(UFinalBlend::StaticClass(), "PoolBlend", "Material=TexOscillator'testleve2.PoolWobble'|FrameBufferBlending=2")
         || !Make(URefractMaterial::StaticClass(), "PoolRefract",
                  "BaseMaterial=FinalBlend'testleve2.PoolBlend'|RefractMaterial=Texture'testleve2.RoomStripes'")
+        || !Make(UGlowMaterial::StaticClass(), "PoolGlow",
+                 "BaseMaterial=Texture'testleve2.RoomStripes'|GlowMaterial=Texture'testleve2.RoomStripes'|"
+                 "GlowColor=(R=255,G=255,B=255,A=255)")
         || !Make(UCombiner::StaticClass(), "PoolCombined",
                  "CombineOperation=1|Material1=Texture'testleve2.RoomChecker'|Material2=Texture'testleve2.RoomStripes'")
         || !Make(UTexRotator::StaticClass(), "PoolTurning",
@@ -972,6 +1006,8 @@ UBOOL WriteMap(const char* Name, std::vector<FContentFile>& Written)
         return 0;
     if (appStricmp(Name, "testleve2") == 0 && !AddDecorationVolume(Package, Level))
         return 0;
+    if (appStricmp(Name, "testleve2") == 0)
+        AddScreenZone(Level);
     if (bNavigation)
         BuildNetwork(Level);
     KeepMapActorsOnClients(Level);

@@ -367,7 +367,15 @@ class FParticleMeshSource
 {
 public:
     virtual ~FParticleMeshSource() {}
+    // The render data, its section lists made first: asked for at draw time only.
     virtual const FParticleStaticMesh* StaticMesh(UStaticMesh* Mesh) = 0;
+    // The mesh's box, without making its lists (which take its indices);
+    // not valid when the mesh gives no render data.
+    virtual FBox StaticMeshBounds(UStaticMesh* Mesh)
+    {
+        const FParticleStaticMesh* const Data = StaticMesh(Mesh);
+        return Data ? Data->BoundingBox : FBox(0);
+    }
     // Computes the owner's current skinned frame of Mesh; null when the
     // mesh is not skeletal.
     virtual const FParticleSkinnedMesh* SkinnedFrame(UMesh* Mesh, AActor* Owner) = 0;

@@ -80,9 +80,11 @@ void UMeshEmitter::PostEditChange()
 void UMeshEmitter::Initialize(INT NewMaxParticles)
 {
     UParticleEmitter::Initialize(NewMaxParticles);
-    if (const FParticleStaticMesh* Data = StaticMesh && GParticleMeshSource ? GParticleMeshSource->StaticMesh(StaticMesh)
-                                                                            : nullptr)
-        MeshExtent = HalfSize(Data->BoundingBox);
+    // A level starting may still read the mesh's indices (projectors clip
+    // against them): its lists, which take them, wait for the first draw.
+    const FBox Bounds = StaticMesh && GParticleMeshSource ? GParticleMeshSource->StaticMeshBounds(StaticMesh) : FBox(0);
+    if (Bounds.IsValid)
+        MeshExtent = HalfSize(Bounds);
     RealExtentMultiplier = ExtentMultiplier * MeshExtent;
 }
 

@@ -47,8 +47,8 @@ const TCHAR* MissingParticleAsset(UParticleEmitter* E)
     {
         if (!Mesh->StaticMesh)
             return "particle mesh";
-        return GParticleMeshSource && GParticleMeshSource->StaticMesh(Mesh->StaticMesh) ? nullptr
-                                                                                        : "particle mesh data";
+        return GParticleMeshSource && GParticleMeshSource->StaticMeshBounds(Mesh->StaticMesh).IsValid
+                   ? nullptr : "particle mesh data";
     }
     if (UAnimMeshEmitter* const Anim = Cast<UAnimMeshEmitter>(E))
         return Anim->Mesh ? (GParticleMeshSource && Cast<USkeletalMesh>(Anim->Mesh) ? nullptr : "particle mesh data")

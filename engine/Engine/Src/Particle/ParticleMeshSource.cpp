@@ -66,6 +66,11 @@ namespace
             return &Static;
         }
 
+        FBox StaticMeshBounds(UStaticMesh* Mesh) override
+        {
+            return Mesh && Mesh->VertexStream.Vertices.Num() ? Mesh->BoundingBox : FBox(0);
+        }
+
         const FParticleSkinnedMesh* SkinnedFrame(UMesh* Mesh, AActor* Owner) override
         {
             USkeletalMesh* const Skeletal = Cast<USkeletalMesh>(Mesh);
