@@ -294,7 +294,7 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
         ASSERT_NE(Map, nullptr);
         ULevel* const Level = FindObject<ULevel>(Map, "MyLevel");
         ASSERT_NE(Level, nullptr);
-        ASSERT_EQ(Level->Actors.Num(), 46);
+        ASSERT_EQ(Level->Actors.Num(), 53);
         ALevelInfo* const Info = Cast<ALevelInfo>(Level->Actors(0));
         ASSERT_NE(Info, nullptr);
         EXPECT_STREQ(*Info->Title, "testleve2");
@@ -306,7 +306,9 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
                                         "StaticMeshActor", "KActor", "Brush", "Mover", "AntiPortalActor", "VerletRope",
                                         "Projector", "StaticMeshActor", ContentFlagClass, "Pawn",
                                         "DecorationList", "Volume", "TerrainInfo", "DoorSliding", "Trigger",
-                                        "PatrolPoint", "Trail", "FluidSurfaceInfo", "StaticMeshActor", "AutoDoor", "AutoDoor" };
+                                        "PatrolPoint", "Trail", "FluidSurfaceInfo", "StaticMeshActor",
+                                        "Emitter", "Emitter", "Emitter", "FluidSurfaceInfo", "FluidSurfaceInfo",
+                                        "FluidSurfaceInfo", ContentScreenZoneClass, "AutoDoor", "AutoDoor" };
         for (INT i = 0; i < Level->Actors.Num(); i++)
         {
             AActor* const Actor = Level->Actors(i);
@@ -366,8 +368,8 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
         ANavigationPoint* Expected[] = { Cast<ANavigationPoint>(Level->Actors(1)), Cast<ANavigationPoint>(Level->Actors(11)),
                                          Cast<ANavigationPoint>(Level->Actors(12)),
                                          Cast<ANavigationPoint>(Level->Actors(13)),
-                                        Cast<ANavigationPoint>(Level->Actors(44)),
-                                        Cast<ANavigationPoint>(Level->Actors(45)) };
+                                        Cast<ANavigationPoint>(Level->Actors(51)),
+                                        Cast<ANavigationPoint>(Level->Actors(52)) };
         ANavigationPoint* Nav = Info->NavigationPointList;
         for (ANavigationPoint* Point : Expected)
         {
@@ -463,7 +465,11 @@ TEST_F(ContentGenTest, TheStartMapHoldsARoomOfTwoZonesInOneSection)
         EXPECT_EQ(West.ZoneNumber, 1);
         EXPECT_EQ(East.ZoneNumber, 2);
         EXPECT_EQ(Below.ZoneNumber, 0);
-        EXPECT_EQ(East.Zone, Info);
+        // The west half takes the level info; the east half its own zone info, which declares its screen effects.
+        EXPECT_EQ(West.Zone, Info);
+        ASSERT_NE(East.Zone, nullptr);
+        EXPECT_STREQ(East.Zone->GetClass()->GetName(), "ScreenEffectZone");
+        EXPECT_EQ(Model->Zones[2].ZoneActor, East.Zone);
         TArray<INT> Leaves;
         Level->ModelChecks->BoxLeaves(FBox(FVector(-8.0f, 0.0f, 8.0f), FVector(8.0f, 8.0f, 16.0f)), Leaves);
         EXPECT_EQ(Leaves.Num(), 2);

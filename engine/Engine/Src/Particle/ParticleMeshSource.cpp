@@ -12,6 +12,20 @@
 
 namespace
 {
+    FParticleMeshSection MeshSection(UMaterial* Material, UBOOL IsStrip, INT FirstIndex, INT NumPrimitives, INT MinIndex,
+                                     INT MaxIndex, void** DisplayList)
+    {
+        FParticleMeshSection Section;
+        Section.Material = Material;
+        Section.IsStrip = IsStrip;
+        Section.FirstIndex = FirstIndex;
+        Section.NumPrimitives = NumPrimitives;
+        Section.MinIndex = MinIndex;
+        Section.MaxIndex = MaxIndex;
+        Section.DisplayList = DisplayList;
+        return Section;
+    }
+
     class FEngineMeshSource : public FParticleMeshSource
     {
     public:
@@ -53,15 +67,9 @@ namespace
             for (INT s = 0; s < Mesh->Sections.Num(); s++)
             {
                 FStaticMeshSection& From = Mesh->Sections(s);
-                FParticleMeshSection Section;
-                Section.Material = s < Mesh->Materials.Num() ? Mesh->Materials(s).Material : nullptr;
-                Section.IsStrip = From.IsStrip;
-                Section.FirstIndex = From.FirstIndex;
-                Section.NumPrimitives = From.NumPrimitives;
-                Section.MinIndex = From.MinVertexIndex;
-                Section.MaxIndex = From.MaxVertexIndex;
-                Section.DisplayList = &From.gcnDispList;
-                Static.Sections.AddItem(Section);
+                Static.Sections.AddItem(MeshSection(s < Mesh->Materials.Num() ? Mesh->Materials(s).Material : nullptr,
+                                                    From.IsStrip, From.FirstIndex, From.NumPrimitives,
+                                                    From.MinVertexIndex, From.MaxVertexIndex, &From.gcnDispList));
             }
             return &Static;
         }
@@ -102,17 +110,12 @@ namespace
             for (INT s = 0; s < Model.SmoothSections.Num(); s++)
             {
                 FSkelMeshSection& From = Model.SmoothSections(s);
-                FParticleMeshSection Section;
-                Section.Material = From.MaterialIndex < Skeletal->MeshMaterials.Num()
-                                       ? Instance->GetMaterial(Skeletal->MeshMaterials(From.MaterialIndex).Index, nullptr)
-                                       : nullptr;
-                Section.IsStrip = 1;
-                Section.FirstIndex = From.FirstIndex;
-                Section.NumPrimitives = From.TotalFaces;
-                Section.MinIndex = From.MinIndex;
-                Section.MaxIndex = From.MaxIndex;
-                Section.DisplayList = &From.gcnDispList;
-                Skinned.Sections.AddItem(Section);
+                UMaterial* const Material =
+                    From.MaterialIndex < Skeletal->MeshMaterials.Num()
+                        ? Instance->GetMaterial(Skeletal->MeshMaterials(From.MaterialIndex).Index, nullptr)
+                        : nullptr;
+                Skinned.Sections.AddItem(MeshSection(Material, 1, From.FirstIndex, From.TotalFaces, From.MinIndex,
+                                                     From.MaxIndex, &From.gcnDispList));
             }
             return &Skinned;
         }
