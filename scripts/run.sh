@@ -209,6 +209,21 @@ if ! "$BUILD/tests/ashgrove-run-check" "$OUT/client" "$OUT/client.wav" 1 2 1000 
     --hud "$BUILD/client.log"; then
   fail "run: the client's frames or sound do not show the game"
 fi
+# The start map's mesh, animated-mesh and trail particles draw from the
+# level's meshes, and nothing of the map lacks what it draws with.
+need "$BUILD/client.log" "^Emitter [A-Za-z0-9_]*: mesh particles of CrateBox, 1 of 1 section lists recorded" \
+  "run: the client's mesh particles did not replay the crate mesh's section lists"
+need "$BUILD/client.log" "^Emitter [A-Za-z0-9_]*: animated-mesh particles of NpcMale, playlist entry 0 (Idle)" \
+  "run: the client's animated-mesh particles did not play the character's idle"
+need "$BUILD/client.log" "^Emitter [A-Za-z0-9_]*: trail particles, [1-9][0-9]* trails of " \
+  "run: the client's trail particles left no trails"
+if grep -q " draws nothing: it has no " "$BUILD/client.log"; then
+  fail "run: an actor of the client's map draws nothing: $(grep -m 1 ' draws nothing: ' "$BUILD/client.log")"
+fi
+echo "run: the client's mesh, animated-mesh and trail particles drew from the level's meshes"
+need "$BUILD/client.log" "^Post effects: contrast 1, screen colour 1, " \
+  "run: the client's zone did not set the screen's contrast and colour"
+echo "run: the client's frames went through the zone's screen contrast and colour"
 
 # Each kind of thing the start map shows is seen in the client's last frame:
 # the client logs, per kind, an actor and the screen rectangle the renderer

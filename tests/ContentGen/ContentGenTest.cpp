@@ -294,7 +294,7 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
         ASSERT_NE(Map, nullptr);
         ULevel* const Level = FindObject<ULevel>(Map, "MyLevel");
         ASSERT_NE(Level, nullptr);
-        ASSERT_EQ(Level->Actors.Num(), 51);
+        ASSERT_EQ(Level->Actors.Num(), 56);
         ALevelInfo* const Info = Cast<ALevelInfo>(Level->Actors(0));
         ASSERT_NE(Info, nullptr);
         EXPECT_STREQ(*Info->Title, "testleve2");
@@ -307,7 +307,9 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
                                         "Projector", "StaticMeshActor", ContentFlagClass, "Pawn",
                                         "DecorationList", "Volume", "TerrainInfo", "DoorSliding", "Trigger",
                                         "PatrolPoint", "Trail", "FluidSurfaceInfo", "StaticMeshActor", "PathNode", "PathNode",
-                                        "PathNode", "PathNode", "KActor", "AutoDoor", "AutoDoor" };
+                                        "PathNode", "PathNode", "KActor",
+                                        "Emitter", "Emitter", "Emitter", "FluidSurfaceInfo", ContentScreenZoneClass,
+                                        "AutoDoor", "AutoDoor" };
         for (INT i = 0; i < Level->Actors.Num(); i++)
         {
             AActor* const Actor = Level->Actors(i);
@@ -379,8 +381,8 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
                                          Cast<ANavigationPoint>(Level->Actors(45)),
                                          Cast<ANavigationPoint>(Level->Actors(46)),
                                          Cast<ANavigationPoint>(Level->Actors(47)),
-                                         Cast<ANavigationPoint>(Level->Actors(49)),
-                                         Cast<ANavigationPoint>(Level->Actors(50)) };
+                                         Cast<ANavigationPoint>(Level->Actors(54)),
+                                         Cast<ANavigationPoint>(Level->Actors(55)) };
         ANavigationPoint* Nav = Info->NavigationPointList;
         for (ANavigationPoint* Point : Expected)
         {
@@ -476,7 +478,11 @@ TEST_F(ContentGenTest, TheStartMapHoldsARoomOfTwoZonesInOneSection)
         EXPECT_EQ(West.ZoneNumber, 1);
         EXPECT_EQ(East.ZoneNumber, 2);
         EXPECT_EQ(Below.ZoneNumber, 0);
-        EXPECT_EQ(East.Zone, Info);
+        // The west half takes the level info; the east half its own zone info, which declares its screen effects.
+        EXPECT_EQ(West.Zone, Info);
+        ASSERT_NE(East.Zone, nullptr);
+        EXPECT_STREQ(East.Zone->GetClass()->GetName(), "ScreenEffectZone");
+        EXPECT_EQ(Model->Zones[2].ZoneActor, East.Zone);
         TArray<INT> Leaves;
         Level->ModelChecks->BoxLeaves(FBox(FVector(-8.0f, 0.0f, 8.0f), FVector(8.0f, 8.0f, 16.0f)), Leaves);
         EXPECT_EQ(Leaves.Num(), 2);

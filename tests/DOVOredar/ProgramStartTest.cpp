@@ -305,7 +305,7 @@ TEST_F(ProgramStartTest, AServerRunsTheStartMapOfTheBuiltInContentAndExitsCleanl
     EXPECT_FALSE(Has(Run.Output, "No network driver")) << Run.Output;
     // The level info, the placed actors, the game with the statistics actor and
     // the file log of its match, and the default physics volume.
-    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 57 actors, at most 30 frames a second")) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 62 actors, at most 30 frames a second")) << Run.Output;
     EXPECT_FALSE(Has(Run.Output, "TEXTURE NOT PRECONVERTED")) << Run.Output;
     // The player start and the three path nodes come back as the level's list, in order. The path
     // builder linked each to the points its scout walks to (a walk to a point ends past 848 units),
@@ -593,8 +593,6 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
     static const std::set<std::string> Allowed = {
         // The player controller's fields that join with the pawn code.
         "Controller.CommandTargets", "Controller.ProgressTimeOut",
-        // Particles and trails: not built yet.
-        "Particle.MeshSource",
         // The player controller's buttons and aiming: the world in motion.
         "Pawn.ControllerButton", "Pawn.ShootOrientation",
     };
@@ -1971,6 +1969,36 @@ TEST_F(ProgramStartTest, AClientRunsFramesShowTheLevelAndItsSoundCarriesTheWind)
         << Run.Output;
     EXPECT_LT(Falls.position(0), Lands.position(0));
     EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Player 0: pawn \\w+ ends at \\(0\\.0, 0\\.0, 38\\.2\\)\n")))
+        << Run.Output;
+}
+
+// The start map's mesh, animated-mesh and trail particles draw from what
+// the level carries: the crate mesh's section lists that the particles
+// replay (the program's mesh source hands them over), the character's
+// idle pose, and ribbons of more than two points each; no actor of the
+// map lacks a mesh, texture or particle table; and the full-screen
+// effects run as the level asks for them.
+TEST_F(ProgramStartTest, TheStartMapsParticleKindsAndScreenEffectsDrawFromWhatTheLevelCarries)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const FRun Run = RunProgram(Root / "disc", "testleve2 -novideo QUITAFTER=2",
+                                "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_FRAMES='" + (Root / "frames").string() + "'");
+    ASSERT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+    EXPECT_FALSE(Has(Run.Output, "draws nothing")) << Run.Output;
+    EXPECT_TRUE(std::regex_search(Run.Output,
+                                  std::regex("Emitter \\w+: mesh particles of CrateBox, 1 of 1 section lists recorded\n")))
+        << Run.Output;
+    EXPECT_TRUE(std::regex_search(Run.Output,
+                                  std::regex("Emitter \\w+: animated-mesh particles of NpcMale, playlist entry 0 \\(Idle\\)\n")))
+        << Run.Output;
+    std::smatch Trails;
+    ASSERT_TRUE(std::regex_search(Run.Output, Trails,
+                                  std::regex("Emitter \\w+: trail particles, (\\d+) trails of (\\d+) points\n")))
+        << Run.Output;
+    EXPECT_GE(std::stoi(Trails[1]), 1);
+    EXPECT_GT(std::stoi(Trails[2]), 2 * std::stoi(Trails[1]));
+    // The player's zone sets the screen's contrast and colour (not its god rays; no pane refracts).
+    EXPECT_TRUE(Has(Run.Output, "Post effects: contrast 1, screen colour 1, god rays 0, glow 0.50, refraction 0\n"))
         << Run.Output;
 }
 

@@ -12,6 +12,8 @@
 #include "PhysicsKit.h"
 #include "FileManagerNAND.h"
 #include "GCNViewport.h"
+#include "GCNRenderInterface.h"
+#include "GCNPostEffects.h"
 #include "PointerSteadying.h"
 #include "RemoteReading.h"
 #include "SeenActors.h"
@@ -289,6 +291,38 @@ static void ReportPawns(UEngine* Engine)
     }
 }
 
+// What a mesh, animated-mesh or trail emitter drew with: the mesh and its
+// section lists that the particles replay, the animation its playlist is
+// at, or the trails its particles leave.
+static void ReportMeshAndTrailEmitter(AEmitter* Emitter, UParticleEmitter* E)
+{
+    if (UMeshEmitter* const Mesh = Cast<UMeshEmitter>(E))
+    {
+        INT Recorded = 0;
+        const INT Sections = Mesh->StaticMesh ? Mesh->StaticMesh->Sections.Num() : 0;
+        for (INT s = 0; s < Sections; s++)
+            Recorded += Mesh->StaticMesh->Sections(s).gcnDispList != nullptr;
+        GLog->Logf("Emitter %s: mesh particles of %s, %i of %i section lists recorded", Emitter->GetName(),
+                   Mesh->StaticMesh ? Mesh->StaticMesh->GetName() : "none", Recorded, Sections);
+    }
+    else if (UAnimMeshEmitter* const Anim = Cast<UAnimMeshEmitter>(E))
+        GLog->Logf("Emitter %s: animated-mesh particles of %s, playlist entry %i (%s)", Emitter->GetName(),
+                   Anim->Mesh ? Anim->Mesh->GetName() : "none", Anim->AnimIndex,
+                   Anim->AnimIndex >= 0 && Anim->AnimIndex < Anim->AnimationName.Num() ? *Anim->AnimationName(Anim->AnimIndex)
+                                                                                       : "");
+    else if (UTrailEmitter* const Trail = Cast<UTrailEmitter>(E))
+    {
+        INT Trails = 0, Points = 0;
+        for (INT i = 0; i < Min(Trail->ActiveParticles, Trail->TrailInfo.Num()); i++)
+            if (Trail->Tables.FlagsTable && (Trail->Tables.FlagsTable[i] & PFLAG_Alive))
+            {
+                Trails++;
+                Points += Trail->TrailInfo(i).NumPoints;
+            }
+        GLog->Logf("Emitter %s: trail particles, %i trails of %i points", Emitter->GetName(), Trails, Points);
+    }
+}
+
 // One line per emitter actor of the level the run ends in: its live particles.
 static void ReportEmitters(UEngine* Engine)
 {
@@ -304,7 +338,22 @@ static void ReportEmitters(UEngine* Engine)
         for (UParticleEmitter* E : Emitter->Emitters)
             Live += E ? E->RenderableParticles : 0;
         GLog->Logf("Emitter %s: %i emitters, %i live particles", Emitter->GetName(), Emitter->Emitters.Num(), Live);
+        for (UParticleEmitter* E : Emitter->Emitters)
+            ReportMeshAndTrailEmitter(Emitter, E);
     }
+}
+
+// The full-screen effects the renderer was last told to draw: the screen's
+// contrast and tint, god rays and the glow's strength (the view's zone), and
+// whether a refraction pass has run (a refracting actor in view).
+static void ReportPostEffects()
+{
+    const FPostEffectManager* const Manager = GCNRenderInterface ? GCNRenderInterface->PostEffectManager : nullptr;
+    if (!Manager)
+        return;
+    GLog->Logf("Post effects: contrast %i, screen colour %i, god rays %i, glow %.2f, refraction %i",
+               (INT)Manager->ScreenContrast, (INT)Manager->ScreenColor, (INT)Manager->GodsRay, Manager->GlowIntensity,
+               (INT)Manager->ApplyRefract);
 }
 
 // One line per fluid surface and per ribbon trail of the level the run ends
@@ -1007,6 +1056,7 @@ static void GuardedMain()
         MainLoop(Engine);
         ReportPawns(Engine);
         ReportEmitters(Engine);
+        ReportPostEffects();
         ReportFluidsAndTrails(Engine);
         ReportMovers(Engine);
         ReportDoors(Engine);

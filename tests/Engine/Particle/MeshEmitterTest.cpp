@@ -66,12 +66,13 @@ protected:
     void SetUp() override
     {
         ParticleWorld::SetUp();
+        EngineSource = GParticleMeshSource;
         GParticleMeshSource = &Source;
         RI.bRecordDisplayLists = true;
     }
     void TearDown() override
     {
-        GParticleMeshSource = nullptr;
+        GParticleMeshSource = EngineSource;
         ParticleWorld::TearDown();
     }
 
@@ -85,6 +86,7 @@ protected:
         E->ActiveParticles = Count;
     }
 
+    FParticleMeshSource* EngineSource = nullptr;       // the one the program runs with
     FTestMeshSource  Source;
     FIdleInstance    Idle;
     FRecordingRenderInterface RI;
@@ -246,4 +248,80 @@ TEST_F(MeshEmitterTest, AnimatedParticlesPatchTheSkinIntoTheListAndStayUnturnedW
     EXPECT_EQ(E->RenderParticles(nullptr, FParticleView(), nullptr, &RI), 2);
     ASSERT_EQ(RI.TransformLog.size(), 2u);
     EXPECT_EQ(RI.TransformLog[1].second.TransformNormal(FVector(0.f, 1.f, 0.f)), FVector(0.f, 1.f, 0.f));
+}
+
+// The program's own source: a static mesh hands its positions and texture
+// sets, its indices and its sections, whose lists are the mesh's (the first
+// particle records them into the mesh, later ones replay them); a mesh
+// without colours of its own has its lists read white ones; a mesh with no
+// vertices, and no mesh, give nothing.
+TEST_F(MeshEmitterTest, TheProgramsSourceHandsAStaticMeshsOwnStreamsAndSectionLists)
+{
+    ASSERT_NE(EngineSource, nullptr);
+    UStaticMesh* const Mesh = NewObject<UStaticMesh>();
+    EXPECT_EQ(EngineSource->StaticMesh(Mesh), nullptr);
+    EXPECT_EQ(EngineSource->StaticMesh(nullptr), nullptr);
+    for (INT i = 0; i < 3; i++)
+        Mesh->VertexStream.Vertices.AddItem(FStaticMeshVertex{ FVector((FLOAT)i, 0.f, 0.f), FVector(0.f, 0.f, 1.f) });
+    Mesh->UVStreams.AddItem(FStaticMeshUVStream());
+    for (WORD Index : { 0, 1, 2 })
+        Mesh->IndexBuffer.Indices.AddItem(Index);
+    FStaticMeshSection Section;
+    Section.NumPrimitives = 1;
+    Section.MinVertexIndex = 0;
+    Section.MaxVertexIndex = 2;
+    Mesh->Sections.AddItem(Section);
+    Mesh->BoundingBox = FBox(FVector(0.f, -1.f, -1.f), FVector(2.f, 1.f, 1.f));
+
+    const FParticleStaticMesh* const Data = EngineSource->StaticMesh(Mesh);
+    ASSERT_NE(Data, nullptr);
+    EXPECT_EQ(Data->Streams.Num(), 2);
+    EXPECT_EQ(Data->Streams(1), &Mesh->UVStreams(0));
+    EXPECT_EQ(Data->IndexBuffer, &Mesh->IndexBuffer);
+    ASSERT_EQ(Data->Sections.Num(), 1);
+    EXPECT_EQ(Data->Sections(0).DisplayList, &Mesh->Sections(0).gcnDispList);
+    EXPECT_EQ(Data->Sections(0).NumPrimitives, 1);
+    ASSERT_NE(Data->ListColors, nullptr);
+    EXPECT_GE(Data->ListColors->GetSize(), 3 * (INT)sizeof(FColor));
+
+    GParticleMeshSource = EngineSource;
+    UMeshEmitter* const E = ReadyEmitter<UMeshEmitter>(2, [&](UMeshEmitter* E) { E->StaticMesh = Mesh; });
+    EXPECT_EQ(E->MeshExtent, FVector(1.f, 1.f, 1.f));
+    E->Owner = Actor;
+    SpawnLive(E, 2);
+    EXPECT_EQ(E->RenderParticles(nullptr, FParticleView(), nullptr, &RI), 2);
+    EXPECT_NE(Mesh->Sections(0).gcnDispList, nullptr);
+    EXPECT_EQ(RI.CallsStartingWith("BeginDisplayList").size(), 1u);
+    EXPECT_EQ(RI.ListCalls.size(), 1u);
+}
+
+// What an emitter lacks to draw, as the once-only "draws nothing" line names it.
+TEST_F(MeshEmitterTest, AnEmitterWithoutItsMeshTextureOrTablesNamesWhatItLacks)
+{
+    GParticleMeshSource = EngineSource;
+    UStaticMesh* const Empty = NewObject<UStaticMesh>();
+    UTexture* const Texture = NewObject<UTexture>();
+    struct FCase
+    {
+        UParticleEmitter* Emitter;
+        const char* Lacks;
+    };
+    UTrailEmitter* const Tables = AddEmitter<UTrailEmitter>(4);
+    Tables->Texture = Texture;
+    Tables->Initialized = 1;        // initialised, yet no slots could be had
+    const FCase Cases[] = {
+        { AddEmitter<UMeshEmitter>(1), "particle mesh" },
+        { ReadyEmitter<UMeshEmitter>(1, [&](UMeshEmitter* E) { E->StaticMesh = Empty; }), "particle mesh data" },
+        { AddEmitter<UAnimMeshEmitter>(1), "particle mesh" },
+        { ReadyEmitter<UAnimMeshEmitter>(1, [&](UAnimMeshEmitter* E) { E->Mesh = AnyObject<UMesh>(); }),
+          "particle mesh data" },
+        { AddEmitter<UTrailEmitter>(1), "particle texture" },
+        { Tables, "particle tables" },
+        { ReadyEmitter<UTrailEmitter>(1, [&](UTrailEmitter* E) { E->Texture = Texture; }), nullptr },
+    };
+    for (const FCase& Case : Cases)
+    {
+        const TCHAR* const What = MissingParticleAsset(Case.Emitter);
+        EXPECT_STREQ(What, Case.Lacks) << Case.Emitter->GetClass()->GetName();
+    }
 }

@@ -35,6 +35,7 @@ const char* const ContentGameClass = "GameContent.SPGameInfo";
 const char* const ContentMultiplayerGameClass = "GameContent.MPDeathmatchGameInfo";
 const char* const ContentFlagClass = "WavingFlag";
 const char* const ContentRouteWalkerClass = "RouteWalker";
+const char* const ContentScreenZoneClass = "ScreenEffectZone";
 const FLOAT ContentMatchSeconds = 1.f;
 
 namespace
@@ -1311,6 +1312,46 @@ namespace
     }
 }
 
+namespace
+{
+    // ScreenEffectZone: a zone info whose script declares the full-screen
+    // effects its zone shows (the screen's contrast and two-colour tint, the
+    // glow's strength and god rays), as the renderer reads them by name.
+    void MakeScreenZoneClass()
+    {
+        UPackage* const Package = UObject::CreatePackage(nullptr, ContentGamePackage);
+        if (FindObject<UClass>(Package, ContentScreenZoneClass))
+            return;
+        UClass* const Zone = MakeScriptClass(Package, ContentScreenZoneClass, AZoneInfo::StaticClass());
+        UField** Tail = &Zone->Children;
+        while (*Tail)
+            Tail = &(*Tail)->Next;
+        const auto Add = [&](UProperty* Property) {
+            *Tail = Property;
+            Tail = &Property->Next;
+        };
+        const auto AddStruct = [&](const char* Name, UStruct* Struct) {
+            UStructProperty* const Property = NewField<UStructProperty>(Zone, Name);
+            Property->Struct = Struct;
+            Add(Property);
+        };
+        Add(NewField<UBoolProperty>(Zone, "bScreenContrast"));
+        Add(NewField<UFloatProperty>(Zone, "ScreenContrastIntensity"));
+        Add(NewField<UFloatProperty>(Zone, "ScreenContrastOffset"));
+        Add(NewField<UBoolProperty>(Zone, "bScreenColor"));
+        AddStruct("ScreenColorUp", TNativeStruct<FColor>::Get());
+        AddStruct("ScreenColorDown", TNativeStruct<FColor>::Get());
+        Add(NewField<UFloatProperty>(Zone, "GlowIntensity"));
+        Add(NewField<UBoolProperty>(Zone, "GodsRay"));
+        Add(NewField<UFloatProperty>(Zone, "GodsRayIntensity"));
+        AddStruct("GodsRayDirection", TNativeStruct<FVector>::Get());
+        *Tail = nullptr;
+        FArchive NoArchive;
+        Zone->Link(NoArchive, 1);
+        UObject::InitClassDefaultObject(Zone, 1);
+    }
+}
+
 UBOOL MakeClientScripts()
 {
     MakeClassEnum(UInteractions::StaticClass(), "EInputKey", {
@@ -1332,6 +1373,7 @@ UBOOL MakeClientScripts()
         MakePawnSteps();
         MakeHudAiming();
         MakeFlagClass();
+        MakeScreenZoneClass();
         MakeTriggerTouch();
         MakeMoverTrigger();
         MakeDoorSpecialHandling();

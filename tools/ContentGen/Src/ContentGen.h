@@ -153,6 +153,8 @@ extern const char* const ContentFlagClass;
 // to the trigger of any shut door on its route, and takes the player it
 // sees for its enemy and what it hears for its look-at target.
 extern const char* const ContentRouteWalkerClass;
+// The game's zone info class that declares the zone's full-screen effects.
+extern const char* const ContentScreenZoneClass;
 class UConvexVolume;
 // A box of half size Half about its origin, made in Outer: six faces wound
 // counter-clockwise seen from outside, and twelve edges, each naming its

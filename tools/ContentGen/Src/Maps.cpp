@@ -194,6 +194,51 @@ namespace
         "DrawType=15|MaxNbrSection=32|TileLenght=64.0|SectionFadeTime=600.0|"
         "CurrentColor=(R=255,G=200,B=64,A=255)|TrailMaterial=Texture'testleve2.RoomStripes'";
 
+    // The east half's zone, where the player starts: lit like the level
+    // info, it raises the screen's contrast and tints the screen warm above
+    // and cool below. (Its glow and god rays, and the refracting pane, each
+    // cost a client frame several times the console's frame on the GPU
+    // stand-in, so the start map leaves them out.)
+    const char* const ScreenZoneProperties =
+        "AmbientBrightness=96|AmbientSaturation=255|bScreenContrast=True|ScreenContrastIntensity=0.4|"
+        "ScreenContrastOffset=0.0|bScreenColor=True|ScreenColorUp=(R=150,G=128,B=110,A=255)|"
+        "ScreenColorDown=(R=110,G=128,B=150,A=255)";
+
+    // A small pool of the effect materials (MakeEffectMaterials), stood
+    // upright to face the player start, that cycles through a combined and
+    // a turning surface.
+    const char* const SequencePoolProperties =
+        "DrawType=12|FluidGridSpacing=20.0|FluidXSize=8|FluidYSize=8|FluidHeightScale=1.0|FluidSpeed=170.0|"
+        "FluidTimeScale=1.0|FluidDamping=0.5|FluidNoiseFrequency=20.0|FluidNoiseStrength=(Min=-40.0,Max=40.0)|"
+        "UpdateRate=30.0|BaseBVHeight=8.0|UTiles=1.0|VTiles=1.0|FluidColor=(R=255,G=255,B=255,A=255)|"
+        "Skins=(MaterialSequence'testleve2.PoolSequence')|Rotation=(Pitch=16384,Yaw=0,Roll=0)";
+    // The particle kinds beyond sprites, beams and sparks. Crates half the
+    // box's size rising slowly and turning, each the box's mesh replayed
+    // under its own transform, drawn with the stripes (the emitter actor's
+    // skin); the character, three times its size, floating in a row of
+    // three copies of its idle pose (one mesh instance, the emitter
+    // actor's); and three sparks thrown
+    // up and falling back, each leaving a ribbon that fades towards its tail.
+    const char* const MeshEmitterActorProperties =
+        "DrawType=10|AutoDestroy=False|Skins=(Texture'testleve2.RoomStripes')";
+    const char* const MeshEmitterProperties =
+        "MaxParticles=4|InitialParticlesPerSecond=1000.0|ParticlesPerSecond=0.4|LifetimeRange=(Min=10.0,Max=10.0)|CoordinateSystem=1|"
+        "StartLocationRange=(Y=(Min=-90.0,Max=90.0))|StartVelocityRange=(Z=(Min=12.0,Max=12.0))|"
+        "StartSizeRange=(X=(Min=0.5,Max=0.5),Y=(Min=0.5,Max=0.5),Z=(Min=0.5,Max=0.5))|"
+        "SpinParticles=True|SpinsPerSecondRange=(X=(Min=0.25,Max=0.25))|"
+        "StaticMesh=StaticMesh'testleve2.CrateBox'";
+    const char* const AnimMeshEmitterProperties =
+        "MaxParticles=3|InitialParticlesPerSecond=1000.0|ParticlesPerSecond=0.1|LifetimeRange=(Min=100.0,Max=100.0)|CoordinateSystem=1|"
+        "StartLocationRange=(Y=(Min=-150.0,Max=150.0))|"
+        "StartSizeRange=(X=(Min=3.0,Max=3.0),Y=(Min=3.0,Max=3.0),Z=(Min=3.0,Max=3.0))|"
+        "Mesh=SkeletalMesh'NpcMale.NpcMale'|AnimationName=(\"Idle\")|AnimationCount=(2)|UseMeshBlendMode=True";
+    const char* const TrailEmitterProperties =
+        "MaxParticles=3|InitialParticlesPerSecond=3.0|ParticlesPerSecond=1.5|LifetimeRange=(Min=2.0,Max=2.0)|"
+        "StartVelocityRange=(X=(Min=-120.0,Max=-60.0),Y=(Min=-160.0,Max=160.0),Z=(Min=320.0,Max=400.0))|"
+        "Acceleration=(Z=-300.0)|StartSizeRange=(X=(Min=12.0,Max=12.0),Y=(Min=12.0,Max=12.0),Z=(Min=12.0,Max=12.0))|"
+        "MaxPointsPerTrail=24|DistanceThreshold=12.0|TrailShadeType=3|DrawStyle=3|UseCrossedSheets=True|"
+        "Texture=Texture'testleve2.RoomStripes'";
+
     // After the level info, in this order. The player start looks along +X,
     // and what the level shows stands ahead of it, so that its first view
     // holds one of each kind: on the left the emitters, the rope, the rigid
@@ -274,6 +319,19 @@ namespace
         // A second rigid crate ahead on the left, dropped 150 units above the
         // floor, that comes to rest in view (the pushed one slides away).
         { "testleve2", "KActor",       1100.0f, -250.0f, 200.0f, CrateProperties },
+        // The particle kinds beyond sprites, beams and sparks, ahead of the
+        // player start on either side of its way: mesh, animated-mesh and
+        // trail particles; and an upright pane of the effect materials, a
+        // sequence high on the left.
+        { "testleve2", "Emitter",      700.0f,  220.0f,  120.0f, MeshEmitterActorProperties, &UMeshEmitter::StaticClass,
+          MeshEmitterProperties },
+        { "testleve2", "Emitter",      950.0f,  60.0f,   180.0f, EmitterProperties, &UAnimMeshEmitter::StaticClass,
+          AnimMeshEmitterProperties },
+        { "testleve2", "Emitter",      600.0f,  320.0f,  40.0f,  EmitterProperties, &UTrailEmitter::StaticClass,
+          TrailEmitterProperties },
+        { "testleve2", "FluidSurfaceInfo", 900.0f, -250.0f, 380.0f, SequencePoolProperties },
+        // The zone info of the room's east half (AddScreenZone).
+        { "testleve2", ContentScreenZoneClass, 1024.0f, 0.0f, 900.0f, ScreenZoneProperties },
         // The split-screen map: the room with a player start in each corner
         // of its floor, one for each of up to four players.
         { "M02Multi",  "PlayerStart",  -1024.0f, -1024.0f, 64.0f, "" },
@@ -474,6 +532,19 @@ namespace
         Volume->Brush = Shape;
         Volume->DecoList = List;
         return 1;
+    }
+
+    // The screen-effect zone info placed is the east half's (zone 2).
+    void AddScreenZone(ULevel* Level)
+    {
+        for (INT i = Level->Actors.Num() - 1; i >= 0; i--)
+            if (AZoneInfo* const Zone = Cast<AZoneInfo>(Level->Actors(i));
+                Zone && appStricmp(Zone->GetClass()->GetName(), ContentScreenZoneClass) == 0)
+            {
+                if (Level->Model && Level->Model->NumZones > 2)
+                    Level->Model->Zones[2].ZoneActor = Zone;
+                return;
+            }
     }
 
     UBOOL AddDoorPortal(UPackage* Package, ULevel* Level)
@@ -807,6 +878,41 @@ UMaterial* MakeRoomMaterial(UObject* Outer)
     return Shader;
 }
 
+// The pools' effect materials over the room's two textures: a translucent
+// blend of the checker wobbling under an oscillator, which the refraction
+// pass replaces with the stripes ("PoolRefract"); the stripes glowing white
+// in the glow pass ("PoolGlow"); and a looping sequence of
+// the checker times the stripes, half a second, then the stripes turning,
+// half a second ("PoolSequence").
+static UBOOL MakeEffectMaterials(UObject* Outer)
+{
+    UTexture* const Checker = FindObject<UTexture>(Outer, "RoomChecker");
+    UTexture* const Stripes = FindObject<UTexture>(Outer, "RoomStripes");
+    const auto Make = [&](UClass* Class, const char* Name, const char* Properties) -> UMaterial* {
+        UMaterial* const Material = ConstructObject<UMaterial>(Class, Outer, FName(Name, FNAME_Add), ObjectFlags_Public);
+        return Material && SetProperties(Material, Properties) ? Material : nullptr;
+    };
+    if (!Checker || !Stripes
+        || !Make(UTexOscillator::StaticClass(), "PoolWobble",
+                 "Material=Texture'testleve2.RoomChecker'|UOscillationRate=0.5|VOscillationRate=0.25|"
+                 "UOscillationAmplitude=0.1|VOscillationAmplitude=0.1")
+        || !Make(UFinalBlend::StaticClass(), "PoolBlend", "Material=TexOscillator'testleve2.PoolWobble'|FrameBufferBlending=2")
+        || !Make(URefractMaterial::StaticClass(), "PoolRefract",
+                 "BaseMaterial=FinalBlend'testleve2.PoolBlend'|RefractMaterial=Texture'testleve2.RoomStripes'")
+        || !Make(UGlowMaterial::StaticClass(), "PoolGlow",
+                 "BaseMaterial=Texture'testleve2.RoomStripes'|GlowMaterial=Texture'testleve2.RoomStripes'|"
+                 "GlowColor=(R=255,G=255,B=255,A=255)")
+        || !Make(UCombiner::StaticClass(), "PoolCombined",
+                 "CombineOperation=1|Material1=Texture'testleve2.RoomChecker'|Material2=Texture'testleve2.RoomStripes'")
+        || !Make(UTexRotator::StaticClass(), "PoolTurning",
+                 "Material=Texture'testleve2.RoomStripes'|TexRotationType=0|Rotation=(Yaw=16384)|UOffset=8.0|VOffset=8.0")
+        || !Make(UMaterialSequence::StaticClass(), "PoolSequence",
+                 "SequenceItems=((Material=Combiner'testleve2.PoolCombined',Time=0.5),(Material=TexRotator'testleve2.PoolTurning',Time=0.5))|"
+                 "Loop=True"))
+        return 0;
+    return 1;
+}
+
 UConvexVolume* MakeBoxVolume(UObject* Outer, const FVector& Half)
 {
     UConvexVolume* const Box = ConstructObject<UConvexVolume>(UConvexVolume::StaticClass(), Outer, NAME_None,
@@ -890,6 +996,8 @@ UBOOL WriteMap(const char* Name, std::vector<FContentFile>& Written)
         return 0;
     if (appStricmp(Name, "testleve2") == 0 && !MakeFlagMesh(Package, FindObject<UMaterial>(Package, "RoomShader")))
         return 0;
+    if (appStricmp(Name, "testleve2") == 0 && !MakeEffectMaterials(Package))
+        return 0;
     Info->Title = Name;
     // The room's zones take the level info's ambient light: a grey glow that
     // shows every lit mesh away from the light (without it they draw black).
@@ -951,8 +1059,12 @@ UBOOL WriteMap(const char* Name, std::vector<FContentFile>& Written)
         return 0;
     if (appStricmp(Name, "testleve2") == 0 && !AddDecorationVolume(Package, Level))
         return 0;
-    if (appStricmp(Name, "testleve2") == 0 && !LeaveUndrawn(Level))
-        return 0;
+    if (appStricmp(Name, "testleve2") == 0)
+    {
+        AddScreenZone(Level);
+        if (!LeaveUndrawn(Level))
+            return 0;
+    }
     if (bNavigation)
         BuildNetwork(Level);
     KeepMapActorsOnClients(Level);

@@ -346,6 +346,9 @@ struct FParticleStaticMesh
     TArray<FVertexStream*>        Streams;
     FIndexBuffer*                 IndexBuffer = nullptr;
     TArray<FParticleMeshSection>  Sections;
+    // The colours the section lists read per vertex (recorded lists take
+    // them from the draw); none when the lists carry their own.
+    FVertexStream*                ListColors = nullptr;
 };
 
 // A skeletal mesh skinned for its owner this frame: the skin stream, the
@@ -364,7 +367,15 @@ class FParticleMeshSource
 {
 public:
     virtual ~FParticleMeshSource() {}
+    // The render data, its section lists made first: asked for at draw time only.
     virtual const FParticleStaticMesh* StaticMesh(UStaticMesh* Mesh) = 0;
+    // The mesh's box, without making its lists (which take its indices);
+    // not valid when the mesh gives no render data.
+    virtual FBox StaticMeshBounds(UStaticMesh* Mesh)
+    {
+        const FParticleStaticMesh* const Data = StaticMesh(Mesh);
+        return Data ? Data->BoundingBox : FBox(0);
+    }
     // Computes the owner's current skinned frame of Mesh; null when the
     // mesh is not skeletal.
     virtual const FParticleSkinnedMesh* SkinnedFrame(UMesh* Mesh, AActor* Owner) = 0;
@@ -899,3 +910,6 @@ URevPartMat* CreateParticleMaterial();
 void SetParticleArbitraryNameClasses();
 // Appends the particle room's places that are still without a body.
 void ListParticleEmptySlots(TArray<FString>& Names);
+// What an emitter lacks to draw anything ("particle texture", "particle
+// mesh", ...), null when it lacks nothing.
+const TCHAR* MissingParticleAsset(UParticleEmitter* Emitter);

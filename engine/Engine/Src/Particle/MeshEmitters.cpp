@@ -7,8 +7,6 @@
 #include "EnginePrivate.h"
 #include "MeshInstanceOps.h"
 
-FParticleMeshSource* GParticleMeshSource = nullptr;
-
 namespace
 {
     // Half the box's size: per axis the larger corner minus the centre.
@@ -82,9 +80,11 @@ void UMeshEmitter::PostEditChange()
 void UMeshEmitter::Initialize(INT NewMaxParticles)
 {
     UParticleEmitter::Initialize(NewMaxParticles);
-    if (const FParticleStaticMesh* Data = StaticMesh && GParticleMeshSource ? GParticleMeshSource->StaticMesh(StaticMesh)
-                                                                            : nullptr)
-        MeshExtent = HalfSize(Data->BoundingBox);
+    // A level starting may still read the mesh's indices (projectors clip
+    // against them): its lists, which take them, wait for the first draw.
+    const FBox Bounds = StaticMesh && GParticleMeshSource ? GParticleMeshSource->StaticMeshBounds(StaticMesh) : FBox(0);
+    if (Bounds.IsValid)
+        MeshExtent = HalfSize(Bounds);
     RealExtentMultiplier = ExtentMultiplier * MeshExtent;
 }
 
@@ -114,6 +114,8 @@ INT UMeshEmitter::RenderParticles(FDynamicActor* Actor, const FParticleView& Vie
     TArray<FVertexStream*> Streams = Data->Streams;
     RI->SetVertexStreams(VS_FixedFunction, Streams.GetData(), Streams.Num());
     RI->SetIndexBuffer(Data->IndexBuffer, 0);
+    if (Data->ListColors)
+        RI->SetDL_ColorStream(Data->ListColors);
 
     const FVector PrePivot = Owner ? Owner->PrePivot : FVector(0.f, 0.f, 0.f);
     const INT Limit = Min(ActiveParticles, TablesSize);

@@ -38,6 +38,27 @@ void SetParticleArbitraryNameClasses()
             Class->SetClassHierarchyFlag(ClassFlags_ArbitraryNames);
 }
 
+const TCHAR* MissingParticleAsset(UParticleEmitter* E)
+{
+    // Slots were asked for and none could be had.
+    if (E->Initialized && E->MaxParticles > 0 && E->TablesSize == 0)
+        return "particle tables";
+    if (UMeshEmitter* const Mesh = Cast<UMeshEmitter>(E))
+    {
+        if (!Mesh->StaticMesh)
+            return "particle mesh";
+        return GParticleMeshSource && GParticleMeshSource->StaticMeshBounds(Mesh->StaticMesh).IsValid
+                   ? nullptr : "particle mesh data";
+    }
+    if (UAnimMeshEmitter* const Anim = Cast<UAnimMeshEmitter>(E))
+        return Anim->Mesh ? (GParticleMeshSource && Cast<USkeletalMesh>(Anim->Mesh) ? nullptr : "particle mesh data")
+                          : "particle mesh";
+    if (!E->Texture && (E->IsA(USpriteEmitter::StaticClass()) || E->IsA(UBeamEmitter::StaticClass())
+                        || E->IsA(USparkEmitter::StaticClass()) || E->IsA(UTrailEmitter::StaticClass())))
+        return "particle texture";
+    return nullptr;
+}
+
 void ListParticleEmptySlots(TArray<FString>& Names)
 {
     if (!GParticleMeshSource)

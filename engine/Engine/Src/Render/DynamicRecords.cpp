@@ -262,10 +262,8 @@ static const TCHAR* MissingAsset(AActor* Actor)
         case DT_Particle:
             if (AEmitter* const Emitter = Cast<AEmitter>(Actor))
                 for (UParticleEmitter* const E : Emitter->Emitters)
-                    if (E && !E->Texture
-                        && (E->IsA(USpriteEmitter::StaticClass()) || E->IsA(UBeamEmitter::StaticClass())
-                            || E->IsA(USparkEmitter::StaticClass())))
-                        return "particle texture";
+                    if (const TCHAR* const What = E ? MissingParticleAsset(E) : nullptr)
+                        return What;
             return nullptr;
         case DT_Verlet:
             return Actor->Mesh || Actor->Texture ? nullptr : "texture";
