@@ -567,8 +567,6 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
         "Controller.ProgressTimeOut",
         // Particles and trails: not built yet.
         "Particle.MeshSource",
-        // The player controller's buttons and aiming: the world in motion.
-        "Pawn.ControllerButton", "Pawn.ShootOrientation",
         // The physics kit's level start: not built yet.
         // The please-wait notice before a travel, which the console draws
         // directly with its GPU: the world on screen.

@@ -57,6 +57,7 @@
 #define ENGINE_DECL_Int(N)                   INT N;
 #define ENGINE_DECL_Float(N)                 FLOAT N;
 #define ENGINE_DECL_InputFloat(N)            FLOAT N;
+#define ENGINE_DECL_InputByte(N)             BYTE N;
 #define ENGINE_DECL_Name(N)                  FName N;
 #define ENGINE_DECL_Str(N)                   FStringNoInit N;
 #define ENGINE_DECL_Obj(T, N)                T* N;
@@ -101,6 +102,7 @@
 #define ENGINE_REFLECT_Int(N)                D.Plain<UIntProperty>(#N, ENGINE_FIELD_AT(N), 1);
 #define ENGINE_REFLECT_Float(N)              D.Plain<UFloatProperty>(#N, ENGINE_FIELD_AT(N), 1);
 #define ENGINE_REFLECT_InputFloat(N)         D.InputAxis(#N, ENGINE_FIELD_AT(N));
+#define ENGINE_REFLECT_InputByte(N)          D.InputButton(#N, ENGINE_FIELD_AT(N));
 #define ENGINE_REFLECT_Name(N)               D.Plain<UNameProperty>(#N, ENGINE_FIELD_AT(N), 1);
 #define ENGINE_REFLECT_Str(N)                D.Plain<UStrProperty>(#N, ENGINE_FIELD_AT(N), 1);
 #define ENGINE_REFLECT_Obj(T, N)             D.Object(#N, ENGINE_FIELD_AT(N), 1, #T);
@@ -148,6 +150,12 @@ public:
     void InputAxis(const char* Name, INT Offset)
     {
         if (UProperty* const Property = Declare<UFloatProperty>(Owner, Name, Offset))
+            Property->PropertyFlags |= PropertyFlags_Input;
+    }
+    // A byte that a "Button" binding holds at 1 while its key is down.
+    void InputButton(const char* Name, INT Offset)
+    {
+        if (UProperty* const Property = Declare<UByteProperty>(Owner, Name, Offset))
             Property->PropertyFlags |= PropertyFlags_Input;
     }
     // An object reference to the class of the C++ type named TypeName ("AActor": the
