@@ -365,7 +365,7 @@ private:
     void NoteOwnedResult(INT Begin, const FValue& V);
     FValue Expr(INT& iCode, UClass* Context = nullptr);
     FValue ExprOf(INT& iCode, EValueKind Kind);
-    FValue VariableExpr(INT& iCode);
+    FValue VariableExpr(INT& iCode, UClass* Context = nullptr);
     FValue Token(BYTE Token, INT& iCode, UClass* Context);
     FValue Variable(BYTE Token, INT& iCode, UClass* Context);
     FValue ContextExpr(BYTE Token, INT& iCode);
@@ -547,9 +547,9 @@ FValue FScriptVerifier::ExprOf(INT& iCode, EValueKind Kind)
 }
 
 // An expression whose storage an instruction writes or walks: a variable.
-FValue FScriptVerifier::VariableExpr(INT& iCode)
+FValue FScriptVerifier::VariableExpr(INT& iCode, UClass* Context)
 {
-    const FValue V = Expr(iCode);
+    const FValue V = Expr(iCode, Context);
     if (!V.Variable && V.Kind != VK_Any)
         Refuse("a variable is due, the expression yields a value");
     return V;
@@ -717,7 +717,7 @@ FValue FScriptVerifier::Token(BYTE Op, INT& iCode, UClass* Context)
     case EX_DynArrayElement:
     {
         ExprOf(iCode, VK_Int);
-        const FValue Array = VariableExpr(iCode);
+        const FValue Array = VariableExpr(iCode, Context);
         At = Start;
         Expect(MakeValue(VK_DynArray, -1), Array, "a dynamic array element");
         if (!Array.Variable)
@@ -732,7 +732,7 @@ FValue FScriptVerifier::Token(BYTE Op, INT& iCode, UClass* Context)
 
     case EX_DynArrayLength:
     {
-        const FValue Array = VariableExpr(iCode);
+        const FValue Array = VariableExpr(iCode, Context);
         At = Start;
         Expect(MakeValue(VK_DynArray, -1), Array, "a dynamic array's length");
         FValue V = MakeValue(VK_Int, (INT)sizeof(INT));
@@ -753,8 +753,10 @@ FValue FScriptVerifier::Token(BYTE Op, INT& iCode, UClass* Context)
 
     case EX_ArrayElement:
     {
+        // The index is the frame's; the array is the context's member, as the
+        // machine reads them (the dynamic arrays' element and length too).
         ExprOf(iCode, VK_Int);
-        const FValue Array = VariableExpr(iCode);
+        const FValue Array = VariableExpr(iCode, Context);
         if (!Array.Variable)
             return MakeValue(VK_Any, -1);
         FValue V = ElementValue(Array.Variable);
