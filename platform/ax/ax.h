@@ -145,6 +145,10 @@ int32_t AXRmtAdvancePtr(int32_t count);
 // The host program's own: from the next AXInit on (or at once, between AXInit
 // and AXQuit), audio frames run by themselves on the console's clock.
 void AXStandInRunOnClock(int32_t bOn);
+// The host program's own: the time of the console's clock, in seconds, at
+// which the sound file ASHGROVE_SOUND names began (its time 0), or -1 while
+// no file is written.
+double AXStandInSoundFileStart();
 
 // The console's sound setting: 0 mono, 1 stereo, 2 surround.
 uint32_t OSGetSoundMode();

@@ -112,13 +112,18 @@ struct FPlayerWatch
     BYTE    Physics = 0xFF;     // none yet
     FVector Place = FVector(0.f, 0.f, 0.f);
     INT     Yaw = 0;
+    const AActor* Weapon = nullptr;     // the pawn's weapon when last seen
+    INT     Rounds = 0;                 // in its clip then
 };
 // Frames between the lines that follow a moving pawn.
 enum { PLAYER_PlaceFrames = 30 };
 // Called after each frame: a line for every player whose pawn changed its
 // physics mode (landed, began to fall), with where it is, and every
 // PLAYER_PlaceFrames frames one for each pawn that moved or turned since its
-// last line; Watch holds one record per viewport.
+// last line; Watch holds one record per viewport. The fight too: a line when
+// a player's pawn takes a weapon, one for each round its clip loses (a shot,
+// with what its controller's line of fire meets), and one for every pawn of
+// the level whose health falls or that goes limp as a ragdoll.
 void      ReportPlayerMotion(UEngine* Engine, FPlayerWatch* Watch, INT NumPlayers);
 int       AshgroveMain(int argc, const char* const* argv);
 

@@ -77,4 +77,15 @@ namespace RunOutput
     // temporary name, reaching To seconds, and above silence from From to
     // To; with ToneHz, a tone of that pitch above silence there too.
     FHeard CheckSound(const std::filesystem::path& File, double From, double To, double ToneHz = 0.0);
+
+    // A short sound in the mix, as a shot: louder from From to To than the
+    // level's background, the half second before From, by BurstOverBackground.
+    struct FBurst
+    {
+        double Rms = 0.0;
+        double BackgroundRms = 0.0;
+        std::vector<std::string> Faults;
+    };
+    constexpr double BurstOverBackground = 1.5;
+    FBurst CheckBurst(const FSound& Sound, double From, double To);
 }

@@ -122,11 +122,12 @@ std::string UserIniText()
     });
     // The nunchuk's stick walks the player (up forward, right to the right)
     // and the pointer's place across the screen turns it, a quarter turn a
-    // second at the right edge.
+    // second at the right edge; the remote's B trigger fires while held.
     AddSection(Text, "Engine.Input", {
         { "JoyV", "Axis aForward" },
         { "JoyU", "Axis aStrafe" },
         { "JoyX", "Axis aTurn Speed=16384" },
+        { "Joy6", "Button bFire" },
     });
     return Text;
 }

@@ -6,7 +6,9 @@
     The bank "General", the bank set of the test level, holds two events: a
     second of silence, editor id 0x100, and the hum its light plays as its
     ambient sound (ContentHumEventId): two seconds of a 1 kHz triangle wave,
-    16-bit PCM. The bank "mg_testleve2" holds
+    16-bit PCM; the player's gunshot (ContentShotEventId), a burst of noise,
+    and the swish of the player's sword (ContentSlashEventId). The bank
+    "mg_testleve2" holds
     the test level's streamed ambience: a looping event (editor id 0x300)
     on a multitrack of two tracks of soft wind streamed from
     "mg_testleve2.ss7" beside the bank, the file the audio device copies to
@@ -104,14 +106,53 @@ std::string HumPcm()
     return Pcm;
 }
 
+// A burst of Frames frames, falling away linearly from Peak: white noise
+// for the gun's shot, a falling sweep for the sword's swish through the air.
+std::string BurstPcm(uint32_t Frames, int32_t Peak, bool bNoise)
+{
+    std::string Pcm(Frames * 2, '\0');
+    uint32_t Seed = 0x5407u;
+    int32_t Phase = 0;
+    for (uint32_t i = 0; i < Frames; i++)
+    {
+        const int32_t Level = Peak * (int32_t)(Frames - i) / (int32_t)Frames;
+        int32_t Value;
+        if (bNoise)
+        {
+            Seed = Seed * 1664525u + 1013904223u;
+            Value = ((int32_t)(Seed >> 16) - 32768) * Level / 32768;
+        }
+        else
+        {
+            // From 2 kHz down to 500 Hz: a square wave whose half period grows.
+            const int32_t Half = 8 + (int32_t)(24 * i / Frames);
+            Phase = (Phase + 1) % (2 * Half);
+            Value = Phase < Half ? Level : -Level;
+        }
+        SndData::PutLE16(Pcm, 2 * i, (int16_t)Value);
+    }
+    return Pcm;
+}
+
+// A sample resource on its own waveform block.
+SndData::FResource BlockPcmResource(uint32_t Id, uint32_t Frames, uint32_t Block)
+{
+    SndData::FResource Resource = SndData::PcmResource(Id, Frames);
+    Resource.Words[44 / 4] = Block;
+    return Resource;
+}
+
 } // namespace
 
 std::vector<std::pair<std::string, std::string>> SoundDataFiles()
 {
     SndData::FBank Bank;
-    Bank.Resources = { SndData::SilenceResource(0x200, 1.f), SndData::PcmResource(0x201, HumFrames) };
-    Bank.WaveForms = { { 1, HumPcm() } };
-    Bank.Events = { SndData::PlayEvent(0x100, 0), SndData::PlayEvent(ContentHumEventId, 1) };
+    Bank.Resources = { SndData::SilenceResource(0x200, 1.f), SndData::PcmResource(0x201, HumFrames),
+                       BlockPcmResource(0x202, ContentShotFrames, 2), BlockPcmResource(0x203, ContentSlashFrames, 3) };
+    Bank.WaveForms = { { 1, HumPcm() }, { 2, BurstPcm(ContentShotFrames, 16000, true) },
+                       { 3, BurstPcm(ContentSlashFrames, 6000, false) } };
+    Bank.Events = { SndData::PlayEvent(0x100, 0), SndData::PlayEvent(ContentHumEventId, 1),
+                    SndData::PlayEvent(ContentShotEventId, 2), SndData::PlayEvent(ContentSlashEventId, 3) };
     // A multitrack has two tracks at least: two gusts of wind.
     SndData::FPcmTrack Track;
     Track.Frames = WindFrames;
