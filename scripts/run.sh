@@ -19,7 +19,11 @@
 # along +X), jumping, turning and back, crouching, strafing into the crate
 # (which comes to rest) and back, its footsteps in its sound at their logged
 # times, and the start map's projector
-# attached with its projections; its frames must show the level (valid, not of
+# attached with its projections; its player's fight, by the B trigger and a
+# swing of the remote the script holds from 1.05 s on: the gun's shots, a
+# round each, hitting the pawn ahead, the sword's slice, that pawn's death
+# into a ragdoll lying on the floor, the first shot heard in the sound at
+# its logged time; its frames must show the level (valid, not of
 # one colour, a 3D view below the middle, the first and last different) and
 # the HUD's texts drawn where its log places them ("HUD text ..."), and
 # its sound the level's wind and its light's 1 kHz hum from 1 s to 2 s; its
@@ -135,6 +139,10 @@ pawn_end() {
 PLAYER_MOVES="at 0.3s pad 0 press C; at 0.35s pad 0 release C; at 0.3s pad 0 point 1 0; at 0.55s pad 0 point -1 0"
 PLAYER_MOVES="$PLAYER_MOVES; at 0.71s pad 0 point 0 0; at 0.95s pad 0 press Z; at 1.1s pad 0 release Z"
 PLAYER_MOVES="$PLAYER_MOVES; at 1.3s pad 0 stick 1 1; at 1.4s pad 0 stick 0 1; at 1.5s pad 0 stick -1 1; at 1.6s pad 0 stick 0 1"
+# It holds the remote's B trigger from 1.05 s to 1.45 s, firing its gun, and
+# swings the remote (its acceleration up to 3 g from 1.1 s, back to none at
+# 1.25 s), slicing with its sword at the pawn ahead.
+PLAYER_MOVES="$PLAYER_MOVES; at 1.05s pad 0 press B; at 1.45s pad 0 release B; at 1.1s pad 0 accel 0 0 3; at 1.25s pad 0 accel 0 0 0"
 CLIENT_SCRIPT="at 1s pad 0 stick 0 1; $PLAYER_MOVES"
 # It runs 5 s at least: time for the pushed crate to settle and for the
 # player to walk on to the box ahead.
@@ -274,6 +282,56 @@ for sense in hear see; do
   need "$BUILD/client.log" "^AI [A-Za-z0-9_]*: ${sense}s $player_pawn\$" "run: the client's AI did not $sense the player's pawn"
 done
 echo "run: the client's AI opened the door on its trigger, reached $(grep -c '^AI [A-Za-z0-9_]*: reached ' "$BUILD/client.log") points, heard and saw the player's pawn $player_pawn"
+
+# The player's fight: its pawn holds its gun and its arm ("Player 0: pawn P
+# holds W with N rounds, its arm A"); each shot costs a round ("Player 0:
+# shot of W, ammunition N, from ... hits T at (x, y, z)"), and the first hits
+# the pawn the crosshair locked onto; the sword's slice ("Slice: direction
+# D, ...", D 2 to 11 for the remote's slices) hurts that pawn ("Pawn T: hurt
+# to health H at ..."); hurt to no health it dies into a ragdoll ("Pawn T:
+# dies into a ragdoll at ...") that lies on the floor at the end of the run
+# ("Ragdoll of T: at rest|moving after S s, its body at (x, y, z)", the body
+# within a capsule's height of Z 0); the first shot sounds in the mix at the
+# time the log gives it ("Sound GunShot: played by W at T s of the clock",
+# the file starting at "Sound file: starts at S s of the clock"), louder than
+# the level's background there.
+need "$BUILD/client.log" "^Player 0: pawn [A-Za-z0-9_]* holds PlayerGun[0-9]* with [0-9]* rounds, its arm PC_Arm[0-9]*" \
+  "run: the client's player's pawn holds no gun or has no arm"
+rounds=$(sed -n 's/^Player 0: pawn .* holds .* with \([0-9]*\) rounds, .*/\1/p' "$BUILD/client.log" | head -n 1)
+shots=$(grep -c "^Player 0: shot of " "$BUILD/client.log" || true)
+left=$(sed -n 's/^Player 0: shot of .*, ammunition \([0-9]*\), .*/\1/p' "$BUILD/client.log" | tail -n 1)
+if [ "$shots" -lt 1 ] || [ "$left" != $((rounds - shots)) ]; then
+  fail "run: the client's gun did not fire by the B trigger, a round a shot ($shots shots, $rounds rounds, ${left:-none} left)"
+fi
+target=$(sed -n 's/^Player 0: shot of .* hits \(Pawn[0-9]*\) at .*/\1/p' "$BUILD/client.log" | head -n 1)
+[ -n "$target" ] || fail "run: no shot of the client's player hit a pawn"
+echo "run: the client's player fired $shots shots, $rounds rounds down to $left, and hit $target"
+grep "^Player 0: shot of \|^Slice: \|^Pawn [A-Za-z0-9_]*: hurt \|^Pawn [A-Za-z0-9_]*: dies \|^Ragdoll of " "$BUILD/client.log" |
+  sed 's/^/run:   /'
+# The swing comes after the first shot; a slice read then is the swing's.
+if ! awk '/^Player 0: shot of / { shot = 1 } shot && /^Slice: direction ([2-9]|1[01]), / { found = 1 } END { exit !found }' \
+  "$BUILD/client.log"; then
+  fail "run: the client's player's remote swing was read as no slice"
+fi
+need "$BUILD/client.log" "^Pawn $target: hurt to health " "run: the client's player's shots did not hurt $target"
+need "$BUILD/client.log" "^Pawn $target: dies into a ragdoll at " "run: $target, hurt to no health, did not die into a ragdoll"
+lying=$(sed -n "s/^Ragdoll of $target: \(at rest\|moving\) after .* s, its body at (\(.*\))$/\2/p" "$BUILD/client.log" | tail -n 1)
+if [ -z "$lying" ] || ! echo "$lying" | awk -F', ' '{ exit !($3 > -20 && $3 < 40) }'; then
+  fail "run: the ragdoll of $target does not lie on the floor (${lying:-no ragdoll at the end})"
+fi
+echo "run: $target died into a ragdoll that lies on the floor, its body at ($lying)"
+# The sound file's time 0 on the clock, then the first shot's window in the
+# file: its 0.15 s, and as long again for the mixer to take it up.
+start=$(sed -n 's/^Sound file: starts at \([0-9.]*\) s of the clock$/\1/p' "$BUILD/client.log" | head -n 1)
+[ -n "$start" ] || fail "run: the client's log does not say where its sound file starts"
+shot=$(sed -n 's/^Sound GunShot: played by .* at \([0-9.]*\) s of the clock$/\1/p' "$BUILD/client.log" | head -n 1)
+[ -n "$shot" ] || fail "run: the client's log holds no shot's sound"
+window=$(awk -v s="$start" -v t="$shot" 'BEGIN { printf "%.3f %.3f", t - s, t - s + 0.3 }')
+# shellcheck disable=SC2086
+if ! "$BUILD/tests/ashgrove-run-check" "$OUT/client" "$OUT/client.wav" 1 2 burst $window; then
+  fail "run: the client's first shot is not heard in its sound at its logged time"
+fi
+echo "run: the client's first shot sounds in $OUT/client.wav at its logged time, $shot s of the clock"
 
 # The front end walked as a player would, by the content generator's road
 # script: the title's A, a new profile "ash" typed on the keyboard and saved

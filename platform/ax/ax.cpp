@@ -183,6 +183,7 @@ struct FSpeaker
     uint64_t DataBytes = 0;
     int WriteError = 0;         // errno of the first failed write, 0 while none
     bool bFull = false;
+    double Start = -1.0;        // the clock's seconds at the file's time 0
 };
 
 // Never destroyed: the clock's thread may mix a last frame while the process exits.
@@ -231,7 +232,12 @@ void OpenSpeaker()
     WavHeader(Header, 0);
     S.File = std::fopen(S.Part.c_str(), "wb");
     if (S.File && std::fwrite(Header, 1, sizeof(Header), S.File) == sizeof(Header))
+    {
+        // Where the file's time 0 lies on the console's clock, so that what a
+        // run logs at a time of that clock can be found in the file.
+        S.Start = (double)OSGetTime() / (double)OS_TIMER_CLOCK;
         return;
+    }
     const int Error = errno;
     if (S.File)
         std::fclose(S.File);
@@ -342,6 +348,12 @@ uint32_t OSGetSoundMode() { return Dsp().SoundMode; }
 void AIInit(void*) { Dsp().AIReady = true; }
 int32_t AICheckInit() { return Dsp().AIReady ? 1 : 0; }
 void AIReset() { Dsp().AIReady = false; }
+
+double AXStandInSoundFileStart()
+{
+    std::lock_guard<std::recursive_mutex> Guard(Dsp().Lock);
+    return Speaker().File ? Speaker().Start : -1.0;
+}
 
 void AXStandInRunOnClock(int32_t bOn)
 {

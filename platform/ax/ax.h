@@ -149,6 +149,10 @@ void AXStandInRunOnClock(int32_t bOn);
 // mix has come, in seconds; 0 without one. What the program does now is
 // heard there.
 double AXStandInSoundFileSeconds();
+// The host program's own: the time of the console's clock, in seconds, at
+// which the sound file ASHGROVE_SOUND names began (its time 0), or -1 while
+// no file is written.
+double AXStandInSoundFileStart();
 
 // The console's sound setting: 0 mono, 1 stereo, 2 surround.
 uint32_t OSGetSoundMode();

@@ -28,20 +28,22 @@ bool ValidChannel(int32_t Channel) { return Channel >= 0 && Channel < WPAD_MAX_C
 
 /*-----------------------------------------------------------------------------
     The run's script: "pad <channel> press|release <buttons>",
-    "pad <channel> point <x> <y>" and "pad <channel> stick <x> <y>" (the
-    nunchuk's stick, each axis -1 to 1) lines. A scripted channel answers
+    "pad <channel> point <x> <y>", "pad <channel> stick <x> <y>" (the
+    nunchuk's stick, each axis -1 to 1) and "pad <channel> accel <x> <y>
+    <z>" (the remote's acceleration in g, each axis -4 to 4, held until the
+    next accel line, as a swing of the remote reads) lines. A scripted channel answers
     every read with one sample of the buttons held at that moment, edges
     against the sample it answered last, so each press is seen exactly once.
 -----------------------------------------------------------------------------*/
 
-enum { EVENT_Press, EVENT_Release, EVENT_Point, EVENT_Stick };
+enum { EVENT_Press, EVENT_Release, EVENT_Point, EVENT_Stick, EVENT_Accel };
 
 struct FPadEvent
 {
     OSTime   At;
     int32_t  Kind;          // EVENT_…
     uint32_t Buttons;
-    float    X, Y;
+    float    X, Y, Z;
 };
 
 struct FScriptedPad
@@ -51,6 +53,7 @@ struct FScriptedPad
     uint32_t Hold = 0, LastHold = 0;
     Vec2     Pos{0.f, 0.f};
     Vec2     Stick{0.f, 0.f};
+    Vec      Acc{0.f, 0.f, 0.f};
     bool     bPointing = false;
 };
 
@@ -91,14 +94,16 @@ bool ParseFloat(const std::string& Word, float& Value)
     return !Word.empty() && End == Word.c_str() + Word.size() && std::isfinite(Value);
 }
 
+#define PAD_LINE_FORMS "pad <0-3> press|release <buttons>, point <x> <y>, stick <x> <y>, accel <x> <y> <z>, " \
+                       "connect|disconnect"
+
 // One pad line's words (after "pad") as an event; the reason it is not one, else null.
 const char* ParsePadLine(const std::vector<std::string>& W, FPadEvent& Event)
 {
     char* End = nullptr;
     const long Channel = W.empty() ? -1 : std::strtol(W[0].c_str(), &End, 10);
     if (!End || *End || !ValidChannel((int32_t)Channel))
-        return "names no pad 0-3 (pad <0-3> press|release <buttons>, point <x> <y>, stick <x> <y>, "
-               "connect|disconnect)";
+        return "names no pad 0-3 (" PAD_LINE_FORMS ")";
     const std::string Verb = W.size() > 1 ? W[1] : "";
     // A remote taken away or given back is the raw channel's (wpad): no event here.
     if ((Verb == "connect" || Verb == "disconnect") && W.size() == 2)
@@ -110,9 +115,17 @@ const char* ParsePadLine(const std::vector<std::string>& W, FPadEvent& Event)
         Event.Kind = Verb == "press" ? EVENT_Press : EVENT_Release;
         return nullptr;
     }
+    if (Verb == "accel")
+    {
+        if (W.size() != 5 || !ParseFloat(W[2], Event.X) || !ParseFloat(W[3], Event.Y) || !ParseFloat(W[4], Event.Z))
+            return "wants the remote's acceleration x, y and z in g (pad <0-3> accel <x> <y> <z>)";
+        if (std::fabs(Event.X) > 4.f || std::fabs(Event.Y) > 4.f || std::fabs(Event.Z) > 4.f)
+            return "puts the acceleration beyond -4..4 g";
+        Event.Kind = EVENT_Accel;
+        return nullptr;
+    }
     if (Verb != "point" && Verb != "stick")
-        return "is not a pad line (pad <0-3> press|release <buttons>, point <x> <y>, stick <x> <y>, "
-               "connect|disconnect)";
+        return "is not a pad line (" PAD_LINE_FORMS ")";
     if (W.size() != 4 || !ParseFloat(W[2], Event.X) || !ParseFloat(W[3], Event.Y))
         return Verb == "point" ? "wants the pointer's x and y (pad <0-3> point <x> <y>)"
                                : "wants the stick's x and y (pad <0-3> stick <x> <y>)";
@@ -134,7 +147,7 @@ void RefreshScript()
     for (const OSScriptLine& Line : OSScriptLines("pad"))
     {
         const std::vector<std::string>& W = Line.Words;
-        FPadEvent Event{Line.At, -1, 0, 0.f, 0.f};
+        FPadEvent Event{Line.At, -1, 0, 0.f, 0.f, 0.f};
         if (const char* const Fault = ParsePadLine(W, Event))
             OSReport("script: line %d: %s\n", (int)Line.Number, Fault);
         else if (Event.Kind >= 0)
@@ -161,14 +174,16 @@ bool ScriptedSample(int32_t Channel, KPADStatus& Sample)
     for (; Pad.Next < Pad.Events.size() && Pad.Events[Pad.Next].At <= Now; Pad.Next++)
     {
         const FPadEvent& Event = Pad.Events[Pad.Next];
-        if (Event.Kind == EVENT_Point || Event.Kind == EVENT_Stick)
+        if (Event.Kind == EVENT_Point || Event.Kind == EVENT_Stick || Event.Kind == EVENT_Accel)
         {
             if (Changed)
                 break;
             if (Event.Kind == EVENT_Point)
                 Pad.Pos = Vec2{Event.X, Event.Y}, Pad.bPointing = true;
-            else
+            else if (Event.Kind == EVENT_Stick)
                 Pad.Stick = Vec2{Event.X, Event.Y};
+            else
+                Pad.Acc = Vec{Event.X, Event.Y, Event.Z};
             bMoved = true;
             continue;
         }
@@ -187,6 +202,7 @@ bool ScriptedSample(int32_t Channel, KPADStatus& Sample)
     Pad.LastHold = Pad.Hold;
     Sample.pos = Pad.Pos;
     Sample.ex_status.fs.stick = Pad.Stick;
+    Sample.acc = Pad.Acc;
     Sample.dpd_valid_fg = Pad.bPointing ? 1 : 0;
     Sample.dist = 1.f;
     return true;

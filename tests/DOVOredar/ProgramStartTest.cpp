@@ -305,7 +305,7 @@ TEST_F(ProgramStartTest, AServerRunsTheStartMapOfTheBuiltInContentAndExitsCleanl
     EXPECT_FALSE(Has(Run.Output, "No network driver")) << Run.Output;
     // The level info, the placed actors, the game with the statistics actor and
     // the file log of its match, and the default physics volume.
-    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 62 actors, at most 30 frames a second")) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "Start map testleve2 loaded: 64 actors, at most 30 frames a second")) << Run.Output;
     EXPECT_FALSE(Has(Run.Output, "TEXTURE NOT PRECONVERTED")) << Run.Output;
     // The player start and the three path nodes come back as the level's list, in order. The path
     // builder linked each to the points its scout walks to (a walk to a point ends past 848 units),
@@ -593,8 +593,6 @@ TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
     static const std::set<std::string> Allowed = {
         // The player controller's fields that join with the pawn code.
         "Controller.CommandTargets", "Controller.ProgressTimeOut",
-        // The player controller's buttons and aiming: the world in motion.
-        "Pawn.ControllerButton", "Pawn.ShootOrientation",
     };
     ASSERT_TRUE(GenerateContent(Root / "disc"));
     const FRun Run = RunProgram(Root / "disc", "SERVER testleve2 -novideo QUITAFTER=1",
@@ -1001,7 +999,7 @@ TEST_F(ProgramStartTest, TheRunCheckFindsTheHudsTextsWhereTheLogPlacesThemAndMis
         Shown[T.Element] = T.Text;
     EXPECT_EQ(Shown["Ainst_MainObjective/Txt_Objectif1"], "Objective: reach the box ahead");
     EXPECT_EQ(Shown["Ainst_MessageWarning/Txt_Message"], "Welcome, player 1");
-    EXPECT_EQ(Shown["AmmoCountInfo/Txt_ClipContent"], "0");     // the pawn holds no weapon
+    EXPECT_EQ(Shown["AmmoCountInfo/Txt_ClipContent"], "12");    // the gun's clip, not fired in this run
     EXPECT_EQ(Shown["AmmoCountInfo/Txt_AmmoLeft"], "0");
     EXPECT_FALSE(Has(Run.Output, "has no glyph for")) << Run.Output;
     EXPECT_FALSE(Has(Run.Output, "has no string for the key")) << Run.Output;
@@ -1189,10 +1187,10 @@ TEST_F(ProgramStartTest, TheStartMapsAIWalksItsRouteThroughTheSlidingDoorAndPerc
     EXPECT_NEAR(Walker.Y, -1400.f, 60.f) << Run.Output;
     EXPECT_TRUE(Has(Run.Output, "Door DoorSliding0: triggered by Trigger1, key 1")) << Run.Output;
     // What it perceives: the player's pawn landing, then the pawn itself.
-    const size_t Heard = Run.Output.find(AI + "hears Pawn3\n");
+    const size_t Heard = Run.Output.find(AI + "hears Pawn4\n");
     EXPECT_NE(Heard, std::string::npos) << Run.Output;
-    EXPECT_NE(Run.Output.find(AI + "sees Pawn3\n"), std::string::npos) << Run.Output;
-    EXPECT_LT(Run.Output.find("Player 0: pawn Pawn3 takes physics 1 at "), Heard) << Run.Output;
+    EXPECT_NE(Run.Output.find(AI + "sees Pawn4\n"), std::string::npos) << Run.Output;
+    EXPECT_LT(Run.Output.find("Player 0: pawn Pawn4 takes physics 1 at "), Heard) << Run.Output;
 }
 
 // The server run of the README ticks the start map's waving flag: it loops
@@ -1400,7 +1398,7 @@ TEST_F(ProgramStartTest, ADemoRecordedOnAServerPlaysBackInASecondRunToTheSamePla
         if (Place.Class == "Pawn")
             PawnPlaces[Key.second].insert({ Place.X, Place.Y, Place.Z });
     }
-    EXPECT_EQ(PawnPlaces.size(), 3u) << "the walker, the faller and the idler";
+    EXPECT_EQ(PawnPlaces.size(), 4u) << "the walker, the faller, the idler and the sparring dummy";
     bool bMoved = false;
     for (const auto& [Channel, Places] : PawnPlaces)
         bMoved |= Places.size() > 1;
@@ -2166,14 +2164,14 @@ TEST_F(ProgramStartTest, TheNunchuksButtonsJumpAndCrouchThePlayerWhoPushesTheCra
     EXPECT_GT(Modes[2].second, Modes[1].second) << Run.Output;
     EXPECT_EQ(Modes[3].first, 1) << Run.Output;
     EXPECT_NEAR(Modes[3].second, Modes[1].second, 0.5f) << Run.Output;
-    const size_t Crouched = Run.Output.find("Player 0: pawn Pawn3 is 11.0 high, crouched 1, ");
+    const size_t Crouched = Run.Output.find("Player 0: pawn Pawn4 is 11.0 high, crouched 1, ");
     ASSERT_NE(Crouched, std::string::npos) << Run.Output;
-    EXPECT_NE(Run.Output.find("Player 0: pawn Pawn3 is 22.0 high, crouched 0, ", Crouched), std::string::npos)
+    EXPECT_NE(Run.Output.find("Player 0: pawn Pawn4 is 22.0 high, crouched 0, ", Crouched), std::string::npos)
         << Run.Output;
 
-    static const std::regex Push("Player 0: pawn Pawn3 pushes rigid body KActor0 at \\(([-0-9.]+), ([-0-9.]+), "
+    static const std::regex Push("Player 0: pawn Pawn4 pushes rigid body KActor0 at \\(([-0-9.]+), ([-0-9.]+), "
                                  "([-0-9.]+)\\)");
-    static const std::regex Rest("Player 0: rigid body KActor0 pushed by pawn Pawn3 rests at \\(([-0-9.]+), "
+    static const std::regex Rest("Player 0: rigid body KActor0 pushed by pawn Pawn4 rests at \\(([-0-9.]+), "
                                  "([-0-9.]+), ([-0-9.]+)\\)");
     std::smatch Pushed, Rested;
     ASSERT_TRUE(std::regex_search(Run.Output, Pushed, Push)) << Run.Output;
@@ -2263,6 +2261,83 @@ TEST_F(ProgramStartTest, ADamagedStartMapStopsTheClientAndNamesNoSoundFileAsWhol
         RunOutput::FPicture Picture;
         EXPECT_TRUE(File.extension() == ".png" && RunOutput::ReadPng(File, Picture)) << File;
     }
+}
+
+namespace
+{
+    // The player's fight as the run scripts it: the stick forward from 1 s,
+    // the B trigger held from 1.05 s to Release, and, with bSwing, the
+    // remote swung from 1.1 s to 1.25 s.
+    std::string FightScript(const char* Release, bool bSwing)
+    {
+        std::string Script = std::string("at 1s pad 0 stick 0 1; at 1.05s pad 0 press B; at ") + Release +
+                             "s pad 0 release B";
+        if (bSwing)
+            Script += "; at 1.1s pad 0 accel 0 0 3; at 1.25s pad 0 accel 0 0 0";
+        return Script;
+    }
+}
+
+// Held B fires the gun the player's pawn holds: each shot costs a round of
+// the twelve, sounds, and the first goes along the line the crosshair locked
+// onto the pawn standing ahead, which it hurts by a quarter of its health.
+TEST_F(ProgramStartTest, TheBTriggerFiresThePlayersGunARoundAShotAtThePawnTheCrosshairLocks)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const FRun Run = RunProgram(Root / "disc", "testleve2 -novideo QUITAFTER=2",
+                                "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_SCRIPT='" + FightScript("1.2", false) +
+                                    "'");
+    ASSERT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+    EXPECT_TRUE(std::regex_search(Run.Output,
+                                  std::regex("Player 0: pawn \\w+ holds PlayerGun0 with 12 rounds, its arm PC_Arm0\n")))
+        << Run.Output;
+    static const std::regex Shot("Player 0: shot of PlayerGun0, ammunition (\\d+), from [^\n]* hits (\\w+) at ");
+    std::vector<std::pair<int, std::string>> Shots;
+    for (std::sregex_iterator It(Run.Output.begin(), Run.Output.end(), Shot), End; It != End; ++It)
+        Shots.push_back({ std::stoi((*It)[1]), (*It)[2] });
+    ASSERT_GE(Shots.size(), 1u) << Run.Output;
+    for (size_t i = 0; i < Shots.size(); i++)
+        EXPECT_EQ(Shots[i].first, 11 - (int)i) << "shot " << i;
+    const std::string Target = Shots[0].second;
+    EXPECT_EQ(Target.rfind("Pawn", 0), 0u) << Target;
+    EXPECT_TRUE(Has(Run.Output, "Pawn " + Target + ": hurt to health 75 at ")) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "Sound GunShot: played by PlayerGun0 at ")) << Run.Output;
+    EXPECT_FALSE(Has(Run.Output, "dies into a ragdoll")) << "too few shots to kill";
+    EXPECT_FALSE(Has(Run.Output, "Critical:")) << Run.Output;
+}
+
+// Shot and then cut by the sword's slice from the remote's swing, the pawn
+// ahead runs out of health and falls as a ragdoll of the physics kit, which
+// comes to rest on the floor.
+TEST_F(ProgramStartTest, APawnShotAndCutToNoHealthFallsAsARagdollThatComesToRestOnTheFloor)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const FRun Run = RunProgram(Root / "disc", "testleve2 -novideo QUITAFTER=6",
+                                "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_SCRIPT='" + FightScript("1.45", true) +
+                                    "'");
+    ASSERT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+    std::smatch Hit;
+    ASSERT_TRUE(std::regex_search(Run.Output, Hit, std::regex("Player 0: shot of PlayerGun0, [^\n]* hits (Pawn\\d+) at ")))
+        << Run.Output;
+    const std::string Target = Hit[1];
+    // The swing's slice comes after the first shot, and takes half the health at once.
+    const size_t FirstShot = Run.Output.find("Player 0: shot of ");
+    std::smatch Slice;
+    const std::string After = Run.Output.substr(FirstShot);
+    EXPECT_TRUE(std::regex_search(After, Slice, std::regex("Slice: direction ([2-9]|1[01]), "))) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "Pawn " + Target + ": hurt to health -25 at ")) << Run.Output;
+    EXPECT_TRUE(Has(Run.Output, "Pawn " + Target + ": dies into a ragdoll at ")) << Run.Output;
+    std::smatch Rest;
+    ASSERT_TRUE(std::regex_search(Run.Output, Rest,
+                                  std::regex("Ragdoll of " + Target +
+                                             ": at rest at \\([^)]*\\), its body at \\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\\)")))
+        << Run.Output;
+    const float Z = std::stof(Rest[3]);
+    EXPECT_GT(Z, -20.f) << Rest[0];
+    EXPECT_LT(Z, 40.f) << Rest[0];
+    EXPECT_NEAR(std::stof(Rest[1]), 400.f, 64.f) << "it falls where it stood";
+    EXPECT_TRUE(Has(Run.Output, "Ragdoll of " + Target + ": at rest after ")) << Run.Output;
+    EXPECT_FALSE(Has(Run.Output, "Critical:")) << Run.Output;
 }
 
 #endif

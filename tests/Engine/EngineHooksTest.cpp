@@ -13,7 +13,7 @@ TEST(EngineHooks, EveryRoomNamesItsDefaultsAndNoneOfItsBodies)
     const auto Listed = [&](const char* Name) { return Names.FindItemIndex(FString(Name)) != INDEX_NONE; };
 
     const char* const Defaults[] = {
-        "Pawn.ControllerButton", "Render.DisplaySavingBeforeBrowse", "Render.RenderScene",
+        "Render.DisplaySavingBeforeBrowse", "Render.RenderScene",
     };
     for (const char* Name : Defaults)
         EXPECT_TRUE(Listed(Name)) << Name;
@@ -27,7 +27,7 @@ TEST(EngineHooks, EveryRoomNamesItsDefaultsAndNoneOfItsBodies)
         "Net.NewNetPendingLevel", "Net.StartDemoRecording", "Render.PointZone", "Collision.KInitGameNovodex",
         "Collision.PrimitivePointCheck", "Render.PortalTransitionDists", "Render.DrawVignette",
         "Render.FinishedPrecaching", "Render.FillPrecacheArrays", "Render.PrecacheStaticMeshes",
-        "Render.SetFixedViewMatrix",
+        "Render.SetFixedViewMatrix", "Pawn.ControllerButton", "Pawn.ShootOrientation",
     };
     for (const char* Name : Bodies)
         EXPECT_FALSE(Listed(Name)) << Name;

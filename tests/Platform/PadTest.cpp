@@ -199,6 +199,43 @@ TEST(PadStandIn, ScriptedStickLinesMoveTheNunchuksStick)
         EXPECT_NE(All.find("line " + std::to_string(C.Line) + ": " + C.Fault), std::string::npos) << C.Line << All;
 }
 
+// Accel lines hold the remote's acceleration from their times on, as a
+// swing reads; a line without three numbers, or beyond the sensor's -4..4 g,
+// is named with its fault and dropped.
+TEST(PadStandIn, ScriptedAccelLinesHoldTheRemotesAcceleration)
+{
+    FScriptedPadRun Run;
+    char Script[512];
+    std::snprintf(Script, sizeof Script,
+                  "pad 2 accel 0 0 1; at %lds pad 2 accel 0.5 -1 3; pad 2 accel 0 0 5; pad 2 accel 1 2; "
+                  "pad 2 accel a 0 0; pad accel 0 0 1",
+                  Run.Base + 1);
+    OSTestSetScript(Script);
+    const auto ReadAt = [](double Seconds) {
+        OSTestAdvanceClock((int64_t)(Seconds * OS_TIMER_CLOCK));
+        KPADStatus Sample = {};
+        EXPECT_EQ(KPADRead(2, &Sample, 1), 1);
+        return Sample;
+    };
+    const KPADStatus Still = ReadAt(0.1);
+    EXPECT_FLOAT_EQ(Still.acc.z, 1.f);
+    const KPADStatus Swung = ReadAt(1.f);
+    EXPECT_FLOAT_EQ(Swung.acc.x, 0.5f);
+    EXPECT_FLOAT_EQ(Swung.acc.y, -1.f);
+    EXPECT_FLOAT_EQ(Swung.acc.z, 3.f);
+    EXPECT_FLOAT_EQ(ReadAt(0.5).acc.z, 3.f) << "held until the next accel line";
+
+    struct FCase { int Line; const char* Fault; };
+    const FCase Cases[] = {
+        { 3, "puts the acceleration beyond -4..4 g" }, { 4, "wants the remote's acceleration x, y and z" },
+        { 5, "wants the remote's acceleration x, y and z" }, { 6, "names no pad 0-3" },
+    };
+    const std::string All = Run.AllReports();
+    EXPECT_EQ(Run.Reports.size(), std::size(Cases)) << All;
+    for (const FCase& C : Cases)
+        EXPECT_NE(All.find("line " + std::to_string(C.Line) + ": " + C.Fault), std::string::npos) << C.Line << All;
+}
+
 // The run's script takes remotes away and gives them back from the lines'
 // times on; a channel without such lines keeps its own state, and the pad
 // lines read by the samples report none of these.

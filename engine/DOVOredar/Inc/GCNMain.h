@@ -126,6 +126,8 @@ struct FPlayerWatch
     FVector PushedPlace = FVector(0.f, 0.f, 0.f);
     INT     StillFrames = 0;
     UBOOL   bRested = 0;
+    const AActor* Weapon = nullptr;     // the pawn's weapon when last seen
+    INT     Rounds = 0;                 // in its clip then
 };
 // Frames between the lines that follow a moving pawn.
 enum { PLAYER_PlaceFrames = 30 };
@@ -134,7 +136,10 @@ enum { PLAYER_PlaceFrames = 30 };
 // with where it is, each footstep, when it pushes a rigid body and when that
 // comes to rest, and every
 // PLAYER_PlaceFrames frames one for each pawn that moved or turned since its
-// last line; Watch holds one record per viewport.
+// last line; Watch holds one record per viewport. The fight too: a line when
+// a player's pawn takes a weapon, one for each round its clip loses (a shot,
+// with what its controller's line of fire meets), and one for every pawn of
+// the level whose health falls or that goes limp as a ragdoll.
 void      ReportPlayerMotion(UEngine* Engine, FPlayerWatch* Watch, INT NumPlayers);
 // What the main loop last told of the AI controllers and doors of the
 // level it plays, a few of each (the rest are not followed).

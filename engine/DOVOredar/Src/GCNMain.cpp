@@ -10,6 +10,7 @@
 #include "EngineSeams.h"
 #include "GameContent.h"
 #include "PhysicsKit.h"
+#include "PhysicsRagdoll.h"
 #include "FileManagerNAND.h"
 #include "GCNViewport.h"
 #include "GCNRenderInterface.h"
@@ -31,6 +32,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <pthread.h>
 
 INT iProgramHeapSize = 0;
@@ -753,10 +755,81 @@ static void ReportPushedBody(ULevel* Level, INT Player, const APawn* Pawn, FPlay
                Seen.Pushed->GetName(), Pawn->GetName(), Place.X, Place.Y, Place.Z, GFrameCount);
 }
 
+// What a shot traces: actors and the world, as the script trace of the game's fire mode does.
+static constexpr DWORD ShotTraceFlags = 0xBF | 0x1000;      // pawns, movers, volumes, other actors, the world; the material
+static constexpr FLOAT ShotReach = 4096.f;
+
+// A player's weapon and its shots: the round a shot costs, and what the
+// line of fire the controller keeps (its eyes along vShootDirection) meets.
+static void ReportPlayerShots(INT Player, APC_PlayerController* PC, FPlayerWatch& Seen)
+{
+    APawn* const Pawn = PC->Pawn;
+    const AWeapon* const Weapon = Pawn->Weapon;
+    if (!Weapon)
+    {
+        Seen.Weapon = nullptr;
+        return;
+    }
+    const INT Rounds = Weapon->AmmoInClip[0];
+    if (Weapon != Seen.Weapon)
+    {
+        Seen.Weapon = Weapon;
+        Seen.Rounds = Rounds;
+        GLog->Logf("Player %i: pawn %s holds %s with %i rounds, its arm %s", Player, Pawn->GetName(),
+                   Weapon->GetName(), Rounds, PC->MyArm ? PC->MyArm->GetName() : "none");
+        return;
+    }
+    if (Rounds >= Seen.Rounds)
+    {
+        Seen.Rounds = Rounds;
+        return;
+    }
+    Seen.Rounds = Rounds;
+    FCheckResult Hit(1.f);
+    const FVector Start = PC->vCamLocation, End = Start + PC->vShootDirection * ShotReach;
+    if (Pawn->XLevel)
+        Pawn->XLevel->SingleLineCheck(Hit, Pawn, End, Start, ShotTraceFlags, FVector(0.f, 0.f, 0.f));
+    GLog->Logf("Player %i: shot of %s, ammunition %i, from (%.1f, %.1f, %.1f) along (%.3f, %.3f, %.3f) hits %s at "
+               "(%.1f, %.1f, %.1f), frame %i",
+               Player, Weapon->GetName(), Rounds, Start.X, Start.Y, Start.Z, PC->vShootDirection.X,
+               PC->vShootDirection.Y, PC->vShootDirection.Z, Hit.Actor ? Hit.Actor->GetName() : "nothing",
+               Hit.Location.X, Hit.Location.Y, Hit.Location.Z, GFrameCount);
+}
+
+// Every pawn of the level whose health fell since the last frame, and every
+// one that went limp.
+static void ReportPawnHarm(ULevel* Level)
+{
+    struct FSeenPawn { INT Health; BYTE Physics; };
+    static ULevel* SeenLevel = nullptr;
+    static std::map<const APawn*, FSeenPawn> Seen;
+    if (Level != SeenLevel)
+    {
+        SeenLevel = Level;
+        Seen.clear();
+    }
+    for (INT i = 0; i < Level->Actors.Num(); i++)
+    {
+        const APawn* const Pawn = Cast<APawn>(Level->Actors(i));
+        if (!Pawn || Pawn->bDeleteMe)
+            continue;
+        const auto Found = Seen.find(Pawn);
+        if (Found != Seen.end() && Pawn->Health < Found->second.Health)
+            GLog->Logf("Pawn %s: hurt to health %i at (%.1f, %.1f, %.1f), frame %i", Pawn->GetName(), Pawn->Health,
+                       Pawn->Location.X, Pawn->Location.Y, Pawn->Location.Z, GFrameCount);
+        if (Found != Seen.end() && Pawn->Physics == PHYS_Ragdoll && Found->second.Physics != PHYS_Ragdoll)
+            GLog->Logf("Pawn %s: dies into a ragdoll at (%.1f, %.1f, %.1f), frame %i", Pawn->GetName(),
+                       Pawn->Location.X, Pawn->Location.Y, Pawn->Location.Z, GFrameCount);
+        Seen[Pawn] = { Pawn->Health, Pawn->Physics };
+    }
+}
+
 void ReportPlayerMotion(UEngine* Engine, FPlayerWatch* Watch, INT NumPlayers)
 {
-    if (!PlayedLevel(Engine) || !Engine->Client)
+    ULevel* const Played = PlayedLevel(Engine);
+    if (!Played || !Engine->Client)
         return;
+    ReportPawnHarm(Played);
     for (INT i = 0; i < Engine->Client->Viewports.Num() && i < NumPlayers; i++)
     {
         UViewport* const Viewport = Engine->Client->Viewports(i);
@@ -764,6 +837,8 @@ void ReportPlayerMotion(UEngine* Engine, FPlayerWatch* Watch, INT NumPlayers)
         if (!Pawn)
             continue;
         FPlayerWatch& Seen = Watch[i];
+        if (APC_PlayerController* const PC = Cast<APC_PlayerController>(Viewport->Actor))
+            ReportPlayerShots(i, PC, Seen);
         if (Pawn->Physics != Seen.Physics)
         {
             Seen.Physics = Pawn->Physics;
@@ -1063,6 +1138,10 @@ static void GuardedMain()
         ReportKillerCycles(Engine);
         ReportPhysics(Engine);
         ReportRigidBodies(Engine);
+        ReportActiveRagdolls();
+        // What the run logs at a time of the clock lies that much later in the sound file.
+        if (AXStandInSoundFileStart() >= 0.0)
+            GLog->Logf("Sound file: starts at %.3f s of the clock", AXStandInSoundFileStart());
         ReportDecorationVolumes(Engine);
         ReportTerrains(Engine);
         ReportPlayerEnds(Engine);

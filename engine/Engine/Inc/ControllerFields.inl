@@ -271,7 +271,9 @@
     F(Float, LastRouteFind) \
     F(Struct, FVector, DirectionHint) \
     F(Float, RespawnPredictionTime) \
-    F(Float, GroundPitchTime)
+    F(Float, GroundPitchTime) \
+    F(InputByte, bFire) \
+    F(InputByte, bReload)
 
 // A move correction the server still owes its client; the other members join with the network code.
 #define FIELDS_FClientAdjustment(F) \
@@ -352,6 +354,8 @@
     F(Obj, UObject, CheatManager) \
     F(Obj, UObject, AdminManager) \
     F(Float, LastPlayerCalcView) \
+    F(Struct, FVector, vShootOrientation) \
+    F(Struct, FVector, vShootDirection) \
     F(Obj, AHUD, myHUD) \
     F(Obj, UTexture, TeamBeaconTexture) \
     F(Obj, UTexture, SpeakingBeaconTexture) \

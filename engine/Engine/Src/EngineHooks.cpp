@@ -44,9 +44,8 @@ static const EName UncreatedClasses[] = { NAME_Camera, NAME_PlayerInput };
 // Meshes saved as Mesh now live as LodMesh.
 static const FCoreHooks::FClassRename ClassRenames[] = { { "Mesh", "LodMesh" } };
 
-// The player controller's places without a real body yet (ControllerEvents.cpp, Pawn.cpp).
+// The player controller's places without a real body yet (ControllerEvents.cpp).
 void ControllerEmptySlots(TArray<FString>& Names);
-void ListPawnEmptySlots(TArray<FString>& Names);
 
 void EngineFillCoreHooks()
 {
@@ -59,7 +58,7 @@ void EngineFillCoreHooks()
     GCoreHooks.NumClassRenames = ARRAY_COUNT(ClassRenames);
 
     FEmptySlotLister const RoomListers[] = {
-        ListPawnEmptySlots, ListRenderEmptySlots, ListParticleEmptySlots,
+        ListRenderEmptySlots, ListParticleEmptySlots,
     };
     for (FEmptySlotLister Lister : RoomListers)
         appAddEmptySlotLister(Lister);

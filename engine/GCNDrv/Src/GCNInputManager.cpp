@@ -340,6 +340,7 @@ static void RaiseSlice(APlayerController* Controller, INT Answer, UBOOL bNunchuk
     if (!Controller || Direction < 0)
         return;
     struct { BYTE Direction; FLOAT Power; FLOAT Angle; } Parms = { (BYTE)Direction, Power, Angle };
+    GLog->Logf("Slice: direction %i, power %.2f, angle %.2f, to %s", Direction, Power, Angle, Controller->GetName());
     Controller->SendEvent(ENGINE_SliceDetection, &Parms);
 }
 

@@ -204,8 +204,13 @@ INT UHuralAudioSubsystem::PlaySound(AActor* Actor, UObject* SoundObject, FString
     }
     if (!HuralResolveEvent(Sound))
         return 0;
-    return PlayOnActorObject(Actor, Actor ? Actor->ActorPolyphonie : 0, Actor ? &Actor->ActorSoundVol : nullptr, Sound,
-                             Channel, Slot, Fade, FadeType);
+    const INT Request = PlayOnActorObject(Actor, Actor ? Actor->ActorPolyphonie : 0,
+                                          Actor ? &Actor->ActorSoundVol : nullptr, Sound, Channel, Slot, Fade, FadeType);
+    // Where a played sound is heard in the mix: its time on the console's clock.
+    if (Request)
+        GLog->Logf("Sound %s: played by %s at %.3f s of the clock", Sound->GetName(),
+                   Actor ? Actor->GetName() : "the listener", appSeconds());
+    return Request;
 }
 
 // The end of a play on an actor or a snapshot: limits, base volume, send,

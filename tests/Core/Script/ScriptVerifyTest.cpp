@@ -218,6 +218,36 @@ TEST_F(ScriptVerify, SoundCodeOfEveryShapePasses)
     }), "");
 }
 
+// An element of a fixed or dynamic array read through a context is the
+// context object's member, as the machine reads it (its index the frame's):
+// code reading another class's array that way passes, and the same array
+// named without the context is refused.
+TEST_F(ScriptVerify, AnArrayElementThroughAContextIsTheContextsMember)
+{
+    UClass* const Holder = NewClass(("Holder" + std::to_string(ClassCount++)).c_str(), UScriptFixture::StaticClass());
+    UIntProperty* const Slots = Describe<UIntProperty>(Holder, "Slots", 0, 0, 4);
+    Place(Slots, offsetof(UScriptFixture, Fixed));
+    SetChildren(Holder, { (UField*)Slots });
+    const auto OfHolder = [&](FScriptAssembler& A, const char* End, const std::function<void()>& Member) {
+        A.Context().DynamicCast(Holder).Instance(P.Other).ContextMember(End, 4);
+        Member();
+        A.Label(End);
+    };
+    EXPECT_EQ(Verdict([&](FScriptAssembler& A) {
+        A.Let().Instance(P.Count);
+        OfHolder(A, "Fixed", [&] { A.Op(EX_ArrayElement).Instance(P.Count).Instance(Slots); });
+        A.Let().Instance(P.Count);
+        OfHolder(A, "Length", [&] { A.Op(EX_DynArrayLength).Instance(P.Numbers); });
+        A.Let().Instance(P.Count);
+        OfHolder(A, "Element", [&] { A.Op(EX_DynArrayElement).IntZero().Instance(P.Numbers); });
+        A.Return().Instance(P.Count).Op(EX_EndOfScript);
+    }), "");
+    EXPECT_NE(Verdict([&](FScriptAssembler& A) {
+        A.Let().Instance(P.Count).Op(EX_ArrayElement).IntZero().Instance(Slots);
+        A.Return().Instance(P.Count).Op(EX_EndOfScript);
+    }), "");
+}
+
 // A native runs on objects of the class its row names, whatever calls it.
 TEST_F(ScriptVerify, ANativeOfAnotherClassIsRefused)
 {

@@ -621,4 +621,23 @@ namespace RunOutput
                 Result.Faults.push_back("the page " + Page + " was never on top with its texts told");
         return Result;
     }
+
+    FBurst CheckBurst(const FSound& Sound, double From, double To)
+    {
+        FBurst Result;
+        const double Seconds = Sound.Rate && Sound.Channels
+                                   ? (double)Sound.Samples.size() / Sound.Channels / Sound.Rate : 0.0;
+        char Span[64];
+        std::snprintf(Span, sizeof(Span), "%.2f s to %.2f s", From, To);
+        if (From < 0.5 || From >= To || To > Seconds)
+        {
+            Result.Faults.push_back(std::string("the sound has no background and no burst from ") + Span);
+            return Result;
+        }
+        Result.Rms = Rms(Sound, From, To);
+        Result.BackgroundRms = Rms(Sound, From - 0.5, From);
+        if (Result.Rms < SilenceRms || Result.Rms < BurstOverBackground * Result.BackgroundRms)
+            Result.Faults.push_back(std::string("the sound is no louder than its background from ") + Span);
+        return Result;
+    }
 }

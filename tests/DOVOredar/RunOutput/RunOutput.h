@@ -117,6 +117,17 @@ namespace RunOutput
     // To; with ToneHz, a tone of that pitch above silence there too.
     FHeard CheckSound(const std::filesystem::path& File, double From, double To, double ToneHz = 0.0);
 
+    // A short sound in the mix, as a shot: louder from From to To than the
+    // level's background, the half second before From, by BurstOverBackground.
+    struct FBurst
+    {
+        double Rms = 0.0;
+        double BackgroundRms = 0.0;
+        std::vector<std::string> Faults;
+    };
+    constexpr double BurstOverBackground = 1.5;
+    FBurst CheckBurst(const FSound& Sound, double From, double To);
+
     // What the menus' log told of a frame: the page on top and each of its
     // texts, its element's identifier, its box on the frame and its string
     // ("Menu frame F: page P on top, N texts", "Menu frame F: text E at L T R B: S").

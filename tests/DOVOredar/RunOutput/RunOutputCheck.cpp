@@ -4,6 +4,7 @@
         ashgrove-run-check <frame folder> <sound file> <from> <to> [<tone Hz>
                            [<client log> <step Hz>]] [--hud <client log>]
                            [-seen <client log> <folder of frame folders>]
+                           [burst <from> <to>]...
         ashgrove-run-check --menu <log file> <frame folder> [<page>...]
 
     Judges the frames (RunOutput::CheckFrames) and the mix from <from> to
@@ -15,7 +16,9 @@
     (RunOutput::CheckHudTexts); with -seen, the rectangles the client's log
     says its last frame showed each kind of thing in, each against the last
     frame of a run like it without that actor drawn, in the folder's
-    subfolder named after the actor (RunOutput::CheckSeen); prints what it
+    subfolder named after the actor (RunOutput::CheckSeen); each burst
+    names a window where a short sound (a shot) must stand above the
+    level's background (RunOutput::CheckBurst); prints what it
     found; or, with --menu, the menu pages the run's log told of on its
     frames, each named page among them (RunOutput::CheckMenuPages). Prints
     what it found, one line each, and every fault; exits with 1 on a fault,
@@ -32,9 +35,18 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
+    bool ReadNumber(const char* Text, double& Value)
+    {
+        char* End = nullptr;
+        Value = std::strtod(Text, &End);
+        return End != Text && !*End && Value >= 0.0;
+    }
+
     int CheckMenu(int argc, char** argv)
     {
         std::ifstream File(argv[2], std::ios::binary);
@@ -61,7 +73,20 @@ int main(int argc, char** argv)
 {
     if (argc >= 4 && std::string(argv[1]) == "--menu")
         return CheckMenu(argc, argv);
-    // "-seen <client log> <frame folder>" at the end.
+    // "burst <from> <to>" windows at the very end.
+    std::vector<std::pair<double, double>> Bursts;
+    while (argc >= 8 && std::strcmp(argv[argc - 3], "burst") == 0)
+    {
+        std::pair<double, double> Window;
+        if (!ReadNumber(argv[argc - 2], Window.first) || !ReadNumber(argv[argc - 1], Window.second))
+        {
+            std::fprintf(stderr, "usage: %s ... [burst <from> <to>]...: a window of two times in seconds\n", argv[0]);
+            return 2;
+        }
+        Bursts.insert(Bursts.begin(), Window);
+        argc -= 3;
+    }
+    // "-seen <client log> <frame folder>" before them.
     const char* SeenLog = nullptr;
     const char* SeenReferences = nullptr;
     if (argc >= 8 && std::strcmp(argv[argc - 3], "-seen") == 0)
@@ -96,7 +121,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr,
                      "usage: %s <frame folder> <sound file> <from> <to> [<tone Hz> [<client log> <step Hz>]] "
                      "[--hud <client log>] "
-                     "[-seen <client log> <folder of frame folders>]\n"
+                     "[-seen <client log> <folder of frame folders>] [burst <from> <to>]...\n"
                      "       %s --menu <log file> <frame folder> [<page>...]\n",
                      argv[0], argv[0]);
         return 2;
@@ -168,9 +193,25 @@ int main(int argc, char** argv)
             std::printf("check: %s %s seen at (%u, %u)-(%u, %u), %.0f%% of it unlike the frame without it\n",
                         S.Kind.c_str(), S.Actor.c_str(), S.X0, S.Y0, S.X1, S.Y1, S.Changed * 100.0);
     }
+    std::vector<std::string> BurstFaults;
+    if (!Bursts.empty())
+    {
+        RunOutput::FSound Sound;
+        std::string Fault;
+        if (!RunOutput::ReadWav(argv[2], Sound, Fault))
+            BurstFaults.push_back(std::string(argv[2]) + ": " + Fault);
+        else
+            for (const auto& [From, To] : Bursts)
+            {
+                const RunOutput::FBurst Burst = RunOutput::CheckBurst(Sound, From, To);
+                std::printf("check: from %.2f s to %.2f s the RMS is %.1f against %.1f the half second before\n", From,
+                            To, Burst.Rms, Burst.BackgroundRms);
+                BurstFaults.insert(BurstFaults.end(), Burst.Faults.begin(), Burst.Faults.end());
+            }
+    }
     int Faults = 0;
     const std::vector<std::string>* const Lists[] = { &Frames.Faults, &Heard.Faults, &Steps.Faults, &Texts.Faults,
-                                                      &Seen.Faults };
+                                                      &Seen.Faults, &BurstFaults };
     for (const std::vector<std::string>* List : Lists)
         for (const std::string& Fault : *List)
         {

@@ -32,8 +32,12 @@ protected:
         Player->Pawn = Pawn;
         Player->ViewTarget = nullptr;
     }
-    // The player looks down X.
-    void TickAiming() { Trigger->TickWithAim(0.1f, FVector(1.f, 0.f, 0.f)); }
+    // The player shoots down X.
+    void TickAiming()
+    {
+        Player->vShootOrientation = FVector(1.f, 0.f, 0.f);
+        Trigger->TickAuthoritative(0.1f);
+    }
     FTestModel*        Model = nullptr;
     APlayerController* Player = nullptr;
     ASeenTrigger*      Trigger = nullptr;
@@ -92,8 +96,12 @@ protected:
         Holder->Controller = SeatViewportPlayer();
         Weapon->ClientState = 4;
     }
-    // One tick with the fire button held (Fire 1) or not.
-    void TickHolding() { Weapon->TickWithButtons(0.01f, Fire, 0); }
+    // One tick with the controller's fire button held (Fire 1) or not.
+    void TickHolding()
+    {
+        Holder->Controller->bFire = Fire;
+        Weapon->TickAuthoritative(0.01f);
+    }
     // The fire requests of one tick: "Start 0", "Stop 1", ...
     std::vector<std::string> Requests()
     {

@@ -24,7 +24,7 @@
 #include "ContentGen.h"
 #include "Engine.h"
 #include "GameContent.h"
-#include "ScriptAssembler.h"
+#include "ContentScripts.h"
 
 #include <stdexcept>
 #include <string>
@@ -40,6 +40,8 @@ const FLOAT ContentMatchSeconds = 1.f;
 
 namespace
 {
+    using namespace ContentScript;
+
     // Numbered natives of the object base and the actor.
     enum
     {
@@ -82,74 +84,8 @@ namespace
         N_WaitForLanding   = 527,
     };
     enum { CAST_ByteToIntCode = 58, CAST_ByteToBoolCode = 59, CAST_FloatToIntCode = 68, CAST_IntToFloatCode = 63 };
-
-    const DWORD FieldFlags = ObjectFlags_Public | ObjectFlags_LoadForClient | ObjectFlags_LoadForServer |
-                             ObjectFlags_LoadForEdit;
-    const DWORD In = PropertyFlags_Parm;
-    const DWORD Optional = PropertyFlags_Parm | PropertyFlags_OptionalParm;
-    const DWORD Out = PropertyFlags_Parm | PropertyFlags_OutParm;
-    const DWORD Ret = PropertyFlags_Parm | PropertyFlags_ReturnParm;
-    const DWORD Local = 0;
-
-    template<class T> T* NewField(UObject* Outer, const char* Name, DWORD Flags = FieldFlags)
-    {
-        T* const Field = (T*)UObject::StaticConstructObject(T::StaticClass(), Outer, FName(Name, FNAME_Add), Flags,
-                                                            nullptr, GError);
-        if constexpr (std::is_base_of_v<UProperty, T>)
-            Field->ArrayDim = 1;
-        return Field;
-    }
-
-    // A function's parameters, return value and locals, chained in the order added.
-    class FFunctionBuilder
-    {
-    public:
-        FFunctionBuilder(UObject* Owner, const char* Name, DWORD FunctionFlags, DWORD ObjectFlags = FieldFlags)
-            : Function(NewField<UFunction>(Owner, Name, ObjectFlags)), Tail(&Function->Children)
-        {
-            Function->FunctionFlags = FunctionFlags;
-        }
-
-        template<class T> T* Add(const char* Name, DWORD PropertyFlags)
-        {
-            T* const Property = NewField<T>(Function, Name);
-            Property->PropertyFlags = PropertyFlags;
-            *Tail = Property;
-            Tail = &Property->Next;
-            return Property;
-        }
-        UObjectProperty* AddObject(const char* Name, UClass* Class, DWORD PropertyFlags)
-        {
-            UObjectProperty* const Property = Add<UObjectProperty>(Name, PropertyFlags);
-            Property->PropertyClass = Class;
-            return Property;
-        }
-        UClassProperty* AddClass(const char* Name, UClass* MetaClass, DWORD PropertyFlags)
-        {
-            UClassProperty* const Property = Add<UClassProperty>(Name, PropertyFlags);
-            Property->PropertyClass = UClass::StaticClass();
-            Property->MetaClass = MetaClass;
-            return Property;
-        }
-
-        // Lays the function out and, for a class, chains it before the class's fields.
-        UFunction* Finish()
-        {
-            *Tail = nullptr;
-            LinkScriptFunction(Function);
-            if (UClass* const Owner = Cast<UClass>(Function->GetOuter()); Owner && Owner != UObject::StaticClass())
-            {
-                Function->Next = Owner->Children;
-                Owner->Children = Function;
-            }
-            return Function;
-        }
-
-        UFunction* const Function;
-
-    private:
-        UField** Tail;
-    };
+    // The show flag by which a player's frame draws its HUD actor.
+    const INT ShowHudFlag = 0x100;
 
     // An enumeration declared by a class's script: a field of the class,
     // chained before its properties as the compiler chains it.
@@ -244,44 +180,6 @@ namespace
         A.Into(Function);
     }
 
-    // A script class of the game under Super, in Package, with its parent's defaults.
-    UClass* MakeScriptClass(UPackage* Package, const char* Name, UClass* Super)
-    {
-        if (UClass* const Existing = FindObject<UClass>(Package, Name))
-            return Existing;
-        UClass* const Class = NewField<UClass>(Package, Name, FieldFlags | ObjectFlags_Standalone);
-        Class->SuperField = Super;
-        Class->ClassFlags = Super->ClassFlags & ClassFlags_Inherit;
-        Class->ClassWithin = Super->ClassWithin;
-        Class->ClassConfigName = Super->ClassConfigName;
-        Class->ClassConstructor = Super->ClassConstructor;
-        Class->PropertiesSize = Super->PropertiesSize;
-        Class->ProbeMask = Super->ProbeMask;
-        Class->IgnoreMask = Super->IgnoreMask;
-        FArchive NoArchive;
-        Class->Link(NoArchive, 1);
-        UObject::InitClassDefaultObject(Class, 1);
-        return Class;
-    }
-
-    void SetDefault(UClass* Class, const char* Property, const char* Value)
-    {
-        UProperty* const Field = FindField<UProperty>(Class, Property);
-        check(Field && Class->Defaults.Num() >= Field->Offset + Field->ElementSize);
-        Field->ImportText(Value, &Class->Defaults(Field->Offset), 0);
-    }
-
-    // Code: Spawn(Class, Self, None, Location, Rotation), a Class actor owned
-    // by Self at Self's place; the caller casts or reads what it gives.
-    FScriptAssembler& SpawnAtSelf(FScriptAssembler& A, UClass* Class)
-    {
-        UProperty* const Location = FindField<UProperty>(AActor::StaticClass(), "Location");
-        UProperty* const Rotation = FindField<UProperty>(AActor::StaticClass(), "Rotation");
-        check(Location && Rotation);
-        A.Native(N_Spawn).ObjectConst(Class).Self().NameConst(NAME_None);
-        return A.Instance(Location).Instance(Rotation).EndParms();
-    }
-
     // Login(Portal, Options, out Error): a player controller of the game's
     // class (loaded from PlayerControllerClassName on first use) spawned at
     // the first player start of the level's navigation list; none, with
@@ -361,8 +259,9 @@ namespace
     // PostLogin(NewPlayer): the default pawn (DefaultPlayerClassName)
     // spawned where the controller stands and possessed by it, then made
     // to collide with actors and the world and to fall, so that it lands
-    // below the player start and walks.
-    void MakePostLogin(UClass* Game, const FNatives& Natives)
+    // below the player start and walks; the player's HUD shown, and, for
+    // the game's controller, its pawn armed (ArmPawn).
+    void MakePostLogin(UClass* Game, const FNatives& Natives, UFunction* ArmPawn)
     {
         FFunctionBuilder F(Game, "PostLogin", 0);
         UObjectProperty* const NewPlayer = F.AddObject("NewPlayer", APlayerController::StaticClass(), In);
@@ -376,7 +275,8 @@ namespace
         UProperty* const ControllerPawn = FindField<UProperty>(AController::StaticClass(), "Pawn");
         UProperty* const PawnController = FindField<UProperty>(APawn::StaticClass(), "Controller");
         UProperty* const CollideWorld = FindField<UProperty>(AActor::StaticClass(), "bCollideWorld");
-        check(PawnClassName && Location && Rotation && ControllerPawn && PawnController && CollideWorld);
+        UProperty* const ShowFlags = FindField<UProperty>(APlayerController::StaticClass(), "ShowFlags");
+        check(PawnClassName && Location && Rotation && ControllerPawn && PawnController && CollideWorld && ShowFlags);
 
         FScriptAssembler A;
         A.Let().Local(PawnClass);
@@ -400,6 +300,18 @@ namespace
         A.BoolVar(EX_InstanceVariable, CollideWorld).Label("World").True();
         A.Context().Local(Pawn).ContextMember("Falls", 0);
         A.Native(N_SetPhysics).ByteConst(PHYS_Falling).EndParms().Label("Falls");
+        // The player's frames draw its HUD actor (its PostRender aims the
+        // arm): the show flag InitInputSystem set is gone, the spawn of the
+        // player having reset the flags since.
+        A.Let().Context().Local(NewPlayer).ContextMember("Shown", sizeof(INT)).Instance(ShowFlags).Label("Shown");
+        A.Native(N_OrIntInt).Context().Local(NewPlayer).ContextMember("Flags", sizeof(INT)).Instance(ShowFlags);
+        A.Label("Flags").IntConst(ShowHudFlag).EndParms();
+        // The game's player fights: its pawn takes its gun and its arm.
+        if (ArmPawn)
+        {
+            A.Context().DynamicCast(APC_PlayerController::StaticClass()).Local(NewPlayer).ContextMember("Armed", 0);
+            A.Final(ArmPawn).EndParms().Label("Armed");
+        }
         A.Return().Nothing();
         A.Into(Function);
     }
@@ -413,7 +325,7 @@ namespace
     // frames read the viewport's devices (the remotes, and through them the menus).
     void MakeControllerHud()
     {
-        const INT ShowHud = 0x100;
+        const INT ShowHud = ShowHudFlag;
         UClass* const Controller = APC_PlayerController::StaticClass();
         FFunctionBuilder F(Controller, "InitInputSystem", 0);
         UFunction* const Function = F.Finish();
@@ -662,6 +574,10 @@ namespace
     {
         UClass* const Hud = AHUD_BaseHud::StaticClass();
         const auto Declare = [Hud](const char* Name, std::initializer_list<std::pair<const char*, char>> Parms) {
+            // One declaration a name: the fight's script may have made it
+            // (a second would chain the class's fields into a loop).
+            if (UFunction* const Declared = FindField<UFunction>(Hud, Name))
+                return Declared;
             FFunctionBuilder F(Hud, Name, FunctionFlags_Native);
             for (const auto& [Parm, Kind] : Parms)
             {
@@ -773,7 +689,7 @@ namespace
     }
 
     // The HUD drives the controller's first-person arm: its timers each
-    // tick, the aiming each drawn frame.
+    // tick, the view it aims from and the aiming each drawn frame.
     void MakeHudAiming()
     {
         const FAimingNatives Natives = DeclareAimingNatives();
@@ -782,10 +698,7 @@ namespace
         MakeHudAimingEvent(
             "Tick", [](FFunctionBuilder& F) -> UProperty* { return F.Add<UFloatProperty>("DeltaTime", In); },
             Natives.UpdateInternalTimers, 0, MakeHudFigures(Hud));
-        MakeHudAimingEvent(
-            "PostRender",
-            [](FFunctionBuilder& F) -> UProperty* { return F.AddObject("Canvas", UCanvas::StaticClass(), In); },
-            Natives.UpdateWeaponOrientationsForBones, (BYTE)sizeof(FVector));
+        MakeHudFirstPersonView(Natives.UpdateWeaponOrientationsForBones);
     }
 
     // The statistics events the loading screen raises by name on the player
@@ -968,7 +881,7 @@ namespace
         }
     }
 
-    void MakeGameClass(const FNatives& Natives)
+    void MakeGameClass(const FNatives& Natives, UFunction* ArmPawn)
     {
         UPackage* const Package = UObject::CreatePackage(nullptr, ContentGamePackage);
         const char* const Name = appStrchr(ContentGameClass, '.') + 1;
@@ -979,7 +892,7 @@ namespace
         // viewports get their first controller until the server's own arrives.
         MakeLogin(AGameInfo::StaticClass(), Natives);
         UClass* const Game = MakeScriptClass(Package, Name, AGameInfo::StaticClass());
-        MakePostLogin(Game, Natives);
+        MakePostLogin(Game, Natives, ArmPawn);
         SetDefault(Game, "PlayerControllerClassName", "GameContent.PC_PlayerController");
         SetDefault(Game, "DefaultPlayerClassName", "Engine.Pawn");
         SetDefault(Game, "GameName", "Single Player");
@@ -1191,19 +1104,11 @@ namespace
         A.Into(Function);
     }
 
-    // A pawn is its own instigator, so the noises it makes are its own;
-    // landing makes a noise of loudness 1.
+    // Landing makes a noise of loudness 1 (a pawn is its own instigator,
+    // its PostBeginPlay says: MakePawnJoinsLevel).
     void MakePawnNoises()
     {
         UClass* const Pawn = APawn::StaticClass();
-        {
-            FFunctionBuilder F(Pawn, "PostBeginPlay", 0);
-            UFunction* const Function = F.Finish();
-            FScriptAssembler A;
-            A.Let().Instance(FieldOf(AActor::StaticClass(), "Instigator")).Self();
-            A.Return().Nothing();
-            A.Into(Function);
-        }
         FFunctionBuilder F(Pawn, "Landed", 0);
         UFunction* const Function = F.Finish();
         FScriptAssembler A;
@@ -1365,7 +1270,9 @@ UBOOL MakeClientScripts()
     {
         const FNatives Natives = DeclareNatives();
         MakeAddInteraction(Natives);
-        MakeGameClass(Natives);
+        UFunction* const ArmPawn = MakePlayerArms();
+        MakeGameClass(Natives, ArmPawn);
+        MakeScreenZoneClass();
         MakeMultiplayerGameClass(Natives);
         MakeControllerHud();
         MakePlayerTick();
@@ -1373,7 +1280,6 @@ UBOOL MakeClientScripts()
         MakePawnSteps();
         MakeHudAiming();
         MakeFlagClass();
-        MakeScreenZoneClass();
         MakeTriggerTouch();
         MakeMoverTrigger();
         MakeDoorSpecialHandling();

@@ -26,6 +26,7 @@
 
 #include "Core.h"
 
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +41,11 @@ constexpr DWORD ContentAmbienceEventId = 0x300;
 // The editor id of the hum of the test level's light in its own bank set:
 // two seconds of a 1 kHz tone, played as the light's ambient sound.
 constexpr DWORD ContentHumEventId = 0x101;
+// The player's gunshot and sword swish, and how many 32 kHz frames each lasts.
+constexpr DWORD ContentShotEventId = 0x102;
+constexpr DWORD ContentSlashEventId = 0x103;
+constexpr DWORD ContentShotFrames = 4800;
+constexpr DWORD ContentSlashFrames = 6400;
 constexpr DWORD ContentHumHz = 1000;
 // The editor id of a player's footstep, in the same bank: a short burst of
 // a 2 kHz tone (a pitch the hum's odd harmonics and the low wind lack),
@@ -97,6 +103,22 @@ UBOOL WriteScriptPackage(UPackage* Package, std::vector<FContentFile>& Written);
 // four shared animation sets, each in its own package; 0 on failure. The
 // mesh stays in memory for the maps to refer to.
 UBOOL WriteMeshData(std::vector<FContentFile>& Written);
+class USkeletalMesh;
+// A skeletal mesh of plain triangles, each corner following one bone, the
+// bones in the reference pose at their offsets from their parents (the
+// root its own parent), skinned in one colour.
+struct FSkeletalMeshShape
+{
+    struct FBone { const char* Name; FVector Offset; INT Parent; };
+    struct FCorner { FVector At; INT Bone; };
+    std::vector<FBone> Bones;
+    std::vector<FCorner> Corners;
+    std::vector<std::array<WORD, 3>> Triangles;
+};
+USkeletalMesh* BuildSkeletalMesh(UPackage* Package, const char* Name, const FSkeletalMeshShape& Shape,
+                                 const char* SkinName, FColor SkinColour);
+// Saves Package with Asset as "../System/<Package>.qgx" and notes it in Written.
+UBOOL SaveContentAsset(UPackage* Package, UObject* Asset, std::vector<FContentFile>& Written);
 
 // The maps written, in order: "Entry", the start map "testleve2", the
 // front end's "MenuOut", the tutorial level "K00TutoLook" and the
@@ -268,6 +290,20 @@ UBOOL WriteStrapPictures(std::vector<FContentFile>& Written);
 // memory before the script packages are written; WriteContent does it.
 // 0 when the code check refuses the code (the reason on GWarn).
 UBOOL MakeClientScripts();
+// The player's fight, made by MakeClientScripts: the first-person arm and
+// gun, their meshes and sounds in the package ContentWeaponPackage
+// ("FPSWeapons"), the gun's fire, the sword's slice and a pawn's damage and
+// death. Answers the controller's ArmPawn, which gives a possessed pawn its
+// gun and the controller its arm; throws when the code check refuses the code.
+extern const char* const ContentWeaponPackage;
+class UFunction;
+UFunction* MakePlayerArms();
+// The HUD's PostRender: the first-person view the arm aims from, the line
+// of fire the crosshair locks, the gun at the eyes with its rounds on the
+// HUD, and then the arm's aiming (the controller's native Aiming).
+void MakeHudFirstPersonView(UFunction* Aiming);
+// Writes the package ContentWeaponPackage; 0 on failure.
+UBOOL WriteFirstPersonAssets(std::vector<FContentFile>& Written);
 // The package and the path of the single-player game class the start map
 // and the ini name: "GameContent", "GameContent.SPGameInfo".
 extern const char* const ContentGamePackage;

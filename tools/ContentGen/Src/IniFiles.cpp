@@ -130,6 +130,8 @@ std::string UserIniText()
         // The nunchuk's C jumps and its Z crouches while held.
         { "Joy12", "Button bPressedJump" },
         { "Joy13", "Button bDuck" },
+        // The remote's B trigger fires while held.
+        { "Joy6", "Button bFire" },
     });
     return Text;
 }

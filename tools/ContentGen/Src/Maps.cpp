@@ -194,6 +194,15 @@ namespace
         "DrawType=15|MaxNbrSection=32|TileLenght=64.0|SectionFadeTime=600.0|"
         "CurrentColor=(R=255,G=200,B=64,A=255)|TrailMaterial=Texture'testleve2.RoomStripes'";
 
+    // A pawn that stands still on the floor, a dummy of one body
+    // (CombatScripts.cpp), shot at and cut by the player until its health is
+    // gone and it falls as a ragdoll. Shots and cuts meet it; walkers pass
+    // through it, so that it stops no one on the way to the box ahead.
+    const char* const SparringPawnProperties =
+        "DrawType=2|Mesh=SkeletalMesh'FPSWeapons.SparringDummy'|Health=100|bCollideActors=True|bBlockActors=False|"
+        "bBlockPlayers=False|bProjTarget=True|bCollideWorld=True|bBlockZeroExtentTraces=True|"
+        "bBlockNonZeroExtentTraces=False";
+
     // The east half's zone, where the player starts: lit like the level
     // info, it raises the screen's contrast and tints the screen warm above
     // and cool below. (Its glow and god rays, and the refracting pane, each
@@ -332,6 +341,12 @@ namespace
         { "testleve2", "FluidSurfaceInfo", 900.0f, -250.0f, 380.0f, SequencePoolProperties },
         // The zone info of the room's east half (AddScreenZone).
         { "testleve2", ContentScreenZoneClass, 1024.0f, 0.0f, 900.0f, ScreenZoneProperties },
+        // The player's sparring partner: a pawn of the character standing
+        // still straight ahead of the player start, under the crosshair,
+        // soon within the sword's reach of the player walking towards it, and
+        // its active controller, so that the crosshair locks onto it.
+        { "testleve2", "Pawn",         400.0f,  0.0f,    22.0f,  SparringPawnProperties },
+        { "testleve2", "AIController", 400.0f,  0.0f,    22.0f,  ThinkerProperties },
         // The split-screen map: the room with a player start in each corner
         // of its floor, one for each of up to four players.
         { "M02Multi",  "PlayerStart",  -1024.0f, -1024.0f, 64.0f, "" },

@@ -25,67 +25,17 @@ namespace
 
     const DWORD AssetFlags = ObjectFlags_Public | ObjectFlags_Standalone;
 
-    UBOOL SaveAsset(UPackage* Package, UObject* Asset, std::vector<FContentFile>& Written)
-    {
-        const FString Path = FString::Printf("../System/%s.qgx", Package->GetName());
-        if (!UObject::SavePackage(Package, Asset, 0, *Path, GWarn, nullptr))
-            return 0;
-        Written.push_back({ Package->GetName(), *Path });
-        return 1;
-    }
-
     // A pyramid of four corners standing on the root, 64 high: the two base
     // corners follow the pelvis, the apex the head.
     USkeletalMesh* BuildMesh(UPackage* Package)
     {
-        USkeletalMesh* const Mesh =
-            ConstructObject<USkeletalMesh>(USkeletalMesh::StaticClass(), Package, FName("NpcMale", FNAME_Add), AssetFlags);
-        if (!Mesh)
-            return nullptr;
+        FSkeletalMeshShape Shape;
         for (INT i = 0; i < (INT)ARRAY_COUNT(BoneNames); i++)
-        {
-            FMeshBone Bone = {};
-            Bone.Name = FName(BoneNames[i], FNAME_Add);
-            Bone.BonePos.Orientation = FQuat(0.f, 0.f, 0.f, 1.f);
-            Bone.BonePos.Position = FVector(0.f, 0.f, i ? 32.f : 0.f);
-            Bone.ParentIndex = i ? i - 1 : 0;
-            Bone.NumChildren = i + 1 < (INT)ARRAY_COUNT(BoneNames);
-            Mesh->RefSkeleton.AddItem(Bone);
-        }
-        Mesh->SkeletalDepth = ARRAY_COUNT(BoneNames);
-        Mesh->Scale = FVector(1.f, 1.f, 1.f);
-        const FVector Corners[] = { FVector(-16.f, -16.f, 0.f), FVector(16.f, -16.f, 0.f), FVector(0.f, 16.f, 0.f),
-                                    FVector(0.f, 0.f, 64.f) };
-        // The drawing bounds: without them the renderer would see an empty mesh.
-        Mesh->BoundingBox = FBox(Corners, ARRAY_COUNT(Corners));
-        Mesh->BoundingSphere = FSphere(Corners, ARRAY_COUNT(Corners));
-        const INT CornerBone[] = { 1, 1, 1, 2 };
-        const WORD Triangles[][3] = { { 0, 1, 3 }, { 1, 2, 3 }, { 2, 0, 3 }, { 0, 2, 1 } };
-
-        FStaticLODModel& Model = *new(&Mesh->LODModels(Mesh->LODModels.Add())) FStaticLODModel();
-        Model.DisplayFactor = 1.f;
-        Model.MaxInfluences = 1;
-        for (INT i = 0; i < (INT)ARRAY_COUNT(Corners); i++)
-        {
-            Mesh->Points.AddItem(Corners[i]);
-            Model.Points.AddItem(Corners[i]);
-            Model.Wedges.AddItem(FMeshWedge{ (WORD)i, { 0.f, 0.f } });
-            Model.Influences.AddItem(FVertInfluence{ 1.f, (WORD)i, (WORD)CornerBone[i] });
-        }
-        for (const auto& Triangle : Triangles)
-            Model.Faces.AddItem(FMeshFace{ { Triangle[0], Triangle[1], Triangle[2] }, 0 });
-        // Its one material, a plain skin: a section without one draws nothing.
-        UTexture* const Skin = MakeCellTexture(Package, "NpcMaleSkin", FColor(200, 60, 60), FColor(200, 60, 60), 1, 0);
-        if (!Skin)
-            return nullptr;
-        Mesh->Materials.AddItem(Skin);
-        Mesh->MeshMaterials.AddItem(FMeshMaterial{ 0, 0 });
-        // Smooth vertices, normals, the skinning stream, indices and the section.
-        CreateSkinningStream(&Model, Mesh);
-        Model.SmoothSections(0).MaxInfluences = 1;
-        for (INT i = 0; i < (INT)ARRAY_COUNT(BoneNames); i++)
-            Model.ActiveBoneIndices.AddItem((WORD)i);
-        return Mesh;
+            Shape.Bones.push_back({ BoneNames[i], FVector(0.f, 0.f, i ? 32.f : 0.f), i ? i - 1 : 0 });
+        Shape.Corners = { { FVector(-16.f, -16.f, 0.f), 1 }, { FVector(16.f, -16.f, 0.f), 1 },
+                          { FVector(0.f, 16.f, 0.f), 1 }, { FVector(0.f, 0.f, 64.f), 2 } };
+        Shape.Triangles = { { 0, 1, 3 }, { 1, 2, 3 }, { 2, 0, 3 }, { 0, 2, 1 } };
+        return BuildSkeletalMesh(Package, "NpcMale", Shape, "NpcMaleSkin", FColor(200, 60, 60));
     }
 
     // The keys of the first shared set's idle: a slow nod of each bone over
@@ -162,18 +112,90 @@ namespace
     }
 }
 
+USkeletalMesh* BuildSkeletalMesh(UPackage* Package, const char* Name, const FSkeletalMeshShape& Shape,
+                                 const char* SkinName, FColor SkinColour)
+{
+    USkeletalMesh* const Mesh =
+        ConstructObject<USkeletalMesh>(USkeletalMesh::StaticClass(), Package, FName(Name, FNAME_Add), AssetFlags);
+    if (!Mesh)
+        return nullptr;
+    for (size_t i = 0; i < Shape.Bones.size(); i++)
+    {
+        const FSkeletalMeshShape::FBone& Row = Shape.Bones[i];
+        FMeshBone Bone = {};
+        Bone.Name = FName(Row.Name, FNAME_Add);
+        Bone.BonePos.Orientation = FQuat(0.f, 0.f, 0.f, 1.f);
+        Bone.BonePos.Position = Row.Offset;
+        Bone.ParentIndex = Row.Parent;
+        for (const FSkeletalMeshShape::FBone& Child : Shape.Bones)
+            Bone.NumChildren += &Child != &Row && Child.Parent == (INT)i;
+        Mesh->RefSkeleton.AddItem(Bone);
+    }
+    // The depth of the deepest bone, the root counting one.
+    INT Depth = 0;
+    for (size_t i = 0; i < Shape.Bones.size(); i++)
+    {
+        INT Here = 1;
+        for (INT b = (INT)i; b != 0; b = Shape.Bones[b].Parent)
+            Here++;
+        Depth = Max(Depth, Here);
+    }
+    Mesh->SkeletalDepth = Depth;
+    Mesh->Scale = FVector(1.f, 1.f, 1.f);
+    std::vector<FVector> Points;
+    for (const FSkeletalMeshShape::FCorner& Corner : Shape.Corners)
+        Points.push_back(Corner.At);
+    // The drawing bounds: without them the renderer would see an empty mesh.
+    Mesh->BoundingBox = FBox(Points.data(), (INT)Points.size());
+    Mesh->BoundingSphere = FSphere(Points.data(), (INT)Points.size());
+
+    FStaticLODModel& Model = *new(&Mesh->LODModels(Mesh->LODModels.Add())) FStaticLODModel();
+    Model.DisplayFactor = 1.f;
+    Model.MaxInfluences = 1;
+    for (size_t i = 0; i < Shape.Corners.size(); i++)
+    {
+        Mesh->Points.AddItem(Shape.Corners[i].At);
+        Model.Points.AddItem(Shape.Corners[i].At);
+        Model.Wedges.AddItem(FMeshWedge{ (WORD)i, { 0.f, 0.f } });
+        Model.Influences.AddItem(FVertInfluence{ 1.f, (WORD)i, (WORD)Shape.Corners[i].Bone });
+    }
+    for (const auto& Triangle : Shape.Triangles)
+        Model.Faces.AddItem(FMeshFace{ { Triangle[0], Triangle[1], Triangle[2] }, 0 });
+    // Its one material, a plain skin: a section without one draws nothing.
+    UTexture* const Skin = MakeCellTexture(Package, SkinName, SkinColour, SkinColour, 1, 0);
+    if (!Skin)
+        return nullptr;
+    Mesh->Materials.AddItem(Skin);
+    Mesh->MeshMaterials.AddItem(FMeshMaterial{ 0, 0 });
+    // Smooth vertices, normals, the skinning stream, indices and the section.
+    CreateSkinningStream(&Model, Mesh);
+    Model.SmoothSections(0).MaxInfluences = 1;
+    for (size_t i = 0; i < Shape.Bones.size(); i++)
+        Model.ActiveBoneIndices.AddItem((WORD)i);
+    return Mesh;
+}
+
+UBOOL SaveContentAsset(UPackage* Package, UObject* Asset, std::vector<FContentFile>& Written)
+{
+    const FString Path = FString::Printf("../System/%s.qgx", Package->GetName());
+    if (!UObject::SavePackage(Package, Asset, 0, *Path, GWarn, nullptr))
+        return 0;
+    Written.push_back({ Package->GetName(), *Path });
+    return 1;
+}
+
 UBOOL WriteMeshData(std::vector<FContentFile>& Written)
 {
     UPackage* const MeshPackage = UObject::CreatePackage(nullptr, "NpcMale");
     MeshPackage->PackageFlags |= 0x100;     // its skin's texels already in the console's layout
     USkeletalMesh* const Mesh = BuildMesh(MeshPackage);
-    if (!Mesh || !SaveAsset(MeshPackage, Mesh, Written))
+    if (!Mesh || !SaveContentAsset(MeshPackage, Mesh, Written))
         return 0;
     for (const auto& [PackageName, SetName] : AnimSets)
     {
         UPackage* const Package = UObject::CreatePackage(nullptr, PackageName);
         UMeshAnimation* const Set = BuildAnimSet(Package, SetName, PackageName == AnimSets[0].first);
-        if (!Set || !SaveAsset(Package, Set, Written))
+        if (!Set || !SaveContentAsset(Package, Set, Written))
             return 0;
     }
     return 1;

@@ -316,7 +316,7 @@ UBOOL WriteContent(std::vector<FContentFile>& Written)
         return 0;
     if (!WriteMenuData(Written))
         return 0;
-    if (!WriteMeshData(Written))
+    if (!WriteMeshData(Written) || !WriteFirstPersonAssets(Written))
         return 0;
     if (!WriteStrapPictures(Written))
         return 0;

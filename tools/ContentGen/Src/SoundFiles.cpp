@@ -3,11 +3,13 @@
     and the audio project "Talvik" with its one bank in Sounds/bin, written
     as the sound tools store them (big-endian).
 
-    The bank "General", the bank set of the test level, holds three events:
+    The bank "General", the bank set of the test level, holds five events:
     a second of silence, editor id 0x100, the hum its light plays as its
     ambient sound (ContentHumEventId): two seconds of a 1 kHz triangle wave,
-    16-bit PCM, and a player's footstep (ContentStepEventId): 80 ms of a
-    fading 2 kHz triangle wave. The bank "mg_testleve2" holds
+    16-bit PCM, a player's footstep (ContentStepEventId): 80 ms of a
+    fading 2 kHz triangle wave, the player's gunshot (ContentShotEventId),
+    a burst of noise, and the swish of the player's sword
+    (ContentSlashEventId). The bank "mg_testleve2" holds
     the test level's streamed ambience: a looping event (editor id 0x300)
     on a multitrack of two tracks of soft wind streamed from
     "mg_testleve2.ss7" beside the bank, the file the audio device copies to
@@ -124,17 +126,56 @@ std::string StepPcm()
     return Pcm;
 }
 
+// A burst of Frames frames, falling away linearly from Peak: white noise
+// for the gun's shot, a falling sweep for the sword's swish through the air.
+std::string BurstPcm(uint32_t Frames, int32_t Peak, bool bNoise)
+{
+    std::string Pcm(Frames * 2, '\0');
+    uint32_t Seed = 0x5407u;
+    int32_t Phase = 0;
+    for (uint32_t i = 0; i < Frames; i++)
+    {
+        const int32_t Level = Peak * (int32_t)(Frames - i) / (int32_t)Frames;
+        int32_t Value;
+        if (bNoise)
+        {
+            Seed = Seed * 1664525u + 1013904223u;
+            Value = ((int32_t)(Seed >> 16) - 32768) * Level / 32768;
+        }
+        else
+        {
+            // From 2 kHz down to 500 Hz: a square wave whose half period grows.
+            const int32_t Half = 8 + (int32_t)(24 * i / Frames);
+            Phase = (Phase + 1) % (2 * Half);
+            Value = Phase < Half ? Level : -Level;
+        }
+        SndData::PutLE16(Pcm, 2 * i, (int16_t)Value);
+    }
+    return Pcm;
+}
+
+// A sample resource on its own waveform block.
+SndData::FResource BlockPcmResource(uint32_t Id, uint32_t Frames, uint32_t Block)
+{
+    SndData::FResource Resource = SndData::PcmResource(Id, Frames);
+    Resource.Words[44 / 4] = Block;
+    return Resource;
+}
+
 } // namespace
 
 std::vector<std::pair<std::string, std::string>> SoundDataFiles()
 {
     SndData::FBank Bank;
     Bank.Resources = { SndData::SilenceResource(0x200, 1.f), SndData::PcmResource(0x201, HumFrames),
-                       SndData::PcmResource(0x202, StepFrames, 0, HumFrames * 2) };
-    // Both samples lie in the one waveform block, the step after the hum.
-    Bank.WaveForms = { { 1, HumPcm() + StepPcm() } };
+                       SndData::PcmResource(0x202, StepFrames, 0, HumFrames * 2),
+                       BlockPcmResource(0x203, ContentShotFrames, 2), BlockPcmResource(0x204, ContentSlashFrames, 3) };
+    // The hum and the step lie in one waveform block, the step after the hum.
+    Bank.WaveForms = { { 1, HumPcm() + StepPcm() }, { 2, BurstPcm(ContentShotFrames, 16000, true) },
+                       { 3, BurstPcm(ContentSlashFrames, 6000, false) } };
     Bank.Events = { SndData::PlayEvent(0x100, 0), SndData::PlayEvent(ContentHumEventId, 1),
-                    SndData::PlayEvent(ContentStepEventId, 2) };
+                    SndData::PlayEvent(ContentStepEventId, 2), SndData::PlayEvent(ContentShotEventId, 3),
+                    SndData::PlayEvent(ContentSlashEventId, 4) };
     // A multitrack has two tracks at least: two gusts of wind.
     SndData::FPcmTrack Track;
     Track.Frames = WindFrames;

@@ -717,7 +717,7 @@ FValue FScriptVerifier::Token(BYTE Op, INT& iCode, UClass* Context)
     case EX_DynArrayElement:
     {
         ExprOf(iCode, VK_Int);
-        const FValue Array = VariableExpr(iCode);
+        const FValue Array = VariableExpr(iCode, Context);
         At = Start;
         Expect(MakeValue(VK_DynArray, -1), Array, "a dynamic array element");
         if (!Array.Variable)
@@ -732,7 +732,7 @@ FValue FScriptVerifier::Token(BYTE Op, INT& iCode, UClass* Context)
 
     case EX_DynArrayLength:
     {
-        const FValue Array = VariableExpr(iCode);
+        const FValue Array = VariableExpr(iCode, Context);
         At = Start;
         Expect(MakeValue(VK_DynArray, -1), Array, "a dynamic array's length");
         FValue V = MakeValue(VK_Int, (INT)sizeof(INT));
@@ -753,8 +753,8 @@ FValue FScriptVerifier::Token(BYTE Op, INT& iCode, UClass* Context)
 
     case EX_ArrayElement:
     {
-        // The machine reads the index in the caller's object and the array
-        // in the context's: Other.Counts[i] is the other's array.
+        // The index is the frame's; the array is the context's member, as the
+        // machine reads them (the dynamic arrays' element and length too).
         ExprOf(iCode, VK_Int);
         const FValue Array = VariableExpr(iCode, Context);
         if (!Array.Variable)

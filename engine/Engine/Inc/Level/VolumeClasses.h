@@ -101,9 +101,9 @@ class ALineOfSightTrigger : public ENGINE_SUPER(ALineOfSightTrigger)
 class ASeenTrigger : public ENGINE_SUPER(ASeenTrigger)
 {
     DECLARE_ENGINE_CLASS(ASeenTrigger)
+    // A local player sees the trigger from its pawn's eyes, looking along
+    // its controller's shooting direction.
     void TickAuthoritative(FLOAT DeltaSeconds) override;
-    // A local player sees the trigger from its pawn's eyes, looking along ShootDir.
-    void TickWithAim(FLOAT DeltaSeconds, const FVector& ShootDir);
 };
 
 class APotentialClimbWatcher : public ENGINE_SUPER(APotentialClimbWatcher)

@@ -164,6 +164,37 @@ void FreeActiveRagdolls()
     g_NbActiveRagdolls = 0;
 }
 
+// The first time every body of a ragdoll that has fallen for a while moves
+// slower than a few units a second, the log says where it came to rest:
+// the actor, and its first body, the one the actor follows.
+static void NoteRagdollAtRest(AActor* Actor, USkeletalMeshInstance* Inst, const FVector& Root)
+{
+    const FLOAT SettleAge = 0.25f, RestSpeed = 0.05f;     // seconds; metres a second
+    cl_ActiveRagdolls* const Node = FindRagdollNode(Actor);
+    if (!Node || Node->bCameToRest || Node->fLifeTime < SettleAge)
+        return;
+    for (INT k = 0; k < Inst->KSkelModels.Num(); k++)
+        if (const NxActor* const Body = (const NxActor*)Inst->KSkelModels(k))
+            if (Body->getLinearVelocity().magnitude() >= RestSpeed)
+                return;
+    Node->bCameToRest = true;
+    GLog->Logf("Ragdoll of %s: at rest at (%.1f, %.1f, %.1f), its body at (%.1f, %.1f, %.1f), after %.2f s",
+               Actor->GetName(), Actor->Location.X, Actor->Location.Y, Actor->Location.Z, Root.X, Root.Y, Root.Z,
+               Node->fLifeTime);
+}
+
+void ReportActiveRagdolls()
+{
+    for (const cl_ActiveRagdolls* Node = g_pActiveRagdolls; Node; Node = Node->Next)
+    {
+        AActor* const Actor = Node->RagdollActor;
+        const NxActor* const Body = Actor ? (const NxActor*)Actor->getNxActor() : nullptr;
+        const NxVec3 K = Body ? Body->getGlobalPosition() : NxVec3(0.f, 0.f, 0.f);
+        GLog->Logf("Ragdoll of %s: %s after %.2f s, its body at (%.1f, %.1f, %.1f)", Actor ? Actor->GetName() : "none",
+                   Node->bCameToRest ? "at rest" : "moving", Node->fLifeTime, K.x * 100.f, K.y * 100.f, K.z * 100.f);
+    }
+}
+
 void UpdateRagdollFromNovodex(ULevel*, AActor* Actor, NxActor* nxAct)
 {
     USkeletalMeshInstance* const Inst = SkeletalInstanceOf(Actor);
@@ -189,6 +220,7 @@ void UpdateRagdollFromNovodex(ULevel*, AActor* Actor, NxActor* nxAct)
             Primitive->BoundingSphere = FSphere(FVector(0.f, 0.f, 0.f), R);
         }
     }
+    NoteRagdollAtRest(Actor, Inst, Root);
     const TArray<FMeshBone>& Skeleton = Inst->GetSkeletalMesh()->RefSkeleton;
     const bool bRootKinematic = nxAct->readBodyFlag(NX_BF_KINEMATIC);
     for (INT k = 0; k < Inst->KSkelModels.Num(); k++)

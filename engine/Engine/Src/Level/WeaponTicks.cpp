@@ -87,11 +87,11 @@ void UWeaponFire::ModeTick(FLOAT DeltaSeconds)
     Weapons.
 -----------------------------------------------------------------------------*/
 
-// The buttons of the holder's controller come with the player controller's
-// input: until it is built none is pressed.
+// The fire and reload buttons are the input bytes of the holder's controller.
 void AWeapon::TickAuthoritative(FLOAT DeltaSeconds)
 {
-    TickWithButtons(DeltaSeconds, 0, 0);
+    AController* const Controller = Instigator ? Instigator->Controller : nullptr;
+    TickWithButtons(DeltaSeconds, Controller && Controller->bFire, Controller && Controller->bReload);
 }
 
 void AWeapon::TickWithButtons(FLOAT DeltaSeconds, UBOOL bFire, UBOOL bReload)
@@ -194,14 +194,8 @@ void ALineOfSightTrigger::TickAuthoritative(FLOAT DeltaSeconds)
     OldTickTime = Level ? Level->TimeSeconds : 0.f;
 }
 
-// The players' shooting direction comes with the player controller's aiming:
-// until it is built no player looks along one.
+// Each player looks along the shooting direction its controller keeps.
 void ASeenTrigger::TickAuthoritative(FLOAT DeltaSeconds)
-{
-    TickWithAim(DeltaSeconds, FVector(0.f, 0.f, 0.f));
-}
-
-void ASeenTrigger::TickWithAim(FLOAT DeltaSeconds, const FVector& ShootDir)
 {
     AActor::TickAuthoritative(DeltaSeconds);
     if (bEnabled && !bTriggered && XLevel)
@@ -218,7 +212,7 @@ void ASeenTrigger::TickWithAim(FLOAT DeltaSeconds, const FVector& ShootDir)
                 continue;
             const FVector Eyes = Pawn->Location + FVector(0.f, 0.f, Pawn->EyeHeight) + Pawn->WalkBob;
             const FVector Dir = SafeNormal(Location - Eyes);
-            if ((SafeNormal(ShootDir) | Dir) <= RequiredViewDir)
+            if ((SafeNormal(PC->vShootOrientation) | Dir) <= RequiredViewDir)
                 continue;
             FCheckResult Hit(1.f);
             if (XLevel->SingleLineCheck(Hit, this, Location, Eyes, SIGHT_SeenTrace))

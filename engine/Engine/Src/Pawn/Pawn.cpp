@@ -324,11 +324,3 @@ void APawn::execChangeWeaponAiming_Actor(FFrame& Stack, void* const Result)
             m_eCurrentLookatState = 3;
     }
 }
-
-// What weapons and seen triggers would ask of the player controller once its
-// input and aiming are built: the buttons held and the shooting direction.
-void ListPawnEmptySlots(TArray<FString>& Names)
-{
-    static const char* const Missing[] = { "ControllerButton", "ShootOrientation" };
-    AppendEmptySlots(Names, "Pawn", Missing);
-}

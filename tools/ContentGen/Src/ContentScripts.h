@@ -1,0 +1,136 @@
+/*=============================================================================
+    ContentScripts.h: what the generated script code is built with: fields
+    and functions made inside the classes they belong to, script classes of
+    the game under a native parent, their defaults, and a spawn at the
+    caller's place.
+=============================================================================*/
+#pragma once
+
+#include "Engine.h"
+#include "ScriptAssembler.h"
+
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+
+namespace ContentScript
+{
+    inline const DWORD FieldFlags = ObjectFlags_Public | ObjectFlags_LoadForClient | ObjectFlags_LoadForServer |
+                                    ObjectFlags_LoadForEdit;
+    inline const DWORD In = PropertyFlags_Parm;
+    inline const DWORD Optional = PropertyFlags_Parm | PropertyFlags_OptionalParm;
+    inline const DWORD Out = PropertyFlags_Parm | PropertyFlags_OutParm;
+    inline const DWORD Ret = PropertyFlags_Parm | PropertyFlags_ReturnParm;
+    inline const DWORD Local = 0;
+
+    template<class T> T* NewField(UObject* Outer, const char* Name, DWORD Flags = FieldFlags)
+    {
+        T* const Field = (T*)UObject::StaticConstructObject(T::StaticClass(), Outer, FName(Name, FNAME_Add), Flags,
+                                                            nullptr, GError);
+        if constexpr (std::is_base_of_v<UProperty, T>)
+            Field->ArrayDim = 1;
+        return Field;
+    }
+
+    // A function's parameters, return value and locals, chained in the order added.
+    class FFunctionBuilder
+    {
+    public:
+        // A function of that name in Owner already is refused: made again,
+        // the one object would be chained into its class's fields twice,
+        // a loop every walk of them would follow for ever.
+        FFunctionBuilder(UObject* Owner, const char* Name, DWORD FunctionFlags, DWORD ObjectFlags = FieldFlags)
+            : Function(NewUnique(Owner, Name, ObjectFlags)), Tail(&Function->Children)
+        {
+            Function->FunctionFlags = FunctionFlags;
+        }
+
+        template<class T> T* Add(const char* Name, DWORD PropertyFlags)
+        {
+            T* const Property = NewField<T>(Function, Name);
+            Property->PropertyFlags = PropertyFlags;
+            *Tail = Property;
+            Tail = &Property->Next;
+            return Property;
+        }
+        UObjectProperty* AddObject(const char* Name, UClass* Class, DWORD PropertyFlags)
+        {
+            UObjectProperty* const Property = Add<UObjectProperty>(Name, PropertyFlags);
+            Property->PropertyClass = Class;
+            return Property;
+        }
+        UClassProperty* AddClass(const char* Name, UClass* MetaClass, DWORD PropertyFlags)
+        {
+            UClassProperty* const Property = Add<UClassProperty>(Name, PropertyFlags);
+            Property->PropertyClass = UClass::StaticClass();
+            Property->MetaClass = MetaClass;
+            return Property;
+        }
+
+        // Lays the function out and, for a class, chains it before the class's fields.
+        UFunction* Finish()
+        {
+            *Tail = nullptr;
+            LinkScriptFunction(Function);
+            if (UClass* const Owner = Cast<UClass>(Function->GetOuter()); Owner && Owner != UObject::StaticClass())
+            {
+                Function->Next = Owner->Children;
+                Owner->Children = Function;
+            }
+            return Function;
+        }
+
+        UFunction* const Function;
+
+    private:
+        static UFunction* NewUnique(UObject* Owner, const char* Name, DWORD ObjectFlags)
+        {
+            if (UObject::StaticFindObject(UFunction::StaticClass(), Owner, Name))
+                throw std::runtime_error(std::string("The function ") + Name + " is declared twice in " +
+                                         Owner->GetName());
+            return NewField<UFunction>(Owner, Name, ObjectFlags);
+        }
+
+        UField** Tail;
+    };
+
+    // A script class of the game under Super, in Package, with its parent's defaults.
+    inline UClass* MakeScriptClass(UPackage* Package, const char* Name, UClass* Super)
+    {
+        if (UClass* const Existing = FindObject<UClass>(Package, Name))
+            return Existing;
+        UClass* const Class = NewField<UClass>(Package, Name, FieldFlags | ObjectFlags_Standalone);
+        Class->SuperField = Super;
+        Class->ClassFlags = Super->ClassFlags & ClassFlags_Inherit;
+        Class->ClassWithin = Super->ClassWithin;
+        Class->ClassConfigName = Super->ClassConfigName;
+        Class->ClassConstructor = Super->ClassConstructor;
+        Class->PropertiesSize = Super->PropertiesSize;
+        Class->ProbeMask = Super->ProbeMask;
+        Class->IgnoreMask = Super->IgnoreMask;
+        FArchive NoArchive;
+        Class->Link(NoArchive, 1);
+        UObject::InitClassDefaultObject(Class, 1);
+        return Class;
+    }
+
+    inline void SetDefault(UClass* Class, const char* Property, const char* Value)
+    {
+        UProperty* const Field = FindField<UProperty>(Class, Property);
+        check(Field && Class->Defaults.Num() >= Field->Offset + Field->ElementSize);
+        Field->ImportText(Value, &Class->Defaults(Field->Offset), 0);
+    }
+
+    // Code: Spawn(Class, Self, None, Location, Rotation), a Class actor owned
+    // by Self at Self's place; the caller casts or reads what it gives.
+    inline FScriptAssembler& SpawnAtSelf(FScriptAssembler& A, UClass* Class)
+    {
+        UProperty* const Location = FindField<UProperty>(AActor::StaticClass(), "Location");
+        UProperty* const Rotation = FindField<UProperty>(AActor::StaticClass(), "Rotation");
+        check(Location && Rotation);
+        const INT SpawnNative = 278;
+        A.Native(SpawnNative).ObjectConst(Class).Self().NameConst(NAME_None);
+        return A.Instance(Location).Instance(Rotation).EndParms();
+    }
+
+} // namespace ContentScript
