@@ -31,8 +31,12 @@ namespace
     // new kind goes here, and into the run check's list (RunOutput.h) when
     // the start map is to show it.
     const FSeenKind SeenKinds[] = {
+        // A pawn fallen as a ragdoll draws its bodies where they lie, far
+        // inside the box its cylinder gives: a standing pawn shows its kind.
         { "Pawn", SEEN_Drawn,
-          [](AActor* A) -> UBOOL { return A->IsA(APawn::StaticClass()) && DrawsMesh(A) && IsSkeletalMesh(A->Mesh); } },
+          [](AActor* A) -> UBOOL {
+              return A->IsA(APawn::StaticClass()) && A->Physics != PHYS_Ragdoll && DrawsMesh(A) && IsSkeletalMesh(A->Mesh);
+          } },
         { "VertexMesh", SEEN_Drawn,
           [](AActor* A) -> UBOOL { return DrawsMesh(A) && A->Mesh->IsA(UVertMesh::StaticClass()); } },
         { "RigidBody", SEEN_Drawn,
