@@ -127,6 +127,19 @@ namespace
     }
 
     // A button's look: one picture of the package, W x H, tinted.
+    // A package of the menus' pictures that draws its texts in the menu font.
+    template<size_t N> WPackage MenuFontPackage(const char* Name, const FMenuPicture (&Pictures)[N])
+    {
+        WPackage Package;
+        Package.name = Name;
+        for (const FMenuPicture& Picture : Pictures)
+            Package.materials.push_back(Material(Picture));
+        Package.fonts = { { 0, "MenuFont", "MenuFont.tff" } };
+        Package.families = { "Menu" };
+        Package.familyFonts = { "MenuFont" };
+        return Package;
+    }
+
     WArea ButtonArea(const char* Name, const char* Material, int16_t W, int16_t H, FColor Color)
     {
         WElement Face = SingleElement(6, "Face", 0, 0, W, H);
@@ -269,13 +282,7 @@ namespace
 
     std::string MenusPackage()
     {
-        WPackage Package;
-        Package.name = "Menus";
-        for (const FMenuPicture& Picture : MenusPictures)
-            Package.materials.push_back(Material(Picture));
-        Package.fonts = { { 0, "MenuFont", "MenuFont.tff" } };
-        Package.families = { "Menu" };
-        Package.familyFonts = { "MenuFont" };
+        WPackage Package = MenuFontPackage("Menus", MenusPictures);
 
         const auto Screen = [](const char* Page, std::vector<std::pair<int32_t, std::vector<WAction>>> Marks = {}) {
             return Backdrop(Page, "BACKDROP", MenuBackdropColor, 0, 0, 640, 480, std::move(Marks));
@@ -408,13 +415,7 @@ namespace
     // sets on the text "Text" of the area its "Ainst_Text" shows.
     std::string CommonPackage()
     {
-        WPackage Package;
-        Package.name = "Common";
-        for (const FMenuPicture& Picture : CommonPictures)
-            Package.materials.push_back(Material(Picture));
-        Package.fonts = { { 0, "MenuFont", "MenuFont.tff" } };
-        Package.families = { "Menu" };
-        Package.familyFonts = { "MenuFont" };
+        WPackage Package = MenuFontPackage("Common", CommonPictures);
         Package.stringTablePresence = 1;
         Package.stringTableName = "IngameLocalization";
         for (const FBoxText& Box : BoxTexts)
@@ -614,13 +615,7 @@ namespace
 
     std::string HudPackage()
     {
-        WPackage Package;
-        Package.name = "Hud";
-        for (const FMenuPicture& Picture : HudPictures)
-            Package.materials.push_back(Material(Picture));
-        Package.fonts = { { 0, "MenuFont", "MenuFont.tff" } };
-        Package.families = { "Menu" };
-        Package.familyFonts = { "MenuFont" };
+        WPackage Package = MenuFontPackage("Hud", HudPictures);
         Package.stringTablePresence = 1;
         Package.stringTableName = "IngameLocalization";
         for (const FHudString& String : HudStrings)
@@ -655,13 +650,7 @@ namespace
 
     std::string HudMultiPackage()
     {
-        WPackage Package;
-        Package.name = "HudMulti";
-        for (const FMenuPicture& Picture : HudMultiPictures)
-            Package.materials.push_back(Material(Picture));
-        Package.fonts = { { 0, "MenuFont", "MenuFont.tff" } };
-        Package.families = { "Menu" };
-        Package.familyFonts = { "MenuFont" };
+        WPackage Package = MenuFontPackage("HudMulti", HudMultiPictures);
 
         // The pictures the groups link to, shared by the viewports.
         Package.areas = { Area(1, "Scope", {}) };
