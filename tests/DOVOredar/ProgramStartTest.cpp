@@ -464,9 +464,22 @@ namespace
         return std::move(Picture.Rgb);
     }
 
-    // The frame of a folder with the most lit pixels (channels adding up to
-    // more than 60): a frame of play, past the loading screen's and before
-    // anything covers the view.
+    // The lit pixels (channels adding up to more than 60) of the W x H
+    // rectangle at (X, Y) of a frame Width pixels wide.
+    size_t LitPixels(const std::vector<uint8_t>& Pixels, uint32_t Width, uint32_t X, uint32_t Y, uint32_t W, uint32_t H)
+    {
+        size_t Lit = 0;
+        for (uint32_t Row = Y; Row < Y + H; Row++)
+            for (uint32_t Column = X; Column < X + W; Column++)
+            {
+                const uint8_t* const P = &Pixels[((size_t)Row * Width + Column) * 3];
+                Lit += P[0] + P[1] + P[2] > 60;
+            }
+        return Lit;
+    }
+
+    // The frame of a folder with the most lit pixels: a frame of play, past
+    // the loading screen's and before anything covers the view.
     std::vector<uint8_t> BrightestFrame(const fs::path& Folder, uint32_t& Width, uint32_t& Height)
     {
         std::vector<uint8_t> Best;
@@ -475,9 +488,7 @@ namespace
         {
             uint32_t W = 0, H = 0;
             std::vector<uint8_t> Pixels = ReadFrame(Entry.path(), W, H);
-            size_t Lit = 0;
-            for (size_t i = 0; i + 2 < Pixels.size(); i += 3)
-                Lit += Pixels[i] + Pixels[i + 1] + Pixels[i + 2] > 60;
+            const size_t Lit = Pixels.empty() ? 0 : LitPixels(Pixels, W, 0, 0, W, H);
             if (Lit > BestLit)
             {
                 BestLit = Lit;
@@ -1823,14 +1834,7 @@ TEST_F(ProgramStartTest, ASplitScreenMatchGivesEachOfTwoViewportsAPlayerAndItsHu
     ASSERT_EQ(Width, 640u);
     for (const uint32_t Top : { 60u, 240u })
     {
-        size_t Lit = 0;
-        for (uint32_t Y = Top; Y < Top + 180; Y++)
-            for (uint32_t X = 0; X < Width; X++)
-            {
-                const uint8_t* const P = &Pixels[((size_t)Y * Width + X) * 3];
-                Lit += P[0] + P[1] + P[2] > 60;
-            }
-        EXPECT_GT(Lit, 640u * 180u / 3) << "the viewport from row " << Top;
+        EXPECT_GT(LitPixels(Pixels, Width, 0, Top, Width, 180), 640u * 180u / 3) << "the viewport from row " << Top;
     }
     // Two players, two starts: the second player's pawn is not on the first start.
     std::smatch Pawns[2];
@@ -1885,13 +1889,7 @@ TEST_F(ProgramStartTest, ThreeAndFourPlayersSplitTheScreenInQuarters)
         {
             const std::string P = std::to_string(Player);
             const auto [X, Y] = Corners[Player];
-            size_t Lit = 0;
-            for (uint32_t Row = Y; Row < Y + 180; Row++)
-                for (uint32_t Column = X; Column < X + 320; Column++)
-                {
-                    const uint8_t* const Pixel = &Pixels[((size_t)Row * Width + Column) * 3];
-                    Lit += Pixel[0] + Pixel[1] + Pixel[2] > 60;
-                }
+            const size_t Lit = LitPixels(Pixels, Width, X, Y, 320, 180);
             if (Player >= Players)
             {
                 EXPECT_FALSE(Has(Run.Output, "Viewport " + P + ":")) << Run.Output;
