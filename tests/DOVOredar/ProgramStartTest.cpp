@@ -601,10 +601,7 @@ TEST_F(ProgramStartTest, TheServerFlagAndALongerRunGiveMoreFrames)
 // is a hook nobody filled by mistake.
 TEST_F(ProgramStartTest, EveryEmptySlotAtStartUpIsOnTheAllowedList)
 {
-    static const std::set<std::string> Allowed = {
-        // The player controller's fields that join with the pawn code.
-        "Controller.CommandTargets", "Controller.ProgressTimeOut",
-    };
+    static const std::set<std::string> Allowed = {};
     ASSERT_TRUE(GenerateContent(Root / "disc"));
     const FRun Run = RunProgram(Root / "disc", "SERVER testleve2 -novideo QUITAFTER=1",
                                 "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1");

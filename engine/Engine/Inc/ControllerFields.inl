@@ -193,6 +193,7 @@
     F(Bit, bUseRootMotionScale) F(Bit, bPhysicsAnimUpdate) F(Bit, bPlayedDeath) \
     F(Bit, bSimGravityDisabled) F(Bit, bStationary) F(BitsEnd) \
     F(Obj, AWeapon, Weapon) \
+    F(Obj, AInventory, SelectedItem) \
     F(Obj, APhysicsVolume, HeadVolume) \
     F(Obj, ATriggerVolume, TriggerVolume) \
     F(Name, AIScriptTag) \
@@ -354,6 +355,7 @@
     F(Obj, UObject, CheatManager) \
     F(Obj, UObject, AdminManager) \
     F(Float, LastPlayerCalcView) \
+    F(Float, ProgressTimeOut) \
     F(Struct, FVector, vShootOrientation) \
     F(Struct, FVector, vShootDirection) \
     F(Obj, AHUD, myHUD) \

@@ -44,9 +44,6 @@ static const EName UncreatedClasses[] = { NAME_Camera, NAME_PlayerInput };
 // Meshes saved as Mesh now live as LodMesh.
 static const FCoreHooks::FClassRename ClassRenames[] = { { "Mesh", "LodMesh" } };
 
-// The player controller's places without a real body yet (ControllerEvents.cpp).
-void ControllerEmptySlots(TArray<FString>& Names);
-
 void EngineFillCoreHooks()
 {
     GCoreHooks.ActorClass = "Engine.Actor";
@@ -62,7 +59,6 @@ void EngineFillCoreHooks()
     };
     for (FEmptySlotLister Lister : RoomListers)
         appAddEmptySlotLister(Lister);
-    appAddEmptySlotLister(&ControllerEmptySlots);
     appAddEmptySlotLister(ListBringUpEmptySlots);
     appAddEmptySlotLister(ListSaveGameEmptySlots);
     appAddEmptySlotLister(&ListEmptyConsoleHooks);

@@ -62,6 +62,31 @@ class AChainController : public APlayerController
 };
 IMPLEMENT_CLASS(AChainController)
 
+// The HUD, the pawn and its weapon, each logging the lines offered to it.
+class AChainHud : public AHUD
+{
+    DECLARE_CLASS(AChainHud, AHUD, 0, Engine)
+    AChainHud() {}
+    UBOOL ScriptConsoleExec(const char* Cmd, FOutputDevice&, UObject*) override { return SharedLine("Hud", Cmd); }
+};
+IMPLEMENT_CLASS(AChainHud)
+
+class AChainPawn : public APawn
+{
+    DECLARE_CLASS(AChainPawn, APawn, 0, Engine)
+    AChainPawn() {}
+    UBOOL ScriptConsoleExec(const char* Cmd, FOutputDevice&, UObject*) override { return SharedLine("Pawn", Cmd); }
+};
+IMPLEMENT_CLASS(AChainPawn)
+
+class AChainWeapon : public AWeapon
+{
+    DECLARE_CLASS(AChainWeapon, AWeapon, 0, Engine)
+    AChainWeapon() {}
+    UBOOL ScriptConsoleExec(const char* Cmd, FOutputDevice&, UObject*) override { return SharedLine("Weapon", Cmd); }
+};
+IMPLEMENT_CLASS(AChainWeapon)
+
 namespace
 {
 
@@ -115,6 +140,21 @@ TEST(PlayerChain, ALineGoesDownTheChainToTheFirstTaker)
             EXPECT_EQ(GCalls(), C.Calls) << C.Cmd;
         }
         EXPECT_NE(std::string(*Ar).find("Flushed engine caches"), std::string::npos);
+
+        // With a HUD, cheat and admin managers and a pawn with a weapon, each
+        // hears the line in its place: the HUD and managers after the game,
+        // the pawn and its weapon after the input object.
+        Controller->myHUD = Map.Spawn<AChainHud>();
+        Controller->CheatManager = Target("Cheat", "");
+        Controller->AdminManager = Target("Admin", "");
+        AChainPawn* const Pawn = Map.Spawn<AChainPawn>();
+        Pawn->Weapon = Map.Spawn<AChainWeapon>();
+        Controller->Pawn = Pawn;
+        GCalls().clear();
+        EXPECT_FALSE(Viewport->UPlayer::Exec("Nobody", Ar));
+        EXPECT_EQ(GCalls(), (FCalls{ "Level Nobody", "Game Nobody", "Hud Nobody", "Cheat Nobody", "Admin Nobody",
+                                     "Controller Nobody", "Input Nobody", "Pawn Nobody", "Weapon Nobody",
+                                     "Native Nobody", "Local Nobody" }));
     });
 }
 

@@ -11,14 +11,12 @@ namespace
 {
 
 // A local player whose progress events are logged; its messages last 8
-// seconds by default, the current one until TimeOut.
+// seconds by default (its class's default ProgressTimeOut), the current one
+// until its own ProgressTimeOut.
 class AProgressController : public APlayerController
 {
     DECLARE_CLASS(AProgressController, APlayerController, 0, Engine)
     AProgressController() {}
-    FLOAT TimeOut;
-    FLOAT ProgressTimeOut() override { return TimeOut; }
-    FLOAT DefaultProgressTimeOut() override { return 8.0f; }
     void ProcessEvent(UFunction* Function, void* Parms, void* Result) override
     {
         const std::string Event = Function->GetName();
@@ -56,6 +54,8 @@ struct FProgressLevels
             HashNativeEvents(Class);
             bEvents = true;
         }
+        if (AProgressController* const Default = (AProgressController*)AProgressController::StaticClass()->GetDefaultObject())
+            Default->ProgressTimeOut = 8.0f;
         Local = Map.Spawn<AProgressController>();
         Map.Info()->TimeSeconds = 10.0f;
     }
@@ -125,10 +125,10 @@ TEST(Progress, ConnectingMessageWaitsForTheLastOneAndForTheMenu)
         UDemoPlayPendingLevel* const Demo = FEngineWorld::New<UDemoPlayPendingLevel>();
         Demo->URL = FURL(nullptr, "Arena", TRAVEL_Absolute);
         W.Engine->GPendingLevel = Demo;
-        W.Levels.Local->TimeOut = 20.0f;
+        W.Levels.Local->ProgressTimeOut = 20.0f;
         W.Engine->UpdateConnectingMessage();
         EXPECT_TRUE(GCalls().empty());
-        W.Levels.Local->TimeOut = 5.0f;
+        W.Levels.Local->ProgressTimeOut = 5.0f;
         W.Engine->UpdateConnectingMessage();
         const FCalls Expected = { "Message 0 ", "Message 1 Arena", "Time 60" };
         EXPECT_EQ(GCalls(), Expected);

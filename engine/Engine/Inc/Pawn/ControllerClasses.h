@@ -24,6 +24,7 @@ class ALadderVolume;
 class APhysicsVolume;
 class ATriggerVolume;
 class AWeapon;
+class AInventory;
 class AVehicle;
 class APlayerController;
 class AAvoidMarker;
@@ -488,7 +489,8 @@ class APlayerController : public ENGINE_SUPER(APlayerController)
     // controller class takes a line here.
     virtual UBOOL NativeExec(const TCHAR* Cmd) { return 0; }
     // The objects whose script exec functions a player's line may run, in
-    // the chain's order: the game, the controller, its input object, its pawn.
+    // the chain's order: the game, the HUD, the cheat and admin managers, the
+    // controller, its input object, its pawn, the pawn's weapon and selected item.
     void ScriptCommandTargets(TArray<UObject*>& Targets);
 
     // Script events. PlayerCalcView takes the starting view in Location and
@@ -503,10 +505,10 @@ class APlayerController : public ENGINE_SUPER(APlayerController)
     virtual void ClearForceFeedback() { bForceFeedbackSupported = 0; }
 
     // Progress messages: the level time until which the current message
-    // stays, and the class's default length of a message (ProgressTimeOut,
-    // also a field still to join); the script events that show them.
-    virtual FLOAT ProgressTimeOut() { return 0.0f; }
-    virtual FLOAT DefaultProgressTimeOut() { return 0.0f; }
+    // stays, and the class's default length of a message (ProgressTimeOut of
+    // the class's default object); the script events that show them.
+    FLOAT GetProgressTimeOut() const { return ProgressTimeOut; }
+    FLOAT DefaultProgressTimeOut() const;
     void eventProgressCommand(const FString& Cmd, const FString& Str1, const FString& Str2);
     void eventSetProgressMessage(INT Line, const FString& Text, FColor Color);
     void eventSetProgressTime(FLOAT Seconds);

@@ -42,7 +42,7 @@ void UGameEngine::UpdateConnectingMessage()
     if (!GPendingLevel || !Controller)
         return;
     const FLOAT LevelTime = Controller->Level ? Controller->Level->TimeSeconds : 0.0f;
-    if (!(Controller->ProgressTimeOut() < LevelTime))
+    if (!(Controller->GetProgressTimeOut() < LevelTime))
         return;
     const FURL* const URL = &GPendingLevel->URL;
     FString Line1, Line2;

@@ -4,17 +4,25 @@
 =============================================================================*/
 #include "EnginePrivate.h"
 
-// The HUD, the cheat and admin managers, and the pawn's weapon and selected
-// item come between these once the controller and pawn carry them.
+// A missing link is skipped; no step needs any of them.
 void APlayerController::ScriptCommandTargets(TArray<UObject*>& Targets)
 {
-    if (Level && Level->Game)
-        Targets.AddItem(Level->Game);
-    Targets.AddItem(this);
-    if (PlayerInput)
-        Targets.AddItem(PlayerInput);
-    if (Pawn)
-        Targets.AddItem(Pawn);
+    UObject* const Chain[] = { Level ? Level->Game : nullptr, myHUD, CheatManager, AdminManager, this, PlayerInput };
+    for (UObject* const Target : Chain)
+        if (Target)
+            Targets.AddItem(Target);
+    if (!Pawn)
+        return;
+    for (UObject* const Target : { static_cast<UObject*>(Pawn), static_cast<UObject*>(Pawn->Weapon),
+                                   static_cast<UObject*>(Pawn->SelectedItem) })
+        if (Target)
+            Targets.AddItem(Target);
+}
+
+FLOAT APlayerController::DefaultProgressTimeOut() const
+{
+    const APlayerController* const Default = static_cast<const APlayerController*>(GetClass()->GetDefaultObject());
+    return Default ? Default->ProgressTimeOut : 0.0f;
 }
 
 void APlayerController::eventClientMessage(const FString& S, FName Type)
@@ -50,10 +58,3 @@ void APlayerController::eventSetProgressTime(FLOAT Seconds)
     SendEvent(ENGINE_SetProgressTime, &Parms, 0);
 }
 
-// The places of the controller that keep a quiet default until its full
-// fields (and the pawn's) are built.
-void ControllerEmptySlots(TArray<FString>& Names)
-{
-    Names.AddItem("Controller.CommandTargets");
-    Names.AddItem("Controller.ProgressTimeOut");
-}
