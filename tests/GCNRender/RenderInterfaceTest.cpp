@@ -78,9 +78,16 @@ TEST_F(RenderInterfaceTest, TheFirstViewportsLockShowsTheLastFrameTheSecondsDoes
     EXPECT_EQ(S.CullMode, (uint32_t)GX_CULL_FRONT);
     EXPECT_EQ(RI.FirstBSPRenderOfFrame, 1);
 
-    // A frame drawn in less than 25 ms is shown for a second field.
+    // A frame drawn in less than 25 ms is shown for a second field, a
+    // slower one for one. The virtual clock keeps a busy host's pauses out
+    // of the frames' times.
+    OSTestSetVirtualClock(1, 0);
+    OSTestAdvanceClock(OS_TIMER_CLOCK / 1000 * 30);
+    RI.Lock(Viewports().Viewports[0], nullptr, nullptr);
+    EXPECT_EQ(VITestTakeRetraces().size(), 1u);
     RI.Lock(Viewports().Viewports[0], nullptr, nullptr);
     EXPECT_EQ(VITestTakeRetraces().size(), 2u);
+    OSTestSetVirtualClock(0, 0);
 }
 
 /*-----------------------------------------------------------------------------
