@@ -1010,6 +1010,24 @@ TEST_F(GxRasterTest, TheFastFillDrawsWhatTheReferenceFillDraws)
         GXSetTevColorOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_2, GX_TRUE, GX_TEVPREV);
         TexturedQuad(3.5f, 331.f, 173.f, 478.5f, GXColor{ 200, 180, 255, 255 });
         GXSetTevSwapMode(GX_TEVSTAGE1, GX_TEV_SWAP0, GX_TEV_SWAP0);
+        // As the screen's contrast draws: three stages read one texture at
+        // one coordinate, each through a swap of its own, and sum the channels.
+        GXSetNumTevStages(3);
+        GXSetTevSwapModeTable(GX_TEV_SWAP2, GX_CH_GREEN, GX_CH_GREEN, GX_CH_GREEN, GX_CH_ALPHA);
+        for (int i = 0; i < 3; i++)
+        {
+            const GXTevStageID Stage = (GXTevStageID)i;
+            GXSetTevOrder(Stage, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+            GXSetTevSwapMode(Stage, GX_TEV_SWAP0, (GXTevSwapSel)(2 - i));
+            GXSetTevColorIn(Stage, GX_CC_ZERO, GX_CC_TEXC, i ? GX_CC_HALF : GX_CC_RASC, i ? GX_CC_CPREV : GX_CC_ZERO);
+            GXSetTevColorOp(Stage, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+            GXSetTevAlphaIn(Stage, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, i ? GX_CA_APREV : GX_CA_TEXA);
+            GXSetTevAlphaOp(Stage, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+        }
+        TexturedQuad(150.f, 20.5f, 390.f, 290.f, GXColor{ 230, 210, 190, 255 });
+        for (int i = 0; i < 3; i++)
+            GXSetTevSwapMode((GXTevStageID)i, GX_TEV_SWAP0, GX_TEV_SWAP0);
+        GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
         GXSetNumTevStages(1);
         // The channel colour scaled by the texture, added onto what is there.
         GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_RASC, GX_CC_TEXC, GX_CC_ZERO);
