@@ -937,6 +937,33 @@ TEST_F(GxRasterTest, TheTextureCacheKeepsTexelsUntilTheirMemoryIsSaidToChange)
     EXPECT_COLOR(At(20, 20), Green);
 }
 
+// A frame copied into a texture reads as copied, also after the whole
+// cache is invalidated (as the engine does after each copy); texels written
+// over the copy then read anew once the cache is invalidated.
+TEST_F(GxRasterTest, ACopiedTextureReadsAsCopiedUntilItsMemoryChanges)
+{
+    alignas(32) uint8_t Copied[64];
+    Quad(0, 0, 4, 4, -1.f, Red);
+    GXSetTexCopySrc(0, 0, 4, 4);
+    GXSetTexCopyDst(4, 4, GX_TF_RGBA8, GX_FALSE);
+    GXCopyTex(Copied, GX_FALSE);
+    GXInvalidateTexAll();
+    GXTexObj Tex;
+    GXInitTexObj(&Tex, Copied, 4, 4, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+    GXInitTexObjLOD(&Tex, GX_NEAR, GX_NEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    EXPECT_COLOR(GXTestDecodeTexel(&Tex, 0, 2, 2), Red);
+    UseTexture(Tex);
+    TexturedQuad(10, 10, 30, 30, GXColor{ 255, 255, 255, 255 });
+    EXPECT_COLOR(At(20, 20), Red);
+    GXInvalidateTexAll();
+    TexturedQuad(40, 10, 60, 30, GXColor{ 255, 255, 255, 255 });
+    EXPECT_COLOR(At(50, 20), Red);
+    FillTexels(Copied, Green);
+    GXInvalidateTexAll();
+    TexturedQuad(10, 10, 30, 30, GXColor{ 255, 255, 255, 255 });
+    EXPECT_COLOR(At(20, 20), Green);
+}
+
 // A clearing copy wipes the frame before it inside its rectangle even when
 // the draws' scissor is as high as the frame buffer: only their rows below
 // the copy wait to be filled, and what they leave there stays.
