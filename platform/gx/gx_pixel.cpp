@@ -864,10 +864,11 @@ namespace
     {
         uint8_t ColorSrc[4], AlphaSrc[4];
         bool    bColorAlpha[4];
-        __m128i Konst, Sub, Bias, Twice, Four, Half, Lo, Hi, ColorMask, AlphaMask;
+        __m128i Konst, Sub, Bias, Scale, Half, Lo, Hi, ColorMask, AlphaMask;
         int     ColorOut, AlphaOut;
         int     ChansRead;                  // on the first stage: the channels any stage reads
-        bool    bSub, bBias, bScale;        // whether any lane subtracts, is biased, is scaled
+        bool    bSub, bBias, bScale, bHalf; // whether any lane subtracts, is biased, is scaled, is halved
+        bool    bClampInputs;               // an earlier stage may leave a register outside 0..255
         bool    bAZero;                     // input a is zero in every lane
     };
 
@@ -914,8 +915,9 @@ namespace
             const auto BiasOf = [](uint32_t B) { return B == GX_TB_ADDHALF ? 128 : B == GX_TB_SUBHALF ? -128 : 0; };
             L.Sub = Mask(F.ColorOp == GX_TEV_SUB, F.AlphaOp == GX_TEV_SUB);
             L.Bias = Lanes(BiasOf(F.ColorBias), BiasOf(F.AlphaBias));
-            L.Twice = Mask(F.ColorScale == GX_CS_SCALE_2, F.AlphaScale == GX_CS_SCALE_2);
-            L.Four = Mask(F.ColorScale == GX_CS_SCALE_4, F.AlphaScale == GX_CS_SCALE_4);
+            // Doubling and quadrupling as a multiply (the same low 16 bits as the shifts), halving apart.
+            const auto Factor = [](uint32_t Scale) { return Scale == GX_CS_SCALE_2 ? 2 : Scale == GX_CS_SCALE_4 ? 4 : 1; };
+            L.Scale = Lanes(Factor(F.ColorScale), Factor(F.AlphaScale));
             L.Half = Mask(F.ColorScale == GX_CS_DIVIDE_2, F.AlphaScale == GX_CS_DIVIDE_2);
             L.Lo = Lanes(F.bColorClamp ? 0 : -1024, F.bAlphaClamp ? 0 : -1024);
             L.Hi = Lanes(F.bColorClamp ? 255 : 1023, F.bAlphaClamp ? 255 : 1023);
@@ -924,7 +926,10 @@ namespace
             L.bAZero = L.ColorSrc[0] == SRC_ZERO && L.AlphaSrc[0] == SRC_ZERO;
             L.bSub = F.ColorOp == GX_TEV_SUB || F.AlphaOp == GX_TEV_SUB;
             L.bBias = BiasOf(F.ColorBias) || BiasOf(F.AlphaBias);
-            L.bScale = F.ColorScale != GX_CS_SCALE_1 || F.AlphaScale != GX_CS_SCALE_1;
+            L.bScale = Factor(F.ColorScale) != 1 || Factor(F.AlphaScale) != 1;
+            L.bHalf = F.ColorScale == GX_CS_DIVIDE_2 || F.AlphaScale == GX_CS_DIVIDE_2;
+            // Every source starts inside 0..255 and a clamping stage keeps its output there.
+            L.bClampInputs = s > 0 && (Out[s - 1].bClampInputs || !D.Stages[s - 1].bColorClamp || !D.Stages[s - 1].bAlphaClamp);
             L.ColorOut = (int)F.ColorOut;
             L.AlphaOut = (int)F.AlphaOut;
             if (F.Chan >= 0 && F.Chan < D.NumChans)
@@ -1004,7 +1009,9 @@ namespace
             }
             for (int h = 0; h < N; h++)
             {
-                const __m128i A = Clamp255(In[h][0]), B = Clamp255(In[h][1]), C = Clamp255(In[h][2]);
+                const bool bClamp = L.bClampInputs;
+                const __m128i A = bClamp ? Clamp255(In[h][0]) : In[h][0], B = bClamp ? Clamp255(In[h][1]) : In[h][1];
+                const __m128i C = bClamp ? Clamp255(In[h][2]) : In[h][2];
                 const __m128i C1 = _mm_add_epi16(C, _mm_srli_epi16(C, 7));
                 const __m128i Mixed = L.bAZero ? _mm_srli_epi16(_mm_mullo_epi16(B, C1), 8)
                                                : _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(A, _mm_sub_epi16(_mm_set1_epi16(256), C1)),
@@ -1015,11 +1022,9 @@ namespace
                 if (L.bBias)
                     V = _mm_add_epi16(V, L.Bias);
                 if (L.bScale)
-                {
-                    V = Select(L.Twice, _mm_slli_epi16(V, 1), V);
-                    V = Select(L.Four, _mm_slli_epi16(V, 2), V);
+                    V = _mm_mullo_epi16(V, L.Scale);
+                if (L.bHalf)
                     V = Select(L.Half, _mm_srai_epi16(V, 1), V);
-                }
                 V = _mm_max_epi16(_mm_min_epi16(V, L.Hi), L.Lo);
                 if (L.ColorOut == L.AlphaOut)
                     Src[h][L.ColorOut] = V;

@@ -1054,6 +1054,14 @@ TEST_F(GxRasterTest, TheFastFillDrawsWhatTheReferenceFillDraws)
         TexturedQuad(150.f, 20.5f, 390.f, 290.f, GXColor{ 230, 210, 190, 255 });
         for (int i = 0; i < 3; i++)
             GXSetTevSwapMode((GXTevStageID)i, GX_TEV_SWAP0, GX_TEV_SWAP0);
+        // An unclamped difference, below zero in places, read by the next stage.
+        GXSetNumTevStages(2);
+        GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_RASC, GX_CC_ONE, GX_CC_TEXC);
+        GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_SUB, GX_TB_ZERO, GX_CS_SCALE_2, GX_FALSE, GX_TEVPREV);
+        GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_ZERO, GX_CC_CPREV, GX_CC_HALF, GX_CC_HALF);
+        GXSetTevColorOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_DIVIDE_2, GX_TRUE, GX_TEVPREV);
+        TexturedQuad(450.f, 300.f, 630.f, 470.f, GXColor{ 120, 60, 200, 255 });
+        GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
         GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
         GXSetNumTevStages(1);
         // The channel colour scaled by the texture, added onto what is there.
