@@ -864,7 +864,7 @@ namespace
     {
         uint8_t ColorSrc[4], AlphaSrc[4];
         bool    bColorAlpha[4];
-        __m128i Konst, Sub, Bias, Scale, Half, Lo, Hi, ColorMask, AlphaMask;
+        __m128i Konst, Sub, Bias, Scale, Half, Lo, Hi;
         int     ColorOut, AlphaOut;
         int     ChansRead;                  // on the first stage: the channels any stage reads
         bool    bSub, bBias, bScale, bHalf; // whether any lane subtracts, is biased, is scaled, is halved
@@ -921,8 +921,6 @@ namespace
             L.Half = Mask(F.ColorScale == GX_CS_DIVIDE_2, F.AlphaScale == GX_CS_DIVIDE_2);
             L.Lo = Lanes(F.bColorClamp ? 0 : -1024, F.bAlphaClamp ? 0 : -1024);
             L.Hi = Lanes(F.bColorClamp ? 255 : 1023, F.bAlphaClamp ? 255 : 1023);
-            L.ColorMask = Lanes(-1, 0);
-            L.AlphaMask = Lanes(0, -1);
             L.bAZero = L.ColorSrc[0] == SRC_ZERO && L.AlphaSrc[0] == SRC_ZERO;
             L.bSub = F.ColorOp == GX_TEV_SUB || F.AlphaOp == GX_TEV_SUB;
             L.bBias = BiasOf(F.ColorBias) || BiasOf(F.AlphaBias);
@@ -968,7 +966,19 @@ namespace
     }
 #endif
 
+#if defined(__SSE4_1__)
+    inline __m128i AlphaOf2(__m128i V)
+    {
+        return _mm_shuffle_epi8(V, _mm_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15));
+    }
+    // V with the alpha lanes of A, or the colour lanes of C.
+    inline __m128i WithAlphaOf(__m128i V, __m128i A) { return _mm_blend_epi16(V, A, 0x88); }
+    inline __m128i WithColourOf(__m128i V, __m128i C) { return _mm_blend_epi16(V, C, 0x77); }
+#else
     inline __m128i AlphaOf2(__m128i V) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(V, 0xFF), 0xFF); }
+    inline __m128i WithAlphaOf(__m128i V, __m128i A) { return Select(Lanes(0, -1), A, V); }
+    inline __m128i WithColourOf(__m128i V, __m128i C) { return Select(Lanes(-1, 0), C, V); }
+#endif
 
     // The stages over N registers of two pixels each (or one, in the lower
     // lanes): Tex[h] and Ras[h] hold register h's texel and channel colour
@@ -1004,7 +1014,7 @@ namespace
                     __m128i X = Src[h][C];
                     if (bAlpha)
                         X = AlphaOf2(X);
-                    In[h][i] = bSplit ? Select(L.AlphaMask, Src[h][A], X) : X;
+                    In[h][i] = bSplit ? WithAlphaOf(X, Src[h][A]) : X;
                 }
             }
             for (int h = 0; h < N; h++)
@@ -1030,8 +1040,8 @@ namespace
                     Src[h][L.ColorOut] = V;
                 else
                 {
-                    Src[h][L.ColorOut] = Select(L.ColorMask, V, Src[h][L.ColorOut]);
-                    Src[h][L.AlphaOut] = Select(L.AlphaMask, V, Src[h][L.AlphaOut]);
+                    Src[h][L.ColorOut] = WithColourOf(Src[h][L.ColorOut], V);
+                    Src[h][L.AlphaOut] = WithAlphaOf(Src[h][L.AlphaOut], V);
                 }
                 Last[h] = V;
             }
