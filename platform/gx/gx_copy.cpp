@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace gxrast
 {
@@ -136,9 +138,10 @@ namespace
     }
 
     // The texels of a copy in format Format, the format's choice made once for them all.
+    // Decoded, gives each texel back as it was written (Decoded, when given, receives them in rows).
     template <uint32_t Format>
     void CopyTexels(const GXTestState& S, uint8_t* Dest, uint32_t TilesPerRow, uint32_t Left, uint32_t Top, uint32_t SrcW,
-                    uint32_t SrcH)
+                    uint32_t SrcH, GXColor* Decoded = nullptr)
     {
         const GXColor* const Efb = gxrast::Efb().Color.data();
         const bool bOpaque = S.PixelFmt != GX_PF_RGBA6_Z24;
@@ -151,7 +154,10 @@ namespace
             for (uint32_t X = 0; X < W; X++)
             {
                 const uint32_t SX = Left + std::min(X * Step, SrcW ? SrcW - 1 : 0);
-                Encode(Format, Dest, TilesPerRow, X, Y, Step == 2 ? Box(Efb, bOpaque, SX, SY) : Pixel(Efb, bOpaque, SX, SY));
+                const GXColor C = Step == 2 ? Box(Efb, bOpaque, SX, SY) : Pixel(Efb, bOpaque, SX, SY);
+                Encode(Format, Dest, TilesPerRow, X, Y, C);
+                if (Decoded)
+                    *Decoded++ = C;
             }
         }
     }
@@ -185,7 +191,15 @@ void CopyToTexture(const GXTestState& S, void* Dest, bool bClear)
         case GX_TF_IA8:    CopyTexels<GX_TF_IA8>(S, Level, TilesPerRow, Left, Top, SrcW, SrcH); break;
         case GX_TF_RGB565: CopyTexels<GX_TF_RGB565>(S, Level, TilesPerRow, Left, Top, SrcW, SrcH); break;
         case GX_TF_RGB5A3: CopyTexels<GX_TF_RGB5A3>(S, Level, TilesPerRow, Left, Top, SrcW, SrcH); break;
-        default:           CopyTexels<GX_TF_RGBA8>(S, Level, TilesPerRow, Left, Top, SrcW, SrcH); break;
+        default:
+        {
+            // The full-colour format keeps every bit: the copy is also what sampling it decodes,
+            // kept so that a copied frame is not decoded again.
+            auto Decoded = std::make_shared<std::vector<GXColor>>((size_t)W * H);
+            CopyTexels<GX_TF_RGBA8>(S, Level, TilesPerRow, Left, Top, SrcW, SrcH, Decoded->data());
+            CacheCopiedTexels(Dest, GX_TF_RGBA8, W, H, std::move(Decoded));
+            break;
+        }
         }
     }
     if (bClear && SrcW && SrcH)

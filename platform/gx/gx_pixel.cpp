@@ -864,10 +864,11 @@ namespace
     {
         uint8_t ColorSrc[4], AlphaSrc[4];
         bool    bColorAlpha[4];
-        __m128i Konst, Sub, Bias, Twice, Four, Half, Lo, Hi, ColorMask, AlphaMask;
+        __m128i Konst, Sub, Bias, Scale, Half, Lo, Hi;
         int     ColorOut, AlphaOut;
         int     ChansRead;                  // on the first stage: the channels any stage reads
-        bool    bSub, bBias, bScale;        // whether any lane subtracts, is biased, is scaled
+        bool    bSub, bBias, bScale, bHalf; // whether any lane subtracts, is biased, is scaled, is halved
+        bool    bClampInputs;               // an earlier stage may leave a register outside 0..255
         bool    bAZero;                     // input a is zero in every lane
     };
 
@@ -914,17 +915,19 @@ namespace
             const auto BiasOf = [](uint32_t B) { return B == GX_TB_ADDHALF ? 128 : B == GX_TB_SUBHALF ? -128 : 0; };
             L.Sub = Mask(F.ColorOp == GX_TEV_SUB, F.AlphaOp == GX_TEV_SUB);
             L.Bias = Lanes(BiasOf(F.ColorBias), BiasOf(F.AlphaBias));
-            L.Twice = Mask(F.ColorScale == GX_CS_SCALE_2, F.AlphaScale == GX_CS_SCALE_2);
-            L.Four = Mask(F.ColorScale == GX_CS_SCALE_4, F.AlphaScale == GX_CS_SCALE_4);
+            // Doubling and quadrupling as a multiply (the same low 16 bits as the shifts), halving apart.
+            const auto Factor = [](uint32_t Scale) { return Scale == GX_CS_SCALE_2 ? 2 : Scale == GX_CS_SCALE_4 ? 4 : 1; };
+            L.Scale = Lanes(Factor(F.ColorScale), Factor(F.AlphaScale));
             L.Half = Mask(F.ColorScale == GX_CS_DIVIDE_2, F.AlphaScale == GX_CS_DIVIDE_2);
             L.Lo = Lanes(F.bColorClamp ? 0 : -1024, F.bAlphaClamp ? 0 : -1024);
             L.Hi = Lanes(F.bColorClamp ? 255 : 1023, F.bAlphaClamp ? 255 : 1023);
-            L.ColorMask = Lanes(-1, 0);
-            L.AlphaMask = Lanes(0, -1);
             L.bAZero = L.ColorSrc[0] == SRC_ZERO && L.AlphaSrc[0] == SRC_ZERO;
             L.bSub = F.ColorOp == GX_TEV_SUB || F.AlphaOp == GX_TEV_SUB;
             L.bBias = BiasOf(F.ColorBias) || BiasOf(F.AlphaBias);
-            L.bScale = F.ColorScale != GX_CS_SCALE_1 || F.AlphaScale != GX_CS_SCALE_1;
+            L.bScale = Factor(F.ColorScale) != 1 || Factor(F.AlphaScale) != 1;
+            L.bHalf = F.ColorScale == GX_CS_DIVIDE_2 || F.AlphaScale == GX_CS_DIVIDE_2;
+            // Every source starts inside 0..255 and a clamping stage keeps its output there.
+            L.bClampInputs = s > 0 && (Out[s - 1].bClampInputs || !D.Stages[s - 1].bColorClamp || !D.Stages[s - 1].bAlphaClamp);
             L.ColorOut = (int)F.ColorOut;
             L.AlphaOut = (int)F.AlphaOut;
             if (F.Chan >= 0 && F.Chan < D.NumChans)
@@ -932,6 +935,23 @@ namespace
         }
     }
 
+#if defined(__SSSE3__)
+    // The byte shuffle that swaps the channels of both pixels of a register.
+    inline __m128i SwapMask(const uint8_t* Swap)
+    {
+        alignas(16) int8_t Bytes[16];
+        for (int p = 0; p < 2; p++)
+            for (int i = 0; i < 4; i++)
+            {
+                Bytes[8 * p + 2 * i] = (int8_t)(8 * p + 2 * Swap[i]);
+                Bytes[8 * p + 2 * i + 1] = (int8_t)(8 * p + 2 * Swap[i] + 1);
+            }
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(Bytes));
+    }
+
+    inline __m128i Swapped2(__m128i V, __m128i Mask) { return _mm_shuffle_epi8(V, Mask); }
+    inline __m128i Swapped2(__m128i V, const uint8_t* Swap) { return Swapped2(V, SwapMask(Swap)); }
+#else
     // Swapped on both pixels of a register.
     inline __m128i Swapped2(__m128i V, const uint8_t* Swap)
     {
@@ -944,59 +964,90 @@ namespace
         }
         return _mm_load_si128(reinterpret_cast<const __m128i*>(Out));
     }
+#endif
 
-    inline __m128i AlphaOf2(__m128i V) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(V, 0xFF), 0xFF); }
-
-    // The stages over two pixels (or one, in the lower lanes): Tex and Ras
-    // hold each stage's texel and channel colour.
-    __attribute__((always_inline)) inline __m128i CombineTwo(const FStageLanes* Stages, int NumStages, const __m128i* Sources,
-                                                            const __m128i* Tex, const __m128i* Ras)
+#if defined(__SSE4_1__)
+    inline __m128i AlphaOf2(__m128i V)
     {
-        __m128i Src[NUM_SRC];
-        for (int i = 0; i < NUM_SRC; i++)
-            Src[i] = Sources[i];
-        __m128i Last = _mm_setzero_si128();
+        return _mm_shuffle_epi8(V, _mm_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15));
+    }
+    // V with the alpha lanes of A, or the colour lanes of C.
+    inline __m128i WithAlphaOf(__m128i V, __m128i A) { return _mm_blend_epi16(V, A, 0x88); }
+    inline __m128i WithColourOf(__m128i V, __m128i C) { return _mm_blend_epi16(V, C, 0x77); }
+#else
+    inline __m128i AlphaOf2(__m128i V) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(V, 0xFF), 0xFF); }
+    inline __m128i WithAlphaOf(__m128i V, __m128i A) { return Select(Lanes(0, -1), A, V); }
+    inline __m128i WithColourOf(__m128i V, __m128i C) { return Select(Lanes(-1, 0), C, V); }
+#endif
+
+    // The stages over N registers of two pixels each (or one, in the lower
+    // lanes): Tex[h] and Ras[h] hold register h's texel and channel colour
+    // of each stage. Each stage's inputs are looked up once for all N.
+    template <int N>
+    __attribute__((always_inline)) inline void CombineRegisters(const FStageLanes* Stages, int NumStages, const __m128i* Sources,
+                                                                const __m128i (*Tex)[GX_MAX_TEVSTAGE],
+                                                                const __m128i (*Ras)[GX_MAX_TEVSTAGE], __m128i* Out)
+    {
+        __m128i Src[N][NUM_SRC];
+        for (int h = 0; h < N; h++)
+            for (int i = 0; i < NUM_SRC; i++)
+                Src[h][i] = Sources[i];
+        __m128i Last[N];
+        for (int h = 0; h < N; h++)
+            Last[h] = _mm_setzero_si128();
         for (int s = 0; s < NumStages; s++)
         {
             const FStageLanes& L = Stages[s];
-            Src[SRC_TEX] = Tex[s];
-            Src[SRC_RAS] = Ras[s];
-            Src[SRC_KONST] = L.Konst;
-            __m128i In[4];
+            __m128i In[N][4];
+            for (int h = 0; h < N; h++)
+            {
+                Src[h][SRC_TEX] = Tex[h][s];
+                Src[h][SRC_RAS] = Ras[h][s];
+                Src[h][SRC_KONST] = L.Konst;
+            }
             for (int i = 0; i < 4; i++)
             {
-                __m128i X = Src[L.ColorSrc[i]];
-                if (L.bColorAlpha[i])
-                    X = AlphaOf2(X);
-                In[i] = L.ColorSrc[i] == L.AlphaSrc[i] ? X : Select(L.AlphaMask, Src[L.AlphaSrc[i]], X);
+                const int C = L.ColorSrc[i], A = L.AlphaSrc[i];
+                const bool bAlpha = L.bColorAlpha[i], bSplit = C != A;
+                for (int h = 0; h < N; h++)
+                {
+                    __m128i X = Src[h][C];
+                    if (bAlpha)
+                        X = AlphaOf2(X);
+                    In[h][i] = bSplit ? WithAlphaOf(X, Src[h][A]) : X;
+                }
             }
-            const __m128i A = Clamp255(In[0]), B = Clamp255(In[1]), C = Clamp255(In[2]);
-            const __m128i C1 = _mm_add_epi16(C, _mm_srli_epi16(C, 7));
-            const __m128i Mixed = L.bAZero ? _mm_srli_epi16(_mm_mullo_epi16(B, C1), 8)
-                                           : _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(A, _mm_sub_epi16(_mm_set1_epi16(256), C1)),
-                                                                          _mm_mullo_epi16(B, C1)), 8);
-            __m128i V = _mm_add_epi16(In[3], Mixed);
-            if (L.bSub)
-                V = Select(L.Sub, _mm_sub_epi16(In[3], Mixed), V);
-            if (L.bBias)
-                V = _mm_add_epi16(V, L.Bias);
-            if (L.bScale)
+            for (int h = 0; h < N; h++)
             {
-                V = Select(L.Twice, _mm_slli_epi16(V, 1), V);
-                V = Select(L.Four, _mm_slli_epi16(V, 2), V);
-                V = Select(L.Half, _mm_srai_epi16(V, 1), V);
+                const bool bClamp = L.bClampInputs;
+                const __m128i A = bClamp ? Clamp255(In[h][0]) : In[h][0], B = bClamp ? Clamp255(In[h][1]) : In[h][1];
+                const __m128i C = bClamp ? Clamp255(In[h][2]) : In[h][2];
+                const __m128i C1 = _mm_add_epi16(C, _mm_srli_epi16(C, 7));
+                const __m128i Mixed = L.bAZero ? _mm_srli_epi16(_mm_mullo_epi16(B, C1), 8)
+                                               : _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(A, _mm_sub_epi16(_mm_set1_epi16(256), C1)),
+                                                                              _mm_mullo_epi16(B, C1)), 8);
+                __m128i V = _mm_add_epi16(In[h][3], Mixed);
+                if (L.bSub)
+                    V = Select(L.Sub, _mm_sub_epi16(In[h][3], Mixed), V);
+                if (L.bBias)
+                    V = _mm_add_epi16(V, L.Bias);
+                if (L.bScale)
+                    V = _mm_mullo_epi16(V, L.Scale);
+                if (L.bHalf)
+                    V = Select(L.Half, _mm_srai_epi16(V, 1), V);
+                V = _mm_max_epi16(_mm_min_epi16(V, L.Hi), L.Lo);
+                if (L.ColorOut == L.AlphaOut)
+                    Src[h][L.ColorOut] = V;
+                else
+                {
+                    Src[h][L.ColorOut] = WithColourOf(Src[h][L.ColorOut], V);
+                    Src[h][L.AlphaOut] = WithAlphaOf(Src[h][L.AlphaOut], V);
+                }
+                Last[h] = V;
             }
-            V = _mm_max_epi16(_mm_min_epi16(V, L.Hi), L.Lo);
-            if (L.ColorOut == L.AlphaOut)
-                Src[L.ColorOut] = V;
-            else
-            {
-                Src[L.ColorOut] = Select(L.ColorMask, V, Src[L.ColorOut]);
-                Src[L.AlphaOut] = Select(L.AlphaMask, V, Src[L.AlphaOut]);
-            }
-            Last = V;
         }
-        return Clamp255(Last);
+        for (int h = 0; h < N; h++)
+            Out[h] = Clamp255(Last[h]);
     }
 
     // The stages' output of a pixel as Combiner gives it, in lanes 0..3.
@@ -1014,11 +1065,11 @@ namespace
             const __m128i Narrow = _mm_packs_epi32(Whole, Whole);
             Ras[Chan] = _mm_unpacklo_epi8(_mm_packus_epi16(Narrow, Narrow), _mm_setzero_si128());
         }
-        __m128i Tex[GX_MAX_TEVSTAGE], StageRas[GX_MAX_TEVSTAGE];
+        __m128i Tex[1][GX_MAX_TEVSTAGE], StageRas[1][GX_MAX_TEVSTAGE];
         for (int s = 0; s < D.NumStages; s++)
         {
             const FStageSetup& F = D.Stages[s];
-            Tex[s] = _mm_setzero_si128();
+            Tex[0][s] = _mm_setzero_si128();
             if (F.Map >= 0)
             {
                 float S = 0.f, T = 0.f;
@@ -1030,15 +1081,17 @@ namespace
                     Texel = Sm.MagFilter != GX_NEAR ? Bilinear(Sm, 0, S, T) : Nearest(Sm, 0, S, T);
                 else
                     Texel = Sample(Sm, S, T, D.bNeedLod[F.Map] && F.Coord >= 0 ? LodOf(Sm, Vw, G, F.Coord) : 0.f);
-                Tex[s] = Widen(Texel);
+                Tex[0][s] = Widen(Texel);
                 if (std::memcmp(F.TexSwap, Identity, 4) != 0)
-                    Tex[s] = Swapped2(Tex[s], F.TexSwap);
+                    Tex[0][s] = Swapped2(Tex[0][s], F.TexSwap);
             }
-            StageRas[s] = _mm_setzero_si128();
+            StageRas[0][s] = _mm_setzero_si128();
             if (F.Chan >= 0 && F.Chan < D.NumChans)
-                StageRas[s] = std::memcmp(F.RasSwap, Identity, 4) != 0 ? Swapped2(Ras[F.Chan], F.RasSwap) : Ras[F.Chan];
+                StageRas[0][s] = std::memcmp(F.RasSwap, Identity, 4) != 0 ? Swapped2(Ras[F.Chan], F.RasSwap) : Ras[F.Chan];
         }
-        return CombineTwo(Stages, D.NumStages, Sources, Tex, StageRas);
+        __m128i Out;
+        CombineRegisters<1>(Stages, D.NumStages, Sources, Tex, StageRas, &Out);
+        return Out;
     }
 
     void CombineLanes(const FDrawSetup& D, const FStageLanes* Stages, const __m128i* Sources, float IW, const float* Vw,
@@ -1312,9 +1365,14 @@ namespace
         int        Map, Coord, Chan;            // -1: none
         int        TI;                          // the coordinate's first plane
         bool       bTexSwap, bRasSwap;          // not the identity
+#if defined(__SSSE3__)
+        __m128i    TexSwap, RasSwap;            // as byte shuffles
+#else
         uint8_t    TexSwap[4], RasSwap[4];
+#endif
         bool       bShort, bLinear;             // the first level read straight, filtered or not
         bool       bLod;                        // the level of detail asked for
+        int        SameRead;                    // an earlier stage reading the same texels, -1: none
         FLevelRead L;
         const FSampler* Sm;
     };
@@ -1381,8 +1439,13 @@ namespace
                 R.Coord = G.Map >= 0 ? G.Coord : -1;
                 R.Chan = G.Chan >= 0 && G.Chan < NumChans ? G.Chan : -1;
                 R.TI = 2 + VARY_TEX + 3 * std::max(G.Coord, 0);
+#if defined(__SSSE3__)
+                R.TexSwap = SwapMask(G.TexSwap);
+                R.RasSwap = SwapMask(G.RasSwap);
+#else
                 std::memcpy(R.TexSwap, G.TexSwap, 4);
                 std::memcpy(R.RasSwap, G.RasSwap, 4);
+#endif
                 R.bTexSwap = std::memcmp(G.TexSwap, Identity, 4) != 0;
                 R.bRasSwap = std::memcmp(G.RasSwap, Identity, 4) != 0;
                 R.Sm = G.Map >= 0 ? &D.Samplers[G.Map] : nullptr;
@@ -1391,6 +1454,11 @@ namespace
                 R.bLinear = R.Sm && R.Sm->MagFilter != GX_NEAR;
                 if (R.Sm)
                     R.L = LevelRead(*R.Sm);
+                // Stages reading one map at one coordinate read the same texels (swapped each its own way).
+                R.SameRead = -1;
+                for (int t = 0; t < s && R.SameRead < 0; t++)
+                    if (R.Map >= 0 && Reads[t].Map == R.Map && Reads[t].Coord == R.Coord)
+                        R.SameRead = t;
             }
         }
         const bool bFlatW = DFDX[1] == 0.f;
@@ -1523,12 +1591,19 @@ namespace
                             const int P = 2 + VARY_COLOR0 + 4 * Chan;
                             Ras[Chan] = bFlatChan[Chan] ? RowRas[Chan] : Ras4(_mm_loadu_ps(&RowStart[P]), _mm_loadu_ps(&DFDX[P]), DX, W);
                         }
-                    __m128i TexLo[GX_MAX_TEVSTAGE], TexHi[GX_MAX_TEVSTAGE], RasLo[GX_MAX_TEVSTAGE], RasHi[GX_MAX_TEVSTAGE];
+                    __m128i Tex[2][GX_MAX_TEVSTAGE], StageRas[2][GX_MAX_TEVSTAGE];
+                    FFour Read[GX_MAX_TEVSTAGE];        // each stage's texels before its swap
                     for (int s = 0; s < NumStages; s++)
                     {
                         const FStageRead& R = Reads[s];
                         FFour Texel = { Zero, Zero };
-                        if (R.Map >= 0)
+                        if (R.Map >= 0 && R.SameRead >= 0)
+                        {
+                            Texel = Read[R.SameRead];
+                            if (R.bTexSwap)
+                                Texel = { Swapped2(Texel.Lo, R.TexSwap), Swapped2(Texel.Hi, R.TexSwap) };
+                        }
+                        else if (R.Map >= 0)
                         {
                             __m128 SS = _mm_setzero_ps(), TT = _mm_setzero_ps();
                             if (R.Coord >= 0)
@@ -1567,6 +1642,7 @@ namespace
                                 }
                                 Texel = Widen4(_mm_load_si128(reinterpret_cast<const __m128i*>(Texels)));
                             }
+                            Read[s] = Texel;
                             if (R.bTexSwap)
                                 Texel = { Swapped2(Texel.Lo, R.TexSwap), Swapped2(Texel.Hi, R.TexSwap) };
                         }
@@ -1577,13 +1653,14 @@ namespace
                             if (R.bRasSwap)
                                 Colour = { Swapped2(Colour.Lo, R.RasSwap), Swapped2(Colour.Hi, R.RasSwap) };
                         }
-                        TexLo[s] = Texel.Lo;
-                        TexHi[s] = Texel.Hi;
-                        RasLo[s] = Colour.Lo;
-                        RasHi[s] = Colour.Hi;
+                        Tex[0][s] = Texel.Lo;
+                        Tex[1][s] = Texel.Hi;
+                        StageRas[0][s] = Colour.Lo;
+                        StageRas[1][s] = Colour.Hi;
                     }
-                    Out.Lo = CombineTwo(Lanes, NumStages, LaneSources, TexLo, RasLo);
-                    Out.Hi = CombineTwo(Lanes, NumStages, LaneSources, TexHi, RasHi);
+                    __m128i Combined[2];
+                    CombineRegisters<2>(Lanes, NumStages, LaneSources, Tex, StageRas, Combined);
+                    Out = { Combined[0], Combined[1] };
                 }
                 else
                 {

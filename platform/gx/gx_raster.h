@@ -114,11 +114,18 @@ namespace gxrast
     // Prepares a sampler. Decoded texels come from the texture cache, which
     // keeps them until the texture's memory is said to be written (the data
     // cache flushed over it, a texture copy into it, the texture object made
-    // again over it) or the whole cache is invalidated; without the cache
-    // they are decoded for this sampler alone.
+    // again over it), or the whole cache is invalidated and the memory no
+    // longer holds what was decoded; without the cache they are decoded for
+    // this sampler alone.
     void    PrepareSampler(FSampler& Sampler, const GXTexObj& Obj, bool bCached = true);
     void    InvalidateTextures(const void* Start, size_t Bytes);
+    // The whole cache said stale (GXInvalidateTexAll): each texture is
+    // decoded again where its memory no longer holds what was decoded.
     void    InvalidateAllTextures();
+    // What a texture copy wrote at Image (one level, Width x Height in
+    // Format), kept decoded as the copy made it.
+    void    CacheCopiedTexels(const void* Image, uint32_t Format, uint32_t Width, uint32_t Height,
+                              std::shared_ptr<const std::vector<GXColor>> Texels);
     // The bytes a texture object's levels take, as GXGetTexBufferSize counts them.
     uint32_t TextureBytes(const GXTexObj& Obj);
     // Drops the image of a texture object whose levels run past the end of

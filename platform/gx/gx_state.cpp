@@ -444,10 +444,11 @@ void GXCopyTex(void* Dest, GXBool bClear)
     Copy.Format = R.State.TexCopyFormat;
     R.TexCopies.push_back(Copy);
     Materialise(R);
-    gxrast::CopyToTexture(R.State, Dest, bClear);
+    // What the cache kept of the memory written goes first: the copy may keep its own texels there.
     if (Dest)
         gxrast::InvalidateTextures(Dest, GXGetTexBufferSize(R.State.TexCopyDst[0], R.State.TexCopyDst[1],
                                                             R.State.TexCopyFormat, GX_FALSE, 0));
+    gxrast::CopyToTexture(R.State, Dest, bClear);
 }
 
 void GXPixModeSync(void) {}

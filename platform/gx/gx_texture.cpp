@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 
 namespace gxrast
@@ -198,6 +199,11 @@ namespace
         uint32_t    Format, Width, Height, NumLevels;
         uintptr_t   Begin, End;         // the bytes decoded
         std::shared_ptr<const std::vector<GXColor>> Texels;
+        // The bytes as they were decoded: after the whole cache is
+        // invalidated (bSuspect) an entry serves again only while its
+        // memory still holds them, which is cheaper to see than to decode.
+        std::vector<uint8_t> Raw;
+        bool        bSuspect = false;
     };
 
     // Past this many texels the cache starts again (a quarter of a GiB).
@@ -235,26 +241,59 @@ namespace
         return Texels;
     }
 
-    std::shared_ptr<const std::vector<GXColor>> CachedDecode(const FSampler& Sm, const GXTexObj& Obj)
+    // Forgets the entries over Begin..End-1; called with the cache's lock held.
+    void EraseOverlapping(FTextureCache& C, uintptr_t Begin, uintptr_t End)
     {
-        FTextureCache& C = Cache();
-        std::lock_guard<std::mutex> Guard(C.Lock);
-        for (const FCached& E : C.Entries)
-            if (E.Image == Obj.Image && E.Format == Obj.Format && E.Width == Obj.Width && E.Height == Obj.Height &&
-                E.NumLevels == Sm.NumLevels)
-                return E.Texels;
+        for (size_t i = C.Entries.size(); i-- > 0;)
+        {
+            const FCached& E = C.Entries[i];
+            if (E.Begin < End && Begin < E.End)
+            {
+                C.Texels -= E.Texels->size();
+                C.Entries.erase(C.Entries.begin() + (std::ptrdiff_t)i);
+            }
+        }
+    }
+
+    // Keeps Texels decoded from the Bytes at Image; called with the cache's lock held.
+    void Keep(FTextureCache& C, const void* Image, uint32_t Format, uint32_t Width, uint32_t Height, uint32_t NumLevels,
+              uint32_t Bytes, std::shared_ptr<const std::vector<GXColor>> Texels)
+    {
         static std::once_flag Hooked;
         std::call_once(Hooked, [] { OSSetCacheWriteHook(OnCacheWrite); });
-        std::shared_ptr<const std::vector<GXColor>> Texels = Decode(Sm);
         if (C.Texels + Texels->size() > MAX_CACHED_TEXELS)
         {
             C.Entries.clear();
             C.Texels = 0;
         }
-        const uintptr_t Begin = (uintptr_t)Obj.Image;
-        C.Entries.push_back(FCached{ Obj.Image, Obj.Format, Obj.Width, Obj.Height, Sm.NumLevels, Begin,
-                                     Begin + TextureBytes(Obj), Texels });
+        const uintptr_t Begin = (uintptr_t)Image;
+        const uint8_t* const Data = (const uint8_t*)Image;
         C.Texels += Texels->size();
+        C.Entries.push_back(FCached{ Image, Format, Width, Height, NumLevels, Begin, Begin + Bytes, std::move(Texels),
+                                     std::vector<uint8_t>(Data, Data + Bytes) });
+    }
+
+    std::shared_ptr<const std::vector<GXColor>> CachedDecode(const FSampler& Sm, const GXTexObj& Obj)
+    {
+        FTextureCache& C = Cache();
+        std::lock_guard<std::mutex> Guard(C.Lock);
+        for (size_t i = 0; i < C.Entries.size(); i++)
+        {
+            FCached& E = C.Entries[i];
+            if (E.Image != Obj.Image || E.Format != Obj.Format || E.Width != Obj.Width || E.Height != Obj.Height ||
+                E.NumLevels != Sm.NumLevels)
+                continue;
+            if (E.bSuspect && std::memcmp(E.Raw.data(), Obj.Image, E.Raw.size()) != 0)
+            {
+                C.Texels -= E.Texels->size();
+                C.Entries.erase(C.Entries.begin() + (std::ptrdiff_t)i);
+                break;
+            }
+            E.bSuspect = false;
+            return E.Texels;
+        }
+        std::shared_ptr<const std::vector<GXColor>> Texels = Decode(Sm);
+        Keep(C, Obj.Image, Obj.Format, Obj.Width, Obj.Height, Sm.NumLevels, TextureBytes(Obj), Texels);
         return Texels;
     }
 }
@@ -281,25 +320,26 @@ void RefuseUnfitTexture(GXTexObj& Obj)
 void InvalidateTextures(const void* Start, size_t Bytes)
 {
     FTextureCache& C = Cache();
-    const uintptr_t Begin = (uintptr_t)Start, End = Begin + Bytes;
     std::lock_guard<std::mutex> Guard(C.Lock);
-    for (size_t i = C.Entries.size(); i-- > 0;)
-    {
-        const FCached& E = C.Entries[i];
-        if (E.Begin < End && Begin < E.End)
-        {
-            C.Texels -= E.Texels->size();
-            C.Entries.erase(C.Entries.begin() + (std::ptrdiff_t)i);
-        }
-    }
+    EraseOverlapping(C, (uintptr_t)Start, (uintptr_t)Start + Bytes);
 }
 
 void InvalidateAllTextures()
 {
     FTextureCache& C = Cache();
     std::lock_guard<std::mutex> Guard(C.Lock);
-    C.Entries.clear();
-    C.Texels = 0;
+    for (FCached& E : C.Entries)
+        E.bSuspect = true;
+}
+
+void CacheCopiedTexels(const void* Image, uint32_t Format, uint32_t Width, uint32_t Height,
+                       std::shared_ptr<const std::vector<GXColor>> Texels)
+{
+    FTextureCache& C = Cache();
+    const uint32_t Bytes = GXGetTexBufferSize((uint16_t)Width, (uint16_t)Height, Format, GX_FALSE, 0);
+    std::lock_guard<std::mutex> Guard(C.Lock);
+    EraseOverlapping(C, (uintptr_t)Image, (uintptr_t)Image + Bytes);
+    Keep(C, Image, Format, Width, Height, 1, Bytes, std::move(Texels));
 }
 
 // The sampler's levels located in the object's data, not decoded yet.

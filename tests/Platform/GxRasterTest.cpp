@@ -937,6 +937,33 @@ TEST_F(GxRasterTest, TheTextureCacheKeepsTexelsUntilTheirMemoryIsSaidToChange)
     EXPECT_COLOR(At(20, 20), Green);
 }
 
+// A frame copied into a texture reads as copied, also after the whole
+// cache is invalidated (as the engine does after each copy); texels written
+// over the copy then read anew once the cache is invalidated.
+TEST_F(GxRasterTest, ACopiedTextureReadsAsCopiedUntilItsMemoryChanges)
+{
+    alignas(32) uint8_t Copied[64];
+    Quad(0, 0, 4, 4, -1.f, Red);
+    GXSetTexCopySrc(0, 0, 4, 4);
+    GXSetTexCopyDst(4, 4, GX_TF_RGBA8, GX_FALSE);
+    GXCopyTex(Copied, GX_FALSE);
+    GXInvalidateTexAll();
+    GXTexObj Tex;
+    GXInitTexObj(&Tex, Copied, 4, 4, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+    GXInitTexObjLOD(&Tex, GX_NEAR, GX_NEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    EXPECT_COLOR(GXTestDecodeTexel(&Tex, 0, 2, 2), Red);
+    UseTexture(Tex);
+    TexturedQuad(10, 10, 30, 30, GXColor{ 255, 255, 255, 255 });
+    EXPECT_COLOR(At(20, 20), Red);
+    GXInvalidateTexAll();
+    TexturedQuad(40, 10, 60, 30, GXColor{ 255, 255, 255, 255 });
+    EXPECT_COLOR(At(50, 20), Red);
+    FillTexels(Copied, Green);
+    GXInvalidateTexAll();
+    TexturedQuad(10, 10, 30, 30, GXColor{ 255, 255, 255, 255 });
+    EXPECT_COLOR(At(20, 20), Green);
+}
+
 // A clearing copy wipes the frame before it inside its rectangle even when
 // the draws' scissor is as high as the frame buffer: only their rows below
 // the copy wait to be filled, and what they leave there stays.
@@ -1010,6 +1037,32 @@ TEST_F(GxRasterTest, TheFastFillDrawsWhatTheReferenceFillDraws)
         GXSetTevColorOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_2, GX_TRUE, GX_TEVPREV);
         TexturedQuad(3.5f, 331.f, 173.f, 478.5f, GXColor{ 200, 180, 255, 255 });
         GXSetTevSwapMode(GX_TEVSTAGE1, GX_TEV_SWAP0, GX_TEV_SWAP0);
+        // As the screen's contrast draws: three stages read one texture at
+        // one coordinate, each through a swap of its own, and sum the channels.
+        GXSetNumTevStages(3);
+        GXSetTevSwapModeTable(GX_TEV_SWAP2, GX_CH_GREEN, GX_CH_GREEN, GX_CH_GREEN, GX_CH_ALPHA);
+        for (int i = 0; i < 3; i++)
+        {
+            const GXTevStageID Stage = (GXTevStageID)i;
+            GXSetTevOrder(Stage, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+            GXSetTevSwapMode(Stage, GX_TEV_SWAP0, (GXTevSwapSel)(2 - i));
+            GXSetTevColorIn(Stage, GX_CC_ZERO, GX_CC_TEXC, i ? GX_CC_HALF : GX_CC_RASC, i ? GX_CC_CPREV : GX_CC_ZERO);
+            GXSetTevColorOp(Stage, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+            GXSetTevAlphaIn(Stage, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, i ? GX_CA_APREV : GX_CA_TEXA);
+            GXSetTevAlphaOp(Stage, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+        }
+        TexturedQuad(150.f, 20.5f, 390.f, 290.f, GXColor{ 230, 210, 190, 255 });
+        for (int i = 0; i < 3; i++)
+            GXSetTevSwapMode((GXTevStageID)i, GX_TEV_SWAP0, GX_TEV_SWAP0);
+        // An unclamped difference, below zero in places, read by the next stage.
+        GXSetNumTevStages(2);
+        GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_RASC, GX_CC_ONE, GX_CC_TEXC);
+        GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_SUB, GX_TB_ZERO, GX_CS_SCALE_2, GX_FALSE, GX_TEVPREV);
+        GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_ZERO, GX_CC_CPREV, GX_CC_HALF, GX_CC_HALF);
+        GXSetTevColorOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_DIVIDE_2, GX_TRUE, GX_TEVPREV);
+        TexturedQuad(450.f, 300.f, 630.f, 470.f, GXColor{ 120, 60, 200, 255 });
+        GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+        GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
         GXSetNumTevStages(1);
         // The channel colour scaled by the texture, added onto what is there.
         GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_RASC, GX_CC_TEXC, GX_CC_ZERO);
