@@ -12,8 +12,9 @@
 # and its flag looping its vertex mesh's sequence past where the loop began, its
 # map check passing, and its sliding door opened by its trigger to its key 1
 # for the AI's pawn ("AI C: door D opens on T for P").
-# The client's log must show its player in place, its pawn falling, landing
-# and walking ("Player 0: pawn P takes physics 2|1 at (x, y, z), frame F"),
+# The client's log must show its player in place, its view at its pawn's
+# eyes ("Player 0: view from (x, y, z), ..., pawn P at (x, y, z), ..."), its
+# pawn falling, landing and walking ("Player 0: pawn P takes physics 2|1 at (x, y, z), frame F"),
 # then walking forward by the nunchuk's stick that the run's script holds
 # forward from 1 s on ("Player 0: pawn P moves to (x, y, z), ..."; it ends
 # along +X), jumping, turning and back, crouching, strafing into the crate
@@ -143,6 +144,10 @@ PLAYER_MOVES="$PLAYER_MOVES; at 1.3s pad 0 stick 1 1; at 1.4s pad 0 stick 0 1; a
 # swings the remote (its acceleration up to 3 g from 1.1 s, back to none at
 # 1.25 s), slicing with its sword at the pawn ahead.
 PLAYER_MOVES="$PLAYER_MOVES; at 1.05s pad 0 press B; at 1.45s pad 0 release B; at 1.1s pad 0 accel 0 0 3; at 1.25s pad 0 accel 0 0 0"
+# Its view is its pawn's eyes: from 1.65 s to 2.01 s it walks back, so that
+# it ends a little ahead of its start, facing +X with the start map's things
+# ahead of it, one of each kind in its last frame.
+PLAYER_MOVES="$PLAYER_MOVES; at 1.65s pad 0 stick 0 -1; at 2.01s pad 0 stick 0 0"
 CLIENT_SCRIPT="at 1s pad 0 stick 0 1; $PLAYER_MOVES"
 # It runs 5 s at least: time for the pushed crate to settle and for the
 # player to walk on to the box ahead.
@@ -168,6 +173,15 @@ need "$BUILD/client.log" "^Player 0: pawn [A-Za-z0-9_]* takes physics 2 at " \
 need "$BUILD/client.log" "^Player 0: pawn [A-Za-z0-9_]* takes physics 1 at " \
   "run: the client's player's pawn did not land and walk"
 echo "run: the client's pawn fell from the player start, landed and walks"
+# The view follows the pawn: each of its lines is the pawn's place raised by
+# the pawn's eye height, 16 standing, 5 crouched.
+if ! grep "^Player 0: view from " "$BUILD/client.log" | awk -F'[(,) ]+' '
+    { dz = sprintf("%.1f", $7 - $17); if ($5 != $15 || $6 != $16 || (dz != "16.0" && dz != "5.0")) bad = 1
+      if (dz == "5.0") low = 1; n++ }
+    END { exit !(n > 2 && !bad && low) }'; then
+  fail "run: the client's view did not follow its pawn's eyes, standing and crouched"
+fi
+echo "run: the client's view followed its pawn's eyes in $(grep -c '^Player 0: view from ' "$BUILD/client.log") places, crouched among them"
 # Walked forward by the stick, the pawn ends along +X from the start, the
 # way its places went ("Player 0: pawn P moves to (x, y, z), yaw Y, frame F").
 need "$BUILD/client.log" "^Player 0: pawn [A-Za-z0-9_]* moves to " \
@@ -306,6 +320,11 @@ fi
 target=$(sed -n 's/^Player 0: shot of .* hits \(Pawn[0-9]*\) at .*/\1/p' "$BUILD/client.log" | head -n 1)
 [ -n "$target" ] || fail "run: no shot of the client's player hit a pawn"
 echo "run: the client's player fired $shots shots, $rounds rounds down to $left, and hit $target"
+# Each shot that hits throws sparks where it hit ("Player 0: shot hit T,
+# sparks E at (x, y, z), frame F"), the first on the pawn it hit.
+need "$BUILD/client.log" "^Player 0: shot hit $target, sparks [A-Za-z0-9_]* at (" \
+  "run: the client's shot that hit $target threw no sparks there"
+echo "run: $(grep -c '^Player 0: shot hit ' "$BUILD/client.log") of the client's shots threw sparks where they hit, $(grep -m 1 '^Player 0: shot hit ' "$BUILD/client.log" | sed 's/^Player 0: shot hit //')"
 grep "^Player 0: shot of \|^Slice: \|^Pawn [A-Za-z0-9_]*: hurt \|^Pawn [A-Za-z0-9_]*: dies \|^Ragdoll of " "$BUILD/client.log" |
   sed 's/^/run:   /'
 # The swing comes after the first shot; a slice read then is the swing's.

@@ -326,7 +326,7 @@ TEST_F(ContentGenTest, EachPackageLoadsBackWithItsClassesDefaultsAndActors)
             if (!Actor->IsA(ATerrainInfo::StaticClass()))
                 EXPECT_EQ((bool)Actor->bNoDelete, !bServers) << Classes[i];
         }
-        EXPECT_EQ(Level->Actors(2)->Location, FVector(256.0f, 0.0f, 256.0f));
+        EXPECT_EQ(Level->Actors(2)->Location, FVector(400.0f, 0.0f, 200.0f));
         EXPECT_EQ(Level->Actors(3)->Location, FVector(-128.0f, 128.0f, 32.0f)) << "members in the order written";
         // The walker, its floor and the route walker that possesses it, able
         // to open doors and bound for the goal its event names; then a faller.

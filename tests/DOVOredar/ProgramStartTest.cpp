@@ -1937,7 +1937,8 @@ namespace
 // first; its mix is a whole WAV file carrying the start map's wind and the
 // 1 kHz hum its light plays as its ambient sound; the log says where the
 // player's pawn ended: possessed at the player start it falls, lands on the
-// floor actor's edge (its top at Z 16, the pawn 22 high) and walks there.
+// room's floor, just off the floor actor's edge (the pawn 22 high and kept
+// 0.3 clear), and walks there.
 TEST_F(ProgramStartTest, AClientRunsFramesShowTheLevelAndItsSoundCarriesTheWind)
 {
     ASSERT_TRUE(GenerateContent(Root / "disc"));
@@ -1958,10 +1959,10 @@ TEST_F(ProgramStartTest, AClientRunsFramesShowTheLevelAndItsSoundCarriesTheWind)
                                   std::regex("Player 0: pawn \\w+ takes physics 2 at \\(0\\.0, 0\\.0, 64\\.0\\), frame 1\n")))
         << Run.Output;
     ASSERT_TRUE(std::regex_search(Run.Output, Lands,
-                                  std::regex("Player 0: pawn \\w+ takes physics 1 at \\(0\\.0, 0\\.0, 38\\.2\\), frame \\d+\n")))
+                                  std::regex("Player 0: pawn \\w+ takes physics 1 at \\(0\\.0, 0\\.0, 22\\.3\\), frame \\d+\n")))
         << Run.Output;
     EXPECT_LT(Falls.position(0), Lands.position(0));
-    EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Player 0: pawn \\w+ ends at \\(0\\.0, 0\\.0, 38\\.2\\)\n")))
+    EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Player 0: pawn \\w+ ends at \\(0\\.0, 0\\.0, 22\\.3\\)\n")))
         << Run.Output;
 }
 
@@ -2055,13 +2056,15 @@ TEST_F(ProgramStartTest, EachKindSeenInTheClientsLastFrameLosesItsPictureWithout
     const auto RunClient = [&](const fs::path& Disc, const fs::path& Frames) {
         // The run command's client: the player jumps, crouches and walks,
         // strafing into the crate beside its way, which slides out of the
-        // view by the last frame.
+        // view by the last frame, and walks back to end a little ahead of
+        // its start, looking along +X through its pawn's eyes.
         return RunProgram(Disc, "testleve2 -novideo QUITAFTER=5",
                           "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_SCRIPT='at 1s pad 0 stick 0 1; "
                           "at 0.3s pad 0 press C; at 0.35s pad 0 release C; at 0.3s pad 0 point 1 0; "
                           "at 0.55s pad 0 point -1 0; at 0.71s pad 0 point 0 0; at 0.95s pad 0 press Z; "
                           "at 1.1s pad 0 release Z; at 1.3s pad 0 stick 1 1; at 1.4s pad 0 stick 0 1; "
-                          "at 1.5s pad 0 stick -1 1; at 1.6s pad 0 stick 0 1' ASHGROVE_FRAMES='" +
+                          "at 1.5s pad 0 stick -1 1; at 1.6s pad 0 stick 0 1; at 1.65s pad 0 stick 0 -1; "
+                          "at 2.01s pad 0 stick 0 0' ASHGROVE_FRAMES='" +
                               Frames.string() + "'");
     };
     const FRun Run = RunClient(Root / "disc", Root / "frames");
@@ -2136,8 +2139,8 @@ TEST_F(ProgramStartTest, ThePointerTurnsThePlayerAndTheStickStrafesItToItsRight)
     EXPECT_FALSE(Has(Run.Output, "Critical:")) << Run.Output;
 }
 
-// The nunchuk's C jumps the standing player and its Z crouches it while
-// held; strafing right into the crate beside its way pushes the crate away
+// The nunchuk's C jumps the standing player and its Z, pressed once it is
+// back on the floor, crouches it while held; strafing right into the crate beside its way pushes the crate away
 // across the floor (the player, blocked by it, stops at its side), and the
 // crate comes to rest further right, still upright on the floor.
 TEST_F(ProgramStartTest, TheNunchuksButtonsJumpAndCrouchThePlayerWhoPushesTheCrateBesideItsWay)
@@ -2145,7 +2148,7 @@ TEST_F(ProgramStartTest, TheNunchuksButtonsJumpAndCrouchThePlayerWhoPushesTheCra
     ASSERT_TRUE(GenerateContent(Root / "disc"));
     const FRun Run = RunProgram(Root / "disc", "testleve2 -novideo QUITAFTER=5",
                                 "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_SCRIPT='at 0.3s pad 0 press C; "
-                                "at 0.35s pad 0 release C; at 0.95s pad 0 press Z; at 1.1s pad 0 release Z; "
+                                "at 0.35s pad 0 release C; at 1s pad 0 press Z; at 1.15s pad 0 release Z; "
                                 "at 1s pad 0 stick 0 1; at 1.3s pad 0 stick 1 1; at 1.4s pad 0 stick 0 1'");
     ASSERT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
     // Standing (physics 1) on the floor, then falling from above it, then back on it.
@@ -2333,6 +2336,106 @@ TEST_F(ProgramStartTest, APawnShotAndCutToNoHealthFallsAsARagdollThatComesToRest
     EXPECT_NEAR(std::stof(Rest[1]), 400.f, 64.f) << "it falls where it stood";
     EXPECT_TRUE(Has(Run.Output, "Ragdoll of " + Target + ": at rest after ")) << Run.Output;
     EXPECT_FALSE(Has(Run.Output, "Critical:")) << Run.Output;
+}
+
+
+namespace
+{
+    // One line of where player 0's frame was drawn from, with its pawn's place then.
+    struct FViewPlace
+    {
+        float X, Y, Z;
+        int Yaw;
+        float PawnX, PawnY, PawnZ;
+        int Frame;
+    };
+
+    std::vector<FViewPlace> ViewTrail(const std::string& Output)
+    {
+        static const std::regex Line("Player 0: view from \\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\\), yaw (-?\\d+), "
+                                     "pitch -?\\d+, pawn \\w+ at \\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\\), frame (\\d+)\n");
+        std::vector<FViewPlace> Trail;
+        for (std::sregex_iterator It(Output.begin(), Output.end(), Line), End; It != End; ++It)
+            Trail.push_back({ std::stof((*It)[1]), std::stof((*It)[2]), std::stof((*It)[3]), std::stoi((*It)[4]),
+                              std::stof((*It)[5]), std::stof((*It)[6]), std::stof((*It)[7]), std::stoi((*It)[8]) });
+        return Trail;
+    }
+}
+
+// The player's frames are drawn from its pawn's eyes: 16 above the pawn's
+// middle standing, 5 crouched (as far under the top of its halved
+// cylinder), turned as the pawn turns, wherever it walks; so the view
+// drops as the player crouches and leaves the player start as it walks.
+TEST_F(ProgramStartTest, ThePlayersViewIsItsPawnsEyesStandingCrouchedTurningAndWalking)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const FRun Run = RunProgram(Root / "disc", "testleve2 -novideo QUITAFTER=3",
+                                "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_SCRIPT='at 0.7s pad 0 press Z; "
+                                "at 0.9s pad 0 release Z; at 1s pad 0 stick 0 1; at 1s pad 0 point 0.5 0; "
+                                "at 1.5s pad 0 point 0 0'");
+    ASSERT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+    const std::vector<FViewPlace> Views = ViewTrail(Run.Output);
+    ASSERT_GE(Views.size(), 4u) << Run.Output;
+    bool bCrouched = false, bStanding = false;
+    for (const FViewPlace& V : Views)
+    {
+        EXPECT_EQ(V.X, V.PawnX) << "frame " << V.Frame;
+        EXPECT_EQ(V.Y, V.PawnY) << "frame " << V.Frame;
+        const float Eyes = V.Z - V.PawnZ;
+        EXPECT_TRUE(std::abs(Eyes - 16.f) < 0.05f || std::abs(Eyes - 5.f) < 0.05f) << Eyes << ", frame " << V.Frame;
+        bCrouched = bCrouched || std::abs(Eyes - 5.f) < 0.05f;
+        bStanding = bStanding || (std::abs(Eyes - 16.f) < 0.05f && V.PawnZ < 23.f);
+    }
+    EXPECT_TRUE(bCrouched) << Run.Output;
+    EXPECT_TRUE(bStanding) << Run.Output;
+    // Each view line follows the pawn's own of the same frame, its yaw too.
+    const std::vector<FPawnPlace> Trail = PawnTrail(Run.Output);
+    size_t Matched = 0;
+    for (const FPawnPlace& P : Trail)
+        for (const FViewPlace& V : Views)
+            if (V.Frame == P.Frame)
+            {
+                Matched++;
+                EXPECT_EQ(V.Yaw, P.Yaw) << "frame " << P.Frame;
+            }
+    EXPECT_GE(Matched, 2u) << Run.Output;
+    // Walked forward and turned: the last view is well ahead and turned right.
+    EXPECT_GT(Views.back().X, Views.front().X + 100.f) << Run.Output;
+    EXPECT_GT(Views.back().Yaw, 2000) << Run.Output;
+    EXPECT_FALSE(Has(Run.Output, "Critical:")) << Run.Output;
+}
+
+// A shot that hits throws sparks where it hit: a spark emitter the shooter's
+// pawn instigated, owned by what it hit, at the place the shot's line met
+// it, drawn in the frames after (the last frame's spark emitter, the
+// largest on screen, is that one), gone a second later.
+TEST_F(ProgramStartTest, AShotThatHitsThrowsSparksThereThatShowAndGoASecondLater)
+{
+    ASSERT_TRUE(GenerateContent(Root / "disc"));
+    const std::string Env = "ASHGROVE_CLOCK=virtual ASHGROVE_LOG=1 ASHGROVE_SCRIPT='at 1.6s pad 0 press B; "
+                            "at 1.7s pad 0 release B'";
+    const FRun Run = RunProgram(Root / "disc", "testleve2 -novideo QUITAFTER=2", Env);
+    ASSERT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+    static const std::regex Shot("Player 0: shot of PlayerGun0, [^\n]* hits (\\w+) at \\(([-0-9.]+), ([-0-9.]+), "
+                                 "([-0-9.]+)\\), frame (\\d+)\n");
+    static const std::regex Sparks("Player 0: shot hit (\\w+), sparks (\\w+) at \\(([-0-9.]+), ([-0-9.]+), "
+                                   "([-0-9.]+)\\), frame (\\d+)\n");
+    std::smatch S, K;
+    ASSERT_TRUE(std::regex_search(Run.Output, S, Shot)) << Run.Output;
+    ASSERT_TRUE(std::regex_search(Run.Output, K, Sparks)) << Run.Output;
+    EXPECT_EQ(K[1], S[1]) << "the sparks belong to what the shot hit";
+    EXPECT_EQ(K[6], S[5]) << "in the frame of the shot";
+    for (int i = 0; i < 3; i++)
+        EXPECT_NEAR(std::stof(K[3 + i]), std::stof(S[2 + i]), 1.f) << "axis " << i;
+    EXPECT_TRUE(Has(Run.Output, "Seen SparkEmitter " + K[2].str() + ": (")) << Run.Output;
+    EXPECT_FALSE(Has(Run.Output, " draws nothing: ")) << Run.Output;
+
+    // A second later the sparks are gone: the run's last emitters do not hold them.
+    const FRun Longer = RunProgram(Root / "disc", "testleve2 -novideo QUITAFTER=3", Env);
+    ASSERT_TRUE(WIFEXITED(Longer.Status) && WEXITSTATUS(Longer.Status) == 0) << Longer.Output;
+    ASSERT_TRUE(std::regex_search(Longer.Output, K, Sparks)) << Longer.Output;
+    EXPECT_FALSE(Has(Longer.Output, "Emitter " + K[2].str() + ": ")) << Longer.Output;
+    EXPECT_TRUE(Has(Longer.Output, "Emitter Emitter2: 1 emitters, ")) << Longer.Output;
 }
 
 #endif

@@ -34,6 +34,7 @@
 #include <cstdlib>
 #include <map>
 #include <pthread.h>
+#include <set>
 
 INT iProgramHeapSize = 0;
 INT iMainMemoryHeapSize = 0;
@@ -796,6 +797,41 @@ static void ReportPlayerShots(INT Player, APC_PlayerController* PC, FPlayerWatch
                Hit.Location.X, Hit.Location.Y, Hit.Location.Z, GFrameCount);
 }
 
+// Where the player's last frame was drawn from: the camera the game's
+// controller keeps from its PlayerCalcView, and the pawn it looks through.
+static void ReportPlayerView(INT Player, APlayerController* Controller, const APawn* Pawn)
+{
+    const APC_PlayerController* const PC = Cast<APC_PlayerController>(Controller);
+    if (!PC)
+        return;
+    const FVector& At = PC->vCamLocation;
+    GLog->Logf("Player %i: view from (%.1f, %.1f, %.1f), yaw %i, pitch %i, pawn %s at (%.1f, %.1f, %.1f), frame %i",
+               Player, At.X, At.Y, At.Z, PC->rCamRotation.Yaw, PC->rCamRotation.Pitch, Pawn->GetName(),
+               Pawn->Location.X, Pawn->Location.Y, Pawn->Location.Z, GFrameCount);
+}
+
+// The sparks each shot of the player's threw where it hit: an emitter its
+// pawn instigated, owned by what the shot hit; one line each.
+static void ReportShotSparks(ULevel* Level, INT Player, const APawn* Pawn)
+{
+    static ULevel* SeenLevel = nullptr;
+    static std::set<const AActor*> Seen;
+    if (Level != SeenLevel)
+    {
+        SeenLevel = Level;
+        Seen.clear();
+    }
+    for (INT i = 0; i < Level->Actors.Num(); i++)
+    {
+        const AEmitter* const Sparks = Cast<AEmitter>(Level->Actors(i));
+        if (!Sparks || Sparks->bDeleteMe || Sparks->Instigator != Pawn || !Seen.insert(Sparks).second)
+            continue;
+        GLog->Logf("Player %i: shot hit %s, sparks %s at (%.1f, %.1f, %.1f), frame %i", Player,
+                   Sparks->Owner ? Sparks->Owner->GetName() : "nothing", Sparks->GetName(), Sparks->Location.X,
+                   Sparks->Location.Y, Sparks->Location.Z, GFrameCount);
+    }
+}
+
 // Every pawn of the level whose health fell since the last frame, and every
 // one that went limp.
 static void ReportPawnHarm(ULevel* Level)
@@ -839,6 +875,7 @@ void ReportPlayerMotion(UEngine* Engine, FPlayerWatch* Watch, INT NumPlayers)
         FPlayerWatch& Seen = Watch[i];
         if (APC_PlayerController* const PC = Cast<APC_PlayerController>(Viewport->Actor))
             ReportPlayerShots(i, PC, Seen);
+        ReportShotSparks(Played, i, Pawn);
         if (Pawn->Physics != Seen.Physics)
         {
             Seen.Physics = Pawn->Physics;
@@ -851,6 +888,7 @@ void ReportPlayerMotion(UEngine* Engine, FPlayerWatch* Watch, INT NumPlayers)
             GLog->Logf("Player %i: pawn %s is %.1f high, crouched %i, at (%.1f, %.1f, %.1f), frame %i", i,
                        Pawn->GetName(), Pawn->CollisionHeight, (INT)Pawn->bIsCrouched, Pawn->Location.X,
                        Pawn->Location.Y, Pawn->Location.Z, GFrameCount);
+            ReportPlayerView(i, Viewport->Actor, Pawn);
         }
         // A step is the pawn's timer going round while it walked (its Timer,
         // run before this frame's move, plays the step), with how far the
@@ -869,6 +907,7 @@ void ReportPlayerMotion(UEngine* Engine, FPlayerWatch* Watch, INT NumPlayers)
         Seen.Yaw = Pawn->Rotation.Yaw;
         GLog->Logf("Player %i: pawn %s moves to (%.1f, %.1f, %.1f), yaw %i, frame %i", i, Pawn->GetName(),
                    Pawn->Location.X, Pawn->Location.Y, Pawn->Location.Z, Pawn->Rotation.Yaw, GFrameCount);
+        ReportPlayerView(i, Viewport->Actor, Pawn);
     }
 }
 

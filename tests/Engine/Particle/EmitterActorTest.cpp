@@ -158,3 +158,21 @@ TEST_F(EmitterActorTest, AWarmUpTakesABoundedNumberOfSteps)
         EXPECT_TRUE(E->WarmedUp) << C.Rate;
     }
 }
+
+// An emitter spawned in play has its render data made before its first
+// tick, when it has no particles and no bounds: that first tick has the
+// scene take its bounds anew, so that it is drawn where its particles are
+// from then on; later ticks that update particles leave the render data be.
+TEST_F(EmitterActorTest, TheFirstTickHasTheSceneTakeTheBoundsItsParticlesGive)
+{
+    USpriteEmitter* const E = AddEmitter(4);
+    E->InitialParticlesPerSecond = E->ParticlesPerSecond = 100.f;
+    E->LifetimeRange = FRange(10.f, 10.f);
+    const INT Before = Actor->RenderRevision;
+    TickFor(1, 0.1f);
+    EXPECT_NE(Actor->RenderRevision, Before);
+    EXPECT_TRUE(Actor->BoundingBox.IsValid);
+    const INT AfterFirst = Actor->RenderRevision;
+    TickFor(2, 0.1f);
+    EXPECT_EQ(Actor->RenderRevision, AfterFirst);
+}

@@ -348,6 +348,13 @@ namespace
         TraceAlong(C, Shooter, Other, HitLocation, HitNormal, Material, From, [&] { C.Of([&] { C.A.Local(PC); }, ShootDirection); },
                    4096.f);
         C.Of([&] { C.A.Instance(Weapon); }, sizeof(INT), [&] { C.A.Native(N_PlaySound).ObjectConst(Assets.Shot).EndParms(); });
+        // What the shot hits throws sparks there (owned by it, the shooter's).
+        C.A.JumpIfNot("Unhit").Native(N_NotEqualObject).Local(Other).NoObject().EndParms();
+        C.Of([&] { C.A.Instance(Weapon); }, sizeof(UObject*), [&] {
+            C.A.Native(N_Spawn).ObjectConst(MakeHitSparks()).Local(Other).NameConst(NAME_None).Local(HitLocation);
+            C.A.EndParms();
+        });
+        C.A.Label("Unhit");
         HurtPawn(C, Other, [&] { C.A.Instance(Field(UWeaponFire::StaticClass(), "WP_Damage")); }, Shooter, HitLocation,
                  "Done");
         C.A.Label("Done").Return().Nothing();
@@ -412,7 +419,7 @@ namespace
     // PC_PlayerController.SliceDetection(Direction, Power, Angle), which the
     // remote's input raises as it reads a swing: for a slice of the remote
     // (directions 2 to 11; the swing's start and end are others) the sword
-    // swishes and cuts from the pawn's eyes straight ahead, as far as it
+    // swishes and cuts from the pawn's middle straight ahead, as far as it
     // reaches, and hurts the pawn it meets.
     void MakeSlice(const FAssets& Assets)
     {
@@ -440,15 +447,9 @@ namespace
         C.A.IntConst(LastRemoteSlice).EndParms();
         C.A.Return().Nothing();
         C.A.Label("Slice");
-        // The sword is in the pawn's hand: it cuts from the pawn's eyes.
-        const auto Eyes = [&] {
-            C.A.Native(N_AddVector);
-            C.Of(Shooter, Field(AActor::StaticClass(), "Location"));
-            C.A.Native(N_MultiplyVector).VectorConst(0.f, 0.f, 1.f);
-            C.Of(Shooter, Field(APawn::StaticClass(), "EyeHeight"));
-            C.A.EndParms().EndParms();
-        };
-        TraceAlong(C, Shooter, Other, HitLocation, HitNormal, Material, Eyes,
+        // The sword is in the pawn's hand: it cuts level at the pawn's middle.
+        const auto Hand = [&] { C.Of(Shooter, Field(AActor::StaticClass(), "Location")); };
+        TraceAlong(C, Shooter, Other, HitLocation, HitNormal, Material, Hand,
                    [&] { C.A.Cast(CAST_RotatorToVector).Instance(Field(AActor::StaticClass(), "Rotation")); },
                    SwordReach);
         C.Of(Shooter, sizeof(INT), [&] { C.A.Native(N_PlaySound).ObjectConst(Assets.Slash).EndParms(); });
@@ -573,15 +574,9 @@ void MakeHudFirstPersonView(UFunction* Aiming)
     Of(C, PC, Field(AController::StaticClass(), "Pawn"));
     C.A.JumpIfNot("Possessed").Native(N_EqualEqualObject).Local(Pawn).NoObject().EndParms();
     C.A.Return().Nothing();
-    // The camera the arm aims from: where the player's frame is drawn from,
-    // the controller's place (the game has no view of its own), looking
-    // along the view.
-    C.A.Label("Possessed").Let();
-    Of(C, PC, CamLocation);
-    Of(C, PC, Field(AActor::StaticClass(), "Location"));
-    C.A.Let();
-    Of(C, PC, CamRotation);
-    Of(C, PC, Rotation);
+    // The camera the arm aims from is where the player's frame was drawn
+    // from: the controller's PlayerCalcView keeps it (CameraScripts.cpp).
+    C.A.Label("Possessed");
     // The line of fire: straight ahead, unless the crosshair locks onto a pawn.
     C.A.Let();
     Of(C, PC, ShootDirection);

@@ -304,6 +304,16 @@ UFunction* MakePlayerArms();
 void MakeHudFirstPersonView(UFunction* Aiming);
 // Writes the package ContentWeaponPackage; 0 on failure.
 UBOOL WriteFirstPersonAssets(std::vector<FContentFile>& Written);
+// The player's view, made by MakeClientScripts: the game's controller's
+// PlayerCalcView (the camera at its pawn's eyes, the arm and gun with it)
+// and a pawn's eyes as it crouches; throws when the code check refuses it.
+void MakePlayerCamera();
+// The sparks a shot throws where it hits: the emitter class
+// ContentHitSparksClass ("HitSparks") of the game's package, which lives a
+// second, its spark emitter's texture in ContentWeaponPackage.
+extern const char* const ContentHitSparksClass;
+class UClass;
+UClass* MakeHitSparks();
 // The package and the path of the single-player game class the start map
 // and the ini name: "GameContent", "GameContent.SPGameInfo".
 extern const char* const ContentGamePackage;

@@ -23,8 +23,10 @@ namespace
         const char* EmitterProperties = nullptr;
     };
 
-    // A wide, flat blocking cylinder, 16 high, under the walker, the faller
-    // and the player start (a floor of their own above the room's).
+    // A wide, flat blocking cylinder, 16 high, under the walker and the
+    // faller (a floor of their own above the room's); the player start is
+    // just off its edge, so that the player stands on the room's floor,
+    // its eyes level with the sparring dummy's head.
     const char* const FloorProperties =
         "bCollideActors=True|bBlockActors=True|bBlockPlayers=True|bBlockZeroExtentTraces=True|bBlockNonZeroExtentTraces=True|"
         "CollisionRadius=1024.0|CollisionHeight=16.0";
@@ -257,15 +259,15 @@ namespace
     {
         { "Entry",     "PlayerStart",  0.0f,    0.0f,    64.0f,  "" },
         { "testleve2", "PlayerStart",  0.0f,    0.0f,    64.0f,  "" },
-        { "testleve2", "Light",        256.0f,  0.0f,    256.0f, PulseLightProperties },
+        { "testleve2", "Light",        400.0f,  0.0f,    200.0f, PulseLightProperties },
         { "testleve2", "Note",         -128.0f, 128.0f,  32.0f,  "" },
         { "testleve2", "Trigger",      512.0f,  0.0f,    40.0f,  "" },
-        { "testleve2", "Decoration",   0.0f,    1024.0f, 0.0f,   FloorProperties },
+        { "testleve2", "Decoration",   0.0f,    1072.0f, 0.0f,   FloorProperties },
         { "testleve2", "Pawn",         0.0f,    1024.0f, 40.0f,  WalkerProperties },
         { "testleve2", ContentRouteWalkerClass, 0.0f, 1024.0f, 40.0f, WalkerMindProperties },
         { "testleve2", "Pawn",         900.0f,  560.0f,  238.0f, FallerProperties },
         { "testleve2", "AIController", 900.0f,  560.0f,  238.0f, ThinkerProperties },
-        { "testleve2", "Emitter",      320.0f,  -200.0f, 32.0f,  EmitterProperties },
+        { "testleve2", "Emitter",      420.0f,  -200.0f, 32.0f,  EmitterProperties },
         { "testleve2", "PathNode",     512.0f,  -512.0f, 40.0f,  PathNodeProperties },
         { "testleve2", "PathNode",     768.0f,  -512.0f, 40.0f,  PathNodeProperties },
         { "testleve2", "PathNode",     768.0f,  -768.0f, 40.0f,  PathNodeProperties },

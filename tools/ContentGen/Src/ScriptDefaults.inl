@@ -30,6 +30,11 @@ SCRIPT_DEFAULT("Pawn",          "JumpZ",            "300.0")
 SCRIPT_DEFAULT("Pawn",          "bCanCrouch",       "True")
 SCRIPT_DEFAULT("Pawn",          "CrouchRadius",     "22.0")
 SCRIPT_DEFAULT("Pawn",          "CrouchHeight",     "11.0")
+// Its eyes are 16 above its middle, 6 under its top; looking through its
+// own pawn, a player does not see that pawn.
+SCRIPT_DEFAULT("Pawn",          "BaseEyeHeight",    "16.0")
+SCRIPT_DEFAULT("Pawn",          "EyeHeight",        "16.0")
+SCRIPT_DEFAULT("Pawn",          "bOwnerNoSee",      "True")
 SCRIPT_DEFAULT("ParticleEmitter", "SpawnFromOtherEmitter",       "-1")
 SCRIPT_DEFAULT("ParticleEmitter", "AddLocationFromOtherEmitter", "-1")
 SCRIPT_DEFAULT("ParticleEmitter", "AddVelocityFromOtherEmitter", "-1")

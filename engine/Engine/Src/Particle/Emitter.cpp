@@ -13,6 +13,10 @@ void AEmitter::Initialize()
         TimeTillReset = TimeTillResetRange.GetRand();
         OldLocation = Location;
         Initialized = 1;
+        // An emitter spawned in play had its render data made before it had
+        // particles, around no place: the scene takes the bounds this tick
+        // gives it, else it would not draw it until its particles had died.
+        ClearRenderData();
     }
     BoundingBox.Init();
     for (UParticleEmitter* E : Emitters)
