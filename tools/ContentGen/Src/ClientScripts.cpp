@@ -573,25 +573,9 @@ namespace
     FHudNatives DeclareHudNatives()
     {
         UClass* const Hud = AHUD_BaseHud::StaticClass();
+        // One declaration a name: the fight's script may have made it.
         const auto Declare = [Hud](const char* Name, std::initializer_list<std::pair<const char*, char>> Parms) {
-            // One declaration a name: the fight's script may have made it
-            // (a second would chain the class's fields into a loop).
-            if (UFunction* const Declared = FindField<UFunction>(Hud, Name))
-                return Declared;
-            FFunctionBuilder F(Hud, Name, FunctionFlags_Native);
-            for (const auto& [Parm, Kind] : Parms)
-            {
-                const DWORD Flags = Parm == std::string("ReturnValue") ? Ret : In;
-                if (Kind == 'b')
-                    F.Add<UBoolProperty>(Parm, Flags);
-                else if (Kind == 'f')
-                    F.Add<UFloatProperty>(Parm, Flags);
-                else if (Kind == 'i')
-                    F.Add<UIntProperty>(Parm, Flags);
-                else
-                    F.Add<UStrProperty>(Parm, Flags);
-            }
-            return F.Finish();
+            return DeclareNative(Hud, Name, Parms);
         };
         FHudNatives Natives;
         Natives.StartDrawHudGauges =

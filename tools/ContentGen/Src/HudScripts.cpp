@@ -13,9 +13,6 @@
 #include "Engine.h"
 #include "GameContent.h"
 
-#include <stdexcept>
-#include <string>
-
 const char* const ContentHazardClass = "SteamVent";
 
 namespace
@@ -46,36 +43,11 @@ namespace
     // How far it reaches: over the start map's floor ahead of the player start.
     const FLOAT VentReach = 1500.f;
 
-    UProperty* Field(UStruct* Owner, const char* Name)
-    {
-        UProperty* const Property = FindField<UProperty>(Owner, Name);
-        if (!Property)
-            throw std::runtime_error(std::string("No property ") + Name + " in " + Owner->GetName());
-        return Property;
-    }
+    UProperty* Field(UStruct* Owner, const char* Name) { return RequiredField(Owner, Name); }
 
-    // A native of the HUD actor by its name, declared once: 'b' bool, 'y'
-    // byte, 'i' int, 'f' float, 's' string parameters in order.
     UFunction* HudNative(const char* Name, std::initializer_list<std::pair<const char*, char>> Parms)
     {
-        UClass* const Hud = AHUD_BaseHud::StaticClass();
-        if (UFunction* const Declared = FindField<UFunction>(Hud, Name))
-            return Declared;
-        FFunctionBuilder F(Hud, Name, FunctionFlags_Native);
-        for (const auto& [Parm, Kind] : Parms)
-        {
-            if (Kind == 'b')
-                F.Add<UBoolProperty>(Parm, In);
-            else if (Kind == 'y')
-                F.Add<UByteProperty>(Parm, In);
-            else if (Kind == 'i')
-                F.Add<UIntProperty>(Parm, In);
-            else if (Kind == 'f')
-                F.Add<UFloatProperty>(Parm, In);
-            else
-                F.Add<UStrProperty>(Parm, In);
-        }
-        return F.Finish();
+        return DeclareNative(AHUD_BaseHud::StaticClass(), Name, Parms);
     }
 
     // Code: Of.Member, a value of Size bytes, its end labelled End.
